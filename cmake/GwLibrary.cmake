@@ -1,0 +1,60 @@
+# Helpers shared by every library, test and benchmark folder.
+#
+# Libraries are static archives linked whole: class records register from
+# static initialisers, and a plain archive would drop every object file that
+# nothing references, taking its records with it.
+
+# gw_library(name SOURCES ... DEPENDS ... [PACKAGES ...])
+function(gw_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(gw_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(gw_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_target_properties(gw_${name} PROPERTIES UNITY_BUILD ${GW_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(TARGET gw_${dep})
+      target_link_libraries(gw_${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,gw_${dep}>")
+    else()
+      target_link_libraries(gw_${name} PUBLIC ${dep})
+    endif()
+  endforeach()
+  if(ARG_PRIVATE_DEPENDS)
+    target_link_libraries(gw_${name} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  endif()
+endfunction()
+
+# gw_link_whole(target lib...): links project libraries whole into an executable.
+function(gw_link_whole target)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,gw_${lib}>")
+  endforeach()
+endfunction()
+
+# gw_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases
+# listed for CTest at test time so that `ctest -j` runs them in parallel.
+function(gw_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXTRA" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${GW_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+  gw_link_whole(${name} ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_EXTRA})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# gw_bench(name SOURCES ... LIBS ...)
+function(gw_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXTRA" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  gw_link_whole(${name} ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_EXTRA})
+endfunction()
+
+# gw_sources(var folder): every .cpp below a folder. New files join their
+# library without edits here; CONFIGURE_DEPENDS re-globs on each build.
+function(gw_sources var folder)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
