@@ -1,0 +1,61 @@
+// Small vector, quaternion and matrix value types shared by the whole engine.
+// Matrices are 4x4 floats stored row by row and used with row vectors
+// (p' = p x M): rows 0-2 are the axes, row 3 the translation.
+#pragma once
+
+#include <cmath>
+
+#include "core/ZeTypes.h"
+
+struct ZeVector2 {
+  f32 x = 0, y = 0;
+};
+
+// Three floats and a spare fourth word (a radius, a weight, or unused).
+struct alignas(16) ZeVector3 {
+  f32 x = 0, y = 0, z = 0, w = 0;
+
+  constexpr ZeVector3() = default;
+  constexpr ZeVector3(f32 x_, f32 y_, f32 z_, f32 w_ = 0) : x(x_), y(y_), z(z_), w(w_) {}
+
+  f32& operator[](int i) { return (&x)[i]; }
+  f32 operator[](int i) const { return (&x)[i]; }
+  ZeVector3 operator+(const ZeVector3& b) const { return {x + b.x, y + b.y, z + b.z}; }
+  ZeVector3 operator-(const ZeVector3& b) const { return {x - b.x, y - b.y, z - b.z}; }
+  ZeVector3 operator-() const { return {-x, -y, -z}; }
+  ZeVector3 operator*(f32 s) const { return {x * s, y * s, z * s}; }
+  ZeVector3& operator+=(const ZeVector3& b) { x += b.x; y += b.y; z += b.z; return *this; }
+  ZeVector3& operator-=(const ZeVector3& b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
+  ZeVector3& operator*=(f32 s) { x *= s; y *= s; z *= s; return *this; }
+  bool operator==(const ZeVector3& b) const { return x == b.x && y == b.y && z == b.z; }
+
+  f32 dot(const ZeVector3& b) const { return x * b.x + y * b.y + z * b.z; }
+  ZeVector3 cross(const ZeVector3& b) const { return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x}; }
+  f32 lengthSq() const { return dot(*this); }
+  f32 length() const { return std::sqrt(lengthSq()); }
+};
+
+inline ZeVector3 operator*(f32 s, const ZeVector3& v) { return v * s; }
+
+struct alignas(16) ZeVector4 {
+  f32 x = 0, y = 0, z = 0, w = 0;
+
+  constexpr ZeVector4() = default;
+  constexpr ZeVector4(f32 x_, f32 y_, f32 z_, f32 w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+  f32& operator[](int i) { return (&x)[i]; }
+  f32 operator[](int i) const { return (&x)[i]; }
+  bool operator==(const ZeVector4& b) const { return x == b.x && y == b.y && z == b.z && w == b.w; }
+};
+
+struct alignas(16) ZeQuaternion {
+  f32 x = 0, y = 0, z = 0, w = 1;
+};
+
+struct alignas(16) ZeMatrix {
+  ZeVector4 m[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+  ZeVector4& operator[](int row) { return m[row]; }
+  const ZeVector4& operator[](int row) const { return m[row]; }
+  static ZeMatrix identity() { return ZeMatrix{}; }
+};
