@@ -127,6 +127,19 @@ void getScreenSize(s32* width, s32* height) {
   }
 }
 
+u32 getDisplayModes(DisplayMode* out, u32 max) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  const int count = SDL_GetNumDisplayModes(0);
+  u32 n = 0;
+  for (int i = 0; i < count && n < max; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    out[n++] = DisplayMode{mode.w, mode.h, mode.refresh_rate};
+  }
+  return n;
+}
+
 void getFrameSize(s32* width, s32* height) {
   int top = 0, left = 0, bottom = 0, right = 0;
   if (!sWindow || SDL_GetWindowBordersSize(sWindow, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;

@@ -41,6 +41,9 @@ bool isOpen();
 bool pollEvent(Event* event);
 
 void getScreenSize(s32* width, s32* height);
+struct DisplayMode { s32 mWidth, mHeight, mRefreshRate; };
+// The display's modes, largest first; at most `max` are written.
+u32 getDisplayModes(DisplayMode* out, u32 max);
 // Outer size minus client size (0 when the system draws no frame).
 void getFrameSize(s32* width, s32* height);
 void getClientRect(s32* x, s32* y, s32* width, s32* height);
