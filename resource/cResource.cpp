@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ZeAllocator.h"
+#include "resource/sResource.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cResource, ZeObject, ZeDTI::kAbstract, 0)
 
@@ -44,6 +45,18 @@ bool cResource::isSafePath(const char* path) {
   return true;
 }
 
-void cResource::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
 
-u64 cResource::getFileTime(const char* path) { return 0; }
+void cResource::addRef() {
+  if (sResource* manager = sResource::get())
+    manager->addRefResource(this);
+  else
+    ++mRefCount;
+}
+
+// Without a manager (tools, tests of a single class) the count is kept here.
+void cResource::release() {
+  if (sResource* manager = sResource::get())
+    manager->releaseResource(this);
+  else if (--mRefCount == 0)
+    delete this;
+}

@@ -2,6 +2,9 @@
 // or a list of cache keys of resources that must already be loaded ("ARCS").
 #pragma once
 
+#include <zlib.h>
+
+#include "core/ZeStream.h"
 #include "resource/cResource.h"
 
 class rArchive : public cResource {
@@ -66,7 +69,8 @@ public:
   static u32 entryQuality(u32 archiveQuality, u32 bias);
 
 private:
-  bool loadKeys(ZeStream* stream, u32 count);
+  bool allocateList(u32 count);
+  bool loadKeys(ZeStream* stream, u32 count, u32 fileSize);
   bool loadDirect(ZeStream* stream, const Entry* entries, u32 count);
   bool loadWorkers(ZeStream* stream, const Entry* entries, u32 count);
 
@@ -74,4 +78,74 @@ private:
   u32 mResourceNum = 0;
   u32 mTotal = 0;
   u32 mLoaded = 0;
+};
+
+// Reads one "ARC" entry straight from the archive stream, double-buffering
+// 128 KB blocks: one is inflated while the next is read asynchronously.
+class rArchive::DecompressStream : public ZeStream {
+  ZE_DTI_DECLARE(DecompressStream)
+public:
+  static constexpr u32 kBlockSize = 0x20000;
+
+  DecompressStream() = default;
+  DecompressStream(ZeStream* source, rArchive* archive);
+  ~DecompressStream() override;
+
+  // Points the stream at one entry: position 0, inflater ready.
+  void setEntry(u32 size, u32 compressedSize, u32 offset);
+
+  bool isReadable() override { return true; }
+  u32 tell() override { return mPosition; }
+  void close() override;
+  u32 read(void* buffer, u32 n) override;
+  u32 getSize() override { return mSize; }
+
+private:
+  void startBlock();
+  void nextBlock();
+  void waitPending(u32 buffer);
+  void readAhead(u32 buffer, u32 blockOffset);
+  void feedInflater(u32 buffer, u32 from);
+
+  ZeStream* mpSource = nullptr;
+  rArchive* mpArchive = nullptr;
+  u32 mPosition = 0;
+  u32 mCompressedSize = 0;
+  u32 mSize = 0;
+  u32 mOffset = 0;
+  u32 mCompressedLeft = 0;  // entry bytes not yet given to the inflater
+  u8* mpBuffer[2] = {};
+  u32 mFill[2] = {};
+  u32 mBlockOf[2] = {kNoBlock, kNoBlock};  // file offset of the block each buffer holds
+  bool mbPending[2] = {};                  // an asynchronous read into the buffer is in flight
+  u32 mSourceSize = 0;
+  u32 mCurrent = 0;
+  bool mbInflating = false;
+  bool mbStarted = false;
+  z_stream mZ{};
+  static constexpr u32 kNoBlock = 0xFFFFFFFFu;
+};
+
+// Writes zlib streams (level 6, window 15, memory level 8) to a target stream
+// through a 4,096-byte buffer.
+class rArchive::CompressStream : public ZeStream {
+  ZE_DTI_DECLARE(CompressStream)
+public:
+  static constexpr u32 kBufferSize = 4096;
+
+  CompressStream();
+  ~CompressStream() override;
+  void setTarget(ZeStream* target) { mpTarget = target; }
+
+  bool isWritable() override { return true; }
+  void close() override;
+  u32 write(const void* data, u32 n) override;
+
+private:
+  void flushBuffer(u32 n);
+
+  u8 mBuffer[kBufferSize];
+  ZeStream* mpTarget = nullptr;
+  z_stream mZ{};
+  bool mbOpen = false;
 };
