@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "core/ZeError.h"
 #include "core/ZeStream.h"
 #include "resource/sResource.h"
 
@@ -10,6 +11,7 @@ ZE_DTI_DEFINE(rTestBlob, cResource, 0, 0)
 ZE_DTI_DEFINE(rTestText, cResource, 0, 0)
 ZE_DTI_DEFINE(rTestGate, cResource, 0, 0)
 ZE_DTI_DEFINE(rTestForm, cResource, 0, 0)
+ZE_DTI_DEFINE(rTestFail, cResource, 0, 0)
 ZE_DTI_DEFINE(rTestFormNative, rTestForm, 0, 0)
 
 std::atomic<int> rTestBlob::sLoadCount{0};
@@ -37,6 +39,12 @@ bool readAllOfStream(ZeStream* stream, std::vector<u8>* out) {
 bool rTestBlob::load(ZeStream* stream) {
   ++sLoadCount;
   return readAllOfStream(stream, &mData);
+}
+
+bool rTestFail::load(ZeStream* stream) {
+  u8 head[4];
+  stream->read(head, sizeof head);
+  return false;
 }
 
 bool rTestText::load(ZeStream* stream) { return readAllOfStream(stream, &mData); }
@@ -69,6 +77,12 @@ std::vector<u8> independentContent(u32 index, u32 size) {
   std::vector<u8> out(size);
   for (u32 j = 0; j < size; ++j) out[j] = u8(j * 131 + index * 17 + (j >> 8));
   return out;
+}
+
+void sendFatalToStderr() {
+  ZeMessageSink::global().mOutput[ZeMessageSink::kOutputFatal] = [](const char* text, void*) {
+    std::fputs(text, stderr);
+  };
 }
 
 std::vector<u8> noiseBytes(u32 size, u32 seed) {
@@ -109,7 +123,10 @@ void ResourceFixture::TearDown() {
 }
 
 void ResourceFixture::writeFile(const std::string& relative, const std::vector<u8>& bytes) {
-  const std::filesystem::path path = mRoot / relative;
+  std::string native = relative;
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  const std::filesystem::path path = mRoot / native;
   std::filesystem::create_directories(path.parent_path());
   FILE* f = std::fopen(path.string().c_str(), "wb");
   ASSERT_NE(f, nullptr) << path;

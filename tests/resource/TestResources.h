@@ -56,6 +56,15 @@ private:
   static bool sbOpen;
 };
 
+// A load that always fails after reading its first bytes.
+class rTestFail : public cResource {
+  ZE_DTI_DECLARE(rTestFail)
+public:
+  rTestFail() { mAttr = kAttrNative; }
+  const char* getExtension() override { return "fail"; }
+  bool load(ZeStream* stream) override;
+};
+
 // An XML form whose child class reads the native form.
 class rTestForm : public cResource {
   ZE_DTI_DECLARE(rTestForm)
@@ -74,6 +83,8 @@ public:
 
 // The bytes the independent archive script writes for entry `index`.
 std::vector<u8> independentContent(u32 index, u32 size);
+// Death tests match the fatal report on the standard error stream.
+void sendFatalToStderr();
 // Bytes that deflate poorly, from a fixed seed.
 std::vector<u8> noiseBytes(u32 size, u32 seed);
 

@@ -7,8 +7,6 @@
 #include "resource/cResourceCache.h"
 #include "tests/resource/TestResources.h"
 
-namespace {
-
 struct CacheFixture : ::testing::Test {
   std::unique_ptr<cResourceCache> cache = std::make_unique<cResourceCache>();
   std::vector<std::unique_ptr<rTestBlob>> owned;
@@ -18,8 +16,6 @@ struct CacheFixture : ::testing::Test {
     return owned.back().get();
   }
 };
-
-}  // namespace
 
 TEST_F(CacheFixture, KeysDifferingOnlyInClassAreDistinct) {
   rTestBlob* a = make(0x0000000100000123ull);

@@ -17,8 +17,6 @@ using ResourceManager = ResourceFixture;
 
 std::vector<u8> bytesOf(const char* text) { return std::vector<u8>(text, text + std::strlen(text)); }
 
-void fatalToStderr(const char* text, void*) { std::fputs(text, stderr); }
-
 }  // namespace
 
 TEST(ResourceKey, LowerCasedPathHashLowClassIdHigh) {
@@ -332,7 +330,7 @@ TEST_F(ResourceManager, MissingFileEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ZeMessageSink::global().mOutput[ZeMessageSink::kOutputFatal] = fatalToStderr;
+        sendFatalToStderr();
         mpManager->getResource(&rTestBlob::DTI, "missing\\file", sResource::kLoadNow);
       },
       ::testing::ExitedWithCode(1), "Failed open file\\. \".*missing.file\\.blob\" [0-9]+");
