@@ -171,6 +171,9 @@ private:
   void workerLoop(u32 index);
   void runJobs(u32 index);
   void scanFinishedJobs(bool* failed);
+  void waitForData(u64 end);
+  void advanceReadPosition(u32 bytes);
+  void noteProgress();
 
   static sResource* spInstance;
 
@@ -206,6 +209,7 @@ private:
   u8* mpRing = nullptr;
   u32 mRingSize = kRingSize;
   std::atomic<u32> mReadPosition{0};
+  std::atomic<u32> mProgress{0};  // bumped whenever a worker consumes a chunk or finishes a job
   u32 mConsumedEnd = 0;
   u32 mJobCount = 0;
   u32 mNextJob = 0;

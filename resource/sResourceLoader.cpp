@@ -64,9 +64,10 @@ void sResource::DecompressStream::nextChunk() {
     if (length > m.mRingSize - ringOffset) length = m.mRingSize - ringOffset;
   }
   mChunkLength = length;
+  m.noteProgress();  // the consumed count moved: the reader may read further
   // The reader feeds the ring until every handed-out job is finished, and the
   // entry's data lies inside the file, so this wait always ends.
-  while (u64(start) + length > m.mReadPosition.load(std::memory_order_acquire)) os::clock().sleep(1);
+  m.waitForData(u64(start) + length);
   mZ.next_in = m.mpRing + ringOffset;
   mZ.avail_in = length;
 }
@@ -114,6 +115,7 @@ void sResource::stopThreads() {
     Lock guard = lock();
     mCache.forEach([](cResource* r) { r->setState(cResource::kStateCancelled); });
   }
+  noteProgress();  // a reader waiting for its workers sees the cancelled archive
   // The loader ends first: an archive read in progress needs its workers to
   // finish the jobs they took, and the cancelled bit makes them take no more.
   mpLoader->join();
@@ -309,9 +311,10 @@ bool sResource::readArchive(rArchive* archive) {
   for (;;) {
     bool finished;
     u32 readPosition, consumedEnd;
+    const u32 progress = mProgress.load(std::memory_order_acquire);
     {
       os::ScopedLock guard(mRingLock);
-      if (chunkRead) mReadPosition.fetch_add(kChunkSize, std::memory_order_acq_rel);
+      if (chunkRead) advanceReadPosition(kChunkSize);
       chunkRead = false;
       if (archive->isCancelled() || mbStop.load(std::memory_order_acquire))
         mbCancel.store(true, std::memory_order_release);
@@ -322,17 +325,22 @@ bool sResource::readArchive(rArchive* archive) {
       readPosition = mReadPosition.load(std::memory_order_acquire);
       consumedEnd = mConsumedEnd;
     }
-    if (finished) break;
+    if (finished) {
+      // Workers still waiting to take a job after a cancel wake up and see it.
+      mReadPosition.store(0xFFFFFFFFu, std::memory_order_release);
+      mReadPosition.notify_all();
+      break;
+    }
     const u32 unread = readPosition > consumedEnd ? readPosition - consumedEnd : 0;
     if (readPosition >= dataSize || unread >= mRingSize - kRingReserve) {
-      os::clock().sleep(1);
+      mProgress.wait(progress, std::memory_order_acquire);  // until a worker consumes or finishes
       continue;
     }
     if (consumedEnd > readPosition + (kChunkSize - 1)) {
       // Finished jobs whose resources were cached already: their data is not needed.
       const u32 skip = (consumedEnd - readPosition) & ~(kChunkSize - 1);
       source->seek(s32(skip), ZeStream::kSeekCurrent);
-      mReadPosition.fetch_add(skip, std::memory_order_acq_rel);
+      advanceReadPosition(skip);
       readPosition += skip;
     }
     source->read(mpRing + readPosition % mRingSize, kChunkSize);
@@ -360,9 +368,11 @@ void sResource::workerLoop(u32 index) {
 void sResource::runJobs(u32 index) {
   for (;;) {
     Job* job = nullptr;
+    u32 takeFrom = 0;
     {
       os::ScopedLock guard(mRingLock);
       if (mbCancel.load(std::memory_order_acquire) || mNextJob >= mJobCount) return;
+      takeFrom = mNextJob;
       Job& next = mpJobs[mNextJob];
       if (next.mpResource->isReady() || next.mOffset < mReadPosition.load(std::memory_order_acquire)) {
         job = &next;
@@ -371,7 +381,7 @@ void sResource::runJobs(u32 index) {
       }
     }
     if (!job) {
-      os::clock().sleep(0);  // the next job's data is not in the ring yet
+      waitForData(u64(mpJobs[takeFrom].mOffset) + 1);  // its first byte is not in the ring yet
       continue;
     }
     if (!job->mpResource->isReady()) {
@@ -379,8 +389,31 @@ void sResource::runJobs(u32 index) {
       job->mpResource->setState(job->mpResource->load(&stream) ? cResource::kStateReady
                                                                : cResource::kStateFailed);
     }
-    os::ScopedLock guard(mRingLock);
-    job->mFlags |= kJobFinished;
-    job->mConsumed = job->mCompressedSize;
+    {
+      os::ScopedLock guard(mRingLock);
+      job->mFlags |= kJobFinished;
+      job->mConsumed = job->mCompressedSize;
+    }
+    noteProgress();
   }
+}
+
+// Workers wait for the reader by the read position and the reader for the
+// workers by a progress count, each woken as soon as the other moves on.
+void sResource::waitForData(u64 end) {
+  u32 seen = mReadPosition.load(std::memory_order_acquire);
+  while (end > seen) {
+    mReadPosition.wait(seen, std::memory_order_acquire);
+    seen = mReadPosition.load(std::memory_order_acquire);
+  }
+}
+
+void sResource::advanceReadPosition(u32 bytes) {
+  mReadPosition.fetch_add(bytes, std::memory_order_acq_rel);
+  mReadPosition.notify_all();
+}
+
+void sResource::noteProgress() {
+  mProgress.fetch_add(1, std::memory_order_acq_rel);
+  mProgress.notify_all();
 }
