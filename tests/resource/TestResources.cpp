@@ -1,6 +1,7 @@
 // Test resource classes and the manager fixture.
 #include "tests/resource/TestResources.h"
 
+#include <cstring>
 #include <thread>
 
 #include "core/ZeError.h"
@@ -12,6 +13,7 @@ ZE_DTI_DEFINE(rTestText, cResource, 0, 0)
 ZE_DTI_DEFINE(rTestGate, cResource, 0, 0)
 ZE_DTI_DEFINE(rTestForm, cResource, 0, 0)
 ZE_DTI_DEFINE(rTestFail, cResource, 0, 0)
+ZE_DTI_DEFINE(rTestConvert, rTestText, 0, 0)
 ZE_DTI_DEFINE(rTestFormNative, rTestForm, 0, 0)
 
 std::atomic<int> rTestBlob::sLoadCount{0};
@@ -48,6 +50,12 @@ bool rTestFail::load(ZeStream* stream) {
 }
 
 bool rTestText::load(ZeStream* stream) { return readAllOfStream(stream, &mData); }
+
+bool rTestConvert::convert(ZeStream* stream, u32 target) {
+  if (mData.size() >= 3 && std::memcmp(mData.data(), "bad", 3) == 0) return false;
+  const std::string text = "converted " + std::to_string(target) + ":" + std::string(mData.begin(), mData.end());
+  return stream->write(text.data(), u32(text.size())) == text.size();
+}
 
 bool rTestGate::load(ZeStream* stream) {
   std::unique_lock<std::mutex> lock(sMutex);

@@ -37,6 +37,14 @@ public:
   std::vector<u8> mData;
 };
 
+// Converts its text for another platform; a text starting "bad" fails.
+class rTestConvert : public rTestText {
+  ZE_DTI_DECLARE(rTestConvert)
+public:
+  const char* getExtension() override { return "cnv"; }
+  bool convert(ZeStream* stream, u32 target) override;
+};
+
 // Its load blocks until the test opens the gate: holds the loader (or a
 // worker) still while a test arranges the queue.
 class rTestGate : public cResource {
