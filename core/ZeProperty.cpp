@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/ZeError.h"
 #include "core/ZePropertyList.h"
 #include "core/ZeVector.h"
 
@@ -201,12 +202,17 @@ ZePropertyCustomType* ZeProperty::getCustomType(u16 type) {
 }
 
 void ZeProperty::diagnostic(const char* format, ...) {
+  const ZeMessageSink& sink = ZeMessageSink::global();
+  const ZeMessageSink::Output output = sink.mOutput[ZeMessageSink::kOutputError];
+  if (!output) return;
+  char text[ZeError::kMessageSize];
+  const int prefix = std::snprintf(text, sizeof text, "property: ");
   va_list args;
   va_start(args, format);
-  std::fputs("property: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  std::vsnprintf(text + prefix, sizeof text - prefix - 1, format, args);
   va_end(args);
+  std::strcat(text, "\n");
+  output(text, sink.mpUser[ZeMessageSink::kOutputError]);
 }
 
 // ---- Counts and events ---------------------------------------------------------

@@ -152,7 +152,8 @@ public:
   static ZeRange makeRange(s32 a, s32 b);
   static ZeRangeU16 makeRangeU16(u16 a, u16 b);
 
-  // Every diagnostic of the property code goes through here (one line each).
+  // Every diagnostic of the property code goes through here: one line each, to the
+  // error output of the message sink.
   static void diagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
   const char* mpName = "";

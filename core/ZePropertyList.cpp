@@ -1,8 +1,9 @@
 // Property lists and the one record pool that every list of every thread draws from.
 #include "core/ZePropertyList.h"
 
-#include <mutex>
 #include <new>
+
+#include "platform/os/CriticalSection.h"
 
 namespace {
 
@@ -12,13 +13,18 @@ alignas(ZeProperty) unsigned char sPropPoolStorage[ZePropertyList::kPoolSize * s
 u32 sPropPoolHandedOut;            // array records handed out so far; they never go back to the array
 u32 sPropPoolInUse;                // records in lists now
 ZeProperty* sPropPoolFreeChain;    // returned records, chained through their older links
-constinit std::mutex sPropPoolLock;  // constant-initialised: usable by any static initialiser
+
+// Made on first use, so that lists built by static initialisers find it in place.
+os::CriticalSection& propPoolLock() {
+  static os::CriticalSection lock;
+  return lock;
+}
 
 static_assert(std::is_trivially_copyable_v<ZeProperty> && std::is_trivially_destructible_v<ZeProperty>);
 static_assert(sizeof(ZeProperty) <= ZeProperty::kValueBufferSize);
 
 void* takePropRecord() {
-  std::lock_guard<std::mutex> guard(sPropPoolLock);
+  os::ScopedLock guard(propPoolLock());
   void* record = nullptr;
   if (sPropPoolFreeChain) {
     record = sPropPoolFreeChain;
@@ -55,7 +61,7 @@ void ZePropertyList::clear() {
   if (!mpNewest) return;
   {
     // The list is already a chain through the older links: splice it whole onto the free chain.
-    std::lock_guard<std::mutex> guard(sPropPoolLock);
+    os::ScopedLock guard(propPoolLock());
     mpOldest->mpOlder = sPropPoolFreeChain;
     sPropPoolFreeChain = mpNewest;
     sPropPoolInUse -= mCount;
@@ -87,12 +93,12 @@ ZeProperty* ZePropertyList::findByName(const char* name) const {
 }
 
 u32 ZePropertyList::getPoolInUse() {
-  std::lock_guard<std::mutex> guard(sPropPoolLock);
+  os::ScopedLock guard(propPoolLock());
   return sPropPoolInUse;
 }
 
 u32 ZePropertyList::getPoolHandedOut() {
-  std::lock_guard<std::mutex> guard(sPropPoolLock);
+  os::ScopedLock guard(propPoolLock());
   return sPropPoolHandedOut;
 }
 

@@ -6,10 +6,39 @@
 #include <string>
 
 #include "core/ZeArray.h"
+#include "core/ZeError.h"
 #include "core/ZePropertyList.h"
 #include "core/ZeVector.h"
 
 namespace {
+
+// Collects what is written to the message sink's error output while it lives.
+class propDiagnostics {
+public:
+  propDiagnostics() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    mpSavedOutput = sink.mOutput[ZeMessageSink::kOutputError];
+    mpSavedUser = sink.mpUser[ZeMessageSink::kOutputError];
+    sink.mOutput[ZeMessageSink::kOutputError] = &collect;
+    sink.mpUser[ZeMessageSink::kOutputError] = &mText;
+  }
+  ~propDiagnostics() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    sink.mOutput[ZeMessageSink::kOutputError] = mpSavedOutput;
+    sink.mpUser[ZeMessageSink::kOutputError] = mpSavedUser;
+  }
+  std::string take() {
+    std::string text;
+    text.swap(mText);
+    return text;
+  }
+
+private:
+  static void collect(const char* text, void* user) { static_cast<std::string*>(user)->append(text); }
+  ZeMessageSink::Output mpSavedOutput;
+  void* mpSavedUser;
+  std::string mText;
+};
 
 class propTarget : public ZeObject {
   ZE_DTI_DECLARE(propTarget)
@@ -119,12 +148,12 @@ TEST(ZePropertyMember, ArrayElementsAndIndexChecks) {
   EXPECT_TRUE(slots->setU16(99));
   EXPECT_EQ(h.mSlots[3], 99);
 
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   slots->mIndex = 6;
   EXPECT_EQ(slots->getU16(), 0);
   EXPECT_FALSE(slots->setU16(1));
   EXPECT_FALSE(slots->setCount(7));  // a fixed array cannot grow
-  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string errors = diagnostics.take();
   EXPECT_NE(errors.find("mSlots"), std::string::npos);
   EXPECT_EQ(slots->getCount(), 6u);
   EXPECT_TRUE(slots->setCount(2));
@@ -135,10 +164,9 @@ TEST(ZePropertyMember, ArrayElementsAndIndexChecks) {
 
   // The wrong width neither reads nor writes.
   slots->mIndex = 0;
-  testing::internal::CaptureStderr();
   EXPECT_EQ(slots->getU32(), 0u);
   EXPECT_FALSE(slots->setU32(0xFFFFFFFF));
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
   EXPECT_EQ(h.mSlots[0], 10);
   EXPECT_EQ(h.mSlots[1], 11);
 }
@@ -146,10 +174,10 @@ TEST(ZePropertyMember, ArrayElementsAndIndexChecks) {
 TEST(ZePropertyMember, RegistrationRefusesMembersOfTheWrongWidth) {
   propHolder h;
   ZePropertyList list;
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_EQ(list.addMember(&h, "mNarrow", ZeProperty::kClassRef, &h.mNarrow), nullptr);
   EXPECT_EQ(list.addMember(&h, "mNarrow", ZeProperty::kU16, &h.mNarrow), nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("mNarrow"), std::string::npos);
+  EXPECT_NE(diagnostics.take().find("mNarrow"), std::string::npos);
   EXPECT_EQ(list.count(), 0u);
 }
 
@@ -367,7 +395,7 @@ TEST(ZePropertyMember, TextsShareBodies) {
   EXPECT_TRUE(texts->setString(value));
   EXPECT_STREQ(h.mTexts[1].getText(), "door");
   texts->mIndex = 2;
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(texts->setString(value));
   EXPECT_STREQ(texts->getString(), "");
 
@@ -376,7 +404,7 @@ TEST(ZePropertyMember, TextsShareBodies) {
   h.mpCText = nullptr;
   EXPECT_STREQ(ctext->getString(), "");
   EXPECT_FALSE(text->setU64(1));
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
 }
 
 TEST(ZePropertyMember, ObjectsArePointerWideAndOfTheRightClass) {
@@ -391,9 +419,9 @@ TEST(ZePropertyMember, ObjectsArePointerWideAndOfTheRightClass) {
   EXPECT_TRUE(typed->setObject(&target));
   EXPECT_EQ(h.mpTarget, &target);
   EXPECT_EQ(typed->getObject(), &target);
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(typed->setObject(&other));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("wrong class"), std::string::npos);
+  EXPECT_NE(diagnostics.take().find("wrong class"), std::string::npos);
   EXPECT_EQ(h.mpTarget, &target);
   EXPECT_TRUE(typed->setObject(nullptr));
   EXPECT_EQ(h.mpTarget, nullptr);
@@ -420,9 +448,9 @@ TEST(ZePropertyMember, EmbeddedObjectArraysStepByInstanceSize) {
   EXPECT_EQ(array->getObject(), &owner.mParts[2]);
   array->mIndex = 3;
   EXPECT_EQ(array->getObject(), nullptr);
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(single->setObject(&owner.mParts[1]));  // an embedded object cannot be replaced
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
 }
 
 TEST(ZePropertyAccessor, ValueShapes) {
@@ -469,10 +497,10 @@ TEST(ZePropertyAccessor, IndexedValuesAndCounts) {
   EXPECT_EQ(h.mWeights[2], 9.0f);
   EXPECT_TRUE(weights->setCount(1));
   EXPECT_EQ(h.mWeightNum, 1u);
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(weights->setF32(1.0f));  // index 2 is no longer below the count
   EXPECT_EQ(weights->getF32(), 0.0f);
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
   EXPECT_EQ(h.mWeights[2], 9.0f);
 }
 
@@ -487,12 +515,12 @@ TEST(ZePropertyAccessor, ObjectsAndTexts) {
   EXPECT_TRUE(parts->setObject(&target));
   EXPECT_EQ(h.mParts[1], &target);
   EXPECT_EQ(parts->getObject(), &target);
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(parts->setObject(&other));  // the setter's class is checked
   parts->mIndex = 2;
   EXPECT_FALSE(parts->setObject(&target));
   EXPECT_EQ(parts->getObject(), nullptr);
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
   EXPECT_EQ(h.mParts[1], &target);
 
   // An accessor array without a count getter has no readable element.
@@ -656,8 +684,8 @@ TEST(ZePropertyArray, StoredThroughItsProperties) {
   EXPECT_EQ(array.mpArray[3], fresh);
   EXPECT_EQ(elements->getObject(), fresh);
   elements->mIndex = 4;
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(elements->setObject(fresh));
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
   EXPECT_EQ(elements->getObject(), nullptr);
 }
