@@ -10,9 +10,9 @@ namespace {
 // Raw storage, so that the pool costs no start-up work and no image space: a record
 // is constructed by copying a description into it when it is handed out.
 alignas(ZeProperty) unsigned char sPropPoolStorage[ZePropertyList::kPoolSize * sizeof(ZeProperty)];
-u32 sPropPoolHandedOut;            // array records handed out so far; they never go back to the array
-u32 sPropPoolInUse;                // records in lists now
-ZeProperty* sPropPoolFreeChain;    // returned records, chained through their older links
+u32 sPropPoolHandedOut;          // array records handed out so far; they never go back to the array
+u32 sPropPoolInUse;              // records in lists now
+ZeProperty* sPropPoolFreeChain;  // returned records, chained through their older links
 
 // Made on first use, so that lists built by static initialisers find it in place.
 os::CriticalSection& propPoolLock() {
@@ -50,8 +50,10 @@ ZeProperty* ZePropertyList::add(const ZeProperty& description) {
   ZeProperty* record = new (memory) ZeProperty(description);
   record->mpNewer = nullptr;
   record->mpOlder = mpNewest;
-  if (mpNewest) mpNewest->mpNewer = record;
-  else mpOldest = record;
+  if (mpNewest)
+    mpNewest->mpNewer = record;
+  else
+    mpOldest = record;
   mpNewest = record;
   ++mCount;
   return record;
@@ -106,11 +108,10 @@ ZeProperty* ZePropertyList::addChecked(ZeProperty& description, size_t elementSi
   // Embedded objects are as large as their class; every other member must be as wide as its type.
   const u32 size = description.valueSize();
   if (description.mType != ZeProperty::kClass && size != 0 && elementSize != size) {
-    ZeProperty::diagnostic("\"%s\" not added: a member of %zu bytes cannot hold a %s (%u bytes)",
-                           description.mpName, elementSize,
-                           ZeProperty::typeName(description.mType) ? ZeProperty::typeName(description.mType)
-                                                                   : "custom",
-                           size);
+    ZeProperty::diagnostic(
+        "\"%s\" not added: a member of %zu bytes cannot hold a %s (%u bytes)", description.mpName,
+        elementSize,
+        ZeProperty::typeName(description.mType) ? ZeProperty::typeName(description.mType) : "custom", size);
     return nullptr;
   }
   description.mpClass = valueClass;

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
@@ -71,8 +71,9 @@ public:
   void reset() {}
 
   static constexpr const char* kNames[36] = {
-      "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "v0", "v1",
-      "v2", "v3", "v4", "v5", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "e0", "e1", "e2", "e3", "e4", "e5",
+      "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "w0", "w1", "w2", "w3",
+      "w4", "w5", "w6", "w7", "v0", "v1", "v2", "v3", "v4", "v5", "s0", "s1",
+      "s2", "s3", "s4", "s5", "s6", "s7", "e0", "e1", "e2", "e3", "e4", "e5",
   };
   f32 mFloats[8] = {};
   u32 mWords[8] = {};
@@ -158,7 +159,8 @@ int main(int argc, char** argv) {
   const int result = runBenchmarksWithRatios({{"BM_PropertyListAdd40", "BM_MallocRecords40"}});
   if (sBenchBuildRuns > 0)
     std::printf("property list build + destroy of %u records: %llu heap allocations in %llu builds\n",
-                kBenchRecords, (unsigned long long)sBenchBuildAllocations, (unsigned long long)sBenchBuildRuns);
+                kBenchRecords, (unsigned long long)sBenchBuildAllocations,
+                (unsigned long long)sBenchBuildRuns);
   benchmark::Shutdown();
   return result;
 }

@@ -73,9 +73,9 @@ public:
 
   s32 getHp() const { return mHp; }
   void setHp(s32 hp) { mHp = hp; }
-  ZeVector3 getAngle() const { return mAngle; }                        // composite by value
+  ZeVector3 getAngle() const { return mAngle; }  // composite by value
   void setAngle(ZeVector3 angle) { mAngle = angle; }
-  const ZeVector3* fillAngle(ZeVector3* buffer) const {                // composite through a buffer
+  const ZeVector3* fillAngle(ZeVector3* buffer) const {  // composite through a buffer
     *buffer = mAngle;
     return buffer;
   }
@@ -109,18 +109,21 @@ TEST(ZePropertyTypes, NamesAndSizesOfEveryCode) {
   };
   // Written out independently of the implementation's table.
   const Row rows[59] = {
-      {"undefined", 0}, {"class", p},        {"classref", p},      {"bool", 1},          {"u8", 1},
-      {"u16", 2},       {"u32", 4},          {"u64", 8},           {"s8", 1},            {"s16", 2},
-      {"s32", 4},       {"s64", 8},          {"f32", 4},           {"f64", 8},           {"string", p},
-      {"color", 4},     {"point", 8},        {"size", 8},          {"rect", 16},         {"matrix44", 64},
-      {"vector3", 16},  {"vector4", 16},     {"quaternion", 16},   {"property", sizeof(ZeProperty)},
-      {"event", 0},     {"group", 0},        {"pagebegin", 0},     {"pageend", 0},       {"event32", 0},
-      {"array", 0},     {"propertylist", 0}, {"groupend", 0},      {"cstring", p},       {"time", 8},
-      {"float2", 8},    {"float3", 12},      {"float4", 16},       {"float3x3", 36},     {"float4x3", 48},
-      {"float4x4", 64}, {"easecurve", 8},    {"line", 32},         {"linesegment", 32},  {"ray", 32},
-      {"Plane", 16},    {"sphere", 16},      {"capsule", 48},      {"aabb", 32},         {"obb", 80},
-      {"cylinder", 64}, {"triangle", 48},    {"cone", 32},         {"torus", 32},        {"ellpsoid", 32},
-      {"range", 8},     {"rangef", 8},       {"rangeu16", 4},      {"hermitecurve", 64}, {"custom", p},
+      {"undefined", 0}, {"class", p},         {"classref", p},     {"bool", 1},
+      {"u8", 1},        {"u16", 2},           {"u32", 4},          {"u64", 8},
+      {"s8", 1},        {"s16", 2},           {"s32", 4},          {"s64", 8},
+      {"f32", 4},       {"f64", 8},           {"string", p},       {"color", 4},
+      {"point", 8},     {"size", 8},          {"rect", 16},        {"matrix44", 64},
+      {"vector3", 16},  {"vector4", 16},      {"quaternion", 16},  {"property", sizeof(ZeProperty)},
+      {"event", 0},     {"group", 0},         {"pagebegin", 0},    {"pageend", 0},
+      {"event32", 0},   {"array", 0},         {"propertylist", 0}, {"groupend", 0},
+      {"cstring", p},   {"time", 8},          {"float2", 8},       {"float3", 12},
+      {"float4", 16},   {"float3x3", 36},     {"float4x3", 48},    {"float4x4", 64},
+      {"easecurve", 8}, {"line", 32},         {"linesegment", 32}, {"ray", 32},
+      {"Plane", 16},    {"sphere", 16},       {"capsule", 48},     {"aabb", 32},
+      {"obb", 80},      {"cylinder", 64},     {"triangle", 48},    {"cone", 32},
+      {"torus", 32},    {"ellpsoid", 32},     {"range", 8},        {"rangef", 8},
+      {"rangeu16", 4},  {"hermitecurve", 64}, {"custom", p},
   };
   for (u16 code = 0; code < 59; ++code) {
     EXPECT_STREQ(ZeProperty::typeName(code), rows[code].name);
@@ -509,8 +512,9 @@ TEST(ZePropertyAccessor, ObjectsAndTexts) {
   propTarget target;
   propOther other;
   ZePropertyList list;
-  ZeProperty* parts = list.addArrayAccessor<&propHolder::getPart, &propHolder::setPart, &propHolder::getPartNum>(
-      &h, "mpPart", ZeProperty::kClassRef);
+  ZeProperty* parts =
+      list.addArrayAccessor<&propHolder::getPart, &propHolder::setPart, &propHolder::getPartNum>(
+          &h, "mpPart", ZeProperty::kClassRef);
   parts->mIndex = 1;
   EXPECT_TRUE(parts->setObject(&target));
   EXPECT_EQ(h.mParts[1], &target);
