@@ -51,6 +51,7 @@ public:
     ZE_DTI_DECLARE(TypeInfo)
   public:
     void registerProperties(ZePropertyList* list) override;
+    const char* getExt() const { return mExt; }
     const char* getName() const;
     const char* getSuperName() const;
     u32 getSize() const;

@@ -124,3 +124,7 @@ void sResource::convertOne(ZeDTI* dti, const char* path, const char* target, con
   }
   releaseResource(resource);
 }
+
+// Waits for the XML form of the object serializer, which writes mRemoteInfo
+// to "%s\remote.xml" of the root under the root name "RemoteInfo".
+void sResource::saveRemoteInfo() {}
