@@ -30,8 +30,10 @@ TEST_F(CacheFixture, KeysDifferingOnlyInClassAreDistinct) {
 TEST_F(CacheFixture, SeventeenBucketsOfFourThenRefusal) {
   // Low 27 bits equal: every key probes the same 17 buckets (all distinct
   // for this pattern), so 68 fit and the 69th is refused and counted.
-  const u64 low = 0x5A5A5A5ull;
+  const u64 low = 0x3C1F2B7ull;
   std::vector<rTestBlob*> in;
+  for (u32 a = 0; a < 17; ++a)
+    for (u32 b = a + 1; b < 17; ++b) ASSERT_NE(cResourceCache::bucketOf(low, a), cResourceCache::bucketOf(low, b));
   for (u64 i = 0; i < 68; ++i) {
     in.push_back(make(low | (i + 1) << 27));
     ASSERT_TRUE(cache->insert(in.back())) << i;
