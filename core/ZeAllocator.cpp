@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/ZeDefaultAllocator.h"
-#include "core/ZeParallelJobs.h"
+#include "core/cSystem.h"
 #include "platform/os/Thread.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(ZeAllocator, ZeObject, ZeDTI::kAbstract, 0)
@@ -60,7 +60,7 @@ ZeAllocator::~ZeAllocator() {
 }
 
 bool ZeAllocator::needsLock() const {
-  return (mAttr & kAttrAlwaysLock) || ((mAttr & kAttrParallelLock) && ZeParallelJobs::isRunning());
+  return (mAttr & kAttrAlwaysLock) || ((mAttr & kAttrParallelLock) && cSystem::isParallelJobs());
 }
 
 u32 ZeAllocator::effectiveAlignment(u32 alignment) {

@@ -9,7 +9,7 @@
 #include "core/ZeBlockAllocator.h"
 #include "core/ZeDefaultAllocator.h"
 #include "core/ZeHeapAllocator.h"
-#include "core/ZeParallelJobs.h"
+#include "core/cSystem.h"
 #include "core/ZeVirtualAllocator.h"
 #include "platform/os/Thread.h"
 
@@ -117,10 +117,10 @@ TEST(ZeAllocatorLocking, FollowsTheAttributeBitsAndTheParallelJobsFlag) {
   EXPECT_EQ(probe.getCreatorThreadId(), os::Thread::currentId());
   for (const Case& c : cases) {
     probe.setAttr(c.attr);
-    ZeParallelJobs::setRunning(c.parallel);
+    cSystem::setParallelJobs(c.parallel);
     EXPECT_EQ(probe.alloc(0, 16) != nullptr, c.locks) << c.attr << " " << c.parallel;
   }
-  ZeParallelJobs::setRunning(false);
+  cSystem::setParallelJobs(false);
 }
 
 TEST(ZeAllocatorRecords, ConcreteRecordsMakeEmptyAllocatorsInDefault) {

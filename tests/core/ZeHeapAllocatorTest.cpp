@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/ZeHeapAllocator.h"
-#include "core/ZeParallelJobs.h"
+#include "core/cSystem.h"
 #include "platform/os/Thread.h"
 
 namespace {
@@ -318,9 +318,9 @@ TEST_F(ZeHeapAllocatorTest, ThreadsShareALockedHeap) {
 }
 
 TEST_F(ZeHeapAllocatorTest, ThreadsShareAParallelLockHeapWhileJobsRun) {
-  ZeParallelJobs::setRunning(true);
+  cSystem::setParallelJobs(true);
   runHeapThreads(mHeap);
-  ZeParallelJobs::setRunning(false);
+  cSystem::setParallelJobs(false);
   EXPECT_EQ(mHeap.getUsedSize(), 0u);
   EXPECT_EQ(firstFree(), mInitialFree);
 }
