@@ -54,6 +54,7 @@ char* alignUpTo(char* p, u32 alignment) {
 }  // namespace
 
 u32 ZeHeapAllocator::classOf(u32 freeUnits) {
+  if (freeUnits == 0) return 0;
   return freeUnits < 65536 ? u32(std::bit_width(freeUnits)) - 1 : 16;
 }
 
@@ -155,12 +156,17 @@ void ZeHeapAllocator::free(void* p) {
   if (!prev || !isBlockAddress(prev) || prev->mpNext != block) return;
 
   mUsedSize -= block->mUsed * kUnit;
+  const u32 oldClass = classOf(prev->mFree);
+  const bool prevWasFree = prev->mpFreePrev != nullptr;
   prev->mFree += block->mUsed + block->mFree;
   block->mpPrev = nullptr;
   prev->mpNext = block->mpNext;
   if (prev->mpNext) prev->mpNext->mpPrev = prev;
   if (block->mpFreePrev) removeFree(block);
-  if (prev->mpFreePrev) removeFree(prev);
+  // In an address-ordered class a block that stays in its class keeps its
+  // place: taking it off and inserting it again would put it back there.
+  if (prevWasFree && oldClass > kLastArrivalOrderClass && classOf(prev->mFree) == oldClass) return;
+  if (prevWasFree) removeFree(prev);
   insertFree(prev);
 }
 
@@ -198,9 +204,23 @@ bool ZeHeapAllocator::isBlockAddress(const void* header) const {
 
 void ZeHeapAllocator::insertFree(Block* block) {
   const u32 k = classOf(block->mFree);
-  Block* before = &mHeads[k + 1];
-  if (k > kLastArrivalOrderClass) {
-    while (before->mpFreePrev != &mHeads[k] && !isBelow(before->mpFreePrev, block)) before = before->mpFreePrev;
+  Block* head = &mHeads[k];
+  Block* end = &mHeads[k + 1];
+  Block* before = end;
+  if (k > kLastArrivalOrderClass && end->mpFreePrev != head) {
+    // Address order: walk in from the end of the class nearer to the block's
+    // address; both walks find the same place.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t low = reinterpret_cast<uintptr_t>(head->mpFreeNext);
+    const uintptr_t high = reinterpret_cast<uintptr_t>(end->mpFreePrev);
+    if (at < low) {
+      before = head->mpFreeNext;
+    } else if (at - low < high - std::min(at, high)) {
+      before = head->mpFreeNext;
+      while (before != end && isBelow(before, block)) before = before->mpFreeNext;
+    } else {
+      while (before->mpFreePrev != head && !isBelow(before->mpFreePrev, block)) before = before->mpFreePrev;
+    }
   }
   block->mpFreeNext = before;
   block->mpFreePrev = before->mpFreePrev;

@@ -163,22 +163,39 @@ void reportFragmentation(const char* name, ZeAllocator& allocator, Measure large
     if (p) allocator.free(p);
 }
 
-BENCHMARK(BM_TraceGlibcMalloc)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TraceHeap)->Arg(4)->Arg(2)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TraceVirtual)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TraceDefault)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+// One thread: CPU time, the least of five runs (the machine may be shared).
+// Eight threads: wall time.
+BENCHMARK(BM_TraceGlibcMalloc)->Threads(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceGlibcMalloc)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Attribute 4 alone takes no lock while no jobs run, so it runs on one thread only.
+BENCHMARK(BM_TraceHeap)->Arg(4)->Threads(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceHeap)->Arg(2)->Threads(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceHeap)->Arg(2)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceVirtual)->Threads(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceVirtual)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceDefault)->Threads(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceDefault)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Keeps each run's real time per iteration, by name, for the ratios.
+// Keeps the least time per iteration of each benchmark's runs, by name, for
+// the ratios: CPU time on one thread, wall time on several.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      const double t = run.threads > 1 ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+      const std::string name = run.run_name.str();
+      auto found = mTimes.find(name);
+      if (found == mTimes.end() || t < found->second) mTimes[name] = t;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void printRatio(const char* label, const std::string& ours, const std::string& glibc) const {
     auto a = mTimes.find(ours), b = mTimes.find(glibc);
     if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-    std::printf("ratio %-40s %5.2fx glibc malloc\n", label, a->second / b->second);
+    std::printf("ratio %-42s %6.1f ns/op vs %6.1f ns/op: %5.2fx glibc malloc\n", label, a->second / kTraceOps * 1e6,
+                b->second / kTraceOps * 1e6, a->second / b->second);
   }
 
 private:
@@ -193,14 +210,15 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const char* glibc1 = "BM_TraceGlibcMalloc/real_time/threads:1";
+  const char* glibc1 = "BM_TraceGlibcMalloc/repeats:5/threads:1";
   const char* glibc8 = "BM_TraceGlibcMalloc/real_time/threads:8";
-  reporter.printRatio("heap, no lock (attr 4), 1 thread", "BM_TraceHeap/4/real_time/threads:1", glibc1);
-  reporter.printRatio("heap, always locked (attr 2), 1 thread", "BM_TraceHeap/2/real_time/threads:1", glibc1);
+  reporter.printRatio("heap, no lock (attr 4), 1 thread", "BM_TraceHeap/4/repeats:5/threads:1", glibc1);
+  reporter.printRatio("heap, always locked (attr 2), 1 thread", "BM_TraceHeap/2/repeats:5/threads:1", glibc1);
   reporter.printRatio("heap, always locked (attr 2), 8 threads", "BM_TraceHeap/2/real_time/threads:8", glibc8);
-  reporter.printRatio("virtual, locked, 1 thread", "BM_TraceVirtual/real_time/threads:1", glibc1);
+  reporter.printRatio("virtual, locked, 1 thread", "BM_TraceVirtual/threads:1", glibc1);
   reporter.printRatio("virtual, locked, 8 threads", "BM_TraceVirtual/real_time/threads:8", glibc8);
-  reporter.printRatio("Default, 1 thread", "BM_TraceDefault/real_time/threads:1", glibc1);
+  reporter.printRatio("Default, 1 thread", "BM_TraceDefault/repeats:5/threads:1", glibc1);
+  reporter.printRatio("Default, 8 threads", "BM_TraceDefault/real_time/threads:8", glibc8);
 
   ZeHeapAllocator heap("fragmentation", 0, 1u << 30, nullptr);
   reportFragmentation("heap", heap, [&] { return heap.getMaxFreeSize(); });
