@@ -28,8 +28,8 @@ public:
   ~ZeAllocator() override;
 
   virtual void* alloc(u32 size, u32 alignment) = 0;  // slot 5: null when it cannot serve
-  virtual void free(void* p) = 0;                     // slot 6: null is ignored
-  virtual u32 getSize(void* p) = 0;                   // slot 7
+  virtual void free(void* p) = 0;                    // slot 6: null is ignored
+  virtual u32 getSize(void* p) = 0;                  // slot 7
 
   const char* getName() const { return mName; }
   u16 getType() const { return mType; }

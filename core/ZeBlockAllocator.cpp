@@ -41,7 +41,8 @@ bool ZeBlockAllocator::init(u32 blockSize, u32 blockNum, u32 alignment, void* me
     mpPoolBase = static_cast<char*>(os::VirtualMemory::allocate(size_t(poolBytes) + extra));
     if (!mpPoolBase) return false;
     mPoolBytes = size_t(poolBytes) + extra;
-    pool = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mpPoolBase) + align - 1) & ~uintptr_t(align - 1));
+    pool = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mpPoolBase) + align - 1) &
+                                   ~uintptr_t(align - 1));
   }
 
   ZeAllocator* book = getDefault();

@@ -33,7 +33,7 @@ private:
   char* mpPool = nullptr;
   u32 mBlockSize = 0;
   u32 mBlockNum = 0;
-  u32 mEmptyPt = 0;         // free blocks; also the top of the stack
+  u32 mEmptyPt = 0;          // free blocks; also the top of the stack
   void** mpStack = nullptr;  // free-block pointers
   u8* mpInUse = nullptr;     // one bit per block, set while handed out
   u32 mStride = 0;

@@ -34,8 +34,8 @@ void* ZeDefaultAllocator::alloc(u32 size, u32 alignment) {
   // prefix and the step up to the alignment. No u32 sum here can wrap.
   auto* base = static_cast<unsigned char*>(std::malloc(size_t(size) + align));
   if (!base) return nullptr;
-  const uintptr_t data = (reinterpret_cast<uintptr_t>(base) + sizeof(DefaultBlockPrefix) + align - 1) &
-                         ~uintptr_t(align - 1);
+  const uintptr_t data =
+      (reinterpret_cast<uintptr_t>(base) + sizeof(DefaultBlockPrefix) + align - 1) & ~uintptr_t(align - 1);
   void* p = reinterpret_cast<void*>(data);
   *defaultPrefixOf(p) = {size, base};
   std::atomic_ref<u32>(mUsedSize).fetch_add(size, std::memory_order_relaxed);

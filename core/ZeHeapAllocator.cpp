@@ -48,7 +48,8 @@ bool isBelow(const HeapBlock* a, const HeapBlock* b) {
 }
 
 char* alignUpTo(char* p, u32 alignment) {
-  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + alignment - 1) & ~uintptr_t(alignment - 1));
+  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + alignment - 1) &
+                                 ~uintptr_t(alignment - 1));
 }
 
 }  // namespace
@@ -60,7 +61,8 @@ u32 ZeHeapAllocator::classOf(u32 freeUnits) {
 
 ZeHeapAllocator::ZeHeapAllocator() : ZeHeapAllocator(nullptr, 0, 0, nullptr) {}
 
-ZeHeapAllocator::ZeHeapAllocator(const char* name, u16 type, u32 size, void* memory) : ZeAllocator(name, type) {
+ZeHeapAllocator::ZeHeapAllocator(const char* name, u16 type, u32 size, void* memory)
+    : ZeAllocator(name, type) {
   // The class heads form the chain S0, S1, ..., S17 with zero sizes between them.
   for (u32 i = 0; i <= kClassCount; ++i) {
     mHeads[i].mpFreePrev = i > 0 ? &mHeads[i - 1] : nullptr;
@@ -251,7 +253,8 @@ bool ZeHeapAllocator::createStartupHeaps() {
   }
   for (u32 i = 0; i < kStartupHeapCount; ++i) {
     setSlot(kStartupHeapSpecs[i].slot, sStartupHeaps[i]);
-    if (kStartupHeapSpecs[i].secondSlot != kSlotCount) setSlot(kStartupHeapSpecs[i].secondSlot, sStartupHeaps[i]);
+    if (kStartupHeapSpecs[i].secondSlot != kSlotCount)
+      setSlot(kStartupHeapSpecs[i].secondSlot, sStartupHeaps[i]);
   }
   return true;
 }

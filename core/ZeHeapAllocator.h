@@ -16,11 +16,11 @@ public:
     Block* mpNext;      // next block in address order (null for the last)
     Block* mpFreePrev;  // free chain; null when the block is not on it
     Block* mpFreeNext;
-    u32 mUsed;          // footprint in units
-    u32 mFree;          // free units after the footprint
-    u16 mGap;           // bytes from the footprint's start to this header
-    u16 mSlack;         // mUsed * kUnit minus the requested size
-    u32 mSpare;         // "CalledNo" in the region's first block
+    u32 mUsed;   // footprint in units
+    u32 mFree;   // free units after the footprint
+    u16 mGap;    // bytes from the footprint's start to this header
+    u16 mSlack;  // mUsed * kUnit minus the requested size
+    u32 mSpare;  // "CalledNo" in the region's first block
   };
   static constexpr u32 kUnit = 16;
   static constexpr u32 kHeaderSize = sizeof(Block);
@@ -70,11 +70,11 @@ private:
   void insertFree(Block* block);
   static void removeFree(Block* block);
 
-  Block* mpFirst = nullptr;  // the region's first block: the region header itself
+  Block* mpFirst = nullptr;            // the region's first block: the region header itself
   Block mHeads[kClassCount + 1] = {};  // S0 to S16 and the end node S17
   u32 mRealSize = 0;
   u32 mBreakNo = 0;
   char* mpCommitEnd = nullptr;  // usable memory ends here
   char* mpRegionEnd = nullptr;
-  size_t mReservedSize = 0;     // 0 when the caller gave the memory
+  size_t mReservedSize = 0;  // 0 when the caller gave the memory
 };

@@ -16,7 +16,8 @@ namespace {
 using VirtualBlock = ZeVirtualAllocator::Block;
 
 char* virtualAlignUp(char* p, u32 alignment) {
-  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + alignment - 1) & ~uintptr_t(alignment - 1));
+  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + alignment - 1) &
+                                 ~uintptr_t(alignment - 1));
 }
 
 char* virtualBytes(VirtualBlock* b) { return reinterpret_cast<char*>(b); }

@@ -19,7 +19,7 @@ public:
     u32 mState;         // kStateUsed or kStateFree
     u32 mSpare;
     u64 mReserved;
-    Block* mpBack;      // the back pointer before the data when the data follows the header directly
+    Block* mpBack;  // the back pointer before the data when the data follows the header directly
   };
   static constexpr u32 kUnit = 16;
   static constexpr u32 kHeaderSize = sizeof(Block);

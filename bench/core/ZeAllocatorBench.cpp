@@ -2,11 +2,11 @@
 // 1 and 8 threads. Prints the time per operation, the free space left after
 // the trace, and the heap's time as a ratio of glibc's.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -101,8 +101,8 @@ ZeVirtualAllocator& sharedVirtual() {
 
 void setOpCounters(benchmark::State& state, u64 failures) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kTraceOps);
-  state.counters["ns_per_op"] =
-      benchmark::Counter(double(kTraceOps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_op"] = benchmark::Counter(
+      double(kTraceOps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["failures"] = double(failures);
 }
 
@@ -129,7 +129,8 @@ void BM_TraceHeap(benchmark::State& state) {
   u64 failures = 0;
   for (auto _ : state) failures += runTrace(ZeBackend{&heap}, state.thread_index());
   setOpCounters(state, failures);
-  if (state.thread_index() == 0) state.counters["largest_free_MB"] = double(heap.getMaxFreeSize()) / (1 << 20);
+  if (state.thread_index() == 0)
+    state.counters["largest_free_MB"] = double(heap.getMaxFreeSize()) / (1 << 20);
 }
 
 void BM_TraceVirtual(benchmark::State& state) {
@@ -194,8 +195,8 @@ public:
   void printRatio(const char* label, const std::string& ours, const std::string& glibc) const {
     auto a = mTimes.find(ours), b = mTimes.find(glibc);
     if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-    std::printf("ratio %-42s %6.1f ns/op vs %6.1f ns/op: %5.2fx glibc malloc\n", label, a->second / kTraceOps * 1e6,
-                b->second / kTraceOps * 1e6, a->second / b->second);
+    std::printf("ratio %-42s %6.1f ns/op vs %6.1f ns/op: %5.2fx glibc malloc\n", label,
+                a->second / kTraceOps * 1e6, b->second / kTraceOps * 1e6, a->second / b->second);
   }
 
 private:
@@ -214,7 +215,8 @@ int main(int argc, char** argv) {
   const char* glibc8 = "BM_TraceGlibcMalloc/real_time/threads:8";
   reporter.printRatio("heap, no lock (attr 4), 1 thread", "BM_TraceHeap/4/repeats:5/threads:1", glibc1);
   reporter.printRatio("heap, always locked (attr 2), 1 thread", "BM_TraceHeap/2/repeats:5/threads:1", glibc1);
-  reporter.printRatio("heap, always locked (attr 2), 8 threads", "BM_TraceHeap/2/real_time/threads:8", glibc8);
+  reporter.printRatio("heap, always locked (attr 2), 8 threads", "BM_TraceHeap/2/real_time/threads:8",
+                      glibc8);
   reporter.printRatio("virtual, locked, 1 thread", "BM_TraceVirtual/threads:1", glibc1);
   reporter.printRatio("virtual, locked, 8 threads", "BM_TraceVirtual/real_time/threads:8", glibc8);
   reporter.printRatio("Default, 1 thread", "BM_TraceDefault/repeats:5/threads:1", glibc1);

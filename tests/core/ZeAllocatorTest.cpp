@@ -9,8 +9,8 @@
 #include "core/ZeBlockAllocator.h"
 #include "core/ZeDefaultAllocator.h"
 #include "core/ZeHeapAllocator.h"
-#include "core/cSystem.h"
 #include "core/ZeVirtualAllocator.h"
+#include "core/cSystem.h"
 #include "platform/os/Thread.h"
 
 namespace {
@@ -38,7 +38,8 @@ TEST(ZeAllocatorDefault, IsTheStaticFirstAllocator) {
   EXPECT_EQ(def->getAttr(), 6);
   EXPECT_EQ(ZeAllocator::getAllocator(0), def);
   EXPECT_TRUE(def->isKindOf(&ZeDefaultAllocator::DTI));
-  for (int s = 0; s < ZeAllocator::kSlotCount; ++s) EXPECT_EQ(ZeAllocator::getSlot(ZeAllocator::Slot(s)), def);
+  for (int s = 0; s < ZeAllocator::kSlotCount; ++s)
+    EXPECT_EQ(ZeAllocator::getSlot(ZeAllocator::Slot(s)), def);
 }
 
 TEST(ZeAllocatorDefault, HonoursEveryAlignmentAndRecordsTheSize) {
@@ -154,8 +155,8 @@ TEST(ZeAllocatorStartupHeaps, MakesTheFiveHeapsLocksThemAndGoesBackToDefault) {
     u16 attr;
     ZeAllocator::Slot slot;
   } const heaps[] = {
-      {"Unit", 30, 6, ZeAllocator::kSlotUnit},          {"Resource", 140, 4, ZeAllocator::kSlotResource},
-      {"System", 44, 4, ZeAllocator::kSlotSystem},      {"Global", 20, 4, ZeAllocator::kSlotGlobal},
+      {"Unit", 30, 6, ZeAllocator::kSlotUnit},       {"Resource", 140, 4, ZeAllocator::kSlotResource},
+      {"System", 44, 4, ZeAllocator::kSlotSystem},   {"Global", 20, 4, ZeAllocator::kSlotGlobal},
       {"Havok(SYS)", 5, 6, ZeAllocator::kSlotHavok},
   };
   const u32 countBefore = ZeAllocator::getAllocatorCount();

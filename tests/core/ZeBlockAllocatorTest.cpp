@@ -10,7 +10,8 @@
 TEST(ZeBlockAllocator, CarvesAlignedBlocksAndPopsThemInAddressOrder) {
   struct Case {
     u32 blockSize, blockNum, alignment, stride;
-  } const cases[] = {{16, 10, 16, 16}, {20, 7, 16, 32}, {100, 5, 64, 128}, {1, 3, 8192, 8192}, {48, 64, 32, 64}};
+  } const cases[] = {
+      {16, 10, 16, 16}, {20, 7, 16, 32}, {100, 5, 64, 128}, {1, 3, 8192, 8192}, {48, 64, 32, 64}};
   for (const Case& c : cases) {
     ZeBlockAllocator pool("pool", 0);
     ASSERT_TRUE(pool.init(c.blockSize, c.blockNum, c.alignment));
@@ -58,7 +59,7 @@ TEST(ZeBlockAllocator, FreePushesAndRefusesDoubleFreesAndForeignPointers) {
   EXPECT_EQ(pool.getEmptyCount(), 3u);
   char outside[64];
   pool.free(outside);
-  pool.free(static_cast<char*>(a) + 8);  // inside a block
+  pool.free(static_cast<char*>(a) + 8);       // inside a block
   pool.free(static_cast<char*>(a) + 32 * 4);  // just past the pool
   pool.free(nullptr);
   EXPECT_EQ(pool.getEmptyCount(), 3u);

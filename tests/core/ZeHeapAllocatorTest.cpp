@@ -142,8 +142,8 @@ TEST_F(ZeHeapAllocatorTest, TooLargeRequestFailsAndLeavesTheHeapUnchanged) {
 TEST(ZeHeapAllocatorClasses, FreeUnitsMapToPowerOfTwoClassesUpToSixteen) {
   struct Case {
     u32 units, cls;
-  } const cases[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {31, 4}, {32, 5}, {511, 8},
-                     {65535, 15}, {65536, 16}, {1u << 20, 16}, {0xFFFFFFFFu, 16}};
+  } const cases[] = {{1, 0},   {2, 1},      {3, 1},      {4, 2},         {31, 4},          {32, 5},
+                     {511, 8}, {65535, 15}, {65536, 16}, {1u << 20, 16}, {0xFFFFFFFFu, 16}};
   for (const Case& c : cases) EXPECT_EQ(ZeHeapAllocator::classOf(c.units), c.cls) << c.units;
 }
 

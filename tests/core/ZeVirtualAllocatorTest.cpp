@@ -31,8 +31,8 @@ TEST(ZeVirtualAllocator, NewRegionIsOneFreeBlockOnOneCommittedPage) {
 TEST(ZeVirtualAllocator, ClassesAreTheSmallestPowerOfTwoThatHolds) {
   struct Case {
     u32 units, cls;
-  } const cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {1024, 10}, {1025, 11}, {16384, 14},
-                     {16385, 15}, {1u << 24, 15}};
+  } const cases[] = {{0, 0},     {1, 0},     {2, 1},      {3, 2},      {4, 2},        {5, 3},
+                     {1024, 10}, {1025, 11}, {16384, 14}, {16385, 15}, {1u << 24, 15}};
   for (const Case& c : cases) EXPECT_EQ(ZeVirtualAllocator::classOf(c.units), c.cls) << c.units;
 }
 
@@ -77,12 +77,14 @@ TEST(ZeVirtualAllocator, FreeMergesNeighboursAndKeepsTheLowestUsedBlock) {
   void* a = va.alloc(1000, 16);
   void* b = va.alloc(1000, 16);
   void* c = va.alloc(1000, 16);
-  EXPECT_EQ(va.getLowestUsed(), reinterpret_cast<ZeVirtualAllocator::Block*>(static_cast<char*>(a) - kVirtualHeader));
+  EXPECT_EQ(va.getLowestUsed(),
+            reinterpret_cast<ZeVirtualAllocator::Block*>(static_cast<char*>(a) - kVirtualHeader));
   va.free(b);
   EXPECT_EQ(va.getFreeBlockCount(), 2u);
   va.free(a);  // merges with b's space
   EXPECT_EQ(va.getFreeBlockCount(), 2u);
-  EXPECT_EQ(va.getLowestUsed(), reinterpret_cast<ZeVirtualAllocator::Block*>(static_cast<char*>(c) - kVirtualHeader));
+  EXPECT_EQ(va.getLowestUsed(),
+            reinterpret_cast<ZeVirtualAllocator::Block*>(static_cast<char*>(c) - kVirtualHeader));
   va.free(c);  // merges both sides
   EXPECT_EQ(va.getFreeBlockCount(), 1u);
   EXPECT_EQ(va.getLowestUsed(), nullptr);
