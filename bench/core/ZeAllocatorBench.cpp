@@ -3,6 +3,7 @@
 // the trace, and the heap's time as a ratio of glibc's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,6 +204,45 @@ private:
   std::map<std::string, double> mTimes;
 };
 
+// glibc after the same trace: its largest free chunk in a bin (malloc_info's
+// size classes that hold chunks) and the free bytes of its arenas. Its top
+// chunk and further system memory are not counted: glibc grows on demand.
+void reportGlibcFragmentation() {
+  const std::vector<TraceOp>& trace = traceFor(0);
+  std::vector<void*> slots(kTraceSlots, nullptr);
+  u64 liveBytes = 0;
+  for (const TraceOp& op : trace) {
+    void*& slot = slots[op.slot];
+    if (slot) {
+      liveBytes -= malloc_usable_size(slot);
+      std::free(slot);
+      slot = nullptr;
+    } else if ((slot = std::malloc(op.size))) {
+      liveBytes += malloc_usable_size(slot);
+    }
+  }
+  char* text = nullptr;
+  size_t length = 0;
+  FILE* out = open_memstream(&text, &length);
+  malloc_info(0, out);
+  std::fclose(out);
+  u64 largestBinned = 0;
+  for (const char* at = text; (at = std::strstr(at, "<size from=\"")); ++at) {
+    unsigned long long from = 0, to = 0, total = 0, count = 0;
+    if (std::sscanf(at, "<size from=\"%llu\" to=\"%llu\" total=\"%llu\" count=\"%llu\"", &from, &to, &total,
+                    &count) == 4 &&
+        count > 0)
+      largestBinned = std::max<u64>(largestBinned, to);
+  }
+  std::free(text);
+  const struct mallinfo2 info = mallinfo2();
+  std::printf(
+      "%-8s after the trace: %6.2f MB live, largest binned free chunk %7.2f MB, arena free %7.2f MB\n",
+      "glibc", double(liveBytes) / (1 << 20), double(largestBinned) / (1 << 20),
+      double(info.fordblks) / (1 << 20));
+  for (void* p : slots) std::free(p);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +267,7 @@ int main(int argc, char** argv) {
   ZeVirtualAllocator va("fragmentation", 0);
   va.init(1u << 30);
   reportFragmentation("virtual", va, [&] { return va.getMaxFreeSize(); });
+  reportGlibcFragmentation();
   benchmark::Shutdown();
   return 0;
 }
