@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ZeDefaultAllocator.h"
+#include "core/ZePropertyList.h"
 #include "core/cSystem.h"
 #include "platform/os/Thread.h"
 
@@ -57,6 +58,24 @@ ZeAllocator::~ZeAllocator() {
   if (found == registry.list.end()) return;
   *found = registry.list.back();
   registry.list.pop_back();
+}
+
+void ZeAllocator::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  const u16 readOnly = ZeProperty::kAttrReadOnly;
+  list->addMember(this, "mName", ZeProperty::kCString, &mName, readOnly);
+  list->addMember(this, "mType", ZeProperty::kU16, &mType, readOnly);
+  list->addMember(this, "mAttr", ZeProperty::kU16, &mAttr);
+  list->addMember(this, "mTotalSize", ZeProperty::kU32, &mTotalSize, readOnly);
+  list->addMember(this, "mUsedSize", ZeProperty::kU32, &mUsedSize, readOnly);
+  list->addMember(this, "mMaxUsedSize", ZeProperty::kU32, &mMaxUsedSize, readOnly);
+  list->addAccessor<&ZeAllocator::getTotalSize, &ZeAllocator::ignoreValue>(this, "Total", ZeProperty::kU32,
+                                                                           readOnly);
+  list->addAccessor<&ZeAllocator::getUsedSize, &ZeAllocator::ignoreValue>(this, "Used", ZeProperty::kU32,
+                                                                          readOnly);
+  list->addAccessor<&ZeAllocator::getAvailSize, &ZeAllocator::ignoreValue>(this, "Avail", ZeProperty::kU32,
+                                                                           readOnly);
+  list->addAccessor<&ZeAllocator::getUsedSize, &ZeAllocator::ignoreValue>(this, "Map", ZeProperty::kU32);
 }
 
 bool ZeAllocator::needsLock() const {

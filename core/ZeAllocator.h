@@ -27,6 +27,8 @@ public:
   ZeAllocator(const char* name, u16 type);
   ~ZeAllocator() override;
 
+  void registerProperties(ZePropertyList* list) override;
+
   virtual void* alloc(u32 size, u32 alignment) = 0;  // slot 5: null when it cannot serve
   virtual void free(void* p) = 0;                    // slot 6: null is ignored
   virtual u32 getSize(void* p) = 0;                  // slot 7
@@ -39,6 +41,8 @@ public:
   u32 getMaxUsedSize() const { return mMaxUsedSize; }
   u32 getTotalSize() const { return mTotalSize; }
   u32 getAvailSize() const { return mTotalSize - mUsedSize; }
+  // The setter of the read-out properties "Total", "Used", "Avail" and "Map".
+  void ignoreValue(u32) {}
   bool ownsRegion() const { return mbOwnsRegion; }
   u32 getCreatorThreadId() const { return mCreatorThreadId; }
 

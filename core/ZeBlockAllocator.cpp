@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/ZePropertyList.h"
 #include "platform/os/VirtualMemory.h"
 
 ZE_DTI_DEFINE(ZeBlockAllocator, ZeAllocator, 0, 0)
@@ -13,6 +14,13 @@ ZeBlockAllocator::ZeBlockAllocator() : ZeAllocator(nullptr, 0) {}
 ZeBlockAllocator::ZeBlockAllocator(const char* name, u16 type) : ZeAllocator(name, type) {}
 
 ZeBlockAllocator::~ZeBlockAllocator() { releasePool(); }
+
+void ZeBlockAllocator::registerProperties(ZePropertyList* list) {
+  ZeAllocator::registerProperties(list);
+  list->addMember(this, "mBlockNum", ZeProperty::kU32, &mBlockNum, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mBlockSize", ZeProperty::kU32, &mBlockSize, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mEmptyPt", ZeProperty::kU32, &mEmptyPt, ZeProperty::kAttrReadOnly);
+}
 
 u32 ZeBlockAllocator::strideFor(u32 blockSize, u32 alignment) {
   const u32 align = effectiveAlignment(alignment);

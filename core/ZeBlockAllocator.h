@@ -16,6 +16,8 @@ public:
   // and be aligned. False when the allocator has a pool already or the sizes are refused.
   bool init(u32 blockSize, u32 blockNum, u32 alignment = kMinAlignment, void* memory = nullptr);
 
+  void registerProperties(ZePropertyList* list) override;
+
   void* alloc(u32 size, u32 alignment) override;
   void free(void* p) override;  // ignores null, foreign pointers and blocks already free
   u32 getSize(void* p) override { return mBlockSize; }

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/ZePropertyList.h"
 #include "platform/os/VirtualMemory.h"
 
 ZE_DTI_DEFINE(ZeHeapAllocator, ZeAllocator, 0, 0)
@@ -104,6 +105,13 @@ ZeHeapAllocator::~ZeHeapAllocator() {
   if (mReservedSize == 0) return;
   os::ScopedLock listLock(getListLock());
   os::VirtualMemory::release(mpFirst, mReservedSize);
+}
+
+void ZeHeapAllocator::registerProperties(ZePropertyList* list) {
+  ZeAllocator::registerProperties(list);
+  list->addMember(this, "mRealSize", ZeProperty::kU32, &mRealSize, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mBreakNo", ZeProperty::kU32, &mBreakNo);
+  list->addMember(this, "CalledNo", ZeProperty::kU32, &mCalledNo, ZeProperty::kAttrReadOnly);
 }
 
 void* ZeHeapAllocator::alloc(u32 size, u32 alignment) {

@@ -34,6 +34,8 @@ public:
   ZeHeapAllocator(const char* name, u16 type, u32 size, void* memory);
   ~ZeHeapAllocator() override;
 
+  void registerProperties(ZePropertyList* list) override;
+
   void* alloc(u32 size, u32 alignment) override;
   void free(void* p) override;
   u32 getSize(void* p) override;  // the requested size; 0 for null or a foreign pointer
@@ -74,6 +76,7 @@ private:
   Block mHeads[kClassCount + 1] = {};  // S0 to S16 and the end node S17
   u32 mRealSize = 0;
   u32 mBreakNo = 0;
+  u32 mCalledNo = 0;            // shown as "CalledNo"; nothing counts calls
   char* mpCommitEnd = nullptr;  // usable memory ends here
   char* mpRegionEnd = nullptr;
   size_t mReservedSize = 0;  // 0 when the caller gave the memory

@@ -9,6 +9,7 @@
 #include "core/ZeBlockAllocator.h"
 #include "core/ZeDefaultAllocator.h"
 #include "core/ZeHeapAllocator.h"
+#include "core/ZePropertyList.h"
 #include "core/ZeVirtualAllocator.h"
 #include "core/cSystem.h"
 #include "platform/os/Thread.h"
@@ -212,4 +213,56 @@ TEST(ZeAllocatorStartupHeaps, StartupHeapsUseLittleResidentMemoryWhileLarge) {
   EXPECT_LE(resource->getCommittedSize(), 10u << 20);
   for (void* b : blocks) resource->free(b);
   ZeHeapAllocator::destroyStartupHeaps();
+}
+
+TEST(ZeAllocatorProperties, ListTheFieldsAndReadOutsInOrder) {
+  struct Expected {
+    const char* name;
+    u16 type;
+    u16 attribute;
+  } const expected[] = {
+      {"mName", ZeProperty::kCString, 1}, {"mType", ZeProperty::kU16, 1},
+      {"mAttr", ZeProperty::kU16, 0},     {"mTotalSize", ZeProperty::kU32, 1},
+      {"mUsedSize", ZeProperty::kU32, 1}, {"mMaxUsedSize", ZeProperty::kU32, 1},
+      {"Total", ZeProperty::kU32, 0x81},  {"Used", ZeProperty::kU32, 0x81},
+      {"Avail", ZeProperty::kU32, 0x81},  {"Map", ZeProperty::kU32, 0x80},
+      {"mRealSize", ZeProperty::kU32, 1}, {"mBreakNo", ZeProperty::kU32, 0},
+      {"CalledNo", ZeProperty::kU32, 1},
+  };
+  ZeHeapAllocator heap("props", 0, 1 << 20, nullptr);
+  void* p = heap.alloc(1000, 16);
+  ZePropertyList list;
+  heap.registerProperties(&list);
+  ASSERT_EQ(list.count(), sizeof expected / sizeof expected[0]);
+  u32 i = 0;
+  for (ZeProperty* prop = list.getLast(); prop; prop = prop->mpNewer, ++i) {
+    EXPECT_STREQ(prop->mpName, expected[i].name);
+    EXPECT_EQ(prop->mType, expected[i].type) << expected[i].name;
+    EXPECT_EQ(prop->mAttribute, expected[i].attribute) << expected[i].name;
+  }
+  EXPECT_STREQ(list.findByName("mName")->getString(), "props");
+  EXPECT_EQ(list.findByName("Total")->getU32(), 1u << 20);
+  EXPECT_EQ(list.findByName("Used")->getU32(), heap.getUsedSize());
+  EXPECT_EQ(list.findByName("Map")->getU32(), heap.getUsedSize());
+  EXPECT_EQ(list.findByName("Avail")->getU32(), (1u << 20) - heap.getUsedSize());
+  // The read-outs take a value and ignore it; mAttr is editable.
+  list.findByName("Total")->setU32(5);
+  EXPECT_EQ(heap.getTotalSize(), 1u << 20);
+  EXPECT_TRUE(list.findByName("mAttr")->setU16(6));
+  EXPECT_EQ(heap.getAttr(), 6);
+  heap.free(p);
+
+  ZeBlockAllocator pool("pool", 0);
+  ASSERT_TRUE(pool.init(32, 6));
+  pool.alloc(1, 16);
+  ZePropertyList poolList;
+  pool.registerProperties(&poolList);
+  EXPECT_EQ(poolList.count(), 13u);
+  EXPECT_EQ(poolList.findByName("mBlockNum")->getU32(), 6u);
+  EXPECT_EQ(poolList.findByName("mBlockSize")->getU32(), 32u);
+  EXPECT_EQ(poolList.findByName("mEmptyPt")->getU32(), 5u);
+  ZeVirtualAllocator va("va", 0);
+  ZePropertyList vaList;
+  va.registerProperties(&vaList);
+  EXPECT_EQ(vaList.count(), 10u);
 }
