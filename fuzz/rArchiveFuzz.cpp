@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/ZeError.h"
@@ -30,10 +31,11 @@ ZE_DTI_DEFINE(rFuzzBlob, cResource, 0, 0x0F0F0F0F)
 
 namespace {
 
+// Made on first use and ended before the statics its threads use go away.
 sResource& fuzzManager() {
-  static sResource* manager = [] {
+  static std::unique_ptr<sResource> manager = [] {
     ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = [](const char*, void*) {};
-    return new sResource(sResource::kRingSize, 1);
+    return std::make_unique<sResource>(sResource::kRingSize, 1);
   }();
   return *manager;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ZeError.h"
 #include "resource/rArchive.h"
 
 namespace {
@@ -17,7 +18,11 @@ void writeLe32(u8* p, u32 v) {
 }
 
 bool refuseArchive(const char* fileName, u32 index, const char* what) {
-  std::fprintf(stderr, "rArchive: %s: entry %u: %s\n", fileName ? fileName : "?", index, what);
+  char line[200];
+  std::snprintf(line, sizeof line, "rArchive: %s: entry %u: %s\n", fileName ? fileName : "?", index, what);
+  const ZeMessageSink& sink = ZeMessageSink::global();
+  if (sink.mOutput[ZeMessageSink::kOutputError])
+    sink.mOutput[ZeMessageSink::kOutputError](line, sink.mpUser[ZeMessageSink::kOutputError]);
   return false;
 }
 
