@@ -1,6 +1,5 @@
 // Small vector, quaternion and matrix value types shared by the whole engine.
-// Matrices are 4x4 floats stored row by row and used with row vectors
-// (p' = p x M): rows 0-2 are the axes, row 3 the translation.
+// Including this header also gives ZeMatrix (core/ZeMatrix.h).
 #pragma once
 
 #include <cmath>
@@ -46,16 +45,23 @@ struct alignas(16) ZeVector4 {
   f32& operator[](int i) { return (&x)[i]; }
   f32 operator[](int i) const { return (&x)[i]; }
   bool operator==(const ZeVector4& b) const { return x == b.x && y == b.y && z == b.z && w == b.w; }
+
+  // (r, g, b, a) from a packed ARGB word, each byte x 1/255.
+  void setColor(u32 argb) {
+    constexpr f32 kByteScale = 1.0f / 255.0f;
+    x = static_cast<f32>((argb >> 16) & 0xFF) * kByteScale;
+    y = static_cast<f32>((argb >> 8) & 0xFF) * kByteScale;
+    z = static_cast<f32>(argb & 0xFF) * kByteScale;
+    w = static_cast<f32>(argb >> 24) * kByteScale;
+  }
 };
+
+// Four floats used as a colour (r, g, b, a) or any other quadruple.
+using ZeFloat4 = ZeVector4;
 
 struct alignas(16) ZeQuaternion {
   f32 x = 0, y = 0, z = 0, w = 1;
 };
 
-struct alignas(16) ZeMatrix {
-  ZeVector4 m[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-
-  ZeVector4& operator[](int row) { return m[row]; }
-  const ZeVector4& operator[](int row) const { return m[row]; }
-  static ZeMatrix identity() { return ZeMatrix{}; }
-};
+// The matrix type and its builders live beside the vectors.
+#include "core/ZeMatrix.h"

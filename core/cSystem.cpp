@@ -1,0 +1,28 @@
+// Singleton system base: the conditional system lock.
+#include "core/cSystem.h"
+
+ZE_DTI_DEFINE_NOINSTANCE(cSystem, ZeObject, ZeDTI::kAbstract, 0)
+
+std::atomic<bool> cSystem::sbParallelJobs{false};
+
+cSystem::Lock& cSystem::Lock::operator=(Lock&& other) noexcept {
+  if (this != &other) {
+    unlock();
+    mpMutex = other.mpMutex;
+    other.mpMutex = nullptr;
+  }
+  return *this;
+}
+
+void cSystem::Lock::unlock() {
+  if (mpMutex) {
+    mpMutex->unlock();
+    mpMutex = nullptr;
+  }
+}
+
+cSystem::Lock cSystem::lock() {
+  if (!isMultiThreaded() && !isParallelJobs()) return Lock();
+  mLock.lock();
+  return Lock(&mLock);
+}
