@@ -147,7 +147,8 @@ void ZeArray::setElementCount(u32 n) {
 void ZeArray::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mAutoDelete", ZeProperty::kBool, &mAutoDelete);
-  list->addMember(this, "mLength", ZeProperty::kU32, &mLength, ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+  list->addMember(this, "mLength", ZeProperty::kU32, &mLength,
+                  ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
   list->addArrayAccessor<&ZeArray::getElement, &ZeArray::setElement, &ZeArray::getElementCount,
                          &ZeArray::setElementCount>(this, "mpArray", ZeProperty::kClassRef);
 }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/ZeError.h"
 #include "core/ZePropertyList.h"
 #include "core/ZeVector.h"
 
@@ -22,26 +23,65 @@ struct PropTypeInfo {
 };
 
 constexpr PropTypeInfo kPropTypes[ZeProperty::kCustom + 1] = {
-    {"undefined", 0, 0},      {"class", kPropSizePointer, 0}, {"classref", kPropSizePointer, 0},
-    {"bool", 1, 0},           {"u8", 1, 0},                   {"u16", 2, 0},
-    {"u32", 4, 0},            {"u64", 8, 0},                  {"s8", 1, 0},
-    {"s16", 2, 0},            {"s32", 4, 0},                  {"s64", 8, 0},
-    {"f32", 4, 0},            {"f64", 8, 0},                  {"string", kPropSizePointer, 0},
-    {"color", 4, 0},          {"point", 8, 0},                {"size", 8, 0},
-    {"rect", 16, 0},          {"matrix44", 64, 0},            {"vector3", 16, 0x7},
-    {"vector4", 16, 0},       {"quaternion", 16, 0},          {"property", kPropSizeRecord, 0},
-    {"event", 0, 0},          {"group", 0, 0},                {"pagebegin", 0, 0},
-    {"pageend", 0, 0},        {"event32", 0, 0},              {"array", 0, 0},
-    {"propertylist", 0, 0},   {"groupend", 0, 0},             {"cstring", kPropSizePointer, 0},
-    {"time", 8, 0},           {"float2", 8, 0},               {"float3", 12, 0},
-    {"float4", 16, 0},        {"float3x3", 36, 0},            {"float4x3", 48, 0},
-    {"float4x4", 64, 0},      {"easecurve", 8, 0},            {"line", 32, 0x77},
-    {"linesegment", 32, 0x77}, {"ray", 32, 0x77},             {"Plane", 16, 0},
-    {"sphere", 16, 0},        {"capsule", 48, 0x177},         {"aabb", 32, 0x77},
-    {"obb", 80, 0x7FFFF},     {"cylinder", 64, 0x717},        {"triangle", 48, 0x777},
-    {"cone", 32, 0},          {"torus", 32, 0},               {"ellpsoid", 32, 0x77},
-    {"range", 8, 0},          {"rangef", 8, 0},               {"rangeu16", 4, 0},
-    {"hermitecurve", 64, 0},  {"custom", kPropSizePointer, 0},
+    {"undefined", 0, 0},
+    {"class", kPropSizePointer, 0},
+    {"classref", kPropSizePointer, 0},
+    {"bool", 1, 0},
+    {"u8", 1, 0},
+    {"u16", 2, 0},
+    {"u32", 4, 0},
+    {"u64", 8, 0},
+    {"s8", 1, 0},
+    {"s16", 2, 0},
+    {"s32", 4, 0},
+    {"s64", 8, 0},
+    {"f32", 4, 0},
+    {"f64", 8, 0},
+    {"string", kPropSizePointer, 0},
+    {"color", 4, 0},
+    {"point", 8, 0},
+    {"size", 8, 0},
+    {"rect", 16, 0},
+    {"matrix44", 64, 0},
+    {"vector3", 16, 0x7},
+    {"vector4", 16, 0},
+    {"quaternion", 16, 0},
+    {"property", kPropSizeRecord, 0},
+    {"event", 0, 0},
+    {"group", 0, 0},
+    {"pagebegin", 0, 0},
+    {"pageend", 0, 0},
+    {"event32", 0, 0},
+    {"array", 0, 0},
+    {"propertylist", 0, 0},
+    {"groupend", 0, 0},
+    {"cstring", kPropSizePointer, 0},
+    {"time", 8, 0},
+    {"float2", 8, 0},
+    {"float3", 12, 0},
+    {"float4", 16, 0},
+    {"float3x3", 36, 0},
+    {"float4x3", 48, 0},
+    {"float4x4", 64, 0},
+    {"easecurve", 8, 0},
+    {"line", 32, 0x77},
+    {"linesegment", 32, 0x77},
+    {"ray", 32, 0x77},
+    {"Plane", 16, 0},
+    {"sphere", 16, 0},
+    {"capsule", 48, 0x177},
+    {"aabb", 32, 0x77},
+    {"obb", 80, 0x7FFFF},
+    {"cylinder", 64, 0x717},
+    {"triangle", 48, 0x777},
+    {"cone", 32, 0},
+    {"torus", 32, 0},
+    {"ellpsoid", 32, 0x77},
+    {"range", 8, 0},
+    {"rangef", 8, 0},
+    {"rangeu16", 4, 0},
+    {"hermitecurve", 64, 0},
+    {"custom", kPropSizePointer, 0},
 };
 
 ZePropertyCustomType* sPropCustomTypes[ZeProperty::kCustomTypeCount];
@@ -53,7 +93,8 @@ void copyPropValue(void* destination, const void* source, u16 type, u32 size) {
     return;
   }
   for (u32 w = 0; w < size / 4; ++w)
-    if (words & (1u << w)) std::memcpy(static_cast<u8*>(destination) + w * 4, static_cast<const u8*>(source) + w * 4, 4);
+    if (words & (1u << w))
+      std::memcpy(static_cast<u8*>(destination) + w * 4, static_cast<const u8*>(source) + w * 4, 4);
 }
 
 // Float to integer, truncated toward zero; out-of-range values saturate, NaN gives 0.
@@ -130,10 +171,11 @@ void ZeProperty::initCustomField(ZeObject* owner, const char* name, const char* 
   mCount = count;
 }
 
-void ZeProperty::initCustomAccessor(ZeObject* owner, const char* name, const char* customTypeName, Getter getter,
-                                    Setter setter, u16 attribute, CountGetter countGetter,
+void ZeProperty::initCustomAccessor(ZeObject* owner, const char* name, const char* customTypeName,
+                                    Getter getter, Setter setter, u16 attribute, CountGetter countGetter,
                                     CountSetter countSetter) {
-  initAccessor(owner, propCustomCode(customTypeName), name, getter, setter, attribute, countGetter, countSetter);
+  initAccessor(owner, propCustomCode(customTypeName), name, getter, setter, attribute, countGetter,
+               countSetter);
 }
 
 void ZeProperty::initEvent(ZeObject* owner, const char* name, Method method, u16 attribute) {
@@ -167,9 +209,12 @@ u32 ZeProperty::valueSizeOf(u16 type) {
   if (isCustomType(type)) return sizeof(void*);
   if (type > kCustom) return 0;
   switch (kPropTypes[type].mSize) {
-    case kPropSizePointer: return sizeof(void*);
-    case kPropSizeRecord: return sizeof(ZeProperty);
-    default: return kPropTypes[type].mSize;
+    case kPropSizePointer:
+      return sizeof(void*);
+    case kPropSizeRecord:
+      return sizeof(ZeProperty);
+    default:
+      return kPropTypes[type].mSize;
   }
 }
 
@@ -201,12 +246,17 @@ ZePropertyCustomType* ZeProperty::getCustomType(u16 type) {
 }
 
 void ZeProperty::diagnostic(const char* format, ...) {
+  const ZeMessageSink& sink = ZeMessageSink::global();
+  const ZeMessageSink::Output output = sink.mOutput[ZeMessageSink::kOutputError];
+  if (!output) return;
+  char text[ZeError::kMessageSize];
+  const int prefix = std::snprintf(text, sizeof text, "property: ");
   va_list args;
   va_start(args, format);
-  std::fputs("property: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  std::vsnprintf(text + prefix, sizeof text - prefix - 1, format, args);
   va_end(args);
+  std::strcat(text, "\n");
+  output(text, sink.mpUser[ZeMessageSink::kOutputError]);
 }
 
 // ---- Counts and events ---------------------------------------------------------
@@ -229,8 +279,10 @@ bool ZeProperty::setCount(u32 count) {
 
 void ZeProperty::invokeEvent() const {
   if (!mpMethod) return;
-  if (mType == kEvent) mpMethod(mpOwner, 0);
-  else if (mType == kEvent32) mpMethod(mpOwner, mCount);
+  if (mType == kEvent)
+    mpMethod(mpOwner, 0);
+  else if (mType == kEvent32)
+    mpMethod(mpOwner, mCount);
 }
 
 // ---- Reading and writing -------------------------------------------------------
@@ -340,7 +392,8 @@ ZeObject* ZeProperty::getObject() const {
     auto* first = static_cast<ZeObject*>(mpValue);
     if (!isArray()) return first;
     if (mIndex >= mCount) return nullptr;
-    return reinterpret_cast<ZeObject*>(static_cast<u8*>(mpValue) + size_t(mIndex) * first->getDTI()->getSize());
+    return reinterpret_cast<ZeObject*>(static_cast<u8*>(mpValue) +
+                                       size_t(mIndex) * first->getDTI()->getSize());
   }
   const void* source = elementAddress();
   ZeObject* object = nullptr;
@@ -363,8 +416,10 @@ const char* ZeProperty::getString() const {
     const void* source = mpGetter(mpOwner, buffer, accessIndex());
     if (source) std::memcpy(&text, source, sizeof text);
   } else if (const void* source = elementAddress()) {
-    if (mType == kString) text = static_cast<const ZeString*>(source)->getText();
-    else std::memcpy(&text, source, sizeof text);
+    if (mType == kString)
+      text = static_cast<const ZeString*>(source)->getText();
+    else
+      std::memcpy(&text, source, sizeof text);
   }
   return text ? text : "";
 }
@@ -431,17 +486,27 @@ bool ZeProperty::setProperty(const ZeProperty& value) {
 s64 ZeProperty::getAsInteger() const {
   switch (mType) {
     case kBool:
-    case kU8: return getU8();
-    case kU16: return getU16();
-    case kS8: return s8(getU8());
-    case kS16: return s16(getU16());
-    case kU32: return getU32();
-    case kS32: return s32(getU32());
+    case kU8:
+      return getU8();
+    case kU16:
+      return getU16();
+    case kS8:
+      return s8(getU8());
+    case kS16:
+      return s16(getU16());
+    case kU32:
+      return getU32();
+    case kS32:
+      return s32(getU32());
     case kU64:
-    case kS64: return s64(getU64());
-    case kF32: return propTruncToS64(getF32());
-    case kF64: return propTruncToS64(getF64());
-    default: return 0;
+    case kS64:
+      return s64(getU64());
+    case kF32:
+      return propTruncToS64(getF32());
+    case kF64:
+      return propTruncToS64(getF64());
+    default:
+      return 0;
   }
 }
 
@@ -453,18 +518,26 @@ f64 ZeProperty::getAsFloat() const {
 
 bool ZeProperty::setFromInteger(s32 value) {
   switch (mType) {
-    case kBool: return setU8(value != 0);
+    case kBool:
+      return setU8(value != 0);
     case kU8:
-    case kS8: return setU8(u8(value));
+    case kS8:
+      return setU8(u8(value));
     case kU16:
-    case kS16: return setU16(u16(value));
+    case kS16:
+      return setU16(u16(value));
     case kU32:
-    case kS32: return setU32(u32(value));
+    case kS32:
+      return setU32(u32(value));
     case kU64:
-    case kS64: return setU64(u64(s64(value)));
-    case kF32: return setF32(f32(value));
-    case kF64: return setF64(f64(value));
-    default: return false;
+    case kS64:
+      return setU64(u64(s64(value)));
+    case kF32:
+      return setF32(f32(value));
+    case kF64:
+      return setF64(f64(value));
+    default:
+      return false;
   }
 }
 
@@ -481,11 +554,17 @@ ZeVector4 ZeProperty::getAsVector4() const {
       getValue(&v, sizeof v);
       return {v.x, v.y, v.z, 0};
     }
-    case kFloat3: getValue(f, 12); return {f[0], f[1], f[2], 0};
+    case kFloat3:
+      getValue(f, 12);
+      return {f[0], f[1], f[2], 0};
     case kVector4:
-    case kFloat4: getValue(f, 16); return {f[0], f[1], f[2], f[3]};
+    case kFloat4:
+      getValue(f, 16);
+      return {f[0], f[1], f[2], f[3]};
     case kFloat2:
-    case kEaseCurve: getValue(f, 8); return {f[0], f[1], 0, 0};
+    case kEaseCurve:
+      getValue(f, 8);
+      return {f[0], f[1], 0, 0};
     case kRange: {
       ZeRange r;
       getValue(&r, sizeof r);
@@ -501,7 +580,8 @@ ZeVector4 ZeProperty::getAsVector4() const {
       getValue(&r, sizeof r);
       return {f32(r.mStart), f32(u32(r.mStart) + r.mLength), 0, 0};
     }
-    default: return {0, 0, 0, 0};
+    default:
+      return {0, 0, 0, 0};
   }
 }
 
@@ -542,7 +622,8 @@ bool ZeProperty::setFromVector4(const ZeVector4& v) {
       const ZeRangeU16 r = makeRangeU16(propTruncToU16(v.x), propTruncToU16(v.y));
       return setValue(&r, sizeof r);
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -564,9 +645,11 @@ ZeMatrix ZeProperty::getAsMatrix44() const {
       break;
     case kFloat4x3:
       if (getValue(f, 48))
-        for (int r = 0; r < 4; ++r) m[r] = ZeVector4(f[r * 3], f[r * 3 + 1], f[r * 3 + 2], r == 3 ? 1.0f : 0.0f);
+        for (int r = 0; r < 4; ++r)
+          m[r] = ZeVector4(f[r * 3], f[r * 3 + 1], f[r * 3 + 2], r == 3 ? 1.0f : 0.0f);
       break;
-    default: break;
+    default:
+      break;
   }
   return m;
 }
@@ -587,7 +670,8 @@ bool ZeProperty::setFromMatrix44(const ZeMatrix& m) {
       for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) f[r * 3 + c] = m[r][c];
       return setValue(f, 48);
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -33,21 +33,73 @@ class ZeProperty {
 public:
   // Type codes; their names are the texts that documents carry.
   enum Type : u16 {
-    kUndefined, kClass, kClassRef, kBool, kU8, kU16, kU32, kU64, kS8, kS16, kS32, kS64, kF32, kF64,
-    kString, kColor, kPoint, kSize, kRect, kMatrix44, kVector3, kVector4, kQuaternion, kProperty,
-    kEvent, kGroup, kPageBegin, kPageEnd, kEvent32, kArray, kPropertyList, kGroupEnd, kCString, kTime,
-    kFloat2, kFloat3, kFloat4, kFloat3x3, kFloat4x3, kFloat4x4, kEaseCurve, kLine, kLineSegment, kRay,
-    kPlane, kSphere, kCapsule, kAabb, kObb, kCylinder, kTriangle, kCone, kTorus, kEllipsoid, kRange,
-    kRangeF, kRangeU16, kHermiteCurve,
-    kCustom = 58,      // custom type 0; custom type i has code kCustom + i
+    kUndefined,
+    kClass,
+    kClassRef,
+    kBool,
+    kU8,
+    kU16,
+    kU32,
+    kU64,
+    kS8,
+    kS16,
+    kS32,
+    kS64,
+    kF32,
+    kF64,
+    kString,
+    kColor,
+    kPoint,
+    kSize,
+    kRect,
+    kMatrix44,
+    kVector3,
+    kVector4,
+    kQuaternion,
+    kProperty,
+    kEvent,
+    kGroup,
+    kPageBegin,
+    kPageEnd,
+    kEvent32,
+    kArray,
+    kPropertyList,
+    kGroupEnd,
+    kCString,
+    kTime,
+    kFloat2,
+    kFloat3,
+    kFloat4,
+    kFloat3x3,
+    kFloat4x3,
+    kFloat4x4,
+    kEaseCurve,
+    kLine,
+    kLineSegment,
+    kRay,
+    kPlane,
+    kSphere,
+    kCapsule,
+    kAabb,
+    kObb,
+    kCylinder,
+    kTriangle,
+    kCone,
+    kTorus,
+    kEllipsoid,
+    kRange,
+    kRangeF,
+    kRangeU16,
+    kHermiteCurve,
+    kCustom = 58,  // custom type 0; custom type i has code kCustom + i
     kCustomLast = 73,
   };
   static constexpr u32 kCustomTypeCount = 16;
 
   enum Attribute : u16 {
-    kAttrReadOnly = 0x01,     // left out of object groups
-    kAttrNotStored = 0x02,    // skipped by the object serializer
-    kAttrFlag04 = 0x04,       // set by classes on markers; read by nobody here
+    kAttrReadOnly = 0x01,   // left out of object groups
+    kAttrNotStored = 0x02,  // skipped by the object serializer
+    kAttrFlag04 = 0x04,     // set by classes on markers; read by nobody here
     kAttrFlag08 = 0x08,
     kAttrReference = 0x10,    // the serializer stores only a reference to the object
     kAttrArray = 0x20,        // get and set address element `mIndex`; the count applies
@@ -126,7 +178,10 @@ public:
   // Composite layouts (vectors, matrices, shapes, ranges, time): `size` must be
   // the value size. Spare words of padded vectors are neither read nor written.
   bool getValue(void* out, u32 size) const;
-  template <class T> bool get(T* out) const { return getValue(out, u32(sizeof(T))); }
+  template <class T>
+  bool get(T* out) const {
+    return getValue(out, u32(sizeof(T)));
+  }
 
   bool setU8(u8 value) { return setValue(&value, 1); }
   bool setU16(u16 value) { return setValue(&value, 2); }
@@ -139,7 +194,10 @@ public:
   bool setString(const ZeString& text);
   bool setProperty(const ZeProperty& value);
   bool setValue(const void* value, u32 size);
-  template <class T> bool set(const T& value) { return setValue(&value, u32(sizeof(T))); }
+  template <class T>
+  bool set(const T& value) {
+    return setValue(&value, u32(sizeof(T)));
+  }
 
   // Conversions across types.
   s64 getAsInteger() const;
@@ -152,24 +210,25 @@ public:
   static ZeRange makeRange(s32 a, s32 b);
   static ZeRangeU16 makeRangeU16(u16 a, u16 b);
 
-  // Every diagnostic of the property code goes through here (one line each).
+  // Every diagnostic of the property code goes through here: one line each, to the
+  // error output of the message sink.
   static void diagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
   const char* mpName = "";
   u16 mType = kUndefined;
   u16 mAttribute = 0;
   ZeObject* mpOwner = nullptr;
-  void* mpValue = nullptr;           // member mode: the value (element 0 of an array)
-  Getter mpGetter = nullptr;         // accessor mode
-  Method mpMethod = nullptr;         // event and event32
-  u32 mCount = 0;                    // member mode: elements of an array; event32: the argument
+  void* mpValue = nullptr;    // member mode: the value (element 0 of an array)
+  Getter mpGetter = nullptr;  // accessor mode
+  Method mpMethod = nullptr;  // event and event32
+  u32 mCount = 0;             // member mode: elements of an array; event32: the argument
   CountGetter mpCountGetter = nullptr;
   Setter mpSetter = nullptr;
   CountSetter mpCountSetter = nullptr;
-  const ZeDTI* mpClass = nullptr;    // object values: the class they must be of (null: any)
-  u32 mIndex = 0;                    // the element an array access addresses
-  ZeProperty* mpNewer = nullptr;     // towards records added later
-  ZeProperty* mpOlder = nullptr;     // towards records added earlier
+  const ZeDTI* mpClass = nullptr;  // object values: the class they must be of (null: any)
+  u32 mIndex = 0;                  // the element an array access addresses
+  ZeProperty* mpNewer = nullptr;   // towards records added later
+  ZeProperty* mpOlder = nullptr;   // towards records added earlier
 
 private:
   bool indexInRange() const;
@@ -198,31 +257,40 @@ public:
 // instantiated once per accessor and called through a plain function pointer.
 namespace ZePropertyThunk {
 
-template <class F> struct Traits;
-template <class C, class R, class... A> struct Traits<R (C::*)(A...)> {
+template <class F>
+struct Traits;
+template <class C, class R, class... A>
+struct Traits<R (C::*)(A...)> {
   using Class = C;
   using Result = R;
   using First = std::tuple_element_t<0, std::tuple<A..., void>>;  // void when there is none
   static constexpr size_t kArity = sizeof...(A);
 };
-template <class C, class R, class... A> struct Traits<R (C::*)(A...) const> : Traits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct Traits<R (C::*)(A...) const> : Traits<R (C::*)(A...)> {};
 
-template <auto F> using ClassOf = typename Traits<decltype(F)>::Class;
+template <auto F>
+using ClassOf = typename Traits<decltype(F)>::Class;
 
-template <class T> constexpr bool kIsObjectPointer =
-    std::is_pointer_v<T> && std::is_base_of_v<ZeObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
+template <class T>
+constexpr bool kIsObjectPointer =
+    std::is_pointer_v<T>&& std::is_base_of_v<ZeObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
 // The record of the class an object-pointer type names; null for ZeObject (any
 // object will do) and for other types.
-template <class T> constexpr const ZeDTI* classOf() {
+template <class T>
+constexpr const ZeDTI* classOf() {
   using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
-  if constexpr (kIsObjectPointer<T> && !std::is_same_v<Pointee, ZeObject>) return &Pointee::DTI;
-  else return nullptr;
+  if constexpr (kIsObjectPointer<T> && !std::is_same_v<Pointee, ZeObject>)
+    return &Pointee::DTI;
+  else
+    return nullptr;
 }
 
 // Puts a getter's answer into the buffer: a text as its C string, an object as its
 // ZeObject pointer, anything else as its bytes.
-template <class V> const void* storeValue(const V& value, void* buffer) {
+template <class V>
+const void* storeValue(const V& value, void* buffer) {
   if constexpr (std::is_same_v<V, ZeString>) {
     const char* text = value.getText();
     std::memcpy(buffer, &text, sizeof text);
@@ -238,7 +306,8 @@ template <class V> const void* storeValue(const V& value, void* buffer) {
 
 // Value getters return the value ([index]) -> value; composite getters fill or
 // point at a value ((buffer[, index]) -> pointer).
-template <auto Get> const void* getter(ZeObject* owner, void* buffer, u32 index) {
+template <auto Get>
+const void* getter(ZeObject* owner, void* buffer, u32 index) {
   using T = Traits<decltype(Get)>;
   static_assert(!std::is_same_v<std::remove_cvref_t<typename T::Result>, ZeString> ||
                     std::is_lvalue_reference_v<typename T::Result>,
@@ -246,8 +315,10 @@ template <auto Get> const void* getter(ZeObject* owner, void* buffer, u32 index)
   auto* object = static_cast<typename T::Class*>(owner);
   if constexpr (std::is_pointer_v<typename T::First>) {
     using B = typename T::First;
-    if constexpr (T::kArity == 2) return (object->*Get)(static_cast<B>(buffer), index);
-    else return (object->*Get)(static_cast<B>(buffer));
+    if constexpr (T::kArity == 2)
+      return (object->*Get)(static_cast<B>(buffer), index);
+    else
+      return (object->*Get)(static_cast<B>(buffer));
   } else if constexpr (T::kArity == 1) {
     return storeValue((object->*Get)(index), buffer);
   } else {
@@ -255,15 +326,19 @@ template <auto Get> const void* getter(ZeObject* owner, void* buffer, u32 index)
   }
 }
 
-template <auto Set, class A> void callSetter(ZeObject* owner, const A& argument, u32 index) {
+template <auto Set, class A>
+void callSetter(ZeObject* owner, const A& argument, u32 index) {
   auto* object = static_cast<ClassOf<Set>*>(owner);
-  if constexpr (Traits<decltype(Set)>::kArity == 2) (object->*Set)(argument, index);
-  else (object->*Set)(argument);
+  if constexpr (Traits<decltype(Set)>::kArity == 2)
+    (object->*Set)(argument, index);
+  else
+    (object->*Set)(argument);
 }
 
 // Setters take (value[, index]): scalars, records and object pointers by value,
 // composites by pointer or reference, texts as a ZeString or its C string.
-template <auto Set> bool setter(ZeObject* owner, const void* value, u32 index) {
+template <auto Set>
+bool setter(ZeObject* owner, const void* value, u32 index) {
   using P = typename Traits<decltype(Set)>::First;
   using V = std::remove_cvref_t<P>;
   if constexpr (std::is_same_v<V, const char*>) {
@@ -288,39 +363,59 @@ template <auto Set> bool setter(ZeObject* owner, const void* value, u32 index) {
   return true;
 }
 
-template <auto F> u32 countGetter(ZeObject* owner) {
+template <auto F>
+u32 countGetter(ZeObject* owner) {
   return u32((static_cast<ClassOf<F>*>(owner)->*F)());
 }
-template <auto F> void countSetter(ZeObject* owner, u32 count) {
+template <auto F>
+void countSetter(ZeObject* owner, u32 count) {
   (static_cast<ClassOf<F>*>(owner)->*F)(count);
 }
-template <auto F> void method(ZeObject* owner, u32 argument) {
+template <auto F>
+void method(ZeObject* owner, u32 argument) {
   auto* object = static_cast<ClassOf<F>*>(owner);
-  if constexpr (Traits<decltype(F)>::kArity == 1) (object->*F)(argument);
-  else (object->*F)();
+  if constexpr (Traits<decltype(F)>::kArity == 1)
+    (object->*F)(argument);
+  else
+    (object->*F)();
 }
 
 // nullptr in place of a member function gives no thunk; a member function must
 // belong to the owner's class or one of its bases.
-template <auto F, class Owner> constexpr bool fits() {
-  if constexpr (std::is_null_pointer_v<decltype(F)>) return true;
-  else return std::is_base_of_v<ClassOf<F>, Owner>;
+template <auto F, class Owner>
+constexpr bool fits() {
+  if constexpr (std::is_null_pointer_v<decltype(F)>)
+    return true;
+  else
+    return std::is_base_of_v<ClassOf<F>, Owner>;
 }
-template <auto F> constexpr ZeProperty::Getter getterOf() {
-  if constexpr (std::is_null_pointer_v<decltype(F)>) return nullptr;
-  else return &getter<F>;
+template <auto F>
+constexpr ZeProperty::Getter getterOf() {
+  if constexpr (std::is_null_pointer_v<decltype(F)>)
+    return nullptr;
+  else
+    return &getter<F>;
 }
-template <auto F> constexpr ZeProperty::Setter setterOf() {
-  if constexpr (std::is_null_pointer_v<decltype(F)>) return nullptr;
-  else return &setter<F>;
+template <auto F>
+constexpr ZeProperty::Setter setterOf() {
+  if constexpr (std::is_null_pointer_v<decltype(F)>)
+    return nullptr;
+  else
+    return &setter<F>;
 }
-template <auto F> constexpr ZeProperty::CountGetter countGetterOf() {
-  if constexpr (std::is_null_pointer_v<decltype(F)>) return nullptr;
-  else return &countGetter<F>;
+template <auto F>
+constexpr ZeProperty::CountGetter countGetterOf() {
+  if constexpr (std::is_null_pointer_v<decltype(F)>)
+    return nullptr;
+  else
+    return &countGetter<F>;
 }
-template <auto F> constexpr ZeProperty::CountSetter countSetterOf() {
-  if constexpr (std::is_null_pointer_v<decltype(F)>) return nullptr;
-  else return &countSetter<F>;
+template <auto F>
+constexpr ZeProperty::CountSetter countSetterOf() {
+  if constexpr (std::is_null_pointer_v<decltype(F)>)
+    return nullptr;
+  else
+    return &countSetter<F>;
 }
 
 }  // namespace ZePropertyThunk

@@ -1,24 +1,30 @@
 // Property lists and the one record pool that every list of every thread draws from.
 #include "core/ZePropertyList.h"
 
-#include <mutex>
 #include <new>
+
+#include "platform/os/CriticalSection.h"
 
 namespace {
 
 // Raw storage, so that the pool costs no start-up work and no image space: a record
 // is constructed by copying a description into it when it is handed out.
 alignas(ZeProperty) unsigned char sPropPoolStorage[ZePropertyList::kPoolSize * sizeof(ZeProperty)];
-u32 sPropPoolHandedOut;            // array records handed out so far; they never go back to the array
-u32 sPropPoolInUse;                // records in lists now
-ZeProperty* sPropPoolFreeChain;    // returned records, chained through their older links
-constinit std::mutex sPropPoolLock;  // constant-initialised: usable by any static initialiser
+u32 sPropPoolHandedOut;          // array records handed out so far; they never go back to the array
+u32 sPropPoolInUse;              // records in lists now
+ZeProperty* sPropPoolFreeChain;  // returned records, chained through their older links
+
+// Made on first use, so that lists built by static initialisers find it in place.
+os::CriticalSection& propPoolLock() {
+  static os::CriticalSection lock;
+  return lock;
+}
 
 static_assert(std::is_trivially_copyable_v<ZeProperty> && std::is_trivially_destructible_v<ZeProperty>);
 static_assert(sizeof(ZeProperty) <= ZeProperty::kValueBufferSize);
 
 void* takePropRecord() {
-  std::lock_guard<std::mutex> guard(sPropPoolLock);
+  os::ScopedLock guard(propPoolLock());
   void* record = nullptr;
   if (sPropPoolFreeChain) {
     record = sPropPoolFreeChain;
@@ -44,8 +50,10 @@ ZeProperty* ZePropertyList::add(const ZeProperty& description) {
   ZeProperty* record = new (memory) ZeProperty(description);
   record->mpNewer = nullptr;
   record->mpOlder = mpNewest;
-  if (mpNewest) mpNewest->mpNewer = record;
-  else mpOldest = record;
+  if (mpNewest)
+    mpNewest->mpNewer = record;
+  else
+    mpOldest = record;
   mpNewest = record;
   ++mCount;
   return record;
@@ -55,7 +63,7 @@ void ZePropertyList::clear() {
   if (!mpNewest) return;
   {
     // The list is already a chain through the older links: splice it whole onto the free chain.
-    std::lock_guard<std::mutex> guard(sPropPoolLock);
+    os::ScopedLock guard(propPoolLock());
     mpOldest->mpOlder = sPropPoolFreeChain;
     sPropPoolFreeChain = mpNewest;
     sPropPoolInUse -= mCount;
@@ -87,12 +95,12 @@ ZeProperty* ZePropertyList::findByName(const char* name) const {
 }
 
 u32 ZePropertyList::getPoolInUse() {
-  std::lock_guard<std::mutex> guard(sPropPoolLock);
+  os::ScopedLock guard(propPoolLock());
   return sPropPoolInUse;
 }
 
 u32 ZePropertyList::getPoolHandedOut() {
-  std::lock_guard<std::mutex> guard(sPropPoolLock);
+  os::ScopedLock guard(propPoolLock());
   return sPropPoolHandedOut;
 }
 
@@ -100,11 +108,10 @@ ZeProperty* ZePropertyList::addChecked(ZeProperty& description, size_t elementSi
   // Embedded objects are as large as their class; every other member must be as wide as its type.
   const u32 size = description.valueSize();
   if (description.mType != ZeProperty::kClass && size != 0 && elementSize != size) {
-    ZeProperty::diagnostic("\"%s\" not added: a member of %zu bytes cannot hold a %s (%u bytes)",
-                           description.mpName, elementSize,
-                           ZeProperty::typeName(description.mType) ? ZeProperty::typeName(description.mType)
-                                                                   : "custom",
-                           size);
+    ZeProperty::diagnostic(
+        "\"%s\" not added: a member of %zu bytes cannot hold a %s (%u bytes)", description.mpName,
+        elementSize,
+        ZeProperty::typeName(description.mType) ? ZeProperty::typeName(description.mType) : "custom", size);
     return nullptr;
   }
   description.mpClass = valueClass;

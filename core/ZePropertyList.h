@@ -46,7 +46,7 @@ public:
   void clear();
 
   u32 count() const { return mCount; }
-  ZeProperty* getAt(u32 n) const;  // the n-th added, null when n >= count
+  ZeProperty* getAt(u32 n) const;                   // the n-th added, null when n >= count
   ZeProperty* getLast() const { return mpOldest; }  // the first added: walks start here
   ZeProperty* getNewest() const { return mpNewest; }
   // The newest record with that type and name (a subclass's record shadows its parent's).
@@ -69,14 +69,16 @@ public:
     return addArray(owner, name, type, array, u32(N), attribute);
   }
   template <class T>
-  ZeProperty* addArray(ZeObject* owner, const char* name, u16 type, T* address, u32 count, u16 attribute = 0) {
+  ZeProperty* addArray(ZeObject* owner, const char* name, u16 type, T* address, u32 count,
+                       u16 attribute = 0) {
     ZeProperty d;
     d.initMemberArray(owner, type, name, memberAddress(address), count, attribute);
     return addChecked(d, sizeof(T), ZePropertyThunk::classOf<T>());
   }
 
   template <auto Get, auto Set = nullptr>
-  ZeProperty* addAccessor(ZePropertyThunk::ClassOf<Get>* owner, const char* name, u16 type, u16 attribute = 0) {
+  ZeProperty* addAccessor(ZePropertyThunk::ClassOf<Get>* owner, const char* name, u16 type,
+                          u16 attribute = 0) {
     using namespace ZePropertyThunk;
     static_assert(fits<Set, ClassOf<Get>>(), "the setter must belong to the getter's class or a base");
     ZeProperty d;
@@ -87,8 +89,9 @@ public:
   ZeProperty* addArrayAccessor(ZePropertyThunk::ClassOf<Get>* owner, const char* name, u16 type,
                                u16 attribute = 0) {
     using namespace ZePropertyThunk;
-    static_assert(fits<Set, ClassOf<Get>>() && fits<GetCount, ClassOf<Get>>() &&
-                  fits<SetCount, ClassOf<Get>>(), "accessors must belong to the getter's class or a base");
+    static_assert(
+        fits<Set, ClassOf<Get>>() && fits<GetCount, ClassOf<Get>>() && fits<SetCount, ClassOf<Get>>(),
+        "accessors must belong to the getter's class or a base");
     ZeProperty d;
     d.initAccessor(owner, type, name, getterOf<Get>(), setterOf<Set>(), attribute | ZeProperty::kAttrArray,
                    countGetterOf<GetCount>(), countSetterOf<SetCount>());
@@ -132,9 +135,12 @@ public:
 
 private:
   // An embedded object's address is kept as its ZeObject part.
-  template <class T> static void* memberAddress(T* address) {
-    if constexpr (std::is_base_of_v<ZeObject, T>) return static_cast<ZeObject*>(address);
-    else return const_cast<std::remove_cv_t<T>*>(address);
+  template <class T>
+  static void* memberAddress(T* address) {
+    if constexpr (std::is_base_of_v<ZeObject, T>)
+      return static_cast<ZeObject*>(address);
+    else
+      return const_cast<std::remove_cv_t<T>*>(address);
   }
   // Adds a member description after checking the member's width against the type.
   ZeProperty* addChecked(ZeProperty& description, size_t elementSize, const ZeDTI* valueClass);

@@ -6,16 +6,18 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <new>
-#include <string>
 #include <vector>
 
+#include "bench/common/BenchRatio.h"
 #include "core/ZePropertyList.h"
 #include "core/ZeVector.h"
 
 namespace {
 std::atomic<u64> sBenchHeapAllocations{0};
+u64 sBenchBuildAllocations;  // heap allocations seen inside the timed build loops
+u64 sBenchBuildRuns;
 
 void* benchAllocate(size_t size, size_t alignment) {
   sBenchHeapAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -69,8 +71,9 @@ public:
   void reset() {}
 
   static constexpr const char* kNames[36] = {
-      "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "v0", "v1",
-      "v2", "v3", "v4", "v5", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "e0", "e1", "e2", "e3", "e4", "e5",
+      "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "w0", "w1", "w2", "w3",
+      "w4", "w5", "w6", "w7", "v0", "v1", "v2", "v3", "v4", "v5", "s0", "s1",
+      "s2", "s3", "s4", "s5", "s6", "s7", "e0", "e1", "e2", "e3", "e4", "e5",
   };
   f32 mFloats[8] = {};
   u32 mWords[8] = {};
@@ -99,6 +102,8 @@ void BM_PropertyListBuildDestroy40(benchmark::State& state) {
   const u64 allocations = sBenchHeapAllocations.load() - before;
   state.counters["heap_allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * kBenchRecords);
+  sBenchBuildAllocations += allocations;
+  sBenchBuildRuns += state.iterations();
 }
 BENCHMARK(BM_PropertyListBuildDestroy40);
 
@@ -147,35 +152,15 @@ void BM_MallocRecords40(benchmark::State& state) {
 }
 BENCHMARK(BM_MallocRecords40);
 
-class benchRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-      auto allocations = run.counters.find("heap_allocs");
-      if (allocations != run.counters.end())
-        mAllocations[run.benchmark_name()] = allocations->second.value * double(run.iterations);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> mTimes;
-  std::map<std::string, double> mAllocations;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const char* build = "BM_PropertyListBuildDestroy40";
-  const char* pool = "BM_PropertyListAdd40";
-  const char* heap = "BM_MallocRecords40";
-  if (reporter.mAllocations.count(build))
-    std::printf("property list build + destroy of %u records: %.0f heap allocations in all iterations\n",
-                kBenchRecords, reporter.mAllocations[build]);
-  if (reporter.mTimes.count(pool) && reporter.mTimes.count(heap) && reporter.mTimes[pool] > 0)
-    std::printf("glibc malloc records time / property pool time: %.2f\n", reporter.mTimes[heap] / reporter.mTimes[pool]);
+  const int result = runBenchmarksWithRatios({{"BM_PropertyListAdd40", "BM_MallocRecords40"}});
+  if (sBenchBuildRuns > 0)
+    std::printf("property list build + destroy of %u records: %llu heap allocations in %llu builds\n",
+                kBenchRecords, (unsigned long long)sBenchBuildAllocations,
+                (unsigned long long)sBenchBuildRuns);
   benchmark::Shutdown();
-  return 0;
+  return result;
 }

@@ -1,14 +1,44 @@
 // Property lists: registration order, shadowing, lookups and the record pool shared by all threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/ZeError.h"
 #include "core/ZePropertyList.h"
 
 namespace {
+
+// Collects what is written to the message sink's error output while it lives.
+class plDiagnostics {
+public:
+  plDiagnostics() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    mpSavedOutput = sink.mOutput[ZeMessageSink::kOutputError];
+    mpSavedUser = sink.mpUser[ZeMessageSink::kOutputError];
+    sink.mOutput[ZeMessageSink::kOutputError] = &collect;
+    sink.mpUser[ZeMessageSink::kOutputError] = &mText;
+  }
+  ~plDiagnostics() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    sink.mOutput[ZeMessageSink::kOutputError] = mpSavedOutput;
+    sink.mpUser[ZeMessageSink::kOutputError] = mpSavedUser;
+  }
+  std::string take() {
+    std::string text;
+    text.swap(mText);
+    return text;
+  }
+
+private:
+  static void collect(const char* text, void* user) { static_cast<std::string*>(user)->append(text); }
+  ZeMessageSink::Output mpSavedOutput;
+  void* mpSavedUser;
+  std::string mText;
+};
 
 class plBase : public ZeObject {
 public:
@@ -111,11 +141,12 @@ TEST(ZePropertyPool, RecordBeyondThePoolIsRefused) {
   EXPECT_EQ(ZePropertyList::getPoolInUse(), ZePropertyList::kPoolSize);
 
   ZePropertyList other;
-  testing::internal::CaptureStderr();
+  plDiagnostics diagnostics;
   EXPECT_EQ(other.add(description), nullptr);
-  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string errors = diagnostics.take();
   EXPECT_NE(errors.find("overflow"), std::string::npos);
   EXPECT_NE(errors.find("9216"), std::string::npos);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);  // one line per refusal
   EXPECT_EQ(other.count(), 0u);
 
   full.clear();

@@ -6,10 +6,39 @@
 #include <string>
 
 #include "core/ZeArray.h"
+#include "core/ZeError.h"
 #include "core/ZePropertyList.h"
 #include "core/ZeVector.h"
 
 namespace {
+
+// Collects what is written to the message sink's error output while it lives.
+class propDiagnostics {
+public:
+  propDiagnostics() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    mpSavedOutput = sink.mOutput[ZeMessageSink::kOutputError];
+    mpSavedUser = sink.mpUser[ZeMessageSink::kOutputError];
+    sink.mOutput[ZeMessageSink::kOutputError] = &collect;
+    sink.mpUser[ZeMessageSink::kOutputError] = &mText;
+  }
+  ~propDiagnostics() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    sink.mOutput[ZeMessageSink::kOutputError] = mpSavedOutput;
+    sink.mpUser[ZeMessageSink::kOutputError] = mpSavedUser;
+  }
+  std::string take() {
+    std::string text;
+    text.swap(mText);
+    return text;
+  }
+
+private:
+  static void collect(const char* text, void* user) { static_cast<std::string*>(user)->append(text); }
+  ZeMessageSink::Output mpSavedOutput;
+  void* mpSavedUser;
+  std::string mText;
+};
 
 class propTarget : public ZeObject {
   ZE_DTI_DECLARE(propTarget)
@@ -44,9 +73,9 @@ public:
 
   s32 getHp() const { return mHp; }
   void setHp(s32 hp) { mHp = hp; }
-  ZeVector3 getAngle() const { return mAngle; }                        // composite by value
+  ZeVector3 getAngle() const { return mAngle; }  // composite by value
   void setAngle(ZeVector3 angle) { mAngle = angle; }
-  const ZeVector3* fillAngle(ZeVector3* buffer) const {                // composite through a buffer
+  const ZeVector3* fillAngle(ZeVector3* buffer) const {  // composite through a buffer
     *buffer = mAngle;
     return buffer;
   }
@@ -80,18 +109,21 @@ TEST(ZePropertyTypes, NamesAndSizesOfEveryCode) {
   };
   // Written out independently of the implementation's table.
   const Row rows[59] = {
-      {"undefined", 0}, {"class", p},        {"classref", p},      {"bool", 1},          {"u8", 1},
-      {"u16", 2},       {"u32", 4},          {"u64", 8},           {"s8", 1},            {"s16", 2},
-      {"s32", 4},       {"s64", 8},          {"f32", 4},           {"f64", 8},           {"string", p},
-      {"color", 4},     {"point", 8},        {"size", 8},          {"rect", 16},         {"matrix44", 64},
-      {"vector3", 16},  {"vector4", 16},     {"quaternion", 16},   {"property", sizeof(ZeProperty)},
-      {"event", 0},     {"group", 0},        {"pagebegin", 0},     {"pageend", 0},       {"event32", 0},
-      {"array", 0},     {"propertylist", 0}, {"groupend", 0},      {"cstring", p},       {"time", 8},
-      {"float2", 8},    {"float3", 12},      {"float4", 16},       {"float3x3", 36},     {"float4x3", 48},
-      {"float4x4", 64}, {"easecurve", 8},    {"line", 32},         {"linesegment", 32},  {"ray", 32},
-      {"Plane", 16},    {"sphere", 16},      {"capsule", 48},      {"aabb", 32},         {"obb", 80},
-      {"cylinder", 64}, {"triangle", 48},    {"cone", 32},         {"torus", 32},        {"ellpsoid", 32},
-      {"range", 8},     {"rangef", 8},       {"rangeu16", 4},      {"hermitecurve", 64}, {"custom", p},
+      {"undefined", 0}, {"class", p},         {"classref", p},     {"bool", 1},
+      {"u8", 1},        {"u16", 2},           {"u32", 4},          {"u64", 8},
+      {"s8", 1},        {"s16", 2},           {"s32", 4},          {"s64", 8},
+      {"f32", 4},       {"f64", 8},           {"string", p},       {"color", 4},
+      {"point", 8},     {"size", 8},          {"rect", 16},        {"matrix44", 64},
+      {"vector3", 16},  {"vector4", 16},      {"quaternion", 16},  {"property", sizeof(ZeProperty)},
+      {"event", 0},     {"group", 0},         {"pagebegin", 0},    {"pageend", 0},
+      {"event32", 0},   {"array", 0},         {"propertylist", 0}, {"groupend", 0},
+      {"cstring", p},   {"time", 8},          {"float2", 8},       {"float3", 12},
+      {"float4", 16},   {"float3x3", 36},     {"float4x3", 48},    {"float4x4", 64},
+      {"easecurve", 8}, {"line", 32},         {"linesegment", 32}, {"ray", 32},
+      {"Plane", 16},    {"sphere", 16},       {"capsule", 48},     {"aabb", 32},
+      {"obb", 80},      {"cylinder", 64},     {"triangle", 48},    {"cone", 32},
+      {"torus", 32},    {"ellpsoid", 32},     {"range", 8},        {"rangef", 8},
+      {"rangeu16", 4},  {"hermitecurve", 64}, {"custom", p},
   };
   for (u16 code = 0; code < 59; ++code) {
     EXPECT_STREQ(ZeProperty::typeName(code), rows[code].name);
@@ -119,12 +151,12 @@ TEST(ZePropertyMember, ArrayElementsAndIndexChecks) {
   EXPECT_TRUE(slots->setU16(99));
   EXPECT_EQ(h.mSlots[3], 99);
 
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   slots->mIndex = 6;
   EXPECT_EQ(slots->getU16(), 0);
   EXPECT_FALSE(slots->setU16(1));
   EXPECT_FALSE(slots->setCount(7));  // a fixed array cannot grow
-  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string errors = diagnostics.take();
   EXPECT_NE(errors.find("mSlots"), std::string::npos);
   EXPECT_EQ(slots->getCount(), 6u);
   EXPECT_TRUE(slots->setCount(2));
@@ -135,10 +167,9 @@ TEST(ZePropertyMember, ArrayElementsAndIndexChecks) {
 
   // The wrong width neither reads nor writes.
   slots->mIndex = 0;
-  testing::internal::CaptureStderr();
   EXPECT_EQ(slots->getU32(), 0u);
   EXPECT_FALSE(slots->setU32(0xFFFFFFFF));
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
   EXPECT_EQ(h.mSlots[0], 10);
   EXPECT_EQ(h.mSlots[1], 11);
 }
@@ -146,10 +177,10 @@ TEST(ZePropertyMember, ArrayElementsAndIndexChecks) {
 TEST(ZePropertyMember, RegistrationRefusesMembersOfTheWrongWidth) {
   propHolder h;
   ZePropertyList list;
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_EQ(list.addMember(&h, "mNarrow", ZeProperty::kClassRef, &h.mNarrow), nullptr);
   EXPECT_EQ(list.addMember(&h, "mNarrow", ZeProperty::kU16, &h.mNarrow), nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("mNarrow"), std::string::npos);
+  EXPECT_NE(diagnostics.take().find("mNarrow"), std::string::npos);
   EXPECT_EQ(list.count(), 0u);
 }
 
@@ -367,7 +398,7 @@ TEST(ZePropertyMember, TextsShareBodies) {
   EXPECT_TRUE(texts->setString(value));
   EXPECT_STREQ(h.mTexts[1].getText(), "door");
   texts->mIndex = 2;
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(texts->setString(value));
   EXPECT_STREQ(texts->getString(), "");
 
@@ -376,7 +407,7 @@ TEST(ZePropertyMember, TextsShareBodies) {
   h.mpCText = nullptr;
   EXPECT_STREQ(ctext->getString(), "");
   EXPECT_FALSE(text->setU64(1));
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
 }
 
 TEST(ZePropertyMember, ObjectsArePointerWideAndOfTheRightClass) {
@@ -391,9 +422,9 @@ TEST(ZePropertyMember, ObjectsArePointerWideAndOfTheRightClass) {
   EXPECT_TRUE(typed->setObject(&target));
   EXPECT_EQ(h.mpTarget, &target);
   EXPECT_EQ(typed->getObject(), &target);
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(typed->setObject(&other));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("wrong class"), std::string::npos);
+  EXPECT_NE(diagnostics.take().find("wrong class"), std::string::npos);
   EXPECT_EQ(h.mpTarget, &target);
   EXPECT_TRUE(typed->setObject(nullptr));
   EXPECT_EQ(h.mpTarget, nullptr);
@@ -420,9 +451,9 @@ TEST(ZePropertyMember, EmbeddedObjectArraysStepByInstanceSize) {
   EXPECT_EQ(array->getObject(), &owner.mParts[2]);
   array->mIndex = 3;
   EXPECT_EQ(array->getObject(), nullptr);
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(single->setObject(&owner.mParts[1]));  // an embedded object cannot be replaced
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
 }
 
 TEST(ZePropertyAccessor, ValueShapes) {
@@ -469,10 +500,10 @@ TEST(ZePropertyAccessor, IndexedValuesAndCounts) {
   EXPECT_EQ(h.mWeights[2], 9.0f);
   EXPECT_TRUE(weights->setCount(1));
   EXPECT_EQ(h.mWeightNum, 1u);
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(weights->setF32(1.0f));  // index 2 is no longer below the count
   EXPECT_EQ(weights->getF32(), 0.0f);
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
   EXPECT_EQ(h.mWeights[2], 9.0f);
 }
 
@@ -481,18 +512,19 @@ TEST(ZePropertyAccessor, ObjectsAndTexts) {
   propTarget target;
   propOther other;
   ZePropertyList list;
-  ZeProperty* parts = list.addArrayAccessor<&propHolder::getPart, &propHolder::setPart, &propHolder::getPartNum>(
-      &h, "mpPart", ZeProperty::kClassRef);
+  ZeProperty* parts =
+      list.addArrayAccessor<&propHolder::getPart, &propHolder::setPart, &propHolder::getPartNum>(
+          &h, "mpPart", ZeProperty::kClassRef);
   parts->mIndex = 1;
   EXPECT_TRUE(parts->setObject(&target));
   EXPECT_EQ(h.mParts[1], &target);
   EXPECT_EQ(parts->getObject(), &target);
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(parts->setObject(&other));  // the setter's class is checked
   parts->mIndex = 2;
   EXPECT_FALSE(parts->setObject(&target));
   EXPECT_EQ(parts->getObject(), nullptr);
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
   EXPECT_EQ(h.mParts[1], &target);
 
   // An accessor array without a count getter has no readable element.
@@ -656,8 +688,8 @@ TEST(ZePropertyArray, StoredThroughItsProperties) {
   EXPECT_EQ(array.mpArray[3], fresh);
   EXPECT_EQ(elements->getObject(), fresh);
   elements->mIndex = 4;
-  testing::internal::CaptureStderr();
+  propDiagnostics diagnostics;
   EXPECT_FALSE(elements->setObject(fresh));
-  testing::internal::GetCapturedStderr();
+  diagnostics.take();
   EXPECT_EQ(elements->getObject(), nullptr);
 }
