@@ -57,11 +57,11 @@ void sResource::buildArchives() {
       ZeFile::FileInfo info;
       const std::string pattern = std::string(getResourcePath()) + (folder.empty() ? "" : "\\" + folder) + "\\*";
       for (bool found = info.find(pattern.c_str()); found; found = info.find(nullptr)) {
-        if (info.mName[0] == '.') continue;
+        if (info.mName.getText()[0] == '.') continue;
         if (info.mAttr & ZeFile::FileInfo::kAttrDirectory) {
-          if (nextLevel.size() < kBuildFoldersPerLevel) nextLevel.push_back(joinRelative(folder, info.mName));
-        } else if (equalsNoCase(typeOfName(info.mName), kArchiveListType) && archives.size() < kBuildArchivesPerLevel) {
-          archives.push_back(joinRelative(folder, baseOfName(info.mName)));
+          if (nextLevel.size() < kBuildFoldersPerLevel) nextLevel.push_back(joinRelative(folder, info.mName.getText()));
+        } else if (equalsNoCase(typeOfName(info.mName.getText()), kArchiveListType) && archives.size() < kBuildArchivesPerLevel) {
+          archives.push_back(joinRelative(folder, baseOfName(info.mName.getText())));
         }
       }
     }
@@ -88,13 +88,13 @@ void sResource::convertFolder(ZeDTI* dti, const char* ext, const char* targetExt
   const std::string base = std::string(getResourcePath()) + (folder.empty() ? "" : "\\" + folder);
   const std::string pattern = base + "\\*";
   for (bool found = info.find(pattern.c_str()); found; found = info.find(nullptr)) {
-    if (info.mName[0] == '.') continue;
+    if (info.mName.getText()[0] == '.') continue;
     if (info.mAttr & ZeFile::FileInfo::kAttrDirectory) {
-      convertFolder(dti, ext, targetExt, joinRelative(folder, info.mName));
+      convertFolder(dti, ext, targetExt, joinRelative(folder, info.mName.getText()));
       continue;
     }
-    if (!equalsNoCase(typeOfName(info.mName), ext)) continue;
-    const std::string path = joinRelative(folder, baseOfName(info.mName));
+    if (!equalsNoCase(typeOfName(info.mName.getText()), ext)) continue;
+    const std::string path = joinRelative(folder, baseOfName(info.mName.getText()));
     char target[kFilePathMax];
     std::snprintf(target, sizeof target, "%s\\%s\\%s.%s", getRootDirectory(), kConvertFolders[mConvertTarget],
                   path.c_str(), targetExt);
