@@ -49,7 +49,7 @@ function(gw_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXTRA" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   gw_link_whole(${name} ${ARG_LIBS})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_EXTRA})
+  target_link_libraries(${name} PRIVATE gw_benchutil benchmark::benchmark ${ARG_EXTRA})
 endfunction()
 
 # gw_sources(var folder): every .cpp below a folder. New files join their

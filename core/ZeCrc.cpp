@@ -1,4 +1,4 @@
-// Table-driven CRC-32 (slicing by eight) without the final inversion.
+// Table-driven CRC-32 (slicing by sixteen) without the final inversion.
 #include "core/ZeCrc.h"
 
 #include <array>
@@ -7,7 +7,7 @@
 namespace {
 
 struct CrcTables {
-  std::array<std::array<u32, 256>, 8> t{};
+  std::array<std::array<u32, 256>, 16> t{};
   constexpr CrcTables() {
     for (u32 i = 0; i < 256; ++i) {
       u32 c = i;
@@ -15,7 +15,7 @@ struct CrcTables {
       t[0][i] = c;
     }
     for (u32 i = 0; i < 256; ++i)
-      for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+      for (int s = 1; s < 16; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
   }
 };
 
@@ -27,15 +27,19 @@ constexpr CrcTables kCrc{};
 u32 ZeCrc::hashBytes(const void* data, size_t size, u32 crc) {
   const u8* p = static_cast<const u8*>(data);
   const auto& t = kCrc.t;
-  while (size >= 8) {
-    u32 lo, hi;
-    std::memcpy(&lo, p, 4);
-    std::memcpy(&hi, p + 4, 4);
-    lo ^= crc;
-    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-          t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-    p += 8;
-    size -= 8;
+  // Little-endian words: byte k of the block uses table 15 - k.
+  while (size >= 16) {
+    u32 w[4];
+    std::memcpy(w, p, 16);
+    w[0] ^= crc;
+    crc = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int base = 15 - 4 * k;
+      crc ^= t[base][w[k] & 0xFF] ^ t[base - 1][(w[k] >> 8) & 0xFF] ^ t[base - 2][(w[k] >> 16) & 0xFF] ^
+             t[base - 3][w[k] >> 24];
+    }
+    p += 16;
+    size -= 16;
   }
   while (size--) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
   return crc;
