@@ -1,6 +1,5 @@
 // Small vector, quaternion and matrix value types shared by the whole engine.
-// Matrices are 4x4 floats stored row by row and used with row vectors
-// (p' = p x M): rows 0-2 are the axes, row 3 the translation.
+// Including this header also gives ZeMatrix (core/ZeMatrix.h).
 #pragma once
 
 #include <cmath>
@@ -52,10 +51,5 @@ struct alignas(16) ZeQuaternion {
   f32 x = 0, y = 0, z = 0, w = 1;
 };
 
-struct alignas(16) ZeMatrix {
-  ZeVector4 m[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-
-  ZeVector4& operator[](int row) { return m[row]; }
-  const ZeVector4& operator[](int row) const { return m[row]; }
-  static ZeMatrix identity() { return ZeMatrix{}; }
-};
+// The matrix type and its builders live beside the vectors.
+#include "core/ZeMatrix.h"

@@ -1,0 +1,24 @@
+// The process-wide random number generator: Marsaglia's four-word xorshift with
+// the shift triple 15, 4, 21. Every ZeRandom shares the one state.
+#pragma once
+
+#include "core/ZeTypes.h"
+
+class ZeRandom {
+public:
+  static constexpr u32 kStartWords[4] = {123456789u, 362436069u, 521288629u, 88675123u};
+  static constexpr u32 kDefaultSeed = 4357;
+
+  // Seeds the shared state with kDefaultSeed.
+  ZeRandom();
+
+  // Mixes x into the current state; the outcome depends on the state before.
+  static void seed(u32 x);
+  static u32 next();
+  // next() / 2^32, always below 1.
+  static f32 nextFloat();
+
+  // The four state words, for tests and for saving a sequence position.
+  static void getState(u32 out[4]);
+  static void setState(const u32 words[4]);
+};
