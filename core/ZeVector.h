@@ -45,7 +45,19 @@ struct alignas(16) ZeVector4 {
   f32& operator[](int i) { return (&x)[i]; }
   f32 operator[](int i) const { return (&x)[i]; }
   bool operator==(const ZeVector4& b) const { return x == b.x && y == b.y && z == b.z && w == b.w; }
+
+  // (r, g, b, a) from a packed ARGB word, each byte x 1/255.
+  void setColor(u32 argb) {
+    constexpr f32 kByteScale = 1.0f / 255.0f;
+    x = static_cast<f32>((argb >> 16) & 0xFF) * kByteScale;
+    y = static_cast<f32>((argb >> 8) & 0xFF) * kByteScale;
+    z = static_cast<f32>(argb & 0xFF) * kByteScale;
+    w = static_cast<f32>(argb >> 24) * kByteScale;
+  }
 };
+
+// Four floats used as a colour (r, g, b, a) or any other quadruple.
+using ZeFloat4 = ZeVector4;
 
 struct alignas(16) ZeQuaternion {
   f32 x = 0, y = 0, z = 0, w = 1;

@@ -1,0 +1,30 @@
+// The message sink (four output routines with their user values) and the
+// engine's only fatal exit.
+#pragma once
+
+#include "core/ZeTypes.h"
+
+struct ZeMessageSink {
+  using Output = void (*)(const char* text, void* user);
+  enum Kind : u32 { kOutputMessage, kOutputWarning, kOutputError, kOutputFatal, kOutputCount };
+
+  // All four start as printing to standard output; the application shell
+  // installs its own fatal routine.
+  Output mOutput[kOutputCount];
+  void* mpUser[kOutputCount];
+
+  // The process-wide sink.
+  static ZeMessageSink& global();
+  static void printToStdout(const char* text, void* user);
+};
+
+class ZeError {
+public:
+  static constexpr u32 kMessageSize = 1024;
+  static constexpr int kExitCode = 1;
+
+  // Formats the message (cut to 1,023 characters), hands it to the sink's fatal
+  // routine when one is set, and ends the process with exit code 1.
+  [[noreturn]] static void fatal(const ZeMessageSink& sink, const char* format, ...)
+      __attribute__((format(printf, 2, 3)));
+};

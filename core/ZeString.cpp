@@ -1,0 +1,124 @@
+// Shared text bodies: allocation from the "Global" heap slot, sharing and ordering.
+#include "core/ZeString.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/ZeAllocator.h"
+
+namespace {
+constexpr u32 kStringFormatBufferSize = 1024;
+// Keeps length + header + terminator inside the allocator's u32 size.
+constexpr u32 kStringMaxLength = 0x7FFFFF00u;
+}  // namespace
+
+ZeString::ZeString(const ZeString& other) : mpBody(other.mpBody) {
+  if (mpBody) mpBody->mRefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+ZeString& ZeString::operator=(const ZeString& other) {
+  // Take the new reference first, so that assigning a string to itself is safe.
+  Body* body = other.mpBody;
+  if (body) body->mRefCount.fetch_add(1, std::memory_order_relaxed);
+  release();
+  mpBody = body;
+  return *this;
+}
+
+ZeString& ZeString::operator=(ZeString&& other) noexcept {
+  if (this != &other) {
+    release();
+    mpBody = other.mpBody;
+    other.mpBody = nullptr;
+  }
+  return *this;
+}
+
+ZeString::Body* ZeString::makeBody(const char* text, u32 length) {
+  if (length == 0 || length > kStringMaxLength) return nullptr;
+  void* memory = ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->alloc(u32(sizeof(Body)) + length + 1, 16);
+  if (!memory) return nullptr;
+  Body* body = new (memory) Body;
+  body->mRefCount.store(1, std::memory_order_relaxed);
+  body->mLength = s32(length);
+  if (text) std::memcpy(body->text(), text, length);
+  body->text()[length] = '\0';
+  return body;
+}
+
+void ZeString::freeBody(Body* body) {
+  body->~Body();
+  ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->free(body);
+}
+
+void ZeString::init(const char* text) {
+  Body* body = text ? makeBody(text, u32(strnlen(text, size_t(kStringMaxLength) + 1))) : nullptr;
+  release();
+  mpBody = body;
+}
+
+void ZeString::release() {
+  if (mpBody && mpBody->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) freeBody(mpBody);
+  mpBody = nullptr;
+}
+
+void ZeString::appendText(const char* text) {
+  ZeString other(text);
+  append(other);
+}
+
+void ZeString::append(const ZeString& other) {
+  if (!other.mpBody) return;
+  if (!mpBody) {
+    *this = other;
+    return;
+  }
+  Body* joined = concat(mpBody, other.mpBody);
+  if (!joined) return;  // too long or out of memory: the text stays as it was
+  release();
+  mpBody = joined;
+}
+
+ZeString::Body* ZeString::concat(const Body* a, const Body* b) {
+  const u64 lengthA = a ? u64(a->mLength) : 0;
+  const u64 lengthB = b ? u64(b->mLength) : 0;
+  if (lengthA + lengthB > kStringMaxLength) return nullptr;
+  Body* body = makeBody(nullptr, u32(lengthA + lengthB));
+  if (!body) return nullptr;
+  if (lengthA) std::memcpy(body->text(), a->text(), lengthA);
+  if (lengthB) std::memcpy(body->text() + lengthA, b->text(), lengthB);
+  return body;
+}
+
+void ZeString::format(const char* pattern, ...) {
+  ZeAllocator* work = ZeAllocator::getSlot(ZeAllocator::kSlotWork);
+  char* buffer = static_cast<char*>(work->alloc(kStringFormatBufferSize, 16));
+  if (!buffer) {
+    release();
+    return;
+  }
+  va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(buffer, kStringFormatBufferSize, pattern, args);
+  va_end(args);
+  init(buffer);
+  work->free(buffer);
+}
+
+int ZeString::compare(const Body* a, const Body* b) {
+  const auto* textA = reinterpret_cast<const unsigned char*>(a->text());
+  const auto* textB = reinterpret_cast<const unsigned char*>(b->text());
+  for (s32 i = 0; i < a->mLength; ++i)
+    if (textA[i] != textB[i]) return int(textA[i]) - int(textB[i]);
+  return 0;
+}
+
+int ZeString::order(const Body* a, const Body* b) {
+  if (a == b) return 0;
+  if (!a) return -1;
+  if (!b) return 1;
+  if (a->mLength != b->mLength) return a->mLength < b->mLength ? -1 : 1;
+  return compare(a, b);
+}
