@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ZeError.h"
 #include "core/cArea.h"
 
 ZE_DTI_DEFINE(sArea, cSystem, 0, 0)
@@ -23,9 +24,19 @@ sArea::sArea(u32 nodeLimit) : mNodeLimit(nodeLimit < 1 ? 1 : (nodeLimit > kNodeM
   // Reachable nodes deeper than the stack are cut off; what is not below the
   // root after that (hosts that form a cycle or never appear) is reported.
   checkDepth(&mNodes[0], 0);
-  for (u32 i = 1; i < mNodeNum; ++i)
-    if (!mNodes[i].mpParent && mNodes[i].mpDTI != &cArea::DTI && !isInTree(mNodes[i].mpDTI))
-      addError("sArea: area class %s refused: its host chain does not reach the area root", mNodes[i].mpDTI->getName());
+  const size_t reported = mErrors.size();
+  for (u32 i = 1; i < mNodeNum; ++i) {
+    const char* name = mNodes[i].mpDTI->getName();
+    if (isInTree(mNodes[i].mpDTI) || isReported(name, reported)) continue;
+    addError("sArea: area class %s refused: its host chain does not reach the area root", name);
+  }
+}
+
+bool sArea::isReported(const char* name, size_t count) const {
+  const std::string needle = std::string(" ") + name + " refused";
+  for (size_t i = 0; i < count; ++i)
+    if (mErrors[i].find(needle) != std::string::npos) return true;
+  return false;
 }
 
 sArea::~sArea() {
@@ -39,6 +50,9 @@ void sArea::addError(const char* format, const char* name, u32 value) {
   char text[256];
   std::snprintf(text, sizeof(text), format, name ? name : "", value);
   mErrors.emplace_back(text);
+  const ZeMessageSink& sink = ZeMessageSink::global();
+  if (sink.mOutput[ZeMessageSink::kOutputError])
+    sink.mOutput[ZeMessageSink::kOutputError]((mErrors.back() + "\n").c_str(), sink.mpUser[ZeMessageSink::kOutputError]);
 }
 
 // ---------------------------------------------------------------------------

@@ -71,6 +71,7 @@ private:
   void performJump(ZeDTI* target);
   void endAreasFrom(u32 slot);
   void addError(const char* format, const char* name, u32 value = 0);
+  bool isReported(const char* name, size_t count) const;
 
   static sArea* spInstance;
 
