@@ -1,9 +1,26 @@
-// Program entry of greyward5.
-#include <cstdio>
+// Program entry of greyward5: settings location, the application object, the
+// single instance, window and main system, then the message loop.
+#include "core/ZeRegistry.h"
+#include "core/sApp.h"
+#include "game/flow/sCursor.h"
+#include "game/flow/sNoxMain.h"
+#include "platform/window/Window.h"
 
-#include "core/ZeDTI.h"
+namespace {
+constexpr const char kSettingsSubfolder[] = "\\ORVANE\\GREYWARD 5";
+}
 
 int main(int argc, char** argv) {
-  std::printf("greyward5: %u classes registered\n", ZeDTI::count());
-  return 0;
+  // SIGINT and SIGTERM close the window as its close button does.
+  platform::window::installStopSignals();
+  ZeRegistry::get().setLocation(ZeRegistry::kKindDocuments, kSettingsSubfolder);
+  sApp* app = new sApp(0);
+  if (!app) return 1;
+  int code = 1;
+  if (app->create(sApp::kTitle, sApp::kClassName, &sNoxMain::DTI)) {
+    if (sCursor* cursor = sCursor::get()) cursor->init();
+    code = app->run();
+  }
+  delete app;
+  return code;
 }

@@ -1,31 +1,50 @@
 # Helpers shared by every library, test and benchmark folder.
 #
-# Libraries are static archives linked whole: class records register from
-# static initialisers, and a plain archive would drop every object file that
-# nothing references, taking its records with it.
+# Libraries are CMake OBJECT libraries: class records register from static
+# initialisers, and a static archive would drop every object file that nothing
+# references, taking its records with it. An executable links the objects of
+# every project library it needs, each exactly once (gw_link_whole).
 
-# gw_library(name SOURCES ... DEPENDS ... [PACKAGES ...])
+# gw_library(name SOURCES ... DEPENDS ...): DEPENDS names project libraries
+# (without the gw_ prefix) and outside targets alike.
 function(gw_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
-  add_library(gw_${name} STATIC ${ARG_SOURCES})
+  add_library(gw_${name} OBJECT ${ARG_SOURCES})
   target_include_directories(gw_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   set_target_properties(gw_${name} PROPERTIES UNITY_BUILD ${GW_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+  set(projectDeps "")
   foreach(dep IN LISTS ARG_DEPENDS)
     if(TARGET gw_${dep})
-      target_link_libraries(gw_${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,gw_${dep}>")
+      target_link_libraries(gw_${name} PUBLIC gw_${dep})
+      list(APPEND projectDeps ${dep})
     else()
       target_link_libraries(gw_${name} PUBLIC ${dep})
     endif()
   endforeach()
+  set_target_properties(gw_${name} PROPERTIES GW_PROJECT_DEPS "${projectDeps}")
   if(ARG_PRIVATE_DEPENDS)
     target_link_libraries(gw_${name} PRIVATE ${ARG_PRIVATE_DEPENDS})
   endif()
 endfunction()
 
-# gw_link_whole(target lib...): links project libraries whole into an executable.
+# gw_link_whole(target lib...): links the objects of the named project libraries
+# and of everything they depend on into an executable.
 function(gw_link_whole target)
-  foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,gw_${lib}>")
+  set(pending ${ARGN})
+  set(closure "")
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(lib IN_LIST closure)
+      continue()
+    endif()
+    list(APPEND closure ${lib})
+    get_target_property(deps gw_${lib} GW_PROJECT_DEPS)
+    if(deps)
+      list(APPEND pending ${deps})
+    endif()
+  endwhile()
+  foreach(lib IN LISTS closure)
+    target_link_libraries(${target} PRIVATE gw_${lib})
   endforeach()
 endfunction()
 

@@ -3,10 +3,12 @@
 #include "core/sMain.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "core/ZeDTI.h"
+#include "core/sApp.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sMain, cSystem, 0, 0)
 
@@ -26,6 +28,8 @@ public:
 };
 
 constexpr u64 kTimerWrap = 1ull << 56;
+constexpr const char kNoSse2Text[] = "ERR02 : Could not use SSE2 instructions.";
+constexpr const char kJobThreadKey[] = "JobThread";
 
 }  // namespace
 
@@ -38,11 +42,32 @@ sMain::sMain() {
   spInstance = this;
   mbThreadsStarted = false;
   ZeDTI::root().sortChildren();
+  const CpuInfo cpu = detectProcessor(getSystemCpuId(), std::thread::hardware_concurrency());
+  if (!(cpu.mCaps & kCpuSSE2)) {
+    std::fprintf(stderr, "%s\n", kNoSse2Text);
+    std::exit(1);
+  }
+  mCPUCaps = cpu.mCaps;
+  mCPUCoreNum = cpu.mCoreNum;
+  mCPULogicalProcessorNum = cpu.mLogicalProcessorNum;
+  mbHyperThreading = cpu.mbHyperThreading;
+  readProcessorName(mCPUName, sizeof(mCPUName));
+  mJobThreadNum = mCPULogicalProcessorNum > 1 ? mCPULogicalProcessorNum - 1 : 1;
+  if (mJobThreadNum > kJobThreadMax) mJobThreadNum = kJobThreadMax;
+  mJobThreadsThisFrame = mJobThreadNum;
   mpClock = &getSystemClock();
-  mJobThreadNum = 1;
-  mJobThreadsThisFrame = 1;
   mpJobArea = new JobEntry[kJobAreaWords / 2];
+  if (sApp* app = sApp::get()) {
+    sApp::Binding binding;
+    binding.mpName = kJobThreadKey;
+    binding.mpOwner = this;
+    binding.mpField = &mJobThreadNum;
+    binding.mpSetInt = [](void* owner, s32 value) { static_cast<sMain*>(owner)->setJobThreadNum(u32(value < 0 ? 0 : value)); };
+    app->addRangeItem(binding, sApp::kGroupCpu, sApp::kItemInt, 1.0f, f32(mCPULogicalProcessorNum));
+  }
   mStartCounter = mpClock->getCounter();
+  mTimer = 0;
+  mFrameTimer = 0;
 }
 
 sMain::~sMain() {
@@ -61,7 +86,10 @@ void sMain::setClock(Clock* clock) {
 
 bool sMain::canClose() { return true; }
 
-void sMain::requestExit() { mbExit = true; }
+void sMain::requestExit() {
+  mbExit = true;
+  if (sApp* app = sApp::get()) app->postQuit(0);
+}
 
 void sMain::setFrameWait(bool on) {
   mFrameWait = on;

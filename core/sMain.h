@@ -78,6 +78,7 @@ public:
   void resetTimer();
   void setHeapsLocked();
   void setClock(Clock* clock);  // null: the system clock
+  Clock& getClock() { return *mpClock; }
 
   // Job queue. Only the frame thread queues and runs jobs. A full queue is run
   // early so no entry is lost; a call from inside a run is refused (false).
@@ -111,6 +112,9 @@ public:
     bool mbHyperThreading = false;
   };
   static CpuInfo detectProcessor(CpuIdFunc cpuId, u32 logicalProcessors);
+  static CpuIdFunc getSystemCpuId();
+  // The processor's name with runs of spaces kept to one, leading ones dropped.
+  static void readProcessorName(char* out, u32 size);
 
   u64 mTimer = 0;
   u32 mFrameTimer = 0;

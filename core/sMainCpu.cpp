@@ -1,5 +1,7 @@
 // Processor detection of the main system: feature bits, logical processors
 // and physical cores from the identification instruction.
+#include <cpuid.h>
+
 #include <cstring>
 
 #include "core/sMain.h"
@@ -15,7 +17,37 @@ bool cpuVendorIs(const u32 leaf0[4], const char* vendor) {
   return std::strcmp(text, vendor) == 0;
 }
 
+bool cpuIdOfThisMachine(u32 leaf, u32 subLeaf, u32 regs[4]) {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid_count(leaf, subLeaf, &a, &b, &c, &d)) {
+    regs[0] = regs[1] = regs[2] = regs[3] = 0;
+    return leaf >= 0x80000000u;  // unsupported extended leaves read as zero
+  }
+  regs[0] = a;
+  regs[1] = b;
+  regs[2] = c;
+  regs[3] = d;
+  return true;
+}
+
 }  // namespace
+
+sMain::CpuIdFunc sMain::getSystemCpuId() { return &cpuIdOfThisMachine; }
+
+void sMain::readProcessorName(char* out, u32 size) {
+  if (!out || size == 0) return;
+  out[0] = 0;
+  char brand[49] = {};
+  u32 ext[4] = {};
+  if (!cpuIdOfThisMachine(0x80000000u, 0, ext) || ext[0] < 0x80000004u) return;
+  for (u32 i = 0; i < 3; ++i) cpuIdOfThisMachine(0x80000002u + i, 0, reinterpret_cast<u32*>(brand + 16 * i));
+  u32 n = 0;
+  for (const char* p = brand; *p && n + 1 < size; ++p) {
+    if (*p == ' ' && (n == 0 || out[n - 1] == ' ')) continue;
+    out[n++] = *p;
+  }
+  out[n] = 0;
+}
 
 sMain::CpuInfo sMain::detectProcessor(CpuIdFunc cpuId, u32 logicalProcessors) {
   CpuInfo info;

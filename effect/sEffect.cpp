@@ -1,0 +1,27 @@
+// Effect system: the effect volume setting.
+#include "effect/sEffect.h"
+
+#include "core/sApp.h"
+
+ZE_DTI_DEFINE(sEffect, cSystem, 0, 0)
+
+sEffect* sEffect::spInstance = nullptr;
+
+namespace {
+constexpr sApp::Choice kEffectVolumeChoices[] = {{"LOW", 0}, {"MEDIUM", 1}, {"HIGH", 2}, {nullptr, 0}};
+}
+
+sEffect::sEffect() {
+  spInstance = this;
+  if (sApp* app = sApp::get()) {
+    sApp::Binding b;
+    b.mpName = "EffectVolume";
+    b.mpOwner = this;
+    b.mpField = &mEffectVolume;
+    app->addChoiceItem(b, sApp::kGroupGraphics, kEffectVolumeChoices);
+  }
+}
+
+sEffect::~sEffect() {
+  if (spInstance == this) spInstance = nullptr;
+}

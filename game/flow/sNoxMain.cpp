@@ -1,0 +1,77 @@
+// The game's main system: system creation order, its settings and the frame.
+#include "game/flow/sNoxMain.h"
+
+#include "core/sApp.h"
+#include "effect/sEffect.h"
+#include "game/flow/sCursor.h"
+#include "input/sInput.h"
+#include "render/sRender.h"
+#include "render/sShader.h"
+#include "sound/sSoundN.h"
+
+ZE_DTI_DEFINE(sNoxMain, sMain, 0, 0)
+
+namespace {
+constexpr sApp::Choice kNoxLevel3Choices[] = {{"LOW", 0}, {"MIDDLE", 1}, {"HIGH", 2}, {nullptr, 0}};
+constexpr sApp::Choice kNoxLevel2Choices[] = {{"LOW", 0}, {"HIGH", 1}, {nullptr, 0}};
+constexpr sApp::Choice kNoxFrameRateChoices[] = {{"30", 0}, {"60", 1}, {"VARIABLE", 2}, {nullptr, 0}};
+constexpr f32 kNoxBaseRate = 30.0f;
+constexpr f32 kNoxCaps[] = {30.0f, 60.0f, 120.0f};
+
+sApp::Binding noxBind(void* owner, const char* key, void* field) {
+  sApp::Binding b;
+  b.mpName = key;
+  b.mpOwner = owner;
+  b.mpField = field;
+  return b;
+}
+}  // namespace
+
+sNoxMain::sNoxMain() {
+  if (sApp* app = sApp::get()) app->setBackgroundMove(true);
+  mpRender = new sRender;
+  mpShader = new sShader;
+  mpPad = new sPad;
+  mpMouse = new sMouse;
+  mpKeyboard = new sKeyboard;
+  mpCursor = new sCursor;
+  mpPrim = new sPrim;
+  mpSound = new sSoundN;
+  mpEffect = new sEffect;
+  setFrameRate(mFrameRate);
+  if (sApp* app = sApp::get()) {
+    const u16 g = sApp::kGroupGraphics;
+    app->addChoiceItem(noxBind(this, "ShadowQuality", &mShadowQuality), g, kNoxLevel3Choices);
+    app->addChoiceItem(noxBind(this, "LOD", &mLOD), g, kNoxLevel3Choices);
+    app->addChoiceItem(noxBind(this, "Joint", &mJoint), g, kNoxLevel2Choices);
+    app->addChoiceItem(noxBind(this, "Adhesion", &mAdhesion), g, kNoxLevel2Choices);
+    sApp::Binding frameRate = noxBind(this, "FrameRate", &mFrameRate);
+    frameRate.mpSetInt = [](void* owner, s32 value) { static_cast<sNoxMain*>(owner)->setFrameRate(value); };
+    app->addChoiceItem(frameRate, sApp::kGroupDisplay, kNoxFrameRateChoices);
+  }
+}
+
+sNoxMain::~sNoxMain() {
+  delete mpEffect;
+  delete mpSound;
+  delete mpPrim;
+  delete mpCursor;
+  delete mpKeyboard;
+  delete mpMouse;
+  delete mpPad;
+  delete mpShader;
+  delete mpRender;
+}
+
+void sNoxMain::setFrameRate(s32 choice) {
+  if (choice < kFrameRate30 || choice > kFrameRateVariable) return;
+  mFrameRate = choice;
+  mFps = kNoxBaseRate;
+  mMaxFps = kNoxCaps[choice];
+  setFrameWait(false);
+}
+
+void sNoxMain::move() {
+  sMain::move();
+  ++mFrameCount;
+}

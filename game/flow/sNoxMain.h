@@ -1,0 +1,43 @@
+// The game's main system (start-up form): creates the systems that exist so
+// far, in the game's order, registers its own settings and runs the frame.
+#pragma once
+
+#include "core/sMain.h"
+
+class sRender;
+class sShader;
+class sPad;
+class sMouse;
+class sKeyboard;
+class sCursor;
+class sPrim;
+class sSoundN;
+class sEffect;
+
+class sNoxMain : public sMain {
+  ZE_DTI_DECLARE(sNoxMain)
+public:
+  enum : s32 { kFrameRate30, kFrameRate60, kFrameRateVariable };
+  sNoxMain();
+  ~sNoxMain() override;
+  void move() override;  // the frame
+  void setFrameRate(s32 choice);
+
+  s32 mShadowQuality = 2;
+  s32 mLOD = 2;
+  s32 mJoint = 1;
+  s32 mAdhesion = 1;
+  s32 mFrameRate = kFrameRateVariable;
+  u32 mFrameCount = 0;
+
+private:
+  sRender* mpRender = nullptr;
+  sShader* mpShader = nullptr;
+  sPad* mpPad = nullptr;
+  sMouse* mpMouse = nullptr;
+  sKeyboard* mpKeyboard = nullptr;
+  sCursor* mpCursor = nullptr;
+  sPrim* mpPrim = nullptr;
+  sSoundN* mpSound = nullptr;
+  sEffect* mpEffect = nullptr;
+};

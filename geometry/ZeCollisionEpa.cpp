@@ -1,0 +1,428 @@
+// Expanding-polytope penetration depth.
+#include "geometry/ZeCollisionEpa.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/ZeAllocator.h"
+#include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomMath.h"
+#include "geometry/ZeGeomMinkowskiDiff.h"
+#include "geometry/ZeGjkSimplex.h"
+
+ZE_DTI_DEFINE(ZeCollisionEpa, ZeObject, 0, 0)
+
+namespace {
+constexpr f32 kEpaTurn = 0.2617994f;  // pi/12: half of the 30-degree turn of the octahedron ring
+}
+
+bool ZeCollisionEpa::Arena::reserve(ZeAllocator* allocator, u32 bytes) {
+  release();
+  mpAllocator = allocator;
+  mpBlock = static_cast<u8*>(allocator->alloc(bytes, 16));
+  mCapacity = mpBlock ? bytes : 0;
+  mUsed = 0;
+  mRefused = 0;
+  return mpBlock != nullptr;
+}
+
+void ZeCollisionEpa::Arena::release() {
+  if (mpBlock) mpAllocator->free(mpBlock);
+  mpBlock = nullptr;
+  mUsed = mCapacity = 0;
+}
+
+void* ZeCollisionEpa::Arena::cut(u32 bytes) {
+  u32 size = (bytes + 15u) & ~15u;
+  if (!mpBlock || size > mCapacity - mUsed) {
+    ++mRefused;
+    return nullptr;
+  }
+  void* p = mpBlock + mUsed;
+  mUsed += size;
+  return p;
+}
+
+void ZeCollisionEpa::NodeList::bind(Arena* arena) {
+  mpHead = mpTail = mpFree = nullptr;
+  mCount = 0;
+  mpArena = arena;
+}
+
+bool ZeCollisionEpa::NodeList::insertBefore(Node* pos, void* item) {
+  Node* node = mpFree;
+  if (node) mpFree = node->mpNext;
+  else node = mpArena ? static_cast<Node*>(mpArena->cut(sizeof(Node))) : nullptr;
+  if (!node) return false;
+  node->mpItem = item;
+  node->mpNext = pos;
+  node->mpPrev = pos ? pos->mpPrev : mpTail;
+  if (node->mpPrev) node->mpPrev->mpNext = node;
+  else mpHead = node;
+  if (pos) pos->mpPrev = node;
+  else mpTail = node;
+  ++mCount;
+  return true;
+}
+
+void* ZeCollisionEpa::NodeList::popFront() {
+  Node* node = mpHead;
+  if (!node) return nullptr;
+  mpHead = node->mpNext;
+  if (mpHead) mpHead->mpPrev = nullptr;
+  else mpTail = nullptr;
+  node->mpNext = mpFree;
+  mpFree = node;
+  --mCount;
+  return node->mpItem;
+}
+
+ZeEpaFace* ZeCollisionEpa::allocFace() {
+  ZeEpaFace* face = static_cast<ZeEpaFace*>(mDeadFaces.popFront());
+  if (!face) face = static_cast<ZeEpaFace*>(mArena.cut(sizeof(ZeEpaFace)));
+  if (!face) {
+    mbExhausted = true;
+    return nullptr;
+  }
+  std::memset(static_cast<void*>(face), 0, sizeof(ZeEpaFace));
+  face->mNearest = ZeContact();
+  return face;
+}
+
+void ZeCollisionEpa::supportVertex(const ZeVector3& d, ZeEpaVertex& vertex) {
+  mpMinkowski->getSupportWithMargin(vertex.mPoint, d);
+  vertex.mPointA = mpMinkowski->mWitnessA;
+  vertex.mPointB = mpMinkowski->mWitnessB;
+}
+
+void ZeCollisionEpa::computeFace(ZeEpaFace* face) {
+  ZeTriangle tri(face->mVertex[0]->mPoint, face->mVertex[1]->mPoint, face->mVertex[2]->mPoint);
+  ZeGeom::closestTrianglePoint(&face->mNearest, tri, mOrigin);
+  face->mNearest.time = 0;
+  face->mObsolete = false;
+}
+
+bool ZeCollisionEpa::orientFace(ZeEpaFace* face) {
+  ZeTriangle tri(face->mVertex[0]->mPoint, face->mVertex[1]->mPoint, face->mVertex[2]->mPoint);
+  ZeVector3 n;
+  tri.getNormal(n);
+  ZePlane plane;
+  plane.setNormalPoint(n, tri.p0);
+  if (plane.distance(mOrigin) >= 0) return false;
+  std::swap(face->mVertex[1], face->mVertex[2]);
+  return true;
+}
+
+void ZeCollisionEpa::linkFaces(ZeEpaFace** faces, u32 count) {
+  for (u32 i = 0; i < count; ++i) {
+    for (u32 k = 0; k < 3; ++k) {
+      ZeEpaVertex* a = faces[i]->mVertex[k];
+      ZeEpaVertex* b = faces[i]->mVertex[(k + 1) % 3];
+      bool found = false;
+      for (u32 j = 0; j < count && !found; ++j) {
+        if (j == i) continue;
+        for (u32 m = 0; m < 3; ++m) {
+          ZeEpaVertex* c = faces[j]->mVertex[m];
+          ZeEpaVertex* d = faces[j]->mVertex[(m + 1) % 3];
+          if ((c == a && d == b) || (c == b && d == a)) {
+            faces[i]->mAdjacent[k] = faces[j];
+            faces[i]->mAdjacentEdge[k] = u8(m);
+            found = true;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
+void ZeCollisionEpa::sortFaces(ZeEpaFace** faces, u32* order, u32 count) {
+  for (u32 i = 0; i < count; ++i) order[i] = i;
+  for (u32 i = 0; i < count; ++i)
+    for (u32 j = i + 1; j < count; ++j)
+      if (faces[order[j]]->mNearest.distance < faces[order[i]]->mNearest.distance) std::swap(order[i], order[j]);
+}
+
+void ZeCollisionEpa::pushFaces(u32 count, ZeEpaFace** faces, const u32* order) {
+  for (u32 i = 0; i < count; ++i)
+    if (!mFaces.pushBack(faces[order[i]])) mbExhausted = true;
+}
+
+bool ZeCollisionEpa::isOriginInside(const ZeEpaVertex* a, const ZeEpaVertex* b, const ZeEpaVertex* c,
+                                    const ZeEpaVertex* d) {
+  const ZeEpaVertex* faces[4][4] = {{a, b, c, d}, {b, c, d, a}, {c, d, a, b}, {d, a, b, c}};
+  for (const auto& f : faces) {
+    ZeVector3 n = (f[1]->mPoint - f[0]->mPoint).cross(f[2]->mPoint - f[0]->mPoint);
+    if (n.dot(f[0]->mPoint) > 0 && n.dot(f[3]->mPoint) > 0) return false;
+  }
+  return true;
+}
+
+ZeEpaVertex* ZeCollisionEpa::newVertex(bool atBack) {
+  ZeEpaVertex* v = static_cast<ZeEpaVertex*>(mArena.cut(sizeof(ZeEpaVertex)));
+  if (!v || !(atBack ? mVertices.pushBack(v) : mVertices.pushFront(v))) {
+    mbExhausted = true;
+    return nullptr;
+  }
+  return v;
+}
+
+void ZeCollisionEpa::setFace(ZeEpaFace* f, ZeEpaVertex* a, ZeEpaVertex* b, ZeEpaVertex* c) {
+  f->mVertex[0] = a;
+  f->mVertex[1] = b;
+  f->mVertex[2] = c;
+  computeFace(f);
+  orientFace(f);
+}
+
+void ZeCollisionEpa::buildTetrahedron(ZeEpaFace** f, ZeEpaVertex* const* v) {
+  setFace(f[0], v[0], v[2], v[1]);
+  setFace(f[1], v[1], v[2], v[3]);
+  setFace(f[2], v[0], v[1], v[3]);
+  setFace(f[3], v[0], v[3], v[2]);
+  linkFaces(f, 4);
+}
+
+void ZeCollisionEpa::buildBipyramid(ZeEpaFace** f, ZeEpaVertex* const* v) {
+  setFace(f[0], v[0], v[3], v[1]);
+  setFace(f[1], v[1], v[3], v[2]);
+  setFace(f[2], v[0], v[2], v[3]);
+  setFace(f[3], v[0], v[1], v[4]);
+  setFace(f[4], v[1], v[2], v[4]);
+  setFace(f[5], v[0], v[4], v[2]);
+  linkFaces(f, 6);
+}
+
+void ZeCollisionEpa::buildOctahedron(ZeEpaFace** f, ZeEpaVertex* p0, ZeEpaVertex* p1, ZeEpaVertex* p2,
+                                     ZeEpaVertex* p3, ZeEpaVertex* p4, ZeEpaVertex* p5) {
+  setFace(f[0], p0, p2, p4);
+  setFace(f[1], p2, p4, p1);
+  setFace(f[2], p0, p2, p5);
+  setFace(f[3], p2, p1, p5);
+  setFace(f[4], p0, p3, p4);
+  setFace(f[5], p4, p3, p1);
+  setFace(f[6], p0, p5, p3);
+  setFace(f[7], p5, p1, p3);
+  linkFaces(f, 8);
+}
+
+bool ZeCollisionEpa::finishStart(ZeEpaFace** faces, u32 count) {
+  u32 order[8];
+  sortFaces(faces, order, count);
+  pushFaces(count, faces, order);
+  return true;
+}
+
+bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* simplex) {
+  mbExhausted = false;
+  mArena.reserve(ZeAllocator::getSlot(ZeAllocator::kSlotGlobal), kArenaBytes);
+  mVertices.bind(&mArena);
+  mFaces.bind(&mArena);
+  mDeadFaces.bind(&mArena);
+  mOrigin = {0, 0, 0};
+  mpMinkowski = minkowski;
+  u32 n = simplex->getCount();
+  ZeEpaVertex* v[8] = {};
+  for (u32 i = 0; i < n; ++i) {
+    ZeEpaVertex* vertex = newVertex(false);
+    if (!vertex) return true;  // no block: no faces, and the expansion finds none
+    vertex->mPoint = simplex->getPoint(i);
+    vertex->mPointA = simplex->getPointA(i);
+    vertex->mPointB = simplex->getPointB(i);
+  }
+  u32 k = 0;
+  for (NodeList::Node* node = mVertices.getHead(); node && k < 4; node = node->mpNext)
+    v[k++] = static_cast<ZeEpaVertex*>(node->mpItem);
+  ZeEpaFace* faces[8] = {};
+  auto allocFaces = [&](u32 from, u32 to) {
+    for (u32 i = from; i < to; ++i)
+      if (!(faces[i] = allocFace())) return false;
+    return true;
+  };
+  auto addSupport = [&](const ZeVector3& d) {
+    ZeEpaVertex* vertex = newVertex(true);
+    if (vertex) supportVertex(d, *vertex);
+    return vertex;
+  };
+  f32 sinTurn = std::sin(kEpaTurn), cosTurn = std::cos(kEpaTurn);
+  if (n == 4) {
+    if (!allocFaces(0, 4)) return true;
+    buildTetrahedron(faces, v);
+    u32 order[4];
+    sortFaces(faces, order, 4);
+    if (faces[order[0]]->mNearest.distance < ZeGeomTol::kShortLength) {
+      // The origin lies on the tetrahedron's surface: an octahedron around
+      // the first edge, its ring turned 30 degrees about Y, replaces it.
+      ZeVector3 e = v[1]->mPoint - v[0]->mPoint;
+      f32 y = sinTurn, w = cosTurn;
+      ZeMatrix r;
+      r.m[0] = {1 - 2 * y * y, 0, -2 * w * y, 0};
+      r.m[1] = {0, 1, 0, 0};
+      r.m[2] = {2 * w * y, 0, 1 - 2 * y * y, 0};
+      ZeVector3 g = ZeGeomMath::transformDir(e, r);
+      ZeEpaVertex* p4 = addSupport(g);
+      ZeEpaVertex* p5 = addSupport(-g);
+      if (!p4 || !p5 || !allocFaces(4, 8)) return true;
+      buildOctahedron(faces, v[0], v[1], v[2], v[3], p4, p5);
+      return finishStart(faces, 8);
+    }
+    pushFaces(4, faces, order);
+    return isOriginInside(v[0], v[1], v[2], v[3]);
+  }
+  if (n == 3) {
+    ZeVector3 normal;
+    ZeTriangle(v[0]->mPoint, v[1]->mPoint, v[2]->mPoint).getNormal(normal);
+    v[3] = addSupport(normal);
+    v[4] = addSupport(-normal);
+    if (!v[3] || !v[4] || !allocFaces(0, 6)) return true;
+    buildBipyramid(faces, v);
+    return finishStart(faces, 6);
+  }
+  if (n == 2) {
+    ZeVector3 e = v[1]->mPoint - v[0]->mPoint;
+    ZeVector3 ae = ZeGeomMath::vabs(e);
+    ZeVector3 c = ae.x < ae.y && ae.x < ae.z ? ZeVector3(1, 0, 0)
+                  : ae.y <= ae.x && ae.y < ae.z ? ZeVector3(0, 1, 0)
+                                                : ZeVector3(0, 0, 1);
+    ZeVector3 f = e.cross(c);
+    ZeEpaVertex* n1 = addSupport(f);
+    ZeEpaVertex* n2 = addSupport(-f);
+    f32 x = f.x * sinTurn, y = f.y * sinTurn, z = f.z * sinTurn, w = cosTurn;
+    ZeMatrix r;
+    r.m[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0};
+    r.m[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0};
+    r.m[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
+    ZeVector3 g = ZeGeomMath::transformDir(e, r);
+    ZeEpaVertex* n3 = addSupport(g);
+    ZeEpaVertex* n4 = addSupport(-g);
+    if (!n1 || !n2 || !n3 || !n4 || !allocFaces(0, 8)) return true;
+    buildOctahedron(faces, v[0], v[1], n1, n2, n3, n4);
+    return finishStart(faces, 8);
+  }
+  return true;
+}
+
+void ZeCollisionEpa::removeFace(ZeEpaFace* face) {
+  for (u32 k = 0; k < 3; ++k) {
+    ZeEpaFace* n = face->mAdjacent[k];
+    if (n && n->mAdjacent[face->mAdjacentEdge[k]] == face) n->mAdjacent[face->mAdjacentEdge[k]] = nullptr;
+  }
+  face->mObsolete = true;
+}
+
+void ZeCollisionEpa::walkHorizon(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, NodeList& list) {
+  u32 top = 0;
+  mStack[top++] = {face, edge};
+  while (top > 0 && !mbExhausted) {
+    StackPair pair = mStack[--top];
+    ZeEpaFace* n = pair.mpFace->mAdjacent[pair.mEdge];
+    if (!n) return;
+    if (n->mObsolete) continue;
+    u32 j = pair.mpFace->mAdjacentEdge[pair.mEdge];
+    const ZeVector3& vn = n->mNearest.point;
+    if (vn.lengthSq() > vn.dot(w->mPoint)) {
+      addHorizonFace(pair.mpFace, pair.mEdge, w, list);
+      continue;
+    }
+    removeFace(n);
+    if (top + 2 > kStackPairs) {  // the walk would outgrow its stack
+      mbExhausted = true;
+      return;
+    }
+    mStack[top++] = {n, (j + 2) % 3};
+    mStack[top++] = {n, (j + 1) % 3};
+  }
+}
+
+void ZeCollisionEpa::addHorizonFace(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, NodeList& list) {
+  ZeEpaFace* n = face->mAdjacent[edge];
+  u32 j = face->mAdjacentEdge[edge];
+  ZeEpaFace* q = allocFace();
+  if (!q) return;
+  q->mVertex[0] = w;
+  q->mVertex[1] = n->mVertex[j];
+  q->mVertex[2] = n->mVertex[(j + 1) % 3];
+  for (u32 k = 0; k < 3; ++k) {
+    if ((q->mVertex[k]->mPoint - q->mVertex[(k + 1) % 3]->mPoint).lengthSq() < ZeGeomTol::kDegenerateSq) {
+      mDeadFaces.pushFront(q);  // dropped: recycled rather than lost
+      return;
+    }
+  }
+  orientFace(q);
+  computeFace(q);
+  q->mAdjacent[1] = n;
+  q->mAdjacentEdge[1] = u8(j);
+  face->mAdjacent[edge] = nullptr;
+  n->mAdjacent[j] = q;
+  n->mAdjacentEdge[j] = 1;
+  NodeList::Node* pos = list.getHead();
+  while (pos && static_cast<ZeEpaFace*>(pos->mpItem)->mNearest.distance <= q->mNearest.distance) pos = pos->mpNext;
+  if (!list.insertBefore(pos, q)) mbExhausted = true;
+}
+
+void ZeCollisionEpa::linkNewFace(ZeEpaFace* c, NodeList& list) {
+  bool linked0 = c->mAdjacent[0] != nullptr, linked2 = c->mAdjacent[2] != nullptr;
+  for (NodeList::Node* node = list.getHead(); node && !(linked0 && linked2); node = node->mpNext) {
+    ZeEpaFace* q = static_cast<ZeEpaFace*>(node->mpItem);
+    u32 ce, qe;
+    if (c->mVertex[1] == q->mVertex[1]) ce = 0, qe = 0;
+    else if (c->mVertex[1] == q->mVertex[2]) ce = 0, qe = 2;
+    else if (c->mVertex[2] == q->mVertex[1]) ce = 2, qe = 0;
+    else if (c->mVertex[2] == q->mVertex[2]) ce = 2, qe = 2;
+    else continue;
+    c->mAdjacent[ce] = q;
+    c->mAdjacentEdge[ce] = u8(qe);
+    q->mAdjacent[qe] = c;
+    q->mAdjacentEdge[qe] = u8(ce);
+    (ce == 0 ? linked0 : linked2) = true;
+  }
+}
+
+bool ZeCollisionEpa::computePenetration(ZeVector3& v, ZeTriangle* triangleA, ZeTriangle* triangleB) {
+  mIterations = 0;
+  f32 best = FLT_MAX;
+  ZeEpaFace* current = nullptr;
+  v = {0, 0, 0};
+  while (!mbExhausted) {
+    ZeEpaFace* face = static_cast<ZeEpaFace*>(mFaces.popFront());
+    while (face && face->mObsolete) {
+      mDeadFaces.pushFront(face);
+      face = static_cast<ZeEpaFace*>(mFaces.popFront());
+    }
+    if (!face) break;
+    const ZeVector3& vf = face->mNearest.point;
+    if (vf.lengthSq() > best) break;
+    v = vf;
+    current = face;
+    ZeEpaVertex w;
+    supportVertex(v, w);
+    removeFace(face);
+    f32 vv = v.lengthSq();
+    // A face through the origin is already the answer (zero depth).
+    f32 ratio = vv > 0 ? (v.dot(w.mPoint) * v.dot(w.mPoint)) / vv : 0.0f;
+    if (vv * 1.1f >= ratio) break;
+    ZeEpaVertex* vertex = newVertex(true);
+    if (!vertex) break;
+    *vertex = w;
+    NodeList fresh;
+    fresh.bind(&mArena);
+    for (u32 edge = 0; edge < 3 && !mbExhausted; ++edge) walkHorizon(face, edge, vertex, fresh);
+    if (mbExhausted) break;
+    mDeadFaces.pushFront(face);
+    NodeList::Node* pos = mFaces.getHead();
+    while (ZeEpaFace* c = static_cast<ZeEpaFace*>(fresh.popFront())) {
+      linkNewFace(c, fresh);
+      while (pos && static_cast<ZeEpaFace*>(pos->mpItem)->mNearest.distance <= c->mNearest.distance)
+        pos = pos->mpNext;
+      if (!mFaces.insertBefore(pos, c)) mbExhausted = true;
+    }
+    if (++mIterations == kMaxIterations) break;
+    best = ratio;
+  }
+  if (!current) return false;
+  if (triangleA)
+    triangleA->set(current->mVertex[0]->mPointA, current->mVertex[1]->mPointA, current->mVertex[2]->mPointA);
+  if (triangleB)
+    triangleB->set(current->mVertex[0]->mPointB, current->mVertex[1]->mPointB, current->mVertex[2]->mPointB);
+  return true;
+}

@@ -1,0 +1,279 @@
+// GJK queries on the Minkowski difference of two convex shapes.
+#include "geometry/ZeCollisionGjk.h"
+
+#include <cmath>
+
+#include "geometry/ZeCollisionEpa.h"
+#include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomMath.h"
+#include "geometry/ZeGeomMinkowskiDiff.h"
+
+ZE_DTI_DEFINE(ZeCollisionGjk, ZeObject, 0, 0)
+
+namespace {
+
+constexpr u32 kGjkMaxPoints = 64;
+constexpr u32 kCastMaxPoints = 16;
+constexpr u32 kSegmentCastMaxPoints = 1024;
+constexpr f32 kGjkStop = 0.1f;            // |v|² - v·w below this ends the search
+constexpr f32 kCastHitSq = 0.5625f;       // linear cast: within 0.75 counts as a hit
+constexpr f32 kSegmentCastHitSq = 0.25f;  // segment cast: within 0.5
+
+// Support with margin of the difference and the witness pair behind it.
+struct GjkSupport {
+  const ZeGeomMinkowskiDiff& m;
+  ZeVector3 operator()(const ZeVector3& d, ZeVector3* a = nullptr, ZeVector3* b = nullptr) const {
+    ZeVector3 p;
+    m.getSupportWithMargin(p, d);
+    if (a) *a = m.mWitnessA;
+    if (b) *b = m.mWitnessB;
+    return p;
+  }
+};
+
+ZeGeomConvex* mutableShape(const ZeGeomConvex* shape) { return const_cast<ZeGeomConvex*>(shape); }
+
+ZeVector3 sphereCentre(const ZeGeomConvex* shape) {
+  ZeSphere s;
+  shape->getBoundingSphere(s);
+  return {s.c.x, s.c.y, s.c.z};
+}
+
+void writeSeparated(ZeContact* out, const ZeVector3& p, const ZeVector3& q) {
+  if (!out) return;
+  ZeVector3 d = q - p;
+  out->point = p;
+  out->normal = ZeGeomMath::normalizeOrKeep(d);
+  out->distance = d.length();
+  out->time = 0;
+  out->hit = 0;
+}
+
+}  // namespace
+
+bool ZeCollisionGjk::testIntersection(const ZeGeomConvex* a, const ZeGeomConvex* b, ZeCollisionGjk* gjk) {
+  ZeGeomMinkowskiDiff m;
+  m.setConvexA(ZeMatrix(), mutableShape(b));
+  m.setConvexB(ZeMatrix(), mutableShape(a));
+  GjkSupport s{m};
+  ZeGjkSimplex& simplex = gjk->mSimplex;
+  ZeVector3 v = s((sphereCentre(a) + sphereCentre(b)) * 0.5f);
+  simplex.reset();
+  ZeVector3 w = s(-v);
+  const ZeVector3 zero;
+  for (u32 n = 0; n < kGjkMaxPoints; ++n) {
+    if (v.lengthSq() - v.dot(w) < kGjkStop) break;
+    simplex.addPoint(w, zero, zero);
+    if (!simplex.closest(v)) return false;
+    w = s(-v);
+  }
+  return v.lengthSq() < ZeGeomTol::kTouch;
+}
+
+bool ZeCollisionGjk::computeContact(ZeContact* out, ZeCollisionGjk* gjk, const ZeGeomConvex* a,
+                                    const ZeGeomConvex* b) {
+  ZeGeomMinkowskiDiff m;
+  m.setConvexA(ZeMatrix(), mutableShape(a));
+  m.setConvexB(ZeMatrix(), mutableShape(b));
+  GjkSupport s{m};
+  ZeGjkSimplex& simplex = gjk->mSimplex;
+  ZeVector3 v = s(sphereCentre(b) - sphereCentre(a));
+  simplex.reset();
+  ZeVector3 wa, wb;
+  ZeVector3 w = s(-v, &wa, &wb);
+  for (u32 n = 0;;) {
+    if (v.lengthSq() - v.dot(w) < kGjkStop) {
+      if (n == 0) simplex.addPoint(w, wa, wb);
+      break;
+    }
+    if (simplex.checkRepeat(w)) break;
+    simplex.addPoint(w, wa, wb);
+    if (!simplex.closest(v)) return false;
+    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) break;
+    w = s(-v, &wa, &wb);
+    if (++n >= kGjkMaxPoints) break;
+  }
+  if (v.lengthSq() < ZeGeomTol::kDegenerateSq) {
+    if (!out) return true;
+    ZeCollisionEpa epa;
+    bool success = epa.init(&m, &simplex);
+    ZeVector3 pv;
+    ZeTriangle ta, tb;
+    bool face = epa.computePenetration(pv, &ta, &tb);
+    f32 depth = pv.length();
+    ZeVector3 normal = ZeGeomMath::normalizeOrKeep(pv);
+    ZeVector3 point;
+    if (face) {
+      ZeContact onA;
+      ZeGeom::closestTriangleTriangle(ta, tb, &onA, nullptr);
+      point = onA.point;
+    } else {
+      ZeContact onA, onB;
+      closestPoints(pv, ZeVector3(), gjk, a, b, &onA, &onB);
+      point = onB.point;
+    }
+    out->point = point;
+    out->normal = normal;
+    out->distance = -depth;
+    out->time = 0;
+    out->hit = success;
+    return success;
+  }
+  if (!out) return false;
+  ZeVector3 pa, pb;
+  simplex.computeClosestPoints(pa, pb, nullptr, nullptr);
+  writeSeparated(out, pa, pb);
+  return false;
+}
+
+bool ZeCollisionGjk::linearCast(const ZeMatrix& m1, const ZeMatrix& m2, const ZeGeomConvex* x,
+                                const ZeGeomConvex* y, ZeContact* outX, ZeContact* outY) {
+  ZeVector3 r = ZeGeomMath::row(m1, 3) - ZeGeomMath::row(m2, 3);
+  ZeMatrix rotX = m2, rotY = m1;
+  rotX.m[3] = {0, 0, 0, 1};
+  rotY.m[3] = {0, 0, 0, 1};
+  ZeGeomMinkowskiDiff m;
+  m.setConvexA(rotX, mutableShape(x));
+  m.setConvexB(rotY, mutableShape(y));
+  GjkSupport s{m};
+  ZeGjkSimplex simplex;
+  if (r.lengthSq() <= ZeGeomTol::kDegenerateSq) r = {1, 0, 0};
+  f32 lambda = 0;
+  ZeVector3 at, n;
+  ZeVector3 v = at - s(r);
+  ZeVector3 p = s(v);
+  ZeVector3 w = at - p;
+  bool hit = true;
+  for (u32 count = 0; count < kCastMaxPoints;) {
+    if (v.lengthSq() <= kCastHitSq) break;
+    if (v.dot(w) > 0) {
+      if (v.dot(r) >= 0) {
+        hit = false;
+        break;
+      }
+      lambda -= v.dot(w) / v.dot(r);
+      at = r * lambda;
+      simplex.reset();
+      w = at - p;
+      if (lambda > 1) {
+        hit = false;
+        break;
+      }
+      n = v;
+    }
+    if (simplex.checkRepeat(w)) break;
+    simplex.addPoint(w, at, p);
+    ++count;
+    if (!simplex.closest(v)) {
+      hit = false;
+      break;
+    }
+    p = s(v);
+    w = at - p;
+  }
+  if (!hit) return false;
+  n = ZeGeomMath::normalizeOrKeep(n);
+  if (outX) {
+    outX->point = {0, 0, 0};
+    outX->normal = n;
+    outX->distance = 0;
+    outX->time = lambda;
+    outX->hit = 1;
+  }
+  if (outY) {
+    outY->point = {0, 0, 0};
+    outY->normal = -n;
+    outY->distance = 0;
+    outY->time = lambda;
+    outY->hit = 1;
+  }
+  return true;
+}
+
+bool ZeCollisionGjk::castTranslation(const ZeVector3& t, ZeContact* outX, const ZeGeomConvex* x,
+                                     const ZeGeomConvex* y, ZeContact* outY) {
+  return linearCast(ZeMatrix(), ZeGeomMath::translation(t), x, y, outX, outY);
+}
+
+bool ZeCollisionGjk::castSegment(const ZeSegment& segment, const ZeGeomConvex* c, ZeContact* out) {
+  ZeVector3 r = segment.b - segment.a;
+  if (r.lengthSq() < ZeGeomTol::kDegenerateSq) return false;
+  ZeGjkSimplex simplex;
+  auto support = [&](const ZeVector3& d) {
+    ZeVector3 p;
+    c->getSupportWithMargin(p, d);
+    return p - segment.a;
+  };
+  f32 lambda = 0;
+  ZeVector3 at, n;
+  ZeVector3 v = -support(r);
+  const ZeVector3 zero;
+  for (u32 count = 0; count < kSegmentCastMaxPoints; ++count) {
+    if (v.lengthSq() <= kSegmentCastHitSq) break;
+    ZeVector3 p = support(v);
+    ZeVector3 w = at - p;
+    if (v.dot(w) > 0) {
+      if (v.dot(r) >= 0) return false;
+      lambda -= v.dot(w) / v.dot(r);
+      if (lambda > 1) return false;
+      at = r * lambda;
+      simplex.reset();
+      n = v;
+      w = at - p;
+    }
+    if (simplex.checkRepeat(w)) break;
+    simplex.addPoint(w, zero, zero);
+    if (!simplex.closest(v)) return false;
+  }
+  n = ZeGeomMath::normalizeOrKeep(n);
+  if (out) {
+    out->point = segment.a + r * lambda;
+    out->normal = -n;
+    out->distance = 0;
+    out->time = lambda;
+    out->hit = 1;
+  }
+  return true;
+}
+
+bool ZeCollisionGjk::sweepContact(ZeContact* out, const ZeVector3& t, ZeCollisionGjk* gjk, const ZeGeomConvex* a,
+                                  const ZeGeomConvex* b) {
+  ZeContact first, second;
+  bool hit = castTranslation(t, &first, a, b, &second);
+  if (!hit || !out) return hit;
+  f32 lambda = first.time;
+  if (lambda == 0.0f) return computeContact(out, gjk, a, b);
+  ZeVector3 normal = first.normal;
+  closestPoints(ZeVector3(), t * lambda, gjk, a, b, &first, &second);
+  out->point = first.point;
+  out->normal = normal;
+  out->distance = 0;
+  out->time = lambda;
+  out->hit = 1;
+  return true;
+}
+
+bool ZeCollisionGjk::closestPoints(const ZeVector3& shiftB, const ZeVector3& shiftA, ZeCollisionGjk* gjk,
+                                   const ZeGeomConvex* a, const ZeGeomConvex* b, ZeContact* outA, ZeContact* outB) {
+  ZeGeomMinkowskiDiff m;
+  m.setConvexA(ZeGeomMath::translation(shiftA), mutableShape(a));
+  m.setConvexB(ZeGeomMath::translation(shiftB), mutableShape(b));
+  GjkSupport s{m};
+  ZeGjkSimplex& simplex = gjk->mSimplex;
+  ZeVector3 v = s((sphereCentre(a) + sphereCentre(b)) * 0.5f);
+  simplex.reset();
+  ZeVector3 wa, wb;
+  ZeVector3 w = s(-v, &wa, &wb);
+  for (u32 n = 0; n < kGjkMaxPoints; ++n) {
+    if (v.lengthSq() - v.dot(w) < kGjkStop) break;
+    simplex.addPoint(w, wa, wb);
+    if (!simplex.closest(v)) return false;
+    w = s(-v, &wa, &wb);
+  }
+  if (!outA && !outB) return false;
+  ZeVector3 pa, pb;
+  simplex.computeClosestPoints(pa, pb, nullptr, nullptr);
+  writeSeparated(outA, pa, pb);
+  writeSeparated(outB, pb, pa);
+  return false;
+}

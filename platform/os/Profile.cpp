@@ -1,0 +1,197 @@
+// INI profile reading and writing, the documents folder.
+#include "platform/os/Profile.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::os {
+
+namespace {
+
+bool profileIsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string profileTrim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && profileIsBlank(s[b])) ++b;
+  while (e > b && profileIsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+// The section name of a header line "[name]", or false for other lines.
+bool profileHeaderName(const std::string& line, std::string* name) {
+  const std::string t = profileTrim(line);
+  if (t.empty() || t[0] != '[') return false;
+  const size_t close = t.find(']');
+  *name = profileTrim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  return true;
+}
+
+bool profileIsComment(const std::string& t) { return !t.empty() && t[0] == ';'; }
+
+// The key of a line inside a section: the text before "=", trimmed; a line
+// without "=" is all key.
+std::string profileKeyOf(const std::string& line) {
+  const size_t eq = line.find('=');
+  return profileTrim(eq == std::string::npos ? line : line.substr(0, eq));
+}
+
+}  // namespace
+
+bool Profile::load(const char* path) {
+  mLines.clear();
+  mbCrLf = false;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return errno == ENOENT;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  loadText(text);
+  return true;
+}
+
+void Profile::loadText(const std::string& text) {
+  mLines.clear();
+  mbCrLf = text.find("\r\n") != std::string::npos;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A NUL byte ends what the reader sees of a line.
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    mLines.push_back(Line{line});
+    start = end + 1;
+  }
+}
+
+std::string Profile::toText() const {
+  std::string text;
+  for (const Line& line : mLines) {
+    text += line.mText;
+    text += mbCrLf ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+bool Profile::save(const char* path) const {
+  const std::string tmp = std::string(path) + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string text = toText();
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w <= 0) {
+      if (w < 0 && errno == EINTR) continue;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += size_t(w);
+  }
+  if (::close(fd) != 0 || ::rename(tmp.c_str(), path) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+s32 Profile::findSection(const char* section) const {
+  std::string name;
+  for (size_t i = 0; i < mLines.size(); ++i)
+    if (profileHeaderName(mLines[i].mText, &name) && strcasecmp(name.c_str(), section) == 0) return s32(i);
+  return -1;
+}
+
+s32 Profile::findKey(s32 sectionLine, const char* key) const {
+  std::string name;
+  for (size_t i = size_t(sectionLine) + 1; i < mLines.size(); ++i) {
+    const std::string& text = mLines[i].mText;
+    if (profileHeaderName(text, &name)) break;
+    const std::string t = profileTrim(text);
+    if (t.empty() || profileIsComment(t)) continue;
+    if (strcasecmp(profileKeyOf(text).c_str(), key) == 0) return s32(i);
+  }
+  return -1;
+}
+
+bool Profile::getString(const char* section, const char* key, std::string* out) const {
+  const s32 s = findSection(section);
+  if (s < 0) return false;
+  const s32 k = findKey(s, key);
+  if (k < 0) return false;
+  const std::string& text = mLines[size_t(k)].mText;
+  const size_t eq = text.find('=');
+  std::string value = eq == std::string::npos ? std::string() : profileTrim(text.substr(eq + 1));
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+    value = value.substr(1, value.size() - 2);
+  if (value.size() > kValueMax) value.resize(kValueMax);
+  *out = value;
+  return true;
+}
+
+void Profile::setString(const char* section, const char* key, const char* value) {
+  const std::string line = std::string(key) + "=" + value;
+  s32 s = findSection(section);
+  if (s < 0) {
+    mLines.push_back(Line{std::string("[") + section + "]"});
+    mLines.push_back(Line{line});
+    return;
+  }
+  const s32 k = findKey(s, key);
+  if (k >= 0) {
+    // Keep the key's spelling as the file has it.
+    mLines[size_t(k)].mText = profileKeyOf(mLines[size_t(k)].mText) + "=" + value;
+    return;
+  }
+  // After the section's last non-blank line.
+  size_t insert = size_t(s) + 1;
+  std::string name;
+  for (size_t i = size_t(s) + 1; i < mLines.size() && !profileHeaderName(mLines[i].mText, &name); ++i)
+    if (!profileTrim(mLines[i].mText).empty()) insert = i + 1;
+  mLines.insert(mLines.begin() + std::ptrdiff_t(insert), Line{line});
+}
+
+bool makeFolders(const std::string& path) {
+  if (path.empty()) return false;
+  std::string part;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!part.empty() && part != "/") {
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+      }
+    }
+    if (i < path.size()) part += path[i];
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string getDocumentsFolder() {
+  std::string folder;
+  if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && xdg[0] == '/') folder = xdg;
+  else if (const char* home = std::getenv("HOME"); home && home[0] == '/') folder = std::string(home) + "/Documents";
+  else return std::string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+bool equalNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+std::string getCurrentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string(".");
+}
+
+}  // namespace platform::os

@@ -1,0 +1,50 @@
+// Settings files in the INI form with the profile rules of the original
+// platform: case-insensitive sections and keys, first match wins, blanks and
+// enclosing quotes stripped from values, other lines kept on writing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+
+namespace platform::os {
+
+class Profile {
+public:
+  static constexpr u32 kValueMax = 255;  // characters a read returns at most
+
+  // Reads a file; a missing file gives an empty profile (and true).
+  bool load(const char* path);
+  void loadText(const std::string& text);
+  // Writes through a temporary file in the same folder, then renames it.
+  bool save(const char* path) const;
+  std::string toText() const;
+
+  // The key's value, or null when the section or the key is missing. A key
+  // line without "=" is a key with an empty value.
+  bool getString(const char* section, const char* key, std::string* out) const;
+  // Replaces the first matching key's line, or appends the key at the end of
+  // the first matching section, or appends the section at the end.
+  void setString(const char* section, const char* key, const char* value);
+
+private:
+  struct Line {
+    std::string mText;
+  };
+  s32 findSection(const char* section) const;  // line index of the header, or -1 (-2: lines before any header)
+  s32 findKey(s32 sectionLine, const char* key) const;
+  std::vector<Line> mLines;
+  bool mbCrLf = false;
+};
+
+// The documents folder: $XDG_DOCUMENTS_DIR, else $HOME/Documents (not created
+// here). Empty when neither can be found.
+std::string getDocumentsFolder();
+// Creates a folder and its parents (mode 0755 under the umask).
+bool makeFolders(const std::string& path);
+std::string getCurrentFolder();
+// Case-insensitive comparison of ASCII texts.
+bool equalNoCase(const char* a, const char* b);
+
+}  // namespace platform::os

@@ -1,0 +1,39 @@
+// One running instance per user: an exclusive lock on a per-user lock file,
+// and a per-user local socket on which a later start asks the running one to
+// restore its window.
+#pragma once
+
+#include <string>
+
+#include "core/ZeTypes.h"
+
+namespace platform::os {
+
+class SingleInstance {
+public:
+  SingleInstance() = default;
+  ~SingleInstance() { release(); }
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  enum Result { kFirst, kAlreadyRunning, kFailed };
+  // Takes the lock named `name` in the user's runtime folder. kFirst: this is
+  // the only instance and it listens for restore requests.
+  Result acquire(const char* name);
+  // From a later instance: asks the running one to restore its window.
+  bool requestRestore(const char* name);
+  // True when a process of the same user asked for a restore since the last call.
+  bool pollRestoreRequest();
+  void release();
+
+  // $XDG_RUNTIME_DIR when it is a folder of this user closed to others, else
+  // /tmp/greyward5-<uid> (created 0700 and checked). Empty when neither is safe.
+  static std::string getRuntimeFolder();
+
+private:
+  int mLockFd = -1;
+  int mListenFd = -1;
+  std::string mSocketPath;
+};
+
+}  // namespace platform::os

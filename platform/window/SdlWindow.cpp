@@ -1,0 +1,215 @@
+// SDL2 backend of the window layer.
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/window/Window.h"
+
+namespace platform::window {
+
+namespace {
+
+SDL_Window* sWindow = nullptr;
+volatile std::sig_atomic_t sStopSignals = 0;
+
+void windowOnStopSignal(int) { sStopSignals = 1; }
+
+u32 windowKeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return kKeyEnter;
+    case SDLK_F4: return kKeyF4;
+    case SDLK_F10: return kKeyF10;
+    case SDLK_SPACE: return kKeySpace;
+    default: return kKeyOther;
+  }
+}
+
+bool windowTranslate(const SDL_Event& e, Event* out) {
+  *out = Event();
+  switch (e.type) {
+    case SDL_QUIT: out->mType = EventType::kClose; return true;
+    case SDL_DROPFILE:
+      SDL_free(e.drop.file);
+      out->mType = EventType::kDropFile;
+      return true;
+    case SDL_KEYDOWN: {
+      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      const u32 key = windowKeyOf(e.key.keysym.sym);
+      // Only the keys the shell gives a meaning to as system keys.
+      if (!alt && key != kKeyF10) return false;
+      out->mType = EventType::kSysKeyDown;
+      out->mKey = key;
+      out->mbAlt = alt;
+      return true;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out->mType = EventType::kClose; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->mType = EventType::kActivate; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->mType = EventType::kDeactivate; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out->mType = EventType::kMinimized; return true;
+        case SDL_WINDOWEVENT_MAXIMIZED: out->mType = EventType::kMaximized; return true;
+        case SDL_WINDOWEVENT_RESTORED: out->mType = EventType::kRestored; return true;
+        case SDL_WINDOWEVENT_EXPOSED: out->mType = EventType::kPaint; return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out->mType = EventType::kResized;
+          out->mX = e.window.data1;
+          out->mY = e.window.data2;
+          return true;
+        case SDL_WINDOWEVENT_MOVED:
+          out->mType = EventType::kMoved;
+          out->mX = e.window.data1;
+          out->mY = e.window.data2;
+          return true;
+        default: return false;
+      }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool open(const char* title, s32 x, s32 y, s32 width, s32 height) {
+  if (sWindow) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SDL_Log("window: video start failed: %s", SDL_GetError());
+    return false;
+  }
+  sWindow = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_SHOWN);
+  if (!sWindow) {
+    SDL_Log("window: creation failed: %s", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_RaiseWindow(sWindow);
+  return true;
+}
+
+void close() {
+  if (!sWindow) return;
+  SDL_DestroyWindow(sWindow);
+  sWindow = nullptr;
+}
+
+void shutdown() {
+  close();
+  SDL_Quit();
+}
+
+bool isOpen() { return sWindow != nullptr; }
+
+bool pollEvent(Event* event) {
+  if (takeStopSignal()) {
+    *event = Event();
+    event->mType = EventType::kClose;
+    return true;
+  }
+  if (!sWindow) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (windowTranslate(e, event)) return true;
+  return false;
+}
+
+void getScreenSize(s32* width, s32* height) {
+  SDL_DisplayMode mode;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const bool videoUp = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (videoUp && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    *width = mode.w;
+    *height = mode.h;
+  } else {
+    *width = 1280;
+    *height = 720;
+  }
+}
+
+u32 getDisplayModes(DisplayMode* out, u32 max) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  const int count = SDL_GetNumDisplayModes(0);
+  u32 n = 0;
+  for (int i = 0; i < count && n < max; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    out[n++] = DisplayMode{mode.w, mode.h, mode.refresh_rate};
+  }
+  return n;
+}
+
+void getFrameSize(s32* width, s32* height) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (!sWindow || SDL_GetWindowBordersSize(sWindow, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  *width = left + right;
+  *height = top + bottom;
+}
+
+void getClientRect(s32* x, s32* y, s32* width, s32* height) {
+  int ix = 0, iy = 0, iw = 0, ih = 0;
+  if (sWindow) {
+    SDL_GetWindowPosition(sWindow, &ix, &iy);
+    SDL_GetWindowSize(sWindow, &iw, &ih);
+  }
+  *x = ix;
+  *y = iy;
+  *width = iw;
+  *height = ih;
+}
+
+void setClientRect(s32 x, s32 y, s32 width, s32 height) {
+  if (!sWindow) return;
+  SDL_SetWindowPosition(sWindow, x, y);
+  SDL_SetWindowSize(sWindow, width, height);
+}
+
+void setFullScreen(bool on) {
+  if (sWindow) SDL_SetWindowFullscreen(sWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void restore() {
+  if (sWindow) {
+    SDL_RestoreWindow(sWindow);
+    SDL_RaiseWindow(sWindow);
+  }
+}
+
+void minimize() {
+  if (sWindow) SDL_MinimizeWindow(sWindow);
+}
+
+bool isMinimized() { return sWindow && (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_MINIMIZED); }
+bool isMaximized() { return sWindow && (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_MAXIMIZED); }
+
+void setScreenSaver(bool enabled) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  }
+  if (enabled) SDL_EnableScreenSaver();
+  else SDL_DisableScreenSaver();
+}
+
+void installStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = windowOnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool takeStopSignal() {
+  if (!sStopSignals) return false;
+  sStopSignals = 0;
+  return true;
+}
+
+std::string getLocaleName() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value && value[0]) return value;
+  return std::string();
+}
+
+}  // namespace platform::window

@@ -1,0 +1,65 @@
+// The program's one top-level window over SDL2: creation, placement, the
+// events the shell handles, screen size and screen saver, and SIGINT/SIGTERM
+// delivered as a close request. Headless under SDL_VIDEODRIVER=dummy.
+#pragma once
+
+#include <string>
+
+#include "core/ZeTypes.h"
+
+namespace platform::window {
+
+enum class EventType : u32 {
+  kNone,
+  kClose,        // the close button, Alt+F4 or SIGINT/SIGTERM
+  kActivate,     // the application became the active one
+  kDeactivate,
+  kMinimized,
+  kRestored,
+  kMaximized,
+  kResized,      // mX, mY: new client width and height
+  kMoved,        // mX, mY: new client position
+  kSysKeyDown,   // mKey, mbAlt
+  kPaint,
+  kDropFile,
+};
+enum Key : u32 { kKeyOther, kKeyEnter, kKeyF4, kKeyF10, kKeySpace };
+
+struct Event {
+  EventType mType = EventType::kNone;
+  s32 mX = 0;
+  s32 mY = 0;
+  u32 mKey = kKeyOther;
+  bool mbAlt = false;
+};
+
+// Opens the window with the client rectangle given, shown and raised.
+bool open(const char* title, s32 x, s32 y, s32 width, s32 height);
+void close();
+void shutdown();  // closes the window and ends the video system
+bool isOpen();
+bool pollEvent(Event* event);
+
+void getScreenSize(s32* width, s32* height);
+struct DisplayMode { s32 mWidth, mHeight, mRefreshRate; };
+// The display's modes, largest first; at most `max` are written.
+u32 getDisplayModes(DisplayMode* out, u32 max);
+// Outer size minus client size (0 when the system draws no frame).
+void getFrameSize(s32* width, s32* height);
+void getClientRect(s32* x, s32* y, s32* width, s32* height);
+void setClientRect(s32 x, s32 y, s32 width, s32 height);
+void setFullScreen(bool on);
+void restore();
+void minimize();
+bool isMinimized();
+bool isMaximized();
+void setScreenSaver(bool enabled);
+
+// SIGINT and SIGTERM become one kClose event each, read by pollEvent.
+void installStopSignals();
+bool takeStopSignal();
+
+// The user's locale name ("fr_FR.UTF-8"), from LC_ALL, LC_MESSAGES or LANG.
+std::string getLocaleName();
+
+}  // namespace platform::window

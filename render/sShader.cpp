@@ -1,0 +1,61 @@
+// Shader and primitive systems: their settings items.
+#include "render/sShader.h"
+
+#include "core/sApp.h"
+#include "render/sRender.h"
+
+ZE_DTI_DEFINE(sShader, cSystem, 0, 0)
+ZE_DTI_DEFINE(sPrim, cSystem, 0, 0)
+
+sShader* sShader::spInstance = nullptr;
+sPrim* sPrim::spInstance = nullptr;
+
+namespace {
+
+constexpr u32 kShaderLowVideoMemoryMB = 224;
+constexpr sApp::Choice kShaderFilterChoices[] = {
+    {"TRILINEAR", 1}, {"ANISOTROPIC4X", 2}, {"ANISOTROPIC8X", 3}, {"ANISOTROPIC16X", 4}, {nullptr, 0}};
+constexpr sApp::Choice kShaderDetailChoices[] = {{"LOW", 2}, {"MEDIUM", 1}, {"HIGH", 0}, {nullptr, 0}};
+constexpr sApp::Choice kShaderLevel3Choices[] = {{"LOW", 0}, {"MEDIUM", 1}, {"HIGH", 2}, {nullptr, 0}};
+constexpr sApp::Choice kShaderLevel2Choices[] = {{"LOW", 0}, {"HIGH", 1}, {nullptr, 0}};
+
+sApp::Binding shaderBind(void* owner, const char* key, void* field) {
+  sApp::Binding b;
+  b.mpName = key;
+  b.mpOwner = owner;
+  b.mpField = field;
+  return b;
+}
+
+}  // namespace
+
+sShader::sShader() {
+  spInstance = this;
+  if (sRender::get() && sRender::get()->mVideoMemoryMB < kShaderLowVideoMemoryMB) mTextureDetail = 2;
+  sApp* app = sApp::get();
+  if (!app) return;
+  const u16 g = sApp::kGroupGraphics;
+  app->addChoiceItem(shaderBind(this, "TextureFilter", &mTextureFilter), g, kShaderFilterChoices);
+  app->addChoiceItem(shaderBind(this, "TextureDetail", &mTextureDetail), g, kShaderDetailChoices);
+  app->addItem(shaderBind(this, "MotionBlur", &mbMotionBlur), g, sApp::kItemSwitch);
+  app->addItem(shaderBind(this, "NormalMapping", &mbNormalMapping), g, sApp::kItemSwitch);
+  app->addItem(shaderBind(this, "NormalUpdate", &mbNormalUpdate), g, sApp::kItemSwitch);
+  app->addItem(shaderBind(this, "Specular", &mbSpecular), g, sApp::kItemSwitch);
+  app->addChoiceItem(shaderBind(this, "Lighting", &mLighting), g, kShaderLevel3Choices);
+  app->addChoiceItem(shaderBind(this, "FilterQuality", &mFilterQuality), g, kShaderLevel2Choices);
+  app->addChoiceItem(shaderBind(this, "WaterQuality", &mWaterQuality), g, kShaderLevel2Choices);
+}
+
+sShader::~sShader() {
+  if (spInstance == this) spInstance = nullptr;
+}
+
+sPrim::sPrim() {
+  spInstance = this;
+  if (sApp* app = sApp::get())
+    app->addChoiceItem(shaderBind(this, "EffectQuality", &mEffectQuality), sApp::kGroupGraphics, kShaderLevel2Choices);
+}
+
+sPrim::~sPrim() {
+  if (spInstance == this) spInstance = nullptr;
+}
