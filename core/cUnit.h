@@ -30,6 +30,9 @@ public:
 
   cUnit();
   ~cUnit() override;
+  // A unit owns its handle slot and its place in a line: it is never copied.
+  cUnit(const cUnit&) = delete;
+  cUnit& operator=(const cUnit&) = delete;
 
   bool isAlive() override { return getState() == kStateInit || getState() == kStateActive; }
   void registerProperties(ZePropertyList* list) override;
