@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ZeMath.h"
+#include "core/ZePropertyList.h"
 
 ZE_DTI_DEFINE(ZeFCurve, ZeObject, 0, 0)
 ZE_DTI_DEFINE(ZeFCurve::Key, ZeObject, 0, 0)
@@ -27,7 +28,18 @@ f32 fcurveLogistic(f32 amplitude, f32 rate) { return (1.0f - amplitude) * rate *
 
 }  // namespace
 
-void ZeFCurve::Key::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void ZeFCurve::Key::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "frame", ZeProperty::kS32, &frame);
+  list->addMember(this, "interpolation", ZeProperty::kU32, &interpolation);
+  list->addMember(this, "value", ZeProperty::kF32, &value);
+  list->addMember(this, "rtany", ZeProperty::kF32, &rtany);
+  list->addMember(this, "ltany", ZeProperty::kF32, &ltany);
+  list->addMember(this, "right", ZeProperty::kF32, &right);
+  list->addMember(this, "left", ZeProperty::kF32, &left);
+  list->addMember(this, "rtanx", ZeProperty::kF32, &rtanx);
+  list->addMember(this, "ltanx", ZeProperty::kF32, &ltanx);
+}
 
 ZeFCurve::ZeFCurve() {
   mKeys.push(new Key);
@@ -36,7 +48,11 @@ ZeFCurve::ZeFCurve() {
 
 ZeFCurve::~ZeFCurve() { mKeys.deleteAll(); }
 
-void ZeFCurve::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void ZeFCurve::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mDefaultValue", ZeProperty::kF32, &mDefaultValue);
+  list->addMember(this, "mKeys", ZeProperty::kClass, &mKeys);
+}
 
 ZeFCurve::Cubic ZeFCurve::bezierToPowerBasis(f32 p0, f32 p1, f32 p2, f32 p3) {
   return fcurveApplyBasis(kFCurveBezierBasis, {p0, p1, p2, p3});

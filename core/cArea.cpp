@@ -2,6 +2,7 @@
 #include "core/cArea.h"
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 #include "core/sArea.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cArea, ZeObject, ZeDTI::kAbstract, 0)
@@ -17,4 +18,11 @@ cArea* cArea::getChildArea() const {
   return areas ? areas->getArea(mAreaPt + 1) : nullptr;
 }
 
-void cArea::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void cArea::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "Area");
+  list->addMember(this, "mInit", ZeProperty::kBool, &mInit, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mRno", ZeProperty::kU32, &mRno, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mAreaPt", ZeProperty::kU32, &mAreaPt, ZeProperty::kAttrReadOnly);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+}

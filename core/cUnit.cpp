@@ -3,6 +3,7 @@
 #include "core/cUnit.h"
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 #include "core/cUnitHandle.h"
 #include "core/sUnit.h"
 
@@ -36,4 +37,17 @@ bool cUnit::setMoveLineProperty(u32 line) {
   return units->addUnit(line, this);
 }
 
-void cUnit::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void cUnit::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "Unit");
+  list->addAccessor<&cUnit::getName>(this, "Name", ZeProperty::kString);
+  list->addAccessor<&cUnit::getMoveLine, &cUnit::setMoveLineProperty>(this, "mMoveLine", ZeProperty::kU32);
+  list->addMember(this, "mRno", ZeProperty::kU32, &mRno, ZeProperty::kAttrReadOnly);
+  list->addAccessor<&cUnit::getMoveProperty, &cUnit::setMove>(this, "Move", ZeProperty::kBool);
+  list->addAccessor<&cUnit::isDraw, &cUnit::setDraw>(this, "Trans", ZeProperty::kBool);
+  list->addAccessor<&cUnit::isFix, &cUnit::setFix>(this, "Fix", ZeProperty::kBool);
+  list->addAccessor<&cUnit::getTransView, &cUnit::setTransView>(this, "mTransView", ZeProperty::kU32);
+  list->addAccessor<&cUnit::getTransMode, &cUnit::setTransMode>(this, "mTransMode", ZeProperty::kU32);
+  list->addMember(this, "mDeltaTime", ZeProperty::kF32, &mDeltaTime, ZeProperty::kAttrReadOnly);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+}

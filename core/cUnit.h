@@ -50,7 +50,8 @@ public:
   void setState(u32 state) { mFlags = (mFlags & ~u32(kStateMask)) | (state & kStateMask); }
   bool isMove() const { return getState() == kStateActive && (mFlags & kFlagMove); }
   bool isDraw() const {
-    return getState() == kStateActive && (mFlags & (kFlagTrans | kFlagVisible)) == (kFlagTrans | kFlagVisible);
+    return getState() == kStateActive &&
+           (mFlags & (kFlagTrans | kFlagVisible)) == (kFlagTrans | kFlagVisible);
   }
   bool isFix() const { return mFlags & kFlagFix; }
   bool isVisible() const { return mFlags & kFlagVisible; }

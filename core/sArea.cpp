@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ZeError.h"
+#include "core/ZePropertyList.h"
 #include "core/cArea.h"
 
 ZE_DTI_DEFINE(sArea, cSystem, 0, 0)
@@ -44,7 +45,12 @@ sArea::~sArea() {
   if (spInstance == this) spInstance = nullptr;
 }
 
-void sArea::registerProperties(ZePropertyList* list) { cSystem::registerProperties(list); }
+void sArea::registerProperties(ZePropertyList* list) {
+  cSystem::registerProperties(list);
+  list->addArray(this, "mpArea", ZeProperty::kClassRef, mpArea,
+                 u16(ZeProperty::kAttrReadOnly | ZeProperty::kAttrArray));
+  list->addMember(this, "mAreaPt", ZeProperty::kU32, &mAreaPt, ZeProperty::kAttrReadOnly);
+}
 
 void sArea::addError(const char* format, const char* name, u32 value) {
   char text[256];
@@ -52,7 +58,8 @@ void sArea::addError(const char* format, const char* name, u32 value) {
   mErrors.emplace_back(text);
   const ZeMessageSink& sink = ZeMessageSink::global();
   if (sink.mOutput[ZeMessageSink::kOutputError])
-    sink.mOutput[ZeMessageSink::kOutputError]((mErrors.back() + "\n").c_str(), sink.mpUser[ZeMessageSink::kOutputError]);
+    sink.mOutput[ZeMessageSink::kOutputError]((mErrors.back() + "\n").c_str(),
+                                              sink.mpUser[ZeMessageSink::kOutputError]);
 }
 
 // ---------------------------------------------------------------------------
@@ -115,8 +122,10 @@ void sArea::linkNode(AreaInfo* node, AreaInfo* host) {
 }
 
 void sArea::unlinkNode(AreaInfo* node) {
-  if (node->mpPrev) node->mpPrev->mpNext = node->mpNext;
-  else if (node->mpParent) node->mpParent->mpChild = node->mpNext;
+  if (node->mpPrev)
+    node->mpPrev->mpNext = node->mpNext;
+  else if (node->mpParent)
+    node->mpParent->mpChild = node->mpNext;
   if (node->mpNext) node->mpNext->mpPrev = node->mpPrev;
   node->mpParent = node->mpNext = node->mpPrev = nullptr;
 }
@@ -173,7 +182,8 @@ void sArea::move() {
 
 void sArea::performJump(ZeDTI* target) {
   if (!isInTree(target)) {
-    addError("sArea: jump to %s refused: the class is not in the area tree", target ? target->getName() : "(null)");
+    addError("sArea: jump to %s refused: the class is not in the area tree",
+             target ? target->getName() : "(null)");
     return;
   }
   AreaInfo* path[kAreaMax];

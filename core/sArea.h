@@ -41,9 +41,9 @@ public:
   static sArea* get() { return spInstance; }
 
   void registerProperties(ZePropertyList* list) override;
-  void cleanup() override;                    // slot 5
-  void move() override;                       // slot 6
-  virtual void reload();                      // slot 8
+  void cleanup() override;                       // slot 5
+  void move() override;                          // slot 6
+  virtual void reload();                         // slot 8
   virtual void requestJump(ZeDTI* classRecord);  // slot 9
   void returnToHost();
 

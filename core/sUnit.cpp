@@ -1,6 +1,7 @@
 // The unit manager's lists, its three passes over the move lines and drawing.
 #include "core/sUnit.h"
 
+#include "core/ZePropertyList.h"
 #include "core/cUnit.h"
 #include "core/sMain.h"
 
@@ -57,7 +58,35 @@ cUnit* sUnit::MoveLine::getUnit(u32 index) const {
   return u;
 }
 
-void sUnit::MoveLine::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sUnit::MoveLine::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mName", ZeProperty::kCString, &mName,
+                  ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+  // Through the setter, so a number above 31 is refused.
+  list->addAccessor<&MoveLine::getExecuteNo, &MoveLine::setExecuteNo>(this, "mExecuteNo", ZeProperty::kU32);
+  list->addMember(this, "mExecuteJob", ZeProperty::kBool, &mExecuteJob);
+  list->addAccessor<&MoveLine::isParallel, &MoveLine::setParallel>(this, "mParallel", ZeProperty::kBool);
+  list->addAccessor<&MoveLine::isPause, &MoveLine::setPause>(this, "mPause", ZeProperty::kBool);
+  list->addAccessor<&MoveLine::isTrans, &MoveLine::setTrans>(this, "mTrans", ZeProperty::kBool);
+  list->addMember(this, "mDeltaTime", ZeProperty::kF32, &mDeltaTime);
+  list->addAccessor<&MoveLine::getUnitNum>(this, "UnitNum", ZeProperty::kU32, ZeProperty::kAttrReadOnly);
+  list->addArrayAccessor<&MoveLine::getUnit, &MoveLine::setUnitProperty, &MoveLine::getUnitSlotNum,
+                         &MoveLine::setUnitSlotNum>(this, "Unit", ZeProperty::kClassRef);
+}
+
+void sUnit::MoveLine::setUnitSlotNum(u32 n) {
+  const u32 num = getUnitNum();
+  mOpenSlots = n > num ? n - num : 0;
+}
+
+// Writing a unit that the line does not hold at that place appends it to this
+// line (moving it out of any other line).
+void sUnit::MoveLine::setUnitProperty(cUnit* unit, u32 index) {
+  if (!unit || getUnit(index) == unit) return;
+  sUnit* units = sUnit::get();
+  if (!units || !units->addUnit(getNumber(), unit)) return;
+  if (mOpenSlots) --mOpenSlots;
+}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -73,7 +102,11 @@ sUnit::~sUnit() {
   if (spInstance == this) spInstance = nullptr;
 }
 
-void sUnit::registerProperties(ZePropertyList* list) { cSystem::registerProperties(list); }
+void sUnit::registerProperties(ZePropertyList* list) {
+  cSystem::registerProperties(list);
+  list->addAccessor<&sUnit::getGameMode, &sUnit::setGameMode>(this, "mGameMode", ZeProperty::kBool);
+  list->addArrayAccessor<&sUnit::getLine, nullptr, &sUnit::getLineNum>(this, "mMoveLine", ZeProperty::kClass);
+}
 
 void sUnit::cleanup() {
   for (MoveLine& line : mLines) {
@@ -132,12 +165,18 @@ void sUnit::linkUnit(u32 line, cUnit* unit, bool atHead) {
   if (atHead) {
     unit->mpPrev = nullptr;
     unit->mpNext = l.mpTop;
-    if (l.mpTop) l.mpTop->mpPrev = unit; else l.mpBottom = unit;
+    if (l.mpTop)
+      l.mpTop->mpPrev = unit;
+    else
+      l.mpBottom = unit;
     l.mpTop = unit;
   } else {
     unit->mpNext = nullptr;
     unit->mpPrev = l.mpBottom;
-    if (l.mpBottom) l.mpBottom->mpNext = unit; else l.mpTop = unit;
+    if (l.mpBottom)
+      l.mpBottom->mpNext = unit;
+    else
+      l.mpTop = unit;
     l.mpBottom = unit;
   }
   unit->setMoveLineField(line);
@@ -145,8 +184,14 @@ void sUnit::linkUnit(u32 line, cUnit* unit, bool atHead) {
 
 void sUnit::unlinkUnit(cUnit* unit) {
   MoveLine& l = mLines[unit->getMoveLine()];
-  if (unit->mpPrev) unit->mpPrev->mpNext = unit->mpNext; else l.mpTop = unit->mpNext;
-  if (unit->mpNext) unit->mpNext->mpPrev = unit->mpPrev; else l.mpBottom = unit->mpPrev;
+  if (unit->mpPrev)
+    unit->mpPrev->mpNext = unit->mpNext;
+  else
+    l.mpTop = unit->mpNext;
+  if (unit->mpNext)
+    unit->mpNext->mpPrev = unit->mpPrev;
+  else
+    l.mpBottom = unit->mpPrev;
   unit->mpNext = unit->mpPrev = nullptr;
   unit->setMoveLineField(cUnit::kNoLine);
 }
@@ -260,7 +305,10 @@ void sUnit::queueOrCall(cUnit* unit, bool parallel, bool lastPass) {
     mbJobsQueued = true;
     return;
   }
-  if (lastPass) unit->moveLast(); else unit->move();
+  if (lastPass)
+    unit->moveLast();
+  else
+    unit->move();
 }
 
 bool sUnit::runQueuedJobs() {

@@ -39,6 +39,11 @@ public:
     u32 getUnitNum() const;
     cUnit* getUnit(u32 index) const;
     cUnit* getTop() const { return mpTop; }
+    // The "Unit" array property: a reader first sets the count, which opens
+    // slots past the list's end; writing a unit into one appends it to the line.
+    void setUnitProperty(cUnit* unit, u32 index);
+    u32 getUnitSlotNum() const { return getUnitNum() + mOpenSlots; }
+    void setUnitSlotNum(u32 n);
     cUnit* getBottom() const { return mpBottom; }
 
     const char* mName;
@@ -53,6 +58,7 @@ public:
     cUnit* mpTop = nullptr;
     cUnit* mpBottom = nullptr;
     u32 mExecuteNo;
+    u32 mOpenSlots = 0;
   };
 
   sUnit();
@@ -61,14 +67,14 @@ public:
   static sUnit* get() { return spInstance; }
 
   void registerProperties(ZePropertyList* list) override;
-  void cleanup() override;                             // slot 5
-  void move() override;                                // slot 6, first pass
-  virtual void moveLine(MoveLine* line);               // slot 8
-  virtual void moveLineAfter(MoveLine* line);          // slot 9
-  virtual void moveAfter();                            // slot 10, second pass
-  virtual void moveLineLast(MoveLine* line);           // slot 11
-  virtual void moveLast();                             // slot 12, third pass
-  virtual const char* getLineName(u32 line) const;     // slot 13
+  void cleanup() override;                          // slot 5
+  void move() override;                             // slot 6, first pass
+  virtual void moveLine(MoveLine* line);            // slot 8
+  virtual void moveLineAfter(MoveLine* line);       // slot 9
+  virtual void moveAfter();                         // slot 10, second pass
+  virtual void moveLineLast(MoveLine* line);        // slot 11
+  virtual void moveLast();                          // slot 12, third pass
+  virtual const char* getLineName(u32 line) const;  // slot 13
   // Draws one line's units that belong to the context's viewport and modes.
   virtual void draw(cTrans* context, u32 viewportNo, u8 modeMask, MoveLine* line);  // slot 14
   // Called by the render system once per draw context with that context's
@@ -83,6 +89,7 @@ public:
   bool getGameMode() const { return mGameMode; }
 
   MoveLine* getLine(u32 line) { return line < kLineNum ? &mLines[line] : nullptr; }
+  u32 getLineNum() const { return kLineNum; }
   // Line number of execution-order entry i (kOrderNone when no line took it).
   u32 getExecuteOrder(u32 i) const { return i < kLineNum ? mExecuteOrder[i] : kOrderNone; }
   // Job runs that the manager made at the end of a pass because no later line ran its queued jobs.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ZeMatrix.h"
+#include "core/ZePropertyList.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uCoord, cUnit, ZeDTI::kAbstract, 0)
 
@@ -64,7 +65,24 @@ f32 coordRowLength(const ZeVector4& row) {
 
 }  // namespace
 
-void uCoord::registerProperties(ZePropertyList* list) { cUnit::registerProperties(list); }
+void uCoord::registerProperties(ZePropertyList* list) {
+  cUnit::registerProperties(list);
+  constexpr u16 kBothDocuments = ZeProperty::kAttrDocument2 | ZeProperty::kAttrDocument0;
+  list->addMarker(this, ZeProperty::kGroup, "Coord", ZeProperty::kAttrNotStored | ZeProperty::kAttrFlag04);
+  list->addMember(this, "mPos", ZeProperty::kVector3, &mPos, kBothDocuments);
+  constexpr ZeVector3* (uCoord::*angleGetter)(ZeVector3*) const = &uCoord::getAngle;
+  list->addAccessor<angleGetter, &uCoord::setAngle>(this, "mAngle", ZeProperty::kVector3,
+                                                    ZeProperty::kAttrNotStored);
+  list->addMember(this, "mScale", ZeProperty::kVector3, &mScale, kBothDocuments);
+  list->addMember(this, "mQuat", ZeProperty::kQuaternion, &mQuat, kBothDocuments);
+  list->addAccessor<&uCoord::getParentFlags, &uCoord::setParentFlags>(this, "mParentFlags", ZeProperty::kU32);
+  list->addAccessor<&uCoord::getOrder, &uCoord::setOrder>(this, "mOrder", ZeProperty::kU32);
+  list->addMember(this, "mParentNo", ZeProperty::kS32, &mParentNo);
+  // The parent is a weak handle, so the property reaches it through accessors.
+  list->addAccessor<&uCoord::getParent, &uCoord::setParentUnit>(this, "mpParent", ZeProperty::kClassRef,
+                                                                ZeProperty::kAttrReference);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", ZeProperty::kAttrNotStored);
+}
 
 void uCoord::setParent(uCoord* parent, s32 parentNo) {
   mpParent = parent;

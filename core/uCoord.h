@@ -20,6 +20,11 @@ public:
   // Stores both; the parent is held weakly and reads null once it is deleted.
   void setParent(uCoord* parent, s32 parentNo);
   uCoord* getParent() const { return mpParent.get(); }
+  void setParentUnit(uCoord* parent) { mpParent = parent; }
+  u32 getParentFlags() const { return mParentFlags; }
+  void setParentFlags(u32 flags) { mParentFlags = u16(flags); }
+  u32 getOrder() const { return mOrder; }
+  void setOrder(u32 order) { mOrder = u16(order); }
   // The translation row of the world matrix; the number is not used here.
   ZeVector3* getWorldPos(ZeVector3* out, u32 no) const;
   virtual void updateLocalMatrix();

@@ -6,6 +6,7 @@
 
 #include "core/ZeFCurve.h"
 #include "core/ZeMath.h"
+#include "core/ZePropertyList.h"
 
 namespace {
 
@@ -93,4 +94,25 @@ TEST(FCurveOscillator, WrapStepsTheAmplitudeOnceAndReadsTheSineTable) {
   o.update(1.0f);
   EXPECT_EQ(o.mPhase, 1.0f);
   EXPECT_EQ(o.mAmplitude, 0.75f);
+}
+
+TEST(FCurve, PropertiesNameEveryKeyField) {
+  ZeFCurve::Key key;
+  key.rtanx = 2.5f;
+  ZePropertyList list;
+  key.registerProperties(&list);
+  const char* names[] = {"frame", "interpolation", "value", "rtany", "ltany",
+                         "right", "left",          "rtanx", "ltanx"};
+  ASSERT_EQ(list.count(), std::size(names));
+  for (u32 i = 0; i < list.count(); ++i) EXPECT_STREQ(list.getAt(i)->mpName, names[i]);
+  EXPECT_EQ(list.findByName("rtanx")->getF32(), 2.5f);
+  EXPECT_TRUE(list.findByName("frame")->setU32(u32(-7)));
+  EXPECT_EQ(key.frame, -7);
+
+  ZeFCurve curve;
+  ZePropertyList curveList;
+  curve.registerProperties(&curveList);
+  ASSERT_EQ(curveList.count(), 2u);
+  EXPECT_STREQ(curveList.getAt(0)->mpName, "mDefaultValue");
+  EXPECT_EQ(curveList.findByName("mKeys")->getObject(), &curve.mKeys);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZePropertyList.h"
 #include "core/cArea.h"
 #include "core/sArea.h"
 
@@ -53,12 +54,12 @@ public:
 };
 
 // A chain one level deeper than the running stack: taDeep1 under the root, each next under the previous.
-#define TA_DEEP(n, host)                                    \
-  class taDeep##n : public cArea {                          \
-    ZE_DTI_DECLARE(taDeep##n)                               \
-  public:                                                   \
-    ZeDTI* getHostArea() override { return host; }          \
-  };                                                        \
+#define TA_DEEP(n, host)                           \
+  class taDeep##n : public cArea {                 \
+    ZE_DTI_DECLARE(taDeep##n)                      \
+  public:                                          \
+    ZeDTI* getHostArea() override { return host; } \
+  };                                               \
   ZE_DTI_DEFINE(taDeep##n, cArea, 0, 0)
 TA_DEEP(1, &cArea::DTI)
 TA_DEEP(2, &taDeep1::DTI)
@@ -202,9 +203,9 @@ TEST_F(AreaStack, JumpsKeepTheSharedHostsAndRestartTheRest) {
     Log ended;
   };
   const Case cases[] = {
-      {&taD::DTI, {"taA", "taB", "taD"}, {"taC.end"}},          // sibling: only C ends
-      {&taC::DTI, {"taA", "taB", "taC"}, {"taC.end"}},          // the current deepest restarts
-      {&taA::DTI, {"taA"}, {"taC.end", "taB.end"}},             // to the top: C then B end
+      {&taD::DTI, {"taA", "taB", "taD"}, {"taC.end"}},  // sibling: only C ends
+      {&taC::DTI, {"taA", "taB", "taC"}, {"taC.end"}},  // the current deepest restarts
+      {&taA::DTI, {"taA"}, {"taC.end", "taB.end"}},     // to the top: C then B end
   };
   for (const Case& c : cases) {
     runTo(&taC::DTI);
@@ -239,8 +240,8 @@ TEST_F(AreaStack, LoadingAreaHoldsBackDeeperAreasAndPendingJumps) {
   mAreas.move();  // B and C start; the jump happens right after
   EXPECT_EQ(stack(), (Log{"taA", "taB", "taD"}));
   EXPECT_EQ(mAreas.getPendingJump(), nullptr);
-  Log expected = {"taA.update", "taB.load", "taB.start", "taB.update", "taC.load", "taC.start", "taC.update",
-                  "taC.end"};
+  Log expected = {"taA.update", "taB.load",  "taB.start",  "taB.update",
+                  "taC.load",   "taC.start", "taC.update", "taC.end"};
   Log tail(gAreaTestLog.end() - expected.size(), gAreaTestLog.end());
   EXPECT_EQ(tail, expected);
 }
@@ -289,4 +290,24 @@ TEST_F(AreaStack, CleanupAndDestructionEndEveryArea) {
     other.move();
   }
   EXPECT_EQ(gAreaTestLog, (Log{"taB.end", "taA.end"}));
+}
+
+TEST_F(AreaStack, PropertiesShowTheRunningStack) {
+  runTo(&taC::DTI);
+  ZePropertyList list;
+  mAreas.registerProperties(&list);
+  ZeProperty* areas = list.findByName("mpArea");
+  ASSERT_NE(areas, nullptr);
+  EXPECT_EQ(areas->getCount(), 8u);
+  areas->mIndex = 2;
+  EXPECT_EQ(areas->getObject(), mAreas.getArea(2));
+  EXPECT_EQ(list.findByName("mAreaPt")->getU32(), 3u);
+
+  ZePropertyList areaList;
+  mAreas.getArea(1)->registerProperties(&areaList);
+  const char* names[] = {"Area", "mInit", "mRno", "mAreaPt", ""};
+  ASSERT_EQ(areaList.count(), std::size(names));
+  for (u32 i = 0; i < areaList.count(); ++i) EXPECT_STREQ(areaList.getAt(i)->mpName, names[i]);
+  EXPECT_EQ(areaList.findByName("mAreaPt")->getU32(), 1u);
+  EXPECT_EQ(areaList.findByName("mInit")->getU8(), 1u);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZePropertyList.h"
 #include "core/cUnit.h"
 #include "core/cUnitHandle.h"
 #include "core/sMain.h"
@@ -333,10 +334,9 @@ TEST_F(UnitPasses, DrawPicksUnitsByViewportModeAndLine) {
     bool visible;
   };
   const Case cases[] = {
-      {"v0", 2, 0x01, 0x01, true},   // viewport 0 only
-      {"v1", 2, 0x02, 0x01, true},   // viewport 1 only
-      {"mode2", 2, 0x0F, 0x02, true},
-      {"hidden", 2, 0x0F, 0x01, false},
+      {"v0", 2, 0x01, 0x01, true},  // viewport 0 only
+      {"v1", 2, 0x02, 0x01, true},  // viewport 1 only
+      {"mode2", 2, 0x0F, 0x02, true},    {"hidden", 2, 0x0F, 0x01, false},
       {"noTrans", 3, 0x0F, 0x01, true},  // its line does not draw
       {"modeless", 2, 0x0F, 0x00, true},
   };
@@ -494,4 +494,50 @@ TEST(UnitHandle, HandlesReadConcurrentlyWithCreationOnOtherThreads) {
     });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(UnitPasses, PropertiesReachTheFlagWordAndTheLines) {
+  tuLogUnit* u = add(3, "u");
+  ZePropertyList list;
+  u->registerProperties(&list);
+  const char* names[] = {"Unit", "Name",       "mMoveLine",  "mRno",       "Move", "Trans",
+                         "Fix",  "mTransView", "mTransMode", "mDeltaTime", ""};
+  ASSERT_EQ(list.count(), std::size(names));
+  for (u32 i = 0; i < list.count(); ++i) EXPECT_STREQ(list.getAt(i)->mpName, names[i]);
+  EXPECT_STREQ(list.findByName("Name")->getString(), "tuLogUnit");
+  EXPECT_EQ(list.findByName("mTransView")->getU32(), 15u);
+  EXPECT_EQ(list.findByName("Move")->getU8(), 0u);  // not active yet
+  EXPECT_EQ(list.findByName("Trans")->getU8(), 0u);
+
+  // The line property moves the unit between the lists; 40 is refused.
+  ZeProperty* line = list.findByName("mMoveLine");
+  EXPECT_TRUE(line->setU32(12));
+  EXPECT_EQ(u->getMoveLine(), 12u);
+  EXPECT_TRUE(mUnits.getLine(3)->isEmpty());
+  EXPECT_EQ(mUnits.getLine(12)->getTop(), u);
+  line->setU32(40);
+  EXPECT_EQ(u->getMoveLine(), 12u);
+  EXPECT_TRUE(list.findByName("Fix")->setU8(1));
+  EXPECT_TRUE(u->isFix());
+
+  // A line: execute numbers above 31 refused; "Unit" lists and appends units.
+  ZePropertyList lineList;
+  mUnits.getLine(5)->registerProperties(&lineList);
+  ZeProperty* executeNo = lineList.findByName("mExecuteNo");
+  executeNo->setU32(32);
+  EXPECT_EQ(executeNo->getU32(), 5u);
+  executeNo->setU32(9);
+  EXPECT_EQ(mUnits.getLine(5)->getExecuteNo(), 9u);
+  EXPECT_STREQ(lineList.findByName("mName")->getString(), "Intel  :05");
+  ZeProperty* units = lineList.findByName("Unit");
+  EXPECT_EQ(units->getCount(), 0u);
+  units->mIndex = 0;
+  EXPECT_FALSE(units->setObject(u));  // no slot yet
+  EXPECT_TRUE(units->setCount(1));
+  EXPECT_TRUE(units->setObject(u));
+  EXPECT_EQ(u->getMoveLine(), 5u);
+  EXPECT_TRUE(mUnits.getLine(12)->isEmpty());
+  EXPECT_EQ(units->getCount(), 1u);
+  EXPECT_EQ(units->getObject(), u);
+  EXPECT_EQ(lineList.findByName("UnitNum")->getU32(), 1u);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/ZeMatrix.h"
+#include "core/ZePropertyList.h"
 #include "core/uCoord.h"
 
 class tuCoord : public uCoord {
@@ -229,7 +230,8 @@ TEST_F(CoordWorld, KilledOrDeletedParentIsLetGo) {
   mChild.updateWorldMatrix();
   EXPECT_EQ(mChild.getParent(), nullptr);
   EXPECT_EQ(mChild.mParentNo, -1);
-  expectMatrixNear(mChild.mWorldMat, coordTestExpected(mChild.mScale, mChild.mLocalMat, ZeMatrix::identity()));
+  expectMatrixNear(mChild.mWorldMat,
+                   coordTestExpected(mChild.mScale, mChild.mLocalMat, ZeMatrix::identity()));
 
   // A deleted parent is never read through the link, even before any update noticed it.
   tuCoord* parent = new tuCoord;
@@ -243,5 +245,36 @@ TEST_F(CoordWorld, KilledOrDeletedParentIsLetGo) {
   EXPECT_EQ(mChild.getParent(), nullptr);
   mChild.updateWorldMatrix();
   EXPECT_EQ(mChild.mParentNo, 2);  // kept as the unit left it
-  expectMatrixNear(mChild.mWorldMat, coordTestExpected(mChild.mScale, mChild.mLocalMat, ZeMatrix::identity()));
+  expectMatrixNear(mChild.mWorldMat,
+                   coordTestExpected(mChild.mScale, mChild.mLocalMat, ZeMatrix::identity()));
+}
+
+TEST(CoordProperties, ListOrderAngleViewAndWeakParent) {
+  tuCoord u;
+  ZePropertyList list;
+  u.registerProperties(&list);
+  // After cUnit's eleven: the coordinate group in its order.
+  const char* names[] = {"Coord",        "mPos",   "mAngle",    "mScale",   "mQuat",
+                         "mParentFlags", "mOrder", "mParentNo", "mpParent", ""};
+  ASSERT_EQ(list.count(), 11u + std::size(names));
+  for (u32 i = 0; i < std::size(names); ++i) EXPECT_STREQ(list.getAt(11 + i)->mpName, names[i]);
+  EXPECT_EQ(list.findByName("mPos")->mAttribute & 0x600, 0x600);
+  EXPECT_TRUE(list.findByName("mAngle")->mAttribute & ZeProperty::kAttrNotStored);
+
+  // "mAngle" is a view of the quaternion.
+  EXPECT_TRUE(list.findByName("mAngle")->set(ZeVector3(0, kCoordTestPi / 2, 0)));
+  EXPECT_NEAR(u.mQuat.y, std::sin(kCoordTestPi / 4), 1e-6f);
+  ZeVector3 read;
+  ASSERT_TRUE(list.findByName("mAngle")->get(&read));
+  EXPECT_NEAR(read.y, kCoordTestPi / 2, 1e-5f);
+  EXPECT_TRUE(list.findByName("mOrder")->setU32(2));
+  EXPECT_EQ(u.mOrder, 2u);
+  EXPECT_EQ(list.findByName("mParentFlags")->getU32(), 3u);
+
+  // The parent property holds the parent weakly.
+  tuCoord* parent = new tuCoord;
+  EXPECT_TRUE(list.findByName("mpParent")->setObject(parent));
+  EXPECT_EQ(u.getParent(), parent);
+  delete parent;
+  EXPECT_EQ(list.findByName("mpParent")->getObject(), nullptr);
 }
