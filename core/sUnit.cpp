@@ -108,18 +108,14 @@ void sUnit::registerProperties(ZePropertyList* list) {
   list->addArrayAccessor<&sUnit::getLine, nullptr, &sUnit::getLineNum>(this, "mMoveLine", ZeProperty::kClass);
 }
 
+// Each unit leaves its list before it is destroyed, so a destructor that
+// removes other units finds the lists consistent.
 void sUnit::cleanup() {
-  for (MoveLine& line : mLines) {
-    cUnit* u = line.mpTop;
-    line.mpTop = line.mpBottom = nullptr;
-    while (u) {
-      cUnit* next = u->mpNext;
-      u->mpNext = u->mpPrev = nullptr;
-      u->setMoveLineField(cUnit::kNoLine);
+  for (MoveLine& line : mLines)
+    while (cUnit* u = line.mpTop) {
+      unlinkUnit(u);
       delete u;
-      u = next;
     }
-  }
 }
 
 const char* sUnit::getLineName(u32 line) const { return line < kLineNum ? kLineNames[line] : nullptr; }
