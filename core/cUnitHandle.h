@@ -1,0 +1,57 @@
+// Weak references between units. A handle keeps the unit and the generation of
+// the unit's slot; deleting a unit advances that generation, so every handle to
+// a deleted unit reads as null, however long it was kept.
+#pragma once
+
+#include "core/ZeTypes.h"
+
+class cUnit;
+
+class cUnitHandle {
+public:
+  static constexpr u32 kNoSlot = 0xFFFFFFFFu;
+
+  cUnitHandle() = default;
+  cUnitHandle(cUnit* unit) { set(unit); }  // NOLINT: a unit converts to its handle
+  cUnitHandle& operator=(cUnit* unit) {
+    set(unit);
+    return *this;
+  }
+
+  // A unit that is already deleted (or being deleted) gives the null handle.
+  void set(cUnit* unit);
+  void clear() { *this = cUnitHandle(); }
+  // The unit, or null once it has been deleted.
+  cUnit* get() const;
+  explicit operator bool() const { return get() != nullptr; }
+  // Same target and generation; two handles to deleted units compare by their stored values.
+  bool operator==(const cUnitHandle& other) const {
+    return mpUnit == other.mpUnit && mSlot == other.mSlot && mGeneration == other.mGeneration;
+  }
+
+  // Slot bookkeeping of the units themselves (cUnit's constructor and destructor).
+  static u32 acquireSlot(cUnit* unit);
+  static void releaseSlot(u32 slot);
+  // Slots in use, and units that got none because the table was full.
+  static u32 getLiveSlotCount();
+  static u32 getRefusedSlotCount();
+
+private:
+  cUnit* mpUnit = nullptr;
+  u32 mSlot = kNoSlot;
+  u32 mGeneration = 0;
+};
+
+// A typed handle: the same weak reference, read back as the unit's own class.
+template <class T>
+class cUnitRef : public cUnitHandle {
+public:
+  cUnitRef() = default;
+  cUnitRef(T* unit) : cUnitHandle(unit) {}  // NOLINT
+  cUnitRef& operator=(T* unit) {
+    set(unit);
+    return *this;
+  }
+  T* get() const { return static_cast<T*>(cUnitHandle::get()); }
+  T* operator->() const { return get(); }
+};
