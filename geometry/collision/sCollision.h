@@ -222,6 +222,7 @@ public:
   u32 mPendingLastListNum = 0;
   u32 mRegisteredNum = 0;
   u16 mFrame = 0;
+  bool mbClearing = false;
 
   // Scratch shapes: kScratchDepthNum x kJobSlotNum of each, index depth * 8 + slot.
   static constexpr u32 kScratchNum = kScratchDepthNum * kJobSlotNum;

@@ -320,12 +320,16 @@ void sCollision::releaseSbc(u32 index) {
 
 void sCollision::clearEntries() {
   Lock guard = lock();
+  // The trees are cleared below; rebuilding them after every entry would only
+  // cost a pass over all entries each time.
+  mbClearing = true;
   for (u32 i = 0; i < mpSbcArray->mLength; ++i) {
     Sbc* entry = getSbc(i);
     if (!entry) continue;
     entry->mReleaseMark = 1;
     releaseSbc(i);
   }
+  mbClearing = false;
   mpSbcArray->mColTree.clear();
   mpCollider->getTree().clear();
   mSbcTreeAABBDefault = false;
@@ -381,7 +385,7 @@ void sCollision::rebuildSbcTree(u32 mode, u32 level) {
 }
 
 void sCollision::rebuildTrees() {
-  if (!mpCollider || !mpSbcArray) return;
+  if (!mpCollider || !mpSbcArray || mbClearing) return;
   mpCollider->rebuildTree();
   rebuildSbcTree(getSbcTreeMode(), getSbcTreeLevel());
 }

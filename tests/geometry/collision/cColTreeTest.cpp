@@ -99,7 +99,9 @@ TEST(CollisionTree, QueryEqualsBruteForceOnRandomBoxes) {
     tree.query(query, &visitor, nullptr);
     // Every overlapping item is offered (items in the query's own cell come without a box test).
     for (Item& item : items)
-      if (overlaps(item.mBox, query)) EXPECT_TRUE(found.count(&item)) << q;
+      if (overlaps(item.mBox, query)) {
+        EXPECT_TRUE(found.count(&item)) << q;
+      }
     std::set<ZeObject*> exact;
     for (ZeObject* o : found)
       if (overlaps(static_cast<Item*>(o)->mBox, query)) exact.insert(o);
