@@ -60,7 +60,7 @@ public:
 private:
   u32 newNode() {
     rCollision::Node node;
-    std::memset(&node, 0, sizeof(node));
+    std::memset(static_cast<void*>(&node), 0, sizeof(node));
     mNodes.push_back(node);
     return u32(mNodes.size() - 1);
   }
