@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/ZeDTI.h"
+#include "core/ZeHeapAllocator.h"
 #include "core/sApp.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sMain, cSystem, 0, 0)
@@ -109,7 +110,7 @@ void sMain::resetTimer() {
   mFrameTimer = 0;
 }
 
-void sMain::setHeapsLocked() {}
+void sMain::setHeapsLocked() { ZeHeapAllocator::setHeapsLocked(); }
 
 void sMain::createToolPage() {}
 

@@ -11,8 +11,7 @@
 #include "core/ZeStreamWriter.h"
 #include "geometry/collision/sCollision.h"
 
-// TODO(res): parent cResource, record "rCollision", mAttr 0x12.
-ZE_DTI_DEFINE(rCollision, ZeObject, 0, 0)
+ZE_DTI_DEFINE(rCollision, cResource, 0, 0)
 
 namespace {
 
@@ -88,6 +87,9 @@ private:
 };
 
 }  // namespace
+
+// A native file; the 0x02 bit is one every collision mesh carries.
+rCollision::rCollision() { mAttr = 0x12; }
 
 rCollision::~rCollision() { unload(); }
 

@@ -5,15 +5,13 @@
 
 #include <cstddef>
 
-#include "core/ZeObject.h"
+#include "resource/cResource.h"
 #include "core/ZeVector.h"
 #include "geometry/ZeGeomRecords.h"
 
 class ZeStream;
 
-// TODO(res): derives from cResource once the resource manager is on main; the
-// members below stay as they are.
-class rCollision : public ZeObject {
+class rCollision : public cResource {
   ZE_DTI_DECLARE(rCollision)
 public:
   static constexpr char kMagic[4] = {'S', 'B', 'C', '1'};
@@ -77,18 +75,18 @@ public:
 
   using Vertex = ZeVector3;  // x, y, z and a pad word
 
-  rCollision() = default;
+  rCollision();
   ~rCollision() override;
 
-  const char* getExtension() const { return kExtension; }
+  const char* getExtension() override { return kExtension; }  // slot 6
   // Reads a whole file; refuses (false and one diagnostic line) a wrong magic or
   // version, a file shorter than its counts say, or an index outside its array.
-  bool load(ZeStream* stream);
+  bool load(ZeStream* stream) override;  // slot 8
   bool loadFromMemory(const void* data, u32 size);
   // Writes the header and the four arrays as they stand; true unless the stream
   // refuses bytes.
-  bool save(ZeStream* stream);
-  void unload();
+  bool save(ZeStream* stream) override;  // slot 9
+  void unload() override;                // slot 11
 
   // Free the kind's array, then allocate n records (none for 0) and store the count.
   bool setNodeNum(u32 n);

@@ -15,9 +15,9 @@ namespace {
 
 ZeAllocator* sbcEntryHeap() { return ZeAllocator::getSlot(ZeAllocator::kSlotSystem); }
 
-// TODO(res): take and drop a resource reference once rCollision is a cResource.
-void sbcMeshAddRef(rCollision*) {}
-void sbcMeshRelease(rCollision*) {}
+// The entry holds one reference to its mesh while it uses it.
+void sbcMeshAddRef(rCollision* mesh) { mesh->addRef(); }
+void sbcMeshRelease(rCollision* mesh) { mesh->release(); }
 
 void sbcTakeIn(ZeAABB& box, const ZeVector3& p) {
   box.min = ZeGeomMath::vmin(box.min, p);

@@ -14,8 +14,8 @@ constexpr u64 kClockFrequency = 1000000000ull;
 class Clock {
 public:
   virtual ~Clock() = default;
-  virtual u64 now() = 0;            // nanoseconds, never decreasing
-  virtual void sleep(u32 ms) = 0;   // at least `ms` milliseconds (0 yields)
+  virtual u64 now() = 0;           // nanoseconds, never decreasing
+  virtual void sleep(u32 ms) = 0;  // at least `ms` milliseconds (0 yields)
 };
 
 // The clock in use (the system clock unless a test installed another).

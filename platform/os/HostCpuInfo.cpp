@@ -1,11 +1,10 @@
 // The host processor through <cpuid.h> and sysconf; also the shared decoding of leaves.
-#include "platform/os/CpuInfo.h"
-
+#include <atomic>
 #include <cpuid.h>
+#include <cstring>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstring>
+#include "platform/os/CpuInfo.h"
 
 namespace {
 std::atomic<os::CpuInfo*> sInstalledCpuInfo{nullptr};

@@ -1,10 +1,9 @@
 // Virtual memory over mmap, mprotect and madvise.
-#include "platform/os/VirtualMemory.h"
-
+#include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
+#include "platform/os/VirtualMemory.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The system clock: CLOCK_MONOTONIC and nanosleep; also the clock selection.
-#include "platform/os/Clock.h"
-
+#include <cerrno>
 #include <time.h>
 
-#include <cerrno>
+#include "platform/os/Clock.h"
 
 namespace {
 std::atomic<os::Clock*> sInstalledClock{nullptr};

@@ -1,13 +1,12 @@
 // Threads over std::thread; a start gate keeps a created thread suspended.
 #include "platform/os/Thread.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace os {
 

@@ -5,6 +5,6 @@
 #include "core/ZeDTI.h"
 
 TEST(Registration, RecordOfEveryLibraryFoundByName) {
-  const char* perLibrary[] = {"ZeObject", "ZeAllocator", "ZeGeomSphere"};
+  const char* perLibrary[] = {"ZeObject", "ZeAllocator", "rArchive", "ZeGeomSphere"};
   for (const char* name : perLibrary) EXPECT_NE(ZeDTI::findByName(name, &ZeDTI::root()), nullptr) << name;
 }

@@ -1,0 +1,177 @@
+// Archive loading beside zlib's own one-thread uncompress of the same entries,
+// cache hits beside std::unordered_map, and load-now of many small loose files.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/common/BenchRatio.h"
+#include "core/ZeStream.h"
+#include "platform/os/File.h"
+#include "resource/rArchive.h"
+#include "resource/sResource.h"
+#include "tools/arcwrite/ArcWriter.h"
+
+// Inflated into a reused buffer of its thread, as the zlib reference does, so
+// that the load measures the archive path and not fresh memory.
+class rBenchBlob : public cResource {
+  ZE_DTI_DECLARE(rBenchBlob)
+public:
+  rBenchBlob() { mAttr = kAttrNative; }
+  const char* getExtension() override { return "bench"; }
+  bool load(ZeStream* stream) override {
+    thread_local std::vector<u8> scratch;
+    const u32 size = stream->getSize();
+    if (scratch.size() < size) scratch.resize(size);
+    return stream->read(scratch.data(), size) == size;
+  }
+};
+ZE_DTI_DEFINE(rBenchBlob, cResource, 0, 0)
+
+namespace {
+
+constexpr u32 kBenchEntries = 256;
+constexpr u32 kBenchEntrySize = 256 * 1024;  // 64 MB in all
+constexpr u32 kBenchSmallFiles = 1000;
+
+// Data that deflates about 3:1, like typical model and texture data.
+std::vector<u8> benchEntryData(u32 index) {
+  std::vector<u8> out(kBenchEntrySize);
+  u32 x = index * 2654435761u + 12345;
+  for (u32 i = 0; i < kBenchEntrySize; ++i) {
+    x = x * 1664525u + 1013904223u;
+    out[i] = (x >> 28) < 5 ? u8(x >> 16) : u8(i / 64 + index);
+  }
+  return out;
+}
+
+struct BenchTree {
+  std::filesystem::path root;
+  std::vector<std::vector<u8>> compressed;
+  BenchTree() {
+    root = std::filesystem::temp_directory_path() / "gw_archive_bench";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "nativePC" / "small");
+    ArcWriter writer;
+    for (u32 i = 0; i < kBenchEntries; ++i) {
+      const std::vector<u8> data = benchEntryData(i);
+      writer.add("bench\\e" + std::to_string(i), rBenchBlob::DTI.getId(), data.data(), data.size());
+      compressed.push_back(writer.items().back().compressed);
+    }
+    writer.write((root / "nativePC" / "big.arc").string());
+    const std::vector<u8> small(600, 0x5A);
+    for (u32 i = 0; i < kBenchSmallFiles; ++i)
+      ArcWriter::writeFile((root / "nativePC" / "small" / (std::to_string(i) + ".bench")).string(), small);
+    os::setVolumeSectorSizeOverride(512);  // overlapped reading, so the workers inflate
+  }
+  ~BenchTree() { std::filesystem::remove_all(root); }
+};
+
+BenchTree& benchTree() {
+  static BenchTree tree;
+  return tree;
+}
+
+void BM_ArchiveLoad(benchmark::State& state) {
+  BenchTree& tree = benchTree();
+  sResource manager(sResource::kRingSize, u32(state.range(0)));
+  manager.setRootDirectory(tree.root.string().c_str());
+  for (auto _ : state) {
+    cResource* archive = manager.getResource(&rArchive::DTI, "big", sResource::kQueue);
+    // Polled as the game's loading screen would, leaving the cores to the loader.
+    while (manager.isLoading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (!archive->isReady()) state.SkipWithError("archive did not load");
+    archive->release();
+  }
+  state.SetBytesProcessed(state.iterations() * u64(kBenchEntries) * kBenchEntrySize);
+}
+BENCHMARK(BM_ArchiveLoad)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The direct path: the calling thread reads and inflates entry by entry.
+void BM_ArchiveLoadNow(benchmark::State& state) {
+  BenchTree& tree = benchTree();
+  sResource manager(sResource::kRingSize, 1);
+  manager.setRootDirectory(tree.root.string().c_str());
+  for (auto _ : state) {
+    cResource* archive = manager.getResource(&rArchive::DTI, "big", sResource::kLoadNow);
+    if (!archive) state.SkipWithError("archive did not load");
+    archive->release();
+  }
+  state.SetBytesProcessed(state.iterations() * u64(kBenchEntries) * kBenchEntrySize);
+}
+BENCHMARK(BM_ArchiveLoadNow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZlibUncompress(benchmark::State& state) {
+  BenchTree& tree = benchTree();
+  std::vector<u8> out(kBenchEntrySize);
+  for (auto _ : state)
+    for (const std::vector<u8>& c : tree.compressed) {
+      uLongf size = kBenchEntrySize;
+      uncompress(out.data(), &size, c.data(), uLong(c.size()));
+      benchmark::DoNotOptimize(out.data());
+    }
+  state.SetBytesProcessed(state.iterations() * u64(kBenchEntries) * kBenchEntrySize);
+}
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CacheHit(benchmark::State& state) {
+  BenchTree& tree = benchTree();
+  sResource manager(sResource::kRingSize, 1);
+  manager.setRootDirectory(tree.root.string().c_str());
+  std::vector<cResource*> held;
+  for (u32 i = 0; i < 256; ++i)
+    held.push_back(manager.getResource(&rBenchBlob::DTI, ("small\\" + std::to_string(i)).c_str(), sResource::kLoadNow));
+  for (auto _ : state) {
+    cResource* r = manager.getResource(&rBenchBlob::DTI, "small\\128", sResource::kFindOnly);
+    benchmark::DoNotOptimize(r);
+    manager.releaseResource(r);
+  }
+  for (cResource* r : held) r->release();
+}
+BENCHMARK(BM_CacheHit);
+
+void BM_UnorderedMapHit(benchmark::State& state) {
+  std::unordered_map<u64, int*> map;
+  static int values[256];
+  for (u32 i = 0; i < 256; ++i)
+    map[sResource::makeKey(("small\\" + std::to_string(i)).c_str(), &rBenchBlob::DTI)] = &values[i];
+  for (auto _ : state) {
+    // The same work as a cache hit: hash the lower-cased path, find, count a reference.
+    auto it = map.find(sResource::makeKey("small\\128", &rBenchBlob::DTI));
+    ++*it->second;
+    benchmark::DoNotOptimize(it);
+    --*it->second;
+  }
+}
+BENCHMARK(BM_UnorderedMapHit);
+
+void BM_LoadNowSmallFiles(benchmark::State& state) {
+  BenchTree& tree = benchTree();
+  sResource manager(sResource::kRingSize, 1);
+  manager.setRootDirectory(tree.root.string().c_str());
+  std::vector<std::string> paths;
+  for (u32 i = 0; i < kBenchSmallFiles; ++i) paths.push_back("small\\" + std::to_string(i));
+  std::vector<cResource*> loaded(kBenchSmallFiles);
+  for (auto _ : state) {
+    for (u32 i = 0; i < kBenchSmallFiles; ++i)
+      loaded[i] = manager.getResource(&rBenchBlob::DTI, paths[i].c_str(), sResource::kLoadNow);
+    for (cResource* r : loaded) r->release();
+  }
+  state.SetItemsProcessed(state.iterations() * kBenchSmallFiles);
+}
+BENCHMARK(BM_LoadNowSmallFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // Goal: 3 workers at most half the time of one-thread inflate (2x its
+  // throughput); 1 worker within 1/0.9 of it.
+  return runBenchmarksWithRatios({{"BM_ArchiveLoad/1/real_time", "BM_ZlibUncompress/real_time"},
+                                  {"BM_ArchiveLoad/3/real_time", "BM_ZlibUncompress/real_time"},
+                                  {"BM_CacheHit", "BM_UnorderedMapHit"}});
+}

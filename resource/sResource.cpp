@@ -1,0 +1,332 @@
+// The resource manager: keys, cache, requests, release, folders and the type
+// table. The loader thread and the archive ring live in sResourceLoader.cpp,
+// the tool operations in sResourceTools.cpp.
+#include "resource/sResource.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/ZeCrc.h"
+#include "core/ZeError.h"
+#include "core/ZeFile.h"
+#include "core/ZeFileStream.h"
+#include "platform/os/CpuInfo.h"
+#include "platform/os/File.h"
+#include "resource/cResource.h"
+
+ZE_DTI_DEFINE_WITH(sResource, &cSystem::DTI, 0, 0, return new sResource(sResource::kRingSize);)
+ZE_DTI_DEFINE(sResource::TypeInfo, ZeObject, 0, 0)
+ZE_DTI_DEFINE(sResource::RemoteInfo, ZeObject, 0, 0)
+
+sResource* sResource::spInstance = nullptr;
+
+namespace {
+
+constexpr const char* kResourceFolderName = "resource";
+constexpr const char* kNativeFolderName = "nativePC";
+constexpr const char* kFailedOpenText = "Failed open file. \"%s\" %d\n";
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The root without trailing separators, so "%s\%s" never doubles one.
+void trimSeparators(char* text) {
+  size_t n = std::strlen(text);
+  while (n > 1 && (text[n - 1] == '/' || text[n - 1] == '\\')) text[--n] = 0;
+}
+
+}  // namespace
+
+sResource::sResource(u32 ringSize, u32 workerCount) {
+  spInstance = this;
+  setMultiThreaded(true);
+
+  mRingSize = ringSize < kRingReserve + kChunkSize ? kRingReserve + kChunkSize : ringSize;
+  mRingSize -= mRingSize % kChunkSize;  // a chunk never wraps around the ring's end
+  mpRing = static_cast<u8*>(ZeAllocator::getSlot(ZeAllocator::kSlotSystem)->alloc(mRingSize, 32));
+  mpJobs = new Job[kJobMax];
+  const u32 processors = os::cpuInfo().logicalProcessorCount();
+  mWorkerCount = workerCount ? (workerCount > kWorkerMax ? kWorkerMax : workerCount) : workerCountFor(processors);
+  mForceBackGround = processors < 2;
+
+  mResourceFolder = kResourceFolderName;
+  mNativeFolder = kNativeFolderName;
+  char cwd[kFilePathMax] = {};
+  if (!os::getCurrentDirectory(cwd, sizeof cwd)) cwd[0] = 0;
+  setRootDirectory(cwd);
+  ZeFile::setBaseFolder(mResourcePath.getText());
+
+  mCache.clear();
+  registerResourcePropertyType();
+  buildTypeTable();
+  startThreads();
+}
+
+sResource::~sResource() {
+  stopThreads();
+  ZeAllocator::getSlot(ZeAllocator::kSlotSystem)->free(mpRing);
+  delete[] mpJobs;
+  if (spInstance == this) spInstance = nullptr;
+}
+
+u64 sResource::makeKey(const char* path, const ZeDTI* dti) {
+  u32 crc = 0xFFFFFFFFu;
+  char lower[64];
+  while (*path) {
+    u32 n = 0;
+    while (n < sizeof lower && path[n]) lower[n] = lowerAscii(path[n]), ++n;
+    crc = ZeCrc::hashBytes(lower, n, crc);
+    path += n;
+  }
+  return u64(crc) | u64(dti->getId()) << 32;
+}
+
+u32 sResource::qualityFromFlags(u32 flags) {
+  if (flags & kQuality4) return 4;
+  if (flags & kQuality3) return 3;
+  if (flags & kQuality1) return 1;
+  if (flags & kQuality0) return 0;
+  return cResource::kQualityDefault;
+}
+
+u32 sResource::workerCountFor(u32 processors) {
+  if (processors < 2) return 1;
+  return processors <= 4 ? processors - 1 : 3;
+}
+
+cResource* sResource::getResource(const ZeDTI* dti, const char* path, u32 flags) {
+  if (!dti || !dti->isKindOf(&cResource::DTI) || !cResource::isSafePath(path)) return nullptr;
+  const u64 key = makeKey(path, dti);
+  cResource* hit = nullptr;
+  bool takeFromQueue = false;
+  {
+    Lock guard = lock();
+    hit = mCache.find(key);
+    if (hit) {
+      ++hit->mRefCount;
+      // A load-now request for a resource still waiting in the loader queue
+      // loads it here instead of handing it back not ready.
+      if ((flags & kLoadNow) && !hit->isReady() && !hit->isFailed()) takeFromQueue = removeFromQueue(hit);
+    }
+  }
+  if (hit) {
+    if (takeFromQueue) {
+      char filePath[kFilePathMax];
+      makeFilePath(hit, filePath, hit->mAttr & cResource::kAttrCompact);
+      loadFromFile(hit, filePath, false);
+      releaseResource(hit);  // the loader's reference, which the queue held
+    }
+    return hit;
+  }
+  if (flags & kFindOnly) return nullptr;
+  if (mForceHDDCache) flags |= kHddCache;
+  if (mForceBackGround) flags |= kBackground;
+
+  cResource* result = nullptr;
+  if (flags & kLoadNow) result = loadNow(dti, path, key, flags);
+  // With both flags a loaded resource needs no queueing: requestLoad would
+  // only find it and add a reference that nobody owns.
+  if ((flags & kQueue) && !result) result = requestLoad(dti, path, key, flags);
+  if (result && (flags & kMark)) result->mAttr |= cResource::kAttrMarked;
+  return result;
+}
+
+cResource* sResource::findResourceByKey(u64 key) {
+  Lock guard = lock();
+  cResource* hit = mCache.find(key);
+  if (hit) ++hit->mRefCount;
+  return hit;
+}
+
+cResource* sResource::newInstance(const ZeDTI* dti, const char* path, u64 key, u32 flags) {
+  ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
+  if (!object) return nullptr;
+  cResource* resource = static_cast<cResource*>(object);
+  resource->mID = key;
+  resource->setQuality(qualityFromFlags(flags));
+  resource->setPath(path);
+  return resource;
+}
+
+void sResource::destroyResource(cResource* resource) { delete resource; }
+
+bool sResource::loadFromFile(cResource* resource, const char* filePath, bool async) {
+  ZeFile file;
+  if (!file.open(filePath, async ? ZeFile::kModeReadAsync : ZeFile::kModeRead))
+    ZeError::fatal(ZeMessageSink::global(), kFailedOpenText, filePath, os::lastError());
+  resource->mSize = file.getSize();
+  ZeFileStream stream(&file);
+  const bool ok = resource->mSize != 0 && resource->load(&stream);
+  resource->setState(ok ? cResource::kStateReady : cResource::kStateFailed);
+  file.close();
+  return ok;
+}
+
+cResource* sResource::loadNow(const ZeDTI* dti, const char* path, u64 key, u32 flags) {
+  cResource* resource = newInstance(dti, path, key, flags);
+  if (!resource) return nullptr;
+  char filePath[kFilePathMax];
+  makeFilePath(resource, filePath, flags & kCompactPath);
+  if (!loadFromFile(resource, filePath, false)) {
+    destroyResource(resource);
+    return nullptr;
+  }
+  cResource* other = nullptr;
+  {
+    Lock guard = lock();
+    other = mCache.find(key);
+    if (other)
+      ++other->mRefCount;
+    else
+      mCache.insert(resource);
+  }
+  if (!other) return resource;
+  destroyResource(resource);
+  return other;
+}
+
+cResource* sResource::requestLoad(const ZeDTI* dti, const char* path, u64 key, u32 flags) {
+  cResource* resource = newInstance(dti, path, key, flags);
+  if (!resource) return nullptr;
+  if (flags & kHddCache) resource->mAttr |= cResource::kAttrCache;
+  if (flags & kCompactPath) resource->mAttr |= cResource::kAttrCompact;
+  if (flags & kBackground) resource->mAttr |= cResource::kAttrBackground;
+  cResource* other = nullptr;
+  bool queueFull = false;
+  {
+    Lock guard = lock();
+    other = mCache.find(key);
+    if (other) {
+      ++other->mRefCount;
+    } else if (mQueueCount >= kQueueMax) {
+      queueFull = true;
+      ++mRefusedRequests;
+    } else {
+      mCache.insert(resource);
+      mQueue[mQueueCount++] = resource;
+      ++resource->mRefCount;  // the loader's
+    }
+  }
+  if (!other && !queueFull) return resource;
+  destroyResource(resource);
+  // A full queue is never written past: the request is served at once instead.
+  return other ? other : loadNow(dti, path, key, flags);
+}
+
+bool sResource::removeFromQueue(cResource* resource) {
+  for (u32 i = 0; i < mQueueCount; ++i)
+    if (mQueue[i] == resource) {
+      std::memmove(&mQueue[i], &mQueue[i + 1], (mQueueCount - i - 1) * sizeof mQueue[0]);
+      --mQueueCount;
+      return true;
+    }
+  return false;
+}
+
+void sResource::releaseResource(cResource* resource) {
+  if (!resource) return;
+  bool last = false;
+  {
+    Lock guard = lock();
+    if (resource->mRefCount <= 0) return;  // released once too often: leave it alone
+    last = --resource->mRefCount == 0;
+    if (last) mCache.remove(resource);
+  }
+  // Destroyed even when the cache had refused it, which removal cannot find.
+  if (last) destroyResource(resource);
+}
+
+void sResource::addRefResource(cResource* resource) {
+  Lock guard = lock();
+  if (resource->mRefCount > 0) ++resource->mRefCount;
+}
+
+bool sResource::isLoading() {
+  Lock guard = lock();
+  return mbBusy || mQueueCount != 0;
+}
+
+u32 sResource::getQueueCount() {
+  Lock guard = lock();
+  return mQueueCount;
+}
+
+u32 sResource::getCacheCount() {
+  Lock guard = lock();
+  return mCache.getCount();
+}
+
+cResource* sResource::getDerivedResource(cResource* resource, u32 flags) {
+  if (!resource || !(resource->mAttr & cResource::kAttrDerived)) return nullptr;
+  ZeDTI* child = resource->getDTI()->getChild();
+  while (child && child->isAbstract()) child = child->getNext();
+  if (!child) return nullptr;
+  const TypeInfo* type = getTypeInfo(child);
+  if (!type || !(type->mAttr & cResource::kAttrNative)) return nullptr;
+  return getResource(child, resource->mPath, flags);
+}
+
+sResource::TypeInfo* sResource::getTypeInfo(const ZeDTI* dti) {
+  for (u32 i = 0; i < mTypeCount; ++i)
+    if (mTypeInfo[i].mpDTI == dti) return &mTypeInfo[i];
+  return nullptr;
+}
+
+void sResource::buildTypeTable() {
+  mTypeCount = 0;
+  appendTypes(&cResource::DTI);
+}
+
+void sResource::appendTypes(ZeDTI* parent) {
+  for (ZeDTI* child = parent->getChild(); child; child = child->getNext()) {
+    if (mTypeCount < kTypeMax) {
+      TypeInfo& type = mTypeInfo[mTypeCount++];
+      type.mpDTI = child;
+      // A class that makes no instance answers through its nearest ancestor.
+      ZeObject* object = nullptr;
+      for (ZeDTI* r = child; r && r != &cResource::DTI && !object; r = r->getParent()) object = r->newInstance();
+      if (object) {
+        cResource* probe = static_cast<cResource*>(object);
+        std::snprintf(type.mExt, sizeof type.mExt, "%s", probe->getExtension());
+        type.mAttr = probe->mAttr;
+        releaseResource(probe);
+      }
+    }
+    appendTypes(child);
+  }
+}
+
+void sResource::setRootDirectory(const char* path) {
+  char root[kFilePathMax];
+  std::snprintf(root, sizeof root, "%s", path ? path : "");
+  trimSeparators(root);
+  mRootDirectory = root;
+  rebuildPaths();
+}
+
+void sResource::setNativeFolder(const char* name) {
+  mNativeFolder = name;
+  rebuildPaths();
+}
+
+void sResource::rebuildPaths() {
+  mResourcePath.format("%s\\%s", mRootDirectory.getText(), mResourceFolder.getText());
+  if (mNativeFolder.isEmpty())
+    mNativePath = mRootDirectory;
+  else
+    mNativePath.format("%s\\%s", mRootDirectory.getText(), mNativeFolder.getText());
+}
+
+void sResource::makeFilePath(cResource* resource, char* out, bool compact) {
+  const ZeString& folder = (resource->mAttr & cResource::kAttrNative) ? mNativePath : mResourcePath;
+  std::snprintf(out, kFilePathMax, "%s\\%s.%s", folder.getText(), resource->mPath, resource->getExtension());
+  if (compact) compactPath(out);
+}
+
+void sResource::compactPath(char* path) {
+  char* first = std::strchr(path, '\\');
+  if (!first) return;
+  char* out = first + 1;
+  for (const char* in = first + 1; *in; ++in)
+    if (*in != '\\') *out++ = *in;
+  *out = 0;
+}

@@ -1,0 +1,224 @@
+// The resource manager: the type table, the cache of live resources keyed by
+// path and class, the resource folders, and the background loader with its
+// decompression workers that inflate archive entries out of a ring buffer.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "core/ZeFile.h"
+#include "core/ZeString.h"
+#include "core/cSystem.h"
+#include "platform/os/CriticalSection.h"
+#include "resource/cResourceCache.h"
+
+class cResource;
+class rArchive;
+class ZeStream;
+namespace os {
+class Event;
+class Thread;
+}  // namespace os
+
+class sResource : public cSystem {
+  ZE_DTI_DECLARE(sResource)
+public:
+  // Request flags of getResource.
+  enum : u32 {
+    kLoadNow = 0x01,
+    kQueue = 0x02,
+    kHddCache = 0x04,
+    kCompactPath = 0x10,
+    kBackground = 0x20,
+    kFindOnly = 0x80,
+    kMark = 0x100,
+    kQuality0 = 0x800,
+    kQuality1 = 0x2000,
+    kQuality3 = 0x4000,
+    kQuality4 = 0x8000,
+  };
+  static constexpr u32 kTypeMax = 256;
+  static constexpr u32 kQueueMax = 1024;
+  static constexpr u32 kJobMax = 4096;
+  static constexpr u32 kWorkerMax = 3;
+  static constexpr u32 kRingSize = 0x100000;    // 1 MB
+  static constexpr u32 kChunkSize = 0x20000;    // 128 KB
+  static constexpr u32 kRingReserve = 0x40000;  // the reader stays this far behind a full ring
+  static constexpr u32 kFilePathMax = 260;
+
+  // One resource type: the attributes and extension a fresh instance carries.
+  class TypeInfo : public ZeObject {
+    ZE_DTI_DECLARE(TypeInfo)
+  public:
+    void registerProperties(ZePropertyList* list) override;
+    const char* getExt() const { return mExt; }
+    const char* getName() const;
+    const char* getSuperName() const;
+    u32 getSize() const;
+    u32 mAttr = 0;
+    char mExt[32] = {};
+    ZeDTI* mpDTI = nullptr;
+  };
+
+  // A remote machine and folder for the tools.
+  class RemoteInfo : public ZeObject {
+    ZE_DTI_DECLARE(RemoteInfo)
+  public:
+    void registerProperties(ZePropertyList* list) override;
+    ZeString mPCName;
+    ZeString mFolderName;
+  };
+
+  // One archive entry to inflate on a decompression worker.
+  struct Job {
+    cResource* mpResource = nullptr;
+    u32 mOffset = 0;          // from the first entry's data: 0 is the first byte read into the ring
+    u32 mSize = 0;            // uncompressed
+    u32 mCompressedSize = 0;
+    u32 mConsumed = 0;        // compressed bytes handed to the inflater
+    u32 mFlags = 0;           // bit 0 finished, bits 1 and up the worker's index
+  };
+  class DecompressStream;
+
+  // `workerCount` 0 takes the count from the machine's processors.
+  explicit sResource(u32 ringSize = kRingSize, u32 workerCount = 0);
+  ~sResource() override;
+
+  static sResource* get() { return spInstance; }
+
+  void registerProperties(ZePropertyList* list) override;
+
+  // A new reference the caller owns, or null (see the request flags).
+  cResource* getResource(const ZeDTI* dti, const char* path, u32 flags);
+  cResource* findResourceByKey(u64 key);
+  void releaseResource(cResource* resource);
+  void addRefResource(cResource* resource);
+  bool isLoading();
+  cResource* getDerivedResource(cResource* resource, u32 flags);
+  TypeInfo* getTypeInfo(const ZeDTI* dti);
+  u32 getTypeCount() const { return mTypeCount; }
+  TypeInfo* getTypeInfoAt(u32 index) { return index < mTypeCount ? &mTypeInfo[index] : nullptr; }
+
+  void setRootDirectory(const char* path);
+  void setNativeFolder(const char* name);
+  // "%s\%s.%s" of folder, path and extension into `out` (kFilePathMax bytes).
+  void makeFilePath(cResource* resource, char* out, bool compact);
+  void stopThreads();
+
+  // Tool operations.
+  void buildArchives();
+  void convertResources();
+  void saveRemoteInfo();
+
+  // Archive reads (rArchive::load).
+  cResource* loadArchivedResource(const ZeDTI* dti, const char* path, u32 quality, u32 size, ZeStream* stream);
+  cResource* createArchivedResource(const ZeDTI* dti, const char* path, u32 quality, u32 size);
+  void beginArchiveRead(ZeStream* stream);
+  cResource* addArchiveJob(const ZeDTI* dti, const char* path, u32 size, u32 offset, u32 compressedSize,
+                           u32 quality);
+  bool readArchive(rArchive* archive);
+
+  static u64 makeKey(const char* path, const ZeDTI* dti);
+  static u32 qualityFromFlags(u32 flags);
+  static u32 workerCountFor(u32 processors);
+  // The first backslash stays; every later one is dropped.
+  static void compactPath(char* path);
+
+  u32 getWorkerCount() const { return mWorkerCount; }
+  u32 getQueueCount();
+  u32 getCacheCount();
+  u32 getRefusedRequests() const { return mRefusedRequests; }
+  const char* getResourcePath() const { return mResourcePath.getText(); }
+  const char* getNativePath() const { return mNativePath.getText(); }
+  const char* getRootDirectory() const { return mRootDirectory.getText(); }
+
+  bool mForceHDDCache = false;
+  bool mForceBackGround = false;
+  bool mBuildComplete = false;
+  u32 mAsyncPriority = 0;
+  bool mAutoUpdate = true;
+  bool mOptimizeEnable = true;
+  ZeString mConvertDirectory;
+  u32 mConvertResource = 0;
+  u32 mConvertTarget = 0;
+  bool mConvertAlways = false;
+  RemoteInfo mRemoteInfo;
+
+private:
+  friend class DecompressStream;
+  struct WorkerArg {
+    sResource* mpManager;
+    u32 mIndex;
+  };
+
+  void registerResourcePropertyType();
+  void buildTypeTable();
+  bool removeFromQueue(cResource* resource);
+  void appendTypes(ZeDTI* parent);
+  void rebuildPaths();
+  cResource* newInstance(const ZeDTI* dti, const char* path, u64 key, u32 flags);
+  void destroyResource(cResource* resource);
+  cResource* loadNow(const ZeDTI* dti, const char* path, u64 key, u32 flags);
+  cResource* requestLoad(const ZeDTI* dti, const char* path, u64 key, u32 flags);
+  bool loadFromFile(cResource* resource, const char* filePath, bool async);
+
+  void convertFolder(ZeDTI* dti, const char* ext, const char* targetExt, const std::string& folder);
+  void convertOne(ZeDTI* dti, const char* path, const char* target, const ZeFile::FileInfo& source);
+  void startThreads();
+  static u32 loaderMain(void* self);
+  static u32 workerMain(void* arg);
+  void loaderLoop();
+  void loadQueued(cResource* resource);
+  void workerLoop(u32 index);
+  void runJobs(u32 index);
+  void scanFinishedJobs(bool* failed);
+  void waitForData(u64 end);
+  void advanceReadPosition(u32 bytes);
+  void noteProgress();
+
+  static sResource* spInstance;
+
+  TypeInfo mTypeInfo[kTypeMax];
+  u32 mTypeCount = 0;
+  ZeString mRootDirectory;
+  ZeString mResourcePath;
+  ZeString mNativePath;
+  ZeString mResourceFolder;
+  ZeString mNativeFolder;
+  cResourceCache mCache;
+  bool mbConverting = false;
+
+  // Loader.
+  os::Thread* mpLoader = nullptr;
+  std::atomic<bool> mbStop{false};
+  cResource* mQueue[kQueueMax] = {};
+  u32 mQueueCount = 0;
+  u32 mRefusedRequests = 0;
+  bool mbBusy = false;
+  char mCurrentPath[cResource::kPathSize] = {};
+  u32 mCurrentAttr = 0;
+
+  // Decompression workers and the ring.
+  u32 mWorkerCount = 1;
+  os::Thread* mpWorkers[kWorkerMax] = {};
+  os::Event* mpStartEvents[kWorkerMax] = {};
+  os::Event* mpDoneEvents[kWorkerMax] = {};
+  WorkerArg mWorkerArgs[kWorkerMax] = {};
+  os::CriticalSection mRingLock;
+  ZeStream* mpRingSource = nullptr;
+  rArchive* mpCurrentArchive = nullptr;
+  u8* mpRing = nullptr;
+  u32 mRingSize = kRingSize;
+  std::atomic<u32> mReadPosition{0};
+  std::atomic<u32> mProgress{0};  // bumped whenever a worker consumes a chunk or finishes a job
+  u32 mConsumedEnd = 0;
+  u32 mJobCount = 0;
+  u32 mNextJob = 0;
+  u32 mFinishedRun = 0;
+  std::atomic<bool> mbCancel{false};
+  u32 mArchiveSize = 0;
+  u32 mArchiveTotal = 0;
+  u32 mFirstOffset = 0;   // file offset of the first entry's data
+  u32 mStreamSize = 0;
+  Job* mpJobs = nullptr;
+};
