@@ -99,6 +99,8 @@ TEST_F(CollisionSystem, SharedAndUnsharedRegistration) {
   sCollision::Sbc* entry = sys().getEntry(a);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->mRefCount, 2u);
+  EXPECT_EQ(floor->mRefCount, 2);  // one resource reference for the shared entry
+  EXPECT_STREQ(floor->getExtension(), "sbc");
   EXPECT_EQ(entry->mGroup, 3u);
   EXPECT_EQ(entry->getPartsNum(), 1u);
   const u32 b = sys().registerSbc(floor, 1, true, 0);
@@ -107,6 +109,7 @@ TEST_F(CollisionSystem, SharedAndUnsharedRegistration) {
   EXPECT_EQ(entry->getResource(), floor);  // one registration left
   sys().releaseSbc(0);
   EXPECT_EQ(entry->getResource(), nullptr);
+  EXPECT_EQ(floor->mRefCount, 2);  // the unshared entry still holds one
   EXPECT_EQ(sys().getSbcNum(), 2u);
   // The freed slot is taken again before the array grows.
   EXPECT_EQ(sys().registerSbc(wall, 1, false, 0), a);
