@@ -194,12 +194,11 @@ bool rCollision::readImage(ZeStream* stream, u64 available) {
     return false;
   }
   mHeader = header;
-  bool complete = reader.read(mpNodes, kNodeSize * header.mNodeNum) == kNodeSize * header.mNodeNum;
-  complete = complete && reader.read(mpParts, kPartsSize * header.mPartsNum) == kPartsSize * header.mPartsNum;
-  complete = complete &&
-             reader.read(mpTriangles, kTriangleSize * header.mTriangleNum) == kTriangleSize * header.mTriangleNum;
-  complete = complete &&
-             reader.read(mpVertices, kVertexSize * header.mVertexNum) == kVertexSize * header.mVertexNum;
+  auto readArray = [&](void* array, u32 bytes) { return bytes == 0 || reader.read(array, bytes) == bytes; };
+  const bool complete = readArray(mpNodes, kNodeSize * header.mNodeNum) &&
+                        readArray(mpParts, kPartsSize * header.mPartsNum) &&
+                        readArray(mpTriangles, kTriangleSize * header.mTriangleNum) &&
+                        readArray(mpVertices, kVertexSize * header.mVertexNum);
   if (!complete) {
     sCollision::report("sbc: file shorter than its counts");
     unload();
@@ -246,10 +245,13 @@ bool rCollision::save(ZeStream* stream) {
   if (!stream) return false;
   ZeStreamWriter writer(stream, kSbcWriterBuffer, kSbcWriterTable);
   writer.writeBytes(&mHeader, kHeaderSize);
-  writer.writeBytes(mpNodes, kNodeSize * mHeader.mNodeNum);
-  writer.writeBytes(mpParts, kPartsSize * mHeader.mPartsNum);
-  writer.writeBytes(mpTriangles, kTriangleSize * mHeader.mTriangleNum);
-  writer.writeBytes(mpVertices, kVertexSize * mHeader.mVertexNum);
+  auto writeArray = [&](const void* array, u32 bytes) {
+    if (bytes > 0) writer.writeBytes(array, bytes);
+  };
+  writeArray(mpNodes, kNodeSize * mHeader.mNodeNum);
+  writeArray(mpParts, kPartsSize * mHeader.mPartsNum);
+  writeArray(mpTriangles, kTriangleSize * mHeader.mTriangleNum);
+  writeArray(mpVertices, kVertexSize * mHeader.mVertexNum);
   writer.flush();
   return !writer.hasFailed();
 }

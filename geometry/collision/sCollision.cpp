@@ -71,8 +71,12 @@ void sCollision::report(const char* format, ...) {
   char text[kCollisionReportSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof(text), format, args);
+  const int length = std::vsnprintf(text, sizeof(text) - 1, format, args);
   va_end(args);
+  // One line per diagnostic.
+  const size_t end = length < 0 ? 0 : (size_t(length) < sizeof(text) - 2 ? size_t(length) : sizeof(text) - 2);
+  text[end] = '\n';
+  text[end + 1] = 0;
   ZeMessageSink& sink = ZeMessageSink::global();
   if (sink.mOutput[ZeMessageSink::kOutputWarning])
     sink.mOutput[ZeMessageSink::kOutputWarning](text, sink.mpUser[ZeMessageSink::kOutputWarning]);

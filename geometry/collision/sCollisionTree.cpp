@@ -2,7 +2,9 @@
 // broad-phase arrays that pair an array with one tree.
 #include "geometry/collision/sCollisionTree.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/ZeAllocator.h"
 #include "geometry/collision/sCollisionNodeList.h"
@@ -254,12 +256,14 @@ bool sCollision::cColTree::insert(const ZeAABB& box, ZeObject* item, Handle* han
     return false;
   }
   if (cell->mCount == cell->mCapacity) {
-    ZeObject** grown = colTreeAlloc<ZeObject*>(cell->mCapacity + 1u);
+    // Doubling keeps a crowded cell from copying its items on every insert.
+    const u32 capacity = std::min<u32>(kCellItemMax, cell->mCapacity * 2u + 4u);
+    ZeObject** grown = colTreeAlloc<ZeObject*>(capacity);
     if (!grown) return false;
     if (cell->mpItems) std::memcpy(grown, cell->mpItems, sizeof(ZeObject*) * cell->mCount);
     colTreeFree(cell->mpItems);
     cell->mpItems = grown;
-    ++cell->mCapacity;
+    cell->mCapacity = u16(capacity);
   }
   cell->mpItems[cell->mCount++] = item;
   for (int a = 0; a < 3; ++a) {
