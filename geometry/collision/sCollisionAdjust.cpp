@@ -183,6 +183,7 @@ u32 sCollision::adjustLoop(ZeVector3& end, const ZeVector3&, QueryCallbacks* cal
   const ZeVector3 start0 = start;
   const ZeVector3 move0 = move;
   const QueryInfo* callerInfo = callbacks->mpQueryInfo ? callbacks->mpQueryInfo : &QueryInfo::kDefault;
+  const QueryInfo* workInfo = work->mpQueryInfo;
   QueryInfo copy = *callerInfo;
   callbacks->mpQueryInfo = &copy;
   work->mpQueryInfo = &copy;
@@ -269,7 +270,7 @@ u32 sCollision::adjustLoop(ZeVector3& end, const ZeVector3&, QueryCallbacks* cal
   }
   end = start + move;
   callbacks->mpQueryInfo = callerInfo;
-  work->mpQueryInfo = callerInfo;
+  work->mpQueryInfo = workInfo;
   return result;
 }
 

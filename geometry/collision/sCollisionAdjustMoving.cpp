@@ -25,8 +25,13 @@ f32 radiusOfShape(const ZeGeometry* shape) {
 // Puts the caller's parameter record and working record back on every return.
 struct MovingLoopRestore {
   sCollision::QueryCallbacks* mpCallbacks;
+  sCollision::ScrColInfoBasic* mpWork;
   const sCollision::QueryInfo* mpInfo;
-  ~MovingLoopRestore() { mpCallbacks->mpQueryInfo = mpInfo; }
+  ~MovingLoopRestore() {
+    mpCallbacks->mpQueryInfo = mpInfo;
+    mpCallbacks->mpInfo = mpWork;
+    mpWork->mpQueryInfo = mpInfo;
+  }
 };
 
 }  // namespace
@@ -119,7 +124,7 @@ u32 sCollision::adjustMovingLoop(ZeVector3& end, const ZeVector3& start, ScrColI
   box.mAABB = sphere ? getSphereCastBox(work->mStart, work->mMove, cs::sphereOf(shape))
                      : getCapsuleCastBox(work->mStart, work->mMove, cs::capsuleOf(shape));
   const QueryInfo* callerInfo = callbacks->mpQueryInfo;
-  MovingLoopRestore restore{callbacks, callerInfo};
+  MovingLoopRestore restore{callbacks, work, callerInfo};
   QueryInfo a = *callerInfo, b = *callerInfo;
   ZeVector3 start0 = start;
   const bool limited = a.mAdjustPassLimit != 0;
@@ -132,6 +137,7 @@ u32 sCollision::adjustMovingLoop(ZeVector3& end, const ZeVector3& start, ScrColI
   work->resetHit();
   work->mLocalStart = work->mStart;
   work->mLocalMove = work->mMove;
+  work->mpQueryInfo = &a;
   callbacks->mpInfo = work;
   traverseAll(&box, callbacks);
   const HitRecord& found = work->mHit;
