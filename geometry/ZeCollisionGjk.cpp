@@ -19,6 +19,14 @@ constexpr f32 kGjkStop = 0.1f;            // |v|² - v·w below this ends the se
 constexpr f32 kCastHitSq = 0.5625f;       // linear cast: within 0.75 counts as a hit
 constexpr f32 kSegmentCastHitSq = 0.25f;  // segment cast: within 0.5
 
+// The search has converged when |v|² - v·w is below the stop bound. A support
+// point w beyond the origin (v·w < 0) shows that no separating plane exists
+// yet, so the search goes on there: stopping would report deeply overlapping
+// shapes as apart whenever v happened to pass close to the origin.
+bool gjkConverged(const ZeVector3& v, const ZeVector3& w) {
+  return v.lengthSq() - v.dot(w) < kGjkStop && v.dot(w) >= 0;
+}
+
 // Support with margin of the difference and the witness pair behind it.
 struct GjkSupport {
   const ZeGeomMinkowskiDiff& m;
@@ -62,7 +70,7 @@ bool ZeCollisionGjk::testIntersection(const ZeGeomConvex* a, const ZeGeomConvex*
   ZeVector3 w = s(-v);
   const ZeVector3 zero;
   for (u32 n = 0; n < kGjkMaxPoints; ++n) {
-    if (v.lengthSq() - v.dot(w) < kGjkStop) break;
+    if (gjkConverged(v, w)) break;
     simplex.addPoint(w, zero, zero);
     if (!simplex.closest(v)) return false;
     w = s(-v);
@@ -82,7 +90,7 @@ bool ZeCollisionGjk::computeContact(ZeContact* out, ZeCollisionGjk* gjk, const Z
   ZeVector3 wa, wb;
   ZeVector3 w = s(-v, &wa, &wb);
   for (u32 n = 0;;) {
-    if (v.lengthSq() - v.dot(w) < kGjkStop) {
+    if (gjkConverged(v, w)) {
       if (n == 0) simplex.addPoint(w, wa, wb);
       break;
     }
@@ -265,7 +273,12 @@ bool ZeCollisionGjk::closestPoints(const ZeVector3& shiftB, const ZeVector3& shi
   ZeVector3 wa, wb;
   ZeVector3 w = s(-v, &wa, &wb);
   for (u32 n = 0; n < kGjkMaxPoints; ++n) {
-    if (v.lengthSq() - v.dot(w) < kGjkStop) break;
+    if (gjkConverged(v, w)) {
+      // Converged at once: the first support point is the answer, as in the
+      // contact query; an empty simplex would put both points at the origin.
+      if (n == 0) simplex.addPoint(w, wa, wb);
+      break;
+    }
     simplex.addPoint(w, wa, wb);
     if (!simplex.closest(v)) return false;
     w = s(-v, &wa, &wb);

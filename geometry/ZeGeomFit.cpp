@@ -46,7 +46,7 @@ void ZeOBB::setFromPoints(const ZeVector3* points, u32 count) {
   for (int r = 0; r < 3; ++r)
     for (int c = r; c < 3; ++c) cov[c][r] = cov[r][c] = cov[r][c] * inv;
   f32 vec[3][3], val[3];
-  ZeMath::jacobiEigen3(cov, vec, val);
+  ZeGeomMath::jacobiEigen3(cov, vec, val);
   int order[3] = {0, 1, 2};
   for (int pass = 0; pass < 2; ++pass)
     for (int k = 0; k < 2 - pass; ++k)

@@ -48,7 +48,7 @@ ZeMatrix inverse(const ZeMatrix& mat) {
 
 }  // namespace ZeGeomMath
 
-namespace ZeMath {
+namespace ZeGeomMath {
 
 namespace {
 void jacobiRotate(f32 a[3][3], int i, int j, int k, int l, f32 s, f32 tau) {
@@ -136,4 +136,4 @@ f32 evalSplineCurve8(const f32* curve, f32 x) {
   return v;
 }
 
-}  // namespace ZeMath
+}  // namespace ZeGeomMath

@@ -58,10 +58,12 @@ ZeMatrix inverse(const ZeMatrix& m);
 
 }  // namespace ZeGeomMath
 
-namespace ZeMath {
+// The eigen solver and the 8-point curve sit beside the geometry helpers:
+// the engine's ZeMath is a core struct, closed to additions from here.
+namespace ZeGeomMath {
 // Cyclic Jacobi on the symmetric matrix a (destroyed): eigenvalues in d,
 // unit eigenvector j in column j of v.
 void jacobiEigen3(f32 a[3][3], f32 v[3][3], f32 d[3]);
 // The 8-point curve: knots x0..x7 then values y0..y7; result in [0, 1].
 f32 evalSplineCurve8(const f32* curve, f32 x);
-}  // namespace ZeMath
+}  // namespace ZeGeomMath

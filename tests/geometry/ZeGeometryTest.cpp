@@ -41,7 +41,9 @@ TEST(ZeGeometryShapes, ClassRecordsCreateEachKindWithDefaultMargin) {
     EXPECT_EQ(obj->getDTI(), dti);
     auto* geom = static_cast<ZeGeometry*>(obj);
     EXPECT_EQ(geom->mType, c.kind) << c.name;
-    if (auto* convex = obj->castTo<ZeGeomConvex>()) EXPECT_EQ(convex->mMargin, 0.04f) << c.name;
+    if (auto* convex = obj->castTo<ZeGeomConvex>()) {
+      EXPECT_EQ(convex->mMargin, 0.04f) << c.name;
+    }
     delete obj;
   }
   EXPECT_NE(ZeDTI::findByName("ZeCollisionGjk", &ZeDTI::root()), nullptr);

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Starts the real greyward5 headless with a temporary home, checks that a
+# second start exits with 1, stops the first with SIGTERM and checks its exit
+# code 0 and the settings file it wrote.
+set -u
+exe=$1
+home=$(mktemp -d)
+runtime=$(mktemp -d)
+trap 'rm -rf "$home" "$runtime"' EXIT
+export HOME=$home XDG_RUNTIME_DIR=$runtime SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+unset XDG_DOCUMENTS_DIR
+config="$home/Documents/ORVANE/GREYWARD 5/config.ini"
+
+"$exe" &
+pid=$!
+# The file is written once the window and the main system exist.
+for _ in $(seq 1 600); do
+  [[ -s "$config" ]] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+[[ -s "$config" ]] || { echo "config.ini was not written"; kill -KILL "$pid"; exit 1; }
+
+"$exe"
+second=$?
+[[ $second -eq 1 ]] || { echo "second start exited with $second, expected 1"; kill -KILL "$pid"; exit 1; }
+
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+[[ $code -eq 0 ]] || { echo "exit code $code after SIGTERM"; exit 1; }
+for section in GAME GRAPHICS DISPLAY SOUNDS CPU JOYPAD; do
+  grep -q "^\[$section\]" "$config" || { echo "section $section missing"; exit 1; }
+done
+grep -q '^JobThread=' "$config" || { echo "JobThread missing"; exit 1; }
+echo "greyward5 stopped cleanly"
