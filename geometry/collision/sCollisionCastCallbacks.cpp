@@ -267,6 +267,10 @@ u32 sCollision::capsuleDistance(HitRecord& hit, ScrColInfoBasic* info) {
 bool sCollision::isInsideTriangle(const ZeVector3& p, const ZeTriangle& tri, f32 tolerance) {
   ZeVector3 n;
   tri.getNormal(n);
+  return isInsideTriangle(p, tri, n, tolerance);
+}
+
+bool sCollision::isInsideTriangle(const ZeVector3& p, const ZeTriangle& tri, const ZeVector3& n, f32 tolerance) {
   const ZeVector3* v[3] = {&tri.p0, &tri.p1, &tri.p2};
   for (int i = 0; i < 3; ++i) {
     const ZeVector3& a = *v[i];

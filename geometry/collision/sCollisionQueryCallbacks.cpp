@@ -31,7 +31,7 @@ u32 sCollision::segmentNearest(HitRecord& hit, ScrColInfoBasic* info) {
   const f32 t = -(n.dot(s.a) + e) / o;
   if (t < 0 || t > 1) return 0;
   ZeVector3 x = s.a + d * t;
-  if (!isInsideTriangle(x, tri, kNearestInsideTolerance)) return 0;
+  if (!isInsideTriangle(x, tri, n, kNearestInsideTolerance)) return 0;
   if (t > rec->mNearestParam) return 0;
   rec->mNearestParam = t;
   rec->mHit = hit;

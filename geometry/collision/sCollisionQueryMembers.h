@@ -64,6 +64,8 @@
   static bool sweepCapsuleTriangle(const ZeCapsule& capsule, const ZeTriangle& tri, const ZeVector3& m, f32 limit,
                                    f32* travel, ZeContact* out);
   static bool isInsideTriangle(const ZeVector3& p, const ZeTriangle& tri, f32 tolerance);
+  // The same with the triangle's unit normal already at hand.
+  static bool isInsideTriangle(const ZeVector3& p, const ZeTriangle& tri, const ZeVector3& n, f32 tolerance);
   static bool crossTriangle(const ZeTriangle& tri, const ZeSegment& segment, f32* fraction, ZeVector3* point);
 
   // Position adjustment (sCollisionAdjust.cpp).

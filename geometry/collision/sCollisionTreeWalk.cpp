@@ -16,24 +16,29 @@ constexpr f32 kWalkSlabParallel = 1.0e-4f;
 
 // Child-box tests, one per kind of bounds.
 struct WalkSegmentTest {
-  ZeVector3 mStart, mDir;
+  ZeVector3 mStart, mInvDir;
   f32 mLength;
+  bool mParallel[3];
   explicit WalkSegmentTest(const ZeGeometry* g) {
     const ZeSegment& s = static_cast<const ZeGeomLineSegment*>(g)->mSegment;
     mStart = s.a;
     const ZeVector3 d = s.b - s.a;
     mLength = d.length();
-    mDir = mLength < 1.1920929e-7f ? d : d * (1.0f / mLength);
+    const ZeVector3 u = mLength < 1.1920929e-7f ? d : d * (1.0f / mLength);
+    for (int axis = 0; axis < 3; ++axis) {
+      mParallel[axis] = std::fabs(u[axis]) < kWalkSlabParallel;
+      mInvDir[axis] = mParallel[axis] ? 0.0f : 1.0f / u[axis];
+    }
   }
   bool operator()(const ZeVector3& lo, const ZeVector3& hi) const {
     f32 enter = -FLT_MAX, leave = FLT_MAX;
     for (int axis = 0; axis < 3; ++axis) {
-      const f32 u = mDir[axis], s = mStart[axis];
-      if (std::fabs(u) < kWalkSlabParallel) {
+      const f32 s = mStart[axis];
+      if (mParallel[axis]) {
         if (s < lo[axis] || s > hi[axis]) return false;
         continue;
       }
-      f32 t1 = (lo[axis] - s) / u, t2 = (hi[axis] - s) / u;
+      f32 t1 = (lo[axis] - s) * mInvDir[axis], t2 = (hi[axis] - s) * mInvDir[axis];
       if ((t1 < 0 && t2 < 0) || (t1 > mLength && t2 > mLength)) return false;
       if (t1 > t2) std::swap(t1, t2);
       if (t1 > enter) enter = t1;
