@@ -1,0 +1,236 @@
+// Stage queries on a 50,000-triangle terrain beside Bullet's ray test and
+// convex sweep on a BVH triangle mesh of the same triangles: queries per
+// second, heap allocations per query, and scaling over 1-8 job threads;
+// and 1,000 capsule adjustments per frame over 1-8 job threads.
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "bench/common/BenchRatio.h"
+#include "core/sMain.h"
+#include "geometry/collision/rCollision.h"
+#include "geometry/collision/sCollisionQuery.h"
+#include "tools/collision/SbcTestMeshes.h"
+
+// Every heap allocation of the program is counted, so a benchmark can report
+// the allocations its queries make.
+static std::atomic<u64> gQueryBenchAllocs{0};
+void* operator new(size_t size) {
+  gQueryBenchAllocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr u32 kQueryNum = 10000;
+constexpr u32 kCapsuleNum = 1000;
+constexpr u32 kJobNum = 80;
+
+struct Scene {
+  std::unique_ptr<sMain> main;
+  sCollision* system = nullptr;
+  rCollision mesh;
+  std::vector<ZeSegment> segments;
+  std::vector<ZeVector3> capsuleStarts;
+  // Bullet's side.
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  btTriangleMesh triangles;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+  btCollisionObject object;
+
+  Scene() {
+    main = std::make_unique<sMain>();
+    main->setFrameWait(false);
+    system = new sCollision();
+    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(50000, 5000, 1);
+    for (SbcBuilder::Part& part : terrain.mParts)
+      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
+    SbcBuilder::buildInto(terrain, mesh);
+    system->registerSbc(&mesh, 1, true, 0);
+    for (u32 p = 0; p < mesh.getPartsNum(); ++p) {
+      const rCollision::Parts& part = mesh.getParts()[p];
+      const u32 next = p + 1 < mesh.getPartsNum() ? mesh.getParts()[p + 1].mTriangleStart : mesh.getTriangleNum();
+      for (u32 t = part.mTriangleStart; t < next; ++t) {
+        btVector3 v[3];
+        for (int k = 0; k < 3; ++k) {
+          const rCollision::Vertex& q = mesh.getVertices()[part.mVertexStart + mesh.getTriangles()[t].mVertex[k]];
+          v[k] = btVector3(q.x, q.y, q.z);
+        }
+        triangles.addTriangle(v[0], v[1], v[2]);
+      }
+    }
+    shape = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
+    object.setCollisionShape(shape.get());
+    world.addCollisionObject(&object);
+    world.updateAabbs();
+    // Seeded probes: mostly short drops (ground probes) and some long shots.
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<f32> across(-4500, 4500), drift(-150, 150);
+    for (u32 i = 0; i < kQueryNum; ++i) {
+      const ZeVector3 a(across(random), 400, across(random));
+      const f32 down = i % 4 == 0 ? -1200.0f : -400.0f;
+      segments.emplace_back(a, ZeVector3(a.x + drift(random), down, a.z + drift(random)));
+    }
+    for (u32 i = 0; i < kCapsuleNum; ++i) {
+      const ZeVector3 a(across(random), 1000, across(random));
+      sCollision::HitInfo report;
+      ZeVector3 ground = a;
+      if (system->findSegment(ZeSegment(a, {a.x, -1000, a.z}), 0, &report, &sCollision::QueryInfo::kDefault))
+        ground = report.mPoint;
+      capsuleStarts.emplace_back(ground.x, ground.y + 1, ground.z);
+    }
+  }
+  ~Scene() {
+    world.removeCollisionObject(&object);
+    delete system;
+  }
+};
+
+Scene& scene() {
+  static Scene s;
+  return s;
+}
+
+const ZeSphere kSphere({0, 0, 0}, 30);
+const ZeCapsule kCapsule({0, 30, 0}, {0, 150, 0}, 30);
+
+void runFinds(Scene& s, u32 from, u32 to) {
+  for (u32 i = from; i < to; ++i) {
+    sCollision::HitInfo report;
+    benchmark::DoNotOptimize(s.system->findSegment(s.segments[i], 0, &report, &sCollision::QueryInfo::kDefault));
+  }
+}
+
+void runCasts(Scene& s, u32 from, u32 to) {
+  for (u32 i = from; i < to; ++i) {
+    ZeVector3 end = s.segments[i].b;
+    benchmark::DoNotOptimize(s.system->castSphere(end, s.segments[i].a, kSphere, &sCollision::QueryInfo::kDefault));
+  }
+}
+
+void runAdjusts(Scene& s, u32 from, u32 to) {
+  for (u32 i = from; i < to; ++i) {
+    const ZeVector3& start = s.capsuleStarts[i];
+    ZeVector3 end(start.x + 12, start.y - 4, start.z + 5);
+    benchmark::DoNotOptimize(s.system->adjustCapsuleAuto(end, start, kCapsule, &sCollision::QueryInfo::kDefault));
+  }
+}
+
+void reportAllocs(benchmark::State& state, u64 before, u64 queries) {
+  state.counters["allocs/query"] =
+      f64(gQueryBenchAllocs.load() - before) / f64(queries ? queries : 1);
+}
+
+void BM_FindSegment(benchmark::State& state) {
+  Scene& s = scene();
+  const u64 before = gQueryBenchAllocs.load();
+  for (auto _ : state) runFinds(s, 0, kQueryNum);
+  reportAllocs(state, before, state.iterations() * kQueryNum);
+  state.SetItemsProcessed(state.iterations() * kQueryNum);
+}
+BENCHMARK(BM_FindSegment)->Unit(benchmark::kMillisecond);
+
+void BM_BulletRayTest(benchmark::State& state) {
+  Scene& s = scene();
+  const u64 before = gQueryBenchAllocs.load();
+  for (auto _ : state) {
+    for (const ZeSegment& seg : s.segments) {
+      const btVector3 from(seg.a.x, seg.a.y, seg.a.z), to(seg.b.x, seg.b.y, seg.b.z);
+      btCollisionWorld::ClosestRayResultCallback result(from, to);
+      s.world.rayTest(from, to, result);
+      benchmark::DoNotOptimize(result.m_closestHitFraction);
+    }
+  }
+  reportAllocs(state, before, state.iterations() * kQueryNum);
+  state.SetItemsProcessed(state.iterations() * kQueryNum);
+}
+BENCHMARK(BM_BulletRayTest)->Unit(benchmark::kMillisecond);
+
+void BM_CastSphere(benchmark::State& state) {
+  Scene& s = scene();
+  const u64 before = gQueryBenchAllocs.load();
+  for (auto _ : state) runCasts(s, 0, kQueryNum);
+  reportAllocs(state, before, state.iterations() * kQueryNum);
+  state.SetItemsProcessed(state.iterations() * kQueryNum);
+}
+BENCHMARK(BM_CastSphere)->Unit(benchmark::kMillisecond);
+
+void BM_BulletSphereSweep(benchmark::State& state) {
+  Scene& s = scene();
+  btSphereShape sphere(kSphere.radius());
+  const u64 before = gQueryBenchAllocs.load();
+  for (auto _ : state) {
+    for (const ZeSegment& seg : s.segments) {
+      btTransform from, to;
+      from.setIdentity();
+      to.setIdentity();
+      from.setOrigin(btVector3(seg.a.x, seg.a.y, seg.a.z));
+      to.setOrigin(btVector3(seg.b.x, seg.b.y, seg.b.z));
+      btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
+      s.world.convexSweepTest(&sphere, from, to, result);
+      benchmark::DoNotOptimize(result.m_closestHitFraction);
+    }
+  }
+  reportAllocs(state, before, state.iterations() * kQueryNum);
+  state.SetItemsProcessed(state.iterations() * kQueryNum);
+}
+BENCHMARK(BM_BulletSphereSweep)->Unit(benchmark::kMillisecond);
+
+// The work cut into jobs and run on `threads` participants of the job pool.
+template <void (*Work)(Scene&, u32, u32)>
+void runOnJobs(benchmark::State& state, u32 total) {
+  Scene& s = scene();
+  s.main->setJobThreadNum(u32(state.range(0)));
+  s.main->move();
+  struct Job {
+    Scene* scene;
+    u32 from, to;
+  };
+  std::vector<Job> jobs(kJobNum);
+  for (u32 j = 0; j < kJobNum; ++j) jobs[j] = {&s, total * j / kJobNum, total * (j + 1) / kJobNum};
+  for (auto _ : state) {
+    for (Job& job : jobs)
+      s.main->addJob(&job, +[](void* object) {
+        auto* j = static_cast<Job*>(object);
+        Work(*j->scene, j->from, j->to);
+      });
+    s.main->executeJobs(sMain::kJobCall);
+  }
+  state.counters["threads"] = f64(s.main->getJobThreadsThisFrame());
+  state.SetItemsProcessed(state.iterations() * total);
+}
+
+void BM_FindSegmentJobs(benchmark::State& state) { runOnJobs<runFinds>(state, kQueryNum); }
+BENCHMARK(BM_FindSegmentJobs)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CastSphereJobs(benchmark::State& state) { runOnJobs<runCasts>(state, kQueryNum); }
+BENCHMARK(BM_CastSphereJobs)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame: 1,000 capsule bodies each adjusted once.
+void BM_AdjustCapsuleFrame(benchmark::State& state) { runOnJobs<runAdjusts>(state, kCapsuleNum); }
+BENCHMARK(BM_AdjustCapsuleFrame)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  return runBenchmarksWithRatios({
+      {"BM_FindSegment", "BM_BulletRayTest"},
+      {"BM_CastSphere", "BM_BulletSphereSweep"},
+      {"BM_FindSegmentJobs/8/real_time", "BM_FindSegmentJobs/1/real_time"},
+      {"BM_CastSphereJobs/8/real_time", "BM_CastSphereJobs/1/real_time"},
+      {"BM_AdjustCapsuleFrame/8/real_time", "BM_AdjustCapsuleFrame/1/real_time"},
+  });
+}
