@@ -12,6 +12,7 @@
 #include "core/sApp.h"
 #include "core/sAppHooks.h"
 #include "core/sMain.h"
+#include "platform/os/Clock.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -145,6 +146,8 @@ TEST_F(AppFixture, InactiveWithoutBackgroundMoveRunsThreeFramesThenIdles) {
   sApp::setRenderHook(&render);
   sApp::setInputHook(&input);
   makeApp();
+  os::ManualClock clock;
+  mMain->setClock(&clock);
   platform::window::Event e;
   e.mType = platform::window::EventType::kActivate;
   mApp->handleEvent(e);
@@ -156,6 +159,8 @@ TEST_F(AppFixture, InactiveWithoutBackgroundMoveRunsThreeFramesThenIdles) {
   int frames = 0;
   for (int i = 0; i < 10; ++i) frames += mApp->idleStep() ? 1 : 0;
   EXPECT_EQ(frames, 3);
+  EXPECT_EQ(clock.getSleepCount(), 7u);  // the idle passes sleep 1 ms each
+  EXPECT_EQ(clock.getSleptMs(), 7u);
   mApp->setBackgroundMove(true);
   EXPECT_TRUE(mApp->idleStep());
 }
