@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 
 ZE_DTI_DEFINE(ZeArray, ZeObject, 0, 0)
 ZE_DTI_DEFINE(ZeHeapArray, ZeArray, 0, 0)
@@ -141,4 +142,13 @@ void ZeArray::setElementCount(u32 n) {
   resize(n);
 }
 
-void ZeArray::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+// A stored array is its element count and its elements: reading one back first sizes
+// it (an owning array destroys what it held) and then fills the slots.
+void ZeArray::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mAutoDelete", ZeProperty::kBool, &mAutoDelete);
+  list->addMember(this, "mLength", ZeProperty::kU32, &mLength,
+                  ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+  list->addArrayAccessor<&ZeArray::getElement, &ZeArray::setElement, &ZeArray::getElementCount,
+                         &ZeArray::setElementCount>(this, "mpArray", ZeProperty::kClassRef);
+}

@@ -33,7 +33,8 @@ TEST_F(ZeArrayTest, PushGrowsToTwiceCapacityPlusTwo) {
   arrTracked object;
   for (int i = 0; i < 15; ++i) {
     ASSERT_TRUE(array.push(&object));
-    if (capacities.empty() || capacities.back() != array.getCapacity()) capacities.push_back(array.getCapacity());
+    if (capacities.empty() || capacities.back() != array.getCapacity())
+      capacities.push_back(array.getCapacity());
   }
   EXPECT_EQ(capacities, (std::vector<u32>{2, 6, 14, 30}));
   EXPECT_EQ(array.mLength, 15u);

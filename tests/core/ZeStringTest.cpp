@@ -86,8 +86,8 @@ TEST(ZeString, OrderingByLengthThenBytes) {
     int expected;  // sign of a <=> b
   };
   const Case cases[] = {
-      {"", "", 0},       {"", "a", -1},     {"a", "", 1},     {"b", "aa", -1},  // shorter first
-      {"ab", "ac", -1},  {"ac", "ab", 1},   {"abc", "abc", 0}, {"\xff", "a", 1},  // bytes are unsigned
+      {"", "", 0},       {"", "a", -1},   {"a", "", 1},      {"b", "aa", -1},   // shorter first
+      {"ab", "ac", -1},  {"ac", "ab", 1}, {"abc", "abc", 0}, {"\xff", "a", 1},  // bytes are unsigned
       {"zz", "aaa", -1},
   };
   for (const Case& c : cases) {

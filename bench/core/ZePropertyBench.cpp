@@ -1,0 +1,166 @@
+// Building and destroying a 40-record property list from the shared pool, and the
+// pool beside glibc malloc for the same records; the global operator new is
+// replaced to count heap allocations, which the pool must not make.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "bench/common/BenchRatio.h"
+#include "core/ZePropertyList.h"
+#include "core/ZeVector.h"
+
+namespace {
+std::atomic<u64> sBenchHeapAllocations{0};
+u64 sBenchBuildAllocations;  // heap allocations seen inside the timed build loops
+u64 sBenchBuildRuns;
+
+void* benchAllocate(size_t size, size_t alignment) {
+  sBenchHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+  void* p = alignment > alignof(std::max_align_t)
+                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                : std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+void* operator new(size_t size) { return benchAllocate(size, 0); }
+void* operator new[](size_t size) { return benchAllocate(size, 0); }
+void* operator new(size_t size, std::align_val_t a) { return benchAllocate(size, size_t(a)); }
+void* operator new[](size_t size, std::align_val_t a) { return benchAllocate(size, size_t(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+// A class with the mix of members, accessors and markers that engine classes register.
+class benchDoor : public ZeObject {
+public:
+  void registerProperties(ZePropertyList* list) override {
+    list->addMarker(this, ZeProperty::kGroup, "Door", 6);
+    for (int i = 0; i < 8; ++i) list->addMember(this, kNames[i], ZeProperty::kF32, &mFloats[i]);
+    for (int i = 0; i < 8; ++i) list->addMember(this, kNames[8 + i], ZeProperty::kU32, &mWords[i]);
+    for (int i = 0; i < 6; ++i) list->addMember(this, kNames[16 + i], ZeProperty::kVector3, &mVectors[i]);
+    list->addArray(this, "mSlots", ZeProperty::kU16, mSlots);
+    list->addMember(this, "mpTarget", ZeProperty::kClassRef, &mpTarget);
+    list->addMember(this, "mName", ZeProperty::kString, &mName);
+    for (int i = 0; i < 8; ++i)
+      list->addAccessor<&benchDoor::getSpeed, &benchDoor::setSpeed>(this, kNames[22 + i], ZeProperty::kF32);
+    for (int i = 0; i < 4; ++i) list->addEvent<&benchDoor::reset>(this, kNames[30 + i]);
+    list->addArrayAccessor<&benchDoor::getWeight, &benchDoor::setWeight, &benchDoor::getWeightNum>(
+        this, "mWeight", ZeProperty::kF32);
+    list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  }
+
+  f32 getSpeed() const { return mSpeed; }
+  void setSpeed(f32 speed) { mSpeed = speed; }
+  f32 getWeight(u32 index) const { return mFloats[index]; }
+  void setWeight(f32 weight, u32 index) { mFloats[index] = weight; }
+  u32 getWeightNum() const { return 8; }
+  void reset() {}
+
+  static constexpr const char* kNames[36] = {
+      "f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "w0", "w1", "w2", "w3",
+      "w4", "w5", "w6", "w7", "v0", "v1", "v2", "v3", "v4", "v5", "s0", "s1",
+      "s2", "s3", "s4", "s5", "s6", "s7", "e0", "e1", "e2", "e3", "e4", "e5",
+  };
+  f32 mFloats[8] = {};
+  u32 mWords[8] = {};
+  ZeVector3 mVectors[6];
+  u16 mSlots[4] = {};
+  ZeObject* mpTarget = nullptr;
+  ZeString mName;
+  f32 mSpeed = 1;
+};
+
+constexpr u32 kBenchRecords = 40;
+
+void BM_PropertyListBuildDestroy40(benchmark::State& state) {
+  benchDoor door;
+  {
+    ZePropertyList check;
+    door.registerProperties(&check);
+    if (check.count() != kBenchRecords) state.SkipWithError("the class does not register 40 records");
+  }
+  const u64 before = sBenchHeapAllocations.load();
+  for (auto _ : state) {
+    ZePropertyList list;
+    door.registerProperties(&list);
+    benchmark::DoNotOptimize(list.findByName("mWeight"));
+  }
+  const u64 allocations = sBenchHeapAllocations.load() - before;
+  state.counters["heap_allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * kBenchRecords);
+  sBenchBuildAllocations += allocations;
+  sBenchBuildRuns += state.iterations();
+}
+BENCHMARK(BM_PropertyListBuildDestroy40);
+
+std::vector<ZeProperty> benchDescriptions() {
+  benchDoor door;
+  std::vector<ZeProperty> descriptions;
+  ZePropertyList source;
+  door.registerProperties(&source);
+  for (ZeProperty* p = source.getLast(); p; p = p->mpNewer) descriptions.push_back(*p);
+  return descriptions;
+}
+
+// The pool alone: 40 ready descriptions added to a list and given back.
+void BM_PropertyListAdd40(benchmark::State& state) {
+  const std::vector<ZeProperty> descriptions = benchDescriptions();
+  for (auto _ : state) {
+    ZePropertyList list;
+    for (const ZeProperty& d : descriptions) list.add(d);
+    benchmark::DoNotOptimize(list.getNewest());
+  }
+  state.SetItemsProcessed(state.iterations() * kBenchRecords);
+}
+BENCHMARK(BM_PropertyListAdd40);
+
+// The same records, each from glibc malloc (through new) and chained the same way.
+void BM_MallocRecords40(benchmark::State& state) {
+  const std::vector<ZeProperty> descriptions = benchDescriptions();
+  const u64 before = sBenchHeapAllocations.load();
+  for (auto _ : state) {
+    ZeProperty* newest = nullptr;
+    for (const ZeProperty& d : descriptions) {
+      ZeProperty* record = new ZeProperty(d);
+      record->mpOlder = newest;
+      newest = record;
+    }
+    benchmark::DoNotOptimize(newest);
+    while (newest) {
+      ZeProperty* older = newest->mpOlder;
+      delete newest;
+      newest = older;
+    }
+  }
+  const u64 allocations = sBenchHeapAllocations.load() - before;
+  state.counters["heap_allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * kBenchRecords);
+}
+BENCHMARK(BM_MallocRecords40);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const int result = runBenchmarksWithRatios({{"BM_PropertyListAdd40", "BM_MallocRecords40"}});
+  if (sBenchBuildRuns > 0)
+    std::printf("property list build + destroy of %u records: %llu heap allocations in %llu builds\n",
+                kBenchRecords, (unsigned long long)sBenchBuildAllocations,
+                (unsigned long long)sBenchBuildRuns);
+  benchmark::Shutdown();
+  return result;
+}
