@@ -36,7 +36,9 @@ public:
   bool isAlive() override { return true; }
   virtual void cleanup() {}         // slot 5
   virtual void move() {}            // slot 6
-  virtual void createToolPage() {}  // slot 7
+  // Slot 7: the system's tool page, added to the list as property records
+  // (pages, groups, values, event buttons).
+  virtual void createToolPage(ZePropertyList* list) {}
 
   // Takes the system's (re-entrant) lock when the system is multi-threaded or
   // jobs run in parallel; otherwise returns an empty guard.

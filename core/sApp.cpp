@@ -274,5 +274,3 @@ void sApp::applyDisplayStyle() {
   platform::window::setFullScreen(false);
   platform::window::setClientRect(mWindowRect.mLeft, mWindowRect.mTop, mWindowSize.mWidth, mWindowSize.mHeight);
 }
-
-void sApp::createToolPage() {}

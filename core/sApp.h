@@ -58,7 +58,8 @@ public:
 
   bool create(const char* title, const char* className, ZeDTI* mainClass);
   s32 run();
-  void createToolPage() override;
+  void registerProperties(ZePropertyList* list) override;  // slot 3
+  void createToolPage(ZePropertyList* list) override;     // slot 7
 
   void setBackgroundMove(bool on) { mBackgroundMove = on; }
   void resizeWindow(Size size);
@@ -173,6 +174,13 @@ public:
   bool getBool() const;
   f32 getFloat() const;
   const char* getChoiceText() const;  // "Unknown" when the value matches no entry
+  void setChoice(u32 value) { setInt(s32(value)); }
+
+  // Slot 3: one property named by the key, reached through the item's accessors.
+  void registerProperties(ZePropertyList* list) override;
+  // Slot 5, the tool form: a choice becomes a page named by the key with the
+  // current choice and one button per choice; other kinds are their slot-3 form.
+  virtual void createToolForm(ZePropertyList* list);
 
   Binding mBinding;
   u16 mGroup = 0;

@@ -96,12 +96,6 @@ void sMain::resetTimer() {
 
 void sMain::setHeapsLocked() { ZeHeapAllocator::setHeapsLocked(); }
 
-void sMain::createToolPage() {}
-
-bool sMain::saveScene(ZeStream*) { return false; }
-bool sMain::loadScene(ZeStream*) { return false; }
-bool sMain::saveConfig(ZeStream*) { return false; }
-bool sMain::loadConfig(ZeStream*) { return false; }
 
 void sMain::advanceFrameClock(u64 now) {
   // Counter ticks times the base rate, in double: a float product of

@@ -55,8 +55,9 @@ public:
 
   static sMain* get() { return spInstance; }
 
-  void move() override;            // slot 6: the timing step
-  void createToolPage() override;  // slot 7
+  void registerProperties(ZePropertyList* list) override;  // slot 3
+  void move() override;                                   // slot 6: the timing step
+  void createToolPage(ZePropertyList* list) override;     // slot 7
   virtual bool canClose();         // slot 8
   virtual void stopJobThreads();   // slot 9
   virtual bool saveScene(ZeStream* stream);   // slot 10
@@ -72,6 +73,8 @@ public:
   void skipFrame() { mSkipCount = 2; }
   void setPause(bool on) { mPause = on; }
   void setFrameWait(bool on);
+  bool getFrameWait() const { return mFrameWait; }
+  const char* getBuildVersion() const { return kBuildVersion; }
   void resetFrame();
   void resetTimer();
   void setHeapsLocked();
