@@ -1,6 +1,8 @@
 // The main system's property list, its tool page, and the scene and
 // configuration documents written through its properties.
+#include "core/ZeObjectSerializer.h"
 #include "core/ZePropertyList.h"
+#include "core/ZeStream.h"
 #include "core/sApp.h"
 #include "core/sMain.h"
 
@@ -42,7 +44,34 @@ void sMain::createToolPage(ZePropertyList* list) {
   list->addMarker(this, ZeProperty::kPageEnd, "");
 }
 
-bool sMain::saveScene(ZeStream*) { return false; }
-bool sMain::loadScene(ZeStream*) { return false; }
-bool sMain::saveConfig(ZeStream*) { return false; }
-bool sMain::loadConfig(ZeStream*) { return false; }
+namespace {
+
+bool mainSaveDocument(ZeStream* stream, sMain* main, const char* name, u32 kind) {
+  if (!stream || !stream->isWritable()) return false;
+  ZeObjectSerializer serializer;
+  return serializer.saveXml(stream, name, main, kind);
+}
+
+bool mainLoadDocument(ZeStream* stream, sMain* main, const char* name, u32 kind) {
+  if (!stream || !stream->isReadable()) return false;
+  ZeObjectSerializer serializer;
+  return serializer.loadXml(stream, name, main, kind) != nullptr;
+}
+
+}  // namespace
+
+bool sMain::saveScene(ZeStream* stream) {
+  return mainSaveDocument(stream, this, ZeObjectSerializer::kSceneName, ZeObjectSerializer::kKindScene);
+}
+
+bool sMain::loadScene(ZeStream* stream) {
+  return mainLoadDocument(stream, this, ZeObjectSerializer::kSceneName, ZeObjectSerializer::kKindScene);
+}
+
+bool sMain::saveConfig(ZeStream* stream) {
+  return mainSaveDocument(stream, this, ZeObjectSerializer::kConfigName, ZeObjectSerializer::kKindConfig);
+}
+
+bool sMain::loadConfig(ZeStream* stream) {
+  return mainLoadDocument(stream, this, ZeObjectSerializer::kConfigName, ZeObjectSerializer::kKindConfig);
+}
