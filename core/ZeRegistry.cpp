@@ -13,6 +13,7 @@ constexpr const char kRegistryXmlName[] = "config.xml";
 constexpr const char kRegistryDisplaySection[] = "DISPLAY";
 constexpr const char kRegistryRefreshRateKey[] = "RefreshRate";
 constexpr s32 kRegistryDefaultRefreshRate = 60;
+constexpr size_t kRegistryValueMax = 255;
 
 // "\ORVANE\GREYWARD 5" names folders with the other platform's separator.
 std::string registryFolderOf(const char* subfolder) {
@@ -53,23 +54,25 @@ void ZeRegistry::setLocation(s32 kind, const char* subfolder) {
   mKind = kind;
 }
 
-std::string ZeRegistry::readString(const char* key, const char* section, const char* defaultText) const {
+ZeString ZeRegistry::readString(const char* key, const char* section, const char* defaultText) const {
   platform::os::Profile profile;
   std::string value;
   if (!profile.load(mPath.c_str()) || !profile.getString(section, key, &value) || value.empty())
-    return defaultText ? defaultText : "";
-  return value;
+    return ZeString(defaultText);
+  if (value.size() > kRegistryValueMax) value.resize(kRegistryValueMax);
+  return ZeString(value.c_str());
 }
 
 s32 ZeRegistry::readRefreshRate() const {
-  const std::string text = readString(kRegistryRefreshRateKey, kRegistryDisplaySection, "");
-  return text.empty() ? kRegistryDefaultRefreshRate : std::atoi(text.c_str());
+  const ZeString text = readString(kRegistryRefreshRateKey, kRegistryDisplaySection, "");
+  return text.isEmpty() ? kRegistryDefaultRefreshRate : std::atoi(text.getText());
 }
 
 bool ZeRegistry::readDisplayBool(const char* key, bool defaultValue) const {
-  const std::string text = readString(key, kRegistryDisplaySection, "");
-  if (text.empty()) return defaultValue;
-  if (platform::os::equalNoCase(text.c_str(), "on") || platform::os::equalNoCase(text.c_str(), "true")) return true;
-  if (platform::os::equalNoCase(text.c_str(), "off") || platform::os::equalNoCase(text.c_str(), "false")) return false;
-  return std::atoi(text.c_str()) != 0;
+  const ZeString value = readString(key, kRegistryDisplaySection, "");
+  if (value.isEmpty()) return defaultValue;
+  const char* text = value.getText();
+  if (platform::os::equalNoCase(text, "on") || platform::os::equalNoCase(text, "true")) return true;
+  if (platform::os::equalNoCase(text, "off") || platform::os::equalNoCase(text, "false")) return false;
+  return std::atoi(text) != 0;
 }

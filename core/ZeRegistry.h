@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ZeObject.h"
+#include "core/ZeString.h"
 
 class ZeRegistry : public ZeObject {
   ZE_DTI_DECLARE(ZeRegistry)
@@ -23,7 +24,7 @@ public:
 
   // The key's text (at most 255 characters); the default when the key is
   // missing or empty.
-  std::string readString(const char* key, const char* section, const char* defaultText) const;
+  ZeString readString(const char* key, const char* section, const char* defaultText) const;
   s32 readRefreshRate() const;
   bool readDisplayBool(const char* key, bool defaultValue) const;
 

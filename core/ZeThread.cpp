@@ -1,86 +1,84 @@
 // Worker thread wrapper: suspended creation, single start, stop flag and a
-// bounded wait. A worker that outlives the wait is joined, never freed under.
+// bounded wait. A worker that outlives the wait is waited for, never freed under.
 #include "core/ZeThread.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
+
+#include "core/ZeError.h"
 
 namespace {
-constexpr const char kZeThreadDefaultName[] = "ZeThread";
+
+void zeThreadReport(const char* format, const char* name, u32 value) {
+  const ZeMessageSink& sink = ZeMessageSink::global();
+  const ZeMessageSink::Output output = sink.mOutput[ZeMessageSink::kOutputWarning];
+  if (!output) return;
+  char text[ZeError::kMessageSize];
+  std::snprintf(text, sizeof(text), format, name, value);
+  output(text, sink.mpUser[ZeMessageSink::kOutputWarning]);
 }
 
-ZeThread::ZeThread(u32 stackSize, const char* name) {
-  std::snprintf(mName, sizeof(mName), "%s", name ? name : kZeThreadDefaultName);
-  mThread = std::thread([this] { entry(); });
+}  // namespace
+
+ZeThread::ZeThread(u32 stackSize, const char* name) : mName(name ? name : kDefaultName) {
+  // The stack size is a hint only: the system's default stack is larger than
+  // any the workers ask for.
+  (void)stackSize;
+  mThread.create(&ZeThread::entry, this);
 }
 
 ZeThread::~ZeThread() {
   stop();
-  if (mThread.joinable()) {
-    if (isRunning())
-      std::fprintf(stderr, "ZeThread \"%s\" ignored its stop flag; waiting for it to end\n", mName);
-    mThread.join();
+  if (mThread.isCreated() && !mThread.join(0)) {
+    zeThreadReport("ZeThread \"%s\" ignored its stop flag; waiting for it to end (%u)\n", getName(), 0);
+    mThread.join(os::kWaitInfinite);
   }
 }
 
-void ZeThread::entry() {
+u32 ZeThread::entry(void* self) {
+  ZeThread* thread = static_cast<ZeThread*>(self);
+  if (thread->isStopRequested()) return 0;
   {
-    std::unique_lock<std::mutex> lock(mLock);
-    mEnded.wait(lock, [this] { return mbResumed; });
+    os::ScopedLock lock(thread->mLock);
+    thread->mState = kStateStarted;
   }
-  if (!isStopRequested()) {
-    {
-      std::lock_guard<std::mutex> lock(mLock);
-      mState = kStateStarted;
-    }
-    run(mArgument);
-  }
-  std::lock_guard<std::mutex> lock(mLock);
-  mState = kStateFinished;
-  mbEnded = true;
-  mEnded.notify_all();
+  thread->run(thread->mArgument);
+  os::ScopedLock lock(thread->mLock);
+  thread->mState = kStateFinished;
+  return 0;
 }
 
 void ZeThread::start() {
-  std::lock_guard<std::mutex> lock(mLock);
-  if (mState != kStateCreated || mbResumed || isStopRequested()) return;
+  os::ScopedLock lock(mLock);
+  if (mState != kStateCreated || isStopRequested()) return;
   mState = kStateStarted;
-  mbResumed = true;
-  mEnded.notify_all();
+  mThread.start();
 }
 
 void ZeThread::stop() {
   {
-    std::lock_guard<std::mutex> lock(mLock);
-    if (mbStop.load(std::memory_order_relaxed)) return;
+    os::ScopedLock lock(mLock);
+    if (isStopRequested()) return;
     mbStop.store(true, std::memory_order_release);
-    if (!mbResumed) {
+    if (mState == kStateCreated) {
       mState = kStateStarted;
-      mbResumed = true;
-      mEnded.notify_all();
+      mThread.start();
     }
   }
   bool ended = false;
   for (u32 i = 0; i < kWaitTries && !ended; ++i) ended = waitForEnd(kWaitStepMs);
-  if (!ended)
-    std::fprintf(stderr, "ZeThread \"%s\" did not end within %u ms\n", mName, kWaitTries * kWaitStepMs);
-  std::lock_guard<std::mutex> lock(mLock);
+  if (!ended) zeThreadReport("ZeThread \"%s\" did not end within %u ms\n", getName(), kWaitTries * kWaitStepMs);
+  os::ScopedLock lock(mLock);
   mState = kStateFinished;
-  mbStopped = true;
 }
 
 bool ZeThread::waitForEnd(u32 milliseconds) {
-  std::unique_lock<std::mutex> lock(mLock);
-  return mEnded.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return mbEnded; });
+  // A thread that could not be created has nothing to wait for.
+  return !mThread.isCreated() || mThread.join(milliseconds);
 }
 
-u32 ZeThread::getState() const {
-  std::lock_guard<std::mutex> lock(mLock);
+u32 ZeThread::getState() {
+  os::ScopedLock lock(mLock);
   return mState;
 }
 
-bool ZeThread::isRunning() const {
-  std::lock_guard<std::mutex> lock(mLock);
-  return !mbEnded;
-}
+bool ZeThread::isRunning() { return mThread.isCreated() && !mThread.join(0); }

@@ -3,22 +3,25 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
+#include "core/ZeString.h"
 #include "core/ZeTypes.h"
+#include "platform/os/CriticalSection.h"
+#include "platform/os/Thread.h"
 
 class ZeThread {
 public:
   enum State : u32 { kStateCreated, kStateStarted, kStateFinished };
   static constexpr u32 kWaitTries = 100;
   static constexpr u32 kWaitStepMs = 10;
+  static constexpr const char* kDefaultName = "ZeThread";
 
   // `stackSize` is a hint the system may round up; a null name gives "ZeThread".
   ZeThread(u32 stackSize, const char* name);
-  // Stops the worker and joins it. A subclass whose run reads its own members
-  // must call stop() in its own destructor, before those members go.
+  // Stops the worker. A worker that outlived the bounded wait is waited for
+  // here, so the object never goes while its run still reads it. A subclass
+  // whose run reads its own members must call stop() in its own destructor,
+  // before those members go.
   virtual ~ZeThread();
   virtual void run(u32 argument) {}  // slot 1: the worker's body
 
@@ -30,25 +33,22 @@ public:
   void setArgument(u32 argument) { mArgument = argument; }
   u32 getArgument() const { return mArgument; }
   bool isStopRequested() const { return mbStop.load(std::memory_order_acquire); }
-  u32 getState() const;
-  const char* getName() const { return mName; }
-  bool isRunning() const;  // the system thread has not ended yet
+  u32 getState();
+  const char* getName() const { return mName.getText(); }
+  bool isRunning();  // the system thread has not ended yet
 
 protected:
-  // One step of the bounded wait of stop(): true once the worker has ended.
+  // One step of the bounded wait of stop(): waits up to `milliseconds` for
+  // the worker to end; true once it has.
   virtual bool waitForEnd(u32 milliseconds);
 
 private:
-  void entry();
+  static u32 entry(void* self);
 
-  mutable std::mutex mLock;
-  std::condition_variable mEnded;
-  std::thread mThread;
+  os::CriticalSection mLock;
+  os::Thread mThread;
   u32 mArgument = 0;
-  char mName[64] = {};
+  ZeString mName;
   std::atomic<bool> mbStop{false};
   u32 mState = kStateCreated;
-  bool mbResumed = false;
-  bool mbEnded = false;
-  bool mbStopped = false;  // stop() has finished its wait once
 };

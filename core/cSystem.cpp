@@ -8,21 +8,21 @@ std::atomic<bool> cSystem::sbParallelJobs{false};
 cSystem::Lock& cSystem::Lock::operator=(Lock&& other) noexcept {
   if (this != &other) {
     unlock();
-    mpMutex = other.mpMutex;
-    other.mpMutex = nullptr;
+    mpLock = other.mpLock;
+    other.mpLock = nullptr;
   }
   return *this;
 }
 
 void cSystem::Lock::unlock() {
-  if (mpMutex) {
-    mpMutex->unlock();
-    mpMutex = nullptr;
+  if (mpLock) {
+    mpLock->leave();
+    mpLock = nullptr;
   }
 }
 
 cSystem::Lock cSystem::lock() {
   if (!isMultiThreaded() && !isParallelJobs()) return Lock();
-  mLock.lock();
+  mLock.enter();
   return Lock(&mLock);
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
 #include "core/ZeObject.h"
+#include "platform/os/CriticalSection.h"
 
 class cSystem : public ZeObject {
   ZE_DTI_DECLARE(cSystem)
@@ -16,18 +16,18 @@ public:
   class [[nodiscard]] Lock {
   public:
     Lock() = default;
-    Lock(Lock&& other) noexcept : mpMutex(other.mpMutex) { other.mpMutex = nullptr; }
+    Lock(Lock&& other) noexcept : mpLock(other.mpLock) { other.mpLock = nullptr; }
     Lock& operator=(Lock&& other) noexcept;
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
     ~Lock() { unlock(); }
     void unlock();
-    bool isLocked() const { return mpMutex != nullptr; }
+    bool isLocked() const { return mpLock != nullptr; }
 
   private:
     friend class cSystem;
-    explicit Lock(std::recursive_mutex* mutex) : mpMutex(mutex) {}
-    std::recursive_mutex* mpMutex = nullptr;
+    explicit Lock(os::CriticalSection* lock) : mpLock(lock) {}
+    os::CriticalSection* mpLock = nullptr;
   };
 
   cSystem() = default;
@@ -36,7 +36,9 @@ public:
   bool isAlive() override { return true; }
   virtual void cleanup() {}         // slot 5
   virtual void move() {}            // slot 6
-  virtual void createToolPage() {}  // slot 7
+  // Slot 7: the system's tool page, added to the list as property records
+  // (pages, groups, values, event buttons).
+  virtual void createToolPage(ZePropertyList* list) {}
 
   // Takes the system's (re-entrant) lock when the system is multi-threaded or
   // jobs run in parallel; otherwise returns an empty guard.
@@ -45,13 +47,14 @@ public:
   void setMultiThreaded(bool on) { mbMultiThread.store(on, std::memory_order_relaxed); }
   bool isMultiThreaded() const { return mbMultiThread.load(std::memory_order_relaxed); }
 
-  // The process-wide parallel-jobs flag read by every system lock; the main
-  // system sets it for the duration of a parallel job run.
+  // The process-wide parallel-jobs flag, the one that every system lock and
+  // every allocator with the parallel-lock attribute read; the main system
+  // sets it for the duration of a parallel job run.
   static bool isParallelJobs() { return sbParallelJobs.load(std::memory_order_acquire); }
   static void setParallelJobs(bool on) { sbParallelJobs.store(on, std::memory_order_release); }
 
 private:
-  std::recursive_mutex mLock;
+  os::CriticalSection mLock;
   std::atomic<bool> mbMultiThread{false};
   static std::atomic<bool> sbParallelJobs;
 };

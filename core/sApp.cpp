@@ -8,11 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/ZeError.h"
 #include "core/ZeRegistry.h"
 #include "core/sAppHooks.h"
 #include "core/sMain.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Profile.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/os/VirtualMemory.h"
 #include "platform/window/Window.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sApp, cSystem, 0, 0)
@@ -46,10 +49,30 @@ constexpr AppLanguage kAppLanguages[] = {
     {"pl", 11}, {"nl", 12}, {"fi", 13}, {"sv", 14}, {"da", 15}, {"no", 16}, {"nb", 16}, {"nn", 16}, {"cs", 17},
 };
 constexpr s32 kAppLanguageOther = 18;
+constexpr u64 kAppReserveGranularity = 0x10000;
+
+// The fatal routine of the message sink while the application exists: the
+// text goes to the error output with the program's title, and the program
+// then ends (the sink's caller does that).
+void appFatalOutput(const char* text, void*) { platform::window::showFatalMessage(sApp::kTitle, text); }
+
+void appReportError(const char* text) {
+  const ZeMessageSink& sink = ZeMessageSink::global();
+  if (sink.mOutput[ZeMessageSink::kOutputError])
+    sink.mOutput[ZeMessageSink::kOutputError](text, sink.mpUser[ZeMessageSink::kOutputError]);
+}
+
+// The address space reserved at start-up on request, kept for the program's life.
+void* sAppReservedRegion = nullptr;
 
 }  // namespace
 
 sApp::sApp(u32 reserveSize) {
+  ZeMessageSink& sink = ZeMessageSink::global();
+  mpPreviousFatal = sink.mOutput[ZeMessageSink::kOutputFatal];
+  mpPreviousFatalUser = sink.mpUser[ZeMessageSink::kOutputFatal];
+  sink.mOutput[ZeMessageSink::kOutputFatal] = &appFatalOutput;
+  sink.mpUser[ZeMessageSink::kOutputFatal] = nullptr;
   spInstance = this;
   mbActive = false;
   mbCaption = true;
@@ -58,23 +81,41 @@ sApp::sApp(u32 reserveSize) {
   mMaxSize = {kMaxWidth, kMaxHeight};
   platform::window::getScreenSize(&mScreenSize.mWidth, &mScreenSize.mHeight);
   mWindowSize = {kDefaultWidth, kDefaultHeight};
-  applyResolution(ZeRegistry::get().readString(kAppResolutionKey, kAppDisplaySection, "").c_str());
+  applyResolution(ZeRegistry::get().readString(kAppResolutionKey, kAppDisplaySection, "").getText());
   platform::window::setScreenSaver(false);
   mLanguage = languageFromLocale(platform::window::getLocaleName().c_str());
   // Address space is only reserved on request; the program entry asks for none.
-  mReservedSize = reserveSize ? (u64(reserveSize) + 0xFFFF) & ~u64(0xFFFF) : 0;
+  if (reserveSize && !sAppReservedRegion) {
+    const u64 size = (u64(reserveSize) + kAppReserveGranularity - 1) & ~(kAppReserveGranularity - 1);
+    sAppReservedRegion = os::VirtualMemory::reserve(size_t(size));
+    if (sAppReservedRegion) {
+      mpReserved = sAppReservedRegion;
+      mReservedSize = size;
+    }
+  }
 }
 
 sApp::~sApp() {
   destroyItems();
   delete mpMain;
   mpMain = nullptr;
+  if (mpReserved) {
+    os::VirtualMemory::release(mpReserved, size_t(mReservedSize));
+    sAppReservedRegion = nullptr;
+    mpReserved = nullptr;
+    mReservedSize = 0;
+  }
   platform::window::setScreenSaver(true);
   if (mbWindowOpen) platform::window::shutdown();
   mbWindowOpen = false;
   delete mpInstanceLock;
   mpInstanceLock = nullptr;
   if (spInstance == this) spInstance = nullptr;
+  ZeMessageSink& sink = ZeMessageSink::global();
+  if (sink.mOutput[ZeMessageSink::kOutputFatal] == &appFatalOutput) {
+    sink.mOutput[ZeMessageSink::kOutputFatal] = mpPreviousFatal;
+    sink.mpUser[ZeMessageSink::kOutputFatal] = mpPreviousFatalUser;
+  }
 }
 
 void sApp::applyResolution(const char* text) {
@@ -131,7 +172,7 @@ bool sApp::create(const char* title, const char* className, ZeDTI* mainClass) {
       mpInstanceLock = nullptr;
       return false;
     case platform::os::SingleInstance::kFailed:
-      std::fprintf(stderr, "sApp: the single-instance lock is not available; running without it\n");
+      appReportError("sApp: the single-instance lock is not available; running without it\n");
       break;
     case platform::os::SingleInstance::kFirst: break;
   }
@@ -158,7 +199,7 @@ void sApp::postQuit(s32 code) {
 
 bool sApp::idleStep() {
   if (!mBackgroundMove && !mbActive && mIdleCountdown <= 0) {
-    (mpMain ? mpMain->getClock() : sMain::getSystemClock()).sleep(1);
+    (mpMain ? mpMain->getClock() : os::clock()).sleep(1);
     return false;
   }
   if (!mBackgroundMove && !mbActive) --mIdleCountdown;
@@ -233,5 +274,3 @@ void sApp::applyDisplayStyle() {
   platform::window::setFullScreen(false);
   platform::window::setClientRect(mWindowRect.mLeft, mWindowRect.mTop, mWindowSize.mWidth, mWindowSize.mHeight);
 }
-
-void sApp::createToolPage() {}

@@ -58,7 +58,8 @@ public:
 
   bool create(const char* title, const char* className, ZeDTI* mainClass);
   s32 run();
-  void createToolPage() override;
+  void registerProperties(ZePropertyList* list) override;  // slot 3
+  void createToolPage(ZePropertyList* list) override;     // slot 7
 
   void setBackgroundMove(bool on) { mBackgroundMove = on; }
   void resizeWindow(Size size);
@@ -86,6 +87,8 @@ public:
   void onSizing(u32 edge, Rect* requested);
   void setScreenSize(Size size) { mScreenSize = size; }
   void applyResolution(const char* text);  // "Resolution" rules of the window size
+  u64 getReservedSize() const { return mReservedSize; }
+  void* getReservedRegion() const { return mpReserved; }
   static s32 languageFromLocale(const char* locale);
 
   static void setRenderHook(sAppRenderHook* hook) { spRenderHook = hook; }
@@ -134,8 +137,10 @@ private:
   Item* mpItems[kItemMax] = {};
   u32 mItemNum = 0;
   platform::os::SingleInstance* mpInstanceLock = nullptr;
-  void* mpReserved = nullptr;
+  void* mpReserved = nullptr;  // the reserved address space, when one was asked for
   u64 mReservedSize = 0;
+  void (*mpPreviousFatal)(const char* text, void* user) = nullptr;
+  void* mpPreviousFatalUser = nullptr;
   s32 mIdleCountdown = kIdleFrames;
   bool mbQuit = false;
   s32 mQuitCode = 0;
@@ -147,6 +152,12 @@ class sApp::Item : public ZeObject {
 public:
   Item() = default;
   Item(const Binding& binding, u16 group, u8 kind) : mBinding(binding), mGroup(group), mKind(kind) {}
+
+  // Items are registered both before the main system makes its heaps (the
+  // main system's own) and after, and all are freed together: they live in
+  // "Default", so each goes back to the allocator it came from.
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
 
   const char* getKey() const { return mBinding.mpName; }
   u16 getGroup() const { return mGroup; }
@@ -163,6 +174,13 @@ public:
   bool getBool() const;
   f32 getFloat() const;
   const char* getChoiceText() const;  // "Unknown" when the value matches no entry
+  void setChoice(u32 value) { setInt(s32(value)); }
+
+  // Slot 3: one property named by the key, reached through the item's accessors.
+  void registerProperties(ZePropertyList* list) override;
+  // Slot 5, the tool form: a choice becomes a page named by the key with the
+  // current choice and one button per choice; other kinds are their slot-3 form.
+  virtual void createToolForm(ZePropertyList* list);
 
   Binding mBinding;
   u16 mGroup = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ZeAllocator.h"
 #include "core/ZeRegistry.h"
 #include "core/sApp.h"
 #include "platform/os/Profile.h"
@@ -22,6 +23,12 @@ constexpr const char kItemOffText[] = "OFF";
 constexpr const char kItemTrueText[] = "TRUE";
 constexpr const char kItemFalseText[] = "FALSE";
 }  // namespace
+
+void* sApp::Item::operator new(size_t size) noexcept {
+  return size > 0xFFFFFFFFu ? nullptr : ZeAllocator::getDefault()->alloc(u32(size), 16);
+}
+
+void sApp::Item::operator delete(void* p) noexcept { ZeAllocator::getDefault()->free(p); }
 
 sApp::Item* sApp::addItem(const Binding& binding, u16 group, u8 kind, PermissionFunc changePermission) {
   if (mItemNum >= kItemMax) return nullptr;

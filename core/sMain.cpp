@@ -2,14 +2,12 @@
 // and single step, the exit request.
 #include "core/sMain.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
-
 #include "core/ZeDTI.h"
+#include "core/ZeError.h"
 #include "core/ZeHeapAllocator.h"
 #include "core/sApp.h"
+#include "platform/os/Clock.h"
+#include "platform/os/CpuInfo.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sMain, cSystem, 0, 0)
 
@@ -18,45 +16,29 @@ const char* const sMain::kBuildVersion = "GREYWARD 5 engine build 1";
 
 namespace {
 
-class sMainSteadyClock final : public sMain::Clock {
-public:
-  u64 getFrequency() override { return 1000000000ull; }
-  u64 getCounter() override {
-    return u64(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch()).count());
-  }
-  void sleep(u32 milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-};
-
 constexpr u64 kTimerWrap = 1ull << 56;
 constexpr const char kNoSse2Text[] = "ERR02 : Could not use SSE2 instructions.";
 constexpr const char kJobThreadKey[] = "JobThread";
 
 }  // namespace
 
-sMain::Clock& sMain::getSystemClock() {
-  static sMainSteadyClock clock;
-  return clock;
-}
-
 sMain::sMain() {
   spInstance = this;
   mbThreadsStarted = false;
   ZeDTI::root().sortChildren();
-  const CpuInfo cpu = detectProcessor(getSystemCpuId(), std::thread::hardware_concurrency());
-  if (!(cpu.mCaps & kCpuSSE2)) {
-    std::fprintf(stderr, "%s\n", kNoSse2Text);
-    std::exit(1);
-  }
+  os::CpuInfo& processor = os::cpuInfo();
+  const CpuInfo cpu = detectProcessor(processor);
+  if (!(cpu.mCaps & kCpuSSE2)) ZeError::fatal(ZeMessageSink::global(), "%s", kNoSse2Text);
   mCPUCaps = cpu.mCaps;
   mCPUCoreNum = cpu.mCoreNum;
   mCPULogicalProcessorNum = cpu.mLogicalProcessorNum;
   mbHyperThreading = cpu.mbHyperThreading;
-  readProcessorName(mCPUName, sizeof(mCPUName));
+  readProcessorName(processor, mCPUName, sizeof(mCPUName));
   mJobThreadNum = mCPULogicalProcessorNum > 1 ? mCPULogicalProcessorNum - 1 : 1;
   if (mJobThreadNum > kJobThreadMax) mJobThreadNum = kJobThreadMax;
   mJobThreadsThisFrame = mJobThreadNum;
-  mpClock = &getSystemClock();
+  mMainThreadId = os::Thread::currentId();
+  mpClock = nullptr;
   mpJobArea = new JobEntry[kJobAreaWords / 2];
   if (sApp* app = sApp::get()) {
     sApp::Binding binding;
@@ -66,7 +48,7 @@ sMain::sMain() {
     binding.mpSetInt = [](void* owner, s32 value) { static_cast<sMain*>(owner)->setJobThreadNum(u32(value < 0 ? 0 : value)); };
     app->addRangeItem(binding, sApp::kGroupCpu, sApp::kItemInt, 1.0f, f32(mCPULogicalProcessorNum));
   }
-  mStartCounter = mpClock->getCounter();
+  mStartCounter = getClock().now();
   mTimer = 0;
   mFrameTimer = 0;
 }
@@ -77,9 +59,11 @@ sMain::~sMain() {
   if (spInstance == this) spInstance = nullptr;
 }
 
-void sMain::setClock(Clock* clock) {
-  mpClock = clock ? clock : &getSystemClock();
-  mStartCounter = mpClock->getCounter();
+os::Clock& sMain::getClock() const { return mpClock ? *mpClock : os::clock(); }
+
+void sMain::setClock(os::Clock* clock) {
+  mpClock = clock;
+  mStartCounter = getClock().now();
   mLastCounter = 0;
   mTimer = 0;
   mFrameTimer = 0;
@@ -105,19 +89,13 @@ void sMain::resetFrame() {
 }
 
 void sMain::resetTimer() {
-  mStartCounter = mpClock->getCounter();
+  mStartCounter = getClock().now();
   mTimer = 0;
   mFrameTimer = 0;
 }
 
 void sMain::setHeapsLocked() { ZeHeapAllocator::setHeapsLocked(); }
 
-void sMain::createToolPage() {}
-
-bool sMain::saveScene(ZeStream*) { return false; }
-bool sMain::loadScene(ZeStream*) { return false; }
-bool sMain::saveConfig(ZeStream*) { return false; }
-bool sMain::loadConfig(ZeStream*) { return false; }
 
 void sMain::advanceFrameClock(u64 now) {
   // Counter ticks times the base rate, in double: a float product of
@@ -131,8 +109,9 @@ void sMain::move() {
   if (mPause && mSkipCount > 0) --mSkipCount;
   else mSkipCount = 0;
 
-  const u64 frequency = mpClock->getFrequency();
-  u64 now = mpClock->getCounter();
+  os::Clock& clock = getClock();
+  const u64 frequency = os::kClockFrequency;
+  u64 now = clock.now();
 
   // Measured rate, renewed about once a second.
   mStatInterval = now - mStatPrevCounter;
@@ -156,8 +135,8 @@ void sMain::move() {
   f64 step;
   if (mFrameWait) {
     while (mFrameClock < mDuePoint) {
-      mpClock->sleep(1);
-      advanceFrameClock(mpClock->getCounter());
+      clock.sleep(1);
+      advanceFrameClock(clock.now());
     }
     mDuePoint += frequency;
     if (mFrameClock > mDuePoint) mFrameClock = mDuePoint;
@@ -167,9 +146,9 @@ void sMain::move() {
     auto measure = [&] { return f64(s64(mFrameClock - mDuePoint)) / f64(frequency); };
     step = measure();
     const f64 waitMs = (minStep - step) * 1000.0 / f64(mFps);
-    if (waitMs >= 2.0) mpClock->sleep(u32(waitMs) - 1);
+    if (waitMs >= 2.0) clock.sleep(u32(waitMs) - 1);
     while (step < minStep) {
-      advanceFrameClock(mpClock->getCounter());
+      advanceFrameClock(clock.now());
       step = measure();
     }
     if (step < 0.0) step = 0.0;

@@ -7,24 +7,18 @@
 #include <cstdint>
 
 #include "core/cSystem.h"
+#include "platform/os/Event.h"
+#include "platform/os/Thread.h"
 
 class ZeStream;
-class ZeThread;
+namespace os {
+class Clock;
+class CpuInfo;
+}  // namespace os
 
 class sMain : public cSystem {
   ZE_DTI_DECLARE(sMain)
 public:
-  // Source of the performance counter and of sleeps. The frame clock reads
-  // time only through it, so tests drive frames with a scripted clock.
-  class Clock {
-  public:
-    virtual ~Clock() = default;
-    virtual u64 getFrequency() = 0;  // counter ticks per second
-    virtual u64 getCounter() = 0;
-    virtual void sleep(u32 milliseconds) = 0;
-  };
-  static Clock& getSystemClock();
-
   // Job kinds of executeJobs: 0-3 dynamic, 4-7 static scheduling. Every entry
   // carries its own call form (with or without the participant's context and
   // an argument), so the kind only chooses the scheduling.
@@ -43,13 +37,17 @@ public:
 
   // One participant of a job run: record 0 is the frame thread, 1 to 7 the job
   // threads. Only `mpContext` is meant for other systems (draw contexts).
+  // Record 0 only uses its thread id, context and index.
   struct JobThread {
+    os::Thread mThread;
+    u32 mThreadId = 0;
+    os::Event mGo;    // auto-reset: wakes the thread for one share
+    os::Event mDone;  // auto-reset: the thread has finished its share
     void* mpContext = nullptr;
     u32 mIndex = 0;
     u32 mEnabled = 1;
     std::atomic<bool> mbQuit{false};
-    std::atomic<u32> mGo{0};   // bumped once per wake-up
-    ZeThread* mpThread = nullptr;
+    sMain* mpMain = nullptr;
   };
 
   sMain();
@@ -57,8 +55,9 @@ public:
 
   static sMain* get() { return spInstance; }
 
-  void move() override;            // slot 6: the timing step
-  void createToolPage() override;  // slot 7
+  void registerProperties(ZePropertyList* list) override;  // slot 3
+  void move() override;                                   // slot 6: the timing step
+  void createToolPage(ZePropertyList* list) override;     // slot 7
   virtual bool canClose();         // slot 8
   virtual void stopJobThreads();   // slot 9
   virtual bool saveScene(ZeStream* stream);   // slot 10
@@ -74,11 +73,15 @@ public:
   void skipFrame() { mSkipCount = 2; }
   void setPause(bool on) { mPause = on; }
   void setFrameWait(bool on);
+  bool getFrameWait() const { return mFrameWait; }
+  const char* getBuildVersion() const { return kBuildVersion; }
   void resetFrame();
   void resetTimer();
   void setHeapsLocked();
-  void setClock(Clock* clock);  // null: the system clock
-  Clock& getClock() { return *mpClock; }
+  // The counter and sleeps of the frame clock; null follows the OS layer's
+  // clock in use (tests install a scripted one either way).
+  void setClock(os::Clock* clock);
+  os::Clock& getClock() const;
 
   // Job queue. Only the frame thread queues and runs jobs. A full queue is run
   // early so no entry is lost; a call from inside a run is refused (false).
@@ -100,9 +103,6 @@ public:
   JobThread* getJobThread(u32 index) { return index < kJobThreadMax ? &mJobThreads[index] : nullptr; }
   u32 getJobOverflowRuns() const { return mJobOverflowRuns; }
 
-  // Processor identification: leaf and sub-leaf in, EAX EBX ECX EDX out;
-  // false when the instruction does not exist.
-  using CpuIdFunc = bool (*)(u32 leaf, u32 subLeaf, u32 regs[4]);
   enum : u32 { kCpuMMX = 0x01, kCpuMMXExt = 0x02, kCpuSSE = 0x04, kCpuSSE2 = 0x08, kCpuSSE3 = 0x10,
                kCpu3DNow = 0x20, kCpu3DNowExt = 0x40 };
   struct CpuInfo {
@@ -111,10 +111,9 @@ public:
     u32 mLogicalProcessorNum = 1;
     bool mbHyperThreading = false;
   };
-  static CpuInfo detectProcessor(CpuIdFunc cpuId, u32 logicalProcessors);
-  static CpuIdFunc getSystemCpuId();
+  static CpuInfo detectProcessor(os::CpuInfo& cpu);
   // The processor's name with runs of spaces kept to one, leading ones dropped.
-  static void readProcessorName(char* out, u32 size);
+  static void readProcessorName(os::CpuInfo& cpu, char* out, u32 size);
 
   u64 mTimer = 0;
   u32 mFrameTimer = 0;
@@ -151,7 +150,7 @@ protected:
 
   static sMain* spInstance;
 
-  Clock* mpClock = nullptr;
+  os::Clock* mpClock = nullptr;  // null: os::clock()
   u64 mStartCounter = 0;
   u64 mFrameClock = 0;
   u64 mDuePoint = 0;
@@ -178,6 +177,6 @@ protected:
   u32 mJobThreadsThisFrame = 1;
   bool mbJobRunning = false;
   u32 mJobOverflowRuns = 0;
-  std::atomic<u32> mJobsPending{0};  // woken threads that have not finished their share
   JobThread mJobThreads[kJobThreadMax];
+  static u32 jobThreadEntry(void* record);
 };

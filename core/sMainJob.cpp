@@ -1,7 +1,4 @@
 // The main system's job queue and its pool of seven job threads.
-#include <cstdio>
-
-#include "core/ZeThread.h"
 #include "core/sMain.h"
 
 namespace {
@@ -14,21 +11,13 @@ std::atomic<bool> sbJobPoolExists{false};
 constexpr u32 kJobWordsPlain = 2;
 constexpr u32 kJobWordsWithArg = 3;
 
-class sMainJobThread final : public ZeThread {
-public:
-  sMainJobThread(sMain* main, sMain::JobThread* record) : ZeThread(0, "JobThread"), mpMain(main), mpRecord(record) {}
-  ~sMainJobThread() override { stop(); }
-  void run(u32) override {
-    tJobThreadNo = s32(mpRecord->mIndex);
-    mpMain->jobThreadMain(mpRecord);
-  }
-
-private:
-  sMain* mpMain;
-  sMain::JobThread* mpRecord;
-};
-
 }  // namespace
+
+u32 sMain::jobThreadEntry(void* argument) {
+  JobThread* record = static_cast<JobThread*>(argument);
+  tJobThreadNo = s32(record->mIndex);
+  return record->mpMain->jobThreadMain(record);
+}
 
 s32 sMain::getJobThreadNo() {
   if (!sbJobPoolExists.load(std::memory_order_acquire)) return 0;
@@ -94,33 +83,44 @@ void sMain::runJobs(JobThread* record) {
 }
 
 u32 sMain::jobThreadMain(JobThread* record) {
-  // The go word starts at 0 before the thread exists, so a wake-up that comes
-  // before this thread first waits is not missed.
-  u32 seen = 0;
   for (;;) {
-    // Wait for the next wake-up (a change of the go word), then run this
-    // thread's share and report done by lowering the pending count.
-    record->mGo.wait(seen, std::memory_order_acquire);
-    seen = record->mGo.load(std::memory_order_acquire);
+    record->mDone.set();
+    if (record->mbQuit.load(std::memory_order_acquire)) return 0;
+    if (record->mGo.wait(os::kWaitInfinite) != os::Event::kSignaled) continue;
+    // A go signal after the quit flag wakes the thread to end, not to run.
     if (record->mbQuit.load(std::memory_order_acquire)) return 0;
     runJobs(record);
-    if (mJobsPending.fetch_sub(1, std::memory_order_acq_rel) == 1) mJobsPending.notify_one();
   }
 }
 
 void sMain::startJobThreads() {
   if (mbThreadsStarted) return;
+  mJobThreads[0].mThreadId = os::Thread::currentId();
   mJobThreads[0].mIndex = 0;
   tJobThreadNo = 0;
   for (u32 i = 1; i < kJobThreadMax; ++i) {
     JobThread& record = mJobThreads[i];
-    record.mIndex = i;
+    record.mGo.reset();
+    record.mDone.reset();
     record.mEnabled = 1;
     record.mbQuit.store(false);
-    record.mGo.store(0);
-    record.mpThread = new sMainJobThread(this, &record);
+    record.mIndex = i;
+    record.mpMain = this;
+    // A thread that cannot be made leaves its record disabled: its static
+    // share falls to the frame thread and no run waits for it.
+    if (!record.mThread.create(&sMain::jobThreadEntry, &record)) {
+      record.mEnabled = 0;
+      continue;
+    }
+    record.mThreadId = record.mThread.getId();
   }
-  for (u32 i = 1; i < kJobThreadMax; ++i) mJobThreads[i].mpThread->start();
+  // Each thread reports done once it is ready, so the pool is idle on return.
+  for (u32 i = 1; i < kJobThreadMax; ++i) {
+    JobThread& record = mJobThreads[i];
+    if (!record.mThread.isCreated()) continue;
+    record.mThread.start();
+    record.mDone.wait(os::kWaitInfinite);
+  }
   mbThreadsStarted = true;
   sbJobPoolExists.store(true, std::memory_order_release);
 }
@@ -131,12 +131,11 @@ void sMain::stopJobThreads() {
   if (!mbThreadsStarted) return;
   for (u32 i = 1; i < kJobThreadMax; ++i) {
     JobThread& record = mJobThreads[i];
-    if (!record.mpThread) continue;
+    if (!record.mThread.isCreated()) continue;
     record.mbQuit.store(true, std::memory_order_release);
-    record.mGo.fetch_add(1, std::memory_order_release);
-    record.mGo.notify_one();
-    delete record.mpThread;  // stops and joins
-    record.mpThread = nullptr;
+    record.mDone.reset();
+    record.mGo.set();
+    record.mThread.join(os::kWaitInfinite);
   }
   sbJobPoolExists.store(false, std::memory_order_release);
   tJobThreadNo = -1;
@@ -159,14 +158,14 @@ u32 sMain::executeJobs(u32 kind) {
   } else {
     mJobParticipants = participants;
     cSystem::setParallelJobs(true);
+    os::Event* done[kJobThreadMax];
     u32 woken = 0;
-    for (u32 i = 1; i < participants; ++i) woken += mJobThreads[i].mEnabled ? 1 : 0;
-    mJobsPending.store(woken, std::memory_order_release);
     for (u32 i = 1; i < participants; ++i) {
       JobThread& record = mJobThreads[i];
       if (!record.mEnabled) continue;
-      record.mGo.fetch_add(1, std::memory_order_release);
-      record.mGo.notify_one();
+      record.mDone.reset();
+      record.mGo.set();
+      done[woken++] = &record.mDone;
     }
     runJobs(&mJobThreads[0]);
     if (mJobKind & kJobKindStatic) {
@@ -175,9 +174,7 @@ u32 sMain::executeJobs(u32 kind) {
         if (!mJobThreads[i].mEnabled)
           for (u32 e = i; e < count; e += participants) runJobEntry(mpJobArea[e], &mJobThreads[0]);
     }
-    for (u32 left = mJobsPending.load(std::memory_order_acquire); left != 0;
-         left = mJobsPending.load(std::memory_order_acquire))
-      mJobsPending.wait(left, std::memory_order_acquire);
+    os::Event::waitAll(done, woken, os::kWaitInfinite);
     cSystem::setParallelJobs(false);
   }
   mbJobRunning = false;

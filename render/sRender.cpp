@@ -3,10 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "core/ZeRegistry.h"
 #include "core/sAppHooks.h"
+#include "platform/os/CpuInfo.h"
 #include "platform/window/Window.h"
 
 ZE_DTI_DEFINE(sRender, cSystem, 0, 0)
@@ -85,7 +85,7 @@ sRender::sRender() {
   platform::window::getScreenSize(&sw, &sh);
   mScreenSize = {sw, sh};
   mRefreshRate = u32(registry.readRefreshRate());
-  mbRenderingThread = std::thread::hardware_concurrency() > 1;
+  mbRenderingThread = os::cpuInfo().logicalProcessorCount() > 1;
   const s32 nearest = findNearestDisplayMode(size);
   mResolution = nearest < 0 ? 0 : nearest;
   mRefreshRateChoice = s32(mRefreshRate);

@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/BenchRatio.h"
 #include "core/sMain.h"
+#include "platform/os/Clock.h"
 
 namespace {
 
@@ -16,10 +18,9 @@ class benchMain : public sMain {
 
 // A clock whose counter jumps a whole frame per read pair, so the timing step
 // never waits and only its own work is measured.
-class BenchClock final : public sMain::Clock {
+class BenchClock final : public os::Clock {
 public:
-  u64 getFrequency() override { return 1000000000ull; }
-  u64 getCounter() override { return mNow += 1000000000ull / 60; }
+  u64 now() override { return mNow += os::kClockFrequency / 60; }
   void sleep(u32) override {}
   u64 mNow = 1;
 };
@@ -75,4 +76,12 @@ BENCHMARK(BM_EmptyMainFrame);
 
 ZE_DTI_DEFINE(benchMain, sMain, 0, 0)
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  return runBenchmarksWithRatios({
+      {"BM_ExecuteJobs/1/real_time", "BM_StdThreadFanOut/1/real_time"},
+      {"BM_ExecuteJobs/2/real_time", "BM_StdThreadFanOut/2/real_time"},
+      {"BM_ExecuteJobs/4/real_time", "BM_StdThreadFanOut/4/real_time"},
+      {"BM_ExecuteJobs/8/real_time", "BM_StdThreadFanOut/8/real_time"},
+  });
+}

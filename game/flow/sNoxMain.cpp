@@ -1,6 +1,8 @@
 // The game's main system: system creation order, its settings and the frame.
 #include "game/flow/sNoxMain.h"
 
+#include "core/ZeError.h"
+#include "core/ZeHeapAllocator.h"
 #include "core/sApp.h"
 #include "effect/sEffect.h"
 #include "game/flow/sCursor.h"
@@ -29,6 +31,16 @@ sApp::Binding noxBind(void* owner, const char* key, void* field) {
 
 sNoxMain::sNoxMain() {
   if (sApp* app = sApp::get()) app->setBackgroundMove(true);
+  // The named heaps come first: every system below allocates from them.
+  mbOwnsHeaps = ZeHeapAllocator::createStartupHeaps();
+  if (mbOwnsHeaps) {
+    setHeapsLocked();
+  } else {
+    const ZeMessageSink& sink = ZeMessageSink::global();
+    if (sink.mOutput[ZeMessageSink::kOutputError])
+      sink.mOutput[ZeMessageSink::kOutputError]("sNoxMain: the start-up heaps could not be made; using \"Default\"\n",
+                                                sink.mpUser[ZeMessageSink::kOutputError]);
+  }
   mpRender = new sRender;
   mpShader = new sShader;
   mpPad = new sPad;
@@ -61,6 +73,9 @@ sNoxMain::~sNoxMain() {
   delete mpPad;
   delete mpShader;
   delete mpRender;
+  // Every system is gone: nothing allocated from the heaps remains.
+  if (mbOwnsHeaps) ZeHeapAllocator::destroyStartupHeaps();
+  mbOwnsHeaps = false;
 }
 
 void sNoxMain::setFrameRate(s32 choice) {

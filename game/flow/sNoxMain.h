@@ -40,4 +40,5 @@ private:
   sPrim* mpPrim = nullptr;
   sSoundN* mpSound = nullptr;
   sEffect* mpEffect = nullptr;
+  bool mbOwnsHeaps = false;
 };

@@ -2,7 +2,9 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/window/Window.h"
 
@@ -190,6 +192,17 @@ void setScreenSaver(bool enabled) {
   }
   if (enabled) SDL_EnableScreenSaver();
   else SDL_DisableScreenSaver();
+}
+
+void showFatalMessage(const char* title, const char* text) {
+  const size_t length = text ? std::strlen(text) : 0;
+  std::fprintf(stderr, "%s: %s%s", title ? title : "", text ? text : "",
+               length && text[length - 1] == '\n' ? "" : "\n");
+  std::fflush(stderr);
+  // Headless drivers have no message box; the error output is the report there.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!sWindow || !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, sWindow);
 }
 
 void installStopSignals() {

@@ -54,6 +54,9 @@ void minimize();
 bool isMinimized();
 bool isMaximized();
 void setScreenSaver(bool enabled);
+// Shows a fatal message: on the error output always, and in a message box over
+// the window when one is open on a real display.
+void showFatalMessage(const char* title, const char* text);
 
 // SIGINT and SIGTERM become one kClose event each, read by pollEvent.
 void installStopSignals();

@@ -8,10 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "core/ZePropertyList.h"
 #include "core/ZeRegistry.h"
 #include "core/sApp.h"
 #include "core/sAppHooks.h"
 #include "core/sMain.h"
+#include "platform/os/Clock.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -145,6 +147,8 @@ TEST_F(AppFixture, InactiveWithoutBackgroundMoveRunsThreeFramesThenIdles) {
   sApp::setRenderHook(&render);
   sApp::setInputHook(&input);
   makeApp();
+  os::ManualClock clock;
+  mMain->setClock(&clock);
   platform::window::Event e;
   e.mType = platform::window::EventType::kActivate;
   mApp->handleEvent(e);
@@ -156,6 +160,8 @@ TEST_F(AppFixture, InactiveWithoutBackgroundMoveRunsThreeFramesThenIdles) {
   int frames = 0;
   for (int i = 0; i < 10; ++i) frames += mApp->idleStep() ? 1 : 0;
   EXPECT_EQ(frames, 3);
+  EXPECT_EQ(clock.getSleepCount(), 7u);  // the idle passes sleep 1 ms each
+  EXPECT_EQ(clock.getSleptMs(), 7u);
   mApp->setBackgroundMove(true);
   EXPECT_TRUE(mApp->idleStep());
 }
@@ -281,4 +287,82 @@ TEST_F(AppFixture, TableHoldsAtMost256Items) {
   for (u32 i = mApp->getItemNum(); i < sApp::kItemMax; ++i)
     ASSERT_NE(mApp->addItem(testBind(&o, "K", &o.mbEq), sApp::kGroupEtc, sApp::kItemSwitch), nullptr);
   EXPECT_EQ(mApp->addItem(testBind(&o, "K", &o.mbEq), sApp::kGroupEtc, sApp::kItemSwitch), nullptr);
+}
+
+TEST_F(AppFixture, ToolPageHoldsPauseSkipTheSettingsAndExit) {
+  makeApp();
+  ItemOwner o;
+  mApp->addChoiceItem(testBind(&o, "TextureFilter", &o.mFilter), sApp::kGroupGraphics, kTestFilterChoices);
+  mApp->addRangeItem(testBind(&o, "SeVoiceNum", &o.mVoices), sApp::kGroupSounds, sApp::kItemInt, 16, 128);
+  ZePropertyList list;
+  mMain->createToolPage(&list);
+  struct Row { u16 mType; const char* mName; } rows[] = {
+      {ZeProperty::kBool, "mPause"},         {ZeProperty::kEvent, "Skip"},
+      {ZeProperty::kPageBegin, "Config"},    {ZeProperty::kPageBegin, "GRAPHICS"},
+      {ZeProperty::kPageBegin, "TextureFilter"}, {ZeProperty::kCString, "Value"},
+      {ZeProperty::kEvent32, "TRILINEAR"},   {ZeProperty::kEvent32, "ANISOTROPIC4X"},
+      {ZeProperty::kEvent32, "ANISOTROPIC8X"}, {ZeProperty::kEvent32, "ANISOTROPIC16X"},
+      {ZeProperty::kPageEnd, ""},            {ZeProperty::kPageEnd, ""},
+      {ZeProperty::kPageBegin, "SOUNDS"},    {ZeProperty::kS32, "SeVoiceNum"},
+      {ZeProperty::kPageEnd, ""},            {ZeProperty::kPageEnd, ""},
+      {ZeProperty::kPageBegin, "Exit"},      {ZeProperty::kEvent, "Exit"},
+      {ZeProperty::kPageEnd, ""},
+  };
+  ASSERT_EQ(list.count(), sizeof(rows) / sizeof(rows[0]));
+  for (u32 i = 0; i < list.count(); ++i) {
+    EXPECT_EQ(list.getAt(i)->mType, rows[i].mType) << i;
+    EXPECT_STREQ(list.getAt(i)->mpName, rows[i].mName) << i;
+  }
+  // A choice button sets its value; the read-only text follows it.
+  list.getAt(8)->invokeEvent();
+  EXPECT_EQ(o.mFilter, 3);
+  EXPECT_STREQ(list.getAt(5)->getString(), "ANISOTROPIC8X");
+  // The integer item keeps its range through the property.
+  list.getAt(13)->setU32(500);
+  EXPECT_EQ(o.mVoices, 128);
+  list.getAt(13)->setU32(32);
+  EXPECT_EQ(o.mVoices, 32);
+  // "Skip" lets exactly one paused frame run; "Exit" asks the loop to end.
+  mMain->setPause(true);
+  list.getAt(1)->invokeEvent();
+  EXPECT_FALSE(mMain->isPaused());
+  list.getAt(17)->invokeEvent();
+  EXPECT_TRUE(mMain->isExitRequested());
+}
+
+TEST_F(AppFixture, PropertiesGroupItemsBySectionThenTheWindow) {
+  makeApp();
+  ItemOwner o;
+  mApp->addItem(testBind(&o, "CategoryEQ", &o.mbEq), sApp::kGroupSounds | sApp::kGroupGame, sApp::kItemSwitch);
+  ZePropertyList list;
+  mApp->registerProperties(&list);
+  // Page, 8 sections of a group and its end, the item in two of them, the
+  // "Windows" group of four and its end, the page's end.
+  ASSERT_EQ(list.count(), 1u + 8 * 2 + 2 + 6 + 1);
+  EXPECT_EQ(list.getAt(0)->mType, ZeProperty::kPageBegin);
+  EXPECT_STREQ(list.getAt(1)->mpName, "GAME");
+  EXPECT_STREQ(list.getAt(2)->mpName, "CategoryEQ");
+  EXPECT_EQ(list.getAt(2)->mAttribute, 0x82);
+  list.getAt(2)->setU8(0);
+  EXPECT_FALSE(o.mbEq);
+  const ZeProperty* size = list.findByName("mWindowSize");
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->mType, ZeProperty::kSize);
+  EXPECT_EQ(size->mAttribute, 3);
+  sApp::Size read = {};
+  ASSERT_TRUE(size->get(&read));
+  EXPECT_EQ(read.mWidth, mApp->mWindowSize.mWidth);
+  EXPECT_EQ(list.findByName("mLanguage")->mAttribute, 2);
+}
+
+TEST(AppReserve, AddressSpaceIsReservedOnlyOnRequest) {
+  sApp none(0);
+  EXPECT_EQ(none.getReservedSize(), 0u);
+  EXPECT_EQ(none.getReservedRegion(), nullptr);
+}
+
+TEST(AppReserve, RequestIsRoundedTo64KB) {
+  sApp app(100000);
+  EXPECT_EQ(app.getReservedSize(), 131072u);
+  EXPECT_NE(app.getReservedRegion(), nullptr);
 }

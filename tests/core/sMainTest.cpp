@@ -3,19 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "core/ZeError.h"
 #include "core/sMain.h"
+#include "platform/os/Clock.h"
+#include "platform/os/CpuInfo.h"
 
 namespace {
 
 // A counter in nanoseconds that moves only when the test or a sleep moves it.
-class ScriptClock final : public sMain::Clock {
+class ScriptClock final : public os::Clock {
 public:
-  u64 getFrequency() override { return 1000000000ull; }
-  u64 getCounter() override {
+  u64 now() override {
     mNow += mReadStep;
     return mNow;
   }
@@ -122,30 +125,69 @@ TEST_F(MainFixture, TimerCountsMillisecondsAndFrames) {
 
 TEST(MainCpu, CoresFromPackagesAndVendorLeaves) {
   // Intel: 4 logical and 2 cores per package, 8 logical processors -> 4 cores.
-  auto intel = [](u32 leaf, u32, u32 r[4]) {
-    std::memset(r, 0, 16);
-    if (leaf == 0) {
-      r[0] = 4;
-      std::memcpy(&r[1], "Genu", 4);
-      std::memcpy(&r[3], "ineI", 4);
-      std::memcpy(&r[2], "ntel", 4);
-    } else if (leaf == 1) {
-      r[3] = (1u << 23) | (1u << 25) | (1u << 26) | (1u << 28);
-      r[2] = 1;
-      r[1] = 4u << 16;
-    } else if (leaf == 4) {
-      r[0] = 1u << 26;
-    }
-    return true;
-  };
-  const sMain::CpuInfo info = sMain::detectProcessor(intel, 8);
+  os::ScriptedCpuInfo intel;
+  intel.setVendor("GenuineIntel", 4, 0x80000004u);
+  intel.setLeaf(1, 0, {0, 4u << 16, 1, (1u << 23) | (1u << 25) | (1u << 26) | (1u << 28)});
+  intel.setLeaf(4, 0, {1u << 26, 0, 0, 0});
+  intel.setLogicalProcessorCount(8);
+  intel.setBrand("  Test   CPU  @ 3GHz");
+  const sMain::CpuInfo info = sMain::detectProcessor(intel);
   EXPECT_EQ(info.mCoreNum, 4u);
   EXPECT_EQ(info.mCaps, u32(sMain::kCpuMMX | sMain::kCpuSSE | sMain::kCpuSSE2 | sMain::kCpuSSE3));
   EXPECT_TRUE(info.mbHyperThreading);
+  char name[64];
+  sMain::readProcessorName(intel, name, sizeof(name));
+  EXPECT_STREQ(name, "Test CPU @ 3GHz");
+
+  // AMD: extended leaves give 3DNow! bits and the core count; with the
+  // legacy bit of 0x80000001 ECX the logical per package equal the cores.
+  os::ScriptedCpuInfo amd;
+  amd.setVendor("AuthenticAMD", 1, 0x80000008u);
+  amd.setLeaf(1, 0, {0, 0, 0, (1u << 25) | (1u << 26)});
+  amd.setLeaf(0x80000001u, 0, {0, 0, 1, (1u << 22) | (1u << 31) | (1u << 30)});
+  amd.setLeaf(0x80000008u, 0, {0, 0, 3, 0});
+  amd.setLogicalProcessorCount(8);
+  const sMain::CpuInfo amdInfo = sMain::detectProcessor(amd);
+  EXPECT_EQ(amdInfo.mCaps, u32(sMain::kCpuSSE | sMain::kCpuSSE2 | sMain::kCpuMMXExt | sMain::kCpu3DNow |
+                               sMain::kCpu3DNowExt));
+  EXPECT_EQ(amdInfo.mCoreNum, 8u);  // two packages of four
+
   // No identification instruction: no features, one core.
-  const sMain::CpuInfo none = sMain::detectProcessor([](u32, u32, u32*) { return false; }, 2);
-  EXPECT_EQ(none.mCaps, 0u);
-  EXPECT_EQ(none.mCoreNum, 1u);
+  os::ScriptedCpuInfo none;
+  none.setHasCpuid(false);
+  none.setLogicalProcessorCount(2);
+  const sMain::CpuInfo noneInfo = sMain::detectProcessor(none);
+  EXPECT_EQ(noneInfo.mCaps, 0u);
+  EXPECT_EQ(noneInfo.mCoreNum, 1u);
+  EXPECT_EQ(noneInfo.mLogicalProcessorNum, 2u);
+}
+
+TEST(MainCpu, ConstructionTakesTheInstalledProcessor) {
+  os::ScriptedCpuInfo cpu;
+  cpu.setVendor("GenuineIntel", 1, 0);
+  cpu.setLeaf(1, 0, {0, 0, 0, (1u << 25) | (1u << 26)});
+  cpu.setLogicalProcessorCount(6);
+  os::ScopedCpuInfo scoped(cpu);
+  mainTestSystem main;
+  EXPECT_EQ(main.mCPULogicalProcessorNum, 6u);
+  EXPECT_EQ(main.getJobThreadNum(), 5u);
+  EXPECT_EQ(main.mCPUCaps, u32(sMain::kCpuSSE | sMain::kCpuSSE2));
+}
+
+TEST(MainCpuDeathTest, NoSse2EndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  os::ScriptedCpuInfo cpu;
+  cpu.setVendor("GenuineIntel", 1, 0);
+  cpu.setLeaf(1, 0, {0, 0, 0, 1u << 25});  // SSE without SSE2
+  EXPECT_EXIT(
+      {
+        os::ScopedCpuInfo scoped(cpu);
+        ZeMessageSink::global().mOutput[ZeMessageSink::kOutputFatal] = [](const char* text, void*) {
+          std::fputs(text, stderr);
+        };
+        mainTestSystem main;
+      },
+      ::testing::ExitedWithCode(1), "ERR02 : Could not use SSE2 instructions\\.");
 }
 
 TEST(SystemLock, GuardUnlocksOnlyWhatItLocked) {
