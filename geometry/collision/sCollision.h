@@ -88,7 +88,7 @@ public:
   void registerProperties(ZePropertyList* list) override;  // slot 3
   void cleanup() override;                                 // slot 5
   void move() override;                                    // slot 6
-  void createToolPage() override {}                        // slot 7
+  void createToolPage(ZePropertyList* list) override {}    // slot 7
   virtual u32 getDefaultColor(u32, u32, u32) { return kDefaultColor; }  // slot 8
   virtual u32 getDefaultMask(u32, u32, u32) { return kDefaultMask; }    // slot 9
   virtual void moveLater() {}                                           // slot 10
