@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeCollisionGjk.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
@@ -12,6 +13,11 @@
 #include "geometry/ZeGeomTriangle.h"
 
 ZE_DTI_DEFINE(ZeGeomCapsule, ZeGeomConvex, 0, 0)
+
+void ZeGeomCapsule::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mCapsule", ZeProperty::kCapsule, &mCapsule);
+}
 
 void ZeGeomCapsule::getAABB(ZeAABB& out) const {
   ZeVector3 r{mCapsule.r, mCapsule.r, mCapsule.r};

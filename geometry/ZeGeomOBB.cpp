@@ -1,9 +1,15 @@
 // Oriented box shape.
 #include "geometry/ZeGeomOBB.h"
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomOBB, ZeGeomConvex, 0, 0)
+
+void ZeGeomOBB::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mOBB", ZeProperty::kObb, &mOBB);
+}
 
 void ZeGeomOBB::getAABB(ZeAABB& out) const {
   out = ZeAABB();

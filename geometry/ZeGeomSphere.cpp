@@ -4,10 +4,16 @@
 
 #include <cmath>
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomSphere, ZeGeomConvex, 0, 0)
+
+void ZeGeomSphere::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mSphere", ZeProperty::kSphere, &mSphere);
+}
 
 void ZeGeomSphere::getAABB(ZeAABB& out) const {
   f32 r = mSphere.radius();

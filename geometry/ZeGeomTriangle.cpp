@@ -4,12 +4,30 @@
 
 #include <cmath>
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomPlane.h"
 
 ZE_DTI_DEFINE(ZeGeomTriangle, ZeGeomConvex, 0, 0)
+
+void ZeGeomTriangle::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mTriangle", ZeProperty::kTriangle, &mTriangle);
+}
 ZE_DTI_DEFINE(ZeGeomPlane, ZeGeomConvex, 0, 0)
+
+void ZeGeomPlane::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addAccessor<&ZeGeomPlane::getPlaneValue, &ZeGeomPlane::setPlaneValue>(this, "mPlane", ZeProperty::kPlane);
+}
+
+const ZeVector4* ZeGeomPlane::getPlaneValue(ZeVector4* buffer) {
+  *buffer = ZeVector4(mPlane.n.x, mPlane.n.y, mPlane.n.z, mPlane.e);
+  return buffer;
+}
+
+void ZeGeomPlane::setPlaneValue(const ZeVector4& value) { mPlane = ZePlane({value.x, value.y, value.z}, value.w); }
 
 void ZeGeomTriangle::getAABB(ZeAABB& out) const {
   out.min = ZeGeomMath::vmin(ZeGeomMath::vmin(mTriangle.p0, mTriangle.p1), mTriangle.p2);
