@@ -2,6 +2,7 @@
 #include "geometry/ZeCollisionEpa.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/ZeAllocator.h"
@@ -13,7 +14,41 @@
 ZE_DTI_DEFINE(ZeCollisionEpa, ZeObject, 0, 0)
 
 namespace {
+
 constexpr f32 kEpaTurn = 0.2617994f;  // pi/12: half of the 30-degree turn of the octahedron ring
+
+// One arena block per thread, handed to one solver at a time: every contact
+// still takes and releases its block, without a trip to the general heap.
+class EpaBlockPool final : public ZeAllocator {
+public:
+  ~EpaBlockPool() override {
+    if (mpBlock) ZeAllocator::getDefault()->free(mpBlock);
+  }
+  bool isFree() const { return !mbInUse; }
+  void* alloc(u32 size, u32 alignment) override {
+    if (mbInUse || size > ZeCollisionEpa::kArenaBytes || alignment > kAlignment) return nullptr;
+    if (!mpBlock) mpBlock = ZeAllocator::getDefault()->alloc(ZeCollisionEpa::kArenaBytes, kAlignment);
+    mbInUse = mpBlock != nullptr;
+    return mpBlock;
+  }
+  void free(void* p) override {
+    if (p && p == mpBlock) mbInUse = false;
+  }
+  u32 getSize(void* p) override { return p && p == mpBlock ? ZeCollisionEpa::kArenaBytes : 0; }
+
+private:
+  static constexpr u32 kAlignment = 64;
+  void* mpBlock = nullptr;
+  bool mbInUse = false;
+};
+
+thread_local EpaBlockPool tEpaBlockPool;
+
+}  // namespace
+
+ZeAllocator* ZeCollisionEpa::getBlockSource() {
+  if (tEpaBlockPool.isFree()) return &tEpaBlockPool;
+  return ZeAllocator::getSlot(ZeAllocator::kSlotGlobal);
 }
 
 bool ZeCollisionEpa::Arena::reserve(ZeAllocator* allocator, u32 bytes) {
@@ -95,21 +130,110 @@ void ZeCollisionEpa::supportVertex(const ZeVector3& d, ZeEpaVertex& vertex) {
   vertex.mPointB = mpMinkowski->mWitnessB;
 }
 
+// The nearest point of a face to `p`, exactly as ZeGeom::closestTrianglePoint
+// finds it, with the face normal computed once for the orientation test and
+// the plane and region steps. Degenerate faces take the general routine.
+namespace {
+
+bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3& cross, const ZeVector3& unit,
+                      f32 length, ZeContact* out) {
+  using namespace ZeGeomTol;
+  const ZeVector3 e1 = tri.p1 - tri.p0, e2 = tri.p2 - tri.p0;
+  const f32 e11 = e1.lengthSq(), e22 = e2.lengthSq();
+  // closestTrianglePoint: short edges or a normal below 2^-23 go the segment ways.
+  const bool e12Short = e11 < kShortLength, e20Short = e22 < kShortLength;
+  const bool e12Middle = (tri.p2 - tri.p1).lengthSq() < kShortLength;
+  if (!(e12Short == e20Short && e20Short == e12Middle) || e12Short) return false;
+  if (!(length >= kShortLength && length < FLT_MAX)) return false;
+  // triangleRegion: a zero-area face is classified against its longest edge.
+  if (cross.lengthSq() <= kDegenerateSq * e11 * e22) return false;
+  // contactTrianglePoint on the back plane: normal unit((p2 - p0) × (p1 - p0)) = -unit.
+  const ZeVector3 nb = -unit;
+  const f32 eb = -nb.dot(tri.p0);
+  const ZeVector3 w = p - tri.p0;
+  const f32 e12 = e1.dot(e2), we1 = w.dot(e1), we2 = w.dot(e2);
+  const f32 den = e11 * e22 - e12 * e12;
+  const f32 u = (we1 * e22 - we2 * e12) / den;
+  const f32 v = (we2 * e11 - we1 * e12) / den;
+  const u32 code = 4 * (1 - u - v < 0) + 2 * (u < 0) + 1 * (v < 0);
+  if (code == 0) {
+    const f32 s = nb.dot(p) + eb;
+    const bool result = std::fabs(s) < kTouch;
+    out->point = result ? p : p - nb * s;
+    out->normal = s < 0 && !result ? -nb : nb;
+    out->distance = result ? 0 : std::fabs(s);
+  } else {
+    ZeVector3 q;
+    if (code == 1 || code == 2 || code == 4) {
+      // The edge's nearest point: distSqPointSegment's along, pointAtDistance's point.
+      const ZeVector3& a = code == 1 ? tri.p0 : code == 2 ? tri.p2 : tri.p1;
+      const ZeVector3& b = code == 1 ? tri.p1 : code == 2 ? tri.p0 : tri.p2;
+      const ZeVector3 d = b - a;
+      const f32 lenSq = d.lengthSq();
+      if (lenSq < kDegenerateSq) {
+        q = a;
+      } else {
+        const f32 len = std::sqrt(lenSq);
+        f32 k = (p - a).dot(d * (1.0f / len));
+        if (k < 0) k = 0;
+        else if (k >= len) k = len;
+        q = a + d * (k / len);
+      }
+    } else {
+      q = code == 3 ? tri.p0 : code == 5 ? tri.p1 : tri.p2;
+    }
+    const ZeVector3 away = p - q;
+    const f32 distSq = away.lengthSq();
+    const bool result = distSq < kDegenerateSq;
+    const f32 distance = std::sqrt(distSq);
+    out->point = q;
+    out->normal = result ? nb : distance < kShortLength ? away : away * (1.0f / distance);
+    out->distance = result ? 0 : distance;
+  }
+  out->time = 0;
+  out->hit = 0;
+  return true;
+}
+
+}  // namespace
+
+ZeCollisionEpa::FaceNormal ZeCollisionEpa::faceNormal(const ZeEpaFace* face) {
+  const ZeVector3& p0 = face->mVertex[0]->mPoint;
+  FaceNormal n;
+  n.mCross = (face->mVertex[1]->mPoint - p0).cross(face->mVertex[2]->mPoint - p0);
+  n.mLength = n.mCross.length();
+  n.mUnit = n.mLength < ZeGeomTol::kShortLength ? n.mCross : n.mCross * (1.0f / n.mLength);
+  return n;
+}
+
 void ZeCollisionEpa::computeFace(ZeEpaFace* face) {
+  FaceNormal n = faceNormal(face);
+  computeFace(face, n);
+}
+
+void ZeCollisionEpa::computeFace(ZeEpaFace* face, const FaceNormal& normal) {
   ZeTriangle tri(face->mVertex[0]->mPoint, face->mVertex[1]->mPoint, face->mVertex[2]->mPoint);
-  ZeGeom::closestTrianglePoint(&face->mNearest, tri, mOrigin);
+  if (!epaNearestOnFace(tri, mOrigin, normal.mCross, normal.mUnit, normal.mLength, &face->mNearest))
+    ZeGeom::closestTrianglePoint(&face->mNearest, tri, mOrigin);
   face->mNearest.time = 0;
   face->mObsolete = false;
 }
 
 bool ZeCollisionEpa::orientFace(ZeEpaFace* face) {
-  ZeTriangle tri(face->mVertex[0]->mPoint, face->mVertex[1]->mPoint, face->mVertex[2]->mPoint);
-  ZeVector3 n;
-  tri.getNormal(n);
+  FaceNormal n = faceNormal(face);
+  return orientFace(face, n);
+}
+
+bool ZeCollisionEpa::orientFace(ZeEpaFace* face, FaceNormal& normal) {
+  // The plane through corner a with the unit normal normalised once more, as
+  // ZePlane::setNormalPoint builds it.
   ZePlane plane;
-  plane.setNormalPoint(n, tri.p0);
+  plane.setNormalPoint(normal.mUnit, face->mVertex[0]->mPoint);
   if (plane.distance(mOrigin) >= 0) return false;
   std::swap(face->mVertex[1], face->mVertex[2]);
+  // (c - a) × (b - a) is exactly the negated cross product.
+  normal.mCross = -normal.mCross;
+  normal.mUnit = -normal.mUnit;
   return true;
 }
 
@@ -171,8 +295,9 @@ void ZeCollisionEpa::setFace(ZeEpaFace* f, ZeEpaVertex* a, ZeEpaVertex* b, ZeEpa
   f->mVertex[0] = a;
   f->mVertex[1] = b;
   f->mVertex[2] = c;
-  computeFace(f);
-  orientFace(f);
+  FaceNormal n = faceNormal(f);
+  computeFace(f, n);
+  orientFace(f, n);
 }
 
 void ZeCollisionEpa::buildTetrahedron(ZeEpaFace** f, ZeEpaVertex* const* v) {
@@ -215,7 +340,8 @@ bool ZeCollisionEpa::finishStart(ZeEpaFace** faces, u32 count) {
 
 bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* simplex) {
   mbExhausted = false;
-  mArena.reserve(ZeAllocator::getSlot(ZeAllocator::kSlotGlobal), kArenaBytes);
+  mArena.release();  // the thread's cached block, when this solver held it, is free again
+  mArena.reserve(getBlockSource(), kArenaBytes);
   mVertices.bind(&mArena);
   mFaces.bind(&mArena);
   mDeadFaces.bind(&mArena);
@@ -348,8 +474,9 @@ void ZeCollisionEpa::addHorizonFace(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, N
       return;
     }
   }
-  orientFace(q);
-  computeFace(q);
+  FaceNormal normal = faceNormal(q);
+  orientFace(q, normal);
+  computeFace(q, normal);
   q->mAdjacent[1] = n;
   q->mAdjacentEdge[1] = u8(j);
   face->mAdjacent[edge] = nullptr;

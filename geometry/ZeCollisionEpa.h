@@ -80,6 +80,11 @@ public:
 
   ZeCollisionEpa() = default;
 
+  // Where `init` takes its block: the calling thread's cached block while no
+  // other solver of the thread holds it, else the Global heap. The cached block
+  // is taken from the default allocator once per thread and freed at thread exit.
+  static ZeAllocator* getBlockSource();
+
   bool init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* simplex);
   // v is written in every case ((0, 0, 0) when no face was ever taken).
   bool computePenetration(ZeVector3& v, ZeTriangle* triangleA, ZeTriangle* triangleB);
@@ -112,6 +117,17 @@ public:
   bool mbExhausted = false;
 
 private:
+  // A face's (b - a) × (c - a) and that vector normalised (kept when shorter than
+  // 2^-23): the orientation test and the nearest-point search share one.
+  struct FaceNormal {
+    ZeVector3 mCross;
+    ZeVector3 mUnit;
+    f32 mLength;
+  };
+  static FaceNormal faceNormal(const ZeEpaFace* face);
+  bool orientFace(ZeEpaFace* face, FaceNormal& normal);  // negates the normal with the swap
+  void computeFace(ZeEpaFace* face, const FaceNormal& normal);
+
   ZeEpaVertex* newVertex(bool atBack);
   void removeFace(ZeEpaFace* face);
   bool finishStart(ZeEpaFace** faces, u32 count);
