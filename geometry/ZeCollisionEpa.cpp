@@ -84,12 +84,13 @@ void ZeCollisionEpa::NodeList::bind(Arena* arena) {
   mpArena = arena;
 }
 
-bool ZeCollisionEpa::NodeList::insertBefore(Node* pos, void* item) {
+bool ZeCollisionEpa::NodeList::insertBefore(Node* pos, void* item, f32 key) {
   Node* node = mpFree;
   if (node) mpFree = node->mpNext;
   else node = mpArena ? static_cast<Node*>(mpArena->cut(sizeof(Node))) : nullptr;
   if (!node) return false;
   node->mpItem = item;
+  node->mKey = key;
   node->mpNext = pos;
   node->mpPrev = pos ? pos->mpPrev : mpTail;
   if (node->mpPrev) node->mpPrev->mpNext = node;
@@ -130,33 +131,44 @@ void ZeCollisionEpa::supportVertex(const ZeVector3& d, ZeEpaVertex& vertex) {
   vertex.mPointB = mpMinkowski->mWitnessB;
 }
 
-// The nearest point of a face to `p`, exactly as ZeGeom::closestTrianglePoint
-// finds it, with the face normal computed once for the orientation test and
-// the plane and region steps. Degenerate faces take the general routine.
+// The face routines below give exactly what ZeGeom::closestTrianglePoint and
+// ZePlane::setNormalPoint give, bit for bit, with the cross product computed
+// once per face and the divisions and roots taken only where a result needs
+// them. Faces they cannot settle that way take the general routines.
 namespace {
 
-bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3& cross, const ZeVector3& unit,
-                      f32 length, ZeContact* out) {
+// normalizeOrKeep of a vector whose squared length is known.
+ZeVector3 epaUnit(const ZeVector3& v, f32 lengthSq) {
+  const f32 length = std::sqrt(lengthSq);
+  return length < ZeGeomTol::kShortLength ? v : v * (1.0f / length);
+}
+
+// The nearest point of the face (p0, p1, p2) to `p`, as closestTrianglePoint
+// finds it; false for the faces it leaves to that routine (short edges, a
+// normal below 2^-23, zero area).
+bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3& cross, f32 crossSq,
+                      ZeContact* out) {
   using namespace ZeGeomTol;
   const ZeVector3 e1 = tri.p1 - tri.p0, e2 = tri.p2 - tri.p0;
   const f32 e11 = e1.lengthSq(), e22 = e2.lengthSq();
-  // closestTrianglePoint: short edges or a normal below 2^-23 go the segment ways.
-  const bool e12Short = e11 < kShortLength, e20Short = e22 < kShortLength;
-  const bool e12Middle = (tri.p2 - tri.p1).lengthSq() < kShortLength;
-  if (!(e12Short == e20Short && e20Short == e12Middle) || e12Short) return false;
-  if (!(length >= kShortLength && length < FLT_MAX)) return false;
-  // triangleRegion: a zero-area face is classified against its longest edge.
-  if (cross.lengthSq() <= kDegenerateSq * e11 * e22) return false;
-  // contactTrianglePoint on the back plane: normal unit((p2 - p0) × (p1 - p0)) = -unit.
-  const ZeVector3 nb = -unit;
-  const f32 eb = -nb.dot(tri.p0);
+  if (e11 < kShortLength || e22 < kShortLength || (tri.p2 - tri.p1).lengthSq() < kShortLength) return false;
+  // |cross| >= 2^-23 and finite, deciding by the square away from the bound.
+  if (!(crossSq > 1.5e-14f && crossSq <= FLT_MAX)) {
+    const f32 length = std::sqrt(crossSq);
+    if (!(length >= kShortLength && length < FLT_MAX)) return false;
+  }
+  if (crossSq <= kDegenerateSq * e11 * e22) return false;
+  // Region code of p (triangleRegion).
   const ZeVector3 w = p - tri.p0;
   const f32 e12 = e1.dot(e2), we1 = w.dot(e1), we2 = w.dot(e2);
   const f32 den = e11 * e22 - e12 * e12;
   const f32 u = (we1 * e22 - we2 * e12) / den;
   const f32 v = (we2 * e11 - we1 * e12) / den;
   const u32 code = 4 * (1 - u - v < 0) + 2 * (u < 0) + 1 * (v < 0);
+  // contactTrianglePoint: its plane's normal unit((p2 - p0) × (p1 - p0)) is -unit(cross).
   if (code == 0) {
+    const ZeVector3 nb = -epaUnit(cross, crossSq);
+    const f32 eb = -nb.dot(tri.p0);
     const f32 s = nb.dot(p) + eb;
     const bool result = std::fabs(s) < kTouch;
     out->point = result ? p : p - nb * s;
@@ -187,12 +199,26 @@ bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3
     const bool result = distSq < kDegenerateSq;
     const f32 distance = std::sqrt(distSq);
     out->point = q;
-    out->normal = result ? nb : distance < kShortLength ? away : away * (1.0f / distance);
+    out->normal = result ? -epaUnit(cross, crossSq) : distance < kShortLength ? away : away * (1.0f / distance);
     out->distance = result ? 0 : distance;
   }
   out->time = 0;
   out->hit = 0;
   return true;
+}
+
+// The orientation test against the origin: the plane through p0 with normal
+// unit(unit(cross)) has the origin behind it exactly when that normal·p0 > 0.
+// The sign of cross·p0 decides it wherever it stands clear of the rounding of
+// both normalisations (a relative 1e-5 against a worst case near 5e-7); -1
+// leaves the test to the plane itself.
+int epaOriginBehindFast(const ZeVector3& cross, f32 crossSq, const ZeVector3& p0) {
+  if (!(crossSq > 1e-30f && crossSq < 1e30f)) return -1;
+  const f32 x = cross.x * p0.x, y = cross.y * p0.y, z = cross.z * p0.z;
+  const f32 bound = std::fabs(x) + std::fabs(y) + std::fabs(z);
+  const f32 s = cross.dot(p0);
+  if (!(bound > 1e-30f && bound <= FLT_MAX && std::fabs(s) > 1e-5f * bound)) return -1;
+  return s > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -201,8 +227,7 @@ ZeCollisionEpa::FaceNormal ZeCollisionEpa::faceNormal(const ZeEpaFace* face) {
   const ZeVector3& p0 = face->mVertex[0]->mPoint;
   FaceNormal n;
   n.mCross = (face->mVertex[1]->mPoint - p0).cross(face->mVertex[2]->mPoint - p0);
-  n.mLength = n.mCross.length();
-  n.mUnit = n.mLength < ZeGeomTol::kShortLength ? n.mCross : n.mCross * (1.0f / n.mLength);
+  n.mLengthSq = n.mCross.lengthSq();
   return n;
 }
 
@@ -213,7 +238,7 @@ void ZeCollisionEpa::computeFace(ZeEpaFace* face) {
 
 void ZeCollisionEpa::computeFace(ZeEpaFace* face, const FaceNormal& normal) {
   ZeTriangle tri(face->mVertex[0]->mPoint, face->mVertex[1]->mPoint, face->mVertex[2]->mPoint);
-  if (!epaNearestOnFace(tri, mOrigin, normal.mCross, normal.mUnit, normal.mLength, &face->mNearest))
+  if (!epaNearestOnFace(tri, mOrigin, normal.mCross, normal.mLengthSq, &face->mNearest))
     ZeGeom::closestTrianglePoint(&face->mNearest, tri, mOrigin);
   face->mNearest.time = 0;
   face->mObsolete = false;
@@ -225,15 +250,20 @@ bool ZeCollisionEpa::orientFace(ZeEpaFace* face) {
 }
 
 bool ZeCollisionEpa::orientFace(ZeEpaFace* face, FaceNormal& normal) {
-  // The plane through corner a with the unit normal normalised once more, as
-  // ZePlane::setNormalPoint builds it.
-  ZePlane plane;
-  plane.setNormalPoint(normal.mUnit, face->mVertex[0]->mPoint);
-  if (plane.distance(mOrigin) >= 0) return false;
+  const ZeVector3& p0 = face->mVertex[0]->mPoint;
+  const bool originZero = mOrigin.x == 0 && mOrigin.y == 0 && mOrigin.z == 0;
+  int behind = originZero ? epaOriginBehindFast(normal.mCross, normal.mLengthSq, p0) : -1;
+  if (behind < 0) {
+    // The plane through corner a with the unit normal normalised once more, as
+    // ZePlane::setNormalPoint builds it.
+    ZePlane plane;
+    plane.setNormalPoint(epaUnit(normal.mCross, normal.mLengthSq), p0);
+    behind = plane.distance(mOrigin) >= 0 ? 0 : 1;
+  }
+  if (!behind) return false;
   std::swap(face->mVertex[1], face->mVertex[2]);
   // (c - a) × (b - a) is exactly the negated cross product.
   normal.mCross = -normal.mCross;
-  normal.mUnit = -normal.mUnit;
   return true;
 }
 
@@ -269,7 +299,7 @@ void ZeCollisionEpa::sortFaces(ZeEpaFace** faces, u32* order, u32 count) {
 
 void ZeCollisionEpa::pushFaces(u32 count, ZeEpaFace** faces, const u32* order) {
   for (u32 i = 0; i < count; ++i)
-    if (!mFaces.pushBack(faces[order[i]])) mbExhausted = true;
+    if (!mFaces.pushBack(faces[order[i]], faces[order[i]]->mNearest.distance)) mbExhausted = true;
 }
 
 bool ZeCollisionEpa::isOriginInside(const ZeEpaVertex* a, const ZeEpaVertex* b, const ZeEpaVertex* c,
@@ -483,8 +513,9 @@ void ZeCollisionEpa::addHorizonFace(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, N
   n->mAdjacent[j] = q;
   n->mAdjacentEdge[j] = 1;
   NodeList::Node* pos = list.getHead();
-  while (pos && static_cast<ZeEpaFace*>(pos->mpItem)->mNearest.distance <= q->mNearest.distance) pos = pos->mpNext;
-  if (!list.insertBefore(pos, q)) mbExhausted = true;
+  const f32 distance = q->mNearest.distance;
+  while (pos && pos->mKey <= distance) pos = pos->mpNext;
+  if (!list.insertBefore(pos, q, distance)) mbExhausted = true;
 }
 
 void ZeCollisionEpa::linkNewFace(ZeEpaFace* c, NodeList& list) {
@@ -539,9 +570,9 @@ bool ZeCollisionEpa::computePenetration(ZeVector3& v, ZeTriangle* triangleA, ZeT
     NodeList::Node* pos = mFaces.getHead();
     while (ZeEpaFace* c = static_cast<ZeEpaFace*>(fresh.popFront())) {
       linkNewFace(c, fresh);
-      while (pos && static_cast<ZeEpaFace*>(pos->mpItem)->mNearest.distance <= c->mNearest.distance)
-        pos = pos->mpNext;
-      if (!mFaces.insertBefore(pos, c)) mbExhausted = true;
+      const f32 distance = c->mNearest.distance;
+      while (pos && pos->mKey <= distance) pos = pos->mpNext;
+      if (!mFaces.insertBefore(pos, c, distance)) mbExhausted = true;
     }
     if (++mIterations == kMaxIterations) break;
     best = ratio;

@@ -56,16 +56,19 @@ public:
   // from the bound arena.
   class NodeList {
   public:
+    // The key rides in the padding of the 16-byte cut: the face lists keep each
+    // face's distance there, so their ordered walks read one record per step.
     struct Node {
       void* mpItem;
       Node* mpPrev;
       Node* mpNext;
+      f32 mKey;
     };
     void bind(Arena* arena);
-    bool pushFront(void* item) { return insertBefore(mpHead, item); }
-    bool pushBack(void* item) { return insertBefore(nullptr, item); }
+    bool pushFront(void* item, f32 key = 0) { return insertBefore(mpHead, item, key); }
+    bool pushBack(void* item, f32 key = 0) { return insertBefore(nullptr, item, key); }
     // Links before `pos` (at the back for null); false when no node is left.
-    bool insertBefore(Node* pos, void* item);
+    bool insertBefore(Node* pos, void* item, f32 key = 0);
     void* popFront();
     Node* getHead() const { return mpHead; }
     u32 getCount() const { return mCount; }
@@ -117,15 +120,15 @@ public:
   bool mbExhausted = false;
 
 private:
-  // A face's (b - a) × (c - a) and that vector normalised (kept when shorter than
-  // 2^-23): the orientation test and the nearest-point search share one.
+  // A face's (b - a) × (c - a) and its squared length, shared by the
+  // orientation test and the nearest-point search; the unit normal is taken
+  // from it only where one of them needs it.
   struct FaceNormal {
     ZeVector3 mCross;
-    ZeVector3 mUnit;
-    f32 mLength;
+    f32 mLengthSq;
   };
   static FaceNormal faceNormal(const ZeEpaFace* face);
-  bool orientFace(ZeEpaFace* face, FaceNormal& normal);  // negates the normal with the swap
+  bool orientFace(ZeEpaFace* face, FaceNormal& normal);  // negates the cross product with the swap
   void computeFace(ZeEpaFace* face, const FaceNormal& normal);
 
   ZeEpaVertex* newVertex(bool atBack);
