@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 #include "platform/os/File.h"
 
 ZE_DTI_DEFINE(ZeFile, ZeObject, 0, 0)
@@ -298,6 +299,18 @@ ZeFile::FileInfo::FileInfo() = default;
 
 ZeFile::FileInfo::~FileInfo() { close(); }
 
+void ZeFile::FileInfo::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mName", ZeProperty::kString, &mName, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mSize", ZeProperty::kU64, &mSize, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mAttr", ZeProperty::kU32, &mAttr, ZeProperty::kAttrReadOnly);
+  list->addAccessor<&FileInfo::getType>(this, "Type", ZeProperty::kCString,
+                                       ZeProperty::kAttrReadOnly | ZeProperty::kAttrAccessor);
+  list->addMember(this, "mCreation", ZeProperty::kTime, &mCreation, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mLastAccess", ZeProperty::kTime, &mLastAccess, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "mLastWrite", ZeProperty::kTime, &mLastWrite, ZeProperty::kAttrReadOnly);
+}
+
 void ZeFile::FileInfo::close() {
   delete static_cast<os::FileFinder*>(mpFinder);
   mpFinder = nullptr;
@@ -317,7 +330,7 @@ bool ZeFile::FileInfo::find(const char* pattern) {
     if (!mpFinder || !static_cast<os::FileFinder*>(mpFinder)->next(entry)) return false;
   }
   mSize = entry.size;
-  std::memcpy(mName, entry.name, sizeof mName);
+  mName = entry.name;
   mAttr = entry.attr;
   mCreation = entry.creation;
   mLastAccess = entry.lastAccess;
@@ -327,6 +340,7 @@ bool ZeFile::FileInfo::find(const char* pattern) {
 
 const char* ZeFile::FileInfo::getType() const {
   if (mAttr & kAttrDirectory) return "Folder";
-  const char* dot = std::strchr(mName, '.');
-  return dot && dot != mName ? dot + 1 : "";
+  const char* name = mName.getText();
+  const char* dot = std::strchr(name, '.');
+  return dot && dot != name ? dot + 1 : "";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ZeObject.h"
+#include "core/ZeString.h"
 
 class ZeFile : public ZeObject {
   ZE_DTI_DECLARE(ZeFile)
@@ -88,17 +89,18 @@ public:
 
   FileInfo();
   ~FileInfo() override;
+  void registerProperties(ZePropertyList* list) override;
 
   // With a pattern, starts a new search; without one, moves to the next entry.
   bool find(const char* pattern);
   void close();
-  const char* getName() const { return mName; }
+  const char* getName() const { return mName.getText(); }
   // "Folder" for a directory, else the text after the name's first dot when
   // that dot is not its first character, else "".
   const char* getType() const;
 
   u64 mSize = 0;
-  char mName[256] = {};
+  ZeString mName;
   u32 mAttr = 0;
   s64 mCreation = 0;
   s64 mLastAccess = 0;

@@ -11,6 +11,10 @@ struct ZeRect {
   // This rectangle becomes its overlap with b; an empty span collapses to 0, 0.
   void intersect(const ZeRect& b);
 
+  // Cuts a out of b: writes at most four disjoint pieces whose union is b
+  // without a, and answers their number (core/ZeRectSubtract.cpp).
+  static u32 subtract(ZeRect out[4], const ZeRect& a, const ZeRect& b);
+
   // True when all four words are equal.
   bool operator==(const ZeRect& b) const = default;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ZeFile.h"
+#include "core/ZePropertyList.h"
 #include "core/ZeTime.h"
 #include "platform/os/File.h"
 
@@ -189,6 +190,16 @@ TEST_F(ZeFileTest, FindListsEntriesWithTypeTexts) {
   EXPECT_EQ(types.size(), 8u);
   EXPECT_FALSE(info.find(nullptr));
   EXPECT_FALSE(info.find((mRoot.string() + "/nothing/*").c_str()));
+  // The entry's properties, "Type" through its getter.
+  ASSERT_TRUE(info.find((mRoot.string() + "/a.tar.gz").c_str()));
+  ZePropertyList list;
+  info.registerProperties(&list);
+  ZeProperty* type = list.findProperty(ZeProperty::kCString, "Type");
+  ASSERT_NE(type, nullptr);
+  EXPECT_STREQ(type->getString(), "tar.gz");
+  EXPECT_EQ(list.findProperty(ZeProperty::kU64, "mSize")->getU64(), 4u);
+  EXPECT_STREQ(list.findProperty(ZeProperty::kString, "mName")->getString(), "a.tar.gz");
+  EXPECT_NE(list.findProperty(ZeProperty::kTime, "mLastWrite"), nullptr);
 }
 
 TEST_F(ZeFileTest, SetFileTimeIsReadBackByFind) {

@@ -1,0 +1,96 @@
+// Stores a tree of objects through their property lists and reads it back: a
+// binary form ("QDS", version 6, a caller's u16 tag) and an XML form (root
+// element "class"). A serializer lives for one call; its tables only during it.
+#pragma once
+
+#include <memory>
+
+#include "core/ZeTypes.h"
+
+class ZeDTI;
+class ZeObject;
+class ZeProperty;
+class ZePropertyList;
+class ZeStream;
+class ZeStreamReader;
+class ZeStreamWriter;
+class ZeXmlWriter;
+
+class ZeObjectSerializer {
+public:
+  static constexpr u32 kMagic = 0x00534451;  // "QDS" and a zero byte
+  static constexpr u16 kVersion = 6;
+  static constexpr u32 kMaxObjects = 65536;
+  static constexpr u32 kMaxClasses = 4096;
+  static constexpr u32 kNameAreaSize = 1048576;
+  static constexpr u32 kNullHead = 0xFFFE;
+  static constexpr u32 kNoClass = 0x7FFF;
+  // Object records with contents open at once (the writer's scopes less its root).
+  static constexpr u32 kMaxDepth = 63;
+  // Document kinds: scenes and resources, the configuration.
+  enum Kind : u32 { kKindScene = 0, kKindConfig = 1 };
+  static constexpr const char* kSceneName = "Quendal Scene 1.0";
+  static constexpr const char* kConfigName = "Quendal Config 1.0";
+
+  ZeObjectSerializer();
+  ~ZeObjectSerializer();
+  ZeObjectSerializer(const ZeObjectSerializer&) = delete;
+  ZeObjectSerializer& operator=(const ZeObjectSerializer&) = delete;
+
+  // Binary form. `asClass`, when given, stands for the root's class. False when
+  // the stream is not writable or the tree does not fit the document's tables
+  // (65,536 objects, 4,096 classes, 1 MB of names, 63 nested records).
+  bool saveBinary(ZeStream* stream, u16 tag, ZeObject* root, u32 kind, const ZeDTI* asClass = nullptr);
+  // The root, or null when the stream is not readable, the header differs, or
+  // the document fails any check; a refused document leaves `object` untouched.
+  ZeObject* loadBinary(ZeStream* stream, u16 tag, ZeObject* object, u32 unused = 0);
+
+  // XML form. `name` is the root's "name" attribute ("Quendal Scene 1.0", ...).
+  bool saveXml(ZeStream* stream, const char* name, ZeObject* root, u32 kind);
+  ZeObject* loadXml(ZeStream* stream, const char* name, ZeObject* object, u32 kind);
+
+  // True when a property with this attribute takes part in documents of the kind.
+  static bool isSelected(u32 attribute, u32 kind);
+  // True when a document may create an instance of the class: not abstract and
+  // not a system (a class derived from "cSystem").
+  static bool isCreatable(const ZeDTI* dti);
+  // Bytes of one value in the binary form for plain types; 0 for types that
+  // have no fixed size there (objects, texts, references, custom values).
+  static u32 documentValueSize(u16 type);
+
+  struct Work;  // the tables of one call
+
+private:
+  // Shared by both forms.
+  void beginTables();
+  void endTables();
+  s32 findObjectIndex(const ZeObject* object) const;
+  s32 addObject(ZeObject* object);
+
+  // Binary writing.
+  bool collectClasses(ZeObject* object, u32 kind, const ZeDTI* asClass, u32 depth);
+  u32 internName(const char* text);
+  u32 findClassIndex(const ZeObject* object) const;
+  bool writeObject(ZeStreamWriter& writer, ZeObject* object, bool contents, u32 kind, const ZeDTI* asClass);
+  void writeValue(ZeStreamWriter& writer, ZeProperty& property, u32 kind);
+
+  // Binary reading.
+  ZeObject* readObject(ZeStreamReader& reader, ZeObject* object);
+  void bindClassEntry(u32 entry, ZeObject* object);
+  void readValues(ZeStreamReader& reader, u32 entry, u32 descriptor, ZeObject* object, ZePropertyList* list);
+  void readOneValue(ZeStreamReader& reader, u32 entry, u32 descriptor, ZeProperty& property);
+  void skipValues(ZeStreamReader& reader, u32 entry, u32 descriptor);
+  void skipOneValue(ZeStreamReader& reader, u16 type, u32 size);
+  void readPropertyReference(ZeStreamReader& reader, ZeProperty* property);
+  void readCustom(ZeStreamReader& reader, ZeProperty* property);
+
+  // XML.
+  void writeXmlObject(ZeXmlWriter& writer, ZeObject* object, bool contents, u32 kind, u32 depth);
+  void writeXmlValue(ZeXmlWriter& writer, ZeProperty& property, u32 kind, u32 depth);
+  ZeObject* getOrCreateObject(const char* className, u32 index);
+  friend class ZeObjectXmlHandler;
+
+  std::unique_ptr<Work> mpWork;
+  char mText[256];
+  bool mbFailed = false;
+};

@@ -1,0 +1,32 @@
+// Fuzz target: XML documents through the tokenizer, with a handler that reads
+// every text it is given.
+#include <cstdint>
+#include <cstring>
+
+#include "core/ZeMemoryStream.h"
+#include "core/ZeXmlHandler.h"
+#include "core/ZeXmlTokenizer.h"
+
+namespace {
+class FuzzXmlHandler : public ZeXmlHandler {
+public:
+  void startElement(const char* name, const Attribute* attributes, u32 count) override {
+    mSum += std::strlen(name);
+    for (u32 i = 0; i < count; ++i) mSum += std::strlen(attributes[i].name) + std::strlen(attributes[i].value);
+  }
+  void endElement(const char* name) override { mSum += std::strlen(name); }
+  void characters(const char* text, u32 length) override { mSum += std::strlen(text) + length; }
+  void processingInstruction(const char* target, const char* data) override {
+    mSum += std::strlen(target) + std::strlen(data);
+  }
+  size_t mSum = 0;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
+  FuzzXmlHandler handler;
+  ZeXmlTokenizer tokenizer(&stream);
+  tokenizer.scan(&handler);
+  return 0;
+}
