@@ -162,9 +162,21 @@ bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3
   const ZeVector3 w = p - tri.p0;
   const f32 e12 = e1.dot(e2), we1 = w.dot(e1), we2 = w.dot(e2);
   const f32 den = e11 * e22 - e12 * e12;
-  const f32 u = (we1 * e22 - we2 * e12) / den;
-  const f32 v = (we2 * e11 - we1 * e12) / den;
-  const u32 code = 4 * (1 - u - v < 0) + 2 * (u < 0) + 1 * (v < 0);
+  const f32 numU = we1 * e22 - we2 * e12, numV = we2 * e11 - we1 * e12;
+  // u = numU/den and v = numV/den; their signs and that of 1 - u - v follow
+  // from the numerators wherever those stand clear of zero (and of underflow);
+  // elsewhere the quotients decide.
+  const f32 scale = den + std::fabs(numU) + std::fabs(numV);
+  const f32 rest = den - numU - numV;
+  const auto clear = [&](f32 n) { return n >= 0 || n < -den * 1e-30f; };
+  u32 code;
+  if (den > 1e-30f && scale <= FLT_MAX && clear(numU) && clear(numV) && std::fabs(rest) > 1e-5f * scale) {
+    code = 4 * (rest < 0) + 2 * (numU < 0) + 1 * (numV < 0);
+  } else {
+    const f32 u = numU / den;
+    const f32 v = numV / den;
+    code = 4 * (1 - u - v < 0) + 2 * (u < 0) + 1 * (v < 0);
+  }
   // contactTrianglePoint: its plane's normal unit((p2 - p0) × (p1 - p0)) is -unit(cross).
   if (code == 0) {
     const ZeVector3 nb = -epaUnit(cross, crossSq);
