@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/ZeAllocator.h"
 #include "geometry/ZeGeom.h"
@@ -120,8 +119,7 @@ ZeEpaFace* ZeCollisionEpa::allocFace() {
     mbExhausted = true;
     return nullptr;
   }
-  std::memset(static_cast<void*>(face), 0, sizeof(ZeEpaFace));
-  face->mNearest = ZeContact();
+  *face = ZeEpaFace();  // every field zero, the nearest-point record primed
   return face;
 }
 
