@@ -85,17 +85,23 @@ void ZeCollisionEpa::NodeList::bind(Arena* arena) {
 
 bool ZeCollisionEpa::NodeList::insertBefore(Node* pos, void* item, f32 key) {
   Node* node = mpFree;
-  if (node) mpFree = node->mpNext;
-  else node = mpArena ? static_cast<Node*>(mpArena->cut(sizeof(Node))) : nullptr;
+  if (node)
+    mpFree = node->mpNext;
+  else
+    node = mpArena ? static_cast<Node*>(mpArena->cut(sizeof(Node))) : nullptr;
   if (!node) return false;
   node->mpItem = item;
   node->mKey = key;
   node->mpNext = pos;
   node->mpPrev = pos ? pos->mpPrev : mpTail;
-  if (node->mpPrev) node->mpPrev->mpNext = node;
-  else mpHead = node;
-  if (pos) pos->mpPrev = node;
-  else mpTail = node;
+  if (node->mpPrev)
+    node->mpPrev->mpNext = node;
+  else
+    mpHead = node;
+  if (pos)
+    pos->mpPrev = node;
+  else
+    mpTail = node;
   ++mCount;
   return true;
 }
@@ -104,8 +110,10 @@ void* ZeCollisionEpa::NodeList::popFront() {
   Node* node = mpHead;
   if (!node) return nullptr;
   mpHead = node->mpNext;
-  if (mpHead) mpHead->mpPrev = nullptr;
-  else mpTail = nullptr;
+  if (mpHead)
+    mpHead->mpPrev = nullptr;
+  else
+    mpTail = nullptr;
   node->mpNext = mpFree;
   mpFree = node;
   --mCount;
@@ -197,8 +205,10 @@ bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3
       } else {
         const f32 len = std::sqrt(lenSq);
         f32 k = (p - a).dot(d * (1.0f / len));
-        if (k < 0) k = 0;
-        else if (k >= len) k = len;
+        if (k < 0)
+          k = 0;
+        else if (k >= len)
+          k = len;
         q = a + d * (k / len);
       }
     } else {
@@ -209,7 +219,9 @@ bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3
     const bool result = distSq < kDegenerateSq;
     const f32 distance = std::sqrt(distSq);
     out->point = q;
-    out->normal = result ? -epaUnit(cross, crossSq) : distance < kShortLength ? away : away * (1.0f / distance);
+    out->normal = result                    ? -epaUnit(cross, crossSq)
+                  : distance < kShortLength ? away
+                                            : away * (1.0f / distance);
     out->distance = result ? 0 : distance;
   }
   out->time = 0;
@@ -304,7 +316,8 @@ void ZeCollisionEpa::sortFaces(ZeEpaFace** faces, u32* order, u32 count) {
   for (u32 i = 0; i < count; ++i) order[i] = i;
   for (u32 i = 0; i < count; ++i)
     for (u32 j = i + 1; j < count; ++j)
-      if (faces[order[j]]->mNearest.distance < faces[order[i]]->mNearest.distance) std::swap(order[i], order[j]);
+      if (faces[order[j]]->mNearest.distance < faces[order[i]]->mNearest.distance)
+        std::swap(order[i], order[j]);
 }
 
 void ZeCollisionEpa::pushFaces(u32 count, ZeEpaFace** faces, const u32* order) {
@@ -447,7 +460,7 @@ bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* si
   if (n == 2) {
     ZeVector3 e = v[1]->mPoint - v[0]->mPoint;
     ZeVector3 ae = ZeGeomMath::vabs(e);
-    ZeVector3 c = ae.x < ae.y && ae.x < ae.z ? ZeVector3(1, 0, 0)
+    ZeVector3 c = ae.x < ae.y && ae.x < ae.z    ? ZeVector3(1, 0, 0)
                   : ae.y <= ae.x && ae.y < ae.z ? ZeVector3(0, 1, 0)
                                                 : ZeVector3(0, 0, 1);
     ZeVector3 f = e.cross(c);
@@ -533,11 +546,16 @@ void ZeCollisionEpa::linkNewFace(ZeEpaFace* c, NodeList& list) {
   for (NodeList::Node* node = list.getHead(); node && !(linked0 && linked2); node = node->mpNext) {
     ZeEpaFace* q = static_cast<ZeEpaFace*>(node->mpItem);
     u32 ce, qe;
-    if (c->mVertex[1] == q->mVertex[1]) ce = 0, qe = 0;
-    else if (c->mVertex[1] == q->mVertex[2]) ce = 0, qe = 2;
-    else if (c->mVertex[2] == q->mVertex[1]) ce = 2, qe = 0;
-    else if (c->mVertex[2] == q->mVertex[2]) ce = 2, qe = 2;
-    else continue;
+    if (c->mVertex[1] == q->mVertex[1])
+      ce = 0, qe = 0;
+    else if (c->mVertex[1] == q->mVertex[2])
+      ce = 0, qe = 2;
+    else if (c->mVertex[2] == q->mVertex[1])
+      ce = 2, qe = 0;
+    else if (c->mVertex[2] == q->mVertex[2])
+      ce = 2, qe = 2;
+    else
+      continue;
     c->mAdjacent[ce] = q;
     c->mAdjacentEdge[ce] = u8(qe);
     q->mAdjacent[qe] = c;

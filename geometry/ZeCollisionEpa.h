@@ -99,7 +99,8 @@ public:
   static void linkFaces(ZeEpaFace** faces, u32 count);
   static void sortFaces(ZeEpaFace** faces, u32* order, u32 count);
   void pushFaces(u32 count, ZeEpaFace** faces, const u32* order);
-  static bool isOriginInside(const ZeEpaVertex* a, const ZeEpaVertex* b, const ZeEpaVertex* c, const ZeEpaVertex* d);
+  static bool isOriginInside(const ZeEpaVertex* a, const ZeEpaVertex* b, const ZeEpaVertex* c,
+                             const ZeEpaVertex* d);
   void walkHorizon(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, NodeList& list);
   void addHorizonFace(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, NodeList& list);
   void linkNewFace(ZeEpaFace* face, NodeList& list);

@@ -14,7 +14,8 @@ void ZeGeomOBB::registerProperties(ZePropertyList* list) {
 void ZeGeomOBB::getAABB(ZeAABB& out) const {
   out = ZeAABB();
   for (u32 bits = 0; bits < 8; ++bits) {
-    ZeVector3 local{bits & 1 ? mOBB.h.x : -mOBB.h.x, bits & 2 ? mOBB.h.y : -mOBB.h.y, bits & 4 ? mOBB.h.z : -mOBB.h.z};
+    ZeVector3 local{bits & 1 ? mOBB.h.x : -mOBB.h.x, bits & 2 ? mOBB.h.y : -mOBB.h.y,
+                    bits & 4 ? mOBB.h.z : -mOBB.h.z};
     ZeVector3 p = ZeGeomMath::transformPoint(local, mOBB.m);
     out.min = ZeGeomMath::vmin(out.min, p);
     out.max = ZeGeomMath::vmax(out.max, p);

@@ -2,9 +2,8 @@
 // ray, and ray casts against planes, spheres, capsules and boxes.
 #include "geometry/ZeGeomRay.h"
 
-#include <xmmintrin.h>
-
 #include <cmath>
+#include <xmmintrin.h>
 
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
@@ -39,19 +38,24 @@ void closestOnSegmentToRay(const ZeRay& ray, const ZeSegment& segment, f32* alon
     distSqLineLine(ray, ZeRay(a, u), &s, &w);
     if (w > len) {
       w = len;
-      if (ray.d.dot(b - ray.o) < 0) distSqPointSegment(segment, ray.o, &w);
-      else distSqPointRay(b, &s, ray);
+      if (ray.d.dot(b - ray.o) < 0)
+        distSqPointSegment(segment, ray.o, &w);
+      else
+        distSqPointRay(b, &s, ray);
     } else if (w < 0) {
       w = 0;
-      if (ray.d.dot(a - ray.o) < 0) distSqPointSegment(segment, ray.o, &w);
-      else distSqPointRay(a, &s, ray);
+      if (ray.d.dot(a - ray.o) < 0)
+        distSqPointSegment(segment, ray.o, &w);
+      else
+        distSqPointRay(a, &s, ray);
     }
     if (s < 0) distSqPointSegment(segment, ray.o, &w);
   }
   if (along) *along = w;
 }
 
-bool intersectRayPlane(const ZeRay& ray, const ZePlane& plane, f32* tOut, ZeContact* rayRec, ZeContact* planeRec) {
+bool intersectRayPlane(const ZeRay& ray, const ZePlane& plane, f32* tOut, ZeContact* rayRec,
+                       ZeContact* planeRec) {
   f32 den = plane.n.dot(ray.d);
   if (-kParallel < den && den < kParallel) return false;
   f32 t = -plane.distance(ray.o) / den;
@@ -145,7 +149,8 @@ bool intersectRayCapsule(const ZeRay& ray, const ZeCapsule& capsule, f32* tOut, 
   const ZeVector3& p1 = capsule.p1;
   f32 r = capsule.r;
   ZeVector3 ab = p1 - p0;
-  if (ab.lengthSq() < kDegenerateSq) return intersectRaySphere(ray, ZeSphere(p0, r), tOut, rayRec, capsuleRec);
+  if (ab.lengthSq() < kDegenerateSq)
+    return intersectRaySphere(ray, ZeSphere(p0, r), tOut, rayRec, capsuleRec);
   f32 len = ab.length();
   ZeVector3 a = ab * (1.0f / len);
   f32 k = a.dot(ray.d);
@@ -191,7 +196,8 @@ bool intersectRayCapsule(const ZeRay& ray, const ZeCapsule& capsule, f32* tOut, 
     s[i] = (p[i] - p0).dot(a);
     if (s[i] <= 0 || s[i] >= len) {
       onCap[i] = true;
-      capHit[i] = intersectLineSphere(ray, ZeSphere(s[i] <= 0 ? p0 : p1, r), exit, &t[i], &scratch[i], nullptr);
+      capHit[i] =
+          intersectLineSphere(ray, ZeSphere(s[i] <= 0 ? p0 : p1, r), exit, &t[i], &scratch[i], nullptr);
     }
     if (t[i] < 0) exit = true;
   }
@@ -253,7 +259,8 @@ bool intersectRayAABB(const ZeRay& ray, const ZeAABB& box, f32* tOut, ZeContact*
   __m128 vd = _mm_setr_ps(ray.d.x, ray.d.y, ray.d.z, 0);
   if (!(length < kShortLength) && length != 1.0f) vd = _mm_mul_ps(vd, _mm_set1_ps(1.0f / length));
   // Inside: lo <= o <= hi on every axis (the box's outcode is 0).
-  const bool inside = (_mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(origin, lo), _mm_cmpgt_ps(origin, hi))) & 7) == 0;
+  const bool inside =
+      (_mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(origin, lo), _mm_cmpgt_ps(origin, hi))) & 7) == 0;
   const __m128 signBit = _mm_set1_ps(-0.0f);
   const __m128 sign = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(vd, _mm_setzero_ps()), _mm_set1_ps(-1.0f)),
                                 _mm_andnot_ps(_mm_cmpge_ps(vd, _mm_setzero_ps()), _mm_set1_ps(1.0f)));
@@ -264,12 +271,14 @@ bool intersectRayAABB(const ZeRay& ray, const ZeAABB& box, f32* tOut, ZeContact*
                                  _mm_mul_ps(_mm_shuffle_ps(vd, vd, _MM_SHUFFLE(3, 0, 2, 1)), t));
   const __m128 hitL = _mm_add_ps(_mm_shuffle_ps(vo, vo, _MM_SHUFFLE(3, 1, 0, 2)),
                                  _mm_mul_ps(_mm_shuffle_ps(vd, vd, _MM_SHUFFLE(3, 1, 0, 2)), t));
-  const __m128 parallel = _mm_and_ps(_mm_cmplt_ps(_mm_set1_ps(-kParallel), n), _mm_cmplt_ps(n, _mm_set1_ps(kParallel)));
+  const __m128 parallel =
+      _mm_and_ps(_mm_cmplt_ps(_mm_set1_ps(-kParallel), n), _mm_cmplt_ps(n, _mm_set1_ps(kParallel)));
   const __m128 behind = _mm_or_ps(_mm_cmplt_ps(t, _mm_setzero_ps()), _mm_cmpge_ps(t, _mm_set1_ps(FLT_MAX)));
   const __m128 outside =
       _mm_or_ps(_mm_cmpgt_ps(_mm_andnot_ps(signBit, hitJ), _mm_shuffle_ps(vh, vh, _MM_SHUFFLE(3, 0, 2, 1))),
                 _mm_cmpgt_ps(_mm_andnot_ps(signBit, hitL), _mm_shuffle_ps(vh, vh, _MM_SHUFFLE(3, 1, 0, 2))));
-  const __m128 refused = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(k, _mm_setzero_ps()), parallel), _mm_or_ps(behind, outside));
+  const __m128 refused =
+      _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(k, _mm_setzero_ps()), parallel), _mm_or_ps(behind, outside));
   const int passing = ~_mm_movemask_ps(refused) & 7;
   if (!passing) return false;
   const int i = __builtin_ctz(u32(passing));

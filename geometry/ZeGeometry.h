@@ -23,9 +23,9 @@ public:
 
   ZeGeometry() = default;
   void registerProperties(ZePropertyList* list) override;  // mType
-  virtual void getAABB(ZeAABB& out) const;                // slot 5
-  virtual void getBoundingSphere(ZeSphere& out) const;    // slot 6
-  virtual void update() {}                                // slot 7
+  virtual void getAABB(ZeAABB& out) const;                 // slot 5
+  virtual void getBoundingSphere(ZeSphere& out) const;     // slot 6
+  virtual void update() {}                                 // slot 7
   // The box covered while the shape's frame moves from p to p + m.
   void getSweptAABB(const ZeVector3& p, const ZeVector3& m, ZeAABB& out) const;
 

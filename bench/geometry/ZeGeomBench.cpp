@@ -16,7 +16,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <LinearMath/btAabbUtil2.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -274,8 +273,8 @@ BENCHMARK(BM_EpaPenetration_Ours);
 void BM_EpaPenetration_Bullet(benchmark::State& state) {
   runPairs(state, overlappingPairs(), [&](const BenchShape& a, const BenchShape& b) {
     btGjkEpaSolver2::sResults res;
-    benchmark::DoNotOptimize(
-        btGjkEpaSolver2::Penetration(a.theirs.get(), a.place, b.theirs.get(), b.place, btVector3(1, 0, 0), res));
+    benchmark::DoNotOptimize(btGjkEpaSolver2::Penetration(a.theirs.get(), a.place, b.theirs.get(), b.place,
+                                                          btVector3(1, 0, 0), res));
   });
 }
 BENCHMARK(BM_EpaPenetration_Bullet);
@@ -296,7 +295,8 @@ void BM_DistSqSegmentAABB(benchmark::State& state) {
   u64 paths[3] = {0, 0, 0};
   for (u32 i = 0; i < kCount; ++i) {
     f32 along = 0;
-    if (ZeGeom::intersectSegmentAABB(segs[i], boxes[i], &along)) ++paths[0];
+    if (ZeGeom::intersectSegmentAABB(segs[i], boxes[i], &along))
+      ++paths[0];
     else {
       u32 ca = boxes[i].getOutcode(segs[i].a), cb = boxes[i].getOutcode(segs[i].b);
       bool single = (ca && !(ca & (ca - 1))) || (cb && !(cb & (cb - 1)));
@@ -314,7 +314,6 @@ void BM_DistSqSegmentAABB(benchmark::State& state) {
   state.counters["edge_scan"] = double(paths[2]);
 }
 BENCHMARK(BM_DistSqSegmentAABB)->Unit(benchmark::kMillisecond);
-
 
 struct BenchRays {
   std::vector<ZeRay> rays;
@@ -368,7 +367,8 @@ void BM_RayAABB_Bullet(benchmark::State& state) {
       btVector3 inv(dir.x() != 0 ? 1 / dir.x() : BT_LARGE_FLOAT, dir.y() != 0 ? 1 / dir.y() : BT_LARGE_FLOAT,
                     dir.z() != 0 ? 1 / dir.z() : BT_LARGE_FLOAT);
       unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
-      btVector3 bounds[2] = {btVector3(box.min.x, box.min.y, box.min.z), btVector3(box.max.x, box.max.y, box.max.z)};
+      btVector3 bounds[2] = {btVector3(box.min.x, box.min.y, box.min.z),
+                             btVector3(box.max.x, box.max.y, box.max.z)};
       btScalar t = 0;
       benchmark::DoNotOptimize(btRayAabb2(from, inv, sign, bounds, t, 0, 100));
       benchmark::DoNotOptimize(t);

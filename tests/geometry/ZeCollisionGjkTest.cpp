@@ -10,7 +10,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
-
 #include <memory>
 #include <random>
 #include <vector>
@@ -89,7 +88,8 @@ OraclePair makeOracleShape(std::mt19937& rng, int kind, const ZeVector3& at) {
       p.place.setBasis(rot);
       b->mOBB.h = h;
       // Row-vector convention: row i is the box's axis i in the world (column i of Bullet's basis).
-      for (int i = 0; i < 3; ++i) ZeGeomMath::setRow(b->mOBB.m, i, {f32(rot[0][i]), f32(rot[1][i]), f32(rot[2][i])}, 0);
+      for (int i = 0; i < 3; ++i)
+        ZeGeomMath::setRow(b->mOBB.m, i, {f32(rot[0][i]), f32(rot[1][i]), f32(rot[2][i])}, 0);
       ZeGeomMath::setRow(b->mOBB.m, 3, at, 1);
       auto box = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
       p.theirs = std::move(box);

@@ -34,7 +34,8 @@ std::string describeList(ZeObject* object) {
 
 std::string describeExpected(const std::vector<ExpectedProperty>& expected) {
   std::string text;
-  for (const ExpectedProperty& e : expected) text += std::string(e.name) + ":" + ZeProperty::typeName(e.type) + " ";
+  for (const ExpectedProperty& e : expected)
+    text += std::string(e.name) + ":" + ZeProperty::typeName(e.type) + " ";
   return text;
 }
 

@@ -76,17 +76,29 @@ TEST(ZeGeomSerialize, EveryKindRoundTripsThroughBothForms) {
     std::initializer_list<int> words;
     const void* (*valueOf)(ZeGeometry*);
   } cases[] = {
-      {&sphere, &sphere.mSphere, {0, 1, 2, 3},
+      {&sphere,
+       &sphere.mSphere,
+       {0, 1, 2, 3},
        [](ZeGeometry* g) -> const void* { return &static_cast<ZeGeomSphere*>(g)->mSphere; }},
-      {&capsule, &capsule.mCapsule, {0, 1, 2, 4, 5, 6, 8},
+      {&capsule,
+       &capsule.mCapsule,
+       {0, 1, 2, 4, 5, 6, 8},
        [](ZeGeometry* g) -> const void* { return &static_cast<ZeGeomCapsule*>(g)->mCapsule; }},
-      {&box, &box.mAABB, {0, 1, 2, 4, 5, 6},
+      {&box,
+       &box.mAABB,
+       {0, 1, 2, 4, 5, 6},
        [](ZeGeometry* g) -> const void* { return &static_cast<ZeGeomAABB*>(g)->mAABB; }},
-      {&orientedBox, &orientedBox.mOBB, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+      {&orientedBox,
+       &orientedBox.mOBB,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
        [](ZeGeometry* g) -> const void* { return &static_cast<ZeGeomOBB*>(g)->mOBB; }},
-      {&triangle, &triangle.mTriangle, {0, 1, 2, 4, 5, 6, 8, 9, 10},
+      {&triangle,
+       &triangle.mTriangle,
+       {0, 1, 2, 4, 5, 6, 8, 9, 10},
        [](ZeGeometry* g) -> const void* { return &static_cast<ZeGeomTriangle*>(g)->mTriangle; }},
-      {&plane, &plane.mPlane, {0, 1, 2, 4},
+      {&plane,
+       &plane.mPlane,
+       {0, 1, 2, 4},
        [](ZeGeometry* g) -> const void* { return &static_cast<ZeGeomPlane*>(g)->mPlane; }},
   };
   for (const Case& c : cases) {
@@ -97,7 +109,8 @@ TEST(ZeGeomSerialize, EveryKindRoundTripsThroughBothForms) {
       ASSERT_EQ(back->getDTI(), c.shape->getDTI()) << name;
       auto* shape = static_cast<ZeGeometry*>(back.get());
       EXPECT_EQ(shape->mType, c.shape->mType) << name;
-      EXPECT_EQ(static_cast<ZeGeomConvex*>(shape)->mMargin, static_cast<ZeGeomConvex*>(c.shape)->mMargin) << name;
+      EXPECT_EQ(static_cast<ZeGeomConvex*>(shape)->mMargin, static_cast<ZeGeomConvex*>(c.shape)->mMargin)
+          << name;
       EXPECT_EQ(valueWords(c.valueOf(shape), c.words), valueWords(c.value, c.words))
           << name << (xml ? " xml" : " binary");
     }
@@ -109,8 +122,10 @@ TEST(ZeGeomSerialize, PlaneIsWrittenAsNormalAndDistance) {
   plane.mPlane = ZePlane({0, 1, 0}, -2.5f);
   std::string text;
   std::unique_ptr<ZeObject> back(roundTrip(&plane, true, &text));
-  EXPECT_NE(text.find("<Plane name=\"mPlane\" nx=\"0.000000\" ny=\"1.000000\" nz=\"0.000000\" dist=\"-2.500000\"/>"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "<Plane name=\"mPlane\" nx=\"0.000000\" ny=\"1.000000\" nz=\"0.000000\" dist=\"-2.500000\"/>"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("<u32 name=\"mType\" value=\"4\"/>"), std::string::npos) << text;
 }
