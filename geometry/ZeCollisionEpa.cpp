@@ -2,7 +2,7 @@
 #include "geometry/ZeCollisionEpa.h"
 
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 
 #include "core/ZeAllocator.h"
 #include "geometry/ZeGeom.h"
@@ -13,7 +13,41 @@
 ZE_DTI_DEFINE(ZeCollisionEpa, ZeObject, 0, 0)
 
 namespace {
+
 constexpr f32 kEpaTurn = 0.2617994f;  // pi/12: half of the 30-degree turn of the octahedron ring
+
+// One arena block per thread, handed to one solver at a time: every contact
+// still takes and releases its block, without a trip to the general heap.
+class EpaBlockPool final : public ZeAllocator {
+public:
+  ~EpaBlockPool() override {
+    if (mpBlock) ZeAllocator::getDefault()->free(mpBlock);
+  }
+  bool isFree() const { return !mbInUse; }
+  void* alloc(u32 size, u32 alignment) override {
+    if (mbInUse || size > ZeCollisionEpa::kArenaBytes || alignment > kAlignment) return nullptr;
+    if (!mpBlock) mpBlock = ZeAllocator::getDefault()->alloc(ZeCollisionEpa::kArenaBytes, kAlignment);
+    mbInUse = mpBlock != nullptr;
+    return mpBlock;
+  }
+  void free(void* p) override {
+    if (p && p == mpBlock) mbInUse = false;
+  }
+  u32 getSize(void* p) override { return p && p == mpBlock ? ZeCollisionEpa::kArenaBytes : 0; }
+
+private:
+  static constexpr u32 kAlignment = 64;
+  void* mpBlock = nullptr;
+  bool mbInUse = false;
+};
+
+thread_local EpaBlockPool tEpaBlockPool;
+
+}  // namespace
+
+ZeAllocator* ZeCollisionEpa::getBlockSource() {
+  if (tEpaBlockPool.isFree()) return &tEpaBlockPool;
+  return ZeAllocator::getSlot(ZeAllocator::kSlotGlobal);
 }
 
 bool ZeCollisionEpa::Arena::reserve(ZeAllocator* allocator, u32 bytes) {
@@ -49,18 +83,25 @@ void ZeCollisionEpa::NodeList::bind(Arena* arena) {
   mpArena = arena;
 }
 
-bool ZeCollisionEpa::NodeList::insertBefore(Node* pos, void* item) {
+bool ZeCollisionEpa::NodeList::insertBefore(Node* pos, void* item, f32 key) {
   Node* node = mpFree;
-  if (node) mpFree = node->mpNext;
-  else node = mpArena ? static_cast<Node*>(mpArena->cut(sizeof(Node))) : nullptr;
+  if (node)
+    mpFree = node->mpNext;
+  else
+    node = mpArena ? static_cast<Node*>(mpArena->cut(sizeof(Node))) : nullptr;
   if (!node) return false;
   node->mpItem = item;
+  node->mKey = key;
   node->mpNext = pos;
   node->mpPrev = pos ? pos->mpPrev : mpTail;
-  if (node->mpPrev) node->mpPrev->mpNext = node;
-  else mpHead = node;
-  if (pos) pos->mpPrev = node;
-  else mpTail = node;
+  if (node->mpPrev)
+    node->mpPrev->mpNext = node;
+  else
+    mpHead = node;
+  if (pos)
+    pos->mpPrev = node;
+  else
+    mpTail = node;
   ++mCount;
   return true;
 }
@@ -69,8 +110,10 @@ void* ZeCollisionEpa::NodeList::popFront() {
   Node* node = mpHead;
   if (!node) return nullptr;
   mpHead = node->mpNext;
-  if (mpHead) mpHead->mpPrev = nullptr;
-  else mpTail = nullptr;
+  if (mpHead)
+    mpHead->mpPrev = nullptr;
+  else
+    mpTail = nullptr;
   node->mpNext = mpFree;
   mpFree = node;
   --mCount;
@@ -84,8 +127,7 @@ ZeEpaFace* ZeCollisionEpa::allocFace() {
     mbExhausted = true;
     return nullptr;
   }
-  std::memset(static_cast<void*>(face), 0, sizeof(ZeEpaFace));
-  face->mNearest = ZeContact();
+  *face = ZeEpaFace();  // every field zero, the nearest-point record primed
   return face;
 }
 
@@ -95,21 +137,155 @@ void ZeCollisionEpa::supportVertex(const ZeVector3& d, ZeEpaVertex& vertex) {
   vertex.mPointB = mpMinkowski->mWitnessB;
 }
 
+// The face routines below give exactly what ZeGeom::closestTrianglePoint and
+// ZePlane::setNormalPoint give, bit for bit, with the cross product computed
+// once per face and the divisions and roots taken only where a result needs
+// them. Faces they cannot settle that way take the general routines.
+namespace {
+
+// normalizeOrKeep of a vector whose squared length is known.
+ZeVector3 epaUnit(const ZeVector3& v, f32 lengthSq) {
+  const f32 length = std::sqrt(lengthSq);
+  return length < ZeGeomTol::kShortLength ? v : v * (1.0f / length);
+}
+
+// The nearest point of the face (p0, p1, p2) to `p`, as closestTrianglePoint
+// finds it; false for the faces it leaves to that routine (short edges, a
+// normal below 2^-23, zero area).
+bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3& cross, f32 crossSq,
+                      ZeContact* out) {
+  using namespace ZeGeomTol;
+  const ZeVector3 e1 = tri.p1 - tri.p0, e2 = tri.p2 - tri.p0;
+  const f32 e11 = e1.lengthSq(), e22 = e2.lengthSq();
+  if (e11 < kShortLength || e22 < kShortLength || (tri.p2 - tri.p1).lengthSq() < kShortLength) return false;
+  // |cross| >= 2^-23 and finite, deciding by the square away from the bound.
+  if (!(crossSq > 1.5e-14f && crossSq <= FLT_MAX)) {
+    const f32 length = std::sqrt(crossSq);
+    if (!(length >= kShortLength && length < FLT_MAX)) return false;
+  }
+  if (crossSq <= kDegenerateSq * e11 * e22) return false;
+  // Region code of p (triangleRegion).
+  const ZeVector3 w = p - tri.p0;
+  const f32 e12 = e1.dot(e2), we1 = w.dot(e1), we2 = w.dot(e2);
+  const f32 den = e11 * e22 - e12 * e12;
+  const f32 numU = we1 * e22 - we2 * e12, numV = we2 * e11 - we1 * e12;
+  // u = numU/den and v = numV/den; their signs and that of 1 - u - v follow
+  // from the numerators wherever those stand clear of zero (and of underflow);
+  // elsewhere the quotients decide.
+  const f32 scale = den + std::fabs(numU) + std::fabs(numV);
+  const f32 rest = den - numU - numV;
+  const auto clear = [&](f32 n) { return n >= 0 || n < -den * 1e-30f; };
+  u32 code;
+  if (den > 1e-30f && scale <= FLT_MAX && clear(numU) && clear(numV) && std::fabs(rest) > 1e-5f * scale) {
+    code = 4 * (rest < 0) + 2 * (numU < 0) + 1 * (numV < 0);
+  } else {
+    const f32 u = numU / den;
+    const f32 v = numV / den;
+    code = 4 * (1 - u - v < 0) + 2 * (u < 0) + 1 * (v < 0);
+  }
+  // contactTrianglePoint: its plane's normal unit((p2 - p0) × (p1 - p0)) is -unit(cross).
+  if (code == 0) {
+    const ZeVector3 nb = -epaUnit(cross, crossSq);
+    const f32 eb = -nb.dot(tri.p0);
+    const f32 s = nb.dot(p) + eb;
+    const bool result = std::fabs(s) < kTouch;
+    out->point = result ? p : p - nb * s;
+    out->normal = s < 0 && !result ? -nb : nb;
+    out->distance = result ? 0 : std::fabs(s);
+  } else {
+    ZeVector3 q;
+    if (code == 1 || code == 2 || code == 4) {
+      // The edge's nearest point: distSqPointSegment's along, pointAtDistance's point.
+      const ZeVector3& a = code == 1 ? tri.p0 : code == 2 ? tri.p2 : tri.p1;
+      const ZeVector3& b = code == 1 ? tri.p1 : code == 2 ? tri.p0 : tri.p2;
+      const ZeVector3 d = b - a;
+      const f32 lenSq = d.lengthSq();
+      if (lenSq < kDegenerateSq) {
+        q = a;
+      } else {
+        const f32 len = std::sqrt(lenSq);
+        f32 k = (p - a).dot(d * (1.0f / len));
+        if (k < 0)
+          k = 0;
+        else if (k >= len)
+          k = len;
+        q = a + d * (k / len);
+      }
+    } else {
+      q = code == 3 ? tri.p0 : code == 5 ? tri.p1 : tri.p2;
+    }
+    const ZeVector3 away = p - q;
+    const f32 distSq = away.lengthSq();
+    const bool result = distSq < kDegenerateSq;
+    const f32 distance = std::sqrt(distSq);
+    out->point = q;
+    out->normal = result                    ? -epaUnit(cross, crossSq)
+                  : distance < kShortLength ? away
+                                            : away * (1.0f / distance);
+    out->distance = result ? 0 : distance;
+  }
+  out->time = 0;
+  out->hit = 0;
+  return true;
+}
+
+// The orientation test against the origin: the plane through p0 with normal
+// unit(unit(cross)) has the origin behind it exactly when that normal·p0 > 0.
+// The sign of cross·p0 decides it wherever it stands clear of the rounding of
+// both normalisations (a relative 1e-5 against a worst case near 5e-7); -1
+// leaves the test to the plane itself.
+int epaOriginBehindFast(const ZeVector3& cross, f32 crossSq, const ZeVector3& p0) {
+  if (!(crossSq > 1e-30f && crossSq < 1e30f)) return -1;
+  const f32 x = cross.x * p0.x, y = cross.y * p0.y, z = cross.z * p0.z;
+  const f32 bound = std::fabs(x) + std::fabs(y) + std::fabs(z);
+  const f32 s = cross.dot(p0);
+  if (!(bound > 1e-30f && bound <= FLT_MAX && std::fabs(s) > 1e-5f * bound)) return -1;
+  return s > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+ZeCollisionEpa::FaceNormal ZeCollisionEpa::faceNormal(const ZeEpaFace* face) {
+  const ZeVector3& p0 = face->mVertex[0]->mPoint;
+  FaceNormal n;
+  n.mCross = (face->mVertex[1]->mPoint - p0).cross(face->mVertex[2]->mPoint - p0);
+  n.mLengthSq = n.mCross.lengthSq();
+  return n;
+}
+
 void ZeCollisionEpa::computeFace(ZeEpaFace* face) {
+  FaceNormal n = faceNormal(face);
+  computeFace(face, n);
+}
+
+void ZeCollisionEpa::computeFace(ZeEpaFace* face, const FaceNormal& normal) {
   ZeTriangle tri(face->mVertex[0]->mPoint, face->mVertex[1]->mPoint, face->mVertex[2]->mPoint);
-  ZeGeom::closestTrianglePoint(&face->mNearest, tri, mOrigin);
+  if (!epaNearestOnFace(tri, mOrigin, normal.mCross, normal.mLengthSq, &face->mNearest))
+    ZeGeom::closestTrianglePoint(&face->mNearest, tri, mOrigin);
   face->mNearest.time = 0;
   face->mObsolete = false;
 }
 
 bool ZeCollisionEpa::orientFace(ZeEpaFace* face) {
-  ZeTriangle tri(face->mVertex[0]->mPoint, face->mVertex[1]->mPoint, face->mVertex[2]->mPoint);
-  ZeVector3 n;
-  tri.getNormal(n);
-  ZePlane plane;
-  plane.setNormalPoint(n, tri.p0);
-  if (plane.distance(mOrigin) >= 0) return false;
+  FaceNormal n = faceNormal(face);
+  return orientFace(face, n);
+}
+
+bool ZeCollisionEpa::orientFace(ZeEpaFace* face, FaceNormal& normal) {
+  const ZeVector3& p0 = face->mVertex[0]->mPoint;
+  const bool originZero = mOrigin.x == 0 && mOrigin.y == 0 && mOrigin.z == 0;
+  int behind = originZero ? epaOriginBehindFast(normal.mCross, normal.mLengthSq, p0) : -1;
+  if (behind < 0) {
+    // The plane through corner a with the unit normal normalised once more, as
+    // ZePlane::setNormalPoint builds it.
+    ZePlane plane;
+    plane.setNormalPoint(epaUnit(normal.mCross, normal.mLengthSq), p0);
+    behind = plane.distance(mOrigin) >= 0 ? 0 : 1;
+  }
+  if (!behind) return false;
   std::swap(face->mVertex[1], face->mVertex[2]);
+  // (c - a) × (b - a) is exactly the negated cross product.
+  normal.mCross = -normal.mCross;
   return true;
 }
 
@@ -140,12 +316,13 @@ void ZeCollisionEpa::sortFaces(ZeEpaFace** faces, u32* order, u32 count) {
   for (u32 i = 0; i < count; ++i) order[i] = i;
   for (u32 i = 0; i < count; ++i)
     for (u32 j = i + 1; j < count; ++j)
-      if (faces[order[j]]->mNearest.distance < faces[order[i]]->mNearest.distance) std::swap(order[i], order[j]);
+      if (faces[order[j]]->mNearest.distance < faces[order[i]]->mNearest.distance)
+        std::swap(order[i], order[j]);
 }
 
 void ZeCollisionEpa::pushFaces(u32 count, ZeEpaFace** faces, const u32* order) {
   for (u32 i = 0; i < count; ++i)
-    if (!mFaces.pushBack(faces[order[i]])) mbExhausted = true;
+    if (!mFaces.pushBack(faces[order[i]], faces[order[i]]->mNearest.distance)) mbExhausted = true;
 }
 
 bool ZeCollisionEpa::isOriginInside(const ZeEpaVertex* a, const ZeEpaVertex* b, const ZeEpaVertex* c,
@@ -171,8 +348,9 @@ void ZeCollisionEpa::setFace(ZeEpaFace* f, ZeEpaVertex* a, ZeEpaVertex* b, ZeEpa
   f->mVertex[0] = a;
   f->mVertex[1] = b;
   f->mVertex[2] = c;
-  computeFace(f);
-  orientFace(f);
+  FaceNormal n = faceNormal(f);
+  computeFace(f, n);
+  orientFace(f, n);
 }
 
 void ZeCollisionEpa::buildTetrahedron(ZeEpaFace** f, ZeEpaVertex* const* v) {
@@ -215,7 +393,8 @@ bool ZeCollisionEpa::finishStart(ZeEpaFace** faces, u32 count) {
 
 bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* simplex) {
   mbExhausted = false;
-  mArena.reserve(ZeAllocator::getSlot(ZeAllocator::kSlotGlobal), kArenaBytes);
+  mArena.release();  // the thread's cached block, when this solver held it, is free again
+  mArena.reserve(getBlockSource(), kArenaBytes);
   mVertices.bind(&mArena);
   mFaces.bind(&mArena);
   mDeadFaces.bind(&mArena);
@@ -281,7 +460,7 @@ bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* si
   if (n == 2) {
     ZeVector3 e = v[1]->mPoint - v[0]->mPoint;
     ZeVector3 ae = ZeGeomMath::vabs(e);
-    ZeVector3 c = ae.x < ae.y && ae.x < ae.z ? ZeVector3(1, 0, 0)
+    ZeVector3 c = ae.x < ae.y && ae.x < ae.z    ? ZeVector3(1, 0, 0)
                   : ae.y <= ae.x && ae.y < ae.z ? ZeVector3(0, 1, 0)
                                                 : ZeVector3(0, 0, 1);
     ZeVector3 f = e.cross(c);
@@ -348,16 +527,18 @@ void ZeCollisionEpa::addHorizonFace(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, N
       return;
     }
   }
-  orientFace(q);
-  computeFace(q);
+  FaceNormal normal = faceNormal(q);
+  orientFace(q, normal);
+  computeFace(q, normal);
   q->mAdjacent[1] = n;
   q->mAdjacentEdge[1] = u8(j);
   face->mAdjacent[edge] = nullptr;
   n->mAdjacent[j] = q;
   n->mAdjacentEdge[j] = 1;
   NodeList::Node* pos = list.getHead();
-  while (pos && static_cast<ZeEpaFace*>(pos->mpItem)->mNearest.distance <= q->mNearest.distance) pos = pos->mpNext;
-  if (!list.insertBefore(pos, q)) mbExhausted = true;
+  const f32 distance = q->mNearest.distance;
+  while (pos && pos->mKey <= distance) pos = pos->mpNext;
+  if (!list.insertBefore(pos, q, distance)) mbExhausted = true;
 }
 
 void ZeCollisionEpa::linkNewFace(ZeEpaFace* c, NodeList& list) {
@@ -365,11 +546,16 @@ void ZeCollisionEpa::linkNewFace(ZeEpaFace* c, NodeList& list) {
   for (NodeList::Node* node = list.getHead(); node && !(linked0 && linked2); node = node->mpNext) {
     ZeEpaFace* q = static_cast<ZeEpaFace*>(node->mpItem);
     u32 ce, qe;
-    if (c->mVertex[1] == q->mVertex[1]) ce = 0, qe = 0;
-    else if (c->mVertex[1] == q->mVertex[2]) ce = 0, qe = 2;
-    else if (c->mVertex[2] == q->mVertex[1]) ce = 2, qe = 0;
-    else if (c->mVertex[2] == q->mVertex[2]) ce = 2, qe = 2;
-    else continue;
+    if (c->mVertex[1] == q->mVertex[1])
+      ce = 0, qe = 0;
+    else if (c->mVertex[1] == q->mVertex[2])
+      ce = 0, qe = 2;
+    else if (c->mVertex[2] == q->mVertex[1])
+      ce = 2, qe = 0;
+    else if (c->mVertex[2] == q->mVertex[2])
+      ce = 2, qe = 2;
+    else
+      continue;
     c->mAdjacent[ce] = q;
     c->mAdjacentEdge[ce] = u8(qe);
     q->mAdjacent[qe] = c;
@@ -412,9 +598,9 @@ bool ZeCollisionEpa::computePenetration(ZeVector3& v, ZeTriangle* triangleA, ZeT
     NodeList::Node* pos = mFaces.getHead();
     while (ZeEpaFace* c = static_cast<ZeEpaFace*>(fresh.popFront())) {
       linkNewFace(c, fresh);
-      while (pos && static_cast<ZeEpaFace*>(pos->mpItem)->mNearest.distance <= c->mNearest.distance)
-        pos = pos->mpNext;
-      if (!mFaces.insertBefore(pos, c)) mbExhausted = true;
+      const f32 distance = c->mNearest.distance;
+      while (pos && pos->mKey <= distance) pos = pos->mpNext;
+      if (!mFaces.insertBefore(pos, c, distance)) mbExhausted = true;
     }
     if (++mIterations == kMaxIterations) break;
     best = ratio;

@@ -56,16 +56,19 @@ public:
   // from the bound arena.
   class NodeList {
   public:
+    // The key rides in the padding of the 16-byte cut: the face lists keep each
+    // face's distance there, so their ordered walks read one record per step.
     struct Node {
       void* mpItem;
       Node* mpPrev;
       Node* mpNext;
+      f32 mKey;
     };
     void bind(Arena* arena);
-    bool pushFront(void* item) { return insertBefore(mpHead, item); }
-    bool pushBack(void* item) { return insertBefore(nullptr, item); }
+    bool pushFront(void* item, f32 key = 0) { return insertBefore(mpHead, item, key); }
+    bool pushBack(void* item, f32 key = 0) { return insertBefore(nullptr, item, key); }
     // Links before `pos` (at the back for null); false when no node is left.
-    bool insertBefore(Node* pos, void* item);
+    bool insertBefore(Node* pos, void* item, f32 key = 0);
     void* popFront();
     Node* getHead() const { return mpHead; }
     u32 getCount() const { return mCount; }
@@ -80,6 +83,11 @@ public:
 
   ZeCollisionEpa() = default;
 
+  // Where `init` takes its block: the calling thread's cached block while no
+  // other solver of the thread holds it, else the Global heap. The cached block
+  // is taken from the default allocator once per thread and freed at thread exit.
+  static ZeAllocator* getBlockSource();
+
   bool init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* simplex);
   // v is written in every case ((0, 0, 0) when no face was ever taken).
   bool computePenetration(ZeVector3& v, ZeTriangle* triangleA, ZeTriangle* triangleB);
@@ -91,7 +99,8 @@ public:
   static void linkFaces(ZeEpaFace** faces, u32 count);
   static void sortFaces(ZeEpaFace** faces, u32* order, u32 count);
   void pushFaces(u32 count, ZeEpaFace** faces, const u32* order);
-  static bool isOriginInside(const ZeEpaVertex* a, const ZeEpaVertex* b, const ZeEpaVertex* c, const ZeEpaVertex* d);
+  static bool isOriginInside(const ZeEpaVertex* a, const ZeEpaVertex* b, const ZeEpaVertex* c,
+                             const ZeEpaVertex* d);
   void walkHorizon(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, NodeList& list);
   void addHorizonFace(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, NodeList& list);
   void linkNewFace(ZeEpaFace* face, NodeList& list);
@@ -112,6 +121,17 @@ public:
   bool mbExhausted = false;
 
 private:
+  // A face's (b - a) × (c - a) and its squared length, shared by the
+  // orientation test and the nearest-point search; the unit normal is taken
+  // from it only where one of them needs it.
+  struct FaceNormal {
+    ZeVector3 mCross;
+    f32 mLengthSq;
+  };
+  static FaceNormal faceNormal(const ZeEpaFace* face);
+  bool orientFace(ZeEpaFace* face, FaceNormal& normal);  // negates the cross product with the swap
+  void computeFace(ZeEpaFace* face, const FaceNormal& normal);
+
   ZeEpaVertex* newVertex(bool atBack);
   void removeFace(ZeEpaFace* face);
   bool finishStart(ZeEpaFace** faces, u32 count);

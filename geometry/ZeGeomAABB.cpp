@@ -1,9 +1,15 @@
 // Axis-aligned box shape.
 #include "geometry/ZeGeomAABB.h"
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomAABB, ZeGeomConvex, 0, 0)
+
+void ZeGeomAABB::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mAABB", ZeProperty::kAabb, &mAABB);
+}
 
 void ZeGeomAABB::getAABB(ZeAABB& out) const { out = mAABB; }
 

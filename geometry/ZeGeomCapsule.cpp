@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeCollisionGjk.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
@@ -13,6 +14,11 @@
 
 ZE_DTI_DEFINE(ZeGeomCapsule, ZeGeomConvex, 0, 0)
 
+void ZeGeomCapsule::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mCapsule", ZeProperty::kCapsule, &mCapsule);
+}
+
 void ZeGeomCapsule::getAABB(ZeAABB& out) const {
   ZeVector3 r{mCapsule.r, mCapsule.r, mCapsule.r};
   out.min = ZeGeomMath::vmin(mCapsule.p0, mCapsule.p1) - r;
@@ -20,7 +26,8 @@ void ZeGeomCapsule::getAABB(ZeAABB& out) const {
 }
 
 void ZeGeomCapsule::getBoundingSphere(ZeSphere& out) const {
-  out = ZeSphere((mCapsule.p0 + mCapsule.p1) * 0.5f, (mCapsule.p1 - mCapsule.p0).length() * 0.5f + mCapsule.r);
+  out =
+      ZeSphere((mCapsule.p0 + mCapsule.p1) * 0.5f, (mCapsule.p1 - mCapsule.p0).length() * 0.5f + mCapsule.r);
 }
 
 ZeVector3& ZeGeomCapsule::getSupport(ZeVector3& out, const ZeVector3& d) const {
@@ -161,7 +168,8 @@ bool sweepCapsuleWith(const ZeCapsule& capsule, const ZeGeomConvex& other, const
   ZeGeomCapsule moving;
   moving.mCapsule = capsule;
   ZeContact onX, onY;
-  if (!ZeCollisionGjk::linearCast(ZeMatrix(), ZeGeomMath::translation(m), &moving, &other, &onX, &onY)) return false;
+  if (!ZeCollisionGjk::linearCast(ZeMatrix(), ZeGeomMath::translation(m), &moving, &other, &onX, &onY))
+    return false;
   f32 f = onX.time;
   ZeCapsule moved(capsule.p0 + m * f, capsule.p1 + m * f, capsule.r);
   ZeContact scratch;
@@ -188,7 +196,8 @@ bool sweepCapsuleSphere(const ZeCapsule& capsule, const ZeSphere& sphere, const 
   });
 }
 
-bool sweepCapsuleAABB(const ZeCapsule& capsule, const ZeAABB& box, const ZeVector3& m, ZeContact* capsuleRec) {
+bool sweepCapsuleAABB(const ZeCapsule& capsule, const ZeAABB& box, const ZeVector3& m,
+                      ZeContact* capsuleRec) {
   ZeGeomAABB other;
   other.mAABB = box;
   auto contact = [&](const ZeCapsule& c, bool start, ZeContact* scratch = nullptr) {
@@ -204,23 +213,23 @@ bool sweepCapsuleOBB(const ZeCapsule& capsule, const ZeOBB& box, const ZeVector3
   ZeGeomOBB other;
   other.mOBB = box;
   auto contact = [&](const ZeCapsule& c, bool start, ZeContact* scratch = nullptr) {
-    return start ? contactCapsuleOBB(c, box, boxRec, capsuleRec) : contactCapsuleOBB(c, box, nullptr, scratch);
+    return start ? contactCapsuleOBB(c, box, boxRec, capsuleRec)
+                 : contactCapsuleOBB(c, box, nullptr, scratch);
   };
   return sweepCapsuleWith(capsule, other, m, travel, contact, [&](const ZeSphere& s) {
     return sweepSphereOBB(s, box, m, travel, capsuleRec, boxRec);
   });
 }
 
-bool sweepCapsuleCapsule(const ZeCapsule& a, const ZeCapsule& b, const ZeVector3& m, f32* travel, ZeContact* recA,
-                         ZeContact* recB) {
+bool sweepCapsuleCapsule(const ZeCapsule& a, const ZeCapsule& b, const ZeVector3& m, f32* travel,
+                         ZeContact* recA, ZeContact* recB) {
   ZeGeomCapsule other;
   other.mCapsule = b;
   auto contact = [&](const ZeCapsule& c, bool start, ZeContact* scratch = nullptr) {
     return start ? contactCapsuleCapsule(c, b, recA, recB) : contactCapsuleCapsule(c, b, scratch, nullptr);
   };
-  return sweepCapsuleWith(a, other, m, travel, contact, [&](const ZeSphere& s) {
-    return sweepSphereCapsule(s, b, m, travel, recA, recB);
-  });
+  return sweepCapsuleWith(a, other, m, travel, contact,
+                          [&](const ZeSphere& s) { return sweepSphereCapsule(s, b, m, travel, recA, recB); });
 }
 
 bool sweepCapsuleTriangle(const ZeCapsule& capsule, const ZeTriangle& tri, const ZeVector3& m,

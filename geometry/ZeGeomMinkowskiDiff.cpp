@@ -1,9 +1,18 @@
 // Minkowski difference shape.
 #include "geometry/ZeGeomMinkowskiDiff.h"
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomMinkowskiDiff, ZeGeomConvex, 0, 0)
+
+void ZeGeomMinkowskiDiff::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mpConvexA", ZeProperty::kClassRef, &mpConvexA);
+  list->addMember(this, "mpConvexB", ZeProperty::kClassRef, &mpConvexB);
+  list->addMember(this, "mTransA", ZeProperty::kMatrix44, &mTransA);
+  list->addMember(this, "mTransB", ZeProperty::kMatrix44, &mTransB);
+}
 
 void ZeGeomMinkowskiDiff::update() {
   if (mpConvexA) mpConvexA->update();

@@ -18,6 +18,8 @@ public:
     mpConvexB = convex;
   }
 
+  // The base list, then the operands and their placements as plain members.
+  void registerProperties(ZePropertyList* list) override;
   void update() override;
   ZeVector3& getSupport(ZeVector3& out, const ZeVector3& d) const override;
   f32 getMargin() const override;

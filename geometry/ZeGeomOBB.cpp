@@ -1,14 +1,21 @@
 // Oriented box shape.
 #include "geometry/ZeGeomOBB.h"
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomOBB, ZeGeomConvex, 0, 0)
 
+void ZeGeomOBB::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mOBB", ZeProperty::kObb, &mOBB);
+}
+
 void ZeGeomOBB::getAABB(ZeAABB& out) const {
   out = ZeAABB();
   for (u32 bits = 0; bits < 8; ++bits) {
-    ZeVector3 local{bits & 1 ? mOBB.h.x : -mOBB.h.x, bits & 2 ? mOBB.h.y : -mOBB.h.y, bits & 4 ? mOBB.h.z : -mOBB.h.z};
+    ZeVector3 local{bits & 1 ? mOBB.h.x : -mOBB.h.x, bits & 2 ? mOBB.h.y : -mOBB.h.y,
+                    bits & 4 ? mOBB.h.z : -mOBB.h.z};
     ZeVector3 p = ZeGeomMath::transformPoint(local, mOBB.m);
     out.min = ZeGeomMath::vmin(out.min, p);
     out.max = ZeGeomMath::vmax(out.max, p);

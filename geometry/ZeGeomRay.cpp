@@ -3,6 +3,7 @@
 #include "geometry/ZeGeomRay.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
@@ -37,19 +38,24 @@ void closestOnSegmentToRay(const ZeRay& ray, const ZeSegment& segment, f32* alon
     distSqLineLine(ray, ZeRay(a, u), &s, &w);
     if (w > len) {
       w = len;
-      if (ray.d.dot(b - ray.o) < 0) distSqPointSegment(segment, ray.o, &w);
-      else distSqPointRay(b, &s, ray);
+      if (ray.d.dot(b - ray.o) < 0)
+        distSqPointSegment(segment, ray.o, &w);
+      else
+        distSqPointRay(b, &s, ray);
     } else if (w < 0) {
       w = 0;
-      if (ray.d.dot(a - ray.o) < 0) distSqPointSegment(segment, ray.o, &w);
-      else distSqPointRay(a, &s, ray);
+      if (ray.d.dot(a - ray.o) < 0)
+        distSqPointSegment(segment, ray.o, &w);
+      else
+        distSqPointRay(a, &s, ray);
     }
     if (s < 0) distSqPointSegment(segment, ray.o, &w);
   }
   if (along) *along = w;
 }
 
-bool intersectRayPlane(const ZeRay& ray, const ZePlane& plane, f32* tOut, ZeContact* rayRec, ZeContact* planeRec) {
+bool intersectRayPlane(const ZeRay& ray, const ZePlane& plane, f32* tOut, ZeContact* rayRec,
+                       ZeContact* planeRec) {
   f32 den = plane.n.dot(ray.d);
   if (-kParallel < den && den < kParallel) return false;
   f32 t = -plane.distance(ray.o) / den;
@@ -143,7 +149,8 @@ bool intersectRayCapsule(const ZeRay& ray, const ZeCapsule& capsule, f32* tOut, 
   const ZeVector3& p1 = capsule.p1;
   f32 r = capsule.r;
   ZeVector3 ab = p1 - p0;
-  if (ab.lengthSq() < kDegenerateSq) return intersectRaySphere(ray, ZeSphere(p0, r), tOut, rayRec, capsuleRec);
+  if (ab.lengthSq() < kDegenerateSq)
+    return intersectRaySphere(ray, ZeSphere(p0, r), tOut, rayRec, capsuleRec);
   f32 len = ab.length();
   ZeVector3 a = ab * (1.0f / len);
   f32 k = a.dot(ray.d);
@@ -189,7 +196,8 @@ bool intersectRayCapsule(const ZeRay& ray, const ZeCapsule& capsule, f32* tOut, 
     s[i] = (p[i] - p0).dot(a);
     if (s[i] <= 0 || s[i] >= len) {
       onCap[i] = true;
-      capHit[i] = intersectLineSphere(ray, ZeSphere(s[i] <= 0 ? p0 : p1, r), exit, &t[i], &scratch[i], nullptr);
+      capHit[i] =
+          intersectLineSphere(ray, ZeSphere(s[i] <= 0 ? p0 : p1, r), exit, &t[i], &scratch[i], nullptr);
     }
     if (t[i] < 0) exit = true;
   }
@@ -238,44 +246,72 @@ bool intersectRayCapsule(const ZeRay& ray, const ZeCapsule& capsule, f32* tOut, 
 }
 
 bool intersectRayAABB(const ZeRay& ray, const ZeAABB& box, f32* tOut, ZeContact* rayRec, ZeContact* boxRec) {
-  ZeVector3 c = (box.min + box.max) * 0.5f, h = box.max - c;
-  ZeVector3 o = ray.o - c;
-  ZeVector3 d = ZeGeomMath::normalizeOrKeep(ray.d);
-  bool inside = box.getOutcode(ray.o) == 0;
-  for (int i = 0; i < 3; ++i) {
-    f32 sign = d[i] >= 0 ? -1.0f : 1.0f;  // face normal component along axis i
-    f32 offset = inside ? h[i] : -h[i];
-    f32 k = sign * o[i] + offset;
-    if (k < 0) continue;
-    f32 n = sign * d[i];
-    if (-kParallel < n && n < kParallel) continue;
-    f32 t = -k / n;
-    if (t < 0 || t >= FLT_MAX) continue;
-    ZeVector3 hit = o + d * t;
-    int j = (i + 1) % 3, l = (i + 2) % 3;
-    if (std::fabs(hit[j]) > h[j] || std::fabs(hit[l]) > h[l]) continue;
-    ZeVector3 faceNormal;
-    faceNormal[i] = sign;
-    ZeVector3 rayNormal = inside ? faceNormal : -faceNormal;
-    ZeVector3 point = hit + c;
-    if (rayRec) {
-      rayRec->point = point;
-      rayRec->normal = rayNormal;
-      rayRec->time = t;
-      rayRec->distance = 0;
-      rayRec->hit = 1;
-    }
-    if (boxRec) {
-      boxRec->point = point;
-      boxRec->normal = -rayNormal;
-      boxRec->time = 0;
-      boxRec->distance = 0;
-      boxRec->hit = 1;
-    }
-    if (tOut) *tOut = t;
-    return true;
+  // Four lanes per vector (x, y, z, unused), each lane the scalar operation.
+  const __m128 lo = _mm_setr_ps(box.min.x, box.min.y, box.min.z, 0);
+  const __m128 hi = _mm_setr_ps(box.max.x, box.max.y, box.max.z, 0);
+  const __m128 origin = _mm_setr_ps(ray.o.x, ray.o.y, ray.o.z, 0);
+  const __m128 vc = _mm_mul_ps(_mm_add_ps(lo, hi), _mm_set1_ps(0.5f));
+  const __m128 vh = _mm_sub_ps(hi, vc);
+  const __m128 vo = _mm_sub_ps(origin, vc);
+  // normalizeOrKeep; a direction of length exactly 1 is kept as it is, which is
+  // what the scaling by 1/1 gives.
+  const f32 length = ray.d.length();
+  __m128 vd = _mm_setr_ps(ray.d.x, ray.d.y, ray.d.z, 0);
+  if (!(length < kShortLength) && length != 1.0f) vd = _mm_mul_ps(vd, _mm_set1_ps(1.0f / length));
+  // Inside: lo <= o <= hi on every axis (the box's outcode is 0).
+  const bool inside =
+      (_mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(origin, lo), _mm_cmpgt_ps(origin, hi))) & 7) == 0;
+  const __m128 signBit = _mm_set1_ps(-0.0f);
+  const __m128 sign = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(vd, _mm_setzero_ps()), _mm_set1_ps(-1.0f)),
+                                _mm_andnot_ps(_mm_cmpge_ps(vd, _mm_setzero_ps()), _mm_set1_ps(1.0f)));
+  const __m128 k = _mm_add_ps(_mm_mul_ps(sign, vo), inside ? vh : _mm_xor_ps(vh, signBit));
+  const __m128 n = _mm_mul_ps(sign, vd);
+  const __m128 t = _mm_div_ps(_mm_xor_ps(k, signBit), n);
+  const __m128 hitJ = _mm_add_ps(_mm_shuffle_ps(vo, vo, _MM_SHUFFLE(3, 0, 2, 1)),
+                                 _mm_mul_ps(_mm_shuffle_ps(vd, vd, _MM_SHUFFLE(3, 0, 2, 1)), t));
+  const __m128 hitL = _mm_add_ps(_mm_shuffle_ps(vo, vo, _MM_SHUFFLE(3, 1, 0, 2)),
+                                 _mm_mul_ps(_mm_shuffle_ps(vd, vd, _MM_SHUFFLE(3, 1, 0, 2)), t));
+  const __m128 parallel =
+      _mm_and_ps(_mm_cmplt_ps(_mm_set1_ps(-kParallel), n), _mm_cmplt_ps(n, _mm_set1_ps(kParallel)));
+  const __m128 behind = _mm_or_ps(_mm_cmplt_ps(t, _mm_setzero_ps()), _mm_cmpge_ps(t, _mm_set1_ps(FLT_MAX)));
+  const __m128 outside =
+      _mm_or_ps(_mm_cmpgt_ps(_mm_andnot_ps(signBit, hitJ), _mm_shuffle_ps(vh, vh, _MM_SHUFFLE(3, 0, 2, 1))),
+                _mm_cmpgt_ps(_mm_andnot_ps(signBit, hitL), _mm_shuffle_ps(vh, vh, _MM_SHUFFLE(3, 1, 0, 2))));
+  const __m128 refused =
+      _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(k, _mm_setzero_ps()), parallel), _mm_or_ps(behind, outside));
+  const int passing = ~_mm_movemask_ps(refused) & 7;
+  if (!passing) return false;
+  const int i = __builtin_ctz(u32(passing));
+  alignas(16) f32 lanes[4];
+  _mm_store_ps(lanes, t);
+  const f32 tHit = lanes[i];
+  _mm_store_ps(lanes, sign);
+  const f32 faceSign = lanes[i];
+  alignas(16) ZeVector3 o, d, c;
+  _mm_store_ps(&o.x, vo);
+  _mm_store_ps(&d.x, vd);
+  _mm_store_ps(&c.x, vc);
+  const ZeVector3 hit = o + d * tHit;
+  ZeVector3 faceNormal;
+  faceNormal[i] = faceSign;
+  const ZeVector3 rayNormal = inside ? faceNormal : -faceNormal;
+  const ZeVector3 point = hit + c;
+  if (rayRec) {
+    rayRec->point = point;
+    rayRec->normal = rayNormal;
+    rayRec->time = tHit;
+    rayRec->distance = 0;
+    rayRec->hit = 1;
   }
-  return false;
+  if (boxRec) {
+    boxRec->point = point;
+    boxRec->normal = -rayNormal;
+    boxRec->time = 0;
+    boxRec->distance = 0;
+    boxRec->hit = 1;
+  }
+  if (tOut) *tOut = tHit;
+  return true;
 }
 
 bool intersectRayOBB(const ZeRay& ray, const ZeOBB& box, f32* t, ZeContact* rayRec, ZeContact* boxRec) {

@@ -4,10 +4,16 @@
 
 #include <cmath>
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomSphere, ZeGeomConvex, 0, 0)
+
+void ZeGeomSphere::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mSphere", ZeProperty::kSphere, &mSphere);
+}
 
 void ZeGeomSphere::getAABB(ZeAABB& out) const {
   f32 r = mSphere.radius();
@@ -36,7 +42,8 @@ namespace {
 
 ZeVector3 centreOf(const ZeSphere& s) { return {s.c.x, s.c.y, s.c.z}; }
 
-void setRecord(ZeContact* rec, const ZeVector3& point, const ZeVector3& normal, f32 distance, f32 time, u8 hit) {
+void setRecord(ZeContact* rec, const ZeVector3& point, const ZeVector3& normal, f32 distance, f32 time,
+               u8 hit) {
   if (!rec) return;
   rec->point = point;
   rec->normal = normal;
@@ -52,7 +59,8 @@ bool testSphereSegment(const ZeSphere& sphere, const ZeSegment& segment) {
 }
 
 bool testSphereOBB(const ZeSphere& sphere, const ZeOBB& box) {
-  return testAABBSphere(ZeAABB(-box.h, box.h), ZeSphere(ZeGeomMath::toFramePoint(centreOf(sphere), box.m), sphere.radius()));
+  return testAABBSphere(ZeAABB(-box.h, box.h),
+                        ZeSphere(ZeGeomMath::toFramePoint(centreOf(sphere), box.m), sphere.radius()));
 }
 
 bool contactSphereSphere(const ZeSphere& a, const ZeSphere& b, ZeContact* recA, ZeContact* recB) {
@@ -122,7 +130,8 @@ bool sweepSphereSphere(const ZeSphere& a, const ZeSphere& b, const ZeVector3& m,
   }
   f32 t = 0;
   ZeContact hitA, hitB;
-  if (!intersectRaySphere(ZeRay(ca, ZeGeomMath::normalizeOrKeep(m)), ZeSphere(cb, rr), &t, &hitA, &hitB)) return false;
+  if (!intersectRaySphere(ZeRay(ca, ZeGeomMath::normalizeOrKeep(m)), ZeSphere(cb, rr), &t, &hitA, &hitB))
+    return false;
   u8 hit = mLenSq > t * t;
   ZeVector3 p = hitA.point;
   ZeVector3 shift = (cb - p) * (a.radius() / (cb - p).length());
@@ -148,7 +157,8 @@ namespace {
 // The first contact of the ray (centre, unit motion) with the rounded box
 // zone named by a two- or three-bit region code: the capsule along the edge
 // where two faces meet, or the corner sphere and then the three edge capsules.
-bool sweepRoundedZone(const ZeRay& ray, const ZeAABB& box, f32 r, u32 code, f32 maxTravel, ZeContact& h, f32& u) {
+bool sweepRoundedZone(const ZeRay& ray, const ZeAABB& box, f32 r, u32 code, f32 maxTravel, ZeContact& h,
+                      f32& u) {
   ZeVector3 corner[2];  // the zone's corner, or for an edge zone its two ends
   int bits = 0;
   for (int i = 0; i < 3; ++i) {
@@ -161,7 +171,8 @@ bool sweepRoundedZone(const ZeRay& ray, const ZeAABB& box, f32 r, u32 code, f32 
   if (bits == 2) {
     ZeContact hit;
     f32 t = 0;
-    if (!intersectRayCapsule(ray, ZeCapsule(corner[0], corner[1], r), &t, &hit, nullptr) || t > maxTravel) return false;
+    if (!intersectRayCapsule(ray, ZeCapsule(corner[0], corner[1], r), &t, &hit, nullptr) || t > maxTravel)
+      return false;
     h = hit;
     u = t;
     return true;
@@ -178,7 +189,8 @@ bool sweepRoundedZone(const ZeRay& ray, const ZeAABB& box, f32 r, u32 code, f32 
   for (int i = 0; i < 3; ++i) {
     ZeVector3 end = corner[0];
     end[i] = corner[0][i] == box.min[i] ? box.max[i] : box.min[i];
-    if (intersectRayCapsule(ray, ZeCapsule(corner[0], end, r), &t, &hit, nullptr) && t <= maxTravel && t < best) {
+    if (intersectRayCapsule(ray, ZeCapsule(corner[0], end, r), &t, &hit, nullptr) && t <= maxTravel &&
+        t < best) {
       best = t;
       h = hit;
       found = true;
@@ -246,7 +258,8 @@ bool sweepSphereOBB(const ZeSphere& sphere, const ZeOBB& box, const ZeVector3& m
   ZeVector3 lc = ZeGeomMath::toFramePoint(c, box.m);
   ZeVector3 lm = ZeGeomMath::toFramePoint(c + m, box.m) - lc;
   ZeContact* recs[2] = {sphereRec, boxRec};
-  bool result = sweepSphereAABB(ZeSphere(lc, sphere.radius()), ZeAABB(-box.h, box.h), lm, travel, sphereRec, boxRec);
+  bool result =
+      sweepSphereAABB(ZeSphere(lc, sphere.radius()), ZeAABB(-box.h, box.h), lm, travel, sphereRec, boxRec);
   for (ZeContact* rec : recs) {
     if (!rec) continue;
     rec->point = ZeGeomMath::transformPoint(rec->point, box.m);
@@ -273,8 +286,8 @@ bool sweepSphereCapsule(const ZeSphere& sphere, const ZeCapsule& capsule, const 
   ZeVector3 c = centreOf(sphere);
   f32 r = sphere.radius();
   f32 w = 0;
-  if (!contactSegmentCapsule(ZeSegment(c, c + m), ZeCapsule(capsule.p0, capsule.p1, capsule.r + r), &w, sphereRec,
-                             capsuleRec))
+  if (!contactSegmentCapsule(ZeSegment(c, c + m), ZeCapsule(capsule.p0, capsule.p1, capsule.r + r), &w,
+                             sphereRec, capsuleRec))
     return false;
   if (w * w > m.lengthSq()) return false;
   if (travel) *travel = w;

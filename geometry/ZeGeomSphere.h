@@ -7,6 +7,7 @@ class ZeGeomSphere : public ZeGeomConvex {
   ZE_DTI_DECLARE(ZeGeomSphere)
 public:
   ZeGeomSphere() { mType = kKindSphere; }
+  void registerProperties(ZePropertyList* list) override;  // the convex list, then mSphere
   void getAABB(ZeAABB& out) const override;
   void getBoundingSphere(ZeSphere& out) const override;
   ZeVector3& getSupport(ZeVector3& out, const ZeVector3& d) const override;

@@ -4,12 +4,33 @@
 
 #include <cmath>
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomPlane.h"
 
 ZE_DTI_DEFINE(ZeGeomTriangle, ZeGeomConvex, 0, 0)
+
+void ZeGeomTriangle::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addMember(this, "mTriangle", ZeProperty::kTriangle, &mTriangle);
+}
 ZE_DTI_DEFINE(ZeGeomPlane, ZeGeomConvex, 0, 0)
+
+void ZeGeomPlane::registerProperties(ZePropertyList* list) {
+  ZeGeomConvex::registerProperties(list);
+  list->addAccessor<&ZeGeomPlane::getPlaneValue, &ZeGeomPlane::setPlaneValue>(this, "mPlane",
+                                                                              ZeProperty::kPlane);
+}
+
+const ZeVector4* ZeGeomPlane::getPlaneValue(ZeVector4* buffer) {
+  *buffer = ZeVector4(mPlane.n.x, mPlane.n.y, mPlane.n.z, mPlane.e);
+  return buffer;
+}
+
+void ZeGeomPlane::setPlaneValue(const ZeVector4& value) {
+  mPlane = ZePlane({value.x, value.y, value.z}, value.w);
+}
 
 void ZeGeomTriangle::getAABB(ZeAABB& out) const {
   out.min = ZeGeomMath::vmin(ZeGeomMath::vmin(mTriangle.p0, mTriangle.p1), mTriangle.p2);
@@ -63,7 +84,8 @@ u32 degenerateRegion(const ZeTriangle& tri, const ZeVector3& x) {
     const ZeVector3* b;
     u32 code, codeA, codeB;
   };
-  const Edge edges[3] = {{&tri.p0, &tri.p1, 1, 3, 5}, {&tri.p1, &tri.p2, 4, 5, 6}, {&tri.p2, &tri.p0, 2, 6, 3}};
+  const Edge edges[3] = {
+      {&tri.p0, &tri.p1, 1, 3, 5}, {&tri.p1, &tri.p2, 4, 5, 6}, {&tri.p2, &tri.p0, 2, 6, 3}};
   const Edge* best = &edges[0];
   f32 bestLen = -1;
   for (const Edge& e : edges) {
@@ -144,8 +166,9 @@ bool intersectSegmentTriangle(const ZeTriangle& tri, const ZeSegment& segment, Z
   ZePlane plane;
   ZePlane::setPoints(tri.p0, tri.p1, tri.p2, plane);
   // A degenerate segment is a point: no direction, so it takes the in-plane path.
-  ZeVector3 u = (segment.b - segment.a).lengthSq() < kDegenerateSq ? ZeVector3()
-                                                                  : ZeGeomMath::normalizeOrKeep(segment.b - segment.a);
+  ZeVector3 u = (segment.b - segment.a).lengthSq() < kDegenerateSq
+                    ? ZeVector3()
+                    : ZeGeomMath::normalizeOrKeep(segment.b - segment.a);
   if (std::fabs(plane.n.dot(u)) < kTouch) {
     if (std::fabs(plane.distance(segment.a)) >= kTouch) return false;
     const ZeSegment edges[3] = {{tri.p0, tri.p1}, {tri.p1, tri.p2}, {tri.p0, tri.p2}};
@@ -217,7 +240,8 @@ struct SegmentCandidate {
 };
 
 // The nearest approach of the segment to one triangle feature (region code).
-f32 featureDistSq(const ZeTriangle& tri, const ZeSegment& segment, u32 code, f32& along, ZeVector3& featurePoint) {
+f32 featureDistSq(const ZeTriangle& tri, const ZeSegment& segment, u32 code, f32& along,
+                  ZeVector3& featurePoint) {
   if (code == 1 || code == 2 || code == 4) {
     ZeSegment edge = triangleEdge(tri, code);
     f32 e = 0;

@@ -7,6 +7,7 @@ class ZeGeomTriangle : public ZeGeomConvex {
   ZE_DTI_DECLARE(ZeGeomTriangle)
 public:
   ZeGeomTriangle() { mType = kKindTriangle; }
+  void registerProperties(ZePropertyList* list) override;  // the convex list, then mTriangle
   void getAABB(ZeAABB& out) const override;
   void getBoundingSphere(ZeSphere& out) const override;
   ZeVector3& getSupport(ZeVector3& out, const ZeVector3& d) const override;

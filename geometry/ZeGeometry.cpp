@@ -3,10 +3,21 @@
 
 #include <cmath>
 
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeometry, ZeObject, 0, 0)
 ZE_DTI_DEFINE(ZeGeomConvex, ZeGeometry, 0, 0)
+
+void ZeGeometry::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mType", ZeProperty::kU32, &mType);
+}
+
+void ZeGeomConvex::registerProperties(ZePropertyList* list) {
+  ZeGeometry::registerProperties(list);
+  list->addMember(this, "mMargin", ZeProperty::kF32, &mMargin);
+}
 
 void ZeGeometry::getAABB(ZeAABB& out) const {
   out.min = {-1, -1, -1};

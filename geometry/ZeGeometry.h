@@ -22,9 +22,10 @@ public:
   };
 
   ZeGeometry() = default;
-  virtual void getAABB(ZeAABB& out) const;                // slot 5
-  virtual void getBoundingSphere(ZeSphere& out) const;    // slot 6
-  virtual void update() {}                                // slot 7
+  void registerProperties(ZePropertyList* list) override;  // mType
+  virtual void getAABB(ZeAABB& out) const;                 // slot 5
+  virtual void getBoundingSphere(ZeSphere& out) const;     // slot 6
+  virtual void update() {}                                 // slot 7
   // The box covered while the shape's frame moves from p to p + m.
   void getSweptAABB(const ZeVector3& p, const ZeVector3& m, ZeAABB& out) const;
 
@@ -37,6 +38,7 @@ public:
   static constexpr f32 kDefaultMargin = 0.04f;
 
   ZeGeomConvex() = default;
+  void registerProperties(ZePropertyList* list) override;  // the base list, then mMargin
   // The core support point moved by the margin along d. A zero direction
   // takes (1, 0, 0), so callers always get a finite point.
   ZeVector3& getSupportWithMargin(ZeVector3& out, const ZeVector3& d) const;

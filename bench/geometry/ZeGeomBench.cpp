@@ -1,7 +1,9 @@
 // Geometry kernel speed beside Bullet: GJK overlap and separated contact,
-// EPA penetration, segment-box distance and ray-box casts. Each comparison
-// runs the same seeded queries through both and prints queries per second
-// and the ratio ours / Bullet.
+// EPA penetration, segment-box distance and ray-box casts. Each comparison runs
+// the same seeded queries, on the same shapes, through both libraries as two
+// benchmarks and ends with the ratio (Bullet's time / ours). The global operator
+// new is replaced to count heap allocations per query, and a counting allocator
+// stands in the Global slot to count the blocks the engine's heap hands out.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -14,12 +16,16 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <LinearMath/btAabbUtil2.h>
-
-#include <chrono>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
+#include "bench/common/BenchRatio.h"
+#include "core/ZeAllocator.h"
 #include "geometry/ZeCollisionGjk.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
@@ -28,27 +34,84 @@
 #include "geometry/ZeGeomSphere.h"
 
 namespace {
+std::atomic<u64> sGeomBenchHeapAllocations{0};
+
+void* geomBenchAllocate(size_t size, size_t alignment) {
+  sGeomBenchHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+  void* p = alignment > alignof(std::max_align_t)
+                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                : std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+void* operator new(size_t size) { return geomBenchAllocate(size, 0); }
+void* operator new[](size_t size) { return geomBenchAllocate(size, 0); }
+void* operator new(size_t size, std::align_val_t a) { return geomBenchAllocate(size, size_t(a)); }
+void* operator new[](size_t size, std::align_val_t a) { return geomBenchAllocate(size, size_t(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+// Counts the blocks handed out through the Global slot (the engine's heap).
+class GeomBenchGlobalHeap final : public ZeAllocator {
+public:
+  void* alloc(u32 size, u32 alignment) override {
+    mAllocs.fetch_add(1, std::memory_order_relaxed);
+    return ZeAllocator::getDefault()->alloc(size, alignment);
+  }
+  void free(void* p) override { ZeAllocator::getDefault()->free(p); }
+  u32 getSize(void* p) override { return ZeAllocator::getDefault()->getSize(p); }
+  std::atomic<u64> mAllocs{0};
+};
+GeomBenchGlobalHeap sGeomBenchGlobalHeap;
+
+// Heap allocations and Global-heap blocks per query, counted between `begin`
+// and `end` around the queries only (the benchmark loop allocates on its own).
+class GeomAllocationCount {
+public:
+  void begin() {
+    mHeapStart = sGeomBenchHeapAllocations.load(std::memory_order_relaxed);
+    mGlobalStart = sGeomBenchGlobalHeap.mAllocs.load(std::memory_order_relaxed);
+  }
+  void end() {
+    mHeap += sGeomBenchHeapAllocations.load(std::memory_order_relaxed) - mHeapStart;
+    mGlobal += sGeomBenchGlobalHeap.mAllocs.load(std::memory_order_relaxed) - mGlobalStart;
+  }
+  void report(benchmark::State& state, u64 queries) const {
+    const double n = double(queries ? queries : 1);
+    state.counters["heap_allocs_per_query"] = double(mHeap) / n;
+    state.counters["global_blocks_per_query"] = double(mGlobal) / n;
+  }
+
+private:
+  u64 mHeapStart = 0, mGlobalStart = 0, mHeap = 0, mGlobal = 0;
+};
 
 class BenchHull : public ZeGeomConvex {
 public:
   std::vector<ZeVector3> mPoints;
   ZeVector3& getSupport(ZeVector3& out, const ZeVector3& d) const override {
     f32 best = -FLT_MAX;
-    for (const ZeVector3& p : mPoints)
-      if (p.dot(d) > best) {
-        best = p.dot(d);
+    for (const ZeVector3& p : mPoints) {
+      const f32 dot = p.dot(d);
+      if (dot > best) {
+        best = dot;
         out = p;
       }
+    }
     return out;
   }
-  void getBoundingSphere(ZeSphere& out) const override {
-    ZeVector3 c;
-    for (const ZeVector3& p : mPoints) c += p;
-    c *= 1.0f / f32(mPoints.size());
-    f32 r = 0;
-    for (const ZeVector3& p : mPoints) r = std::max(r, (p - c).length());
-    out = ZeSphere(c, r);
-  }
+  void getBoundingSphere(ZeSphere& out) const override { out = mBound; }
+  ZeSphere mBound;
 };
 
 struct BenchShape {
@@ -57,6 +120,10 @@ struct BenchShape {
   btTransform place;
 };
 
+// Both libraries get the same solid: Bullet's sphere and capsule are their core
+// grown by the radius, its box keeps its extents with corners rounded by its
+// 0.04 margin, its hull has no margin. Ours: sphere, capsule and hull without
+// margin; the box as its extents less 0.04 grown by a 0.04 margin.
 BenchShape makeBenchShape(std::mt19937& rng, int kind, const ZeVector3& at) {
   std::uniform_real_distribution<f32> u(0.5f, 1.2f), unit(-1, 1);
   BenchShape s;
@@ -66,19 +133,25 @@ BenchShape makeBenchShape(std::mt19937& rng, int kind, const ZeVector3& at) {
     auto g = std::make_unique<ZeGeomSphere>();
     f32 r = u(rng);
     g->mSphere = ZeSphere(at, r);
+    g->setMargin(0);
     s.theirs = std::make_unique<btSphereShape>(r);
     s.ours = std::move(g);
   } else if (kind == 1) {
     auto g = std::make_unique<ZeGeomCapsule>();
     f32 r = u(rng) * 0.6f, h = u(rng) * 0.8f;
     g->mCapsule = ZeCapsule(at - ZeVector3(0, h, 0), at + ZeVector3(0, h, 0), r);
+    g->setMargin(0);
     s.theirs = std::make_unique<btCapsuleShape>(r, 2 * h);
     s.ours = std::move(g);
   } else if (kind == 2) {
     auto g = std::make_unique<ZeGeomAABB>();
     ZeVector3 h{u(rng), u(rng), u(rng)};
-    g->mAABB = ZeAABB(at - h, at + h);
-    s.theirs = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
+    auto box = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
+    const f32 margin = f32(box->getMargin());
+    ZeVector3 core = h - ZeVector3(margin, margin, margin);
+    g->mAABB = ZeAABB(at - core, at + core);
+    g->setMargin(margin);
+    s.theirs = std::move(box);
     s.ours = std::move(g);
   } else {
     auto g = std::make_unique<BenchHull>();
@@ -88,6 +161,13 @@ BenchShape makeBenchShape(std::mt19937& rng, int kind, const ZeVector3& at) {
       g->mPoints.push_back(q + at);
       bt->addPoint(btVector3(q.x, q.y, q.z));
     }
+    ZeVector3 c;
+    for (const ZeVector3& p : g->mPoints) c += p;
+    c *= 1.0f / f32(g->mPoints.size());
+    f32 r = 0;
+    for (const ZeVector3& p : g->mPoints) r = std::max(r, (p - c).length());
+    g->mBound = ZeSphere(c, r);
+    g->setMargin(0);
     bt->setMargin(0);
     s.theirs = std::move(bt);
     s.ours = std::move(g);
@@ -112,17 +192,17 @@ BenchPairs makeBenchPairs(u32 count, f32 lo, f32 hi) {
   return p;
 }
 
-template <class F>
-double secondsOf(F&& f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+const BenchPairs& mixedPairs() {
+  static const BenchPairs pairs = makeBenchPairs(1024, 0.5f, 4.0f);
+  return pairs;
 }
-
-void reportRatio(benchmark::State& state, u64 queries, double ours, double theirs) {
-  state.counters["ours_qps"] = double(queries) / ours;
-  state.counters["bullet_qps"] = double(queries) / theirs;
-  state.counters["ratio"] = theirs / ours;  // goal: at least 1.5
+const BenchPairs& separatedPairs() {
+  static const BenchPairs pairs = makeBenchPairs(1024, 3.5f, 6.0f);
+  return pairs;
+}
+const BenchPairs& overlappingPairs() {
+  static const BenchPairs pairs = makeBenchPairs(512, 0.0f, 0.6f);
+  return pairs;
 }
 
 f32 bulletDistance(const BenchShape& a, const BenchShape& b) {
@@ -137,68 +217,67 @@ f32 bulletDistance(const BenchShape& a, const BenchShape& b) {
   return f32(out.m_distance);
 }
 
-void BM_GjkTestIntersection(benchmark::State& state) {
-  BenchPairs p = makeBenchPairs(1024, 0.5f, 4.0f);
-  double ours = 0, theirs = 0;
+// Runs `query` over every pair per iteration and reports queries and allocations.
+template <class F>
+void runPairs(benchmark::State& state, const BenchPairs& p, F&& query) {
+  GeomAllocationCount count;
   u64 queries = 0;
   for (auto _ : state) {
-    ZeCollisionGjk gjk;
-    ours += secondsOf([&] {
-      for (size_t i = 0; i < p.a.size(); ++i)
-        benchmark::DoNotOptimize(ZeCollisionGjk::testIntersection(p.a[i].ours.get(), p.b[i].ours.get(), &gjk));
-    });
-    theirs += secondsOf([&] {
-      for (size_t i = 0; i < p.a.size(); ++i) benchmark::DoNotOptimize(bulletDistance(p.a[i], p.b[i]));
-    });
+    count.begin();
+    for (size_t i = 0; i < p.a.size(); ++i) query(p.a[i], p.b[i]);
+    count.end();
     queries += p.a.size();
   }
-  reportRatio(state, queries, ours, theirs);
+  state.SetItemsProcessed(s64(queries));
+  count.report(state, queries);
 }
-BENCHMARK(BM_GjkTestIntersection)->Unit(benchmark::kMillisecond);
 
-void BM_GjkComputeContactSeparated(benchmark::State& state) {
-  BenchPairs p = makeBenchPairs(1024, 3.5f, 6.0f);
-  double ours = 0, theirs = 0;
-  u64 queries = 0;
-  for (auto _ : state) {
-    ZeCollisionGjk gjk;
-    ZeContact c;
-    ours += secondsOf([&] {
-      for (size_t i = 0; i < p.a.size(); ++i)
-        benchmark::DoNotOptimize(ZeCollisionGjk::computeContact(&c, &gjk, p.a[i].ours.get(), p.b[i].ours.get()));
-    });
-    theirs += secondsOf([&] {
-      for (size_t i = 0; i < p.a.size(); ++i) benchmark::DoNotOptimize(bulletDistance(p.a[i], p.b[i]));
-    });
-    queries += p.a.size();
-  }
-  reportRatio(state, queries, ours, theirs);
+// The overlap test: ours, and Bullet's pair detector (the distance it finds).
+void BM_GjkTestIntersection_Ours(benchmark::State& state) {
+  ZeCollisionGjk gjk;
+  runPairs(state, mixedPairs(), [&](const BenchShape& a, const BenchShape& b) {
+    benchmark::DoNotOptimize(ZeCollisionGjk::testIntersection(a.ours.get(), b.ours.get(), &gjk));
+  });
 }
-BENCHMARK(BM_GjkComputeContactSeparated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GjkTestIntersection_Ours);
+void BM_GjkTestIntersection_Bullet(benchmark::State& state) {
+  runPairs(state, mixedPairs(),
+           [&](const BenchShape& a, const BenchShape& b) { benchmark::DoNotOptimize(bulletDistance(a, b)); });
+}
+BENCHMARK(BM_GjkTestIntersection_Bullet);
 
-void BM_EpaPenetration(benchmark::State& state) {
-  BenchPairs p = makeBenchPairs(512, 0.0f, 0.6f);
-  double ours = 0, theirs = 0;
-  u64 queries = 0;
-  for (auto _ : state) {
-    ZeCollisionGjk gjk;
-    ZeContact c;
-    ours += secondsOf([&] {
-      for (size_t i = 0; i < p.a.size(); ++i)
-        benchmark::DoNotOptimize(ZeCollisionGjk::computeContact(&c, &gjk, p.a[i].ours.get(), p.b[i].ours.get()));
-    });
-    theirs += secondsOf([&] {
-      for (size_t i = 0; i < p.a.size(); ++i) {
-        btGjkEpaSolver2::sResults res;
-        benchmark::DoNotOptimize(btGjkEpaSolver2::Penetration(p.a[i].theirs.get(), p.a[i].place, p.b[i].theirs.get(),
-                                                              p.b[i].place, btVector3(1, 0, 0), res));
-      }
-    });
-    queries += p.a.size();
-  }
-  reportRatio(state, queries, ours, theirs);
+// Contact of separated pairs: closest points and distance from both.
+void BM_GjkContactSeparated_Ours(benchmark::State& state) {
+  ZeCollisionGjk gjk;
+  ZeContact c;
+  runPairs(state, separatedPairs(), [&](const BenchShape& a, const BenchShape& b) {
+    benchmark::DoNotOptimize(ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get()));
+  });
 }
-BENCHMARK(BM_EpaPenetration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GjkContactSeparated_Ours);
+void BM_GjkContactSeparated_Bullet(benchmark::State& state) {
+  runPairs(state, separatedPairs(),
+           [&](const BenchShape& a, const BenchShape& b) { benchmark::DoNotOptimize(bulletDistance(a, b)); });
+}
+BENCHMARK(BM_GjkContactSeparated_Bullet);
+
+// Penetration of overlapping pairs: GJK, then EPA and the contact point, in both.
+void BM_EpaPenetration_Ours(benchmark::State& state) {
+  ZeCollisionGjk gjk;
+  ZeContact c;
+  runPairs(state, overlappingPairs(), [&](const BenchShape& a, const BenchShape& b) {
+    benchmark::DoNotOptimize(ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get()));
+  });
+}
+BENCHMARK(BM_EpaPenetration_Ours);
+void BM_EpaPenetration_Bullet(benchmark::State& state) {
+  runPairs(state, overlappingPairs(), [&](const BenchShape& a, const BenchShape& b) {
+    btGjkEpaSolver2::sResults res;
+    benchmark::DoNotOptimize(btGjkEpaSolver2::Penetration(a.theirs.get(), a.place, b.theirs.get(), b.place,
+                                                          btVector3(1, 0, 0), res));
+  });
+}
+BENCHMARK(BM_EpaPenetration_Bullet);
 
 // Segment-box distance on random pairs, split by the path that answers:
 // 0 the slab test hits, 1 a single-face region wins, 2 the edge scan wins.
@@ -216,7 +295,8 @@ void BM_DistSqSegmentAABB(benchmark::State& state) {
   u64 paths[3] = {0, 0, 0};
   for (u32 i = 0; i < kCount; ++i) {
     f32 along = 0;
-    if (ZeGeom::intersectSegmentAABB(segs[i], boxes[i], &along)) ++paths[0];
+    if (ZeGeom::intersectSegmentAABB(segs[i], boxes[i], &along))
+      ++paths[0];
     else {
       u32 ca = boxes[i].getOutcode(segs[i].a), cb = boxes[i].getOutcode(segs[i].b);
       bool single = (ca && !(ca & (ca - 1))) || (cb && !(cb & (cb - 1)));
@@ -235,45 +315,80 @@ void BM_DistSqSegmentAABB(benchmark::State& state) {
 }
 BENCHMARK(BM_DistSqSegmentAABB)->Unit(benchmark::kMillisecond);
 
-void BM_RayAABB(benchmark::State& state) {
-  std::mt19937 rng(13);
-  std::uniform_real_distribution<f32> c(-4, 4), h(0.2f, 2.0f);
-  const u32 kCount = 1u << 16;
-  std::vector<ZeRay> rays(kCount);
-  std::vector<ZeAABB> boxes(kCount);
-  for (u32 i = 0; i < kCount; ++i) {
-    ZeVector3 o{c(rng), c(rng), c(rng)};
-    rays[i] = ZeRay(o, ZeGeomMath::normalizeOrKeep(ZeVector3(c(rng), c(rng), c(rng)) - o));
-    ZeVector3 centre{c(rng) * 0.5f, c(rng) * 0.5f, c(rng) * 0.5f}, half{h(rng), h(rng), h(rng)};
-    boxes[i] = ZeAABB(centre - half, centre + half);
-  }
-  double ours = 0, theirs = 0;
-  u64 queries = 0;
-  for (auto _ : state) {
-    ours += secondsOf([&] {
-      for (u32 i = 0; i < kCount; ++i) {
-        f32 t = 0;
-        benchmark::DoNotOptimize(ZeGeom::intersectRayAABB(rays[i], boxes[i], &t, nullptr, nullptr));
-      }
-    });
-    theirs += secondsOf([&] {
-      for (u32 i = 0; i < kCount; ++i) {
-        btVector3 from(rays[i].o.x, rays[i].o.y, rays[i].o.z), dir(rays[i].d.x, rays[i].d.y, rays[i].d.z);
-        btVector3 inv(dir.x() != 0 ? 1 / dir.x() : BT_LARGE_FLOAT, dir.y() != 0 ? 1 / dir.y() : BT_LARGE_FLOAT,
-                      dir.z() != 0 ? 1 / dir.z() : BT_LARGE_FLOAT);
-        unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
-        btVector3 bounds[2] = {btVector3(boxes[i].min.x, boxes[i].min.y, boxes[i].min.z),
-                               btVector3(boxes[i].max.x, boxes[i].max.y, boxes[i].max.z)};
-        btScalar t = 0;
-        benchmark::DoNotOptimize(btRayAabb2(from, inv, sign, bounds, t, 0, 100));
-      }
-    });
-    queries += kCount;
-  }
-  reportRatio(state, queries, ours, theirs);
+struct BenchRays {
+  std::vector<ZeRay> rays;
+  std::vector<ZeAABB> boxes;
+};
+
+const BenchRays& benchRays() {
+  static const BenchRays set = [] {
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<f32> c(-4, 4), h(0.2f, 2.0f);
+    const u32 kCount = 1u << 16;
+    BenchRays r;
+    r.rays.resize(kCount);
+    r.boxes.resize(kCount);
+    for (u32 i = 0; i < kCount; ++i) {
+      ZeVector3 o{c(rng), c(rng), c(rng)};
+      r.rays[i] = ZeRay(o, ZeGeomMath::normalizeOrKeep(ZeVector3(c(rng), c(rng), c(rng)) - o));
+      ZeVector3 centre{c(rng) * 0.5f, c(rng) * 0.5f, c(rng) * 0.5f}, half{h(rng), h(rng), h(rng)};
+      r.boxes[i] = ZeAABB(centre - half, centre + half);
+    }
+    return r;
+  }();
+  return set;
 }
-BENCHMARK(BM_RayAABB)->Unit(benchmark::kMillisecond);
+
+// Ray against box: ours from the ray record, Bullet's slab test with the
+// inverse direction and signs it needs computed per ray, as a caller would.
+void BM_RayAABB_Ours(benchmark::State& state) {
+  const BenchRays& r = benchRays();
+  GeomAllocationCount count;
+  for (auto _ : state) {
+    count.begin();
+    for (size_t i = 0; i < r.rays.size(); ++i) {
+      f32 t = 0;
+      benchmark::DoNotOptimize(ZeGeom::intersectRayAABB(r.rays[i], r.boxes[i], &t, nullptr, nullptr));
+      benchmark::DoNotOptimize(t);
+    }
+    count.end();
+  }
+  state.SetItemsProcessed(s64(state.iterations() * r.rays.size()));
+  count.report(state, state.iterations() * r.rays.size());
+}
+BENCHMARK(BM_RayAABB_Ours);
+void BM_RayAABB_Bullet(benchmark::State& state) {
+  const BenchRays& r = benchRays();
+  for (auto _ : state) {
+    for (size_t i = 0; i < r.rays.size(); ++i) {
+      const ZeRay& ray = r.rays[i];
+      const ZeAABB& box = r.boxes[i];
+      btVector3 from(ray.o.x, ray.o.y, ray.o.z), dir(ray.d.x, ray.d.y, ray.d.z);
+      btVector3 inv(dir.x() != 0 ? 1 / dir.x() : BT_LARGE_FLOAT, dir.y() != 0 ? 1 / dir.y() : BT_LARGE_FLOAT,
+                    dir.z() != 0 ? 1 / dir.z() : BT_LARGE_FLOAT);
+      unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
+      btVector3 bounds[2] = {btVector3(box.min.x, box.min.y, box.min.z),
+                             btVector3(box.max.x, box.max.y, box.max.z)};
+      btScalar t = 0;
+      benchmark::DoNotOptimize(btRayAabb2(from, inv, sign, bounds, t, 0, 100));
+      benchmark::DoNotOptimize(t);
+    }
+  }
+  state.SetItemsProcessed(s64(state.iterations() * r.rays.size()));
+}
+BENCHMARK(BM_RayAABB_Bullet);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  ZeAllocator::setSlot(ZeAllocator::kSlotGlobal, &sGeomBenchGlobalHeap);
+  benchmark::Initialize(&argc, argv);
+  const int result = runBenchmarksWithRatios({
+      {"BM_GjkTestIntersection_Ours", "BM_GjkTestIntersection_Bullet"},
+      {"BM_GjkContactSeparated_Ours", "BM_GjkContactSeparated_Bullet"},
+      {"BM_EpaPenetration_Ours", "BM_EpaPenetration_Bullet"},
+      {"BM_RayAABB_Ours", "BM_RayAABB_Bullet"},
+  });
+  ZeAllocator::setSlot(ZeAllocator::kSlotGlobal, nullptr);
+  return result;
+}

@@ -10,7 +10,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
-
 #include <memory>
 #include <random>
 #include <vector>
@@ -89,7 +88,8 @@ OraclePair makeOracleShape(std::mt19937& rng, int kind, const ZeVector3& at) {
       p.place.setBasis(rot);
       b->mOBB.h = h;
       // Row-vector convention: row i is the box's axis i in the world (column i of Bullet's basis).
-      for (int i = 0; i < 3; ++i) ZeGeomMath::setRow(b->mOBB.m, i, {f32(rot[0][i]), f32(rot[1][i]), f32(rot[2][i])}, 0);
+      for (int i = 0; i < 3; ++i)
+        ZeGeomMath::setRow(b->mOBB.m, i, {f32(rot[0][i]), f32(rot[1][i]), f32(rot[2][i])}, 0);
       ZeGeomMath::setRow(b->mOBB.m, 3, at, 1);
       auto box = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
       p.theirs = std::move(box);
@@ -302,6 +302,62 @@ TEST(ZeCollisionEpa, ArenaAndHorizonStackNeverOverrun) {
   ZeCollisionGjk::computeContact(&c, &gjk, &hull, &s);
   EXPECT_TRUE(std::isfinite(c.distance));
   EXPECT_LT(c.distance, 0.0f);
+}
+
+// Counts what the Global heap hands out while it stands in the Global slot.
+class CountingGlobalHeap final : public ZeAllocator {
+public:
+  CountingGlobalHeap() : mpPrevious(ZeAllocator::getSlot(kSlotGlobal)) { setSlot(kSlotGlobal, this); }
+  ~CountingGlobalHeap() override { setSlot(kSlotGlobal, mpPrevious); }
+  void* alloc(u32 size, u32 alignment) override {
+    ++mAllocs;
+    return mpPrevious->alloc(size, alignment);
+  }
+  void free(void* p) override {
+    ++mFrees;
+    mpPrevious->free(p);
+  }
+  u32 getSize(void* p) override { return mpPrevious->getSize(p); }
+  ZeAllocator* mpPrevious;
+  u32 mAllocs = 0, mFrees = 0;
+};
+
+TEST(ZeCollisionEpa, EachSolverTakesAndReleasesOneBlockFromTheThreadsCache) {
+  ZeGeomSphere a = makeGjkSphere({0, 0, 0}, 1), b = makeGjkSphere({0.5f, 0, 0}, 1);
+  ZeGeomMinkowskiDiff m;
+  m.setConvexA(ZeMatrix(), &a);
+  m.setConvexB(ZeMatrix(), &b);
+  ZeGjkSimplex two;
+  two.addPoint({-1, 0, 0}, {}, {});
+  two.addPoint({1, 0, 0}, {}, {});
+  CountingGlobalHeap heap;
+  ZeCollisionGjk gjk;
+  ZeContact c;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ZeCollisionGjk::computeContact(&c, &gjk, &a, &b));
+    EXPECT_LT(c.distance, 0.0f);
+  }
+  EXPECT_EQ(heap.mAllocs, 0u);
+  {
+    // Two solvers alive on one thread: the second takes its block from the Global heap.
+    ZeCollisionEpa first, second;
+    EXPECT_TRUE(first.init(&m, &two));
+    EXPECT_TRUE(second.init(&m, &two));
+    EXPECT_EQ(heap.mAllocs, 1u);
+    EXPECT_EQ(first.mFaces.getCount(), 8u);
+    EXPECT_EQ(second.mFaces.getCount(), 8u);
+    // Initialising again keeps one block each.
+    EXPECT_TRUE(first.init(&m, &two));
+    EXPECT_TRUE(second.init(&m, &two));
+    EXPECT_EQ(heap.mAllocs, 2u);
+    EXPECT_EQ(heap.mFrees, 1u);
+  }
+  EXPECT_EQ(heap.mFrees, 2u);
+  // Both released: the cached block serves the next solver again.
+  ZeCollisionEpa third;
+  EXPECT_TRUE(third.init(&m, &two));
+  EXPECT_EQ(heap.mAllocs, 2u);
+  EXPECT_EQ(ZeCollisionEpa::getBlockSource(), ZeAllocator::getSlot(ZeAllocator::kSlotGlobal));
 }
 
 TEST(ZeGeomDispatch, TablesRouteKindsAndRefuseTheRest) {
