@@ -20,6 +20,7 @@ constexpr f32 kEpaTurn = 0.2617994f;  // pi/12: half of the 30-degree turn of th
 // still takes and releases its block, without a trip to the general heap.
 class EpaBlockPool final : public ZeAllocator {
 public:
+  EpaBlockPool() : ZeAllocator("EpaBlock", 0) {}
   ~EpaBlockPool() override {
     if (mpBlock) ZeAllocator::getDefault()->free(mpBlock);
   }

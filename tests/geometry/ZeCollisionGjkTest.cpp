@@ -307,7 +307,7 @@ TEST(ZeCollisionEpa, ArenaAndHorizonStackNeverOverrun) {
 // Counts what the Global heap hands out while it stands in the Global slot.
 class CountingGlobalHeap final : public ZeAllocator {
 public:
-  CountingGlobalHeap() : mpPrevious(ZeAllocator::getSlot(kSlotGlobal)) { setSlot(kSlotGlobal, this); }
+  CountingGlobalHeap() : ZeAllocator("CountingGlobal", 0), mpPrevious(ZeAllocator::getSlot(kSlotGlobal)) { setSlot(kSlotGlobal, this); }
   ~CountingGlobalHeap() override { setSlot(kSlotGlobal, mpPrevious); }
   void* alloc(u32 size, u32 alignment) override {
     ++mAllocs;
