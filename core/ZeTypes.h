@@ -1,16 +1,16 @@
-// Fixed-width names used throughout the engine.
+// Fixed-width names used throughout the engine: the OS layer's types, named
+// at global scope.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "platform/os/OsTypes.h"
 
-using u8 = std::uint8_t;
-using u16 = std::uint16_t;
-using u32 = std::uint32_t;
-using u64 = std::uint64_t;
-using s8 = std::int8_t;
-using s16 = std::int16_t;
-using s32 = std::int32_t;
-using s64 = std::int64_t;
-using f32 = float;
-using f64 = double;
+using os::u8;
+using os::u16;
+using os::u32;
+using os::u64;
+using os::s8;
+using os::s16;
+using os::s32;
+using os::s64;
+using os::f32;
+using os::f64;
