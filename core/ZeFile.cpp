@@ -115,6 +115,26 @@ u32 ZeFile::readSectors(u8* dst, u32 sector, u32 count, bool wait) {
   return mRequest.result < 0 ? ~0u : u32(mRequest.result);
 }
 
+// The bytes of a read of `n` that the file holds from the position on; a
+// position past the end (a seek from the start is not clamped) reads nothing.
+u32 ZeFile::clampToEnd(u32 n) const {
+  if (mPosition >= mSize) return 0;
+  return n > mSize - mPosition ? mSize - mPosition : n;
+}
+
+// Copies the wanted part of the sector the position lies inside, when the
+// position is not at a sector start; `done` gets the bytes copied (n when the
+// whole read lies in that sector). False when the sector could not be read.
+bool ZeFile::readHeadSector(u8* dst, u32 n, u32* done) {
+  *done = 0;
+  u32 head = mPosition % kSectorSize;
+  if (head == 0) return true;
+  if (!readSectorToBuffer(mPosition - head)) return false;
+  *done = head + n <= kSectorSize ? n : kSectorSize - head;
+  std::memcpy(dst, mpSectorBuffer + head, *done);
+  return true;
+}
+
 void ZeFile::waitAsync() {
   if (!(mMode & kModeAsyncBit) || !mbReadPending) return;
   os::AsyncRead request;
@@ -132,25 +152,17 @@ u32 ZeFile::read(void* buffer, u32 n) {
     return got < 0 ? 0 : u32(got);
   }
   waitAsync();
-  // A position past the end (a seek from the start is not clamped) reads nothing.
-  if (mPosition >= mSize) return 0;
-  if (n > mSize - mPosition) n = mSize - mPosition;
+  n = clampToEnd(n);
   if (n == 0) return 0;
 
   u8* dst = static_cast<u8*>(buffer);
-  u32 end = mPosition + n;
-  u32 head = mPosition % kSectorSize;
-  u32 done = 0;
-  if (head != 0) {
-    if (!readSectorToBuffer(mPosition - head)) return 0;
-    if (head + n <= kSectorSize) {
-      std::memcpy(dst, mpSectorBuffer + head, n);
-      mPosition += n;
-      return n;
-    }
-    done = kSectorSize - head;
-    std::memcpy(dst, mpSectorBuffer + head, done);
+  u32 done;
+  if (!readHeadSector(dst, n, &done)) return 0;
+  if (done == n) {
+    mPosition += n;
+    return n;
   }
+  u32 end = mPosition + n;
   u32 firstWhole = mPosition + done;
   u32 lastWhole = end - end % kSectorSize;
   if (lastWhole > firstWhole) {
@@ -176,24 +188,17 @@ u32 ZeFile::readAsync(void* buffer, u32 n) {
   if (mHandle < 0) return 0;
   if (!(mMode & kModeAsyncBit)) return read(buffer, n);
   waitAsync();
-  if (mPosition >= mSize) return 0;
-  if (n > mSize - mPosition) n = mSize - mPosition;
+  n = clampToEnd(n);
   if (n == 0) return 0;
 
   u8* dst = static_cast<u8*>(buffer);
-  u32 end = mPosition + n;
-  u32 head = mPosition % kSectorSize;
-  u32 done = 0;
-  if (head != 0) {
-    if (!readSectorToBuffer(mPosition - head)) return 0;
-    if (head + n <= kSectorSize) {
-      std::memcpy(dst, mpSectorBuffer + head, n);
-      mPosition += n;
-      return n;
-    }
-    done = kSectorSize - head;
-    std::memcpy(dst, mpSectorBuffer + head, done);
+  u32 done;
+  if (!readHeadSector(dst, n, &done)) return 0;
+  if (done == n) {
+    mPosition += n;
+    return n;
   }
+  u32 end = mPosition + n;
   u32 firstWhole = mPosition + done;
   u32 lastWhole = end - end % kSectorSize;
   if (end % kSectorSize != 0) {

@@ -58,6 +58,8 @@ public:
 private:
   u32 readSectors(u8* dst, u32 sector, u32 count, bool wait);
   bool readSectorToBuffer(u32 offset);
+  u32 clampToEnd(u32 n) const;
+  bool readHeadSector(u8* dst, u32 n, u32* done);
   void resetState();
 
   int mHandle = -1;
