@@ -58,36 +58,19 @@ u8 ZeStreamReader::readU8() {
   return mpBuffer[mIndex++];
 }
 
-u16 ZeStreamReader::readU16() {
-  u16 v;
-  take(&v, 2);
+// One value of the type's width, through `take`.
+template <class T>
+T ZeStreamReader::takeValue() {
+  T v;
+  take(&v, sizeof v);
   return v;
 }
 
-u32 ZeStreamReader::readU32() {
-  u32 v;
-  take(&v, 4);
-  return v;
-}
-
-u64 ZeStreamReader::readU64() {
-  u64 v;
-  take(&v, 8);
-  return v;
-}
-
-f32 ZeStreamReader::readF32() {
-  f32 v;
-  take(&v, 4);
-  return v;
-}
-
-f64 ZeStreamReader::readF64() {
-  f64 v;
-  take(&v, 8);
-  return v;
-}
-
+u16 ZeStreamReader::readU16() { return takeValue<u16>(); }
+u32 ZeStreamReader::readU32() { return takeValue<u32>(); }
+u64 ZeStreamReader::readU64() { return takeValue<u64>(); }
+f32 ZeStreamReader::readF32() { return takeValue<f32>(); }
+f64 ZeStreamReader::readF64() { return takeValue<f64>(); }
 void ZeStreamReader::readFloat3(f32* out) { take(out, 12); }
 void ZeStreamReader::readFloat4(f32* out) { take(out, 16); }
 

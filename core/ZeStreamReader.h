@@ -42,6 +42,8 @@ public:
 
 private:
   void take(void* out, u32 width);
+  template <class T>
+  T takeValue();
 
   ZeStream* mpStream;
   u8* mpBuffer = nullptr;
