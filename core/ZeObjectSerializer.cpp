@@ -48,24 +48,6 @@ void serializerDiagnostic(const char* format, ...) {
   va_end(args);
 }
 
-bool serializerHasEncoding(u16 type) {
-  switch (type) {
-    case ZeProperty::kUndefined:
-    case ZeProperty::kEvent:
-    case ZeProperty::kGroup:
-    case ZeProperty::kPageBegin:
-    case ZeProperty::kPageEnd:
-    case ZeProperty::kEvent32:
-    case ZeProperty::kArray:
-    case ZeProperty::kGroupEnd:
-    case ZeProperty::kCString:
-    case ZeProperty::kFloat3x3:
-    case ZeProperty::kFloat4x3:
-    case ZeProperty::kFloat4x4: return false;
-    default: return type <= ZeProperty::kCustomLast;
-  }
-}
-
 bool serializerIsText(u16 type) { return type == ZeProperty::kString; }
 bool serializerIsReference(u16 type) { return type == ZeProperty::kProperty || type == ZeProperty::kPropertyList; }
 bool serializerIsObject(u16 type) { return type == ZeProperty::kClass || type == ZeProperty::kClassRef; }
@@ -112,6 +94,24 @@ bool ZeObjectSerializer::isCreatable(const ZeDTI* dti) {
   if (!dti || dti->isAbstract()) return false;
   const ZeDTI* system = ZeDTI::findByName(kSerializerSystemClass, &ZeDTI::root());
   return !(system && dti->isKindOf(system));
+}
+
+bool ZeObjectSerializer::hasEncoding(u16 type) {
+  switch (type) {
+    case ZeProperty::kUndefined:
+    case ZeProperty::kEvent:
+    case ZeProperty::kGroup:
+    case ZeProperty::kPageBegin:
+    case ZeProperty::kPageEnd:
+    case ZeProperty::kEvent32:
+    case ZeProperty::kArray:
+    case ZeProperty::kGroupEnd:
+    case ZeProperty::kCString:
+    case ZeProperty::kFloat3x3:
+    case ZeProperty::kFloat4x3:
+    case ZeProperty::kFloat4x4: return false;
+    default: return type <= ZeProperty::kCustomLast;
+  }
 }
 
 u32 ZeObjectSerializer::documentValueSize(u16 type) {
@@ -279,7 +279,7 @@ bool ZeObjectSerializer::writeObject(ZeStreamWriter& writer, ZeObject* object, b
   object->registerProperties(&list);
   for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
     if ((p->mAttribute & ZeProperty::kAttrNotStored) || !isSelected(p->mAttribute, kind)) continue;
-    if (!serializerHasEncoding(p->mType)) {
+    if (!hasEncoding(p->mType)) {
       // No encoding: stored as an empty array so that readers stay in step.
       writer.writeU32(0);
       continue;
@@ -605,7 +605,7 @@ void ZeObjectSerializer::readOneValue(ZeStreamReader& reader, u32 entryIndex, u3
     return;
   }
   alignas(16) u8 value[ZeProperty::kValueBufferSize] = {};
-  if (d.size == 0 || d.size > sizeof value || d.size != p.valueSize() || !serializerHasEncoding(d.type)) {
+  if (d.size == 0 || d.size > sizeof value || d.size != p.valueSize() || !hasEncoding(d.type)) {
     reader.skip(d.size);
     return;
   }

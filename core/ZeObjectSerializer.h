@@ -66,6 +66,9 @@ private:
   void endTables();
   s32 findObjectIndex(const ZeObject* object) const;
   s32 addObject(ZeObject* object);
+  // False for the types that neither form stores: markers, events, the array
+  // type, C strings, the 3x3, 4x3 and 4x4 float matrices and unknown codes.
+  static bool hasEncoding(u16 type);
 
   // Binary writing.
   bool collectClasses(ZeObject* object, u32 kind, const ZeDTI* asClass, u32 depth);

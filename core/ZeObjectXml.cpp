@@ -101,24 +101,6 @@ const char* xmlLayoutName(const char* names, u32 i, char* out) {
   return out;
 }
 
-bool xmlHasEncoding(u16 type) {
-  switch (type) {
-    case ZeProperty::kUndefined:
-    case ZeProperty::kEvent:
-    case ZeProperty::kGroup:
-    case ZeProperty::kPageBegin:
-    case ZeProperty::kPageEnd:
-    case ZeProperty::kEvent32:
-    case ZeProperty::kArray:
-    case ZeProperty::kGroupEnd:
-    case ZeProperty::kCString:
-    case ZeProperty::kFloat3x3:
-    case ZeProperty::kFloat4x3:
-    case ZeProperty::kFloat4x4: return false;
-    default: return type <= ZeProperty::kCustomLast;
-  }
-}
-
 const char* xmlTypeName(u16 type) {
   if (ZeProperty::isCustomType(type)) return kXmlCustom;
   const char* name = ZeProperty::typeName(type);
@@ -185,7 +167,7 @@ void ZeObjectSerializer::writeXmlObject(ZeXmlWriter& writer, ZeObject* object, b
   object->registerProperties(&list);
   for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
     if ((p->mAttribute & ZeProperty::kAttrNotStored) || !isSelected(p->mAttribute, kind)) continue;
-    if (!xmlHasEncoding(p->mType)) continue;
+    if (!hasEncoding(p->mType)) continue;
     const bool array = p->isArray();
     const u32 count = array ? p->getCount() : 1;
     if (array) {
