@@ -67,6 +67,7 @@ private:
     return false;
   }
   void reportStartTag();
+  void closeStartTag();
   bool appendCharacterReference(u8 c);
   void reportText();
   bool flushLongText();
@@ -140,6 +141,13 @@ void XmlScanner::reportStartTag() {
   for (u32 i = 0; i < mAttributeCount; ++i)
     attributes[i] = {mpToken + mAttributeName[i], mpToken + mAttributeValue[i]};
   mpHandler->startElement(mpToken, attributes, mAttributeCount);
+}
+
+// A ">" ends the start tag: report it and collect the element's text.
+void XmlScanner::closeStartTag() {
+  reportStartTag();
+  mLength = 0;
+  mState = XmlState::kText;
 }
 
 void XmlScanner::reportText() {
@@ -220,9 +228,7 @@ bool XmlScanner::feed(const u8* data, u32 size) {
           if (c == '/') {
             mState = XmlState::kSlash;
           } else if (c == '>') {
-            reportStartTag();
-            mLength = 0;
-            mState = XmlState::kText;
+            closeStartTag();
           } else {
             mState = XmlState::kAttributes;
           }
@@ -234,9 +240,7 @@ bool XmlScanner::feed(const u8* data, u32 size) {
         if (c == '/') {
           mState = XmlState::kSlash;
         } else if (c == '>') {
-          reportStartTag();
-          mLength = 0;
-          mState = XmlState::kText;
+          closeStartTag();
         } else if (!xmlIsSpace(c)) {
           if (mAttributeCount >= ZeXmlTokenizer::kMaxAttributes) return fail(ZeXmlTokenizer::kTooManyAttributes);
           mPendingName = mLength;
@@ -278,9 +282,7 @@ bool XmlScanner::feed(const u8* data, u32 size) {
         if (c == '/') {
           mState = XmlState::kSlash;
         } else if (c == '>') {
-          reportStartTag();
-          mLength = 0;
-          mState = XmlState::kText;
+          closeStartTag();
         } else if (xmlIsSpace(c)) {
           mState = XmlState::kAttributes;
         } else if (!append(char(c))) {
