@@ -40,6 +40,14 @@ public:
     void* mpField = nullptr;       // bool, f32 or s32 by the item's kind
     void (*mpSetInt)(void* owner, s32 value) = nullptr;
   };
+  // The usual binding: the key and a field of its owner, without a setter.
+  static Binding bindField(void* owner, const char* key, void* field) {
+    Binding b;
+    b.mpName = key;
+    b.mpOwner = owner;
+    b.mpField = field;
+    return b;
+  }
   using AllowedMaskFunc = u32 (*)(void* owner);
   using PermissionFunc = bool (*)(void* owner);
 

@@ -41,10 +41,7 @@ sMain::sMain() {
   mpClock = nullptr;
   mpJobArea = new JobEntry[kJobAreaWords / 2];
   if (sApp* app = sApp::get()) {
-    sApp::Binding binding;
-    binding.mpName = kJobThreadKey;
-    binding.mpOwner = this;
-    binding.mpField = &mJobThreadNum;
+    sApp::Binding binding = sApp::bindField(this, kJobThreadKey, &mJobThreadNum);
     binding.mpSetInt = [](void* owner, s32 value) { static_cast<sMain*>(owner)->setJobThreadNum(u32(value < 0 ? 0 : value)); };
     app->addRangeItem(binding, sApp::kGroupCpu, sApp::kItemInt, 1.0f, f32(mCPULogicalProcessorNum));
   }

@@ -13,13 +13,9 @@ constexpr sApp::Choice kEffectVolumeChoices[] = {{"LOW", 0}, {"MEDIUM", 1}, {"HI
 
 sEffect::sEffect() {
   spInstance = this;
-  if (sApp* app = sApp::get()) {
-    sApp::Binding b;
-    b.mpName = "EffectVolume";
-    b.mpOwner = this;
-    b.mpField = &mEffectVolume;
-    app->addChoiceItem(b, sApp::kGroupGraphics, kEffectVolumeChoices);
-  }
+  if (sApp* app = sApp::get())
+    app->addChoiceItem(sApp::bindField(this, "EffectVolume", &mEffectVolume), sApp::kGroupGraphics,
+                       kEffectVolumeChoices);
 }
 
 sEffect::~sEffect() {

@@ -68,11 +68,8 @@ sPad::sPad() {
   for (u32 i = 0; i < kControlNum; ++i) {
     mMap[i] = kPadControls[i].mDefault;
     if (!app) continue;
-    sApp::Binding b;
-    b.mpName = kPadControls[i].mpKey;
-    b.mpOwner = this;
-    b.mpField = &mMap[i];
-    app->addChoiceItem(b, sApp::kGroupJoypad, kPadInputChoices);
+    app->addChoiceItem(sApp::bindField(this, kPadControls[i].mpKey, &mMap[i]), sApp::kGroupJoypad,
+                       kPadInputChoices);
   }
 }
 
@@ -83,13 +80,9 @@ sPad::~sPad() {
 sMouse::sMouse() {
   spInstance = this;
   sApp::setInputHook(&sInputHookInstance);
-  if (sApp* app = sApp::get()) {
-    sApp::Binding b;
-    b.mpName = "MouseBaseSpeed";
-    b.mpOwner = this;
-    b.mpField = &mBaseSpeed;
-    app->addRangeItem(b, sApp::kGroupGame, sApp::kItemFloat, kMouseSpeedMin, kMouseSpeedMax);
-  }
+  if (sApp* app = sApp::get())
+    app->addRangeItem(sApp::bindField(this, "MouseBaseSpeed", &mBaseSpeed), sApp::kGroupGame,
+                      sApp::kItemFloat, kMouseSpeedMin, kMouseSpeedMax);
 }
 
 sMouse::~sMouse() {

@@ -117,13 +117,7 @@ void sRender::registerItems() {
   }
   mRefreshChoices.push_back({nullptr, 0});
 
-  auto bind = [this](const char* key, void* field) {
-    sApp::Binding b;
-    b.mpName = key;
-    b.mpOwner = this;
-    b.mpField = field;
-    return b;
-  };
+  auto bind = [this](const char* key, void* field) { return sApp::bindField(this, key, field); };
   auto fullScreenAllowed = [](void* owner) { return static_cast<sRender*>(owner)->mbFullScreenEnable; };
   app->addItem(bind("RenderingThread", &mbRenderingThread), sApp::kGroupCpu, sApp::kItemSwitch);
   app->addItem(bind("SLI", &mbSLI), sApp::kGroupGraphics, sApp::kItemSwitch);

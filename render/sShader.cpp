@@ -19,14 +19,6 @@ constexpr sApp::Choice kShaderDetailChoices[] = {{"LOW", 2}, {"MEDIUM", 1}, {"HI
 constexpr sApp::Choice kShaderLevel3Choices[] = {{"LOW", 0}, {"MEDIUM", 1}, {"HIGH", 2}, {nullptr, 0}};
 constexpr sApp::Choice kShaderLevel2Choices[] = {{"LOW", 0}, {"HIGH", 1}, {nullptr, 0}};
 
-sApp::Binding shaderBind(void* owner, const char* key, void* field) {
-  sApp::Binding b;
-  b.mpName = key;
-  b.mpOwner = owner;
-  b.mpField = field;
-  return b;
-}
-
 }  // namespace
 
 sShader::sShader() {
@@ -35,15 +27,15 @@ sShader::sShader() {
   sApp* app = sApp::get();
   if (!app) return;
   const u16 g = sApp::kGroupGraphics;
-  app->addChoiceItem(shaderBind(this, "TextureFilter", &mTextureFilter), g, kShaderFilterChoices);
-  app->addChoiceItem(shaderBind(this, "TextureDetail", &mTextureDetail), g, kShaderDetailChoices);
-  app->addItem(shaderBind(this, "MotionBlur", &mbMotionBlur), g, sApp::kItemSwitch);
-  app->addItem(shaderBind(this, "NormalMapping", &mbNormalMapping), g, sApp::kItemSwitch);
-  app->addItem(shaderBind(this, "NormalUpdate", &mbNormalUpdate), g, sApp::kItemSwitch);
-  app->addItem(shaderBind(this, "Specular", &mbSpecular), g, sApp::kItemSwitch);
-  app->addChoiceItem(shaderBind(this, "Lighting", &mLighting), g, kShaderLevel3Choices);
-  app->addChoiceItem(shaderBind(this, "FilterQuality", &mFilterQuality), g, kShaderLevel2Choices);
-  app->addChoiceItem(shaderBind(this, "WaterQuality", &mWaterQuality), g, kShaderLevel2Choices);
+  app->addChoiceItem(sApp::bindField(this, "TextureFilter", &mTextureFilter), g, kShaderFilterChoices);
+  app->addChoiceItem(sApp::bindField(this, "TextureDetail", &mTextureDetail), g, kShaderDetailChoices);
+  app->addItem(sApp::bindField(this, "MotionBlur", &mbMotionBlur), g, sApp::kItemSwitch);
+  app->addItem(sApp::bindField(this, "NormalMapping", &mbNormalMapping), g, sApp::kItemSwitch);
+  app->addItem(sApp::bindField(this, "NormalUpdate", &mbNormalUpdate), g, sApp::kItemSwitch);
+  app->addItem(sApp::bindField(this, "Specular", &mbSpecular), g, sApp::kItemSwitch);
+  app->addChoiceItem(sApp::bindField(this, "Lighting", &mLighting), g, kShaderLevel3Choices);
+  app->addChoiceItem(sApp::bindField(this, "FilterQuality", &mFilterQuality), g, kShaderLevel2Choices);
+  app->addChoiceItem(sApp::bindField(this, "WaterQuality", &mWaterQuality), g, kShaderLevel2Choices);
 }
 
 sShader::~sShader() {
@@ -53,7 +45,8 @@ sShader::~sShader() {
 sPrim::sPrim() {
   spInstance = this;
   if (sApp* app = sApp::get())
-    app->addChoiceItem(shaderBind(this, "EffectQuality", &mEffectQuality), sApp::kGroupGraphics, kShaderLevel2Choices);
+    app->addChoiceItem(sApp::bindField(this, "EffectQuality", &mEffectQuality), sApp::kGroupGraphics,
+                       kShaderLevel2Choices);
 }
 
 sPrim::~sPrim() {

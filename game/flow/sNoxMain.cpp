@@ -19,14 +19,6 @@ constexpr sApp::Choice kNoxLevel2Choices[] = {{"LOW", 0}, {"HIGH", 1}, {nullptr,
 constexpr sApp::Choice kNoxFrameRateChoices[] = {{"30", 0}, {"60", 1}, {"VARIABLE", 2}, {nullptr, 0}};
 constexpr f32 kNoxBaseRate = 30.0f;
 constexpr f32 kNoxCaps[] = {30.0f, 60.0f, 120.0f};
-
-sApp::Binding noxBind(void* owner, const char* key, void* field) {
-  sApp::Binding b;
-  b.mpName = key;
-  b.mpOwner = owner;
-  b.mpField = field;
-  return b;
-}
 }  // namespace
 
 sNoxMain::sNoxMain() {
@@ -53,11 +45,11 @@ sNoxMain::sNoxMain() {
   setFrameRate(mFrameRate);
   if (sApp* app = sApp::get()) {
     const u16 g = sApp::kGroupGraphics;
-    app->addChoiceItem(noxBind(this, "ShadowQuality", &mShadowQuality), g, kNoxLevel3Choices);
-    app->addChoiceItem(noxBind(this, "LOD", &mLOD), g, kNoxLevel3Choices);
-    app->addChoiceItem(noxBind(this, "Joint", &mJoint), g, kNoxLevel2Choices);
-    app->addChoiceItem(noxBind(this, "Adhesion", &mAdhesion), g, kNoxLevel2Choices);
-    sApp::Binding frameRate = noxBind(this, "FrameRate", &mFrameRate);
+    app->addChoiceItem(sApp::bindField(this, "ShadowQuality", &mShadowQuality), g, kNoxLevel3Choices);
+    app->addChoiceItem(sApp::bindField(this, "LOD", &mLOD), g, kNoxLevel3Choices);
+    app->addChoiceItem(sApp::bindField(this, "Joint", &mJoint), g, kNoxLevel2Choices);
+    app->addChoiceItem(sApp::bindField(this, "Adhesion", &mAdhesion), g, kNoxLevel2Choices);
+    sApp::Binding frameRate = sApp::bindField(this, "FrameRate", &mFrameRate);
     frameRate.mpSetInt = [](void* owner, s32 value) { static_cast<sNoxMain*>(owner)->setFrameRate(value); };
     app->addChoiceItem(frameRate, sApp::kGroupDisplay, kNoxFrameRateChoices);
   }

@@ -220,13 +220,7 @@ struct ItemOwner {
 };
 constexpr sApp::Choice kTestFilterChoices[] = {
     {"TRILINEAR", 1}, {"ANISOTROPIC4X", 2}, {"ANISOTROPIC8X", 3}, {"ANISOTROPIC16X", 4}, {nullptr, 0}};
-sApp::Binding testBind(ItemOwner* o, const char* key, void* field) {
-  sApp::Binding b;
-  b.mpName = key;
-  b.mpOwner = o;
-  b.mpField = field;
-  return b;
-}
+sApp::Binding testBind(ItemOwner* o, const char* key, void* field) { return sApp::bindField(o, key, field); }
 }  // namespace
 
 TEST_F(AppFixture, ItemTextsFollowTheirKinds) {
