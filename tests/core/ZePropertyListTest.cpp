@@ -9,36 +9,9 @@
 
 #include "core/ZeError.h"
 #include "core/ZePropertyList.h"
+#include "tests/core/DiagnosticsCapture.h"
 
 namespace {
-
-// Collects what is written to the message sink's error output while it lives.
-class plDiagnostics {
-public:
-  plDiagnostics() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    mpSavedOutput = sink.mOutput[ZeMessageSink::kOutputError];
-    mpSavedUser = sink.mpUser[ZeMessageSink::kOutputError];
-    sink.mOutput[ZeMessageSink::kOutputError] = &collect;
-    sink.mpUser[ZeMessageSink::kOutputError] = &mText;
-  }
-  ~plDiagnostics() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    sink.mOutput[ZeMessageSink::kOutputError] = mpSavedOutput;
-    sink.mpUser[ZeMessageSink::kOutputError] = mpSavedUser;
-  }
-  std::string take() {
-    std::string text;
-    text.swap(mText);
-    return text;
-  }
-
-private:
-  static void collect(const char* text, void* user) { static_cast<std::string*>(user)->append(text); }
-  ZeMessageSink::Output mpSavedOutput;
-  void* mpSavedUser;
-  std::string mText;
-};
 
 class plBase : public ZeObject {
 public:
@@ -141,7 +114,7 @@ TEST(ZePropertyPool, RecordBeyondThePoolIsRefused) {
   EXPECT_EQ(ZePropertyList::getPoolInUse(), ZePropertyList::kPoolSize);
 
   ZePropertyList other;
-  plDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   EXPECT_EQ(other.add(description), nullptr);
   const std::string errors = diagnostics.take();
   EXPECT_NE(errors.find("overflow"), std::string::npos);

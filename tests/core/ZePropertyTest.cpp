@@ -9,36 +9,9 @@
 #include "core/ZeError.h"
 #include "core/ZePropertyList.h"
 #include "core/ZeVector.h"
+#include "tests/core/DiagnosticsCapture.h"
 
 namespace {
-
-// Collects what is written to the message sink's error output while it lives.
-class propDiagnostics {
-public:
-  propDiagnostics() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    mpSavedOutput = sink.mOutput[ZeMessageSink::kOutputError];
-    mpSavedUser = sink.mpUser[ZeMessageSink::kOutputError];
-    sink.mOutput[ZeMessageSink::kOutputError] = &collect;
-    sink.mpUser[ZeMessageSink::kOutputError] = &mText;
-  }
-  ~propDiagnostics() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    sink.mOutput[ZeMessageSink::kOutputError] = mpSavedOutput;
-    sink.mpUser[ZeMessageSink::kOutputError] = mpSavedUser;
-  }
-  std::string take() {
-    std::string text;
-    text.swap(mText);
-    return text;
-  }
-
-private:
-  static void collect(const char* text, void* user) { static_cast<std::string*>(user)->append(text); }
-  ZeMessageSink::Output mpSavedOutput;
-  void* mpSavedUser;
-  std::string mText;
-};
 
 class propTarget : public ZeObject {
   ZE_DTI_DECLARE(propTarget)
@@ -151,7 +124,7 @@ TEST(ZePropertyMember, ArrayElementsAndIndexChecks) {
   EXPECT_TRUE(slots->setU16(99));
   EXPECT_EQ(h.mSlots[3], 99);
 
-  propDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   slots->mIndex = 6;
   EXPECT_EQ(slots->getU16(), 0);
   EXPECT_FALSE(slots->setU16(1));
@@ -177,7 +150,7 @@ TEST(ZePropertyMember, ArrayElementsAndIndexChecks) {
 TEST(ZePropertyMember, RegistrationRefusesMembersOfTheWrongWidth) {
   propHolder h;
   ZePropertyList list;
-  propDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   EXPECT_EQ(list.addMember(&h, "mNarrow", ZeProperty::kClassRef, &h.mNarrow), nullptr);
   EXPECT_EQ(list.addMember(&h, "mNarrow", ZeProperty::kU16, &h.mNarrow), nullptr);
   EXPECT_NE(diagnostics.take().find("mNarrow"), std::string::npos);
@@ -398,7 +371,7 @@ TEST(ZePropertyMember, TextsShareBodies) {
   EXPECT_TRUE(texts->setString(value));
   EXPECT_STREQ(h.mTexts[1].getText(), "door");
   texts->mIndex = 2;
-  propDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   EXPECT_FALSE(texts->setString(value));
   EXPECT_STREQ(texts->getString(), "");
 
@@ -422,7 +395,7 @@ TEST(ZePropertyMember, ObjectsArePointerWideAndOfTheRightClass) {
   EXPECT_TRUE(typed->setObject(&target));
   EXPECT_EQ(h.mpTarget, &target);
   EXPECT_EQ(typed->getObject(), &target);
-  propDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   EXPECT_FALSE(typed->setObject(&other));
   EXPECT_NE(diagnostics.take().find("wrong class"), std::string::npos);
   EXPECT_EQ(h.mpTarget, &target);
@@ -451,7 +424,7 @@ TEST(ZePropertyMember, EmbeddedObjectArraysStepByInstanceSize) {
   EXPECT_EQ(array->getObject(), &owner.mParts[2]);
   array->mIndex = 3;
   EXPECT_EQ(array->getObject(), nullptr);
-  propDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   EXPECT_FALSE(single->setObject(&owner.mParts[1]));  // an embedded object cannot be replaced
   diagnostics.take();
 }
@@ -500,7 +473,7 @@ TEST(ZePropertyAccessor, IndexedValuesAndCounts) {
   EXPECT_EQ(h.mWeights[2], 9.0f);
   EXPECT_TRUE(weights->setCount(1));
   EXPECT_EQ(h.mWeightNum, 1u);
-  propDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   EXPECT_FALSE(weights->setF32(1.0f));  // index 2 is no longer below the count
   EXPECT_EQ(weights->getF32(), 0.0f);
   diagnostics.take();
@@ -519,7 +492,7 @@ TEST(ZePropertyAccessor, ObjectsAndTexts) {
   EXPECT_TRUE(parts->setObject(&target));
   EXPECT_EQ(h.mParts[1], &target);
   EXPECT_EQ(parts->getObject(), &target);
-  propDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   EXPECT_FALSE(parts->setObject(&other));  // the setter's class is checked
   parts->mIndex = 2;
   EXPECT_FALSE(parts->setObject(&target));
@@ -688,7 +661,7 @@ TEST(ZePropertyArray, StoredThroughItsProperties) {
   EXPECT_EQ(array.mpArray[3], fresh);
   EXPECT_EQ(elements->getObject(), fresh);
   elements->mIndex = 4;
-  propDiagnostics diagnostics;
+  DiagnosticsCapture diagnostics;
   EXPECT_FALSE(elements->setObject(fresh));
   diagnostics.take();
   EXPECT_EQ(elements->getObject(), nullptr);
