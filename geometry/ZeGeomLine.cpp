@@ -42,13 +42,7 @@ bool contactLinePlane(const ZeRay& line, const ZePlane& plane, f32* param, ZeCon
     result = false;
   }
   if (param) *param = l;
-  if (rec) {
-    rec->point = point;
-    rec->normal = plane.n;
-    rec->distance = distance;
-    rec->time = l;
-    rec->hit = 0;
-  }
+  if (rec) rec->store(point, plane.n, distance, l, 0);
   return result;
 }
 

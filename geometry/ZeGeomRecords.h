@@ -29,6 +29,14 @@ struct alignas(16) ZeContact {
 
   // Stores the point and the direction divided by its length as the normal.
   void set(const ZeVector3& p, const ZeVector3& direction);
+  // Stores every field at once.
+  void store(const ZeVector3& p, const ZeVector3& n, f32 dist, f32 t, u8 h) {
+    point = p;
+    normal = n;
+    distance = dist;
+    time = t;
+    hit = h;
+  }
 };
 
 struct alignas(16) ZeSegment {

@@ -173,13 +173,7 @@ bool contactSegmentPlane(const ZeSegment& segment, const ZePlane& plane, f32* ti
     }
   }
   if (time) *time = t;
-  if (rec) {
-    rec->point = point;
-    rec->normal = plane.n;
-    rec->distance = distance;
-    rec->time = t;
-    rec->hit = 0;
-  }
+  if (rec) rec->store(point, plane.n, distance, t, 0);
   return result;
 }
 

@@ -99,20 +99,8 @@ bool contactTriangleSphere(const ZeTriangle& tri, const ZeSphere& sphere, ZeCont
   ZeVector3 c{sphere.c.x, sphere.c.y, sphere.c.z};
   contactTrianglePoint(tri, c, &t);
   f32 sep = t.distance - sphere.radius();
-  if (triRec) {
-    triRec->point = t.point;
-    triRec->normal = t.normal;
-    triRec->distance = sep;
-    triRec->time = t.time;
-    triRec->hit = t.hit;
-  }
-  if (sphereRec) {
-    sphereRec->point = c - t.normal * sphere.radius();
-    sphereRec->normal = -t.normal;
-    sphereRec->distance = sep;
-    sphereRec->time = 0;
-    sphereRec->hit = 0;
-  }
+  if (triRec) triRec->store(t.point, t.normal, sep, t.time, t.hit);
+  if (sphereRec) sphereRec->store(c - t.normal * sphere.radius(), -t.normal, sep, 0, 0);
   return sep < kTouch;
 }
 
@@ -124,20 +112,11 @@ bool contactTriangleCapsule(const ZeTriangle& tri, const ZeCapsule& capsule, ZeC
   f32 s = 0;
   contactTriangleSegment(tri, ZeSegment(capsule.p0, capsule.p1), &t, &s);
   f32 sep = t.distance - capsule.r;
-  if (triRec) {
-    triRec->point = t.point;
-    triRec->normal = t.normal;
-    triRec->distance = sep;
-    triRec->time = t.time;
-    triRec->hit = t.hit;
-  }
-  if (capsuleRec) {
-    capsuleRec->point = capsule.p0 + ZeGeomMath::normalizeOrKeep(capsule.p1 - capsule.p0) * s - t.normal * capsule.r;
-    capsuleRec->normal = -t.normal;
-    capsuleRec->distance = sep;
-    capsuleRec->time = 0;
-    capsuleRec->hit = 0;
-  }
+  if (triRec) triRec->store(t.point, t.normal, sep, t.time, t.hit);
+  if (capsuleRec)
+    capsuleRec->store(
+        capsule.p0 + ZeGeomMath::normalizeOrKeep(capsule.p1 - capsule.p0) * s - t.normal * capsule.r,
+        -t.normal, sep, 0, 0);
   return sep < kTouch;
 }
 
