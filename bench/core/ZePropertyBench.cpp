@@ -3,46 +3,20 @@
 // replaced to count heap allocations, which the pool must not make.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/ZePropertyList.h"
 #include "core/ZeVector.h"
 
 namespace {
-std::atomic<u64> sBenchHeapAllocations{0};
 u64 sBenchBuildAllocations;  // heap allocations seen inside the timed build loops
 u64 sBenchBuildRuns;
-
-void* benchAllocate(size_t size, size_t alignment) {
-  sBenchHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = alignment > alignof(std::max_align_t)
-                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                : std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(size_t size) { return benchAllocate(size, 0); }
-void* operator new[](size_t size) { return benchAllocate(size, 0); }
-void* operator new(size_t size, std::align_val_t a) { return benchAllocate(size, size_t(a)); }
-void* operator new[](size_t size, std::align_val_t a) { return benchAllocate(size, size_t(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-
-namespace {
 
 // A class with the mix of members, accessors and markers that engine classes register.
 class benchDoor : public ZeObject {
@@ -93,13 +67,13 @@ void BM_PropertyListBuildDestroy40(benchmark::State& state) {
     door.registerProperties(&check);
     if (check.count() != kBenchRecords) state.SkipWithError("the class does not register 40 records");
   }
-  const u64 before = sBenchHeapAllocations.load();
+  const u64 before = benchHeapAllocations();
   for (auto _ : state) {
     ZePropertyList list;
     door.registerProperties(&list);
     benchmark::DoNotOptimize(list.findByName("mWeight"));
   }
-  const u64 allocations = sBenchHeapAllocations.load() - before;
+  const u64 allocations = benchHeapAllocations() - before;
   state.counters["heap_allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * kBenchRecords);
   sBenchBuildAllocations += allocations;
@@ -131,7 +105,7 @@ BENCHMARK(BM_PropertyListAdd40);
 // The same records, each from glibc malloc (through new) and chained the same way.
 void BM_MallocRecords40(benchmark::State& state) {
   const std::vector<ZeProperty> descriptions = benchDescriptions();
-  const u64 before = sBenchHeapAllocations.load();
+  const u64 before = benchHeapAllocations();
   for (auto _ : state) {
     ZeProperty* newest = nullptr;
     for (const ZeProperty& d : descriptions) {
@@ -146,7 +120,7 @@ void BM_MallocRecords40(benchmark::State& state) {
       newest = older;
     }
   }
-  const u64 allocations = sBenchHeapAllocations.load() - before;
+  const u64 allocations = benchHeapAllocations() - before;
   state.counters["heap_allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * kBenchRecords);
 }

@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/ZeAllocator.h"
 #include "geometry/ZeCollisionGjk.h"
@@ -32,32 +33,6 @@
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomSphere.h"
-
-namespace {
-std::atomic<u64> sGeomBenchHeapAllocations{0};
-
-void* geomBenchAllocate(size_t size, size_t alignment) {
-  sGeomBenchHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = alignment > alignof(std::max_align_t)
-                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                : std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(size_t size) { return geomBenchAllocate(size, 0); }
-void* operator new[](size_t size) { return geomBenchAllocate(size, 0); }
-void* operator new(size_t size, std::align_val_t a) { return geomBenchAllocate(size, size_t(a)); }
-void* operator new[](size_t size, std::align_val_t a) { return geomBenchAllocate(size, size_t(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -80,11 +55,11 @@ GeomBenchGlobalHeap sGeomBenchGlobalHeap;
 class GeomAllocationCount {
 public:
   void begin() {
-    mHeapStart = sGeomBenchHeapAllocations.load(std::memory_order_relaxed);
+    mHeapStart = benchHeapAllocations();
     mGlobalStart = sGeomBenchGlobalHeap.mAllocs.load(std::memory_order_relaxed);
   }
   void end() {
-    mHeap += sGeomBenchHeapAllocations.load(std::memory_order_relaxed) - mHeapStart;
+    mHeap += benchHeapAllocations() - mHeapStart;
     mGlobal += sGeomBenchGlobalHeap.mAllocs.load(std::memory_order_relaxed) - mGlobalStart;
   }
   void report(benchmark::State& state, u64 queries) const {
