@@ -82,8 +82,10 @@ void BM_ArchiveLoad(benchmark::State& state) {
   manager.setRootDirectory(tree.root.string().c_str());
   for (auto _ : state) {
     cResource* archive = manager.getResource(&rArchive::DTI, "big", sResource::kQueue);
-    // Polled as the game's loading screen would, leaving the cores to the loader.
-    while (manager.isLoading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Polled as the game's loading screen would (there once a frame; here every
+    // millisecond, which bounds the error to 1 ms a load), leaving the cores to
+    // the loader and its workers.
+    while (manager.isLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!archive->isReady()) state.SkipWithError("archive did not load");
     archive->release();
   }
