@@ -58,6 +58,7 @@ sResource::DecompressStream::DecompressStream(sResource* manager, Job* job)
 void sResource::DecompressStream::nextChunk() {
   sResource& m = *mpManager;
   u32 start, length, ringOffset;
+  bool earliest;
   {
     os::ScopedLock guard(m.mRingLock);
     mpJob->mConsumed += mChunkLength;
@@ -66,8 +67,12 @@ void sResource::DecompressStream::nextChunk() {
     length = left < kSliceSize ? left : kSliceSize;
     ringOffset = start % m.mRingSize;
     if (length > m.mRingSize - ringOffset) length = m.mRingSize - ringOffset;
+    earliest = u32(mpJob - m.mpJobs) <= m.mFinishedRun;
   }
-  m.noteProgress();  // the consumed count moved: the reader may read further
+  // The reader's room follows the earliest unfinished entry only, so only its
+  // consumption wakes the reader; any worker about to wait for data wakes it
+  // too, so that no consumption the reader has not seen is left behind.
+  if (earliest || start + length > m.mReadPosition.load(std::memory_order_acquire)) m.noteProgress();
   if (length) {
     // The reader feeds the ring until every handed-out job is finished, and the
     // entry's data lies inside the file, so this wait always ends. Inflating

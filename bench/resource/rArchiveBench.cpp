@@ -38,7 +38,8 @@ constexpr u32 kBenchEntries = 256;
 constexpr u32 kBenchEntrySize = 256 * 1024;  // 64 MB in all
 constexpr u32 kBenchSmallFiles = 1000;
 
-// Data that deflates about 3:1, like typical model and texture data.
+// Data that deflates about 1.5:1 (175 KB an entry), a hard case for the ring:
+// about five entries fit in its reading room.
 std::vector<u8> benchEntryData(u32 index) {
   std::vector<u8> out(kBenchEntrySize);
   u32 x = index * 2654435761u + 12345;
