@@ -28,6 +28,7 @@ namespace {
 // Counts the work allocator's allocations.
 class CountingAllocator final : public ZeAllocator {
 public:
+  CountingAllocator() : ZeAllocator("BenchCounting", 0) {}
   void* alloc(u32 size, u32 alignment) override {
     ++mCount;
     return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
