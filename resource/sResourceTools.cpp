@@ -136,7 +136,8 @@ void sResource::saveRemoteInfo() {
   if (!file.open(path, ZeFile::kModeWrite)) return;
   ZeFileStream stream(&file);
   ZeObjectSerializer serializer;
-  const bool ok = serializer.saveXml(&stream, kRemoteInfoRootName, &mRemoteInfo, ZeObjectSerializer::kKindScene);
+  const bool ok =
+      serializer.saveXml(&stream, kRemoteInfoRootName, &mRemoteInfo, ZeObjectSerializer::kKindScene);
   file.close();
   char native[os::kMaxPath];
   if (!ok && os::toNativePath(path, native)) std::remove(native);  // no half-written document stays

@@ -7,7 +7,6 @@
 
 #include "core/ZeMemoryStream.h"
 #include "core/ZeObjectSerializer.h"
-
 #include "resource/sResource.h"
 #include "tests/resource/TestResources.h"
 #include "tools/arcwrite/ArcWriter.h"
