@@ -18,6 +18,7 @@
 #include "geometry/ZeGeomSphere.h"
 #include "geometry/ZeGeomTriangle.h"
 #include "geometry/collision/sCollisionCollider.h"
+#include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionSbc.h"
 
 ZE_DTI_DEFINE(sCollision, cSystem, 0, 0)
@@ -207,4 +208,16 @@ ZeGeometry* sCollision::getScratch(u32 type, u32 depth, u32 slot) const {
     case ZeGeometry::kKindTriangle: return &mpScratchTriangle[i];
     default: return nullptr;
   }
+}
+
+// ---- triangles of hit records ----
+
+void sCollision::getTriangleLocal(const HitRecord& hit, ZeTriangle& out) const {
+  const u16* v = hit.mpTriangle->mVertex;
+  out.set(hit.mpVertices[v[0]], hit.mpVertices[v[1]], hit.mpVertices[v[2]]);
+}
+
+void sCollision::getTriangleWorld(const HitRecord& hit, ZeTriangle& out) const {
+  getTriangleLocal(hit, out);
+  out.set(hit.mEnd.transformPoint(out.p0), hit.mEnd.transformPoint(out.p1), hit.mEnd.transformPoint(out.p2));
 }

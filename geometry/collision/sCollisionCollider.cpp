@@ -3,6 +3,8 @@
 #include "geometry/collision/sCollisionCollider.h"
 
 #include "core/sMain.h"
+#include "geometry/collision/sCollisionQuery.h"
+#include "geometry/collision/sCollisionQueryShapes.h"
 
 ZE_DTI_DEFINE(sCollision::Collider, ZeObject, 0, 0)
 
@@ -143,4 +145,22 @@ void sCollision::Collider::step() {
 
   for (NodeList* list : lists)
     if (list) list->endFrame(mContactEnd);
+}
+
+u32 sCollision::Collider::queryDynamic(QueryCallbacks* callbacks) {
+  NodeList* list = getList(kQueryList);
+  if (!list) return 0;
+  // A tree that never received a node since its last release holds none.
+  if (list->mTree && getTree().getInsertCount() == 0) return 0;
+  ScrColInfoBasic* info = callbacks->mpInfo;
+  const ZeDTI* kind = info ? info->getDTI() : nullptr;
+  if (kind == &ScrColInfoCastConvex::DTI || kind == &ScrColInfoAdjustPosition::DTI) {
+    auto* cast = static_cast<ScrColInfoCastConvex*>(info);
+    // A cast that starts in contact with the stage does not look at nodes.
+    if (cast->mNearestDist < FLT_MAX && cast->mTouched) return 0;
+    if (!list->queryNodes(callbacks)) return 0;
+    cast->mContact.normal = sCollisionShapes::mapDir(cast->mContact.normal, cast->mHit.mEnd);
+    return kSurfaceNode;
+  }
+  return list->queryNodes(callbacks) ? kSurfaceNode : 0;
 }

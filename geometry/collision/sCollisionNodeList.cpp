@@ -7,6 +7,7 @@
 
 #include "core/ZeAllocator.h"
 #include "core/sMain.h"
+#include "geometry/collision/sCollisionQuery.h"
 
 ZE_DTI_DEFINE(sCollision::NodeList, ZeObject, 0, 0)
 
@@ -44,6 +45,17 @@ void nodeListFree(sCollision::NodeList::PerThread<T>& array) {
 bool nodeListBoxesOverlap(const sCollision::Node* a, const sCollision::Node* b) {
   return !(a->mMin.x > b->mMax.x || b->mMin.x > a->mMax.x || a->mMin.y > b->mMax.y || b->mMin.y > a->mMax.y ||
            a->mMin.z > b->mMax.z || b->mMin.z > a->mMax.z);
+}
+
+// A candidate of a stage query: the query's node callback decides.
+u8 nodeListOffer(sCollision::QueryCallbacks* callbacks, sCollision::Node* node) {
+  if (!callbacks->mpUser || !callbacks->nodeCallback) return 0;
+  callbacks->mpUser->mCurrentNode[sCollision::getJobSlot()] = node;
+  return callbacks->callNode(node);
+}
+
+u32 nodeListQueryVisit(void* user, ZeObject* item, void*) {
+  return nodeListOffer(static_cast<sCollision::QueryCallbacks*>(user), static_cast<sCollision::Node*>(item));
 }
 
 u32 nodeListTreeVisit(void* user, ZeObject* item, void* argument) {
@@ -308,4 +320,32 @@ void sCollision::NodeList::testRequests(bool onJobs) {
 void sCollision::NodeList::endFrame(bool onJobs) {
   countTotals();
   runCut(mTotalRequestNum, &endItem, onJobs);
+}
+
+// ---- stage queries ----
+
+sCollision::Node* sCollision::NodeList::queryNodes(QueryCallbacks* callbacks) {
+  ScrColInfoBasic* info = callbacks->mpInfo;
+  if (mTree && mpTree) {
+    // The tree path offers every node its cells reach, whatever the flags say.
+    if (!info || !info->mpShape) return nullptr;
+    ZeAABB box;
+    info->mpShape->getSweptAABB(info->mStart, info->mMove, box);
+    cColTree::Visitor visitor;
+    visitor.mpUser = callbacks;
+    visitor.mCallback = &nodeListQueryVisit;
+    return mpTree->query(box, &visitor, nullptr) ? static_cast<Node*>(visitor.mpLastHit) : nullptr;
+  }
+  const QueryInfo* query = callbacks->mpQueryInfo ? callbacks->mpQueryInfo : (info ? info->mpQueryInfo : nullptr);
+  const u32 select = (query ? query->mTraverseFlags : QueryInfo::kTraverseAll) &
+                     (QueryInfo::kTraverseMovingFree | QueryInfo::kTraverseStatic);
+  Node* last = nullptr;
+  for (u32 t = 0; t < kThreadNum; ++t)
+    for (u32 i = 0; i < mNodes[t].mCount; ++i) {
+      Node* node = mNodes[t].mpData[i];
+      if (select == QueryInfo::kTraverseMovingFree && node->mMatReset) continue;
+      if (select == QueryInfo::kTraverseStatic && !node->mMatReset) continue;
+      if (nodeListOffer(callbacks, node)) last = node;
+    }
+  return last;
 }
