@@ -2,6 +2,7 @@
 // sweep-and-prune build, contact passes, the query list's tree, end pass.
 #include "geometry/collision/sCollisionCollider.h"
 
+#include "core/ZePropertyList.h"
 #include "core/sMain.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionQueryShapes.h"
@@ -12,7 +13,30 @@ sCollision::Collider::Collider() { init(); }
 
 sCollision::Collider::~Collider() = default;  // the array deletes its lists
 
-void sCollision::Collider::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sCollision::Collider::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "MultiThread Status", 6);
+  list->addMember(this, "BuildAABB", ZeProperty::kBool, &mBuildAABB);
+  list->addMember(this, "CorrectSAP", ZeProperty::kBool, &mCorrectSAP);
+  list->addMember(this, "Contact", ZeProperty::kBool, &mContact);
+  list->addMember(this, "Contact SCR", ZeProperty::kBool, &mContactSCR);
+  list->addMember(this, "Contact End", ZeProperty::kBool, &mContactEnd);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kGroup, "NodeList", 6);
+  list->addMember(this, "mNodeList", ZeProperty::kClass, &mNodeList, 4);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kPageBegin, "Tree Setting", 2);
+  list->addAccessor<&Collider::getTreeMode, &Collider::setTreeMode>(this, "Tree Mode", ZeProperty::kU32,
+                                                                    ZeProperty::kAttrAccessor);
+  list->addAccessor<&Collider::getTreeLevel, &Collider::setTreeLevel>(this, "Tree Level", ZeProperty::kU32,
+                                                                      ZeProperty::kAttrAccessor);
+  list->addAccessor<&Collider::getTreeMemory>(this, "Tree Memory", ZeProperty::kU32, ZeProperty::kAttrAccessor);
+  list->addMarker(this, ZeProperty::kGroup, "Default AABB Setting", 2);
+  list->addMember(this, "mFlgTreeAABBSet", ZeProperty::kBool, &mFlgTreeAABBSet);
+  list->addMember(this, "mTreeAABB", ZeProperty::kAabb, &mTreeAABB);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kPageEnd, "", 2);
+}
 
 void sCollision::Collider::init() {
   mBuildAABB = mCorrectSAP = mContact = mContactSCR = mContactEnd = 0;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 #include "core/sMain.h"
 #include "geometry/collision/sCollisionQuery.h"
 
@@ -85,7 +86,16 @@ void sCollision::NodeList::operator delete(void* p) noexcept {
   if (p) nodeListHeap()->free(p);
 }
 
-void sCollision::NodeList::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sCollision::NodeList::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mDisp", ZeProperty::kBool, &mDisp);
+  list->addMember(this, "mTotalNodeNum", ZeProperty::kU32, &mTotalNodeNum);
+  list->addMember(this, "mTotalRequestNum", ZeProperty::kU32, &mTotalRequestNum);
+  list->addAccessor<&NodeList::isSweepAndPrune, &NodeList::setSweepAndPrune>(this, "SAP", ZeProperty::kBool,
+                                                                             ZeProperty::kAttrAccessor);
+  list->addAccessor<&NodeList::isTree, &NodeList::setTree>(this, "Tree", ZeProperty::kBool, ZeProperty::kAttrAccessor);
+  list->addMember(this, "mDispColTreeLV", ZeProperty::kS32, &mDispColTreeLV);
+}
 
 void sCollision::NodeList::setSweepAndPrune(bool on) {
   mSAP = on;
