@@ -2,6 +2,7 @@
 #include "core/ZeMath.h"
 
 #include <cmath>
+#include <cstring>
 
 f32 ZeMath::sinTable[ZeMath::kSinTableSize];
 
@@ -47,4 +48,9 @@ ZeVector4 ZeMath::hslToRgb(f32 hue, f32 lightness, f32 saturation, f32 alpha) {
   if (saturation == 0.0f) return {lightness, lightness, lightness, alpha};
   return {zeHueRamp(m1, m2, zeWrapHue(hue + 2.0f)), zeHueRamp(m1, m2, hue),
           zeHueRamp(m1, m2, zeWrapHue(hue - 2.0f)), alpha};
+}
+
+bool ZeMath::differsFromDefaultBlock(const f32 block[16]) {
+  static constexpr f32 kDefaultBlock[16] = {0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+  return std::memcmp(block, kDefaultBlock, sizeof(kDefaultBlock)) != 0;
 }

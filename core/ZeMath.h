@@ -33,6 +33,14 @@ struct ZeMath {
 
   static f32 clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+  // True when a block of 16 floats differs, byte for byte, from the default block
+  // (0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1) that screen filters start from.
+  static bool differsFromDefaultBlock(const f32 block[16]);
+
+  // base + n mod (range + 1); a range of 0 gives the base. Effect lists keep
+  // such (base, range) pairs of u16.
+  static u32 rangedValue(u16 base, u16 range, u32 n) { return u32(base) + n % (u32(range) + 1); }
+
   // Hue in [0, 6); gives (red, green, blue, alpha).
   static ZeVector4 hslToRgb(f32 hue, f32 lightness, f32 saturation, f32 alpha);
 };

@@ -10,6 +10,8 @@
 #include "core/ZeError.h"
 #include "core/ZeFile.h"
 #include "core/ZeFileStream.h"
+#include "core/sApp.h"
+#include "core/sAppHooks.h"
 #include "platform/os/CpuInfo.h"
 #include "platform/os/File.h"
 #include "resource/cResource.h"
@@ -27,6 +29,16 @@ constexpr const char* kNativeFolderName = "nativePC";
 constexpr const char* kFailedOpenText = "Failed open file. \"%s\" %d\n";
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The shell's view of the manager: Alt+Enter changes nothing while resources load.
+class sResourceShellHook final : public sAppResourceHook {
+public:
+  bool isLoading() override {
+    sResource* manager = sResource::get();
+    return manager && manager->isLoading();
+  }
+};
+sResourceShellHook sResourceHookInstance;
 
 // The root without trailing separators, so "%s\%s" never doubles one.
 void trimSeparators(char* text) {
@@ -59,9 +71,12 @@ sResource::sResource(u32 ringSize, u32 workerCount) {
   registerResourcePropertyType();
   buildTypeTable();
   startThreads();
+  sApp::setResourceHook(&sResourceHookInstance);
 }
 
 sResource::~sResource() {
+  // Gone before the threads stop: a manager that is shutting down is missing to the shell.
+  if (spInstance == this) sApp::setResourceHook(nullptr);
   stopThreads();
   ZeAllocator::getSlot(ZeAllocator::kSlotSystem)->free(mpRing);
   delete[] mpJobs;

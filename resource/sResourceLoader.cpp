@@ -41,6 +41,10 @@ ZE_DTI_DEFINE_NOINSTANCE(sResource::DecompressStream, ZeStream, 0, 0)
 namespace {
 
 constexpr u32 kLoaderProcessor = 3;
+// The inflater takes the ring in slices of at most this size, so that the
+// consumed count of the earliest entry, and with it the reader's room in the
+// ring, moves on while that entry is still being inflated.
+constexpr u32 kSliceSize = 0x8000;
 constexpr u32 kJobFinished = 1;
 constexpr const char* kInflateFailedText = "inflate: %s : %d\n";
 
@@ -54,20 +58,30 @@ sResource::DecompressStream::DecompressStream(sResource* manager, Job* job)
 void sResource::DecompressStream::nextChunk() {
   sResource& m = *mpManager;
   u32 start, length, ringOffset;
+  bool earliest;
   {
     os::ScopedLock guard(m.mRingLock);
     mpJob->mConsumed += mChunkLength;
     start = mpJob->mOffset + mpJob->mConsumed;
     const u32 left = mpJob->mCompressedSize - mpJob->mConsumed;
-    length = left < kChunkSize ? left : kChunkSize;
+    length = left < kSliceSize ? left : kSliceSize;
     ringOffset = start % m.mRingSize;
     if (length > m.mRingSize - ringOffset) length = m.mRingSize - ringOffset;
+    earliest = u32(mpJob - m.mpJobs) <= m.mFinishedRun;
+  }
+  // The reader's room follows the earliest unfinished entry only, so only its
+  // consumption wakes the reader; any worker about to wait for data wakes it
+  // too, so that no consumption the reader has not seen is left behind.
+  if (earliest || start + length > m.mReadPosition.load(std::memory_order_acquire)) m.noteProgress();
+  if (length) {
+    // The reader feeds the ring until every handed-out job is finished, and the
+    // entry's data lies inside the file, so this wait always ends. Inflating
+    // starts on whatever part of the slice has arrived.
+    m.waitForData(u64(start) + 1);
+    const u32 arrived = m.mReadPosition.load(std::memory_order_acquire) - start;
+    if (length > arrived) length = arrived;
   }
   mChunkLength = length;
-  m.noteProgress();  // the consumed count moved: the reader may read further
-  // The reader feeds the ring until every handed-out job is finished, and the
-  // entry's data lies inside the file, so this wait always ends.
-  m.waitForData(u64(start) + length);
   mZ.next_in = m.mpRing + ringOffset;
   mZ.avail_in = length;
 }

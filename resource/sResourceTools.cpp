@@ -9,6 +9,7 @@
 #include "core/ZeDTI.h"
 #include "core/ZeFile.h"
 #include "core/ZeFileStream.h"
+#include "core/ZeObjectSerializer.h"
 #include "platform/os/File.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
@@ -19,6 +20,8 @@ constexpr const char* kArchiveListType = "arc.xml";
 constexpr u32 kBuildFoldersPerLevel = 512;
 constexpr u32 kBuildArchivesPerLevel = 1024;
 constexpr const char* kConvertFolders[] = {"nativePS3", "nativeXenon"};
+constexpr const char* kRemoteInfoFile = "%s\\remote.xml";
+constexpr const char* kRemoteInfoRootName = "RemoteInfo";
 
 bool equalsNoCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b) {
@@ -125,6 +128,17 @@ void sResource::convertOne(ZeDTI* dti, const char* path, const char* target, con
   releaseResource(resource);
 }
 
-// Waits for the XML form of the object serializer, which writes mRemoteInfo
-// to "%s\remote.xml" of the root under the root name "RemoteInfo".
-void sResource::saveRemoteInfo() {}
+void sResource::saveRemoteInfo() {
+  char path[kFilePathMax];
+  const int length = std::snprintf(path, sizeof path, kRemoteInfoFile, getRootDirectory());
+  if (length < 0 || u32(length) >= sizeof path) return;  // a cut path would name another file
+  ZeFile file;
+  if (!file.open(path, ZeFile::kModeWrite)) return;
+  ZeFileStream stream(&file);
+  ZeObjectSerializer serializer;
+  const bool ok =
+      serializer.saveXml(&stream, kRemoteInfoRootName, &mRemoteInfo, ZeObjectSerializer::kKindScene);
+  file.close();
+  char native[os::kMaxPath];
+  if (!ok && os::toNativePath(path, native)) std::remove(native);  // no half-written document stays
+}

@@ -5,7 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=$(nproc)
+# -O1 with line tables: sanitizer reports keep their stack traces, and the
+# build takes less than half the time of -O2 -g.
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
       -DGW_TESTS=ON -DGW_SANITIZE=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 cd "$root/build/test"

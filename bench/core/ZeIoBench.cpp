@@ -28,7 +28,7 @@ namespace {
 // Counts the work allocator's allocations.
 class CountingAllocator final : public ZeAllocator {
 public:
-  CountingAllocator() : ZeAllocator("IoBenchWork", 0) {}
+  CountingAllocator() : ZeAllocator("BenchCounting", 0) {}
   void* alloc(u32 size, u32 alignment) override {
     ++mCount;
     return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);

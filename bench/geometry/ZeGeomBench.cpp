@@ -39,7 +39,7 @@ namespace {
 // Counts the blocks handed out through the Global slot (the engine's heap).
 class GeomBenchGlobalHeap final : public ZeAllocator {
 public:
-  GeomBenchGlobalHeap() : ZeAllocator("GeomBenchGlobal", 0) {}
+  GeomBenchGlobalHeap() : ZeAllocator("BenchGlobal", 0) {}
   void* alloc(u32 size, u32 alignment) override {
     mAllocs.fetch_add(1, std::memory_order_relaxed);
     return ZeAllocator::getDefault()->alloc(size, alignment);

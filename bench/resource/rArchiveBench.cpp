@@ -38,7 +38,8 @@ constexpr u32 kBenchEntries = 256;
 constexpr u32 kBenchEntrySize = 256 * 1024;  // 64 MB in all
 constexpr u32 kBenchSmallFiles = 1000;
 
-// Data that deflates about 3:1, like typical model and texture data.
+// Data that deflates about 1.5:1 (175 KB an entry), a hard case for the ring:
+// about five entries fit in its reading room.
 std::vector<u8> benchEntryData(u32 index) {
   std::vector<u8> out(kBenchEntrySize);
   u32 x = index * 2654435761u + 12345;
@@ -82,8 +83,10 @@ void BM_ArchiveLoad(benchmark::State& state) {
   manager.setRootDirectory(tree.root.string().c_str());
   for (auto _ : state) {
     cResource* archive = manager.getResource(&rArchive::DTI, "big", sResource::kQueue);
-    // Polled as the game's loading screen would, leaving the cores to the loader.
-    while (manager.isLoading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Polled as the game's loading screen would (there once a frame; here every
+    // millisecond, which bounds the error to 1 ms a load), leaving the cores to
+    // the loader and its workers.
+    while (manager.isLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!archive->isReady()) state.SkipWithError("archive did not load");
     archive->release();
   }

@@ -9,6 +9,7 @@
 
 #include "core/ZeAllocator.h"
 #include "core/ZeError.h"
+#include "core/ZePropertyList.h"
 #include "core/sMain.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
@@ -18,6 +19,7 @@
 #include "geometry/ZeGeomSphere.h"
 #include "geometry/ZeGeomTriangle.h"
 #include "geometry/collision/sCollisionCollider.h"
+#include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionSbc.h"
 
 ZE_DTI_DEFINE(sCollision, cSystem, 0, 0)
@@ -65,7 +67,62 @@ sCollision::~sCollision() {
   mpSbcArray = nullptr;
 }
 
-void sCollision::registerProperties(ZePropertyList* list) { cSystem::registerProperties(list); }
+void sCollision::registerProperties(ZePropertyList* list) {
+  cSystem::registerProperties(list);
+  constexpr u16 kAcc = ZeProperty::kAttrAccessor;
+  list->addMarker(this, ZeProperty::kGroup, "Collision Version", 6);
+  list->addAccessor<&sCollision::getSystemVersion, &sCollision::ignoreVersion>(this, "System", ZeProperty::kU32, kAcc);
+  list->addAccessor<&sCollision::getResourceVersion, &sCollision::ignoreVersion>(this, "Resource", ZeProperty::kU32,
+                                                                                  kAcc);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kGroup, "For ZEF1.3 System", 6);
+  list->addMember(this, "mFlgCapsuleClosestXZMode", ZeProperty::kBool, &mFlgCapsuleClosestXZMode);
+  list->addMember(this, "mTypeCapsuleClosestXZMode", ZeProperty::kU32, &mTypeCapsuleClosestXZMode);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kGroup, "Static Collision Detector", 6);
+  list->addMember(this, "mDefaultType", ZeProperty::kU32, &mDefaultType);
+  list->addAccessor<&sCollision::getSlopeDegree, &sCollision::setSlopeDegree>(this, "mSlopeDegree", ZeProperty::kF32,
+                                                                              kAcc);
+  list->addAccessor<&sCollision::getWallDegree, &sCollision::setWallDegree>(this, "mWallDegree", ZeProperty::kF32,
+                                                                            kAcc);
+  list->addMember(this, "AdjPosEpsilon", ZeProperty::kF32, &mAdjPosEpsilon);
+  list->addMember(this, "mAdjPosMvSkipEpsilon", ZeProperty::kF32, &mAdjPosMvSkipEpsilon);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addAccessor<&sCollision::getSbcNum, &sCollision::setSbcNum>(this, "SbcNum", ZeProperty::kU32, 0x82);
+  list->addMarker(this, ZeProperty::kGroup, "SBC Info", 6);
+  list->addArrayAccessor<&sCollision::getSbc, &sCollision::setSbc, &sCollision::getSbcNum, &sCollision::setSbcNum>(
+      this, "mSbcList", ZeProperty::kClassRef, 0xa2);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addAccessor<&sCollision::getThresholdRayLength, &sCollision::setThresholdRayLength>(
+      this, "ThresholdRayLength", ZeProperty::kF32, kAcc);
+  list->addMember(this, "mTotalMovingScrNum", ZeProperty::kU32, &mTotalMovingScrNum);
+  list->addMarker(this, ZeProperty::kGroup, "adjPos Setting", 2);
+  list->addMember(this, "ThresholdLen", ZeProperty::kF32, &mThresholdLen);
+  list->addMember(this, "StopLenSq", ZeProperty::kF32, &mStopLenSq);
+  list->addMember(this, "Epsilon(LT)", ZeProperty::kF32, &mEpsilonLT);
+  list->addMember(this, "Epsilon(GE)", ZeProperty::kF32, &mEpsilonGE);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kPageBegin, "Sbc Detail Info", 2);
+  list->addMember(this, "mSbcArray", ZeProperty::kClass, mpSbcArray, 4);
+  list->addMarker(this, ZeProperty::kPageBegin, "SbcTree Setting", 2);
+  list->addMember(this, "mFlgEnableSbcTree", ZeProperty::kBool, &mFlgEnableSbcTree);
+  list->addAccessor<&sCollision::getSbcTreeMode, &sCollision::setSbcTreeMode>(this, "SbcTree Mode", ZeProperty::kU32,
+                                                                              kAcc);
+  list->addAccessor<&sCollision::getSbcTreeLevel, &sCollision::setSbcTreeLevel>(this, "SbcTree Level",
+                                                                                ZeProperty::kU32, kAcc);
+  list->addMarker(this, ZeProperty::kGroup, "Default AABB Setting", 2);
+  list->addMember(this, "SbcTree AABB Default", ZeProperty::kBool, &mSbcTreeAABBDefault);
+  list->addMember(this, "SbcTree AABB", ZeProperty::kAabb, &mSbcTreeAABB);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kPageEnd, "", 2);
+  list->addMarker(this, ZeProperty::kPageEnd, "", 2);
+  list->addMarker(this, ZeProperty::kPageBegin, "Collider Info", 2);
+  list->addMember(this, "mCollider", ZeProperty::kClass, mpCollider, 4);
+  list->addEvent<&sCollision::resetNodeSize>(this, "ResetNodeSize", 0xa);
+  list->addMarker(this, ZeProperty::kPageEnd, "", 2);
+}
+
+void sCollision::resetNodeSize() { mpCollider->reserve(0, 0, 0); }
 
 void sCollision::report(const char* format, ...) {
   char text[kCollisionReportSize];
@@ -91,7 +148,7 @@ u32 sCollision::getJobSlot() {
 
 void sCollision::cleanup() {
   clearEntries();
-  mpCollider->reserve(0, 0, 0);
+  resetNodeSize();
 }
 
 void sCollision::beginFrame() {
@@ -207,4 +264,16 @@ ZeGeometry* sCollision::getScratch(u32 type, u32 depth, u32 slot) const {
     case ZeGeometry::kKindTriangle: return &mpScratchTriangle[i];
     default: return nullptr;
   }
+}
+
+// ---- triangles of hit records ----
+
+void sCollision::getTriangleLocal(const HitRecord& hit, ZeTriangle& out) const {
+  const u16* v = hit.mpTriangle->mVertex;
+  out.set(hit.mpVertices[v[0]], hit.mpVertices[v[1]], hit.mpVertices[v[2]]);
+}
+
+void sCollision::getTriangleWorld(const HitRecord& hit, ZeTriangle& out) const {
+  getTriangleLocal(hit, out);
+  out.set(hit.mEnd.transformPoint(out.p0), hit.mEnd.transformPoint(out.p1), hit.mEnd.transformPoint(out.p2));
 }

@@ -159,6 +159,12 @@ public:
   void setSbcTreeMode(u32 mode);
   u32 getSbcTreeLevel() const;
   void setSbcTreeLevel(u32 level);
+  // Read-only figures of the property list: the system and collision mesh versions.
+  u32 getSystemVersion() const { return kSystemVersion; }
+  u32 getResourceVersion() const { return kResourceVersion; }
+  void ignoreVersion(u32) {}
+  // "ResetNodeSize": the zero-size reservation of cleanup, which changes nothing.
+  void resetNodeSize();
 
   // Bounds and surfaces.
   void getWorldBounds(ZeAABB& out) const;

@@ -2,7 +2,10 @@
 // sweep-and-prune build, contact passes, the query list's tree, end pass.
 #include "geometry/collision/sCollisionCollider.h"
 
+#include "core/ZePropertyList.h"
 #include "core/sMain.h"
+#include "geometry/collision/sCollisionQuery.h"
+#include "geometry/collision/sCollisionQueryShapes.h"
 
 ZE_DTI_DEFINE(sCollision::Collider, ZeObject, 0, 0)
 
@@ -10,7 +13,30 @@ sCollision::Collider::Collider() { init(); }
 
 sCollision::Collider::~Collider() = default;  // the array deletes its lists
 
-void sCollision::Collider::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sCollision::Collider::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "MultiThread Status", 6);
+  list->addMember(this, "BuildAABB", ZeProperty::kBool, &mBuildAABB);
+  list->addMember(this, "CorrectSAP", ZeProperty::kBool, &mCorrectSAP);
+  list->addMember(this, "Contact", ZeProperty::kBool, &mContact);
+  list->addMember(this, "Contact SCR", ZeProperty::kBool, &mContactSCR);
+  list->addMember(this, "Contact End", ZeProperty::kBool, &mContactEnd);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kGroup, "NodeList", 6);
+  list->addMember(this, "mNodeList", ZeProperty::kClass, &mNodeList, 4);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kPageBegin, "Tree Setting", 2);
+  list->addAccessor<&Collider::getTreeMode, &Collider::setTreeMode>(this, "Tree Mode", ZeProperty::kU32,
+                                                                    ZeProperty::kAttrAccessor);
+  list->addAccessor<&Collider::getTreeLevel, &Collider::setTreeLevel>(this, "Tree Level", ZeProperty::kU32,
+                                                                      ZeProperty::kAttrAccessor);
+  list->addAccessor<&Collider::getTreeMemory>(this, "Tree Memory", ZeProperty::kU32, ZeProperty::kAttrAccessor);
+  list->addMarker(this, ZeProperty::kGroup, "Default AABB Setting", 2);
+  list->addMember(this, "mFlgTreeAABBSet", ZeProperty::kBool, &mFlgTreeAABBSet);
+  list->addMember(this, "mTreeAABB", ZeProperty::kAabb, &mTreeAABB);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kPageEnd, "", 2);
+}
 
 void sCollision::Collider::init() {
   mBuildAABB = mCorrectSAP = mContact = mContactSCR = mContactEnd = 0;
@@ -143,4 +169,22 @@ void sCollision::Collider::step() {
 
   for (NodeList* list : lists)
     if (list) list->endFrame(mContactEnd);
+}
+
+u32 sCollision::Collider::queryDynamic(QueryCallbacks* callbacks) {
+  NodeList* list = getList(kQueryList);
+  if (!list) return 0;
+  // A tree that never received a node since its last release holds none.
+  if (list->mTree && getTree().getInsertCount() == 0) return 0;
+  ScrColInfoBasic* info = callbacks->mpInfo;
+  const ZeDTI* kind = info ? info->getDTI() : nullptr;
+  if (kind == &ScrColInfoCastConvex::DTI || kind == &ScrColInfoAdjustPosition::DTI) {
+    auto* cast = static_cast<ScrColInfoCastConvex*>(info);
+    // A cast that starts in contact with the stage does not look at nodes.
+    if (cast->mNearestDist < FLT_MAX && cast->mTouched) return 0;
+    if (!list->queryNodes(callbacks)) return 0;
+    cast->mContact.normal = sCollisionShapes::mapDir(cast->mContact.normal, cast->mHit.mEnd);
+    return kSurfaceNode;
+  }
+  return list->queryNodes(callbacks) ? kSurfaceNode : 0;
 }

@@ -34,6 +34,7 @@ public:
   void setTreeMode(u32 mode);
   void setTreeLevel(u32 level);
   void rebuildTree();
+  u32 getTreeMemory() const { return 0; }  // "Tree Memory" always reads 0
   u32 getContactPassBit() const { return mContactPassBit; }
 
   cNodeListArrayBP mNodeList;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
@@ -50,7 +51,12 @@ sCollision::Node::~Node() {
   if (mpSlots) nodeHeap()->free(mpSlots);
 }
 
-void sCollision::Node::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sCollision::Node::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addAccessor<&Node::getGroupNumber, &Node::setGroupNumber>(this, "mGroup", ZeProperty::kU32);
+  list->addMember(this, "mData", ZeProperty::kU32, &mData);
+  list->addMember(this, "mDataPtr", ZeProperty::kClassRef, &mpDataPtr);
+}
 
 bool sCollision::Node::setShape(ZeGeometry* shape, u32 n) {
   if (n > mShapeNum) {

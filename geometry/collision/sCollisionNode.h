@@ -44,6 +44,9 @@ public:
   ZeAABB getAABB() const { return ZeAABB(mMin, mMax); }
   // 64-bit group word: nodes start as their own group (their address).
   bool sameGroup(const Node* other) const { return mGroup == other->mGroup; }
+  // "mGroup" as the property list shows it: a 32-bit group number.
+  u32 getGroupNumber() const { return u32(mGroup); }
+  void setGroupNumber(u32 group) { mGroup = group; }
 
   ZeVector3 mMin{FLT_MAX, FLT_MAX, FLT_MAX};
   ZeVector3 mMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};

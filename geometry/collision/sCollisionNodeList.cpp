@@ -6,7 +6,9 @@
 #include <new>
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 #include "core/sMain.h"
+#include "geometry/collision/sCollisionQuery.h"
 
 ZE_DTI_DEFINE(sCollision::NodeList, ZeObject, 0, 0)
 
@@ -46,6 +48,17 @@ bool nodeListBoxesOverlap(const sCollision::Node* a, const sCollision::Node* b) 
            a->mMin.z > b->mMax.z || b->mMin.z > a->mMax.z);
 }
 
+// A candidate of a stage query: the query's node callback decides.
+u8 nodeListOffer(sCollision::QueryCallbacks* callbacks, sCollision::Node* node) {
+  if (!callbacks->mpUser || !callbacks->nodeCallback) return 0;
+  callbacks->mpUser->mCurrentNode[sCollision::getJobSlot()] = node;
+  return callbacks->callNode(node);
+}
+
+u32 nodeListQueryVisit(void* user, ZeObject* item, void*) {
+  return nodeListOffer(static_cast<sCollision::QueryCallbacks*>(user), static_cast<sCollision::Node*>(item));
+}
+
 u32 nodeListTreeVisit(void* user, ZeObject* item, void* argument) {
   auto* request = static_cast<sCollision::ContactRequest*>(argument);
   return sCollision::NodeList::testPair(request, static_cast<sCollision::Node*>(item)) ? 1u : 0u;
@@ -73,7 +86,16 @@ void sCollision::NodeList::operator delete(void* p) noexcept {
   if (p) nodeListHeap()->free(p);
 }
 
-void sCollision::NodeList::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sCollision::NodeList::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mDisp", ZeProperty::kBool, &mDisp);
+  list->addMember(this, "mTotalNodeNum", ZeProperty::kU32, &mTotalNodeNum);
+  list->addMember(this, "mTotalRequestNum", ZeProperty::kU32, &mTotalRequestNum);
+  list->addAccessor<&NodeList::isSweepAndPrune, &NodeList::setSweepAndPrune>(this, "SAP", ZeProperty::kBool,
+                                                                             ZeProperty::kAttrAccessor);
+  list->addAccessor<&NodeList::isTree, &NodeList::setTree>(this, "Tree", ZeProperty::kBool, ZeProperty::kAttrAccessor);
+  list->addMember(this, "mDispColTreeLV", ZeProperty::kS32, &mDispColTreeLV);
+}
 
 void sCollision::NodeList::setSweepAndPrune(bool on) {
   mSAP = on;
@@ -308,4 +330,32 @@ void sCollision::NodeList::testRequests(bool onJobs) {
 void sCollision::NodeList::endFrame(bool onJobs) {
   countTotals();
   runCut(mTotalRequestNum, &endItem, onJobs);
+}
+
+// ---- stage queries ----
+
+sCollision::Node* sCollision::NodeList::queryNodes(QueryCallbacks* callbacks) {
+  ScrColInfoBasic* info = callbacks->mpInfo;
+  if (mTree && mpTree) {
+    // The tree path offers every node its cells reach, whatever the flags say.
+    if (!info || !info->mpShape) return nullptr;
+    ZeAABB box;
+    info->mpShape->getSweptAABB(info->mStart, info->mMove, box);
+    cColTree::Visitor visitor;
+    visitor.mpUser = callbacks;
+    visitor.mCallback = &nodeListQueryVisit;
+    return mpTree->query(box, &visitor, nullptr) ? static_cast<Node*>(visitor.mpLastHit) : nullptr;
+  }
+  const QueryInfo* query = callbacks->mpQueryInfo ? callbacks->mpQueryInfo : (info ? info->mpQueryInfo : nullptr);
+  const u32 select = (query ? query->mTraverseFlags : QueryInfo::kTraverseAll) &
+                     (QueryInfo::kTraverseMovingFree | QueryInfo::kTraverseStatic);
+  Node* last = nullptr;
+  for (u32 t = 0; t < kThreadNum; ++t)
+    for (u32 i = 0; i < mNodes[t].mCount; ++i) {
+      Node* node = mNodes[t].mpData[i];
+      if (select == QueryInfo::kTraverseMovingFree && node->mMatReset) continue;
+      if (select == QueryInfo::kTraverseStatic && !node->mMatReset) continue;
+      if (nodeListOffer(callbacks, node)) last = node;
+    }
+  return last;
 }

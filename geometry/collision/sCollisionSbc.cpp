@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/collision/sCollisionCollider.h"
 
@@ -12,6 +13,8 @@ ZE_DTI_DEFINE(sCollision::Sbc, ZeObject, 0, 0)
 ZE_DTI_DEFINE(sCollision::Sbc::Parts, ZeObject, 0, 0)
 
 namespace {
+
+constexpr const char* kSbcResourceTypeName = "resource";
 
 ZeAllocator* sbcEntryHeap() { return ZeAllocator::getSlot(ZeAllocator::kSlotSystem); }
 
@@ -28,7 +31,20 @@ void sbcTakeIn(ZeAABB& box, const ZeVector3& p) {
 
 // ---- Parts ----
 
-void sCollision::Sbc::Parts::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sCollision::Sbc::Parts::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "Moving Parts", ZeProperty::kBool, &mMoving, 1);
+  list->addMember(this, "mActive", ZeProperty::kBool, &mActive);
+  list->addMember(this, "Parts Index", ZeProperty::kU32, &mPartsIndex, 1);
+  list->addMember(this, "mRegistID", ZeProperty::kU32, &mRegistID, 1);
+  list->addMember(this, "mMatResetSet", ZeProperty::kBool, &mMatResetSet, 1);
+  list->addMember(this, "Mat(Now)", ZeProperty::kMatrix44, &mMat[0], 1);
+  list->addMember(this, "Mat(Half)", ZeProperty::kMatrix44, &mMat[1], 1);
+  list->addMember(this, "Mat(Old)", ZeProperty::kMatrix44, &mMat[2], 1);
+  list->addAccessor<static_cast<const ZeMatrix* (Parts::*)(ZeMatrix*) const>(&Parts::getMatMove)>(
+      this, "MatMove", ZeProperty::kMatrix44, 131);
+  list->addMember(this, "mEnable", ZeProperty::kBool, &mMoving, 1);
+}
 
 ZeMatrix sCollision::Sbc::Parts::getMatMove() const { return ZeGeomMath::inverse(mMat[2]) * mMat[0]; }
 
@@ -54,7 +70,46 @@ sCollision::Sbc::~Sbc() {
   freeVisited();
 }
 
-void sCollision::Sbc::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sCollision::Sbc::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mIndexID", ZeProperty::kU32, &mIndexID, 3);
+  list->addAccessor<&Sbc::isDisp, &Sbc::setDisp>(this, "Disp", ZeProperty::kBool, ZeProperty::kAttrAccessor);
+  list->addMember(this, "mRefCount", ZeProperty::kU32, &mRefCount);
+  list->addAccessor<&Sbc::isActive, &Sbc::setActive>(this, "Active", ZeProperty::kBool, ZeProperty::kAttrAccessor);
+  list->addMarker(this, ZeProperty::kGroup, "Parts Setting", 6);
+  list->addEvent32<&Sbc::setAllPartsActive>(this, "Enable Parts All", 1, 10);
+  list->addEvent32<&Sbc::setAllPartsActive>(this, "Disable Parts All", 0, 10);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMember(this, "mType", ZeProperty::kU32, &mType);
+  list->addMember(this, "mGroup", ZeProperty::kU8, &mGroup);
+  list->addCustomAccessor<&Sbc::getResource, &Sbc::setResource>(this, "mpResource", kSbcResourceTypeName,
+                                                                 ZeProperty::kAttrAccessor);
+  list->addAccessor<&Sbc::getPartsNum, &Sbc::resizeParts>(this, "PartsNum", ZeProperty::kU32, 131);
+  list->addMarker(this, ZeProperty::kGroup, "Parts", 6);
+  list->addArrayAccessor<&Sbc::getPart, &Sbc::setPart, &Sbc::getPartsNum, &Sbc::resizeParts>(
+      this, "Parts List", ZeProperty::kClass, 162);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addMarker(this, ZeProperty::kGroup, "Parts Array", 6);
+  list->addArrayAccessor<&Sbc::getPart, &Sbc::setPart, &Sbc::getPartsNum, &Sbc::resizeParts>(
+      this, "Parts", ZeProperty::kClass, 160);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+  list->addAccessor<&Sbc::getDbgMemSize>(this, "DbgMemSize(B)", ZeProperty::kU32, ZeProperty::kAttrAccessor);
+  list->addMember(this, "mMovingPartsArray", ZeProperty::kClass, &mMovingPartsArray);
+}
+
+void sCollision::Sbc::setPart(Parts* part, u32 index) {
+  if (index >= mPartsNum || mppParts[index] == part) return;
+  if (Parts* old = mppParts[index]) {
+    if (old->mMoving) removeMoving(old);
+    if (old->mTreeHandle.mRegistered && mpTree) mpTree->remove(&old->mTreeHandle);
+    delete old;
+  }
+  mppParts[index] = part;
+  if (!part) return;
+  part->mpOwner = this;
+  part->mPartsIndex = index;
+  part->mpPartsInfo = mpResource && index < mpResource->getPartsNum() ? &mpResource->getParts()[index] : nullptr;
+}
 
 u8 sCollision::Sbc::setActive(u8 value) {
   const u8 previous = mActive;

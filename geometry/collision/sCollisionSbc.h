@@ -36,6 +36,10 @@ public:
   u32 getPartsNum() const { return mPartsNum; }
   u32 getMovingPartsNum() const { return mMovingPartsArray.mLength; }
   Parts* getMovingPart(u32 i) const;
+  // The part arrays of the property list: stores a part at an index below the
+  // count, deleting the part it replaces.
+  void setPart(Parts* part, u32 index);
+  u32 getDbgMemSize() const { return 0; }  // "DbgMemSize(B)" always reads 0
 
   u32 mRefCount = 0;
   u32 mIndexID = 0;
@@ -69,6 +73,10 @@ public:
 
   // "MatMove": inverse of Mat(Old) times Mat(Now); Mat(Now) when Mat(Old) is singular.
   ZeMatrix getMatMove() const;
+  const ZeMatrix* getMatMove(ZeMatrix* buffer) const {
+    *buffer = getMatMove();
+    return buffer;
+  }
   const ZeMatrix& getMatrix(u32 no) const { return mMat[no < 3 ? no : 0]; }
   // The part's box in its own space, from its mesh part record.
   ZeAABB getLocalBox() const;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/ZeAllocator.h"
+#include "core/ZePropertyList.h"
 #include "geometry/collision/sCollisionNodeList.h"
 #include "geometry/collision/sCollisionSbc.h"
 
@@ -59,7 +60,14 @@ u32 colTreeSpread(u32 v) {
 
 sCollision::cColArray::~cColArray() { resize(0); }
 
-void sCollision::cColArray::registerProperties(ZePropertyList* list) { ZeObject::registerProperties(list); }
+void sCollision::cColArray::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addAccessor<&cColArray::getLength, &cColArray::resize>(this, "mLength", ZeProperty::kU32, 131);
+  list->addMarker(this, ZeProperty::kGroup, "Array Element", 6);
+  list->addArrayAccessor<&cColArray::at, &cColArray::setElement, &cColArray::getLength, &cColArray::resize>(
+      this, "mpArray", ZeProperty::kClassRef, 160);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", 2);
+}
 
 void sCollision::cColArray::setElement(ZeObject* object, u32 index) {
   if (index < mLength) mpArray[index] = object;
@@ -343,7 +351,10 @@ u32 sCollision::cColTree::countItems() const {
 
 sCollision::cColArrayBP::~cColArrayBP() { mColTree.release(); }
 
-void sCollision::cColArrayBP::registerProperties(ZePropertyList* list) { cColArray::registerProperties(list); }
+void sCollision::cColArrayBP::registerProperties(ZePropertyList* list) {
+  cColArray::registerProperties(list);
+  list->addMember(this, "mColTree", ZeProperty::kClass, &mColTree, 3);
+}
 
 sCollision::cNodeListArrayBP::cNodeListArrayBP() {
   mColTree.setup(ZeAABB(ZeVector3(0, 0, 0), ZeVector3(1, 1, 1)), cColTree::kDefaultMode, cColTree::kDefaultLevel);

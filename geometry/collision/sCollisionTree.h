@@ -23,6 +23,7 @@ public:
   ZeObject** getSlot(u32 n) { return &mpArray[n]; }
   ZeObject* at(u32 n) const { return n < mLength ? mpArray[n] : nullptr; }
   u32 getCapacity() const { return mCapacity; }
+  u32 getLength() const { return mLength; }
 
   u32 mLength = 0;
   u32 mCapacity = 0;

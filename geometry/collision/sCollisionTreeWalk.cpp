@@ -1,6 +1,8 @@
 // Walks of a collision mesh's bounding-box trees: the part tree of an entry
 // and the triangle tree of one part, for each kind of query bounds, visiting
 // everything or stopping at the first answer. Explicit per-thread stacks.
+#include <emmintrin.h>
+
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
@@ -15,37 +17,56 @@ constexpr f32 kWalkCapsuleGrow = 0.001f;
 constexpr f32 kWalkSlabParallel = 1.0e-4f;
 
 // Child-box tests, one per kind of bounds.
+//
+// The segment slab test in one vector pass. Per axis it forms the same two
+// distances as the scalar form, (plane - start) * (1 / u), so every decision
+// is taken on identical values: an axis whose distances both fall before the
+// start or past the end refuses, an axis the segment runs parallel to must hold
+// the start, and the running interval [max of the near ends, min of the far
+// ends] must not be empty. Checking emptiness once after all axes equals the
+// per-axis check, as the near end only grows and the far end only shrinks.
 struct WalkSegmentTest {
-  ZeVector3 mStart, mInvDir;
-  f32 mLength;
-  bool mParallel[3];
+  __m128 mStart, mInvDir;
+  __m128 mSlabLanes;      // all ones on the x, y, z lanes the segment is not parallel to
+  __m128 mParallelLanes;  // all ones on the parallel lanes among x, y, z
+  __m128 mLength;
   explicit WalkSegmentTest(const ZeGeometry* g) {
     const ZeSegment& s = static_cast<const ZeGeomLineSegment*>(g)->mSegment;
-    mStart = s.a;
     const ZeVector3 d = s.b - s.a;
-    mLength = d.length();
-    const ZeVector3 u = mLength < 1.1920929e-7f ? d : d * (1.0f / mLength);
+    const f32 length = d.length();
+    const ZeVector3 u = length < 1.1920929e-7f ? d : d * (1.0f / length);
+    alignas(16) f32 inv[4] = {0, 0, 0, 0};
+    alignas(16) u32 slab[4] = {0, 0, 0, 0}, parallel[4] = {0, 0, 0, 0};
     for (int axis = 0; axis < 3; ++axis) {
-      mParallel[axis] = std::fabs(u[axis]) < kWalkSlabParallel;
-      mInvDir[axis] = mParallel[axis] ? 0.0f : 1.0f / u[axis];
+      const bool isParallel = std::fabs(u[axis]) < kWalkSlabParallel;
+      inv[axis] = isParallel ? 0.0f : 1.0f / u[axis];
+      slab[axis] = isParallel ? 0u : ~0u;
+      parallel[axis] = isParallel ? ~0u : 0u;
     }
+    mStart = _mm_setr_ps(s.a.x, s.a.y, s.a.z, 0);
+    mInvDir = _mm_load_ps(inv);
+    mSlabLanes = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(slab)));
+    mParallelLanes = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(parallel)));
+    mLength = _mm_set1_ps(length);
   }
   bool operator()(const ZeVector3& lo, const ZeVector3& hi) const {
-    f32 enter = -FLT_MAX, leave = FLT_MAX;
-    for (int axis = 0; axis < 3; ++axis) {
-      const f32 s = mStart[axis];
-      if (mParallel[axis]) {
-        if (s < lo[axis] || s > hi[axis]) return false;
-        continue;
-      }
-      f32 t1 = (lo[axis] - s) * mInvDir[axis], t2 = (hi[axis] - s) * mInvDir[axis];
-      if ((t1 < 0 && t2 < 0) || (t1 > mLength && t2 > mLength)) return false;
-      if (t1 > t2) std::swap(t1, t2);
-      if (t1 > enter) enter = t1;
-      if (t2 < leave) leave = t2;
-      if (enter > leave) return false;
-    }
-    return true;
+    const __m128 vlo = _mm_loadu_ps(&lo.x), vhi = _mm_loadu_ps(&hi.x);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(vlo, mStart), mInvDir);
+    const __m128 t2 = _mm_mul_ps(_mm_sub_ps(vhi, mStart), mInvDir);
+    // The near and far ends per axis; lanes without a slab are neutral.
+    const __m128 nearEnd = _mm_or_ps(_mm_and_ps(mSlabLanes, _mm_min_ps(t1, t2)),
+                                     _mm_andnot_ps(mSlabLanes, _mm_set1_ps(-FLT_MAX)));
+    const __m128 farEnd = _mm_or_ps(_mm_and_ps(mSlabLanes, _mm_max_ps(t1, t2)),
+                                    _mm_andnot_ps(mSlabLanes, _mm_set1_ps(FLT_MAX)));
+    __m128 refuse = _mm_or_ps(_mm_cmplt_ps(farEnd, _mm_setzero_ps()), _mm_cmpgt_ps(nearEnd, mLength));
+    refuse = _mm_or_ps(refuse, _mm_and_ps(mParallelLanes, _mm_or_ps(_mm_cmplt_ps(mStart, vlo),
+                                                                     _mm_cmpgt_ps(mStart, vhi))));
+    __m128 enter = _mm_max_ps(nearEnd, _mm_shuffle_ps(nearEnd, nearEnd, _MM_SHUFFLE(2, 3, 0, 1)));
+    enter = _mm_max_ps(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(1, 0, 3, 2)));
+    __m128 leave = _mm_min_ps(farEnd, _mm_shuffle_ps(farEnd, farEnd, _MM_SHUFFLE(2, 3, 0, 1)));
+    leave = _mm_min_ps(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(1, 0, 3, 2)));
+    refuse = _mm_or_ps(refuse, _mm_cmpgt_ps(enter, leave));
+    return _mm_movemask_ps(refuse) == 0;
   }
 };
 
@@ -144,6 +165,8 @@ u32 walkTriangles(sCollision* system, const Test& test, sCollision::Sbc* entry, 
         }
         if (first && result) break;
       } else if (child != 0) {
+        // The node's boxes are read when it is popped; start loading them now.
+        __builtin_prefetch(&nodes[root + child]);
         walkPush(stack, top, root + child, system->mStackOverflowNum);
       }
     }

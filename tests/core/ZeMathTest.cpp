@@ -86,3 +86,16 @@ TEST(ZeColor, PackAndUnpackChannels) {
   EXPECT_FLOAT_EQ(f.w, 128.0f / 255);
   EXPECT_EQ(ZeColor::fromVector4(f.x, f.y, f.z, f.w), 0x80FF4000u);
 }
+
+TEST(ZeMath, DefaultBlockAndRangedValues) {
+  f32 block[16] = {0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_FALSE(ZeMath::differsFromDefaultBlock(block));
+  block[8] = -0.0f;  // equal as a number, different as bytes
+  EXPECT_TRUE(ZeMath::differsFromDefaultBlock(block));
+
+  struct Case {
+    u16 base, range;
+    u32 n, expected;
+  } cases[] = {{5, 0, 123, 5}, {5, 3, 0, 5}, {5, 3, 3, 8}, {5, 3, 4, 5}, {10, 65535, 65536, 10}, {65535, 1, 1, 65536}};
+  for (const Case& c : cases) EXPECT_EQ(ZeMath::rangedValue(c.base, c.range, c.n), c.expected) << c.n;
+}

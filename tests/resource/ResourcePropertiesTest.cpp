@@ -63,6 +63,8 @@ TEST_F(ResourceProperties, ManagerEventsRunTheToolOperations) {
   mpManager->mBuildComplete = false;
   list.findByName("Build Archive")->invokeEvent();
   EXPECT_TRUE(mpManager->mBuildComplete);
+  list.findByName("SaveRemote")->invokeEvent();
+  EXPECT_TRUE(std::filesystem::exists(mRoot / "remote.xml"));
 
   ZePropertyList typeList;
   mpManager->getTypeInfo(&rTestFormNative::DTI)->registerProperties(&typeList);

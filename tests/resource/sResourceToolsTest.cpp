@@ -1,9 +1,12 @@
-// The manager's tool operations: "Build Archive" and "Convert".
+// The manager's tool operations: "Build Archive", "Convert" and "SaveRemote".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "core/ZeMemoryStream.h"
+#include "core/ZeObjectSerializer.h"
 #include "resource/sResource.h"
 #include "tests/resource/TestResources.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -74,4 +77,38 @@ TEST_F(ResourceTools, ConvertWithoutBothTypeEntriesDoesNothing) {
   mpManager->mConvertResource = rTestBlob::DTI.getId();  // its parent, cResource, has no entry
   mpManager->convertResources();
   EXPECT_FALSE(std::filesystem::exists(mRoot / "nativePS3"));
+}
+
+TEST_F(ResourceTools, SaveRemoteWritesTheRemoteInfoAsXml) {
+  mpManager->mRemoteInfo.mPCName = "build<7> & \"co\"";
+  mpManager->mRemoteInfo.mFolderName = "D:\\share\\gw5";
+  mpManager->saveRemoteInfo();
+  const std::filesystem::path file = mRoot / "remote.xml";
+  const std::string text = readText(file);
+  // Written out by hand from the document layout: one "class" root named
+  // "RemoteInfo" holding the two string properties, escaped.
+  EXPECT_EQ(text,
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+            "<class name=\"RemoteInfo\" type=\"sResource::RemoteInfo\" id=\"0\">\r\n"
+            "\t<string name=\"mPCName\" value=\"build&lt;7&gt; &amp; &quot;co&quot;\"/>\r\n"
+            "\t<string name=\"mFolderName\" value=\"D:\\share\\gw5\"/>\r\n"
+            "</class>\r\n");
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+    const std::string check = "xmllint --noout '" + file.string() + "'";
+    EXPECT_EQ(std::system(check.c_str()), 0) << text;
+  }
+  // Read back through the same serializer into a fresh record.
+  sResource::RemoteInfo back;
+  std::string copy = text;
+  ZeMemoryStream in(copy.data(), u32(copy.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer reader;
+  EXPECT_NE(reader.loadXml(&in, "RemoteInfo", &back, ZeObjectSerializer::kKindScene), nullptr);
+  EXPECT_STREQ(back.mPCName.getText(), "build<7> & \"co\"");
+  EXPECT_STREQ(back.mFolderName.getText(), "D:\\share\\gw5");
+
+  // A second save replaces the document; empty names are written as empty values.
+  mpManager->mRemoteInfo.mPCName = "";
+  mpManager->saveRemoteInfo();
+  EXPECT_NE(readText(file).find("<string name=\"mPCName\" value=\"\"/>"), std::string::npos);
+  EXPECT_EQ(readText(file).find("build"), std::string::npos);
 }
