@@ -18,8 +18,10 @@ Clock& clock() {
 void setClock(Clock* clock) { sInstalledClock.store(clock, std::memory_order_release); }
 
 SystemClock& SystemClock::instance() {
-  static SystemClock sSystem;
-  return sSystem;
+  // Never destroyed: threads of other static objects (a resource loader ended
+  // by a static's destructor) may still read the time while statics go away.
+  static SystemClock* sSystem = new SystemClock;
+  return *sSystem;
 }
 
 u64 SystemClock::now() {
