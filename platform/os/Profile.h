@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/ZeTypes.h"
+#include "platform/os/OsTypes.h"
 
 namespace platform::os {
+
+// The OS layer's fixed-width names (the engine's own come from the same header).
+using ::os::u8, ::os::u16, ::os::u32, ::os::u64, ::os::s8, ::os::s16, ::os::s32, ::os::s64, ::os::f32, ::os::f64;
 
 class Profile {
 public:
