@@ -71,6 +71,25 @@ u32 sCollision::collectTriangles(ScrColInfoGetAreaPoly* record, const ZeGeometry
   return record->mCount;
 }
 
+bool sCollision::acceptCollectedTriangle(const HitRecord& hit, const ScrColInfoGetAreaPoly* rec,
+                                         ZeTriangle& world) const {
+  if (rec->mpShape->mType == ZeGeometry::kKindAABB) {
+    getTriangleWorld(hit, world);
+    if (!testShapeTriangle(rec->mpShape, world)) return false;
+  } else {
+    ZeTriangle local;
+    getTriangleLocal(hit, local);
+    if (!testShapeTriangle(rec->mpLocalShape, local)) return false;
+    getTriangleWorld(hit, world);
+  }
+  if (rec->mFacing) {
+    ZeVector3 n;
+    world.getNormal(n);
+    if (n.dot(rec->mFacingDir) >= rec->mFacingLimit) return false;
+  }
+  return true;
+}
+
 u32 sCollision::collectHit(HitRecord& hit, ScrColInfoBasic* info) {
   auto* rec = static_cast<ScrColInfoGetAreaPoly*>(info);
   if (rec->mCount >= rec->mMaxCount || !rec->mpHits) return 0;
@@ -93,20 +112,7 @@ u32 sCollision::collectHit(HitRecord& hit, ScrColInfoBasic* info) {
     return 1;
   }
   ZeTriangle world;
-  if (rec->mpShape->mType == ZeGeometry::kKindAABB) {
-    getTriangleWorld(hit, world);
-    if (!testShapeTriangle(rec->mpShape, world)) return 0;
-  } else {
-    ZeTriangle local;
-    getTriangleLocal(hit, local);
-    if (!testShapeTriangle(rec->mpLocalShape, local)) return 0;
-    getTriangleWorld(hit, world);
-  }
-  if (rec->mFacing) {
-    ZeVector3 n;
-    world.getNormal(n);
-    if (n.dot(rec->mFacingDir) >= rec->mFacingLimit) return 0;
-  }
+  if (!acceptCollectedTriangle(hit, rec, world)) return 0;
   out.mTriangleId = hit.mpPartsInfo->mTriangleStart + hit.mTriangle;
   out.mV[0] = world.p0;
   out.mV[1] = world.p1;
@@ -120,20 +126,7 @@ u32 sCollision::collectTriangleOnly(HitRecord& hit, ScrColInfoBasic* info) {
   auto* rec = static_cast<ScrColInfoGetAreaPoly*>(info);
   if (rec->mCount >= rec->mMaxCount || !rec->mpTriangles || hit.mpNode) return 0;
   ZeTriangle world;
-  if (rec->mpShape->mType == ZeGeometry::kKindAABB) {
-    getTriangleWorld(hit, world);
-    if (!testShapeTriangle(rec->mpShape, world)) return 0;
-  } else {
-    ZeTriangle local;
-    getTriangleLocal(hit, local);
-    if (!testShapeTriangle(rec->mpLocalShape, local)) return 0;
-    getTriangleWorld(hit, world);
-  }
-  if (rec->mFacing) {
-    ZeVector3 n;
-    world.getNormal(n);
-    if (n.dot(rec->mFacingDir) >= rec->mFacingLimit) return 0;
-  }
+  if (!acceptCollectedTriangle(hit, rec, world)) return 0;
   rec->mpTriangles[rec->mCount++] = world;
   return 1;
 }

@@ -25,6 +25,18 @@ constexpr f32 kNodeAxisNearX = 0.9999f;
 
 ZeAllocator* nodeHeap() { return ZeAllocator::getSlot(ZeAllocator::kSlotGlobal); }
 
+// A push-out contact: the point on A, the normal against the push, and the
+// push length as a negative distance.
+bool nodeStorePushOut(ZeContact* out, const ZeVector3& point, const ZeVector3& push) {
+  const f32 pushLen = push.length();
+  out->point = point;
+  out->normal = pushLen >= ZeGeomTol::kShortLength ? -push * (1.0f / pushLen) : -push;
+  out->distance = -pushLen;
+  out->time = 0;
+  out->hit = 1;
+  return true;
+}
+
 void nodeTakeIn(ZeVector3& lo, ZeVector3& hi, const ZeVector3& p) {
   for (int a = 0; a < 3; ++a) {
     if (p[a] < lo[a]) lo[a] = p[a];
@@ -281,14 +293,7 @@ bool sCollision::Node::pushOutCapsuleCapsule(ZeContact* out, const ZeGeomCapsule
   ZeGeom::sweepCapsuleCapsule(back, b, m, &travel, &recA, &recB);
   const f32 mLen = m.length();
   const ZeVector3 moved = back.p0 + (mLen > 0 ? m * (travel / mLen) : ZeVector3());
-  const ZeVector3 push = moved - a.p0;
-  const f32 pushLen = push.length();
-  out->point = point;
-  out->normal = pushLen >= ZeGeomTol::kShortLength ? -push * (1.0f / pushLen) : -push;
-  out->distance = -pushLen;
-  out->time = 0;
-  out->hit = 1;
-  return true;
+  return nodeStorePushOut(out, point, moved - a.p0);
 }
 
 bool sCollision::Node::pushOutCapsuleOBB(ZeContact* out, const ZeGeomCapsule& capsuleA, const ZeGeomOBB& boxB) {
@@ -315,12 +320,5 @@ bool sCollision::Node::pushOutCapsuleOBB(ZeContact* out, const ZeGeomCapsule& ca
   ZeGeom::sweepCapsuleOBB(start, b, sweep, &travel, &recA, &recB);
   const f32 sweepLen = sweep.length();
   const ZeVector3 stop = start.p0 + (sweepLen > 0 ? sweep * (travel / sweepLen) : ZeVector3());
-  const ZeVector3 push = stop - a.p0;
-  const f32 pushLen = push.length();
-  out->point = point;
-  out->normal = pushLen >= ZeGeomTol::kShortLength ? -push * (1.0f / pushLen) : -push;
-  out->distance = -pushLen;
-  out->time = 0;
-  out->hit = 1;
-  return true;
+  return nodeStorePushOut(out, point, stop - a.p0);
 }

@@ -146,6 +146,9 @@
                        u32 (sCollision::*collector)(HitRecord& hit, ScrColInfoBasic* info));
   u32 collectHit(HitRecord& hit, ScrColInfoBasic* info);
   u32 collectTriangleOnly(HitRecord& hit, ScrColInfoBasic* info);
+  // The hit triangle in world space when it meets the collected shape and passes
+  // the facing filter; false otherwise.
+  bool acceptCollectedTriangle(const HitRecord& hit, const ScrColInfoGetAreaPoly* rec, ZeTriangle& world) const;
   u32 enterCollect(ZeGeometry* bounds, HitRecord& hit, ScrColInfoBasic* info);
   u32 leaveCollect(ZeGeometry* bounds, HitRecord& hit, ScrColInfoBasic* info);
 
