@@ -1,7 +1,7 @@
 // Program entry of greyward5: settings location, the application object, the
 // single instance, window and main system, then the message loop.
-#include "core/ZeRegistry.h"
-#include "core/sApp.h"
+#include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
 #include "game/flow/sCursor.h"
 #include "game/flow/sNoxMain.h"
 #include "platform/window/Window.h"

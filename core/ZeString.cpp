@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/ZeAllocator.h"
+#include "core/memory/ZeAllocator.h"
 
 namespace {
 constexpr u32 kStringFormatBufferSize = 1024;

@@ -1,7 +1,7 @@
 // Effect system: the effect volume setting.
 #include "effect/sEffect.h"
 
-#include "core/sApp.h"
+#include "core/app/sApp.h"
 
 ZE_DTI_DEFINE(sEffect, cSystem, 0, 0)
 

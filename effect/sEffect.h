@@ -1,7 +1,7 @@
 // Effect system (start-up form): the effect volume setting.
 #pragma once
 
-#include "core/cSystem.h"
+#include "core/app/cSystem.h"
 
 class sEffect : public cSystem {
   ZE_DTI_DECLARE(sEffect)

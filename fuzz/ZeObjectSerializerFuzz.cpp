@@ -2,9 +2,9 @@
 // document picks every class) and into a given object.
 #include <cstdint>
 
-#include "core/ZeMemoryStream.h"
-#include "core/ZeObject.h"
-#include "core/ZeObjectSerializer.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/object/ZeObject.h"
+#include "core/io/ZeObjectSerializer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;

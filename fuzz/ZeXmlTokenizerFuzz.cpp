@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/ZeMemoryStream.h"
-#include "core/ZeXmlHandler.h"
-#include "core/ZeXmlTokenizer.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeXmlHandler.h"
+#include "core/io/ZeXmlTokenizer.h"
 
 namespace {
 class FuzzXmlHandler : public ZeXmlHandler {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/ZeError.h"
-#include "core/ZeMemoryStream.h"
-#include "core/ZeStream.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeStream.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/ZeAllocator.h"
+#include "core/memory/ZeAllocator.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomMinkowskiDiff.h"

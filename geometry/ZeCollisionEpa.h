@@ -3,7 +3,7 @@
 // the difference's boundary. Every record comes from one block per contact.
 #pragma once
 
-#include "core/ZeObject.h"
+#include "core/object/ZeObject.h"
 #include "geometry/ZeGeomRecords.h"
 
 class ZeAllocator;

@@ -2,7 +2,7 @@
 // depth, linear casts, sweep contact and closest points of convex shapes.
 #pragma once
 
-#include "core/ZeObject.h"
+#include "core/object/ZeObject.h"
 #include "geometry/ZeGjkSimplex.h"
 
 class ZeGeomConvex;

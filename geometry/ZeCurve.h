@@ -2,7 +2,7 @@
 // projections of directional and hemisphere lights.
 #pragma once
 
-#include "core/ZeVector.h"
+#include "core/math/ZeVector.h"
 
 namespace ZeCurve {
 // Rows 1 to 4 of out receive c0..c3 of the cubic through the values at

@@ -1,7 +1,7 @@
 // Axis-aligned box shape.
 #include "geometry/ZeGeomAABB.h"
 
-#include "core/ZePropertyList.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomAABB, ZeGeomConvex, 0, 0)

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/ZePropertyList.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeCollisionGjk.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"

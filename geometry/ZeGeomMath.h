@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/ZeVector.h"
+#include "core/math/ZeVector.h"
 
 namespace ZeGeomMath {
 

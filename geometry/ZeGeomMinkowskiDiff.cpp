@@ -1,7 +1,7 @@
 // Minkowski difference shape.
 #include "geometry/ZeGeomMinkowskiDiff.h"
 
-#include "core/ZePropertyList.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomMinkowskiDiff, ZeGeomConvex, 0, 0)

@@ -1,7 +1,7 @@
 // Oriented box shape.
 #include "geometry/ZeGeomOBB.h"
 
-#include "core/ZePropertyList.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeomOBB, ZeGeomConvex, 0, 0)

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <initializer_list>
 
-#include "core/ZeVector.h"
+#include "core/math/ZeVector.h"
 
 // Tolerances shared by every geometry test.
 namespace ZeGeomTol {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/ZePropertyList.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomPlane.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/ZePropertyList.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE(ZeGeometry, ZeObject, 0, 0)

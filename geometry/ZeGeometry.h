@@ -2,7 +2,7 @@
 // convex shapes add a margin and a support function for GJK and EPA.
 #pragma once
 
-#include "core/ZeObject.h"
+#include "core/object/ZeObject.h"
 #include "geometry/ZeGeomRecords.h"
 
 class ZeGeometry : public ZeObject {

@@ -1,8 +1,8 @@
 // Input systems: settings items, cursor requests, and the shell's hook.
 #include "input/sInput.h"
 
-#include "core/sApp.h"
-#include "core/sAppHooks.h"
+#include "core/app/sApp.h"
+#include "core/app/sAppHooks.h"
 
 ZE_DTI_DEFINE(sPad, cSystem, 0, 0)
 ZE_DTI_DEFINE(sMouse, cSystem, 0, 0)

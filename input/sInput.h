@@ -3,7 +3,7 @@
 // system-key and accessibility-key states. Devices join them later.
 #pragma once
 
-#include "core/cSystem.h"
+#include "core/app/cSystem.h"
 
 class sPad : public cSystem {
   ZE_DTI_DECLARE(sPad)

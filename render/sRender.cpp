@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/ZeRegistry.h"
-#include "core/sAppHooks.h"
+#include "core/app/ZeRegistry.h"
+#include "core/app/sAppHooks.h"
 #include "platform/os/CpuInfo.h"
 #include "platform/window/Window.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/cSystem.h"
-#include "core/sApp.h"
+#include "core/app/cSystem.h"
+#include "core/app/sApp.h"
 
 class sRender : public cSystem {
   ZE_DTI_DECLARE(sRender)

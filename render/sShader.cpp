@@ -1,7 +1,7 @@
 // Shader and primitive systems: their settings items.
 #include "render/sShader.h"
 
-#include "core/sApp.h"
+#include "core/app/sApp.h"
 #include "render/sRender.h"
 
 ZE_DTI_DEFINE(sShader, cSystem, 0, 0)

@@ -2,7 +2,7 @@
 // detail they select. Techniques and parameters join it later.
 #pragma once
 
-#include "core/cSystem.h"
+#include "core/app/cSystem.h"
 
 class sShader : public cSystem {
   ZE_DTI_DECLARE(sShader)

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/ZeAllocator.h"
+#include "core/memory/ZeAllocator.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cResource, ZeObject, ZeDTI::kAbstract, 0)

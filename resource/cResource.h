@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "core/ZeObject.h"
+#include "core/object/ZeObject.h"
 
 class ZeStream;
 

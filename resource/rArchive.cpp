@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/ZeAllocator.h"
-#include "core/ZeDTI.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/object/ZeDTI.h"
 #include "core/ZeError.h"
 #include "resource/sResource.h"
 

@@ -4,7 +4,7 @@
 
 #include <zlib.h>
 
-#include "core/ZeStream.h"
+#include "core/io/ZeStream.h"
 #include "resource/cResource.h"
 
 class rArchive : public cResource {

@@ -2,7 +2,7 @@
 // 128 KB blocks, and the zlib writer.
 #include <cstring>
 
-#include "core/ZeAllocator.h"
+#include "core/memory/ZeAllocator.h"
 #include "core/ZeError.h"
 #include "resource/rArchive.h"
 

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/ZeCrc.h"
+#include "core/math/ZeCrc.h"
 #include "core/ZeError.h"
-#include "core/ZeFile.h"
-#include "core/ZeFileStream.h"
-#include "core/sApp.h"
-#include "core/sAppHooks.h"
+#include "core/io/ZeFile.h"
+#include "core/io/ZeFileStream.h"
+#include "core/app/sApp.h"
+#include "core/app/sAppHooks.h"
 #include "platform/os/CpuInfo.h"
 #include "platform/os/File.h"
 #include "resource/cResource.h"

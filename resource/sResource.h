@@ -6,9 +6,9 @@
 #include <atomic>
 #include <string>
 
-#include "core/ZeFile.h"
+#include "core/io/ZeFile.h"
 #include "core/ZeString.h"
-#include "core/cSystem.h"
+#include "core/app/cSystem.h"
 #include "platform/os/CriticalSection.h"
 #include "resource/cResourceCache.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/ZeError.h"
-#include "core/ZeStream.h"
+#include "core/io/ZeStream.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Event.h"
 #include "platform/os/Thread.h"

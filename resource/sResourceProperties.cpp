@@ -2,8 +2,8 @@
 // custom property type that stores a resource reference as its class and path.
 #include <cstring>
 
-#include "core/ZeDTI.h"
-#include "core/ZePropertyList.h"
+#include "core/object/ZeDTI.h"
+#include "core/object/ZePropertyList.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
 

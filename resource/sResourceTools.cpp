@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ZeDTI.h"
-#include "core/ZeFile.h"
-#include "core/ZeFileStream.h"
-#include "core/ZeObjectSerializer.h"
+#include "core/object/ZeDTI.h"
+#include "core/io/ZeFile.h"
+#include "core/io/ZeFileStream.h"
+#include "core/io/ZeObjectSerializer.h"
 #include "platform/os/File.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"

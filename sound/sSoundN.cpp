@@ -1,7 +1,7 @@
 // Sound system: its settings items.
 #include "sound/sSoundN.h"
 
-#include "core/sApp.h"
+#include "core/app/sApp.h"
 
 ZE_DTI_DEFINE(sSoundN, cSystem, 0, 0)
 

@@ -1,7 +1,7 @@
 // Sound system (start-up form): the sound settings items.
 #pragma once
 
-#include "core/cSystem.h"
+#include "core/app/cSystem.h"
 
 class sSoundN : public cSystem {
   ZE_DTI_DECLARE(sSoundN)

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ZeDefaultAllocator.h"
-#include "core/ZeHeapAllocator.h"
-#include "core/ZeVirtualAllocator.h"
+#include "core/memory/ZeDefaultAllocator.h"
+#include "core/memory/ZeHeapAllocator.h"
+#include "core/memory/ZeVirtualAllocator.h"
 
 namespace {
 

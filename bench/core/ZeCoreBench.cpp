@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/ZeCrc.h"
-#include "core/ZeDTI.h"
+#include "core/math/ZeCrc.h"
+#include "core/object/ZeDTI.h"
 
 namespace {
 

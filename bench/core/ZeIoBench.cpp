@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/ZeAllocator.h"
-#include "core/ZeFile.h"
-#include "core/ZeMemoryStream.h"
-#include "core/ZeObjectSerializer.h"
-#include "core/ZePropertyList.h"
-#include "core/ZeVector.h"
-#include "core/ZeXmlHandler.h"
-#include "core/ZeXmlTokenizer.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/io/ZeFile.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeObjectSerializer.h"
+#include "core/object/ZePropertyList.h"
+#include "core/math/ZeVector.h"
+#include "core/io/ZeXmlHandler.h"
+#include "core/io/ZeXmlTokenizer.h"
 #include "platform/os/File.h"
 
 namespace {

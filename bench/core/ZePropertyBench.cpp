@@ -11,8 +11,8 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/ZePropertyList.h"
-#include "core/ZeVector.h"
+#include "core/object/ZePropertyList.h"
+#include "core/math/ZeVector.h"
 
 namespace {
 u64 sBenchBuildAllocations;  // heap allocations seen inside the timed build loops

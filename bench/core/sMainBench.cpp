@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/sMain.h"
+#include "core/app/sMain.h"
 #include "platform/os/Clock.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/ZeMatrix.h"
-#include "core/sMain.h"
-#include "core/sUnit.h"
-#include "core/uCoord.h"
+#include "core/math/ZeMatrix.h"
+#include "core/app/sMain.h"
+#include "core/unit/sUnit.h"
+#include "core/unit/uCoord.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/ZeAllocator.h"
+#include "core/memory/ZeAllocator.h"
 #include "geometry/ZeCollisionGjk.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"

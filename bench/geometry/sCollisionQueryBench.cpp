@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/sMain.h"
+#include "core/app/sMain.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "tools/collision/SbcTestMeshes.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/ZeStream.h"
+#include "core/io/ZeStream.h"
 #include "platform/os/File.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"

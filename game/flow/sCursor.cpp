@@ -1,8 +1,8 @@
 // Cursor system: start-up cursor and the shell's hook.
 #include "game/flow/sCursor.h"
 
-#include "core/sApp.h"
-#include "core/sAppHooks.h"
+#include "core/app/sApp.h"
+#include "core/app/sAppHooks.h"
 
 ZE_DTI_DEFINE(sCursor, cSystem, 0, 0)
 

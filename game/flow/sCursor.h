@@ -2,7 +2,7 @@
 // table, set by the shell while a window menu is idle.
 #pragma once
 
-#include "core/cSystem.h"
+#include "core/app/cSystem.h"
 
 class sCursor : public cSystem {
   ZE_DTI_DECLARE(sCursor)

@@ -2,8 +2,8 @@
 #include "game/flow/sNoxMain.h"
 
 #include "core/ZeError.h"
-#include "core/ZeHeapAllocator.h"
-#include "core/sApp.h"
+#include "core/memory/ZeHeapAllocator.h"
+#include "core/app/sApp.h"
 #include "effect/sEffect.h"
 #include "game/flow/sCursor.h"
 #include "input/sInput.h"

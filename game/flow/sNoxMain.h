@@ -2,7 +2,7 @@
 // far, in the game's order, registers its own settings and runs the frame.
 #pragma once
 
-#include "core/sMain.h"
+#include "core/app/sMain.h"
 
 class sRender;
 class sShader;

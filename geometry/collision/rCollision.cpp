@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ZeAllocator.h"
-#include "core/ZeMemoryStream.h"
-#include "core/ZeStreamReader.h"
-#include "core/ZeStreamWriter.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeStreamReader.h"
+#include "core/io/ZeStreamWriter.h"
 #include "geometry/collision/sCollision.h"
 
 ZE_DTI_DEFINE(rCollision, cResource, 0, 0)

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "resource/cResource.h"
-#include "core/ZeVector.h"
+#include "core/math/ZeVector.h"
 #include "geometry/ZeGeomRecords.h"
 
 class ZeStream;

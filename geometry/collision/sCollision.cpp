@@ -7,10 +7,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/ZeAllocator.h"
+#include "core/memory/ZeAllocator.h"
 #include "core/ZeError.h"
-#include "core/ZePropertyList.h"
-#include "core/sMain.h"
+#include "core/object/ZePropertyList.h"
+#include "core/app/sMain.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomOBB.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/cSystem.h"
-#include "core/ZeVector.h"
+#include "core/app/cSystem.h"
+#include "core/math/ZeVector.h"
 #include "geometry/ZeGeomRecords.h"
 
 class rCollision;

@@ -2,8 +2,8 @@
 // sweep-and-prune build, contact passes, the query list's tree, end pass.
 #include "geometry/collision/sCollisionCollider.h"
 
-#include "core/ZePropertyList.h"
-#include "core/sMain.h"
+#include "core/object/ZePropertyList.h"
+#include "core/app/sMain.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionQueryShapes.h"
 

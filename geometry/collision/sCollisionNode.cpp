@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/ZeAllocator.h"
-#include "core/ZePropertyList.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"

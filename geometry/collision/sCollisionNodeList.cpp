@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/ZeAllocator.h"
-#include "core/ZePropertyList.h"
-#include "core/sMain.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/object/ZePropertyList.h"
+#include "core/app/sMain.h"
 #include "geometry/collision/sCollisionQuery.h"
 
 ZE_DTI_DEFINE(sCollision::NodeList, ZeObject, 0, 0)

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/ZeAllocator.h"
-#include "core/ZePropertyList.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/collision/sCollisionCollider.h"
 

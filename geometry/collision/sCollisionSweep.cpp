@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/ZeAllocator.h"
+#include "core/memory/ZeAllocator.h"
 #include "geometry/collision/sCollisionNodeList.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // shapes and selectors that let queries run on every job thread at once.
 #include <cstring>
 
-#include "core/sMain.h"
+#include "core/app/sMain.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"

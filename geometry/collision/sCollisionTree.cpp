@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/ZeAllocator.h"
-#include "core/ZePropertyList.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/collision/sCollisionNodeList.h"
 #include "geometry/collision/sCollisionSbc.h"
 

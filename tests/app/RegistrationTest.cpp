@@ -2,7 +2,7 @@
 // nothing in this program references them directly.
 #include <gtest/gtest.h>
 
-#include "core/ZeDTI.h"
+#include "core/object/ZeDTI.h"
 
 TEST(Registration, RecordOfEveryLibraryFoundByName) {
   const char* perLibrary[] = {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/ZeAllocator.h"
-#include "core/ZeHeapAllocator.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/memory/ZeHeapAllocator.h"
 #include "game/flow/sNoxMain.h"
 #include "render/sRender.h"
 

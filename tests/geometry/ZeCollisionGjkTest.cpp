@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "core/ZeAllocator.h"
+#include "core/memory/ZeAllocator.h"
 #include "geometry/ZeCollisionEpa.h"
 #include "geometry/ZeCollisionGjk.h"
 #include "geometry/ZeGeom.h"

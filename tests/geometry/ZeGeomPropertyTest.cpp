@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ZePropertyList.h"
+#include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomMath.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ZeMemoryStream.h"
-#include "core/ZeObjectSerializer.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeObjectSerializer.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomMath.h"

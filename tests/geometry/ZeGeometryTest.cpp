@@ -1,7 +1,7 @@
 // Shape classes: kinds, margins, support points, bounds, scaling and records.
 #include <gtest/gtest.h>
 
-#include "core/ZeDTI.h"
+#include "core/object/ZeDTI.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomMath.h"

@@ -1,7 +1,7 @@
 // Property lists of resources and the manager, and the "resource" custom type.
 #include <gtest/gtest.h>
 
-#include "core/ZePropertyList.h"
+#include "core/object/ZePropertyList.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
 #include "tests/resource/TestResources.h"

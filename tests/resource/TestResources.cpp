@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core/ZeError.h"
-#include "core/ZeStream.h"
+#include "core/io/ZeStream.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(rTestBlob, cResource, 0, 0)

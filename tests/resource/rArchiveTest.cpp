@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "core/ZeError.h"
-#include "core/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStream.h"
 #include "platform/os/File.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"

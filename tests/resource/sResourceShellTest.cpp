@@ -2,9 +2,9 @@
 // resources are loading, through the hook the manager installs.
 #include <gtest/gtest.h>
 
-#include "core/ZeRegistry.h"
-#include "core/sApp.h"
-#include "core/sAppHooks.h"
+#include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
+#include "core/app/sAppHooks.h"
 #include "platform/window/Window.h"
 #include "resource/sResource.h"
 #include "tests/resource/TestResources.h"

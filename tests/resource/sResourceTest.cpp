@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "core/ZeCrc.h"
+#include "core/math/ZeCrc.h"
 #include "core/ZeError.h"
 #include "platform/os/CpuInfo.h"
 #include "resource/sResource.h"

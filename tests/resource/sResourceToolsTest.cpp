@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/ZeMemoryStream.h"
-#include "core/ZeObjectSerializer.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeObjectSerializer.h"
 #include "resource/sResource.h"
 #include "tests/resource/TestResources.h"
 #include "tools/arcwrite/ArcWriter.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/ZeCrc.h"
-#include "core/ZeDTI.h"
+#include "core/math/ZeCrc.h"
+#include "core/object/ZeDTI.h"
 #include "resource/rArchive.h"
 
 void ArcWriter::add(const std::string& path, u32 classId, const void* data, size_t size, u32 qualityBias) {

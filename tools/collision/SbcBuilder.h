@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ZeVector.h"
+#include "core/math/ZeVector.h"
 
 class rCollision;
 

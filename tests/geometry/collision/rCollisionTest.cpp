@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStream.h"
 #include "geometry/collision/rCollision.h"
 #include "tests/geometry/collision/SbcScriptBytes.h"
 #include "tools/collision/SbcTestMeshes.h"

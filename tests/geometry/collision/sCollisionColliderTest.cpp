@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/sMain.h"
+#include "core/app/sMain.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomOBB.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/ZePropertyList.h"
-#include "core/cSystem.h"
+#include "core/object/ZePropertyList.h"
+#include "core/app/cSystem.h"
 #include "geometry/collision/sCollisionCollider.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 

@@ -2,7 +2,7 @@
 // sphere and capsule checks, finds and casts, and queries on job threads.
 #include <thread>
 
-#include "core/sMain.h"
+#include "core/app/sMain.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 
 namespace {

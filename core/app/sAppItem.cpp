@@ -1,0 +1,180 @@
+// Settings items of the application: registration, text forms of the values,
+// and reading and writing the settings file.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/memory/ZeAllocator.h"
+#include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
+#include "platform/os/Profile.h"
+
+ZE_DTI_DEFINE(sApp::Item, ZeObject, 0, 0)
+
+const sApp::Section sApp::kSections[sApp::kSectionNum] = {
+    {"GAME", kGroupGame},   {"GRAPHICS", kGroupGraphics}, {"DISPLAY", kGroupDisplay}, {"ETC", kGroupEtc},
+    {"DEVELOP", kGroupDevelop}, {"SOUNDS", kGroupSounds}, {"CPU", kGroupCpu},         {"JOYPAD", kGroupJoypad},
+};
+
+namespace {
+constexpr const char kItemUnknownText[] = "Unknown";
+constexpr const char kItemOnText[] = "ON";
+constexpr const char kItemOffText[] = "OFF";
+constexpr const char kItemTrueText[] = "TRUE";
+constexpr const char kItemFalseText[] = "FALSE";
+}  // namespace
+
+void* sApp::Item::operator new(size_t size) noexcept {
+  return size > 0xFFFFFFFFu ? nullptr : ZeAllocator::getDefault()->alloc(u32(size), 16);
+}
+
+void sApp::Item::operator delete(void* p) noexcept { ZeAllocator::getDefault()->free(p); }
+
+sApp::Item* sApp::addItem(const Binding& binding, u16 group, u8 kind, PermissionFunc changePermission) {
+  if (mItemNum >= kItemMax) return nullptr;
+  Item* item = new Item(binding, group, kind);
+  if (!item) return nullptr;
+  item->mpChangePermission = changePermission;
+  mpItems[mItemNum++] = item;
+  return item;
+}
+
+sApp::Item* sApp::addChoiceItem(const Binding& binding, u16 group, const Choice* choices, AllowedMaskFunc allowed,
+                                PermissionFunc changePermission) {
+  Item* item = addItem(binding, group, kItemChoice, changePermission);
+  if (item) {
+    item->mpChoices = choices;
+    item->mpAllowedMask = allowed;
+  }
+  return item;
+}
+
+sApp::Item* sApp::addRangeItem(const Binding& binding, u16 group, u8 kind, f32 minimum, f32 maximum) {
+  Item* item = addItem(binding, group, kind);
+  if (item) {
+    item->mMinimum = minimum;
+    item->mMaximum = maximum;
+  }
+  return item;
+}
+
+s32 sApp::findItem(const char* key, u16 groupMask) const {
+  for (u32 i = 0; i < mItemNum; ++i)
+    if ((mpItems[i]->mGroup & groupMask) && platform::os::equalNoCase(mpItems[i]->getKey(), key)) return s32(i);
+  return -1;
+}
+
+void sApp::destroyItems() {
+  for (u32 i = 0; i < mItemNum; ++i) delete mpItems[i];
+  mItemNum = 0;
+}
+
+void sApp::readConfig() {
+  platform::os::Profile profile;
+  profile.load(ZeRegistry::get().getPath());
+  for (const Section& section : kSections) {
+    for (u32 i = 0; i < mItemNum; ++i) {
+      Item* item = mpItems[i];
+      if (!(item->mGroup & section.mMask)) continue;
+      std::string text;
+      if (!profile.getString(section.mpName, item->getKey(), &text) || text.empty()) text = item->getText();
+      item->setText(text.c_str());
+    }
+  }
+}
+
+bool sApp::writeConfig() {
+  const char* path = ZeRegistry::get().getPath();
+  platform::os::Profile profile;
+  if (!profile.load(path)) return false;
+  for (const Section& section : kSections)
+    for (u32 i = 0; i < mItemNum; ++i)
+      if (mpItems[i]->mGroup & section.mMask)
+        profile.setString(section.mpName, mpItems[i]->getKey(), mpItems[i]->getText().c_str());
+  return profile.save(path);
+}
+
+u32 sApp::Item::getChoiceNum() const {
+  u32 n = 0;
+  if (mpChoices)
+    while (mpChoices[n].mpText) ++n;
+  return n;
+}
+
+const sApp::Choice* sApp::Item::getChoice(u32 index) const {
+  return index < getChoiceNum() ? &mpChoices[index] : nullptr;
+}
+
+s32 sApp::Item::getValue() const { return mBinding.mpField ? *static_cast<const s32*>(mBinding.mpField) : 0; }
+bool sApp::Item::getBool() const { return mBinding.mpField && *static_cast<const bool*>(mBinding.mpField); }
+f32 sApp::Item::getFloat() const { return mBinding.mpField ? *static_cast<const f32*>(mBinding.mpField) : 0.0f; }
+
+const char* sApp::Item::getChoiceText() const {
+  const s32 value = getValue();
+  for (u32 i = 0; mpChoices && mpChoices[i].mpText; ++i)
+    if (s32(mpChoices[i].mValue) == value) return mpChoices[i].mpText;
+  return kItemUnknownText;
+}
+
+std::string sApp::Item::getText() const {
+  char buffer[64];
+  switch (mKind) {
+    case kItemChoice: return getChoiceText();
+    case kItemFloat: std::snprintf(buffer, sizeof(buffer), "%f", double(getFloat())); return buffer;
+    case kItemInt: std::snprintf(buffer, sizeof(buffer), "%d", getValue()); return buffer;
+    case kItemSwitch: return getBool() ? kItemOnText : kItemOffText;
+    default: return std::string();
+  }
+}
+
+void sApp::Item::setText(const char* text) {
+  switch (mKind) {
+    case kItemChoice:
+      for (u32 i = 0; mpChoices && mpChoices[i].mpText; ++i)
+        if (platform::os::equalNoCase(mpChoices[i].mpText, text)) {
+          setInt(s32(mpChoices[i].mValue));
+          return;
+        }
+      return;
+    case kItemFloat: setFloat(f32(std::atof(text))); return;
+    case kItemInt: setInt(std::atoi(text)); return;
+    case kItemSwitch:
+      if (platform::os::equalNoCase(text, kItemOnText) || platform::os::equalNoCase(text, kItemTrueText)) setBool(true);
+      else if (platform::os::equalNoCase(text, kItemOffText) || platform::os::equalNoCase(text, kItemFalseText))
+        setBool(false);
+      else setBool(std::atoi(text) != 0);
+      return;
+    default: return;
+  }
+}
+
+bool sApp::Item::isAllowed(s32 value) const {
+  if (mpChangePermission && !mpChangePermission(mBinding.mpOwner)) return false;
+  switch (mKind) {
+    case kItemChoice: {
+      bool inTable = false;
+      for (u32 i = 0; mpChoices && mpChoices[i].mpText; ++i) inTable |= s32(mpChoices[i].mValue) == value;
+      if (!inTable) return false;
+      return !mpAllowedMask || ((mpAllowedMask(mBinding.mpOwner) >> (u32(value) & 31u)) & 1u);
+    }
+    case kItemInt: return f32(value) >= mMinimum && f32(value) <= mMaximum;
+    default: return true;
+  }
+}
+
+void sApp::Item::setInt(s32 value) {
+  if (!isAllowed(value)) return;
+  if (mBinding.mpSetInt) mBinding.mpSetInt(mBinding.mpOwner, value);
+  else if (mBinding.mpField) *static_cast<s32*>(mBinding.mpField) = value;
+}
+
+void sApp::Item::setBool(bool value) {
+  if (mpChangePermission && !mpChangePermission(mBinding.mpOwner)) return;
+  if (mBinding.mpField) *static_cast<bool*>(mBinding.mpField) = value;
+}
+
+void sApp::Item::setFloat(f32 value) {
+  if (mKind != kItemFloat || (mpChangePermission && !mpChangePermission(mBinding.mpOwner))) return;
+  if (!(value >= mMinimum && value <= mMaximum)) return;
+  if (mBinding.mpField) *static_cast<f32*>(mBinding.mpField) = value;
+}

@@ -1,0 +1,672 @@
+// The binary form of the object serializer and what both forms share: the
+// document kinds, the per-document object indices and the creation rules.
+//
+// A binary document is checked whole before anything is read into objects: the
+// class table's offsets, counts and names, and every object record's class
+// index, length, nesting and value sizes. Only a document that passes is read,
+// so a refused document leaves the caller's object untouched.
+#include "core/io/ZeObjectSerializer.h"
+#include "core/io/ZeObjectSerializerWork.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/object/ZeDTI.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/object/ZeObject.h"
+#include "core/object/ZePropertyList.h"
+#include "core/io/ZeStream.h"
+#include "core/io/ZeStreamReader.h"
+#include "core/io/ZeStreamWriter.h"
+
+namespace {
+
+constexpr const char* kSerializerSystemClass = "cSystem";
+constexpr u32 kSerializerTextMax = 512;
+constexpr u32 kSerializerCustomTextMax = 128;
+constexpr u32 kSerializerCustomPairs = 4;
+constexpr u32 kSerializerWriterTable = 4096;
+constexpr u32 kSerializerBufferSize = 4096;
+// Documents larger than this are refused rather than buffered.
+constexpr u64 kSerializerMaxDocument = 0x40000000ull;
+// Objects met through references only may chain deeper than records nest.
+constexpr u32 kSerializerMaxCollectDepth = 1024;
+// In the original 32-bit layout a property record is 40 bytes and pointers 4.
+constexpr u32 kSerializerPointerSize = 4;
+
+void serializerDiagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void serializerDiagnostic(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::fputs("serializer: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  va_end(args);
+}
+
+bool serializerIsText(u16 type) { return type == ZeProperty::kString; }
+bool serializerIsReference(u16 type) { return type == ZeProperty::kProperty || type == ZeProperty::kPropertyList; }
+bool serializerIsObject(u16 type) { return type == ZeProperty::kClass || type == ZeProperty::kClassRef; }
+
+// A cursor over a whole document in memory, for the check before reading.
+struct DocCursor {
+  const u8* p;
+  const u8* end;
+  bool take(void* out, u32 n) {
+    if (u64(end - p) < n) return false;
+    std::memcpy(out, p, n);
+    p += n;
+    return true;
+  }
+  bool skip(u64 n) {
+    if (u64(end - p) < n) return false;
+    p += n;
+    return true;
+  }
+  bool skipText() {
+    const void* nul = std::memchr(p, 0, size_t(end - p));
+    if (!nul) return false;
+    p = static_cast<const u8*>(nul) + 1;
+    return true;
+  }
+};
+
+}  // namespace
+
+ZeObjectSerializer::ZeObjectSerializer() { mText[0] = '\0'; }
+ZeObjectSerializer::~ZeObjectSerializer() = default;
+
+bool ZeObjectSerializer::isSelected(u32 attribute, u32 kind) {
+  switch (kind) {
+    case 0: return (attribute & ZeProperty::kAttrDocument0) ||
+                   !(attribute & (ZeProperty::kAttrDocument1 | ZeProperty::kAttrDocument2));
+    case 1: return attribute & ZeProperty::kAttrDocument1;
+    case 2: return attribute & ZeProperty::kAttrDocument2;
+    default: return true;
+  }
+}
+
+bool ZeObjectSerializer::isCreatable(const ZeDTI* dti) {
+  if (!dti || dti->isAbstract()) return false;
+  const ZeDTI* system = ZeDTI::findByName(kSerializerSystemClass, &ZeDTI::root());
+  return !(system && dti->isKindOf(system));
+}
+
+bool ZeObjectSerializer::hasEncoding(u16 type) {
+  switch (type) {
+    case ZeProperty::kUndefined:
+    case ZeProperty::kEvent:
+    case ZeProperty::kGroup:
+    case ZeProperty::kPageBegin:
+    case ZeProperty::kPageEnd:
+    case ZeProperty::kEvent32:
+    case ZeProperty::kArray:
+    case ZeProperty::kGroupEnd:
+    case ZeProperty::kCString:
+    case ZeProperty::kFloat3x3:
+    case ZeProperty::kFloat4x3:
+    case ZeProperty::kFloat4x4: return false;
+    default: return type <= ZeProperty::kCustomLast;
+  }
+}
+
+u32 ZeObjectSerializer::documentValueSize(u16 type) {
+  if (serializerIsObject(type) || serializerIsText(type) || type == ZeProperty::kCString ||
+      ZeProperty::isCustomType(type))
+    return kSerializerPointerSize;
+  if (serializerIsReference(type)) return 40;
+  return ZeProperty::valueSizeOf(type);
+}
+
+void ZeObjectSerializer::beginTables() {
+  mpWork = std::make_unique<Work>();
+  mbFailed = false;
+}
+
+void ZeObjectSerializer::endTables() { mpWork.reset(); }
+
+s32 ZeObjectSerializer::findObjectIndex(const ZeObject* object) const {
+  auto it = mpWork->indexOf.find(object);
+  return it == mpWork->indexOf.end() ? -1 : s32(it->second);
+}
+
+s32 ZeObjectSerializer::addObject(ZeObject* object) {
+  Work& w = *mpWork;
+  if (w.objects.size() >= kMaxObjects) {
+    mbFailed = true;
+    return -1;
+  }
+  w.indexOf.emplace(object, u32(w.objects.size()));
+  w.objects.push_back(object);
+  w.written.push_back(0);
+  return s32(w.objects.size() - 1);
+}
+
+// ---- Binary writing ---------------------------------------------------------------
+
+u32 ZeObjectSerializer::internName(const char* text) {
+  Work& w = *mpWork;
+  std::string key(text ? text : "");
+  auto it = w.nameOffsetOf.find(key);
+  if (it != w.nameOffsetOf.end()) return it->second;
+  if (w.names.size() + key.size() + 1 > kNameAreaSize) {
+    mbFailed = true;
+    return 0;
+  }
+  u32 offset = u32(w.names.size());
+  w.names.append(key);
+  w.names.push_back('\0');
+  w.nameOffsetOf.emplace(std::move(key), offset);
+  return offset;
+}
+
+u32 ZeObjectSerializer::findClassIndex(const ZeObject* object) const {
+  if (!object) return kNoClass;
+  auto it = mpWork->classByIdOut.find(object->getDTI()->getId());
+  return it == mpWork->classByIdOut.end() ? kNoClass : it->second;
+}
+
+bool ZeObjectSerializer::collectClasses(ZeObject* object, u32 kind, const ZeDTI* asClass, u32 depth) {
+  Work& w = *mpWork;
+  if (depth > kSerializerMaxCollectDepth) return mbFailed = true, false;
+  const u32 id = asClass ? asClass->getId() : object->getDTI()->getId();
+  if (findObjectIndex(object) >= 0) return true;
+  if (addObject(object) < 0) return false;
+  ZePropertyList list;
+  object->registerProperties(&list);
+  if (!w.classByIdOut.count(id)) {
+    if (w.classesOut.size() >= kMaxClasses) return mbFailed = true, false;
+    Work::ClassOut entry;
+    entry.id = id;
+    for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+      if ((p->mAttribute & ZeProperty::kAttrNotStored) || !isSelected(p->mAttribute, kind)) continue;
+      entry.nameOffsets.push_back(internName(p->mpName));
+      entry.typeWords.push_back(u32(p->mType & 0xFF) | u32(p->mAttribute & 0xFF) << 8 |
+                                (documentValueSize(p->mType) & 0x7FFF) << 16);
+    }
+    if (entry.nameOffsets.size() > 0x7FFF) return mbFailed = true, false;
+    w.classByIdOut.emplace(id, u32(w.classesOut.size()));
+    w.classesOut.push_back(std::move(entry));
+  }
+  for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+    if ((p->mAttribute & ZeProperty::kAttrNotStored) || !isSelected(p->mAttribute, kind)) continue;
+    if (!serializerIsObject(p->mType)) continue;
+    const u32 count = p->isArray() ? p->getCount() : 1;
+    for (u32 i = 0; i < count; ++i) {
+      p->mIndex = i;
+      if (ZeObject* child = p->getObject())
+        if (!collectClasses(child, kind, nullptr, depth + 1)) return false;
+    }
+  }
+  return !mbFailed;
+}
+
+bool ZeObjectSerializer::saveBinary(ZeStream* stream, u16 tag, ZeObject* root, u32 kind, const ZeDTI* asClass) {
+  if (!stream || !stream->isWritable()) return false;
+  beginTables();
+  Work& w = *mpWork;
+  if (root) collectClasses(root, kind, asClass, 0);
+  if (mbFailed) {
+    serializerDiagnostic("document not written: more objects, classes or names than a document holds");
+    endTables();
+    return false;
+  }
+  bool ok;
+  {
+    ZeStreamWriter writer(stream, kSerializerBufferSize, kSerializerWriterTable);
+    const u32 n = u32(w.classesOut.size());
+    u32 entriesSize = 0;
+    for (const auto& entry : w.classesOut) entriesSize += 8 + 24 * u32(entry.nameOffsets.size());
+    const u32 namesPadded = (u32(w.names.size()) + 3) & ~3u;
+    writer.writeU32(kMagic);
+    writer.writeU16(kVersion);
+    writer.writeU16(tag);
+    writer.writeU32(n);
+    writer.writeU32(4 * n + entriesSize + namesPadded);
+
+    writer.pushScope();
+    for (const auto& entry : w.classesOut) writer.writePointer(&entry);
+    const u32 namesBase = 4 * n + entriesSize;
+    for (const auto& entry : w.classesOut) {
+      writer.definePointer(&entry);
+      writer.writeU32(entry.id);
+      writer.writeU32(u32(entry.nameOffsets.size()));
+      for (size_t d = 0; d < entry.nameOffsets.size(); ++d) {
+        writer.writeU32(entry.nameOffsets[d] + namesBase);
+        writer.writeU32(entry.typeWords[d]);
+        for (int z = 0; z < 4; ++z) writer.writeU32(0);
+      }
+    }
+    writer.writeBytes(w.names.data(), u32(w.names.size()));
+    for (u32 i = u32(w.names.size()); i < namesPadded; ++i) writer.writeU8(0);
+    writer.popScope();
+
+    // Object indices are given afresh, in the order the records meet the objects.
+    w.objects.clear();
+    w.written.clear();
+    w.indexOf.clear();
+    ok = writeObject(writer, root, true, kind, asClass) && !writer.hasFailed() && !mbFailed;
+  }
+  if (!ok) serializerDiagnostic("document not written whole: records nested deeper than %u", kMaxDepth);
+  endTables();
+  return ok;
+}
+
+bool ZeObjectSerializer::writeObject(ZeStreamWriter& writer, ZeObject* object, bool contents, u32 kind,
+                                     const ZeDTI* asClass) {
+  Work& w = *mpWork;
+  if (!object) {
+    writer.writeU32(kNullHead);
+    return true;
+  }
+  const u32 classIndex = asClass ? 0 : findClassIndex(object);
+  s32 index = findObjectIndex(object);
+  if (index < 0) index = addObject(object);
+  if (index < 0) return false;
+  u32 head = (contents ? 1u : 0u) | classIndex << 1 | u32(index) << 16;
+  if (w.written[u32(index)]) head &= ~1u;
+  writer.writeU32(head);
+  if (!(head & 1)) return true;
+  if (!writer.pushScope()) return false;
+  writer.writePointer(object);
+  w.written[u32(index)] = 1;
+
+  ZePropertyList list;
+  object->registerProperties(&list);
+  for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+    if ((p->mAttribute & ZeProperty::kAttrNotStored) || !isSelected(p->mAttribute, kind)) continue;
+    if (!hasEncoding(p->mType)) {
+      // No encoding: stored as an empty array so that readers stay in step.
+      writer.writeU32(0);
+      continue;
+    }
+    const u32 count = p->isArray() ? p->getCount() : 1;
+    writer.writeU32(count);
+    for (u32 i = 0; i < count; ++i) {
+      p->mIndex = i;
+      if (serializerIsObject(p->mType)) {
+        if (!writeObject(writer, p->getObject(), !(p->mAttribute & ZeProperty::kAttrReference), kind, nullptr))
+          return false;
+      } else {
+        writeValue(writer, *p, kind);
+      }
+    }
+  }
+  writer.definePointer(object);
+  writer.popScope();
+  return true;
+}
+
+void ZeObjectSerializer::writeValue(ZeStreamWriter& writer, ZeProperty& p, u32 kind) {
+  if (p.mType == ZeProperty::kBool) {
+    writer.writeU8(p.getU8() ? 1 : 0);
+  } else if (serializerIsText(p.mType)) {
+    writer.writeString(p.getString());
+  } else if (serializerIsReference(p.mType)) {
+    ZeProperty target;
+    u32 word = kNullHead;
+    if (p.getProperty(&target) && target.mpOwner) {
+      s32 index = findObjectIndex(target.mpOwner);
+      word = (index < 0 ? 0xFFFFu : u32(index)) << 16 | findClassIndex(target.mpOwner) << 1;
+    } else {
+      target = ZeProperty();
+    }
+    writer.writeU32(word);
+    writer.writeU8(u8(target.mType));
+    writer.writeString(target.mpName);
+  } else if (ZeProperty::isCustomType(p.mType)) {
+    ZePropertyText pairs[kSerializerCustomPairs];
+    ZePropertyCustomType* custom = ZeProperty::getCustomType(p.mType);
+    u32 n = custom ? custom->write(&p, pairs, kSerializerCustomPairs) : 0;
+    if (n > kSerializerCustomPairs) n = kSerializerCustomPairs;
+    writer.writeU8(u8(n));
+    for (u32 i = 0; i < n; ++i) writer.writeString(pairs[i].mText.getText());
+  } else {
+    alignas(16) u8 value[ZeProperty::kValueBufferSize] = {};
+    const u32 size = p.valueSize();
+    if (size > sizeof value) return;
+    p.getValue(value, size);  // padded layouts leave their spare words 0
+    writer.writeBytes(value, size);
+  }
+}
+
+// ---- Binary reading ---------------------------------------------------------------
+
+namespace {
+
+// Checks one object record and everything nested in it against the class
+// table, without touching any object.
+struct DocChecker {
+  const std::vector<ZeObjectSerializer::Work::ClassIn>* classes;
+
+  bool record(DocCursor& c, u32 depth) const {
+    u32 head;
+    if (!c.take(&head, 4)) return false;
+    const u32 classIndex = (head >> 1) & ZeObjectSerializer::kNoClass;
+    if (classIndex == ZeObjectSerializer::kNoClass) return !(head & 1);
+    if (classIndex >= classes->size()) return false;
+    if (!(head & 1)) return true;
+    if (depth >= ZeObjectSerializer::kMaxDepth + 1) return false;
+    u32 length;
+    if (!c.take(&length, 4) || length < 4 || u64(c.end - c.p) < u64(length) - 4) return false;
+    DocCursor contents{c.p, c.p + (length - 4)};
+    for (const auto& d : (*classes)[classIndex].descriptors)
+      if (!values(contents, d.type, d.size, depth)) return false;
+    if (contents.p != contents.end) return false;
+    c.p = contents.end;
+    return true;
+  }
+
+  bool values(DocCursor& c, u16 type, u32 size, u32 depth) const {
+    u32 count;
+    if (!c.take(&count, 4)) return false;
+    // Every element takes at least one byte.
+    if (count > u64(c.end - c.p)) return false;
+    for (u32 i = 0; i < count; ++i) {
+      if (type == ZeProperty::kClass || type == ZeProperty::kClassRef) {
+        if (!record(c, depth + 1)) return false;
+      } else if (type == ZeProperty::kString) {
+        if (!c.skipText()) return false;
+      } else if (type == ZeProperty::kProperty || type == ZeProperty::kPropertyList) {
+        if (!c.skip(5) || !c.skipText()) return false;
+      } else if (ZeProperty::isCustomType(type)) {
+        u8 n;
+        if (!c.take(&n, 1)) return false;
+        for (u32 t = 0; t < n; ++t)
+          if (!c.skipText()) return false;
+      } else {
+        if (size == 0) return count == 0 || c.p <= c.end;
+        if (!c.skip(u64(count) * size)) return false;
+        return true;
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+ZeObject* ZeObjectSerializer::loadBinary(ZeStream* stream, u16 tag, ZeObject* object, u32) {
+  if (!stream || !stream->isReadable()) return nullptr;
+  beginTables();
+  Work& w = *mpWork;
+  ZeObject* result = nullptr;
+  bool refused = true;
+  {
+    ZeStreamReader reader(stream, kSerializerBufferSize);
+    const u32 magic = reader.readU32();
+    const u16 version = reader.readU16();
+    const u16 docTag = reader.readU16();
+    const u32 classCount = reader.readU32();
+    const u32 tableSize = reader.readU32();
+    if (reader.isShort() || magic != kMagic || version != kVersion || docTag != tag) {
+      endTables();
+      return nullptr;
+    }
+    do {
+      if (classCount >= kNoClass || u64(classCount) * 4 > tableSize || tableSize > kSerializerMaxDocument) {
+        serializerDiagnostic("refused: class table of %u classes in %u bytes", classCount, tableSize);
+        break;
+      }
+      w.table.resize(tableSize + 1);
+      if (reader.read(w.table.data(), tableSize) != tableSize) {
+        serializerDiagnostic("refused: class table cut short");
+        break;
+      }
+      w.table[tableSize] = 0;  // a guard NUL past the table; names must end inside it
+      // The class entries.
+      bool tableOk = true;
+      w.classesIn.resize(classCount);
+      for (u32 i = 0; i < classCount && tableOk; ++i) {
+        u32 offset, id, countWord;
+        std::memcpy(&offset, &w.table[4 * i], 4);
+        if (u64(offset) + 8 > tableSize) {
+          tableOk = false;
+          break;
+        }
+        std::memcpy(&id, &w.table[offset], 4);
+        std::memcpy(&countWord, &w.table[offset + 4], 4);
+        const u32 count = countWord & 0x7FFF;
+        if (u64(offset) + 8 + u64(count) * 24 > tableSize) {
+          tableOk = false;
+          break;
+        }
+        Work::ClassIn& entry = w.classesIn[i];
+        entry.dti = ZeDTI::findById(id);
+        entry.descriptors.resize(count);
+        for (u32 d = 0; d < count; ++d) {
+          const u8* desc = &w.table[offset + 8 + 24 * d];
+          u32 nameOffset, typeWord;
+          std::memcpy(&nameOffset, desc, 4);
+          std::memcpy(&typeWord, desc + 4, 4);
+          if (nameOffset >= tableSize || !std::memchr(&w.table[nameOffset], 0, tableSize - nameOffset)) {
+            tableOk = false;
+            break;
+          }
+          Work::Descriptor& out = entry.descriptors[d];
+          out.name = reinterpret_cast<const char*>(&w.table[nameOffset]);
+          out.type = u16(typeWord & 0xFF);
+          out.attribute = u8(typeWord >> 8);
+          out.size = (typeWord >> 16) & 0x7FFF;
+        }
+      }
+      if (!tableOk) {
+        serializerDiagnostic("refused: class table offsets, counts or names outside the table");
+        break;
+      }
+      // The object records, whole, checked before any object is touched.
+      u8 chunk[4096];
+      for (;;) {
+        u32 got = reader.read(chunk, sizeof chunk);
+        w.body.insert(w.body.end(), chunk, chunk + got);
+        if (got < sizeof chunk) break;
+        if (w.body.size() > kSerializerMaxDocument) break;
+      }
+      if (w.body.size() > kSerializerMaxDocument) {
+        serializerDiagnostic("refused: document larger than %llu bytes", (unsigned long long)kSerializerMaxDocument);
+        break;
+      }
+      DocChecker checker{&w.classesIn};
+      DocCursor cursor{w.body.data(), w.body.data() + w.body.size()};
+      if (!checker.record(cursor, 0)) {
+        serializerDiagnostic("refused: an object record's class, length, nesting or values do not fit");
+        break;
+      }
+      refused = false;
+    } while (false);
+  }
+  if (!refused) {
+    w.objects.assign(kMaxObjects, nullptr);
+    ZeMemoryStream body(w.body.data(), u32(w.body.size()), ZeMemoryStream::kReadable);
+    ZeStreamReader reader(&body, kSerializerBufferSize);
+    result = readObject(reader, object);
+  }
+  endTables();
+  return result;
+}
+
+ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* object) {
+  Work& w = *mpWork;
+  const u32 head = reader.readU32();
+  const u32 classIndex = (head >> 1) & kNoClass;
+  if (classIndex == kNoClass) return nullptr;
+  const u32 index = head >> 16;
+  if (object) w.objects[index] = object;
+  else object = w.objects[index];
+  Work::ClassIn& entry = w.classesIn[classIndex];
+  if (entry.dti) {
+    if (object && !object->isKindOf(entry.dti)) {
+      object = nullptr;  // an object of another class is never filled
+    } else if (!object) {
+      object = isCreatable(entry.dti) ? const_cast<ZeDTI*>(entry.dti)->newInstance() : nullptr;
+      w.objects[index] = object;
+    }
+  } else {
+    object = nullptr;
+  }
+  if (!object) {
+    if (head & 1) reader.skip(reader.readU32() - 4);
+    return nullptr;
+  }
+  if (!(head & 1)) return object;
+  if (!entry.bound) bindClassEntry(classIndex, object);
+  reader.readU32();  // the length, checked already
+  const bool rebase = entry.rebase && object->getDTI() == entry.boundDti;
+  ZePropertyList list;
+  if (!rebase) object->registerProperties(&list);
+  for (u32 d = 0; d < entry.descriptors.size(); ++d) readValues(reader, classIndex, d, object, rebase ? nullptr : &list);
+  return object;
+}
+
+void ZeObjectSerializer::bindClassEntry(u32 entryIndex, ZeObject* object) {
+  Work::ClassIn& entry = mpWork->classesIn[entryIndex];
+  ZePropertyList list;
+  object->registerProperties(&list);
+  const u8* base = reinterpret_cast<const u8*>(object);
+  const ptrdiff_t size = ptrdiff_t(object->getDTI()->getSize());
+  bool inside = true;
+  for (Work::Descriptor& d : entry.descriptors) {
+    ZeProperty* p = list.findProperty(d.type, d.name);
+    d.matched = p != nullptr;
+    if (!p) continue;
+    d.bound = *p;
+    d.bound.mpNewer = d.bound.mpOlder = nullptr;
+    d.ownerOffset = reinterpret_cast<const u8*>(p->mpOwner) - base;
+    d.valueOffset = p->mpValue ? static_cast<const u8*>(p->mpValue) - base : 0;
+    if (d.ownerOffset < 0 || d.ownerOffset >= size || d.valueOffset < 0 || d.valueOffset >= size) inside = false;
+  }
+  entry.bound = true;
+  entry.boundDti = object->getDTI();
+  entry.rebase = inside;
+}
+
+void ZeObjectSerializer::readValues(ZeStreamReader& reader, u32 entryIndex, u32 descriptor, ZeObject* object,
+                                    ZePropertyList* list) {
+  Work::Descriptor& d = mpWork->classesIn[entryIndex].descriptors[descriptor];
+  ZeProperty property;
+  ZeProperty* p = nullptr;
+  if (list) {
+    p = d.matched ? list->findProperty(d.type, d.name) : nullptr;
+  } else if (d.matched) {
+    property = d.bound;
+    u8* base = reinterpret_cast<u8*>(object);
+    property.mpOwner = reinterpret_cast<ZeObject*>(base + d.ownerOffset);
+    if (property.mpValue) property.mpValue = base + d.valueOffset;
+    p = &property;
+  }
+  if (!p) {
+    skipValues(reader, entryIndex, descriptor);
+    return;
+  }
+  u32 count = reader.readU32();
+  // Only as many elements as the property holds are read; the rest are skipped.
+  u32 room = 1;
+  if (p->isArray()) {
+    if (p->isAccessor()) p->setCount(count);
+    room = p->getCount();
+  }
+  for (u32 i = 0; i < count; ++i) {
+    if (i < room) {
+      p->mIndex = i;
+      readOneValue(reader, entryIndex, descriptor, *p);
+    } else {
+      skipOneValue(reader, d.type, d.size);
+    }
+  }
+}
+
+void ZeObjectSerializer::readOneValue(ZeStreamReader& reader, u32 entryIndex, u32 descriptor, ZeProperty& p) {
+  const Work::Descriptor& d = mpWork->classesIn[entryIndex].descriptors[descriptor];
+  switch (d.type) {
+    case ZeProperty::kClass: {
+      ZeObject* embedded = p.isAccessor() ? p.getObject() : p.getObject();
+      ZeObject* read = readObject(reader, embedded);
+      if (p.isAccessor() && read) p.setObject(read);
+      return;
+    }
+    case ZeProperty::kClassRef: p.setObject(readObject(reader, p.getObject())); return;
+    case ZeProperty::kBool: p.setU8(reader.readU8() ? 1 : 0); return;
+    case ZeProperty::kString: {
+      char text[kSerializerTextMax + 1];
+      reader.readString(text, kSerializerTextMax);
+      p.setString(ZeString(text));
+      return;
+    }
+    case ZeProperty::kProperty:
+    case ZeProperty::kPropertyList: readPropertyReference(reader, &p); return;
+    default: break;
+  }
+  if (ZeProperty::isCustomType(d.type)) {
+    readCustom(reader, &p);
+    return;
+  }
+  alignas(16) u8 value[ZeProperty::kValueBufferSize] = {};
+  if (d.size == 0 || d.size > sizeof value || d.size != p.valueSize() || !hasEncoding(d.type)) {
+    reader.skip(d.size);
+    return;
+  }
+  reader.read(value, d.size);
+  p.setValue(value, d.size);
+}
+
+void ZeObjectSerializer::readPropertyReference(ZeStreamReader& reader, ZeProperty* p) {
+  const u32 word = reader.readU32();
+  const u16 type = reader.readU8();
+  char name[kSerializerTextMax + 1];
+  reader.readString(name, kSerializerTextMax);
+  if (((word >> 1) & kNoClass) == kNoClass || !p) return;
+  ZeObject* owner = mpWork->objects[word >> 16];
+  if (!owner) return;
+  ZePropertyList list;
+  owner->registerProperties(&list);
+  if (ZeProperty* found = list.findProperty(type, name)) {
+    ZeProperty copy = *found;
+    copy.mpNewer = copy.mpOlder = nullptr;
+    p->setProperty(copy);
+  }
+}
+
+void ZeObjectSerializer::readCustom(ZeStreamReader& reader, ZeProperty* p) {
+  const u32 n = reader.readU8();
+  ZePropertyText pairs[kSerializerCustomPairs];
+  char text[kSerializerCustomTextMax + 1];
+  for (u32 i = 0; i < n; ++i) {
+    reader.readString(text, kSerializerCustomTextMax);
+    if (i < kSerializerCustomPairs) pairs[i].mText = text;
+  }
+  ZePropertyCustomType* custom = p ? ZeProperty::getCustomType(p->mType) : nullptr;
+  if (custom) custom->read(p, pairs, n < kSerializerCustomPairs ? n : kSerializerCustomPairs);
+}
+
+void ZeObjectSerializer::skipOneValue(ZeStreamReader& reader, u16 type, u32 size) {
+  char text[kSerializerTextMax + 1];
+  if (serializerIsObject(type)) {
+    const u32 head = reader.readU32();
+    if (head & 1) reader.skip(reader.readU32() - 4);
+  } else if (serializerIsText(type)) {
+    reader.readString(text, 0);
+  } else if (serializerIsReference(type)) {
+    reader.skip(5);
+    reader.readString(text, 0);
+  } else if (ZeProperty::isCustomType(type)) {
+    const u32 n = reader.readU8();
+    for (u32 t = 0; t < n; ++t) reader.readString(text, 0);
+  } else {
+    reader.skip(size);
+  }
+}
+
+void ZeObjectSerializer::skipValues(ZeStreamReader& reader, u32 entryIndex, u32 descriptor) {
+  const Work::Descriptor& d = mpWork->classesIn[entryIndex].descriptors[descriptor];
+  const u32 count = reader.readU32();
+  if (!serializerIsObject(d.type) && !serializerIsText(d.type) && !serializerIsReference(d.type) &&
+      !ZeProperty::isCustomType(d.type)) {
+    reader.skip(u32(u64(count) * d.size));  // bounded by the document's check
+    return;
+  }
+  for (u32 i = 0; i < count; ++i) skipOneValue(reader, d.type, d.size);
+}

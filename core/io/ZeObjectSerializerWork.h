@@ -1,0 +1,52 @@
+// The working tables of one serializer call, shared by the binary and XML forms.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/io/ZeObjectSerializer.h"
+#include "core/object/ZeProperty.h"
+
+struct ZeObjectSerializer::Work {
+  // Both forms: writing keeps the objects in the order met (the position is the
+  // object index) and their written flags; reading keeps the object table.
+  std::vector<ZeObject*> objects;
+  std::vector<u8> written;
+  std::unordered_map<const ZeObject*, u32> indexOf;
+  u32 objectCount = 0;
+
+  // Binary writing: class entries and the name area.
+  struct ClassOut {
+    u32 id;
+    std::vector<u32> nameOffsets;
+    std::vector<u32> typeWords;
+  };
+  std::vector<ClassOut> classesOut;
+  std::unordered_map<u32, u32> classByIdOut;
+  std::string names;
+  std::unordered_map<std::string, u32> nameOffsetOf;
+
+  // Binary reading: the class table and its bindings.
+  struct Descriptor {
+    const char* name = "";
+    u16 type = 0;
+    u8 attribute = 0;
+    u32 size = 0;
+    bool matched = false;
+    ZeProperty bound;
+    ptrdiff_t ownerOffset = 0;
+    ptrdiff_t valueOffset = 0;
+  };
+  struct ClassIn {
+    const ZeDTI* dti = nullptr;
+    std::vector<Descriptor> descriptors;
+    bool bound = false;
+    const ZeDTI* boundDti = nullptr;
+    bool rebase = false;  // member addresses lie inside the object: rebase, no list per object
+  };
+  std::vector<u8> table;
+  std::vector<ClassIn> classesIn;
+  std::vector<u8> body;  // the object records
+  u32 depth = 0;
+};

@@ -1,0 +1,40 @@
+// The XML reader's handler of the object serializer: a stack of frames, one per
+// open "class", "classref" or "array" element, each with its object's property list.
+#pragma once
+
+#include "core/object/ZePropertyList.h"
+#include "core/io/ZeXmlHandler.h"
+
+class ZeObjectSerializer;
+
+class ZeObjectXmlHandler : public ZeXmlHandler {
+public:
+  static constexpr u32 kMaxFrames = 64;
+
+  ZeObjectXmlHandler(ZeObjectSerializer* serializer, ZeObject* object, u32 kind);
+  ~ZeObjectXmlHandler() override;
+
+  void startElement(const char* name, const Attribute* attributes, u32 count) override;
+  void endElement(const char* name) override;
+
+  ZeObject* getRoot() const { return mpRoot; }
+
+private:
+  struct Frame {
+    ZeProperty* mpProperty = nullptr;  // set for an "array" frame
+    ZePropertyList mList;              // the frame's object's properties
+    u16 mCounter = 0;
+    bool mbValid = true;
+  };
+  void pushFrame(ZeProperty* property, ZeObject* object, bool valid);
+  void readValue(ZeProperty* property, u16 code, const Attribute* attributes, u32 count, u32 first);
+
+  ZeObjectSerializer* mpSerializer;
+  Frame mFrames[kMaxFrames];
+  ZeObject* mpRoot = nullptr;
+  ZeObject* mpGiven = nullptr;
+  s32 mDepth = -1;
+  u32 mSkipped = 0;  // open elements nested beyond the frames, ignored whole
+  bool mbRootSeen = false;
+  u32 mKind;
+};

@@ -1,0 +1,46 @@
+// Scalar maths of the engine core: full-precision sine, cosine and square root,
+// the 4,096-entry sine table of the per-frame effects, clamping and the colour
+// conversion from hue, lightness and saturation.
+#pragma once
+
+#include <bit>
+
+#include "core/math/ZeVector.h"
+
+struct ZeMath {
+  static constexpr u32 kSinTableSize = 4096;
+  static constexpr u32 kSinTableMask = kSinTableSize - 1;
+  static constexpr u32 kQuarterTurn = kSinTableSize / 4;  // cosine offset
+  static constexpr f32 kSinTableScale = 651.8986f;        // 4096 / 2 pi
+
+  // Entry i = sin(i x 2 pi / 4096). Filled before main and only read afterwards.
+  static f32 sinTable[kSinTableSize];
+  static void initTables();
+
+  // Evaluated in double precision and rounded to float.
+  static f32 sin(f32 a);
+  static f32 cos(f32 a);
+  static f32 sqrt(f32 a);
+
+  // Nearest table index of an angle in radians, ties to even: adding 1.5 x 2^23
+  // leaves the rounded integer in the low mantissa bits of the float.
+  static u32 sinTableIndex(f32 angle) {
+    f32 shifted = angle * kSinTableScale + 12582912.0f;
+    return std::bit_cast<u32>(shifted) & kSinTableMask;
+  }
+  static f32 tableSin(f32 angle) { return sinTable[sinTableIndex(angle)]; }
+  static f32 tableCos(f32 angle) { return sinTable[(sinTableIndex(angle) + kQuarterTurn) & kSinTableMask]; }
+
+  static f32 clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+  // True when a block of 16 floats differs, byte for byte, from the default block
+  // (0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1) that screen filters start from.
+  static bool differsFromDefaultBlock(const f32 block[16]);
+
+  // base + n mod (range + 1); a range of 0 gives the base. Effect lists keep
+  // such (base, range) pairs of u16.
+  static u32 rangedValue(u16 base, u16 range, u32 n) { return u32(base) + n % (u32(range) + 1); }
+
+  // Hue in [0, 6); gives (red, green, blue, alpha).
+  static ZeVector4 hslToRgb(f32 hue, f32 lightness, f32 saturation, f32 alpha);
+};

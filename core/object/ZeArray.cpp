@@ -1,0 +1,154 @@
+// Growable object-pointer arrays: storage from the "Global" heap slot, owning removal, Shell sort.
+#include "core/object/ZeArray.h"
+
+#include <cstring>
+
+#include "core/memory/ZeAllocator.h"
+#include "core/object/ZePropertyList.h"
+
+ZE_DTI_DEFINE(ZeArray, ZeObject, 0, 0)
+ZE_DTI_DEFINE(ZeHeapArray, ZeArray, 0, 0)
+
+namespace {
+// Keeps the storage's byte size inside the allocator's u32 size.
+constexpr u32 kArrayMaxCapacity = 0x7FFFFFFFu / sizeof(ZeObject*);
+
+ZeObject** allocArrayStorage(u32 n) {
+  const u32 bytes = n * u32(sizeof(ZeObject*));
+  auto* storage = static_cast<ZeObject**>(ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->alloc(bytes, 16));
+  if (storage) std::memset(storage, 0, bytes);
+  return storage;
+}
+
+void freeArrayStorage(ZeObject** storage) {
+  if (storage) ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->free(storage);
+}
+}  // namespace
+
+ZeArray::~ZeArray() {
+  if (mAutoDelete) deleteAll();
+  clear();
+  mAutoDelete = false;
+}
+
+bool ZeArray::push(ZeObject* object) {
+  if (mLength == mCapacity) {
+    if (mCapacity >= kArrayMaxCapacity / 2 || !reserve(mCapacity * 2 + 2)) return false;
+  }
+  mpArray[mLength++] = object;
+  return true;
+}
+
+bool ZeArray::reserve(u32 n) {
+  if (n < mLength) n = mLength;  // never drop elements
+  if (n > kArrayMaxCapacity) return false;
+  ZeObject** storage = nullptr;
+  if (n > 0) {
+    storage = allocArrayStorage(n);
+    if (!storage) return false;
+    if (mLength) std::memcpy(storage, mpArray, mLength * sizeof(ZeObject*));
+  }
+  freeArrayStorage(mpArray);
+  mpArray = storage;
+  mCapacity = n;
+  return true;
+}
+
+bool ZeArray::resize(u32 n) {
+  if (mCapacity < n && !reserve(n)) return false;
+  for (u32 i = mLength; i < n; ++i) mpArray[i] = nullptr;
+  mLength = n;
+  return true;
+}
+
+void ZeArray::erase(ZeObject* object) {
+  for (u32 i = 0; i < mLength; ++i) {
+    if (mpArray[i] == object) {
+      eraseAt(i);
+      return;
+    }
+  }
+}
+
+bool ZeArray::eraseAt(u32 index) {
+  if (index >= mLength) return false;
+  ZeObject* object = mpArray[index];
+  // Unlink before destroying, so a destructor that looks at this array sees it consistent.
+  std::memmove(mpArray + index, mpArray + index + 1, (mLength - index - 1) * sizeof(ZeObject*));
+  mpArray[--mLength] = nullptr;
+  if (mAutoDelete && object) delete object;
+  return true;
+}
+
+void ZeArray::clear() {
+  freeArrayStorage(mpArray);
+  mpArray = nullptr;
+  mLength = 0;
+  mCapacity = 0;
+}
+
+void ZeArray::deleteAll() {
+  // Detach the storage first: destructors may touch this array while it is emptied.
+  ZeObject** storage = mpArray;
+  const u32 length = mLength;
+  mpArray = nullptr;
+  mLength = 0;
+  mCapacity = 0;
+  for (u32 i = 0; i < length; ++i) delete storage[i];
+  freeArrayStorage(storage);
+}
+
+void ZeArray::sort(Compare compare, void* user) {
+  const u32 n = mLength;
+  for (u32 gap = n / 2; gap > 0; gap /= 2) {
+    for (u32 i = gap; i < n; ++i) {
+      ZeObject* element = mpArray[i];
+      u32 j = i;
+      while (j >= gap && !compare(element, mpArray[j - gap], user)) {
+        mpArray[j] = mpArray[j - gap];
+        j -= gap;
+      }
+      mpArray[j] = element;
+    }
+  }
+}
+
+void ZeArray::copyFrom(const ZeArray& source) {
+  mpArray = nullptr;
+  mLength = 0;
+  mCapacity = 0;
+  mAutoDelete = false;
+  if (source.mLength == 0) return;
+  mpArray = allocArrayStorage(source.mLength);
+  if (!mpArray) return;
+  std::memcpy(mpArray, source.mpArray, source.mLength * sizeof(ZeObject*));
+  mLength = source.mLength;
+  mCapacity = source.mLength;
+}
+
+void ZeArray::assign(const ZeArray& source) {
+  if (this == &source) return;
+  // The target's own elements are released, not destroyed, as a copy never destroys.
+  clear();
+  copyFrom(source);
+}
+
+void ZeArray::setElement(ZeObject* object, u32 index) {
+  if (index < mLength) mpArray[index] = object;
+}
+
+void ZeArray::setElementCount(u32 n) {
+  if (mAutoDelete) deleteAll();
+  resize(n);
+}
+
+// A stored array is its element count and its elements: reading one back first sizes
+// it (an owning array destroys what it held) and then fills the slots.
+void ZeArray::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mAutoDelete", ZeProperty::kBool, &mAutoDelete);
+  list->addMember(this, "mLength", ZeProperty::kU32, &mLength,
+                  ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+  list->addArrayAccessor<&ZeArray::getElement, &ZeArray::setElement, &ZeArray::getElementCount,
+                         &ZeArray::setElementCount>(this, "mpArray", ZeProperty::kClassRef);
+}

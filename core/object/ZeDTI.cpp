@@ -1,0 +1,97 @@
+// Class record registration, lookup and sorting.
+#include "core/object/ZeDTI.h"
+
+#include <cstring>
+
+#include "core/math/ZeCrc.h"
+
+namespace {
+
+constexpr u32 kBuckets = 4096;
+
+// Zero before any initialiser runs; filled by registrations, read-only after
+// start-up apart from the one sort of the tree.
+ZeDTI* sIdTable[kBuckets];
+ZeDTI* sNameTable[kBuckets];
+u32 sCount;
+
+constinit ZeDTI sRoot{nullptr, nullptr, 0, 0, 0};
+
+u32 bucketOf(u32 value) { return (value >> 4) & (kBuckets - 1); }
+
+}  // namespace
+
+ZeObject* ZeDTI::newInstance() { return nullptr; }
+
+ZeDTI& ZeDTI::root() { return sRoot; }
+
+u32 ZeDTI::count() { return sCount; }
+
+void ZeDTI::registerClass() {
+  const u32 h = ZeCrc::hashString(mpName);
+  if (mId == 0) mId = h & 0x7FFFFFFFu;
+  if (!mpParent) mpParent = &sRoot;
+
+  // Append to the parent's child list. A parent that registers later keeps the
+  // children already linked into its storage.
+  if (!mpParent->mpChild) {
+    mpParent->mpChild = this;
+    mpNext = nullptr;
+  } else {
+    ZeDTI* last = mpParent->mpChild;
+    while (last->mpNext) last = last->mpNext;
+    last->mpNext = this;
+    mpNext = nullptr;
+  }
+
+  ZeDTI** slot = &sIdTable[bucketOf(mId)];
+  while (*slot) slot = &(*slot)->mpIdNext;
+  *slot = this;
+
+  slot = &sNameTable[bucketOf(h)];
+  while (*slot) slot = &(*slot)->mpNameNext;
+  *slot = this;
+  ++sCount;
+}
+
+bool ZeDTI::isKindOf(const ZeDTI* base) const {
+  const char* target = base->mpName;
+  for (const ZeDTI* r = this; r; r = r->mpParent)
+    if (r->mpName == target) return true;
+  return false;
+}
+
+ZeDTI* ZeDTI::findByName(const char* name, const ZeDTI* base) {
+  if (!name) return nullptr;
+  ZeDTI* found = sNameTable[bucketOf(ZeCrc::hashString(name))];
+  while (found && (!found->mpName || std::strcmp(found->mpName, name) != 0)) found = found->mpNameNext;
+  if (!found) return nullptr;
+  // Only the first record of that name is considered.
+  return found->isKindOf(base) ? found : nullptr;
+}
+
+ZeDTI* ZeDTI::findById(u32 id) {
+  for (ZeDTI* r = sIdTable[bucketOf(id)]; r; r = r->mpIdNext)
+    if (r->mId == id) return r;
+  return nullptr;
+}
+
+void ZeDTI::sortChildren() {
+  ZeDTI* sortedHead = nullptr;
+  ZeDTI** sortedTail = &sortedHead;
+  while (mpChild) {
+    ZeDTI** best = &mpChild;
+    for (ZeDTI** p = &mpChild; *p; p = &(*p)->mpNext) {
+      const char* a = (*p)->mpName ? (*p)->mpName : "";
+      const char* b = (*best)->mpName ? (*best)->mpName : "";
+      if (std::strcmp(a, b) < 0) best = p;  // strictly smaller: the first met wins ties
+    }
+    ZeDTI* pick = *best;
+    *best = pick->mpNext;
+    pick->mpNext = nullptr;
+    *sortedTail = pick;
+    sortedTail = &pick->mpNext;
+  }
+  mpChild = sortedHead;
+  for (ZeDTI* c = mpChild; c; c = c->mpNext) c->sortChildren();
+}

@@ -1,0 +1,108 @@
+// The slot table behind unit handles: chunks of slots that are never freed, so
+// a handle can always read its slot, even long after its unit is gone.
+#include "core/unit/cUnitHandle.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "core/unit/cUnit.h"
+
+namespace {
+
+constexpr u32 kUnitSlotChunkBits = 12;
+constexpr u32 kUnitSlotChunkSize = 1u << kUnitSlotChunkBits;
+constexpr u32 kUnitSlotChunkCount = 4096;  // 16M slots: far beyond any unit heap
+
+struct UnitSlot {
+  std::atomic<cUnit*> mpUnit{nullptr};
+  // Advanced on every release; 0 is never a live generation.
+  std::atomic<u32> mGeneration{1};
+};
+
+struct UnitSlotChunk {
+  UnitSlot mSlots[kUnitSlotChunkSize];
+};
+
+// Units are created and deleted on the frame thread and on job threads (units
+// may create units while a parallel line runs), so the free list takes a lock.
+// Readers of handles take none.
+struct UnitSlotTable {
+  std::atomic<UnitSlotChunk*> mpChunks[kUnitSlotChunkCount] = {};
+  std::mutex mLock;
+  std::vector<u32> mFree;
+  u32 mUsed = 0;  // slots handed out at least once
+  std::atomic<u32> mLive{0};
+  std::atomic<u32> mRefused{0};
+
+  UnitSlot* find(u32 slot) {
+    if (slot == cUnitHandle::kNoSlot) return nullptr;
+    UnitSlotChunk* chunk = mpChunks[slot >> kUnitSlotChunkBits].load(std::memory_order_acquire);
+    return chunk ? &chunk->mSlots[slot & (kUnitSlotChunkSize - 1)] : nullptr;
+  }
+};
+
+// Constructed on first use: units may be created from static initialisers of
+// other libraries, and the table must outlive every unit deleted at exit.
+UnitSlotTable& unitSlotTable() {
+  static UnitSlotTable* table = new UnitSlotTable;
+  return *table;
+}
+
+}  // namespace
+
+u32 cUnitHandle::acquireSlot(cUnit* unit) {
+  UnitSlotTable& table = unitSlotTable();
+  u32 slot;
+  {
+    std::lock_guard<std::mutex> guard(table.mLock);
+    if (!table.mFree.empty()) {
+      slot = table.mFree.back();
+      table.mFree.pop_back();
+    } else {
+      if (table.mUsed >= kUnitSlotChunkSize * kUnitSlotChunkCount) {
+        table.mRefused.fetch_add(1, std::memory_order_relaxed);
+        return kNoSlot;
+      }
+      slot = table.mUsed++;
+      std::atomic<UnitSlotChunk*>& chunk = table.mpChunks[slot >> kUnitSlotChunkBits];
+      if (!chunk.load(std::memory_order_relaxed)) chunk.store(new UnitSlotChunk, std::memory_order_release);
+    }
+  }
+  table.find(slot)->mpUnit.store(unit, std::memory_order_release);
+  table.mLive.fetch_add(1, std::memory_order_relaxed);
+  return slot;
+}
+
+void cUnitHandle::releaseSlot(u32 slot) {
+  UnitSlotTable& table = unitSlotTable();
+  UnitSlot* entry = table.find(slot);
+  if (!entry) return;
+  entry->mpUnit.store(nullptr, std::memory_order_release);
+  u32 next = entry->mGeneration.load(std::memory_order_relaxed) + 1;
+  entry->mGeneration.store(next ? next : 1, std::memory_order_release);
+  table.mLive.fetch_sub(1, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> guard(table.mLock);
+  table.mFree.push_back(slot);
+}
+
+u32 cUnitHandle::getLiveSlotCount() { return unitSlotTable().mLive.load(std::memory_order_relaxed); }
+
+u32 cUnitHandle::getRefusedSlotCount() { return unitSlotTable().mRefused.load(std::memory_order_relaxed); }
+
+void cUnitHandle::set(cUnit* unit) {
+  *this = cUnitHandle();
+  if (!unit) return;
+  UnitSlot* entry = unitSlotTable().find(unit->getHandleSlot());
+  // A unit whose slot no longer names it is being deleted: no handle to it.
+  if (!entry || entry->mpUnit.load(std::memory_order_acquire) != unit) return;
+  mpUnit = unit;
+  mSlot = unit->getHandleSlot();
+  mGeneration = entry->mGeneration.load(std::memory_order_acquire);
+}
+
+cUnit* cUnitHandle::get() const {
+  if (!mpUnit) return nullptr;
+  UnitSlot* entry = unitSlotTable().find(mSlot);
+  return entry && entry->mGeneration.load(std::memory_order_acquire) == mGeneration ? mpUnit : nullptr;
+}

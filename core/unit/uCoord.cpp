@@ -1,0 +1,182 @@
+// Coordinate units: Euler angles to and from the quaternion, and the local and
+// world matrices under a parent.
+#include "core/unit/uCoord.h"
+
+#include <cmath>
+
+#include "core/math/ZeMatrix.h"
+#include "core/object/ZePropertyList.h"
+
+ZE_DTI_DEFINE_NOINSTANCE(uCoord, cUnit, ZeDTI::kAbstract, 0)
+
+namespace {
+
+constexpr f32 kCoordMinRowLength = 1.1920929e-7f;
+constexpr f32 kCoordPosLimit = 1e8f;
+
+bool coordInRange(f32 v) { return v > -kCoordPosLimit && v < kCoordPosLimit; }
+
+// The rotation rows of a quaternion (x, y, z, w), row-vector convention.
+void coordRotationRows(const ZeQuaternion& q, ZeMatrix& m) {
+  const f32 x = q.x, y = q.y, z = q.z, w = q.w;
+  m[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0};
+  m[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0};
+  m[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
+}
+
+// The quaternion of a rotation matrix, with w kept at 0 or above.
+ZeQuaternion coordQuatFromRotation(const ZeMatrix& m) {
+  f32 q[4];  // x, y, z, w
+  const f32 t = m[0][0] + m[1][1] + m[2][2];
+  if (t > 0) {
+    const f32 s = std::sqrt(t + 1.0f);
+    const f32 f = 0.5f / s;
+    q[3] = s * 0.5f;
+    q[0] = (m[1][2] - m[2][1]) * f;
+    q[1] = (m[2][0] - m[0][2]) * f;
+    q[2] = (m[0][1] - m[1][0]) * f;
+  } else {
+    int i = 0;
+    if (m[0][0] < m[1][1]) i = 1;
+    if (m[2][2] > m[i][i]) i = 2;
+    const int j = (i + 1) % 3, k = (j + 1) % 3;
+    const f32 s = std::sqrt(m[i][i] - m[j][j] - m[k][k] + 1.0f);
+    const f32 f = 0.5f / s;
+    q[i] = s * 0.5f;
+    q[3] = (m[j][k] - m[k][j]) * f;
+    q[j] = (m[i][j] + m[j][i]) * f;
+    q[k] = (m[i][k] + m[k][i]) * f;
+  }
+  if (q[3] < 0)
+    for (f32& c : q) c = -c;
+  return {q[0], q[1], q[2], q[3]};
+}
+
+void coordNormalizeRow(ZeVector4& row) {
+  const f32 len = std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z + row.w * row.w);
+  if (len < kCoordMinRowLength) return;
+  const f32 inv = 1.0f / len;
+  row = {row.x * inv, row.y * inv, row.z * inv, row.w * inv};
+}
+
+f32 coordRowLength(const ZeVector4& row) {
+  return std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z + row.w * row.w);
+}
+
+}  // namespace
+
+void uCoord::registerProperties(ZePropertyList* list) {
+  cUnit::registerProperties(list);
+  constexpr u16 kBothDocuments = ZeProperty::kAttrDocument2 | ZeProperty::kAttrDocument0;
+  list->addMarker(this, ZeProperty::kGroup, "Coord", ZeProperty::kAttrNotStored | ZeProperty::kAttrFlag04);
+  list->addMember(this, "mPos", ZeProperty::kVector3, &mPos, kBothDocuments);
+  constexpr ZeVector3* (uCoord::*angleGetter)(ZeVector3*) const = &uCoord::getAngle;
+  list->addAccessor<angleGetter, &uCoord::setAngle>(this, "mAngle", ZeProperty::kVector3,
+                                                    ZeProperty::kAttrNotStored);
+  list->addMember(this, "mScale", ZeProperty::kVector3, &mScale, kBothDocuments);
+  list->addMember(this, "mQuat", ZeProperty::kQuaternion, &mQuat, kBothDocuments);
+  list->addAccessor<&uCoord::getParentFlags, &uCoord::setParentFlags>(this, "mParentFlags", ZeProperty::kU32);
+  list->addAccessor<&uCoord::getOrder, &uCoord::setOrder>(this, "mOrder", ZeProperty::kU32);
+  list->addMember(this, "mParentNo", ZeProperty::kS32, &mParentNo);
+  // The parent is a weak handle, so the property reaches it through accessors.
+  list->addAccessor<&uCoord::getParent, &uCoord::setParentUnit>(this, "mpParent", ZeProperty::kClassRef,
+                                                                ZeProperty::kAttrReference);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", ZeProperty::kAttrNotStored);
+}
+
+void uCoord::setParent(uCoord* parent, s32 parentNo) {
+  mpParent = parent;
+  mParentNo = parentNo;
+}
+
+ZeVector3* uCoord::getWorldPos(ZeVector3* out, u32 no) const {
+  *out = ZeVector3(mWorldMat[3].x, mWorldMat[3].y, mWorldMat[3].z);
+  return out;
+}
+
+void uCoord::setAngle(const ZeVector3& angles) {
+  if (mOrder >= ZeMatrix::kOrderCount) {
+    mQuat = ZeQuaternion{0, 0, 0, 1};
+    return;
+  }
+  ZeMatrix m;
+  ZeMatrix::makeEulerOrder(m, mOrder, angles);
+  mQuat = coordQuatFromRotation(m);
+}
+
+ZeVector3* uCoord::getAngle(ZeVector3* out) const {
+  ZeMatrix m;
+  coordRotationRows(mQuat, m);
+  *out = ZeMatrix::toEuler(m, mOrder);
+  return out;
+}
+
+ZeVector3 uCoord::getAngle() const {
+  ZeVector3 a;
+  getAngle(&a);
+  return a;
+}
+
+void uCoord::setAngleY(f32 y) {
+  ZeVector3 a = getAngle();
+  a.y = y;
+  setAngle(a);
+}
+
+const ZeVector3& uCoord::setPosChecked(const ZeVector3& v) {
+  if (coordInRange(v.x) && coordInRange(v.y) && coordInRange(v.z)) {
+    mPos.x = v.x;
+    mPos.y = v.y;
+    mPos.z = v.z;
+  }
+  return v;
+}
+
+const ZeQuaternion& uCoord::setQuatChecked(const ZeQuaternion& q) {
+  if (coordInRange(q.x) && coordInRange(q.y) && coordInRange(q.z) && coordInRange(q.w)) mQuat = q;
+  return q;
+}
+
+void uCoord::updateLocalMatrix() {
+  coordRotationRows(mQuat, mLocalMat);
+  mLocalMat[3] = {mPos.x, mPos.y, mPos.z, 1};
+}
+
+void uCoord::updateWorldMatrix() {
+  uCoord* parent = mpParent.get();
+  // A parent that is killed (or already deleted) is let go; its matrices are
+  // never read again through this link.
+  if (parent && parent->getState() != kStateInit && parent->getState() != kStateActive) parent = nullptr;
+  if (!parent) {
+    mpParent.clear();
+    mWorldMat = mLocalMat;
+  } else {
+    const ZeMatrix& p = mParentNo < 0 ? parent->mWorldMat : parent->getJointMatrix(mParentNo);
+    mWorldMat = mLocalMat * p;
+    switch (mParentFlags) {
+      case kParentPos:
+        mWorldMat[0] = {1, 0, 0, 0};
+        mWorldMat[1] = {0, 1, 0, 0};
+        mWorldMat[2] = {0, 0, 1, 0};
+        break;
+      case kParentPosRot:
+        for (int r = 0; r < 3; ++r) coordNormalizeRow(mWorldMat[r]);
+        break;
+      case kParentPosScale: {
+        const f32 l0 = coordRowLength(mWorldMat[0]), l1 = coordRowLength(mWorldMat[1]),
+                  l2 = coordRowLength(mWorldMat[2]);
+        mWorldMat[0] = {l0, 0, 0, 0};
+        mWorldMat[1] = {0, l1, 0, 0};
+        mWorldMat[2] = {0, 0, l2, 0};
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  const f32 scale[3] = {mScale.x, mScale.y, mScale.z};
+  for (int r = 0; r < 3; ++r) {
+    ZeVector4& row = mWorldMat[r];
+    row = {row.x * scale[r], row.y * scale[r], row.z * scale[r], row.w * scale[r]};
+  }
+}

@@ -1,0 +1,377 @@
+// Binary form of the object serializer: hand-written golden documents, shared
+// and reference-only objects, document kinds, skipped records, and refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeObjectSerializer.h"
+#include "core/object/ZePropertyList.h"
+#include "core/math/ZeVector.h"
+#include "core/app/cSystem.h"
+
+namespace {
+
+class serLeaf : public ZeObject {
+  ZE_DTI_DECLARE(serLeaf)
+public:
+  void registerProperties(ZePropertyList* list) override { list->addMember(this, "mValue", ZeProperty::kU32, &mValue); }
+  u32 mValue = 5;
+};
+
+class serPair : public ZeObject {
+  ZE_DTI_DECLARE(serPair)
+public:
+  void registerProperties(ZePropertyList* list) override {
+    list->addMember(this, "mpA", ZeProperty::kClassRef, &mpA);
+    list->addMember(this, "mpB", ZeProperty::kClassRef, &mpB);
+    list->addMember(this, "mpRef", ZeProperty::kClassRef, &mpRef, ZeProperty::kAttrReference);
+    list->addMember(this, "mPos", ZeProperty::kVector3, &mPos);
+    list->addMember(this, "mName", ZeProperty::kString, &mName);
+    list->addArray(this, "mList", ZeProperty::kU16, mList);
+    list->addMember(this, "mFlag", ZeProperty::kBool, &mFlag);
+    list->addMember(this, "mProp", ZeProperty::kProperty, &mProp);
+  }
+  serLeaf* mpA = nullptr;
+  serLeaf* mpB = nullptr;
+  serLeaf* mpRef = nullptr;
+  ZeVector3 mPos;
+  ZeString mName;
+  u16 mList[3] = {};
+  bool mFlag = false;
+  ZeProperty mProp;
+};
+
+class serKinds : public ZeObject {
+  ZE_DTI_DECLARE(serKinds)
+public:
+  void registerProperties(ZePropertyList* list) override {
+    list->addMember(this, "mConfig", ZeProperty::kU32, &mConfig, ZeProperty::kAttrDocument1);
+    list->addMember(this, "mScene", ZeProperty::kU32, &mScene, ZeProperty::kAttrDocument0);
+    list->addMember(this, "mPlain", ZeProperty::kU32, &mPlain);
+    list->addMember(this, "mHidden", ZeProperty::kU32, &mHidden, ZeProperty::kAttrNotStored);
+    list->addMember(this, "mPos", ZeProperty::kU32, &mPos);
+  }
+  u32 mConfig = 1, mScene = 2, mPlain = 3, mHidden = 4, mPos = 5;
+};
+
+class serChain : public ZeObject {
+  ZE_DTI_DECLARE(serChain)
+public:
+  void registerProperties(ZePropertyList* list) override {
+    list->addMember(this, "mpNext", ZeProperty::kClassRef, &mpNext);
+  }
+  ~serChain() override { delete mpNext; }
+  serChain* mpNext = nullptr;
+};
+
+class serAbstract : public ZeObject {
+  ZE_DTI_DECLARE(serAbstract)
+};
+
+class serSystem : public cSystem {
+  ZE_DTI_DECLARE(serSystem)
+};
+
+}  // namespace
+
+ZE_DTI_DEFINE(serLeaf, ZeObject, 0, 0)
+ZE_DTI_DEFINE(serPair, ZeObject, 0, 0)
+ZE_DTI_DEFINE(serKinds, ZeObject, 0, 0)
+ZE_DTI_DEFINE(serChain, ZeObject, 0, 0)
+ZE_DTI_DEFINE(serAbstract, ZeObject, ZeDTI::kAbstract, 0)
+ZE_DTI_DEFINE(serSystem, cSystem, 0, 0)
+
+namespace {
+
+// Bytes written out from the document layout by hand.
+struct Bytes {
+  std::vector<u8> b;
+  Bytes& u8v(u8 v) { b.push_back(v); return *this; }
+  Bytes& u16v(u16 v) { return u8v(u8(v)).u8v(u8(v >> 8)); }
+  Bytes& u32v(u32 v) { return u16v(u16(v)).u16v(u16(v >> 16)); }
+  Bytes& text(const char* t) { b.insert(b.end(), t, t + std::strlen(t) + 1); return *this; }
+  Bytes& zeros(u32 n) { b.insert(b.end(), n, 0); return *this; }
+};
+
+std::vector<u8> saveBinary(ZeObject* root, u16 tag, u32 kind = 0, bool* ok = nullptr) {
+  ZeMemoryStream stream;
+  ZeObjectSerializer serializer;
+  bool result = serializer.saveBinary(&stream, tag, root, kind);
+  if (ok) *ok = result;
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+ZeObject* loadBinary(std::vector<u8>& bytes, u16 tag, ZeObject* object) {
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  return serializer.loadBinary(&stream, tag, object, 0);
+}
+
+u32 wordAt(const std::vector<u8>& bytes, size_t offset) {
+  u32 v;
+  std::memcpy(&v, bytes.data() + offset, 4);
+  return v;
+}
+
+// A document of one serLeaf whose mValue is 0x11223344.
+Bytes goldenLeafDocument(u16 tag) {
+  Bytes d;
+  d.text("QDS").u16v(6).u16v(tag).u32v(1).u32v(44);
+  d.u32v(4);                                     // entry offset
+  d.u32v(serLeaf::DTI.getId()).u32v(1);          // id, one descriptor
+  d.u32v(36).u32v(6 | 0 << 8 | 4 << 16).zeros(16);  // "mValue": u32, 4 bytes
+  d.text("mValue").zeros(1);                     // name area padded to 8
+  d.u32v(1).u32v(12).u32v(1).u32v(0x11223344);   // root: contents, length 12, one value
+  return d;
+}
+
+TEST(ZeObjectSerializerBinary, WritesTheGoldenLayout) {
+  serLeaf leaf;
+  leaf.mValue = 0x11223344;
+  std::vector<u8> written = saveBinary(&leaf, 7);
+  EXPECT_EQ(written, goldenLeafDocument(7).b);
+}
+
+TEST(ZeObjectSerializerBinary, ReadsTheGoldenLayoutAndChecksTheHeader) {
+  std::vector<u8> doc = goldenLeafDocument(3).b;
+  serLeaf leaf;
+  EXPECT_EQ(loadBinary(doc, 2, &leaf), nullptr);  // another tag
+  EXPECT_EQ(leaf.mValue, 5u);
+  EXPECT_EQ(loadBinary(doc, 3, &leaf), &leaf);
+  EXPECT_EQ(leaf.mValue, 0x11223344u);
+  ZeObject* created = loadBinary(doc, 3, nullptr);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(static_cast<serLeaf*>(created->castTo(&serLeaf::DTI))->mValue, 0x11223344u);
+  delete created;
+  std::vector<u8> badVersion = doc;
+  badVersion[4] = 5;
+  leaf.mValue = 9;
+  EXPECT_EQ(loadBinary(badVersion, 3, &leaf), nullptr);
+  EXPECT_EQ(leaf.mValue, 9u);
+  // An object of another class is not filled.
+  serKinds other;
+  EXPECT_EQ(loadBinary(doc, 3, &other), nullptr);
+  EXPECT_EQ(other.mPlain, 3u);
+}
+
+TEST(ZeObjectSerializerBinary, SharedObjectsReferencesAndValues) {
+  serLeaf shared, refOnly;
+  shared.mValue = 77;
+  refOnly.mValue = 88;
+  serPair pair;
+  pair.mpA = pair.mpB = &shared;
+  pair.mpRef = &refOnly;
+  pair.mPos = ZeVector3(1, 2, 3);
+  pair.mName = "text";
+  pair.mList[0] = 10, pair.mList[1] = 11, pair.mList[2] = 12;
+  pair.mFlag = true;
+  std::vector<u8> doc = saveBinary(&pair, 1);
+
+  // After the class table: root head, length, then mpA's count and records.
+  const u32 root = 16 + wordAt(doc, 12);
+  EXPECT_EQ(wordAt(doc, root), 1u);
+  EXPECT_EQ(wordAt(doc, root + 8), 1u);                        // mpA: one element
+  EXPECT_EQ(wordAt(doc, root + 12), 1u | 1u << 1 | 1u << 16);  // shared leaf with contents
+  EXPECT_EQ(wordAt(doc, root + 16), 12u);
+  EXPECT_EQ(wordAt(doc, root + 28), 1u);                       // mpB
+  EXPECT_EQ(wordAt(doc, root + 32), 1u << 1 | 1u << 16);       // the same leaf, a reference
+  EXPECT_EQ(wordAt(doc, root + 40), 1u << 1 | 2u << 16);       // mpRef: reference only
+  EXPECT_EQ(wordAt(doc, root + 44), 1u);                       // mPos: 1, 2, 3 and a zero word
+  EXPECT_EQ(wordAt(doc, root + 48), 0x3F800000u);
+  EXPECT_EQ(wordAt(doc, root + 56), 0x40400000u);
+  EXPECT_EQ(wordAt(doc, root + 60), 0u);
+  // mProp holds no owner: 0xFFFE, its type byte and name.
+  const u8 propRef[] = {0xFE, 0xFF, 0x00, 0x00, ZeProperty::kUndefined, 0};
+  EXPECT_NE(std::search(doc.begin(), doc.end(), propRef, propRef + 6), doc.end());
+
+  serPair back;
+  ASSERT_EQ(loadBinary(doc, 1, &back), &back);
+  ASSERT_NE(back.mpA, nullptr);
+  EXPECT_EQ(back.mpA, back.mpB);
+  EXPECT_EQ(back.mpA->mValue, 77u);
+  // A reference-only object that nothing stores is made anew with its constructor's values.
+  ASSERT_NE(back.mpRef, nullptr);
+  EXPECT_EQ(back.mpRef->mValue, 5u);
+  EXPECT_EQ(back.mPos.x + back.mPos.y + back.mPos.z, 6.0f);
+  EXPECT_STREQ(back.mName.getText(), "text");
+  EXPECT_EQ(back.mList[2], 12u);
+  EXPECT_TRUE(back.mFlag);
+  // A reference slot that already holds an object of its class keeps it.
+  serLeaf kept;
+  kept.mValue = 99;
+  serPair again;
+  again.mpRef = &kept;
+  ASSERT_EQ(loadBinary(doc, 1, &again), &again);
+  EXPECT_EQ(again.mpRef, &kept);
+  EXPECT_EQ(kept.mValue, 99u);
+  delete back.mpA;
+  delete back.mpRef;
+  delete again.mpA;
+}
+
+TEST(ZeObjectSerializerBinary, NullReferenceIsTheNullHead) {
+  serPair pair;
+  std::vector<u8> doc = saveBinary(&pair, 1);
+  const u32 root = 16 + wordAt(doc, 12);
+  EXPECT_EQ(wordAt(doc, root + 12), 0xFFFEu);
+  serLeaf leaf;
+  serPair back;
+  back.mpA = &leaf;
+  ASSERT_EQ(loadBinary(doc, 1, &back), &back);
+  EXPECT_EQ(back.mpA, nullptr);
+}
+
+TEST(ZeObjectSerializerBinary, DocumentKindsSelectProperties) {
+  serKinds object;
+  struct Case {
+    u32 kind;
+    u32 descriptors;
+  };
+  for (const Case& c : {Case{1, 1}, Case{0, 3}, Case{5, 4}}) {
+    std::vector<u8> doc = saveBinary(&object, 1, c.kind);
+    EXPECT_EQ(wordAt(doc, 16 + 4 + 4) & 0x7FFF, c.descriptors) << c.kind;
+  }
+  serKinds back;
+  back.mConfig = back.mScene = back.mPlain = back.mHidden = 0;
+  std::vector<u8> config = saveBinary(&object, 1, 1);
+  ASSERT_EQ(loadBinary(config, 1, &back), &back);
+  EXPECT_EQ(back.mConfig, 1u);
+  EXPECT_EQ(back.mScene + back.mPlain + back.mHidden, 0u);
+}
+
+TEST(ZeObjectSerializerBinary, NamesAreStoredOnce) {
+  // serPair and serKinds both have "mPos".
+  serPair pair;
+  std::vector<u8> a = saveBinary(&pair, 1);
+  std::string text(a.begin(), a.end());
+  EXPECT_EQ(text.find("mPos"), text.rfind("mPos"));
+}
+
+TEST(ZeObjectSerializerBinary, UnknownNestedClassIsSkippedExactly) {
+  // Root serPair-like entry with "mpA" (classref) then "mValue" (u32); the
+  // nested record's class id is known to nobody.
+  Bytes d;
+  const u32 entriesSize = (8 + 2 * 24) + (8 + 24);
+  const char names[] = "mpA\0mValue\0\0";  // 12 bytes, padded
+  d.text("QDS").u16v(6).u16v(1).u32v(2).u32v(8 + entriesSize + 12);
+  d.u32v(8).u32v(8 + 8 + 48);
+  const u32 nameBase = 8 + entriesSize;
+  d.u32v(serLeaf::DTI.getId()).u32v(2);
+  d.u32v(nameBase).u32v(2 | 4 << 16).zeros(16);
+  d.u32v(nameBase + 4).u32v(6 | 4 << 16).zeros(16);
+  d.u32v(0x7ABCDEF0).u32v(1);
+  d.u32v(nameBase + 4).u32v(6 | 4 << 16).zeros(16);
+  d.b.insert(d.b.end(), names, names + 12);
+  // Root (class 0) with contents: mpA = one record of class 1, then mValue.
+  d.u32v(1).u32v(4 + 4 + 4 + 4 + 4 + 4 + 4 + 4);
+  d.u32v(1).u32v(1 | 1 << 1 | 1 << 16).u32v(12).u32v(1).u32v(0xDEAD);
+  d.u32v(1).u32v(4242);
+  serLeaf leaf;
+  ASSERT_EQ(loadBinary(d.b, 1, &leaf), &leaf);
+  EXPECT_EQ(leaf.mValue, 4242u);
+}
+
+TEST(ZeObjectSerializerBinary, RefusedDocumentsLeaveTheObjectUntouched) {
+  serLeaf shared;
+  serPair pair;
+  pair.mpA = pair.mpB = &shared;
+  pair.mName = "name";
+  std::vector<u8> doc = saveBinary(&pair, 1);
+  // Every cut of the document is refused.
+  for (size_t cut = 0; cut < doc.size(); ++cut) {
+    std::vector<u8> part(doc.begin(), doc.begin() + long(cut));
+    serPair target;
+    target.mName = "keep";
+    EXPECT_EQ(loadBinary(part, 1, &target), nullptr) << cut;
+    EXPECT_STREQ(target.mName.getText(), "keep");
+    EXPECT_EQ(target.mpA, nullptr);
+  }
+  // Class index out of the table, an entry offset past it, a name without end.
+  struct Patch {
+    size_t offset;
+    u32 value;
+  };
+  const u32 root = 16 + wordAt(doc, 12);
+  for (Patch p : {Patch{root, 1u | 9u << 1}, Patch{16, 0xFFFFFF00u}, Patch{12, 0x7FFFFFFFu},
+                  Patch{root + 4, 3u}, Patch{root + 4, 0xFFFFFFF0u}, Patch{8, 0x7FFF}}) {
+    std::vector<u8> bad = doc;
+    std::memcpy(bad.data() + p.offset, &p.value, 4);
+    serPair target;
+    EXPECT_EQ(loadBinary(bad, 1, &target), nullptr) << p.offset;
+    EXPECT_EQ(target.mpA, nullptr);
+  }
+  // Random damage never crashes; whatever is read is read inside the document.
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<u8> bad = doc;
+    for (int flips = 1 + trial % 4; flips > 0; --flips) bad[16 + random() % (bad.size() - 16)] ^= u8(1 << random() % 8);
+    serPair target;
+    ZeObject* got = loadBinary(bad, 1, &target);
+    if (got && target.mpA != &shared) delete target.mpA;
+    if (got && target.mpB != target.mpA && target.mpB != &shared) delete target.mpB;
+    if (got && target.mpRef) delete target.mpRef;
+  }
+}
+
+TEST(ZeObjectSerializerBinary, NestingLimitsOnWriteAndRead) {
+  auto chain = [](int n) {
+    auto* head = new serChain;
+    serChain* at = head;
+    for (int i = 1; i < n; ++i) at = at->mpNext = new serChain;
+    return head;
+  };
+  serChain* fits = chain(63);
+  bool ok = false;
+  std::vector<u8> doc = saveBinary(fits, 1, 0, &ok);
+  EXPECT_TRUE(ok);
+  serChain* deep = chain(64);
+  saveBinary(deep, 1, 0, &ok);
+  EXPECT_FALSE(ok);
+  ZeObject* back = loadBinary(doc, 1, nullptr);
+  ASSERT_NE(back, nullptr);
+  int depth = 0;
+  for (serChain* at = static_cast<serChain*>(back); at; at = at->mpNext) ++depth;
+  EXPECT_EQ(depth, 63);
+  delete static_cast<serChain*>(back);
+  // A document nested deeper by hand is refused.
+  Bytes d;
+  d.text("QDS").u16v(6).u16v(1).u32v(1).u32v(4 + 32 + 8);
+  d.u32v(4).u32v(serChain::DTI.getId()).u32v(1).u32v(36).u32v(2 | 4 << 16).zeros(16).text("mpNext").zeros(1);
+  const int levels = 70;
+  for (int i = 0; i < levels; ++i) d.u32v(1 | u32(i) << 16).u32v(4 + 4 + (levels - 1 - i) * 12 + 4).u32v(1);
+  d.u32v(0xFFFE);
+  EXPECT_EQ(loadBinary(d.b, 1, nullptr), nullptr);
+  delete fits;
+  delete deep;
+}
+
+TEST(ZeObjectSerializerBinary, DocumentsCreateNoSystemsAndNoAbstractClasses) {
+  EXPECT_FALSE(ZeObjectSerializer::isCreatable(&serSystem::DTI));
+  EXPECT_FALSE(ZeObjectSerializer::isCreatable(&serAbstract::DTI));
+  EXPECT_TRUE(ZeObjectSerializer::isCreatable(&serLeaf::DTI));
+  Bytes d;
+  d.text("QDS").u16v(6).u16v(1).u32v(1).u32v(12).u32v(4).u32v(serSystem::DTI.getId()).u32v(0);
+  d.u32v(1).u32v(4);
+  EXPECT_EQ(loadBinary(d.b, 1, nullptr), nullptr);
+}
+
+TEST(ZeObjectSerializerBinary, UnwritableStreamAndNullRoot) {
+  u8 block[4];
+  ZeMemoryStream readOnly(block, 4, ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  serLeaf leaf;
+  EXPECT_FALSE(serializer.saveBinary(&readOnly, 1, &leaf, 0));
+  ZeMemoryStream writeOnly;
+  EXPECT_EQ(serializer.loadBinary(&writeOnly, 1, &leaf), nullptr);
+  std::vector<u8> doc = saveBinary(nullptr, 1);
+  EXPECT_EQ(doc.size(), 20u);
+  EXPECT_EQ(wordAt(doc, 16), 0xFFFEu);
+  EXPECT_EQ(loadBinary(doc, 1, nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Matrix builders, products and the Euler extractions of all six orders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "core/math/ZeMatrix.h"
+
+namespace {
+
+constexpr f32 kPi = 3.14159265f;
+constexpr f32 kHalfPi = 1.5707964f;
+
+void expectNear(const ZeMatrix& a, const ZeMatrix& b, f32 tol, const char* what) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], tol) << what << " element " << i << j;
+}
+
+void expectNear(const ZeVector3& a, const ZeVector3& b, f32 tol, const char* what) {
+  EXPECT_NEAR(a.x, b.x, tol) << what;
+  EXPECT_NEAR(a.y, b.y, tol) << what;
+  EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+ZeVector4 project(const ZeMatrix& m, const ZeVector3& p) {
+  ZeVector4 r;
+  for (int j = 0; j < 4; ++j) r[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
+  return r;
+}
+
+using Extract = ZeVector3 (*)(const ZeMatrix&);
+
+struct OrderCase {
+  u32 order;
+  Extract extract;
+  int middle;  // index of the middle angle: 0 x, 1 y, 2 z
+  int last;    // index of the angle applied last
+  int first;
+};
+
+const OrderCase kOrders[] = {
+    {ZeMatrix::kOrderXYZ, ZeMatrix::toEulerYMiddleRev, 1, 2, 0},
+    {ZeMatrix::kOrderXZY, ZeMatrix::toEulerZMiddleRev, 2, 1, 0},
+    {ZeMatrix::kOrderYXZ, ZeMatrix::toEulerXMiddleRev, 0, 2, 1},
+    {ZeMatrix::kOrderYZX, ZeMatrix::toEulerZMiddle, 2, 0, 1},
+    {ZeMatrix::kOrderZXY, ZeMatrix::toEulerXMiddle, 0, 1, 2},
+    {ZeMatrix::kOrderZYX, ZeMatrix::toEulerYMiddle, 1, 0, 2},
+};
+
+}  // namespace
+
+TEST(ZeMatrix, ElementaryRotationsAndProductOrder) {
+  const f32 c = std::cos(0.3f), s = std::sin(0.3f);
+  ZeMatrix rx = ZeMatrix::rotationX(0.3f), ry = ZeMatrix::rotationY(0.3f), rz = ZeMatrix::rotationZ(0.3f);
+  EXPECT_NEAR(rx.m[1][2], s, 1e-7f);
+  EXPECT_NEAR(rx.m[2][1], -s, 1e-7f);
+  EXPECT_NEAR(ry.m[0][2], -s, 1e-7f);
+  EXPECT_NEAR(ry.m[2][0], s, 1e-7f);
+  EXPECT_NEAR(rz.m[0][1], s, 1e-7f);
+  EXPECT_NEAR(rz.m[1][1], c, 1e-7f);
+
+  // A x B applies A first: a quarter turn about Z takes X to Y, then one about X
+  // takes Y to Z.
+  ZeMatrix zThenX = ZeMatrix::rotationZ(kHalfPi) * ZeMatrix::rotationX(kHalfPi);
+  expectNear(zThenX.transformVector({1, 0, 0}), {0, 0, 1}, 1e-6f, "z then x");
+  ZeMatrix t;
+  t.m[3] = {5, 6, 7, 1};
+  expectNear((zThenX * t).transformPoint({1, 0, 0}), {5, 6, 8}, 1e-6f, "rotate then move");
+}
+
+TEST(ZeMatrix, EulerRotationIsXThenYThenZWithTranslation) {
+  const ZeVector3 angles{0.4f, -0.9f, 2.1f}, move{1, 2, 3};
+  ZeMatrix m;
+  ZeMatrix::makeEulerRotation(m, angles, move);
+  ZeMatrix expect = ZeMatrix::rotationX(0.4f) * ZeMatrix::rotationY(-0.9f) * ZeMatrix::rotationZ(2.1f);
+  expect.m[3] = {1, 2, 3, 1};
+  expectNear(m, expect, 1e-6f, "euler");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m.m[i][3], 0.0f);
+
+  ZeMatrix base = ZeMatrix::rotationY(1.0f);
+  base.m[3] = {-4, 0, 9, 1};
+  ZeMatrix applied = base;
+  ZeMatrix::applyEulerRotation(applied, angles, move);
+  expectNear(applied, base * m, 1e-6f, "apply");
+}
+
+TEST(ZeMatrix, EulerExtractionInvertsEachOrder) {
+  const f32 values[] = {-3.0f, -1.4f, -0.5f, 0.0f, 0.25f, 1.2f, 2.9f};
+  for (const OrderCase& oc : kOrders) {
+    for (f32 a : values)
+      for (f32 b : values)
+        for (f32 mid : {-1.5f, -0.7f, 0.0f, 0.3f, 1.5f}) {
+          ZeVector3 angles;
+          angles[oc.first] = a;
+          angles[oc.last] = b;
+          angles[oc.middle] = mid;
+          ZeMatrix m;
+          ZeMatrix::makeEulerOrder(m, oc.order, angles);
+          expectNear(oc.extract(m), angles, 2e-4f, "round trip");
+          expectNear(ZeMatrix::toEuler(m, oc.order), angles, 2e-4f, "by code");
+        }
+  }
+}
+
+TEST(ZeMatrix, EulerOrdersAreNotInterchangeable) {
+  const ZeVector3 angles{0.5f, 0.3f, -1.1f};
+  ZeMatrix m;
+  ZeMatrix::makeEulerRotation(m, angles, {});
+  expectNear(ZeMatrix::toEulerYMiddleRev(m), angles, 1e-5f, "own order");
+  ZeVector3 other = ZeMatrix::toEulerXMiddle(m);
+  EXPECT_GT(std::fabs(other.x - angles.x) + std::fabs(other.y - angles.y) + std::fabs(other.z - angles.z), 0.05f);
+}
+
+// At gimbal lock the middle angle is +-pi/2, the last angle 0, and the first
+// carries the whole remaining turn, so rebuilding gives the same matrix.
+TEST(ZeMatrix, EulerExtractionGimbalBranches) {
+  for (const OrderCase& oc : kOrders) {
+    for (f32 mid : {kHalfPi, -kHalfPi}) {
+      for (f32 last : {0.0f, 0.4f}) {
+        ZeVector3 angles;
+        angles[oc.first] = 0.7f;
+        angles[oc.last] = last;
+        angles[oc.middle] = mid;
+        ZeMatrix m;
+        ZeMatrix::makeEulerOrder(m, oc.order, angles);
+        ZeVector3 got = oc.extract(m);
+        EXPECT_FLOAT_EQ(got[oc.middle], mid) << "order " << oc.order;
+        EXPECT_EQ(got[oc.last], 0.0f) << "order " << oc.order;
+        if (last == 0.0f) {
+          EXPECT_NEAR(got[oc.first], 0.7f, 1e-5f) << "order " << oc.order << " mid " << mid;
+        }
+        ZeMatrix back;
+        ZeMatrix::makeEulerOrder(back, oc.order, got);
+        expectNear(back, m, 1e-5f, "rebuilt at gimbal lock");
+      }
+    }
+  }
+}
+
+TEST(ZeMatrix, EulerXMiddleGimbalKeepsYaw) {
+  // Pitch +pi/2 about X after a yaw about Z: the sine element m21 is exactly -1.
+  ZeMatrix m;
+  m.m[0] = {std::cos(0.7f), 0, std::sin(0.7f), 0};
+  m.m[1] = {-std::sin(0.7f), 0, std::cos(0.7f), 0};
+  m.m[2] = {0, -1, 0, 0};
+  ZeVector3 got = ZeMatrix::toEulerXMiddle(m);
+  expectNear(got, {kHalfPi, 0, 0.7f}, 1e-6f, "yaw at lock");
+  m.m[2] = {0, 1, 0, 0};
+  m.m[0] = {std::cos(0.7f), 0, -std::sin(0.7f), 0};
+  expectNear(ZeMatrix::toEulerXMiddle(m), {-kHalfPi, 0, 0.7f}, 1e-6f, "yaw at opposite lock");
+}
+
+TEST(ZeMatrix, EulerOrderOutsideTheSixIsNeutral) {
+  ZeMatrix m;
+  ZeMatrix::makeEulerOrder(m, 6, {1, 2, 3});
+  expectNear(m, ZeMatrix::identity(), 0.0f, "identity");
+  ZeMatrix r = ZeMatrix::rotationX(1.0f);
+  expectNear(ZeMatrix::toEuler(r, 9), {0, 0, 0}, 0.0f, "zero angles");
+}
+
+TEST(ZeMatrix, LookAtViewMatrices) {
+  const ZeVector3 eye{1, 2, 3}, target{1, 2, -7}, up{0, 1, 0};
+  ZeMatrix lh, rh;
+  ZeMatrix::buildLookAt(lh, eye, target, up);
+  ZeMatrix::makeLookAt(rh, eye, target, up);
+  expectNear(lh.transformPoint(eye), {0, 0, 0}, 1e-5f, "lh eye");
+  expectNear(rh.transformPoint(eye), {0, 0, 0}, 1e-5f, "rh eye");
+  // Left-handed views look down +z, right-handed down -z; up stays up.
+  expectNear(lh.transformPoint(target), {0, 0, 10}, 1e-5f, "lh target");
+  expectNear(rh.transformPoint(target), {0, 0, -10}, 1e-5f, "rh target");
+  expectNear(lh.transformPoint({1, 3, 3}), {0, 1, 0}, 1e-5f, "lh up");
+  expectNear(rh.transformPoint({1, 3, 3}), {0, 1, 0}, 1e-5f, "rh up");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lh.m[i][3], 0.0f);
+  EXPECT_EQ(lh.m[3][3], 1.0f);
+
+  // Eye on the target: the zero forward is left as it is, never divided.
+  ZeMatrix::buildLookAt(lh, eye, eye, up);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_FALSE(std::isnan(lh.m[i][j]));
+}
+
+TEST(ZeMatrix, ProjectionsMapNearAndFarToDepthZeroAndOne) {
+  const f32 nearZ = 0.5f, farZ = 200.0f;
+  ZeMatrix p;
+  ZeMatrix::makePerspective(p, nearZ, farZ, kPi / 2, 2.0f);
+  EXPECT_NEAR(p.m[0][0], 0.5f, 1e-6f);
+  EXPECT_NEAR(p.m[1][1], 1.0f, 1e-6f);
+  EXPECT_EQ(p.m[2][3], -1.0f);
+  EXPECT_EQ(p.m[3][3], 0.0f);
+  ZeVector4 n = project(p, {0, 0, -nearZ}), f = project(p, {0, 0, -farZ});
+  EXPECT_NEAR(n.z / n.w, 0.0f, 1e-6f);
+  EXPECT_NEAR(f.z / f.w, 1.0f, 1e-6f);
+
+  ZeMatrix::makeCubeFacePerspective(p, nearZ, farZ);
+  n = project(p, {0, 0, nearZ});
+  f = project(p, {3, 4, farZ});
+  EXPECT_NEAR(n.z / n.w, 0.0f, 1e-6f);
+  EXPECT_NEAR(f.z / f.w, 1.0f, 1e-6f);
+  EXPECT_NEAR(f.x / f.w, 3.0f / farZ, 1e-6f);
+
+  ZeMatrix::makeOrtho(p, 640, 480, nearZ, farZ);
+  n = project(p, {320, -240, -nearZ});
+  f = project(p, {0, 0, -farZ});
+  EXPECT_NEAR(n.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(n.y, -1.0f, 1e-6f);
+  EXPECT_NEAR(n.z, 0.0f, 1e-6f);
+  EXPECT_NEAR(f.z, 1.0f, 1e-6f);
+  EXPECT_EQ(f.w, 1.0f);
+}
+
+TEST(ZeMatrix, ReflectionThroughPlane) {
+  ZeMatrix r;
+  // The plane y = 2, given with an unnormalised normal.
+  ZeMatrix::makeReflection(r, {0, 2, 0, -4});
+  expectNear(r.transformPoint({1, 5, 3}), {1, -1, 3}, 1e-6f, "mirrored");
+  expectNear(r.transformPoint({7, 2, -1}), {7, 2, -1}, 1e-6f, "on the plane");
+  expectNear(r * r, ZeMatrix::identity(), 1e-6f, "twice");
+
+  ZeMatrix::makeReflection(r, {1, 1, 1, 0});
+  expectNear(r.transformPoint({1, 1, 1}), {-1, -1, -1}, 1e-6f, "diagonal");
+  EXPECT_EQ(r.m[0][3], 0.0f);
+  EXPECT_EQ(r.m[3][3], 1.0f);
+}

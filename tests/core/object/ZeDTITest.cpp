@@ -1,0 +1,141 @@
+// Class records: registration order, lookups, sorting and type tests.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "core/math/ZeCrc.h"
+#include "core/object/ZeObject.h"
+
+namespace {
+
+// A small hierarchy registered through the normal macros.
+class dtiAnimal : public ZeObject {
+  ZE_DTI_DECLARE(dtiAnimal)
+};
+class dtiDog : public dtiAnimal {
+  ZE_DTI_DECLARE(dtiDog)
+public:
+  int mBarks = 3;
+};
+class dtiCat : public dtiAnimal {
+  ZE_DTI_DECLARE(dtiCat)
+};
+
+}  // namespace
+
+ZE_DTI_DEFINE_NOINSTANCE(dtiAnimal, ZeObject, ZeDTI::kAbstract, 0)
+ZE_DTI_DEFINE(dtiDog, dtiAnimal, 0, 0x03001000)
+ZE_DTI_DEFINE(dtiCat, dtiAnimal, ZeDTI::kHidden, 0)
+
+TEST(ZeCrc, HashStringKnownValues) {
+  EXPECT_EQ(ZeCrc::hashString("abc"), 0xCADBBE3Du);
+  EXPECT_EQ(ZeCrc::hashString("abc") & 0x7FFFFFFFu, 0x4ADBBE3Du);
+  EXPECT_EQ(ZeCrc::hashString(""), 0xFFFFFFFFu);
+}
+
+TEST(ZeCrc, IsComplementOfZlibCrc32) {
+  std::mt19937 rng(7);
+  for (int len : {1, 3, 7, 8, 9, 15, 16, 17, 63, 64, 255, 1000}) {
+    std::string s(len, '\0');
+    for (char& c : s) c = char(1 + rng() % 255);
+    u32 z = u32(crc32(0, reinterpret_cast<const Bytef*>(s.data()), uInt(s.size())));
+    EXPECT_EQ(ZeCrc::hashString(s.c_str()), ~z) << "length " << len;
+  }
+}
+
+TEST(ZeDTI, IdsFromNamesAndExplicitIds) {
+  EXPECT_EQ(dtiCat::DTI.getId(), ZeCrc::hashString("dtiCat") & 0x7FFFFFFFu);
+  EXPECT_EQ(dtiDog::DTI.getId(), 0x03001000u);
+  EXPECT_EQ(ZeDTI::findByName("dtiDog", &ZeDTI::root()), &dtiDog::DTI);
+  EXPECT_EQ(ZeDTI::findById(0x03001000u), &dtiDog::DTI);
+  EXPECT_EQ(ZeDTI::findById(dtiCat::DTI.getId()), &dtiCat::DTI);
+  EXPECT_EQ(ZeDTI::findById(0), nullptr);
+  EXPECT_EQ(ZeDTI::findByName(nullptr, &ZeDTI::root()), nullptr);
+  EXPECT_EQ(ZeDTI::findByName("noSuchClass", &ZeDTI::root()), nullptr);
+}
+
+TEST(ZeDTI, FindByNameHonoursBaseClass) {
+  EXPECT_EQ(ZeDTI::findByName("ZeObject", &ZeDTI::root()), &ZeObject::DTI);
+  EXPECT_EQ(ZeDTI::findByName("dtiCat", &dtiAnimal::DTI), &dtiCat::DTI);
+  EXPECT_EQ(ZeDTI::findByName("dtiCat", &dtiDog::DTI), nullptr);
+  EXPECT_EQ(ZeDTI::findByName("dtiAnimal", &dtiCat::DTI), nullptr);
+}
+
+TEST(ZeDTI, RecordFields) {
+  EXPECT_EQ(dtiCat::DTI.getParent(), &dtiAnimal::DTI);
+  EXPECT_EQ(dtiCat::DTI.getFlags(), ZeDTI::kHidden);
+  EXPECT_EQ(dtiDog::DTI.getSize(), sizeof(dtiDog));
+  EXPECT_EQ(ZeObject::DTI.getParent(), &ZeDTI::root());
+  EXPECT_EQ(ZeDTI::root().getChild(), &ZeObject::DTI);
+  EXPECT_EQ(ZeDTI::root().getChild()->getNext(), nullptr);
+  EXPECT_STREQ(ZeObject::DTI.getName(), "ZeObject");
+  EXPECT_TRUE(ZeObject::DTI.isAbstract());
+}
+
+TEST(ZeDTI, NewInstanceAndTypeTests) {
+  EXPECT_EQ(dtiAnimal::DTI.newInstance(), nullptr);
+  ZeObject* o = dtiDog::DTI.newInstance();
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->getDTI(), &dtiDog::DTI);
+  EXPECT_EQ(static_cast<dtiDog*>(o)->mBarks, 3);
+  EXPECT_TRUE(o->isKindOf(&dtiAnimal::DTI));
+  EXPECT_TRUE(o->isKindOf(&ZeObject::DTI));
+  EXPECT_FALSE(o->isKindOf(&dtiCat::DTI));
+  EXPECT_EQ(o->castTo(&dtiAnimal::DTI), o);
+  EXPECT_EQ(o->castTo<dtiCat>(), nullptr);
+  delete o;
+  ZeObject* root = ZeObject::DTI.newInstance();
+  ASSERT_NE(root, nullptr);
+  delete root;
+}
+
+TEST(ZeDTI, CopyMatchesLikeTheOriginal) {
+  ZeDTI copy(dtiDog::DTI);
+  EXPECT_EQ(copy.getId(), dtiDog::DTI.getId());
+  EXPECT_EQ(copy.newInstance(), nullptr);  // base operation
+  dtiDog dog;
+  EXPECT_TRUE(dog.isKindOf(&copy));
+  ZeDTI animalCopy(dtiAnimal::DTI);
+  EXPECT_TRUE(dog.isKindOf(&animalCopy));
+  dtiCat cat;
+  EXPECT_FALSE(cat.isKindOf(&copy));
+}
+
+// Records built by hand so that the order of registration is the test's.
+TEST(ZeDTI, ChildRegisteredBeforeParentKeepsItsPlace) {
+  static ZeDTI parent{"dtiLateParent", &ZeObject::DTI, 8, 0, 0};
+  static ZeDTI childA{"dtiLateChildA", &parent, 8, 0, 0};
+  static ZeDTI childB{"dtiLateChildB", &parent, 8, 0, 0};
+  childA.registerClass();
+  childB.registerClass();
+  parent.registerClass();
+  EXPECT_EQ(parent.getChild(), &childA);
+  EXPECT_EQ(childA.getNext(), &childB);
+  EXPECT_EQ(ZeDTI::findByName("dtiLateChildB", &parent), &childB);
+  EXPECT_EQ(ZeDTI::findByName("dtiLateParent", &ZeObject::DTI), &parent);
+}
+
+TEST(ZeDTI, SortChildrenOrdersEveryListByBytes) {
+  static ZeDTI top{"dtiSortTop", &ZeObject::DTI, 8, 0, 0};
+  static ZeDTI c1{"dtiZ", &top, 8, 0, 0};
+  static ZeDTI c2{"dtiB", &top, 8, 0, 0};
+  static ZeDTI c3{"dti_", &top, 8, 0, 0};  // '_' sorts after upper case, before lower
+  static ZeDTI g1{"dtiY2", &c1, 8, 0, 0};
+  static ZeDTI g2{"dtiY1", &c1, 8, 0, 0};
+  for (ZeDTI* r : {&top, &c1, &c2, &c3, &g1, &g2}) r->registerClass();
+  ZeDTI::root().sortChildren();
+
+  std::function<void(const ZeDTI*)> check = [&](const ZeDTI* r) {
+    for (const ZeDTI* c = r->getChild(); c && c->getNext(); c = c->getNext())
+      EXPECT_LT(std::strcmp(c->getName(), c->getNext()->getName()), 0);
+    for (const ZeDTI* c = r->getChild(); c; c = c->getNext()) check(c);
+  };
+  check(&ZeDTI::root());
+  EXPECT_STREQ(top.getChild()->getName(), "dtiB");
+  EXPECT_STREQ(top.getChild()->getNext()->getName(), "dtiZ");
+  EXPECT_STREQ(c1.getChild()->getName(), "dtiY1");
+}
