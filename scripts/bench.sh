@@ -1,14 +1,67 @@
 #!/usr/bin/env bash
-# Builds the benchmark programs (optimised, no sanitizers) and runs the ones
-# whose name matches the first argument (all by default).
+# Builds the benchmark programs (optimised, no sanitizers), runs the ones whose
+# name matches the first argument (all by default; further arguments go to
+# every program, e.g. --benchmark_min_time=0.05) and ends with one table of
+# every pair and counter that the programs judged, with its goal and verdict.
+# Exits non-zero when a program failed: a stated goal missed, a named pair
+# without a measurement, or a crash. GW_JOBS limits the build's parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BENCH=ON >/dev/null
-cmake --build "$root/build/bench"
+# Only the benchmark programs and what they link: the rest of the tree is not needed here.
+cmake --build "$root/build/bench" -j "${GW_JOBS:-$(nproc)}" --target bench/all
 pattern=${1:-}
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+failed=()
 for b in "$root"/build/bench/bench/*_bench; do
-  [[ -z "$pattern" || "$(basename "$b")" == *"$pattern"* ]] || continue
-  echo "== $(basename "$b")"
-  "$b" "${@:2}"
+  name=$(basename "$b")
+  [[ -z "$pattern" || "$name" == *"$pattern"* ]] || continue
+  echo "== $name"
+  # Each program appends its judged rows here (bench/common/BenchRatio.h).
+  if ! GW_BENCH_RESULTS="$results/$name.tsv" "$b" "${@:2}"; then failed+=("$name"); fi
 done
+
+echo
+echo "== All benchmark programs: speed = reference time / our time (above 1: ours faster), times per"
+echo "   iteration, the least over repetitions (cpu: one thread's CPU time, wall: real time); counts: at most the goal"
+shopt -s nullglob
+tables=("$results"/*.tsv)
+# Rows are tab-separated with empty fields (bench/common/BenchRatio.h); awk keeps them.
+awk -F'\t' '
+  function add(program, label, measure, ours, reference, ratio, goal, verdict) {
+    ++rows
+    cell[rows, 1] = program; cell[rows, 2] = label; cell[rows, 3] = measure; cell[rows, 4] = ours
+    cell[rows, 5] = reference; cell[rows, 6] = ratio; cell[rows, 7] = goal; cell[rows, 8] = verdict
+  }
+  # Times arrive in ns; shown in the largest unit that keeps them at 1 or more.
+  function shown(ns) {
+    if (ns >= 1e9) return sprintf("%.3g s", ns / 1e9)
+    if (ns >= 1e6) return sprintf("%.3g ms", ns / 1e6)
+    if (ns >= 1e3) return sprintf("%.3g us", ns / 1e3)
+    return sprintf("%.3g ns", ns)
+  }
+  BEGIN { add("program", "pair or counter", "measure", "ours", "reference", "ratio", "goal", "verdict") }
+  {
+    program = FILENAME; sub(/.*\//, "", program); sub(/\.tsv$/, "", program)
+    if ($4 == "") add(program, $1, "-", "-", "-", "-", $8, $9)
+    else if ($4 == "count") add(program, $1, $4, $5, $6, "-", $8, $9)
+    else add(program, $1, $4, shown($5), shown($6), sprintf("%.2fx", $7), $8, $9)
+  }
+  END {
+    for (r = 1; r <= rows; ++r) for (i = 1; i <= 8; ++i) if (length(cell[r, i]) > w[i]) w[i] = length(cell[r, i])
+    for (r = 1; r <= rows; ++r) {
+      line = ""
+      for (i = 1; i <= 8; ++i) line = line sprintf("%-" w[i] "s  ", cell[r, i])
+      sub(/ +$/, "", line)
+      print line
+    }
+  }' "${tables[@]}" /dev/null
+
+if ((${#failed[@]})); then
+  echo
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi

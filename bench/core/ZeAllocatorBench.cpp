@@ -1,6 +1,6 @@
 // Allocator traces beside glibc malloc: 10^6 operations of 16 B to 64 KB on
 // 1 and 8 threads. Prints the time per operation, the free space left after
-// the trace, and the heap's time as a ratio of glibc's.
+// the trace, and glibc's time / ours for each allocator (above 1: ours faster).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchRatio.h"
 #include "core/memory/ZeDefaultAllocator.h"
 #include "core/memory/ZeHeapAllocator.h"
 #include "core/memory/ZeVirtualAllocator.h"
@@ -178,32 +179,6 @@ BENCHMARK(BM_TraceVirtual)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_TraceDefault)->Threads(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceDefault)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Keeps each run's real time per iteration, by name, for the ratios.
-// Keeps the least time per iteration of each benchmark's runs, by name, for
-// the ratios: CPU time on one thread, wall time on several.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const double t = run.threads > 1 ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
-      const std::string name = run.run_name.str();
-      auto found = mTimes.find(name);
-      if (found == mTimes.end() || t < found->second) mTimes[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void printRatio(const char* label, const std::string& ours, const std::string& glibc) const {
-    auto a = mTimes.find(ours), b = mTimes.find(glibc);
-    if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-    std::printf("ratio %-42s %6.1f ns/op vs %6.1f ns/op: %5.2fx glibc malloc\n", label,
-                a->second / kTraceOps * 1e6, b->second / kTraceOps * 1e6, a->second / b->second);
-  }
-
-private:
-  std::map<std::string, double> mTimes;
-};
-
 // glibc after the same trace: its largest free chunk in a bin (malloc_info's
 // size classes that hold chunks) and the free bytes of its arenas. Its top
 // chunk and further system memory are not counted: glibc grows on demand.
@@ -243,24 +218,36 @@ void reportGlibcFragmentation() {
   for (void* p : slots) std::free(p);
 }
 
+// What the contended row means for the engine, printed under the table.
+constexpr const char* kContendedNote =
+    "Note on \"one heap, one lock, 8 threads at once\": every thread runs its whole trace on the same heap\n"
+    "at the same time, so nearly every operation waits for the heap's one lock: a worst case. The engine\n"
+    "does share one heap between threads at once: job threads may create and free units and actions\n"
+    "(\"Unit\" heap) while a parallel move line runs, and the loader's decompression workers load resources\n"
+    "whose data comes from the \"Resource\" heap while the frame thread allocates there too. The allocator\n"
+    "design allows exactly this: every named heap carries the always-lock bit and has one lock, no\n"
+    "per-thread caches; it states no speed goal, so this row has none. How often engine threads meet at\n"
+    "one heap in a real frame is not measured here.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (int t = 0; t < kMaxThreads; ++t) traceFor(t);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  const char* glibc1 = "BM_TraceGlibcMalloc/repeats:5/threads:1";
-  const char* glibc8 = "BM_TraceGlibcMalloc/real_time/threads:8";
-  reporter.printRatio("heap, no lock (attr 4), 1 thread", "BM_TraceHeap/4/repeats:5/threads:1", glibc1);
-  reporter.printRatio("heap, always locked (attr 2), 1 thread", "BM_TraceHeap/2/repeats:5/threads:1", glibc1);
-  reporter.printRatio("heap, always locked (attr 2), 8 threads", "BM_TraceHeap/2/real_time/threads:8",
-                      glibc8);
-  reporter.printRatio("virtual, locked, 1 thread", "BM_TraceVirtual/threads:1", glibc1);
-  reporter.printRatio("virtual, locked, 8 threads", "BM_TraceVirtual/real_time/threads:8", glibc8);
-  reporter.printRatio("Default, 1 thread", "BM_TraceDefault/repeats:5/threads:1", glibc1);
-  reporter.printRatio("Default, 8 threads", "BM_TraceDefault/real_time/threads:8", glibc8);
+  const std::string glibc1 = "BM_TraceGlibcMalloc/repeats:5/threads:1";
+  const std::string glibc8 = "BM_TraceGlibcMalloc/real_time/threads:8";
+  // Speed = glibc time / ours for the same trace. The allocator design states
+  // no speed goal, so every row is shown without one.
+  const int result = runBenchmarksWithRatios({
+      {"BM_TraceHeap/4/repeats:5/threads:1", glibc1, 0, "heap, no lock (attr 4), 1 thread vs glibc"},
+      {"BM_TraceHeap/2/repeats:5/threads:1", glibc1, 0, "heap, always locked (attr 2), 1 thread vs glibc"},
+      {"BM_TraceHeap/2/real_time/threads:8", glibc8, 0, "one heap, one lock, 8 threads at once vs glibc"},
+      {"BM_TraceVirtual/threads:1", glibc1, 0, "virtual, locked, 1 thread vs glibc"},
+      {"BM_TraceVirtual/real_time/threads:8", glibc8, 0, "one virtual, one lock, 8 threads vs glibc"},
+      {"BM_TraceDefault/repeats:5/threads:1", glibc1, 0, "Default (over malloc), 1 thread vs glibc"},
+      {"BM_TraceDefault/real_time/threads:8", glibc8, 0, "Default (over malloc), 8 threads vs glibc"},
+  });
+  std::printf("\n%s\n", kContendedNote);
 
   ZeHeapAllocator heap("fragmentation", 0, 1u << 30, nullptr);
   reportFragmentation("heap", heap, [&] { return heap.getMaxFreeSize(); });
@@ -268,6 +255,5 @@ int main(int argc, char** argv) {
   va.init(1u << 30);
   reportFragmentation("virtual", va, [&] { return va.getMaxFreeSize(); });
   reportGlibcFragmentation();
-  benchmark::Shutdown();
-  return 0;
+  return result;
 }

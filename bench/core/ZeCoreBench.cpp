@@ -1,10 +1,10 @@
 // Core lookups and hashing beside the standard library and zlib.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include <zlib.h>
 
 #include "bench/common/BenchRatio.h"
 #include "core/math/ZeCrc.h"
@@ -120,9 +120,9 @@ BENCHMARK(BM_IsKindOf)->DenseRange(0, 6, 2);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   return runBenchmarksWithRatios({
-      {"BM_HashString/16", "BM_ZlibCrc32/16"},
-      {"BM_HashString/4096", "BM_ZlibCrc32/4096"},
-      {"BM_FindByName", "BM_UnorderedMapByName"},
-      {"BM_FindById", "BM_UnorderedMapById"},
+      {"BM_HashString/16", "BM_ZlibCrc32/16", 0, "CRC-32 of a 16-byte C string vs zlib crc32"},
+      {"BM_HashString/4096", "BM_ZlibCrc32/4096", 0, "CRC-32 of a 4096-byte C string vs zlib crc32"},
+      {"BM_FindByName", "BM_UnorderedMapByName", 0, "class record by name vs std::unordered_map"},
+      {"BM_FindById", "BM_UnorderedMapById", 0, "class record by id vs std::unordered_map"},
   });
 }

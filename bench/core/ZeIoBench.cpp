@@ -1,26 +1,30 @@
 // File, XML and binary document I/O: the XML tokenizer beside expat on a 10 MB
-// document, a 10,000-object binary document written and read, and a 64 MB
-// sequential read in overlapped mode beside plain positioned reads.
+// document, a 10,000-object binary document written and read, and the cost of a
+// 64 MB sequential read through a file opened in overlapped mode, with plain
+// positioned reads shown beside it. That pair is a cost check, not a speed
+// claim: the platform layer serves an "overlapped" read with a synchronous
+// pread, so nothing overlaps and both sides do the same system reads.
 #include <benchmark/benchmark.h>
-#include <expat.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <expat.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/memory/ZeAllocator.h"
 #include "core/io/ZeFile.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeObjectSerializer.h"
-#include "core/object/ZePropertyList.h"
-#include "core/math/ZeVector.h"
 #include "core/io/ZeXmlHandler.h"
 #include "core/io/ZeXmlTokenizer.h"
+#include "core/math/ZeVector.h"
+#include "core/memory/ZeAllocator.h"
+#include "core/object/ZePropertyList.h"
 #include "platform/os/File.h"
 
 namespace {
@@ -45,10 +49,13 @@ CountingAllocator& workCounter() {
 
 const std::string& xmlDocument() {
   static std::string doc = [] {
-    std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<class name=\"Quendal Scene 1.0\" type=\"uRoot\" id=\"0\">\r\n";
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<class name=\"Quendal Scene 1.0\" type=\"uRoot\" "
+        "id=\"0\">\r\n";
     for (int i = 0; s.size() < 10u * 1024 * 1024; ++i) {
       s += "\t<class type=\"uItem\" id=\"" + std::to_string(i) + "\">\r\n";
-      s += "\t\t<vector3 name=\"mPos\" x=\"" + std::to_string(i) + ".500000\" y=\"2.000000\" z=\"-3.250000\"/>\r\n";
+      s += "\t\t<vector3 name=\"mPos\" x=\"" + std::to_string(i) +
+           ".500000\" y=\"2.000000\" z=\"-3.250000\"/>\r\n";
       s += "\t\t<string name=\"mName\" value=\"item &lt;" + std::to_string(i) + "&gt; &amp; more\"/>\r\n";
       s += "\t\t<text>some text content between tags</text>\r\n";
       s += "\t</class>\r\n";
@@ -72,6 +79,7 @@ void BM_XmlTokenizer(benchmark::State& state) {
   ZeAllocator::setSlot(ZeAllocator::kSlotWork, &workCounter());
   u64 tokens = 0;
   const u64 before = workCounter().mCount;
+  const u64 heapBefore = benchHeapAllocations();
   for (auto _ : state) {
     ZeMemoryStream stream(const_cast<char*>(doc.data()), u32(doc.size()), ZeMemoryStream::kReadable);
     CountingHandler handler;
@@ -80,7 +88,10 @@ void BM_XmlTokenizer(benchmark::State& state) {
   }
   ZeAllocator::setSlot(ZeAllocator::kSlotWork, previous);
   state.SetBytesProcessed(s64(state.iterations() * doc.size()));
-  state.counters["allocs_per_token"] = double(workCounter().mCount - before) / double(tokens ? tokens : 1);
+  const double perToken = 1.0 / double(tokens ? tokens : 1);
+  // Blocks from the work allocator (the token buffer) and from operator new.
+  state.counters["work_blocks_per_token"] = double(workCounter().mCount - before) * perToken;
+  state.counters["heap_allocs_per_token"] = double(benchHeapAllocations() - heapBefore) * perToken;
 }
 BENCHMARK(BM_XmlTokenizer)->Unit(benchmark::kMillisecond);
 
@@ -131,8 +142,8 @@ public:
     for (benchItem* item : mItems) delete item;
   }
   void registerProperties(ZePropertyList* list) override {
-    list->addArrayAccessor<&benchRoot::getItem, &benchRoot::setItem, &benchRoot::getItemNum, &benchRoot::setItemNum>(
-        this, "mpItem", ZeProperty::kClassRef);
+    list->addArrayAccessor<&benchRoot::getItem, &benchRoot::setItem, &benchRoot::getItemNum,
+                           &benchRoot::setItemNum>(this, "mpItem", ZeProperty::kClassRef);
   }
   benchItem* getItem(u32 i) { return i < mItems.size() ? mItems[i] : nullptr; }
   void setItem(benchItem* item, u32 i) {
@@ -207,42 +218,52 @@ const std::string& benchFile() {
       std::vector<char> block(kBenchChunk);
       for (size_t i = 0; i < block.size(); ++i) block[i] = char(i * 13);
       std::ofstream out(p, std::ios::binary | std::ios::trunc);
-      for (u32 i = 0; i < kBenchFileSize / kBenchChunk; ++i) out.write(block.data(), std::streamsize(block.size()));
+      for (u32 i = 0; i < kBenchFileSize / kBenchChunk; ++i)
+        out.write(block.data(), std::streamsize(block.size()));
     }
     return p.string();
   }();
   return path;
 }
 
+// Overlapped mode as the loader opens archives: whole sectors through the
+// sector buffer's rules, each read issued and then waited for.
 void BM_FileReadOverlapped(benchmark::State& state) {
+  const std::string& path = benchFile();  // written before the timing starts
   std::vector<u8> buffer(kBenchChunk);
   for (auto _ : state) {
-    ZeFile file(benchFile().c_str(), ZeFile::kModeReadAsync);
+    ZeFile file(path.c_str(), ZeFile::kModeReadAsync);
     while (file.readAsync(buffer.data(), kBenchChunk)) file.waitAsync();
   }
   state.SetBytesProcessed(s64(state.iterations()) * kBenchFileSize);
 }
-BENCHMARK(BM_FileReadOverlapped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileReadOverlapped)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FilePread(benchmark::State& state) {
+  const std::string& path = benchFile();
   std::vector<u8> buffer(kBenchChunk);
   for (auto _ : state) {
-    int handle = os::fileOpen(benchFile().c_str(), os::FileAccess::kRead);
-    for (u64 offset = 0; os::fileReadAt(handle, buffer.data(), kBenchChunk, offset) > 0; offset += kBenchChunk) {}
+    int handle = os::fileOpen(path.c_str(), os::FileAccess::kRead);
+    for (u64 offset = 0; os::fileReadAt(handle, buffer.data(), kBenchChunk, offset) > 0;
+         offset += kBenchChunk) {
+    }
     os::fileClose(handle);
   }
   state.SetBytesProcessed(s64(state.iterations()) * kBenchFileSize);
 }
-BENCHMARK(BM_FilePread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilePread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  int result = runBenchmarksWithRatios({
-      {"BM_XmlTokenizer", "BM_Expat"},
-      {"BM_FileReadOverlapped", "BM_FilePread"},
-  });
+  // The file reads are left out of the pairs on purpose (see the top of the file).
+  // No per-token allocation: the few buffers of one scan, spread over about a
+  // million tokens, stay far below the limit; one per token would not.
+  int result = runBenchmarksWithRatios(
+      {{"BM_XmlTokenizer", "BM_Expat", 0, "XML tokenizer vs expat, 10 MB"}},
+      {{"BM_XmlTokenizer", "heap_allocs_per_token", 0.001, "XML tokenizer: heap allocations per token"},
+       {"BM_XmlTokenizer", "work_blocks_per_token", 0.001, "XML tokenizer: work-heap blocks per token"}});
   std::filesystem::remove(benchFile());
   return result;
 }

@@ -1,9 +1,8 @@
 // Building and destroying a 40-record property list from the shared pool, and the
-// pool beside glibc malloc for the same records; the global operator new is
-// replaced to count heap allocations, which the pool must not make.
+// pool beside glibc malloc for the same records; the heap counter of
+// bench/common counts the heap allocations a build makes, which must be none.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,12 +10,10 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/object/ZePropertyList.h"
 #include "core/math/ZeVector.h"
+#include "core/object/ZePropertyList.h"
 
 namespace {
-u64 sBenchBuildAllocations;  // heap allocations seen inside the timed build loops
-u64 sBenchBuildRuns;
 
 // A class with the mix of members, accessors and markers that engine classes register.
 class benchDoor : public ZeObject {
@@ -76,8 +73,6 @@ void BM_PropertyListBuildDestroy40(benchmark::State& state) {
   const u64 allocations = benchHeapAllocations() - before;
   state.counters["heap_allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * kBenchRecords);
-  sBenchBuildAllocations += allocations;
-  sBenchBuildRuns += state.iterations();
 }
 BENCHMARK(BM_PropertyListBuildDestroy40);
 
@@ -102,26 +97,30 @@ void BM_PropertyListAdd40(benchmark::State& state) {
 }
 BENCHMARK(BM_PropertyListAdd40);
 
-// The same records, each from glibc malloc (through new) and chained the same way.
+// The same records, each from glibc malloc and chained the same way. malloc is
+// called directly: through operator new each call would also pay this
+// program's heap counter, which the reference must not carry.
 void BM_MallocRecords40(benchmark::State& state) {
   const std::vector<ZeProperty> descriptions = benchDescriptions();
-  const u64 before = benchHeapAllocations();
   for (auto _ : state) {
     ZeProperty* newest = nullptr;
     for (const ZeProperty& d : descriptions) {
-      ZeProperty* record = new ZeProperty(d);
+      void* memory = std::malloc(sizeof(ZeProperty));
+      if (!memory) {
+        state.SkipWithError("malloc failed");
+        break;
+      }
+      ZeProperty* record = new (memory) ZeProperty(d);
       record->mpOlder = newest;
       newest = record;
     }
     benchmark::DoNotOptimize(newest);
     while (newest) {
       ZeProperty* older = newest->mpOlder;
-      delete newest;
+      std::free(newest);  // trivially destructible: nothing to run first
       newest = older;
     }
   }
-  const u64 allocations = benchHeapAllocations() - before;
-  state.counters["heap_allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * kBenchRecords);
 }
 BENCHMARK(BM_MallocRecords40);
@@ -130,11 +129,11 @@ BENCHMARK(BM_MallocRecords40);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const int result = runBenchmarksWithRatios({{"BM_PropertyListAdd40", "BM_MallocRecords40"}});
-  if (sBenchBuildRuns > 0)
-    std::printf("property list build + destroy of %u records: %llu heap allocations in %llu builds\n",
-                kBenchRecords, (unsigned long long)sBenchBuildAllocations,
-                (unsigned long long)sBenchBuildRuns);
-  benchmark::Shutdown();
-  return result;
+  // Building a list must be cheap: its records come from a fixed pool instead
+  // of a heap, so the pool is at least as fast as glibc for the same records,
+  // and a build makes no heap allocation at all.
+  return runBenchmarksWithRatios(
+      {{"BM_PropertyListAdd40", "BM_MallocRecords40", 1.0, "40 property records: pool vs glibc malloc/free"}},
+      {{"BM_PropertyListBuildDestroy40", "heap_allocs", 0,
+        "property list build: heap allocations per build"}});
 }

@@ -1,8 +1,14 @@
-// Job runs of the main system beside a plain std::thread fan-out of the same
-// work, and the cost of one frame of an empty main system.
+// Job runs of the main system beside a persistent pool of std::thread workers
+// running the same jobs (the well-known shape: threads made once, woken per
+// run through a condition variable, entries shared through one atomic index),
+// with empty jobs and with jobs of about 2 us of arithmetic each; and the cost
+// of one frame of an empty main system.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -25,43 +31,190 @@ public:
   u64 mNow = 1;
 };
 
-std::atomic<u32> sBenchSink{0};
-void benchEmptyJob(void*) { sBenchSink.fetch_add(0, std::memory_order_relaxed); }
-
 constexpr u32 kBenchJobs = 1000;
+// Rounds of the work job: about 2 us on the machine these were tuned on
+// (BM_WorkJobAlone prints the cost of one here).
+constexpr u32 kBenchWorkRounds = 400;
+
+// One job's input and output: both sides must leave the same results.
+struct BenchJobSlot {
+  u64 seed;
+  u64 result;
+};
+
+void benchEmptyJob(void* object) { static_cast<BenchJobSlot*>(object)->result = 0; }
+
+// Deterministic arithmetic that the compiler cannot fold: a xorshift chain.
+void benchWorkJob(void* object) {
+  BenchJobSlot* slot = static_cast<BenchJobSlot*>(object);
+  u64 x = slot->seed;
+  for (u32 i = 0; i < kBenchWorkRounds; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    x = x * 0x2545F4914F6CDD1Dull + i;
+  }
+  slot->result = x;
+}
+
+using BenchJobFunc = void (*)(void*);
+BenchJobFunc benchJobFunc(int64_t workUs) { return workUs ? &benchWorkJob : &benchEmptyJob; }
+
+std::vector<BenchJobSlot> makeSlots() {
+  std::vector<BenchJobSlot> slots(kBenchJobs);
+  for (u32 i = 0; i < kBenchJobs; ++i) slots[i] = {u64(i) * 0x9E3779B97F4A7C15ull + 1, 0};
+  return slots;
+}
+
+u64 checksum(const std::vector<BenchJobSlot>& slots) {
+  u64 sum = 0;
+  for (const BenchJobSlot& s : slots) sum = sum * 31 + s.result;
+  return sum;
+}
+
+// The reference: `participants - 1` threads made once; a run publishes the job
+// list, wakes them, takes its own share on the calling thread and waits until
+// every worker has finished.
+class BenchThreadPool {
+public:
+  struct Job {
+    void* object;
+    BenchJobFunc func;
+  };
+
+  explicit BenchThreadPool(u32 participants) {
+    for (u32 i = 1; i < participants; ++i) mThreads.emplace_back([this] { workerLoop(); });
+  }
+  ~BenchThreadPool() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mbQuit = true;
+    }
+    mGo.notify_all();
+    for (std::thread& t : mThreads) t.join();
+  }
+
+  void run(const std::vector<Job>& jobs) {
+    mpJobs = &jobs;
+    mNext.store(0, std::memory_order_relaxed);
+    if (!mThreads.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ++mGeneration;
+        mBusy = u32(mThreads.size());
+      }
+      mGo.notify_all();
+    }
+    share();
+    if (mThreads.empty()) return;
+    std::unique_lock<std::mutex> lock(mMutex);
+    mDone.wait(lock, [this] { return mBusy == 0; });
+  }
+
+private:
+  void share() {
+    const std::vector<Job>& jobs = *mpJobs;
+    for (size_t i; (i = mNext.fetch_add(1, std::memory_order_relaxed)) < jobs.size();)
+      jobs[i].func(jobs[i].object);
+  }
+
+  void workerLoop() {
+    u64 seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mGo.wait(lock, [&] { return mbQuit || mGeneration != seen; });
+        if (mbQuit) return;
+        seen = mGeneration;
+      }
+      share();
+      std::lock_guard<std::mutex> lock(mMutex);
+      if (--mBusy == 0) mDone.notify_one();
+    }
+  }
+
+  std::vector<std::thread> mThreads;
+  std::mutex mMutex;
+  std::condition_variable mGo, mDone;
+  u64 mGeneration = 0;
+  u32 mBusy = 0;
+  bool mbQuit = false;
+  const std::vector<Job>* mpJobs = nullptr;
+  std::atomic<size_t> mNext{0};
+};
+
+void prepareMain(benchMain& main, BenchClock& clock, u32 participants) {
+  main.mCPULogicalProcessorNum = sMain::kJobThreadMax;
+  main.setJobThreadNum(participants);
+  main.setClock(&clock);
+  main.move();  // takes the participant count for the frame
+}
+
+void runOnMain(benchMain& main, std::vector<BenchJobSlot>& slots, BenchJobFunc func) {
+  for (BenchJobSlot& slot : slots) main.addJob(&slot, func);
+  main.executeJobs(sMain::kJobCall);
+}
+
+void runOnPool(BenchThreadPool& pool, std::vector<BenchThreadPool::Job>& jobs,
+               std::vector<BenchJobSlot>& slots, BenchJobFunc func) {
+  jobs.clear();  // capacity kept: queueing allocates nothing after the first run
+  for (BenchJobSlot& slot : slots) jobs.push_back({&slot, func});
+  pool.run(jobs);
+}
+
+// Both sides run the jobs once outside the timing and must leave the results
+// of a plain loop over the same jobs.
+bool sameResults(u32 participants, BenchJobFunc func) {
+  std::vector<BenchJobSlot> expected = makeSlots(), ours = makeSlots(), theirs = makeSlots();
+  for (BenchJobSlot& slot : expected) func(&slot);
+  benchMain main;
+  BenchClock clock;
+  prepareMain(main, clock, participants);
+  runOnMain(main, ours, func);
+  BenchThreadPool pool(participants);
+  std::vector<BenchThreadPool::Job> jobs;
+  runOnPool(pool, jobs, theirs, func);
+  return checksum(ours) == checksum(expected) && checksum(theirs) == checksum(expected);
+}
 
 void BM_ExecuteJobs(benchmark::State& state) {
   const u32 participants = u32(state.range(0));
+  const BenchJobFunc func = benchJobFunc(state.range(1));
+  if (!sameResults(participants, func)) state.SkipWithError("a job run left other results than a plain loop");
   benchMain main;
-  main.mCPULogicalProcessorNum = sMain::kJobThreadMax;
-  main.setJobThreadNum(participants);
   BenchClock clock;
-  main.setClock(&clock);
-  main.move();
-  for (auto _ : state) {
-    for (u32 i = 0; i < kBenchJobs; ++i) main.addJob(nullptr, &benchEmptyJob);
-    main.executeJobs(sMain::kJobCall);
-  }
+  prepareMain(main, clock, participants);
+  std::vector<BenchJobSlot> slots = makeSlots();
+  runOnMain(main, slots, func);  // the first run makes the job threads: not timed
+  for (auto _ : state) runOnMain(main, slots, func);
   state.SetItemsProcessed(state.iterations() * kBenchJobs);
 }
-BENCHMARK(BM_ExecuteJobs)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
-// The same work fanned out over fresh std::threads each run.
-void BM_StdThreadFanOut(benchmark::State& state) {
+void BM_ThreadPoolJobs(benchmark::State& state) {
   const u32 participants = u32(state.range(0));
-  for (auto _ : state) {
-    std::atomic<u32> next{0};
-    auto share = [&] {
-      while (next.fetch_add(1, std::memory_order_relaxed) < kBenchJobs) benchEmptyJob(nullptr);
-    };
-    std::vector<std::thread> threads;
-    for (u32 i = 1; i < participants; ++i) threads.emplace_back(share);
-    share();
-    for (std::thread& t : threads) t.join();
-  }
+  const BenchJobFunc func = benchJobFunc(state.range(1));
+  BenchThreadPool pool(participants);
+  std::vector<BenchThreadPool::Job> jobs;
+  jobs.reserve(kBenchJobs);
+  std::vector<BenchJobSlot> slots = makeSlots();
+  runOnPool(pool, jobs, slots, func);  // as on the engine's side
+  for (auto _ : state) runOnPool(pool, jobs, slots, func);
   state.SetItemsProcessed(state.iterations() * kBenchJobs);
 }
-BENCHMARK(BM_StdThreadFanOut)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+// Participants (the calling thread included) by job size: 0 empty, 2 about 2 us.
+BENCHMARK(BM_ExecuteJobs)->ArgsProduct({{1, 2, 4, 8}, {0, 2}})->ArgNames({"threads", "us"})->UseRealTime();
+BENCHMARK(BM_ThreadPoolJobs)->ArgsProduct({{1, 2, 4, 8}, {0, 2}})->ArgNames({"threads", "us"})->UseRealTime();
+
+// One work job on its own: what "about 2 us" is on this machine.
+void BM_WorkJobAlone(benchmark::State& state) {
+  BenchJobSlot slot{12345, 0};
+  for (auto _ : state) {
+    benchWorkJob(&slot);
+    benchmark::DoNotOptimize(slot.result);
+  }
+}
+BENCHMARK(BM_WorkJobAlone);
 
 void BM_EmptyMainFrame(benchmark::State& state) {
   benchMain main;
@@ -78,10 +231,15 @@ ZE_DTI_DEFINE(benchMain, sMain, 0, 0)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  return runBenchmarksWithRatios({
-      {"BM_ExecuteJobs/1/real_time", "BM_StdThreadFanOut/1/real_time"},
-      {"BM_ExecuteJobs/2/real_time", "BM_StdThreadFanOut/2/real_time"},
-      {"BM_ExecuteJobs/4/real_time", "BM_StdThreadFanOut/4/real_time"},
-      {"BM_ExecuteJobs/8/real_time", "BM_StdThreadFanOut/8/real_time"},
-  });
+  std::vector<BenchRatio> pairs;
+  // The job system states no speed goal of its own: the ratios are shown.
+  for (int threads : {1, 2, 4, 8})
+    for (int us : {0, 2}) {
+      const std::string args =
+          "/threads:" + std::to_string(threads) + "/us:" + std::to_string(us) + "/real_time";
+      pairs.push_back({"BM_ExecuteJobs" + args, "BM_ThreadPoolJobs" + args, 0,
+                       std::string(us ? "1000 jobs of ~2us" : "1000 empty jobs") +
+                           ", threads:" + std::to_string(threads) + " vs std::thread pool"});
+    }
+  return runBenchmarksWithRatios(pairs);
 }

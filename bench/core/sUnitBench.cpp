@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/math/ZeMatrix.h"
 #include "core/app/sMain.h"
+#include "core/math/ZeMatrix.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
 
@@ -134,9 +134,12 @@ ZE_DTI_DEFINE(buCoord, uCoord, 0, 0)
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   return runBenchmarksWithRatios({
-      {"BM_UnitPasses/1/real_time", "BM_VectorPasses/real_time"},
-      {"BM_UnitPasses/4/real_time", "BM_VectorPasses/real_time"},
-      {"BM_UnitPasses/8/real_time", "BM_VectorPasses/real_time"},
-      {"BM_CoordWorldMatrix", "BM_PlainWorldMatrix"},
+      {"BM_UnitPasses/1/real_time", "BM_VectorPasses/real_time", 0,
+       "unit passes, 1 participant vs vector loop"},
+      {"BM_UnitPasses/4/real_time", "BM_VectorPasses/real_time", 0,
+       "unit passes, 4 participants vs vector loop"},
+      {"BM_UnitPasses/8/real_time", "BM_VectorPasses/real_time", 0,
+       "unit passes, 8 participants vs vector loop"},
+      {"BM_CoordWorldMatrix", "BM_PlainWorldMatrix", 0, "coordinate unit world matrices vs plain records"},
   });
 }

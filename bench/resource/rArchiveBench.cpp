@@ -1,13 +1,13 @@
 // Archive loading beside zlib's own one-thread uncompress of the same entries,
 // cache hits beside std::unordered_map, and load-now of many small loose files.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+#include <zlib.h>
 
 #include "bench/common/BenchRatio.h"
 #include "core/io/ZeStream.h"
@@ -127,7 +127,8 @@ void BM_CacheHit(benchmark::State& state) {
   manager.setRootDirectory(tree.root.string().c_str());
   std::vector<cResource*> held;
   for (u32 i = 0; i < 256; ++i)
-    held.push_back(manager.getResource(&rBenchBlob::DTI, ("small\\" + std::to_string(i)).c_str(), sResource::kLoadNow));
+    held.push_back(
+        manager.getResource(&rBenchBlob::DTI, ("small\\" + std::to_string(i)).c_str(), sResource::kLoadNow));
   for (auto _ : state) {
     cResource* r = manager.getResource(&rBenchBlob::DTI, "small\\128", sResource::kFindOnly);
     benchmark::DoNotOptimize(r);
@@ -172,9 +173,13 @@ BENCHMARK(BM_LoadNowSmallFiles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // Goal: 3 workers at most half the time of one-thread inflate (2x its
-  // throughput); 1 worker within 1/0.9 of it.
-  return runBenchmarksWithRatios({{"BM_ArchiveLoad/1/real_time", "BM_ZlibUncompress/real_time"},
-                                  {"BM_ArchiveLoad/3/real_time", "BM_ZlibUncompress/real_time"},
-                                  {"BM_CacheHit", "BM_UnorderedMapHit"}});
+  // Goals, as speed = zlib's one-thread inflate time / the archive load time:
+  // with 3 workers at least 2x (half the time); with 1 worker at least 0.9x
+  // (reading through the ring costs at most a tenth over plain inflate).
+  return runBenchmarksWithRatios(
+      {{"BM_ArchiveLoad/1/real_time", "BM_ZlibUncompress/real_time", 0.9,
+        "archive 64 MB, 1 worker vs zlib inflate"},
+       {"BM_ArchiveLoad/3/real_time", "BM_ZlibUncompress/real_time", 2.0,
+        "archive 64 MB, 3 workers vs zlib inflate"},
+       {"BM_CacheHit", "BM_UnorderedMapHit", 0, "cache hit vs std::unordered_map"}});
 }
