@@ -8,14 +8,22 @@ struct ZeMessageSink {
   using Output = void (*)(const char* text, void* user);
   enum Kind : u32 { kOutputMessage, kOutputWarning, kOutputError, kOutputFatal, kOutputCount };
 
-  // All four start as printing to standard output; the application shell
-  // installs its own fatal routine.
+  // Messages start as printing to standard output, warnings, errors and the
+  // fatal text to standard error; the application shell installs its own
+  // fatal routine. The OS and window layers report through the warning and
+  // error outputs as well.
   Output mOutput[kOutputCount];
   void* mpUser[kOutputCount];
 
+  // Hands the text to one output, when that output is set.
+  void output(Kind kind, const char* text) const;
+
   // The process-wide sink.
   static ZeMessageSink& global();
+  // Formats one line (cut to 1,023 characters) for an output of the global sink.
+  static void report(Kind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
   static void printToStdout(const char* text, void* user);
+  static void printToStderr(const char* text, void* user);
 };
 
 class ZeError {

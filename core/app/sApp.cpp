@@ -3,7 +3,6 @@
 // message loop, window resizing and display style.
 #include "core/app/sApp.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -52,14 +51,14 @@ constexpr s32 kAppLanguageOther = 18;
 constexpr u64 kAppReserveGranularity = 0x10000;
 
 // The fatal routine of the message sink while the application exists: the
-// text goes to the error output with the program's title, and the program
-// then ends (the sink's caller does that).
-void appFatalOutput(const char* text, void*) { platform::window::showFatalMessage(sApp::kTitle, text); }
-
-void appReportError(const char* text) {
-  const ZeMessageSink& sink = ZeMessageSink::global();
-  if (sink.mOutput[ZeMessageSink::kOutputError])
-    sink.mOutput[ZeMessageSink::kOutputError](text, sink.mpUser[ZeMessageSink::kOutputError]);
+// text goes to the error output with the program's title and into a message
+// box when there is a display to show one; the program then ends (the sink's
+// caller does that).
+void appFatalOutput(const char* text, void*) {
+  std::string line = std::string(sApp::kTitle) + ": " + text;
+  if (line.back() != '\n') line += '\n';
+  ZeMessageSink::printToStderr(line.c_str(), nullptr);
+  platform::window::showFatalMessage(sApp::kTitle, text);
 }
 
 // The address space reserved at start-up on request, kept for the program's life.
@@ -119,16 +118,22 @@ sApp::~sApp() {
 }
 
 void sApp::applyResolution(const char* text) {
-  if (text && text[0] && !platform::os::equalNoCase(text, kAppUnknownText)) {
+  const bool given = text && text[0] && !platform::os::equalNoCase(text, kAppUnknownText);
+  s64 askedWidth = mWindowSize.mWidth, askedHeight = mWindowSize.mHeight;
+  if (given) {
     // Width and height are split at the "x"; a missing part keeps its value.
     // Values that are no number, not positive or too large are held to the
     // window's minimum and maximum.
     const char* x = std::strchr(text, 'x');
     const std::string widthText = x ? std::string(text, size_t(x - text)) : std::string(text);
-    if (!widthText.empty())
-      mWindowSize.mWidth = appClamp(appParseNumber(widthText.c_str()), mMinSize.mWidth, mMaxSize.mWidth);
-    if (x && x[1])
-      mWindowSize.mHeight = appClamp(appParseNumber(x + 1), mMinSize.mHeight, mMaxSize.mHeight);
+    if (!widthText.empty()) {
+      askedWidth = appParseNumber(widthText.c_str());
+      mWindowSize.mWidth = appClamp(askedWidth, mMinSize.mWidth, mMaxSize.mWidth);
+    }
+    if (x && x[1]) {
+      askedHeight = appParseNumber(x + 1);
+      mWindowSize.mHeight = appClamp(askedHeight, mMinSize.mHeight, mMaxSize.mHeight);
+    }
   }
   if (mWindowSize.mWidth > mScreenSize.mWidth) {
     mWindowSize.mWidth = appRoundUp8(mScreenSize.mWidth);
@@ -136,6 +141,11 @@ void sApp::applyResolution(const char* text) {
   }
   if (mWindowSize.mHeight > mScreenSize.mHeight) mWindowSize.mHeight = appRoundUp8(mScreenSize.mHeight);
   placeWindowRect();
+  if (given && (askedWidth != mWindowSize.mWidth || askedHeight != mWindowSize.mHeight))
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning,
+                          "sApp: %s=%s does not fit the window's limits or the %dx%d screen; the window is %dx%d\n",
+                          kAppResolutionKey, text, mScreenSize.mWidth, mScreenSize.mHeight, mWindowSize.mWidth,
+                          mWindowSize.mHeight);
 }
 
 void sApp::placeWindowRect() {
@@ -167,12 +177,14 @@ bool sApp::create(const char* title, const char* className, ZeDTI* mainClass) {
   mpInstanceLock = new platform::os::SingleInstance;
   switch (mpInstanceLock->acquire(mainClass->getName())) {
     case platform::os::SingleInstance::kAlreadyRunning:
-      mpInstanceLock->requestRestore(mainClass->getName());
+      ZeMessageSink::report(ZeMessageSink::kOutputError, "%s is already running%s\n", title,
+                            mpInstanceLock->requestRestore(mainClass->getName()) ? "; its window is brought back" : "");
       delete mpInstanceLock;
       mpInstanceLock = nullptr;
       return false;
     case platform::os::SingleInstance::kFailed:
-      appReportError("sApp: the single-instance lock is not available; running without it\n");
+      ZeMessageSink::report(ZeMessageSink::kOutputWarning,
+                            "sApp: the single-instance lock is not available; running without it\n");
       break;
     case platform::os::SingleInstance::kFirst: break;
   }
@@ -185,6 +197,8 @@ bool sApp::create(const char* title, const char* className, ZeDTI* mainClass) {
   ZeObject* object = mainClass->newInstance();
   mpMain = object ? object->castTo<sMain>() : nullptr;
   if (object && !mpMain) delete object;
+  if (!mpMain) ZeMessageSink::report(ZeMessageSink::kOutputError, "sApp: the main system %s could not be made\n",
+                                     mainClass->getName());
   readConfig();
   writeConfig();
   return mpMain != nullptr;

@@ -173,8 +173,11 @@ public:
   u32 getChoiceNum() const;
   const Choice* getChoice(u32 index) const;
   std::string getText() const;
-  void setText(const char* text);
+  // False when the text names no value or the value is not allowed; the value
+  // is then unchanged.
+  bool setText(const char* text);
   bool isAllowed(s32 value) const;
+  bool isFloatAllowed(f32 value) const;
   void setInt(s32 value);
   void setBool(bool value);
   void setFloat(f32 value);

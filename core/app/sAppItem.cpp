@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "core/ZeError.h"
 #include "core/memory/ZeAllocator.h"
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
@@ -69,29 +71,35 @@ void sApp::destroyItems() {
   mItemNum = 0;
 }
 
+// An item refuses a text from the file when its value is not allowed; the
+// value it keeps is then what the write-back stores, and the user is told.
 void sApp::readConfig() {
-  platform::os::Profile profile;
-  profile.load(ZeRegistry::get().getPath());
+  const ZeRegistry& registry = ZeRegistry::get();
   for (const Section& section : kSections) {
     for (u32 i = 0; i < mItemNum; ++i) {
       Item* item = mpItems[i];
       if (!(item->mGroup & section.mMask)) continue;
-      std::string text;
-      if (!profile.getString(section.mpName, item->getKey(), &text) || text.empty()) text = item->getText();
-      item->setText(text.c_str());
+      const std::string current = item->getText();
+      const ZeString text = registry.readString(item->getKey(), section.mpName, "");
+      if (text.isEmpty()) {
+        item->setText(current.c_str());
+        continue;
+      }
+      if (item->setText(text.getText()) || platform::os::equalNoCase(text.getText(), item->getText().c_str()))
+        continue;
+      ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sApp: %s=%s in [%s] is not allowed; keeping %s\n",
+                            item->getKey(), text.getText(), section.mpName, item->getText().c_str());
     }
   }
 }
 
 bool sApp::writeConfig() {
-  const char* path = ZeRegistry::get().getPath();
-  platform::os::Profile profile;
-  if (!profile.load(path)) return false;
+  std::vector<ZeRegistry::Value> values;
   for (const Section& section : kSections)
     for (u32 i = 0; i < mItemNum; ++i)
       if (mpItems[i]->mGroup & section.mMask)
-        profile.setString(section.mpName, mpItems[i]->getKey(), mpItems[i]->getText().c_str());
-  return profile.save(path);
+        values.push_back(ZeRegistry::Value{section.mpName, mpItems[i]->getKey(), mpItems[i]->getText()});
+  return ZeRegistry::get().write(values);
 }
 
 u32 sApp::Item::getChoiceNum() const {
@@ -127,24 +135,40 @@ std::string sApp::Item::getText() const {
   }
 }
 
-void sApp::Item::setText(const char* text) {
+bool sApp::Item::setText(const char* text) {
   switch (mKind) {
     case kItemChoice:
       for (u32 i = 0; mpChoices && mpChoices[i].mpText; ++i)
         if (platform::os::equalNoCase(mpChoices[i].mpText, text)) {
-          setInt(s32(mpChoices[i].mValue));
-          return;
+          const s32 value = s32(mpChoices[i].mValue);
+          if (!isAllowed(value)) return false;
+          setInt(value);
+          return true;
         }
-      return;
-    case kItemFloat: setFloat(f32(std::atof(text))); return;
-    case kItemInt: setInt(std::atoi(text)); return;
-    case kItemSwitch:
-      if (platform::os::equalNoCase(text, kItemOnText) || platform::os::equalNoCase(text, kItemTrueText)) setBool(true);
+      return false;
+    case kItemFloat: {
+      const f32 value = f32(std::atof(text));
+      if (!isFloatAllowed(value)) return false;
+      setFloat(value);
+      return true;
+    }
+    case kItemInt: {
+      const s32 value = std::atoi(text);
+      if (!isAllowed(value)) return false;
+      setInt(value);
+      return true;
+    }
+    case kItemSwitch: {
+      if (mpChangePermission && !mpChangePermission(mBinding.mpOwner)) return false;
+      bool on;
+      if (platform::os::equalNoCase(text, kItemOnText) || platform::os::equalNoCase(text, kItemTrueText)) on = true;
       else if (platform::os::equalNoCase(text, kItemOffText) || platform::os::equalNoCase(text, kItemFalseText))
-        setBool(false);
-      else setBool(std::atoi(text) != 0);
-      return;
-    default: return;
+        on = false;
+      else on = std::atoi(text) != 0;
+      setBool(on);
+      return true;
+    }
+    default: return false;
   }
 }
 
@@ -173,8 +197,11 @@ void sApp::Item::setBool(bool value) {
   if (mBinding.mpField) *static_cast<bool*>(mBinding.mpField) = value;
 }
 
+bool sApp::Item::isFloatAllowed(f32 value) const {
+  if (mKind != kItemFloat || (mpChangePermission && !mpChangePermission(mBinding.mpOwner))) return false;
+  return value >= mMinimum && value <= mMaximum;
+}
+
 void sApp::Item::setFloat(f32 value) {
-  if (mKind != kItemFloat || (mpChangePermission && !mpChangePermission(mBinding.mpOwner))) return;
-  if (!(value >= mMinimum && value <= mMaximum)) return;
-  if (mBinding.mpField) *static_cast<f32*>(mBinding.mpField) = value;
+  if (isFloatAllowed(value) && mBinding.mpField) *static_cast<f32*>(mBinding.mpField) = value;
 }

@@ -44,16 +44,27 @@ std::string profileKeyOf(const std::string& line) {
 
 }  // namespace
 
-bool Profile::load(const char* path) {
+bool Profile::load(const char* path, int* error) {
   mLines.clear();
   mbCrLf = false;
   FILE* f = std::fopen(path, "rb");
-  if (!f) return errno == ENOENT;
+  if (!f) {
+    if (errno == ENOENT) return true;
+    if (error) *error = errno;
+    return false;
+  }
   std::string text;
   char buffer[4096];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+  // A folder opens but does not read.
+  const bool failed = std::ferror(f) != 0;
+  const int readError = errno;
   std::fclose(f);
+  if (failed) {
+    if (error) *error = readError;
+    return false;
+  }
   loadText(text);
   return true;
 }
@@ -67,10 +78,7 @@ void Profile::loadText(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // A NUL byte ends what the reader sees of a line.
-    const size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
-    mLines.push_back(Line{line});
+    mLines.push_back(Line{line.substr(0, line.find('\0')), line});
     start = end + 1;
   }
 }
@@ -78,22 +86,26 @@ void Profile::loadText(const std::string& text) {
 std::string Profile::toText() const {
   std::string text;
   for (const Line& line : mLines) {
-    text += line.mText;
+    text += line.mRaw;
     text += mbCrLf ? "\r\n" : "\n";
   }
   return text;
 }
 
-bool Profile::save(const char* path) const {
+bool Profile::save(const char* path, int* error) const {
   const std::string tmp = std::string(path) + ".tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
   const std::string text = toText();
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
     if (w <= 0) {
       if (w < 0 && errno == EINTR) continue;
+      if (error) *error = w < 0 ? errno : EIO;
       ::close(fd);
       ::unlink(tmp.c_str());
       return false;
@@ -101,6 +113,7 @@ bool Profile::save(const char* path) const {
     done += size_t(w);
   }
   if (::close(fd) != 0 || ::rename(tmp.c_str(), path) != 0) {
+    if (error) *error = errno;
     ::unlink(tmp.c_str());
     return false;
   }
@@ -145,14 +158,17 @@ void Profile::setString(const char* section, const char* key, const char* value)
   const std::string line = std::string(key) + "=" + value;
   s32 s = findSection(section);
   if (s < 0) {
-    mLines.push_back(Line{std::string("[") + section + "]"});
-    mLines.push_back(Line{line});
+    const std::string header = std::string("[") + section + "]";
+    mLines.push_back(Line{header, header});
+    mLines.push_back(Line{line, line});
     return;
   }
   const s32 k = findKey(s, key);
   if (k >= 0) {
     // Keep the key's spelling as the file has it.
-    mLines[size_t(k)].mText = profileKeyOf(mLines[size_t(k)].mText) + "=" + value;
+    Line& found = mLines[size_t(k)];
+    found.mText = profileKeyOf(found.mText) + "=" + value;
+    found.mRaw = found.mText;
     return;
   }
   // After the section's last non-blank line.
@@ -160,7 +176,7 @@ void Profile::setString(const char* section, const char* key, const char* value)
   std::string name;
   for (size_t i = size_t(s) + 1; i < mLines.size() && !profileHeaderName(mLines[i].mText, &name); ++i)
     if (!profileTrim(mLines[i].mText).empty()) insert = i + 1;
-  mLines.insert(mLines.begin() + std::ptrdiff_t(insert), Line{line});
+  mLines.insert(mLines.begin() + std::ptrdiff_t(insert), Line{line, line});
 }
 
 bool makeFolders(const std::string& path) {
@@ -179,12 +195,16 @@ bool makeFolders(const std::string& path) {
 }
 
 std::string getDocumentsFolder() {
-  std::string folder;
-  if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && xdg[0] == '/') folder = xdg;
-  else if (const char* home = std::getenv("HOME"); home && home[0] == '/') folder = std::string(home) + "/Documents";
-  else return std::string();
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+  auto withoutTrailingSlashes = [](std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+  };
+  if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && xdg[0] == '/') return withoutTrailingSlashes(xdg);
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    const std::string folder = withoutTrailingSlashes(home);
+    return (folder == "/" ? "" : folder) + "/Documents";
+  }
+  return std::string();
 }
 
 bool equalNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }

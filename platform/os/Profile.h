@@ -17,11 +17,12 @@ class Profile {
 public:
   static constexpr u32 kValueMax = 255;  // characters a read returns at most
 
-  // Reads a file; a missing file gives an empty profile (and true).
-  bool load(const char* path);
+  // Reads a file; a missing file gives an empty profile (and true). On false
+  // `error` (when given) receives the system's error number.
+  bool load(const char* path, int* error = nullptr);
   void loadText(const std::string& text);
   // Writes through a temporary file in the same folder, then renames it.
-  bool save(const char* path) const;
+  bool save(const char* path, int* error = nullptr) const;
   std::string toText() const;
 
   // The key's value, or null when the section or the key is missing. A key
@@ -32,8 +33,11 @@ public:
   void setString(const char* section, const char* key, const char* value);
 
 private:
+  // A NUL byte ends what the reader sees of a line, but the line is written
+  // back as the file had it unless a value is set in it.
   struct Line {
-    std::string mText;
+    std::string mText;  // what the reader sees
+    std::string mRaw;   // what the file holds
   };
   s32 findSection(const char* section) const;  // line index of the header, or -1 (-2: lines before any header)
   s32 findKey(s32 sectionLine, const char* key) const;
@@ -42,7 +46,7 @@ private:
 };
 
 // The documents folder: $XDG_DOCUMENTS_DIR, else $HOME/Documents (not created
-// here). Empty when neither can be found.
+// here), without a trailing "/". Empty when neither is set to an absolute path.
 std::string getDocumentsFolder();
 // Creates a folder and its parents (mode 0755 under the umask).
 bool makeFolders(const std::string& path);

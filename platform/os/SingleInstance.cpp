@@ -10,9 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/os/Report.h"
 
 namespace platform::os {
 
@@ -48,10 +49,17 @@ bool instanceNameIsPlain(const char* name) {
 std::string SingleInstance::getRuntimeFolder() {
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/' && instanceFolderIsPrivate(xdg))
     return xdg;
-  const std::string folder = "/tmp/greyward5-" + std::to_string(::getuid());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder =
+      std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/greyward5-" + std::to_string(::getuid());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    ::os::report(::os::ReportKind::kWarning, "SingleInstance: %s cannot be made: %s", folder.c_str(),
+                 std::strerror(errno));
+    return std::string();
+  }
   if (!instanceFolderIsPrivate(folder)) {
-    std::fprintf(stderr, "SingleInstance: %s is not a private folder of this user\n", folder.c_str());
+    ::os::report(::os::ReportKind::kWarning, "SingleInstance: %s is not a private folder of this user",
+                 folder.c_str());
     return std::string();
   }
   return folder;

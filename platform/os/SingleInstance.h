@@ -30,7 +30,8 @@ public:
   void release();
 
   // $XDG_RUNTIME_DIR when it is a folder of this user closed to others, else
-  // /tmp/greyward5-<uid> (created 0700 and checked). Empty when neither is safe.
+  // greyward5-<uid> in $TMPDIR or /tmp (created 0700 and checked). Empty, with
+  // a report, when neither is safe.
   static std::string getRuntimeFolder();
 
 private:

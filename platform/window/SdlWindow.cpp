@@ -2,10 +2,10 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/Report.h"
 #include "platform/window/Window.h"
 
 namespace platform::window {
@@ -13,6 +13,8 @@ namespace platform::window {
 namespace {
 
 SDL_Window* sWindow = nullptr;
+// The size a window takes when the display tells none.
+constexpr s32 kWindowFallbackWidth = 1280, kWindowFallbackHeight = 720;
 volatile std::sig_atomic_t sStopSignals = 0;
 
 void windowOnStopSignal(int) { sStopSignals = 1; }
@@ -76,12 +78,12 @@ bool open(const char* title, s32 x, s32 y, s32 width, s32 height) {
   if (sWindow) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    SDL_Log("window: video start failed: %s", SDL_GetError());
+    ::os::report(::os::ReportKind::kError, "window: the video system did not start: %s", SDL_GetError());
     return false;
   }
   sWindow = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_SHOWN);
   if (!sWindow) {
-    SDL_Log("window: creation failed: %s", SDL_GetError());
+    ::os::report(::os::ReportKind::kError, "window: the window could not be made: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -116,16 +118,17 @@ bool pollEvent(Event* event) {
   return false;
 }
 
+// Headless drivers may tell a desktop of 0 x 0: such a size is no size.
 void getScreenSize(s32* width, s32* height) {
   SDL_DisplayMode mode;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const bool videoUp = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (videoUp && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+  if (videoUp && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
     *width = mode.w;
     *height = mode.h;
   } else {
-    *width = 1280;
-    *height = 720;
+    *width = kWindowFallbackWidth;
+    *height = kWindowFallbackHeight;
   }
 }
 
@@ -136,9 +139,11 @@ u32 getDisplayModes(DisplayMode* out, u32 max) {
   u32 n = 0;
   for (int i = 0; i < count && n < max; ++i) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
     out[n++] = DisplayMode{mode.w, mode.h, mode.refresh_rate};
   }
+  // A display whose modes have no size offers the size getScreenSize gives.
+  if (n == 0 && count > 0 && max > 0) out[n++] = DisplayMode{kWindowFallbackWidth, kWindowFallbackHeight, 0};
   return n;
 }
 
@@ -195,10 +200,6 @@ void setScreenSaver(bool enabled) {
 }
 
 void showFatalMessage(const char* title, const char* text) {
-  const size_t length = text ? std::strlen(text) : 0;
-  std::fprintf(stderr, "%s: %s%s", title ? title : "", text ? text : "",
-               length && text[length - 1] == '\n' ? "" : "\n");
-  std::fflush(stderr);
   // Headless drivers have no message box; the error output is the report there.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!sWindow || !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return;

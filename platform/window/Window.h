@@ -43,9 +43,12 @@ void shutdown();  // closes the window and ends the video system
 bool isOpen();
 bool pollEvent(Event* event);
 
+// The desktop size; 1280 x 720 when the display tells none (or 0 x 0).
 void getScreenSize(s32* width, s32* height);
 struct DisplayMode { s32 mWidth, mHeight, mRefreshRate; };
-// The display's modes, largest first; at most `max` are written.
+// The display's modes, largest first; at most `max` are written. Modes of no
+// size are left out; when no other is left, the one mode is 1280 x 720 with no
+// refresh rate (0).
 u32 getDisplayModes(DisplayMode* out, u32 max);
 // Outer size minus client size (0 when the system draws no frame).
 void getFrameSize(s32* width, s32* height);
@@ -57,8 +60,8 @@ void minimize();
 bool isMinimized();
 bool isMaximized();
 void setScreenSaver(bool enabled);
-// Shows a fatal message: on the error output always, and in a message box over
-// the window when one is open on a real display.
+// Shows a fatal message in a message box over the window when one is open on a
+// real display; the caller has written it to the error output.
 void showFatalMessage(const char* title, const char* text);
 
 // SIGINT and SIGTERM become one kClose event each, read by pollEvent.

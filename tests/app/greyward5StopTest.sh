@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real greyward5 headless with a temporary home, checks that a
-# second start exits with 1, stops the first with SIGTERM and checks its exit
-# code 0 and the settings file it wrote.
+# second start (without a home folder) says why it stops on standard error,
+# exits with 1 and writes no settings file at the root; stops the first with
+# SIGTERM and checks its exit code 0 and the settings file it wrote.
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -21,9 +22,15 @@ for _ in $(seq 1 600); do
 done
 [[ -s "$config" ]] || { echo "config.ini was not written"; kill -KILL "$pid"; exit 1; }
 
-"$exe"
+rootConfig="/ORVANE/GREYWARD 5/config.ini"
+[[ -e "$rootConfig" ]] && hadRootConfig=1 || hadRootConfig=0
+told=$(env -u HOME "$exe" 2>&1 >/dev/null)
 second=$?
 [[ $second -eq 1 ]] || { echo "second start exited with $second, expected 1"; kill -KILL "$pid"; exit 1; }
+for text in "is already running" "no documents folder"; do
+  [[ $told == *"$text"* ]] || { echo "second start did not say \"$text\": $told"; kill -KILL "$pid"; exit 1; }
+done
+[[ $hadRootConfig -eq 1 || ! -e "$rootConfig" ]] || { echo "$rootConfig was written"; kill -KILL "$pid"; exit 1; }
 
 kill -TERM "$pid"
 wait "$pid"

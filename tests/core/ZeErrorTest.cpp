@@ -1,4 +1,5 @@
-// The fatal exit: message formatting, the sink's fatal routine, exit code 1.
+// The message sink's default outputs, the layers' reports through it, and the
+// fatal exit: message formatting, the sink's fatal routine, exit code 1.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "core/ZeError.h"
+#include "platform/os/Report.h"
 
 namespace {
 
@@ -41,11 +43,48 @@ TEST(ZeErrorDeathTest, FatalWithoutARoutineStillExits) {
   EXPECT_EXIT(ZeError::fatal(sink, "quiet"), ::testing::ExitedWithCode(1), "");
 }
 
-TEST(ZeMessageSink, StartsPrintingToStandardOutput) {
-  const ZeMessageSink& sink = ZeMessageSink::global();
-  for (u32 i = 0; i < ZeMessageSink::kOutputCount; ++i) EXPECT_EQ(sink.mOutput[i], &ZeMessageSink::printToStdout);
-  testing::internal::CaptureStdout();
-  sink.mOutput[ZeMessageSink::kOutputFatal]("hello", nullptr);
-  std::fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "hello");
+TEST(ZeMessageSink, MessagesGoToStandardOutputWarningsAndErrorsToStandardError) {
+  struct Case { ZeMessageSink::Kind mKind; bool mToStderr; } cases[] = {
+      {ZeMessageSink::kOutputMessage, false},
+      {ZeMessageSink::kOutputWarning, true},
+      {ZeMessageSink::kOutputError, true},
+      {ZeMessageSink::kOutputFatal, true},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ZeMessageSink::report(c.mKind, "kind %u\n", u32(c.mKind));
+    std::fflush(nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "kind " + std::to_string(c.mKind) + "\n";
+    EXPECT_EQ(c.mToStderr ? err : out, line) << c.mKind;
+    EXPECT_EQ(c.mToStderr ? out : err, "") << c.mKind;
+  }
+}
+
+namespace {
+struct LayerCapture {
+  std::string mText[ZeMessageSink::kOutputCount];
+  static void take(const char* text, void* user) { static_cast<std::string*>(user)->append(text); }
+};
+}  // namespace
+
+// The OS and window layers sit below the core: their reports reach the
+// engine's sink, warnings as warnings and errors as errors.
+TEST(ZeMessageSink, LayerReportsTakeTheSinksPath) {
+  ZeMessageSink& sink = ZeMessageSink::global();
+  const ZeMessageSink saved = sink;
+  LayerCapture capture;
+  for (u32 k = 0; k < ZeMessageSink::kOutputCount; ++k) {
+    sink.mOutput[k] = &LayerCapture::take;
+    sink.mpUser[k] = &capture.mText[k];
+  }
+  os::report(os::ReportKind::kWarning, "window: %s", "no display");
+  os::report(os::ReportKind::kError, "lock: %d\n", 7);
+  sink = saved;
+  EXPECT_EQ(capture.mText[ZeMessageSink::kOutputWarning], "window: no display\n");
+  EXPECT_EQ(capture.mText[ZeMessageSink::kOutputError], "lock: 7\n");
+  EXPECT_EQ(capture.mText[ZeMessageSink::kOutputMessage], "");
+  EXPECT_EQ(capture.mText[ZeMessageSink::kOutputFatal], "");
 }

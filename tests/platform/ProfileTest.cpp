@@ -1,14 +1,67 @@
 // INI profile rules, and the per-user single-instance lock.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/os/Profile.h"
 #include "platform/os/SingleInstance.h"
 
 using platform::os::Profile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder in the temporary folder, removed with everything in it.
+class ProfileFolder {
+public:
+  ProfileFolder() {
+    std::string pattern = (fs::temp_directory_path() / "gwprofileXXXXXX").string();
+    if (mkdtemp(pattern.data())) mPath = pattern;
+  }
+  ~ProfileFolder() {
+    std::error_code ignored;
+    fs::permissions(mPath, fs::perms::owner_all, ignored);
+    fs::remove_all(mPath, ignored);
+  }
+  const fs::path& path() const { return mPath; }
+
+private:
+  fs::path mPath;
+};
+
+std::string profileReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Sets or clears an environment variable for one scope.
+class ProfileEnv {
+public:
+  ProfileEnv(const char* name, const char* value) : mName(name) {
+    if (const char* old = std::getenv(name)) mOld = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ProfileEnv() {
+    if (mOld) setenv(mName, mOld->c_str(), 1);
+    else unsetenv(mName);
+  }
+
+private:
+  const char* mName;
+  std::optional<std::string> mOld;
+};
+
+}  // namespace
 
 TEST(ProfileRead, WindowsRulesOnAHandWrittenFile) {
   Profile p;
@@ -33,7 +86,9 @@ TEST(ProfileRead, WindowsRulesOnAHandWrittenFile) {
   for (const Case& c : cases) {
     std::string v;
     EXPECT_EQ(p.getString(c.mSection, c.mKey, &v), c.mFound) << c.mKey;
-    if (c.mFound) EXPECT_EQ(v, c.mValue) << c.mKey;
+    if (c.mFound) {
+      EXPECT_EQ(v, c.mValue) << c.mKey;
+    }
   }
   std::string v;
   ASSERT_TRUE(p.getString("SOUNDS", "Long", &v));
@@ -51,28 +106,73 @@ TEST(ProfileWrite, KeepsOtherLinesAndRepairsInPlace) {
             "; my notes\n[DISPLAY]\nFullScreen=ON\nOther=1\nVSYNC=OFF\n\n[CPU]\nJobThread=4\n[SOUNDS]\nCategoryEQ=ON\n");
 }
 
+// A NUL byte ends what the reader sees of a line; the line itself, even one
+// that starts with NUL, is written back as it was.
+TEST(ProfileWrite, LinesWithNulBytesAreKeptAsTheyWere) {
+  using namespace std::string_literals;
+  Profile p;
+  p.loadText("[GAME]\n\0user line\nSpeed=1\0 tail\nOther=x\0y\n"s);
+  std::string v;
+  ASSERT_TRUE(p.getString("GAME", "Speed", &v));
+  EXPECT_EQ(v, "1");
+  p.setString("GAME", "Other", "z");
+  p.setString("GAME", "New", "1");
+  EXPECT_EQ(p.toText(), "[GAME]\n\0user line\nSpeed=1\0 tail\nOther=z\nNew=1\n"s);
+}
+
 TEST(ProfileFile, MissingFileIsEmptyAndSaveRoundTrips) {
-  char folder[] = "/tmp/gwprofileXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/config.ini";
+  ProfileFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = (folder.path() / "config.ini").string();
   Profile p;
   EXPECT_TRUE(p.load(path.c_str()));
   p.setString("GAME", "MouseBaseSpeed", "2.000000");
   ASSERT_TRUE(p.save(path.c_str()));
-  FILE* f = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  char buffer[64] = {};
-  const size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, f);
-  std::fclose(f);
-  EXPECT_EQ(std::string(buffer, n), "[GAME]\nMouseBaseSpeed=2.000000\n");
-  std::remove(path.c_str());
-  std::remove(folder);
+  EXPECT_EQ(profileReadFile(path), "[GAME]\nMouseBaseSpeed=2.000000\n");
+}
+
+TEST(ProfileFile, UnreadableAndUnwritableFilesFailWithTheirReason) {
+  ProfileFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  // A folder where the file should be opens but does not read.
+  const fs::path asFolder = folder.path() / "config.ini";
+  fs::create_directory(asFolder);
+  Profile p;
+  int error = 0;
+  EXPECT_FALSE(p.load(asFolder.string().c_str(), &error));
+  EXPECT_EQ(error, EISDIR);
+  error = 0;
+  EXPECT_FALSE(p.save(asFolder.string().c_str(), &error));
+  EXPECT_NE(error, 0);
+  EXPECT_TRUE(fs::is_directory(asFolder));
+  EXPECT_FALSE(fs::exists(folder.path() / "config.ini.tmp"));
+  error = 0;
+  const std::string inMissingFolder = (folder.path() / "missing" / "config.ini").string();
+  EXPECT_TRUE(p.load(inMissingFolder.c_str(), &error));
+  EXPECT_FALSE(p.save(inMissingFolder.c_str(), &error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST(ProfileDocuments, FolderFromTheEnvironmentOrNone) {
+  struct Case { const char* mXdg; const char* mHome; const char* mFolder; } cases[] = {
+      {"/x/docs/", "/h", "/x/docs"},
+      {"docs", "/h/", "/h/Documents"},  // relative paths are not used
+      {nullptr, "/", "/Documents"},
+      {nullptr, "/h", "/h/Documents"},
+      {nullptr, nullptr, ""},
+      {"", "relative", ""},
+  };
+  for (const Case& c : cases) {
+    ProfileEnv xdg("XDG_DOCUMENTS_DIR", c.mXdg);
+    ProfileEnv home("HOME", c.mHome);
+    EXPECT_EQ(platform::os::getDocumentsFolder(), c.mFolder) << (c.mXdg ? c.mXdg : "-") << (c.mHome ? c.mHome : "-");
+  }
 }
 
 TEST(SingleInstanceLock, SecondHolderIsRefusedAndAsksForRestore) {
-  char folder[] = "/tmp/gwinstanceXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);  // mode 0700, ours
-  setenv("XDG_RUNTIME_DIR", folder, 1);
+  ProfileFolder folder;  // mode 0700, ours
+  ASSERT_FALSE(folder.path().empty());
+  ProfileEnv runtime("XDG_RUNTIME_DIR", folder.path().c_str());
   {
     platform::os::SingleInstance first, second;
     EXPECT_EQ(first.acquire("sTestMain"), platform::os::SingleInstance::kFirst);
@@ -84,10 +184,18 @@ TEST(SingleInstanceLock, SecondHolderIsRefusedAndAsksForRestore) {
     first.release();
     EXPECT_EQ(second.acquire("sTestMain"), platform::os::SingleInstance::kFirst);
   }
-  // A runtime folder open to others is not used.
-  chmod(folder, 0777);
-  EXPECT_NE(platform::os::SingleInstance::getRuntimeFolder(), folder);
-  unsetenv("XDG_RUNTIME_DIR");
-  std::remove((std::string(folder) + "/sTestMain.lock").c_str());
-  std::remove(folder);
+}
+
+// A runtime folder open to others is not used; the private one made in the
+// temporary folder is.
+TEST(SingleInstanceLock, OpenRuntimeFolderFallsBackToAPrivateOne) {
+  ProfileFolder open, tmp;
+  ASSERT_FALSE(open.path().empty());
+  ASSERT_FALSE(tmp.path().empty());
+  fs::permissions(open.path(), fs::perms::all);
+  ProfileEnv runtime("XDG_RUNTIME_DIR", open.path().c_str());
+  ProfileEnv tmpdir("TMPDIR", tmp.path().c_str());
+  const std::string folder = platform::os::SingleInstance::getRuntimeFolder();
+  EXPECT_EQ(fs::path(folder).parent_path(), tmp.path());
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
 }

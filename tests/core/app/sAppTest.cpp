@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,7 +15,9 @@
 #include "core/app/sAppHooks.h"
 #include "core/app/sMain.h"
 #include "platform/os/Clock.h"
+#include "platform/os/SingleInstance.h"
 #include "platform/window/Window.h"
+#include "tests/core/app/AppTestSupport.h"
 
 namespace {
 
@@ -67,10 +70,8 @@ public:
 // A temporary settings file and one application with a test main system.
 struct AppFixture : ::testing::Test {
   void SetUp() override {
-    char folder[] = "/tmp/gwappXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    mFolder = folder;
-    mPath = mFolder + "/config.ini";
+    ASSERT_FALSE(mFolder.path().empty());
+    mPath = (mFolder.path() / "config.ini").string();
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, mPath.c_str());
   }
   void TearDown() override {
@@ -78,8 +79,6 @@ struct AppFixture : ::testing::Test {
     sApp::setRenderHook(nullptr);
     sApp::setInputHook(nullptr);
     sApp::setResourceHook(nullptr);
-    std::remove(mPath.c_str());
-    std::remove(mFolder.c_str());
   }
   void writeFile(const std::string& text) { std::ofstream(mPath, std::ios::binary) << text; }
   std::string readFile() {
@@ -94,29 +93,35 @@ struct AppFixture : ::testing::Test {
     mApp = new sApp(0);
     mApp->mpMain = mMain;
   }
-  std::string mFolder, mPath;
+  TempFolder mFolder;
+  std::string mPath;
   sApp* mApp = nullptr;
   appTestMain* mMain = nullptr;
 };
 
-}  // namespace
-
 ZE_DTI_DEFINE(appTestMain, sMain, 0, 0)
 
+// A size the window cannot take is replaced, and the user is told once.
 TEST_F(AppFixture, ResolutionGivesTheClientSize) {
   makeApp();
-  struct Case { const char* mText; s32 mW, mH; } cases[] = {
-      {"1920x1080", 1280, 720},   // wider than the screen
-      {"", 1280, 720},          {"unknown", 1280, 720}, {"800", 800, 720},
-      {"1024x600", 1024, 600},  {"-5x0", 640, 360},     {"abcxdef", 640, 360},
-      {"99999999999999x99999999999", 1280, 720},  // held to 4096, then to the screen
+  struct Case { const char* mText; s32 mW, mH; bool mTold; } cases[] = {
+      {"1920x1080", 1280, 720, true},  // wider than the screen
+      {"", 1280, 720, false},         {"unknown", 1280, 720, false}, {"800", 800, 720, false},
+      {"1024x600", 1024, 600, false}, {"-5x0", 640, 360, true},      {"abcxdef", 640, 360, true},
+      {"99999999999999x99999999999", 1280, 720, true},  // held to 4096, then to the screen
   };
+  SinkCapture capture;
   for (const Case& c : cases) {
     mApp->mWindowSize = {1280, 720};
     mApp->setScreenSize({1280, 1024});
     mApp->applyResolution(c.mText);
     EXPECT_EQ(mApp->mWindowSize.mWidth, c.mW) << c.mText;
     EXPECT_EQ(mApp->mWindowSize.mHeight, c.mH) << c.mText;
+    const std::string told = capture.takeWarnings();
+    EXPECT_EQ(sinkLineCount(told), c.mTold ? 1 : 0) << c.mText << ": " << told;
+    if (c.mTold) {
+      EXPECT_NE(told.find(std::string("Resolution=") + c.mText), std::string::npos) << told;
+    }
   }
   mApp->mWindowSize = {1280, 720};
   mApp->setScreenSize({1280, 1024});
@@ -211,7 +216,6 @@ TEST(AppLanguage, IndexFromTheLocale) {
   for (const Case& c : cases) EXPECT_EQ(sApp::languageFromLocale(c.mLocale), c.mIndex) << c.mLocale;
 }
 
-namespace {
 struct ItemOwner {
   f32 mSpeed = 2.0f;
   s32 mFilter = 2;
@@ -221,7 +225,6 @@ struct ItemOwner {
 constexpr sApp::Choice kTestFilterChoices[] = {
     {"TRILINEAR", 1}, {"ANISOTROPIC4X", 2}, {"ANISOTROPIC8X", 3}, {"ANISOTROPIC16X", 4}, {nullptr, 0}};
 sApp::Binding testBind(ItemOwner* o, const char* key, void* field) { return sApp::bindField(o, key, field); }
-}  // namespace
 
 TEST_F(AppFixture, ItemTextsFollowTheirKinds) {
   makeApp();
@@ -261,18 +264,65 @@ TEST_F(AppFixture, FreshStartWritesEverySectionInOrder) {
             "[SOUNDS]\nCategoryEQ=ON\nSeVoiceNum=128\n");
 }
 
+// Values the items refuse are told once each and repaired by the write-back;
+// lines the reader cannot use (one starting with a NUL byte) stay as they were.
 TEST_F(AppFixture, ReadingAppliesValuesAndWritingRepairsTheFile) {
-  writeFile("; kept\r\n[sounds]\r\nCategoryEQ = \"no\"\r\nSeVoiceNum\r\n[Game]\r\nMouseBaseSpeed=9\r\n");
+  using namespace std::string_literals;
+  writeFile("; kept\r\n[sounds]\r\nCategoryEQ = \"no\"\r\nSeVoiceNum\r\n\0mine\r\n[Game]\r\nMouseBaseSpeed=9\r\n"
+            "[GRAPHICS]\r\nTextureFilter=bilinear\r\n"s);
   makeApp();
   ItemOwner o;
   mApp->addItem(testBind(&o, "CategoryEQ", &o.mbEq), sApp::kGroupSounds, sApp::kItemSwitch);
   mApp->addRangeItem(testBind(&o, "SeVoiceNum", &o.mVoices), sApp::kGroupSounds, sApp::kItemInt, 16, 128);
   mApp->addRangeItem(testBind(&o, "MouseBaseSpeed", &o.mSpeed), sApp::kGroupGame, sApp::kItemFloat, 0.1f, 8.0f);
+  mApp->addChoiceItem(testBind(&o, "TextureFilter", &o.mFilter), sApp::kGroupGraphics, kTestFilterChoices);
+  SinkCapture capture;
   mApp->readConfig();
   EXPECT_FALSE(o.mbEq);
   EXPECT_EQ(o.mVoices, 128);
+  EXPECT_EQ(o.mFilter, 2);
+  const std::string told = capture.takeWarnings();
+  EXPECT_EQ(sinkLineCount(told), 2) << told;
+  EXPECT_NE(told.find("MouseBaseSpeed=9"), std::string::npos) << told;
+  EXPECT_NE(told.find("TextureFilter=bilinear"), std::string::npos) << told;
   ASSERT_TRUE(mApp->writeConfig());
-  EXPECT_EQ(readFile(), "; kept\r\n[sounds]\r\nCategoryEQ=OFF\r\nSeVoiceNum=128\r\n[Game]\r\nMouseBaseSpeed=2.000000\r\n");
+  EXPECT_EQ(readFile(),
+            "; kept\r\n[sounds]\r\nCategoryEQ=OFF\r\nSeVoiceNum=128\r\n\0mine\r\n[Game]\r\nMouseBaseSpeed=2.000000\r\n"
+            "[GRAPHICS]\r\nTextureFilter=ANISOTROPIC4X\r\n"s);
+  EXPECT_EQ(capture.takeWarnings(), "");
+}
+
+// A settings file that cannot be read is told once; the items keep their
+// defaults and the file is left alone.
+TEST_F(AppFixture, UnreadableSettingsAreToldOnceAndTheDefaultsHold) {
+  std::filesystem::create_directory(mPath);
+  SinkCapture capture;
+  makeApp();
+  ItemOwner o;
+  mApp->addRangeItem(testBind(&o, "MouseBaseSpeed", &o.mSpeed), sApp::kGroupGame, sApp::kItemFloat, 0.1f, 8.0f);
+  mApp->addItem(testBind(&o, "CategoryEQ", &o.mbEq), sApp::kGroupSounds, sApp::kItemSwitch);
+  mApp->readConfig();
+  EXPECT_FALSE(mApp->writeConfig());
+  EXPECT_FALSE(mApp->writeConfig());
+  EXPECT_EQ(o.mSpeed, 2.0f);
+  EXPECT_TRUE(o.mbEq);
+  const std::string told = capture.takeWarnings();
+  EXPECT_EQ(sinkLineCount(told), 1) << told;
+  EXPECT_NE(told.find(mPath), std::string::npos) << told;
+  EXPECT_TRUE(std::filesystem::is_directory(mPath));
+}
+
+TEST_F(AppFixture, SecondCopySaysThatOneIsRunning) {
+  ScopedEnv runtime("XDG_RUNTIME_DIR", mFolder.path().c_str());
+  platform::os::SingleInstance first;
+  ASSERT_EQ(first.acquire(appTestMain::DTI.getName()), platform::os::SingleInstance::kFirst);
+  makeApp();
+  SinkCapture capture;
+  EXPECT_FALSE(mApp->create(sApp::kTitle, sApp::kClassName, &appTestMain::DTI));
+  const std::string errors = capture.takeErrors();
+  EXPECT_EQ(sinkLineCount(errors), 1) << errors;
+  EXPECT_EQ(errors.rfind("GREYWARD 5 is already running", 0), 0u) << errors;
+  EXPECT_TRUE(first.pollRestoreRequest());
 }
 
 TEST_F(AppFixture, TableHoldsAtMost256Items) {
@@ -360,3 +410,5 @@ TEST(AppReserve, RequestIsRoundedTo64KB) {
   EXPECT_EQ(app.getReservedSize(), 131072u);
   EXPECT_NE(app.getReservedRegion(), nullptr);
 }
+
+}  // namespace

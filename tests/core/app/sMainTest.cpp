@@ -53,8 +53,6 @@ struct MainFixture : ::testing::Test {
   mainTestSystem* mMain = nullptr;
 };
 
-}  // namespace
-
 ZE_DTI_DEFINE(mainTestSystem, sMain, 0, 0)
 
 TEST_F(MainFixture, DeltaTimeCountsFramesOfTheBaseRate) {
@@ -214,8 +212,6 @@ TEST(SystemLock, GuardUnlocksOnlyWhatItLocked) {
   EXPECT_TRUE(otherGot);
 }
 
-namespace {
-
 struct JobProbe {
   std::atomic<u32> mRuns{0};
   std::atomic<s32> mThread{-2};
@@ -243,8 +239,6 @@ struct JobFixture : ::testing::Test {
   ScriptClock mClock;
   mainTestSystem* mMain = nullptr;
 };
-
-}  // namespace
 
 TEST_F(JobFixture, OneThreadRunsEverythingOnTheCaller) {
   useThreads(1);
@@ -333,3 +327,5 @@ TEST_F(JobFixture, ThreadNumbersAndTheSettingRange) {
     EXPECT_EQ(mMain->getJobThreadNum(), c[1]) << c[0];
   }
 }
+
+}  // namespace
