@@ -1,5 +1,6 @@
 // Fuzz target: XML documents through the tokenizer, with a handler that reads
-// every text it is given.
+// every text it is given. The tokenizer reports its errors to the handler and
+// writes no diagnostics of its own.
 #include <cstdint>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include "core/io/ZeXmlTokenizer.h"
 
 namespace {
+constexpr size_t kFuzzMaxInput = 1u << 20;
+
 class FuzzXmlHandler : public ZeXmlHandler {
 public:
   void startElement(const char* name, const Attribute* attributes, u32 count) override {
@@ -24,6 +27,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kFuzzMaxInput) return 0;
   ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
   FuzzXmlHandler handler;
   ZeXmlTokenizer tokenizer(&stream);

@@ -13,8 +13,10 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "core/ZeError.h"
 #include "core/object/ZeDTI.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/object/ZeObject.h"
@@ -38,14 +40,20 @@ constexpr u32 kSerializerMaxCollectDepth = 1024;
 // In the original 32-bit layout a property record is 40 bytes and pointers 4.
 constexpr u32 kSerializerPointerSize = 4;
 
+// One line to the error output of the engine's message sink, as every loader reports.
 void serializerDiagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void serializerDiagnostic(const char* format, ...) {
+  const ZeMessageSink& sink = ZeMessageSink::global();
+  const ZeMessageSink::Output output = sink.mOutput[ZeMessageSink::kOutputError];
+  if (!output) return;
+  char text[ZeError::kMessageSize];
+  const int prefix = std::snprintf(text, sizeof text, "serializer: ");
   va_list args;
   va_start(args, format);
-  std::fputs("serializer: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  std::vsnprintf(text + prefix, sizeof text - prefix - 1, format, args);
   va_end(args);
+  std::strcat(text, "\n");
+  output(text, sink.mpUser[ZeMessageSink::kOutputError]);
 }
 
 bool serializerIsText(u16 type) { return type == ZeProperty::kString; }
@@ -338,6 +346,15 @@ void ZeObjectSerializer::writeValue(ZeStreamWriter& writer, ZeProperty& p, u32 k
 
 namespace {
 
+// The fewest bytes one element of a type takes in a document: a count above
+// what the rest of its record can hold is refused before anything is sized by it.
+u32 serializerLeastElementSize(u16 type, u32 size) {
+  if (serializerIsObject(type)) return 4;
+  if (serializerIsReference(type)) return 6;
+  if (serializerIsText(type) || ZeProperty::isCustomType(type)) return 1;
+  return size;
+}
+
 // Checks one object record and everything nested in it against the class
 // table, without touching any object.
 struct DocChecker {
@@ -364,24 +381,25 @@ struct DocChecker {
   bool values(DocCursor& c, u16 type, u32 size, u32 depth) const {
     u32 count;
     if (!c.take(&count, 4)) return false;
-    // Every element takes at least one byte.
-    if (count > u64(c.end - c.p)) return false;
+    const u32 least = serializerLeastElementSize(type, size);
+    // A plain type of no size holds no elements: a count there would size a store from nothing.
+    if (least == 0) return count == 0;
+    if (u64(count) * least > u64(c.end - c.p)) return false;
+    if (!serializerIsObject(type) && !serializerIsText(type) && !serializerIsReference(type) &&
+        !ZeProperty::isCustomType(type))
+      return c.skip(u64(count) * size);
     for (u32 i = 0; i < count; ++i) {
-      if (type == ZeProperty::kClass || type == ZeProperty::kClassRef) {
+      if (serializerIsObject(type)) {
         if (!record(c, depth + 1)) return false;
-      } else if (type == ZeProperty::kString) {
+      } else if (serializerIsText(type)) {
         if (!c.skipText()) return false;
-      } else if (type == ZeProperty::kProperty || type == ZeProperty::kPropertyList) {
+      } else if (serializerIsReference(type)) {
         if (!c.skip(5) || !c.skipText()) return false;
-      } else if (ZeProperty::isCustomType(type)) {
+      } else {
         u8 n;
         if (!c.take(&n, 1)) return false;
         for (u32 t = 0; t < n; ++t)
           if (!c.skipText()) return false;
-      } else {
-        if (size == 0) return count == 0 || c.p <= c.end;
-        if (!c.skip(u64(count) * size)) return false;
-        return true;
       }
     }
     return true;
@@ -394,119 +412,248 @@ ZeObject* ZeObjectSerializer::loadBinary(ZeStream* stream, u16 tag, ZeObject* ob
   if (!stream || !stream->isReadable()) return nullptr;
   beginTables();
   Work& w = *mpWork;
-  ZeObject* result = nullptr;
-  bool refused = true;
+  u32 tableSize = 0;
   {
     ZeStreamReader reader(stream, kSerializerBufferSize);
     const u32 magic = reader.readU32();
     const u16 version = reader.readU16();
     const u16 docTag = reader.readU16();
     const u32 classCount = reader.readU32();
-    const u32 tableSize = reader.readU32();
+    tableSize = reader.readU32();
     if (reader.isShort() || magic != kMagic || version != kVersion || docTag != tag) {
       endTables();
       return nullptr;
     }
-    do {
-      if (classCount >= kNoClass || u64(classCount) * 4 > tableSize || tableSize > kSerializerMaxDocument) {
-        serializerDiagnostic("refused: class table of %u classes in %u bytes", classCount, tableSize);
-        break;
-      }
-      w.table.resize(tableSize + 1);
-      if (reader.read(w.table.data(), tableSize) != tableSize) {
-        serializerDiagnostic("refused: class table cut short");
-        break;
-      }
-      w.table[tableSize] = 0;  // a guard NUL past the table; names must end inside it
-      // The class entries.
-      bool tableOk = true;
-      w.classesIn.resize(classCount);
-      for (u32 i = 0; i < classCount && tableOk; ++i) {
-        u32 offset, id, countWord;
-        std::memcpy(&offset, &w.table[4 * i], 4);
-        if (u64(offset) + 8 > tableSize) {
-          tableOk = false;
-          break;
-        }
-        std::memcpy(&id, &w.table[offset], 4);
-        std::memcpy(&countWord, &w.table[offset + 4], 4);
-        const u32 count = countWord & 0x7FFF;
-        if (u64(offset) + 8 + u64(count) * 24 > tableSize) {
-          tableOk = false;
-          break;
-        }
-        Work::ClassIn& entry = w.classesIn[i];
-        entry.dti = ZeDTI::findById(id);
-        entry.descriptors.resize(count);
-        for (u32 d = 0; d < count; ++d) {
-          const u8* desc = &w.table[offset + 8 + 24 * d];
-          u32 nameOffset, typeWord;
-          std::memcpy(&nameOffset, desc, 4);
-          std::memcpy(&typeWord, desc + 4, 4);
-          if (nameOffset >= tableSize || !std::memchr(&w.table[nameOffset], 0, tableSize - nameOffset)) {
-            tableOk = false;
-            break;
-          }
-          Work::Descriptor& out = entry.descriptors[d];
-          out.name = reinterpret_cast<const char*>(&w.table[nameOffset]);
-          out.type = u16(typeWord & 0xFF);
-          out.attribute = u8(typeWord >> 8);
-          out.size = (typeWord >> 16) & 0x7FFF;
-        }
-      }
-      if (!tableOk) {
-        serializerDiagnostic("refused: class table offsets, counts or names outside the table");
-        break;
-      }
-      // The object records, whole, checked before any object is touched.
-      u8 chunk[4096];
-      for (;;) {
-        u32 got = reader.read(chunk, sizeof chunk);
-        w.body.insert(w.body.end(), chunk, chunk + got);
-        if (got < sizeof chunk) break;
-        if (w.body.size() > kSerializerMaxDocument) break;
-      }
-      if (w.body.size() > kSerializerMaxDocument) {
+    // The rest of the document as the stream gives it, so that no count or size
+    // from the header sizes a buffer before its bytes are there.
+    u8 chunk[kSerializerBufferSize];
+    for (u32 got; (got = reader.read(chunk, sizeof chunk)) > 0;) {
+      if (w.data.size() + got > kSerializerMaxDocument) {
         serializerDiagnostic("refused: document larger than %llu bytes", (unsigned long long)kSerializerMaxDocument);
-        break;
+        endTables();
+        return nullptr;
       }
-      DocChecker checker{&w.classesIn};
-      DocCursor cursor{w.body.data(), w.body.data() + w.body.size()};
-      if (!checker.record(cursor, 0)) {
-        serializerDiagnostic("refused: an object record's class, length, nesting or values do not fit");
-        break;
-      }
-      refused = false;
-    } while (false);
+      w.data.insert(w.data.end(), chunk, chunk + got);
+    }
+    if (!readClassTable(classCount, tableSize)) {
+      endTables();
+      return nullptr;
+    }
   }
-  if (!refused) {
-    w.objects.assign(kMaxObjects, nullptr);
-    ZeMemoryStream body(w.body.data(), u32(w.body.size()), ZeMemoryStream::kReadable);
+  // The object records, whole, checked before any object is touched.
+  DocChecker checker{&w.classesIn};
+  DocCursor cursor{w.data.data() + tableSize, w.data.data() + w.data.size()};
+  if (!checker.record(cursor, 0)) {
+    serializerDiagnostic("refused: an object record's class, length, nesting or values do not fit");
+    endTables();
+    return nullptr;
+  }
+  w.objects.assign(kMaxObjects, nullptr);
+  ZeMemoryStream body(w.data.data() + tableSize, u32(w.data.size() - tableSize), ZeMemoryStream::kReadable);
+  ZeObject* result;
+  {
     ZeStreamReader reader(&body, kSerializerBufferSize);
-    result = readObject(reader, object);
+    result = readObject(reader, object, nullptr);
   }
+  freeUnreachable(result, object);
   endTables();
   return result;
 }
 
-ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* object) {
+// Checks the class table at the start of the document's data and builds the
+// class entries from it. Entries lie in class index order without overlapping,
+// so no entry's descriptors are counted twice.
+bool ZeObjectSerializer::readClassTable(u32 classCount, u32 tableSize) {
+  Work& w = *mpWork;
+  const std::vector<u8>& t = w.data;
+  if (tableSize > t.size() || classCount >= kNoClass || u64(classCount) * 4 > tableSize) {
+    serializerDiagnostic("refused: class table of %u classes in %u bytes (%zu in the document)", classCount,
+                         tableSize, t.size());
+    return false;
+  }
+  w.classesIn.resize(classCount);
+  u64 entriesEnd = u64(classCount) * 4;
+  for (u32 i = 0; i < classCount; ++i) {
+    u32 offset, id, countWord;
+    std::memcpy(&offset, &t[4 * i], 4);
+    if (offset < entriesEnd || u64(offset) + 8 > tableSize) {
+      serializerDiagnostic("refused: class entry %u at %u lies outside the table or over another", i, offset);
+      return false;
+    }
+    std::memcpy(&id, &t[offset], 4);
+    std::memcpy(&countWord, &t[offset + 4], 4);
+    const u32 count = countWord & 0x7FFF;
+    entriesEnd = u64(offset) + 8 + u64(count) * 24;
+    if (entriesEnd > tableSize) {
+      serializerDiagnostic("refused: class entry %u holds %u descriptors past the table", i, count);
+      return false;
+    }
+    Work::ClassIn& entry = w.classesIn[i];
+    entry.dti = ZeDTI::findById(id);
+    entry.descriptors.resize(count);
+    for (u32 d = 0; d < count; ++d) {
+      const u8* desc = &t[offset + 8 + 24 * d];
+      u32 nameOffset, typeWord;
+      std::memcpy(&nameOffset, desc, 4);
+      std::memcpy(&typeWord, desc + 4, 4);
+      Work::Descriptor& out = entry.descriptors[d];
+      out.type = u16(typeWord & 0xFF);
+      out.attribute = u8(typeWord >> 8);
+      out.size = (typeWord >> 16) & 0x7FFF;
+      if (nameOffset >= tableSize || !std::memchr(&t[nameOffset], 0, tableSize - nameOffset)) {
+        serializerDiagnostic("refused: name of descriptor %u of class entry %u outside the table", d, i);
+        return false;
+      }
+      // A bool is one byte whatever the descriptor says: readers and the check must step alike.
+      if (out.type == ZeProperty::kBool && out.size != 1) {
+        serializerDiagnostic("refused: bool descriptor %u of class entry %u is %u bytes", d, i, out.size);
+        return false;
+      }
+      out.name = reinterpret_cast<const char*>(&t[nameOffset]);
+    }
+  }
+  return true;
+}
+
+bool ZeObjectSerializer::mayHold(const ZeProperty& slot, const ZeObject* object) const {
+  if (!object) return true;
+  if (slot.mpClass && !object->isKindOf(slot.mpClass)) return false;
+  const Work& w = *mpWork;
+  // A member lives and dies with the object that embeds it: no slot holds it,
+  // not even a reference that would outlive its owner.
+  if (w.members.count(object)) return false;
+  // A reference only (a parent link) may name an object being read; any other
+  // slot would make the object own itself.
+  if (slot.mAttribute & ZeProperty::kAttrReference) return true;
+  for (const ZeObject* open : w.open)
+    if (open == object) return false;
+  return true;
+}
+
+bool ZeObjectSerializer::mayCreateFor(const ZeProperty& slot, const ZeDTI* dti) {
+  if (!isCreatable(dti) || (slot.mpClass && !dti->isKindOf(slot.mpClass))) return false;
+  // A slot with nowhere to store it, or an array element past the store's
+  // count, would leave the object made for it with no owner.
+  if (slot.isAccessor() ? !slot.mpSetter : !slot.mpValue) return false;
+  return !slot.isArray() || slot.mIndex < slot.getCount();
+}
+
+namespace {
+
+// Calls `visit` (property with its index set, object) for every object an
+// object's "class" and "classref" values hold, arrays element by element.
+template <class Visit>
+void serializerEachObjectValue(ZeObject* object, Visit&& visit) {
+  ZePropertyList list;
+  object->registerProperties(&list);
+  for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+    if (p->mType != ZeProperty::kClass && p->mType != ZeProperty::kClassRef) continue;
+    const u32 count = p->isArray() ? p->getCount() : 1;
+    for (u32 i = 0; i < count; ++i) {
+      p->mIndex = i;
+      if (ZeObject* value = p->getObject()) visit(*p, value);
+    }
+  }
+}
+
+// Adds to `seen` every object reachable from `from` through object values;
+// `held` receives those that only "classref" values hold (objects of their own,
+// not members of another).
+void serializerReach(ZeObject* from, std::unordered_set<ZeObject*>& seen, std::vector<ZeObject*>* held) {
+  std::vector<ZeObject*> todo;
+  if (seen.insert(from).second) todo.push_back(from);
+  while (!todo.empty()) {
+    ZeObject* at = todo.back();
+    todo.pop_back();
+    serializerEachObjectValue(at, [&](ZeProperty& p, ZeObject* value) {
+      if (!seen.insert(value).second) return;
+      todo.push_back(value);
+      if (held && p.mType == ZeProperty::kClassRef) held->push_back(value);
+    });
+  }
+}
+
+// Empties every "classref" slot of an object and of its members, so that its
+// destructor reaches no object through them.
+void serializerDetach(ZeObject* object, const std::unordered_set<ZeObject*>& doomed, u32 depth) {
+  if (depth > ZeObjectSerializer::kMaxDepth) return;
+  serializerEachObjectValue(object, [&](ZeProperty& p, ZeObject* value) {
+    if (p.mType == ZeProperty::kClassRef) p.setObject(nullptr);
+    else if (!doomed.count(value)) serializerDetach(value, doomed, depth + 1);
+  });
+}
+
+}  // namespace
+
+void ZeObjectSerializer::enter(u32 index, ZeObject* object) {
+  mpWork->objects[index] = object;
+  mpWork->known.insert(object);
+}
+
+void ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
+  if (!p.isArray() || (p.mType != ZeProperty::kClassRef && p.mType != ZeProperty::kClass)) return;
+  // A store that owns its elements destroys them when its count is set; the
+  // objects the read has met may be held elsewhere, so they leave the store
+  // first (what no one holds afterwards is freed at the end of the read).
+  const u32 count = p.getCount();
+  for (u32 i = 0; i < count; ++i) {
+    p.mIndex = i;
+    if (ZeObject* object = p.getObject(); object && mpWork->known.count(object)) p.setObject(nullptr);
+  }
+}
+
+void ZeObjectSerializer::noteMade(ZeObject* object) {
+  if (!object) return;
+  Work& w = *mpWork;
+  w.made.push_back(object);
+  w.known.insert(object);
+  // What the constructor gave the new object in its slots is the object's own:
+  // a document that replaces it leaves it to be freed with the object's other leftovers.
+  std::unordered_set<ZeObject*> seen;
+  std::vector<ZeObject*> held;
+  serializerReach(object, seen, &held);
+  for (ZeObject* own : held) {
+    if (own == object || !isCreatable(own->getDTI())) continue;
+    w.made.push_back(own);
+    w.known.insert(own);
+  }
+}
+
+// Deletes what this read made (and what the constructors of the objects it
+// made gave them) that the read's result no longer reaches: objects a slot
+// refused, replaced or dropped. A refused document makes nothing.
+void ZeObjectSerializer::freeUnreachable(ZeObject* result, ZeObject* given) {
+  Work& w = *mpWork;
+  if (w.made.empty()) return;
+  std::unordered_set<ZeObject*> reachable;
+  if (result) serializerReach(result, reachable, nullptr);
+  if (given) serializerReach(given, reachable, nullptr);
+  std::unordered_set<ZeObject*> doomed;
+  std::vector<ZeObject*> order;
+  for (ZeObject* object : w.made)
+    if (!reachable.count(object) && !w.members.count(object) && doomed.insert(object).second) order.push_back(object);
+  if (order.empty()) return;
+  for (ZeObject* object : order) serializerDetach(object, doomed, 0);
+  for (ZeObject* object : order) delete object;
+}
+
+ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* object, const ZeProperty* slot) {
   Work& w = *mpWork;
   const u32 head = reader.readU32();
   const u32 classIndex = (head >> 1) & kNoClass;
   if (classIndex == kNoClass) return nullptr;
   const u32 index = head >> 16;
-  if (object) w.objects[index] = object;
+  if (object) enter(index, object);
   else object = w.objects[index];
   Work::ClassIn& entry = w.classesIn[classIndex];
-  if (entry.dti) {
-    if (object && !object->isKindOf(entry.dti)) {
-      object = nullptr;  // an object of another class is never filled
-    } else if (!object) {
-      object = isCreatable(entry.dti) ? const_cast<ZeDTI*>(entry.dti)->newInstance() : nullptr;
-      w.objects[index] = object;
-    }
-  } else {
-    object = nullptr;
+  if (!entry.dti || (object && !object->isKindOf(entry.dti))) {
+    object = nullptr;  // an object of another class is never filled
+  } else if (object) {
+    if (slot && !mayHold(*slot, object)) object = nullptr;
+  } else if (slot ? mayCreateFor(*slot, entry.dti) : isCreatable(entry.dti)) {
+    object = const_cast<ZeDTI*>(entry.dti)->newInstance();
+    w.objects[index] = object;
+    noteMade(object);
   }
   if (!object) {
     if (head & 1) reader.skip(reader.readU32() - 4);
@@ -518,9 +665,12 @@ ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* objec
   const bool rebase = entry.rebase && object->getDTI() == entry.boundDti;
   ZePropertyList list;
   if (!rebase) object->registerProperties(&list);
+  w.open.push_back(object);
   for (u32 d = 0; d < entry.descriptors.size(); ++d) readValues(reader, classIndex, d, object, rebase ? nullptr : &list);
+  w.open.pop_back();
   return object;
 }
+
 
 void ZeObjectSerializer::bindClassEntry(u32 entryIndex, ZeObject* object) {
   Work::ClassIn& entry = mpWork->classesIn[entryIndex];
@@ -566,7 +716,10 @@ void ZeObjectSerializer::readValues(ZeStreamReader& reader, u32 entryIndex, u32 
   // Only as many elements as the property holds are read; the rest are skipped.
   u32 room = 1;
   if (p->isArray()) {
-    if (p->isAccessor()) p->setCount(count);
+    if (p->isAccessor()) {
+      releaseKnownElements(*p);
+      p->setCount(count);
+    }
     room = p->getCount();
   }
   for (u32 i = 0; i < count; ++i) {
@@ -583,12 +736,25 @@ void ZeObjectSerializer::readOneValue(ZeStreamReader& reader, u32 entryIndex, u3
   const Work::Descriptor& d = mpWork->classesIn[entryIndex].descriptors[descriptor];
   switch (d.type) {
     case ZeProperty::kClass: {
-      ZeObject* embedded = p.isAccessor() ? p.getObject() : p.getObject();
-      ZeObject* read = readObject(reader, embedded);
-      if (p.isAccessor() && read) p.setObject(read);
+      // An embedded object is filled in place and never owned by a slot; an
+      // accessor's class value may be made anew and handed to its setter.
+      if (ZeObject* embedded = p.getObject()) {
+        mpWork->members.insert(embedded);
+        readObject(reader, embedded, nullptr);
+        return;
+      }
+      if (!p.isAccessor()) {
+        skipOneValue(reader, ZeProperty::kClass, 0);
+        return;
+      }
+      ZeObject* read = readObject(reader, nullptr, &p);
+      if (read && p.setObject(read)) mpWork->members.insert(read);
       return;
     }
-    case ZeProperty::kClassRef: p.setObject(readObject(reader, p.getObject())); return;
+    case ZeProperty::kClassRef: {
+      p.setObject(readObject(reader, p.getObject(), &p));
+      return;
+    }
     case ZeProperty::kBool: p.setU8(reader.readU8() ? 1 : 0); return;
     case ZeProperty::kString: {
       char text[kSerializerTextMax + 1];

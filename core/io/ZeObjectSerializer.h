@@ -43,6 +43,10 @@ public:
   bool saveBinary(ZeStream* stream, u16 tag, ZeObject* root, u32 kind, const ZeDTI* asClass = nullptr);
   // The root, or null when the stream is not readable, the header differs, or
   // the document fails any check; a refused document leaves `object` untouched.
+  // Both readers: a slot takes only an object of its class, never a member of
+  // another object, and (unless it is a reference only) never the object being
+  // read or one that holds it; what the read made, or a made object's
+  // constructor gave it, and the result no longer holds is freed.
   ZeObject* loadBinary(ZeStream* stream, u16 tag, ZeObject* object, u32 unused = 0);
 
   // XML form. `name` is the root's "name" attribute ("Quendal Scene 1.0", ...).
@@ -78,7 +82,10 @@ private:
   void writeValue(ZeStreamWriter& writer, ZeProperty& property, u32 kind);
 
   // Binary reading.
-  ZeObject* readObject(ZeStreamReader& reader, ZeObject* object);
+  bool readClassTable(u32 classCount, u32 tableSize);
+  // `slot` is the property that takes the object (null for the root and for
+  // embedded objects).
+  ZeObject* readObject(ZeStreamReader& reader, ZeObject* object, const ZeProperty* slot);
   void bindClassEntry(u32 entry, ZeObject* object);
   void readValues(ZeStreamReader& reader, u32 entry, u32 descriptor, ZeObject* object, ZePropertyList* list);
   void readOneValue(ZeStreamReader& reader, u32 entry, u32 descriptor, ZeProperty& property);
@@ -87,10 +94,23 @@ private:
   void readPropertyReference(ZeStreamReader& reader, ZeProperty* property);
   void readCustom(ZeStreamReader& reader, ZeProperty* property);
 
+  // Both readers: whether a slot may take an object the document names, and
+  // whether reading may make an object of the class for it.
+  bool mayHold(const ZeProperty& slot, const ZeObject* object) const;
+  static bool mayCreateFor(const ZeProperty& slot, const ZeDTI* dti);
+  // Both readers: the object table and the objects the read has met, objects
+  // made by the read, and freeing those its result does not hold.
+  void enter(u32 index, ZeObject* object);
+  void releaseKnownElements(ZeProperty& p);
+  void noteMade(ZeObject* object);
+  void freeUnreachable(ZeObject* result, ZeObject* given);
+
   // XML.
   void writeXmlObject(ZeXmlWriter& writer, ZeObject* object, bool contents, u32 kind, u32 depth);
   void writeXmlValue(ZeXmlWriter& writer, ZeProperty& property, u32 kind, u32 depth);
-  ZeObject* getOrCreateObject(const char* className, u32 index);
+  // The table's object at the index, else a new one of the class; with a slot,
+  // only an object the slot may hold, made only when it has room for it.
+  ZeObject* getOrCreateObject(const char* className, u32 index, const ZeProperty* slot);
   friend class ZeObjectXmlHandler;
 
   std::unique_ptr<Work> mpWork;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/io/ZeObjectSerializer.h"
@@ -15,6 +16,16 @@ struct ZeObjectSerializer::Work {
   std::vector<u8> written;
   std::unordered_map<const ZeObject*, u32> indexOf;
   u32 objectCount = 0;
+
+  // Both readers: the objects whose contents are being read, outermost first
+  // (only a reference-only slot takes one of them), and the members that
+  // "class" values entered into the object table (no slot takes one).
+  std::vector<const ZeObject*> open;
+  std::unordered_set<const ZeObject*> members;
+  // Both readers: the objects the read made, and what their constructors gave
+  // them; every object the read has met (made, or entered into the table).
+  std::vector<ZeObject*> made;
+  std::unordered_set<const ZeObject*> known;
 
   // Binary writing: class entries and the name area.
   struct ClassOut {
@@ -45,8 +56,7 @@ struct ZeObjectSerializer::Work {
     const ZeDTI* boundDti = nullptr;
     bool rebase = false;  // member addresses lie inside the object: rebase, no list per object
   };
-  std::vector<u8> table;
+  std::vector<u8> data;  // the document after its header: the class table, then the object records
   std::vector<ClassIn> classesIn;
-  std::vector<u8> body;  // the object records
   u32 depth = 0;
 };

@@ -291,8 +291,37 @@ void ZeObjectSerializer::writeXmlValue(ZeXmlWriter& writer, ZeProperty& p, u32 k
 // ---- Reading ---------------------------------------------------------------------
 
 namespace {
-// Sees whether the tokenizer takes the whole document, before anything is read into objects.
-class XmlCheckHandler : public ZeXmlHandler {};
+
+bool xmlOpensFrame(const char* name) {
+  return !std::strcmp(name, kXmlClass) || !std::strcmp(name, kXmlClassRef) || !std::strcmp(name, kXmlArray);
+}
+
+// The first pass: sees whether the tokenizer takes the whole document, and
+// counts the elements that each "array" element holds, in document order,
+// following the frames as the reader opens and closes them.
+class XmlCheckHandler : public ZeXmlHandler {
+public:
+  explicit XmlCheckHandler(std::vector<u32>* arrayElements) : mpArrayElements(arrayElements) {}
+
+  void startElement(const char* name, const Attribute*, u32) override {
+    if (!mOpen.empty() && mOpen.back() >= 0) ++(*mpArrayElements)[size_t(mOpen.back())];
+    if (!xmlOpensFrame(name)) return;
+    s32 array = -1;
+    if (!std::strcmp(name, kXmlArray)) {
+      array = s32(mpArrayElements->size());
+      mpArrayElements->push_back(0);
+    }
+    mOpen.push_back(array);
+  }
+  void endElement(const char* name) override {
+    if (xmlOpensFrame(name) && !mOpen.empty()) mOpen.pop_back();
+  }
+
+private:
+  std::vector<u32>* mpArrayElements;
+  std::vector<s32> mOpen;  // per open frame: its "array" number, -1 for an object
+};
+
 }  // namespace
 
 ZeObject* ZeObjectSerializer::loadXml(ZeStream* stream, const char* name, ZeObject* object, u32 kind) {
@@ -301,35 +330,43 @@ ZeObject* ZeObjectSerializer::loadXml(ZeStream* stream, const char* name, ZeObje
   std::vector<u8> document;
   u8 chunk[4096];
   for (u32 got; (got = stream->read(chunk, sizeof chunk)) > 0;) document.insert(document.end(), chunk, chunk + got);
+  std::vector<u32> arrayElements;
   {
     ZeMemoryStream check(document.data(), u32(document.size()), ZeMemoryStream::kReadable);
-    XmlCheckHandler checker;
+    XmlCheckHandler checker(&arrayElements);
     if (!ZeXmlTokenizer(&check).scan(&checker)) return nullptr;
   }
   beginTables();
   mpWork->objects.assign(kMaxObjects, nullptr);
   ZeObject* result = nullptr;
   {
-    ZeObjectXmlHandler handler(this, object, kind);
+    ZeObjectXmlHandler handler(this, object, kind, &arrayElements);
     ZeMemoryStream body(document.data(), u32(document.size()), ZeMemoryStream::kReadable);
     if (ZeXmlTokenizer(&body).scan(&handler)) result = handler.getRoot();
   }
+  freeUnreachable(result, object);
   endTables();
   return result;
 }
 
-ZeObject* ZeObjectSerializer::getOrCreateObject(const char* className, u32 index) {
+ZeObject* ZeObjectSerializer::getOrCreateObject(const char* className, u32 index, const ZeProperty* slot) {
   if (index >= kMaxObjects) return nullptr;
-  ZeObject*& slot = mpWork->objects[index];
+  ZeObject*& slotObject = mpWork->objects[index];
   const ZeDTI* dti = ZeDTI::findByName(className, &ZeDTI::root());
-  if (slot) return dti && slot->isKindOf(dti) ? slot : nullptr;  // a table object of another class is not taken
-  if (!isCreatable(dti)) return nullptr;
-  slot = const_cast<ZeDTI*>(dti)->newInstance();
-  return slot;
+  if (slotObject) {
+    // A table object of another class is not taken, nor one the slot may not hold.
+    if (!dti || !slotObject->isKindOf(dti)) return nullptr;
+    return !slot || mayHold(*slot, slotObject) ? slotObject : nullptr;
+  }
+  if (slot ? !mayCreateFor(*slot, dti) : !isCreatable(dti)) return nullptr;
+  slotObject = const_cast<ZeDTI*>(dti)->newInstance();
+  noteMade(slotObject);
+  return slotObject;
 }
 
-ZeObjectXmlHandler::ZeObjectXmlHandler(ZeObjectSerializer* serializer, ZeObject* object, u32 kind)
-    : mpSerializer(serializer), mpGiven(object), mKind(kind) {}
+ZeObjectXmlHandler::ZeObjectXmlHandler(ZeObjectSerializer* serializer, ZeObject* object, u32 kind,
+                                       const std::vector<u32>* arrayElements)
+    : mpSerializer(serializer), mpArrayElements(arrayElements), mpGiven(object), mKind(kind) {}
 
 ZeObjectXmlHandler::~ZeObjectXmlHandler() {
   for (Frame& frame : mFrames) frame.mList.clear();
@@ -345,11 +382,17 @@ void ZeObjectXmlHandler::pushFrame(ZeProperty* property, ZeObject* object, bool 
   frame.mpProperty = property;
   frame.mCounter = 0;
   frame.mbValid = valid;
-  if (object && valid) object->registerProperties(&frame.mList);
+  frame.mbOpen = object && valid;
+  if (frame.mbOpen) {
+    object->registerProperties(&frame.mList);
+    mpSerializer->mpWork->open.push_back(object);
+  }
 }
 
 void ZeObjectXmlHandler::startElement(const char* name, const Attribute* attributes, u32 count) {
-  const bool opens = !std::strcmp(name, kXmlClass) || !std::strcmp(name, kXmlClassRef) || !std::strcmp(name, kXmlArray);
+  const bool opens = xmlOpensFrame(name);
+  // "array" elements are numbered as the first pass numbered them, read or not.
+  const u32 arrayNumber = !std::strcmp(name, kXmlArray) ? mArrayNumber++ : 0;
   if (mSkipped) {
     if (opens) ++mSkipped;
     return;
@@ -362,7 +405,7 @@ void ZeObjectXmlHandler::startElement(const char* name, const Attribute* attribu
       const ZeDTI* dti = ZeDTI::findByName(type, &ZeDTI::root());
       mpRoot = dti && mpGiven->isKindOf(dti) ? mpGiven : nullptr;
     } else {
-      mpRoot = mpSerializer->getOrCreateObject(type, u32(xmlToInt(xmlAttr(attributes, count, 2))));
+      mpRoot = mpSerializer->getOrCreateObject(type, u32(xmlToInt(xmlAttr(attributes, count, 2))), nullptr);
     }
     pushFrame(nullptr, mpRoot, mpRoot != nullptr);
     return;
@@ -389,6 +432,11 @@ void ZeObjectXmlHandler::startElement(const char* name, const Attribute* attribu
     }
     code = property->mType;
     property->mIndex = frame.mCounter++;
+    // Past the count the store holds: nothing is made or read for it.
+    if (property->mIndex >= property->getCount()) {
+      if (opens) pushFrame(nullptr, nullptr, false);
+      return;
+    }
     first = 0;
   } else {
     if (code == ZeProperty::kArray) {
@@ -415,7 +463,12 @@ void ZeObjectXmlHandler::startElement(const char* name, const Attribute* attribu
   }
   if (!std::strcmp(name, kXmlArray)) {
     pushFrame(property, nullptr, true);
-    property->setCount(u32(xmlToInt(xmlAttr(attributes, count, 2))) % 65536);
+    // No more elements than the document holds, so that a count alone sizes no store.
+    u32 elements = u32(xmlToInt(xmlAttr(attributes, count, 2))) % 65536;
+    if (mpArrayElements && arrayNumber < mpArrayElements->size() && (*mpArrayElements)[arrayNumber] < elements)
+      elements = (*mpArrayElements)[arrayNumber];
+    mpSerializer->releaseKnownElements(*property);
+    property->setCount(elements);
     return;
   }
   readValue(property, code, attributes, count, first);
@@ -424,9 +477,11 @@ void ZeObjectXmlHandler::startElement(const char* name, const Attribute* attribu
 void ZeObjectXmlHandler::readValue(ZeProperty* p, u16 code, const Attribute* attributes, u32 count, u32 first) {
   auto attr = [&](u32 i) { return xmlAttr(attributes, count, first + i); };
   if (code == ZeProperty::kClass) {
+    // An embedded object: filled in place, and never taken by a slot that may own it.
     ZeObject* object = p->getObject();
     const u32 index = u32(xmlToInt(attr(1)));
-    if (object && index < ZeObjectSerializer::kMaxObjects) mpSerializer->mpWork->objects[index] = object;
+    if (object && index < ZeObjectSerializer::kMaxObjects) mpSerializer->enter(index, object);
+    if (object) mpSerializer->mpWork->members.insert(object);
     pushFrame(nullptr, object, object != nullptr);
     return;
   }
@@ -441,9 +496,11 @@ void ZeObjectXmlHandler::readValue(ZeProperty* p, u16 code, const Attribute* att
     const ZeDTI* dti = ZeDTI::findByName(attr(0), &ZeDTI::root());
     if (current && dti && current->isKindOf(dti) && index < ZeObjectSerializer::kMaxObjects &&
         !mpSerializer->mpWork->objects[index])
-      mpSerializer->mpWork->objects[index] = current;
-    ZeObject* object = mpSerializer->getOrCreateObject(attr(0), index);
-    p->setObject(object);
+      mpSerializer->enter(index, current);
+    // The same test as the binary form: an object of the slot's class, and never
+    // one that would own itself or an object held as a member elsewhere.
+    ZeObject* object = mpSerializer->getOrCreateObject(attr(0), index, p);
+    if (!p->setObject(object)) object = nullptr;
     pushFrame(nullptr, object, object != nullptr);
     return;
   }
@@ -536,4 +593,6 @@ void ZeObjectXmlHandler::endElement(const char* name) {
   Frame& frame = mFrames[mDepth--];
   frame.mList.clear();
   frame.mpProperty = nullptr;
+  if (frame.mbOpen) mpSerializer->mpWork->open.pop_back();
+  frame.mbOpen = false;
 }

@@ -2,6 +2,8 @@
 // open "class", "classref" or "array" element, each with its object's property list.
 #pragma once
 
+#include <vector>
+
 #include "core/object/ZePropertyList.h"
 #include "core/io/ZeXmlHandler.h"
 
@@ -11,7 +13,10 @@ class ZeObjectXmlHandler : public ZeXmlHandler {
 public:
   static constexpr u32 kMaxFrames = 64;
 
-  ZeObjectXmlHandler(ZeObjectSerializer* serializer, ZeObject* object, u32 kind);
+  // `arrayElements`: the elements each "array" element holds, in document order
+  // (the first pass counts them); no array is sized past them.
+  ZeObjectXmlHandler(ZeObjectSerializer* serializer, ZeObject* object, u32 kind,
+                     const std::vector<u32>* arrayElements);
   ~ZeObjectXmlHandler() override;
 
   void startElement(const char* name, const Attribute* attributes, u32 count) override;
@@ -25,11 +30,14 @@ private:
     ZePropertyList mList;              // the frame's object's properties
     u16 mCounter = 0;
     bool mbValid = true;
+    bool mbOpen = false;  // the frame's object is on the serializer's list of objects being read
   };
   void pushFrame(ZeProperty* property, ZeObject* object, bool valid);
   void readValue(ZeProperty* property, u16 code, const Attribute* attributes, u32 count, u32 first);
 
   ZeObjectSerializer* mpSerializer;
+  const std::vector<u32>* mpArrayElements;
+  u32 mArrayNumber = 0;
   Frame mFrames[kMaxFrames];
   ZeObject* mpRoot = nullptr;
   ZeObject* mpGiven = nullptr;

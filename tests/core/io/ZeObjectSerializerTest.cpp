@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeObjectSerializer.h"
+#include "core/math/ZeFCurve.h"
+#include "core/object/ZeArray.h"
 #include "core/object/ZePropertyList.h"
 #include "core/math/ZeVector.h"
 #include "core/app/cSystem.h"
@@ -69,6 +72,44 @@ public:
   serChain* mpNext = nullptr;
 };
 
+// Counts its live instances, so a test sees every object a read makes and frees.
+class serCounted : public ZeObject {
+  ZE_DTI_DECLARE(serCounted)
+public:
+  serCounted() { ++sLive; }
+  ~serCounted() override { --sLive; }
+  void registerProperties(ZePropertyList* list) override { list->addMember(this, "mValue", ZeProperty::kU32, &mValue); }
+  static inline int sLive = 0;
+  u32 mValue = 0;
+};
+
+// Owns what it holds as a curve owns its keys: two counted items from its
+// constructor in a non-owning array, an owned child and an owned serOwner; its
+// parent is a reference only.
+class serOwner : public ZeObject {
+  ZE_DTI_DECLARE(serOwner)
+public:
+  serOwner() {
+    mItems.push(new serCounted);
+    mItems.push(new serCounted);
+  }
+  ~serOwner() override {
+    mItems.deleteAll();
+    delete mpChild;
+    delete mpOwned;
+  }
+  void registerProperties(ZePropertyList* list) override {
+    list->addMember(this, "mItems", ZeProperty::kClass, &mItems);
+    list->addMember(this, "mpChild", ZeProperty::kClassRef, &mpChild);
+    list->addMember(this, "mpOwned", ZeProperty::kClassRef, &mpOwned);
+    list->addMember(this, "mpParent", ZeProperty::kClassRef, &mpParent, ZeProperty::kAttrReference);
+  }
+  ZeArray mItems;
+  serCounted* mpChild = nullptr;
+  serOwner* mpOwned = nullptr;
+  serOwner* mpParent = nullptr;
+};
+
 class serAbstract : public ZeObject {
   ZE_DTI_DECLARE(serAbstract)
 };
@@ -83,6 +124,8 @@ ZE_DTI_DEFINE(serLeaf, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serPair, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serKinds, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serChain, ZeObject, 0, 0)
+ZE_DTI_DEFINE(serCounted, ZeObject, 0, 0)
+ZE_DTI_DEFINE(serOwner, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serAbstract, ZeObject, ZeDTI::kAbstract, 0)
 ZE_DTI_DEFINE(serSystem, cSystem, 0, 0)
 
@@ -372,6 +415,224 @@ TEST(ZeObjectSerializerBinary, UnwritableStreamAndNullRoot) {
   EXPECT_EQ(doc.size(), 20u);
   EXPECT_EQ(wordAt(doc, 16), 0xFFFEu);
   EXPECT_EQ(loadBinary(doc, 1, nullptr), nullptr);
+}
+
+// ---- Sizes, ownership and leftovers, in both forms --------------------------------
+
+// The header of a document whose class table claims 1 GB that the document does not hold.
+const u8 kHugeTableHeader[16] = {0x51, 0x44, 0x53, 0x00, 0x06, 0x00, 0x34, 0x12,
+                                 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x3F};
+
+TEST(ZeObjectSerializerLimits, RefusesCountsAndSizesTheDocumentCannotFill) {
+  serPair pair;
+  pair.mName = "n";
+  std::vector<u8> doc = saveBinary(&pair, 1);
+  const u32 root = 16 + wordAt(doc, 12);
+  struct Case {
+    const char* what;
+    std::vector<u8> bytes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"table larger than the document", std::vector<u8>(kHugeTableHeader, kHugeTableHeader + 16)});
+  {
+    // Two class entries at one offset: 0x7FFF descriptors each would be counted twice.
+    Bytes d;
+    d.text("QDS").u16v(6).u16v(0x1234).u32v(2).u32v(8 + 8 + 24 + 8);
+    d.u32v(8).u32v(8).u32v(serLeaf::DTI.getId()).u32v(1).u32v(40).u32v(6 | 4 << 16).zeros(16).text("mValue").zeros(1);
+    d.u32v(1).u32v(12).u32v(1).u32v(7);
+    cases.push_back({"entries over each other", d.b});
+  }
+  {
+    // An entry whose descriptors run past the table.
+    std::vector<u8> bad = doc;
+    const u32 countWord = 0x7FFF;
+    std::memcpy(bad.data() + 16 + 4 + 4, &countWord, 4);
+    cases.push_back({"descriptors past the table", bad});
+  }
+  {
+    // mList's element count far above what the record holds.
+    std::vector<u8> bad = doc;
+    const u8 listCount[] = {3, 0, 0, 0, 10, 0, 11, 0, 12, 0};
+    pair.mList[0] = 10, pair.mList[1] = 11, pair.mList[2] = 12;
+    bad = saveBinary(&pair, 1);
+    auto at = std::search(bad.begin() + root, bad.end(), listCount, listCount + sizeof listCount);
+    ASSERT_NE(at, bad.end());
+    const u32 huge = 0x40000000;
+    std::memcpy(&*at, &huge, 4);
+    cases.push_back({"array count above the record", bad});
+  }
+  {
+    // A bool descriptor of 4 bytes: the checker and the reader would step apart.
+    Bytes d;
+    d.text("QDS").u16v(6).u16v(1).u32v(1).u32v(4 + 32 + 8);
+    d.u32v(4).u32v(serPair::DTI.getId()).u32v(1).u32v(36).u32v(3 | 4 << 16).zeros(16).text("mFlag").zeros(2);
+    d.u32v(1).u32v(12).u32v(1).u32v(1);
+    cases.push_back({"bool of four bytes", d.b});
+  }
+  {
+    // A plain type of no size with elements: nothing would bound the count.
+    Bytes d;
+    d.text("QDS").u16v(6).u16v(1).u32v(1).u32v(4 + 32 + 8);
+    d.u32v(4).u32v(serLeaf::DTI.getId()).u32v(1).u32v(36).u32v(6 | 0 << 16).zeros(16).text("mValue").zeros(1);
+    d.u32v(1).u32v(8).u32v(0x10000000);
+    cases.push_back({"elements of no size", d.b});
+  }
+  for (Case& c : cases) {
+    const u16 tag = u16(c.bytes[6] | c.bytes[7] << 8);
+    serPair target;
+    target.mName = "keep";
+    EXPECT_EQ(loadBinary(c.bytes, tag, &target), nullptr) << c.what;
+    EXPECT_STREQ(target.mName.getText(), "keep") << c.what;
+  }
+}
+
+TEST(ZeObjectSerializerLimits, DiagnosticsGoThroughTheMessageSink) {
+  ZeMessageSink& sink = ZeMessageSink::global();
+  const ZeMessageSink saved = sink;
+  static std::string lines;
+  lines.clear();
+  sink.mOutput[ZeMessageSink::kOutputError] = [](const char* text, void*) { lines += text; };
+  std::vector<u8> doc(kHugeTableHeader, kHugeTableHeader + 16);
+  EXPECT_EQ(loadBinary(doc, 0x1234, nullptr), nullptr);
+  sink = saved;
+  EXPECT_EQ(lines.rfind("serializer: refused: class table", 0), 0u) << lines;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1);
+}
+
+// Both forms through the project's writer, read back with no object given.
+struct Form {
+  const char* name;
+  bool binary;
+};
+const Form kForms[] = {{"binary", true}, {"xml", false}};
+
+ZeObject* roundTrip(const Form& form, ZeObject* root) {
+  ZeMemoryStream stream;
+  ZeObjectSerializer writer;
+  const bool saved = form.binary ? writer.saveBinary(&stream, 1, root, 0) : writer.saveXml(&stream, "t", root, 0);
+  EXPECT_TRUE(saved);
+  ZeMemoryStream in(stream.getBuffer(), stream.tell(), ZeMemoryStream::kReadable);
+  ZeObjectSerializer reader;
+  return form.binary ? reader.loadBinary(&in, 1, nullptr, 0) : reader.loadXml(&in, "t", nullptr, 0);
+}
+
+template <class T>
+T* as(ZeObject* object) {
+  return object ? static_cast<T*>(object->castTo(&T::DTI)) : nullptr;
+}
+
+TEST(ZeObjectSerializerOwnership, NoObjectIsReadIntoItsOwnSlots) {
+  for (const Form& form : kForms) {
+    // The owner holds itself as its last item and as its owned object; the
+    // writer stores those as references to the root.
+    auto* owner = new serOwner;
+    owner->mItems.push(owner);
+    owner->mpOwned = owner;
+    ZeObject* read = roundTrip(form, owner);
+    owner->mItems.eraseAt(2);
+    owner->mpOwned = nullptr;
+    delete owner;
+    serOwner* back = as<serOwner>(read);
+    ASSERT_NE(back, nullptr) << form.name;
+    ASSERT_EQ(back->mItems.mLength, 3u) << form.name;
+    EXPECT_NE(back->mItems.at(0), nullptr) << form.name;
+    EXPECT_EQ(back->mItems.at(2), nullptr) << form.name;
+    EXPECT_EQ(back->mpOwned, nullptr) << form.name;
+    delete back;  // an ordinary delete, as any caller does
+    EXPECT_EQ(serCounted::sLive, 0) << form.name;
+  }
+}
+
+TEST(ZeObjectSerializerOwnership, CurveWhoseKeysNameTheCurveItselfIsReadWithoutIt) {
+  // Written out by hand as the document would come from outside: the first key
+  // of the curve's list is the curve being read.
+  const std::string xml =
+      "<class name=\"x\" type=\"ZeFCurve\" id=\"0\"><class name=\"mKeys\" type=\"ZeArray\" id=\"1\">"
+      "<array name=\"mpArray\" type=\"classref\" count=\"2\"><classref type=\"ZeFCurve\" id=\"0\"/>"
+      "<classref type=\"ZeFCurve::Key\" id=\"2\"><s32 name=\"frame\" value=\"30\"/></classref></array></class></class>";
+  ZeMemoryStream stream(const_cast<char*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  auto* curve = as<ZeFCurve>(serializer.loadXml(&stream, "", nullptr, 0));
+  ASSERT_NE(curve, nullptr);
+  ASSERT_EQ(curve->getKeyNum(), 2u);
+  EXPECT_EQ(curve->getKey(0), nullptr);
+  ASSERT_NE(curve->getKey(1), nullptr);
+  EXPECT_EQ(curve->getKey(1)->frame, 30);
+  delete curve;
+}
+
+TEST(ZeObjectSerializerOwnership, ReferenceOnlySlotsMayNameTheObjectBeingRead) {
+  for (const Form& form : kForms) {
+    serOwner root;
+    auto* kid = new serOwner;
+    root.mpOwned = kid;
+    kid->mpParent = &root;
+    serOwner* back = as<serOwner>(roundTrip(form, &root));
+    ASSERT_NE(back, nullptr) << form.name;
+    ASSERT_NE(back->mpOwned, nullptr) << form.name;
+    EXPECT_EQ(back->mpOwned->mpParent, back) << form.name;
+    delete back;
+  }
+  EXPECT_EQ(serCounted::sLive, 0);
+}
+
+TEST(ZeObjectSerializerOwnership, WhatTheDocumentReplacesIsFreed) {
+  for (const Form& form : kForms) {
+    // One item where the constructor makes two: the second is freed by the read.
+    serOwner one;
+    delete one.mItems.at(1);
+    one.mItems.eraseAt(1);
+    serOwner* back = as<serOwner>(roundTrip(form, &one));
+    ASSERT_NE(back, nullptr) << form.name;
+    EXPECT_EQ(back->mItems.mLength, 1u) << form.name;
+    EXPECT_EQ(serCounted::sLive, 1 + 1) << form.name;  // `one`'s item and the read's
+    delete back;
+    EXPECT_EQ(serCounted::sLive, 1) << form.name;
+  }
+}
+
+TEST(ZeObjectSerializerOwnership, NoObjectIsMadeForASlotThatWouldRefuseIt) {
+  // An array of two with four elements; a child slot of serCounted named as a
+  // serOwner; an owned slot named by a member's id.
+  const std::string xml =
+      "<class name=\"x\" type=\"serOwner\" id=\"0\"><class name=\"mItems\" type=\"ZeArray\" id=\"1\">"
+      "<array name=\"mpArray\" type=\"classref\" count=\"2\">"
+      "<classref type=\"serCounted\" id=\"2\"/><classref type=\"serCounted\" id=\"3\"/>"
+      "<classref type=\"serCounted\" id=\"4\"/><classref type=\"serOwner\" id=\"5\"/></array></class>"
+      "<classref name=\"mpChild\" type=\"serOwner\" id=\"6\"/>"
+      "<classref name=\"mpOwned\" type=\"ZeArray\" id=\"1\"/></class>";
+  ZeMemoryStream stream(const_cast<char*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  auto* back = as<serOwner>(serializer.loadXml(&stream, "", nullptr, 0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->mItems.mLength, 2u);
+  EXPECT_EQ(back->mpChild, nullptr);
+  EXPECT_EQ(back->mpOwned, nullptr);
+  EXPECT_EQ(serCounted::sLive, 2);  // the constructor's two, taken by ids 2 and 3; nothing else
+  delete back;
+  EXPECT_EQ(serCounted::sLive, 0);
+}
+
+TEST(ZeObjectSerializerOwnership, AnOwningStoreResizedByTheDocumentDestroysNothingTheReadHolds) {
+  // The document makes the array owning, fills it, and sizes it again: the
+  // resize would destroy the object that the second list names once more.
+  const std::string xml =
+      "<class name=\"x\" type=\"ZeHeapArray\" id=\"0\"><bool name=\"mAutoDelete\" value=\"true\"/>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"1\"><classref type=\"serCounted\" id=\"1\">"
+      "<u32 name=\"mValue\" value=\"6\"/></classref></array>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"2\"><classref type=\"serCounted\" id=\"1\"/>"
+      "<classref type=\"serCounted\" id=\"2\"/></array></class>";
+  ZeMemoryStream stream(const_cast<char*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  auto* array = as<ZeHeapArray>(serializer.loadXml(&stream, "", nullptr, 0));
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->mLength, 2u);
+  auto* first = as<serCounted>(array->at(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->mValue, 6u);
+  EXPECT_EQ(serCounted::sLive, 2);
+  delete array;  // owning: destroys both
+  EXPECT_EQ(serCounted::sLive, 0);
 }
 
 }  // namespace

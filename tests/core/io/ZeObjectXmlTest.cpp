@@ -239,12 +239,15 @@ TEST(ZeObjectXml, EveryValueTypeRoundTrips) {
 }
 
 TEST(ZeObjectXml, ReaderConversions) {
+  // The count is taken modulo 65,536 (70,000 gives 4,464), here with the elements to fill it.
+  std::string entries;
+  for (int i = 0; i < 4470; ++i) entries += "<u32 value=\"9\"/>";
   const std::string doc =
       "<class name=\"x\" type=\"xmlAll\" id=\"0\">"
       "<u32 name=\"mU32\" value=\"4294967295\"/>"
       "<bool name=\"mBool\" value=\"True\"/>"
       "<s8 name=\"mS8\" value=\"  -7xyz\"/>"
-      "<array name=\"Entry\" type=\"u32\" count=\"70000\"><u32 value=\"9\"/></array>"
+      "<array name=\"Entry\" type=\"u32\" count=\"70000\">" + entries + "</array>"
       "<time name=\"mTime\" year=\"2001\" month=\"2\" day=\"3\" hour=\"4\" minute=\"5\" second=\"6\"/>"
       "<color name=\"mColor\" r=\"257\" g=\"2\" b=\"3\" a=\"4\"/>"
       "</class>";
@@ -256,8 +259,24 @@ TEST(ZeObjectXml, ReaderConversions) {
   EXPECT_EQ(a.mS8, -7);
   EXPECT_EQ(a.mEntries.size(), 4464u);
   EXPECT_EQ(a.mEntries[0], 9u);
+  EXPECT_EQ(a.mEntries[4463], 9u);
   EXPECT_EQ(a.mTime, ZeTime::fromCalendar(2001, 2, 3, 4, 5, 6));
   EXPECT_EQ(a.mColor, 0x04010203u);
+}
+
+TEST(ZeObjectXml, ArrayCountsNeverExceedTheElementsTheDocumentHolds) {
+  // 1,000,000 modulo 65,536 would size the store to 16,960 from a few bytes;
+  // nested arrays count only their own elements.
+  const std::string doc =
+      "<class name=\"x\" type=\"xmlAll\" id=\"0\">"
+      "<array name=\"Entry\" type=\"u32\" count=\"1000000\"><u32 value=\"4\"/><u32 value=\"5\"/></array>"
+      "<array name=\"mItems\" type=\"class\" count=\"2\"><class type=\"xmlItem\" id=\"1\">"
+      "<u32 name=\"mValue\" value=\"8\"/></class><class type=\"xmlItem\" id=\"2\"/></array>"
+      "</class>";
+  xmlAll a;
+  ASSERT_EQ(loadXml(doc, &a), &a);
+  EXPECT_EQ(a.mEntries, (std::vector<u32>{4, 5}));
+  EXPECT_EQ(a.mItems[0].mValue, 8u);
 }
 
 TEST(ZeObjectXml, SharedObjectIsWrittenOnceAndReadAsOne) {
@@ -288,12 +307,13 @@ TEST(ZeObjectXml, GivenRootIsNotInTheTable) {
   EXPECT_NE(root.mpOther, &root);
   EXPECT_EQ(root.mpOther->mValue, 2u);
   delete root.mpOther;
-  // Without a given root the document creates it.
+  // Without a given root the document creates it, and id 0 is that root: an
+  // object never takes itself, so the reference reads as null and its contents are ignored.
   ZeObject* made = loadXml(doc, nullptr);
   ASSERT_NE(made, nullptr);
   auto* item = static_cast<xmlItem*>(made);
-  EXPECT_EQ(item->mpOther, item);  // id 0 is the created root
-  EXPECT_EQ(item->mValue, 2u);
+  EXPECT_EQ(item->mpOther, nullptr);
+  EXPECT_EQ(item->mValue, 1u);
   delete made;
 }
 
