@@ -24,8 +24,11 @@ int replayFile(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   int failures = 0, runs = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::filesystem::path arg(argv[i]);
+  // Made absolute first: a target may change the working folder (the resource
+  // manager makes its root the current one).
+  std::vector<std::filesystem::path> args;
+  for (int i = 1; i < argc; ++i) args.push_back(std::filesystem::absolute(argv[i]));
+  for (const std::filesystem::path& arg : args) {
     if (std::filesystem::is_directory(arg)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
         if (!entry.is_regular_file()) continue;

@@ -1,11 +1,28 @@
 // Fuzz target of the stage collision mesh loader: any byte string either loads
-// into arrays whose every index stays inside them, or is refused.
+// into arrays whose every index stays inside them and saves back to the bytes
+// it was read from, or is refused.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "core/ZeError.h"
+#include "core/io/ZeMemoryStream.h"
 #include "geometry/collision/rCollision.h"
 
 namespace {
+
+void quiet(const char*, void*) {}
+
+// Refusals report a line each: at fuzzing speed the log would fill the disk.
+void silenceDiagnostics() {
+  static const bool done = [] {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    for (u32 kind : {ZeMessageSink::kOutputMessage, ZeMessageSink::kOutputWarning, ZeMessageSink::kOutputError})
+      sink.mOutput[kind] = quiet;
+    return true;
+  }();
+  (void)done;
+}
 
 // Follows every tree of a loaded mesh the way the walks do, touching each
 // triangle's vertices, so a bad index the loader let through shows as a read
@@ -41,11 +58,15 @@ float sbcFuzzWalk(const rCollision& mesh) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 0xFFFFFFFFu) return 0;
+  if (size > (1u << 24)) return 0;
+  silenceDiagnostics();
   rCollision mesh;
-  if (mesh.loadFromMemory(data, uint32_t(size))) {
-    volatile float sink = sbcFuzzWalk(mesh);
-    (void)sink;
-  }
+  if (!mesh.loadFromMemory(data, uint32_t(size))) return 0;
+  volatile float sink = sbcFuzzWalk(mesh);
+  (void)sink;
+  ZeMemoryStream saved;
+  if (!mesh.save(&saved)) __builtin_trap();
+  const u32 savedSize = saved.tell();
+  if (savedSize > size || std::memcmp(saved.getBuffer(), data, savedSize) != 0) __builtin_trap();
   return 0;
 }

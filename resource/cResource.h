@@ -56,6 +56,10 @@ public:
   bool isCancelled() const { return getState() & kStateCancelled; }
   u32 getQuality() const { return (getStateWord() >> 16) & 7u; }
   void setQuality(u32 quality);
+  // The right to read the resource's data. Threads may meet on one resource
+  // (a queued request, an archive entry, a load-now request): the first to
+  // claim it reads it; any later one finds it being read, or read, and leaves it.
+  bool claimLoad() { return !mbLoadClaimed.exchange(true, std::memory_order_acq_rel); }
 
   // A path from data may name only a place under the resource root: shorter
   // than 64 characters, relative, without a drive and without "..".
@@ -74,4 +78,5 @@ public:
 private:
   // Written by the loader and decompression threads while callers poll it.
   std::atomic<u32> mState{kQualityDefault << 16};
+  std::atomic<bool> mbLoadClaimed{false};
 };

@@ -44,6 +44,10 @@ bool rArchive::load(ZeStream* stream) {
   const u32 count = header.count;
   const u32 fileSize = stream->getSize();
   if (header.magic == kMagicArcs) return loadKeys(stream, count, fileSize);
+  // Both paths reach entries by their file offsets. An entry stream of another
+  // archive cannot seek, so an "ARC" inside an archive could only be read as
+  // misplaced bytes: it is refused.
+  if (!stream->isSeekable()) return refuseArchiveFile(mPath, "entry data needs a stream that can seek");
 
   ZeAllocator* work = ZeAllocator::getSlot(ZeAllocator::kSlotWork);
   if (u64(kHeaderSize) + u64(count) * kEntrySize > fileSize) return refuseArchiveFile(mPath, "entry table passes the end of the file");
@@ -86,7 +90,12 @@ bool rArchive::loadKeys(ZeStream* stream, u32 count, u32 fileSize) {
     }
     u64 key = 0;
     for (u32 b = 0; b < kKeySize; ++b) key |= u64(bytes[b]) << (8 * b);
-    mppResourceList[i] = manager ? manager->findResourceByKey(key) : nullptr;
+    cResource* r = manager ? manager->findResourceByKey(key) : nullptr;
+    if (isUnfinishedArchive(r)) {
+      manager->releaseResource(r);
+      r = nullptr;
+    }
+    mppResourceList[i] = r;
   }
   return true;
 }
@@ -104,8 +113,13 @@ bool rArchive::loadDirect(ZeStream* stream, const Entry* entries, u32 count) {
       return false;
     }
     entryStream.setEntry(e.getSize(), e.compressedSize, e.offset);
-    mppResourceList[i] = manager->loadArchivedResource(dti, e.path, entryQuality(getQuality(), e.getQualityBias()),
-                                                       e.getSize(), &entryStream);
+    cResource* r = manager->loadArchivedResource(dti, e.path, entryQuality(getQuality(), e.getQualityBias()),
+                                                 e.getSize(), &entryStream);
+    if (isUnfinishedArchive(r)) {
+      manager->releaseResource(r);
+      r = nullptr;
+    }
+    mppResourceList[i] = r;
     entryStream.close();
     mLoaded += e.getSize();
     if (!mppResourceList[i]) {

@@ -22,6 +22,11 @@ public:
   // Entries beyond the loader's job list could never be read on the worker
   // path; both paths refuse such an archive so that they agree.
   static constexpr u32 kMaxEntries = 4096;
+  // Deflate spends at least two bits on every 258 bytes it reproduces, so no
+  // entry inflates to more than this many times its compressed size. Entry
+  // streams report the stated size to the loaders that read them, and those
+  // size their buffers by it.
+  static constexpr u32 kMaxInflateRatio = 1032;
 
   struct Header {
     u32 magic = 0;
@@ -62,11 +67,18 @@ public:
   static void storeEntry(const Entry& entry, u8* out);
   // Checks an entry table against the file it came from: the table inside the
   // file, every path terminated and safe, the data of each entry inside the
-  // file after the table, offsets ascending and not overlapping. The first
+  // file after the table, offsets ascending and not overlapping, no stated
+  // size beyond what the entry's compressed bytes can inflate to. The first
   // failed check is reported with the file's name and refuses the table.
   static bool checkEntries(const Entry* entries, u32 count, u32 fileSize, const char* fileName);
   // The entry's quality: the archive's level plus the bias less 2, in 0..4.
   static u32 entryQuality(u32 archiveQuality, u32 bias);
+  // An archive whose reading has not finished (the one being read, when it
+  // lists itself, or one another thread reads) is never listed: holding it
+  // could close a cycle of references that no release breaks.
+  static bool isUnfinishedArchive(cResource* resource) {
+    return resource && !resource->isReady() && resource->castTo<rArchive>();
+  }
 
 private:
   bool allocateList(u32 count);

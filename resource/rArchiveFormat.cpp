@@ -64,6 +64,8 @@ bool rArchive::checkEntries(const Entry* entries, u32 count, u32 fileSize, const
     if (e.offset < dataEnd) return refuseArchive(fileName, i, "data offset overlaps the table or the entry before");
     const u64 end = u64(e.offset) + e.compressedSize;
     if (end > fileSize) return refuseArchive(fileName, i, "data passes the end of the file");
+    if (e.getSize() > u64(e.compressedSize) * kMaxInflateRatio)
+      return refuseArchive(fileName, i, "size larger than its compressed data can hold");
     dataEnd = end;
   }
   return true;

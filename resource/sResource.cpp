@@ -165,6 +165,7 @@ cResource* sResource::newInstance(const ZeDTI* dti, const char* path, u64 key, u
 void sResource::destroyResource(cResource* resource) { delete resource; }
 
 bool sResource::loadFromFile(cResource* resource, const char* filePath, bool async) {
+  if (!resource->claimLoad()) return resource->isReady();  // another thread reads it
   ZeFile file;
   if (!file.open(filePath, async ? ZeFile::kModeReadAsync : ZeFile::kModeRead))
     ZeError::fatal(ZeMessageSink::global(), kFailedOpenText, filePath, os::lastError());

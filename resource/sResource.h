@@ -10,6 +10,7 @@
 #include "core/ZeString.h"
 #include "core/app/cSystem.h"
 #include "platform/os/CriticalSection.h"
+#include "resource/cResource.h"
 #include "resource/cResourceCache.h"
 
 class cResource;
@@ -112,7 +113,9 @@ public:
 
   // Archive reads (rArchive::load).
   cResource* loadArchivedResource(const ZeDTI* dti, const char* path, u32 quality, u32 size, ZeStream* stream);
-  cResource* createArchivedResource(const ZeDTI* dti, const char* path, u32 quality, u32 size);
+  // `created`, when given, tells whether the resource was made here rather than found.
+  cResource* createArchivedResource(const ZeDTI* dti, const char* path, u32 quality, u32 size,
+                                    bool* created = nullptr);
   void beginArchiveRead(ZeStream* stream);
   cResource* addArchiveJob(const ZeDTI* dti, const char* path, u32 size, u32 offset, u32 compressedSize,
                            u32 quality);

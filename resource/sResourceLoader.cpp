@@ -220,9 +220,11 @@ void sResource::beginArchiveRead(ZeStream* stream) {
   mbCancel.store(false, std::memory_order_release);
 }
 
-cResource* sResource::createArchivedResource(const ZeDTI* dti, const char* path, u32 quality, u32 size) {
+cResource* sResource::createArchivedResource(const ZeDTI* dti, const char* path, u32 quality, u32 size,
+                                             bool* created) {
   const u64 key = makeKey(path, dti);
   cResource* fresh = nullptr;
+  if (created) *created = false;
   for (;;) {
     {
       Lock guard = lock();
@@ -236,6 +238,7 @@ cResource* sResource::createArchivedResource(const ZeDTI* dti, const char* path,
       }
       if (fresh) {
         mCache.insert(fresh);
+        if (created) *created = true;
         return fresh;
       }
     }
@@ -260,7 +263,7 @@ cResource* sResource::loadArchivedResource(const ZeDTI* dti, const char* path, u
     }
   }
   cResource* resource = createArchivedResource(dti, path, quality, size);
-  if (!resource || resource->isReady()) return resource;
+  if (!resource || resource->isReady() || !resource->claimLoad()) return resource;
   if (resource->load(stream)) {
     resource->setState(cResource::kStateReady);
     return resource;
@@ -276,9 +279,21 @@ cResource* sResource::addArchiveJob(const ZeDTI* dti, const char* path, u32 size
     os::ScopedLock guard(mRingLock);
     if (mJobCount >= kJobMax) return nullptr;  // rArchive refuses such tables before any job
   }
-  cResource* resource = createArchivedResource(dti, path, quality, size);
+  bool created = false;
+  cResource* resource = createArchivedResource(dti, path, quality, size, &created);
   if (!resource) return nullptr;
+  if (!created && rArchive::isUnfinishedArchive(resource)) {
+    releaseResource(resource);
+    return nullptr;
+  }
   os::ScopedLock guard(mRingLock);
+  // An archive that lists one path and class twice names one resource. It is
+  // read once, from the first entry, as on the direct path; the later entry
+  // gets no job, so two workers never load one resource at once, and the
+  // reader passes over its data.
+  if (!created)
+    for (u32 i = 0; i < mJobCount; ++i)
+      if (mpJobs[i].mpResource == resource) return resource;
   Job& job = mpJobs[mJobCount++];
   job = Job{};
   job.mpResource = resource;
@@ -398,7 +413,9 @@ void sResource::runJobs(u32 index) {
       waitForData(u64(mpJobs[takeFrom].mOffset) + 1);  // its first byte is not in the ring yet
       continue;
     }
-    if (!job->mpResource->isReady()) {
+    // A resource that another thread reads already (a load-now request, the
+    // direct path of another archive) is left to it.
+    if (!job->mpResource->isReady() && job->mpResource->claimLoad()) {
       DecompressStream stream(this, job);
       job->mpResource->setState(job->mpResource->load(&stream) ? cResource::kStateReady
                                                                : cResource::kStateFailed);

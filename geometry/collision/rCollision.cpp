@@ -146,13 +146,12 @@ s32 rCollision::findPartByKey(u32 key, u32 from) const {
 
 bool rCollision::load(ZeStream* stream) {
   if (!stream) return false;
-  u64 available = ~u64(0);
-  if (stream->isSeekable()) {
-    const u32 size = stream->getSize();
-    const u32 at = stream->tell();
-    available = size > at ? size - at : 0;
-  }
-  return readImage(stream, available);
+  // Every stream knows its size, the entry streams of archives too although
+  // they cannot seek: the counts must fit in what is left of it before any
+  // array is allocated.
+  const u32 size = stream->getSize();
+  const u32 at = stream->tell();
+  return readImage(stream, size > at ? size - at : 0);
 }
 
 bool rCollision::loadFromMemory(const void* data, u32 size) {

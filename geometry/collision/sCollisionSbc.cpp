@@ -177,6 +177,12 @@ void sCollision::Sbc::release() {
 
 bool sCollision::Sbc::resizeParts(u32 n) {
   if (n == mPartsNum) return true;
+  // A count from a document never makes more parts than a mesh can have
+  // records (its header counts them in 16 bits).
+  if (n > 0xFFFFu) {
+    report("collision entry %u: %u parts, more than a mesh holds", mIndexID, n);
+    return false;
+  }
   Parts** storage = nullptr;
   if (n > 0) {
     storage = static_cast<Parts**>(sbcEntryHeap()->alloc(u32(sizeof(Parts*) * n), 16));

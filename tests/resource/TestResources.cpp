@@ -22,6 +22,7 @@ std::mutex rTestGate::sMutex;
 std::condition_variable rTestGate::sChanged;
 bool rTestGate::sbEntered = false;
 bool rTestGate::sbOpen = false;
+std::atomic<int> rTestGate::sLoadCount{0};
 
 namespace {
 // Reads in odd-sized pieces so that streams are exercised across their chunks.
@@ -58,6 +59,7 @@ bool rTestConvert::convert(ZeStream* stream, u32 target) {
 }
 
 bool rTestGate::load(ZeStream* stream) {
+  ++sLoadCount;
   std::unique_lock<std::mutex> lock(sMutex);
   sbEntered = true;
   sChanged.notify_all();
@@ -68,6 +70,7 @@ bool rTestGate::load(ZeStream* stream) {
 void rTestGate::reset() {
   std::lock_guard<std::mutex> lock(sMutex);
   sbEntered = sbOpen = false;
+  sLoadCount = 0;
 }
 
 void rTestGate::waitEntered() {
@@ -87,9 +90,18 @@ std::vector<u8> independentContent(u32 index, u32 size) {
   return out;
 }
 
+namespace {
+// The folder of the test running in this process. A death test's child ends
+// inside the fatal exit, past TearDown and past exit handlers, so the fatal
+// routine removes the folder itself.
+std::filesystem::path sFixtureRoot;
+}  // namespace
+
 void sendFatalToStderr() {
   ZeMessageSink::global().mOutput[ZeMessageSink::kOutputFatal] = [](const char* text, void*) {
     std::fputs(text, stderr);
+    std::error_code ignored;
+    if (!sFixtureRoot.empty()) std::filesystem::remove_all(sFixtureRoot, ignored);
   };
 }
 
@@ -114,6 +126,7 @@ void ResourceFixture::SetUp() {
   std::filesystem::create_directories(mRoot / "nativePC");
   std::filesystem::create_directories(mRoot / "resource");
   rTestGate::reset();
+  sFixtureRoot = mRoot;
   restart(sResource::kRingSize, 0);
 }
 
@@ -128,6 +141,7 @@ void ResourceFixture::TearDown() {
   delete mpManager;
   mpManager = nullptr;
   std::filesystem::remove_all(mRoot);
+  sFixtureRoot.clear();
 }
 
 void ResourceFixture::writeFile(const std::string& relative, const std::vector<u8>& bytes) {

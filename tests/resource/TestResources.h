@@ -56,6 +56,7 @@ public:
   static void reset();
   static void waitEntered();
   static void open();
+  static std::atomic<int> sLoadCount;  // loads begun since reset()
 
 private:
   static std::mutex sMutex;
@@ -91,7 +92,8 @@ public:
 
 // The bytes the independent archive script writes for entry `index`.
 std::vector<u8> independentContent(u32 index, u32 size);
-// Death tests match the fatal report on the standard error stream.
+// Death tests match the fatal report on the standard error stream; the dying
+// process removes its test folder as it reports.
 void sendFatalToStderr();
 // Bytes that deflate poorly, from a fixed seed.
 std::vector<u8> noiseBytes(u32 size, u32 seed);

@@ -1,6 +1,7 @@
 // Archive header and entry-table checks: every refusal a hostile or damaged
 // table must meet before any of its data is read.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <vector>
@@ -86,6 +87,8 @@ TEST(ArchiveFormat, RefusesInconsistentTables) {
       {"parent folder", [](auto& e, u32&) { std::strcpy(e[0].path, "a\\..\\..\\x"); }},
       {"absolute", [](auto& e, u32&) { std::strcpy(e[0].path, "\\etc\\passwd"); }},
       {"drive", [](auto& e, u32&) { std::strcpy(e[0].path, "C:x"); }},
+      {"size beyond what its data inflates to",
+       [](auto& e, u32&) { e[1].sizeWord = (e[1].compressedSize * rArchive::kMaxInflateRatio + 1) | 7u << 29; }},
   };
   for (const Case& c : cases) {
     auto entries = entriesOf(image);
@@ -93,6 +96,24 @@ TEST(ArchiveFormat, RefusesInconsistentTables) {
     c.damage(entries, fileSize);
     EXPECT_FALSE(rArchive::checkEntries(entries.data(), 3, fileSize, "bad.arc")) << c.name;
   }
+}
+
+// The size bound refuses only what no deflate stream can hold: the densest
+// stream zlib writes, of 8 MB of zeros, passes.
+TEST(ArchiveFormat, DensestDeflateStreamPassesTheSizeBound) {
+  const std::vector<u8> zeros(8u << 20, 0);
+  uLongf packedSize = compressBound(uLong(zeros.size()));
+  std::vector<u8> packed(packedSize);
+  ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), uLong(zeros.size()), Z_BEST_COMPRESSION), Z_OK);
+  rArchive::Entry entry{};
+  std::strcpy(entry.path, "zeros");
+  entry.compressedSize = u32(packedSize);
+  entry.sizeWord = u32(zeros.size());
+  entry.offset = rArchive::kHeaderSize + rArchive::kEntrySize;
+  const u32 fileSize = entry.offset + entry.compressedSize;
+  EXPECT_TRUE(rArchive::checkEntries(&entry, 1, fileSize, "zeros.arc"));
+  entry.compressedSize = u32(packedSize) / 2;
+  EXPECT_FALSE(rArchive::checkEntries(&entry, 1, fileSize, "zeros.arc"));
 }
 
 TEST(ArchiveFormat, RefusesMoreEntriesThanTheJobList) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
@@ -307,6 +308,138 @@ TEST_F(Archives, MoreEntriesThanTheJobListAreRefused) {
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(a->isFailed());
   a->release();
+  EXPECT_EQ(mpManager->getCacheCount(), 0u);
+}
+
+// One path and class listed twice name one resource, read once from the first
+// entry and listed twice. On the worker path no second worker may load it
+// while the first still is: the gate holds the first load until the entry
+// after the pair has started, which needs every job before it handed out.
+TEST_F(Archives, DuplicateEntryIsReadOnceFromTheFirstCopy) {
+  restart(sResource::kRingSize, 3);
+  const std::vector<u8> first = independentContent(6, 3000);
+  const std::vector<u8> second = noiseBytes(5000, 6);
+  ArcWriter gated;
+  gated.add("d\\gate", rTestGate::DTI.getId(), first.data(), first.size());
+  gated.add("d\\gate", rTestGate::DTI.getId(), second.data(), second.size());
+  gated.add("d\\after", rTestBlob::DTI.getId(), first.data(), first.size());
+  writeArchive("gated", gated.build());
+  const int loadsBefore = rTestBlob::sLoadCount;
+  cResource* g = mpManager->getResource(&rArchive::DTI, "gated", sResource::kQueue);
+  rTestGate::waitEntered();
+  while (rTestBlob::sLoadCount == loadsBefore) std::this_thread::yield();
+  rTestGate::open();
+  waitIdle();
+  ASSERT_TRUE(g->isReady());
+  EXPECT_EQ(rTestGate::sLoadCount, 1);
+  auto* ga = static_cast<rArchive*>(g);
+  EXPECT_EQ(ga->getResource(0), ga->getResource(1));
+  EXPECT_EQ(ga->getResource(0)->mRefCount, 2);
+  g->release();
+
+  ArcWriter twice;
+  twice.add("d\\blob", rTestBlob::DTI.getId(), first.data(), first.size());
+  twice.add("d\\blob", rTestBlob::DTI.getId(), second.data(), second.size());
+  writeArchive("twice", twice.build());
+  for (Path how : kAllPaths) {
+    rArchive* a = load("twice", how);
+    ASSERT_NE(a, nullptr) << nameOf(how);
+    ASSERT_TRUE(a->isReady()) << nameOf(how);
+    ASSERT_EQ(a->getResource(0), a->getResource(1)) << nameOf(how);
+    EXPECT_EQ(a->getResource(0)->mRefCount, 2) << nameOf(how);
+    EXPECT_TRUE(static_cast<rTestBlob*>(a->getResource(0))->mData == first) << nameOf(how);
+    a->release();
+  }
+  EXPECT_EQ(mpManager->getCacheCount(), 0u);
+}
+
+// An archive inside an archive is read through an entry stream, which cannot
+// seek: the key-list form loads, the entry form is refused (never read from
+// misplaced bytes) and fails the outer archive.
+TEST_F(Archives, NestedEntryArchiveIsRefusedAndKeyListLoads) {
+  const std::vector<u8> data = independentContent(8, 300000);
+  ArcWriter inner;
+  inner.add("n\\blob", rTestBlob::DTI.getId(), data.data(), data.size());
+  const std::vector<u8> innerImage = inner.build();
+  const std::vector<u8> keys = ArcWriter::buildKeys({5});
+  ArcWriter nested, keyed;
+  nested.add("n\\inner", rArchive::DTI.getId(), innerImage.data(), innerImage.size());
+  keyed.add("n\\keys", rArchive::DTI.getId(), keys.data(), keys.size());
+  writeArchive("nested", nested.build());
+  writeArchive("keyed", keyed.build());
+  for (Path how : kAllPaths) {
+    rArchive* a = load("nested", how);
+    if (how == Path::kDirect) {
+      EXPECT_EQ(a, nullptr);
+    } else {
+      ASSERT_NE(a, nullptr) << nameOf(how);
+      EXPECT_TRUE(a->isFailed()) << nameOf(how);
+      a->release();
+    }
+    rArchive* k = load("keyed", how);
+    ASSERT_NE(k, nullptr) << nameOf(how);
+    ASSERT_TRUE(k->isReady()) << nameOf(how);
+    EXPECT_EQ(static_cast<rArchive*>(k->getResource(0))->getResourceNum(), 1u) << nameOf(how);
+    k->release();
+    EXPECT_EQ(mpManager->getCacheCount(), 0u) << nameOf(how);
+  }
+}
+
+// An archive that lists itself, by an entry or by its own key, is never
+// loaded into itself nor held by itself: every path ends, and releasing the
+// archive frees everything.
+TEST_F(Archives, ArchiveListingItselfEndsAndLeavesNothingBehind) {
+  const std::vector<u8> data = independentContent(9, 2000);
+  const std::vector<u8> keys = ArcWriter::buildKeys({ArcWriter::makeKey("self", rArchive::DTI.getId())});
+  ArcWriter writer;
+  writer.add("self", rArchive::DTI.getId(), keys.data(), keys.size());
+  writer.add("self\\blob", rTestBlob::DTI.getId(), data.data(), data.size());
+  writeArchive("self", writer.build());
+  for (Path how : kAllPaths) {
+    rArchive* a = load("self", how);
+    if (a) {
+      EXPECT_TRUE(a->isReady() || a->isFailed()) << nameOf(how);
+      for (u32 i = 0; i < a->getResourceNum(); ++i) EXPECT_NE(a->getResource(i), a) << nameOf(how);
+      a->release();
+    }
+    EXPECT_EQ(mpManager->getCacheCount(), 0u) << nameOf(how);
+  }
+  // A key list naming itself, read by the loader.
+  writeArchive("selfkeys", ArcWriter::buildKeys({ArcWriter::makeKey("selfkeys", rArchive::DTI.getId())}));
+  rArchive* k = load("selfkeys", Path::kDirectOnLoader);
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(k->isReady());
+  EXPECT_EQ(k->getResource(0), nullptr);
+  k->release();
+  EXPECT_EQ(mpManager->getCacheCount(), 0u);
+}
+
+// A resource that one thread reads from an archive on the direct path is not
+// read again by a worker of another archive listing it: the worker leaves it
+// to its reader and the second archive finishes without waiting for it.
+TEST_F(Archives, EntryReadByAnotherThreadIsNotReadAgain) {
+  restart(sResource::kRingSize, 3);
+  const std::vector<u8> data = independentContent(10, 1000);
+  ArcWriter first, second;
+  first.add("c\\gate", rTestGate::DTI.getId(), data.data(), data.size());
+  second.add("c\\gate", rTestGate::DTI.getId(), data.data(), data.size());
+  second.add("c\\blob", rTestBlob::DTI.getId(), data.data(), data.size());
+  writeArchive("first", first.build());
+  writeArchive("second", second.build());
+  cResource* a = nullptr;
+  std::thread reader([&] { a = mpManager->getResource(&rArchive::DTI, "first", sResource::kLoadNow); });
+  rTestGate::waitEntered();
+  cResource* b = mpManager->getResource(&rArchive::DTI, "second", sResource::kQueue);
+  while (!b->isReady() && !b->isFailed() && rTestGate::sLoadCount < 2) std::this_thread::yield();
+  EXPECT_EQ(rTestGate::sLoadCount, 1);
+  rTestGate::open();
+  reader.join();
+  waitIdle();
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(b->isReady());
+  EXPECT_EQ(static_cast<rArchive*>(b)->getResource(0), static_cast<rArchive*>(a)->getResource(0));
+  a->release();
+  b->release();
   EXPECT_EQ(mpManager->getCacheCount(), 0u);
 }
 

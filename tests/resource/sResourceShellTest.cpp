@@ -9,8 +9,6 @@
 #include "resource/sResource.h"
 #include "tests/resource/TestResources.h"
 
-namespace {
-
 // Counts the toggles that get through to the render system.
 class ShellToggleRender final : public sAppRenderHook {
 public:
@@ -56,8 +54,6 @@ protected:
   ShellToggleRender mRender;
   sApp* mpApp = nullptr;
 };
-
-}  // namespace
 
 TEST_F(ResourceShell, AltEnterWaitsForTheLoaderAndNeedsTheManager) {
   altEnter();

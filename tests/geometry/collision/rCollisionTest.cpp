@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/memory/ZeAllocator.h"
 #include "geometry/collision/rCollision.h"
+#include "geometry/collision/sCollisionSbc.h"
 #include "tests/geometry/collision/SbcScriptBytes.h"
 #include "tools/collision/SbcTestMeshes.h"
 
@@ -217,4 +219,89 @@ TEST(CollisionMesh, BuilderRefusesPartsBeyondSixteenBitIndices) {
   source.mParts.resize(1);
   source.mParts[0].mVertices.resize(0x10001);
   EXPECT_TRUE(SbcBuilder::build(source).empty());
+}
+
+namespace {
+
+// Like an archive entry's stream: knows its size, cannot seek.
+class EntryLikeStream final : public ZeStream {
+public:
+  explicit EntryLikeStream(const std::vector<u8>& bytes) : mBytes(bytes) {}
+  bool isReadable() override { return true; }
+  u32 tell() override { return mAt; }
+  u32 getSize() override { return u32(mBytes.size()); }
+  u32 read(void* buffer, u32 n) override {
+    const u32 left = u32(mBytes.size()) - mAt;
+    if (n > left) n = left;
+    std::memcpy(buffer, mBytes.data() + mAt, n);
+    mAt += n;
+    return n;
+  }
+
+private:
+  const std::vector<u8>& mBytes;
+  u32 mAt = 0;
+};
+
+// Notes the largest block asked of the Resource heap while it stands in the slot.
+class LargestResourceBlock final : public ZeAllocator {
+public:
+  LargestResourceBlock() : ZeAllocator("LargestResource", 0), mpPrevious(getSlot(kSlotResource)) {
+    setSlot(kSlotResource, this);
+  }
+  ~LargestResourceBlock() override { setSlot(kSlotResource, mpPrevious); }
+  void* alloc(u32 size, u32 alignment) override {
+    if (size > mLargest) mLargest = size;
+    return mpPrevious->alloc(size, alignment);
+  }
+  void free(void* p) override { mpPrevious->free(p); }
+  u32 getSize(void* p) override { return mpPrevious->getSize(p); }
+  ZeAllocator* mpPrevious;
+  u32 mLargest = 0;
+};
+
+}  // namespace
+
+// Counts are checked against the bytes the stream has left before any array
+// is allocated, on streams that cannot seek too (meshes inside archives).
+TEST(CollisionMesh, CountsBeyondTheStreamAllocateNothing) {
+  struct Case {
+    const char* what;
+    size_t offset;  // of the count in the header
+    u32 value;
+  } cases[] = {
+      {"nodes", 12, 40000000},
+      {"triangles", 16, 100000000},
+      {"vertices", 20, 200000000},
+      {"nodes, one more than the file holds", 12, 5},
+  };
+  {
+    const std::vector<u8> good = scriptTwoParts();
+    EntryLikeStream stream(good);
+    rCollision mesh;
+    EXPECT_TRUE(mesh.load(&stream));
+  }
+  for (const Case& c : cases) {
+    std::vector<u8> bad = scriptTwoParts();
+    poke<u32>(bad, c.offset, c.value);
+    EntryLikeStream stream(bad);
+    LargestResourceBlock heap;
+    rCollision mesh;
+    EXPECT_FALSE(mesh.load(&stream)) << c.what;
+    EXPECT_LE(heap.mLargest, bad.size()) << c.what;
+  }
+}
+
+// A part count set through the entry's properties comes from a document: it
+// is refused beyond what a mesh can hold instead of overflowing the storage size.
+TEST(CollisionMesh, EntryRefusesMorePartsThanAMeshHolds) {
+  sCollision::Sbc entry;
+  const u32 counts[] = {0x10000, 0x20000000, 0xFFFFFFFFu};
+  for (u32 n : counts) {
+    EXPECT_FALSE(entry.resizeParts(n)) << n;
+    EXPECT_EQ(entry.getPartsNum(), 0u) << n;
+  }
+  ASSERT_TRUE(entry.resizeParts(3));
+  EXPECT_NE(entry.getPart(2), nullptr);
+  EXPECT_TRUE(entry.resizeParts(0));
 }
