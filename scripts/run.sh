@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and the demo asset tree, then starts greyward5 on it.
+# Builds the program and the demo asset tree, then starts greyward5 with the
+# tree's root as its current folder, from wherever this script is called.
 # Extra arguments go to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -78,8 +78,10 @@ void cUnitHandle::releaseSlot(u32 slot) {
   UnitSlotTable& table = unitSlotTable();
   UnitSlot* entry = table.find(slot);
   if (!entry) return;
-  entry->mpUnit.store(nullptr, std::memory_order_release);
-  u32 next = entry->mGeneration.load(std::memory_order_relaxed) + 1;
+  // Unit first, generation second: a reader that sees the new generation also
+  // sees the cleared unit (the release below publishes the store above).
+  entry->mpUnit.store(nullptr, std::memory_order_relaxed);
+  const u32 next = entry->mGeneration.load(std::memory_order_relaxed) + 1;
   entry->mGeneration.store(next ? next : 1, std::memory_order_release);
   table.mLive.fetch_sub(1, std::memory_order_relaxed);
   std::lock_guard<std::mutex> guard(table.mLock);
@@ -93,12 +95,20 @@ u32 cUnitHandle::getRefusedSlotCount() { return unitSlotTable().mRefused.load(st
 void cUnitHandle::set(cUnit* unit) {
   *this = cUnitHandle();
   if (!unit) return;
-  UnitSlot* entry = unitSlotTable().find(unit->getHandleSlot());
+  const u32 slot = unit->getHandleSlot();
+  UnitSlot* entry = unitSlotTable().find(slot);
+  if (!entry) return;
+  // Generation first, unit second (the reverse of releaseSlot). Should the
+  // unit be deleted between the two reads, the unit read sees the cleared slot
+  // (or a later unit) and no handle is made; read the other way round, the
+  // handle would carry the generation after the deletion and keep answering
+  // with the freed unit.
+  const u32 generation = entry->mGeneration.load(std::memory_order_acquire);
   // A unit whose slot no longer names it is being deleted: no handle to it.
-  if (!entry || entry->mpUnit.load(std::memory_order_acquire) != unit) return;
+  if (entry->mpUnit.load(std::memory_order_acquire) != unit) return;
   mpUnit = unit;
-  mSlot = unit->getHandleSlot();
-  mGeneration = entry->mGeneration.load(std::memory_order_acquire);
+  mSlot = slot;
+  mGeneration = generation;
 }
 
 cUnit* cUnitHandle::get() const {

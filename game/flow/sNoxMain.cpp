@@ -6,9 +6,11 @@
 #include "core/app/sApp.h"
 #include "effect/sEffect.h"
 #include "game/flow/sCursor.h"
+#include "geometry/collision/sCollision.h"
 #include "input/sInput.h"
 #include "render/sRender.h"
 #include "render/sShader.h"
+#include "resource/sResource.h"
 #include "sound/sSoundN.h"
 
 ZE_DTI_DEFINE(sNoxMain, sMain, 0, 0)
@@ -33,6 +35,8 @@ sNoxMain::sNoxMain() {
       sink.mOutput[ZeMessageSink::kOutputError]("sNoxMain: the start-up heaps could not be made; using \"Default\"\n",
                                                 sink.mpUser[ZeMessageSink::kOutputError]);
   }
+  // The resource manager before every other system: they load through it.
+  mpResource = new sResource;
   mpRender = new sRender;
   mpShader = new sShader;
   mpPad = new sPad;
@@ -40,6 +44,7 @@ sNoxMain::sNoxMain() {
   mpKeyboard = new sKeyboard;
   mpCursor = new sCursor;
   mpPrim = new sPrim;
+  mpCollision = new sCollision;
   mpSound = new sSoundN;
   mpEffect = new sEffect;
   setFrameRate(mFrameRate);
@@ -58,6 +63,7 @@ sNoxMain::sNoxMain() {
 sNoxMain::~sNoxMain() {
   delete mpEffect;
   delete mpSound;
+  delete mpCollision;
   delete mpPrim;
   delete mpCursor;
   delete mpKeyboard;
@@ -65,6 +71,7 @@ sNoxMain::~sNoxMain() {
   delete mpPad;
   delete mpShader;
   delete mpRender;
+  delete mpResource;
   // Every system is gone: nothing allocated from the heaps remains.
   if (mbOwnsHeaps) ZeHeapAllocator::destroyStartupHeaps();
   mbOwnsHeaps = false;

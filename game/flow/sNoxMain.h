@@ -4,6 +4,7 @@
 
 #include "core/app/sMain.h"
 
+class sResource;
 class sRender;
 class sShader;
 class sPad;
@@ -11,6 +12,7 @@ class sMouse;
 class sKeyboard;
 class sCursor;
 class sPrim;
+class sCollision;
 class sSoundN;
 class sEffect;
 
@@ -31,6 +33,7 @@ public:
   u32 mFrameCount = 0;
 
 private:
+  sResource* mpResource = nullptr;
   sRender* mpRender = nullptr;
   sShader* mpShader = nullptr;
   sPad* mpPad = nullptr;
@@ -38,6 +41,7 @@ private:
   sKeyboard* mpKeyboard = nullptr;
   sCursor* mpCursor = nullptr;
   sPrim* mpPrim = nullptr;
+  sCollision* mpCollision = nullptr;
   sSoundN* mpSound = nullptr;
   sEffect* mpEffect = nullptr;
   bool mbOwnsHeaps = false;

@@ -2,21 +2,47 @@
 // nothing in this program references them directly.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "core/object/ZeDTI.h"
 
-TEST(Registration, RecordOfEveryLibraryFoundByName) {
-  const char* perLibrary[] = {
-      "ZeObject",      // core
-      "rArchive",      // resource
-      "ZeGeomSphere",  // geometry
-      "sCollision",    // geometry (stage collision)
-      "sRender",       // render
-      "sEffect",       // effect
-      "sPad",          // input
-      "sSoundN",       // sound
-      "sNoxMain",      // game
-  };
-  for (const char* name : perLibrary) EXPECT_NE(ZeDTI::findByName(name, &ZeDTI::root()), nullptr) << name;
+// Class records of each engine library. The build's list of libraries (the
+// one the program links) must match this table: a new library adds a record
+// here, so that its records are known to register.
+struct LibraryRecords {
+  const char* mpLibrary;
+  const char* mpRecords[2];  // none for the platform layers, which lie below the records
+};
+constexpr LibraryRecords kLibraryRecords[] = {
+    {"platform", {}},
+    {"core", {"ZeObject"}},
+    {"resource", {"rArchive", "sResource"}},
+    {"geometry", {"ZeGeomSphere", "sCollision"}},
+    {"render", {"sRender"}},
+    {"effect", {"sEffect"}},
+    {"input", {"sPad"}},
+    {"sound", {"sSoundN"}},
+    {"game", {"sNoxMain"}},
+};
+
+TEST(Registration, RecordOfEveryLinkedLibraryFoundByName) {
+  std::set<std::string> linked;
+  std::stringstream list(GW_ENGINE_LIBRARIES);
+  for (std::string name; std::getline(list, name, ',');) linked.insert(name);
+  std::set<std::string> listed;
+  for (const LibraryRecords& entry : kLibraryRecords) {
+    listed.insert(entry.mpLibrary);
+    EXPECT_TRUE(linked.count(entry.mpLibrary)) << entry.mpLibrary << " is not linked into the program";
+    for (const char* record : entry.mpRecords) {
+      if (record) {
+        EXPECT_NE(ZeDTI::findByName(record, &ZeDTI::root()), nullptr) << entry.mpLibrary << ": " << record;
+      }
+    }
+  }
+  for (const std::string& name : linked)
+    EXPECT_TRUE(listed.count(name)) << name << " has no records in this table";
 }
 
 // These base classes are only ever created through a class of their own; their

@@ -7,7 +7,9 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/memory/ZeHeapAllocator.h"
 #include "game/flow/sNoxMain.h"
+#include "geometry/collision/sCollision.h"
 #include "render/sRender.h"
+#include "resource/sResource.h"
 
 TEST(NoxMain, MakesLocksAndTearsDownTheStartupHeaps) {
   ASSERT_EQ(ZeAllocator::getSlot(ZeAllocator::kSlotUnit), ZeAllocator::getDefault());
@@ -26,11 +28,15 @@ TEST(NoxMain, MakesLocksAndTearsDownTheStartupHeaps) {
   // The systems came from the "Global" heap, made after it.
   ZeHeapAllocator* global = static_cast<ZeHeapAllocator*>(ZeAllocator::getSlot(ZeAllocator::kSlotGlobal));
   EXPECT_NE(sRender::get(), nullptr);
+  EXPECT_NE(sResource::get(), nullptr);
+  EXPECT_NE(sCollision::get(), nullptr);
   EXPECT_GT(global->getUsedSize(), 0u);
   delete main;
   for (const Slot& s : slots) EXPECT_EQ(ZeAllocator::getSlot(s.mSlot), ZeAllocator::getDefault()) << s.mName;
   EXPECT_EQ(ZeHeapAllocator::getStartupHeap(0), nullptr);
   EXPECT_EQ(sRender::get(), nullptr);
+  EXPECT_EQ(sResource::get(), nullptr);
+  EXPECT_EQ(sCollision::get(), nullptr);
 }
 
 TEST(NoxMain, FrameRateSettingSetsTheBaseRateAndTheCap) {

@@ -13,10 +13,14 @@
 std::vector<std::string> gAreaTestLog;
 // Frames for which taB's load still answers false.
 int gAreaTestBLoadWait = 0;
+// Areas of this file made so far; each area keeps its own number, which tells
+// a new area from an old one even when the new one takes the old one's memory.
+int gAreaTestMade = 0;
 
 class taBase : public cArea {
   ZE_DTI_DECLARE(taBase)
 public:
+  const int mSerial = ++gAreaTestMade;
   bool load() override {
     note("load");
     return true;
@@ -261,12 +265,14 @@ TEST_F(AreaStack, ReturnToHostEndsTheDeepestArea) {
 
 TEST_F(AreaStack, ReloadRecreatesEveryAreaDeepestFirst) {
   runTo(&taC::DTI);
-  cArea* oldTop = mAreas.getArea(0);
+  const int madeBefore = gAreaTestMade;
   mAreas.reload();
   EXPECT_EQ(gAreaTestLog, (Log{"taC.end", "taB.end", "taA.end"}));
   EXPECT_EQ(stack(), (Log{"taA", "taB", "taC"}));
-  EXPECT_NE(mAreas.getArea(0), oldTop);
+  // Three new areas, top first, none of them an old one kept.
+  EXPECT_EQ(gAreaTestMade, madeBefore + 3);
   for (u32 i = 0; i < 3; ++i) {
+    EXPECT_EQ(static_cast<taBase*>(mAreas.getArea(i))->mSerial, madeBefore + 1 + int(i));
     EXPECT_FALSE(mAreas.getArea(i)->mInit);
     EXPECT_EQ(mAreas.getArea(i)->mAreaPt, i);
   }
