@@ -122,3 +122,12 @@ int ZeString::order(const Body* a, const Body* b) {
   if (a->mLength != b->mLength) return a->mLength < b->mLength ? -1 : 1;
   return compare(a, b);
 }
+
+int ZeString::compareText(const ZeString& a, const char* b) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(a.getText());
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(b ? b : "");
+  for (;; ++p, ++q) {
+    if (*p != *q) return *p < *q ? -1 : 1;
+    if (!*p) return 0;
+  }
+}

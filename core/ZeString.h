@@ -45,6 +45,9 @@ public:
   static Body* concat(const Body* a, const Body* b);
   // Byte order of two bodies of equal length (unsigned bytes), 0 when equal.
   static int compare(const Body* a, const Body* b);
+  // -1, 0 or 1: the string against a C string byte by byte, unsigned; a null
+  // C string compares as the empty text.
+  static int compareText(const ZeString& a, const char* b);
 
   const char* getText() const { return mpBody ? mpBody->text() : ""; }
   u32 getLength() const { return mpBody ? u32(mpBody->mLength) : 0; }

@@ -2,7 +2,7 @@
 #include "render/sShader.h"
 
 #include "core/app/sApp.h"
-#include "render/sRender.h"
+#include "render/device/sRender.h"
 
 ZE_DTI_DEFINE(sShader, cSystem, 0, 0)
 ZE_DTI_DEFINE(sPrim, cSystem, 0, 0)
@@ -23,7 +23,7 @@ constexpr sApp::Choice kShaderLevel2Choices[] = {{"LOW", 0}, {"HIGH", 1}, {nullp
 
 sShader::sShader() {
   spInstance = this;
-  if (sRender::get() && sRender::get()->mVideoMemoryMB < kShaderLowVideoMemoryMB) mTextureDetail = 2;
+  if (sRender::get() && (sRender::get()->mCaps.mVideoMemory >> 20) < kShaderLowVideoMemoryMB) mTextureDetail = 2;
   sApp* app = sApp::get();
   if (!app) return;
   const u16 g = sApp::kGroupGraphics;

@@ -1,50 +1,121 @@
-// Render system: display modes, full-screen toggling and the render settings.
-#include "render/sRender.h"
+// Renderer system: construction and device creation, capabilities, frame
+// targets, gamma, present, the result check of device calls and the
+// shader-use log; the shell's view of the renderer.
+#include "render/device/sRender.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "core/ZeError.h"
 #include "core/app/ZeRegistry.h"
 #include "core/app/sAppHooks.h"
+#include "core/io/ZeFile.h"
+#include "core/memory/ZeAllocator.h"
+#include "platform/gpu/Device.h"
+#include "platform/online/Overlay.h"
 #include "platform/os/CpuInfo.h"
+#include "platform/os/GpuExtensions.h"
 #include "platform/window/Window.h"
+#include "render/device/sRenderTempTexture.h"
+#include "render/trans/cTransTexture.h"
+#include "resource/cResource.h"
+#include "resource/sResource.h"
 
-ZE_DTI_DEFINE(sRender, cSystem, 0, 0)
+ZE_DTI_DEFINE_WITH(sRender, &cSystem::DTI, 0, 0, return sRender::newInstance();)
 
 sRender* sRender::spInstance = nullptr;
 
 namespace {
 
-constexpr const char kRenderDisplaySection[] = "DISPLAY";
-constexpr const char kRenderFullScreenKey[] = "FullScreen";
-constexpr const char kRenderAspectKey[] = "AspectAdjust";
-constexpr const char kRenderVSyncKey[] = "VSYNC";
-constexpr const char kRenderResolutionKey[] = "Resolution";
-constexpr u32 kRenderModeMax = 64;
+constexpr const char kDisplaySection[] = "DISPLAY";
+constexpr const char kFullScreenKey[] = "FullScreen";
+constexpr const char kAspectKey[] = "AspectAdjust";
+constexpr const char kVSyncKey[] = "VSYNC";
+constexpr const char kResolutionKey[] = "Resolution";
+constexpr const char kResolutionUnknown[] = "Unknown";
+constexpr const char kRefreshRateKey[] = "RefreshRate";
+constexpr u32 kOverlayVersion = 0x2002AF00;
+constexpr u32 kWindowAssociation = 3;  // no window watching, no Alt+Enter
+// Largest width or height taken from "Resolution" before the size rules run.
+constexpr s32 kResolutionMax = 16384;
 
-constexpr sApp::Choice kRenderHdrChoices[] = {{"LOW", 0}, {"HIGH", 3}, {nullptr, 0}};
-constexpr sApp::Choice kRenderMsaaChoices[] = {{"NONE", 0}, {"2X", 1},   {"4X", 2},    {"8X", 3},   {"C8X", 5},
-                                               {"C8XQ", 6}, {"C16X", 7}, {"C16XQ", 8}, {nullptr, 0}};
+constexpr const char kErrInit[] = "ERR03 : Failed to initialize DirectX10.";
+constexpr const char kErrMode[] = "ERR04 : Invalid display mode. %dx%d";
+constexpr const char kErrMemory[] = "ERR08 : Memory overrun.";
+constexpr const char kErrUnsupported[] = "ERR09 : Unsupported function.";
 
-// The shell's view of the render system.
+// Our own texts for the calls of this file.
+constexpr const char kCallFactory[] = "sRender: createFactory";
+constexpr const char kCallSwapChain[] = "sRender: createSwapChain";
+constexpr const char kCallGetBuffer[] = "sRender: SwapChain::getBuffer";
+constexpr const char kCallBackBufferView[] = "sRender: createRenderTargetView (back buffer)";
+constexpr const char kCallEnumAdapters[] = "sRender: Factory::enumAdapters";
+constexpr const char kCallModeCount[] = "sRender: Output::getDisplayModeList (count)";
+constexpr const char kCallModeList[] = "sRender: Output::getDisplayModeList";
+constexpr const char kCallFullScreen[] = "sRender: SwapChain::setFullscreenState";
+constexpr const char kCallGammaCaps[] = "sRender: Output::getGammaControlCapabilities";
+constexpr const char kCallGammaSet[] = "sRender: Output::setGammaControl";
+constexpr const char kCallTargetTexture[] = "sRender: createTexture (off-screen target)";
+constexpr const char kCallTargetView[] = "sRender: createRenderTargetView (off-screen target)";
+constexpr const char kCallTargetResource[] = "sRender: createShaderResourceView (off-screen target)";
+constexpr const char kCallDepthTexture[] = "sRender: createTexture (off-screen depth)";
+constexpr const char kCallDepthView[] = "sRender: createDepthStencilView (off-screen depth)";
+constexpr const char kCallDepthResource[] = "sRender: createShaderResourceView (off-screen depth)";
+
+struct NamedResult {
+  s32 mResult;
+  const char* mpName;
+};
+constexpr NamedResult kNamedResults[] = {
+    {gpu::kErrInvalidArg, "E_INVALIDARG"},
+    {gpu::kErrFail, "E_FAIL"},
+    {gpu::kErrD3DWasStillDrawing, "D3DERR_WASSTILLDRAWING"},
+    {gpu::kErrTooManyStateObjects, "D3D10_ERROR_TOO_MANY_UNIQUE_STATE_OBJECTS"},
+    {gpu::kErrFileNotFound, "D3D10_ERROR_FILE_NOT_FOUND"},
+    {gpu::kErrNotFound, "DXGI_ERROR_NOT_FOUND"},
+    {gpu::kErrMoreData, "DXGI_ERROR_MORE_DATA"},
+    {gpu::kErrDeviceRemoved, "DXGI_ERROR_DEVICE_REMOVED"},
+    {gpu::kErrDeviceHung, "DXGI_ERROR_DEVICE_HUNG"},
+    {gpu::kErrDeviceReset, "DXGI_ERROR_DEVICE_RESET"},
+    {gpu::kErrWasStillDrawing, "DXGI_ERROR_WAS_STILL_DRAWING"},
+    {gpu::kErrDriverInternal, "DXGI_ERROR_DRIVER_INTERNAL_ERROR"},
+    {gpu::kErrNonExclusive, "DXGI_ERROR_NONEXCLUSIVE"},
+};
+
+// Render-target format classes: the frame targets' formats.
+constexpr u32 kClassFormats[] = {gpu::kFormatR8G8B8A8Unorm, gpu::kFormatR10G10B10A2Unorm, gpu::kFormatR11G11B10Float,
+                                 gpu::kFormatR16G16B16A16Float, gpu::kFormatR32G32B32A32Float};
+constexpr u32 kCacheFrameClear = 0x80008000u;  // bytes 0x00, 0x80, 0x00, 0x80 in R, G, B, A
+
+constexpr sApp::Choice kHdrChoices[] = {{"LOW", 0}, {"HIGH", 3}, {nullptr, 0}};
+constexpr sApp::Choice kMsaaChoices[] = {{"NONE", 0}, {"2X", 1},   {"4X", 2},    {"8X", 3},   {"C8X", 5},
+                                         {"C8XQ", 6}, {"C16X", 7}, {"C16XQ", 8}, {nullptr, 0}};
+
+// The shell's view of the renderer.
 class sRenderShellHook final : public sAppRenderHook {
 public:
   bool exists() override { return sRender::get() != nullptr; }
   bool preFrame() override { return sRender::get()->preFrame(); }
-  bool isFullScreen() override { return sRender::get()->mbFullScreen; }
-  bool isWarmUpPending() override { return sRender::get()->mbWarmUpRequest && !sRender::get()->mbWarmUpDone; }
+  bool isFullScreen() override { return sRender::get()->mFullScreen; }
+  bool isWarmUpPending() override {
+    const sRender* r = sRender::get();
+    return r->getShaderLog() && r->mShaderWarming && !r->mShaderWarmed;
+  }
   void resetDisplayMode(bool screenSize) override {
     sRender* r = sRender::get();
-    r->mbFullScreen = false;
-    const sApp::Size size = screenSize ? r->mScreenSize : sApp::Size{s32(r->mBackBufferWidth), s32(r->mBackBufferHeight)};
-    r->setDisplayMode(size, true, true);
+    r->mFullScreen = false;
+    r->setDisplayMode(screenSize ? r->mScreenSize : r->mBackBufferSize, true, true);
   }
   bool toggleFullScreen(bool* stateChanged) override { return sRender::get()->toggleFullScreen(stateChanged); }
-  void updateViewport() override { sRender::get()->updateViewport(sRender::get()->mbAspectAdjust); }
-  void presentNow() override { sRender::get()->presentNow(); }
+  void updateViewport() override { sRender::get()->updatePresentRect(sRender::get()->mAdjustAspect); }
+  void presentNow() override { sRender::get()->repaint(); }
   void getBackBufferSize(s32* w, s32* h) override {
-    *w = s32(sRender::get()->mBackBufferWidth);
-    *h = s32(sRender::get()->mBackBufferHeight);
+    *w = sRender::get()->mBackBufferSize.mWidth;
+    *h = sRender::get()->mBackBufferSize.mHeight;
   }
   void getScreenSize(s32* w, s32* h) override {
     *w = sRender::get()->mScreenSize.mWidth;
@@ -55,104 +126,686 @@ sRenderShellHook sRenderHookInstance;
 
 s32 renderAbs(s32 v) { return v < 0 ? -v : v; }
 
+template <class T>
+void renderRelease(T*& object) {
+  if (object) object->release();
+  object = nullptr;
+}
+template <class T>
+void renderReleaseElement(T*& element) {
+  if (element) element->release();
+  element = nullptr;
+}
+
+// A positive decimal number of at most kResolutionMax, the rest clamped;
+// false for anything else.
+bool renderParseDimension(const char* begin, const char* end, s32* out) {
+  if (begin == end) return false;
+  s64 value = 0;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + (*p - '0');
+    if (value > kResolutionMax) value = kResolutionMax;
+  }
+  if (value == 0) return false;
+  *out = s32(value);
+  return true;
+}
+
+bool renderParseResolution(const char* text, s32* w, s32* h) {
+  if (!text || !*text) return false;
+  const char* x = std::strchr(text, 'x');
+  if (!x) return false;
+  return renderParseDimension(text, x, w) && renderParseDimension(x + 1, x + std::strlen(x), h);
+}
+
+bool renderEqualNoCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a + 32) : *a;
+    const char cb = (*b >= 'A' && *b <= 'Z') ? char(*b + 32) : *b;
+    if (ca != cb) return false;
+  }
+  return *a == *b;
+}
+
 }  // namespace
 
-sRender::sRender() {
+// ---- Construction
+
+sRender* sRender::newInstance() {
+  return new sRender(kDefaultInitFlags, kDefaultArenaBudget, kDefaultVertexBytes, kDefaultIndexCount);
+}
+
+sRender::sRender(u32 initFlags, u32 arenaBudget, u32 vertexBytes, u32 indexCount)
+    : mInitFlags(initFlags), mVertexBytes(vertexBytes), mIndexCount(indexCount), mArenaBudget(arenaBudget) {
   spInstance = this;
   sApp::setRenderHook(&sRenderHookInstance);
-  platform::window::DisplayMode modes[kRenderModeMax];
-  const u32 n = platform::window::getDisplayModes(modes, kRenderModeMax);
-  for (u32 i = 0; i < n; ++i) {
-    DisplayMode* same = nullptr;
-    for (DisplayMode& m : mDisplayModes)
-      if (m.mSize.mWidth == modes[i].mWidth && m.mSize.mHeight == modes[i].mHeight) same = &m;
-    if (!same) {
-      mDisplayModes.push_back(DisplayMode{{modes[i].mWidth, modes[i].mHeight}, {modes[i].mWidth, modes[i].mHeight}, {}, 0});
-      same = &mDisplayModes.back();
-    }
-    // A display that reports no rate (the headless one) counts as 60 Hz.
-    const s32 rate = modes[i].mRefreshRate > 0 ? modes[i].mRefreshRate : 60;
-    if (same->mRefreshRateNum < kRefreshRateMax && rate < 256) same->mRefreshRates[same->mRefreshRateNum++] = u8(rate);
-  }
-  const ZeRegistry& registry = ZeRegistry::get();
-  mbFullScreen = false;  // the window opens windowed; a full-screen start comes with the device
-  mbAspectAdjust = registry.readDisplayBool(kRenderAspectKey, false);
-  mbVSync = registry.readDisplayBool(kRenderVSyncKey, mbVSync);
-  sApp::Size size = sApp::get() ? sApp::get()->mWindowSize : sApp::Size{1280, 720};
-  mBackBufferWidth = u32(size.mWidth);
-  mBackBufferHeight = u32(size.mHeight);
-  s32 sw = 0, sh = 0;
-  platform::window::getScreenSize(&sw, &sh);
-  mScreenSize = {sw, sh};
-  mRefreshRate = u32(registry.readRefreshRate());
-  mbRenderingThread = os::cpuInfo().logicalProcessorCount() > 1;
-  const s32 nearest = findNearestDisplayMode(size);
-  mResolution = nearest < 0 ? 0 : nearest;
-  mRefreshRateChoice = s32(mRefreshRate);
+  if (initFlags & kInit1280) mScreenSize = {1280, 720};
+  else if (initFlags & kInit640) mScreenSize = {640, 480};
+  else if (initFlags & kInit1920) mScreenSize = {1920, 1080};
+  mbVSync = (initFlags & kInitVSync) != 0;
+  mPresentInterval = mbVSync ? 1 : 0;
+  mTempTextures.reserve(256);
+  mVertexDecls.reserve(256);
+  mDepthViews.reserve(64);
+  mDeviceResources.reserve(8192);
+  mDeferred.reserve(1024);
+  createDevice();
+  createBuffers();
   registerItems();
 }
 
 sRender::~sRender() {
+  if (mpD3DDevice) mpD3DDevice->getContext().flush();
+  for (u32 i = 0; i < 2; ++i) {
+    renderReleaseElement(mpVertexBuffer[i]);
+    renderReleaseElement(mpIndexBuffer[i]);
+  }
+  releaseFrameTargets();
+  renderReleaseElement(mpConstantBuffer);
+  for (TempTexture* entry : mTempTextures) {
+    if (entry->mpTexture) entry->mpTexture->release();
+    delete entry;
+  }
+  mTempTextures.clear();
+  if (mStereoHandle) os::gpuExtensions().destroyStereoHandle(mStereoHandle);
+  mStereoHandle = nullptr;
+  for (cTrans::VertexDecl* decl : mVertexDecls) decl->release();
+  mVertexDecls.clear();
+  releaseDepthViews();
+  renderRelease(mpBackBufferSurface);
+  // Everything still waiting goes now, used or not.
+  std::vector<cTrans::Element*> deferred;
+  deferred.swap(mDeferred);
+  for (cTrans::Element* e : deferred) delete e;
+  online::Overlay::get().shutdown();
+  if (mpD3DDevice) {
+    mpD3DDevice->release();
+    mpD3DDevice = nullptr;
+  }
+  if (mpSwapChain) {
+    bool fullScreen = false;
+    mpSwapChain->getFullscreenState(&fullScreen, nullptr);
+    if (fullScreen) mpSwapChain->setFullscreenState(false, nullptr);
+    renderRelease(mpSwapChain);
+  }
   if (spInstance == this) spInstance = nullptr;
+  if (sApp::getRenderHook() == &sRenderHookInstance) sApp::setRenderHook(nullptr);
 }
 
-void sRender::registerItems() {
-  sApp* app = sApp::get();
-  if (!app) return;
-  for (const DisplayMode& m : mDisplayModes) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%dx%d", m.mSize.mWidth, m.mSize.mHeight);
-    mResolutionTexts.push_back(text);
+gpu::Context* sRender::getContext() const { return mpD3DDevice ? &mpD3DDevice->getContext() : nullptr; }
+
+void* sRender::allocate(u32 size) { return ZeAllocator::getSlot(ZeAllocator::kSlotResource)->alloc(size, 16); }
+void sRender::deallocate(void* p) { ZeAllocator::getSlot(ZeAllocator::kSlotResource)->free(p); }
+
+void sRender::cleanup() {
+  std::vector<cTrans::Element*> deferred;
+  {
+    Lock guard = lock();
+    deferred.swap(mDeferred);
   }
-  for (u32 i = 0; i < mResolutionTexts.size(); ++i) mResolutionChoices.push_back({mResolutionTexts[i].c_str(), i});
-  mResolutionChoices.push_back({nullptr, 0});
-  if (mResolution < s32(mDisplayModes.size())) {
-    const DisplayMode& m = mDisplayModes[size_t(mResolution)];
-    for (u32 i = 0; i < m.mRefreshRateNum; ++i) {
-      char text[16];
-      std::snprintf(text, sizeof(text), "%dHz", m.mRefreshRates[i]);
-      mRefreshTexts.push_back(text);
+  for (cTrans::Element* e : deferred) delete e;
+}
+
+// ---- Device creation
+
+void sRender::resetDeviceState() {
+  mpD3DDevice = nullptr;
+  mpSwapChain = nullptr;
+  mChangeFlags = 0;
+  mModeCount = mRefreshCount = 0;
+  mAntiAliasing = 0;
+  mSLI = mStereo = mSLIEnable = false;
+  mStereoHandle = nullptr;
+  mModeIndex = -1;
+  mFullScreenAvailable = true;
+  mStereoActive = mStereoApplied = true;
+  mDepthViews.clear();
+  s32 w = 0, h = 0;
+  platform::window::getScreenSize(&w, &h);
+  mBaseDisplaySize = {w, h};
+  mShaderWarmed = true;
+  mShaderWarming = false;
+  mHdrMode = 0;
+  mStateObjectNum = mBDStateNum = mRSStateNum = mDSStateNum = 0;
+}
+
+void sRender::readDisplaySettings() {
+  const ZeRegistry& registry = ZeRegistry::get();
+  mFullScreen = registry.readDisplayBool(kFullScreenKey, true);
+  mAdjustAspect = registry.readDisplayBool(kAspectKey, false);
+  mbVSync = registry.readDisplayBool(kVSyncKey, mbVSync);
+  mPresentInterval = mbVSync ? 1 : 0;
+  mParallelRendering = os::cpuInfo().logicalProcessorCount() > 1 && !(mInitFlags & kInitNoRenderThread);
+}
+
+sRender::Size sRender::chooseScreenSize(bool fullScreen, Size desktop, const char* resolution, Size client) {
+  if (!fullScreen) return client;
+  // A 4:3 desktop starts at 1280 x 960, a wider one at 1280 x 720.
+  const f32 ratio = desktop.mWidth > 0 ? f32(desktop.mHeight) / f32(desktop.mWidth) : 0.5625f;
+  Size size = (ratio - 0.5625f) > (0.75f - ratio) ? Size{1280, 960} : Size{1280, 720};
+  s32 w = 0, h = 0;
+  const bool known = resolution && !renderEqualNoCase(resolution, kResolutionUnknown) && renderParseResolution(resolution, &w, &h);
+  if (known) size = {w, h};
+  else if (size.mWidth > desktop.mWidth || size.mHeight > desktop.mHeight) size = desktop;
+  if (size.mWidth > desktop.mWidth) {
+    size.mWidth = (desktop.mWidth + 7) & ~7;
+    size.mHeight = ((size.mWidth / 16) * 9 + 7) & ~7;
+  }
+  if (size.mHeight > desktop.mHeight) size.mHeight = (desktop.mHeight + 7) & ~7;
+  return size;
+}
+
+void sRender::createDevice() {
+  resetDeviceState();
+  char path[1024];
+  loadShaderLog(shaderLogPath(path, sizeof(path)));
+  readDisplaySettings();
+
+  const Size client = sApp::get() ? sApp::get()->mWindowSize : mScreenSize;
+  const ZeString resolution = ZeRegistry::get().readString(kResolutionKey, kDisplaySection, "");
+  mScreenSize = chooseScreenSize(mFullScreen, mBaseDisplaySize, resolution.isEmpty() ? nullptr : resolution.getText(),
+                                 client);
+  mBackBufferSize = mScreenSize;
+
+  gpu::Factory* factory = nullptr;
+  if (gpu::failed(gpu::createFactory(&factory)) || !factory) ZeError::fatal(ZeMessageSink::global(), kErrInit);
+  if (sApp::get()) factory->makeWindowAssociation(nullptr, kWindowAssociation);
+  gpu::Adapter* adapter = nullptr;
+  factory->enumAdapters(0, &adapter);
+  const s32 created = factory->createDevice(adapter, 0, &mpD3DDevice);
+  if (adapter) adapter->release();
+  if (gpu::failed(created) || !mpD3DDevice) ZeError::fatal(ZeMessageSink::global(), kErrInit);
+  gpu::SwapChainDesc sd;
+  sd.mBufferDesc.mWidth = u32(mBackBufferSize.mWidth);
+  sd.mBufferDesc.mHeight = u32(mBackBufferSize.mHeight);
+  sd.mBufferDesc.mRefreshNumerator = 60;
+  sd.mBufferDesc.mFormat = gpu::kFormatR8G8B8A8Unorm;
+  sd.mWindowed = !mFullScreen;
+  sd.mFlags = mFullScreen ? 2 : 0;
+  if (gpu::failed(checkHResult(factory->createSwapChain(mpD3DDevice, sd, &mpSwapChain), kCallSwapChain)) ||
+      !mpSwapChain)
+    ZeError::fatal(ZeMessageSink::global(), kErrInit);
+  factory->release();
+
+  mRefreshRate = u32(ZeRegistry::get().readRefreshRate());
+  readCaps();
+  if (!isAntiAliasingSupported(mAntiAliasing)) mAntiAliasing = 0;
+  enumerateDisplayModes();
+
+  if (mFullScreen) {
+    const s32 mode = findNearestDisplayMode(mScreenSize);
+    if (mode < 0) ZeError::fatal(ZeMessageSink::global(), kErrMode, mScreenSize.mWidth, mScreenSize.mHeight);
+    mModeIndex = mode;
+    mBackBufferSize = mModes[mode].mBackBuffer;
+    mScreenSize = mModes[mode].mScreen;
+    if (mBackBufferSize.mWidth != s32(sd.mBufferDesc.mWidth) || mBackBufferSize.mHeight != s32(sd.mBufferDesc.mHeight))
+      mpSwapChain->resizeBuffers(1, u32(mBackBufferSize.mWidth), u32(mBackBufferSize.mHeight), 0, 0);
+  }
+  mPresentRect = {0, 0, mScreenSize.mWidth, mScreenSize.mHeight};
+  updatePresentRect(mAdjustAspect);
+
+  gpu::Texture* backBuffer = nullptr;
+  checkHResult(mpSwapChain->getBuffer(0, &backBuffer), kCallGetBuffer);
+  if (backBuffer) {
+    gpu::ViewDesc view;
+    view.mFormat = gpu::kFormatR8G8B8A8Unorm;
+    checkHResult(mpD3DDevice->createRenderTargetView(backBuffer, &view, &mpBackBufferSurface), kCallBackBufferView);
+    backBuffer->release();
+  }
+  mpConstantBuffer = new cTrans::VertexBuffer(cTrans::Element::kFlagDynamic, kConstantBufferBytes);
+  mStateObjectNum = 0;
+  createFrameTargets();
+
+  if (mFullScreen) {
+    mFullScreen = false;
+    setDisplayMode(mScreenSize, true, false);
+  }
+  mChangeFlags |= kChangeCreated | kChangeSize;
+
+  // The overlay's own failure leaves it drawing nothing; the device goes on.
+  online::Overlay::get().initialize(mpD3DDevice, u32(mBackBufferSize.mWidth), u32(mBackBufferSize.mHeight),
+                                    sApp::get() ? u32(sApp::get()->mLanguage) : 0, kOverlayVersion);
+  initExtensions();
+}
+
+void sRender::initExtensions() {
+  os::GpuExtensions& ext = os::gpuExtensions();
+  if (!ext.initialize()) return;
+  if (ext.isStereoEnabled()) {
+    ext.createStereoProfileKey();
+    mStereoHandle = ext.createStereoHandle(mpD3DDevice);
+    if (mStereoHandle) {
+      mSeparation = ext.getSeparation(mStereoHandle);
+      mConvergence = ext.getConvergence(mStereoHandle);
     }
-    for (u32 i = 0; i < m.mRefreshRateNum; ++i) mRefreshChoices.push_back({mRefreshTexts[i].c_str(), m.mRefreshRates[i]});
   }
-  mRefreshChoices.push_back({nullptr, 0});
-
-  auto bind = [this](const char* key, void* field) { return sApp::bindField(this, key, field); };
-  auto fullScreenAllowed = [](void* owner) { return static_cast<sRender*>(owner)->mbFullScreenEnable; };
-  app->addItem(bind("RenderingThread", &mbRenderingThread), sApp::kGroupCpu, sApp::kItemSwitch);
-  app->addItem(bind("SLI", &mbSLI), sApp::kGroupGraphics, sApp::kItemSwitch);
-  app->addItem(bind("Stereo", &mbStereo), sApp::kGroupGraphics, sApp::kItemSwitch);
-  app->addChoiceItem(bind("HDR", &mHDR), sApp::kGroupGraphics, kRenderHdrChoices, [](void*) { return 0x9u; });
-  app->addChoiceItem(bind("MSAA", &mMSAA), sApp::kGroupGraphics, kRenderMsaaChoices, [](void*) { return 0x1EFu; });
-  app->addChoiceItem(bind(kRenderResolutionKey, &mResolution), sApp::kGroupDisplay, mResolutionChoices.data());
-  app->addChoiceItem(bind("RefreshRate", &mRefreshRateChoice), sApp::kGroupDisplay, mRefreshChoices.data(), nullptr,
-                     fullScreenAllowed);
-  app->addItem(bind(kRenderFullScreenKey, &mbFullScreenEnable), sApp::kGroupDisplay, sApp::kItemSwitch,
-               [](void*) { return true; });
-  app->addItem(bind(kRenderVSyncKey, &mbVSync), sApp::kGroupDisplay, sApp::kItemSwitch);
-  app->addItem(bind("AdjustAspect", &mbAspectAdjust), sApp::kGroupDisplay, sApp::kItemSwitch);
+  u32 groups = 0;
+  mSLIEnable = ext.getAlternateFrameGroups(&groups) && groups > 1;
 }
 
-bool sRender::preFrame() {
-  if (mbWarmUpRequest && !mbWarmUpDone) {
-    mbWarmUpDone = true;
-    presentNow();
+void sRender::applyStereo() {
+  if (!mStereoHandle) return;
+  os::GpuExtensions& ext = os::gpuExtensions();
+  if (ext.getConvergence(mStereoHandle) != mConvergence) ext.setConvergence(mStereoHandle, mConvergence);
+  if (mStereoActive == mStereoApplied) return;
+  if (!mStereoActive) {
+    mSeparation = ext.getSeparation(mStereoHandle);
+    ext.setSeparation(mStereoHandle, 0.0f);
+  } else {
+    ext.setSeparation(mStereoHandle, mSeparation);
   }
+  mStereoApplied = mStereoActive;
+}
+
+void sRender::copyAdapterName(const char16_t* name, char* out) {
+  // UTF-16 to UTF-8 within 256 bytes (255 and the terminator), never cutting
+  // a character.
+  u32 n = 0;
+  for (u32 i = 0; i < 128 && name[i]; ++i) {
+    u32 c = name[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < 128 && name[i + 1] >= 0xDC00 && name[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (u32(name[i + 1]) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate
+    }
+    u8 bytes[4];
+    u32 len;
+    if (c < 0x80) bytes[0] = u8(c), len = 1;
+    else if (c < 0x800) bytes[0] = u8(0xC0 | (c >> 6)), bytes[1] = u8(0x80 | (c & 0x3F)), len = 2;
+    else if (c < 0x10000)
+      bytes[0] = u8(0xE0 | (c >> 12)), bytes[1] = u8(0x80 | ((c >> 6) & 0x3F)), bytes[2] = u8(0x80 | (c & 0x3F)), len = 3;
+    else
+      bytes[0] = u8(0xF0 | (c >> 18)), bytes[1] = u8(0x80 | ((c >> 12) & 0x3F)), bytes[2] = u8(0x80 | ((c >> 6) & 0x3F)),
+      bytes[3] = u8(0x80 | (c & 0x3F)), len = 4;
+    if (n + len > 255) break;
+    std::memcpy(out + n, bytes, len);
+    n += len;
+  }
+  out[n] = 0;
+}
+
+void sRender::readCaps() {
+  Caps& caps = mCaps;
+  caps.mVSVersion = caps.mPSVersion = 0x400;
+  caps.mPureDevice = false;
+  caps.mGammaCorrent = true;
+  caps.mHDRBlending = true;
+  caps.mHDRFiltering = true;
+  caps.mTexturePow2 = false;
+  caps.mVTFetch = 14;
+  caps.mRTFormat = 15;
+  caps.mHDRMSAA = caps.mLDRMSAA = caps.mMDRMSAA = 0;
+  caps.mHDRCSAA = caps.mLDRCSAA = 0;
+  caps.mMDRCSAA = 0;
+  auto levels = [this](u32 format, u32 samples) {
+    u32 n = 0;
+    if (gpu::failed(mpD3DDevice->checkMultisampleQualityLevels(format, samples, &n))) return 0u;
+    return n;
+  };
+  for (u32 i = 0; i < 5; ++i) {
+    const u32 samples = 1u << i;
+    if (levels(gpu::kFormatR8G8B8A8Unorm, samples)) caps.mLDRMSAA |= u16(1u << i);
+    if (levels(gpu::kFormatR10G10B10A2Unorm, samples)) caps.mMDRMSAA |= u16(1u << i);
+    if (levels(gpu::kFormatR16G16B16A16Float, samples)) caps.mHDRMSAA |= u16(1u << i);
+  }
+  const struct { u32 samples, more; } csaa[] = {{4, 8}, {8, 8}, {4, 16}, {8, 16}};
+  for (u32 b = 0; b < 4; ++b) {
+    if (levels(gpu::kFormatR8G8B8A8Unorm, csaa[b].samples) > csaa[b].more) caps.mLDRCSAA |= u16(1u << b);
+    if (levels(gpu::kFormatR10G10B10A2Unorm, csaa[b].samples) > csaa[b].more) caps.mMDRCSAA |= 1u << b;
+    if (levels(gpu::kFormatR16G16B16A16Float, csaa[b].samples) > csaa[b].more) caps.mHDRCSAA |= u16(1u << b);
+  }
+  caps.mDeviceName[0] = 0;
+  caps.mVideoMemory = 0;
+  gpu::Factory* factory = nullptr;
+  if (gpu::failed(checkHResult(gpu::createFactory(&factory), kCallFactory)) || !factory) return;
+  gpu::Adapter* adapter = nullptr;
+  if (!gpu::failed(checkHResult(factory->enumAdapters(0, &adapter), kCallEnumAdapters)) && adapter) {
+    gpu::AdapterDesc desc;
+    if (!gpu::failed(adapter->getDesc(&desc))) {
+      copyAdapterName(desc.mDescription, caps.mDeviceName);
+      // The record keeps 32 bits; larger memories read as the largest value.
+      caps.mVideoMemory = desc.mDedicatedVideoMemory > 0xFFFFFFFFull ? 0xFFFFFFFFu : u32(desc.mDedicatedVideoMemory);
+    }
+    adapter->release();
+  }
+  factory->release();
+}
+
+void sRender::antiAliasingSampling(u32 mode, u32* samples, u32* quality) {
+  static constexpr u32 kSampling[9][2] = {{1, 0}, {2, 0}, {4, 0}, {8, 0}, {1, 0}, {4, 8}, {8, 8}, {4, 16}, {8, 16}};
+  *samples = mode < 9 ? kSampling[mode][0] : 1;
+  *quality = mode < 9 ? kSampling[mode][1] : 0;
+}
+
+bool sRender::isAntiAliasingSupported(u32 mode) const {
+  const bool hdr = mHdrMode == 3 || mHdrMode == 4;
+  const bool mdr = mHdrMode == 1 || mHdrMode == 2;
+  const u32 msaa = hdr ? mCaps.mHDRMSAA : mdr ? mCaps.mMDRMSAA : mCaps.mLDRMSAA;
+  const u32 csaa = hdr ? mCaps.mHDRCSAA : mdr ? mCaps.mMDRCSAA : mCaps.mLDRCSAA;
+  switch (mode) {
+    case 0: return true;
+    case 1:
+    case 2:
+    case 3: return (msaa >> mode) & 1;
+    case 5:
+    case 6:
+    case 7:
+    case 8: return (csaa >> (mode - 5)) & 1;
+    default: return false;
+  }
+}
+
+// ---- Frame targets
+
+void sRender::createFrameTargets() {
+  gpu::Device* d = mpD3DDevice;
+  const u32 format = kClassFormats[mHdrMode < 5 ? mHdrMode : 0];
+  const bool supported = isAntiAliasingSupported(mAntiAliasing);
+  antiAliasingSampling(supported ? mAntiAliasing : 0, &mSampleCount, &mSampleQuality);
+  const bool ms = mSampleCount > 1;
+  const u32 w = u32(mScreenSize.mWidth), h = u32(mScreenSize.mHeight);
+
+  gpu::TextureDesc desc;
+  desc.mWidth = w;
+  desc.mHeight = h;
+  desc.mFormat = format;
+  desc.mSampleCount = mSampleCount;
+  desc.mSampleQuality = mSampleQuality;
+  desc.mBindFlags = gpu::kBindRenderTarget | gpu::kBindShaderResource;
+  gpu::Texture* target = nullptr;
+  checkHResult(d->createTexture(gpu::Dimension::kTexture2D, desc, nullptr, &target), kCallTargetTexture);
+  if (target) {
+    gpu::ViewDesc view;
+    view.mFormat = format;
+    view.mDimension = ms ? gpu::ViewDimension::kTexture2DMS : gpu::ViewDimension::kTexture2D;
+    checkHResult(d->createRenderTargetView(target, &view, &mpOffScreenTarget), kCallTargetView);
+    checkHResult(d->createShaderResourceView(target, &view, &mpOffScreenTargetResource), kCallTargetResource);
+    target->release();
+  }
+
+  desc.mFormat = gpu::kFormatR24G8Typeless;
+  desc.mBindFlags = gpu::kBindDepthStencil | (ms ? 0u : u32(gpu::kBindShaderResource));
+  gpu::Texture* depth = nullptr;
+  checkHResult(d->createTexture(gpu::Dimension::kTexture2D, desc, nullptr, &depth), kCallDepthTexture);
+  if (depth) {
+    gpu::ViewDesc view;
+    view.mFormat = gpu::kFormatD24UnormS8Uint;
+    view.mDimension = ms ? gpu::ViewDimension::kTexture2DMS : gpu::ViewDimension::kTexture2D;
+    checkHResult(d->createDepthStencilView(depth, &view, &mpOffScreenDepth), kCallDepthView);
+    if (!ms) {
+      view.mFormat = gpu::kFormatR24UnormX8Typeless;
+      checkHResult(d->createShaderResourceView(depth, &view, &mpOffScreenDepthResource), kCallDepthResource);
+    }
+    depth->release();
+  }
+
+  const u32 flags = cTrans::Element::kFlagRenderTarget | cTrans::Element::kFlagScreenRelative;
+  const bool stereo = mStereo || mStereoHandle;
+  mpScreenTexture = new cTrans::Texture(w, h, 1, format, flags, 0, 0);
+  mpScreenZTexture = new cTrans::Texture(w, h, 1, gpu::kFormatR8G8B8A8Unorm, flags, 0, 0);
+  mpScreenPrevTexture = nullptr;
+  mpScreenQTexture = new cTrans::Texture(stereo ? w : w / 4, stereo ? h : h / 4, 1, format, flags, 0, 0);
+  mpCacheFrameTexture = new cTrans::Texture(w / 2, h, 1, gpu::kFormatR8G8B8A8Unorm, flags, 0, kCacheFrameClear);
+  mpLightMaskTexture = getTempTexture("sRender", "LightMask", w, h, 1, gpu::kFormatR8G8B8A8Unorm, flags, 0);
+}
+
+void sRender::releaseFrameTargets() {
+  renderRelease(mpOffScreenTarget);
+  renderRelease(mpOffScreenTargetResource);
+  renderRelease(mpOffScreenDepth);
+  renderRelease(mpOffScreenDepthResource);
+  renderReleaseElement(mpScreenTexture);
+  renderReleaseElement(mpScreenZTexture);
+  renderReleaseElement(mpScreenPrevTexture);
+  renderReleaseElement(mpScreenQTexture);
+  renderReleaseElement(mpCacheFrameTexture);
+  if (mpLightMaskTexture) releaseTempTexture(mpLightMaskTexture, "sRender", "LightMask");
+  mpLightMaskTexture = nullptr;
+}
+
+void sRender::createBuffers() {
+  for (u32 i = 0; i < 2; ++i) {
+    mpVertexBuffer[i] = new cTrans::VertexBuffer(cTrans::Element::kFlagDynamic, mVertexBytes);
+    mpIndexBuffer[i] = new cTrans::IndexBuffer(cTrans::Element::kFlagDynamic, mIndexCount * 2);
+  }
+}
+
+// ---- Gamma and present
+
+void sRender::updateGamma() {
+  if (!mGammaDirty) return;
+  mGammaDirty = false;
+  setGammaRamp(mGamma != 0 ? 1.0f / mGamma : 1.0f);
+}
+
+void sRender::setGammaRamp(f32 exponent) {
+  if (!mpSwapChain) return;
+  bool fullScreen = false;
+  gpu::Output* output = nullptr;
+  if (gpu::failed(mpSwapChain->getFullscreenState(&fullScreen, &output)) || !fullScreen || !output) {
+    renderRelease(output);
+    return;
+  }
+  auto caps = std::make_unique<gpu::GammaCaps>();
+  if (!gpu::failed(checkHResult(output->getGammaControlCapabilities(caps.get()), kCallGammaCaps)) &&
+      caps->mControlPointCount > 0) {
+    auto gamma = std::make_unique<gpu::GammaControl>();
+    const u32 n = caps->mControlPointCount < 1025 ? caps->mControlPointCount : 1025;
+    const f32 range = caps->mMaxConvertedValue - caps->mMinConvertedValue;
+    for (u32 i = 0; i < n; ++i) {
+      const f32 v = std::pow(f32(i) / f32(n), exponent) * range + caps->mMinConvertedValue;
+      gamma->mCurve[i][0] = gamma->mCurve[i][1] = gamma->mCurve[i][2] = v;
+    }
+    checkHResult(output->setGammaControl(*gamma), kCallGammaSet);
+  }
+  output->release();
+}
+
+void sRender::present() {
+  // The translation wait and the shader system's end-of-frame step join here
+  // with the frame pipeline and the shader system.
+  if (!mpSwapChain || !mpD3DDevice) return;
+  gpu::Context& c = mpD3DDevice->getContext();
+  const bool minimised = sApp::get() && sApp::get()->mbMinimized;
+  if (!minimised) {
+    c.setRenderTargets(1, &mpBackBufferSurface, nullptr);
+    gpu::Viewport vp;
+    vp.mWidth = u32(mBackBufferSize.mWidth);
+    vp.mHeight = u32(mBackBufferSize.mHeight);
+    c.setViewports(1, &vp);
+    online::Overlay::get().render();
+    c.clearState();
+  }
+  mpSwapChain->present(mPresentInterval, 0);
+  {
+    Lock guard = lock();
+    for (cTrans::Element* e : mDeviceResources)
+      if (e->isKindOf(&cTrans::ExternalRegion::DTI)) static_cast<cTrans::ExternalRegion*>(e)->notify();
+  }
+  purgeDeferred();
   applyChanges();
-  ++mRenderFrame;
+}
+
+void sRender::repaint() {
+  if (!mpSwapChain) return;
+  mpSwapChain->present(0, 0);
+  Lock guard = lock();
+  for (cTrans::Element* e : mDeviceResources)
+    if (e->isKindOf(&cTrans::ExternalRegion::DTI)) static_cast<cTrans::ExternalRegion*>(e)->notify();
+}
+
+s32 sRender::checkHResult(s32 result, const char* callText) {
+  if (result == 0) return 0;
+  if (result == gpu::kErrOutOfMemory) ZeError::fatal(ZeMessageSink::global(), "%s", kErrMemory);
+  if (result == gpu::kErrUnsupported || result == gpu::kErrInvalidCall || result == gpu::kErrD3DInvalidCall)
+    ZeError::fatal(ZeMessageSink::global(), "%s", kErrUnsupported);
+  for (const NamedResult& named : kNamedResults)
+    if (named.mResult == result)
+      ZeError::fatal(ZeMessageSink::global(), "%s : %s", named.mpName, callText ? callText : "");
+  return result;
+}
+
+// ---- Shader-use log
+
+const char* sRender::shaderLogPath(char* out, u32 size) const {
+  const sResource* resource = sResource::get();
+  const char* base = resource ? resource->getRootDirectory() : "";
+  if (!base || !*base) std::snprintf(out, size, "%s", kShaderLogName);
+  else std::snprintf(out, size, "%s\\%s", base, kShaderLogName);
+  return out;
+}
+
+bool sRender::checkShaderLog(const u8* bytes, u64 size, const char* name) {
+  auto word = [bytes](u32 at) {
+    u32 v;
+    std::memcpy(&v, bytes + at, 4);
+    return v;
+  };
+  if (!bytes || size < 16 || word(0) != kShaderLogMagic || word(4) != kShaderLogVersion) return false;
+  const u64 count = word(8);
+  if (size >= 16 + 8 * count) return true;
+  const ZeMessageSink& sink = ZeMessageSink::global();
+  if (sink.mOutput[ZeMessageSink::kOutputError]) {
+    char text[512];
+    std::snprintf(text, sizeof(text), "%s: truncated shader-use log (%llu records, %llu bytes)\n", name ? name : "",
+                  static_cast<unsigned long long>(count), static_cast<unsigned long long>(size));
+    sink.mOutput[ZeMessageSink::kOutputError](text, sink.mpUser[ZeMessageSink::kOutputError]);
+  }
+  return false;
+}
+
+// Kept only with the magic, version 1 and records for the count it gives.
+bool sRender::loadShaderLog(const char* path) {
+  mShaderLog.clear();
+  if (!path) return false;
+  ZeFile file;
+  if (!file.open(path, ZeFile::kModeRead)) return false;  // a missing log is no error
+  std::vector<u8> bytes(file.getSize());
+  if (!bytes.empty() && file.read(bytes.data(), u32(bytes.size())) != bytes.size()) return false;
+  if (!checkShaderLog(bytes.data(), bytes.size(), path)) return false;
+  mShaderLog.swap(bytes);
   return true;
 }
 
-void sRender::applyChanges() {
-  if (!mChangeFlags) return;
-  mChangeFlags = 0;
-  if (sApp* app = sApp::get()) app->applyDisplayStyle();
+// The shader system's technique table joins with the shader system; until
+// then the log lists no combination.
+void sRender::saveShaderLog() {
+  char path[1024];
+  shaderLogPath(path, sizeof(path));
+  const u32 header[4] = {kShaderLogMagic, kShaderLogVersion, 0, 0};
+  ZeFile file;
+  if (file.open(path, ZeFile::kModeWrite)) file.write(header, sizeof(header));
 }
 
-s32 sRender::findNearestDisplayMode(sApp::Size size) const {
+// ---- Display modes
+
+void sRender::enumerateDisplayModes() {
+  mDisplaySize = {0, 0};
+  mModeCount = mRefreshCount = 0;
+  mModeChoices[0] = {nullptr, 0};
+  mRefreshChoices[0] = {nullptr, 0};
+  u32 modeChoices = 0, refreshChoices = 0;
+  gpu::Output* output = nullptr;
+  if (!mpSwapChain || gpu::failed(mpSwapChain->getContainingOutput(&output)) || !output) {
+    mFullScreenAvailable = false;
+    static constexpr Size kFallback[] = {{800, 600}, {1024, 768}, {1152, 720}, {1280, 720}};
+    for (const Size& s : kFallback) {
+      ModeEntry& m = mModes[mModeCount];
+      m = ModeEntry{};
+      std::snprintf(m.mName, sizeof(m.mName), "%dx%d", s.mWidth, s.mHeight);
+      m.mBackBuffer = m.mScreen = s;
+      m.mFormat = gpu::kFormatR8G8B8A8Unorm;
+      mModeChoices[modeChoices++] = {m.mName, s32(mModeCount)};
+      ++mModeCount;
+    }
+    mRefresh[0] = RefreshEntry{};
+    std::snprintf(mRefresh[0].mName, sizeof(mRefresh[0].mName), "%dHz", 60);
+    mRefresh[0].mRate = 60;
+    mRefreshChoices[refreshChoices++] = {mRefresh[0].mName, 60};
+    mRefreshCount = 1;
+    mModeChoices[modeChoices] = {nullptr, 0};
+    mRefreshChoices[refreshChoices] = {nullptr, 0};
+    return;
+  }
+  u32 count = 0;
+  checkHResult(output->getDisplayModeList(gpu::kFormatR8G8B8A8Unorm, 0, &count, nullptr), kCallModeCount);
+  std::vector<gpu::ModeDesc> modes(count);
+  if (count) checkHResult(output->getDisplayModeList(gpu::kFormatR8G8B8A8Unorm, 0, &count, modes.data()), kCallModeList);
+  modes.resize(count);
+  for (u32 pass = 0; pass < 4; ++pass) {
+    for (const gpu::ModeDesc& mode : modes) {
+      const u32 w = mode.mWidth, h = mode.mHeight;
+      u32 target = pass == 0 ? w * 9 / 16 : pass == 1 ? w * 10 / 16 : pass == 2 ? w * 3 / 4 : h;
+      target = (target + 1) & ~1u;
+      u32 x = mode.mRefreshDenominator ? mode.mRefreshNumerator * 10 / mode.mRefreshDenominator : 0;
+      if (x % 10 >= 5) x += 10;
+      const u32 rate = x / 10;
+      if (w < 640 || h < 480 || w % 8) continue;
+      if (u64(w) * h > u64(u32(mDisplaySize.mWidth)) * u32(mDisplaySize.mHeight)) mDisplaySize = {s32(w), s32(h)};
+      if (target > h) continue;
+      if (s32(w) == mScreenSize.mWidth && s32(target) == mScreenSize.mHeight) {
+        RefreshEntry* found = nullptr;
+        for (u32 i = 0; i < mRefreshCount; ++i)
+          if (mRefresh[i].mRate == rate) found = &mRefresh[i];
+        if (found) {
+          ++found->mCount;
+        } else if (mRefreshCount < kRefreshMax) {
+          RefreshEntry& r = mRefresh[mRefreshCount++];
+          std::snprintf(r.mName, sizeof(r.mName), "%dHz", rate > 9999 ? 9999 : rate);
+          r.mRate = rate;
+          r.mCount = 1;
+          r.mNumerator = mode.mRefreshNumerator;
+          r.mDenominator = mode.mRefreshDenominator;
+          mRefreshChoices[refreshChoices++] = {r.mName, s32(rate)};
+        }
+      }
+      ModeEntry* entry = nullptr;
+      for (u32 i = 0; i < mModeCount; ++i)
+        if (mModes[i].mScreen.mWidth == s32(w) && mModes[i].mScreen.mHeight == s32(target)) entry = &mModes[i];
+      if (entry) {
+        if (entry->mBackBuffer.mWidth >= s32(w) && entry->mBackBuffer.mHeight >= s32(h)) {
+          entry->mBackBuffer = {s32(w), s32(h)};
+          entry->mScanlineOrdering = mode.mScanlineOrdering;
+          entry->mScaling = mode.mScaling;
+        }
+        bool present = false;
+        for (u32 i = 0; i < entry->mRateCount; ++i) present = present || entry->mRates[i] == rate;
+        if (!present && entry->mRateCount < kRefreshMax) entry->mRates[entry->mRateCount++] = u8(rate);
+      } else if (mModeCount < kModeMax) {
+        ModeEntry& m = mModes[mModeCount];
+        m = ModeEntry{};
+        std::snprintf(m.mName, sizeof(m.mName), "%ux%u", w, target);
+        m.mBackBuffer = {s32(w), s32(h)};
+        m.mScreen = {s32(w), s32(target)};
+        m.mFormat = mode.mFormat;
+        m.mScanlineOrdering = mode.mScanlineOrdering;
+        m.mScaling = mode.mScaling;
+        m.mRates[0] = u8(rate);
+        m.mRateCount = 1;
+        mModeChoices[modeChoices++] = {m.mName, s32(mModeCount)};
+        ++mModeCount;
+      }
+    }
+  }
+  std::sort(mRefreshChoices, mRefreshChoices + refreshChoices,
+            [](const Choice& a, const Choice& b) { return a.mValue < b.mValue; });
+  std::sort(mModeChoices, mModeChoices + modeChoices, [this](const Choice& a, const Choice& b) {
+    auto key = [this](const Choice& c) {
+      return u32(mModes[c.mValue].mScreen.mWidth) * 65536u + u32(mModes[c.mValue].mScreen.mHeight);
+    };
+    return key(a) < key(b);
+  });
+  mModeChoices[modeChoices] = {nullptr, 0};
+  mRefreshChoices[refreshChoices] = {nullptr, 0};
+  output->release();
+}
+
+s32 sRender::findNearestDisplayMode(Size size) const {
   s32 best = -1, bestDistance = 0;
-  for (size_t i = 0; i < mDisplayModes.size(); ++i) {
-    const s32 d = renderAbs(mDisplayModes[i].mSize.mWidth - size.mWidth) + renderAbs(mDisplayModes[i].mSize.mHeight - size.mHeight);
+  for (u32 i = 0; i < mModeCount; ++i) {
+    const s32 d = renderAbs(mModes[i].mScreen.mWidth - size.mWidth) + renderAbs(mModes[i].mScreen.mHeight - size.mHeight);
     if (best < 0 || d < bestDistance) {
       best = s32(i);
       bestDistance = d;
@@ -161,97 +814,101 @@ s32 sRender::findNearestDisplayMode(sApp::Size size) const {
   return best;
 }
 
-void sRender::setDisplayMode(sApp::Size size, bool fullScreen, bool force) {
-  if (!mbSwapChain && !force) return;
-  fullScreen = fullScreen && mbFullScreenEnable;
-  if (size.mWidth == 0 || size.mHeight == 0) size = sApp::get() ? sApp::get()->mWindowSize : size;
-  const s32 mode = findNearestDisplayMode(size);
-  if (mode >= 0) {
-    const DisplayMode& m = mDisplayModes[size_t(mode)];
-    size = m.mSize;
-    u32 best = mRefreshRate;
-    s32 bestDiff = -1;
-    for (u32 i = 0; i < m.mRefreshRateNum; ++i) {
-      const s32 d = renderAbs(s32(m.mRefreshRates[i]) - s32(mRefreshRate));
-      if (bestDiff < 0 || d < bestDiff) {
-        bestDiff = d;
-        best = m.mRefreshRates[i];
-      }
-    }
-    mRefreshRate = best;
-    mScreenSize = m.mScreenSize;
-  }
-  mBackBufferWidth = u32(size.mWidth);
-  mBackBufferHeight = u32(size.mHeight);
-  mbFullScreen = fullScreen;
-  mChangeFlags |= kChangeSize | kChangeMode | (fullScreen ? 0u : kChangeWindowed);
+// ---- Display requests (start-up form)
+
+void sRender::registerItems() {
+  sApp* app = sApp::get();
+  if (!app) return;
+  mResolutionItems.clear();
+  for (u32 i = 0; i < mModeCount + 1 && mModeChoices[i].mpName; ++i)
+    mResolutionItems.push_back({mModeChoices[i].mpName, u32(mModeChoices[i].mValue)});
+  mResolutionItems.push_back({nullptr, 0});
+  mRefreshItems.clear();
+  for (u32 i = 0; i < mRefreshCount + 1 && mRefreshChoices[i].mpName; ++i)
+    mRefreshItems.push_back({mRefreshChoices[i].mpName, u32(mRefreshChoices[i].mValue)});
+  mRefreshItems.push_back({nullptr, 0});
+  mResolution = mModeIndex >= 0 ? mModeIndex : (findNearestDisplayMode(mScreenSize) < 0 ? 0 : findNearestDisplayMode(mScreenSize));
+  mRefreshRateChoice = s32(mRefreshRate);
+  mbFullScreenEnable = mFullScreen || mFullScreenAvailable;
+
+  auto bind = [this](const char* key, void* field) { return sApp::bindField(this, key, field); };
+  auto fullScreenAllowed = [](void* owner) { return static_cast<sRender*>(owner)->mFullScreenAvailable; };
+  app->addItem(bind("RenderingThread", &mParallelRendering), sApp::kGroupCpu, sApp::kItemSwitch);
+  app->addItem(bind("SLI", &mSLI), sApp::kGroupGraphics, sApp::kItemSwitch);
+  app->addItem(bind("Stereo", &mStereo), sApp::kGroupGraphics, sApp::kItemSwitch);
+  app->addChoiceItem(bind("HDR", &mHdrMode), sApp::kGroupGraphics, kHdrChoices, [](void*) { return 0x9u; });
+  app->addChoiceItem(bind("MSAA", &mAntiAliasing), sApp::kGroupGraphics, kMsaaChoices, [](void*) { return 0x1EFu; });
+  app->addChoiceItem(bind(kResolutionKey, &mResolution), sApp::kGroupDisplay, mResolutionItems.data());
+  app->addChoiceItem(bind(kRefreshRateKey, &mRefreshRateChoice), sApp::kGroupDisplay, mRefreshItems.data(), nullptr,
+                     fullScreenAllowed);
+  app->addItem(bind(kFullScreenKey, &mbFullScreenEnable), sApp::kGroupDisplay, sApp::kItemSwitch,
+               [](void*) { return true; });
+  app->addItem(bind(kVSyncKey, &mbVSync), sApp::kGroupDisplay, sApp::kItemSwitch);
+  app->addItem(bind("AdjustAspect", &mAdjustAspect), sApp::kGroupDisplay, sApp::kItemSwitch);
 }
 
-void sRender::updateViewport(bool aspectAdjust) {
-  const s32 w = s32(mBackBufferWidth), h = s32(mBackBufferHeight);
-  mViewport = {0, 0, w, h};
-  if (!mbFullScreen || !aspectAdjust || mScreenSize.mHeight == 0 || h == 0) return;
+bool sRender::preFrame() {
+  updateGamma();
+  applyChanges();
+  return true;
+}
+
+void sRender::applyChanges() {
+  if (!mChangeFlags) return;
+  if ((mChangeFlags & kChangeFullScreen) && mpSwapChain)
+    checkHResult(mpSwapChain->setFullscreenState(mFullScreen, nullptr), kCallFullScreen);
+  mChangeFlags = 0;
+  if (sApp* app = sApp::get()) app->applyDisplayStyle();
+}
+
+void sRender::setDisplayMode(Size size, bool fullScreen, bool force) {
+  if (!mpSwapChain && !force) return;
+  fullScreen = fullScreen && mFullScreenAvailable && mbFullScreenEnable;
+  if (size.mWidth == 0 || size.mHeight == 0) size = sApp::get() ? sApp::get()->mWindowSize : mScreenSize;
+  const s32 mode = findNearestDisplayMode(size);
+  if (mode >= 0) {
+    const ModeEntry& m = mModes[mode];
+    size = fullScreen ? m.mBackBuffer : m.mScreen;
+    mScreenSize = m.mScreen;
+    s32 bestDiff = -1;
+    for (u32 i = 0; i < m.mRateCount; ++i) {
+      const s32 d = renderAbs(s32(m.mRates[i]) - s32(mRefreshRate));
+      if (bestDiff < 0 || d < bestDiff) {
+        bestDiff = d;
+        mRefreshRate = m.mRates[i];
+      }
+    }
+  }
+  mModeIndex = fullScreen ? mode : -1;
+  mBackBufferSize = size;
+  if (mFullScreen != fullScreen) mChangeFlags |= kChangeFullScreen;
+  mFullScreen = fullScreen;
+  mChangeFlags |= kChangeSize | (fullScreen ? 0u : kChangeWindowFrame);
+}
+
+void sRender::updatePresentRect(bool adjustAspect) {
+  mAdjustAspect = adjustAspect;
+  const s32 w = mBackBufferSize.mWidth, h = mBackBufferSize.mHeight;
+  mPresentRect = {0, 0, w, h};
+  if (!mFullScreen || !adjustAspect || mScreenSize.mHeight == 0 || h == 0) return;
   const f32 aspect = f32(mScreenSize.mWidth) / f32(mScreenSize.mHeight);
   if (aspect < 0.5f || aspect > 2.0f) return;
   const f32 current = f32(w) / f32(h);
   if (current > aspect) {
     const s32 vw = s32(f32(h) * aspect);
-    mViewport = {(w - vw) / 2, 0, (w - vw) / 2 + vw, h};
+    mPresentRect = {(w - vw) / 2, 0, (w - vw) / 2 + vw, h};
   } else {
     const s32 vh = s32(f32(w) / aspect);
-    mViewport = {0, (h - vh) / 2, w, (h - vh) / 2 + vh};
+    mPresentRect = {0, (h - vh) / 2, w, (h - vh) / 2 + vh};
   }
 }
 
 bool sRender::toggleFullScreen(bool* stateChanged) {
   *stateChanged = false;
-  if (!mbSwapChain) return false;
-  sApp::Size size = {s32(mBackBufferWidth), s32(mBackBufferHeight)};
-  sApp::Size screen = mScreenSize;
-  bool target;
-  if (mbFullScreen) {
-    target = false;
-    if (size.mWidth == 0 || size.mHeight == 0) {
-      size = sApp::get() ? sApp::get()->mWindowSize : size;
-      const s32 mode = findNearestDisplayMode(size);
-      if (mode >= 0) size = mDisplayModes[size_t(mode)].mSize;
-    }
-  } else if (mbFullScreenEnable) {
-    const s32 mode = findNearestDisplayMode(size);
-    if (mode < 0) return false;
-    size = mDisplayModes[size_t(mode)].mSize;
-    screen = mDisplayModes[size_t(mode)].mScreenSize;
-    mSelectedMode = mode;
-    target = true;
-  } else {
-    target = false;
-    mSelectedMode = -1;
-  }
-
-  const s32 nearest = findNearestDisplayMode(size);
-  if (nearest >= 0) {
-    const DisplayMode& m = mDisplayModes[size_t(nearest)];
-    s32 bestDiff = -1;
-    for (u32 i = 0; i < m.mRefreshRateNum; ++i) {
-      const s32 d = renderAbs(s32(m.mRefreshRates[i]) - s32(mRefreshRate));
-      if (bestDiff < 0 || d < bestDiff) {
-        bestDiff = d;
-        mRefreshRate = m.mRefreshRates[i];
-      }
-    }
-  }
-  if (size.mWidth != s32(mBackBufferWidth) || size.mHeight != s32(mBackBufferHeight) ||
-      screen.mWidth != mScreenSize.mWidth || screen.mHeight != mScreenSize.mHeight) {
-    mChangeFlags |= kChangeSize;
-    mBackBufferWidth = u32(size.mWidth);
-    mBackBufferHeight = u32(size.mHeight);
-    mScreenSize = screen;
-  }
-  if (target != mbFullScreen) {
-    mChangeFlags |= kChangeMode;
-    mbFullScreen = target;
-    if (!target) mChangeFlags = (mChangeFlags & ~kChangeFullScreenBit) | kChangeMode | kChangeWindowed;
-    *stateChanged = true;
-  }
+  if (!mpSwapChain) return false;
+  const bool target = !mFullScreen && mFullScreenAvailable && mbFullScreenEnable;
+  if (target == mFullScreen) return true;
+  setDisplayMode(target ? mScreenSize : (sApp::get() ? sApp::get()->mWindowSize : mBackBufferSize), target, false);
+  *stateChanged = true;
   return true;
 }

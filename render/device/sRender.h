@@ -1,74 +1,302 @@
-// Render system (start-up form): display modes, full-screen state and the
-// change flags that the swap chain follows, the shader warm-up request, and
-// the render settings items. The device and the passes join it later.
+// The renderer system: the render device and its swap chain, the device
+// capabilities, the frame targets, the gamma ramp, stereo and alternate-frame
+// switches, the present, the result check of device calls, the shader-use log
+// and the renderer's pools of shared device elements.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "core/app/cSystem.h"
 #include "core/app/sApp.h"
+#include "render/trans/cTrans.h"
+
+namespace gpu {
+class Device;
+class Context;
+class SwapChain;
+class RenderTargetView;
+class DepthStencilView;
+class ShaderResourceView;
+}  // namespace gpu
 
 class sRender : public cSystem {
   ZE_DTI_DECLARE(sRender)
 public:
-  // Change-flag bits that make the swap chain rebuild.
-  enum : u32 { kChangeMode = 0x01, kChangeFullScreenBit = 0x02, kChangeSize = 0x04, kChangeWindowed = 0x08,
-               kChangeForcedWindowed = 0x200 };
-  static constexpr u32 kRefreshRateMax = 256;
-  struct DisplayMode {
-    sApp::Size mSize;
-    sApp::Size mScreenSize;
-    u8 mRefreshRates[kRefreshRateMax];
-    u32 mRefreshRateNum;
-  };
+  using Size = sApp::Size;
+  using Rect = sApp::Rect;
+  class TempTexture;
 
-  sRender();
+  // What newInstance passes: start at 1280 x 720, 16 MiB of command arena, a
+  // 2 MiB vertex buffer and 524,288 16-bit indices.
+  static constexpr u32 kDefaultInitFlags = 2;
+  static constexpr u32 kDefaultArenaBudget = 0x1000000;
+  static constexpr u32 kDefaultVertexBytes = 0x200000;
+  static constexpr u32 kDefaultIndexCount = 0x80000;
+  enum InitFlag : u32 { kInit640 = 0x01, kInit1280 = 0x02, kInit1920 = 0x04, kInitVSync = 0x08,
+                        kInitNoRenderThread = 0x80 };
+
+  // Display-change request bits.
+  enum ChangeBit : u32 { kChangeFullScreen = 0x001, kChangeRefreshRate = 0x002, kChangeSize = 0x004,
+                         kChangeWindowFrame = 0x008, kChangeCreated = 0x010, kChangeHdr = 0x040,
+                         kChangeAntiAliasing = 0x080, kChangeRestore = 0x200 };
+
+  struct Caps {
+    char mDeviceName[256];
+    u32 mVideoMemory;
+    u16 mVSVersion, mPSVersion;
+    bool mPureDevice, mGammaCorrent, mHDRBlending, mHDRFiltering, mTexturePow2;
+    u16 mHDRMSAA, mLDRMSAA, mMDRMSAA;
+    u16 mHDRCSAA, mLDRCSAA;
+    u32 mMDRCSAA;
+    u32 mVTFetch;
+    u32 mRTFormat;
+  };
+  static constexpr u32 kModeMax = 128;
+  static constexpr u32 kRefreshMax = 16;
+  struct ModeEntry {
+    char mName[64];
+    Size mBackBuffer;
+    Size mScreen;
+    u32 mFormat, mScanlineOrdering, mScaling;
+    u8 mRates[kRefreshMax];
+    u32 mRateCount;
+  };
+  struct RefreshEntry {
+    char mName[8];
+    u32 mRate;
+    u32 mCount;
+    u32 mNumerator, mDenominator;
+  };
+  struct Choice { const char* mpName; s32 mValue; };
+
+  // Shader-use log: header of 16 bytes, then 8-byte records.
+  static constexpr u32 kShaderLogMagic = 0x00474C53;
+  static constexpr u32 kShaderLogVersion = 1;
+  static constexpr const char* kShaderLogName = "shaderlog.slg";
+
+  sRender(u32 initFlags = kDefaultInitFlags, u32 arenaBudget = kDefaultArenaBudget,
+          u32 vertexBytes = kDefaultVertexBytes, u32 indexCount = kDefaultIndexCount);
   ~sRender() override;
+  static sRender* newInstance();
   static sRender* get() { return spInstance; }
 
+  void registerProperties(ZePropertyList* list) override;
+  void cleanup() override;
+  virtual void prepareScene(u32 scene) {}
+
+  gpu::Device* getDevice() const { return mpD3DDevice; }
+  gpu::Context* getContext() const;
+
+  // Presentation and checks.
+  bool isAntiAliasingSupported(u32 mode) const;
+  void present();
+  void repaint();
+  static s32 checkHResult(s32 result, const char* callText);
+  void saveShaderLog();
+  void setShaderWarming(bool on) { mShaderWarming = on; }
+  void setGammaRamp(f32 exponent);
+  void setGamma(f32 gamma) {
+    mGamma = gamma;
+    mGammaDirty = true;
+  }
+  f32 getGamma() const { return mGamma; }
+  // The frame start's gamma step: the ramp of 1 / gamma when it is dirty.
+  void updateGamma();
+
+  // The stereo step of every translation: the driver's convergence follows
+  // the wanted one, and switching stereo off keeps the separation for later.
+  void applyStereo();
+
+  // Frame globals (the frame pipeline advances them).
+  u32 getFrame() const { return mFrame; }
+  void setFrame(u32 frame) { mFrame = frame; }
+  u32 getBufferIndex() const { return mBufferIndex; }
+  void setBufferIndex(u32 index) { mBufferIndex = index & 1; }
+  // Copy index of doubled resources: the buffer index while alternate-frame
+  // rendering is on, else 0.
+  u32 getSLIFlag() const { return (mSLI || mSLIEnable) ? mBufferIndex : 0; }
+  bool isAlternateFrame() const { return mSLI || mSLIEnable; }
+  Size getScreenSize() const { return mScreenSize; }
+
+  // Pools.
+  static void* allocate(u32 size);
+  static void deallocate(void* p);
+  cTrans::Texture* getTempTexture(const char* poolName, const char* name, u32 width, u32 height, u32 levels,
+                                  u32 format, u32 flags, u32 reserved);
+  void releaseTempTexture(cTrans::Texture* texture, const char* poolName, const char* name);
+  void sweepTempTextures();
+  cTrans::VertexDecl* getVertexDecl(const u32* elements);
+  gpu::DepthStencilView* getDepthStencilView(u32 width, u32 height);
+  void releaseDepthViews();
+  void registerDeviceResource(cTrans::Element* element);
+  void unregisterDeviceResource(cTrans::Element* element);
+  void deferRelease(cTrans::Element* element);
+  void purgeDeferred();
+  u32 getTempTextureCount() const { return u32(mTempTextures.size()); }
+  TempTexture* getTempTextureEntry(u32 n) const { return n < mTempTextures.size() ? mTempTextures[n] : nullptr; }
+  u32 getDeviceResourceCount() const { return u32(mDeviceResources.size()); }
+  cTrans::Element* getDeviceResource(u32 n) const { return n < mDeviceResources.size() ? mDeviceResources[n] : nullptr; }
+  u32 getDeferredCount() const { return u32(mDeferred.size()); }
+  // Device reset: every listed element gives up its device objects, then
+  // makes them again (at the new screen size).
+  void releaseDeviceResources();
+  void restoreDeviceResources();
+
+  // Steps of device creation, open to tests.
+  static Size chooseScreenSize(bool fullScreen, Size desktop, const char* resolution, Size client);
+  static void copyAdapterName(const char16_t* name, char* out);
+  static void antiAliasingSampling(u32 mode, u32* samples, u32* quality);
+  // Loads the shader-use log from the path; false when none is kept.
+  bool loadShaderLog(const char* path);
+  // True when the bytes are a log to keep: magic, version 1 and every record
+  // the count names. A truncated log gets one diagnostic naming `name`.
+  static bool checkShaderLog(const u8* bytes, u64 size, const char* name);
+  const u8* getShaderLog() const { return mShaderLog.empty() ? nullptr : mShaderLog.data(); }
+  void enumerateDisplayModes();
+  void createFrameTargets();
+  void releaseFrameTargets();
+  s32 findNearestDisplayMode(Size size) const;
+  u32 getModeCount() const { return mModeCount; }
+  const ModeEntry& getMode(u32 i) const { return mModes[i]; }
+
+  // Display requests kept from the start-up form until the display-change
+  // step replaces them.
   bool preFrame();
-  void setDisplayMode(sApp::Size size, bool fullScreen, bool force);
-  s32 findNearestDisplayMode(sApp::Size size) const;
-  void updateViewport(bool aspectAdjust);
-  void presentNow() { ++mPresentCount; }
-  // Alt+Enter: see the shell's full-screen toggle.
+  void setDisplayMode(Size size, bool fullScreen, bool force);
+  void updatePresentRect(bool adjustAspect);
   bool toggleFullScreen(bool* stateChanged);
 
-  bool mbFullScreen = false;
-  u32 mBackBufferWidth = 0;
-  u32 mBackBufferHeight = 0;
-  sApp::Size mScreenSize = {};
-  bool mbFullScreenEnable = true;
-  bool mbAspectAdjust = false;
-  std::vector<DisplayMode> mDisplayModes;
-  s32 mSelectedMode = -1;
-  u32 mRefreshRate = 60;
+  // Members, in the renderer's order.
+  bool mFullScreen = false;
+  u32 mInitFlags = 0;
+  gpu::Device* mpD3DDevice = nullptr;
+  gpu::SwapChain* mpSwapChain = nullptr;
+  Rect mPresentRect = {};
+  Size mScreenSize = {1280, 720};
+  f32 mGamma = 1.0f;
+  bool mGammaDirty = true;
+  u32 mScaleMode = 0;
+  Size mBackBufferSize = {};
+  Size mBaseDisplaySize = {};
+  u32 mPresentInterval = 0;
+  u32 mPresentThreshold = 0;
+  u32 mLodOffset = 0;
+  f32 mLodLengthOffset[3] = {};
+  f32 mShadowAlphaRef = 0.001f;
+  u32 mAntiAliasing = 0;
+  bool mSLI = false;
+  bool mStereo = false;
+  Caps mCaps = {};
   u32 mChangeFlags = 0;
-  bool mbSwapChain = true;  // a swap chain exists and accepts a test present
-  bool mbWarmUpRequest = false;
-  bool mbWarmUpDone = false;
-  u32 mVideoMemoryMB = 1024;
-  u32 mRenderFrame = 0;
-  u32 mPresentCount = 0;
-  sApp::Rect mViewport = {};
+  u32 mHdrMode = 0;
+  gpu::RenderTargetView* mpOffScreenTarget = nullptr;
+  gpu::DepthStencilView* mpOffScreenDepth = nullptr;
+  gpu::RenderTargetView* mpBackBufferSurface = nullptr;
+  bool mShaderWarmed = true;
+  bool mShaderWarming = false;
+  Size mDisplaySize = {};
+  s32 mModeIndex = -1;
+  bool mFullScreenAvailable = true;
+  void* mStereoHandle = nullptr;
+  f32 mConvergence = 0, mSeparation = 0;
+  bool mStereoActive = true, mStereoApplied = true;
+  bool mSLIEnable = false;
+  gpu::ShaderResourceView* mpOffScreenTargetResource = nullptr;
+  gpu::ShaderResourceView* mpOffScreenDepthResource = nullptr;
+  u32 mSampleCount = 1, mSampleQuality = 0;
+  u32 mRefreshRate = 60;
+  bool mAdjustAspect = false;
 
-  // Settings.
-  bool mbRenderingThread = false;
-  bool mbSLI = false;
-  bool mbStereo = false;
-  s32 mHDR = 3;
-  s32 mMSAA = 0;
-  s32 mResolution = 0;   // display mode index
+  // Frame pipeline state read here.
+  f32 mPersRate = 0.5f;
+  bool mDynamicTrans = true;
+  bool mParallelTrans = true;
+  bool mParallelRendering = false;
+  bool mDisableRendering = false;
+
+  // Frame targets.
+  cTrans::Texture* mpScreenTexture = nullptr;
+  cTrans::Texture* mpScreenPrevTexture = nullptr;
+  cTrans::Texture* mpScreenZTexture = nullptr;
+  cTrans::Texture* mpScreenQTexture = nullptr;
+  cTrans::Texture* mpCacheFrameTexture = nullptr;
+  cTrans::Texture* mpLightMaskTexture = nullptr;
+  // The renderer's small CPU-writable buffer: the clear quad's four vertices.
+  cTrans::VertexBuffer* mpConstantBuffer = nullptr;
+  static constexpr u32 kConstantBufferBytes = 96;
+  // The dynamic vertex and index buffers, one pair per buffer index.
+  cTrans::VertexBuffer* mpVertexBuffer[2] = {};
+  cTrans::IndexBuffer* mpIndexBuffer[2] = {};
+
+  u32 mStateObjectNum = 0, mBDStateNum = 0, mRSStateNum = 0, mDSStateNum = 0;
+
+  bool mStoreFrame = false;  // the store-frame request of the frame pipeline
+
+  // Property accessors.
+  f32 getRenderFps() { return 0.0f; }  // no translation has run yet
+  u32 getPresentInterval() { return mPresentInterval; }
+  void setPresentInterval(u32 n) { mPresentInterval = n > 3 ? 3 : n; }
+  u32 getPresentThreshold() { return mPresentThreshold; }
+  u32 getScaleMode() { return mScaleMode; }
+  void setScaleMode(u32 mode) { mScaleMode = mode; }
+  bool isStereoActive() { return mStereoActive; }
+  void setStereoActive(bool on) { mStereoActive = on; }
+  f32 getConvergence() { return mConvergence; }
+  void setConvergence(f32 value) { mConvergence = value; }
+  f32 getGammaValue() { return mGamma; }
+  u32 getAntiAliasing() { return mAntiAliasing; }
+  void setAntiAliasing(u32 mode) {
+    if (mode == mAntiAliasing || !isAntiAliasingSupported(mode)) return;
+    mAntiAliasing = mode;
+    mChangeFlags |= kChangeAntiAliasing;
+  }
+  s32 getEmptySubScene() { return 0; }
+  u32 getVertexDeclNum() { return u32(mVertexDecls.size()); }
+  ZeObject* getPassProfile(u32) { return nullptr; }
+  ZeObject* getTrans(u32) { return nullptr; }
+  u32 getNoObjects() { return 0; }
+  ZeObject* getTempTextureObject(u32 n);
+  u32 getTempTextureNum() { return getTempTextureCount(); }
+  void requestStoreFrame() { mStoreFrame = true; }
+  const char* getDeviceName() { return mCaps.mDeviceName; }
+
+  // Settings items of the start-up form.
+  bool mbFullScreenEnable = true;
+  s32 mResolution = 0;
   s32 mRefreshRateChoice = 60;
-  bool mbVSync = true;
+  bool mbVSync = false;
 
 private:
+  void resetDeviceState();
+  void readDisplaySettings();
+  void createDevice();
+  void readCaps();
+  void createBuffers();
+  void initExtensions();
   void registerItems();
   void applyChanges();
+  const char* shaderLogPath(char* out, u32 size) const;
+
   static sRender* spInstance;
-  std::vector<std::string> mResolutionTexts;
-  std::vector<sApp::Choice> mResolutionChoices;
-  std::vector<std::string> mRefreshTexts;
-  std::vector<sApp::Choice> mRefreshChoices;
+  u32 mFrame = 0;
+  u32 mBufferIndex = 0;
+  u32 mVertexBytes = 0;
+  u32 mIndexCount = 0;
+  u32 mArenaBudget = 0;
+  std::vector<u8> mShaderLog;
+  ModeEntry mModes[kModeMax] = {};
+  RefreshEntry mRefresh[kRefreshMax] = {};
+  u32 mModeCount = 0, mRefreshCount = 0;
+  Choice mModeChoices[kModeMax + 1] = {};
+  Choice mRefreshChoices[kRefreshMax + 1] = {};
+  std::vector<sApp::Choice> mResolutionItems;
+  std::vector<sApp::Choice> mRefreshItems;
+
+  // Pools.
+  std::vector<TempTexture*> mTempTextures;
+  std::vector<cTrans::VertexDecl*> mVertexDecls;
+  struct DepthView { u32 mWidth, mHeight; gpu::DepthStencilView* mpView; };
+  std::vector<DepthView> mDepthViews;
+  std::vector<cTrans::Element*> mDeviceResources;
+  std::vector<cTrans::Element*> mDeferred;
 };

@@ -1,0 +1,984 @@
+// The null backend's device and immediate context: resources in memory, every
+// call validated, counted and optionally logged; tests read bytes back.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gpu/NullDeviceInternal.h"
+
+namespace gpu {
+
+u32 Object::release() {
+  const u32 left = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left == 0) delete this;
+  return left;
+}
+
+namespace null {
+
+Tracked::Tracked(SharedPtr shared, u64 bytes) : mpShared(std::move(shared)), mBytes(bytes) {
+  std::lock_guard<RecursiveSpin> guard(mpShared->mMutex);
+  ++mpShared->mLive;
+  mpShared->mInUse += bytes;
+}
+
+Tracked::~Tracked() {
+  std::lock_guard<RecursiveSpin> guard(mpShared->mMutex);
+  --mpShared->mLive;
+  mpShared->mInUse -= mBytes;
+}
+
+u32 TextureImpl::fullChain(u32 w, u32 h, u32 d) {
+  u32 m = std::max(w, std::max(h, d)), n = 1;
+  while (m > 1) {
+    m >>= 1;
+    ++n;
+  }
+  return n;
+}
+
+u64 TextureImpl::byteSize(Dimension dimension, const TextureDesc& desc) {
+  const u32 size = formatSize(desc.mFormat);
+  const bool block = isBlockCompressed(desc.mFormat);
+  const u32 slices = dimension == Dimension::kTexture3D ? 1 : desc.mArraySize;
+  u64 total = 0;
+  for (u32 m = 0; m < desc.mMipLevels; ++m) {
+    u64 w = std::max(1u, desc.mWidth >> m), h = std::max(1u, desc.mHeight >> m);
+    const u64 d = dimension == Dimension::kTexture3D ? std::max(1u, desc.mDepth >> m) : 1;
+    if (block) {
+      w = (w + 3) / 4;
+      h = (h + 3) / 4;
+    }
+    total += w * h * d * size;
+  }
+  return total * slices;
+}
+
+TextureImpl::TextureImpl(SharedPtr shared, Dimension dimension, const TextureDesc& desc, u64 bytes)
+    : Tracked(std::move(shared), bytes), mDimension(dimension), mDesc(desc) {
+  const u32 slices = dimension == Dimension::kTexture3D ? 1 : desc.mArraySize;
+  mSubs.resize(size_t(slices) * desc.mMipLevels);
+  mMapped.resize(mSubs.size());
+  for (u32 s = 0; s < mSubs.size(); ++s) mSubs[s].resize(size_t(rowPitch(s)) * rowCount(s) * depthOf(s));
+}
+
+u32 TextureImpl::widthOf(u32 sub) const { return std::max(1u, mDesc.mWidth >> mipOf(sub)); }
+u32 TextureImpl::heightOf(u32 sub) const { return std::max(1u, mDesc.mHeight >> mipOf(sub)); }
+u32 TextureImpl::depthOf(u32 sub) const {
+  return mDimension == Dimension::kTexture3D ? std::max(1u, mDesc.mDepth >> mipOf(sub)) : 1;
+}
+u32 TextureImpl::rowPitch(u32 sub) const {
+  const u32 w = widthOf(sub);
+  return (isBlockCompressed(mDesc.mFormat) ? (w + 3) / 4 : w) * formatSize(mDesc.mFormat);
+}
+u32 TextureImpl::rowCount(u32 sub) const {
+  const u32 h = heightOf(sub);
+  return isBlockCompressed(mDesc.mFormat) ? (h + 3) / 4 : h;
+}
+
+namespace {
+
+using Lock = std::lock_guard<RecursiveSpin>;
+
+bool cpuAccessValid(u32 usage, u32 access) {
+  switch (usage) {
+    case kUsageDefault:
+    case kUsageImmutable: return access == 0;
+    case kUsageDynamic: return access == kCpuWrite;
+    case kUsageStaging: return access != 0 && (access & ~(kCpuRead | kCpuWrite)) == 0;
+    default: return false;
+  }
+}
+
+bool stagingBindValid(u32 usage, u32 bind) { return usage != kUsageStaging || bind == 0; }
+
+TextureImpl* asTexture(Resource* r) {
+  return r && r->getDimension() != Dimension::kBuffer ? static_cast<TextureImpl*>(static_cast<Texture*>(r)) : nullptr;
+}
+BufferImpl* asBuffer(Resource* r) {
+  return r && r->getDimension() == Dimension::kBuffer ? static_cast<BufferImpl*>(static_cast<Buffer*>(r)) : nullptr;
+}
+
+// Region of a subresource, checked: false when the box leaves it (block
+// formats: whole blocks only, except at the subresource's edge).
+struct Region {
+  u32 mX0, mY0, mZ0, mX1, mY1, mZ1;
+};
+bool regionOf(const TextureImpl& t, u32 sub, const Box* box, Region* out) {
+  const u32 w = t.widthOf(sub), h = t.heightOf(sub), d = t.depthOf(sub);
+  if (!box) {
+    *out = {0, 0, 0, w, h, d};
+    return true;
+  }
+  if (box->mLeft >= box->mRight || box->mTop >= box->mBottom || box->mFront >= box->mBack) return false;
+  if (box->mRight > w || box->mBottom > h || box->mBack > d) return false;
+  if (isBlockCompressed(t.mDesc.mFormat)) {
+    auto aligned = [](u32 v, u32 edge) { return v % 4 == 0 || v == edge; };
+    if (!aligned(box->mLeft, w) || !aligned(box->mTop, h) || !aligned(box->mRight, w) || !aligned(box->mBottom, h))
+      return false;
+  }
+  *out = {box->mLeft, box->mTop, box->mFront, box->mRight, box->mBottom, box->mBack};
+  return true;
+}
+
+// Byte span of a region row: block formats address blocks.
+void rowSpan(const TextureImpl& t, const Region& r, u32* x0, u32* bytes, u32* y0, u32* rows) {
+  const u32 size = formatSize(t.mDesc.mFormat);
+  if (isBlockCompressed(t.mDesc.mFormat)) {
+    *x0 = r.mX0 / 4 * size;
+    *bytes = ((r.mX1 + 3) / 4 - r.mX0 / 4) * size;
+    *y0 = r.mY0 / 4;
+    *rows = (r.mY1 + 3) / 4 - r.mY0 / 4;
+  } else {
+    *x0 = r.mX0 * size;
+    *bytes = (r.mX1 - r.mX0) * size;
+    *y0 = r.mY0;
+    *rows = r.mY1 - r.mY0;
+  }
+}
+
+class DeviceImpl final : public Device, public Context, public NullControl {
+public:
+  explicit DeviceImpl(SharedPtr shared) : mpShared(std::move(shared)), mS(*mpShared) {}
+
+  // ---- Device
+  Context& getContext() override { return *this; }
+  Result getRemovedReason() override {
+    Lock lock(mS.mMutex);
+    return mS.mRemoved ? kErrDeviceRemoved : kOk;
+  }
+  void release() override { delete this; }
+
+  Result checkMultisampleQualityLevels(u32 format, u32 samples, u32* levels) override {
+    Lock lock(mS.mMutex);
+    if (!levels) return refuse("CheckMultisampleQualityLevels", kErrInvalidArg);
+    *levels = 0;
+    if (!formatSize(format) || samples == 0 || samples > 32) return refuse("CheckMultisampleQualityLevels", kErrInvalidArg);
+    for (const NullQualityLevels& q : mS.mConfig.mQualityLevels)
+      if (q.mFormat == format && q.mSampleCount == samples) {
+        *levels = q.mLevels;
+        return kOk;
+      }
+    if (samples == 1) *levels = 1;
+    else if ((samples == 2 || samples == 4 || samples == 8) && isRenderableColour(format)) *levels = 1;
+    return kOk;
+  }
+
+  Result createBuffer(const BufferDesc& desc, const void* init, Buffer** out) override {
+    Lock lock(mS.mMutex);
+    if (!out) return refuse("CreateBuffer", kErrInvalidArg);
+    *out = nullptr;
+    if (desc.mByteWidth == 0 || !cpuAccessValid(desc.mUsage, desc.mCpuAccess) ||
+        !stagingBindValid(desc.mUsage, desc.mBindFlags) || (desc.mUsage == kUsageImmutable && !init) ||
+        (desc.mBindFlags & (kBindRenderTarget | kBindDepthStencil | kBindShaderResource)) ||
+        ((desc.mBindFlags & kBindConstantBuffer) && (desc.mBindFlags != kBindConstantBuffer || desc.mByteWidth % 16)))
+      return refuse("CreateBuffer", kErrInvalidArg);
+    if (Result r = creationFault(desc.mByteWidth); r != kOk) return r;
+    BufferImpl* b = new BufferImpl(mpShared, desc);
+    if (init) std::memcpy(b->mData.data(), init, desc.mByteWidth);
+    mS.count(NullCount::kCreations, "CreateBuffer");
+    *out = b;
+    return kOk;
+  }
+
+  Result createTexture(Dimension dimension, const TextureDesc& in, const void* init, Texture** out) override {
+    Lock lock(mS.mMutex);
+    if (!out) return refuse("CreateTexture", kErrInvalidArg);
+    *out = nullptr;
+    TextureDesc desc = in;
+    const bool is3D = dimension == Dimension::kTexture3D;
+    if (is3D) desc.mArraySize = 1;
+    else desc.mDepth = 1;
+    const u32 full = TextureImpl::fullChain(desc.mWidth, desc.mHeight, desc.mDepth);
+    if (desc.mMipLevels == 0) desc.mMipLevels = full;
+    const bool bad =
+        (dimension != Dimension::kTexture2D && !is3D) || desc.mWidth == 0 || desc.mHeight == 0 || desc.mDepth == 0 ||
+        desc.mArraySize == 0 || desc.mWidth > 8192 || desc.mHeight > 8192 || desc.mDepth > 2048 ||
+        desc.mArraySize > 512 || !formatSize(desc.mFormat) || desc.mMipLevels > full ||
+        !cpuAccessValid(desc.mUsage, desc.mCpuAccess) || !stagingBindValid(desc.mUsage, desc.mBindFlags) ||
+        (desc.mUsage == kUsageImmutable && !init) ||
+        (desc.mBindFlags & (kBindVertexBuffer | kBindIndexBuffer | kBindConstantBuffer | kBindStreamOutput)) ||
+        ((desc.mBindFlags & kBindRenderTarget) && !isRenderableColour(desc.mFormat) && !isTypeless(desc.mFormat)) ||
+        ((desc.mBindFlags & kBindDepthStencil) &&
+         (is3D || (!isDepthFormat(desc.mFormat) && !isTypeless(desc.mFormat)))) ||
+        (isDepthFormat(desc.mFormat) && (desc.mBindFlags & kBindShaderResource)) ||
+        ((desc.mMiscFlags & kMiscTextureCube) && (is3D || desc.mArraySize % 6 || desc.mWidth != desc.mHeight)) ||
+        (is3D && (desc.mBindFlags & kBindDepthStencil)) || !samplingValid(desc, is3D) ||
+        (desc.mUsage == kUsageDynamic && (desc.mMipLevels != 1 || desc.mArraySize != 1)) ||
+        (isBlockCompressed(desc.mFormat) && (desc.mBindFlags & (kBindRenderTarget | kBindDepthStencil)));
+    if (bad) return refuse("CreateTexture", kErrInvalidArg);
+    const u64 bytes = TextureImpl::byteSize(dimension, desc) * desc.mSampleCount;
+    if (Result r = creationFault(bytes); r != kOk) return r;
+    TextureImpl* t = new TextureImpl(mpShared, dimension, desc, bytes);
+    if (init) {
+      const u8* p = static_cast<const u8*>(init);
+      for (auto& sub : t->mSubs) {
+        std::memcpy(sub.data(), p, sub.size());
+        p += sub.size();
+      }
+    }
+    mS.count(NullCount::kCreations, "CreateTexture");
+    *out = t;
+    return kOk;
+  }
+
+  Result createRenderTargetView(Resource* resource, const ViewDesc* in, RenderTargetView** out) override {
+    return createView<RenderTargetViewImpl>(resource, in, out, kBindRenderTarget, "CreateRenderTargetView");
+  }
+  Result createDepthStencilView(Resource* resource, const ViewDesc* in, DepthStencilView** out) override {
+    return createView<DepthStencilViewImpl>(resource, in, out, kBindDepthStencil, "CreateDepthStencilView");
+  }
+  Result createShaderResourceView(Resource* resource, const ViewDesc* in, ShaderResourceView** out) override {
+    return createView<ShaderResourceViewImpl>(resource, in, out, kBindShaderResource, "CreateShaderResourceView");
+  }
+
+  Result createBlendState(const BlendDesc& desc, BlendState** out) override {
+    return createState<BlendState>(desc, out, "CreateBlendState");
+  }
+  Result createDepthStencilState(const DepthStencilDesc& desc, DepthStencilState** out) override {
+    return createState<DepthStencilState>(desc, out, "CreateDepthStencilState");
+  }
+  Result createRasterizerState(const RasterizerDesc& desc, RasterizerState** out) override {
+    return createState<RasterizerState>(desc, out, "CreateRasterizerState");
+  }
+  Result createSamplerState(const SamplerDesc& desc, SamplerState** out) override {
+    return createState<SamplerState>(desc, out, "CreateSamplerState");
+  }
+  Result createVertexShader(const void* code, u32 size, VertexShader** out) override {
+    return createShader<VertexShader>(code, size, out, "CreateVertexShader");
+  }
+  Result createPixelShader(const void* code, u32 size, PixelShader** out) override {
+    return createShader<PixelShader>(code, size, out, "CreatePixelShader");
+  }
+  Result createGeometryShader(const void* code, u32 size, GeometryShader** out) override {
+    return createShader<GeometryShader>(code, size, out, "CreateGeometryShader");
+  }
+  Result createGeometryShaderWithStreamOutput(const void* code, u32 size, const StreamOutputEntry* entries,
+                                              u32 count, u32 stride, GeometryShader** out) override {
+    if (out) *out = nullptr;
+    if (!entries || count == 0 || count > 64 || stride == 0 || stride > 2048) {
+      Lock lock(mS.mMutex);
+      return refuse("CreateGeometryShaderWithStreamOutput", kErrInvalidArg);
+    }
+    return createShader<GeometryShader>(code, size, out, "CreateGeometryShaderWithStreamOutput");
+  }
+
+  Result createInputLayout(const InputElement* elements, u32 count, const void* code, u32 codeSize,
+                           InputLayout** out) override {
+    Lock lock(mS.mMutex);
+    if (!out) return refuse("CreateInputLayout", kErrInvalidArg);
+    *out = nullptr;
+    if (!elements || count == 0 || count > 16 || !code || codeSize == 0) return refuse("CreateInputLayout", kErrInvalidArg);
+    for (u32 i = 0; i < count; ++i)
+      if (!elements[i].mpSemanticName || !formatSize(elements[i].mFormat) || elements[i].mInputSlot >= kSlotCount ||
+          isBlockCompressed(elements[i].mFormat))
+        return refuse("CreateInputLayout", kErrInvalidArg);
+    if (Result r = creationFault(0); r != kOk) return r;
+    InputLayoutImpl* layout = new InputLayoutImpl(mpShared);
+    layout->mNames.reserve(count);
+    for (u32 i = 0; i < count; ++i) {
+      layout->mNames.emplace_back(elements[i].mpSemanticName);
+      layout->mElements.push_back(elements[i]);
+    }
+    for (u32 i = 0; i < count; ++i) layout->mElements[i].mpSemanticName = layout->mNames[i].c_str();
+    mS.count(NullCount::kCreations, "CreateInputLayout");
+    *out = layout;
+    return kOk;
+  }
+
+  Result createQuery(u32 type, Query** out) override {
+    Lock lock(mS.mMutex);
+    if (!out) return refuse("CreateQuery", kErrInvalidArg);
+    *out = nullptr;
+    if (type != kQueryEvent && type != kQueryOcclusion) return refuse("CreateQuery", kErrInvalidArg);
+    if (Result r = creationFault(0); r != kOk) return r;
+    mS.count(NullCount::kCreations, "CreateQuery");
+    *out = new QueryImpl(mpShared, type);
+    return kOk;
+  }
+
+  // ---- Context: state
+  void setInputLayout(InputLayout* layout) override {
+    Lock lock(mS.mMutex);
+    mLayout.reset(layout);
+    mS.count(NullCount::kBinds, "IASetInputLayout");
+  }
+  void setVertexBuffers(u32 first, u32 count, Buffer* const* buffers, const u32* strides, const u32* offsets) override {
+    Lock lock(mS.mMutex);
+    if (first >= kSlotCount || count > kSlotCount - first || (count && (!buffers || !strides || !offsets)))
+      return refuseVoid("IASetVertexBuffers");
+    for (u32 i = 0; i < count; ++i)
+      if (buffers[i] && !(buffers[i]->getDesc().mBindFlags & kBindVertexBuffer)) return refuseVoid("IASetVertexBuffers");
+    for (u32 i = 0; i < count; ++i) {
+      mVertexBuffers[first + i].reset(buffers[i]);
+      mStrides[first + i] = strides[i];
+      mOffsets[first + i] = offsets[i];
+    }
+    mS.count(NullCount::kBinds, "IASetVertexBuffers");
+  }
+  void setIndexBuffer(Buffer* buffer, u32 format, u32 offset) override {
+    Lock lock(mS.mMutex);
+    if (buffer && (!(buffer->getDesc().mBindFlags & kBindIndexBuffer) || (format != 57 && format != 42)))
+      return refuseVoid("IASetIndexBuffer");
+    mIndexBuffer.reset(buffer);
+    mIndexFormat = format;
+    mIndexOffset = offset;
+    mS.count(NullCount::kBinds, "IASetIndexBuffer");
+  }
+  void setTopology(u32 topology) override {
+    Lock lock(mS.mMutex);
+    if (topology > kTopologyTriangleStrip && topology != 10 && topology != 11 && topology != 12 && topology != 13)
+      return refuseVoid("IASetPrimitiveTopology");
+    mTopology = topology;
+    mS.count(NullCount::kBinds, "IASetPrimitiveTopology");
+  }
+  void setVertexShader(VertexShader* shader) override {
+    Lock lock(mS.mMutex);
+    mVertexShader.reset(shader);
+    mS.count(NullCount::kBinds, "VSSetShader");
+  }
+  void setPixelShader(PixelShader* shader) override {
+    Lock lock(mS.mMutex);
+    mPixelShader.reset(shader);
+    mS.count(NullCount::kBinds, "PSSetShader");
+  }
+  void setGeometryShader(GeometryShader* shader) override {
+    Lock lock(mS.mMutex);
+    mGeometryShader.reset(shader);
+    mS.count(NullCount::kBinds, "GSSetShader");
+  }
+  void setShaderResources(u32 stage, u32 first, u32 count, ShaderResourceView* const* views) override {
+    Lock lock(mS.mMutex);
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !views))
+      return refuseVoid("SetShaderResources");
+    for (u32 i = 0; i < count; ++i) mViews[stage][first + i].reset(views[i]);
+    mS.count(NullCount::kBinds, "SetShaderResources");
+  }
+  void setSamplers(u32 stage, u32 first, u32 count, SamplerState* const* samplers) override {
+    Lock lock(mS.mMutex);
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !samplers))
+      return refuseVoid("SetSamplers");
+    for (u32 i = 0; i < count; ++i) mSamplers[stage][first + i].reset(samplers[i]);
+    mS.count(NullCount::kBinds, "SetSamplers");
+  }
+  void setConstantBuffers(u32 stage, u32 first, u32 count, Buffer* const* buffers) override {
+    Lock lock(mS.mMutex);
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !buffers))
+      return refuseVoid("SetConstantBuffers");
+    for (u32 i = 0; i < count; ++i)
+      if (buffers[i] && !(buffers[i]->getDesc().mBindFlags & kBindConstantBuffer)) return refuseVoid("SetConstantBuffers");
+    for (u32 i = 0; i < count; ++i) mConstantBuffers[stage][first + i].reset(buffers[i]);
+    mS.count(NullCount::kBinds, "SetConstantBuffers");
+  }
+  void setRenderTargets(u32 count, RenderTargetView* const* views, DepthStencilView* depth) override {
+    Lock lock(mS.mMutex);
+    if (count > kRenderTargetCount || (count && !views)) return refuseVoid("OMSetRenderTargets");
+    // Every bound target and the depth view must agree in size and sampling.
+    u32 w = 0, h = 0, samples = 0;
+    auto agrees = [&](View* v) {
+      if (!v) return true;
+      const auto* t = static_cast<TextureImpl*>(static_cast<Texture*>(v->getResource()));
+      const u32 sub = v->getDesc().mMostDetailedMip;
+      const u32 vw = t->widthOf(sub), vh = t->heightOf(sub), vs = t->mDesc.mSampleCount;
+      if (!samples) {
+        w = vw, h = vh, samples = vs;
+        return true;
+      }
+      return vw == w && vh == h && vs == samples;
+    };
+    for (u32 i = 0; i < count; ++i)
+      if (!agrees(views[i])) return refuseVoid("OMSetRenderTargets");
+    if (!agrees(depth)) return refuseVoid("OMSetRenderTargets");
+    for (u32 i = 0; i < kRenderTargetCount; ++i) mTargets[i].reset(i < count ? views[i] : nullptr);
+    mDepth.reset(depth);
+    mS.count(NullCount::kBinds, "OMSetRenderTargets");
+  }
+  void setBlendState(BlendState* state, const f32*, u32 mask) override {
+    Lock lock(mS.mMutex);
+    mBlend.reset(state);
+    mSampleMask = mask;
+    mS.count(NullCount::kBinds, "OMSetBlendState");
+  }
+  void setDepthStencilState(DepthStencilState* state, u32 ref) override {
+    Lock lock(mS.mMutex);
+    mDepthState.reset(state);
+    mStencilRef = ref;
+    mS.count(NullCount::kBinds, "OMSetDepthStencilState");
+  }
+  void setRasterizerState(RasterizerState* state) override {
+    Lock lock(mS.mMutex);
+    mRaster.reset(state);
+    mS.count(NullCount::kBinds, "RSSetState");
+  }
+  void setViewports(u32 count, const Viewport* viewports) override {
+    Lock lock(mS.mMutex);
+    if (count > 16 || (count && !viewports)) return refuseVoid("RSSetViewports");
+    for (u32 i = 0; i < count; ++i)
+      if (!(viewports[i].mMinDepth >= 0 && viewports[i].mMaxDepth <= 1 && viewports[i].mMinDepth <= viewports[i].mMaxDepth))
+        return refuseVoid("RSSetViewports");
+    mViewport = count ? viewports[0] : Viewport{};
+    mS.count(NullCount::kBinds, "RSSetViewports");
+  }
+  void setScissorRects(u32 count, const Rect* rects) override {
+    Lock lock(mS.mMutex);
+    if (count > 16 || (count && !rects)) return refuseVoid("RSSetScissorRects");
+    mScissor = count ? rects[0] : Rect{};
+    mS.count(NullCount::kBinds, "RSSetScissorRects");
+  }
+  void setStreamOutTargets(u32 count, Buffer* const* buffers, const u32*) override {
+    Lock lock(mS.mMutex);
+    if (count > 4 || (count && !buffers)) return refuseVoid("SOSetTargets");
+    for (u32 i = 0; i < count; ++i)
+      if (buffers[i] && !(buffers[i]->getDesc().mBindFlags & kBindStreamOutput)) return refuseVoid("SOSetTargets");
+    for (u32 i = 0; i < 4; ++i) mStreamOut[i].reset(i < count ? buffers[i] : nullptr);
+    mS.count(NullCount::kBinds, "SOSetTargets");
+  }
+
+  // ---- Context: draws
+  void draw(u32 count, u32) override { drawCall(false, count, "Draw"); }
+  void drawIndexed(u32 count, u32, s32) override { drawCall(true, count, "DrawIndexed"); }
+  void drawInstanced(u32 perInstance, u32 instances, u32, u32) override {
+    drawCall(false, u64(perInstance) * instances, "DrawInstanced");
+  }
+  void drawAuto() override { drawCall(false, 0, "DrawAuto"); }
+
+  // ---- Context: clears, copies, maps
+  void clearRenderTargetView(RenderTargetView* view, const f32 colour[4]) override {
+    Lock lock(mS.mMutex);
+    if (!view || !colour) return refuseVoid("ClearRenderTargetView");
+    auto* v = static_cast<RenderTargetViewImpl*>(view);
+    TextureImpl* t = v->texture();
+    u8 texel[16];
+    if (!packColour(v->mDesc.mFormat, colour, texel)) return refuseVoid("ClearRenderTargetView");
+    forEachViewSub(*t, v->mDesc, [&](std::vector<u8>& bytes) { fill(bytes, texel, formatSize(v->mDesc.mFormat)); });
+    mS.count(NullCount::kClears, "ClearRenderTargetView");
+  }
+  void clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil) override {
+    Lock lock(mS.mMutex);
+    if (!view || !(flags & (kClearDepth | kClearStencil)) || (flags & ~3u) || !(depth >= 0 && depth <= 1))
+      return refuseVoid("ClearDepthStencilView");
+    auto* v = static_cast<DepthStencilViewImpl*>(view);
+    const u32 size = formatSize(v->mDesc.mFormat);
+    forEachViewSub(*v->texture(), v->mDesc, [&](std::vector<u8>& bytes) {
+      for (size_t i = 0; i + size <= bytes.size(); i += size) packDepth(v->mDesc.mFormat, flags, depth, stencil, &bytes[i]);
+    });
+    mS.count(NullCount::kClears, "ClearDepthStencilView");
+  }
+
+  void copyResource(Resource* dest, Resource* source) override {
+    Lock lock(mS.mMutex);
+    if (!dest || !source || dest == source || dest->getDimension() != source->getDimension())
+      return refuseVoid("CopyResource");
+    if (BufferImpl* db = asBuffer(dest)) {
+      BufferImpl* sb = asBuffer(source);
+      if (db->mDesc.mByteWidth != sb->mDesc.mByteWidth || db->mMapped || sb->mMapped ||
+          db->mDesc.mUsage == kUsageImmutable)
+        return refuseVoid("CopyResource");
+      db->mData = sb->mData;
+    } else {
+      TextureImpl* d = asTexture(dest);
+      TextureImpl* s = asTexture(source);
+      const TextureDesc &dd = d->mDesc, &sd = s->mDesc;
+      if (dd.mWidth != sd.mWidth || dd.mHeight != sd.mHeight || dd.mDepth != sd.mDepth || dd.mMipLevels != sd.mMipLevels ||
+          dd.mArraySize != sd.mArraySize || dd.mSampleCount != sd.mSampleCount ||
+          formatFamily(dd.mFormat) != formatFamily(sd.mFormat) || dd.mUsage == kUsageImmutable || anyMapped(*d) ||
+          anyMapped(*s))
+        return refuseVoid("CopyResource");
+      d->mSubs = s->mSubs;
+    }
+    mS.count(NullCount::kCopies, "CopyResource");
+  }
+
+  void copySubresourceRegion(Resource* dest, u32 destSub, u32 x, u32 y, u32 z, Resource* source, u32 sourceSub,
+                             const Box* box) override {
+    Lock lock(mS.mMutex);
+    TextureImpl* d = asTexture(dest);
+    TextureImpl* s = asTexture(source);
+    if (!d || !s) {
+      // Buffers: a byte range.
+      BufferImpl* db = asBuffer(dest);
+      BufferImpl* sb = asBuffer(source);
+      if (!db || !sb || destSub || sourceSub || db == sb || db->mMapped || sb->mMapped) return refuseVoid("CopySubresourceRegion");
+      const u32 from = box ? box->mLeft : 0, to = box ? box->mRight : sb->mDesc.mByteWidth;
+      if (from >= to || to > sb->mDesc.mByteWidth || x > db->mDesc.mByteWidth || to - from > db->mDesc.mByteWidth - x)
+        return refuseVoid("CopySubresourceRegion");
+      std::memcpy(db->mData.data() + x, sb->mData.data() + from, to - from);
+      mS.count(NullCount::kCopies, "CopySubresourceRegion");
+      return;
+    }
+    Region src;
+    if (destSub >= d->subresourceCount() || sourceSub >= s->subresourceCount() ||
+        formatFamily(d->mDesc.mFormat) != formatFamily(s->mDesc.mFormat) || d->mDesc.mSampleCount != s->mDesc.mSampleCount ||
+        d->mMapped[destSub] || s->mMapped[sourceSub] || d->mDesc.mUsage == kUsageImmutable ||
+        (d == s && destSub == sourceSub) || !regionOf(*s, sourceSub, box, &src))
+      return refuseVoid("CopySubresourceRegion");
+    const Box destBox = {x, y, z, x + (src.mX1 - src.mX0), y + (src.mY1 - src.mY0), z + (src.mZ1 - src.mZ0)};
+    Region dst;
+    const bool overflow = destBox.mRight < x || destBox.mBottom < y || destBox.mBack < z;
+    // A block-format copy may end at the source's partial edge block.
+    Box clipped = destBox;
+    if (isBlockCompressed(d->mDesc.mFormat)) {
+      clipped.mRight = std::min(clipped.mRight, std::max(d->widthOf(destSub), ((clipped.mRight + 3) / 4) * 4));
+      clipped.mBottom = std::min(clipped.mBottom, std::max(d->heightOf(destSub), ((clipped.mBottom + 3) / 4) * 4));
+    }
+    if (overflow || !regionOf(*d, destSub, &clipped, &dst) || (isBlockCompressed(d->mDesc.mFormat) && (x % 4 || y % 4)))
+      return refuseVoid("CopySubresourceRegion");
+    u32 sx, sbytes, sy, srows, dx, dbytes, dy, drows;
+    rowSpan(*s, src, &sx, &sbytes, &sy, &srows);
+    rowSpan(*d, dst, &dx, &dbytes, &dy, &drows);
+    const u32 bytes = std::min(sbytes, dbytes), rows = std::min(srows, drows);
+    const u32 sp = s->rowPitch(sourceSub), dp = d->rowPitch(destSub);
+    const size_t sSlice = size_t(sp) * s->rowCount(sourceSub), dSlice = size_t(dp) * d->rowCount(destSub);
+    for (u32 k = 0; k < src.mZ1 - src.mZ0; ++k)
+      for (u32 r = 0; r < rows; ++r)
+        std::memmove(&d->mSubs[destSub][(dst.mZ0 + k) * dSlice + size_t(dy + r) * dp + dx],
+                     &s->mSubs[sourceSub][(src.mZ0 + k) * sSlice + size_t(sy + r) * sp + sx], bytes);
+    mS.count(NullCount::kCopies, "CopySubresourceRegion");
+  }
+
+  void updateSubresource(Resource* dest, u32 sub, const Box* box, const void* data, u32 rowPitch,
+                         u32 depthPitch) override {
+    Lock lock(mS.mMutex);
+    if (!dest || !data) return refuseVoid("UpdateSubresource");
+    if (BufferImpl* b = asBuffer(dest)) {
+      const u32 from = box ? box->mLeft : 0, to = box ? box->mRight : b->mDesc.mByteWidth;
+      if (sub || b->mDesc.mUsage != kUsageDefault || b->mMapped || from >= to || to > b->mDesc.mByteWidth)
+        return refuseVoid("UpdateSubresource");
+      std::memcpy(b->mData.data() + from, data, to - from);
+      mS.count(NullCount::kUploads, "UpdateSubresource");
+      return;
+    }
+    TextureImpl* t = asTexture(dest);
+    Region region;
+    if (sub >= t->subresourceCount() || t->mDesc.mUsage != kUsageDefault || t->mDesc.mSampleCount > 1 ||
+        t->mMapped[sub] || !regionOf(*t, sub, box, &region))
+      return refuseVoid("UpdateSubresource");
+    u32 x0, bytes, y0, rows;
+    rowSpan(*t, region, &x0, &bytes, &y0, &rows);
+    if (rowPitch < bytes || (region.mZ1 - region.mZ0 > 1 && depthPitch < rowPitch * rows))
+      return refuseVoid("UpdateSubresource");
+    const u32 pitch = t->rowPitch(sub);
+    const size_t slice = size_t(pitch) * t->rowCount(sub);
+    const u8* in = static_cast<const u8*>(data);
+    for (u32 k = 0; k < region.mZ1 - region.mZ0; ++k)
+      for (u32 r = 0; r < rows; ++r)
+        std::memcpy(&t->mSubs[sub][(region.mZ0 + k) * slice + size_t(y0 + r) * pitch + x0],
+                    in + size_t(k) * depthPitch + size_t(r) * rowPitch, bytes);
+    mS.count(NullCount::kUploads, "UpdateSubresource");
+  }
+
+  void resolveSubresource(Resource* dest, u32 destSub, Resource* source, u32 sourceSub, u32 format) override {
+    Lock lock(mS.mMutex);
+    TextureImpl* d = asTexture(dest);
+    TextureImpl* s = asTexture(source);
+    if (!d || !s || d->mDimension != Dimension::kTexture2D || s->mDimension != Dimension::kTexture2D ||
+        destSub >= d->subresourceCount() || sourceSub >= s->subresourceCount() || s->mDesc.mSampleCount < 2 ||
+        d->mDesc.mSampleCount != 1 || d->widthOf(destSub) != s->widthOf(sourceSub) ||
+        d->heightOf(destSub) != s->heightOf(sourceSub) || !isRenderableColour(format) ||
+        formatFamily(format) != formatFamily(d->mDesc.mFormat) || formatFamily(format) != formatFamily(s->mDesc.mFormat) ||
+        d->mMapped[destSub] || d->mDesc.mUsage == kUsageImmutable)
+      return refuseVoid("ResolveSubresource");
+    // Samples are kept as one value per pixel, so the resolve is a copy.
+    d->mSubs[destSub] = s->mSubs[sourceSub];
+    mS.count(NullCount::kResolves, "ResolveSubresource");
+  }
+
+  Result map(Resource* resource, u32 sub, u32 mapType, u32 flags, Mapped* out) override {
+    Lock lock(mS.mMutex);
+    if (!out) return refuse("Map", kErrInvalidArg);
+    *out = Mapped{};
+    if (!resource || flags & ~0x100000u || mapType < kMapRead || mapType > kMapWriteNoOverwrite)
+      return refuse("Map", kErrInvalidArg);
+    if (mS.mRemoved) return kErrDeviceRemoved;
+    u32 usage, access;
+    bool* mappedFlag = nullptr;
+    u8* mappedByte = nullptr;
+    if (BufferImpl* b = asBuffer(resource)) {
+      if (sub) return refuse("Map", kErrInvalidArg);
+      usage = b->mDesc.mUsage;
+      access = b->mDesc.mCpuAccess;
+      mappedFlag = &b->mMapped;
+      // No-overwrite is for vertex and index buffers only.
+      if (mapType == kMapWriteNoOverwrite && !(b->mDesc.mBindFlags & (kBindVertexBuffer | kBindIndexBuffer)))
+        return refuse("Map", kErrInvalidArg);
+    } else {
+      TextureImpl* t = asTexture(resource);
+      if (sub >= t->subresourceCount() || mapType == kMapWriteNoOverwrite) return refuse("Map", kErrInvalidArg);
+      usage = t->mDesc.mUsage;
+      access = t->mDesc.mCpuAccess;
+      mappedByte = &t->mMapped[sub];
+    }
+    const bool read = mapType == kMapRead || mapType == kMapReadWrite;
+    const bool write = mapType != kMapRead;
+    const bool typeFits = usage == kUsageDynamic ? (mapType == kMapWriteDiscard || mapType == kMapWriteNoOverwrite)
+                          : usage == kUsageStaging
+                              ? (mapType <= kMapReadWrite && (!read || (access & kCpuRead)) && (!write || (access & kCpuWrite)))
+                              : false;
+    if (!typeFits || (mappedFlag && *mappedFlag) || (mappedByte && *mappedByte)) return refuse("Map", kErrInvalidArg);
+    if (Result r = mS.takeFault(NullFault::kMap); r != kOk) {
+      mS.count(NullCount::kMaps, "Map (failed)");
+      return r;
+    }
+    if (BufferImpl* b = asBuffer(resource)) {
+      b->mMapped = true;
+      out->mpData = b->mData.data();
+      out->mRowPitch = out->mDepthPitch = b->mDesc.mByteWidth;
+    } else {
+      TextureImpl* t = asTexture(resource);
+      t->mMapped[sub] = 1;
+      out->mpData = t->mSubs[sub].data();
+      out->mRowPitch = t->rowPitch(sub);
+      out->mDepthPitch = t->rowPitch(sub) * t->rowCount(sub);
+    }
+    mS.count(NullCount::kMaps, "Map");
+    if (write) mS.count(NullCount::kUploads, "Map for writing");
+    return kOk;
+  }
+
+  void unmap(Resource* resource, u32 sub) override {
+    Lock lock(mS.mMutex);
+    if (BufferImpl* b = asBuffer(resource)) {
+      if (sub || !b->mMapped) return refuseVoid("Unmap");
+      b->mMapped = false;
+    } else if (TextureImpl* t = asTexture(resource)) {
+      if (sub >= t->subresourceCount() || !t->mMapped[sub]) return refuseVoid("Unmap");
+      t->mMapped[sub] = 0;
+    } else {
+      return refuseVoid("Unmap");
+    }
+    mS.count(NullCount::kBinds, "Unmap");
+  }
+
+  void begin(Query* query) override {
+    Lock lock(mS.mMutex);
+    auto* q = static_cast<QueryImpl*>(query);
+    if (!q || q->mType == kQueryEvent || q->mState == QueryImpl::kBegun) return refuseVoid("Begin");
+    q->mState = QueryImpl::kBegun;
+    q->mSamples = 0;
+    mActiveQuery.reset(q);
+    mS.count(NullCount::kBinds, "Begin");
+  }
+  void end(Query* query) override {
+    Lock lock(mS.mMutex);
+    auto* q = static_cast<QueryImpl*>(query);
+    if (!q || (q->mType == kQueryOcclusion && q->mState != QueryImpl::kBegun)) return refuseVoid("End");
+    q->mState = QueryImpl::kEnded;
+    if (mActiveQuery.get() == q) mActiveQuery.reset(nullptr);
+    mS.count(NullCount::kBinds, "End");
+  }
+  Result getData(Query* query, void* data, u32 size, u32) override {
+    Lock lock(mS.mMutex);
+    auto* q = static_cast<QueryImpl*>(query);
+    if (!q || q->mState == QueryImpl::kBegun || (data && size != q->getDataSize())) return refuse("GetData", kErrInvalidCall);
+    if (q->mState != QueryImpl::kEnded) return 1;  // not ready
+    if (data) {
+      if (q->mType == kQueryOcclusion) std::memcpy(data, &q->mSamples, 8);
+      else std::memset(data, 1, 4);
+    }
+    return kOk;
+  }
+
+  void clearState() override {
+    Lock lock(mS.mMutex);
+    mLayout.reset(nullptr);
+    for (u32 i = 0; i < kSlotCount; ++i) mVertexBuffers[i].reset(nullptr);
+    mIndexBuffer.reset(nullptr);
+    mTopology = kTopologyUndefined;
+    mVertexShader.reset(nullptr);
+    mPixelShader.reset(nullptr);
+    mGeometryShader.reset(nullptr);
+    for (u32 s = 0; s < kStageCount; ++s)
+      for (u32 i = 0; i < kSlotCount; ++i) {
+        mViews[s][i].reset(nullptr);
+        mSamplers[s][i].reset(nullptr);
+        mConstantBuffers[s][i].reset(nullptr);
+      }
+    for (auto& t : mTargets) t.reset(nullptr);
+    mDepth.reset(nullptr);
+    mBlend.reset(nullptr);
+    mDepthState.reset(nullptr);
+    mRaster.reset(nullptr);
+    for (auto& so : mStreamOut) so.reset(nullptr);
+    mViewport = Viewport{};
+    mS.count(NullCount::kBinds, "ClearState");
+  }
+  void flush() override {
+    Lock lock(mS.mMutex);
+    if (mS.mLog) mS.mCalls.emplace_back("Flush");
+  }
+
+  // ---- Control
+  NullCounters frameCounters() override {
+    Lock lock(mS.mMutex);
+    return mS.mFrame;
+  }
+  NullCounters totalCounters() override {
+    Lock lock(mS.mMutex);
+    return mS.mTotal;
+  }
+  void resetCounters() override {
+    Lock lock(mS.mMutex);
+    mS.mFrame = mS.mTotal = NullCounters{};
+  }
+  void setCallLog(bool on) override {
+    Lock lock(mS.mMutex);
+    mS.mLog = on;
+  }
+  std::vector<std::string> takeCallLog() override {
+    Lock lock(mS.mMutex);
+    return std::move(mS.mCalls);
+  }
+  void failNext(NullFault kind, u32 count, Result result) override {
+    Lock lock(mS.mMutex);
+    mS.mFailCount[u32(kind)] = count;
+    mS.mFailResult[u32(kind)] = result;
+  }
+  void setMemoryBudget(u64 bytes) override {
+    Lock lock(mS.mMutex);
+    mS.mBudget = bytes;
+  }
+  u64 getMemoryInUse() override {
+    Lock lock(mS.mMutex);
+    return mS.mInUse;
+  }
+  void setDeviceRemoved(bool removed) override {
+    Lock lock(mS.mMutex);
+    mS.mRemoved = removed;
+  }
+  void setPresentOccluded(bool occluded) override {
+    Lock lock(mS.mMutex);
+    mS.mOccluded = occluded;
+  }
+  u32 getPresentCount() override {
+    Lock lock(mS.mMutex);
+    return mS.mPresents;
+  }
+  bool readSubresource(Resource* resource, u32 sub, std::vector<u8>* out) override {
+    Lock lock(mS.mMutex);
+    if (BufferImpl* b = asBuffer(resource)) {
+      if (sub) return false;
+      *out = b->mData;
+      return true;
+    }
+    TextureImpl* t = asTexture(resource);
+    if (!t || sub >= t->subresourceCount()) return false;
+    *out = t->mSubs[sub];
+    return true;
+  }
+  u32 getRowPitch(Resource* resource, u32 sub) override {
+    Lock lock(mS.mMutex);
+    if (BufferImpl* b = asBuffer(resource)) return sub ? 0 : b->mDesc.mByteWidth;
+    TextureImpl* t = asTexture(resource);
+    return t && sub < t->subresourceCount() ? t->rowPitch(sub) : 0;
+  }
+  RenderTargetView* getRenderTarget(u32 slot) override {
+    Lock lock(mS.mMutex);
+    return slot < kRenderTargetCount ? mTargets[slot].get() : nullptr;
+  }
+  DepthStencilView* getDepthTarget() override {
+    Lock lock(mS.mMutex);
+    return mDepth.get();
+  }
+  Viewport getViewport() override {
+    Lock lock(mS.mMutex);
+    return mViewport;
+  }
+  bool getLastGamma(GammaControl* out) override {
+    Lock lock(mS.mMutex);
+    if (!mS.mpLastGamma) return false;
+    *out = *mS.mpLastGamma;
+    return true;
+  }
+  u32 getLiveObjectCount() override {
+    Lock lock(mS.mMutex);
+    return mS.mLive;
+  }
+
+private:
+  ~DeviceImpl() override {
+    Lock lock(mS.mMutex);
+    clearState();
+  }
+
+  Result refuse(const char* call, Result result) {
+    mS.refuse(call);
+    return result;
+  }
+  void refuseVoid(const char* call) { mS.refuse(call); }
+
+  // Removal, injected faults and the memory budget, in that order.
+  Result creationFault(u64 bytes) {
+    if (mS.mRemoved) return kErrDeviceRemoved;
+    if (Result r = mS.takeFault(NullFault::kCreate); r != kOk) return r;
+    const u64 limit = mS.mBudget ? mS.mBudget : mS.mConfig.mVideoMemory;
+    if (limit && (bytes > limit || mS.mInUse > limit - bytes)) return kErrOutOfMemory;
+    return kOk;
+  }
+
+  bool samplingValid(const TextureDesc& d, bool is3D) {
+    if (d.mSampleCount == 1) return d.mSampleQuality == 0;
+    if (is3D || d.mMipLevels != 1 || d.mUsage != kUsageDefault || (d.mMiscFlags & kMiscTextureCube)) return false;
+    u32 levels = 0;
+    const u32 format = isTypeless(d.mFormat) ? typelessProbe(d.mFormat) : d.mFormat;
+    checkMultisampleQualityLevels(format, d.mSampleCount, &levels);
+    return d.mSampleQuality < levels;
+  }
+  // A typeless format is sampled as the first colour or depth format of its family.
+  static u32 typelessProbe(u32 format) {
+    switch (format) {
+      case kFormatR24G8Typeless: return kFormatR8G8B8A8Unorm;
+      case kFormatR32Typeless: return kFormatR32Float;
+      default: return kFormatR8G8B8A8Unorm;
+    }
+  }
+
+  template <class Impl, class Out>
+  Result createView(Resource* resource, const ViewDesc* in, Out** out, u32 bind, const char* call) {
+    Lock lock(mS.mMutex);
+    if (!out) return refuse(call, kErrInvalidArg);
+    *out = nullptr;
+    TextureImpl* t = asTexture(resource);
+    if (!t || !(t->mDesc.mBindFlags & bind)) return refuse(call, kErrInvalidArg);
+    ViewDesc d;
+    const bool ms = t->mDesc.mSampleCount > 1;
+    const bool cube = t->mDesc.mMiscFlags & kMiscTextureCube;
+    if (in) {
+      d = *in;
+    } else {
+      d.mDimension = t->mDimension == Dimension::kTexture3D ? ViewDimension::kTexture3D
+                     : cube && bind == kBindShaderResource ? ViewDimension::kTextureCube
+                     : t->mDesc.mArraySize > 1 ? (ms ? ViewDimension::kTexture2DMSArray : ViewDimension::kTexture2DArray)
+                     : ms ? ViewDimension::kTexture2DMS : ViewDimension::kTexture2D;
+      d.mMipLevels = bind == kBindShaderResource ? t->mDesc.mMipLevels : 1;
+      d.mArraySize = t->mDesc.mArraySize;
+    }
+    if (d.mFormat == kFormatUnknown) d.mFormat = t->mDesc.mFormat;
+    const u32 levels = t->mDesc.mMipLevels, slices = t->mDesc.mArraySize;
+    bool ok = formatFamily(d.mFormat) == formatFamily(t->mDesc.mFormat) && !isTypeless(d.mFormat);
+    ok = ok && (bind == kBindDepthStencil ? isDepthFormat(d.mFormat) : !isDepthFormat(d.mFormat));
+    if (bind == kBindRenderTarget) ok = ok && isRenderableColour(d.mFormat);
+    if (bind != kBindShaderResource) d.mMipLevels = 1;
+    ok = ok && d.mMipLevels >= 1 && d.mMostDetailedMip < levels && d.mMipLevels <= levels - d.mMostDetailedMip;
+    switch (d.mDimension) {
+      case ViewDimension::kTexture2D:
+      case ViewDimension::kTexture2DMS:
+        ok = ok && t->mDimension == Dimension::kTexture2D && ms == (d.mDimension == ViewDimension::kTexture2DMS) &&
+             slices >= 1;
+        d.mFirstArraySlice = 0;
+        d.mArraySize = 1;
+        break;
+      case ViewDimension::kTexture2DArray:
+      case ViewDimension::kTexture2DMSArray:
+        ok = ok && t->mDimension == Dimension::kTexture2D && ms == (d.mDimension == ViewDimension::kTexture2DMSArray) &&
+             d.mArraySize >= 1 && d.mFirstArraySlice < slices && d.mArraySize <= slices - d.mFirstArraySlice;
+        break;
+      case ViewDimension::kTexture3D:
+        ok = ok && t->mDimension == Dimension::kTexture3D && bind == kBindShaderResource;
+        break;
+      case ViewDimension::kTextureCube:
+        ok = ok && cube && bind == kBindShaderResource;
+        d.mFirstArraySlice = 0;
+        d.mArraySize = 6;
+        break;
+      default: ok = false;
+    }
+    if (!ok) return refuse(call, kErrInvalidArg);
+    if (Result r = creationFault(0); r != kOk) return r;
+    mS.count(NullCount::kCreations, call);
+    *out = new Impl(mpShared, resource, d);
+    return kOk;
+  }
+
+  template <class Base, class Desc>
+  Result createState(const Desc& desc, Base** out, const char* call) {
+    Lock lock(mS.mMutex);
+    if (!out) return refuse(call, kErrInvalidArg);
+    *out = nullptr;
+    if (Result r = creationFault(0); r != kOk) return r;
+    mS.count(NullCount::kCreations, call);
+    *out = new StateImpl<Base, Desc>(mpShared, desc);
+    return kOk;
+  }
+
+  template <class Base>
+  Result createShader(const void* code, u32 size, Base** out, const char* call) {
+    Lock lock(mS.mMutex);
+    if (!out) return refuse(call, kErrInvalidArg);
+    *out = nullptr;
+    if (!code || size == 0) return refuse(call, kErrInvalidArg);
+    if (Result r = creationFault(size); r != kOk) return r;
+    mS.count(NullCount::kCreations, call);
+    *out = new ShaderImpl<Base>(mpShared, code, size);
+    return kOk;
+  }
+
+  // A draw needs a vertex shader and an input layout (except a draw that reads
+  // no vertex buffer at all) and an indexed one an index buffer; a draw without
+  // a pixel shader is valid (depth-only draws, the clear quad).
+  void drawCall(bool indexed, u64 vertices, const char* call) {
+    Lock lock(mS.mMutex);
+    if (!mVertexShader.get() || !mLayout.get() || mTopology == kTopologyUndefined || (indexed && !mIndexBuffer.get()))
+      return refuseVoid(call);
+    if (mActiveQuery.get()) static_cast<QueryImpl*>(mActiveQuery.get())->mSamples += vertices;
+    mS.count(NullCount::kDraws, call);
+  }
+
+  static bool anyMapped(const TextureImpl& t) {
+    return std::any_of(t.mMapped.begin(), t.mMapped.end(), [](u8 m) { return m != 0; });
+  }
+  static void fill(std::vector<u8>& bytes, const u8* texel, u32 size) {
+    for (size_t i = 0; i + size <= bytes.size(); i += size) std::memcpy(&bytes[i], texel, size);
+  }
+  template <class F>
+  static void forEachViewSub(TextureImpl& t, const ViewDesc& d, F f) {
+    for (u32 slice = d.mFirstArraySlice; slice < d.mFirstArraySlice + d.mArraySize; ++slice)
+      f(t.mSubs[slice * t.mDesc.mMipLevels + d.mMostDetailedMip]);
+  }
+
+  SharedPtr mpShared;
+  Shared& mS;
+
+public:
+  const SharedPtr& sharedState() const { return mpShared; }
+
+private:
+  Bound<InputLayout> mLayout;
+  Bound<Buffer> mVertexBuffers[kSlotCount];
+  u32 mStrides[kSlotCount] = {}, mOffsets[kSlotCount] = {};
+  Bound<Buffer> mIndexBuffer;
+  u32 mIndexFormat = 0, mIndexOffset = 0;
+  u32 mTopology = kTopologyUndefined;
+  Bound<VertexShader> mVertexShader;
+  Bound<PixelShader> mPixelShader;
+  Bound<GeometryShader> mGeometryShader;
+  Bound<ShaderResourceView> mViews[kStageCount][kSlotCount];
+  Bound<SamplerState> mSamplers[kStageCount][kSlotCount];
+  Bound<Buffer> mConstantBuffers[kStageCount][kSlotCount];
+  Bound<RenderTargetView> mTargets[kRenderTargetCount];
+  Bound<DepthStencilView> mDepth;
+  Bound<BlendState> mBlend;
+  Bound<DepthStencilState> mDepthState;
+  Bound<RasterizerState> mRaster;
+  Bound<Buffer> mStreamOut[4];
+  u32 mSampleMask = 0xFFFFFFFFu, mStencilRef = 0;
+  Viewport mViewport;
+  Rect mScissor = {};
+  Bound<Query> mActiveQuery;
+};
+
+}  // namespace
+
+SharedPtr sharedOf(Device* device) {
+  auto* impl = dynamic_cast<DeviceImpl*>(device);
+  return impl ? impl->sharedState() : nullptr;
+}
+
+Result createNullDevice(const SharedPtr& shared, Device** out) {
+  *out = new DeviceImpl(shared);
+  return kOk;
+}
+
+}  // namespace null
+
+NullControl* nullControl(Device* device) { return dynamic_cast<NullControl*>(device); }
+
+}  // namespace gpu

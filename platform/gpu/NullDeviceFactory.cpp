@@ -1,0 +1,257 @@
+// The null backend's factory, adapter, output and swap chain, and the
+// configuration that tests give them.
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/gpu/NullDeviceInternal.h"
+
+namespace gpu {
+
+std::vector<ModeDesc> NullConfig::defaultModes() {
+  std::vector<ModeDesc> modes;
+  const u32 sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 960}, {1280, 1024},
+                          {1600, 900}, {1600, 1200}, {1680, 1050}, {1920, 1080}, {2560, 1440}};
+  for (const auto& s : sizes) {
+    ModeDesc m;
+    m.mWidth = s[0];
+    m.mHeight = s[1];
+    m.mRefreshNumerator = 60;
+    modes.push_back(m);
+  }
+  return modes;
+}
+
+GammaCaps NullConfig::defaultGamma() {
+  GammaCaps caps;
+  caps.mScaleAndOffset = false;
+  caps.mMinConvertedValue = 0;
+  caps.mMaxConvertedValue = 1;
+  caps.mControlPointCount = 1025;
+  for (u32 i = 0; i < 1025; ++i) caps.mControlPoints[i] = f32(i) / 1024.0f;
+  return caps;
+}
+
+namespace {
+
+std::mutex gConfigMutex;
+std::unique_ptr<NullConfig> gConfig;
+
+NullConfig currentConfig() {
+  std::lock_guard<std::mutex> guard(gConfigMutex);
+  return gConfig ? *gConfig : NullConfig{};
+}
+
+using null::SharedPtr;
+using Lock = std::lock_guard<null::RecursiveSpin>;
+
+class OutputImpl final : public Output, public null::Tracked {
+public:
+  using Tracked::Tracked;
+  Result getDisplayModeList(u32 format, u32, u32* count, ModeDesc* modes) override {
+    Lock lock(shared().mMutex);
+    if (!count) return kErrInvalidCall;
+    std::vector<ModeDesc> list;
+    for (const ModeDesc& m : shared().mConfig.mModes)
+      if (m.mFormat == format) list.push_back(m);
+    if (!modes) {
+      *count = u32(list.size());
+      return kOk;
+    }
+    const u32 n = std::min<u32>(*count, u32(list.size()));
+    for (u32 i = 0; i < n; ++i) modes[i] = list[i];
+    *count = n;
+    return n < list.size() ? kErrMoreData : kOk;
+  }
+  Result getGammaControlCapabilities(GammaCaps* caps) override {
+    Lock lock(shared().mMutex);
+    if (!caps) return kErrInvalidCall;
+    *caps = shared().mConfig.mGamma;
+    return kOk;
+  }
+  Result setGammaControl(const GammaControl& gamma) override {
+    Lock lock(shared().mMutex);
+    if (!shared().mpLastGamma) shared().mpLastGamma = std::make_unique<GammaControl>();
+    *shared().mpLastGamma = gamma;
+    return kOk;
+  }
+};
+
+class AdapterImpl final : public Adapter, public null::Tracked {
+public:
+  using Tracked::Tracked;
+  Result getDesc(AdapterDesc* desc) override {
+    if (!desc) return kErrInvalidArg;
+    Lock lock(shared().mMutex);
+    std::memcpy(desc->mDescription, shared().mConfig.mAdapterName, sizeof(desc->mDescription));
+    desc->mDedicatedVideoMemory = shared().mConfig.mVideoMemory;
+    return kOk;
+  }
+  Result enumOutputs(u32 index, Output** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (index > 0 || !shared().mConfig.mHasOutput) return kErrNotFound;
+    *out = new OutputImpl(sharedPtr());
+    return kOk;
+  }
+};
+
+class SwapChainImpl final : public SwapChain, public null::Tracked {
+public:
+  SwapChainImpl(SharedPtr shared, Device* device, const SwapChainDesc& desc)
+      : Tracked(std::move(shared)), mpDevice(device), mDesc(desc) {}
+  ~SwapChainImpl() override {
+    if (mpBackBuffer) mpBackBuffer->release();
+  }
+  Result makeBackBuffer() {
+    TextureDesc t;
+    t.mWidth = mDesc.mBufferDesc.mWidth;
+    t.mHeight = mDesc.mBufferDesc.mHeight;
+    t.mFormat = mDesc.mBufferDesc.mFormat;
+    t.mBindFlags = kBindRenderTarget | kBindShaderResource;
+    return mpDevice->createTexture(Dimension::kTexture2D, t, nullptr, &mpBackBuffer);
+  }
+  Result getBuffer(u32 index, Texture** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (index != 0 || !mpBackBuffer) return kErrInvalidCall;
+    mpBackBuffer->addRef();
+    *out = mpBackBuffer;
+    return kOk;
+  }
+  Result present(u32 interval, u32 flags) override {
+    Lock lock(shared().mMutex);
+    null::Shared& s = shared();
+    if (interval > 4) {
+      s.refuse("Present");
+      return kErrInvalidCall;
+    }
+    if (s.mRemoved) return kErrDeviceRemoved;
+    if (Result r = s.takeFault(NullFault::kPresent); r != kOk) return r;
+    if (s.mOccluded) return kStatusOccluded;
+    if (flags & 1) return kOk;  // test only
+    ++s.mPresents;
+    if (s.mLog) s.mCalls.emplace_back("Present");
+    s.mFrame = NullCounters{};
+    return kOk;
+  }
+  Result setFullscreenState(bool fullScreen, Output*) override {
+    Lock lock(shared().mMutex);
+    if (fullScreen && !shared().mConfig.mHasOutput) return kErrNotFound;
+    mFullScreen = fullScreen;
+    return kOk;
+  }
+  Result getFullscreenState(bool* fullScreen, Output** target) override {
+    if (fullScreen) *fullScreen = mFullScreen;
+    if (target) {
+      *target = nullptr;
+      if (mFullScreen) return getContainingOutput(target);
+    }
+    return kOk;
+  }
+  Result getContainingOutput(Output** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (!shared().mConfig.mHasOutput) return kErrNotFound;
+    *out = new OutputImpl(sharedPtr());
+    return kOk;
+  }
+  // As the real call: refused while anyone else holds the back buffer.
+  Result resizeBuffers(u32, u32 width, u32 height, u32 format, u32) override {
+    if (mpBackBuffer && mpBackBuffer->getRefCount() > 1) {
+      Lock lock(shared().mMutex);
+      shared().refuse("ResizeBuffers");
+      return kErrInvalidCall;
+    }
+    if (width) mDesc.mBufferDesc.mWidth = width;
+    if (height) mDesc.mBufferDesc.mHeight = height;
+    if (format) mDesc.mBufferDesc.mFormat = format;
+    if (mpBackBuffer) mpBackBuffer->release();
+    mpBackBuffer = nullptr;
+    return makeBackBuffer();
+  }
+  Result resizeTarget(const ModeDesc& mode) override {
+    mTarget = mode;
+    return kOk;
+  }
+  Result getDesc(SwapChainDesc* desc) override {
+    if (!desc) return kErrInvalidArg;
+    *desc = mDesc;
+    desc->mWindowed = !mFullScreen;
+    return kOk;
+  }
+
+private:
+  Device* mpDevice;
+  SwapChainDesc mDesc;
+  ModeDesc mTarget;
+  Texture* mpBackBuffer = nullptr;
+  bool mFullScreen = false;
+};
+
+class FactoryImpl final : public Factory {
+public:
+  explicit FactoryImpl(const NullConfig& config) : mpShared(std::make_shared<null::Shared>()) {
+    mpShared->mConfig = config;
+  }
+  Result enumAdapters(u32 index, Adapter** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (index > 0) return kErrNotFound;
+    *out = new AdapterImpl(mpShared);
+    return kOk;
+  }
+  Result makeWindowAssociation(void*, u32 flags) override { return flags <= 7 ? kOk : kErrInvalidCall; }
+  Result createDevice(Adapter*, u32, Device** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (mpShared->mConfig.mFailDevice) return kErrNotImplemented;
+    // Each device has its own counters and faults; the configuration is shared.
+    auto shared = std::make_shared<null::Shared>();
+    shared->mConfig = mpShared->mConfig;
+    return null::createNullDevice(shared, out);
+  }
+  Result createSwapChain(Device* device, const SwapChainDesc& desc, SwapChain** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (mpShared->mConfig.mFailSwapChain) return kErrNotImplemented;
+    if (!device || desc.mBufferCount != 1 || desc.mBufferDesc.mWidth == 0 ||
+        desc.mBufferDesc.mHeight == 0 || desc.mSampleCount != 1)
+      return kErrInvalidCall;
+    null::SharedPtr shared = null::sharedOf(device);
+    if (!shared) return kErrInvalidArg;
+    auto* chain = new SwapChainImpl(shared, device, desc);
+    if (Result r = chain->makeBackBuffer(); failed(r)) {
+      chain->release();
+      return r;
+    }
+    *out = chain;
+    return kOk;
+  }
+
+private:
+  null::SharedPtr mpShared;
+};
+
+}  // namespace
+
+void setNullConfig(const NullConfig& config) {
+  std::lock_guard<std::mutex> guard(gConfigMutex);
+  gConfig = std::make_unique<NullConfig>(config);
+}
+
+void resetNullConfig() {
+  std::lock_guard<std::mutex> guard(gConfigMutex);
+  gConfig.reset();
+}
+
+Result createFactory(Factory** out) {
+  if (!out) return kErrInvalidArg;
+  *out = nullptr;
+  const NullConfig config = currentConfig();
+  if (config.mMissingLibrary) return kErrNotFound;
+  *out = new FactoryImpl(config);
+  return kOk;
+}
+
+}  // namespace gpu

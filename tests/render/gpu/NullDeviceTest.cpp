@@ -1,0 +1,354 @@
+// The null render device: real bytes behind clears, copies, resolves, updates
+// and maps; refusals of bad calls; counters, the call log and injected faults.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/gpu/NullDevice.h"
+
+namespace {
+
+using namespace gpu;
+
+class NullDeviceTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    resetNullConfig();
+    ASSERT_EQ(createFactory(&mpFactory), kOk);
+    ASSERT_EQ(mpFactory->createDevice(nullptr, 0, &mpDevice), kOk);
+    mpControl = nullControl(mpDevice);
+    ASSERT_NE(mpControl, nullptr);
+  }
+  void TearDown() override {
+    mpDevice->getContext().clearState();
+    for (Object* o : mObjects) o->release();
+    EXPECT_EQ(mpControl->getLiveObjectCount(), 0u);
+    mpDevice->release();
+    mpFactory->release();
+  }
+  template <class T>
+  T* keep(T* o) {
+    if (o) mObjects.push_back(o);
+    return o;
+  }
+  Texture* texture(u32 w, u32 h, u32 format, u32 bind, u32 mips = 1, u32 samples = 1, u32 usage = kUsageDefault,
+                   u32 cpu = 0, u32 slices = 1) {
+    TextureDesc d;
+    d.mWidth = w, d.mHeight = h, d.mFormat = format, d.mBindFlags = bind, d.mMipLevels = mips;
+    d.mSampleCount = samples, d.mUsage = usage, d.mCpuAccess = cpu, d.mArraySize = slices;
+    Texture* t = nullptr;
+    mpDevice->createTexture(Dimension::kTexture2D, d, nullptr, &t);
+    return keep(t);
+  }
+  Buffer* buffer(u32 size, u32 bind, u32 usage = kUsageDefault, u32 cpu = 0) {
+    BufferDesc d;
+    d.mByteWidth = size, d.mBindFlags = bind, d.mUsage = usage, d.mCpuAccess = cpu;
+    Buffer* b = nullptr;
+    mpDevice->createBuffer(d, nullptr, &b);
+    return keep(b);
+  }
+  std::vector<u8> read(Resource* r, u32 sub = 0) {
+    std::vector<u8> bytes;
+    EXPECT_TRUE(mpControl->readSubresource(r, sub, &bytes));
+    return bytes;
+  }
+  u64 count(NullCount kind) { return mpControl->totalCounters().get(kind); }
+
+  Factory* mpFactory = nullptr;
+  Device* mpDevice = nullptr;
+  NullControl* mpControl = nullptr;
+  std::vector<Object*> mObjects;
+};
+
+TEST_F(NullDeviceTest, ClearsPackTheColourPerFormat) {
+  struct Case {
+    u32 format;
+    std::vector<u8> texel;
+  } cases[] = {
+      {kFormatR8G8B8A8Unorm, {0x00, 0x80, 0xFF, 0x40}},
+      {kFormatB8G8R8A8Unorm, {0xFF, 0x80, 0x00, 0x40}},
+      {kFormatR16G16B16A16Float, {0x00, 0x00, 0x04, 0x38, 0x00, 0x3C, 0x04, 0x34}},
+      {kFormatR10G10B10A2Unorm, {0x00, 0x08, 0xF8, 0x7F}},  // 0, 514, 1023, 1
+  };
+  const f32 colour[4] = {0.0f, 128.0f / 255.0f, 1.0f, 64.0f / 255.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    Texture* t = texture(3, 2, c.format, kBindRenderTarget);
+    ASSERT_NE(t, nullptr);
+    RenderTargetView* v = nullptr;
+    ASSERT_EQ(mpDevice->createRenderTargetView(t, nullptr, &v), kOk);
+    keep(v);
+    mpDevice->getContext().clearRenderTargetView(v, colour);
+    const std::vector<u8> bytes = read(t);
+    ASSERT_EQ(bytes.size(), 6 * c.texel.size());
+    for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], c.texel[i % c.texel.size()]) << i;
+  }
+}
+
+TEST_F(NullDeviceTest, DepthClearKeepsTheUnclearedStencil) {
+  Texture* t = texture(2, 2, kFormatR24G8Typeless, kBindDepthStencil | kBindShaderResource);
+  ViewDesc d;
+  d.mFormat = kFormatD24UnormS8Uint;
+  DepthStencilView* v = nullptr;
+  ASSERT_EQ(mpDevice->createDepthStencilView(t, &d, &v), kOk);
+  keep(v);
+  Context& c = mpDevice->getContext();
+  c.clearDepthStencilView(v, kClearDepth | kClearStencil, 1.0f, 0x5A);
+  c.clearDepthStencilView(v, kClearDepth, 0.0f, 0);
+  const std::vector<u8> bytes = read(t);
+  EXPECT_EQ(bytes[0], 0x00);
+  EXPECT_EQ(bytes[3], 0x5A);
+}
+
+TEST_F(NullDeviceTest, BlockFormatsKeepFourByFourBlocksAndCopyThem) {
+  // 10 x 6 in BC1: 3 x 2 blocks of 8 bytes; level 1 (5 x 3): 2 x 1 blocks.
+  TextureDesc d;
+  d.mWidth = 10, d.mHeight = 6, d.mFormat = kFormatBC1Unorm, d.mMipLevels = 0, d.mBindFlags = kBindShaderResource;
+  Texture* t = nullptr;
+  ASSERT_EQ(mpDevice->createTexture(Dimension::kTexture2D, d, nullptr, &t), kOk);
+  keep(t);
+  EXPECT_EQ(t->getDesc().mMipLevels, 4u);
+  EXPECT_EQ(read(t, 0).size(), 48u);
+  EXPECT_EQ(read(t, 1).size(), 16u);
+  EXPECT_EQ(mpControl->getRowPitch(t, 0), 24u);
+
+  std::vector<u8> block(8);
+  for (u8 i = 0; i < 8; ++i) block[i] = u8(0xA0 + i);
+  const Box second = {4, 0, 0, 8, 4, 1};
+  Context& c = mpDevice->getContext();
+  c.updateSubresource(t, 0, &second, block.data(), 8, 8);
+  std::vector<u8> bytes = read(t);
+  EXPECT_EQ(std::vector<u8>(bytes.begin() + 8, bytes.begin() + 16), block);
+  // The partial edge block (8..10) may be named by the subresource's edge.
+  const Box edge = {8, 4, 0, 10, 6, 1};
+  c.updateSubresource(t, 0, &edge, block.data(), 8, 8);
+  bytes = read(t);
+  EXPECT_EQ(std::vector<u8>(bytes.begin() + 40, bytes.begin() + 48), block);
+  const Box unaligned = {2, 0, 0, 6, 4, 1};
+  c.updateSubresource(t, 0, &unaligned, block.data(), 8, 8);
+  EXPECT_EQ(count(NullCount::kRefused), 1u);
+
+  Texture* copy = texture(10, 6, kFormatBC1Unorm, kBindShaderResource);
+  c.copySubresourceRegion(copy, 0, 0, 0, 0, t, 0, nullptr);
+  EXPECT_EQ(read(copy), read(t));
+}
+
+TEST_F(NullDeviceTest, CopyRegionAndResolveMoveBytes) {
+  Texture* src = texture(4, 4, kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource);
+  Texture* dst = texture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource);
+  std::vector<u8> pixels(64);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = u8(i);
+  Context& c = mpDevice->getContext();
+  c.updateSubresource(src, 0, nullptr, pixels.data(), 16, 64);
+  const Box box = {1, 1, 0, 3, 2, 1};
+  c.copySubresourceRegion(dst, 0, 2, 3, 0, src, 0, &box);
+  const std::vector<u8> out = read(dst);
+  EXPECT_EQ(out[3 * 16 + 8], pixels[1 * 16 + 4]);
+  EXPECT_EQ(out[3 * 16 + 15], pixels[1 * 16 + 11]);
+  EXPECT_EQ(out[0], 0);
+  // A box that leaves the source, or a destination past the edge: refused.
+  const Box outside = {3, 3, 0, 5, 4, 1};
+  c.copySubresourceRegion(dst, 0, 0, 0, 0, src, 0, &outside);
+  c.copySubresourceRegion(dst, 0, 3, 0, 0, src, 0, &box);
+  EXPECT_EQ(count(NullCount::kRefused), 2u);
+  EXPECT_EQ(count(NullCount::kCopies), 1u);
+
+  Texture* ms = texture(4, 4, kFormatR8G8B8A8Unorm, kBindRenderTarget, 1, 4);
+  ASSERT_NE(ms, nullptr);
+  RenderTargetView* v = nullptr;
+  ASSERT_EQ(mpDevice->createRenderTargetView(ms, nullptr, &v), kOk);
+  keep(v);
+  EXPECT_EQ(v->getDesc().mDimension, ViewDimension::kTexture2DMS);
+  const f32 grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  c.clearRenderTargetView(v, grey);
+  c.resolveSubresource(dst, 0, ms, 0, kFormatR8G8B8A8Unorm);
+  EXPECT_EQ(read(dst)[0], 128);
+  c.resolveSubresource(dst, 0, src, 0, kFormatR8G8B8A8Unorm);  // single-sampled source
+  EXPECT_EQ(count(NullCount::kResolves), 1u);
+}
+
+TEST_F(NullDeviceTest, RefusesBadCreationsAndBinds) {
+  Context& c = mpDevice->getContext();
+  const u64 before = count(NullCount::kRefused);
+  EXPECT_EQ(texture(0, 4, kFormatR8G8B8A8Unorm, kBindShaderResource), nullptr);    // zero size
+  EXPECT_EQ(texture(4, 4, 999, kBindShaderResource), nullptr);                     // unknown format
+  EXPECT_EQ(texture(4, 4, kFormatR8G8B8A8Unorm, kBindRenderTarget, 1, 16), nullptr);  // no quality levels
+  EXPECT_EQ(texture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource, 4), nullptr);    // 3 levels at most
+  EXPECT_EQ(texture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource, 1, 1, kUsageStaging, kCpuRead), nullptr);
+  EXPECT_EQ(buffer(0, kBindVertexBuffer), nullptr);
+  Texture* plain = texture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource);
+  RenderTargetView* rtv = nullptr;
+  EXPECT_EQ(mpDevice->createRenderTargetView(plain, nullptr, &rtv), kErrInvalidArg);  // not a render target
+  EXPECT_EQ(rtv, nullptr);
+  ViewDesc beyond;
+  beyond.mMostDetailedMip = 1;
+  ShaderResourceView* srv = nullptr;
+  EXPECT_EQ(mpDevice->createShaderResourceView(plain, &beyond, &srv), kErrInvalidArg);
+  Buffer* vb = buffer(64, kBindVertexBuffer);
+  const u32 zero = 0;
+  c.setVertexBuffers(16, 1, &vb, &zero, &zero);
+  c.setConstantBuffers(kStagePixel, 0, 1, &vb);  // not a constant buffer
+  c.setShaderResources(kStagePixel, 15, 2, &srv);
+  RenderTargetView* nine[9] = {};
+  c.setRenderTargets(9, nine, nullptr);
+  c.draw(3, 0);  // no vertex shader or input layout
+  EXPECT_EQ(count(NullCount::kRefused) - before, 13u);
+  EXPECT_EQ(count(NullCount::kDraws), 0u);
+}
+
+TEST_F(NullDeviceTest, DrawsNeedAVertexShaderAndLayoutButNoPixelShader) {
+  Context& c = mpDevice->getContext();
+  const u8 code[4] = {1, 2, 3, 4};
+  VertexShader* vs = nullptr;
+  ASSERT_EQ(mpDevice->createVertexShader(code, 4, &vs), kOk);
+  keep(vs);
+  InputElement e;
+  e.mpSemanticName = "POSITION";
+  e.mFormat = kFormatR32G32B32Float;
+  InputLayout* layout = nullptr;
+  ASSERT_EQ(mpDevice->createInputLayout(&e, 1, code, 4, &layout), kOk);
+  keep(layout);
+  c.setVertexShader(vs);
+  c.setTopology(kTopologyTriangleStrip);
+  c.draw(4, 0);
+  c.setInputLayout(layout);
+  c.draw(4, 0);
+  c.drawIndexed(3, 0, 0);  // no index buffer
+  EXPECT_EQ(count(NullCount::kDraws), 1u);
+  EXPECT_EQ(count(NullCount::kRefused), 2u);
+}
+
+TEST_F(NullDeviceTest, MapsFollowUsageAndAFailedMapGivesNothing) {
+  Context& c = mpDevice->getContext();
+  Buffer* dynamic = buffer(16, kBindVertexBuffer, kUsageDynamic, kCpuWrite);
+  Buffer* plain = buffer(16, kBindVertexBuffer);
+  Mapped m;
+  EXPECT_EQ(c.map(plain, 0, kMapWrite, 0, &m), kErrInvalidArg);
+  EXPECT_EQ(c.map(dynamic, 0, kMapWrite, 0, &m), kErrInvalidArg);  // dynamic: discard or no-overwrite
+  ASSERT_EQ(c.map(dynamic, 0, kMapWriteDiscard, 0, &m), kOk);
+  std::memset(m.mpData, 0x7E, 16);
+  EXPECT_EQ(c.map(dynamic, 0, kMapWriteNoOverwrite, 0, &m), kErrInvalidArg);  // mapped twice
+  EXPECT_EQ(m.mpData, nullptr);
+  c.unmap(dynamic, 0);
+  EXPECT_EQ(read(dynamic)[15], 0x7E);
+
+  mpControl->failNext(NullFault::kMap, 1, s32(0x80004001));
+  EXPECT_EQ(c.map(dynamic, 0, kMapWriteDiscard, 0, &m), s32(0x80004001));
+  EXPECT_EQ(m.mpData, nullptr);
+  c.unmap(dynamic, 0);  // never mapped: refused
+  EXPECT_EQ(count(NullCount::kRefused), 4u);
+  EXPECT_EQ(c.map(dynamic, 0, kMapWriteDiscard, 0, &m), kOk);
+  c.unmap(dynamic, 0);
+}
+
+TEST_F(NullDeviceTest, FaultsBudgetRemovalAndOcclusion) {
+  mpControl->failNext(NullFault::kCreate, 2, kErrFail);
+  EXPECT_EQ(buffer(16, kBindVertexBuffer), nullptr);
+  EXPECT_EQ(buffer(16, kBindVertexBuffer), nullptr);
+  EXPECT_NE(buffer(16, kBindVertexBuffer), nullptr);
+
+  mpControl->setMemoryBudget(mpControl->getMemoryInUse() + 1024);
+  Buffer* b = nullptr;
+  BufferDesc d;
+  d.mByteWidth = 2048, d.mBindFlags = kBindVertexBuffer;
+  EXPECT_EQ(mpDevice->createBuffer(d, nullptr, &b), kErrOutOfMemory);
+  EXPECT_EQ(b, nullptr);
+  d.mByteWidth = 1024;
+  EXPECT_EQ(mpDevice->createBuffer(d, nullptr, &b), kOk);
+  keep(b);
+  mpControl->setMemoryBudget(0);
+
+  SwapChainDesc sd;
+  sd.mBufferDesc.mWidth = 64, sd.mBufferDesc.mHeight = 32;
+  SwapChain* chain = nullptr;
+  ASSERT_EQ(mpFactory->createSwapChain(mpDevice, sd, &chain), kOk);
+  keep(chain);
+  mpControl->setPresentOccluded(true);
+  EXPECT_EQ(chain->present(0, 0), kStatusOccluded);
+  mpControl->setPresentOccluded(false);
+  EXPECT_EQ(chain->present(0, 0), kOk);
+  EXPECT_EQ(mpControl->getPresentCount(), 1u);
+  mpControl->setDeviceRemoved(true);
+  EXPECT_EQ(chain->present(0, 0), kErrDeviceRemoved);
+  EXPECT_EQ(mpDevice->getRemovedReason(), kErrDeviceRemoved);
+  EXPECT_EQ(mpDevice->createBuffer(d, nullptr, &b), kErrDeviceRemoved);
+  mpControl->setDeviceRemoved(false);
+}
+
+TEST_F(NullDeviceTest, CountsPerFrameAndLogsCalls) {
+  SwapChainDesc sd;
+  sd.mBufferDesc.mWidth = 8, sd.mBufferDesc.mHeight = 8;
+  SwapChain* chain = nullptr;
+  ASSERT_EQ(mpFactory->createSwapChain(mpDevice, sd, &chain), kOk);
+  keep(chain);
+  Texture* back = nullptr;
+  ASSERT_EQ(chain->getBuffer(0, &back), kOk);
+  keep(back);
+  RenderTargetView* v = nullptr;
+  ASSERT_EQ(mpDevice->createRenderTargetView(back, nullptr, &v), kOk);
+  keep(v);
+  // The back buffer is held: resizing is refused as the real call refuses it.
+  EXPECT_EQ(chain->resizeBuffers(1, 16, 16, 0, 0), kErrInvalidCall);
+  mpControl->setCallLog(true);
+  Context& c = mpDevice->getContext();
+  c.setRenderTargets(1, &v, nullptr);
+  const f32 black[4] = {};
+  c.clearRenderTargetView(v, black);
+  EXPECT_EQ(mpControl->frameCounters().get(NullCount::kBinds), 1u);
+  EXPECT_EQ(mpControl->frameCounters().get(NullCount::kClears), 1u);
+  chain->present(1, 0);
+  EXPECT_EQ(mpControl->frameCounters().get(NullCount::kClears), 0u);
+  EXPECT_EQ(mpControl->totalCounters().get(NullCount::kClears), 1u);
+  const std::vector<std::string> log = mpControl->takeCallLog();
+  EXPECT_EQ(log, (std::vector<std::string>{"OMSetRenderTargets", "ClearRenderTargetView", "Present"}));
+  mpControl->resetCounters();
+  EXPECT_EQ(mpControl->totalCounters().get(NullCount::kCreations), 0u);
+}
+
+TEST_F(NullDeviceTest, AnyThreadMayCall) {
+  Buffer* b = buffer(16, kBindConstantBuffer);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 500; ++i) {
+        mpDevice->getContext().setConstantBuffers(kStageVertex, u32(i % 16), 1, &b);
+        Buffer* extra = nullptr;
+        BufferDesc d;
+        d.mByteWidth = 16, d.mBindFlags = kBindVertexBuffer;
+        if (mpDevice->createBuffer(d, nullptr, &extra) == kOk) extra->release();
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(count(NullCount::kBinds), 2000u);
+}
+
+TEST_F(NullDeviceTest, OutputListsModesAndGammaCaps) {
+  NullConfig config;
+  config.mModes.resize(2);
+  config.mModes[0].mWidth = 800, config.mModes[0].mHeight = 600;
+  config.mModes[1].mWidth = 1024, config.mModes[1].mHeight = 768;
+  setNullConfig(config);
+  Factory* f = nullptr;
+  ASSERT_EQ(createFactory(&f), kOk);
+  Adapter* a = nullptr;
+  ASSERT_EQ(f->enumAdapters(0, &a), kOk);
+  Output* o = nullptr;
+  ASSERT_EQ(a->enumOutputs(0, &o), kOk);
+  u32 n = 0;
+  ASSERT_EQ(o->getDisplayModeList(kFormatR8G8B8A8Unorm, 0, &n, nullptr), kOk);
+  EXPECT_EQ(n, 2u);
+  ModeDesc one;
+  n = 1;
+  EXPECT_EQ(o->getDisplayModeList(kFormatR8G8B8A8Unorm, 0, &n, &one), kErrMoreData);
+  EXPECT_EQ(one.mWidth, 800u);
+  Adapter* none = nullptr;
+  EXPECT_EQ(f->enumAdapters(1, &none), kErrNotFound);
+  o->release();
+  a->release();
+  f->release();
+  resetNullConfig();
+}
+
+}  // namespace
