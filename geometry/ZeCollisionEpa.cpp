@@ -194,26 +194,39 @@ bool epaNearestOnFace(const ZeTriangle& tri, const ZeVector3& p, const ZeVector3
     out->normal = s < 0 && !result ? -nb : nb;
     out->distance = result ? 0 : std::fabs(s);
   } else {
+    // The nearest point on the edges the code names (both edges through the
+    // vertex of a vertex zone), as the triangle's own query picks it: the
+    // edge's nearest point is distSqPointSegment's along and pointAtDistance's
+    // point, and the first edge of the smallest squared distance wins.
     ZeVector3 q;
-    if (code == 1 || code == 2 || code == 4) {
-      // The edge's nearest point: distSqPointSegment's along, pointAtDistance's point.
-      const ZeVector3& a = code == 1 ? tri.p0 : code == 2 ? tri.p2 : tri.p1;
-      const ZeVector3& b = code == 1 ? tri.p1 : code == 2 ? tri.p0 : tri.p2;
+    f32 bestSq = FLT_MAX;
+    for (u32 bit : {1u, 2u, 4u}) {
+      if (!(code & bit)) continue;
+      const ZeVector3& a = bit == 1 ? tri.p0 : bit == 2 ? tri.p2 : tri.p1;
+      const ZeVector3& b = bit == 1 ? tri.p1 : bit == 2 ? tri.p0 : tri.p2;
       const ZeVector3 d = b - a;
+      const ZeVector3 w = p - a;
       const f32 lenSq = d.lengthSq();
+      ZeVector3 edgePoint;
+      f32 distSq;
       if (lenSq < kDegenerateSq) {
-        q = a;
+        edgePoint = a;
+        distSq = w.lengthSq();
       } else {
         const f32 len = std::sqrt(lenSq);
-        f32 k = (p - a).dot(d * (1.0f / len));
+        const ZeVector3 u = d * (1.0f / len);
+        f32 k = w.dot(u);
         if (k < 0)
           k = 0;
         else if (k >= len)
           k = len;
-        q = a + d * (k / len);
+        edgePoint = a + d * (k / len);
+        distSq = (w - u * k).lengthSq();
       }
-    } else {
-      q = code == 3 ? tri.p0 : code == 5 ? tri.p1 : tri.p2;
+      if (distSq < bestSq) {
+        bestSq = distSq;
+        q = edgePoint;
+      }
     }
     const ZeVector3 away = p - q;
     const f32 distSq = away.lengthSq();

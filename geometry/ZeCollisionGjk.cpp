@@ -1,6 +1,7 @@
 // GJK queries on the Minkowski difference of two convex shapes.
 #include "geometry/ZeCollisionGjk.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/ZeCollisionEpa.h"
@@ -22,10 +23,26 @@ constexpr f32 kSegmentCastHitSq = 0.25f;  // segment cast: within 0.5
 // The search has converged when |v|² - v·w is below the stop bound. A support
 // point w beyond the origin (v·w < 0) shows that no separating plane exists
 // yet, so the search goes on there: stopping would report deeply overlapping
-// shapes as apart whenever v happened to pass close to the origin.
-bool gjkConverged(const ZeVector3& v, const ZeVector3& w) {
-  return v.lengthSq() - v.dot(w) < kGjkStop && v.dot(w) >= 0;
+// shapes as apart whenever v happened to pass close to the origin. It ends
+// once the simplex holds the origin to within the overlap bound: going on
+// past that point only adds points around the origin, and the penetration
+// solver would start from a flat or needle-thin simplex.
+bool gjkConverged(const ZeVector3& v, const ZeVector3& w, f32 overlapSq) {
+  const f32 vv = v.lengthSq();
+  if (vv < overlapSq) return true;
+  return vv - v.dot(w) < kGjkStop && v.dot(w) >= 0;
 }
+
+// The squared length below which v counts as the origin: the overlap bound,
+// or for shapes far from the world origin the rounding of their support
+// points (a relative 1e-6 of the largest witness), which the bound would
+// otherwise ask the search to beat.
+struct GjkOverlapBound {
+  f32 sq = ZeGeomTol::kDegenerateSq;
+  void see(const ZeVector3& a, const ZeVector3& b) {
+    sq = std::max(sq, 1e-12f * std::max(a.lengthSq(), b.lengthSq()));
+  }
+};
 
 // Support with margin of the difference and the witness pair behind it.
 struct GjkSupport {
@@ -65,17 +82,22 @@ bool ZeCollisionGjk::testIntersection(const ZeGeomConvex* a, const ZeGeomConvex*
   m.setConvexB(ZeMatrix(), mutableShape(a));
   GjkSupport s{m};
   ZeGjkSimplex& simplex = gjk->mSimplex;
-  ZeVector3 v = s((sphereCentre(a) + sphereCentre(b)) * 0.5f);
+  GjkOverlapBound bound;
+  ZeVector3 wa, wb;
+  ZeVector3 v = s((sphereCentre(a) + sphereCentre(b)) * 0.5f, &wa, &wb);
+  bound.see(wa, wb);
   simplex.reset();
-  ZeVector3 w = s(-v);
+  ZeVector3 w = s(-v, &wa, &wb);
+  bound.see(wa, wb);
   const ZeVector3 zero;
   for (u32 n = 0; n < kGjkMaxPoints; ++n) {
-    if (gjkConverged(v, w)) break;
+    if (gjkConverged(v, w, bound.sq)) break;
     simplex.addPoint(w, zero, zero);
     if (!simplex.closest(v)) return false;
-    w = s(-v);
+    w = s(-v, &wa, &wb);
+    bound.see(wa, wb);
   }
-  return v.lengthSq() < ZeGeomTol::kTouch;
+  return v.lengthSq() < std::max(ZeGeomTol::kTouch, bound.sq);
 }
 
 bool ZeCollisionGjk::computeContact(ZeContact* out, ZeCollisionGjk* gjk, const ZeGeomConvex* a,
@@ -85,12 +107,15 @@ bool ZeCollisionGjk::computeContact(ZeContact* out, ZeCollisionGjk* gjk, const Z
   m.setConvexB(ZeMatrix(), mutableShape(b));
   GjkSupport s{m};
   ZeGjkSimplex& simplex = gjk->mSimplex;
-  ZeVector3 v = s(sphereCentre(b) - sphereCentre(a));
-  simplex.reset();
+  GjkOverlapBound bound;
   ZeVector3 wa, wb;
+  ZeVector3 v = s(sphereCentre(b) - sphereCentre(a), &wa, &wb);
+  bound.see(wa, wb);
+  simplex.reset();
   ZeVector3 w = s(-v, &wa, &wb);
+  bound.see(wa, wb);
   for (u32 n = 0;;) {
-    if (gjkConverged(v, w)) {
+    if (gjkConverged(v, w, bound.sq)) {
       if (n == 0) simplex.addPoint(w, wa, wb);
       break;
     }
@@ -99,9 +124,10 @@ bool ZeCollisionGjk::computeContact(ZeContact* out, ZeCollisionGjk* gjk, const Z
     if (!simplex.closest(v)) return false;
     if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) break;
     w = s(-v, &wa, &wb);
+    bound.see(wa, wb);
     if (++n >= kGjkMaxPoints) break;
   }
-  if (v.lengthSq() < ZeGeomTol::kDegenerateSq) {
+  if (v.lengthSq() < bound.sq) {
     if (!out) return true;
     ZeCollisionEpa epa;
     bool success = epa.init(&m, &simplex);
@@ -273,7 +299,7 @@ bool ZeCollisionGjk::closestPoints(const ZeVector3& shiftB, const ZeVector3& shi
   ZeVector3 wa, wb;
   ZeVector3 w = s(-v, &wa, &wb);
   for (u32 n = 0; n < kGjkMaxPoints; ++n) {
-    if (gjkConverged(v, w)) {
+    if (gjkConverged(v, w, ZeGeomTol::kDegenerateSq)) {
       // Converged at once: the first support point is the answer, as in the
       // contact query; an empty simplex would put both points at the origin.
       if (n == 0) simplex.addPoint(w, wa, wb);

@@ -28,6 +28,11 @@ f32 boxFaceDistance(const ZeAABB& box, const ZeVector3& p, u32 code) {
   return below ? box.min[axis] - p[axis] : p[axis] - box.max[axis];
 }
 
+// Distance of a point outside the box from its nearest box point.
+f32 pointBoxDistance(const ZeAABB& box, const ZeVector3& p) {
+  return (p - ZeGeomMath::vmin(ZeGeomMath::vmax(p, box.min), box.max)).length();
+}
+
 ZeOBB obbOfAABB(const ZeAABB& box) {
   ZeOBB obb;
   ZeVector3 c = (box.min + box.max) * 0.5f;
@@ -86,9 +91,13 @@ f32 distSqSegmentAABB(const ZeSegment& segment, const ZeAABB& box, f32* alongOut
   u32 codeA = box.getOutcode(segment.a), codeB = box.getOutcode(segment.b);
   f32 len = (segment.b - segment.a).length();
   f32 best = FLT_MAX, along = 0;
-  if (isSingleBit(codeA)) best = boxFaceDistance(box, segment.a, codeA);
-  if (isSingleBit(codeB)) {
-    f32 dist = boxFaceDistance(box, segment.b, codeB);
+  // An end beyond one face is that face's distance away; an end beyond an
+  // edge or a corner is measured to it directly. The edge scan below skips
+  // the edges parallel to an axis-aligned segment, and an end (or an end of
+  // a scanned edge) is always nearest along those.
+  if (codeA) best = isSingleBit(codeA) ? boxFaceDistance(box, segment.a, codeA) : pointBoxDistance(box, segment.a);
+  if (codeB) {
+    f32 dist = isSingleBit(codeB) ? boxFaceDistance(box, segment.b, codeB) : pointBoxDistance(box, segment.b);
     if (dist < best) {
       best = dist;
       along = len;

@@ -27,7 +27,9 @@ f32 distSqPointSegment(const ZeSegment& segment, const ZeVector3& p, f32* along)
     if (f <= 0) return w.lengthSq();
     f32 lenSq = d.lengthSq();
     if (lenSq <= f) return (p - segment.b).lengthSq();
-    return w.lengthSq() - f * f / lenSq;
+    // For a point near the carrier line the difference cancels and can round
+    // below zero; a squared distance never is.
+    return std::max(0.0f, w.lengthSq() - f * f / lenSq);
   }
   f32 lenSq = d.lengthSq();
   if (lenSq < kDegenerateSq) {  // a degenerate segment is its start point
@@ -44,6 +46,20 @@ f32 distSqPointSegment(const ZeSegment& segment, const ZeVector3& p, f32* along)
 }
 
 namespace {
+
+// Double-precision vectors for the carrier-line solve of two segments: with
+// 1 - N² near the parallel bound, float rounding of N² and of the numerators
+// is as large as the quantities themselves.
+struct Dir64 {
+  double x, y, z;
+  explicit Dir64(const ZeVector3& v) : x(v.x), y(v.y), z(v.z) {}
+  Dir64(double a, double b, double c) : x(a), y(b), z(c) {}
+  double dot(const Dir64& o) const { return x * o.x + y * o.y + z * o.z; }
+  Dir64 unit() const {
+    double len = std::sqrt(dot(*this));
+    return {x / len, y / len, z / len};
+  }
+};
 
 f32 distSqSegmentsParallel(const ZeSegment& s1, const ZeSegment& s2, f32 len1, f32 len2, const ZeVector3& u1,
                            f32 n, f32& s, f32& t) {
@@ -70,6 +86,37 @@ f32 distSqSegmentsParallel(const ZeSegment& s1, const ZeSegment& s2, f32 len1, f
     s = len1;
   }
   if (flipped) t = len2 - t;
+  return dist;
+}
+
+// Segments within the parallel bound are not quite parallel: over a long
+// overlap the end chosen by the projections can stand far off the nearest
+// pair. The other ends and a crossing of the interiors replace the choice
+// when clearly nearer.
+f32 refineNearlyParallel(const ZeSegment& s1, const ZeSegment& s2, f32 len1, f32 len2, f32 dist, f32& s, f32& t,
+                         bool interior, f32 si, f32 ti) {
+  auto consider = [&](f32 d, f32 sc, f32 tc) {
+    if (d < dist * (1 - 1e-3f)) {
+      dist = d;
+      s = sc;
+      t = tc;
+    }
+  };
+  f32 along = 0;
+  f32 d = distSqPointSegment(s2, s1.a, &along);
+  consider(d, 0, along);
+  d = distSqPointSegment(s2, s1.b, &along);
+  consider(d, len1, along);
+  d = distSqPointSegment(s1, s2.a, &along);
+  consider(d, along, 0);
+  d = distSqPointSegment(s1, s2.b, &along);
+  consider(d, along, len2);
+  if (interior) {
+    ZeVector3 p, q;
+    s1.pointAtDistance(p, si);
+    s2.pointAtDistance(q, ti);
+    consider((p - q).lengthSq(), si, ti);
+  }
   return dist;
 }
 
@@ -103,15 +150,18 @@ f32 distSqSegmentSegment(const ZeSegment& s1, const ZeSegment& s2, f32* sOut, f3
   } else {
     f32 len1 = std::sqrt(len1Sq), len2 = std::sqrt(len2Sq);
     ZeVector3 u1 = d1 * (1.0f / len1), u2 = d2 * (1.0f / len2);
-    f32 n = u1.dot(u2);
-    f32 den = 1 - n * n;
+    const Dir64 v1 = Dir64(d1).unit(), v2 = Dir64(d2).unit();
+    const Dir64 w0(f64(s1.a.x) - s2.a.x, f64(s1.a.y) - s2.a.y, f64(s1.a.z) - s2.a.z);
+    const f64 n = v1.dot(v2), den = 1 - n * n, w0u1 = w0.dot(v1), w0u2 = w0.dot(v2);
+    // The carrier lines' nearest pair, defined while the lines are not exactly parallel.
+    const f64 sLine = den > 0 ? (n * w0u2 - w0u1) / den : 0, tLine = den > 0 ? (w0u2 - n * w0u1) / den : 0;
     if (den <= kDegenerateSq) {
-      dist = distSqSegmentsParallel(s1, s2, len1, len2, u1, n, s, t);
+      dist = distSqSegmentsParallel(s1, s2, len1, len2, u1, f32(n), s, t);
+      const bool interior = den > 0 && sLine >= 0 && sLine <= len1 && tLine >= 0 && tLine <= len2;
+      dist = refineNearlyParallel(s1, s2, len1, len2, dist, s, t, interior, f32(sLine), f32(tLine));
     } else {
-      ZeVector3 w0 = s1.a - s2.a;
-      f32 w0u1 = w0.dot(u1), w0u2 = w0.dot(u2);
-      s = (n * w0u2 - w0u1) / den;
-      t = (w0u2 - n * w0u1) / den;
+      s = f32(sLine);
+      t = f32(tLine);
       bool computed = true;
       if (s > len1) {
         s = len1;

@@ -363,16 +363,32 @@ bool sweepSphereTriangle(const ZeSphere& sphere, const ZeTriangle& tri, const Ze
       return true;
     }
   }
-  ZeVector3 e0 = tri.p0, e1 = tri.p1;
-  if (k == 2 || k == 6) {
-    e0 = tri.p2;
-    e1 = tri.p0;
-  } else if (k == 4 || k == 5) {
-    e0 = tri.p1;
-    e1 = tri.p2;
+  // The sphere first meets an edge or a corner. Where it would touch the
+  // plane says little about which one: passing over a ridge it can touch an
+  // edge whose line that point lies well inside of. Every edge capsule is
+  // swept and the earliest hit kept, the edge the region names first so that
+  // it stands on a tie.
+  const ZeVector3* edges[3][2] = {{&tri.p0, &tri.p1}, {&tri.p2, &tri.p0}, {&tri.p1, &tri.p2}};
+  const u32 first = k == 2 || k == 6 ? 1 : k == 4 || k == 5 ? 2 : 0;
+  bool result = false;
+  f32 best = FLT_MAX;
+  ZeContact found;
+  for (u32 i = 0; i < 3; ++i) {
+    const auto& e = edges[(first + i) % 3];
+    ZeContact edgeRec = i == 0 ? s : ZeContact();
+    f32 t = 0;
+    if (!contactSegmentCapsule(ZeSegment(c, c + m), ZeCapsule(*e[0], *e[1], r), &t, &edgeRec, nullptr)) {
+      if (i == 0) found = edgeRec;  // a miss reports what the named edge's test wrote
+      continue;
+    }
+    if (t < best) {
+      best = t;
+      found = edgeRec;
+      result = true;
+    }
   }
-  bool result = contactSegmentCapsule(ZeSegment(c, c + m), ZeCapsule(e0, e1, r), travel, &s, nullptr);
-  setRecord(sphereRec, s.point + s.normal * r, s.normal, s.distance, s.time, result);
+  if (travel && result) *travel = best;
+  setRecord(sphereRec, found.point + found.normal * r, found.normal, found.distance, found.time, result);
   return result;
 }
 

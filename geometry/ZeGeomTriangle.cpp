@@ -68,6 +68,25 @@ ZeSegment triangleEdge(const ZeTriangle& tri, u32 bit) {
 
 u32 lowestBit(u32 code) { return code & (~code + 1); }
 
+// The nearest point to x on the edges a region code names: one edge beyond a
+// single edge line, both edges through the vertex in a vertex zone. At an
+// obtuse corner the vertex zone of the barycentric signs reaches past the
+// vertex's own Voronoi region, so the vertex itself is not always nearest.
+f32 nearestOnRegionEdges(const ZeTriangle& tri, u32 code, const ZeVector3& x, ZeVector3* nearest) {
+  f32 best = FLT_MAX;
+  for (u32 bit : {1u, 2u, 4u}) {
+    if (!(code & bit)) continue;
+    ZeSegment edge = triangleEdge(tri, bit);
+    f32 t = 0;
+    f32 d = distSqPointSegment(edge, x, nearest ? &t : nullptr);
+    if (d < best) {
+      best = d;
+      if (nearest) edge.pointAtDistance(*nearest, t);
+    }
+  }
+  return best;
+}
+
 // The plane of the region and contact queries: normal unit((p2 - p0) × (p1 - p0)).
 ZePlane triangleBackPlane(const ZeTriangle& tri) {
   ZePlane plane;
@@ -131,16 +150,8 @@ f32 distSqPointTriangle(const ZeTriangle& tri, const ZeVector3& x) {
       f32 s = triangleBackPlane(tri).distance(x);
       return s * s;
     }
-    case 1:
-    case 2:
-    case 4:
-      return distSqPointSegment(triangleEdge(tri, triangleRegion(tri, x)), x);
-    case 3:
-      return (x - tri.p0).lengthSq();
-    case 5:
-      return (x - tri.p1).lengthSq();
     default:
-      return (x - tri.p2).lengthSq();
+      return nearestOnRegionEdges(tri, triangleRegion(tri, x), x, nullptr);
   }
 }
 
@@ -155,10 +166,9 @@ f32 distSqSegmentTriangle(const ZeTriangle& tri, const ZeSegment& segment) {
   f32 best = FLT_MAX;
   if (ra == 0) best = plane.distance(segment.a) * plane.distance(segment.a);
   if (rb == 0) best = std::min(best, plane.distance(segment.b) * plane.distance(segment.b));
-  for (u32 code : {ra, rb}) {
-    if (code == 0) continue;
-    best = std::min(best, distSqSegmentSegment(segment, triangleEdge(tri, lowestBit(code))));
-  }
+  // Every edge whose line an end lies beyond: both edges through the vertex of a vertex zone.
+  for (u32 bit : {1u, 2u, 4u})
+    if ((ra | rb) & bit) best = std::min(best, distSqSegmentSegment(segment, triangleEdge(tri, bit)));
   return best;
 }
 
@@ -208,14 +218,7 @@ bool contactTrianglePoint(const ZeTriangle& tri, const ZeVector3& x, ZeContact* 
     distance = result ? 0 : std::fabs(s);
   } else {
     ZeVector3 q;
-    if (code == 1 || code == 2 || code == 4) {
-      ZeSegment edge = triangleEdge(tri, code);
-      f32 t = 0;
-      distSqPointSegment(edge, x, &t);
-      edge.pointAtDistance(q, t);
-    } else {
-      q = code == 3 ? tri.p0 : code == 5 ? tri.p1 : tri.p2;
-    }
+    nearestOnRegionEdges(tri, code, x, &q);
     f32 distSq = (x - q).lengthSq();
     result = distSq < kDegenerateSq;
     point = q;
@@ -242,15 +245,20 @@ struct SegmentCandidate {
 // The nearest approach of the segment to one triangle feature (region code).
 f32 featureDistSq(const ZeTriangle& tri, const ZeSegment& segment, u32 code, f32& along,
                   ZeVector3& featurePoint) {
-  if (code == 1 || code == 2 || code == 4) {
-    ZeSegment edge = triangleEdge(tri, code);
-    f32 e = 0;
-    f32 q = distSqSegmentSegment(segment, edge, &along, &e);
-    edge.pointAtDistance(featurePoint, e);
-    return q;
+  // An edge zone names its edge; a vertex zone both edges through the vertex.
+  f32 best = FLT_MAX;
+  for (u32 bit : {1u, 2u, 4u}) {
+    if (!(code & bit)) continue;
+    ZeSegment edge = triangleEdge(tri, bit);
+    f32 s = 0, e = 0;
+    f32 q = distSqSegmentSegment(segment, edge, &s, &e);
+    if (q < best) {
+      best = q;
+      along = s;
+      edge.pointAtDistance(featurePoint, e);
+    }
   }
-  featurePoint = code == 3 ? tri.p0 : code == 5 ? tri.p1 : tri.p2;
-  return distSqPointSegment(segment, featurePoint, &along);
+  return best;
 }
 
 }  // namespace
@@ -336,18 +344,21 @@ bool contactTriangleSegment(const ZeTriangle& tri, const ZeSegment& segment, ZeC
   if (!(ra == 0 && rb == 0)) {
     for (int end = 0; end < 2; ++end) {
       u32 code = end ? rb : ra;
-      if (code == 0) continue;
-      f32 t = 0, e = 0;
-      ZeSegment edge = triangleEdge(tri, lowestBit(code));
-      f32 q = std::sqrt(distSqSegmentSegment(segment, edge, &t, &e));
-      if (end ? q <= best.distance : q < best.distance) {
-        ZeVector3 edgePoint, segPoint;
-        edge.pointAtDistance(edgePoint, e);
-        segment.pointAtDistance(segPoint, t);
-        best.distance = q;
-        best.point = edgePoint;
-        best.normal = ZeGeomMath::normalizeOrKeep(segPoint - edgePoint);
-        best.along = t;
+      // Both edges through the vertex of a vertex zone (see nearestOnRegionEdges).
+      for (u32 bit : {lowestBit(code), code & ~lowestBit(code)}) {
+        if (bit == 0) continue;
+        f32 t = 0, e = 0;
+        ZeSegment edge = triangleEdge(tri, bit);
+        f32 q = std::sqrt(distSqSegmentSegment(segment, edge, &t, &e));
+        if (end ? q <= best.distance : q < best.distance) {
+          ZeVector3 edgePoint, segPoint;
+          edge.pointAtDistance(edgePoint, e);
+          segment.pointAtDistance(segPoint, t);
+          best.distance = q;
+          best.point = edgePoint;
+          best.normal = ZeGeomMath::normalizeOrKeep(segPoint - edgePoint);
+          best.along = t;
+        }
       }
     }
   }

@@ -1,7 +1,8 @@
-// Geometry kernel speed beside Bullet: GJK overlap and separated contact,
-// EPA penetration, segment-box distance and ray-box casts. Each comparison runs
-// the same seeded queries, on the same shapes, through both libraries as two
-// benchmarks and ends with the ratio (Bullet's time / ours). The global operator
+// Geometry kernel speed beside Bullet and libccd: GJK overlap (against
+// libccd's yes/no GJK), separated contact, EPA penetration, segment-box
+// distance and ray-box casts. Each comparison runs the same seeded queries, on
+// the same shapes, through both libraries as two benchmarks and ends with the
+// ratio (the reference's time / ours). The global operator
 // new is replaced to count heap allocations per query, and a counting allocator
 // stands in the Global slot to count the blocks the engine's heap hands out.
 #include <benchmark/benchmark.h>
@@ -16,7 +17,9 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <LinearMath/btAabbUtil2.h>
+#include <ccd/ccd.h>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -90,10 +93,43 @@ public:
   ZeSphere mBound;
 };
 
+// The same solid for libccd, which asks a support function per object.
+struct CcdShape {
+  int kind = 0;  // 0 sphere, 1 capsule along y, 2 box rounded by its margin, 3 hull
+  ZeVector3 at, half;
+  f32 radius = 0;  // sphere and capsule radius, box margin
+  std::vector<ZeVector3> points;
+};
+
+void ccdSupport(const void* obj, const ccd_vec3_t* dir, ccd_vec3_t* out) {
+  const CcdShape& s = *static_cast<const CcdShape*>(obj);
+  const ZeVector3 d{f32(dir->v[0]), f32(dir->v[1]), f32(dir->v[2])};
+  const ZeVector3 u = ZeGeomMath::normalizeOrKeep(d);
+  ZeVector3 p = s.at;
+  if (s.kind == 0) {
+    p += u * s.radius;
+  } else if (s.kind == 1) {
+    p += ZeVector3(0, d.y >= 0 ? s.half.y : -s.half.y, 0) + u * s.radius;
+  } else if (s.kind == 2) {
+    p += ZeVector3(d.x >= 0 ? s.half.x : -s.half.x, d.y >= 0 ? s.half.y : -s.half.y,
+                   d.z >= 0 ? s.half.z : -s.half.z) +
+         u * s.radius;
+  } else {
+    f32 best = -FLT_MAX;
+    for (const ZeVector3& q : s.points)
+      if (q.dot(d) > best) {
+        best = q.dot(d);
+        p = s.at + q;
+      }
+  }
+  ccdVec3Set(out, p.x, p.y, p.z);
+}
+
 struct BenchShape {
   std::unique_ptr<ZeGeomConvex> ours;
   std::unique_ptr<btConvexShape> theirs;
   btTransform place;
+  CcdShape ccd;
 };
 
 // Both libraries get the same solid: Bullet's sphere and capsule are their core
@@ -105,26 +141,37 @@ BenchShape makeBenchShape(std::mt19937& rng, int kind, const ZeVector3& at) {
   BenchShape s;
   s.place.setIdentity();
   s.place.setOrigin(btVector3(at.x, at.y, at.z));
+  s.ccd.kind = kind;
+  s.ccd.at = at;
   if (kind == 0) {
     auto g = std::make_unique<ZeGeomSphere>();
     f32 r = u(rng);
+    s.ccd.radius = r;
     g->mSphere = ZeSphere(at, r);
     g->setMargin(0);
     s.theirs = std::make_unique<btSphereShape>(r);
     s.ours = std::move(g);
   } else if (kind == 1) {
     auto g = std::make_unique<ZeGeomCapsule>();
-    f32 r = u(rng) * 0.6f, h = u(rng) * 0.8f;
+    f32 r = u(rng) * 0.6f;
+    f32 h = u(rng) * 0.8f;
+    s.ccd.radius = r;
+    s.ccd.half = {0, h, 0};
     g->mCapsule = ZeCapsule(at - ZeVector3(0, h, 0), at + ZeVector3(0, h, 0), r);
     g->setMargin(0);
     s.theirs = std::make_unique<btCapsuleShape>(r, 2 * h);
     s.ours = std::move(g);
   } else if (kind == 2) {
     auto g = std::make_unique<ZeGeomAABB>();
-    ZeVector3 h{u(rng), u(rng), u(rng)};
+    f32 hx = u(rng);
+    f32 hy = u(rng);
+    f32 hz = u(rng);
+    ZeVector3 h{hx, hy, hz};
     auto box = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
     const f32 margin = f32(box->getMargin());
     ZeVector3 core = h - ZeVector3(margin, margin, margin);
+    s.ccd.half = core;
+    s.ccd.radius = margin;
     g->mAABB = ZeAABB(at - core, at + core);
     g->setMargin(margin);
     s.theirs = std::move(box);
@@ -133,8 +180,13 @@ BenchShape makeBenchShape(std::mt19937& rng, int kind, const ZeVector3& at) {
     auto g = std::make_unique<BenchHull>();
     auto bt = std::make_unique<btConvexHullShape>();
     for (int i = 0; i < 16; ++i) {
-      ZeVector3 q = ZeGeomMath::normalizeOrKeep({unit(rng), unit(rng), unit(rng)}) * u(rng);
+      f32 qx = unit(rng);
+      f32 qy = unit(rng);
+      f32 qz = unit(rng);
+      f32 qr = u(rng);
+      ZeVector3 q = ZeGeomMath::normalizeOrKeep({qx, qy, qz}) * qr;
       g->mPoints.push_back(q + at);
+      s.ccd.points.push_back(q);
       bt->addPoint(btVector3(q.x, q.y, q.z));
     }
     ZeVector3 c;
@@ -155,23 +207,33 @@ struct BenchPairs {
   std::vector<BenchShape> a, b;
 };
 
+// Three draws, x then y then z, each in its own statement, times `scale`.
+ZeVector3 benchDraw3(std::mt19937& rng, std::uniform_real_distribution<f32>& d, f32 scale) {
+  f32 x = d(rng);
+  f32 y = d(rng);
+  f32 z = d(rng);
+  return {x * scale, y * scale, z * scale};
+}
+
 // Pairs at centre distances in [lo, hi): separated, or overlapping for small ones.
 BenchPairs makeBenchPairs(u32 count, f32 lo, f32 hi) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<f32> unit(-1, 1), dist(lo, hi);
   BenchPairs p;
   for (u32 i = 0; i < count; ++i) {
-    ZeVector3 off = ZeGeomMath::normalizeOrKeep({unit(rng), unit(rng), unit(rng)}) * dist(rng);
-    p.a.push_back(makeBenchShape(rng, int(rng() % 4), {0, 0, 0}));
-    p.b.push_back(makeBenchShape(rng, int(rng() % 4), off));
+    f32 ox = unit(rng);
+    f32 oy = unit(rng);
+    f32 oz = unit(rng);
+    f32 reach = dist(rng);
+    ZeVector3 off = ZeGeomMath::normalizeOrKeep({ox, oy, oz}) * reach;
+    int kindA = int(rng() % 4);
+    p.a.push_back(makeBenchShape(rng, kindA, {0, 0, 0}));
+    int kindB = int(rng() % 4);
+    p.b.push_back(makeBenchShape(rng, kindB, off));
   }
   return p;
 }
 
-const BenchPairs& mixedPairs() {
-  static const BenchPairs pairs = makeBenchPairs(1024, 0.5f, 4.0f);
-  return pairs;
-}
 const BenchPairs& separatedPairs() {
   static const BenchPairs pairs = makeBenchPairs(1024, 3.5f, 6.0f);
   return pairs;
@@ -208,19 +270,64 @@ void runPairs(benchmark::State& state, const BenchPairs& p, F&& query) {
   count.report(state, queries);
 }
 
-// The overlap test: ours, and Bullet's pair detector (the distance it finds).
+// The overlap test answers yes or no on both sides: ours, and libccd's GJK
+// intersection test. The pairs are the mixed ones whose answer is clear: our
+// search stops on an absolute bound (|v|² - v·w < 0.1), so pairs within 0.15
+// of touching by Bullet's distance are left out rather than answered by either
+// tolerance.
+const BenchPairs& overlapPairs() {
+  static const BenchPairs pairs = [] {
+    BenchPairs all = makeBenchPairs(2048, 0.5f, 4.0f), clear;
+    for (size_t i = 0; i < all.a.size() && clear.a.size() < 1024; ++i) {
+      if (std::fabs(bulletDistance(all.a[i], all.b[i])) < 0.15f) continue;
+      clear.a.push_back(std::move(all.a[i]));
+      clear.b.push_back(std::move(all.b[i]));
+    }
+    return clear;
+  }();
+  return pairs;
+}
+
+ccd_t makeCcd() {
+  ccd_t ccd;
+  CCD_INIT(&ccd);
+  ccd.support1 = ccdSupport;
+  ccd.support2 = ccdSupport;
+  ccd.max_iterations = 100;
+  return ccd;
+}
+
+// Both sides answer every pair alike before anything is timed; the count of
+// overlaps is reported so that a set of all-yes or all-no shows.
+bool overlapAnswersAgree() {
+  const BenchPairs& p = overlapPairs();
+  ZeCollisionGjk gjk;
+  const ccd_t ccd = makeCcd();
+  u32 differ = 0, overlaps = 0;
+  for (size_t i = 0; i < p.a.size(); ++i) {
+    const bool ours = ZeCollisionGjk::testIntersection(p.a[i].ours.get(), p.b[i].ours.get(), &gjk);
+    const bool theirs = ccdGJKIntersect(&p.a[i].ccd, &p.b[i].ccd, &ccd) != 0;
+    differ += ours != theirs;
+    overlaps += ours;
+  }
+  std::printf("GJK overlap: %zu pairs, %u overlapping, %u answered differently\n", p.a.size(), overlaps, differ);
+  return differ == 0 && overlaps > 0 && overlaps < p.a.size();
+}
+
 void BM_GjkTestIntersection_Ours(benchmark::State& state) {
   ZeCollisionGjk gjk;
-  runPairs(state, mixedPairs(), [&](const BenchShape& a, const BenchShape& b) {
+  runPairs(state, overlapPairs(), [&](const BenchShape& a, const BenchShape& b) {
     benchmark::DoNotOptimize(ZeCollisionGjk::testIntersection(a.ours.get(), b.ours.get(), &gjk));
   });
 }
 BENCHMARK(BM_GjkTestIntersection_Ours);
-void BM_GjkTestIntersection_Bullet(benchmark::State& state) {
-  runPairs(state, mixedPairs(),
-           [&](const BenchShape& a, const BenchShape& b) { benchmark::DoNotOptimize(bulletDistance(a, b)); });
+void BM_GjkTestIntersection_Ccd(benchmark::State& state) {
+  const ccd_t ccd = makeCcd();
+  runPairs(state, overlapPairs(), [&](const BenchShape& a, const BenchShape& b) {
+    benchmark::DoNotOptimize(ccdGJKIntersect(&a.ccd, &b.ccd, &ccd));
+  });
 }
-BENCHMARK(BM_GjkTestIntersection_Bullet);
+BENCHMARK(BM_GjkTestIntersection_Ccd);
 
 // Contact of separated pairs: closest points and distance from both.
 void BM_GjkContactSeparated_Ours(benchmark::State& state) {
@@ -264,8 +371,11 @@ void BM_DistSqSegmentAABB(benchmark::State& state) {
   std::vector<ZeSegment> segs(kCount);
   std::vector<ZeAABB> boxes(kCount);
   for (u32 i = 0; i < kCount; ++i) {
-    segs[i] = ZeSegment({c(rng), c(rng), c(rng)}, {c(rng), c(rng), c(rng)});
-    ZeVector3 centre{c(rng) * 0.5f, c(rng) * 0.5f, c(rng) * 0.5f}, half{h(rng), h(rng), h(rng)};
+    ZeVector3 a = benchDraw3(rng, c, 1);
+    ZeVector3 b = benchDraw3(rng, c, 1);
+    segs[i] = ZeSegment(a, b);
+    ZeVector3 centre = benchDraw3(rng, c, 0.5f);
+    ZeVector3 half = benchDraw3(rng, h, 1);
     boxes[i] = ZeAABB(centre - half, centre + half);
   }
   u64 paths[3] = {0, 0, 0};
@@ -305,9 +415,11 @@ const BenchRays& benchRays() {
     r.rays.resize(kCount);
     r.boxes.resize(kCount);
     for (u32 i = 0; i < kCount; ++i) {
-      ZeVector3 o{c(rng), c(rng), c(rng)};
-      r.rays[i] = ZeRay(o, ZeGeomMath::normalizeOrKeep(ZeVector3(c(rng), c(rng), c(rng)) - o));
-      ZeVector3 centre{c(rng) * 0.5f, c(rng) * 0.5f, c(rng) * 0.5f}, half{h(rng), h(rng), h(rng)};
+      ZeVector3 o = benchDraw3(rng, c, 1);
+      ZeVector3 toward = benchDraw3(rng, c, 1);
+      r.rays[i] = ZeRay(o, ZeGeomMath::normalizeOrKeep(toward - o));
+      ZeVector3 centre = benchDraw3(rng, c, 0.5f);
+      ZeVector3 half = benchDraw3(rng, h, 1);
       r.boxes[i] = ZeAABB(centre - half, centre + half);
     }
     return r;
@@ -359,8 +471,13 @@ BENCHMARK(BM_RayAABB_Bullet);
 int main(int argc, char** argv) {
   ZeAllocator::setSlot(ZeAllocator::kSlotGlobal, &sGeomBenchGlobalHeap);
   benchmark::Initialize(&argc, argv);
+  if (!overlapAnswersAgree()) {
+    std::fprintf(stderr, "GJK overlap: ours and libccd disagree; nothing timed\n");
+    ZeAllocator::setSlot(ZeAllocator::kSlotGlobal, nullptr);
+    return 1;
+  }
   const int result = runBenchmarksWithRatios({
-      {"BM_GjkTestIntersection_Ours", "BM_GjkTestIntersection_Bullet"},
+      {"BM_GjkTestIntersection_Ours", "BM_GjkTestIntersection_Ccd", 0, "GJK overlap, yes/no against libccd"},
       {"BM_GjkContactSeparated_Ours", "BM_GjkContactSeparated_Bullet"},
       {"BM_EpaPenetration_Ours", "BM_EpaPenetration_Bullet"},
       {"BM_RayAABB_Ours", "BM_RayAABB_Bullet"},

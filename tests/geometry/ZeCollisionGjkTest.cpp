@@ -74,7 +74,8 @@ OraclePair makeOracleShape(std::mt19937& rng, int kind, const ZeVector3& at) {
     }
     case 1: {
       auto c = std::make_unique<ZeGeomCapsule>();
-      f32 r = u(rng) * 0.6f, h = u(rng) * 0.8f;
+      f32 r = u(rng) * 0.6f;
+      f32 h = u(rng) * 0.8f;
       c->mCapsule = ZeCapsule(at - ZeVector3(0, h, 0), at + ZeVector3(0, h, 0), r);
       p.theirs = std::make_unique<btCapsuleShape>(r, 2 * h);
       p.ours = std::move(c);
@@ -82,8 +83,15 @@ OraclePair makeOracleShape(std::mt19937& rng, int kind, const ZeVector3& at) {
     }
     case 2: {
       auto b = std::make_unique<ZeGeomOBB>();
-      ZeVector3 h{u(rng), u(rng), u(rng)};
-      btQuaternion q(btVector3(unit(rng), unit(rng), unit(rng) + 2.0f).normalized(), ang(rng));
+      f32 hx = u(rng);
+      f32 hy = u(rng);
+      f32 hz = u(rng);
+      f32 ax = unit(rng);
+      f32 ay = unit(rng);
+      f32 az = unit(rng);
+      f32 angle = ang(rng);
+      ZeVector3 h{hx, hy, hz};
+      btQuaternion q(btVector3(ax, ay, az + 2.0f).normalized(), angle);
       btMatrix3x3 rot(q);
       p.place.setBasis(rot);
       b->mOBB.h = h;
@@ -100,8 +108,11 @@ OraclePair makeOracleShape(std::mt19937& rng, int kind, const ZeVector3& at) {
       auto hull = std::make_unique<GjkTestHull>();
       auto bt = std::make_unique<btConvexHullShape>();
       for (int i = 0; i < 12; ++i) {
-        ZeVector3 q{unit(rng), unit(rng), unit(rng)};
-        q = ZeGeomMath::normalizeOrKeep(q) * u(rng);
+        f32 qx = unit(rng);
+        f32 qy = unit(rng);
+        f32 qz = unit(rng);
+        f32 qr = u(rng);
+        ZeVector3 q = ZeGeomMath::normalizeOrKeep({qx, qy, qz}) * qr;
         hull->mPoints.push_back(q + at);
         bt->addPoint(btVector3(q.x, q.y, q.z));
       }
@@ -208,8 +219,13 @@ TEST(ZeCollisionGjk, MatchesBulletOnRandomPairs) {
   ZeCollisionGjk gjk;
   int checkedSeparated = 0, checkedOverlap = 0, reachedEpa = 0;
   for (int i = 0; i < 400; ++i) {
-    ZeVector3 offset = ZeGeomMath::normalizeOrKeep({dir(rng), dir(rng), dir(rng)}) * dist(rng);
-    int kindA = int(rng() % 4), kindB = int(rng() % 4);
+    f32 ox = dir(rng);
+    f32 oy = dir(rng);
+    f32 oz = dir(rng);
+    f32 reach = dist(rng);
+    ZeVector3 offset = ZeGeomMath::normalizeOrKeep({ox, oy, oz}) * reach;
+    int kindA = int(rng() % 4);
+    int kindB = int(rng() % 4);
     OraclePair a = makeOracleShape(rng, kindA, {0, 0, 0});
     OraclePair b = makeOracleShape(rng, kindB, offset);
     SCOPED_TRACE(testing::Message() << "kinds " << kindA << " " << kindB);
@@ -221,8 +237,11 @@ TEST(ZeCollisionGjk, MatchesBulletOnRandomPairs) {
       // The search stops on an absolute bound (|v|² - v·w < 0.1), so the
       // reported distance is that of real witness points: never below the
       // true distance, though a search that converges at its first support
-      // point can overshoot it by a good part.
-      EXPECT_GE(c.distance, oracle - 0.03f) << i;
+      // point can overshoot it by a good part. Bullet's boxes are rounded by
+      // their 0.04 margin inside the extents, so two of them stand up to
+      // 2·0.04·(√3 - 1) further apart than the sharp boxes measured here.
+      const f32 rounding = kindA == 2 && kindB == 2 ? 0.06f : 0.03f;
+      EXPECT_GE(c.distance, oracle - rounding) << i;
       EXPECT_LT(c.distance, oracle * 1.5f + 1.5f) << i;
       ++checkedSeparated;
     } else if (oracle < -0.5f) {  // deep overlap: the margin-grown depth
