@@ -1,0 +1,168 @@
+// The SDL backend of the sound output: our looping ring stands in for the
+// device buffer, and SDL's audio thread copies from it at the play cursor.
+#include <SDL.h>
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/os/Report.h"
+
+namespace audio {
+namespace {
+
+// Frames per SDL callback: about 5 ms, one mixer block, so the callback never
+// reads far ahead of what the mixer keeps queued (10 to 50 ms).
+constexpr u16 kCallbackFrames = 256;
+
+u32 speakerConfigOfChannels(u32 channels) {
+  switch (channels) {
+    case 1:
+      return kSpeakerMono;
+    case 4:
+    case 5:
+      return kSpeakerQuad;  // quad, and quad with LFE
+    case 6:
+      return kSpeaker5Point1;
+    case 7:
+    case 8:
+      return kSpeaker7Point1;
+    default:
+      return kSpeakerStereo;
+  }
+}
+
+class SdlDevice final : public Device {
+public:
+  SdlDevice() : mbUp(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (!mbUp) os::report(os::ReportKind::kWarning, "audio::SdlDevice: no audio system (%s)", SDL_GetError());
+  }
+  ~SdlDevice() override {
+    // Closing waits for SDL's audio thread, so the ring outlives every callback.
+    if (mId != 0) SDL_CloseAudioDevice(mId);
+    if (mbUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  bool isUp() const { return mbUp; }
+
+  bool getCaps(Caps* out) override {
+    *out = Caps{};
+    out->mFlags = kCapsRequired | kCapsPrimaryMono | kCapsContinuousRate;
+    out->mMinSecondarySampleRate = kSampleRate;
+    out->mMaxSecondarySampleRate = kSampleRate;
+    out->mPrimaryBuffers = 1;
+    return true;
+  }
+
+  bool getSpeakerConfig(u32* out) override {
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0) return false;
+    SDL_free(name);
+    *out = speakerConfigOfChannels(spec.channels);
+    return true;
+  }
+
+  bool setPrimaryFormat(u32 channels) override { return channels == 2 || channels == 6; }
+
+  bool createBuffer(u32 channels, u32 bytes, bool globalFocus) override {
+    const u32 frameBytes = channels * kBytesPerSample;
+    if (mId != 0 || (channels != 2 && channels != 6) || bytes == 0 || bytes % frameBytes != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = int(kSampleRate);
+    want.format = AUDIO_S16SYS;
+    want.channels = u8(channels);
+    want.samples = kCallbackFrames;
+    want.callback = &SdlDevice::callback;
+    want.userdata = this;
+    mpRing = std::make_unique<u8[]>(bytes);  // zeroed
+    mSize = bytes;
+    // No format changes allowed: SDL converts to whatever the hardware takes
+    // (a quad layout included), so the ring's layout stays ours.
+    SDL_AudioSpec have{};
+    mId = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (mId == 0) {
+      os::report(os::ReportKind::kWarning, "audio::SdlDevice::createBuffer: %s", SDL_GetError());
+      mpRing.reset();
+      return false;
+    }
+    return true;
+  }
+
+  bool play() override {
+    if (mId == 0) return false;
+    SDL_PauseAudioDevice(mId, 0);
+    return true;
+  }
+  bool stop() override {
+    if (mId == 0) return false;
+    SDL_PauseAudioDevice(mId, 1);
+    return true;
+  }
+  bool getStatus(u32* status) override {
+    if (mId == 0) return false;
+    // A device that was unplugged reports itself stopped: the caller drops it.
+    const SDL_AudioStatus s = SDL_GetAudioDeviceStatus(mId);
+    if (s == SDL_AUDIO_STOPPED) return false;
+    *status = s == SDL_AUDIO_PLAYING ? kStatusPlaying | kStatusLooping : 0;
+    return true;
+  }
+  bool getPlayCursor(u32* bytes) override {
+    if (mId == 0) return false;
+    *bytes = u32(mPlayed.load(std::memory_order_acquire) % mSize);
+    return true;
+  }
+  bool lock(u32 offset, u32 bytes, void** region) override {
+    if (mId == 0 || offset >= mSize || bytes > mSize - offset) return false;
+    *region = mpRing.get() + offset;
+    return true;
+  }
+  bool unlock(void* region, u32 bytes) override {
+    // Publishes the block to the audio thread.
+    mWritten.fetch_add(bytes, std::memory_order_release);
+    return mId != 0;
+  }
+  bool restore() override { return mId != 0; }
+
+private:
+  static void SDLCALL callback(void* self, Uint8* stream, int length) {
+    static_cast<SdlDevice*>(self)->copyOut(stream, u32(length));
+  }
+  // Copies from the ring at the play cursor, wrapping, and moves the cursor.
+  void copyOut(u8* out, u32 length) {
+    (void)mWritten.load(std::memory_order_acquire);
+    u64 played = mPlayed.load(std::memory_order_relaxed);
+    while (length > 0) {
+      const u32 at = u32(played % mSize);
+      const u32 n = length < mSize - at ? length : mSize - at;
+      std::memcpy(out, mpRing.get() + at, n);
+      out += n;
+      length -= n;
+      played += n;
+    }
+    mPlayed.store(played, std::memory_order_release);
+  }
+
+  bool mbUp;
+  SDL_AudioDeviceID mId = 0;
+  std::unique_ptr<u8[]> mpRing;
+  u32 mSize = 0;
+  std::atomic<u64> mPlayed{0};   // bytes the audio thread has taken
+  std::atomic<u64> mWritten{0};  // bytes the mixer has handed over
+};
+
+class SdlFactory final : public DeviceFactory {
+public:
+  Device* createDevice() override {
+    auto device = std::make_unique<SdlDevice>();
+    return device->isUp() ? device.release() : nullptr;
+  }
+};
+
+}  // namespace
+
+DeviceFactory& getSdlFactory() {
+  static SdlFactory sFactory;
+  return sFactory;
+}
+
+}  // namespace audio

@@ -1,0 +1,616 @@
+// Sound system: the SE and stream command queues, their drains, the matching
+// rules, and the direct request API (state queries, immediate stops, voice
+// enumeration and the callback context).
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "core/app/sMain.h"
+#include "core/math/ZeRandom.h"
+#include "core/unit/cUnit.h"
+#include "resource/cResource.h"
+#include "sound/sSoundN.h"
+
+namespace {
+// A chain that visits more requests than this ends there.
+constexpr u32 kChainMax = 256;
+constexpr s32 kPanMax = 255;
+constexpr s32 kPitchMax = 2400;
+constexpr s32 kSendMax = 127;
+constexpr u32 kListenerMaskMax = 15;
+constexpr s32 kEqMax = 3;
+constexpr f32 kDopplerScalerMax = 40.0f;
+
+// An addition of a posted value that cannot overflow; the clamp comes after.
+s32 addClamped(s32 a, s32 b) {
+  const s64 sum = s64(a) + s64(b);
+  return s32(std::clamp<s64>(sum, INT32_MIN, INT32_MAX));
+}
+
+void setPosition(sSoundN::Param& param, const f32 position[4]) {
+  if (position) std::memcpy(param.mWords, position, sizeof(param.mWords));
+}
+}  // namespace
+
+// --- Posting -------------------------------------------------------------------
+
+// A full queue drops the command. The slot's previous reference goes first.
+void sSoundN::post(bool stream, const Command& command) {
+  SoundLock guard(mQueueLock, kRankQueue);
+  Command* queue = stream ? mStreamQueue : mSeQueue;
+  u32& count = stream ? mStreamQueueCount : mSeQueueCount;
+  if (count >= (stream ? kStreamQueueMax : kSeQueueMax)) return;
+  Command& slot = queue[count];
+  if (slot.mpReference) slot.mpReference->release();
+  slot = command;
+  slot.mpReference = command.mpRequest;
+  if (slot.mpReference) slot.mpReference->addRef();
+  ++count;
+}
+
+namespace {
+sSoundN::Command makeCommand(cResource* request, s32 requestNo, sSoundN::OwnerKey owner, u32 kind, s32 mode,
+                             bool chain) {
+  sSoundN::Command command;
+  command.mpRequest = request;
+  command.mRequestNo = requestNo;
+  command.mOwner = owner;
+  command.mKind = kind;
+  command.mMode = mode;
+  command.mChain = chain ? 1 : 0;
+  return command;
+}
+sSoundN::Command makeStart(cResource* request, s32 requestNo, sSoundN::OwnerKey owner, s32 mode,
+                           sSoundN::Callback callback, std::uintptr_t data) {
+  sSoundN::Command command = makeCommand(request, requestNo, owner, sSoundN::kCommandStart, mode, false);
+  command.mpCallback = callback;
+  command.mCallbackData = data;
+  return command;
+}
+}  // namespace
+
+void sSoundN::postPlay(cResource* request, s32 requestNo, OwnerKey owner, Callback callback,
+                       std::uintptr_t data) {
+  post(false, makeStart(request, requestNo, owner, 0, callback, data));
+}
+
+void sSoundN::postPlayAt(cResource* request, s32 requestNo, OwnerKey owner, const f32 position[4],
+                         Callback callback, std::uintptr_t data) {
+  Command command = makeStart(request, requestNo, owner, 1, callback, data);
+  setPosition(command.mParam, position);
+  post(false, command);
+}
+
+void sSoundN::postRequest(cResource* request, s32 requestNo, OwnerKey owner, cUnit* unit, s32 joint,
+                          Callback callback, std::uintptr_t data) {
+  Command command = makeStart(request, requestNo, owner, 2, callback, data);
+  command.mParam.mUnit = unit;
+  command.mParam.mJoint = joint;
+  post(false, command);
+}
+
+void sSoundN::postSeSetPosition(cResource* request, s32 requestNo, OwnerKey owner, const f32 position[4],
+                                bool chain) {
+  Command command = makeCommand(request, requestNo, owner, kCommandParam, kParamPosition, chain);
+  setPosition(command.mParam, position);
+  post(false, command);
+}
+
+void sSoundN::postSeParam(cResource* request, s32 requestNo, OwnerKey owner, s32 kind, u32 value,
+                          bool chain) {
+  Command command = makeCommand(request, requestNo, owner, kCommandParam, kind, chain);
+  command.mParam.mWords[0] = value;
+  post(false, command);
+}
+
+void sSoundN::postSeParamF(cResource* request, s32 requestNo, OwnerKey owner, s32 kind, f32 value,
+                           bool chain) {
+  postSeParam(request, requestNo, owner, kind, std::bit_cast<u32>(value), chain);
+}
+
+void sSoundN::postSeSetCallbackFlag(cResource* request, s32 requestNo, OwnerKey owner, u32 flag, u32 value,
+                                    bool chain) {
+  Command command = makeCommand(request, requestNo, owner, kCommandParam, kParamCallbackFlag, chain);
+  command.mParam.mWords[0] = flag;
+  command.mParam.mWords[1] = value;
+  post(false, command);
+}
+
+void sSoundN::postStopSe(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {
+  post(false, makeCommand(request, requestNo, owner, kCommandStop, 0, chain));
+}
+void sSoundN::postReleaseSe(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {
+  post(false, makeCommand(request, requestNo, owner, kCommandStop, 1, chain));
+}
+void sSoundN::postPauseSe(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {
+  post(false, makeCommand(request, requestNo, owner, kCommandPause, -1, chain));
+}
+void sSoundN::postResumeSe(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {
+  post(false, makeCommand(request, requestNo, owner, kCommandResume, -1, chain));
+}
+
+void sSoundN::postStart(cResource* request, s32 requestNo, OwnerKey owner, Callback callback,
+                        std::uintptr_t data) {
+  post(true, makeStart(request, requestNo, owner, 0, callback, data));
+}
+
+void sSoundN::postStartAt(cResource* request, s32 requestNo, OwnerKey owner, const f32 position[4],
+                          Callback callback, std::uintptr_t data) {
+  Command command = makeStart(request, requestNo, owner, 1, callback, data);
+  setPosition(command.mParam, position);
+  post(true, command);
+}
+
+void sSoundN::postStartOnJoint(cResource* request, s32 requestNo, OwnerKey owner, cUnit* unit, s32 joint,
+                               Callback callback, std::uintptr_t data) {
+  Command command = makeStart(request, requestNo, owner, 2, callback, data);
+  command.mParam.mUnit = unit;
+  command.mParam.mJoint = joint;
+  post(true, command);
+}
+
+void sSoundN::postSetPosition(cResource* request, s32 requestNo, OwnerKey owner, const f32 position[4],
+                              bool chain) {
+  Command command = makeCommand(request, requestNo, owner, kCommandParam, kParamPosition, chain);
+  setPosition(command.mParam, position);
+  post(true, command);
+}
+
+void sSoundN::postStreamParam(cResource* request, s32 requestNo, OwnerKey owner, s32 kind, u32 value,
+                              bool chain) {
+  Command command = makeCommand(request, requestNo, owner, kCommandParam, kind, chain);
+  command.mParam.mWords[0] = value;
+  post(true, command);
+}
+
+void sSoundN::postStop(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {
+  post(true, makeCommand(request, requestNo, owner, kCommandStop, 0, chain));
+}
+void sSoundN::postStreamPause(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {
+  post(true, makeCommand(request, requestNo, owner, kCommandPause, -1, chain));
+}
+void sSoundN::postStreamResume(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {
+  post(true, makeCommand(request, requestNo, owner, kCommandResume, -1, chain));
+}
+
+// --- Drains ----------------------------------------------------------------------
+
+void sSoundN::drainSeQueue() {
+  {
+    // Re-entrant: a callback run by a start may post, and its command is
+    // appended and executed in this same walk.
+    SoundLock guard(mQueueLock, kRankQueue);
+    for (u32 i = 0; i < mSeQueueCount; ++i) execCommand(mSeQueue[i], false);
+    clearQueue(mSeQueue, mSeQueueCount, kSeQueueMax);
+  }
+  for (u32 i = 0; i < mSeVoiceNum; ++i) {
+    SeVoice& voice = *mpSeVoices[i];
+    const u32 state = voice.mPlayState.load();
+    if (state != kPlayPlaying && state != kPlayPaused && voice.mDelayTimer.load() <= 0.0f) continue;
+    mpCallbackVoice = &voice;
+    if (voice.mpCallback) voice.mpCallback(voice.mCallbackData);
+  }
+  mpCallbackVoice = nullptr;
+  sMain* main = sMain::get();
+  if (main) {
+    for (u32 i = 0; i < mSeVoiceNum; ++i) main->addJob(this, &sSoundN::updateSeVoiceJob, i);
+    main->executeJobs(sMain::kJobCall);
+  } else {
+    for (u32 i = 0; i < mSeVoiceNum; ++i) updateSeVoiceJob(this, i);
+  }
+  for (u32 i = 0; i < kSeVoiceMax; ++i) mpSeVoices[i]->tick();
+  mpCallbackVoice = nullptr;
+}
+
+void sSoundN::updateSeVoiceJob(void* self, std::uintptr_t index) {
+  sSoundN* sound = static_cast<sSoundN*>(self);
+  SeVoice& voice = *sound->mpSeVoices[index];
+  const u32 state = voice.mPlayState.load();
+  if (state == kPlayPlaying || state == kPlayPaused || voice.mDelayTimer.load() > 0.0f ||
+      voice.mFastFade == kFadeRunning)
+    sound->updateSeVoice(voice);
+}
+
+void sSoundN::drainStreamQueue() {
+  {
+    SoundLock guard(mQueueLock, kRankQueue);
+    for (u32 i = 0; i < mStreamQueueCount; ++i) execCommand(mStreamQueue[i], true);
+    clearQueue(mStreamQueue, mStreamQueueCount, kStreamQueueMax);
+  }
+  for (u32 i = 0; i < mStreamVoiceNum; ++i) {
+    StreamVoice& voice = *mpStreamVoices[i];
+    if (voice.mJointUnit.get() && !voice.mJointUnit.get()->isAlive()) voice.mJointUnit.clear();
+    const u32 state = voice.mPlayState.load();
+    const bool fading = voice.mFastFade == kFadeRunning;
+    if (state == kPlayPlaying || state == kPlayPaused || voice.mDelayTimer.load() > 0.0f || fading) {
+      mpCallbackVoice = &voice;
+      if (!fading && voice.mpCallback) voice.mpCallback(voice.mCallbackData);
+      updateStreamVoice(voice);
+    }
+    voice.tick();
+  }
+  mpCallbackVoice = nullptr;
+}
+
+void sSoundN::execCommand(Command& command, bool stream) {
+  if (command.mKind == kCommandStart) {
+    if (stream)
+      execStreamStart(command);
+    else
+      execSeStart(command);
+    return;
+  }
+  if (command.mKind < kCommandStop || command.mKind > kCommandParam) return;
+  execOnVoices(command, command.mRequestNo, stream);
+  if (!command.mChain) return;
+  // Follows the requests' links; a request met twice ends the chain.
+  s32 visited[kChainMax];
+  u32 visitedCount = 0;
+  visited[visitedCount++] = command.mRequestNo;
+  for (s32 n = command.mRequestNo; visitedCount < kChainMax;) {
+    const s32 link = findRequestLink(command.mpRequest, n, stream);
+    if (link == -1 || std::find(visited, visited + visitedCount, link) != visited + visitedCount) break;
+    visited[visitedCount++] = link;
+    execOnVoices(command, link, stream);
+    n = link;
+  }
+}
+
+void sSoundN::execSeStart(Command&) {}
+void sSoundN::execStreamStart(Command&) {}
+s32 sSoundN::findRequestLink(cResource*, s32, bool) { return -1; }
+
+void sSoundN::execOnVoices(Command& command, s32 requestNo, bool stream) {
+  const u32 count = stream ? mStreamVoiceNum : mSeVoiceNum;
+  for (u32 i = 0; i < count; ++i) {
+    Voice& voice = stream ? static_cast<Voice&>(*mpStreamVoices[i]) : static_cast<Voice&>(*mpSeVoices[i]);
+    if (!voice.isLive() || !voice.keyMatches(command.mpRequest, requestNo, command.mOwner)) continue;
+    switch (command.mKind) {
+      case kCommandStop:
+        execStop(voice, command, stream);
+        break;
+      case kCommandPause:
+        execPause(voice);
+        break;
+      case kCommandResume:
+        execResume(voice, stream);
+        break;
+      case kCommandParam:
+        applyVoiceParam(voice, command);
+        voice.clampParams();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void sSoundN::execStop(Voice& voice, const Command& command, bool stream) {
+  if (command.mMode == 0) {
+    voice.mPending.store(kPendingStop);
+    const bool waitsFirstBlock = stream && voice.mPlayState.load() == kPlayWaitFirstBlock;
+    if (mFastFadeTime != 0 && voice.mDelayTimer.load() <= 0.0f && !waitsFirstBlock)
+      voice.mFastFade = kFadeRunning;
+  } else if (command.mMode == 1 && !stream) {
+    static_cast<SeVoice&>(voice).release();
+  }
+}
+
+void sSoundN::execPause(Voice& voice) {
+  if (voice.mPlayState.load() == kPlayPlaying) {
+    voice.mPending.store(kPendingPause);
+    if (mFastFadeTime != 0) voice.mFastFade = kFadeRunning;
+  }
+  voice.mPauseFlags |= kPauseByCommand;
+  if (voice.mDelayTimer.load() > 0.0f) voice.mPauseFlags |= kPauseInDelay;
+}
+
+void sSoundN::execResume(Voice& voice, bool stream) {
+  const u32 state = voice.mPlayState.load();
+  if (state == kPlayPaused || (stream && state == kPlayWaitFirstBlock)) voice.mPending.store(kPendingResume);
+  if (stream && voice.mPending.load() == kPendingStartPaused) voice.mPending.store(kPendingStart);
+  voice.mPauseFlags &= ~u32(kPauseByCommand);
+  if (voice.mDelayTimer.load() > 0.0f) voice.mPauseFlags &= ~u32(kPauseInDelay);
+}
+
+void sSoundN::applyVoiceParam(Voice& voice, const Command& command) {
+  const u32 word = command.mParam.mWords[0];
+  const s32 v = s32(word);
+  const f32 f = std::bit_cast<f32>(word);
+  // A scale far out of range (or NaN) is brought into range before it becomes an integer.
+  auto scaled = [f](u8 initial) {
+    const f32 x = f32(initial) * f;
+    return x >= 0.0f ? s32(std::min(x, 1.0e6f)) : x < 0.0f ? s32(std::max(x, -1.0e6f)) : 0;
+  };
+  switch (command.mMode) {
+    case kParamPosition:
+      std::memcpy(voice.mPosition, command.mParam.mWords, 3 * sizeof(f32));
+      break;
+    case kParamVolume:
+      voice.mVolume = v;
+      break;
+    case kParamAddVolume:
+      voice.mVolume = addClamped(voice.mVolume, v);
+      break;
+    case kParamScaleVolume:
+      voice.mVolume = scaled(voice.mInitialVolume);
+      break;
+    case kParamEffectSend:
+      voice.mEffectSend = v;
+      break;
+    case kParamAddEffectSend:
+      voice.mEffectSend = addClamped(voice.mEffectSend, v);
+      break;
+    case kParamScaleEffectSend:
+      voice.mEffectSend = scaled(voice.mInitialEffectSend);
+      break;
+    case kParamLfeSend:
+      voice.mLfeSend = v;
+      break;
+    case kParamAddLfeSend:
+      voice.mLfeSend = addClamped(voice.mLfeSend, v);
+      break;
+    case kParamScaleLfeSend:
+      voice.mLfeSend = scaled(voice.mInitialLfeSend);
+      break;
+    case kParamPan:
+      voice.mPan = v;
+      break;
+    case kParamAddPan:
+      voice.mPan = addClamped(voice.mPan, v);
+      break;
+    case kParamPitch:
+      voice.mPitch = v;
+      break;
+    case kParamAddPitch:
+      voice.mPitch = addClamped(voice.mPitch, v);
+      break;
+    case kParamVolumeCurve:
+      voice.mVolumeCurveID = v;
+      break;
+    // Listener numbers past the four give no listener, never an undefined shift.
+    case kParamListener:
+      voice.mListenerMask = word < kListenerNum ? 1u << word : 0u;
+      break;
+    case kParamListenerMask:
+      voice.mListenerMask = word;
+      break;
+    case kParamEqNo:
+      voice.mEqNo = v;
+      break;
+    case kParamEqEffectNo:
+      voice.mEqEffectNo = v;
+      break;
+    case kParamEffectNo:
+      voice.mEffectNo = v;
+      break;
+    case kParamDopplerScaler:
+      voice.mDopplerScaler = f;
+      break;
+    case kParamStopFollowing:
+      voice.mbFollowPosition = 0;
+      voice.mb3DDirty = 1;
+      break;
+    case kParamCallbackFlag:
+      if (word < 2) voice.mCallbackFlags[word] = command.mParam.mWords[1];
+      break;
+    default:
+      break;
+  }
+}
+
+// Values out of range are brought back; the scaled and added forms may leave
+// any s32, and a scale by NaN gives 0.
+void sSoundN::Voice::clampParams() {
+  mVolume = std::clamp(mVolume, 0, 127);
+  if (mPan != -1) mPan = std::clamp(mPan, 0, kPanMax);
+  mPitch = std::clamp(mPitch, -kPitchMax, kPitchMax);
+  mEffectSend = std::clamp(mEffectSend, 0, kSendMax);
+  mLfeSend = std::clamp(mLfeSend, 0, kSendMax);
+  if (mListenerMask > kListenerMaskMax) mListenerMask = 0;
+  if (mEqNo > kEqMax || mEqNo < -1) mEqNo = -1;
+  if (mEqEffectNo > kEqMax || mEqEffectNo < -1) mEqEffectNo = -1;
+  if (mEffectNo > kEqMax || mEffectNo < 0) mEffectNo = 0;
+  mDopplerScaler = mDopplerScaler >= 0.0f ? std::min(mDopplerScaler, kDopplerScalerMax) : 0.0f;
+}
+
+// --- Direct operations -------------------------------------------------------------
+
+s32 sSoundN::isRequestActive(const cResource* request, s32 requestNo, OwnerKey owner) const {
+  if (!request && requestNo == kAny && owner == kAnyOwner) return 0;
+  for (const SeVoice* voice : mpSeVoices) {
+    if (!voice->isLive() || !voice->keyMatches(request, requestNo, owner)) continue;
+    switch (voice->mPlayState.load(std::memory_order_relaxed)) {
+      case kPlayPlaying:
+        return 1;
+      case kPlayPaused:
+        return 2;
+      case kPlayIdle:
+        return voice->mDelayTimer.load(std::memory_order_relaxed) > 0.0f ? 1 : 0;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+s32 sSoundN::getRequestState(const cResource* request, s32 requestNo, OwnerKey owner) const {
+  if (!request && requestNo == kAny && owner == kAnyOwner) return 0;
+  for (const StreamVoice* voice : mpStreamVoices)
+    if (voice->isLive() && voice->keyMatches(request, requestNo, owner))
+      return s32(voice->mPlayState.load(std::memory_order_relaxed));
+  return 0;
+}
+
+void sSoundN::stopSeVoicesOfRequest(const cResource* request) {
+  Lock system = lock();
+  for (SeVoice* voice : mpSeVoices) {
+    const bool fading = voice->mFastFade == kFadeRunning;
+    if (!voice->isLive() && !fading) continue;
+    if (request && voice->mpRequest.load() != request) continue;
+    voice->mFastFade = kFadeNone;
+    voice->stop();
+  }
+}
+
+void sSoundN::stopSeVoicesOfPackage(const cResource* package) {
+  Lock system = lock();
+  for (u32 i = 0; i < mSeVoiceNum; ++i) {
+    SeVoice& voice = *mpSeVoices[i];
+    if (voice.mpPackage != package) continue;
+    voice.mFastFade = kFadeNone;
+    voice.stop();
+  }
+}
+
+void sSoundN::stopStreamNow(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {
+  Lock system = lock();
+  s32 visited[kChainMax];
+  u32 visitedCount = 0;
+  for (s32 n = requestNo; visitedCount < kChainMax;) {
+    visited[visitedCount++] = n;
+    for (StreamVoice* voice : mpStreamVoices)
+      if ((voice->isLive() || voice->mFastFade == kFadeRunning) && voice->keyMatches(request, n, owner))
+        stopStreamVoiceNow(*voice);
+    if (!chain) break;
+    n = findRequestLink(request, n, true);
+    if (n == -1 || std::find(visited, visited + visitedCount, n) != visited + visitedCount) break;
+  }
+}
+
+namespace {
+// The result of a voice that did not match: the first key that differed. A
+// request pointer is no result, so it reads as 0.
+s32 mismatchResult(bool requestMatches, bool numberMatches, s32 requestNo, sSoundN::OwnerKey owner) {
+  if (!requestMatches) return 0;
+  if (!numberMatches) return requestNo;
+  return s32(owner);
+}
+}  // namespace
+
+s32 sSoundN::forEachSeVoice(const cResource* request, s32 requestNo, OwnerKey owner, VoiceFunc fn,
+                            std::uintptr_t data) {
+  Lock system = lock();
+  s32 result = 0;
+  for (u32 i = 0; i < mSeVoiceNum; ++i) {
+    SeVoice& voice = *mpSeVoices[i];
+    if (voice.mPlayState.load() == kPlayIdle && voice.mDelayTimer.load() <= 0.0f) continue;
+    const bool requestMatches = !request || voice.mpRequest.load() == request;
+    const bool numberMatches = requestNo == kAny || voice.mEntryNo == requestNo;
+    const bool ownerMatches = owner == kAnyOwner || voice.mOwner.load() == owner;
+    if (requestMatches && numberMatches && ownerMatches) {
+      mpCallbackVoice = &voice;
+      result = fn ? fn(data) : 0;
+    } else {
+      result = mismatchResult(requestMatches, numberMatches, requestNo, owner);
+    }
+  }
+  mpCallbackVoice = nullptr;
+  return result;
+}
+
+s32 sSoundN::forEachStreamVoice(const cResource* request, s32 requestNo, OwnerKey owner, VoiceFunc fn,
+                                std::uintptr_t data) {
+  Lock system = lock();
+  s32 result = 0;
+  for (u32 i = 0; i < mStreamVoiceNum; ++i) {
+    StreamVoice& voice = *mpStreamVoices[i];
+    if (voice.mPlayState.load() == kPlayIdle && voice.mDelayTimer.load() <= 0.0f) continue;
+    const bool requestMatches = !request || voice.mpRequest.load() == request;
+    const bool numberMatches = requestNo == kAny || voice.mEntryNo == requestNo;
+    const bool ownerMatches = owner == kAnyOwner || voice.mOwner.load() == owner;
+    if (requestMatches && numberMatches && ownerMatches) {
+      mpCallbackVoice = &voice;
+      result = fn ? fn(data) : 0;
+    } else {
+      result = mismatchResult(requestMatches, numberMatches, requestNo, owner);
+    }
+  }
+  mpCallbackVoice = nullptr;
+  return result;
+}
+
+// --- Callback context: outside a callback these read as empty and write nothing.
+
+cResource* sSoundN::getCallbackData() const {
+  return mpCallbackVoice ? mpCallbackVoice->mpRequest.load() : nullptr;
+}
+s32 sSoundN::getCallbackRequestNo() const {
+  return mpCallbackVoice ? mpCallbackVoice->mPostedNo.load() : kAny;
+}
+sSoundN::OwnerKey sSoundN::getCallbackOwner() const {
+  return mpCallbackVoice ? mpCallbackVoice->mOwner.load() : kAnyOwner;
+}
+u8 sSoundN::getCallbackChannelCount() const { return mpCallbackVoice ? mpCallbackVoice->mChannelCount : 0; }
+
+void sSoundN::getCallbackPosition(f32 out[3]) const {
+  for (u32 i = 0; i < 3; ++i) out[i] = mpCallbackVoice ? mpCallbackVoice->mPosition[i] : 0.0f;
+}
+
+u32 sSoundN::getCallbackFlag(u32 n) const {
+  return mpCallbackVoice && n < 2 ? mpCallbackVoice->mCallbackFlags[n] : 0;
+}
+
+void sSoundN::setCallbackFlag(u32 n, u32 value) {
+  if (mpCallbackVoice && n < 2) mpCallbackVoice->mCallbackFlags[n] = value;
+}
+
+void sSoundN::setCallbackListenerMask(u32 mask) {
+  if (mpCallbackVoice) mpCallbackVoice->mListenerMask = mask <= kListenerMaskMax ? mask : 0;
+}
+
+namespace {
+// The listeners a callback's "listener" argument names: one of 0..3, or -1 for
+// those of the voice's mask (the active listener when the mask is empty).
+u32 listenersNamed(s32 listener, u32 mask, u32 active) {
+  if (listener >= 0 && listener < s32(sSoundN::kListenerNum)) return 1u << listener;
+  if (listener != -1) return 0;
+  if (mask) return mask;
+  return active < sSoundN::kListenerNum ? 1u << active : 1u;
+}
+}  // namespace
+
+void sSoundN::setCallbackListenerVolume(f32 x, s32 listener) {
+  if (!mpCallbackVoice) return;
+  const u32 bits = listenersNamed(listener, mpCallbackVoice->mListenerMask, mActiveListeningIndex);
+  for (u32 l = 0; l < kListenerNum; ++l)
+    if (bits & (1u << l)) mpCallbackVoice->mListenerVolumes[l] = x;
+}
+
+void sSoundN::setCallbackChannelVolume(f32 x, u32 channel, s32 listener) {
+  if (!mpCallbackVoice || channel >= kChannelMax) return;
+  const u32 bits = listenersNamed(listener, mpCallbackVoice->mListenerMask, mActiveListeningIndex);
+  for (u32 l = 0; l < kListenerNum; ++l)
+    if (bits & (1u << l)) mpCallbackVoice->mChannelVolumes[channel][l] = x;
+}
+
+// --- Random draw ---------------------------------------------------------------------
+
+s32 sSoundN::pickRandom(s32 key, RandomRecord* records, u32 count) {
+  RandomRecord* record = nullptr;
+  for (u32 i = 0; i < count && !record; ++i)
+    if (records[i].mKey == key) record = &records[i];
+  if (!record) return -1;
+  for (u32 draw = 0; draw < kRandomDrawMax; ++draw) {
+    const u32 r = ZeRandom::next() % 100u + 1u;
+    u32 sum = 0;
+    s32 drawn = -1;
+    bool found = false;
+    for (const RandomRecord::Pair& pair : record->mPairs) {
+      sum += pair.mWeight;
+      if (sum >= r) {
+        drawn = pair.mRequestNo;
+        found = true;
+        break;
+      }
+    }
+    if (!found) continue;
+    if (record->mbRepeat) return drawn;
+    if (drawn == record->mLast) continue;
+    record->mLast = drawn;
+    return drawn;
+  }
+  return -1;
+}
