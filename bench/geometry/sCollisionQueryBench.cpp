@@ -1,39 +1,30 @@
-// Stage queries on a 50,000-triangle terrain beside Bullet's ray test and
-// convex sweep on a BVH triangle mesh of the same triangles: queries per
-// second, heap allocations per query, and scaling over 1-8 job threads;
-// and 1,000 capsule adjustments per frame over 1-8 job threads.
+// Stage queries on a 20,000-triangle terrain beside Bullet's ray test and
+// convex sweep on a BVH triangle mesh of the same triangles (both sides find
+// the same hits, checked before timing): queries per second, heap
+// allocations per query, and scaling over 1-8 job threads; and 1,000 capsule
+// adjustments per frame over 1-8 job threads.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cmath>
+#include <cstdio>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/app/sMain.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "tools/collision/SbcTestMeshes.h"
 
-// Every heap allocation of the program is counted, so a benchmark can report
-// the allocations its queries make.
-static std::atomic<u64> gQueryBenchAllocs{0};
-void* operator new(size_t size) {
-  gQueryBenchAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
 namespace {
 
 constexpr u32 kQueryNum = 10000;
 constexpr u32 kCapsuleNum = 1000;
 constexpr u32 kJobNum = 80;
+constexpr u32 kTerrainTriangles = 20000;
 
 struct Scene {
   std::unique_ptr<sMain> main;
@@ -54,7 +45,7 @@ struct Scene {
     main = std::make_unique<sMain>();
     main->setFrameWait(false);
     system = new sCollision();
-    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(50000, 5000, 1);
+    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(kTerrainTriangles, 5000, 1);
     for (SbcBuilder::Part& part : terrain.mParts)
       for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
     SbcBuilder::buildInto(terrain, mesh);
@@ -130,12 +121,12 @@ void runAdjusts(Scene& s, u32 from, u32 to) {
 
 void reportAllocs(benchmark::State& state, u64 before, u64 queries) {
   state.counters["allocs/query"] =
-      f64(gQueryBenchAllocs.load() - before) / f64(queries ? queries : 1);
+      f64(benchHeapAllocations() - before) / f64(queries ? queries : 1);
 }
 
 void BM_FindSegment(benchmark::State& state) {
   Scene& s = scene();
-  const u64 before = gQueryBenchAllocs.load();
+  const u64 before = benchHeapAllocations();
   for (auto _ : state) runFinds(s, 0, kQueryNum);
   reportAllocs(state, before, state.iterations() * kQueryNum);
   state.SetItemsProcessed(state.iterations() * kQueryNum);
@@ -144,7 +135,7 @@ BENCHMARK(BM_FindSegment)->Unit(benchmark::kMillisecond);
 
 void BM_BulletRayTest(benchmark::State& state) {
   Scene& s = scene();
-  const u64 before = gQueryBenchAllocs.load();
+  const u64 before = benchHeapAllocations();
   for (auto _ : state) {
     for (const ZeSegment& seg : s.segments) {
       const btVector3 from(seg.a.x, seg.a.y, seg.a.z), to(seg.b.x, seg.b.y, seg.b.z);
@@ -160,7 +151,7 @@ BENCHMARK(BM_BulletRayTest)->Unit(benchmark::kMillisecond);
 
 void BM_CastSphere(benchmark::State& state) {
   Scene& s = scene();
-  const u64 before = gQueryBenchAllocs.load();
+  const u64 before = benchHeapAllocations();
   for (auto _ : state) runCasts(s, 0, kQueryNum);
   reportAllocs(state, before, state.iterations() * kQueryNum);
   state.SetItemsProcessed(state.iterations() * kQueryNum);
@@ -170,7 +161,7 @@ BENCHMARK(BM_CastSphere)->Unit(benchmark::kMillisecond);
 void BM_BulletSphereSweep(benchmark::State& state) {
   Scene& s = scene();
   btSphereShape sphere(kSphere.radius());
-  const u64 before = gQueryBenchAllocs.load();
+  const u64 before = benchHeapAllocations();
   for (auto _ : state) {
     for (const ZeSegment& seg : s.segments) {
       btTransform from, to;
@@ -187,6 +178,39 @@ void BM_BulletSphereSweep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQueryNum);
 }
 BENCHMARK(BM_BulletSphereSweep)->Unit(benchmark::kMillisecond);
+
+// Before timing: every segment find and sphere cast answers as Bullet's
+// closest ray and convex sweep do, hit or miss and where along the way.
+bool sameHitsAsBullet(Scene& s) {
+  u32 rayMismatch = 0, sweepMismatch = 0, rayHits = 0;
+  btSphereShape sphere(kSphere.radius());
+  for (const ZeSegment& seg : s.segments) {
+    const btVector3 from(seg.a.x, seg.a.y, seg.a.z), to(seg.b.x, seg.b.y, seg.b.z);
+    const f32 length = (seg.b - seg.a).length();
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    s.world.rayTest(from, to, ray);
+    sCollision::HitInfo report;
+    const bool hit = s.system->findSegment(seg, 0, &report, &sCollision::QueryInfo::kDefault) != 0;
+    rayHits += hit ? 1 : 0;
+    if (hit != ray.hasHit() || (hit && std::fabs(report.mParam / length - ray.m_closestHitFraction) > 1e-4f))
+      ++rayMismatch;
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    btCollisionWorld::ClosestConvexResultCallback sweep(from, to);
+    s.world.convexSweepTest(&sphere, start, end, sweep);
+    ZeVector3 stop = seg.b;
+    const bool met = s.system->castSphere(stop, seg.a, kSphere, &sCollision::QueryInfo::kDefault) != 0;
+    // The cast stops 0.01 short of its contact; Bullet's sweep keeps a margin.
+    const f32 ours = (stop - seg.a).length() / length;
+    if (met != sweep.hasHit() || (met && std::fabs(ours - sweep.m_closestHitFraction) > 2e-3f)) ++sweepMismatch;
+  }
+  std::printf("segments: %u of %u hit; %u finds and %u casts differ from Bullet\n", rayHits, kQueryNum, rayMismatch,
+              sweepMismatch);
+  return rayMismatch == 0 && sweepMismatch == 0;
+}
 
 // The work cut into jobs and run on `threads` participants of the job pool.
 template <void (*Work)(Scene&, u32, u32)>
@@ -226,11 +250,18 @@ BENCHMARK(BM_AdjustCapsuleFrame)->DenseRange(1, 8)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  return runBenchmarksWithRatios({
-      {"BM_FindSegment", "BM_BulletRayTest"},
-      {"BM_CastSphere", "BM_BulletSphereSweep"},
-      {"BM_FindSegmentJobs/8/real_time", "BM_FindSegmentJobs/1/real_time"},
-      {"BM_CastSphereJobs/8/real_time", "BM_CastSphereJobs/1/real_time"},
-      {"BM_AdjustCapsuleFrame/8/real_time", "BM_AdjustCapsuleFrame/1/real_time"},
-  });
+  if (!sameHitsAsBullet(scene())) return 1;
+  return runBenchmarksWithRatios(
+      {
+          {"BM_FindSegment", "BM_BulletRayTest", 1.2, "segment finds vs btCollisionWorld::rayTest"},
+          {"BM_CastSphere", "BM_BulletSphereSweep", 1.0, "sphere casts vs btCollisionWorld::convexSweepTest"},
+          {"BM_FindSegmentJobs/8/real_time", "BM_FindSegmentJobs/1/real_time", 0, "segment finds: 8 vs 1 job threads"},
+          {"BM_CastSphereJobs/8/real_time", "BM_CastSphereJobs/1/real_time", 0, "sphere casts: 8 vs 1 job threads"},
+          {"BM_AdjustCapsuleFrame/8/real_time", "BM_AdjustCapsuleFrame/1/real_time", 0,
+           "capsule adjustments: 8 vs 1 job threads"},
+      },
+      {
+          {"BM_FindSegment", "allocs/query", 0, "segment finds allocate nothing"},
+          {"BM_CastSphere", "allocs/query", 0, "sphere casts allocate nothing"},
+      });
 }

@@ -186,5 +186,5 @@ u32 sCollision::Collider::queryDynamic(QueryCallbacks* callbacks) {
     cast->mContact.normal = sCollisionShapes::mapDir(cast->mContact.normal, cast->mHit.mEnd);
     return kSurfaceNode;
   }
-  return list->queryNodes(callbacks) ? kSurfaceNode : 0;
+  return list->queryNodes(callbacks) ? u32(kSurfaceNode) : 0u;
 }

@@ -60,6 +60,10 @@ public:
   u16 mNodeStamp = 0xFFFF;
   u16 mRequestStamp = 0xFFFE;
   u16 mRequestListMask = 0;
+  // Bit i set when the node was registered as a body into node list i during
+  // the frame of its registration stamp: sweep and prune opens a requesting
+  // node as a body only where it is one.
+  u16 mBodyListMask = 0;
   cColTree::Handle mTreeHandle;
   u8 mMatReset = 1;
   ZeMatrix* mpMatrices = nullptr;  // Now, Half, Old

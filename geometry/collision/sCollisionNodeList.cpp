@@ -115,6 +115,8 @@ void sCollision::NodeList::addNode(Node* node) {
     report("node list %u: no memory for a node", mListIndex);
     return;
   }
+  const u16 bit = u16(1u << mListIndex);
+  node->mBodyListMask = node->mNodeStamp == mFrame ? u16(node->mBodyListMask | bit) : bit;
   node->mNodeStamp = mFrame;
 }
 

@@ -172,7 +172,8 @@ public:
   // or in the query's local frame from the saved start and move.
   ZeVector3 getStopPosition(bool local) const;
   // The cast hit filter: whether a contact at fraction f (contact normal d,
-  // triangle normal n) may replace the nearest hit.
+  // triangle normal n) may replace the nearest hit. A touch at fraction 0 is
+  // kept unless a start contact is recorded.
   bool acceptFraction(f32 f, const ZeVector3& d, const ZeVector3& n) const;
   // The cast contact: the reference point moved to the contact along the
   // direction, and the contact's normal (rotated by the matrix when asked).

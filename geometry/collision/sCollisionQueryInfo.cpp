@@ -100,7 +100,13 @@ ZeVector3 sCollision::ScrColInfoCastConvex::getStopPosition(bool local) const {
 }
 
 bool sCollision::ScrColInfoCastConvex::acceptFraction(f32 f, const ZeVector3& d, const ZeVector3& n) const {
-  if (f == 0) return false;
+  // A contact at fraction 0 is a touch that the start-contact test left out:
+  // a capsule's sweep counts a triangle as touching a little farther out
+  // than that test reaches. Refusing it would let the shape pass through the
+  // triangle, so it is kept like the nearest hit unless a start contact (the
+  // only thing that sets the nearest distance before the node search) is
+  // already recorded.
+  if (f == 0) return mNearestDist == FLT_MAX;
   if (f <= mNearestParam) return true;
   return mEdge && d.x == -n.x && d.y == -n.y && d.z == -n.z && f - mNearestParam <= mCastSkin;
 }

@@ -140,19 +140,23 @@ void sCollision::NodeList::buildSweep() {
   auto requestedHere = [&](const Node* node) {
     return (node->mRequestListMask & bit) && node->mRequestStamp == mFrame;
   };
+  // A request's node is opened as a body too only when it is a body of this
+  // list; a node that only asks is never found by the other requests, as
+  // with brute force and the tree.
+  auto bodyHere = [&](const Node* node) { return (node->mBodyListMask & bit) && node->mNodeStamp == mFrame; };
   bool ok = true;
   for (u32 t = 0; t < kThreadNum; ++t) {
     for (u32 i = 0; i < mRequests[t].mCount; ++i) {
       ContactRequest* request = &mRequests[t].mpData[i];
       const Node* node = request->mpNode;
-      const u8 alsoBody = requestedHere(node) ? 1 : 0;
+      const u8 alsoBody = requestedHere(node) && bodyHere(node) ? 1 : 0;
       ok = addSweepEntry(node->mMin[mAxis], request, 1, 1, alsoBody) && ok;
       ok = addSweepEntry(node->mMax[mAxis], request, 0, 1, alsoBody) && ok;
       addCentre(node);
     }
     for (u32 i = 0; i < mNodes[t].mCount; ++i) {
       Node* node = mNodes[t].mpData[i];
-      if (requestedHere(node)) continue;  // it entered through its request
+      if (requestedHere(node)) continue;  // it entered through its request, as a body too
       ok = addSweepEntry(node->mMin[mAxis], node, 1, 0, 1) && ok;
       ok = addSweepEntry(node->mMax[mAxis], node, 0, 0, 1) && ok;
       addCentre(node);

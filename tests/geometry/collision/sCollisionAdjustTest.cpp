@@ -1,6 +1,10 @@
 // Position adjustment: free moves, landing on a floor, wall slides and the
 // no-headway stop, push-out of a start overlap, the pass limit and its hard
-// cap, and a body carried by a moving platform.
+// cap, a body carried by a moving platform, and seeded capsule drops on a
+// terrain that must never end inside it.
+#include <cmath>
+#include <random>
+
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 
 namespace {
@@ -149,6 +153,146 @@ TEST(CollisionAdjust, SqueezeTestRestoresTheRecords) {
   EXPECT_TRUE(work.mMove == ZeVector3(0, -3, 0));
   EXPECT_TRUE(work.mLocalMove == ZeVector3(0, -3, 0));
   EXPECT_EQ(callbacks.mpQueryInfo, &Info::kDefault);
+}
+
+// Double-precision distance from a point to a triangle (closest point by
+// the triangle's Voronoi regions), independent of the engine's routines.
+struct TerrainPoint {
+  double x, y, z;
+};
+TerrainPoint sub(const TerrainPoint& a, const TerrainPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double dot(const TerrainPoint& a, const TerrainPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+TerrainPoint along(const TerrainPoint& a, const TerrainPoint& d, double t) {
+  return {a.x + d.x * t, a.y + d.y * t, a.z + d.z * t};
+}
+
+double distancePointTriangle(const TerrainPoint& p, const TerrainPoint& a, const TerrainPoint& b,
+                             const TerrainPoint& c) {
+  const TerrainPoint ab = sub(b, a), ac = sub(c, a), ap = sub(p, a);
+  const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+  TerrainPoint q;
+  if (d1 <= 0 && d2 <= 0) {
+    q = a;
+  } else {
+    const TerrainPoint bp = sub(p, b), cp = sub(p, c);
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp), d5 = dot(ab, cp), d6 = dot(ac, cp);
+    const double vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
+    if (d3 >= 0 && d4 <= d3) q = b;
+    else if (d6 >= 0 && d5 <= d6) q = c;
+    else if (vc <= 0 && d1 >= 0 && d3 <= 0) q = along(a, ab, d1 / (d1 - d3));
+    else if (vb <= 0 && d2 >= 0 && d6 <= 0) q = along(a, ac, d2 / (d2 - d6));
+    else if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) q = along(b, sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    else {
+      const double v = vb / (va + vb + vc), w = vc / (va + vb + vc);
+      q = along(along(a, ab, v), ac, w);
+    }
+  }
+  const TerrainPoint d = sub(p, q);
+  return std::sqrt(dot(d, d));
+}
+
+// The height field as the builder wrote it: height under a point and the
+// signed distance of a point from the surface (negative below it).
+class TerrainReference {
+public:
+  explicit TerrainReference(const SbcBuilder::Mesh& mesh) : mPart(mesh.mParts[0]) {}
+
+  TerrainPoint corner(const SbcBuilder::Triangle& t, int k) const {
+    const ZeVector3& v = mPart.mVertices[t.mVertex[k]];
+    return {v.x, v.y, v.z};
+  }
+  // Height of the surface at (x, z); NAN outside the terrain.
+  double heightAt(double x, double z) const {
+    for (const SbcBuilder::Triangle& t : mPart.mTriangles) {
+      const TerrainPoint a = corner(t, 0), b = corner(t, 1), c = corner(t, 2);
+      const double det = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+      if (det == 0) continue;
+      const double v = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / det;
+      const double w = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / det;
+      if (v < 0 || w < 0 || v + w > 1) continue;
+      return a.y + v * (b.y - a.y) + w * (c.y - a.y);
+    }
+    return NAN;
+  }
+  double signedDistance(const TerrainPoint& p, double reach) const {
+    double best = reach;
+    for (const SbcBuilder::Triangle& t : mPart.mTriangles) {
+      const TerrainPoint a = corner(t, 0), b = corner(t, 1), c = corner(t, 2);
+      if (std::fmin(a.x, std::fmin(b.x, c.x)) > p.x + reach || std::fmax(a.x, std::fmax(b.x, c.x)) < p.x - reach ||
+          std::fmin(a.z, std::fmin(b.z, c.z)) > p.z + reach || std::fmax(a.z, std::fmax(b.z, c.z)) < p.z - reach)
+        continue;
+      best = std::fmin(best, distancePointTriangle(p, a, b, c));
+    }
+    return p.y >= heightAt(p.x, p.z) ? best : -best;
+  }
+
+private:
+  const SbcBuilder::Part& mPart;
+};
+
+// A capsule standing upright is dropped onto a rolling terrain from clear
+// of it, with a sideways drift, by the static form (cast skin 1e-5) and the
+// automatic entry in turn. Wherever the adjustment ends, its lower sphere
+// (the part of an upright capsule nearest a gentle surface) is out of the
+// terrain but for 0.1.
+TEST(CollisionAdjust, CapsuleDropsOnTerrainNeverEndInside) {
+  const SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(20000, 5000, 1);
+  const TerrainReference reference(terrain);
+  Stage stage;
+  stage.add(terrain);
+  const ZeCapsule body({0, 30, 0}, {0, 150, 0}, 30);
+  auto lowerCentre = [&](const ZeVector3& at) {
+    return TerrainPoint{at.x + body.p0.x, at.y + body.p0.y, at.z + body.p0.z};
+  };
+  std::mt19937 random(77);
+  std::uniform_real_distribution<f32> across(-4500, 4500), clearance(0, 50), drift(-100, 100), drop(-300, -100);
+  u32 inside = 0;
+  for (u32 i = 0; i < 1000; ++i) {
+    const f32 x = across(random);
+    const f32 z = across(random);
+    const f32 gap = clearance(random);
+    const f32 dx = drift(random);
+    const f32 dz = drift(random);
+    const f32 dy = drop(random);
+    // Raised until the lower sphere clears the surface by the gap.
+    ZeVector3 start(x, f32(reference.heightAt(x, z)) + gap, z);
+    for (int k = 0; k < 4; ++k) {
+      const double d = reference.signedDistance(lowerCentre(start), 4 * body.r);
+      if (d >= body.r + gap) break;
+      start.y += f32(body.r + gap - d) + 1e-3f;
+    }
+    ZeVector3 end = start + ZeVector3(dx, dy, dz);
+    if (i % 2 == 0) stage->adjustCapsule(&Info::kDefault, start, end, body);
+    else stage->adjustCapsuleAuto(end, start, body, &Info::kDefault);
+    const double depth = body.r - reference.signedDistance(lowerCentre(end), 4 * body.r);
+    if (depth > 0.1) {
+      ++inside;
+      ADD_FAILURE() << "drop " << i << " from (" << start.x << ", " << start.y << ", " << start.z << ") by (" << dx
+                    << ", " << dy << ", " << dz << ") ends " << depth << " inside";
+    }
+  }
+  EXPECT_EQ(inside, 0u);
+}
+
+// A capsule that starts within the sweep's touch tolerance of a floor but
+// beyond the start-contact test's reach (radius + 3.7e-5) and moves down into
+// it stops at the floor instead of passing through.
+TEST(CollisionAdjust, CapsuleTouchingBeyondTheStartTestStillStops) {
+  Stage stage;
+  stage.add(SbcTestMeshes::floor());
+  const ZeCapsule body({0, 30, 0}, {0, 150, 0}, 30);
+  const struct {
+    const char* entry;
+    bool automatic;
+  } cases[] = {{"static", false}, {"automatic", true}};
+  for (const auto& c : cases) {
+    const ZeVector3 start(0, 3.7e-5f, 0);
+    ZeVector3 end(50, -5, 0);
+    const u32 result = c.automatic ? stage->adjustCapsuleAuto(end, start, body, &Info::kDefault)
+                                   : stage->adjustCapsule(&Info::kDefault, start, end, body);
+    EXPECT_EQ(result & 1u, 1u) << c.entry;
+    EXPECT_GE(end.y, -0.1f) << c.entry;
+  }
 }
 
 }  // namespace

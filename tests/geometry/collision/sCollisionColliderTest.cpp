@@ -59,12 +59,17 @@ std::unique_ptr<ZeGeomCapsule> capsule(const ZeVector3& a, const ZeVector3& b, f
 }
 
 // A seeded scene of spheres and capsules; every node is a body and a request
-// of list `list`.
+// of list `list`, unless the scene has request-only and body-only nodes.
 struct Scene {
+  enum Role { kBoth, kRequestOnly, kBodyOnly };
   std::vector<std::unique_ptr<ZeGeometry>> mShapes;
   std::vector<std::unique_ptr<Node>> mNodes;
+  std::vector<Role> mRoles;
 
-  Scene(u32 seed, u32 count, f32 spread) {
+  bool isBody(u32 i) const { return mRoles[i] != kRequestOnly; }
+  bool isRequest(u32 i) const { return mRoles[i] != kBodyOnly; }
+
+  Scene(u32 seed, u32 count, f32 spread, bool mixedRoles = false) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<f32> pos(-spread, spread), radius(0.5f, 4.0f);
     for (u32 i = 0; i < count; ++i) {
@@ -75,14 +80,15 @@ struct Scene {
         mShapes.push_back(sphere(c, radius(random)));
       mNodes.push_back(std::make_unique<Node>(mShapes.back().get()));
       if (i % 7 == 0) mNodes.back()->mGroup = 42;  // a shared group: never tested against each other
+      mRoles.push_back(!mixedRoles ? kBoth : i % 4 == 1 ? kRequestOnly : i % 4 == 3 ? kBodyOnly : kBoth);
     }
   }
 
   std::set<Recorder::Pair> run(sCollision::Collider& collider, Recorder& recorder, u32 list, u16 frame) {
     collider.beginFrame(frame);
-    for (auto& node : mNodes) {
-      collider.addNodeToLists(node.get(), 1u << list);
-      collider.postRequest(node.get(), 1u << list, &recorder, &Recorder::onContact, 0, 1);
+    for (u32 i = 0; i < mNodes.size(); ++i) {
+      if (isBody(i)) collider.addNodeToLists(mNodes[i].get(), 1u << list);
+      if (isRequest(i)) collider.postRequest(mNodes[i].get(), 1u << list, &recorder, &Recorder::onContact, 0, 1);
     }
     recorder.mContacts.clear();
     collider.step();
@@ -90,15 +96,18 @@ struct Scene {
   }
 };
 
-// The pairs a plain double loop finds.
+// The pairs a plain double loop finds: every request against every body.
 std::set<Recorder::Pair> expectedPairs(Scene& scene) {
   std::set<Recorder::Pair> out;
-  for (auto& a : scene.mNodes) {
+  for (u32 i = 0; i < scene.mNodes.size(); ++i) {
+    Node* a = scene.mNodes[i].get();
     a->updateAABB();
-    for (auto& b : scene.mNodes) {
-      if (a->mGroup == b->mGroup) continue;
+    if (!scene.isRequest(i)) continue;
+    for (u32 j = 0; j < scene.mNodes.size(); ++j) {
+      Node* b = scene.mNodes[j].get();
+      if (!scene.isBody(j) || a->mGroup == b->mGroup) continue;
       ZeContact contact;
-      if (ZeGeom::contactShapes(&contact, a->getShape(0), b->getShape(0))) out.insert({a.get(), b.get(), 0, 0});
+      if (ZeGeom::contactShapes(&contact, a->getShape(0), b->getShape(0))) out.insert({a, b, 0, 0});
     }
   }
   return out;
@@ -220,9 +229,11 @@ TEST(CollisionCollider, SameGroupIsNeverTested) {
   EXPECT_EQ(recorder.mCodes[Request::kCodeTouched], 1u);
 }
 
+// Seeds 1-3: every node is a body and a request; seeds 4-5 add request-only
+// nodes (never found as bodies) and body-only nodes (never asking).
 TEST(CollisionCollider, BruteForceTreeAndSweepFindTheSameContacts) {
-  for (u32 seed : {1u, 2u, 3u}) {
-    Scene scene(seed, 150, 60.0f);
+  for (u32 seed : {1u, 2u, 3u, 4u, 5u}) {
+    Scene scene(seed, 150, 60.0f, seed >= 4);
     const std::set<Recorder::Pair> expected = expectedPairs(scene);
     ASSERT_GT(expected.size(), 20u);
     sCollision::Collider collider;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/app/sMain.h"
+#include "geometry/ZeGeomMath.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 
 namespace {

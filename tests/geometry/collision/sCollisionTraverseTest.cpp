@@ -3,6 +3,7 @@
 // stacks, and the collection and fitting queries built on the walks.
 #include <cstring>
 
+#include "geometry/ZeGeomAABB.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST(CollisionTraverse, DeepTreeStopsAtTheStackLimit) {
   // Node 0: the part tree, one leaf (part 0). Triangle tree rooted at node 1:
   // node 1 + 2i has child 0 = the next chain node and child 1 = a leaf node.
   rCollision::Node* nodes = mesh.mpNodes;
-  std::memset(nodes, 0, sizeof(rCollision::Node) * mesh.getNodeNum());
+  std::memset(static_cast<void*>(nodes), 0, sizeof(rCollision::Node) * mesh.getNodeNum());
   box(nodes[0]);
   nodes[0].mFlags = rCollision::Node::kLeaf0;
   for (u32 i = 0; i < kDepth; ++i) {
