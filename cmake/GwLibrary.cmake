@@ -57,6 +57,7 @@ function(gw_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${GW_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+  set_property(GLOBAL APPEND PROPERTY GW_TEST_TARGETS ${name})
   gw_link_whole(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_EXTRA})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

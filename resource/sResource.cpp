@@ -10,6 +10,7 @@
 #include "core/ZeError.h"
 #include "core/io/ZeFile.h"
 #include "core/io/ZeFileStream.h"
+#include "core/memory/ZeAllocator.h"
 #include "core/app/sApp.h"
 #include "core/app/sAppHooks.h"
 #include "platform/os/CpuInfo.h"

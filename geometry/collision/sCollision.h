@@ -192,7 +192,7 @@ public:
   static void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
   // The queries, adjustment, traversal and walks declare their members here.
-#include "geometry/collision/sCollisionQueryMembers.h"
+#include "geometry/collision/sCollisionQueryMembers.inc"
 
   // Members, in the order of the system's description.
   bool mFrameReady = false;

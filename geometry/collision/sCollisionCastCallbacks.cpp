@@ -4,6 +4,7 @@
 // triangle tests of the segment callbacks.
 #include "geometry/ZeCollisionGjk.h"
 #include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomTriangle.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionQueryShapes.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "geometry/ZeGeomSphere.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/ZeGeometry.h"
 #include "geometry/collision/sCollisionCollider.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "tools/collision/SbcTestMeshes.h"
