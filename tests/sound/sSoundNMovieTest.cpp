@@ -15,10 +15,10 @@ constexpr sSoundN::OwnerKey kMovieB = 0x2000;
 constexpr u32 kRing = sSoundN::kMovieRingBytes;
 
 // Six block buffers for the mixer's read.
-struct Block {
+struct MixBlock {
   std::vector<f32> mData = std::vector<f32>(6 * sSoundN::kBlockFrames, -9.0f);
   f32* mBuffers[6];
-  Block() {
+  MixBlock() {
     for (u32 c = 0; c < 6; ++c) mBuffers[c] = mData.data() + c * sSoundN::kBlockFrames;
   }
 };
@@ -84,7 +84,7 @@ TEST_F(SoundMovie, NoRoomAbove864000UnreadBytes) {
   std::vector<u8> data(900000);
   mpSound->writeMovieAudio(kMovieA, data.data(), u32(data.size()));
   EXPECT_FALSE(mpSound->hasMovieAudioRoom(kMovieA));
-  Block block;
+  MixBlock block;
   for (int i = 0; i < 24; ++i) mpSound->readMovieAudio(block.mBuffers);
   EXPECT_FALSE(mpSound->hasMovieAudioRoom(kMovieA));
   mpSound->readMovieAudio(block.mBuffers);  // 36,000 bytes read
@@ -109,7 +109,7 @@ TEST_F(SoundMovie, SamplesOfEachWidth) {
     open(kMovieA, c.mBits, 2);
     for (u32 frame = 0; frame < sSoundN::kBlockFrames; ++frame)
       mpSound->writeMovieAudio(kMovieA, c.mFrame.data(), u32(c.mFrame.size()));
-    Block block;
+    MixBlock block;
     mpSound->readMovieAudio(block.mBuffers);
     for (u32 frame = 0; frame < sSoundN::kBlockFrames; frame += 60) {
       EXPECT_EQ(block.mBuffers[0][frame], c.mLeft) << c.mBits;
@@ -121,7 +121,7 @@ TEST_F(SoundMovie, SamplesOfEachWidth) {
   }
   make();
   open(kMovieA, 12, 2);  // no such width: silence, nothing consumed
-  Block block;
+  MixBlock block;
   mpSound->readMovieAudio(block.mBuffers);
   EXPECT_EQ(block.mBuffers[5][239], 0.0f);
   EXPECT_EQ(movie().mReadPos.load(), 0u);
@@ -130,7 +130,7 @@ TEST_F(SoundMovie, SamplesOfEachWidth) {
 TEST_F(SoundMovie, TheFirstShortReadClearsTheFedFlagUntilAReset) {
   open(kMovieA, 16, 6);  // 2,880 bytes a block
   mpSound->writeMovieAudioSilence(kMovieA);
-  Block block;
+  MixBlock block;
   mpSound->readMovieAudio(block.mBuffers);
   EXPECT_TRUE(mpSound->isMovieAudioFed());
   std::vector<u8> part(2000);
@@ -185,7 +185,7 @@ TEST_F(SoundMovie, AWriterThreadLosesAndRepeatsNoFrame) {
       frame += kChunkFrames;
     }
   });
-  Block block;
+  MixBlock block;
   u32 mismatches = 0;
   for (u32 b = 0; b < kBlocks; ++b) {
     while (movie().getUnread() < 960) std::this_thread::yield();
