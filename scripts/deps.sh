@@ -3,7 +3,7 @@
 # asking apt only when one of them is missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang python3 pkg-config
+  cmake ninja-build g++ clang python3 python3-numpy pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libsdl2-dev libbullet-dev libccd-dev libexpat1-dev libpugixml-dev libxml2-utils
 )

@@ -1,0 +1,36 @@
+// Fuzz target: scheduler timelines, loaded from memory (no resource manager:
+// resource values stay null) and, when they load, read track by track.
+#include <cstdint>
+
+#include "core/ZeError.h"
+#include "core/io/ZeMemoryStream.h"
+#include "resource/rScheduler.h"
+
+namespace {
+void quiet(const char*, void*) {}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 24)) return 0;
+  ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = quiet;
+  ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
+  rScheduler sdl;
+  sdl.setPath("fuzz");
+  if (!sdl.load(&stream)) return 0;
+  volatile u32 sum = sdl.getFrameNum() + sdl.isFloorFrame();
+  const u32 marker = sdl.getMarkerTrack();
+  for (u32 i = 0; i < sdl.getTrackNum(); ++i) {
+    const rScheduler::Track& t = sdl.getTrack(i);
+    if (t.mpName) sum = sum + u8(t.mpName[0]);
+    const u32 size = rScheduler::getValueSize(t.mType);
+    if (size == 0 && !(marker != 0 && i == marker)) continue;
+    for (u32 k = 0; k < t.mKeyNum; ++k) {
+      sum = sum + sdl.getKeyFrame(i, k) + sdl.getKeyMode(i, k);
+      u8 value[64];
+      if (size) sdl.getValue(i, k, value, size);
+      if (t.mType == rScheduler::kTypeText && sdl.getTextValue(i, k)) sum = sum + u8(sdl.getTextValue(i, k)[0]);
+      if (t.mType == rScheduler::kTypeResource) sum = sum + (sdl.getResourceValue(i, k) != nullptr);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl).
+#include <cstdio>
+#include <cstring>
+
+#include "tools/formats/FormatBytes.h"
+#include "tools/formats/FormatSamples.h"
+
+int main(int argc, char** argv) {
+  struct Sample {
+    const char* name;
+    std::vector<u8> (*make)();
+  };
+  static const Sample kSamples[] = {
+      {"cfg", formatSamples::config},
+      {"lge", formatSamples::gridLight},
+      {"fca", formatSamples::facialAnimation},
+      {"lcm", formatSamples::cameraList},
+      {"sdl", formatSamples::scheduler},
+  };
+  if (argc == 3) {
+    for (const Sample& s : kSamples) {
+      if (std::strcmp(argv[1], s.name) != 0) continue;
+      if (writeFormatFile(argv[2], s.make())) return 0;
+      std::fprintf(stderr, "fmtwrite: cannot write %s\n", argv[2]);
+      return 1;
+    }
+  }
+  std::fprintf(stderr, "usage: fmtwrite <format> <file>; formats:");
+  for (const Sample& s : kSamples) std::fprintf(stderr, " %s", s.name);
+  std::fprintf(stderr, "\n");
+  return 2;
+}
