@@ -1,0 +1,134 @@
+// Test physics packfiles: each is one physics system in metres, body names
+// carrying their joint numbers ("name_N", or "null" for a free body).
+#include "tools/physics/PhysFixtures.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace physfixtures {
+namespace {
+
+u32 addName(cHkxPackfile& file, const std::string& name) {
+  u32 at = u32(file.mNames.size());
+  file.mNames.insert(file.mNames.end(), name.begin(), name.end());
+  file.mNames.push_back(0);
+  return at;
+}
+
+u32 addBox(cHkxPackfile& file, f32 x, f32 y, f32 z) {
+  cHkxPackfile::Shape shape;
+  shape.mKind = cHkxPackfile::kBox;
+  shape.mValues[0] = x, shape.mValues[1] = y, shape.mValues[2] = z;
+  file.mShapes.push_back(shape);
+  return u32(file.mShapes.size() - 1);
+}
+
+// A body whose box inertia follows from its mass and half extents.
+void addBody(cHkxPackfile& file, const std::string& name, u32 shape, f32 mass, const f32 position[3], u8 motion,
+             const f32 half[3]) {
+  cHkxPackfile::Body body;
+  body.mNameOffset = addName(file, name);
+  body.mName = name;
+  body.mShape = shape;
+  std::memcpy(body.mPosition, position, sizeof body.mPosition);
+  body.mMass = mass;
+  body.mMotion = motion;
+  f32 x2 = 4 * half[0] * half[0], y2 = 4 * half[1] * half[1], z2 = 4 * half[2] * half[2];
+  f32 inertia[9] = {mass * (y2 + z2) / 12, 0, 0, 0, mass * (x2 + z2) / 12, 0, 0, 0, mass * (x2 + y2) / 12};
+  std::memcpy(body.mInertia, inertia, sizeof inertia);
+  file.mBodies.push_back(body);
+}
+
+void closeSystem(cHkxPackfile& file) {
+  file.mSystems.push_back({0, u32(file.mBodies.size()), 0, u32(file.mConstraints.size())});
+}
+
+}  // namespace
+
+cHkxPackfile crate() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.5f, 0.5f, 0.5f}, at[3] = {0, 0.5f, 0};
+  addBody(file, "crate_1", addBox(file, 0.5f, 0.5f, 0.5f), 20.0f, at, 1, half);
+  closeSystem(file);
+  return file;
+}
+
+cHkxPackfile barrel() {
+  cHkxPackfile file;
+  // A twelve-sided hull standing on its base.
+  for (int ring = 0; ring < 2; ++ring)
+    for (int i = 0; i < 12; ++i) {
+      f32 angle = f32(i) * 2.0f * 3.14159265f / 12.0f;
+      file.mVertices.insert(file.mVertices.end(), {0.3f * std::cos(angle), ring ? 0.9f : 0.0f, 0.3f * std::sin(angle)});
+    }
+  cHkxPackfile::Shape hull;
+  hull.mKind = cHkxPackfile::kHull;
+  hull.mConvexRadius = 0.01f;
+  hull.mFirst = 0;
+  hull.mCount = 24;
+  file.mShapes.push_back(hull);
+  const f32 half[3] = {0.3f, 0.45f, 0.3f}, at[3] = {0, 0, 0};
+  addBody(file, "barrel_1", 0, 30.0f, at, 1, half);
+  closeSystem(file);
+  return file;
+}
+
+cHkxPackfile breakable() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.5f, 0.25f, 0.5f};
+  u32 slab = addBox(file, 0.5f, 0.25f, 0.5f);
+  for (int i = 0; i < 3; ++i) {
+    const f32 at[3] = {0, 0.25f + 0.5f * f32(i), 0};
+    addBody(file, "piece_" + std::to_string(i + 1), slab, 5.0f, at, 7, half);
+  }
+  const f32 at[3] = {0, 1.75f, 0};
+  addBody(file, "nullcap", slab, 2.0f, at, 7, half);  // a free body: no joint number
+  closeSystem(file);
+  return file;
+}
+
+cHkxPackfile ragdollChain() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.05f, 0.2f, 0.05f};
+  u32 link = addBox(file, 0.05f, 0.2f, 0.05f);
+  for (u32 i = 0; i < 8; ++i) {
+    const f32 at[3] = {0, -0.4f * f32(i), 0};
+    addBody(file, "link_" + std::to_string(i), link, 1.0f, at, i == 0 ? 7 : 1, half);
+    if (i == 0) continue;
+    cHkxPackfile::Constraint joint;
+    joint.mKind = 4;  // ragdoll
+    joint.mBodyA = i;
+    joint.mBodyB = i - 1;
+    joint.mFrameA.mPivot[1] = 0.2f;
+    joint.mFrameB.mPivot[1] = -0.2f;
+    joint.mCone = 0.6f;
+    joint.mTwistMin = -0.3f;
+    joint.mTwistMax = 0.3f;
+    file.mConstraints.push_back(joint);
+  }
+  closeSystem(file);
+  return file;
+}
+
+cHkxPackfile door() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.5f, 1.0f, 0.05f}, at[3] = {0.5f, 1.0f, 0};
+  addBody(file, "door_1", addBox(file, 0.5f, 1.0f, 0.05f), 15.0f, at, 1, half);
+  cHkxPackfile::Constraint hinge;
+  hinge.mKind = 3;  // limited hinge about y, to the world
+  hinge.mBodyA = 0;
+  hinge.mFrameA.mPivot[0] = -0.5f;
+  const f32 axes[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
+  std::memcpy(hinge.mFrameA.mAxes, axes, sizeof axes);
+  std::memcpy(hinge.mFrameB.mAxes, axes, sizeof axes);
+  hinge.mFrameB.mPivot[1] = 1.0f;
+  hinge.mAngularMin = -1.5f;
+  hinge.mAngularMax = 1.5f;
+  hinge.mMaxFriction = 2.0f;
+  file.mConstraints.push_back(hinge);
+  closeSystem(file);
+  return file;
+}
+
+}  // namespace physfixtures
