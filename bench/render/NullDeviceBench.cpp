@@ -150,7 +150,17 @@ Scene& scene() {
 
 constexpr int kStateCalls = 7;
 
-void stateCalls(Context& c, const Scene& s, int i) {
+// Both sides are called as the renderer calls a device: through the virtual
+// interface. GCC would otherwise guess the one context class it sees here,
+// compare each call against it and inline the reference's body, so that the
+// reference skipped its calls and the null device paid for the guess.
+#if defined(__GNUC__) && !defined(__clang__)
+#define GW_NO_GUESSED_CALLS [[gnu::optimize("no-devirtualize-speculatively")]]
+#else
+#define GW_NO_GUESSED_CALLS
+#endif
+
+GW_NO_GUESSED_CALLS void stateCalls(Context& c, const Scene& s, int i) {
   c.setVertexShader(s.mVs[i]);
   c.setPixelShader(s.mPs[i]);
   c.setBlendState(s.mBlend[i], nullptr, 0xFFFFFFFFu);
@@ -160,7 +170,7 @@ void stateCalls(Context& c, const Scene& s, int i) {
   c.setConstantBuffers(kStageVertex, 0, 1, &s.mCb[i]);
 }
 
-void runStateCalls(benchmark::State& state, Context& c) {
+GW_NO_GUESSED_CALLS void runStateCalls(benchmark::State& state, Context& c) {
   const Scene& s = scene();
   int i = 0;
   for (auto _ : state) {
@@ -171,7 +181,7 @@ void runStateCalls(benchmark::State& state, Context& c) {
       benchmark::Counter(double(state.iterations()) * kStateCalls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void prepareDraws(Context& c, const Scene& s) {
+GW_NO_GUESSED_CALLS void prepareDraws(Context& c, const Scene& s) {
   const u32 stride = 12, offset = 0;
   c.setInputLayout(s.mLayout);
   c.setVertexBuffers(0, 1, &s.mVb, &stride, &offset);
@@ -181,7 +191,7 @@ void prepareDraws(Context& c, const Scene& s) {
   c.setPixelShader(s.mPs[0]);
 }
 
-void runDraws(benchmark::State& state, Context& c) {
+GW_NO_GUESSED_CALLS void runDraws(benchmark::State& state, Context& c) {
   prepareDraws(c, scene());
   for (auto _ : state) c.drawIndexed(36, 0, 0);
   state.counters["s_per_call"] =

@@ -2,6 +2,7 @@
 // call validated, counted and optionally logged; tests read bytes back.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gpu/NullDeviceInternal.h"
 
@@ -136,9 +137,13 @@ void rowSpan(const TextureImpl& t, const Region& r, u32* x0, u32* bytes, u32* y0
   }
 }
 
-class DeviceImpl final : public Device, public Context, public NullControl {
+// The context first: its calls are the hot ones and need no adjusting thunk.
+class DeviceImpl final : public Context, public Device, public NullControl, public PinSweeper {
 public:
-  explicit DeviceImpl(SharedPtr shared) : mpShared(std::move(shared)), mS(*mpShared) {}
+  explicit DeviceImpl(SharedPtr shared) : mpShared(std::move(shared)), mS(*mpShared) {
+    ContextGuard lock(mS.mContextLock);
+    mS.mpContext = this;
+  }
 
   // ---- Device
   Context& getContext() override { return *this; }
@@ -297,85 +302,98 @@ public:
   }
 
   // ---- Context: state
-  void setInputLayout(InputLayout* layout) override {
-    Lock lock(mS.mMutex);
-    mLayout.reset(layout);
-    mS.count(NullCount::kBinds, "IASetInputLayout");
+  // The state calls and draws are the hot ones: kept together and on cache-line
+  // boundaries, so that their cost does not swing with the code around them.
+  [[gnu::hot, gnu::aligned(64)]] void setInputLayout(InputLayout* layout) override {
+    ContextGuard lock(mS.mContextLock);
+    if (!madeBy(layout, mS)) return refuseVoid("IASetInputLayout");
+    bind(mLayout, layout);
+    counted(NullCount::kBinds, "IASetInputLayout");
   }
-  void setVertexBuffers(u32 first, u32 count, Buffer* const* buffers, const u32* strides, const u32* offsets) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setVertexBuffers(u32 first, u32 count, Buffer* const* buffers, const u32* strides, const u32* offsets) override {
+    ContextGuard lock(mS.mContextLock);
     if (first >= kSlotCount || count > kSlotCount - first || (count && (!buffers || !strides || !offsets)))
       return refuseVoid("IASetVertexBuffers");
     for (u32 i = 0; i < count; ++i)
-      if (buffers[i] && !(buffers[i]->getDesc().mBindFlags & kBindVertexBuffer)) return refuseVoid("IASetVertexBuffers");
+      if (buffers[i] && (!madeBy(buffers[i], mS) || !(implOf(buffers[i])->mDesc.mBindFlags & kBindVertexBuffer)))
+        return refuseVoid("IASetVertexBuffers");
     for (u32 i = 0; i < count; ++i) {
-      mVertexBuffers[first + i].reset(buffers[i]);
+      bind(mVertexBuffers[first + i], buffers[i]);
       mStrides[first + i] = strides[i];
       mOffsets[first + i] = offsets[i];
     }
-    mS.count(NullCount::kBinds, "IASetVertexBuffers");
+    counted(NullCount::kBinds, "IASetVertexBuffers");
   }
-  void setIndexBuffer(Buffer* buffer, u32 format, u32 offset) override {
-    Lock lock(mS.mMutex);
-    if (buffer && (!(buffer->getDesc().mBindFlags & kBindIndexBuffer) || (format != 57 && format != 42)))
+  [[gnu::hot, gnu::aligned(64)]] void setIndexBuffer(Buffer* buffer, u32 format, u32 offset) override {
+    ContextGuard lock(mS.mContextLock);
+    if (buffer && (!madeBy(buffer, mS) || !(buffer->getDesc().mBindFlags & kBindIndexBuffer) || (format != 57 && format != 42)))
       return refuseVoid("IASetIndexBuffer");
-    mIndexBuffer.reset(buffer);
+    bind(mIndexBuffer, buffer);
     mIndexFormat = format;
     mIndexOffset = offset;
-    mS.count(NullCount::kBinds, "IASetIndexBuffer");
+    counted(NullCount::kBinds, "IASetIndexBuffer");
   }
-  void setTopology(u32 topology) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setTopology(u32 topology) override {
+    ContextGuard lock(mS.mContextLock);
     if (topology > kTopologyTriangleStrip && topology != 10 && topology != 11 && topology != 12 && topology != 13)
       return refuseVoid("IASetPrimitiveTopology");
     mTopology = topology;
-    mS.count(NullCount::kBinds, "IASetPrimitiveTopology");
+    counted(NullCount::kBinds, "IASetPrimitiveTopology");
   }
-  void setVertexShader(VertexShader* shader) override {
-    Lock lock(mS.mMutex);
-    mVertexShader.reset(shader);
-    mS.count(NullCount::kBinds, "VSSetShader");
+  [[gnu::hot, gnu::aligned(64)]] void setVertexShader(VertexShader* shader) override {
+    ContextGuard lock(mS.mContextLock);
+    if (!madeBy(shader, mS)) return refuseVoid("VSSetShader");
+    bind(mVertexShader, shader);
+    counted(NullCount::kBinds, "VSSetShader");
   }
-  void setPixelShader(PixelShader* shader) override {
-    Lock lock(mS.mMutex);
-    mPixelShader.reset(shader);
-    mS.count(NullCount::kBinds, "PSSetShader");
+  [[gnu::hot, gnu::aligned(64)]] void setPixelShader(PixelShader* shader) override {
+    ContextGuard lock(mS.mContextLock);
+    if (!madeBy(shader, mS)) return refuseVoid("PSSetShader");
+    bind(mPixelShader, shader);
+    counted(NullCount::kBinds, "PSSetShader");
   }
-  void setGeometryShader(GeometryShader* shader) override {
-    Lock lock(mS.mMutex);
-    mGeometryShader.reset(shader);
-    mS.count(NullCount::kBinds, "GSSetShader");
+  [[gnu::hot, gnu::aligned(64)]] void setGeometryShader(GeometryShader* shader) override {
+    ContextGuard lock(mS.mContextLock);
+    if (!madeBy(shader, mS)) return refuseVoid("GSSetShader");
+    bind(mGeometryShader, shader);
+    counted(NullCount::kBinds, "GSSetShader");
   }
-  void setShaderResources(u32 stage, u32 first, u32 count, ShaderResourceView* const* views) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setShaderResources(u32 stage, u32 first, u32 count, ShaderResourceView* const* views) override {
+    ContextGuard lock(mS.mContextLock);
     if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !views))
       return refuseVoid("SetShaderResources");
-    for (u32 i = 0; i < count; ++i) mViews[stage][first + i].reset(views[i]);
-    mS.count(NullCount::kBinds, "SetShaderResources");
+    for (u32 i = 0; i < count; ++i)
+      if (!madeBy(views[i], mS)) return refuseVoid("SetShaderResources");
+    for (u32 i = 0; i < count; ++i) bind(mViews[stage][first + i], views[i]);
+    counted(NullCount::kBinds, "SetShaderResources");
   }
-  void setSamplers(u32 stage, u32 first, u32 count, SamplerState* const* samplers) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setSamplers(u32 stage, u32 first, u32 count, SamplerState* const* samplers) override {
+    ContextGuard lock(mS.mContextLock);
     if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !samplers))
       return refuseVoid("SetSamplers");
-    for (u32 i = 0; i < count; ++i) mSamplers[stage][first + i].reset(samplers[i]);
-    mS.count(NullCount::kBinds, "SetSamplers");
+    for (u32 i = 0; i < count; ++i)
+      if (!madeBy(samplers[i], mS)) return refuseVoid("SetSamplers");
+    for (u32 i = 0; i < count; ++i) bind(mSamplers[stage][first + i], samplers[i]);
+    counted(NullCount::kBinds, "SetSamplers");
   }
-  void setConstantBuffers(u32 stage, u32 first, u32 count, Buffer* const* buffers) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setConstantBuffers(u32 stage, u32 first, u32 count, Buffer* const* buffers) override {
+    ContextGuard lock(mS.mContextLock);
     if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !buffers))
       return refuseVoid("SetConstantBuffers");
     for (u32 i = 0; i < count; ++i)
-      if (buffers[i] && !(buffers[i]->getDesc().mBindFlags & kBindConstantBuffer)) return refuseVoid("SetConstantBuffers");
-    for (u32 i = 0; i < count; ++i) mConstantBuffers[stage][first + i].reset(buffers[i]);
-    mS.count(NullCount::kBinds, "SetConstantBuffers");
+      if (buffers[i] && (!madeBy(buffers[i], mS) || !(implOf(buffers[i])->mDesc.mBindFlags & kBindConstantBuffer)))
+        return refuseVoid("SetConstantBuffers");
+    for (u32 i = 0; i < count; ++i) bind(mConstantBuffers[stage][first + i], buffers[i]);
+    counted(NullCount::kBinds, "SetConstantBuffers");
   }
-  void setRenderTargets(u32 count, RenderTargetView* const* views, DepthStencilView* depth) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setRenderTargets(u32 count, RenderTargetView* const* views, DepthStencilView* depth) override {
+    ContextGuard lock(mS.mContextLock);
     if (count > kRenderTargetCount || (count && !views)) return refuseVoid("OMSetRenderTargets");
     // Every bound target and the depth view must agree in size and sampling.
     u32 w = 0, h = 0, samples = 0;
-    auto agrees = [&](View* v) {
+    auto agrees = [&](auto* v) {
       if (!v) return true;
+      if (!madeBy(v, mS)) return false;
       const auto* t = static_cast<TextureImpl*>(static_cast<Texture*>(v->getResource()));
       const u32 sub = v->getDesc().mMostDetailedMip;
       const u32 vw = t->widthOf(sub), vh = t->heightOf(sub), vs = t->mDesc.mSampleCount;
@@ -388,49 +406,53 @@ public:
     for (u32 i = 0; i < count; ++i)
       if (!agrees(views[i])) return refuseVoid("OMSetRenderTargets");
     if (!agrees(depth)) return refuseVoid("OMSetRenderTargets");
-    for (u32 i = 0; i < kRenderTargetCount; ++i) mTargets[i].reset(i < count ? views[i] : nullptr);
-    mDepth.reset(depth);
-    mS.count(NullCount::kBinds, "OMSetRenderTargets");
+    for (u32 i = 0; i < kRenderTargetCount; ++i) bind(mTargets[i], i < count ? views[i] : nullptr);
+    bind(mDepth, depth);
+    counted(NullCount::kBinds, "OMSetRenderTargets");
   }
-  void setBlendState(BlendState* state, const f32*, u32 mask) override {
-    Lock lock(mS.mMutex);
-    mBlend.reset(state);
+  [[gnu::hot, gnu::aligned(64)]] void setBlendState(BlendState* state, const f32*, u32 mask) override {
+    ContextGuard lock(mS.mContextLock);
+    if (!madeBy(state, mS)) return refuseVoid("OMSetBlendState");
+    bind(mBlend, state);
     mSampleMask = mask;
-    mS.count(NullCount::kBinds, "OMSetBlendState");
+    counted(NullCount::kBinds, "OMSetBlendState");
   }
-  void setDepthStencilState(DepthStencilState* state, u32 ref) override {
-    Lock lock(mS.mMutex);
-    mDepthState.reset(state);
+  [[gnu::hot, gnu::aligned(64)]] void setDepthStencilState(DepthStencilState* state, u32 ref) override {
+    ContextGuard lock(mS.mContextLock);
+    if (!madeBy(state, mS)) return refuseVoid("OMSetDepthStencilState");
+    bind(mDepthState, state);
     mStencilRef = ref;
-    mS.count(NullCount::kBinds, "OMSetDepthStencilState");
+    counted(NullCount::kBinds, "OMSetDepthStencilState");
   }
-  void setRasterizerState(RasterizerState* state) override {
-    Lock lock(mS.mMutex);
-    mRaster.reset(state);
-    mS.count(NullCount::kBinds, "RSSetState");
+  [[gnu::hot, gnu::aligned(64)]] void setRasterizerState(RasterizerState* state) override {
+    ContextGuard lock(mS.mContextLock);
+    if (!madeBy(state, mS)) return refuseVoid("RSSetState");
+    bind(mRaster, state);
+    counted(NullCount::kBinds, "RSSetState");
   }
-  void setViewports(u32 count, const Viewport* viewports) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setViewports(u32 count, const Viewport* viewports) override {
+    ContextGuard lock(mS.mContextLock);
     if (count > 16 || (count && !viewports)) return refuseVoid("RSSetViewports");
     for (u32 i = 0; i < count; ++i)
       if (!(viewports[i].mMinDepth >= 0 && viewports[i].mMaxDepth <= 1 && viewports[i].mMinDepth <= viewports[i].mMaxDepth))
         return refuseVoid("RSSetViewports");
     mViewport = count ? viewports[0] : Viewport{};
-    mS.count(NullCount::kBinds, "RSSetViewports");
+    counted(NullCount::kBinds, "RSSetViewports");
   }
-  void setScissorRects(u32 count, const Rect* rects) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setScissorRects(u32 count, const Rect* rects) override {
+    ContextGuard lock(mS.mContextLock);
     if (count > 16 || (count && !rects)) return refuseVoid("RSSetScissorRects");
     mScissor = count ? rects[0] : Rect{};
-    mS.count(NullCount::kBinds, "RSSetScissorRects");
+    counted(NullCount::kBinds, "RSSetScissorRects");
   }
-  void setStreamOutTargets(u32 count, Buffer* const* buffers, const u32*) override {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void setStreamOutTargets(u32 count, Buffer* const* buffers, const u32*) override {
+    ContextGuard lock(mS.mContextLock);
     if (count > 4 || (count && !buffers)) return refuseVoid("SOSetTargets");
     for (u32 i = 0; i < count; ++i)
-      if (buffers[i] && !(buffers[i]->getDesc().mBindFlags & kBindStreamOutput)) return refuseVoid("SOSetTargets");
-    for (u32 i = 0; i < 4; ++i) mStreamOut[i].reset(i < count ? buffers[i] : nullptr);
-    mS.count(NullCount::kBinds, "SOSetTargets");
+      if (buffers[i] && (!madeBy(buffers[i], mS) || !(implOf(buffers[i])->mDesc.mBindFlags & kBindStreamOutput)))
+        return refuseVoid("SOSetTargets");
+    for (u32 i = 0; i < 4; ++i) bind(mStreamOut[i], i < count ? buffers[i] : nullptr);
+    counted(NullCount::kBinds, "SOSetTargets");
   }
 
   // ---- Context: draws
@@ -443,30 +465,31 @@ public:
 
   // ---- Context: clears, copies, maps
   void clearRenderTargetView(RenderTargetView* view, const f32 colour[4]) override {
-    Lock lock(mS.mMutex);
-    if (!view || !colour) return refuseVoid("ClearRenderTargetView");
+    ContextGuard lock(mS.mContextLock);
+    if (!view || !colour || !madeBy(view, mS)) return refuseVoid("ClearRenderTargetView");
     auto* v = static_cast<RenderTargetViewImpl*>(view);
     TextureImpl* t = v->texture();
     u8 texel[16];
     if (!packColour(v->mDesc.mFormat, colour, texel)) return refuseVoid("ClearRenderTargetView");
     forEachViewSub(*t, v->mDesc, [&](std::vector<u8>& bytes) { fill(bytes, texel, formatSize(v->mDesc.mFormat)); });
-    mS.count(NullCount::kClears, "ClearRenderTargetView");
+    counted(NullCount::kClears, "ClearRenderTargetView");
   }
   void clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil) override {
-    Lock lock(mS.mMutex);
-    if (!view || !(flags & (kClearDepth | kClearStencil)) || (flags & ~3u) || !(depth >= 0 && depth <= 1))
+    ContextGuard lock(mS.mContextLock);
+    if (!view || !madeBy(view, mS) || !(flags & (kClearDepth | kClearStencil)) || (flags & ~3u) || !(depth >= 0 && depth <= 1))
       return refuseVoid("ClearDepthStencilView");
     auto* v = static_cast<DepthStencilViewImpl*>(view);
     const u32 size = formatSize(v->mDesc.mFormat);
     forEachViewSub(*v->texture(), v->mDesc, [&](std::vector<u8>& bytes) {
       for (size_t i = 0; i + size <= bytes.size(); i += size) packDepth(v->mDesc.mFormat, flags, depth, stencil, &bytes[i]);
     });
-    mS.count(NullCount::kClears, "ClearDepthStencilView");
+    counted(NullCount::kClears, "ClearDepthStencilView");
   }
 
   void copyResource(Resource* dest, Resource* source) override {
-    Lock lock(mS.mMutex);
-    if (!dest || !source || dest == source || dest->getDimension() != source->getDimension())
+    ContextGuard lock(mS.mContextLock);
+    if (!dest || !source || dest == source || !ours(dest) || !ours(source) ||
+        dest->getDimension() != source->getDimension())
       return refuseVoid("CopyResource");
     if (BufferImpl* db = asBuffer(dest)) {
       BufferImpl* sb = asBuffer(source);
@@ -485,12 +508,13 @@ public:
         return refuseVoid("CopyResource");
       d->mSubs = s->mSubs;
     }
-    mS.count(NullCount::kCopies, "CopyResource");
+    counted(NullCount::kCopies, "CopyResource");
   }
 
   void copySubresourceRegion(Resource* dest, u32 destSub, u32 x, u32 y, u32 z, Resource* source, u32 sourceSub,
                              const Box* box) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
+    if (!ours(dest) || !ours(source)) return refuseVoid("CopySubresourceRegion");
     TextureImpl* d = asTexture(dest);
     TextureImpl* s = asTexture(source);
     if (!d || !s) {
@@ -502,7 +526,7 @@ public:
       if (from >= to || to > sb->mDesc.mByteWidth || x > db->mDesc.mByteWidth || to - from > db->mDesc.mByteWidth - x)
         return refuseVoid("CopySubresourceRegion");
       std::memcpy(db->mData.data() + x, sb->mData.data() + from, to - from);
-      mS.count(NullCount::kCopies, "CopySubresourceRegion");
+      counted(NullCount::kCopies, "CopySubresourceRegion");
       return;
     }
     Region src;
@@ -532,19 +556,19 @@ public:
       for (u32 r = 0; r < rows; ++r)
         std::memmove(&d->mSubs[destSub][(dst.mZ0 + k) * dSlice + size_t(dy + r) * dp + dx],
                      &s->mSubs[sourceSub][(src.mZ0 + k) * sSlice + size_t(sy + r) * sp + sx], bytes);
-    mS.count(NullCount::kCopies, "CopySubresourceRegion");
+    counted(NullCount::kCopies, "CopySubresourceRegion");
   }
 
   void updateSubresource(Resource* dest, u32 sub, const Box* box, const void* data, u32 rowPitch,
                          u32 depthPitch) override {
-    Lock lock(mS.mMutex);
-    if (!dest || !data) return refuseVoid("UpdateSubresource");
+    ContextGuard lock(mS.mContextLock);
+    if (!dest || !data || !ours(dest)) return refuseVoid("UpdateSubresource");
     if (BufferImpl* b = asBuffer(dest)) {
       const u32 from = box ? box->mLeft : 0, to = box ? box->mRight : b->mDesc.mByteWidth;
       if (sub || b->mDesc.mUsage != kUsageDefault || b->mMapped || from >= to || to > b->mDesc.mByteWidth)
         return refuseVoid("UpdateSubresource");
       std::memcpy(b->mData.data() + from, data, to - from);
-      mS.count(NullCount::kUploads, "UpdateSubresource");
+      counted(NullCount::kUploads, "UpdateSubresource");
       return;
     }
     TextureImpl* t = asTexture(dest);
@@ -563,14 +587,14 @@ public:
       for (u32 r = 0; r < rows; ++r)
         std::memcpy(&t->mSubs[sub][(region.mZ0 + k) * slice + size_t(y0 + r) * pitch + x0],
                     in + size_t(k) * depthPitch + size_t(r) * rowPitch, bytes);
-    mS.count(NullCount::kUploads, "UpdateSubresource");
+    counted(NullCount::kUploads, "UpdateSubresource");
   }
 
   void resolveSubresource(Resource* dest, u32 destSub, Resource* source, u32 sourceSub, u32 format) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     TextureImpl* d = asTexture(dest);
     TextureImpl* s = asTexture(source);
-    if (!d || !s || d->mDimension != Dimension::kTexture2D || s->mDimension != Dimension::kTexture2D ||
+    if (!d || !s || !ours(dest) || !ours(source) || d->mDimension != Dimension::kTexture2D || s->mDimension != Dimension::kTexture2D ||
         destSub >= d->subresourceCount() || sourceSub >= s->subresourceCount() || s->mDesc.mSampleCount < 2 ||
         d->mDesc.mSampleCount != 1 || d->widthOf(destSub) != s->widthOf(sourceSub) ||
         d->heightOf(destSub) != s->heightOf(sourceSub) || !isRenderableColour(format) ||
@@ -579,30 +603,31 @@ public:
       return refuseVoid("ResolveSubresource");
     // Samples are kept as one value per pixel, so the resolve is a copy.
     d->mSubs[destSub] = s->mSubs[sourceSub];
-    mS.count(NullCount::kResolves, "ResolveSubresource");
+    counted(NullCount::kResolves, "ResolveSubresource");
   }
 
   Result map(Resource* resource, u32 sub, u32 mapType, u32 flags, Mapped* out) override {
-    Lock lock(mS.mMutex);
-    if (!out) return refuse("Map", kErrInvalidArg);
+    ContextGuard lock(mS.mContextLock);
+    Lock device(mS.mMutex);  // injected faults and removal
+    if (!out) return refuseCall("Map", kErrInvalidArg);
     *out = Mapped{};
-    if (!resource || flags & ~0x100000u || mapType < kMapRead || mapType > kMapWriteNoOverwrite)
-      return refuse("Map", kErrInvalidArg);
+    if (!resource || !ours(resource) || flags & ~0x100000u || mapType < kMapRead || mapType > kMapWriteNoOverwrite)
+      return refuseCall("Map", kErrInvalidArg);
     if (mS.mRemoved) return kErrDeviceRemoved;
     u32 usage, access;
     bool* mappedFlag = nullptr;
     u8* mappedByte = nullptr;
     if (BufferImpl* b = asBuffer(resource)) {
-      if (sub) return refuse("Map", kErrInvalidArg);
+      if (sub) return refuseCall("Map", kErrInvalidArg);
       usage = b->mDesc.mUsage;
       access = b->mDesc.mCpuAccess;
       mappedFlag = &b->mMapped;
       // No-overwrite is for vertex and index buffers only.
       if (mapType == kMapWriteNoOverwrite && !(b->mDesc.mBindFlags & (kBindVertexBuffer | kBindIndexBuffer)))
-        return refuse("Map", kErrInvalidArg);
+        return refuseCall("Map", kErrInvalidArg);
     } else {
       TextureImpl* t = asTexture(resource);
-      if (sub >= t->subresourceCount() || mapType == kMapWriteNoOverwrite) return refuse("Map", kErrInvalidArg);
+      if (sub >= t->subresourceCount() || mapType == kMapWriteNoOverwrite) return refuseCall("Map", kErrInvalidArg);
       usage = t->mDesc.mUsage;
       access = t->mDesc.mCpuAccess;
       mappedByte = &t->mMapped[sub];
@@ -613,9 +638,9 @@ public:
                           : usage == kUsageStaging
                               ? (mapType <= kMapReadWrite && (!read || (access & kCpuRead)) && (!write || (access & kCpuWrite)))
                               : false;
-    if (!typeFits || (mappedFlag && *mappedFlag) || (mappedByte && *mappedByte)) return refuse("Map", kErrInvalidArg);
+    if (!typeFits || (mappedFlag && *mappedFlag) || (mappedByte && *mappedByte)) return refuseCall("Map", kErrInvalidArg);
     if (Result r = mS.takeFault(NullFault::kMap); r != kOk) {
-      mS.count(NullCount::kMaps, "Map (failed)");
+      counted(NullCount::kMaps, "Map (failed)");
       return r;
     }
     if (BufferImpl* b = asBuffer(resource)) {
@@ -629,13 +654,14 @@ public:
       out->mRowPitch = t->rowPitch(sub);
       out->mDepthPitch = t->rowPitch(sub) * t->rowCount(sub);
     }
-    mS.count(NullCount::kMaps, "Map");
-    if (write) mS.count(NullCount::kUploads, "Map for writing");
+    counted(NullCount::kMaps, "Map");
+    if (write) counted(NullCount::kUploads, "Map for writing");
     return kOk;
   }
 
   void unmap(Resource* resource, u32 sub) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
+    if (!ours(resource)) return refuseVoid("Unmap");
     if (BufferImpl* b = asBuffer(resource)) {
       if (sub || !b->mMapped) return refuseVoid("Unmap");
       b->mMapped = false;
@@ -645,30 +671,32 @@ public:
     } else {
       return refuseVoid("Unmap");
     }
-    mS.count(NullCount::kBinds, "Unmap");
+    counted(NullCount::kBinds, "Unmap");
   }
 
   void begin(Query* query) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     auto* q = static_cast<QueryImpl*>(query);
-    if (!q || q->mType == kQueryEvent || q->mState == QueryImpl::kBegun) return refuseVoid("Begin");
+    if (!q || !madeBy(query, mS) || q->mType == kQueryEvent || q->mState == QueryImpl::kBegun) return refuseVoid("Begin");
     q->mState = QueryImpl::kBegun;
     q->mSamples = 0;
-    mActiveQuery.reset(q);
-    mS.count(NullCount::kBinds, "Begin");
+    bind(mActiveQuery, q);
+    counted(NullCount::kBinds, "Begin");
   }
   void end(Query* query) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     auto* q = static_cast<QueryImpl*>(query);
-    if (!q || (q->mType == kQueryOcclusion && q->mState != QueryImpl::kBegun)) return refuseVoid("End");
+    if (!q || !madeBy(query, mS) || (q->mType == kQueryOcclusion && q->mState != QueryImpl::kBegun))
+      return refuseVoid("End");
     q->mState = QueryImpl::kEnded;
-    if (mActiveQuery.get() == q) mActiveQuery.reset(nullptr);
-    mS.count(NullCount::kBinds, "End");
+    if (mActiveQuery.get() == q) bind(mActiveQuery, nullptr);
+    counted(NullCount::kBinds, "End");
   }
   Result getData(Query* query, void* data, u32 size, u32) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     auto* q = static_cast<QueryImpl*>(query);
-    if (!q || q->mState == QueryImpl::kBegun || (data && size != q->getDataSize())) return refuse("GetData", kErrInvalidCall);
+    if (!q || !madeBy(query, mS) || q->mState == QueryImpl::kBegun || (data && size != q->getDataSize()))
+      return refuseCall("GetData", kErrInvalidCall);
     if (q->mState != QueryImpl::kEnded) return 1;  // not ready
     if (data) {
       if (q->mType == kQueryOcclusion) std::memcpy(data, &q->mSamples, 8);
@@ -678,50 +706,63 @@ public:
   }
 
   void clearState() override {
-    Lock lock(mS.mMutex);
-    mLayout.reset(nullptr);
-    for (u32 i = 0; i < kSlotCount; ++i) mVertexBuffers[i].reset(nullptr);
-    mIndexBuffer.reset(nullptr);
+    ContextGuard lock(mS.mContextLock);
+    clearBindings();
+    counted(NullCount::kBinds, "ClearState");
+  }
+  void clearBindings() {
+    bind(mLayout, nullptr);
+    for (u32 i = 0; i < kSlotCount; ++i) bind(mVertexBuffers[i], nullptr);
+    bind(mIndexBuffer, nullptr);
     mTopology = kTopologyUndefined;
-    mVertexShader.reset(nullptr);
-    mPixelShader.reset(nullptr);
-    mGeometryShader.reset(nullptr);
+    bind(mVertexShader, nullptr);
+    bind(mPixelShader, nullptr);
+    bind(mGeometryShader, nullptr);
     for (u32 s = 0; s < kStageCount; ++s)
       for (u32 i = 0; i < kSlotCount; ++i) {
-        mViews[s][i].reset(nullptr);
-        mSamplers[s][i].reset(nullptr);
-        mConstantBuffers[s][i].reset(nullptr);
+        bind(mViews[s][i], nullptr);
+        bind(mSamplers[s][i], nullptr);
+        bind(mConstantBuffers[s][i], nullptr);
       }
-    for (auto& t : mTargets) t.reset(nullptr);
-    mDepth.reset(nullptr);
-    mBlend.reset(nullptr);
-    mDepthState.reset(nullptr);
-    mRaster.reset(nullptr);
-    for (auto& so : mStreamOut) so.reset(nullptr);
+    for (auto& t : mTargets) bind(t, nullptr);
+    bind(mDepth, nullptr);
+    bind(mBlend, nullptr);
+    bind(mDepthState, nullptr);
+    bind(mRaster, nullptr);
+    for (auto& so : mStreamOut) bind(so, nullptr);
     mViewport = Viewport{};
-    mS.count(NullCount::kBinds, "ClearState");
+    sweepPins();
   }
   void flush() override {
-    Lock lock(mS.mMutex);
-    if (mS.mLog) mS.mCalls.emplace_back("Flush");
+    ContextGuard lock(mS.mContextLock);
+    sweepPins();
+    if (mS.mLog.load(std::memory_order_relaxed)) logCall("Flush");
   }
 
   // ---- Control
   NullCounters frameCounters() override {
+    ContextGuard context(mS.mContextLock);
     Lock lock(mS.mMutex);
-    return mS.mFrame;
+    NullCounters c = mS.mFrame;
+    for (u32 k = 0; k < u32(NullCount::kCount); ++k) c.mCount[k] += mS.mContextTotal[k] - mS.mContextFrameStart[k];
+    return c;
   }
   NullCounters totalCounters() override {
+    ContextGuard context(mS.mContextLock);
     Lock lock(mS.mMutex);
-    return mS.mTotal;
+    NullCounters c = mS.mTotal;
+    for (u32 k = 0; k < u32(NullCount::kCount); ++k) c.mCount[k] += mS.mContextTotal[k];
+    return c;
   }
   void resetCounters() override {
+    ContextGuard context(mS.mContextLock);
     Lock lock(mS.mMutex);
     mS.mFrame = mS.mTotal = NullCounters{};
+    for (u32 k = 0; k < u32(NullCount::kCount); ++k) mS.mContextTotal[k] = mS.mContextFrameStart[k] = 0;
   }
   void setCallLog(bool on) override {
     Lock lock(mS.mMutex);
-    mS.mLog = on;
+    mS.mLog.store(on, std::memory_order_relaxed);
   }
   std::vector<std::string> takeCallLog() override {
     Lock lock(mS.mMutex);
@@ -737,6 +778,8 @@ public:
     mS.mBudget = bytes;
   }
   u64 getMemoryInUse() override {
+    ContextGuard context(mS.mContextLock);
+    sweepPins();
     Lock lock(mS.mMutex);
     return mS.mInUse;
   }
@@ -753,7 +796,7 @@ public:
     return mS.mPresents;
   }
   bool readSubresource(Resource* resource, u32 sub, std::vector<u8>* out) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     if (BufferImpl* b = asBuffer(resource)) {
       if (sub) return false;
       *out = b->mData;
@@ -765,21 +808,21 @@ public:
     return true;
   }
   u32 getRowPitch(Resource* resource, u32 sub) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     if (BufferImpl* b = asBuffer(resource)) return sub ? 0 : b->mDesc.mByteWidth;
     TextureImpl* t = asTexture(resource);
     return t && sub < t->subresourceCount() ? t->rowPitch(sub) : 0;
   }
   RenderTargetView* getRenderTarget(u32 slot) override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     return slot < kRenderTargetCount ? mTargets[slot].get() : nullptr;
   }
   DepthStencilView* getDepthTarget() override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     return mDepth.get();
   }
   Viewport getViewport() override {
-    Lock lock(mS.mMutex);
+    ContextGuard lock(mS.mContextLock);
     return mViewport;
   }
   bool getLastGamma(GammaControl* out) override {
@@ -789,21 +832,122 @@ public:
     return true;
   }
   u32 getLiveObjectCount() override {
+    ContextGuard context(mS.mContextLock);
+    sweepPins();
     Lock lock(mS.mMutex);
     return mS.mLive;
   }
 
 private:
   ~DeviceImpl() override {
-    Lock lock(mS.mMutex);
-    clearState();
+    ContextGuard lock(mS.mContextLock);
+    clearBindings();
+    mActiveQuery.set(nullptr);
+    sweepPins();
+    mS.mpContext = nullptr;
   }
 
+  // Binds with a pin taken the first time (the pin's flag lives in the
+  // object, so rebinding reads it and writes nothing there).
+  template <class T>
+  [[gnu::always_inline]] void bind(Bound<T>& slot, std::type_identity_t<T>* p) {
+    if (p && !implOf(p)->mPinned) [[unlikely]]
+      pin(p, implOf(p));
+    slot.set(p);
+  }
+  struct Pin {
+    Object* mpObject;
+    Tracked* mpTracked;
+  };
+  [[gnu::noinline]] void pin(Object* object, Tracked* tracked) {
+    if (mPins.size() >= mPinLimit) {
+      sweepPins();
+      mPinLimit = std::max<size_t>(kPinSweep, mPins.size() * 2);
+    }
+    object->addRef();
+    tracked->mPinned = true;
+    mPins.push_back({object, tracked});
+  }
+  template <class F>
+  void forEachBinding(F f) {
+    auto each = [&](auto& slot) {
+      if (slot.get()) f(static_cast<Tracked*>(implOf(slot.get())));
+    };
+    each(mLayout);
+    for (auto& b : mVertexBuffers) each(b);
+    each(mIndexBuffer);
+    each(mVertexShader);
+    each(mPixelShader);
+    each(mGeometryShader);
+    for (u32 s = 0; s < kStageCount; ++s)
+      for (u32 i = 0; i < kSlotCount; ++i) {
+        each(mViews[s][i]);
+        each(mSamplers[s][i]);
+        each(mConstantBuffers[s][i]);
+      }
+    for (auto& t : mTargets) each(t);
+    each(mDepth);
+    each(mBlend);
+    each(mDepthState);
+    each(mRaster);
+    for (auto& so : mStreamOut) each(so);
+    each(mActiveQuery);
+  }
+
+public:
+  // Drops the pins of objects no longer bound; a dropped pin may delete its
+  // object (after the list is consistent again).
+  void sweepPins() override {
+    forEachBinding([](Tracked* t) { t->mSweepMark = true; });
+    std::vector<Object*> dropped;
+    size_t kept = 0;
+    for (const Pin& p : mPins) {
+      if (p.mpTracked->mSweepMark) {
+        mPins[kept++] = p;
+      } else {
+        p.mpTracked->mPinned = false;
+        dropped.push_back(p.mpObject);
+      }
+    }
+    mPins.resize(kept);
+    forEachBinding([](Tracked* t) { t->mSweepMark = false; });
+    for (Object* o : dropped) o->release();
+  }
+
+private:
+
+  // Device calls, under mMutex.
   Result refuse(const char* call, Result result) {
     mS.refuse(call);
     return result;
   }
-  void refuseVoid(const char* call) { mS.refuse(call); }
+  // Context calls, under the context lock: counted per context.
+  [[gnu::always_inline]] void counted(NullCount kind, const char* call) {
+    Shared& s = mS;
+    const bool log = s.mLog.load(std::memory_order_relaxed);
+    ++s.mContextTotal[u32(kind)];
+    if (log) [[unlikely]]
+      logCall(call);
+  }
+  [[gnu::cold, gnu::noinline]] void refuseVoid(const char* call) {
+    ++mS.mContextTotal[u32(NullCount::kRefused)];
+    if (mS.mLog.load(std::memory_order_relaxed)) logCall(std::string("refused ") + call);
+  }
+  Result refuseCall(const char* call, Result result) {
+    refuseVoid(call);
+    return result;
+  }
+  [[gnu::cold, gnu::noinline]] void logCall(std::string call) {
+    Lock lock(mS.mMutex);
+    mS.mCalls.push_back(std::move(call));
+  }
+
+  // A resource of this device (or null): another device's is refused.
+  bool ours(Resource* r) const {
+    if (BufferImpl* b = asBuffer(r)) return &b->shared() == &mS;
+    if (TextureImpl* t = asTexture(r)) return &t->shared() == &mS;
+    return true;
+  }
 
   // Removal, injected faults and the memory budget, in that order.
   Result creationFault(u64 bytes) {
@@ -837,7 +981,7 @@ private:
     if (!out) return refuse(call, kErrInvalidArg);
     *out = nullptr;
     TextureImpl* t = asTexture(resource);
-    if (!t || !(t->mDesc.mBindFlags & bind)) return refuse(call, kErrInvalidArg);
+    if (!t || &t->shared() != &mS || !(t->mDesc.mBindFlags & bind)) return refuse(call, kErrInvalidArg);
     ViewDesc d;
     const bool ms = t->mDesc.mSampleCount > 1;
     const bool cube = t->mDesc.mMiscFlags & kMiscTextureCube;
@@ -914,12 +1058,12 @@ private:
   // A draw needs a vertex shader and an input layout (except a draw that reads
   // no vertex buffer at all) and an indexed one an index buffer; a draw without
   // a pixel shader is valid (depth-only draws, the clear quad).
-  void drawCall(bool indexed, u64 vertices, const char* call) {
-    Lock lock(mS.mMutex);
+  [[gnu::hot, gnu::aligned(64)]] void drawCall(bool indexed, u64 vertices, const char* call) {
+    ContextGuard lock(mS.mContextLock);
     if (!mVertexShader.get() || !mLayout.get() || mTopology == kTopologyUndefined || (indexed && !mIndexBuffer.get()))
       return refuseVoid(call);
     if (mActiveQuery.get()) static_cast<QueryImpl*>(mActiveQuery.get())->mSamples += vertices;
-    mS.count(NullCount::kDraws, call);
+    counted(NullCount::kDraws, call);
   }
 
   static bool anyMapped(const TextureImpl& t) {
@@ -963,6 +1107,9 @@ private:
   Viewport mViewport;
   Rect mScissor = {};
   Bound<Query> mActiveQuery;
+  static constexpr size_t kPinSweep = 256;
+  std::vector<Pin> mPins;
+  size_t mPinLimit = kPinSweep;
 };
 
 }  // namespace

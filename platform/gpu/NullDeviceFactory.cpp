@@ -1,5 +1,6 @@
 // The null backend's factory, adapter, output and swap chain, and the
 // configuration that tests give them.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -120,6 +121,7 @@ public:
     return kOk;
   }
   Result present(u32 interval, u32 flags) override {
+    null::ContextGuard context(shared().mContextLock);  // the frame's context counts restart
     Lock lock(shared().mMutex);
     null::Shared& s = shared();
     if (interval > 4) {
@@ -133,6 +135,8 @@ public:
     ++s.mPresents;
     if (s.mLog) s.mCalls.emplace_back("Present");
     s.mFrame = NullCounters{};
+    std::copy(std::begin(s.mContextTotal), std::end(s.mContextTotal), s.mContextFrameStart);
+    if (s.mpContext) s.mpContext->sweepPins();
     return kOk;
   }
   Result setFullscreenState(bool fullScreen, Output*) override {
@@ -158,6 +162,11 @@ public:
   }
   // As the real call: refused while anyone else holds the back buffer.
   Result resizeBuffers(u32, u32 width, u32 height, u32 format, u32) override {
+    {
+      // Views of the back buffer that are no longer bound let go of it first.
+      null::ContextGuard context(shared().mContextLock);
+      if (shared().mpContext) shared().mpContext->sweepPins();
+    }
     if (mpBackBuffer && mpBackBuffer->getRefCount() > 1) {
       Lock lock(shared().mMutex);
       shared().refuse("ResizeBuffers");

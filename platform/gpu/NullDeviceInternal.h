@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,96 @@ private:
   u32 mDepth = 0;
 };
 
+// The context lock. The immediate context is called by one thread at a time in
+// practice (the render thread), yet any thread may call it. The thread that
+// holds the bias enters with a plain store to its own busy mark and a load of
+// the bias (no atomic read-modify-write); any other thread takes the spin lock,
+// clears the bias, makes a process-wide memory barrier (after it, the owner's
+// busy mark is visible or the owner sees the bias gone), waits for the owner to
+// leave and takes the bias over. Without that barrier (an old kernel, a thread
+// sanitizer that cannot see it) every thread holds the spin lock for its call.
+// Not re-entrant: a context call never takes it again (objects that it
+// releases take only the device's mutex).
+class ContextLock {
+public:
+  // A thread's busy mark (inside a context lock it holds the bias of): written
+  // by its thread only. A thread holds one context lock at a time.
+  struct ThreadMark {
+    std::atomic<u32> mBusy{0};
+    ThreadMark* mpNext = nullptr;
+  };
+  [[gnu::always_inline]] static ThreadMark* mine() {
+    static thread_local ThreadMark* mark __attribute__((tls_model("initial-exec"))) = nullptr;
+    if (!mark) mark = newMark();
+    return mark;
+  }
+
+  ContextLock();
+
+  void lock() { lock(mine()); }
+  void unlock() { unlock(mine()); }
+  [[gnu::always_inline]] void lock(ThreadMark* me) {
+    me->mBusy.store(1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the revoker's barrier orders it for the CPU
+    if (mBiased.load(std::memory_order_acquire) == me) [[likely]]
+      return;
+    me->mBusy.store(0, std::memory_order_release);
+    lockSlow(me);
+  }
+  [[gnu::always_inline]] void unlock(ThreadMark* me) {
+    me->mBusy.store(0, std::memory_order_release);
+    if (mSpinOnly) [[unlikely]]
+      unlockSpin();
+  }
+
+private:
+  static ThreadMark* newMark();
+  [[gnu::cold]] void lockSlow(ThreadMark* me);
+  void unlockSpin();
+
+  std::atomic<ThreadMark*> mBiased{nullptr};
+  std::atomic<bool> mSpin{false};
+  bool mSpinOnly;
+};
+
+// What the swap chain asks of the device's context (under the context lock).
+class PinSweeper {
+public:
+  virtual void sweepPins() = 0;
+
+protected:
+  ~PinSweeper() = default;
+};
+
+// Holds the context lock for a scope (inlined, unlike a library guard).
+class ContextGuard {
+public:
+  [[gnu::always_inline]] explicit ContextGuard(ContextLock& lock) : mLock(lock), mpMark(ContextLock::mine()) {
+    mLock.lock(mpMark);
+  }
+  [[gnu::always_inline]] ~ContextGuard() { mLock.unlock(mpMark); }
+  ContextGuard(const ContextGuard&) = delete;
+  ContextGuard& operator=(const ContextGuard&) = delete;
+
+private:
+  ContextLock& mLock;
+  ContextLock::ThreadMark* mpMark;
+};
+
 // State shared by a device, its swap chains and every object it made; objects
 // keep it alive, so releasing an object after its device is safe.
 struct Shared {
-  RecursiveSpin mMutex;
+  RecursiveSpin mMutex;  // the device, its objects' lives and the test controls
+  // Guards the immediate context's state, the pins of what it binds and its
+  // counts (plain per-call increments; the frame's count is the total less the
+  // total at the last present). Taken before mMutex, never after.
+  ContextLock mContextLock;
+  u64 mContextTotal[u32(NullCount::kCount)] = {};
+  std::atomic<bool> mLog{false};  // beside the context's counts: read by every context call
+  PinSweeper* mpContext = nullptr;  // the live device's context
+  u64 mContextFrameStart[u32(NullCount::kCount)] = {};
   NullConfig mConfig;
-  NullCounters mFrame, mTotal;
-  bool mLog = false;
+  NullCounters mFrame, mTotal;  // device calls
   std::vector<std::string> mCalls;
   u32 mFailCount[u32(NullFault::kCount)] = {};
   Result mFailResult[u32(NullFault::kCount)] = {};
@@ -99,6 +183,10 @@ public:
   ~Tracked();
   Shared& shared() const { return *mpShared; }
   SharedPtr sharedPtr() const { return mpShared; }
+  // Under the context lock: the context holds a reference (a pin) on it, and
+  // the mark of a sweep of the pins.
+  bool mPinned = false;
+  bool mSweepMark = false;
 
 private:
   SharedPtr mpShared;
@@ -187,25 +275,50 @@ public:
   u64 mSamples = 0;
 };
 
-// A bound object: holds a reference while it is bound.
+// The null object behind an interface pointer (every object a null device
+// binds is one of these).
+inline InputLayoutImpl* implOf(InputLayout* p) { return static_cast<InputLayoutImpl*>(p); }
+inline BufferImpl* implOf(Buffer* p) { return static_cast<BufferImpl*>(p); }
+inline QueryImpl* implOf(Query* p) { return static_cast<QueryImpl*>(p); }
+template <class Base>
+ShaderImpl<Base>* implOf(Base* p)
+  requires std::is_same_v<Base, VertexShader> || std::is_same_v<Base, PixelShader> ||
+           std::is_same_v<Base, GeometryShader>
+{
+  return static_cast<ShaderImpl<Base>*>(p);
+}
+template <class Base>
+ViewImpl<Base>* implOf(Base* p)
+  requires std::is_base_of_v<View, Base>
+{
+  return static_cast<ViewImpl<Base>*>(p);
+}
+inline auto* implOf(BlendState* p) { return static_cast<StateImpl<BlendState, BlendDesc>*>(p); }
+inline auto* implOf(DepthStencilState* p) { return static_cast<StateImpl<DepthStencilState, DepthStencilDesc>*>(p); }
+inline auto* implOf(RasterizerState* p) { return static_cast<StateImpl<RasterizerState, RasterizerDesc>*>(p); }
+inline auto* implOf(SamplerState* p) { return static_cast<StateImpl<SamplerState, SamplerDesc>*>(p); }
+
+// A binding of the context: a plain pointer. The context keeps what it binds
+// alive with a pin (one reference, taken when an object is first bound) and
+// drops the pins of objects no longer bound at the end of a frame, on
+// clearState and when the pins grow many, so that binding costs no atomic
+// operation (see DeviceImpl::bind).
 template <class T>
 class Bound {
 public:
-  Bound() = default;
-  Bound(const Bound&) = delete;
-  Bound& operator=(const Bound&) = delete;
-  ~Bound() { reset(nullptr); }
-  void reset(T* p) {
-    if (p == mp) return;
-    if (p) p->addRef();
-    if (mp) mp->release();
-    mp = p;
-  }
   T* get() const { return mp; }
+  void set(T* p) { mp = p; }
 
 private:
   T* mp = nullptr;
 };
+
+// Whether an object (or null) was made by the device of `shared`: binding
+// another device's object is refused.
+template <class T>
+bool madeBy(T* p, const Shared& shared) {
+  return !p || &implOf(p)->shared() == &shared;
+}
 
 Result createNullDevice(const SharedPtr& shared, Device** out);
 // The shared state of a null device; null for another backend's device.

@@ -112,7 +112,7 @@ TEST_F(RenderPool, PurgeKeepsWhatThePreviousFrameUsedAndLosesNothing) {
   }
   EXPECT_EQ(mpRender->getDeferredCount(), 1500u);
   mpRender->setFrame(101);
-  mpRender->purgeDeferred();  // stamps 100 (use number 100) go; 101 stay
+  mpRender->purgeDeferred();  // stamped 99 (use number 100) go; stamped 100 (use number 101) stay
   EXPECT_EQ(mpRender->getDeferredCount(), 750u);
   mpRender->setFrame(102);
   mpRender->purgeDeferred();

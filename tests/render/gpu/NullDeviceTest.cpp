@@ -324,6 +324,134 @@ TEST_F(NullDeviceTest, AnyThreadMayCall) {
   EXPECT_EQ(count(NullCount::kBinds), 2000u);
 }
 
+// Bindings pin what they bind (one reference, however often it is rebound);
+// a released object stays usable while bound and goes once it is not.
+TEST_F(NullDeviceTest, BindingKeepsAReleasedObjectUntilItIsUnbound) {
+  Context& c = mpDevice->getContext();
+  const u8 code[4] = {1, 2, 3, 4};
+  VertexShader* vs = nullptr;
+  ASSERT_EQ(mpDevice->createVertexShader(code, 4, &vs), kOk);
+  const u32 live = mpControl->getLiveObjectCount();
+  c.setVertexShader(vs);
+  c.setVertexShader(vs);
+  EXPECT_EQ(vs->release(), 1u);  // the context's pin
+  EXPECT_EQ(mpControl->getLiveObjectCount(), live);
+  c.setVertexShader(nullptr);
+  EXPECT_EQ(mpControl->getLiveObjectCount(), live - 1);
+
+  // Pins of objects no longer bound are dropped as they pile up, without a
+  // present or clearState.
+  SamplerState* first = nullptr;
+  ASSERT_EQ(mpDevice->createSamplerState(SamplerDesc{}, &first), kOk);
+  keep(first);
+  c.setSamplers(kStagePixel, 0, 1, &first);
+  for (int i = 0; i < 600; ++i) {
+    SamplerState* s = nullptr;
+    ASSERT_EQ(mpDevice->createSamplerState(SamplerDesc{}, &s), kOk);
+    c.setSamplers(kStagePixel, 0, 1, &s);
+    s->release();
+  }
+  EXPECT_EQ(first->getRefCount(), 1u);
+  EXPECT_EQ(count(NullCount::kBinds), 604u);
+}
+
+TEST_F(NullDeviceTest, RefusesObjectsOfAnotherDevice) {
+  Device* other = nullptr;
+  ASSERT_EQ(mpFactory->createDevice(nullptr, 0, &other), kOk);
+  Buffer* foreign = nullptr;
+  BufferDesc d;
+  d.mByteWidth = 16, d.mBindFlags = kBindConstantBuffer;
+  ASSERT_EQ(other->createBuffer(d, nullptr, &foreign), kOk);
+  BlendState* blend = nullptr;
+  ASSERT_EQ(other->createBlendState(BlendDesc{}, &blend), kOk);
+  TextureDesc td;
+  td.mWidth = td.mHeight = 4, td.mFormat = kFormatR8G8B8A8Unorm, td.mBindFlags = kBindShaderResource;
+  Texture* texture = nullptr;
+  ASSERT_EQ(other->createTexture(Dimension::kTexture2D, td, nullptr, &texture), kOk);
+  Context& c = mpDevice->getContext();
+  c.setConstantBuffers(kStageVertex, 0, 1, &foreign);
+  c.setBlendState(blend, nullptr, ~0u);
+  const u8 texel[64] = {};
+  c.updateSubresource(texture, 0, nullptr, texel, 16, 64);
+  ShaderResourceView* view = nullptr;
+  EXPECT_EQ(mpDevice->createShaderResourceView(texture, nullptr, &view), kErrInvalidArg);
+  EXPECT_EQ(count(NullCount::kRefused), 4u);
+  EXPECT_EQ(count(NullCount::kBinds) + count(NullCount::kUploads), 0u);
+  texture->release();
+  foreign->release();
+  blend->release();
+  other->release();
+}
+
+TEST_F(NullDeviceTest, QueriesCountSamplesAndReportReadiness) {
+  Context& c = mpDevice->getContext();
+  const u8 code[4] = {1, 2, 3, 4};
+  VertexShader* vs = nullptr;
+  InputLayout* layout = nullptr;
+  InputElement e;
+  e.mpSemanticName = "POSITION";
+  e.mFormat = kFormatR32G32B32Float;
+  ASSERT_EQ(mpDevice->createVertexShader(code, 4, &vs), kOk);
+  ASSERT_EQ(mpDevice->createInputLayout(&e, 1, code, 4, &layout), kOk);
+  keep(vs), keep(layout);
+  c.setVertexShader(vs);
+  c.setInputLayout(layout);
+  c.setTopology(kTopologyTriangleList);
+  Query* occlusion = nullptr;
+  Query* event = nullptr;
+  ASSERT_EQ(mpDevice->createQuery(kQueryOcclusion, &occlusion), kOk);
+  ASSERT_EQ(mpDevice->createQuery(kQueryEvent, &event), kOk);
+  keep(occlusion), keep(event);
+  u64 samples = 0;
+  EXPECT_EQ(c.getData(occlusion, &samples, 8, 0), 1);  // never issued: not ready
+  c.begin(occlusion);
+  c.draw(6, 0);
+  EXPECT_EQ(c.getData(occlusion, &samples, 8, 0), kErrInvalidCall);  // still begun
+  c.end(occlusion);
+  EXPECT_EQ(c.getData(occlusion, &samples, 4, 0), kErrInvalidCall);  // wrong size
+  ASSERT_EQ(c.getData(occlusion, &samples, 8, 0), kOk);
+  EXPECT_EQ(samples, 6u);
+  c.begin(event);  // an event has no begin
+  c.end(event);
+  u32 done = 0;
+  EXPECT_EQ(c.getData(event, &done, 4, 0), kOk);
+  EXPECT_EQ(count(NullCount::kRefused), 3u);
+}
+
+TEST_F(NullDeviceTest, PresentFaultsAndNoOutput) {
+  SwapChainDesc sd;
+  sd.mBufferDesc.mWidth = 8, sd.mBufferDesc.mHeight = 8;
+  SwapChain* chain = nullptr;
+  ASSERT_EQ(mpFactory->createSwapChain(mpDevice, sd, &chain), kOk);
+  keep(chain);
+  mpControl->failNext(NullFault::kPresent, 1, kErrDeviceHung);
+  EXPECT_EQ(chain->present(0, 0), kErrDeviceHung);
+  EXPECT_EQ(chain->present(0, 0), kOk);
+  EXPECT_EQ(chain->present(5, 0), kErrInvalidCall);  // sync interval above 4
+  EXPECT_EQ(mpControl->getPresentCount(), 1u);
+
+  NullConfig config;
+  config.mHasOutput = false;
+  setNullConfig(config);
+  Factory* f = nullptr;
+  ASSERT_EQ(createFactory(&f), kOk);
+  Adapter* a = nullptr;
+  ASSERT_EQ(f->enumAdapters(0, &a), kOk);
+  Output* o = nullptr;
+  EXPECT_EQ(a->enumOutputs(0, &o), kErrNotFound);
+  EXPECT_EQ(o, nullptr);
+  Device* d = nullptr;
+  ASSERT_EQ(f->createDevice(a, 0, &d), kOk);
+  SwapChain* windowed = nullptr;
+  ASSERT_EQ(f->createSwapChain(d, sd, &windowed), kOk);
+  EXPECT_EQ(windowed->setFullscreenState(true, nullptr), kErrNotFound);
+  windowed->release();
+  d->release();
+  a->release();
+  f->release();
+  resetNullConfig();
+}
+
 TEST_F(NullDeviceTest, OutputListsModesAndGammaCaps) {
   NullConfig config;
   config.mModes.resize(2);
