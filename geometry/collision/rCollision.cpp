@@ -95,6 +95,7 @@ rCollision::~rCollision() { unload(); }
 
 bool rCollision::setNodeNum(u32 n) {
   mHeader.mNodeNum = 0;
+  ++mNodeStamp;
   if (!sbcResize(mpNodes, n)) return false;
   mHeader.mNodeNum = n;
   return true;

@@ -107,6 +107,13 @@ public:
   // First part whose key matches, or -1.
   s32 findPartByKey(u32 key, u32 from = 0) const;
 
+  // Counts changes of the node array: every call that reallocates it steps the
+  // count, and code that edits nodes in place after the mesh was registered
+  // calls touchNodes(). Query copies of the tree are good only for the count
+  // they were made at.
+  u32 getNodeStamp() const { return mNodeStamp; }
+  void touchNodes() { ++mNodeStamp; }
+
   // Checks a loaded image: tree indices, leaves, vertex indices and tree depth.
   // The loader calls it; a writer may call it on what it built.
   bool validate() const;
@@ -120,6 +127,7 @@ public:
   Vertex* mpVertices = nullptr;
 
 private:
+  u32 mNodeStamp = 0;
   bool readImage(ZeStream* stream, u64 available);
 };
 

@@ -8,6 +8,7 @@
 #include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/collision/sCollisionCollider.h"
+#include "geometry/collision/sCollisionCompactTree.h"
 
 ZE_DTI_DEFINE(sCollision::Sbc, ZeObject, 0, 0)
 ZE_DTI_DEFINE(sCollision::Sbc::Parts, ZeObject, 0, 0)
@@ -68,6 +69,7 @@ sCollision::Sbc::~Sbc() {
   if (mpResource) sbcMeshRelease(mpResource);
   mpResource = nullptr;
   freeVisited();
+  delete mpCompactTree;
 }
 
 void sCollision::Sbc::registerProperties(ZePropertyList* list) {
@@ -131,6 +133,10 @@ void sCollision::Sbc::freeVisited() {
   mVisitedSize = 0;
 }
 
+const sCollision::Sbc::CompactTree* sCollision::Sbc::getCompactTree() const {
+  return mpCompactTree && mpCompactTree->matches(mpResource) ? mpCompactTree : nullptr;
+}
+
 sCollision::Sbc::Parts* sCollision::Sbc::getMovingPart(u32 i) const {
   return static_cast<Parts*>(mMovingPartsArray.at(i));
 }
@@ -138,6 +144,7 @@ sCollision::Sbc::Parts* sCollision::Sbc::getMovingPart(u32 i) const {
 void sCollision::Sbc::setResource(rCollision* mesh) {
   if (mpResource) sbcMeshRelease(mpResource);
   mpResource = nullptr;
+  if (mpCompactTree) mpCompactTree->clear();
   resizeParts(0);
   mMovingPartsArray.resize(0);
   if (mesh) {
@@ -159,6 +166,9 @@ void sCollision::Sbc::setResource(rCollision* mesh) {
           break;
         }
     }
+    // Without a copy (no nodes, no memory) the walks read the mesh.
+    if (!mpCompactTree) mpCompactTree = new CompactTree();
+    mpCompactTree->build(mesh);
     const ZeAABB bounds = mesh->getBounds();
     const f32 sizeSq = (bounds.max - bounds.min).lengthSq();
     mSizeSq = sizeSq > 0 ? sizeSq : 0;
@@ -168,6 +178,7 @@ void sCollision::Sbc::setResource(rCollision* mesh) {
 
 void sCollision::Sbc::release() {
   if (mpResource) sbcMeshRelease(mpResource);
+  if (mpCompactTree) mpCompactTree->clear();
   resizeParts(0);
   mMovingPartsArray.resize(0);
   mpResource = nullptr;

@@ -10,6 +10,7 @@ class sCollision::Sbc : public ZeObject {
   ZE_DTI_DECLARE(Sbc)
 public:
   class Parts;
+  class CompactTree;
   static constexpr u32 kGroupBits = 64;
 
   Sbc();
@@ -40,6 +41,9 @@ public:
   // count, deleting the part it replaces.
   void setPart(Parts* part, u32 index);
   u32 getDbgMemSize() const { return 0; }  // "DbgMemSize(B)" always reads 0
+  // The compact copy of the mesh's tree made when the mesh was set, while it
+  // still stands for the mesh's nodes; else null (walks then read the mesh).
+  const CompactTree* getCompactTree() const;
 
   u32 mRefCount = 0;
   u32 mIndexID = 0;
@@ -56,6 +60,7 @@ public:
   u8* mpVisited[8] = {};
   u32 mVisitedSize = 0;
   cColTree* mpTree = nullptr;
+  CompactTree* mpCompactTree = nullptr;
 
 private:
   void freeVisited();

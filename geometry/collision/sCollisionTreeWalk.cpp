@@ -1,6 +1,10 @@
 // Walks of a collision mesh's bounding-box trees: the part tree of an entry
 // and the triangle tree of one part, for each kind of query bounds, visiting
 // everything or stopping at the first answer. Explicit per-thread stacks.
+// Segment and box walks read the entry's compact copy of the nodes when it is
+// current, with the same decisions in the same order.
+#include <cfloat>
+#include <cmath>
 #include <emmintrin.h>
 
 #include "geometry/ZeGeom.h"
@@ -8,6 +12,7 @@
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomOBB.h"
 #include "geometry/ZeGeomSphere.h"
+#include "geometry/collision/sCollisionCompactTree.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionSbc.h"
 
@@ -26,10 +31,16 @@ constexpr f32 kWalkSlabParallel = 1.0e-4f;
 // ends] must not be empty. Checking emptiness once after all axes equals the
 // per-axis check, as the near end only grows and the far end only shrinks.
 struct WalkSegmentTest {
+  static constexpr bool kCompact = true;
   __m128 mStart, mInvDir;
   __m128 mSlabLanes;      // all ones on the x, y, z lanes the segment is not parallel to
   __m128 mParallelLanes;  // all ones on the parallel lanes among x, y, z
   __m128 mLength;
+  // The same per lane for a compact node's two children side by side.
+  __m128 mStartXY, mInvXY, mSlabXY, mParallelXY;
+  __m128 mStartZ, mInvZ, mSlabZ, mParallelZ;
+  bool mFinite;
+  bool mAllSlabs;
   explicit WalkSegmentTest(const ZeGeometry* g) {
     const ZeSegment& s = static_cast<const ZeGeomLineSegment*>(g)->mSegment;
     const ZeVector3 d = s.b - s.a;
@@ -48,6 +59,59 @@ struct WalkSegmentTest {
     mSlabLanes = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(slab)));
     mParallelLanes = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(parallel)));
     mLength = _mm_set1_ps(length);
+    mStartXY = _mm_setr_ps(s.a.x, s.a.x, s.a.y, s.a.y);
+    mInvXY = _mm_setr_ps(inv[0], inv[0], inv[1], inv[1]);
+    mSlabXY = _mm_castsi128_ps(_mm_setr_epi32(s32(slab[0]), s32(slab[0]), s32(slab[1]), s32(slab[1])));
+    mParallelXY = _mm_castsi128_ps(
+        _mm_setr_epi32(s32(parallel[0]), s32(parallel[0]), s32(parallel[1]), s32(parallel[1])));
+    mStartZ = _mm_set1_ps(s.a.z);
+    mInvZ = _mm_set1_ps(inv[2]);
+    mSlabZ = _mm_castsi128_ps(_mm_set1_epi32(s32(slab[2])));
+    mParallelZ = _mm_castsi128_ps(_mm_set1_epi32(s32(parallel[2])));
+    mAllSlabs = slab[0] && slab[1] && slab[2];
+    mFinite = std::isfinite(length);
+    for (int axis = 0; axis < 3; ++axis)
+      mFinite = mFinite && std::isfinite(s.a[axis]) && std::isfinite(inv[axis]);
+  }
+  // With no NaN anywhere the reductions below give the single-child values
+  // whatever the lane order.
+  bool compactReady() const { return mFinite; }
+  // Bit k set when child k of a compact node passes; the same decisions as
+  // the single-child pass on the same floats: an axis's far end below 0 is the
+  // least far end below 0, a near end past the length the greatest one past it.
+  u32 pairMask(const sCollision::Sbc::CompactTree::Node& node) const {
+    const __m128 minXY = _mm_load_ps(node.mMinXY), maxXY = _mm_load_ps(node.mMaxXY), z = _mm_load_ps(node.mZ);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(minXY, mStartXY), mInvXY);
+    const __m128 t2 = _mm_mul_ps(_mm_sub_ps(maxXY, mStartXY), mInvXY);
+    const __m128 tz = _mm_mul_ps(_mm_sub_ps(z, mStartZ), mInvZ);  // near plane 0, 1, far plane 0, 1
+    const __m128 tzSwap = _mm_shuffle_ps(tz, tz, _MM_SHUFFLE(1, 0, 3, 2));
+    if (mAllSlabs) {
+      // No axis runs parallel: every lane has a slab and no start check.
+      const __m128 enterXY = _mm_min_ps(t1, t2), leaveXY = _mm_max_ps(t1, t2);
+      const __m128 enter =
+          _mm_max_ps(_mm_max_ps(enterXY, _mm_movehl_ps(enterXY, enterXY)), _mm_min_ps(tz, tzSwap));
+      const __m128 leave =
+          _mm_min_ps(_mm_min_ps(leaveXY, _mm_movehl_ps(leaveXY, leaveXY)), _mm_max_ps(tz, tzSwap));
+      __m128 refuse = _mm_or_ps(_mm_cmplt_ps(leave, _mm_setzero_ps()), _mm_cmpgt_ps(enter, mLength));
+      refuse = _mm_or_ps(refuse, _mm_cmpgt_ps(enter, leave));
+      return ~u32(_mm_movemask_ps(refuse)) & 3u;
+    }
+    const __m128 lowest = _mm_set1_ps(-FLT_MAX), highest = _mm_set1_ps(FLT_MAX);
+    const __m128 nearXY = _mm_or_ps(_mm_and_ps(mSlabXY, _mm_min_ps(t1, t2)), _mm_andnot_ps(mSlabXY, lowest));
+    const __m128 farXY = _mm_or_ps(_mm_and_ps(mSlabXY, _mm_max_ps(t1, t2)), _mm_andnot_ps(mSlabXY, highest));
+    const __m128 nearZ = _mm_or_ps(_mm_and_ps(mSlabZ, _mm_min_ps(tz, tzSwap)), _mm_andnot_ps(mSlabZ, lowest));
+    const __m128 farZ = _mm_or_ps(_mm_and_ps(mSlabZ, _mm_max_ps(tz, tzSwap)), _mm_andnot_ps(mSlabZ, highest));
+    const __m128 enter = _mm_max_ps(_mm_max_ps(nearXY, _mm_movehl_ps(nearXY, nearXY)), nearZ);
+    const __m128 leave = _mm_min_ps(_mm_min_ps(farXY, _mm_movehl_ps(farXY, farXY)), farZ);
+    const __m128 outXY =
+        _mm_and_ps(mParallelXY, _mm_or_ps(_mm_cmplt_ps(mStartXY, minXY), _mm_cmpgt_ps(mStartXY, maxXY)));
+    const __m128 aboveZ = _mm_cmpgt_ps(mStartZ, z);
+    const __m128 outZ =
+        _mm_and_ps(mParallelZ, _mm_or_ps(_mm_cmplt_ps(mStartZ, z), _mm_movehl_ps(aboveZ, aboveZ)));
+    __m128 refuse = _mm_or_ps(_mm_cmplt_ps(leave, _mm_setzero_ps()), _mm_cmpgt_ps(enter, mLength));
+    refuse = _mm_or_ps(refuse, _mm_cmpgt_ps(enter, leave));
+    refuse = _mm_or_ps(refuse, _mm_or_ps(_mm_or_ps(outXY, _mm_movehl_ps(outXY, outXY)), outZ));
+    return ~u32(_mm_movemask_ps(refuse)) & 3u;
   }
   bool operator()(const ZeVector3& lo, const ZeVector3& hi) const {
     const __m128 vlo = _mm_loadu_ps(&lo.x), vhi = _mm_loadu_ps(&hi.x);
@@ -71,18 +135,35 @@ struct WalkSegmentTest {
 };
 
 struct WalkBoxTest {
+  static constexpr bool kCompact = true;
   ZeVector3 mMin, mMax;
+  __m128 mMinXY, mMaxXY, mMinZ, mMaxZ;
   explicit WalkBoxTest(const ZeGeometry* g) {
     const ZeAABB& b = static_cast<const ZeGeomAABB*>(g)->mAABB;
     mMin = b.min;
     mMax = b.max;
+    mMinXY = _mm_setr_ps(mMin.x, mMin.x, mMin.y, mMin.y);
+    mMaxXY = _mm_setr_ps(mMax.x, mMax.x, mMax.y, mMax.y);
+    mMinZ = _mm_set1_ps(mMin.z);
+    mMaxZ = _mm_set1_ps(mMax.z);
   }
   bool operator()(const ZeVector3& lo, const ZeVector3& hi) const {
     return !(lo.x > mMax.x || lo.y > mMax.y || lo.z > mMax.z || mMin.x > hi.x || mMin.y > hi.y || mMin.z > hi.z);
   }
+  bool compactReady() const { return true; }
+  // The same six comparisons for both children of a compact node.
+  u32 pairMask(const sCollision::Sbc::CompactTree::Node& node) const {
+    const __m128 minXY = _mm_load_ps(node.mMinXY), maxXY = _mm_load_ps(node.mMaxXY), z = _mm_load_ps(node.mZ);
+    const __m128 outXY = _mm_or_ps(_mm_cmpgt_ps(minXY, mMaxXY), _mm_cmpgt_ps(mMinXY, maxXY));
+    const __m128 belowZ = _mm_cmpgt_ps(mMinZ, z);  // the far planes, lanes 2 and 3
+    const __m128 outZ = _mm_or_ps(_mm_cmpgt_ps(z, mMaxZ), _mm_movehl_ps(belowZ, belowZ));
+    const __m128 refuse = _mm_or_ps(_mm_or_ps(outXY, _mm_movehl_ps(outXY, outXY)), outZ);
+    return ~u32(_mm_movemask_ps(refuse)) & 3u;
+  }
 };
 
 struct WalkSphereTest {
+  static constexpr bool kCompact = false;
   ZeVector3 mCentre;
   f32 mRadiusSq;
   explicit WalkSphereTest(const ZeGeometry* g) {
@@ -102,6 +183,7 @@ struct WalkSphereTest {
 };
 
 struct WalkCapsuleTest {
+  static constexpr bool kCompact = false;
   ZeCapsule mCapsule;
   explicit WalkCapsuleTest(const ZeGeometry* g) : mCapsule(static_cast<const ZeGeomCapsule*>(g)->mCapsule) {}
   bool operator()(const ZeVector3& lo, const ZeVector3& hi) const {
@@ -113,6 +195,7 @@ struct WalkCapsuleTest {
 };
 
 struct WalkOBBTest {
+  static constexpr bool kCompact = false;
   ZeOBB mBox;
   explicit WalkOBBTest(const ZeGeometry* g) : mBox(static_cast<const ZeGeomOBB*>(g)->mOBB) {}
   bool operator()(const ZeVector3& lo, const ZeVector3& hi) const {
@@ -132,13 +215,46 @@ inline bool walkPush(u32* stack, u32& top, u32 node, std::atomic<u32>& overflow)
   return true;
 }
 
-template <class Test>
-u32 walkTriangles(sCollision* system, const Test& test, sCollision::Sbc* entry, u32 slot, sCollision::HitRecord& hit,
-                  sCollision::QueryCallbacks* callbacks, bool first) {
+// Where a walk reads its nodes: the mesh's own array.
+struct WalkMeshNodes {
+  const rCollision::Node* mpNodes;
+  u8 flags(u32 i) const { return mpNodes[i].mFlags; }
+  u16 child(u32 i, u32 k) const { return mpNodes[i].mChild[k]; }
+  // Bit k set when child k passes.
+  template <class Test>
+  u32 pass(const Test& test, u32 i) const {
+    const rCollision::Node& node = mpNodes[i];
+    return u32(test(node.mMin0, node.mMax0)) | u32(test(node.mMin1, node.mMax1)) << 1;
+  }
+  void prefetch(u32 i) const { __builtin_prefetch(&mpNodes[i]); }
+};
+
+// Or the entry's compact copy at the same indices: the same floats through
+// the same operations, both children in one pass.
+struct WalkCompactNodes {
+  using Compact = sCollision::Sbc::CompactTree;
+  const Compact::Node* mpCompact;
+  WalkMeshNodes mMesh;
+  u8 flags(u32 i) const { return mpCompact[i].mFlags; }
+  u16 child(u32 i, u32 k) const { return mpCompact[i].mChild[k]; }
+  template <class Test>
+  u32 pass(const Test& test, u32 i) const {
+    const Compact::Node& node = mpCompact[i];
+    return node.mFlags & Compact::Node::kPlain ? mMesh.pass(test, i) : test.pairMask(node);
+  }
+  void prefetch(u32 i) const { __builtin_prefetch(&mpCompact[i]); }
+};
+
+inline bool walkIsLeaf(u8 flags, u32 k) {
+  return flags & (k == 0 ? rCollision::Node::kLeaf0 : rCollision::Node::kLeaf1);
+}
+
+template <class Test, class Nodes>
+u32 walkTriangles(sCollision* system, const Test& test, const Nodes& nodes, sCollision::Sbc* entry, u32 slot,
+                  sCollision::HitRecord& hit, sCollision::QueryCallbacks* callbacks, bool first) {
   const rCollision* mesh = entry->getResource();
   const rCollision::Parts* partInfo = hit.mpPartsInfo;
   if (!mesh || !partInfo || !mesh->getNodes()) return 0;
-  const rCollision::Node* nodes = mesh->getNodes();
   const u32 nodeNum = mesh->getNodeNum();
   const rCollision::Triangle* triangles = mesh->getTriangles() + partInfo->mTriangleStart;
   const rCollision::Vertex* vertices = mesh->getVertices() + partInfo->mVertexStart;
@@ -151,11 +267,17 @@ u32 walkTriangles(sCollision* system, const Test& test, sCollision::Sbc* entry, 
   u32 result = 0;
   stack[top++] = root;
   while (top) {
-    const rCollision::Node& node = nodes[stack[--top]];
-    for (int k = 1; k >= 0; --k) {
-      if (!test(node.getMin(k), node.getMax(k))) continue;
-      const u32 child = node.mChild[k];
-      if (node.isLeaf(k)) {
+    const u32 index = stack[--top];
+    const u8 flags = nodes.flags(index);
+    const u32 passed = nodes.pass(test, index);
+    // Start loading the nodes to be pushed before any triangle callback runs.
+    for (u32 k = 0; k < 2; ++k)
+      if ((passed >> k & 1u) && !walkIsLeaf(flags, k)) nodes.prefetch(root + nodes.child(index, k));
+    for (u32 k = 2; k-- > 0;) {
+      if (!(passed >> k & 1u)) continue;
+      const u32 child = nodes.child(index, k);
+      const bool leaf = walkIsLeaf(flags, k);
+      if (leaf) {
         hit.mTriangle = child;
         hit.mpTriangle = triangles + child;
         hit.mpVertices = vertices;
@@ -165,8 +287,6 @@ u32 walkTriangles(sCollision* system, const Test& test, sCollision::Sbc* entry, 
         }
         if (first && result) break;
       } else if (child != 0) {
-        // The node's boxes are read when it is popped; start loading them now.
-        __builtin_prefetch(&nodes[root + child]);
         walkPush(stack, top, root + child, system->mStackOverflowNum);
       }
     }
@@ -174,23 +294,22 @@ u32 walkTriangles(sCollision* system, const Test& test, sCollision::Sbc* entry, 
   return result;
 }
 
-template <class Test>
-u32 walkParts(sCollision* system, const Test& test, const ZeGeometry* bounds, sCollision::Sbc* entry,
-              sCollision::QueryCallbacks* callbacks, u32 slot, bool first) {
-  const rCollision* mesh = entry->getResource();
-  if (!mesh || !mesh->getNodes() || mesh->getNodeNum() == 0) return 0;
-  const rCollision::Node* nodes = mesh->getNodes();
+template <class Test, class Nodes>
+u32 walkParts(sCollision* system, const Test& test, const Nodes& nodes, const ZeGeometry* bounds,
+              sCollision::Sbc* entry, sCollision::QueryCallbacks* callbacks, u32 slot, bool first) {
   const u32 current = system->mCurrentSbc[slot];
   u32* stack = system->mPartsStack[slot];
   u32 top = 0;
   u32 result = 0;
   stack[top++] = 0;
   while (top) {
-    const rCollision::Node& node = nodes[stack[--top]];
-    for (int k = 0; k < 2; ++k) {
-      if (!test(node.getMin(k), node.getMax(k))) continue;
-      const u32 child = node.mChild[k];
-      if (!node.isLeaf(k)) {
+    const u32 index = stack[--top];
+    const u8 flags = nodes.flags(index);
+    const u32 passed = nodes.pass(test, index);
+    for (u32 k = 0; k < 2; ++k) {
+      if (!(passed >> k & 1u)) continue;
+      const u32 child = nodes.child(index, k);
+      if (!walkIsLeaf(flags, k)) {
         if (child != 0) walkPush(stack, top, child, system->mStackOverflowNum);
         continue;
       }
@@ -203,7 +322,7 @@ u32 walkParts(sCollision* system, const Test& test, const ZeGeometry* bounds, sC
                part->getMatrix(system->mMatEndNo[slot]), part->getMatrix(system->mMatStartNo[slot]));
       // Static parts are stored in world space: the query's local copy is reset.
       if (callbacks->mpUser && callbacks->enterCallback) callbacks->callLeave(const_cast<ZeGeometry*>(bounds), hit);
-      const u32 answer = walkTriangles(system, test, entry, slot, hit, callbacks, first);
+      const u32 answer = walkTriangles(system, test, nodes, entry, slot, hit, callbacks, first);
       if (first) {
         if (answer) return answer;
       } else {
@@ -212,6 +331,39 @@ u32 walkParts(sCollision* system, const Test& test, const ZeGeometry* bounds, sC
     }
   }
   return result;
+}
+
+// Runs a walk on the compact copy where the kind allows and the entry has a
+// current one, else on the mesh's nodes.
+template <class Test, class Walk>
+u32 walkChooseNodes(const Test& test, sCollision::Sbc* entry, const Walk& walk) {
+  const rCollision::Node* meshNodes = entry->getResource()->getNodes();
+  if constexpr (Test::kCompact) {
+    const sCollision::Sbc::CompactTree* tree = entry->getCompactTree();
+    if (tree && test.compactReady())
+      return walk(WalkCompactNodes{tree->getNodes(), WalkMeshNodes{meshNodes}});
+  }
+  return walk(WalkMeshNodes{meshNodes});
+}
+
+template <class Test>
+u32 walkPartsOf(sCollision* system, const Test& test, const ZeGeometry* bounds, sCollision::Sbc* entry,
+                sCollision::QueryCallbacks* callbacks, u32 slot, bool first) {
+  const rCollision* mesh = entry->getResource();
+  if (!mesh || !mesh->getNodes() || mesh->getNodeNum() == 0) return 0;
+  return walkChooseNodes(test, entry, [&](const auto& nodes) {
+    return walkParts(system, test, nodes, bounds, entry, callbacks, slot, first);
+  });
+}
+
+template <class Test>
+u32 walkTrianglesOf(sCollision* system, const Test& test, sCollision::Sbc* entry, u32 slot,
+                    sCollision::HitRecord& hit, sCollision::QueryCallbacks* callbacks, bool first) {
+  const rCollision* mesh = entry->getResource();
+  if (!mesh || !mesh->getNodes()) return 0;
+  return walkChooseNodes(test, entry, [&](const auto& nodes) {
+    return walkTriangles(system, test, nodes, entry, slot, hit, callbacks, first);
+  });
 }
 
 }  // namespace
@@ -225,15 +377,15 @@ u32 sCollision::walkPartsTree(const ZeGeometry* bounds, Sbc* entry, QueryCallbac
                               bool first) {
   switch (bounds->mType) {
     case ZeGeometry::kKindLineSegment:
-      return walkParts(this, WalkSegmentTest(bounds), bounds, entry, callbacks, slot, first);
+      return walkPartsOf(this, WalkSegmentTest(bounds), bounds, entry, callbacks, slot, first);
     case ZeGeometry::kKindAABB:
-      return walkParts(this, WalkBoxTest(bounds), bounds, entry, callbacks, slot, first);
+      return walkPartsOf(this, WalkBoxTest(bounds), bounds, entry, callbacks, slot, first);
     case ZeGeometry::kKindCapsule:
-      return walkParts(this, WalkCapsuleTest(bounds), bounds, entry, callbacks, slot, first);
+      return walkPartsOf(this, WalkCapsuleTest(bounds), bounds, entry, callbacks, slot, first);
     case ZeGeometry::kKindSphere:
-      return walkParts(this, WalkSphereTest(bounds), bounds, entry, callbacks, slot, first);
+      return walkPartsOf(this, WalkSphereTest(bounds), bounds, entry, callbacks, slot, first);
     case ZeGeometry::kKindOBB:
-      return walkParts(this, WalkOBBTest(bounds), bounds, entry, callbacks, slot, first);
+      return walkPartsOf(this, WalkOBBTest(bounds), bounds, entry, callbacks, slot, first);
     default:
       return 0;
   }
@@ -243,15 +395,15 @@ u32 sCollision::walkTriTree(Sbc* entry, u32 slot, const ZeGeometry* bounds, HitR
                             QueryCallbacks* callbacks, bool first) {
   switch (bounds->mType) {
     case ZeGeometry::kKindLineSegment:
-      return walkTriangles(this, WalkSegmentTest(bounds), entry, slot, hit, callbacks, first);
+      return walkTrianglesOf(this, WalkSegmentTest(bounds), entry, slot, hit, callbacks, first);
     case ZeGeometry::kKindAABB:
-      return walkTriangles(this, WalkBoxTest(bounds), entry, slot, hit, callbacks, first);
+      return walkTrianglesOf(this, WalkBoxTest(bounds), entry, slot, hit, callbacks, first);
     case ZeGeometry::kKindCapsule:
-      return walkTriangles(this, WalkCapsuleTest(bounds), entry, slot, hit, callbacks, first);
+      return walkTrianglesOf(this, WalkCapsuleTest(bounds), entry, slot, hit, callbacks, first);
     case ZeGeometry::kKindSphere:
-      return walkTriangles(this, WalkSphereTest(bounds), entry, slot, hit, callbacks, first);
+      return walkTrianglesOf(this, WalkSphereTest(bounds), entry, slot, hit, callbacks, first);
     case ZeGeometry::kKindOBB:
-      return walkTriangles(this, WalkOBBTest(bounds), entry, slot, hit, callbacks, first);
+      return walkTrianglesOf(this, WalkOBBTest(bounds), entry, slot, hit, callbacks, first);
     default:
       return 0;
   }
