@@ -2,6 +2,7 @@
 // single instance, window and main system, then the message loop.
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
+#include "core/app/sBenchmark.h"
 #include "game/flow/sCursor.h"
 #include "game/flow/sNoxMain.h"
 #include "platform/window/Window.h"
@@ -13,6 +14,8 @@ constexpr const char kSettingsSubfolder[] = "\\ORVANE\\GREYWARD 5";
 int main(int argc, char** argv) {
   // SIGINT and SIGTERM close the window as its close button does.
   platform::window::installStopSignals();
+  // The benchmark system reads "-openautomate" from it when it is made.
+  sBenchmark::setCommandLine(argc, argv);
   ZeRegistry::get().setLocation(ZeRegistry::kKindDocuments, kSettingsSubfolder);
   sApp* app = new sApp(0);
   if (!app) return 1;

@@ -6,6 +6,7 @@
 #include "core/ZeError.h"
 #include "core/memory/ZeHeapAllocator.h"
 #include "core/app/sApp.h"
+#include "core/app/sBenchmark.h"
 #include "platform/os/Clock.h"
 #include "platform/os/CpuInfo.h"
 
@@ -66,7 +67,12 @@ void sMain::setClock(os::Clock* clock) {
   mFrameTimer = 0;
 }
 
-bool sMain::canClose() { return true; }
+// A benchmark session driven from outside keeps the program when its window
+// closes; it ends through its own exit command.
+bool sMain::canClose() {
+  if (sBenchmark* benchmark = sBenchmark::get()) return benchmark->canClose();
+  return true;
+}
 
 void sMain::requestExit() {
   mbExit = true;

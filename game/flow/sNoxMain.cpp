@@ -4,11 +4,12 @@
 #include "core/ZeError.h"
 #include "core/memory/ZeHeapAllocator.h"
 #include "core/app/sApp.h"
+#include "core/app/sBenchmark.h"
 #include "effect/sEffect.h"
 #include "game/flow/sCursor.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sInput.h"
-#include "render/sRender.h"
+#include "render/device/sRender.h"
 #include "render/sShader.h"
 #include "resource/sResource.h"
 #include "sound/sSoundN.h"
@@ -47,6 +48,7 @@ sNoxMain::sNoxMain() {
   mpCollision = new sCollision;
   mpSound = new sSoundN;
   mpEffect = new sEffect;
+  mpBenchmark = new sBenchmark;
   setFrameRate(mFrameRate);
   if (sApp* app = sApp::get()) {
     const u16 g = sApp::kGroupGraphics;
@@ -61,6 +63,7 @@ sNoxMain::sNoxMain() {
 }
 
 sNoxMain::~sNoxMain() {
+  delete mpBenchmark;
   delete mpEffect;
   delete mpSound;
   delete mpCollision;
@@ -87,5 +90,6 @@ void sNoxMain::setFrameRate(s32 choice) {
 
 void sNoxMain::move() {
   sMain::move();
+  mpBenchmark->move();
   ++mFrameCount;
 }

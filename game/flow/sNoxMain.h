@@ -15,6 +15,7 @@ class sPrim;
 class sCollision;
 class sSoundN;
 class sEffect;
+class sBenchmark;
 
 class sNoxMain : public sMain {
   ZE_DTI_DECLARE(sNoxMain)
@@ -44,5 +45,6 @@ private:
   sCollision* mpCollision = nullptr;
   sSoundN* mpSound = nullptr;
   sEffect* mpEffect = nullptr;
+  sBenchmark* mpBenchmark = nullptr;
   bool mbOwnsHeaps = false;
 };

@@ -8,7 +8,7 @@
 #include "core/memory/ZeHeapAllocator.h"
 #include "game/flow/sNoxMain.h"
 #include "geometry/collision/sCollision.h"
-#include "render/sRender.h"
+#include "render/device/sRender.h"
 #include "resource/sResource.h"
 
 TEST(NoxMain, MakesLocksAndTearsDownTheStartupHeaps) {
