@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ clang python3 python3-numpy pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libsdl2-dev libbullet-dev libccd-dev libexpat1-dev libpugixml-dev libxml2-utils
+  libvorbis-dev vorbis-tools libsndfile1-dev
 )
 missing=()
 for p in "${packages[@]}"; do
