@@ -90,6 +90,10 @@ public:
 
   // Held by pointer: their classes belong to the mixer's units.
   class DSPUnit;
+  class PitchUnit;
+  class LowPassUnit;
+  class ADPCMSourceUnit;
+  class StreamSourceUnit;
   class MultiBandEQUnit;
   class ReverbUnit;
   class VoiceChainUnit;

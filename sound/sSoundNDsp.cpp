@@ -1,0 +1,268 @@
+// The unit base, the vector kernels, and the pitch, low-pass and voice chain
+// units. Units run on the mixer thread under the mix lock; nothing here allocates.
+#include "sound/sSoundNDsp.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+ZE_DTI_DEFINE(sSoundN::DSPUnit, ZeObject, 0, 0)
+
+void sSoundN::DSPUnit::reset() {
+  if (mpInput) mpInput->reset();
+}
+
+void sSoundN::DSPUnit::begin() {
+  mbDirty = 1;
+  mbEnded = 0;
+  if (mpInput) mpInput->begin();
+}
+
+void sSoundN::DSPUnit::end() {
+  if (mbEnded) return;
+  mbEnded = 1;
+  if (mpInput) mpInput->end();
+}
+
+u32 sSoundN::DSPUnit::getChannelNum() { return mpInput ? mpInput->getChannelNum() : 0; }
+
+sSoundN::BufferDesc* sSoundN::DSPUnit::process(u32 frames) {
+  return mpInput ? pull(mpInput, frames) : mpBuffers;
+}
+
+sSoundN::BufferDesc* sSoundN::DSPUnit::pull(DSPUnit* unit, u32 frames) {
+  if (unit->mbDirty) {
+    unit->mpOutput = unit->process(frames);
+    unit->mbDirty = 0;
+  }
+  return unit->mpOutput;
+}
+
+void sSoundN::DSPUnit::mixAdd(f32* dst, const f32* src, u32 n, f32 gain) {
+  if (gain == 0.0f) return;
+  if (gain == 1.0f) {
+    for (u32 i = 0; i < n; ++i) dst[i] += src[i];
+    return;
+  }
+  for (u32 i = 0; i < n; ++i) dst[i] += src[i] * gain;
+}
+
+void sSoundN::DSPUnit::scaledCopy(f32* dst, const f32* src, u32 n, f32 gain) {
+  if (gain == 1.0f) {
+    std::memmove(dst, src, n * sizeof(f32));
+    return;
+  }
+  for (u32 i = 0; i < n; ++i) dst[i] = src[i] * gain;
+}
+
+void sSoundN::DSPUnit::ringWrite(f32* ring, u32 ringSize, u32 at, const f32* src, u32 n) {
+  at %= ringSize;
+  const u32 first = std::min(n, ringSize - at);
+  std::memcpy(ring + at, src, first * sizeof(f32));
+  std::memcpy(ring, src + first, (n - first) * sizeof(f32));
+}
+
+void sSoundN::DSPUnit::ringRead(f32* dst, const f32* ring, u32 ringSize, u32 at, u32 n, f32 gain) {
+  at %= ringSize;
+  const u32 first = std::min(n, ringSize - at);
+  scaledCopy(dst, ring + at, first, gain);
+  scaledCopy(dst + first, ring, n - first, gain);
+}
+
+void sSoundN::DSPUnit::ringAdd(f32* dst, const f32* ring, u32 ringSize, u32 at, u32 n, f32 gain) {
+  at %= ringSize;
+  const u32 first = std::min(n, ringSize - at);
+  mixAdd(dst, ring + at, first, gain);
+  mixAdd(dst + first, ring, n - first, gain);
+}
+
+f32 sSoundN::DSPUnit::peakLevel(const f32* src, u32 n) {
+  f32 peak = 0.0f;
+  for (u32 i = 0; i < n; ++i) peak = std::max(peak, std::fabs(src[i]));
+  return peak;
+}
+
+s32 sSoundN::DSPUnit::intAt(const f32* buffer, u32 i) {
+  s32 value;
+  std::memcpy(&value, buffer + i, sizeof(value));
+  return value;
+}
+
+void sSoundN::DSPUnit::setIntAt(f32* buffer, u32 i, s32 value) {
+  std::memcpy(buffer + i, &value, sizeof(value));
+}
+
+// ---------------------------------------------------------------- pitch unit
+
+void sSoundN::PitchUnit::reset() {
+  DSPUnit::reset();
+  mPosition = 0;
+  mPitch = 0;
+  mStep = 0;
+}
+
+void sSoundN::PitchUnit::setPitch(s32 cents) {
+  mPitch = std::clamp(cents, -kCentsMax, kCentsMax);
+  mStep = u32(std::exp2(f64(mPitch) / 1200.0) * 65536.0);
+}
+
+u32 sSoundN::PitchUnit::sourceFrames(u32 frames) const {
+  return u32((u64(frames) * mStep + mPosition) >> 16);
+}
+
+sSoundN::BufferDesc* sSoundN::PitchUnit::passThrough(u32 frames) {
+  mPosition = 0;
+  BufferDesc* in = pull(mpInput, frames);
+  if (!in) return nullptr;
+  const u32 channels = std::min(mpInput->getChannelNum(), kChannelMax);
+  const bool integer = mpInput->mFormat == kFormatInt;
+  for (u32 c = 0; c < channels; ++c) {
+    const f32* src = in[c].mpData;
+    f32* dst = mpBuffers[c].mpData;
+    if (!src || !dst) return nullptr;
+    if (in[c].mSize < (frames + kHistoryFrames) * sizeof(f32) || mpBuffers[c].mSize < frames * sizeof(f32))
+      return nullptr;
+    src += kHistoryFrames;
+    if (integer) {
+      for (u32 i = 0; i < frames; ++i) dst[i] = f32(intAt(src, i)) * kIntToFloat;
+    } else {
+      std::memmove(dst, src, frames * sizeof(f32));
+    }
+  }
+  return mpBuffers;
+}
+
+sSoundN::BufferDesc* sSoundN::PitchUnit::process(u32 frames) {
+  if (!mpBuffers || !mpInput) return nullptr;
+  if (mbBypass || mPitch == 0) return passThrough(frames);
+  const u32 sourceNum = sourceFrames(frames);
+  BufferDesc* in = pull(mpInput, sourceNum);
+  if (!in) return nullptr;
+  const u32 channels = std::min(mpInput->getChannelNum(), kChannelMax);
+  const bool integer = mpInput->mFormat == kFormatInt;
+  for (u32 c = 0; c < channels; ++c) {
+    const f32* src = in[c].mpData;
+    f32* dst = mpBuffers[c].mpData;
+    if (!src || !dst) return nullptr;
+    // The interpolation reads up to index sourceNum + 1: the history frames lead.
+    if (in[c].mSize < (sourceNum + kHistoryFrames) * sizeof(f32) || mpBuffers[c].mSize < frames * sizeof(f32))
+      return nullptr;
+    u32 p = mPosition;
+    u32 i = 0;
+    if (integer) {
+      for (u32 t = 0; t < frames; ++t) {
+        p += mStep;
+        i += p >> 16;
+        p &= 0xFFFF;
+        const s64 s0 = intAt(src, i);
+        const s64 d = s64(intAt(src, i + 1)) - s0;
+        const s64 y = s0 + ((s64(p >> 8) * d) >> 8) + ((s64(p & 0xFF) * d) >> 16);
+        dst[t] = f32(y) * kIntToFloat;
+      }
+    } else {
+      for (u32 t = 0; t < frames; ++t) {
+        p += mStep;
+        i += p >> 16;
+        p &= 0xFFFF;
+        dst[t] = src[i] + (src[i + 1] - src[i]) * f32(p) / 65536.0f;
+      }
+    }
+  }
+  mPosition = u32((mPosition + u64(frames) * mStep) & 0xFFFF);
+  return mpBuffers;
+}
+
+// ------------------------------------------------------------- low-pass unit
+
+void sSoundN::LowPassUnit::reset() {
+  DSPUnit::reset();
+  std::fill(std::begin(mState), std::end(mState), 0.0f);
+  if (mbBypass) return;
+  const f64 a = mA, r = 1.0 - a;
+  for (u32 k = 0; k < 4; ++k) {
+    for (u32 j = 0; j < 4; ++j) mBlock[k][j] = j <= k ? f32(a * std::pow(r, f64(k - j))) : 0.0f;
+    mBlock[k][4] = f32(std::pow(r, f64(k + 1)));
+  }
+}
+
+sSoundN::BufferDesc* sSoundN::LowPassUnit::process(u32 frames) {
+  if (!mpInput) return nullptr;
+  BufferDesc* in = pull(mpInput, frames);
+  if (mbBypass || mbDisable || !in) return in;
+  if (!mpBuffers) return nullptr;
+  const u32 channels = std::min(mpInput->getChannelNum(), kChannelMax);
+  const f32 a = mA, r = 1.0f - mA;
+  for (u32 c = 0; c < channels; ++c) {
+    const f32* x = in[c].mpData;
+    f32* y = mpBuffers[c].mpData;
+    if (!x || !y) return nullptr;
+    f32 state = mState[c];
+    u32 t = 0;
+    for (; t + 4 <= frames; t += 4) {
+      const f32 x0 = x[t], x1 = x[t + 1], x2 = x[t + 2], x3 = x[t + 3];
+      f32 out[4];
+      for (u32 k = 0; k < 4; ++k)
+        out[k] = mBlock[k][0] * x0 + mBlock[k][1] * x1 + mBlock[k][2] * x2 + mBlock[k][3] * x3 +
+                 mBlock[k][4] * state;
+      std::memcpy(y + t, out, sizeof(out));
+      state = out[3];
+    }
+    for (; t < frames; ++t) {
+      state = a * x[t] + r * state;
+      y[t] = state;
+    }
+    mState[c] = state;
+  }
+  return mpBuffers;
+}
+
+// ---------------------------------------------------------- voice chain unit
+
+sSoundN::VoiceChainUnit::VoiceChainUnit(DSPUnit* source) {
+  mLowPass.setInput(&mPitch);
+  mpTail = &mLowPass;
+  setSource(source);
+}
+
+void sSoundN::VoiceChainUnit::setSource(DSPUnit* source) {
+  mpSource = source;
+  mPitch.setInput(source);
+  mpHead = source;
+}
+
+void sSoundN::VoiceChainUnit::reset() {
+  DSPUnit::reset();
+  if (mpTail) mpTail->reset();
+  for (u32 i = 0; i < mSideNum; ++i) mpSides[i]->reset();
+}
+
+void sSoundN::VoiceChainUnit::begin() {
+  DSPUnit::begin();
+  if (mpTail) mpTail->begin();
+  for (u32 i = 0; i < mSideNum; ++i) mpSides[i]->begin();
+}
+
+void sSoundN::VoiceChainUnit::end() {
+  DSPUnit::end();
+  if (mpTail) mpTail->end();
+  for (u32 i = 0; i < mSideNum; ++i) mpSides[i]->end();
+}
+
+void sSoundN::VoiceChainUnit::setInput(DSPUnit* input) {
+  if (mpHead) mpHead->setInput(input);
+}
+
+void sSoundN::VoiceChainUnit::clearInput() {
+  if (mpHead) mpHead->clearInput();
+}
+
+void sSoundN::VoiceChainUnit::setBuffer(BufferDesc* buffers) {
+  mpBuffers = buffers;
+  mPitch.setBuffer(buffers);
+  mLowPass.setBuffer(buffers);  // in place on the pitch unit's output
+}
+
+sSoundN::BufferDesc* sSoundN::VoiceChainUnit::process(u32 frames) {
+  return mpTail ? pull(mpTail, frames) : nullptr;
+}

@@ -1,0 +1,63 @@
+// soundwrite: writes sound files for tests and the demo tree.
+//   soundwrite fwse-tone <out> <hz> <seconds> <channels> [<loop start> <loop end>]
+//   soundwrite ogg-tone <out> <hz> <frames> <channels> [<comment>...]
+//   soundwrite package <out.spc> | random <out.srd>: small sample files
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/sound/FwseWriter.h"
+#include "tools/sound/OggWriter.h"
+#include "tools/sound/PackageWriter.h"
+
+namespace {
+int writeBytes(const char* path, const std::vector<u8>& bytes) {
+  std::FILE* file = bytes.empty() ? nullptr : std::fopen(path, "wb");
+  const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file && std::fclose(file) == 0 && written) return 0;
+  std::fprintf(stderr, "soundwrite: cannot write %s\n", path);
+  return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "package") == 0) {
+    FwseDesc tone;
+    tone.samples = makeTone(1, 440.0, -6.0, 0.01);
+    tone.loopStart = 40;
+    tone.loopEnd = 400;
+    SpacDesc desc;
+    desc.sources = {writeFwse(tone), {}};
+    desc.programs = {{1, 2, 100, -50}, {2, 1, 127, 0}};
+    desc.splits = {{1, 2, 90, 0, 10, 20, 30, -6, 40, 0, 0}, {1, 5, 90, 0, 0, 0, 0, 0, 0, 0, 1}, {2, 0}};
+    return writeBytes(argv[2], writeSpac(desc));
+  }
+  if (argc == 3 && std::strcmp(argv[1], "random") == 0) {
+    DnrsRecord a, b;
+    a.key = 7, a.requestNo[0] = 10, a.percent[0] = 60, a.requestNo[1] = 11, a.percent[1] = 40, a.simple = 0;
+    b.key = 9, b.requestNo[0] = 3, b.percent[0] = 100;
+    return writeBytes(argv[2], writeDnrs({a, b}));
+  }
+  if (argc >= 6 && std::strcmp(argv[1], "ogg-tone") == 0) {
+    OggDesc desc;
+    desc.channels = u32(std::strtoul(argv[5], nullptr, 10));
+    desc.samples =
+        makeFloatTone(desc.channels, std::strtod(argv[3], nullptr), u32(std::strtoul(argv[4], nullptr, 10)));
+    for (int i = 6; i < argc; ++i) desc.comments.push_back(argv[i]);
+    return writeBytes(argv[2], writeOgg(desc));
+  }
+  if (argc >= 6 && std::strcmp(argv[1], "fwse-tone") == 0) {
+    FwseDesc desc;
+    desc.channels = u32(std::strtoul(argv[5], nullptr, 10));
+    desc.samples =
+        makeTone(desc.channels, std::strtod(argv[3], nullptr), -6.0, std::strtod(argv[4], nullptr));
+    if (argc >= 8) {
+      desc.loopStart = s32(std::strtol(argv[6], nullptr, 10));
+      desc.loopEnd = s32(std::strtol(argv[7], nullptr, 10));
+    }
+    return writeBytes(argv[2], writeFwse(desc));
+  }
+  std::fprintf(stderr,
+               "usage: soundwrite fwse-tone <out> <hz> <seconds> <channels> [<loop start> <loop end>]\n");
+  return 2;
+}
