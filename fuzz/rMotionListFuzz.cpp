@@ -1,0 +1,39 @@
+// Fuzz target: motion lists, loaded from memory and, when they load, every
+// track of every motion sampled forwards and backwards, and saved.
+#include <cstdint>
+
+#include "core/ZeError.h"
+#include "core/io/ZeMemoryStream.h"
+#include "resource/rMotionList.h"
+
+namespace {
+void quiet(const char*, void*) {}
+
+void sampleTrack(const cMotion::Track* track) {
+  cMotion::TrackCursor cursor;
+  cMotion::initCursor(&cursor, track);
+  ZeVector3 v;
+  ZeQuaternion q;
+  for (f32 frame : {0.0f, 2.5f, 9.0f, 1.0f, -3.0f, 40.75f, 1e9f}) {
+    cMotion::evalVectorTrack(&v, &cursor, frame, 10.0f, ZeVector3());
+    cMotion::evalQuatTrack(&q, &cursor, frame, 10.0f, ZeQuaternion());
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 24)) return 0;
+  ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = quiet;
+  ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
+  rMotionList list;
+  list.setPath("fuzz");
+  if (!list.load(&stream)) return 0;
+  for (u32 m = 0; m < list.getMotionNum(); ++m) {
+    const rMotionList::Motion* motion = list.getMotion(m);
+    if (!motion) continue;
+    for (u32 t = 0; t < motion->mTrackNum; ++t) sampleTrack(&motion->mpTrack[t]);
+  }
+  ZeMemoryStream saved;
+  list.save(&saved);
+  return 0;
+}

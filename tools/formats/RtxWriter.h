@@ -1,0 +1,28 @@
+// Writer of render-target texture descriptions ("rtex", RTX version 112):
+// the 40-byte header and nothing after it.
+#pragma once
+
+#include <vector>
+
+#include "core/ZeTypes.h"
+
+namespace rtxWriter {
+
+struct Target {
+  u32 kind = 2;  // 1 2D of height 1, 2 2D, 3 cube
+  u32 colourMode = 0;
+  bool screenRelative = false;  // sizes in 1/4096 of the back buffer
+  bool renderTarget = true;
+  u32 levels = 1;  // 0: the full chain
+  u32 images = 1;
+  u32 width = 0, height = 0, depth = 0;
+  u32 code = 21;  // file format code
+  f32 range[4] = {1, 1, 1, 1};
+};
+
+std::vector<u8> build(const Target& target);
+// A small sample (fuzz seeds, demo data): a half-screen-wide, quarter-high
+// render target of one level.
+std::vector<u8> sample();
+
+}  // namespace rtxWriter

@@ -1,0 +1,98 @@
+// Texture writer.
+#include "tools/formats/TexWriter.h"
+
+#include <algorithm>
+
+#include "tools/formats/FormatBytes.h"
+
+namespace texWriter {
+
+namespace {
+constexpr u32 kDxt1 = 0x31545844, kDxt3 = 0x33545844, kDxt5 = 0x35545844;
+
+// Device format number of a file code, for the row rule.
+u32 formatOf(u32 code) {
+  switch (code) {
+    case 21: return 28;
+    case 23: return 85;
+    case 26: return 0;
+    case 28: return 65;
+    case 113: return 10;
+    case 116: return 2;
+    case kDxt1: return 71;
+    case kDxt3: return 74;
+    case kDxt5: return 77;
+    default: return code;
+  }
+}
+
+u32 bitsPerPixel(u32 format) {
+  switch (format) {
+    case 2: return 128;
+    case 10: case 11: case 13: case 16: return 64;
+    case 51: case 54: case 55: case 56: case 85: case 86: return 16;
+    case 65: case 74: case 77: case 83: return 8;
+    case 71: case 80: return 4;
+    default: return 32;
+  }
+}
+}  // namespace
+
+u32 runSize(u32 code, u32 width, u32 height, u32 slices) {
+  const u32 format = formatOf(code);
+  const u32 w = std::max(1u, width), h = std::max(1u, height);
+  u32 pitch, rows;
+  if (format == 71 || format == 80 || format == 74 || format == 77 || format == 83) {
+    pitch = (format == 71 || format == 80 ? 8 : 16) * std::max(1u, w / 4);
+    rows = std::max(1u, h / 4);
+  } else {
+    pitch = (w * bitsPerPixel(format) / 8 + 3) & ~3u;
+    rows = h;
+  }
+  return pitch * rows * slices;
+}
+
+void fillPattern(Texture* t, const std::function<u8(u32, u32, u32)>& pattern) {
+  t->runs.assign(size_t(t->images) * t->levels, {});
+  for (u32 f = 0; f < t->images; ++f) {
+    for (u32 l = 0; l < t->levels; ++l) {
+      const u32 slices = t->kind == 4 ? std::max(1u, t->depth >> l) : 1;
+      std::vector<u8>& run = t->runs[size_t(f) * t->levels + l];
+      run.resize(runSize(t->code, t->width >> l, t->height >> l, slices));
+      for (u32 i = 0; i < run.size(); ++i) run[i] = pattern(f, l, i);
+    }
+  }
+}
+
+std::vector<u8> build(const Texture& t) {
+  FormatBytes out;
+  out.putU32(0x00584554);
+  out.putU32(112 | (t.kind & 0xF) << 16 | (t.colourMode & 0xF) << 20);
+  out.putU32((t.levels & 0xFF) | (t.images & 0xFF) << 8);
+  out.putU16(u16(t.width));
+  out.putU16(u16(t.height));
+  out.putU16(u16(t.depth));
+  out.putU16(0);
+  out.putU32(t.code);
+  for (f32 v : t.range) out.putF32(v);
+  if (t.kind == 3)
+    for (f32 v : t.cubeBlock) out.putF32(v);
+  const u32 table = out.size();
+  for (size_t i = 0; i < t.runs.size(); ++i) out.putU32(0);
+  for (size_t i = 0; i < t.runs.size(); ++i) {
+    out.u32At(u32(table + 4 * i), out.size());
+    out.put(t.runs[i].data(), t.runs[i].size());
+  }
+  return out.bytes;
+}
+
+std::vector<u8> sample() {
+  Texture t;
+  t.width = 8;
+  t.height = 4;
+  t.levels = 3;
+  fillPattern(&t, [](u32 f, u32 l, u32 i) { return u8(f * 40 + l * 7 + i * 3); });
+  return build(t);
+}
+
+}  // namespace texWriter

@@ -1,0 +1,36 @@
+// Writer of textures ("tex", TEX version 112): header, the cube block for a
+// cube, the offset table (image-major) and each (image, level) run in that
+// order. `runSize` is the file's own row rule, so pattern fixtures can be
+// made for any format.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/ZeTypes.h"
+
+namespace texWriter {
+
+struct Texture {
+  u32 kind = 2;  // 1 / 2 two-dimensional, 3 cube, 4 volume
+  u32 colourMode = 0;
+  u32 levels = 1;
+  u32 images = 1;  // 6 for a cube
+  u32 width = 1, height = 1, depth = 1;
+  u32 code = 21;  // file format code
+  f32 range[4] = {1, 1, 1, 1};
+  f32 cubeBlock[27] = {};
+  std::vector<std::vector<u8>> runs;  // image f, level l at f * levels + l
+};
+
+std::vector<u8> build(const Texture& texture);
+// Bytes of one level's run: pitch x rows x slices by the file's rule.
+u32 runSize(u32 code, u32 width, u32 height, u32 slices);
+// Fills every run with pattern(image, level, byte index in the run).
+void fillPattern(Texture* texture, const std::function<u8(u32, u32, u32)>& pattern);
+
+// A small sample (fuzz seeds, demo data): an 8 x 4 RGBA texture of 3 levels
+// with a pattern.
+std::vector<u8> sample();
+
+}  // namespace texWriter
