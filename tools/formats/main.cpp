@@ -1,9 +1,12 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, rtex).
 #include <cstdio>
 #include <cstring>
 
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/FormatSamples.h"
+#include "tools/formats/MotionWriter.h"
+#include "tools/formats/RtxWriter.h"
+#include "tools/formats/TexWriter.h"
 
 int main(int argc, char** argv) {
   struct Sample {
@@ -16,6 +19,10 @@ int main(int argc, char** argv) {
       {"fca", formatSamples::facialAnimation},
       {"lcm", formatSamples::cameraList},
       {"sdl", formatSamples::scheduler},
+      {"lmt", motionWriter::sampleList},
+      {"mot", motionWriter::sampleMotion},
+      {"tex", texWriter::sample},
+      {"rtex", rtxWriter::sample},
   };
   if (argc == 3) {
     for (const Sample& s : kSamples) {
