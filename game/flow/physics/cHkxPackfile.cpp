@@ -4,6 +4,7 @@
 #include "core/ZeError.h"
 #include "platform/physics/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +153,17 @@ bool cHkxPackfile::parse(const u8* image, u32 size, const char* fileName) {
     }
     if (!sizesOk) return refuse(fileName, "shape size or range");
   }
+  // Building shapes copies each hull's vertices and each mesh's triangles, so
+  // shapes may not between them use more records than the file holds: ranges
+  // shared many times over would let a small file ask for memory without bound.
+  u64 hullVertices = 0, compoundChildren = 0, meshTriangles = 0;
+  for (const Shape& shape : mShapes) {
+    if (shape.mKind == kHull) hullVertices += shape.mCount;
+    if (shape.mKind == kCompound) compoundChildren += shape.mCount;
+    if (shape.mKind == kMesh) meshTriangles += shape.mCount;
+  }
+  if (hullVertices > count[kVertices] || compoundChildren > count[kChildren] || meshTriangles > count[kTriangles])
+    return refuse(fileName, "shapes sharing records");
 
   c = Cursor{image + offset[kChildren]};
   mChildren.resize(count[kChildren]);
@@ -163,11 +175,19 @@ bool cHkxPackfile::parse(const u8* image, u32 size, const char* fileName) {
     if (!finite(child.mTranslation, 3) || !finite(child.mRotation, 4)) return refuse(fileName, "child value");
   }
   // A compound may hold only shapes listed before it, so no chain of
-  // compounds can lead back to itself.
+  // compounds can lead back to itself. Releasing a compound and querying it
+  // walk its children recursively, so nesting is bounded too.
+  std::vector<u8> depth(mShapes.size(), 0);
   for (u32 s = 0; s < mShapes.size(); ++s) {
     if (mShapes[s].mKind != kCompound) continue;
-    for (u32 i = 0; i < mShapes[s].mCount; ++i)
-      if (mChildren[mShapes[s].mFirst + i].mShape >= s) return refuse(fileName, "compound cycle");
+    u32 deepest = 0;
+    for (u32 i = 0; i < mShapes[s].mCount; ++i) {
+      const u32 inner = mChildren[mShapes[s].mFirst + i].mShape;
+      if (inner >= s) return refuse(fileName, "compound cycle");
+      deepest = std::max<u32>(deepest, depth[inner]);
+    }
+    if (deepest >= kMaxCompoundDepth) return refuse(fileName, "compound nesting");
+    depth[s] = u8(deepest + 1);
   }
 
   c = Cursor{image + offset[kBodies]};
@@ -363,9 +383,18 @@ bool cHkxPackfile::createShapes(std::vector<phys::Shape*>& shapes) const {
         break;
       }
       case kMesh: {
+        // Only the vertices this mesh's triangles use, renumbered: a mesh never
+        // holds a copy of the whole vertex section.
+        const u32* first = mTriangles.data() + size_t(shape.mFirst) * 3;
+        std::vector<u32> used(first, first + size_t(shape.mCount) * 3);
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
         std::vector<phys::Vec3> points;
-        for (u32 i = 0; i < mVertices.size() / 3; ++i) points.push_back(vertex(i));
-        made = phys::createMesh(points.data(), u32(points.size()), mTriangles.data() + size_t(shape.mFirst) * 3, shape.mCount);
+        points.reserve(used.size());
+        for (u32 index : used) points.push_back(vertex(index));
+        std::vector<u32> indices(first, first + size_t(shape.mCount) * 3);
+        for (u32& index : indices) index = u32(std::lower_bound(used.begin(), used.end(), index) - used.begin());
+        made = phys::createMesh(points.data(), u32(points.size()), indices.data(), shape.mCount);
         break;
       }
       default: break;

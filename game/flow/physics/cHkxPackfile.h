@@ -22,6 +22,7 @@ struct cHkxPackfile {
   enum Section : u32 { kSystems, kBodies, kConstraints, kShapes, kChildren, kVertices, kTriangles, kNames };
   enum ShapeKind : u32 { kSphere = 1, kCapsule = 2, kBox = 3, kHull = 4, kCompound = 5, kMesh = 11 };
   static constexpr u32 kNone = 0xFFFFFFFFu;
+  static constexpr u32 kMaxCompoundDepth = 16;  // compounds inside compounds
 
   struct System {
     u32 mFirstBody = 0, mBodyCount = 0, mFirstConstraint = 0, mConstraintCount = 0;
@@ -76,7 +77,9 @@ struct cHkxPackfile {
 
   // False, with one diagnostic naming the file and the field, for any bad file.
   // Sections must follow one another in order, each at a 4-byte boundary, so
-  // that writing the records gives the same bytes back.
+  // that writing the records gives the same bytes back. Hulls, compounds and
+  // meshes may not between them use more vertices, children or triangles than
+  // their sections hold.
   bool parse(const u8* image, u32 size, const char* fileName);
   // The file image of these records.
   std::vector<u8> write() const;
