@@ -2,21 +2,12 @@
 // read track by track and saved.
 #include <cstdint>
 
-#include "core/ZeError.h"
-#include "core/io/ZeMemoryStream.h"
+#include "fuzz/FuzzResource.h"
 #include "resource/rCameraList.h"
 
-namespace {
-void quiet(const char*, void*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 24)) return 0;
-  ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = quiet;
-  ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
   rCameraList list;
-  list.setPath("fuzz");
-  if (!list.load(&stream)) return 0;
+  if (!fuzz::loadInput(list, data, size)) return 0;
   volatile f32 sum = 0;
   for (u32 n = 0; n <= list.getCameraNum(); ++n) {
     const rCameraList::Camera* cut = list.getCut(n);

@@ -2,21 +2,12 @@
 // searched and evaluated on every track and saved.
 #include <cstdint>
 
-#include "core/ZeError.h"
-#include "core/io/ZeMemoryStream.h"
+#include "fuzz/FuzzResource.h"
 #include "resource/rFacialAnimation.h"
 
-namespace {
-void quiet(const char*, void*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 24)) return 0;
-  ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = quiet;
-  ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
   rFacialAnimation anim;
-  anim.setPath("fuzz");
-  if (!anim.load(&stream)) return 0;
+  if (!fuzz::loadInput(anim, data, size)) return 0;
   for (u32 t = 0; t < anim.getTrackNum() && t < 256; ++t) {
     for (f32 frame : {-1.0f, 0.0f, 7.5f, 30.0f, 1e9f}) {
       const u32 k0 = anim.findKey(t, frame);

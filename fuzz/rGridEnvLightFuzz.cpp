@@ -4,21 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/ZeError.h"
-#include "core/io/ZeMemoryStream.h"
+#include "fuzz/FuzzResource.h"
 #include "resource/rGridEnvLight.h"
 
-namespace {
-void quiet(const char*, void*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 24)) return 0;
-  ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = quiet;
-  ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
   rGridEnvLight light;
-  light.setPath("fuzz");
-  if (!light.load(&stream)) return 0;
+  if (!fuzz::loadInput(light, data, size)) return 0;
   f32 lo[3], hi[3];
   std::memcpy(lo, data + 28, sizeof lo);
   std::memcpy(hi, data + 40, sizeof hi);

@@ -2,21 +2,12 @@
 // resource values stay null) and, when they load, read track by track.
 #include <cstdint>
 
-#include "core/ZeError.h"
-#include "core/io/ZeMemoryStream.h"
+#include "fuzz/FuzzResource.h"
 #include "resource/rScheduler.h"
 
-namespace {
-void quiet(const char*, void*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 24)) return 0;
-  ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = quiet;
-  ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
   rScheduler sdl;
-  sdl.setPath("fuzz");
-  if (!sdl.load(&stream)) return 0;
+  if (!fuzz::loadInput(sdl, data, size)) return 0;
   volatile u32 sum = sdl.getFrameNum() + sdl.isFloorFrame();
   const u32 marker = sdl.getMarkerTrack();
   for (u32 i = 0; i < sdl.getTrackNum(); ++i) {
