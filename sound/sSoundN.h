@@ -594,6 +594,10 @@ public:
   bool keyMatches(const cResource* request, s32 requestNo, OwnerKey owner) const;
   // Runs the fast fade of a stop or pause over `dt` milliseconds.
   void stepFastFade(f32 dt);
+  // Counts a start delay down over `dt` milliseconds (starting when it runs
+  // out), then carries out the start, stop, pause or resume the command drain
+  // left. Returns any other pending request for the voice kind to handle.
+  u32 stepDelayAndPending(f32 dt);
   // Group match of the voice limits and the group commands.
   bool groupMatches(const cResource* request, s32 global, s32 id1, s32 id2, s32 id3, OwnerKey owner) const;
   void writeMixState(s32 state);

@@ -101,6 +101,36 @@ void sSoundN::Voice::stepFastFade(f32 dt) {
 
 sSoundN::SeVoice::~SeVoice() { releaseResources(); }
 
+u32 sSoundN::Voice::stepDelayAndPending(f32 dt) {
+  const f32 delay = mDelayTimer.load();
+  if (delay > 0.0f && mPauseFlags == 0) {
+    if (delay - dt <= 0.0f) {
+      mDelayTimer.store(0.0f);
+      start();
+    } else {
+      mDelayTimer.store(delay - dt);
+    }
+  }
+  const u32 pending = mPending.exchange(kPendingNone);
+  switch (pending) {
+    case kPendingStart:
+      start();
+      break;
+    case kPendingStop:
+      stop();
+      break;
+    case kPendingPause:
+      pause();
+      break;
+    case kPendingResume:
+      resume();
+      break;
+    default:
+      return pending;
+  }
+  return kPendingNone;
+}
+
 void sSoundN::SeVoice::init() {
   Voice::init();
   mpSource = nullptr;
@@ -211,32 +241,7 @@ void sSoundN::SeVoice::tick() {
     publishGains();
     publishPitch();
   }
-  const f32 delay = mDelayTimer.load();
-  if (delay > 0.0f && mPauseFlags == 0) {
-    if (delay - dt <= 0.0f) {
-      mDelayTimer.store(0.0f);
-      start();
-    } else {
-      mDelayTimer.store(delay - dt);
-    }
-  }
-  const u32 pending = mPending.exchange(kPendingNone);
-  switch (pending) {
-    case kPendingStart:
-      start();
-      break;
-    case kPendingStop:
-      stop();
-      break;
-    case kPendingPause:
-      pause();
-      break;
-    case kPendingResume:
-      resume();
-      break;
-    default:
-      break;
-  }
+  stepDelayAndPending(dt);
 }
 
 f32 sSoundN::SeVoice::getGain() {
@@ -438,29 +443,7 @@ void sSoundN::StreamVoice::tick() {
     SoundLock stream(mpSound->mStreamLock, kRankStream);
     mPlayState.store(kPlayPaused);
   }
-  const f32 delay = mDelayTimer.load();
-  if (delay > 0.0f && mPauseFlags == 0) {
-    if (delay - dt <= 0.0f) {
-      mDelayTimer.store(0.0f);
-      start();
-    } else {
-      mDelayTimer.store(delay - dt);
-    }
-  }
-  const u32 pending = mPending.exchange(kPendingNone);
-  switch (pending) {
-    case kPendingStart:
-      start();
-      break;
-    case kPendingStop:
-      stop();
-      break;
-    case kPendingPause:
-      pause();
-      break;
-    case kPendingResume:
-      resume();
-      break;
+  switch (stepDelayAndPending(dt)) {
     case kPendingStartPaused: {
       // Mix lock first: one lock order everywhere (mix, stream, stream voice).
       SoundLock mix(mpSound->mMixLock, kRankMix);
