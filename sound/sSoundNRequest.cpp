@@ -69,6 +69,33 @@ sSoundN::Command makeStart(cResource* request, s32 requestNo, sSoundN::OwnerKey 
   command.mCallbackData = data;
   return command;
 }
+// The start, position and parameter commands, alike for both queues.
+sSoundN::Command makeStartAt(cResource* request, s32 requestNo, sSoundN::OwnerKey owner, const f32 position[4],
+                             sSoundN::Callback callback, std::uintptr_t data) {
+  sSoundN::Command command = makeStart(request, requestNo, owner, 1, callback, data);
+  setPosition(command.mParam, position);
+  return command;
+}
+sSoundN::Command makeStartOnJoint(cResource* request, s32 requestNo, sSoundN::OwnerKey owner, cUnit* unit,
+                                  s32 joint, sSoundN::Callback callback, std::uintptr_t data) {
+  sSoundN::Command command = makeStart(request, requestNo, owner, 2, callback, data);
+  command.mParam.mUnit = unit;
+  command.mParam.mJoint = joint;
+  return command;
+}
+sSoundN::Command makePosition(cResource* request, s32 requestNo, sSoundN::OwnerKey owner, const f32 position[4],
+                              bool chain) {
+  sSoundN::Command command =
+      makeCommand(request, requestNo, owner, sSoundN::kCommandParam, sSoundN::kParamPosition, chain);
+  setPosition(command.mParam, position);
+  return command;
+}
+sSoundN::Command makeParam(cResource* request, s32 requestNo, sSoundN::OwnerKey owner, s32 kind, u32 value,
+                           bool chain) {
+  sSoundN::Command command = makeCommand(request, requestNo, owner, sSoundN::kCommandParam, kind, chain);
+  command.mParam.mWords[0] = value;
+  return command;
+}
 }  // namespace
 
 void sSoundN::postPlay(cResource* request, s32 requestNo, OwnerKey owner, Callback callback,
@@ -78,31 +105,22 @@ void sSoundN::postPlay(cResource* request, s32 requestNo, OwnerKey owner, Callba
 
 void sSoundN::postPlayAt(cResource* request, s32 requestNo, OwnerKey owner, const f32 position[4],
                          Callback callback, std::uintptr_t data) {
-  Command command = makeStart(request, requestNo, owner, 1, callback, data);
-  setPosition(command.mParam, position);
-  post(false, command);
+  post(false, makeStartAt(request, requestNo, owner, position, callback, data));
 }
 
 void sSoundN::postRequest(cResource* request, s32 requestNo, OwnerKey owner, cUnit* unit, s32 joint,
                           Callback callback, std::uintptr_t data) {
-  Command command = makeStart(request, requestNo, owner, 2, callback, data);
-  command.mParam.mUnit = unit;
-  command.mParam.mJoint = joint;
-  post(false, command);
+  post(false, makeStartOnJoint(request, requestNo, owner, unit, joint, callback, data));
 }
 
 void sSoundN::postSeSetPosition(cResource* request, s32 requestNo, OwnerKey owner, const f32 position[4],
                                 bool chain) {
-  Command command = makeCommand(request, requestNo, owner, kCommandParam, kParamPosition, chain);
-  setPosition(command.mParam, position);
-  post(false, command);
+  post(false, makePosition(request, requestNo, owner, position, chain));
 }
 
 void sSoundN::postSeParam(cResource* request, s32 requestNo, OwnerKey owner, s32 kind, u32 value,
                           bool chain) {
-  Command command = makeCommand(request, requestNo, owner, kCommandParam, kind, chain);
-  command.mParam.mWords[0] = value;
-  post(false, command);
+  post(false, makeParam(request, requestNo, owner, kind, value, chain));
 }
 
 void sSoundN::postSeParamF(cResource* request, s32 requestNo, OwnerKey owner, s32 kind, f32 value,
@@ -138,31 +156,22 @@ void sSoundN::postStart(cResource* request, s32 requestNo, OwnerKey owner, Callb
 
 void sSoundN::postStartAt(cResource* request, s32 requestNo, OwnerKey owner, const f32 position[4],
                           Callback callback, std::uintptr_t data) {
-  Command command = makeStart(request, requestNo, owner, 1, callback, data);
-  setPosition(command.mParam, position);
-  post(true, command);
+  post(true, makeStartAt(request, requestNo, owner, position, callback, data));
 }
 
 void sSoundN::postStartOnJoint(cResource* request, s32 requestNo, OwnerKey owner, cUnit* unit, s32 joint,
                                Callback callback, std::uintptr_t data) {
-  Command command = makeStart(request, requestNo, owner, 2, callback, data);
-  command.mParam.mUnit = unit;
-  command.mParam.mJoint = joint;
-  post(true, command);
+  post(true, makeStartOnJoint(request, requestNo, owner, unit, joint, callback, data));
 }
 
 void sSoundN::postSetPosition(cResource* request, s32 requestNo, OwnerKey owner, const f32 position[4],
                               bool chain) {
-  Command command = makeCommand(request, requestNo, owner, kCommandParam, kParamPosition, chain);
-  setPosition(command.mParam, position);
-  post(true, command);
+  post(true, makePosition(request, requestNo, owner, position, chain));
 }
 
 void sSoundN::postStreamParam(cResource* request, s32 requestNo, OwnerKey owner, s32 kind, u32 value,
                               bool chain) {
-  Command command = makeCommand(request, requestNo, owner, kCommandParam, kind, chain);
-  command.mParam.mWords[0] = value;
-  post(true, command);
+  post(true, makeParam(request, requestNo, owner, kind, value, chain));
 }
 
 void sSoundN::postStop(cResource* request, s32 requestNo, OwnerKey owner, bool chain) {

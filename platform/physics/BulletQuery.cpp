@@ -19,6 +19,21 @@ s32 shapeKeyOf(const btCollisionWorld::LocalShapeInfo* info) {
   return info->m_triangleIndex >= 0 ? info->m_triangleIndex : info->m_shapePart;
 }
 
+// The closest ray and the first sweep hit keep the earliest hit: the least
+// fraction, ties to the lower body serial.
+void keepEarliest(const World::Impl& world, const btCollisionObject* object, btScalar fraction,
+                  const btVector3& normalLocal, bool normalInWorldSpace,
+                  const btCollisionWorld::LocalShapeInfo* shapeInfo, RayHit& best, bool& found) {
+  const BodyRecord* record = world.recordOf(object);
+  if (found && !before(fraction, record->mSerial, best)) return;
+  found = true;
+  best.mFraction = fraction;
+  best.mBody = world.handleOf(*record);
+  best.mNormal = fromBt(normalInWorldSpace ? normalLocal : object->getWorldTransform().getBasis() * normalLocal);
+  best.mShapeKey = shapeKeyOf(shapeInfo);
+  best.mSerial = record->mSerial;
+}
+
 struct AllHits : btCollisionWorld::RayResultCallback {
   const World::Impl& mWorld;
   u32 mInfo;
@@ -52,17 +67,8 @@ struct ClosestHit : AllHits {
   RayHits mUnused;
   ClosestHit(const World::Impl& world, u32 info) : AllHits(world, info, mUnused) {}
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    const BodyRecord* record = mWorld.recordOf(result.m_collisionObject);
-    if (!mFound || before(result.m_hitFraction, record->mSerial, mBest)) {
-      mFound = true;
-      mBest.mFraction = result.m_hitFraction;
-      mBest.mBody = mWorld.handleOf(*record);
-      btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                            : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-      mBest.mNormal = fromBt(normal);
-      mBest.mShapeKey = shapeKeyOf(result.m_localShapeInfo);
-      mBest.mSerial = record->mSerial;
-    }
+    keepEarliest(mWorld, result.m_collisionObject, result.m_hitFraction, result.m_hitNormalLocal, normalInWorldSpace,
+                 result.m_localShapeInfo, mBest, mFound);
     m_collisionObject = result.m_collisionObject;
     // Bullet reports only hits strictly nearer than this: one step further
     // lets an equal fraction arrive, so that the lower serial wins.
@@ -104,17 +110,8 @@ struct FirstSweepHit : btCollisionWorld::ConvexResultCallback {
     return mWorld.queryAccepts(mInfo, static_cast<const btCollisionObject*>(proxy->m_clientObject));
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-    const BodyRecord* record = mWorld.recordOf(result.m_hitCollisionObject);
-    if (!mFound || before(result.m_hitFraction, record->mSerial, mBest)) {
-      mFound = true;
-      mBest.mFraction = result.m_hitFraction;
-      mBest.mBody = mWorld.handleOf(*record);
-      btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                            : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-      mBest.mNormal = fromBt(normal);
-      mBest.mShapeKey = shapeKeyOf(result.m_localShapeInfo);
-      mBest.mSerial = record->mSerial;
-    }
+    keepEarliest(mWorld, result.m_hitCollisionObject, result.m_hitFraction, result.m_hitNormalLocal,
+                 normalInWorldSpace, result.m_localShapeInfo, mBest, mFound);
     m_closestHitFraction = std::nextafter(mBest.mFraction, 2.0f);
     return m_closestHitFraction;
   }
