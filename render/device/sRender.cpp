@@ -21,6 +21,7 @@
 #include "platform/os/GpuExtensions.h"
 #include "platform/window/Window.h"
 #include "render/device/sRenderTempTexture.h"
+#include "render/shader/sShader.h"
 #include "render/trans/cTransTexture.h"
 #include "resource/cResource.h"
 #include "resource/sResource.h"
@@ -636,8 +637,17 @@ void sRender::repaint() {
     if (e->isKindOf(&cTrans::ExternalRegion::DTI)) static_cast<cTrans::ExternalRegion*>(e)->notify();
 }
 
+namespace {
+// Open creation failure scopes of this thread.
+thread_local u32 tCreationFailureScopes = 0;
+}  // namespace
+
+sRender::CreationFailureScope::CreationFailureScope() { ++tCreationFailureScopes; }
+sRender::CreationFailureScope::~CreationFailureScope() { --tCreationFailureScopes; }
+
 s32 sRender::checkHResult(s32 result, const char* callText) {
   if (result == 0) return 0;
+  if (result == gpu::kErrOutOfMemory && tCreationFailureScopes) return result;  // the caller reports it
   if (result == gpu::kErrOutOfMemory) ZeError::fatal(ZeMessageSink::global(), "%s", kErrMemory);
   if (result == gpu::kErrUnsupported || result == gpu::kErrInvalidCall || result == gpu::kErrD3DInvalidCall)
     ZeError::fatal(ZeMessageSink::global(), "%s", kErrUnsupported);
@@ -689,14 +699,18 @@ bool sRender::loadShaderLog(const char* path) {
   return true;
 }
 
-// The shader system's technique table joins with the shader system; until
-// then the log lists no combination.
+// Every combination whose shaders the device already made, as the shader
+// system lists them (two words each).
 void sRender::saveShaderLog() {
   char path[1024];
   shaderLogPath(path, sizeof(path));
-  const u32 header[4] = {kShaderLogMagic, kShaderLogVersion, 0, 0};
+  std::vector<u32> records;
+  if (const sShader* shader = sShader::get()) shader->getShaderLogRecords(&records);
+  const u32 header[4] = {kShaderLogMagic, kShaderLogVersion, u32(records.size() / 2), 0};
   ZeFile file;
-  if (file.open(path, ZeFile::kModeWrite)) file.write(header, sizeof(header));
+  if (!file.open(path, ZeFile::kModeWrite)) return;
+  file.write(header, sizeof(header));
+  if (!records.empty()) file.write(records.data(), u32(records.size() * sizeof(u32)));
 }
 
 // ---- Display modes

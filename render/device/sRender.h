@@ -4,6 +4,8 @@
 // and the renderer's pools of shared device elements.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "core/app/cSystem.h"
@@ -13,6 +15,13 @@
 namespace gpu {
 class Device;
 class Context;
+class BlendState;
+class RasterizerState;
+class DepthStencilState;
+struct BlendDesc;
+struct RasterizerDesc;
+struct DepthStencilDesc;
+struct SamplerDesc;
 class SwapChain;
 class RenderTargetView;
 class DepthStencilView;
@@ -92,6 +101,17 @@ public:
   void present();
   void repaint();
   static s32 checkHResult(s32 result, const char* callText);
+  // While one lives on the calling thread, a device call that runs out of
+  // memory hands its result back (the caller gets no object and reports the
+  // failure) instead of ending the program: loaders of files that may ask
+  // for more than the device holds refuse the file instead.
+  class CreationFailureScope {
+  public:
+    CreationFailureScope();
+    ~CreationFailureScope();
+    CreationFailureScope(const CreationFailureScope&) = delete;
+    CreationFailureScope& operator=(const CreationFailureScope&) = delete;
+  };
   void saveShaderLog();
   void setShaderWarming(bool on) { mShaderWarming = on; }
   void setGammaRamp(f32 exponent);
@@ -230,6 +250,41 @@ public:
 
   u32 mStateObjectNum = 0, mBDStateNum = 0, mRSStateNum = 0, mDSStateNum = 0;
 
+  // Command translation (sRenderTranslate.cpp): the sorted items of one frame
+  // turned into device calls.
+  static constexpr u32 kStateCacheMax = 256;  // combinations, and objects of each kind
+  void translate(const cTrans::Tag* tags, u32 count);
+  // Finds or builds the state objects of the words and the current stencil
+  // words, and sets those that changed.
+  void setStateObjects(gpu::Context* context, u32 depthWord, u32 blendWord);
+  // A cached object of an identical description (one more reference), or a
+  // new one; `cached` is false for an object made past a full cache, which
+  // the caller releases after its draw.
+  gpu::BlendState* getBlendState(const gpu::BlendDesc& desc, bool* cached);
+  gpu::RasterizerState* getRasterizerState(const gpu::RasterizerDesc& desc, bool* cached);
+  gpu::DepthStencilState* getDepthStencilState(const gpu::DepthStencilDesc& desc, bool* cached);
+  void setSampler(u32 samplerIndex, gpu::Context* context, u32 slot, u32 stage);
+  void setRenderState(u32 value, u32 item);
+  // The descriptions the state words stand for.
+  static void describeStates(u32 stencilControl, u32 stencilOp, u32 depthWord, u32 blendWord, gpu::BlendDesc* blend,
+                             gpu::DepthStencilDesc* depth, gpu::RasterizerDesc* raster);
+  static void describeSampler(const u32 words[5], gpu::SamplerDesc* desc);
+  // The words (stencil control, stencil operation, depth, blend) of cached
+  // combination i; false past the count.
+  bool getStateCombination(u32 i, u32 words[4]);
+  u32 mStencilControl = 0;
+  u32 mStencilOp = 0x00001110;
+  // Off: every draw sets its whole state again (what the shadow saves is
+  // measured against this).
+  bool mTranslateShadow = true;
+  bool mHalfResolution = false;
+  // What the caches refused: objects made for one draw and released after it.
+  u32 mUncachedStates = 0;
+  struct TranslateState;
+  struct TranslateStateDeleter {
+    void operator()(TranslateState* state) const;
+  };
+
   bool mStoreFrame = false;  // the store-frame request of the frame pipeline
 
   // Property accessors.
@@ -250,7 +305,11 @@ public:
     mAntiAliasing = mode;
     mChangeFlags |= kChangeAntiAliasing;
   }
-  s32 getEmptySubScene() { return 0; }
+  s32 getEmptySubScene() { return mEmptySubScene.load(std::memory_order_relaxed); }
+  // Sub-scene numbers for passes: n numbers below the last reserved, the
+  // lowest returned; the counter never goes below 0. A scene start resets it.
+  s32 reserveSubScenes(s32 n);
+  void resetSubScenes() { mEmptySubScene.store(31, std::memory_order_relaxed); }
   u32 getVertexDeclNum() { return u32(mVertexDecls.size()); }
   ZeObject* getPassProfile(u32) { return nullptr; }
   ZeObject* getTrans(u32) { return nullptr; }
@@ -299,4 +358,7 @@ private:
   std::vector<DepthView> mDepthViews;
   std::vector<cTrans::Element*> mDeviceResources;
   std::vector<cTrans::Element*> mDeferred;
+  std::atomic<s32> mEmptySubScene{31};
+  std::unique_ptr<TranslateState, TranslateStateDeleter> mpTranslate;
+  TranslateState& translateState();
 };

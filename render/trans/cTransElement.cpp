@@ -339,6 +339,25 @@ u32 cTrans::Technique::replaceVariationDigit(u32 variation, u32 switchNo, u32 va
   return result;
 }
 
+// Device objects the translator made for the shaders go with the technique.
+cTrans::Technique::~Technique() {
+  for (std::vector<Shader>* list : {&mVertexShader, &mPixelShader, &mGeometryShader})
+    for (Shader& shader : *list) {
+      if (shader.mpShader) shader.mpShader->release();
+      for (gpu::InputLayout*& layout : shader.mpLayout)
+        if (layout) layout->release(), layout = nullptr;
+      shader.mpShader = nullptr;
+    }
+}
+
+bool cTrans::Technique::getPipeline(u32 pass, u32 variation, u32* word) const {
+  if (variation >= mVariationNum) return false;
+  const u64 at = u64(pass) * mVariationNum + variation;
+  if (at >= mPipeline.size()) return false;
+  *word = mPipeline[size_t(at)];
+  return true;
+}
+
 u32 cTrans::Technique::getVariationDigit(u32 variation, u32 switchNo) const {
   for (size_t i = mSwitches.size(); i-- > 0;) {
     const u32 stride = switchStride(mSwitches[i]);

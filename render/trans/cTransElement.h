@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/object/ZeObject.h"
@@ -172,6 +173,10 @@ public:
   gpu::Query* mpQuery[kRingSize] = {};
 };
 
+// A compiled technique as a shader package installs it: its switches, the
+// pipeline word of each pass and variation and its shader records. The
+// records are native; the package's description block may be kept beside
+// them in mDescBlock, the byte code in mCode.
 class cTrans::Technique : public cTrans::Element {
   ZE_DTI_DECLARE(cTrans::Technique)
 public:
@@ -179,10 +184,69 @@ public:
   static u32 switchValues(u32 record) { return record >> 24; }
   static u32 switchStride(u32 record) { return record & 0xFFFFFF; }
 
+  // Pipeline word: the shaders of one pass and variation. An index at or
+  // above the count of its kind means none.
+  static u32 pixelIndex(u32 word) { return word & 0x7FF; }
+  static u32 vertexIndex(u32 word) { return (word >> 11) & 0x7FF; }
+  static u32 geometryIndex(u32 word) { return word >> 22; }
+  static u32 makePipeline(u32 pixel, u32 vertex, u32 geometry) {
+    return (pixel & 0x7FF) | ((vertex & 0x7FF) << 11) | (geometry << 22);
+  }
+
+  // Parameter reference word of a shader record: bits 0-9 the parameter id,
+  // bits 10-13 the slot (texture and sampler slot for a texture, binding slot
+  // for a caller-supplied buffer, else the index into the record's constant
+  // buffer list). Textures: bits 20-27 the sampler record, 28-31 clear.
+  // Values kept in a constant buffer: bits 14-27 the byte offset / 4.
+  static u32 refParameter(u32 ref) { return ref & 0x3FF; }
+  static u32 refSlot(u32 ref) { return (ref >> 10) & 0xF; }
+  static u32 refSampler(u32 ref) { return (ref >> 20) & 0xFF; }
+  static u32 refOffset(u32 ref) { return ((ref >> 14) & 0x3FFF) * 4; }
+  static u32 makeValueRef(u32 parameter, u32 buffer, u32 offset) {
+    return (parameter & 0x3FF) | ((buffer & 0xF) << 10) | (((offset / 4) & 0x3FFF) << 14);
+  }
+  static u32 makeTextureRef(u32 parameter, u32 slot, u32 sampler) {
+    return (parameter & 0x3FF) | ((slot & 0xF) << 10) | ((sampler & 0xFF) << 20);
+  }
+  static constexpr u32 kConstantRefMax = 16;
+
+  // One vertex, pixel or geometry shader.
+  struct Shader {
+    gpu::Object* mpShader = nullptr;  // the device shader of its kind, made on first use
+    u32 mCodeOffset = 0, mCodeSize = 0;  // in mCode
+    gpu::InputLayout* mpLayout[4] = {};  // vertex shaders: layouts by declaration
+    const VertexDecl* mpLayoutDecl[4] = {};
+    u32 mFlags = 0;                // carried bits of the package's flag word
+    std::vector<u32> mConstant;   // constant-buffer ids (at most 16)
+    std::vector<u32> mParameter;  // parameter reference words
+    u32 getConstantNum() const { return u32(mConstant.size()); }
+    u32 getParameterNum() const { return u32(mParameter.size()); }
+  };
+  // Names of a switch and of its values, in switch order.
+  struct SwitchText {
+    std::string mName;
+    std::vector<std::string> mValues;
+  };
+
+  Technique() = default;
+  ~Technique() override;
   u32 replaceVariationDigit(u32 variation, u32 switchNo, u32 value) const;
   u32 getVariationDigit(u32 variation, u32 switchNo) const;
 
+  u32 getPassNum() const { return mVariationNum ? u32(mPipeline.size()) / mVariationNum : 0; }
+  u32 getVariationNum() const { return mVariationNum; }
+  // The pipeline word of a pass and variation; false when either is outside
+  // the table.
+  bool getPipeline(u32 pass, u32 variation, u32* word) const;
+  const u8* getCode(const Shader& shader) const { return mCode.data() + shader.mCodeOffset; }
+
   std::vector<u32> mSwitches;  // of the compiled description
+  std::vector<SwitchText> mSwitchText;
+  u32 mVariationNum = 0;
+  std::vector<u32> mPipeline;  // pass x variation count + variation
+  std::vector<Shader> mVertexShader, mPixelShader, mGeometryShader;
+  std::vector<u8> mCode;
+  std::vector<u8> mDescBlock;
 };
 
 // A second window's swap chain that the renderer notifies after each present.

@@ -1,0 +1,81 @@
+// The draw context's side of the shader system: built-in ids, parameter
+// defaults, the pass hook and the capture of shader records.
+#include "render/trans/cTransShaderLink.h"
+
+#include "render/device/sRender.h"
+#include "render/shader/sShader.h"
+#include "render/trans/cTransCommand.h"
+
+u32 cTransShaderLink::id(Builtin which) {
+  if (!sShader::get()) return cTrans::kParamMax;
+  switch (which) {
+    case kProj: return gQdProj;
+    case kViewProj: return gQdViewProj;
+    case kWorld: return gQdWorld;
+    case kProjI: return gQdProjI;
+    case kView: return gQdView;
+    case kViewI: return gQdViewI;
+    case kViewProjI: return gQdViewProjI;
+    case kEyePos: return gQdEyePos;
+    case kClipPlane: return gQdClipPlane;
+    case kScreenOfs: return gQdScreenOfs;
+    case kScreenScale: return gQdScreenScale;
+    case kScreen: return gQdScreen;
+    case kLHDREncode: return gQdLHDREncodeFactor;
+    case kLHDRDecode: return gQdLHDRDecodeFactor;
+    default: return cTrans::kParamMax;
+  }
+}
+
+void cTransShaderLink::fillDefaults(cTrans::Param* table, u32 capacity) {
+  sShader* shader = sShader::get();
+  if (!shader) return;
+  const u32 n = shader->getParameterNum() < capacity ? shader->getParameterNum() : capacity;
+  for (u32 i = 0; i < n; ++i) table[i] = cTrans::Param{shader->mParameter[i].mDefault};
+}
+
+void cTransShaderLink::passHook(cTrans* context) {
+  if (sShader* shader = sShader::get()) shader->setupPass(context);
+}
+
+cTrans::ShaderRecord* cTransShaderLink::capture(cTrans* context, bool* ok) {
+  *ok = true;
+  sShader* system = sShader::get();
+  const cTrans::Technique* technique = system ? system->getTechnique(context->mTechnique) : nullptr;
+  if (!technique) return context->mpShaderRecord;
+  const_cast<cTrans::Technique*>(technique)->stamp(sRender::get() ? sRender::get()->getFrame() : 0);
+  const u32 pass = context->mSelect & cTrans::kSelectPassMask;
+  const u32 variation = (context->mSelect & cTrans::kSelectVariationMask) >> cTrans::kSelectVariationShift;
+  u32 word;
+  // A word outside the table or without a vertex shader draws with the
+  // previous record, as a missing technique does.
+  if (!technique->getPipeline(pass, variation, &word)) return context->mpShaderRecord;
+  using T = cTrans::Technique;
+  const u32 vi = T::vertexIndex(word), pi = T::pixelIndex(word), gi = T::geometryIndex(word);
+  if (vi >= technique->mVertexShader.size()) return context->mpShaderRecord;
+  const T::Shader* vs = &technique->mVertexShader[vi];
+  const T::Shader* ps = pi < technique->mPixelShader.size() ? &technique->mPixelShader[pi] : nullptr;
+  const T::Shader* gs = gi < technique->mGeometryShader.size() ? &technique->mGeometryShader[gi] : nullptr;
+  const u32 n = vs->getParameterNum() + (ps ? ps->getParameterNum() : 0) + (gs ? gs->getParameterNum() : 0);
+  auto* record = static_cast<cTrans::ShaderRecord*>(
+      context->allocRecord(u32(sizeof(cTrans::ShaderRecord) + n * sizeof(cTrans::Param)), alignof(cTrans::ShaderRecord)));
+  if (!record) {
+    *ok = false;
+    return context->mpShaderRecord;
+  }
+  record->mpTechnique = technique;
+  record->mpPixelShader = ps;
+  record->mpVertexShader = vs;
+  record->mpGeometryShader = gs;
+  record->mParamNum = n;
+  cTrans::Param* out = record->params();
+  const cTrans::Param* table = context->mpParam;
+  for (const T::Shader* s : {vs, ps, gs}) {
+    if (!s) continue;
+    for (u32 ref : s->mParameter) {
+      const u32 id = T::refParameter(ref);
+      *out++ = id < cTrans::kParamMax && table ? table[id] : cTrans::Param{};
+    }
+  }
+  return record;
+}
