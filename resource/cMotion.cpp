@@ -27,14 +27,25 @@ T readKey(const u8* p) {
   return v;
 }
 
+// Keys of a track. Each encoding divides by its own constant: samplers run
+// per joint and frame, and a division by a size read at run time costs more
+// than the rest of a sample.
 u32 keyCount(const cMotion::Track& t) {
-  const u32 size = cMotion::getKeySize(t.mFormat);
-  return size ? t.mKeySize / size : 0;
+  switch (t.mFormat) {
+    case cMotion::kKeyVectorFrames:
+    case cMotion::kKeyVectorConst:
+    case cMotion::kKeyQuatFrames:
+    case cMotion::kKeyQuatConst: return t.mKeySize / 12;
+    case cMotion::kKeyVectorLinear: return t.mKeySize / 16;
+    case cMotion::kKeyQuatPacked: return t.mKeySize / 8;
+    case cMotion::kKeyQuatPolar: return t.mKeySize / 4;
+    default: return 0;
+  }
 }
 
 f32 fraction(f32 f) { return std::isfinite(f) ? f - std::floor(f) : 0.0f; }
 
-ZeVector3 lerp(const ZeVector3& a, const ZeVector3& b, f32 t) { return a + (b - a) * t; }
+inline ZeVector3 lerp(const ZeVector3& a, const ZeVector3& b, f32 t) { return a + (b - a) * t; }
 
 f32 dot4(const ZeQuaternion& a, const ZeQuaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
@@ -43,7 +54,7 @@ ZeQuaternion weighted(const ZeQuaternion& a, f32 wa, const ZeQuaternion& b, f32 
 }
 
 // Linear blend on the nearer side of b, normalised.
-ZeQuaternion nlerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t) {
+inline ZeQuaternion nlerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t) {
   const f32 side = dot4(a, b) < 0.0f ? -1.0f : 1.0f;
   ZeQuaternion r = weighted(a, 1.0f - t, b, side * t);
   const f32 len = std::sqrt(dot4(r, r));
@@ -66,47 +77,49 @@ ZeQuaternion slerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t) {
   return weighted(a, c < 0.0f ? -wa : wa, b, wb);
 }
 
-ZeVector3 refVector(const cMotion::Track& t) { return {t.mReference[0], t.mReference[1], t.mReference[2]}; }
+inline ZeVector3 refVector(const cMotion::Track& t) { return {t.mReference[0], t.mReference[1], t.mReference[2]}; }
 ZeQuaternion refQuat(const cMotion::Track& t) {
   return {t.mReference[0], t.mReference[1], t.mReference[2], t.mReference[3]};
 }
 
-ZeVector3 vectorKey(const u8* p) { return {readKey<f32>(p), readKey<f32>(p + 4), readKey<f32>(p + 8)}; }
+inline ZeVector3 vectorKey(const u8* p) { return {readKey<f32>(p), readKey<f32>(p + 4), readKey<f32>(p + 8)}; }
 
-ZeQuaternion quatFromXyz(f32 x, f32 y, f32 z) {
+inline ZeQuaternion quatFromXyz(f32 x, f32 y, f32 z) {
   const f32 ww = 1.0f - x * x - y * y - z * z;
   return {x, y, z, std::sqrt(ww > 0.0f ? ww : 0.0f)};
 }
 
-f32 packed14(u64 word, u32 shift) {
+inline f32 packed14(u64 word, u32 shift) {
   s32 v = s32((word >> shift) & 0x3FFF);
   if (v & 0x2000) v -= 0x4000;
   return f32(v) * kPackedScale;
 }
 
-ZeQuaternion quatKey(u8 format, const u8* p) {
-  switch (format) {
-    case cMotion::kKeyQuatFrames:
-    case cMotion::kKeyQuatConst: return quatFromXyz(readKey<f32>(p), readKey<f32>(p + 4), readKey<f32>(p + 8));
-    case cMotion::kKeyQuatPacked: {
-      const u64 w = readKey<u64>(p);
-      return {packed14(w, 42), packed14(w, 28), packed14(w, 14), packed14(w, 0)};
-    }
-    case cMotion::kKeyQuatPolar: {
-      const u32 w = readKey<u32>(p);
-      const f32 a = f32(w & 0x1FF) * kPolarAngle;
-      const f32 b = f32((w >> 9) & 0x1FF) * kPolarAngle;
-      const f32 u = f32((w >> 18) & 0x7FF) * kPolarRadius;
-      const f32 qw = 1.0f - u * u;
-      const f32 s = std::sqrt(1.0f - qw * qw);
-      ZeQuaternion q{std::sin(a) * std::cos(b) * s, std::sin(b) * s, std::cos(a) * std::cos(b) * s, qw};
-      if (w & (1u << 29)) q.x = -q.x;
-      if (w & (1u << 30)) q.y = -q.y;
-      if (w & (1u << 31)) q.z = -q.z;
-      return q;
-    }
-    default: return {0, 0, 0, 0};
-  }
+// Rotation keys by encoding: one reader each, so that a sampler reads its
+// keys without a switch per key. The small readers and the blend are marked
+// inline: a rotation returned from a call comes back through the stack and
+// costs a stalled reload per key.
+inline ZeQuaternion xyzKey(const u8* p) {
+  return quatFromXyz(readKey<f32>(p), readKey<f32>(p + 4), readKey<f32>(p + 8));
+}
+
+inline ZeQuaternion packedKey(const u8* p) {
+  const u64 w = readKey<u64>(p);
+  return {packed14(w, 42), packed14(w, 28), packed14(w, 14), packed14(w, 0)};
+}
+
+ZeQuaternion polarKey(const u8* p) {
+  const u32 w = readKey<u32>(p);
+  const f32 a = f32(w & 0x1FF) * kPolarAngle;
+  const f32 b = f32((w >> 9) & 0x1FF) * kPolarAngle;
+  const f32 u = f32((w >> 18) & 0x7FF) * kPolarRadius;
+  const f32 qw = 1.0f - u * u;
+  const f32 s = std::sqrt(1.0f - qw * qw);
+  ZeQuaternion q{std::sin(a) * std::cos(b) * s, std::sin(b) * s, std::cos(a) * std::cos(b) * s, qw};
+  if (w & (1u << 29)) q.x = -q.x;
+  if (w & (1u << 30)) q.y = -q.y;
+  if (w & (1u << 31)) q.z = -q.z;
+  return q;
 }
 
 // Key and blend of the encodings with one key per frame.
@@ -128,10 +141,12 @@ FrameSpan frameSpan(u32 count, f32 f, f32 endFrame) {
   return s;
 }
 
-// Length in frames of key i of a walked encoding.
-u32 keyLength(const cMotion::Track& t, u32 size, u32 i) {
-  const u8* p = t.mpKey + i * size;
-  return t.mFormat == cMotion::kKeyVectorLinear ? readKey<u32>(p + 12) : u32(readKey<u64>(p) >> 56);
+// Length in frames of key i of a walked encoding: code 9's 16-byte keys end
+// with it, code 6's 8-byte keys hold it in their top byte.
+template <u32 kSize>
+u32 keyLength(const cMotion::Track& t, u32 i) {
+  const u8* p = t.mpKey + i * kSize;
+  return kSize == 16 ? readKey<u32>(p + 12) : u32(readKey<u64>(p) >> 56);
 }
 
 // The current key of codes 6 and 9 after moving the cursor to `f`, and the
@@ -142,7 +157,8 @@ struct WalkSpan {
   bool last = false;  // blend towards the reference by the fraction of f
 };
 
-WalkSpan walkKeys(cMotion::TrackCursor* c, u32 count, u32 size, f32 f, f32 endFrame, bool* toReference) {
+template <u32 size>
+WalkSpan walkKeys(cMotion::TrackCursor* c, u32 count, f32 f, f32 endFrame, bool* toReference) {
   const cMotion::Track& t = *c->mpTrack;
   WalkSpan s;
   *toReference = false;
@@ -156,24 +172,23 @@ WalkSpan walkKeys(cMotion::TrackCursor* c, u32 count, u32 size, f32 f, f32 endFr
   } else {
     start = 0.0f;
   }
+  u32 len = keyLength<size>(t, i);
   if (f >= start) {
-    while (i + 1 < count) {
-      const u32 len = keyLength(t, size, i);
-      if (len == 0 || f < start + f32(len)) break;
+    while (i + 1 < count && len != 0 && f >= start + f32(len)) {
       start += f32(len);
-      ++i;
+      len = keyLength<size>(t, ++i);
     }
   } else {
     while (f < start && i > 0) {
       --i;
-      start -= f32(keyLength(t, size, i));
+      start -= f32(keyLength<size>(t, i));
     }
+    len = keyLength<size>(t, i);
   }
   c->mKeyFrame = start;
   c->mpKey = t.mpKey + i * size;
   s.key = i;
   if (f < start) return s;  // before the first key: its value as it stands
-  const u32 len = keyLength(t, size, i);
   if (i + 1 >= count || len == 0) {
     s.last = true;
     s.t = fraction(f);
@@ -182,6 +197,26 @@ WalkSpan walkKeys(cMotion::TrackCursor* c, u32 count, u32 size, f32 f, f32 endFr
     *toReference = endFrame <= f + 1.0f;
   }
   return s;
+}
+
+// A rotation of an encoding with one key per frame.
+template <ZeQuaternion (*readKeyAt)(const u8*)>
+ZeQuaternion frameQuat(const cMotion::Track& t, u32 count, u32 size, f32 frame, f32 endFrame) {
+  const FrameSpan s = frameSpan(count, frame, endFrame);
+  const ZeQuaternion a = readKeyAt(t.mpKey + s.key * size);
+  if (s.t == 0.0f) return a;
+  return nlerp(a, s.toReference ? refQuat(t) : readKeyAt(t.mpKey + s.next * size), s.t);
+}
+
+// A rotation of code 6.
+ZeQuaternion walkedQuat(cMotion::TrackCursor* cursor, u32 count, f32 frame, f32 endFrame) {
+  const cMotion::Track& t = *cursor->mpTrack;
+  bool toReference = false;
+  const WalkSpan s = walkKeys<8>(cursor, count, frame, endFrame, &toReference);
+  const ZeQuaternion a = packedKey(t.mpKey + s.key * 8);
+  if (s.t == 0.0f) return a;
+  if (s.last) return slerp(a, refQuat(t), s.t);
+  return nlerp(a, toReference ? refQuat(t) : packedKey(t.mpKey + (s.key + 1) * 8), s.t);
 }
 
 }  // namespace
@@ -252,13 +287,13 @@ ZeVector3* cMotion::evalVectorTrack(ZeVector3* out, TrackCursor* cursor, f32 fra
     case kKeyVectorConst: *out = vectorKey(t.mpKey); break;
     case kKeyVectorLinear: {
       bool toReference = false;
-      const WalkSpan s = walkKeys(cursor, count, size, frame, endFrame, &toReference);
-      const ZeVector3 a = vectorKey(t.mpKey + s.key * size);
+      const WalkSpan s = walkKeys<16>(cursor, count, frame, endFrame, &toReference);
+      const ZeVector3 a = vectorKey(t.mpKey + s.key * 16);
       if (s.t == 0.0f) {
         *out = a;
       } else {
         const bool ref = s.last || toReference;
-        *out = lerp(a, ref ? refVector(t) : vectorKey(t.mpKey + (s.key + 1) * size), s.t);
+        *out = lerp(a, ref ? refVector(t) : vectorKey(t.mpKey + (s.key + 1) * 16), s.t);
       }
       break;
     }
@@ -283,31 +318,10 @@ ZeQuaternion* cMotion::evalQuatTrack(ZeQuaternion* out, TrackCursor* cursor, f32
     return out;
   }
   switch (t.mFormat) {
-    case kKeyQuatFrames:
-    case kKeyQuatPolar: {
-      const FrameSpan s = frameSpan(count, frame, endFrame);
-      const ZeQuaternion a = quatKey(t.mFormat, t.mpKey + s.key * size);
-      if (s.t == 0.0f) {
-        *out = a;
-      } else {
-        *out = nlerp(a, s.toReference ? refQuat(t) : quatKey(t.mFormat, t.mpKey + s.next * size), s.t);
-      }
-      break;
-    }
-    case kKeyQuatConst: *out = quatKey(t.mFormat, t.mpKey); break;
-    case kKeyQuatPacked: {
-      bool toReference = false;
-      const WalkSpan s = walkKeys(cursor, count, size, frame, endFrame, &toReference);
-      const ZeQuaternion a = quatKey(t.mFormat, t.mpKey + s.key * size);
-      if (s.t == 0.0f) {
-        *out = a;
-      } else if (s.last) {
-        *out = slerp(a, refQuat(t), s.t);
-      } else {
-        *out = nlerp(a, toReference ? refQuat(t) : quatKey(t.mFormat, t.mpKey + (s.key + 1) * size), s.t);
-      }
-      break;
-    }
+    case kKeyQuatFrames: *out = frameQuat<xyzKey>(t, count, size, frame, endFrame); break;
+    case kKeyQuatPolar: *out = frameQuat<polarKey>(t, count, size, frame, endFrame); break;
+    case kKeyQuatConst: *out = xyzKey(t.mpKey); break;
+    case kKeyQuatPacked: *out = walkedQuat(cursor, count, frame, endFrame); break;
     default: *out = zero; break;
   }
   return out;

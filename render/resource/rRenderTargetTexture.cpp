@@ -70,6 +70,8 @@ bool rRenderTargetTexture::load(ZeStream* stream) {
   if (!canCreate(kind, format, true)) return im.fail("format", format);
 
   cTrans::TextureBase* element;
+  // A target larger than the device's memory is refused, not fatal.
+  sRender::CreationFailureScope refuseWhenOutOfMemory;
   if (kind == kKindCube) {
     element = new cTrans::CubeTexture(width, levels, format, kCubeFlags, 0);
   } else {

@@ -12,7 +12,7 @@
 #include "core/object/ZePropertyList.h"
 #include "platform/gpu/Device.h"
 #include "render/device/sRender.h"
-#include "render/sShader.h"
+#include "render/shader/sShader.h"
 #include "render/trans/cTransTexture.h"
 
 ZE_DTI_DEFINE(rTexture, cResource, 0, 0)
@@ -153,9 +153,9 @@ bool rTexture::canCreate(u32 kind, u32 format, bool renderTarget) {
   return ok;
 }
 
-s32 rTexture::getTextureLevel(const char*) {
-  const sShader* shader = sShader::get();
-  return shader ? shader->mTextureDetail : 0;
+s32 rTexture::getTextureLevel(const char* path) {
+  sShader* shader = sShader::get();
+  return shader ? s32(shader->getTextureDetail(path)) : 0;
 }
 
 // A native file.
@@ -238,6 +238,8 @@ bool rTexture::upload(cFileImage& im, const Header& h) {
   if (h.kind == kKindCube) std::memcpy(mCubeBlock, im.getData() + kHeaderSize, kCubeBlockSize);
 
   cTrans::TextureBase* element = nullptr;
+  // A texture larger than the device's memory is refused, not fatal.
+  sRender::CreationFailureScope refuseWhenOutOfMemory;
   switch (h.kind) {
     case kKindCube: element = new cTrans::CubeTexture(bw, kept, h.format, 1, 0); break;
     case kKindVolume: element = new cTrans::VolumeTexture(bw, bh, bd, kept, h.format); break;

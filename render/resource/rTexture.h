@@ -46,8 +46,9 @@ public:
   // False (nothing uploaded, no element kept, one diagnostic) for a wrong
   // magic or version, an unknown kind, a zero size, a level count of 0 or
   // beyond the largest side's chain, an image count other than 1 (6 for a
-  // cube), a cube that is not square, a format the device does not know, or
-  // an offset table or pixel run outside the file.
+  // cube), a cube that is not square, a format the device does not know, an
+  // offset table or pixel run outside the file, or a texture the device has
+  // no memory left for.
   bool load(ZeStream* stream) override;  // slot 8
   // Drops the element's reference; the element goes now or after the frames
   // that still use it.

@@ -1,0 +1,44 @@
+// Fuzz target: models, loaded onto the null device with a running shader
+// system (texture names find nothing: no resource manager runs), their
+// tables walked, then unloaded.
+#include <cstdint>
+
+#include "core/app/ZeRegistry.h"
+#include "fuzz/FuzzResource.h"
+#include "render/device/sRender.h"
+#include "render/model/uModel.h"
+#include "render/resource/rModel.h"
+#include "render/shader/sShader.h"
+
+namespace {
+bool systems() {
+  // Settings are read from a folder that does not exist: defaults only.
+  static const bool ready = [] {
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, "/nonexistent/gw_fuzz/config.ini");
+    static sRender* render = sRender::newInstance();
+    static sShader* shader = new sShader;
+    return render && shader;
+  }();
+  return ready;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::silenceDiagnostics();
+  if (!systems()) return 0;
+  rModel model;
+  if (fuzz::loadInput(model, data, size)) {
+    uModel unit;
+    unit.mpModel = &model;
+    volatile f32 sink = 0;
+    for (u32 j = 0; j <= model.mJointNum; ++j) sink = sink + rModel::getJointLocalMatrix(&unit, j)[3][0];
+    for (const rModel::Primitive& p : model.mPrimitive) {
+      sink = sink + f32(rModel::findPrimitive(&model, p.mPartNo).mIndex);
+      if (p.mpBound) sink = sink + p.mpBound->mSphere[3];
+      sink = sink + f32(model.mMaterial[p.mMaterialNo].mVariation);
+    }
+  }
+  model.unload();
+  sRender::get()->purgeDeferred();
+  return 0;
+}
