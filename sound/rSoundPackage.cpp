@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "core/ZeError.h"
+#include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeStream.h"
+#include "core/object/ZePropertyList.h"
+#include "sound/rSoundSource.h"
 #include "sound/SoundFileBytes.h"
 
 using soundbytes::putWord;
@@ -156,4 +159,171 @@ bool rSoundPackage::save(ZeStream* stream) {
     if (s->mpHeader && s->mSample.mpData)
       out.insert(out.end(), s->mSample.mpData, s->mSample.mpData + s->mSample.mDataSize);
   return stream->write(out.data(), u32(out.size())) == out.size();
+}
+
+// ------------------------------------------------------------ editable form
+
+ZE_DTI_DEFINE(rSoundPackageXml, rSoundPackage, 0, 0)
+ZE_DTI_DEFINE(rSoundPackageXml::ProgramData, ZeObject, 0, 0)
+ZE_DTI_DEFINE(rSoundPackageXml::SplitData, ZeObject, 0, 0)
+
+void rSoundPackageXml::ProgramData::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mProgramID", ZeProperty::kU32, &mProgramID);
+  list->addMember(this, "mVolume", ZeProperty::kU32, &mVolume);
+  list->addMember(this, "mPitch", ZeProperty::kS32, &mPitch);
+  list->addMember(this, "mComment", ZeProperty::kString, &mComment);
+}
+
+void rSoundPackageXml::SplitData::setSource(cResource* source) {
+  if (source == mpSource) return;
+  if (source) source->addRef();
+  if (mpSource) mpSource->release();
+  mpSource = source;
+}
+
+void rSoundPackageXml::SplitData::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mProgramID", ZeProperty::kU32, &mProgramID);
+  list->addMember(this, "mSplitID", ZeProperty::kU32, &mSplitID);
+  list->addMember(this, "mVolume", ZeProperty::kU32, &mVolume);
+  list->addMember(this, "mPitch", ZeProperty::kS32, &mPitch);
+  list->addMember(this, "mAttackTime", ZeProperty::kU32, &mAttackTime);
+  list->addMember(this, "mDecayTime", ZeProperty::kU32, &mDecayTime);
+  list->addMember(this, "mSustainTime", ZeProperty::kS32, &mSustainTime);
+  list->addMember(this, "mSustainLevel", ZeProperty::kS32, &mSustainLevel);
+  list->addMember(this, "mReleaseTime", ZeProperty::kU32, &mReleaseTime);
+  list->addMember(this, "mFlangingTimer", ZeProperty::kU32, &mFlangingTimer);
+  list->addCustomAccessor<&SplitData::getSource, &SplitData::setSource>(this, "mpSource", "resource");
+  list->addMember(this, "mComment", ZeProperty::kString, &mComment);
+}
+
+rSoundPackageXml::~rSoundPackageXml() {
+  mProgramList.deleteAll();
+  mSplitList.deleteAll();
+}
+
+void rSoundPackageXml::registerProperties(ZePropertyList* list) {
+  cResource::registerProperties(list);
+  list->addMember(this, "mProgramList", ZeProperty::kClass, &mProgramList);
+  list->addMember(this, "mSplitList", ZeProperty::kClass, &mSplitList);
+}
+
+bool rSoundPackageXml::load(ZeStream* stream) {
+  mProgramList.deleteAll();
+  mSplitList.deleteAll();
+  ZeObjectSerializer serializer;
+  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
+  mProgramList.mAutoDelete = true;
+  mSplitList.mAutoDelete = true;
+  return build();
+}
+
+bool rSoundPackageXml::save(ZeStream* stream) {
+  ZeObjectSerializer serializer;
+  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+}
+
+namespace {
+template <class T>
+std::vector<T*> elementsOf(const ZeArray& array) {
+  std::vector<T*> out;
+  for (u32 i = 0; i < array.mLength; ++i) {
+    ZeObject* object = array.at(i);
+    if (T* element = object ? object->castTo<T>() : nullptr) out.push_back(element);
+  }
+  return out;
+}
+
+// One FWSE source's header and data bytes, as the package keeps them; empty
+// when either read gave nothing or the header does not describe the bytes read.
+struct PackedSource {
+  std::vector<u8> header, data;
+};
+
+PackedSource packSource(rSoundSource* source) {
+  PackedSource out;
+  const u32 headerSize = source->mFileSize - std::min(source->mDataSize, source->mFileSize);
+  if (!source->open()) return out;
+  u32 cursor = source->mFileSize == 0 ? ~0u : 0;
+  out.header.resize(headerSize);
+  out.header.resize(source->read(out.header.data(), headerSize, cursor));
+  out.data.resize(source->mDataSize);
+  out.data.resize(source->read(out.data.data(), source->mDataSize, cursor));
+  source->close();
+  const u32 h = u32(out.header.size()), d = u32(out.data.size());
+  if (h < rSoundPackage::kHeaderSize || d == 0 || wordAt(out.header.data() + 12) != h ||
+      wordAt(out.header.data() + 8) != h + d)
+    return {};
+  return out;
+}
+}  // namespace
+
+bool rSoundPackageXml::build() {
+  if (sSoundN* sound = sSoundN::get()) sound->stopSeVoicesOfPackage(this);
+  clear();
+  const std::vector<SplitData*> splitList = elementsOf<SplitData>(mSplitList);
+  const std::vector<ProgramData*> programList = elementsOf<ProgramData>(mProgramList);
+
+  std::vector<cResource*> sources;
+  for (SplitData* split : splitList)
+    if (split->mpSource && std::find(sources.begin(), sources.end(), split->mpSource) == sources.end())
+      sources.push_back(split->mpSource);
+
+  // Ascending by program id x 65536 + split id (modulo 2^32): a Shell sort
+  // whose gap starts at half the count and halves, so equal keys may swap.
+  std::vector<SplitData*> sorted = splitList;
+  auto key = [](const SplitData* s) { return u32(s->mProgramID * 65536u + s->mSplitID); };
+  for (size_t gap = sorted.size() / 2; gap > 0; gap /= 2)
+    for (size_t i = gap; i < sorted.size(); ++i) {
+      SplitData* moving = sorted[i];
+      size_t j = i;
+      for (; j >= gap && key(sorted[j - gap]) > key(moving); j -= gap) sorted[j] = sorted[j - gap];
+      sorted[j] = moving;
+    }
+
+  // The image the binary form would hold, read back through the same checks.
+  std::vector<u8> headers, data;
+  for (cResource* resource : sources) {
+    auto* source = resource->castTo<rSoundSource>();
+    const PackedSource packed = source ? packSource(source) : PackedSource{};
+    if (packed.header.empty()) {
+      putWord(headers, kAbsent);
+      continue;
+    }
+    headers.insert(headers.end(), packed.header.begin(), packed.header.end());
+    data.insert(data.end(), packed.data.begin(), packed.data.end());
+  }
+  const u32 programAt = kHeaderSize + u32(headers.size());
+  const u32 splitAt = programAt + kProgramSize * u32(programList.size());
+  const u32 dataAt = splitAt + kSplitSize * u32(sorted.size());
+  std::vector<u8> image;
+  for (u32 w : {kMagic, kVersion, u32(sources.size()), u32(programList.size()), u32(sorted.size()), programAt,
+                splitAt, dataAt})
+    putWord(image, w);
+  image.insert(image.end(), headers.begin(), headers.end());
+  for (const ProgramData* p : programList) {
+    u32 sameId = 0, splits = 0;
+    for (const ProgramData* q : programList) sameId += q->mProgramID == p->mProgramID;
+    for (const SplitData* s : sorted) splits += s->mProgramID == p->mProgramID;
+    if (sameId > 1)
+      for (u32 k = 0; k < 5; ++k) putWord(image, 0);
+    else
+      for (u32 w : {p->mProgramID, splits, p->mVolume, u32(p->mPitch), 0u}) putWord(image, w);
+  }
+  for (const SplitData* s : sorted) {
+    const auto found = std::find(sources.begin(), sources.end(), s->mpSource);
+    const s32 index = s->mpSource ? s32(found - sources.begin()) : -1;
+    for (u32 w : {s->mProgramID, s->mSplitID, s->mVolume, u32(s->mPitch), s->mAttackTime, s->mDecayTime,
+                  u32(s->mSustainTime), u32(s->mSustainLevel), s->mReleaseTime, s->mFlangingTimer, u32(index)})
+      putWord(image, w);
+  }
+  image.insert(image.end(), data.begin(), data.end());
+  mImage = std::move(image);
+  if (const char* fault = check()) {
+    ZeMessageSink::report(ZeMessageSink::kOutputError, "sound package %s: %s", getPath(), fault);
+    clear();
+    return false;
+  }
+  return true;
 }

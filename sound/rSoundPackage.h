@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/ZeString.h"
+#include "core/object/ZeArray.h"
 #include "resource/cResource.h"
 #include "sound/sSoundNSource.h"
 
@@ -62,6 +64,60 @@ public:
   std::vector<Program> mPrograms;
   std::vector<Split> mSplits;
 
-private:
+protected:
   const char* check();
+};
+
+// The editable form ("spc.xml"): programs and splits naming FWSE sources; its
+// build lays out the same tables and sources the binary form holds.
+class rSoundPackageXml : public rSoundPackage {
+  ZE_DTI_DECLARE(rSoundPackageXml)
+public:
+  static constexpr const char* kRootName = "SoundPackage";
+
+  class ProgramData : public ZeObject {
+    ZE_DTI_DECLARE(ProgramData)
+  public:
+    void registerProperties(ZePropertyList* list) override;
+    u32 mProgramID = 0;
+    u32 mVolume = 127;
+    s32 mPitch = 0;
+    ZeString mComment;
+  };
+  class SplitData : public ZeObject {
+    ZE_DTI_DECLARE(SplitData)
+  public:
+    SplitData() = default;
+    ~SplitData() override { setSource(nullptr); }
+    SplitData(const SplitData&) = delete;
+    SplitData& operator=(const SplitData&) = delete;
+    void registerProperties(ZePropertyList* list) override;
+    cResource* getSource() const { return mpSource; }
+    void setSource(cResource* source);
+
+    u32 mProgramID = 0, mSplitID = 0, mVolume = 127;
+    s32 mPitch = 0;
+    u32 mAttackTime = 0, mDecayTime = 0;
+    s32 mSustainTime = 0, mSustainLevel = 0;
+    u32 mReleaseTime = 0, mFlangingTimer = 0;
+    cResource* mpSource = nullptr;  // counted, a sound source holding an FWSE file
+    ZeString mComment;
+  };
+
+  rSoundPackageXml() { mAttr = 0x0e; }
+  ~rSoundPackageXml() override;
+  void registerProperties(ZePropertyList* list) override;
+  const char* getExtension() override { return "spc.xml"; }
+  // Reads the XML document, then builds.
+  bool load(ZeStream* stream) override;
+  bool save(ZeStream* stream) override;  // the XML document
+  bool saveNative(ZeStream* stream) override { return rSoundPackage::save(stream); }
+  void unload() override { clear(); }
+  // Stops the voices playing from this package, then builds. Splits are
+  // ordered by program id, then split id; a program id listed twice leaves
+  // all its records zero.
+  bool build();
+
+  ZeArray mProgramList;  // of ProgramData
+  ZeArray mSplitList;    // of SplitData
 };

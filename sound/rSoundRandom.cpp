@@ -5,13 +5,17 @@
 #include <cstring>
 
 #include "core/ZeError.h"
+#include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeStream.h"
+#include "core/object/ZePropertyList.h"
 #include "sound/SoundFileBytes.h"
 
 using soundbytes::putWord;
 using soundbytes::wordAt;
 
 ZE_DTI_DEFINE(rSoundRandom, cResource, 0, 0)
+ZE_DTI_DEFINE(rSoundRandomXml, rSoundRandom, 0, 0)
+ZE_DTI_DEFINE(rSoundRandomXml::ElementData, ZeObject, 0, 0)
 
 bool rSoundRandom::load(ZeStream* stream) {
   mRecords.clear();
@@ -60,4 +64,66 @@ bool rSoundRandom::save(ZeStream* stream) {
     putWord(out, u32(r.mLast));
   }
   return stream->write(out.data(), u32(out.size())) == out.size();
+}
+
+// ------------------------------------------------------------ editable form
+
+void rSoundRandomXml::ElementData::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  static constexpr const char* kNames[16][2] = {
+      {"mRandomReqNo00", "mPercent00"}, {"mRandomReqNo01", "mPercent01"}, {"mRandomReqNo02", "mPercent02"},
+      {"mRandomReqNo03", "mPercent03"}, {"mRandomReqNo04", "mPercent04"}, {"mRandomReqNo05", "mPercent05"},
+      {"mRandomReqNo06", "mPercent06"}, {"mRandomReqNo07", "mPercent07"}, {"mRandomReqNo08", "mPercent08"},
+      {"mRandomReqNo09", "mPercent09"}, {"mRandomReqNo10", "mPercent10"}, {"mRandomReqNo11", "mPercent11"},
+      {"mRandomReqNo12", "mPercent12"}, {"mRandomReqNo13", "mPercent13"}, {"mRandomReqNo14", "mPercent14"},
+      {"mRandomReqNo15", "mPercent15"}};
+  for (u32 i = 0; i < 16; ++i) {
+    list->addMember(this, kNames[i][0], ZeProperty::kU32, &mRandomReqNo[i]);
+    list->addMember(this, kNames[i][1], ZeProperty::kU32, &mPercent[i]);
+  }
+  list->addMember(this, "mReqNo", ZeProperty::kU32, &mReqNo);
+  list->addMember(this, "mNote", ZeProperty::kString, &mNote);
+  list->addMember(this, "mComment", ZeProperty::kString, &mComment);
+  list->addMember(this, "mTotal", ZeProperty::kS32, &mTotal);
+  list->addMember(this, "mIsSimpleRandomMode", ZeProperty::kBool, &mIsSimpleRandomMode);
+}
+
+void rSoundRandomXml::registerProperties(ZePropertyList* list) {
+  cResource::registerProperties(list);
+  list->addMember(this, "mElementList", ZeProperty::kClass, &mElementList);
+}
+
+bool rSoundRandomXml::load(ZeStream* stream) {
+  mElementList.deleteAll();
+  ZeObjectSerializer serializer;
+  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
+  mElementList.mAutoDelete = true;
+  build();
+  return true;
+}
+
+bool rSoundRandomXml::save(ZeStream* stream) {
+  ZeObjectSerializer serializer;
+  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+}
+
+// The elements are this resource's own: they go with the records rather than
+// being left behind unreachable.
+void rSoundRandomXml::unload() {
+  mRecords.clear();
+  mElementList.deleteAll();
+}
+
+void rSoundRandomXml::build() {
+  mRecords.clear();
+  for (u32 i = 0; i < mElementList.mLength; ++i) {
+    ZeObject* object = mElementList.at(i);
+    const auto* e = object ? object->castTo<ElementData>() : nullptr;
+    if (!e) continue;
+    sSoundN::RandomRecord& r = mRecords.emplace_back();
+    r.mKey = s32(e->mReqNo);
+    for (u32 k = 0; k < 16; ++k) r.mPairs[k] = {s32(e->mRandomReqNo[k]), e->mPercent[k]};
+    r.mbRepeat = e->mIsSimpleRandomMode ? 1 : 0;
+    r.mLast = -1;
+  }
 }

@@ -166,7 +166,8 @@ private:
   void computeBand(u32 band);
   void computeMatrices();
   void recomputeIfEnabled(u32 band);
-  void runBand(u32 band, u32 channel, const f32* in, f32* out, u32 frames);
+  // The given bands in series over one channel, four frames at a time.
+  void runBands(const u32* bands, u32 count, u32 channel, const f32* in, f32* out, u32 frames);
   void clearStateIfIdle();
 
   // Property accessors.

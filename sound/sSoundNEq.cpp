@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "core/object/ZePropertyList.h"
 #include "sound/sSoundNDsp.h"
@@ -14,6 +17,8 @@ ZE_DTI_DEFINE(sSoundN::MultiBandEQUnit, sSoundN::DSPUnit, 0, 0)
 namespace {
 // Shelves use slope 1 and the pass filters a fixed Q of 1/sqrt(2).
 constexpr f64 kHalfSqrt2 = 0.70710677;
+// More than one band enabled: all four run, the idle ones as identities.
+constexpr u32 kAllBands[sSoundN::MultiBandEQUnit::kBandNum] = {0, 1, 2, 3};
 }  // namespace
 
 sSoundN::MultiBandEQUnit::MultiBandEQUnit() {
@@ -266,27 +271,64 @@ void sSoundN::MultiBandEQUnit::computeMatrices() {
   }
 }
 
-void sSoundN::MultiBandEQUnit::runBand(u32 band, u32 channel, const f32* in, f32* out, u32 frames) {
-  f32* s = mState[channel][band];
-  const f32(*m)[4] = mInputMatrix[band];
-  const f32(*w)[4] = mStateMatrix[band];
+// Each group of four frames goes through every band before the next group, so
+// the bands' recursions overlap. A band's four outputs are one vector: the
+// columns of its input and state matrices times the broadcast inputs and state.
+void sSoundN::MultiBandEQUnit::runBands(const u32* bands, u32 count, u32 channel, const f32* in, f32* out,
+                                        u32 frames) {
   u32 t = 0;
-  for (; t + 4 <= frames; t += 4) {
-    const f32 x0 = in[t], x1 = in[t + 1], x2 = in[t + 2], x3 = in[t + 3];
-    f32 y[4];
-    for (u32 k = 0; k < 4; ++k)
-      y[k] = m[k][0] * x0 + m[k][1] * x1 + m[k][2] * x2 + m[k][3] * x3 + w[k][0] * s[0] + w[k][1] * s[1] +
-             w[k][2] * s[2] + w[k][3] * s[3];
-    s[0] = x3, s[1] = x2, s[2] = y[3], s[3] = y[2];
-    std::memcpy(out + t, y, sizeof(y));
+#if defined(__SSE__)
+  __m128 colIn[kBandNum][4], colState[kBandNum][4];
+  __m128 lastX[kBandNum][2], lastY[kBandNum][2];  // broadcasts of x[t-1], x[t-2], y[t-1], y[t-2]
+  for (u32 i = 0; i < count; ++i) {
+    const u32 band = bands[i];
+    for (u32 j = 0; j < 4; ++j) {
+      colIn[i][j] = _mm_setr_ps(mInputMatrix[band][0][j], mInputMatrix[band][1][j], mInputMatrix[band][2][j],
+                                mInputMatrix[band][3][j]);
+      colState[i][j] = _mm_setr_ps(mStateMatrix[band][0][j], mStateMatrix[band][1][j],
+                                   mStateMatrix[band][2][j], mStateMatrix[band][3][j]);
+    }
+    const f32* s = mState[channel][band];
+    lastX[i][0] = _mm_set1_ps(s[0]), lastX[i][1] = _mm_set1_ps(s[1]);
+    lastY[i][0] = _mm_set1_ps(s[2]), lastY[i][1] = _mm_set1_ps(s[3]);
   }
-  const f32 b0 = mCoefficients[kB0][band], b1 = mCoefficients[kB1][band], b2 = mCoefficients[kB2][band];
-  const f32 c1 = mCoefficients[kA1][band], c2 = mCoefficients[kA2][band];
+  for (; t + 4 <= frames; t += 4) {
+    __m128 v = _mm_loadu_ps(in + t);
+    for (u32 i = 0; i < count; ++i) {
+      const __m128 x0 = _mm_shuffle_ps(v, v, 0x00), x1 = _mm_shuffle_ps(v, v, 0x55);
+      const __m128 x2 = _mm_shuffle_ps(v, v, 0xAA), x3 = _mm_shuffle_ps(v, v, 0xFF);
+      const __m128 inputPart =
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(colIn[i][0], x0), _mm_mul_ps(colIn[i][1], x1)),
+                     _mm_add_ps(_mm_mul_ps(colIn[i][2], x2), _mm_mul_ps(colIn[i][3], x3)));
+      const __m128 pastInput =
+          _mm_add_ps(_mm_mul_ps(colState[i][0], lastX[i][0]), _mm_mul_ps(colState[i][1], lastX[i][1]));
+      const __m128 pastOutput =
+          _mm_add_ps(_mm_mul_ps(colState[i][2], lastY[i][0]), _mm_mul_ps(colState[i][3], lastY[i][1]));
+      const __m128 y = _mm_add_ps(_mm_add_ps(inputPart, pastInput), pastOutput);
+      lastX[i][0] = x3, lastX[i][1] = x2;
+      lastY[i][0] = _mm_shuffle_ps(y, y, 0xFF), lastY[i][1] = _mm_shuffle_ps(y, y, 0xAA);
+      v = y;
+    }
+    _mm_storeu_ps(out + t, v);
+  }
+  for (u32 i = 0; i < count; ++i) {
+    f32* s = mState[channel][bands[i]];
+    s[0] = _mm_cvtss_f32(lastX[i][0]), s[1] = _mm_cvtss_f32(lastX[i][1]);
+    s[2] = _mm_cvtss_f32(lastY[i][0]), s[3] = _mm_cvtss_f32(lastY[i][1]);
+  }
+#endif
   for (; t < frames; ++t) {
-    const f32 x = in[t];
-    const f32 y = b0 * x + b1 * s[0] + b2 * s[1] + c1 * s[2] + c2 * s[3];
-    s[1] = s[0], s[0] = x, s[3] = s[2], s[2] = y;
-    out[t] = y;
+    f32 v = in[t];
+    for (u32 i = 0; i < count; ++i) {
+      const u32 band = bands[i];
+      f32* s = mState[channel][band];
+      const f32 y = mCoefficients[kB0][band] * v + mCoefficients[kB1][band] * s[0] +
+                    mCoefficients[kB2][band] * s[1] + mCoefficients[kA1][band] * s[2] +
+                    mCoefficients[kA2][band] * s[3];
+      s[1] = s[0], s[0] = v, s[3] = s[2], s[2] = y;
+      v = y;
+    }
+    out[t] = v;
   }
 }
 
@@ -299,11 +341,11 @@ sSoundN::BufferDesc* sSoundN::MultiBandEQUnit::process(u32 frames) {
     f32* out = mpBuffers[c].mpData;
     if (!in || !out) continue;
     if (single) {
-      runBand(u32(std::countr_zero(mBandMask)), c, in, out, frames);
-      continue;
+      const u32 band = u32(std::countr_zero(mBandMask));
+      runBands(&band, 1, c, in, out, frames);
+    } else {
+      runBands(kAllBands, kBandNum, c, in, out, frames);
     }
-    runBand(kLow, c, in, out, frames);
-    for (u32 band = kMidLow; band < kBandNum; ++band) runBand(band, c, out, out, frames);
   }
   return mpBuffers;
 }

@@ -2,13 +2,17 @@
 //   soundwrite fwse-tone <out> <hz> <seconds> <channels> [<loop start> <loop end>]
 //   soundwrite ogg-tone <out> <hz> <frames> <channels> [<comment>...]
 //   soundwrite package <out.spc> | random <out.srd>: small sample files
+//   soundwrite curveset <out.scs> | directionalset <out.sds>: small curve sets
+//   soundwrite requests <out.srq> | streams <out.stq>: small request tables
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/sound/CurveSetWriter.h"
 #include "tools/sound/FwseWriter.h"
 #include "tools/sound/OggWriter.h"
 #include "tools/sound/PackageWriter.h"
+#include "tools/sound/RequestWriter.h"
 
 namespace {
 int writeBytes(const char* path, const std::vector<u8>& bytes) {
@@ -32,12 +36,17 @@ int main(int argc, char** argv) {
     desc.splits = {{1, 2, 90, 0, 10, 20, 30, -6, 40, 0, 0}, {1, 5, 90, 0, 0, 0, 0, 0, 0, 0, 1}, {2, 0}};
     return writeBytes(argv[2], writeSpac(desc));
   }
+  if (argc == 3 && std::strcmp(argv[1], "curveset") == 0) return writeBytes(argv[2], writeScst(sampleScst()));
+  if (argc == 3 && std::strcmp(argv[1], "directionalset") == 0)
+    return writeBytes(argv[2], writeSdst(sampleSdst()));
   if (argc == 3 && std::strcmp(argv[1], "random") == 0) {
     DnrsRecord a, b;
     a.key = 7, a.requestNo[0] = 10, a.percent[0] = 60, a.requestNo[1] = 11, a.percent[1] = 40, a.simple = 0;
     b.key = 9, b.requestNo[0] = 3, b.percent[0] = 100;
     return writeBytes(argv[2], writeDnrs({a, b}));
   }
+  if (argc == 3 && std::strcmp(argv[1], "requests") == 0) return writeBytes(argv[2], writeSreq(sampleSreq()));
+  if (argc == 3 && std::strcmp(argv[1], "streams") == 0) return writeBytes(argv[2], writeStrq(sampleStrq()));
   if (argc >= 6 && std::strcmp(argv[1], "ogg-tone") == 0) {
     OggDesc desc;
     desc.channels = u32(std::strtoul(argv[5], nullptr, 10));

@@ -1,0 +1,80 @@
+// Editable distance curves: properties, the XML document and the clamp of
+// point distances on writing.
+#include "sound/rSoundCurveXml.h"
+
+#include <vector>
+
+#include "core/io/ZeObjectSerializer.h"
+#include "core/object/ZePropertyList.h"
+
+ZE_DTI_DEFINE(rSoundCurveXml, cResource, 0, 0)
+ZE_DTI_DEFINE(rSoundCurveXml::Curve, ZeObject, 0, 0)
+ZE_DTI_DEFINE(rSoundCurveXml::Element, ZeObject, 0, 0)
+
+void rSoundCurveXml::Element::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mDistance", ZeProperty::kF32, &mDistance);
+  list->addMember(this, "mValue", ZeProperty::kF32, &mValue);
+}
+
+rSoundCurveXml::Curve::Curve() { mElements.mAutoDelete = true; }
+
+rSoundCurveXml::Curve::~Curve() { mElements.deleteAll(); }
+
+void rSoundCurveXml::Curve::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mEnable", ZeProperty::kBool, &mEnable);
+  list->addMember(this, "mMaxDistance", ZeProperty::kF32, &mMaxDistance);
+  list->addMember(this, "mMinValue", ZeProperty::kF32, &mMinValue);
+  list->addMember(this, "mMaxValue", ZeProperty::kF32, &mMaxValue);
+  list->addMember(this, "mElements", ZeProperty::kClass, &mElements);
+}
+
+const rSoundCurveXml::Element* rSoundCurveXml::Curve::getElement(u32 n) const {
+  ZeObject* object = mElements.at(n);
+  return object ? object->castTo<Element>() : nullptr;
+}
+
+rSoundCurveXml::Element* rSoundCurveXml::Curve::getElement(u32 n) {
+  ZeObject* object = mElements.at(n);
+  return object ? object->castTo<Element>() : nullptr;
+}
+
+void rSoundCurveXml::Curve::addElement(f32 distance, f32 value) {
+  Element* element = new Element;
+  if (!element) return;
+  element->mDistance = distance;
+  element->mValue = value;
+  if (!mElements.push(element)) delete element;
+}
+
+void rSoundCurveXml::registerProperties(ZePropertyList* list) {
+  cResource::registerProperties(list);
+  list->addArray(this, "mCurves", ZeProperty::kClass, mCurves, ZeProperty::kAttrArray);
+}
+
+bool rSoundCurveXml::load(ZeStream* stream) {
+  ZeObjectSerializer serializer;
+  return stream && serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+}
+
+bool rSoundCurveXml::save(ZeStream* stream) {
+  if (!stream) return false;
+  // Every point is held, however many a curve has, so all come back.
+  std::vector<f32> held;
+  for (Curve& curve : mCurves)
+    for (u32 i = 0; i < curve.getElementNum(); ++i)
+      if (Element* e = curve.getElement(i)) {
+        held.push_back(e->mDistance);
+        if (e->mDistance > 1.0f) e->mDistance = 1.0f;
+      }
+  ZeObjectSerializer serializer;
+  const bool saved = serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+  size_t next = 0;
+  for (Curve& curve : mCurves)
+    for (u32 i = 0; i < curve.getElementNum(); ++i)
+      if (Element* e = curve.getElement(i)) e->mDistance = held[next++];
+  return saved;
+}
+
+void rSoundCurveXml::unload() { mCurves[0].mElements.deleteAll(); }
