@@ -7,6 +7,7 @@
 
 #include "resource/cFileImage.h"
 #include "resource/cResource.h"
+#include "resource/cWeightKey.h"
 
 class rFacialAnimation : public cResource {
   ZE_DTI_DECLARE(rFacialAnimation)
@@ -18,22 +19,11 @@ public:
   static constexpr u32 kKeySize = 36;
 
   // The weight key shared with the shape weights, as stored in the files.
-  struct Key {
-    enum : u32 { kRest = 0, kStep = 1, kLinear = 2, kBezier = 3, kHermite = 4 };
-    s32 mFrame;
-    u32 mInterpolation;  // from this key to the next
-    f32 mValue;
-    f32 mTangentOut;     // Bézier: value offset of the second control point; Hermite: slope per frame
-    f32 mTangentIn;      // Bézier: value offset of the third control point; Hermite: slope per frame
-    f32 mValueOut;       // Hermite start value
-    f32 mValueIn;        // Hermite end value
-    f32 mFramesOut;      // Bézier: frame offset of the second control point
-    f32 mFramesIn;       // Bézier: frame offset of the third control point
-  };
-  // The value between two neighbouring keys at a frame by k0's interpolation;
-  // `rest` answers interpolation 0, and an unknown one answers 0. Two keys on
-  // the same frame give the start of the span.
-  static f32 interpolate(const Key& k0, const Key& k1, f32 rest, f32 frame);
+  using Key = cWeightKey;
+  // The shared evaluation between two keys (cWeightKey::interpolate).
+  static f32 interpolate(const Key& k0, const Key& k1, f32 rest, f32 frame) {
+    return cWeightKey::interpolate(k0, k1, rest, frame);
+  }
 
   rFacialAnimation();
   ~rFacialAnimation() override;

@@ -1,0 +1,55 @@
+// Model montages: load checks and applying a montage to a model.
+#include "render/resource/rModelMontage.h"
+
+#include "render/model/uModel.h"
+
+ZE_DTI_DEFINE(rModelMontage, cResource, 0, 0)
+
+// A native file.
+rModelMontage::rModelMontage() { mAttr = 0x10; }
+
+rModelMontage::~rModelMontage() { unload(); }
+
+void rModelMontage::unload() { mImage.reset(); }
+
+bool rModelMontage::load(ZeStream* stream) {
+  if (!mImage.read(stream, getPath()) || !check()) {
+    mImage.reset();
+    return false;
+  }
+  return true;
+}
+
+bool rModelMontage::check() {
+  cFileImage& im = mImage;
+  u32 magic = 0, version = 0;
+  if (!im.readU32(0, &magic, "magic") || magic != kMagic) return im.fail("magic");
+  if (!im.readU32(4, &version, "version") || version != kVersion) return im.fail("version", version);
+  if (!im.checkRange(0, 1, kHeaderSize, 4, "header")) return false;
+  const u32 entryNum = im.get<u32>(8), montageNum = im.get<u32>(12);
+  const u32 entries = im.get<u32>(16), records = im.get<u32>(20);
+  if (!im.checkRange(entries, entryNum, kEntrySize, 4, "part entries")) return false;
+  if (!im.checkRange(records, montageNum, kRecordSize, 4, "montage records")) return false;
+  for (u32 e = 0; e < entryNum; ++e) {
+    const u32 part = im.get<u16>(entries + e * kEntrySize), slot = im.get<u16>(entries + e * kEntrySize + 2);
+    if (slot > kSlotMax) return im.fail("part entry slot", slot);
+    if (part >= kPartMax) return im.fail("part entry part", part);
+  }
+  return true;
+}
+
+void rModelMontage::apply(uModel* model, u32 montageNo) const {
+  if (!model || montageNo >= getMontageNum()) return;
+  const u32 record = mImage.get<u32>(20) + montageNo * kRecordSize;
+  const f32 scale = mImage.get<f32>(record + 16);
+  model->mScale = {scale, scale, scale};
+  const u32 entries = mImage.get<u32>(16);
+  for (u32 e = 0; e < getPartEntryNum(); ++e) {
+    const u32 at = entries + e * kEntrySize;
+    const u32 slot = mImage.get<u16>(at + 2);
+    if (slot == 0) continue;
+    const u32 choice = mImage.get<u8>(record + slot);
+    // Only the low five bits of a choice pick the mask bit.
+    model->setPartDisp(mImage.get<u32>(at + 4) >> (choice & 31) & 1u, mImage.get<u16>(at));
+  }
+}
