@@ -22,15 +22,6 @@ sRender::Size screenSize() {
   return render ? render->getScreenSize() : sRender::Size{};
 }
 
-// The code save writes for a device format, or false when the file would
-// read any code back as another format.
-bool fileCode(u32 format, u32* code) {
-  switch (format) {
-    case gpu::kFormatR8G8B8A8Unorm: *code = 21; return true;
-    case 21: case 23: case 26: case 113: case 116: return false;
-    default: *code = format; return true;
-  }
-}
 
 }  // namespace
 
@@ -91,7 +82,7 @@ bool rRenderTargetTexture::load(ZeStream* stream) {
 bool rRenderTargetTexture::save(ZeStream* stream) {
   const cTrans::TextureBase* t = mpTexture;
   u32 code = 0;
-  if (!stream || !t || !fileCode(t->getFormat(), &code)) return false;
+  if (!stream || !t || !rTexture::saveCode(t->getFormat(), &code)) return false;
   const u32 flags = t->getFlags();
   const bool relative = flags & cTrans::Element::kFlagScreenRelative;
   u8 out[kFileSize] = {};

@@ -36,16 +36,6 @@ u64 shpLevelBytes(u32 format, u32 width, u32 height) {
   return row * shpRows(format, height);
 }
 
-// The code a key's format is saved with, or false when every code would read
-// back as another format: the rule render-target textures save by.
-bool shpFileCode(u32 format, u32* code) {
-  switch (format) {
-    case gpu::kFormatR8G8B8A8Unorm: *code = 21; return true;
-    case 21: case 23: case 26: case 113: case 116: return false;
-    default: *code = format; return true;
-  }
-}
-
 }  // namespace
 
 // A native file; 0x02 is a bit every shape resource carries.
@@ -171,7 +161,7 @@ bool rShape::save(ZeStream* stream) {
   if (!stream || !mbLoaded) return false;
   for (u32 k = 0; k < mTotalKeyNum; ++k) {
     u32 code;
-    if (!shpFileCode(mpKeys[k].getFormat(), &code) || !mppTextures[k]) return false;
+    if (!rTexture::saveCode(mpKeys[k].getFormat(), &code) || !mppTextures[k]) return false;
   }
   ZeStreamWriter w(stream, kShpWriterBuffer, 0);
   w.writeU32(kMagic);
@@ -183,7 +173,7 @@ bool rShape::save(ZeStream* stream) {
   for (u32 k = 0; k < mTotalKeyNum; ++k) {
     Key key = mpKeys[k];
     u32 code = 0;
-    shpFileCode(key.getFormat(), &code);
+    rTexture::saveCode(key.getFormat(), &code);
     key.setFormat(code);
     w.writeBytes(key.mBytes, kKeySize);
   }

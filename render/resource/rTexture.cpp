@@ -82,6 +82,14 @@ struct rTexture::Header {
   u32 table;  // offset of the offset table
 };
 
+bool rTexture::saveCode(u32 format, u32* code) {
+  switch (format) {
+    case gpu::kFormatR8G8B8A8Unorm: *code = 21; return true;
+    case 21: case 23: case 26: case 113: case 116: return false;
+    default: *code = format; return true;
+  }
+}
+
 u32 rTexture::translateFormat(u32 code) {
   for (const FormatCode& f : kFormatCodes)
     if (f.code == code) return f.format;

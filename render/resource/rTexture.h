@@ -20,6 +20,9 @@ public:
 
   // The file's format code as a device format number.
   static u32 translateFormat(u32 code);
+  // The code a device format is saved with, or false when every code would
+  // read back as another format (the rule of render-target and shape files).
+  static bool saveCode(u32 format, u32* code);
   // Bytes per row and rows of one level as the file stores them: blocks
   // counted rounded down, other rows padded to 4 bytes.
   static void levelLayout(u32 format, u32 width, u32 height, u32* pitch, u32* rows);
