@@ -102,6 +102,16 @@ public:
   void setStaticJobScheduling(bool on) { mStaticJobScheduling = on; }
   JobThread* getJobThread(u32 index) { return index < kJobThreadMax ? &mJobThreads[index] : nullptr; }
   u32 getJobOverflowRuns() const { return mJobOverflowRuns; }
+  // The calling thread's key inside a job run: the run's number, the index of
+  // the entry the thread is running and how many keys that entry took before.
+  // Systems that must not depend on which thread ran an entry order their
+  // work by it. False outside an entry.
+  struct JobKey {
+    u64 mRun;
+    u32 mEntry;
+    u32 mSequence;
+  };
+  static bool takeJobKey(JobKey* key);
 
   enum : u32 { kCpuMMX = 0x01, kCpuMMXExt = 0x02, kCpuSSE = 0x04, kCpuSSE2 = 0x08, kCpuSSE3 = 0x10,
                kCpu3DNow = 0x20, kCpu3DNowExt = 0x40 };
@@ -177,6 +187,7 @@ protected:
   u32 mJobThreadsThisFrame = 1;
   bool mbJobRunning = false;
   u32 mJobOverflowRuns = 0;
+  u64 mJobRunCount = 0;
   JobThread mJobThreads[kJobThreadMax];
   static u32 jobThreadEntry(void* record);
 };

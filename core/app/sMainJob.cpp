@@ -8,6 +8,12 @@ namespace {
 thread_local s32 tJobThreadNo = -1;
 std::atomic<bool> sbJobPoolExists{false};
 
+// The entry the calling thread is running, for takeJobKey.
+constexpr u32 kNoJobEntry = 0xFFFFFFFFu;
+thread_local u32 tJobEntry = kNoJobEntry;
+thread_local u64 tJobRun = 0;
+thread_local u32 tJobSequence = 0;
+
 constexpr u32 kJobWordsPlain = 2;
 constexpr u32 kJobWordsWithArg = 3;
 
@@ -58,7 +64,17 @@ bool sMain::queueJob(void* object, void* func, std::uintptr_t arg, u32 form) {
   return true;
 }
 
+bool sMain::takeJobKey(JobKey* key) {
+  if (tJobEntry == kNoJobEntry) return false;
+  *key = JobKey{tJobRun, tJobEntry, tJobSequence++};
+  return true;
+}
+
 void sMain::runJobEntry(const JobEntry& entry, JobThread* record) {
+  struct EntryKey {
+    EntryKey(u64 run, u32 entry) { tJobRun = run, tJobEntry = entry, tJobSequence = 0; }
+    ~EntryKey() { tJobEntry = kNoJobEntry; }
+  } key(mJobRunCount, u32(&entry - mpJobArea));
   switch (entry.mForm) {
     case kJobCall: reinterpret_cast<JobFunc>(entry.mpFunc)(entry.mpObject); break;
     case kJobCallContext: reinterpret_cast<JobFuncContext>(entry.mpFunc)(entry.mpObject, record->mpContext); break;
@@ -145,6 +161,7 @@ u32 sMain::executeJobs(u32 kind) {
   if (mJobCount == 0 || mbJobRunning) return 0;
   if (!mbThreadsStarted && !mbThreadsStopped) startJobThreads();
   const u32 count = mJobCount;
+  ++mJobRunCount;
   mNextJob.store(0, std::memory_order_relaxed);
   mJobKind = kind & 7;
   if (mStaticJobScheduling && mJobKind < kJobKindStatic) mJobKind += kJobKindStatic;

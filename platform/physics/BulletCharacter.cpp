@@ -28,6 +28,7 @@ void World::phantomOverlaps(Handle phantom, BodyPairs& bodies) {
   bodies.clear();
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   BodyRecord* record = w.find(phantom);
   if (!record || !record->mPhantom) return;
   btTransform origin = w.originTransform(*record);
@@ -37,6 +38,7 @@ void World::phantomOverlaps(Handle phantom, BodyPairs& bodies) {
 Handle World::addCharacter(const CharacterDesc& desc) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   if (!isSane(desc.mPosition) || !isSane(desc.mCapsuleA) || !isSane(desc.mCapsuleB) || !isSaneValue(desc.mCharacterStrength) ||
       !isSaneValue(desc.mKeepDistance))
     return w.refused(), kNoHandle;
@@ -63,8 +65,16 @@ bool World::setCharacterPosition(Handle character, const Vec3& position) {
 bool World::setCharacterVelocity(Handle character, const Vec3& velocity) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  bool deferred = w.deferring();
   if (!characterParameters(character)) return false;
   if (!isSane(velocity)) return w.refused();
+  if (deferred) {
+    Edit edit;
+    edit.mOp = EditOp::kCharacterVelocity;
+    edit.mHandle = character;
+    edit.mA = velocity;
+    return w.log(edit);
+  }
   w.mBodies[character.mIndex].mCharacterVelocity = velocity;
   return true;
 }
@@ -72,9 +82,17 @@ bool World::setCharacterVelocity(Handle character, const Vec3& velocity) {
 bool World::integrateCharacter(Handle character, f32 dt) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  bool deferred = w.deferring();
   CharacterDesc* params = characterParameters(character);
   if (!params) return false;
   if (!(isSaneValue(dt) && dt > 0.0f)) return w.refused();
+  if (deferred) {
+    Edit edit;
+    edit.mOp = EditOp::kIntegrateCharacter;
+    edit.mHandle = character;
+    edit.mValue0 = dt;
+    return w.log(edit);
+  }
   BodyRecord& record = w.mBodies[character.mIndex];
   btVector3 position = w.originTransform(record).getOrigin();
   btVector3 velocity = toBt(record.mCharacterVelocity);

@@ -38,6 +38,7 @@ bool isSaneFrame(const ConstraintFrame& frame) {
 Handle World::addConstraint(const ConstraintDesc& desc) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   BodyRecord* a = w.find(desc.mBodyA);
   if (!a) return kNoHandle;
   BodyRecord* b = desc.mBodyB.isNone() ? nullptr : w.find(desc.mBodyB);
@@ -116,9 +117,16 @@ Handle World::addConstraint(const ConstraintDesc& desc) {
 bool World::removeConstraint(Handle constraint) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  bool deferred = w.deferring();
   if (!isConstraintValid(constraint)) {
     if (!constraint.isNone()) ++w.mStats.mStaleHandles;
     return false;
+  }
+  if (deferred) {
+    Edit edit;
+    edit.mOp = EditOp::kRemoveConstraint;
+    edit.mHandle = constraint;
+    return w.log(edit);
   }
   w.destroyConstraint(constraint.mIndex);
   return true;

@@ -20,7 +20,8 @@ s32 shapeKeyOf(const btCollisionWorld::LocalShapeInfo* info) {
 }
 
 // The closest ray and the first sweep hit keep the earliest hit: the least
-// fraction, ties to the lower body serial.
+// fraction, ties to the lower body serial. A sweep that starts in contact
+// (fraction 0) stops there, as Bullet's own sweep does, with the first body found.
 void keepEarliest(const World::Impl& world, const btCollisionObject* object, btScalar fraction,
                   const btVector3& normalLocal, bool normalInWorldSpace,
                   const btCollisionWorld::LocalShapeInfo* shapeInfo, RayHit& best, bool& found) {
@@ -112,7 +113,7 @@ struct FirstSweepHit : btCollisionWorld::ConvexResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
     keepEarliest(mWorld, result.m_hitCollisionObject, result.m_hitFraction, result.m_hitNormalLocal,
                  normalInWorldSpace, result.m_localShapeInfo, mBest, mFound);
-    m_closestHitFraction = std::nextafter(mBest.mFraction, 2.0f);
+    m_closestHitFraction = mBest.mFraction > 0.0f ? std::nextafter(mBest.mFraction, 2.0f) : 0.0f;
     return m_closestHitFraction;
   }
 };
@@ -123,6 +124,7 @@ void World::castRay(const Vec3& from, const Vec3& to, u32 filterInfo, RayHits& h
   hits.clear();
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   if (!isSane(from) || !isSane(to)) {
     w.refused();
     return;
@@ -142,6 +144,7 @@ void World::castRay(const Vec3& from, const Vec3& to, u32 filterInfo, RayHits& h
 bool World::castRayClosest(const Vec3& from, const Vec3& to, u32 filterInfo, RayHit* hit) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   if (!isSane(from) || !isSane(to)) return w.refused();
   ClosestHit collector(w, filterInfo);
   w.mWorld.rayTest(toBt(from), toBt(to), collector);
@@ -154,6 +157,7 @@ void World::bodiesInShape(Shape* shape, const Vec3& position, const Quat& rotati
   bodies.clear();
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   if (!shape) return;
   if (!isSane(position) || !isSane(rotation)) {
     w.refused();
@@ -171,6 +175,7 @@ void World::bodiesInShape(Shape* shape, const Vec3& position, const Quat& rotati
 bool World::sweepCapsule(const Vec3& a, const Vec3& b, f32 radius, const Vec3& move, u32 filterInfo, RayHit* hit) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   if (!isSane(a) || !isSane(b) || !isSane(move) || !isSaneValue(radius)) return w.refused();
   if (!(radius > 0.0f) || toBt(move).fuzzyZero()) return false;
   btVector3 axis = toBt(b) - toBt(a);

@@ -41,8 +41,66 @@ u32 LayerFilter::makeInfo(u32 layer, u32 systemGroup, u32 subsystem, u32 dontCol
 }
 
 // ---------------------------------------------------------------------------
-World::World(const WorldDesc& desc) : mpImpl(std::make_unique<Impl>(desc)) {}
+World::World(const WorldDesc& desc) : mpImpl(std::make_unique<Impl>(desc)) { mpImpl->mpWorldFace = this; }
 World::~World() = default;
+
+void World::setEditKeySource(EditKeySource source, void* user) {
+  std::lock_guard guard(mpImpl->mLock);
+  mpImpl->mpKeySource = source;
+  mpImpl->mpKeyUser = user;
+}
+
+u32 World::pendingEdits() const {
+  std::lock_guard guard(mpImpl->mLock);
+  return u32(mpImpl->mLog.size());
+}
+
+void World::Impl::writePoseRecord(BodyRecord& record, const Vec3* position, const Quat* rotation) {
+  std::lock_guard guard(mPoseLock);
+  if (position) record.mPosePosition = *position;
+  if (rotation) record.mPoseRotation = fromBt(toBt(*rotation).normalized());
+}
+
+// The run's edits in key order, through the same operations as outside a run;
+// an edit whose body went earlier in the order finds a stale handle and does nothing.
+void World::Impl::applyLog() {
+  std::sort(mLog.begin(), mLog.end(), editBefore);
+  mApplyingLog = true;
+  World& world = *mpWorldFace;
+  for (const Edit& edit : mLog) {
+    Handle h = edit.mHandle;
+    switch (edit.mOp) {
+      case EditOp::kMotionType: world.setMotionType(h, edit.mMotion); break;
+      case EditOp::kQualityType: world.setQualityType(h, edit.mQuality); break;
+      case EditOp::kPosition: world.setPosition(h, edit.mA); break;
+      case EditOp::kRotation: world.setRotation(h, edit.mRotation); break;
+      case EditOp::kFilterInfo: world.setFilterInfo(h, edit.mInfo); break;
+      case EditOp::kMass: world.setMass(h, edit.mValue0); break;
+      case EditOp::kFriction: world.setFriction(h, edit.mValue0); break;
+      case EditOp::kRestitution: world.setRestitution(h, edit.mValue0); break;
+      case EditOp::kDamping: world.setDamping(h, edit.mValue0, edit.mValue1); break;
+      case EditOp::kVelocityLimits: world.setVelocityLimits(h, edit.mValue0, edit.mValue1); break;
+      case EditOp::kLinearVelocity: world.setLinearVelocity(h, edit.mA); break;
+      case EditOp::kAngularVelocity: world.setAngularVelocity(h, edit.mA); break;
+      case EditOp::kLinearImpulse: world.applyLinearImpulse(h, edit.mA); break;
+      case EditOp::kPointImpulse: world.applyPointImpulse(h, edit.mA, edit.mB); break;
+      case EditOp::kAngularImpulse: world.applyAngularImpulse(h, edit.mA); break;
+      case EditOp::kForce: world.applyForce(h, edit.mA, edit.mValue0); break;
+      case EditOp::kForceAtPoint: world.applyForceAtPoint(h, edit.mA, edit.mB, edit.mValue0); break;
+      case EditOp::kTorque: world.applyTorque(h, edit.mA, edit.mValue0); break;
+      case EditOp::kKeyframe: world.keyframeTo(h, edit.mA, edit.mRotation, edit.mValue0); break;
+      case EditOp::kActivate: world.activate(h); break;
+      case EditOp::kOwner: world.setOwner(h, edit.mOwner); break;
+      case EditOp::kListener: world.setContactListener(h, edit.mpListener); break;
+      case EditOp::kCharacterVelocity: world.setCharacterVelocity(h, edit.mA); break;
+      case EditOp::kIntegrateCharacter: world.integrateCharacter(h, edit.mValue0); break;
+      case EditOp::kRemoveBody: world.removeBody(h); break;
+      case EditOp::kRemoveConstraint: world.removeConstraint(h); break;
+    }
+  }
+  mApplyingLog = false;
+  mLog.clear();
+}
 
 void World::lock() { mpImpl->mLock.lock(); }
 void World::unlock() { mpImpl->mLock.unlock(); }
@@ -52,6 +110,7 @@ const LayerFilter& World::filter() const { return mpImpl->mFilter; }
 void World::step(f32 dt) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   if (!(std::isfinite(dt) && dt > 0.0f && dt < 1e8f)) {
     w.refused();
     return;
@@ -73,8 +132,9 @@ void World::step(f32 dt) {
   if (w.mListenerCount) w.recordVelocities();
   w.mWorld.stepSimulation(dt, 0, dt);
   w.leaveRegion();
+  // Only active bodies moved: a body Bullet puts to sleep in a step is not integrated in it.
   for (BodyRecord& record : w.mBodies)
-    if (record.alive()) w.publishPose(record);
+    if (record.alive() && record.mpBody->isActive()) w.publishPose(record);
   ++w.mStats.mSteps;
   w.gatherContacts(dt);
   w.deliverContacts();
@@ -83,6 +143,7 @@ void World::step(f32 dt) {
 void World::setFilter(const LayerFilter& filter) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   w.mFilter = filter;
   // Fresh broad-phase proxies drop refused pairs and find newly allowed ones.
   btCollisionObjectArray& objects = w.mWorld.getCollisionObjectArray();
@@ -92,6 +153,7 @@ void World::setFilter(const LayerFilter& filter) {
 Handle World::addBody(const BodyDesc& desc) {
   Impl& w = *mpImpl;
   std::lock_guard guard(w.mLock);
+  w.settle();
   if (!desc.mpShape) return kNoHandle;
   if (!isSane(desc.mPosition) || !isSane(desc.mRotation) || !isSane(desc.mCenterOfMass)) return w.refused(), kNoHandle;
   for (f32 value : desc.mInertia)
@@ -162,8 +224,15 @@ Handle World::addBody(const BodyDesc& desc) {
 
 bool World::removeBody(Handle body) {
   std::lock_guard guard(mpImpl->mLock);
+  bool deferred = mpImpl->deferring();
   BodyRecord* record = mpImpl->find(body);
   if (!record) return false;
+  if (deferred) {
+    Edit edit;
+    edit.mOp = EditOp::kRemoveBody;
+    edit.mHandle = body;
+    return mpImpl->log(edit);
+  }
   if (mpImpl->mDelivering) {
     if (!record->mDying) mpImpl->mPendingRemovals.push_back(body);
     record->mDying = true;
@@ -179,18 +248,27 @@ bool World::isValid(Handle body) const {
 }
 u32 World::bodyCount() const { return mpImpl->mBodyCount; }
 
-// Every edit: the world lock, a live handle, sane values.
-#define GW_PHYS_EDIT(handle, saneCondition)          \
+// Every edit: the world lock, a live handle, sane values; inside a job run the
+// edit is logged (the statements that follow fill `edit`) and applied later.
+#define GW_PHYS_EDIT(handle, saneCondition, op, ...) \
   Impl& w = *mpImpl;                                 \
   std::lock_guard guard(w.mLock);                    \
+  bool deferred = w.deferring();                     \
   BodyRecord* record = w.find(handle);               \
   if (!record) return false;                         \
   if (!(saneCondition)) return w.refused();          \
+  if (deferred) {                                    \
+    Edit edit;                                       \
+    edit.mOp = op;                                   \
+    edit.mHandle = handle;                           \
+    __VA_ARGS__;                                     \
+    return w.log(edit);                              \
+  }                                                  \
   btRigidBody* body = record->mpBody;                \
   (void)body
 
 bool World::setMotionType(Handle handle, u8 motion) {
-  GW_PHYS_EDIT(handle, true);
+  GW_PHYS_EDIT(handle, true, EditOp::kMotionType, edit.mMotion = motion);
   if (motion != kMotionDynamic && motion != kMotionKeyframed && motion != kMotionFixed) return false;
   record->mMotion = motion;
   w.applyMotion(*record);
@@ -198,14 +276,14 @@ bool World::setMotionType(Handle handle, u8 motion) {
 }
 
 bool World::setQualityType(Handle handle, u16 quality) {
-  GW_PHYS_EDIT(handle, true);
+  GW_PHYS_EDIT(handle, true, EditOp::kQualityType, edit.mQuality = quality);
   record->mQuality = quality;
   w.applyQuality(*record);
   return true;
 }
 
 bool World::setPosition(Handle handle, const Vec3& position) {
-  GW_PHYS_EDIT(handle, isSane(position));
+  GW_PHYS_EDIT(handle, isSane(position), EditOp::kPosition, edit.mA = position, w.writePoseRecord(*record, &position, nullptr));
   btTransform origin = w.originTransform(*record);
   origin.setOrigin(toBt(position));
   w.placeOrigin(*record, origin);
@@ -213,7 +291,7 @@ bool World::setPosition(Handle handle, const Vec3& position) {
 }
 
 bool World::setRotation(Handle handle, const Quat& rotation) {
-  GW_PHYS_EDIT(handle, isSane(rotation));
+  GW_PHYS_EDIT(handle, isSane(rotation), EditOp::kRotation, edit.mRotation = rotation, w.writePoseRecord(*record, nullptr, &rotation));
   btTransform origin = w.originTransform(*record);
   origin.setRotation(toBt(rotation).normalized());
   w.placeOrigin(*record, origin);
@@ -221,14 +299,14 @@ bool World::setRotation(Handle handle, const Quat& rotation) {
 }
 
 bool World::setFilterInfo(Handle handle, u32 info) {
-  GW_PHYS_EDIT(handle, true);
+  GW_PHYS_EDIT(handle, true, EditOp::kFilterInfo, edit.mInfo = info);
   record->mFilterInfo = info;
   w.mWorld.refreshBroadphaseProxy(body);
   return true;
 }
 
 bool World::setMass(Handle handle, f32 mass) {
-  GW_PHYS_EDIT(handle, isSaneValue(mass) && mass > 0.0f);
+  GW_PHYS_EDIT(handle, isSaneValue(mass) && mass > 0.0f, EditOp::kMass, edit.mValue0 = mass);
   // Inertia scales with the mass it was given for.
   record->mInertia *= mass / record->mMass;
   record->mMass = mass;
@@ -240,32 +318,35 @@ bool World::setMass(Handle handle, f32 mass) {
 }
 
 bool World::setFriction(Handle handle, f32 friction) {
-  GW_PHYS_EDIT(handle, isSaneValue(friction) && friction >= 0.0f);
+  GW_PHYS_EDIT(handle, isSaneValue(friction) && friction >= 0.0f, EditOp::kFriction, edit.mValue0 = friction);
   body->setFriction(friction);
   return true;
 }
 
 bool World::setRestitution(Handle handle, f32 restitution) {
-  GW_PHYS_EDIT(handle, isSaneValue(restitution) && restitution >= 0.0f);
+  GW_PHYS_EDIT(handle, isSaneValue(restitution) && restitution >= 0.0f, EditOp::kRestitution,
+               edit.mValue0 = restitution);
   body->setRestitution(restitution);
   return true;
 }
 
 bool World::setDamping(Handle handle, f32 linear, f32 angular) {
-  GW_PHYS_EDIT(handle, isSaneValue(linear) && isSaneValue(angular) && linear >= 0.0f && angular >= 0.0f);
+  GW_PHYS_EDIT(handle, isSaneValue(linear) && isSaneValue(angular) && linear >= 0.0f && angular >= 0.0f, EditOp::kDamping,
+               edit.mValue0 = linear, edit.mValue1 = angular);
   body->setDamping(1.0f - std::exp(-linear), 1.0f - std::exp(-angular));
   return true;
 }
 
 bool World::setVelocityLimits(Handle handle, f32 maxLinear, f32 maxAngular) {
-  GW_PHYS_EDIT(handle, isSaneValue(maxLinear) && isSaneValue(maxAngular) && maxLinear >= 0.0f && maxAngular >= 0.0f);
+  GW_PHYS_EDIT(handle, isSaneValue(maxLinear) && isSaneValue(maxAngular) && maxLinear >= 0.0f && maxAngular >= 0.0f,
+               EditOp::kVelocityLimits, edit.mValue0 = maxLinear, edit.mValue1 = maxAngular);
   record->mMaxLinear = maxLinear;
   record->mMaxAngular = maxAngular;
   return true;
 }
 
 bool World::setLinearVelocity(Handle handle, const Vec3& velocity) {
-  GW_PHYS_EDIT(handle, isSane(velocity));
+  GW_PHYS_EDIT(handle, isSane(velocity), EditOp::kLinearVelocity, edit.mA = velocity);
   if (record->mMotion == kMotionFixed) return false;
   body->activate(true);
   body->setLinearVelocity(toBt(velocity));
@@ -273,7 +354,7 @@ bool World::setLinearVelocity(Handle handle, const Vec3& velocity) {
 }
 
 bool World::setAngularVelocity(Handle handle, const Vec3& velocity) {
-  GW_PHYS_EDIT(handle, isSane(velocity));
+  GW_PHYS_EDIT(handle, isSane(velocity), EditOp::kAngularVelocity, edit.mA = velocity);
   if (record->mMotion == kMotionFixed) return false;
   body->activate(true);
   body->setAngularVelocity(toBt(velocity));
@@ -281,21 +362,21 @@ bool World::setAngularVelocity(Handle handle, const Vec3& velocity) {
 }
 
 bool World::applyLinearImpulse(Handle handle, const Vec3& impulse) {
-  GW_PHYS_EDIT(handle, isSane(impulse));
+  GW_PHYS_EDIT(handle, isSane(impulse), EditOp::kLinearImpulse, edit.mA = impulse);
   body->activate(true);
   body->applyCentralImpulse(toBt(impulse));
   return true;
 }
 
 bool World::applyPointImpulse(Handle handle, const Vec3& impulse, const Vec3& point) {
-  GW_PHYS_EDIT(handle, isSane(impulse) && isSane(point));
+  GW_PHYS_EDIT(handle, isSane(impulse) && isSane(point), EditOp::kPointImpulse, edit.mA = impulse, edit.mB = point);
   body->activate(true);
   body->applyImpulse(toBt(impulse), toBt(point) - body->getCenterOfMassPosition());
   return true;
 }
 
 bool World::applyAngularImpulse(Handle handle, const Vec3& impulse) {
-  GW_PHYS_EDIT(handle, isSane(impulse));
+  GW_PHYS_EDIT(handle, isSane(impulse), EditOp::kAngularImpulse, edit.mA = impulse);
   body->activate(true);
   body->applyTorqueImpulse(toBt(impulse));
   return true;
@@ -304,7 +385,8 @@ bool World::applyAngularImpulse(Handle handle, const Vec3& impulse) {
 // A force or torque over a time is applied at once as its impulse.
 bool World::applyForce(Handle handle, const Vec3& force, f32 time) {
   GW_PHYS_EDIT(handle, isSane(force) && isSaneValue(time) && isSaneValue(force.x * time) &&
-                           isSaneValue(force.y * time) && isSaneValue(force.z * time));
+                           isSaneValue(force.y * time) && isSaneValue(force.z * time),
+               EditOp::kForce, edit.mA = force, edit.mValue0 = time);
   body->activate(true);
   body->applyCentralImpulse(toBt(force) * time);
   return true;
@@ -312,7 +394,8 @@ bool World::applyForce(Handle handle, const Vec3& force, f32 time) {
 
 bool World::applyForceAtPoint(Handle handle, const Vec3& force, const Vec3& point, f32 time) {
   GW_PHYS_EDIT(handle, isSane(force) && isSane(point) && isSaneValue(time) && isSaneValue(force.x * time) &&
-                           isSaneValue(force.y * time) && isSaneValue(force.z * time));
+                           isSaneValue(force.y * time) && isSaneValue(force.z * time),
+               EditOp::kForceAtPoint, edit.mA = force, edit.mB = point, edit.mValue0 = time);
   body->activate(true);
   body->applyImpulse(toBt(force) * time, toBt(point) - body->getCenterOfMassPosition());
   return true;
@@ -320,14 +403,16 @@ bool World::applyForceAtPoint(Handle handle, const Vec3& force, const Vec3& poin
 
 bool World::applyTorque(Handle handle, const Vec3& torque, f32 time) {
   GW_PHYS_EDIT(handle, isSane(torque) && isSaneValue(time) && isSaneValue(torque.x * time) &&
-                           isSaneValue(torque.y * time) && isSaneValue(torque.z * time));
+                           isSaneValue(torque.y * time) && isSaneValue(torque.z * time),
+               EditOp::kTorque, edit.mA = torque, edit.mValue0 = time);
   body->activate(true);
   body->applyTorqueImpulse(toBt(torque) * time);
   return true;
 }
 
 bool World::keyframeTo(Handle handle, const Vec3& position, const Quat& rotation, f32 rate) {
-  GW_PHYS_EDIT(handle, isSane(position) && isSane(rotation) && isSaneValue(rate) && rate > 0.0f);
+  GW_PHYS_EDIT(handle, isSane(position) && isSane(rotation) && isSaneValue(rate) && rate > 0.0f, EditOp::kKeyframe,
+               edit.mA = position, edit.mRotation = rotation, edit.mValue0 = rate);
   btTransform target = btTransform(toBt(rotation).normalized(), toBt(position)) * record->mCom;
   btVector3 linear, angular;
   btTransformUtil::calculateVelocity(body->getWorldTransform(), target, 1.0f / rate, linear, angular);
@@ -338,20 +423,20 @@ bool World::keyframeTo(Handle handle, const Vec3& position, const Quat& rotation
 }
 
 bool World::activate(Handle handle) {
-  GW_PHYS_EDIT(handle, true);
+  GW_PHYS_EDIT(handle, true, EditOp::kActivate);
   body->activate(true);
   return true;
 }
 
 bool World::setContactListener(Handle handle, ContactListener* listener) {
-  GW_PHYS_EDIT(handle, true);
+  GW_PHYS_EDIT(handle, true, EditOp::kListener, edit.mpListener = listener);
   w.mListenerCount += (listener != nullptr) - (record->mpListener != nullptr);
   record->mpListener = listener;
   return true;
 }
 
 bool World::setOwner(Handle handle, const OwnerValue& owner) {
-  GW_PHYS_EDIT(handle, true);
+  GW_PHYS_EDIT(handle, true, EditOp::kOwner, edit.mOwner = owner);
   record->mOwner = owner;
   return true;
 }
@@ -369,6 +454,7 @@ bool World::getPose(Handle handle, Vec3* position, Quat* rotation) const {
 
 bool World::getLinearVelocity(Handle handle, Vec3* velocity) const {
   std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
   const BodyRecord* record = mpImpl->peek(handle);
   if (!record) return false;
   *velocity = fromBt(record->mpBody->getLinearVelocity());
@@ -377,6 +463,7 @@ bool World::getLinearVelocity(Handle handle, Vec3* velocity) const {
 
 bool World::getAngularVelocity(Handle handle, Vec3* velocity) const {
   std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
   const BodyRecord* record = mpImpl->peek(handle);
   if (!record) return false;
   *velocity = fromBt(record->mpBody->getAngularVelocity());
@@ -385,24 +472,28 @@ bool World::getAngularVelocity(Handle handle, Vec3* velocity) const {
 
 f32 World::getMass(Handle handle) const {
   std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
   const BodyRecord* record = mpImpl->peek(handle);
   return record && record->mMotion == kMotionDynamic ? record->mMass : 0.0f;
 }
 
 u8 World::getMotionType(Handle handle) const {
   std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
   const BodyRecord* record = mpImpl->peek(handle);
   return record ? record->mMotion : 0;
 }
 
 u32 World::getFilterInfo(Handle handle) const {
   std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
   const BodyRecord* record = mpImpl->peek(handle);
   return record ? record->mFilterInfo : 0;
 }
 
 bool World::getOwner(Handle handle, OwnerValue* owner) const {
   std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
   const BodyRecord* record = mpImpl->peek(handle);
   if (!record) return false;
   *owner = record->mOwner;
@@ -411,6 +502,7 @@ bool World::getOwner(Handle handle, OwnerValue* owner) const {
 
 bool World::isActive(Handle handle) const {
   std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
   const BodyRecord* record = mpImpl->peek(handle);
   return record && record->mpBody->isActive();
 }

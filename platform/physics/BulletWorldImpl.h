@@ -8,6 +8,7 @@
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -79,6 +80,32 @@ struct PendingContact {
   u64 mSerialA = 0, mSerialB = 0;
 };
 
+// One edit made inside a job run, kept until the log is applied.
+enum class EditOp : u8 {
+  kMotionType, kQualityType, kPosition, kRotation, kFilterInfo, kMass, kFriction, kRestitution, kDamping,
+  kVelocityLimits, kLinearVelocity, kAngularVelocity, kLinearImpulse, kPointImpulse, kAngularImpulse, kForce,
+  kForceAtPoint, kTorque, kKeyframe, kActivate, kOwner, kListener, kCharacterVelocity, kIntegrateCharacter,
+  kRemoveBody, kRemoveConstraint
+};
+struct Edit {
+  EditKey mKey;
+  EditOp mOp = EditOp::kActivate;
+  u8 mMotion = 0;
+  u16 mQuality = 0;
+  u32 mInfo = 0;
+  Handle mHandle;
+  Vec3 mA, mB;
+  Quat mRotation;
+  f32 mValue0 = 0.0f, mValue1 = 0.0f;
+  ContactListener* mpListener = nullptr;
+  OwnerValue mOwner;
+};
+inline bool editBefore(const Edit& a, const Edit& b) {
+  if (a.mKey.mRun != b.mKey.mRun) return a.mKey.mRun < b.mKey.mRun;
+  if (a.mKey.mEntry != b.mKey.mEntry) return a.mKey.mEntry < b.mKey.mEntry;
+  return a.mKey.mSequence < b.mKey.mSequence;
+}
+
 struct World::Impl : btOverlapFilterCallback {
   btDefaultCollisionConfiguration mConfiguration;
   btCollisionDispatcher mDispatcher{&mConfiguration};
@@ -103,6 +130,12 @@ struct World::Impl : btOverlapFilterCallback {
   std::vector<ContactPointInfo> mEventPoints;
   std::vector<Handle> mPendingRemovals;
   bool mDelivering = false;
+  EditKeySource mpKeySource = nullptr;
+  void* mpKeyUser = nullptr;
+  EditKey mKey;  // the key of the edit being logged
+  std::vector<Edit> mLog;
+  bool mApplyingLog = false;
+  std::vector<u32> mLeaving;  // bodies leaving the region this step
 
   void recordVelocities();
   void gatherContacts(f32 dt);
@@ -128,6 +161,26 @@ struct World::Impl : btOverlapFilterCallback {
     for (u32 i = 0; i < mBodies.size(); ++i)
       if (mBodies[i].alive()) destroyBody(i);
   }
+
+  // -- the edit log ---------------------------------------------------------
+  // True while the caller is inside a job run (its key is in mKey); outside
+  // one, the log is applied first. Called under the world lock.
+  bool deferring() {
+    if (mApplyingLog) return false;
+    if (mpKeySource && mpKeySource(&mKey, mpKeyUser)) return true;
+    if (!mLog.empty()) applyLog();
+    return false;
+  }
+  // Readers, queries and creation: outside a run the log is applied first.
+  void settle() { (void)deferring(); }
+  bool log(Edit edit) {
+    edit.mKey = mKey;
+    mLog.push_back(edit);
+    return true;
+  }
+  void applyLog();  // BulletWorld.cpp
+  void writePoseRecord(BodyRecord& record, const Vec3* position, const Quat* rotation);
+  World* mpWorldFace = nullptr;  // the face whose operations apply the log
 
   // -- lookup -------------------------------------------------------------
   BodyRecord* find(Handle handle) {
@@ -279,11 +332,20 @@ struct World::Impl : btOverlapFilterCallback {
   }
 
   void leaveRegion() {
+    mLeaving.clear();
     for (BodyRecord& record : mBodies) {
       if (!record.alive() || record.mMotion == kMotionFixed) continue;
       const btVector3& at = record.mpBody->getWorldTransform().getOrigin();
       if (std::fabs(at.x()) <= mHalfEdge && std::fabs(at.y()) <= mHalfEdge && std::fabs(at.z()) <= mHalfEdge)
         continue;
+      mLeaving.push_back(u32(&record - mBodies.data()));
+    }
+    // Re-adding a body changes the library's order of bodies: do it in serial
+    // order, whichever slots the bodies hold.
+    std::sort(mLeaving.begin(), mLeaving.end(),
+              [this](u32 a, u32 b) { return mBodies[a].mSerial < mBodies[b].mSerial; });
+    for (u32 index : mLeaving) {
+      BodyRecord& record = mBodies[index];
       record.mMotion = kMotionFixed;
       applyMotion(record);
       ++mStats.mLeftRegion;

@@ -300,6 +300,18 @@ struct WorldDesc {
   s32 mSolverIterations = 4;
 };
 
+// Edits made inside a job run wait in a log and are applied in key order (run,
+// entry, then the entry's own count) before the next call made outside a run,
+// so the world does not depend on which thread ran which entry. The source
+// answers true, with the calling thread's next key, while the thread runs an
+// entry of a job run.
+struct EditKey {
+  u64 mRun = 0;
+  u32 mEntry = 0;
+  u32 mSequence = 0;
+};
+using EditKeySource = bool (*)(EditKey* key, void* user);
+
 struct WorldStats {
   u64 mRefusedValues = 0;  // NaN, infinity or |x| >= 1e8 in an edit
   u64 mStaleHandles = 0;
@@ -321,6 +333,15 @@ public:
 
   void lock();
   void unlock();
+
+  // Inside a run every edit (removals included) is checked at once, logged, and
+  // answers as if applied; pose writes reach the pose record at once, the body
+  // itself when the log is applied. Readers other than the pose record, queries
+  // and creation see the world as it stood before the run's edits. Bodies,
+  // constraints, phantoms and characters created inside a run are added at
+  // once, in the order the threads arrive: create them outside runs.
+  void setEditKeySource(EditKeySource source, void* user);
+  u32 pendingEdits() const;
 
   // One library step of dt, no sub-steps.
   void step(f32 dt);

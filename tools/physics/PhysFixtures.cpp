@@ -2,6 +2,9 @@
 // carrying their joint numbers ("name_N", or "null" for a free body).
 #include "tools/physics/PhysFixtures.h"
 
+#include "geometry/collision/rCollision.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -129,6 +132,52 @@ cHkxPackfile door() {
   file.mConstraints.push_back(hinge);
   closeSystem(file);
   return file;
+}
+
+cHkxPackfile statics(const rCollision& mesh) {
+  cHkxPackfile file;
+  constexpr f32 kToMetres = 0.01f;
+  const u32 partCount = mesh.getPartsNum(), triangleCount = mesh.getTriangleNum();
+  const rCollision::Parts* parts = mesh.getParts();
+  std::vector<u32> remap(mesh.getVertexNum(), cHkxPackfile::kNone);
+  for (u32 p = 0; p < partCount; ++p) {
+    // A part's triangles run up to the next part's first one.
+    u32 first = parts[p].mTriangleStart, end = triangleCount;
+    for (u32 q = 0; q < partCount; ++q)
+      if (parts[q].mTriangleStart > first) end = std::min(end, parts[q].mTriangleStart);
+    cHkxPackfile::Shape shape;
+    shape.mKind = cHkxPackfile::kMesh;
+    shape.mFirst = u32(file.mTriangles.size() / 3);
+    std::fill(remap.begin(), remap.end(), cHkxPackfile::kNone);
+    for (u32 t = first; t < end; ++t) {
+      for (u16 corner : mesh.getTriangles()[t].mVertex) {
+        u32 source = parts[p].mVertexStart + corner;
+        if (remap[source] == cHkxPackfile::kNone) {
+          remap[source] = u32(file.mVertices.size() / 3);
+          const ZeVector3& v = mesh.getVertices()[source];
+          file.mVertices.insert(file.mVertices.end(), {v.x * kToMetres, v.y * kToMetres, v.z * kToMetres});
+        }
+        file.mTriangles.push_back(remap[source]);
+      }
+    }
+    shape.mCount = end - first;
+    if (shape.mCount == 0) continue;
+    file.mShapes.push_back(shape);
+    cHkxPackfile::Body body;
+    body.mName = "static_" + std::to_string(p);
+    body.mNameOffset = addName(file, body.mName);
+    body.mShape = u32(file.mShapes.size() - 1);
+    body.mMotion = 7;
+    file.mBodies.push_back(body);
+  }
+  closeSystem(file);
+  return file;
+}
+
+cHkxPackfile statics(const SbcBuilder::Mesh& mesh) {
+  rCollision loaded;
+  if (!SbcBuilder::buildInto(mesh, loaded)) return {};
+  return statics(loaded);
 }
 
 }  // namespace physfixtures

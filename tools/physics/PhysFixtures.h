@@ -1,8 +1,12 @@
 // Test physics packfiles built in code: the crate, barrel, breakable with a
-// free body, eight-link ragdoll chain and door that tests and the demo use.
+// free body, eight-link ragdoll chain and door that tests and the demo use,
+// and stage statics baked from stage collision meshes.
 #pragma once
 
 #include "game/flow/physics/cHkxPackfile.h"
+#include "tools/collision/SbcBuilder.h"
+
+class rCollision;
 
 namespace physfixtures {
 
@@ -11,5 +15,11 @@ cHkxPackfile barrel();
 cHkxPackfile breakable();
 cHkxPackfile ragdollChain();
 cHkxPackfile door();
+// One fixed body per part of a loaded stage collision mesh ("SBC1"), each a
+// mesh shape of the part's triangles in metres (the mesh is in centimetres),
+// named "static_<part>", in one system. Parts stay where their own space puts them.
+cHkxPackfile statics(const rCollision& mesh);
+// The same for a test mesh, through its SBC1 image; empty when it cannot be built.
+cHkxPackfile statics(const SbcBuilder::Mesh& mesh);
 
 }  // namespace physfixtures

@@ -1,5 +1,8 @@
-// physwrite: writes one of the test physics packfiles.
-//   physwrite crate|barrel|breakable|chain|door <output.hkx>
+// physwrite: writes one of the test physics packfiles, or a physics document
+// named in PhysDocuments.h (rbinfo, vehicle, ..., vertex-layout).
+//   physwrite crate|barrel|breakable|chain|door|statics <output.hkx>
+#include "tools/collision/SbcTestMeshes.h"
+#include "tools/physics/PhysDocuments.h"
 #include "tools/physics/PhysFixtures.h"
 
 #include <cstdio>
@@ -13,9 +16,10 @@ int main(int argc, char** argv) {
                         {"barrel", physfixtures::barrel},
                         {"breakable", physfixtures::breakable},
                         {"chain", physfixtures::ragdollChain},
-                        {"door", physfixtures::door}};
+                        {"door", physfixtures::door},
+                        {"statics", [] { return physfixtures::statics(SbcTestMeshes::twoParts()); }}};
   if (argc != 3) {
-    std::fprintf(stderr, "usage: physwrite crate|barrel|breakable|chain|door <output.hkx>\n");
+    std::fprintf(stderr, "usage: physwrite crate|barrel|breakable|chain|door|statics <output.hkx>\n");
     return 2;
   }
   for (const Fixture& fixture : fixtures) {
@@ -25,6 +29,19 @@ int main(int argc, char** argv) {
     cHkxPackfile check;
     if (!check.parse(bytes.data(), u32(bytes.size()), fixture.mName) || check.write() != bytes) {
       std::fprintf(stderr, "physwrite: %s does not read back\n", fixture.mName);
+      return 1;
+    }
+    std::FILE* out = std::fopen(argv[2], "wb");
+    bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out && std::fclose(out) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "physwrite: cannot write %s\n", argv[2]);
+    return ok ? 0 : 1;
+  }
+  for (u32 k = 0; k < physdocuments::kNameNum; ++k) {
+    if (std::strcmp(argv[1], physdocuments::kNames[k]) != 0) continue;
+    std::vector<u8> bytes;
+    if (!physdocuments::write(argv[1], &bytes)) {
+      std::fprintf(stderr, "physwrite: %s does not read back\n", argv[1]);
       return 1;
     }
     std::FILE* out = std::fopen(argv[2], "wb");

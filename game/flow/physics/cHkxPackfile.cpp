@@ -272,7 +272,7 @@ bool cHkxPackfile::parse(const u8* image, u32 size, const char* fileName) {
 std::vector<u8> cHkxPackfile::write() const {
   std::vector<u8> bytes;
   Out out{bytes};
-  bytes.insert(bytes.end(), kMagic, kMagic + 4);
+  bytes.assign(kMagic, kMagic + 4);
   out.u32v(kHeaderSize);
   out.u32v(0);  // file size, filled in at the end
   out.u32v(kSectionCount);

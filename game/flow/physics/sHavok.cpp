@@ -2,8 +2,13 @@
 // passes and step, and the body operations in engine units.
 #include "game/flow/physics/sHavok.h"
 
+#include "core/app/sMain.h"
 #include "core/memory/ZeAllocator.h"
+#include "game/flow/physics/cHkxPackfile.h"
+#include "resource/cResource.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -28,23 +33,97 @@ void* havokAllocate(size_t size, size_t alignment, void*) {
 }
 void havokRelease(void* block, void*) { ZeAllocator::getSlot(ZeAllocator::kSlotHavok)->free(block); }
 
-// Queue storage grows by the array rule (2n + 2) on the physics heap.
-template <typename T>
-bool growList(T**& items, u32 count, u32& capacity) {
-  if (count < capacity) return true;
-  u32 newCapacity = capacity * 2 + 2;
-  auto** grown = static_cast<T**>(havokAllocate(sizeof(T*) * newCapacity, 16, nullptr));
-  if (!grown) return false;
-  if (count) std::memcpy(grown, items, sizeof(T*) * count);
-  if (items) havokRelease(items, nullptr);
-  items = grown;
-  capacity = newCapacity;
+// Edits made inside a job run carry the key the main system gives the thread.
+bool jobEditKey(phys::EditKey* key, void*) {
+  sMain::JobKey job;
+  if (!sMain::takeJobKey(&job)) return false;
+  *key = phys::EditKey{job.mRun, job.mEntry, job.mSequence};
   return true;
+}
+
+// Capacities follow 2n + 2 from 0: 2, 6, 14, ..., each 2^(k + 1) - 2.
+u32 storageClass(u32 capacity) { return u32(std::countr_zero(capacity + 2)) - 1; }
+
+// A job thread's kit memory, from startThreadMemory to stopThreadMemory.
+struct JobThreadMemory {
+  void* mpStack = nullptr;
+  std::unique_ptr<phys::ThreadMemory> mpMemory;
+};
+thread_local JobThreadMemory tJobThreadMemory;
+
+phys::BodyDesc stageBodyDesc(const cHkxPackfile::Body& body, phys::Shape* shape, u32 filterInfo) {
+  phys::BodyDesc desc;
+  desc.mpShape = shape;
+  desc.mPosition = {body.mPosition[0], body.mPosition[1], body.mPosition[2]};
+  desc.mRotation = {body.mRotation[0], body.mRotation[1], body.mRotation[2], body.mRotation[3]};
+  desc.mCenterOfMass = {body.mCenterOfMass[0], body.mCenterOfMass[1], body.mCenterOfMass[2]};
+  desc.mMass = body.mMass;
+  std::memcpy(desc.mInertia, body.mInertia, sizeof desc.mInertia);
+  desc.mLinearDamping = body.mLinearDamping;
+  desc.mAngularDamping = body.mAngularDamping;
+  desc.mFriction = body.mFriction;
+  desc.mRestitution = body.mRestitution;
+  desc.mMaxLinearVelocity = body.mMaxLinearVelocity;
+  desc.mMaxAngularVelocity = body.mMaxAngularVelocity;
+  desc.mMotion = body.mMotion;
+  desc.mQuality = body.mQuality;
+  desc.mFilterInfo = filterInfo;
+  return desc;
+}
+
+phys::ConstraintFrame stageFrame(const cHkxPackfile::Frame& frame) {
+  phys::ConstraintFrame out;
+  out.mPivot = {frame.mPivot[0], frame.mPivot[1], frame.mPivot[2]};
+  out.mAxis = {frame.mAxes[0], frame.mAxes[1], frame.mAxes[2]};
+  out.mPerp = {frame.mAxes[3], frame.mAxes[4], frame.mAxes[5]};
+  return out;
 }
 
 }  // namespace
 
 sHavok::sHavok() { spInstance = this; }
+
+// Queue storage grows by the array rule (2n + 2), taken from the free list of
+// its capacity, else from the physics heap.
+template <typename T>
+bool sHavok::growList(T**& items, u32 count, u32& capacity) {
+  if (count < capacity) return true;
+  u32 newCapacity = capacity * 2 + 2;
+  u32 kind = storageClass(newCapacity);
+  if (kind >= kStorageClasses) return false;
+  T** grown = static_cast<T**>(mpFreeStorage[kind]);
+  if (grown)
+    mpFreeStorage[kind] = *reinterpret_cast<void**>(grown);
+  else
+    grown = static_cast<T**>(havokAllocate(sizeof(T*) * newCapacity, 16, nullptr));
+  if (!grown) return false;
+  if (count) std::memcpy(grown, items, sizeof(T*) * count);
+  dropList(items, capacity);
+  items = grown;
+  capacity = newCapacity;
+  return true;
+}
+
+template <typename T>
+void sHavok::dropList(T**& items, u32& capacity) {
+  if (items) {
+    u32 kind = storageClass(capacity);
+    *reinterpret_cast<void**>(items) = mpFreeStorage[kind];
+    mpFreeStorage[kind] = items;
+  }
+  items = nullptr;
+  capacity = 0;
+}
+
+void sHavok::releaseStorage() {
+  for (void*& head : mpFreeStorage) {
+    while (head) {
+      void* next = *static_cast<void**>(head);
+      havokRelease(head, nullptr);
+      head = next;
+    }
+  }
+}
 
 sHavok::~sHavok() {
   shutdown();
@@ -70,10 +149,32 @@ void sHavok::init() {
   phys::ThreadMemory::setCurrent(mpThreadMemory.get());
   mpContactListener = nullptr;
   if (!mpWorld) mpWorld = std::make_unique<phys::World>();
+  mpWorld->setEditKeySource(jobEditKey, nullptr);
+}
+
+bool sHavok::startThreadMemory() {
+  JobThreadMemory& memory = tJobThreadMemory;
+  if (memory.mpMemory) return true;
+  memory.mpStack = ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->alloc(kStackSize, 32);
+  if (!memory.mpStack) return false;
+  memory.mpMemory = std::make_unique<phys::ThreadMemory>(memory.mpStack, kStackSize);
+  phys::ThreadMemory::setCurrent(memory.mpMemory.get());
+  return true;
+}
+
+void sHavok::stopThreadMemory() {
+  JobThreadMemory& memory = tJobThreadMemory;
+  if (!memory.mpMemory) return;
+  phys::ThreadMemory::setCurrent(nullptr);
+  memory.mpMemory.reset();
+  ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->free(memory.mpStack);
+  memory.mpStack = nullptr;
 }
 
 void sHavok::shutdown() {
   clearLists();
+  cleanup();
+  releaseStorage();
   mpWorld.reset();
   if (mpThreadMemory) {
     if (phys::ThreadMemory::hasCurrent() && &phys::ThreadMemory::current() == mpThreadMemory.get())
@@ -101,11 +202,92 @@ void sHavok::shutdown() {
 }
 
 void sHavok::cleanup() {
-  // The stage's collision joins with the collision resources; nothing is held yet.
+  if (mpWorld) {
+    Lock guard = lock();
+    // Constraints first, then the bodies they hold.
+    for (StageSystem& system : mStageSystems) {
+      for (phys::Handle constraint : system.mConstraints) mpWorld->removeConstraint(constraint);
+      for (phys::Handle body : system.mBodies) mpWorld->removeBody(body);
+    }
+  }
+  mStageSystems.clear();
+  if (mpStageCollision) mpStageCollision->release();
+  mpStageCollision = nullptr;
+}
+
+void sHavok::addStageCollision(cResource* resource, const cHkxPackfile* contents) {
+  if (!mpWorld || !resource || !contents) return;
+  if (mpStageCollision) cleanup();
+  std::vector<phys::Shape*> shapes;
+  if (!contents->createShapes(shapes)) return;
+  u32 filterInfo = getRayFilterInfo();
+  mpWorld->lock();
+  // Bodies of every system first: constraints name bodies by their index in the file.
+  std::vector<phys::Handle> bodies(contents->mBodies.size(), phys::kNoHandle);
+  for (const cHkxPackfile::System& record : contents->mSystems) {
+    StageSystem& system = mStageSystems.emplace_back();
+    for (u32 i = record.mFirstBody; i < record.mFirstBody + record.mBodyCount; ++i) {
+      const cHkxPackfile::Body& body = contents->mBodies[i];
+      bodies[i] = mpWorld->addBody(stageBodyDesc(body, shapes[body.mShape], filterInfo));
+      system.mBodies.push_back(bodies[i]);
+    }
+  }
+  for (u32 s = 0; s < contents->mSystems.size(); ++s) {
+    const cHkxPackfile::System& record = contents->mSystems[s];
+    for (u32 i = record.mFirstConstraint; i < record.mFirstConstraint + record.mConstraintCount; ++i) {
+      const cHkxPackfile::Constraint& joint = contents->mConstraints[i];
+      if (bodies[joint.mBodyA].isNone() || (joint.mBodyB != cHkxPackfile::kNone && bodies[joint.mBodyB].isNone()))
+        continue;  // a refused body takes its constraints with it, never onto the world
+      phys::ConstraintDesc desc;
+      desc.mKind = phys::ConstraintKind(joint.mKind);
+      desc.mBodyA = bodies[joint.mBodyA];
+      desc.mBodyB = joint.mBodyB == cHkxPackfile::kNone ? phys::kNoHandle : bodies[joint.mBodyB];
+      desc.mFrameA = stageFrame(joint.mFrameA);
+      desc.mFrameB = stageFrame(joint.mFrameB);
+      desc.mAngularMin = joint.mAngularMin, desc.mAngularMax = joint.mAngularMax, desc.mCone = joint.mCone;
+      desc.mPlaneMin = joint.mPlaneMin, desc.mPlaneMax = joint.mPlaneMax;
+      desc.mTwistMin = joint.mTwistMin, desc.mTwistMax = joint.mTwistMax, desc.mMaxFriction = joint.mMaxFriction;
+      mStageSystems[s].mConstraints.push_back(mpWorld->addConstraint(desc));
+    }
+  }
+  mpWorld->unlock();
+  for (phys::Shape* shape : shapes) phys::release(shape);
+  mpStageCollision = resource;
+  resource->addRef();
+}
+
+u32 sHavok::getStageBodyCount() const {
+  u32 count = 0;
+  for (const StageSystem& system : mStageSystems)
+    for (phys::Handle body : system.mBodies) count += mpWorld && mpWorld->isValid(body) ? 1 : 0;
+  return count;
+}
+
+// Entries queued on job threads carry their entry's key, so the passes see
+// the same order whichever thread ran which entry.
+phys::EditKey sHavok::takeQueueKey() {
+  phys::EditKey key;
+  if (jobEditKey(&key, nullptr)) {
+    if (key.mRun > mQueueRun) mQueueRun = key.mRun;
+    return key;
+  }
+  return phys::EditKey{mQueueRun, 0xFFFFFFFFu, mQueueSequence++};
+}
+
+void sHavok::sortQueues() {
+  auto before = [](const auto* a, const auto* b) {
+    if (a->mKey.mRun != b->mKey.mRun) return a->mKey.mRun < b->mKey.mRun;
+    if (a->mKey.mEntry != b->mKey.mEntry) return a->mKey.mEntry < b->mKey.mEntry;
+    return a->mKey.mSequence < b->mKey.mSequence;
+  };
+  Lock guard = lock();
+  std::sort(mpRays, mpRays + mRayCount, before);
+  std::sort(mpQueries, mpQueries + mQueryCount, before);
 }
 
 void sHavok::move() {
   if (!mpWorld) return;
+  sortQueues();
   rayCastPass();
   queryPass();
   extraPass();
@@ -126,23 +308,20 @@ void sHavok::clearLists() {
     mpQueries[i]->mpNext = mpFreeQueries;
     mpFreeQueries = mpQueries[i];
   }
-  if (mpRays) havokRelease(mpRays, nullptr);
-  if (mpQueries) havokRelease(mpQueries, nullptr);
-  mpRays = nullptr;
-  mpQueries = nullptr;
-  mRayCount = mRayCapacity = mQueryCount = mQueryCapacity = 0;
+  dropList(mpRays, mRayCapacity);
+  dropList(mpQueries, mQueryCapacity);
+  mRayCount = mQueryCount = 0;
 }
 
 void sHavok::rayCastPass() {
-  phys::RayHits hits;
-  for (u32 i = 0; i < mRayCount; ++i) mpWorld->castRay(mpRays[i]->mFrom, mpRays[i]->mTo, mpRays[i]->mFilterInfo, hits);
+  for (u32 i = 0; i < mRayCount; ++i)
+    mpWorld->castRay(mpRays[i]->mFrom, mpRays[i]->mTo, mpRays[i]->mFilterInfo, mPassHits);
 }
 
 void sHavok::queryPass() {
-  phys::BodyPairs bodies;
   for (u32 i = 0; i < mQueryCount; ++i) {
     const QueryEntry& entry = *mpQueries[i];
-    mpWorld->bodiesInShape(entry.mpShape, entry.mPosition, entry.mRotation, getRayFilterInfo(), bodies);
+    mpWorld->bodiesInShape(entry.mpShape, entry.mPosition, entry.mRotation, getRayFilterInfo(), mPassBodies);
   }
 }
 
@@ -154,7 +333,7 @@ void sHavok::queueRayCast(const ZeVector3& from, const ZeVector3& to, ZeObject* 
     mpFreeRays = entry->mpNext;
   else
     entry = new (havokAllocate(sizeof(RayCastEntry), 16, nullptr)) RayCastEntry;
-  *entry = RayCastEntry{metres(from), metres(to), getRayFilterInfo(), owner, pierce, nullptr};
+  *entry = RayCastEntry{metres(from), metres(to), getRayFilterInfo(), owner, pierce, nullptr, takeQueueKey()};
   mpRays[mRayCount++] = entry;
 }
 
@@ -168,7 +347,7 @@ sHavok::QueryEntry* sHavok::newQueryEntry(phys::Shape* shape, const ZeVector3& p
   else
     entry = new (havokAllocate(sizeof(QueryEntry), 16, nullptr)) QueryEntry;
   phys::addRef(shape);
-  *entry = QueryEntry{shape, metres(position), plain(rotation), owner, nullptr};
+  *entry = QueryEntry{shape, metres(position), plain(rotation), owner, nullptr, {}};
   return entry;
 }
 
@@ -181,6 +360,7 @@ void sHavok::entryQuery(QueryEntry* entry) {
     mpFreeQueries = entry;
     return;
   }
+  entry->mKey = takeQueueKey();
   mpQueries[mQueryCount++] = entry;
 }
 
@@ -252,6 +432,11 @@ bool sHavok::rayCastClosest(ZeVector3* hit, const ZeVector3& from, const ZeVecto
   }
   *hit = from + (to - from) * closest.mFraction;
   return true;
+}
+
+void sHavok::copyLinkLayoutEntry(rHavokLinkCollisionLayout::LayoutInfo* out,
+                                 const rHavokLinkCollisionLayout::LayoutInfo& entry) {
+  out->copyFrom(entry);
 }
 
 void sHavok::copyVector3(f32* out, const f32* in) {

@@ -5,9 +5,14 @@
 
 #include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "game/flow/physics/rHavokLinkCollisionLayout.h"
 #include "platform/physics/Physics.h"
 
 #include <memory>
+#include <vector>
+
+class cResource;
+struct cHkxPackfile;
 
 class sHavok : public cSystem {
   ZE_DTI_DECLARE(sHavok)
@@ -21,6 +26,7 @@ public:
     ZeObject* mpOwner = nullptr;
     s32 mPierce = 0;
     RayCastEntry* mpNext = nullptr;  // the free list
+    phys::EditKey mKey;              // the passes run entries in key order
   };
   struct QueryEntry {
     phys::Shape* mpShape = nullptr;  // the entry owns one reference
@@ -28,6 +34,7 @@ public:
     phys::Quat mRotation;
     ZeObject* mpOwner = nullptr;
     QueryEntry* mpNext = nullptr;
+    phys::EditKey mKey;
   };
 
   sHavok();
@@ -89,9 +96,27 @@ public:
   // The closest hit point in centimetres; the end point when nothing is hit.
   bool rayCastClosest(ZeVector3* hit, const ZeVector3& from, const ZeVector3& to);
 
+  // Makes the packfile's physics systems the world's static collision: every
+  // body gets getRayFilterInfo's filter. The resource (the packfile's owner) is
+  // held by one reference until cleanup; without contents nothing is added. A
+  // collision already in place is cleaned up first.
+  void addStageCollision(cResource* resource, const cHkxPackfile* contents);
+  cResource* getStageCollision() const { return mpStageCollision; }
+  u32 getStageSystemCount() const { return u32(mStageSystems.size()); }
+  u32 getStageBodyCount() const;
+
+  // The kit memory of a job thread, from its start until its loop ends: a
+  // stack area of kStackSize bytes, 32-byte aligned, from the "Unit" heap.
+  // The main system's job-thread entry calls these around the base loop.
+  static bool startThreadMemory();
+  static void stopThreadMemory();
+
   static void copyVector3(f32* out, const f32* in);
   static void toVector4(f32* out, const f32* in);
   static void toMatrix3(f32 out[12], const ZeMatrix& matrix);
+  // The data part of a link-collision layout entry, member by member.
+  static void copyLinkLayoutEntry(rHavokLinkCollisionLayout::LayoutInfo* out,
+                                  const rHavokLinkCollisionLayout::LayoutInfo& entry);
 
   phys::World* getWorld() { return mpWorld.get(); }
   phys::ContactListener* mpContactListener = nullptr;
@@ -102,7 +127,30 @@ protected:
   f32 mStepRate = 30.0f;
 
 private:
+  struct StageSystem {
+    std::vector<phys::Handle> mBodies, mConstraints;
+  };
+  template <typename T>
+  bool growList(T**& items, u32 count, u32& capacity);
+  template <typename T>
+  void dropList(T**& items, u32& capacity);
+  void releaseStorage();
+  phys::EditKey takeQueueKey();
+  void sortQueues();
+
   static sHavok* spInstance;
+  // Stage collision: any number of physics systems (the list grows).
+  cResource* mpStageCollision = nullptr;
+  std::vector<StageSystem> mStageSystems;
+  // Queue storage of each capacity (2, 6, 14, ... by the 2n + 2 rule) kept on
+  // free lists once a frame is done with it, so a steady frame allocates nothing.
+  static constexpr u32 kStorageClasses = 32;
+  void* mpFreeStorage[kStorageClasses] = {};
+  // Entries queued outside a job run sort after the last run that queued any.
+  u64 mQueueRun = 0;
+  u32 mQueueSequence = 0;
+  phys::RayHits mPassHits;
+  phys::BodyPairs mPassBodies;
   std::unique_ptr<phys::World> mpWorld;
   void* mpStack = nullptr;
   std::unique_ptr<phys::ThreadMemory> mpThreadMemory;

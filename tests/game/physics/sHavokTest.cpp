@@ -1,10 +1,16 @@
 // The physics system: defaults, engine units at its interface, the per-frame
-// passes (also while the step is stopped), queuing from threads, shutdown.
+// passes (also while the step is stopped), shutdown, stage collision baked
+// from the stage collision test meshes, and frames that allocate nothing.
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <atomic>
+#include <cmath>
 
+#include "core/memory/ZeAllocator.h"
 #include "game/flow/physics/sHavok.h"
+#include "resource/cResource.h"
+#include "tools/collision/SbcTestMeshes.h"
+#include "tools/physics/PhysFixtures.h"
 
 namespace {
 
@@ -131,20 +137,6 @@ TEST_F(HavokSystem, StoppedFrameStillRunsAndDiscardsQueues) {
   phys::release(sphere);
 }
 
-TEST_F(HavokSystem, QueuingFromTwoThreadsKeepsBoth) {
-  mHavok.setMultiThreaded(true);
-  auto queue = [this](float x) {
-    for (int i = 0; i < 200; ++i) mHavok.queueRayCast(ZeVector3(x, 0, 0), ZeVector3(x, -100, 0), nullptr, i);
-  };
-  std::thread a(queue, 100.0f), b(queue, 200.0f);
-  a.join();
-  b.join();
-  EXPECT_EQ(mHavok.getRayCastCount(), 400u);
-  EXPECT_GE(mHavok.getRayCastCapacity(), 400u);
-  mHavok.move();
-  EXPECT_EQ(mHavok.mRaysSeen, 400u);
-}
-
 TEST_F(HavokSystem, ShutdownGivesTheMemoryBack) {
   addBox({0, 0, 0});
   mHavok.queueRayCast(ZeVector3(0, 0, 0), ZeVector3(0, -1, 0), nullptr, 0);
@@ -160,6 +152,30 @@ TEST_F(HavokSystem, ShutdownGivesTheMemoryBack) {
   EXPECT_EQ(hit.z, 3.0f);
 }
 
+TEST(HavokSystemHeaps, ShutdownLeavesThePhysicsAndUnitHeapsAsInitFoundThem) {
+  for (phys::u32 id = 0; id < phys::kReportIdCount; ++id) phys::muteReport(id, true);
+  sHavok havok;
+  cHkxPackfile stage = physfixtures::statics(SbcTestMeshes::floor());
+  auto* resource = new cResource;
+  phys::Shape* sphere = phys::createSphere(1.0f);
+  ZeAllocator* heaps[] = {ZeAllocator::getSlot(ZeAllocator::kSlotHavok), ZeAllocator::getSlot(ZeAllocator::kSlotUnit)};
+  u32 before[] = {heaps[0]->getUsedSize(), heaps[1]->getUsedSize()};
+  havok.init();
+  EXPECT_GE(heaps[1]->getUsedSize(), before[1] + sHavok::kStackSize);
+  havok.addStageCollision(resource, &stage);
+  for (int frame = 0; frame < 3; ++frame) {
+    for (int r = 0; r < 40; ++r) havok.queueRayCast(ZeVector3(0, 100, 0), ZeVector3(0, -100, 0), nullptr, 0);
+    havok.entryQuery(havok.newQueryEntry(sphere, ZeVector3(0, 0, 0), ZeQuaternion{}, nullptr));
+    havok.move();
+  }
+  havok.queueRayCast(ZeVector3(0, 100, 0), ZeVector3(0, -100, 0), nullptr, 0);  // still queued at shutdown
+  havok.shutdown();
+  EXPECT_EQ(heaps[0]->getUsedSize(), before[0]);
+  EXPECT_EQ(heaps[1]->getUsedSize(), before[1]);
+  phys::release(sphere);
+  resource->release();
+}
+
 TEST(HavokSystemMath, MatrixAndVectorHelpers) {
   ZeMatrix m;
   for (int r = 0; r < 4; ++r)
@@ -173,6 +189,123 @@ TEST(HavokSystemMath, MatrixAndVectorHelpers) {
   sHavok::toVector4(v, in);
   EXPECT_EQ(v[2], 3.0f);
   EXPECT_EQ(v[3], 1.0f);
+}
+
+class havokStageResource : public cResource {
+public:
+  s32 refs() const { return mRefCount; }
+};
+
+TEST_F(HavokSystem, StageCollisionHoldsOneReferenceAndCleanupTakesItAway) {
+  cHkxPackfile floor = physfixtures::statics(SbcTestMeshes::twoParts());
+  ASSERT_EQ(floor.mBodies.size(), 2u) << "one fixed body per part";
+  auto* resource = new havokStageResource;
+  mHavok.addStageCollision(resource, nullptr);
+  EXPECT_EQ(resource->refs(), 1) << "without contents nothing is added or held";
+  EXPECT_EQ(mHavok.getStageCollision(), nullptr);
+
+  mHavok.addStageCollision(resource, &floor);
+  EXPECT_EQ(resource->refs(), 2);
+  EXPECT_EQ(mHavok.getStageCollision(), resource);
+  EXPECT_EQ(mHavok.getStageBodyCount(), 2u);
+  // Rays meet the floor (y = 0) and the block standing on it; a box dropped
+  // on the floor comes to rest on it.
+  ZeVector3 hit;
+  EXPECT_TRUE(mHavok.rayCastClosest(&hit, ZeVector3(-400, 300, -400), ZeVector3(-400, -300, -400)));
+  EXPECT_NEAR(hit.y, 0.0f, 0.5f);
+  phys::Handle box = addBox({-4, 2, -4});
+  for (int frame = 0; frame < 90; ++frame) mHavok.move();
+  ZeVector3 at;
+  mHavok.getBodyPosition(&at, box);
+  EXPECT_NEAR(at.y, 50.0f, 2.0f);
+
+  mHavok.cleanup();
+  EXPECT_EQ(resource->refs(), 1);
+  EXPECT_EQ(mHavok.getStageCollision(), nullptr);
+  EXPECT_EQ(mHavok.getStageSystemCount(), 0u);
+  EXPECT_EQ(mHavok.getWorld()->bodyCount(), 1u) << "only the box is left";
+  EXPECT_FALSE(mHavok.rayCastClosest(&hit, ZeVector3(400, 300, 400), ZeVector3(400, -300, 400)));
+  resource->release();
+}
+
+TEST_F(HavokSystem, StageSystemListGrowsPastFour) {
+  // Six systems: a floor tile each, and the ragdoll chain's constraints in the last.
+  cHkxPackfile stage = physfixtures::ragdollChain();
+  stage.mSystems.clear();
+  u32 links = u32(stage.mBodies.size());
+  for (u32 i = 0; i < 5; ++i) {
+    cHkxPackfile::Body tile = stage.mBodies[0];
+    tile.mPosition[0] = 10.0f + f32(i) * 3.0f;
+    tile.mMotion = 7;
+    stage.mBodies.push_back(tile);
+    stage.mSystems.push_back({links + i, 1, 0, 0});
+  }
+  stage.mSystems.push_back({0, links, 0, u32(stage.mConstraints.size())});
+  auto* resource = new havokStageResource;
+  mHavok.addStageCollision(resource, &stage);
+  EXPECT_EQ(mHavok.getStageSystemCount(), 6u);
+  EXPECT_EQ(mHavok.getStageBodyCount(), links + 5);
+  EXPECT_EQ(mHavok.getWorld()->constraintCount(), links - 1);
+  // Stage bodies take the ray filter.
+  phys::RayHit first;
+  ASSERT_TRUE(mHavok.getWorld()->castRayClosest({10, 5, 0}, {10, -5, 0}, 0, &first));
+  EXPECT_EQ(mHavok.getWorld()->getFilterInfo(first.mBody), 0x0FFFFF00u);
+  // A second collision replaces the first and holds its own reference.
+  auto* next = new havokStageResource;
+  cHkxPackfile crate = physfixtures::crate();
+  mHavok.addStageCollision(next, &crate);
+  EXPECT_EQ(resource->refs(), 1);
+  EXPECT_EQ(mHavok.getStageSystemCount(), 1u);
+  EXPECT_EQ(mHavok.getWorld()->constraintCount(), 0u);
+  mHavok.shutdown();
+  EXPECT_EQ(next->refs(), 1) << "shutdown lets the stage go as well";
+  resource->release();
+  next->release();
+}
+
+}  // namespace
+
+// Heap allocations are seen through the sanitizer's allocation hooks where the
+// build has them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+namespace {
+
+std::atomic<bool> gHavokCountMallocs{false};
+std::atomic<u64> gHavokMallocs{0};
+void havokMallocHook(const volatile void*, size_t) {
+  if (gHavokCountMallocs.load(std::memory_order_relaxed)) gHavokMallocs.fetch_add(1, std::memory_order_relaxed);
+}
+void havokFreeHook(const volatile void*) {}
+
+TEST_F(HavokSystem, SteadyFramesAndQueuedRaysAllocateNothingBeyondTheLibrary) {
+  static bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                          __sanitizer_install_malloc_and_free_hooks(havokMallocHook, havokFreeHook) != 0;
+  if (!installed) GTEST_SKIP() << "no allocation hooks in this build";
+  cHkxPackfile floor = physfixtures::statics(SbcTestMeshes::floor());
+  auto* resource = new havokStageResource;
+  mHavok.addStageCollision(resource, &floor);
+  std::vector<phys::Handle> boxes;
+  for (int i = 0; i < 100; ++i) boxes.push_back(addBox({f32(i % 10) - 5.0f, 1.0f + f32(i / 10) * 1.2f, 0}));
+  phys::Shape* sphere = phys::createSphere(1.0f);
+  auto frame = [&] {
+    for (int r = 0; r < 1000; ++r)
+      mHavok.queueRayCast(ZeVector3(f32(r % 100) * 10 - 500, 500, 0), ZeVector3(f32(r % 100) * 10 - 500, -500, 0), nullptr, 0);
+    mHavok.entryQuery(mHavok.newQueryEntry(sphere, ZeVector3(0, 100, 0), ZeQuaternion{}, nullptr));
+    mHavok.applyBodyImpulse(ZeVector3(0, 0.1f, 0), boxes[0]);
+    mHavok.move();
+  };
+  for (int i = 0; i < 200; ++i) frame();  // settle, and let every store reach its size
+  u64 libraryBefore = phys::allocationCount();
+  gHavokMallocs = 0;
+  gHavokCountMallocs = true;
+  for (int i = 0; i < 30; ++i) frame();
+  gHavokCountMallocs = false;
+  u64 library = phys::allocationCount() - libraryBefore;
+  EXPECT_LE(gHavokMallocs.load(), library) << "heap allocations beyond the library's own (" << library << ")";
+  phys::release(sphere);
+  mHavok.cleanup();
+  resource->release();
 }
 
 }  // namespace

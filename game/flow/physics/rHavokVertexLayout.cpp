@@ -1,0 +1,26 @@
+// Vertex layouts: the record's property and the record array.
+#include "game/flow/physics/rHavokVertexLayout.h"
+
+#include "core/object/ZePropertyList.h"
+
+ZE_DTI_DEFINE(rHavokVertexLayout, rHavokLayout, 0, 0)
+ZE_DTI_DEFINE(rHavokVertexLayout::LayoutInfo, ZeObject, 0, 0)
+
+void rHavokVertexLayout::LayoutInfo::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mInfo.mSetPos", ZeProperty::kVector4, &mSetPos);
+}
+
+void rHavokVertexLayout::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  if (ZeProperty* p = list->addArrayAccessor<&rHavokVertexLayout::getLayoutInfo, &rHavokVertexLayout::setLayoutInfo,
+                                             &rHavokVertexLayout::getLayoutInfoCount,
+                                             &rHavokVertexLayout::resizeLayoutInfo>(
+          this, "mpLayoutInfoList", ZeProperty::kClassRef, kListAttr))
+    p->mpClass = &LayoutInfo::DTI;
+}
+
+void rHavokVertexLayout::setLayoutInfo(LayoutInfo* info, u32 i) {
+  LayoutInfo* to = mStore.at(i);
+  if (info && to && info != to) to->mSetPos = info->mSetPos;
+}

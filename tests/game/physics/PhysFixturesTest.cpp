@@ -1,0 +1,106 @@
+// The test packfiles: each reads back to its own bytes and builds bodies and
+// constraints a world accepts; statics baked from stage collision meshes keep
+// every triangle, in metres.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/physics/Physics.h"
+#include "tools/collision/SbcTestMeshes.h"
+#include "tools/physics/PhysFixtures.h"
+
+namespace {
+
+// Adds every body and constraint of the file's systems; false when one is refused.
+bool buildFixtureWorld(const cHkxPackfile& file, phys::World& world) {
+  std::vector<phys::Shape*> shapes;
+  if (!file.createShapes(shapes)) return false;
+  std::vector<phys::Handle> bodies;
+  bool ok = true;
+  for (const cHkxPackfile::Body& body : file.mBodies) {
+    phys::BodyDesc desc;
+    desc.mpShape = shapes[body.mShape];
+    desc.mPosition = {body.mPosition[0], body.mPosition[1], body.mPosition[2]};
+    desc.mMass = body.mMass;
+    std::copy(std::begin(body.mInertia), std::end(body.mInertia), desc.mInertia);
+    desc.mMotion = body.mMotion;
+    bodies.push_back(world.addBody(desc));
+    ok = ok && !bodies.back().isNone();
+  }
+  for (const cHkxPackfile::Constraint& joint : file.mConstraints) {
+    phys::ConstraintDesc desc;
+    desc.mKind = phys::ConstraintKind(joint.mKind);
+    desc.mBodyA = bodies[joint.mBodyA];
+    desc.mBodyB = joint.mBodyB == cHkxPackfile::kNone ? phys::kNoHandle : bodies[joint.mBodyB];
+    desc.mFrameA.mPivot = {joint.mFrameA.mPivot[0], joint.mFrameA.mPivot[1], joint.mFrameA.mPivot[2]};
+    desc.mFrameB.mPivot = {joint.mFrameB.mPivot[0], joint.mFrameB.mPivot[1], joint.mFrameB.mPivot[2]};
+    desc.mCone = joint.mCone;
+    desc.mTwistMin = joint.mTwistMin, desc.mTwistMax = joint.mTwistMax;
+    desc.mAngularMin = joint.mAngularMin, desc.mAngularMax = joint.mAngularMax;
+    ok = ok && !world.addConstraint(desc).isNone();
+  }
+  for (phys::Shape* shape : shapes) phys::release(shape);
+  return ok;
+}
+
+TEST(PhysFixtures, EveryFixtureReadsBackAndBuilds) {
+  struct Case {
+    const char* mName;
+    cHkxPackfile mFile;
+    u32 mBodies, mConstraints;
+  } cases[] = {
+      {"crate", physfixtures::crate(), 1, 0},
+      {"barrel", physfixtures::barrel(), 1, 0},
+      {"breakable", physfixtures::breakable(), 4, 0},
+      {"chain", physfixtures::ragdollChain(), 8, 7},
+      {"door", physfixtures::door(), 1, 1},
+      {"statics", physfixtures::statics(SbcTestMeshes::twoParts()), 2, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    std::vector<u8> bytes = c.mFile.write();
+    cHkxPackfile parsed;
+    ASSERT_TRUE(parsed.parse(bytes.data(), u32(bytes.size()), c.mName));
+    EXPECT_EQ(parsed.write(), bytes);
+    EXPECT_EQ(parsed.mBodies.size(), c.mBodies);
+    EXPECT_EQ(parsed.mConstraints.size(), c.mConstraints);
+    phys::World world;
+    EXPECT_TRUE(buildFixtureWorld(parsed, world));
+    EXPECT_EQ(world.bodyCount(), c.mBodies);
+  }
+  // The breakable's cap has no joint number: a free body.
+  cHkxPackfile breakable = physfixtures::breakable();
+  EXPECT_EQ(breakable.mBodies.back().mName.find('_'), std::string::npos);
+  EXPECT_NE(breakable.mBodies.back().mName.find("null"), std::string::npos);
+}
+
+TEST(PhysFixtures, StaticsKeepEveryTriangleInMetres) {
+  SbcBuilder::Mesh mesh = SbcTestMeshes::twoParts(500.0f);
+  size_t triangles = 0;
+  for (const SbcBuilder::Part& part : mesh.mParts) triangles += part.mTriangles.size();
+  cHkxPackfile file = physfixtures::statics(mesh);
+  ASSERT_EQ(file.mBodies.size(), 2u);
+  EXPECT_EQ(file.mTriangles.size(), triangles * 3);
+  EXPECT_EQ(file.mBodies[0].mName, "static_0");
+  EXPECT_EQ(file.mBodies[1].mMotion, 7);
+  f32 lo = 1e9f, hi = -1e9f;
+  for (size_t i = 0; i < file.mVertices.size(); i += 3)
+    lo = std::min(lo, file.mVertices[i]), hi = std::max(hi, file.mVertices[i]);
+  EXPECT_FLOAT_EQ(lo, -5.0f);
+  EXPECT_FLOAT_EQ(hi, 5.0f);
+  // The floor stands where the mesh put it: a ray from above meets y = 0.
+  for (phys::u32 id = 0; id < phys::kReportIdCount; ++id) phys::muteReport(id, true);
+  phys::World world;
+  ASSERT_TRUE(buildFixtureWorld(file, world));
+  phys::RayHit hit;
+  ASSERT_TRUE(world.castRayClosest({-4, 10, -4}, {-4, -10, -4}, 0, &hit));
+  EXPECT_NEAR(hit.mFraction, 0.5f, 1e-4f);
+  EXPECT_NEAR(hit.mNormal.y, 1.0f, 1e-4f);
+  // A mesh that cannot be built gives an empty file, not a crash.
+  SbcBuilder::Mesh broken;
+  broken.mParts.resize(1);
+  broken.mParts[0].mVertices.resize(70000);
+  EXPECT_TRUE(physfixtures::statics(broken).mBodies.empty());
+}
+
+}  // namespace
