@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ZeError.h"
 #include "core/io/ZeStreamWriter.h"
 
 ZE_DTI_DEFINE(rGridEnvLight, cResource, 0, 0)
@@ -19,10 +20,9 @@ constexpr u32 kLgeBoundsMax = 40;
 constexpr u32 kLgeVolumesOffset = 52;
 constexpr u32 kLgeListOffset = 56;
 constexpr u32 kLgeGridOffset = 60;
-constexpr u32 kLgeHeaderValuesSize = 52;  // magic to bounds max
 // Volume record fields.
 constexpr u32 kLgeVolumeReach = 64;
-constexpr u32 kLgeVolumeKept = 80;  // bytes written back as they are
+constexpr u32 kLgeVolumeKept = 76;  // four bytes carried unchanged
 constexpr u32 kLgeVolumeProbes = 80;
 constexpr u32 kLgeVolumeN = 84;
 
@@ -39,6 +39,8 @@ rGridEnvLight::~rGridEnvLight() { clear(); }
 
 void rGridEnvLight::clear() {
   mImage.reset();
+  mBlocks = Blocks();
+  mbSeparate = false;
   mVolumes.clear();
   mpList = nullptr;
   mpGrid = nullptr;
@@ -63,16 +65,15 @@ bool rGridEnvLight::check() {
   if (!im.checkRange(0, 1, kHeaderSize, 1, "header")) return false;
   volumeNum = im.get<u32>(kLgeVolumeCount);
   listNum = im.get<u32>(kLgeListCount);
+  u32 size[3];
+  f32 min[3], max[3];
   for (u32 a = 0; a < 3; ++a) {
-    mGridSize[a] = im.get<u32>(kLgeGridSize + 4 * a);
-    mMin[a] = im.get<f32>(kLgeBoundsMin + 4 * a);
-    mMax[a] = im.get<f32>(kLgeBoundsMax + 4 * a);
-    if (mGridSize[a] == 0) return im.fail("grid size", 0);
-    if (!std::isfinite(mMin[a]) || !std::isfinite(mMax[a]) || !(mMax[a] > mMin[a]) ||
-        !std::isfinite(mMax[a] - mMin[a]))
-      return im.fail("bounds");
-    mCellsPerUnit[a] = f32(mGridSize[a]) / (mMax[a] - mMin[a]);
+    size[a] = im.get<u32>(kLgeGridSize + 4 * a);
+    min[a] = im.get<f32>(kLgeBoundsMin + 4 * a);
+    max[a] = im.get<f32>(kLgeBoundsMax + 4 * a);
   }
+  if (const Failure f = checkBounds(size, min, max); f.mpField) return im.fail(f.mpField, f.mValue);
+  setBounds(size, min, max);
   // Cell counts multiply without overflow: each factor is checked against
   // what the file could hold before the next one joins.
   u64 cells = u64(mGridSize[0]) * mGridSize[1];
@@ -91,15 +92,13 @@ bool rGridEnvLight::check() {
   for (u32 v = 0; v < volumeNum; ++v) {
     Volume& vol = mVolumes[v];
     const u32 rec = volumesAt + v * kVolumeSize;
-    vol.mFileOffset = rec;
     std::memcpy(vol.mMatrix, im.getData() + rec, sizeof vol.mMatrix);
+    std::memcpy(vol.mKept, im.getData() + rec + kLgeVolumeKept, sizeof vol.mKept);
     for (u32 a = 0; a < 3; ++a) {
       vol.mReach[a] = im.get<f32>(rec + kLgeVolumeReach + 4 * a);
       vol.mN[a] = im.get<u32>(rec + kLgeVolumeN + 4 * a);
-      // The fade divides by reach - 1.
-      if (!(vol.mReach[a] > 1.0f) || !std::isfinite(vol.mReach[a])) return im.fail("volume reach", v);
-      if (vol.mN[a] == 0) return im.fail("probe count", v);
     }
+    if (const Failure f = checkVolumeShape(vol.mReach, vol.mN, v); f.mpField) return im.fail(f.mpField, f.mValue);
     const u64 probes = u64(vol.mN[0]) * vol.mN[1];
     if (probes > im.getSize()) return im.fail("probe count", v);
     const u32 block = im.get<u32>(rec + kLgeVolumeProbes);
@@ -109,22 +108,103 @@ bool rGridEnvLight::check() {
 
   mpList = im.at<s32>(mListOffset);
   mListNum = listNum;
+  mpGrid = im.at<s32>(mGridOffset);
+  if (const Failure f = checkRuns(mpList, listNum, volumeNum, mpGrid, cells); f.mpField)
+    return im.fail(f.mpField, f.mValue);
+  return true;
+}
+
+void rGridEnvLight::setBounds(const u32 size[3], const f32 min[3], const f32 max[3]) {
+  for (u32 a = 0; a < 3; ++a) {
+    mGridSize[a] = size[a];
+    mMin[a] = min[a];
+    mMax[a] = max[a];
+    mCellsPerUnit[a] = f32(size[a]) / (max[a] - min[a]);
+  }
+}
+
+rGridEnvLight::Failure rGridEnvLight::checkBounds(const u32 size[3], const f32 min[3], const f32 max[3]) {
+  for (u32 a = 0; a < 3; ++a) {
+    if (size[a] == 0) return {"grid size", 0};
+    if (!std::isfinite(min[a]) || !std::isfinite(max[a]) || !(max[a] > min[a]) || !std::isfinite(max[a] - min[a]))
+      return {"bounds", a};
+  }
+  return {};
+}
+
+rGridEnvLight::Failure rGridEnvLight::checkVolumeShape(const f32 reach[3], const u32 n[3], u32 volume) {
+  for (u32 a = 0; a < 3; ++a) {
+    // The fade divides by reach - 1.
+    if (!(reach[a] > 1.0f) || !std::isfinite(reach[a])) return {"volume reach", volume};
+    if (n[a] == 0) return {"probe count", volume};
+  }
+  return {};
+}
+
+rGridEnvLight::Failure rGridEnvLight::checkRuns(const s32* list, u32 listNum, u32 volumeNum, const s32* grid,
+                                                u64 cells) {
   // A run starting at or before the last -1 ends inside the list.
   u64 runEnd = 0;  // one past the last -1
   for (u32 i = 0; i < listNum; ++i) {
-    const s32 e = mpList[i];
+    const s32 e = list[i];
     if (e == -1)
       runEnd = i + 1;
     else if (e < 0 || u32(e) >= volumeNum)
-      return im.fail("volume list entry", i);
+      return {"volume list entry", i};
   }
-  mpGrid = im.at<s32>(mGridOffset);
   for (u64 c = 0; c < cells; ++c) {
-    const s32 e = mpGrid[c];
+    const s32 e = grid[c];
     if (e == -1) continue;
-    if (e < 0 || u32(e) >= listNum) return im.fail("grid cell", c);
-    if (u64(e) >= runEnd) return im.fail("grid cell (run without end)", c);
+    if (e < 0 || u32(e) >= listNum) return {"grid cell", c};
+    if (u64(e) >= runEnd) return {"grid cell (run without end)", c};
   }
+  return {};
+}
+
+bool rGridEnvLight::setBlocks(Blocks&& blocks) {
+  clear();
+  const u32 volumeNum = u32(blocks.mVolumes.size());
+  Failure f = checkBounds(blocks.mGridSize, blocks.mMin, blocks.mMax);
+  u64 cells = 0;
+  if (!f.mpField) {
+    // Multiplied only while each product stays within what the grid holds.
+    const u64 held = blocks.mGrid.size();
+    cells = u64(blocks.mGridSize[0]) * blocks.mGridSize[1];
+    if (cells > held || cells * blocks.mGridSize[2] != held) f = {"grid size", held};
+    cells *= blocks.mGridSize[2];
+  }
+  if (blocks.mVolumes.size() > 0xFFFFFFFFu || blocks.mList.size() > 0xFFFFFFFFu) f = {"volume count", 0};
+  for (u32 v = 0; v < volumeNum && !f.mpField; ++v) {
+    const Blocks::VolumeBlock& vol = blocks.mVolumes[v];
+    f = checkVolumeShape(vol.mReach, vol.mN, v);
+    if (f.mpField) break;
+    const u64 held = vol.mProbes.size() / kProbeFloats;
+    const u64 plane = u64(vol.mN[0]) * vol.mN[1];
+    if (vol.mProbes.size() % kProbeFloats != 0 || plane > held || plane * vol.mN[2] != held) f = {"probe block", v};
+  }
+  if (!f.mpField) f = checkRuns(blocks.mList.data(), u32(blocks.mList.size()), volumeNum, blocks.mGrid.data(), cells);
+  if (f.mpField) {
+    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: bad %s (%llu)", getPath()[0] ? getPath() : "grid light",
+                          f.mpField, static_cast<unsigned long long>(f.mValue));
+    return false;
+  }
+
+  mBlocks = std::move(blocks);
+  mbSeparate = true;
+  setBounds(mBlocks.mGridSize, mBlocks.mMin, mBlocks.mMax);
+  mVolumes.resize(volumeNum);
+  for (u32 v = 0; v < volumeNum; ++v) {
+    const Blocks::VolumeBlock& from = mBlocks.mVolumes[v];
+    Volume& vol = mVolumes[v];
+    std::memcpy(vol.mMatrix, from.mMatrix, sizeof vol.mMatrix);
+    std::memcpy(vol.mReach, from.mReach, sizeof vol.mReach);
+    std::memcpy(vol.mKept, from.mKept, sizeof vol.mKept);
+    std::memcpy(vol.mN, from.mN, sizeof vol.mN);
+    vol.mpProbes = from.mProbes.data();
+  }
+  mpList = mBlocks.mList.data();
+  mListNum = u32(mBlocks.mList.size());
+  mpGrid = mBlocks.mGrid.data();
   return true;
 }
 
@@ -192,20 +272,27 @@ bool rGridEnvLight::getLight(f32* out, const f32* p) const {
 
 bool rGridEnvLight::save(ZeStream* stream) {
   if (!stream || mVolumes.empty()) return false;
-  const cFileImage& im = mImage;
-  const u8* data = im.getData();
-  const u32 cells = mGridSize[0] * mGridSize[1] * mGridSize[2];
+  const u64 cells = u64(mGridSize[0]) * mGridSize[1] * mGridSize[2];
   bool ok;
   {
+    // Written from the native tables, so both forms save the same bytes.
     ZeStreamWriter w(stream, kLgeWriterBuffer, 2 * (getVolumeNum() + 4));
-    w.writeBytes(data, kLgeHeaderValuesSize);
+    w.writeU32(kMagic);
+    w.writeU32(kVersion);
+    w.writeU32(getVolumeNum());
+    w.writeU32(mListNum);
+    for (u32 a = 0; a < 3; ++a) w.writeU32(mGridSize[a]);
+    w.writeBytes(mMin, sizeof mMin);
+    w.writeBytes(mMax, sizeof mMax);
     w.writePointer(mVolumes.data());
     w.writePointer(mpList);
     w.writePointer(mpGrid);
     w.alignZero(16);
     w.definePointer(mVolumes.data());
     for (const Volume& vol : mVolumes) {
-      w.writeBytes(data + vol.mFileOffset, kLgeVolumeKept);
+      w.writeBytes(vol.mMatrix, sizeof vol.mMatrix);
+      w.writeBytes(vol.mReach, sizeof vol.mReach);
+      w.writeBytes(vol.mKept, sizeof vol.mKept);
       w.writePointer(vol.mpProbes);
       for (u32 a = 0; a < 3; ++a) w.writeU32(vol.mN[a]);
     }
@@ -216,7 +303,7 @@ bool rGridEnvLight::save(ZeStream* stream) {
     w.definePointer(mpList);
     w.writeBytes(mpList, mListNum * 4);
     w.definePointer(mpGrid);
-    w.writeBytes(mpGrid, cells * 4);
+    w.writeBytes(mpGrid, u32(cells * 4));
     ok = !w.hasFailed();
   }
   return ok;

@@ -76,6 +76,9 @@ public:
   // Key k of a track (k below its key count): frame and mode.
   u32 getKeyFrame(u32 track, u32 k) const { return mImage.get<u32>(mTracks[track].mKeys + 4 * k) & kFrameMask; }
   u32 getKeyMode(u32 track, u32 k) const { return mImage.get<u32>(mTracks[track].mKeys + 4 * k) >> 24; }
+  // The image, for readers that walk a track's key words and values at the
+  // offsets of its record (kept inside the image by load).
+  const u8* getImageData() const { return mImage.getData(); }
   // Raw value element k of a value track, `size` bytes, into out.
   void getValue(u32 track, u32 k, void* out, u32 size) const;
   // Resource or text value k of a type 11 or 12 track; null for 0 entries.
