@@ -1,9 +1,12 @@
 // Fuzz target: scheduler timelines, loaded from memory (no resource manager:
-// resource values stay null) and, when they load, read track by track.
+// resource values stay null) and, when they load, read track by track and
+// played for a few frames by a scheduler unit (without a unit manager its
+// unit tracks wait; system and value tracks bind and evaluate).
 #include <cstdint>
 
 #include "fuzz/FuzzResource.h"
 #include "resource/rScheduler.h"
+#include "resource/uScheduler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rScheduler sdl;
@@ -23,5 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (t.mType == rScheduler::kTypeResource) sum = sum + (sdl.getResourceValue(i, k) != nullptr);
     }
   }
+  uScheduler player;
+  player.setScheduler(&sdl);
+  player.setPause(false);
+  const f32 frames[] = {0.0f, 0.5f, 9.5f, 10.2f, f32(sdl.getFrameNum()), -1.0f};
+  for (const f32 frame : frames) {
+    player.mFrame = frame;
+    player.move();
+  }
+  player.setScheduler(nullptr);
   return 0;
 }
