@@ -5,12 +5,8 @@
 #include "core/app/sAppHooks.h"
 
 ZE_DTI_DEFINE(sPad, cSystem, 0, 0)
-ZE_DTI_DEFINE(sMouse, cSystem, 0, 0)
-ZE_DTI_DEFINE(sKeyboard, cSystem, 0, 0)
 
 sPad* sPad::spInstance = nullptr;
-sMouse* sMouse::spInstance = nullptr;
-sKeyboard* sKeyboard::spInstance = nullptr;
 
 namespace {
 
@@ -33,9 +29,6 @@ constexpr PadControl kPadControls[sPad::kControlNum] = {
     {"LT", 54},          {"LB", 52},          {"RT", 55},          {"RB", 53},          {"LSTICK_PUSH", 58},
     {"LSTICK_VERT", 4},  {"LSTICK_HORZ", 0},  {"RSTICK_PUSH", 59}, {"RSTICK_VERT", 20}, {"RSTICK_HORZ", 8},
 };
-
-constexpr f32 kMouseSpeedMin = 0.1f;
-constexpr f32 kMouseSpeedMax = 8.0f;
 
 class sInputShellHook final : public sAppInputHook {
 public:
@@ -61,9 +54,11 @@ sInputShellHook sInputHookInstance;
 
 }  // namespace
 
+void installInputShellHook() { sApp::setInputHook(&sInputHookInstance); }
+
 sPad::sPad() {
   spInstance = this;
-  sApp::setInputHook(&sInputHookInstance);
+  installInputShellHook();
   sApp* app = sApp::get();
   for (u32 i = 0; i < kControlNum; ++i) {
     mMap[i] = kPadControls[i].mDefault;
@@ -75,37 +70,4 @@ sPad::sPad() {
 
 sPad::~sPad() {
   if (spInstance == this) spInstance = nullptr;
-}
-
-sMouse::sMouse() {
-  spInstance = this;
-  sApp::setInputHook(&sInputHookInstance);
-  if (sApp* app = sApp::get())
-    app->addRangeItem(sApp::bindField(this, "MouseBaseSpeed", &mBaseSpeed), sApp::kGroupGame,
-                      sApp::kItemFloat, kMouseSpeedMin, kMouseSpeedMax);
-}
-
-sMouse::~sMouse() {
-  if (spInstance == this) spInstance = nullptr;
-}
-
-void sMouse::applyCursorState() {
-  const bool active = sApp::get() && sApp::get()->mbActive;
-  mbCursorShown = mbShowCursorRequest;
-  mbCursorClipped = active && mbClipRequest;
-}
-
-sKeyboard::sKeyboard() {
-  spInstance = this;
-  sApp::setInputHook(&sInputHookInstance);
-}
-
-sKeyboard::~sKeyboard() {
-  if (spInstance == this) spInstance = nullptr;
-}
-
-void sKeyboard::setAccessibilityKeys(bool enabled) {
-  if (enabled == mbAccessibilityKeys) return;
-  mbAccessibilityKeys = enabled;
-  ++mAccessibilityChanges;
 }

@@ -1,9 +1,14 @@
-// Input systems (start-up forms): the pad system with its button map items,
-// the mouse with its speed item and cursor requests, the keyboard with its
-// system-key and accessibility-key states. Devices join them later.
+// Input systems: the pad system (start-up form) with its button map items,
+// and the shell's input hook shared by the pad, mouse and keyboard systems.
 #pragma once
 
 #include "core/app/cSystem.h"
+#include "input/sKeyboard.h"
+#include "input/sMouse.h"
+
+// Points the shell's input hook at the input systems; each system's
+// constructor calls it.
+void installInputShellHook();
 
 class sPad : public cSystem {
   ZE_DTI_DECLARE(sPad)
@@ -22,37 +27,4 @@ public:
 
 private:
   static sPad* spInstance;
-};
-
-class sMouse : public cSystem {
-  ZE_DTI_DECLARE(sMouse)
-public:
-  sMouse();
-  ~sMouse() override;
-  static sMouse* get() { return spInstance; }
-  void applyCursorState();
-  f32 mBaseSpeed = 2.0f;
-  bool mbShowCursorRequest = true;
-  bool mbClipRequest = false;
-  bool mbCursorShown = true;
-  bool mbCursorClipped = false;
-
-private:
-  static sMouse* spInstance;
-};
-
-class sKeyboard : public cSystem {
-  ZE_DTI_DECLARE(sKeyboard)
-public:
-  sKeyboard();
-  ~sKeyboard() override;
-  static sKeyboard* get() { return spInstance; }
-  void setBlockSystemKeys(bool on) { mbBlockSystemKeys = on; }
-  void setAccessibilityKeys(bool enabled);
-  bool mbBlockSystemKeys = false;
-  bool mbAccessibilityKeys = true;
-  u32 mAccessibilityChanges = 0;
-
-private:
-  static sKeyboard* spInstance;
 };
