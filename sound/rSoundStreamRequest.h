@@ -129,7 +129,8 @@ public:
   // The last user of a streamed source closes the file and drops the source.
   void release();
   // Acquires, sets the handle's position and opens the decoder over the
-  // callbacks; the library's open result (0 success).
+  // callbacks; the library's open result (0 success). A failed open holds
+  // nothing (the stream is released again).
   int openDecoder(Handle& handle, OggVorbis_File* decoder);
   // Decoded float frames into per-channel buffers, at most 1,024 frames per
   // library call; the frames written.

@@ -12,6 +12,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Report.h"
+#include "platform/os/Thread.h"
 #include "resource/cResource.h"
 
 ZE_DTI_DEFINE(sSoundN, cSystem, 0, 0)
@@ -28,6 +29,8 @@ constexpr f32 kSoundVoiceMax = 128.0f;
 constexpr u32 kThreadStackSize = 4096;
 constexpr u32 kMixSleepMs = 1;
 constexpr u32 kStreamSleepMs = 50;
+constexpr s32 kTimeCritical = 15;  // thread priority levels
+constexpr s32 kAboveNormal = 1;
 // Stream voices decode into six channel rings of one second of f32 each.
 constexpr u32 kStreamRingBytes = 1152000;
 // Mixer buffers of one block each: the main mix and its scratch (12), four send
@@ -61,6 +64,7 @@ public:
   explicit MixThread(sSoundN* sound) : ZeThread(kThreadStackSize, nullptr), mpSound(sound) {}
   ~MixThread() override { stop(); }
   void run(u32) override {
+    os::Thread::setCurrentPriority(kTimeCritical);  // best effort
     while (!isStopRequested()) {
       mpSound->mixTick();
       os::clock().sleep(kMixSleepMs);
@@ -77,6 +81,7 @@ public:
   explicit StreamThread(sSoundN* sound) : ZeThread(kThreadStackSize, nullptr), mpSound(sound) {}
   ~StreamThread() override { stop(); }
   void run(u32) override {
+    os::Thread::setCurrentPriority(kAboveNormal);  // best effort
     while (!isStopRequested()) {
       mpSound->fillStreams();
       os::clock().sleep(kStreamSleepMs);
@@ -273,7 +278,7 @@ void sSoundN::reset() {
   clearOutputBuffer();
   mWritePos = mChannels * kQueueAheadBytes;
   allocMixBuffers();
-  setReverbParam(kDefaultEnvironment);
+  setupReverb(kDefaultEnvironment);
   for (u32 slot = 1; slot < 4; ++slot) {
     mEnvironment[slot].mKind = -1;
     mZoneRebuild[slot] = -1;
@@ -323,6 +328,7 @@ void sSoundN::freeMixBuffers() {
 void sSoundN::releaseAll() {
   pauseThreads();
   if (mpDevice) mpDevice->stop();
+  destroyZoneReverbs();
   freeMixBuffers();
   {
     SoundLock queue(mQueueLock, kRankQueue);
@@ -417,11 +423,6 @@ void sSoundN::checkBuffer() {
   }
 }
 
-void sSoundN::fillStreams() {
-  SoundLock stream(mStreamLock, kRankStream);
-  if (mbStop || mbThreadsPaused) return;
-}
-
 // --- Setters -----------------------------------------------------------------
 
 void sSoundN::setMasterVolume(Category category, u32 volume) {
@@ -481,10 +482,6 @@ void sSoundN::applyDspSetting(const u32* record) {
     // part of this build yet; a target above 8 names none.
     if (record[1] > kEqualiserTargetMax) return;
   }
-}
-
-void sSoundN::setReverbParam(const ReverbParam& param) {
-  if (param.mSlot < 4) mEnvironment[param.mSlot] = param;
 }
 
 void sSoundN::applySettingChanges() {

@@ -1,11 +1,13 @@
 // The engine's sound system: the output device, the SE and stream voices, the
 // two command queues through which game code asks for sounds, the settings
 // and the per-frame step. Voices live in sSoundNVoice.cpp, the queues and the
-// request API in sSoundNRequest.cpp.
+// request API in sSoundNRequest.cpp, stream playback in sSoundNStreamPlay.cpp
+// and the SE voices' part of the mix in sSoundNSeMix.cpp.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/app/cSystem.h"
 #include "core/unit/cUnitHandle.h"
@@ -15,6 +17,8 @@
 class ZePropertyList;
 class cResource;
 class cUnit;
+class rSoundRequest;
+class rSoundStreamRequest;
 
 class sSoundN : public cSystem {
   ZE_DTI_DECLARE(sSoundN)
@@ -36,6 +40,7 @@ public:
   static constexpr u32 kRestartWritePos = 4800;  // after a restored buffer
   static constexpr u32 kFastFadeMax = 1000;
   static constexpr u32 kReverbQualityMax = 3;
+  static constexpr u32 kMainReverbNum = 3;
   static constexpr s32 kAny = -1;
   static constexpr OwnerKey kAnyOwner = ~OwnerKey(0);
   static constexpr f32 kSonicSpeed = 340029.0f;
@@ -96,6 +101,13 @@ public:
   class StreamSourceUnit;
   class MultiBandEQUnit;
   class ReverbUnit;
+  class EffectChainUnit;
+  class PassUnit;
+  class MixUnit;
+  class DelayUnit;
+  class MultiTapUnit;
+  class CombBankUnit;
+  class AllPassUnit;
   class VoiceChainUnit;
   class MixThread;
   class StreamThread;
@@ -103,6 +115,8 @@ public:
   class SeVoice;
   class StreamVoice;
   class MovieVoice;
+  struct StreamPlayback;
+  struct SeChain;
 
   // A command's parameter block: a position, a unit joint or up to four values.
   struct Param {
@@ -229,7 +243,11 @@ public:
   bool isMovieAudioFed() const;
   // The mixer's read of one block of the movie voice into six buffers.
   void readMovieAudio(f32* const buffers[kChannelMax]);
+  // Reverb (sSoundNReverb.cpp): a slot's environment record configures the
+  // main units (slot 0) or the slot's zone unit.
   void setReverbParam(const ReverbParam& param);
+  ReverbUnit* getMainReverb(u32 n) const;
+  ReverbUnit* getZoneReverb(u32 slot) const;
   bool isDeviceEnable() const { return mpDevice != nullptr; }
 
   // Posts into the SE queue (any thread).
@@ -327,6 +345,32 @@ public:
   // or when 64 draws gave no number (weights that never reach the draw, or a
   // single number that may not repeat).
   static s32 pickRandom(s32 key, RandomRecord* records, u32 count);
+
+  // Starts entry `entry` (an index) of an SE request table for a start
+  // command, posted under the number of entry `drawnFrom` when it is not -1
+  // (the random entry it was drawn from). 0 started, or a refusal code:
+  // -1 no package, -2 no such split, -3 split without a source, -4 program
+  // not in the package, -5 source without data, -6 flanging, -7 booking,
+  // -8 voice limit held by a stronger voice, -10 no voice free or stealable.
+  s32 startSe(Command& command, cResource* table, u32 entry, s32 drawnFrom);
+  // The weakest group-matching SE voice: lowest priority, then the larger
+  // mean listener distance, then the older; null when none matches.
+  SeVoice* findWeakestSeVoice(const cResource* request, s32 global, s32 id1, s32 id2, s32 id3, OwnerKey owner,
+                              bool includeReleasing);
+  // Starts entry `entry` (an index) of a stream request table for a start
+  // command (the entry's mCommand 1, 5 or 10). 0 started, or a refusal code:
+  // -1 no entry, -2 no stream, -3 booking, -4 voice limit held by a stronger
+  // voice, -5 no voice free or stealable.
+  s32 startStream(Command& command, cResource* table, u32 entry, s32 drawnFrom);
+  // The weakest group-matching live stream voice (lowest priority, then the
+  // older); null when none matches.
+  StreamVoice* findWeakestStreamVoice(const cResource* request, s32 global, s32 id1, s32 id2, s32 id3,
+                                      OwnerKey owner);
+  // The volume fades of stream entry `entry` (an index; its mCommand 6 to 9)
+  // on every group-matching stream voice.
+  void fadeStreamsOfEntry(cResource* table, u32 entry, OwnerKey owner);
+  // One frame of a stream voice's volume ramp.
+  void updateStreamRamp(StreamVoice& voice);
 
   // Direct operations.
   s32 isRequestActive(const cResource* request, s32 requestNo, OwnerKey owner) const;
@@ -486,9 +530,22 @@ private:
   // The mixer step's parts (sSoundNMix.cpp).
   bool isBlockDue();
   void mixMovieVoice();
+  void mixStreamVoices();
+  void mixSeVoices();
+  void mixReverbs();
+  void mixVoiceSend(Voice& voice, const MixParam& param, const BufferDesc* source, bool matrix);
+  // A voice's block on the main path: matrix mode (a voice placed by a speaker
+  // set) takes source channel c to output j with gains[6c + j].
+  void mixVoiceMain(Voice& voice, const MixParam& param, const BufferDesc* source, bool matrix);
+  // Decodes half `half` of a stream voice's rings (the caller holds the
+  // stream-voice lock).
+  void decodeStreamBlock(StreamVoice& voice, u32 half);
   void writeOutput(const BufferDesc* buffers);
   void reset();
   void releaseAll();
+  // Gives the main reverb units their buffers, applies the record, resets them.
+  void setupReverb(const ReverbParam& environment);
+  void destroyZoneReverbs();
   void allocMixBuffers();
   void freeMixBuffers();
   void pauseThreads();
@@ -502,6 +559,8 @@ private:
   void drainStreamQueue();
   void execCommand(Command& command, bool stream);
   void execOnVoices(Command& command, s32 requestNo, bool stream);
+  void runSeEntries(Command& command, rSoundRequest& table, s32 index, s32 drawnFrom, bool allowRandom);
+  void runStreamEntries(Command& command, rSoundStreamRequest& table, s32 index, s32 drawnFrom, bool allowRandom);
   void execStop(Voice& voice, const Command& command, bool stream);
   void execPause(Voice& voice);
   void execResume(Voice& voice, bool stream);
@@ -558,6 +617,13 @@ private:
   os::CriticalSection mStreamVoiceLock;
 
   MixParam mMixParams[kMixParamNum];
+  struct ReverbUnitDelete {
+    void operator()(ReverbUnit* unit) const;
+  };
+  std::unique_ptr<ReverbUnit, ReverbUnitDelete> mpMainReverbs[kMainReverbNum];
+  std::unique_ptr<ReverbUnit, ReverbUnitDelete> mpZoneReverbs[4];  // slots 1..3
+  BufferDesc mSendBuses[4] = {};
+  BufferDesc mReverbOutput = {};
   BufferDesc mMixBuffers[kChannelMax] = {};    // the six-channel main mix
   BufferDesc mFoldBuffers[2] = {};             // the stereo fold-down
   BufferDesc mMovieBuffers[kChannelMax] = {};  // the movie voice's block
@@ -661,7 +727,7 @@ protected:
 
 class sSoundN::SeVoice final : public Voice {
 public:
-  explicit SeVoice(sSoundN* sound) : Voice(sound) {}
+  explicit SeVoice(sSoundN* sound);
   ~SeVoice() override;
   void start() override;
   void stop() override;
@@ -703,13 +769,13 @@ public:
   // The split's envelope times (ms) and sustain level (-100..0: percent below full).
   f32 mAttackTime = 0.0f, mDecayTime = 0.0f, mSustainTime = 0.0f, mReleaseTime = 0.0f;
   s32 mSustainLevel = 0;
-  VoiceChainUnit* mpChain = nullptr;
+  SeChain* mpChain = nullptr;  // the ADPCM source and voice chain (owned)
   s32 mRateOffset = 0;  // cents
 };
 
 class sSoundN::StreamVoice final : public Voice {
 public:
-  explicit StreamVoice(sSoundN* sound) : Voice(sound) { mKind = 1; }
+  explicit StreamVoice(sSoundN* sound);
   ~StreamVoice() override;
   void start() override;
   void stop() override;
@@ -723,7 +789,7 @@ public:
   void init() override;
 
   cResource* mpRequestRef = nullptr;  // counted
-  void* mpStreamSource = nullptr;     // the decoder (owned)
+  StreamPlayback* mpPlay = nullptr;   // decoder, rings and chain (owned)
   u32 mRampState = 0;
   s32 mRampTarget = 0;
   f32 mRampLevel = 0.0f;

@@ -7,6 +7,8 @@
 
 #include "core/app/sMain.h"
 #include "geometry/ZeGeomMath.h"
+#include "sound/rSoundCurveSet.h"
+#include "sound/rSoundDirectionalSet.h"
 #include "sound/sSoundN.h"
 
 namespace {
@@ -189,8 +191,20 @@ void sSoundN::gainBump(f32 g[kChannelMax], f32 w, s32 centerVolume) {
 
 // The curve and directional sets are evaluated by their own classes; without
 // one every factor is 1.
-f32 sSoundN::directionalFactor(s32 curveId, s32 angle) const { return 1.0f; }
-f32 sSoundN::curveFactor(s32 curveId, u32 kind, f32 distance) const { return 1.0f; }
+// The angle folded into 0..pi (0 straight ahead) as a fraction of pi.
+f32 sSoundN::directionalFactor(s32 curveId, s32 angle) const {
+  const rSoundDirectionalSet* set =
+      mpDirectionalSet ? mpDirectionalSet->castTo<rSoundDirectionalSet>() : nullptr;
+  if (!set || curveId == -1) return 1.0f;
+  s32 t = (angle - 1024) & 4095;
+  if (t > 2048) t = 4096 - t;
+  return set->evaluate(u32(curveId), f32(t) / 2048.0f);
+}
+
+f32 sSoundN::curveFactor(s32 curveId, u32 kind, f32 distance) const {
+  const rSoundCurveSet* set = mpCurveSet ? mpCurveSet->castTo<rSoundCurveSet>() : nullptr;
+  return set ? set->factor(curveId, kind, distance) : 1.0f;
+}
 
 u32 sSoundN::listenersOf(const Voice& voice) const {
   if (voice.mListenerMask) return voice.mListenerMask & 15u;

@@ -7,6 +7,8 @@
 
 #include "platform/os/Clock.h"
 #include "sound/sSoundN.h"
+#include "sound/sSoundNReverb.h"
+#include "sound/sSoundNStreamPlay.h"
 
 namespace {
 constexpr u32 kBlockMs = 5;
@@ -39,9 +41,12 @@ void sSoundN::mixTick() {
   checkBuffer();
   if (!isBlockDue()) return;
   for (const BufferDesc& buffer : mMixBuffers) std::fill(buffer.mpData, buffer.mpData + kBlockFrames, 0.0f);
-  // The SE and stream voices join the mix through their voice chains; a voice
-  // without one has no output this block.
+  for (const BufferDesc& bus : mSendBuses)
+    if (bus.mpData) std::fill(bus.mpData, bus.mpData + kBlockFrames, 0.0f);
+  mixSeVoices();
+  mixStreamVoices();
   if (mpMovieVoice->mPlayState.load() == kPlayPlaying) mixMovieVoice();
+  mixReverbs();
   ++mBlockCount;
   writeOutput(mMixBuffers);
 }
@@ -65,6 +70,53 @@ bool sSoundN::isBlockDue() {
   mLastPlayCursor = cursor;
   mLastOutputTime = now;
   return true;
+}
+
+// The send path: into the voice's bus (its effect number), one gain per
+// source channel in matrix mode, else the send gain shared by the channels.
+void sSoundN::mixVoiceSend(Voice& voice, const MixParam& param, const BufferDesc* source, bool matrix) {
+  const s32 bus = voice.mEffectNo;
+  if (bus < 0 || bus >= 4 || !mSendBuses[bus].mpData) return;
+  f32* destination = mSendBuses[bus].mpData;
+  const u32 channels = voice.mChannelCount;
+  if (matrix) {
+    for (u32 c = 0; c < channels && c < kChannelMax; ++c) mixAdd(destination, source[c].mpData, param.mSends[c]);
+    return;
+  }
+  const f32 send = param.mSends[0];
+  if (!(send > 0.0f)) return;
+  const f32 share = channels == 1 ? send : channels == 2 ? send * 0.5f : channels == 6 ? send * 0.16667f : 0.0f;
+  if (channels == 1 || channels == 2 || channels == 6)
+    for (u32 c = 0; c < channels; ++c) mixAdd(destination, source[c].mpData, share);
+}
+
+// The reverb units that are on: each returns a mono block spread over the
+// main mix by its output gains.
+void sSoundN::mixReverbs() {
+  auto run = [this](ReverbUnit* unit) {
+    if (!unit || !unit->mbOn) return;
+    unit->begin();
+    const BufferDesc* out = DSPUnit::pull(unit, kBlockFrames);
+    if (out && out[0].mpData)
+      for (u32 j = 0; j < kChannelMax; ++j) mixAdd(mMixBuffers[j].mpData, out[0].mpData, unit->mOutputGains[j]);
+    unit->end();
+  };
+  for (auto& unit : mpMainReverbs) run(unit.get());
+  for (auto& unit : mpZoneReverbs) run(unit.get());
+}
+
+void sSoundN::mixVoiceMain(Voice& voice, const MixParam& param, const BufferDesc* source, bool matrix) {
+  const u32 channels = voice.mChannelCount;
+  if (matrix) {
+    for (u32 c = 0; c < channels && c < kChannelMax; ++c)
+      for (u32 j = 0; j < kChannelMax; ++j)
+        mixAdd(mMixBuffers[j].mpData, source[c].mpData, param.mGains[c * kChannelMax + j]);
+  } else if (channels == 1) {
+    for (u32 j = 0; j < kChannelMax; ++j) mixAdd(mMixBuffers[j].mpData, source[0].mpData, param.mGains[j]);
+  } else if (channels == 2 || channels == 6) {
+    const f32 gain = voice.getGain() * voice.mFadeLevel;
+    for (u32 c = 0; c < channels; ++c) mixAdd(mMixBuffers[c].mpData, source[c].mpData, gain);
+  }
 }
 
 // The movie voice on the main path: a mono block through its mix record's

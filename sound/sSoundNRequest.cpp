@@ -11,7 +11,13 @@
 #include "core/math/ZeRandom.h"
 #include "core/unit/cUnit.h"
 #include "resource/cResource.h"
+#include "sound/SoundFileBytes.h"
+#include "sound/rSoundPackage.h"
+#include "sound/rSoundRandom.h"
+#include "sound/rSoundRequest.h"
+#include "sound/rSoundStreamRequest.h"
 #include "sound/sSoundN.h"
+#include "sound/sSoundNSeChain.h"
 
 namespace {
 // A chain that visits more requests than this ends there.
@@ -267,9 +273,357 @@ void sSoundN::execCommand(Command& command, bool stream) {
   }
 }
 
-void sSoundN::execSeStart(Command&) {}
-void sSoundN::execStreamStart(Command&) {}
-s32 sSoundN::findRequestLink(cResource*, s32, bool) { return -1; }
+namespace {
+// The entry with the number, by index; -1 when the table has none.
+s32 entryIndexOf(const rSoundRequest& table, s32 number) {
+  const rSoundRequest::Request* entry = table.findRequest(number);
+  return entry ? s32(entry - table.getRequest(0)) : -1;
+}
+}  // namespace
+
+// Runs SE entry `index` by its mCommand, then follows the mLink chain. A
+// random entry runs the drawn entry (commands 1 to 3 only) and its own chain.
+void sSoundN::runSeEntries(Command& command, rSoundRequest& table, s32 index, s32 drawnFrom, bool allowRandom) {
+  s32 visited[kChainMax];
+  u32 visitedCount = 0;
+  while (index >= 0 && visitedCount < kChainMax) {
+    const rSoundRequest::Request& e = *table.getRequest(u32(index));
+    visited[visitedCount++] = e.mReqNo;
+    switch (e.mCommand) {
+      case 1:
+        startSe(command, &table, u32(index), drawnFrom);
+        break;
+      case 2:
+      case 3:
+        for (u32 i = 0; i < mSeVoiceNum; ++i) {
+          SeVoice& voice = *mpSeVoices[i];
+          if (!voice.isLive() || !voice.groupMatches(&table, e.mGlobal, e.mID_1, e.mID_2, e.mID_3, command.mOwner))
+            continue;
+          Command stop;
+          stop.mMode = e.mCommand == 2 ? 1 : 0;
+          execStop(voice, stop, false);
+        }
+        break;
+      case 4:
+        if (allowRandom && table.getRandomTable()) {
+          rSoundRandom& random = *table.getRandomTable();
+          const s32 drawn = pickRandom(s32(e.mRandomReqNo), random.getRecords(), random.getRecordNum());
+          const s32 drawnIndex = entryIndexOf(table, drawn);
+          const u32 kind = drawnIndex >= 0 ? table.getRequest(u32(drawnIndex))->mCommand : 0;
+          if (kind >= 1 && kind <= 3) runSeEntries(command, table, drawnIndex, index, false);
+        }
+        break;
+      default:
+        return;
+    }
+    if (e.mLink == -1) return;
+    if (std::find(visited, visited + visitedCount, s32(e.mLink)) != visited + visitedCount) return;
+    index = entryIndexOf(table, e.mLink);
+  }
+}
+
+void sSoundN::execSeStart(Command& command) {
+  auto* table = command.mpRequest ? command.mpRequest->castTo<rSoundRequest>() : nullptr;
+  if (table) runSeEntries(command, *table, entryIndexOf(*table, command.mRequestNo), -1, true);
+}
+
+sSoundN::SeVoice* sSoundN::findWeakestSeVoice(const cResource* request, s32 global, s32 id1, s32 id2, s32 id3,
+                                               OwnerKey owner, bool includeReleasing) {
+  auto meanDistance = [this](const SeVoice& voice) {
+    const u32 mask = listenersOf(voice);
+    f32 sum = 0.0f;
+    u32 count = 0;
+    for (u32 l = 0; l < kListenerNum; ++l)
+      if (mask & (1u << l)) sum += voice.mDistances[l], ++count;
+    return count ? sum / f32(count) : 0.0f;
+  };
+  SeVoice* weakest = nullptr;
+  for (u32 i = 0; i < mSeVoiceNum; ++i) {
+    SeVoice& voice = *mpSeVoices[i];
+    if (!voice.isLive() || !voice.groupMatches(request, global, id1, id2, id3, owner)) continue;
+    if (!includeReleasing && voice.mEnvelope >= SeVoice::kEnvelopeRelease) continue;
+    if (!weakest || voice.mPriority < weakest->mPriority) {
+      weakest = &voice;
+      continue;
+    }
+    if (voice.mPriority > weakest->mPriority) continue;
+    const f32 a = meanDistance(voice), b = meanDistance(*weakest);
+    if (a > b || (a == b && voice.mSerial < weakest->mSerial)) weakest = &voice;
+  }
+  return weakest;
+}
+
+s32 sSoundN::startSe(Command& command, cResource* resource, u32 entry, s32 drawnFrom) {
+  auto* table = resource ? resource->castTo<rSoundRequest>() : nullptr;
+  const rSoundRequest::Request* e = table ? table->getRequest(entry) : nullptr;
+  if (!e) return -1;
+  rSoundPackage* package = e->mpPackage;
+  if (!package) return -1;
+  const rSoundPackage::Split* split = package->findSplit(u32(s32(e->mProgramNo)), u32(s32(e->mSplitNo)));
+  if (!split) return -2;
+  if (!split->mpSource) return -3;
+  const rSoundPackage::Program* program = nullptr;
+  for (const rSoundPackage::Program& p : package->mPrograms)
+    if (p.mProgramID == split->mProgramID) {
+      program = &p;
+      break;
+    }
+  if (!program) return -4;
+  const rSoundPackage::SourceData* source = split->mpSource;
+  if (!source->mpHeader || !source->mSample.mpData || source->mSample.mDataSize == 0) return -5;
+
+  // Flanging and booking, then the voice limit of the entry's group.
+  u32 count = 0;
+  for (u32 i = 0; i < mSeVoiceNum; ++i) {
+    SeVoice& voice = *mpSeVoices[i];
+    if (!voice.isLive()) continue;
+    if (voice.mpSource == source && voice.mFlangingTimer > 0.0f) return -6;
+    if (!voice.groupMatches(table, e->mGlobal, e->mID_1, e->mID_2, e->mID_3, command.mOwner)) continue;
+    if (voice.mBookingTimer > 0.0f) return -7;
+    if (voice.mEnvelope < SeVoice::kEnvelopeRelease) ++count;
+  }
+  while (e->mLimit != 0 && count >= e->mLimit) {
+    SeVoice* weakest = findWeakestSeVoice(table, e->mGlobal, e->mID_1, e->mID_2, e->mID_3, command.mOwner, false);
+    if (!weakest) break;
+    if (weakest->mPriority > e->mPriority || (weakest->mPriority == e->mPriority && e->mPrioMode != 1)) return -8;
+    weakest->release();
+    --count;
+  }
+
+  SeVoice* voice = nullptr;
+  for (u32 i = 0; i < mSeVoiceNum && !voice; ++i) {
+    SeVoice& v = *mpSeVoices[i];
+    if (v.mPlayState.load() == kPlayIdle && v.mPending.load() != kPendingStart && v.mDelayTimer.load() == 0.0f)
+      voice = &v;
+  }
+  if (!voice) {
+    SeVoice* weakest = findWeakestSeVoice(nullptr, 1, -1, -1, -1, kAnyOwner, true);
+    if (weakest) {
+      if (weakest->mPriority > e->mPriority || (weakest->mPriority == e->mPriority && e->mPrioMode != 1))
+        return -10;
+      voice = weakest;
+    } else {
+      for (u32 i = 0; i < mSeVoiceNum && !voice; ++i)
+        if (mpSeVoices[i]->mPending.load() == kPendingStop) voice = mpSeVoices[i];
+      if (!voice) return -10;
+    }
+    voice->mPending.store(kPendingStop);
+    voice->stop();
+  }
+
+  // A voice still fading is stopped in full; any other starts from idle.
+  if (voice->mFastFade != kFadeNone) {
+    voice->mFastFade = kFadeNone;
+    voice->stop();
+  } else {
+    voice->init();
+    voice->releaseResources();
+  }
+  voice->holdResources(table, package);
+  voice->mpSource = source;
+  {
+    SoundLock mix(mMixLock, kRankMix);
+    voice->mpChain->setSample(&source->mSample);
+  }
+  const u32 rate = soundbytes::wordAt(source->mpHeader + 24);
+  voice->mRateOffset = rate != 0 && rate != 48000 ? s32(1200.0 * std::log2(f64(rate) / 48000.0)) : 0;
+
+  const rSoundRequest::Request* drawn = drawnFrom >= 0 ? table->getRequest(u32(drawnFrom)) : nullptr;
+  voice->mPostedNo.store(drawn ? drawn->mReqNo : e->mReqNo);
+  voice->mEntryNo = e->mReqNo;
+  voice->mVolume = e->mVol;
+  voice->mPan = e->mPan;
+  voice->mPitch = e->mPitchShift;
+  voice->mGlobal = e->mGlobal;
+  voice->mID1 = e->mID_1, voice->mID2 = e->mID_2, voice->mID3 = e->mID_3;
+  voice->mPriority = e->mPriority, voice->mPrioMode = e->mPrioMode, voice->mLimit = e->mLimit;
+  voice->mLink = e->mLink;
+  voice->mBookingTimer = f32(e->mBookingTimer);
+  voice->mEffectSend = s32(std::min<u32>(e->mEffectSend, 0x7FFFFFFF));
+  voice->mLfeSend = s32(std::min<u32>(e->mLFESend, 0x7FFFFFFF));
+  voice->mVolumeCurveID = e->mVolumeCurveID, voice->mEffectCurveID = e->mEffectCurveID;
+  voice->mLfeCurveID = e->mLFECurveID, voice->mDirectionalCurveID = e->mDirectionalCurveID;
+  voice->mEqNo = e->mEqNo, voice->mEqEffectNo = e->mEqEffectNo, voice->mEffectNo = e->mEffectNo;
+  voice->mDelayTimer.store(f32(e->mDelayTimer));
+  voice->mProgramNo = e->mProgramNo, voice->mSplitNo = e->mSplitNo;
+  voice->mDopplerScaler = e->mDopplerScaler;
+  voice->mFlangingTimer = f32(split->mFlangingTimer);
+  voice->mChannelCount = u8(source->mSample.mChannels);
+  voice->mOwner.store(command.mOwner);
+  voice->mAttackTime = f32(split->mAttackTime), voice->mDecayTime = f32(split->mDecayTime);
+  voice->mSustainTime = f32(split->mSustainTime), voice->mReleaseTime = f32(split->mReleaseTime);
+  voice->mSustainLevel = split->mSustainLevel;
+  voice->mEnvelope = SeVoice::kEnvelopeStart;
+  voice->mEnvelopeLevel = split->mAttackTime == 0 ? 1.0f : 0.0f;
+  voice->mListenerMask = 0;
+  voice->mPending.store(e->mDelayTimer == 0 ? kPendingStart : kPendingNone);
+  voice->mCenterVolume = s32(std::min<u32>(e->mCenterVolume, 0x7FFFFFFF));
+  voice->mpSpeakerSet = e->mpSpeaker;
+  voice->mInteriorDistance = e->mInteriorDistance;
+  voice->mInitialVolume = e->mVol;
+  voice->mInitialEffectSend = u8(std::min<u32>(e->mEffectSend, 255));
+  voice->mInitialLfeSend = u8(std::min<u32>(e->mLFESend, 255));
+  const u32 categories[] = {kCategorySe, kCategoryEnv, kCategoryVoice, kCategorySystem};
+  voice->mCategory = e->mCategory >= 1 && e->mCategory <= 3 ? categories[e->mCategory] : kCategorySe;
+
+  // Position: only a one-channel source is placed.
+  voice->mPositionMode = 0;
+  if (voice->mChannelCount == 1) {
+    if (command.mMode == 1) {
+      std::memcpy(voice->mPosition, command.mParam.mWords, sizeof(f32) * 3);
+      voice->mPositionMode = 1;
+    } else if (command.mMode == 2) {
+      voice->mJointUnit = command.mParam.mUnit;
+      voice->mJoint = command.mParam.mJoint;
+      voice->mPositionMode = 2;
+    } else if (command.mMode != 0) {
+      voice->mPositionMode = 1;
+    }
+  }
+  auto randomOffset = [](s16 low, s16 high) -> s32 {
+    if (low > high) return 0;
+    if (low == high) return low;
+    return s32(low) + s32(ZeRandom::next() % u32(s32(high) - s32(low) + 1));
+  };
+  voice->mVolume = std::max(0, voice->mVolume + randomOffset(e->mRandomVolumeMin, e->mRandomVolumeMax));
+  voice->mPitch += randomOffset(e->mRandomPitchMin, e->mRandomPitchMax);
+  if (voice->mPan == -1 && voice->mPositionMode == 0) voice->mPan = 64;
+  const f32 scale = (f32(program->mVolume) / 127.0f) * (f32(split->mVolume) / 127.0f);
+  voice->mVolume = s32(scale * f32(voice->mVolume));
+  voice->mEffectSend = s32(scale * f32(voice->mEffectSend));
+  voice->mLfeSend = s32(scale * f32(voice->mLfeSend));
+  voice->mPitch += program->mPitch + split->mPitch;
+
+  voice->mpCallback = command.mpCallback;
+  voice->mCallbackData = command.mCallbackData;
+  mpCallbackVoice = voice;
+  if (voice->mpCallback) voice->mpCallback(voice->mCallbackData);
+  mpCallbackVoice = nullptr;
+  voice->clampParams();
+  // Parameters posted for this request before its start apply to it.
+  for (u32 i = 0; i < mSeQueueCount; ++i) {
+    const Command& posted = mSeQueue[i];
+    if (posted.mKind == kCommandParam && voice->keyMatches(posted.mpRequest, posted.mRequestNo, posted.mOwner))
+      applyVoiceParam(*voice, posted);
+  }
+  updateSeVoice(*voice);
+  voice->mSerial = ++mSerial;
+  return 0;
+}
+namespace {
+s32 streamEntryIndexOf(const rSoundStreamRequest& table, s32 number) {
+  const rSoundStreamRequest::Request* entry = table.findRequest(number);
+  return entry ? s32(entry - table.getRequest(0)) : -1;
+}
+}  // namespace
+
+// Runs stream entry `index` by its mCommand, then follows the mLink chain.
+void sSoundN::runStreamEntries(Command& command, rSoundStreamRequest& table, s32 index, s32 drawnFrom,
+                               bool allowRandom) {
+  s32 visited[kChainMax];
+  u32 visitedCount = 0;
+  while (index >= 0 && visitedCount < kChainMax) {
+    const rSoundStreamRequest::Request& e = *table.getRequest(u32(index));
+    visited[visitedCount++] = e.mReqNo;
+    const u32 kind = e.mCommand;
+    if (kind == 0 || kind > 11) return;
+    if (kind == 1 || kind == 5 || kind == 10) {
+      startStream(command, &table, u32(index), drawnFrom);
+    } else if (kind >= 6 && kind <= 9) {
+      fadeStreamsOfEntry(&table, u32(index), command.mOwner);
+    } else if (kind == 2 || kind == 3 || kind == 11) {
+      for (u32 i = 0; i < mStreamVoiceNum; ++i) {
+        StreamVoice& voice = *mpStreamVoices[i];
+        if (!voice.isLive() || !voice.groupMatches(&table, e.mGlobal, e.mID_1, e.mID_2, e.mID_3, command.mOwner))
+          continue;
+        if (kind == 2) {
+          Command stop;
+          stop.mMode = 0;
+          execStop(voice, stop, true);
+        } else if (kind == 3) {
+          execPause(voice);
+        } else {
+          execResume(voice, true);
+        }
+      }
+    } else if (kind == 4 && allowRandom) {
+      auto* random = table.getRandomTable() ? table.getRandomTable()->castTo<rSoundRandom>() : nullptr;
+      if (random) {
+        const s32 drawn = pickRandom(s32(e.mRandomReqNo), random->getRecords(), random->getRecordNum());
+        runStreamEntries(command, table, streamEntryIndexOf(table, drawn), index, false);
+      }
+    }
+    if (e.mLink == -1) return;
+    if (std::find(visited, visited + visitedCount, s32(e.mLink)) != visited + visitedCount) return;
+    index = streamEntryIndexOf(table, e.mLink);
+  }
+}
+
+void sSoundN::execStreamStart(Command& command) {
+  auto* table = command.mpRequest ? command.mpRequest->castTo<rSoundStreamRequest>() : nullptr;
+  if (table) runStreamEntries(command, *table, streamEntryIndexOf(*table, command.mRequestNo), -1, true);
+}
+
+void sSoundN::fadeStreamsOfEntry(cResource* resource, u32 entry, OwnerKey owner) {
+  auto* table = resource ? resource->castTo<rSoundStreamRequest>() : nullptr;
+  const rSoundStreamRequest::Request* e = table ? table->getRequest(entry) : nullptr;
+  if (!e || e->mCommand < 6 || e->mCommand > 9) return;
+  const f32 time = f32(e->mTime);
+  for (u32 i = 0; i < mStreamVoiceNum; ++i) {
+    StreamVoice& voice = *mpStreamVoices[i];
+    if (!voice.isLive() || !voice.groupMatches(table, e->mGlobal, e->mID_1, e->mID_2, e->mID_3, owner)) continue;
+    voice.mRampTime = e->mTime;
+    voice.mRampLevel = f32(voice.mVolume) / 127.0f;
+    if (e->mCommand == 6) {
+      voice.mRampState = 3;
+      voice.mRampTarget = 0;
+      voice.mRampStep = e->mTime == 0 ? -1.0f : -voice.mRampLevel / time;
+      continue;
+    }
+    s32 target = e->mVol;
+    if (e->mCommand == 8) target = e->mVol + voice.mVolume;
+    if (e->mCommand == 9) target = s32(f32(e->mVol) * 0.01f * f32(voice.mInitialVolume) + 0.5f);
+    voice.mRampTarget = std::clamp(target, 0, 127);
+    voice.mRampState = 2;
+    voice.mRampStep = e->mTime == 0 ? 1.0f : (f32(voice.mRampTarget) / 127.0f - voice.mRampLevel) / time;
+  }
+}
+
+void sSoundN::updateStreamRamp(StreamVoice& voice) {
+  if (voice.mRampState == 0) return;
+  voice.mRampLevel += voice.mRampStep * mFrameTime;
+  if (voice.mRampState == 3) {
+    if (voice.mRampLevel <= 0.0f) {
+      voice.mRampLevel = 0.0f;
+      voice.mRampState = 0;
+      voice.mPending.store(kPendingStop);
+      voice.mFastFade = kFadeFinished;
+    }
+  } else {
+    const f32 target = f32(voice.mRampTarget) / 127.0f;
+    if (voice.mRampStep >= 0.0f ? voice.mRampLevel >= target : voice.mRampLevel <= target) {
+      // A finished ramp lands on its target volume exactly (trunc(target /
+      // 127 x 127) in f32 can fall one short).
+      voice.mRampLevel = target;
+      voice.mRampState = 0;
+      voice.mVolume = voice.mRampTarget;
+      return;
+    }
+  }
+  voice.mRampLevel = std::clamp(voice.mRampLevel, 0.0f, 1.0f);
+  voice.mVolume = s32(voice.mRampLevel * 127.0f);
+}
+s32 sSoundN::findRequestLink(cResource* request, s32 requestNo, bool stream) {
+  if (!request) return -1;
+  if (stream) {
+    const auto* table = request->castTo<rSoundStreamRequest>();
+    const rSoundStreamRequest::Request* entry = table ? table->findRequest(requestNo) : nullptr;
+    return entry ? entry->mLink : -1;
+  }
+  const auto* table = request->castTo<rSoundRequest>();
+  const rSoundRequest::Request* entry = table ? table->findRequest(requestNo) : nullptr;
+  return entry ? entry->mLink : -1;
+}
 
 void sSoundN::execOnVoices(Command& command, s32 requestNo, bool stream) {
   const u32 count = stream ? mStreamVoiceNum : mSeVoiceNum;
@@ -616,8 +970,7 @@ s32 sSoundN::pickRandom(s32 key, RandomRecord* records, u32 count) {
       }
     }
     if (!found) continue;
-    if (record->mbRepeat) return drawn;
-    if (drawn == record->mLast) continue;
+    if (drawn == record->mLast && record->mbRepeat != 1) continue;
     record->mLast = drawn;
     return drawn;
   }

@@ -121,13 +121,15 @@ void rSoundStreamRequest::StreamData::release() {
 
 int rSoundStreamRequest::StreamData::openDecoder(Handle& handle, OggVorbis_File* decoder) {
   handle.mpData = this;
-  acquire();
+  if (!acquire()) return OV_EREAD;
   {
     os::ScopedLock guard(mLock);
     positionOf(&handle) = mFileSize == 0 ? 0xFFFFFFFFu : 0;
   }
   const ov_callbacks callbacks = {readCallback, seekCallback, closeCallback, tellCallback};
-  return ov_open_callbacks(&handle, decoder, nullptr, 0, callbacks);
+  const int result = ov_open_callbacks(&handle, decoder, nullptr, 0, callbacks);
+  if (result != 0) release();  // a failed open holds nothing
+  return result;
 }
 
 u32 rSoundStreamRequest::StreamData::decode(OggVorbis_File* decoder, f32* const* outputs, u32 frames) {

@@ -4,6 +4,8 @@
 
 #include "resource/cResource.h"
 #include "sound/sSoundN.h"
+#include "sound/sSoundNSeChain.h"
+#include "sound/sSoundNStreamPlay.h"
 
 // --- Voice -------------------------------------------------------------------
 
@@ -99,7 +101,10 @@ void sSoundN::Voice::stepFastFade(f32 dt) {
 
 // --- SE voice ------------------------------------------------------------------
 
-sSoundN::SeVoice::~SeVoice() { releaseResources(); }
+sSoundN::SeVoice::~SeVoice() {
+  releaseResources();
+  delete mpChain;
+}
 
 u32 sSoundN::Voice::stepDelayAndPending(f32 dt) {
   const f32 delay = mDelayTimer.load();
@@ -224,6 +229,11 @@ void sSoundN::SeVoice::publishPitch() {
 }
 
 void sSoundN::SeVoice::releaseResources() {
+  {
+    // The sample lives in the package: the chain lets go of it first.
+    SoundLock mix(mpSound->mMixLock, kRankMix);
+    mpChain->setSample(nullptr);
+  }
   if (mpRequestRef) mpRequestRef->release();
   if (mpPackage) mpPackage->release();
   mpRequestRef = nullptr;
@@ -236,7 +246,11 @@ void sSoundN::SeVoice::tick() {
     mBookingTimer = std::max(mBookingTimer - dt, 0.0f);
     mFlangingTimer = std::max(mFlangingTimer - dt, 0.0f);
     // Without a sample reader the voice has nothing left to play.
-    const bool ended = mpChain == nullptr;
+    bool ended;
+    {
+      SoundLock mix(mpSound->mMixLock, kRankMix);  // the mixer writes the source's end
+      ended = !mpSource || mpChain->mSource.mEnded;
+    }
     if (ended && mBookingTimer == 0.0f && mFlangingTimer == 0.0f) mPending.store(kPendingStop);
     publishGains();
     publishPitch();
@@ -327,6 +341,7 @@ void sSoundN::updateSeVoice(SeVoice& voice) {
 // The per-voice update of a stream voice, on the frame thread.
 void sSoundN::updateStreamVoice(StreamVoice& voice) {
   if (voice.mb3DDirty) updateVoice3D(voice);
+  if (voice.mPlayState.load() == kPlayPlaying) updateStreamRamp(voice);
   updateVoiceGains(voice, voice.mFadeLevel);
   voice.stepFastFade(mFrameTime);
   if (!voice.mbFollowPosition) voice.mb3DDirty = 0;
@@ -334,7 +349,10 @@ void sSoundN::updateStreamVoice(StreamVoice& voice) {
 
 // --- Stream voice ----------------------------------------------------------------
 
-sSoundN::StreamVoice::~StreamVoice() { releaseResources(); }
+sSoundN::StreamVoice::~StreamVoice() {
+  releaseResources();
+  delete mpPlay;
+}
 
 void sSoundN::StreamVoice::init() {
   Voice::init();
@@ -426,6 +444,7 @@ void sSoundN::StreamVoice::publishPitch() {
 }
 
 void sSoundN::StreamVoice::releaseResources() {
+  mpPlay->close();
   if (mpRequestRef) mpRequestRef->release();
   mpRequestRef = nullptr;
 }
@@ -434,8 +453,16 @@ void sSoundN::StreamVoice::tick() {
   const f32 dt = mpSound->mFrameTime;
   if (mPlayState.load() == kPlayPlaying || mFastFade == kFadeRunning) {
     mBookingTimer = std::max(mBookingTimer - dt, 0.0f);
-    // Without a decoder the stream has nothing left to play.
-    if (mpStreamSource == nullptr && mBookingTimer == 0.0f) mPending.store(kPendingStop);
+    // The stream ends once its last frame was mixed (or a failed read
+    // silenced it) and its booking time is spent.
+    bool ended;
+    {
+      // The mixer and the streaming thread write these under these locks.
+      SoundLock mix(mpSound->mMixLock, kRankMix);
+      SoundLock voices(mpSound->mStreamVoiceLock, kRankStreamVoice);
+      ended = !mpPlay->mbOpen || mpPlay->mbFailed || mpPlay->mSource.mEnded;
+    }
+    if (ended && mBookingTimer == 0.0f) mPending.store(kPendingStop);
     publishGains();
     publishPitch();
   }

@@ -1,9 +1,12 @@
 // Threads over std::thread; a start gate keeps a created thread suspended.
 #include "platform/os/Thread.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -43,6 +46,17 @@ void runThreadBody(std::shared_ptr<Thread::State> state) {
 }  // namespace
 
 u32 Thread::currentId() { return u32(syscall(SYS_gettid)); }
+
+bool Thread::setCurrentPriority(s32 level) {
+  const s32 nice = std::clamp(-5 * std::clamp(level, -20, 20), -20, 19);
+  if (setpriority(PRIO_PROCESS, id_t(currentId()), nice) == 0) return true;
+  return errno == EPERM || errno == EACCES;
+}
+
+s32 Thread::currentNice() {
+  errno = 0;
+  return s32(getpriority(PRIO_PROCESS, id_t(currentId())));
+}
 
 bool Thread::create(Routine routine, void* arg) {
   if (mpState || !routine) return false;

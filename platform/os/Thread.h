@@ -39,6 +39,15 @@ public:
 
   static u32 currentId();
 
+  // Priority levels of the calling thread, as Win32 numbers them (-2 lowest
+  // .. 2 highest, 15 time critical); on Linux they are nice values, 5 apart
+  // (-2 -> 10, 2 -> -10, 15 -> -20). Best effort: a raise the process is not
+  // allowed to make (EPERM, EACCES) is ignored and still gives true; false
+  // only for any other failure.
+  static bool setCurrentPriority(s32 level);
+  // The calling thread's nice value.
+  static s32 currentNice();
+
   struct State;
 
 private:

@@ -2,6 +2,7 @@
 // conditional locks, and the interlocked operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -199,4 +200,35 @@ TEST(OsAtomic, InterlockedResultsMatchTheWin32Calls) {
   EXPECT_EQ(v.load(), 12);
   EXPECT_EQ(os::interlockedCompareExchange(v, 1, 12), 12);
   EXPECT_EQ(v.load(), 1);
+}
+
+namespace {
+struct PriorityProbe {
+  bool lowered = false, raised = false;
+  os::s32 niceAfterLowering = 0, niceAfterRaising = 0;
+};
+os::u32 priorityRoutine(void* arg) {
+  auto* probe = static_cast<PriorityProbe*>(arg);
+  probe->lowered = os::Thread::setCurrentPriority(-2);
+  probe->niceAfterLowering = os::Thread::currentNice();
+  // Raising back needs a privilege the process may lack: refused or not, the
+  // call reports success and the thread runs on.
+  probe->raised = os::Thread::setCurrentPriority(15);
+  probe->niceAfterRaising = os::Thread::currentNice();
+  return 0;
+}
+}  // namespace
+
+TEST(OsThread, PriorityIsBestEffortAndOnlyTheCallingThreadChanges) {
+  const os::s32 before = os::Thread::currentNice();
+  PriorityProbe probe;
+  os::Thread t;
+  ASSERT_TRUE(t.create(priorityRoutine, &probe));
+  ASSERT_TRUE(t.start());
+  ASSERT_TRUE(t.join());
+  EXPECT_TRUE(probe.lowered);
+  EXPECT_EQ(probe.niceAfterLowering, std::max(before, 10));
+  EXPECT_TRUE(probe.raised);
+  EXPECT_TRUE(probe.niceAfterRaising == -20 || probe.niceAfterRaising == probe.niceAfterLowering);
+  EXPECT_EQ(os::Thread::currentNice(), before);
 }

@@ -1,0 +1,255 @@
+// One mixer block of the sound system at load: 64 mono SE voices (ADPCM,
+// +100 cents of pitch, low-pass), 2 stereo streams and reverb LOW, on the
+// capture output, beside a hand-written plain scalar mixer doing the voice
+// work (ADPCM decode, linear-interpolation resampling, one-pole low-pass, six
+// gains, stereo fold-down and the 16-bit write). Reported: time per 5 ms
+// block as a share of real time (goal below 3% of one core), heap
+// allocations per block (goal 0), and the plain mixer's time / ours. Also the
+// streaming step for 8 stereo streams, in ms per 50 ms of audio (goal 5 ms).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchRatio.h"
+#include "core/io/ZeMemoryStream.h"
+#include "platform/audio/CaptureAudioDevice.h"
+#include "platform/os/Clock.h"
+#include "sound/rSoundPackage.h"
+#include "sound/rSoundRequest.h"
+#include "sound/rSoundSource.h"
+#include "sound/sSoundNSeChain.h"
+#include "sound/sSoundNStreamPlay.h"
+#include "tools/sound/FwseWriter.h"
+#include "tools/sound/OggWriter.h"
+#include "tools/sound/PackageWriter.h"
+
+namespace {
+
+constexpr u32 kSeVoices = 64;
+constexpr u32 kBlock = sSoundN::kBlockFrames;
+constexpr f64 kBlockSeconds = 0.005;
+
+bool loadBytes(cResource& resource, const std::vector<u8>& bytes) {
+  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
+  resource.setPath("bench");
+  return resource.load(&stream);
+}
+
+// A sound system with its voices playing; the bench drives the steps.
+struct MixScene {
+  MixScene(u32 seVoices, u32 streams) {
+    FwseDesc tone;
+    tone.samples = makeTone(1, 440.0, -12.0, 1.0);
+    tone.loopStart = 0;
+    tone.loopEnd = 48000;
+    mFwse = writeFwse(tone);
+    SpacDesc desc;
+    desc.sources = {mFwse};
+    desc.programs = {{1, 1, 127, 0}};
+    desc.splits = {{1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0}};
+    mpPackage = new rSoundPackage;
+    loadBytes(*mpPackage, writeSpac(desc));
+    mpTable = new rSoundRequestXml;
+    auto* e = new rSoundRequestXml::ElementData;
+    e->mRecord.mReqNo = 1;
+    e->mRecord.mProgramNo = 1;
+    e->mRecord.mVol = 40;
+    e->mRecord.mPan = 48;
+    e->mRecord.mPitchShift = 100;
+    e->mRecord.mEffectSend = 30;
+    e->setPackage(mpPackage);
+    mpTable->mElementList.push(e);
+    mpTable->mElementList.mAutoDelete = true;
+    mpTable->build();
+
+    OggDesc ogg;
+    ogg.channels = 2;
+    ogg.samples = makeFloatTone(2, 330.0, 96000);
+    mOgg = writeOgg(ogg);
+    mpSource = new rSoundSourceMusic;
+    loadBytes(*mpSource, mOgg);
+    mpStreams = std::make_unique<rSoundStreamRequest::StreamData[]>(streams);
+    mpStreamTable = new rSoundStreamRequest;
+    for (u32 i = 0; i < streams; ++i) {
+      mpStreams[i].setup(0, 1, "bench", u32(mOgg.size()), 96000, 2, 0, 96000);
+      mpStreams[i].setSource(mpSource, 0);
+      rSoundStreamRequest::Request r;
+      r.mReqNo = u16(i + 1);
+      r.mVol = 30;
+      r.mpStream = &mpStreams[i];
+      mpStreamTable->mRequests.push_back(r);
+    }
+
+    sSoundN::Setup setup;
+    setup.mpFactory = &mFactory;
+    setup.mbThreads = false;
+    mpSound.reset(new sSoundN(setup));
+    mpSound->setFrameRate(100.0f);
+    mpSound->setStreamVoiceNum(streams < 4 ? 4 : streams);
+    mpSound->setReverbQuality(1);
+    for (u32 i = 0; i < seVoices; ++i) mpSound->postPlay(mpTable, 1, i + 1);
+    for (u32 i = 0; i < streams; ++i) mpSound->postStart(mpStreamTable, s32(i + 1), 1000 + i);
+    mpSound->move();
+    for (u32 i = 0; i < seVoices; ++i) {
+      sSoundN::LowPassUnit& lowPass = mpSound->getSeVoice(i).mpChain->mChain.mLowPass;
+      lowPass.mA = 0.4f;
+      lowPass.mbBypass = 0;
+      lowPass.reset();
+    }
+    mpSound->fillStreams();
+  }
+  ~MixScene() {
+    mpSound.reset();
+    mpTable->release();
+    mpPackage->release();
+    mpStreamTable->release();
+    mpStreams.reset();
+    mpSource->release();
+  }
+  // One mixer block, then the device plays it; the allocations of the mixer
+  // block (the capture sink's own growth is not the mixer's).
+  u64 tick() {
+    const u64 before = benchHeapAllocations();
+    mpSound->mixTick();
+    const u64 made = benchHeapAllocations() - before;
+    mFactory.getDevice()->advance(mpSound->getChannels() * kBlock * 2);
+    return made;
+  }
+
+  os::ManualClock mClock;
+  os::ScopedClock mClockScope{mClock};
+  audio::CaptureFactory mFactory;
+  std::unique_ptr<sSoundN> mpSound;
+  std::vector<u8> mFwse, mOgg;
+  rSoundPackage* mpPackage = nullptr;
+  rSoundRequestXml* mpTable = nullptr;
+  rSoundSourceMusic* mpSource = nullptr;
+  std::unique_ptr<rSoundStreamRequest::StreamData[]> mpStreams;
+  rSoundStreamRequest* mpStreamTable = nullptr;
+};
+
+void BM_MixTick(benchmark::State& state) {
+  MixScene scene(kSeVoices, 2);
+  sSoundN& sound = *scene.mpSound;
+  u32 playing = 0;
+  for (u32 i = 0; i < kSeVoices; ++i) playing += sound.getMixParam(i).mState == 1;
+  for (u32 i = 0; i < 2; ++i) playing += sound.getMixParam(sSoundN::kSeVoiceMax + i).mState == 1;
+  if (playing != kSeVoices + 2) state.SkipWithError("the voices did not start");
+  for (u32 i = 0; i < 20; ++i) scene.tick();
+  u64 allocations = 0;
+  u32 n = 0;
+  for (auto _ : state) {
+    allocations += scene.tick();
+    if (++n % 10 == 0) {
+      state.PauseTiming();
+      sound.fillStreams();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["allocs/block"] = f64(allocations) / f64(std::max<u64>(n, 1));
+  // Time per block over the 5 ms it plays for.
+  state.counters["share of real time"] =
+      benchmark::Counter(kBlockSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The plain reference: the same voice work in straightforward scalar loops.
+struct PlainVoice {
+  s32 predictor = 0, index = 0;
+  u32 byte = 0;
+  bool high = true;
+  f32 history[2] = {};
+  u32 position = 0;  // 16.16 within the block's source frames
+  f32 lowPass = 0;
+  f32 gains[6] = {};
+};
+
+void BM_PlainMixer(benchmark::State& state) {
+  FwseDesc tone;
+  tone.samples = makeTone(1, 440.0, -12.0, 1.0);
+  const std::vector<u8> fwse = writeFwse(tone);
+  const u8* data = fwse.data() + 856;
+  const u32 size = u32(fwse.size() - 856);
+  std::vector<PlainVoice> voices(kSeVoices);
+  for (PlainVoice& v : voices)
+    for (u32 j = 0; j < 6; ++j) v.gains[j] = j == 0 ? 0.2f : j == 2 ? 0.16f : 0.0f;
+  const u32 step = u32(std::exp2(100.0 / 1200.0) * 65536.0);
+  std::vector<f32> source(1024), mix(6 * kBlock), left(kBlock), right(kBlock);
+  std::vector<f32> ring(2 * 48000, 0.1f);
+  std::vector<s16> out(2 * kBlock);
+  u32 ringAt = 0;
+  for (auto _ : state) {
+    std::fill(mix.begin(), mix.end(), 0.0f);
+    for (PlainVoice& v : voices) {
+      const u32 need = u32((u64(kBlock) * step + v.position) >> 16);
+      source[0] = v.history[0];
+      source[1] = v.history[1];
+      for (u32 t = 0; t < need; ++t) {
+        const u8 b = data[v.byte % size];
+        const u32 code = v.high ? b >> 4 : b & 15;
+        if (!v.high) ++v.byte;
+        v.high = !v.high;
+        AdpcmCodec::decode(v.predictor, v.index, code);
+        source[2 + t] = f32(v.predictor) * 2.0345053e-6f;
+      }
+      v.history[0] = source[need];
+      v.history[1] = source[need + 1];
+      u32 p = v.position;
+      for (u32 i = 0; i < kBlock; ++i) {
+        const u32 k = p >> 16;
+        const f32 frac = f32(p & 0xFFFF) * (1.0f / 65536.0f);
+        const f32 x = source[k + 1] + (source[k + 2] - source[k + 1]) * frac;
+        v.lowPass = 0.4f * x + 0.6f * v.lowPass;
+        for (u32 j = 0; j < 6; ++j) mix[j * kBlock + i] += v.lowPass * v.gains[j];
+        p += step;
+      }
+      v.position = p & 0xFFFF;
+    }
+    for (u32 s = 0; s < 2; ++s)
+      for (u32 c = 0; c < 2; ++c)
+        for (u32 i = 0; i < kBlock; ++i) mix[c * kBlock + i] += ring[c * 48000 + (ringAt + i) % 48000] * 0.2f;
+    ringAt = (ringAt + kBlock) % 48000;
+    for (u32 i = 0; i < kBlock; ++i) {
+      left[i] = mix[i] + 0.7f * mix[2 * kBlock + i] + 0.87f * mix[4 * kBlock + i] + 0.49f * mix[5 * kBlock + i];
+      right[i] = mix[kBlock + i] + 0.7f * mix[2 * kBlock + i] + 0.49f * mix[4 * kBlock + i] +
+                 0.87f * mix[5 * kBlock + i];
+      out[2 * i] = s16(std::clamp(left[i] * 32767.0f, -32767.0f, 32767.0f));
+      out[2 * i + 1] = s16(std::clamp(right[i] * 32767.0f, -32767.0f, 32767.0f));
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+void BM_FillStreams8(benchmark::State& state) {
+  MixScene scene(0, 8);
+  sSoundN& sound = *scene.mpSound;
+  for (auto _ : state) {
+    // Every voice asks for a half: half a second of audio each.
+    for (u32 i = 0; i < 8; ++i) sound.getStreamVoice(i).mpPlay->mSource.mRefillHalf = 0;
+    sound.fillStreams();
+  }
+  // A step every 50 ms refills on average 50 ms of each stream: a tenth of this.
+  state.counters["ms per 50 ms step"] =
+      benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MixTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainMixer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillStreams8)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // Goals: a block costs under 3% of its 5 ms on one core, allocates nothing,
+  // and is no slower than the plain scalar mixer; 8 streams refill within
+  // 5 ms per 50 ms step.
+  return runBenchmarksWithRatios(
+      {{"BM_MixTick", "BM_PlainMixer", 1.0, "mixTick (64 SE voices, 2 streams, reverb LOW) vs plain scalar mixer"}},
+      {{"BM_MixTick", "share of real time", 0.03, "mixTick share of real time per 5 ms block"},
+       {"BM_MixTick", "allocs/block", 0.0, "heap allocations per mixer block"},
+       {"BM_FillStreams8", "ms per 50 ms step", 5.0, "fillStreams, 8 stereo streams, ms per 50 ms step"}});
+}
