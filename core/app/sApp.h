@@ -101,6 +101,7 @@ public:
 
   static void setRenderHook(sAppRenderHook* hook) { spRenderHook = hook; }
   static void setInputHook(sAppInputHook* hook) { spInputHook = hook; }
+  static sAppInputHook* getInputHook() { return spInputHook; }
   static void setCursorHook(sAppCursorHook* hook) { spCursorHook = hook; }
   static void setResourceHook(sAppResourceHook* hook) { spResourceHook = hook; }
   static sAppRenderHook* getRenderHook();  // null when the render system does not exist

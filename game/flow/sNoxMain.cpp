@@ -6,11 +6,14 @@
 #include "core/app/sApp.h"
 #include "core/app/sBenchmark.h"
 #include "effect/sEffect.h"
+#include "game/flow/physics/sHavok.h"
 #include "game/flow/sCursor.h"
+#include "game/view/sNoxShader.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sInput.h"
 #include "render/device/sRender.h"
-#include "render/sShader.h"
+#include "render/prim/sPrim.h"
+#include "render/shader/sShader.h"
 #include "resource/sResource.h"
 #include "sound/sSoundN.h"
 
@@ -39,13 +42,15 @@ sNoxMain::sNoxMain() {
   // The resource manager before every other system: they load through it.
   mpResource = new sResource;
   mpRender = new sRender;
-  mpShader = new sShader;
+  mpShader = new sNoxShader;
   mpPad = new sPad;
   mpMouse = new sMouse;
   mpKeyboard = new sKeyboard;
   mpCursor = new sCursor;
   mpPrim = new sPrim;
   mpCollision = new sCollision;
+  mpHavok = new sHavok;
+  mpHavok->init();
   mpSound = new sSoundN;
   mpEffect = new sEffect;
   mpBenchmark = new sBenchmark;
@@ -66,6 +71,8 @@ sNoxMain::~sNoxMain() {
   delete mpBenchmark;
   delete mpEffect;
   delete mpSound;
+  mpHavok->shutdown();
+  delete mpHavok;
   delete mpCollision;
   delete mpPrim;
   delete mpCursor;
@@ -90,6 +97,15 @@ void sNoxMain::setFrameRate(s32 choice) {
 
 void sNoxMain::move() {
   sMain::move();
+  mpHavok->move();
   mpBenchmark->move();
   ++mFrameCount;
+}
+
+// Each job thread gets its own physics kit memory for as long as its loop runs.
+u32 sNoxMain::jobThreadMain(JobThread* record) {
+  sHavok::startThreadMemory();
+  const u32 result = sMain::jobThreadMain(record);
+  sHavok::stopThreadMemory();
+  return result;
 }

@@ -16,6 +16,7 @@ class sCollision;
 class sSoundN;
 class sEffect;
 class sBenchmark;
+class sHavok;
 
 class sNoxMain : public sMain {
   ZE_DTI_DECLARE(sNoxMain)
@@ -25,6 +26,7 @@ public:
   ~sNoxMain() override;
   void move() override;  // the frame
   void setFrameRate(s32 choice);
+  u32 jobThreadMain(JobThread* record) override;
 
   s32 mShadowQuality = 2;
   s32 mLOD = 2;
@@ -43,6 +45,7 @@ private:
   sCursor* mpCursor = nullptr;
   sPrim* mpPrim = nullptr;
   sCollision* mpCollision = nullptr;
+  sHavok* mpHavok = nullptr;
   sSoundN* mpSound = nullptr;
   sEffect* mpEffect = nullptr;
   sBenchmark* mpBenchmark = nullptr;

@@ -1,11 +1,16 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, rtex).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, rtex, shp, shw, mtg, mod, bfx).
 #include <cstdio>
 #include <cstring>
 
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/FormatSamples.h"
+#include "tools/formats/MontageWriter.h"
+#include "tools/formats/ModelWriter.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/formats/RtxWriter.h"
+#include "tools/formats/ShaderPackageWriter.h"
+#include "tools/formats/ShapeWeightWriter.h"
+#include "tools/formats/ShapeWriter.h"
 #include "tools/formats/TexWriter.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +28,11 @@ int main(int argc, char** argv) {
       {"mot", motionWriter::sampleMotion},
       {"tex", texWriter::sample},
       {"rtex", rtxWriter::sample},
+      {"mod", modelWriter::sample},
+      {"bfx", shaderPackageWriter::sample},
+      {"shp", shapeWriter::sample},
+      {"shw", shapeWeightWriter::sample},
+      {"mtg", montageWriter::sample},
   };
   if (argc == 3) {
     for (const Sample& s : kSamples) {
