@@ -401,6 +401,6 @@ private:
 // Built-in ids, in the globals the draw code reads (set by the constructor).
 #define GW_SHADER_TECHNIQUE(name) extern u32 name;
 #define GW_SHADER_PARAMETER(name, type, count) extern u32 name;
-#include "render/shader/sShaderBuiltinList.h"
+#include "render/shader/sShaderBuiltinList.inc"
 #undef GW_SHADER_TECHNIQUE
 #undef GW_SHADER_PARAMETER

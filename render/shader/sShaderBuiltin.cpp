@@ -8,7 +8,7 @@
 
 #define GW_SHADER_TECHNIQUE(name) u32 name = sShader::kInvalidId;
 #define GW_SHADER_PARAMETER(name, type, count) u32 name = sShader::kInvalidId;
-#include "render/shader/sShaderBuiltinList.h"
+#include "render/shader/sShaderBuiltinList.inc"
 #undef GW_SHADER_TECHNIQUE
 #undef GW_SHADER_PARAMETER
 
@@ -27,7 +27,7 @@ struct BuiltinParameter {
 #define GW_SHADER_TECHNIQUE(name) {#name, &name},
 #define GW_SHADER_PARAMETER(name, type, count)
 constexpr BuiltinTechnique kTechniques[] = {
-#include "render/shader/sShaderBuiltinList.h"
+#include "render/shader/sShaderBuiltinList.inc"
 };
 #undef GW_SHADER_TECHNIQUE
 #undef GW_SHADER_PARAMETER
@@ -35,7 +35,7 @@ constexpr BuiltinTechnique kTechniques[] = {
 #define GW_SHADER_TECHNIQUE(name)
 #define GW_SHADER_PARAMETER(name, type, count) {#name, &name, type, count},
 constexpr BuiltinParameter kParameters[] = {
-#include "render/shader/sShaderBuiltinList.h"
+#include "render/shader/sShaderBuiltinList.inc"
 };
 #undef GW_SHADER_TECHNIQUE
 #undef GW_SHADER_PARAMETER
