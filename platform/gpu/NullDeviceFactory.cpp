@@ -143,6 +143,7 @@ public:
     Lock lock(shared().mMutex);
     if (fullScreen && !shared().mConfig.mHasOutput) return kErrNotFound;
     mFullScreen = fullScreen;
+    if (shared().mLog) shared().mCalls.emplace_back(fullScreen ? "SetFullscreenState on" : "SetFullscreenState off");
     return kOk;
   }
   Result getFullscreenState(bool* fullScreen, Output** target) override {
@@ -172,6 +173,10 @@ public:
       shared().refuse("ResizeBuffers");
       return kErrInvalidCall;
     }
+    if (shared().mLog) {
+      Lock lock(shared().mMutex);
+      shared().mCalls.push_back("ResizeBuffers " + std::to_string(width) + "x" + std::to_string(height));
+    }
     if (width) mDesc.mBufferDesc.mWidth = width;
     if (height) mDesc.mBufferDesc.mHeight = height;
     if (format) mDesc.mBufferDesc.mFormat = format;
@@ -180,6 +185,12 @@ public:
     return makeBackBuffer();
   }
   Result resizeTarget(const ModeDesc& mode) override {
+    if (shared().mLog) {
+      Lock lock(shared().mMutex);
+      shared().mCalls.push_back("ResizeTarget " + std::to_string(mode.mWidth) + "x" + std::to_string(mode.mHeight) +
+                                " " + std::to_string(mode.mRefreshNumerator) + "/" +
+                                std::to_string(mode.mRefreshDenominator));
+    }
     mTarget = mode;
     return kOk;
   }

@@ -38,7 +38,6 @@ constexpr const char kAspectKey[] = "AspectAdjust";
 constexpr const char kVSyncKey[] = "VSYNC";
 constexpr const char kResolutionKey[] = "Resolution";
 constexpr const char kResolutionUnknown[] = "Unknown";
-constexpr const char kRefreshRateKey[] = "RefreshRate";
 constexpr u32 kOverlayVersion = 0x2002AF00;
 constexpr u32 kWindowAssociation = 3;  // no window watching, no Alt+Enter
 // Largest width or height taken from "Resolution" before the size rules run.
@@ -55,9 +54,6 @@ constexpr const char kCallSwapChain[] = "sRender: createSwapChain";
 constexpr const char kCallGetBuffer[] = "sRender: SwapChain::getBuffer";
 constexpr const char kCallBackBufferView[] = "sRender: createRenderTargetView (back buffer)";
 constexpr const char kCallEnumAdapters[] = "sRender: Factory::enumAdapters";
-constexpr const char kCallModeCount[] = "sRender: Output::getDisplayModeList (count)";
-constexpr const char kCallModeList[] = "sRender: Output::getDisplayModeList";
-constexpr const char kCallFullScreen[] = "sRender: SwapChain::setFullscreenState";
 constexpr const char kCallGammaCaps[] = "sRender: Output::getGammaControlCapabilities";
 constexpr const char kCallGammaSet[] = "sRender: Output::setGammaControl";
 constexpr const char kCallTargetTexture[] = "sRender: createTexture (off-screen target)";
@@ -92,10 +88,6 @@ constexpr u32 kClassFormats[] = {gpu::kFormatR8G8B8A8Unorm, gpu::kFormatR10G10B1
                                  gpu::kFormatR16G16B16A16Float, gpu::kFormatR32G32B32A32Float};
 constexpr u32 kCacheFrameClear = 0x80008000u;  // bytes 0x00, 0x80, 0x00, 0x80 in R, G, B, A
 
-constexpr sApp::Choice kHdrChoices[] = {{"LOW", 0}, {"HIGH", 3}, {nullptr, 0}};
-constexpr sApp::Choice kMsaaChoices[] = {{"NONE", 0}, {"2X", 1},   {"4X", 2},    {"8X", 3},   {"C8X", 5},
-                                         {"C8XQ", 6}, {"C16X", 7}, {"C16XQ", 8}, {nullptr, 0}};
-
 // The shell's view of the renderer.
 class sRenderShellHook final : public sAppRenderHook {
 public:
@@ -109,7 +101,7 @@ public:
   void resetDisplayMode(bool screenSize) override {
     sRender* r = sRender::get();
     r->mFullScreen = false;
-    r->setDisplayMode(screenSize ? r->mScreenSize : r->mBackBufferSize, true, true);
+    r->changeDisplayMode(screenSize ? r->mScreenSize : r->mBackBufferSize, true, true);
   }
   bool toggleFullScreen(bool* stateChanged) override { return sRender::get()->toggleFullScreen(stateChanged); }
   void updateViewport() override { sRender::get()->updatePresentRect(sRender::get()->mAdjustAspect); }
@@ -124,8 +116,6 @@ public:
   }
 };
 sRenderShellHook sRenderHookInstance;
-
-s32 renderAbs(s32 v) { return v < 0 ? -v : v; }
 
 template <class T>
 void renderRelease(T*& object) {
@@ -360,7 +350,7 @@ void sRender::createDevice() {
 
   if (mFullScreen) {
     mFullScreen = false;
-    setDisplayMode(mScreenSize, true, false);
+    changeDisplayMode(mScreenSize, true, false);
   }
   mChangeFlags |= kChangeCreated | kChangeSize;
 
@@ -626,7 +616,7 @@ void sRender::present() {
       if (e->isKindOf(&cTrans::ExternalRegion::DTI)) static_cast<cTrans::ExternalRegion*>(e)->notify();
   }
   purgeDeferred();
-  applyChanges();
+  applyDisplayChanges();
 }
 
 void sRender::repaint() {
@@ -711,218 +701,4 @@ void sRender::saveShaderLog() {
   if (!file.open(path, ZeFile::kModeWrite)) return;
   file.write(header, sizeof(header));
   if (!records.empty()) file.write(records.data(), u32(records.size() * sizeof(u32)));
-}
-
-// ---- Display modes
-
-void sRender::enumerateDisplayModes() {
-  mDisplaySize = {0, 0};
-  mModeCount = mRefreshCount = 0;
-  mModeChoices[0] = {nullptr, 0};
-  mRefreshChoices[0] = {nullptr, 0};
-  u32 modeChoices = 0, refreshChoices = 0;
-  gpu::Output* output = nullptr;
-  if (!mpSwapChain || gpu::failed(mpSwapChain->getContainingOutput(&output)) || !output) {
-    mFullScreenAvailable = false;
-    static constexpr Size kFallback[] = {{800, 600}, {1024, 768}, {1152, 720}, {1280, 720}};
-    for (const Size& s : kFallback) {
-      ModeEntry& m = mModes[mModeCount];
-      m = ModeEntry{};
-      std::snprintf(m.mName, sizeof(m.mName), "%dx%d", s.mWidth, s.mHeight);
-      m.mBackBuffer = m.mScreen = s;
-      m.mFormat = gpu::kFormatR8G8B8A8Unorm;
-      mModeChoices[modeChoices++] = {m.mName, s32(mModeCount)};
-      ++mModeCount;
-    }
-    mRefresh[0] = RefreshEntry{};
-    std::snprintf(mRefresh[0].mName, sizeof(mRefresh[0].mName), "%dHz", 60);
-    mRefresh[0].mRate = 60;
-    mRefreshChoices[refreshChoices++] = {mRefresh[0].mName, 60};
-    mRefreshCount = 1;
-    mModeChoices[modeChoices] = {nullptr, 0};
-    mRefreshChoices[refreshChoices] = {nullptr, 0};
-    return;
-  }
-  u32 count = 0;
-  checkHResult(output->getDisplayModeList(gpu::kFormatR8G8B8A8Unorm, 0, &count, nullptr), kCallModeCount);
-  std::vector<gpu::ModeDesc> modes(count);
-  if (count) checkHResult(output->getDisplayModeList(gpu::kFormatR8G8B8A8Unorm, 0, &count, modes.data()), kCallModeList);
-  modes.resize(count);
-  for (u32 pass = 0; pass < 4; ++pass) {
-    for (const gpu::ModeDesc& mode : modes) {
-      const u32 w = mode.mWidth, h = mode.mHeight;
-      u32 target = pass == 0 ? w * 9 / 16 : pass == 1 ? w * 10 / 16 : pass == 2 ? w * 3 / 4 : h;
-      target = (target + 1) & ~1u;
-      u32 x = mode.mRefreshDenominator ? mode.mRefreshNumerator * 10 / mode.mRefreshDenominator : 0;
-      if (x % 10 >= 5) x += 10;
-      const u32 rate = x / 10;
-      if (w < 640 || h < 480 || w % 8) continue;
-      if (u64(w) * h > u64(u32(mDisplaySize.mWidth)) * u32(mDisplaySize.mHeight)) mDisplaySize = {s32(w), s32(h)};
-      if (target > h) continue;
-      if (s32(w) == mScreenSize.mWidth && s32(target) == mScreenSize.mHeight) {
-        RefreshEntry* found = nullptr;
-        for (u32 i = 0; i < mRefreshCount; ++i)
-          if (mRefresh[i].mRate == rate) found = &mRefresh[i];
-        if (found) {
-          ++found->mCount;
-        } else if (mRefreshCount < kRefreshMax) {
-          RefreshEntry& r = mRefresh[mRefreshCount++];
-          std::snprintf(r.mName, sizeof(r.mName), "%dHz", rate > 9999 ? 9999 : rate);
-          r.mRate = rate;
-          r.mCount = 1;
-          r.mNumerator = mode.mRefreshNumerator;
-          r.mDenominator = mode.mRefreshDenominator;
-          mRefreshChoices[refreshChoices++] = {r.mName, s32(rate)};
-        }
-      }
-      ModeEntry* entry = nullptr;
-      for (u32 i = 0; i < mModeCount; ++i)
-        if (mModes[i].mScreen.mWidth == s32(w) && mModes[i].mScreen.mHeight == s32(target)) entry = &mModes[i];
-      if (entry) {
-        if (entry->mBackBuffer.mWidth >= s32(w) && entry->mBackBuffer.mHeight >= s32(h)) {
-          entry->mBackBuffer = {s32(w), s32(h)};
-          entry->mScanlineOrdering = mode.mScanlineOrdering;
-          entry->mScaling = mode.mScaling;
-        }
-        bool present = false;
-        for (u32 i = 0; i < entry->mRateCount; ++i) present = present || entry->mRates[i] == rate;
-        if (!present && entry->mRateCount < kRefreshMax) entry->mRates[entry->mRateCount++] = u8(rate);
-      } else if (mModeCount < kModeMax) {
-        ModeEntry& m = mModes[mModeCount];
-        m = ModeEntry{};
-        std::snprintf(m.mName, sizeof(m.mName), "%ux%u", w, target);
-        m.mBackBuffer = {s32(w), s32(h)};
-        m.mScreen = {s32(w), s32(target)};
-        m.mFormat = mode.mFormat;
-        m.mScanlineOrdering = mode.mScanlineOrdering;
-        m.mScaling = mode.mScaling;
-        m.mRates[0] = u8(rate);
-        m.mRateCount = 1;
-        mModeChoices[modeChoices++] = {m.mName, s32(mModeCount)};
-        ++mModeCount;
-      }
-    }
-  }
-  std::sort(mRefreshChoices, mRefreshChoices + refreshChoices,
-            [](const Choice& a, const Choice& b) { return a.mValue < b.mValue; });
-  std::sort(mModeChoices, mModeChoices + modeChoices, [this](const Choice& a, const Choice& b) {
-    auto key = [this](const Choice& c) {
-      return u32(mModes[c.mValue].mScreen.mWidth) * 65536u + u32(mModes[c.mValue].mScreen.mHeight);
-    };
-    return key(a) < key(b);
-  });
-  mModeChoices[modeChoices] = {nullptr, 0};
-  mRefreshChoices[refreshChoices] = {nullptr, 0};
-  output->release();
-}
-
-s32 sRender::findNearestDisplayMode(Size size) const {
-  s32 best = -1, bestDistance = 0;
-  for (u32 i = 0; i < mModeCount; ++i) {
-    const s32 d = renderAbs(mModes[i].mScreen.mWidth - size.mWidth) + renderAbs(mModes[i].mScreen.mHeight - size.mHeight);
-    if (best < 0 || d < bestDistance) {
-      best = s32(i);
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
-// ---- Display requests (start-up form)
-
-void sRender::registerItems() {
-  sApp* app = sApp::get();
-  if (!app) return;
-  mResolutionItems.clear();
-  for (u32 i = 0; i < mModeCount + 1 && mModeChoices[i].mpName; ++i)
-    mResolutionItems.push_back({mModeChoices[i].mpName, u32(mModeChoices[i].mValue)});
-  mResolutionItems.push_back({nullptr, 0});
-  mRefreshItems.clear();
-  for (u32 i = 0; i < mRefreshCount + 1 && mRefreshChoices[i].mpName; ++i)
-    mRefreshItems.push_back({mRefreshChoices[i].mpName, u32(mRefreshChoices[i].mValue)});
-  mRefreshItems.push_back({nullptr, 0});
-  mResolution = mModeIndex >= 0 ? mModeIndex : (findNearestDisplayMode(mScreenSize) < 0 ? 0 : findNearestDisplayMode(mScreenSize));
-  mRefreshRateChoice = s32(mRefreshRate);
-  mbFullScreenEnable = mFullScreen || mFullScreenAvailable;
-
-  auto bind = [this](const char* key, void* field) { return sApp::bindField(this, key, field); };
-  auto fullScreenAllowed = [](void* owner) { return static_cast<sRender*>(owner)->mFullScreenAvailable; };
-  app->addItem(bind("RenderingThread", &mParallelRendering), sApp::kGroupCpu, sApp::kItemSwitch);
-  app->addItem(bind("SLI", &mSLI), sApp::kGroupGraphics, sApp::kItemSwitch);
-  app->addItem(bind("Stereo", &mStereo), sApp::kGroupGraphics, sApp::kItemSwitch);
-  app->addChoiceItem(bind("HDR", &mHdrMode), sApp::kGroupGraphics, kHdrChoices, [](void*) { return 0x9u; });
-  app->addChoiceItem(bind("MSAA", &mAntiAliasing), sApp::kGroupGraphics, kMsaaChoices, [](void*) { return 0x1EFu; });
-  app->addChoiceItem(bind(kResolutionKey, &mResolution), sApp::kGroupDisplay, mResolutionItems.data());
-  app->addChoiceItem(bind(kRefreshRateKey, &mRefreshRateChoice), sApp::kGroupDisplay, mRefreshItems.data(), nullptr,
-                     fullScreenAllowed);
-  app->addItem(bind(kFullScreenKey, &mbFullScreenEnable), sApp::kGroupDisplay, sApp::kItemSwitch,
-               [](void*) { return true; });
-  app->addItem(bind(kVSyncKey, &mbVSync), sApp::kGroupDisplay, sApp::kItemSwitch);
-  app->addItem(bind("AdjustAspect", &mAdjustAspect), sApp::kGroupDisplay, sApp::kItemSwitch);
-}
-
-bool sRender::preFrame() {
-  updateGamma();
-  applyChanges();
-  return true;
-}
-
-void sRender::applyChanges() {
-  if (!mChangeFlags) return;
-  if ((mChangeFlags & kChangeFullScreen) && mpSwapChain)
-    checkHResult(mpSwapChain->setFullscreenState(mFullScreen, nullptr), kCallFullScreen);
-  mChangeFlags = 0;
-  if (sApp* app = sApp::get()) app->applyDisplayStyle();
-}
-
-void sRender::setDisplayMode(Size size, bool fullScreen, bool force) {
-  if (!mpSwapChain && !force) return;
-  fullScreen = fullScreen && mFullScreenAvailable && mbFullScreenEnable;
-  if (size.mWidth == 0 || size.mHeight == 0) size = sApp::get() ? sApp::get()->mWindowSize : mScreenSize;
-  const s32 mode = findNearestDisplayMode(size);
-  if (mode >= 0) {
-    const ModeEntry& m = mModes[mode];
-    size = fullScreen ? m.mBackBuffer : m.mScreen;
-    mScreenSize = m.mScreen;
-    s32 bestDiff = -1;
-    for (u32 i = 0; i < m.mRateCount; ++i) {
-      const s32 d = renderAbs(s32(m.mRates[i]) - s32(mRefreshRate));
-      if (bestDiff < 0 || d < bestDiff) {
-        bestDiff = d;
-        mRefreshRate = m.mRates[i];
-      }
-    }
-  }
-  mModeIndex = fullScreen ? mode : -1;
-  mBackBufferSize = size;
-  if (mFullScreen != fullScreen) mChangeFlags |= kChangeFullScreen;
-  mFullScreen = fullScreen;
-  mChangeFlags |= kChangeSize | (fullScreen ? 0u : kChangeWindowFrame);
-}
-
-void sRender::updatePresentRect(bool adjustAspect) {
-  mAdjustAspect = adjustAspect;
-  const s32 w = mBackBufferSize.mWidth, h = mBackBufferSize.mHeight;
-  mPresentRect = {0, 0, w, h};
-  if (!mFullScreen || !adjustAspect || mScreenSize.mHeight == 0 || h == 0) return;
-  const f32 aspect = f32(mScreenSize.mWidth) / f32(mScreenSize.mHeight);
-  if (aspect < 0.5f || aspect > 2.0f) return;
-  const f32 current = f32(w) / f32(h);
-  if (current > aspect) {
-    const s32 vw = s32(f32(h) * aspect);
-    mPresentRect = {(w - vw) / 2, 0, (w - vw) / 2 + vw, h};
-  } else {
-    const s32 vh = s32(f32(w) / aspect);
-    mPresentRect = {0, (h - vh) / 2, w, (h - vh) / 2 + vh};
-  }
-}
-
-bool sRender::toggleFullScreen(bool* stateChanged) {
-  *stateChanged = false;
-  if (!mpSwapChain) return false;
-  const bool target = !mFullScreen && mFullScreenAvailable && mbFullScreenEnable;
-  if (target == mFullScreen) return true;
-  setDisplayMode(target ? mScreenSize : (sApp::get() ? sApp::get()->mWindowSize : mBackBufferSize), target, false);
-  *stateChanged = true;
-  return true;
 }

@@ -179,12 +179,37 @@ public:
   u32 getModeCount() const { return mModeCount; }
   const ModeEntry& getMode(u32 i) const { return mModes[i]; }
 
-  // Display requests kept from the start-up form until the display-change
-  // step replaces them.
+  u32 getRefreshCount() const { return mRefreshCount; }
+  const RefreshEntry& getRefresh(u32 i) const { return mRefresh[i]; }
+  // The choice lists of "Resolution" and "RefreshRate", ended by a null pair.
+  const Choice* getModeChoices() const { return mModeChoices; }
+  const Choice* getRefreshChoices() const { return mRefreshChoices; }
+  // The rate of the mode's list nearest to mRefreshRate (the first among
+  // equals), 0 for an empty list.
+  u32 findNearestRefreshRate(const ModeEntry& mode) const;
+
+  // Display requests (sRenderDisplay.cpp): the setters record the wanted
+  // state and change bits at once; the device follows after the next present.
   bool preFrame();
-  void setDisplayMode(Size size, bool fullScreen, bool force);
+  // The last step of a present: pending requests reach the swap chain (they
+  // wait while the swap chain cannot present).
+  void applyDisplayChanges();
+  void changeDisplayMode(Size size, bool fullScreen, bool restore);
   void updatePresentRect(bool adjustAspect);
   bool toggleFullScreen(bool* stateChanged);
+  void setFullScreen(bool on);
+  void setResolution(s32 index);
+  s32 getResolution() const;
+  void setRefreshRate(u32 rate);
+  u32 getRefreshRate() const { return mRefreshRate; }
+  void setVSync(bool on) { mPresentInterval = on ? 1 : 0; }
+  bool getVSync() const { return mPresentInterval != 0; }
+  void setHdrMode(u32 formatClass);
+  u32 getHdrMode() const { return mHdrMode; }
+  bool getAdjustAspect() const { return mAdjustAspect; }
+  bool isFullScreenAvailable() const { return mFullScreenAvailable; }
+  u32 getAntiAliasingChoices() const;
+  u32 getHdrChoices() const;
 
   // Members, in the renderer's order.
   bool mFullScreen = false;
@@ -290,16 +315,18 @@ public:
   // Property accessors.
   f32 getRenderFps() { return 0.0f; }  // no translation has run yet
   u32 getPresentInterval() { return mPresentInterval; }
-  void setPresentInterval(u32 n) { mPresentInterval = n > 3 ? 3 : n; }
+  void setPresentInterval(u32 n) { mPresentInterval = n < 4 ? n : 0; }
   u32 getPresentThreshold() { return mPresentThreshold; }
   u32 getScaleMode() { return mScaleMode; }
   void setScaleMode(u32 mode) { mScaleMode = mode; }
-  bool isStereoActive() { return mStereoActive; }
-  void setStereoActive(bool on) { mStereoActive = on; }
+  bool isStereoActive() { return mStereoHandle && mStereoActive; }
+  void setStereoActive(bool on) {
+    if (mStereoHandle) mStereoActive = on;
+  }
   f32 getConvergence() { return mConvergence; }
   void setConvergence(f32 value) { mConvergence = value; }
   f32 getGammaValue() { return mGamma; }
-  u32 getAntiAliasing() { return mAntiAliasing; }
+  u32 getAntiAliasing() const { return isAntiAliasingSupported(mAntiAliasing) ? mAntiAliasing : 0; }
   void setAntiAliasing(u32 mode) {
     if (mode == mAntiAliasing || !isAntiAliasingSupported(mode)) return;
     mAntiAliasing = mode;
@@ -319,11 +346,17 @@ public:
   void requestStoreFrame() { mStoreFrame = true; }
   const char* getDeviceName() { return mCaps.mDeviceName; }
 
-  // Settings items of the start-up form.
-  bool mbFullScreenEnable = true;
+  // What the settings items read and write: copies of the display state.
+  // The choice items go through the setters at once; a switch written by the
+  // settings store is taken up by the next frame step.
+  bool mbFullScreenEnable = false;  // "FullScreen"
   s32 mResolution = 0;
   s32 mRefreshRateChoice = 60;
   bool mbVSync = false;
+  s32 mHdrChoice = 0;
+  s32 mAntiAliasingChoice = 0;
+  bool mbAdjustAspectItem = false;
+  void syncItems();
 
 private:
   void resetDeviceState();
@@ -333,7 +366,8 @@ private:
   void createBuffers();
   void initExtensions();
   void registerItems();
-  void applyChanges();
+  bool testPresent() const;
+  void blockSystemKeys(bool on);
   const char* shaderLogPath(char* out, u32 size) const;
 
   static sRender* spInstance;

@@ -205,6 +205,7 @@ TEST_F(RenderDevice, GammaOnlyInFullScreenWithAnOutput) {
 
 TEST_F(RenderDevice, PresentDrawsTheOverlayPresentsAndPurges) {
   makeRender();
+  mpRender->mChangeFlags = 0;  // no display change to apply after the present
   online::Overlay& overlay = online::Overlay::get();
   const u32 before = overlay.mRenderCount.load();
   cTrans::Texture* deferred = new cTrans::Texture(8, 8, 1, gpu::kFormatR8G8B8A8Unorm, 0, 0, 0);
@@ -224,6 +225,7 @@ TEST_F(RenderDevice, PresentDrawsTheOverlayPresentsAndPurges) {
 TEST_F(RenderDevice, NoOverlayWhileMinimised) {
   sApp* app = new sApp(0);
   makeRender();
+  mpRender->mChangeFlags = 0;  // no display change to apply after the present
   online::Overlay& overlay = online::Overlay::get();
   const u32 before = overlay.mRenderCount.load();
   app->mbMinimized = true;

@@ -7,6 +7,7 @@
 #include "render/resource/rRenderTargetTexture.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
+#include "render/trans/cTransElement.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/ModelWriter.h"
