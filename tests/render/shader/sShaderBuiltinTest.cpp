@@ -9,6 +9,7 @@
 
 #include "render/shader/sShader.h"
 #include "render/trans/cTransElement.h"
+#include "render/trans/cTransTexture.h"
 #include "tests/render/shader/ShaderTestSupport.h"
 
 using ShaderBuiltins = ShaderFixture;

@@ -9,6 +9,7 @@
 #include "core/object/ZePropertyList.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
+#include "render/trans/cTransTexture.h"
 #include "tests/render/ShaderPackageBuilder.h"
 #include "tests/render/shader/ShaderTestSupport.h"
 
