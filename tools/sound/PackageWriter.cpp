@@ -25,8 +25,7 @@ std::vector<u8> writeSpac(const SpacDesc& desc) {
   const u32 programAt = 32 + u32(headers.size());
   const u32 splitAt = programAt + 20 * u32(desc.programs.size());
   const u32 dataAt = splitAt + 44 * u32(desc.splits.size());
-  std::vector<u8> out;
-  out.insert(out.end(), {'S', 'P', 'A', 'C'});
+  std::vector<u8> out{'S', 'P', 'A', 'C'};
   for (u32 w : {4u, u32(desc.sources.size()), u32(desc.programs.size()), u32(desc.splits.size()), programAt,
                 splitAt, dataAt})
     put(out, w);
