@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "core/ZeError.h"
-#include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "sound/SoundFileBytes.h"
+#include "sound/rSoundRequest.h"
 
 using soundbytes::putWord;
 using soundbytes::wordAt;
@@ -94,18 +94,12 @@ void rSoundRandomXml::registerProperties(ZePropertyList* list) {
 }
 
 bool rSoundRandomXml::load(ZeStream* stream) {
-  mElementList.deleteAll();
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
-  mElementList.mAutoDelete = true;
+  if (!soundrequest::loadElementXml(stream, kRootName, this, mElementList)) return false;
   build();
   return true;
 }
 
-bool rSoundRandomXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundRandomXml::save(ZeStream* stream) { return soundrequest::saveElementXml(stream, kRootName, this); }
 
 // The elements are this resource's own: they go with the records rather than
 // being left behind unreachable.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/ZeError.h"
-#include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "resource/sResource.h"
@@ -196,80 +195,29 @@ void readRecord(const u8* p, rSoundRequest::Request& r) {
   r.mReqNo = get16(p);
   r.mCategory = get32(p + 4);
   r.mCommand = get32(p + 8);
-  r.mGlobal = p[12];
-  r.mID_1 = s16(get16(p + 14));
-  r.mID_2 = s16(get16(p + 16));
-  r.mID_3 = s16(get16(p + 18));
-  r.mPriority = p[20];
-  r.mPrioMode = p[21];
-  r.mLimit = get32(p + 24);
-  r.mLink = s16(get16(p + 28));
+  readPlacement(p + 12, r);
   r.mProgramNo = s16(get16(p + 30));
   r.mSplitNo = s16(get16(p + 32));
   r.mVol = p[34];
-  r.mPan = s16(get16(p + 36));
-  r.mPitchShift = s32(get32(p + 40));
-  r.mEffectSend = get32(p + 44);
-  r.mLFESend = get32(p + 48);
-  r.mRandomReqNo = get32(p + 52);
-  r.mDelayTimer = get32(p + 56);
-  r.mBookingTimer = get32(p + 60);
-  r.mCenterVolume = get32(p + 64);
-  r.mVolumeCurveID = s32(get32(p + 68));
-  r.mEffectCurveID = s32(get32(p + 72));
-  r.mLFECurveID = s32(get32(p + 76));
-  r.mDirectionalCurveID = s32(get32(p + 80));
-  r.mEqNo = s16(get16(p + 84));
-  r.mEqEffectNo = s16(get16(p + 86));
-  r.mEffectNo = s16(get16(p + 88));
-  std::memcpy(&r.mInteriorDistance, p + 92, 4);
-  std::memcpy(&r.mDopplerScaler, p + 96, 4);
-  for (u32 i = 0; i < 8; ++i) r.mFreeArea[i] = s32(get32(p + 100 + i * 4));
-  r.mRandomVolumeMax = s16(get16(p + 132));
-  r.mRandomVolumeMin = s16(get16(p + 134));
-  r.mRandomPitchMax = s16(get16(p + 136));
-  r.mRandomPitchMin = s16(get16(p + 138));
+  readMixing(p + 36, r);
+  readTail(p + 100, r);
   r.mPackageIndex = s32(get32(p + 140));
-  r.mSpeakerIndex = s32(get32(p + 144));
 }
 
 // Padding and the two run-time words are written as zero.
 void writeRecord(std::vector<u8>& out, const rSoundRequest::Request& r) {
   const u32 at = u32(out.size());
   out.resize(at + rSoundRequest::kRecordSize, 0);
-  u8* p = out.data() + at;
   put16(out, at, r.mReqNo);
   put32(out, at + 4, r.mCategory);
   put32(out, at + 8, r.mCommand);
-  p[12] = r.mGlobal;
-  put16(out, at + 14, u16(r.mID_1));
-  put16(out, at + 16, u16(r.mID_2));
-  put16(out, at + 18, u16(r.mID_3));
-  p[20] = r.mPriority;
-  p[21] = r.mPrioMode;
-  put32(out, at + 24, r.mLimit);
-  put16(out, at + 28, u16(r.mLink));
+  writePlacement(out, at + 12, r);
   put16(out, at + 30, u16(r.mProgramNo));
   put16(out, at + 32, u16(r.mSplitNo));
-  p[34] = r.mVol;
-  put16(out, at + 36, u16(r.mPan));
-  put32(out, at + 40, u32(r.mPitchShift));
-  const u32 words[] = {r.mEffectSend,          r.mLFESend,           r.mRandomReqNo,      r.mDelayTimer,
-                       r.mBookingTimer,        r.mCenterVolume,      u32(r.mVolumeCurveID), u32(r.mEffectCurveID),
-                       u32(r.mLFECurveID),     u32(r.mDirectionalCurveID)};
-  for (u32 i = 0; i < 10; ++i) put32(out, at + 44 + i * 4, words[i]);
-  put16(out, at + 84, u16(r.mEqNo));
-  put16(out, at + 86, u16(r.mEqEffectNo));
-  put16(out, at + 88, u16(r.mEffectNo));
-  std::memcpy(p + 92, &r.mInteriorDistance, 4);
-  std::memcpy(p + 96, &r.mDopplerScaler, 4);
-  for (u32 i = 0; i < 8; ++i) put32(out, at + 100 + i * 4, u32(r.mFreeArea[i]));
-  put16(out, at + 132, u16(r.mRandomVolumeMax));
-  put16(out, at + 134, u16(r.mRandomVolumeMin));
-  put16(out, at + 136, u16(r.mRandomPitchMax));
-  put16(out, at + 138, u16(r.mRandomPitchMin));
+  out[at + 34] = r.mVol;
+  writeMixing(out, at + 36, r);
+  writeTail(out, at + 100, r);
   put32(out, at + 140, u32(r.mPackageIndex));
-  put32(out, at + 144, u32(r.mSpeakerIndex));
 }
 
 bool readAll(ZeStream* stream, std::vector<u8>& image) {
@@ -297,10 +245,7 @@ void rSoundRequest::clear() {
 }
 
 const rSoundRequest::Request* rSoundRequest::findRequest(s64 number) const {
-  if (number < 0 || number > 0xFFFF) return nullptr;
-  for (const Request& r : mRequests)
-    if (r.mReqNo == number) return &r;
-  return nullptr;
+  return findByNumber(mRequests, number);
 }
 
 void rSoundRequest::resolve() {
@@ -338,23 +283,14 @@ bool rSoundRequest::load(ZeStream* stream) {
     if (index < -1) return fail("negative package index");
     packages = std::max<u64>(packages, u64(s64(index) + 1));
   }
-  if ((fault = mSpeakers.read(p, size, counts, tables))) return fail(fault);
-  for (const Request& r : mRequests)
-    if (r.mSpeakerIndex < -1 || (r.mSpeakerIndex >= 0 && u32(r.mSpeakerIndex) >= mSpeakers.m1.size()))
-      return fail("speaker index past speaker table 1");
+  if ((fault = readSpeakers(p, size, counts, tables, mRequests, mSpeakers))) return fail(fault);
   if (packages > 0 && u64(pathTable) + u64(packages) * 4 > size) return fail("package path table outside the file");
   for (u64 i = 0; i < packages; ++i) {
     const char* path = stringAt(p, size, get32(p + pathTable + u64(i) * 4), kPathMax);
     if (!path) return fail("package path outside the file or too long");
     mPackages.push_back({nullptr, path});
   }
-  if (randomAt >= 0) {
-    const char* path = stringAt(p, size, u32(randomAt), kPathMax);
-    if (!path) return fail("random table path outside the file or too long");
-    mRandomPath = path;
-  } else if (randomAt != -1) {
-    return fail("random table path offset out of range");
-  }
+  if ((fault = readRandomPath(p, size, randomAt, mRandomPath))) return fail(fault);
   for (PackageEntry& entry : mPackages)
     entry.mpPackage = static_cast<rSoundPackage*>(fetch(&rSoundPackage::DTI, entry.mPath.c_str(), sResource::kLoadNow));
   if (randomAt >= 0)
@@ -382,14 +318,7 @@ bool rSoundRequest::writeBinary(ZeStream* stream) {
     put32(out, pathTable + i * 4, u32(out.size()));
     putString(out, mPackages[i].mpPackage ? mPackages[i].mpPackage->getPath() : mPackages[i].mPath.c_str());
   }
-  const char* randomPath = mpRandom ? mpRandom->getPath() : (mRandomPath.empty() ? nullptr : mRandomPath.c_str());
-  put32(out, 32, randomPath ? u32(out.size()) : 0xFFFFFFFFu);
-  if (randomPath) putString(out, randomPath);
-  padTo16(out);
-  s32 offsets[4];
-  mSpeakers.layout(u32(out.size()), offsets);
-  for (u32 t = 0; t < 4; ++t) put32(out, 36 + t * 4, u32(offsets[t]));
-  mSpeakers.write(out);
+  writeRandomAndSpeakers(out, 32, 36, randomPathOf(mpRandom, mRandomPath), mSpeakers);
   return stream->write(out.data(), u32(out.size())) == out.size();
 }
 
@@ -410,41 +339,12 @@ void rSoundRequestXml::ElementData::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mNote", ZeProperty::kString, &mNote);
   list->addMember(this, "mCategory", ZeProperty::kU32, &r.mCategory);
   list->addMember(this, "mCommand", ZeProperty::kU32, &r.mCommand);
-  list->addMember(this, "mGlobal", ZeProperty::kU8, &r.mGlobal);
-  list->addMember(this, "mID_1", ZeProperty::kS16, &r.mID_1);
-  list->addMember(this, "mID_2", ZeProperty::kS16, &r.mID_2);
-  list->addMember(this, "mID_3", ZeProperty::kS16, &r.mID_3);
-  list->addMember(this, "mPriority", ZeProperty::kU8, &r.mPriority);
-  list->addMember(this, "mPrioMode", ZeProperty::kU8, &r.mPrioMode);
-  list->addMember(this, "mLimit", ZeProperty::kU32, &r.mLimit);
-  list->addMember(this, "mLink", ZeProperty::kS16, &r.mLink);
+  registerPlacement(list, this, r);
   list->addMember(this, "mProgramNo", ZeProperty::kS16, &r.mProgramNo);
   list->addMember(this, "mSplitNo", ZeProperty::kS16, &r.mSplitNo);
   list->addMember(this, "mVol", ZeProperty::kU8, &r.mVol);
-  list->addMember(this, "mPan", ZeProperty::kS16, &r.mPan);
-  list->addMember(this, "mPitchShift", ZeProperty::kS32, &r.mPitchShift);
-  list->addMember(this, "mEffectSend", ZeProperty::kU32, &r.mEffectSend);
-  list->addMember(this, "mLFESend", ZeProperty::kU32, &r.mLFESend);
-  list->addMember(this, "mRandomReqNo", ZeProperty::kU32, &r.mRandomReqNo);
-  list->addMember(this, "mDelayTimer", ZeProperty::kU32, &r.mDelayTimer);
-  list->addMember(this, "mBookingTimer", ZeProperty::kU32, &r.mBookingTimer);
-  list->addMember(this, "mCenterVolume", ZeProperty::kU32, &r.mCenterVolume);
-  list->addMember(this, "mVolumeCurveID", ZeProperty::kS32, &r.mVolumeCurveID);
-  list->addMember(this, "mEffectCurveID", ZeProperty::kS32, &r.mEffectCurveID);
-  list->addMember(this, "mLFECurveID", ZeProperty::kS32, &r.mLFECurveID);
-  list->addMember(this, "mDirectionalCurveID", ZeProperty::kS32, &r.mDirectionalCurveID);
-  list->addMember(this, "mEqNo", ZeProperty::kS16, &r.mEqNo);
-  list->addMember(this, "mEqEffectNo", ZeProperty::kS16, &r.mEqEffectNo);
-  list->addMember(this, "mEffectNo", ZeProperty::kS16, &r.mEffectNo);
-  list->addMember(this, "mInteriorDistance", ZeProperty::kF32, &r.mInteriorDistance);
-  list->addMember(this, "mDopplerScaler", ZeProperty::kF32, &r.mDopplerScaler);
-  static constexpr const char* kFree[8] = {"mFreeArea00", "mFreeArea01", "mFreeArea02", "mFreeArea03",
-                                           "mFreeArea04", "mFreeArea05", "mFreeArea06", "mFreeArea07"};
-  for (u32 i = 0; i < 8; ++i) list->addMember(this, kFree[i], ZeProperty::kS32, &r.mFreeArea[i]);
-  list->addMember(this, "mRandomVolumeMax", ZeProperty::kS16, &r.mRandomVolumeMax);
-  list->addMember(this, "mRandomVolumeMin", ZeProperty::kS16, &r.mRandomVolumeMin);
-  list->addMember(this, "mRandomPitchMax", ZeProperty::kS16, &r.mRandomPitchMax);
-  list->addMember(this, "mRandomPitchMin", ZeProperty::kS16, &r.mRandomPitchMin);
+  registerMixing(list, this, r);
+  registerTail(list, this, r);
   list->addCustomAccessor<&ElementData::getPackage, &ElementData::setPackage>(this, "mpPackage", "resource");
   list->addCustomAccessor<&ElementData::getSpeakerSet, &ElementData::setSpeakerSet>(this, "mpSpeakerSet",
                                                                                        "resource");
@@ -468,18 +368,12 @@ void rSoundRequestXml::registerProperties(ZePropertyList* list) {
 }
 
 bool rSoundRequestXml::load(ZeStream* stream) {
-  mElementList.deleteAll();
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
-  mElementList.mAutoDelete = true;
+  if (!soundrequest::loadElementXml(stream, kRootName, this, mElementList)) return false;
   build();
   return true;
 }
 
-bool rSoundRequestXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundRequestXml::save(ZeStream* stream) { return soundrequest::saveElementXml(stream, kRootName, this); }
 
 // The elements are this resource's own: they go with the table rather than
 // being left behind unreachable.
@@ -491,17 +385,12 @@ void rSoundRequestXml::unload() {
 void rSoundRequestXml::build() {
   if (sSoundN* sound = sSoundN::get()) sound->stopSeVoicesOfRequest(this);
   clear();
-  std::vector<ElementData*> elements;
-  for (u32 i = 0; i < mElementList.mLength; ++i) {
-    ZeObject* object = mElementList.at(i);
-    if (auto* element = object ? object->castTo<ElementData>() : nullptr) elements.push_back(element);
-  }
   std::vector<cResource*> sets;
-  for (ElementData* e : elements) {
+  for (ElementData* e : elementsOf<ElementData>(mElementList)) {
     rSoundPackage* package = e->mpPackage ? e->mpPackage->castTo<rSoundPackage>() : nullptr;
     Request r = e->mRecord;
     r.mPackageIndex = -1;
-    r.mSpeakerIndex = -1;
+    r.mSpeakerIndex = speakerSlot(sets, e->mpSpeakerSet);
     if (package) {
       auto it = std::find_if(mPackages.begin(), mPackages.end(),
                              [&](const PackageEntry& entry) { return entry.mpPackage == package; });
@@ -512,18 +401,9 @@ void rSoundRequestXml::build() {
       }
       r.mPackageIndex = s32(it - mPackages.begin());
     }
-    if (e->mpSpeakerSet) {
-      auto it = std::find(sets.begin(), sets.end(), e->mpSpeakerSet);
-      if (it == sets.end()) it = sets.insert(sets.end(), e->mpSpeakerSet);
-      r.mSpeakerIndex = s32(it - sets.begin());
-    }
     mRequests.push_back(r);
   }
-  const bool compiled = !sets.empty() && compileSoundSpeakerSets(sets, mSpeakers);
-  if (!compiled) {
-    mSpeakers.clear();
-    for (Request& r : mRequests) r.mSpeakerIndex = -1;
-  }
+  compileSpeakers(sets, mSpeakers, mRequests);
   if (mpRandomRequestTable) {
     mpRandom = mpRandomRequestTable->castTo<rSoundRandom>();
     if (mpRandom) mpRandom->addRef();

@@ -12,6 +12,8 @@
 #include "core/object/ZeArray.h"
 #include "resource/cResource.h"
 
+class ZePropertyList;
+
 class rSoundPackage;
 class rSoundRandom;
 
@@ -76,6 +78,107 @@ cResource* fetch(const ZeDTI* dti, const char* path, u32 flags);
 void swapReference(cResource*& slot, cResource* next);
 }  // namespace soundrequest
 
+// The fields both request records carry, sound effect and stream alike; each
+// record adds its own around them. In both files the three groups below keep
+// the same layout among themselves, at record-specific offsets.
+struct SoundRequestFields {
+  u16 mReqNo = 0;
+  u32 mCommand = 1;
+  // Placement group: mGlobal .. mLink.
+  u8 mGlobal = 0;
+  s16 mID_1 = 0, mID_2 = 0, mID_3 = 0;
+  u8 mPriority = 0;
+  u8 mPrioMode = 1;
+  u32 mLimit = 0;
+  s16 mLink = -1;
+  // Mixing group: mPan .. mDopplerScaler.
+  s16 mPan = -1;
+  s32 mPitchShift = 0;
+  u32 mEffectSend = 0, mLFESend = 0, mRandomReqNo = 0, mDelayTimer = 0, mBookingTimer = 0;
+  u32 mCenterVolume = 127;
+  s32 mVolumeCurveID = -1, mEffectCurveID = -1, mLFECurveID = -1, mDirectionalCurveID = -1;
+  s16 mEqNo = -1, mEqEffectNo = -1, mEffectNo = 0;
+  f32 mInteriorDistance = 0.0f, mDopplerScaler = 0.0f;
+  // Tail group: mFreeArea .. mRandomPitchMin, a record-specific index word,
+  // then mSpeakerIndex.
+  s32 mFreeArea[8] = {};
+  s16 mRandomVolumeMax = 0, mRandomVolumeMin = 0, mRandomPitchMax = 0, mRandomPitchMin = 0;
+  s32 mSpeakerIndex = -1;
+  const SoundSpeakerTables::Entry1* mpSpeaker = nullptr;
+};
+
+namespace soundrequest {
+// The shared groups of a record at `p` (the group's first byte) or at byte
+// `at` of `out` (already sized).
+void readPlacement(const u8* p, SoundRequestFields& r);
+void readMixing(const u8* p, SoundRequestFields& r);
+void readTail(const u8* p, SoundRequestFields& r);
+void writePlacement(std::vector<u8>& out, u32 at, const SoundRequestFields& r);
+void writeMixing(std::vector<u8>& out, u32 at, const SoundRequestFields& r);
+void writeTail(std::vector<u8>& out, u32 at, const SoundRequestFields& r);
+// The editable properties of the groups, in the order the XML form keeps.
+void registerPlacement(ZePropertyList* list, ZeObject* owner, SoundRequestFields& r);
+void registerMixing(ZePropertyList* list, ZeObject* owner, SoundRequestFields& r);
+void registerTail(ZePropertyList* list, ZeObject* owner, SoundRequestFields& r);
+
+// Reads the speaker tables and checks every record's speaker index against
+// them; the fault text or null.
+const char* readSpeakers(const u8* image, u64 size, const u32 counts[4], const s32 offsets[4],
+                         const SoundRequestFields* const* records, u32 n, SoundSpeakerTables& speakers);
+template <class Request>
+const char* readSpeakers(const u8* image, u64 size, const u32 counts[4], const s32 offsets[4],
+                         const std::vector<Request>& requests, SoundSpeakerTables& speakers) {
+  std::vector<const SoundRequestFields*> records;
+  for (const Request& r : requests) records.push_back(&r);
+  return readSpeakers(image, size, counts, offsets, records.data(), u32(records.size()), speakers);
+}
+// The random table path at `offset` (-1 none) into `path`; the fault or null.
+const char* readRandomPath(const u8* image, u64 size, s32 offset, std::string& path);
+// Appends the random table path (its offset put at `randomAt`, all ones
+// without one), pads to 16 and appends the speaker tables (their offsets put
+// from `tablesAt`).
+void writeRandomAndSpeakers(std::vector<u8>& out, u32 randomAt, u32 tablesAt, const char* randomPath,
+                            const SoundSpeakerTables& speakers);
+// The path a write names for the random table: the held one's, else the one
+// the file named; null for none.
+const char* randomPathOf(const cResource* held, const std::string& named);
+
+// The editable form of a table: reads the XML document with root `root` into
+// `self`, whose elements (in `elements`) become its own; false when it does
+// not read. Saving writes the same document.
+bool loadElementXml(ZeStream* stream, const char* root, ZeObject* self, ZeArray& elements);
+bool saveElementXml(ZeStream* stream, const char* root, ZeObject* self);
+// The elements of an editable table that are of type E, in list order.
+template <class E>
+std::vector<E*> elementsOf(ZeArray& list) {
+  std::vector<E*> out;
+  for (u32 i = 0; i < list.mLength; ++i) {
+    ZeObject* object = list.at(i);
+    if (auto* element = object ? object->template castTo<E>() : nullptr) out.push_back(element);
+  }
+  return out;
+}
+// The index of `set` among `sets`, appended on first use; -1 for none.
+s32 speakerSlot(std::vector<cResource*>& sets, cResource* set);
+// Compiles the sets into `speakers`; when there are none or they do not
+// compile, no record keeps a speaker.
+template <class Request>
+void compileSpeakers(const std::vector<cResource*>& sets, SoundSpeakerTables& speakers,
+                     std::vector<Request>& requests) {
+  if (!sets.empty() && compileSoundSpeakerSets(sets, speakers)) return;
+  speakers.clear();
+  for (Request& r : requests) r.mSpeakerIndex = -1;
+}
+// The first record in table order with the number; null when none.
+template <class Request>
+const Request* findByNumber(const std::vector<Request>& requests, s64 number) {
+  if (number < 0 || number > 0xFFFF) return nullptr;
+  for (const Request& r : requests)
+    if (r.mReqNo == number) return &r;
+  return nullptr;
+}
+}  // namespace soundrequest
+
 class rSoundRequest : public cResource {
   ZE_DTI_DECLARE(rSoundRequest)
 public:
@@ -87,31 +190,12 @@ public:
 
   // One request: the fields of a 156-byte record; the package and speaker
   // references are resolved from the two indices.
-  struct Request {
-    u16 mReqNo = 0;
+  struct Request : SoundRequestFields {
     u32 mCategory = 0;
-    u32 mCommand = 1;
-    u8 mGlobal = 0;
-    s16 mID_1 = 0, mID_2 = 0, mID_3 = 0;
-    u8 mPriority = 0;
-    u8 mPrioMode = 1;
-    u32 mLimit = 0;
-    s16 mLink = -1;
     s16 mProgramNo = 0, mSplitNo = 0;
     u8 mVol = 127;
-    s16 mPan = -1;
-    s32 mPitchShift = 0;
-    u32 mEffectSend = 0, mLFESend = 0, mRandomReqNo = 0, mDelayTimer = 0, mBookingTimer = 0;
-    u32 mCenterVolume = 127;
-    s32 mVolumeCurveID = -1, mEffectCurveID = -1, mLFECurveID = -1, mDirectionalCurveID = -1;
-    s16 mEqNo = -1, mEqEffectNo = -1, mEffectNo = 0;
-    f32 mInteriorDistance = 0.0f, mDopplerScaler = 0.0f;
-    s32 mFreeArea[8] = {};
-    s16 mRandomVolumeMax = 0, mRandomVolumeMin = 0, mRandomPitchMax = 0, mRandomPitchMin = 0;
     s32 mPackageIndex = -1;
-    s32 mSpeakerIndex = -1;
     rSoundPackage* mpPackage = nullptr;  // held by the package list
-    const SoundSpeakerTables::Entry1* mpSpeaker = nullptr;
   };
   // A package of the table: its reference (null when it could not be
   // fetched) and the path the file named, which a write falls back on.

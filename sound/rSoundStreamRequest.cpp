@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/ZeError.h"
-#include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "resource/sResource.h"
@@ -31,80 +30,29 @@ void readStreamRecord(const u8* p, rSoundStreamRequest::Request& r) {
   r.mCommand = get32(p + 8);
   r.mReadType = get32(p + 12);
   r.mDiskLocation = get32(p + 16);
-  r.mGlobal = p[20];
-  r.mID_1 = s16(get16(p + 22));
-  r.mID_2 = s16(get16(p + 24));
-  r.mID_3 = s16(get16(p + 26));
-  r.mPriority = p[28];
-  r.mPrioMode = p[29];
-  r.mLimit = get32(p + 32);
-  r.mLink = s16(get16(p + 36));
+  readPlacement(p + 20, r);
   r.mVol = s16(get16(p + 38));
-  r.mPan = s16(get16(p + 40));
-  r.mPitchShift = s32(get32(p + 44));
-  r.mEffectSend = get32(p + 48);
-  r.mLFESend = get32(p + 52);
-  r.mRandomReqNo = get32(p + 56);
-  r.mDelayTimer = get32(p + 60);
-  r.mBookingTimer = get32(p + 64);
-  r.mCenterVolume = get32(p + 68);
-  r.mVolumeCurveID = s32(get32(p + 72));
-  r.mEffectCurveID = s32(get32(p + 76));
-  r.mLFECurveID = s32(get32(p + 80));
-  r.mDirectionalCurveID = s32(get32(p + 84));
-  r.mEqNo = s16(get16(p + 88));
-  r.mEqEffectNo = s16(get16(p + 90));
-  r.mEffectNo = s16(get16(p + 92));
-  std::memcpy(&r.mInteriorDistance, p + 96, 4);
-  std::memcpy(&r.mDopplerScaler, p + 100, 4);
+  readMixing(p + 40, r);
   r.mTime = get32(p + 104);
-  for (u32 i = 0; i < 8; ++i) r.mFreeArea[i] = s32(get32(p + 108 + i * 4));
-  r.mRandomVolumeMax = s16(get16(p + 140));
-  r.mRandomVolumeMin = s16(get16(p + 142));
-  r.mRandomPitchMax = s16(get16(p + 144));
-  r.mRandomPitchMin = s16(get16(p + 146));
+  readTail(p + 108, r);
   r.mStreamIndex = s32(get32(p + 148));
-  r.mSpeakerIndex = s32(get32(p + 152));
 }
 
 // Padding and the two run-time words are written as zero.
 void writeStreamRecord(std::vector<u8>& out, const rSoundStreamRequest::Request& r) {
   const u32 at = u32(out.size());
   out.resize(at + rSoundStreamRequest::kRecordSize, 0);
-  u8* p = out.data() + at;
   put16(out, at, r.mReqNo);
   put32(out, at + 4, r.mCategory);
   put32(out, at + 8, r.mCommand);
   put32(out, at + 12, r.mReadType);
   put32(out, at + 16, r.mDiskLocation);
-  p[20] = r.mGlobal;
-  put16(out, at + 22, u16(r.mID_1));
-  put16(out, at + 24, u16(r.mID_2));
-  put16(out, at + 26, u16(r.mID_3));
-  p[28] = r.mPriority;
-  p[29] = r.mPrioMode;
-  put32(out, at + 32, r.mLimit);
-  put16(out, at + 36, u16(r.mLink));
+  writePlacement(out, at + 20, r);
   put16(out, at + 38, u16(r.mVol));
-  put16(out, at + 40, u16(r.mPan));
-  put32(out, at + 44, u32(r.mPitchShift));
-  const u32 words[] = {r.mEffectSend,          r.mLFESend,           r.mRandomReqNo,        r.mDelayTimer,
-                       r.mBookingTimer,        r.mCenterVolume,      u32(r.mVolumeCurveID), u32(r.mEffectCurveID),
-                       u32(r.mLFECurveID),     u32(r.mDirectionalCurveID)};
-  for (u32 i = 0; i < 10; ++i) put32(out, at + 48 + i * 4, words[i]);
-  put16(out, at + 88, u16(r.mEqNo));
-  put16(out, at + 90, u16(r.mEqEffectNo));
-  put16(out, at + 92, u16(r.mEffectNo));
-  std::memcpy(p + 96, &r.mInteriorDistance, 4);
-  std::memcpy(p + 100, &r.mDopplerScaler, 4);
+  writeMixing(out, at + 40, r);
   put32(out, at + 104, r.mTime);
-  for (u32 i = 0; i < 8; ++i) put32(out, at + 108 + i * 4, u32(r.mFreeArea[i]));
-  put16(out, at + 140, u16(r.mRandomVolumeMax));
-  put16(out, at + 142, u16(r.mRandomVolumeMin));
-  put16(out, at + 144, u16(r.mRandomPitchMax));
-  put16(out, at + 146, u16(r.mRandomPitchMin));
+  writeTail(out, at + 108, r);
   put32(out, at + 148, u32(r.mStreamIndex));
-  put32(out, at + 152, u32(r.mSpeakerIndex));
 }
 
 }  // namespace
@@ -138,10 +86,7 @@ rSoundStreamRequest::StreamData* rSoundStreamRequest::getStream(u32 index) const
 }
 
 const rSoundStreamRequest::Request* rSoundStreamRequest::findRequest(s64 number) const {
-  if (number < 0 || number > 0xFFFF) return nullptr;
-  for (const Request& r : mRequests)
-    if (r.mReqNo == number) return &r;
-  return nullptr;
+  return findByNumber(mRequests, number);
 }
 
 void rSoundStreamRequest::resolve() {
@@ -179,17 +124,8 @@ bool rSoundStreamRequest::load(ZeStream* stream) {
     const s32 index = mRequests[i].mStreamIndex;
     if (index < -1 || (index >= 0 && u32(index) >= streams)) return fail("stream index past the stream table");
   }
-  if (const char* fault = mSpeakers.read(p, size, counts, tables)) return fail(fault);
-  for (const Request& r : mRequests)
-    if (r.mSpeakerIndex < -1 || (r.mSpeakerIndex >= 0 && u32(r.mSpeakerIndex) >= mSpeakers.m1.size()))
-      return fail("speaker index past speaker table 1");
-  if (randomAt >= 0) {
-    const char* path = stringAt(p, size, u32(randomAt), kPathMax);
-    if (!path) return fail("random table path outside the file or too long");
-    mRandomPath = path;
-  } else if (randomAt != -1) {
-    return fail("random table path offset out of range");
-  }
+  if (const char* fault = readSpeakers(p, size, counts, tables, mRequests, mSpeakers)) return fail(fault);
+  if (const char* fault = readRandomPath(p, size, randomAt, mRandomPath)) return fail(fault);
   mpStreams.reset(new StreamData[streams]);
   mStreamNum = streams;
   for (u32 i = 0; i < streams; ++i) {
@@ -231,14 +167,7 @@ bool rSoundStreamRequest::writeBinary(ZeStream* stream) {
   }
   put32(out, 36, u32(out.size()));
   for (const Request& r : mRequests) writeStreamRecord(out, r);
-  const char* randomPath = mpRandom ? mpRandom->getPath() : (mRandomPath.empty() ? nullptr : mRandomPath.c_str());
-  put32(out, 40, randomPath ? u32(out.size()) : 0xFFFFFFFFu);
-  if (randomPath) putString(out, randomPath);
-  padTo16(out);
-  s32 offsets[4];
-  mSpeakers.layout(u32(out.size()), offsets);
-  for (u32 t = 0; t < 4; ++t) put32(out, 44 + t * 4, u32(offsets[t]));
-  mSpeakers.write(out);
+  writeRandomAndSpeakers(out, 40, 44, randomPathOf(mpRandom, mRandomPath), mSpeakers);
   for (u32 i = 0; i < mStreamNum; ++i) {
     put32(out, kHeaderSize + i * kStreamEntrySize, u32(out.size()));
     putString(out, mpStreams[i].mSourcePath);
@@ -288,40 +217,11 @@ void rSoundStreamRequestXml::ElementData::registerProperties(ZePropertyList* lis
   list->addMember(this, "mDiskLocationPS3", ZeProperty::kU32, &mDiskLocationPS3);
   list->addAccessor<&ElementData::getDiskLocation, &ElementData::setDiskLocation>(
       this, "DiskLocation", ZeProperty::kU32, ZeProperty::kAttrNotStored);
-  list->addMember(this, "mGlobal", ZeProperty::kU8, &r.mGlobal);
-  list->addMember(this, "mID_1", ZeProperty::kS16, &r.mID_1);
-  list->addMember(this, "mID_2", ZeProperty::kS16, &r.mID_2);
-  list->addMember(this, "mID_3", ZeProperty::kS16, &r.mID_3);
-  list->addMember(this, "mPriority", ZeProperty::kU8, &r.mPriority);
-  list->addMember(this, "mPrioMode", ZeProperty::kU8, &r.mPrioMode);
-  list->addMember(this, "mLimit", ZeProperty::kU32, &r.mLimit);
-  list->addMember(this, "mLink", ZeProperty::kS16, &r.mLink);
+  registerPlacement(list, this, r);
   list->addMember(this, "mVol", ZeProperty::kS16, &r.mVol);
-  list->addMember(this, "mPan", ZeProperty::kS16, &r.mPan);
-  list->addMember(this, "mPitchShift", ZeProperty::kS32, &r.mPitchShift);
-  list->addMember(this, "mEffectSend", ZeProperty::kU32, &r.mEffectSend);
-  list->addMember(this, "mLFESend", ZeProperty::kU32, &r.mLFESend);
-  list->addMember(this, "mRandomReqNo", ZeProperty::kU32, &r.mRandomReqNo);
-  list->addMember(this, "mDelayTimer", ZeProperty::kU32, &r.mDelayTimer);
-  list->addMember(this, "mBookingTimer", ZeProperty::kU32, &r.mBookingTimer);
-  list->addMember(this, "mCenterVolume", ZeProperty::kU32, &r.mCenterVolume);
-  list->addMember(this, "mVolumeCurveID", ZeProperty::kS32, &r.mVolumeCurveID);
-  list->addMember(this, "mEffectCurveID", ZeProperty::kS32, &r.mEffectCurveID);
-  list->addMember(this, "mLFECurveID", ZeProperty::kS32, &r.mLFECurveID);
-  list->addMember(this, "mDirectionalCurveID", ZeProperty::kS32, &r.mDirectionalCurveID);
-  list->addMember(this, "mEqNo", ZeProperty::kS16, &r.mEqNo);
-  list->addMember(this, "mEqEffectNo", ZeProperty::kS16, &r.mEqEffectNo);
-  list->addMember(this, "mEffectNo", ZeProperty::kS16, &r.mEffectNo);
-  list->addMember(this, "mInteriorDistance", ZeProperty::kF32, &r.mInteriorDistance);
-  list->addMember(this, "mDopplerScaler", ZeProperty::kF32, &r.mDopplerScaler);
+  registerMixing(list, this, r);
   list->addMember(this, "mTime", ZeProperty::kU32, &r.mTime);
-  static constexpr const char* kFree[8] = {"mFreeArea00", "mFreeArea01", "mFreeArea02", "mFreeArea03",
-                                           "mFreeArea04", "mFreeArea05", "mFreeArea06", "mFreeArea07"};
-  for (u32 i = 0; i < 8; ++i) list->addMember(this, kFree[i], ZeProperty::kS32, &r.mFreeArea[i]);
-  list->addMember(this, "mRandomVolumeMax", ZeProperty::kS16, &r.mRandomVolumeMax);
-  list->addMember(this, "mRandomVolumeMin", ZeProperty::kS16, &r.mRandomVolumeMin);
-  list->addMember(this, "mRandomPitchMax", ZeProperty::kS16, &r.mRandomPitchMax);
-  list->addMember(this, "mRandomPitchMin", ZeProperty::kS16, &r.mRandomPitchMin);
+  registerTail(list, this, r);
   list->addCustomAccessor<&ElementData::getSource, &ElementData::setSource>(this, "mpSource", "resource");
   list->addCustomAccessor<&ElementData::getSpeakerSet, &ElementData::setSpeakerSet>(this, "mpSpeakerSet",
                                                                                        "resource");
@@ -346,22 +246,13 @@ void rSoundStreamRequestXml::registerProperties(ZePropertyList* list) {
 }
 
 bool rSoundStreamRequestXml::load(ZeStream* stream) {
-  mElementList.deleteAll();
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
-  mElementList.mAutoDelete = true;
-  for (u32 i = 0; i < mElementList.mLength; ++i) {
-    ZeObject* object = mElementList.at(i);
-    if (auto* element = object ? object->castTo<ElementData>() : nullptr) element->mTarget = mCurrentTarget;
-  }
+  if (!soundrequest::loadElementXml(stream, kRootName, this, mElementList)) return false;
+  for (ElementData* element : elementsOf<ElementData>(mElementList)) element->mTarget = mCurrentTarget;
   build();
   return true;
 }
 
-bool rSoundStreamRequestXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundStreamRequestXml::save(ZeStream* stream) { return soundrequest::saveElementXml(stream, kRootName, this); }
 
 void rSoundStreamRequestXml::unload() {
   clear();
@@ -372,11 +263,7 @@ void rSoundStreamRequestXml::build() {
   if (sSoundN* sound = sSoundN::get()) sound->stopStreamNow(this, sSoundN::kAny, sSoundN::kAnyOwner, false);
   clear();
   mCurrentTarget = kTargetWin;
-  std::vector<ElementData*> elements;
-  for (u32 i = 0; i < mElementList.mLength; ++i) {
-    ZeObject* object = mElementList.at(i);
-    if (auto* element = object ? object->castTo<ElementData>() : nullptr) elements.push_back(element);
-  }
+  const std::vector<ElementData*> elements = elementsOf<ElementData>(mElementList);
   // Sources in order of first use, each with the element that first names it.
   std::vector<rSoundSourceMusic*> sources;
   std::vector<ElementData*> firstUsers;
@@ -406,22 +293,13 @@ void rSoundStreamRequestXml::build() {
     auto* source = e->mpSource ? e->mpSource->castTo<rSoundSourceMusic>() : nullptr;
     const auto it = std::find(sources.begin(), sources.end(), source);
     r.mStreamIndex = source ? s32(it - sources.begin()) : -1;
-    r.mSpeakerIndex = -1;
-    if (e->mpSpeakerSet) {
-      auto set = std::find(sets.begin(), sets.end(), e->mpSpeakerSet);
-      if (set == sets.end()) set = sets.insert(sets.end(), e->mpSpeakerSet);
-      r.mSpeakerIndex = s32(set - sets.begin());
-    }
+    r.mSpeakerIndex = speakerSlot(sets, e->mpSpeakerSet);
     mRequests.push_back(r);
   }
   if (mpRandomRequestTable) {
     mpRandom = mpRandomRequestTable;
     mpRandom->addRef();
   }
-  const bool compiled = !sets.empty() && compileSoundSpeakerSets(sets, mSpeakers);
-  if (!compiled) {
-    mSpeakers.clear();
-    for (Request& r : mRequests) r.mSpeakerIndex = -1;
-  }
+  compileSpeakers(sets, mSpeakers, mRequests);
   resolve();
 }

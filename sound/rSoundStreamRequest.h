@@ -36,33 +36,14 @@ public:
   };
 
   // One stream request: the fields of a 164-byte record.
-  struct Request {
-    u16 mReqNo = 0;
+  struct Request : SoundRequestFields {
     u32 mCategory = 1;
-    u32 mCommand = 1;
     u32 mReadType = 0;
     u32 mDiskLocation = 0;
-    u8 mGlobal = 0;
-    s16 mID_1 = 0, mID_2 = 0, mID_3 = 0;
-    u8 mPriority = 0;
-    u8 mPrioMode = 1;
-    u32 mLimit = 0;
-    s16 mLink = -1;
     s16 mVol = 127;
-    s16 mPan = -1;
-    s32 mPitchShift = 0;
-    u32 mEffectSend = 0, mLFESend = 0, mRandomReqNo = 0, mDelayTimer = 0, mBookingTimer = 0;
-    u32 mCenterVolume = 127;
-    s32 mVolumeCurveID = -1, mEffectCurveID = -1, mLFECurveID = -1, mDirectionalCurveID = -1;
-    s16 mEqNo = -1, mEqEffectNo = -1, mEffectNo = 0;
-    f32 mInteriorDistance = 0.0f, mDopplerScaler = 0.0f;
     u32 mTime = 0;
-    s32 mFreeArea[8] = {};
-    s16 mRandomVolumeMax = 0, mRandomVolumeMin = 0, mRandomPitchMax = 0, mRandomPitchMin = 0;
     s32 mStreamIndex = -1;
-    s32 mSpeakerIndex = -1;
     StreamData* mpStream = nullptr;
-    const SoundSpeakerTables::Entry1* mpSpeaker = nullptr;
   };
 
   // Load flags of a source: read type 1 streams it, fetched on first use.

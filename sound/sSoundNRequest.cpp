@@ -17,6 +17,7 @@
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
 #include "sound/sSoundN.h"
+#include "sound/sSoundNPlacement.h"
 #include "sound/sSoundNSeChain.h"
 
 namespace {
@@ -430,23 +431,10 @@ s32 sSoundN::startSe(Command& command, cResource* resource, u32 entry, s32 drawn
 
   const rSoundRequest::Request* drawn = drawnFrom >= 0 ? table->getRequest(u32(drawnFrom)) : nullptr;
   voice->mPostedNo.store(drawn ? drawn->mReqNo : e->mReqNo);
-  voice->mEntryNo = e->mReqNo;
+  soundvoice::takeRequest(voice, *e);
   voice->mVolume = e->mVol;
-  voice->mPan = e->mPan;
-  voice->mPitch = e->mPitchShift;
-  voice->mGlobal = e->mGlobal;
-  voice->mID1 = e->mID_1, voice->mID2 = e->mID_2, voice->mID3 = e->mID_3;
-  voice->mPriority = e->mPriority, voice->mPrioMode = e->mPrioMode, voice->mLimit = e->mLimit;
-  voice->mLink = e->mLink;
-  voice->mBookingTimer = f32(e->mBookingTimer);
-  voice->mEffectSend = s32(std::min<u32>(e->mEffectSend, 0x7FFFFFFF));
-  voice->mLfeSend = s32(std::min<u32>(e->mLFESend, 0x7FFFFFFF));
-  voice->mVolumeCurveID = e->mVolumeCurveID, voice->mEffectCurveID = e->mEffectCurveID;
-  voice->mLfeCurveID = e->mLFECurveID, voice->mDirectionalCurveID = e->mDirectionalCurveID;
-  voice->mEqNo = e->mEqNo, voice->mEqEffectNo = e->mEqEffectNo, voice->mEffectNo = e->mEffectNo;
   voice->mDelayTimer.store(f32(e->mDelayTimer));
   voice->mProgramNo = e->mProgramNo, voice->mSplitNo = e->mSplitNo;
-  voice->mDopplerScaler = e->mDopplerScaler;
   voice->mFlangingTimer = f32(split->mFlangingTimer);
   voice->mChannelCount = u8(source->mSample.mChannels);
   voice->mOwner.store(command.mOwner);
@@ -455,39 +443,12 @@ s32 sSoundN::startSe(Command& command, cResource* resource, u32 entry, s32 drawn
   voice->mSustainLevel = split->mSustainLevel;
   voice->mEnvelope = SeVoice::kEnvelopeStart;
   voice->mEnvelopeLevel = split->mAttackTime == 0 ? 1.0f : 0.0f;
-  voice->mListenerMask = 0;
   voice->mPending.store(e->mDelayTimer == 0 ? kPendingStart : kPendingNone);
-  voice->mCenterVolume = s32(std::min<u32>(e->mCenterVolume, 0x7FFFFFFF));
-  voice->mpSpeakerSet = e->mpSpeaker;
-  voice->mInteriorDistance = e->mInteriorDistance;
   voice->mInitialVolume = e->mVol;
-  voice->mInitialEffectSend = u8(std::min<u32>(e->mEffectSend, 255));
-  voice->mInitialLfeSend = u8(std::min<u32>(e->mLFESend, 255));
   const u32 categories[] = {kCategorySe, kCategoryEnv, kCategoryVoice, kCategorySystem};
   voice->mCategory = e->mCategory >= 1 && e->mCategory <= 3 ? categories[e->mCategory] : kCategorySe;
 
-  // Position: only a one-channel source is placed.
-  voice->mPositionMode = 0;
-  if (voice->mChannelCount == 1) {
-    if (command.mMode == 1) {
-      std::memcpy(voice->mPosition, command.mParam.mWords, sizeof(f32) * 3);
-      voice->mPositionMode = 1;
-    } else if (command.mMode == 2) {
-      voice->mJointUnit = command.mParam.mUnit;
-      voice->mJoint = command.mParam.mJoint;
-      voice->mPositionMode = 2;
-    } else if (command.mMode != 0) {
-      voice->mPositionMode = 1;
-    }
-  }
-  auto randomOffset = [](s16 low, s16 high) -> s32 {
-    if (low > high) return 0;
-    if (low == high) return low;
-    return s32(low) + s32(ZeRandom::next() % u32(s32(high) - s32(low) + 1));
-  };
-  voice->mVolume = std::max(0, voice->mVolume + randomOffset(e->mRandomVolumeMin, e->mRandomVolumeMax));
-  voice->mPitch += randomOffset(e->mRandomPitchMin, e->mRandomPitchMax);
-  if (voice->mPan == -1 && voice->mPositionMode == 0) voice->mPan = 64;
+  soundvoice::placeAndVary(voice, command, *e);
   const f32 scale = (f32(program->mVolume) / 127.0f) * (f32(split->mVolume) / 127.0f);
   voice->mVolume = s32(scale * f32(voice->mVolume));
   voice->mEffectSend = s32(scale * f32(voice->mEffectSend));

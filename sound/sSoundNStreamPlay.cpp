@@ -9,8 +9,8 @@
 #include <new>
 #include <vorbis/vorbisfile.h>
 
-#include "core/math/ZeRandom.h"
 #include "resource/cResource.h"
+#include "sound/sSoundNPlacement.h"
 
 namespace {
 constexpr std::align_val_t kStreamBufferAlign{32};
@@ -159,29 +159,10 @@ s32 sSoundN::startStream(Command& command, cResource* resource, u32 entry, s32 d
 
   const rSoundStreamRequest::Request* drawn = drawnFrom >= 0 ? table->getRequest(u32(drawnFrom)) : nullptr;
   voice->mPostedNo.store(drawn ? drawn->mReqNo : e->mReqNo);
-  voice->mEntryNo = e->mReqNo;
+  soundvoice::takeRequest(voice, *e);
   voice->mVolume = e->mVol;
-  voice->mPan = e->mPan;
-  voice->mPitch = e->mPitchShift;
-  voice->mGlobal = e->mGlobal;
-  voice->mID1 = e->mID_1, voice->mID2 = e->mID_2, voice->mID3 = e->mID_3;
-  voice->mPriority = e->mPriority, voice->mPrioMode = e->mPrioMode, voice->mLimit = e->mLimit;
-  voice->mLink = e->mLink;
-  voice->mBookingTimer = f32(e->mBookingTimer);
-  voice->mEffectSend = s32(std::min<u32>(e->mEffectSend, 0x7FFFFFFF));
-  voice->mLfeSend = s32(std::min<u32>(e->mLFESend, 0x7FFFFFFF));
-  voice->mVolumeCurveID = e->mVolumeCurveID, voice->mEffectCurveID = e->mEffectCurveID;
-  voice->mLfeCurveID = e->mLFECurveID, voice->mDirectionalCurveID = e->mDirectionalCurveID;
-  voice->mEqNo = e->mEqNo, voice->mEqEffectNo = e->mEqEffectNo, voice->mEffectNo = e->mEffectNo;
   voice->mOwner.store(command.mOwner);
-  voice->mListenerMask = 0;
-  voice->mCenterVolume = s32(std::min<u32>(e->mCenterVolume, 0x7FFFFFFF));
-  voice->mpSpeakerSet = e->mpSpeaker;
-  voice->mInteriorDistance = e->mInteriorDistance;
-  voice->mDopplerScaler = e->mDopplerScaler;
   voice->mInitialVolume = u8(std::clamp<s32>(e->mVol, 0, 255));
-  voice->mInitialEffectSend = u8(std::min<u32>(e->mEffectSend, 255));
-  voice->mInitialLfeSend = u8(std::min<u32>(e->mLFESend, 255));
   voice->mChannelCount = u8(voice->mpPlay->mChannels);
   std::fill(std::begin(voice->mDistances), std::end(voice->mDistances), 0.0f);
 
@@ -201,28 +182,7 @@ s32 sSoundN::startStream(Command& command, cResource* resource, u32 entry, s32 d
     default: voice->mCategory = kCategoryBgm; break;
   }
 
-  // Position: only a one-channel stream is placed.
-  voice->mPositionMode = 0;
-  if (voice->mChannelCount == 1) {
-    if (command.mMode == 1) {
-      std::memcpy(voice->mPosition, command.mParam.mWords, sizeof(f32) * 3);
-      voice->mPositionMode = 1;
-    } else if (command.mMode == 2) {
-      voice->mJointUnit = command.mParam.mUnit;
-      voice->mJoint = command.mParam.mJoint;
-      voice->mPositionMode = 2;
-    } else if (command.mMode != 0) {
-      voice->mPositionMode = 1;
-    }
-  }
-  auto randomOffset = [](s16 low, s16 high) -> s32 {
-    if (low > high) return 0;
-    if (low == high) return low;
-    return s32(low) + s32(ZeRandom::next() % u32(s32(high) - s32(low) + 1));
-  };
-  voice->mVolume = std::max(0, voice->mVolume + randomOffset(e->mRandomVolumeMin, e->mRandomVolumeMax));
-  voice->mPitch += randomOffset(e->mRandomPitchMin, e->mRandomPitchMax);
-  if (voice->mPan == -1 && voice->mPositionMode == 0) voice->mPan = 64;
+  soundvoice::placeAndVary(voice, command, *e);
 
   voice->mpCallback = command.mpCallback;
   voice->mCallbackData = command.mCallbackData;

@@ -41,10 +41,15 @@ inline std::vector<u8> readFile(const char* path) {
   return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline bool loadBytes(cResource& resource, const std::vector<u8>& bytes) {
+// Loads the bytes as they are, the resource keeping whatever path it has.
+inline bool loadStream(cResource& resource, const std::vector<u8>& bytes) {
   ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
-  resource.setPath("test");
   return resource.load(&stream);
+}
+
+inline bool loadBytes(cResource& resource, const std::vector<u8>& bytes) {
+  resource.setPath("test");
+  return loadStream(resource, bytes);
 }
 
 template <class Saver>

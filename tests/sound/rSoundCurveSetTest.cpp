@@ -21,34 +21,14 @@
 
 namespace curvesettest {
 
-class ErrorCount {
-public:
-  ErrorCount() : mSaved(ZeMessageSink::global()) {
-    ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = &count;
-    ZeMessageSink::global().mpUser[ZeMessageSink::kOutputError] = &mCount;
-  }
-  ~ErrorCount() { ZeMessageSink::global() = mSaved; }
-  u32 mCount = 0;
+using ErrorCount = soundres::ErrorCounter;
 
-private:
-  static void count(const char*, void* user) { ++*static_cast<u32*>(user); }
-  ZeMessageSink mSaved;
-};
+std::vector<u8> scriptSet() { return soundres::readFile(GW_PY_SOUND_SCST); }
 
-std::vector<u8> scriptSet() {
-  std::ifstream in(GW_PY_SOUND_SCST, std::ios::binary);
-  return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool loadBytes(rSoundCurveSet& set, const std::vector<u8>& bytes) {
-  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return set.load(&stream);
-}
+bool loadBytes(rSoundCurveSet& set, const std::vector<u8>& bytes) { return soundres::loadStream(set, bytes); }
 
 std::vector<u8> saved(rSoundCurveSet& set) {
-  ZeMemoryStream out;
-  EXPECT_TRUE(set.save(&out));
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return soundres::written([&](ZeStream* out) { return set.save(out); });
 }
 
 void putBytes(std::vector<u8>& bytes, size_t at, u32 v, u32 width) {

@@ -10,39 +10,20 @@
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
 #include "sound/rSoundPackage.h"
+#include "tests/sound/SoundResourceSupport.h"
 #include "tools/sound/FwseWriter.h"
 #include "tools/sound/PackageWriter.h"
 
 namespace packagetest {
 
-class ErrorCount {
-public:
-  ErrorCount() : mSaved(ZeMessageSink::global()) {
-    ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = &count;
-    ZeMessageSink::global().mpUser[ZeMessageSink::kOutputError] = &mCount;
-  }
-  ~ErrorCount() { ZeMessageSink::global() = mSaved; }
-  u32 mCount = 0;
+using ErrorCount = soundres::ErrorCounter;
 
-private:
-  static void count(const char*, void* user) { ++*static_cast<u32*>(user); }
-  ZeMessageSink mSaved;
-};
+std::vector<u8> scriptPackage() { return soundres::readFile(GW_PY_SOUND_SPAC); }
 
-std::vector<u8> scriptPackage() {
-  std::ifstream in(GW_PY_SOUND_SPAC, std::ios::binary);
-  return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool loadBytes(rSoundPackage& package, const std::vector<u8>& bytes) {
-  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return package.load(&stream);
-}
+bool loadBytes(rSoundPackage& package, const std::vector<u8>& bytes) { return soundres::loadStream(package, bytes); }
 
 std::vector<u8> saved(rSoundPackage& package) {
-  ZeMemoryStream out;
-  EXPECT_TRUE(package.save(&out));
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return soundres::written([&](ZeStream* out) { return package.save(out); });
 }
 
 TEST(SoundPackage, LoadsTheScriptPackageAndWritesItBack) {

@@ -14,6 +14,7 @@
 #include "core/io/ZeFileStream.h"
 #include "core/io/ZeMemoryStream.h"
 #include "sound/rSoundSource.h"
+#include "tests/sound/SoundResourceSupport.h"
 #include "tools/sound/FwseWriter.h"
 #include "tools/sound/OggWriter.h"
 
@@ -23,24 +24,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_encod
 
 namespace sourceresourcetest {
 
-class ErrorCount {
-public:
-  ErrorCount() : mSaved(ZeMessageSink::global()) {
-    ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = &count;
-    ZeMessageSink::global().mpUser[ZeMessageSink::kOutputError] = &mCount;
-  }
-  ~ErrorCount() { ZeMessageSink::global() = mSaved; }
-  u32 mCount = 0;
+using ErrorCount = soundres::ErrorCounter;
 
-private:
-  static void count(const char*, void* user) { ++*static_cast<u32*>(user); }
-  ZeMessageSink mSaved;
-};
-
-bool loadBytes(rSoundSource& source, const std::vector<u8>& bytes) {
-  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return source.load(&stream);
-}
+bool loadBytes(rSoundSource& source, const std::vector<u8>& bytes) { return soundres::loadStream(source, bytes); }
 
 std::vector<u8> fwse(u32 channels = 2, u32 frames = 4800) {
   FwseDesc desc;
