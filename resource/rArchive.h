@@ -120,7 +120,6 @@ private:
   void feedInflater(u32 buffer, u32 from);
 
   ZeStream* mpSource = nullptr;
-  rArchive* mpArchive = nullptr;
   u32 mPosition = 0;
   u32 mCompressedSize = 0;
   u32 mSize = 0;

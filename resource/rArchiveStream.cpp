@@ -13,8 +13,8 @@ namespace {
 constexpr const char* kArchiveInflateText = "inflate: %s : %d\n";
 }  // namespace
 
-rArchive::DecompressStream::DecompressStream(ZeStream* source, rArchive* archive)
-    : mpSource(source), mpArchive(archive), mSourceSize(source->getSize()) {
+rArchive::DecompressStream::DecompressStream(ZeStream* source, rArchive*)
+    : mpSource(source), mSourceSize(source->getSize()) {
   ZeAllocator* temp = ZeAllocator::getSlot(ZeAllocator::kSlotWork);
   for (u8*& buffer : mpBuffer) buffer = static_cast<u8*>(temp->alloc(kBlockSize, 32));
 }
