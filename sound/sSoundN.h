@@ -668,6 +668,9 @@ public:
   bool groupMatches(const cResource* request, s32 global, s32 id1, s32 id2, s32 id3, OwnerKey owner) const;
   void writeMixState(s32 state);
   void clampParams();
+  // The start both voice kinds share: a paused voice resumes, an idle one
+  // starts playing with its gains and pitch published to the mixer.
+  void startPlaying();
 
   std::atomic<u32> mPlayState{kPlayIdle};
   std::atomic<u32> mPending{kPendingNone};

@@ -80,6 +80,23 @@ sSoundN::MixParam& sSoundN::Voice::mixParam() {
   return mpSound->mMixParams[mKind == 0 ? mNumber : kSeVoiceMax + mNumber];
 }
 
+void sSoundN::Voice::startPlaying() {
+  const u32 state = mPlayState.load();
+  if (state == kPlayPaused) {
+    resume();
+    return;
+  }
+  if (state != kPlayIdle) return;
+  mPlayState.store(kPlayPlaying);
+  {
+    SoundLock mix(mpSound->mMixLock, kRankMix);
+    publishGains();
+    publishPitch();
+    mixParam().mState = 1;
+  }
+  if (mPauseFlags) pause();
+}
+
 void sSoundN::Voice::writeMixState(s32 state) {
   SoundLock mix(mpSound->mMixLock, kRankMix);
   mixParam().mState = state;
@@ -155,22 +172,7 @@ void sSoundN::SeVoice::holdResources(cResource* request, cResource* package) {
   mpRequest.store(request);
 }
 
-void sSoundN::SeVoice::start() {
-  const u32 state = mPlayState.load();
-  if (state == kPlayPaused) {
-    resume();
-    return;
-  }
-  if (state != kPlayIdle) return;
-  mPlayState.store(kPlayPlaying);
-  {
-    SoundLock mix(mpSound->mMixLock, kRankMix);
-    publishGains();
-    publishPitch();
-    mixParam().mState = 1;
-  }
-  if (mPauseFlags) pause();
-}
+void sSoundN::SeVoice::start() { startPlaying(); }
 
 void sSoundN::SeVoice::stop() {
   if (mFastFade == kFadeRunning) {  // the fade goes on; its end stops the voice
@@ -368,20 +370,7 @@ void sSoundN::StreamVoice::start() {
   // Mix lock first: one lock order everywhere (mix, stream, stream voice).
   SoundLock mix(mpSound->mMixLock, kRankMix);
   SoundLock voices(mpSound->mStreamVoiceLock, kRankStreamVoice);
-  const u32 state = mPlayState.load();
-  if (state == kPlayPaused) {
-    resume();
-    return;
-  }
-  if (state != kPlayIdle) return;
-  mPlayState.store(kPlayPlaying);
-  {
-    SoundLock mix(mpSound->mMixLock, kRankMix);
-    publishGains();
-    publishPitch();
-    mixParam().mState = 1;
-  }
-  if (mPauseFlags) pause();
+  startPlaying();
 }
 
 void sSoundN::StreamVoice::stop() {
