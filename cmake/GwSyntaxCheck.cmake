@@ -2,10 +2,13 @@
 # unity batch. Unity builds hide a missing include or a name clash between two
 # files of one batch; this pass finds them without compiling anything twice.
 #
-# gw_syntax_check(target): every .h beside the target's sources (compiled as
-# the only include of an empty file) and every source of the target, with the
-# target's include folders and definitions. The stamps hang on `syntax_check`,
-# which the test build makes by default.
+# gw_syntax_check(target [HEADERS_ONLY]): every .h beside the target's sources
+# (compiled as the only include of an empty file) and, unless HEADERS_ONLY,
+# every source of the target, with the target's include folders and
+# definitions. Test executables check only their headers: their sources parse
+# the test framework each, which costs a third of the whole test build, and a
+# clash between two of them still fails the unity build itself. The stamps hang
+# on `syntax_check`, which the test build makes by default.
 
 if(NOT TARGET syntax_check)
   add_custom_target(syntax_check ALL)
@@ -14,6 +17,7 @@ if(NOT TARGET syntax_check)
 endif()
 
 function(gw_syntax_check target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "HEADERS_ONLY" "" "")
   get_target_property(sources ${target} SOURCES)
   get_target_property(sourceDir ${target} SOURCE_DIR)
   set(headers "")
@@ -34,7 +38,11 @@ function(gw_syntax_check target)
   set(flags -std=c++20 -fsyntax-only -Wall -Wextra -Wno-unused-parameter -Werror
       "$<$<BOOL:${includes}>:-I$<JOIN:${includes},$<SEMICOLON>-I>>" "$<$<BOOL:${defines}>:-D$<JOIN:${defines},$<SEMICOLON>-D>>")
   set(stamps "")
-  foreach(file IN LISTS sources headers)
+  set(checked ${headers})
+  if(NOT arg_HEADERS_ONLY)
+    list(APPEND checked ${sources})
+  endif()
+  foreach(file IN LISTS checked)
     cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${sourceDir})
     if(NOT file MATCHES "\\.(h|cpp)$")
       continue()
