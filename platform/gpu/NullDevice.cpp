@@ -899,7 +899,10 @@ public:
   // object (after the list is consistent again).
   void sweepPins() override {
     forEachBinding([](Tracked* t) { t->mSweepMark = true; });
+    // The list borrows a kept buffer, so a frame's sweep allocates nothing.
     std::vector<Object*> dropped;
+    dropped.swap(mDroppedSpare);
+    dropped.clear();
     size_t kept = 0;
     for (const Pin& p : mPins) {
       if (p.mpTracked->mSweepMark) {
@@ -912,9 +915,12 @@ public:
     mPins.resize(kept);
     forEachBinding([](Tracked* t) { t->mSweepMark = false; });
     for (Object* o : dropped) o->release();
+    dropped.clear();
+    mDroppedSpare.swap(dropped);
   }
 
 private:
+  std::vector<Object*> mDroppedSpare;
 
   // Device calls, under mMutex.
   Result refuse(const char* call, Result result) {

@@ -182,11 +182,14 @@ sRender::sRender(u32 initFlags, u32 arenaBudget, u32 vertexBytes, u32 indexCount
   mDeviceResources.reserve(8192);
   mDeferred.reserve(1024);
   createDevice();
+  createFramePipeline();
   createBuffers();
   registerItems();
+  startRenderThread();
 }
 
 sRender::~sRender() {
+  stopRenderThread();  // no translation may touch what goes below
   if (mpD3DDevice) mpD3DDevice->getContext().flush();
   for (u32 i = 0; i < 2; ++i) {
     renderReleaseElement(mpVertexBuffer[i]);
@@ -228,15 +231,6 @@ gpu::Context* sRender::getContext() const { return mpD3DDevice ? &mpD3DDevice->g
 
 void* sRender::allocate(u32 size) { return ZeAllocator::getSlot(ZeAllocator::kSlotResource)->alloc(size, 16); }
 void sRender::deallocate(void* p) { ZeAllocator::getSlot(ZeAllocator::kSlotResource)->free(p); }
-
-void sRender::cleanup() {
-  std::vector<cTrans::Element*> deferred;
-  {
-    Lock guard = lock();
-    deferred.swap(mDeferred);
-  }
-  for (cTrans::Element* e : deferred) delete e;
-}
 
 // ---- Device creation
 
@@ -595,8 +589,7 @@ void sRender::setGammaRamp(f32 exponent) {
 }
 
 void sRender::present() {
-  // The translation wait and the shader system's end-of-frame step join here
-  // with the frame pipeline and the shader system.
+  finishTranslation();
   if (!mpSwapChain || !mpD3DDevice) return;
   gpu::Context& c = mpD3DDevice->getContext();
   const bool minimised = sApp::get() && sApp::get()->mbMinimized;
@@ -615,6 +608,7 @@ void sRender::present() {
     for (cTrans::Element* e : mDeviceResources)
       if (e->isKindOf(&cTrans::ExternalRegion::DTI)) static_cast<cTrans::ExternalRegion*>(e)->notify();
   }
+  if (sShader* shader = sShader::get()) shader->updateMatrixMap();
   purgeDeferred();
   applyDisplayChanges();
 }

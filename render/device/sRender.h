@@ -90,8 +90,15 @@ public:
   static sRender* get() { return spInstance; }
 
   void registerProperties(ZePropertyList* list) override;
+  // Finishes the translation in flight, empties the draw contexts and both
+  // merged lists and deletes every deferred element.
   void cleanup() override;
+  // The recording step of the frame (sRenderFrame.cpp).
+  void move() override;
   virtual void prepareScene(u32 scene) {}
+  // Draws the units of the contexts' viewport: one job per unit, or the
+  // units in turn over the contexts; then the primitive batches.
+  virtual void drawUnits(cTrans** contexts);
 
   gpu::Device* getDevice() const { return mpD3DDevice; }
   gpu::Context* getContext() const;
@@ -126,6 +133,51 @@ public:
   // The stereo step of every translation: the driver's convergence follows
   // the wanted one, and switching stereo off keeps the separation for later.
   void applyStereo();
+  // Stereo is on when the "Stereo" setting is or the driver gave a stereo
+  // handle; the viewports and the shadow code widen their culling for it.
+  bool isStereoEnabled() const { return mStereo || mStereoHandle != nullptr; }
+
+  // ---- Frame pipeline (sRenderFrame.cpp). One frame deep: while the main
+  // thread records frame N into half mBufferIndex of every double store, the
+  // render thread (or the present) translates frame N - 1 from the other half.
+  static constexpr u32 kContextMax = 8;
+  static constexpr u32 kPassNum = 15;
+  static constexpr u32 kMergedMax = 65536;        // items of one merged list before it grows
+  static constexpr u32 kArenaReserve = 0x80000;   // taken off each arena half
+  // Sort-key group and orders of the frame's last records on context 0.
+  static constexpr u32 kFinalGroup = 14;
+  static constexpr u32 kFinalOrder = 0xFFFF7;
+  static constexpr u32 kBackBufferOrder = 0xFFFFD;
+  class Pass;
+  // Skipped while a translation is pending; otherwise publishes the next
+  // frame and buffer index and starts the previous frame's translation.
+  void beginFrame();
+  // Waits for (or, without the render thread, runs) the translation that the
+  // frame's begin started.
+  void finishTranslation();
+  // The translation of the other half's merged list, timed.
+  void translateFrame();
+  bool isTranslatePending() const { return mTranslatePending; }
+  cTrans* getTrans(u32 i) { return i < kContextMax ? &mTrans[i] : nullptr; }
+  Pass* getPass(u32 i);
+  // The contexts recording this frame (the job threads of the frame).
+  u32 getContextNum() const { return mContextNum; }
+  u32 getArenaSize() const { return mArenaSize; }
+  const cTrans::Tag* getMergedTags(u32 half) const;
+  u32 getMergedCount(u32 half) const { return mMergedCount[half & 1]; }
+  u32 getMergedCapacity(u32 half) const;
+  u32 getStreamIndex() const { return mStreamIndex; }
+  u32 getTranslationCount() const { return mTranslationCount.load(std::memory_order_acquire); }
+  // Times a merged list grew past its capacity.
+  u32 getMergeGrowths() const { return mMergeGrowths; }
+
+  // ---- Screen quads (sRenderScreenQuad.cpp): draws the renderer records itself.
+  void drawPresentQuad(cTrans* context);
+  void storeFrame(cTrans* context);
+  void drawCacheFrame(cTrans* context, u32 colour, u32 blendWord);
+  void drawScreenQuad(const s32 destRect[4], const s32 sourceRect[4], cTrans* context, const s32 sourceSize[2],
+                      u32 colour, u32 depthWord);
+  void generateMipmaps(cTrans* context, cTrans::Texture* texture, f32 scale, bool alternateFlag, bool normalFlag);
 
   // Frame globals (the frame pipeline advances them).
   u32 getFrame() const { return mFrame; }
@@ -312,8 +364,17 @@ public:
 
   bool mStoreFrame = false;  // the store-frame request of the frame pipeline
 
+  // Frame pipeline state.
+  bool mTranslatePending = false;
+  bool mThreadedThisFrame = false;
+  u32 mContextNum = 1;
+  u32 mStreamIndex = 0;
+  cTrans mTrans[kContextMax];
+
   // Property accessors.
-  f32 getRenderFps() { return 0.0f; }  // no translation has run yet
+  // Translations per second from the last translation's duration; 0 before
+  // the first.
+  f32 getRenderFps();
   u32 getPresentInterval() { return mPresentInterval; }
   void setPresentInterval(u32 n) { mPresentInterval = n < 4 ? n : 0; }
   u32 getPresentThreshold() { return mPresentThreshold; }
@@ -338,9 +399,10 @@ public:
   s32 reserveSubScenes(s32 n);
   void resetSubScenes() { mEmptySubScene.store(31, std::memory_order_relaxed); }
   u32 getVertexDeclNum() { return u32(mVertexDecls.size()); }
-  ZeObject* getPassProfile(u32) { return nullptr; }
-  ZeObject* getTrans(u32) { return nullptr; }
-  u32 getNoObjects() { return 0; }
+  ZeObject* getPassProfile(u32 i);
+  ZeObject* getTransObject(u32 i) { return getTrans(i); }
+  u32 getPassNum() { return kPassNum; }
+  u32 getTransNum() { return kContextMax; }
   ZeObject* getTempTextureObject(u32 n);
   u32 getTempTextureNum() { return getTempTextureCount(); }
   void requestStoreFrame() { mStoreFrame = true; }
@@ -395,4 +457,45 @@ private:
   std::atomic<s32> mEmptySubScene{31};
   std::unique_ptr<TranslateState, TranslateStateDeleter> mpTranslate;
   TranslateState& translateState();
+
+  // Frame pipeline (sRenderFrame.cpp): the render thread and its events, the
+  // arenas and merged lists of both halves, the pass records.
+  struct FrameState;
+  struct FrameStateDeleter {
+    void operator()(FrameState* state) const;
+  };
+  std::unique_ptr<FrameState, FrameStateDeleter> mpFrame;
+  void createFramePipeline();
+  static void initPassProfile(Pass* passes);
+  void startRenderThread();
+  void stopRenderThread();
+  static u32 renderThreadMain(void* render);
+  // The translation itself, after the frame's begin decided it runs.
+  void translateList(const cTrans::Tag* tags, u32 count);
+  void mapDynamicBuffers(u32 n);
+  void unmapDynamicBuffers();
+  void recordFinalLayer();
+  void sortContexts(u32 n);
+  void mergeContexts(u32 n);
+  bool mTranslateSkipped = false;  // the frame's begin found rendering off or a change pending
+  u32 mArenaSize = 0;
+  u32 mMergedCount[2] = {};
+  u32 mMergeGrowths = 0;
+  std::atomic<u64> mTranslateTicks{0};
+  std::atomic<u32> mTranslationCount{0};
+};
+
+// One record of the pass profile: a pass kind of the frame with the counters
+// the editor shows for it. The pipeline neither reads nor counts into them.
+class sRender::Pass : public ZeObject {
+  ZE_DTI_DECLARE(sRender::Pass)
+public:
+  void registerProperties(ZePropertyList* list) override;
+
+  bool mEnable = true;
+  const char* mName = "";
+  u32 mFillMode = 1;
+  u32 mVSGPR = 64;
+  u32 mCommand = 0, mMesh = 0, mMaterial = 0, mVShader = 0, mPShader = 0, mVSConstant = 0, mPSConstant = 0,
+      mDrawState = 0, mBlendState = 0, mSamplerState = 0, mPolygon = 0, mPrimitive = 0, mClear = 0, mResolve = 0;
 };

@@ -447,7 +447,7 @@ bool sRender::preFrame() {
 
 void sRender::applyDisplayChanges() {
   if (!mChangeFlags || !mpD3DDevice) return;
-  // The frame pipeline's wait for the translation in flight joins here.
+  finishTranslation();
   if (!testPresent()) return;  // retried after the next present
   gpu::Context& c = mpD3DDevice->getContext();
   c.clearState();

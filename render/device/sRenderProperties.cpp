@@ -30,10 +30,10 @@ void sRender::registerProperties(ZePropertyList* list) {
   list->addMarker(this, P::kGroup, "DAC Control");
   list->addAccessor<&sRender::getGammaValue, &sRender::setGamma>(this, "Gamma", P::kF32);
   list->addMarker(this, P::kGroup, "PassProfile");
-  list->addArrayAccessor<&sRender::getPassProfile, nullptr, &sRender::getNoObjects>(this, "mPassProfile", P::kClassRef,
+  list->addArrayAccessor<&sRender::getPassProfile, nullptr, &sRender::getPassNum>(this, "mPassProfile", P::kClassRef,
                                                                                      kRead);
   list->addMarker(this, P::kGroup, "TransProfile");
-  list->addArrayAccessor<&sRender::getTrans, nullptr, &sRender::getNoObjects>(this, "mTrans", P::kClassRef, kRead);
+  list->addArrayAccessor<&sRender::getTransObject, nullptr, &sRender::getTransNum>(this, "mTrans", P::kClassRef, kRead);
   list->addMarker(this, P::kGroupEnd, "");
   list->addAccessor<&sRender::getEmptySubScene>(this, "Empty SubScene", P::kS32, kRead);
   list->addMarker(this, P::kGroup, "RenderingMode");

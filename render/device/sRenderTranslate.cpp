@@ -1006,7 +1006,12 @@ struct Translator {
 }  // namespace
 
 void sRender::translate(const cTrans::Tag* tags, u32 count) {
-  if (mDisableRendering || mChangeFlags || !mpD3DDevice) return;
+  if (mDisableRendering || mChangeFlags) return;
+  translateList(tags, count);
+}
+
+void sRender::translateList(const cTrans::Tag* tags, u32 count) {
+  if (!mpD3DDevice) return;
   applyStereo();
   gpu::Context& context = mpD3DDevice->getContext();
   TranslateState& t = translateState();

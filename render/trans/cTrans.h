@@ -146,6 +146,11 @@ public:
     s32 mViewportRect[4];
     u32 mRefWidth, mRefHeight;
     TextureBase* mpRefTexture;
+    // The targets a viewport hands over beside its colour target: depth,
+    // quarter-size and auxiliary (null when it has none).
+    TextureBase* mpRefDepthTexture;
+    TextureBase* mpRefQuarterTexture;
+    TextureBase* mpRefAuxTexture;
     const ViewportRecord* mpViewportRecord;
     u32 mKey;
     StreamRecord mStream;
