@@ -3,7 +3,7 @@
 
 #include "core/app/sApp.h"
 
-ZE_DTI_DEFINE(sEffect, cSystem, 0, 0)
+ZE_DTI_DEFINE(sEffect, sEffectVFR, 0, 0)
 
 sEffect* sEffect::spInstance = nullptr;
 

@@ -1,9 +1,10 @@
-// Effect system (start-up form): the effect volume setting.
+// The game's effect system: the effect control system with the effect
+// volume setting (spawning by owner and path joins it with the effect units).
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "effect/system/sEffectVFR.h"
 
-class sEffect : public cSystem {
+class sEffect : public sEffectVFR {
   ZE_DTI_DECLARE(sEffect)
 public:
   sEffect();

@@ -11,6 +11,7 @@
 #include "core/math/ZeCrc.h"
 #include "core/memory/ZeAllocator.h"
 #include "platform/gpu/Device.h"
+#include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
 #include "render/resource/rTexture.h"
 #include "render/trans/cTransTexture.h"
@@ -478,3 +479,12 @@ void sShader::setLighting(u32 v) {
 }
 
 u32 sShader::getLighting() const { return mLightLimit[0] <= 1 ? 0 : mLightLimit[0] <= 3 ? 1 : 2; }
+
+void sShader::broadcastSceneValue(u32 colour) {
+  sCamera* camera = sCamera::get();
+  if (!camera) return;
+  for (u32 i = 0; i < sCamera::kViewportNum; ++i) {
+    sCamera::Viewport* v = camera->getViewport(i);
+    if (v->mAttr & sCamera::kAttrScreen) v->mClearColor = colour;
+  }
+}

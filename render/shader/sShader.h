@@ -126,8 +126,8 @@ public:
   static sShader* get() { return spInstance; }
   void registerProperties(ZePropertyList* list) override;  // slot 3
 
-  virtual void beginMatrixMap() {}                 // slot 8: frame begin (matrix map)
-  virtual void updateMatrixMap() {}                // slot 9: frame end (matrix map)
+  virtual void beginMatrixMap();                   // slot 8: frame begin (matrix map)
+  virtual void updateMatrixMap();                  // slot 9: frame end (matrix map)
   virtual void setupPass(cTrans* ctx);             // slot 10: pass hook
   virtual u32 getTextureDetail(const char* path);  // slot 11
 
@@ -187,6 +187,9 @@ public:
   // sample of a pass, counted, or no room): such primitives count as visible.
   bool recordOcclusionSample(cTrans* ctx, const ZeVector4& sample);
   u32 getOcclusionDropped() const { return mOcclusionDropped.load(std::memory_order_relaxed); }
+  // The background colour of the game's areas: the clear colour of every
+  // screen viewport of the camera system.
+  void broadcastSceneValue(u32 colour);
 
   // Settings.
   void setTextureFilter(u32 t);
@@ -199,6 +202,72 @@ public:
   u32 getWaterQuality() const { return mWaterQuality; }
   // The texture detail for an adapter's dedicated video memory.
   static u32 textureDetailFor(u64 videoMemory) { return videoMemory < kLowVideoMemory ? 2 : 0; }
+
+  // ---- Matrix map: the joint matrices of every skinned model in one float
+  // texture of 512 rows. A handle is row | first block << 12 | blocks << 24.
+  // Handles are checked (row < 512, first block + blocks <= 21): -1 and any
+  // other handle outside the map binds nothing, locks null and frees nothing.
+  static constexpr u32 kMatrixMapNone = 0xFFFFFFFFu;
+  static constexpr u32 kMatrixRowNum = 512;
+  static constexpr u32 kMatrixRowBytes = 4096;  // 256 texels of four floats
+  static constexpr u32 kMatrixBlockBytes = 192; // four matrices of three texels
+  static constexpr u32 kMatrixRowBlocks = 21;
+  static constexpr u32 kMatrixFullRow = (1u << kMatrixRowBlocks) - 1;
+  static constexpr u32 kMatrixMaxCount = 85;    // a whole row (4,080 bytes)
+  static constexpr u32 kMatrixCopyNum = 3;      // this frame, the previous, the one before
+  // Under the lock: first fit, lowest row, then lowest block; -1 when no row
+  // has room or more than 85 matrices are asked for.
+  u32 allocMatrixMap(u32 count);
+  void freeMatrixMap(u32 handle);
+  // Where to write the allocation's matrices this frame: null for a bad
+  // handle, outside an open frame, and for every lock after the first.
+  void* lockMatrixMap(u32 handle);
+  // Binds this frame's and the previous frame's map and the allocation's
+  // address factor for a draw.
+  void setMatrixMap(u32 handle, cTrans* ctx);
+  static bool isMatrixMapHandle(u32 handle);
+  // The map's members. Buffer k and texture k rotate together; [0] is
+  // written this frame, [1] holds the previous frame's matrices.
+  struct MatrixMap {
+    MatrixMap();  // the buffers and, with a device, the textures
+    ~MatrixMap();
+    MatrixMap(const MatrixMap&) = delete;
+    MatrixMap& operator=(const MatrixMap&) = delete;
+    u8* mpMatrixBuffer[kMatrixCopyNum] = {};  // 2 MiB each, "System" heap
+    cTrans::Texture* mpMatrixTexture[kMatrixCopyNum] = {};
+    // Per row: bit f set once the allocation starting at block f is locked.
+    std::atomic<u32> mMatrixWritten[kMatrixRowNum] = {};
+    // Per row: the blocks in use (kMatrixFullRow: full).
+    u32 mMatrixAlloc[kMatrixRowNum] = {};
+    // The longest run of free blocks of each row, of each group of 8 rows
+    // and of each group of 64: the first row with room is found in three
+    // steps of eight bytes each.
+    alignas(8) u8 mRowRun[kMatrixRowNum] = {};
+    alignas(8) u8 mGroupRun[kMatrixRowNum / 8] = {};
+    alignas(8) u8 mTopRun[kMatrixRowNum / 64] = {};
+    u8* mpMatrixWrite = nullptr;  // buffer [0] while a frame is open
+    u8* mpMatrixPrev = nullptr;   // buffer [1] from the frame's start
+    u32 mMatrixPitch = 0;         // kMatrixRowBytes while a frame is open
+    // Refreshes row r's run and its groups' after its blocks changed.
+    void updateRun(u32 r);
+    // The first row whose longest free run is at least `blocks`, or
+    // kMatrixRowNum.
+    u32 findRow(u32 blocks) const;
+  };
+
+  // What the shader system's users read of the camera system: its pause flag,
+  // its parameter blend and a viewport's fog colour alpha. The camera system
+  // installs the query; without one nothing is paused, blended or fogged.
+  // The query outlives every system that reads it.
+  class CameraQuery {
+  public:
+    virtual ~CameraQuery() = default;
+    virtual bool isPaused() = 0;
+    virtual f32 getParamBlend() = 0;
+    virtual f32 getFogAlpha(u32 viewportNo) = 0;
+  };
+  static void setCameraQuery(CameraQuery* query) { spCameraQuery = query; }
+  static CameraQuery* getCameraQuery() { return spCameraQuery; }
 
   // Built-ins (the names, types and default sampler states).
   void registerBuiltinTechniques();
@@ -248,6 +317,8 @@ public:
   ZeVector4 mTestParam = {0, 0, 0, 0};
   // The "Lighting" item's last value (items read a field).
   u32 mLightingItem = 2;
+  // The matrix map, made and released with the system.
+  MatrixMap mMatrixMap;
 
 private:
   void createResources();
@@ -274,6 +345,7 @@ private:
   void setSysTextureAt(rTexture* texture, u32 i);
 
   static sShader* spInstance;
+  static CameraQuery* spCameraQuery;
   std::atomic<u32> mOcclusionDropped{0};
 };
 
