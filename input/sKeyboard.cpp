@@ -8,6 +8,7 @@
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
 #include "input/sInput.h"
+#include "platform/input/Input.h"
 
 ZE_DTI_DEFINE(sKeyboard, cSystem, 0, 0)
 
@@ -83,6 +84,7 @@ bool sKeyboard::stepRepeat(bool held, bool wasHeld, u64* pressTime, u64 now, u32
 sKeyboard::sKeyboard() {
   spInstance = this;
   installInputShellHook();
+  startInputLayer();
   sApp* app = sApp::get();
   // A windowed start leaves the Windows keys to the desktop.
   if (app && app->mWindowStyle != sApp::kStyleWindowed) setBlockSystemKeys(true);
@@ -105,16 +107,18 @@ void sKeyboard::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mActive", ZeProperty::kBool, &mActive);
 }
 
-void sKeyboard::setDeviceState(const u8* keyStates) {
-  mbDeviceRead = keyStates != nullptr;
-  if (keyStates) std::memcpy(mDeviceState, keyStates, kKeyNum);
-}
-
 void sKeyboard::move() {
   const sApp* app = sApp::get();
   const sMain* main = sMain::get();
-  const bool read = app && app->mbActive && mActive && mbDeviceRead;
-  update(read ? mDeviceState : nullptr, main ? main->mTimer : 0);
+  u8 keys[kKeyNum];
+  const bool read = app && app->mbActive && mActive && platform::input::get().getKeyboardState(keys);
+  update(read ? keys : nullptr, main ? main->mTimer : 0);
+}
+
+void sKeyboard::setBlockSystemKeys(bool on) {
+  if (on == mbBlockSystemKeys) return;
+  mbBlockSystemKeys = on;
+  platform::input::get().setKeyboardGrab(on);
 }
 
 void sKeyboard::update(const u8* keyStates, u64 now) {
@@ -142,4 +146,5 @@ void sKeyboard::setAccessibilityKeys(bool enabled) {
   if (enabled == mbAccessibilityKeys) return;
   mbAccessibilityKeys = enabled;
   ++mAccessibilityChanges;
+  platform::input::get().setAccessibilityKeys(enabled);
 }

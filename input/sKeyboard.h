@@ -24,8 +24,6 @@ public:
   // One frame: `keyStates` is the key-code state (256 bytes, a non-zero byte
   // held), or null when nothing could be read; `now` in milliseconds.
   void update(const u8* keyStates, u64 now);
-  // The latest key-code state from the input layer; null: the device is lost.
-  void setDeviceState(const u8* keyStates);
 
   // Virtual-key code of a key code; 0 for a code without an entry.
   static u8 virtualKey(u32 keyCode);
@@ -43,7 +41,8 @@ public:
   // after `start` ms, then every `period` ms). Shared with the mouse buttons.
   static bool stepRepeat(bool held, bool wasHeld, u64* pressTime, u64 now, u32 start, u32 period);
 
-  void setBlockSystemKeys(bool on) { mbBlockSystemKeys = on; }
+  // Keeps the system keys in the game while it is full screen.
+  void setBlockSystemKeys(bool on);
   bool getBlockSystemKeys() const { return mbBlockSystemKeys; }
   void setAccessibilityKeys(bool enabled);
 
@@ -64,7 +63,4 @@ public:
 private:
   static bool testBit(const u32* set, u32 vk) { return vk < kKeyNum && (set[vk >> 5] >> (vk & 31)) & 1u; }
   static sKeyboard* spInstance;
-
-  u8 mDeviceState[kKeyNum] = {};
-  bool mbDeviceRead = false;
 };

@@ -9,10 +9,13 @@
 #include "core/object/ZePropertyList.h"
 #include "input/sInput.h"
 #include "input/sKeyboard.h"
+#include "platform/input/Input.h"
+#include "render/device/sRender.h"
 
 ZE_DTI_DEFINE(sMouse, cSystem, 0, 0)
 
 sMouse* sMouse::spInstance = nullptr;
+const sMouse::Screen* sMouse::spScreenOverride = nullptr;
 
 namespace {
 
@@ -22,6 +25,8 @@ constexpr f32 kSpeedMax = 8.0f;
 
 // Counts times the speed, truncated; a product past the s32 range (the speed
 // is a property anyone may set) is held at its end, and NaN reads 0.
+s32 mouseScale(s32 v, s32 to, s32 from) { return s32(s64(v) * to / from); }
+
 s32 scaleCounts(s32 counts, f32 speed) {
   const f64 v = std::trunc(f64(f32(counts) * speed));
   if (!(v == v)) return 0;
@@ -35,6 +40,7 @@ s32 scaleCounts(s32 counts, f32 speed) {
 sMouse::sMouse() {
   spInstance = this;
   installInputShellHook();
+  startInputLayer();
   if (sApp* app = sApp::get())
     app->addRangeItem(sApp::bindField(this, kSpeedKey, &mBaseSpeed), sApp::kGroupGame, sApp::kItemFloat,
                       kSpeedMin, kSpeedMax);
@@ -55,21 +61,89 @@ void sMouse::registerProperties(ZePropertyList* list) {
 
 void sMouse::applyCursorState() {
   const bool active = sApp::get() && sApp::get()->mbActive;
-  mbCursorShown = mbShowCursorRequest;
+  platform::input::Input& input = platform::input::get();
+  if (mbCursorShown != mbShowCursorRequest) {
+    mbCursorShown = mbShowCursorRequest;
+    input.showCursor(mbCursorShown);
+  }
   mbCursorClipped = active && mActive && mbClipRequest;
+  input.clipCursor(mbCursorClipped);
 }
 
-void sMouse::setDeviceState(const DeviceState* device) {
-  mbDeviceRead = device != nullptr;
-  if (device) mDevice = *device;
+sMouse::Screen sMouse::readScreen() const {
+  if (spScreenOverride) return *spScreenOverride;
+  Screen screen;
+  if (const sRender* render = sRender::get()) {
+    screen.mOutput = render->mPresentRect;
+    screen.mVirtual = render->getScreenSize();
+    screen.mBackBuffer = render->mBackBufferSize;
+    screen.mbFullScreen = render->mFullScreen;
+  }
+  platform::input::get().getClientSize(&screen.mClient.mWidth, &screen.mClient.mHeight);
+  return screen;
+}
+
+void sMouse::clientToVirtual(const Screen& s, s32* x, s32* y) {
+  if (s.mbFullScreen && s.mClient.mWidth > 0 && s.mClient.mHeight > 0) {
+    *x = mouseScale(*x, s.mBackBuffer.mWidth, s.mClient.mWidth);
+    *y = mouseScale(*y, s.mBackBuffer.mHeight, s.mClient.mHeight);
+  }
+  const s32 w = s.mOutput.mRight - s.mOutput.mLeft, h = s.mOutput.mBottom - s.mOutput.mTop;
+  if (w != 0 && h != 0) {
+    *x = mouseScale(*x - s.mOutput.mLeft, s.mVirtual.mWidth, w);
+    *y = mouseScale(*y - s.mOutput.mTop, s.mVirtual.mHeight, h);
+  }
+}
+
+void sMouse::virtualToClient(const Screen& s, s32* x, s32* y) {
+  const s32 w = s.mOutput.mRight - s.mOutput.mLeft, h = s.mOutput.mBottom - s.mOutput.mTop;
+  if (w != 0 && h != 0 && s.mVirtual.mWidth != 0 && s.mVirtual.mHeight != 0) {
+    *x = s.mOutput.mLeft + mouseScale(*x, w, s.mVirtual.mWidth);
+    *y = s.mOutput.mTop + mouseScale(*y, h, s.mVirtual.mHeight);
+  }
+  if (s.mbFullScreen && s.mBackBuffer.mWidth > 0 && s.mBackBuffer.mHeight > 0) {
+    *x = mouseScale(*x, s.mClient.mWidth, s.mBackBuffer.mWidth);
+    *y = mouseScale(*y, s.mClient.mHeight, s.mBackBuffer.mHeight);
+  }
+}
+
+void sMouse::setCursorPosition(s32 x, s32 y) {
+  s32 cx = x, cy = y;
+  virtualToClient(readScreen(), &cx, &cy);
+  platform::input::get().setCursorPosition(cx, cy);
+  mX = x;
+  mY = y;
 }
 
 void sMouse::move() {
   applyCursorState();
   const sApp* app = sApp::get();
   const sMain* main = sMain::get();
-  const bool read = app && app->mbActive && mActive && mbDeviceRead;
-  update(read ? &mDevice : nullptr, main ? main->mTimer : 0);
+  const u64 now = main ? main->mTimer : 0;
+  platform::input::Input& input = platform::input::get();
+  if (!(app && app->mbActive && mActive)) {
+    // Motion made meanwhile is not kept for later.
+    platform::input::MouseState dropped;
+    input.getMouseState(&dropped);
+    update(nullptr, now);
+    return;
+  }
+  s32 x = 0, y = 0;
+  input.getCursorPosition(&x, &y);
+  clientToVirtual(readScreen(), &x, &y);
+  mX = x;
+  mY = y;
+  platform::input::MouseState state;
+  if (!input.getMouseState(&state)) {
+    update(nullptr, now);
+    return;
+  }
+  DeviceState device;
+  device.mX = state.mDx;
+  device.mY = state.mDy;
+  device.mZ = state.mWheel;
+  for (u32 i = 0; i < kButtonNum; ++i) device.mButtons[i] = state.mButtons[i];
+  update(&device, now);
 }
 
 void sMouse::update(const DeviceState* device, u64 now) {

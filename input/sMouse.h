@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/app/cSystem.h"
+#include "core/app/sApp.h"
 
 class sMouse : public cSystem {
   ZE_DTI_DECLARE(sMouse)
@@ -29,9 +30,28 @@ public:
   void move() override;
   // One frame: `device` null when nothing could be read; `now` in milliseconds.
   void update(const DeviceState* device, u64 now);
-  // The latest device state from the input layer; null: the device is lost.
-  void setDeviceState(const DeviceState* device);
   void applyCursorState();
+
+  // What the cursor mapping reads of the renderer and the window: the output
+  // rectangle, the virtual screen, the back buffer and the client area.
+  struct Screen {
+    sApp::Rect mOutput = {};
+    sApp::Size mVirtual = {};
+    sApp::Size mBackBuffer = {};
+    sApp::Size mClient = {};
+    bool mbFullScreen = false;
+  };
+  // Client coordinates to virtual-screen coordinates and back. A zero-size
+  // client area, output rectangle, virtual screen or back buffer leaves the
+  // coordinates of that step unscaled.
+  static void clientToVirtual(const Screen& screen, s32* x, s32* y);
+  static void virtualToClient(const Screen& screen, s32* x, s32* y);
+  // The renderer's and the window's current values; tests may put their own
+  // in place (null goes back to the renderer's).
+  Screen readScreen() const;
+  static void setScreenOverride(const Screen* screen) { spScreenOverride = screen; }
+  // Puts the cursor at a virtual-screen position (mouse number 0).
+  void setCursorPosition(s32 x, s32 y);
 
   s32 mX = 0;
   s32 mY = 0;
@@ -56,7 +76,5 @@ public:
 
 private:
   static sMouse* spInstance;
-
-  DeviceState mDevice;
-  bool mbDeviceRead = false;
+  static const Screen* spScreenOverride;
 };

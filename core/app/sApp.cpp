@@ -288,3 +288,49 @@ void sApp::applyDisplayStyle() {
   platform::window::setFullScreen(false);
   platform::window::setClientRect(mWindowRect.mLeft, mWindowRect.mTop, mWindowSize.mWidth, mWindowSize.mHeight);
 }
+
+// Settings defaults by device (the pad system's per-controller maps).
+const sApp::DefaultRow* sApp::spDefaultRows = nullptr;
+u32 sApp::sDefaultRowNum = 0;
+
+void sApp::setDefaultsTable(const DefaultRow* rows, u32 count) {
+  spDefaultRows = rows;
+  sDefaultRowNum = rows ? count : 0;
+}
+
+const char* sApp::findDefault(const char* section, const char* key, const char* device) {
+  for (u32 i = 0; i < sDefaultRowNum; ++i) {
+    const DefaultRow& row = spDefaultRows[i];
+    if (!platform::os::equalNoCase(row.mpSection, section) || !platform::os::equalNoCase(row.mpKey, key)) continue;
+    const char* text = row.mpText && row.mpText[0] ? row.mpText : nullptr;
+    for (u32 c = 0; device && device[0] && c < row.mColumnNum; ++c) {
+      const DefaultColumn& column = row.mpColumns[c];
+      if (column.mpText && column.mpText[0] && std::strstr(device, column.mpDevice)) text = column.mpText;
+    }
+    return text;
+  }
+  return nullptr;
+}
+
+void sApp::setGroupDevice(const char* text, u16 groupMask) {
+  for (u32 i = 0; i < kSectionNum; ++i) {
+    if (!(kSections[i].mMask & groupMask)) continue;
+    std::strncpy(mGroupDevice[i], text ? text : "", kGroupDeviceMax - 1);
+    mGroupDevice[i][kGroupDeviceMax - 1] = 0;
+  }
+}
+
+const char* sApp::getGroupDevice(u16 group) const {
+  for (u32 i = 0; i < kSectionNum; ++i)
+    if (kSections[i].mMask == group) return mGroupDevice[i];
+  return "";
+}
+
+void sApp::resetGroupDefaults() {
+  const char* device = getGroupDevice(kGroupJoypad);
+  for (u32 i = 0; i < mItemNum; ++i) {
+    Item* item = mpItems[i];
+    if (!(item->getGroup() & kGroupJoypad)) continue;
+    if (const char* text = findDefault("JOYPAD", item->getKey(), device)) item->setText(text);
+  }
+}

@@ -87,6 +87,28 @@ public:
   void readConfig();
   bool writeConfig();
 
+  // The settings' defaults table: per section and key, a default text and
+  // further texts in columns named by device.
+  struct DefaultColumn { const char* mpDevice; const char* mpText; };
+  struct DefaultRow {
+    const char* mpSection;
+    const char* mpKey;
+    const char* mpText;  // the default; empty for none
+    const DefaultColumn* mpColumns;
+    u32 mColumnNum;
+  };
+  static void setDefaultsTable(const DefaultRow* rows, u32 count);
+  // The table's text for a key and device name: the default, replaced by the
+  // last column whose device name occurs in `device`; null for none.
+  static const char* findDefault(const char* section, const char* key, const char* device);
+  static constexpr u32 kGroupDeviceMax = 256;
+  // Copies a device name into the device-name buffer of every group in the mask.
+  void setGroupDevice(const char* text, u16 groupMask);
+  const char* getGroupDevice(u16 group) const;
+  // Gives every "JOYPAD" item its value from the defaults table for the
+  // group's device; items without a default keep their value.
+  void resetGroupDefaults();
+
   // Window rules, fed by the message loop with the window layer's events.
   s64 handleEvent(const platform::window::Event& event);
   // A drag of a window edge: the requested outer rectangle, adjusted in place.
@@ -144,6 +166,9 @@ private:
   static sAppResourceHook* spResourceHook;
 
   Item* mpItems[kItemMax] = {};
+  char mGroupDevice[kSectionNum][kGroupDeviceMax] = {};
+  static const DefaultRow* spDefaultRows;
+  static u32 sDefaultRowNum;
   u32 mItemNum = 0;
   platform::os::SingleInstance* mpInstanceLock = nullptr;
   void* mpReserved = nullptr;  // the reserved address space, when one was asked for

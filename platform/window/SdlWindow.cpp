@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/input/Input.h"
 #include "platform/os/Report.h"
 #include "platform/window/Window.h"
 
@@ -113,8 +114,11 @@ bool pollEvent(Event* event) {
   }
   if (!sWindow) return false;
   SDL_Event e;
-  while (SDL_PollEvent(&e))
+  while (SDL_PollEvent(&e)) {
+    // Key, mouse and device events are the input layer's as well.
+    input::handleSdlEvent(e);
     if (windowTranslate(e, event)) return true;
+  }
   return false;
 }
 

@@ -3,11 +3,13 @@
 // read conditions and the Windows-key block at start.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/app/sApp.h"
 #include "core/object/ZePropertyList.h"
 #include "input/sKeyboard.h"
+#include "tests/input/InputTestRig.h"
 
 namespace keyboardtest {
 
@@ -101,6 +103,7 @@ TEST(KeyboardRead, RepeatsOnTheFirstFrameAfterTheDelayThenEveryPeriod) {
 }
 
 TEST(KeyboardMove, ReadsOnlyWhileTheApplicationAndTheKeyboardAreActive) {
+  inputtest::Rig rig;
   sApp app(0);
   sKeyboard keyboard;
   const KeyState held = KeyState().hold(0x1E);
@@ -110,10 +113,11 @@ TEST(KeyboardMove, ReadsOnlyWhileTheApplicationAndTheKeyboardAreActive) {
   for (const Case& c : cases) {
     app.mbActive = c.mAppActive;
     keyboard.mActive = c.mActive;
-    keyboard.setDeviceState(held.mBytes);
+    std::memcpy(rig.input.mKeys, held.mBytes, sizeof held.mBytes);
+    rig.input.mbKeyboardLost = false;
     keyboard.move();
     EXPECT_EQ(keyboard.isOn(0x41), c.mRead) << c.mAppActive << c.mActive;
-    keyboard.setDeviceState(nullptr);  // lost: nothing held
+    rig.input.mbKeyboardLost = true;  // lost: nothing held
     keyboard.move();
     EXPECT_FALSE(keyboard.isOn(0x41));
   }
@@ -131,8 +135,10 @@ TEST(KeyboardStart, BlocksTheWindowsKeysOnlyOutsideAWindowedStart) {
     EXPECT_FALSE(keyboard.mbBlockSystemKeys);
   }
   app.mWindowStyle = sApp::kStyleFullScreen;
+  inputtest::Rig rig;
   sKeyboard keyboard;
   EXPECT_TRUE(keyboard.mbBlockSystemKeys);
+  EXPECT_TRUE(rig.input.mbKeyboardGrab);  // the layer keeps the keys while full screen
 
   // The "Hook" property goes through the block switch.
   ZePropertyList list;
