@@ -14,6 +14,7 @@
 #include "platform/os/Report.h"
 #include "platform/os/Thread.h"
 #include "resource/cResource.h"
+#include "sound/sSoundNDsp.h"
 
 ZE_DTI_DEFINE(sSoundN, cSystem, 0, 0)
 
@@ -45,6 +46,7 @@ constexpr u32 kBlockBytes = sSoundN::kBlockFrames * sizeof(f32);
 constexpr sSoundN::ReverbParam kDefaultEnvironment = {0,    0,    0.03f, 0.01f, 1.0f, 30.0f, 0.99f,
                                                       0.5f, 0.6f, 5,     0.0f,  1.0f, 1.0f,  0};
 constexpr u32 kReverbParamWords = 14;
+constexpr u32 kEqualiserRecordWords = 17;
 constexpr u32 kEqualiserTargetMax = 8;
 
 void* allocResource(u32 size, u32 alignment) {
@@ -279,6 +281,7 @@ void sSoundN::reset() {
   mWritePos = mChannels * kQueueAheadBytes;
   allocMixBuffers();
   setupReverb(kDefaultEnvironment);
+  setupEqualisers();
   for (u32 slot = 1; slot < 4; ++slot) {
     mEnvironment[slot].mKind = -1;
     mZoneRebuild[slot] = -1;
@@ -368,9 +371,10 @@ void sSoundN::reconfigure(u32 seVoices, u32 streamVoices, u32 reverbQuality, boo
   mpCurveSet = curves;  // the kept reference becomes the held one
   mpDirectionalSet = directional;
   for (const ReverbParam& record : environment) {
-    u32 words[kReverbParamWords];
-    static_assert(sizeof(ReverbParam) == sizeof(words));
-    std::memcpy(words, &record, sizeof(words));
+    // Sized for the longest record kind, as applyDspSetting may read it.
+    u32 words[kEqualiserRecordWords] = {};
+    static_assert(sizeof(ReverbParam) == kReverbParamWords * sizeof(u32));
+    std::memcpy(words, &record, sizeof(ReverbParam));
     applyDspSetting(words);
   }
 }
@@ -478,9 +482,22 @@ void sSoundN::applyDspSetting(const u32* record) {
     SoundLock mix(mMixLock, kRankMix);
     setReverbParam(param);
   } else if (record[0] == 1) {
-    // Equaliser records (17 words) go to the equaliser units, which are not
-    // part of this build yet; a target above 8 names none.
-    if (record[1] > kEqualiserTargetMax) return;
+    // An equaliser record (17 words): target 0..3 a category equaliser, 4..7
+    // the send equaliser of that category on bus 0 (the mixer copies it to
+    // the other buses), 8 the master; a target above 8 names none.
+    const u32 target = record[1];
+    if (target > kEqualiserTargetMax) return;
+    SoundLock mix(mMixLock, kRankMix);
+    MultiBandEQUnit* eq = target < 4 ? getCategoryEq(target) : target < 8 ? getSendEq(0, target - 4) : getMasterEq();
+    if (!eq) return;
+    f32 v[kEqualiserRecordWords];
+    std::memcpy(v, record, sizeof(v));
+    const u32 bands = record[2];
+    eq->setEnable((bands & 15u) != 0);
+    eq->setLowBand((bands & 1u) != 0, record[3], v[5], v[6], v[7]);
+    eq->setMidLowBand((bands & 2u) != 0, v[8], v[9], v[10]);
+    eq->setMidHighBand((bands & 4u) != 0, v[11], v[12], v[13]);
+    eq->setHighBand((bands & 8u) != 0, record[4], v[14], v[15], v[16]);
   }
 }
 

@@ -1,8 +1,9 @@
 // The engine's sound system: the output device, the SE and stream voices, the
 // two command queues through which game code asks for sounds, the settings
 // and the per-frame step. Voices live in sSoundNVoice.cpp, the queues and the
-// request API in sSoundNRequest.cpp, stream playback in sSoundNStreamPlay.cpp
-// and the SE voices' part of the mix in sSoundNSeMix.cpp.
+// request API in sSoundNRequest.cpp, stream playback in sSoundNStreamPlay.cpp,
+// the SE voices' part of the mix in sSoundNSeMix.cpp and voices played
+// through a speaker set in sSoundNSpeakerSet.cpp.
 #pragma once
 
 #include <atomic>
@@ -17,8 +18,10 @@
 class ZePropertyList;
 class cResource;
 class cUnit;
+class uCoord;
 class rSoundRequest;
 class rSoundStreamRequest;
+struct SoundSpeakerTables;
 
 class sSoundN : public cSystem {
   ZE_DTI_DECLARE(sSoundN)
@@ -117,6 +120,7 @@ public:
   class MovieVoice;
   struct StreamPlayback;
   struct SeChain;
+  struct SpeakerSetTables;
 
   // A command's parameter block: a position, a unit joint or up to four values.
   struct Param {
@@ -248,6 +252,22 @@ public:
   void setReverbParam(const ReverbParam& param);
   ReverbUnit* getMainReverb(u32 n) const;
   ReverbUnit* getZoneReverb(u32 slot) const;
+  // The equalisers (sSoundNMix.cpp): the master over the main mix, one per
+  // category on the main path, and one per (send bus x, category y) on the
+  // send path; the settings of row x = 0 apply to every bus.
+  static constexpr u32 kEqCategoryNum = 4;
+  static constexpr u32 kSendBusNum = 4;
+  MultiBandEQUnit* getMasterEq() const { return mpMasterEq.get(); }
+  MultiBandEQUnit* getCategoryEq(u32 y) const { return y < kEqCategoryNum ? mpCategoryEqs[y].get() : nullptr; }
+  MultiBandEQUnit* getSendEq(u32 x, u32 y) const {
+    return x < kSendBusNum && y < kEqCategoryNum ? mpSendEqs[x * kEqCategoryNum + y].get() : nullptr;
+  }
+  // Not bypassed, enabled, and with a band on.
+  static bool isEqActive(const MultiBandEQUnit* eq);
+  // Binds the speaker set a voice's request names (its entry of the table's
+  // compiled speaker sets) to the voice; a voice whose entry is not one of
+  // the table's plays as a voice without a set.
+  void bindSpeakerSet(Voice& voice, const SoundSpeakerTables& tables);
   bool isDeviceEnable() const { return mpDevice != nullptr; }
 
   // Posts into the SE queue (any thread).
@@ -390,6 +410,12 @@ public:
   OwnerKey getCallbackOwner() const;
   u8 getCallbackChannelCount() const;
   void getCallbackPosition(f32 out[3]) const;
+  // Speaker-set voices: emitter n's position (in world space for sets placed
+  // in the world or on the voice; else as the listener hears it), and point n
+  // of the set (moved with the voice for sets on the voice). Zero without a
+  // set or past its channels or points.
+  void getCallbackChannelPosition(f32 out[3], u32 n) const;
+  void getCallbackSpeakerPosition(f32 out[3], u32 n) const;
   u32 getCallbackFlag(u32 n) const;
   void setCallbackFlag(u32 n, u32 value);
   void setCallbackListenerMask(u32 mask);
@@ -545,6 +571,27 @@ private:
   void releaseAll();
   // Gives the main reverb units their buffers, applies the record, resets them.
   void setupReverb(const ReverbParam& environment);
+  // Gives every equaliser its block set (in place), channel count and bypass.
+  void setupEqualisers();
+  // The mixer's equaliser steps before and after the voices; the master
+  // equaliser's output (the main mix, processed in place when it is active).
+  void beginEqualisers();
+  void finishEqualisers();
+  const BufferDesc* runMasterEq();
+  // Where a voice's main path and send path go this block.
+  BufferDesc* mainDestination(s32 category);
+  f32* sendDestination(s32 bus, s32 category);
+  // The speaker-set parts of the 3D update (the emitters; the mean change of
+  // their distances) and of the gains.
+  f32 speakerSetChange(Voice& voice);
+  // The live unit a voice on a joint follows (dropped once it is gone); null
+  // for a unit without a world matrix.
+  static uCoord* jointUnitOf(Voice& voice);
+  void speakerSetGains(Voice& voice, f32 vol, f32 snd, f32 lfe);
+  // One source direction's gains: pairwise, the interior spread when the
+  // listener is inside the voice's interior distance, the centre volume and
+  // the gain bump.
+  void shapeGains(const Voice& voice, s32 angle, f32 g[kChannelMax], f32 distance, bool interior) const;
   void destroyZoneReverbs();
   void allocMixBuffers();
   void freeMixBuffers();
@@ -622,6 +669,14 @@ private:
   };
   std::unique_ptr<ReverbUnit, ReverbUnitDelete> mpMainReverbs[kMainReverbNum];
   std::unique_ptr<ReverbUnit, ReverbUnitDelete> mpZoneReverbs[4];  // slots 1..3
+  struct EqUnitDelete {
+    void operator()(MultiBandEQUnit* unit) const;
+  };
+  std::unique_ptr<MultiBandEQUnit, EqUnitDelete> mpMasterEq;
+  std::unique_ptr<MultiBandEQUnit, EqUnitDelete> mpCategoryEqs[kEqCategoryNum];
+  std::unique_ptr<MultiBandEQUnit, EqUnitDelete> mpSendEqs[kSendBusNum * kEqCategoryNum];
+  BufferDesc mCategoryInputs[kEqCategoryNum][kChannelMax] = {};
+  BufferDesc mSendEqInputs[kSendBusNum * kEqCategoryNum] = {};
   BufferDesc mSendBuses[4] = {};
   BufferDesc mReverbOutput = {};
   BufferDesc mMixBuffers[kChannelMax] = {};    // the six-channel main mix
@@ -641,7 +696,7 @@ private:
 class sSoundN::Voice {
 public:
   explicit Voice(sSoundN* sound) : mpSound(sound) {}
-  virtual ~Voice() = default;           // slot 0
+  virtual ~Voice();                     // slot 0
   virtual void start() = 0;             // slot 1
   virtual void stop() = 0;              // slot 2
   virtual void pause() = 0;             // slot 3
@@ -712,7 +767,11 @@ public:
   u8 mb3DDirty = 1;
   u32 mCallbackFlags[2] = {};
   u32 mNumber = 0;
+  // The request's compiled speaker set (null: none) and the voice's copy of
+  // it, kept between starts; emitter positions are in listener space with
+  // the emitter's weight in element 3.
   const void* mpSpeakerSet = nullptr;
+  SpeakerSetTables* mpSpeakerTables = nullptr;  // owned
   f32 mEmitterPositions[kChannelMax][4] = {};
   f32 mEmitterDistances[kChannelMax] = {};
   f32 mChannelGains[kChannelMax][kChannelMax] = {};

@@ -9,6 +9,11 @@
 
 ZE_DTI_DEFINE(sSoundN::DSPUnit, ZeObject, 0, 0)
 
+namespace {
+// Four floats in one register (the compilers' portable vector form).
+using F32x4 = f32 __attribute__((vector_size(16)));
+}  // namespace
+
 void sSoundN::DSPUnit::reset() {
   if (mpInput) mpInput->reset();
 }
@@ -83,16 +88,6 @@ f32 sSoundN::DSPUnit::peakLevel(const f32* src, u32 n) {
   return peak;
 }
 
-s32 sSoundN::DSPUnit::intAt(const f32* buffer, u32 i) {
-  s32 value;
-  std::memcpy(&value, buffer + i, sizeof(value));
-  return value;
-}
-
-void sSoundN::DSPUnit::setIntAt(f32* buffer, u32 i, s32 value) {
-  std::memcpy(buffer + i, &value, sizeof(value));
-}
-
 // ---------------------------------------------------------------- pitch unit
 
 void sSoundN::PitchUnit::reset() {
@@ -103,7 +98,9 @@ void sSoundN::PitchUnit::reset() {
 }
 
 void sSoundN::PitchUnit::setPitch(s32 cents) {
-  mPitch = std::clamp(cents, -kCentsMax, kCentsMax);
+  cents = std::clamp(cents, -kCentsMax, kCentsMax);
+  if (cents == mPitch && mStep != 0) return;  // the mixer sets it every block
+  mPitch = cents;
   mStep = u32(std::exp2(f64(mPitch) / 1200.0) * 65536.0);
 }
 
@@ -148,23 +145,26 @@ sSoundN::BufferDesc* sSoundN::PitchUnit::process(u32 frames) {
     // The interpolation reads up to index sourceNum + 1: the history frames lead.
     if (in[c].mSize < (sourceNum + kHistoryFrames) * sizeof(f32) || mpBuffers[c].mSize < frames * sizeof(f32))
       return nullptr;
-    u32 p = mPosition;
-    u32 i = 0;
+    // Output t reads at (position + (t + 1) x step) in 16.16: each output
+    // finds its own index, so the loop carries nothing from one to the next.
+    // The sum stays below 2^32: 65,535 + 960 x 262,144 at most.
+    const u32 base = mPosition, step = mStep;
     if (integer) {
+      // Interpolated in integers (the result lies between two samples, so it
+      // fits 32 bits), then converted in a second pass the compiler can run
+      // four at a time.
       for (u32 t = 0; t < frames; ++t) {
-        p += mStep;
-        i += p >> 16;
-        p &= 0xFFFF;
+        const u32 at = base + (t + 1) * step;
+        const u32 i = at >> 16, p = at & 0xFFFF;
         const s64 s0 = intAt(src, i);
         const s64 d = s64(intAt(src, i + 1)) - s0;
-        const s64 y = s0 + ((s64(p >> 8) * d) >> 8) + ((s64(p & 0xFF) * d) >> 16);
-        dst[t] = f32(y) * kIntToFloat;
+        setIntAt(dst, t, s32(s0 + ((s64(p >> 8) * d) >> 8) + ((s64(p & 0xFF) * d) >> 16)));
       }
+      for (u32 t = 0; t < frames; ++t) dst[t] = f32(intAt(dst, t)) * kIntToFloat;
     } else {
       for (u32 t = 0; t < frames; ++t) {
-        p += mStep;
-        i += p >> 16;
-        p &= 0xFFFF;
+        const u32 at = base + (t + 1) * step;
+        const u32 i = at >> 16, p = at & 0xFFFF;
         dst[t] = src[i] + (src[i + 1] - src[i]) * f32(p) / 65536.0f;
       }
     }
@@ -193,19 +193,21 @@ sSoundN::BufferDesc* sSoundN::LowPassUnit::process(u32 frames) {
   if (!mpBuffers) return nullptr;
   const u32 channels = std::min(mpInput->getChannelNum(), kChannelMax);
   const f32 a = mA, r = 1.0f - mA;
+  F32x4 columns[5];
+  for (u32 j = 0; j < 5; ++j) columns[j] = F32x4{mBlock[0][j], mBlock[1][j], mBlock[2][j], mBlock[3][j]};
   for (u32 c = 0; c < channels; ++c) {
     const f32* x = in[c].mpData;
     f32* y = mpBuffers[c].mpData;
     if (!x || !y) return nullptr;
     f32 state = mState[c];
     u32 t = 0;
+    // Four outputs at once, lane k summing in the same order as
+    // y[t+k] = m[k][0] x0 + ... + m[k][4] state, so the vector form gives the
+    // same bits as the scalar one.
     for (; t + 4 <= frames; t += 4) {
-      const f32 x0 = x[t], x1 = x[t + 1], x2 = x[t + 2], x3 = x[t + 3];
-      f32 out[4];
-      for (u32 k = 0; k < 4; ++k)
-        out[k] = mBlock[k][0] * x0 + mBlock[k][1] * x1 + mBlock[k][2] * x2 + mBlock[k][3] * x3 +
-                 mBlock[k][4] * state;
-      std::memcpy(y + t, out, sizeof(out));
+      const F32x4 out = columns[0] * x[t] + columns[1] * x[t + 1] + columns[2] * x[t + 2] +
+                        columns[3] * x[t + 3] + columns[4] * state;
+      std::memcpy(y + t, &out, sizeof(out));
       state = out[3];
     }
     for (; t < frames; ++t) {

@@ -38,8 +38,12 @@ public:
   static void ringAdd(f32* dst, const f32* ring, u32 ringSize, u32 at, u32 n, f32 gain);
   static f32 peakLevel(const f32* src, u32 n);
   // Integer samples held in a float buffer (the source units' format 1).
-  static s32 intAt(const f32* buffer, u32 i);
-  static void setIntAt(f32* buffer, u32 i, s32 value);
+  static s32 intAt(const f32* buffer, u32 i) {
+    s32 value;
+    __builtin_memcpy(&value, buffer + i, sizeof(value));
+    return value;
+  }
+  static void setIntAt(f32* buffer, u32 i, s32 value) { __builtin_memcpy(buffer + i, &value, sizeof(value)); }
 
   DSPUnit* mpInput = nullptr;
   BufferDesc* mpBuffers = nullptr;

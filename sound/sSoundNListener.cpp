@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/app/sMain.h"
+#include "core/unit/uCoord.h"
 #include "geometry/ZeGeomMath.h"
 #include "sound/rSoundCurveSet.h"
 #include "sound/rSoundDirectionalSet.h"
@@ -213,23 +214,32 @@ u32 sSoundN::listenersOf(const Voice& voice) const {
 }
 
 void sSoundN::updateVoice3D(Voice& voice) {
-  if (voice.mPositionMode == 2 && !voice.mJointUnit.get()) voice.mJointUnit.clear();
-  const u32 listeners = listenersOf(voice);
-  f32 previous = 0.0f, current = 0.0f;
-  u32 used = 0;
-  for (u32 i = 0; i < kListenerNum; ++i) {
-    if (!(listeners & (1u << i))) continue;
-    const f32* at = mListeners[i].mMatrix + 12;
-    const f32 dx = voice.mPosition[0] - at[0], dy = voice.mPosition[1] - at[1],
-              dz = voice.mPosition[2] - at[2];
-    const f32 distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    previous += voice.mDistances[i];
-    current += distance;
-    voice.mDistances[i] = distance;
-    ++used;
+  f32 change = 0.0f;
+  if (voice.mpSpeakerSet) {
+    change = speakerSetChange(voice);
+  } else {
+    uCoord* unit = voice.mPositionMode == 2 ? jointUnitOf(voice) : nullptr;
+    if (unit && voice.mChannelCount == 1) {
+      const ZeMatrix& joint = unit->getJointMatrix(voice.mJoint);
+      for (u32 k = 0; k < 3; ++k) voice.mPosition[k] = joint.m[3][k];
+    }
+    const u32 listeners = listenersOf(voice);
+    f32 previous = 0.0f, current = 0.0f;
+    u32 used = 0;
+    for (u32 i = 0; i < kListenerNum; ++i) {
+      if (!(listeners & (1u << i))) continue;
+      const f32* at = mListeners[i].mMatrix + 12;
+      const f32 dx = voice.mPosition[0] - at[0], dy = voice.mPosition[1] - at[1],
+                dz = voice.mPosition[2] - at[2];
+      const f32 distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+      previous += voice.mDistances[i];
+      current += distance;
+      voice.mDistances[i] = distance;
+      ++used;
+    }
+    voice.mPreviousDistance = used ? previous / f32(used) : 0.0f;
+    change = used ? current / f32(used) - voice.mPreviousDistance : 0.0f;
   }
-  voice.mPreviousDistance = used ? previous / f32(used) : 0.0f;
-  const f32 change = used ? current / f32(used) - voice.mPreviousDistance : 0.0f;
   voice.mDopplerShift = 0;
   if (voice.mDopplerScaler > 0.0f) {
     // The distance change per second: per frame, times the frames per second.
@@ -245,6 +255,22 @@ void sSoundN::updateVoice3D(Voice& voice) {
   }
 }
 
+void sSoundN::shapeGains(const Voice& voice, s32 angle, f32 g[kChannelMax], f32 distance, bool interior) const {
+  speakerGains(angle, g);
+  f32 w = 1.0f;
+  if (interior && voice.mInteriorDistance > distance) {
+    const f32 u = distance / voice.mInteriorDistance;
+    interiorSpread(g, u, angle);
+    w = u;
+  }
+  const f32 centre = f32(voice.mCenterVolume) / 127.0f;
+  const f32 spill = (1.0f - centre) * g[kFC] / 2.0f;
+  g[kFL] += spill;
+  g[kFR] += spill;
+  g[kFC] *= centre;
+  gainBump(g, w, voice.mCenterVolume);
+}
+
 void sSoundN::updateVoiceGains(Voice& voice, f32 factor) {
   const f32 master = voice.mCategory < kCategoryNum ? f32(mMasterVol[voice.mCategory]) : 0.0f;
   const f32 b = factor * master / 127.0f;
@@ -254,22 +280,12 @@ void sSoundN::updateVoiceGains(Voice& voice, f32 factor) {
   f32* out = voice.mGains;
   std::fill(out, out + kChannelMax, 0.0f);
   voice.mEffectSendGain = 0.0f;
-  const f32 centre = f32(voice.mCenterVolume) / 127.0f;
   auto shape = [&](s32 angle, f32 g[kChannelMax], f32 distance, bool interior) {
-    speakerGains(angle, g);
-    f32 w = 1.0f;
-    if (interior && voice.mInteriorDistance > distance) {
-      const f32 u = distance / voice.mInteriorDistance;
-      interiorSpread(g, u, angle);
-      w = u;
-    }
-    const f32 spill = (1.0f - centre) * g[kFC] / 2.0f;
-    g[kFL] += spill;
-    g[kFR] += spill;
-    g[kFC] *= centre;
-    gainBump(g, w, voice.mCenterVolume);
+    shapeGains(voice, angle, g, distance, interior);
   };
-  if (voice.mChannelCount == 2) {
+  if (voice.mpSpeakerSet) {
+    speakerSetGains(voice, vol, snd, lfe);
+  } else if (voice.mChannelCount == 2) {
     out[kFL] = out[kFR] = vol;
     out[kLFE] = lfe;
     voice.mEffectSendGain = snd;

@@ -1,6 +1,7 @@
 // Sound system: the mixer step on the mixer thread. Each due step mixes one
-// block of 240 frames into the six-channel main mix and writes it as 16-bit
-// frames into the device's looping buffer, 10 to 50 ms ahead of the play cursor.
+// block of 240 frames into the six-channel main mix (through the category,
+// send and master equalisers that are on) and writes it as 16-bit frames into
+// the device's looping buffer, 10 to 50 ms ahead of the play cursor.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,10 @@ constexpr u32 kBlockMs = 5;
 constexpr u32 kMinAheadBytes = 960;  // per channel: 10 ms
 constexpr u32 kFrameBytes = 2;
 constexpr f32 kFullScale = 32767.0f;
+// Equaliser input blocks in the mix area: 4 x 6 category inputs, then the 16
+// send-equaliser inputs (bus x, category y at 4x + y).
+constexpr u32 kCategoryInputBuffer = 16;
+constexpr u32 kSendEqInputBuffer = 40;
 
 // destination += source x gain over one block; a gain of 0 adds nothing.
 void mixAdd(f32* destination, const f32* source, f32 gain) {
@@ -43,12 +48,111 @@ void sSoundN::mixTick() {
   for (const BufferDesc& buffer : mMixBuffers) std::fill(buffer.mpData, buffer.mpData + kBlockFrames, 0.0f);
   for (const BufferDesc& bus : mSendBuses)
     if (bus.mpData) std::fill(bus.mpData, bus.mpData + kBlockFrames, 0.0f);
+  beginEqualisers();
   mixSeVoices();
   mixStreamVoices();
   if (mpMovieVoice->mPlayState.load() == kPlayPlaying) mixMovieVoice();
+  finishEqualisers();
   mixReverbs();
   ++mBlockCount;
-  writeOutput(mMixBuffers);
+  writeOutput(runMasterEq());
+}
+
+// --- Equalisers ------------------------------------------------------------------
+
+void sSoundN::EqUnitDelete::operator()(MultiBandEQUnit* unit) const { delete unit; }
+
+bool sSoundN::isEqActive(const MultiBandEQUnit* eq) {
+  return eq && !eq->mbBypass && eq->mbEnable && eq->mBandMask != 0;
+}
+
+void sSoundN::setupEqualisers() {
+  auto block = [this](u32 n) {
+    return mpMixArea ? BufferDesc{mpMixArea + n * kBlockFrames, kBlockFrames * u32(sizeof(f32))} : BufferDesc{};
+  };
+  // Each unit works in place on its own input blocks; a switch that is on
+  // clears the filter state (the bypass setter does).
+  auto setup = [](std::unique_ptr<MultiBandEQUnit, EqUnitDelete>& unit, BufferDesc* buffers, u32 channels,
+                  bool on) {
+    if (!unit) unit.reset(new MultiBandEQUnit);
+    unit->setSource(buffers);
+    unit->setBuffer(buffers);
+    unit->setChannelNum(channels);
+    unit->setBypass(!on);
+    unit->reset();
+  };
+  setup(mpMasterEq, mMixBuffers, kChannelMax, mbMasterEQ);
+  for (u32 y = 0; y < kEqCategoryNum; ++y) {
+    for (u32 c = 0; c < kChannelMax; ++c) mCategoryInputs[y][c] = block(kCategoryInputBuffer + y * kChannelMax + c);
+    setup(mpCategoryEqs[y], mCategoryInputs[y], kChannelMax, mbCategoryEQ);
+  }
+  for (u32 n = 0; n < kSendBusNum * kEqCategoryNum; ++n) {
+    mSendEqInputs[n] = block(kSendEqInputBuffer + n);
+    setup(mpSendEqs[n], &mSendEqInputs[n], 1, mbCategoryEQ);
+  }
+}
+
+// Row 0 of the send equalisers holds the settings of every bus; the active
+// units start the block with empty inputs.
+void sSoundN::beginEqualisers() {
+  for (u32 x = 1; x < kSendBusNum; ++x)
+    for (u32 y = 0; y < kEqCategoryNum; ++y) mpSendEqs[x * kEqCategoryNum + y]->copySettings(*mpSendEqs[y]);
+  for (u32 y = 0; y < kEqCategoryNum; ++y) {
+    if (isEqActive(mpCategoryEqs[y].get())) {
+      for (const BufferDesc& input : mCategoryInputs[y]) std::fill(input.mpData, input.mpData + kBlockFrames, 0.0f);
+      mpCategoryEqs[y]->begin();
+    }
+    for (u32 x = 0; x < kSendBusNum; ++x) {
+      MultiBandEQUnit* eq = mpSendEqs[x * kEqCategoryNum + y].get();
+      if (!isEqActive(eq)) continue;
+      const BufferDesc& input = mSendEqInputs[x * kEqCategoryNum + y];
+      std::fill(input.mpData, input.mpData + kBlockFrames, 0.0f);
+      eq->begin();
+    }
+  }
+}
+
+// The active units filter what reached them and add it to the main mix and
+// to their bus.
+void sSoundN::finishEqualisers() {
+  for (auto& eq : mpCategoryEqs)
+    if (isEqActive(eq.get())) eq->end();
+  for (auto& eq : mpSendEqs)
+    if (isEqActive(eq.get())) eq->end();
+  for (auto& eq : mpCategoryEqs) {
+    if (!isEqActive(eq.get())) continue;
+    const BufferDesc* out = DSPUnit::pull(eq.get(), kBlockFrames);
+    if (out)
+      for (u32 j = 0; j < kChannelMax; ++j) mixAdd(mMixBuffers[j].mpData, out[j].mpData, 1.0f);
+  }
+  for (u32 n = 0; n < kSendBusNum * kEqCategoryNum; ++n) {
+    MultiBandEQUnit* eq = mpSendEqs[n].get();
+    if (!isEqActive(eq) || !mSendBuses[n / kEqCategoryNum].mpData) continue;
+    const BufferDesc* out = DSPUnit::pull(eq, kBlockFrames);
+    if (out) mixAdd(mSendBuses[n / kEqCategoryNum].mpData, out[0].mpData, 1.0f);
+  }
+}
+
+const sSoundN::BufferDesc* sSoundN::runMasterEq() {
+  MultiBandEQUnit* eq = mpMasterEq.get();
+  if (!isEqActive(eq)) return mMixBuffers;
+  eq->begin();
+  const BufferDesc* out = DSPUnit::pull(eq, kBlockFrames);
+  eq->end();
+  return out ? out : mMixBuffers;
+}
+
+sSoundN::BufferDesc* sSoundN::mainDestination(s32 category) {
+  if (category >= 0 && category < s32(kEqCategoryNum) && isEqActive(mpCategoryEqs[category].get()))
+    return mCategoryInputs[category];
+  return mMixBuffers;
+}
+
+f32* sSoundN::sendDestination(s32 bus, s32 category) {
+  if (bus < 0 || bus >= s32(kSendBusNum)) return nullptr;
+  if (category >= 0 && category < s32(kEqCategoryNum) && isEqActive(mpSendEqs[bus * kEqCategoryNum + category].get()))
+    return mSendEqInputs[bus * kEqCategoryNum + category].mpData;
+  return mSendBuses[bus].mpData;
 }
 
 // Without a usable device the mixer keeps time by the clock, one block per
@@ -75,9 +179,8 @@ bool sSoundN::isBlockDue() {
 // The send path: into the voice's bus (its effect number), one gain per
 // source channel in matrix mode, else the send gain shared by the channels.
 void sSoundN::mixVoiceSend(Voice& voice, const MixParam& param, const BufferDesc* source, bool matrix) {
-  const s32 bus = voice.mEffectNo;
-  if (bus < 0 || bus >= 4 || !mSendBuses[bus].mpData) return;
-  f32* destination = mSendBuses[bus].mpData;
+  f32* destination = sendDestination(voice.mEffectNo, voice.mEqEffectNo);
+  if (!destination) return;
   const u32 channels = voice.mChannelCount;
   if (matrix) {
     for (u32 c = 0; c < channels && c < kChannelMax; ++c) mixAdd(destination, source[c].mpData, param.mSends[c]);
@@ -107,15 +210,16 @@ void sSoundN::mixReverbs() {
 
 void sSoundN::mixVoiceMain(Voice& voice, const MixParam& param, const BufferDesc* source, bool matrix) {
   const u32 channels = voice.mChannelCount;
+  BufferDesc* destination = mainDestination(voice.mEqNo);
   if (matrix) {
     for (u32 c = 0; c < channels && c < kChannelMax; ++c)
       for (u32 j = 0; j < kChannelMax; ++j)
-        mixAdd(mMixBuffers[j].mpData, source[c].mpData, param.mGains[c * kChannelMax + j]);
+        mixAdd(destination[j].mpData, source[c].mpData, param.mGains[c * kChannelMax + j]);
   } else if (channels == 1) {
-    for (u32 j = 0; j < kChannelMax; ++j) mixAdd(mMixBuffers[j].mpData, source[0].mpData, param.mGains[j]);
+    for (u32 j = 0; j < kChannelMax; ++j) mixAdd(destination[j].mpData, source[0].mpData, param.mGains[j]);
   } else if (channels == 2 || channels == 6) {
     const f32 gain = voice.getGain() * voice.mFadeLevel;
-    for (u32 c = 0; c < channels; ++c) mixAdd(mMixBuffers[c].mpData, source[c].mpData, gain);
+    for (u32 c = 0; c < channels; ++c) mixAdd(destination[c].mpData, source[c].mpData, gain);
   }
 }
 
@@ -127,11 +231,12 @@ void sSoundN::mixMovieVoice() {
   mpMovieVoice->read(buffers);
   const MixParam& param = mMixParams[kMovieMixParam];
   const u32 channels = mpMovieVoice->mChannelCount;
+  BufferDesc* destination = mainDestination(mpMovieVoice->mEqNo);
   if (channels == 1) {
-    for (u32 j = 0; j < kChannelMax; ++j) mixAdd(mMixBuffers[j].mpData, buffers[0], param.mGains[j]);
+    for (u32 j = 0; j < kChannelMax; ++j) mixAdd(destination[j].mpData, buffers[0], param.mGains[j]);
   } else if (channels == 2 || channels == 6) {
     const f32 gain = mpMovieVoice->getGain() * mpMovieVoice->mFadeLevel;
-    for (u32 c = 0; c < channels; ++c) mixAdd(mMixBuffers[c].mpData, buffers[c], gain);
+    for (u32 c = 0; c < channels; ++c) mixAdd(destination[c].mpData, buffers[c], gain);
   }
 }
 

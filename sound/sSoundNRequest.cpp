@@ -432,6 +432,7 @@ s32 sSoundN::startSe(Command& command, cResource* resource, u32 entry, s32 drawn
   const rSoundRequest::Request* drawn = drawnFrom >= 0 ? table->getRequest(u32(drawnFrom)) : nullptr;
   voice->mPostedNo.store(drawn ? drawn->mReqNo : e->mReqNo);
   soundvoice::takeRequest(voice, *e);
+  bindSpeakerSet(*voice, table->mSpeakers);
   voice->mVolume = e->mVol;
   voice->mDelayTimer.store(f32(e->mDelayTimer));
   voice->mProgramNo = e->mProgramNo, voice->mSplitNo = e->mSplitNo;

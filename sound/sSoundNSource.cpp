@@ -33,6 +33,36 @@ const s32 AdpcmCodec::kSteps[kStepNum] = {
     9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 const s32 AdpcmCodec::kAdjust[16] = {8, 6, 4, 2, -1, -1, -1, -1, -1, -1, -1, -1, 2, 4, 6, 8};
 
+namespace {
+// Every (index, code) pair worked out once: the predictor's change and the
+// next index, so the mixer's decode needs neither multiply nor clamp.
+// Rows are addressed by index x 16 (one code) and index x 256 (one byte of
+// two codes), so the index after a whole byte is one load away.
+struct AdpcmTable {
+  s32 mDelta[AdpcmCodec::kStepNum * 16];
+  u16 mNextRow[AdpcmCodec::kStepNum * 16];      // the next index x 16
+  u16 mByteRow[AdpcmCodec::kStepNum * 256];     // the index after both codes x 256
+  AdpcmTable() {
+    for (u32 i = 0; i < AdpcmCodec::kStepNum; ++i)
+      for (u32 code = 0; code < 16; ++code) {
+        s32 predictor = 0, index = s32(i);
+        AdpcmCodec::decode(predictor, index, code);
+        mDelta[i * 16 + code] = predictor;
+        mNextRow[i * 16 + code] = u16(index * 16);
+      }
+    for (u32 i = 0; i < AdpcmCodec::kStepNum; ++i)
+      for (u32 byte = 0; byte < 256; ++byte) {
+        const u32 mid = mNextRow[i * 16 + (byte >> 4)];
+        mByteRow[i * 256 + byte] = u16(mNextRow[mid + (byte & 15)] * 16);
+      }
+  }
+};
+const AdpcmTable& adpcmTable() {
+  static const AdpcmTable table;
+  return table;
+}
+}  // namespace
+
 void AdpcmCodec::decode(s32& predictor, s32& index, u32 code) {
   const s32 delta = (2 * s32(code & 15) - 15) * kSteps[index];
   predictor = s32(u32(predictor) + u32(delta));
@@ -96,6 +126,45 @@ u32 sSoundN::ADPCMSourceUnit::copyStoredLoop(BufferDesc* out, u32 at, u32 frames
 void sSoundN::ADPCMSourceUnit::decode(BufferDesc* out, u32 at, u32 frames) {
   const u8* data = mpSample->mpData;
   const u32 size = mpSample->mDataSize;
+  if (mChannels == 1 && frames > 0) {
+    // One channel: whole bytes give two frames each, high nibble first.
+    const AdpcmTable& table = adpcmTable();
+    f32* dst = out[0].mpData + at;
+    s32 predictor = mPredictor[0];
+    u32 row = u32(mIndex[0]) * 16;
+    auto step = [&](u32 code, u32 t) {
+      predictor = s32(u32(predictor) + u32(table.mDelta[row + code]));
+      row = table.mNextRow[row + code];
+      setIntAt(dst, t, predictor);
+    };
+    u32 t = 0;
+    if (mbPending) {
+      step(mLastByte & 15u, t++);
+      mbPending = 0;
+    }
+    const u32 available = data && mByteOffset < size ? size - mByteOffset : 0;
+    const u32 pairs = std::min((frames - t) / 2, available);
+    const u8* bytes = data ? data + mByteOffset : nullptr;
+    // The index chain runs a byte at a time; the predictor follows off it.
+    u32 byteRow = row * 16;
+    for (u32 k = 0; k < pairs; ++k, t += 2) {
+      const u32 byte = bytes[k];
+      const u32 first = byteRow / 16 + (byte >> 4);
+      predictor = s32(u32(predictor) + u32(table.mDelta[first]));
+      setIntAt(dst, t, predictor);
+      predictor = s32(u32(predictor) + u32(table.mDelta[table.mNextRow[first] + (byte & 15u)]));
+      setIntAt(dst, t + 1, predictor);
+      byteRow = table.mByteRow[byteRow + byte];
+    }
+    row = byteRow / 16;
+    if (pairs) mLastByte = bytes[pairs - 1];
+    mByteOffset += pairs;
+    mPredictor[0] = predictor;
+    mIndex[0] = s32(row / 16);
+    at += t;
+    frames -= t;
+    mCurrent += t;
+  }
   for (u32 t = 0; t < frames; ++t)
     for (u32 c = 0; c < mChannels; ++c) {
       u32 code;

@@ -160,6 +160,7 @@ s32 sSoundN::startStream(Command& command, cResource* resource, u32 entry, s32 d
   const rSoundStreamRequest::Request* drawn = drawnFrom >= 0 ? table->getRequest(u32(drawnFrom)) : nullptr;
   voice->mPostedNo.store(drawn ? drawn->mReqNo : e->mReqNo);
   soundvoice::takeRequest(voice, *e);
+  bindSpeakerSet(*voice, table->mSpeakers);
   voice->mVolume = e->mVol;
   voice->mOwner.store(command.mOwner);
   voice->mInitialVolume = u8(std::clamp<s32>(e->mVol, 0, 255));
@@ -295,8 +296,8 @@ void sSoundN::mixStreamVoices() {
       out = DSPUnit::pull(&play.mChain, kBlockFrames);
     }
     if (out) {
-      mixVoiceSend(voice, param, out, false);
-      mixVoiceMain(voice, param, out, false);
+      mixVoiceSend(voice, param, out, voice.mpSpeakerSet != nullptr);
+      mixVoiceMain(voice, param, out, voice.mpSpeakerSet != nullptr);
     }
     play.mChain.end();
   }

@@ -423,8 +423,15 @@ void sSoundN::StreamVoice::resume() {
 void sSoundN::StreamVoice::publishGains() {
   SoundLock mix(mpSound->mMixLock, kRankMix);
   MixParam& param = mixParam();
-  std::copy(std::begin(mGains), std::end(mGains), param.mGains);
-  param.mSends[0] = mEffectSendGain;
+  if (mpSpeakerSet) {
+    for (u32 c = 0; c < mChannelCount && c < kChannelMax; ++c) {
+      std::copy(std::begin(mChannelGains[c]), std::end(mChannelGains[c]), param.mGains + c * kChannelMax);
+      param.mSends[c] = mChannelSends[c];
+    }
+  } else {
+    std::copy(std::begin(mGains), std::end(mGains), param.mGains);
+    param.mSends[0] = mEffectSendGain;
+  }
 }
 
 void sSoundN::StreamVoice::publishPitch() {

@@ -1,8 +1,10 @@
 // One mixer block of the sound system at load: 64 mono SE voices (ADPCM,
-// +100 cents of pitch, low-pass), 2 stereo streams and reverb LOW, on the
-// capture output, beside a hand-written plain scalar mixer doing the voice
-// work (ADPCM decode, linear-interpolation resampling, one-pole low-pass, six
-// gains, stereo fold-down and the 16-bit write). Reported: time per 5 ms
+// +100 cents of pitch, low-pass, through category equaliser 0 with two
+// bands), 2 stereo streams and reverb LOW, on the capture output, beside a
+// hand-written plain scalar mixer doing the voice work (ADPCM decode,
+// linear-interpolation resampling, one-pole low-pass, six gains, the two
+// biquad bands over the category's six channels, stereo fold-down and the
+// 16-bit write). Reported: time per 5 ms
 // block as a share of real time (goal below 3% of one core), heap
 // allocations per block (goal 0), and the plain mixer's time / ours. Also the
 // streaming step for 8 stereo streams, in ms per 50 ms of audio (goal 5 ms).
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -32,6 +35,30 @@ namespace {
 constexpr u32 kSeVoices = 64;
 constexpr u32 kBlock = sSoundN::kBlockFrames;
 constexpr f64 kBlockSeconds = 0.005;
+// The category equaliser's bands: a low shelf at 200 Hz (+3 dB) and a
+// peaking band at 2 kHz (-4 dB, Q 1).
+constexpr f32 kShelfHz = 200.0f, kShelfDb = 3.0f, kPeakHz = 2000.0f, kPeakDb = -4.0f, kPeakQ = 1.0f;
+
+// Cookbook biquads in double, normalised: b0 b1 b2 a1 a2.
+void lowShelf(f64 hz, f64 db, f64 out[5]) {
+  const f64 a = std::pow(10.0, db / 40.0), w = 2.0 * 3.14159265358979 * hz / 48000.0;
+  const f64 beta = 2.0 * std::sqrt(a) * std::sin(w) * 0.70710677, c = std::cos(w);
+  const f64 a0 = (a + 1) + (a - 1) * c + beta;
+  out[0] = a * ((a + 1) - (a - 1) * c + beta) / a0;
+  out[1] = 2 * a * ((a - 1) - (a + 1) * c) / a0;
+  out[2] = a * ((a + 1) - (a - 1) * c - beta) / a0;
+  out[3] = -2 * ((a - 1) + (a + 1) * c) / a0;
+  out[4] = ((a + 1) + (a - 1) * c - beta) / a0;
+}
+void peaking(f64 hz, f64 db, f64 q, f64 out[5]) {
+  const f64 a = std::pow(10.0, db / 40.0), w = 2.0 * 3.14159265358979 * hz / 48000.0;
+  const f64 alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha / a;
+  out[0] = (1 + alpha * a) / a0;
+  out[1] = -2 * c / a0;
+  out[2] = (1 - alpha * a) / a0;
+  out[3] = -2 * c / a0;
+  out[4] = (1 - alpha / a) / a0;
+}
 
 bool loadBytes(cResource& resource, const std::vector<u8>& bytes) {
   ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
@@ -61,6 +88,7 @@ struct MixScene {
     e->mRecord.mPan = 48;
     e->mRecord.mPitchShift = 100;
     e->mRecord.mEffectSend = 30;
+    e->mRecord.mEqNo = 0;
     e->setPackage(mpPackage);
     mpTable->mElementList.push(e);
     mpTable->mElementList.mAutoDelete = true;
@@ -91,6 +119,10 @@ struct MixScene {
     mpSound->setFrameRate(100.0f);
     mpSound->setStreamVoiceNum(streams < 4 ? 4 : streams);
     mpSound->setReverbQuality(1);
+    u32 record[17] = {1, 0, 3, 1, 0};
+    const f32 bands[12] = {kShelfHz, kShelfDb, 0.7071f, kPeakHz, kPeakDb, kPeakQ, 1000, 0, 1, 4000, 0, 1};
+    std::memcpy(record + 5, bands, sizeof(bands));
+    mpSound->applyDspSetting(record);
     for (u32 i = 0; i < seVoices; ++i) mpSound->postPlay(mpTable, 1, i + 1);
     for (u32 i = 0; i < streams; ++i) mpSound->postStart(mpStreamTable, s32(i + 1), 1000 + i);
     mpSound->move();
@@ -139,6 +171,7 @@ void BM_MixTick(benchmark::State& state) {
   for (u32 i = 0; i < kSeVoices; ++i) playing += sound.getMixParam(i).mState == 1;
   for (u32 i = 0; i < 2; ++i) playing += sound.getMixParam(sSoundN::kSeVoiceMax + i).mState == 1;
   if (playing != kSeVoices + 2) state.SkipWithError("the voices did not start");
+  if (!sSoundN::isEqActive(sound.getCategoryEq(0))) state.SkipWithError("the category equaliser is off");
   for (u32 i = 0; i < 20; ++i) scene.tick();
   u64 allocations = 0;
   u32 n = 0;
@@ -177,12 +210,20 @@ void BM_PlainMixer(benchmark::State& state) {
   for (PlainVoice& v : voices)
     for (u32 j = 0; j < 6; ++j) v.gains[j] = j == 0 ? 0.2f : j == 2 ? 0.16f : 0.0f;
   const u32 step = u32(std::exp2(100.0 / 1200.0) * 65536.0);
-  std::vector<f32> source(1024), mix(6 * kBlock), left(kBlock), right(kBlock);
+  std::vector<f32> source(1024), mix(6 * kBlock), category(6 * kBlock), left(kBlock), right(kBlock);
+  f64 bandCoefficients[2][5];
+  lowShelf(kShelfHz, kShelfDb, bandCoefficients[0]);
+  peaking(kPeakHz, kPeakDb, kPeakQ, bandCoefficients[1]);
+  f32 coefficients[2][5];
+  for (u32 b = 0; b < 2; ++b)
+    for (u32 k = 0; k < 5; ++k) coefficients[b][k] = f32(bandCoefficients[b][k]);
+  f32 bandState[6][2][4] = {};  // x1 x2 y1 y2
   std::vector<f32> ring(2 * 48000, 0.1f);
   std::vector<s16> out(2 * kBlock);
   u32 ringAt = 0;
   for (auto _ : state) {
     std::fill(mix.begin(), mix.end(), 0.0f);
+    std::fill(category.begin(), category.end(), 0.0f);
     for (PlainVoice& v : voices) {
       const u32 need = u32((u64(kBlock) * step + v.position) >> 16);
       source[0] = v.history[0];
@@ -203,11 +244,24 @@ void BM_PlainMixer(benchmark::State& state) {
         const f32 frac = f32(p & 0xFFFF) * (1.0f / 65536.0f);
         const f32 x = source[k + 1] + (source[k + 2] - source[k + 1]) * frac;
         v.lowPass = 0.4f * x + 0.6f * v.lowPass;
-        for (u32 j = 0; j < 6; ++j) mix[j * kBlock + i] += v.lowPass * v.gains[j];
+        for (u32 j = 0; j < 6; ++j) category[j * kBlock + i] += v.lowPass * v.gains[j];
         p += step;
       }
       v.position = p & 0xFFFF;
     }
+    // The category's two bands in series, then into the mix.
+    for (u32 j = 0; j < 6; ++j)
+      for (u32 i = 0; i < kBlock; ++i) {
+        f32 x = category[j * kBlock + i];
+        for (u32 b = 0; b < 2; ++b) {
+          f32* z = bandState[j][b];
+          const f32* k = coefficients[b];
+          const f32 y = k[0] * x + k[1] * z[0] + k[2] * z[1] - k[3] * z[2] - k[4] * z[3];
+          z[1] = z[0], z[0] = x, z[3] = z[2], z[2] = y;
+          x = y;
+        }
+        mix[j * kBlock + i] += x;
+      }
     for (u32 s = 0; s < 2; ++s)
       for (u32 c = 0; c < 2; ++c)
         for (u32 i = 0; i < kBlock; ++i) mix[c * kBlock + i] += ring[c * 48000 + (ringAt + i) % 48000] * 0.2f;
@@ -248,7 +302,8 @@ int main(int argc, char** argv) {
   // and is no slower than the plain scalar mixer; 8 streams refill within
   // 5 ms per 50 ms step.
   return runBenchmarksWithRatios(
-      {{"BM_MixTick", "BM_PlainMixer", 1.0, "mixTick (64 SE voices, 2 streams, reverb LOW) vs plain scalar mixer"}},
+      {{"BM_MixTick", "BM_PlainMixer", 1.0,
+        "mixTick (64 SE voices, category EQ, 2 streams, reverb LOW) vs plain scalar mixer"}},
       {{"BM_MixTick", "share of real time", 0.03, "mixTick share of real time per 5 ms block"},
        {"BM_MixTick", "allocs/block", 0.0, "heap allocations per mixer block"},
        {"BM_FillStreams8", "ms per 50 ms step", 5.0, "fillStreams, 8 stereo streams, ms per 50 ms step"}});

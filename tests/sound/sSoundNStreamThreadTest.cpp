@@ -1,8 +1,10 @@
 // Stream voices started, played and stopped from the frame thread while the
-// real mixer and streaming threads read and refill their rings.
+// real mixer and streaming threads read and refill their rings, and the
+// equalisers they play through change.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -34,6 +36,7 @@ TEST(SoundStreamThreads, StreamsStartAndStopWhileTheThreadsRun) {
     r.mReqNo = n;
     r.mCommand = n == 3 ? 10 : 1;  // 3 starts paused
     r.mpStream = &data;
+    r.mEqNo = s16(n - 1);  // through category equalisers 0 to 2
     table->mRequests.push_back(r);
   }
 
@@ -46,6 +49,12 @@ TEST(SoundStreamThreads, StreamsStartAndStopWhileTheThreadsRun) {
       sound->postStart(table, s32(round % 3 + 1), round);
       if (round % 4 == 3) sound->postStop(table, -1, sSoundN::kAnyOwner, false);
       if (round % 5 == 4) sound->postStreamResume(table, 3, sSoundN::kAnyOwner, false);
+      // Equaliser records (category, send row and master units, bands on and
+      // off) arrive while the mixer runs them.
+      u32 record[17] = {1, round % 9, round % 2 ? 2u : 0u};
+      const f32 midLow[3] = {1000.0f, -6.0f, 0.7f};
+      std::memcpy(record + 8, midLow, sizeof(midLow));
+      sound->applyDspSetting(record);
       sound->move();
       if (audio::CaptureDevice* device = factory.getDevice()) device->advance(sound->getChannels() * 480 * 4);
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
