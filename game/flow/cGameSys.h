@@ -1,0 +1,197 @@
+// The settings of the session being played: game mode, the four player slots
+// (who controls them, which user and team), per-slot options, scene state,
+// versus and match bookkeeping, demo play; and the small scoring helpers of
+// the versus, score-attack and chapter-result screens. The main system owns
+// the one instance; nothing here locks.
+#pragma once
+
+#include "core/object/ZeObject.h"
+
+class cGameSys : public ZeObject {
+  ZE_DTI_DECLARE(cGameSys)
+public:
+  static constexpr s32 kSlotNum = 4;
+  static constexpr u32 kNameBytes = 32;
+  enum : s32 { kModeStory = 0, kModeVersus = 1, kModeSkirm = 2 };
+  enum : s32 { kControlLocal = 0, kControlComputer = 1, kControlNetwork = 2 };
+
+  // Who is told to lay the views out again (the camera system installs it);
+  // and who says whether a slot's player unit is computer-controlled (the
+  // player manager installs it). Both may stay null.
+  using LayoutRequest = void (*)(s32 force, s32 value);
+  using ComputerQuery = bool (*)(s32 slot);
+  static void setLayoutRequest(LayoutRequest hook) { spLayoutRequest = hook; }
+  static void setComputerQuery(ComputerQuery hook) { spComputerQuery = hook; }
+
+  struct SlotOption {
+    s32 mOptionA = 0;
+    s32 mOptionB = 0;
+    s32 mOptionC = 2;
+    s32 mControlType = 0;
+    s32 mRest[12] = {};  // further words of the screens
+  };
+  struct MatchEntry {
+    s32 mScore = 0;
+    s32 mWork[7] = {};
+  };
+
+  cGameSys();
+  void reset();
+
+  s32 getParamWord(s32 n) const { return n >= 0 && n < 7 ? mParamWord[n] : 0; }
+  void setParamWord(s32 n, s32 v) { if (n >= 0 && n < 7) mParamWord[n] = v; }
+  s32 getMember(s32 n) const { return n >= 0 && n < 5 ? mSessionWord[n] : 0; }
+  void setRuleWord(s32 n, s32 v) { if (n >= 0 && n < 5) mSessionWord[n] = v; }
+  bool hasMember() const { return mSessionWord[0] != 0; }
+  bool isIdle() const { return mSessionWord[0] == 0 && mSessionWord[4] == 0; }
+  bool isOnlineVersus() const { return mPlayMode == kModeVersus && (mSessionWord[0] || mSessionWord[4]); }
+
+  s32 getSlotOptionA(s32 slot) const { return isSlot(slot) ? mSlotOption[slot].mOptionA : 0; }
+  s32 getSlotOptionB(s32 slot) const;
+  s32 getSlotOptionC(s32 slot) const;
+  s32 getControlType(s32 slot) const;
+  void setSlotOptionA(s32 slot, s32 v) { if (isSlot(slot)) mSlotOption[slot].mOptionA = v; }
+  void setSlotOptionB(s32 slot, s32 v) { if (isSlot(slot)) mSlotOption[slot].mOptionB = v; }
+  void setSlotOptionC(s32 slot, s32 v) { if (isSlot(slot)) mSlotOption[slot].mOptionC = v; }
+  void setControlType(s32 slot, s32 v) { if (isSlot(slot)) mSlotOption[slot].mControlType = v; }
+  void setControlKind(s32 slot, s32 v) { if (isSlot(slot)) mControlKind[slot] = v; }
+  void setUserIndex(s32 slot, s32 v) { if (isSlot(slot)) mUserIndex[slot] = v; }
+  void setSlotValueC(s32 slot, s32 v) { if (isSlot(slot)) mSlotValueC[slot] = v; }
+  void setSlotValueD(s32 slot, s32 v) { if (isSlot(slot)) mSlotValueD[slot] = v; }
+  void setTeamNo(s32 slot, s32 v) { if (isSlot(slot)) mTeamNo[slot] = v; }
+  void setSlotByte(s32 slot, u8 v) { if (isSlot(slot)) mSlotByte[slot] = v; }
+  void setSlotCaps(s32 slot, const u8 (&record)[kNameBytes]);
+  u8 getExtraByte(s32 n) const { return n >= 0 && n < 4 ? mExtraByte[n] : 0; }
+  void setExtraByte(s32 n, u8 v) { if (n >= 0 && n < 4) mExtraByte[n] = v; }
+  s32 getControlKind(s32 slot) const { return isSlot(slot) ? mControlKind[slot] : -1; }
+  s32 getUserIndex(s32 slot) const { return isSlot(slot) ? mUserIndex[slot] : -1; }
+
+  bool isActiveSlot(s32 slot) const { return isSlot(slot) && (mActiveMask >> slot & 1); }
+  bool isLocalSlot(s32 slot) const { return isActiveSlot(slot) && mControlKind[slot] == kControlLocal; }
+  bool isComputerSlot(s32 slot) const { return isActiveSlot(slot) && mControlKind[slot] == kControlComputer; }
+  bool isNetworkSlot(s32 slot) const { return isActiveSlot(slot) && mControlKind[slot] == kControlNetwork; }
+  s32 countActiveSlots() const { return countLow(mActiveMask); }
+  s32 countSetLowFlags() const { return countLow(mLocalMask); }
+  s32 countDoneSlots() const { return countLow(mFinishedMask); }
+  s32 findSlotOfUser(s32 user) const;
+  s32 findFirstLocalSlot() const;
+  s32 findFirstComputerSlot() const;
+
+  s32 getSceneState() const { return mSceneState; }
+  void setSceneState(s32 state, bool requestLayout);
+  s32 getSlotState(s32 slot) const { return isSlot(slot) ? mSlotState[slot] : 0; }
+  void setSlotState(s32 slot, s32 v) { if (isSlot(slot)) mSlotState[slot] = v; }
+
+  bool isVersusTeam() const { return mPlayMode == kModeVersus && (mPlayKind == 2 || mPlayKind == 3); }
+  bool isVersusNonSurvivor() const { return mPlayMode == kModeVersus && (mPlayKind == 0 || mPlayKind == 2); }
+  bool isVersusSurvivor() const { return mPlayMode == kModeVersus && (mPlayKind == 1 || mPlayKind == 3); }
+  bool isSkirmNormal() const { return mPlayMode == kModeSkirm && mPlayKind == 0; }
+  bool isSkirmKind1() const { return mPlayMode == kModeSkirm && mPlayKind == 1; }
+  bool isSkirmKind2() const { return mPlayMode == kModeSkirm && mPlayKind == 2; }
+  s32 getTeamOf(s32 slot) const;
+  s32 findFreeVersusSlot(bool flag) const;
+  void resetSlotRecord(s32 slot);
+  bool isVersusDecided() const;
+  bool isSlotLeading(s32 slot) const;
+
+  void clearFlagWord(s32 n) { if (n == 0 || n == 1) mFlagWord[n] = 0; }
+  void setFlagBit(s32 n, s32 bit) { if ((n == 0 || n == 1) && bit >= 0 && bit < 32) mFlagWord[n] |= 1u << bit; }
+
+  // ---- Scoring helpers (compiled-in tables).
+  struct ChapterResult {
+    s32 mAccuracyGrade, mKillGrade, mDeathGrade, mTimeGrade;
+    s32 mGrade;
+  };
+  s32 getVersusBonus(s32 players, s32 place) const;
+  static s32 gradeOfValue(s32 row, s32 value);  // rows 0-3; another row gives 5
+  static s32 getGradeThreshold(s32 n);
+  static ChapterResult rateChapter(s32 stage, f32 accuracy, u32 kills, u32 deaths, u32 time);
+  static s32 getRankPoints(s32 grade, s32 difficulty);
+  // The live user's chapter grade: needs the information manager.
+  static s32 getPlayerStageRank(s32 difficulty, s32 chapter);
+
+  // ---- Fields, in the session's order.
+  s32 mDemoStep = 2;
+  s32 mDemoParam = -1;
+  s32 mTopMenuNo = 0;
+  s32 mTopMenuMask = 0;
+  s32 mOnline = 0;
+  s32 mMenuReturn = 0;
+  s32 mPlayMenuNo = 0;
+  s32 mPlayMenuMask = 0;
+  s32 mStageEntryKind = 0;
+  u8 mInStage = 0;
+  u8 mSessionByte[3] = {};  // bytes 13, 14, 15
+  s32 mSessionState = 1;
+  s32 mJoinMember = 0;
+  u8 mSessionSettings[kNameBytes] = {};
+  u8 mField13Byte = 0;
+  s32 mPlayMode = kModeStory;
+  s32 mChapterNo = 0;
+  s32 mChapterWord = 0;
+  s32 mJoinWord = 0;
+  s32 mParamWord[7] = {};
+  s32 mSessionWord[5] = {0, 2, 0, 0, 0};
+  SlotOption mSlotOption[kSlotNum];
+  s32 mViewerWord[2] = {};
+  u8 mViewerDone = 0;
+  u8 mViewerByte = 0;
+  s32 mSettingsChoice = 0;
+  u32 mActiveMask = 3;
+  u32 mLocalMask = 1;
+  s32 mControlKind[kSlotNum] = {kControlLocal, kControlComputer, kControlComputer, kControlComputer};
+  s32 mUserIndex[kSlotNum] = {0, -1, -1, -1};
+  s32 mSlotValueC[kSlotNum] = {};
+  s32 mSlotValueD[kSlotNum] = {};
+  s32 mTeamNo[kSlotNum] = {};
+  u8 mSlotByte[kSlotNum] = {};
+  u8 mMemberRecord[kSlotNum][kNameBytes] = {};
+  u8 mExtraByte[kSlotNum] = {};
+  s32 mSceneState = 0;
+  s32 mSlotState[kSlotNum] = {-1, -1, -1, -1};
+  u8 mOnlineSession = 0;
+  s32 mNetworkMode = 0;
+  s32 mMemberIndex = 0;
+  s32 mHostIndex = 0;
+  u32 mFinishedMask = 0;
+  s32 mNetworkWord = 0;
+  s32 mSpawnRequestCount = 0;
+  s32 mHostSpawnCount = 0;
+  s32 mThirdCount = 0;
+  s32 mNetworkWork[10] = {};
+  u32 mFlagWord[2] = {};
+  s32 mLeaderboard = 0;
+  s32 mPlayKind = 0;
+  s32 mMatchWord = 0;
+  s32 mStageChoice = 0;
+  s32 mItemSet = 0;
+  s32 mLocalSlot = 0;
+  s32 mLobbyMember = 0;
+  s32 mLobbyWork[3] = {};
+  s32 mKeyboardFlag[kSlotNum] = {};
+  s32 mSide[kSlotNum] = {};
+  s32 mRecordState[kSlotNum] = {};
+  s32 mVersusState[kSlotNum] = {};
+  s32 mPresence[kSlotNum] = {};
+  s32 mCharaNo[kSlotNum] = {};
+  s32 mMatchWork0 = 0;
+  s32 mSecondPadUser = -1;
+  s32 mMatchWork[8] = {};
+  s32 mMatchPhase = 0;
+  f32 mMatchTime = 0;
+  f32 mMatchTimeSetting = 0;
+  s32 mTimeBonus = 0;
+  u8 mTimeBonusDisp = 0;
+  s32 mTimeScore = 0;
+  MatchEntry mMatchEntry[kSlotNum];
+  u8 mDemoPlay = 0;
+  u8 mBenchmarkKind = 0;
+  u8 mVariant = 0;
+
+private:
+  static bool isSlot(s32 slot) { return slot >= 0 && slot < kSlotNum; }
+  static s32 countLow(u32 mask) { return __builtin_popcount(mask & 0xF); }
+  bool isComputerPlayer(s32 slot) const { return spComputerQuery && spComputerQuery(slot); }
+  static LayoutRequest spLayoutRequest;
+  static ComputerQuery spComputerQuery;
+};
