@@ -1,0 +1,67 @@
+// The test character of the animation code: a skinned biped with its motion
+// list and a rigid prop, built through the model and motion-list writers.
+// Output depends on the arguments alone (no clock, no random state), so the
+// same call gives the same bytes on every run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ModelWriter.h"
+#include "tools/formats/MotionWriter.h"
+
+namespace charBuild {
+
+// Joint counts the biped accepts: the base skeleton of 30 joints, and more
+// joints as finger chains added to both hands (60 gives five three-joint
+// fingers per hand).
+constexpr u32 kBaseJointNum = 30;
+constexpr u32 kMaxJointNum = 120;
+
+// Joint indices of the base skeleton. Joints past kBaseJointNum are fingers,
+// alternating left and right.
+enum BipedJoint : u32 {
+  kRoot, kHips, kSpine1, kSpine2, kChest, kNeck, kHead,
+  kClavicleL, kUpperArmL, kForearmL, kHandL,
+  kClavicleR, kUpperArmR, kForearmR, kHandR,
+  kThighL, kKneeL, kAnkleL, kFootL,
+  kThighR, kKneeR, kAnkleR, kFootR,
+  kThumbL, kThumbR, kJaw, kEyeL, kEyeR, kWeapon, kHeadTop,
+};
+// Joint numbers (the joint map's keys) of finger joints start here, so that
+// number and index differ for them.
+constexpr u32 kFingerNumberBase = 100;
+
+// Parts, materials and the detail levels of the biped.
+constexpr u32 kPartLowerBody = 10;  // its normals are updated per frame
+constexpr u32 kPartUpperBody = 11;
+constexpr u32 kPartGear = 12;
+constexpr u32 kLodNum = 3;  // primitives of level l carry lodMask 1 << l
+// Vertex layout of the biped (20 bytes): u16 x, y, z quantised over the
+// model's box and a u16 pad, normal bytes x, y, z, 0 at kNormalOffset, four
+// weight bytes, four joint bytes (indices into the primitive's palette).
+constexpr u32 kBipedStride = 20;
+constexpr u32 kNormalOffset = 8;
+
+// Motion numbers of the biped's list.
+enum BipedMotion : u32 { kMotionWalk, kMotionIdle, kMotionPose, kMotionWave, kMotionNum };
+constexpr u32 kWalkFrames = 32;
+constexpr f32 kWalkStride = 1.2f;  // root travel along +z over one loop
+// Event bits of the walk's sequence table 0: the foot on the ground.
+constexpr u32 kLeftFootContact = 1u << 0;
+constexpr u32 kRightFootContact = 1u << 1;
+
+// jointNum outside [kBaseJointNum, kMaxJointNum] is refused with an empty
+// optional.
+std::optional<modelWriter::Model> biped(u32 jointNum = kBaseJointNum);
+std::optional<std::vector<std::optional<motionWriter::Motion>>> bipedMotions(u32 jointNum = kBaseJointNum);
+// A rigid prop: no joints, one material, three primitives.
+modelWriter::Model prop();
+
+// Writes biped<jointNum>.mod, biped<jointNum>.lmt and prop.mod into an
+// existing folder. False on a bad joint count or a file that cannot be
+// written.
+bool writeAssets(const std::string& folder, u32 jointNum);
+
+}  // namespace charBuild
