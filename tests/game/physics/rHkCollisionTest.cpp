@@ -177,8 +177,9 @@ TEST_F(HkxResource, OtherVersionsGoThroughTheRegistry) {
 }
 
 TEST_F(HkxResource, BadImagesGiveNullEveryTime) {
-  std::vector<u8> truncated = physReadFile(GW_PY_HKX);
-  truncated.resize(truncated.size() - 4);
+  const std::vector<u8> whole = physReadFile(GW_PY_HKX);
+  ASSERT_GT(whole.size(), 40u);
+  const std::vector<u8> truncated(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() - 4));
   const std::vector<std::vector<u8>> images = {truncated, std::vector<u8>(40, 0), std::vector<u8>(200, 0x5A)};
   for (const std::vector<u8>& image : images) {
     rHkCollision collision;
