@@ -11,6 +11,8 @@
 #include "core/app/sAppHooks.h"
 #include "platform/gpu/Device.h"
 #include "platform/online/Overlay.h"
+#include "platform/window/Window.h"
+#include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
 
 namespace {
@@ -539,4 +541,8 @@ void sRender::applyDisplayChanges() {
   enumerateDisplayModes();
   mChangeFlags = 0;
   syncItems();
+  if (sCamera* camera = sCamera::get()) camera->refreshScreenRect();
+  // A full-screen window that is not active would otherwise stay hidden behind
+  // the desktop after the switch.
+  if (mFullScreen && sApp::get() && !sApp::get()->mbActive) platform::window::restore();
 }

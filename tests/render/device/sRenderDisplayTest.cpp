@@ -9,6 +9,8 @@
 
 #include "core/app/sApp.h"
 #include "core/app/sAppHooks.h"
+#include "render/camera/sCamera.h"
+#include "render/shader/sShader.h"
 #include "render/trans/cTransTexture.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -467,6 +469,25 @@ TEST_F(RenderDisplay, ChangesReachTheSwapChainAfterAPresentThatCanShow) {
   mpRender->present();
   EXPECT_EQ(displaySteps(mpControl->takeCallLog()), (Names{"Present", "Present", "Present"}));
   EXPECT_EQ(mpRender->mpScreenTexture->getFormat(), u32(gpu::kFormatR16G16B16A16Float));
+}
+
+TEST_F(RenderDisplay, AppliedChangeGivesTheCameraSystemTheNewScreen) {
+  makeRender();
+  mpRender->present();
+  sShader* shader = new sShader;
+  sCamera* camera = new sCamera;
+  mpRender->changeDisplayMode(Size{1024, 768}, false, false);
+  ZeRect rect;
+  camera->getScreenRect(&rect);
+  EXPECT_NE(rect.right, 1024);  // not before the change is applied
+  mpRender->present();
+  camera->getScreenRect(&rect);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, 1024);
+  EXPECT_EQ(rect.bottom, 768);
+  delete camera;
+  delete shader;
 }
 
 }  // namespace
