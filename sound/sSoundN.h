@@ -784,6 +784,9 @@ public:
 protected:
   // The record this voice publishes into.
   MixParam& mixParam();
+  // Writes the gains and effect sends into the mixer's record: one row per
+  // channel under a speaker set, the single gain row otherwise.
+  void writeGainsToMixer();
   sSoundN* mpSound;
 };
 

@@ -211,7 +211,7 @@ void sSoundN::SeVoice::resume() {
   mFastFade = kFadeNone;
 }
 
-void sSoundN::SeVoice::publishGains() {
+void sSoundN::Voice::writeGainsToMixer() {
   SoundLock mix(mpSound->mMixLock, kRankMix);
   MixParam& param = mixParam();
   if (mpSpeakerSet) {
@@ -224,6 +224,8 @@ void sSoundN::SeVoice::publishGains() {
     param.mSends[0] = mEffectSendGain;
   }
 }
+
+void sSoundN::SeVoice::publishGains() { writeGainsToMixer(); }
 
 void sSoundN::SeVoice::publishPitch() {
   SoundLock mix(mpSound->mMixLock, kRankMix);
@@ -420,19 +422,7 @@ void sSoundN::StreamVoice::resume() {
   mFastFade = kFadeNone;
 }
 
-void sSoundN::StreamVoice::publishGains() {
-  SoundLock mix(mpSound->mMixLock, kRankMix);
-  MixParam& param = mixParam();
-  if (mpSpeakerSet) {
-    for (u32 c = 0; c < mChannelCount && c < kChannelMax; ++c) {
-      std::copy(std::begin(mChannelGains[c]), std::end(mChannelGains[c]), param.mGains + c * kChannelMax);
-      param.mSends[c] = mChannelSends[c];
-    }
-  } else {
-    std::copy(std::begin(mGains), std::end(mGains), param.mGains);
-    param.mSends[0] = mEffectSendGain;
-  }
-}
+void sSoundN::StreamVoice::publishGains() { writeGainsToMixer(); }
 
 void sSoundN::StreamVoice::publishPitch() {
   SoundLock mix(mpSound->mMixLock, kRankMix);

@@ -81,55 +81,43 @@ bool planeBox(const f32 (&planes)[6][4], const ZeAABB& b) {
   return true;
 }
 
-void BM_SphereVisible(benchmark::State& state) {
-  VisibilityScene& s = scene();
+// Times `visibleOf` over every shape of `shapes`; the last pass's count of
+// visible shapes is reported so both sides can be compared.
+template <class Shapes, class Test>
+void timeVisibility(benchmark::State& state, const Shapes& shapes, Test visibleOf) {
   u32 visible = 0;
   for (auto _ : state) {
     visible = 0;
-    for (const ZeSphere& sphere : s.mSpheres) visible += s.mSystem.isSphereVisible(kBenchViewport, sphere);
+    for (const auto& shape : shapes) visible += visibleOf(shape);
     benchmark::DoNotOptimize(visible);
   }
   state.counters["visible"] = visible;
   state.SetItemsProcessed(state.iterations() * kShapes);
+}
+
+void BM_SphereVisible(benchmark::State& state) {
+  VisibilityScene& s = scene();
+  timeVisibility(state, s.mSpheres,
+                 [&](const ZeSphere& sphere) { return s.mSystem.isSphereVisible(kBenchViewport, sphere); });
 }
 BENCHMARK(BM_SphereVisible)->Repetitions(5);
 
 void BM_SpherePlaneLoop(benchmark::State& state) {
   VisibilityScene& s = scene();
-  u32 visible = 0;
-  for (auto _ : state) {
-    visible = 0;
-    for (const ZeSphere& sphere : s.mSpheres) visible += planeSphere(s.mPlanes, sphere);
-    benchmark::DoNotOptimize(visible);
-  }
-  state.counters["visible"] = visible;
-  state.SetItemsProcessed(state.iterations() * kShapes);
+  timeVisibility(state, s.mSpheres, [&](const ZeSphere& sphere) { return planeSphere(s.mPlanes, sphere); });
 }
 BENCHMARK(BM_SpherePlaneLoop)->Repetitions(5);
 
 void BM_AabbVisible(benchmark::State& state) {
   VisibilityScene& s = scene();
-  u32 visible = 0;
-  for (auto _ : state) {
-    visible = 0;
-    for (const ZeAABB& box : s.mBoxes) visible += s.mSystem.isAabbVisible(kBenchViewport, box);
-    benchmark::DoNotOptimize(visible);
-  }
-  state.counters["visible"] = visible;
-  state.SetItemsProcessed(state.iterations() * kShapes);
+  timeVisibility(state, s.mBoxes,
+                 [&](const ZeAABB& box) { return s.mSystem.isAabbVisible(kBenchViewport, box); });
 }
 BENCHMARK(BM_AabbVisible)->Repetitions(5);
 
 void BM_AabbPlaneLoop(benchmark::State& state) {
   VisibilityScene& s = scene();
-  u32 visible = 0;
-  for (auto _ : state) {
-    visible = 0;
-    for (const ZeAABB& box : s.mBoxes) visible += planeBox(s.mPlanes, box);
-    benchmark::DoNotOptimize(visible);
-  }
-  state.counters["visible"] = visible;
-  state.SetItemsProcessed(state.iterations() * kShapes);
+  timeVisibility(state, s.mBoxes, [&](const ZeAABB& box) { return planeBox(s.mPlanes, box); });
 }
 BENCHMARK(BM_AabbPlaneLoop)->Repetitions(5);
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,10 +17,9 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/app/ZeRegistry.h"
+#include "bench/render/RenderBenchSetup.h"
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
-#include "platform/gpu/NullDevice.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/sRenderHooks.h"
 #include "render/camera/uCamera.h"
@@ -95,12 +93,7 @@ struct FrameScene {
   tFrameBenchTool mTool;
 
   FrameScene() {
-    mFolder =
-        std::filesystem::temp_directory_path() / ("gw_frame_bench_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(mFolder);
-    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    gpu::resetNullConfig();
+    mFolder = renderbench::makeSettingsFolder("gw_frame_bench_");
     mpRender = new tFrameBenchRender;
     // A small screen: the null device's clears of screen-sized targets would
     // otherwise outweigh the draws.
@@ -108,16 +101,7 @@ struct FrameScene {
     mpRender->present();
     mpRender->mChangeFlags = 0;
     mpShader = new sShader;
-    mpTechnique = new cTrans::Technique;
-    mpTechnique->mVariationNum = 1;
-    mpTechnique->mPipeline = {cTrans::Technique::makePipeline(0, 0, 0x3FF)};
-    mpTechnique->mCode = {1, 2, 3, 4, 5, 6, 7, 8};
-    cTrans::Technique::Shader vs, ps;
-    vs.mCodeSize = 4;
-    ps.mCodeOffset = 4;
-    ps.mCodeSize = 4;
-    mpTechnique->mVertexShader = {vs};
-    mpTechnique->mPixelShader = {ps};
+    mpTechnique = renderbench::makeScreenCopyTechnique();
     mpShader->installTechnique(tQdScreenCopy, mpTechnique);
     mpMain = new tsFrameBenchMain;
     mpUnits = new sUnit;
@@ -170,7 +154,9 @@ FrameScene& frameScene() {
   return s;
 }
 
-void BM_FrameRecord(benchmark::State& state) {
+// Serial frames with the state's participant count after three warm-up
+// frames; each iteration's time is the recording or the sort-and-merge tail.
+FrameScene& runTimedFrames(benchmark::State& state, bool timeSortMerge) {
   FrameScene& s = frameScene();
   s.mpMain->setParticipants(u32(state.range(0)));
   s.mpRender->mParallelRendering = false;
@@ -178,22 +164,19 @@ void BM_FrameRecord(benchmark::State& state) {
   for (auto _ : state) {
     double record = 0, sortMerge = 0;
     s.timedMove(&record, &sortMerge);
-    state.SetIterationTime(record);
+    state.SetIterationTime(timeSortMerge ? sortMerge : record);
   }
+  return s;
+}
+
+void BM_FrameRecord(benchmark::State& state) {
+  runTimedFrames(state, false);
   state.SetItemsProcessed(state.iterations() * kUnits * kDrawsPerUnit);
 }
 BENCHMARK(BM_FrameRecord)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FrameSortMerge(benchmark::State& state) {
-  FrameScene& s = frameScene();
-  s.mpMain->setParticipants(u32(state.range(0)));
-  s.mpRender->mParallelRendering = false;
-  for (u32 i = 0; i < 3; ++i) s.frame();
-  for (auto _ : state) {
-    double record = 0, sortMerge = 0;
-    s.timedMove(&record, &sortMerge);
-    state.SetIterationTime(sortMerge);
-  }
+  FrameScene& s = runTimedFrames(state, true);
   state.counters["items"] = f64(s.mpRender->getMergedCount(s.mpRender->getBufferIndex()));
 }
 BENCHMARK(BM_FrameSortMerge)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/app/ZeRegistry.h"
+#include "bench/render/RenderBenchSetup.h"
 #include "platform/gpu/NullDevice.h"
 #include "render/device/sRender.h"
 #include "render/material/cMaterialStandard.h"
@@ -33,11 +32,7 @@ struct MaterialScene {
   cTrans::Technique* mpTechnique = nullptr;
 
   MaterialScene() {
-    mFolder = std::filesystem::temp_directory_path() / ("gw_material_bench_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(mFolder);
-    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    gpu::resetNullConfig();
+    mFolder = renderbench::makeSettingsFolder("gw_material_bench_");
     mpRender = sRender::newInstance();
     mpShader = new sShader;
     mpTechnique = new cTrans::Technique;

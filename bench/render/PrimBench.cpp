@@ -9,16 +9,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/app/ZeRegistry.h"
+#include "bench/render/RenderBenchSetup.h"
 #include "core/app/sMain.h"
-#include "platform/gpu/NullDevice.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
 #include "render/shader/sShader.h"
@@ -73,11 +70,7 @@ struct PrimBenchScene {
   std::vector<u16> mIndices;
 
   PrimBenchScene() {
-    mFolder = std::filesystem::temp_directory_path() / ("gw_prim_bench_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(mFolder);
-    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    gpu::resetNullConfig();
+    mFolder = renderbench::makeSettingsFolder("gw_prim_bench_");
     mpRender = sRender::newInstance();
     mpShader = new sShader;
     mpMain = new tsPrimBenchMain;

@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/app/ZeRegistry.h"
+#include "bench/render/RenderBenchSetup.h"
 #include "platform/gpu/NullDevice.h"
 #include "render/device/sRender.h"
 #include "render/shader/sShader.h"
@@ -164,24 +163,11 @@ struct TranslateScene {
   u32 mChanges = 0;
 
   TranslateScene() {
-    mFolder = std::filesystem::temp_directory_path() / ("gw_trans_bench_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(mFolder);
-    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    gpu::resetNullConfig();
+    mFolder = renderbench::makeSettingsFolder("gw_trans_bench_");
     mpRender = sRender::newInstance();
     mpRender->mChangeFlags = 0;
     mpShader = new sShader;
-    mpTechnique = new cTrans::Technique;
-    mpTechnique->mVariationNum = 1;
-    mpTechnique->mPipeline = {cTrans::Technique::makePipeline(0, 0, 0x3FF)};
-    mpTechnique->mCode = {1, 2, 3, 4, 5, 6, 7, 8};
-    cTrans::Technique::Shader vs, ps;
-    vs.mCodeSize = 4;
-    ps.mCodeOffset = 4;
-    ps.mCodeSize = 4;
-    mpTechnique->mVertexShader = {vs};
-    mpTechnique->mPixelShader = {ps};
+    mpTechnique = renderbench::makeScreenCopyTechnique();
     mpShader->installTechnique(tQdScreenCopy, mpTechnique);
 
     mArena.resize(cTrans::arenaBytesFor(kFrameDraws + 64, kFrameDraws * 96));

@@ -18,6 +18,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/sound/SoundBenchSetup.h"
 #include "core/io/ZeMemoryStream.h"
 #include "platform/audio/CaptureAudioDevice.h"
 #include "platform/os/Clock.h"
@@ -60,46 +61,25 @@ void peaking(f64 hz, f64 db, f64 q, f64 out[5]) {
   out[4] = (1 - alpha / a) / a0;
 }
 
-bool loadBytes(cResource& resource, const std::vector<u8>& bytes) {
-  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
-  resource.setPath("bench");
-  return resource.load(&stream);
-}
-
 // A sound system with its voices playing; the bench drives the steps.
 struct MixScene {
   MixScene(u32 seVoices, u32 streams) {
-    FwseDesc tone;
-    tone.samples = makeTone(1, 440.0, -12.0, 1.0);
-    tone.loopStart = 0;
-    tone.loopEnd = 48000;
-    mFwse = writeFwse(tone);
-    SpacDesc desc;
-    desc.sources = {mFwse};
-    desc.programs = {{1, 1, 127, 0}};
-    desc.splits = {{1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0}};
-    mpPackage = new rSoundPackage;
-    loadBytes(*mpPackage, writeSpac(desc));
-    mpTable = new rSoundRequestXml;
-    auto* e = new rSoundRequestXml::ElementData;
-    e->mRecord.mReqNo = 1;
-    e->mRecord.mProgramNo = 1;
-    e->mRecord.mVol = 40;
-    e->mRecord.mPan = 48;
-    e->mRecord.mPitchShift = 100;
-    e->mRecord.mEffectSend = 30;
-    e->mRecord.mEqNo = 0;
-    e->setPackage(mpPackage);
-    mpTable->mElementList.push(e);
-    mpTable->mElementList.mAutoDelete = true;
-    mpTable->build();
+    mFwse = soundbench::loopedToneFwse();
+    mpPackage = soundbench::newOneProgramPackage(mFwse);
+    mpTable = soundbench::newOneRequestTable(mpPackage, [](auto& r) {
+      r.mVol = 40;
+      r.mPan = 48;
+      r.mPitchShift = 100;
+      r.mEffectSend = 30;
+      r.mEqNo = 0;
+    });
 
     OggDesc ogg;
     ogg.channels = 2;
     ogg.samples = makeFloatTone(2, 330.0, 96000);
     mOgg = writeOgg(ogg);
     mpSource = new rSoundSourceMusic;
-    loadBytes(*mpSource, mOgg);
+    soundbench::loadBytes(*mpSource, mOgg);
     mpStreams = std::make_unique<rSoundStreamRequest::StreamData[]>(streams);
     mpStreamTable = new rSoundStreamRequest;
     for (u32 i = 0; i < streams; ++i) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
+#include "bench/sound/SoundBenchSetup.h"
 #include "core/app/sMain.h"
 #include "core/io/ZeMemoryStream.h"
 #include "platform/audio/CaptureAudioDevice.h"
@@ -32,12 +33,6 @@ constexpr u32 kPostsPerRound = 1024;  // the SE queue's size
 constexpr u32 kVoices = 128;
 
 using Clock = std::chrono::steady_clock;
-
-bool loadBytes(cResource& resource, const std::vector<u8>& bytes) {
-  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
-  resource.setPath("bench");
-  return resource.load(&stream);
-}
 
 // Runs `post(thread, i)` kPostsPerRound times split over `threads` threads,
 // timing each call; returns the round's wall time and appends the latencies.
@@ -79,27 +74,12 @@ void reportPercentiles(benchmark::State& state, std::vector<f64>& latencies) {
 // table whose single entry plays a looping mono tone.
 struct QueueScene {
   QueueScene() {
-    FwseDesc tone;
-    tone.samples = makeTone(1, 440.0, -12.0, 1.0);
-    tone.loopStart = 0;
-    tone.loopEnd = 48000;
-    SpacDesc desc;
-    desc.sources = {writeFwse(tone)};
-    desc.programs = {{1, 1, 127, 0}};
-    desc.splits = {{1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0}};
-    mpPackage = new rSoundPackage;
-    loadBytes(*mpPackage, writeSpac(desc));
-    mpTable = new rSoundRequestXml;
-    auto* e = new rSoundRequestXml::ElementData;
-    e->mRecord.mReqNo = 1;
-    e->mRecord.mProgramNo = 1;
-    e->mRecord.mVol = 40;
-    e->mRecord.mInteriorDistance = 100.0f;
-    e->mRecord.mDopplerScaler = 1.0f;
-    e->setPackage(mpPackage);
-    mpTable->mElementList.push(e);
-    mpTable->mElementList.mAutoDelete = true;
-    mpTable->build();
+    mpPackage = soundbench::newOneProgramPackage(soundbench::loopedToneFwse());
+    mpTable = soundbench::newOneRequestTable(mpPackage, [](auto& r) {
+      r.mVol = 40;
+      r.mInteriorDistance = 100.0f;
+      r.mDopplerScaler = 1.0f;
+    });
     sSoundN::Setup setup;
     setup.mpFactory = &mFactory;
     setup.mbThreads = false;

@@ -6,6 +6,7 @@
 
 #include "core/math/ZeMatrix.h"
 #include "core/object/ZePropertyList.h"
+#include "core/unit/QuatOfRotation.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uCoord, cUnit, ZeDTI::kAbstract, 0)
 
@@ -26,30 +27,9 @@ void coordRotationRows(const ZeQuaternion& q, ZeMatrix& m) {
 
 // The quaternion of a rotation matrix, with w kept at 0 or above.
 ZeQuaternion coordQuatFromRotation(const ZeMatrix& m) {
-  f32 q[4];  // x, y, z, w
-  const f32 t = m[0][0] + m[1][1] + m[2][2];
-  if (t > 0) {
-    const f32 s = std::sqrt(t + 1.0f);
-    const f32 f = 0.5f / s;
-    q[3] = s * 0.5f;
-    q[0] = (m[1][2] - m[2][1]) * f;
-    q[1] = (m[2][0] - m[0][2]) * f;
-    q[2] = (m[0][1] - m[1][0]) * f;
-  } else {
-    int i = 0;
-    if (m[0][0] < m[1][1]) i = 1;
-    if (m[2][2] > m[i][i]) i = 2;
-    const int j = (i + 1) % 3, k = (j + 1) % 3;
-    const f32 s = std::sqrt(m[i][i] - m[j][j] - m[k][k] + 1.0f);
-    const f32 f = 0.5f / s;
-    q[i] = s * 0.5f;
-    q[3] = (m[j][k] - m[k][j]) * f;
-    q[j] = (m[i][j] + m[j][i]) * f;
-    q[k] = (m[i][k] + m[k][i]) * f;
-  }
-  if (q[3] < 0)
-    for (f32& c : q) c = -c;
-  return {q[0], q[1], q[2], q[3]};
+  const ZeQuaternion q = quatOfRotationRows(m);
+  if (q.w < 0) return {-q.x, -q.y, -q.z, -q.w};
+  return q;
 }
 
 void coordNormalizeRow(ZeVector4& row) {
@@ -64,6 +44,32 @@ f32 coordRowLength(const ZeVector4& row) {
 }
 
 }  // namespace
+
+ZeQuaternion quatOfRotationRows(const ZeMatrix& m) {
+  f32 q[4];  // x, y, z, w
+  const f32 t = m[0][0] + m[1][1] + m[2][2];
+  if (t > 0) {
+    const f32 s = std::sqrt(t + 1.0f);
+    const f32 f = 0.5f / s;
+    q[3] = s * 0.5f;
+    q[0] = (m[1][2] - m[2][1]) * f;
+    q[1] = (m[2][0] - m[0][2]) * f;
+    q[2] = (m[0][1] - m[1][0]) * f;
+  } else {
+    int i = 0;
+    if (m[0][0] < m[1][1]) i = 1;
+    if (m[2][2] > m[i][i]) i = 2;
+    const int j = (i + 1) % 3, k = (j + 1) % 3;
+    // Rows that are not quite a rotation can take the sum below zero.
+    const f32 s = std::sqrt(std::fmax(m[i][i] - m[j][j] - m[k][k] + 1.0f, 1e-12f));
+    const f32 f = 0.5f / s;
+    q[i] = s * 0.5f;
+    q[3] = (m[j][k] - m[k][j]) * f;
+    q[j] = (m[i][j] + m[j][i]) * f;
+    q[k] = (m[i][k] + m[k][i]) * f;
+  }
+  return {q[0], q[1], q[2], q[3]};
+}
 
 void uCoord::registerProperties(ZePropertyList* list) {
   cUnit::registerProperties(list);

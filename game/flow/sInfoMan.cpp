@@ -26,6 +26,14 @@ constexpr u32 kAlertLine = 0;
 constexpr const char* kLanguageSuffix[9] = {"_j", "_e", "_g", "_f", "_s", "_i", "_r", "_p", "_c"};
 constexpr const char* kLanguageFolder[9] = {"jpn", "eng", "ger", "fra", "spa", "ita", "rus", "pol", "cze"};
 constexpr s32 kMaxKeyId = 100;
+
+// A slot's control options into the user's system record.
+void copySlotOptions(cSystemInfo::Live& l, const cGameSys::SlotOption& o) {
+  l.mVibrationOff = o.mOptionA;
+  l.mInvertY = o.mOptionB;
+  l.mSensitivity = o.mOptionC;
+  l.mControlScheme = o.mControlType;
+}
 }  // namespace
 
 sInfoMan::Environment& sInfoMan::env() {
@@ -213,10 +221,7 @@ void sInfoMan::storeSlotOptionsToUser(s32 slot) {
   if (user < 0 || user >= kUserNum || !isSignedIn(user)) return;
   auto guard = lock();
   cSystemInfo::Live& l = mSystem[user].mLive;
-  l.mVibrationOff = game->mSlotOption[slot].mOptionA;
-  l.mInvertY = game->mSlotOption[slot].mOptionB;
-  l.mSensitivity = game->mSlotOption[slot].mOptionC;
-  l.mControlScheme = game->mSlotOption[slot].mControlType;
+  copySlotOptions(l, game->mSlotOption[slot]);
 }
 
 void sInfoMan::applyUserToSlot(s32 slot, s32 user) {
@@ -266,10 +271,7 @@ void sInfoMan::storeSlotToUser() {
   if (user < 0 || user >= kUserNum || !isSignedIn(user)) return;
   auto guard = lock();
   cSystemInfo::Live& l = mSystem[user].mLive;
-  l.mVibrationOff = game->mSlotOption[slot].mOptionA;
-  l.mInvertY = game->mSlotOption[slot].mOptionB;
-  l.mSensitivity = game->mSlotOption[slot].mOptionC;
-  l.mControlScheme = game->mSlotOption[slot].mControlType;
+  copySlotOptions(l, game->mSlotOption[slot]);
   if (game->mPlayMode != cGameSys::kModeStory) return;
   const cGameInfo& live = getLiveGameInfo();
   l.mHighestProgress = std::max(l.mHighestProgress, live.mProgress.mProgress);

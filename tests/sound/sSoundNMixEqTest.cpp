@@ -15,9 +15,9 @@
 #include "sound/rSoundPackage.h"
 #include "sound/rSoundRequest.h"
 #include "sound/sSoundNDsp.h"
+#include "tests/sound/SoundNTestSupport.h"
 #include "tests/sound/SoundResourceSupport.h"
 #include "tools/sound/FwseWriter.h"
-#include "tools/sound/PackageWriter.h"
 
 namespace mixeqtest {
 
@@ -40,27 +40,15 @@ protected:
   void SetUp() override {
     FwseDesc tone;
     tone.samples = makeTone(1, 1000.0, -12.0, 1.0);
-    SpacDesc desc;
-    desc.sources = {writeFwse(tone)};
-    desc.programs = {{1, 1, 127, 0}};
-    desc.splits = {{1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0}};
     mpPackage = new rSoundPackage;
-    ASSERT_TRUE(soundres::loadBytes(*mpPackage, writeSpac(desc)));
+    ASSERT_TRUE(soundntest::loadOneProgramPackage(*mpPackage, writeFwse(tone)));
   }
   void TearDown() override {
     mpSound.reset();
     if (mpTable) mpTable->release();
     mpPackage->release();
   }
-  void make() {
-    mFactory.mSetup.mSpeakerConfig = audio::kSpeaker5Point1;
-    sSoundN::Setup setup;
-    setup.mpFactory = &mFactory;
-    setup.mbThreads = false;
-    mpSound.reset();
-    mpSound.reset(new sSoundN(setup));
-    mpSound->setFrameRate(100.0f);
-  }
+  void make() { soundntest::remakeSound(mpSound, mFactory, audio::kSpeaker5Point1); }
   // Plays request 1 at pan 48 (front left and centre) on category `eqNo`.
   void play(s16 eqNo, s16 bus = 0, s16 sendCategory = -1, u32 effectSend = 0, s16 pan = 48) {
     if (mpTable) mpTable->release();

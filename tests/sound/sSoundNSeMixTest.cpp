@@ -14,9 +14,9 @@
 #include "sound/rSoundPackage.h"
 #include "sound/rSoundRequest.h"
 #include "sound/sSoundN.h"
+#include "tests/sound/SoundNTestSupport.h"
 #include "tests/sound/SoundResourceSupport.h"
 #include "tools/sound/FwseWriter.h"
-#include "tools/sound/PackageWriter.h"
 
 namespace semixtest {
 
@@ -67,12 +67,8 @@ protected:
     FwseDesc tone;
     tone.samples = makeTone(1, 1000.0, -6.0, 0.5);
     mFwse = writeFwse(tone);
-    SpacDesc desc;
-    desc.sources = {mFwse};
-    desc.programs = {{1, 1, 127, 0}};
-    desc.splits = {{1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0}};
     mpPackage = new rSoundPackage;
-    ASSERT_TRUE(soundres::loadBytes(*mpPackage, writeSpac(desc)));
+    ASSERT_TRUE(soundntest::loadOneProgramPackage(*mpPackage, mFwse));
   }
   void TearDown() override {
     mpSound.reset();
@@ -80,13 +76,7 @@ protected:
     mpPackage->release();
   }
   void make(u32 speakers) {
-    mpSound.reset();
-    mFactory.mSetup.mSpeakerConfig = speakers;
-    sSoundN::Setup setup;
-    setup.mpFactory = &mFactory;
-    setup.mbThreads = false;
-    mpSound.reset(new sSoundN(setup));
-    mpSound->setFrameRate(100.0f);
+    soundntest::remakeSound(mpSound, mFactory, speakers);
     if (mpTable) mpTable->release();
     mpTable = new rSoundRequestXml;
   }

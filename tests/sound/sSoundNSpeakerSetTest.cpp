@@ -16,6 +16,7 @@
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundSpeakerSetXml.h"
 #include "sound/sSoundN.h"
+#include "tests/sound/SoundNTestSupport.h"
 #include "tests/sound/SoundResourceSupport.h"
 #include "tools/sound/FwseWriter.h"
 #include "tools/sound/PackageWriter.h"
@@ -45,25 +46,15 @@ protected:
     FwseDesc tone;
     tone.channels = channels;
     tone.samples = samples;
-    SpacDesc desc;
-    desc.sources = {writeFwse(tone)};
-    desc.programs = {{1, 1, 127, 0}};
-    desc.splits = {{1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0}};
     if (mpPackage) mpPackage->release();
     mpPackage = new rSoundPackage;
-    ASSERT_TRUE(soundres::loadBytes(*mpPackage, writeSpac(desc)));
+    ASSERT_TRUE(soundntest::loadOneProgramPackage(*mpPackage, writeFwse(tone)));
   }
   // Starts request 1 of a new table over the package, through the set (or none).
   sSoundN::SeVoice& play(cResource* set, u8 volume = 127, u32 effectSend = 0,
                          const std::function<void(rSoundRequest&)>& damage = {}, const f32* at = nullptr,
                          sSoundN::Callback callback = nullptr, cUnit* unit = nullptr) {
-    mFactory.mSetup.mSpeakerConfig = audio::kSpeaker5Point1;
-    sSoundN::Setup setup;
-    setup.mpFactory = &mFactory;
-    setup.mbThreads = false;
-    mpSound.reset();
-    mpSound.reset(new sSoundN(setup));
-    mpSound->setFrameRate(100.0f);
+    soundntest::remakeSound(mpSound, mFactory, audio::kSpeaker5Point1);
     if (mpTable) mpTable->release();
     mpTable = new rSoundRequestXml;
     auto* e = new rSoundRequestXml::ElementData;

@@ -9,6 +9,7 @@
 
 #include "core/ZeError.h"
 #include "core/object/ZePropertyList.h"
+#include "core/unit/QuatOfRotation.h"
 #include "core/unit/uCoord.h"
 #include "game/flow/physics/cHkxPackfile.h"
 #include "game/flow/physics/rHkCollision.h"
@@ -72,35 +73,17 @@ phys::ConstraintFrame havokKitFrame(const cHkxPackfile::Frame& frame) {
 
 // The normalised quaternion of a matrix's rotation rows (scale removed).
 ZeQuaternion havokRotationOf(const ZeMatrix& world) {
-  f32 m[3][3];
+  ZeMatrix m = world;
   for (int r = 0; r < 3; ++r) {
     const f32 len =
         std::sqrt(world[r][0] * world[r][0] + world[r][1] * world[r][1] + world[r][2] * world[r][2]);
     const f32 inv = len > 1e-12f ? 1.0f / len : 0.0f;
     for (int c = 0; c < 3; ++c) m[r][c] = world[r][c] * inv;
   }
-  f32 q[4];  // x, y, z, w
-  const f32 t = m[0][0] + m[1][1] + m[2][2];
-  if (t > 0) {
-    const f32 s = std::sqrt(t + 1.0f), f = 0.5f / s;
-    q[3] = s * 0.5f;
-    q[0] = (m[1][2] - m[2][1]) * f;
-    q[1] = (m[2][0] - m[0][2]) * f;
-    q[2] = (m[0][1] - m[1][0]) * f;
-  } else {
-    int i = 0;
-    if (m[0][0] < m[1][1]) i = 1;
-    if (m[2][2] > m[i][i]) i = 2;
-    const int j = (i + 1) % 3, k = (j + 1) % 3;
-    const f32 s = std::sqrt(std::fmax(m[i][i] - m[j][j] - m[k][k] + 1.0f, 1e-12f)), f = 0.5f / s;
-    q[i] = s * 0.5f;
-    q[3] = (m[j][k] - m[k][j]) * f;
-    q[j] = (m[i][j] + m[j][i]) * f;
-    q[k] = (m[i][k] + m[k][i]) * f;
-  }
-  const f32 len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+  const ZeQuaternion q = quatOfRotationRows(m);
+  const f32 len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
   if (!(len > 1e-12f)) return ZeQuaternion{};
-  return {q[0] / len, q[1] / len, q[2] / len, q[3] / len};
+  return {q.x / len, q.y / len, q.z / len, q.w / len};
 }
 
 // The world's gravity: the physics system builds its world with the defaults.

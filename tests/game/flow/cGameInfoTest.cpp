@@ -3,43 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "core/ZeError.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/sParameter.h"
+#include "tests/game/flow/InfoTestSupport.h"
 
 namespace {
 
-std::vector<u8> readGameTailFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Counts the lines that reach the error output while it lives.
-class GameInfoErrorCount {
-public:
-  GameInfoErrorCount() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    mSaved = sink.mOutput[ZeMessageSink::kOutputError];
-    mSavedUser = sink.mpUser[ZeMessageSink::kOutputError];
-    sink.mOutput[ZeMessageSink::kOutputError] = [](const char*, void* user) { ++*static_cast<int*>(user); };
-    sink.mpUser[ZeMessageSink::kOutputError] = &mCount;
-  }
-  ~GameInfoErrorCount() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    sink.mOutput[ZeMessageSink::kOutputError] = mSaved;
-    sink.mpUser[ZeMessageSink::kOutputError] = mSavedUser;
-  }
-  int mCount = 0;
-
-private:
-  ZeMessageSink::Output mSaved;
-  void* mSavedUser;
-};
+using infotest::ErrorCount;
+using infotest::readTailFile;
 
 // The values that make_info_tails.py writes into its game tail.
 void fillLikeGameScript(cGameInfo& g) {
@@ -106,7 +81,7 @@ void putTailWord(u8* tail, u32 at, s32 v) {
 }  // namespace
 
 TEST(GameInfoTail, WriterMatchesTheIndependentScript) {
-  const std::vector<u8> expected = readGameTailFile(GW_PY_GAME_TAIL);
+  const std::vector<u8> expected = readTailFile(GW_PY_GAME_TAIL);
   ASSERT_EQ(expected.size(), cGameInfo::kTailBytes);
   auto g = std::make_unique<cGameInfo>();
   fillLikeGameScript(*g);
@@ -115,7 +90,7 @@ TEST(GameInfoTail, WriterMatchesTheIndependentScript) {
 }
 
 TEST(GameInfoTail, RestoreReadsTheScriptsTail) {
-  const std::vector<u8> bytes = readGameTailFile(GW_PY_GAME_TAIL);
+  const std::vector<u8> bytes = readTailFile(GW_PY_GAME_TAIL);
   ASSERT_EQ(bytes.size(), cGameInfo::kTailBytes);
   auto g = std::make_unique<cGameInfo>();
   g->mStage.mGameFlag[2] = 9;
@@ -203,7 +178,7 @@ TEST(GameInfoTail, RestoreRefusesValuesThatWouldIndexTables) {
     g->commit();
     g->mProgress.mPlayerWord = 77;  // a marker the refusal must keep
     putTailWord(g->getTail(), c.at, c.value);
-    GameInfoErrorCount errors;
+    ErrorCount errors;
     EXPECT_FALSE(g->restore()) << c.at << " " << c.value;
     EXPECT_EQ(errors.mCount, 1);
     EXPECT_EQ(g->mProgress.mPlayerWord, 77);

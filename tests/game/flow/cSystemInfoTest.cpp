@@ -3,42 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "core/ZeError.h"
 #include "game/flow/cSystemInfo.h"
 #include "game/flow/sInfoMan.h"
+#include "tests/game/flow/InfoTestSupport.h"
 
 namespace {
 
-std::vector<u8> readSystemTailFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class SystemInfoErrorCount {
-public:
-  SystemInfoErrorCount() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    mSaved = sink.mOutput[ZeMessageSink::kOutputError];
-    mSavedUser = sink.mpUser[ZeMessageSink::kOutputError];
-    sink.mOutput[ZeMessageSink::kOutputError] = [](const char*, void* user) { ++*static_cast<int*>(user); };
-    sink.mpUser[ZeMessageSink::kOutputError] = &mCount;
-  }
-  ~SystemInfoErrorCount() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    sink.mOutput[ZeMessageSink::kOutputError] = mSaved;
-    sink.mpUser[ZeMessageSink::kOutputError] = mSavedUser;
-  }
-  int mCount = 0;
-
-private:
-  ZeMessageSink::Output mSaved;
-  void* mSavedUser;
-};
+using infotest::ErrorCount;
+using infotest::readTailFile;
 
 // The values that make_info_tails.py writes into its system tail.
 void fillLikeSystemScript(cSystemInfo::Live& l) {
@@ -108,7 +84,7 @@ constexpr u32 kTailRingPosOfSlot0 = 488 + 36;
 }  // namespace
 
 TEST(SystemInfoTail, WriterMatchesTheIndependentScript) {
-  const std::vector<u8> expected = readSystemTailFile(GW_PY_SYSTEM_TAIL);
+  const std::vector<u8> expected = readTailFile(GW_PY_SYSTEM_TAIL);
   ASSERT_EQ(expected.size(), cSystemInfo::kTailBytes);
   auto s = std::make_unique<cSystemInfo>();
   fillLikeSystemScript(s->mLive);
@@ -117,7 +93,7 @@ TEST(SystemInfoTail, WriterMatchesTheIndependentScript) {
 }
 
 TEST(SystemInfoTail, LoadFixUpReadsTheScriptsTail) {
-  const std::vector<u8> bytes = readSystemTailFile(GW_PY_SYSTEM_TAIL);
+  const std::vector<u8> bytes = readTailFile(GW_PY_SYSTEM_TAIL);
   ASSERT_EQ(bytes.size(), cSystemInfo::kTailBytes);
   sInfoMan::env().mLanguage = 5;
   auto s = std::make_unique<cSystemInfo>();
@@ -168,7 +144,7 @@ TEST(SystemInfoTail, LoadFixUpRefusesValuesThatWouldIndexTables) {
     s->commit();
     s->mLive.mCounter = 77;
     s->getTail()[c.at] = c.byte;
-    SystemInfoErrorCount errors;
+    ErrorCount errors;
     EXPECT_FALSE(s->loadFixUp()) << c.at;
     EXPECT_EQ(errors.mCount, 1);
     EXPECT_EQ(s->mLive.mCounter, 77u);

@@ -243,6 +243,15 @@ TEST(Parameter, StorySectionOfAProgressNumber) {
   EXPECT_EQ(sParameter::getScenoInfo(1150)->mSceNo, 1120u);
 }
 
+// The first row of `table` that `matches` accepts, or null: the plain scan
+// the key searches are checked against.
+template <typename Row, size_t N, typename Match>
+const Row* firstRowWhere(const Row (&table)[N], Match matches) {
+  for (const Row& row : table)
+    if (matches(row)) return &row;
+  return nullptr;
+}
+
 // The eight-at-a-time searches answer what a plain scan from row 0 answers.
 TEST(Parameter, KeySearchesAgreeWithAPlainScanOnSeededKeys) {
   std::mt19937 random(0x5eed23);
@@ -255,33 +264,21 @@ TEST(Parameter, KeySearchesAgreeWithAPlainScanOnSeededKeys) {
     const u32 enemyRow = random() % sParameter::kEnemyRows;
     const u32 enemyId = pick(sParameter::sEnemyTable[enemyRow].mId, 0x100);
     const u32 enemyVariant = pick(sParameter::sEnemyTable[enemyRow].mType, 4);
-    const sParameter::ENEMY_INFO_STRUCT* enemyWant = nullptr;
-    for (const auto& row : sParameter::sEnemyTable)
-      if (row.mId == enemyId && row.mType == enemyVariant) {
-        enemyWant = &row;
-        break;
-      }
+    const sParameter::ENEMY_INFO_STRUCT* enemyWant = firstRowWhere(
+        sParameter::sEnemyTable, [&](const auto& row) { return row.mId == enemyId && row.mType == enemyVariant; });
     ASSERT_EQ(sParameter::findEnemyInfo(enemyId, enemyVariant), enemyWant) << enemyId << " " << enemyVariant;
 
     const u32 playerRow = random() % sParameter::kPlayerRows;
     const u32 playerId = pick(sParameter::sPlayerTable[playerRow].mId, 8);
     const u32 playerCostume = pick(sParameter::sPlayerTable[playerRow].mType, 9);
-    const sParameter::PLAYER_INFO_STRUCT* playerWant = nullptr;
-    for (const auto& row : sParameter::sPlayerTable)
-      if (row.mId == playerId && row.mType == playerCostume) {
-        playerWant = &row;
-        break;
-      }
+    const sParameter::PLAYER_INFO_STRUCT* playerWant = firstRowWhere(
+        sParameter::sPlayerTable, [&](const auto& row) { return row.mId == playerId && row.mType == playerCostume; });
     ASSERT_EQ(sParameter::findPlayerInfo(playerId, playerCostume), playerWant) << playerId << " " << playerCostume;
 
     const u32 stageRow = random() % sParameter::kStageRows;
     const u32 stageNo = pick(sParameter::sStageTable[stageRow].mStageNo, 600);
-    const sParameter::STAGE_INFO_STRUCT* stageWant = nullptr;
-    for (const auto& row : sParameter::sStageTable)
-      if (row.mStageNo == stageNo) {
-        stageWant = &row;
-        break;
-      }
+    const sParameter::STAGE_INFO_STRUCT* stageWant =
+        firstRowWhere(sParameter::sStageTable, [&](const auto& row) { return row.mStageNo == stageNo; });
     ASSERT_EQ(sParameter::findStageInfo(stageNo), stageWant) << stageNo;
 
     const u32 sceRow = random() % sParameter::kScenoRows;

@@ -13,6 +13,7 @@
 #include "resource/cMotion.h"
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
+#include "tests/render/ModelLoadSupport.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/TexWriter.h"
@@ -43,31 +44,15 @@ const rModel::Palette* paletteHolding(const rModel& model, u32 joint) {
 
 }  // namespace
 
-class CharacterLoad : public RenderFixture {
+class CharacterLoad : public ModelLoadFixture {
 protected:
   void SetUp() override {
-    RenderFixture::SetUp();
-    makeRender();
-    mpShader = new sShader;
-    mpManager = new sResource(sResource::kRingSize, 1);
-    mpManager->setRootDirectory(mFolder.string().c_str());
+    ModelLoadFixture::SetUp();
     // The texture files the character and the prop name.
-    for (const char* path : {"chr/biped/skin", "chr/biped/cloth", "chr/biped/cloth_NM", "chr/biped/metal",
-                             "obj/crate/wood"}) {
-      const std::filesystem::path file = mFolder / "nativePC" / (std::string(path) + ".tex");
-      std::filesystem::create_directories(file.parent_path());
-      const std::vector<u8> bytes = texWriter::sample();
-      std::ofstream(file, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    for (const char* path :
+         {"chr/biped/skin", "chr/biped/cloth", "chr/biped/cloth_NM", "chr/biped/metal", "obj/crate/wood"})
+      writeTexture(path);
   }
-  void TearDown() override {
-    delete mpManager;
-    delete mpShader;
-    RenderFixture::TearDown();
-  }
-  sShader* mpShader = nullptr;
-  sResource* mpManager = nullptr;
 };
 
 TEST_F(CharacterLoad, BipedSkeletonAndMirrorPartners) {

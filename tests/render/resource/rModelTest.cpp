@@ -13,6 +13,7 @@
 #include "render/shader/sShader.h"
 #include "render/trans/cTransElement.h"
 #include "resource/sResource.h"
+#include "tests/render/ModelLoadSupport.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/ModelWriter.h"
@@ -38,32 +39,8 @@ void expectModelMatrix(const ZeMatrix& got, const ZeMatrix& want) {
 
 }  // namespace
 
-// The shader system is made before the resource manager, so that it loads
-// no system files; texture files live under the manager's native folder.
-class ModelLoad : public RenderFixture {
+class ModelLoad : public ModelLoadFixture {
 protected:
-  void SetUp() override {
-    RenderFixture::SetUp();
-    makeRender();
-    mpShader = new sShader;
-    mpManager = new sResource(sResource::kRingSize, 1);
-    mpManager->setRootDirectory(mFolder.string().c_str());
-  }
-  void TearDown() override {
-    delete mpManager;
-    delete mpShader;
-    RenderFixture::TearDown();
-  }
-  void writeTexture(const std::string& path) {
-    std::string native = path;
-    for (char& c : native)
-      if (c == '\\') c = '/';
-    const std::filesystem::path file = mFolder / "nativePC" / (native + ".tex");
-    std::filesystem::create_directories(file.parent_path());
-    const std::vector<u8> bytes = texWriter::sample();
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
   rTexture* findCached(const char* path) {
     cResource* r = mpManager->getResource(&rTexture::DTI, path, sResource::kFindOnly);
     if (r) mpManager->releaseResource(r);
@@ -73,9 +50,6 @@ protected:
     if (auto* vb = dynamic_cast<const cTrans::VertexBuffer*>(e)) return read(vb->mpVertexBuffer);
     return read(static_cast<const cTrans::IndexBuffer*>(e)->mpIndexBuffer);
   }
-
-  sShader* mpShader = nullptr;
-  sResource* mpManager = nullptr;
 };
 
 TEST_F(ModelLoad, ScriptFileLoadsFieldByField) {
