@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/app/sMain.h"
+#include "core/math/ZeRandom.h"
 
 class sResource;
 class sRender;
@@ -17,6 +18,43 @@ class sSoundN;
 class sEffect;
 class sBenchmark;
 class sHavok;
+class sUnit;
+class sNoxCamera;
+class sNoxTool;
+class sNoxLight;
+class sCapture;
+class sNoxArea;
+class sGpuParticle;
+class sAI;
+class sNoxVibration;
+class sFps;
+class sNoxSound;
+class sNoxSoundMan;
+class sTransition;
+class sMessage;
+class sLayoutSpr;
+class sEventPlayer;
+class sAreaHit;
+class sActionButton;
+class sScenario;
+class sParameter;
+class sPlayer;
+class sEnemy;
+class sObjModel;
+class sItem;
+class sShell;
+class sCubeMapInterp;
+class sLightLinker;
+class sNoxNetwork;
+class sNoxStorage;
+class sLoadMan;
+class sInfoMan;
+class sId;
+class cGameSys;
+class cStartPosTable;
+class cGameInfo;
+class cStageInfo;
+class cUnit;
 
 class sNoxMain : public sMain {
   ZE_DTI_DECLARE(sNoxMain)
@@ -25,29 +63,215 @@ public:
   sNoxMain();
   ~sNoxMain() override;
   void move() override;  // the frame
+  void cleanup() override;
+  void createToolPage(ZePropertyList* list) override;
   void setFrameRate(s32 choice);
+  // The render system's work buffer for a number of job threads.
+  static u32 renderWorkBufferSize(u32 jobThreads);
   u32 jobThreadMain(JobThread* record) override;
 
+  // Frame trace: when set, the frame names each system step before it runs it
+  // (kind: "move", "moveExtra", ...; the system's class name). Null in the game.
+  using TraceHook = void (*)(void* user, const char* step, const char* system);
+  void setTraceHook(TraceHook hook, void* user) {
+    mpTraceHook = hook;
+    mpTraceUser = user;
+  }
+  // The same for the making ("create") and the taking down ("destroy") of the
+  // systems, which run before a main system exists and after its hook is
+  // gone: one hook for every main system made while it is set.
+  static void setLifeTraceHook(TraceHook hook, void* user) {
+    spLifeTraceHook = hook;
+    spLifeTraceUser = user;
+  }
+
+  // Global switches. Writers take the main lock; readers test the words.
+  enum StopLevel : u32 { kStopMix, kStopSys, kStopMes, kStopEvent, kStopLevelNum };
+  void setSystemFlag(u32 mask);
+  void clearSystemFlag(u32 mask);
+  void setStatusFlag(u32 mask);
+  void clearStatusFlag(u32 mask);
+  // MIX is computed by the frame: a write to it (or past EVENT) is ignored.
+  void setStopFlag(u32 mask, u32 level);
+  void clearStopFlag(u32 mask, u32 level);
+  void setStopFlagWord(u32 value, u32 level);
+  u32 getStopFlag(u32 level) const { return level < kStopLevelNum ? mStopFlag[level] : 0; }
+  // Frame step: MIX from the three writable levels; scripted flags 64-127 of
+  // both sets last one frame.
+  void updateStopAndScriptFlags();
+
+  // Flag sets of the live game record. A number outside its set (and a
+  // placement word g + n / 32 past the 32 words) is ignored: no write, check
+  // false. The extra flags have no storage: they always read clear.
+  void setGameFlag(u32 n);
+  void clearGameFlag(u32 n);
+  void toggleGameFlag(u32 n);
+  bool checkGameFlag(u32 n) const;
+  void setSetFlag(u32 group, u32 n);
+  void clearSetFlag(u32 group, u32 n);
+  void toggleSetFlag(u32 group, u32 n);
+  bool checkSetFlag(u32 group, u32 n) const;
+  void setObjFlag(u32 n);
+  void clearObjFlag(u32 n);
+  void toggleObjFlag(u32 n);
+  bool checkObjFlag(u32 n) const;
+  void setThirdFlag(u32 n);
+  void clearThirdFlag(u32 n);
+  void toggleThirdFlag(u32 n);
+  bool checkThirdFlag(u32 n) const;
+  void setExtraFlag(u32) {}
+  void clearExtraFlag(u32) {}
+  void toggleExtraFlag(u32) {}
+  bool checkExtraFlag(u32) const { return false; }
+  // The record whose flags the sets above reach (the live user's game record).
+  void setLiveGameInfo(cGameInfo* info) { mpLiveGameInfo = info; }
+
+  // Window state of the current frame. The headless form sets the
+  // application's active and minimised state by hand.
+  bool updateWindowState();
+  bool isWindowActive() const { return !mbWindowMinimized && mbWindowForeground && mbWindowFocus; }
+  bool isBecameActive() const { return mbBecameActive; }
+  bool isBecameInactive() const { return mbBecameInactive; }
+
+  // Move and draw freeze of whole move lines (event scenes). One freeze at a
+  // time; the change is applied at the end of the frame.
+  bool requestLineFreeze(u32 lineMask, s32 move, s32 draw);
+  void releaseLineFreeze();
+  void applyLineFreeze();
+
+  // Region, language and save folder. The language comes from the registry
+  // store's "Language" value (a language id text), else from the locale.
+  static constexpr u32 kLanguageNum = 9;
+  void readLanguage();
+  // False when a level can neither be made nor opened, or when the path does
+  // not fit `outSize` bytes with its terminator (`out` is then left empty).
+  bool makeSaveFolder(char* out, u32 outSize) const;
+  const char* getTitle() const;
+  u32 getRegion() const { return mRegion; }
+  u32 getLanguage() const { return mLanguage; }
+  static u32 findLanguage(const char* text);
+
+  // Quality presets over 13 settings keys (3: the settings match none).
+  static constexpr u32 kPresetKeyNum = 13;
+  static constexpr u32 kPresetNone = 3;
+  // The current text of a preset key's item ("ON"/"OFF" for switches); null
+  // for another key, a missing item or a value that matches no choice.
+  const char* getConfigValueText(const char* key) const;
+  bool setConfigValue(const char* key, const char* text);
+  u32 detectPreset() const;
+  void applyPreset(u32 preset);
+  void saveConfigTexts();
+  void restoreConfigTexts();
+  u32 mPresetMask = 0;
+  // What the last preset gave the enemy manager's LOD control and the render
+  // system's two LOD distances.
+  s32 mEnemyLodControl[4] = {2, 5, 10, 0};
+  f32 mRenderLodDistance[2] = {};
+
   s32 mShadowQuality = 2;
-  s32 mLOD = 2;
-  s32 mJoint = 1;
-  s32 mAdhesion = 1;
-  s32 mFrameRate = kFrameRateVariable;
+  s32 mLODQuality = 2;
+  s32 mJointQuality = 1;
+  s32 mAdhesionQuality = 1;
+  s32 mFrameRateMode = kFrameRateVariable;
   u32 mFrameCount = 0;
+  // The shared generator, reset when the main system is made and seeded once
+  // with the game's constant after every system exists.
+  ZeRandom mRandom;
+  u32 mSystemFlag = 0;
+  u32 mStatusFlag = 0;
+  u32 mStopFlag[kStopLevelNum] = {};
+  u32 mRmfFlag[4] = {};
+  u32 mPnfFlag[4] = {};
+  u32 mRegion = 1;
+  u32 mLanguage = 1;
 
 private:
-  sResource* mpResource = nullptr;
+  // The owned systems.
   sRender* mpRender = nullptr;
-  sShader* mpShader = nullptr;
+  sNoxTool* mpTool = nullptr;
+  sUnit* mpUnit = nullptr;
+  sResource* mpResource = nullptr;
+  sNoxCamera* mpCamera = nullptr;
   sPad* mpPad = nullptr;
+  sPrim* mpPrim = nullptr;
+  sCollision* mpCollision = nullptr;
+  sNoxLight* mpLight = nullptr;
+  sShader* mpShader = nullptr;
+  sSoundN* mpSound = nullptr;
+  sCapture* mpCapture = nullptr;
+  sNoxArea* mpArea = nullptr;
+  sGpuParticle* mpGpuParticle = nullptr;
+  sEffect* mpEffectVFR = nullptr;
+  sAI* mpAI = nullptr;
   sMouse* mpMouse = nullptr;
   sKeyboard* mpKeyboard = nullptr;
   sCursor* mpCursor = nullptr;
-  sPrim* mpPrim = nullptr;
-  sCollision* mpCollision = nullptr;
-  sHavok* mpHavok = nullptr;
-  sSoundN* mpSound = nullptr;
-  sEffect* mpEffect = nullptr;
+  sNoxVibration* mpNoxVibration = nullptr;
   sBenchmark* mpBenchmark = nullptr;
+  sFps* mpFps = nullptr;
+  sNoxSound* mpNoxSound = nullptr;
+  sNoxSoundMan* mpNoxSoundMan = nullptr;
+  sTransition* mpTransition = nullptr;
+  sMessage* mpMessage = nullptr;
+  sLayoutSpr* mpLayoutSpr = nullptr;
+  sEventPlayer* mpEventPlayer = nullptr;
+  sAreaHit* mpAreaHit = nullptr;
+  sActionButton* mpActionButton = nullptr;
+  sScenario* mpScenario = nullptr;
+  sParameter* mpParameter = nullptr;
+  sPlayer* mpPlayer = nullptr;
+  sEnemy* mpEnemy = nullptr;
+  sObjModel* mpObjModel = nullptr;
+  sItem* mpItem = nullptr;
+  sShell* mpShell = nullptr;
+  sCubeMapInterp* mpCubeMapInterp = nullptr;
+  sLightLinker* mpLightLinker = nullptr;
+  sHavok* mpHavok = nullptr;
+  sNoxNetwork* mpNetwork = nullptr;
+  sNoxStorage* mpStorage = nullptr;
+  sLoadMan* mpLoadMan = nullptr;
+  sInfoMan* mpInfoMan = nullptr;
+  sId* mpId = nullptr;
+  cGameSys* mpGameSys = nullptr;
+  cStartPosTable* mpStartPosTable = nullptr;
   bool mbOwnsHeaps = false;
+
+  enum class FlagOp { kSet, kClear, kToggle };
+  void changeWord(u32* word, u32 mask, FlagOp op);
+  cStageInfo* getLiveStageInfo() const;
+  void trace(const char* step, const ZeObject* system);
+  void moveSystem(cSystem* system);
+  void createSystems();
+  void destroySystems();
+  template <class T>
+  void destroy(T*& object);
+
+  static TraceHook spLifeTraceHook;
+  static void* spLifeTraceUser;
+
+  TraceHook mpTraceHook = nullptr;
+  void* mpTraceUser = nullptr;
+  cGameInfo* mpLiveGameInfo = nullptr;
+
+  bool mbWindowMinimized = false;
+  bool mbWindowForeground = false;
+  bool mbWindowFocus = false;
+  bool mbBecameActive = false;
+  bool mbBecameInactive = false;
+  bool mbLastActive = false;
+
+  // One saved unit of a freeze: its handle, line and what it was doing.
+  struct FrozenUnit;
+  struct LineFreeze {
+    bool mbActive = false;
+    bool mbPending = false;
+    u32 mLineMask = 0;
+    s32 mMove = -1;
+    s32 mDraw = -1;
+    FrozenUnit* mpSaved = nullptr;
+    u32 mSavedNum = 0;
+  };
+  void destroyFreezeList();
+  LineFreeze mFreeze;
+  const char* mpSavedConfigText[kPresetKeyNum] = {};
 };

@@ -1,0 +1,25 @@
+// The GPU particle system: the particle pool the effects draw from. This form holds the
+// system's place in the game's start-up and frame; its own work is not here yet.
+#pragma once
+
+#include "core/app/cSystem.h"
+
+class sGpuParticle : public cSystem {
+  ZE_DTI_DECLARE(sGpuParticle)
+public:
+  sGpuParticle();
+  ~sGpuParticle() override;
+  static sGpuParticle* get() { return spInstance; }
+  void beginFrame();
+  void endFrame();
+  // The particle buffer: count particles of stride bytes each.
+  void makeParticleBuffer(u32 count, u32 stride) {
+    mParticleNum = count;
+    mParticleStride = stride;
+  }
+  u32 mParticleNum = 0;
+  u32 mParticleStride = 0;
+
+private:
+  static sGpuParticle* spInstance;
+};

@@ -1,0 +1,3 @@
+#include "game/flow/cStartPosTable.h"
+
+ZE_DTI_DEFINE(cStartPosTable, ZeObject, 0, 0)

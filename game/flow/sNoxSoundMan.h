@@ -1,0 +1,16 @@
+// The sound manager: the sound banks of the areas. This form holds the
+// system's place in the game's start-up and frame; its own work is not here yet.
+#pragma once
+
+#include "core/app/cSystem.h"
+
+class sNoxSoundMan : public cSystem {
+  ZE_DTI_DECLARE(sNoxSoundMan)
+public:
+  sNoxSoundMan();
+  ~sNoxSoundMan() override;
+  static sNoxSoundMan* get() { return spInstance; }
+
+private:
+  static sNoxSoundMan* spInstance;
+};

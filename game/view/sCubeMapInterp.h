@@ -1,0 +1,17 @@
+// The cube-map blend system: blends the environment maps between areas. This form holds the
+// system's place in the game's start-up and frame; its own work is not here yet.
+#pragma once
+
+#include "core/app/cSystem.h"
+
+class sCubeMapInterp : public cSystem {
+  ZE_DTI_DECLARE(sCubeMapInterp)
+public:
+  sCubeMapInterp();
+  ~sCubeMapInterp() override;
+  static sCubeMapInterp* get() { return spInstance; }
+  void shutdown();
+
+private:
+  static sCubeMapInterp* spInstance;
+};
