@@ -58,6 +58,10 @@ function(gw_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${GW_UNITY} UNITY_BUILD_BATCH_SIZE 16)
   set_property(GLOBAL APPEND PROPERTY GW_TEST_TARGETS ${name})
+  # Test sources are unoptimised in the sanitizer trees: their unity batches of
+  # test-framework macros cost minutes each to optimise and gain nothing from
+  # it, while the libraries they exercise keep their -O1.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   gw_link_whole(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_EXTRA})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -1,14 +1,14 @@
-# A syntax-only pass over every header on its own and every source outside its
-# unity batch. Unity builds hide a missing include or a name clash between two
-# files of one batch; this pass finds them without compiling anything twice.
+# A syntax-only pass over every header on its own. Unity builds hide a header
+# that leans on what an earlier file of its batch included; this pass finds it
+# without compiling anything twice.
 #
 # gw_syntax_check(target [HEADERS_ONLY]): every .h beside the target's sources
 # (compiled as the only include of an empty file) and, unless HEADERS_ONLY,
 # every source of the target, with the target's include folders and
-# definitions. Test executables check only their headers: their sources parse
-# the test framework each, which costs a third of the whole test build, and a
-# clash between two of them still fails the unity build itself. The stamps hang
-# on `syntax_check`, which the test build makes by default.
+# definitions. The test build checks headers only: the sources cost as much as
+# the rest of the build together, and a clash between two sources of one batch
+# still fails the unity build itself. The stamps hang on `syntax_check`, which
+# the test build makes by default.
 
 if(NOT TARGET syntax_check)
   add_custom_target(syntax_check ALL)

@@ -9,8 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 # -O1 with line tables: sanitizer reports keep their stack traces, and the
 # build takes less than half the time of -O2 -g.
-# Warnings are errors here, and every header and source is also checked on its
-# own (syntax only), outside the unity batches the libraries build in.
+# Warnings are errors here, and every header is also checked on its own
+# (syntax only), outside the unity batches the libraries build in.
 flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_WERROR=ON
        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1")
 cmake -S "$root" -B "$root/build/test" "${flags[@]}" -DGW_TESTS=ON -DGW_SANITIZE=ON -DGW_SYNTAX_CHECK=ON >/dev/null

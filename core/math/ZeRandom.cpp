@@ -89,12 +89,16 @@ void ZeRandom::setState(const u32 words[4]) {
 namespace {
 // Start-up seeding, before the other initialisers of the engine run: the default
 // seed, then 321654 and 4,096 draws to move well away from the start words.
+// Its generator object is the program's global one: made once here, so no
+// later initialiser seeds the shared state again.
 struct ZeRandomStartup {
+  ZeRandom mGlobal;  // constructing it is the default seeding
   ZeRandomStartup() {
-    ZeRandom defaultSeeded;
     ZeRandom::seed(321654);
     for (int i = 0; i < 4096; ++i) ZeRandom::next();
   }
 };
 __attribute__((init_priority(200))) ZeRandomStartup gZeRandomStartup;
 }  // namespace
+
+ZeRandom* ZeRandom::global() { return &gZeRandomStartup.mGlobal; }

@@ -14,6 +14,9 @@ public:
 
   // Mixes x into the current state; the outcome depends on the state before.
   static void seed(u32 x);
+  // The program's generator object, seeded once at start-up; systems that hand
+  // out a generator object give this one rather than make (and seed) another.
+  static ZeRandom* global();
   static u32 next();
   // next() / 2^32, always below 1.
   static f32 nextFloat();

@@ -6,14 +6,9 @@
 
 ZE_DTI_DEFINE_NOINSTANCE(sEffectBase, cSystem, 0, 0)
 
-namespace {
-// The program's generator object, made before main like every static.
-ZeRandom gEffectGlobalRandom;
-}  // namespace
-
 sEffectBase::sEffectBase() = default;
 
-ZeRandom* sEffectBase::getRandom() { return &gEffectGlobalRandom; }
+ZeRandom* sEffectBase::getRandom() { return ZeRandom::global(); }
 
 sEffectBase::~sEffectBase() = default;
 

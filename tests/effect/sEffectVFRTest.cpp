@@ -63,6 +63,8 @@ TEST(EffectControlSeed, ConstructionSeedsTheEventGeneratorWith0x19700709) {
   EXPECT_EQ(std::memcmp(got, expected, sizeof(got)), 0);
   EXPECT_EQ(effect.getEventRandomSeed(), 0x19700709u);
   EXPECT_EQ(sEffectVFR::get(), &effect);
+  // The global generator is the program's one object, not a second seeded copy.
+  EXPECT_EQ(effect.getRandom(), ZeRandom::global());
 }
 
 TEST_F(EffectControl, DefaultsAndCleanupKeepsTheTables) {
