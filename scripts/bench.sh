@@ -8,6 +8,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
+# The GPU benchmarks draw on an X server: the whole run goes under one Xvfb.
+if [[ -z "${GW_BENCH_XVFB:-}" ]]; then
+  GW_BENCH_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$@"
+fi
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BENCH=ON >/dev/null
 # Only the benchmark programs and what they link: the rest of the tree is not needed here.
 cmake --build "$root/build/bench" -j "${GW_JOBS:-$(nproc)}" --target bench/all

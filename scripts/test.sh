@@ -7,6 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=$(nproc)
+xvfb_screen="-screen 0 1920x1080x24 -nolisten tcp"
 # -O1 with line tables: sanitizer reports keep their stack traces, and the
 # build takes less than half the time of -O2 -g.
 # Warnings are errors here, and every header is also checked on its own
@@ -19,7 +20,10 @@ status=0
 (
   cd "$root/build/test"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
-  ctest -j "$jobs" --output-on-failure --timeout 300 "$@"
+  export LSAN_OPTIONS=suppressions=$root/tests/platform/gl/lsan_session.supp
+  # One X server for the whole run: the GL tests (label gl) draw on it with
+  # Mesa's software rasteriser; every other test keeps SDL's dummy drivers.
+  xvfb-run -a -s "$xvfb_screen" ctest -j "$jobs" --output-on-failure --timeout 300 "$@"
 ) || status=$?
 
 cmake -S "$root" -B "$root/build/tsan" "${flags[@]}" -DGW_TSAN=ON >/dev/null

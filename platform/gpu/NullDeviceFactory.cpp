@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/gpu/GlDevice.h"
 #include "platform/gpu/NullDeviceInternal.h"
 
 namespace gpu {
@@ -268,6 +269,7 @@ void resetNullConfig() {
 Result createFactory(Factory** out) {
   if (!out) return kErrInvalidArg;
   *out = nullptr;
+  if (glBackendSelected()) return gl::createGlFactory(out);
   const NullConfig config = currentConfig();
   if (config.mMissingLibrary) return kErrNotFound;
   *out = new FactoryImpl(config);

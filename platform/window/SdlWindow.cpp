@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gpu/GlDevice.h"
 #include "platform/input/Input.h"
 #include "platform/os/Report.h"
 #include "platform/window/Window.h"
@@ -82,7 +83,9 @@ bool open(const char* title, s32 x, s32 y, s32 width, s32 height) {
     ::os::report(::os::ReportKind::kError, "window: the video system did not start: %s", SDL_GetError());
     return false;
   }
-  sWindow = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_SHOWN);
+  // The GL backend draws into this window when the video driver is a real one.
+  const Uint32 glFlags = gpu::gl::prepareWindow();
+  sWindow = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_SHOWN | glFlags);
   if (!sWindow) {
     ::os::report(::os::ReportKind::kError, "window: the window could not be made: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -105,6 +108,8 @@ void shutdown() {
 }
 
 bool isOpen() { return sWindow != nullptr; }
+
+void* nativeWindow() { return sWindow; }
 
 bool pollEvent(Event* event) {
   if (takeStopSignal()) {

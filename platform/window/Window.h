@@ -39,6 +39,8 @@ struct Event {
 // Opens the window with the client rectangle given, shown and raised.
 bool open(const char* title, s32 x, s32 y, s32 width, s32 height);
 void close();
+// The open window as the GPU layer takes it (an SDL_Window), null when none is open.
+void* nativeWindow();
 void shutdown();  // closes the window and ends the video system
 bool isOpen();
 bool pollEvent(Event* event);

@@ -1,0 +1,841 @@
+// The GL backend's device and immediate context on the calling threads: each
+// call checks its arguments, then posts a command to the GL thread (or waits
+// for one when it needs an answer or borrows the caller's memory).
+#include <SDL.h>
+
+#include <mutex>
+
+#include "platform/gpu/GlDeviceInternal.h"
+#include "platform/os/Report.h"
+#include "platform/window/Window.h"
+
+namespace gpu::gl {
+
+namespace {
+
+// Uploads up to this size travel inside the command, up to the next in the
+// ring's arena; larger ones wait for the GL thread, which reads the caller's
+// bytes (a copy of that size costs more than the wait).
+constexpr u32 kInlineUpload = 256;
+constexpr size_t kCopiedUpload = size_t(64) << 10;
+
+u32 fullChain(u32 w, u32 h, u32 d) {
+  u32 m = std::max(w, std::max(h, d)), n = 1;
+  while (m > 1) m >>= 1, ++n;
+  return n;
+}
+
+bool cpuAccessValid(u32 usage, u32 access) {
+  switch (usage) {
+    case kUsageDefault:
+    case kUsageImmutable: return access == 0;
+    case kUsageDynamic: return access == kCpuWrite;
+    case kUsageStaging: return access != 0 && (access & ~(kCpuRead | kCpuWrite)) == 0;
+    default: return false;
+  }
+}
+
+// Every object keeps the device's shared state (and so its GL thread) alive
+// and hands its record to the GL thread to delete.
+class GlBuffer final : public Buffer {
+public:
+  GlBuffer(SharedPtr shared, BufferRec* rec) : mpShared(std::move(shared)), mpRec(rec) {}
+  ~GlBuffer() override {
+    Renderer* r = mpShared->mpRenderer.get();
+    BufferRec* rec = mpRec;
+    mpShared->mRing.post([r, rec] { r->deleteBuffer(rec); });
+  }
+  const BufferDesc& getDesc() const override { return mpRec->mDesc; }
+  SharedPtr mpShared;
+  BufferRec* mpRec;
+  std::atomic<bool> mMapped{false};
+};
+
+class GlTexture final : public Texture {
+public:
+  GlTexture(SharedPtr shared, TextureRec* rec)
+      : mpShared(std::move(shared)), mpRec(rec), mMapped(new std::atomic<u8>[rec->subCount()]) {
+    for (u32 i = 0; i < rec->subCount(); ++i) mMapped[i] = 0;
+  }
+  ~GlTexture() override {
+    Renderer* r = mpShared->mpRenderer.get();
+    TextureRec* rec = mpRec;
+    mpShared->mRing.post([r, rec] { r->deleteTexture(rec); });
+  }
+  Dimension getDimension() const override { return mpRec->mDimension; }
+  const TextureDesc& getDesc() const override { return mpRec->mDesc; }
+  SharedPtr mpShared;
+  TextureRec* mpRec;
+  std::unique_ptr<std::atomic<u8>[]> mMapped;
+};
+
+template <class Base>
+class GlView final : public Base {
+public:
+  GlView(SharedPtr shared, Resource* resource, ViewRec* rec) : mpShared(std::move(shared)), mpResource(resource), mpRec(rec) {
+    resource->addRef();
+  }
+  ~GlView() override {
+    Renderer* r = mpShared->mpRenderer.get();
+    ViewRec* rec = mpRec;
+    mpShared->mRing.post([r, rec] { r->deleteView(rec); });
+    mpResource->release();
+  }
+  Resource* getResource() const override { return mpResource; }
+  const ViewDesc& getDesc() const override { return mpRec->mDesc; }
+  SharedPtr mpShared;
+  Resource* mpResource;
+  ViewRec* mpRec;
+};
+
+template <class Base, class Rec>
+class GlState final : public Base {
+public:
+  GlState(SharedPtr shared, Rec* rec) : mpShared(std::move(shared)), mpRec(rec) {}
+  ~GlState() override {
+    Renderer* r = mpShared->mpRenderer.get();
+    Rec* rec = mpRec;
+    mpShared->mRing.post([r, rec] {
+      if constexpr (std::is_same_v<Rec, SamplerRec>) {
+        r->deleteSampler(rec);
+      } else {
+        r->deleteState(rec);
+        delete rec;
+      }
+    });
+  }
+  SharedPtr mpShared;
+  Rec* mpRec;
+};
+using GlBlend = GlState<BlendState, BlendRec>;
+using GlDepth = GlState<DepthStencilState, DepthRec>;
+using GlRaster = GlState<RasterizerState, RasterRec>;
+using GlSampler = GlState<SamplerState, SamplerRec>;
+
+template <class Base>
+class GlShader final : public Base {
+public:
+  GlShader(SharedPtr shared, ShaderRec* rec) : mpShared(std::move(shared)), mpRec(rec) {}
+  ~GlShader() override {
+    Renderer* r = mpShared->mpRenderer.get();
+    ShaderRec* rec = mpRec;
+    mpShared->mRing.post([r, rec] { r->deleteShader(rec); });
+  }
+  SharedPtr mpShared;
+  ShaderRec* mpRec;
+};
+
+class GlLayout final : public InputLayout {
+public:
+  GlLayout(SharedPtr shared, LayoutRec* rec) : mpShared(std::move(shared)), mpRec(rec) {}
+  ~GlLayout() override {
+    Renderer* r = mpShared->mpRenderer.get();
+    LayoutRec* rec = mpRec;
+    mpShared->mRing.post([r, rec] { r->deleteLayout(rec); });
+  }
+  SharedPtr mpShared;
+  LayoutRec* mpRec;
+};
+
+class GlQuery final : public Query {
+public:
+  GlQuery(SharedPtr shared, QueryRec* rec) : mpShared(std::move(shared)), mpRec(rec) {}
+  ~GlQuery() override {
+    Renderer* r = mpShared->mpRenderer.get();
+    QueryRec* rec = mpRec;
+    mpShared->mRing.post([r, rec] { r->deleteQuery(rec); });
+  }
+  u32 getDataSize() const override { return mpRec->mType == kQueryOcclusion ? 8 : 4; }
+  SharedPtr mpShared;
+  QueryRec* mpRec;
+  u8 mState = 0;  // 0 idle, 1 begun, 2 ended: checked on the calling side
+};
+
+BufferRec* recOf(Buffer* b) { return b ? static_cast<GlBuffer*>(b)->mpRec : nullptr; }
+template <class Base>
+ViewRec* recOf(Base* v)
+  requires std::is_base_of_v<View, Base>
+{
+  return v ? static_cast<GlView<Base>*>(v)->mpRec : nullptr;
+}
+template <class Base>
+ShaderRec* shaderOf(Base* s) {
+  return s ? static_cast<GlShader<Base>*>(s)->mpRec : nullptr;
+}
+GlTexture* asTexture(Resource* r) {
+  return r && r->getDimension() != Dimension::kBuffer ? static_cast<GlTexture*>(static_cast<Texture*>(r)) : nullptr;
+}
+GlBuffer* asBuffer(Resource* r) {
+  return r && r->getDimension() == Dimension::kBuffer ? static_cast<GlBuffer*>(static_cast<Buffer*>(r)) : nullptr;
+}
+
+class DeviceImpl final : public Context, public Device, public GlControl {
+public:
+  explicit DeviceImpl(SharedPtr shared) : mpShared(std::move(shared)), mRing(mpShared->mRing), mpR(mpShared->mpRenderer.get()) {}
+  const SharedPtr& shared() const { return mpShared; }
+
+  // ---- Device
+  Context& getContext() override { return *this; }
+  Result getRemovedReason() override { return kOk; }
+  void release() override { delete this; }
+
+  Result checkMultisampleQualityLevels(u32 format, u32 samples, u32* levels) override {
+    if (!levels) return kErrInvalidArg;
+    *levels = 0;
+    const FormatGl* f = findFormatGl(format);
+    if (!f || samples == 0 || samples > 32) return kErrInvalidArg;
+    if (samples == 1) *levels = 1;
+    else if ((samples & (samples - 1)) == 0 && samples <= mpR->maxSamples() && f->mKind != Kind::kCompressed) *levels = 1;
+    return kOk;
+  }
+
+  Result createBuffer(const BufferDesc& desc, const void* init, Buffer** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (desc.mByteWidth == 0 || !cpuAccessValid(desc.mUsage, desc.mCpuAccess) ||
+        (desc.mUsage == kUsageStaging && desc.mBindFlags) || (desc.mUsage == kUsageImmutable && !init) ||
+        ((desc.mBindFlags & kBindConstantBuffer) && desc.mByteWidth % 16))
+      return kErrInvalidArg;
+    auto* rec = new BufferRec;
+    rec->mDesc = desc;
+    if (desc.mUsage == kUsageDynamic || desc.mUsage == kUsageStaging) {
+      rec->mShadow.assign(desc.mByteWidth, 0);
+      if (init) std::memcpy(rec->mShadow.data(), init, desc.mByteWidth);
+    }
+    if (init) mRing.call([&] { mpR->createBuffer(rec, init); });
+    else mRing.post([r = mpR, rec] { r->createBuffer(rec, nullptr); });
+    *out = new GlBuffer(mpShared, rec);
+    return kOk;
+  }
+
+  Result createTexture(Dimension dimension, const TextureDesc& in, const void* init, Texture** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    TextureDesc d = in;
+    const bool is3D = dimension == Dimension::kTexture3D;
+    if (is3D) d.mArraySize = 1;
+    else d.mDepth = 1;
+    if (d.mWidth == 0 || d.mHeight == 0 || d.mDepth == 0 || d.mArraySize == 0) return kErrInvalidArg;
+    const u32 full = fullChain(d.mWidth, d.mHeight, d.mDepth);
+    if (d.mMipLevels == 0) d.mMipLevels = full;
+    const FormatGl* f = storageFormat(d.mFormat, d.mBindFlags);
+    if (!f || (dimension != Dimension::kTexture2D && !is3D) || d.mMipLevels > full || d.mWidth > 8192 ||
+        d.mHeight > 8192 || d.mDepth > 2048 || d.mArraySize > 512 || !cpuAccessValid(d.mUsage, d.mCpuAccess) ||
+        (d.mUsage == kUsageImmutable && !init) || (d.mUsage == kUsageStaging && d.mBindFlags) ||
+        (d.mSampleCount > 1 &&
+         (d.mMipLevels != 1 || is3D || d.mArraySize > 1 || d.mSampleCount > mpR->maxSamples() || init)) ||
+        (d.mUsage == kUsageDynamic && (d.mMipLevels != 1 || d.mArraySize != 1)) ||
+        ((d.mBindFlags & kBindDepthStencil) && f->mKind != Kind::kDepth) ||
+        (f->mKind == Kind::kCompressed && (d.mBindFlags & (kBindRenderTarget | kBindDepthStencil))))
+      return kErrInvalidArg;
+    auto* rec = new TextureRec;
+    rec->mDimension = dimension;
+    rec->mDesc = d;
+    rec->mpFormat = f;
+    if (d.mUsage == kUsageDynamic) {
+      rec->mCpu.resize(rec->subCount());
+      for (u32 s = 0; s < rec->subCount(); ++s) rec->mCpu[s].assign(size_t(rec->rowPitch(s)) * rec->rowCount(s), 0);
+    }
+    if (init) mRing.call([&] { mpR->createTexture(rec, init); });
+    else mRing.post([r = mpR, rec] { r->createTexture(rec, nullptr); });
+    *out = new GlTexture(mpShared, rec);
+    return kOk;
+  }
+
+  Result createRenderTargetView(Resource* resource, const ViewDesc* in, RenderTargetView** out) override {
+    return createView<RenderTargetView>(resource, in, out, kBindRenderTarget);
+  }
+  Result createDepthStencilView(Resource* resource, const ViewDesc* in, DepthStencilView** out) override {
+    return createView<DepthStencilView>(resource, in, out, kBindDepthStencil);
+  }
+  Result createShaderResourceView(Resource* resource, const ViewDesc* in, ShaderResourceView** out) override {
+    return createView<ShaderResourceView>(resource, in, out, kBindShaderResource);
+  }
+
+  Result createBlendState(const BlendDesc& desc, BlendState** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = new GlBlend(mpShared, new BlendRec{desc});
+    return kOk;
+  }
+  Result createDepthStencilState(const DepthStencilDesc& desc, DepthStencilState** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = new GlDepth(mpShared, new DepthRec{desc});
+    return kOk;
+  }
+  Result createRasterizerState(const RasterizerDesc& desc, RasterizerState** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = new GlRaster(mpShared, new RasterRec{desc});
+    return kOk;
+  }
+  Result createSamplerState(const SamplerDesc& desc, SamplerState** out) override {
+    if (!out) return kErrInvalidArg;
+    auto* rec = new SamplerRec;
+    rec->mDesc = desc;
+    mRing.post([r = mpR, rec] { r->createSampler(rec); });
+    *out = new GlSampler(mpShared, rec);
+    return kOk;
+  }
+
+  Result createVertexShader(const void* code, u32 size, VertexShader** out) override {
+    return createShader<VertexShader>(code, size, kStageVertex, out);
+  }
+  Result createPixelShader(const void* code, u32 size, PixelShader** out) override {
+    return createShader<PixelShader>(code, size, kStagePixel, out);
+  }
+  Result createGeometryShader(const void* code, u32 size, GeometryShader** out) override {
+    return createShader<GeometryShader>(code, size, kStageGeometry, out);
+  }
+  Result createGeometryShaderWithStreamOutput(const void* code, u32 size, const StreamOutputEntry* entries, u32 count,
+                                              u32 stride, GeometryShader** out) override {
+    if (out) *out = nullptr;
+    if (!entries || count == 0 || count > 64 || stride == 0 || stride > 2048) return kErrInvalidArg;
+    // Stream output is not captured yet: the shader draws as a plain one.
+    return createShader<GeometryShader>(code, size, kStageGeometry, out);
+  }
+
+  Result createInputLayout(const InputElement* elements, u32 count, const void* code, u32 codeSize,
+                           InputLayout** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (!elements || count == 0 || count > 16 || !code || codeSize == 0) return kErrInvalidArg;
+    ShaderBlob blob;
+    std::string error;
+    if (!readShaderBlob(code, codeSize, &blob, &error) || blob.mStage != kStageVertex)
+      return refuseBlob(blob, error.empty() ? "not a vertex shader" : error);
+    auto* rec = new LayoutRec;
+    for (const BlobInput& input : blob.mInputs) {
+      const InputElement* e = nullptr;
+      for (u32 i = 0; i < count && !e; ++i)
+        if (elements[i].mpSemanticName && elements[i].mSemanticIndex == input.mIndex &&
+            SDL_strcasecmp(elements[i].mpSemanticName, input.mSemantic.c_str()) == 0)
+          e = &elements[i];
+      if (!e || !findVertexFormat(e->mFormat) || e->mInputSlot >= kSlotCount) {
+        delete rec;
+        return kErrInvalidArg;
+      }
+      rec->mElements.push_back({input.mLocation, e->mInputSlot, e->mAlignedByteOffset, e->mFormat,
+                                e->mInputSlotClass == 1, e->mInstanceStepRate});
+    }
+    mRing.post([r = mpR, rec] { r->createLayout(rec); });
+    *out = new GlLayout(mpShared, rec);
+    return kOk;
+  }
+
+  Result createQuery(u32 type, Query** out) override {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (type != kQueryEvent && type != kQueryOcclusion) return kErrInvalidArg;
+    auto* rec = new QueryRec;
+    rec->mType = type;
+    mRing.post([r = mpR, rec] { r->createQuery(rec); });
+    *out = new GlQuery(mpShared, rec);
+    return kOk;
+  }
+
+  // ---- Context: state
+  void setInputLayout(InputLayout* layout) override {
+    LayoutRec* rec = layout ? static_cast<GlLayout*>(layout)->mpRec : nullptr;
+    mRing.post([r = mpR, rec] { r->setLayout(rec); });
+  }
+  void setVertexBuffers(u32 first, u32 count, Buffer* const* buffers, const u32* strides, const u32* offsets) override {
+    if (first >= kSlotCount || count > kSlotCount - first || (count && (!buffers || !strides || !offsets))) return;
+    for (u32 i = 0; i < count; ++i) {
+      BufferRec* rec = recOf(buffers[i]);
+      mRing.post([r = mpR, slot = first + i, rec, stride = strides[i], offset = offsets[i]] {
+        r->setVertexBuffer(slot, rec, stride, offset);
+      });
+    }
+  }
+  void setIndexBuffer(Buffer* buffer, u32 format, u32 offset) override {
+    if (buffer && format != 57 && format != 42) return;
+    mRing.post([r = mpR, rec = recOf(buffer), format, offset] { r->setIndexBuffer(rec, format, offset); });
+  }
+  void setTopology(u32 topology) override { mRing.post([r = mpR, topology] { r->setTopology(topology); }); }
+  void setVertexShader(VertexShader* s) override {
+    mRing.post([r = mpR, rec = shaderOf(s)] { r->setShader(kStageVertex, rec); });
+  }
+  void setPixelShader(PixelShader* s) override {
+    mRing.post([r = mpR, rec = shaderOf(s)] { r->setShader(kStagePixel, rec); });
+  }
+  void setGeometryShader(GeometryShader* s) override {
+    mRing.post([r = mpR, rec = shaderOf(s)] { r->setShader(kStageGeometry, rec); });
+  }
+  void setShaderResources(u32 stage, u32 first, u32 count, ShaderResourceView* const* views) override {
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !views)) return;
+    for (u32 i = 0; i < count; ++i)
+      mRing.post([r = mpR, stage, slot = first + i, rec = recOf(views[i])] { r->setView(stage, slot, rec); });
+  }
+  void setSamplers(u32 stage, u32 first, u32 count, SamplerState* const* samplers) override {
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !samplers)) return;
+    for (u32 i = 0; i < count; ++i) {
+      SamplerRec* rec = samplers[i] ? static_cast<GlSampler*>(samplers[i])->mpRec : nullptr;
+      mRing.post([r = mpR, stage, slot = first + i, rec] { r->setSampler(stage, slot, rec); });
+    }
+  }
+  void setConstantBuffers(u32 stage, u32 first, u32 count, Buffer* const* buffers) override {
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !buffers)) return;
+    for (u32 i = 0; i < count; ++i)
+      mRing.post([r = mpR, stage, slot = first + i, rec = recOf(buffers[i])] { r->setConstantBuffer(stage, slot, rec); });
+  }
+  void setRenderTargets(u32 count, RenderTargetView* const* views, DepthStencilView* depth) override {
+    if (count > kRenderTargetCount || (count && !views)) return;
+    struct Targets {
+      ViewRec* mTargets[kRenderTargetCount];
+    } t = {};
+    for (u32 i = 0; i < count; ++i) t.mTargets[i] = recOf(views[i]);
+    mRing.post([r = mpR, t, d = recOf(depth)] { r->setTargets(t.mTargets, d); });
+  }
+  void setBlendState(BlendState* state, const f32 factor[4], u32 mask) override {
+    BlendRec* rec = state ? static_cast<GlBlend*>(state)->mpRec : nullptr;
+    struct Factor {
+      f32 mValue[4];
+    } f = {{1, 1, 1, 1}};
+    if (factor) std::memcpy(f.mValue, factor, sizeof(f.mValue));
+    mRing.post([r = mpR, rec, f, mask] { r->setBlend(rec, f.mValue, mask); });
+  }
+  void setDepthStencilState(DepthStencilState* state, u32 ref) override {
+    DepthRec* rec = state ? static_cast<GlDepth*>(state)->mpRec : nullptr;
+    mRing.post([r = mpR, rec, ref] { r->setDepthState(rec, ref); });
+  }
+  void setRasterizerState(RasterizerState* state) override {
+    RasterRec* rec = state ? static_cast<GlRaster*>(state)->mpRec : nullptr;
+    mRing.post([r = mpR, rec] { r->setRaster(rec); });
+  }
+  void setViewports(u32 count, const Viewport* viewports) override {
+    if (count > 16 || (count && !viewports)) return;
+    mRing.post([r = mpR, v = count ? viewports[0] : Viewport{}] { r->setViewport(v); });
+  }
+  void setScissorRects(u32 count, const Rect* rects) override {
+    if (count > 16 || (count && !rects)) return;
+    mRing.post([r = mpR, rect = count ? rects[0] : Rect{0, 0, 0, 0}] { r->setScissor(rect); });
+  }
+  void setStreamOutTargets(u32, Buffer* const*, const u32*) override {}
+
+  // ---- Context: draws
+  void draw(u32 count, u32 start) override {
+    mRing.post([r = mpR, count, start] { r->draw(0, count, 1, start, 0); });
+  }
+  void drawIndexed(u32 count, u32 start, s32 base) override {
+    mRing.post([r = mpR, count, start, base] { r->draw(1, count, 1, start, base); });
+  }
+  void drawInstanced(u32 perInstance, u32 instances, u32 start, u32) override {
+    mRing.post([r = mpR, perInstance, instances, start] { r->draw(2, perInstance, instances, start, 0); });
+  }
+  void drawAuto() override { mRing.post([r = mpR] { r->draw(3, 0, 0, 0, 0); }); }
+
+  // ---- Context: clears, copies, maps
+  void clearRenderTargetView(RenderTargetView* view, const f32 colour[4]) override {
+    if (!view || !colour) return;
+    struct Colour {
+      f32 mValue[4];
+    } c;
+    std::memcpy(c.mValue, colour, sizeof(c.mValue));
+    mRing.post([r = mpR, v = recOf(view), c] { r->clearTarget(v, c.mValue); });
+  }
+  void clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil) override {
+    if (!view || !(flags & 3) || (flags & ~3u) || !(depth >= 0 && depth <= 1)) return;
+    mRing.post([r = mpR, v = recOf(view), flags, depth, stencil] { r->clearDepth(v, flags, depth, stencil); });
+  }
+
+  void copyResource(Resource* dest, Resource* source) override {
+    if (!dest || !source || dest == source || dest->getDimension() != source->getDimension()) return;
+    if (GlBuffer* d = asBuffer(dest)) {
+      GlBuffer* s = asBuffer(source);
+      if (d->mpRec->mDesc.mByteWidth != s->mpRec->mDesc.mByteWidth) return;
+      mRing.post([r = mpR, d = d->mpRec, s = s->mpRec] { r->copyBuffer(d, 0, s, 0, d->mDesc.mByteWidth); });
+      return;
+    }
+    TextureRec* d = asTexture(dest)->mpRec;
+    TextureRec* s = asTexture(source)->mpRec;
+    if (d->mDesc.mWidth != s->mDesc.mWidth || d->mDesc.mHeight != s->mDesc.mHeight || d->mDesc.mDepth != s->mDesc.mDepth ||
+        d->mDesc.mMipLevels != s->mDesc.mMipLevels || d->mDesc.mArraySize != s->mDesc.mArraySize ||
+        d->mDesc.mSampleCount != s->mDesc.mSampleCount || s->mDesc.mSampleCount > 1 ||
+        formatSize(d->mDesc.mFormat) != formatSize(s->mDesc.mFormat))
+      return;
+    for (u32 sub = 0; sub < d->subCount(); ++sub) {
+      const u32 mip = sub % d->mDesc.mMipLevels;
+      const Box box = {0, 0, 0, d->width(mip), d->height(mip), d->depth(mip)};
+      mRing.post([r = mpR, d, s, sub, box] { r->copyTexture(d, sub, 0, 0, 0, s, sub, box); });
+    }
+  }
+
+  void copySubresourceRegion(Resource* dest, u32 destSub, u32 x, u32 y, u32 z, Resource* source, u32 sourceSub,
+                             const Box* box) override {
+    GlTexture* dt = asTexture(dest);
+    GlTexture* st = asTexture(source);
+    if (!dt || !st) {
+      GlBuffer* db = asBuffer(dest);
+      GlBuffer* sb = asBuffer(source);
+      if (!db || !sb || destSub || sourceSub || db == sb) return;
+      const u32 from = box ? box->mLeft : 0, to = box ? box->mRight : sb->mpRec->mDesc.mByteWidth;
+      if (from >= to || to > sb->mpRec->mDesc.mByteWidth || x > db->mpRec->mDesc.mByteWidth ||
+          to - from > db->mpRec->mDesc.mByteWidth - x)
+        return;
+      mRing.post([r = mpR, d = db->mpRec, s = sb->mpRec, x, from, n = to - from] { r->copyBuffer(d, x, s, from, n); });
+      return;
+    }
+    TextureRec* d = dt->mpRec;
+    TextureRec* s = st->mpRec;
+    if (destSub >= d->subCount() || sourceSub >= s->subCount() || formatSize(d->mDesc.mFormat) != formatSize(s->mDesc.mFormat) ||
+        d->mDesc.mSampleCount != s->mDesc.mSampleCount || s->mDesc.mSampleCount > 1 || (d == s && destSub == sourceSub))
+      return;
+    const u32 sMip = sourceSub % s->mDesc.mMipLevels, dMip = destSub % d->mDesc.mMipLevels;
+    Box b = box ? *box : Box{0, 0, 0, s->width(sMip), s->height(sMip), s->depth(sMip)};
+    if (b.mLeft >= b.mRight || b.mTop >= b.mBottom || b.mFront >= b.mBack || b.mRight > s->width(sMip) ||
+        b.mBottom > s->height(sMip) || b.mBack > s->depth(sMip))
+      return;
+    const u32 w = b.mRight - b.mLeft, h = b.mBottom - b.mTop, dd = b.mBack - b.mFront;
+    if (x > d->width(dMip) || w > d->width(dMip) - x || y > d->height(dMip) || h > d->height(dMip) - y ||
+        z > d->depth(dMip) || dd > d->depth(dMip) - z)
+      return;
+    if (isBlockCompressed(s->mDesc.mFormat) && (b.mLeft % 4 || b.mTop % 4 || x % 4 || y % 4)) return;
+    mRing.post([r = mpR, d, destSub, x, y, z, s, sourceSub, b] { r->copyTexture(d, destSub, x, y, z, s, sourceSub, b); });
+  }
+
+  void updateSubresource(Resource* dest, u32 sub, const Box* box, const void* data, u32 rowPitch,
+                         u32 depthPitch) override {
+    if (!dest || !data) return;
+    if (GlBuffer* b = asBuffer(dest)) {
+      const u32 from = box ? box->mLeft : 0, to = box ? box->mRight : b->mpRec->mDesc.mByteWidth;
+      if (sub || b->mpRec->mDesc.mUsage != kUsageDefault || from >= to || to > b->mpRec->mDesc.mByteWidth) return;
+      uploadBuffer(b->mpRec, from, data, to - from);
+      return;
+    }
+    TextureRec* t = asTexture(dest)->mpRec;
+    if (sub >= t->subCount() || t->mDesc.mUsage != kUsageDefault || t->mDesc.mSampleCount > 1) return;
+    const u32 mip = sub % t->mDesc.mMipLevels;
+    const Box b = box ? *box : Box{0, 0, 0, t->width(mip), t->height(mip), t->depth(mip)};
+    if (b.mLeft >= b.mRight || b.mTop >= b.mBottom || b.mFront >= b.mBack || b.mRight > t->width(mip) ||
+        b.mBottom > t->height(mip) || b.mBack > t->depth(mip))
+      return;
+    const bool block = isBlockCompressed(t->mDesc.mFormat);
+    const u32 cols = block ? (b.mRight + 3) / 4 - b.mLeft / 4 : b.mRight - b.mLeft;
+    const u32 rows = block ? (b.mBottom + 3) / 4 - b.mTop / 4 : b.mBottom - b.mTop;
+    if (rowPitch < cols * formatSize(t->mDesc.mFormat) || (b.mBack - b.mFront > 1 && depthPitch < rowPitch * rows)) return;
+    uploadTexture(t, sub, b, data, rowPitch, depthPitch);
+  }
+
+  void resolveSubresource(Resource* dest, u32 destSub, Resource* source, u32 sourceSub, u32 format) override {
+    GlTexture* d = asTexture(dest);
+    GlTexture* s = asTexture(source);
+    if (!d || !s || destSub >= d->mpRec->subCount() || sourceSub >= s->mpRec->subCount() ||
+        s->mpRec->mDesc.mSampleCount < 2 || d->mpRec->mDesc.mSampleCount != 1 ||
+        d->mpRec->width(destSub % d->mpRec->mDesc.mMipLevels) != s->mpRec->width(0) ||
+        d->mpRec->height(destSub % d->mpRec->mDesc.mMipLevels) != s->mpRec->height(0) || !findFormatGl(format))
+      return;
+    mRing.post([r = mpR, d = d->mpRec, destSub, s = s->mpRec, sourceSub] { r->resolve(d, destSub, s, sourceSub); });
+  }
+
+  Result map(Resource* resource, u32 sub, u32 mapType, u32 flags, Mapped* out) override {
+    if (!out) return kErrInvalidArg;
+    *out = Mapped{};
+    if (!resource || (flags & ~0x100000u) || mapType < kMapRead || mapType > kMapWriteNoOverwrite) return kErrInvalidArg;
+    const bool read = mapType == kMapRead || mapType == kMapReadWrite;
+    const bool write = mapType != kMapRead;
+    auto fits = [&](u32 usage, u32 access) {
+      return usage == kUsageDynamic ? (mapType == kMapWriteDiscard || mapType == kMapWriteNoOverwrite)
+             : usage == kUsageStaging
+                 ? (mapType <= kMapReadWrite && (!read || (access & kCpuRead)) && (!write || (access & kCpuWrite)))
+                 : false;
+    };
+    if (GlBuffer* b = asBuffer(resource)) {
+      BufferRec* rec = b->mpRec;
+      if (sub || !fits(rec->mDesc.mUsage, rec->mDesc.mCpuAccess) || b->mMapped.exchange(true)) return kErrInvalidArg;
+      // Staging memory is written by copies on the GL thread: they finish first.
+      if (rec->mDesc.mUsage == kUsageStaging) mRing.call([] {});
+      out->mpData = rec->mShadow.data();
+      out->mRowPitch = out->mDepthPitch = rec->mDesc.mByteWidth;
+      return kOk;
+    }
+    GlTexture* t = asTexture(resource);
+    TextureRec* rec = t->mpRec;
+    if (sub >= rec->subCount() || mapType == kMapWriteNoOverwrite || !fits(rec->mDesc.mUsage, rec->mDesc.mCpuAccess) ||
+        t->mMapped[sub].exchange(1))
+      return kErrInvalidArg;
+    if (rec->mDesc.mUsage == kUsageStaging) mRing.call([] {});
+    const u32 mip = sub % rec->mDesc.mMipLevels;
+    out->mpData = rec->mCpu[sub].data();
+    out->mRowPitch = rec->rowPitch(mip);
+    out->mDepthPitch = rec->rowPitch(mip) * rec->rowCount(mip);
+    return kOk;
+  }
+
+  void unmap(Resource* resource, u32 sub) override {
+    if (GlBuffer* b = asBuffer(resource)) {
+      if (sub || !b->mMapped.exchange(false)) return;
+      if (b->mpRec->mDesc.mUsage == kUsageDynamic) uploadBuffer(b->mpRec, 0, b->mpRec->mShadow.data(), b->mpRec->mDesc.mByteWidth);
+      return;
+    }
+    GlTexture* t = asTexture(resource);
+    if (!t || sub >= t->mpRec->subCount() || !t->mMapped[sub].exchange(0)) return;
+    TextureRec* rec = t->mpRec;
+    if (rec->mDesc.mUsage != kUsageDynamic) return;
+    const u32 mip = sub % rec->mDesc.mMipLevels;
+    const Box box = {0, 0, 0, rec->width(mip), rec->height(mip), 1};
+    uploadTexture(rec, sub, box, rec->mCpu[sub].data(), rec->rowPitch(mip), rec->rowPitch(mip) * rec->rowCount(mip));
+  }
+
+  void begin(Query* query) override {
+    auto* q = static_cast<GlQuery*>(query);
+    if (!q || q->mpRec->mType == kQueryEvent || q->mState == 1) return;
+    q->mState = 1;
+    mRing.post([r = mpR, rec = q->mpRec] { r->beginQuery(rec); });
+  }
+  void end(Query* query) override {
+    auto* q = static_cast<GlQuery*>(query);
+    if (!q || (q->mpRec->mType == kQueryOcclusion && q->mState != 1)) return;
+    q->mState = 2;
+    mRing.post([r = mpR, rec = q->mpRec] { r->endQuery(rec); });
+  }
+  Result getData(Query* query, void* data, u32 size, u32) override {
+    auto* q = static_cast<GlQuery*>(query);
+    if (!q || q->mState == 1 || (data && size != q->getDataSize())) return kErrInvalidCall;
+    if (q->mState != 2) return 1;
+    Result result = kOk;
+    mRing.call([&] { result = mpR->queryData(q->mpRec, data, size); });
+    return result;
+  }
+  void clearState() override { mRing.post([r = mpR] { r->clearState(); }); }
+  void flush() override { mRing.post([r = mpR] { r->flush(); }); }
+
+  // ---- Controls
+  GlCounters counters() override {
+    GlCounters c;
+    mRing.call([&] { c = mpR->counters(); });
+    c.mShaderFailures += mpShared->mBlobFailures.load();
+    return c;
+  }
+  bool usesClipControl() override {
+    bool on = false;
+    mRing.call([&] { on = mpR->clipControl(); });
+    return on;
+  }
+  bool usesS3tc() override {
+    bool on = false;
+    mRing.call([&] { on = mpR->s3tc(); });
+    return on;
+  }
+  bool readPresented(std::vector<u8>* rgba, u32* width, u32* height) override {
+    mRing.call([] {});
+    if (mpShared->mPresented.empty()) return false;
+    *rgba = mpShared->mPresented;
+    *width = mpShared->mPresentedWidth;
+    *height = mpShared->mPresentedHeight;
+    return true;
+  }
+  bool blockOffsets(VertexShader* vs, PixelShader* ps, const char* block,
+                    std::vector<std::pair<std::string, u32>>* out) override {
+    bool ok = false;
+    mRing.call([&] { ok = mpR->blockOffsets(shaderOf(vs), shaderOf(ps), block, out); });
+    return ok;
+  }
+
+private:
+  ~DeviceImpl() override = default;
+
+  // Uploads go with a copy of their bytes (in the command, or in the ring's
+  // arena) and do not wait; only one too large for the arena waits.
+  void uploadBuffer(BufferRec* rec, u32 offset, const void* data, u32 size) {
+    if (size <= kInlineUpload) {
+      struct Bytes {
+        u8 mData[kInlineUpload];
+      } bytes;
+      std::memcpy(bytes.mData, data, size);
+      mRing.post([r = mpR, rec, offset, size, bytes] { r->updateBuffer(rec, offset, bytes.mData, size); });
+    } else if (size > kCopiedUpload || !mRing.postBytes(data, size, [r = mpR, rec, offset, size](const u8* copy) {
+                 r->updateBuffer(rec, offset, copy, size);
+               })) {
+      mRing.call([&] { mpR->updateBuffer(rec, offset, data, size); });
+    }
+  }
+  void uploadTexture(TextureRec* t, u32 sub, const Box& box, const void* data, u32 rowPitch, u32 depthPitch) {
+    const bool block = isBlockCompressed(t->mDesc.mFormat);
+    const u32 cols = block ? (box.mRight + 3) / 4 - box.mLeft / 4 : box.mRight - box.mLeft;
+    const u32 rows = block ? (box.mBottom + 3) / 4 - box.mTop / 4 : box.mBottom - box.mTop;
+    const u32 slices = box.mBack - box.mFront;
+    const size_t bytes = size_t(slices - 1) * depthPitch + size_t(rows - 1) * rowPitch + size_t(cols) * formatSize(t->mDesc.mFormat);
+    if (bytes > kCopiedUpload ||
+        !mRing.postBytes(data, bytes, [r = mpR, t, sub, box, rowPitch, depthPitch](const u8* copy) {
+          r->updateTexture(t, sub, box, copy, rowPitch, depthPitch);
+        }))
+      mRing.call([&] { mpR->updateTexture(t, sub, box, data, rowPitch, depthPitch); });
+  }
+
+  Result refuseBlob(const ShaderBlob& blob, const std::string& error) {
+    ++mpShared->mBlobFailures;
+    os::report(os::ReportKind::kError, "gl: shader of technique %s refused: %s",
+               blob.mTechnique.empty() ? "(unnamed)" : blob.mTechnique.c_str(), error.c_str());
+    return kErrInvalidArg;
+  }
+
+  template <class Base>
+  Result createShader(const void* code, u32 size, u32 stage, Base** out) {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    if (!code || size == 0) return kErrInvalidArg;
+    auto* rec = new ShaderRec;
+    std::string error;
+    if (!readShaderBlob(code, size, &rec->mBlob, &error) || rec->mBlob.mStage != stage) {
+      const Result r = refuseBlob(rec->mBlob, error.empty() ? "shader of another stage" : error);
+      delete rec;
+      return r;
+    }
+    mRing.call([&] { mpR->createShader(rec, stage); });
+    if (rec->mFailed) {
+      mRing.post([r = mpR, rec] { r->deleteShader(rec); });
+      return kErrInvalidArg;
+    }
+    *out = new GlShader<Base>(mpShared, rec);
+    return kOk;
+  }
+
+  template <class Base>
+  Result createView(Resource* resource, const ViewDesc* in, Base** out, u32 bind) {
+    if (!out) return kErrInvalidArg;
+    *out = nullptr;
+    GlTexture* t = asTexture(resource);
+    if (!t || !(t->mpRec->mDesc.mBindFlags & bind)) return kErrInvalidArg;
+    const TextureDesc& td = t->mpRec->mDesc;
+    ViewDesc d;
+    const bool ms = td.mSampleCount > 1;
+    if (in) {
+      d = *in;
+    } else {
+      d.mDimension = t->mpRec->mDimension == Dimension::kTexture3D ? ViewDimension::kTexture3D
+                     : (td.mMiscFlags & kMiscTextureCube) && bind == kBindShaderResource ? ViewDimension::kTextureCube
+                     : td.mArraySize > 1 ? (ms ? ViewDimension::kTexture2DMSArray : ViewDimension::kTexture2DArray)
+                     : ms ? ViewDimension::kTexture2DMS : ViewDimension::kTexture2D;
+      d.mMipLevels = bind == kBindShaderResource ? td.mMipLevels : 1;
+      d.mArraySize = bind == kBindShaderResource ? td.mArraySize : 1;
+    }
+    if (d.mFormat == kFormatUnknown) d.mFormat = td.mFormat;
+    if (!findFormatGl(d.mFormat) || d.mMostDetailedMip >= td.mMipLevels || d.mFirstArraySlice >= td.mArraySize ||
+        d.mArraySize == 0 || d.mArraySize > td.mArraySize - d.mFirstArraySlice)
+      return kErrInvalidArg;
+    if (bind != kBindShaderResource) d.mMipLevels = 1;
+    auto* rec = new ViewRec{t->mpRec, d};
+    *out = new GlView<Base>(mpShared, resource, rec);
+    return kOk;
+  }
+
+  SharedPtr mpShared;
+  Ring& mRing;
+  Renderer* mpR;
+};
+
+std::mutex gRendererNameMutex;
+std::string gRendererName;
+
+}  // namespace
+
+void setContextAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#ifdef GW_GL_DEBUG
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG | SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#else
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
+  // The back buffer is ours: the window needs only colour to show it.
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+std::string lastRendererName() {
+  std::lock_guard<std::mutex> guard(gRendererNameMutex);
+  return gRendererName;
+}
+void setLastRendererName(const std::string& name) {
+  std::lock_guard<std::mutex> guard(gRendererNameMutex);
+  gRendererName = name;
+}
+
+Shared::~Shared() {
+  if (mThread.joinable()) {
+    Renderer* r = mpRenderer.get();
+    mRing.post([this, r] {
+      r->stop();
+      mStop = true;
+    });
+    mThread.join();
+  }
+  mpRenderer.reset();
+}
+
+namespace {
+
+// The hidden window that carries contexts when the program has no window of
+// its own (tests, tools). Made once and kept: destroying the last GL window
+// would unload the driver, and a driver loaded afresh per device costs more
+// than the window.
+SDL_Window* hiddenWindow() {
+  static std::mutex mutex;
+  static SDL_Window* window = nullptr;
+  std::lock_guard<std::mutex> guard(mutex);
+  if (window) return window;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    os::report(os::ReportKind::kError, "gl: the video system did not start: %s", SDL_GetError());
+    return nullptr;
+  }
+  window = SDL_CreateWindow("greyward5", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window) {
+    os::report(os::ReportKind::kError, "gl: no window for the context: %s", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  return window;
+}
+
+}  // namespace
+
+bool Shared::startThread(std::string* error) {
+  mpRenderer = std::make_unique<Renderer>(*this);
+  mThread = std::thread([this] {
+    Renderer* r = mpRenderer.get();
+    u64 ran = 0;
+    mRing.drain(mStop, &ran, [](void* user) { static_cast<Renderer*>(user)->afterCommand(); }, r);
+  });
+  bool ok = false;
+  mRing.call([&] { ok = mpRenderer->start(error); });
+  return ok;
+}
+
+Result createGlDevice(const GlConfig& config, Device** out) {
+  auto shared = std::make_shared<Shared>();
+  shared->mConfig = config;
+  auto* window = static_cast<SDL_Window*>(platform::window::nativeWindow());
+  setContextAttributes();
+  if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+    shared->mpWindow = window;
+  } else {
+    window = hiddenWindow();
+    if (!window) return kErrUnsupported;
+    shared->mpWindow = window;
+    shared->mOwnWindow = true;
+  }
+  std::string error;
+  if (!shared->startThread(&error)) {
+    os::report(os::ReportKind::kError, "gl: the device did not start: %s", error.c_str());
+    return kErrUnsupported;
+  }
+  Renderer* r = shared->mpRenderer.get();
+  std::string name;
+  shared->mRing.call([&] { name = r->rendererName(); });
+  setLastRendererName(name);
+  *out = new DeviceImpl(shared);
+  return kOk;
+}
+
+TextureRec* textureRecOf(Texture* texture) { return static_cast<GlTexture*>(texture)->mpRec; }
+
+SharedPtr sharedOf(Device* device) {
+  auto* impl = dynamic_cast<DeviceImpl*>(device);
+  return impl ? impl->shared() : nullptr;
+}
+
+}  // namespace gpu::gl
+
+namespace gpu {
+GlControl* glControl(Device* device) { return dynamic_cast<GlControl*>(device); }
+}  // namespace gpu

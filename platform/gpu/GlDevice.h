@@ -1,0 +1,64 @@
+// The OpenGL 3.3 core backend of the render-device layer: chosen by
+// gpu::createFactory when SDL's video driver is a real one (the dummy driver
+// keeps the null backend). One GL thread owns the context; tests reach its
+// counters and a few switches through this header.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gpu/Device.h"
+
+namespace gpu {
+
+// Switches of the GL factories made from now on (tests take the paths a
+// driver without these extensions would).
+struct GlConfig {
+  bool mUseClipControl = true;  // glClipControl when the driver offers it
+  bool mUseS3tc = true;         // compressed BC1-3 uploads when offered, else decoded to RGBA8
+  bool mCapturePresent = false; // keep the last presented back buffer for readPresented
+};
+void setGlConfig(const GlConfig& config);
+void resetGlConfig();
+
+// Whether createFactory picks the GL backend: SDL's video system runs (or is
+// asked for through SDL_VIDEODRIVER) with a driver other than "dummy".
+bool glBackendSelected();
+
+struct GlCounters {
+  u64 mErrors = 0;              // GL errors seen (debug callback or glGetError)
+  u64 mSkippedDraws = 0;        // draws without a usable program, input layout or target
+  u64 mShaderFailures = 0;      // blobs refused, compiles and links that failed
+  u64 mSwapIntervalRefused = 0; // swap intervals the driver turned down
+  u64 mCommands = 0;            // commands the GL thread ran
+};
+
+class GlControl {
+public:
+  virtual ~GlControl() = default;
+  // Waits for the GL thread to finish every command sent so far.
+  virtual GlCounters counters() = 0;
+  virtual bool usesClipControl() = 0;
+  virtual bool usesS3tc() = 0;
+  // The back buffer of the last present, read before the swap, rows top-down,
+  // RGBA8 (with mCapturePresent).
+  virtual bool readPresented(std::vector<u8>* rgba, u32* width, u32* height) = 0;
+  // Uniform block `block` of the program linked from these shaders: its
+  // members' std140 offsets as the driver reports them, in name order.
+  virtual bool blockOffsets(VertexShader* vs, PixelShader* ps, const char* block,
+                            std::vector<std::pair<std::string, u32>>* out) = 0;
+};
+
+// The GL controls of a device, null for another backend's device.
+GlControl* glControl(Device* device);
+
+namespace gl {
+Result createGlFactory(Factory** out);
+// Called by the window layer before it makes its window: sets the context
+// attributes and answers the window flags the GL backend needs (0 when the
+// null backend is in use).
+u32 prepareWindow();
+}
+
+}  // namespace gpu

@@ -1,0 +1,89 @@
+// The command ring between the threads that call the device and the GL thread.
+// Producers serialise on a spin lock (a call's whole claim-write-publish is a
+// few dozen instructions); the GL thread spins briefly when the ring runs dry,
+// then sleeps on the head index and is woken only when it said it sleeps. A
+// producer that finds the ring full waits for a quarter of it to drain, so the
+// two threads do not wake each other once per command.
+#include "platform/gpu/GlDeviceInternal.h"
+
+namespace gpu::gl {
+
+namespace {
+constexpr u32 kRefill = Ring::kSlots / 4;
+}
+
+// Waits spin on pause only, then sleep on the atomic: a yield on a busy
+// machine hands the core away for a whole time slice.
+void Ring::spinPause(u32) { __builtin_ia32_pause(); }
+
+void Ring::lockProducer() {
+  for (u32 i = 0; mProducer.test_and_set(std::memory_order_acquire); ++i)
+    if (i < 64) spinPause(i);
+    else std::this_thread::yield();
+}
+
+Ring::Slot& Ring::claim() {
+  const u32 head = mHead.load(std::memory_order_relaxed);
+  if (head - mTail.load(std::memory_order_acquire) >= kSlots) {
+    for (u32 i = 0;; ++i) {
+      const u32 tail = mTail.load(std::memory_order_acquire);
+      if (head - tail <= kSlots - kRefill) break;
+      if (i < 256) {
+        spinPause(i);
+        continue;
+      }
+      mProducerWaiting.store(1, std::memory_order_seq_cst);
+      if (head - mTail.load(std::memory_order_seq_cst) > kSlots - kRefill) mTail.wait(tail, std::memory_order_acquire);
+      mProducerWaiting.store(0, std::memory_order_relaxed);
+    }
+  }
+  return mpSlots[head % kSlots];
+}
+
+u8* Ring::claimBytes(size_t size, size_t* span) {
+  if (!mpArena) mpArena.reset(new u8[kArenaBytes]);
+  const size_t offset = mArenaHead % kArenaBytes;
+  const size_t skip = offset + size > kArenaBytes ? kArenaBytes - offset : 0;  // never split a copy
+  *span = skip + size;
+  for (u32 i = 0; mArenaHead + *span - mArenaTail.load(std::memory_order_acquire) > kArenaBytes; ++i)
+    std::this_thread::yield();
+  mArenaHead += *span;
+  return mpArena.get() + (skip ? 0 : offset);
+}
+
+void Ring::publish() {
+  mHead.fetch_add(1, std::memory_order_seq_cst);
+  mProducer.clear(std::memory_order_release);
+  if (mSleeping.load(std::memory_order_seq_cst)) mHead.notify_one();
+}
+
+void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
+  u32 tail = mTail.load(std::memory_order_relaxed);
+  while (!stop) {
+    u32 head = mHead.load(std::memory_order_acquire);
+    for (u32 i = 0; head == tail && i < 4000; ++i) {
+      spinPause(i);
+      head = mHead.load(std::memory_order_acquire);
+    }
+    if (head == tail) {
+      mSleeping.store(1, std::memory_order_seq_cst);
+      head = mHead.load(std::memory_order_seq_cst);
+      while (head == tail) {
+        mHead.wait(head, std::memory_order_acquire);
+        head = mHead.load(std::memory_order_acquire);
+      }
+      mSleeping.store(0, std::memory_order_relaxed);
+    }
+    while (tail != head && !stop) {
+      Slot& s = mpSlots[tail % kSlots];
+      s.mpRun(s.mPayload);
+      ++*ran;
+      after(user);
+      ++tail;
+      mTail.store(tail, std::memory_order_seq_cst);
+      if (tail % kRefill == 0 && mProducerWaiting.load(std::memory_order_seq_cst)) mTail.notify_all();
+    }
+  }
+}
+
+}  // namespace gpu::gl

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Starts the real greyward5 on the X display with the GL backend, polls the
+# screen (xwd -root, 60 s at most) until the window shows a pixel that is not
+# black, then stops it with SIGTERM and expects exit code 0. Without a display
+# it fails under CI=true and is skipped (code 77) elsewhere.
+set -u
+exe=$1
+if [[ -z "${DISPLAY:-}" ]]; then
+  [[ "${CI:-}" == "true" ]] && { echo "no X display (CI runs the tests under xvfb-run)"; exit 1; }
+  echo "skipped: no X display"
+  exit 77
+fi
+home=$(mktemp -d)
+runtime=$(mktemp -d)
+shot=$(mktemp)
+trap 'rm -rf "$home" "$runtime" "$shot"' EXIT
+export HOME=$home XDG_RUNTIME_DIR=$runtime SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+       LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+unset XDG_DOCUMENTS_DIR
+
+# True when the screen dump holds a pixel with colour (the root is black).
+shows_colour() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+if len(data) < 100:
+    sys.exit(1)
+header = struct.unpack(">25I", data[:100])
+size, width, height, bpp, line, colours = header[0], header[4], header[5], header[11], header[12], header[19]
+start = size + colours * 12
+step = bpp // 8
+if step not in (3, 4) or len(data) < start + line * height:
+    sys.exit(1)
+for y in range(height):
+    row = data[start + y * line:start + y * line + width * step]
+    if row.strip(b"\0"):
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+
+"$exe" >/dev/null 2>&1 &
+pid=$!
+shown=0
+for _ in $(seq 1 120); do
+  kill -0 "$pid" 2>/dev/null || { echo "greyward5 ended before a frame was shown"; exit 1; }
+  if xwd -root -silent >"$shot" 2>/dev/null && shows_colour "$shot"; then
+    shown=1
+    break
+  fi
+  sleep 0.5
+done
+[[ $shown -eq 1 ]] || { echo "no frame with colour within 60 s"; kill -KILL "$pid"; exit 1; }
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+[[ $code -eq 0 ]] || { echo "exit code $code after SIGTERM"; exit 1; }
+echo "greyward5 showed a frame and stopped cleanly"

@@ -1,0 +1,175 @@
+// The backend-neutral device suite: the same cases run on the null backend
+// (platform_tests) and on GL (gl_tests). Clears of each render-target format,
+// region copies, update-subresource rows, MSAA resolves and the depth-stencil
+// texel order, all read back through staging copies.
+#include <cstring>
+
+#include "tests/platform/gl/DeviceSuiteSupport.h"
+
+namespace {
+
+using namespace gpu;
+using s64 = long long;
+
+class DeviceSuite : public DeviceSuiteFixture {};
+
+// Channels of a packed texel: (shift, bits) per channel, in texel order.
+struct Channel {
+  u32 mShift, mBits;
+};
+struct ClearCase {
+  u32 mFormat;
+  std::vector<u8> mTexel;
+  u32 mTexelSize;
+  std::vector<Channel> mChannels;  // compared within one unit; empty: exact bytes
+};
+
+u64 loadTexel(const u8* p, u32 size) {
+  u64 v = 0;
+  std::memcpy(&v, p, size);
+  return v;
+}
+
+TEST_F(DeviceSuite, ClearsReadBackPerTargetFormat) {
+  // 0.2 and 0.6 are whole in 8 bits (51, 153): no rounding tie anywhere.
+  const f32 colour[4] = {0.0f, 0.2f, 1.0f, 0.6f};
+  const ClearCase cases[] = {
+      {kFormatR8G8B8A8Unorm, {0x00, 0x33, 0xFF, 0x99}, 4, {}},
+      {kFormatB8G8R8A8Unorm, {0xFF, 0x33, 0x00, 0x99}, 4, {}},
+      {kFormatA8Unorm, {0x99}, 1, {}},
+      {kFormatR10G10B10A2Unorm, {0x00, 0x34, 0xF3, 0xBF}, 4, {{0, 10}, {10, 10}, {20, 10}, {30, 2}}},
+      {kFormatB5G6R5Unorm, {0xBF, 0x01}, 2, {{0, 5}, {5, 6}, {11, 5}}},
+      {kFormatB5G5R5A1Unorm, {0xDF, 0x80}, 2, {{0, 5}, {5, 5}, {10, 5}, {15, 1}}},
+      // Half floats 0, 0.2 (0x3266), 1 (0x3C00), 0.6 (0x38CD).
+      {kFormatR16G16B16A16Float, {0x00, 0x00, 0x66, 0x32, 0x00, 0x3C, 0xCD, 0x38}, 8,
+       {{0, 16}, {16, 16}, {32, 16}, {48, 16}}},
+      // 11-bit 0.2 = exponent 12, mantissa 38; 10-bit 1.0 = exponent 15.
+      {kFormatR11G11B10Float, {0x00, 0x30, 0x19, 0x78}, 4, {{0, 11}, {11, 11}, {22, 10}}},
+  };
+  for (const ClearCase& c : cases) {
+    SCOPED_TRACE(c.mFormat);
+    Texture* t = texture(4, 3, c.mFormat, kBindRenderTarget);
+    if (!t && !isGl()) continue;  // the null backend renders to fewer formats
+    ASSERT_NE(t, nullptr);
+    context().clearRenderTargetView(targetView(t), colour);
+    const std::vector<u8> bytes = readBack(t);
+    ASSERT_EQ(bytes.size(), 12u * c.mTexelSize);
+    for (u32 i = 0; i < 12; ++i) {
+      const u8* texel = &bytes[i * c.mTexelSize];
+      if (c.mChannels.empty()) {
+        ASSERT_EQ(std::vector<u8>(texel, texel + c.mTexelSize), c.mTexel) << "texel " << i;
+        continue;
+      }
+      const u64 got = loadTexel(texel, c.mTexelSize), want = loadTexel(c.mTexel.data(), c.mTexelSize);
+      for (const Channel& ch : c.mChannels) {
+        const s64 a = s64((got >> ch.mShift) & ((1ull << ch.mBits) - 1));
+        const s64 b = s64((want >> ch.mShift) & ((1ull << ch.mBits) - 1));
+        ASSERT_LE(std::abs(a - b), 1) << "texel " << i << " channel at bit " << ch.mShift;
+      }
+    }
+  }
+  const f32 exact[4] = {0.0f, 0.2f, 1.0f, 0.6f};
+  Texture* t = texture(2, 2, kFormatR32G32B32A32Float, kBindRenderTarget);
+  ASSERT_NE(t, nullptr);
+  context().clearRenderTargetView(targetView(t), exact);
+  const std::vector<u8> bytes = readBack(t);
+  ASSERT_EQ(bytes.size(), 64u);
+  EXPECT_EQ(std::memcmp(bytes.data() + 48, exact, 16), 0);
+}
+
+std::vector<u8> patternTexels(u32 w, u32 h, u32 seed) {
+  std::vector<u8> texels(size_t(w) * h * 4);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = u8(i * 7 + seed);
+  return texels;
+}
+
+TEST_F(DeviceSuite, RegionCopiesMoveOnlyTheBox) {
+  const std::vector<u8> source = patternTexels(8, 8, 3);
+  Texture* from = texture(8, 8, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget, 1, 1, source.data());
+  Texture* to = texture(8, 8, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget);
+  ASSERT_TRUE(from && to);
+  const f32 grey[4] = {0.2f, 0.2f, 0.2f, 0.2f};
+  context().clearRenderTargetView(targetView(to), grey);
+  const Box box = {2, 1, 0, 6, 5, 1};
+  context().copySubresourceRegion(to, 0, 1, 3, 0, from, 0, &box);
+  std::vector<u8> want(8 * 8 * 4, 0x33);
+  for (u32 y = 0; y < 4; ++y)
+    std::memcpy(&want[((3 + y) * 8 + 1) * 4], &source[((1 + y) * 8 + 2) * 4], 16);
+  EXPECT_EQ(readBack(to), want);
+}
+
+TEST_F(DeviceSuite, UpdateSubresourceWritesRowsOfAnyPitch) {
+  Texture* t = texture(8, 4, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget);
+  ASSERT_NE(t, nullptr);
+  const f32 black[4] = {};
+  context().clearRenderTargetView(targetView(t), black);
+  // Pitches of whole texels and one GL cannot express (not a texel multiple).
+  for (u32 pitch : {12u + 4u, 12u + 3u}) {
+    SCOPED_TRACE(pitch);
+    std::vector<u8> rows(size_t(pitch) * 2, 0xEE);  // padding the update must not copy
+    for (u32 y = 0; y < 2; ++y)
+      for (u32 i = 0; i < 12; ++i) rows[y * pitch + i] = u8(pitch + y * 12 + i);
+    const Box box = {4, 1, 0, 7, 3, 1};
+    context().updateSubresource(t, 0, &box, rows.data(), pitch, 0);
+    const std::vector<u8> got = readBack(t);
+    ASSERT_EQ(got.size(), 8u * 4 * 4);
+    for (u32 y = 0; y < 4; ++y)
+      for (u32 x = 0; x < 8; ++x) {
+        const bool inside = x >= 4 && x < 7 && y >= 1 && y < 3;
+        for (u32 k = 0; k < 4; ++k) {
+          const u8 want = inside ? u8(pitch + (y - 1) * 12 + (x - 4) * 4 + k) : 0;
+          ASSERT_EQ(got[(y * 8 + x) * 4 + k], want) << x << "," << y;
+        }
+      }
+  }
+}
+
+TEST_F(DeviceSuite, MsaaResolveGivesTheClearedColour) {
+  u32 levels = 0;
+  ASSERT_EQ(mpDevice->checkMultisampleQualityLevels(kFormatR8G8B8A8Unorm, 4, &levels), kOk);
+  ASSERT_GE(levels, 1u);
+  Texture* ms = texture(16, 8, kFormatR8G8B8A8Unorm, kBindRenderTarget, 1, 4);
+  Texture* single = texture(16, 8, kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource);
+  ASSERT_TRUE(ms && single);
+  const f32 colour[4] = {0.2f, 0.6f, 1.0f, 1.0f};
+  context().clearRenderTargetView(targetView(ms), colour);
+  context().resolveSubresource(single, 0, ms, 0, kFormatR8G8B8A8Unorm);
+  std::vector<u8> want;
+  for (u32 i = 0; i < 16 * 8; ++i) want.insert(want.end(), {0x33, 0x99, 0xFF, 0xFF});
+  EXPECT_EQ(readBack(single), want);
+}
+
+TEST_F(DeviceSuite, DepthStencilTexelsReadInD3DOrder) {
+  Texture* t = texture(4, 4, kFormatD24UnormS8Uint, kBindDepthStencil);
+  ASSERT_NE(t, nullptr);
+  context().clearDepthStencilView(depthView(t), kClearDepth | kClearStencil, 0.25f, 0x5A);
+  const std::vector<u8> bytes = readBack(t);
+  ASSERT_EQ(bytes.size(), 64u);
+  for (u32 i = 0; i < 16; ++i) {
+    u32 v;
+    std::memcpy(&v, &bytes[i * 4], 4);
+    EXPECT_EQ(v >> 24, 0x5Au) << "stencil in the high byte";
+    EXPECT_LE(std::abs(s64(v & 0xFFFFFF) - 0x400000), 1) << "depth in the low 24 bits";
+  }
+}
+
+TEST_F(DeviceSuite, BufferUpdatesAndCopiesReadBackThroughStaging) {
+  std::vector<u8> bytes(512);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = u8(i * 13);
+  Buffer* gpuSide = buffer(512, kBindVertexBuffer);
+  Buffer* staging = buffer(512, 0, nullptr, kUsageStaging, kCpuRead);
+  ASSERT_TRUE(gpuSide && staging);
+  // A small update (inside the command) and a large one (waited for).
+  context().updateSubresource(gpuSide, 0, nullptr, bytes.data(), 0, 0);
+  const Box small = {100, 0, 0, 108, 1, 1};
+  const u8 eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  context().updateSubresource(gpuSide, 0, &small, eight, 0, 0);
+  std::memcpy(&bytes[100], eight, 8);
+  context().copyResource(staging, gpuSide);
+  Mapped m;
+  ASSERT_EQ(context().map(staging, 0, kMapRead, 0, &m), kOk);
+  EXPECT_EQ(std::memcmp(m.mpData, bytes.data(), bytes.size()), 0);
+  context().unmap(staging, 0);
+}
+
+}  // namespace
