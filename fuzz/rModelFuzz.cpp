@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (p.mpBound) sink = sink + p.mpBound->mSphere[3];
       sink = sink + f32(model.mMaterial[p.mMaterialNo].mVariation);
     }
+    unit.mpModel = nullptr;  // the unit holds no reference to this stack model
   }
   model.unload();
   sRender::get()->purgeDeferred();

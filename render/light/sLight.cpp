@@ -33,6 +33,17 @@ void sLight::setupLightingAt(cTrans* trans, const ZeVector4& position, u32 light
   mLightingAt.mLast = last;
 }
 
+void sLight::setLightsForSphere(cTrans* trans, const ZeVector4& sphere, u32 groupMask, u32 options,
+                                const void* object) {
+  Lock guard = lock();
+  ++mLightsForSphere.mCount;
+  mLightsForSphere.mpTrans = trans;
+  mLightsForSphere.mPoint = sphere;
+  mLightsForSphere.mLightMask = groupMask;
+  mLightsForSphere.mFixed = options;
+  mLightsForSphere.mpObject = object;
+}
+
 sLight::Calls sLight::getLightingCalls() {
   Lock guard = lock();
   return mLighting;
@@ -41,4 +52,9 @@ sLight::Calls sLight::getLightingCalls() {
 sLight::Calls sLight::getLightingAtCalls() {
   Lock guard = lock();
   return mLightingAt;
+}
+
+sLight::Calls sLight::getLightsForSphereCalls() {
+  Lock guard = lock();
+  return mLightsForSphere;
 }

@@ -20,6 +20,7 @@ public:
     u32 mLightMask = 0;
     u32 mFixed = 0;
     u32 mLast = 0;
+    const void* mpObject = nullptr;  // the lit object (sphere selection)
   };
 
   sLight();
@@ -30,12 +31,18 @@ public:
   // evaluated at the point.
   virtual void setupLighting(cTrans* trans, const f32 point[3], u32 lightMask, u32 fixed, u32 last);
   virtual void setupLightingAt(cTrans* trans, const ZeVector4& position, u32 lightMask, u32 fixed, u32 last);
+  // The context's lights of the groups in the mask that reach the sphere
+  // (centre and radius); option bits 3 and 4 choose the parameter sets.
+  virtual void setLightsForSphere(cTrans* trans, const ZeVector4& sphere, u32 groupMask, u32 options,
+                                  const void* object);
 
   Calls getLightingCalls();
   Calls getLightingAtCalls();
+  Calls getLightsForSphereCalls();
 
 private:
   static sLight* spInstance;
   Calls mLighting;
   Calls mLightingAt;
+  Calls mLightsForSphere;
 };

@@ -24,6 +24,7 @@ protected:
     mpShader = new sShader;
     mpManager = new sResource(sResource::kRingSize, 1);
     mpManager->setRootDirectory(mFolder.string().c_str());
+    writeTexture("system/texture/NullWhite");  // every model unit loads it at once
   }
   void TearDown() override {
     delete mpManager;
