@@ -4,6 +4,10 @@
 // 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "bench/common/BenchRatio.h"
 #include "core/app/cSystem.h"
 #include "game/flow/sNoxMain.h"
@@ -11,12 +15,18 @@
 
 namespace {
 
-// A counter that jumps a whole frame per read, so the timing step never waits.
+// A counter that the loop moves on by a whole frame per frame, so the timing
+// step never waits; time also passes while a thread sleeps (the sound and
+// loader threads really sleep between their steps, as beside a running game).
 class NoxBenchClock final : public os::Clock {
 public:
-  u64 now() override { return mNow += os::kClockFrequency / 60; }
-  void sleep(u32) override {}
-  u64 mNow = 1;
+  u64 now() override { return mNow.load(std::memory_order_relaxed); }
+  void sleep(u32 ms) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    mNow.fetch_add(u64(ms) * (os::kClockFrequency / 1000), std::memory_order_relaxed);
+  }
+  void advanceFrame() { mNow.fetch_add(os::kClockFrequency / 60, std::memory_order_relaxed); }
+  std::atomic<u64> mNow{1};
 };
 
 constexpr double kNoxFrameSeconds = 16.7e-3;
@@ -26,22 +36,29 @@ void BM_NoxMainFrame(benchmark::State& state) {
   os::ScopedClock scoped(clock);
   sNoxMain main;
   main.setJobThreadNum(1);
-  for (auto _ : state) main.move();
+  for (auto _ : state) {
+    clock.advanceFrame();
+    main.move();
+  }
   // Seconds per frame over a hundredth of the frame budget: the share in percent.
   state.counters["frame_share_pct"] = benchmark::Counter(
       kNoxFrameSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NoxMainFrame);
 
-// The reference: the same number of virtual calls on empty systems.
+// The reference: as many virtual calls on empty systems as the frame makes
+// system steps (every traced step but the three with no work yet).
+constexpr u32 kNoxFrameCalls = 54;
+
 class NoxBenchEmpty final : public cSystem {
 public:
   void move() override { benchmark::ClobberMemory(); }
 };
 
 void BM_HandWrittenFrame(benchmark::State& state) {
-  NoxBenchEmpty systems[3];
-  cSystem* list[3] = {&systems[0], &systems[1], &systems[2]};
+  static NoxBenchEmpty systems[kNoxFrameCalls];
+  cSystem* list[kNoxFrameCalls];
+  for (u32 i = 0; i < kNoxFrameCalls; ++i) list[i] = &systems[i];
   for (auto _ : state)
     for (cSystem* s : list) s->move();
 }

@@ -1,18 +1,25 @@
-// The game's main system: system creation order, its settings and the frame.
+// The game's main system: system creation order, the AI modules, its settings
+// and the frame.
 #include "game/flow/sNoxMain.h"
 
 #include "core/ZeError.h"
+#include "core/io/ZeFile.h"
 #include "core/app/sApp.h"
 #include "core/app/sBenchmark.h"
+#include "core/math/ZeColor.h"
 #include "core/math/ZeRandom.h"
 #include "core/memory/ZeHeapAllocator.h"
+#include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "effect/sEffect.h"
 #include "effect/sGpuParticle.h"
+#include "game/ai/cAIModule.h"
+#include "game/ai/cAIPositionPickUp.h"
+#include "game/ai/cAITerrainAnalyzer.h"
 #include "game/ai/sAI.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/cStartPosTable.h"
-#include "game/flow/physics/sHavok.h"
+#include "game/flow/physics/sNoxHavok.h"
 #include "game/flow/sAreaHit.h"
 #include "game/flow/sCursor.h"
 #include "game/flow/sEnemy.h"
@@ -20,6 +27,7 @@
 #include "game/flow/sFps.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sItem.h"
+#include "game/flow/aInit.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxSound.h"
@@ -67,7 +75,6 @@ constexpr u32 kNoxTextureFilter = 4;  // 16-fold anisotropic filtering
 constexpr u32 kNoxRepeatStart = 240;
 constexpr u32 kNoxRepeat = 60;
 constexpr u32 kNoxPrimItems = 131072;
-constexpr u32 kNoxRandomSeed = 5619760;
 constexpr u32 kNoxAreaHitEntries = 2048;
 constexpr u32 kNoxGpuParticles = 65536;
 constexpr u32 kNoxGpuParticleBytes = 32;
@@ -87,7 +94,6 @@ sNoxMain::TraceHook sNoxMain::spLifeTraceHook = nullptr;
 void* sNoxMain::spLifeTraceUser = nullptr;
 
 sNoxMain::sNoxMain() {
-  if (sApp* app = sApp::get()) app->setBackgroundMove(true);
   // The named heaps come first: every system below allocates from them.
   mbOwnsHeaps = ZeHeapAllocator::createStartupHeaps();
   if (mbOwnsHeaps) {
@@ -105,20 +111,138 @@ sNoxMain::sNoxMain() {
   readLanguage();
   makeSaveFolder(nullptr, 0);
   createSystems();
-  setFrameRate(mFrameRateMode);
-  ZeRandom::seed(kNoxRandomSeed);
-  if (sApp* app = sApp::get()) {
-    const u16 g = sApp::kGroupGraphics;
-    app->addChoiceItem(sApp::bindField(this, "ShadowQuality", &mShadowQuality), g, kNoxLevel3Choices);
-    app->addChoiceItem(sApp::bindField(this, "LOD", &mLODQuality), g, kNoxLevel3Choices);
-    app->addChoiceItem(sApp::bindField(this, "Joint", &mJointQuality), g, kNoxLevel2Choices);
-    app->addChoiceItem(sApp::bindField(this, "Adhesion", &mAdhesionQuality), g, kNoxLevel2Choices);
-    sApp::Binding frameRate = sApp::bindField(this, "FrameRate", &mFrameRateMode);
-    frameRate.mpSetInt = [](void* owner, s32 value) { static_cast<sNoxMain*>(owner)->setFrameRate(value); };
-    app->addChoiceItem(frameRate, sApp::kGroupDisplay, kNoxFrameRateChoices);
-  }
+  setFrameRate(mFrameRateMode);  // also resets the frame timing
+  registerItems();
+  mRandom.seed(kRandomSeed);
+  configureAI();
+  configureScene();
+  // The sound output is set up again now that every system that adds to it
+  // exists; the master equaliser is the one switch no settings item carries.
+  mpSound->reconfigure(mpSound->mSeVoiceNum, mpSound->mStreamVoiceNum, mpSound->mReverbQuality,
+                       mpSound->mbCategoryEQ, true, mpSound->mbVoiceLPF);
+  // The game keeps running (and its network in step) while the window is
+  // in the background.
+  if (sApp* app = sApp::get()) app->setBackgroundMove(true);
   // The first area: the boot sequence.
   mpArea->requestArea("aInit");
+  mpMouse->mActive = true;
+}
+
+void sNoxMain::registerItems() {
+  sApp* app = sApp::get();
+  if (!app) return;
+  const u16 g = sApp::kGroupGraphics;
+  sApp::Binding frameRate = sApp::bindField(this, "FrameRate", &mFrameRateMode);
+  frameRate.mpSetInt = [](void* owner, s32 value) { static_cast<sNoxMain*>(owner)->setFrameRate(value); };
+  app->addChoiceItem(frameRate, sApp::kGroupDisplay, kNoxFrameRateChoices);
+  app->addChoiceItem(sApp::bindField(this, "ShadowQuality", &mShadowQuality), g, kNoxLevel3Choices);
+  app->addChoiceItem(sApp::bindField(this, "LOD", &mLODQuality), g, kNoxLevel3Choices);
+  app->addChoiceItem(sApp::bindField(this, "Joint", &mJointQuality), g, kNoxLevel2Choices);
+  app->addChoiceItem(sApp::bindField(this, "Adhesion", &mAdhesionQuality), g, kNoxLevel2Choices);
+}
+
+namespace {
+// The analysis and position values the game's enemies and partners search
+// with: cover and attack points around the player or a kept position, and
+// the away and near points of the partner.
+constexpr u32 kNoxCollisionFilter = 0x3BF3F300;
+constexpr u32 kNoxContactFlag = 63;
+constexpr u32 kNoxLowVisibilityBit = 16;
+constexpr s32 kNoxCostLimit = 2147483647;
+constexpr u32 kNoxFlockValue = 50;
+
+cAITerrainVisibilityAnalyzer* makeNoxVisibility(const char* name, u32 startBit, f32 offset) {
+  cAITerrainVisibilityAnalyzer::Setup setup;
+  setup.mStartBit = startBit;
+  setup.mRange = 1100.0f;
+  setup.mOffset = offset;
+  setup.mLevelStepNum = 4;
+  setup.mDirectionNum = 8;
+  setup.mCollisionType = 1;
+  setup.mCollisionFilter = kNoxCollisionFilter;
+  setup.mCollisionContactFlag = kNoxContactFlag;
+  setup.mbEnable = true;
+  return new cAITerrainVisibilityAnalyzer(name, setup);
+}
+
+// Every part of the AI set-up comes from the heaps sized for it: one that
+// cannot be made ends the start-up like a system would.
+template <class T>
+T* madeNoxAI(T* object, const char* name) {
+  if (!object) ZeError::fatal(ZeMessageSink::global(), "sNoxMain: AI object %s could not be created\n", name);
+  return object;
+}
+
+cAIPositionEvaluationFunc* makeNoxFunc(const char* name, cPositionFilter* filter,
+                                       std::initializer_list<cPositionEvaluation*> evaluations) {
+  cAIPositionEvaluationFunc* func = madeNoxAI(new cAIPositionEvaluationFunc(name), name);
+  func->setFilter(madeNoxAI(filter, name));
+  for (cPositionEvaluation* e : evaluations) func->addEvaluation(madeNoxAI(e, name));
+  return func;
+}
+
+cAIPositionEvaluationFuncList* makeNoxFuncList() {
+  constexpr const char* kHigh = "VisibilityHigh";
+  constexpr const char* kLow = "VisibilityLow";
+  cAIPositionEvaluationFuncList* list = madeNoxAI(new cAIPositionEvaluationFuncList("Main", true), "Main");
+  list->addFunc(makeNoxFunc("CoverPoint", new cPositionFilterDoughnutAroundPlayerPos(300.0f, 1200.0f, 500.0f, true),
+                            {new cPositionEvaluationPlayerVisibility(300.0f, kHigh),
+                             new cPositionEvaluationPlayerVisibility(-250.0f, kLow),
+                             new cPositionEvaluationPlayerRange(-0.01f), new cPositionEvaluationDistToPos(-0.02f)}));
+  list->addFunc(makeNoxFunc("AttackPoint", new cPositionFilterRangeAroundPlayerPos(600.0f, 500.0f, true),
+                            {new cPositionEvaluationPlayerVisibility(50.0f, kHigh),
+                             new cPositionEvaluationPlayerVisibility(100.0f, kLow),
+                             new cPositionEvaluationPlayerRange(-0.01f)}));
+  list->addFunc(makeNoxFunc("CoverPointKeep", new cPositionFilterRangeAroundKeepPos(1000.0f, 300.0f, true),
+                            {new cPositionEvaluationPlayerVisibility(-50.0f, kHigh),
+                             new cPositionEvaluationDistToPos(-0.01f)}));
+  list->addFunc(makeNoxFunc("AttackPointKeep", new cPositionFilterRangeAroundKeepPos(1000.0f, 300.0f, true),
+                            {new cPositionEvaluationPlayerVisibility(100.0f, kHigh),
+                             new cPositionEvaluationPlayerRange(-0.01f), new cPositionEvaluationDistToPos(-0.01f)}));
+  list->addFunc(makeNoxFunc("NpcAwayPoint",
+                            new cPositionFilterDoughnutAroundAwayPos(1300.0f, 3000.0f, 10000.0f, true),
+                            {new cPositionEvaluationDistToPos(-1.0f)}));
+  list->addFunc(makeNoxFunc("NpcNearPoint", new cPositionFilterDoughnutAroundNearPos(0.0f, 250.0f, 150.0f, true),
+                            {new cPositionEvaluationNearRange(-1.0f)}));
+  return list;
+}
+}  // namespace
+
+// The AI modules, registered in the order the AI system runs them.
+void sNoxMain::configureAI() {
+  if (!mpAI) return;
+  cAITerrainAnalyzerList* analyzers =
+      madeNoxAI(new cAITerrainAnalyzerList("TerrainAnalyzerList"), "TerrainAnalyzerList");
+  analyzers->addAnalyzer(madeNoxAI(makeNoxVisibility("VisibilityHigh", 0, 180.0f), "VisibilityHigh"));
+  analyzers->addAnalyzer(
+      madeNoxAI(makeNoxVisibility("VisibilityLow", kNoxLowVisibilityBit, 50.0f), "VisibilityLow"));
+  mpAI->registerModule(analyzers);
+  cAIWayPoint* wayPoint = madeNoxAI(new cAIWayPoint("WayPoint"), "WayPoint");
+  mpAI->registerModule(wayPoint);
+  cAIPositionPickUp* pickUp = madeNoxAI(new cAIPositionPickUp("PositionPickUp", wayPoint), "PositionPickUp");
+  mpAI->registerModule(pickUp);
+  pickUp->setEvaluationFuncList(makeNoxFuncList());
+  cAINavMeshCostManager* cost =
+      madeNoxAI(new cAINavMeshCostManager("NavMeshCostManager"), "NavMeshCostManager");
+  mpAI->registerModule(cost);
+  cost->setPathFinding(mpAI->findModule<cAIPathFinding>());
+  cost->setEnable(true);
+  cost->setCostInfo(0, "cost_a", 10.0f, 180.0f, kNoxCostLimit, 0);
+  mpAI->registerModule(madeNoxAI(new cAIFlockManager("FlockManager", kNoxFlockValue), "FlockManager"));
+  mpAI->registerModule(madeNoxAI(new cAIFSMManager("FSM"), "FSM"));
+}
+
+// The scenes clear to opaque black; the batcher's depth-blend bands and
+// parallax mapping are tuned for the game's stage scale.
+void sNoxMain::configureScene() {
+  mpShader->broadcastSceneValue(ZeColor::kBlack);
+  mpPrim->setDepthBlendRange(30.0f, 130.0f, 1024.0f, 2048.0f);
+  mpPrim->mParallaxEnable = true;
+  mpPrim->mParallaxScale = 1.0f;
+  mpPrim->mParallaxMinLoop = 4;
+  mpPrim->mParallaxMaxLoop = 20;
+  mpPrim->mParallaxFadeStart = 3500.0f;
+  mpPrim->mParallaxFadeEnd = 5000.0f;
 }
 
 // Makes one system (entry n of the start-up order) or ends the start-up.
@@ -134,6 +258,7 @@ void sNoxMain::createSystems() {
                          kNoxRenderIndexCount));
   NOX_CREATE(mpCamera, 2, "sNoxCamera", new sNoxCamera);
   NOX_CREATE(mpShader, 3, "sNoxShader", new sNoxShader);
+  sLoadMan::setAfterLoadHook(&sNoxShader::afterLoad);
   NOX_CREATE(mpTool, 4, "sNoxTool", new sNoxTool);
   NOX_CREATE(mpPad, 5, "sNoxPad", new sPad);
   mpShader->setTextureFilter(kNoxTextureFilter);
@@ -175,7 +300,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpCubeMapInterp, 37, "sCubeMapInterp", new sCubeMapInterp);
   NOX_CREATE(mpLightLinker, 38, "sLightLinker", new sLightLinker);
   NOX_CREATE(mpEventPlayer, 39, "sEventPlayer", new sEventPlayer);
-  NOX_CREATE(mpHavok, 40, "sNoxHavok", new sHavok);
+  NOX_CREATE(mpHavok, 40, "sNoxHavok", new sNoxHavok);
   mpHavok->init();
   NOX_CREATE(mpNetwork, 41, "sNoxNetwork", new sNoxNetwork);
   mpNetwork->moveExtra();
@@ -186,6 +311,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpStartPosTable, 45, "cStartPosTable", new cStartPosTable);
   // The information manager reads what it needs of the game at construction.
   sInfoMan::Environment& env = sInfoMan::env();
+  env.mpGameSys = mpGameSys;
   env.mLanguage = s32(mLanguage);
   env.mRegion = s32(mRegion);
   NOX_CREATE(mpInfoMan, 46, "sInfoMan", new sInfoMan);
@@ -240,17 +366,21 @@ void sNoxMain::destroySystems() {
   destroy(mpSound);
   destroy(mpActionButton);
   destroy(mpLayoutSpr);
+  // The boot resources include start positions and vibration data.
+  aInit::releaseBootResources();
   destroy(mpNoxVibration);
   if (mpHavok) mpHavok->shutdown();
   destroy(mpHavok);
   destroy(mpNetwork);
   destroy(mpStartPosTable);
+  sInfoMan::env().mpGameSys = nullptr;
   destroy(mpGameSys);
   destroy(mpRender);
   destroy(mpInfoMan);
 }
 
 sNoxMain::~sNoxMain() {
+  killNowLoading();
   // Work that still reaches other systems ends while they all exist.
   if (mpId) mpId->releaseIdMap();
   if (mpTransition) mpTransition->moveExtra();
@@ -262,6 +392,8 @@ sNoxMain::~sNoxMain() {
   destroyFreezeList();
   if (mpAI) mpAI->cleanup();
   destroySystems();
+  // Loading moved into the resource folder: the program leaves where it began.
+  if (mpResource) ZeFile::setBaseFolder(mpResource->getRootDirectory());
   destroy(mpResource);
   // Every system is gone: nothing allocated from the heaps remains.
   if (mbOwnsHeaps) ZeHeapAllocator::destroyStartupHeaps();
@@ -292,9 +424,8 @@ void sNoxMain::moveSystem(cSystem* system) {
 }
 
 // The frame, in its fixed step order; systems test the stop flags and the
-// pause themselves. Steps named in the order but not yet run by their system
-// (the render, primitive, collision, sound, effect and resource frame steps,
-// driven elsewhere for now) are only traced.
+// pause themselves. Steps with no work of their system yet (the resource
+// manager's and the renderer's pre-move steps) are only traced.
 void sNoxMain::move() {
   ++mFrameCount;
   sMain::move();
@@ -307,9 +438,12 @@ void sNoxMain::move() {
         static_cast<cSystem*>(mpEnemy), static_cast<cSystem*>(mpObjModel)})
     moveSystem(s);
   trace("moveExtra", mpEffectVFR);
+  mpEffectVFR->moveExtra();
   trace("moveExtra", mpRender);
   trace("beginFrame", mpPrim);
+  mpPrim->beginFrame();
   trace("beginFrame", mpCollision);
+  mpCollision->beginFrame();
   trace("beginFrame", mpMessage);
   mpMessage->beginFrame();
   trace("beginFrame", mpLayoutSpr);
@@ -317,6 +451,7 @@ void sNoxMain::move() {
   trace("beginFrame", mpGpuParticle);
   mpGpuParticle->beginFrame();
   trace("beginFrame", mpRender);
+  mpRender->beginFrame();
   for (cSystem* s :
        {static_cast<cSystem*>(mpStorage), static_cast<cSystem*>(mpNetwork), static_cast<cSystem*>(mpInfoMan),
         static_cast<cSystem*>(mpBenchmark), static_cast<cSystem*>(mpArea),
@@ -327,35 +462,110 @@ void sNoxMain::move() {
   updateStopAndScriptFlags();
   for (cSystem* s :
        {static_cast<cSystem*>(mpAreaHit), static_cast<cSystem*>(mpActionButton),
-        static_cast<cSystem*>(mpScenario), static_cast<cSystem*>(mpItem), static_cast<cSystem*>(mpShell)})
+        static_cast<cSystem*>(mpScenario), static_cast<cSystem*>(mpItem), static_cast<cSystem*>(mpShell),
+        static_cast<cSystem*>(mpShader), static_cast<cSystem*>(mpTransition), static_cast<cSystem*>(mpUnit),
+        static_cast<cSystem*>(mpCollision), static_cast<cSystem*>(mpAI), static_cast<cSystem*>(mpHavok)})
     moveSystem(s);
-  trace("move", mpShader);
-  moveSystem(mpTransition);
-  moveSystem(mpUnit);
-  trace("move", mpCollision);
-  moveSystem(mpAI);
-  moveSystem(mpHavok);
   trace("moveAfter", mpUnit);
   mpUnit->moveAfter();
   trace("moveLast", mpUnit);
   mpUnit->moveLast();
   trace("moveLater", mpCollision);
-  trace("move", mpEffectVFR);
-  moveSystem(mpGpuParticle);
-  for (cSystem* s : {static_cast<cSystem*>(mpCamera), static_cast<cSystem*>(mpCubeMapInterp),
-                     static_cast<cSystem*>(mpLightLinker), static_cast<cSystem*>(mpEventPlayer),
-                     static_cast<cSystem*>(mpLoadMan), static_cast<cSystem*>(mpNoxSoundMan),
-                     static_cast<cSystem*>(mpNoxSound)})
+  mpCollision->moveLater();
+  for (cSystem* s :
+       {static_cast<cSystem*>(mpEffectVFR), static_cast<cSystem*>(mpGpuParticle), static_cast<cSystem*>(mpCamera),
+        static_cast<cSystem*>(mpCubeMapInterp), static_cast<cSystem*>(mpLightLinker),
+        static_cast<cSystem*>(mpEventPlayer), static_cast<cSystem*>(mpLoadMan),
+        static_cast<cSystem*>(mpNoxSoundMan), static_cast<cSystem*>(mpNoxSound), static_cast<cSystem*>(mpSound),
+        static_cast<cSystem*>(mpMessage), static_cast<cSystem*>(mpLayoutSpr)})
     moveSystem(s);
-  trace("move", mpSound);
-  moveSystem(mpMessage);
-  moveSystem(mpLayoutSpr);
-  trace("move", mpRender);
+  updateDisplayOptions();
+  moveSystem(mpRender);
   trace("endFrame", mpGpuParticle);
   mpGpuParticle->endFrame();
   trace("endFrame", mpRender);
+  mpRender->present();
   applyLineFreeze();
   moveSystem(mpCapture);
+}
+
+// The main system's page: the timing of sMain, the settings, the switches,
+// then every system it owns (read only: the pointers are the main system's).
+void sNoxMain::registerProperties(ZePropertyList* list) {
+  sMain::registerProperties(list);
+  constexpr u16 kGroupAttr = 6;
+  constexpr u16 kGroupEndAttr = 2;
+  list->addMarker(this, ZeProperty::kGroup, "Config", kGroupAttr);
+  list->addAccessor<&sNoxMain::getFrameRateMode, &sNoxMain::setFrameRateMode>(this, "mFrameRateMode",
+                                                                              ZeProperty::kU32);
+  list->addAccessor<&sNoxMain::getShadowQuality, &sNoxMain::setShadowQuality>(this, "mShadowQuality",
+                                                                              ZeProperty::kU32);
+  list->addAccessor<&sNoxMain::getLODQuality, &sNoxMain::setLODQuality>(this, "mLODQuality", ZeProperty::kU32);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", kGroupEndAttr);
+  list->addMarker(this, ZeProperty::kGroup, "Flag, Game Info", kGroupAttr);
+  list->addMember(this, "mSystemFlag", ZeProperty::kU32, &mSystemFlag);
+  list->addMember(this, "mStatusFlag", ZeProperty::kU32, &mStatusFlag);
+  static constexpr const char* kStopNames[kStopLevelNum] = {"mStopFlag[STP_L_MIX]", "mStopFlag[STP_L_SYS]",
+                                                            "mStopFlag[STP_L_MES]", "mStopFlag[STP_L_EVENT]"};
+  for (u32 level = 0; level < kStopLevelNum; ++level)
+    list->addMember(this, kStopNames[level], ZeProperty::kU32, &mStopFlag[level]);
+  static constexpr const char* kRmfNames[4] = {"Rmf00", "Rmf32", "Rmf64", "Rmf96"};
+  static constexpr const char* kPnfNames[4] = {"Pnf00", "Pnf32", "Pnf64", "Pnf96"};
+  list->addMarker(this, ZeProperty::kGroup, "RmfFlag", kGroupAttr);
+  for (u32 i = 0; i < 4; ++i) list->addMember(this, kRmfNames[i], ZeProperty::kU32, &mRmfFlag[i]);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", kGroupEndAttr);
+  list->addMarker(this, ZeProperty::kGroup, "PnfFlag", kGroupAttr);
+  for (u32 i = 0; i < 4; ++i) list->addMember(this, kPnfNames[i], ZeProperty::kU32, &mPnfFlag[i]);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", kGroupEndAttr);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", kGroupEndAttr);
+  constexpr u16 kSystemAttr = ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored;
+#define NOX_SYSTEM_PROPERTY(member) list->addMember(this, #member, ZeProperty::kClassRef, &member, kSystemAttr)
+  NOX_SYSTEM_PROPERTY(mpRender);
+  NOX_SYSTEM_PROPERTY(mpTool);
+  NOX_SYSTEM_PROPERTY(mpUnit);
+  NOX_SYSTEM_PROPERTY(mpResource);
+  NOX_SYSTEM_PROPERTY(mpCamera);
+  NOX_SYSTEM_PROPERTY(mpPad);
+  NOX_SYSTEM_PROPERTY(mpPrim);
+  NOX_SYSTEM_PROPERTY(mpCollision);
+  NOX_SYSTEM_PROPERTY(mpLight);
+  NOX_SYSTEM_PROPERTY(mpShader);
+  NOX_SYSTEM_PROPERTY(mpSound);
+  NOX_SYSTEM_PROPERTY(mpCapture);
+  NOX_SYSTEM_PROPERTY(mpArea);
+  NOX_SYSTEM_PROPERTY(mpGpuParticle);
+  NOX_SYSTEM_PROPERTY(mpEffectVFR);
+  NOX_SYSTEM_PROPERTY(mpAI);
+  NOX_SYSTEM_PROPERTY(mpMouse);
+  NOX_SYSTEM_PROPERTY(mpKeyboard);
+  NOX_SYSTEM_PROPERTY(mpCursor);
+  NOX_SYSTEM_PROPERTY(mpNoxVibration);
+  NOX_SYSTEM_PROPERTY(mpBenchmark);
+  NOX_SYSTEM_PROPERTY(mpFps);
+  NOX_SYSTEM_PROPERTY(mpNoxSound);
+  NOX_SYSTEM_PROPERTY(mpNoxSoundMan);
+  NOX_SYSTEM_PROPERTY(mpTransition);
+  NOX_SYSTEM_PROPERTY(mpMessage);
+  NOX_SYSTEM_PROPERTY(mpLayoutSpr);
+  NOX_SYSTEM_PROPERTY(mpEventPlayer);
+  NOX_SYSTEM_PROPERTY(mpAreaHit);
+  NOX_SYSTEM_PROPERTY(mpActionButton);
+  NOX_SYSTEM_PROPERTY(mpScenario);
+  NOX_SYSTEM_PROPERTY(mpParameter);
+  NOX_SYSTEM_PROPERTY(mpPlayer);
+  NOX_SYSTEM_PROPERTY(mpEnemy);
+  NOX_SYSTEM_PROPERTY(mpObjModel);
+  NOX_SYSTEM_PROPERTY(mpItem);
+  NOX_SYSTEM_PROPERTY(mpShell);
+  NOX_SYSTEM_PROPERTY(mpCubeMapInterp);
+  NOX_SYSTEM_PROPERTY(mpLightLinker);
+  NOX_SYSTEM_PROPERTY(mpHavok);
+  NOX_SYSTEM_PROPERTY(mpNetwork);
+  NOX_SYSTEM_PROPERTY(mpStorage);
+  NOX_SYSTEM_PROPERTY(mpLoadMan);
+  NOX_SYSTEM_PROPERTY(mpInfoMan);
+  NOX_SYSTEM_PROPERTY(mpId);
+#undef NOX_SYSTEM_PROPERTY
 }
 
 void sNoxMain::cleanup() {

@@ -1,9 +1,10 @@
-// The game's main system (start-up form): creates the systems that exist so
-// far, in the game's order, registers its own settings and runs the frame.
+// The game's main system: creates every system in the game's order, sets up
+// the AI modules, registers its own settings and runs the frame.
 #pragma once
 
 #include "core/app/sMain.h"
 #include "core/math/ZeRandom.h"
+#include "core/unit/cUnitHandle.h"
 
 class sResource;
 class sRender;
@@ -52,7 +53,6 @@ class sInfoMan;
 class sId;
 class cGameSys;
 class cStartPosTable;
-class cGameInfo;
 class cStageInfo;
 class cUnit;
 
@@ -62,6 +62,7 @@ public:
   enum : s32 { kFrameRate30, kFrameRate60, kFrameRateVariable };
   sNoxMain();
   ~sNoxMain() override;
+  void registerProperties(ZePropertyList* list) override;
   void move() override;  // the frame
   void cleanup() override;
   void createToolPage(ZePropertyList* list) override;
@@ -100,9 +101,10 @@ public:
   // both sets last one frame.
   void updateStopAndScriptFlags();
 
-  // Flag sets of the live game record. A number outside its set (and a
-  // placement word g + n / 32 past the 32 words) is ignored: no write, check
-  // false. The extra flags have no storage: they always read clear.
+  // Flag sets of the game record of the information manager's live user. A
+  // number outside its set (and a placement word g + n / 32 past the 32
+  // words) is ignored: no write, check false. The extra flags have no
+  // storage: they always read clear.
   void setGameFlag(u32 n);
   void clearGameFlag(u32 n);
   void toggleGameFlag(u32 n);
@@ -123,8 +125,6 @@ public:
   void clearExtraFlag(u32) {}
   void toggleExtraFlag(u32) {}
   bool checkExtraFlag(u32) const { return false; }
-  // The record whose flags the sets above reach (the live user's game record).
-  void setLiveGameInfo(cGameInfo* info) { mpLiveGameInfo = info; }
 
   // Window state of the current frame. The headless form sets the
   // application's active and minimised state by hand.
@@ -168,15 +168,69 @@ public:
   s32 mEnemyLodControl[4] = {2, 5, 10, 0};
   f32 mRenderLodDistance[2] = {};
 
+  // Display options of the options screen, by index: 0 "Resolution",
+  // 1 "FullScreen" (choice 1: windowed), 2 "RefreshRate", 3 "VSYNC",
+  // 4 "FrameRate", 5 "MSAA", 6 "MotionBlur", 7 "ShadowQuality",
+  // 8 "TextureDetail", 9 "ScreenQuality" (the preset).
+  static constexpr u32 kOptionNum = 10;
+  static constexpr u32 kDisplayStateWords = 10;
+  static constexpr u32 kRefreshListMax = 16;
+  // The text of choice n of an option; null for an option without an item or
+  // a choice it does not have. Refresh rates are formatted into a buffer of
+  // the main system, valid until the next call.
+  const char* getOptionText(u32 option, u32 n);
+  void fillOptionChoices();
+  s32 getOptionChoice(u32 i) const { return i < kOptionNum ? mOptionChoice[i] : 0; }
+  void setOptionChoice(u32 i, s32 v) {
+    if (i < kOptionNum) mOptionChoice[i] = v;
+  }
+  s32 getOptionCount(u32 i) const { return i < kOptionNum ? mOptionCount[i] : 0; }
+  void setOptionCount(u32 i, s32 v) {
+    if (i < kOptionNum) mOptionCount[i] = v;
+  }
+  // Fills `count` words (at most kDisplayStateWords) of the current display.
+  void getDisplayState(s32* out, u32 count) const;
+  // One step of applying the options; true while more remains.
+  bool applyOptionsStep();
+  // The device's refresh rates in Hz: 16 entries, 60 where the device has
+  // none; answers how many the device filled.
+  static u32 getRefreshRates(u8 out[kRefreshListMax]);
+  s32 mOptionChoice[kOptionNum] = {};
+  s32 mOptionCount[kOptionNum] = {};
+  bool mbApplyOptions = false;
+
+  // The now-loading screen: one owned unit on the message line while shown.
+  void setNowLoading(bool on, f32 speed);
+  void setNowLoadingControl(u8 v);
+  // The unit's status byte; 1 without a unit.
+  u8 getNowLoadingStatus() const;
+  bool isNowLoading() const { return mbNowLoading; }
+  static constexpr u32 kNowLoadingLine = 28;
+
+  // The settings items' values as the property list reads and writes them;
+  // a value outside the item's choices is refused.
+  u32 getFrameRateMode() const { return u32(mFrameRateMode); }
+  void setFrameRateMode(u32 v) { setFrameRate(v <= u32(kFrameRateVariable) ? s32(v) : -1); }
+  u32 getShadowQuality() const { return u32(mShadowQuality); }
+  void setShadowQuality(u32 v) {
+    if (v <= 2) mShadowQuality = s32(v);
+  }
+  u32 getLODQuality() const { return u32(mLODQuality); }
+  void setLODQuality(u32 v) {
+    if (v <= 2) mLODQuality = s32(v);
+  }
+
   s32 mShadowQuality = 2;
   s32 mLODQuality = 2;
   s32 mJointQuality = 1;
   s32 mAdhesionQuality = 1;
   s32 mFrameRateMode = kFrameRateVariable;
   u32 mFrameCount = 0;
+  bool mbCoreLoaded = false;
   // The shared generator, reset when the main system is made and seeded once
   // with the game's constant after every system exists.
   ZeRandom mRandom;
+  static constexpr u32 kRandomSeed = 5619760;
   u32 mSystemFlag = 0;
   u32 mStatusFlag = 0;
   u32 mStopFlag[kStopLevelNum] = {};
@@ -242,6 +296,11 @@ private:
   void trace(const char* step, const ZeObject* system);
   void moveSystem(cSystem* system);
   void createSystems();
+  void registerItems();
+  void configureAI();
+  void configureScene();
+  void killNowLoading();
+  void updateDisplayOptions();
   void destroySystems();
   template <class T>
   void destroy(T*& object);
@@ -251,7 +310,10 @@ private:
 
   TraceHook mpTraceHook = nullptr;
   void* mpTraceUser = nullptr;
-  cGameInfo* mpLiveGameInfo = nullptr;
+  cUnitHandle mNowLoading;
+  bool mbNowLoading = false;
+  bool mbFullScreenTried = false;  // one switch to full screen per options apply
+  char mOptionText[16] = {};
 
   bool mbWindowMinimized = false;
   bool mbWindowForeground = false;

@@ -8,6 +8,7 @@
 #include "core/unit/cUnitHandle.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/cGameInfo.h"
+#include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
 
 namespace {
@@ -61,7 +62,8 @@ void sNoxMain::updateStopAndScriptFlags() {
   mPnfFlag[2] = mPnfFlag[3] = 0;
 }
 
-cStageInfo* sNoxMain::getLiveStageInfo() const { return mpLiveGameInfo ? &mpLiveGameInfo->mStage : nullptr; }
+// The live user's record, or none before the information manager exists.
+cStageInfo* sNoxMain::getLiveStageInfo() const { return mpInfoMan ? &mpInfoMan->getLiveGameInfo().mStage : nullptr; }
 
 // Each set's word of flag n, or null outside the set (or with no live record).
 #define NOX_FLAG_SET(Name, wordOf)                                                                     \

@@ -10,7 +10,11 @@ public:
   sNoxSound();
   ~sNoxSound() override;
   static sNoxSound* get() { return spInstance; }
+  // The mixing mode (4: the loading screen shows, 5: it has gone).
+  void setMode(u32 mode) { mMode = mode; }
+  u32 getMode() const { return mMode; }
 
 private:
   static sNoxSound* spInstance;
+  u32 mMode = 0;
 };

@@ -14,4 +14,8 @@ public:
   // 0 for paths containing "id\", "movie\" or "_RTT"; the texture detail
   // setting for every other path.
   u32 getTextureDetail(const char* path) override;  // slot 11
+
+  // The step the loading manager runs once every handler of a load run has
+  // finished; nothing is kept across loads yet, so there is nothing to redo.
+  static void afterLoad() {}
 };

@@ -146,7 +146,7 @@ TEST(NoxMain, SystemsAreMadeAndTakenDownInTheirOrders) {
                                                "sPlayer",   "sEnemy",         "sObjModel",    "sTransition",
                                                "sAreaHit",  "sActionButton",  "sItem",        "sShell",
                                                "sScenario", "sCubeMapInterp", "sLightLinker", "sEventPlayer",
-                                               "sHavok",    "sNoxNetwork",    "sNoxStorage",  "sId",
+                                               "sNoxHavok",    "sNoxNetwork",    "sNoxStorage",  "sId",
                                                "cGameSys",  "cStartPosTable", "sInfoMan"});
   EXPECT_EQ(steps, made);
   steps.clear();
@@ -163,7 +163,7 @@ TEST(NoxMain, SystemsAreMadeAndTakenDownInTheirOrders) {
                               "sFps",         "sScenario",     "sAreaHit",       "sCubeMapInterp",
                               "sLightLinker", "sEventPlayer",  "sNoxSoundMan",   "sNoxSound",
                               "sSoundN",      "sActionButton", "sLayoutSpr",     "sNoxVibration",
-                              "sHavok",       "sNoxNetwork",   "cStartPosTable", "cGameSys",
+                              "sNoxHavok",       "sNoxNetwork",   "cStartPosTable", "cGameSys",
                               "sRender",      "sInfoMan",      "sResource"});
   EXPECT_EQ(steps, destroyed);
 }
@@ -186,7 +186,7 @@ TEST(NoxMain, FrameRunsEverySystemStepInItsOrder) {
   main.move();
   main.setTraceHook(nullptr, nullptr);
   const NoxSteps expected = {"moveExtra sResource",
-                             "moveExtra sHavok",
+                             "moveExtra sNoxHavok",
                              "move sFps",
                              "move sParameter",
                              "move sPlayer",
@@ -222,7 +222,7 @@ TEST(NoxMain, FrameRunsEverySystemStepInItsOrder) {
                              "move sUnit",
                              "move sCollision",
                              "move sAI",
-                             "move sHavok",
+                             "move sNoxHavok",
                              "moveAfter sUnit",
                              "moveLast sUnit",
                              "moveLater sCollision",
@@ -260,7 +260,7 @@ TEST(NoxMain, CleanupAndToolPagesFollowTheirOrders) {
            "sObjModel",      "sItem",         "sShell",      "sNoxCamera", "sPad",        "sMouse",
            "sKeyboard",      "sPrim",         "sEffect",     "sCollision", "sAI",         "sResource",
            "sNoxLight",      "sNoxShader",    "sLoadMan",    "sSoundN",    "sNoxSound",   "sNoxSoundMan",
-           "sHavok",         "sNoxVibration", "sFps",        "sMessage",   "sAreaHit",    "sActionButton",
+           "sNoxHavok",         "sNoxVibration", "sFps",        "sMessage",   "sAreaHit",    "sActionButton",
            "sCubeMapInterp", "sLightLinker",  "sNoxStorage", "sId",        "sNoxNetwork", "sInfoMan"}));
   steps.clear();
   ZePropertyList list;
@@ -272,6 +272,6 @@ TEST(NoxMain, CleanupAndToolPagesFollowTheirOrders) {
                                 "sNoxCamera",     "sPad",         "sMouse",     "sKeyboard",  "sCursor",
                                 "sPrim",          "sEffect",      "sCollision", "sAI",        "sAreaHit",
                                 "sCubeMapInterp", "sLightLinker", "sNoxLight",  "sNoxShader", "sSoundN",
-                                "sNoxSound",      "sNoxSoundMan", "sLayoutSpr", "sHavok",     "sCapture",
+                                "sNoxSound",      "sNoxSoundMan", "sLayoutSpr", "sNoxHavok",     "sCapture",
                                 "sNoxVibration",  "sNoxNetwork",  "sBenchmark"}));
 }

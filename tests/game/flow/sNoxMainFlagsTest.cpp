@@ -10,6 +10,7 @@
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/cGameInfo.h"
+#include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
 #include "platform/os/Clock.h"
 
@@ -62,11 +63,11 @@ TEST_F(NoxMainFlags, ScriptedFlagsAboveSixtyThreeLastOneFrame) {
   }
 }
 
-// Each set through the main system, checked against the record's words with
-// the bit order written out by hand: flag n is bit 31 - n % 32 of its word.
+// Each set through the main system, checked against the live user's record
+// with the bit order written out by hand: flag n is bit 31 - n % 32 of its word.
 TEST_F(NoxMainFlags, LiveRecordSetsUseTheirWordsAndIgnoreNumbersOutside) {
-  cGameInfo info;
-  mMain.setLiveGameInfo(&info);
+  cGameInfo& info = sInfoMan::get()->getLiveGameInfo();
+  info.mStage.clear();
   struct Case {
     const char* mName;
     void (sNoxMain::*mSet)(u32);
@@ -105,12 +106,10 @@ TEST_F(NoxMainFlags, LiveRecordSetsUseTheirWordsAndIgnoreNumbersOutside) {
   for (u32 w : info.mStage.mPlaceFlag) EXPECT_EQ(w, 0u);
   EXPECT_EQ(info.mStage.mGameFlag[1] | info.mStage.mObjectFlag[1] | info.mStage.mThirdFlag[1], 0x20000000u);
   EXPECT_FALSE(mMain.checkExtraFlag(0));
-  mMain.setLiveGameInfo(nullptr);
 }
 
 TEST_F(NoxMainFlags, PlacementFlagsCountFromTheGroupWordAndStopAtWordThirtyTwo) {
-  cGameInfo info;
-  mMain.setLiveGameInfo(&info);
+  cGameInfo& info = sInfoMan::get()->getLiveGameInfo();
   struct Case { u32 mGroup, mN; bool mbStored; u32 mWord, mMask; } cases[] = {
       {0, 0, true, 0, 0x80000000u},   {3, 40, true, 4, 0x00800000u},  {31, 31, true, 31, 0x1u},
       {31, 32, false, 0, 0},          {30, 64, false, 0, 0},          {32, 0, false, 0, 0},
@@ -134,9 +133,31 @@ TEST_F(NoxMainFlags, PlacementFlagsCountFromTheGroupWordAndStopAtWordThirtyTwo) 
     mMain.clearSetFlag(c.mGroup, c.mN);
     EXPECT_FALSE(mMain.checkSetFlag(c.mGroup, c.mN));
   }
-  mMain.setLiveGameInfo(nullptr);
-  mMain.setGameFlag(1);  // no live record: nothing to write
-  EXPECT_FALSE(mMain.checkGameFlag(1));
+}
+
+// The sets follow the information manager's live user: another user's
+// record is neither written nor read.
+TEST_F(NoxMainFlags, FlagSetsFollowTheLiveUser) {
+  sInfoMan* infoMan = sInfoMan::get();
+  ASSERT_NE(infoMan, nullptr);
+  cStageInfo& zero = infoMan->getLiveGameInfo().mStage;
+  infoMan->setLiveUser(1);
+  cStageInfo& one = infoMan->getLiveGameInfo().mStage;
+  ASSERT_NE(&zero, &one);
+  zero.clear();
+  one.clear();
+  mMain.setGameFlag(5);
+  mMain.setSetFlag(2, 40);
+  EXPECT_EQ(one.mGameFlag[0], 1u << 26);
+  EXPECT_EQ(one.mPlaceFlag[3], 1u << 23);
+  EXPECT_EQ(zero.mGameFlag[0] | zero.mPlaceFlag[3], 0u);
+  infoMan->setLiveUser(0);
+  EXPECT_FALSE(mMain.checkGameFlag(5));
+  EXPECT_FALSE(mMain.checkSetFlag(2, 40));
+  infoMan->setLiveUser(1);
+  EXPECT_TRUE(mMain.checkGameFlag(5));
+  EXPECT_TRUE(mMain.checkSetFlag(2, 40));
+  infoMan->setLiveUser(0);
 }
 
 TEST(NoxMainWindow, BecameActiveAndInactiveLastOneFramePerChange) {

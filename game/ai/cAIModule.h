@@ -1,0 +1,82 @@
+// The AI system's modules: the named objects `sAI` holds and finds by class and
+// name. This form carries the path-finding, way-point, cost, flock and
+// state-machine modules with the values the game gives them at start-up; their
+// own work is not here yet.
+#pragma once
+
+#include "core/object/ZeObject.h"
+
+class cAIModule : public ZeObject {
+  ZE_DTI_DECLARE(cAIModule)
+public:
+  static constexpr u32 kNameBytes = 32;
+  explicit cAIModule(const char* name = nullptr);
+  ~cAIModule() override = default;
+  // Names longer than the store are cut; they stay terminated.
+  void setName(const char* name);
+  const char* getName() const { return mName; }
+
+  // AI modules live in the "Unit" heap, 16-byte aligned.
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
+
+private:
+  char mName[kNameBytes] = {};
+};
+
+// The navigation module: the graph that paths are found over.
+class cAIPathFinding : public cAIModule {
+  ZE_DTI_DECLARE(cAIPathFinding)
+public:
+  using cAIModule::cAIModule;
+};
+
+// The way-point graph: the game's navigation module.
+class cAIWayPoint : public cAIPathFinding {
+  ZE_DTI_DECLARE(cAIWayPoint)
+public:
+  using cAIPathFinding::cAIPathFinding;
+};
+
+// Path costs over a path-finding module: one cost entry per kind of mover.
+class cAINavMeshCostManager : public cAIModule {
+  ZE_DTI_DECLARE(cAINavMeshCostManager)
+public:
+  static constexpr u32 kCostMax = 4;
+  struct CostInfo {
+    char mName[16] = {};
+    f32 mValue[2] = {};
+    s32 mLimit = 0;
+    u32 mFlag = 0;
+    bool mbUsed = false;
+  };
+  using cAIModule::cAIModule;
+  void setPathFinding(cAIPathFinding* module) { mpPathFinding = module; }
+  cAIPathFinding* getPathFinding() const { return mpPathFinding; }
+  void setEnable(bool on) { mbEnable = on; }
+  bool isEnable() const { return mbEnable; }
+  // False for an index past the table (nothing is written).
+  bool setCostInfo(u32 index, const char* name, f32 value0, f32 value1, s32 limit, u32 flag);
+  const CostInfo* getCostInfo(u32 index) const { return index < kCostMax ? &mCost[index] : nullptr; }
+
+private:
+  cAIPathFinding* mpPathFinding = nullptr;
+  bool mbEnable = false;
+  CostInfo mCost[kCostMax];
+};
+
+class cAIFlockManager : public cAIModule {
+  ZE_DTI_DECLARE(cAIFlockManager)
+public:
+  explicit cAIFlockManager(const char* name = nullptr, u32 value = 0) : cAIModule(name), mValue(value) {}
+  u32 getValue() const { return mValue; }
+
+private:
+  u32 mValue;
+};
+
+class cAIFSMManager : public cAIModule {
+  ZE_DTI_DECLARE(cAIFSMManager)
+public:
+  using cAIModule::cAIModule;
+};
