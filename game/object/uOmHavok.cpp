@@ -6,10 +6,10 @@
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sHavok.h"
 
-ZE_DTI_DEFINE(uOmHavok, uModel, 0, 0)
+ZE_DTI_DEFINE(uOmHavok, uObjModel, 0, 0)
 
 void uOmHavok::registerProperties(ZePropertyList* list) {
-  uModel::registerProperties(list);
+  uObjModel::registerProperties(list);
   list->addMarker(this, ZeProperty::kGroup, "uOmHavok");
   list->addMember(this, "mCameraDist", ZeProperty::kF32, &mCameraDist);
 }
@@ -30,8 +30,7 @@ void uOmHavok::onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const
   world->setMotionType(body, cHavok::kMotionDynamic);
   world->activate(body);
   if (atPoint)
-    world->applyPointImpulse(body, {impulse.x, impulse.y, impulse.z},
-                             {point.x * 0.01f, point.y * 0.01f, point.z * 0.01f});
+    world->applyPointImpulse(body, {impulse.x, impulse.y, impulse.z}, {point.x, point.y, point.z});
   else
     world->applyLinearImpulse(body, {impulse.x, impulse.y, impulse.z});
   world->unlock();

@@ -1,14 +1,14 @@
 // The physics object base: a stage object that owns a body set built from its
 // collision resource, knows which class broke it and how far the camera keeps
-// from it. Stands on the model unit until the object unit base is in place.
+// from it.
 #pragma once
 
 #include "game/flow/physics/cHavok.h"
-#include "render/model/uModel.h"
+#include "game/object/uObjModel.h"
 
 class cResource;
 
-class uOmHavok : public uModel {
+class uOmHavok : public uObjModel {
   ZE_DTI_DECLARE(uOmHavok)
 public:
   // Placement parameter: 0 makes every body dynamic, 1 fixed, others keep the build.
@@ -19,10 +19,10 @@ public:
   void registerProperties(ZePropertyList* list) override;
   // The physics part of the objects' common start: the placement parameter's motion.
   virtual void startObject();
-  // Makes the body dynamic and pushes it at the point (centimetres) or, without
+  // Makes the body dynamic and pushes it at the point (metres) or, without
   // atPoint, at its centre of mass.
-  virtual void onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const ZeVector3& point,
-                              cUnit* source, bool atPoint);
+  void onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const ZeVector3& point, cUnit* source,
+                      bool atPoint) override;
   // Builds the body set when the resource is a collision resource; false otherwise.
   virtual bool setHavokResource(cResource* resource);
   virtual f32 getCameraDist() { return mCameraDist; }

@@ -14,6 +14,13 @@ bool pointOrder(const TrackedPoint& a, const TrackedPoint& b) {
   if (a.mSerialB != b.mSerialB) return a.mSerialB < b.mSerialB;
   return a.mPoint.mId < b.mPoint.mId;
 }
+ContactEvent eventOf(Handle a, Handle b, const ContactPointInfo& point) {
+  ContactEvent event;
+  event.mBodyA = a;
+  event.mBodyB = b;
+  event.mPoint = point;
+  return event;
+}
 bool samePair(const TrackedPoint& a, const TrackedPoint& b) {
   return a.mSerialA == b.mSerialA && a.mSerialB == b.mSerialB;
 }
@@ -25,6 +32,7 @@ void World::Impl::recordVelocities() {
     if (!record.alive()) continue;
     record.mPreLinear = record.mpBody->getLinearVelocity();
     record.mPreAngular = record.mpBody->getAngularVelocity();
+    record.mPreCenter = record.mpBody->getCenterOfMassPosition();
   }
 }
 
@@ -88,10 +96,10 @@ void World::Impl::gatherContacts(f32 dt) {
     while (j < mPoints.size() && pointOrder(mPoints[j], old)) ++j;
     bool kept = j < mPoints.size() && !pointOrder(old, mPoints[j]);
     if (kept) {
-      if (old.mNew) mEvents.push_back({ContactKind::kConfirmed, {old.mBodyA, old.mBodyB, old.mPoint}, 0, old.mSerialA, old.mSerialB});
+      if (old.mNew) mEvents.push_back({ContactKind::kConfirmed, eventOf(old.mBodyA, old.mBodyB, old.mPoint), 0, old.mSerialA, old.mSerialB});
       continue;
     }
-    mEvents.push_back({ContactKind::kRemoved, {old.mBodyA, old.mBodyB, old.mPoint}, 0, old.mSerialA, old.mSerialB});
+    mEvents.push_back({ContactKind::kRemoved, eventOf(old.mBodyA, old.mBodyB, old.mPoint), 0, old.mSerialA, old.mSerialB});
   }
 
   // Added points with the pair's other points, then one process call per pair.
@@ -100,18 +108,27 @@ void World::Impl::gatherContacts(f32 dt) {
     while (end < mPoints.size() && samePair(mPoints[begin], mPoints[end])) ++end;
     for (size_t i = begin; i < end; ++i) {
       if (!mPoints[i].mNew) continue;
-      PendingContact added{ContactKind::kAdded, {mPoints[i].mBodyA, mPoints[i].mBodyB, mPoints[i].mPoint},
+      PendingContact added{ContactKind::kAdded, eventOf(mPoints[i].mBodyA, mPoints[i].mBodyB, mPoints[i].mPoint),
                            u32(mEventPoints.size()), mPoints[i].mSerialA, mPoints[i].mSerialB};
       added.mEvent.mApproachSpeed = mPoints[i].mApproachSpeed;
       for (size_t k = begin; k < end; ++k)
-        if (k != i) mEventPoints.push_back(mPoints[k].mPoint);
+        if (k != i && (!mPoints[k].mNew || k < i)) mEventPoints.push_back(mPoints[k].mPoint);
+      added.mEvent.mEarlierCount = u32(mEventPoints.size() - added.mPointsBegin);
+      for (size_t k = begin; k < end; ++k)
+        if (k != i && mPoints[k].mNew && k > i) mEventPoints.push_back(mPoints[k].mPoint);
       added.mEvent.mPointCount = u32(end - begin - 1);
       mEvents.push_back(added);
     }
-    PendingContact process{ContactKind::kProcess, {mPoints[begin].mBodyA, mPoints[begin].mBodyB, {}},
+    PendingContact process{ContactKind::kProcess, eventOf(mPoints[begin].mBodyA, mPoints[begin].mBodyB, {}),
                            u32(mEventPoints.size()), mPoints[begin].mSerialA, mPoints[begin].mSerialB};
     for (size_t k = begin; k < end; ++k) mEventPoints.push_back(mPoints[k].mPoint);
     process.mEvent.mPointCount = u32(end - begin);
+    const BodyRecord& a = mBodies[mPoints[begin].mBodyA.mIndex];
+    const BodyRecord& b = mBodies[mPoints[begin].mBodyB.mIndex];
+    process.mEvent.mLinearA = fromBt(a.mPreLinear), process.mEvent.mAngularA = fromBt(a.mPreAngular);
+    process.mEvent.mCenterA = fromBt(a.mPreCenter);
+    process.mEvent.mLinearB = fromBt(b.mPreLinear), process.mEvent.mAngularB = fromBt(b.mPreAngular);
+    process.mEvent.mCenterB = fromBt(b.mPreCenter);
     mEvents.push_back(process);
     begin = end;
   }

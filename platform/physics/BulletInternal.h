@@ -26,6 +26,7 @@ public:
   btCollisionShape* mpInner = nullptr;  // a capsule placed inside mpShape
   std::unique_ptr<MeshData> mpMesh;
   std::vector<Shape*> mChildren;
+  Vec3 mHalfExtents;  // a box's, inside its shell
 };
 
 btVector3 toBt(const Vec3& v);

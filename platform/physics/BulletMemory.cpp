@@ -112,6 +112,21 @@ ThreadMemory::~ThreadMemory() {
   }
 }
 
+void ThreadMemory::dropStackArea() {
+  for (FreeBlock*& head : mFree) {
+    FreeBlock** link = &head;
+    while (*link) {
+      u8* at = reinterpret_cast<u8*>(*link);
+      if (mpArea && at >= mpArea && at < mpArea + mSize)
+        *link = (*link)->mpNext;
+      else
+        link = &(*link)->mpNext;
+    }
+  }
+  mpArea = nullptr;
+  mSize = mUsed = 0;
+}
+
 void* ThreadMemory::allocate(size_t size) {
   size_t granules = (size == 0 ? 1 : (size + kGranule - 1) / kGranule);
   if (granules > kClassCount) return hookAllocate(granules * kGranule, kGranule);

@@ -77,12 +77,16 @@ Shape* createBox(const Vec3& halfExtents, f32 convexRadius) {
       !std::isfinite(convexRadius) || convexRadius < 0.0f || convexRadius >= 1e8f)
     return refuse("Box");
   // The convex radius rounds the box outside its half extents, as the margin does.
+  Shape* result;
   if (convexRadius > 0.0f) {
     auto* box = new btBoxShape(toBt(halfExtents) + btVector3(convexRadius, convexRadius, convexRadius));
     box->setMargin(convexRadius);
-    return wrap(ShapeKind::kBox, box);
+    result = wrap(ShapeKind::kBox, box);
+  } else {
+    result = wrap(ShapeKind::kBox, new btBoxShape(toBt(halfExtents)));
   }
-  return wrap(ShapeKind::kBox, new btBoxShape(toBt(halfExtents)));
+  result->mHalfExtents = halfExtents;
+  return result;
 }
 
 Shape* createHull(const Vec3* points, u32 count, f32 convexRadius) {
@@ -156,6 +160,49 @@ void release(Shape* shape) {
   delete shape->mpInner;
   for (Shape* child : shape->mChildren) release(child);
   delete shape;
+}
+
+bool setConvexRadius(Shape* shape, f32 radius) {
+  if (!shape || !std::isfinite(radius) || radius < 0.0f || radius >= 1e8f) return false;
+  switch (shape->mKind) {
+    case ShapeKind::kBox: {
+      // Bullet keeps the outer size when the margin changes: put the shell
+      // back outside the half extents.
+      auto* box = static_cast<btBoxShape*>(shape->mpShape);
+      box->setMargin(radius);
+      box->setImplicitShapeDimensions(toBt(shape->mHalfExtents));
+      return true;
+    }
+    case ShapeKind::kHull:
+      shape->mpShape->setMargin(radius);
+      return true;
+    case ShapeKind::kCompound: {
+      for (Shape* child : shape->mChildren) setConvexRadius(child, radius);
+      // The children's bounds in the compound's tree follow their new shells.
+      auto* compound = static_cast<btCompoundShape*>(shape->mpShape);
+      const int count = compound->getNumChildShapes();
+      for (int i = 0; i < count; ++i)
+        compound->updateChildTransform(i, compound->getChildTransform(i), i + 1 == count);
+      return true;
+    }
+    default:
+      return true;  // sizes, not shells
+  }
+}
+
+f32 convexRadius(const Shape* shape) {
+  if (!shape) return 0.0f;
+  switch (shape->mKind) {
+    case ShapeKind::kBox:
+    case ShapeKind::kHull:
+      return shape->mpShape->getMargin();
+    case ShapeKind::kCompound:
+      for (const Shape* child : shape->mChildren)
+        if (child->mKind == ShapeKind::kBox || child->mKind == ShapeKind::kHull) return convexRadius(child);
+      return 0.0f;
+    default:
+      return 0.0f;
+  }
 }
 
 ShapeKind shapeKind(const Shape* shape) { return shape->mKind; }

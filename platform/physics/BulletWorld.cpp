@@ -96,6 +96,8 @@ void World::Impl::applyLog() {
       case EditOp::kIntegrateCharacter: world.integrateCharacter(h, edit.mValue0); break;
       case EditOp::kRemoveBody: world.removeBody(h); break;
       case EditOp::kRemoveConstraint: world.removeConstraint(h); break;
+      case EditOp::kInertia: applyInertia(h, edit.mA); break;
+      case EditOp::kAllowedPenetration: world.setAllowedPenetration(h, edit.mValue0); break;
     }
   }
   mApplyingLog = false;
@@ -215,8 +217,8 @@ Handle World::addBody(const BodyDesc& desc) {
   btTransform origin(toBt(desc.mRotation).normalized(), toBt(desc.mPosition));
   record.mpBody->setCenterOfMassTransform(origin * record.mCom);
   w.applyQuality(record);
+  w.applyMotion(record, false);
   w.mWorld.addRigidBody(record.mpBody);
-  w.applyMotion(record);
   w.publishPose(record);
   ++w.mBodyCount;
   return {index, record.mGeneration};
@@ -270,6 +272,12 @@ u32 World::bodyCount() const { return mpImpl->mBodyCount; }
 bool World::setMotionType(Handle handle, u8 motion) {
   GW_PHYS_EDIT(handle, true, EditOp::kMotionType, edit.mMotion = motion);
   if (motion != kMotionDynamic && motion != kMotionKeyframed && motion != kMotionFixed) return false;
+  // The same type again only wakes the body: taking it out of the world and
+  // back would rebuild its broad-phase pairs for nothing.
+  if (record->mMotion == motion) {
+    if (motion != kMotionFixed) body->activate(true);
+    return true;
+  }
   record->mMotion = motion;
   w.applyMotion(*record);
   return true;
@@ -342,6 +350,50 @@ bool World::setVelocityLimits(Handle handle, f32 maxLinear, f32 maxAngular) {
                EditOp::kVelocityLimits, edit.mValue0 = maxLinear, edit.mValue1 = maxAngular);
   record->mMaxLinear = maxLinear;
   record->mMaxAngular = maxAngular;
+  return true;
+}
+
+bool World::Impl::applyInertia(Handle handle, const Vec3& principal) {
+  BodyRecord* record = find(handle);
+  if (!record) return false;
+  // The tensor was given for the body's present mass; setMass scales it from here.
+  record->mInertia = toBt(principal);
+  if (record->mMotion == kMotionDynamic) {
+    record->mpBody->setMassProps(record->mMass, record->mInertia);
+    record->mpBody->updateInertiaTensor();
+  }
+  return true;
+}
+
+bool World::setInertia(Handle handle, const f32 inertia[9]) {
+  Impl& w = *mpImpl;
+  std::lock_guard guard(w.mLock);
+  bool deferred = w.deferring();
+  BodyRecord* record = w.find(handle);
+  if (!record) return false;
+  for (int i = 0; i < 9; ++i)
+    if (!isSaneValue(inertia[i])) return w.refused();
+  // Along the principal axes the body was built with: R^T I R, diagonal kept.
+  const btMatrix3x3 tensor(inertia[0], inertia[1], inertia[2], inertia[3], inertia[4], inertia[5], inertia[6],
+                           inertia[7], inertia[8]);
+  const btMatrix3x3& axes = record->mCom.getBasis();
+  const btMatrix3x3 local = axes.transpose() * tensor * axes;
+  const Vec3 principal{local[0][0], local[1][1], local[2][2]};
+  if (!(principal.x > 0.0f && principal.y > 0.0f && principal.z > 0.0f)) return w.refused();
+  if (deferred) {
+    Edit edit;
+    edit.mOp = EditOp::kInertia;
+    edit.mHandle = handle;
+    edit.mA = principal;
+    return w.log(edit);
+  }
+  return w.applyInertia(handle, principal);
+}
+
+bool World::setAllowedPenetration(Handle handle, f32 depth) {
+  GW_PHYS_EDIT(handle, isSaneValue(depth) && depth >= 0.0f, EditOp::kAllowedPenetration, edit.mValue0 = depth);
+  record->mAllowedPenetration = depth;
+  w.applyQuality(*record);
   return true;
 }
 
@@ -475,6 +527,31 @@ f32 World::getMass(Handle handle) const {
   mpImpl->settle();
   const BodyRecord* record = mpImpl->peek(handle);
   return record && record->mMotion == kMotionDynamic ? record->mMass : 0.0f;
+}
+
+bool World::getCenterOfMass(Handle handle, Vec3* position) const {
+  std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
+  const BodyRecord* record = mpImpl->peek(handle);
+  if (!record) return false;
+  *position = fromBt(record->mpBody->getCenterOfMassPosition());
+  return true;
+}
+
+bool World::getInertia(Handle handle, Vec3* principal) const {
+  std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
+  const BodyRecord* record = mpImpl->peek(handle);
+  if (!record) return false;
+  *principal = fromBt(record->mInertia);
+  return true;
+}
+
+f32 World::getAllowedPenetration(Handle handle) const {
+  std::lock_guard guard(mpImpl->mLock);
+  mpImpl->settle();
+  const BodyRecord* record = mpImpl->peek(handle);
+  return record ? record->mAllowedPenetration : -1.0f;
 }
 
 u8 World::getMotionType(Handle handle) const {

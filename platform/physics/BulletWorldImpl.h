@@ -45,6 +45,7 @@ struct BodyRecord {
   f32 mMass = 1.0f;
   btVector3 mInertia{1, 1, 1};
   f32 mMaxLinear = 200.0f, mMaxAngular = 200.0f;
+  f32 mAllowedPenetration = -1.0f;  // none set
   OwnerValue mOwner;
   bool mPhantom = false;  // no response; queries pass through
   std::unique_ptr<CharacterDesc> mpCharacter;
@@ -52,6 +53,7 @@ struct BodyRecord {
   ContactListener* mpListener = nullptr;
   bool mDying = false;  // removal waits for the end of event delivery
   btVector3 mPreLinear{0, 0, 0}, mPreAngular{0, 0, 0};  // velocities before the step
+  btVector3 mPreCenter{0, 0, 0};                         // and the centre of mass
   Vec3 mPosePosition;  // the pose record readers see
   Quat mPoseRotation;
   bool alive() const { return mpBody != nullptr; }
@@ -85,7 +87,7 @@ enum class EditOp : u8 {
   kMotionType, kQualityType, kPosition, kRotation, kFilterInfo, kMass, kFriction, kRestitution, kDamping,
   kVelocityLimits, kLinearVelocity, kAngularVelocity, kLinearImpulse, kPointImpulse, kAngularImpulse, kForce,
   kForceAtPoint, kTorque, kKeyframe, kActivate, kOwner, kListener, kCharacterVelocity, kIntegrateCharacter,
-  kRemoveBody, kRemoveConstraint
+  kRemoveBody, kRemoveConstraint, kInertia, kAllowedPenetration
 };
 struct Edit {
   EditKey mKey;
@@ -179,6 +181,7 @@ struct World::Impl : btOverlapFilterCallback {
     return true;
   }
   void applyLog();  // BulletWorld.cpp
+  bool applyInertia(Handle handle, const Vec3& principal);  // BulletWorld.cpp
   void writePoseRecord(BodyRecord& record, const Vec3* position, const Quat* rotation);
   World* mpWorldFace = nullptr;  // the face whose operations apply the log
 
@@ -248,9 +251,10 @@ struct World::Impl : btOverlapFilterCallback {
   }
 
   // -- motion -------------------------------------------------------------
-  void applyMotion(BodyRecord& record) {
+  // A body not yet in the world (inWorld false) is only prepared for its first add.
+  void applyMotion(BodyRecord& record, bool inWorld = true) {
     btRigidBody* body = record.mpBody;
-    mWorld.removeRigidBody(body);
+    if (inWorld) mWorld.removeRigidBody(body);
     int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (record.mMotion == kMotionDynamic) {
       body->setMassProps(record.mMass, record.mInertia);
@@ -270,7 +274,7 @@ struct World::Impl : btOverlapFilterCallback {
       }
     }
     body->updateInertiaTensor();
-    mWorld.addRigidBody(body);
+    if (inWorld) mWorld.addRigidBody(body);
   }
 
   void applyQuality(BodyRecord& record) {
@@ -279,7 +283,7 @@ struct World::Impl : btOverlapFilterCallback {
       btVector3 center;
       btScalar radius;
       body->getCollisionShape()->getBoundingSphere(center, radius);
-      body->setCcdMotionThreshold(radius * 0.5f);
+      body->setCcdMotionThreshold(record.mAllowedPenetration >= 0.0f ? record.mAllowedPenetration : radius * 0.5f);
       body->setCcdSweptSphereRadius(radius * 0.5f);
     } else {
       body->setCcdMotionThreshold(0);

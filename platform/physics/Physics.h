@@ -57,6 +57,11 @@ public:
   // Gives a block back to this thread's free list for its size.
   void release(void* block, size_t size);
   size_t stackUsed() const { return mUsed; }
+  // Gives the stack area up (the owner frees it next): free blocks inside it
+  // are forgotten, and every later block comes from the hooks. Only while no
+  // block taken from the area is in use.
+  void dropStackArea();
+  bool hasStackArea() const { return mpArea != nullptr; }
 
   // The calling thread's memory: the one set with setCurrent, else one made on
   // first use (counted by lazyCount) and kept until the thread ends.
@@ -124,6 +129,13 @@ void addRef(Shape* shape);
 void release(Shape* shape);  // deleted at zero; children released with it
 ShapeKind shapeKind(const Shape* shape);
 u32 shapeRefCount(const Shape* shape);
+// The rounding shell of boxes and hulls (outside their half extents or
+// points); compounds pass it to their children. Spheres and capsules, whose
+// radius is their size, and meshes keep theirs. Bodies already built on the
+// shape keep their broad-phase bounds until they move. False for a bad radius.
+bool setConvexRadius(Shape* shape, f32 radius);
+// The shell of a box or hull (the first convex child's for a compound); 0 for others.
+f32 convexRadius(const Shape* shape);
 
 // ---------------------------------------------------------------------------
 // Handles: an index and a generation. Zero and all-ones (the -1 that callers
@@ -258,6 +270,14 @@ struct ContactEvent {
   // added: the pair's other points; process: every point of the pair.
   const ContactPointInfo* mpPoints = nullptr;
   u32 mPointCount = 0;
+  // added: the leading other points that the pair had before this one (those
+  // of earlier steps, and the step's new ones that come before it), as if
+  // the step's points were added one by one.
+  u32 mEarlierCount = 0;
+  // process: each body's velocities and centre of mass when the points were
+  // found, before the step moved it.
+  Vec3 mLinearA, mAngularA, mCenterA;
+  Vec3 mLinearB, mAngularB, mCenterB;
 };
 class ContactListener {
 public:
@@ -367,6 +387,13 @@ public:
   bool setRestitution(Handle body, f32 restitution);
   bool setDamping(Handle body, f32 linear, f32 angular);
   bool setVelocityLimits(Handle body, f32 maxLinear, f32 maxAngular);
+  // A 3x3 tensor about the centre of mass in the body frame, taken along the
+  // body's principal axes; every term there must be positive.
+  bool setInertia(Handle body, const f32 inertia[9]);
+  // How deep the body may sink into others within one step before its
+  // continuous sweep takes over (continuous quality only); none set: half its
+  // bounding radius.
+  bool setAllowedPenetration(Handle body, f32 depth);
   bool setLinearVelocity(Handle body, const Vec3& velocity);
   bool setAngularVelocity(Handle body, const Vec3& velocity);
   bool applyLinearImpulse(Handle body, const Vec3& impulse);
@@ -384,7 +411,11 @@ public:
   bool getPose(Handle body, Vec3* position, Quat* rotation) const;
   bool getLinearVelocity(Handle body, Vec3* velocity) const;
   bool getAngularVelocity(Handle body, Vec3* velocity) const;
+  bool getCenterOfMass(Handle body, Vec3* position) const;  // world space
   f32 getMass(Handle body) const;  // 0 while fixed or keyframed
+  // The principal inertia along the body's principal axes.
+  bool getInertia(Handle body, Vec3* principal) const;
+  f32 getAllowedPenetration(Handle body) const;  // -1 while none is set
   u8 getMotionType(Handle body) const;
   u32 getFilterInfo(Handle body) const;
   bool getOwner(Handle body, OwnerValue* owner) const;

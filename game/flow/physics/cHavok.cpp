@@ -89,6 +89,32 @@ ZeQuaternion havokRotationOf(const ZeMatrix& world) {
 // The world's gravity: the physics system builds its world with the defaults.
 phys::Vec3 havokGravity() { return phys::WorldDesc{}.mGravity; }
 
+// The words the constraints of one system will give its new ragdoll bodies.
+void havokPresetRagdollWords(const cHkxPackfile& file, const cHkxPackfile::System& system,
+                             const std::vector<s32>& templateJoint, bool jointFilter, std::vector<u32>& presetWord) {
+  const u32 bodyCount = u32(file.mBodies.size()), constraintCount = u32(file.mConstraints.size());
+  // The template body that a joint number's last link will be, when this system makes it.
+  auto lastTaken = [&](s32 no) -> u32 {
+    u32 found = cHkxPackfile::kNone;
+    if (no == cHavok::kNoBody) return found;
+    for (u32 i = system.mFirstBody; i < system.mFirstBody + system.mBodyCount && i < bodyCount; ++i)
+      if (templateJoint[i] == no && (templateJoint[i] == cHavok::kFreeBody) == jointFilter) found = i;
+    return found;
+  };
+  for (u32 i = system.mFirstConstraint; i < system.mFirstConstraint + system.mConstraintCount && i < constraintCount;
+       ++i) {
+    const cHkxPackfile::Constraint& joint = file.mConstraints[i];
+    const s32 jointA = joint.mBodyA < bodyCount ? templateJoint[joint.mBodyA] : cHavok::kNoBody;
+    const s32 jointB = joint.mBodyB < bodyCount ? templateJoint[joint.mBodyB] : cHavok::kNoBody;
+    const u32 a = lastTaken(jointA), b = lastTaken(jointB);
+    if (a == cHkxPackfile::kNone) continue;
+    const bool withB = b != cHkxPackfile::kNone;
+    presetWord[a] = withB ? phys::LayerFilter::makeInfo(kRagdollLayer, kRagdollGroup, u32(jointA) & 31, u32(jointB) & 31)
+                          : kRagdollLayer;
+    if (withB) presetWord[b] = phys::LayerFilter::makeInfo(kRagdollLayer, kRagdollGroup, u32(jointB) & 31, u32(jointA) & 31);
+  }
+}
+
 }  // namespace
 
 cHavok::cHavok() = default;
@@ -152,10 +178,6 @@ bool cHavok::createFromResource(rHkCollision* resource, cUnit* owner, bool joint
 }
 
 void cHavok::buildSystems(rHkCollision* resource, bool jointFilter, bool thinRadius, bool ragdoll) {
-  // Template shapes are shared with every other set built from the resource.
-  // The shapes' convex radius is fixed when the resource parses them, so the
-  // thin-radius request has nothing left to change here.
-  (void)thinRadius;
   const cHkxPackfile& file = *resource->getPackfile();
   HavokWorldLock lock;
   phys::World* world = lock.get();
@@ -168,13 +190,27 @@ void cHavok::buildSystems(rHkCollision* resource, bool jointFilter, bool thinRad
   std::vector<s32> templateJoint(bodyCount, kNoBody);
   for (u32 i = 0; i < bodyCount; ++i) templateJoint[i] = getJointNoFromName(file.mBodies[i].mName.c_str());
 
+  const u32 constraintCount = u32(file.mConstraints.size());
+  std::vector<u32> presetWord(bodyCount, filterInfo);
+  mRigidBodies.reserve(bodyCount);
+  mLinks.reserve(bodyCount);
+  mConstraints.reserve(constraintCount);
   for (const cHkxPackfile::System& system : file.mSystems) {
+    // Ragdoll words are known before the bodies exist: bodies built with
+    // them spare the broad phase a refresh per constraint end. The
+    // constraint loop below still decides; it only rarely has to change one.
+    if (ragdoll) havokPresetRagdollWords(file, system, templateJoint, jointFilter, presetWord);
+    const u32 firstNew = u32(mRigidBodies.size());
     for (u32 i = system.mFirstBody; i < system.mFirstBody + system.mBodyCount && i < bodyCount; ++i) {
       const cHkxPackfile::Body& body = file.mBodies[i];
       if ((templateJoint[i] == kFreeBody) != jointFilter) continue;
       phys::BodyDesc desc;
-      desc.mFilterInfo = filterInfo;
+      desc.mFilterInfo = presetWord[i];
       desc.mpShape = resource->getShape(body.mShape);
+      // The shapes are shared with every set built from the resource: a thin
+      // shell set here is the shell of all of them from now on.
+      if (thinRadius && desc.mpShape && phys::shapeKind(desc.mpShape) != phys::ShapeKind::kMesh)
+        phys::setConvexRadius(desc.mpShape, kThinRadius);
       desc.mPosition = havokVec3(body.mPosition);
       desc.mRotation = {body.mRotation[0], body.mRotation[1], body.mRotation[2], body.mRotation[3]};
       desc.mCenterOfMass = havokVec3(body.mCenterOfMass);
@@ -196,7 +232,16 @@ void cHavok::buildSystems(rHkCollision* resource, bool jointFilter, bool thinRad
       mLinks.push_back({templateJoint[i], handle});
     }
 
-    const u32 constraintCount = u32(file.mConstraints.size());
+    // The word each new body must end with, as the constraints decide it.
+    std::vector<u32> finalWord(mRigidBodies.size() - firstNew, filterInfo);
+    auto setWord = [&](phys::Handle body, u32 word) {
+      for (u32 k = firstNew; k < mRigidBodies.size(); ++k)
+        if (mRigidBodies[k] == body) {
+          finalWord[k - firstNew] = word;
+          return;
+        }
+      world->setFilterInfo(body, word);  // a body of an earlier system
+    };
     for (u32 i = system.mFirstConstraint;
          i < system.mFirstConstraint + system.mConstraintCount && i < constraintCount; ++i) {
       const cHkxPackfile::Constraint& joint = file.mConstraints[i];
@@ -239,9 +284,12 @@ void cHavok::buildSystems(rHkCollision* resource, bool jointFilter, bool thinRad
         wordA = phys::LayerFilter::makeInfo(kRagdollLayer, kRagdollGroup, u32(jointA) & 31, u32(jointB) & 31);
         wordB = phys::LayerFilter::makeInfo(kRagdollLayer, kRagdollGroup, u32(jointB) & 31, u32(jointA) & 31);
       }
-      world->setFilterInfo(bodyA, wordA);
-      if (!bodyB.isNone()) world->setFilterInfo(bodyB, wordB);
+      setWord(bodyA, wordA);
+      if (!bodyB.isNone()) setWord(bodyB, wordB);
     }
+    for (u32 k = firstNew; k < mRigidBodies.size(); ++k)
+      if (world->getFilterInfo(mRigidBodies[k]) != finalWord[k - firstNew])
+        world->setFilterInfo(mRigidBodies[k], finalWord[k - firstNew]);
   }
 }
 
@@ -306,6 +354,18 @@ void cHavok::setCollisionFilterInfo(u32 info) {
   for (phys::Handle body : mRigidBodies) lock.get()->setFilterInfo(body, info);
 }
 
+s32 cHavok::getJointNoOf(phys::Handle body) const {
+  for (const Link& link : mLinks)
+    if (link.mpBody == body) return link.mJointNo;
+  return cHavok::kNoBody;
+}
+
+void cHavok::setBodyParam(f32 depth) {
+  HavokWorldLock lock;
+  if (!lock.get()) return;
+  for (phys::Handle body : mRigidBodies) lock.get()->setAllowedPenetration(body, depth);
+}
+
 void cHavok::applyRigidBodyInfo(rHkRBInfoList* list) {
   if (mRigidBodies.empty() || !list) return;
   list->addRef();
@@ -329,6 +389,12 @@ void cHavok::applyRigidBodyInfo(rHkRBInfoList* list) {
     world->activate(link.mpBody);
     world->setMass(link.mpBody, entry->m_mass);
     world->setFriction(link.mpBody, entry->m_friction);
+    const ZeMatrix& tensor = entry->m_inertiaTensor;
+    if (tensor[0][0] > 0.0f && tensor[1][1] > 0.0f && tensor[2][2] > 0.0f) {
+      const f32 inertia[9] = {tensor[0][0], tensor[0][1], tensor[0][2], tensor[1][0], tensor[1][1],
+                              tensor[1][2], tensor[2][0], tensor[2][1], tensor[2][2]};
+      world->setInertia(link.mpBody, inertia);
+    }
     world->setVelocityLimits(link.mpBody, kInfoMaxLinearVelocity, kInfoMaxAngularVelocity);
     world->setMotionType(link.mpBody, motion);
     world->activate(link.mpBody);

@@ -30,6 +30,7 @@ public:
   static constexpr f32 kBuildAngularDamping = 0.1f;
   static constexpr f32 kInfoMaxLinearVelocity = 5.0f;
   static constexpr f32 kInfoMaxAngularVelocity = 15.0f;
+  static constexpr f32 kThinRadius = 0.01f;  // metres
 
   struct Link {
     s32 mJointNo = kNoBody;
@@ -65,6 +66,8 @@ public:
     return index < mRigidBodies.size() ? mRigidBodies[index] : phys::kNoHandle;
   }
   const Link* getLink(u32 index) const { return index < mLinks.size() ? &mLinks[index] : nullptr; }
+  // The joint number of the set's body (its link's), -2 for a body of no link.
+  s32 getJointNoOf(phys::Handle body) const;
   u32 getConstraintNum() const { return u32(mConstraints.size()); }
   phys::Handle getConstraint(u32 index) const {
     return index < mConstraints.size() ? mConstraints[index] : phys::kNoHandle;
@@ -85,10 +88,13 @@ public:
   void setMotionType(u8 motion);
   void setQualityType(u16 quality);
   void setCollisionFilterInfo(u32 info);
+  // Every body's allowed penetration depth (metres).
+  void setBodyParam(f32 depth);
 
-  // Per-body mass, friction and velocity limits from the first entry of the
-  // list for the body's joint number. Entries whose mass is not positive are
-  // ignored with a diagnostic.
+  // Per-body mass, friction, inertia and velocity limits from the first entry
+  // of the list for the body's joint number. Entries whose mass is not
+  // positive are ignored with a diagnostic; an inertia tensor whose diagonal
+  // is not all positive leaves the body's inertia.
   void applyRigidBodyInfo(rHkRBInfoList* list);
 
   // Mode 0: the first body to the unit. Other modes tie bodies to model

@@ -4,6 +4,7 @@
 
 #include "core/app/sMain.h"
 #include "core/memory/ZeAllocator.h"
+#include "core/unit/cUnit.h"
 #include "game/flow/physics/cHkxPackfile.h"
 #include "resource/cResource.h"
 
@@ -25,6 +26,7 @@ constexpr f32 kToCentimetres = 100.0f;
 phys::Vec3 metres(const ZeVector3& v) { return {v.x * kToMetres, v.y * kToMetres, v.z * kToMetres}; }
 phys::Vec3 plain(const ZeVector3& v) { return {v.x, v.y, v.z}; }
 phys::Quat plain(const ZeQuaternion& q) { return {q.x, q.y, q.z, q.w}; }
+cUnit* unitOf(ZeObject* owner) { return owner ? owner->castTo<cUnit>() : nullptr; }
 
 void* havokAllocate(size_t size, size_t alignment, void*) {
   ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotHavok);
@@ -333,7 +335,8 @@ void sHavok::queueRayCast(const ZeVector3& from, const ZeVector3& to, ZeObject* 
     mpFreeRays = entry->mpNext;
   else
     entry = new (havokAllocate(sizeof(RayCastEntry), 16, nullptr)) RayCastEntry;
-  *entry = RayCastEntry{metres(from), metres(to), getRayFilterInfo(), owner, pierce, nullptr, takeQueueKey()};
+  *entry = RayCastEntry{metres(from), metres(to), getRayFilterInfo(), owner, pierce, nullptr, takeQueueKey(),
+                        unitOf(owner)};
   mpRays[mRayCount++] = entry;
 }
 
@@ -347,7 +350,7 @@ sHavok::QueryEntry* sHavok::newQueryEntry(phys::Shape* shape, const ZeVector3& p
   else
     entry = new (havokAllocate(sizeof(QueryEntry), 16, nullptr)) QueryEntry;
   phys::addRef(shape);
-  *entry = QueryEntry{shape, metres(position), plain(rotation), owner, nullptr, {}};
+  *entry = QueryEntry{shape, metres(position), plain(rotation), owner, nullptr, {}, unitOf(owner)};
   return entry;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
 #include "game/flow/physics/rHavokLinkCollisionLayout.h"
 #include "platform/physics/Physics.h"
 
@@ -27,6 +28,7 @@ public:
     s32 mPierce = 0;
     RayCastEntry* mpNext = nullptr;  // the free list
     phys::EditKey mKey;              // the passes run entries in key order
+    cUnitHandle mOwner;              // the owner when it is a unit, read weakly by the passes
   };
   struct QueryEntry {
     phys::Shape* mpShape = nullptr;  // the entry owns one reference
@@ -35,6 +37,7 @@ public:
     ZeObject* mpOwner = nullptr;
     QueryEntry* mpNext = nullptr;
     phys::EditKey mKey;
+    cUnitHandle mOwner;
   };
 
   sHavok();
@@ -74,6 +77,7 @@ public:
   u32 getRayCastCapacity() const { return mRayCapacity; }
   u32 getQueryCount() const { return mQueryCount; }
   const RayCastEntry* getRayCast(u32 index) const { return index < mRayCount ? mpRays[index] : nullptr; }
+  const QueryEntry* getQuery(u32 index) const { return index < mQueryCount ? mpQueries[index] : nullptr; }
 
   // Body operations: none and -1 handles (and stale ones) do nothing.
   void setBodyRotation(const ZeQuaternion& rotation, phys::Handle body);

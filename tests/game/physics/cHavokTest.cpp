@@ -414,3 +414,152 @@ TEST_F(BodySet, PhysicsObjectBuildsFromCollisionOnlyAndPlacesByParameter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BodySet, RigidBodyInfoSetsInertiaOnlyWithAPositiveDiagonal) {
+  rHkCollision* resource = bodySetResource(bodySetFile({{"p_1", "p_2", "p_3"}, {}}));
+  auto* list = new rHkRBInfoList;
+  auto entry = [&](u8 index, f32 x, f32 y, f32 z) {
+    auto* info = new rHkRBInfoList::rbInfo;
+    info->m_index = index;
+    info->m_mass = 6.0f;
+    info->m_friction = 0.25f;
+    info->m_inertiaTensor = ZeMatrix();
+    info->m_inertiaTensor[0][0] = x, info->m_inertiaTensor[1][1] = y, info->m_inertiaTensor[2][2] = z;
+    ASSERT_TRUE(list->add(info));
+  };
+  entry(1, 2.0f, 3.0f, 4.0f);
+  entry(2, 0.0f, 3.0f, 4.0f);
+  entry(3, 2.0f, -3.0f, 4.0f);
+  cHavok set;
+  ASSERT_TRUE(set.createFromResource(resource, nullptr, false, false, false));
+  set.applyRigidBodyInfo(list);
+  const phys::Vec3 expected[3] = {{2, 3, 4}, {3, 3, 3}, {3, 3, 3}};  // else the built inertia times 6 / 2 kg
+  for (u32 i = 0; i < 3; ++i) {
+    phys::Vec3 inertia;
+    ASSERT_TRUE(world().getInertia(set.getRigidBody(i), &inertia));
+    EXPECT_FLOAT_EQ(inertia.x, expected[i].x) << i;
+    EXPECT_FLOAT_EQ(inertia.y, expected[i].y) << i;
+    EXPECT_FLOAT_EQ(inertia.z, expected[i].z) << i;
+    EXPECT_FLOAT_EQ(world().getMass(set.getRigidBody(i)), 6.0f) << i;
+  }
+  // The tensor turns the body: an impulse about y spins it by 1 / 3.
+  world().applyAngularImpulse(set.getRigidBody(0), {0, 1, 0});
+  phys::Vec3 spin;
+  world().getAngularVelocity(set.getRigidBody(0), &spin);
+  EXPECT_NEAR(spin.y, 1.0f / 3.0f, 1e-5f);
+  list->release();
+  resource->release();
+}
+
+TEST_F(BodySet, ThinRadiusSetsTheSharedShellsOnce) {
+  cHkxPackfile file = bodySetFile({{"box_1", "hull_2", "ground_3"}, {}});
+  file.mShapes[0].mConvexRadius = 0.05f;
+  cHkxPackfile::Shape hull;
+  hull.mKind = cHkxPackfile::kHull;
+  hull.mConvexRadius = 0.05f;
+  hull.mFirst = 0;
+  hull.mCount = 4;
+  file.mVertices = {0, 0, 0, 0.2f, 0, 0, 0, 0.2f, 0, 0, 0, 0.2f};
+  file.mShapes.push_back(hull);
+  cHkxPackfile::Shape ground;
+  ground.mKind = cHkxPackfile::kMesh;
+  ground.mFirst = 0;
+  ground.mCount = 1;
+  file.mTriangles = {0, 1, 2};
+  file.mShapes.push_back(ground);
+  file.mBodies[1].mShape = 1;
+  file.mBodies[2].mShape = 2;
+  file.mBodies[2].mPosition[0] = 10.0f;
+  rHkCollision* resource = bodySetResource(file);
+  EXPECT_FLOAT_EQ(phys::convexRadius(resource->getShape(0)), 0.05f);
+  cHavok plain, thin;
+  ASSERT_TRUE(plain.createFromResource(resource, nullptr, false, false, false));
+  EXPECT_FLOAT_EQ(phys::convexRadius(resource->getShape(0)), 0.05f);  // thin radius off: untouched
+  ASSERT_TRUE(thin.createFromResource(resource, nullptr, false, true, false));
+  EXPECT_FLOAT_EQ(phys::convexRadius(resource->getShape(0)), 0.01f);
+  EXPECT_FLOAT_EQ(phys::convexRadius(resource->getShape(1)), 0.01f);
+  EXPECT_EQ(phys::shapeKind(resource->getShape(2)), phys::ShapeKind::kMesh);
+  // The shell lies outside the half extents: the box's top is 0.1 + 0.01 above its centre.
+  plain.clear();
+  const phys::Handle box = thin.getRigidBody(0);
+  world().setMotionType(box, phys::kMotionFixed);
+  world().setPosition(box, {0, 0, 0});
+  phys::RayHit hit;
+  ASSERT_TRUE(world().castRayClosest({0, 1, 0}, {0, -1, 0}, 0, &hit));
+  EXPECT_NEAR(1.0f - 2.0f * hit.mFraction, 0.11f, 1e-3f);
+  resource->release();
+}
+
+TEST_F(BodySet, BodyParamIsTheAllowedPenetration) {
+  rHkCollision* resource = bodySetResource(physfixtures::breakable());
+  cHavok set;
+  ASSERT_TRUE(set.createFromResource(resource, nullptr, false, false, false));
+  for (u32 i = 0; i < set.getRigidBodyNum(); ++i) EXPECT_EQ(world().getAllowedPenetration(set.getRigidBody(i)), -1.0f);
+  set.setBodyParam(0.1f);
+  set.setBodyParam(-1.0f);  // refused: the last depth stays
+  set.setBodyParam(std::nanf(""));
+  for (u32 i = 0; i < set.getRigidBodyNum(); ++i)
+    EXPECT_FLOAT_EQ(world().getAllowedPenetration(set.getRigidBody(i)), 0.1f) << i;
+  set.setQualityType(phys::kQualityContinuous);
+  set.setBodyParam(10.0f);
+  EXPECT_FLOAT_EQ(world().getAllowedPenetration(set.getRigidBody(0)), 10.0f);
+  resource->release();
+}
+
+TEST_F(BodySet, JointNumberOfABody) {
+  rHkCollision* resource = bodySetResource(physfixtures::breakable());
+  cHavok set;
+  ASSERT_TRUE(set.createFromResource(resource, nullptr, false, false, false));
+  for (u32 i = 0; i < set.getRigidBodyNum(); ++i) EXPECT_EQ(set.getJointNoOf(set.getRigidBody(i)), s32(i + 1));
+  EXPECT_EQ(set.getJointNoOf(phys::kNoHandle), cHavok::kNoBody);
+  resource->release();
+}
+
+}  // namespace
+
+namespace {
+
+struct BodySetRun {
+  bool mInRun = false;
+  u32 mSequence = 0;
+};
+bool bodySetRunKey(phys::EditKey* key, void* user) {
+  auto* run = static_cast<BodySetRun*>(user);
+  if (!run->mInRun) return false;
+  *key = phys::EditKey{1, 0, run->mSequence++};
+  return true;
+}
+
+TEST_F(BodySet, InertiaAndPenetrationSetInsideAJobRunWaitForTheRunsEnd) {
+  rHkCollision* resource = bodySetResource(bodySetFile({{"p_1"}, {}}));
+  auto* list = new rHkRBInfoList;
+  auto* info = new rHkRBInfoList::rbInfo;
+  info->m_index = 1;
+  info->m_mass = 2.0f;
+  info->m_inertiaTensor = ZeMatrix();
+  info->m_inertiaTensor[0][0] = 5.0f, info->m_inertiaTensor[1][1] = 6.0f, info->m_inertiaTensor[2][2] = 7.0f;
+  ASSERT_TRUE(list->add(info));
+  cHavok set;
+  ASSERT_TRUE(set.createFromResource(resource, nullptr, false, false, false));
+  BodySetRun run;
+  world().setEditKeySource(bodySetRunKey, &run);
+  run.mInRun = true;
+  set.applyRigidBodyInfo(list);
+  set.setBodyParam(0.3f);
+  EXPECT_GT(world().pendingEdits(), 0u);
+  run.mInRun = false;
+  phys::Vec3 inertia;
+  ASSERT_TRUE(world().getInertia(set.getRigidBody(0), &inertia));
+  EXPECT_EQ(world().pendingEdits(), 0u);
+  EXPECT_FLOAT_EQ(inertia.x, 5.0f);
+  EXPECT_FLOAT_EQ(inertia.y, 6.0f);
+  EXPECT_FLOAT_EQ(inertia.z, 7.0f);
+  EXPECT_FLOAT_EQ(world().getAllowedPenetration(set.getRigidBody(0)), 0.3f);
+  world().setEditKeySource(nullptr, nullptr);
+  list->release();
+  resource->release();
+}
+
+}  // namespace

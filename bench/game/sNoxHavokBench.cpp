@@ -1,0 +1,438 @@
+// The game's physics beside plain Bullet on the same work. A frame: 1,000
+// crates on statics baked from the 50,000-triangle terrain test mesh, 64
+// all-hits shots that push the nearest body and 16 sphere blasts that push
+// every body inside, contact callbacks with the game's impact thresholds,
+// then one step of 1/30 s; Bullet does it with rayTest, contactTest, a
+// contact-added callback and stepSimulation. And a ragdoll of 20 bodies and
+// 19 constraints built by a body set against the same bodies and cone-twist
+// constraints made directly. Operator new per frame is reported for ours.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchRatio.h"
+#include "game/flow/physics/cHavok.h"
+#include "game/flow/physics/cHkxPackfile.h"
+#include "game/flow/physics/rHkCollision.h"
+#include "game/flow/physics/sNoxHavok.h"
+#include "game/object/uOmHavok.h"
+#include "game/pawn/uWeapon.h"
+#include "game/view/sNoxEffect.h"
+#include "core/io/ZeMemoryStream.h"
+#include "tools/collision/SbcTestMeshes.h"
+#include "tools/physics/PhysFixtures.h"
+
+namespace {
+
+constexpr u32 kCrates = 1000;
+constexpr u32 kShots = 64, kBlasts = 16;
+constexpr u32 kSettleFrames = 150, kFrames = 60;
+constexpr f32 kDt = 1.0f / 30.0f;
+constexpr f32 kHalf = 0.5f, kMass = 20.0f;
+constexpr f32 kShotPush = 10.0f, kBlastPush = 25.0f, kBlastRadius = 1.5f;
+constexpr f32 kImpactSpeed = 0.5f, kHardSpeed = 2.0f;
+
+struct Terrain {
+  cHkxPackfile file = physfixtures::statics(SbcTestMeshes::terrain(50000, 5000.0f, 1));
+  std::vector<int> indices;
+  f32 top = -1e9f, extent = 0.0f;
+  Terrain() {
+    indices.assign(file.mTriangles.begin(), file.mTriangles.end());
+    for (size_t i = 0; i < file.mVertices.size(); i += 3) {
+      top = std::max(top, file.mVertices[i + 1]);
+      extent = std::max(extent, std::fabs(file.mVertices[i]));
+    }
+  }
+  phys::Vec3 crateStart(u32 i) const {
+    const f32 spacing = 2.0f * extent * 0.9f / 32.0f;
+    return {(f32(i % 32) - 15.5f) * spacing, top + 2.0f + f32(i % 3) * 1.5f, (f32(i / 32) - 15.5f) * spacing};
+  }
+  // Shot s and blast b of frame f, the same for both sides (metres).
+  void shot(u32 f, u32 s, phys::Vec3* from, phys::Vec3* to) const {
+    const phys::Vec3 at = crateStart((f * 131 + s * 17) % kCrates);
+    *from = {at.x + 3.0f, top + 4.0f, at.z};
+    *to = {at.x - 3.0f, top - 20.0f, at.z};
+  }
+  phys::Vec3 blast(u32 f, u32 b) const {
+    const phys::Vec3 at = crateStart((f * 71 + b * 61) % kCrates);
+    return {at.x, at.y - 1.0f, at.z};
+  }
+};
+const Terrain& terrain() {
+  static Terrain t;
+  return t;
+}
+
+cHkxPackfile crateFile() {
+  cHkxPackfile file;
+  cHkxPackfile::Shape box;
+  box.mKind = cHkxPackfile::kBox;
+  box.mValues[0] = box.mValues[1] = box.mValues[2] = kHalf;
+  file.mShapes.push_back(box);
+  cHkxPackfile::Body body;
+  body.mName = "crate_1";
+  file.mNames.assign(body.mName.begin(), body.mName.end());
+  file.mNames.push_back(0);
+  body.mMass = kMass;
+  file.mBodies.push_back(body);
+  file.mSystems.push_back({0, 1, 0, 0});
+  return file;
+}
+
+rHkCollision* load(const cHkxPackfile& file) {
+  std::vector<u8> bytes = file.write();
+  auto* resource = new rHkCollision;
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  if (!resource->load(&stream) || !resource->getPackfile()) {
+    resource->release();
+    return nullptr;
+  }
+  return resource;
+}
+
+sNoxHavok::FrameState benchFrame(void*) {
+  sNoxHavok::FrameState state;
+  state.mDeltaSec = kDt;
+  state.mStageNo = 108;  // no stage collision system here: blasts see through
+  return state;
+}
+
+// ---------------------------------------------------------------------------
+struct OurScene {
+  sNoxHavok havok;
+  sNoxEffect effects;
+  rHkCollision* stage = nullptr;
+  rHkCollision* crate = nullptr;
+  std::vector<std::unique_ptr<uOmHavok>> crates;
+  uWeapon gun;
+  uWpKnife knife;
+  u32 frame = 0;
+  OurScene() {
+    havok.setFrameSource(benchFrame, nullptr);
+    havok.init();
+    stage = load(terrain().file);
+    havok.addStageCollision(stage, stage->getPackfile());
+    crate = load(crateFile());
+    for (u32 i = 0; i < kCrates; ++i) {
+      auto unit = std::make_unique<uOmHavok>();
+      unit->mHavok.createFromResource(crate, unit.get(), false, false, false);
+      unit->mHavok.setCollisionFilterInfo(1);
+      havok.getWorld()->setPosition(unit->mHavok.getRigidBody(0), terrain().crateStart(i));
+      crates.push_back(std::move(unit));
+    }
+  }
+  ~OurScene() {
+    crates.clear();
+    havok.shutdown();
+    if (stage) stage->release();
+    if (crate) crate->release();
+  }
+  void run() {
+    const Terrain& t = terrain();
+    for (u32 s = 0; s < kShots; ++s) {
+      phys::Vec3 from, to;
+      t.shot(frame, s, &from, &to);
+      havok.queueRayCast(ZeVector3(from.x * 100, from.y * 100, from.z * 100), ZeVector3(to.x * 100, to.y * 100, to.z * 100),
+                         &gun, 0);
+    }
+    for (u32 b = 0; b < kBlasts; ++b) {
+      const phys::Vec3 at = t.blast(frame, b);
+      havok.checkSphereOverlap(ZeVector3(at.x * 100, at.y * 100, at.z * 100), kBlastRadius * 100, &knife);
+    }
+    havok.move();
+    effects.clearRecords();
+    for (auto& unit : crates) unit->mContactSe = 0;  // played
+    ++frame;
+  }
+};
+
+// ---------------------------------------------------------------------------
+struct BulletScene;
+BulletScene* gBulletScene = nullptr;
+
+struct BulletScene {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btTriangleIndexVertexArray array;
+  std::vector<float> vertices;
+  std::unique_ptr<btBvhTriangleMeshShape> mesh;
+  btBoxShape box{btVector3(kHalf, kHalf, kHalf)};
+  btSphereShape blastShape{kBlastRadius};
+  std::unique_ptr<btRigidBody> ground;
+  std::vector<std::unique_ptr<btRigidBody>> crates;
+  std::vector<u32> sounds;
+  u32 frame = 0, impacts = 0;
+
+  static bool contactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper* b, int, int) {
+    // The game's rule: an approach faster than the impact speed sounds, hard above the hard speed.
+    const btRigidBody* ra = btRigidBody::upcast(a->getCollisionObject());
+    const btRigidBody* rb = btRigidBody::upcast(b->getCollisionObject());
+    const btVector3 va = ra ? ra->getVelocityInLocalPoint(point.getPositionWorldOnA() - ra->getCenterOfMassPosition())
+                            : btVector3(0, 0, 0);
+    const btVector3 vb = rb ? rb->getVelocityInLocalPoint(point.getPositionWorldOnB() - rb->getCenterOfMassPosition())
+                            : btVector3(0, 0, 0);
+    const btScalar speed = std::fabs((va - vb).dot(point.m_normalWorldOnB));
+    if (speed > kImpactSpeed) {
+      const int index = a->getCollisionObject()->getUserIndex();
+      if (index >= 0 && gBulletScene->sounds[index] == 0) gBulletScene->sounds[index] = speed > kHardSpeed ? 20 : 22;
+      ++gBulletScene->impacts;
+    }
+    return false;
+  }
+
+  struct BlastBodies : btCollisionWorld::ContactResultCallback {
+    btCollisionObject* probe;
+    std::vector<btRigidBody*>* found;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+      if (point.getDistance() > 0) return 0;
+      const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+      btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(other));
+      if (body && body->getInvMass() > 0 && std::find(found->begin(), found->end(), body) == found->end())
+        found->push_back(body);
+      return 0;
+    }
+  };
+
+  BulletScene() {
+    gBulletScene = this;
+    const Terrain& t = terrain();
+    world.setGravity(btVector3(0, -9.8f, 0));
+    world.getSolverInfo().m_numIterations = 4;
+    world.getSolverInfo().m_erp = 0.8f;
+    vertices.assign(t.file.mVertices.begin(), t.file.mVertices.end());
+    btIndexedMesh part;
+    part.m_numTriangles = int(t.indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(t.indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = int(vertices.size() / 3);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+    part.m_vertexStride = 3 * sizeof(float);
+    array.addIndexedMesh(part, PHY_INTEGER);
+    mesh = std::make_unique<btBvhTriangleMeshShape>(&array, true, true);
+    // The materials the game's bodies carry (the packfile defaults).
+    btRigidBody::btRigidBodyConstructionInfo fixed(0, nullptr, mesh.get());
+    fixed.m_friction = 0.5f;
+    fixed.m_restitution = 0.4f;
+    ground = std::make_unique<btRigidBody>(fixed);
+    ground->setUserIndex(-1);
+    world.addRigidBody(ground.get());
+    // Body sets build objects with the construction default inertia, 1 about each axis.
+    const btVector3 inertia(1, 1, 1);
+    for (u32 i = 0; i < kCrates; ++i) {
+      btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &box, inertia);
+      info.m_angularDamping = 1.0f - std::exp(-0.1f);
+      info.m_friction = 0.5f;
+      info.m_restitution = 0.4f;
+      const phys::Vec3 at = t.crateStart(i);
+      info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
+      crates.push_back(std::make_unique<btRigidBody>(info));
+      crates.back()->setUserIndex(int(i));
+      crates.back()->setCollisionFlags(crates.back()->getCollisionFlags() |
+                                       btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+      world.addRigidBody(crates.back().get());
+    }
+    sounds.assign(kCrates, 0);
+  }
+  ~BulletScene() {
+    gContactAddedCallback = nullptr;
+    for (auto& body : crates) world.removeRigidBody(body.get());
+    world.removeRigidBody(ground.get());
+  }
+  void run() {
+    gContactAddedCallback = contactAdded;
+    const Terrain& t = terrain();
+    for (u32 s = 0; s < kShots; ++s) {
+      phys::Vec3 from, to;
+      t.shot(frame, s, &from, &to);
+      btCollisionWorld::AllHitsRayResultCallback hits(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+      world.rayTest(hits.m_rayFromWorld, hits.m_rayToWorld, hits);
+      int nearest = -1;
+      for (int h = 0; h < hits.m_collisionObjects.size(); ++h)
+        if (hits.m_collisionObjects[h]->getUserIndex() >= 0 &&
+            (nearest < 0 || hits.m_hitFractions[h] < hits.m_hitFractions[nearest]))
+          nearest = h;
+      if (nearest < 0) continue;
+      btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(hits.m_collisionObjects[nearest]));
+      const btVector3 ray = (hits.m_rayToWorld - hits.m_rayFromWorld).normalized() * kShotPush;
+      body->activate(true);
+      body->applyCentralImpulse(ray);
+      sounds[body->getUserIndex()] = 10;
+    }
+    std::vector<btRigidBody*> found;
+    for (u32 b = 0; b < kBlasts; ++b) {
+      const phys::Vec3 at = t.blast(frame, b);
+      btCollisionObject probe;
+      probe.setCollisionShape(&blastShape);
+      probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+      found.clear();
+      BlastBodies collect;
+      collect.probe = &probe;
+      collect.found = &found;
+      world.contactTest(&probe, collect);
+      for (btRigidBody* body : found) {
+        btVector3 d = body->getCenterOfMassPosition() - btVector3(at.x, at.y, at.z);
+        d = d.length() < 1e-6f ? btVector3(0, 1, 0) : d.normalized();
+        body->activate(true);
+        body->applyCentralImpulse(d * kBlastPush);
+        sounds[body->getUserIndex()] = 19;
+      }
+    }
+    world.stepSimulation(kDt, 0, kDt);
+    std::fill(sounds.begin(), sounds.end(), 0);
+    ++frame;
+  }
+};
+
+void BM_NoxHavokFrame(benchmark::State& state) {
+  u64 news = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<OurScene>();
+    for (u32 f = 0; f < kSettleFrames; ++f) scene->run();
+    state.ResumeTiming();
+    const u64 before = benchHeapAllocations();
+    for (u32 f = 0; f < kFrames; ++f) scene->run();
+    news += benchHeapAllocations() - before;
+    frames += kFrames;
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["news/frame"] = f64(news) / f64(frames);
+}
+BENCHMARK(BM_NoxHavokFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BulletFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<BulletScene>();
+    for (u32 f = 0; f < kSettleFrames; ++f) scene->run();
+    state.ResumeTiming();
+    for (u32 f = 0; f < kFrames; ++f) scene->run();
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BulletFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------------------
+constexpr u32 kLinks = 20;
+constexpr u32 kBuilds = 200;
+
+cHkxPackfile ragdollFile() {
+  cHkxPackfile file;
+  cHkxPackfile::Shape link;
+  link.mKind = cHkxPackfile::kBox;
+  link.mValues[0] = 0.05f, link.mValues[1] = 0.2f, link.mValues[2] = 0.05f;
+  file.mShapes.push_back(link);
+  for (u32 i = 0; i < kLinks; ++i) {
+    cHkxPackfile::Body body;
+    body.mName = "link_" + std::to_string(i);
+    body.mNameOffset = u32(file.mNames.size());
+    file.mNames.insert(file.mNames.end(), body.mName.begin(), body.mName.end());
+    file.mNames.push_back(0);
+    body.mPosition[1] = -0.4f * f32(i);
+    file.mBodies.push_back(body);
+    if (i == 0) continue;
+    cHkxPackfile::Constraint joint;
+    joint.mKind = 4;
+    joint.mBodyA = i;
+    joint.mBodyB = i - 1;
+    joint.mFrameA.mPivot[1] = 0.2f;
+    joint.mFrameB.mPivot[1] = -0.2f;
+    joint.mCone = 0.6f;
+    joint.mTwistMin = -0.3f;
+    joint.mTwistMax = 0.3f;
+    file.mConstraints.push_back(joint);
+  }
+  file.mSystems.push_back({0, kLinks, 0, kLinks - 1});
+  return file;
+}
+
+void BM_RagdollBodySet(benchmark::State& state) {
+  sNoxHavok havok;
+  havok.setFrameSource(benchFrame, nullptr);
+  havok.init();
+  rHkCollision* resource = load(ragdollFile());
+  cHavok set;
+  for (auto _ : state) {
+    for (u32 b = 0; b < kBuilds; ++b) {
+      set.createFromResource(resource, nullptr, false, false, true);
+      set.removeAllBodies();
+    }
+  }
+  set.clear();
+  resource->release();
+  havok.shutdown();
+}
+BENCHMARK(BM_RagdollBodySet)->Unit(benchmark::kMillisecond);
+
+void BM_RagdollBullet(benchmark::State& state) {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btBoxShape link(btVector3(0.05f, 0.2f, 0.05f));
+  btVector3 inertia;
+  link.calculateLocalInertia(1.0f, inertia);
+  std::vector<btRigidBody*> bodies;
+  std::vector<btTypedConstraint*> joints;
+  for (auto _ : state) {
+    for (u32 b = 0; b < kBuilds; ++b) {
+      for (u32 i = 0; i < kLinks; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &link, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(0, -0.4f * f32(i), 0));
+        bodies.push_back(new btRigidBody(info));
+        world.addRigidBody(bodies.back(), 1, -1);
+      }
+      for (u32 i = 1; i < kLinks; ++i) {
+        btTransform a(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0));
+        btTransform c(btQuaternion::getIdentity(), btVector3(0, -0.2f, 0));
+        auto* joint = new btConeTwistConstraint(*bodies[i], *bodies[i - 1], a, c);
+        joint->setLimit(0.6f, 0.6f, 0.3f);
+        joints.push_back(joint);
+        world.addConstraint(joint, true);
+      }
+      for (btTypedConstraint* joint : joints) {
+        world.removeConstraint(joint);
+        delete joint;
+      }
+      for (btRigidBody* body : bodies) {
+        world.removeRigidBody(body);
+        delete body;
+      }
+      joints.clear();
+      bodies.clear();
+    }
+  }
+}
+BENCHMARK(BM_RagdollBullet)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (u32 id = 0; id < phys::kReportIdCount; ++id) phys::muteReport(id, true);
+  return runBenchmarksWithRatios(
+      {
+          {"BM_NoxHavokFrame/iterations:3", "BM_BulletFrame/iterations:3", 0.9,
+           "1,000 crates, 64 shots and 16 blasts a frame, listener on vs rayTest, contactTest, contact callback, "
+           "stepSimulation"},
+          {"BM_RagdollBodySet", "BM_RagdollBullet", 0.77, "20-body 19-constraint ragdoll built and removed"},
+      },
+      {
+          {"BM_NoxHavokFrame/iterations:3", "news/frame", 0, "frames allocate nothing beyond Bullet's own"},
+      });
+}

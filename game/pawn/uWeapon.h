@@ -1,0 +1,39 @@
+// Weapons as the physics passes tell them apart: the weapon base, the melee
+// weapons (knife, its long variant, stun rod) and shells. The weapon class
+// bits come from the parameter tables by the class's kind id word.
+#pragma once
+
+#include "game/pawn/uPawn.h"
+
+class uWeapon : public uPawn {
+  ZE_DTI_DECLARE(uWeapon)
+public:
+  uWeapon() = default;
+};
+
+// Knife swings: melee blasts.
+class uWpKnife : public uWeapon {
+  ZE_DTI_DECLARE(uWpKnife)
+public:
+  uWpKnife() = default;
+};
+
+// The long blade: a knife whose swing segments start further back.
+class uWp24 : public uWpKnife {
+  ZE_DTI_DECLARE(uWp24)
+public:
+  uWp24() = default;
+};
+
+class uWpStunrod : public uWeapon {
+  ZE_DTI_DECLARE(uWpStunrod)
+public:
+  uWpStunrod() = default;
+};
+
+// Thrown and fired shells: their blasts lift bodies by their mass.
+class uWpShell : public uWeapon {
+  ZE_DTI_DECLARE(uWpShell)
+public:
+  uWpShell() = default;
+};

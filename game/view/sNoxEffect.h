@@ -1,0 +1,67 @@
+// The game's effect system as far as physics needs it: spawning a core
+// effect by key at a point and the hit effect of a physics contact. Until the
+// effect units exist, each request is kept in a fixed record list that tools
+// and tests read back.
+#pragma once
+
+#include "core/app/cSystem.h"
+#include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
+
+class cUnit;
+
+class sNoxEffect : public cSystem {
+  ZE_DTI_DECLARE(sNoxEffect)
+public:
+  static constexpr u32 kRecordMax = 256;
+
+  // Owner kind, id high byte, id or stage number, effect number.
+  struct EffectKey {
+    u32 mWord[4] = {};
+    // From the object's class record and a number; a null object leaves only the number.
+    void set(const cUnit* object, s32 number);
+  };
+  // What a spawn carries beside the key: two words and four scale values.
+  struct SpawnBlock {
+    s32 mWord0 = -1;
+    u32 mWord1 = 0;  // the surface attribute for ground effects
+    f32 mScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  };
+  enum RecordKind : u8 { kSpawnById = 1, kHavokContact = 2 };
+  struct Record {
+    RecordKind mKind = kSpawnById;
+    EffectKey mKey;
+    ZeVector3 mPosition;  // cm
+    ZeVector3 mVector;    // spawn angles, or the contact's direction (cm)
+    u32 mFlags = 0;
+    SpawnBlock mBlock;
+    cUnitHandle mUnit;
+    u32 mKindId = 0;
+    s32 mExtra = 0;
+  };
+
+  sNoxEffect();
+  ~sNoxEffect() override;
+  static sNoxEffect* get() { return spInstance; }
+
+  // The effect the key names at the position (cm); answers its handle.
+  s32 spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
+                const SpawnBlock& block);
+  // The hit effect of a shot or swing on a pawn: attacker kind id, point and
+  // the vector from the segment's end back to its start (cm).
+  void onHavokContact(cUnit* pawn, u32 attackerKindId, const ZeVector3& point, const ZeVector3& vector, s32 extra);
+
+  u32 getRecordNum() const { return mRecordNum; }
+  const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
+  u32 getDroppedNum() const { return mDropped; }
+  void clearRecords() { mRecordNum = 0, mDropped = 0; }
+
+private:
+  Record* nextRecord();
+
+  static sNoxEffect* spInstance;
+  Record mRecords[kRecordMax];
+  u32 mRecordNum = 0;
+  u32 mDropped = 0;
+  s32 mNextHandle = 0;
+};
