@@ -5,6 +5,7 @@
 #include "core/app/sBenchmark.h"
 #include "game/flow/sCursor.h"
 #include "game/flow/sNoxMain.h"
+#include "platform/online/LocalOnline.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   // The benchmark system reads "-openautomate" from it when it is made.
   sBenchmark::setCommandLine(argc, argv);
   ZeRegistry::get().setLocation(ZeRegistry::kKindDocuments, kSettingsSubfolder);
+  // The local profile signs user 0 in; without one the game runs signed out.
+  online::startLocalService();
   sApp* app = new sApp(0);
   if (!app) return 1;
   int code = 1;

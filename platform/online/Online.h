@@ -1,9 +1,12 @@
-// The online service as the game's information manager sees it: who is signed
-// in, the signed-in user's name and the user's profile settings. Until the
-// local service backend exists, get() answers through an offline scripted
-// service (nobody signed in); tests install their own ScriptedOnline.
+// The online service as the game sees it: who is signed in and how, the
+// user's name, ids and profile settings, system notifications, presence, the
+// sign-in overlay, message boxes, accepted invitations and the protection of
+// the save file's head. get() answers through an offline scripted service
+// (nobody signed in) until the program installs the local service
+// (startLocalService, LocalOnline.h); tests install their own ScriptedOnline.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 
@@ -15,13 +18,55 @@ using os::f32;
 using os::f64;
 using os::s32;
 using os::s64;
+using os::u16;
 using os::u32;
+using os::u64;
 using os::u8;
 
 constexpr u32 kUserMax = 4;
 constexpr u32 kResultSuccess = 0;
 constexpr u32 kResultInsufficientBuffer = 122;  // the size query's answer
 constexpr u32 kResultFailure = 0x80004005u;
+// The data protection's size query answers with the insufficient-buffer code
+// in its result-word form.
+constexpr u32 kResultBufferTooSmall = 0x8007007Au;
+constexpr u32 kResultPending = 997;   // an overlapped call is under way
+constexpr u32 kResultCancelled = 5;   // a message box could not open yet: retry
+
+// Sign-in states of a user.
+enum SigninState : u32 { kSigninNone = 0, kSigninLocal = 1, kSigninOnline = 2 };
+constexpr u32 kPrivilegeMultiplayer = 254;
+// Which id a sign-in information query answers.
+enum SigninInfoFlag : u32 { kSigninInfoOnline = 1, kSigninInfoOffline = 2 };
+// Flags of a protection context: bit 0 binds the data to this machine's
+// profile only (never to an online account).
+constexpr u32 kProtectOfflineOnly = 1;
+// Notification areas a listener can ask for (the game asks for 0x2F).
+constexpr u32 kNotifyAreasGame = 0x2F;
+// Notification ids the game acts on.
+enum NotificationId : u32 {
+  kNotifySystemUi = 9,
+  kNotifySigninChanged = 10,
+  kNotifyStorageDevices = 11,
+  kNotifyInputDevices = 18,
+};
+
+// Completion record of an overlapped call (the message box): pending until
+// the service writes the result and the chosen button.
+struct Completion {
+  bool mbPending = false;
+  u32 mResult = 0;
+  u32 mButton = 0;
+};
+
+struct MessageBox {
+  std::string mTitle;
+  std::string mText;
+  std::string mButtons[2];
+  u32 mButtonCount = 0;
+  u32 mFocus = 0;
+  u32 mFlags = 0;
+};
 
 // Types of a profile setting: the top four bits of its id.
 enum SettingType : u32 {
@@ -58,6 +103,57 @@ public:
   // array of at least that size it fills one record per id, in order.
   virtual u32 readProfileSettings(u32 user, u32 count, const u32* ids, u32* resultsBytes,
                                   ProfileSetting* results) = 0;
+
+  // 0 none, 1 signed in locally, 2 signed in to the online service.
+  virtual u32 getSigninState(u32 user) { return isSignedIn(user) ? kSigninLocal : kSigninNone; }
+  virtual bool checkPrivilege(u32 user, u32 privilege) { return false; }
+  // The user's online id (kSigninInfoOnline) or offline id; false (and *id
+  // 0) when the user has none or is not signed in.
+  virtual bool getSigninInfo(u32 user, u32 flag, u64* id) {
+    if (id) *id = 0;
+    return false;
+  }
+
+  // Notifications: a listener for a set of areas (0: none could be made),
+  // the next waiting notification of it, and its end.
+  virtual u64 createListener(u32 areas) { return 0; }
+  virtual bool nextNotification(u64 listener, u32* id, u64* parameter) { return false; }
+  virtual void closeListener(u64 listener) {}
+
+  // The sign-in overlay; kResultSuccess when it opened.
+  virtual u32 showSignin(u32 panes, u32 flags) { return kResultFailure; }
+
+  // Presence: one context value of the user, and the presence mode.
+  virtual u32 setContext(u32 user, u32 context, u32 value) { return kResultFailure; }
+  virtual bool writePresence(u32 user, u32 mode) { return false; }
+
+  // An invitation the user accepted (true once, with its kind: 1 an
+  // invitation to a session, 0 a request to join one); take drops it.
+  virtual bool hasAcceptedInvitation(u32 user, u8* kind) { return false; }
+  virtual void takeAcceptedInvitation(u32 user) {}
+
+  // A message box for the user. Answers kResultPending while it is open (the
+  // completion record is written when it closes), kResultCancelled when it
+  // cannot open yet, anything else when it cannot open at all.
+  virtual u32 showMessageBox(u32 user, const MessageBox& box, Completion* completion) { return kResultFailure; }
+
+  // Protects `size` bytes for the signed-in profile, with `associated` bytes
+  // bound to the result but not carried in it. With no target it sets
+  // *targetBytes to the size needed and answers kResultBufferTooSmall; with a
+  // target of at least that size it fills it and answers kResultSuccess.
+  virtual u32 protectData(u32 flags, const void* source, u32 size, const void* associated, u32 associatedBytes,
+                          void* target, u32* targetBytes) {
+    return kResultFailure;
+  }
+  // The reverse, the same two steps; *flags receives the context flags the
+  // data was protected with.
+  virtual u32 unprotectData(const void* source, u32 size, const void* associated, u32 associatedBytes,
+                            void* target, u32* targetBytes, u32* flags) {
+    return kResultFailure;
+  }
+  // Queues award `award` (1-50) for the user; false when it cannot be
+  // queued (no service here has award users offline).
+  virtual bool writeAward(u32 user, u32 award) { return false; }
 };
 
 Online& get();
@@ -82,8 +178,31 @@ public:
   u32 readProfileSettings(u32 user, u32 count, const u32* ids, u32* resultsBytes,
                           ProfileSetting* results) override;
 
+  u32 getSigninState(u32 user) override;
+  bool checkPrivilege(u32 user, u32 privilege) override;
+  bool getSigninInfo(u32 user, u32 flag, u64* id) override;
+  u64 createListener(u32 areas) override;
+  bool nextNotification(u64 listener, u32* id, u64* parameter) override;
+  void closeListener(u64 listener) override;
+  u32 showSignin(u32 panes, u32 flags) override;
+  u32 setContext(u32 user, u32 context, u32 value) override;
+  bool writePresence(u32 user, u32 mode) override;
+  bool hasAcceptedInvitation(u32 user, u8* kind) override;
+  void takeAcceptedInvitation(u32 user) override;
+  u32 showMessageBox(u32 user, const MessageBox& box, Completion* completion) override;
+  // Protection here is a plain copy behind a 12-byte head (a marker, the
+  // flags and a hash of the associated bytes), so a change to those bytes is
+  // still found.
+  u32 protectData(u32 flags, const void* source, u32 size, const void* associated, u32 associatedBytes,
+                  void* target, u32* targetBytes) override;
+  u32 unprotectData(const void* source, u32 size, const void* associated, u32 associatedBytes, void* target,
+                    u32* targetBytes, u32* flags) override;
+  // Queued when the user is signed in; the awards queued, oldest first.
+  bool writeAward(u32 user, u32 award) override;
+
   void signIn(u32 user, const char* name);
   void signOut(u32 user);
+  void notify(u32 id, u64 parameter) { mNotifications.push_back({id, parameter}); }
   void setInteger(u32 user, u32 id, s64 value);
   void setReal(u32 user, u32 id, f64 value);
   void setText(u32 user, u32 id, const std::u16string& text);
@@ -96,6 +215,44 @@ public:
   u32 mSizeQueryCount = 0;
   u32 mReadCount = 0;
   User mUsers[kUserMax];
+
+  // Sign-in details of user 0 to 3 beyond signed in or not.
+  u32 mOnlineState[kUserMax] = {};       // 2: signed in online (when signed in)
+  bool mbMultiplayer[kUserMax] = {};
+  u64 mOnlineId[kUserMax] = {};
+  u64 mOfflineId[kUserMax] = {};
+  // Notifications waiting, oldest first; a listener is made unless this is false.
+  struct Notification {
+    u32 mId;
+    u64 mParameter;
+  };
+  std::deque<Notification> mNotifications;
+  bool mbListenerWorks = true;
+  u32 mListenerAreas = 0;
+  bool mbListenerClosed = false;
+  // Overlay, presence, invitations and the message box.
+  u32 mShowSigninResult = kResultSuccess;
+  u32 mShowSigninPanes = 0;
+  u32 mShowSigninFlags = 0;
+  std::map<u32, u32> mContext;  // of the last user written
+  u32 mPresenceMode = 0xFFFFFFFFu;
+  u32 mPresenceWrites = 0;
+  bool mbInvitation = false;
+  u8 mInvitationKind = 0;
+  u32 mInvitationTaken = 0;
+  u32 mMessageBoxResult = kResultPending;
+  u32 mMessageBoxCount = 0;
+  u32 mMessageBoxUser = 0;
+  MessageBox mLastBox;
+  Completion* mpBoxCompletion = nullptr;
+  // Protection: both steps answer this code instead when it is not success.
+  u32 mProtectResult = kResultSuccess;
+  u32 mProtectCalls = 0;
+  struct Award {
+    u32 mUser;
+    u32 mAward;
+  };
+  std::deque<Award> mAwards;
 };
 
 }  // namespace online

@@ -94,3 +94,140 @@ void ScriptedOnline::setBinary(u32 user, u32 id, const std::basic_string<u8>& by
 }
 
 }  // namespace online
+
+namespace online {
+
+namespace {
+constexpr u32 kScriptedMarker = 0x54524053u;  // "S@RT"
+constexpr u32 kScriptedHead = 12;              // marker, flags, sum of the associated bytes
+
+u32 sumOf(const void* data, u32 bytes) {
+  u32 sum = 0x9E3779B9u;
+  const u8* p = static_cast<const u8*>(data);
+  for (u32 i = 0; i < bytes; ++i) sum = (sum ^ p[i]) * 16777619u;
+  return sum;
+}
+}  // namespace
+
+u32 ScriptedOnline::getSigninState(u32 user) {
+  if (!isSignedIn(user)) return kSigninNone;
+  return mOnlineState[user] >= kSigninOnline ? kSigninOnline : kSigninLocal;
+}
+
+bool ScriptedOnline::checkPrivilege(u32 user, u32 privilege) {
+  return privilege == kPrivilegeMultiplayer && getSigninState(user) == kSigninOnline && mbMultiplayer[user];
+}
+
+bool ScriptedOnline::getSigninInfo(u32 user, u32 flag, u64* id) {
+  if (id) *id = 0;
+  if (!id || !isSignedIn(user)) return false;
+  *id = flag == kSigninInfoOnline ? mOnlineId[user] : mOfflineId[user];
+  return true;
+}
+
+u64 ScriptedOnline::createListener(u32 areas) {
+  mListenerAreas = areas;
+  mbListenerClosed = false;
+  return mbListenerWorks ? 1 : 0;
+}
+
+bool ScriptedOnline::nextNotification(u64 listener, u32* id, u64* parameter) {
+  if (listener != 1 || mbListenerClosed || mNotifications.empty() || !id || !parameter) return false;
+  *id = mNotifications.front().mId;
+  *parameter = mNotifications.front().mParameter;
+  mNotifications.pop_front();
+  return true;
+}
+
+void ScriptedOnline::closeListener(u64 listener) {
+  if (listener == 1) mbListenerClosed = true;
+}
+
+u32 ScriptedOnline::showSignin(u32 panes, u32 flags) {
+  mShowSigninPanes = panes;
+  mShowSigninFlags = flags;
+  return mShowSigninResult;
+}
+
+u32 ScriptedOnline::setContext(u32 user, u32 context, u32 value) {
+  if (!isSignedIn(user)) return kResultFailure;
+  mContext[context] = value;
+  return kResultSuccess;
+}
+
+bool ScriptedOnline::writePresence(u32 user, u32 mode) {
+  if (user != 0 || !isSignedIn(user)) return false;
+  mPresenceMode = mode;
+  ++mPresenceWrites;
+  return true;
+}
+
+bool ScriptedOnline::hasAcceptedInvitation(u32 user, u8* kind) {
+  if (user != 0 || !mbInvitation) return false;
+  if (kind) *kind = mInvitationKind;
+  return true;
+}
+
+void ScriptedOnline::takeAcceptedInvitation(u32 user) {
+  if (user != 0 || !mbInvitation) return;
+  mbInvitation = false;
+  ++mInvitationTaken;
+}
+
+u32 ScriptedOnline::showMessageBox(u32 user, const MessageBox& box, Completion* completion) {
+  ++mMessageBoxCount;
+  mMessageBoxUser = user;
+  mLastBox = box;
+  if (mMessageBoxResult == kResultPending && completion) {
+    completion->mbPending = true;
+    mpBoxCompletion = completion;
+  }
+  return mMessageBoxResult;
+}
+
+u32 ScriptedOnline::protectData(u32 flags, const void* source, u32 size, const void* associated,
+                                u32 associatedBytes, void* target, u32* targetBytes) {
+  ++mProtectCalls;
+  if (!source || !targetBytes || size > 0xFFFFu) return kResultFailure;
+  if (mProtectResult != kResultSuccess) return mProtectResult;
+  const u32 needed = kScriptedHead + size;
+  if (!target) {
+    *targetBytes = needed;
+    return kResultBufferTooSmall;
+  }
+  if (*targetBytes < needed) return kResultBufferTooSmall;
+  const u32 head[3] = {kScriptedMarker, flags, sumOf(associated, associated ? associatedBytes : 0)};
+  std::memcpy(target, head, sizeof(head));
+  std::memcpy(static_cast<u8*>(target) + kScriptedHead, source, size);
+  *targetBytes = needed;
+  return kResultSuccess;
+}
+
+u32 ScriptedOnline::unprotectData(const void* source, u32 size, const void* associated, u32 associatedBytes,
+                                  void* target, u32* targetBytes, u32* flags) {
+  ++mProtectCalls;
+  if (!source || !targetBytes || size < kScriptedHead) return kResultFailure;
+  if (mProtectResult != kResultSuccess) return mProtectResult;
+  u32 head[3];
+  std::memcpy(head, source, sizeof(head));
+  if (head[0] != kScriptedMarker || head[2] != sumOf(associated, associated ? associatedBytes : 0))
+    return kResultFailure;
+  const u32 needed = size - kScriptedHead;
+  if (!target) {
+    *targetBytes = needed;
+    return kResultBufferTooSmall;
+  }
+  if (*targetBytes < needed) return kResultBufferTooSmall;
+  std::memcpy(target, static_cast<const u8*>(source) + kScriptedHead, needed);
+  *targetBytes = needed;
+  if (flags) *flags = head[1];
+  return kResultSuccess;
+}
+
+bool ScriptedOnline::writeAward(u32 user, u32 award) {
+  if (!isSignedIn(user)) return false;
+  mAwards.push_back({user, award});
+  return true;
+}
+
+}  // namespace online

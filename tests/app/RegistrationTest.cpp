@@ -24,6 +24,7 @@ constexpr LibraryRecords kLibraryRecords[] = {
     {"effect", {"sEffect"}},
     {"input", {"sPad"}},
     {"sound", {"sSoundN"}},
+    {"media", {"uMovie"}},
     {"game", {"sNoxMain"}},
 };
 

@@ -1,0 +1,520 @@
+// The local online service over the profile folder, with libsodium's
+// XChaCha20-Poly1305 for the protected head of the save file.
+#include "platform/online/LocalOnline.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <pwd.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/os/Report.h"
+
+namespace online {
+
+namespace {
+
+constexpr const char* kMaker = "ORVANE";
+constexpr const char* kTitle = "GREYWARD 5";
+constexpr const char* kProfileFolder = "profile";
+constexpr const char* kProfileFile = "profile.ini";
+constexpr const char* kProfileTemp = "profile.ini.tmp";
+constexpr const char* kKeyFile = "key";
+constexpr size_t kProfileMax = 4096;
+constexpr size_t kNameMax = 64;
+constexpr const char* kDefaultName = "Player";
+// The settings a new profile starts with: vibration on, the y axis as it is,
+// the middle sensitivity. Every other setting reads as not present.
+constexpr struct {
+  u32 mId;
+  s64 mValue;
+} kNewProfileSettings[] = {{0x10040003, 1}, {0x10040002, 0}, {0x10040018, 0}};
+
+struct Fd {
+  int mFd = -1;
+  explicit Fd(int fd) : mFd(fd) {}
+  ~Fd() {
+    if (mFd >= 0) ::close(mFd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+int openLevel(int parent, const char* name) {
+  if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) return -1;
+  return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Opens (making on the way) each level of an absolute path below the root;
+// no level may be a symbolic link past the first existing home levels.
+int openFolder(const std::string& path) {
+  if (path.empty() || path[0] != '/') return -1;
+  int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  size_t start = 1;
+  while (fd >= 0 && start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (part == "." || part == "..") {
+      ::close(fd);
+      return -1;
+    }
+    int next = openLevel(fd, part.c_str());
+    // A home under a linked folder (/home -> /usr/home) is fine: only the
+    // levels this service makes must not be links.
+    if (next < 0 && errno == ELOOP) next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+bool readSmall(int dir, const char* name, size_t limit, std::string* out, bool* missing) {
+  *missing = false;
+  Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.mFd < 0) {
+    *missing = errno == ENOENT;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd.mFd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out->clear();
+  char buffer[1024];
+  for (;;) {
+    const ssize_t got = ::read(fd.mFd, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (out->size() + size_t(got) > limit) return false;
+    out->append(buffer, size_t(got));
+  }
+}
+
+bool writeAll(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n) {
+    const ssize_t put = ::write(fd, p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    p += put;
+    n -= size_t(put);
+  }
+  return true;
+}
+
+// Writes a new file under a temporary name and renames it into place.
+bool writeFileAt(int dir, const char* name, const char* temp, const std::string& text) {
+  ::unlinkat(dir, temp, 0);
+  Fd fd(::openat(dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (fd.mFd < 0) return false;
+  if (!writeAll(fd.mFd, text.data(), text.size()) || ::fsync(fd.mFd) != 0 || ::renameat(dir, temp, dir, name) != 0) {
+    ::unlinkat(dir, temp, 0);
+    return false;
+  }
+  ::fsync(dir);
+  return true;
+}
+
+std::string loginName() {
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(::getuid(), &pw, buffer, sizeof(buffer), &found) == 0 && found && found->pw_name &&
+      found->pw_name[0])
+    return found->pw_name;
+  for (const char* var : {"USER", "LOGNAME"})
+    if (const char* v = std::getenv(var); v && v[0]) return v;
+  return kDefaultName;
+}
+
+bool parseHex(const std::string& text, u64* out, size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return false;
+  u64 v = 0;
+  for (char c : text) {
+    u32 d;
+    if (c >= '0' && c <= '9') d = u32(c - '0');
+    else if (c >= 'a' && c <= 'f') d = u32(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = u32(c - 'A' + 10);
+    else return false;
+    v = v << 4 | d;
+  }
+  *out = v;
+  return true;
+}
+
+bool parseDecimal(const std::string& text, s64* out) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) i = 1;
+  if (i >= text.size() || text.size() - i > 18) return false;
+  s64 v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  *out = negative ? -v : v;
+  return true;
+}
+
+bool hasControl(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
+struct LocalOnline::State {
+  unsigned char mKey[kKeyBytes] = {};
+  bool mbKey = false;
+  std::map<u32, s64> mSettings;
+  std::deque<std::pair<u32, u64>> mQueue;
+  std::map<u32, u32> mContext;
+  bool mbListener = false;
+};
+
+LocalOnline::LocalOnline() : mpState(new State) {}
+
+LocalOnline::~LocalOnline() {
+  sodium_memzero(mpState->mKey, sizeof(mpState->mKey));
+  delete mpState;
+}
+
+std::string LocalOnline::defaultFolder() {
+  std::string base;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
+    base = data;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return {};
+  }
+  return base + "/" + kMaker + "/" + kTitle + "/" + kProfileFolder;
+}
+
+bool LocalOnline::open(const std::string& folder) {
+  mbOpen = false;
+  mFolder = folder;
+  const bool ok = openProfile(folder);
+  mbProfileSeen = profilePresent();
+  return ok;
+}
+
+bool LocalOnline::openProfile(const std::string& folder) {
+  mpState->mSettings.clear();
+  sodium_memzero(mpState->mKey, sizeof(mpState->mKey));
+  mpState->mbKey = false;
+  if (sodium_init() < 0) {
+    os::report(os::ReportKind::kError, "online: the cryptography library cannot start");
+    return false;
+  }
+  Fd dir(openFolder(folder));
+  if (dir.mFd < 0) {
+    os::report(os::ReportKind::kError, "online: profile folder \"%s\" cannot be made (%s)", folder.c_str(),
+               std::strerror(errno));
+    return false;
+  }
+  std::string text;
+  bool missing = false;
+  if (!readSmall(dir.mFd, kProfileFile, kProfileMax, &text, &missing)) {
+    if (!missing) {
+      os::report(os::ReportKind::kError, "online: profile \"%s/%s\" cannot be read", folder.c_str(), kProfileFile);
+      return false;
+    }
+    // A first start: a new profile named after the login.
+    u64 id = 0;
+    while (id == 0) randombytes_buf(&id, sizeof(id));
+    std::string name = loginName().substr(0, kNameMax);
+    if (hasControl(name)) name = kDefaultName;
+    char idText[17];
+    std::snprintf(idText, sizeof(idText), "%016llx", static_cast<unsigned long long>(id));
+    text = "name=" + name + "\nid=" + idText + "\n";
+    for (const auto& s : kNewProfileSettings) {
+      char line[48];
+      std::snprintf(line, sizeof(line), "0x%08x=%lld\n", s.mId, static_cast<long long>(s.mValue));
+      text += line;
+    }
+    if (!writeFileAt(dir.mFd, kProfileFile, kProfileTemp, text)) {
+      os::report(os::ReportKind::kError, "online: profile \"%s/%s\" cannot be written", folder.c_str(), kProfileFile);
+      return false;
+    }
+  }
+  // name=, id= and setting lines "0x<id>=<decimal>"; anything else refuses
+  // the profile rather than guess.
+  std::string name;
+  u64 id = 0;
+  size_t start = 0;
+  u32 lineNo = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    if (line.empty()) continue;
+    const size_t eq = line.find('=');
+    bool ok = eq != std::string::npos && !hasControl(line);
+    if (ok) {
+      const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+      u64 settingId = 0;
+      s64 number = 0;
+      if (key == "name") {
+        ok = !value.empty() && value.size() <= kNameMax;
+        name = value;
+      } else if (key == "id") {
+        ok = parseHex(value, &id, 16) && id != 0;
+      } else if (key.size() == 10 && key[0] == '0' && key[1] == 'x' && parseHex(key.substr(2), &settingId, 8) &&
+                 parseDecimal(value, &number)) {
+        mpState->mSettings[u32(settingId)] = number;
+      } else {
+        ok = false;
+      }
+    }
+    if (!ok) {
+      os::report(os::ReportKind::kError, "online: profile \"%s/%s\" line %u is not understood", folder.c_str(),
+                 kProfileFile, lineNo);
+      mpState->mSettings.clear();
+      return false;
+    }
+  }
+  if (name.empty() || id == 0) {
+    os::report(os::ReportKind::kError, "online: profile \"%s/%s\" lacks its name or id", folder.c_str(), kProfileFile);
+    mpState->mSettings.clear();
+    return false;
+  }
+
+  // The key: 32 random bytes, readable by the owner alone. A missing key is
+  // made anew (what it protected can no longer be opened); a key of another
+  // size is refused rather than replaced.
+  std::string key;
+  if (!readSmall(dir.mFd, kKeyFile, kKeyBytes + 1, &key, &missing)) {
+    if (!missing) {
+      os::report(os::ReportKind::kError, "online: key file \"%s/%s\" cannot be read", folder.c_str(), kKeyFile);
+      mpState->mSettings.clear();
+      return false;
+    }
+    os::report(os::ReportKind::kWarning, "online: profile \"%s\" has no key; a new one is made", folder.c_str());
+    randombytes_buf(mpState->mKey, kKeyBytes);
+    Fd fd(::openat(dir.mFd, kKeyFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.mFd < 0 || !writeAll(fd.mFd, mpState->mKey, kKeyBytes) || ::fsync(fd.mFd) != 0) {
+      os::report(os::ReportKind::kError, "online: key file \"%s/%s\" cannot be written", folder.c_str(), kKeyFile);
+      sodium_memzero(mpState->mKey, kKeyBytes);
+      mpState->mSettings.clear();
+      return false;
+    }
+    ::fsync(dir.mFd);
+  } else {
+    if (key.size() != kKeyBytes) {
+      os::report(os::ReportKind::kError, "online: key file \"%s/%s\" has the wrong size", folder.c_str(), kKeyFile);
+      sodium_memzero(key.data(), key.size());
+      mpState->mSettings.clear();
+      return false;
+    }
+    std::memcpy(mpState->mKey, key.data(), kKeyBytes);
+    sodium_memzero(key.data(), key.size());
+    struct stat st {};
+    if (::fstatat(dir.mFd, kKeyFile, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_mode & 077) != 0) {
+      os::report(os::ReportKind::kWarning, "online: key file \"%s/%s\" was open to others; now 0600", folder.c_str(),
+                 kKeyFile);
+      ::fchmodat(dir.mFd, kKeyFile, 0600, 0);
+    }
+  }
+  mpState->mbKey = true;
+  mName = name;
+  mOfflineId = id;
+  mbOpen = true;
+  return true;
+}
+
+bool LocalOnline::isSignedIn(u32 user) { return user == 0 && mbOpen; }
+
+bool LocalOnline::getUserName(u32 user, char* buffer, u32 size) {
+  if (!isSignedIn(user) || !buffer || size == 0) return false;
+  const size_t n = std::min<size_t>(mName.size(), size - 1);
+  std::memcpy(buffer, mName.data(), n);
+  buffer[n] = '\0';
+  return true;
+}
+
+u32 LocalOnline::readProfileSettings(u32 user, u32 count, const u32* ids, u32* resultsBytes,
+                                     ProfileSetting* results) {
+  if (!isSignedIn(user) || !ids || !resultsBytes || count > 0x10000) return kResultFailure;
+  const u32 needed = count * u32(sizeof(ProfileSetting));
+  if (!results) {
+    *resultsBytes = needed;
+    return kResultInsufficientBuffer;
+  }
+  if (*resultsBytes < needed) return kResultInsufficientBuffer;
+  for (u32 i = 0; i < count; ++i) {
+    ProfileSetting answer;
+    answer.mId = ids[i];
+    if (auto found = mpState->mSettings.find(ids[i]); found != mpState->mSettings.end()) {
+      const u32 type = settingType(ids[i]);
+      if (type == kSettingS32 || type == kSettingS64) {
+        answer.mbPresent = true;
+        answer.mInteger = type == kSettingS32 ? s64(s32(found->second)) : found->second;
+      } else if (type == kSettingF32 || type == kSettingF64) {
+        answer.mbPresent = true;
+        answer.mReal = f64(found->second);
+      }
+    }
+    results[i] = answer;
+  }
+  return kResultSuccess;
+}
+
+bool LocalOnline::getSigninInfo(u32 user, u32 flag, u64* id) {
+  if (id) *id = 0;
+  if (!id || !isSignedIn(user)) return false;
+  // An offline profile has no online id.
+  if (flag == kSigninInfoOnline) return false;
+  *id = mOfflineId;
+  return true;
+}
+
+u64 LocalOnline::createListener(u32 areas) {
+  if (areas == 0) return 0;
+  mpState->mbListener = true;
+  mpState->mQueue.clear();
+  if (mpDeviceCount) mDeviceCount = mpDeviceCount();
+  return 1;
+}
+
+void LocalOnline::queue(u32 id, u64 parameter) {
+  // A flood is not kept: a notification that nobody takes for 64 polls adds
+  // nothing that the next one would not say.
+  if (mpState->mQueue.size() < 64) mpState->mQueue.emplace_back(id, parameter);
+}
+
+bool LocalOnline::profilePresent() const {
+  struct stat st {};
+  const std::string path = mFolder + "/" + kProfileFile;
+  return !mFolder.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void LocalOnline::poll() {
+  // The profile signs out when its file goes and in again when it is back
+  // (and readable).
+  if (const bool present = profilePresent(); present != mbProfileSeen) {
+    const bool wasOpen = mbOpen;
+    if (present) {
+      open(mFolder);
+    } else {
+      mbOpen = false;
+      sodium_memzero(mpState->mKey, sizeof(mpState->mKey));
+      mpState->mbKey = false;
+    }
+    mbProfileSeen = present;
+    if (wasOpen != mbOpen) queue(kNotifySigninChanged, 1);
+  }
+  if (mpDeviceCount) {
+    const int now = mpDeviceCount();
+    if (now >= 0 && mDeviceCount >= 0 && now != mDeviceCount) queue(kNotifyInputDevices, 0);
+    if (now >= 0) mDeviceCount = now;
+  }
+}
+
+bool LocalOnline::nextNotification(u64 listener, u32* id, u64* parameter) {
+  if (listener != 1 || !mpState->mbListener || !id || !parameter) return false;
+  poll();
+  if (mpState->mQueue.empty()) return false;
+  *id = mpState->mQueue.front().first;
+  *parameter = mpState->mQueue.front().second;
+  mpState->mQueue.pop_front();
+  return true;
+}
+
+void LocalOnline::closeListener(u64 listener) {
+  if (listener == 1) mpState->mbListener = false;
+}
+
+u32 LocalOnline::setContext(u32 user, u32 context, u32 value) {
+  if (!isSignedIn(user)) return kResultFailure;
+  mpState->mContext[context] = value;
+  return kResultSuccess;
+}
+
+u32 LocalOnline::getContext(u32 context) const {
+  auto found = mpState->mContext.find(context);
+  return found == mpState->mContext.end() ? 0xFFFFFFFFu : found->second;
+}
+
+bool LocalOnline::writePresence(u32 user, u32 mode) {
+  if (!isSignedIn(user)) return false;
+  mPresenceMode = mode;
+  return true;
+}
+
+void LocalOnline::setDeviceCountSource(DeviceCount source) {
+  mpDeviceCount = source;
+  mDeviceCount = source ? source() : -1;
+}
+
+u32 LocalOnline::protectData(u32 flags, const void* source, u32 size, const void* associated, u32 associatedBytes,
+                             void* target, u32* targetBytes) {
+  if (!mbOpen || !mpState->mbKey || !source || !targetBytes || size > kMaxProtectBytes ||
+      (associatedBytes && !associated))
+    return kResultFailure;
+  const u32 needed = kNonceBytes + size + kTagBytes;
+  if (!target) {
+    *targetBytes = needed;
+    return kResultBufferTooSmall;
+  }
+  if (*targetBytes < needed) return kResultBufferTooSmall;
+  unsigned char* out = static_cast<unsigned char*>(target);
+  randombytes_buf(out, kNonceBytes);
+  unsigned long long written = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_encrypt(out + kNonceBytes, &written, static_cast<const unsigned char*>(source),
+                                                 size, static_cast<const unsigned char*>(associated),
+                                                 associatedBytes, nullptr, out, mpState->mKey) != 0 ||
+      written != size + kTagBytes)
+    return kResultFailure;
+  *targetBytes = needed;
+  return kResultSuccess;
+}
+
+u32 LocalOnline::unprotectData(const void* source, u32 size, const void* associated, u32 associatedBytes,
+                               void* target, u32* targetBytes, u32* flags) {
+  if (!mbOpen || !mpState->mbKey || !source || !targetBytes || size < kNonceBytes + kTagBytes ||
+      size > kMaxProtectBytes || (associatedBytes && !associated))
+    return kResultFailure;
+  const u32 needed = size - kNonceBytes - kTagBytes;
+  if (!target) {
+    *targetBytes = needed;
+    return kResultBufferTooSmall;
+  }
+  if (*targetBytes < needed) return kResultBufferTooSmall;
+  const unsigned char* in = static_cast<const unsigned char*>(source);
+  unsigned long long got = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(static_cast<unsigned char*>(target), &got, nullptr, in + kNonceBytes,
+                                                 size - kNonceBytes, static_cast<const unsigned char*>(associated),
+                                                 associatedBytes, in, mpState->mKey) != 0)
+    return kResultFailure;
+  *targetBytes = u32(got);
+  // A local profile has no online account: its data is always offline-bound.
+  if (flags) *flags = kProtectOfflineOnly;
+  return kResultSuccess;
+}
+
+namespace {
+int attachedControllers() { return SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : -1; }
+}  // namespace
+
+bool startLocalService() {
+  static LocalOnline service;
+  const std::string folder = LocalOnline::defaultFolder();
+  if (folder.empty() || !service.open(folder)) return false;
+  service.setDeviceCountSource(attachedControllers);
+  set(&service);
+  return true;
+}
+
+}  // namespace online

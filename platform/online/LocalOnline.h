@@ -1,0 +1,84 @@
+// The local online service: one profile on this machine, user 0, kept in a
+// folder of its own (display name, a random offline id, profile settings and
+// the key that protects the save file's head). It is signed in while its
+// profile exists; users 1-3 never are, and nothing here reaches a network.
+#pragma once
+
+#include <string>
+
+#include "platform/online/Online.h"
+
+namespace online {
+
+class LocalOnline : public Online {
+public:
+  static constexpr u32 kKeyBytes = 32;
+  // Protected block: a random nonce, then the data and its 16-byte tag.
+  static constexpr u32 kNonceBytes = 24;
+  static constexpr u32 kTagBytes = 16;
+  static constexpr u32 kMaxProtectBytes = 0x10000;
+
+  LocalOnline();
+  ~LocalOnline() override;
+  LocalOnline(const LocalOnline&) = delete;
+  LocalOnline& operator=(const LocalOnline&) = delete;
+
+  // "$XDG_DATA_HOME/ORVANE/GREYWARD 5/profile" (a relative or missing
+  // XDG_DATA_HOME means "~/.local/share"); empty when there is no home.
+  static std::string defaultFolder();
+
+  // Opens the profile in `folder`, making the folder (mode 0700) and a new
+  // profile with a new key when none exists. False (signed out, one
+  // diagnostic) when the folder cannot be made or the profile is unreadable.
+  bool open(const std::string& folder);
+  bool isOpen() const { return mbOpen; }
+  const std::string& getName() const { return mName; }
+  u64 getOfflineId() const { return mOfflineId; }
+
+  bool isSignedIn(u32 user) override;
+  bool getUserName(u32 user, char* buffer, u32 size) override;
+  u32 readProfileSettings(u32 user, u32 count, const u32* ids, u32* resultsBytes,
+                          ProfileSetting* results) override;
+  bool getSigninInfo(u32 user, u32 flag, u64* id) override;
+  u64 createListener(u32 areas) override;
+  bool nextNotification(u64 listener, u32* id, u64* parameter) override;
+  void closeListener(u64 listener) override;
+  u32 setContext(u32 user, u32 context, u32 value) override;
+  bool writePresence(u32 user, u32 mode) override;
+  u32 protectData(u32 flags, const void* source, u32 size, const void* associated, u32 associatedBytes,
+                  void* target, u32* targetBytes) override;
+  u32 unprotectData(const void* source, u32 size, const void* associated, u32 associatedBytes, void* target,
+                    u32* targetBytes, u32* flags) override;
+
+  // The number of game controllers attached (negative: not known). Every
+  // change between two polls gives an input-devices notification. Null
+  // leaves device changes unreported.
+  using DeviceCount = int (*)();
+  void setDeviceCountSource(DeviceCount source);
+
+  // Presence as last written, for the tests and the debug page.
+  u32 getPresenceMode() const { return mPresenceMode; }
+  u32 getContext(u32 context) const;
+
+private:
+  struct State;
+  bool openProfile(const std::string& folder);
+  bool profilePresent() const;
+  void poll();
+  void queue(u32 id, u64 parameter);
+  State* mpState;
+  bool mbOpen = false;
+  bool mbProfileSeen = false;
+  std::string mFolder;
+  std::string mName;
+  u64 mOfflineId = 0;
+  u32 mPresenceMode = 0;
+  DeviceCount mpDeviceCount = nullptr;
+  int mDeviceCount = -1;
+};
+
+// Opens the local profile in its default folder and installs the service
+// for get(); false when no profile could be had (the offline service stays).
+bool startLocalService();
+
+}  // namespace online
