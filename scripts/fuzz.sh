@@ -41,6 +41,8 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Loaders that make device elements run on the null render backend.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 status=0
 "$build/fuzz/${target}_fuzzer" "$corpus" \
     -max_total_time="$seconds" -malloc_limit_mb=256 -rss_limit_mb=2048 -timeout=25 \

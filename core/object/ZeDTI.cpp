@@ -67,7 +67,7 @@ ZeDTI* ZeDTI::findByName(const char* name, const ZeDTI* base) {
   while (found && (!found->mpName || std::strcmp(found->mpName, name) != 0)) found = found->mpNameNext;
   if (!found) return nullptr;
   // Only the first record of that name is considered.
-  return found->isKindOf(base) ? found : nullptr;
+  return !base || found->isKindOf(base) ? found : nullptr;
 }
 
 ZeDTI* ZeDTI::findById(u32 id) {

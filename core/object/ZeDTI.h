@@ -29,6 +29,7 @@ public:
   // Links the record under its parent (the root when none) and into both tables.
   void registerClass();
 
+  // The record of that name when it derives from `base` (any record for a null base).
   static ZeDTI* findByName(const char* name, const ZeDTI* base);
   static ZeDTI* findById(u32 id);
   static ZeDTI& root();

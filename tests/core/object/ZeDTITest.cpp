@@ -63,6 +63,9 @@ TEST(ZeDTI, FindByNameHonoursBaseClass) {
   EXPECT_EQ(ZeDTI::findByName("dtiCat", &dtiAnimal::DTI), &dtiCat::DTI);
   EXPECT_EQ(ZeDTI::findByName("dtiCat", &dtiDog::DTI), nullptr);
   EXPECT_EQ(ZeDTI::findByName("dtiAnimal", &dtiCat::DTI), nullptr);
+  // Without a base every record of the name is found (a null base once crashed).
+  EXPECT_EQ(ZeDTI::findByName("dtiCat", nullptr), &dtiCat::DTI);
+  EXPECT_EQ(ZeDTI::findByName("noSuchClass", nullptr), nullptr);
 }
 
 TEST(ZeDTI, RecordFields) {
