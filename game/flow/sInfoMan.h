@@ -143,8 +143,85 @@ public:
   void storeAllSlotLists();
   void commitSlot(s32 slot);
 
-  // ---- Statistics slots (the weapon and enemy rows of the statistics tables)
+  // ---- Awards and the statistics tables
+  static constexpr s32 kAwardNum = 50;
+  static constexpr s32 kWeaponRowNum = 53, kEnemyRowNum = 55, kAreaRowNum = 56, kCollectibleNum = 30;
+  static constexpr s32 kWeaponKindRowNum = 32, kUpgradeIdNum = 19, kWeaponKindThreshold = 26;
+  static constexpr s32 kCollectionNum = 50;
+  struct WeaponStatRow {
+    u8 mSlot, mDisplay, mFlag[2];
+    u16 mItemId;
+  };
+  struct EnemyStatRow {
+    u8 mSlot;
+    u16 mMessage;
+    u8 mKind, mId;
+    u16 mVariant;  // 0: any
+  };
+  struct AreaRow {
+    u8 mKey, mFlagIndex;
+    u16 mArea, mMessage;
+  };
+  struct CollectibleRow {
+    u16 mArea;
+    u8 mKind;
+    u16 mVariant;
+  };
+  struct WeaponKindRow {
+    u8 mKind, mUpgrade;
+    u16 mItemId;
+  };
+  // What the enemy statistics need of a unit's class record and body.
+  struct EnemyStatKey {
+    u8 mKind = 0;  // 1 player, 3 enemy
+    u16 mId = 0;
+    u8 mVariant = 0;       // the class's variant byte
+    bool mbEm10 = false;   // the unit is of the uEm10 family
+    u16 mBody = 0;         // its body number
+    s32 mSpecialForm = 0;  // its special form, 1 or 2 when in one
+  };
+
+  // Null for a row outside the table.
+  static const WeaponStatRow* weaponStatRow(s32 row);
+  static const EnemyStatRow* enemyStatRow(s32 row);
+  static const AreaRow* areaRow(s32 row);
+  static const CollectibleRow* collectibleRow(s32 row);
+  static const WeaponKindRow* weaponKindRow(s32 row);
+  // -1 when the id has no row.
+  static s32 weaponStatSlotOfItem(u32 id);
+  static s32 weaponStatRowOfItem(u32 id);
+  // Flag byte `which` (0 or 1) of the slot's first row; -1 for no such row.
+  static s32 weaponStatSlotFlag(s32 slot, s32 which);
+  // The slot of the first row of an enemy kind, id and variant (variant 0
+  // rows match any); -1 when none.
+  static s32 enemyStatSlotOf(u8 kind, u8 id, u16 variant);
+  static s32 areaFlagIndex(s32 key);  // 49 for a key without a row
+  static s32 areaNumber(s32 key);     // 601
+  static s32 areaMessage(s32 key);    // 1626
+  static s32 areaOrdinal(s32 key);    // 1
+  static s32 collectibleCountOfArea(s32 area);
+  s32 collectiblesFoundInArea(s32 area) const;
+  static u32 upgradeIdAt(s32 index);     // 0 outside 0-18
+  static s32 upgradeIndexOf(u32 id);     // -1 when absent
+  static s32 collectionIndexOf(u32 id);  // -1 when not in the collection set
+
+  void unlockAward(s32 n);
+  void unlockAwardForPlayers(s32 n, s32 slot);
+  void checkChapterAwards(s32 chapter);
+  void checkItemSetAward();
+  void checkFlagWordAward();
+  void checkWeaponKindAward();
+  void checkUpgradeAward();
+  void checkCollectionAward();
+  void checkCollectibleAward();
+  void checkSetAAward();
+  void checkAverageAwards();
+  void checkWeaponKillAwards();
+  void recordCollectible(u8 kind, u16 variant);
+  void markAreaVisited(s32 flagIndex);
   void fillStatisticsSlots();
+  // The enemy statistics row of a unit; -1 when it is not counted.
+  s32 findEnemyStatRow(const EnemyStatKey& key, bool flag) const;
 
   // Alert window words, read and written by the window.
   cUnitHandle mpAlert00;

@@ -1,52 +1,11 @@
 // Information manager: each player's money and collection list belong to the
 // user who plays the slot; the live game record holds them during play, and
-// these copies move them between the users' records. Also the statistics
-// slots of a reset record.
+// these copies move them between the users' records.
 #include <algorithm>
 #include <memory>
 
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
-
-namespace {
-
-// Weapon statistics slot s: the item id of the slot's last table row.
-constexpr u16 kWeaponSlotItem[cSystemInfo::kWeaponNum] = {256, 258, 272, 273, 286, 287, 297, 260, 278, 279, 281,
-                                                          259, 275, 265, 285, 277, 261, 288, 284, 267, 282, 283,
-                                                          268, 269, 290, 271, 257, 303, 262, 263, 264, 266};
-struct EnemyRow {
-  u8 mId;
-  u16 mVariant;
-};
-constexpr u8 kEnemyKind = 3;
-constexpr EnemyRow kEnemyRows[cSystemInfo::kEnemyNum] = {
-    {16, 336}, {16, 341}, {16, 337}, {16, 371}, {16, 370}, {16, 346}, {16, 339}, {16, 345}, {16, 369}, {16, 364},
-    {16, 340}, {16, 338}, {16, 256}, {18, 351}, {18, 352}, {18, 350}, {18, 354}, {18, 372}, {18, 256}, {20, 357},
-    {20, 353}, {20, 362}, {20, 360}, {32, 0},   {34, 0},   {35, 0},   {80, 0},   {19, 0},   {36, 0},   {38, 0},
-    {13, 0},   {14, 0},   {11, 0},   {12, 0},   {50, 0},   {52, 0},   {68, 0},   {69, 0},   {67, 0},   {64, 0},
-    {65, 0},   {66, 0},   {70, 0},   {131, 0},  {128, 0},  {48, 0},   {102, 0},  {101, 0},  {112, 0},  {97, 0},
-    {98, 0},   {99, 0},   {108, 0},  {109, 0},  {111, 0}};
-
-// The collection set: bit j of sets G and H stands for id j of this list.
-constexpr u16 kCollectionRanges[][2] = {{1047, 1061}, {1104, 1108}, {1111, 1115}, {1118, 1122},
-                                        {1125, 1129}, {1132, 1136}, {1139, 1143}, {1146, 1150}};
-
-s32 collectionIndex(u32 id) {
-  s32 base = 0;
-  for (const auto& range : kCollectionRanges) {
-    if (id >= range[0] && id <= range[1]) return base + s32(id - range[0]);
-    base += range[1] - range[0] + 1;
-  }
-  return -1;
-}
-
-}  // namespace
-
-void sInfoMan::fillStatisticsSlots() {
-  cSystemInfo& sys = getLiveSystemInfo();
-  for (u32 s = 0; s < cSystemInfo::kWeaponNum; ++s) sys.setWeaponId(s, kWeaponSlotItem[s]);
-  for (u32 s = 0; s < cSystemInfo::kEnemyNum; ++s) sys.setEnemy(s, kEnemyKind, kEnemyRows[s].mId, kEnemyRows[s].mVariant);
-}
 
 void sInfoMan::loadSlotPlayers() {
   const cGameSys* game = env().mpGameSys;
@@ -111,7 +70,7 @@ void sInfoMan::storeSlotList(s32 slot) {
   cSystemInfo& sys = mSystem[slotUser(slot)];
   for (u32 i = 0; i < cSystemInfo::kListNum; ++i) {
     sys.mLive.mList[i] = u32(list[i]);
-    const s32 j = collectionIndex(u32(list[i]) & 0xffff);
+    const s32 j = collectionIndexOf(u32(list[i]) & 0xffff);
     if (j >= 0 && !sys.testBit(cSystemInfo::kSetG, u32(j))) {
       sys.setBit(cSystemInfo::kSetG, u32(j));
       sys.setBit(cSystemInfo::kSetH, u32(j));
