@@ -9,10 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <eigen3/Eigen/Dense>
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
@@ -23,6 +27,7 @@
 #include "game/object/uOmHavok.h"
 #include "game/pawn/uWeapon.h"
 #include "game/view/sNoxEffect.h"
+#include "render/model/uModel.h"
 #include "core/io/ZeMemoryStream.h"
 #include "tools/collision/SbcTestMeshes.h"
 #include "tools/physics/PhysFixtures.h"
@@ -420,6 +425,140 @@ void BM_RagdollBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_RagdollBullet)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------
+// Ragdoll drive: 30 chained links set their joints from their bodies, against
+// the same pose reads and matrix products written out with Eigen.
+constexpr u32 kDriveLinks = 30;
+constexpr u32 kDrives = 1000;
+
+using DriveMatrix = Eigen::Matrix<f32, 4, 4, Eigen::RowMajor>;
+
+// A model unit with a chain of joints set up by hand (joint i has number i
+// and hangs from joint i - 1).
+struct DriveRig {
+  std::vector<uModel::Joint> mJoints = std::vector<uModel::Joint>(kDriveLinks);
+  u8 mMap[256];
+  uModel mUnit;
+  DriveRig() {
+    std::fill(std::begin(mMap), std::end(mMap), u8(255));
+    for (u32 i = 0; i < kDriveLinks; ++i) {
+      mJoints[i].mParent = i == 0 ? u8(255) : u8(i - 1);
+      mJoints[i].mNo = u8(i);
+      mMap[i] = u8(i);
+    }
+    mUnit.mJoint = mJoints.data();
+    mUnit.mJointNum = kDriveLinks;
+    mUnit.mpJointNoMap = mMap;
+  }
+  ~DriveRig() {
+    mUnit.mJoint = nullptr;
+    mUnit.mJointNum = 0;
+    mUnit.mpJointNoMap = uModel::sNoJointMap;
+  }
+  DriveRig(const DriveRig&) = delete;
+  DriveRig& operator=(const DriveRig&) = delete;
+};
+
+// A 30-link chain ragdoll built in a fresh physics system, its links turned
+// every which way.
+struct DriveScene {
+  sNoxHavok mHavok;
+  rHkCollision* mpResource = nullptr;
+  cHavok mSet;
+  DriveScene() {
+    mHavok.setFrameSource(benchFrame, nullptr);
+    mHavok.init();
+    cHkxPackfile file;
+    cHkxPackfile::Shape link;
+    link.mKind = cHkxPackfile::kBox;
+    link.mValues[0] = 0.05f, link.mValues[1] = 0.2f, link.mValues[2] = 0.05f;
+    file.mShapes.push_back(link);
+    for (u32 i = 0; i < kDriveLinks; ++i) {
+      cHkxPackfile::Body body;
+      body.mName = "link_" + std::to_string(i);
+      body.mNameOffset = u32(file.mNames.size());
+      file.mNames.insert(file.mNames.end(), body.mName.begin(), body.mName.end());
+      file.mNames.push_back(0);
+      body.mPosition[1] = -0.4f * f32(i);
+      file.mBodies.push_back(body);
+    }
+    file.mSystems.push_back({0, kDriveLinks, 0, 0});
+    mpResource = load(file);
+    mSet.createFromResource(mpResource, nullptr, false, false, true);
+    for (u32 i = 0; i < mSet.getRigidBodyNum(); ++i) {
+      const f32 a = 0.37f * f32(i + 1);
+      const f32 len = std::sqrt(1.0f + a * a + 0.25f);
+      mHavok.getWorld()->setRotation(mSet.getRigidBody(i), {a / len, 0.5f / len, -0.2f * a / len, 1.0f / len});
+    }
+  }
+  ~DriveScene() {
+    mSet.clear();
+    if (mpResource) mpResource->release();
+    mHavok.shutdown();
+  }
+};
+
+// The drive written out: each body's pose, then B x parent^-1, or for the
+// root the unit's heading and the remaining tilt.
+void driveByHand(phys::World& world, const cHavok& set, DriveRig& rig) {
+  world.lock();
+  for (u32 i = 0; i < set.getRigidBodyNum(); ++i) {
+    const cHavok::Link* link = set.getLink(i);
+    phys::Vec3 at;
+    phys::Quat q;
+    if (!world.getPose(link->mpBody, &at, &q)) continue;
+    uModel::Joint& joint = rig.mJoints[u32(link->mJointNo)];
+    DriveMatrix b = DriveMatrix::Identity();
+    b.topLeftCorner<3, 3>() = Eigen::Quaternionf(q.w, q.x, q.y, q.z).toRotationMatrix().transpose();
+    b.row(3).head<3>() = Eigen::Vector3f(at.x, at.y, at.z) * 100.0f;
+    DriveMatrix local = DriveMatrix::Identity();
+    if (joint.mParent == 255) {
+      rig.mUnit.setPosChecked(ZeVector3(b(3, 0), b(3, 1), b(3, 2)));
+      const f32 heading = std::atan2(b(1, 0), b(1, 2));
+      rig.mUnit.setQuatChecked({0.0f, std::sin(0.5f * heading), 0.0f, std::cos(0.5f * heading)});
+      const Eigen::Matrix3f turn = Eigen::AngleAxisf(heading, Eigen::Vector3f::UnitY()).toRotationMatrix();
+      local.topLeftCorner<3, 3>() = b.topLeftCorner<3, 3>() * turn;  // x the row-form turn's inverse
+    } else {
+      const Eigen::Map<const DriveMatrix> parent(&rig.mJoints[joint.mParent].mWorldMat[0].x);
+      local = b * parent.inverse();
+    }
+    ZeMatrix out;
+    Eigen::Map<DriveMatrix>(&out[0].x) = local;
+    joint.setLocalMat(out);
+    Eigen::Map<DriveMatrix>(&joint.mWorldMat[0].x) = b;
+  }
+  world.unlock();
+}
+
+void BM_RagdollDrive(benchmark::State& state) {
+  DriveScene scene;
+  DriveRig rig;
+  for (auto _ : state)
+    for (u32 d = 0; d < kDrives; ++d) scene.mSet.applyBodiesToJoints(&rig.mUnit);
+  benchmark::DoNotOptimize(rig.mJoints.back().mWorldMat);
+}
+BENCHMARK(BM_RagdollDrive)->Unit(benchmark::kMillisecond);
+
+void BM_RagdollDriveByHand(benchmark::State& state) {
+  DriveScene scene;
+  DriveRig rig;
+  for (auto _ : state)
+    for (u32 d = 0; d < kDrives; ++d) driveByHand(*scene.mHavok.getWorld(), scene.mSet, rig);
+  benchmark::DoNotOptimize(rig.mJoints.back().mWorldMat);
+  // Both sides must give the same joints.
+  DriveRig ours;
+  scene.mSet.applyBodiesToJoints(&ours.mUnit);
+  for (u32 j = 0; j < kDriveLinks; ++j)
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (std::fabs(ours.mJoints[j].mWorldMat[r][c] - rig.mJoints[j].mWorldMat[r][c]) > 1e-2f ||
+            std::fabs(ours.mJoints[j].mTrans[c % 3] - rig.mJoints[j].mTrans[c % 3]) > 1e-2f) {
+          state.SkipWithError("the two drives disagree");
+          return;
+        }
+}
+BENCHMARK(BM_RagdollDriveByHand)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,6 +570,7 @@ int main(int argc, char** argv) {
            "1,000 crates, 64 shots and 16 blasts a frame, listener on vs rayTest, contactTest, contact callback, "
            "stepSimulation"},
           {"BM_RagdollBodySet", "BM_RagdollBullet", 0.77, "20-body 19-constraint ragdoll built and removed"},
+          {"BM_RagdollDrive", "BM_RagdollDriveByHand", 0.8, "ragdoll drive of 30 links vs the same products in Eigen"},
       },
       {
           {"BM_NoxHavokFrame/iterations:3", "news/frame", 0, "frames allocate nothing beyond Bullet's own"},

@@ -16,12 +16,14 @@
 #include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/physics/sHavok.h"
 #include "geometry/ZeGeomRecords.h"
+#include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cHavok, ZeObject, 0, 0)
 
 namespace {
 
 constexpr f32 kHavokToKit = 0.01f;
+constexpr f32 kKitToHavok = 100.0f;
 constexpr const char* kCollisionProperty = "rHkCollision";
 constexpr const char* kHavokResourceTypeName = "resource";
 constexpr const char* kProxyGroup = "CharacterProxy";
@@ -49,6 +51,60 @@ private:
 };
 
 phys::World* havokWorld() { return sHavok::get() ? sHavok::get()->getWorld() : nullptr; }
+
+// The model of a unit, when the unit is one.
+uModel* havokModelOf(uCoord* unit) {
+  return unit && unit->isKindOf(&uModel::DTI) ? static_cast<uModel*>(unit) : nullptr;
+}
+
+// The joint a link's number names; numbers outside the table name none.
+uModel::Joint* havokJointOf(const uModel* model, s32 no) {
+  return cHavok::isJointNo(no) ? model->getJoint(no) : nullptr;
+}
+
+// A body's pose in centimetres; false for a body no longer in the world.
+bool havokBodyPose(phys::Handle body, ZeVector3* position, ZeQuaternion* rotation) {
+  phys::World* world = sHavok::get() ? sHavok::get()->getWorld() : nullptr;
+  phys::Vec3 at;
+  phys::Quat q;
+  if (!world || !world->getPose(body, &at, &q)) return false;
+  *position = ZeVector3(at.x * kKitToHavok, at.y * kKitToHavok, at.z * kKitToHavok);
+  *rotation = {q.x, q.y, q.z, q.w};
+  return true;
+}
+
+// The rigid matrix of a rotation and a translation (row vectors).
+ZeMatrix havokMatrixOf(const ZeQuaternion& q, const ZeVector3& t) {
+  const f32 x = q.x, y = q.y, z = q.z, w = q.w;
+  const f32 x2 = x + x, y2 = y + y, z2 = z + z;
+  ZeMatrix m;
+  m[0] = {1.0f - (y * y2 + z * z2), x * y2 + w * z2, x * z2 - w * y2, 0.0f};
+  m[1] = {x * y2 - w * z2, 1.0f - (x * x2 + z * z2), y * z2 + w * x2, 0.0f};
+  m[2] = {x * z2 + w * y2, y * z2 - w * x2, 1.0f - (x * x2 + y * y2), 0.0f};
+  m[3] = {t.x, t.y, t.z, 1.0f};
+  return m;
+}
+
+// The inverse of an affine matrix (last column 0, 0, 0, 1); the identity for
+// a singular one.
+ZeMatrix havokAffineInverse(const ZeMatrix& m) {
+  const f32 c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
+  const f32 c01 = m[0][2] * m[2][1] - m[0][1] * m[2][2];
+  const f32 c02 = m[0][1] * m[1][2] - m[0][2] * m[1][1];
+  const f32 det = m[0][0] * c00 + m[1][0] * c01 + m[2][0] * c02;
+  if (!(std::fabs(det) > 1e-20f) || !std::isfinite(det)) return ZeMatrix::identity();
+  const f32 inv = 1.0f / det;
+  ZeMatrix out;
+  out[0] = {c00 * inv, c01 * inv, c02 * inv, 0.0f};
+  out[1] = {(m[1][2] * m[2][0] - m[1][0] * m[2][2]) * inv, (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * inv,
+            (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * inv, 0.0f};
+  out[2] = {(m[1][0] * m[2][1] - m[1][1] * m[2][0]) * inv, (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * inv,
+            (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * inv, 0.0f};
+  const f32 tx = m[3][0], ty = m[3][1], tz = m[3][2];
+  out[3] = {-(tx * out[0][0] + ty * out[1][0] + tz * out[2][0]), -(tx * out[0][1] + ty * out[1][1] + tz * out[2][1]),
+            -(tx * out[0][2] + ty * out[1][2] + tz * out[2][2]), 1.0f};
+  return out;
+}
 
 phys::Vec3 havokToKit(const ZeVector3& v) {
   return {v.x * kHavokToKit, v.y * kHavokToKit, v.z * kHavokToKit};
@@ -403,25 +459,132 @@ void cHavok::applyRigidBodyInfo(rHkRBInfoList* list) {
 
 void cHavok::placeBodiesAtModel(uCoord* unit, s32 mode) {
   sHavok* havok = sHavok::get();
-  if (!unit || !havok || mode != 0 || mRigidBodies.empty()) return;
-  const phys::Handle body = mRigidBodies[0];
-  havok->moveBodyTo(unit->mPos, havokRotationOf(unit->mWorldMat), body);
-  phys::World* world = havok->getWorld();
-  // A keyframed body would otherwise keep the velocities that carry it there.
-  if (world && world->getMotionType(body) != kMotionFixed) {
-    havok->setBodyLinearVelocity(ZeVector3(), body);
-    havok->setBodyAngularVelocity(ZeVector3(), body);
+  if (!unit || !havok || mRigidBodies.empty()) return;
+  if (mode == 0) {
+    const phys::Handle body = mRigidBodies[0];
+    havok->moveBodyTo(unit->mPos, havokRotationOf(unit->mWorldMat), body);
+    phys::World* world = havok->getWorld();
+    // A keyframed body would otherwise keep the velocities that carry it there.
+    if (world && world->getMotionType(body) != kMotionFixed) {
+      havok->setBodyLinearVelocity(ZeVector3(), body);
+      havok->setBodyAngularVelocity(ZeVector3(), body);
+    }
+    return;
+  }
+  uModel* model = havokModelOf(unit);
+  if (!model || (mode != 1 && mode != 2 && mode != 3 && mode != 5)) return;
+  HavokWorldLock lock;
+  if (!lock.get()) return;
+  if (mode == 1) {
+    placeLinkAtJoint(model, {0, mRigidBodies[0]});
+    return;
+  }
+  for (const Link& link : mLinks)
+    if (mode != 5 || lock.get()->getMotionType(link.mpBody) == kMotionFixed) placeLinkAtJoint(model, link);
+}
+
+void cHavok::placeLinkAtJoint(uModel* model, const Link& link) {
+  const uModel::Joint* joint = havokJointOf(model, link.mJointNo);
+  sHavok* havok = sHavok::get();
+  if (!joint || link.mpBody.isNone()) return;
+  const ZeMatrix& world = joint->mWorldMat;
+  havok->setBodyPosition(ZeVector3(world[3].x, world[3].y, world[3].z), link.mpBody);
+  havok->setBodyRotation(havokRotationOf(world), link.mpBody);
+  if (havok->getWorld()->getMotionType(link.mpBody) != kMotionFixed) {
+    havok->setBodyLinearVelocity(ZeVector3(), link.mpBody);
+    havok->setBodyAngularVelocity(ZeVector3(), link.mpBody);
   }
 }
 
 void cHavok::applyBodiesToModel(uCoord* unit, s32 mode) {
   sHavok* havok = sHavok::get();
-  if (!unit || !havok || mode != 0 || mRigidBodies.empty()) return;
+  if (!unit || !havok || mRigidBodies.empty()) return;
+  if (mode == 0) {
+    ZeVector3 position;
+    ZeQuaternion rotation;
+    if (!havokBodyPose(mRigidBodies[0], &position, &rotation)) return;
+    unit->setPosChecked(position);
+    unit->setQuatChecked(rotation);
+    return;
+  }
+  uModel* model = havokModelOf(unit);
+  if (!model || (mode != 1 && mode != 2 && mode != 3 && mode != 6)) return;
+  HavokWorldLock lock;
+  phys::World* world = lock.get();
+  if (!world) return;
+  if (mode == 1) {
+    applyLinkToJoint(model, {0, mRigidBodies[0]}, false);
+    return;
+  }
+  for (const Link& link : mLinks) {
+    if (mode != 2) {
+      const u8 motion = world->getMotionType(link.mpBody);
+      if (motion == (mode == 3 ? kMotionKeyframed : kMotionFixed)) continue;
+    }
+    applyLinkToJoint(model, link, false);
+  }
+}
+
+void cHavok::applyBodiesToJoints(uCoord* unit) {
+  uModel* model = havokModelOf(unit);
+  if (!model) return;
+  HavokWorldLock lock;
+  if (!lock.get()) return;
+  for (const Link& link : mLinks) applyLinkToJoint(model, link, true);
+}
+
+void cHavok::applyLinkToJoint(uModel* model, const Link& link, bool drive) {
+  uModel::Joint* joint = havokJointOf(model, link.mJointNo);
+  if (!joint) return;
   ZeVector3 position;
   ZeQuaternion rotation;
-  if (havok->getBodyPose(&position, &rotation, mRigidBodies[0]).isNone()) return;
-  unit->setPosChecked(position);
-  unit->setQuatChecked(rotation);
+  if (!havokBodyPose(link.mpBody, &position, &rotation)) return;  // a removed body moves nothing
+  const ZeMatrix body = havokMatrixOf(rotation, position);
+  if (drive && joint->mParent == uModel::kNoJoint) {
+    // The unit takes the body's place and its heading on the ground: the
+    // direction of the body's Y axis seen from above.
+    model->setPosChecked(position);
+    const f32 heading = std::atan2(body[1][0], body[1][2]);
+    const f32 half = 0.5f * heading;
+    model->setQuatChecked({0.0f, std::sin(half), 0.0f, std::cos(half)});
+    // The joint keeps what the heading leaves: body rotation x heading^-1,
+    // the heading's inverse being its transpose.
+    const f32 c = std::cos(heading), s = std::sin(heading);
+    const ZeVector3 inverseColumns[3] = {{c, 0.0f, s}, {0.0f, 1.0f, 0.0f}, {-s, 0.0f, c}};
+    ZeMatrix local;
+    for (int r = 0; r < 3; ++r) {
+      const f32 x = body[r][0], y = body[r][1], z = body[r][2];
+      local[r] = {x * inverseColumns[0].x + y * inverseColumns[1].x + z * inverseColumns[2].x,
+                  x * inverseColumns[0].y + y * inverseColumns[1].y + z * inverseColumns[2].y,
+                  x * inverseColumns[0].z + y * inverseColumns[1].z + z * inverseColumns[2].z, 0.0f};
+    }
+    joint->setLocalMat(local);
+    joint->mWorldMat = body;
+    return;
+  }
+  const uModel::Joint* parent = joint->mParent != uModel::kNoJoint ? model->getJointPtr(joint->mParent) : nullptr;
+  // Row vectors: world = local x parent, so local = world x parent^-1.
+  joint->setLocalMat(body * havokAffineInverse(parent ? parent->mWorldMat : model->mWorldMat));
+  joint->mWorldMat = body;
+}
+
+bool cHavok::startRagdoll(rHkCollision* resource, uModel* model) {
+  createFromResource(resource, model, false, false, true);
+  if (model) {
+    HavokWorldLock lock;
+    if (lock.get())
+      for (const Link& link : mLinks) placeLinkAtJoint(model, link);
+  }
+  setMotionType(kMotionDynamic);
+  setQualityType(kBuildQuality);
+  if (!model) return false;
+  // Plain joints only: no helper solver may pull at a joint the bodies drive.
+  for (u32 i = 0; i < model->mJointNum; ++i) {
+    uModel::Joint& joint = model->mJoint[i];
+    joint.mTrans = joint.mOffset;
+    joint.mType = 0;
+  }
+  return model->setMotion(0, uModel::kNoMotion, 1.0f, 0.0f, 0.0f, 0);
 }
 
 bool cHavok::createCharacterProxy(const ZeCapsule& capsule, const ZeVector3& position, u32 filterInfo,

@@ -13,6 +13,7 @@
 
 class cUnit;
 class uCoord;
+class uModel;
 class rHkCollision;
 class rHkRBInfoList;
 struct ZeCapsule;
@@ -97,12 +98,24 @@ public:
   // is not all positive leaves the body's inertia.
   void applyRigidBodyInfo(rHkRBInfoList* list);
 
-  // Mode 0: the first body to the unit. Other modes tie bodies to model
-  // joints, which this unit kind does not carry: nothing.
+  // Mode 0: the first body to the unit; 1: the first body to joint number 0;
+  // 2 and 3: every linked body to its joint; 5: as 2, fixed bodies only;
+  // other modes nothing. Joint modes need a model unit; a body whose number
+  // names no joint stays where it is. Moved bodies, unless fixed, stop.
   void placeBodiesAtModel(uCoord* unit, s32 mode);
   // Mode 0: the unit to the first body, each of position and rotation taken
-  // only when every component lies strictly within +-1e8.
+  // only when every component lies strictly within +-1e8. Modes 1 (first
+  // body), 2 (every body), 3 (not keyframed ones) and 6 (not fixed ones) set
+  // joints from their bodies; other modes nothing.
   void applyBodiesToModel(uCoord* unit, s32 mode);
+  // The ragdoll drive: every linked body to its joint, except that a root
+  // joint's body carries the unit (position and heading) and leaves the
+  // joint only its tilt, at zero translation.
+  void applyBodiesToJoints(uCoord* unit);
+  // Builds the set as a ragdoll of the model, places the bodies at their
+  // joints, lets them fall and clears the model's motion; the motion change's
+  // answer.
+  bool startRagdoll(rHkCollision* resource, uModel* model);
 
   // A capsule proxy (centimetres, relative to the position). A second call
   // replaces the first proxy.
@@ -122,6 +135,8 @@ private:
   void emptySet();
   void buildSystems(rHkCollision* resource, bool jointFilter, bool thinRadius, bool ragdoll);
   void forgetRemovedConstraints();
+  void placeLinkAtJoint(uModel* model, const Link& link);
+  void applyLinkToJoint(uModel* model, const Link& link, bool root);
 
   rHkCollision* mpCollision = nullptr;
   rHkRBInfoList* mpRBInfoList = nullptr;
