@@ -5,32 +5,16 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/app/ZeRegistry.h"
+#include "fuzz/FuzzRender.h"
 #include "fuzz/FuzzResource.h"
 #include "render/device/sRender.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
-#include "render/shader/sShader.h"
 #include "resource/rMotionList.h"
-
-namespace {
-
-bool bindFuzzSystems() {
-  // Settings are read from a folder that does not exist: defaults only.
-  static const bool ready = [] {
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, "/nonexistent/gw_fuzz/config.ini");
-    static sRender* render = sRender::newInstance();
-    static sShader* shader = new sShader;
-    return render && shader;
-  }();
-  return ready;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::silenceDiagnostics();
-  if (size < 4 || size > fuzz::kMaxInput || !bindFuzzSystems()) return 0;
+  if (size < 4 || size > fuzz::kMaxInput || !fuzz::renderSystems()) return 0;
   u32 modelSize;
   std::memcpy(&modelSize, data, 4);
   if (modelSize > size - 4) return 0;

@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "platform/gpu/DeviceCommon.h"
 #include "platform/gpu/GlDeviceInternal.h"
 #include "platform/os/Report.h"
 #include "platform/window/Window.h"
@@ -18,22 +19,6 @@ namespace {
 // bytes (a copy of that size costs more than the wait).
 constexpr u32 kInlineUpload = 256;
 constexpr size_t kCopiedUpload = size_t(64) << 10;
-
-u32 fullChain(u32 w, u32 h, u32 d) {
-  u32 m = std::max(w, std::max(h, d)), n = 1;
-  while (m > 1) m >>= 1, ++n;
-  return n;
-}
-
-bool cpuAccessValid(u32 usage, u32 access) {
-  switch (usage) {
-    case kUsageDefault:
-    case kUsageImmutable: return access == 0;
-    case kUsageDynamic: return access == kCpuWrite;
-    case kUsageStaging: return access != 0 && (access & ~(kCpuRead | kCpuWrite)) == 0;
-    default: return false;
-  }
-}
 
 // Every object keeps the device's shared state (and so its GL thread) alive
 // and hands its record to the GL thread to delete.
@@ -216,7 +201,7 @@ public:
     if (is3D) d.mArraySize = 1;
     else d.mDepth = 1;
     if (d.mWidth == 0 || d.mHeight == 0 || d.mDepth == 0 || d.mArraySize == 0) return kErrInvalidArg;
-    const u32 full = fullChain(d.mWidth, d.mHeight, d.mDepth);
+    const u32 full = fullMipChain(d.mWidth, d.mHeight, d.mDepth);
     if (d.mMipLevels == 0) d.mMipLevels = full;
     const FormatGl* f = storageFormat(d.mFormat, d.mBindFlags);
     if (!f || (dimension != Dimension::kTexture2D && !is3D) || d.mMipLevels > full || d.mWidth > 8192 ||

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/gpu/DeviceCommon.h"
 #include "platform/gpu/GlDeviceInternal.h"
 #include "platform/os/Report.h"
 
@@ -68,14 +69,7 @@ public:
         return std::tie(a.mWidth, a.mHeight, a.mRefreshNumerator) < std::tie(b.mWidth, b.mHeight, b.mRefreshNumerator);
       });
     }
-    if (!modes) {
-      *count = u32(list.size());
-      return kOk;
-    }
-    const u32 n = std::min<u32>(*count, u32(list.size()));
-    std::copy(list.begin(), list.begin() + n, modes);
-    *count = n;
-    return n < list.size() ? kErrMoreData : kOk;
+    return copyModeList(list, count, modes);
   }
   Result getGammaControlCapabilities(GammaCaps* caps) override {
     if (!caps) return kErrInvalidCall;
@@ -119,29 +113,10 @@ public:
   }
 };
 
-class GlSwapChain final : public SwapChain {
+class GlSwapChain final : public SwapChainBase {
 public:
   GlSwapChain(SharedPtr shared, Device* device, const SwapChainDesc& desc)
-      : mpShared(std::move(shared)), mpDevice(device), mDesc(desc) {}
-  ~GlSwapChain() override {
-    if (mpBackBuffer) mpBackBuffer->release();
-  }
-  Result makeBackBuffer() {
-    TextureDesc t;
-    t.mWidth = mDesc.mBufferDesc.mWidth;
-    t.mHeight = mDesc.mBufferDesc.mHeight;
-    t.mFormat = mDesc.mBufferDesc.mFormat;
-    t.mBindFlags = kBindRenderTarget | kBindShaderResource;
-    return mpDevice->createTexture(Dimension::kTexture2D, t, nullptr, &mpBackBuffer);
-  }
-  Result getBuffer(u32 index, Texture** out) override {
-    if (!out) return kErrInvalidArg;
-    *out = nullptr;
-    if (index != 0 || !mpBackBuffer) return kErrInvalidCall;
-    mpBackBuffer->addRef();
-    *out = mpBackBuffer;
-    return kOk;
-  }
+      : SwapChainBase(device, desc), mpShared(std::move(shared)) {}
   Result present(u32 interval, u32 flags) override {
     if (interval > 4) return kErrInvalidCall;
     const Uint32 windowFlags = SDL_GetWindowFlags(static_cast<SDL_Window*>(mpShared->mpWindow));
@@ -165,27 +140,14 @@ public:
     mFullScreen = fullScreen;
     return kOk;
   }
-  Result getFullscreenState(bool* fullScreen, Output** target) override {
-    if (fullScreen) *fullScreen = mFullScreen;
-    if (target) {
-      *target = nullptr;
-      if (mFullScreen) return getContainingOutput(target);
-    }
-    return kOk;
-  }
   Result getContainingOutput(Output** out) override {
     if (!out) return kErrInvalidArg;
     *out = new GlOutput(mpShared);
     return kOk;
   }
   Result resizeBuffers(u32, u32 width, u32 height, u32 format, u32) override {
-    if (mpBackBuffer && mpBackBuffer->getRefCount() > 1) return kErrInvalidCall;
-    if (width) mDesc.mBufferDesc.mWidth = width;
-    if (height) mDesc.mBufferDesc.mHeight = height;
-    if (format) mDesc.mBufferDesc.mFormat = format;
-    if (mpBackBuffer) mpBackBuffer->release();
-    mpBackBuffer = nullptr;
-    return makeBackBuffer();
+    if (backBufferHeld()) return kErrInvalidCall;
+    return remakeBackBuffer(width, height, format);
   }
   Result resizeTarget(const ModeDesc& mode) override {
     auto* window = static_cast<SDL_Window*>(mpShared->mpWindow);
@@ -200,20 +162,10 @@ public:
     }
     return kOk;
   }
-  Result getDesc(SwapChainDesc* desc) override {
-    if (!desc) return kErrInvalidArg;
-    *desc = mDesc;
-    desc->mWindowed = !mFullScreen;
-    return kOk;
-  }
 
 private:
   TextureRec* backRec();
   SharedPtr mpShared;
-  Device* mpDevice;
-  SwapChainDesc mDesc;
-  Texture* mpBackBuffer = nullptr;
-  bool mFullScreen = false;
 };
 
 class GlFactory final : public Factory {
@@ -237,8 +189,7 @@ public:
     *out = nullptr;
     SharedPtr shared = sharedOf(device);
     if (!shared) return kErrInvalidArg;
-    if (desc.mBufferCount != 1 || desc.mBufferDesc.mWidth == 0 || desc.mBufferDesc.mHeight == 0 || desc.mSampleCount != 1)
-      return kErrInvalidCall;
+    if (!swapChainDescValid(desc)) return kErrInvalidCall;
     auto* chain = new GlSwapChain(shared, device, desc);
     if (Result r = chain->makeBackBuffer(); failed(r)) {
       chain->release();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/gpu/DeviceCommon.h"
 #include "platform/gpu/NullDeviceInternal.h"
 
 namespace gpu {
@@ -26,15 +27,6 @@ Tracked::~Tracked() {
   std::lock_guard<RecursiveSpin> guard(mpShared->mMutex);
   --mpShared->mLive;
   mpShared->mInUse -= mBytes;
-}
-
-u32 TextureImpl::fullChain(u32 w, u32 h, u32 d) {
-  u32 m = std::max(w, std::max(h, d)), n = 1;
-  while (m > 1) {
-    m >>= 1;
-    ++n;
-  }
-  return n;
 }
 
 u64 TextureImpl::byteSize(Dimension dimension, const TextureDesc& desc) {
@@ -79,16 +71,6 @@ u32 TextureImpl::rowCount(u32 sub) const {
 namespace {
 
 using Lock = std::lock_guard<RecursiveSpin>;
-
-bool cpuAccessValid(u32 usage, u32 access) {
-  switch (usage) {
-    case kUsageDefault:
-    case kUsageImmutable: return access == 0;
-    case kUsageDynamic: return access == kCpuWrite;
-    case kUsageStaging: return access != 0 && (access & ~(kCpuRead | kCpuWrite)) == 0;
-    default: return false;
-  }
-}
 
 bool stagingBindValid(u32 usage, u32 bind) { return usage != kUsageStaging || bind == 0; }
 
@@ -193,7 +175,7 @@ public:
     const bool is3D = dimension == Dimension::kTexture3D;
     if (is3D) desc.mArraySize = 1;
     else desc.mDepth = 1;
-    const u32 full = TextureImpl::fullChain(desc.mWidth, desc.mHeight, desc.mDepth);
+    const u32 full = fullMipChain(desc.mWidth, desc.mHeight, desc.mDepth);
     if (desc.mMipLevels == 0) desc.mMipLevels = full;
     const bool bad =
         (dimension != Dimension::kTexture2D && !is3D) || desc.mWidth == 0 || desc.mHeight == 0 || desc.mDepth == 0 ||

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/gpu/DeviceCommon.h"
 #include "platform/gpu/GlDevice.h"
 #include "platform/gpu/NullDeviceInternal.h"
 
@@ -56,14 +57,7 @@ public:
     std::vector<ModeDesc> list;
     for (const ModeDesc& m : shared().mConfig.mModes)
       if (m.mFormat == format) list.push_back(m);
-    if (!modes) {
-      *count = u32(list.size());
-      return kOk;
-    }
-    const u32 n = std::min<u32>(*count, u32(list.size()));
-    for (u32 i = 0; i < n; ++i) modes[i] = list[i];
-    *count = n;
-    return n < list.size() ? kErrMoreData : kOk;
+    return copyModeList(list, count, modes);
   }
   Result getGammaControlCapabilities(GammaCaps* caps) override {
     Lock lock(shared().mMutex);
@@ -98,29 +92,12 @@ public:
   }
 };
 
-class SwapChainImpl final : public SwapChain, public null::Tracked {
+// Tracked comes first so that the back buffer is released before the chain
+// leaves the device's count of live objects.
+class SwapChainImpl final : public null::Tracked, public SwapChainBase {
 public:
   SwapChainImpl(SharedPtr shared, Device* device, const SwapChainDesc& desc)
-      : Tracked(std::move(shared)), mpDevice(device), mDesc(desc) {}
-  ~SwapChainImpl() override {
-    if (mpBackBuffer) mpBackBuffer->release();
-  }
-  Result makeBackBuffer() {
-    TextureDesc t;
-    t.mWidth = mDesc.mBufferDesc.mWidth;
-    t.mHeight = mDesc.mBufferDesc.mHeight;
-    t.mFormat = mDesc.mBufferDesc.mFormat;
-    t.mBindFlags = kBindRenderTarget | kBindShaderResource;
-    return mpDevice->createTexture(Dimension::kTexture2D, t, nullptr, &mpBackBuffer);
-  }
-  Result getBuffer(u32 index, Texture** out) override {
-    if (!out) return kErrInvalidArg;
-    *out = nullptr;
-    if (index != 0 || !mpBackBuffer) return kErrInvalidCall;
-    mpBackBuffer->addRef();
-    *out = mpBackBuffer;
-    return kOk;
-  }
+      : Tracked(std::move(shared)), SwapChainBase(device, desc) {}
   Result present(u32 interval, u32 flags) override {
     null::ContextGuard context(shared().mContextLock);  // the frame's context counts restart
     Lock lock(shared().mMutex);
@@ -147,14 +124,6 @@ public:
     if (shared().mLog) shared().mCalls.emplace_back(fullScreen ? "SetFullscreenState on" : "SetFullscreenState off");
     return kOk;
   }
-  Result getFullscreenState(bool* fullScreen, Output** target) override {
-    if (fullScreen) *fullScreen = mFullScreen;
-    if (target) {
-      *target = nullptr;
-      if (mFullScreen) return getContainingOutput(target);
-    }
-    return kOk;
-  }
   Result getContainingOutput(Output** out) override {
     if (!out) return kErrInvalidArg;
     *out = nullptr;
@@ -169,7 +138,7 @@ public:
       null::ContextGuard context(shared().mContextLock);
       if (shared().mpContext) shared().mpContext->sweepPins();
     }
-    if (mpBackBuffer && mpBackBuffer->getRefCount() > 1) {
+    if (backBufferHeld()) {
       Lock lock(shared().mMutex);
       shared().refuse("ResizeBuffers");
       return kErrInvalidCall;
@@ -178,12 +147,7 @@ public:
       Lock lock(shared().mMutex);
       shared().mCalls.push_back("ResizeBuffers " + std::to_string(width) + "x" + std::to_string(height));
     }
-    if (width) mDesc.mBufferDesc.mWidth = width;
-    if (height) mDesc.mBufferDesc.mHeight = height;
-    if (format) mDesc.mBufferDesc.mFormat = format;
-    if (mpBackBuffer) mpBackBuffer->release();
-    mpBackBuffer = nullptr;
-    return makeBackBuffer();
+    return remakeBackBuffer(width, height, format);
   }
   Result resizeTarget(const ModeDesc& mode) override {
     if (shared().mLog) {
@@ -195,19 +159,9 @@ public:
     mTarget = mode;
     return kOk;
   }
-  Result getDesc(SwapChainDesc* desc) override {
-    if (!desc) return kErrInvalidArg;
-    *desc = mDesc;
-    desc->mWindowed = !mFullScreen;
-    return kOk;
-  }
 
 private:
-  Device* mpDevice;
-  SwapChainDesc mDesc;
   ModeDesc mTarget;
-  Texture* mpBackBuffer = nullptr;
-  bool mFullScreen = false;
 };
 
 class FactoryImpl final : public Factory {
@@ -236,9 +190,7 @@ public:
     if (!out) return kErrInvalidArg;
     *out = nullptr;
     if (mpShared->mConfig.mFailSwapChain) return kErrNotImplemented;
-    if (!device || desc.mBufferCount != 1 || desc.mBufferDesc.mWidth == 0 ||
-        desc.mBufferDesc.mHeight == 0 || desc.mSampleCount != 1)
-      return kErrInvalidCall;
+    if (!device || !swapChainDescValid(desc)) return kErrInvalidCall;
     null::SharedPtr shared = null::sharedOf(device);
     if (!shared) return kErrInvalidArg;
     auto* chain = new SwapChainImpl(shared, device, desc);

@@ -217,7 +217,6 @@ public:
   u32 rowPitch(u32 sub) const;
   u32 rowCount(u32 sub) const;  // rows of texels, or of blocks
   static u64 byteSize(Dimension dimension, const TextureDesc& desc);
-  static u32 fullChain(u32 w, u32 h, u32 d);
 
   Dimension mDimension;
   TextureDesc mDesc;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/model/uModel.h"
+#include "render/model/uModelInternal.h"
 #include "render/resource/rModel.h"
 
 namespace {
@@ -15,17 +16,6 @@ constexpr u32 kBoundsScaleBit = 0x100;
 ZeVector3 boundsTransform(const ZeMatrix& m, f32 x, f32 y, f32 z) {
   return {x * m[0].x + y * m[1].x + z * m[2].x + m[3].x, x * m[0].y + y * m[1].y + z * m[2].y + m[3].y,
           x * m[0].z + y * m[1].z + z * m[2].z + m[3].z};
-}
-
-// Rows 0-2 measured over all four of their values.
-f32 boundsLargestRow(const ZeMatrix& m) {
-  f32 largest = 0.0f;
-  for (int r = 0; r < 3; ++r) {
-    const ZeVector4& row = m[r];
-    const f32 length = std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z + row.w * row.w);
-    if (length > largest) largest = length;
-  }
-  return largest;
 }
 
 struct BoundsBox {
@@ -56,7 +46,7 @@ void uModel::updateBounds() {
         if (b.mJoint >= mJointNum) continue;
         const ZeMatrix& m = mJoint[b.mJoint].mWorldMat;
         const ZeVector3 c = boundsTransform(m, b.mSphere[0], b.mSphere[1], b.mSphere[2]);
-        box.add(c, scaled ? b.mSphere[3] * boundsLargestRow(m) : b.mSphere[3]);
+        box.add(c, scaled ? b.mSphere[3] * umodel::largestRowLength(m) : b.mSphere[3]);
       }
     }
     // With no sphere at all the extremes stay: centre 0, an infinite radius

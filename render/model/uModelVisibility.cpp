@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "render/model/uModel.h"
+#include "render/model/uModelInternal.h"
 #include "render/resource/rModel.h"
 
 namespace mvis {
@@ -67,17 +68,6 @@ bool testOrientedBox(const ZeVector4* planes, const f32 box[19], const ZeMatrix&
   return true;
 }
 
-// The largest length of the first three rows, each over four components.
-f32 largestAxis(const ZeMatrix& m) {
-  f32 largest = 0.0f;
-  for (int r = 0; r < 3; ++r) {
-    const ZeVector4& v = m[r];
-    const f32 len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
-    if (len > largest) largest = len;
-  }
-  return largest;
-}
-
 const ZeVector4* framePlanes(const cTrans* context) {
   return context && context->getState() ? context->getState()->mPlane : nullptr;
 }
@@ -97,7 +87,7 @@ s32 uModel::testPrimSkinned(cTrans* context, const void* primitive, s32 planeMas
     // A record naming no joint of this model counts as outside.
     if (bound.mJoint >= mJointNum) continue;
     const ZeMatrix& j = mJoint[bound.mJoint].mWorldMat;
-    const f32 r = bound.mSphere[3] * ((cull & mvis::kClassScaled) ? mvis::largestAxis(j) : 1.0f);
+    const f32 r = bound.mSphere[3] * ((cull & mvis::kClassScaled) ? umodel::largestRowLength(j) : 1.0f);
     const ZeVector3 c = j.transformPoint({bound.mSphere[0], bound.mSphere[1], bound.mSphere[2]});
     s32 m = planeMask;
     if (!mvis::testSphere(planes, c.x, c.y, c.z, r, &m)) continue;
@@ -128,7 +118,7 @@ s32 uModel::testPrimRigid(cTrans* context, const void* primitive, s32 planeMask)
     inside = mvis::testBox(planes, f.mMin, f.mMax, shift, &m);
   } else {
     const ZeVector3 c = w.transformPoint({f.mSphere[0], f.mSphere[1], f.mSphere[2]});
-    inside = mvis::testSphere(planes, c.x, c.y, c.z, f.mSphere[3] * mvis::largestAxis(w), &m);
+    inside = mvis::testSphere(planes, c.x, c.y, c.z, f.mSphere[3] * umodel::largestRowLength(w), &m);
   }
   if (!inside) return mvis::kOutside;
   if ((cull & mvis::kCullLevelMask) == mvis::kCullLevelBoxes && m > 0 && m < mvis::kAllInside &&

@@ -15,6 +15,7 @@
 #include "render/device/sRender.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
+#include "tests/render/model/uModelJointTestSupport.h"
 
 namespace {
 
@@ -46,16 +47,6 @@ public:
   void updateWorldMatrix() override { mSteps += "W"; }
   std::string mSteps;
 };
-
-ZeQuaternion unitSeededQuat(std::mt19937& random) {
-  std::uniform_real_distribution<f32> d(-1.0f, 1.0f);
-  const f32 x = d(random);
-  const f32 y = d(random);
-  const f32 z = d(random);
-  const f32 w = d(random);
-  const f32 len = std::sqrt(x * x + y * y + z * z + w * w);
-  return {x / len, y / len, z / len, w / len};
-}
 
 }  // namespace
 
@@ -170,7 +161,7 @@ TEST(ModelUnit, MoveRunsShapeMotionJointsWorldInOrder) {
 TEST(ModelUnit, LocalMatrixMatchesEigenAndGlm) {
   std::mt19937 random(1801);
   std::vector<ZeQuaternion> quats;
-  for (int i = 0; i < 200; ++i) quats.push_back(unitSeededQuat(random));
+  for (int i = 0; i < 200; ++i) quats.push_back(jointTestQuat(random));
   const f32 h = std::sqrt(0.5f);
   for (const ZeQuaternion& half :
        {ZeQuaternion{1, 0, 0, 0}, ZeQuaternion{0, 1, 0, 0}, ZeQuaternion{0, 0, 1, 0},
