@@ -20,6 +20,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchTerrain.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHkxPackfile.h"
 #include "game/flow/physics/rHkCollision.h"
@@ -29,8 +30,6 @@
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
 #include "core/io/ZeMemoryStream.h"
-#include "tools/collision/SbcTestMeshes.h"
-#include "tools/physics/PhysFixtures.h"
 
 namespace {
 
@@ -42,35 +41,18 @@ constexpr f32 kHalf = 0.5f, kMass = 20.0f;
 constexpr f32 kShotPush = 10.0f, kBlastPush = 25.0f, kBlastRadius = 1.5f;
 constexpr f32 kImpactSpeed = 0.5f, kHardSpeed = 2.0f;
 
-struct Terrain {
-  cHkxPackfile file = physfixtures::statics(SbcTestMeshes::terrain(50000, 5000.0f, 1));
-  std::vector<int> indices;
-  f32 top = -1e9f, extent = 0.0f;
-  Terrain() {
-    indices.assign(file.mTriangles.begin(), file.mTriangles.end());
-    for (size_t i = 0; i < file.mVertices.size(); i += 3) {
-      top = std::max(top, file.mVertices[i + 1]);
-      extent = std::max(extent, std::fabs(file.mVertices[i]));
-    }
-  }
-  phys::Vec3 crateStart(u32 i) const {
-    const f32 spacing = 2.0f * extent * 0.9f / 32.0f;
-    return {(f32(i % 32) - 15.5f) * spacing, top + 2.0f + f32(i % 3) * 1.5f, (f32(i / 32) - 15.5f) * spacing};
-  }
-  // Shot s and blast b of frame f, the same for both sides (metres).
-  void shot(u32 f, u32 s, phys::Vec3* from, phys::Vec3* to) const {
-    const phys::Vec3 at = crateStart((f * 131 + s * 17) % kCrates);
-    *from = {at.x + 3.0f, top + 4.0f, at.z};
-    *to = {at.x - 3.0f, top - 20.0f, at.z};
-  }
-  phys::Vec3 blast(u32 f, u32 b) const {
-    const phys::Vec3 at = crateStart((f * 71 + b * 61) % kCrates);
-    return {at.x, at.y - 1.0f, at.z};
-  }
-};
-const Terrain& terrain() {
-  static Terrain t;
-  return t;
+const BenchTerrain& terrain() { return BenchTerrain::get(); }
+phys::Vec3 crateStart(u32 i) { return terrain().dropPoint(i); }
+// Shot s and blast b of frame f, the same for both sides (metres).
+void shotOf(u32 f, u32 s, phys::Vec3* from, phys::Vec3* to) {
+  const f32 top = terrain().top;
+  const phys::Vec3 at = crateStart((f * 131 + s * 17) % kCrates);
+  *from = {at.x + 3.0f, top + 4.0f, at.z};
+  *to = {at.x - 3.0f, top - 20.0f, at.z};
+}
+phys::Vec3 blastOf(u32 f, u32 b) {
+  const phys::Vec3 at = crateStart((f * 71 + b * 61) % kCrates);
+  return {at.x, at.y - 1.0f, at.z};
 }
 
 cHkxPackfile crateFile() {
@@ -127,7 +109,7 @@ struct OurScene {
       auto unit = std::make_unique<uOmHavok>();
       unit->mHavok.createFromResource(crate, unit.get(), false, false, false);
       unit->mHavok.setCollisionFilterInfo(1);
-      havok.getWorld()->setPosition(unit->mHavok.getRigidBody(0), terrain().crateStart(i));
+      havok.getWorld()->setPosition(unit->mHavok.getRigidBody(0), crateStart(i));
       crates.push_back(std::move(unit));
     }
   }
@@ -138,15 +120,14 @@ struct OurScene {
     if (crate) crate->release();
   }
   void run() {
-    const Terrain& t = terrain();
     for (u32 s = 0; s < kShots; ++s) {
       phys::Vec3 from, to;
-      t.shot(frame, s, &from, &to);
+      shotOf(frame, s, &from, &to);
       havok.queueRayCast(ZeVector3(from.x * 100, from.y * 100, from.z * 100), ZeVector3(to.x * 100, to.y * 100, to.z * 100),
                          &gun, 0);
     }
     for (u32 b = 0; b < kBlasts; ++b) {
-      const phys::Vec3 at = t.blast(frame, b);
+      const phys::Vec3 at = blastOf(frame, b);
       havok.checkSphereOverlap(ZeVector3(at.x * 100, at.y * 100, at.z * 100), kBlastRadius * 100, &knife);
     }
     havok.move();
@@ -166,12 +147,9 @@ struct BulletScene {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  btTriangleIndexVertexArray array;
-  std::vector<float> vertices;
-  std::unique_ptr<btBvhTriangleMeshShape> mesh;
+  BulletTerrain stage{terrain()};
   btBoxShape box{btVector3(kHalf, kHalf, kHalf)};
   btSphereShape blastShape{kBlastRadius};
-  std::unique_ptr<btRigidBody> ground;
   std::vector<std::unique_ptr<btRigidBody>> crates;
   std::vector<u32> sounds;
   u32 frame = 0, impacts = 0;
@@ -210,27 +188,11 @@ struct BulletScene {
 
   BulletScene() {
     gBulletScene = this;
-    const Terrain& t = terrain();
     world.setGravity(btVector3(0, -9.8f, 0));
     world.getSolverInfo().m_numIterations = 4;
     world.getSolverInfo().m_erp = 0.8f;
-    vertices.assign(t.file.mVertices.begin(), t.file.mVertices.end());
-    btIndexedMesh part;
-    part.m_numTriangles = int(t.indices.size() / 3);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(t.indices.data());
-    part.m_triangleIndexStride = 3 * sizeof(int);
-    part.m_numVertices = int(vertices.size() / 3);
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
-    part.m_vertexStride = 3 * sizeof(float);
-    array.addIndexedMesh(part, PHY_INTEGER);
-    mesh = std::make_unique<btBvhTriangleMeshShape>(&array, true, true);
-    // The materials the game's bodies carry (the packfile defaults).
-    btRigidBody::btRigidBodyConstructionInfo fixed(0, nullptr, mesh.get());
-    fixed.m_friction = 0.5f;
-    fixed.m_restitution = 0.4f;
-    ground = std::make_unique<btRigidBody>(fixed);
-    ground->setUserIndex(-1);
-    world.addRigidBody(ground.get());
+    stage.ground->setUserIndex(-1);
+    world.addRigidBody(stage.ground.get());
     // Body sets build objects with the construction default inertia, 1 about each axis.
     const btVector3 inertia(1, 1, 1);
     for (u32 i = 0; i < kCrates; ++i) {
@@ -238,7 +200,7 @@ struct BulletScene {
       info.m_angularDamping = 1.0f - std::exp(-0.1f);
       info.m_friction = 0.5f;
       info.m_restitution = 0.4f;
-      const phys::Vec3 at = t.crateStart(i);
+      const phys::Vec3 at = crateStart(i);
       info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
       crates.push_back(std::make_unique<btRigidBody>(info));
       crates.back()->setUserIndex(int(i));
@@ -251,14 +213,13 @@ struct BulletScene {
   ~BulletScene() {
     gContactAddedCallback = nullptr;
     for (auto& body : crates) world.removeRigidBody(body.get());
-    world.removeRigidBody(ground.get());
+    world.removeRigidBody(stage.ground.get());
   }
   void run() {
     gContactAddedCallback = contactAdded;
-    const Terrain& t = terrain();
     for (u32 s = 0; s < kShots; ++s) {
       phys::Vec3 from, to;
-      t.shot(frame, s, &from, &to);
+      shotOf(frame, s, &from, &to);
       btCollisionWorld::AllHitsRayResultCallback hits(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
       world.rayTest(hits.m_rayFromWorld, hits.m_rayToWorld, hits);
       int nearest = -1;
@@ -275,7 +236,7 @@ struct BulletScene {
     }
     std::vector<btRigidBody*> found;
     for (u32 b = 0; b < kBlasts; ++b) {
-      const phys::Vec3 at = t.blast(frame, b);
+      const phys::Vec3 at = blastOf(frame, b);
       btCollisionObject probe;
       probe.setCollisionShape(&blastShape);
       probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
@@ -335,13 +296,15 @@ BENCHMARK(BM_BulletFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 constexpr u32 kLinks = 20;
 constexpr u32 kBuilds = 200;
 
-cHkxPackfile ragdollFile() {
+// A chain of `links` boxes hanging down y, named "link_<n>"; joined links get
+// a cone constraint to the one above.
+cHkxPackfile chainFile(u32 links, bool joined) {
   cHkxPackfile file;
   cHkxPackfile::Shape link;
   link.mKind = cHkxPackfile::kBox;
   link.mValues[0] = 0.05f, link.mValues[1] = 0.2f, link.mValues[2] = 0.05f;
   file.mShapes.push_back(link);
-  for (u32 i = 0; i < kLinks; ++i) {
+  for (u32 i = 0; i < links; ++i) {
     cHkxPackfile::Body body;
     body.mName = "link_" + std::to_string(i);
     body.mNameOffset = u32(file.mNames.size());
@@ -349,7 +312,7 @@ cHkxPackfile ragdollFile() {
     file.mNames.push_back(0);
     body.mPosition[1] = -0.4f * f32(i);
     file.mBodies.push_back(body);
-    if (i == 0) continue;
+    if (!joined || i == 0) continue;
     cHkxPackfile::Constraint joint;
     joint.mKind = 4;
     joint.mBodyA = i;
@@ -361,7 +324,7 @@ cHkxPackfile ragdollFile() {
     joint.mTwistMax = 0.3f;
     file.mConstraints.push_back(joint);
   }
-  file.mSystems.push_back({0, kLinks, 0, kLinks - 1});
+  file.mSystems.push_back({0, links, 0, joined ? links - 1 : 0});
   return file;
 }
 
@@ -369,7 +332,7 @@ void BM_RagdollBodySet(benchmark::State& state) {
   sNoxHavok havok;
   havok.setFrameSource(benchFrame, nullptr);
   havok.init();
-  rHkCollision* resource = load(ragdollFile());
+  rHkCollision* resource = load(chainFile(kLinks, true));
   cHavok set;
   for (auto _ : state) {
     for (u32 b = 0; b < kBuilds; ++b) {
@@ -468,22 +431,7 @@ struct DriveScene {
   DriveScene() {
     mHavok.setFrameSource(benchFrame, nullptr);
     mHavok.init();
-    cHkxPackfile file;
-    cHkxPackfile::Shape link;
-    link.mKind = cHkxPackfile::kBox;
-    link.mValues[0] = 0.05f, link.mValues[1] = 0.2f, link.mValues[2] = 0.05f;
-    file.mShapes.push_back(link);
-    for (u32 i = 0; i < kDriveLinks; ++i) {
-      cHkxPackfile::Body body;
-      body.mName = "link_" + std::to_string(i);
-      body.mNameOffset = u32(file.mNames.size());
-      file.mNames.insert(file.mNames.end(), body.mName.begin(), body.mName.end());
-      file.mNames.push_back(0);
-      body.mPosition[1] = -0.4f * f32(i);
-      file.mBodies.push_back(body);
-    }
-    file.mSystems.push_back({0, kDriveLinks, 0, 0});
-    mpResource = load(file);
+    mpResource = load(chainFile(kDriveLinks, false));
     mSet.createFromResource(mpResource, nullptr, false, false, true);
     for (u32 i = 0; i < mSet.getRigidBodyNum(); ++i) {
       const f32 a = 0.37f * f32(i + 1);

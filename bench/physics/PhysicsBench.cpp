@@ -18,9 +18,8 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchTerrain.h"
 #include "platform/physics/Physics.h"
-#include "tools/collision/SbcTestMeshes.h"
-#include "tools/physics/PhysFixtures.h"
 
 namespace {
 
@@ -38,34 +37,14 @@ btScalar geometricRestitution(const btCollisionObject* a, const btCollisionObjec
   return btSqrt(a->getRestitution() * b->getRestitution());
 }
 
-// The terrain in metres, as the physics packfile holds it.
-struct Terrain {
-  cHkxPackfile file = physfixtures::statics(SbcTestMeshes::terrain(50000, 5000.0f, 1));
-  std::vector<int> indices;
-  f32 top = -1e9f, extent = 0.0f;
-  Terrain() {
-    indices.assign(file.mTriangles.begin(), file.mTriangles.end());
-    for (size_t i = 0; i < file.mVertices.size(); i += 3) {
-      top = std::max(top, file.mVertices[i + 1]);
-      extent = std::max(extent, std::fabs(file.mVertices[i]));
-    }
-  }
-  phys::Vec3 boxStart(u32 i) const {
-    f32 spacing = 2.0f * extent * 0.9f / 32.0f;
-    return {(f32(i % 32) - 15.5f) * spacing, top + 2.0f + f32(i % 3) * 1.5f, (f32(i / 32) - 15.5f) * spacing};
-  }
-};
-const Terrain& terrain() {
-  static Terrain t;
-  return t;
-}
+const BenchTerrain& terrain() { return BenchTerrain::get(); }
 
 // ---------------------------------------------------------------------------
 struct LayerScene {
   phys::World world;
   std::vector<phys::Handle> boxes;
   LayerScene() {
-    const Terrain& t = terrain();
+    const BenchTerrain& t = terrain();
     std::vector<phys::Shape*> shapes;
     t.file.createShapes(shapes);
     phys::BodyDesc ground;
@@ -77,7 +56,7 @@ struct LayerScene {
     for (u32 i = 0; i < kBoxes; ++i) {
       phys::BodyDesc desc;
       desc.mpShape = box;
-      desc.mPosition = t.boxStart(i);
+      desc.mPosition = t.dropPoint(i);
       desc.mInertia[0] = desc.mInertia[4] = desc.mInertia[8] = kBoxInertia;
       boxes.push_back(world.addBody(desc));
     }
@@ -100,42 +79,25 @@ struct BulletScene {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  std::vector<float> vertices;
-  btTriangleIndexVertexArray array;
-  std::unique_ptr<btBvhTriangleMeshShape> mesh;
+  BulletTerrain stage{terrain()};
   btBoxShape box{btVector3(kHalf, kHalf, kHalf)};
-  std::unique_ptr<btRigidBody> ground;
   std::vector<std::unique_ptr<btRigidBody>> boxes;
 
   BulletScene() {
-    const Terrain& t = terrain();
+    const BenchTerrain& t = terrain();
     gCalculateCombinedFrictionCallback = geometricFriction;
     gCalculateCombinedRestitutionCallback = geometricRestitution;
     world.setGravity(btVector3(0, -9.8f, 0));
     world.getSolverInfo().m_numIterations = 4;
     world.getSolverInfo().m_erp = 0.8f;
-    vertices.assign(t.file.mVertices.begin(), t.file.mVertices.end());
-    btIndexedMesh part;
-    part.m_numTriangles = int(t.indices.size() / 3);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(t.indices.data());
-    part.m_triangleIndexStride = 3 * sizeof(int);
-    part.m_numVertices = int(vertices.size() / 3);
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
-    part.m_vertexStride = 3 * sizeof(float);
-    array.addIndexedMesh(part, PHY_INTEGER);
-    mesh = std::make_unique<btBvhTriangleMeshShape>(&array, true, true);
-    btRigidBody::btRigidBodyConstructionInfo fixed(0, nullptr, mesh.get());
-    fixed.m_friction = 0.5f;
-    fixed.m_restitution = 0.4f;
-    ground = std::make_unique<btRigidBody>(fixed);
-    world.addRigidBody(ground.get());
+    world.addRigidBody(stage.ground.get());
     for (u32 i = 0; i < kBoxes; ++i) {
       btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box,
                                                     btVector3(kBoxInertia, kBoxInertia, kBoxInertia));
       info.m_friction = 0.5f;
       info.m_restitution = 0.4f;
       info.m_angularDamping = 1.0f - std::exp(-0.05f);
-      phys::Vec3 at = t.boxStart(i);
+      phys::Vec3 at = t.dropPoint(i);
       info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
       boxes.push_back(std::make_unique<btRigidBody>(info));
       world.addRigidBody(boxes.back().get());
@@ -143,7 +105,7 @@ struct BulletScene {
   }
   ~BulletScene() {
     for (auto& body : boxes) world.removeRigidBody(body.get());
-    world.removeRigidBody(ground.get());
+    world.removeRigidBody(stage.ground.get());
   }
   f32 meanHeight() const {
     f64 sum = 0;
@@ -212,7 +174,7 @@ struct QueryScenes {
       body.setAngularVelocity(btVector3(0, 0, 0));
     }
     bullet.world.updateAabbs();
-    const Terrain& t = terrain();
+    const BenchTerrain& t = terrain();
     std::mt19937 random(27);
     std::uniform_real_distribution<f32> across(-t.extent * 0.9f, t.extent * 0.9f);
     for (u32 i = 0; i < kQueries; ++i) {
