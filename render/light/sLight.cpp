@@ -44,6 +44,18 @@ void sLight::setLightsForSphere(cTrans* trans, const ZeVector4& sphere, u32 grou
   mLightsForSphere.mpObject = object;
 }
 
+void sLight::setLightsForBox(cTrans* trans, const ZeVector4& boxMin, const ZeVector4& boxMax, u32 groupMask,
+                             u32 options, const void* object) {
+  Lock guard = lock();
+  ++mLightsForBox.mCount;
+  mLightsForBox.mpTrans = trans;
+  mLightsForBox.mPoint = boxMin;
+  mLightsForBox.mPointMax = boxMax;
+  mLightsForBox.mLightMask = groupMask;
+  mLightsForBox.mFixed = options;
+  mLightsForBox.mpObject = object;
+}
+
 sLight::Calls sLight::getLightingCalls() {
   Lock guard = lock();
   return mLighting;
@@ -57,4 +69,9 @@ sLight::Calls sLight::getLightingAtCalls() {
 sLight::Calls sLight::getLightsForSphereCalls() {
   Lock guard = lock();
   return mLightsForSphere;
+}
+
+sLight::Calls sLight::getLightsForBoxCalls() {
+  Lock guard = lock();
+  return mLightsForBox;
 }

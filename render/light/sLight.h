@@ -21,6 +21,7 @@ public:
     u32 mFixed = 0;
     u32 mLast = 0;
     const void* mpObject = nullptr;  // the lit object (sphere selection)
+    ZeVector4 mPointMax = {0, 0, 0, 0};  // box selection: mPoint is the minimum, this the maximum
   };
 
   sLight();
@@ -35,14 +36,19 @@ public:
   // (centre and radius); option bits 3 and 4 choose the parameter sets.
   virtual void setLightsForSphere(cTrans* trans, const ZeVector4& sphere, u32 groupMask, u32 options,
                                   const void* object);
+  // The same for a box (minimum and maximum corners).
+  virtual void setLightsForBox(cTrans* trans, const ZeVector4& boxMin, const ZeVector4& boxMax, u32 groupMask,
+                               u32 options, const void* object);
 
   Calls getLightingCalls();
   Calls getLightingAtCalls();
   Calls getLightsForSphereCalls();
+  Calls getLightsForBoxCalls();
 
 private:
   static sLight* spInstance;
   Calls mLighting;
   Calls mLightingAt;
   Calls mLightsForSphere;
+  Calls mLightsForBox;
 };

@@ -77,8 +77,6 @@ void uModel::move() {
   updateWorldMatrix();
 }
 
-void uModel::draw(cTrans*) {}
-
 bool uModel::getPosition(ZeVector3* out) {
   if (!mpModel) return false;
   *out = ZeVector3(mBoundSphere.x, mBoundSphere.y, mBoundSphere.z);

@@ -419,4 +419,15 @@ public:
   // Tests watch the dispatch through it.
   using SolverProbe = void (*)(uModel* model, const SolverCall& call, u8 n, u8 type, const ZeMatrix& base);
   static SolverProbe sSolverProbe;
+  // draw paths (uModelDraw*.cpp): each takes the draw context, the draw
+  // origin and the plane mask of testFrustum. drawParts records the scene,
+  // reflection and environment-map passes; its level-of-detail mask is
+  // negative to choose by the origin's distance.
+  ZeVector3* getDrawOrigin(ZeVector3* out);
+  void drawParts(cTrans* context, const ZeVector3* origin, s32 planeMask, s32 lodMask);
+  void drawZPrepass(cTrans* context, const ZeVector3* origin, s32 planeMask);
+  void drawZPassAll(cTrans* context, const ZeVector3* origin, s32 planeMask);
+  void drawShadowReceiver(cTrans* context, const ZeVector3* origin, s32 planeMask);
+  void drawShadowCaster(cTrans* context, const ZeVector3* origin, s32 planeMask);
+  void drawVelocity(cTrans* context, const ZeVector3* origin, s32 planeMask);
 };

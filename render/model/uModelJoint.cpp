@@ -216,7 +216,3 @@ void uModel::updateLocalMatrix() {
   mjoint::blendInterpolation(*this);
   mJoint[0].mTrans.y -= mWaistAdjust;
 }
-
-// Foot ground adjustment comes with the stage collision queries; until then
-// no joint is placed.
-bool uModel::adjustFoot(Joint*, const ZeVector3*) { return false; }

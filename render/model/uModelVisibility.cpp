@@ -126,7 +126,3 @@ s32 uModel::testPrimRigid(cTrans* context, const void* primitive, s32 planeMask)
     return mvis::kOutside;
   return m;
 }
-
-// The whole-model frustum test comes with the draw paths; until then every
-// model counts as wholly inside.
-s32 uModel::testFrustum(cTrans*) { return mvis::kAllInside; }

@@ -590,6 +590,50 @@ std::optional<std::vector<std::optional<Motion>>> bipedMotions(u32 jointNum) {
   return list;
 }
 
+Motion legIkWalk() {
+  const u32 n = kWalkFrames;
+  Motion m;
+  m.frameNum = n;
+  m.loopFrame = 0;
+  m.baseTranslation[2] = kWalkStride;
+  const f32 lastZ = kWalkStride * f32(n - 1) / f32(n);
+  m.tracks.push_back(track(9, kKindRootTrans, kRoot, motionWriter::encodeLinear({{0, 0, 0}, {0, 0, lastZ}}, {n - 1})));
+  m.tracks.push_back(track(4, kKindRootRot, kRoot, motionWriter::encodeQuatXyz({ZeQuaternion{}})));
+  const ZeVector3 hips(0, kLegIkHipHeight, 0);
+  m.tracks.push_back(track(2, kKindTrans, kHips, motionWriter::encodeVectors({hips})));
+  setReference(&m.tracks.back(), hips);
+
+  // Each foot is down for half the loop, sliding back by half a stride under
+  // the moving body, and swings forward over the other half.
+  const f32 half = 0.25f * kWalkStride;
+  for (int side = 0; side < 2; ++side) {
+    const bool left = side == 0;
+    const u32 thigh = left ? kThighL : kThighR, ankle = left ? kAnkleL : kAnkleR;
+    // The solver mirrors the hint of the right leg (type 4), so both point
+    // along -x to bend the knees forward.
+    const ZeVector3 hint(left ? -1.0f : 1.0f, 0, 0);
+    Track t = track(2, kKindTrans, thigh, motionWriter::encodeVectors({hint}));
+    t.jointType = left ? kLegIkTypeLeft : kLegIkTypeRight;
+    setReference(&t, hint);
+    m.tracks.push_back(std::move(t));
+    const f32 x = kBase[thigh].offset[0];
+    std::vector<ZeVector3> goal;
+    for (u32 f = 0; f < n; ++f) {
+      const u32 g = (f + (left ? 0 : n / 2)) % n;
+      const f32 s = f32(g) / f32(n / 2);  // 0..2: down for [0, 1), swinging for [1, 2)
+      if (s < 1.0f)
+        goal.push_back({x, -kLegIkPlant, half - 2.0f * half * s});
+      else
+        goal.push_back({x, kLegIkLift * std::sin(kPi * (s - 1.0f)), -half + 2.0f * half * (s - 1.0f)});
+    }
+    m.tracks.push_back(track(1, kKindTrans, ankle, motionWriter::encodeVectors(goal)));
+    setReference(&m.tracks.back(), goal[0]);
+    m.tracks.push_back(track(4, kKindRot, ankle, motionWriter::encodeQuatXyz({ZeQuaternion{}})));
+  }
+  m.sequence[0].pairs = {{kLeftFootContact, n / 2}, {kRightFootContact, n - n / 2}};
+  return m;
+}
+
 bool writeAssets(const std::string& folder, u32 jointNum) {
   const std::optional<Model> body = biped(jointNum);
   const auto motions = bipedMotions(jointNum);

@@ -59,6 +59,21 @@ std::optional<std::vector<std::optional<motionWriter::Motion>>> bipedMotions(u32
 // A rigid prop: no joints, one material, three primitives.
 modelWriter::Model prop();
 
+// The walk of the two-bone leg solver, apart from the biped's list: its
+// thigh tracks carry the joint types kLegIkTypeLeft and kLegIkTypeRight, so
+// binding it types the legs for that solver. Each thigh's translation is the
+// knee hint (knees forward, +z) and each ankle's pose the foot goal in model
+// space: planted kLegIkPlant below the model's ground while the foot is down,
+// so the foot adjustment reaches ground a little lower than the unit, and
+// lifted while it swings. The hips are lowered to kLegIkHipHeight so the
+// planted legs stay within reach. Same length and stride as the walk.
+constexpr u8 kLegIkTypeLeft = 3;
+constexpr u8 kLegIkTypeRight = 4;
+constexpr f32 kLegIkHipHeight = 0.8f;
+constexpr f32 kLegIkPlant = 0.15f;
+constexpr f32 kLegIkLift = 0.1f;
+motionWriter::Motion legIkWalk();
+
 // Writes biped<jointNum>.mod, biped<jointNum>.lmt and prop.mod into an
 // existing folder. False on a bad joint count or a file that cannot be
 // written.
