@@ -184,6 +184,8 @@ public:
   u8 mTimeBonusDisp = 0;
   s32 mTimeScore = 0;
   MatchEntry mMatchEntry[kSlotNum];
+  // title flow and start-up menus
+  s32 mMatchCharaNo[kSlotNum] = {};  // each slot's character number, as its match entry keeps it
   u8 mDemoPlay = 0;
   u8 mBenchmarkKind = 0;
   u8 mVariant = 0;

@@ -1,0 +1,104 @@
+// The screen classes of the title flow and the start-up menus, and the
+// scripts that tests give them.
+#include "game/interface/uIdScreens.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#define UID_DEFINE_SCREEN(Class)                                                                    \
+  ZE_DTI_DEFINE_WITH(Class, &uIdBase::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
+                     return uIdScreens::noteMade(#Class, new Class);)
+
+UID_PLAIN_SCREENS(UID_DEFINE_SCREEN)
+UID_DEFINE_SCREEN(uIdTitle00)
+UID_DEFINE_SCREEN(uIdTopMenu00)
+UID_DEFINE_SCREEN(uIdStartUp0a)
+UID_DEFINE_SCREEN(uIdStartUp08)
+UID_DEFINE_SCREEN(uIdStartUp20)
+UID_DEFINE_SCREEN(uIdOption00)
+UID_DEFINE_SCREEN(uIdItemBox00)
+UID_DEFINE_SCREEN(uIdShop00)
+
+void uIdTopMenu00::move() {
+  if (mbCameraRunning) {
+    mCameraFrame += mDeltaTime;
+    if (mCameraFrame >= mMotionFrames) mbCameraRunning = 0;
+  }
+  uIdBase::move();
+}
+
+void uIdTopMenu00::setCameraByKey(s32 key, s32 sub) {
+  mCameraKey[0] = key;
+  mCameraKey[1] = sub;
+  mCameraFrame = 0;
+  mbCameraRunning = 1;
+}
+
+namespace {
+
+struct uIdScreenHookTable {
+  std::unordered_map<std::string, uIdScreens::Script> mScripts;
+  std::unordered_set<std::string> mRefused;
+  std::vector<const char*> mMade;
+};
+
+uIdScreenHookTable& uIdScreenHooks() {
+  static uIdScreenHookTable instance;
+  return instance;
+}
+
+}  // namespace
+
+void uIdScreens::setScript(const char* className, Script script) {
+  if (!className) return;
+  if (script)
+    uIdScreenHooks().mScripts[className] = std::move(script);
+  else
+    uIdScreenHooks().mScripts.erase(className);
+}
+
+void uIdScreens::runScript(uIdBase& screen) {
+  auto& scripts = uIdScreenHooks().mScripts;
+  if (scripts.empty()) return;
+  auto it = scripts.find(screen.getDTI()->getName());
+  if (it == scripts.end()) return;
+  // A copy: the script may replace itself.
+  Script script = it->second;
+  script(screen);
+}
+
+void uIdScreens::setRefused(const char* className, bool refused) {
+  if (!className) return;
+  if (refused)
+    uIdScreenHooks().mRefused.insert(className);
+  else
+    uIdScreenHooks().mRefused.erase(className);
+}
+
+bool uIdScreens::isRefused(const char* className) {
+  auto& refused = uIdScreenHooks().mRefused;
+  return !refused.empty() && refused.count(className) != 0;
+}
+
+ZeObject* uIdScreens::noteMade(const char* className, ZeObject* screen) {
+  if (screen) uIdScreenHooks().mMade.push_back(className);
+  return screen;
+}
+
+const std::vector<const char*>& uIdScreens::madeLog() { return uIdScreenHooks().mMade; }
+
+void uIdScreens::reset() {
+  uIdScreenHookTable& h = uIdScreenHooks();
+  h.mScripts.clear();
+  h.mRefused.clear();
+  h.mMade.clear();
+}
+
+uIdBase* uIdScreens::create(const ZeDTI& record) {
+  ZeObject* object = const_cast<ZeDTI&>(record).newInstance();
+  if (!object) return nullptr;
+  uIdBase* screen = object->castTo<uIdBase>();
+  if (!screen) delete object;
+  return screen;
+}

@@ -1,0 +1,138 @@
+// The interface screens that the title flow and the start-up menus create by
+// class record. They are stand-ins: each carries the bytes and words its
+// controller reads and writes, and its behaviour each frame is a script that
+// tests install per class (uIdScreens::setScript). Screens that add nothing
+// to uIdBase are declared from one table.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "game/interface/uIdBase.h"
+
+// The screens that add nothing to uIdBase but their class record.
+// clang-format off
+#define UID_PLAIN_SCREENS(X)                                                                          \
+  X(uIdStartUp00) X(uIdStartUp01) X(uIdStartUp02) X(uIdStartUp03) X(uIdStartUp04) X(uIdStartUp05)     \
+  X(uIdStartUp06) X(uIdStartUp07) X(uIdStartUp09) X(uIdStartUp0b) X(uIdStartUp0c) X(uIdStartUp0d)     \
+  X(uIdStartUp0e) X(uIdStartUp0f) X(uIdStartUp21) X(uIdStartUp22) X(uIdStartUp23) X(uIdStartUp24)     \
+  X(uIdStartUp25) X(uIdStartUp26) X(uIdStartUp27) X(uIdStartUp28) X(uIdOption06) X(uIdRecord00)       \
+  X(uIdLeaderboard00) X(uIdLeaderboard20) X(uIdViewer00) X(uIdViewer01) X(uIdViewer02) X(uIdViewer03) \
+  X(uIdCredit00)
+// clang-format on
+
+#define UID_DECLARE_PLAIN_SCREEN(Class) \
+  class Class : public uIdBase {        \
+    ZE_DTI_DECLARE(Class)               \
+  };
+UID_PLAIN_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+#undef UID_DECLARE_PLAIN_SCREEN
+
+// The title screen: the title flow sets its mode (1 title in, 2 attract, 4
+// press-start wait, 5 start, 6 quit, 8 options, 9 benchmark, 0 idle); it
+// answers through the done byte and its choice word.
+class uIdTitle00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdTitle00)
+public:
+  // A new mode starts a new part of the screen, whose end the done byte reports.
+  void setMode(u8 mode) {
+    mMode = mode;
+    mDone = 0;
+  }
+  u8 mMode = 0;
+  s32 mChoice = 0;
+};
+
+// The three-dimensional top-menu scene behind the start-up menus. A camera
+// motion starts at a key pair and runs for a number of frames.
+class uIdTopMenu00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdTopMenu00)
+public:
+  static constexpr f32 kCameraMoveFrames = 18.0f;
+  static constexpr f32 kDefaultMotionFrames = 30.0f;
+
+  void move() override;
+  // True while a camera motion runs and has moved on by more than 18 frames
+  // since it was started.
+  bool hasCameraMoved() const { return mbCameraRunning && mCameraFrame > kCameraMoveFrames; }
+  void stopScene() {
+    mbSceneStopped = 1;
+    mbCameraRunning = 0;
+  }
+  void setCameraByKey(s32 key, s32 sub);
+
+  s32 mCameraKey[2] = {-1, -1};
+  f32 mCameraFrame = 0;
+  f32 mMotionFrames = kDefaultMotionFrames;  // length of each motion
+  u8 mbCameraRunning = 0;
+  u8 mbSceneStopped = 0;
+};
+
+// The invitation confirmation; the accept byte is set when the invitation is taken.
+class uIdStartUp0a : public uIdBase {
+  ZE_DTI_DECLARE(uIdStartUp0a)
+public:
+  u8 mAccept = 0;
+};
+
+// The online co-op join screen; it takes the storage system's
+// invitation-taken byte when it is made.
+class uIdStartUp08 : public uIdBase {
+  ZE_DTI_DECLARE(uIdStartUp08)
+public:
+  u8 mInvitation = 0;
+};
+
+// The score-attack and versus entry; it takes the controller's lobby argument.
+class uIdStartUp20 : public uIdBase {
+  ZE_DTI_DECLARE(uIdStartUp20)
+public:
+  u8 mArg = 0;
+};
+
+// The options screen of the start-up menus; its back-to-top byte means a
+// benchmark was chosen, of the kind in the choice byte.
+class uIdOption00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdOption00)
+public:
+  u8 mBenchmarkChoice = 0;
+};
+
+// Item management: two confirm bytes and the exit code; a non-zero exit code
+// reports that the inventories changed.
+class uIdItemBox00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdItemBox00)
+public:
+  bool hasChanged() const { return mExitCode != 0; }
+  u8 mConfirm[2] = {};
+  s32 mExitCode = 0;
+};
+
+// The shop; the change byte reports that something was bought or sold.
+class uIdShop00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdShop00)
+public:
+  bool hasChanged() const { return mChange != 0; }
+  u8 mChange = 0;
+};
+
+// The table's test hooks: a script per class run from every screen's move, a
+// refusal that makes a class's record give no instance (a screen that cannot
+// be made), and the names of the screens made, in order. Frame thread only.
+struct uIdScreens {
+  using Script = std::function<void(uIdBase& screen)>;
+
+  static void setScript(const char* className, Script script);
+  static void runScript(uIdBase& screen);
+  static void setRefused(const char* className, bool refused);
+  static bool isRefused(const char* className);
+  // Records a made screen (null when none was made) and passes it through.
+  static ZeObject* noteMade(const char* className, ZeObject* screen);
+  static const std::vector<const char*>& madeLog();
+  // Clears scripts, refusals and the log.
+  static void reset();
+
+  // Makes a screen from its class record: null when the record gives no
+  // instance or gives something that is not a screen.
+  static uIdBase* create(const ZeDTI& record);
+};
