@@ -274,8 +274,30 @@ public:
                                               u32 stride, GeometryShader** out) override {
     if (out) *out = nullptr;
     if (!entries || count == 0 || count > 64 || stride == 0 || stride > 2048) return kErrInvalidArg;
-    // Stream output is not captured yet: the shader draws as a plain one.
-    return createShader<GeometryShader>(code, size, kStageGeometry, out);
+    // GL 3.3 captures whole varyings, packed: one per entry, in the blob's
+    // varying table. All in slot 0 are interleaved, and must fill `stride`
+    // exactly (GL 3.3 cannot leave gaps); otherwise each entry has a slot
+    // (0-3) of its own.
+    StreamOut so;
+    so.mEntries = count;
+    bool slots[kStreamOutSlots] = {};
+    u32 packed = 0;
+    for (u32 i = 0; i < count; ++i) {
+      const StreamOutputEntry& e = entries[i];
+      if (e.mComponentCount == 0 || e.mStartComponent + e.mComponentCount > 4 || e.mOutputSlot >= kStreamOutSlots)
+        return kErrInvalidArg;
+      so.mSeparate = so.mSeparate || e.mOutputSlot != 0;
+      slots[e.mOutputSlot] = true;
+      so.mStrides[e.mOutputSlot] = 4u * e.mComponentCount;
+      packed += 4u * e.mComponentCount;
+    }
+    if (so.mSeparate) {
+      if (u32(std::count(std::begin(slots), std::end(slots), true)) != count) return kErrInvalidArg;
+    } else {
+      if (packed != stride) return kErrInvalidArg;
+      so.mStrides[0] = stride;
+    }
+    return createShader<GeometryShader>(code, size, kStageGeometry, out, &so);
   }
 
   Result createInputLayout(const InputElement* elements, u32 count, const void* code, u32 codeSize,
@@ -394,7 +416,20 @@ public:
     if (count > 16 || (count && !rects)) return;
     mRing.post([r = mpR, rect = count ? rects[0] : Rect{0, 0, 0, 0}] { r->setScissor(rect); });
   }
-  void setStreamOutTargets(u32, Buffer* const*, const u32*) override {}
+  void setStreamOutTargets(u32 count, Buffer* const* buffers, const u32* offsets) override {
+    if (count > kStreamOutSlots || (count && !buffers)) return;
+    struct Targets {
+      BufferRec* mTargets[kStreamOutSlots];
+      u32 mOffsets[kStreamOutSlots];
+    } t = {};
+    for (u32 i = 0; i < count; ++i) {
+      GlBuffer* b = asBuffer(buffers[i]);
+      if (buffers[i] && (!b || !(b->mpRec->mDesc.mBindFlags & kBindStreamOutput))) return;
+      t.mTargets[i] = b ? b->mpRec : nullptr;
+      t.mOffsets[i] = offsets ? offsets[i] : 0;
+    }
+    mRing.post([r = mpR, t] { r->setStreamOut(t.mTargets, t.mOffsets); });
+  }
 
   // ---- Context: draws
   void draw(u32 count, u32 start) override {
@@ -653,17 +688,31 @@ private:
     return kErrInvalidArg;
   }
 
+  struct StreamOut {
+    u32 mEntries = 0;
+    bool mSeparate = false;
+    u32 mStrides[kStreamOutSlots] = {};
+  };
+
   template <class Base>
-  Result createShader(const void* code, u32 size, u32 stage, Base** out) {
+  Result createShader(const void* code, u32 size, u32 stage, Base** out, const StreamOut* so = nullptr) {
     if (!out) return kErrInvalidArg;
     *out = nullptr;
     if (!code || size == 0) return kErrInvalidArg;
     auto* rec = new ShaderRec;
     std::string error;
-    if (!readShaderBlob(code, size, &rec->mBlob, &error) || rec->mBlob.mStage != stage) {
-      const Result r = refuseBlob(rec->mBlob, error.empty() ? "shader of another stage" : error);
+    if (!readShaderBlob(code, size, &rec->mBlob, &error) || rec->mBlob.mStage != stage ||
+        (so && rec->mBlob.mVaryings.size() != so->mEntries)) {
+      const Result r = refuseBlob(rec->mBlob, !error.empty()                   ? error
+                                              : rec->mBlob.mStage != stage ? "shader of another stage"
+                                                                           : "varyings do not match the stream-output declaration");
       delete rec;
       return r;
+    }
+    if (so) {
+      rec->mStreamOut = true;
+      rec->mSeparateStreams = so->mSeparate;
+      std::copy(std::begin(so->mStrides), std::end(so->mStrides), rec->mStreamStrides);
     }
     mRing.call([&] { mpR->createShader(rec, stage); });
     if (rec->mFailed) {

@@ -78,7 +78,9 @@ namespace gpu::gl {
   X(PFNGLDELETEQUERIESPROC, DeleteQueries) X(PFNGLBEGINQUERYPROC, BeginQuery) X(PFNGLENDQUERYPROC, EndQuery)       \
   X(PFNGLGETQUERYOBJECTIVPROC, GetQueryObjectiv) X(PFNGLGETQUERYOBJECTUI64VPROC, GetQueryObjectui64v)              \
   X(PFNGLFENCESYNCPROC, FenceSync) X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync) X(PFNGLDELETESYNCPROC, DeleteSync)   \
-  X(PFNGLFLUSHPROC, Flush) X(PFNGLFINISHPROC, Finish)
+  X(PFNGLFLUSHPROC, Flush) X(PFNGLFINISHPROC, Finish) X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)              \
+  X(PFNGLBEGINTRANSFORMFEEDBACKPROC, BeginTransformFeedback) X(PFNGLENDTRANSFORMFEEDBACKPROC, EndTransformFeedback) \
+  X(PFNGLGETQUERYOBJECTUIVPROC, GetQueryObjectuiv)
 
 // Entry points of extensions: null when the driver does not offer them.
 #define GW_GL_OPTIONAL_FUNCTIONS(X) \
@@ -90,6 +92,8 @@ struct Api {
   GW_GL_OPTIONAL_FUNCTIONS(GW_GL_MEMBER)
 #undef GW_GL_MEMBER
 };
+
+constexpr u32 kStreamOutSlots = 4;
 
 // ---- Formats
 enum class Kind : u8 { kColour, kInteger, kDepth, kCompressed };
@@ -217,6 +221,7 @@ struct BufferRec {
   GLuint mName = 0;
   BufferDesc mDesc;
   std::vector<u8> mShadow;  // dynamic buffers (written by the mapping thread) and staging memory
+  u32 mStreamFilled = 0;    // bytes stream output has written (what drawAuto draws)
 };
 struct TextureRec {
   GLuint mName = 0;
@@ -243,7 +248,12 @@ struct ShaderRec {
   GLuint mName = 0;  // 0 when the blob or the compile failed
   ShaderBlob mBlob;
   bool mFailed = false;
-  u32 mStreamStride = 0;
+  // Stream output (a geometry shader made with a declaration): the blob's
+  // varyings are captured, one buffer interleaved or one varying per buffer.
+  bool mStreamOut = false;
+  bool mSeparateStreams = false;
+  u32 mStreamStrides[kStreamOutSlots] = {};  // bytes per vertex in each target
+  GLenum mStreamPrimitive = GL_POINTS;       // what the stage emits
 };
 struct LayoutElement {
   u32 mLocation, mSlot, mOffset, mFormat;
@@ -348,6 +358,7 @@ public:
   void setRaster(RasterRec* r);
   void setViewport(const Viewport& v);
   void setScissor(const Rect& r);
+  void setStreamOut(BufferRec* const* targets, const u32* offsets);
   void clearState();
 
   // Work.
@@ -384,6 +395,7 @@ private:
     bool mFailed = false;
     struct Sampler { u32 mStage, mTextureSlot, mSamplerSlot; };
     std::vector<Sampler> mSamplers;
+    const ShaderRec* mpStreamOut = nullptr;  // the stage whose varyings are captured
   };
 
   GLuint fboFor(const Attachment* colour, u32 count, const Attachment& depth);
@@ -399,6 +411,8 @@ private:
   void applyVertexInput();
   void applyTextures(const Program& p);
   void restoreAfterClear();
+  bool beginStreamOut(const ShaderRec& s, GLuint query);
+  void endStreamOut(const ShaderRec& s, GLuint query);
   void uploadSub(TextureRec* t, u32 mip, u32 layer, u32 x, u32 y, u32 z, u32 w, u32 h, u32 d, const u8* data,
                  u32 rowPitch, u32 depthPitch);
   void readSub(TextureRec* t, u32 sub, std::vector<u8>* out);
@@ -440,6 +454,9 @@ private:
   DepthRec* mpDepthState = nullptr;
   u32 mStencilRef = 0;
   RasterRec* mpRaster = nullptr;
+  BufferRec* mpStreamOut[kStreamOutSlots] = {};
+  u32 mStreamOffsets[kStreamOutSlots] = {};  // ~0u: go on after what the buffer holds
+  GLuint mStreamQuery = 0;
   Viewport mViewport;
   Rect mScissor = {0, 0, 0, 0};
   bool mTargetsDirty = true, mBlendDirty = true, mDepthDirty = true, mRasterDirty = true, mInputDirty = true;

@@ -190,6 +190,7 @@ void Renderer::stop() {
     if (p->mName) mGl.DeleteProgram(p->mName);
   mPrograms.clear();
   if (mEmptyVao) mGl.DeleteVertexArrays(1, &mEmptyVao);
+  if (mStreamQuery) mGl.DeleteQueries(1, &mStreamQuery);
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mShared.mpWindow), nullptr);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mpContext));
   mpContext = nullptr;
@@ -214,6 +215,8 @@ void Renderer::deleteBuffer(BufferRec* b) {
       if (slot == b) slot = nullptr;
   for (GLuint& applied : mAppliedUniforms)
     if (applied == b->mName) applied = 0;  // deleting unbinds it
+  for (auto& target : mpStreamOut)
+    if (target == b) target = nullptr;
   if (b->mName) mGl.DeleteBuffers(1, &b->mName);
   delete b;
 }
@@ -335,9 +338,11 @@ void Renderer::deleteView(ViewRec* v) {
 bool Renderer::compile(ShaderRec* s, u32 stage) {
   const GLenum type = stage == kStageVertex ? GL_VERTEX_SHADER : stage == kStagePixel ? GL_FRAGMENT_SHADER : GL_GEOMETRY_SHADER;
   std::string source = s->mBlob.mSource;
-  // Without clip control the vertex stage ends in GL's clip space itself: the
-  // tool's shaders flip y and remap z under this define.
-  if (!mClipControl && stage == kStageVertex) {
+  // Without clip control the last vertex stage ends in GL's clip space
+  // itself: the tool's shaders flip y and remap z under this define (written
+  // in the last stage only, so a vertex stage before a geometry stage keeps
+  // D3D's clip space).
+  if (!mClipControl && stage != kStagePixel) {
     const size_t line = source.find('\n');
     source.insert(line == std::string::npos ? source.size() : line + 1, kClipFixupDefine);
   }
@@ -360,7 +365,15 @@ bool Renderer::compile(ShaderRec* s, u32 stage) {
   return true;
 }
 
-void Renderer::createShader(ShaderRec* s, u32 stage) { s->mFailed = !compile(s, stage); }
+void Renderer::createShader(ShaderRec* s, u32 stage) {
+  s->mFailed = !compile(s, stage);
+  // Transform feedback counts what the last stage emits: its output layout.
+  const std::string& source = s->mBlob.mSource;
+  if (stage == kStageGeometry)
+    s->mStreamPrimitive = source.find("triangle_strip") != std::string::npos ? GL_TRIANGLES
+                          : source.find("line_strip") != std::string::npos   ? GL_LINES
+                                                                               : GL_POINTS;
+}
 
 void Renderer::deleteShader(ShaderRec* s) {
   for (auto& bound : mpShaders)
@@ -506,7 +519,16 @@ void Renderer::setScissor(const Rect& r) {
   mScissor = r;
   mViewportDirty = true;
 }
+void Renderer::setStreamOut(BufferRec* const* targets, const u32* offsets) {
+  for (u32 i = 0; i < kStreamOutSlots; ++i) {
+    mpStreamOut[i] = targets[i];
+    mStreamOffsets[i] = offsets[i];
+  }
+}
 void Renderer::clearState() {
+  BufferRec* const noTargets[kStreamOutSlots] = {};
+  const u32 noOffsets[kStreamOutSlots] = {};
+  setStreamOut(noTargets, noOffsets);
   mpLayout = nullptr;
   for (u32 i = 0; i < kSlotCount; ++i) setVertexBuffer(i, nullptr, 0, 0);
   mpIndexBuffer = nullptr;
@@ -603,6 +625,15 @@ bool Renderer::linkProgram(Program& p) {
   p.mName = mGl.CreateProgram();
   for (ShaderRec* s : p.mpShaders)
     if (s) mGl.AttachShader(p.mName, s->mName);
+  // Stream output: the geometry stage's varyings are captured in the order
+  // of its declaration.
+  if (const ShaderRec* g = p.mpShaders[kStageGeometry]; g && g->mStreamOut) {
+    std::vector<const GLchar*> names;
+    for (const std::string& v : g->mBlob.mVaryings) names.push_back(v.c_str());
+    mGl.TransformFeedbackVaryings(p.mName, GLsizei(names.size()), names.data(),
+                                  g->mSeparateStreams ? GL_SEPARATE_ATTRIBS : GL_INTERLEAVED_ATTRIBS);
+    p.mpStreamOut = g;
+  }
   mGl.LinkProgram(p.mName);
   GLint ok = 0;
   mGl.GetProgramiv(p.mName, GL_LINK_STATUS, &ok);
@@ -814,17 +845,37 @@ void Renderer::draw(u32 kind, u32 count, u32 instances, u32 start, s32 baseVerte
     mpAppliedProgram = p && !p->mFailed ? p : nullptr;
     mProgramDirty = false;
   }
+  const ShaderRec* stream = mpAppliedProgram ? mpAppliedProgram->mpStreamOut : nullptr;
+  if (stream && std::none_of(std::begin(mpStreamOut), std::end(mpStreamOut), [](BufferRec* b) { return b; }))
+    stream = nullptr;
   const bool noTargets = !mpDepth && std::none_of(std::begin(mpTargets), std::end(mpTargets), [](ViewRec* v) { return v; });
-  if (!mpAppliedProgram || noTargets || (kind == 1 && (!mpIndexBuffer || !mpLayout)) || kind == 3) {
+  // drawAuto draws what stream output wrote into the buffer of input slot 0.
+  if (kind == 3) {
+    const BufferRec* b = mpVertexBuffers[0];
+    count = b && mStrides[0] && b->mStreamFilled > mOffsets[0] ? (b->mStreamFilled - mOffsets[0]) / mStrides[0] : 0;
+    start = 0;
+  }
+  if (!mpAppliedProgram || (noTargets && !stream) || (kind == 1 && (!mpIndexBuffer || !mpLayout)) ||
+      (kind == 3 && !mpLayout)) {
     ++mCounters.mSkippedDraws;
     mProgramDirty = mProgramDirty || !mpAppliedProgram;
     return;
   }
   applyState();
   applyTextures(*mpAppliedProgram);
+  if (stream) {
+    if (!mStreamQuery) mGl.GenQueries(1, &mStreamQuery);
+    if (!beginStreamOut(*stream, mStreamQuery)) {
+      ++mCounters.mSkippedDraws;
+      return;
+    }
+    // Only captured: nothing to rasterise into.
+    if (noTargets || !mpShaders[kStagePixel]) mGl.Enable(GL_RASTERIZER_DISCARD);
+  }
   const GLenum mode = topologyGl(mTopology);
   switch (kind) {
-    case 0: mGl.DrawArrays(mode, GLint(start), GLsizei(count)); break;
+    case 0:
+    case 3: mGl.DrawArrays(mode, GLint(start), GLsizei(count)); break;
     case 1: {
       const bool wide = mIndexFormat == 42;
       const uintptr_t offset = uintptr_t(mIndexOffset) + uintptr_t(start) * (wide ? 4 : 2);
@@ -834,6 +885,44 @@ void Renderer::draw(u32 kind, u32 count, u32 instances, u32 start, s32 baseVerte
     }
     default: mGl.DrawArraysInstanced(mode, GLint(start), GLsizei(count), GLsizei(instances)); break;
   }
+  if (stream) {
+    mGl.Disable(GL_RASTERIZER_DISCARD);
+    endStreamOut(*stream, mStreamQuery);
+  }
+}
+
+// Binds each target from its offset (~0u: after what it holds) to its end
+// and starts capturing; false when a target has no room left.
+bool Renderer::beginStreamOut(const ShaderRec& s, GLuint query) {
+  for (u32 i = 0; i < kStreamOutSlots; ++i) {
+    BufferRec* b = mpStreamOut[i];
+    if (!b) continue;
+    const u32 offset = mStreamOffsets[i] == ~0u ? b->mStreamFilled : mStreamOffsets[i];
+    if (!b->mName || offset % 4 || offset >= b->mDesc.mByteWidth) return false;
+    mGl.BindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, i, b->mName, GLintptr(offset),
+                        GLsizeiptr(b->mDesc.mByteWidth - offset));
+    b->mStreamFilled = offset;
+  }
+  mGl.BeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
+  mGl.BeginTransformFeedback(s.mStreamPrimitive);
+  return true;
+}
+
+// The buffers' filled sizes grow by what was written (the count is read at
+// once: drawAuto and appending draws need it, and stream output is rare).
+void Renderer::endStreamOut(const ShaderRec& s, GLuint query) {
+  mGl.EndTransformFeedback();
+  mGl.EndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
+  GLuint primitives = 0;
+  mGl.GetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+  const u32 perPrimitive = s.mStreamPrimitive == GL_TRIANGLES ? 3 : s.mStreamPrimitive == GL_LINES ? 2 : 1;
+  for (u32 i = 0; i < kStreamOutSlots; ++i)
+    if (BufferRec* b = mpStreamOut[i]) {
+      const u64 written = u64(primitives) * perPrimitive * s.mStreamStrides[s.mSeparateStreams ? i : 0];
+      b->mStreamFilled = u32(std::min<u64>(b->mDesc.mByteWidth, b->mStreamFilled + written));
+    }
+  // The next draw appends unless the targets are set again.
+  for (u32& offset : mStreamOffsets) offset = ~0u;
 }
 
 // ---- Clears, copies, uploads

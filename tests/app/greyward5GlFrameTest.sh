@@ -3,8 +3,12 @@
 # screen (xwd -root, 60 s at most) until the window shows a pixel that is not
 # black, then stops it with SIGTERM and expects exit code 0. Without a display
 # it fails under CI=true and is skipped (code 77) elsewhere.
+# Usage: greyward5GlFrameTest.sh GREYWARD5 DEMO_TREE (the asset tree it runs
+# in: the system shader archive comes from there).
 set -u
-exe=$1
+exe=$(realpath "$1")
+demo=$2
+[[ -f "$demo/nativePC/system/shader10.arc" ]] || { echo "no system shader archive under $demo (build demo_assets)"; exit 1; }
 if [[ -z "${DISPLAY:-}" ]]; then
   [[ "${CI:-}" == "true" ]] && { echo "no X display (CI runs the tests under xvfb-run)"; exit 1; }
   echo "skipped: no X display"
@@ -13,9 +17,13 @@ fi
 home=$(mktemp -d)
 runtime=$(mktemp -d)
 shot=$(mktemp)
-trap 'rm -rf "$home" "$runtime" "$shot"' EXIT
+log=$(mktemp)
+trap 'rm -rf "$home" "$runtime" "$shot" "$log"' EXIT
 export HOME=$home XDG_RUNTIME_DIR=$runtime SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
        LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+# Leaks are greyward5StopTest's to find (dummy drivers): here the GL driver is
+# unloaded before the leak check, and what it keeps shows from no module.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR
 
 # True when the screen dump holds a pixel with colour (the root is black).
@@ -39,20 +47,20 @@ sys.exit(1)
 PY
 }
 
-"$exe" >/dev/null 2>&1 &
+(cd "$demo" && exec "$exe") >"$log" 2>&1 &
 pid=$!
 shown=0
 for _ in $(seq 1 120); do
-  kill -0 "$pid" 2>/dev/null || { echo "greyward5 ended before a frame was shown"; exit 1; }
+  kill -0 "$pid" 2>/dev/null || { echo "greyward5 ended before a frame was shown"; tail -20 "$log"; exit 1; }
   if xwd -root -silent >"$shot" 2>/dev/null && shows_colour "$shot"; then
     shown=1
     break
   fi
   sleep 0.5
 done
-[[ $shown -eq 1 ]] || { echo "no frame with colour within 60 s"; kill -KILL "$pid"; exit 1; }
+[[ $shown -eq 1 ]] || { echo "no frame with colour within 60 s"; tail -20 "$log"; kill -KILL "$pid"; exit 1; }
 kill -TERM "$pid"
 wait "$pid"
 code=$?
-[[ $code -eq 0 ]] || { echo "exit code $code after SIGTERM"; exit 1; }
+[[ $code -eq 0 ]] || { echo "exit code $code after SIGTERM"; tail -20 "$log"; exit 1; }
 echo "greyward5 showed a frame and stopped cleanly"

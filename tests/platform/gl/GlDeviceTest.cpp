@@ -1,7 +1,7 @@
 // The GL backend's own cases: techniques drawn from shader blobs, blob and
 // compile refusals, and the faults GL makes silently (incomplete mip chains,
 // stencil increments, integer attributes, front faces in both clip modes),
-// the screenshot of a presented frame and occlusion queries.
+// the screenshot of a presented frame, occlusion queries and stream output.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -429,6 +429,75 @@ TEST_F(GlDeviceTest, UniformBlockOffsetsAreStd140) {
   ASSERT_TRUE(mpGl->blockOffsets(vs, p, "cbTest", &offsets));
   const std::vector<std::pair<std::string, u32>> want = {{"gA", 0}, {"gB", 16}, {"gC", 32}, {"gD", 48}};
   EXPECT_EQ(offsets, want);
+}
+
+// Stream output through transform feedback: three points captured into a
+// buffer (read back through staging), then drawn from it by drawAuto, which
+// draws as many vertices as the capture wrote. A declaration whose entries
+// the blob's varyings do not match, or whose entries leave a gap in the
+// stride, is refused. In both clip modes: the geometry stage, the last,
+// carries the clip fix-up.
+TEST_F(GlDeviceTest, StreamOutputCapturesAndDrawAutoDrawsIt) {
+  for (const bool clipControl : {true, false}) {
+    SCOPED_TRACE(clipControl ? "clip control" : "clip fix-up in the shaders");
+    GlConfig config;
+    config.mUseClipControl = clipControl;
+    restart(config);
+    if (clipControl && !mpGl->usesClipControl()) continue;
+    ASSERT_EQ(mpGl->usesClipControl(), clipControl);
+    const std::vector<u8> gs = gltest::streamGs();
+    const StreamOutputEntry entry = {"POSITION", 0, 0, 4, 0};
+    GeometryShader* streamGs = nullptr;
+    ASSERT_EQ(mpDevice->createGeometryShaderWithStreamOutput(gs.data(), u32(gs.size()), &entry, 1, 16, &streamGs), kOk);
+    keep(streamGs);
+    const StreamOutputEntry two[] = {entry, {"TEXCOORD", 0, 0, 4, 0}};
+    GeometryShader* refused = nullptr;
+    EXPECT_EQ(mpDevice->createGeometryShaderWithStreamOutput(gs.data(), u32(gs.size()), two, 2, 32, &refused), kErrInvalidArg);
+    EXPECT_EQ(refused, nullptr);
+    // Interleaved entries must fill the stride: GL 3.3 cannot skip bytes.
+    EXPECT_EQ(mpDevice->createGeometryShaderWithStreamOutput(gs.data(), u32(gs.size()), &entry, 1, 20, &refused),
+              kErrInvalidArg);
+
+    Buffer* captured = buffer(64, kBindStreamOutput | kBindVertexBuffer);
+    const u32 zero = 0;
+    context().setStreamOutTargets(1, &captured, &zero);
+    context().setRenderTargets(0, nullptr, nullptr);
+    context().setInputLayout(nullptr);
+    context().setVertexShader(vertexShader(gltest::streamVs()));
+    context().setGeometryShader(streamGs);
+    context().setPixelShader(nullptr);
+    context().setTopology(kTopologyPointList);
+    context().draw(3, 0);
+    context().setStreamOutTargets(0, nullptr, nullptr);
+    context().setGeometryShader(nullptr);
+
+    Buffer* staging = buffer(64, 0, nullptr, kUsageStaging, kCpuRead);
+    context().copyResource(staging, captured);
+    Mapped m;
+    ASSERT_EQ(context().map(staging, 0, kMapRead, 0, &m), kOk);
+    f32 values[12];
+    std::memcpy(values, m.mpData, sizeof(values));
+    context().unmap(staging, 0);
+    for (u32 i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(values[i * 4], -0.75f + 0.5f * f32(i)) << i;
+      EXPECT_FLOAT_EQ(values[i * 4 + 1], 0.0f) << i;
+      EXPECT_FLOAT_EQ(values[i * 4 + 3], 1.0f) << i;
+    }
+
+    Texture* t = target(4, 1);
+    const std::vector<u8> vs = gltest::pointVs();
+    const InputElement element = {"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(mpDevice->createInputLayout(&element, 1, vs.data(), u32(vs.size()), &layout), kOk);
+    context().setInputLayout(keep(layout));
+    const u32 stride = 16;
+    context().setVertexBuffers(0, 1, &captured, &stride, &zero);
+    context().setVertexShader(vertexShader(vs));
+    context().setPixelShader(pixelShader(gltest::whitePs()));
+    context().drawAuto();
+    const std::vector<u8> got = readBack(t);
+    for (u32 x = 0; x < 4; ++x) EXPECT_EQ(pixel(got, 4, x, 0), x < 3 ? 0xFFFFFFFFu : 0u) << x;
+  }
 }
 
 }  // namespace

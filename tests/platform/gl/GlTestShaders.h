@@ -1,7 +1,7 @@
 // GLSL of the GL tests' techniques, in the blob form tools/shaderpack writes:
 // a clear (full-screen triangle, colour from constant-buffer slot 0), a
-// coloured-vertex pass, a textured full-screen pass and an integer-attribute
-// pass.
+// coloured-vertex pass, a textured full-screen pass, an integer-attribute
+// pass and a stream-output pass with the point pass that draws its capture.
 #pragma once
 
 #include <string>
@@ -98,6 +98,58 @@ inline std::vector<u8> texturedPs() {
              "uniform sampler2D gTexture;\n"
              "out vec4 oColour;\n"
              "void main() { oColour = texture(gTexture, vec2(0.5, 0.5)); }\n";
+  return glBlobWriter::build(b);
+}
+
+// Points i = 0, 1, 2 ... at clip (-0.75 + 0.5 i, 0): the centres of the
+// pixels of a four-pixel row. The geometry stage passes each on and captures
+// it as oPosition (the last vertex stage: it carries the clip fix-up).
+inline std::vector<u8> streamVs() {
+  glBlobWriter::Blob b;
+  b.stage = glBlobWriter::kVertex;
+  b.technique = "tTestStreamOut";
+  b.source = "#version 330 core\n"
+             "void main() { gl_Position = vec4(-0.75 + 0.5 * float(gl_VertexID), 0.0, 0.0, 1.0); }\n";
+  return glBlobWriter::build(b);
+}
+
+inline std::vector<u8> streamGs() {
+  glBlobWriter::Blob b;
+  b.stage = glBlobWriter::kGeometry;
+  b.technique = "tTestStreamOut";
+  b.varyings = {"oPosition"};
+  b.source = std::string("#version 330 core\n"
+                         "layout(points) in;\n"
+                         "layout(points, max_vertices = 1) out;\n"
+                         "out vec4 oPosition;\n"
+                         "void main() {\n"
+                         "  oPosition = gl_in[0].gl_Position;\n"
+                         "  gl_Position = gl_in[0].gl_Position;\n") +
+             clipFixup() + "  EmitVertex();\n}\n";
+  return glBlobWriter::build(b);
+}
+
+// Points from a POSITION float4 stream, drawn white.
+inline std::vector<u8> pointVs() {
+  glBlobWriter::Blob b;
+  b.stage = glBlobWriter::kVertex;
+  b.technique = "tTestPoint";
+  b.inputs = {{"POSITION", 0, 0}};
+  b.source = std::string("#version 330 core\n"
+                         "layout(location = 0) in vec4 aPosition;\n"
+                         "void main() {\n"
+                         "  gl_Position = aPosition;\n") +
+             clipFixup() + "}\n";
+  return glBlobWriter::build(b);
+}
+
+inline std::vector<u8> whitePs() {
+  glBlobWriter::Blob b;
+  b.stage = glBlobWriter::kPixel;
+  b.technique = "tTestPoint";
+  b.source = "#version 330 core\n"
+             "out vec4 oColour;\n"
+             "void main() { oColour = vec4(1.0); }\n";
   return glBlobWriter::build(b);
 }
 

@@ -1,0 +1,235 @@
+// The render core's own frame on the GL backend, unchanged: the renderer made
+// on the GL device, the system shader package installed, the camera system's
+// viewport 0 with its default attributes. Its scene clear (the viewport's
+// clear colour, LHDR-encoded), the reduction and tone map, the blank-area
+// clears and the present copy must reach the presented back buffer as the
+// viewport's clear colour, and the batcher's screen primitives (rectangles,
+// a strip, a polyline), drawn by a unit after the tone map, over it; all with
+// no GL error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/app/ZeRegistry.h"
+#include "core/unit/sUnit.h"
+#include "platform/gpu/GlDevice.h"
+#include "render/camera/sCamera.h"
+#include "render/device/sRender.h"
+#include "render/prim/sPrim.h"
+#include "render/resource/rShader.h"
+#include "render/shader/sShader.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/shaderpack/SystemShaders.h"
+
+namespace {
+
+struct GlFrameRect {
+  s32 x, y, w, h;
+  u32 colour;  // ARGB
+};
+// An opaque rectangle and a half-transparent one partly over it.
+constexpr GlFrameRect kGlFrameRects[] = {{100, 50, 200, 100, 0xFFE01020}, {250, 120, 300, 200, 0x8010C040}};
+constexpr GlFrameRect kGlFrameStrip = {600, 400, 100, 50, 0xFF3040F0};
+// A line along row y from pixel x to pixel x + w (its end pixels either way).
+constexpr GlFrameRect kGlFrameLine = {100, 600, 200, 1, 0xFFF0E0D0};
+
+// Records the screen primitives in the phase after the tone map.
+class tuGlFrameRects : public cUnit {
+  ZE_DTI_DECLARE(tuGlFrameRects)
+public:
+  void draw(cTrans* c) override {
+    sPrim* prim = sPrim::get();
+    sPrim::Context* pc = prim ? prim->begin(c, 13, this) : nullptr;
+    if (!pc) return;
+    for (const GlFrameRect& r : kGlFrameRects)
+      pc->drawRect(f32(r.x), f32(r.y), f32(r.w), f32(r.h), 0.0f, r.colour, sPrim::DefaultParam, 0, 0);
+    // A screen strip over the strip rectangle's corners, and a screen
+    // polyline through pixel centres.
+    const GlFrameRect& s = kGlFrameStrip;
+    const f32 strip[4][2] = {{f32(s.x), f32(s.y)}, {f32(s.x + s.w), f32(s.y)}, {f32(s.x), f32(s.y + s.h)},
+                             {f32(s.x + s.w), f32(s.y + s.h)}};
+    if (sPrim::Record* r = pc->recordPrimitive(sPrim::DefaultParam, 11, 0, 4, 4, 0))
+      fill(r->vertices(), strip, 4, s.colour);
+    const f32 line[2][2] = {{kGlFrameLine.x + 0.5f, kGlFrameLine.y + 0.5f},
+                            {kGlFrameLine.x + kGlFrameLine.w + 0.5f, kGlFrameLine.y + 0.5f}};
+    if (sPrim::Record* r = pc->recordPrimitive(sPrim::DefaultParam, 9, 0, 2, 2, 0))
+      fill(r->vertices(), line, 2, kGlFrameLine.colour);
+  }
+
+private:
+  // Screen-mapped vertices (TEXCOORD1 (0, 1, 0, 0)) of one colour.
+  static void fill(sPrim::Vertex* v, const f32 (*at)[2], u32 n, u32 argb) {
+    for (u32 i = 0; i < n; ++i) {
+      v[i] = sPrim::Vertex{};
+      v[i].mPos[0] = at[i][0], v[i].mPos[1] = at[i][1];
+      v[i].mColour[0] = u8(argb >> 16), v[i].mColour[1] = u8(argb >> 8), v[i].mColour[2] = u8(argb);
+      v[i].mColour[3] = u8(argb >> 24);
+      v[i].mTex1[1] = 1;
+      v[i].mTex2[0] = 128, v[i].mTex2[1] = 128, v[i].mTex2[2] = 16;
+    }
+  }
+};
+
+}  // namespace
+
+ZE_DTI_DEFINE(tuGlFrameRects, cUnit, 0, 0)
+
+namespace {
+
+class GlRenderFrameTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mFolder = std::filesystem::temp_directory_path() / "gw_gl_render_frame";
+    std::filesystem::create_directories(mFolder);
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
+    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
+    gpu::GlConfig config;
+    config.mCapturePresent = true;
+    gpu::setGlConfig(config);
+  }
+  void TearDown() override {
+    if (mpRender) mpRender->finishTranslation();
+    delete mpUnits;
+    delete mpPrim;
+    delete mpCamera;
+    mPackage.unload();
+    delete mpShader;
+    delete mpRender;
+    gpu::resetGlConfig();
+    std::error_code ec;
+    std::filesystem::remove_all(mFolder, ec);
+  }
+
+  // False (the test skipped or failed as the device suite does) when no GL
+  // device came up.
+  bool start() {
+    mpRender = sRender::newInstance();
+    mpGl = mpRender ? gpu::glControl(mpRender->getDevice()) : nullptr;
+    if (!mpGl) {
+      const char* ci = std::getenv("CI");
+      if (ci && std::string(ci) == "true") ADD_FAILURE() << "no GL device";
+      return false;
+    }
+    // The device's own window is hidden, so a test present answers occluded
+    // and the start-up display change would wait for ever: it is dropped.
+    mpRender->mChangeFlags = 0;
+    mpShader = new sShader;
+    EXPECT_TRUE(loadBytes(mPackage, shaderPackageWriter::build(systemShaders::buildPackage())));
+    mpCamera = new sCamera;
+    return true;
+  }
+  void frame() {
+    if (mpPrim) mpPrim->beginFrame();
+    mpRender->beginFrame();
+    mpCamera->move();
+    mpRender->move();
+    mpRender->present();
+  }
+
+  // Runs three frames (one deep: the third present shows the second) and
+  // answers the presented image, rows top-down, RGBA.
+  std::vector<u8> presentedFrame() {
+    for (u32 i = 0; i < 3; ++i) frame();
+    mpRender->finishTranslation();
+    std::vector<u8> shown;
+    u32 w = 0, h = 0;
+    EXPECT_TRUE(mpGl->readPresented(&shown, &w, &h));
+    EXPECT_EQ(w, u32(mpRender->getScreenSize().mWidth));
+    EXPECT_EQ(h, u32(mpRender->getScreenSize().mHeight));
+    if (shown.size() != size_t(w) * h * 4 || w != u32(mpRender->getScreenSize().mWidth)) shown.clear();
+    return shown;
+  }
+  // Counts pixels off the expected colour by more than one unit (a negative
+  // expected channel is not checked), reporting the first few.
+  template <class Expected>
+  u32 countWrongPixels(const std::vector<u8>& shown, Expected expected) {
+    const u32 w = u32(mpRender->getScreenSize().mWidth);
+    u32 bad = 0;
+    for (u32 i = 0; i * 4 < shown.size(); ++i) {
+      int want[4];
+      expected(s32(i % w), s32(i / w), want);
+      for (u32 k = 0; k < 4; ++k)
+        if (want[k] >= 0 && std::abs(int(shown[i * 4 + k]) - want[k]) > 1 && bad++ < 8)
+          ADD_FAILURE() << "pixel " << i % w << "," << i / w << " channel " << k << ": " << int(shown[i * 4 + k])
+                        << " want " << want[k];
+    }
+    return bad;
+  }
+  void expectNoGlFaults() {
+    const gpu::GlCounters c = mpGl->counters();
+    EXPECT_EQ(c.mErrors, 0u);
+    EXPECT_EQ(c.mShaderFailures, 0u);
+    EXPECT_EQ(c.mSkippedDraws, 0u);
+  }
+
+  std::filesystem::path mFolder;
+  sRender* mpRender = nullptr;
+  gpu::GlControl* mpGl = nullptr;
+  sShader* mpShader = nullptr;
+  rShader mPackage;
+  sCamera* mpCamera = nullptr;
+  sPrim* mpPrim = nullptr;
+  sUnit* mpUnits = nullptr;
+};
+
+
+// Each channel of an ARGB word.
+void unpackColour(u32 argb, int out[4]) {
+  out[0] = int((argb >> 16) & 0xFF), out[1] = int((argb >> 8) & 0xFF), out[2] = int(argb & 0xFF);
+  out[3] = int(argb >> 24);
+}
+
+TEST_F(GlRenderFrameTest, ViewportClearReachesThePresentedFrame) {
+  if (!start()) GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  sCamera::Viewport* vp = mpCamera->getViewport(0);
+  ASSERT_NE(vp, nullptr);
+  ASSERT_TRUE(vp->mAttr & 0x2) << "viewport 0 clears its scene by default";
+  // Even channels, each its own: the halving below loses nothing, and a swap
+  // of red and blue would show. The scene holds the clear colour halved
+  // (range 2) and the tone map doubles it back.
+  vp->mClearColor = 0xFF2060A0;
+  const std::vector<u8> shown = presentedFrame();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(countWrongPixels(shown, [](s32, s32, int want[4]) { unpackColour(0xFF2060A0, want); }), 0u);
+  expectNoGlFaults();
+}
+
+// The batcher's screen rectangles (type 13, source alpha over the scene, no
+// alpha write after the tone map), a screen strip (type 11) and a screen
+// polyline (type 9) on top of the tone-mapped clear; the image is computed
+// here.
+TEST_F(GlRenderFrameTest, BatcherRectanglesDrawOverTheScene) {
+  if (!start()) GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  mpCamera->getViewport(0)->mClearColor = 0xFF2060A0;
+  mpPrim = new sPrim;
+  mpUnits = new sUnit;
+  auto* unit = new tuGlFrameRects;
+  unit->setState(cUnit::kStateActive);
+  unit->setTransMode(1);
+  ASSERT_TRUE(mpUnits->addUnit(0, unit));
+  const std::vector<u8> shown = presentedFrame();
+  ASSERT_FALSE(shown.empty());
+  const u32 bad = countWrongPixels(shown, [](s32 x, s32 y, int want[4]) {
+    unpackColour(0xFF2060A0, want);
+    for (const GlFrameRect& r : kGlFrameRects) {
+      if (x < r.x || x >= r.x + r.w || y < r.y || y >= r.y + r.h) continue;
+      int c[4];
+      unpackColour(r.colour, c);
+      const double a = c[3] / 255.0;
+      // Alpha is not written after the tone map (colour mask 7).
+      for (u32 k = 0; k < 3; ++k) want[k] = int(std::lround(c[k] * a + want[k] * (1.0 - a)));
+    }
+    const GlFrameRect& s = kGlFrameStrip;
+    if (x >= s.x && x < s.x + s.w && y >= s.y && y < s.y + s.h) unpackColour(s.colour, want);
+    const GlFrameRect& l = kGlFrameLine;
+    if (y == l.y && x > l.x && x < l.x + l.w) unpackColour(l.colour, want);
+    if (y == l.y && (x == l.x || x == l.x + l.w)) want[0] = want[1] = want[2] = -1;
+    want[3] = 255;
+  });
+  EXPECT_EQ(bad, 0u);
+  expectNoGlFaults();
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The system shader package as the shader system installs it (null device):
+// every technique passes the install checks, its parameters agree with the
+// built-in types the render core writes, the variations the render core and
+// the batcher select exist, and the batcher's digits match the switches.
+#include <gtest/gtest.h>
+
+#include "render/resource/rShader.h"
+#include "render/shader/sShader.h"
+#include "render/trans/cTransElement.h"
+#include "tests/render/RenderTestSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/shaderpack/SystemShaders.h"
+
+namespace {
+
+namespace spw = shaderPackageWriter;
+
+class SystemShaderPackage : public RenderFixture {
+protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    makeRender();
+    mpShader = new sShader;
+    ASSERT_TRUE(loadBytes(mPackage, spw::build(systemShaders::buildPackage())));
+  }
+  void TearDown() override {
+    mPackage.unload();
+    delete mpShader;
+    RenderFixture::TearDown();
+  }
+  const cTrans::Technique* technique(const char* name) {
+    return mpShader->getTechnique(mpShader->findOrAddTechnique(spw::hashName(name)));
+  }
+
+  sShader* mpShader = nullptr;
+  rShader mPackage;
+};
+
+TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
+  EXPECT_EQ(mPackage.mTechniqueNum, 9u);
+  // Technique and the highest variation the render core selects.
+  const struct {
+    const char* name;
+    u32 variation;
+  } used[] = {{"tQdScreenClear", 0}, {"tQdScreenCopy", 16},    {"tQdResolve", 8},
+              {"tQdBackBufferCopy", 5}, {"tQdYUY2Copy", 1},    {"tQdReductionCopy", 1},
+              {"tQdToneMapCopy", 0},  {"tQdOcclusion", 0},    {"tQdPrimStandard", 2879}};
+  for (const auto& u : used) {
+    const cTrans::Technique* t = technique(u.name);
+    ASSERT_NE(t, nullptr) << u.name << " refused";
+    u32 word = 0;
+    EXPECT_TRUE(t->getPipeline(0, u.variation, &word)) << u.name;
+    EXPECT_LT(cTrans::Technique::vertexIndex(word), t->mVertexShader.size()) << u.name;
+    EXPECT_LT(cTrans::Technique::pixelIndex(word), t->mPixelShader.size()) << u.name;
+  }
+  // A parameter the package declares with another type or size than the
+  // render core's would be written with the wrong number of bytes.
+  for (const spw::Parameter& p : systemShaders::buildPackage().parameters) {
+    const u32 id = mpShader->findOrAddParameter(p.hash, p.type, p.count);
+    const sShader::ParameterDesc* desc = mpShader->getParameterDesc(id);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->mType, p.type) << std::hex << p.hash;
+    if (p.type != 0) {
+      EXPECT_EQ(desc->mCount, p.count) << std::hex << p.hash;
+    }
+  }
+}
+
+// The batcher composes its variation as base-texture kind x 2 + normal x 6 +
+// mask x 12 + digit four x 24 + mode x 48 + fog x 480 + digit seven x 1440
+// (plus the colour bit); the switches must read the same digits back, and
+// only a base texture picks the textured pixel stage.
+TEST_F(SystemShaderPackage, PrimitiveVariationsFollowTheBatchersDigits) {
+  const cTrans::Technique* t = technique("tQdPrimStandard");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->mVariationNum, 2880u);
+  ASSERT_EQ(t->mSwitches.size(), 8u);
+  EXPECT_EQ(t->mPixelShader.size(), 2u) << "variations a digit does not change share a record";
+  const u32 cases[][8] = {{0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1, 0, 0, 0}, {0, 2, 1, 1, 1, 7, 2, 1},
+                          {1, 0, 1, 0, 0, 9, 1, 1}, {0, 1, 0, 1, 0, 5, 0, 0}, {1, 2, 1, 1, 1, 9, 2, 1}};
+  for (const auto& digits : cases) {
+    const u32 variation = digits[0] + 2 * digits[1] + 6 * digits[2] + 12 * digits[3] + 24 * digits[4] +
+                          48 * digits[5] + 480 * digits[6] + 1440 * digits[7];
+    for (u32 i = 0; i < 8; ++i) EXPECT_EQ(t->getVariationDigit(variation, i), digits[i]) << variation << " digit " << i;
+    u32 word = 0;
+    ASSERT_TRUE(t->getPipeline(0, variation, &word));
+    EXPECT_EQ(cTrans::Technique::pixelIndex(word), digits[1] != 0 ? 1u : 0u) << variation;
+    EXPECT_EQ(cTrans::Technique::vertexIndex(word), 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The system shader package. Each stage is described once: its uniform
+// blocks as lists of parameters, its samplers, its inputs and the body of its
+// source. The block declarations are generated from the same lists that give
+// the package's parameter offsets (std140 rules), so the two cannot differ.
+#include "tools/shaderpack/SystemShaders.h"
+
+#include <map>
+#include <set>
+
+#include "tools/shaderpack/GlBlobWriter.h"
+
+namespace systemShaders {
+
+namespace spw = shaderPackageWriter;
+
+namespace {
+
+// Parameters the system techniques read: the shader system's types (3 float,
+// 4 float4 registers, 0 texture) and register counts.
+struct ParamInfo {
+  const char* name;
+  u8 type;
+  u8 count;
+};
+constexpr ParamInfo kParams[] = {
+    {"gQdScreen", 4, 1},           {"gQdGammaFactor", 3, 1},         {"gQdMipMapLevel", 3, 1},
+    {"gQdNormalMipMapScale", 3, 1}, {"gQdLHDRDecodeFactor", 4, 1},    {"gQdOcclusion", 4, 1},
+    {"gQdViewProj", 4, 4},         {"InvViewportSize", 4, 1},        {"InvTextureSize", 4, 1},
+    {"QdBaseSampler", 0, 1},       {"QdBaseMipSampler", 0, 1},       {"QdDepthSampler", 0, 1},
+    {"QdPrimBaseLinearSampler", 0, 1},
+};
+
+const ParamInfo& paramInfo(const std::string& name) {
+  for (const ParamInfo& p : kParams)
+    if (name == p.name) return p;
+  static const ParamInfo kNone = {"", 0xFF, 0};
+  return kNone;
+}
+
+// std140: scalars align to 4, vectors and matrices to 16.
+u32 alignOf(const ParamInfo& p) { return p.type == 4 || p.type == 5 ? 16 : 4; }
+u32 sizeOf(const ParamInfo& p) { return p.type == 4 || p.type == 5 ? 16u * p.count : 4; }
+std::string glslDecl(const ParamInfo& p) {
+  if (p.type == 3) return std::string("float ") + p.name;
+  if (p.type == 4 && p.count == 4) return std::string("layout(row_major) mat4 ") + p.name;
+  if (p.count == 1) return std::string("vec4 ") + p.name;
+  return "vec4 " + std::string(p.name) + "[" + std::to_string(p.count) + "]";
+}
+
+struct BlockSpec {
+  std::string name;
+  std::vector<std::string> params;
+};
+struct SamplerSpec {
+  std::string param;  // the uniform's name: its texture parameter
+  std::string type = "sampler2D";
+  bool referenced = true;  // false: the translator binds slot 0 itself
+};
+struct StageSpec {
+  u32 stage = glBlobWriter::kVertex;
+  std::vector<BlockSpec> blocks;
+  std::vector<SamplerSpec> samplers;  // texture slot = place in this list
+  std::vector<glBlobWriter::Input> inputs;
+  std::string body;
+};
+
+// The last vertex stage ends in D3D clip space; GW_CLIP_FIXUP (defined by the
+// backend without clip control) turns it into GL's.
+constexpr const char kClipFixup[] =
+    "#ifdef GW_CLIP_FIXUP\n"
+    "  gl_Position.y = -gl_Position.y;\n"
+    "  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
+    "#endif\n";
+
+struct Layout {
+  std::string declarations;
+  std::vector<std::pair<std::string, u32>> members[12];  // per block: parameter, offset
+  u32 sizes[12] = {};
+};
+
+Layout layoutOf(const StageSpec& s) {
+  Layout out;
+  for (size_t b = 0; b < s.blocks.size() && b < 12; ++b) {
+    const BlockSpec& block = s.blocks[b];
+    out.declarations += "layout(std140) uniform " + block.name + " {\n";
+    u32 at = 0;
+    for (const std::string& name : block.params) {
+      const ParamInfo& p = paramInfo(name);
+      at = (at + alignOf(p) - 1) & ~(alignOf(p) - 1);
+      out.members[b].push_back({name, at});
+      out.declarations += "  " + glslDecl(p) + ";\n";
+      at += sizeOf(p);
+    }
+    out.sizes[b] = (at + 15) & ~15u;
+    out.declarations += "};\n";
+  }
+  for (const SamplerSpec& smp : s.samplers) out.declarations += "uniform " + smp.type + " " + smp.param + ";\n";
+  return out;
+}
+
+std::string sourceOf(const StageSpec& s) { return "#version 330 core\n" + layoutOf(s).declarations + s.body; }
+
+struct TechniqueSpec {
+  std::string name;
+  u32 variations = 1;
+  std::vector<spw::Switch> switches;
+  std::vector<StageSpec> vertex, pixel;
+  std::vector<u32> pixelOf;   // per variation
+  std::vector<u32> vertexOf;  // per variation (empty: record 0)
+};
+
+// ---- Stages
+
+const std::vector<glBlobWriter::Input> kQuadInputs = {{"POSITION", 0, 0}, {"COLOR", 0, 1}, {"TEXCOORD", 0, 2}};
+
+// The screen-quad vertex: clip-space position, colour, texture coordinate.
+StageSpec quadVertex() {
+  StageSpec s;
+  s.inputs = kQuadInputs;
+  s.body = std::string("layout(location = 0) in vec3 aPosition;\n"
+                       "layout(location = 1) in vec4 aColour;\n"
+                       "layout(location = 2) in vec2 aTexCoord;\n"
+                       "out vec4 vColour;\n"
+                       "out vec2 vTexCoord;\n"
+                       "void main() {\n"
+                       "  vColour = aColour;\n"
+                       "  vTexCoord = aTexCoord;\n"
+                       "  gl_Position = vec4(aPosition, 1.0);\n") +
+           kClipFixup + "}\n";
+  return s;
+}
+
+// A pixel stage of the screen quad: `expression` is the output colour.
+StageSpec quadPixel(std::vector<BlockSpec> blocks, std::vector<SamplerSpec> samplers, const std::string& expression,
+                    const std::string& helpers = "") {
+  StageSpec s;
+  s.stage = glBlobWriter::kPixel;
+  s.blocks = std::move(blocks);
+  s.samplers = std::move(samplers);
+  s.body = "in vec4 vColour;\n"
+           "in vec2 vTexCoord;\n"
+           "out vec4 oColour;\n" +
+           helpers + "void main() { oColour = " + expression + "; }\n";
+  return s;
+}
+
+TechniqueSpec singleQuad(const std::string& name, u32 variations, StageSpec pixel) {
+  TechniqueSpec t;
+  t.name = name;
+  t.variations = variations;
+  t.vertex = {quadVertex()};
+  t.pixel = {std::move(pixel)};
+  t.pixelOf.assign(variations, 0);
+  return t;
+}
+
+TechniqueSpec screenClear() {
+  return singleQuad("tQdScreenClear", 1, quadPixel({}, {}, "vColour"));
+}
+
+// Variants the render core draws: 6 a mip level (level gQdMipMapLevel of the
+// base), 15 a plain copy, 16 a normal-map level (x and y scaled by
+// gQdNormalMipMapScale, renormalised). The others copy as 15 does.
+TechniqueSpec screenCopy() {
+  TechniqueSpec t;
+  t.name = "tQdScreenCopy";
+  t.variations = 17;
+  t.vertex = {quadVertex()};
+  t.pixel = {quadPixel({}, {{"QdBaseSampler"}}, "texture(QdBaseSampler, vTexCoord)"),
+             quadPixel({{"cbQdScreenCopyLevel", {"gQdMipMapLevel"}}}, {{"QdBaseMipSampler"}},
+                       "textureLod(QdBaseMipSampler, vTexCoord, gQdMipMapLevel)"),
+             quadPixel({{"cbQdScreenCopyNormal", {"gQdNormalMipMapScale"}}}, {{"QdBaseMipSampler"}},
+                       "normalLevel()",
+                       "vec4 normalLevel() {\n"
+                       "  vec4 c = texture(QdBaseMipSampler, vTexCoord);\n"
+                       "  vec3 n = c.xyz * 2.0 - 1.0;\n"
+                       "  n.xy *= gQdNormalMipMapScale;\n"
+                       "  return vec4(normalize(n) * 0.5 + 0.5, c.w);\n"
+                       "}\n")};
+  t.pixelOf.assign(t.variations, 0);
+  t.pixelOf[6] = 1;
+  t.pixelOf[16] = 2;
+  return t;
+}
+
+// Sub-indices 0-3 resolve 1, 2, 4 or 8 samples, 4 copies depth, 5-8 are the
+// filtered forms of 0-3. The input sits in pixel slot 0, bound by the
+// translator.
+TechniqueSpec resolve() {
+  TechniqueSpec t;
+  t.name = "tQdResolve";
+  t.variations = 9;
+  t.vertex = {quadVertex()};
+  t.pixel.push_back(quadPixel({}, {{"QdResolveInput", "sampler2D", false}}, "texture(QdResolveInput, vTexCoord)"));
+  for (u32 samples : {2u, 4u, 8u}) {
+    const std::string n = std::to_string(samples);
+    t.pixel.push_back(quadPixel({}, {{"QdResolveInput", "sampler2DMS", false}}, "average()",
+                                "vec4 average() {\n"
+                                "  ivec2 at = ivec2(vTexCoord * vec2(textureSize(QdResolveInput)));\n"
+                                "  vec4 sum = vec4(0.0);\n"
+                                "  for (int i = 0; i < " + n + "; ++i) sum += texelFetch(QdResolveInput, at, i);\n"
+                                "  return sum / " + n + ".0;\n"
+                                "}\n"));
+  }
+  t.pixel.push_back(quadPixel({}, {{"QdResolveInput", "sampler2D", false}},
+                              "vec4(texture(QdResolveInput, vTexCoord).r)"));
+  t.pixelOf = {0, 1, 2, 3, 4, 0, 1, 2, 3};
+  return t;
+}
+
+// Variants 0-1 copy at the screen's size (point samples), 2-3 scale it
+// (filtered), 4-5 scale a format that cannot be filtered (point samples); odd
+// ones raise the colour to gQdGammaFactor.
+TechniqueSpec backBufferCopy() {
+  TechniqueSpec t;
+  t.name = "tQdBackBufferCopy";
+  t.variations = 6;
+  t.vertex = {quadVertex()};
+  const BlockSpec gamma = {"cbQdBackBufferGamma", {"gQdGammaFactor"}};
+  const char* kGamma = "vec4(pow(max(c.rgb, vec3(0.0)), vec3(gQdGammaFactor)), c.a)";
+  auto stage = [&](const char* sampler, bool withGamma) {
+    const std::string fetch = std::string("texture(") + sampler + ", vTexCoord)";
+    if (!withGamma) return quadPixel({}, {{sampler}}, fetch);
+    return quadPixel({gamma}, {{sampler}}, "corrected()",
+                     "vec4 corrected() {\n  vec4 c = " + fetch + ";\n  return " + kGamma + ";\n}\n");
+  };
+  t.pixel = {stage("QdBaseSampler", false), stage("QdBaseSampler", true), stage("QdBaseMipSampler", false),
+             stage("QdBaseMipSampler", true)};
+  t.pixelOf = {0, 1, 2, 3, 0, 1};
+  return t;
+}
+
+// The cache frame holds the screen two pixels to a texel as Y0 U Y1 V
+// (full-range BT.601; bytes 0x00 0x80 0x00 0x80 are black). 0 packs the
+// screen into it (its target is half the screen's width), 1 draws it back
+// over the whole screen tinted by the vertex colour. Both address texels by
+// the pixel being written.
+constexpr const char kYuy2Pack[] =
+    "vec3 yuv(vec3 c) {\n"
+    "  float y = dot(c, vec3(0.299, 0.587, 0.114));\n"
+    "  return vec3(y, (c.b - y) * 0.5643341 + 0.5, (c.r - y) * 0.7132668 + 0.5);\n"
+    "}\n"
+    "vec4 packPair() {\n"
+    "  ivec2 at = ivec2(gl_FragCoord.xy) * ivec2(2, 1);\n"
+    "  vec3 a = yuv(texelFetch(QdBaseSampler, at, 0).rgb);\n"
+    "  vec3 b = yuv(texelFetch(QdBaseSampler, at + ivec2(1, 0), 0).rgb);\n"
+    "  return vec4(a.x, (a.y + b.y) * 0.5, b.x, (a.z + b.z) * 0.5);\n"
+    "}\n";
+constexpr const char kYuy2Unpack[] =
+    "vec4 unpackPair() {\n"
+    "  ivec2 at = ivec2(gl_FragCoord.xy);\n"
+    "  vec4 t = texelFetch(QdBaseSampler, ivec2(at.x / 2, at.y), 0);\n"
+    "  float y = (at.x & 1) == 0 ? t.r : t.b;\n"
+    "  float u = t.g - 0.5, v = t.a - 0.5;\n"
+    "  vec3 c = vec3(y + 1.402 * v, y - 0.3441363 * u - 0.7141363 * v, y + 1.772 * u);\n"
+    "  return vec4(clamp(c, 0.0, 1.0), 1.0) * vColour;\n"
+    "}\n";
+
+TechniqueSpec yuy2Copy() {
+  TechniqueSpec t;
+  t.name = "tQdYUY2Copy";
+  t.variations = 2;
+  t.vertex = {quadVertex()};
+  t.pixel = {quadPixel({}, {{"QdBaseSampler"}}, "packPair()", kYuy2Pack),
+             quadPixel({}, {{"QdBaseSampler"}}, "unpackPair()", kYuy2Unpack)};
+  t.pixelOf = {0, 1};
+  return t;
+}
+
+TechniqueSpec reductionCopy() {
+  return singleQuad("tQdReductionCopy", 2,
+                    quadPixel({}, {{"QdBaseMipSampler"}}, "texture(QdBaseMipSampler, vTexCoord)"));
+}
+
+// The scene is stored scaled by the encode factor; the tone map multiplies
+// the colour back by the decode factor's x.
+TechniqueSpec toneMapCopy() {
+  return singleQuad("tQdToneMapCopy", 4,
+                    quadPixel({{"cbQdToneMap", {"gQdLHDRDecodeFactor"}}}, {{"QdBaseSampler"}}, "decoded()",
+                              "vec4 decoded() {\n"
+                              "  vec4 c = texture(QdBaseSampler, vTexCoord);\n"
+                              "  return vec4(c.rgb * gQdLHDRDecodeFactor.x, c.a);\n"
+                              "}\n"));
+}
+
+// One point per sample: 1 when the sample (a world position) projects into
+// the view in front of the scene's depth at its screen position, else 0.
+// The scene depth is read as the depth pass leaves it in the texture's red
+// channel.
+TechniqueSpec occlusion() {
+  return singleQuad("tQdOcclusion", 1,
+                    quadPixel({{"cbQdOcclusion", {"gQdOcclusion", "gQdViewProj"}}}, {{"QdDepthSampler"}}, "visible()",
+                              "vec4 visible() {\n"
+                              "  vec4 p = gQdViewProj * vec4(gQdOcclusion.xyz, 1.0);\n"
+                              "  if (p.w <= 0.0) return vec4(0.0);\n"
+                              "  vec3 ndc = p.xyz / p.w;\n"
+                              "  vec2 uv = vec2(ndc.x, -ndc.y) * 0.5 + 0.5;\n"
+                              "  if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) return vec4(0.0);\n"
+                              "  float scene = texture(QdDepthSampler, uv).r;\n"
+                              "  return vec4(ndc.z <= scene ? 1.0 : 0.0);\n"
+                              "}\n"));
+}
+
+// The batcher's vertex: position, colour bytes R G B A, texel coordinates
+// (signed 16-bit, normalised), two byte quads. Screen-rectangle writers set
+// TEXCOORD1.y to 1: their positions are pixels of the viewport mapped by
+// InvViewportSize; other positions are in the world. Matrices arrive
+// transposed (row-vector matrices stored column by column): read row-major,
+// the matrix goes on the left.
+StageSpec primVertex() {
+  StageSpec s;
+  s.blocks = {{"cbQdPrimVertex", {"InvViewportSize", "InvTextureSize", "gQdViewProj"}}};
+  s.inputs = {{"POSITION", 0, 0}, {"COLOR", 0, 1}, {"TEXCOORD", 0, 2}, {"TEXCOORD", 1, 3}, {"TEXCOORD", 2, 4}};
+  s.body = std::string("layout(location = 0) in vec3 aPosition;\n"
+                       "layout(location = 1) in vec4 aColour;\n"
+                       "layout(location = 2) in vec4 aTexCoord;\n"
+                       "layout(location = 3) in uvec4 aBytes1;\n"
+                       "layout(location = 4) in uvec4 aBytes2;\n"
+                       "out vec4 vColour;\n"
+                       "out vec2 vTexCoord;\n"
+                       "void main() {\n"
+                       "  vColour = aColour;\n"
+                       "  vTexCoord = aTexCoord.xy * 32767.0 * InvTextureSize.xy;\n"
+                       "  if (aBytes1.y != 0u) {\n"
+                       "    vec2 at = 2.0 * aPosition.xy * InvViewportSize.xy + vec2(-1.0, 1.0) + InvViewportSize.zw;\n"
+                       "    gl_Position = vec4(at, aPosition.z, 1.0);\n"
+                       "  } else {\n"
+                       "    gl_Position = gQdViewProj * vec4(aPosition, 1.0);\n"
+                       "  }\n") +
+           kClipFixup + "}\n";
+  return s;
+}
+
+// Digits of the 2,880 variations, lowest first: 0 the colour-only bit of the
+// batch word, 1 the base texture (none, plain, encoded), 2 normal map, 3 mask
+// map, 4 digit four of the flags, 5 the shader mode, 6 fog, 7 digit seven.
+// Only the base texture changes the shaders so far; every mode draws as
+// mode 0.
+TechniqueSpec primStandard() {
+  TechniqueSpec t;
+  t.name = "tQdPrimStandard";
+  t.switches = {{"QD_PRIM_NOCOLOR", 1, {"OFF", "ON"}},
+                {"QD_PRIM_BASEMAP", 2, {"NONE", "PLAIN", "ENCODED"}},
+                {"QD_PRIM_NORMALMAP", 6, {"OFF", "ON"}},
+                {"QD_PRIM_MASKMAP", 12, {"OFF", "ON"}},
+                {"QD_PRIM_DIGIT4", 24, {"OFF", "ON"}},
+                {"QD_PRIM_MODE", 48, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+                {"QD_PRIM_FOG", 480, {"OFF", "VERTEX", "PIXEL"}},
+                {"QD_PRIM_DIGIT7", 1440, {"OFF", "ON"}}};
+  t.variations = 2880;
+  t.vertex = {primVertex()};
+  t.pixel = {quadPixel({}, {}, "vColour"),
+             quadPixel({}, {{"QdPrimBaseLinearSampler"}}, "vColour * texture(QdPrimBaseLinearSampler, vTexCoord)")};
+  for (u32 v = 0; v < t.variations; ++v) t.pixelOf.push_back((v / 2) % 3 != 0 ? 1 : 0);
+  return t;
+}
+
+std::vector<TechniqueSpec> techniques() {
+  return {screenClear(), screenCopy(),    resolve(),   backBufferCopy(),
+          yuy2Copy(),    reductionCopy(), toneMapCopy(), occlusion(), primStandard()};
+}
+
+// ---- Package
+
+class Builder {
+public:
+  spw::Package package;
+  std::vector<Placement> placed;
+
+  spw::Shader shader(const TechniqueSpec& t, const StageSpec& s, u32 record) {
+    const Layout layout = layoutOf(s);
+    glBlobWriter::Blob blob;
+    blob.stage = u8(s.stage);
+    blob.technique = t.name;
+    blob.inputs = s.inputs;
+    blob.source = sourceOf(s);
+    spw::Shader out;
+    for (size_t b = 0; b < s.blocks.size(); ++b) {
+      const u32 slot = u32(b);
+      blob.blocks.push_back({s.blocks[b].name, slot, layout.sizes[b]});
+      out.constants.push_back(buffer(s.blocks[b].name, layout.sizes[b]));
+      for (const auto& [name, offset] : layout.members[b]) {
+        out.parameters.push_back(spw::valueRef(parameter(name), slot, offset));
+        placed.push_back({t.name, s.stage, record, s.blocks[b].name, name, offset});
+      }
+    }
+    for (size_t i = 0; i < s.samplers.size(); ++i) {
+      const SamplerSpec& smp = s.samplers[i];
+      blob.samplers.push_back({smp.param, u32(i), u32(i)});
+      if (smp.referenced) out.parameters.push_back(spw::textureRef(parameter(smp.param), u32(i)));
+    }
+    out.code = glBlobWriter::build(blob);
+    return out;
+  }
+
+  void add(const TechniqueSpec& t) {
+    spw::Technique out;
+    out.hash = spw::hashName(t.name.c_str());
+    out.variations = t.variations;
+    out.switches = t.switches;
+    for (u32 v = 0; v < t.variations; ++v)
+      out.pipeline.push_back(spw::pipelineWord(t.pixelOf[v], t.vertexOf.empty() ? 0 : t.vertexOf[v], 0x3FF));
+    for (size_t i = 0; i < t.vertex.size(); ++i) out.vertex.push_back(shader(t, t.vertex[i], u32(i)));
+    for (size_t i = 0; i < t.pixel.size(); ++i) out.pixel.push_back(shader(t, t.pixel[i], u32(i)));
+    package.techniques.push_back(std::move(out));
+  }
+
+private:
+  std::map<std::string, u32> mBuffers, mParameters;
+
+  u32 buffer(const std::string& name, u32 size) {
+    auto [it, added] = mBuffers.try_emplace(name, u32(package.buffers.size()));
+    if (added) package.buffers.push_back({name, size});
+    return it->second;
+  }
+  u32 parameter(const std::string& name) {
+    auto [it, added] = mParameters.try_emplace(name, u32(package.parameters.size()));
+    if (added) {
+      const ParamInfo& p = paramInfo(name);
+      package.parameters.push_back({spw::hashName(name.c_str()), p.type, p.count, 0});
+    }
+    return it->second;
+  }
+};
+
+Builder build() {
+  Builder b;
+  for (const TechniqueSpec& t : techniques()) b.add(t);
+  return b;
+}
+
+}  // namespace
+
+spw::Package buildPackage() { return build().package; }
+
+std::vector<Placement> placements() { return build().placed; }
+
+// Programs of the same two sources (within a technique or across them) are
+// one: validated and linked once.
+std::vector<Program> programs() {
+  std::vector<Program> out;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const TechniqueSpec& t : techniques()) {
+    for (u32 v = 0; v < t.variations; ++v) {
+      const u32 vs = t.vertexOf.empty() ? 0 : t.vertexOf[v], ps = t.pixelOf[v];
+      std::string vertex = sourceOf(t.vertex[vs]), pixel = sourceOf(t.pixel[ps]);
+      if (!seen.emplace(vertex, pixel).second) continue;
+      out.push_back({t.name + ".v" + std::to_string(vs) + "p" + std::to_string(ps), std::move(vertex), std::move(pixel)});
+    }
+  }
+  return out;
+}
+
+}  // namespace systemShaders

@@ -1,0 +1,40 @@
+// The GL backend's system shader package: the render core's own techniques
+// (screen clear and copies, resolve, present copy, tone map, occlusion) and
+// the primitive batcher's "tQdPrimStandard", as GLSL 330 in GL shader blobs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+#include "tools/formats/ShaderPackageWriter.h"
+
+namespace systemShaders {
+
+// One distinct program: the vertex and pixel sources a shader record pair of
+// the package uses (variations sharing a record share the program).
+struct Program {
+  std::string name;  // technique and record numbers, e.g. "tQdPrimStandard.v0p1"
+  std::string vertex, pixel;
+};
+
+// A parameter's place in the package: the block member its value lands in.
+struct Placement {
+  std::string technique;
+  u32 stage = 0;        // 0 vertex, 1 pixel
+  u32 shader = 0;       // record number within its stage list
+  std::string block;    // uniform block name
+  std::string member;   // parameter name
+  u32 offset = 0;       // bytes from the block's start
+};
+
+shaderPackageWriter::Package buildPackage();
+// Every linked program the package can select, each once.
+std::vector<Program> programs();
+// Every block member's offset as the package's parameter references give it.
+std::vector<Placement> placements();
+
+// The archive entry the render core's shader archive holds.
+constexpr const char kArchiveEntryPath[] = "system\\shader10\\QdSystem";
+
+}  // namespace systemShaders

@@ -1,0 +1,48 @@
+// shaderpack: writes the GL backend's system shader package.
+//   shaderpack OUT.arc              the archive "system\shader10" holding it
+//   shaderpack --dump DIR           each distinct program's stages as
+//                                   DIR/NAME.vert and DIR/NAME.frag
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/shaderpack/SystemShaders.h"
+
+namespace {
+
+bool writeText(const std::string& file, const std::string& text) {
+  FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: shaderpack OUT.arc\n       shaderpack --dump DIR\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
+    for (const systemShaders::Program& p : systemShaders::programs()) {
+      const std::string base = std::string(argv[2]) + "/" + p.name;
+      if (!writeText(base + ".vert", p.vertex) || !writeText(base + ".frag", p.pixel)) {
+        std::fprintf(stderr, "shaderpack: cannot write %s\n", base.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') return usage();
+  const std::vector<u8> package = shaderPackageWriter::build(systemShaders::buildPackage());
+  ArcWriter writer;
+  writer.add(systemShaders::kArchiveEntryPath, ArcWriter::classIdOf("rShader"), package.data(), package.size());
+  if (!writer.write(argv[1])) {
+    std::fprintf(stderr, "shaderpack: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
