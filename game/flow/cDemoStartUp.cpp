@@ -5,6 +5,8 @@
 // versus lobbies) and cDemoStartUpSetup.cpp (session set-up).
 #include "game/flow/cDemoStartUp.h"
 
+#include <cstring>
+
 #include "core/unit/sUnit.h"
 #include "game/flow/aDemo.h"
 #include "game/flow/cGameSys.h"
@@ -62,6 +64,13 @@ sInfoMan* cDemoStartUp::info() { return sInfoMan::get(); }
 sNoxMain* cDemoStartUp::noxMain() {
   sMain* main = sMain::get();
   return main ? main->castTo<sNoxMain>() : nullptr;
+}
+
+void cDemoStartUp::writeMemberName(cGameSys* game, s32 slot, const char* name) {
+  u8 (&record)[cGameSys::kNameBytes] = game->mMemberRecord[slot];
+  const size_t n = name ? strnlen(name, sizeof(record) - 1) : 0;
+  std::memset(record, 0, sizeof(record));
+  if (n) std::memcpy(record, name, n);
 }
 
 void cDemoStartUp::setPresence(s32 index, s32 argument) {

@@ -78,6 +78,8 @@ private:
   static sInfoMan* info();
   static sNoxMain* noxMain();
   static void setPresence(s32 index, s32 argument = 0);
+  // Writes the user's name, NUL-ended and cut to fit, as slot's member record.
+  static void writeMemberName(cGameSys* game, s32 slot, const char* name);
   static void setPresenceWithChapter(s32 index);
   static void fadeIn(f32 seconds);
   static void closeAlert();

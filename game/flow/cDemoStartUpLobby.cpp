@@ -140,9 +140,7 @@ void cDemoStartUp::stepLobby() {
       }
       // Hosting: this machine sits in slot 0 and waits for one guest.
       if (sInfoMan* i = info()) {
-        u8 record[cGameSys::kNameBytes] = {};
-        std::strncpy(reinterpret_cast<char*>(record), i->getUserName(), sizeof(record) - 1);
-        std::memcpy(game->mMemberRecord[0], record, sizeof(record));
+        writeMemberName(game, 0, i->getUserName());
       }
       game->mLobbyMember = hooks().mJoinMember();
       game->mStageChoice = 0;

@@ -129,9 +129,7 @@ void cDemoStartUp::setUpCoopSession() {
     b = live.mProgress.mMainPlayer & 1;
   }
   const s32 partner = 1 - b;
-  u8 record[cGameSys::kNameBytes] = {};
-  std::strncpy(reinterpret_cast<char*>(record), i->getUserName(), sizeof(record) - 1);
-  std::memcpy(game->mMemberRecord[b], record, sizeof(record));
+  writeMemberName(game, b, i->getUserName());
   game->mActiveMask = 3;
   game->mLocalMask = 1u << b;
   game->mControlKind[b] = cGameSys::kControlLocal;

@@ -166,8 +166,10 @@ TEST(TitleFlowInvitation, AnInvitationAcceptedAtTheTitleSkipsTheBoxAndReturnsThr
   const u32 demoAreas = sNoxScreens::sDemoAreaCount;
   std::vector<s32> steps;
   bool restarted = false;
+  u32 loadingFrames = 0;
   for (u32 i = 0; i < 2000 && !(restarted && demo->getStepNo() == aDemo::kStepTitle); ++i) {
     world.frame(demo.get());
+    if (sLoadMan::get()->isLoading() && ++loadingFrames < World::kLoadingFrameMax) --i;
     if (steps.empty() || steps.back() != world.game().mDemoStep) steps.push_back(world.game().mDemoStep);
     if (!restarted && sNoxScreens::sDemoAreaCount != demoAreas) {
       // The area system runs the demo area anew.

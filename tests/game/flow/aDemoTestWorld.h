@@ -128,14 +128,19 @@ public:
     std::this_thread::yield();
   }
   // Frames until `done` holds (false when it does not within `limit`).
+  // Frames while the loading manager waits for the loader thread do not
+  // count: how many of them pass depends on the machine's load alone.
   template <class Done>
   bool runUntil(cArea* area, Done done, u32 limit = 20000) {
+    u32 loadingFrames = 0;
     for (u32 i = 0; i < limit; ++i) {
       if (done()) return true;
       frame(area);
+      if (sLoadMan::get()->isLoading() && ++loadingFrames < kLoadingFrameMax) --i;
     }
     return done();
   }
+  static constexpr u32 kLoadingFrameMax = 10000000;
 
   void answerAlerts() {
     sInfoMan& info = *sInfoMan::get();

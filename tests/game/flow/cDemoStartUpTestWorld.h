@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/unit/sUnit.h"
@@ -166,14 +167,22 @@ public:
     }
     ++mFrames;
   }
-  // Frames until `done` answers true; false when it does not within the limit.
+  // Frames until `done` answers true; false when it does not within the
+  // limit. Frames while the loading manager waits for the loader thread do
+  // not count: how many of them pass depends on the machine's load alone.
   bool runUntil(const std::function<bool()>& done, int limit = 2000) {
+    int loadingFrames = 0;
     for (int n = 0; n < limit; ++n) {
       if (done()) return true;
       frame();
+      if (sLoadMan::get()->isLoading() && ++loadingFrames < kLoadingFrameMax) {
+        --n;
+        std::this_thread::yield();
+      }
     }
     return done();
   }
+  static constexpr int kLoadingFrameMax = 10000000;
   bool runToHandOver() {
     return runUntil([this] { return game().mDemoStep == 6; });
   }

@@ -41,7 +41,14 @@ TEST(PhysicsThreads, PoseReadersAndQueriesRunBesideTheStep) {
       world.castRay({0, 10, 0}, {0, -10, 0}, 0, all);
     }
   });
+  // The readers must have run beside the steps, whatever the scheduler does:
+  // the step loop waits for each of them at its start and half way.
+  auto waitForReaders = [&] {
+    const int r = reads.load(), h = hits.load();
+    while (reads.load() == r || hits.load() == h) std::this_thread::yield();
+  };
   for (int frame = 0; frame < 120; ++frame) {
+    if (frame == 0 || frame == 60) waitForReaders();
     if (frame % 10 == 0) {
       world.removeBody(bodies[frame / 10]);
       phys::Handle added = phystest::addBox(world, {2, 6, 0}, {0.3f, 0.3f, 0.3f});
