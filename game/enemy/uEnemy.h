@@ -1,11 +1,38 @@
-// The enemy base as far as physics needs it: the source kind of an enemy's
-// blasts (landings, falls) and their line of sight from the enemy's position.
+// The enemy base: what the enemy manager reads and writes of every enemy (its
+// spawn serial, death report, level-of-detail state, splash state, grab link)
+// and the two hooks the manager calls (host spawn, first found dead). The blast
+// source kind of an enemy's landings and falls is told by this class.
 #pragma once
 
+#include "core/math/ZeVector.h"
 #include "game/pawn/uPawn.h"
 
 class uEnemy : public uPawn {
   ZE_DTI_DECLARE(uEnemy)
 public:
+  static constexpr u32 kViewNum = 4;
+  // Per-view level bytes: near, middle, far, and not evaluated.
+  enum LodLevel : u8 { kLodNear = 1, kLodMiddle = 2, kLodFar = 4, kLodNone = 0xff };
+
   uEnemy() = default;
+
+  // Called on an enemy that the co-op host has just spawned for both machines.
+  virtual void onHostSpawn() { ++mHostSpawnCalls; }
+  // Called once, the first frame the manager finds the enemy dead.
+  virtual void onFoundDead() { ++mFoundDeadCalls; }
+
+  u32 mSpawnSerial = 0;   // 1-255, handed out by the enemy manager at creation
+  u8 mbDeadReported = 0;  // the manager has called onFoundDead
+  u8 mbLodEnable = 1;     // 0: the level-of-detail pass leaves the enemy unevaluated
+  u8 mbInView = 0;        // seen by at least one view at the last pass
+  u32 mViewMask = 0;      // bit v: seen by view v at the last pass
+  u8 mViewLod[kViewNum] = {kLodNone, kLodNone, kLodNone, kLodNone};
+  u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one
+  u8 mbScrAdjOn = 1;            // the stage push-out helper runs
+  u32 mGroundRef = 0;           // non-zero while the push-out helper holds a ground polygon
+  ZeVector3 mPrevPos{0, 0, 0};  // position at the end of the last move
+  u32 mGrabLink = 0;            // non-zero while linked to a grab
+
+  u32 mHostSpawnCalls = 0;
+  u32 mFoundDeadCalls = 0;
 };

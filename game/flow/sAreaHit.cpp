@@ -1,11 +1,145 @@
+// The area-hit system: zone numbering and listing, removal and purge, and the
+// per-frame update spread over the job threads.
 #include "game/flow/sAreaHit.h"
+
+#include <algorithm>
+
+#include "core/app/sMain.h"
+#include "game/flow/cAreaHit.h"
 
 ZE_DTI_DEFINE(sAreaHit, cSystem, 0, 0)
 
 sAreaHit* sAreaHit::spInstance = nullptr;
 
-sAreaHit::sAreaHit() { spInstance = this; }
+sAreaHit::sAreaHit() {
+  spInstance = this;
+  mJobList.reserve(kJobListNum);
+  mJobArg.resize(kJobArgNum);
+}
 
 sAreaHit::~sAreaHit() {
+  // Zones still listed at teardown are destroyed with the list, so none is lost.
+  for (cAreaHit* zone : mAreaHit) delete zone;
   if (spInstance == this) spInstance = nullptr;
+}
+
+void sAreaHit::reserveEntries(u32 n) {
+  Lock guard = lock();
+  std::vector<cAreaHit*>().swap(mAreaHit);
+  mAreaHit.reserve(n);
+  mEntryCapacity = u32(mAreaHit.capacity());
+  // The job list follows the zone list, so a frame never grows it.
+  if (mJobList.capacity() < n) mJobList.reserve(n);
+  mNextId = 0;
+}
+
+void sAreaHit::cleanup() {
+  {
+    Lock guard = lock();
+    for (cAreaHit* zone : mAreaHit) delete zone;
+    mAreaHit.clear();
+  }
+  clear();
+}
+
+cAreaHit* sAreaHit::create(s32 type, cUnit* owner) {
+  cAreaHit* zone = new cAreaHit;
+  if (!zone) return nullptr;
+  zone->init(type, owner);
+  Lock guard = lock();
+  zone->mId = ++mNextId;
+  if (mAreaHit.size() == mAreaHit.capacity()) {
+    mAreaHit.reserve(2 * mAreaHit.size() + 2);
+    mEntryCapacity = u32(mAreaHit.capacity());
+  }
+  mAreaHit.push_back(zone);
+  return zone;
+}
+
+cAreaHit* sAreaHit::createFromDesc(const Desc& desc, cUnit* owner) {
+  cAreaHit* zone = create(desc.mType, owner);
+  if (!zone) return nullptr;
+  zone->mbEnable = true;
+  zone->mFlags = desc.mFlags;
+  zone->setAngle(desc.mAngle);
+  zone->setBoxSize(desc.mBoxSize);
+  // A cone's second size is 0: its top radius.
+  zone->setShapeSize(desc.mShapeSize, 0.0f);
+  zone->setShapeHeight(desc.mHeight);
+  zone->setPos(desc.mPos);
+  zone->setShapeParam1(f32(desc.mParam1));
+  zone->setShapeParam2(f32(desc.mParam2));
+  return zone;
+}
+
+bool sAreaHit::remove(cAreaHit* zone) {
+  if (!zone) return false;
+  Lock guard = lock();
+  const auto it = std::find(mAreaHit.begin(), mAreaHit.end(), zone);
+  if (it == mAreaHit.end() || zone->mbLock) return false;
+  zone->mbEnable = false;
+  zone->mResult = 0;
+  mAreaHit.erase(it);
+  delete zone;
+  return true;
+}
+
+void sAreaHit::purge() {
+  Lock guard = lock();
+  size_t kept = 0;
+  for (cAreaHit* zone : mAreaHit) {
+    if (!zone) continue;
+    if (!zone->mbLock) {
+      delete zone;
+      continue;
+    }
+    mAreaHit[kept++] = zone;
+  }
+  mAreaHit.resize(kept);
+}
+
+void sAreaHit::runJob(const JobArg& share) {
+  for (u32 i = 0; i < share.mNum; ++i) share.mpList[i]->update();
+}
+
+void sAreaHit::runJobEntry(void* object, std::uintptr_t arg) {
+  static_cast<sAreaHit*>(object)->runJob(*reinterpret_cast<const JobArg*>(arg));
+}
+
+void sAreaHit::move() {
+  sMain* main = sMain::get();
+  if ((main && main->isPaused()) || mbStop) return;
+  mJobArgNum = 0;
+  mJobList.clear();
+  if (mJobList.capacity() < mAreaHit.size()) mJobList.reserve(mAreaHit.capacity());
+  for (cAreaHit* zone : mAreaHit) {
+    if (!zone || !zone->mbEnable) continue;
+    if (mbJob) mJobList.push_back(zone);
+    else zone->update();
+  }
+  if (mbJob && !mJobList.empty()) splitJobs();
+}
+
+void sAreaHit::splitJobs() {
+  sMain* main = sMain::get();
+  // Every thread count gets its shares (none is ever written past), and a
+  // count of 0 counts as one.
+  u32 n = main ? main->mJobThreadNum : 1;
+  if (n == 0) n = 1;
+  if (mJobArg.size() < n) mJobArg.resize(n);
+  const u32 total = u32(mJobList.size());
+  const u32 each = total / n;
+  for (u32 i = 0; i < n; ++i) {
+    mJobArg[i].mpList = mJobList.data() + size_t(i) * each;
+    mJobArg[i].mNum = i + 1 < n ? each : total - i * each;
+  }
+  mJobArgNum = n;
+  if (!main) {
+    for (u32 i = 0; i < n; ++i) runJob(mJobArg[i]);
+    return;
+  }
+  // A share the queue refuses (a call from inside a job run) is run here.
+  for (u32 i = 0; i < n; ++i)
+    if (!main->addJob(this, &sAreaHit::runJobEntry, std::uintptr_t(&mJobArg[i]))) runJob(mJobArg[i]);
+  main->executeJobs(sMain::kJobCallArg);
 }

@@ -24,7 +24,35 @@ public:
   s32 mAreaReqNo = -1;
   const void* mpAreaEmitter = nullptr;
 
+  // Sound-effect requests of the game's units. No bank plays them yet: each
+  // request is counted and the last one is kept.
+  void playSe(s32 request, const void* owner) { noteSe(request, 0, owner, nullptr); }
+  void playSeAt(s32 request, const f32 pos[3]) { noteSe(request, 0, nullptr, pos); }
+  void playSeOnJoint(s32 request, const void* owner, s32 joint) { noteSe(request, 0, owner, nullptr, joint); }
+  void playSeOnJointEx(s32 request, const void* owner, s32 joint, u32 flags) {
+    noteSe(request, 0, owner, nullptr, joint, flags);
+  }
+  // Plays the request at the position for each owner slot whose bit is set.
+  void playSeForOwners(u32 ownerMask, s32 request, const f32 pos[3]) { noteSe(request, ownerMask, nullptr, pos); }
+  struct SeRequest {
+    s32 mRequest = -1;
+    u32 mOwnerMask = 0;
+    const void* mpOwner = nullptr;
+    f32 mPos[3] = {};
+    s32 mJoint = -1;
+    u32 mFlags = 0;
+  };
+  u32 mSeRequestNum = 0;
+  SeRequest mLastSe;
+
 private:
+  // Units ask from job threads too: the record is written under the lock.
+  void noteSe(s32 request, u32 ownerMask, const void* owner, const f32* pos, s32 joint = -1, u32 flags = 0) {
+    Lock guard = lock();
+    mLastSe = SeRequest{request, ownerMask, owner, {pos ? pos[0] : 0.0f, pos ? pos[1] : 0.0f, pos ? pos[2] : 0.0f},
+                        joint, flags};
+    ++mSeRequestNum;
+  }
   static sNoxSound* spInstance;
   u32 mMode = 0;
 };

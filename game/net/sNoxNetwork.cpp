@@ -10,3 +10,13 @@ sNoxNetwork::~sNoxNetwork() {
   if (spInstance == this) spInstance = nullptr;
 }
 void sNoxNetwork::moveExtra() {}
+
+bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
+  Lock guard = lock();
+  if (mSentNum == kOutboxMax) {
+    ++mRefusedSendNum;
+    return false;
+  }
+  mSent[mSentNum++] = GameFlowMessage{type, argument};
+  return true;
+}

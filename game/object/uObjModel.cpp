@@ -1,7 +1,10 @@
-// The stage object base: recording contact sounds.
+// The stage object base: recording contact sounds; the class records of the
+// cartridge case and the door.
 #include "game/object/uObjModel.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uObjModel, uPawn, 1, 0)
+ZE_DTI_DEFINE(uOmCartridge, uObjModel, 0, uOmCartridge::kKindId)
+ZE_DTI_DEFINE(uOmDoor, uObjModel, 0, 0x06100000u)
 
 namespace {
 

@@ -1,6 +1,8 @@
-// The stage object base as far as physics needs it: the object timer and
-// event word the blast pass keeps, and the pending contact sound that the
-// contact listener and the passes record for the object's next move.
+// The stage object base: the object timer and event word the blast pass
+// keeps, the pending contact sound that the contact listener and the passes
+// record for the object's next move, and the words the object-model manager
+// and its layout selector read and write (object flags, layout counters,
+// per-view reflection, cull request and result).
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -22,7 +24,30 @@ public:
     kGroupChain = 0xF806,
   };
 
+  // Object flag word (`OmFlag`) bits the layout selector reads.
+  enum OmFlagBit : u32 {
+    kOmLotRule = 0x2,          // with the low byte: the layout rule of stages 200 and 204
+    kOmHidden = 0x100,         // hidden by the layout selector's move table
+    kOmUntouchable = 0x10000,  // never touched by the layout selector
+  };
+  // Bit of the second flag word: the object splashed into the water plane.
+  static constexpr u32 kFlag2Splashed = 0x80000000u;
+  static constexpr s32 kViewNum = 4;
+  // Per-view reflection word values.
+  static constexpr s32 kReflectOn = 0, kReflectOff = 2;
+
   uObjModel() = default;
+  // Takes the item of its SetType 3 placement drop (objects 0x8e2 and 0xf006
+  // override it); the item manager calls it when the object breaks.
+  virtual void receiveItem(class uItem* item) {}
+
+  // The 16-bit object id and the variant byte of the class's kind id word.
+  u32 getObjectId() const { return getKindGroup(); }
+  u32 getVariant() const { return getKindId() & 0xFFu; }
+  // Radius of the sphere the camera cull tests, and the distance within which
+  // a per-view object stays shown. Classes that know their size override them.
+  virtual f32 getBoundingRadius() { return mBoundingRadius; }
+  virtual f32 getViewRadius() { return mViewRadius; }
 
   // Muted physics kinds (17, 20, 22, 23) record nothing while bit 31 is set.
   void setHavokContactSelf(s32 kind);
@@ -34,4 +59,45 @@ public:
   u32 mContactSe = 0;
   s32 mContactSeNo = 0;
   ZeVector3 mContactPos{0, 0, 0};
+
+  u32 OmFlag = 0;
+  u8 mObjFlag = 0;     // object flag byte, changed under the manager's lock
+  u8 mLotRequest = 0;  // layout-evaluation request byte
+  u8 mCullRequest = 0;
+  u8 mCullResult = 0;
+  u32 mObjSerial = 0;  // handed out by the manager at creation
+  u8 mbUsed = 0;       // a destroy-once object spawned again after its destruction
+  s32 mLotCounter[4] = {};  // per player slot: layouts holding the object that the player stands in
+  u32 mFlag2 = 0;
+  s32 mReflection[kViewNum] = {kReflectOff, kReflectOff, kReflectOff, kReflectOff};
+  // Objects 0xf801-0xf803: the views they show in (bits 0-3), and the byte
+  // that holds the mask as it is.
+  u8 mViewMask = 15;
+  u8 mViewHold = 0;
+  f32 mBoundingRadius = 1.0f;
+  f32 mViewRadius = 0.0f;
+};
+
+// The spent cartridge case the weapons eject, pooled by the object-model
+// manager.
+class uOmCartridge : public uObjModel {
+  ZE_DTI_DECLARE(uOmCartridge)
+public:
+  static constexpr u32 kKindId = 0x06004300u;
+  uOmCartridge() = default;
+};
+
+// Doors: the solid bit of the door state byte lets segment tests stop at a
+// closed door; the manager runs the door update of every door that asks.
+class uOmDoor : public uObjModel {
+  ZE_DTI_DECLARE(uOmDoor)
+public:
+  static constexpr u8 kDoorSolid = 0x8;
+  uOmDoor() = default;
+  // The door family's per-frame update, run by the manager on request.
+  virtual void updateDoor() { ++mDoorUpdateCount; }
+
+  u8 mDoorState = kDoorSolid;
+  u8 mDoorUpdateRequest = 0;
+  u32 mDoorUpdateCount = 0;
 };

@@ -1,4 +1,8 @@
-// The pawn base's class record.
+// The pawn base's class record and life.
 #include "game/pawn/uPawn.h"
 
-ZE_DTI_DEFINE_NOINSTANCE(uPawn, uModel, 1, 0)
+#include <algorithm>
+
+ZE_DTI_DEFINE_NOINSTANCE(uPawn, uWork, 1, 0)
+
+void uPawn::setLife(s32 n) { mLife = s16(std::clamp<s32>(n, -32768, 32767)); }

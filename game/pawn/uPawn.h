@@ -1,14 +1,18 @@
-// The pawn base as far as physics needs it: the kind id word of the class
-// record and the push that shots and blasts hand to a pawn's body.
+// The pawn base: a work unit with life, the hit masks of its hit set, the
+// current action number and the per-player marks the unit search reads; and,
+// for physics, the kind id word of the class record and the push that shots
+// and blasts hand to a pawn's body.
 #pragma once
 
 #include "core/math/ZeVector.h"
+#include "game/pawn/uWork.h"
 #include "platform/physics/Physics.h"
-#include "render/model/uModel.h"
 
-class uPawn : public uModel {
+class uPawn : public uWork {
   ZE_DTI_DECLARE(uPawn)
 public:
+  static constexpr s32 kEventAction = s32(0x80000000u);  // action number while an event action runs
+
   uPawn() = default;
 
   // The class record's kind id word (kind byte, 16-bit id, variant); 0 for a
@@ -21,4 +25,39 @@ public:
   // own no bodies of their own ignore it.
   virtual void onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const ZeVector3& point, cUnit* source,
                               bool atPoint) {}
+
+  // Life. The stored value is s16: a set or an add past its range saturates
+  // instead of wrapping into the other sign.
+  virtual void setLife(s32 n);
+  virtual void addLife(s32 n) { setLife(s32(mLife) + n); }
+  bool isDead() const { return mLife <= 0; }
+  // The per-player acceptance query of the unit search; true unless a class overrides it.
+  virtual bool acceptsPlayer(s32 slot) { return true; }
+
+  // The hit set's masks: every attack node takes `target` as its target mask
+  // and every damage node takes `group` as its group.
+  virtual void setHitMasks(u32 target, u32 group) {
+    mHitTargetMask = target;
+    mHitGroup = group;
+  }
+
+  // Asks for an action; the pawn takes it at its next action step.
+  virtual void requestAction(s32 no) {
+    mActionRequest = no;
+  }
+  // Steps the action at once: the pending request becomes the current action.
+  virtual void stepAction() {
+    if (mActionRequest >= 0) mActionNo = mActionRequest;
+    mActionRequest = -1;
+  }
+
+  s16 mLife = 0;
+  s16 mLifeMax = 0;
+  s32 mActionNo = 0;
+  s32 mActionRequest = -1;
+  s32 mLastAttacker = -1;  // slot 0-3 of the player who last hit the pawn
+  u32 mHitTargetMask = 0;
+  u32 mHitGroup = 0;
+  u32 mPlayerMark[kPlayerNum] = {};
+  f32 mPlayerTimer[kPlayerNum] = {};
 };

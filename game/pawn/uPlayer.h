@@ -1,12 +1,22 @@
-// The player pawn as far as physics needs it: a melee hit asks the player's
-// pad for a vibration.
+// The player pawn as the player manager and the item exchanges see it: its
+// slot, serial and control kind, team and user bytes, gold, contact entries,
+// cues, partner links, hit masks, inventory and the operations the manager
+// calls. The character classes (one per character and costume, kind id word
+// 0x01IIIIVV) derive from it. For physics, a melee hit asks the player's pad
+// for a vibration.
 #pragma once
 
+#include "core/math/ZeVector.h"
+#include "game/pawn/cItemManager.h"
 #include "game/pawn/uPawn.h"
 
 class uPlayer : public uPawn {
   ZE_DTI_DECLARE(uPlayer)
 public:
+  static constexpr s32 kContactNum = 4;
+  // Per-frame flag bits the manager clears every move.
+  static constexpr u32 kFrameFlagClear = 0x1 | 0x2 | 0x8;
+
   uPlayer() = default;
 
   // Keeps the latest request for the vibration system to pick up.
@@ -16,7 +26,125 @@ public:
     ++mVibrationRequests;
   }
 
+  // ---- Control.
+  void setPadStop(bool on) { mbPadStop = on; }
+  virtual void cancelHit() { ++mCancelHitCount; }
+  bool isNetworkControlled() const { return mControlKind == 2; }
+  bool isComputerControlled() const { return mControlKind == 1; }
+  // Also true while the main system's event bit is set (the stand-in keeps a byte).
+  virtual bool isInactive() const { return mbInactive != 0; }
+  // Life above 1 and at most a quarter of the maximum.
+  bool isLifeDanger() const { return mLife > 1 && s32(mLife) * 4 <= s32(mLifeMax); }
+
+  // ---- Partner links: 1 the partner, 0 the nearest teammate; a link to a
+  // unit that is gone reads null.
+  uPlayer* getPartner(s32 which) const { return which == 0 || which == 1 ? mpPartner[which].get() : nullptr; }
+  virtual void refreshPartnerLinks() { ++mPartnerRefreshCount; }
+  virtual bool canReach(uNoxModel* unit, u32 mode) { return unit != nullptr; }
+  void addPartnerEvaluation(s32 delta) { mPartnerEvaluation += delta; }
+  // The partner think of the player's control unit (a computer-controlled
+  // player's): whether it has one, its long-wait mark (raised after three
+  // seconds in its move modes 6 to 8) and its move-state reset.
+  virtual bool hasPartnerThink() const { return false; }
+  virtual s32 getPartnerWaitLong() const { return 0; }
+  virtual void resetPartnerMove() {}
+
+  // ---- Operations of the character (the character classes do the work).
+  // Stage-restart reset.
+  virtual void restartStage() { ++mRestartCount; }
+  // The down-state damage: ends the down state (with 5000 points and both
+  // players down it ends both).
+  virtual void applyDownDamage(s32 points, s32 life) {
+    mDownDamagePoints = points;
+    ++mDownDamageCount;
+  }
+  virtual void setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
+    mItemManager.setup(items, currentSlot);
+  }
+  virtual s32 getHandJointNo() const { return mHandFlag == 1 ? 11 : 6; }
+  virtual void setWeaponDraw(s32 a, s32 b, s32 c) { ++mWeaponDrawCount; }
+  virtual bool equipSlot(s32 slot, s32 flag) { return mItemManager.equip(slot); }
+  virtual void playItemGetSe(u32 id, s32 flag) { ++mItemGetSeCount; }
+  virtual void setVoiceCue(u8 kind, s32 time) {
+    mVoiceCueKind = kind;
+    mVoiceCueTime = time;
+  }
+  virtual void requestVoice(s32 channel, s32 no, u32 flags) {
+    mVoiceChannel = channel;
+    mVoiceNo = no;
+    mVoiceFlags = flags;
+  }
+
   s32 mVibrationNo = -1;
   s32 mVibrationOption = 0;
   u32 mVibrationRequests = 0;
+
+  u8 mSlotNo = 0;
+  u32 mSerial = 0;
+  s32 mControlKind = 0;  // 0 local pad, 1 computer, 2 network
+  u8 mTeamNo = 0;
+  u8 mUserNo = 0;
+  u32 mGold = 0;
+  u32 mGoldSub = 0;  // the word after the gold
+  u8 mbCoopWait = 0;  // raised by co-op actions while they wait for the partner
+  u8 mbInactive = 0;
+  u8 mbPadStop = 0;
+  s32 mContactNum = 0;
+  const void* mpContactShape[kContactNum] = {};
+  cUnitRef<uPlayer> mpContactPlayer[kContactNum];
+  u8 mValue = 0;
+  u8 mVoiceCueKind = 0;
+  s32 mVoiceCueTime = 0;
+  u8 mSubCueKind = 0;
+  f32 mSubCueTime = 0.0f;
+  s32 mVoiceChannel = -1, mVoiceNo = -1;
+  u32 mVoiceFlags = 0;
+  u8 mHandFlag = 0;
+  u8 mDropMode = 0;
+  ZeVector3 mDropPoint{0, 0, 0};
+  f32 mAimFactor = 0.0f;
+  f32 mYawOffset = 0.0f;  // degrees
+  f32 mPrevHeight = 0.0f;  // height in the previous frame
+  ZeVector3 mPrevPos{0, 0, 0};  // position in the previous frame
+  u32 mFrameFlag = 0;
+  u32 mHostileMask = 0;
+  u32 mOwnGroup = 0;
+  cUnitRef<uPlayer> mpPartner[2];
+  // State flags read by the enemy manager: 0x100 assisted (0x100 and 0x400
+  // make the player busy for its second focus choice), 0x80000 exempts the
+  // player from enemy claims. Claim byte: bit 0 claimed by an enemy, bit 2
+  // allows a claim while an event action runs.
+  u32 mStateFlag = 0;
+  u8 mClaim = 0;
+  s32 mPartnerEvaluation = 0;
+  cItemManager mItemManager;
+  // The item prompts' target: the serial of the item the player is taking,
+  // and the hand-over byte (1: clearing the reservation re-enables the item's pick-up).
+  u32 mTargetItemSerial = 0;
+  u8 mHandOver = 0;
+  // 1 when the player can take the item (stack room, weapon and ammunition rules).
+  virtual s32 canTakeItem(u32 itemId, s32 a, s32 b) { return 1; }
+
+  // Counters of the stand-in operations, read by the manager's tests.
+  u32 mCancelHitCount = 0;
+  u32 mPartnerRefreshCount = 0;
+  u32 mRestartCount = 0;
+  u32 mDownDamageCount = 0;
+  s32 mDownDamagePoints = 0;
+  u32 mWeaponDrawCount = 0;
+  u32 mItemGetSeCount = 0;
+};
+
+// Marker units made with the players: one at the head of move line 0, one in
+// move line 7, so that work can run before and after every player's move.
+class uBefPlayer : public uCoord {
+  ZE_DTI_DECLARE(uBefPlayer)
+public:
+  uBefPlayer() = default;
+};
+
+class uAftPlayer : public uCoord {
+  ZE_DTI_DECLARE(uAftPlayer)
+public:
+  uAftPlayer() = default;
 };

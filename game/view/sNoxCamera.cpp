@@ -1,11 +1,83 @@
 #include "game/view/sNoxCamera.h"
 
-ZE_DTI_DEFINE(sNoxCamera, cSystem, 0, 0)
+#include "render/camera/uCamera.h"
+
+ZE_DTI_DEFINE(sNoxCamera, sCamera, 0, 0)
 
 sNoxCamera* sNoxCamera::spInstance = nullptr;
 
-sNoxCamera::sNoxCamera() { spInstance = this; }
+namespace noxcamera {
+// Scene number of each viewport after resetViewports: the main view draws
+// late, viewport 6 first, viewport 7 keeps the last place.
+constexpr u8 kResetSceneNo[sCamera::kViewportNum] = {6, 5, 4, 3, 2, 1, 0, 7};
+constexpr f32 kResetFogStart = 1000.0f;
+constexpr f32 kResetFogEnd = 30000.0f;
+}  // namespace noxcamera
+
+sNoxCamera::sNoxCamera() {
+  // Viewport 7 stays off until the view lock or a layout turns it on.
+  mViewport[7].mActive = false;
+  spInstance = this;
+}
 
 sNoxCamera::~sNoxCamera() {
   if (spInstance == this) spInstance = nullptr;
+}
+
+void sNoxCamera::cleanup() {
+  sCamera::cleanup();
+  resetViewports();
+}
+
+void sNoxCamera::resetViewports() {
+  const Viewport defaults;
+  for (u32 i = 0; i < kViewportNum; ++i) {
+    Viewport& v = mViewport[i];
+    setViewportCamera(i, nullptr);
+    v.mAttr = 0;
+    v.mSceneNo = noxcamera::kResetSceneNo[i];
+    v.mClearColor = defaults.mClearColor;
+    v.mFogColor = ZeVector4(0, 0, 0, 0);
+    v.mFogStart = noxcamera::kResetFogStart;
+    v.mFogEnd = noxcamera::kResetFogEnd;
+  }
+  // The render side reads the region layouts: each store under the lock.
+  Lock guard = lock();
+  mViewport[0].mMode = Viewport::kModeBase;
+  mViewport[0].mAttr = kMainViewAttr;
+  mViewport[6].mMode = Viewport::kModeBase;
+  mViewport[6].mAttr = kView6Attr;
+  mViewport[7].mMode = Viewport::kModeBase;
+  mViewport[7].mAttr = kView7Attr;
+}
+
+void sNoxCamera::setView(u32 n, uCamera* camera, bool active) {
+  if (n >= kViewNum) return;
+  Lock guard = lock();
+  setViewportCamera(n, camera);
+  if (active)
+    mViewport[n].mAttr |= kAttrScreen;
+  else
+    mViewport[n].mAttr &= ~u32(kAttrScreen);
+}
+
+bool sNoxCamera::isViewShown(u32 n) const {
+  return (mViewport[n].mAttr & kAttrScreen) && mViewport[n].mpCamera.get();
+}
+
+u32 sNoxCamera::countActiveViews() const {
+  u32 count = 0;
+  for (u32 i = 0; i < kViewNum; ++i) count += isViewShown(i) ? 1 : 0;
+  return count;
+}
+
+s32 sNoxCamera::findActiveView(u32 n) const {
+  for (u32 i = 0; i < kViewNum; ++i)
+    if (isViewShown(i) && n-- == 0) return s32(i);
+  return s32(kViewNum);
+}
+
+uCamera* sNoxCamera::getViewportCamera(u32 n) const {
+  // Only the lock changes: the camera system itself is never const.
+  return const_cast<sNoxCamera*>(this)->sCamera::getViewportCamera(n);
 }

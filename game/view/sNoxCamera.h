@@ -1,16 +1,57 @@
-// The camera system: the game's view cameras. This form holds the
-// system's place in the game's start-up and frame; its own work is not here yet.
+// The camera system: the game's view cameras. It is the engine camera system
+// with the game's view rules on top: the engine part owns the eight viewports,
+// their cameras and their drawing; this part decides which viewports are
+// shown and which camera each one shows. The view layouts, the camera stack
+// and the camera-bound screen units are not here yet.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "render/camera/sCamera.h"
 
-class sNoxCamera : public cSystem {
+class uCamera;
+
+class sNoxCamera : public sCamera {
   ZE_DTI_DECLARE(sNoxCamera)
 public:
   sNoxCamera();
   ~sNoxCamera() override;
   static sNoxCamera* get() { return spInstance; }
+  void cleanup() override;  // slot 5
+
+  // Every layout starts from this viewport set-up: all eight viewports
+  // without a camera, on the whole screen, with the default clear colour and
+  // fog off; viewport 0 the main screen view, viewports 6 and 7 the two
+  // screen passes around it.
+  void resetViewports();
+
+  // The eight game views are the engine's eight viewports.
+  static constexpr u32 kViewNum = kViewportNum;
+  // Gives viewport n the camera and shows it (bit 0 of its attribute) or
+  // hides it. Viewport numbers 8 and above are ignored.
+  void setView(u32 n, uCamera* camera, bool active);
+  // The viewports that are shown: those with a camera and bit 0 of their
+  // attribute set.
+  u32 countActiveViews() const;
+  // The index of the n-th shown viewport (n from 0), or kViewNum when there
+  // is no n-th one.
+  s32 findActiveView(u32 n) const;
+  // The camera unit of viewport n, or null; read under the system lock, also
+  // through a const camera system.
+  using sCamera::getViewportCamera;
+  uCamera* getViewportCamera(u32 n) const;
+  // The view that shows player slot n (0-3), -1 when none; and whether that
+  // view shows the player's own camera. The camera set-up writes them.
+  s32 getViewOfPlayer(s32 slot) const { return slot >= 0 && slot < 4 ? mPlayerView[slot] : -1; }
+  bool isOwnCameraShown(s32 slot) const { return slot >= 0 && slot < 4 && mbOwnCameraShown[slot]; }
+  s32 mPlayerView[4] = {0, 1, 2, 3};
+  bool mbOwnCameraShown[4] = {};
+
+  // Attributes that resetViewports gives the main view and the two screen
+  // passes.
+  static constexpr u32 kMainViewAttr = 0x80017;
+  static constexpr u32 kView6Attr = 0xc0003;
+  static constexpr u32 kView7Attr = 0x40001;
 
 private:
+  bool isViewShown(u32 n) const;
   static sNoxCamera* spInstance;
 };

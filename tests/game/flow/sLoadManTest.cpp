@@ -227,13 +227,17 @@ TEST_F(LoadManTest, GamePhaseFollowsTheSession) {
     bool mbDemoPlay;
     std::vector<std::string> mPaths;
   } cases[] = {
-      // Item 518 of the common set is the test's player class, which needs item 320.
+      // The cartridge object comes first in both play phases; item 518 of the
+      // common set is the test's player class, which needs item 320.
       {"story",
        0,
        false,
-       {"Image\\Archive\\GameResource", "Image\\Archive\\uPlLoadManTest", "Image\\Archive\\uPlLoEff",
-        "Image\\Archive\\tLoadManItemB"}},
-      {"benchmark", 0, true, {"Image\\Archive\\GameResource", "Image\\Archive\\BenchResource"}},
+       {"Image\\Archive\\GameResource", "Image\\Archive\\uOmCartridge", "Image\\Archive\\uPlLoadManTest",
+        "Image\\Archive\\uPlLoEff", "Image\\Archive\\tLoadManItemB"}},
+      {"benchmark",
+       0,
+       true,
+       {"Image\\Archive\\GameResource", "Image\\Archive\\uOmCartridge", "Image\\Archive\\BenchResource"}},
       {"event viewer", 2, true, {"Image\\Archive\\GameResource"}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,43 @@
+// The partner's think object as the game managers ask it: whether the
+// computer-controlled partner wants an item, its long-wait mark, the wait flag
+// that holds back its answers to prompts, and its busy state. The partner's
+// own thinking is not here.
+#pragma once
+
+#include "core/object/ZeObject.h"
+
+class cUnit;
+
+class cPlIntelNpcThink : public ZeObject {
+  ZE_DTI_DECLARE(cPlIntelNpcThink)
+public:
+  // Move modes 6-8 raise the long-wait mark after this long.
+  static constexpr f32 kLongWaitSec = 3.0f;
+
+  cPlIntelNpcThink() = default;
+
+  // Whether the partner wants the item (its 16-bit id) for the player it
+  // thinks for. The think object takes every item offered unless told
+  // otherwise; a subclass decides by its own rules.
+  virtual bool isItemWanted(cUnit* player, u32 itemId) const { return mbWantItems; }
+  // Back to standing: move mode 0, no long wait.
+  void resetMoveState() {
+    mMoveMode = 0;
+    mMoveTime = 0.0f;
+    mbLongWait = 0;
+  }
+  // Time in the current move mode; modes 6-8 raise the long-wait mark after
+  // kLongWaitSec.
+  void stepMoveTime(f32 deltaSec) {
+    mMoveTime += deltaSec;
+    if (mMoveMode >= 6 && mMoveMode <= 8 && mMoveTime >= kLongWaitSec) mbLongWait = 1;
+  }
+  bool isBusy() const { return mbBusy != 0; }
+
+  s32 mMoveMode = 0;
+  f32 mMoveTime = 0.0f;
+  u8 mbLongWait = 0;
+  u8 mbWait = 0;  // holds back answers to prompts
+  u8 mbBusy = 0;
+  bool mbWantItems = true;
+};

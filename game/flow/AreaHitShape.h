@@ -1,0 +1,145 @@
+// Trigger-zone shapes: six upright volume kinds with a point test, a base
+// position that can be read and moved, and the data of the angle window. A
+// live zone (cAreaHit) owns one; shape lists (rAreaHitShape) hold them too.
+// Heights run along world Y; outlines are tested in the XZ plane.
+#pragma once
+
+#include <vector>
+
+#include "core/math/ZeVector.h"
+#include "core/object/ZeObject.h"
+
+class AreaHitShape : public ZeObject {
+  ZE_DTI_DECLARE(AreaHitShape)
+public:
+  enum Type : s32 { kNone, kBox, kSphere, kCylinder, kPolygon, kBoxRotate, kCone, kTypeNum };
+
+  AreaHitShape() = default;
+
+  virtual s32 getType() const { return kNone; }
+  virtual ZeVector3 getPos() const { return ZeVector3(0, 0, 0); }
+  // Moves the shape so that getPos answers p.
+  virtual void setPos(const ZeVector3& p) {}
+  // Boundaries count as inside.
+  virtual bool isInside(const ZeVector3& p) const { return false; }
+  // Rotated boxes only: each angle brought into [-pi, pi], then stored.
+  virtual void setAngle(const ZeVector3& angles) {}
+
+  // The angle window: CheckAngle plus or minus half CheckRange; its lower
+  // edge counts as outside. Always true while AngleFlag is off.
+  bool checkAngle(f32 angle) const;
+  bool isInsideWithAngle(const ZeVector3& offset, const ZeVector3& p, f32 angle) const {
+    return checkAngle(angle) && isInside(p - offset);
+  }
+
+  // A new shape of kind 1-6 with its defaults; null for any other type.
+  static AreaHitShape* createByType(s32 type);
+  static f32 wrapAngle(f32 a);
+
+  f32 CheckAngle = 0.0f;   // radians
+  f32 CheckRange = 0.0f;   // full width of the angle window
+  f32 CheckToward = 0.0f;  // full width of the facing window
+  bool AngleFlag = false;
+  bool TowardFlag = false;
+};
+
+class AHShapeBox : public AreaHitShape {
+  ZE_DTI_DECLARE(AHShapeBox)
+public:
+  AHShapeBox();
+  s32 getType() const override { return kBox; }
+  ZeVector3 getPos() const override;
+  void setPos(const ZeVector3& p) override;
+  bool isInside(const ZeVector3& p) const override;
+  // The four-edge outline test on XZ corners c0-c3 (shared with the rotated box).
+  static bool isInsideOutline(const ZeVector3 corners[4], f32 x, f32 z);
+
+  ZeVector3 mPos[4];
+  f32 mPosY = 100.0f;
+  f32 mHeight = 100.0f;
+};
+
+class AHShapeSphere : public AreaHitShape {
+  ZE_DTI_DECLARE(AHShapeSphere)
+public:
+  AHShapeSphere() = default;
+  s32 getType() const override { return kSphere; }
+  ZeVector3 getPos() const override { return mCenterPos; }
+  void setPos(const ZeVector3& p) override { mCenterPos = p; }
+  bool isInside(const ZeVector3& p) const override;
+
+  ZeVector3 mCenterPos{0, 0, 0};
+  f32 mRadius = 100.0f;
+};
+
+class AHShapeCylinder : public AreaHitShape {
+  ZE_DTI_DECLARE(AHShapeCylinder)
+public:
+  AHShapeCylinder() = default;
+  s32 getType() const override { return kCylinder; }
+  ZeVector3 getPos() const override { return mCenterPos; }
+  void setPos(const ZeVector3& p) override { mCenterPos = p; }
+  bool isInside(const ZeVector3& p) const override;
+
+  ZeVector3 mCenterPos{0, 0, 0};  // centre of the base disc
+  f32 mHeight = 300.0f;
+  f32 mRadius = 200.0f;
+};
+
+class AHShapePolygon : public AreaHitShape {
+  ZE_DTI_DECLARE(AHShapePolygon)
+public:
+  struct PolyIndex {
+    u32 no0 = 0, no1 = 0, no2 = 0;
+    f32 y = 0.0f, h = 0.0f;
+    u32 flag = 0;
+  };
+  AHShapePolygon();
+  s32 getType() const override { return kPolygon; }
+  ZeVector3 getPos() const override;
+  void setPos(const ZeVector3& p) override;
+  // Y is not tested. A triangle naming a vertex past the count contains nothing.
+  bool isInside(const ZeVector3& p) const override;
+
+  std::vector<PolyIndex> mIndex;
+  f32 Height = 100.0f;
+  f32 PosY = 0.0f;
+  std::vector<ZeVector3> mVertex;
+};
+
+class AHShapeBoxRotate : public AreaHitShape {
+  ZE_DTI_DECLARE(AHShapeBoxRotate)
+public:
+  AHShapeBoxRotate();
+  s32 getType() const override { return kBoxRotate; }
+  ZeVector3 getPos() const override { return mCtr; }
+  void setPos(const ZeVector3& p) override { mCtr = p; }
+  bool isInside(const ZeVector3& p) const override;
+  void setAngle(const ZeVector3& angles) override;
+
+  f32 mHeight = 100.0f;
+  ZeVector3 mCtr{0, 0, 0};  // centre of the base
+  ZeVector3 mPos[4];        // corners relative to mCtr before rotation
+  ZeVector3 mAngle{0, 0, 0};
+
+private:
+  // Rows of the yaw-pitch-roll rotation of mAngle (local l maps to l R); its
+  // inverse is its transpose, so a world offset's local coordinates are its
+  // dot products with the rows. Kept with the angles so tests read only.
+  ZeVector3 mRow[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
+class AHShapeCone : public AreaHitShape {
+  ZE_DTI_DECLARE(AHShapeCone)
+public:
+  AHShapeCone() = default;
+  s32 getType() const override { return kCone; }
+  ZeVector3 getPos() const override { return mCenterPos; }
+  void setPos(const ZeVector3& p) override { mCenterPos = p; }
+  bool isInside(const ZeVector3& p) const override;
+
+  ZeVector3 mCenterPos{0, 0, 0};  // centre of the base disc
+  f32 mHeight = 300.0f;
+  f32 mTopRadius = 250.0f;
+  f32 mBottomRadius = 100.0f;
+};

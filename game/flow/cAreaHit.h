@@ -1,0 +1,91 @@
+// A live trigger zone: one shape (AreaHitShape) placed in the stage, with an
+// owner unit, a flag word and a result mask that the per-frame update fills
+// with the players (or the bound unit) found inside. The area-hit system
+// (sAreaHit) creates, numbers, updates and removes them.
+//
+// This form carries the set-up, the point test and the player and bound-unit
+// parts of the update; following the owner, the enemy walk, the facing test
+// and the line-of-sight conditions are not here yet (their flags are kept).
+#pragma once
+
+#include "core/math/ZeVector.h"
+#include "core/object/ZeObject.h"
+#include "core/unit/cUnitHandle.h"
+
+class AreaHitShape;
+class cUnit;
+
+class cAreaHit : public ZeObject {
+  ZE_DTI_DECLARE(cAreaHit)
+public:
+  enum Flag : u32 {
+    kFlagPlayerSlots = 0x0F,  // player slots tested under kFlagPlayer; 0 means all four
+    kFlagPlayer = 0x10,
+    kFlagEnemy = 0x20,
+    kFlagTarget = 0x40,
+    kFlagAngle = 0x200000,
+  };
+  enum Result : u32 { kResultPlayers = 0xFF, kResultPlayer = 0x10, kResultEnemy = 0x20, kResultTarget = 0x40 };
+  static constexpr s32 kPlayerSlotNum = 4;
+
+  // The unit of player slot n (0-3), or null. Without a hook the update asks
+  // the player manager; tests and tools install their own.
+  using PlayerFunc = cUnit* (*)(s32 slot);
+  static void setPlayerFunc(PlayerFunc func) { spPlayerFunc = func; }
+  static PlayerFunc getPlayerFunc() { return spPlayerFunc; }
+
+  cAreaHit() = default;
+  ~cAreaHit() override;
+  cAreaHit(const cAreaHit&) = delete;
+  cAreaHit& operator=(const cAreaHit&) = delete;
+
+  // Owner, enable, lock, flags, result and placement reset; a new shape of the
+  // type (null for an unknown type), which is also returned.
+  virtual AreaHitShape* init(s32 type, cUnit* owner);
+  // Deletes the shape and disables the zone.
+  virtual void clear();
+  // The per-frame test: the result mask is rebuilt from the players (flag
+  // 0x10) and the bound unit (0x40). It writes only this zone's result, so
+  // zones may be updated on several threads at once.
+  virtual void update();
+  virtual bool isPointInside(const ZeVector3& point, f32 angle) const;
+  virtual bool isUnitInside(cUnit* unit) const;
+
+  void setPos(const ZeVector3& p);
+  void setShapeParam1(f32 a);
+  void setShapeParam2(f32 a);
+  s32 setAngle(const ZeVector3& angles);
+  void setBoxSize(const ZeVector3& size);
+  void setShapeSize(f32 a, f32 b);
+  void setShapeHeight(f32 h);
+  void setTarget(cUnit* unit) { mpTarget = unit; }
+
+  s32 getShapeType() const;
+  // The shape's position plus the offset.
+  ZeVector3 getCenterPos() const;
+  static ZeVector3 getCenterPos(const cAreaHit* zone) { return zone ? zone->getCenterPos() : ZeVector3(0, 0, 0); }
+  AreaHitShape* getShape() const { return mpShape; }
+  cUnit* getOwner() const { return mpOwner.get(); }
+
+  cUnitHandle mpOwner;
+  u32 mOwnerClassId = 0;
+  bool mbEnable = true;
+  bool mbLock = false;  // the area-hit system never removes a locked zone
+  u16 mId = 0;
+  u32 mResult = 0;
+  AreaHitShape* mpShape = nullptr;  // owned
+  u32 mFlags = 0;
+  ZeVector3 mOffset{0, 0, 0};
+  ZeVector3 mPosition{0, 0, 0};
+  ZeVector3 mAngle{0, 0, 0};
+  f32 mCheckAngle = 0.0f;
+  f32 mCheckRange = 0.0f;
+  cUnitHandle mpTarget;
+
+private:
+  static cUnit* getPlayerUnit(s32 slot);
+  // The point a unit is tested at: its position raised by 25.
+  static bool getUnitPoint(cUnit* unit, ZeVector3* out);
+
+  static PlayerFunc spPlayerFunc;
+};

@@ -1,0 +1,61 @@
+// Placement records of the stage placement lists: the record base with its
+// apply-to-unit step, the coordinate record (position, angle, kind id word),
+// the pawn record with its start mode, and the enemy records. This form
+// carries what the managers read; each class's own settings are not here yet.
+#pragma once
+
+#include <string>
+
+#include "core/math/ZeVector.h"
+#include "core/object/ZeObject.h"
+
+class uNoxModel;
+
+class cSetInfo : public ZeObject {
+  ZE_DTI_DECLARE(cSetInfo)
+public:
+  cSetInfo() = default;
+  // Applies the record to a newly created unit.
+  virtual void apply(uNoxModel* unit) { ++mApplyCount; }
+
+  std::string mName;
+  u32 mApplyCount = 0;
+};
+
+class cSetInfoCoord : public cSetInfo {
+  ZE_DTI_DECLARE(cSetInfoCoord)
+public:
+  cSetInfoCoord() = default;
+  // Position and angles of the record onto the unit.
+  void apply(uNoxModel* unit) override;
+
+  ZeVector3 mPos{0, 0, 0};
+  ZeVector3 mAngle{0, 0, 0};  // radians, in the unit's rotation order
+  u32 mKindId = 0;
+};
+
+class cSetInfoPawn : public cSetInfoCoord {
+  ZE_DTI_DECLARE(cSetInfoPawn)
+public:
+  // Start modes of a placed pawn at stage start.
+  enum JumpInit : u32 { kJumpNone = 0, kJumpSpawn = 1, kJumpRespawn = 2, kJumpUnmark = 3 };
+  cSetInfoPawn() = default;
+
+  u32 mJumpInit = kJumpNone;
+};
+
+class cSetInfoEnemy : public cSetInfoPawn {
+  ZE_DTI_DECLARE(cSetInfoEnemy)
+public:
+  cSetInfoEnemy() = default;
+};
+
+class cSetInfoEm10 : public cSetInfoEnemy {
+  ZE_DTI_DECLARE(cSetInfoEm10)
+public:
+  cSetInfoEm10() = default;
+
+  u32 mWeaponId = 0;
+  u32 mCompanion = 0;
+  u32 mVariant = 0;
+};

@@ -1,0 +1,250 @@
+// The enemy manager's group steps: the two preferred players, the army-wait
+// pause, the humanoids' token exchange and the water-plane splash.
+#include <algorithm>
+#include <cmath>
+
+#include "core/math/ZeRandom.h"
+#include "game/enemy/uEm10.h"
+#include "game/enemy/uEnemy.h"
+#include "game/flow/sEnemy.h"
+#include "game/flow/sEnemyShared.h"
+#include "game/flow/sNoxSound.h"
+#include "game/view/sNoxEffect.h"
+#include "geometry/ZeGeomRecords.h"
+#include "geometry/collision/sCollision.h"
+#include "geometry/collision/sCollisionQuery.h"
+
+namespace enemyfocus {
+constexpr f32 kSightYawRange = 1.3962635f;  // 80 degrees either side of the facing
+constexpr f32 kSightEyeHeight = 150.0f;
+constexpr f32 kSightMinLength = 0.1f;
+constexpr f32 kPi = 3.14159265f;
+constexpr u32 kPlayerBusy = 0x100 | 0x400;
+constexpr s32 kArmyLevelMax = 10;
+constexpr s32 kArmyHighLevel = 7;  // levels 7-10 wait less often and shorter
+constexpr s32 kTokenHoldFrames = 3;
+constexpr u32 kKindIdNoSplash = 0x63;
+constexpr s32 kStageOwnSplash = 407;
+
+// The yaw from `from` to `to` (about Y, 0 along +z) lies within `range` of `yaw`.
+bool focusYawInRange(const ZeVector3& from, const ZeVector3& to, f32 yaw, f32 range) {
+  const f32 toward = std::atan2(to.x - from.x, to.z - from.z);
+  f32 diff = std::fmod(toward - yaw, 2.0f * kPi);
+  if (diff > kPi) diff -= 2.0f * kPi;
+  if (diff < -kPi) diff += 2.0f * kPi;
+  return std::fabs(diff) <= range;
+}
+
+uPlayer* focusRandomPick(uPlayer* a, uPlayer* b) { return ZeRandom::nextFloat() < 0.5f ? a : b; }
+}  // namespace enemyfocus
+
+// ---- Focus players
+
+void sEnemy::clearFocusPlayer() {
+  Lock guard = lock();
+  clearFocusPlayerUnlocked();
+  mFocus.mTimer = kFocusFrames;
+}
+
+void sEnemy::clearFocusPlayerUnlocked() {
+  mFocus.mFlag = 0;
+  mFocus.mpPlayer.clear();
+  mFocus.mTimer = 0.0f;
+}
+
+void sEnemy::clearFocusPlayer2() {
+  Lock guard = lock();
+  mFocus2.mFlag = 0;
+  mFocus2.mpPlayer.clear();
+  mFocus2.mTimer = kFocusFrames;
+}
+
+void sEnemy::clearArmyWait() {
+  mArmyWaitFlag = false;
+  mArmyWaitTimer = 0.0f;
+}
+
+bool sEnemy::isEnemyVisible(uPawn* player, uEnemy* enemy) {
+  if (!player || !enemy) return false;
+  if (!enemyfocus::focusYawInRange(player->mPos, enemy->mPos, player->getAngle().y,
+                                   enemyfocus::kSightYawRange))
+    return false;
+  ZeSegment segment;
+  segment.a = player->mPos + ZeVector3(0, enemyfocus::kSightEyeHeight, 0);
+  segment.b = enemy->mPos + ZeVector3(0, enemyfocus::kSightEyeHeight, 0);
+  if ((segment.b - segment.a).length() < enemyfocus::kSightMinLength)
+    segment.a.y += enemyfocus::kSightMinLength;
+  sCollision* collision = sCollision::get();
+  if (!collision) return true;
+  sCollision::HitInfo info;
+  return collision->findSegment(segment, 0, &info, &sCollision::QueryInfo::kDefault) == 0;
+}
+
+void sEnemy::updateFocusPlayer(f32 deltaFrames) {
+  uPlayer* p0 = enemyshared::playerOf(0);
+  uPlayer* p1 = enemyshared::playerOf(1);
+  if (!p0 || !p1) {
+    if (mFocus.mFlag) clearFocusPlayer();
+    return;
+  }
+  mFocus.mTimer -= deltaFrames;
+  if (mFocus.mTimer > 0.0f) return;
+  if (mFocus.mFlag) {
+    clearFocusPlayer();
+    return;
+  }
+  // Players standing together need no preference: look again next frame.
+  if ((p0->mPos - p1->mPos).length() < kFocusNearDistance) return;
+
+  s32 targeted[2] = {};
+  bool seen[2] = {};
+  for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
+    uEm10* em = ref.get() ? ref.get()->castTo<uEm10>() : nullptr;
+    if (!em) continue;
+    const uPawn* target = em->mpTarget.get();
+    if (target == p0) ++targeted[0];
+    if (target == p1) ++targeted[1];
+    if (!seen[0]) seen[0] = isEnemyVisible(p0, em);
+    if (!seen[1]) seen[1] = isEnemyVisible(p1, em);
+    if (seen[0] && seen[1]) break;
+  }
+  if (!seen[0] || !seen[1]) {
+    mFocus.mTimer = kFocusRetryFrames;
+    return;
+  }
+  Lock guard = lock();
+  mFocus.mFlag = 1;
+  mFocus.mpPlayer = targeted[0] > targeted[1]   ? p0
+                    : targeted[1] > targeted[0] ? p1
+                                                : enemyfocus::focusRandomPick(p0, p1);
+  mFocus.mTimer = kFocusFrames;
+}
+
+void sEnemy::updateFocusPlayer2(f32 deltaFrames) {
+  uPlayer* p0 = enemyshared::playerOf(0);
+  uPlayer* p1 = enemyshared::playerOf(1);
+  if (!p0 || !p1) {
+    if (mFocus2.mFlag) clearFocusPlayer2();
+    return;
+  }
+  mFocus2.mTimer -= deltaFrames;
+  if (mFocus2.mTimer > 0.0f) return;
+  if (mFocus2.mFlag) {
+    clearFocusPlayer2();
+    return;
+  }
+  const bool busy0 = (p0->mStateFlag & enemyfocus::kPlayerBusy) != 0;
+  const bool busy1 = (p1->mStateFlag & enemyfocus::kPlayerBusy) != 0;
+  Lock guard = lock();
+  if (!(busy0 && busy1)) {
+    mFocus2.mFlag = 1;
+    mFocus2.mpPlayer = busy0 ? p1 : busy1 ? p0 : enemyfocus::focusRandomPick(p0, p1);
+  }
+  mFocus2.mTimer = kFocusFrames;
+}
+
+// ---- Army wait
+
+f32 sEnemy::getArmyActiveTime(s32 level) { return level >= enemyfocus::kArmyHighLevel ? 20.0f : 15.0f; }
+f32 sEnemy::getArmyWaitTime(s32 level) { return level >= enemyfocus::kArmyHighLevel ? 1.5f : 3.0f; }
+
+s32 sEnemy::getArmyLevel() const {
+  s32 level = 0;
+  for (s32 slot = 0; slot < 2; ++slot) {
+    if (enemyshared::isPlayerActive(slot)) level = std::max(level, stagePort().getPlayerLevel(slot));
+  }
+  return level;
+}
+
+void sEnemy::updateArmyWait(s32 level, f32 deltaSec) {
+  level = std::clamp(level, 0, enemyfocus::kArmyLevelMax);
+  mArmyWaitTimer += deltaSec;
+  const f32 limit = mArmyWaitFlag ? getArmyWaitTime(level) : getArmyActiveTime(level);
+  if (mArmyWaitTimer > limit) {
+    mArmyWaitFlag = !mArmyWaitFlag;
+    mArmyWaitTimer = 0.0f;
+  }
+}
+
+// ---- Token exchange
+
+void sEnemy::updateTokens() {
+  const UnitList& list = getWorkList();
+  for (const cUnitRef<uNoxModel>& ref : list) {
+    uEm10* em = ref.get() ? ref.get()->castTo<uEm10>() : nullptr;
+    if (!em) continue;
+    if (em->mTokenCountdown > 0) {
+      --em->mTokenCountdown;
+    } else {
+      em->mToken = 0;
+      em->mTokenCountdown = 0;
+    }
+    if (em->mTokenRequest == 0) continue;
+    bool held = false;
+    for (const cUnitRef<uNoxModel>& other : list) {
+      const uEm10* o = other.get() ? other.get()->castTo<uEm10>() : nullptr;
+      if (o && o != em && o->mToken == em->mTokenRequest) {
+        held = true;
+        break;
+      }
+    }
+    if (!held) {
+      em->mToken = em->mTokenRequest;
+      em->mTokenCountdown = enemyfocus::kTokenHoldFrames;
+    }
+    em->mTokenRequest = 0;
+  }
+}
+
+// ---- Water plane
+
+void sEnemy::moveCheck() {
+  const sNoxMain* main = enemyshared::noxMain();
+  if (main && ((main->mStatusFlag & kStatusNoUpdate) || main->isPaused())) return;
+  StagePort& stage = stagePort();
+  f32 height = 0.0f;
+  if (!stage.getWaterPlane(&height)) return;
+  const s32 stageNo = enemyshared::stageNo();
+  const bool zoned = stage.hasWaterArea();
+  for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
+    uEnemy* enemy = ref.get() ? ref.get()->castTo<uEnemy>() : nullptr;
+    if (!enemy || (zoned && !stage.isInWaterArea(enemy->mPos))) continue;
+    checkSplash(enemy, height, stageNo);
+  }
+}
+
+s32 sEnemy::checkSplash(uEnemy* enemy, f32 planeHeight, s32 stage) {
+  if (!enemy || enemy->getParent()) return kSplashNone;
+  if (((enemy->getKindId() >> 8) & 0xffff) == enemyfocus::kKindIdNoSplash) return kSplashNone;
+  if (!enemy->isDraw() || !enemy->isMove()) return kSplashNone;
+  if (stage != enemyfocus::kStageOwnSplash && !enemy->mbScrAdjOn && enemy->mGroundRef) return kSplashNone;
+  const f32 y = enemy->mPos.y, prevY = enemy->mPrevPos.y;
+  if (!(y <= planeHeight && prevY > planeHeight && y != prevY)) return kSplashNone;
+
+  s32 kind = kSplashLight;
+  sNoxEffect::EffectKey key;
+  u32 ownerMask = 0x80000;
+  s32 request = 9;
+  const uEm10* em = enemy->castTo<uEm10>();
+  if (stage == enemyfocus::kStageOwnSplash) {
+    kind = kSplashStage;
+    key.mWord[0] = 1, key.mWord[2] = u32(enemyfocus::kStageOwnSplash), key.mWord[3] = 23;
+    ownerMask = 0x400;
+    request = 4;
+  } else if (enemy->mbFallEffect || (em && (em->mActionNo == 117 || em->mActionNo == 118))) {
+    kind = kSplashHeavy;
+    key.mWord[3] = 79;
+    request = 4;
+  } else {
+    key.mWord[3] = 78;
+  }
+  // The splash sits on the plane above (or at) the enemy; the enemy stays where it is.
+  const ZeVector3 point(enemy->mPos.x, planeHeight, enemy->mPos.z);
+  if (sNoxEffect* effect = sNoxEffect::get())
+    effect->spawnById(key, point, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
+  if (sNoxSound* sound = sNoxSound::get()) {
+    const f32 p[3] = {point.x, point.y, point.z};
+    sound->playSeForOwners(ownerMask, request, p);
+  }
+  return kind;
+}

@@ -1,0 +1,230 @@
+// The work-list manager base: the live, pending and removal lists, the update
+// step that joins and prunes them, and create, remove, kill-all.
+#include "game/flow/sWork.h"
+
+#include "core/object/ZeProperty.h"
+#include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/rLayout.h"
+#include "game/pawn/uWork.h"
+
+ZE_DTI_DEFINE_NOINSTANCE(sWork, cSystem, 0, 0)
+
+namespace {
+// Extra room the live list takes when the pending units do not fit, so that a
+// few units created per frame do not grow it every frame.
+constexpr size_t kWorkListSlack = 16;
+
+bool isLiveState(const cUnit* unit) {
+  return unit->getState() == cUnit::kStateInit || unit->getState() == cUnit::kStateActive;
+}
+}  // namespace
+
+sWork::sWork() = default;
+
+sWork::~sWork() {
+  for (const cUnitRef<uNoxModel>& ref : mWorkList)
+    if (uNoxModel* unit = ref.get(); unit && unit->mpWorkOwner == this) {
+      unit->mpWorkOwner = nullptr;
+      unit->mbWorkRemoveQueued = false;
+    }
+  // Placement lists still held are dropped here, so no reference outlives the manager.
+  for (rLayout*& layout : mSetList)
+    if (layout) {
+      layout->release();
+      layout = nullptr;
+    }
+}
+
+void sWork::registerProperties(ZePropertyList* list) {
+  list->addMarker(this, ZeProperty::kPageBegin, "sWork");
+  cSystem::registerProperties(list);
+  list->addMarker(this, ZeProperty::kPageEnd, "");
+}
+
+void sWork::cleanup() {
+  destroyAll();
+  releaseSetLists();
+  if (mpWorkIdTable) {
+    Lock guard = lock();
+    for (s32 i = 0; i < mWorkIdNum; ++i) releaseWorkId(&mpWorkIdTable[i]);
+  }
+}
+
+void sWork::reset() {
+  for (const cUnitRef<uNoxModel>& ref : mWorkList)
+    if (uNoxModel* unit = ref.get(); unit && unit->mpWorkOwner == this) {
+      unit->mpWorkOwner = nullptr;
+      unit->mbWorkRemoveQueued = false;
+    }
+  UnitList().swap(mWorkList);
+  Lock guard = lock();
+  UnitList().swap(mEntryList);
+  UnitList().swap(mRemoveList);
+  for (rLayout* layout : mSetList)
+    if (layout) layout->release();
+  mSetList.assign(size_t(mSetListMax > 0 ? mSetListMax : 0), nullptr);
+  mSetListNum = 0;
+}
+
+bool sWork::update() {
+  bool changed = mbChanged != 0;
+
+  // Removals and pruning in one pass that keeps the order: a unit queued for
+  // removal leaves; a unit deleted elsewhere reads null and leaves; a unit the
+  // manager no longer keeps leaves and its placement is marked done.
+  size_t kept = 0;
+  for (size_t i = 0; i < mWorkList.size(); ++i) {
+    uNoxModel* unit = mWorkList[i].get();
+    bool drop = unit == nullptr;
+    if (unit && unit->mbWorkRemoveQueued) {
+      drop = true;
+    } else if (unit && !keepWork(unit)) {
+      setSetDone(unit->mSetGroup, unit->mSetNo);
+      drop = true;
+    }
+    if (drop) {
+      if (unit) {
+        unit->mpWorkOwner = nullptr;
+        unit->mbWorkRemoveQueued = false;
+      }
+      changed = true;
+      continue;
+    }
+    if (kept != i) mWorkList[kept] = mWorkList[i];
+    ++kept;
+  }
+  mWorkList.resize(kept);
+  {
+    Lock guard = lock();
+    mRemoveList.clear();
+  }
+
+  // The units created since the last step join at the end. One created and
+  // killed before it joined never does; its placement is marked done.
+  {
+    Lock guard = lock();
+    if (mWorkList.capacity() < mWorkList.size() + mEntryList.size())
+      mWorkList.reserve(mWorkList.size() + mEntryList.size() + kWorkListSlack);
+    for (const cUnitRef<uNoxModel>& ref : mEntryList) {
+      uNoxModel* unit = ref.get();
+      if (!unit) continue;
+      if (isLiveState(unit)) {
+        mWorkList.push_back(ref);
+        unit->mpWorkOwner = this;
+        unit->mbWorkRemoveQueued = false;
+        changed = true;
+      } else {
+        setSetDone(unit->mSetGroup, unit->mSetNo);
+      }
+    }
+    mEntryList.clear();
+  }
+
+  releaseDeadEntries();
+  mbChanged = 0;
+  return changed;
+}
+
+uNoxModel* sWork::create(const ZeDTI* dti, u32 moveLine, bool append, u32 takeWorkId) {
+  if (!dti || !dti->isKindOf(&uNoxModel::DTI)) return nullptr;
+  ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
+  if (!object) return nullptr;
+  uNoxModel* unit = object->castTo<uNoxModel>();
+  // A unit that no move line takes would never be deleted: it is not made.
+  sUnit* units = sUnit::get();
+  if (!unit || !units || !(append ? units->addUnit(moveLine, unit) : units->insertUnit(moveLine, unit))) {
+    delete object;
+    return nullptr;
+  }
+
+  Lock guard = lock();
+  mEntryList.push_back(unit);
+  if (takeWorkId == 1 && unit->isKindOf(&uWork::DTI)) {
+    const s32 extra = unit->mExtraIdNum > 0 ? unit->mExtraIdNum : 0;
+    if (const u16 id = allocWorkId(extra, 0)) {
+      mpWorkIdTable[id].mState = kEntryPrimary;
+      mpWorkIdTable[id].mpUnit = unit;
+      unit->mWorkId = id;
+      for (s32 k = 1; k <= extra; ++k) {
+        mpWorkIdTable[id + k].mState = kEntrySecondary;
+        mpWorkIdTable[id + k].mpUnit = unit;
+      }
+    }
+  }
+  return unit;
+}
+
+void sWork::killUnit(uNoxModel* unit) {
+  unit->setFix(false);
+  unit->preDelete();
+  unit->kill();
+}
+
+void sWork::remove(uNoxModel* unit) {
+  if (!unit) return;
+  // The unit's own marks tell whether it is in this live list and already
+  // queued, so a removal costs no scan; a second removal in a frame does nothing.
+  if (unit->mpWorkOwner == this) {
+    bool queued = false;
+    {
+      Lock guard = lock();
+      if (!unit->mbWorkRemoveQueued) {
+        mRemoveList.push_back(unit);
+        unit->mbWorkRemoveQueued = true;
+        queued = true;
+      }
+    }
+    if (!queued) return;
+    killUnit(unit);
+  }
+  Lock guard = lock();
+  releaseEntryOf(unit);
+}
+
+void sWork::killAll() {
+  update();
+  for (cUnitRef<uNoxModel>& ref : mWorkList) {
+    uNoxModel* unit = ref.get();
+    if (!unit) continue;
+    killUnit(unit);
+    {
+      Lock guard = lock();
+      releaseEntryOf(unit);
+    }
+    unit->mpWorkOwner = nullptr;
+    unit->mbWorkRemoveQueued = false;
+    ref.clear();
+  }
+  UnitList().swap(mWorkList);
+  mbChanged = 1;
+  releaseSetLists();
+  mbActive = 0;
+}
+
+void sWork::destroyAll() {
+  update();
+  for (const cUnitRef<uNoxModel>& ref : mWorkList)
+    if (uNoxModel* unit = ref.get()) remove(unit);
+  for (const cUnitRef<uNoxModel>& ref : mWorkList)
+    if (uNoxModel* unit = ref.get(); unit && unit->mpWorkOwner == this) {
+      unit->mpWorkOwner = nullptr;
+      unit->mbWorkRemoveQueued = false;
+    }
+  UnitList().swap(mWorkList);
+  {
+    Lock guard = lock();
+    UnitList().swap(mEntryList);
+    UnitList().swap(mRemoveList);
+  }
+  mbChanged = 1;
+}
+
+uNoxModel* sWork::getWork(s32 n) const {
+  return n >= 0 && size_t(n) < mWorkList.size() ? mWorkList[size_t(n)].get() : nullptr;
+}
+
+s32 sWork::getUnitCount() {
+  Lock guard = lock();
+  return s32(mWorkList.size() + mEntryList.size()) - s32(mRemoveList.size());
+}

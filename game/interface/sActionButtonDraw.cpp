@@ -1,0 +1,133 @@
+// Where a manager's prompts go on screen: the art element of each prompt, its
+// width, and the position mode chosen from the classes of the prompts drawn.
+#include <algorithm>
+
+#include "game/flow/cGameSys.h"
+#include "game/flow/sInfoMan.h"
+#include "game/interface/sActionButton.h"
+
+namespace actionbuttondraw {
+
+constexpr f32 kSplitScale = 0.65f, kFullScale = 0.8f;
+constexpr f32 kSplitWidth = 800.0f, kFullWidth = 1280.0f;
+constexpr s32 kSplitTextSize = 28, kFullTextSize = 35;
+constexpr f32 kSplitGap = 24.0f, kFullGap = 30.0f;
+constexpr f32 kEventShift = 60.0f;
+constexpr f32 kArtBase = 64.0f, kArtStick = 210.0f, kTextPad = 12.0f;
+// Art elements of the stick checks.
+constexpr s32 kArtWiggle = 20, kArtRotate = 28, kArtUpDown = 27, kArtLeftRight = 26;
+constexpr s32 kMessageItemPrompt = 59;
+
+bool isTriggerPair(s32 index) { return index == 17 || index == 19; }
+
+}  // namespace actionbuttondraw
+
+namespace abd = actionbuttondraw;
+
+s32 sActionButton::getMessageClass(s32 message) {
+  if (message == 1 || message == 15 || message == 113 || message == 173) return 1;
+  return message == abd::kMessageItemPrompt ? 2 : 0;
+}
+
+void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
+  mDraw = DrawPlan();
+  if ((mixFlags() & kMixNoDraw) && !system.mbEvent) return;
+  if (!mbActive || !mbHadCandidate) return;
+  if (system.isViewLocked(0, mSlotNo)) return;
+  const cGameSys* game = sInfoMan::env().mpGameSys;
+  if (game && game->mPlayMode == cGameSys::kModeStory && mSlotNo > 1) return;
+
+  const bool split = link().isSplitView(mSlotNo);
+  const bool keyboard = link().isKeyboardMode();
+  mDraw.mScale = split ? abd::kSplitScale : abd::kFullScale;
+  mDraw.mLayoutWidth = split ? abd::kSplitWidth : abd::kFullWidth;
+  mDraw.mTextSize = split ? abd::kSplitTextSize : abd::kFullTextSize;
+  const f32 gap = split ? abd::kSplitGap : abd::kFullGap;
+
+  const ButtonUnit* drawn[2] = {};
+  s32 count = 0;
+  for (const ButtonUnit& unit : mUnit) {
+    if (unit.mbShown && unit.mbVisible && unit.mpRequest) drawn[count++] = &unit;
+  }
+  if (count == 2 && drawn[1]->mOrder < drawn[0]->mOrder) std::swap(drawn[0], drawn[1]);
+  mDraw.mCount = count;
+  f32 width[2] = {};
+  for (s32 i = 0; i < count; ++i) {
+    const ButtonUnit& unit = *drawn[i];
+    const cActionButton* request = unit.mpRequest;
+    DrawItem& item = mDraw.mItem[i];
+    item.mpRequest = unit.mpRequest;
+    item.mLayoutSlot = unit.mLayoutSlot;
+    const s32 index = readButtonIndex(request);
+    const s32 type = unit.mCheckType;
+    s32 art = index;
+    if (type == kCheckWiggle)
+      art = abd::kArtWiggle;
+    else if (type == kCheckRotate)
+      art = abd::kArtRotate;
+    else if (type == kCheckStickUpDown)
+      art = abd::kArtUpDown;
+    else if (type == kCheckStickLeftRight)
+      art = abd::kArtLeftRight;
+    item.mArt[0] = art;
+    if (keyboard) {
+      item.mArt[0] = system.remapForKeyboard(art, 0);
+      if (item.mArt[0] != art) {
+        item.mArt[1] = system.remapForKeyboard(art, 1);
+        item.mArt[2] = system.remapForKeyboard(art, 2);
+      }
+    }
+    f32 artWidth = abd::kArtBase * mDraw.mScale;
+    if (!keyboard && (type == kCheckTogether || (type >= kCheckWiggle && type <= kCheckStickLeftRight))) {
+      artWidth = abd::kArtStick * mDraw.mScale;
+    }
+    if (type == kCheckNone || type == kCheckTogether || type > 10) {
+      artWidth *= abd::isTriggerPair(index) ? 3.5f : 2.0f;
+    }
+    item.mArtWidth = artWidth;
+    item.mbText = request->mMessage < kHiddenMessage && request->mMessage != abd::kMessageItemPrompt;
+    const f32 pairArt = type == kCheckTogether ? artWidth * 3.5f : artWidth;
+    width[i] =
+        link().getTextWidth(request->mMessage, mDraw.mTextSize) + abd::kTextPad * mDraw.mScale + pairArt;
+  }
+
+  DrawItem& first = mDraw.mItem[0];
+  DrawItem& second = mDraw.mItem[1];
+  if (count == 1) {
+    if (getMessageClass(first.mpRequest->mMessage) == 0) {
+      first.mPosMode = kPosLeft;
+    } else {
+      first.mPosMode = kPosPoint;
+      first.mbItem = true;
+    }
+  } else if (count == 2) {
+    const s32 a = getMessageClass(first.mpRequest->mMessage);
+    const s32 b = getMessageClass(second.mpRequest->mMessage);
+    if (a == 0) {
+      if (b == 0) {
+        first.mPosMode = second.mPosMode = kPosCentre;
+        first.mX = mDraw.mLayoutWidth / 2 - (width[0] + width[1] + gap) / 2;
+        second.mX = first.mX + width[0] + gap;
+      } else {
+        first.mPosMode = kPosLeft;
+        second.mPosMode = kPosPoint;
+        second.mbItem = true;
+      }
+    } else {
+      first.mPosMode = kPosPoint;
+      first.mbItem = true;
+      if (a == 1 && b == 0)
+        second.mPosMode = kPosLeft;
+      else if (a == 2 && b == 0)
+        second.mPosMode = kPosCentre;
+      else if (a == b)
+        second.mPosMode = kPosSecondPoint;
+      else
+        second.mPosMode = kPosPoint;
+      if (a == 1 && b == 1) first.mbTwoItems = second.mbTwoItems = true;
+    }
+  }
+  if (system.mbEvent) {
+    for (s32 i = 0; i < count; ++i) mDraw.mItem[i].mX -= abd::kEventShift;
+  }
+}

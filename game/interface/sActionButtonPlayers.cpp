@@ -1,0 +1,38 @@
+// The prompts' view of the players as the player manager holds them: used when
+// nobody installs another link. The player's prompt state words, its action
+// tests and its partner think are not kept by the player unit yet, so they
+// read as "nothing blocks".
+#include "core/unit/cUnit.h"
+#include "game/flow/sPlayer.h"
+#include "game/interface/sActionButton.h"
+#include "game/pawn/uPlayer.h"
+
+namespace actionbuttonplayers {
+
+uPlayer* playerOf(s32 slot) {
+  const sPlayer* players = sPlayer::get();
+  return players && slot >= 0 && slot < sActionButton::kSlotNum ? players->getPlayer(slot) : nullptr;
+}
+
+class PlayerManagerLink final : public sActionButton::Link {
+public:
+  bool getPlayerState(s32 slot, sActionButton::PlayerState* out) override {
+    const uPlayer* player = playerOf(slot);
+    if (!player) return false;
+    out->mbExists = true;
+    out->mbAlive = !player->isDead();
+    out->mbMoving = player->isMove();
+    out->mControlKind = player->mControlKind;
+    out->mPadNo = player->mUserNo;
+    out->mbPartnerThink = player->mControlKind == 1;
+    return true;
+  }
+  bool isPlayerUnit(s32 slot, const cUnit* unit) override { return unit && playerOf(slot) == unit; }
+};
+
+}  // namespace actionbuttonplayers
+
+sActionButton::Link& sActionButton::defaultLink() {
+  static actionbuttonplayers::PlayerManagerLink link;
+  return link;
+}

@@ -1,0 +1,168 @@
+// The co-op records' header word, payload reader and writer, and shared checks.
+#include "game/net/cNetRecord.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "core/ZeError.h"
+#include "game/flow/cGameSys.h"
+#include "game/flow/sInfoMan.h"
+
+namespace {
+std::atomic<cNetRecord::PresenceQuery> gNetRecordPresence{nullptr};
+std::atomic<u32> gNetRecordReports{0};
+
+// Types the co-op layer sends, per channel, as one bit per type (types 0-31).
+u32 knownTypeMask(u8 channel) {
+  switch (channel) {
+    case cNetRecord::kChannelSession:
+      return 1u << 2 | 1u << 3 | 1u << 5;
+    case cNetRecord::kChannelGameFlow:
+      return 1u << 1 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 12 | 1u << 19 | 1u << 20 | 1u << 22 | 1u << 25 |
+             1u << 28 | 1u << 29 | 1u << 30 | 1u << 31;
+    case cNetRecord::kChannelUnitId:
+      return 1u << 2 | 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11;
+    case cNetRecord::kChannelPlayer:
+      return 1u << 17 | 1u << 22;
+    case cNetRecord::kChannelItemEvent:
+      return 1u << 11 | 1u << 12 | 1u << 13;
+    case cNetRecord::kChannelWork:
+      return 1u << 1 | 1u << 2;
+    default:
+      return 0;
+  }
+}
+
+u32 readLe(const u8* p, size_t n) {
+  u32 v = 0;
+  for (size_t i = 0; i < n; ++i) v |= u32(p[i]) << (8 * i);
+  return v;
+}
+}  // namespace
+
+// ---- Reader and writer
+
+bool cNetRecord::Reader::take(void* out, size_t n) {
+  if (mSize - mPos < n) {
+    mPos = mSize;  // a failed read ends the record
+    return false;
+  }
+  const u32 v = readLe(mpData + mPos, n);
+  mPos += n;
+  if (n == 1) *static_cast<u8*>(out) = u8(v);
+  else if (n == 2) *static_cast<u16*>(out) = u16(v);
+  else *static_cast<u32*>(out) = v;
+  return true;
+}
+
+bool cNetRecord::Reader::readU8(u8& v) { return take(&v, 1); }
+bool cNetRecord::Reader::readU16(u16& v) { return take(&v, 2); }
+
+bool cNetRecord::Reader::readS16(s16& v) {
+  u16 raw = 0;
+  if (!take(&raw, 2)) return false;
+  v = s16(raw);
+  return true;
+}
+
+bool cNetRecord::Reader::readU32(u32& v) { return take(&v, 4); }
+
+bool cNetRecord::Reader::readS32(s32& v) {
+  u32 raw = 0;
+  if (!take(&raw, 4)) return false;
+  v = s32(raw);
+  return true;
+}
+
+bool cNetRecord::Reader::readF32(f32& v) {
+  u32 raw = 0;
+  if (!take(&raw, 4)) return false;
+  std::memcpy(&v, &raw, 4);
+  return true;
+}
+
+void cNetRecord::Writer::put(const void* in, size_t n) {
+  if (mbOverflow || mSize - mPos < n) {
+    mbOverflow = true;
+    return;
+  }
+  std::memcpy(mpData + mPos, in, n);
+  mPos += n;
+}
+
+void cNetRecord::Writer::writeU16(u16 v) {
+  const u8 b[2] = {u8(v), u8(v >> 8)};
+  put(b, 2);
+}
+
+void cNetRecord::Writer::writeU32(u32 v) {
+  const u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
+  put(b, 4);
+}
+
+void cNetRecord::Writer::writeF32(f32 v) {
+  u32 raw = 0;
+  std::memcpy(&raw, &v, 4);
+  writeU32(raw);
+}
+
+// ---- Session
+
+bool cNetRecord::isKnownType(u8 channel, u8 type) { return type < 32 && (knownTypeMask(channel) >> type & 1u); }
+
+void cNetRecord::setPresenceQuery(PresenceQuery query) { gNetRecordPresence.store(query); }
+
+bool cNetRecord::isMemberPresent(u8 member) {
+  if (member >= kMemberNum) return false;
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (sys && member == u8(sys->mMemberIndex)) return false;
+  if (PresenceQuery query = gNetRecordPresence.load()) return query(member);
+  if (!sys) return false;
+  return s32(member) == sys->mHostIndex || s32(member) == sys->mJoinMember;
+}
+
+// ---- Checks
+
+const char* cNetRecord::checkHeader(const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
+                                    Header* out) {
+  if (!data || size < kHeaderBytes) return kFaultShort;
+  const u32 word = readLe(data, kHeaderBytes);
+  if (word & 0xf) return kFaultReserved;
+  const Header header = Header::unpack(word);
+  if (knownTypeMask(header.mChannel) == 0 || header.mChannel != channel) return kFaultChannel;
+  if (!isKnownType(header.mChannel, header.mType) || header.mType != type) return kFaultType;
+  if (!isMemberPresent(header.mMember)) return kFaultMember;
+  if (size - kHeaderBytes < payloadBytes) return kFaultShort;
+  if (header.mPayloadBytes != payloadBytes || size - kHeaderBytes != payloadBytes) return kFaultLength;
+  if (out) *out = header;
+  return nullptr;
+}
+
+const char* cNetRecord::checkNetKind(u32 netId, u8 kind) {
+  if (kind < kNetKindEnemy || kind > kNetKindItem) return kFaultNetKind;
+  if ((netId >> 16) != 0 || getNetKind(netId) != kind) return kFaultNetKind;
+  return nullptr;
+}
+
+const char* cNetRecord::checkWorkIdRun(u32 id, s32 extra, s32 tableSize) {
+  if (id == 0 || extra < 0 || tableSize <= 1) return kFaultWorkId;
+  // In 64 bits, so no id or extra count can wrap the sum back into the table.
+  if (s64(id) + s64(extra) > s64(tableSize) - 1) return kFaultWorkId;
+  return nullptr;
+}
+
+const char* cNetRecord::checkPeerSlot(s32 slot) {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (slot < 0 || slot >= kSlotNum || !sys || !sys->isNetworkSlot(slot)) return kFaultSlot;
+  return nullptr;
+}
+
+bool cNetRecord::report(const char* record, const char* fault) {
+  if (!fault) return true;
+  gNetRecordReports.fetch_add(1, std::memory_order_relaxed);
+  ZeMessageSink::report(ZeMessageSink::kOutputWarning, "co-op record %s refused: bad %s", record ? record : "?",
+                        fault);
+  return false;
+}
+
+u32 cNetRecord::getReportCount() { return gNetRecordReports.load(std::memory_order_relaxed); }

@@ -1,0 +1,146 @@
+// Common part of the co-op records the game managers send and take: the header
+// word every record starts with, a bounds-checked reader and writer of record
+// payloads, and the checks the managers' records share (a present sender, the
+// network-id kind, a work-id run inside the table, a slot the peer drives).
+//
+// A manager's records live beside this file (cNetRecord<Manager>.h). Each has
+// a `validate` that parses the bytes and runs every check before it fills
+// anything; a record that fails changes nothing and gives one diagnostic
+// through the message sink (report()).
+#pragma once
+
+#include <cstddef>
+
+#include "core/ZeTypes.h"
+
+class cNetRecord {
+public:
+  // Header word, little-endian u32:
+  //   bits 0-3   zero
+  //   bits 4-7   channel
+  //   bits 8-15  type within the channel
+  //   bits 16-19 member index of the sender
+  //   bits 20-31 payload bytes after the header word
+  enum Channel : u8 {
+    kChannelSession = 1,
+    kChannelGameFlow = 2,
+    kChannelUnitId = 3,
+    kChannelPlayer = 4,
+    kChannelItemEvent = 5,
+    kChannelWork = 6,  // unit creation with a forced work id, ownership hand-over
+  };
+  static constexpr u32 kHeaderBytes = 4;
+  static constexpr u32 kPayloadMax = 0xfff;
+  static constexpr u8 kMemberNum = 4;
+  static constexpr s32 kSlotNum = 4;
+
+  // A managed unit's network id: a kind nibble in bits 12-15 over the
+  // manager's 12-bit work id; the upper 16 bits of the word are zero.
+  enum NetKind : u8 { kNetKindEnemy = 2, kNetKindObjModel = 3, kNetKindItem = 4 };
+  static constexpr u32 kNetWorkIdMask = 0xfff;
+  static constexpr u32 makeNetId(u8 kind, u32 workId) { return (u32(kind & 0xf) << 12) | (workId & kNetWorkIdMask); }
+  static constexpr u8 getNetKind(u32 netId) { return u8((netId >> 12) & 0xf); }
+  static constexpr u32 getNetWorkId(u32 netId) { return netId & kNetWorkIdMask; }
+
+  struct Header {
+    u8 mChannel = 0;
+    u8 mType = 0;
+    u8 mMember = 0;
+    u16 mPayloadBytes = 0;
+
+    u32 pack() const {
+      return (u32(mChannel & 0xf) << 4) | (u32(mType) << 8) | (u32(mMember & 0xf) << 16) |
+             (u32(mPayloadBytes & kPayloadMax) << 20);
+    }
+    static Header unpack(u32 word) {
+      return Header{u8((word >> 4) & 0xf), u8((word >> 8) & 0xff), u8((word >> 16) & 0xf), u16(word >> 20)};
+    }
+  };
+
+  // Reads little-endian fields in order; a read past the end fails and leaves
+  // the value untouched.
+  class Reader {
+  public:
+    Reader(const u8* data, size_t size) : mpData(data), mSize(data ? size : 0) {}
+    bool readU8(u8& v);
+    bool readU16(u16& v);
+    bool readS16(s16& v);
+    bool readU32(u32& v);
+    bool readS32(s32& v);
+    bool readF32(f32& v);
+    size_t getRest() const { return mSize - mPos; }
+
+  private:
+    bool take(void* out, size_t n);
+    const u8* mpData;
+    size_t mSize;
+    size_t mPos = 0;
+  };
+
+  // Writes little-endian fields into a caller's buffer; once a field does not
+  // fit nothing more is written and isOverflow() answers true.
+  class Writer {
+  public:
+    Writer(u8* data, size_t size) : mpData(data), mSize(data ? size : 0) {}
+    void writeU8(u8 v) { put(&v, 1); }
+    void writeU16(u16 v);
+    void writeS16(s16 v) { writeU16(u16(v)); }
+    void writeU32(u32 v);
+    void writeS32(s32 v) { writeU32(u32(v)); }
+    void writeF32(f32 v);
+    size_t getSize() const { return mPos; }
+    bool isOverflow() const { return mbOverflow; }
+
+  private:
+    void put(const void* in, size_t n);
+    u8* mpData;
+    size_t mSize;
+    size_t mPos = 0;
+    bool mbOverflow = false;
+  };
+
+  // Whether the co-op layer can send this channel and type at all.
+  static bool isKnownType(u8 channel, u8 type);
+
+  // Who is in the session. The co-op layer installs its member table's answer;
+  // without it the session record answers: the host and the joined member, but
+  // never this machine's own index (a record from the peer is never our own).
+  using PresenceQuery = bool (*)(u8 member);
+  static void setPresenceQuery(PresenceQuery query);
+  static bool isMemberPresent(u8 member);
+
+  // The checks. Each answers null when the value passes, else the name of the
+  // failing field for the diagnostic.
+  //
+  // The header at the start of `data`: the whole record is present, bits 0-3
+  // are zero, channel and type are known and the expected ones, the sender is
+  // present, and the payload is exactly `payloadBytes` long. `out` (optional)
+  // receives the header only when it passes.
+  static const char* checkHeader(const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
+                                 Header* out);
+  // The network id carries the manager's kind nibble (2, 3 or 4) and nothing
+  // above bit 15.
+  static const char* checkNetKind(u32 netId, u8 kind);
+  // A work id with `extra` further consecutive ids: 1 <= id and
+  // id + extra <= tableSize - 1, extra 0 or more.
+  static const char* checkWorkIdRun(u32 id, s32 extra, s32 tableSize);
+  // A player slot 0-3 that is active and driven over the network, so the
+  // peer may speak for it; this machine's own slots and computer slots refuse.
+  static const char* checkPeerSlot(s32 slot);
+
+  // One diagnostic line naming the record and the field; answers whether the
+  // record passed (fault null). The count of diagnostics is kept for tests.
+  static bool report(const char* record, const char* fault);
+  static u32 getReportCount();
+
+  // Texts of the checks, for tests and for the managers' own fields.
+  static constexpr const char* kFaultShort = "length (short)";
+  static constexpr const char* kFaultLength = "length";
+  static constexpr const char* kFaultReserved = "header bits 0-3";
+  static constexpr const char* kFaultChannel = "channel";
+  static constexpr const char* kFaultType = "type";
+  static constexpr const char* kFaultMember = "member";
+  static constexpr const char* kFaultNetKind = "network id kind";
+  static constexpr const char* kFaultWorkId = "work id";
+  static constexpr const char* kFaultSlot = "slot";
+};

@@ -1,0 +1,97 @@
+// The item manager's co-op records: parse, check and write.
+#include "game/net/cNetRecordItem.h"
+
+#include "core/object/ZeDTI.h"
+#include "game/object/uItem.h"
+
+namespace netrecorditem {
+
+void writeHeader(cNetRecord::Writer& writer, u8 channel, u8 type, u8 member, u32 payloadBytes) {
+  writer.writeU32(cNetRecord::Header{channel, type, member, u16(payloadBytes)}.pack());
+}
+
+size_t finish(const cNetRecord::Writer& writer) { return writer.isOverflow() ? 0 : writer.getSize(); }
+
+// The header's type byte, read without trusting anything else; 0 when short.
+u8 peekType(const u8* data, size_t size) {
+  if (!data || size < cNetRecord::kHeaderBytes) return 0;
+  return data[1];
+}
+
+}  // namespace netrecorditem
+
+// ---- Game-flow 8
+
+size_t cNetRecordGameFlow8::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  netrecorditem::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
+  writer.writeU32(mNetId);
+  return netrecorditem::finish(writer);
+}
+
+bool cNetRecordGameFlow8::validate(const u8* data, size_t size, s32 tableSize) {
+  static constexpr const char* kName = "game-flow 8";
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName,
+                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u32 netId = 0;
+  if (!reader.readU32(netId)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
+  if (!cNetRecord::report(kName, cNetRecord::checkWorkIdRun(cNetRecord::getNetWorkId(netId), 0, tableSize)))
+    return false;
+  mMember = header.mMember;
+  mNetId = netId;
+  return true;
+}
+
+// ---- Item events
+
+bool cNetRecordItemEvent::isItemClass(u32 id) {
+  if (id > 0xffff) return false;
+  const ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
+  return dti && dti->isKindOf(&uItem::DTI);
+}
+
+size_t cNetRecordItemEvent::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  netrecorditem::writeHeader(writer, kChannel, mType, mMember, kPayloadBytes);
+  writer.writeU32(mNetId);
+  writer.writeU32(mItemId);
+  writer.writeU32(u32(mSlot));
+  writer.writeU32(u32(mInventorySlot));
+  writer.writeS32(mCount);
+  return netrecorditem::finish(writer);
+}
+
+bool cNetRecordItemEvent::validate(const u8* data, size_t size, s32 tableSize) {
+  static constexpr const char* kName = "item event";
+  // The type picks the record among the three; checkHeader refuses any other.
+  u8 type = netrecorditem::peekType(data, size);
+  if (type != kTypeThrow && type != kTypeRelease) type = kTypePut;
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, type, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u32 netId = 0, itemId = 0, slot = 0, inventorySlot = 0;
+  s32 count = 0;
+  if (!reader.readU32(netId) || !reader.readU32(itemId) || !reader.readU32(slot) ||
+      !reader.readU32(inventorySlot) || !reader.readS32(count))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
+  if (!cNetRecord::report(kName, cNetRecord::checkWorkIdRun(cNetRecord::getNetWorkId(netId), 0, tableSize)))
+    return false;
+  if (!isItemClass(itemId)) return cNetRecord::report(kName, "item id");
+  if (slot >= u32(cNetRecord::kSlotNum)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  if (!cNetRecord::report(kName, cNetRecord::checkPeerSlot(s32(slot)))) return false;
+  if (inventorySlot >= kInventorySlotNum) return cNetRecord::report(kName, "inventory slot");
+  mMember = header.mMember;
+  mType = type;
+  mNetId = netId;
+  mItemId = itemId;
+  mSlot = s32(slot);
+  mInventorySlot = s32(inventorySlot);
+  mCount = count;
+  return true;
+}

@@ -1,0 +1,52 @@
+// Co-op records of the item manager: the network id of an item the host
+// dropped (game-flow 8) and a player's item announcements (item events 11 put,
+// 12 throw, 13 release). Each `validate` parses and checks every byte before
+// it fills a field; a refused record leaves the object as it was and gives one
+// diagnostic.
+#pragma once
+
+#include <cstddef>
+
+#include "game/net/cNetRecord.h"
+
+// Game-flow record 8: the dropped item's network id (kind 4 over its work id).
+struct cNetRecordGameFlow8 {
+  static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
+  static constexpr u8 kType = 8;
+  static constexpr u32 kPayloadBytes = 4;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+
+  u32 getWorkId() const { return cNetRecord::getNetWorkId(mNetId); }
+  size_t write(u8* out, size_t size) const;
+  // `tableSize`: the item manager's work-id table size.
+  bool validate(const u8* data, size_t size, s32 tableSize);
+};
+
+// Item event record (item-event channel, types 11-13): a player put, threw
+// or released an item. Payload: u32 network id of the item unit, u32 item id,
+// u32 player slot, u32 inventory slot, s32 count. The item id must name a
+// registered item class (kind 7), the slot one the peer drives, the inventory
+// slot one of the 24 entries.
+struct cNetRecordItemEvent {
+  static constexpr u8 kChannel = cNetRecord::kChannelItemEvent;
+  static constexpr u8 kTypePut = 11;
+  static constexpr u8 kTypeThrow = 12;
+  static constexpr u8 kTypeRelease = 13;
+  static constexpr u32 kPayloadBytes = 20;
+  static constexpr u32 kInventorySlotNum = 24;
+
+  u8 mMember = 0;
+  u8 mType = kTypePut;
+  u32 mNetId = 0;
+  u32 mItemId = 0;
+  s32 mSlot = 0;
+  s32 mInventorySlot = 0;
+  s32 mCount = 0;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, s32 tableSize);
+  // An item id of a registered class of kind 7 (items and weapons).
+  static bool isItemClass(u32 id);
+};

@@ -1,0 +1,79 @@
+// Co-op records of the work-list managers themselves (sWork): the unit-id
+// record a member sends when it cleared its player's item reservation, the
+// creation record that makes the peer use the sender's work id for a new unit,
+// and the hand-over of a leaving member's units to the host.
+//
+// Each record's `validate` parses and checks all of its bytes before it fills
+// a field: a refused record leaves the object as it was and gives one
+// diagnostic. `apply` runs only on a validated record.
+#pragma once
+
+#include <cstddef>
+
+#include "game/net/cNetRecord.h"
+
+class sWork;
+class uNoxModel;
+
+// Unit-id record, type 2. Payload: u32 slot of the player, s32 argument (1:
+// the player's item reservation was cleared). The slot must be one the peer
+// drives.
+struct cNetRecordUnitId2 {
+  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
+  static constexpr u8 kType = 2;
+  static constexpr u32 kPayloadBytes = 8;
+  static constexpr s32 kArgumentCleared = 1;
+
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  s32 mArgument = kArgumentCleared;
+
+  // Header and payload into `out`; the byte count, 0 when it does not fit.
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+};
+
+// Creation record (work channel, type 1): the unit the sender made with its
+// work id. Payload: u32 network id (the manager's kind nibble over the work
+// id), s32 extra-id count, u32 work key, u8 set group (0xff: not placed), u8
+// zero, u16 set number, u32 kind word of the unit's class (for a unit that is
+// not placed). The work id and its extra ids must lie inside the receiving
+// manager's table, and a set group inside its placement lists.
+struct cNetRecordCreate {
+  static constexpr u8 kChannel = cNetRecord::kChannelWork;
+  static constexpr u8 kType = 1;
+  static constexpr u32 kPayloadBytes = 20;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  s32 mExtraIdNum = 0;
+  u32 mWorkKey = 0;
+  u8 mSetGroup = 0xff;
+  u16 mSetNo = 0;
+  u32 mKindWord = 0;
+
+  u32 getWorkId() const { return cNetRecord::getNetWorkId(mNetId); }
+  size_t write(u8* out, size_t size) const;
+  // `kind`: the receiving manager's network-id kind nibble (2, 3 or 4).
+  bool validate(const u8* data, size_t size, const sWork& manager, u8 kind);
+  // Gives the unit of the same placement the sender's id, or makes the unit
+  // with the id forced (its local holder dies). Answers the unit or null; a
+  // forced id that no allocation took is dropped so it cannot reach the next
+  // unit made.
+  uNoxModel* apply(sWork& manager) const;
+};
+
+// Member-left record (work channel, type 2): sent by the host; every unit the
+// member owned passes to the host. Payload: u32 member index.
+struct cNetRecordMemberLeft {
+  static constexpr u8 kChannel = cNetRecord::kChannelWork;
+  static constexpr u8 kType = 2;
+  static constexpr u32 kPayloadBytes = 4;
+
+  u8 mMember = 0;
+  u32 mLeftMember = 0;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  void apply(sWork& manager) const;
+};

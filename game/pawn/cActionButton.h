@@ -1,0 +1,92 @@
+// A button prompt request: what a unit offers a player (a context action, a
+// timed button challenge) and the callback to run when the player answers.
+// The action-button system lists, offers, checks and draws them; this record
+// carries what that system reads and writes.
+#pragma once
+
+#include "core/object/ZeObject.h"
+#include "core/unit/cUnitHandle.h"
+
+class cActionButton : public ZeObject {
+  ZE_DTI_DECLARE(cActionButton)
+public:
+  // Called with the owner, the answering player slot and the three callback values.
+  using Callback = void (*)(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  // Answers 1 when the player slot may use the prompt.
+  using Test = s32 (*)(cUnit* owner, s32 slot, s32 argument);
+
+  enum : s32 { kPlayerAny = 4 };
+  enum : s32 { kModeSlots = 0, kModeTest = 2 };
+
+  // The values of a request after the owner, in the order of `request`.
+  struct Desc {
+    u8 mEnable = 0;
+    s32 mPlayer = 0;
+    s32 mKindNo = 0;
+    s32 mMode = 0;
+    s32 mCheckCode = 0;
+    s32 mMessage = 0;
+    f32 mValue = 0;
+    ZeObject* mpFlagSource = nullptr;
+    const ZeDTI* mpEventRecord = nullptr;
+    s32 mEventArgument = 0;
+    cUnit* mpTargetPawn = nullptr;
+    s32 mTargetAction = -1;
+    Callback mpCallback = nullptr;
+    s32 mFirst = 0;
+    s32 mSecond = 0;
+    f32 mThird = 0;
+    Test mpTest = nullptr;
+    s32 mTestArgument = 0;
+  };
+
+  cActionButton() = default;
+
+  // Fills the request and stamps it (the action-button system's stamp counter).
+  void request(cUnit* owner, u8 enable, s32 player, s32 kindNo, s32 mode, s32 checkCode, s32 message,
+               f32 value, ZeObject* flagSource, const ZeDTI* eventRecord, s32 eventArgument,
+               cUnit* targetPawn, s32 targetAction, Callback callback, s32 first, s32 second, f32 third,
+               Test test, s32 testArgument);
+  void setFromDesc(cUnit* owner, const Desc& desc);
+  // Once a frame: the players that may answer now (bits 0-3) and the active byte.
+  void update();
+  // The answer of a player: the callback runs with the slot.
+  void execute(s32 slot);
+  // Forgets the owner, the callbacks and the sources.
+  void clear();
+
+  s32 getCheckType() const { return (mCheckCode >> 8) & 0xff; }
+  s32 getButtonIndex() const { return mCheckCode & 0xff; }
+
+  cUnitHandle mOwner;
+  bool mbHadOwner = false;  // an owner was given: its loss makes the prompt inactive
+  u8 mEnable = 0;           // the requester's kind byte: non-zero while it wants the prompt
+  u8 mActive = 0;
+  u8 mLock = 0;       // set by the owner: the system keeps the record while it is listed
+  u8 mHold = 0;       // 1: the prompt is neither checked nor drawn
+  u8 mRestart = 0;    // 1: the display slot starts the check again
+  u8 mExclusive = 0;  // wrong buttons fail the check
+  u8 mPressed = 0;    // set in the frame the prompt was answered
+  s32 mPlayer = 0;    // 0-3 one slot, 4 any
+  u32 mPlayerMask = 0;
+  s32 mKindNo = 0;
+  s32 mMode = 0;
+  s32 mCheckCode = 0;  // check type << 8 | button index
+  s32 mMessage = 0;    // the prompt's text; 256 hides it
+  f32 mValue = 0;      // count or time; a negative value starts the counter below 0
+  u32 mFailedMask = 0;
+  u32 mResult = 0;
+  u32 mStamp = 0;
+  ZeObject* mpFlagSource = nullptr;
+  const ZeDTI* mpEventRecord = nullptr;
+  s32 mEventArgument = 0;
+  cUnitHandle mTargetPawn;
+  s32 mTargetAction = -1;
+  Callback mpCallback = nullptr;
+  s32 mFirst = 0;
+  s32 mSecond = 0;
+  f32 mThird = 0;
+  Test mpTest = nullptr;
+  s32 mTestArgument = 0;
+  u32 mUpdateCount = 0;
+};

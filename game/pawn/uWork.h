@@ -1,0 +1,20 @@
+// The work unit: a game model with four per-player bytes and words that the
+// unit search reads for the requesting player's slot.
+#pragma once
+
+#include "game/pawn/uNoxModel.h"
+
+class uWork : public uNoxModel {
+  ZE_DTI_DECLARE(uWork)
+public:
+  static constexpr s32 kPlayerNum = 4;
+
+  uWork() = default;
+
+  // Element n of the per-player values; 0 for n outside 0-3.
+  u8 getPerPlayerByte(s32 n) const { return n >= 0 && n < kPlayerNum ? mPerPlayerByte[n] : 0; }
+  u32 getPerPlayerWord(s32 n) const { return n >= 0 && n < kPlayerNum ? mPerPlayerWord[n] : 0; }
+
+  u8 mPerPlayerByte[kPlayerNum] = {};
+  u32 mPerPlayerWord[kPlayerNum] = {};
+};

@@ -1,0 +1,47 @@
+// The play camera controller: its view matrices and the view-volume test.
+#include "game/view/uCameraCtrl.h"
+
+#include <cmath>
+
+#include "core/math/ZeMatrix.h"
+
+ZE_DTI_DEFINE(uCameraCtrl, uCamera, 0, 0)
+
+ZeMatrix* uCameraCtrl::getViewMatrix(ZeMatrix* out) {
+  ZeMatrix::makeLookAt(*out, mCameraPos, mTargetPos, mCameraUp);
+  return out;
+}
+
+ZeMatrix* uCameraCtrl::getProjectionMatrix(ZeMatrix* out) {
+  ZeMatrix::makePerspective(*out, mNearPlane, mFarPlane, mFov * kDegToRad, mAspect);
+  return out;
+}
+
+bool uCameraCtrl::isSphereInView(const ZeSphere& sphere) const {
+  ZeVector3 forward = mTargetPos - mCameraPos;
+  const f32 forwardLength = forward.length();
+  if (!(forwardLength > 0.0f)) return false;
+  forward = forward * (1.0f / forwardLength);
+  ZeVector3 right = forward.cross(mCameraUp);
+  const f32 rightLength = right.length();
+  // An up vector along the view: any right-angled frame will do.
+  if (!(rightLength > 1e-6f))
+    right =
+        std::fabs(forward.y) < 0.9f ? forward.cross(ZeVector3{0, 1, 0}) : forward.cross(ZeVector3{1, 0, 0});
+  right = right * (1.0f / right.length());
+  const ZeVector3 up = right.cross(forward);
+
+  const ZeVector3 d{sphere.c.x - mCameraPos.x, sphere.c.y - mCameraPos.y, sphere.c.z - mCameraPos.z};
+  const f32 r = sphere.c.w;
+  const f32 z = d.dot(forward);
+  if (z + r < mNearPlane || z - r > mFarPlane) return false;
+
+  // Each side plane passes through the eye; the sphere is outside when its
+  // centre lies farther than r beyond the plane.
+  const f32 halfY = 0.5f * mFov * kDegToRad;
+  const f32 halfX = std::atan(std::tan(halfY) * mAspect);
+  const f32 x = d.dot(right), y = d.dot(up);
+  if (std::fabs(y) * std::cos(halfY) - z * std::sin(halfY) > r) return false;
+  if (std::fabs(x) * std::cos(halfX) - z * std::sin(halfX) > r) return false;
+  return true;
+}

@@ -1,0 +1,38 @@
+// A throw-away resource root for tests that make model units: every model
+// unit asks for the null-white texture when it is made, and a placeholder
+// file lets that fail softly. Each root is a folder of its own, as tests run
+// in parallel processes.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace gametest {
+
+class ModelRoot {
+public:
+  ModelRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gw_modelroot_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    mPath = pattern;
+    const std::filesystem::path texture = mPath / "nativePC" / "system" / "texture" / "NullWhite.tex";
+    std::filesystem::create_directories(texture.parent_path());
+    std::ofstream(texture, std::ios::binary) << "placeholder";
+  }
+  ~ModelRoot() {
+    std::error_code error;
+    if (!mPath.empty()) std::filesystem::remove_all(mPath, error);
+  }
+  ModelRoot(const ModelRoot&) = delete;
+  ModelRoot& operator=(const ModelRoot&) = delete;
+  std::string string() const { return mPath.string(); }
+
+private:
+  std::filesystem::path mPath;
+};
+
+}  // namespace gametest

@@ -1,0 +1,144 @@
+// Where a player's prompts are drawn: position modes by the classes of the
+// prompts, the centred pair, art elements and widths, and when nothing is drawn.
+#include <gtest/gtest.h>
+
+#include "game/flow/cGameSys.h"
+#include "game/flow/sInfoMan.h"
+#include "tests/game/interface/sActionButtonTestSupport.h"
+
+namespace actionbuttontest {
+namespace {
+
+using ActionButtonDraw = Fixture;
+using Plan = sActionButton::DrawPlan;
+
+// Two prompts: the one on LT (order 65) is drawn first, the one on X (order 69) second.
+const Plan& drawPair(Fixture& f, s32 firstMessage, s32 secondMessage, cActionButton** made) {
+  made[0] = f.post(3, 0x101, 1, 0, 0, secondMessage);
+  made[1] = f.post(4, 0x105, 2, 0, 0, firstMessage);
+  f.frame();
+  return f.mSystem.mMgr[0].mDraw;
+}
+
+TEST_F(ActionButtonDraw, PositionModesFollowTheClassesOfThePrompts) {
+  struct Case {
+    s32 mFirst, mSecond;
+    s32 mMode[2];
+    bool mItem[2];
+    bool mTwoItems;
+  } cases[] = {
+      {7, 8, {1, 1}, {false, false}, false},     {7, 1, {0, 2}, {false, true}, false},
+      {7, 59, {0, 2}, {false, true}, false},     {15, 7, {2, 0}, {true, false}, false},
+      {113, 173, {2, 3}, {true, false}, true},   {1, 59, {2, 2}, {true, false}, false},
+      {59, 7, {2, 1}, {true, false}, false},     {59, 1, {2, 2}, {true, false}, false},
+      {59, 59, {2, 3}, {true, false}, false},
+  };
+  for (const Case& c : cases) {
+    cActionButton* made[2];
+    const Plan& plan = drawPair(*this, c.mFirst, c.mSecond, made);
+    ASSERT_EQ(plan.mCount, 2);
+    EXPECT_EQ(plan.mItem[0].mpRequest, made[1]);
+    for (s32 i = 0; i < 2; ++i) {
+      EXPECT_EQ(plan.mItem[i].mPosMode, c.mMode[i]) << c.mFirst << "/" << c.mSecond << " #" << i;
+      EXPECT_EQ(plan.mItem[i].mbItem, c.mItem[i]) << c.mFirst << "/" << c.mSecond << " #" << i;
+      EXPECT_EQ(plan.mItem[i].mbTwoItems, c.mTwoItems) << c.mFirst << "/" << c.mSecond;
+    }
+    mSystem.remove(made[0]);
+    mSystem.remove(made[1]);
+  }
+  // A single prompt: class 0 at the left edge, the others at the point with the item.
+  const s32 singles[][3] = {{7, 0, 0}, {1, 2, 1}, {59, 2, 1}};
+  for (const auto& s : singles) {
+    cActionButton* one = post(3, 0x101, 1, 0, 0, s[0]);
+    frame();
+    const Plan& plan = mSystem.mMgr[0].mDraw;
+    ASSERT_EQ(plan.mCount, 1);
+    EXPECT_EQ(plan.mItem[0].mPosMode, s[1]) << s[0];
+    EXPECT_EQ(plan.mItem[0].mbItem, s[2] != 0) << s[0];
+    EXPECT_EQ(plan.mItem[0].mbText, s[0] != 59);
+    mSystem.remove(one);
+  }
+}
+
+TEST_F(ActionButtonDraw, APairIsCentredOnTheLayout) {
+  // Text widths here are message × text size.
+  struct Case {
+    bool mSplit;
+    f32 mFirstX, mSecondX;
+  } cases[] = {
+      // full: 0.8; widths 245 + 9.6 + 51.2 and 280 + 9.6 + 51.2, gap 30, layout 1280
+      {false, 640.0f - (305.8f + 340.8f + 30.0f) / 2, 0},
+      // split: 0.65; widths 196 + 7.8 + 41.6 and 224 + 7.8 + 41.6, gap 24, layout 800
+      {true, 400.0f - (245.4f + 273.4f + 24.0f) / 2, 0},
+  };
+  cases[0].mSecondX = cases[0].mFirstX + 305.8f + 30.0f;
+  cases[1].mSecondX = cases[1].mFirstX + 245.4f + 24.0f;
+  for (const Case& c : cases) {
+    mLink.mbSplit = c.mSplit;
+    cActionButton* made[2];
+    const Plan& plan = drawPair(*this, 7, 8, made);
+    EXPECT_NEAR(plan.mItem[0].mX, c.mFirstX, 1e-3f) << c.mSplit;
+    EXPECT_NEAR(plan.mItem[1].mX, c.mSecondX, 1e-3f) << c.mSplit;
+    EXPECT_EQ(plan.mTextSize, c.mSplit ? 28 : 35);
+    mSystem.mbEvent = true;  // event mode moves every prompt 60 to the left
+    frame();
+    EXPECT_NEAR(mSystem.mMgr[0].mDraw.mItem[0].mX, c.mFirstX - 60.0f, 1e-3f);
+    mSystem.mbEvent = false;
+    mSystem.remove(made[0]);
+    mSystem.remove(made[1]);
+  }
+}
+
+TEST_F(ActionButtonDraw, ArtElementAndWidthByCheck) {
+  struct Case {
+    s32 mCode;
+    s32 mArt;
+    f32 mWidth;  // at the full view's scale 0.8
+  } cases[] = {
+      {0x101, 1, 51.2f},  {0x10e, 14, 51.2f},  {0x311, 17, 588.0f}, {0x30d, 13, 336.0f},
+      {0x614, 20, 168.0f}, {0x715, 28, 168.0f}, {0x81b, 27, 168.0f}, {0x91a, 26, 168.0f},
+      {0x001, 1, 102.4f},  {0xb13, 19, 179.2f},
+  };
+  for (const Case& c : cases) {
+    cActionButton* request = post(3, c.mCode, 1, 5.0f, 0, 7);
+    frame();
+    const Plan& plan = mSystem.mMgr[0].mDraw;
+    ASSERT_EQ(plan.mCount, 1) << std::hex << c.mCode;
+    EXPECT_EQ(plan.mItem[0].mArt[0], c.mArt) << std::hex << c.mCode;
+    EXPECT_NEAR(plan.mItem[0].mArtWidth, c.mWidth, 1e-3f) << std::hex << c.mCode;
+    mSystem.remove(request);
+  }
+}
+
+TEST_F(ActionButtonDraw, NothingDrawnWithoutACandidateOrBehindAWindow) {
+  cActionButton* request = post(3, 0x101, 1);
+  frame();
+  EXPECT_EQ(mSystem.mMgr[0].mDraw.mCount, 1);
+  mLink.mPlayer[0].mPromptState = 0x2;  // no candidate this frame
+  frame();
+  EXPECT_EQ(mSystem.mMgr[0].mDraw.mCount, 0);
+  mLink.mPlayer[0].mPromptState = 0;
+  mSystem.remove(request);
+  cActionButton* other = post(3, 0x101, 1, 0, 0, 7);  // a message a window does not hold back
+  mLink.mbWindow[0] = true;
+  frame();
+  EXPECT_EQ(shown(0, 0), other);
+  EXPECT_EQ(mSystem.mMgr[0].mDraw.mCount, 0);
+  mLink.mbWindow[0] = false;
+
+  // In the campaign only slots 0 and 1 draw.
+  cGameSys game;
+  sInfoMan::env().mpGameSys = &game;
+  mLink.mPlayer[2] = padPlayer(1);
+  cActionButton* third = post(3, 0x101, 2, 0, 2, 7);
+  frame();
+  EXPECT_EQ(shown(2, 0), third);
+  EXPECT_EQ(mSystem.mMgr[2].mDraw.mCount, 0);
+  game.mPlayMode = cGameSys::kModeVersus;
+  frame();
+  EXPECT_EQ(mSystem.mMgr[2].mDraw.mCount, 1);
+  sInfoMan::env().mpGameSys = nullptr;
+}
+
+}  // namespace
+}  // namespace actionbuttontest
