@@ -80,6 +80,7 @@ private:
   static void setPresence(s32 index, s32 argument = 0);
   // Writes the user's name, NUL-ended and cut to fit, as slot's member record.
   static void writeMemberName(cGameSys* game, s32 slot, const char* name);
+  static s32 markContinueAndTakeMainSlot(sInfoMan* i);
   static void setPresenceWithChapter(s32 index);
   static void fadeIn(f32 seconds);
   static void closeAlert();

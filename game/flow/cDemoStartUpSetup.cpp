@@ -81,19 +81,22 @@ void cDemoStartUp::resetLobbySession() {
   }
 }
 
+// Marks the live game record as continued and answers the slot (0 or 1) of
+// its main player: the low bit says which of slots 0 and 1 is the local one.
+s32 cDemoStartUp::markContinueAndTakeMainSlot(sInfoMan* i) {
+  auto guard = i->lock();
+  cGameInfo& live = i->getLiveGameInfo();
+  live.mProgress.mContinue = 1;
+  return live.mProgress.mMainPlayer & 1;
+}
+
 // One local player and the computer partner; the main player's low bit
 // says which of slots 0 and 1 is the local one.
 void cDemoStartUp::setUpStorySession() {
   cGameSys* game = gameSys();
   sInfoMan* i = info();
   if (!game || !i) return;
-  s32 b = 0;
-  {
-    auto guard = i->lock();
-    cGameInfo& live = i->getLiveGameInfo();
-    live.mProgress.mContinue = 1;
-    b = live.mProgress.mMainPlayer & 1;
-  }
+  const s32 b = markContinueAndTakeMainSlot(i);
   const s32 partner = 1 - b;
   const cSystemInfo::Live& l = i->getLiveSystemInfo().mLive;
   game->mActiveMask = 3;
@@ -121,13 +124,7 @@ void cDemoStartUp::setUpCoopSession() {
   cGameSys* game = gameSys();
   sInfoMan* i = info();
   if (!game || !i) return;
-  s32 b = 0;
-  {
-    auto guard = i->lock();
-    cGameInfo& live = i->getLiveGameInfo();
-    live.mProgress.mContinue = 1;
-    b = live.mProgress.mMainPlayer & 1;
-  }
+  const s32 b = markContinueAndTakeMainSlot(i);
   const s32 partner = 1 - b;
   writeMemberName(game, b, i->getUserName());
   game->mActiveMask = 3;

@@ -403,6 +403,14 @@ uNoxModel* sObjModel::findObject(u32 id, u32 variant, u32 flags, const ZeVector3
   return unit && isObjectClassId(unit->getKindWord()) ? unit : nullptr;
 }
 
+uNoxModel* sObjModel::findObjectAt(u32 id, u32 variant, u32 flags, uCoord* reference, const ZeVector3& half,
+                                   const ZeVector3& local, const ZeVector3& angleOffset) {
+  // As in findObject, the id filter over the whole live list picks the units
+  // the kind range would.
+  uNoxModel* unit = findInBox(id, variant, flags, reference, half, local, angleOffset, 0, getWorkNum());
+  return unit && isObjectClassId(unit->getKindWord()) ? unit : nullptr;
+}
+
 bool sObjModel::isActiveObject(uNoxModel* unit) const {
   return unit && unit->mpWorkOwner == this && unit->castTo<uObjModel>() && unit->getState() == cUnit::kStateActive &&
          (unit->mFlags & cUnit::kFlagMove);

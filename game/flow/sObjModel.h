@@ -268,6 +268,10 @@ public:
   // Queries.
   uNoxModel* findObject(u32 id, u32 variant, u32 flags, const ZeVector3& pos, f32 radius, f32 height,
                         cUnit* requester, cUnit* exclude, const SearchKind* kinds, s32 kindNum, s32* count);
+  // The first object of the id touching the box that sWork::findInBox
+  // places on the reference unit (bit 0 of the flags switches it on).
+  uNoxModel* findObjectAt(u32 id, u32 variant, u32 flags, uCoord* reference, const ZeVector3& half,
+                          const ZeVector3& local, const ZeVector3& angleOffset);
   bool isActiveObject(uNoxModel* unit) const;
   bool isLotExcluded(uObjModel* unit, u32 mask) const;
   void setUnitFlag(uObjModel* unit, u8 bits);

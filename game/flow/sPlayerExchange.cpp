@@ -54,6 +54,27 @@ f32 wrapAngle(f32 a) {
   return a;
 }
 
+// The unit that leaves the player's hands for an inventory entry: a new item
+// made at the held unit's place (the entry keeping `stay`, emptied at 0
+// unless its bullets are infinite), or the held unit itself with the entry
+// cleared. Null when the new item cannot be made.
+uNoxModel* takeOutOfEntry(sPlayer::Port& io, uPlayer* player, cItem* entry, uNoxModel* unit, bool create,
+                          s32 stay) {
+  if (!create) {
+    cItem::clear(entry);
+    return unit;
+  }
+  uNoxModel* item = io.createItem(entry->Id, player);
+  if (!item) return nullptr;
+  item->mPos = unit->mPos;
+  item->setAngle(unit->getAngle());
+  if (!player->mItemManager.isBulletInfinite(entry)) {
+    entry->Num = stay;
+    if (stay <= 0) cItem::clear(entry);
+  }
+  return item;
+}
+
 }  // namespace player_exchange
 
 // ---- Pick up
@@ -338,19 +359,8 @@ void sPlayer::putItem(uPlayer* player, s32 a, s32 b, cItem* entry, uNoxModel* un
     stay = entry->Num - 1;
   }
   const s32 slotNo = s32(entry->SlotNo);
-  uNoxModel* item = unit;
-  if (create) {
-    item = io.createItem(id, player);
-    if (!item) return;
-    item->mPos = unit->mPos;
-    item->setAngle(unit->getAngle());
-    if (!player->mItemManager.isBulletInfinite(entry)) {
-      entry->Num = stay;
-      if (stay <= 0) cItem::clear(entry);
-    }
-  } else {
-    cItem::clear(entry);
-  }
+  uNoxModel* item = takeOutOfEntry(io, player, entry, unit, create, stay);
+  if (!item) return;
   io.startHeld(item, a, b, id, count);
   io.dropToGround(item);
 
@@ -392,19 +402,8 @@ void sPlayer::throwItem(uPlayer* player, s32 a, s32 b, cItem* entry, uNoxModel* 
   const u32 id = entry->Id;
   s32 stay = entry->Num - 1;
   if (entry->Num < 1) stay = 0;
-  uNoxModel* item = unit;
-  if (create) {
-    item = io.createItem(id, player);
-    if (!item) return;
-    item->mPos = unit->mPos;
-    item->setAngle(unit->getAngle());
-    if (!player->mItemManager.isBulletInfinite(entry)) {
-      entry->Num = stay;
-      if (stay <= 0) cItem::clear(entry);
-    }
-  } else {
-    cItem::clear(entry);
-  }
+  uNoxModel* item = takeOutOfEntry(io, player, entry, unit, create, stay);
+  if (!item) return;
 
   ZeVector3 angles = player->getAngle();
   angles.y += player->mYawOffset * (kPi / 180.0f);

@@ -51,13 +51,18 @@ void sWork::cleanup() {
   }
 }
 
-void sWork::reset() {
+// Unmarks the live units this manager holds and drops the live list.
+void sWork::forgetLiveUnits() {
   for (const cUnitRef<uNoxModel>& ref : mWorkList)
     if (uNoxModel* unit = ref.get(); unit && unit->mpWorkOwner == this) {
       unit->mpWorkOwner = nullptr;
       unit->mbWorkRemoveQueued = false;
     }
   UnitList().swap(mWorkList);
+}
+
+void sWork::reset() {
+  forgetLiveUnits();
   Lock guard = lock();
   UnitList().swap(mEntryList);
   UnitList().swap(mRemoveList);
@@ -206,12 +211,7 @@ void sWork::destroyAll() {
   update();
   for (const cUnitRef<uNoxModel>& ref : mWorkList)
     if (uNoxModel* unit = ref.get()) remove(unit);
-  for (const cUnitRef<uNoxModel>& ref : mWorkList)
-    if (uNoxModel* unit = ref.get(); unit && unit->mpWorkOwner == this) {
-      unit->mpWorkOwner = nullptr;
-      unit->mbWorkRemoveQueued = false;
-    }
-  UnitList().swap(mWorkList);
+  forgetLiveUnits();
   {
     Lock guard = lock();
     UnitList().swap(mEntryList);

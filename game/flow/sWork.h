@@ -223,6 +223,7 @@ protected:
   static void killUnit(uNoxModel* unit);
 
 private:
+  void forgetLiveUnits();
   void releaseEntryOf(uNoxModel* unit);
   void releaseDeadEntries();
   uNoxModel* findBySetNoIn(const UnitList& list, u8 group, s16 no) const;

@@ -503,3 +503,35 @@ TEST_F(ObjModelNet, CraftedRecordsChangeNothingWithOneDiagnosticEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjModelKindTable, QueriesAnswerObjectsOfTheIdOnly) {
+  om().mbActive = 1;
+  uNoxModel* plain = om().create(&uOmTest5::DTI, 12, true, 0);
+  uNoxModel* other = om().create(&uOmTest3::DTI, 12, true, 0);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(other, nullptr);
+  plain->mPos = ZeVector3(10, 1, 3, 0.5f);
+  other->mPos = ZeVector3(10, 1, 3, 0.5f);
+  sUnit::get()->move();  // the units start: active, with their move bit
+  om().move();
+  const ZeVector3 at(10, 1, 3);
+  s32 count = 0;
+  EXPECT_EQ(om().findObject(5, 0xff, sWork::kSearchFirst, at, 0, 0, nullptr, nullptr, nullptr, 0, &count), plain);
+  EXPECT_EQ(om().findObject(3, 0xff, sWork::kSearchFirst, at, 0, 0, nullptr, nullptr, nullptr, 0, &count), other);
+  EXPECT_EQ(om().findObject(7, 0xff, sWork::kSearchFirst, at, 0, 0, nullptr, nullptr, nullptr, 0, &count), nullptr);
+
+  // The box of half size 1 centred at (10, 1, 3): the reference at (10, 0, 0)
+  // carries the local point (0, 0, 2) up by the half height, on by the half depth.
+  uObjModel reference;
+  reference.mPos = ZeVector3(10, 0, 0);
+  const ZeVector3 half(1, 1, 1), local(0, 0, 2), none(0, 0, 0);
+  EXPECT_EQ(om().findObjectAt(3, 0xff, 1, &reference, half, local, none), other);
+  EXPECT_EQ(om().findObjectAt(5, 0xff, 1, &reference, half, local, none), plain);
+  EXPECT_EQ(om().findObjectAt(5, 0xff, 0, &reference, half, local, none), nullptr) << "bit 0 off";
+  plain->mPos = ZeVector3(10, 1, 30, 0.5f);
+  EXPECT_EQ(om().findObjectAt(5, 0xff, 1, &reference, half, local, none), nullptr) << "outside the box";
+}
+
+}  // namespace
