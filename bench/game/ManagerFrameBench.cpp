@@ -296,11 +296,17 @@ void BM_EmptyJobRun(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyJobRun)->Arg(4)->UseRealTime();
 
-// The same zones' updates in one loop on one thread.
+// The same zones' updates in one loop on one thread: the work of one share
+// holding every zone (the players read once, then each zone tested), without
+// the job threads.
 void BM_ZoneLoopOneThread(benchmark::State& state) {
   World& w = world();
-  for (auto _ : state)
-    for (cAreaHit* zone : w.mZones) zone->update();
+  for (auto _ : state) {
+    cAreaHit::PlayerPoints players;
+    cAreaHit::readPlayerPoints(&players);
+    for (cAreaHit* zone : w.mZones) zone->updateWith(players);
+    benchmark::ClobberMemory();
+  }
 }
 BENCHMARK(BM_ZoneLoopOneThread)->UseRealTime();
 

@@ -17,6 +17,20 @@ thread_local u32 tJobSequence = 0;
 constexpr u32 kJobWordsPlain = 2;
 constexpr u32 kJobWordsWithArg = 3;
 
+// Dynamic runs: each participant claims about this many runs of entries, each
+// run at most kJobClaimMax entries long.
+constexpr u32 kJobClaimsPerParticipant = 8;
+constexpr u32 kJobClaimMax = 32;
+
+// How long a job thread keeps polling for the next go signal after its share,
+// and the frame thread for the done signals, before sleeping. A frame runs
+// its job lists a few microseconds apart, so a thread that polls is caught
+// awake by the next run: a signal then costs a cache-line transfer, where
+// waking a sleeping thread costs a system call and a reschedule (tens of
+// microseconds on a busy machine). The polling is bounded, so an idle pool
+// sleeps.
+constexpr u32 kJobSpinUs = 20;
+
 }  // namespace
 
 u32 sMain::jobThreadEntry(void* argument) {
@@ -91,10 +105,16 @@ void sMain::runJobs(JobThread* record) {
     for (u32 i = record->mIndex; i < count; i += mJobParticipants) runJobEntry(mpJobArea[i], record);
     return;
   }
+  // Entries are claimed a few at a time from a long list, so the participants
+  // do not pass the shared counter's cache line back and forth for every
+  // short entry; a short list is claimed one by one to keep the balance.
+  u32 chunk = count / (mJobParticipants * kJobClaimsPerParticipant);
+  chunk = chunk < 1 ? 1 : (chunk > kJobClaimMax ? kJobClaimMax : chunk);
   for (;;) {
-    const s32 next = mNextJob.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (next > s32(count)) break;
-    runJobEntry(mpJobArea[next - 1], record);
+    const u32 first = u32(mNextJob.fetch_add(s32(chunk), std::memory_order_relaxed));
+    if (first >= count) break;
+    const u32 last = first + chunk < count ? first + chunk : count;
+    for (u32 i = first; i < last; ++i) runJobEntry(mpJobArea[i], record);
   }
 }
 
@@ -102,7 +122,7 @@ u32 sMain::jobThreadMain(JobThread* record) {
   for (;;) {
     record->mDone.set();
     if (record->mbQuit.load(std::memory_order_acquire)) return 0;
-    if (record->mGo.wait(os::kWaitInfinite) != os::Event::kSignaled) continue;
+    if (record->mGo.waitSpinning(kJobSpinUs, os::kWaitInfinite) != os::Event::kSignaled) continue;
     // A go signal after the quit flag wakes the thread to end, not to run.
     if (record->mbQuit.load(std::memory_order_acquire)) return 0;
     runJobs(record);
@@ -191,7 +211,7 @@ u32 sMain::executeJobs(u32 kind) {
         if (!mJobThreads[i].mEnabled)
           for (u32 e = i; e < count; e += participants) runJobEntry(mpJobArea[e], &mJobThreads[0]);
     }
-    os::Event::waitAll(done, woken, os::kWaitInfinite);
+    os::Event::waitAllSpinning(done, woken, kJobSpinUs, os::kWaitInfinite);
     cSystem::setParallelJobs(false);
   }
   mbJobRunning = false;

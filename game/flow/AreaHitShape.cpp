@@ -58,7 +58,7 @@ bool AreaHitShape::checkAngle(f32 angle) const {
 
 // Box.
 
-AHShapeBox::AHShapeBox() {
+AHShapeBox::AHShapeBox() : AreaHitShape(kBox) {
   mPos[0] = ZeVector3(0, 100, 100);
   mPos[1] = ZeVector3(100, 100, 100);
   mPos[2] = ZeVector3(100, 100, 0);
@@ -93,19 +93,7 @@ bool AHShapeBox::isInside(const ZeVector3& p) const {
   return isInsideOutline(mPos, p.x, p.z);
 }
 
-// Sphere, cylinder, cone.
-
-bool AHShapeSphere::isInside(const ZeVector3& p) const {
-  const ZeVector3 d = p - mCenterPos;
-  return d.dot(d) <= mRadius * mRadius;
-}
-
-bool AHShapeCylinder::isInside(const ZeVector3& p) const {
-  if (p.y < mCenterPos.y || p.y > mCenterPos.y + mHeight) return false;
-  const f32 dx = p.x - mCenterPos.x;
-  const f32 dz = p.z - mCenterPos.z;
-  return dx * dx + dz * dz <= mRadius * mRadius;
-}
+// Cone (the sphere and cylinder tests are in the header).
 
 bool AHShapeCone::isInside(const ZeVector3& p) const {
   if (p.y < mCenterPos.y || p.y > mCenterPos.y + mHeight) return false;
@@ -122,7 +110,7 @@ bool AHShapeCone::isInside(const ZeVector3& p) const {
 
 // Polygon.
 
-AHShapePolygon::AHShapePolygon() {
+AHShapePolygon::AHShapePolygon() : AreaHitShape(kPolygon) {
   mVertex = {ZeVector3(100, 0, 100), ZeVector3(-100, 0, 100), ZeVector3(100, 0, -100)};
   mIndex.push_back(PolyIndex{0, 1, 2});
 }
@@ -158,7 +146,7 @@ bool AHShapePolygon::isInside(const ZeVector3& p) const {
 
 // Rotated box.
 
-AHShapeBoxRotate::AHShapeBoxRotate() {
+AHShapeBoxRotate::AHShapeBoxRotate() : AreaHitShape(kBoxRotate) {
   mPos[0] = ZeVector3(-100, 0, 100);
   mPos[1] = ZeVector3(100, 0, 100);
   mPos[2] = ZeVector3(100, 0, -100);

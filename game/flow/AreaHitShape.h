@@ -17,6 +17,10 @@ public:
   AreaHitShape() = default;
 
   virtual s32 getType() const { return kNone; }
+  // The point test without the virtual call for the six kinds (their classes
+  // are final, so this is what isInside answers); the zones' per-frame update
+  // runs through it.
+  inline bool isInsideDirect(const ZeVector3& p) const;
   virtual ZeVector3 getPos() const { return ZeVector3(0, 0, 0); }
   // Moves the shape so that getPos answers p.
   virtual void setPos(const ZeVector3& p) {}
@@ -41,9 +45,15 @@ public:
   f32 CheckToward = 0.0f;  // full width of the facing window
   bool AngleFlag = false;
   bool TowardFlag = false;
+
+protected:
+  explicit AreaHitShape(s32 kind) : mKind(kind) {}
+
+private:
+  s32 mKind = kNone;  // getType's answer, readable without a virtual call
 };
 
-class AHShapeBox : public AreaHitShape {
+class AHShapeBox final : public AreaHitShape {
   ZE_DTI_DECLARE(AHShapeBox)
 public:
   AHShapeBox();
@@ -59,34 +69,42 @@ public:
   f32 mHeight = 100.0f;
 };
 
-class AHShapeSphere : public AreaHitShape {
+class AHShapeSphere final : public AreaHitShape {
   ZE_DTI_DECLARE(AHShapeSphere)
 public:
-  AHShapeSphere() = default;
+  AHShapeSphere() : AreaHitShape(kSphere) {}
   s32 getType() const override { return kSphere; }
   ZeVector3 getPos() const override { return mCenterPos; }
   void setPos(const ZeVector3& p) override { mCenterPos = p; }
-  bool isInside(const ZeVector3& p) const override;
+  bool isInside(const ZeVector3& p) const override {
+    const ZeVector3 d = p - mCenterPos;
+    return d.dot(d) <= mRadius * mRadius;
+  }
 
   ZeVector3 mCenterPos{0, 0, 0};
   f32 mRadius = 100.0f;
 };
 
-class AHShapeCylinder : public AreaHitShape {
+class AHShapeCylinder final : public AreaHitShape {
   ZE_DTI_DECLARE(AHShapeCylinder)
 public:
-  AHShapeCylinder() = default;
+  AHShapeCylinder() : AreaHitShape(kCylinder) {}
   s32 getType() const override { return kCylinder; }
   ZeVector3 getPos() const override { return mCenterPos; }
   void setPos(const ZeVector3& p) override { mCenterPos = p; }
-  bool isInside(const ZeVector3& p) const override;
+  bool isInside(const ZeVector3& p) const override {
+    if (p.y < mCenterPos.y || p.y > mCenterPos.y + mHeight) return false;
+    const f32 dx = p.x - mCenterPos.x;
+    const f32 dz = p.z - mCenterPos.z;
+    return dx * dx + dz * dz <= mRadius * mRadius;
+  }
 
   ZeVector3 mCenterPos{0, 0, 0};  // centre of the base disc
   f32 mHeight = 300.0f;
   f32 mRadius = 200.0f;
 };
 
-class AHShapePolygon : public AreaHitShape {
+class AHShapePolygon final : public AreaHitShape {
   ZE_DTI_DECLARE(AHShapePolygon)
 public:
   struct PolyIndex {
@@ -107,7 +125,7 @@ public:
   std::vector<ZeVector3> mVertex;
 };
 
-class AHShapeBoxRotate : public AreaHitShape {
+class AHShapeBoxRotate final : public AreaHitShape {
   ZE_DTI_DECLARE(AHShapeBoxRotate)
 public:
   AHShapeBoxRotate();
@@ -129,10 +147,10 @@ private:
   ZeVector3 mRow[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
 
-class AHShapeCone : public AreaHitShape {
+class AHShapeCone final : public AreaHitShape {
   ZE_DTI_DECLARE(AHShapeCone)
 public:
-  AHShapeCone() = default;
+  AHShapeCone() : AreaHitShape(kCone) {}
   s32 getType() const override { return kCone; }
   ZeVector3 getPos() const override { return mCenterPos; }
   void setPos(const ZeVector3& p) override { mCenterPos = p; }
@@ -143,3 +161,15 @@ public:
   f32 mTopRadius = 250.0f;
   f32 mBottomRadius = 100.0f;
 };
+
+inline bool AreaHitShape::isInsideDirect(const ZeVector3& p) const {
+  switch (mKind) {
+    case kBox: return static_cast<const AHShapeBox*>(this)->AHShapeBox::isInside(p);
+    case kSphere: return static_cast<const AHShapeSphere*>(this)->AHShapeSphere::isInside(p);
+    case kCylinder: return static_cast<const AHShapeCylinder*>(this)->AHShapeCylinder::isInside(p);
+    case kPolygon: return static_cast<const AHShapePolygon*>(this)->AHShapePolygon::isInside(p);
+    case kBoxRotate: return static_cast<const AHShapeBoxRotate*>(this)->AHShapeBoxRotate::isInside(p);
+    case kCone: return static_cast<const AHShapeCone*>(this)->AHShapeCone::isInside(p);
+    default: return isInside(p);
+  }
+}

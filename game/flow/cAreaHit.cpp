@@ -129,11 +129,53 @@ bool cAreaHit::isUnitInside(cUnit* unit) const {
   return isPointInside(point, yaw);
 }
 
+void cAreaHit::readPlayerPoints(PlayerPoints* out) {
+  out->mFound = 0;
+  for (s32 n = 0; n < kPlayerSlotNum; ++n) {
+    cUnit* player = getPlayerUnit(n);
+    if (!getUnitPoint(player, &out->mPoint[n])) continue;
+    out->mYaw[n] = static_cast<uCoord*>(player)->getAngle().y;
+    out->mFound |= 1u << n;
+  }
+}
+
 void cAreaHit::update() {
+  // With flag 0x40 every player slot tests the bound unit instead.
+  if (mFlags & kFlagTarget) {
+    updateTestingTarget();
+    return;
+  }
+  PlayerPoints players;
+  if (mFlags & kFlagPlayer) readPlayerPoints(&players);
+  updateWith(players);
+}
+
+void cAreaHit::updateWith(const PlayerPoints& players) {
+  if (mFlags & kFlagTarget) {
+    updateTestingTarget();
+    return;
+  }
   mResult = 0;
   if (!mbEnable || !mpShape) return;
   // An owned zone's shape follows the angle bit (the owner is looked up only
   // when the bit changed).
+  const bool angle = (mFlags & kFlagAngle) != 0;
+  if (mpShape->AngleFlag != angle && mpOwner.get()) mpShape->AngleFlag = angle;
+  if (!(mFlags & kFlagPlayer)) return;
+  // The test of isUnitInside for each player, on the points read beforehand.
+  const u32 slots = ((mFlags & kFlagPlayerSlots) ? (mFlags & kFlagPlayerSlots) : 0xF) & players.mFound;
+  u32 inside = 0;
+  for (s32 n = 0; n < kPlayerSlotNum; ++n) {
+    if (!(slots & (1u << n))) continue;
+    if (angle && !mpShape->checkAngle(players.mYaw[n])) continue;
+    if (mpShape->isInsideDirect(players.mPoint[n] - mOffset)) inside |= 1u << n;
+  }
+  if (inside) mResult |= inside | kResultPlayer;
+}
+
+void cAreaHit::updateTestingTarget() {
+  mResult = 0;
+  if (!mbEnable || !mpShape) return;
   const bool angle = (mFlags & kFlagAngle) != 0;
   if (mpShape->AngleFlag != angle && mpOwner.get()) mpShape->AngleFlag = angle;
   if (mFlags & kFlagPlayer) {

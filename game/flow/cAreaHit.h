@@ -48,6 +48,17 @@ public:
   // 0x10) and the bound unit (0x40). It writes only this zone's result, so
   // zones may be updated on several threads at once.
   virtual void update();
+
+  // The players' test points and yaws, read once for many zones' updates.
+  struct PlayerPoints {
+    u32 mFound = 0;  // bit n: slot n holds a unit with a test point
+    ZeVector3 mPoint[kPlayerSlotNum];
+    f32 mYaw[kPlayerSlotNum] = {};
+  };
+  static void readPlayerPoints(PlayerPoints* out);
+  // update() with the players read beforehand: the same result while the
+  // players stand still, without looking them up again for every zone.
+  void updateWith(const PlayerPoints& players);
   virtual bool isPointInside(const ZeVector3& point, f32 angle) const;
   virtual bool isUnitInside(cUnit* unit) const;
 
@@ -83,6 +94,8 @@ public:
   cUnitHandle mpTarget;
 
 private:
+  // The update of a zone whose slots test the bound unit (flag 0x40).
+  void updateTestingTarget();
   static cUnit* getPlayerUnit(s32 slot);
   // The point a unit is tested at: its position raised by 25.
   static bool getUnitPoint(cUnit* unit, ZeVector3* out);

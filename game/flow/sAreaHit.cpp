@@ -99,7 +99,12 @@ void sAreaHit::purge() {
 }
 
 void sAreaHit::runJob(const JobArg& share) {
-  for (u32 i = 0; i < share.mNum; ++i) share.mpList[i]->update();
+  // The players are read once per share, not once per zone and slot: they
+  // do not move while the zones are tested.
+  if (share.mNum == 0) return;
+  cAreaHit::PlayerPoints players;
+  cAreaHit::readPlayerPoints(&players);
+  for (u32 i = 0; i < share.mNum; ++i) share.mpList[i]->updateWith(players);
 }
 
 void sAreaHit::runJobEntry(void* object, std::uintptr_t arg) {
@@ -112,10 +117,12 @@ void sAreaHit::move() {
   mJobArgNum = 0;
   mJobList.clear();
   if (mJobList.capacity() < mAreaHit.size()) mJobList.reserve(mAreaHit.capacity());
+  cAreaHit::PlayerPoints players;
+  if (!mbJob) cAreaHit::readPlayerPoints(&players);
   for (cAreaHit* zone : mAreaHit) {
     if (!zone || !zone->mbEnable) continue;
     if (mbJob) mJobList.push_back(zone);
-    else zone->update();
+    else zone->updateWith(players);
   }
   if (mbJob && !mJobList.empty()) splitJobs();
 }

@@ -240,6 +240,7 @@ TEST_F(AreaHitFixture, SharesFollowTheJobThreadCountAndRunOnTheJobThreads) {
     makeMain(c.threads);
     std::vector<cAreaHit*> zones;
     for (u32 i = 0; i < c.zones; ++i) zones.push_back(makeZone());
+    for (cAreaHit* zone : zones) zone->mResult = 0xDEAD;  // each must be tested again
     AreaHitPlayers::sCalls = 0;
     AreaHitPlayers::sParallelCalls = 0;
     mAreaHit.move();
@@ -253,10 +254,11 @@ TEST_F(AreaHitFixture, SharesFollowTheJobThreadCountAndRunOnTheJobThreads) {
     }
     EXPECT_EQ(sum, c.zones);
     for (cAreaHit* zone : zones) EXPECT_EQ(zone->mResult, 0x11u);
-    EXPECT_EQ(AreaHitPlayers::sCalls.load(), c.zones) << "each zone tested once, before move returned";
     const u32 busyShares = c.each ? c.threads : 1;
+    EXPECT_EQ(AreaHitPlayers::sCalls.load(), 4 * busyShares)
+        << "each share with zones reads the four player slots once, before move returned";
     if (c.threads > 1 && busyShares > 1) {
-      EXPECT_EQ(AreaHitPlayers::sParallelCalls.load(), c.zones) << "inside the parallel job run";
+      EXPECT_EQ(AreaHitPlayers::sParallelCalls.load(), 4 * busyShares) << "inside the parallel job run";
     }
     mMain.reset();
   }
@@ -310,6 +312,64 @@ TEST(AreaHitUpdate, AnOwnedZonesShapeFollowsTheAngleBit) {
   owned.mFlags = 0;
   owned.update();
   EXPECT_FALSE(owned.getShape()->AngleFlag);
+}
+
+// The update that reads the players once (the shares' form, and update()
+// itself) decides as the per-slot unit test does, for every kind, slot mask,
+// offset and angle window. Seeded scatter: players around zones of each kind.
+TEST(AreaHitUpdate, OneReadOfThePlayersDecidesAsTheUnitTestPerSlot) {
+  static uCoord players[4];
+  static bool present[4];
+  const cAreaHit::PlayerFunc saved = cAreaHit::getPlayerFunc();
+  cAreaHit::setPlayerFunc([](s32 slot) -> cUnit* {
+    return slot >= 0 && slot < 4 && present[slot] ? &players[slot] : nullptr;
+  });
+  uCoord owner;  // owned zones follow the angle bit
+  u32 state = 0x2468ACE1u;
+  auto draw = [&state](f32 range) {
+    state = state * 1664525u + 1013904223u;
+    return (f32(state >> 8) / f32(1u << 24) * 2.0f - 1.0f) * range;
+  };
+  const u32 flagSets[] = {0x10, 0x13, 0x1C, 0x10 | cAreaHit::kFlagAngle, 0x15 | cAreaHit::kFlagAngle, 0x0F, 0};
+  u32 insideSeen = 0;
+  for (s32 type = AreaHitShape::kBox; type < AreaHitShape::kTypeNum; ++type) {
+    for (u32 flags : flagSets) {
+      for (u32 round = 0; round < 40; ++round) {
+        for (u32 n = 0; n < 4; ++n) {
+          const f32 x = draw(250.0f);
+          const f32 y = draw(250.0f);
+          const f32 z = draw(250.0f);
+          const f32 yaw = draw(3.0f);
+          players[n].mPos = ZeVector3(x, y, z);
+          players[n].setAngle(ZeVector3(0, yaw, 0));
+          present[n] = (round + n) % 7 != 0;
+        }
+        cAreaHit zone;
+        zone.init(type, &owner);
+        zone.mFlags = flags;
+        zone.mOffset = ZeVector3(draw(40.0f), 0, draw(40.0f));
+        zone.setShapeParam1(draw(3.0f));
+        zone.setShapeParam2(std::fabs(draw(6.0f)));
+        zone.update();
+        // The reference: the virtual unit test, slot by slot.
+        const u32 slots = (flags & 0x0F) ? (flags & 0x0F) : 0xF;
+        u32 expected = 0;
+        for (s32 n = 0; n < 4; ++n)
+          if ((flags & cAreaHit::kFlagPlayer) && (slots & (1u << n)) && present[n] && zone.isUnitInside(&players[n]))
+            expected |= 1u << n;
+        if (expected) expected |= cAreaHit::kResultPlayer;
+        EXPECT_EQ(zone.mResult, expected) << "type " << type << " flags " << std::hex << flags << " round " << round;
+        cAreaHit::PlayerPoints points;
+        cAreaHit::readPlayerPoints(&points);
+        zone.mResult = 0xDEAD;
+        zone.updateWith(points);
+        EXPECT_EQ(zone.mResult, expected) << "type " << type << " flags " << std::hex << flags << " round " << round;
+        insideSeen |= expected;
+      }
+    }
+  }
+  EXPECT_EQ(insideSeen & 0x1F, 0x1Fu) << "the scatter reaches every slot inside some zone";
+  cAreaHit::setPlayerFunc(saved);
 }
 
 // Point tests of the six kinds at their defaults and after the zone's set-up.

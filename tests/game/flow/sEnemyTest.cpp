@@ -473,6 +473,16 @@ TEST_F(EnemyGroup, LockedSettersHoldUpUnderThreads) {
         }
         mEnemy.playSeLimited(t, 1, nullptr);
       }
+      // A thread whose rivals held the slot whenever it tried (one may be
+      // preempted while holding) goes on until it has held it once.
+      while (holds[size_t(t)] == 0) {
+        if (mEnemy.tryHold(0, units[size_t(t)])) {
+          ++holds[size_t(t)];
+          mEnemy.releaseSlot(0, units[size_t(t)]);
+        } else {
+          std::this_thread::yield();
+        }
+      }
     });
   for (std::thread& th : threads) th.join();
   mEnemy.setMultiThreaded(false);

@@ -1,0 +1,97 @@
+// The job pool under load: long lists claimed in runs by several
+// participants, and many runs back to back (the job threads caught while
+// they poll and while they sleep), each entry run exactly once, in its run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "core/app/sMain.h"
+#include "platform/os/Clock.h"
+
+namespace {
+
+class jobRunTestMain : public sMain {
+  ZE_DTI_DECLARE(jobRunTestMain)
+};
+ZE_DTI_DEFINE(jobRunTestMain, sMain, 0, 0)
+
+class jobRunTestClock final : public os::Clock {
+public:
+  u64 now() override { return mNow += os::kClockFrequency / 60; }
+  void sleep(u32) override {}
+  u64 mNow = 1;
+};
+
+struct JobRunProbe {
+  std::atomic<u32> mRuns{0};
+  u32 mEntry = 0xFFFFFFFFu;  // the entry index its key named
+  u64 mRun = 0;
+};
+
+void jobRunProbe(void* object) {
+  auto* probe = static_cast<JobRunProbe*>(object);
+  sMain::JobKey key{};
+  if (sMain::takeJobKey(&key)) {
+    probe->mEntry = key.mEntry;
+    probe->mRun = key.mRun;
+  }
+  ++probe->mRuns;
+}
+
+struct JobRunFixture : ::testing::Test {
+  void useThreads(u32 n) {
+    mMain = std::make_unique<jobRunTestMain>();
+    mMain->mCPULogicalProcessorNum = 8;
+    mMain->setClock(&mClock);
+    mMain->setJobThreadNum(n);
+    mMain->move();
+  }
+  jobRunTestClock mClock;
+  std::unique_ptr<jobRunTestMain> mMain;
+};
+
+// Lists of every length around the claim sizes, over 2 to 8 participants.
+TEST_F(JobRunFixture, EveryEntryOfALongListRunsOnceWhateverTheClaimSize) {
+  const u32 threadCounts[] = {2, 3, 4, 8};
+  const u32 lengths[] = {1, 2, 7, 63, 64, 65, 257, 1000, 4099};
+  for (u32 threads : threadCounts) {
+    useThreads(threads);
+    for (u32 length : lengths) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, " << length << " entries");
+      std::vector<JobRunProbe> probes(length);
+      for (JobRunProbe& p : probes) ASSERT_TRUE(mMain->addJob(&p, &jobRunProbe));
+      EXPECT_EQ(mMain->executeJobs(sMain::kJobCall), length);
+      for (u32 i = 0; i < length; ++i) {
+        EXPECT_EQ(probes[i].mRuns.load(), 1u) << i;
+        EXPECT_EQ(probes[i].mEntry, i) << "the key names the entry itself";
+      }
+    }
+    mMain.reset();
+  }
+}
+
+// Thousands of short runs one after the other, then the pool stopped at once:
+// no run is lost, none waits for ever, none runs an entry twice.
+TEST_F(JobRunFixture, RunsBackToBackEachFinishBeforeExecuteReturns) {
+  useThreads(4);
+  constexpr u32 kRuns = 3000;
+  std::vector<JobRunProbe> probes(4);
+  u64 lastRun = 0;
+  for (u32 run = 0; run < kRuns; ++run) {
+    const u32 shares = 1 + run % 4;
+    for (u32 i = 0; i < shares; ++i) mMain->addJob(&probes[i], &jobRunProbe);
+    ASSERT_EQ(mMain->executeJobs(sMain::kJobCall), shares);
+    if (shares > 1) {
+      EXPECT_GT(probes[0].mRun, lastRun) << "each run has its own number";
+      lastRun = probes[0].mRun;
+    }
+  }
+  u32 total = 0;
+  for (JobRunProbe& p : probes) total += p.mRuns.load();
+  EXPECT_EQ(total, kRuns / 4 * (1 + 2 + 3 + 4));
+  mMain->stopJobThreads();
+}
+
+}  // namespace
