@@ -1,11 +1,587 @@
-// The in-game area: lives as long as one stage and hosts the stage areas.
-// This form holds its place as their host; its own work is not here yet.
+// The in-game area: lives as long as one stage and hosts the stage areas. It
+// loads a stage (co-op handshake, item arrangement, stage archives), starts
+// it by requesting the stage's own area class, runs the play state and the
+// states that leave it, and carries the per-player rank points and the play
+// records. One file per concern: aGame.cpp (frame, states 0-2, screens),
+// aGameLoad.cpp (load and start), aGameRank.cpp, aGameRecord.cpp, and the
+// flow, match, transition and save files.
 #pragma once
 
+#include <vector>
+
 #include "core/unit/cArea.h"
+#include "core/unit/cUnitHandle.h"
+
+class cUnit;
+class cGameInfo;
+class cGameSys;
+class sNoxMain;
+class uPlayer;
 
 class aGame : public cArea {
   ZE_DTI_DECLARE(aGame)
 public:
-  aGame() = default;
+  static constexpr s32 kSlotNum = 4;
+
+  // ---- Main-system flags the in-game area reads and writes.
+  enum : u32 {
+    kSysNoUpdate = 0x100,     // with kSysNoStart: load is ready, start and update idle
+    kSysSaveLock = 0x200,
+    kSysNoStart = 0x400,
+    kSysBoot = 0x20,
+    kSysCoreWait = 0x80,
+    kSysStageLoad = 0x2000,
+    kSysSingleUser = 0x100000,
+    kSysSingleSlot = 0x80000,
+  };
+  enum : u32 {
+    kStatusTitle = 0x1,
+    kStatusSaveBusy = 0x200,
+    kStatusEvent = 0x400,
+    kStatusPause = 0x800,
+    kStatusRetry = 0x4000,
+    kStatusQuit = 0x10000,
+    kStatusMotionBlur = 0x20000,
+    kStatusItemBox = 0x40000,
+    kStatusContinue = 0x80000,
+    kStatusGameOver = 0x8000000,
+    kStatusMenu = 0x10000000,
+    kStatusDying = 0x20000000,
+    kStatusScreen = 0x40000000,
+  };
+  static constexpr u32 kStopGroups = 0xffe02000u;
+  static constexpr u32 kStopPause = 0x8000u;
+  static constexpr u32 kStopPauseRelease = 0x1f9000u;
+  static constexpr u32 kStopDying = 0x400000u;
+  static constexpr s32 kUnloadFrames = 8;
+  static constexpr const char* kStageAreaFormat = "aS%03d";
+  static constexpr const char* kSchedulerPath = "stage\\game";
+  static constexpr const char* kActionButtonArt = "id\\cockpit\\act_btn_360";
+
+  // States (byte 0 of mRno once loaded).
+  enum State : u8 {
+    kStateStageWait = 0,
+    kStateStageStart = 1,
+    kStatePlay = 2,
+    kStateStageChange = 3,
+    kStateAreaJump = 4,
+    kStateEvent = 5,
+    kStateMatchIntro = 6,
+    kStateChapterEnd = 7,
+    kStateMatchEnd = 8,
+    kStateGameOver = 9,
+    kStateRetry = 10,
+    kStateQuit = 11,
+    kStateTitle = 12,
+    kStateSessionLost = 14,
+    kStateBenchmarkEnd = 15,
+    kStateNum = 16,
+  };
+
+  // Held screen units, each kept unkillable while held.
+  enum Screen : u32 {
+    kScreenPause,
+    kScreenSaving0,
+    kScreenSaving1,
+    kScreenItemGet,
+    kScreenChapterStart0,
+    kScreenChapterStart1,
+    kScreenChapterStart2,
+    kScreenChapterStart3,
+    kScreenChapterEnd,
+    kScreenGameOver,
+    kScreenViewer,
+    kScreenSkirm,
+    kScreenSkirmEnd,
+    kScreenBenchmark,
+    kScreenBenchmarkEnd,
+    kScreenItemBox,
+    kScreenNum,
+  };
+
+  // What the area needs of systems that have no form of their own in the
+  // tree yet: the co-op layer's wait points and handshake, the stage
+  // scheduler, the action-button art, the benchmark system and the unloading
+  // of the stage area. The default answers as an offline session with
+  // nothing to build; tests install their own.
+  struct Port {
+    virtual ~Port() = default;
+    // Load step 3, one call per frame: true once the handshake is over.
+    virtual bool runHandshake(aGame& game) { return true; }
+    virtual void setWaitPoint(s32 point) {}
+    virtual bool isWaitPointDone(s32 point) { return true; }
+    // Stage load (load step 5): requested once, then polled.
+    virtual void requestStageLoad(s32 stage) {}
+    virtual bool isStageLoading() { return false; }
+    virtual void buildScheduler() {}
+    virtual void loadActionButtonArt(const char* path) {}
+    virtual void startBenchmark(s32 stage) {}
+    virtual void dropStageArea() {}
+    // The stage area has loaded and reports ready (state 0).
+    virtual bool isStageAreaReady() { return true; }
+    // A kill record a guest hands to the host.
+    virtual void sendKillRecord(const u8 (&bytes)[8]) {}
+  };
+  static void setPort(Port* port);
+  static Port& port();
+
+  // Handlers of the states other Parts fill in: a table of member functions
+  // by state number, set by the flow files at static start-up.
+  using StateHandler = void (aGame::*)();
+  static bool setStateHandler(u8 state, StateHandler handler);
+  // Steps of the frame other Parts hook into. A bool hook that answers true
+  // stops the play handler for that frame.
+  enum Hook : u32 {
+    kHookStageStartReset,  // state 1 step 0: request, jump and save data
+    kHookStageStartActions,  // state 1 step 4
+    kHookPlayRequests,     // state 2 step 6: pending chapter end, stage change, jump
+    kHookPlayRules,        // state 2 step 7: versus and score-attack rules
+    kHookSessionCheck,     // state 2 step 3
+    kHookAfterState,       // after the state: autosave, item-get, event table
+    kHookStartMatch,       // start in versus and score attack: the match data
+    kHookNum,
+  };
+  using HookFunc = bool (aGame::*)();
+  static bool setHook(Hook hook, HookFunc func);
+
+  aGame();
+  ~aGame() override;
+
+  bool load() override;
+  void start() override;
+  void update() override;
+  void end() override;
+
+  // The running in-game area (constructed and not yet destroyed), or null.
+  static aGame* get() { return spRunning; }
+
+  bool isPlaying() const { return mInit && u8(mRno) == kStatePlay; }
+  u8 getState() const { return u8(mRno); }
+  // A state change writes the whole routine word, so every state begins at step 0.
+  void setState(u8 state);
+  u8 getStep() const { return u8(mRno >> 8); }
+  void setStep(u8 step) { mRno = (mRno & ~0xff00u) | (u32(step) << 8); }
+  u8 getSubStep() const { return u8(mRno >> 16); }
+  void setSubStep(u8 v) { mRno = (mRno & ~0xff0000u) | (u32(v) << 16); }
+  u8 getFrameByte() const { return u8(mRno >> 24); }
+  void setFrameByte(u8 v) { mRno = (mRno & 0x00ffffffu) | (u32(v) << 24); }
+
+  // ---- Screens.
+  cUnit* getScreen(Screen kind) const;
+  // Holds a unit made by the caller (setting its unkillable flag); a unit
+  // already held there is killed first.
+  void holdScreen(Screen kind, cUnit* unit);
+  void killScreen(Screen kind);
+  void killAllScreens();
+  // Forgets every held screen unit that has died.
+  void forgetDeadScreens();
+  void reset();
+
+  // ---- The common guard: frame-step hold, and the no-start flags.
+  static bool isFrameHeld();
+  static bool isStartBlocked();
+  // The transition's fade has reached its goal (or none is held).
+  static bool isFadeOver();
+
+  // ---- Load and start.
+  // The stage-area request: true when a stage area (or the benchmark stage)
+  // was asked for.
+  bool requestStageArea(s32 stage);
+  // Unload wait: asks for the stage area to be dropped on the first call and
+  // reports done after kUnloadFrames further calls.
+  bool updateUnloadWait();
+
+  // ---- Play.
+  // Runs the game-over check; true when it entered the game-over state.
+  bool checkGameOver();
+  void requestGameOver();
+  void requestQuit();
+  // Not on a guest of an online session.
+  void requestRetry();
+  void enterBenchmarkEnd();
+  // The event player's viewer screen (a previous one is killed first).
+  void openViewerScreen();
+  void closeViewerScreen();
+
+  // ---- Difficulty and rank points.
+  class RankCounter {
+  public:
+    virtual ~RankCounter() = default;
+    RankCounter& add(s32 n);
+    void set(s32 n);
+    s32 value = 0;
+    s32 max = 0;
+  };
+  static constexpr s32 kPointsMax = 10999;
+  static constexpr s32 kDamageMax = 32767;
+  static constexpr s32 kRankEventNum = 14;
+  struct DifficultyRow {
+    s32 mMaxLevel, mStartPoints, mBandHigh, mBandLow;
+  };
+  // A difficulty outside 0-3 reads as row 0 with a diagnostic.
+  static const DifficultyRow& difficultyRow(s32 difficulty);
+  static f32 rankEventDelta(s32 event);
+  static f32 rankScale(s32 difficulty, s32 rankLevel, bool gain);
+  static bool isRankExcludedStage(s32 stage, bool force);
+
+  s32 getGameLevel();
+  s32 getGamePoints();
+  s32 getPlayerLevel(s32 slot);
+  s32 getRankPoints(s32 slot);
+  s32 getRankLevel(s32 slot);
+  void setRankPoints(s32 slot, s32 n);
+  void setGamePoints(s32 n);
+  void setGameLevel(s32 n);
+  void setPlayerLevel(s32 slot, s32 n);
+  void addRankPointsDirect(s32 slot, s32 n, bool force);
+  void addRankEvent(s32 slot, s32 event);
+  void addRankEventByUnit(cUnit* unit, s32 event);
+  void setLevelRange(s32 low, s32 high);
+  s32 scaleDamageToPlayer(s32 slot, s32 damage);
+  // The attacker's root player (null when the attacker is no player).
+  s32 scaleDamageByAttacker(uPlayer* attacker, s32 damage);
+  // The same for the player of a slot (-1: no player behind the attacker).
+  s32 scaleDamageBySlot(s32 attackerSlot, s32 damage);
+  void chooseDamageTables();
+  void initRankPoints();
+  // The game record carries the session points in its stage-entry progress
+  // word and each slot's points in the slot header's damage-level word.
+  // Writes them (0 for a slot without a player) / reloads the session points.
+  void storeRankPoints(cGameInfo& info);
+  void loadGamePoints(const cGameInfo& info);
+  void updateGameLevel();
+  s32 getFrameSum() const { return mFrameSum; }
+  s32 getBandLow(s32 slot) const { return isSlot(slot) ? mBandLow[slot] : 0; }
+  s32 getBandHigh(s32 slot) const { return isSlot(slot) ? mBandHigh[slot] : 0; }
+  const f32* getDealTable() const { return mDealTable; }
+  const f32* getTakeTable() const { return mTakeTable; }
+
+  // ---- Play records.
+  // The 8-byte kill record the co-op layer carries between the machines.
+  struct KillRecord {
+    u8 mKind = 0;
+    s8 mStatIndex = -1;
+    u8 mSpecial = 0;
+    u8 mKillerMask = 15;
+    s8 mWeaponSlot = -1;
+    u8 mCritical = 0;
+    u8 mAwards = 0;
+    u8 mZero = 0;
+    static constexpr u32 kBytes = 8;
+    void write(u8 (&out)[kBytes]) const;
+    // Reads and checks a record from the peer: statistics index -1 or 0-54,
+    // killer mask 0-15, weapon slot -1 or 0-31. A record that fails leaves
+    // `out` untouched and gives one diagnostic.
+    static bool validate(const u8* data, size_t size, KillRecord* out);
+  };
+  // What the caller knows of a killed enemy and of who killed it.
+  struct KillInfo {
+    u32 mKindNo = 0;          // bits 8-23 of the enemy's class id (13 and 14: the special variants)
+    s32 mStatIndex = -1;      // the enemy's statistics index, or -1
+    bool mbSpecial = false;   // the enemy's special-kill flag
+    u32 mVariant = 0;         // the enemy's variant (kind 66 credits every slot below 2)
+    s32 mKillerSlot = -1;     // the player behind the attacker, -1 none
+    s32 mWeaponSlot = -1;     // weapon statistics slot of the killing weapon, -1 none
+    bool mbCritical = false;
+    u8 mAwards = 0;           // award bits the attacker earned with this kill
+  };
+  static constexpr s32 kStatIndexMax = 54;
+  static constexpr s32 kWeaponSlotMax = 31;
+  static bool isCountedWeaponKind(u32 kind);
+  // Builds and hands on one kill record; a second call for the same enemy
+  // does nothing. Returns whether a record was made.
+  bool recordEnemyKill(cUnit* enemy, const KillInfo& info);
+  void applyKillRecord(s32 slot, const KillRecord& record, bool fromNetwork);
+  // Takes a kill record from the peer; false (nothing changed) when it fails its checks.
+  bool takeKillRecord(s32 slot, const u8* data, size_t size);
+  s32 countShotFired(s32 slot, u32 weaponKind, s32 weaponSlot);
+  void recordEnemyStat(s32 kind, s32 slot, s32 index);
+  s32 recordWeaponStat(s32 kind, s32 slot, s32 weaponSlot);
+  void recordPlayerDeath(s32 slot);
+  void updatePlayTime(f32 seconds);
+  static f32 accuracyOf(u32 shots, u32 hits);
+  void resetPlayRecords();
+  bool isKillRecorded(const cUnit* enemy) const;
+  s32 getKillCount() const { return mKillCount; }
+
+  // ---- Members (7.120).
+  cUnitHandle mpScheduler;
+  cUnitHandle mScreen[kScreenNum];
+  u8 mPauseLatch = 0;
+  f32 mTimer = 0.0f;
+  u8 mLoadFail = 0;
+  u8 mNoItemBox = 0;
+  s32 mGameOverKind = 0;
+  s32 mGameOverArg = 0;
+  u8 mDyingLatch = 0;
+  u8 mMotionBlurOn = 0;
+  u8 mMotionBlurWanted = 1;
+  s32 mSessionNotice = 0;
+  f32 mSessionTimer = 0.0f;
+  s32 mSessionEnd = 0;
+  s32 mUnloadWait = 0;  // 0: not begun; then frames counted + 1
+  u8 mStopMarks[kSlotNum] = {};
+
+  // ---- flow requests, versus, transitions, saving (begin)
+  // Flow requests (aGameFlow.cpp). Each request is one-shot: it sets its flag
+  // once and the play state consumes it.
+  struct JumpRecord {
+    s32 mJumpNo = -1;
+    u8 mRaiseProgress = 0;
+    u16 mProgressNo = 0;
+    u8 mPlaceKind = 0;  // 1 explicit position and angle, 2 the stage's placement table
+    u8 mSetPos = 0;
+    u8 mSetAngle = 0;
+    u8 mPlaceIndex = 0;
+    f32 mPos[3] = {};
+    f32 mAngle[3] = {};
+  };
+  static constexpr u32 kStopGroupMain = 0xffe02000u;
+  static constexpr u32 kStopGroupUnits = 0x1f9000u;
+  static constexpr u32 kStopGroupPause = 0x8000u;
+  static constexpr u32 kStopStageChange = 0x400000u;
+  static constexpr u32 kStatusJumpRequest = 0x80000000u;
+  static constexpr u32 kStatusSaveFull = 0x80u;
+  static constexpr u32 kStatusSaveCheckpoint = 0x40u;
+  static constexpr u32 kStatusItemGet = 0x100u;
+  static constexpr u32 kStatusPadLock = 0x1000u;
+  static constexpr u32 kSysStageChange = 0x2000u;
+  static constexpr s32 kEventEnemyChunk = 64;
+
+  void requestStageChange(s32 stage, s32 area, s32 fadeKind);
+  void beginStageChange();
+  void onStageMessage(s32 stage, s32 area, s32 fadeKind);
+  void requestStageEnd(s32 stage, s32 area);
+  bool isAreaJumpAllowed();
+  void requestAreaJump(const JumpRecord& record);
+  void beginAreaJump();
+  // The co-op layer hands a received area-jump or stage-change record here;
+  // a record that fails its checks changes nothing.
+  bool takeNetAreaJump(const u8* data, size_t size);
+  bool takeNetStageChange(const u8* data, size_t size);
+  void showItemGet(s32 slot, u32 itemId);
+  void requestItemBox();
+  void requestAutosave(s32 kind);
+  bool isSaving() const;
+  bool setEventMode(bool on);
+  // Empties the table entries whose enemy died or left the enemy manager.
+  void cleanupEventEnemies();
+  s32 getEventEnemyNum() const { return s32(mEventEnemies.size()); }
+  void setPlayerStop(s32 slot, bool stop, bool allViews);
+  u8 isPlayerStopped(s32 slot);
+  void setStopGroupMain(bool on);
+  void setStopGroupUnits(bool on);
+  void setStopGroupPause(bool on);
+  void raiseProgressNo(s32 n);
+  void setGameFlagSync(u32 n, bool set);
+  static s32 clampInt(s32 value, s32 a, s32 b);
+  static u32 getClassKindNo(const ZeObject* object);
+
+  u8 mStageChangeReq = 0;
+  s32 mNextStage = 0;
+  s32 mNextArea = 0;
+  s32 mFadeKind = 0;
+  u8 mChapterEndReq = 0;
+  s32 mJumpSave = 0;
+  s32 mJumpBusy = 0;
+  s32 mJumpPending = -1;
+  s32 mJumpCurrent = -1;
+  s32 mJumpLast = -1;
+  u8 mJumpReload = 0;
+  s32 mJumpSent = 0;
+  JumpRecord mJumpPendingRecord;
+  JumpRecord mJumpCurrentRecord;
+  u8 mEventMode = 0;
+  // Enemies stilled by event mode: grows past its first 64 entries so that no
+  // enemy from before the event is taken for one that came during it.
+  struct EventEnemy {
+    cUnitHandle mpEnemy;
+    u8 mbMove = 0;
+    u8 mbDraw = 0;
+    u8 mbAttachedMove = 1;
+  };
+  std::vector<EventEnemy> mEventEnemies;
+  u8 mJoinLatch = 0;
+  s32 mItemGetSlot = 0;
+  u32 mItemGetId = 0xffff;
+  s32 mItemGetStep = 0;
+
+  // Versus and score attack (aGameMatch.cpp). Per-team figures live here:
+  // the session record keeps only the match time and phase.
+  struct MatchSlot {
+    s32 mKills = 0;
+    u8 mComboOn = 0;
+    s32 mCombo = 0;
+    s32 mBestCombo = 0;
+    f32 mComboTimer = 0.0f;
+    u8 mBonusTime = 0;
+    f32 mBonusTimer = 0.0f;
+    s32 mBonusCombo = 0;
+    s32 mComboPoints = 0;
+    s32 mScore = 0;
+    s32 mDamageDealt = 0;
+    f32 mRespawnTimer = 0.0f;
+  };
+  static constexpr f32 kComboSeconds = 10.0f;
+  static constexpr f32 kBonusSeconds = 30.0f;
+  static constexpr f32 kRespawnSeconds = 4.0f;
+  static constexpr f32 kHurrySeconds = 30.0f;
+  static constexpr s32 kBonusTimeFloor = 1000;
+  static constexpr s32 kKillLimit = 150;
+  static constexpr s32 kKillLimitVariant = 400;
+  // Kill bonus of an enemy kind: points, and the combo column in `column`.
+  static s32 getKillBonus(u32 kindNo, s32* column);
+  static s32 getComboBonus(s32 combo, s32 column);
+  // Points of a weapon kind's hit in the survivor kinds (-1: by distance).
+  static s32 getWeaponPoints(u32 weaponKind);
+  static s32 getDistancePoints(f32 distance);
+  // A respawn spot from a random start 0-7, stepping past marked spots; a full
+  // mask counts as empty. Marks the chosen spot.
+  static s32 chooseRespawnSpot(u8& mask, s32 start);
+  // The remaining-time score: seconds x 1000 cut to whole hundreds, plus 1-9.
+  static s32 getTimeScore(f32 seconds, s32 random1to9);
+  void resetMatch();
+  void addKillBonus(s32 team, u32 kindNo, bool doubled);
+  void addKillScore(s32 team, s32 points, s32 column);
+  void startBonusTime(s32 slot);
+  void addMatchTime(f32 seconds);
+  void applyMatchTime(f32 seconds);
+  // The host's match timer for one frame; true when the match ended this frame.
+  bool updateMatchTimer(f32 seconds);
+  void updateMatchSlots(f32 seconds);
+  // Every play frame outside story mode.
+  bool updateMatch();
+  bool isMatchRunning() const;
+  s32 getKillLimit() const;
+  // A versus report {attacker points, victim points, attacker, victim, kind}.
+  struct VersusReport {
+    s16 mAttackerPoints = 0;
+    s16 mVictimPoints = 0;
+    s8 mAttacker = -1;
+    u8 mVictim = 0;
+    u8 mKillKind = 0;
+  };
+  void applyVersusReport(const VersusReport& report);
+  bool takeNetVersusReport(const u8* data, size_t size);
+  MatchSlot mMatch[kSlotNum];
+  u8 mSpotMask = 0;
+  s32 mSessionKills = 0;
+  s32 mHurry = 0;
+  s32 mEndPhase = 0;
+  f32 mHostTime = 0.0f;
+  f32 mSyncTime = 0.0f;
+
+  // Stage transitions (aGameTransition.cpp).
+  static constexpr s32 kJumpGameOverSafe = 17;  // entry event deaf to game over at first
+  static constexpr s32 kJumpGameOverSafeFrames = 130;
+  static constexpr s32 kJumpWaitsEvent = 25;
+  struct JumpTarget {
+    s32 mJumpNo, mStage, mArea;
+  };
+  static const JumpTarget* findChapterEndJump(s32 jumpNo);
+  static const JumpTarget* findStageChangeJump(s32 jumpNo);
+  static s32 findChainedJump(s32 jumpNo);
+  static bool isJumpAbortedByGameOver(s32 jumpNo);
+  static bool isEntryEventGameOver(s32 jumpNo, s32 frames);
+  bool isGameOverReplaced() const;
+  // Places the players by a jump record; answers how many were placed. An
+  // unknown jump or a placement index outside the stage's table places nobody.
+  s32 placeJumpPlayers(const JumpRecord& record, s32 placementNum);
+  // State 4 step 4's table check: 7, 3, a chained jump (4) or -1 for none.
+  s32 routeFinishedJump(s32 jumpNo);
+  bool checkPlayRequests();
+  bool resetFlowRequests();
+  // Handlers of states 3 (stage change), 4 (area jump) and 9 (game over).
+  void updateStageChangeState();
+  void updateAreaJumpState();
+  void updateGameOverState();
+  // Shorter forms of states 5 (event), 6 (match intro), 7 (chapter end),
+  // 8 (match end), 10 (retry) and 12 (return to title): their screens,
+  // messages and sounds are not built yet.
+  void updateEventState();
+  void updateMatchIntroState();
+  void updateChapterEndState();
+  void updateMatchEndState();
+  void updateRetryState();
+  void updateTitleState();
+  s32 mJumpFrames = 0;
+
+  // Stage-start actions, autosave and checkpoints (aGameSave.cpp).
+  bool runStageStartActions();
+  bool canStartAutosave() const;
+  void updateAutosave(f32 seconds);
+  void updateItemGet();
+  bool updateAfterState();
+  bool saveProgress(s32 kind);
+  bool restoreProgress(s32 kind);
+  bool hasCheckpoint() const { return mCheckpoint.mpInfo != nullptr; }
+  static bool isSaveFreeStage(s32 stage);
+  s32 mSaveRequest = 0;
+  s32 mSaveStep = 0;
+  s32 mSaveCursor = 0;
+  u32 mSaveMask = 0;
+  f32 mSaveTimer = 0.0f;
+  // The checkpoint copy of the live game information, made on first save.
+  struct Checkpoint {
+    Checkpoint() = default;
+    Checkpoint(const Checkpoint&) = delete;
+    Checkpoint& operator=(const Checkpoint&) = delete;
+    ~Checkpoint();
+    class cGameInfo* mpInfo = nullptr;
+  };
+  Checkpoint mCheckpoint;
+  // ---- flow requests, versus, transitions, saving (end)
+
+protected:
+  static bool isSlot(s32 slot) { return slot >= 0 && slot < kSlotNum; }
+  static sNoxMain* noxMain();
+  static cGameSys* gameSys();
+  static bool isStory();
+  static bool isBenchmarkRun();
+  static s32 currentStage();
+  static bool isHost();
+  bool runHook(Hook hook);
+
+private:
+  bool loadStep();
+  bool loadFirstEntry();
+  void loadEnterStage();
+  bool loadItemBox();
+  bool loadStage();
+  void failLoad();
+  void updateStageWait();
+  void updateStageStart();
+  void updatePlay();
+  void updatePauseWatch();
+  void killHeld(cUnitHandle& held);
+  void deriveSlot(s32 slot);
+
+  // Rank counters.
+  RankCounter mLevel[kSlotNum];
+  RankCounter mRankLevel[kSlotNum];
+  RankCounter mPoints[kSlotNum];
+  s32 mBandHigh[kSlotNum] = {};
+  s32 mBandLow[kSlotNum] = {};
+  RankCounter mGameLevel;
+  RankCounter mGamePoints;
+  s32 mFrameSum = 0;
+  s32 mGameBandHigh = 0;
+  s32 mGameBandLow = 0;
+  const f32* mDealTable = nullptr;
+  const f32* mTakeTable = nullptr;
+
+  // Play records.
+  s32 mDamageSource[kSlotNum] = {-1, -1, -1, -1};
+  u8 mDeathDone[kSlotNum] = {};
+  u8 mAssisted[kSlotNum] = {};
+  f32 mAssistTime[kSlotNum] = {};
+  u8 mDown[kSlotNum] = {};
+  f32 mDownTime[kSlotNum] = {};
+  s32 mTeamKillMask = 0;
+  s32 mKillCount = 0;
+  // Enemies already recorded: the enemy units have no byte of their own for
+  // it, so the area keeps their handles (dead ones are dropped as it goes).
+  std::vector<cUnitHandle> mRecorded;
+
+  static aGame* spRunning;
 };

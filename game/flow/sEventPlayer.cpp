@@ -1,11 +1,519 @@
+// The event player: the load, start, play, cancel-jump, finish and end steps
+// of an event scene, its stream packets, skip votes and subtitle.
 #include "game/flow/sEventPlayer.h"
 
+#include "core/app/sMain.h"
+#include "core/object/ZePropertyList.h"
+#include "core/unit/cUnitHandle.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/aGame.h"
+#include "game/flow/aStageBase.h"
+#include "game/flow/cGameInfo.h"
+#include "game/flow/cGameSys.h"
+#include "game/flow/sInfoMan.h"
+#include "game/flow/sNoxMain.h"
+#include "game/flow/sTransition.h"
+#include "game/interface/sActionButton.h"
+#include "geometry/collision/sCollision.h"
+#include "resource/rScheduler.h"
+#include "resource/sResource.h"
+#include "resource/uScheduler.h"
+
 ZE_DTI_DEFINE(sEventPlayer, cSystem, 0, 0)
+ZE_DTI_DEFINE(sEventPlayer::entryPacket, ZeObject, 0, 0)
 
 sEventPlayer* sEventPlayer::spInstance = nullptr;
+
+namespace eventplayer {
+constexpr f32 kFadeValue = 32.0f;
+constexpr f32 kFadeInSec = 0.1f;
+constexpr s32 kSceneStatePlay = 7;
+constexpr s32 kFinishLead = 100;
+constexpr s32 kUnskippableFrame = 129;
+constexpr s32 kSecondEndFrame = 319;
+
+// The engine's timeline: a uScheduler unit on move line 0, held by a weak
+// handle (the unit manager may delete it under us).
+class SchedulerTimeline final : public sEventPlayer::Timeline {
+public:
+  explicit SchedulerTimeline(uScheduler* unit) : mUnit(unit) {}
+  uScheduler* unit() const { return static_cast<uScheduler*>(mUnit.get()); }
+  bool isAlive() const override { return unit() && unit()->isAlive(); }
+  u32 getFrame() const override { return unit() ? unit()->getFrame() : 0; }
+  void setFrame(u32 frame) override {
+    if (unit()) unit()->setFrame(frame);
+  }
+  void setPause(bool on) override {
+    if (unit()) unit()->setPause(on);
+  }
+  u32 getFrameNum() const override { return unit() ? unit()->getFrameNum() : 0; }
+  bool hasScene() const override { return unit() && unit()->getScheduler(); }
+  void kill() override {
+    if (uScheduler* u = unit()) u->kill();
+    mUnit.clear();
+  }
+
+private:
+  cUnitHandle mUnit;
+};
+
+sEventPlayer::Timeline* openSchedulerScene(const char* scenePath) {
+  sResource* resources = sResource::get();
+  sUnit* units = sUnit::get();
+  if (!resources || !units) return nullptr;
+  cResource* found = resources->getResource(&rScheduler::DTI, scenePath, sResource::kLoadNow);
+  rScheduler* scene = found ? found->castTo<rScheduler>() : nullptr;
+  if (!scene || !scene->isReady() || scene->isFailed()) {
+    if (found) found->release();
+    return nullptr;
+  }
+  uScheduler* unit = new uScheduler;
+  if (!unit) {
+    scene->release();
+    return nullptr;
+  }
+  unit->setScheduler(scene);
+  scene->release();  // the unit holds its own reference
+  if (!units->addUnit(0, unit)) {
+    delete unit;
+    return nullptr;
+  }
+  return new SchedulerTimeline(unit);
+}
+
+s32 liveArea() {
+  sInfoMan* info = sInfoMan::get();
+  return info ? info->getLiveGameInfo().mProgress.mStage : 0;
+}
+
+bool isBenchmarkArea() {
+  const s32 area = liveArea();
+  return area >= 800 && area <= 899;
+}
+
+// The stage's collision groups, through the running stage area.
+bool collisionGroupState(s32 group) {
+  const aStageBase* stage = aStageBase::getCurrent();
+  const sCollision* collision = sCollision::get();
+  if (!stage || !collision) return false;
+  const s32 handle = stage->getCollisionSlot(group);
+  return handle >= 0 && collision->getEntryState(u32(handle)) != 0;
+}
+
+void setCollisionGroup(s32 group, bool on) {
+  if (aStageBase* stage = aStageBase::getCurrent()) stage->setCollisionGroupFlag(group, on);
+}
+
+bool isScoreAttack() {
+  const cGameSys* gs = sEventPlayer::gameSys();
+  return gs && gs->mPlayMode == cGameSys::kModeSkirm;
+}
+}  // namespace eventplayer
+
+void sEventPlayer::entryPacket::reset() {
+  mpStream = nullptr;
+  mRequest = -1;
+  mRetry = 0;
+  mInUse = 0;
+}
 
 sEventPlayer::sEventPlayer() { spInstance = this; }
 
 sEventPlayer::~sEventPlayer() {
+  killTimeline();
   if (spInstance == this) spInstance = nullptr;
+}
+
+sNoxMain* sEventPlayer::noxMain() {
+  sMain* main = sMain::get();
+  return main ? main->castTo<sNoxMain>() : nullptr;
+}
+
+cGameSys* sEventPlayer::gameSys() { return sInfoMan::env().mpGameSys; }
+
+bool sEventPlayer::isDecider() {
+  const cGameSys* gs = gameSys();
+  return !gs || gs->mMemberIndex == gs->mHostIndex;
+}
+
+bool sEventPlayer::isGuest() {
+  const cGameSys* gs = gameSys();
+  return gs && gs->mOnlineSession && gs->mMemberIndex != gs->mHostIndex;
+}
+
+void sEventPlayer::registerProperties(ZePropertyList* list) {
+  cSystem::registerProperties(list);
+  constexpr u16 kReadOnly = ZeProperty::kAttrReadOnly;
+  list->addMarker(this, ZeProperty::kGroup, "ACTIONBUTTON");
+  list->addAccessor<&sEventPlayer::getActButton, &sEventPlayer::setActButton>(this, "mActButton",
+                                                                              ZeProperty::kU32);
+  list->addMember(this, "mJumpEventSuccess", ZeProperty::kU32, &mJumpEventSuccess);
+  list->addMember(this, "mJumpEventFaild", ZeProperty::kU32, &mJumpEventFaild);
+  list->addMember(this, "mJumpEventFaild1P", ZeProperty::kU32, &mJumpEventFaild1P);
+  list->addMember(this, "mJumpEventFaild2P", ZeProperty::kU32, &mJumpEventFaild2P);
+  list->addMember(this, "mJumpEventCancel", ZeProperty::kU32, &mJumpEventCancel);
+  list->addMember(this, "mEndFrame", ZeProperty::kS32, &mEndFrame);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMarker(this, ZeProperty::kGroup, "MESSAGE");
+  list->addMember(this, "mEventMessageNo", ZeProperty::kS32, &mEventMessageNo);
+  list->addMember(this, "mEventMessageNoEN", ZeProperty::kS32, &mEventMessageNoEN);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMarker(this, ZeProperty::kGroup, "SOUND");
+  list->addMember(this, "mMainRequest", ZeProperty::kS32, &mMainRequest);
+  list->addMember(this, "mSubRequest", ZeProperty::kS32, &mSubRequest);
+  list->addMember(this, "mStopRequest", ZeProperty::kS32, &mStopRequest);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMarker(this, ZeProperty::kGroup, "SOUND-DEBUG");
+  list->addMember(this, "mMainRequestOld", ZeProperty::kS32, &mMainRequestOld, kReadOnly);
+  list->addMember(this, "mSubRequestOld", ZeProperty::kS32, &mSubRequestOld, kReadOnly);
+  list->addAccessor<&sEventPlayer::getMainStreamNo>(this, "mpMainStream", ZeProperty::kU32, kReadOnly);
+  list->addAccessor<&sEventPlayer::getSubStreamNo>(this, "mpSubStream", ZeProperty::kU32, kReadOnly);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+}
+
+u32 sEventPlayer::getMainStreamNo() const { return mpMainStream ? u32(mpMainStream - mPacket) + 1 : 0; }
+
+u32 sEventPlayer::getSubStreamNo() const { return mpSubStream ? u32(mpSubStream - mPacket) + 1 : 0; }
+
+u32 sEventPlayer::getFrame() const { return mpTimeline ? mpTimeline->getFrame() : 0; }
+
+bool sEventPlayer::requestEvent(s32 row) {
+  // Rows past the table would index past it.
+  if (mState != kIdle || row < 0 || row > kRowMax) return false;
+  setState(kLoad);
+  mEventRow = row;
+  if (sActionButton* buttons = sActionButton::get()) buttons->setEventMode(true);
+  if (mHooks.mEventMode) mHooks.mEventMode(true);
+  if (sNoxMain* main = noxMain()) main->requestLineFreeze(kLineFreezeMask, 0, 0);
+  return true;
+}
+
+void sEventPlayer::killTimeline() {
+  if (!mpTimeline) return;
+  mpTimeline->kill();
+  delete mpTimeline;
+  mpTimeline = nullptr;
+}
+
+void sEventPlayer::move() {
+  if (mpTimeline && !mpTimeline->isAlive()) {
+    delete mpTimeline;
+    mpTimeline = nullptr;
+    setState(kEnd);
+  }
+  switch (mState) {
+    case kLoad:
+      moveLoad();
+      break;
+    case kStart:
+      moveStart();
+      break;
+    case kPlay:
+      movePlay();
+      break;
+    case kCancelJump:
+      moveCancelJump();
+      break;
+    case kFinish:
+      moveFinish();
+      break;
+    case kEnd:
+      moveEnd();
+      break;
+    default:
+      break;
+  }
+  if (mState == kPlay) drawSubtitle();
+}
+
+void sEventPlayer::moveLoad() {
+  // The archive and scene are touched on the second move after the request.
+  if (++mStep < 2) return;
+  const EventRow& row = kEventTable[mEventRow];
+  ZeString scenePath;
+  scenePath.format("event\\%s", row.mScenePath);
+  ZeString archivePath;
+  getArchivePath(mEventRow, archivePath);
+  if (mHooks.mGetArchive) mpArchive = mHooks.mGetArchive(archivePath.getText());
+  mpTimeline = mHooks.mOpenScene ? mHooks.mOpenScene(scenePath.getText())
+                                 : eventplayer::openSchedulerScene(scenePath.getText());
+  if (!mpTimeline) {
+    setState(kEnd);
+    return;
+  }
+  mEndFrame = s32(mpTimeline->getFrameNum()) - 1;
+  if (mpTimeline->hasScene()) mpTimeline->setFrame(u32(row.mStartFrame));
+
+  if (inGameArea()) {
+    for (s32 group = 0; group < kCollisionGroupNum; ++group) {
+      const bool on = mHooks.mGetCollisionState ? mHooks.mGetCollisionState(group)
+                                                : eventplayer::collisionGroupState(group);
+      mCollisionState[group] = on ? 1 : 0;
+      if (!on) continue;
+      if (mHooks.mSetCollisionGroup)
+        mHooks.mSetCollisionGroup(group, false);
+      else
+        eventplayer::setCollisionGroup(group, false);
+    }
+  }
+  if (sNoxMain* main = noxMain()) main->setStatusFlag(kStatusEvent);
+
+  mActionButton.request(0, gameLevel());
+  mActButton = 0;
+  mJumpEventSuccess = mJumpEventFaild = mJumpEventFaild1P = mJumpEventFaild2P = mJumpEventCancel = 0;
+  mEventMessageNo = mEventMessageNoEN = -1;
+  resetStreams();
+  mReadyMask = 0;
+  setState(kStart);
+}
+
+bool sEventPlayer::waitPointPassed() {
+  return !mHooks.mUpdateWaitTimer || mHooks.mUpdateWaitTimer(kWaitPoint);
+}
+
+void sEventPlayer::moveStart() {
+  switch (mStep) {
+    case 0:
+      runStreamRequests();
+      if (!isPacketReady(mpMainStream) || !isPacketReady(mpSubStream)) return;
+      if (mHooks.mSetWaitPoint) mHooks.mSetWaitPoint(kWaitPoint);
+      mStep = 1;
+      return;
+    case 1:
+      if (!waitPointPassed()) return;
+      if (mHooks.mClearSkip) mHooks.mClearSkip();
+      if (sTransition* t = sTransition::get()) t->setFadeAlpha(0, eventplayer::kFadeValue);
+      mStep = 2;
+      return;
+    default: {
+      if (!eventplayer::isBenchmarkArea())
+        if (cGameSys* gs = gameSys()) gs->setSceneState(eventplayer::kSceneStatePlay, true);
+      if (sNoxMain* main = noxMain()) main->setNowLoading(false, 0.0f);
+      if (sTransition* t = sTransition::get())
+        t->setFadeSec(eventplayer::kFadeInSec, eventplayer::kFadeValue);
+      if (mpMainStream && mHooks.mFadeMainStream &&
+          (!mHooks.mStreamState || mHooks.mStreamState(mpMainStream->mpStream, mpMainStream->mRequest) == 2))
+        mHooks.mFadeMainStream();
+      if (mpTimeline) mpTimeline->setPause(false);
+      setState(kPlay);
+      return;
+    }
+  }
+}
+
+void sEventPlayer::movePlay() {
+  runStreamRequests();
+  const s32 frame = s32(getFrame());
+  bool skipAllowed = true;
+  if (mJumpEventCancel != 0 && frame >= s32(mJumpEventCancel)) {
+    skipAllowed = false;
+    if (mHooks.mClearSkip) mHooks.mClearSkip();
+  }
+  const bool scoreAttack = eventplayer::isScoreAttack();
+  if (!scoreAttack) {
+    if (mEventRow == kUnskippableRow) {
+      skipAllowed = false;
+      if (frame > eventplayer::kUnskippableFrame) setActButton(kActEnd);
+    }
+    if (mEventRow == kSecondEndRow && frame > eventplayer::kSecondEndFrame) setActButton(kActEnd);
+  }
+  if (mActButton != 0) {
+    runPrompt(frame);
+    if (mState != kPlay) return;
+  }
+  if (skipAllowed) collectSkipVotes();
+
+  bool ending = false;
+  if (mReadyMask && everyoneReady()) {
+    mReadyMask = 0;
+    if (mHooks.mClearSkip) mHooks.mClearSkip();
+    if (scoreAttack || mJumpEventCancel == 0) {
+      ending = true;
+    } else if (skipAllowed) {
+      mpTimeline->setFrame(mJumpEventCancel);
+      mpTimeline->setPause(true);
+      dropPacket(mpSubStream);
+      setState(kCancelJump);
+      moveCancelJump();
+      return;
+    }
+  }
+  if (isGuest() && mEventRow != kUnskippableRow && mEventRow != kSecondEndRow) {
+    const sNoxMain* main = noxMain();
+    if ((mHooks.mGuestDisconnected && mHooks.mGuestDisconnected()) ||
+        (main && (main->mStatusFlag & kStatusGuestEnd)))
+      ending = true;
+  }
+  if (frame >= mEndFrame || ending) {
+    if (mpTimeline) mpTimeline->setPause(true);
+    if (sTransition* t = sTransition::get()) t->setFadeAlpha(0, eventplayer::kFadeValue);
+    setState(kEnd);
+  }
+}
+
+void sEventPlayer::moveCancelJump() {
+  if (mStep == 0) {
+    runStreamRequests();
+    if (!isPacketReady(mpMainStream)) return;
+    if (mHooks.mSetWaitPoint) mHooks.mSetWaitPoint(kWaitPoint);
+    mStep = 1;
+  }
+  if (!waitPointPassed()) return;
+  if (mHooks.mClearSkip) mHooks.mClearSkip();
+  if (mHooks.mFadeMainStream) mHooks.mFadeMainStream();
+  if (mpTimeline) mpTimeline->setPause(false);
+  setState(kPlay);
+}
+
+void sEventPlayer::moveFinish() {
+  runStreamRequests();
+  const s32 frame = s32(getFrame());
+  if (mStep == 0 && frame >= mEndFrame - eventplayer::kFinishLead) {
+    if (sNoxMain* main = noxMain()) main->setStatusFlag(kStatusEventEnd);
+    mStep = 1;
+  }
+  if (mStep == 1 && frame >= mEndFrame - 1) {
+    if (mpTimeline) mpTimeline->setPause(true);
+    mStep = 2;
+  }
+  // Then the in-game area ends the event (state 6).
+}
+
+void sEventPlayer::moveEnd() {
+  killTimeline();
+  mActionButton.clear();
+  if (inGameArea())
+    for (s32 group = 0; group < kCollisionGroupNum; ++group) {
+      if (!mCollisionState[group]) continue;
+      if (mHooks.mSetCollisionGroup)
+        mHooks.mSetCollisionGroup(group, true);
+      else
+        eventplayer::setCollisionGroup(group, true);
+    }
+  for (u8& state : mCollisionState) state = 0;
+  sNoxMain* main = noxMain();
+  if (main) main->clearStatusFlag(kStatusJumpMark);
+  if (mHooks.mEventMode) mHooks.mEventMode(false);
+  if (sActionButton* buttons = sActionButton::get()) buttons->setEventMode(false);
+  if (mpArchive) {
+    if (mHooks.mReleaseArchive) mHooks.mReleaseArchive(mpArchive);
+    mpArchive = nullptr;
+  }
+  if (main) main->releaseLineFreeze();
+  resetStreams();
+  if (main) main->clearStatusFlag(kStatusEvent);
+  mReadyMask = 0;
+  mActButton = 0;
+  setState(kIdle);
+}
+
+bool sEventPlayer::inGameArea() const {
+  return mHooks.mInGameArea ? mHooks.mInGameArea() : aGame::get() != nullptr;
+}
+
+s32 sEventPlayer::gameLevel() const {
+  if (mHooks.mGameLevel) return mHooks.mGameLevel();
+  aGame* game = aGame::get();
+  return game ? game->getGameLevel() : -1;
+}
+
+// ---- Skip votes.
+
+void sEventPlayer::collectSkipVotes() {
+  const cGameSys* gs = gameSys();
+  if (gs && gs->mDemoPlay) {
+    if (mHooks.mDemoSkipPressed && mHooks.mDemoSkipPressed()) mReadyMask |= 1;
+    return;
+  }
+  for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) {
+    const s32 user = gs ? gs->getUserIndex(slot) : (slot == 0 ? 0 : -1);
+    if (user < 0 || (gs && !gs->isLocalSlot(slot))) continue;
+    if (mHooks.mSkipPressed && mHooks.mSkipPressed(user)) mReadyMask |= u8(1u << slot);
+  }
+}
+
+bool sEventPlayer::everyoneReady() const {
+  if (mHooks.mIsEveryoneReady) return mHooks.mIsEveryoneReady();
+  const cGameSys* gs = gameSys();
+  if (!gs || gs->mDemoPlay) return mReadyMask & 1;
+  for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot)
+    if (gs->isLocalSlot(slot) && gs->getUserIndex(slot) >= 0 && !(mReadyMask >> slot & 1)) return false;
+  return true;
+}
+
+// ---- Stream packets.
+
+void sEventPlayer::resetStreams() {
+  for (entryPacket& packet : mPacket) {
+    if (packet.mInUse && packet.mpStream && mHooks.mStopStream)
+      mHooks.mStopStream(packet.mpStream, packet.mRequest);
+    packet.reset();
+  }
+  mpMainStream = mpSubStream = nullptr;
+  mMainRequest = mMainRequestOld = mSubRequest = mSubRequestOld = mStopRequest = -1;
+}
+
+sEventPlayer::entryPacket* sEventPlayer::takePacket(cResource* stream, s32 request) {
+  for (entryPacket& packet : mPacket) {
+    if (packet.mInUse) continue;
+    packet.mpStream = stream;
+    packet.mRequest = request;
+    packet.mRetry = kPacketRetry;
+    packet.mInUse = 1;
+    return &packet;
+  }
+  return nullptr;  // a full pool: nothing plays for the request
+}
+
+void sEventPlayer::dropPacket(entryPacket*& packet) {
+  if (!packet) return;
+  if (packet->mpStream && mHooks.mStopStream) {
+    const s32 state = mHooks.mStreamState ? mHooks.mStreamState(packet->mpStream, packet->mRequest) : 2;
+    if (state != 0 && state != 4) mHooks.mStopStream(packet->mpStream, packet->mRequest);
+  }
+  packet->reset();
+  packet = nullptr;
+}
+
+bool sEventPlayer::isPacketReady(entryPacket* packet) {
+  if (!packet || !packet->mpStream || packet->mRequest < 0) return true;
+  const s32 state = mHooks.mStreamState ? mHooks.mStreamState(packet->mpStream, packet->mRequest) : 2;
+  return state == 1 || state == 2;
+}
+
+void sEventPlayer::tickPacket(entryPacket* packet) {
+  if (!packet || !packet->mpStream || packet->mRequest < 0) return;
+  const s32 state = mHooks.mStreamState ? mHooks.mStreamState(packet->mpStream, packet->mRequest) : 2;
+  if (state != 0 || --packet->mRetry > 0) return;
+  if (mHooks.mPostStart) mHooks.mPostStart(packet->mpStream, packet->mRequest);
+  packet->mRetry = kPacketRetry;
+}
+
+void sEventPlayer::runStreamRequests() {
+  if (mMainRequest != mMainRequestOld) {
+    entryPacket* next = takePacket(mpEventStream, mMainRequest);
+    dropPacket(mpMainStream);
+    if (next && next->mpStream && mHooks.mPostStart) mHooks.mPostStart(next->mpStream, next->mRequest);
+    mpMainStream = next;
+    dropPacket(mpSubStream);
+    mMainRequestOld = mMainRequest;
+  }
+  if (mSubRequest != mSubRequestOld) {
+    entryPacket* next = takePacket(mpEventStream, mSubRequest);
+    dropPacket(mpSubStream);
+    if (next && next->mpStream && mHooks.mPostStart) mHooks.mPostStart(next->mpStream, next->mRequest);
+    mpSubStream = next;
+    mSubRequestOld = mSubRequest;
+  }
+  // Packets that have not started yet are posted again every ten moves.
+  tickPacket(mpMainStream);
+  tickPacket(mpSubStream);
+}
+
+// ---- Subtitle.
+
+void sEventPlayer::drawSubtitle() {
+  const s32 n = mbSecondLanguage ? mEventMessageNoEN : mEventMessageNo;
+  if (n < 0 || eventplayer::isBenchmarkArea() || !mHooks.mDrawSubtitle) return;
+  mHooks.mDrawSubtitle(kEventTable[mEventRow].mMessageBase + u32(n), mSubtitleX);
 }

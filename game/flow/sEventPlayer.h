@@ -1,16 +1,259 @@
-// The event player: the scripted event scenes. This form holds the
-// system's place in the game's start-up and frame; its own work is not here yet.
+// The event player: plays the in-engine event scenes. An event is one row of a
+// compiled-in table; playing it freezes the game, plays the row's scene
+// timeline with its streams, subtitles and timed button prompts, lets the
+// players skip, and then restores everything. The timeline animates the
+// player's own properties ("mActButton", the jump frames, "mEndFrame", ...).
 #pragma once
 
+#include <functional>
+
+#include "core/ZeString.h"
 #include "core/app/cSystem.h"
+
+class cActionButton;
+class cGameSys;
+class cResource;
+class sNoxMain;
+class cUnit;
 
 class sEventPlayer : public cSystem {
   ZE_DTI_DECLARE(sEventPlayer)
 public:
+  static constexpr s32 kRowNum = 61;
+  static constexpr s32 kRowMax = kRowNum - 1;
+  static constexpr u32 kLineFreezeMask = 0x2FFFFFFD;
+  static constexpr s32 kWaitPoint = 8;
+  static constexpr s32 kPacketNum = 5;
+  static constexpr s32 kPacketRetry = 10;
+  static constexpr s32 kCollisionGroupNum = 32;
+  static constexpr f32 kSubtitleX = 531.0f;
+  static constexpr f32 kResultWait = 3.0f;
+  static constexpr u32 kStatusEvent = 0x2;
+  static constexpr u32 kStatusEventEnd = 0x8000000;
+  static constexpr u32 kStatusGuestEnd = 0x2000;
+  static constexpr u32 kStatusJumpMark = 0x80000000;
+  static constexpr s32 kUnskippableRow = 17;
+  static constexpr s32 kSecondEndRow = 27;
+  static constexpr u32 kActEnd = 11;
+
+  enum State : u8 { kIdle, kLoad, kStart, kPlay, kCancelJump, kFinish, kEnd };
+
+  struct EventRow {
+    u16 mStage;
+    u16 mNumber;
+    const char* mScenePath;
+    s16 mStartFrame;
+    u32 mMessageBase;
+    u32 mLightFlag;
+  };
+  static const EventRow kEventTable[kRowNum];
+  static const char* const kArchiveFormat;
+
+  // The scene timeline as the player drives it; the engine's form wraps a
+  // uScheduler unit, tests give their own.
+  class Timeline {
+  public:
+    virtual ~Timeline() = default;
+    virtual bool isAlive() const = 0;  // init pending or active
+    virtual u32 getFrame() const = 0;
+    virtual void setFrame(u32 frame) = 0;
+    virtual void setPause(bool on) = 0;
+    virtual u32 getFrameNum() const = 0;
+    virtual bool hasScene() const = 0;
+    virtual void kill() = 0;
+  };
+
+  // What the player drives outside itself. Every hook may stay empty; the
+  // offline, silent default then applies (noted per hook).
+  struct Hooks {
+    // The scene "event\<path>" loaded now; empty or null: the event ends.
+    std::function<Timeline*(const char* scenePath)> mOpenScene;
+    // The archive, held while the event plays (released with `mReleaseArchive`).
+    std::function<cResource*(const char* archivePath)> mGetArchive;
+    std::function<void(cResource*)> mReleaseArchive;
+    // The in-game area runs (default: aGame); the stage's collision groups
+    // (default: the stage area's slots in the collision system).
+    std::function<bool()> mInGameArea;
+    std::function<bool(s32 group)> mGetCollisionState;
+    std::function<void(s32 group, bool on)> mSetCollisionGroup;
+    // Network: wait points (offline: pass at once), the skip word, ready votes.
+    std::function<void(s32 point)> mSetWaitPoint;
+    std::function<bool(s32 point)> mUpdateWaitTimer;
+    std::function<void()> mClearSkip;
+    // Everybody has voted (offline default: every local human slot, slot 0 in demo play).
+    std::function<bool()> mIsEveryoneReady;
+    // Skip keys: a user's pad Select or cancel key; pad 0 or the back key in demo play.
+    std::function<bool(s32 user)> mSkipPressed;
+    std::function<bool()> mDemoSkipPressed;
+    std::function<bool()> mGuestDisconnected;
+    // Sound streams: the request state of a started stream (offline: 2, playing).
+    std::function<s32(cResource* stream, s32 request)> mStreamState;
+    std::function<void(cResource* stream, s32 request)> mPostStart;
+    std::function<void(cResource* stream, s32 request)> mStopStream;
+    std::function<void()> mFadeMainStream;
+    // The in-game area's game level, -1 when none runs (default: aGame's).
+    std::function<s32()> mGameLevel;
+    // Subtitle: message (row base + n) of table 6.
+    std::function<void(u32 message, f32 x)> mDrawSubtitle;
+    // Called on every switch of the effect, light, camera and primitive systems
+    // into (true) or out of (false) event mode.
+    std::function<void(bool on)> mEventMode;
+  };
+
+  // One stream command packet.
+  class entryPacket : public ZeObject {
+    ZE_DTI_DECLARE(entryPacket)
+  public:
+    void reset();
+    cResource* mpStream = nullptr;
+    s32 mRequest = -1;
+    s32 mRetry = 0;
+    u8 mInUse = 0;
+  };
+
+  // One timed button prompt of an event scene.
+  class cEventActionButton : public ZeObject {
+    ZE_DTI_DECLARE(cEventActionButton)
+  public:
+    struct KindRow {
+      u8 mMode;
+      u8 mDeathRule;
+      s32 mPromptKind;
+      u8 mChoiceNum[3];
+      s32 mChoice[3][3][2];  // (button code, extra value) per tier
+    };
+    static const KindRow kKindTable[11];
+    static constexpr s32 kAnyBit = s32(0x80000000u);
+
+    ~cEventActionButton() override;
+    // Draws the choice and fills the prompt of the kind.
+    void request(s32 kind, s32 gameLevel);
+    static s32 levelTier(s32 gameLevel);
+    static s32 requiredMask(s32 mode);
+    void setActive(bool on) { mActive = on ? 1 : 0; }
+    void addRequired(s32 player, bool any = false);
+    void press(s32 player);
+    bool isSuccess(s32 player) const;
+    // Once a play frame while a prompt runs, then the decision (host and offline only).
+    void update(s32 framesLeft);
+    void decide();
+    // A result from the peer (prompt message 22): player 0-1 presses, results 0-3.
+    bool takePeerResult(s32 result);
+    bool takePeerPress(s32 player);
+    // The prompt leaves the action-button system; every field back to rest.
+    void clear();
+
+    cActionButton* mpPrompt = nullptr;
+    u8 mActive = 0;
+    s32 mRequired = 0;
+    s32 mSuccess = 0;
+    s32 mDone = 0;
+    s32 mResult = -1;
+    s32 mFinalResult = -1;
+    u32 mDeathRule = 0;
+    s32 mButtonCode = 0;
+    s32 mChoice = 0;         // index of the drawn choice
+    bool mbApplied = false;  // the decision frame has taken the result
+  };
+
   sEventPlayer();
   ~sEventPlayer() override;
+  sEventPlayer(const sEventPlayer&) = delete;
+  sEventPlayer& operator=(const sEventPlayer&) = delete;
   static sEventPlayer* get() { return spInstance; }
 
+  void registerProperties(ZePropertyList* list) override;
+  void move() override;
+
+  static s32 findEventEntry(s32 stage, s32 number);
+  // False (and `out` untouched) for a row outside 0-60.
+  static bool getArchivePath(s32 row, ZeString& out);
+  static const char* getPlayerArchivePath(s32 slot);
+  static s32 getSceneStage(s32 row);
+  static bool isRowFlagSet(s32 row);
+  // False when an event is active or the row is outside 0-60.
+  bool requestEvent(s32 row);
+  u32 getFrame() const;
+
+  u8 getState() const { return mState; }
+  void setState(u8 state) {
+    mState = state;
+    mStep = 0;
+  }
+  bool isActive() const { return mState != kIdle; }
+  s32 getEventRow() const { return mEventRow; }
+
+  u32 getActButton() const { return mActButton; }
+  // The current packets as numbers (1-5; 0 none): the debug page's copies.
+  u32 getMainStreamNo() const;
+  u32 getSubStreamNo() const;
+  void setActButton(u32 kind);
+
+  void setHooks(const Hooks& hooks) { mHooks = hooks; }
+  Hooks& getHooks() { return mHooks; }
+  // A prompt message from the peer: (n & 0xFFFFFF | 0x100) << 8 a press of
+  // player n; n << 8 a time-out; (result << 16) + 1 the host's result.
+  bool onPromptMessage(s32 argument);
+
+  // The main system and its session settings; null while they do not exist.
+  static sNoxMain* noxMain();
+  static cGameSys* gameSys();
+  // This machine decides prompts: the host, and every offline game.
+  static bool isDecider();
+  static bool isGuest();
+
+  cActionButton* getPrompt() const { return mActionButton.mpPrompt; }
+  const cEventActionButton& getActionButton() const { return mActionButton; }
+
+  // Fields in the system's order.
+  u8 mState = kIdle;
+  u8 mStep = 0;
+  s32 mEndFrame = 0;
+  s32 mEventRow = -1;
+  Timeline* mpTimeline = nullptr;
+  cResource* mpArchive = nullptr;
+  cResource* mpEventStream = nullptr;
+  s32 mMainRequest = -1, mMainRequestOld = -1;
+  s32 mSubRequest = -1, mSubRequestOld = -1;
+  s32 mStopRequest = -1;
+  entryPacket mPacket[kPacketNum];
+  entryPacket* mpMainStream = nullptr;
+  entryPacket* mpSubStream = nullptr;
+  u8 mCollisionState[kCollisionGroupNum] = {};
+  s32 mEventMessageNo = -1, mEventMessageNoEN = -1;
+  f32 mSubtitleX = kSubtitleX;
+  cEventActionButton mActionButton;
+  u32 mActButton = 0;
+  u32 mJumpEventSuccess = 0, mJumpEventFaild = 0, mJumpEventFaild1P = 0, mJumpEventFaild2P = 0;
+  u32 mJumpEventCancel = 0;
+  f32 mResultWait = kResultWait;
+  u8 mReadyMask = 0;
+  bool mbSecondLanguage = false;
+
 private:
+  void moveLoad();
+  void moveStart();
+  void movePlay();
+  void moveCancelJump();
+  void moveFinish();
+  void moveEnd();
+  void runPrompt(s32 frame);
+  void applyDecision(s32 frame);
+  void runStreamRequests();
+  entryPacket* takePacket(cResource* stream, s32 request);
+  void dropPacket(entryPacket*& packet);
+  bool isPacketReady(entryPacket* packet);
+  void tickPacket(entryPacket* packet);
+  void resetStreams();
+  void collectSkipVotes();
+  bool everyoneReady() const;
+  bool waitPointPassed();
+  void drawSubtitle();
+  void killTimeline();
+  bool inGameArea() const;
+  s32 gameLevel() const;
+
+  u32 mScratch = 0;
+  Hooks mHooks;
   static sEventPlayer* spInstance;
 };

@@ -1,16 +1,115 @@
-// The scenario system: the story progress of the stages. This form holds the
-// system's place in the game's start-up and frame; its own work is not here yet.
+// The scenario system: the live triggers of the current stage, stepped every
+// frame in nine rows, and up to nine named trigger lists ("sce", "door", ...)
+// through which the stage scripts ask about the triggers of one scenario file.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "core/ZeString.h"
 #include "core/app/cSystem.h"
+#include "core/math/ZeVector.h"
+
+class AreaHitShape;
+class cScenario;
+class cScenarioData;
+class cUnit;
+class rScenario;
+
+// A named trigger list: the triggers built from one scenario file, by record
+// index. Entries may be null; the rows own the triggers, not the list.
+class SCE_AH_LIST : public ZeObject {
+  ZE_DTI_DECLARE(SCE_AH_LIST)
+public:
+  void registerProperties(ZePropertyList* list) override;
+
+  cScenario* getAreaHit(u32 n) const { return n < mArray.size() ? mArray[n] : nullptr; }
+  u32 isEnable(u32 n) const;
+  s32 getAreaHitState(u32 n) const;
+  bool isActive(u32 n) const;
+  s32 checkState(u32 n, s32 a) const;
+  bool checkPoint(u32 n, const ZeVector3& pos, f32 radius) const;
+  bool isPlayerInAreaHit(u32 n, s32 player) const;
+  bool checkUnit(u32 n, cUnit* unit) const;
+  bool checkUnits(u32 n, cUnit* a, cUnit* b) const;
+  bool checkUnits3(u32 n, cUnit* a, cUnit* b, cUnit* c) const;
+  AreaHitShape* getShape(u32 n) const;
+
+  void removeEntry(const cScenario* trigger);
+  void eraseEntry(const cScenario* trigger);
+  void appendEntry(cScenario* trigger) { mArray.push_back(trigger); }
+  u32 getEntryNum() const { return u32(mArray.size()); }
+
+  std::vector<cScenario*> mArray;
+  ZeString mFileName;
+
+private:
+  cScenario* getAt(u32 n) { return getAreaHit(n); }
+  u32 getCount() { return getEntryNum(); }
+};
 
 class sScenario : public cSystem {
   ZE_DTI_DECLARE(sScenario)
 public:
+  static constexpr s32 kRowNum = 9;
+  static constexpr s32 kListNum = 9;
+  static constexpr s32 kRecordRow = 4;    // triggers made from placement records
+  static constexpr s32 kAreaHitKind = 8;  // triggers made by entryAreaHit
+  static constexpr u32 kSystemNoStep = 0x2000;
+  static constexpr u32 kResetRequest = 0x40;
+  static const char* const kListKindName[kListNum];
+
   sScenario();
   ~sScenario() override;
+  sScenario(const sScenario&) = delete;
+  sScenario& operator=(const sScenario&) = delete;
   static sScenario* get() { return spInstance; }
 
+  void registerProperties(ZePropertyList* list) override;
+  void cleanup() override;
+  void move() override;
+  void createToolPage(ZePropertyList* list) override {}
+  // Flag readiness of the triggers that wait for a game flag (run by the stage at its start).
+  void moveExtra();
+
+  // Trigger creation; each new trigger is appended to its row. Null for a row outside 0-8.
+  cScenario* createTrigger(s32 row);
+  // Null for a record without its "Param" object.
+  cScenario* createTriggerFromRecord(cScenarioData* record);
+  cScenario* entryAreaHit(const char* name, const char* text, s32 value, AreaHitShape* shape, cUnit* owner,
+                          u32 word, s32 row);
+  void removeTrigger(cScenario* trigger);
+  void forgetTrigger(const cScenario* trigger);
+
+  // Named lists. The list is registered at its kind index only when its file
+  // name is "s%03d_<kind>" for the live user's area; it is returned either way.
+  SCE_AH_LIST* buildAHList(rScenario* resource);
+  SCE_AH_LIST* getAHList(s32 i) const { return i >= 0 && i < kListNum ? mAccessList[i] : nullptr; }
+  // The kind index of a list file name for an area, or -1.
+  static s32 findListKind(const char* fileName, s32 area);
+
+  // Runs the reset of every trigger that asks for one (status bit 64).
+  void resetFlagged();
+  void resetFlaggedForRestart() { resetFlagged(); }
+
+  u32 getRowNum(s32 row) const { return row >= 0 && row < kRowNum ? u32(mRow[row].size()) : 0; }
+  cScenario* getRowTrigger(s32 row, u32 n) const {
+    return row >= 0 && row < kRowNum && n < mRow[row].size() ? mRow[row][n] : nullptr;
+  }
+  u32 getLooseListNum() const { return u32(mLooseList.size()); }
+
+  SCE_AH_LIST* mAccessList[kListNum] = {};
+
 private:
+  void appendToRow(cScenario* trigger, s32 row);
+  void clearSlots(const cScenario* trigger);
+  static u32 systemFlags();
+  static s32 liveArea();
+
+  std::vector<cScenario*> mRow[kRowNum];
+  // Lists built but not registered under a kind: the system still owns them,
+  // so that a removed trigger leaves no stale entry in them and cleanup frees them.
+  std::vector<SCE_AH_LIST*> mLooseList;
+
   static sScenario* spInstance;
 };

@@ -1,0 +1,213 @@
+// The in-game area's saving: the stage-start actions, the autosave machine
+// with its saving icons, the item-get screen, and the checkpoint copy of the
+// live game information that a retry, a continue or a restore starts from.
+#include "core/object/ZeDTI.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/aGame.h"
+#include "game/flow/cGameInfo.h"
+#include "game/flow/cGameSys.h"
+#include "game/flow/sInfoMan.h"
+#include "game/flow/sNoxMain.h"
+#include "game/flow/sTransition.h"
+#include "game/interface/uIdScreens.h"
+#include "game/view/uFade.h"
+
+namespace aGameSave {
+
+constexpr u32 kStatusEventPlay = 0x10000000u;
+constexpr u32 kStatusCameraEvent = 0x200u;
+constexpr u32 kStatusEventMode = 0x400u;
+constexpr u32 kStopItemGet = 0x8000u;
+constexpr u32 kScreenLine = 27;
+constexpr f32 kSavingSeconds = 2.0f;
+constexpr s32 kStatDeaths = 0;  // the per-slot chapter counters: deaths, kills, shots, hits
+constexpr const char* kSavingClass = "uIdSaving00";
+constexpr const char* kItemGetClass = "uIdItemGet00";
+
+enum SaveStep : s32 { kStepIdle, kStepWrite, kStepClose, kStepWaitScreens };
+
+// A screen of a class named by the record's name, put into the screen line;
+// null when no such screen class exists.
+uIdBase* makeScreen(const char* name) {
+  const ZeDTI* record = ZeDTI::findByName(name, &uIdBase::DTI);
+  uIdBase* screen = record ? uIdScreens::create(*record) : nullptr;
+  sUnit* units = sUnit::get();
+  if (screen && (!units || !units->addUnit(kScreenLine, screen))) {
+    delete screen;
+    screen = nullptr;
+  }
+  return screen;
+}
+
+bool isMatchMode(const cGameSys* game) { return game && game->mPlayMode != cGameSys::kModeStory; }
+// Runs that never save: versus, score attack, the event viewer and the benchmark.
+bool isSaveFreeRun(const cGameSys* game) {
+  return game && (isMatchMode(game) || game->mMenuReturn == 2 || game->mDemoPlay != 0);
+}
+bool isOnline(const cGameSys* game) { return game && game->mOnlineSession != 0; }
+
+f32 frameSeconds() {
+  const sMain* base = sMain::get();
+  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
+  return base ? base->mDeltaTime / fps : 0.0f;
+}
+
+}  // namespace aGameSave
+
+aGame::Checkpoint::~Checkpoint() { delete mpInfo; }
+
+bool aGame::isSaveFreeStage(s32 stage) { return (stage >= 600 && stage <= 699) || stage == 803; }
+
+// ---- Stage-start actions
+
+bool aGame::runStageStartActions() {
+  if (isSaveFreeStage(currentStage())) return false;
+  const cGameSys* game = gameSys();
+  if (game) {
+    if (game->mSessionByte[0])
+      requestAutosave(1);
+    else if (game->mSessionByte[1])
+      requestAutosave(2);
+  }
+  return false;
+}
+
+// ---- Autosave
+
+bool aGame::canStartAutosave() const {
+  const sNoxMain* main = noxMain();
+  if (aGameSave::isSaveFreeRun(gameSys())) return false;
+  if (main && (main->mStatusFlag &
+               (aGameSave::kStatusEventPlay | aGameSave::kStatusCameraEvent | aGameSave::kStatusEventMode)))
+    return false;
+  // The transition must be idle: no fade on its way (a held black screen is idle).
+  const sTransition* transition = sTransition::get();
+  const uFade* fade = transition ? transition->getFade() : nullptr;
+  if (fade && fade->getValue() != fade->getGoal()) return false;
+  return mSessionEnd == 0;
+}
+
+void aGame::updateAutosave(f32 seconds) {
+  sNoxMain* main = noxMain();
+  cGameSys* game = gameSys();
+  if (aGameSave::isMatchMode(game) || !main) return;
+  mSaveTimer -= seconds;
+  if (mSaveTimer < 0.0f) mSaveTimer = 0.0f;
+  switch (mSaveStep) {
+    case aGameSave::kStepIdle: {
+      if (mSaveRequest == 0 || !canStartAutosave()) return;
+      main->setStatusFlag(mSaveRequest == 1 ? kStatusSaveFull : kStatusSaveCheckpoint);
+      mSaveMask = 0;
+      for (s32 slot = 0; slot < 2 && game; ++slot) {
+        const bool hasUser = game->getUserIndex(slot) >= 0;
+        if ((main->mStatusFlag & kStatusSaveFull) && hasUser) mSaveMask |= 1u << slot;
+        if (game->isLocalSlot(slot))
+          holdScreen(Screen(kScreenSaving0 + slot), aGameSave::makeScreen(aGameSave::kSavingClass));
+      }
+      mSaveTimer = aGameSave::kSavingSeconds;
+      mSaveCursor = 0;
+      mSaveStep = aGameSave::kStepWrite;
+      return;
+    }
+    case aGameSave::kStepWrite:
+      // The users' storage writes are handed to the storage system; each
+      // slot's saving icon is marked done as its write is taken.
+      for (; mSaveCursor < 2; ++mSaveCursor)
+        if ((mSaveMask >> mSaveCursor & 1) && getScreen(Screen(kScreenSaving0 + mSaveCursor)))
+          static_cast<uIdBase*>(getScreen(Screen(kScreenSaving0 + mSaveCursor)))->mDone = 1;
+      mSaveStep = aGameSave::kStepClose;
+      return;
+    case aGameSave::kStepClose:
+      if (mSaveTimer > 0.0f) return;
+      killScreen(kScreenSaving0);
+      killScreen(kScreenSaving1);
+      mSaveStep = aGameSave::kStepWaitScreens;
+      return;
+    default:
+      if (getScreen(kScreenSaving0) || getScreen(kScreenSaving1)) return;
+      main->clearStatusFlag(kStatusSaveFull | kStatusSaveCheckpoint);
+      mSaveRequest = 0;
+      mSaveStep = aGameSave::kStepIdle;
+      return;
+  }
+}
+
+// ---- Item-get screen
+
+void aGame::updateItemGet() {
+  sNoxMain* main = noxMain();
+  if (!main) return;
+  const bool online = aGameSave::isOnline(gameSys());
+  if (mItemGetStep == 0) {
+    if (!(main->mStatusFlag & kStatusItemGet)) return;
+    if (!isPlaying()) {
+      main->clearStatusFlag(kStatusItemGet);
+      return;
+    }
+    for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
+    holdScreen(kScreenItemGet, aGameSave::makeScreen(aGameSave::kItemGetClass));
+    // Online the peer plays on, so the game is never paused for the screen.
+    if (!online) {
+      main->setStatusFlag(kStatusPause);
+      main->setStopFlag(aGameSave::kStopItemGet, sNoxMain::kStopSys);
+    }
+    mItemGetStep = 1;
+    return;
+  }
+  // A screen that died (or never existed) counts as done, so the pause cannot outlive it.
+  const uIdBase* screen = static_cast<const uIdBase*>(getScreen(kScreenItemGet));
+  if (screen && !screen->mDone) return;
+  killScreen(kScreenItemGet);
+  main->clearStatusFlag(kStatusItemGet);
+  if (!online) {
+    main->clearStatusFlag(kStatusPause);
+    main->clearStopFlag(aGameSave::kStopItemGet, sNoxMain::kStopSys);
+  }
+  mItemGetStep = 0;
+}
+
+bool aGame::updateAfterState() {
+  updateAutosave(aGameSave::frameSeconds());
+  updateItemGet();
+  cleanupEventEnemies();
+  return false;
+}
+
+// ---- Checkpoints
+
+bool aGame::saveProgress(s32 kind) {
+  cGameSys* game = gameSys();
+  sInfoMan* info = sInfoMan::get();
+  if (!info || aGameSave::isSaveFreeRun(game)) return false;
+  if ((kind == 0 || kind == 1) && !isPlaying()) {
+    if (game) game->mSessionByte[1] = 1;
+    kind = 0;
+  }
+  cGameInfo& live = info->getLiveGameInfo();
+  if (!mCheckpoint.mpInfo) mCheckpoint.mpInfo = new cGameInfo();
+  if (!mCheckpoint.mpInfo) return false;
+  live.copyTo(*mCheckpoint.mpInfo);
+  if (kind == 0 && isPlaying()) requestAutosave(2);
+  return true;
+}
+
+bool aGame::restoreProgress(s32 kind) {
+  sInfoMan* info = sInfoMan::get();
+  if (!isStory() || !info || !mCheckpoint.mpInfo) return false;
+  cGameInfo& live = info->getLiveGameInfo();
+  // A continue keeps what the failed attempt cost: deaths and chapter time.
+  u32 deaths[kSlotNum] = {};
+  f32 times[kSlotNum] = {};
+  for (s32 slot = 0; slot < kSlotNum; ++slot) {
+    deaths[slot] = live.mStats[slot].mCount[aGameSave::kStatDeaths];
+    times[slot] = live.mStats[slot].mTime;
+  }
+  mCheckpoint.mpInfo->copyTo(live);
+  if (kind == 1 || kind == 2) {
+    for (s32 slot = 0; slot < kSlotNum; ++slot) {
+      live.mStats[slot].mCount[aGameSave::kStatDeaths] = deaths[slot];
+      live.mStats[slot].mTime = times[slot];
+    }
+  }
+  return true;
+}

@@ -1,0 +1,677 @@
+// The in-game area's stage transitions: the jump tables, what the play state
+// does with pending requests, the game-over rules of area jumps and the
+// placing of players after a jump. Also hooks the flow, match and save files
+// into the area's frame.
+#include "game/flow/aGame.h"
+#include "game/flow/cGameInfo.h"
+#include "game/flow/cGameSys.h"
+#include "game/flow/cStartPosTable.h"
+#include "game/flow/sEventPlayer.h"
+#include "game/flow/sInfoMan.h"
+#include "game/flow/sNoxArea.h"
+#include "game/flow/sNoxMain.h"
+#include "game/flow/sPlayer.h"
+#include "game/flow/sTransition.h"
+#include "game/net/cNetRecordGame.h"
+#include "game/pawn/uPlayer.h"
+#include "game/view/uFade.h"
+
+namespace aGameTransition {
+
+// Jump number -> (stage, area); each list ends with a negative jump number.
+constexpr aGame::JumpTarget kChapterEndJumps[] = {
+    {16, 114, 2}, {22, 118, 0}, {59, 119, 0}, {10, 109, 0}, {14, 606, 0}, {26, 204, 0}, {29, 313, 0},
+    {58, 302, 0}, {40, 312, 1}, {34, 304, 2}, {53, 500, 0}, {57, 503, 0}, {55, 601, 0}, {-1, 0, 0},
+};
+constexpr aGame::JumpTarget kStageChangeJumps[] = {
+    {50, 100, 0}, {7, 615, 0},  {11, 111, 0}, {51, 200, 0}, {52, 205, 0}, {39, 316, 0},
+    {38, 609, 0}, {56, 506, 0}, {44, 610, 0}, {54, 508, 0}, {47, 611, 0}, {-1, 0, 0},
+};
+struct ChainRow {
+  s32 mFrom, mTo, mProgress;
+};
+constexpr ChainRow kChainedJumps[] = {{13, 14, 3560}, {32, 33, 7540}, {49, 50, 0}, {-1, 0, 0}};
+constexpr s32 kStageChangeFade = 1;
+
+const aGame::JumpTarget* findJump(const aGame::JumpTarget* table, s32 jumpNo) {
+  for (; table->mJumpNo >= 0; ++table)
+    if (table->mJumpNo == jumpNo) return table;
+  return nullptr;
+}
+
+// The flow files' parts of the area's frame.
+const bool kHooked = aGame::setHook(aGame::kHookStageStartReset, &aGame::resetFlowRequests) &&
+                     aGame::setHook(aGame::kHookStageStartActions, &aGame::runStageStartActions) &&
+                     aGame::setHook(aGame::kHookPlayRequests, &aGame::checkPlayRequests) &&
+                     aGame::setHook(aGame::kHookPlayRules, &aGame::updateMatch) &&
+                     aGame::setHook(aGame::kHookAfterState, &aGame::updateAfterState);
+
+}  // namespace aGameTransition
+
+const aGame::JumpTarget* aGame::findChapterEndJump(s32 jumpNo) {
+  return aGameTransition::findJump(aGameTransition::kChapterEndJumps, jumpNo);
+}
+
+const aGame::JumpTarget* aGame::findStageChangeJump(s32 jumpNo) {
+  return aGameTransition::findJump(aGameTransition::kStageChangeJumps, jumpNo);
+}
+
+s32 aGame::findChainedJump(s32 jumpNo) {
+  for (const aGameTransition::ChainRow* row = aGameTransition::kChainedJumps; row->mFrom >= 0; ++row)
+    if (row->mFrom == jumpNo) return row->mTo;
+  return -1;
+}
+
+// While the jump's area loads, a game over aborts it, except for the jumps
+// that are themselves the way out of a game over (17) or of a fall (27).
+bool aGame::isJumpAbortedByGameOver(s32 jumpNo) { return jumpNo != 17 && jumpNo != 27; }
+
+bool aGame::isEntryEventGameOver(s32 jumpNo, s32 frames) {
+  return jumpNo != kJumpGameOverSafe || frames >= kJumpGameOverSafeFrames;
+}
+
+bool aGame::isGameOverReplaced() const {
+  sInfoMan* info = sInfoMan::get();
+  if (!isStory() || !info) return false;
+  const cGameInfo::Progress& progress = info->getLiveGameInfo().mProgress;
+  return progress.mChapter == 0 && progress.mStage == 114 && progress.mProgress > 1319;
+}
+
+s32 aGame::placeJumpPlayers(const JumpRecord& record, s32 placementNum) {
+  if (!cNetRecordGameJump::isKnownJump(record.mJumpNo)) return 0;
+  sPlayer* players = sPlayer::get();
+  s32 placed = 0;
+  if (record.mPlaceKind == 1) {
+    for (s32 slot = 0; slot < 2 && players; ++slot) {
+      uPlayer* player = players->getPlayer(slot);
+      if (!player) continue;
+      if (record.mSetPos) player->mPos = ZeVector3(record.mPos[0], record.mPos[1], record.mPos[2]);
+      ++placed;
+    }
+    return placed;
+  }
+  if (record.mPlaceKind != 2 || s32(record.mPlaceIndex) >= placementNum) return 0;
+  const cStartPosTable* table = cStartPosTable::get();
+  const s32 stage = currentStage();
+  const cStartPosTable::Record* row = table
+                                          ? table->getRecord(sInfoMan::chapterOfStage(stage),
+                                                             sInfoMan::areaOfStage(stage), record.mPlaceIndex)
+                                          : nullptr;
+  for (s32 slot = 0; slot < 2 && players && row; ++slot) {
+    uPlayer* player = players->getPlayer(slot);
+    if (!player) continue;
+    const ZeVector4& pos = slot == 0 ? row->mPos : row->mOfsPos;
+    if (record.mSetPos) player->mPos = ZeVector3(pos.x, pos.y, pos.z);
+    ++placed;
+  }
+  return placed;
+}
+
+s32 aGame::routeFinishedJump(s32 jumpNo) {
+  if (const JumpTarget* end = findChapterEndJump(jumpNo)) {
+    mNextStage = end->mStage;
+    mNextArea = end->mArea;
+    return kStateChapterEnd;
+  }
+  if (const JumpTarget* change = findStageChangeJump(jumpNo)) {
+    mNextStage = change->mStage;
+    mNextArea = change->mArea;
+    mFadeKind = aGameTransition::kStageChangeFade;
+    return kStateStageChange;
+  }
+  const s32 next = findChainedJump(jumpNo);
+  if (next < 0) return -1;
+  JumpRecord chained;
+  chained.mJumpNo = next;
+  for (const aGameTransition::ChainRow* row = aGameTransition::kChainedJumps; row->mFrom >= 0; ++row)
+    if (row->mTo == next && row->mProgress) {
+      chained.mRaiseProgress = 1;
+      chained.mProgressNo = u16(row->mProgress);
+    }
+  chained.mPlaceKind = 2;
+  chained.mPlaceIndex = 1;
+  chained.mSetPos = chained.mSetAngle = 1;
+  mJumpPendingRecord = chained;
+  mJumpPending = next;
+  return kStateAreaJump;
+}
+
+// Play step 6 (story mode): chapter end, stage change, then an area jump.
+bool aGame::checkPlayRequests() {
+  const s32 progress = sInfoMan::get() ? sInfoMan::get()->getLiveGameInfo().mProgress.mProgress : 0;
+  if (mChapterEndReq || progress == 8550 || progress == 10650) {
+    mChapterEndReq = 0;
+    setState(kStateChapterEnd);
+    return true;
+  }
+  if (mStageChangeReq) {
+    beginStageChange();
+    return true;
+  }
+  if (mJumpBusy == 1 && mJumpPending >= 0) {
+    const cGameSys* game = gameSys();
+    const bool online = game && game->mOnlineSession != 0;
+    if (!online || mJumpSent == 3) {
+      beginAreaJump();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool aGame::resetFlowRequests() {
+  mStageChangeReq = 0;
+  mChapterEndReq = 0;
+  mNextStage = mNextArea = mFadeKind = 0;
+  mJumpSave = 0;
+  mJumpBusy = 0;
+  mJumpPending = mJumpCurrent = mJumpLast = -1;
+  mJumpReload = 0;
+  mJumpSent = 0;
+  mJumpPendingRecord = JumpRecord();
+  mJumpCurrentRecord = JumpRecord();
+  mJoinLatch = 0;
+  return false;
+}
+
+// ---- State handlers
+
+namespace aGameTransition {
+
+constexpr u32 kStatusTitle = 0x1u;
+constexpr u32 kStatusEventPlay = 0x10000000u;
+constexpr u32 kStatusScreen = 0x40000000u;
+constexpr u32 kStopJumpFade = 0x400000u | 0x1000000u | 0x800000u;
+constexpr u32 kStopJumpClear = 0x2000000u;
+constexpr u32 kStopJumpKeep = 0x10000u;
+constexpr s32 kWaitPointJumpOut = 6;
+constexpr s32 kWaitPointJumpIn = 9;
+constexpr s32 kJumpClearFrames = 8;
+constexpr f32 kFadeSeconds = 0.25f;
+constexpr f32 kReplacedGameOverSeconds = 4.0f;
+constexpr f32 kReplacedGameOverFade = 1.0f;
+constexpr const char* kGameArea = "aGame";
+
+enum JumpStep : u8 {
+  kJumpOut,
+  kJumpClear,
+  kJumpLoad,
+  kJumpEvent,
+  kJumpPlace,
+  kJumpWaitEvent,
+  kJumpIn,
+  kJumpFadeIn
+};
+enum GameOverStep : u8 {
+  kOverStart,
+  kOverScreen,
+  kOverUnload,
+  kOverDone,
+  kOverReplaced = 10,
+  kOverReplacedFade
+};
+
+// Jumps that reload the area's objects.
+bool isReloadJump(s32 jump) {
+  for (s32 n : {10, 11, 13, 16, 26, 29, 39, 44, 47})
+    if (n == jump) return true;
+  return false;
+}
+
+f32 frameSeconds() {
+  const sMain* base = sMain::get();
+  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
+  return base ? base->mDeltaTime / fps : 0.0f;
+}
+
+// A fade still on its way to its goal (a held black screen is not busy).
+bool isFading() {
+  const sTransition* transition = sTransition::get();
+  const uFade* fade = transition ? transition->getFade() : nullptr;
+  return fade && fade->getValue() != fade->getGoal();
+}
+
+void fadeOut(f32 seconds) {
+  if (sTransition* transition = sTransition::get()) transition->setFadeSec(seconds, 1.0f);
+}
+
+void requestGameArea() {
+  if (sNoxArea* area = sNoxArea::get()) area->requestArea(kGameArea);
+}
+
+bool isViewerRun(const cGameSys* game) { return game && game->mMenuReturn == 2; }
+
+// Frames to wait before the fade-in after a jump: 6 at 30 frames a second,
+// scaled with the frame rate, 6-100.
+s32 jumpInFrames() {
+  const sMain* base = sMain::get();
+  const s32 n = 6 * s32((base ? base->mFps : 30.0f) / 30.0f);
+  return n < 6 ? 6 : (n > 100 ? 100 : n);
+}
+
+const bool kHandled = aGame::setStateHandler(aGame::kStateStageChange, &aGame::updateStageChangeState) &&
+                      aGame::setStateHandler(aGame::kStateAreaJump, &aGame::updateAreaJumpState) &&
+                      aGame::setStateHandler(aGame::kStateGameOver, &aGame::updateGameOverState);
+
+}  // namespace aGameTransition
+
+void aGame::updateStageChangeState() {
+  sNoxMain* main = noxMain();
+  cGameSys* game = gameSys();
+  if (!main) return;
+  switch (getStep()) {
+    case 0:
+      main->setStatusFlag(kStatusPause);
+      main->setStopFlag(kStopGroupMain | kStopGroupPause, sNoxMain::kStopSys);
+      // A running autosave is cut short; the change waits for it to close.
+      mSaveTimer = 0.0f;
+      mSaveRequest = 0;
+      setStep(1);
+      return;
+    case 1:
+      if (main->mStatusFlag & (kStatusSaveFull | kStatusSaveCheckpoint)) return;
+      if (mFadeKind != 0) aGameTransition::fadeOut(aGameTransition::kFadeSeconds);
+      setStep(2);
+      return;
+    case 2:
+      if (aGameTransition::isFading()) return;
+      setStep(3);
+      return;
+    case 3: {
+      if (!updateUnloadWait()) return;
+      main->clearStatusFlag(kStatusRetry | kStatusGameOver | aGameTransition::kStatusTitle | kStatusItemBox);
+      const s32 leaving = currentStage();
+      if (game && (game->mStageEntryKind != 0 || !isSaveFreeStage(leaving))) game->mStageEntryKind = 2;
+      if (sInfoMan* info = sInfoMan::get()) info->getLiveGameInfo().mProgress.mStage = mNextStage;
+      aGameTransition::requestGameArea();
+      setStep(4);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void aGame::updateAreaJumpState() {
+  sNoxMain* main = noxMain();
+  cGameSys* game = gameSys();
+  if (!main) return;
+  const s32 jump = mJumpCurrent;
+  switch (getStep()) {
+    case aGameTransition::kJumpOut:
+      main->clearStatusFlag(kStatusPause);
+      main->setStopFlag(aGameTransition::kStopJumpFade, sNoxMain::kStopSys);
+      if (mJumpSave != 1) aGameTransition::fadeOut(aGameTransition::kFadeSeconds);
+      port().setWaitPoint(aGameTransition::kWaitPointJumpOut);
+      setStep(aGameTransition::kJumpClear);
+      return;
+    case aGameTransition::kJumpClear:
+      // While the area still can go back, a game over takes the jump's place.
+      if ((main->mStatusFlag & kStatusGameOver) && isJumpAbortedByGameOver(jump)) {
+        main->setNowLoading(false, 0.0f);
+        mJumpBusy = 0;
+        mJumpCurrent = -1;
+        main->clearStatusFlag(kStatusJumpRequest);
+        setState(kStateGameOver);
+        return;
+      }
+      if (aGameTransition::isFading() || !port().isWaitPointDone(aGameTransition::kWaitPointJumpOut)) return;
+      main->setStatusFlag(aGameTransition::kStatusTitle);
+      for (u8& mark : mStopMarks) mark = 0;
+      main->setStopFlag(aGameTransition::kStopJumpClear | kStopGroupUnits, sNoxMain::kStopSys);
+      main->clearStopFlag(aGameTransition::kStopJumpKeep, sNoxMain::kStopSys);
+      mJumpReload = aGameTransition::isReloadJump(jump) && !aGameTransition::isViewerRun(game) ? 1 : 0;
+      mJumpFrames = 0;
+      setStep(aGameTransition::kJumpLoad);
+      return;
+    case aGameTransition::kJumpLoad:
+      if (++mJumpFrames < aGameTransition::kJumpClearFrames) return;
+      main->clearStatusFlag(kStatusPause);
+      main->clearStopFlag(kStopGroupMain, sNoxMain::kStopSys);
+      main->setStatusFlag(aGameTransition::kStatusEventPlay);
+      mJumpFrames = 0;
+      setStep(aGameTransition::kJumpEvent);
+      return;
+    case aGameTransition::kJumpEvent: {
+      ++mJumpFrames;
+      const bool gameOver = (main->mStatusFlag & kStatusGameOver) && !aGameTransition::isViewerRun(game) &&
+                            isEntryEventGameOver(jump, mJumpFrames);
+      if (gameOver) {
+        main->clearStatusFlag(aGameTransition::kStatusEventPlay | kStatusJumpRequest);
+        mJumpBusy = 0;
+        mJumpCurrent = -1;
+        setState(kStateGameOver);
+        setStep(aGameTransition::kOverUnload);
+        return;
+      }
+      const sEventPlayer* events = sEventPlayer::get();
+      if (events && events->isActive()) return;
+      main->clearStatusFlag(aGameTransition::kStatusEventPlay);
+      setStep(aGameTransition::kJumpPlace);
+      return;
+    }
+    case aGameTransition::kJumpPlace: {
+      if (mJumpCurrentRecord.mRaiseProgress) raiseProgressNo(mJumpCurrentRecord.mProgressNo);
+      mJumpLast = jump;
+      mJumpCurrent = -1;
+      main->clearStatusFlag(kStatusJumpRequest);
+      const s32 route = routeFinishedJump(jump);
+      if (route == kStateAreaJump) {
+        beginAreaJump();
+        return;
+      }
+      if (route >= 0) {
+        mJumpBusy = 0;
+        setState(u8(route));
+        return;
+      }
+      const cStartPosTable* table = cStartPosTable::get();
+      const s32 stage = currentStage();
+      const s32 count =
+          table ? s32(table->getCount(sInfoMan::chapterOfStage(stage), sInfoMan::areaOfStage(stage))) : 0;
+      placeJumpPlayers(mJumpCurrentRecord, count);
+      if (mJumpSave == 1)
+        saveProgress(3);
+      else if (mJumpSave == 2)
+        saveProgress(0);
+      if (jump == kJumpWaitsEvent) {
+        setStopGroupMain(false);
+        setStopGroupUnits(false);
+        main->clearStatusFlag(kStatusPause | aGameTransition::kStatusTitle);
+        setStep(aGameTransition::kJumpWaitEvent);
+        return;
+      }
+      port().setWaitPoint(aGameTransition::kWaitPointJumpIn);
+      setStep(aGameTransition::kJumpIn);
+      return;
+    }
+    case aGameTransition::kJumpWaitEvent:
+      // This jump hands over to a scripted event instead of to play.
+      if (!(main->mStatusFlag & kStatusEvent)) return;
+      mJumpBusy = 0;
+      setState(kStateEvent);
+      return;
+    case aGameTransition::kJumpIn:
+      if (!port().isWaitPointDone(aGameTransition::kWaitPointJumpIn)) return;
+      main->clearStatusFlag(aGameTransition::kStatusTitle | kStatusPause);
+      if (!isBenchmarkRun()) {
+        setStopGroupMain(false);
+        setStopGroupUnits(false);
+      }
+      mJumpFrames = 0;
+      setStep(aGameTransition::kJumpFadeIn);
+      return;
+    default: {
+      if (++mJumpFrames < aGameTransition::jumpInFrames()) return;
+      if (sTransition* transition = sTransition::get())
+        transition->setFadeSec(aGameTransition::kFadeSeconds, 0.0f);
+      const s32 save = mJumpSave;
+      mJumpBusy = 0;
+      mJumpSave = 0;
+      setState(kStatePlay);
+      if (save == 1)
+        runStageStartActions();
+      else if (game && game->mSessionByte[1])
+        requestAutosave(2);
+      return;
+    }
+  }
+}
+
+void aGame::updateGameOverState() {
+  sNoxMain* main = noxMain();
+  cGameSys* game = gameSys();
+  if (!main) return;
+  switch (getStep()) {
+    case aGameTransition::kOverStart:
+      main->setStatusFlag(aGameTransition::kStatusScreen | kStatusDying);
+      main->clearStatusFlag(kStatusContinue | kStatusQuit);
+      main->clearStopFlag(kStopGroupUnits, sNoxMain::kStopSys);
+      if (isGameOverReplaced()) {
+        // The story's first fall is not a game over: the area jumps on instead.
+        mTimer = aGameTransition::kReplacedGameOverSeconds;
+        setStep(aGameTransition::kOverReplaced);
+        return;
+      }
+      main->setStopFlag(kStopDying | 0x1000000u | 0x800000u | kStopGroupPause, sNoxMain::kStopSys);
+      if (sInfoMan* info = sInfoMan::get())
+        for (s32 slot = 0; slot < kSlotNum && game; ++slot)
+          if (game->isActiveSlot(slot)) info->addPlayerStat(u32(slot), 0, 1);
+      setStep(aGameTransition::kOverScreen);
+      return;
+    case aGameTransition::kOverScreen:
+      setStep(aGameTransition::kOverUnload);
+      return;
+    case aGameTransition::kOverUnload:
+      if (!updateUnloadWait()) return;
+      restoreProgress(2);
+      if (main->mStatusFlag & kStatusQuit) {
+        setState(kStateQuit);
+        return;
+      }
+      main->clearStatusFlag(aGameTransition::kStatusScreen | kStatusDying | kStatusRetry | kStatusGameOver |
+                            aGameTransition::kStatusTitle);
+      requestItemBox();
+      if (game) game->mStageEntryKind = 2;
+      aGameTransition::requestGameArea();
+      setStep(aGameTransition::kOverDone);
+      return;
+    case aGameTransition::kOverReplaced:
+      mTimer -= aGameTransition::frameSeconds();
+      if (mTimer > 0.0f) return;
+      aGameTransition::fadeOut(aGameTransition::kReplacedGameOverFade);
+      setStep(aGameTransition::kOverReplacedFade);
+      return;
+    case aGameTransition::kOverReplacedFade: {
+      if (aGameTransition::isFading()) return;
+      main->clearStatusFlag(kStatusGameOver | kStatusDying | aGameTransition::kStatusScreen);
+      JumpRecord empty;
+      empty.mJumpNo = kJumpGameOverSafe;
+      mJumpPendingRecord = empty;
+      mJumpPending = kJumpGameOverSafe;
+      beginAreaJump();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// ---- The shorter states
+
+namespace aGameTransition {
+
+constexpr u32 kEventStopKept = 0x80000000u | 0x800000u;
+constexpr u32 kStopIntro = 0x40000000u | 0x80000u;
+constexpr u32 kStopLeave = 0x40000000u | 0x20000000u;  // released on the way to the title
+constexpr s32 kWaitPointEventIn = 10;
+constexpr s32 kWaitPointEventOut = 11;
+constexpr f32 kLeaveFadeSeconds = 0.5f;
+constexpr const char* kTitleArea = "aDemo";
+
+// Stops the game: pause, the main stop group and the pause bit.
+void stopGame(sNoxMain& main) {
+  main.setStatusFlag(aGame::kStatusPause);
+  main.setStopFlag(aGame::kStopGroupMain | aGame::kStopGroupPause, sNoxMain::kStopSys);
+}
+
+const bool kShortHandled = aGame::setStateHandler(aGame::kStateEvent, &aGame::updateEventState) &&
+                           aGame::setStateHandler(aGame::kStateMatchIntro, &aGame::updateMatchIntroState) &&
+                           aGame::setStateHandler(aGame::kStateChapterEnd, &aGame::updateChapterEndState) &&
+                           aGame::setStateHandler(aGame::kStateMatchEnd, &aGame::updateMatchEndState) &&
+                           aGame::setStateHandler(aGame::kStateRetry, &aGame::updateRetryState) &&
+                           aGame::setStateHandler(aGame::kStateTitle, &aGame::updateTitleState);
+
+}  // namespace aGameTransition
+
+void aGame::updateEventState() {
+  sNoxMain* main = noxMain();
+  cGameSys* game = gameSys();
+  if (!main) return;
+  switch (getStep()) {
+    case 0:
+      main->setStatusFlag(kStatusPause);
+      main->setStopFlag(kStopGroupMain, sNoxMain::kStopSys);
+      main->clearStatusFlag(aGameTransition::kStatusTitle);
+      port().setWaitPoint(aGameTransition::kWaitPointEventIn);
+      setStep(1);
+      return;
+    case 1:
+      if (main->mStatusFlag & kStatusGameOver) {
+        setEventMode(false);
+        main->clearStopFlag(aGameTransition::kEventStopKept, sNoxMain::kStopEvent);
+        setStopGroupMain(false);
+        setState(kStatePlay);
+        return;
+      }
+      if (!port().isWaitPointDone(aGameTransition::kWaitPointEventIn)) return;
+      setStopGroupMain(false);
+      if (sTransition* transition = sTransition::get())
+        transition->setFadeSec(aGameTransition::kFadeSeconds, 0.0f);
+      setStep(2);
+      return;
+    case 2:
+      if (mStageChangeReq) {
+        setEventMode(false);
+        main->clearStopFlag(aGameTransition::kEventStopKept, sNoxMain::kStopEvent);
+        beginStageChange();
+        return;
+      }
+      if (main->mStatusFlag & kStatusEvent) return;
+      aGameTransition::stopGame(*main);
+      port().setWaitPoint(aGameTransition::kWaitPointEventOut);
+      setStep(3);
+      return;
+    default: {
+      if (!port().isWaitPointDone(aGameTransition::kWaitPointEventOut)) return;
+      setStopGroupMain(false);
+      main->clearStatusFlag(kStatusPause);
+      main->clearStopFlag(aGameTransition::kEventStopKept | kStopGroupPause, sNoxMain::kStopSys);
+      main->clearStopFlag(aGameTransition::kEventStopKept, sNoxMain::kStopEvent);
+      if (sTransition* transition = sTransition::get())
+        transition->setFadeSec(aGameTransition::kFadeSeconds, 0.0f);
+      const bool atStart = mJumpSave == 1;
+      mJumpBusy = 0;
+      mJumpSave = 0;
+      setState(kStatePlay);
+      if (atStart)
+        runStageStartActions();
+      else if (game && game->mSessionByte[1])
+        requestAutosave(2);
+      return;
+    }
+  }
+}
+
+void aGame::updateMatchIntroState() {
+  sNoxMain* main = noxMain();
+  if (!main) return;
+  switch (getStep()) {
+    case 0:
+      resetMatch();
+      port().setWaitPoint(aGameTransition::kWaitPointEventIn);
+      setStep(1);
+      return;
+    case 1:
+      if (!port().isWaitPointDone(aGameTransition::kWaitPointEventIn)) return;
+      main->clearStatusFlag(kStatusPause);
+      setStopGroupMain(false);
+      setStopGroupUnits(false);
+      main->setStopFlag(aGameTransition::kStopIntro, sNoxMain::kStopSys);
+      port().setWaitPoint(aGameTransition::kWaitPointEventOut);
+      setStep(2);
+      return;
+    default:
+      if (!port().isWaitPointDone(aGameTransition::kWaitPointEventOut)) return;
+      main->clearStopFlag(aGameTransition::kStopIntro, sNoxMain::kStopSys);
+      setState(kStatePlay);
+      runStageStartActions();
+      return;
+  }
+}
+
+void aGame::updateChapterEndState() {
+  sNoxMain* main = noxMain();
+  cGameSys* game = gameSys();
+  if (!main) return;
+  switch (getStep()) {
+    case 0:
+      aGameTransition::stopGame(*main);
+      main->setStatusFlag(aGameTransition::kStatusTitle | kStatusSaveBusy);
+      aGameTransition::fadeOut(aGameTransition::kFadeSeconds);
+      setStep(1);
+      return;
+    case 1:
+      if (aGameTransition::isFading() || !updateUnloadWait()) return;
+      main->setStatusFlag(kStatusItemBox);
+      mNoItemBox = 0;
+      if (game) game->mStageEntryKind = 2;
+      if (sInfoMan* info = sInfoMan::get()) info->getLiveGameInfo().mProgress.mStage = mNextStage;
+      aGameTransition::requestGameArea();
+      setStep(2);
+      return;
+    default:
+      return;
+  }
+}
+
+void aGame::updateMatchEndState() {
+  sNoxMain* main = noxMain();
+  if (!main) return;
+  main->clearStopFlag(aGameTransition::kStopLeave, sNoxMain::kStopSys);
+  main->setStatusFlag(aGameTransition::kStatusTitle);
+  setState(kStateTitle);
+}
+
+void aGame::updateRetryState() {
+  sNoxMain* main = noxMain();
+  cGameSys* game = gameSys();
+  if (!main) return;
+  switch (getStep()) {
+    case 0:
+      aGameTransition::stopGame(*main);
+      main->setStatusFlag(aGameTransition::kStatusTitle | kStatusSaveBusy);
+      aGameTransition::fadeOut(aGameTransition::kLeaveFadeSeconds);
+      setStep(1);
+      return;
+    case 1: {
+      if (aGameTransition::isFading() || !updateUnloadWait()) return;
+      main->clearStatusFlag(kStatusRetry | kStatusGameOver | aGameTransition::kStatusTitle | kStatusItemBox);
+      restoreProgress(0);
+      const s32 stage = currentStage();
+      if (stage != 611 && stage != 615) requestItemBox();
+      if (game && game->mStageEntryKind != 0) game->mStageEntryKind = 2;
+      aGameTransition::requestGameArea();
+      setStep(2);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void aGame::updateTitleState() {
+  sNoxMain* main = noxMain();
+  cGameSys* game = gameSys();
+  if (!main) return;
+  switch (getStep()) {
+    case 0:
+      aGameTransition::stopGame(*main);
+      aGameTransition::fadeOut(aGameTransition::kLeaveFadeSeconds);
+      setStep(1);
+      return;
+    case 1:
+      if (aGameTransition::isFading() || !updateUnloadWait()) return;
+      if (game) {
+        game->mOnlineSession = 0;
+        game->mSessionState = 0;
+      }
+      main->clearStopFlag(aGameTransition::kStopLeave, sNoxMain::kStopSys);
+      main->clearStatusFlag(kStatusQuit);
+      if (sNoxArea* area = sNoxArea::get()) area->requestArea(aGameTransition::kTitleArea);
+      setStep(2);
+      return;
+    default:
+      return;
+  }
+}

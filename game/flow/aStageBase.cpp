@@ -1,0 +1,396 @@
+// The stage area base's life cycle: construction, the step-by-step load,
+// start, the per-frame upkeep and the teardown at the stage's end.
+#include "game/flow/aStageBase.h"
+
+#include <cstdio>
+
+#include "core/app/sApp.h"
+#include "core/app/sMain.h"
+#include "core/unit/sArea.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/aGame.h"
+#include "game/flow/cGameSys.h"
+#include "game/flow/sEnemy.h"
+#include "game/flow/sInfoMan.h"
+#include "game/flow/sItem.h"
+#include "game/flow/sLoadMan.h"
+#include "game/flow/sNoxMain.h"
+#include "game/flow/sObjModel.h"
+#include "game/flow/sPlayer.h"
+#include "game/flow/sShell.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/view/uCameraCtrl.h"
+#include "geometry/collision/sCollision.h"
+#include "resource/cResource.h"
+#include "resource/rScheduler.h"
+#include "resource/uScheduler.h"
+
+ZE_DTI_DEFINE_NOINSTANCE(aStageBase, cArea, 0, 0)
+
+aStageBase::BattleQuery aStageBase::spBattleQuery = &aStageBase::defaultBattleQuery;
+
+namespace aStageBaseLife {
+sNoxMain* main() {
+  sMain* m = sMain::get();
+  return m ? m->castTo<sNoxMain>() : nullptr;
+}
+cGameSys* session() { return sInfoMan::env().mpGameSys; }
+
+// The session's member index equals the host's: this machine is the host.
+bool isHost() {
+  const cGameSys* sys = session();
+  return !sys || sys->mMemberIndex == sys->mHostIndex;
+}
+
+bool isStory() {
+  const cGameSys* sys = session();
+  return !sys || (sys->mPlayMode == cGameSys::kModeStory && !sys->mDemoPlay);
+}
+
+// Areas 600-699 and 803 are the no-spawn areas (menus, viewers, the ending).
+bool isNoSpawnArea(s32 stage) { return (stage >= 600 && stage <= 699) || stage == 803; }
+
+constexpr s32 kMenuReturnExtras = 2;
+constexpr u32 kStopLevelSys = 1;
+constexpr u32 kPlayerListLoad = 3, kEnemyListLoad = 4, kObjectListLoad = 5, kStageListLoad = 6,
+              kEventListLoad = 7;
+constexpr u8 kLoadWaitFrames = 4;
+
+constexpr const char* kKeyLighting = "Lighting";
+constexpr const char* kKeyEffectQuality = "EffectQuality";
+constexpr const char* kKeySpecular = "Specular";
+constexpr const char* kValueHigh = "HIGH";
+constexpr const char* kValueOn = "ON";
+
+void releaseResource(cResource** slot) {
+  if (*slot) (*slot)->release();
+  *slot = nullptr;
+}
+void releaseScheduler(rScheduler** slot) {
+  if (*slot) (*slot)->release();
+  *slot = nullptr;
+}
+void killUnit(cUnitHandle& handle) {
+  if (cUnit* unit = handle.get()) unit->kill();
+  handle.clear();
+}
+}  // namespace aStageBaseLife
+
+using namespace aStageBaseLife;
+
+aStageBase::aStageBase() {
+  for (s32& slot : mCollisionSlot) slot = -1;
+  if (sNoxMain* m = main()) m->clearStatusFlag(~kStatusKeepMask);
+}
+
+aStageBase::~aStageBase() { releaseResources(); }
+
+ZeDTI* aStageBase::getHostArea() { return &aGame::DTI; }
+
+const s32* aStageBase::getStageRecord() {
+  static constexpr s32 kEmpty[] = {-1, -1};
+  return kEmpty;
+}
+
+void aStageBase::createItemLight() {
+  // The item light's unit class has no home in this build yet; the handle
+  // stays null and every use checks it.
+  killUnit(mpItemLight);
+}
+
+uCameraCtrl* aStageBase::getCameraCtrl() const { return mpCameraCtrl.get(); }
+
+aStageBase* aStageBase::getCurrent() {
+  sArea* areas = sArea::get();
+  if (!areas) return nullptr;
+  for (u32 slot = sArea::kAreaMax; slot-- > 0;)
+    if (cArea* area = areas->getArea(slot))
+      if (aStageBase* stage = area->castTo<aStageBase>()) return stage;
+  return nullptr;
+}
+
+// ---- Load
+
+bool aStageBase::load() {
+  if (sNoxMain* m = main(); m && (m->mSystemFlag & kSystemInterrupt)) return true;
+  sLoadMan* load = sLoadMan::get();
+  switch (mLoadStep) {
+    case 0:
+      if (++mLoadSub < kLoadWaitFrames) return false;
+      mLoadSub = 0;
+      loadPrepare();
+      ++mLoadStep;
+      return false;
+    case 1:
+      if (load) load->selectList(kPlayerListLoad);
+      requestPlayers();
+      if (load) load->commit();
+      requestStageArchive();
+      if (load) load->commit();
+      ++mLoadStep;
+      return false;
+    case 2: {
+      if (load && load->isLoading()) return false;
+      const cGameSys* sys = session();
+      const bool extras = sys && sys->mMenuReturn == kMenuReturnExtras;
+      if (!extras && load) {
+        // The loading manager keeps one archive per stage; the two further rows stay empty.
+        mpArchive[0] = load->findStageArchive(mStageNo);
+        for (cResource* archive : mpArchive) registerLots(archive);
+      }
+      if (load) {
+        load->selectList(kEnemyListLoad);
+        if (!mNoSpawn) requestEnemySets(false);
+        load->commit();
+        load->selectList(kObjectListLoad);
+        requestObjects();
+        load->commit();
+        load->selectList(kStageListLoad);
+        requestStageExtras();
+        load->commit();
+        load->selectList(kEventListLoad);
+        requestProgressEvent();
+        load->commit();
+      }
+      ++mLoadStep;
+      return false;
+    }
+    case 3:
+      if (load && load->isLoading()) return false;
+      ++mLoadStep;
+      return false;
+    case 4:
+      // Co-op wait point 3: offline the wait is over at once.
+      ++mLoadStep;
+      return false;
+    case 5:
+      if (!loadSetup()) return false;
+      ++mLoadStep;
+      return false;
+    case 6:
+      loadSpawn();
+      ++mLoadStep;
+      return false;
+    default:
+      mLoadStep = 0;
+      mLoadSub = 0;
+      return true;
+  }
+}
+
+void aStageBase::loadPrepare() {
+  if (sNoxMain* m = main()) m->setStopFlag(kStopLoadMask, kStopLevelSys);
+  sInfoMan* info = sInfoMan::get();
+  mStageNo = info ? info->getLiveGameInfo().mProgress.mStage : 0;
+  char path[kPathMax];
+  const int n = std::snprintf(path, sizeof(path), kArchiveFormat, mStageNo);
+  if (n > 0 && u32(n) < sizeof(path))
+    mArchivePath.assign(path, size_t(n));
+  else
+    mArchivePath.clear();
+  const ProgressRow* row = info ? findProgressRow(info->getLiveGameInfo().mProgress.mProgress) : nullptr;
+  mHoldSpawn = row ? row->mHold : 0;
+  cGameSys* sys = session();
+  mNoSpawn = isNoSpawnArea(mStageNo) || (sys && sys->mMenuReturn == kMenuReturnExtras);
+  if (sUnit* units = sUnit::get(); units && !mpCameraCtrl) {
+    uCameraCtrl* camera = new uCameraCtrl();
+    if (camera) {
+      camera->setFix(true);
+      if (units->addUnit(kCameraCtrlLine, camera))
+        mpCameraCtrl = camera;
+      else
+        delete camera;
+    }
+  }
+  if (sItem* items = sItem::get()) items->reset();
+  if (sys && !sys->mDemoPlay && sys->mPlayMode == cGameSys::kModeStory) sys->mActiveMask = 3;
+}
+
+bool aStageBase::loadSetup() {
+  // mLoadSub: 0 hand-over and setupStart, 1 stepping, then setupEnd.
+  if (mLoadSub == 0) {
+    const cGameSys* sys = session();
+    if (!sys || sys->mMenuReturn != kMenuReturnExtras) {
+      for (cResource* archive : mpArchive) dispatchResources(archive);
+      buildSchedulerUnits();
+    }
+    setupStart();
+    mLoadSub = 1;
+  }
+  if (!setupStep()) return false;
+  setupEnd();
+  mLoadSub = 0;
+  return true;
+}
+
+void aStageBase::loadSpawn() {
+  if (sObjModel* objects = sObjModel::get()) objects->buildSetTable();
+  if (aGame* game = aGame::get()) game->chooseDamageTables();
+  if (sPlayer* players = sPlayer::get()) {
+    players->createPlayers();
+    players->setAllControlStop(true);
+    for (s32 n = 0; n < 4; ++n) players->placeAtStart(n);
+  }
+  if (!mNoSpawn) {
+    if (!mHoldSpawn) {
+      if (sEnemy* enemies = sEnemy::get()) enemies->spawnAll();
+      if (sObjModel* objects = sObjModel::get()) objects->spawnAllAndEvaluate();
+    }
+    if (sItem* items = sItem::get()) items->spawnAll();
+  }
+}
+
+// ---- Start
+
+void aStageBase::start() {
+  sNoxMain* m = main();
+  // The collision system keeps no per-group hit masks yet: the stage holds
+  // them for the queries that read them.
+  for (GroupMask& mask : mGroupMask) mask = GroupMask{u32(&mask - mGroupMask), {0, 0}};
+  for (const GroupMask& mask : kStartGroupMasks) mGroupMask[mask.mGroup] = mask;
+  if (m) m->clearStatusFlag(kStatusBattle);
+  if (mBattle && isHost())
+    if (sNoxNetwork* net = sNoxNetwork::get()) net->sendGameFlowMessage(kBattleMessage, 0);
+  mBattle = 0;
+  mBattleCount = 0;
+  createItemLight();
+  if (sEnemy* enemies = sEnemy::get()) enemies->mbActive = 1;
+  if (sObjModel* objects = sObjModel::get()) objects->mbActive = 1;
+  if (sItem* items = sItem::get()) items->mbActive = 1;
+  if (const cGameSys* sys = session(); sys && sys->isSkirmNormal() && sys->mVariant)
+    if (sEnemy* enemies = sEnemy::get()) enemies->setCounterMaxAll(10);
+  for (MOVESCR_MATCHING& record : mMoveScr) record.reset();
+  mMoveScrCount = 0;
+  mStartFrame = 0;
+  forceGraphics();
+}
+
+void aStageBase::forceGraphics() {
+  sNoxMain* m = main();
+  if (!m) return;
+  mSavedLighting = m->getConfigValueText(kKeyLighting);
+  mSavedEffectQuality = m->getConfigValueText(kKeyEffectQuality);
+  mSavedSpecular = m->getConfigValueText(kKeySpecular);
+  const ForcedGraphics* forced = findForcedGraphics(mStageNo);
+  if (!forced) return;
+  mbForced = true;
+  m->setConfigValue(kKeyLighting, kValueHigh);
+  if (forced->mbEffectQuality) m->setConfigValue(kKeyEffectQuality, kValueHigh);
+  if (forced->mbSpecular) m->setConfigValue(kKeySpecular, kValueOn);
+  m->mPresetMask = forced->mMask;
+}
+
+void aStageBase::restoreGraphics() {
+  sNoxMain* m = main();
+  if (!m) return;
+  if (mSavedLighting) m->setConfigValue(kKeyLighting, mSavedLighting);
+  if (mSavedEffectQuality) m->setConfigValue(kKeyEffectQuality, mSavedEffectQuality);
+  if (mSavedSpecular) m->setConfigValue(kKeySpecular, mSavedSpecular);
+  mSavedLighting = mSavedEffectQuality = mSavedSpecular = nullptr;
+  m->mPresetMask = 0;
+  if (mbForced)
+    if (sApp* app = sApp::get()) app->writeConfig();
+  mbForced = false;
+}
+
+// ---- Update
+
+bool aStageBase::defaultBattleQuery(aStageBase*) {
+  const sPlayer* players = sPlayer::get();
+  if (!players || !players->getPlayer(0)) return false;
+  // No enemy reports its combat state in this build yet, so no battle starts.
+  return false;
+}
+
+void aStageBase::updateBattle() {
+  if (!isStory()) return;
+  sNoxMain* m = main();
+  if (isHost()) {
+    const bool battle = spBattleQuery(this);
+    if (u8(battle) != mBattle)
+      if (sNoxNetwork* net = sNoxNetwork::get()) net->sendGameFlowMessage(kBattleMessage, battle ? 1 : 0);
+    mBattle = battle ? 1 : 0;
+  }
+  // The flag holds for a few frames after the battle ends, so a brief lull
+  // does not switch the battle music off and on.
+  if (mBattle) {
+    if (m) m->setStatusFlag(kStatusBattle);
+    mBattleCount = kBattleHoldFrames;
+  } else if (mBattleCount > 0 && --mBattleCount == 0) {
+    if (m) m->clearStatusFlag(kStatusBattle);
+  }
+}
+
+void aStageBase::forgetDeadUnits() {
+  auto forget = [](cUnitRef<uScheduler>& ref) {
+    if (uScheduler* unit = ref.get(); unit && !unit->isAlive()) ref.clear();
+  };
+  for (auto& ref : mpStageSchedulerUnit) forget(ref);
+  for (auto& ref : mpEffectSchedulerUnit) forget(ref);
+  forget(mpCameraScheduler);
+  if (uScheduler* camera = mpCameraScheduler.get()) {
+    const sNoxMain* m = main();
+    camera->setPause(m && (m->mStatusFlag & kStatusSchedulerPause));
+  }
+  if (cUnit* unit = mpNavPickUp.get(); unit && !unit->isAlive()) mpNavPickUp.clear();
+  if (cUnit* unit = mpItemLight.get(); unit && !unit->isAlive()) mpItemLight.clear();
+}
+
+void aStageBase::update() {
+  updateBattle();
+  forgetDeadUnits();
+  if (mStartFrame < 2 && ++mStartFrame == 2)
+    if (sPlayer* players = sPlayer::get()) players->restartPlayers();
+}
+
+// ---- End
+
+void aStageBase::end() {
+  if (aGame* game = aGame::get()) {
+    if (game->mEventMode) game->setEventMode(false);
+    for (s32 slot = 0; slot < 4; ++slot) game->setPlayerStop(slot, false, true);
+  }
+  restoreGraphics();
+  if (sPlayer* players = sPlayer::get()) players->reset();
+  if (sEnemy* enemies = sEnemy::get()) enemies->killAll();
+  if (sObjModel* objects = sObjModel::get()) objects->killAll();
+  if (sShell* shells = sShell::get()) shells->killAll();
+  if (sItem* items = sItem::get()) items->killAll();
+  if (sCollision* collision = sCollision::get()) collision->clearEntries();
+  for (s32& slot : mCollisionSlot) slot = -1;
+  killUnit(mpNavPickUp);
+  killUnit(mpCameraCtrl);
+  killUnit(mpItemLight);
+  for (auto& ref : mpStageSchedulerUnit) killUnit(ref);
+  for (auto& ref : mpEffectSchedulerUnit) killUnit(ref);
+  killUnit(mpCameraScheduler);
+  mpHiddenBlur.clear();
+  mScriptCamera.mbOn = false;
+  releaseResources();
+  if (sNoxMain* m = main()) m->clearStatusFlag(kStatusBattle);
+  mBattle = 0;
+  mBattleCount = 0;
+}
+
+void aStageBase::releaseResources() {
+  releaseResource(&mpMotionList);
+  releaseResource(&mpMapLayout);
+  releaseResource(&mpTutoLayout);
+  mbMapLayout = mbTutoLayout = false;
+  releaseResource(&mpStageSe);
+  releaseResource(&mpLcm);
+  releaseResource(&mpGoalPos);
+  releaseResource(&mpWaterSet);
+  mWaterUnitNum = 0;
+  for (cResource*& slot : mpSoundSlot) releaseResource(&slot);
+  for (u32 n = 0; n < kSchedulerNum; ++n) {
+    releaseScheduler(&mpStageScheduler[n]);
+    releaseScheduler(&mpEffectScheduler[n]);
+    releaseScheduler(&mpCameraSchedulerRes[n]);
+  }
+  for (cResource* resource : mFixedFsm) resource->release();
+  for (cResource* resource : mFsmList) resource->release();
+  mFixedFsm.clear();
+  mFsmList.clear();
+  for (cResource*& archive : mpArchive) archive = nullptr;
+}

@@ -1,0 +1,42 @@
+// Scenario list of a stage ("sce", object document with tag 11): the records
+// of one scenario file, each a trigger's parameter, shape and argument. A
+// stage has one file per list kind, named "s%03d_<kind>".
+#pragma once
+
+#include <vector>
+
+#include "resource/cResource.h"
+
+class cScenarioData;
+
+class rScenario : public cResource {
+  ZE_DTI_DECLARE(rScenario)
+public:
+  static constexpr u16 kTag = 11;
+  static constexpr u32 kRecordMax = 65536;
+
+  rScenario();
+  ~rScenario() override;
+  rScenario(const rScenario&) = delete;
+  rScenario& operator=(const rScenario&) = delete;
+
+  void registerProperties(ZePropertyList* list) override;
+  const char* getExtension() override { return "sce"; }
+  bool load(ZeStream* stream) override;
+  bool save(ZeStream* stream) override;
+
+  u32 getRecordNum() const { return u32(mArray.size()); }
+  // Record n; null past the count or for a record of another class.
+  ZeObject* getRecord(u32 n) const { return n < mArray.size() ? mArray[n] : nullptr; }
+  cScenarioData* getData(u32 n) const;
+  // Takes ownership.
+  void addRecord(ZeObject* record) { mArray.push_back(record); }
+
+private:
+  ZeObject* getAt(u32 n) { return getRecord(n); }
+  void setAt(ZeObject* record, u32 n);
+  u32 getCount() { return getRecordNum(); }
+  bool resize(u32 n);
+
+  std::vector<ZeObject*> mArray;
+};

@@ -1,0 +1,142 @@
+// Co-op records of the in-game area: the slot record of the session handshake,
+// the area-jump record, the stage change, versus reports and event-prompt
+// presses. Each keeps its byte layout on the wire and is written and read
+// field by field; `validate` parses and checks every byte before it fills a
+// field, so a refused record leaves the object as it was and gives one
+// diagnostic (cNetRecord::report).
+#pragma once
+
+#include <cstddef>
+
+#include "game/net/cNetRecord.h"
+
+// Session type 3: u32 target slot, then the 172-byte slot record of that slot.
+// Only the slot the sending member drives may be sent.
+struct cNetRecordGameSlot {
+  static constexpr u8 kChannel = cNetRecord::kChannelSession;
+  static constexpr u8 kType = 3;
+  static constexpr u32 kRecordBytes = 172;
+  static constexpr u32 kPayloadBytes = 4 + kRecordBytes;
+  static constexpr s32 kItemNum = 12;
+  static constexpr s32 kUpgradeBytes = 9;
+  static constexpr u8 kNoEntry = 255;
+
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  u8 mSetting = 0;        // +0
+  u8 mValueC = 0;         // +1 slot value C
+  u8 mEquip1 = kNoEntry;  // +2 entry in equip state 1, 255 none
+  u8 mEquip2 = kNoEntry;  // +3 entry in equip state 2, 255 none
+  s16 mSettingA = 0;      // +4
+  s16 mSettingB = 0;      // +6
+  u32 mSettingWord = 0;   // +8
+  u32 mValueD = 0;        // +12 slot value D
+  s16 mItemId[kItemNum] = {};
+  s16 mCount[kItemNum] = {};
+  u8 mUpgrade[kItemNum][kUpgradeBytes] = {};
+
+  // The 172 record bytes alone (without header and target).
+  size_t writeRecord(u8* out, size_t size) const;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+};
+
+// The 48-byte area-jump record, as the caller of an area jump fills it and as
+// it goes to the peer. Padding bytes are written as 0 and ignored on read.
+struct cNetRecordGameJump {
+  static constexpr u32 kRecordBytes = 48;
+  // Game-flow type 11: u32 target (0 offer, 1 acknowledge), then the record.
+  static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
+  static constexpr u8 kType = 11;
+  static constexpr u32 kPayloadBytes = 4 + kRecordBytes;
+  // Jump numbers the stages use; anything else is an unknown jump, which
+  // places nobody (see aGame::placeJumpPlayers).
+  static constexpr s32 kJumpNumMax = 63;
+
+  u8 mMember = 0;
+  u32 mTarget = 0;
+  s32 mJumpNo = -1;       // +0
+  u8 mRaiseProgress = 0;  // +4
+  u16 mProgressNo = 0;    // +6
+  u8 mPlaceKind = 0;      // +8: 1 explicit, 2 from the stage's placement table
+  u8 mSetPos = 0;         // +9
+  u8 mSetAngle = 0;       // +10
+  u8 mPlaceIndex = 0;     // +11
+  f32 mPos[3] = {};       // +16
+  f32 mAngle[3] = {};     // +32
+
+  static bool isKnownJump(s32 jumpNo) { return jumpNo >= 0 && jumpNo <= kJumpNumMax; }
+
+  size_t writeRecord(u8* out, size_t size) const;
+  // Reads the 48 record bytes and checks them; a refused record fills nothing.
+  bool readRecord(const u8* data, size_t size);
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  // The record's own checks: placement kind 0-2, finite position and angle.
+  // Null when it passes, else the failing field.
+  const char* check() const;
+};
+
+// Game-flow type 4, a stage change: u16 stage, u8 area, u8 fade kind. A stage
+// whose area class "aS%03d" does not exist requests nothing.
+struct cNetRecordGameStage {
+  static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
+  static constexpr u8 kType = 4;
+  static constexpr u32 kPayloadBytes = 4;
+  static constexpr s32 kStageMax = 999;
+
+  u8 mMember = 0;
+  s32 mStage = 0;
+  s32 mArea = 0;
+  s32 mFadeKind = 0;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  // Whether the stage's area class is registered.
+  static bool hasStageClass(s32 stage);
+};
+
+// Unit-id type 11, a versus report (8 bytes): s16 attacker points, s16 victim
+// points, s8 attacker slot (-1 none), u8 victim slot, u8 kill kind (0 hit,
+// 1 kill, 2 melee kill), one byte of padding. Taken by the host only, and only
+// for a victim slot the sending member drives.
+struct cNetRecordGameVersus {
+  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
+  static constexpr u8 kType = 11;
+  static constexpr u32 kPayloadBytes = 8;
+
+  u8 mMember = 0;
+  s16 mAttackerPoints = 0;
+  s16 mVictimPoints = 0;
+  s8 mAttacker = -1;
+  u8 mVictim = 0;
+  u8 mKillKind = 0;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+};
+
+// Game-flow type 22, event-prompt traffic, one u32 argument:
+//   press    ((player & 0xffffff) | 0x100) << 8
+//   time-out player << 8
+//   result   (result << 16) + 1
+// Presses and time-outs are taken by the host only, for a player slot (0-1)
+// the sending member drives; results only from the host, result 0-3.
+struct cNetRecordGamePrompt {
+  static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
+  static constexpr u8 kType = 22;
+  static constexpr u32 kPayloadBytes = 4;
+  enum Kind : u8 { kKindPress, kKindTimeOut, kKindResult };
+
+  u8 mMember = 0;
+  u8 mKind = kKindPress;
+  s32 mPlayer = 0;
+  s32 mResult = 0;
+
+  static u32 packPress(s32 player) { return ((u32(player) & 0xffffff) | 0x100) << 8; }
+  static u32 packTimeOut(s32 player) { return u32(player) << 8; }
+  static u32 packResult(s32 result) { return (u32(result) << 16) + 1; }
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+};
