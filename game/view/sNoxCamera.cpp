@@ -30,7 +30,7 @@ void sNoxCamera::cleanup() {
 }
 
 void sNoxCamera::resetViewports() {
-  const Viewport defaults;
+  const Viewport defaults;  // the engine's default clear colour
   for (u32 i = 0; i < kViewportNum; ++i) {
     Viewport& v = mViewport[i];
     setViewportCamera(i, nullptr);

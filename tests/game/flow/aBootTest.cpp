@@ -169,9 +169,8 @@ TEST_F(BootTest, BootLoadsTheCoreTakesItsResourcesInOrderAndHandsOver) {
 
 TEST_F(BootTest, UtilityAreasLeaveTheSceneEmpty) {
   writeArchive(sLoadMan::archivePath("LoadResource"));
-  // The game's camera system does not run the viewports yet: the render core's does.
-  sCamera cameraSystem;
-  sCamera* cameras = &cameraSystem;
+  sCamera* cameras = sCamera::get();  // the game's camera system
+  ASSERT_NE(cameras, nullptr);
   cameras->getViewport(0)->mAttr |= sCamera::kAttrScreen;
   {
     aViewer viewer;

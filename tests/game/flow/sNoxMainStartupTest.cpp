@@ -222,10 +222,7 @@ TEST_F(NoxMainStartup, GeneratorIsSeededOnceWithTheGameConstantAfterTheSystems) 
 TEST_F(NoxMainStartup, SceneSoundMouseAndShellSettings) {
   sApp app;
   app.setBackgroundMove(false);
-  sCamera camera;  // the viewports the scene colour goes to (the game's camera system has none yet)
-  camera.getViewport(1)->mAttr = 0;
-  camera.getViewport(2)->mAttr = sCamera::kAttrScreen;
-  sNoxMain main;
+  sNoxMain main;  // its camera system starts with viewport 0 as the one screen viewport
   EXPECT_TRUE(app.mBackgroundMove);
   const sPrim* prim = sPrim::get();
   EXPECT_EQ(prim->mNearStart, 30.0f);
@@ -245,7 +242,8 @@ TEST_F(NoxMainStartup, SceneSoundMouseAndShellSettings) {
     screens += screen;
     EXPECT_EQ(v->mClearColor, screen ? 0xFF000000u : 0xFF404040u) << i;
   }
-  EXPECT_EQ(screens, 2u);
+  EXPECT_EQ(screens, 1u);
+  EXPECT_NE(sCamera::get()->getViewport(0)->mAttr & sCamera::kAttrScreen, 0u);
   EXPECT_TRUE(sSoundN::get()->mbMasterEQ);
   EXPECT_TRUE(sMouse::get()->mActive);
 }
