@@ -5,6 +5,8 @@
 // stale once, when the writer ends, if any entry changed.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include "render/device/sRender.h"
 #include "render/resource/rTexture.h"
 #include "render/trans/cTransTexture.h"
@@ -35,8 +37,9 @@ public:
       return;
     }
     const f32* now = mpTable[id].asFloats();
-    // One test of all four (non-short-circuit &): one branch instead of four.
-    if (now && ((now[0] == v[0]) & (now[1] == v[1]) & (now[2] == v[2]) & (now[3] == v[3]))) return;
+    // All four in one ordered compare: equal as floats (a NaN differs, -0
+    // equals 0), one branch.
+    if (now && _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(now), _mm_loadu_ps(v))) == 0xF) return;
     mpTrans->setVector(id, v);
   }
   // The view of the element's current copy; the element is stamped as used

@@ -255,8 +255,7 @@ void uModel::drawParts(cTrans* context, const ZeVector3* origin, s32 planeMask, 
   }
   if (pass == mdraw::kPassReflection || pass == mdraw::kPassEnvMap) {
     lod = mdraw::kLodFar;
-    if (!skinned)
-      for (u8& e : partLod.mMask) e = u8(mdraw::kLodFar);
+    if (!skinned) partLod.setAll(u8(mdraw::kLodFar));
   }
 
   mscene::PartsPath path{.m = *this,

@@ -143,20 +143,33 @@ inline u32 primDepthKey(const uModel& m, const cTrans::PassState& s, const rMode
 
 // Rigid models: each part's level-of-detail mask from its centre's view
 // depth. Part numbers without a part record keep the near mask; records
-// numbering a part at or above 512 are ignored.
+// numbering a part at or above 512 are ignored. Only the parts that have a
+// record are written (a bit per part marks them), so a walk does not clear
+// the whole table first.
 struct PartLod {
-  u8 mMask[uModel::kPartMax];
+  u32 mKnown[uModel::kPartWords];
+  u8 mMask[uModel::kPartMax];  // read only where mKnown has the part's bit
+  u8 mDefault;
+
   void fill(uModel& m, const cTrans::PassState& s) {
-    for (u8& e : mMask) e = u8(kLodNear);
+    setAll(u8(kLodNear));
     if (!m.mpModel) return;
     const ZeMatrix& w = m.mWorldMat;
     for (const rModel::Part& part : m.mpModel->mPart) {
       if (part.mNo >= uModel::kPartMax) continue;
       const ZeVector3 c = toWorld(w, part.mCentre[0], part.mCentre[1], part.mCentre[2]);
       mMask[part.mNo] = u8(m.getLodMask(viewDepth(s, c)));
+      mKnown[part.mNo >> 5] |= 1u << (part.mNo & 31);
     }
   }
-  s32 get(u32 partNo) const { return partNo < uModel::kPartMax ? mMask[partNo] : kLodNear; }
+  // Every part number, with or without a record, takes `mask`.
+  void setAll(u8 mask) {
+    for (u32& word : mKnown) word = 0;
+    mDefault = mask;
+  }
+  s32 get(u32 partNo) const {
+    return partNo < uModel::kPartMax && (mKnown[partNo >> 5] >> (partNo & 31) & 1u) ? mMask[partNo] : mDefault;
+  }
 };
 
 // ---- Draw context set-up (compare with the current state, mark only changes)

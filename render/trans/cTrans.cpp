@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 #include "core/math/ZeMath.h"
 #include "core/object/ZePropertyList.h"
@@ -37,7 +38,7 @@ ZeMatrix transposed(const ZeMatrix& m) {
 
 // Four components compared as floats: a NaN on either side differs.
 bool sameVector(const f32* a, const f32* b) {
-  return a && b && a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+  return a && b && _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(a), _mm_loadu_ps(b))) == 0xF;
 }
 
 ZeVector3 ndcToWorld(const ZeMatrix& viewProjI, f32 x, f32 y, f32 z) {
@@ -401,7 +402,10 @@ void cTrans::fillOutsideRect(const s32 rect[4], const s32 size[2], u32 colour) {
 void cTrans::setTexture(u32 id, TextureBase* texture) {
   const gpu::ShaderResourceView* view = nullptr;
   if (texture) {
-    texture->stamp(frameNow());
+    // Stamped only when not yet this frame: the store would dirty a line
+    // that other contexts read.
+    const u32 frame = frameNow();
+    if (texture->getRefFrame() != s32(frame + 1)) texture->stamp(frame);
     view = texture->mpSRView[texture->getCopy()];
   }
   setParam(id, Param::ofPointer(view));
@@ -457,9 +461,11 @@ bool cTrans::refreshShaderRecord() {
 }
 
 bool cTrans::refreshStreamRecord() {
-  auto* copy = static_cast<StreamRecord*>(allocRecord(sizeof(StreamRecord), alignof(StreamRecord)));
+  // Every byte is copied (padding included, zero in the state), so the
+  // record needs no zeroing first.
+  auto* copy = static_cast<StreamRecord*>(allocRaw(sizeof(StreamRecord), alignof(StreamRecord)));
   if (!copy) return false;
-  *copy = mpState->mStream;
+  std::memcpy(static_cast<void*>(copy), &mpState->mStream, sizeof(StreamRecord));
   mpStreamRecord = copy;
   mSelect &= ~kStreamStale;
   return true;

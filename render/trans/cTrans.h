@@ -290,6 +290,7 @@ public:
   PassState mState[kPassStateMax];
 
 private:
+  friend struct cTransShaderLink;  // captures shader records with allocRaw
   // allocRecord without the zeroing.
   void* allocRaw(u32 bytes, u32 align) {
     const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(mpTop);

@@ -2,6 +2,8 @@
 // defaults, the pass hook and the capture of shader records.
 #include "render/trans/cTransShaderLink.h"
 
+#include <cstring>
+
 #include "render/device/sRender.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTransCommand.h"
@@ -57,12 +59,15 @@ cTrans::ShaderRecord* cTransShaderLink::capture(cTrans* context, bool* ok) {
   const T::Shader* ps = pi < technique->mPixelShader.size() ? &technique->mPixelShader[pi] : nullptr;
   const T::Shader* gs = gi < technique->mGeometryShader.size() ? &technique->mGeometryShader[gi] : nullptr;
   const u32 n = vs->getParameterNum() + (ps ? ps->getParameterNum() : 0) + (gs ? gs->getParameterNum() : 0);
+  // Only the header is zeroed (its padding): every parameter entry is
+  // written below.
   auto* record = static_cast<cTrans::ShaderRecord*>(
-      context->allocRecord(u32(sizeof(cTrans::ShaderRecord) + n * sizeof(cTrans::Param)), alignof(cTrans::ShaderRecord)));
+      context->allocRaw(u32(sizeof(cTrans::ShaderRecord) + n * sizeof(cTrans::Param)), alignof(cTrans::ShaderRecord)));
   if (!record) {
     *ok = false;
     return context->mpShaderRecord;
   }
+  std::memset(static_cast<void*>(record), 0, sizeof(cTrans::ShaderRecord));
   record->mpTechnique = technique;
   record->mpPixelShader = ps;
   record->mpVertexShader = vs;

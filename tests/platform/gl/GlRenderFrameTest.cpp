@@ -8,6 +8,7 @@
 // no GL error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,8 +82,10 @@ namespace {
 class GlRenderFrameTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    mFolder = std::filesystem::temp_directory_path() / "gw_gl_render_frame";
-    std::filesystem::create_directories(mFolder);
+    // A folder of its own: the tests run in parallel processes.
+    std::string pattern = (std::filesystem::temp_directory_path() / "gw_gl_render_frame_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    mFolder = pattern;
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
     std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
     gpu::GlConfig config;
@@ -105,6 +108,13 @@ protected:
   // False (the test skipped or failed as the device suite does) when no GL
   // device came up.
   bool start() {
+    // The renderer ends the program when its device does not come up: ask
+    // the device layer first.
+    if (!glDeviceComesUp()) {
+      const char* ci = std::getenv("CI");
+      if (ci && std::string(ci) == "true") ADD_FAILURE() << "no GL device";
+      return false;
+    }
     mpRender = sRender::newInstance();
     mpGl = mpRender ? gpu::glControl(mpRender->getDevice()) : nullptr;
     if (!mpGl) {
@@ -119,6 +129,15 @@ protected:
     EXPECT_TRUE(loadBytes(mPackage, shaderPackageWriter::build(systemShaders::buildPackage())));
     mpCamera = new sCamera;
     return true;
+  }
+  static bool glDeviceComesUp() {
+    gpu::Factory* factory = nullptr;
+    if (gpu::failed(gpu::createFactory(&factory)) || !factory) return false;
+    gpu::Device* device = nullptr;
+    const bool up = !gpu::failed(factory->createDevice(nullptr, 0, &device)) && device;
+    if (device) device->release();
+    factory->release();
+    return up;
   }
   void frame() {
     if (mpPrim) mpPrim->beginFrame();
