@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchJobs.h"
 #include "bench/common/BenchRatio.h"
 #include "core/app/sMain.h"
 #include "geometry/collision/rCollision.h"
@@ -216,24 +217,7 @@ bool sameHitsAsBullet(Scene& s) {
 template <void (*Work)(Scene&, u32, u32)>
 void runOnJobs(benchmark::State& state, u32 total) {
   Scene& s = scene();
-  s.main->setJobThreadNum(u32(state.range(0)));
-  s.main->move();
-  struct Job {
-    Scene* scene;
-    u32 from, to;
-  };
-  std::vector<Job> jobs(kJobNum);
-  for (u32 j = 0; j < kJobNum; ++j) jobs[j] = {&s, total * j / kJobNum, total * (j + 1) / kJobNum};
-  for (auto _ : state) {
-    for (Job& job : jobs)
-      s.main->addJob(&job, +[](void* object) {
-        auto* j = static_cast<Job*>(object);
-        Work(*j->scene, j->from, j->to);
-      });
-    s.main->executeJobs(sMain::kJobCall);
-  }
-  state.counters["threads"] = f64(s.main->getJobThreadsThisFrame());
-  state.SetItemsProcessed(state.iterations() * total);
+  benchRunOnJobs(state, s.main.get(), total, kJobNum, [&s](u32 from, u32 to) { Work(s, from, to); });
 }
 
 void BM_FindSegmentJobs(benchmark::State& state) { runOnJobs<runFinds>(state, kQueryNum); }
