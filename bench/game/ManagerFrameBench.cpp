@@ -1,12 +1,16 @@
 // The game managers' share of a frame: the enemy and item managers with 500
 // units each, 500 pick-up zones, the shell pool, and the units calling the
 // managers' locked setters from the job threads, at 1, 2, 4 and 8 job
-// threads; beside a hand-written loop over a std::vector of the same records
-// doing the same work. The zone tests alone on 4 threads are set against one
-// thread looping over the same zones. Heap allocations are counted per frame
-// (steady state) and per takeShell.
+// threads; beside a hand-written loop over std::vectors of the same records
+// doing the same per-frame steps (update steps, living count, focus players,
+// army wait, tokens, LOD pass, dead report, attack slots, sound counters;
+// spent shells, prompts, notices, force timer; zone tests; the setters), whose
+// outputs are compared with ours before any time is. The zone tests alone on
+// 4 threads are set against one thread looping over the same zones. Heap
+// allocations are counted per frame (steady state) and per takeShell.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -22,17 +26,31 @@
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
 #include "game/enemy/uEm10.h"
+#include "game/enemy/uEnemy.h"
 #include "game/flow/AreaHitShape.h"
 #include "game/flow/cAreaHit.h"
 #include "game/flow/sAreaHit.h"
 #include "game/flow/sEnemy.h"
+#include "game/flow/sFps.h"
 #include "game/flow/sItem.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sPlayer.h"
 #include "game/flow/sShell.h"
 #include "game/object/uItem.h"
 #include "game/pawn/uWpShellCommon.h"
+#include "game/view/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
+
+// The items of this world: a herb-kind item (id 0x301). No item class of the
+// game is registered in a program that only links the managers, so the
+// benchmark brings its own.
+namespace mgrbench {
+class uBenchItem0301 : public uItem {
+  ZE_DTI_DECLARE(uBenchItem0301)
+};
+}  // namespace mgrbench
+ZE_DTI_DEFINE(mgrbench::uBenchItem0301, uItem, 0, uItem::kKindItem << 24 | 0x301u << 8)
 
 namespace {
 
@@ -66,11 +84,7 @@ struct Scatter {
 uCoord* gPlayers[kPlayerNum] = {};
 cUnit* benchPlayer(s32 slot) { return slot >= 0 && slot < s32(kPlayerNum) ? gPlayers[slot] : nullptr; }
 
-// The hand-written side's records: one per unit and one per zone.
-struct UnitRecord {
-  cUnitHandle mUnit;
-  u32 mCounter = 0;  // the enemies' shared counter or the item's reservation byte
-};
+// The hand-written side's zone records.
 struct ZoneRecord {
   ZeVector3 mCentre;
   f32 mRadius2 = 0;
@@ -103,7 +117,6 @@ struct World {
   std::vector<uItem*> mItems;
   std::vector<cAreaHit*> mZones;
   // The reference's vectors of the same records.
-  std::vector<UnitRecord> mUnitRecords;
   std::vector<ZoneRecord> mZoneRecords;
   u32 mThreads = 0;
 
@@ -127,6 +140,7 @@ struct World {
       if (enemy) {
         enemy->mPos = ZeVector3(x, 0, z);
         enemy->setState(cUnit::kStateActive);
+        enemy->mLife = 100;  // living: counted each frame, not reported dead
         mEnemies.push_back(enemy);
       }
     }
@@ -154,12 +168,13 @@ struct World {
       const f32 z = scatter.next();
       desc.mPos = i < mItems.size() ? mItems[i]->mPos : ZeVector3(x, 0, z);
       desc.mShapeSize = kZoneRadius;
-      mZones.push_back(zones->createFromDesc(desc, i < mItems.size() ? mItems[i] : nullptr));
+      cAreaHit* zone = zones->createFromDesc(desc, i < mItems.size() ? mItems[i] : nullptr);
+      // An item lying on the stage holds its pick-up zone.
+      if (zone && i < mItems.size()) mItems[i]->mDropItem.mpAreaHit = zone;
+      mZones.push_back(zone);
     }
     sShell::get()->createShells();
 
-    for (uEm10* e : mEnemies) mUnitRecords.push_back(UnitRecord{e, 0});
-    for (uItem* it : mItems) mUnitRecords.push_back(UnitRecord{it, 0});
     for (cAreaHit* zone : mZones)
       mZoneRecords.push_back(ZoneRecord{zone->getCenterPos(), kZoneRadius * kZoneRadius, 0});
   }
@@ -211,7 +226,7 @@ struct World {
     sItem::get()->move();
     sAreaHit::get()->move();
     sShell::get()->move();
-    const u32 total = u32(mUnitRecords.size());
+    const u32 total = u32(mEnemies.size() + mItems.size());
     const u32 each = total / mThreads;
     for (u32 t = 0; t < mThreads; ++t) {
       mJobs[t] = SetterJob{this, t * each, t + 1 < mThreads ? (t + 1) * each : total};
@@ -220,21 +235,352 @@ struct World {
     mMain.executeJobs(sMain::kJobCallArg);
   }
 
-  // The same work on plain vectors, on one thread: the liveness walk of the
-  // update steps, the zone tests against the players, and the setter writes.
+  // ---- The hand-written side: the managers' per-frame steps written out over
+  // plain records, on one thread. Written for this world: no player in the
+  // player manager's slots, no shown view, no water plane, no pending entries,
+  // no active notice (setup checks each and fails otherwise).
+  struct HandEnemy {
+    u32 mState = 0;
+    u8 mbKind = 0, mbRemoveQueued = 0, mbDeadReported = 0, mbLodEnable = 1, mbInView = 0;
+    s32 mLife = 0;
+    u32 mViewMask = 0;
+    u8 mViewLod[uEnemy::kViewNum] = {};
+    s32 mRenderLod = -1;
+    s32 mToken = 0, mTokenCountdown = 0, mTokenRequest = 0;
+  };
+  struct HandItem {
+    u32 mState = 0;
+    u8 mbKind = 0, mbRemoveQueued = 0;
+    s32 mZone = -1;  // index of its pick-up zone record, -1: none
+    u32 mSerial = 0, mItemId = 0;
+  };
+  struct HandIdEntry {
+    u8 mbInUse = 0;
+    s32 mUnit = -1;  // index into the item records
+    u8 mReserve = 0;
+  };
+  struct HandCounter {
+    s32 mCount = 0, mMax = 0;
+  };
+  struct HandSide {
+    std::vector<HandEnemy> mEnemies;
+    std::vector<HandItem> mItems;
+    std::vector<u32> mShellStates;
+    std::vector<HandIdEntry> mEnemyIds, mItemIds;
+    HandCounter mCounter[sEnemy::kCounterNum];
+    s32 mLivingNum = 0, mDeadNum = 0;
+    u8 mFocusFlag[2] = {}, mbArmyWait = 0, mbScope = 0, mbNoUpdate = 0, mbPromptStop = 0;
+    f32 mFocusTimer[2] = {}, mArmyTimer = 0, mLodTimer = 0, mLodPeriod = 0, mForceTimer = 0;
+    s32 mAttackCount[sEnemy::kPlayerNum] = {-1, -1, -1, -1};
+    u8 mbPlayerActive[sEnemy::kPlayerNum] = {};
+    u8 mSoundCount[sEnemy::kSoundKindNum] = {};
+    s32 mPromptFirst[sItem::kPromptKindNum][sItem::kSlotNum] = {};
+    f32 mDeltaSec = 0, mDeltaFrames = 1, mItemDeltaSec = 0;
+    u8 mbRequestDeleteShell = 0;
+  } mHand;
+
+  static bool liveState(u32 state) { return state == cUnit::kStateInit || state == cUnit::kStateActive; }
+
+  // Copies the game side's state into the records; false where the world is
+  // one the hand-written steps do not cover.
+  bool syncHand() {
+    HandSide& h = mHand;
+    sEnemy* enemies = sEnemy::get();
+    sItem* items = sItem::get();
+    if (enemies->getUnitCount() != s32(enemies->getWorkList().size()) ||
+        items->getUnitCount() != s32(items->getWorkList().size()))
+      return false;
+    for (s32 slot = 0; slot < sItem::kSlotNum; ++slot)
+      if (items->getPlayer(slot) || (sPlayer::get() && sPlayer::get()->isPlayerActive(slot)) ||
+          items->getNotice(slot).mbActive)
+        return false;
+    const sNoxCamera* camera = sNoxCamera::get();
+    if (camera && camera->countActiveViews() != 0) return false;
+    if (items->mbRequestDeleteShell) return false;
+    h.mEnemies.clear();
+    for (const cUnitRef<uNoxModel>& ref : enemies->getWorkList()) {
+      uEm10* em = ref.get() ? ref.get()->castTo<uEm10>() : nullptr;
+      if (!em) return false;
+      HandEnemy r;
+      r.mState = em->getState();
+      r.mbKind = 1;
+      r.mbRemoveQueued = em->mbWorkRemoveQueued ? 1 : 0;
+      r.mbDeadReported = em->mbDeadReported;
+      r.mbLodEnable = em->mbLodEnable;
+      r.mbInView = em->mbInView;
+      r.mLife = em->mLife;
+      r.mViewMask = em->mViewMask;
+      std::copy(std::begin(em->mViewLod), std::end(em->mViewLod), r.mViewLod);
+      r.mRenderLod = em->mRenderInfo.mLOD;
+      r.mToken = em->mToken;
+      r.mTokenCountdown = em->mTokenCountdown;
+      r.mTokenRequest = em->mTokenRequest;
+      h.mEnemies.push_back(r);
+    }
+    h.mItems.clear();
+    h.mItemIds.assign(size_t(sItem::kWorkIdNum), HandIdEntry{});
+    for (const cUnitRef<uNoxModel>& ref : items->getWorkList()) {
+      uItem* item = ref.get() ? ref.get()->castTo<uItem>() : nullptr;
+      if (!item || item->getParent()) return false;
+      HandItem r;
+      r.mState = item->getState();
+      r.mbKind = 1;
+      r.mbRemoveQueued = item->mbWorkRemoveQueued ? 1 : 0;
+      r.mSerial = item->mItemSerial;
+      r.mItemId = uItem::getItemId(item);
+      if (item->mDropItem.mpAreaHit) {
+        for (size_t z = 0; z < mZones.size(); ++z)
+          if (mZones[z] == item->mDropItem.mpAreaHit) r.mZone = s32(z);
+        if (r.mZone < 0) return false;
+      }
+      if (item->mWorkId) {
+        HandIdEntry& entry = h.mItemIds[item->mWorkId];
+        entry.mbInUse = 1;
+        entry.mUnit = s32(h.mItems.size());
+        entry.mReserve = items->getEntryInfo(item->mWorkId)->mReserve;
+      }
+      h.mItems.push_back(r);
+    }
+    h.mEnemyIds.assign(size_t(sEnemy::kWorkIdNum), HandIdEntry{});
+    for (s32 i = 1; i < sEnemy::kWorkIdNum; ++i)
+      if (const sWork::WorkIdEntry* entry = enemies->getEntryInfo(i); entry && entry->mpUnit.get()) return false;
+    h.mShellStates.clear();
+    for (const cUnitRef<uNoxModel>& ref : sShell::get()->getWorkList())
+      h.mShellStates.push_back(ref.get() ? ref.get()->getState() : u32(cUnit::kStateDelete));
+    for (s32 n = 0; n < sEnemy::kCounterNum; ++n) {
+      h.mCounter[n].mCount = enemies->getCounter(n);
+      h.mCounter[n].mMax = enemies->getCounterMax(n);
+    }
+    h.mLivingNum = enemies->getLivingNum();
+    h.mDeadNum = enemies->getDeadNum();
+    h.mFocusFlag[0] = enemies->getFocusPlayer().mFlag ? 1 : 0;
+    h.mFocusFlag[1] = enemies->getFocusPlayer2().mFlag ? 1 : 0;
+    h.mFocusTimer[0] = enemies->getFocusPlayer().mTimer;
+    h.mFocusTimer[1] = enemies->getFocusPlayer2().mTimer;
+    h.mbArmyWait = enemies->mArmyWaitFlag ? 1 : 0;
+    h.mArmyTimer = enemies->mArmyWaitTimer;
+    h.mLodTimer = enemies->mLodCtrl.mLODTimer;
+    h.mLodPeriod = enemies->mLodCtrl.mLODPeriod;
+    h.mbScope = enemies->mLodCtrl.mbScope;
+    h.mbNoUpdate = (mMain.mStatusFlag & sEnemy::kStatusNoUpdate) ? 1 : 0;
+    h.mbPromptStop = (mMain.getStopFlag(sNoxMain::kStopMix) & sItem::kStopPrompt) ? 1 : 0;
+    h.mForceTimer = items->mForceTimer;
+    for (s32 kind = 0; kind < sItem::kPromptKindNum; ++kind)
+      for (s32 slot = 0; slot < sItem::kSlotNum; ++slot)
+        h.mPromptFirst[kind][slot] = items->getPromptDesc(kind, slot).mFirst;
+    const sFps* fps = sFps::get();
+    h.mDeltaSec = fps ? fps->mDeltaSec : 0.0f;
+    h.mItemDeltaSec = fps ? fps->mDeltaSec : 1.0f / 30.0f;
+    h.mDeltaFrames = mMain.mDeltaTime;
+    for (ZoneRecord& z : mZoneRecords) z.mResult = 0;
+    for (size_t z = 0; z < mZones.size(); ++z) mZoneRecords[z].mResult = mZones[z]->mResult;
+    return true;
+  }
+
+  // The work-list update step over one kind of record: drop the removed and
+  // the ones no longer kept, in order (nothing is pending in this world).
+  template <class Rec, class Keep>
+  static void handUpdate(std::vector<Rec>& list, Keep keep) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].mbRemoveQueued || !keep(list[i])) continue;
+      if (kept != i) list[kept] = list[i];
+      ++kept;
+    }
+    list.resize(kept);
+  }
+  static void handReleaseDead(std::vector<HandIdEntry>& table, const std::vector<HandItem>* items) {
+    for (HandIdEntry& e : table) {
+      if (!e.mbInUse) continue;
+      if (!items || e.mUnit < 0 || !liveState((*items)[size_t(e.mUnit)].mState)) e = HandIdEntry{};
+    }
+  }
+
+  void handEnemyMove() {
+    HandSide& h = mHand;
+    h.mLivingNum = 0;
+    handUpdate(h.mEnemies, [&](const HandEnemy& e) {
+      if (!liveState(e.mState) || !e.mbKind) return false;
+      if (e.mLife > 0) ++h.mLivingNum;
+      return true;
+    });
+    handReleaseDead(h.mEnemyIds, nullptr);
+    // Focus players: no players in this world, so a set preference is dropped.
+    for (s32 f = 0; f < 2; ++f)
+      if (h.mFocusFlag[f]) {
+        h.mFocusFlag[f] = 0;
+        h.mFocusTimer[f] = sEnemy::kFocusFrames;
+      }
+    // Army wait at level 0 (no active player).
+    h.mArmyTimer += h.mDeltaSec;
+    if (h.mArmyTimer > (h.mbArmyWait ? 3.0f : 15.0f)) {
+      h.mbArmyWait = !h.mbArmyWait;
+      h.mArmyTimer = 0.0f;
+    }
+    // Token exchange.
+    for (HandEnemy& e : h.mEnemies) {
+      if (e.mTokenCountdown > 0) {
+        --e.mTokenCountdown;
+      } else {
+        e.mToken = 0;
+        e.mTokenCountdown = 0;
+      }
+      if (e.mTokenRequest == 0) continue;
+      bool held = false;
+      for (const HandEnemy& o : h.mEnemies)
+        if (&o != &e && o.mToken == e.mTokenRequest) {
+          held = true;
+          break;
+        }
+      if (!held) {
+        e.mToken = e.mTokenRequest;
+        e.mTokenCountdown = 3;
+      }
+      e.mTokenRequest = 0;
+    }
+    // LOD: a pass every period; no view is shown, so nobody is in view.
+    if (!h.mbNoUpdate) {
+      h.mbScope = 0;
+      if (h.mLodTimer < h.mLodPeriod) {
+        h.mLodTimer += h.mDeltaSec;
+      } else {
+        for (HandEnemy& e : h.mEnemies) {
+          e.mbInView = 0;
+          e.mViewMask = 0;
+        }
+        for (HandEnemy& e : h.mEnemies) {
+          if (!e.mbLodEnable) {
+            std::fill(std::begin(e.mViewLod), std::end(e.mViewLod), u8(uEnemy::kLodNone));
+            continue;
+          }
+          if (!e.mbInView) e.mRenderLod = -1;
+        }
+        h.mLodTimer = 0.0f;
+      }
+    }
+    // No water plane: no splash test. Dead report.
+    for (HandEnemy& e : h.mEnemies) {
+      if (e.mLife > 0 || e.mbDeadReported) continue;
+      e.mbDeadReported = 1;
+      ++h.mDeadNum;
+    }
+    // Attack slots: only the slots of active players count down, and no
+    // player is active in this world.
+    for (s32 slot = 0; slot < sEnemy::kPlayerNum; ++slot)
+      if (h.mAttackCount[slot] < 0 || !h.mbPlayerActive[slot]) continue;
+    std::fill(std::begin(h.mSoundCount), std::end(h.mSoundCount), u8(0));
+  }
+
+  void handItemMove() {
+    HandSide& h = mHand;
+    handUpdate(h.mItems, [](const HandItem& it) { return liveState(it.mState) && it.mbKind; });
+    handReleaseDead(h.mItemIds, &h.mItems);
+    if (!h.mbPromptStop) {
+      // The nearest active zone per slot whose last result holds the slot;
+      // the probes of empty slots stand at the origin.
+      s32 index[sItem::kSlotNum];
+      f32 dist2[sItem::kSlotNum];
+      std::fill(std::begin(index), std::end(index), -1);
+      std::fill(std::begin(dist2), std::end(dist2), 1e12f);
+      for (size_t i = 0; i < h.mItems.size(); ++i) {
+        const HandItem& it = h.mItems[i];
+        if (it.mZone < 0 || !mZones[size_t(it.mZone)]->mbEnable) continue;
+        const ZoneRecord& z = mZoneRecords[size_t(it.mZone)];
+        const u32 mask = z.mResult & 0xf;
+        for (s32 slot = 0; slot < sItem::kSlotNum; ++slot) {
+          if (!(mask >> slot & 1)) continue;
+          const ZeVector3 d = ZeVector3(0, 0, 0) - z.mCentre;
+          const f32 d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+          if (d2 < dist2[slot]) {
+            dist2[slot] = d2;
+            index[slot] = s32(i);
+          }
+        }
+      }
+      for (s32 kind = 0; kind < sItem::kPromptKindNum; ++kind)
+        for (s32 slot = 0; slot < sItem::kSlotNum; ++slot) {
+          if (index[slot] < 0) {
+            h.mPromptFirst[kind][slot] = 0;
+            continue;
+          }
+          if (h.mItems[size_t(index[slot])].mItemId == sItem::kNoItem) break;
+          // No player in the slot: the prompt stays as it was.
+        }
+    }
+    // No active notice; the force timer runs down.
+    if (h.mForceTimer > 0.0f) {
+      h.mForceTimer -= h.mItemDeltaSec;
+      if (h.mForceTimer < 0.0f) h.mForceTimer = 0.0f;
+    }
+  }
+
+  // The units' setter calls: the enemies' clamped counters, the items'
+  // reservation bits.
+  void handSetters() {
+    HandSide& h = mHand;
+    const u32 enemyNum = u32(mEnemies.size());
+    const u32 total = enemyNum + u32(mItems.size());
+    for (u32 i = 0; i < total; ++i) {
+      if (i < enemyNum) {
+        HandCounter& c = h.mCounter[i % 3];
+        c.mCount = std::min(std::max(c.mCount + 1, 0), std::max(c.mMax, 0));
+        c.mCount = std::min(std::max(c.mCount - 1, 0), std::max(c.mMax, 0));
+      } else {
+        HandIdEntry& e = h.mItemIds[kItemIdFirst + (i - enemyNum)];
+        if (!(e.mReserve & 1)) e.mReserve = u8(e.mReserve | 1);
+        e.mReserve = u8(e.mReserve & ~1u);
+      }
+    }
+  }
+
   void handFrame() {
-    u32 live = 0;
-    for (const UnitRecord& r : mUnitRecords) {
-      cUnit* unit = r.mUnit.get();
-      live += unit && unit->isAlive() ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(live);
+    handEnemyMove();
+    handItemMove();
     handZones();
-    for (UnitRecord& r : mUnitRecords) {
-      r.mCounter |= 1;
-      r.mCounter &= ~1u;
-    }
+    // The shell list's update step (the delete request is never set here).
+    size_t live = 0;
+    for (u32 state : mHand.mShellStates) live += liveState(state) ? 1 : 0;
+    benchmark::DoNotOptimize(live);
+    handSetters();
     benchmark::ClobberMemory();
+  }
+
+  // Both sides' outputs after the same frames.
+  bool handAgrees() {
+    const HandSide& h = mHand;
+    sEnemy* enemies = sEnemy::get();
+    sItem* items = sItem::get();
+    const sWork::UnitList& el = enemies->getWorkList();
+    if (el.size() != h.mEnemies.size() || items->getWorkList().size() != h.mItems.size()) return false;
+    if (enemies->getLivingNum() != h.mLivingNum || enemies->getDeadNum() != h.mDeadNum) return false;
+    for (s32 n = 0; n < sEnemy::kCounterNum; ++n)
+      if (enemies->getCounter(n) != h.mCounter[n].mCount) return false;
+    if (enemies->mArmyWaitFlag != bool(h.mbArmyWait) || enemies->mArmyWaitTimer != h.mArmyTimer) return false;
+    if (enemies->mLodCtrl.mLODTimer != h.mLodTimer) return false;
+    if (enemies->getFocusPlayer().mTimer != h.mFocusTimer[0] || enemies->getFocusPlayer2().mTimer != h.mFocusTimer[1])
+      return false;
+    for (size_t i = 0; i < el.size(); ++i) {
+      const uEm10* em = el[i].get() ? el[i].get()->castTo<uEm10>() : nullptr;
+      const HandEnemy& r = h.mEnemies[i];
+      if (!em || em->mbDeadReported != r.mbDeadReported || em->mbInView != r.mbInView ||
+          em->mViewMask != r.mViewMask || em->mRenderInfo.mLOD != r.mRenderLod || em->mToken != r.mToken ||
+          em->mTokenCountdown != r.mTokenCountdown || !std::equal(std::begin(r.mViewLod), std::end(r.mViewLod), em->mViewLod))
+        return false;
+    }
+    for (s32 i = 0; i < sEnemy::kSoundKindNum; ++i)
+      if (enemies->getSoundCount(i) != h.mSoundCount[i]) return false;
+    for (s32 kind = 0; kind < sItem::kPromptKindNum; ++kind)
+      for (s32 slot = 0; slot < sItem::kSlotNum; ++slot)
+        if (items->getPromptDesc(kind, slot).mFirst != h.mPromptFirst[kind][slot]) return false;
+    if (items->mForceTimer != h.mForceTimer) return false;
+    for (s32 id = 0; id < sItem::kWorkIdNum; ++id) {
+      const sWork::WorkIdEntry* entry = items->getEntryInfo(id);
+      const u8 reserve = entry ? entry->mReserve : 0;
+      if (reserve != h.mItemIds[size_t(id)].mReserve) return false;
+    }
+    for (size_t i = 0; i < mZones.size(); ++i)
+      if (mZones[i]->mResult != mZoneRecords[i].mResult) return false;
+    return true;
   }
 
   void handZones() {
@@ -270,6 +616,7 @@ BENCHMARK(BM_ManagerFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
 void BM_HandWrittenFrame(benchmark::State& state) {
   World& w = world();
+  w.syncHand();
   for (auto _ : state) w.handFrame();
 }
 BENCHMARK(BM_HandWrittenFrame)->UseRealTime();
@@ -343,23 +690,31 @@ void BM_TakeShell(benchmark::State& state) {
 }
 BENCHMARK(BM_TakeShell);
 
-// The zones of both sides must agree before any time is compared.
-bool zonesAgree() {
+// Both sides must give the same output before any time is compared: the
+// records take the game side's state, both run 40 frames (past two LOD
+// passes and the dead report), then counters, timers, LOD levels, tokens,
+// prompts, reservations and zone results are compared. 0: agree; 1: the world
+// is not one the hand-written steps cover; 2: they differ.
+int sidesAgree() {
   World& w = world();
   w.useThreads(4);
-  sAreaHit::get()->move();
-  w.handZones();
-  for (size_t i = 0; i < w.mZones.size(); ++i)
-    if (w.mZones[i]->mResult != w.mZoneRecords[i].mResult) return false;
-  return true;
+  w.frame();
+  if (!w.syncHand()) return 1;
+  for (int i = 0; i < 40; ++i) {
+    w.mClock.advanceFrame();
+    w.frame();
+    w.handFrame();
+  }
+  return w.handAgrees() ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (!zonesAgree()) {
-    std::fprintf(stderr, "the zone results of the two sides differ\n");
+  if (const int agree = sidesAgree(); agree != 0) {
+    std::fprintf(stderr, agree == 1 ? "the hand-written frame does not cover this world\n"
+                                    : "the outputs of the two sides differ\n");
     gWorld.reset();
     return 1;
   }
