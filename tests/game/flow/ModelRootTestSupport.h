@@ -1,7 +1,8 @@
 // A throw-away resource root for tests that make model units: every model
 // unit asks for the null-white texture when it is made, and a placeholder
 // file lets that fail softly. Each root is a folder of its own, as tests run
-// in parallel processes.
+// in parallel processes. Setting a resource root makes it the working folder,
+// so the root puts the working folder back before it removes itself.
 #pragma once
 
 #include <stdlib.h>
@@ -16,6 +17,8 @@ namespace gametest {
 class ModelRoot {
 public:
   ModelRoot() {
+    std::error_code error;
+    mCwd = std::filesystem::current_path(error);
     std::string pattern = (std::filesystem::temp_directory_path() / "gw_modelroot_XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     mPath = pattern;
@@ -25,6 +28,7 @@ public:
   }
   ~ModelRoot() {
     std::error_code error;
+    if (!mCwd.empty()) std::filesystem::current_path(mCwd, error);
     if (!mPath.empty()) std::filesystem::remove_all(mPath, error);
   }
   ModelRoot(const ModelRoot&) = delete;
@@ -32,6 +36,7 @@ public:
   std::string string() const { return mPath.string(); }
 
 private:
+  std::filesystem::path mCwd;
   std::filesystem::path mPath;
 };
 
