@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-
 namespace gametest {
 namespace {
 
@@ -14,11 +13,7 @@ class GameRank : public GameWorld {
 protected:
   void SetUp() override {
     GameWorld::SetUp();
-    game().mPlayMode = cGameSys::kModeStory;
-    game().mActiveMask = 3;
-    game().setControlKind(0, cGameSys::kControlLocal);
-    game().setControlKind(1, cGameSys::kControlComputer);
-    live().mProgress.mStage = 100;
+    startStorySession();
   }
   void startAt(s32 difficulty) {
     live().mProgress.mDifficulty = difficulty;

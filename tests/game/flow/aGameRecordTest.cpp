@@ -14,11 +14,7 @@ class GameRecord : public GameWorld {
 protected:
   void SetUp() override {
     GameWorld::SetUp();
-    game().mPlayMode = cGameSys::kModeStory;
-    game().mActiveMask = 3;
-    game().setControlKind(0, cGameSys::kControlLocal);
-    game().setControlKind(1, cGameSys::kControlComputer);
-    live().mProgress.mStage = 100;
+    startStorySession();
     live().mProgress.mDifficulty = 1;
     area().initRankPoints();
   }

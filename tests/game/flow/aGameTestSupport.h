@@ -106,6 +106,16 @@ protected:
     return *mGame;
   }
 
+  // A story session in stage 100: a local player in slot 0, the computer
+  // partner in slot 1.
+  void startStorySession() {
+    game().mPlayMode = cGameSys::kModeStory;
+    game().mActiveMask = 3;
+    game().setControlKind(0, cGameSys::kControlLocal);
+    game().setControlKind(1, cGameSys::kControlComputer);
+    live().mProgress.mStage = 100;
+  }
+
   // The systems the area talks to, in the frame's order.
   void frame() {
     if (sTransition* transition = sTransition::get()) transition->move();
