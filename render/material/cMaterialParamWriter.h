@@ -5,11 +5,10 @@
 // stale once, when the writer ends, if any entry changed.
 #pragma once
 
-#include <xmmintrin.h>
-
 #include "render/device/sRender.h"
 #include "render/resource/rTexture.h"
 #include "render/trans/cTransTexture.h"
+#include "render/trans/cTransVectorCompare.h"
 
 class cMaterialParamWriter {
 public:
@@ -36,10 +35,7 @@ public:
       mpTrans->setVectorIfChanged(id, v);
       return;
     }
-    const f32* now = mpTable[id].asFloats();
-    // All four in one ordered compare: equal as floats (a NaN differs, -0
-    // equals 0), one branch.
-    if (now && _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(now), _mm_loadu_ps(v))) == 0xF) return;
+    if (transvector::sameVector(mpTable[id].asFloats(), v)) return;
     mpTrans->setVector(id, v);
   }
   // The view of the element's current copy; the element is stamped as used

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <xmmintrin.h>
 
 #include "core/math/ZeMath.h"
 #include "core/object/ZePropertyList.h"
@@ -14,6 +13,7 @@
 #include "render/trans/cTransCommand.h"
 #include "render/trans/cTransShaderLink.h"
 #include "render/trans/cTransTexture.h"
+#include "render/trans/cTransVectorCompare.h"
 
 ZE_DTI_DEFINE(cTrans, ZeObject, 0, 0)
 
@@ -34,11 +34,6 @@ ZeMatrix transposed(const ZeMatrix& m) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) t.m[r][c] = m.m[c][r];
   return t;
-}
-
-// Four components compared as floats: a NaN on either side differs.
-bool sameVector(const f32* a, const f32* b) {
-  return a && b && _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(a), _mm_loadu_ps(b))) == 0xF;
 }
 
 ZeVector3 ndcToWorld(const ZeMatrix& viewProjI, f32 x, f32 y, f32 z) {
@@ -238,7 +233,7 @@ bool cTrans::setVectorIfChanged(u32 id, const f32 v[4]) {
     ++mOverflow.mParamIds;
     return false;
   }
-  if (sameVector(mpParam[id].asFloats(), v)) return false;
+  if (transvector::sameVector(mpParam[id].asFloats(), v)) return false;
   setVector(id, v);
   return true;
 }
