@@ -1,6 +1,7 @@
 // The in-game area's frame: the common guard, the held screens, the state
 // dispatch, stage wait, stage start, play and the unload wait.
 #include "game/flow/aGame.h"
+#include "game/flow/aGamePort.h"
 
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
@@ -20,7 +21,7 @@ ZE_DTI_DEFINE(aGame, cArea, 0, 0)
 aGame* aGame::spRunning = nullptr;
 
 namespace aGameFrame {
-aGame::Port gDefaultPort;
+aGamePort gDefaultPort;
 aGame::Port* gpPort = nullptr;
 aGame::StateHandler gStateHandler[aGame::kStateNum] = {};
 aGame::HookFunc gHook[aGame::kHookNum] = {};

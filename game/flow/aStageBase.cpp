@@ -25,7 +25,7 @@
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
 
-ZE_DTI_DEFINE_NOINSTANCE(aStageBase, cArea, 0, 0)
+ZE_DTI_DEFINE_NOINSTANCE(aStageBase, cArea, ZeDTI::kAbstract, 0)
 
 aStageBase::BattleQuery aStageBase::spBattleQuery = &aStageBase::defaultBattleQuery;
 

@@ -1,6 +1,8 @@
 // The test clock: time advances only by `advance`, `set`, `sleep` and the read step.
 #include "platform/os/Clock.h"
 
+#include <thread>
+
 namespace os {
 
 u64 ManualClock::now() { return mNow.fetch_add(mStepPerRead.load()); }
@@ -9,6 +11,10 @@ void ManualClock::sleep(u32 ms) {
   ++mSleepCount;
   mSleptMs += ms;
   mNow += u64(ms) * (kClockFrequency / 1000);
+  // A thread that sleeps gives its processor away: threads pacing themselves
+  // with sleeps (the mixer, the streamer) would otherwise spin at full speed
+  // and starve the frame they run beside.
+  std::this_thread::yield();
 }
 
 }  // namespace os

@@ -11,6 +11,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxMain.h"
 #include "platform/os/Clock.h"
 
@@ -165,6 +166,7 @@ TEST(NoxMainWindow, BecameActiveAndInactiveLastOneFramePerChange) {
   os::ScopedClock scoped(clock);
   sApp app;
   sNoxMain main;
+  sNoxArea::get()->requestArea(nullptr);  // frames without the boot area
   struct Frame { bool mbActive, mbMinimized, mbBecameActive, mbBecameInactive, mbWindowActive; } frames[] = {
       {false, false, false, false, false}, {true, false, true, false, true},  {true, false, false, false, true},
       {true, true, false, false, false},   {false, true, false, true, false}, {false, false, false, false, false},

@@ -9,6 +9,7 @@
 #include "core/app/sApp.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sNoxSound.h"
 #include "game/interface/uIdNowLoading00.h"
@@ -185,6 +186,7 @@ TEST_F(NoxMainOptions, ResolutionChoiceIsClampedToTheList) {
 // The frame runs the apply while the flag is set and clears it when done;
 // outside an apply the FullScreen choice follows the device.
 TEST_F(NoxMainOptions, FrameRunsTheApplyUntilDone) {
+  sNoxArea::get()->requestArea(nullptr);  // frames without the boot area
   mMain.fillOptionChoices();
   mMain.setOptionChoice(kOptShadow, 1);
   mMain.setOptionChoice(kOptVSync, item("VSYNC")->getBool() ? 0 : 1);
