@@ -4,8 +4,10 @@
 // threads; beside a hand-written loop over std::vectors of the same records
 // doing the same per-frame steps (update steps, living count, focus players,
 // army wait, tokens, LOD pass, dead report, attack slots, sound counters;
-// spent shells, prompts, notices, force timer; zone tests; the setters), whose
-// outputs are compared with ours before any time is. The zone tests alone on
+// spent shells, prompts, notices, force timer; zone tests; the setters): units
+// of the same classes and zones of the same shapes. A second hand-written
+// loop over compact copies of the fields is shown beside it. The outputs of
+// all three are compared before any time is. The zone tests alone on
 // 4 threads are set against one thread looping over the same zones. Heap
 // allocations are counted per frame (steady state) and per takeShell.
 #include <benchmark/benchmark.h>
@@ -179,16 +181,20 @@ struct World {
       mZoneRecords.push_back(ZoneRecord{zone->getCenterPos(), kZoneRadius * kZoneRadius, 0});
   }
   ~World() {
+    for (uEm10* em : mSame.mEnemies) delete em;
+    for (uItem* item : mSame.mItems) delete item;
+    for (cAreaHit* zone : mSame.mZones) delete zone;
     cAreaHit::setPlayerFunc(nullptr);
     for (uCoord*& p : gPlayers) p = nullptr;
   }
 
-  // The thread count takes effect at the main system's timing step.
+  // The thread count takes effect at the main system's timing step (the base
+  // step alone: the game's own frame would run the areas too).
   void useThreads(u32 n) {
     if (mThreads == n) return;
     mMain.setJobThreadNum(n);
     mClock.advanceFrame();
-    mMain.move();
+    mMain.sMain::move();
     mThreads = n;
   }
 
@@ -595,6 +601,321 @@ struct World {
       z.mResult = result ? result | cAreaHit::kResultPlayer : 0;
     }
   }
+
+  // ---- The reference with the goal: the same per-frame steps written out as
+  // plain loops over std::vectors of the same records: units of the same
+  // classes made the same way (each 4.5 KB, where the game keeps its state)
+  // and zones with the same sphere shapes, none held by a manager. Only the
+  // manager's own bookkeeping is plain here (counters, id records), as a
+  // hand-written loop would keep it. The compact side above copies the few
+  // fields it reads into small records instead; the managers cannot, since
+  // the units own their state, so that pair is shown without a goal.
+  struct SameSide {
+    std::vector<uEm10*> mEnemies;  // owned
+    std::vector<uItem*> mItems;    // owned
+    std::vector<cAreaHit*> mZones;  // owned, not listed in the area-hit system
+    std::vector<cUnit*> mShells;    // the shell pool's units (read only)
+    std::vector<HandIdEntry> mEnemyIds, mItemIds;  // mUnit: index into mItems
+    HandCounter mCounter[sEnemy::kCounterNum];
+    s32 mLivingNum = 0, mDeadNum = 0;
+    u8 mFocusFlag[2] = {}, mbArmyWait = 0, mbScope = 0, mbNoUpdate = 0, mbPromptStop = 0;
+    f32 mFocusTimer[2] = {}, mArmyTimer = 0, mLodTimer = 0, mLodPeriod = 0, mForceTimer = 0;
+    s32 mAttackCount[sEnemy::kPlayerNum] = {-1, -1, -1, -1};
+    u8 mbPlayerActive[sEnemy::kPlayerNum] = {};
+    u8 mSoundCount[sEnemy::kSoundKindNum] = {};
+    s32 mPromptFirst[sItem::kPromptKindNum][sItem::kSlotNum] = {};
+    f32 mDeltaSec = 0, mItemDeltaSec = 0;
+  } mSame;
+
+  // Makes the same side's records once: a unit per game unit, a zone per
+  // game zone, the same fields.
+  void makeSame() {
+    SameSide& h = mSame;
+    for (size_t i = 0; i < mEnemies.size(); ++i) h.mEnemies.push_back(new uEm10);
+    for (size_t i = 0; i < mItems.size(); ++i) h.mItems.push_back(new mgrbench::uBenchItem0301);
+    for (cAreaHit* zone : mZones) {
+      auto* copy = new cAreaHit;
+      copy->init(zone->getShapeType(), nullptr);
+      h.mZones.push_back(copy);
+    }
+  }
+
+  // Copies the game side's state into the same side's records (the same
+  // world checks as syncHand).
+  bool syncSame() {
+    if (!syncHand()) return false;
+    SameSide& h = mSame;
+    const HandSide& c = mHand;
+    sEnemy* enemies = sEnemy::get();
+    sItem* items = sItem::get();
+    const sWork::UnitList& el = enemies->getWorkList();
+    const sWork::UnitList& il = items->getWorkList();
+    if (el.size() != h.mEnemies.size() || il.size() != h.mItems.size()) return false;
+    for (size_t i = 0; i < el.size(); ++i) {
+      const uEm10* em = static_cast<const uEm10*>(el[i].get());
+      uEm10* r = h.mEnemies[i];
+      r->setState(em->getState());
+      r->mbWorkRemoveQueued = em->mbWorkRemoveQueued;
+      r->mbDeadReported = em->mbDeadReported;
+      r->mbLodEnable = em->mbLodEnable;
+      r->mbInView = em->mbInView;
+      r->mLife = em->mLife;
+      r->mViewMask = em->mViewMask;
+      std::copy(std::begin(em->mViewLod), std::end(em->mViewLod), r->mViewLod);
+      r->mRenderInfo.mLOD = em->mRenderInfo.mLOD;
+      r->mToken = em->mToken;
+      r->mTokenCountdown = em->mTokenCountdown;
+      r->mTokenRequest = em->mTokenRequest;
+    }
+    for (size_t z = 0; z < mZones.size(); ++z) {
+      const cAreaHit* zone = mZones[z];
+      cAreaHit* r = h.mZones[z];
+      const auto* sphere = zone->getShape() ? zone->getShape()->castTo<AHShapeSphere>() : nullptr;
+      if (!sphere || zone->mOffset != ZeVector3(0, 0, 0) || (zone->mFlags & ~cAreaHit::kFlagPlayer)) return false;
+      r->mbEnable = zone->mbEnable;
+      r->mFlags = zone->mFlags;
+      r->mResult = zone->mResult;
+      r->setShapeSize(sphere->mRadius, 0.0f);
+      r->setPos(sphere->mCenterPos);
+    }
+    for (size_t i = 0; i < il.size(); ++i) {
+      const uItem* item = static_cast<const uItem*>(il[i].get());
+      uItem* r = h.mItems[i];
+      r->setState(item->getState());
+      r->mbWorkRemoveQueued = item->mbWorkRemoveQueued;
+      r->mItemSerial = item->mItemSerial;
+      r->mDropItem.mpAreaHit = c.mItems[i].mZone >= 0 ? h.mZones[size_t(c.mItems[i].mZone)] : nullptr;
+    }
+    h.mEnemyIds = c.mEnemyIds;
+    h.mItemIds = c.mItemIds;
+    h.mShells.clear();
+    for (const cUnitRef<uNoxModel>& ref : sShell::get()->getWorkList()) h.mShells.push_back(ref.get());
+    std::copy(std::begin(c.mCounter), std::end(c.mCounter), h.mCounter);
+    h.mLivingNum = c.mLivingNum;
+    h.mDeadNum = c.mDeadNum;
+    std::copy(std::begin(c.mFocusFlag), std::end(c.mFocusFlag), h.mFocusFlag);
+    std::copy(std::begin(c.mFocusTimer), std::end(c.mFocusTimer), h.mFocusTimer);
+    h.mbArmyWait = c.mbArmyWait;
+    h.mArmyTimer = c.mArmyTimer;
+    h.mLodTimer = c.mLodTimer;
+    h.mLodPeriod = c.mLodPeriod;
+    h.mbScope = c.mbScope;
+    h.mbNoUpdate = c.mbNoUpdate;
+    h.mbPromptStop = c.mbPromptStop;
+    h.mForceTimer = c.mForceTimer;
+    std::copy(&c.mPromptFirst[0][0], &c.mPromptFirst[0][0] + sItem::kPromptKindNum * sItem::kSlotNum,
+              &h.mPromptFirst[0][0]);
+    h.mDeltaSec = c.mDeltaSec;
+    h.mItemDeltaSec = c.mItemDeltaSec;
+    return true;
+  }
+
+  void sameEnemyMove() {
+    SameSide& h = mSame;
+    h.mLivingNum = 0;
+    // Update step: the removed and the ones no longer alive leave, in order.
+    size_t kept = 0;
+    for (size_t i = 0; i < h.mEnemies.size(); ++i) {
+      uEm10* e = h.mEnemies[i];
+      if (e->mbWorkRemoveQueued || !liveState(e->getState())) continue;
+      if (e->mLife > 0) ++h.mLivingNum;
+      h.mEnemies[kept++] = e;
+    }
+    h.mEnemies.resize(kept);
+    handReleaseDead(h.mEnemyIds, nullptr);
+    for (s32 f = 0; f < 2; ++f)
+      if (h.mFocusFlag[f]) {
+        h.mFocusFlag[f] = 0;
+        h.mFocusTimer[f] = sEnemy::kFocusFrames;
+      }
+    h.mArmyTimer += h.mDeltaSec;
+    if (h.mArmyTimer > (h.mbArmyWait ? 3.0f : 15.0f)) {
+      h.mbArmyWait = !h.mbArmyWait;
+      h.mArmyTimer = 0.0f;
+    }
+    for (uEm10* e : h.mEnemies) {
+      if (e->mTokenCountdown > 0) {
+        --e->mTokenCountdown;
+      } else {
+        e->mToken = 0;
+        e->mTokenCountdown = 0;
+      }
+      if (e->mTokenRequest == 0) continue;
+      bool held = false;
+      for (const uEm10* o : h.mEnemies)
+        if (o != e && o->mToken == e->mTokenRequest) {
+          held = true;
+          break;
+        }
+      if (!held) {
+        e->mToken = e->mTokenRequest;
+        e->mTokenCountdown = 3;
+      }
+      e->mTokenRequest = 0;
+    }
+    if (!h.mbNoUpdate) {
+      h.mbScope = 0;
+      if (h.mLodTimer < h.mLodPeriod) {
+        h.mLodTimer += h.mDeltaSec;
+      } else {
+        for (uEm10* e : h.mEnemies) {
+          e->mbInView = 0;
+          e->mViewMask = 0;
+        }
+        for (uEm10* e : h.mEnemies) {
+          if (!e->mbLodEnable) {
+            std::fill(std::begin(e->mViewLod), std::end(e->mViewLod), u8(uEnemy::kLodNone));
+            continue;
+          }
+          if (!e->mbInView) e->mRenderInfo.mLOD = -1;
+        }
+        h.mLodTimer = 0.0f;
+      }
+    }
+    for (uEm10* e : h.mEnemies) {
+      if (e->mLife > 0 || e->mbDeadReported) continue;
+      e->mbDeadReported = 1;
+      ++h.mDeadNum;
+    }
+    for (s32 slot = 0; slot < sEnemy::kPlayerNum; ++slot)
+      if (h.mAttackCount[slot] < 0 || !h.mbPlayerActive[slot]) continue;
+    std::fill(std::begin(h.mSoundCount), std::end(h.mSoundCount), u8(0));
+  }
+
+  void sameItemMove() {
+    SameSide& h = mSame;
+    size_t kept = 0;
+    for (size_t i = 0; i < h.mItems.size(); ++i) {
+      uItem* it = h.mItems[i];
+      if (it->mbWorkRemoveQueued || !liveState(it->getState())) continue;
+      h.mItems[kept++] = it;
+    }
+    h.mItems.resize(kept);
+    for (HandIdEntry& e : h.mItemIds) {
+      if (!e.mbInUse) continue;
+      if (e.mUnit < 0 || size_t(e.mUnit) >= h.mItems.size() || !liveState(h.mItems[size_t(e.mUnit)]->getState()))
+        e = HandIdEntry{};
+    }
+    if (!h.mbPromptStop) {
+      s32 index[sItem::kSlotNum];
+      f32 dist2[sItem::kSlotNum];
+      std::fill(std::begin(index), std::end(index), -1);
+      std::fill(std::begin(dist2), std::end(dist2), 1e12f);
+      for (size_t i = 0; i < h.mItems.size(); ++i) {
+        const cAreaHit* zone = h.mItems[i]->mDropItem.mpAreaHit;
+        if (!zone || !zone->mbEnable) continue;
+        const u32 mask = zone->mResult & 0xf;
+        if (!mask) continue;
+        const ZeVector3 centre = static_cast<const AHShapeSphere*>(zone->getShape())->mCenterPos;
+        for (s32 slot = 0; slot < sItem::kSlotNum; ++slot) {
+          if (!(mask >> slot & 1)) continue;
+          const ZeVector3 d = ZeVector3(0, 0, 0) - centre;
+          const f32 d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+          if (d2 < dist2[slot]) {
+            dist2[slot] = d2;
+            index[slot] = s32(i);
+          }
+        }
+      }
+      for (s32 kind = 0; kind < sItem::kPromptKindNum; ++kind)
+        for (s32 slot = 0; slot < sItem::kSlotNum; ++slot) {
+          if (index[slot] < 0) {
+            h.mPromptFirst[kind][slot] = 0;
+            continue;
+          }
+          if (uItem::getItemId(h.mItems[size_t(index[slot])]) == sItem::kNoItem) break;
+        }
+    }
+    if (h.mForceTimer > 0.0f) {
+      h.mForceTimer -= h.mItemDeltaSec;
+      if (h.mForceTimer < 0.0f) h.mForceTimer = 0.0f;
+    }
+  }
+
+  void sameZones() {
+    ZeVector3 points[kPlayerNum];
+    for (u32 n = 0; n < kPlayerNum; ++n) {
+      points[n] = gPlayers[n]->mPos;
+      points[n].y += 25.0f;  // the zones test a unit 25 above its position
+    }
+    for (cAreaHit* zone : mSame.mZones) {
+      if (!zone->mbEnable) continue;
+      const auto* sphere = static_cast<const AHShapeSphere*>(zone->getShape());
+      const f32 radius2 = sphere->mRadius * sphere->mRadius;
+      u32 result = 0;
+      for (u32 n = 0; n < kPlayerNum; ++n) {
+        const ZeVector3 d = points[n] - sphere->mCenterPos;
+        if (d.dot(d) <= radius2) result |= 1u << n;
+      }
+      zone->mResult = result ? result | cAreaHit::kResultPlayer : 0;
+    }
+  }
+
+  void sameSetters() {
+    SameSide& h = mSame;
+    const u32 enemyNum = u32(h.mEnemies.size());
+    const u32 total = enemyNum + u32(h.mItems.size());
+    for (u32 i = 0; i < total; ++i) {
+      if (i < enemyNum) {
+        HandCounter& c = h.mCounter[i % 3];
+        c.mCount = std::min(std::max(c.mCount + 1, 0), std::max(c.mMax, 0));
+        c.mCount = std::min(std::max(c.mCount - 1, 0), std::max(c.mMax, 0));
+      } else {
+        HandIdEntry& e = h.mItemIds[kItemIdFirst + (i - enemyNum)];
+        if (!(e.mReserve & 1)) e.mReserve = u8(e.mReserve | 1);
+        e.mReserve = u8(e.mReserve & ~1u);
+      }
+    }
+  }
+
+  void sameFrame() {
+    sameEnemyMove();
+    sameItemMove();
+    sameZones();
+    size_t live = 0;
+    for (const cUnit* shell : mSame.mShells) live += shell && liveState(shell->getState()) ? 1 : 0;
+    benchmark::DoNotOptimize(live);
+    sameSetters();
+    benchmark::ClobberMemory();
+  }
+
+  // Both sides' outputs after the same frames, unit by unit.
+  bool sameAgrees() {
+    const SameSide& h = mSame;
+    sEnemy* enemies = sEnemy::get();
+    sItem* items = sItem::get();
+    const sWork::UnitList& el = enemies->getWorkList();
+    if (el.size() != h.mEnemies.size() || items->getWorkList().size() != h.mItems.size()) return false;
+    if (enemies->getLivingNum() != h.mLivingNum || enemies->getDeadNum() != h.mDeadNum) return false;
+    for (s32 n = 0; n < sEnemy::kCounterNum; ++n)
+      if (enemies->getCounter(n) != h.mCounter[n].mCount) return false;
+    if (enemies->mArmyWaitFlag != bool(h.mbArmyWait) || enemies->mArmyWaitTimer != h.mArmyTimer) return false;
+    if (enemies->mLodCtrl.mLODTimer != h.mLodTimer) return false;
+    if (enemies->getFocusPlayer().mTimer != h.mFocusTimer[0] || enemies->getFocusPlayer2().mTimer != h.mFocusTimer[1])
+      return false;
+    for (size_t i = 0; i < el.size(); ++i) {
+      const uEm10* em = static_cast<const uEm10*>(el[i].get());
+      const uEm10* r = h.mEnemies[i];
+      if (!em || em->mbDeadReported != r->mbDeadReported || em->mbInView != r->mbInView ||
+          em->mViewMask != r->mViewMask || em->mRenderInfo.mLOD != r->mRenderInfo.mLOD || em->mToken != r->mToken ||
+          em->mTokenCountdown != r->mTokenCountdown ||
+          !std::equal(std::begin(r->mViewLod), std::end(r->mViewLod), em->mViewLod))
+        return false;
+    }
+    for (s32 i = 0; i < sEnemy::kSoundKindNum; ++i)
+      if (enemies->getSoundCount(i) != h.mSoundCount[i]) return false;
+    for (s32 kind = 0; kind < sItem::kPromptKindNum; ++kind)
+      for (s32 slot = 0; slot < sItem::kSlotNum; ++slot)
+        if (items->getPromptDesc(kind, slot).mFirst != h.mPromptFirst[kind][slot]) return false;
+    if (items->mForceTimer != h.mForceTimer) return false;
+    for (s32 id = 0; id < sItem::kWorkIdNum; ++id) {
+      const sWork::WorkIdEntry* entry = items->getEntryInfo(id);
+      if ((entry ? entry->mReserve : 0) != h.mItemIds[size_t(id)].mReserve) return false;
+    }
+    for (size_t i = 0; i < mZones.size(); ++i)
+      if (mZones[i]->mResult != h.mZones[i]->mResult) return false;
+    return true;
+  }
 };
 
 std::unique_ptr<World> gWorld;
@@ -612,14 +933,27 @@ void BM_ManagerFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       benchmark::Counter(double(benchHeapAllocations() - before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ManagerFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+// At one job thread every job runs on the calling thread, so its CPU time is
+// the whole frame's cost, and it is not inflated by other processes the way
+// the wall clock is on a shared machine; more threads need the wall clock.
+BENCHMARK(BM_ManagerFrame)->Arg(1);
+BENCHMARK(BM_ManagerFrame)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
+// The reference with the goal: the same records (units and zones).
 void BM_HandWrittenFrame(benchmark::State& state) {
+  World& w = world();
+  w.syncSame();
+  for (auto _ : state) w.sameFrame();
+}
+BENCHMARK(BM_HandWrittenFrame);
+
+// Shown beside it: the steps over compact copies of the fields they read.
+void BM_HandWrittenCompactFrame(benchmark::State& state) {
   World& w = world();
   w.syncHand();
   for (auto _ : state) w.handFrame();
 }
-BENCHMARK(BM_HandWrittenFrame)->UseRealTime();
+BENCHMARK(BM_HandWrittenCompactFrame);
 
 // The zone tests alone: the area-hit system's move at n job threads.
 void BM_ZoneTests(benchmark::State& state) {
@@ -656,6 +990,53 @@ void BM_ZoneLoopOneThread(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZoneLoopOneThread)->UseRealTime();
+
+// The same pair at the area-hit system's full reserve, 2,048 zones (shown, no
+// goal): 1,548 more zones join for these runs and leave after them.
+struct ExtraZones {
+  ExtraZones() {
+    Scatter scatter;
+    sAreaHit* zones = sAreaHit::get();
+    while (zones->getNum() < sAreaHit::kReserveNum) {
+      sAreaHit::Desc desc;
+      desc.mType = AreaHitShape::kSphere;
+      desc.mFlags = cAreaHit::kFlagPlayer;
+      const f32 x = scatter.next();
+      const f32 z = scatter.next();
+      desc.mPos = ZeVector3(x, 0, z);
+      desc.mShapeSize = kZoneRadius;
+      cAreaHit* zone = zones->createFromDesc(desc, nullptr);
+      if (!zone) break;
+      mZones.push_back(zone);
+    }
+  }
+  ~ExtraZones() {
+    for (cAreaHit* zone : mZones) sAreaHit::get()->remove(zone);
+  }
+  std::vector<cAreaHit*> mZones;
+};
+
+void BM_ZoneTestsFull(benchmark::State& state) {
+  World& w = world();
+  w.useThreads(u32(state.range(0)));
+  ExtraZones extra;
+  sAreaHit* zones = sAreaHit::get();
+  for (auto _ : state) zones->move();
+}
+BENCHMARK(BM_ZoneTestsFull)->Arg(4)->UseRealTime();
+
+void BM_ZoneLoopFull(benchmark::State& state) {
+  world();
+  ExtraZones extra;
+  const std::vector<cAreaHit*>& list = sAreaHit::get()->getList();
+  for (auto _ : state) {
+    cAreaHit::PlayerPoints players;
+    cAreaHit::readPlayerPoints(&players);
+    for (cAreaHit* zone : list) zone->updateWith(players);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ZoneLoopFull)->UseRealTime();
 
 // The frame's parts on one thread, shown beside it (no goal): where the time goes.
 void BM_EnemyMove(benchmark::State& state) {
@@ -699,13 +1080,15 @@ int sidesAgree() {
   World& w = world();
   w.useThreads(4);
   w.frame();
-  if (!w.syncHand()) return 1;
+  w.makeSame();
+  if (!w.syncSame()) return 1;
   for (int i = 0; i < 40; ++i) {
     w.mClock.advanceFrame();
     w.frame();
     w.handFrame();
+    w.sameFrame();
   }
-  return w.handAgrees() ? 0 : 2;
+  return w.handAgrees() && w.sameAgrees() ? 0 : 2;
 }
 
 }  // namespace
@@ -719,12 +1102,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int result = runBenchmarksWithRatios(
-      {{"BM_ManagerFrame/1/real_time", "BM_HandWrittenFrame/real_time", 0.8, "manager frame, 1 job thread"},
-       {"BM_ManagerFrame/2/real_time", "BM_HandWrittenFrame/real_time", 0, "manager frame, 2 job threads"},
-       {"BM_ManagerFrame/4/real_time", "BM_HandWrittenFrame/real_time", 0, "manager frame, 4 job threads"},
-       {"BM_ManagerFrame/8/real_time", "BM_HandWrittenFrame/real_time", 0, "manager frame, 8 job threads"},
-       {"BM_ZoneTests/4/real_time", "BM_ZoneLoopOneThread/real_time", 2.0, "zone tests, 4 threads vs one loop"}},
-      {{"BM_ManagerFrame/1/real_time", "allocs_per_frame", 0, "heap allocations per frame, 1 thread"},
+      {{"BM_ManagerFrame/1", "BM_HandWrittenFrame", 0.8, "manager frame, 1 job thread"},
+       {"BM_ManagerFrame/2/real_time", "BM_HandWrittenFrame", 0, "manager frame, 2 job threads"},
+       {"BM_ManagerFrame/4/real_time", "BM_HandWrittenFrame", 0, "manager frame, 4 job threads"},
+       {"BM_ManagerFrame/8/real_time", "BM_HandWrittenFrame", 0, "manager frame, 8 job threads"},
+       {"BM_ManagerFrame/1", "BM_HandWrittenCompactFrame", 0,
+        "manager frame, 1 job thread, vs compact copies"},
+       {"BM_ZoneTests/4/real_time", "BM_ZoneLoopOneThread/real_time", 2.0, "zone tests, 4 threads vs one loop"},
+       {"BM_ZoneTestsFull/4/real_time", "BM_ZoneLoopFull/real_time", 0, "2,048 zones, 4 threads vs one loop"}},
+      {{"BM_ManagerFrame/1", "allocs_per_frame", 0, "heap allocations per frame, 1 thread"},
        {"BM_ManagerFrame/2/real_time", "allocs_per_frame", 0, "heap allocations per frame, 2 threads"},
        {"BM_ManagerFrame/4/real_time", "allocs_per_frame", 0, "heap allocations per frame, 4 threads"},
        {"BM_ManagerFrame/8/real_time", "allocs_per_frame", 0, "heap allocations per frame, 8 threads"},

@@ -10,36 +10,15 @@
 
 namespace {
 
-constexpr u32 kUnitSlotChunkBits = 12;
-constexpr u32 kUnitSlotChunkSize = 1u << kUnitSlotChunkBits;
-constexpr u32 kUnitSlotChunkCount = 4096;  // 16M slots: far beyond any unit heap
-
-struct UnitSlot {
-  std::atomic<cUnit*> mpUnit{nullptr};
-  // Advanced on every release; 0 is never a live generation.
-  std::atomic<u32> mGeneration{1};
-};
-
-struct UnitSlotChunk {
-  UnitSlot mSlots[kUnitSlotChunkSize];
-};
-
 // Units are created and deleted on the frame thread and on job threads (units
 // may create units while a parallel line runs), so the free list takes a lock.
 // Readers of handles take none.
 struct UnitSlotTable {
-  std::atomic<UnitSlotChunk*> mpChunks[kUnitSlotChunkCount] = {};
   std::mutex mLock;
   std::vector<u32> mFree;
   u32 mUsed = 0;  // slots handed out at least once
   std::atomic<u32> mLive{0};
   std::atomic<u32> mRefused{0};
-
-  UnitSlot* find(u32 slot) {
-    if (slot == cUnitHandle::kNoSlot) return nullptr;
-    UnitSlotChunk* chunk = mpChunks[slot >> kUnitSlotChunkBits].load(std::memory_order_acquire);
-    return chunk ? &chunk->mSlots[slot & (kUnitSlotChunkSize - 1)] : nullptr;
-  }
 };
 
 // Constructed on first use: units may be created from static initialisers of
@@ -51,6 +30,14 @@ UnitSlotTable& unitSlotTable() {
 
 }  // namespace
 
+constinit std::atomic<cUnitHandle::Chunk*> cUnitHandle::sChunks[cUnitHandle::kChunkCount] = {};
+
+cUnitHandle::Slot* cUnitHandle::findSlot(u32 slot) {
+  if (slot == kNoSlot) return nullptr;
+  Chunk* chunk = sChunks[slot >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? &chunk->mSlots[slot & (kChunkSize - 1)] : nullptr;
+}
+
 u32 cUnitHandle::acquireSlot(cUnit* unit) {
   UnitSlotTable& table = unitSlotTable();
   u32 slot;
@@ -60,23 +47,23 @@ u32 cUnitHandle::acquireSlot(cUnit* unit) {
       slot = table.mFree.back();
       table.mFree.pop_back();
     } else {
-      if (table.mUsed >= kUnitSlotChunkSize * kUnitSlotChunkCount) {
+      if (table.mUsed >= kChunkSize * kChunkCount) {
         table.mRefused.fetch_add(1, std::memory_order_relaxed);
         return kNoSlot;
       }
       slot = table.mUsed++;
-      std::atomic<UnitSlotChunk*>& chunk = table.mpChunks[slot >> kUnitSlotChunkBits];
-      if (!chunk.load(std::memory_order_relaxed)) chunk.store(new UnitSlotChunk, std::memory_order_release);
+      std::atomic<Chunk*>& chunk = sChunks[slot >> kChunkBits];
+      if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Chunk, std::memory_order_release);
     }
   }
-  table.find(slot)->mpUnit.store(unit, std::memory_order_release);
+  findSlot(slot)->mpUnit.store(unit, std::memory_order_release);
   table.mLive.fetch_add(1, std::memory_order_relaxed);
   return slot;
 }
 
 void cUnitHandle::releaseSlot(u32 slot) {
   UnitSlotTable& table = unitSlotTable();
-  UnitSlot* entry = table.find(slot);
+  Slot* entry = findSlot(slot);
   if (!entry) return;
   // Unit first, generation second: a reader that sees the new generation also
   // sees the cleared unit (the release below publishes the store above).
@@ -96,7 +83,7 @@ void cUnitHandle::set(cUnit* unit) {
   *this = cUnitHandle();
   if (!unit) return;
   const u32 slot = unit->getHandleSlot();
-  UnitSlot* entry = unitSlotTable().find(slot);
+  Slot* entry = findSlot(slot);
   if (!entry) return;
   // Generation first, unit second (the reverse of releaseSlot). Should the
   // unit be deleted between the two reads, the unit read sees the cleared slot
@@ -109,10 +96,4 @@ void cUnitHandle::set(cUnit* unit) {
   mpUnit = unit;
   mSlot = slot;
   mGeneration = generation;
-}
-
-cUnit* cUnitHandle::get() const {
-  if (!mpUnit) return nullptr;
-  UnitSlot* entry = unitSlotTable().find(mSlot);
-  return entry && entry->mGeneration.load(std::memory_order_acquire) == mGeneration ? mpUnit : nullptr;
 }

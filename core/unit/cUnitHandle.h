@@ -3,6 +3,8 @@
 // a deleted unit reads as null, however long it was kept.
 #pragma once
 
+#include <atomic>
+
 #include "core/ZeTypes.h"
 
 class cUnit;
@@ -21,7 +23,8 @@ public:
   // A unit that is already deleted (or being deleted) gives the null handle.
   void set(cUnit* unit);
   void clear() { *this = cUnitHandle(); }
-  // The unit, or null once it has been deleted.
+  // The unit, or null once it has been deleted. Inline: managers read every
+  // handle they hold each frame.
   cUnit* get() const;
   explicit operator bool() const { return get() != nullptr; }
   // Same target and generation; two handles to deleted units compare by their stored values.
@@ -37,10 +40,37 @@ public:
   static u32 getRefusedSlotCount();
 
 private:
+  // The slot table: chunks of slots that are never freed, so a handle can
+  // always read its slot, even long after its unit is gone. The chunk array is
+  // zero before any constructor runs (units may be made by static initialisers).
+  struct Slot {
+    std::atomic<cUnit*> mpUnit{nullptr};
+    // Advanced on every release; 0 is never a live generation.
+    std::atomic<u32> mGeneration{1};
+  };
+  static constexpr u32 kChunkBits = 12;
+  static constexpr u32 kChunkSize = 1u << kChunkBits;
+  static constexpr u32 kChunkCount = 4096;  // 16M slots: far beyond any unit heap
+  struct Chunk {
+    Slot mSlots[kChunkSize];
+  };
+  static std::atomic<Chunk*> sChunks[kChunkCount];
+  static Slot* findSlot(u32 slot);
+
   cUnit* mpUnit = nullptr;
   u32 mSlot = kNoSlot;
   u32 mGeneration = 0;
 };
+
+// A handle that names a unit has a slot whose chunk exists (set() checks it),
+// so the check is two loads.
+inline cUnit* cUnitHandle::get() const {
+  if (!mpUnit) return nullptr;
+  const Chunk* chunk = sChunks[mSlot >> kChunkBits].load(std::memory_order_acquire);
+  return chunk && chunk->mSlots[mSlot & (kChunkSize - 1)].mGeneration.load(std::memory_order_acquire) == mGeneration
+             ? mpUnit
+             : nullptr;
+}
 
 // A typed handle: the same weak reference, read back as the unit's own class.
 template <class T>

@@ -17,6 +17,8 @@ public:
   AreaHitShape() = default;
 
   virtual s32 getType() const { return kNone; }
+  // getType's answer without the virtual call.
+  s32 getKind() const { return mKind; }
   // The point test without the virtual call for the six kinds (their classes
   // are final, so this is what isInside answers); the zones' per-frame update
   // runs through it.

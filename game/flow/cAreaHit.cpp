@@ -150,20 +150,7 @@ void cAreaHit::update() {
   updateWith(players);
 }
 
-void cAreaHit::updateWith(const PlayerPoints& players) {
-  if (mFlags & kFlagTarget) {
-    updateTestingTarget();
-    return;
-  }
-  mResult = 0;
-  if (!mbEnable || !mpShape) return;
-  // An owned zone's shape follows the angle bit (the owner is looked up only
-  // when the bit changed).
-  const bool angle = (mFlags & kFlagAngle) != 0;
-  if (mpShape->AngleFlag != angle && mpOwner.get()) mpShape->AngleFlag = angle;
-  if (!(mFlags & kFlagPlayer)) return;
-  // The test of isUnitInside for each player, on the points read beforehand.
-  const u32 slots = ((mFlags & kFlagPlayerSlots) ? (mFlags & kFlagPlayerSlots) : 0xF) & players.mFound;
+void cAreaHit::updatePlayersWith(const PlayerPoints& players, u32 slots, bool angle) {
   u32 inside = 0;
   for (s32 n = 0; n < kPlayerSlotNum; ++n) {
     if (!(slots & (1u << n))) continue;

@@ -11,8 +11,8 @@
 #include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/flow/AreaHitShape.h"
 
-class AreaHitShape;
 class cUnit;
 
 class cAreaHit : public ZeObject {
@@ -58,7 +58,8 @@ public:
   static void readPlayerPoints(PlayerPoints* out);
   // update() with the players read beforehand: the same result while the
   // players stand still, without looking them up again for every zone.
-  void updateWith(const PlayerPoints& players);
+  // Inline: the area-hit system's share loops run it for every zone.
+  inline void updateWith(const PlayerPoints& players);
   virtual bool isPointInside(const ZeVector3& point, f32 angle) const;
   virtual bool isUnitInside(cUnit* unit) const;
 
@@ -96,9 +97,43 @@ public:
 private:
   // The update of a zone whose slots test the bound unit (flag 0x40).
   void updateTestingTarget();
+  // The players' part of updateWith for every shape but a plain sphere.
+  void updatePlayersWith(const PlayerPoints& players, u32 slots, bool angle);
   static cUnit* getPlayerUnit(s32 slot);
   // The point a unit is tested at: its position raised by 25.
   static bool getUnitPoint(cUnit* unit, ZeVector3* out);
 
   static PlayerFunc spPlayerFunc;
 };
+
+void cAreaHit::updateWith(const PlayerPoints& players) {
+  if (mFlags & kFlagTarget) {
+    updateTestingTarget();
+    return;
+  }
+  mResult = 0;
+  if (!mbEnable || !mpShape) return;
+  // An owned zone's shape follows the angle bit (the owner is looked up only
+  // when the bit changed).
+  const bool angle = (mFlags & kFlagAngle) != 0;
+  if (mpShape->AngleFlag != angle && mpOwner.get()) mpShape->AngleFlag = angle;
+  if (!(mFlags & kFlagPlayer)) return;
+  // The test of isUnitInside for each player, on the points read beforehand.
+  const u32 slots = ((mFlags & kFlagPlayerSlots) ? (mFlags & kFlagPlayerSlots) : 0xF) & players.mFound;
+  if (angle || mpShape->getKind() != AreaHitShape::kSphere) {
+    updatePlayersWith(players, slots, angle);
+    return;
+  }
+  // The pick-up zones' common case: the sphere's centre and radius read once
+  // for the four players, with the sphere test's own arithmetic.
+  const auto* sphere = static_cast<const AHShapeSphere*>(mpShape);
+  const ZeVector3 centre = sphere->mCenterPos;
+  const f32 radius2 = sphere->mRadius * sphere->mRadius;
+  u32 inside = 0;
+  for (s32 n = 0; n < kPlayerSlotNum; ++n) {
+    if (!(slots & (1u << n))) continue;
+    const ZeVector3 d = (players.mPoint[n] - mOffset) - centre;
+    if (d.dot(d) <= radius2) inside |= 1u << n;
+  }
+  if (inside) mResult |= inside | kResultPlayer;
+}

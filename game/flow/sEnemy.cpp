@@ -154,11 +154,22 @@ s32 sEnemy::getSetListIndex(const char* path) {
   return -1;
 }
 
-bool sEnemy::keepWork(uNoxModel* unit) {
+bool sEnemy::keepWork(uNoxModel* unit) { return keepWorkOfKind(unit, getWorkKind(unit)); }
+
+u32 sEnemy::getWorkKind(uNoxModel* unit) {
+  u32 kind = 0;
+  if (uNoxModel::isUnitKind(unit, enemycpp::kEnemyKindCode)) kind |= kWorkEnemyCode;
+  if (unit->isKindOf(&uPawn::DTI)) kind |= kWorkPawn;
+  if (unit->isKindOf(&uEnemy::DTI)) kind |= kWorkEnemy;
+  if (unit->isKindOf(&uEm10::DTI)) kind |= kWorkEm10;
+  return kind;
+}
+
+bool sEnemy::keepWorkOfKind(uNoxModel* unit, u32 kind) {
   const u32 state = unit->getState();
   if (state != cUnit::kStateInit && state != cUnit::kStateActive) return false;
-  if (!uNoxModel::isUnitKind(unit, enemycpp::kEnemyKindCode)) return false;
-  if (uPawn* pawn = unit->castTo<uPawn>(); pawn && pawn->mLife > 0) ++mLivingNum;
+  if (!(kind & kWorkEnemyCode)) return false;
+  if ((kind & kWorkPawn) && static_cast<uPawn*>(unit)->mLife > 0) ++mLivingNum;
   return true;
 }
 
@@ -207,8 +218,10 @@ void sEnemy::move() {
 }
 
 void sEnemy::reportDead() {
-  for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
-    uEnemy* enemy = ref.get() ? ref.get()->castTo<uEnemy>() : nullptr;
+  const UnitList& list = getWorkList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!(getWorkKindAt(i) & kWorkEnemy)) continue;
+    uEnemy* enemy = static_cast<uEnemy*>(list[i].get());
     if (!enemy || enemy->mLife > 0 || enemy->mbDeadReported) continue;
     enemy->onFoundDead();
     enemy->mbDeadReported = 1;
@@ -247,8 +260,9 @@ bool sEnemy::isActiveEnemy(cUnit* unit) const {
 }
 
 uEnemy* sEnemy::findBySerial(u32 serial) const {
-  for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
-    uEnemy* enemy = ref.get() ? ref.get()->castTo<uEnemy>() : nullptr;
+  const UnitList& list = getWorkList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    uEnemy* enemy = (getWorkKindAt(i) & kWorkEnemy) ? static_cast<uEnemy*>(list[i].get()) : nullptr;
     if (enemy && enemy->mSpawnSerial == serial) return enemy;
   }
   return nullptr;
@@ -429,22 +443,6 @@ void sEnemy::setCounterMax(s32 n, s32 m) {
   if (n < 0 || n >= kCounterNum) return;
   Lock guard = lock();
   mCounter[n].mMax = m;
-}
-
-void sEnemy::incCounter(s32 n) {
-  if (n < 0 || n >= kCounterNum) return;
-  Lock guard = lock();
-  Counter& c = mCounter[n];
-  c.mCount = std::max(c.mCount + 1, 0);
-  c.mCount = std::min(c.mCount, std::max(c.mMax, 0));
-}
-
-void sEnemy::decAttackerCount(s32 n) {
-  if (n < 0 || n >= kCounterNum) return;
-  Lock guard = lock();
-  Counter& c = mCounter[n];
-  c.mCount = std::max(c.mCount - 1, 0);
-  c.mCount = std::min(c.mCount, std::max(c.mMax, 0));
 }
 
 void sEnemy::setCounterMaxAll(s32 m) {

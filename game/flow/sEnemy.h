@@ -13,6 +13,7 @@
 // the frame thread.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "core/math/ZeVector.h"
@@ -49,6 +50,13 @@ public:
   static constexpr u32 kGameFlowEnemySpawn = 12;
   // Enemy kind byte of the kind id word.
   static constexpr u32 kEnemyKind = 3;
+  // Kind bits of a live unit (getWorkKindAt), worked out when it joined.
+  enum WorkKind : u32 {
+    kWorkEnemyCode = 0x1,  // kind byte 3 in its kind id word
+    kWorkPawn = 0x2,       // a uPawn
+    kWorkEnemy = 0x4,      // a uEnemy
+    kWorkEm10 = 0x8,       // a uEm10
+  };
 
   // Level of detail of the enemies per view.
   class cLodControl : public ZeObject {
@@ -171,8 +179,20 @@ public:
   bool isCounterFull(s32 n);
   s32 getCounter(s32 n);
   void setCounterMax(s32 n, s32 m);
-  void incCounter(s32 n);
-  void decAttackerCount(s32 n);
+  // Units call these two from job threads, many times a frame: inline, and
+  // the lock only while jobs run in parallel.
+  void incCounter(s32 n) {
+    if (n < 0 || n >= kCounterNum) return;
+    if (!needsLock()) return stepCounter(n, 1);
+    Lock guard = lock();
+    stepCounter(n, 1);
+  }
+  void decAttackerCount(s32 n) {
+    if (n < 0 || n >= kCounterNum) return;
+    if (!needsLock()) return stepCounter(n, -1);
+    Lock guard = lock();
+    stepCounter(n, -1);
+  }
   void setCounterMaxAll(s32 m);
   s32 getCounterMax(s32 n) const { return n >= 0 && n < kCounterNum ? mCounter[n].mMax : 0; }
 
@@ -226,11 +246,19 @@ public:
   cLodControl mLodCtrl;
 
 private:
+  u32 getWorkKind(uNoxModel* unit) override;
+  bool keepWorkOfKind(uNoxModel* unit, u32 kind) override;
   // Serial, counts, counters, focus players, army wait, holders, attack slots.
   void resetGroupState(bool keepCounterMax);
   void resetCounters(bool keepMax);
   void resetAttackSlots();
   bool passSoundLimit(s32 kind);
+  // One step of counter n, kept within 0 and its maximum.
+  void stepCounter(s32 n, s32 step) {
+    Counter& c = mCounter[n];
+    c.mCount = std::max(c.mCount + step, 0);
+    c.mCount = std::min(c.mCount, std::max(c.mMax, 0));
+  }
   // The highest player level of slots 0 and 1 that hold an active player.
   s32 getArmyLevel() const;
 

@@ -98,8 +98,9 @@ void sEnemy::updateFocusPlayer(f32 deltaFrames) {
 
   s32 targeted[2] = {};
   bool seen[2] = {};
-  for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
-    uEm10* em = ref.get() ? ref.get()->castTo<uEm10>() : nullptr;
+  const UnitList& list = getWorkList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    uEm10* em = (getWorkKindAt(i) & kWorkEm10) ? static_cast<uEm10*>(list[i].get()) : nullptr;
     if (!em) continue;
     const uPawn* target = em->mpTarget.get();
     if (target == p0) ++targeted[0];
@@ -170,8 +171,8 @@ void sEnemy::updateArmyWait(s32 level, f32 deltaSec) {
 
 void sEnemy::updateTokens() {
   const UnitList& list = getWorkList();
-  for (const cUnitRef<uNoxModel>& ref : list) {
-    uEm10* em = ref.get() ? ref.get()->castTo<uEm10>() : nullptr;
+  for (size_t i = 0; i < list.size(); ++i) {
+    uEm10* em = (getWorkKindAt(i) & kWorkEm10) ? static_cast<uEm10*>(list[i].get()) : nullptr;
     if (!em) continue;
     if (em->mTokenCountdown > 0) {
       --em->mTokenCountdown;
@@ -181,8 +182,8 @@ void sEnemy::updateTokens() {
     }
     if (em->mTokenRequest == 0) continue;
     bool held = false;
-    for (const cUnitRef<uNoxModel>& other : list) {
-      const uEm10* o = other.get() ? other.get()->castTo<uEm10>() : nullptr;
+    for (size_t k = 0; k < list.size(); ++k) {
+      const uEm10* o = (getWorkKindAt(k) & kWorkEm10) ? static_cast<const uEm10*>(list[k].get()) : nullptr;
       if (o && o != em && o->mToken == em->mTokenRequest) {
         held = true;
         break;
@@ -206,8 +207,9 @@ void sEnemy::moveCheck() {
   if (!stage.getWaterPlane(&height)) return;
   const s32 stageNo = enemyshared::stageNo();
   const bool zoned = stage.hasWaterArea();
-  for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
-    uEnemy* enemy = ref.get() ? ref.get()->castTo<uEnemy>() : nullptr;
+  const UnitList& list = getWorkList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    uEnemy* enemy = (getWorkKindAt(i) & kWorkEnemy) ? static_cast<uEnemy*>(list[i].get()) : nullptr;
     if (!enemy || (zoned && !stage.isInWaterArea(enemy->mPos))) continue;
     checkSplash(enemy, height, stageNo);
   }

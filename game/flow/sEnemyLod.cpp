@@ -77,8 +77,11 @@ void sEnemy::cLodControl::update(f32 deltaSec) {
 void sEnemy::cLodControl::pass() {
   if (!mpOwner) return;
   const sWork::UnitList& list = mpOwner->getWorkList();
-  for (const cUnitRef<uNoxModel>& ref : list)
-    if (uEnemy* enemy = ref.get() ? ref.get()->castTo<uEnemy>() : nullptr) {
+  const auto enemyAt = [&](size_t i) {
+    return (mpOwner->getWorkKindAt(i) & kWorkEnemy) ? static_cast<uEnemy*>(list[i].get()) : nullptr;
+  };
+  for (size_t i = 0; i < list.size(); ++i)
+    if (uEnemy* enemy = enemyAt(i)) {
       enemy->mbInView = 0;
       enemy->mViewMask = 0;
     }
@@ -89,8 +92,8 @@ void sEnemy::cLodControl::pass() {
     const s32 view = camera->findActiveView(n);
     const uCameraCtrl* ctrl = view >= 0 ? enemylod::lodViewCamera(camera, u32(view)) : nullptr;
     if (!ctrl) continue;
-    for (const cUnitRef<uNoxModel>& ref : list) {
-      uEnemy* enemy = ref.get() ? ref.get()->castTo<uEnemy>() : nullptr;
+    for (size_t i = 0; i < list.size(); ++i) {
+      uEnemy* enemy = enemyAt(i);
       if (!enemy) continue;
       const ZeVector4& s = enemy->mBoundSphere;
       if (!ctrl->isSphereInView(ZeSphere(ZeVector3(s.x, s.y, s.z), s.w))) continue;
@@ -100,8 +103,8 @@ void sEnemy::cLodControl::pass() {
   }
 
   mEntries.clear();
-  for (const cUnitRef<uNoxModel>& ref : list) {
-    uEnemy* enemy = ref.get() ? ref.get()->castTo<uEnemy>() : nullptr;
+  for (size_t i = 0; i < list.size(); ++i) {
+    uEnemy* enemy = enemyAt(i);
     if (!enemy) continue;
     if (!enemy->mbLodEnable) {
       std::fill(std::begin(enemy->mViewLod), std::end(enemy->mViewLod), u8(uEnemy::kLodNone));

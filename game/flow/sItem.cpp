@@ -156,10 +156,23 @@ uNoxModel* sItem::create(const ZeDTI* dti, u32 moveLine, bool append, u32 takeWo
 
 // ---- Placements
 
-bool sItem::keepWork(uNoxModel* unit) {
+bool sItem::keepWork(uNoxModel* unit) { return keepWorkOfKind(unit, getWorkKind(unit)); }
+
+u32 sItem::getWorkKind(uNoxModel* unit) {
+  u32 kind = 0;
+  if (uNoxModel::isUnitKind(unit, uItem::kKindItem << 24 | 0xffff00 | 0xff)) kind |= kWorkItemCode;
+  if (unit->isKindOf(&uItem::DTI)) kind |= kWorkItem;
+  return kind;
+}
+
+bool sItem::keepWorkOfKind(uNoxModel* unit, u32 kind) {
   const u32 state = unit->getState();
-  return (state == cUnit::kStateInit || state == cUnit::kStateActive) &&
-         uNoxModel::isUnitKind(unit, uItem::kKindItem << 24 | 0xffff00 | 0xff);
+  return (state == cUnit::kStateInit || state == cUnit::kStateActive) && (kind & kWorkItemCode);
+}
+
+uItem* sItem::itemAt(size_t n) const {
+  const UnitList& list = getWorkList();
+  return n < list.size() && (getWorkKindAt(n) & kWorkItem) ? static_cast<uItem*>(list[n].get()) : nullptr;
 }
 
 bool sItem::isSpawnStopped() {
@@ -388,9 +401,8 @@ s32 sItem::getBulletMax(u32 id, u32 level) {
 
 uItem* sItem::findBySerial(u32 serial) {
   if (serial == 0) return nullptr;
-  for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
-    uNoxModel* unit = ref.get();
-    uItem* item = unit ? unit->castTo<uItem>() : nullptr;
+  for (size_t i = 0; i < getWorkList().size(); ++i) {
+    uItem* item = itemAt(i);
     if (item && item->mItemSerial == serial) return item;
   }
   return nullptr;

@@ -40,6 +40,11 @@ public:
   static constexpr u32 kAttrSoftSurface = 0xc0000;
   static constexpr u32 kAttrNoDrop = 0x8000;
   static constexpr f32 kNoticeTime = 3.0f;  // seconds
+  // Kind bits of a live unit (getWorkKindAt), worked out when it joined.
+  enum WorkKind : u32 {
+    kWorkItemCode = 0x1,  // the item kind byte in its kind id word
+    kWorkItem = 0x2,      // a uItem
+  };
 
   // ---- Random drop (one compiled-in table of 18 rows).
   static constexpr u32 kDropRowNum = 18;
@@ -260,6 +265,10 @@ public:
   f32 mForceTimer = 0.0f;
 
 private:
+  u32 getWorkKind(uNoxModel* unit) override;
+  bool keepWorkOfKind(uNoxModel* unit, u32 kind) override;
+  // Live unit n as an item, or null.
+  uItem* itemAt(size_t n) const;
   void clearNotices();
   void deleteSpentShells();
   void setPromptDefaults();

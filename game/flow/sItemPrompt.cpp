@@ -5,6 +5,7 @@
 // when a descriptor really changed.
 #include <cmath>
 
+#include "game/flow/cAreaHit.h"
 #include "game/flow/sItem.h"
 #include "game/flow/sParameter.h"
 #include "game/interface/sActionButton.h"
@@ -147,14 +148,17 @@ void sItem::refreshPrompts() {
     probe.mFar = probe.mNear + ZeVector3{std::sin(yaw), 0, std::cos(yaw)} * kProbeAhead;
   }
 
+  // The item's pick-up zone is read here directly (as the item's pick-up
+  // accessors read it), and its centre only when its last result holds a slot.
   const UnitList& list = getWorkList();
   for (size_t i = 0; i < list.size(); ++i) {
-    uNoxModel* unit = list[i].get();
-    const uItem* item = unit ? unit->castTo<uItem>() : nullptr;
-    if (!item || !item->isPickUpActive()) continue;
-    const u32 mask = item->getPickUpPlayerMask();
-    const bool ahead = (item->getPickUpFlags() & kProbeAheadFlag) != 0;
-    const ZeVector3 center = item->getPickUpCenter();
+    const uItem* item = itemAt(i);
+    const cAreaHit* zone = item ? item->mDropItem.mpAreaHit : nullptr;
+    if (!zone || !zone->mbEnable) continue;
+    const u32 mask = zone->mResult & 0xf;
+    if (!mask) continue;
+    const bool ahead = (zone->mFlags & kProbeAheadFlag) != 0;
+    const ZeVector3 center = zone->getCenterPos();
     for (s32 slot = 0; slot < kSlotNum; ++slot) {
       if (!(mask >> slot & 1)) continue;
       Probe& probe = probes[slot];
@@ -176,8 +180,7 @@ void sItem::refreshPrompts() {
         desc.mTestArgument = 0;
         continue;
       }
-      uNoxModel* unit = list[size_t(probes[slot].mIndex)].get();
-      uItem* item = unit ? unit->castTo<uItem>() : nullptr;
+      uItem* item = itemAt(size_t(probes[slot].mIndex));
       const u32 id = uItem::getItemId(item);
       if (!item || id == kNoItem) break;
       uPlayer* player = players[slot];

@@ -241,9 +241,8 @@ bool sItem::rollDrop(u32* outId, s32* outCount, bool rollFlag, uPlayer* requeste
   if (playerNum > 0) {
     uPlayer* first = getPlayer(0);
     const f32 maxDist2 = DROP_ITEM_DIST * DROP_ITEM_DIST;
-    for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
-      uNoxModel* unit = ref.get();
-      const uItem* item = unit ? unit->castTo<uItem>() : nullptr;
+    for (size_t i = 0; i < getWorkList().size(); ++i) {
+      const uItem* item = itemAt(i);
       if (!item || !item->IsErase || !item->isPickUpActive()) continue;
       if (first) {
         const ZeVector3 d = item->mPos - first->mPos;

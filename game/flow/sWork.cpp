@@ -59,6 +59,7 @@ void sWork::forgetLiveUnits() {
       unit->mbWorkRemoveQueued = false;
     }
   UnitList().swap(mWorkList);
+  std::vector<u32>().swap(mWorkKind);
 }
 
 void sWork::reset() {
@@ -78,13 +79,15 @@ bool sWork::update() {
   // Removals and pruning in one pass that keeps the order: a unit queued for
   // removal leaves; a unit deleted elsewhere reads null and leaves; a unit the
   // manager no longer keeps leaves and its placement is marked done.
+  // A kept unit that left the live states may hold a work id to release.
+  bool idScan = false;
   size_t kept = 0;
   for (size_t i = 0; i < mWorkList.size(); ++i) {
     uNoxModel* unit = mWorkList[i].get();
     bool drop = unit == nullptr;
     if (unit && unit->mbWorkRemoveQueued) {
       drop = true;
-    } else if (unit && !keepWork(unit)) {
+    } else if (unit && !keepWorkOfKind(unit, mWorkKind[i])) {
       setSetDone(unit->mSetGroup, unit->mSetNo);
       drop = true;
     }
@@ -96,10 +99,15 @@ bool sWork::update() {
       changed = true;
       continue;
     }
-    if (kept != i) mWorkList[kept] = mWorkList[i];
+    if (!isLiveState(unit)) idScan = true;
+    if (kept != i) {
+      mWorkList[kept] = mWorkList[i];
+      mWorkKind[kept] = mWorkKind[i];
+    }
     ++kept;
   }
   mWorkList.resize(kept);
+  mWorkKind.resize(kept);
   {
     Lock guard = lock();
     mRemoveList.clear();
@@ -109,13 +117,16 @@ bool sWork::update() {
   // killed before it joined never does; its placement is marked done.
   {
     Lock guard = lock();
-    if (mWorkList.capacity() < mWorkList.size() + mEntryList.size())
+    if (mWorkList.capacity() < mWorkList.size() + mEntryList.size()) {
       mWorkList.reserve(mWorkList.size() + mEntryList.size() + kWorkListSlack);
+      mWorkKind.reserve(mWorkList.capacity());
+    }
     for (const cUnitRef<uNoxModel>& ref : mEntryList) {
       uNoxModel* unit = ref.get();
       if (!unit) continue;
       if (isLiveState(unit)) {
         mWorkList.push_back(ref);
+        mWorkKind.push_back(getWorkKind(unit));
         unit->mpWorkOwner = this;
         unit->mbWorkRemoveQueued = false;
         changed = true;
@@ -124,6 +135,7 @@ bool sWork::update() {
       }
     }
     mEntryList.clear();
+    if (changed || idScan) mbIdScan = true;
   }
 
   releaseDeadEntries();
@@ -202,6 +214,7 @@ void sWork::killAll() {
     ref.clear();
   }
   UnitList().swap(mWorkList);
+  std::vector<u32>().swap(mWorkKind);
   mbChanged = 1;
   releaseSetLists();
   mbActive = 0;

@@ -186,8 +186,18 @@ public:
   bool isLocalOwner(uNoxModel* unit);
   void passOwnership(u8 member);
   bool tryReserveEntry(s32 n, u8 value);
-  bool setReserveBit(s32 n, s32 bit);
-  void clearReserveBit(s32 n, s32 bit);
+  // Units call these from job threads, many times a frame: inline, and the
+  // lock only while jobs run in parallel.
+  bool setReserveBit(s32 n, s32 bit) {
+    if (!needsLock()) return setReserveBitUnlocked(n, bit);
+    Lock guard = lock();
+    return setReserveBitUnlocked(n, bit);
+  }
+  void clearReserveBit(s32 n, s32 bit) {
+    if (!needsLock()) return clearReserveBitUnlocked(n, bit);
+    Lock guard = lock();
+    clearReserveBitUnlocked(n, bit);
+  }
 
   // Placement lists.
   void entrySetList(rLayout* layout);
@@ -202,6 +212,9 @@ public:
   void spawnSetList(s32 list);
 
   const UnitList& getWorkList() const { return mWorkList; }
+  // The kind bits of live unit n (getWorkKind's answer when the unit joined),
+  // in the order of getWorkList.
+  u32 getWorkKindAt(size_t n) const { return n < mWorkKind.size() ? mWorkKind[n] : 0; }
   s32 getEntryNum() const { return s32(mEntryList.size()); }
   s32 getRemoveNum() const { return s32(mRemoveList.size()); }
 
@@ -216,6 +229,17 @@ public:
   f32 mStartDelay = 0.0f;  // for the derived managers' own use
 
 protected:
+  // The manager's kind bits of a unit, asked once when the unit joins the
+  // live list: a unit's class never changes, so the per-frame steps read the
+  // bits instead of testing the class again.
+  virtual u32 getWorkKind(uNoxModel* unit) { return 0; }
+  // The update step's keep test, given the unit's kind bits; the default asks keepWork.
+  virtual bool keepWorkOfKind(uNoxModel* unit, u32 kind) { return keepWork(unit); }
+  // Whether a locked setter must take the lock: the rule of cSystem::lock,
+  // read inline so that the setters units call many times a frame cost no
+  // call while no job runs in parallel.
+  bool needsLock() const { return isMultiThreaded() || isParallelJobs(); }
+
   static u8 hostMember();
   static u8 localMember();
   // Kills a unit on the manager's behalf: its owned flag cleared, its
@@ -223,6 +247,18 @@ protected:
   static void killUnit(uNoxModel* unit);
 
 private:
+  bool setReserveBitUnlocked(s32 n, s32 bit) {
+    if (bit < 0 || bit > 7 || !mpWorkIdTable || n < 0 || n >= mWorkIdNum) return false;
+    u8& reserve = mpWorkIdTable[n].mReserve;
+    if (reserve & (1u << bit)) return false;
+    reserve = u8(reserve | (1u << bit));
+    return true;
+  }
+  void clearReserveBitUnlocked(s32 n, s32 bit) {
+    if (bit < 0 || bit > 7 || !mpWorkIdTable || n < 0 || n >= mWorkIdNum) return;
+    u8& reserve = mpWorkIdTable[n].mReserve;
+    reserve = u8(reserve & ~(1u << bit));
+  }
   void forgetLiveUnits();
   void releaseEntryOf(uNoxModel* unit);
   void releaseDeadEntries();
@@ -231,9 +267,16 @@ private:
   // The lists keep their storage between frames, so the steady state
   // allocates nothing.
   UnitList mWorkList;
+  std::vector<u32> mWorkKind;  // beside mWorkList: each unit's kind bits
   UnitList mEntryList;
   UnitList mRemoveList;
   std::vector<rLayout*> mSetList;  // counted references or null
   std::unique_ptr<WorkIdEntry[]> mpWorkIdTable;
+  // Whether the next update step must look for entries whose unit died. Set
+  // when an entry is given out, when the live list changed or holds a unit
+  // that left the live states, and while some entry's unit is outside this
+  // manager's live list (its death would go unseen); otherwise no unit that
+  // holds an entry can have died since the last look.
+  bool mbIdScan = false;
   static ThinkQuery spThinkQuery;
 };

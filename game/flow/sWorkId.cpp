@@ -42,6 +42,7 @@ void sWork::createTable(s32 n) {
   if (!mpWorkIdTable) return;
   mWorkIdNum = n;
   mpWorkIdTable[0].mState = kEntryReserved;
+  mbIdScan = false;
 }
 
 sWork::WorkIdEntry* sWork::getEntryInfo(s32 n) {
@@ -69,13 +70,18 @@ void sWork::releaseEntryOf(uNoxModel* unit) {
 void sWork::releaseDeadEntries() {
   if (!mpWorkIdTable) return;
   Lock guard = lock();
+  if (!mbIdScan) return;
+  bool outside = false;
   for (s32 i = 0; i < mWorkIdNum; ++i) {
     WorkIdEntry& entry = mpWorkIdTable[i];
     if (!isInUse(entry)) continue;
     const uNoxModel* unit = entry.mpUnit.get();
     if (!unit || (unit->getState() != cUnit::kStateInit && unit->getState() != cUnit::kStateActive))
       releaseWorkId(&entry);
+    else if (unit->mpWorkOwner != this)
+      outside = true;
   }
+  mbIdScan = outside;
 }
 
 u16 sWork::allocWorkId(s32 extra, s32 start) {
@@ -120,6 +126,7 @@ u16 sWork::allocWorkId(s32 extra, s32 start) {
   entry.mId = u16(first);
   entry.mOwner = hostMember();
   entry.mReserve = 0;
+  mbIdScan = true;
   return u16(first);
 }
 
@@ -145,6 +152,7 @@ u16 sWork::entryWorkId(uNoxModel* unit, u16 id, s32 start) {
   entry.mState = kEntryPrimary;
   entry.mpUnit = unit;
   unit->mWorkId = id;
+  mbIdScan = true;
   return id;
 }
 
@@ -200,19 +208,4 @@ bool sWork::tryReserveEntry(s32 n, u8 value) {
   if (!entry || entry->mReserve != 0) return false;
   entry->mReserve = value;
   return true;
-}
-
-bool sWork::setReserveBit(s32 n, s32 bit) {
-  if (bit < 0 || bit > 7) return false;
-  Lock guard = lock();
-  WorkIdEntry* entry = getEntryInfo(n);
-  if (!entry || (entry->mReserve & (1u << bit))) return false;
-  entry->mReserve = u8(entry->mReserve | (1u << bit));
-  return true;
-}
-
-void sWork::clearReserveBit(s32 n, s32 bit) {
-  if (bit < 0 || bit > 7) return;
-  Lock guard = lock();
-  if (WorkIdEntry* entry = getEntryInfo(n)) entry->mReserve = u8(entry->mReserve & ~(1u << bit));
 }

@@ -460,10 +460,15 @@ TEST_F(EnemyGroup, LockedSettersHoldUpUnderThreads) {
   std::array<uEm10*, 4> units{};
   for (uEm10*& u : units) u = makeEm10();
   std::array<int, 4> holds{};
+  // Each thread owns one bit of the same work-id entry's reservation byte: a
+  // lost update would let a second claim of a bit that is set pass.
+  std::array<int, 4> reserveFaults{};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < 2000; ++i) {
+        if (!mEnemy.setReserveBit(5, t) || mEnemy.setReserveBit(5, t)) ++reserveFaults[size_t(t)];
+        mEnemy.clearReserveBit(5, t);
         mEnemy.incCounter(0);
         mEnemy.incCounter(1);
         mEnemy.decAttackerCount(1);
@@ -490,6 +495,8 @@ TEST_F(EnemyGroup, LockedSettersHoldUpUnderThreads) {
   EXPECT_EQ(mEnemy.getCounter(1), 0);
   EXPECT_EQ(mEnemy.getHolder(0), nullptr);
   for (int h : holds) EXPECT_GT(h, 0);
+  for (int faults : reserveFaults) EXPECT_EQ(faults, 0);
+  EXPECT_EQ(mEnemy.getEntryInfo(5)->mReserve, 0);
   for (s32 kind = 0; kind < sEnemy::kSoundKindNum; ++kind)
     EXPECT_EQ(mEnemy.getSoundCount(kind), sEnemy::kSoundLimit);
 }

@@ -94,6 +94,79 @@ TEST_F(WorkList, AUnitDeletedElsewhereReadsNullAndIsPrunedAndReleased) {
   EXPECT_EQ(mWork.getEntryInfo(id)->mpUnit.get(), nullptr);
 }
 
+// Each live unit's kind bits are asked once, when it joins, and stay beside
+// it while removals and prunes close the gaps and new units join behind.
+TEST_F(WorkList, KindBitsStayWithTheirUnitsThroughEveryListChange) {
+  std::vector<uNoxModel*> made;
+  const auto makeNumbered = [&](u16 no) {
+    uNoxModel* unit = mWork.make();
+    unit->mSetNo = no;
+    made.push_back(unit);
+    return unit;
+  };
+  for (u16 no = 0; no < 6; ++no) makeNumbered(no);
+  mWork.update();
+  mWork.remove(made[1]);
+  made[4]->kill();
+  stepUnits();  // made[4] deleted elsewhere
+  mWork.mpRefused = made[2];
+  makeNumbered(6);
+  makeNumbered(7);
+  mWork.update();
+  mWork.mpRefused = nullptr;
+  mWork.remove(made[0]);
+  makeNumbered(8);
+  mWork.update();
+  const std::vector<u16> expected = {3, 5, 6, 7, 8};
+  ASSERT_EQ(mWork.getWorkNum(), s32(expected.size()));
+  for (s32 i = 0; i < mWork.getWorkNum(); ++i) {
+    EXPECT_EQ(mWork.getWork(i)->mSetNo, expected[size_t(i)]);
+    EXPECT_EQ(mWork.getWorkKindAt(size_t(i)), 0x10000u | expected[size_t(i)]) << "live unit " << i;
+  }
+  EXPECT_EQ(mWork.getWorkKindAt(size_t(mWork.getWorkNum())), 0u) << "past the list";
+  mWork.destroyAll();
+  EXPECT_EQ(mWork.getWorkKindAt(0), 0u);
+}
+
+// The update step releases the entry of every unit that died, wherever the
+// unit is: in the live list but no longer alive, deleted, in another
+// manager's list, or never a unit at all (a reservation). Quiet frames before
+// each death must not make the manager stop looking.
+TEST_F(WorkList, EntriesOfDeadHoldersAreReleasedAtTheNextUpdateAfterQuietFrames) {
+  enum class Holder { kListedKilled, kListedDeleted, kOutsideKilled, kOutsideDeleted };
+  for (const Holder holder :
+       {Holder::kListedKilled, Holder::kListedDeleted, Holder::kOutsideKilled, Holder::kOutsideDeleted}) {
+    SCOPED_TRACE(int(holder));
+    sWorkTestMan work(256, 1);
+    sWorkTestMan other(256, 1);
+    const bool listed = holder == Holder::kListedKilled || holder == Holder::kListedDeleted;
+    uNoxModel* bystander = work.make(&uWorkTestUnit::DTI, 1);
+    uNoxModel* unit = listed ? work.make() : other.make();
+    work.update();
+    other.update();
+    const u16 id = work.entryWorkId(unit, 0, 0);
+    ASSERT_NE(id, 0);
+    for (s32 i = 0; i < 5; ++i) EXPECT_FALSE(work.update()) << "quiet frame " << i;
+    ASSERT_EQ(work.getEntryInfo(id)->mpUnit.get(), unit) << "a live holder keeps its entry";
+    unit->kill();
+    if (holder == Holder::kListedDeleted || holder == Holder::kOutsideDeleted) stepUnits();
+    work.update();
+    EXPECT_EQ(work.getEntryInfo(id)->mState, sWork::kEntryFree);
+    EXPECT_EQ(work.getEntryInfo(id)->mpUnit.get(), nullptr);
+    EXPECT_EQ(work.getEntryInfo(s32(bystander->mWorkId))->mpUnit.get(), bystander) << "the living keep theirs";
+    EXPECT_EQ(work.getWorkNum(), holder == Holder::kListedKilled ? 2 : 1)
+        << "this manager keeps a killed unit until it is deleted";
+  }
+  // A reservation has no unit: it lasts until the next update step, also
+  // after quiet frames.
+  for (s32 i = 0; i < 3; ++i) mWork.update();
+  const u16 reserved = mWork.reserveWorkId();
+  ASSERT_NE(reserved, 0);
+  EXPECT_EQ(mWork.getEntryInfo(reserved)->mState, sWork::kEntrySecondary);
+  mWork.update();
+  EXPECT_EQ(mWork.getEntryInfo(reserved)->mState, sWork::kEntryFree);
+}
+
 TEST_F(WorkList, KillAllKillsEveryUnitAndDropsListsAndActivity) {
   auto* a = static_cast<uWorkTestUnit*>(mWork.make(&uWorkTestUnit::DTI, 1));
   auto* b = static_cast<uWorkTestUnit*>(mWork.make());

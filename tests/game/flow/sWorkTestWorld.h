@@ -67,6 +67,9 @@ public:
   void setSetDone(s32 list, s32 no) override { mSetDone.emplace_back(list, no); }
   void clearSetDone(s32 list, s32 no) override { mCleared.emplace_back(list, no); }
   bool isViewBlocked(uNoxModel* unit, const ZeVector3& eye) override { return unit == mpBlocked; }
+  // Kind bits that name the unit (its placement number), so a test can see
+  // that each live unit keeps its own bits through every list change.
+  u32 getWorkKind(uNoxModel* unit) override { return u32(unit->mSetNo) | 0x10000u; }
 
   uNoxModel* make(const ZeDTI* dti = &uWorkTestUnit::DTI, u32 takeId = 0) {
     return create(dti, kMoveLine, true, takeId);
