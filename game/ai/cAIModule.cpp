@@ -33,3 +33,11 @@ bool cAINavMeshCostManager::setCostInfo(u32 index, const char* name, f32 value0,
   info.mbUsed = true;
   return true;
 }
+
+void cAIPathFinding::setNavigationMesh(cResource* mesh) { mMesh.set(mesh); }
+
+bool cAINavMeshCostManager::prepare() {
+  if (!mpPathFinding || !mpPathFinding->hasGraph()) return false;
+  ++mPrepareCount;
+  return true;
+}

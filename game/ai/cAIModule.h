@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/object/ZeObject.h"
+#include "resource/cResourceRef.h"
 
 class cAIModule : public ZeObject {
   ZE_DTI_DECLARE(cAIModule)
@@ -29,6 +30,16 @@ class cAIPathFinding : public cAIModule {
   ZE_DTI_DECLARE(cAIPathFinding)
 public:
   using cAIModule::cAIModule;
+  // Takes the stage's navigation mesh ("nav"), held by one reference, and
+  // builds the search graph over it; null releases the graph.
+  void setNavigationMesh(cResource* mesh);
+  cResource* getNavigationMesh() const { return mMesh.get(); }
+  // Drops the mesh and its graph (the stage's end).
+  void releaseGraph() { setNavigationMesh(nullptr); }
+  bool hasGraph() const { return mMesh.get() != nullptr; }
+
+private:
+  cResourceRef mMesh;
 };
 
 // The way-point graph: the game's navigation module.
@@ -58,11 +69,17 @@ public:
   // False for an index past the table (nothing is written).
   bool setCostInfo(u32 index, const char* name, f32 value0, f32 value1, s32 limit, u32 flag);
   const CostInfo* getCostInfo(u32 index) const { return index < kCostMax ? &mCost[index] : nullptr; }
+  // Prepares the cost tables for the path-finding module's current graph;
+  // answers false (nothing prepared) without a module or a graph.
+  bool prepare();
+  // How many times the tables were prepared for a graph.
+  u32 getPrepareCount() const { return mPrepareCount; }
 
 private:
   cAIPathFinding* mpPathFinding = nullptr;
   bool mbEnable = false;
   CostInfo mCost[kCostMax];
+  u32 mPrepareCount = 0;
 };
 
 class cAIFlockManager : public cAIModule {

@@ -141,8 +141,12 @@ public:
   // Takes the list (a previous one is deleted).
   void setEvaluationFuncList(cAIPositionEvaluationFuncList* list);
   cAIPositionEvaluationFuncList* getEvaluationFuncList() const { return mpFuncList; }
+  // Holds the stage's way points ("way") as the candidates; null releases them.
+  void setResource(cResource* wayPoints) { mWayPoints.set(wayPoints); }
+  cResource* getResource() const { return mWayPoints.get(); }
 
 private:
   cAIPathFinding* mpNavigation = nullptr;
   cAIPositionEvaluationFuncList* mpFuncList = nullptr;
+  cResourceRef mWayPoints;
 };

@@ -36,3 +36,5 @@ cAIModule* sAI::findModule(const ZeDTI* dti, const char* name) const {
   }
   return nullptr;
 }
+
+cAIPathFinding* sAI::findPathFinding(const char* key) const { return findModule<cAIPathFinding>(key); }

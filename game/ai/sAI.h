@@ -7,6 +7,7 @@
 #include "core/app/cSystem.h"
 
 class cAIModule;
+class cAIPathFinding;
 class ZeDTI;
 
 class sAI : public cSystem {
@@ -27,6 +28,8 @@ public:
   T* findModule(const char* name = nullptr) const {
     return static_cast<T*>(findModule(&T::DTI, name));
   }
+  // The path-finding module registered under the key (null: the first one).
+  cAIPathFinding* findPathFinding(const char* key) const;
   u32 getModuleNum() const { return mModuleNum; }
   cAIModule* getModule(u32 i) const { return i < mModuleNum ? mpModule[i] : nullptr; }
   u32 getRefusedModules() const { return mRefusedModules; }

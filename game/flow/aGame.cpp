@@ -1,10 +1,10 @@
 // The in-game area's frame: the common guard, the held screens, the state
 // dispatch, stage wait, stage start, play and the unload wait.
 #include "game/flow/aGame.h"
-#include "game/flow/aGamePort.h"
 
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/aGamePort.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxArea.h"
@@ -12,9 +12,12 @@
 #include "game/flow/sNoxSound.h"
 #include "game/flow/sPlayer.h"
 #include "game/flow/sTransition.h"
+#include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/uFade.h"
+#include "render/shader/sShader.h"
+#include "resource/uScheduler.h"
 
 ZE_DTI_DEFINE(aGame, cArea, 0, 0)
 
@@ -40,6 +43,8 @@ constexpr u32 kFadeBlack = 0xFF000000u;
 constexpr u32 kGameFlowGameOver = 5;
 constexpr const char* kViewerScreen = "uIdViewer04";
 constexpr u32 kViewerLine = 27;
+// The shader's system texture the stage's units may replace.
+constexpr u32 kStageSystemTexture = 3;
 // Stages whose load takes no join check.
 bool isJoinFreeStage(s32 stage) { return stage == 611 || stage == 615; }
 }  // namespace aGameFrame
@@ -51,6 +56,10 @@ bool aGame::setStateHandler(u8 state, StateHandler handler) {
   if (state >= kStateNum) return false;
   aGameFrame::gStateHandler[state] = handler;
   return true;
+}
+
+aGame::StateHandler aGame::getStateHandler(u8 state) {
+  return state < kStateNum ? aGameFrame::gStateHandler[state] : nullptr;
 }
 
 bool aGame::setHook(Hook hook, HookFunc func) {
@@ -173,9 +182,15 @@ void aGame::update() {
   forgetDeadScreens();
   if (isFrameHeld() || isStartBlocked()) return;
   switch (getState()) {
-    case kStateStageWait: updateStageWait(); break;
-    case kStateStageStart: updateStageStart(); break;
-    case kStatePlay: updatePlay(); break;
+    case kStateStageWait:
+      updateStageWait();
+      break;
+    case kStateStageStart:
+      updateStageStart();
+      break;
+    case kStatePlay:
+      updatePlay();
+      break;
     default:
       if (const StateHandler handler = aGameFrame::gStateHandler[getState() & 0xf]) (this->*handler)();
       break;
@@ -185,11 +200,17 @@ void aGame::update() {
 
 void aGame::end() {
   if (cUnit* scheduler = mpScheduler.get()) {
+    // Its track units go with it, so none may stay unkillable.
+    if (const uScheduler* tracks = scheduler->castTo<uScheduler>())
+      for (u32 n = 0; n < tracks->getTrackNum(); ++n)
+        if (cUnit* unit = tracks->getUnit(n)) unit->setFix(false);
     scheduler->setFix(false);
     scheduler->kill();
   }
   mpScheduler.clear();
   killAllScreens();
+  if (sShader* shader = sShader::get()) shader->setSystemTexture(nullptr, aGameFrame::kStageSystemTexture);
+  if (sActionButton* buttons = sActionButton::get()) buttons->releaseResource();
   port().dropStageArea();
 }
 
@@ -242,6 +263,8 @@ void aGame::updateStageStart() {
         game->mSpawnRequestCount = game->mHostSpawnCount = game->mThirdCount = 0;
         for (s32& w : game->mNetworkWork) w = 0;
       }
+      openStageScreens();
+      saveProgress(3);
       if (sNoxSound* sound = sNoxSound::get()) sound->setMode(aGameFrame::kSoundModeScreen);
       if (!viewer) {
         if (main) main->setNowLoading(false, 0.0f);
@@ -265,6 +288,7 @@ void aGame::updateStageStart() {
         main->clearStatusFlag(kStatusPause);
         main->clearStopFlag(kStopGroups, sNoxMain::kStopSys);
       }
+      if (viewer) takeViewerEntryJump();
       setStep(2);
       setFrameByte(0);
       break;
@@ -272,6 +296,12 @@ void aGame::updateStageStart() {
     case 2: {
       if (getFrameByte() + 1 < aGameFrame::kStartJumpFrames) {
         setFrameByte(getFrameByte() + 1);
+        break;
+      }
+      if (mJumpBusy == 1 && mJumpPending >= 0) {
+        // Taken at stage start: the jump saves a checkpoint of kind 3 after it.
+        if (!viewer) mJumpSave = 1;
+        beginAreaJump();
         break;
       }
       if (main && (main->mStatusFlag & kStatusEvent)) {
@@ -328,6 +358,7 @@ void aGame::requestGameOver() {
   const u8 state = getState();
   if (state == kStateGameOver || state == kStateRetry) return;
   setState(kStateGameOver);
+  clearGameOverSyncFlags();
 }
 
 void aGame::requestQuit() { setState(kStateTitle); }
@@ -337,7 +368,8 @@ void aGame::requestRetry() {
   if (game && game->mOnlineSession && !isHost()) return;
   if (sNoxMain* main = noxMain()) main->setStopFlag(kStopGroups | kStopPause, sNoxMain::kStopSys);
   setState(kStateRetry);
-  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendGameFlowMessage(aGameFrame::kGameFlowGameOver, 3);
+  if (sNoxNetwork* network = sNoxNetwork::get())
+    network->sendGameFlowMessage(aGameFrame::kGameFlowGameOver, 3);
 }
 
 void aGame::enterBenchmarkEnd() { setState(kStateBenchmarkEnd); }
@@ -391,13 +423,15 @@ bool aGame::checkGameOver() {
   }
   if (!(main->mStatusFlag & kStatusGameOver) || getState() == kStateGameOver) return false;
   setState(kStateGameOver);
-  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendGameFlowMessage(aGameFrame::kGameFlowGameOver, 0);
+  if (sNoxNetwork* network = sNoxNetwork::get())
+    network->sendGameFlowMessage(aGameFrame::kGameFlowGameOver, 0);
   return true;
 }
 
 // State 2: play.
 void aGame::updatePlay() {
   sNoxMain* main = noxMain();
+  updateBenchmarkRun();
   updatePauseWatch();
   if (runHook(kHookSessionCheck)) return;
   if (main && (main->mStatusFlag & kStatusQuit)) {
@@ -422,4 +456,5 @@ void aGame::updatePlay() {
   updatePlayTime(base ? base->mDeltaTime / fps : 0.0f);
   if (!isStory()) runHook(kHookPlayRules);
   updateGameLevel();
+  updateMotionBlur(false);
 }

@@ -121,6 +121,9 @@ public:
     virtual bool isStageAreaReady() { return true; }
     // A kill record a guest hands to the host.
     virtual void sendKillRecord(const u8 (&bytes)[8]) {}
+    // The storage system's per-user flag: clear while a user's storage still
+    // needs the notice of the quit state.
+    virtual bool isUserStorageFlagSet(s32 user) { return true; }
   };
   static void setPort(Port* port);
   static Port& port();
@@ -236,6 +239,8 @@ public:
   void addRankPointsDirect(s32 slot, s32 n, bool force);
   void addRankEvent(s32 slot, s32 event);
   void addRankEventByUnit(cUnit* unit, s32 event);
+  // The player behind the hit's attacker (a shell's weapon, a weapon's owner).
+  void addRankEventByHit(const struct DmgInfo* hit, s32 event);
   void setLevelRange(s32 low, s32 high);
   s32 scaleDamageToPlayer(s32 slot, s32 damage);
   // The attacker's root player (null when the attacker is no player).
@@ -303,6 +308,66 @@ public:
   void resetPlayRecords();
   bool isKillRecorded(const cUnit* enemy) const;
   s32 getKillCount() const { return mKillCount; }
+  // Settle the assisted and down times between partners (running averages
+  // of the users' records: 0 time assisting, 1 time assisted, 2 time
+  // reviving, 3 time down). `reviverSlot` -1: nobody revived the slot.
+  void recordPartnerRescue(s32 slot, s32 assistingSlot);
+  void recordRevive(s32 slot, s32 reviverSlot);
+  void recordDeathForAllUsers(s32 index);
+  // Marks the last jump's area as reached for every signed-in local user
+  // (the event viewer's unlocked entries).
+  void recordAreaReached();
+  // A slot's chapter summary: what the chapter screen shows and the peer is
+  // sent with game-flow message 1.
+  struct ChapterSummary {
+    u8 mPresent = 0;
+    f32 mAccuracy = 0.0f;
+    u32 mKills = 0;
+    u32 mDeaths = 0;
+    f32 mTime = 0.0f;
+  };
+  static constexpr u32 kGameFlowChapterRecord = 1;
+  static constexpr f32 kChapterTimeCapMs = 359999999.0f;
+  static constexpr s32 kChapterTimeAwardMs = 18001;
+  bool sendChapterRecord(s32 slot);
+  // The peer's summary of its slot (game-flow message 1).
+  void takeChapterRecord(s32 slot, const ChapterSummary& summary);
+  const ChapterSummary& getChapterSummary(s32 slot) const { return mChapterSummary[isSlot(slot) ? slot : 0]; }
+  void recordChapterTimes();
+  void recordChapterResults();
+
+  // ---- Screens and presentation (aGameState.cpp).
+  static StateHandler getStateHandler(u8 state);
+  // Makes a screen of the named class in a move line and holds it; null (and
+  // nothing held) when the class does not exist or cannot be made.
+  cUnit* openScreen(Screen kind, const char* className, u32 line);
+  // Stage start: the benchmark overlay in a benchmark run, else the pause
+  // screen; both live for the whole stage.
+  void openStageScreens();
+  // Play step 1 of a benchmark run (stage other than 803).
+  void updateBenchmarkRun();
+  // The motion-blur switch: `force` on, or the status flags that ask for it.
+  void updateMotionBlur(bool force);
+  // The event viewer: the jump of an entry (the area key's flag index, -1
+  // outside 0-52); after a jump, the next jump to take: 50 after 49 while
+  // the run is not done, else that of the next entry whose bit is set in
+  // the user's unlocked entries (-1 past the last entry: the run is done).
+  static s32 getViewerEntryJump(s32 entry);
+  s32 chooseNextViewerJump();
+  bool takeViewerEntryJump();
+  // Chapter-start screens: one per active slot (four in versus), when the
+  // user's chapter-start mark is set outside the boot.
+  void openChapterStartScreens();
+  void returnToTitle();
+  // Full state bodies with their screens, messages and sounds.
+  void updateEventStateFull();
+  void updateChapterEndStateFull();
+  void updateGameOverStateFull();
+  void updateRetryStateFull();
+  void updateQuitState();
+  void updateTitleStateFull();
+  void updateBenchmarkEndState();
+  ChapterSummary mChapterSummary[kSlotNum];
 
   // ---- Members (7.120).
   cUnitHandle mpScheduler;
@@ -494,16 +559,9 @@ public:
   // Handlers of states 3 (stage change), 4 (area jump) and 9 (game over).
   void updateStageChangeState();
   void updateAreaJumpState();
-  void updateGameOverState();
   // Shorter forms of states 5 (event), 6 (match intro), 7 (chapter end),
   // 8 (match end), 10 (retry) and 12 (return to title): their screens,
   // messages and sounds are not built yet.
-  void updateEventState();
-  void updateMatchIntroState();
-  void updateChapterEndState();
-  void updateMatchEndState();
-  void updateRetryState();
-  void updateTitleState();
   s32 mJumpFrames = 0;
 
   // Stage-start actions, autosave and checkpoints (aGameSave.cpp).
@@ -531,6 +589,172 @@ public:
   };
   Checkpoint mCheckpoint;
   // ---- flow requests, versus, transitions, saving (end)
+
+  // ---- co-op (begin)
+  // The co-op side of the area: the handshake of load step 3 (aGameLoad.cpp),
+  // the session-lost check with states 14 and 11, the session and join watch,
+  // the join check, pads and joined players (aGameFlow.cpp, aGameTransition.cpp).
+  // Offline each of them answers at once.
+  enum SessionState : s32 {
+    kSessionNone = 0,
+    kSessionWaiting = 1,
+    kSessionJoining = 2,
+    kSessionJoinLeft = 3,
+    kSessionPlaying = 5,
+    kSessionPartnerLeft = 6,
+    kSessionPaused = 8,
+    kSessionMemberGone = 9,
+    kSessionMemberNotice = 10,
+  };
+  // Handshake sub-steps (byte 1 of the routine word while loading).
+  enum HandshakeStep : u8 {
+    kShakeStart = 0,
+    kShakeStartWait = 1,
+    kShakeRecords = 10,
+    kShakeRecordsWait = 11,
+    kShakeApply = 20,
+    kShakeDone = 30,
+  };
+  static constexpr s32 kWaitPointShakeStart = 0;
+  static constexpr s32 kWaitPointShakeRecords = 1;
+  static constexpr s32 kSyncFlagJumpOut = 6;
+  static constexpr s32 kSyncFlagEventIn = 10;
+  static constexpr f32 kNoticeSeconds = 3.0f;
+  static constexpr f32 kLeftNoticeSeconds = 5.0f;
+  static constexpr s32 kSessionEndPeerLeft = 33;
+  static constexpr s32 kSessionEndError = 11;
+  static constexpr s32 kSessionEndClosed = 12;
+  static constexpr u32 kStatusSessionFailed = 0x2000u;
+
+  // Load step 3, one call per frame: true once the handshake is over (at
+  // once offline or without a partner).
+  bool runHandshakeStep();
+  // A member that left during the handshake or the join: state 3, notice 4.
+  void noteMemberLeft();
+  // The session-lost check: true when the play frame stops here (state 14,
+  // or a guest going on alone). Keyed on the co-op layer's error words only.
+  bool checkSessionLost();
+  // The play frame's co-op step: the lost check, then the session watch and
+  // the join latch. Hooked into state 2.
+  bool runSessionCheck();
+  void updateSessionWatch(f32 seconds);
+  void updateJoinLatch();
+  // The join check: 1 while a member joins, -1 when finished slots are
+  // pending (applied unless askOnly), 0 otherwise; only for a story host.
+  s32 checkJoin(bool askOnly);
+  // A guest whose host has gone (state 1 step 1 and the entry event read it).
+  bool isGuestSessionEnded() const;
+  // Clears co-op sync flags 6 and 10, as every entry of state 9 does.
+  void clearGameOverSyncFlags();
+  void updateSessionLostState();
+  // Newly pressed buttons of the pad of a slot's user (0 under status 0x1000,
+  // for slots above 3 or without a user).
+  u32 getPlayerPad(s32 slot) const;
+  u32 getAnyPlayerPad() const;
+  bool isSlotRecorded(s32 slot) const;
+  void setLocalPlayerJoined(bool join, s32 slot, s32 user);
+  // A guest's kill record, taken on the host; false (nothing changed) when it
+  // fails its checks.
+  bool takeNetKillRecord(const u8* data, size_t size);
+  s32 mSessionLostAlert = 0;  // alert 32 shown while the layer is busy
+  // ---- co-op (end)
+
+  // ---- versus (begin)
+  // Versus hit and kill reports (aGameMatchReport.cpp). The hit is the
+  // victim's damage record; a guest sends its reports to the host as
+  // unit-id records (type 11).
+  static constexpr s32 kMeleePoints = 1000;
+  static constexpr s32 kMeleeHeavyPoints = 1500;
+  static constexpr s32 kMeleeLightPoints = 100;
+  static constexpr s16 kDamageVictimPoints = -50;
+  static constexpr s16 kKillVictimPoints = -1000;
+  static constexpr s32 kKillPoints = 1000;
+  static constexpr s32 kKillPointsSurvivor = 3000;
+  static constexpr s32 kDamageSourcePlayer = 100;  // a versus hit leaves 100 + the attacker's slot
+  static s32 getObjectPoints(u32 kindId);
+  // A hit's points in the survivor kinds, before the team rule: by the
+  // attacker's kind byte, then the half and full marks.
+  static s32 getVersusHitPoints(const struct DmgInfo& hit, f32 distance, s32 attackerAction);
+  void reportVersusHit(uPlayer* victim, const struct DmgInfo* hit);
+  void reportVersusKill(uPlayer* victim, const struct DmgInfo* hit);
+  // A kill record's credit to the match (score attack and the kill-scoring
+  // versus kinds): the slot's team earns the kind's kill bonus once per
+  // counting, and a kill with weapon slot 0 adds 5 s. The kill records call it.
+  static constexpr f32 kKillTimeBonus = 5.0f;
+  void creditMatchKill(s32 slot, u32 kindNo, s32 weaponSlot, bool fromNetwork);
+  // What last hurt the slot's player: a statistics index, 100 + a player slot, or -1.
+  s32 getDamageSourceOf(s32 slot) const { return isSlot(slot) ? mDamageSource[slot] : -1; }
+  // On the host applied at once, on a guest written for the host.
+  void sendVersusReport(const VersusReport& report);
+
+  // Respawn and survivor levels (aGameMatchRespawn.cpp).
+  static bool isRespawnItem(u32 weaponKind);
+  static bool isRefilled(u32 weaponKind, bool survivor);
+  // The inventory slot of a respawn weapon among ring slots 0-8 other than
+  // `keptKind`, picked by `random` in [0, 1); -1 when there is none.
+  static s32 chooseRespawnItem(class cItemManager& items, u32 keptKind, f32 random);
+  void updateRespawn(s32 slot, f32 seconds);
+  void respawnPlayer(s32 slot, uPlayer& player);
+  void updateSurvivorLevels();
+  struct RespawnSlot {
+    s32 mSpot = -1;
+    s32 mItemSlot = -1;
+    u32 mWeaponKind = 0xffff;  // the respawn weapon given last time
+    u8 mbWaiting = 0;
+    s32 mCount = 0;
+  };
+  RespawnSlot mRespawn[kSlotNum];
+
+  // Results and messages (aGameMatchResult.cpp).
+  static constexpr s32 kIntroMessageNum = 3;
+  enum : s32 { kHurryOff = 0, kHurryOn = 1, kHurryOver = 2 };
+  struct MatchResult {
+    s32 mPlace = 0;
+    s32 mGrade = 0;
+    s32 mPoints = 0;  // awarded points
+  };
+  static s32 getIntroMessageSet(const cGameSys& game);
+  static s32 getIntroMessage(s32 set, s32 index);
+  static s32 getHurryMessage(const cGameSys& game, f32 random);
+  static s32 getResultMessage(s32 group, f32 random);
+  static s32 getSkirmCategory(const cGameSys& game);
+  // Places by score, higher first; equal scores share a place.
+  static void placeByScore(const s32 (&score)[kSlotNum], u32 activeMask, s32 (&place)[kSlotNum]);
+  void openMatchMessage(s32 id);
+  bool isMatchMessageShown() const;
+  void showIntroMessage(s32 id);
+  void showHurryMessage(s32 id);
+  void showResultMessage(s32 id);
+  // The time warning; `forced` (match end, game over) ends a warning that is on.
+  void updateHurry(bool forced);
+  void showTimeBonusMessage(f32 before, f32 after);
+  void storeMatchResults();
+  void storeVersusResults();
+  void storeSkirmResults();
+  MatchResult mResult[kSlotNum];
+  u8 mResultsStored = 0;
+  s32 mMatchMessage = -1;
+  std::vector<s32> mMatchMessages;  // every match message opened, in order
+
+  // The match states (aGameMatchState.cpp): 6 the intro, 8 the end.
+  bool startMatch();
+  void playMatchStartSound();
+  void createMatchHud();
+  u32 getIntroReadyNeed() const;
+  void markIntroReady(s32 slot);
+  void updateMatchIntro();
+  void endMatch();
+  s32 getResultGroup() const;
+  void updateMatchEnd();
+  // The end-phase agreement: a slot's acknowledgement of the match end.
+  void takeMatchEndAck(s32 slot);
+  bool isMatchEndAcknowledged() const;
+  s32 mIntroSet = 0;
+  s32 mIntroIndex = 0;
+  u8 mIntroReady = 0;
+  f32 mIntroCountdown = 0.0f;
+  u32 mEndAckMask = 0;
+  // ---- versus (end)
 
 protected:
   static bool isSlot(s32 slot) { return slot >= 0 && slot < kSlotNum; }

@@ -10,14 +10,17 @@
 #include "game/flow/aGame.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
+#include "game/flow/cSystemInfo.h"
 #include "game/flow/sEnemy.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sStorage.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sPlayer.h"
 #include "game/flow/sTransition.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
+#include "input/sPad.h"
 
 namespace aGameFlow {
 
@@ -55,6 +58,20 @@ void holdBlack() {
 
 aGame::JumpRecord fromNet(const cNetRecordGameJump& in) {
   aGame::JumpRecord out;
+  out.mJumpNo = in.mJumpNo;
+  out.mRaiseProgress = in.mRaiseProgress;
+  out.mProgressNo = in.mProgressNo;
+  out.mPlaceKind = in.mPlaceKind;
+  out.mSetPos = in.mSetPos;
+  out.mSetAngle = in.mSetAngle;
+  out.mPlaceIndex = in.mPlaceIndex;
+  std::memcpy(out.mPos, in.mPos, sizeof(out.mPos));
+  std::memcpy(out.mAngle, in.mAngle, sizeof(out.mAngle));
+  return out;
+}
+
+cNetRecordGameJump toNet(const aGame::JumpRecord& in) {
+  cNetRecordGameJump out;
   out.mJumpNo = in.mJumpNo;
   out.mRaiseProgress = in.mRaiseProgress;
   out.mProgressNo = in.mProgressNo;
@@ -134,6 +151,8 @@ void aGame::requestAreaJump(const JumpRecord& record) {
   const cGameSys* game = gameSys();
   // A guest waits for the host's record, except during stage start.
   if (getState() != kStateStageStart && aGameFlow::isOnline() && game && !isHost()) return;
+  // The record goes to the peer as it stands (nothing leaves offline).
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendJumpRecord(aGameFlow::toNet(record));
   mJumpSent = 3;
 }
 
@@ -334,8 +353,12 @@ void aGame::setStopGroupPause(bool on) {
 
 void aGame::raiseProgressNo(s32 n) {
   if (n <= aGameFlow::liveProgress()) return;
-  // Online the host raises it for both machines (unit-id message 9).
-  if (aGameFlow::isOnline()) return;
+  // Online the host raises it for both machines (unit-id message 9); the
+  // host is the receiver of its own message.
+  if (aGameFlow::isOnline()) {
+    if (sNoxNetwork* network = sNoxNetwork::get()) network->sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, n);
+    return;
+  }
   if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(n, true);
 }
 
@@ -343,7 +366,11 @@ void aGame::setGameFlagSync(u32 n, bool set) {
   sNoxMain* main = noxMain();
   if (!main || main->checkGameFlag(n) == set) return;
   // Online the host applies it on both machines (unit-id message 10).
-  if (aGameFlow::isOnline()) return;
+  if (aGameFlow::isOnline()) {
+    if (sNoxNetwork* network = sNoxNetwork::get())
+      network->sendUnitIdMessage(sNoxNetwork::kUnitIdGameFlag, s32(n | (set ? 0u : sNoxNetwork::kGameFlagClear)));
+    return;
+  }
   set ? main->setGameFlag(n) : main->clearGameFlag(n);
 }
 
@@ -357,4 +384,256 @@ s32 aGame::clampInt(s32 value, s32 a, s32 b) {
 
 u32 aGame::getClassKindNo(const ZeObject* object) {
   return object ? (object->getDTI()->getId() >> 8) & 0xffff : 0;
+}
+
+// ---- Co-op: pads and joined players
+
+u32 aGame::getPlayerPad(s32 slot) const {
+  const sNoxMain* main = noxMain();
+  const cGameSys* game = gameSys();
+  const sPad* pads = sPad::get();
+  if (!isSlot(slot) || !game || !pads || (main && (main->mStatusFlag & kStatusPadLock))) return 0;
+  const s32 user = game->getUserIndex(slot);
+  return user >= 0 && u32(user) < sPad::kPadNum ? pads->mPad[user].Trg : 0;
+}
+
+u32 aGame::getAnyPlayerPad() const {
+  const cGameSys* game = gameSys();
+  const sPad* pads = sPad::get();
+  if (!game || !pads) return 0;
+  if (aGameFlow::isOnline()) {
+    if (!isHost()) return 0;
+    const s32 user = sInfoMan::env().mMainUser;
+    return user >= 0 && u32(user) < sPad::kPadNum ? pads->mPad[user].Trg : 0;
+  }
+  u32 buttons = 0;
+  for (s32 slot = 0; slot < kSlotNum; ++slot)
+    if (game->isLocalSlot(slot)) buttons |= getPlayerPad(slot);
+  return buttons;
+}
+
+bool aGame::isSlotRecorded(s32 slot) const {
+  const sStorage* storage = sStorage::getBase();
+  const cGameSys* game = gameSys();
+  return storage && game && isSlot(slot) && storage->isActiveSignedIn() &&
+         storage->isSignedIn(game->getUserIndex(slot));
+}
+
+void aGame::setLocalPlayerJoined(bool join, s32 slot, s32 user) {
+  cGameSys* game = gameSys();
+  if (!game || !isSlot(slot)) return;
+  if (join) {
+    game->mLocalMask |= 1u << slot;
+    game->setControlKind(slot, cGameSys::kControlLocal);
+    game->setUserIndex(slot, user);
+  } else {
+    game->mLocalMask &= ~(1u << slot);
+    game->setControlKind(slot, cGameSys::kControlComputer);
+    game->setUserIndex(slot, -1);
+  }
+}
+
+// ---- Co-op: session check, session watch, join latch, join check
+
+namespace aGameFlow {
+constexpr u32 kStatusGuestAlone = aGame::kStatusMenu | aGame::kStatusSaveBusy | aGame::kStatusScreen | aGame::kStatusDying;
+constexpr u32 kStatusVersusAlone = aGame::kStatusDying | aGame::kStatusSaveBusy;
+
+f32 frameSeconds() {
+  const sMain* base = sMain::get();
+  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
+  return base ? base->mDeltaTime / fps : 0.0f;
+}
+}  // namespace aGameFlow
+
+bool aGame::isGuestSessionEnded() const {
+  const sNoxNetwork* network = sNoxNetwork::get();
+  if (!network || !network->isGuest()) return false;
+  return network->hasError() || network->isCoopEnded() || !network->isMemberPresent(network->getHostMember());
+}
+
+void aGame::noteMemberLeft() {
+  if (cGameSys* game = gameSys()) game->mSessionState = kSessionJoinLeft;
+  mSessionNotice = 4;
+  mSessionTimer = kNoticeSeconds;
+}
+
+bool aGame::checkSessionLost() {
+  sNoxMain* main = noxMain();
+  if (main && (main->mStatusFlag & kStatusJumpRequest)) return false;
+  mSessionEnd = 0;
+  sNoxNetwork* network = sNoxNetwork::get();
+  const cGameSys* game = gameSys();
+  if (!network || !game) return false;
+  // Only the co-op layer's own error words count: they can be set only while
+  // a session is up, so an offline game never loses one.
+  const bool failed = network->hasError();
+  if (game->mPlayMode != cGameSys::kModeStory) {
+    if (game->isSkirmNormal() || game->isSkirmKind2()) {
+      if (failed) mSessionEnd = kSessionEndPeerLeft;
+    } else if (network->isGuest() && network->isCoopEnded()) {
+      if (main) main->clearStatusFlag(aGameFlow::kStatusVersusAlone);
+      return true;
+    } else if (failed) {
+      mSessionEnd = kSessionEndError;
+    } else if (network->isEndRequested()) {
+      mSessionEnd = kSessionEndClosed;
+      network->startSessionTask(0);
+    }
+  } else if (network->isGuest()) {
+    if (mEventMode) return false;
+    if (!isGuestSessionEnded()) return false;
+    // The guest goes on alone: what waited on the host is dropped, and the
+    // session is left so that its error words do not count again.
+    if (main) main->clearStatusFlag(aGameFlow::kStatusGuestAlone);
+    mJumpBusy = 0;
+    mSaveRequest = 0;
+    network->startSessionTask(0);
+    return true;
+  } else if (failed) {
+    mSessionEnd = kSessionEndPeerLeft;
+  }
+  if (!mSessionEnd) return false;
+  setState(kStateSessionLost);
+  return true;
+}
+
+bool aGame::runSessionCheck() {
+  if (checkSessionLost()) return true;
+  updateSessionWatch(aGameFlow::frameSeconds());
+  const u8 state = getState();
+  updateJoinLatch();
+  return getState() != state;
+}
+
+void aGame::updateSessionWatch(f32 seconds) {
+  mSessionTimer -= seconds;
+  if (mSessionTimer < 0.0f) mSessionTimer = 0.0f;
+  const bool timeUp = mSessionTimer <= 0.0f;
+  cGameSys* game = gameSys();
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!game) return;
+  s32 state = game->mSessionState;
+  if (state == kSessionPartnerLeft) {
+    if (!timeUp) return;
+    mSessionNotice = 0;
+    state = kSessionWaiting;
+  }
+  switch (state) {
+    case kSessionWaiting: {
+      mSessionNotice = 0;
+      u8 record[sNoxNetwork::kMemberRecordBytes] = {};
+      const s32 member = network ? network->findOtherMember(&record) : -1;
+      if (member < 0 || member >= sNoxNetwork::kMemberMax || !network->isMemberPresent(member)) return;
+      if (network->getJoinedCount() < 2) {
+        game->mSessionState = kSessionJoining;
+        game->mJoinMember = member;
+        const sNoxNetwork::Member* entry = network->getMember(member);
+        if (entry) std::memcpy(game->mSessionSettings, entry->mRecord, sizeof(game->mSessionSettings));
+        mSessionNotice = 1;
+        mSessionTimer = kNoticeSeconds;
+      } else {
+        network->sendSessionMessage(2, u32(member));
+      }
+      return;
+    }
+    case kSessionJoining:
+      if (game->mJoinMember < 0) {
+        game->mSessionState = kSessionJoinLeft;
+        mSessionNotice = 4;
+        return;
+      }
+      if (network && network->isMemberPresent(game->mJoinMember)) {
+        if (!timeUp) return;
+        // 1, 2, then 3 only while playing.
+        const s32 last = isPlaying() ? 3 : 2;
+        mSessionNotice = mSessionNotice >= last || mSessionNotice < 1 ? 1 : mSessionNotice + 1;
+        mSessionTimer = kNoticeSeconds;
+        return;
+      }
+      game->mSessionState = kSessionJoinLeft;
+      mSessionNotice = 4;
+      mSessionTimer = kNoticeSeconds;
+      return;
+    case kSessionJoinLeft:
+      if (timeUp) game->mSessionState = kSessionWaiting;
+      return;
+    case kSessionPlaying:
+      if (timeUp) mSessionNotice = 0;
+      if (!network || !network->isMemberPresent(game->mJoinMember)) {
+        game->mSessionState = kSessionPartnerLeft;
+        mSessionNotice = 5;
+        mSessionTimer = kLeftNoticeSeconds;
+      }
+      return;
+    case kSessionPaused:
+      if (timeUp) mSessionNotice = 0;
+      return;
+    case kSessionMemberGone: {
+      const u32 left = network ? network->getLeftMask() : 0;
+      if (!left) return;
+      const s32 member = __builtin_ctz(left);
+      network->clearLeftBit(member);
+      if (member == s32(network->getOwnMember())) return;
+      game->mSessionState = kSessionMemberNotice;
+      game->mJoinMember = member;
+      mSessionNotice = 5;
+      mSessionTimer = kLeftNoticeSeconds;
+      return;
+    }
+    case kSessionMemberNotice:
+      if (!timeUp) return;
+      game->mSessionState = kSessionMemberGone;
+      mSessionNotice = 0;
+      return;
+    default:  // 0, 7 and the others
+      mSessionNotice = 0;
+      return;
+  }
+}
+
+void aGame::updateJoinLatch() {
+  if (!isStory()) return;
+  const cGameSys* game = gameSys();
+  const sNoxMain* main = noxMain();
+  if (!game || !main) return;
+  if (game->mSessionState != kSessionJoining) {
+    mJoinLatch = 0;
+    return;
+  }
+  if (main->mStatusFlag & (kStatusSaveFull | kStatusSaveCheckpoint)) {
+    mJoinLatch = 1;
+    return;
+  }
+  // The autosave that held the join back is over: restart the stage with
+  // the new member.
+  if (mJoinLatch && isPlaying()) setState(kStateRetry);
+}
+
+s32 aGame::checkJoin(bool askOnly) {
+  cGameSys* game = gameSys();
+  if (!game || !isStory() || !isHost()) return 0;
+  if (game->mSessionState == kSessionJoining) return 1;
+  if (game->mSessionState == kSessionPlaying || (game->mFinishedMask & 0xf) == 0) return 0;
+  if (askOnly) return -1;
+  for (s32 slot = 0; slot < 2; ++slot) {
+    if (!(game->mFinishedMask >> slot & 1)) continue;
+    sInfoMan* info = sInfoMan::get();
+    if (info) game->setSlotValueC(slot, info->getLiveSystemInfo().getSlotWord(slot));
+    game->setSlotValueD(slot, game->mSlotValueD[slot ^ 1]);
+    break;
+  }
+  game->mFinishedMask = 0;
+  game->mSessionState = kSessionWaiting;
+  return -1;
+}
+
+bool aGame::takeNetKillRecord(const u8* data, size_t size) {
+  cNetRecordGameKill wrapper;
+  if (!wrapper.validate(data, size)) return false;
+  KillRecord record;
+  if (!KillRecord::validate(wrapper.mBytes, sizeof(wrapper.mBytes), &record)) return false;
+  for (s32 slot = 0; slot < kSlotNum; ++slot)
+    if (record.mKillerMask >> slot & 1) applyKillRecord(slot, record, true);
+  return true;
 }

@@ -14,6 +14,7 @@
 #include "game/flow/sNoxSound.h"
 #include "game/flow/sTransition.h"
 #include "game/interface/uIdScreens.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
 
 namespace aGameLoad {
@@ -151,6 +152,64 @@ void aGame::loadEnterStage() {
     main->setSystemFlag(kSysSingleSlot);
   }
   if (main) main->setNowLoading(true, 0.0f);
+}
+
+// Load step 3: the co-op handshake. With a partner in the game (session
+// state 5, or 2 for a member joining now) both sides meet at wait point 0,
+// send the slot records of the slots they drive, meet at wait point 1 (the
+// records travel ahead of the point) and apply the records of the slots the
+// peer drives. Offline, or with no partner, there is nothing to exchange.
+bool aGame::runHandshakeStep() {
+  sNoxNetwork* network = sNoxNetwork::get();
+  cGameSys* game = gameSys();
+  if (!network || !game) return true;
+  if (getSubStep() == kShakeStart && (network->isOffline() || !game->mOnlineSession)) return true;
+  const auto partnerGone = [&] {
+    const s32 member = network->findOtherMember(nullptr);
+    return member < 0 || member >= sNoxNetwork::kMemberMax || !network->isMemberPresent(member);
+  };
+  switch (getSubStep()) {
+    case kShakeStart:
+      if (game->mSessionState == kSessionJoining) {
+        // The joining member announces its start to the host.
+        if (network->isGuest()) network->sendSessionType5();
+        game->mSessionState = kSessionPlaying;
+      }
+      if (game->mSessionState != kSessionPlaying) return true;
+      network->setWaitPoint(kWaitPointShakeStart);
+      setSubStep(kShakeStartWait);
+      return false;
+    case kShakeStartWait:
+    case kShakeRecordsWait: {
+      const bool start = getSubStep() == kShakeStartWait;
+      if (partnerGone()) {
+        noteMemberLeft();
+        setSubStep(kShakeStart);
+        return true;
+      }
+      if (!network->isWaitPointDone(start ? kWaitPointShakeStart : kWaitPointShakeRecords)) return false;
+      setSubStep(start ? kShakeRecords : kShakeApply);
+      return false;
+    }
+    case kShakeRecords:
+      for (s32 slot = 0; slot < kSlotNum; ++slot) {
+        if (!game->isActiveSlot(slot) || game->isNetworkSlot(slot)) continue;
+        network->packSlotRecord(slot, -1);
+        network->sendSessionType3(slot);
+      }
+      network->setWaitPoint(kWaitPointShakeRecords);
+      setSubStep(kShakeRecordsWait);
+      return false;
+    case kShakeApply:
+      for (s32 slot = 0; slot < kSlotNum; ++slot)
+        if (game->isNetworkSlot(slot) && !network->applySlotRecord(slot))
+          ZeMessageSink::report(ZeMessageSink::kOutputWarning, "aGame: no slot record for slot %d", int(slot));
+      setSubStep(kShakeDone);
+      return false;
+    default:
+      setSubStep(kShakeStart);
+      return true;
+  }
 }
 
 // Load step 4: the item arrangement screen, when one was requested. A

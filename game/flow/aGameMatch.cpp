@@ -6,6 +6,7 @@
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sPlayer.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 
@@ -54,6 +55,10 @@ bool isOnline() {
   return game && game->mOnlineSession != 0;
 }
 bool isTeam(s32 team) { return team >= 0 && team < aGame::kSlotNum; }
+
+// The match start at the stage start; the states 6 and 8 are registered
+// where the other states are.
+const bool kMatchHooked = aGame::setHook(aGame::kHookStartMatch, &aGame::startMatch);
 
 }  // namespace aGameMatch
 
@@ -122,6 +127,15 @@ void aGame::resetMatch() {
     for (s32 n = 0; n < 4; ++n) game->setExtraByte(n, 0);
   }
   for (MatchSlot& slot : mMatch) slot = MatchSlot();
+  for (RespawnSlot& slot : mRespawn) slot = RespawnSlot();
+  for (MatchResult& result : mResult) result = MatchResult();
+  mResultsStored = 0;
+  mEndAckMask = 0;
+  mIntroSet = 0;
+  mIntroIndex = 0;
+  mIntroReady = 0;
+  mIntroCountdown = 0.0f;
+  mMatchMessage = -1;
   mSpotMask = 0;
   mSessionKills = 0;
   mHurry = 0;
@@ -189,6 +203,7 @@ void aGame::applyMatchTime(f32 seconds) {
   if (!game) return;
   game->mTimeBonus = s32(seconds);
   game->mTimeBonusDisp = 1;
+  showTimeBonusMessage(game->mMatchTime, game->mMatchTime + seconds);
   game->mMatchTime += seconds;
   mHostTime += seconds;
 }
@@ -214,7 +229,17 @@ bool aGame::updateMatchTimer(f32 seconds) {
   }
   const bool skirm = game->mPlayMode == cGameSys::kModeSkirm;
   if (mHostTime > 0.0f && !(skirm && mSessionKills >= getKillLimit())) return false;
-  if (skirm) game->mTimeScore = getTimeScore(mHostTime, 1 + s32(ZeRandom::nextFloat() * 9.0f));
+  if (skirm) {
+    const f32 random = ZeRandom::nextFloat();
+    game->mTimeScore = getTimeScore(mHostTime, 1 + s32(random * 9.0f));
+  }
+  if (aGameMatch::isOnline()) {
+    // Online the peer acknowledges the end first (end phase 1); the co-op
+    // layer makes it phase 3 on both machines once they agree.
+    mEndPhase = 1;
+    mEndAckMask = 0;
+    return true;
+  }
   // Offline nobody else has to agree: the match ends here.
   mEndPhase = 2;
   game->mMatchPhase = aGameMatch::kPhaseEnded;
@@ -247,6 +272,7 @@ void aGame::updateMatchSlots(f32 seconds) {
           network->sendGameFlowMessage(aGameMatch::kGameFlowBonusEnd, n);
       }
     }
+    updateRespawn(n, seconds);
   }
 }
 
@@ -257,19 +283,27 @@ bool aGame::updateMatch() {
   const sMain* base = sMain::get();
   const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
   const f32 seconds = base ? base->mDeltaTime / fps : 0.0f;
+  sPlayer* players = sPlayer::get();
   if (game->mMatchPhase == aGameMatch::kPhaseIntro) {
+    if (players) players->setAllControlStop(true);
+    mIntroCountdown -= seconds;
+    if (mIntroCountdown > 0.0f) return false;
+    mIntroCountdown = 0.0f;
     game->mMatchPhase = aGameMatch::kPhaseRunning;
+    if (players) players->setAllControlStop(false);
     return false;
   }
   if (main && (main->mStatusFlag & kStatusPause)) return false;
   updateMatchTimer(seconds);
+  if (isHost() && mEndPhase == 1 && isMatchEndAcknowledged()) mEndPhase = 2;
   if (game->mMatchPhase != aGameMatch::kPhaseEnded) {
     game->mMatchTime -= seconds;
     if (game->mMatchTime < 0.0f) game->mMatchTime = 0.0f;
-    mHurry = game->mMatchTime <= kHurrySeconds ? 1 : 0;
+    updateHurry(false);
   }
   updateMatchSlots(seconds);
-  if (game->mMatchPhase == aGameMatch::kPhaseEnded) setState(kStateMatchEnd);
+  updateSurvivorLevels();
+  if (game->mMatchPhase == aGameMatch::kPhaseEnded) endMatch();
   return false;
 }
 

@@ -1,9 +1,13 @@
 #include "game/flow/aGamePort.h"
 
+#include <cstdio>
+
 #include "core/ZeError.h"
+#include "core/unit/cArea.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
+#include "game/net/sNoxNetwork.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "resource/uScheduler.h"
@@ -13,10 +17,29 @@ namespace aGamePortDetail {
 constexpr u32 kSchedulerLine = 2;
 }  // namespace aGamePortDetail
 
-// The stage's archives come with its area; what the in-game area loads is the
-// game phase every stage shares.
-void aGamePort::requestStageLoad(s32) {
-  if (sLoadMan* loader = sLoadMan::get()) loader->requestGame();
+bool aGamePort::runHandshake(aGame& game) { return game.runHandshakeStep(); }
+
+void aGamePort::setWaitPoint(s32 point) {
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->setWaitPoint(point);
+}
+
+bool aGamePort::isWaitPointDone(s32 point) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  return !network || network->isWaitPointDone(point);
+}
+
+void aGamePort::sendKillRecord(const u8 (&bytes)[8]) {
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendKillRecord(bytes);
+}
+
+// The stage's archive, owned by the stage's area class; the stage area asks
+// for the same archive again when it loads and finds it there.
+void aGamePort::requestStageLoad(s32 stage) {
+  sLoadMan* loader = sLoadMan::get();
+  char name[16];
+  const s32 n = std::snprintf(name, sizeof(name), aGame::kStageAreaFormat, stage);
+  const ZeDTI* record = n > 0 && u32(n) < sizeof(name) ? ZeDTI::findByName(name, &cArea::DTI) : nullptr;
+  if (loader && record) loader->requestStage(record);
 }
 
 void aGamePort::buildScheduler() {

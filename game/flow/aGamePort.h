@@ -1,13 +1,17 @@
 // What the in-game area asks of the systems around it, answered by the
-// systems themselves: the area system's stage slot, the loading manager's
-// game phase and the stage scheduler. The co-op wait points and handshake
-// answer as an offline session.
+// systems themselves: the area system's stage slot, the stage's archive
+// through the loading manager, the stage scheduler, and the co-op layer's
+// handshake, wait points and kill records.
 #pragma once
 
 #include "game/flow/aGame.h"
 
 class aGamePort : public aGame::Port {
 public:
+  bool runHandshake(aGame& game) override;
+  void setWaitPoint(s32 point) override;
+  bool isWaitPointDone(s32 point) override;
+  void sendKillRecord(const u8 (&bytes)[8]) override;
   void requestStageLoad(s32 stage) override;
   void buildScheduler() override;
   void dropStageArea() override;

@@ -11,6 +11,7 @@
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/cHit.h"
 #include "game/pawn/uPlayer.h"
 
 namespace aGameRank {
@@ -176,6 +177,12 @@ void aGame::addRankEvent(s32 slot, s32 event) {
 void aGame::addRankEventByUnit(cUnit* unit, s32 event) {
   if (!isStory() || !unit) return;
   if (const uPlayer* player = unit->castTo<uPlayer>()) addRankEvent(player->mSlotNo, event);
+}
+
+void aGame::addRankEventByHit(const DmgInfo* hit, s32 event) {
+  if (!isStory() || !hit) return;
+  uCoord* root = cHit::getAttackerRoot(hit);
+  if (const uPlayer* player = root ? root->castTo<uPlayer>() : nullptr) addRankEvent(player->mSlotNo, event);
 }
 
 void aGame::setLevelRange(s32 low, s32 high) {

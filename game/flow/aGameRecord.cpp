@@ -2,6 +2,8 @@
 // chapter counters of the live game record, the users' statistics, deaths
 // and play time. A benchmark run records nothing.
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <mutex>
 
 #include "core/ZeError.h"
@@ -11,14 +13,21 @@
 #include "game/flow/cGameSys.h"
 #include "game/flow/cSystemInfo.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sNoxMain.h"
 #include "game/flow/sPlayer.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
 
 namespace aGameRecord {
 // Chapter counters of the live game record, by slot.
 enum Counter : u32 { kDeaths = 0, kKills = 1, kShots = 2, kHits = 3 };
 constexpr s32 kRankEventSpecialKill = 12;
+constexpr u32 kPlayerAssisted = 0x100;
+// Running averages of the users' records that the co-op figures feed.
+enum Average : u32 { kAvgAssisting = 0, kAvgAssisted = 1, kAvgReviving = 2, kAvgDown = 3 };
+constexpr s32 kPartnerRescueEvaluation = 20;
+constexpr u32 kSysChapterAwards = 0x200000;
 constexpr u8 kKillerAll = 15;
 // Award numbers of the kill record's award bits, bit 0 first.
 constexpr s32 kAwardOfBit[7] = {39, 40, 41, 42, 43, 47, 36};
@@ -44,6 +53,11 @@ bool withUserOf(s32 slot, Fn&& fn) {
   fn(*info);
   info->popUser();
   return true;
+}
+
+// The users' chapter records: four difficulties of sixteen chapters.
+bool isChapterEntry(s32 difficulty, s32 chapter) {
+  return difficulty >= 0 && difficulty < 4 && chapter >= 0 && chapter < 16;
 }
 
 bool creditsAll(const aGame::KillInfo& info, s32 stage) {
@@ -87,7 +101,8 @@ bool aGame::KillRecord::validate(const u8* data, size_t size, KillRecord* out) {
   if (record.mStatIndex < -1 || record.mStatIndex > kStatIndexMax)
     return cNetRecord::report(kName, "statistics index");
   if (record.mKillerMask > aGameRecord::kKillerAll) return cNetRecord::report(kName, "killer mask");
-  if (record.mWeaponSlot < -1 || record.mWeaponSlot > kWeaponSlotMax) return cNetRecord::report(kName, "weapon slot");
+  if (record.mWeaponSlot < -1 || record.mWeaponSlot > kWeaponSlotMax)
+    return cNetRecord::report(kName, "weapon slot");
   if (out) *out = record;
   return true;
 }
@@ -121,12 +136,14 @@ bool aGame::recordEnemyKill(cUnit* enemy, const KillInfo& info) {
     record.mSpecial = info.mbSpecial ? 1 : 0;
     if (isSlot(info.mKillerSlot)) {
       record.mKillerMask = u8(1u << info.mKillerSlot);
-      record.mWeaponSlot = s8(info.mWeaponSlot >= 0 && info.mWeaponSlot <= kWeaponSlotMax ? info.mWeaponSlot : -1);
+      record.mWeaponSlot =
+          s8(info.mWeaponSlot >= 0 && info.mWeaponSlot <= kWeaponSlotMax ? info.mWeaponSlot : -1);
       record.mCritical = record.mWeaponSlot >= 0 && info.mbCritical ? 1 : 0;
       record.mAwards = info.mAwards & 0x7f;
     }
   }
-  if (isStory() && aGameRecord::creditsAll(info, currentStage())) record.mKillerMask = aGameRecord::kKillerAll;
+  if (isStory() && aGameRecord::creditsAll(info, currentStage()))
+    record.mKillerMask = aGameRecord::kKillerAll;
   if (isHost()) {
     // The co-op layer applies it on every machine; here, for this machine's slots.
     for (s32 slot = 0; slot < kSlotNum; ++slot)
@@ -151,6 +168,7 @@ void aGame::applyKillRecord(s32 slot, const KillRecord& record, bool fromNetwork
   if (!isSlot(slot)) return;
   if (!fromNetwork) ++mKillCount;
   if (record.mSpecial) addRankEvent(slot, aGameRecord::kRankEventSpecialKill);
+  creditMatchKill(slot, record.mKind, record.mWeaponSlot, fromNetwork);
   if (isBenchmarkRun()) return;
   if (sInfoMan* info = sInfoMan::get()) info->addPlayerStat(u32(slot), aGameRecord::kKills, 1);
   if (record.mStatIndex >= 0) recordEnemyStat(0, slot, record.mStatIndex);
@@ -169,14 +187,18 @@ void aGame::recordEnemyStat(s32 kind, s32 slot, s32 index) {
   if (isBenchmarkRun() || !isSlot(slot) || index < 0 || index > kStatIndexMax) return;
   std::lock_guard guard(mLock);
   aGameRecord::withUserOf(slot, [&](sInfoMan& info) {
-    if (kind == 0) info.addEnemyKill(u32(index));
-    // Deaths by enemy have no counter in the system record yet.
+    // The enemy record's second counter holds the deaths it caused.
+    if (kind == 0)
+      info.addEnemyKill(u32(index));
+    else if (kind == 1)
+      info.getLiveSystemInfo().addEnemySecond(u32(index), 1);
   });
 }
 
 s32 aGame::recordWeaponStat(s32 kind, s32 slot, s32 weaponSlot) {
   const cGameSys* game = gameSys();
-  if (isBenchmarkRun() || !game || !isSlot(slot) || game->getControlKind(slot) == cGameSys::kControlNetwork) return 0;
+  if (isBenchmarkRun() || !game || !isSlot(slot) || game->getControlKind(slot) == cGameSys::kControlNetwork)
+    return 0;
   if (weaponSlot < 0 || weaponSlot > kWeaponSlotMax) return 0;
   std::lock_guard guard(mLock);
   s32 result = 1;
@@ -205,7 +227,8 @@ s32 aGame::recordWeaponStat(s32 kind, s32 slot, s32 weaponSlot) {
 
 s32 aGame::countShotFired(s32 slot, u32 weaponKind, s32 weaponSlot) {
   const cGameSys* game = gameSys();
-  if (isBenchmarkRun() || !game || !isSlot(slot) || game->getControlKind(slot) == cGameSys::kControlNetwork) return 0;
+  if (isBenchmarkRun() || !game || !isSlot(slot) || game->getControlKind(slot) == cGameSys::kControlNetwork)
+    return 0;
   if (!isCountedWeaponKind(weaponKind)) return 0;
   if (sInfoMan* info = sInfoMan::get()) info->addPlayerStat(u32(slot), aGameRecord::kShots, 1);
   return recordWeaponStat(1, slot, weaponSlot);
@@ -236,6 +259,14 @@ void aGame::updatePlayTime(f32 seconds) {
     uPlayer* player = game->isActiveSlot(slot) ? players->getPlayer(slot) : nullptr;
     if (!player) continue;
     const bool down = player->mLife == 1 || player->isDead();
+    const bool assisted = (player->mStateFlag & aGameRecord::kPlayerAssisted) && !down;
+    if (assisted) {
+      if (!mAssisted[slot]) mAssistTime[slot] = 0.0f;
+      mAssisted[slot] = 1;
+      mAssistTime[slot] += seconds;
+    } else {
+      mAssisted[slot] = 0;
+    }
     if (down) {
       if (!mDown[slot]) mDownTime[slot] = 0.0f;
       mDown[slot] = 1;
@@ -243,6 +274,8 @@ void aGame::updatePlayTime(f32 seconds) {
     } else if (mDown[slot]) {
       mDown[slot] = 0;
       mDamageSource[slot] = -1;
+      const uPlayer* partner = player->getPartner(1);
+      recordRevive(slot, partner ? s32(partner->mSlotNo) : -1);
     }
     if (!mDeathDone[slot] && player->isDead()) recordPlayerDeath(slot);
   }
@@ -264,4 +297,159 @@ void aGame::resetPlayRecords() {
     mDownTime[slot] = 0.0f;
   }
   mTeamKillMask = 0;
+}
+
+// ---- Rescue and revive
+
+void aGame::recordPartnerRescue(s32 slot, s32 assistingSlot) {
+  const cGameSys* game = gameSys();
+  if (!game || !isSlot(slot) || !isSlot(assistingSlot) || !mAssisted[slot]) return;
+  if (game->mTeamNo[slot] != game->mTeamNo[assistingSlot] || mDown[slot]) return;
+  sPlayer* players = sPlayer::get();
+  uPlayer* player = players ? players->getPlayer(slot) : nullptr;
+  if (player && (player->mLife == 1 || player->isDead())) return;
+  {
+    std::lock_guard guard(mLock);
+    const f32 time = mAssistTime[slot];
+    if (!isBenchmarkRun()) {
+      aGameRecord::withUserOf(slot,
+                              [&](sInfoMan& info) { info.addAverage(aGameRecord::kAvgAssisted, time); });
+      aGameRecord::withUserOf(assistingSlot, [&](sInfoMan& info) {
+        info.addAverage(aGameRecord::kAvgAssisting, time);
+        info.checkAverageAwards();
+      });
+    }
+    mAssisted[slot] = 0;
+    mAssistTime[slot] = 0.0f;
+  }
+  if (player) player->addPartnerEvaluation(aGameRecord::kPartnerRescueEvaluation);
+}
+
+void aGame::recordRevive(s32 slot, s32 reviverSlot) {
+  const cGameSys* game = gameSys();
+  if (!game || !isSlot(slot) || isBenchmarkRun()) return;
+  if (game->isSkirmNormal()) return;
+  if (game->mPlayMode == cGameSys::kModeVersus && !game->isVersusTeam()) return;
+  std::lock_guard guard(mLock);
+  const f32 time = mDownTime[slot];
+  aGameRecord::withUserOf(slot, [&](sInfoMan& info) { info.addAverage(aGameRecord::kAvgDown, time); });
+  if (isSlot(reviverSlot) && reviverSlot != slot)
+    aGameRecord::withUserOf(reviverSlot, [&](sInfoMan& info) {
+      info.addAverage(aGameRecord::kAvgReviving, time);
+      info.checkAverageAwards();
+    });
+}
+
+// ---- Users' records beyond the slot
+
+void aGame::recordDeathForAllUsers(s32 index) {
+  const cGameSys* game = gameSys();
+  if (isBenchmarkRun() || !game || index < 0 || index > kStatIndexMax) return;
+  std::lock_guard guard(mLock);
+  for (s32 slot = 0; slot < kSlotNum; ++slot)
+    if (game->isLocalSlot(slot))
+      aGameRecord::withUserOf(
+          slot, [&](sInfoMan& info) { info.getLiveSystemInfo().addEnemySecond(u32(index), 1); });
+}
+
+void aGame::recordAreaReached() {
+  const cGameSys* game = gameSys();
+  if (isBenchmarkRun() || !game || mJumpLast < 0) return;
+  std::lock_guard guard(mLock);
+  for (s32 slot = 0; slot < kSlotNum; ++slot)
+    if (game->isLocalSlot(slot))
+      aGameRecord::withUserOf(slot, [&](sInfoMan& info) { info.markAreaVisited(mJumpLast); });
+}
+
+// ---- Chapter summaries
+
+bool aGame::sendChapterRecord(s32 slot) {
+  const cGameSys* game = gameSys();
+  sInfoMan* info = sInfoMan::get();
+  if (!game || !info || !isSlot(slot) || game->getUserIndex(slot) < 0) return false;
+  const cGameInfo::PlayerStats& stats = info->getLiveGameInfo().mStats[slot];
+  ChapterSummary& summary = mChapterSummary[slot];
+  summary.mPresent = stats.mValid;
+  summary.mAccuracy = accuracyOf(stats.mCount[aGameRecord::kShots], stats.mCount[aGameRecord::kHits]);
+  summary.mKills = stats.mCount[aGameRecord::kKills];
+  summary.mDeaths = stats.mCount[aGameRecord::kDeaths];
+  summary.mTime = stats.mTime;
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendGameFlowMessage(kGameFlowChapterRecord, slot);
+  return true;
+}
+
+void aGame::takeChapterRecord(s32 slot, const ChapterSummary& summary) {
+  if (!isSlot(slot)) return;
+  ChapterSummary taken = summary;
+  // The peer's figures feed ratings and records: nothing outside their range is kept.
+  if (!std::isfinite(taken.mAccuracy)) taken.mAccuracy = 0.0f;
+  taken.mAccuracy = std::clamp(taken.mAccuracy, 0.0f, 100.0f);
+  if (!std::isfinite(taken.mTime) || taken.mTime < 0.0f) taken.mTime = 0.0f;
+  taken.mKills = std::min<u32>(taken.mKills, cGameInfo::kStatCap);
+  taken.mDeaths = std::min<u32>(taken.mDeaths, cGameInfo::kStatCap);
+  taken.mPresent = taken.mPresent ? 1 : 0;
+  mChapterSummary[slot] = taken;
+}
+
+void aGame::recordChapterTimes() {
+  cGameSys* game = gameSys();
+  sInfoMan* info = sInfoMan::get();
+  if (!game || !info || isBenchmarkRun()) return;
+  // Both players' chapter times agree: the host's time is the one kept.
+  if (mChapterSummary[0].mPresent && mChapterSummary[1].mPresent) {
+    const s32 own = game->isLocalSlot(1) && !game->isLocalSlot(0) ? 1 : 0;
+    if (isHost())
+      mChapterSummary[1 - own].mTime = mChapterSummary[own].mTime;
+    else
+      mChapterSummary[own].mTime = mChapterSummary[1 - own].mTime;
+  }
+  const cGameInfo::Progress& progress = info->getLiveGameInfo().mProgress;
+  for (s32 slot = 0; slot < 2; ++slot) {
+    const ChapterSummary& summary = mChapterSummary[slot];
+    if (!game->isLocalSlot(slot) || !summary.mPresent) continue;
+    const f32 ms = std::min(summary.mTime * 1000.0f, kChapterTimeCapMs);
+    const u32 seconds = u32(ms / 1000.0f);
+    const cGameSys::ChapterResult rated =
+        cGameSys::rateChapter(progress.mChapter, summary.mAccuracy, summary.mKills, summary.mDeaths, seconds);
+    const s32 points = cGameSys::getRankPoints(rated.mGrade, progress.mDifficulty);
+    std::lock_guard guard(mLock);
+    aGameRecord::withUserOf(slot, [&](sInfoMan& user) {
+      cSystemInfo& records = user.getLiveSystemInfo();
+      if (points > 0) records.addBalance(0, u32(points));
+      // A damaged record's difficulty or chapter names no entry: nothing is kept.
+      if (!aGameRecord::isChapterEntry(progress.mDifficulty, progress.mChapter)) return;
+      cSystemInfo::ChapterResult& entry = records.mLive.mChapter[progress.mDifficulty][progress.mChapter];
+      const u32 time = u32(ms);
+      // The record keeps the lowest time and the best (lowest) rating.
+      if (!entry.mSet || time < entry.mPoints) entry.mPoints = time;
+      if (!entry.mSet || u32(rated.mGrade) < entry.mGrade) entry.mGrade = u32(rated.mGrade);
+      entry.mSet = 1;
+    });
+  }
+}
+
+void aGame::recordChapterResults() {
+  cGameSys* game = gameSys();
+  sInfoMan* info = sInfoMan::get();
+  sNoxMain* main = noxMain();
+  if (!game || !info || isBenchmarkRun()) return;
+  const cGameInfo::Progress progress = info->getLiveGameInfo().mProgress;
+  const s32 chapter = progress.mChapter;
+  const s32 difficulty = progress.mDifficulty;
+  if (!aGameRecord::isChapterEntry(difficulty, chapter)) return;
+  for (s32 slot = 0; slot < 2; ++slot) {
+    if (!game->isLocalSlot(slot)) continue;
+    std::lock_guard guard(mLock);
+    aGameRecord::withUserOf(slot, [&](sInfoMan& user) {
+      cSystemInfo& records = user.getLiveSystemInfo();
+      if (info->getLiveGameInfo().mStats[slot].mValid) {
+        records.mLive.mClearMask[difficulty] |= 1u << chapter;
+        user.checkChapterAwards(chapter);
+      }
+      const ChapterSummary& summary = mChapterSummary[slot];
+      if (summary.mPresent && summary.mTime * 1000.0f < f32(kChapterTimeAwardMs))
+        user.unlockAwardForPlayers(18, slot);
+      if (main) main->setSystemFlag(aGameRecord::kSysChapterAwards);
+    });
+  }
 }

@@ -8,6 +8,7 @@
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sNoxSound.h"
 #include "game/flow/sTransition.h"
 #include "game/interface/uIdScreens.h"
 #include "game/view/uFade.h"
@@ -25,19 +26,12 @@ constexpr const char* kSavingClass = "uIdSaving00";
 constexpr const char* kItemGetClass = "uIdItemGet00";
 
 enum SaveStep : s32 { kStepIdle, kStepWrite, kStepClose, kStepWaitScreens };
-
-// A screen of a class named by the record's name, put into the screen line;
-// null when no such screen class exists.
-uIdBase* makeScreen(const char* name) {
-  const ZeDTI* record = ZeDTI::findByName(name, &uIdBase::DTI);
-  uIdBase* screen = record ? uIdScreens::create(*record) : nullptr;
-  sUnit* units = sUnit::get();
-  if (screen && (!units || !units->addUnit(kScreenLine, screen))) {
-    delete screen;
-    screen = nullptr;
-  }
-  return screen;
-}
+constexpr u32 kSoundModeDefault = 0;
+// The sound a benchmark stage opens with.
+struct StageSound {
+  s32 mStage, mSound;
+};
+constexpr StageSound kBenchmarkSounds[] = {{800, 21}, {801, 20}, {802, 24}, {804, 62}};
 
 bool isMatchMode(const cGameSys* game) { return game && game->mPlayMode != cGameSys::kModeStory; }
 // Runs that never save: versus, score attack, the event viewer and the benchmark.
@@ -61,14 +55,24 @@ bool aGame::isSaveFreeStage(s32 stage) { return (stage >= 600 && stage <= 699) |
 // ---- Stage-start actions
 
 bool aGame::runStageStartActions() {
-  if (isSaveFreeStage(currentStage())) return false;
+  const s32 stage = currentStage();
+  if (isSaveFreeStage(stage)) return false;
   const cGameSys* game = gameSys();
+  const bool benchmark = isBenchmarkRun();
+  if (!benchmark)
+    if (sNoxSound* sound = sNoxSound::get()) sound->setMode(aGameSave::kSoundModeDefault);
+  for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
   if (game) {
     if (game->mSessionByte[0])
       requestAutosave(1);
     else if (game->mSessionByte[1])
       requestAutosave(2);
   }
+  openChapterStartScreens();
+  if (benchmark)
+    for (const aGameSave::StageSound& row : aGameSave::kBenchmarkSounds)
+      if (row.mStage == stage)
+        if (sNoxSound* sound = sNoxSound::get()) sound->playAreaSound(row.mSound, this);
   return false;
 }
 
@@ -101,8 +105,13 @@ void aGame::updateAutosave(f32 seconds) {
       for (s32 slot = 0; slot < 2 && game; ++slot) {
         const bool hasUser = game->getUserIndex(slot) >= 0;
         if ((main->mStatusFlag & kStatusSaveFull) && hasUser) mSaveMask |= 1u << slot;
-        if (game->isLocalSlot(slot))
-          holdScreen(Screen(kScreenSaving0 + slot), aGameSave::makeScreen(aGameSave::kSavingClass));
+        if (!game->isLocalSlot(slot)) continue;
+        const Screen kind = Screen(kScreenSaving0 + slot);
+        if (auto* icon = static_cast<uIdSaving00*>(
+                openScreen(kind, aGameSave::kSavingClass, aGameSave::kScreenLine))) {
+          icon->mSlot = slot;
+          icon->mWillWrite = (mSaveMask >> slot & 1) ? 1 : 0;
+        }
       }
       mSaveTimer = aGameSave::kSavingSeconds;
       mSaveCursor = 0;
@@ -145,7 +154,11 @@ void aGame::updateItemGet() {
       return;
     }
     for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
-    holdScreen(kScreenItemGet, aGameSave::makeScreen(aGameSave::kItemGetClass));
+    if (auto* screen = static_cast<uIdItemGet00*>(
+            openScreen(kScreenItemGet, aGameSave::kItemGetClass, aGameSave::kScreenLine))) {
+      screen->mSlot = mItemGetSlot;
+      screen->mItemId = mItemGetId;
+    }
     // Online the peer plays on, so the game is never paused for the screen.
     if (!online) {
       main->setStatusFlag(kStatusPause);
@@ -203,11 +216,14 @@ bool aGame::restoreProgress(s32 kind) {
     times[slot] = live.mStats[slot].mTime;
   }
   mCheckpoint.mpInfo->copyTo(live);
+  // Kind 1 carries the rank points earned since the checkpoint into it.
+  if (kind == 1) storeRankPoints(live);
   if (kind == 1 || kind == 2) {
     for (s32 slot = 0; slot < kSlotNum; ++slot) {
       live.mStats[slot].mCount[aGameSave::kStatDeaths] = deaths[slot];
       live.mStats[slot].mTime = times[slot];
     }
   }
+  loadGamePoints(live);
   return true;
 }

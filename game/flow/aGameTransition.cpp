@@ -13,6 +13,7 @@
 #include "game/flow/sPlayer.h"
 #include "game/flow/sTransition.h"
 #include "game/net/cNetRecordGame.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/uFade.h"
 
@@ -44,7 +45,8 @@ const bool kHooked = aGame::setHook(aGame::kHookStageStartReset, &aGame::resetFl
                      aGame::setHook(aGame::kHookStageStartActions, &aGame::runStageStartActions) &&
                      aGame::setHook(aGame::kHookPlayRequests, &aGame::checkPlayRequests) &&
                      aGame::setHook(aGame::kHookPlayRules, &aGame::updateMatch) &&
-                     aGame::setHook(aGame::kHookAfterState, &aGame::updateAfterState);
+                     aGame::setHook(aGame::kHookAfterState, &aGame::updateAfterState) &&
+                     aGame::setHook(aGame::kHookSessionCheck, &aGame::runSessionCheck);
 
 }  // namespace aGameTransition
 
@@ -251,7 +253,8 @@ s32 jumpInFrames() {
 
 const bool kHandled = aGame::setStateHandler(aGame::kStateStageChange, &aGame::updateStageChangeState) &&
                       aGame::setStateHandler(aGame::kStateAreaJump, &aGame::updateAreaJumpState) &&
-                      aGame::setStateHandler(aGame::kStateGameOver, &aGame::updateGameOverState);
+                      aGame::setStateHandler(aGame::kStateGameOver, &aGame::updateGameOverStateFull) &&
+                      aGame::setStateHandler(aGame::kStateSessionLost, &aGame::updateSessionLostState);
 
 }  // namespace aGameTransition
 
@@ -280,6 +283,9 @@ void aGame::updateStageChangeState() {
     case 3: {
       if (!updateUnloadWait()) return;
       main->clearStatusFlag(kStatusRetry | kStatusGameOver | aGameTransition::kStatusTitle | kStatusItemBox);
+      // A member joining or slots that changed hands: the new stage starts
+      // with the item arrangement.
+      if (mNextStage != 611 && mNextStage != 615 && checkJoin(false) != 0) main->setStatusFlag(kStatusItemBox);
       const s32 leaving = currentStage();
       if (game && (game->mStageEntryKind != 0 || !isSaveFreeStage(leaving))) game->mStageEntryKind = 2;
       if (sInfoMan* info = sInfoMan::get()) info->getLiveGameInfo().mProgress.mStage = mNextStage;
@@ -296,6 +302,8 @@ void aGame::updateAreaJumpState() {
   sNoxMain* main = noxMain();
   cGameSys* game = gameSys();
   if (!main) return;
+  // The session watch runs through the jump as it does in play.
+  updateSessionWatch(aGameTransition::frameSeconds());
   const s32 jump = mJumpCurrent;
   switch (getStep()) {
     case aGameTransition::kJumpOut:
@@ -313,6 +321,7 @@ void aGame::updateAreaJumpState() {
         mJumpCurrent = -1;
         main->clearStatusFlag(kStatusJumpRequest);
         setState(kStateGameOver);
+        clearGameOverSyncFlags();
         return;
       }
       if (aGameTransition::isFading() || !port().isWaitPointDone(aGameTransition::kWaitPointJumpOut)) return;
@@ -342,10 +351,23 @@ void aGame::updateAreaJumpState() {
         mJumpCurrent = -1;
         setState(kStateGameOver);
         setStep(aGameTransition::kOverUnload);
+        clearGameOverSyncFlags();
         return;
       }
       const sEventPlayer* events = sEventPlayer::get();
       if (events && events->isActive()) return;
+      if (!aGameTransition::isViewerRun(game) && isGuestSessionEnded()) {
+        // The host has gone: once the session has closed the guest plays on
+        // where it stands.
+        const sNoxNetwork* network = sNoxNetwork::get();
+        if (network && network->isBusy()) return;
+        main->clearStatusFlag(aGameTransition::kStatusEventPlay | kStatusJumpRequest);
+        mJumpBusy = 0;
+        mJumpCurrent = -1;
+        if (sTransition* transition = sTransition::get()) transition->clearAll();
+        setState(kStatePlay);
+        return;
+      }
       main->clearStatusFlag(aGameTransition::kStatusEventPlay);
       setStep(aGameTransition::kJumpPlace);
       return;
@@ -418,76 +440,11 @@ void aGame::updateAreaJumpState() {
   }
 }
 
-void aGame::updateGameOverState() {
-  sNoxMain* main = noxMain();
-  cGameSys* game = gameSys();
-  if (!main) return;
-  switch (getStep()) {
-    case aGameTransition::kOverStart:
-      main->setStatusFlag(aGameTransition::kStatusScreen | kStatusDying);
-      main->clearStatusFlag(kStatusContinue | kStatusQuit);
-      main->clearStopFlag(kStopGroupUnits, sNoxMain::kStopSys);
-      if (isGameOverReplaced()) {
-        // The story's first fall is not a game over: the area jumps on instead.
-        mTimer = aGameTransition::kReplacedGameOverSeconds;
-        setStep(aGameTransition::kOverReplaced);
-        return;
-      }
-      main->setStopFlag(kStopDying | 0x1000000u | 0x800000u | kStopGroupPause, sNoxMain::kStopSys);
-      if (sInfoMan* info = sInfoMan::get())
-        for (s32 slot = 0; slot < kSlotNum && game; ++slot)
-          if (game->isActiveSlot(slot)) info->addPlayerStat(u32(slot), 0, 1);
-      setStep(aGameTransition::kOverScreen);
-      return;
-    case aGameTransition::kOverScreen:
-      setStep(aGameTransition::kOverUnload);
-      return;
-    case aGameTransition::kOverUnload:
-      if (!updateUnloadWait()) return;
-      restoreProgress(2);
-      if (main->mStatusFlag & kStatusQuit) {
-        setState(kStateQuit);
-        return;
-      }
-      main->clearStatusFlag(aGameTransition::kStatusScreen | kStatusDying | kStatusRetry | kStatusGameOver |
-                            aGameTransition::kStatusTitle);
-      requestItemBox();
-      if (game) game->mStageEntryKind = 2;
-      aGameTransition::requestGameArea();
-      setStep(aGameTransition::kOverDone);
-      return;
-    case aGameTransition::kOverReplaced:
-      mTimer -= aGameTransition::frameSeconds();
-      if (mTimer > 0.0f) return;
-      aGameTransition::fadeOut(aGameTransition::kReplacedGameOverFade);
-      setStep(aGameTransition::kOverReplacedFade);
-      return;
-    case aGameTransition::kOverReplacedFade: {
-      if (aGameTransition::isFading()) return;
-      main->clearStatusFlag(kStatusGameOver | kStatusDying | aGameTransition::kStatusScreen);
-      JumpRecord empty;
-      empty.mJumpNo = kJumpGameOverSafe;
-      mJumpPendingRecord = empty;
-      mJumpPending = kJumpGameOverSafe;
-      beginAreaJump();
-      return;
-    }
-    default:
-      return;
-  }
-}
-
-// ---- The shorter states
+// ---- Leaving play
 
 namespace aGameTransition {
 
-constexpr u32 kEventStopKept = 0x80000000u | 0x800000u;
-constexpr u32 kStopIntro = 0x40000000u | 0x80000u;
-constexpr u32 kStopLeave = 0x40000000u | 0x20000000u;  // released on the way to the title
-constexpr s32 kWaitPointEventIn = 10;
-constexpr s32 kWaitPointEventOut = 11;
 constexpr f32 kLeaveFadeSeconds = 0.5f;
-constexpr const char* kTitleArea = "aDemo";
 
 // Stops the game: pause, the main stop group and the pause bit.
 void stopGame(sNoxMain& main) {
@@ -495,183 +452,79 @@ void stopGame(sNoxMain& main) {
   main.setStopFlag(aGame::kStopGroupMain | aGame::kStopGroupPause, sNoxMain::kStopSys);
 }
 
-const bool kShortHandled = aGame::setStateHandler(aGame::kStateEvent, &aGame::updateEventState) &&
-                           aGame::setStateHandler(aGame::kStateMatchIntro, &aGame::updateMatchIntroState) &&
-                           aGame::setStateHandler(aGame::kStateChapterEnd, &aGame::updateChapterEndState) &&
-                           aGame::setStateHandler(aGame::kStateMatchEnd, &aGame::updateMatchEndState) &&
-                           aGame::setStateHandler(aGame::kStateRetry, &aGame::updateRetryState) &&
-                           aGame::setStateHandler(aGame::kStateTitle, &aGame::updateTitleState);
+const bool kLeaveHandled = aGame::setStateHandler(aGame::kStateEvent, &aGame::updateEventStateFull) &&
+                           aGame::setStateHandler(aGame::kStateMatchIntro, &aGame::updateMatchIntro) &&
+                           aGame::setStateHandler(aGame::kStateChapterEnd, &aGame::updateChapterEndStateFull) &&
+                           aGame::setStateHandler(aGame::kStateMatchEnd, &aGame::updateMatchEnd) &&
+                           aGame::setStateHandler(aGame::kStateRetry, &aGame::updateRetryStateFull) &&
+                           aGame::setStateHandler(aGame::kStateTitle, &aGame::updateTitleStateFull);
 
 }  // namespace aGameTransition
 
-void aGame::updateEventState() {
+// ---- Co-op: a game over releases the peer's waits; state 14, session lost
+
+void aGame::clearGameOverSyncFlags() {
+  if (sNoxNetwork* network = sNoxNetwork::get()) {
+    network->clearSyncFlag(kSyncFlagJumpOut);
+    network->clearSyncFlag(kSyncFlagEventIn);
+  }
+}
+
+namespace aGameTransition {
+enum LostStep : u8 { kLostStart, kLostNotice, kLostIdle, kLostUnload };
+constexpr s32 kAlertSessionLost = 1;
+constexpr s32 kAlertNetworkBusy = 32;
+constexpr s32 kAlertShown = 1;  // the alert window's state while it waits for the player
+}  // namespace aGameTransition
+
+void aGame::updateSessionLostState() {
   sNoxMain* main = noxMain();
   cGameSys* game = gameSys();
+  sInfoMan* info = sInfoMan::get();
+  sNoxNetwork* network = sNoxNetwork::get();
   if (!main) return;
   switch (getStep()) {
-    case 0:
-      main->setStatusFlag(kStatusPause);
-      main->setStopFlag(kStopGroupMain, sNoxMain::kStopSys);
-      main->clearStatusFlag(aGameTransition::kStatusTitle);
-      port().setWaitPoint(aGameTransition::kWaitPointEventIn);
-      setStep(1);
+    case aGameTransition::kLostStart:
+      aGameTransition::stopGame(*main);
+      main->setNowLoading(false, 0.0f);
+      if (sTransition* transition = sTransition::get()) transition->clearAll();
+      if (info) info->requestAlert(aGameTransition::kAlertSessionLost, 0);
+      // The notice says why: 33 the peer left, 11 the network failed, 12 the
+      // session closed.
+      mSessionNotice = mSessionEnd;
+      mSessionLostAlert = 0;
+      setStep(aGameTransition::kLostNotice);
       return;
-    case 1:
-      if (main->mStatusFlag & kStatusGameOver) {
-        setEventMode(false);
-        main->clearStopFlag(aGameTransition::kEventStopKept, sNoxMain::kStopEvent);
+    case aGameTransition::kLostNotice:
+      // The player confirms the notice through the alert window.
+      if (info && info->mAlertState == aGameTransition::kAlertShown) return;
+      setStep(aGameTransition::kLostIdle);
+      return;
+    case aGameTransition::kLostIdle:
+      if (network && network->isBusy()) {
+        if (!mSessionLostAlert && info) info->requestAlert(aGameTransition::kAlertNetworkBusy, 0);
+        mSessionLostAlert = 1;
+        return;
+      }
+      if (info) info->setAlertState(0);
+      mSessionNotice = 0;
+      if (mSessionEnd == kSessionEndPeerLeft) {
+        // The peer left: play goes on alone.
+        if (game) game->mSessionState = kSessionNone;
+        if (network) network->clearSessionState();
+        main->clearStatusFlag(kStatusPause);
         setStopGroupMain(false);
+        setStopGroupUnits(false);
+        setStopGroupPause(false);
         setState(kStatePlay);
         return;
       }
-      if (!port().isWaitPointDone(aGameTransition::kWaitPointEventIn)) return;
-      setStopGroupMain(false);
-      if (sTransition* transition = sTransition::get())
-        transition->setFadeSec(aGameTransition::kFadeSeconds, 0.0f);
-      setStep(2);
-      return;
-    case 2:
-      if (mStageChangeReq) {
-        setEventMode(false);
-        main->clearStopFlag(aGameTransition::kEventStopKept, sNoxMain::kStopEvent);
-        beginStageChange();
-        return;
-      }
-      if (main->mStatusFlag & kStatusEvent) return;
-      aGameTransition::stopGame(*main);
-      port().setWaitPoint(aGameTransition::kWaitPointEventOut);
-      setStep(3);
-      return;
-    default: {
-      if (!port().isWaitPointDone(aGameTransition::kWaitPointEventOut)) return;
-      setStopGroupMain(false);
-      main->clearStatusFlag(kStatusPause);
-      main->clearStopFlag(aGameTransition::kEventStopKept | kStopGroupPause, sNoxMain::kStopSys);
-      main->clearStopFlag(aGameTransition::kEventStopKept, sNoxMain::kStopEvent);
-      if (sTransition* transition = sTransition::get())
-        transition->setFadeSec(aGameTransition::kFadeSeconds, 0.0f);
-      const bool atStart = mJumpSave == 1;
-      mJumpBusy = 0;
-      mJumpSave = 0;
-      setState(kStatePlay);
-      if (atStart)
-        runStageStartActions();
-      else if (game && game->mSessionByte[1])
-        requestAutosave(2);
-      return;
-    }
-  }
-}
-
-void aGame::updateMatchIntroState() {
-  sNoxMain* main = noxMain();
-  if (!main) return;
-  switch (getStep()) {
-    case 0:
-      resetMatch();
-      port().setWaitPoint(aGameTransition::kWaitPointEventIn);
-      setStep(1);
-      return;
-    case 1:
-      if (!port().isWaitPointDone(aGameTransition::kWaitPointEventIn)) return;
-      main->clearStatusFlag(kStatusPause);
-      setStopGroupMain(false);
-      setStopGroupUnits(false);
-      main->setStopFlag(aGameTransition::kStopIntro, sNoxMain::kStopSys);
-      port().setWaitPoint(aGameTransition::kWaitPointEventOut);
-      setStep(2);
-      return;
-    default:
-      if (!port().isWaitPointDone(aGameTransition::kWaitPointEventOut)) return;
-      main->clearStopFlag(aGameTransition::kStopIntro, sNoxMain::kStopSys);
-      setState(kStatePlay);
-      runStageStartActions();
-      return;
-  }
-}
-
-void aGame::updateChapterEndState() {
-  sNoxMain* main = noxMain();
-  cGameSys* game = gameSys();
-  if (!main) return;
-  switch (getStep()) {
-    case 0:
-      aGameTransition::stopGame(*main);
-      main->setStatusFlag(aGameTransition::kStatusTitle | kStatusSaveBusy);
-      aGameTransition::fadeOut(aGameTransition::kFadeSeconds);
-      setStep(1);
-      return;
-    case 1:
-      if (aGameTransition::isFading() || !updateUnloadWait()) return;
-      main->setStatusFlag(kStatusItemBox);
-      mNoItemBox = 0;
-      if (game) game->mStageEntryKind = 2;
-      if (sInfoMan* info = sInfoMan::get()) info->getLiveGameInfo().mProgress.mStage = mNextStage;
-      aGameTransition::requestGameArea();
-      setStep(2);
-      return;
-    default:
-      return;
-  }
-}
-
-void aGame::updateMatchEndState() {
-  sNoxMain* main = noxMain();
-  if (!main) return;
-  main->clearStopFlag(aGameTransition::kStopLeave, sNoxMain::kStopSys);
-  main->setStatusFlag(aGameTransition::kStatusTitle);
-  setState(kStateTitle);
-}
-
-void aGame::updateRetryState() {
-  sNoxMain* main = noxMain();
-  cGameSys* game = gameSys();
-  if (!main) return;
-  switch (getStep()) {
-    case 0:
-      aGameTransition::stopGame(*main);
-      main->setStatusFlag(aGameTransition::kStatusTitle | kStatusSaveBusy);
       aGameTransition::fadeOut(aGameTransition::kLeaveFadeSeconds);
-      setStep(1);
-      return;
-    case 1: {
-      if (aGameTransition::isFading() || !updateUnloadWait()) return;
-      main->clearStatusFlag(kStatusRetry | kStatusGameOver | aGameTransition::kStatusTitle | kStatusItemBox);
-      restoreProgress(0);
-      const s32 stage = currentStage();
-      if (stage != 611 && stage != 615) requestItemBox();
-      if (game && game->mStageEntryKind != 0) game->mStageEntryKind = 2;
-      aGameTransition::requestGameArea();
-      setStep(2);
-      return;
-    }
-    default:
-      return;
-  }
-}
-
-void aGame::updateTitleState() {
-  sNoxMain* main = noxMain();
-  cGameSys* game = gameSys();
-  if (!main) return;
-  switch (getStep()) {
-    case 0:
-      aGameTransition::stopGame(*main);
-      aGameTransition::fadeOut(aGameTransition::kLeaveFadeSeconds);
-      setStep(1);
-      return;
-    case 1:
-      if (aGameTransition::isFading() || !updateUnloadWait()) return;
-      if (game) {
-        game->mOnlineSession = 0;
-        game->mSessionState = 0;
-      }
-      main->clearStopFlag(aGameTransition::kStopLeave, sNoxMain::kStopSys);
-      main->clearStatusFlag(kStatusQuit);
-      if (sNoxArea* area = sNoxArea::get()) area->requestArea(aGameTransition::kTitleArea);
-      setStep(2);
+      setStep(aGameTransition::kLostUnload);
       return;
     default:
+      if (aGameTransition::isFading() || !updateUnloadWait()) return;
+      setState(kStateQuit);
       return;
   }
 }

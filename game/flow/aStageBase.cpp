@@ -8,17 +8,23 @@
 #include "core/app/sMain.h"
 #include "core/unit/sArea.h"
 #include "core/unit/sUnit.h"
+#include "game/ai/rAIFSM.h"
 #include "game/flow/aGame.h"
+#include "game/flow/cFSMTaskCtrl.h"
+#include "game/flow/physics/sHavok.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sEnemy.h"
+#include "game/flow/sFps.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sItem.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sObjModel.h"
 #include "game/flow/sPlayer.h"
+#include "game/flow/sScenario.h"
 #include "game/flow/sShell.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/interface/sActionButton.h"
 #include "game/view/uCameraCtrl.h"
 #include "geometry/collision/sCollision.h"
 #include "resource/cResource.h"
@@ -52,9 +58,11 @@ bool isNoSpawnArea(s32 stage) { return (stage >= 600 && stage <= 699) || stage =
 
 constexpr s32 kMenuReturnExtras = 2;
 constexpr u32 kStopLevelSys = 1;
-constexpr u32 kPlayerListLoad = 3, kEnemyListLoad = 4, kObjectListLoad = 5, kStageListLoad = 6,
-              kEventListLoad = 7;
+constexpr s32 kEndingArea = 803, kEndingArchive = 114;
+constexpr u32 kEnemyListLoad = 4, kObjectListLoad = 5, kEventListLoad = 7;
 constexpr u8 kLoadWaitFrames = 4;
+constexpr f32 kDefaultFrameSeconds = 1.0f / 30.0f;
+constexpr f32 kFixedFsmStartTime = 1000.0f;
 
 constexpr const char* kKeyLighting = "Lighting";
 constexpr const char* kKeyEffectQuality = "EffectQuality";
@@ -92,11 +100,7 @@ const s32* aStageBase::getStageRecord() {
   return kEmpty;
 }
 
-void aStageBase::createItemLight() {
-  // The item light's unit class has no home in this build yet; the handle
-  // stays null and every use checks it.
-  killUnit(mpItemLight);
-}
+void aStageBase::createItemLight() { spawnItemLight(); }
 
 uCameraCtrl* aStageBase::getCameraCtrl() const { return mpCameraCtrl.get(); }
 
@@ -122,9 +126,7 @@ bool aStageBase::load() {
       ++mLoadStep;
       return false;
     case 1:
-      if (load) load->selectList(kPlayerListLoad);
-      requestPlayers();
-      if (load) load->commit();
+      requestPlayerPhase();
       requestStageArchive();
       if (load) load->commit();
       ++mLoadStep;
@@ -136,17 +138,22 @@ bool aStageBase::load() {
       if (!extras && load) {
         // The loading manager keeps one archive per stage; the two further rows stay empty.
         mpArchive[0] = load->findStageArchive(mStageNo);
+        // Area 803 plays in stage 114's archive.
+        if (!mpArchive[0] && mStageNo == kEndingArea) mpArchive[0] = load->findStageArchive(kEndingArchive);
         for (cResource* archive : mpArchive) registerLots(archive);
       }
       if (load) {
         load->selectList(kEnemyListLoad);
-        if (!mNoSpawn) requestEnemySets(false);
+        if (!mNoSpawn) requestEnemySetArchives(false);
         load->commit();
         load->selectList(kObjectListLoad);
-        requestObjects();
+        requestObjectArchives();
         load->commit();
-        load->selectList(kStageListLoad);
-        requestStageExtras();
+        // The extras join the stage's own list. Selecting that list marks its
+        // entries unwanted, so the stage archive is named again first: a
+        // commit would otherwise release the archive just taken above.
+        requestStageArchive();
+        requestExtraArchives();
         load->commit();
         load->selectList(kEventListLoad);
         requestProgressEvent();
@@ -224,7 +231,16 @@ bool aStageBase::loadSetup() {
 }
 
 void aStageBase::loadSpawn() {
-  if (sObjModel* objects = sObjModel::get()) objects->buildSetTable();
+  sObjModel* objects = sObjModel::get();
+  if (objects) {
+    objects->buildSetTable();
+    objects->getLotSelector().setSleep(false);
+  }
+  const cGameSys* sys = session();
+  if (!sys || sys->mMenuReturn != kMenuReturnExtras) {
+    if (objects) objects->getCartridgeMgr().create();
+    if (sShell* shells = sShell::get()) shells->createShells();
+  }
   if (aGame* game = aGame::get()) game->chooseDamageTables();
   if (sPlayer* players = sPlayer::get()) {
     players->createPlayers();
@@ -234,10 +250,19 @@ void aStageBase::loadSpawn() {
   if (!mNoSpawn) {
     if (!mHoldSpawn) {
       if (sEnemy* enemies = sEnemy::get()) enemies->spawnAll();
-      if (sObjModel* objects = sObjModel::get()) objects->spawnAllAndEvaluate();
+      if (objects) objects->spawnAllAndEvaluate();
     }
     if (sItem* items = sItem::get()) items->spawnAll();
   }
+  if (sScenario* scenario = sScenario::get()) scenario->moveExtra();
+  for (cResource* fsm : mFixedFsm) {
+    if (!fsm->castTo<rAIFSM>()) continue;
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    getTaskCtrl()->registerFsm(fsm, nullptr, kFixedFsmStartTime);
+  }
+  // The physics world's contact listeners stay quiet while it settles.
+  if (sHavok* physics = sHavok::get()) physics->startSettle();
+  if (sEnemy* enemies = sEnemy::get()) enemies->mLodCtrl.init();
 }
 
 // ---- Start
@@ -259,6 +284,8 @@ void aStageBase::start() {
   if (sItem* items = sItem::get()) items->mbActive = 1;
   if (const cGameSys* sys = session(); sys && sys->isSkirmNormal() && sys->mVariant)
     if (sEnemy* enemies = sEnemy::get()) enemies->setCounterMaxAll(10);
+  if (!mpNavPickUp.get()) spawnNavPickUp();
+  clearToneMapAverage();
   for (MOVESCR_MATCHING& record : mMoveScr) record.reset();
   mMoveScrCount = 0;
   mStartFrame = 0;
@@ -338,6 +365,8 @@ void aStageBase::forgetDeadUnits() {
 
 void aStageBase::update() {
   updateBattle();
+  const sFps* fps = sFps::get();
+  stepNeighbours(fps ? fps->mDeltaSec : kDefaultFrameSeconds);
   forgetDeadUnits();
   if (mStartFrame < 2 && ++mStartFrame == 2)
     if (sPlayer* players = sPlayer::get()) players->restartPlayers();
@@ -358,15 +387,29 @@ void aStageBase::end() {
   if (sItem* items = sItem::get()) items->killAll();
   if (sCollision* collision = sCollision::get()) collision->clearEntries();
   for (s32& slot : mCollisionSlot) slot = -1;
+  releaseNeighbours();
   killUnit(mpNavPickUp);
   killUnit(mpCameraCtrl);
+  if (cGameSys* sys = session()) sys->setSceneState(0, true);
+  if (sScenario* scenario = sScenario::get()) scenario->cleanup();
+  if (sActionButton* buttons = sActionButton::get()) buttons->cleanup();
   killUnit(mpItemLight);
-  for (auto& ref : mpStageSchedulerUnit) killUnit(ref);
-  for (auto& ref : mpEffectSchedulerUnit) killUnit(ref);
-  killUnit(mpCameraScheduler);
+  // The units are deleted on a later frame; their schedules are given back now,
+  // so every resource of the stage is free when the stage ends.
+  auto killScheduler = [](cUnitRef<uScheduler>& ref) {
+    if (uScheduler* unit = ref.get()) unit->setScheduler(nullptr);
+    killUnit(ref);
+  };
+  for (auto& ref : mpStageSchedulerUnit) killScheduler(ref);
+  for (auto& ref : mpEffectSchedulerUnit) killScheduler(ref);
+  killScheduler(mpCameraScheduler);
   mpHiddenBlur.clear();
   mScriptCamera.mbOn = false;
   releaseResources();
+  if (sInfoMan* info = sInfoMan::get()) {
+    auto guard = info->lock();
+    info->getLiveGameInfo().mStage.clear();
+  }
   if (sNoxMain* m = main()) m->clearStatusFlag(kStatusBattle);
   mBattle = 0;
   mBattleCount = 0;

@@ -4,7 +4,8 @@
 // scripted-camera hook, water plane, acts and state machines, forces the
 // stage's graphics settings, and tears it all down when the stage ends.
 // Sources: aStageBase.cpp (life cycle), aStageBaseResource.cpp (archive
-// requests, layouts, resource routing), aStageBaseOps.cpp (operations).
+// requests, layouts, resource routing), aStageBasePlayers.cpp (the players
+// phase and the archives of the placement sets), aStageBaseOps.cpp (operations).
 #pragma once
 
 #include <string>
@@ -13,8 +14,10 @@
 #include "core/math/ZeMatrix.h"
 #include "core/unit/cArea.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/flow/cGameInfo.h"
 
 class cResource;
+class cSetInfoEm10;
 class cUnit;
 class rScheduler;
 class uCameraCtrl;
@@ -93,6 +96,37 @@ public:
   };
   // The stage's rows (count in `count`); null when the stage has none.
   static const ExtraArchive* findStageExtras(s32 stage, u32* count);
+
+  // ---- Players phase: the session's outfit, upgrades and inventories.
+  // Costume variants by character: 0 normal, 1-3 armour A / B / both, 4 plain, 5-7 extra costumes.
+  struct CostumeRow {
+    u8 mArmour[4];  // by the armour bits (1: item 1537 carried, 2: item 1542)
+    u8 mChoice[4];  // by the slot's costume choice
+  };
+  static constexpr u32 kCostumeRowNum = 2;  // characters 0 and 1 only
+  static const CostumeRow kCostumeTable[kCostumeRowNum];
+  static constexpr u32 kArmourItemA = 1537;
+  static constexpr u32 kArmourItemB = 1542;
+  static constexpr u32 kPlainItem = 311;         // what the plain costume carries in slot 11
+  static constexpr s32 kPlainProgressMax = 1175;  // the plain costume up to this progress
+  static constexpr u32 kOutfitItemNum = 9;        // entries that armour and upgrades read
+  static constexpr u32 kInventoryNum = 12;
+  // What a slot takes from the session settings.
+  struct SlotOutfit {
+    s32 mCostumeChoice = 0;  // 0: by the armour items; 1-3: a costume
+    u32 mUpgradeMask = 0;    // bit j: entry j of the upgradable-weapon list is upgraded
+    bool mbStrip = false;    // viewer and no-spawn areas: only the kept entries stay
+  };
+  // Applies the outfit to header `slot` of the block when that header is
+  // present and holds the character of its own number; answers whether it did.
+  // A character without a costume row keeps its own costume.
+  static bool applySlotOutfit(cPlayerInfo::PlayerBlock& block, u32 slot, const SlotOutfit& outfit);
+  // The plain costume of the opening chapter, for the same headers.
+  static bool applyPlainOutfit(cPlayerInfo::PlayerBlock& block, u32 slot);
+  // The archives an enemy's own set record brings besides the enemy's
+  // (objects, its weapon, its companion); `out` holds kEnemyExtraMax rows.
+  static constexpr u32 kEnemyExtraMax = 5;
+  static u32 listEnemyExtras(u32 enemyId, const cSetInfoEm10* record, s32 stage, ExtraArchive* out);
 
   // ---- Forced graphics settings while a stage runs.
   struct ForcedGraphics {
@@ -217,12 +251,17 @@ public:
   virtual void createItemLight();
 
   // ---- Archive requests and resource hand-over.
-  void requestPlayers();
+  // The players phase of the load: outfit, archives, money and lists, commit.
+  void requestPlayerPhase();
+  // Player and item archives of every active slot; answers the items requested.
+  u32 requestPlayerArchives();
+  // Class archives of the placement sets with what each set brings.
+  void requestEnemySetArchives(bool force);
+  void requestObjectArchives();
+  // The items of the item sets, then the stage's extra-archive rows.
+  void requestExtraArchives();
   void requestStageArchive();
   void registerLots(cResource* archive);
-  void requestEnemySets(bool force);
-  void requestObjects();
-  void requestStageExtras();
   void requestProgressEvent();
   void dispatchResources(cResource* archive);
   void dispatchResource(cResource* resource);
@@ -233,6 +272,9 @@ public:
   void setCollisionGroupFlag(s32 n, bool on);
   s32 setCollisionPartEnable(s32 n, u32 key, bool on);
   s32 getCollisionPartEnable(s32 n, u32 key) const;
+  // How far part `part` of slot 0 moved in the last step; false when slot 0
+  // holds no entry or the entry has no such part.
+  bool getPartMotion(s32 part, ZeVector3* out) const;
 
   // ---- Moving collision.
   void addCollisionAttrParam(s32 attribute, cUnit* parent, s32 joint);
@@ -364,4 +406,61 @@ protected:
   u8 mStartFrame = 0;
   u32 mUnplacedCount = 0;
   GroupMask mGroupMask[kGroupNum] = {};
+
+  // ---- neighbours (begin)
+  // What the stage hands to, and keeps of, its neighbouring systems: effect
+  // units, link units, the task controller, the sound generator and the
+  // tone-map filters. Their state lives with the resource hand-over
+  // (Neighbours), so this header names those classes only.
+public:
+  // Every neighbour hold given back: automatic effects killed, link units and
+  // tasks dropped, the sound generator reset, and the resources taken by the
+  // camera controller, AI, physics, effect, light, sound and message systems
+  // released. The stage's end runs it.
+  void releaseNeighbours();
+  // One frame of the stage's own neighbours: the sound generator and the task controller.
+  void stepNeighbours(f32 deltaSec);
+  // Fires "ClearAverage" on the first tone-map filter of each move line (the
+  // stage's start); answers how many.
+  u32 clearToneMapAverage();
+  // Make the stage's item light (move line 29) or navigation pick-up (move
+  // line 7), replacing one held before; null when the unit manager refuses it.
+  cUnit* spawnItemLight();
+  cUnit* spawnNavPickUp();
+
+  // ---- State machines, tasks, link units, effects.
+  void dispatchUnitToFsm(cUnit* unit);
+  bool isTaskCameraBusy();
+  void* takeTaskEntry(u8 key1, u8 key2, u16 key3, u8 flag);
+  // The entry is dropped later once `ownerEffect` (when given) stops showing
+  // the effect list it shows now.
+  void addTaskEntry(u8 key1, u8 key2, u16 key3, u8 flag, void* payload, class uEffectVFR* ownerEffect);
+  void postTaskText(const char* text, s32 a, s32 b);
+  class cFSMTaskCtrl* getTaskCtrl();
+  class uSoundSeGenerator* getSeGenerator();
+  u32 getLinkUnitNum() const;
+  class cLinkUnit* getLinkUnit(u32 n) const;
+  u32 getAutoEffectNum() const;
+  cUnit* getAutoEffect(u32 n) const;
+
+  struct Neighbours;
+  // Owns the neighbour state; made on first use, freed with the stage.
+  struct NeighbourHold {
+    Neighbours* mp = nullptr;
+    NeighbourHold() = default;
+    ~NeighbourHold();
+    NeighbourHold(const NeighbourHold&) = delete;
+    NeighbourHold& operator=(const NeighbourHold&) = delete;
+  };
+
+protected:
+  Neighbours& neighbours();
+  // Hands a resource to the neighbouring system its route names; false when
+  // that system is absent or the resource is not of the class it takes.
+  bool handToNeighbour(const Route& route, cResource* resource);
+  void spawnAutoEffects(cResource* list, s32 form);
+  void takeLinkUnits(cResource* resource);
+
+  NeighbourHold mNeighbours;
+  // ---- neighbours (end)
 };

@@ -85,6 +85,20 @@ s32 aStageBase::getCollisionPartEnable(s32 n, u32 key) const {
   return collision->getPartsActive(u32(handle), key);
 }
 
+bool aStageBase::getPartMotion(s32 part, ZeVector3* out) const {
+  const s32 handle = getCollisionSlot(0);
+  const sCollision* collision = sCollision::get();
+  if (!out || handle == -1 || !collision || part < 0) return false;
+  const sCollision::Sbc* entry = collision->getEntry(u32(handle));
+  const sCollision::Sbc::Parts* parts = entry ? entry->getPart(u32(part)) : nullptr;
+  if (!parts) return false;
+  // Row 3 holds the translation; matrix 0 is this step's, matrix 2 the last one's.
+  const ZeVector4& now = parts->getMatrix(0)[3];
+  const ZeVector4& old = parts->getMatrix(2)[3];
+  *out = ZeVector3(now.x - old.x, now.y - old.y, now.z - old.z);
+  return true;
+}
+
 // ---- Moving collision
 
 void aStageBase::addCollisionAttrParam(s32 attribute, cUnit* parent, s32 joint) {

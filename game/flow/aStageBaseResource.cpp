@@ -6,20 +6,61 @@
 #include <cstdio>
 #include <cstring>
 
-#include "resource/cResource.h"
+#include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
+#include "effect/rEffectList.h"
+#include "effect/uEffectVFR.h"
+#include "game/ai/cAIModule.h"
+#include "game/ai/cAIPositionPickUp.h"
+#include "game/ai/rAIWayPoint.h"
+#include "game/ai/rNavigationMesh.h"
+#include "game/ai/sAI.h"
 #include "game/flow/aStageBase.h"
+#include "game/flow/cFSMTaskCtrl.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
+#include "game/flow/cLinkUnit.h"
+#include "game/flow/physics/rHkCollision.h"
+#include "game/flow/physics/sHavok.h"
+#include "game/flow/rAHCamera.h"
+#include "game/flow/rAHEffect.h"
+#include "game/flow/rGoalPos.h"
+#include "game/flow/rLayout.h"
+#include "game/flow/rLinkUnit.h"
+#include "game/flow/rNoxBgmMap.h"
+#include "game/flow/rScenario.h"
+#include "game/flow/rSoundReverbTable.h"
 #include "game/flow/sEnemy.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sItem.h"
 #include "game/flow/sLoadMan.h"
-#include "game/flow/rLayout.h"
+#include "game/flow/sNoxSound.h"
+#include "game/flow/sNoxSoundMan.h"
 #include "game/flow/sObjModel.h"
+#include "game/flow/sPlayer.h"
+#include "game/flow/sScenario.h"
+#include "game/interface/sMessage.h"
+#include "game/pawn/uPlayer.h"
+#include "game/view/rCubeMapInterp.h"
+#include "game/view/rSoundSeGenerator.h"
+#include "game/view/sCubeMapInterp.h"
+#include "game/view/sLightLinker.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uCameraCtrl.h"
+#include "game/view/uEfCam.h"
+#include "game/view/uEfCamRain.h"
+#include "game/view/uEfPlRain.h"
+#include "game/view/uItemLight.h"
+#include "game/view/uNavMeshNodePickUp.h"
+#include "game/view/uNoxEffect.h"
+#include "game/view/uSoundSeGenerator.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
+#include "render/filter/uToneMapFilter.h"
+#include "resource/cResource.h"
 #include "resource/rArchive.h"
 #include "resource/rScheduler.h"
+#include "sound/rSoundStreamRequest.h"
 
 namespace aStageBaseResource {
 
@@ -38,7 +79,9 @@ bool formatPath(std::string* out, const char* format, ...) {
 }
 
 bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
-bool startsWith(const char* text, const char* head) { return std::strncmp(text, head, std::strlen(head)) == 0; }
+bool startsWith(const char* text, const char* head) {
+  return std::strncmp(text, head, std::strlen(head)) == 0;
+}
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text after the last separator character, or the whole text.
@@ -89,7 +132,8 @@ Route routeAutoEffect(const char* path, const Context&) {
 }
 
 Route routeVoice(const char* path, const Context& context) {
-  return equalsFormatted(path, "sound\\bgm\\s%03d_radio", context.mStageNo, 0) ? to(Receiver::kVoice) : Route{};
+  return equalsFormatted(path, "sound\\bgm\\s%03d_radio", context.mStageNo, 0) ? to(Receiver::kVoice)
+                                                                               : Route{};
 }
 
 Route routeMotionList(const char* path, const Context& context) {
@@ -345,32 +389,6 @@ aStageBase::RouteContext aStageBase::makeRouteContext() const {
 
 // ---- Archive requests
 
-void aStageBase::requestPlayers() {
-  sLoadMan* load = sLoadMan::get();
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
-  sInfoMan* info = sInfoMan::get();
-  if (!load || !sys || !info) return;
-  const cPlayerInfo::PlayerBlock& live = info->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive);
-  for (u32 n = 0; n < cPlayerInfo::kSlotNum; ++n) {
-    if (!sys->isActiveSlot(s32(n)) || !live.mHeader[n].mPresent) continue;
-    load->addArchiveOfKind(0x01, u32(live.mHeader[n].mId), u32(live.mHeader[n].mVariant), false);
-    // Weapons (kind byte 1 in bits 8-15) once each; other items as they come.
-    u32 weapons[cPlayerInfo::kItemNum];
-    u32 weaponNum = 0;
-    for (u32 i = 0; i < cPlayerInfo::kItemNum; ++i) {
-      const u32 id = live.mItem[n][i].mId;
-      if (id == 0) continue;
-      if ((id >> 8 & 0xff) == 1) {
-        bool seen = false;
-        for (u32 w = 0; w < weaponNum; ++w) seen = seen || weapons[w] == id;
-        if (seen) continue;
-        weapons[weaponNum++] = id;
-      }
-      load->addArchiveOfKind(sLoadMan::kKindItem, id, 0, false);
-    }
-  }
-}
-
 void aStageBase::requestStageArchive() {
   if (sLoadMan* load = sLoadMan::get()) load->requestStage(getDTI());
 }
@@ -400,61 +418,6 @@ void aStageBase::registerLots(cResource* archiveResource) {
     }
     if (manager) manager->entrySetList(layout);
   }
-}
-
-namespace aStageBaseResource {
-// Placed objects that bring no archive of their own: these classes and
-// everything derived from them, then these exact classes.
-constexpr const char* kObjectSkipFamilies[] = {"uIm",       "uOmUseItem", "uOmArea",     "uOmLaserIllume_Ins",
-                                               "uOmWallStick", "uOmCrouch", "uOmHitCheck", "uOmObjAdjust"};
-constexpr const char* kObjectSkipClasses[] = {"uOmVex_S504", "uOmHeli_Opt", "uOmdd00_Pl1", "uOmdd01_Pl2",
-                                              "uOmdd02_Pl3", "uOmdd03_Pl4", "uOmdd04_Npc", "uOmf303"};
-
-bool isSkippedObjectClass(const ZeDTI* dti) {
-  for (const char* name : kObjectSkipClasses)
-    if (std::strcmp(dti->getName(), name) == 0) return true;
-  for (const char* name : kObjectSkipFamilies)
-    if (const ZeDTI* family = ZeDTI::findByName(name, nullptr); family && dti->isKindOf(family)) return true;
-  return false;
-}
-
-// Adds the archive of every class named by the manager's placement lists.
-void requestSetClasses(sWork* manager, sLoadMan* load, bool objects) {
-  if (!manager) return;
-  for (s32 list = 0; list < manager->mSetListNum; ++list) {
-    const rLayout* layout = manager->getSetList(list);
-    if (!layout) continue;
-    for (u32 i = 0; i < layout->getRecordNum(); ++i) {
-      const rLayout::Record* record = layout->getRecord(i);
-      if (!record || record->mClassName.empty()) continue;
-      const ZeDTI* dti = ZeDTI::findByName(record->mClassName.c_str(), nullptr);
-      if (dti && !(objects && isSkippedObjectClass(dti))) load->addArchiveOfClass(dti, false);
-    }
-  }
-}
-}  // namespace aStageBaseResource
-
-void aStageBase::requestEnemySets(bool force) {
-  sLoadMan* load = sLoadMan::get();
-  if (!load) return;
-  sInfoMan* info = sInfoMan::get();
-  const ProgressRow* row = info ? findProgressRow(info->getLiveGameInfo().mProgress.mProgress) : nullptr;
-  if (!force && row && row->mSkipSets) return;
-  requestSetClasses(sEnemy::get(), load, false);
-}
-
-void aStageBase::requestObjects() {
-  sLoadMan* load = sLoadMan::get();
-  if (mNoSpawn || !load) return;
-  requestSetClasses(sObjModel::get(), load, true);
-}
-
-void aStageBase::requestStageExtras() {
-  sLoadMan* load = sLoadMan::get();
-  if (mNoSpawn || !load) return;
-  u32 count = 0;
-  if (const ExtraArchive* rows = findStageExtras(mStageNo, &count))
-    for (u32 i = 0; i < count; ++i) load->addArchiveOfKind(rows[i].mKind, rows[i].mId, rows[i].mVariant, false);
 }
 
 void aStageBase::requestProgressEvent() {
@@ -501,7 +464,8 @@ void aStageBase::dispatchResource(cResource* resource) {
       sCollision* collision = sCollision::get();
       rCollision* mesh = resource->castTo<rCollision>();
       if (!collision || !mesh) return;
-      if (mCollisionSlot[route.mSlot] != -1) collision->releaseSbc(u32(mCollisionSlot[route.mSlot]) & 0xFFFFu);
+      if (mCollisionSlot[route.mSlot] != -1)
+        collision->releaseSbc(u32(mCollisionSlot[route.mSlot]) & 0xFFFFu);
       const u32 handle = collision->registerSbc(mesh, 0, false, route.mSlot == 0 ? 1 : 2);
       mCollisionSlot[route.mSlot] = sCollision::isHandleNone(handle) ? -1 : s32(handle);
       setCollisionGroupFlag(route.mSlot, true);
@@ -514,7 +478,8 @@ void aStageBase::dispatchResource(cResource* resource) {
       if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().setLotSelectorResource(resource);
       return;
     case Receiver::kLotSelectorMove:
-      if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().setLotSelectorMoveResource(resource);
+      if (sObjModel* objects = sObjModel::get())
+        objects->getLotSelector().setLotSelectorMoveResource(resource);
       return;
     case Receiver::kMotionList:
       keep(&mpMotionList, resource);
@@ -529,7 +494,10 @@ void aStageBase::dispatchResource(cResource* resource) {
       keepScheduler(&mpCameraSchedulerRes[route.mSlot], resource);
       return;
     case Receiver::kGoalPos:
-      keep(&mpGoalPos, resource);
+      if (resource->castTo<rGoalPos>())
+        keep(&mpGoalPos, resource);
+      else
+        ++mUnplacedCount;
       return;
     case Receiver::kFsmFixed:
       resource->addRef();
@@ -565,8 +533,359 @@ void aStageBase::dispatchResource(cResource* resource) {
       mWaterUnitNum = 0;
       return;
     default:
-      // The receiving system has no home in this build yet.
-      ++mUnplacedCount;
+      if (!handToNeighbour(route, resource)) ++mUnplacedCount;
       return;
   }
+}
+
+// ---- Neighbours
+
+struct aStageBase::Neighbours {
+  Neighbours() = default;
+  // A stage freed without its end still gives its effects up: owned units
+  // would otherwise outlive every owner.
+  ~Neighbours() {
+    for (cUnitHandle& effect : mAutoEffect)
+      if (cUnit* unit = effect.get()) {
+        unit->setFix(false);
+        unit->kill();
+      }
+    for (cResource* resource : mLinkUnitRes) resource->release();
+  }
+  Neighbours(const Neighbours&) = delete;
+  Neighbours& operator=(const Neighbours&) = delete;
+
+  cFSMTaskCtrl mTaskCtrl;
+  uSoundSeGenerator mSeGenerator;
+  std::vector<cResource*> mLinkUnitRes;  // one reference each
+  std::vector<cLinkUnit*> mLinkUnits;    // the records of mLinkUnitRes
+  std::vector<cUnitHandle> mAutoEffect;
+};
+
+aStageBase::NeighbourHold::~NeighbourHold() { delete mp; }
+
+aStageBase::Neighbours& aStageBase::neighbours() {
+  if (!mNeighbours.mp) mNeighbours.mp = new Neighbours;
+  return *mNeighbours.mp;
+}
+
+cFSMTaskCtrl* aStageBase::getTaskCtrl() { return &neighbours().mTaskCtrl; }
+uSoundSeGenerator* aStageBase::getSeGenerator() { return &neighbours().mSeGenerator; }
+u32 aStageBase::getLinkUnitNum() const { return mNeighbours.mp ? u32(mNeighbours.mp->mLinkUnits.size()) : 0; }
+cLinkUnit* aStageBase::getLinkUnit(u32 n) const {
+  return mNeighbours.mp && n < mNeighbours.mp->mLinkUnits.size() ? mNeighbours.mp->mLinkUnits[n] : nullptr;
+}
+u32 aStageBase::getAutoEffectNum() const {
+  return mNeighbours.mp ? u32(mNeighbours.mp->mAutoEffect.size()) : 0;
+}
+cUnit* aStageBase::getAutoEffect(u32 n) const {
+  return mNeighbours.mp && n < mNeighbours.mp->mAutoEffect.size() ? mNeighbours.mp->mAutoEffect[n].get()
+                                                                  : nullptr;
+}
+
+namespace aStageBaseResource {
+// Automatic effects play on these move lines: player-bound ones with the
+// players, the others with the camera effects.
+constexpr u32 kPlayerEffectLine = 19;
+constexpr u32 kEffectLine = 20;
+
+// Places an owned unit (fix flag) on a line; false, and the unit deleted,
+// when the unit manager refuses it.
+bool placeOwned(cUnit* unit, u32 line) {
+  sUnit* units = sUnit::get();
+  if (!unit) return false;
+  unit->setFix(true);
+  if (units && units->addUnit(line, unit)) return true;
+  delete unit;
+  return false;
+}
+
+// Owned units lose the fix flag before they are killed.
+void killOwned(cUnitHandle& handle) {
+  if (cUnit* unit = handle.get()) {
+    unit->setFix(false);
+    unit->kill();
+  }
+  handle.clear();
+}
+
+}  // namespace aStageBaseResource
+
+bool aStageBase::handToNeighbour(const Route& route, cResource* resource) {
+  switch (route.mReceiver) {
+    case Receiver::kNavMesh: {
+      sAI* ai = sAI::get();
+      cAIPathFinding* pathFinding = ai ? ai->findPathFinding(nullptr) : nullptr;
+      if (!pathFinding || !resource->castTo<rNavigationMesh>()) return false;
+      pathFinding->setNavigationMesh(resource);
+      if (cAINavMeshCostManager* costs = ai->findModule<cAINavMeshCostManager>()) costs->prepare();
+      return true;
+    }
+    case Receiver::kWayPoints: {
+      sAI* ai = sAI::get();
+      cAIPositionPickUp* pickUp = ai ? ai->findModule<cAIPositionPickUp>() : nullptr;
+      if (!pickUp || !resource->castTo<rAIWayPoint>()) return false;
+      pickUp->setResource(resource);
+      return true;
+    }
+    case Receiver::kScenario: {
+      sScenario* scenario = sScenario::get();
+      rScenario* list = resource->castTo<rScenario>();
+      if (!scenario || !list) return false;
+      // Lists of no known kind come back unregistered; the scenario system
+      // keeps and frees those too.
+      scenario->buildAHList(list);
+      return true;
+    }
+    case Receiver::kCameraList: {
+      uCameraCtrl* camera = mpCameraCtrl.get();
+      if (!camera || !resource->castTo<rAHCamera>()) return false;
+      camera->setStageCameraList(resource);
+      return true;
+    }
+    case Receiver::kStageEffect: {
+      if (!resource->castTo<rAHEffect>()) return false;
+      sNoxEffect* effects = sNoxEffect::get();
+      sLightLinker* linker = sLightLinker::get();
+      if (effects) effects->setStageEffectList(resource);
+      if (linker) linker->setLinkResource(resource);
+      return effects || linker;
+    }
+    case Receiver::kAutoEffect:
+      if (!resource->castTo<rEffectList>() || !sUnit::get()) return false;
+      spawnAutoEffects(resource, route.mSlot);
+      return true;
+    case Receiver::kSoundGenerator:
+      if (!resource->castTo<rSoundSeGenerator>()) return false;
+      neighbours().mSeGenerator.setGenerator(resource);
+      return true;
+    case Receiver::kVoice: {
+      sMessage* messages = sMessage::get();
+      if (!messages || !resource->castTo<rSoundStreamRequest>()) return false;
+      messages->setVoiceResource(resource);
+      return true;
+    }
+    case Receiver::kCubeMapInterp: {
+      sCubeMapInterp* cubeMaps = sCubeMapInterp::get();
+      if (!cubeMaps || !resource->castTo<rCubeMapInterp>()) return false;
+      cubeMaps->setResource(resource);
+      return true;
+    }
+    case Receiver::kLightLink: {
+      sLightLinker* linker = sLightLinker::get();
+      if (!linker || !resource->castTo<sLightLinker::rLightLinker>()) return false;
+      linker->addLinkResource(resource);
+      return true;
+    }
+    case Receiver::kPhysics: {
+      sHavok* physics = sHavok::get();
+      rHkCollision* packfile = resource->castTo<rHkCollision>();
+      if (!physics || !packfile) return false;
+      physics->addStageCollision(resource, packfile->getPackfile());
+      return physics->getStageCollision() == resource;
+    }
+    case Receiver::kLinkUnits:
+      if (!resource->castTo<rLinkUnit>()) return false;
+      takeLinkUnits(resource);
+      return true;
+    case Receiver::kMusic: {
+      sNoxSoundMan* sounds = sNoxSoundMan::get();
+      if (!sounds || !resource->castTo<rNoxBgmMap>()) return false;
+      sounds->setBgmMap(resource);
+      return true;
+    }
+    case Receiver::kSoundArea: {
+      sNoxSound* sound = sNoxSound::get();
+      if (!sound || !resource->castTo<rSoundReverbTable>()) return false;
+      sound->setAreaTable(resource);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void aStageBase::spawnAutoEffects(cResource* list, s32 form) {
+  Neighbours& held = neighbours();
+  auto keepUnit = [&held](cUnit* unit, u32 line) {
+    if (placeOwned(unit, line)) held.mAutoEffect.push_back(unit);
+  };
+  switch (form) {
+    case kAutoCamRainF:
+    case kAutoCamRainL:
+      for (u8 viewport : {u8(1), u8(2)}) {
+        uEfCamRain* rain = new uEfCamRain;
+        if (!rain) return;
+        rain->setEffectList(list);
+        rain->setTransView(viewport);
+        rain->mViewport = viewport;
+        rain->mMode = form == kAutoCamRainF ? 0 : 1;
+        keepUnit(rain, kEffectLine);
+      }
+      return;
+    case kAutoCamF:
+    case kAutoCamL:
+      for (u8 viewport : {u8(1), u8(2)}) {
+        uEfCam* camera = new uEfCam;
+        if (!camera) return;
+        camera->setEffectList(list);
+        camera->setTransView(viewport);
+        camera->mMode = form == kAutoCamF ? 0 : 1;
+        keepUnit(camera, kEffectLine);
+      }
+      return;
+    case kAutoPlayer0:
+    case kAutoPlayer1: {
+      const s32 slot = form == kAutoPlayer0 ? 0 : 1;
+      uEfPlRain* rain = new uEfPlRain;
+      if (!rain) return;
+      sPlayer* players = sPlayer::get();
+      // Bound to the player's root joint; with no player yet the rain stands free.
+      rain->setupOnJoint(list, players ? players->getPlayer(slot) : nullptr, 0);
+      rain->setForceUpdate(true);
+      rain->mPlayer = slot;
+      keepUnit(rain, kPlayerEffectLine);
+      return;
+    }
+    default: {
+      uNoxEffect* effect = new uNoxEffect;
+      if (!effect) return;
+      effect->setEffectList(list);
+      keepUnit(effect, kEffectLine);
+      return;
+    }
+  }
+}
+
+void aStageBase::takeLinkUnits(cResource* resource) {
+  Neighbours& held = neighbours();
+  for (cResource* taken : held.mLinkUnitRes)
+    if (taken == resource) return;
+  rLinkUnit* links = resource->castTo<rLinkUnit>();
+  resource->addRef();
+  held.mLinkUnitRes.push_back(resource);
+  for (u32 n = 0; n < links->getRecordNum(); ++n)
+    if (cLinkUnit* link = links->getLinkUnit(n)) held.mLinkUnits.push_back(link);
+}
+
+void aStageBase::dispatchUnitToFsm(cUnit* unit) {
+  if (!unit || !mNeighbours.mp) return;
+  for (cLinkUnit* link : mNeighbours.mp->mLinkUnits) link->offer(unit);
+}
+
+bool aStageBase::isTaskCameraBusy() {
+  if (!mNeighbours.mp) return false;
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  cFSMTaskCtrl& tasks = mNeighbours.mp->mTaskCtrl;
+  for (u32 n = 0; n < tasks.getTaskNum(); ++n) {
+    const cFSMTaskCtrl::Task* task = tasks.getTask(n);
+    if ((task->mState == cFSMTaskCtrl::kTaskStart || task->mState == cFSMTaskCtrl::kTaskRun) &&
+        task->mbScriptCamera)
+      return true;
+  }
+  return false;
+}
+
+void* aStageBase::takeTaskEntry(u8 key1, u8 key2, u16 key3, u8 flag) {
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  return mNeighbours.mp ? mNeighbours.mp->mTaskCtrl.takeEntry(key1, key2, key3, flag) : nullptr;
+}
+
+void aStageBase::addTaskEntry(u8 key1, u8 key2, u16 key3, u8 flag, void* payload, uEffectVFR* ownerEffect) {
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  cFSMTaskCtrl::Entry entry;
+  entry.mKey1 = key1;
+  entry.mKey2 = key2;
+  entry.mKey3 = key3;
+  entry.mFlag = flag;
+  entry.mpPayload = payload;
+  if (ownerEffect) {
+    entry.mOwnerEffect = ownerEffect;
+    entry.mpEffectList = ownerEffect->getEffectList();
+    entry.mbOwned = true;
+  }
+  neighbours().mTaskCtrl.addEntry(entry);
+}
+
+void aStageBase::postTaskText(const char* text, s32 a, s32 b) {
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  neighbours().mTaskCtrl.postText(text, a, b);
+}
+
+void aStageBase::stepNeighbours(f32 deltaSec) {
+  if (!mNeighbours.mp) return;
+  mNeighbours.mp->mSeGenerator.move();
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  mNeighbours.mp->mTaskCtrl.move(deltaSec);
+}
+
+u32 aStageBase::clearToneMapAverage() {
+  sUnit* units = sUnit::get();
+  if (!units) return 0;
+  u32 fired = 0;
+  // The first tone-map filter of each line: a line holds one frame's chain.
+  for (u32 line = 0; line < sUnit::kLineNum; ++line) {
+    sUnit::MoveLine* moveLine = units->getLine(line);
+    cUnit* unit = moveLine ? moveLine->getTop() : nullptr;
+    while (unit && !(unit->isAlive() && unit->castTo<uToneMapFilter>())) unit = unit->mpNext;
+    if (!unit) continue;
+    // Fired through the class's own event, as a schedule or a tool would.
+    ZePropertyList list;
+    unit->registerProperties(&list);
+    if (const ZeProperty* event = list.findProperty(ZeProperty::kEvent, uToneMapFilter::kClearAverageEvent)) {
+      event->invokeEvent();
+      ++fired;
+    }
+  }
+  return fired;
+}
+
+cUnit* aStageBase::spawnItemLight() {
+  killOwned(mpItemLight);
+  uItemLight* light = new uItemLight;
+  if (!light) return nullptr;
+  // Items shine a little brighter than white.
+  for (f32& c : light->mColor) c = 1.5f;
+  light->mFlag = 0x8000800;
+  if (!placeOwned(light, kItemLightLine)) return nullptr;
+  mpItemLight = light;
+  return light;
+}
+
+cUnit* aStageBase::spawnNavPickUp() {
+  killOwned(mpNavPickUp);
+  uNavMeshNodePickUp* pickUp = new uNavMeshNodePickUp;
+  if (!placeOwned(pickUp, kNavPickUpLine)) return nullptr;
+  mpNavPickUp = pickUp;
+  return pickUp;
+}
+
+// ---- Giving back
+
+void aStageBase::releaseNeighbours() {
+  if (Neighbours* held = mNeighbours.mp) {
+    for (cUnitHandle& effect : held->mAutoEffect) killOwned(effect);
+    held->mAutoEffect.clear();
+    held->mLinkUnits.clear();
+    std::vector<cResource*> links;
+    links.swap(held->mLinkUnitRes);
+    for (cResource* resource : links) resource->release();
+    {
+      std::lock_guard<std::recursive_mutex> guard(mLock);
+      held->mTaskCtrl.clear();
+    }
+    held->mSeGenerator.setGenerator(nullptr);
+  }
+  if (uCameraCtrl* camera = mpCameraCtrl.get()) camera->releaseStageCameraList();
+  if (sAI* ai = sAI::get()) {
+    if (cAIPathFinding* pathFinding = ai->findPathFinding(nullptr)) pathFinding->releaseGraph();
+    if (cAIPositionPickUp* pickUp = ai->findModule<cAIPositionPickUp>()) pickUp->setResource(nullptr);
+  }
+  if (sHavok* physics = sHavok::get(); physics && physics->getStageCollision()) physics->clearStage();
+  if (sNoxEffect* effects = sNoxEffect::get()) effects->setStageEffectList(nullptr);
+  if (sLightLinker* linker = sLightLinker::get()) linker->reset();
+  if (sCubeMapInterp* cubeMaps = sCubeMapInterp::get()) cubeMaps->setResource(nullptr);
+  if (sMessage* messages = sMessage::get()) messages->setVoiceResource(nullptr);
+  if (sNoxSoundMan* sounds = sNoxSoundMan::get()) sounds->setBgmMap(nullptr);
+  if (sNoxSound* sound = sNoxSound::get()) sound->setAreaTable(nullptr);
 }

@@ -1,8 +1,11 @@
 // The event player: the load, start, play, cancel-jump, finish and end steps
-// of an event scene, its stream packets, skip votes and subtitle.
+// of an event scene, its movie track, stream packets, skip votes and subtitle.
 #include "game/flow/sEventPlayer.h"
 
+#include <cmath>
+
 #include "core/app/sMain.h"
+#include "core/io/ZeFile.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/cUnitHandle.h"
 #include "core/unit/sUnit.h"
@@ -14,7 +17,13 @@
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sTransition.h"
 #include "game/interface/sActionButton.h"
+#include "game/net/sNoxNetwork.h"
 #include "geometry/collision/sCollision.h"
+#include "input/sPad.h"
+#include "media/uMovie.h"
+#include "render/device/sRender.h"
+#include "render/filter/uToneMapFilter.h"
+#include "resource/rArchive.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "resource/uScheduler.h"
@@ -31,6 +40,8 @@ constexpr s32 kSceneStatePlay = 7;
 constexpr s32 kFinishLead = 100;
 constexpr s32 kUnskippableFrame = 129;
 constexpr s32 kSecondEndFrame = 319;
+constexpr const char* kMovieTrack = "Movie";
+constexpr const char* kToneMapTrack = "ToneMapFilter";
 
 // The engine's timeline: a uScheduler unit on move line 0, held by a weak
 // handle (the unit manager may delete it under us).
@@ -49,19 +60,63 @@ public:
   u32 getFrameNum() const override { return unit() ? unit()->getFrameNum() : 0; }
   bool hasScene() const override { return unit() && unit()->getScheduler(); }
   void kill() override {
-    if (uScheduler* u = unit()) u->kill();
+    if (uScheduler* u = unit()) {
+      // A borrowed unit leaves its track first: killing the scheduler kills
+      // the units of its tracks, and this one belongs to the stage.
+      if (mBorrowedTrack >= 0) u->setUnit(nullptr, u32(mBorrowedTrack));
+      u->kill();
+    }
     mUnit.clear();
+    mBorrowedTrack = -1;
+  }
+  cUnit* findTrackUnit(const ZeDTI* dti, const char* name) const override {
+    const uScheduler* u = unit();
+    const s32 track = u && u->getScheduler() ? u->findTrack(dti, name) : -1;
+    return track >= 0 ? u->getUnit(u32(track)) : nullptr;
+  }
+  bool bindTrackUnit(const ZeDTI* dti, const char* name, cUnit* target) override {
+    uScheduler* u = unit();
+    const s32 track = u && u->getScheduler() ? u->findTrack(dti, name) : -1;
+    if (track < 0) return false;
+    // The track's own unit is replaced, so it would only run beside the bound one.
+    cUnit* own = u->getUnit(u32(track));
+    u->setUnit(target, u32(track));
+    if (own && own != target) own->kill();
+    mBorrowedTrack = track;
+    return true;
   }
 
 private:
   cUnitHandle mUnit;
+  s32 mBorrowedTrack = -1;
 };
+
+// A resource already loaded (the loading manager fetched the event archive),
+// else loaded now from its file. A file that is not there gives null: loading
+// it now would stop the program, and a missing scene only ends the event.
+cResource* loadPresentNow(const ZeDTI* dti, const char* path) {
+  sResource* resources = sResource::get();
+  if (!resources) return nullptr;
+  if (cResource* hit = resources->getResource(dti, path, sResource::kFindOnly)) return hit;
+  ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
+  cResource* probe = object ? object->castTo<cResource>() : nullptr;
+  if (!probe) {
+    delete object;
+    return nullptr;
+  }
+  probe->setPath(path);
+  char file[sResource::kFilePathMax];
+  resources->makeFilePath(probe, file, false);
+  delete probe;
+  if (!ZeFile::exists(file)) return nullptr;
+  return resources->getResource(dti, path, sResource::kLoadNow);
+}
 
 sEventPlayer::Timeline* openSchedulerScene(const char* scenePath) {
   sResource* resources = sResource::get();
   sUnit* units = sUnit::get();
   if (!resources || !units) return nullptr;
-  cResource* found = resources->getResource(&rScheduler::DTI, scenePath, sResource::kLoadNow);
+  cResource* found = loadPresentNow(&rScheduler::DTI, scenePath);
   rScheduler* scene = found ? found->castTo<rScheduler>() : nullptr;
   if (!scene || !scene->isReady() || scene->isFailed()) {
     if (found) found->release();
@@ -81,6 +136,42 @@ sEventPlayer::Timeline* openSchedulerScene(const char* scenePath) {
   return new SchedulerTimeline(unit);
 }
 
+// The event archive, loaded now and held while the event plays.
+cResource* openArchive(const char* archivePath) {
+  cResource* found = loadPresentNow(&rArchive::DTI, archivePath);
+  if (found && !found->castTo<rArchive>()) {
+    found->release();
+    return nullptr;
+  }
+  return found;
+}
+
+// A full-screen renderer whose window has lost the foreground.
+bool isFullScreenInactive() {
+  const sRender* render = sRender::get();
+  const sNoxMain* main = sEventPlayer::noxMain();
+  return render && render->mFullScreen && main && !main->isWindowActive();
+}
+
+// The first live tone-map filter unit on the move lines.
+cUnit* findToneMapFilter() {
+  sUnit* units = sUnit::get();
+  if (!units) return nullptr;
+  for (u32 line = 0; line < sUnit::kLineNum; ++line) {
+    sUnit::MoveLine* moveLine = units->getLine(line);
+    for (cUnit* unit = moveLine ? moveLine->getTop() : nullptr; unit; unit = unit->mpNext)
+      if (unit->isAlive() && unit->castTo<uToneMapFilter>()) return unit;
+  }
+  return nullptr;
+}
+
+// A user's pad: the Select button pressed this frame.
+bool padSelectTrg(s32 user) {
+  const sPad* pads = sPad::get();
+  if (!pads || user < 0 || u32(user) >= sPad::kPadNum) return false;
+  return (pads->mPad[user].Trg & sPad::kSelect) != 0;
+}
+
 s32 liveArea() {
   sInfoMan* info = sInfoMan::get();
   return info ? info->getLiveGameInfo().mProgress.mStage : 0;
@@ -88,7 +179,7 @@ s32 liveArea() {
 
 bool isBenchmarkArea() {
   const s32 area = liveArea();
-  return area >= 800 && area <= 899;
+  return area >= sEventPlayer::kBenchmarkAreaFirst && area <= sEventPlayer::kBenchmarkAreaLast;
 }
 
 // The stage's collision groups, through the running stage area.
@@ -159,6 +250,9 @@ void sEventPlayer::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mEventMessageNoEN", ZeProperty::kS32, &mEventMessageNoEN);
   list->addMarker(this, ZeProperty::kGroupEnd, "");
   list->addMarker(this, ZeProperty::kGroup, "SOUND");
+  // Not counted: the stream belongs to the event archive, held while the event plays.
+  list->addCustomAccessor<&sEventPlayer::getEventStream, &sEventPlayer::setEventStream>(this, "mpEventStream",
+                                                                                       "resource");
   list->addMember(this, "mMainRequest", ZeProperty::kS32, &mMainRequest);
   list->addMember(this, "mSubRequest", ZeProperty::kS32, &mSubRequest);
   list->addMember(this, "mStopRequest", ZeProperty::kS32, &mStopRequest);
@@ -234,7 +328,8 @@ void sEventPlayer::moveLoad() {
   scenePath.format("event\\%s", row.mScenePath);
   ZeString archivePath;
   getArchivePath(mEventRow, archivePath);
-  if (mHooks.mGetArchive) mpArchive = mHooks.mGetArchive(archivePath.getText());
+  mpArchive = mHooks.mGetArchive ? mHooks.mGetArchive(archivePath.getText())
+                                 : eventplayer::openArchive(archivePath.getText());
   mpTimeline = mHooks.mOpenScene ? mHooks.mOpenScene(scenePath.getText())
                                  : eventplayer::openSchedulerScene(scenePath.getText());
   if (!mpTimeline) {
@@ -243,6 +338,7 @@ void sEventPlayer::moveLoad() {
   }
   mEndFrame = s32(mpTimeline->getFrameNum()) - 1;
   if (mpTimeline->hasScene()) mpTimeline->setFrame(u32(row.mStartFrame));
+  bindToneMap();
 
   if (inGameArea()) {
     for (s32 group = 0; group < kCollisionGroupNum; ++group) {
@@ -263,20 +359,36 @@ void sEventPlayer::moveLoad() {
   mJumpEventSuccess = mJumpEventFaild = mJumpEventFaild1P = mJumpEventFaild2P = mJumpEventCancel = 0;
   mEventMessageNo = mEventMessageNoEN = -1;
   resetStreams();
+  dropMovie();
   mReadyMask = 0;
   setState(kStart);
 }
 
+void sEventPlayer::setWaitPoint() {
+  if (mHooks.mSetWaitPoint)
+    mHooks.mSetWaitPoint(kWaitPoint);
+  else if (sNoxNetwork* net = sNoxNetwork::get())
+    net->setWaitPoint(kWaitPoint);
+}
+
+// Over once every member reached the point (offline at once); the point's
+// sync flag is cleared then.
 bool sEventPlayer::waitPointPassed() {
-  return !mHooks.mUpdateWaitTimer || mHooks.mUpdateWaitTimer(kWaitPoint);
+  if (mHooks.mUpdateWaitTimer) return mHooks.mUpdateWaitTimer(kWaitPoint);
+  sNoxNetwork* net = sNoxNetwork::get();
+  if (!net) return true;
+  if (!net->updateWaitTimer(kWaitPoint)) return false;
+  net->clearSyncFlag(kWaitPoint);
+  return true;
 }
 
 void sEventPlayer::moveStart() {
   switch (mStep) {
     case 0:
+      if (isMovieOpening()) return;
       runStreamRequests();
       if (!isPacketReady(mpMainStream) || !isPacketReady(mpSubStream)) return;
-      if (mHooks.mSetWaitPoint) mHooks.mSetWaitPoint(kWaitPoint);
+      setWaitPoint();
       mStep = 1;
       return;
     case 1:
@@ -291,6 +403,12 @@ void sEventPlayer::moveStart() {
       if (sNoxMain* main = noxMain()) main->setNowLoading(false, 0.0f);
       if (sTransition* t = sTransition::get())
         t->setFadeSec(eventplayer::kFadeInSec, eventplayer::kFadeValue);
+      if (eventplayer::isScoreAttack())
+        if (aGame* game = aGame::get()) game->openViewerScreen();
+      if (uMovie* movie = getMovie()) {
+        movie->setAudioEnable(true);
+        movie->play();
+      }
       if (mpMainStream && mHooks.mFadeMainStream &&
           (!mHooks.mStreamState || mHooks.mStreamState(mpMainStream->mpStream, mpMainStream->mRequest) == 2))
         mHooks.mFadeMainStream();
@@ -302,6 +420,7 @@ void sEventPlayer::moveStart() {
 }
 
 void sEventPlayer::movePlay() {
+  moveMovie();
   runStreamRequests();
   const s32 frame = s32(getFrame());
   bool skipAllowed = true;
@@ -344,9 +463,14 @@ void sEventPlayer::movePlay() {
         (main && (main->mStatusFlag & kStatusGuestEnd)))
       ending = true;
   }
+  const bool benchmark = eventplayer::isBenchmarkArea();
+  if (benchmark && eventplayer::isFullScreenInactive()) ending = true;
   if (frame >= mEndFrame || ending) {
+    if (benchmark) endInBenchmarkArea();
     if (mpTimeline) mpTimeline->setPause(true);
     if (sTransition* t = sTransition::get()) t->setFadeAlpha(0, eventplayer::kFadeValue);
+    if (scoreAttack)
+      if (aGame* game = aGame::get()) game->closeViewerScreen();
     setState(kEnd);
   }
 }
@@ -355,7 +479,7 @@ void sEventPlayer::moveCancelJump() {
   if (mStep == 0) {
     runStreamRequests();
     if (!isPacketReady(mpMainStream)) return;
-    if (mHooks.mSetWaitPoint) mHooks.mSetWaitPoint(kWaitPoint);
+    setWaitPoint();
     mStep = 1;
   }
   if (!waitPointPassed()) return;
@@ -381,6 +505,7 @@ void sEventPlayer::moveFinish() {
 
 void sEventPlayer::moveEnd() {
   killTimeline();
+  dropMovie();
   mActionButton.clear();
   if (inGameArea())
     for (s32 group = 0; group < kCollisionGroupNum; ++group) {
@@ -396,11 +521,16 @@ void sEventPlayer::moveEnd() {
   if (mHooks.mEventMode) mHooks.mEventMode(false);
   if (sActionButton* buttons = sActionButton::get()) buttons->setEventMode(false);
   if (mpArchive) {
-    if (mHooks.mReleaseArchive) mHooks.mReleaseArchive(mpArchive);
+    if (mHooks.mReleaseArchive)
+      mHooks.mReleaseArchive(mpArchive);
+    else
+      mpArchive->release();
     mpArchive = nullptr;
   }
   if (main) main->releaseLineFreeze();
   resetStreams();
+  // The stream lived in the archive just released.
+  mpEventStream = nullptr;
   if (main) main->clearStatusFlag(kStatusEvent);
   mReadyMask = 0;
   mActButton = 0;
@@ -422,13 +552,15 @@ s32 sEventPlayer::gameLevel() const {
 void sEventPlayer::collectSkipVotes() {
   const cGameSys* gs = gameSys();
   if (gs && gs->mDemoPlay) {
-    if (mHooks.mDemoSkipPressed && mHooks.mDemoSkipPressed()) mReadyMask |= 1;
+    const bool pressed = mHooks.mDemoSkipPressed ? mHooks.mDemoSkipPressed() : eventplayer::padSelectTrg(0);
+    if (pressed) mReadyMask |= 1;
     return;
   }
   for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) {
     const s32 user = gs ? gs->getUserIndex(slot) : (slot == 0 ? 0 : -1);
     if (user < 0 || (gs && !gs->isLocalSlot(slot))) continue;
-    if (mHooks.mSkipPressed && mHooks.mSkipPressed(user)) mReadyMask |= u8(1u << slot);
+    const bool pressed = mHooks.mSkipPressed ? mHooks.mSkipPressed(user) : eventplayer::padSelectTrg(user);
+    if (pressed) mReadyMask |= u8(1u << slot);
   }
 }
 
@@ -490,6 +622,7 @@ void sEventPlayer::tickPacket(entryPacket* packet) {
 }
 
 void sEventPlayer::runStreamRequests() {
+  if (!mpEventStream) return;
   if (mMainRequest != mMainRequestOld) {
     entryPacket* next = takePacket(mpEventStream, mMainRequest);
     dropPacket(mpMainStream);
@@ -516,4 +649,70 @@ void sEventPlayer::drawSubtitle() {
   const s32 n = mbSecondLanguage ? mEventMessageNoEN : mEventMessageNo;
   if (n < 0 || eventplayer::isBenchmarkArea() || !mHooks.mDrawSubtitle) return;
   mHooks.mDrawSubtitle(kEventTable[mEventRow].mMessageBase + u32(n), mSubtitleX);
+}
+
+// ---- Movie track and tone map.
+
+uMovie* sEventPlayer::getMovie() const {
+  cUnit* unit = mMovie.get();
+  return unit ? unit->castTo<uMovie>() : nullptr;
+}
+
+void sEventPlayer::dropMovie() {
+  mMovie.clear();
+  mMovieFrameRate = 0.0f;
+  mMovieTime = 0;
+  mMovieRestart = kMovieRestart;
+}
+
+bool sEventPlayer::isMovieOpening() {
+  cUnit* unit = mpTimeline ? mpTimeline->findTrackUnit(&uMovie::DTI, eventplayer::kMovieTrack) : nullptr;
+  uMovie* movie = unit ? unit->castTo<uMovie>() : nullptr;
+  mMovie = movie;
+  if (!movie || !movie->isAlive()) return false;
+  const u32 state = movie->getMovieState();
+  return state == 1 || state == 2;
+}
+
+void sEventPlayer::moveMovie() {
+  if (!mMovie.get() && !mMovieTime && mMovieFrameRate == 0.0f) return;
+  uMovie* movie = getMovie();
+  const u32 state = movie && movie->isAlive() ? movie->getMovieState() : 0;
+  if (state >= uMovie::kMoviePlaying && state <= uMovie::kMoviePaused) {
+    mMovieTime = movie->getElapsedTime();
+    mMovieFrameRate = movie->mFrameRate;
+    if (mpTimeline) {
+      // The scene follows the movie's clock.
+      const f64 at = std::floor(f64(mMovieTime) * f64(mMovieFrameRate) * 0.001 + 0.5);
+      const f64 last = f64(mpTimeline->getFrameNum());
+      mpTimeline->setFrame(u32(at < 0.0 ? 0.0 : at > last ? last : at));
+    }
+    const f32 seconds = f32(mMovieTime) * 0.001f;
+    if (movie->isSoundIdle()) movie->stop(seconds);
+    if (movie->isEnd()) {
+      const sNoxMain* main = noxMain();
+      mMovieRestart -= main ? main->mDeltaTime : 1.0f;
+      if (mMovieRestart < 0.0f) movie->stop(seconds);
+    } else {
+      mMovieRestart = kMovieRestart;
+    }
+    return;
+  }
+  if (state == uMovie::kMovieStopped) {
+    movie->play();
+    return;
+  }
+  if ((state >= 1 && state <= uMovie::kMovieReady) || state == uMovie::kMovieStopping) return;
+  dropMovie();
+}
+
+void sEventPlayer::bindToneMap() {
+  if (!mpTimeline) return;
+  cUnit* filter = mHooks.mFindToneMap ? mHooks.mFindToneMap() : eventplayer::findToneMapFilter();
+  if (filter && filter->castTo<uToneMapFilter>())
+    mpTimeline->bindTrackUnit(&uToneMapFilter::DTI, eventplayer::kToneMapTrack, filter);
+}
+
+void sEventPlayer::endInBenchmarkArea() {
+  if (mHooks.mBenchmarkEnd) mHooks.mBenchmarkEnd();
 }

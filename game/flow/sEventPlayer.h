@@ -9,12 +9,15 @@
 
 #include "core/ZeString.h"
 #include "core/app/cSystem.h"
+#include "core/unit/cUnitHandle.h"
 
 class cActionButton;
 class cGameSys;
 class cResource;
 class sNoxMain;
 class cUnit;
+class uMovie;
+class ZeDTI;
 
 class sEventPlayer : public cSystem {
   ZE_DTI_DECLARE(sEventPlayer)
@@ -35,6 +38,9 @@ public:
   static constexpr s32 kUnskippableRow = 17;
   static constexpr s32 kSecondEndRow = 27;
   static constexpr u32 kActEnd = 11;
+  static constexpr f32 kMovieRestart = 1000.0f;
+  static constexpr s32 kBenchmarkAreaFirst = 800;
+  static constexpr s32 kBenchmarkAreaLast = 899;
 
   enum State : u8 { kIdle, kLoad, kStart, kPlay, kCancelJump, kFinish, kEnd };
 
@@ -61,14 +67,21 @@ public:
     virtual u32 getFrameNum() const = 0;
     virtual bool hasScene() const = 0;
     virtual void kill() = 0;
+    // The unit of the first unit track named `name` whose class is `dti` or
+    // derives from it; null when there is none.
+    virtual cUnit* findTrackUnit(const ZeDTI* dti, const char* name) const { return nullptr; }
+    // Makes that track follow `unit` instead; false when there is no such track.
+    virtual bool bindTrackUnit(const ZeDTI* dti, const char* name, cUnit* unit) { return false; }
   };
 
   // What the player drives outside itself. Every hook may stay empty; the
   // offline, silent default then applies (noted per hook).
   struct Hooks {
-    // The scene "event\<path>" loaded now; empty or null: the event ends.
+    // The scene "event\<path>" loaded now; empty or null: the event ends
+    // (default: the scheduler resource played by a scheduler unit on move line 0).
     std::function<Timeline*(const char* scenePath)> mOpenScene;
-    // The archive, held while the event plays (released with `mReleaseArchive`).
+    // The archive, held while the event plays (released with `mReleaseArchive`;
+    // default: the event archive from the resource system, released at the end).
     std::function<cResource*(const char* archivePath)> mGetArchive;
     std::function<void(cResource*)> mReleaseArchive;
     // The in-game area runs (default: aGame); the stage's collision groups
@@ -76,13 +89,14 @@ public:
     std::function<bool()> mInGameArea;
     std::function<bool(s32 group)> mGetCollisionState;
     std::function<void(s32 group, bool on)> mSetCollisionGroup;
-    // Network: wait points (offline: pass at once), the skip word, ready votes.
+    // Network: wait points (default: the network system's), the skip word, ready votes.
     std::function<void(s32 point)> mSetWaitPoint;
     std::function<bool(s32 point)> mUpdateWaitTimer;
     std::function<void()> mClearSkip;
     // Everybody has voted (offline default: every local human slot, slot 0 in demo play).
     std::function<bool()> mIsEveryoneReady;
-    // Skip keys: a user's pad Select or cancel key; pad 0 or the back key in demo play.
+    // Skip keys: a user's pad Select or cancel key; pad 0 or the back key in
+    // demo play (default: the pad's Select only).
     std::function<bool(s32 user)> mSkipPressed;
     std::function<bool()> mDemoSkipPressed;
     std::function<bool()> mGuestDisconnected;
@@ -98,6 +112,12 @@ public:
     // Called on every switch of the effect, light, camera and primitive systems
     // into (true) or out of (false) event mode.
     std::function<void(bool on)> mEventMode;
+    // An event that ends in a benchmark area: the benchmark system's run byte
+    // is set and its run cleared.
+    std::function<void()> mBenchmarkEnd;
+    // The unit that the scene's "ToneMapFilter" track takes (default: the
+    // first tone-map filter unit on the move lines).
+    std::function<cUnit*()> mFindToneMap;
   };
 
   // One stream command packet.
@@ -203,6 +223,10 @@ public:
   static bool isGuest();
 
   cActionButton* getPrompt() const { return mActionButton.mpPrompt; }
+  // The scene's movie while it plays; null when it has none or it is gone.
+  uMovie* getMovie() const;
+  cResource* getEventStream() const { return mpEventStream; }
+  void setEventStream(cResource* stream) { mpEventStream = stream; }
   const cEventActionButton& getActionButton() const { return mActionButton; }
 
   // Fields in the system's order.
@@ -222,6 +246,10 @@ public:
   u8 mCollisionState[kCollisionGroupNum] = {};
   s32 mEventMessageNo = -1, mEventMessageNoEN = -1;
   f32 mSubtitleX = kSubtitleX;
+  cUnitHandle mMovie;
+  f32 mMovieFrameRate = 0.0f;
+  u32 mMovieTime = 0;
+  f32 mMovieRestart = kMovieRestart;
   cEventActionButton mActionButton;
   u32 mActButton = 0;
   u32 mJumpEventSuccess = 0, mJumpEventFaild = 0, mJumpEventFaild1P = 0, mJumpEventFaild2P = 0;
@@ -247,8 +275,14 @@ private:
   void resetStreams();
   void collectSkipVotes();
   bool everyoneReady() const;
+  void setWaitPoint();
   bool waitPointPassed();
   void drawSubtitle();
+  void moveMovie();
+  void dropMovie();
+  bool isMovieOpening();
+  void bindToneMap();
+  void endInBenchmarkArea();
   void killTimeline();
   bool inGameArea() const;
   s32 gameLevel() const;

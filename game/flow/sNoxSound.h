@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/app/cSystem.h"
+#include "resource/cResourceRef.h"
 
 class sNoxSound : public cSystem {
   ZE_DTI_DECLARE(sNoxSound)
@@ -45,7 +46,12 @@ public:
   u32 mSeRequestNum = 0;
   SeRequest mLastSe;
 
+  // The stage's area table ("rvt"), held by one reference; null clears it.
+  void setAreaTable(cResource* resource) { mAreaTable.set(resource); }
+  cResource* getAreaTable() const { return mAreaTable.get(); }
+
 private:
+  cResourceRef mAreaTable;
   // Units ask from job threads too: the record is written under the lock.
   void noteSe(s32 request, u32 ownerMask, const void* owner, const f32* pos, s32 joint = -1, u32 flags = 0) {
     Lock guard = lock();

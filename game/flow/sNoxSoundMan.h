@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/app/cSystem.h"
+#include "resource/cResourceRef.h"
 
 class sNoxSoundMan : public cSystem {
   ZE_DTI_DECLARE(sNoxSoundMan)
@@ -11,6 +12,11 @@ public:
   ~sNoxSoundMan() override;
   static sNoxSoundMan* get() { return spInstance; }
 
+  // The stage's music table ("bgm"), held by one reference; null drops it.
+  void setBgmMap(cResource* resource) { mBgmMap.set(resource); }
+  cResource* getBgmMap() const { return mBgmMap.get(); }
+
 private:
   static sNoxSoundMan* spInstance;
+  cResourceRef mBgmMap;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/app/cSystem.h"
+#include "resource/cResourceRef.h"
 
 class sMessage : public cSystem {
   ZE_DTI_DECLARE(sMessage)
@@ -12,6 +13,12 @@ public:
   static sMessage* get() { return spInstance; }
   void beginFrame();
 
+  // The stage's radio voices (a stream request table), held by one
+  // reference; null drops it.
+  void setVoiceResource(cResource* resource) { mVoice.set(resource); }
+  cResource* getVoiceResource() const { return mVoice.get(); }
+
 private:
   static sMessage* spInstance;
+  cResourceRef mVoice;
 };

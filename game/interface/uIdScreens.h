@@ -18,7 +18,7 @@
   X(uIdStartUp0e) X(uIdStartUp0f) X(uIdStartUp21) X(uIdStartUp22) X(uIdStartUp23) X(uIdStartUp24)     \
   X(uIdStartUp25) X(uIdStartUp26) X(uIdStartUp27) X(uIdStartUp28) X(uIdOption06) X(uIdRecord00)       \
   X(uIdLeaderboard00) X(uIdLeaderboard20) X(uIdViewer00) X(uIdViewer01) X(uIdViewer02) X(uIdViewer03) \
-  X(uIdCredit00)
+  X(uIdCredit00) X(uIdViewer04)
 // clang-format on
 
 #define UID_DECLARE_PLAIN_SCREEN(Class) \
@@ -114,6 +114,92 @@ class uIdShop00 : public uIdBase {
 public:
   bool hasChanged() const { return mChange != 0; }
   u8 mChange = 0;
+};
+
+// ---- The in-game area's screens.
+
+// The in-game pause menu, made once per stage and held for the whole stage.
+// Its results reach the game through the main system's flags and calls into
+// the in-game area; in notice mode (the quit after a game) it only shows its
+// notice and then names the state the area goes to next.
+class uIdPause00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdPause00)
+public:
+  // The area's sign-in-change quit: nothing may close the menus any more.
+  void setForcedQuit() {
+    mLocked = 1;
+    mLeaving = 1;
+    mForcedQuit = 1;
+  }
+  u8 mOpen = 0;
+  u8 mLocked = 0;
+  u8 mForcedQuit = 0;
+  u8 mLeaving = 0;
+  u8 mNotice = 0;       // set by the area: show the storage notice instead of the menus
+  u8 mClosed = 0;       // set by the area: the menus are closed for good
+  s32 mNextState = -1;  // notice mode: the state the area takes next (-1 none yet)
+};
+
+// The overlay of a benchmark run; the benchmark stage starts it.
+class uIdBenchmark00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdBenchmark00)
+public:
+  u8 mStart = 0;
+  u8 mVariant = 0;
+};
+
+// The benchmark result screen: the done byte when a player pressed on, the
+// timed-out byte when nobody did (the run then starts again).
+class uIdBenchEd00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdBenchEd00)
+public:
+  bool isOver() const { return mDone || mTimedOut; }
+  u8 mTimedOut = 0;
+};
+
+// The chapter title over the start of play, one per player view.
+class uIdChapSt00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdChapSt00)
+public:
+  s32 mSlot = 0;
+};
+
+// The chapter results; the leave byte asks the area to quit instead of
+// going on to the next stage.
+class uIdChapEd00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdChapEd00)
+public:
+  s32 mChapter = 0;
+  u8 mLastChapter = 0;
+  u8 mLeave = 0;
+};
+
+// The game-over screen: two phase bytes as its animation passes them; the
+// continue-or-quit answer reaches the game through the main system's flags.
+class uIdGameover00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdGameover00)
+public:
+  u8 mPhase[2] = {};
+  u8 mPartner = 0;
+  s32 mPartnerValue = 0;
+};
+
+// The saving icon of one local user: told its slot and whether a write will
+// happen; the close byte asks it to fade away.
+class uIdSaving00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdSaving00)
+public:
+  s32 mSlot = 0;
+  u8 mWillWrite = 0;
+  u8 mClose = 0;
+};
+
+// The item-obtained notice.
+class uIdItemGet00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdItemGet00)
+public:
+  u32 mItemId = 0;
+  s32 mSlot = 0;
 };
 
 // The table's test hooks: a script per class run from every screen's move, a

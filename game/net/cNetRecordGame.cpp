@@ -335,3 +335,114 @@ bool cNetRecordGamePrompt::validate(const u8* data, size_t size) {
   mResult = 0;
   return true;
 }
+
+// ---- Wait point
+
+size_t cNetRecordGameWait::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
+  writer.writeU8(mWaiter);
+  writer.writeU8(mKind);
+  writer.writeU16(0);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordGameWait::validate(const u8* data, size_t size) {
+  static constexpr const char* kName = "wait point";
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName,
+                          netrecordgame::checkHeaderOf(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u8 waiter = 0, kind = 0;
+  u16 pad = 0;
+  if (!reader.readU8(waiter) || !reader.readU8(kind) || !reader.readU16(pad))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
+  if (kind >= kKindNum) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
+  const cGameSys* sys = netrecordgame::gameSys();
+  const bool fromHost = sys && s32(header.mMember) == sys->mHostIndex;
+  if (waiter >= cNetRecord::kMemberNum || (waiter != header.mMember && !fromHost))
+    return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  mMember = header.mMember;
+  mWaiter = waiter;
+  mKind = kind;
+  return true;
+}
+
+// ---- Session start
+
+size_t cNetRecordGameStart::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
+  writer.writeU32(mTarget);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordGameStart::validate(const u8* data, size_t size, u8 ownMember) {
+  static constexpr const char* kName = "session start";
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName,
+                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u32 target = 0;
+  if (!reader.readU32(target)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (target != ownMember) return cNetRecord::report(kName, netrecordgame::kFaultTarget);
+  mMember = header.mMember;
+  mTarget = target;
+  return true;
+}
+
+// ---- Unit-id requests
+
+size_t cNetRecordGameUnitId::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  netrecordgame::writeHeader(writer, kChannel, mType, mMember, kPayloadBytes);
+  writer.writeU32(mArgument);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordGameUnitId::validate(const u8* data, size_t size, u32 flagNum) {
+  static constexpr const char* kName = "unit-id request";
+  if (!data || size < cNetRecord::kHeaderBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const u8 type = data[1];  // header bits 8-15
+  if (type != kTypeProgress && type != kTypeGameFlag) return cNetRecord::report(kName, cNetRecord::kFaultType);
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, type, kPayloadBytes, &header)))
+    return false;
+  if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u32 argument = 0;
+  if (!reader.readU32(argument)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (type == kTypeProgress && (argument == 0 || argument > kProgressMax))
+    return cNetRecord::report(kName, netrecordgame::kFaultArgument);
+  if (type == kTypeGameFlag && ((argument & ~(kFlagClear | (kFlagClear - 1))) || (argument & ~kFlagClear) >= flagNum))
+    return cNetRecord::report(kName, netrecordgame::kFaultArgument);
+  mMember = header.mMember;
+  mType = type;
+  mArgument = argument;
+  return true;
+}
+
+// ---- Kill record
+
+size_t cNetRecordGameKill::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
+  for (u8 b : mBytes) writer.writeU8(b);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordGameKill::validate(const u8* data, size_t size) {
+  static constexpr const char* kName = "kill record";
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName,
+                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
+  mMember = header.mMember;
+  for (u32 i = 0; i < kPayloadBytes; ++i) mBytes[i] = data[cNetRecord::kHeaderBytes + i];
+  return true;
+}

@@ -140,3 +140,71 @@ struct cNetRecordGamePrompt {
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
 };
+
+// Game-flow type 3, a wait point reached: u8 member, u8 wait kind (0-12), two
+// zero bytes. A member speaks for itself; only the host relays the points of
+// the others.
+struct cNetRecordGameWait {
+  static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
+  static constexpr u8 kType = 3;
+  static constexpr u32 kPayloadBytes = 4;
+  static constexpr u8 kKindNum = 13;
+
+  u8 mMember = 0;  // the sender (header)
+  u8 mWaiter = 0;  // the member that reached the point
+  u8 mKind = 0;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+};
+
+// Session type 5, the session start: u32 target, the member it is addressed
+// to. Taken by the host only.
+struct cNetRecordGameStart {
+  static constexpr u8 kChannel = cNetRecord::kChannelSession;
+  static constexpr u8 kType = 5;
+  static constexpr u32 kPayloadBytes = 4;
+
+  u8 mMember = 0;
+  u32 mTarget = 0;
+
+  size_t write(u8* out, size_t size) const;
+  // `ownMember` is this machine's member index: the record must name it.
+  bool validate(const u8* data, size_t size, u8 ownMember);
+};
+
+// Unit-id types 9 and 10, a guest's request to the host: u32 argument.
+//   9  progress number, 1-65535 (the jump record carries it in 16 bits)
+//   10 game flag number below `flagNum`, plus 0x8000 when it is to be cleared;
+//      no other bit
+// Taken by the host only.
+struct cNetRecordGameUnitId {
+  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
+  static constexpr u8 kTypeProgress = 9;
+  static constexpr u8 kTypeGameFlag = 10;
+  static constexpr u32 kPayloadBytes = 4;
+  static constexpr u32 kFlagClear = 0x8000;
+  static constexpr u32 kProgressMax = 0xffff;
+
+  u8 mMember = 0;
+  u8 mType = kTypeProgress;
+  u32 mArgument = 0;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, u32 flagNum);
+};
+
+// Unit-id type 7, a kill record from a guest to the host: the 8 record bytes
+// after the header (their own checks are the in-game area's).
+struct cNetRecordGameKill {
+  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
+  static constexpr u8 kType = 7;
+  static constexpr u32 kPayloadBytes = 8;
+
+  u8 mMember = 0;
+  u8 mBytes[kPayloadBytes] = {};
+
+  size_t write(u8* out, size_t size) const;
+  // The header and the host-only rule; the record bytes are copied out.
+  bool validate(const u8* data, size_t size);
+};

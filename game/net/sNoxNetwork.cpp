@@ -1,22 +1,483 @@
+// The co-op layer: session, wait points, slot records, and the records to and
+// from the peer.
 #include "game/net/sNoxNetwork.h"
+
+#include <cstring>
+
+#include "core/ZeError.h"
+#include "game/flow/aGame.h"
+#include "game/flow/cGameInfo.h"
+#include "game/flow/cGameSys.h"
+#include "game/flow/sInfoMan.h"
+#include "game/flow/sNoxMain.h"
 
 ZE_DTI_DEFINE(sNoxNetwork, cSystem, 0, 0)
 
 sNoxNetwork* sNoxNetwork::spInstance = nullptr;
 
+namespace noxnetwork {
+constexpr u32 kStatusSessionFailed = 0x2000;
+constexpr s32 kModeStory = 0;
+constexpr u32 kSlotRecordItems = 12;
+
+// Presence as the member table has it, for the record checks while a
+// session is up.
+bool isPresent(u8 member) {
+  const sNoxNetwork* network = sNoxNetwork::get();
+  return network && network->isMemberPresent(member);
+}
+
+cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
+sNoxMain* noxMain() {
+  sMain* main = sMain::get();
+  return main ? main->castTo<sNoxMain>() : nullptr;
+}
+}  // namespace noxnetwork
+
 sNoxNetwork::sNoxNetwork() { spInstance = this; }
 
 sNoxNetwork::~sNoxNetwork() {
-  if (spInstance == this) spInstance = nullptr;
+  if (spInstance == this) {
+    if (isSessionUp()) cNetRecord::setPresenceQuery(nullptr);
+    spInstance = nullptr;
+  }
 }
 void sNoxNetwork::moveExtra() {}
 
+void sNoxNetwork::move() { dispatchReceived(); }
+
 bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   Lock guard = lock();
+  if (isSessionUp() && type < 256) {
+    u8 bytes[cNetRecord::kHeaderBytes + 4];
+    cNetRecord::Writer writer(bytes, sizeof(bytes));
+    writer.writeU32(cNetRecord::Header{cNetRecord::kChannelGameFlow, u8(type), mOwnMember, 4}.pack());
+    writer.writeS32(argument);
+    sendRecord(bytes, writer.getSize());
+  }
   if (mSentNum == kOutboxMax) {
     ++mRefusedSendNum;
     return false;
   }
   mSent[mSentNum++] = GameFlowMessage{type, argument};
+  return true;
+}
+
+// ---- Session
+
+void sNoxNetwork::syncGameSys() {
+  cGameSys* sys = noxnetwork::gameSys();
+  if (!sys) return;
+  if (isSessionUp()) {
+    sys->mMemberIndex = mOwnMember;
+    sys->mHostIndex = mHostMember;
+  }
+}
+
+bool sNoxNetwork::openSession(u8 ownMember, u8 hostMember) {
+  if (ownMember >= kMemberMax || hostMember >= kMemberMax) return false;
+  Lock guard = lock();
+  clearSessionState();
+  mbSessionUp = 1;
+  mOwnMember = ownMember;
+  mHostMember = hostMember;
+  mMember[ownMember].mbPresent = 1;
+  mMember[ownMember].mFlags = kMemberInGame;
+  mJoinedCount = 1;
+  cNetRecord::setPresenceQuery(&noxnetwork::isPresent);
+  syncGameSys();
+  return true;
+}
+
+bool sNoxNetwork::addMember(u8 member, const u8 (&record)[kMemberRecordBytes]) {
+  if (!isSessionUp() || member >= kMemberMax || member == mOwnMember) return false;
+  // The record is the member's own (its name first): its text must end
+  // inside it, or whoever shows the name reads past it.
+  if (record[kMemberRecordBytes - 1] != 0) return cNetRecord::report("member record", "name (no NUL at byte 31)");
+  Lock guard = lock();
+  Member& entry = mMember[member];
+  entry = Member();
+  entry.mbPresent = 1;
+  entry.mFlags = kMemberInGame;
+  std::memcpy(entry.mRecord, record, kMemberRecordBytes);
+  mLeftMask &= ~(1u << member);
+  if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 1;
+  return true;
+}
+
+void sNoxNetwork::onMemberLeft(u8 member) {
+  if (!isSessionUp() || member >= kMemberMax || !mMember[member].mbPresent) return;
+  Lock guard = lock();
+  mMember[member] = Member();
+  mLeftMask |= 1u << member;
+  if (mJoinedCount > 1) --mJoinedCount;
+  if (mPartner == member) mPartner = kNoMember;
+  if (member == mHostMember) mbCoopEnded = 1;
+  bool anyOther = false;
+  for (u8 n = 0; n < kMemberMax; ++n)
+    if (n != mOwnMember && mMember[n].mbPresent) anyOther = true;
+  if (!anyOther)
+    if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 0;
+}
+
+void sNoxNetwork::onSessionDropped(s32 code) {
+  if (isSessionUp() && code != 0) mSessionDrop = code;
+}
+
+void sNoxNetwork::onNetworkDown(s32 code) {
+  if (isSessionUp() && code != 0) mNetworkDrop = code;
+}
+
+void sNoxNetwork::clearSessionState() {
+  Lock guard = lock();
+  if (isSessionUp()) cNetRecord::setPresenceQuery(nullptr);
+  mbSessionUp = 0;
+  mOwnMember = 254;
+  mHostMember = kNoMember;
+  mPartner = kNoMember;
+  for (Member& m : mMember) m = Member();
+  mJoinedCount = 0;
+  mLeftMask = 0;
+  mSessionDrop = mNetworkDrop = 0;
+  mbCoopEnded = mbEndRequested = 0;
+  for (f32& t : mWaitTimer) t = 0.0f;
+  for (u8& b : mbSlotRecord) b = 0;
+  mRecordInNum = 0;
+}
+
+void sNoxNetwork::startSessionTask(s32 mode) {
+  if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 0;
+  if (mode == 0) clearSessionState();
+}
+
+bool sNoxNetwork::isMemberPresent(s32 member) const {
+  return isSessionUp() && member >= 0 && member < kMemberMax && mMember[member].mbPresent;
+}
+
+const sNoxNetwork::Member* sNoxNetwork::getMember(s32 member) const {
+  return member >= 0 && member < kMemberMax ? &mMember[member] : nullptr;
+}
+
+s32 sNoxNetwork::findOtherMember(u8 (*outRecord)[kMemberRecordBytes]) {
+  if (!isSessionUp()) return -1;
+  if (mPartner < kMemberMax) return mPartner;
+  for (u8 n = 0; n < kMemberMax; ++n) {
+    if (n == mOwnMember || !mMember[n].mbPresent || mMember[n].mRecord[0] == 0) continue;
+    mPartner = n;
+    if (outRecord) std::memcpy(*outRecord, mMember[n].mRecord, kMemberRecordBytes);
+    return n;
+  }
+  return kNoMember;
+}
+
+// ---- Wait points
+
+f32 sNoxNetwork::frameSeconds() const {
+  if (mFrameSeconds > 0.0f) return mFrameSeconds;
+  const sMain* main = sMain::get();
+  const f32 fps = main && main->mFps > 0.0f ? main->mFps : 30.0f;
+  return main ? main->mDeltaTime / fps : 1.0f / 30.0f;
+}
+
+void sNoxNetwork::setWaitPoint(s32 kind) {
+  if (kind < 0 || kind >= kWaitKindNum) return;
+  Lock guard = lock();
+  // The own mark is set at once: the record reaches every member, this one
+  // included, and only the others need telling.
+  mMember[mOwnMember < kMemberMax ? mOwnMember : 0].mSyncFlags |= u16(1u << kind);
+  if (!isSessionUp()) return;
+  mWaitTimer[kind] = kWaitSeconds;
+  cNetRecordGameWait record;
+  record.mMember = mOwnMember;
+  record.mWaiter = mOwnMember;
+  record.mKind = u8(kind);
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameWait::kPayloadBytes];
+  if (const size_t n = record.write(bytes, sizeof(bytes))) sendRecord(bytes, n);
+}
+
+bool sNoxNetwork::updateWaitTimer(s32 kind) {
+  if (kind < 0 || kind >= kWaitKindNum) return true;
+  if (!isSessionUp() || hasError()) return true;
+  if (isGuest() && mbCoopEnded) return true;
+  const sNoxMain* main = noxnetwork::noxMain();
+  if (main && (main->mStatusFlag & noxnetwork::kStatusSessionFailed)) return true;
+  Lock guard = lock();
+  if (kind != kWaitKindNoTimeout) {
+    mWaitTimer[kind] -= frameSeconds();
+    if (mWaitTimer[kind] <= 0.0f) {
+      const cGameSys* sys = noxnetwork::gameSys();
+      if (sys && sys->mPlayMode != noxnetwork::kModeStory) return true;
+      if (isGuest()) {
+        mbCoopEnded = 1;
+      } else if (sys && sys->mOnlineSession) {
+        const s32 partner = findOtherMember(nullptr);
+        sendGameFlowMessage(kGameFlowDropPartner, partner >= 0 && partner < kMemberMax ? partner : -1);
+      }
+      return true;
+    }
+  }
+  for (const Member& m : mMember)
+    if (m.mbPresent && (m.mFlags & kMemberInGame) && !(m.mSyncFlags >> kind & 1)) return false;
+  return true;
+}
+
+void sNoxNetwork::clearSyncFlag(s32 kind) {
+  if (kind < 0 || kind >= kWaitKindNum) return;
+  Lock guard = lock();
+  for (Member& m : mMember) m.mSyncFlags &= u16(~(1u << kind));
+}
+
+bool sNoxNetwork::isWaitPointDone(s32 kind) {
+  if (!updateWaitTimer(kind)) return false;
+  clearSyncFlag(kind);
+  return true;
+}
+
+bool sNoxNetwork::hasSyncFlag(s32 member, s32 kind) const {
+  return member >= 0 && member < kMemberMax && kind >= 0 && kind < kWaitKindNum &&
+         (mMember[member].mSyncFlags >> kind & 1);
+}
+
+// ---- Records
+
+bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t size) {
+  if (!data || size < cNetRecord::kHeaderBytes || size > kRecordBytesMax || num == max) return false;
+  const cNetRecord::Header header =
+      cNetRecord::Header::unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 | u32(data[3]) << 24);
+  Record& record = box[num++];
+  record.mChannel = header.mChannel;
+  record.mType = header.mType;
+  record.mMember = header.mMember;
+  record.mSize = u16(size);
+  std::memcpy(record.mBytes, data, size);
+  return true;
+}
+
+bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
+  if (!isSessionUp()) return false;
+  Lock guard = lock();
+  if (queue(mRecordOut, mRecordOutNum, kRecordBoxMax, data, size)) return true;
+  ++mRefusedRecordNum;
+  return false;
+}
+
+bool sNoxNetwork::sendUnitIdMessage(u8 type, s32 argument) {
+  if (!isSessionUp()) return false;
+  cNetRecordGameUnitId record;
+  record.mMember = mOwnMember;
+  record.mType = type;
+  record.mArgument = u32(argument);
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameUnitId::kPayloadBytes];
+  const size_t n = record.write(bytes, sizeof(bytes));
+  if (!n) return false;
+  // The host is the receiver of its own requests.
+  if (isHost()) return applyUnitId(type, u32(argument));
+  return sendRecord(bytes, n);
+}
+
+bool sNoxNetwork::sendKillRecord(const u8 (&bytes)[8]) {
+  if (!isSessionUp()) return false;
+  cNetRecordGameKill record;
+  record.mMember = mOwnMember;
+  std::memcpy(record.mBytes, bytes, sizeof(record.mBytes));
+  u8 out[cNetRecord::kHeaderBytes + cNetRecordGameKill::kPayloadBytes];
+  const size_t n = record.write(out, sizeof(out));
+  return n && sendRecord(out, n);
+}
+
+bool sNoxNetwork::sendJumpRecord(const cNetRecordGameJump& record) {
+  if (!isSessionUp()) return false;
+  cNetRecordGameJump out = record;
+  out.mMember = mOwnMember;
+  out.mTarget = 0;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameJump::kPayloadBytes];
+  const size_t n = out.write(bytes, sizeof(bytes));
+  return n && sendRecord(bytes, n);
+}
+
+bool sNoxNetwork::sendSessionType3(s32 slot) {
+  if (!isSessionUp() || slot < 0 || slot >= 4) return false;
+  cNetRecordGameSlot record = mSlotRecord[slot];
+  record.mMember = mOwnMember;
+  record.mSlot = slot;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameSlot::kPayloadBytes];
+  const size_t n = record.write(bytes, sizeof(bytes));
+  return n && sendRecord(bytes, n);
+}
+
+bool sNoxNetwork::sendSessionType5() {
+  if (!isSessionUp()) return false;
+  cNetRecordGameStart record;
+  record.mMember = mOwnMember;
+  record.mTarget = mHostMember;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameStart::kPayloadBytes];
+  const size_t n = record.write(bytes, sizeof(bytes));
+  if (!n || !sendRecord(bytes, n)) return false;
+  // The sender counts the host and itself as joined.
+  if (mHostMember < kMemberMax) mMember[mHostMember].mFlags |= kMemberInGame;
+  mJoinedCount = 2;
+  return true;
+}
+
+bool sNoxNetwork::sendSessionMessage(u8 type, u32 target) {
+  if (!isSessionUp()) return false;
+  u8 bytes[cNetRecord::kHeaderBytes + 4];
+  cNetRecord::Writer writer(bytes, sizeof(bytes));
+  writer.writeU32(cNetRecord::Header{cNetRecord::kChannelSession, type, mOwnMember, 4}.pack());
+  writer.writeU32(target);
+  return sendRecord(bytes, writer.getSize());
+}
+
+// ---- Slot records
+
+void sNoxNetwork::packSlotRecord(s32 slot, s32 from) {
+  if (slot < 0 || slot >= 4) return;
+  cNetRecordGameSlot& record = mSlotRecord[slot];
+  record = cNetRecordGameSlot();
+  record.mSlot = slot;
+  const cGameSys* sys = noxnetwork::gameSys();
+  if (sys) {
+    record.mValueC = u8(sys->mSlotValueC[slot]);
+    record.mValueD = u32(sys->mSlotValueD[slot]);
+  }
+  (void)from;
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return;
+  const cPlayerInfo::PlayerBlock& block = info->getLiveGameInfo().mPlayer.mBlock[cPlayerInfo::kLive];
+  const s32 count = block.mItemCount[slot];
+  for (u32 i = 0; i < noxnetwork::kSlotRecordItems; ++i) {
+    if (s32(i) >= count) break;
+    const cPlayerInfo::Item& item = block.mItem[slot][i];
+    record.mItemId[i] = s16(item.mId);
+    record.mCount[i] = s16(item.mCount < 0 ? 0 : (item.mCount > 0x7fff ? 0x7fff : item.mCount));
+    if (item.mEquip == 1 && record.mEquip1 == cNetRecordGameSlot::kNoEntry) record.mEquip1 = u8(i);
+    if (item.mEquip == 2 && record.mEquip2 == cNetRecordGameSlot::kNoEntry) record.mEquip2 = u8(i);
+    for (u32 b = 0; b < 8; ++b) record.mUpgrade[i][b] = item.mState[b];
+    record.mUpgrade[i][8] = u8(item.mLevelWord >> 24);
+  }
+}
+
+bool sNoxNetwork::applySlotRecord(s32 slot) {
+  if (!hasSlotRecord(slot)) return false;
+  const cNetRecordGameSlot& record = mSlotRecord[slot];
+  if (cGameSys* sys = noxnetwork::gameSys()) {
+    sys->setSlotValueC(slot, record.mValueC);
+    sys->setSlotValueD(slot, s32(record.mValueD));
+  }
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return true;
+  cPlayerInfo::PlayerBlock& block = info->getLiveGameInfo().mPlayer.mBlock[cPlayerInfo::kLive];
+  for (u32 i = 0; i < noxnetwork::kSlotRecordItems; ++i) {
+    cPlayerInfo::Item& item = block.mItem[slot][i];
+    item = cPlayerInfo::Item();
+    item.mId = u32(u16(record.mItemId[i]));
+    item.mCount = record.mCount[i];
+    for (s32& v : item.mValue) v = -1;
+    item.mSlotNo = s32(i);
+    item.mEquip = record.mEquip1 == i ? 1 : (record.mEquip2 == i ? 2 : 0);
+    for (u32 b = 0; b < 8; ++b) item.mState[b] = record.mUpgrade[i][b];
+    item.mLevelWord = u32(record.mUpgrade[i][8]) << 24;
+  }
+  block.mItemCount[slot] = s32(noxnetwork::kSlotRecordItems);
+  return true;
+}
+
+// ---- Received records
+
+bool sNoxNetwork::receiveMessage(const u8* data, size_t size) {
+  Lock guard = lock();
+  if (queue(mRecordIn, mRecordInNum, kRecordBoxMax, data, size)) return true;
+  ++mRefusedReceiveNum;
+  return cNetRecord::report("received", cNetRecord::kFaultLength);
+}
+
+u32 sNoxNetwork::dispatchReceived() {
+  u32 taken = 0;
+  // Handlers may queue new records (an answer); take the ones here now.
+  for (u32 i = 0; i < mRecordInNum; ++i)
+    if (takeRecord(mRecordIn[i])) ++taken;
+  mRecordInNum = 0;
+  return taken;
+}
+
+bool sNoxNetwork::takeRecord(const Record& record) {
+  aGame* game = aGame::get();
+  switch (record.mChannel) {
+    case cNetRecord::kChannelSession:
+      if (record.mType == cNetRecordGameSlot::kType) return takeSlotRecord(record);
+      if (record.mType == cNetRecordGameStart::kType) return takeSessionStart(record);
+      break;
+    case cNetRecord::kChannelGameFlow:
+      if (record.mType == cNetRecordGameWait::kType) return takeWaitPoint(record);
+      // Without an in-game area these records have nobody to act on them.
+      if (record.mType == cNetRecordGameJump::kType)
+        return game ? game->takeNetAreaJump(record.mBytes, record.mSize)
+                    : cNetRecord::report("area jump", cNetRecord::kFaultType);
+      if (record.mType == cNetRecordGameStage::kType)
+        return game ? game->takeNetStageChange(record.mBytes, record.mSize)
+                    : cNetRecord::report("stage change", cNetRecord::kFaultType);
+      break;
+    case cNetRecord::kChannelUnitId:
+      if (record.mType == cNetRecordGameKill::kType)
+        return game ? game->takeNetKillRecord(record.mBytes, record.mSize)
+                    : cNetRecord::report("kill record", cNetRecord::kFaultType);
+      if (record.mType == cNetRecordGameVersus::kType)
+        return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
+                    : cNetRecord::report("versus report", cNetRecord::kFaultType);
+      return takeUnitId(record);
+    default:
+      break;
+  }
+  // No receiver of this layer: refused, with the one diagnostic.
+  return cNetRecord::report("received", cNetRecord::kFaultType);
+}
+
+bool sNoxNetwork::takeWaitPoint(const Record& record) {
+  cNetRecordGameWait wait;
+  if (!wait.validate(record.mBytes, record.mSize)) return false;
+  mMember[wait.mWaiter].mSyncFlags |= u16(1u << wait.mKind);
+  return true;
+}
+
+bool sNoxNetwork::takeSlotRecord(const Record& record) {
+  cNetRecordGameSlot slot;
+  if (!slot.validate(record.mBytes, record.mSize)) return false;
+  mSlotRecord[slot.mSlot] = slot;
+  mbSlotRecord[slot.mSlot] = 1;
+  mMember[slot.mMember].mFlags |= kMemberSlotRecord;
+  return true;
+}
+
+bool sNoxNetwork::takeSessionStart(const Record& record) {
+  cNetRecordGameStart start;
+  if (!start.validate(record.mBytes, record.mSize, mOwnMember)) return false;
+  mMember[start.mMember].mFlags |= kMemberInGame;
+  ++mJoinedCount;
+  if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 1;
+  return true;
+}
+
+bool sNoxNetwork::takeUnitId(const Record& record) {
+  cNetRecordGameUnitId request;
+  if (!request.validate(record.mBytes, record.mSize, cStageInfo::kGameWords * 32)) return false;
+  return applyUnitId(request.mType, request.mArgument);
+}
+
+// On the host: the progress number only ever rises; a game flag is set or
+// cleared (the information manager carries both to the guests).
+bool sNoxNetwork::applyUnitId(u8 type, u32 argument) {
+  if (type == cNetRecordGameUnitId::kTypeProgress) {
+    if (argument == 0 || argument > cNetRecordGameUnitId::kProgressMax) return false;
+    if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(s32(argument), true);
+    return true;
+  }
+  if (type != cNetRecordGameUnitId::kTypeGameFlag) return false;
+  const u32 flag = argument & ~cNetRecordGameUnitId::kFlagClear;
+  sNoxMain* main = noxnetwork::noxMain();
+  if (!main || flag >= cStageInfo::kGameWords * 32) return false;
+  if (argument & cNetRecordGameUnitId::kFlagClear)
+    main->clearGameFlag(flag);
+  else
+    main->setGameFlag(flag);
   return true;
 }

@@ -1,8 +1,16 @@
-// The network system (offline): sessions and their messages. This form holds the
-// system's place in the game's start-up and frame; its own work is not here yet.
+// The co-op network layer. This form carries what the game flow needs of it:
+// the session as the game sees it (offline, or host or guest with the members
+// and their slots), the co-op wait points, the slot records of the session
+// handshake, and the records that go to the peer and come from it. The
+// transport itself is not here: sent records wait in an outbox for it, and
+// what it delivers goes through receiveMessage into an inbox that the frame
+// step hands, record by record and each through its `validate`, to the
+// systems it is for. Offline every wait is over at once and nothing is sent.
 #pragma once
 
 #include "core/app/cSystem.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordGame.h"
 
 class sNoxNetwork : public cSystem {
   ZE_DTI_DECLARE(sNoxNetwork)
@@ -11,10 +19,12 @@ public:
   ~sNoxNetwork() override;
   static sNoxNetwork* get() { return spInstance; }
   void moveExtra();
+  // The frame step: hands the received records on.
+  void move() override;
 
-  // Game-flow messages (channel 2: type, argument). No session carries them
-  // yet: each is kept in a fixed outbox, in order, for the co-op layer to
-  // drain; one past its room is refused and counted.
+  // Game-flow messages (channel 2: type, argument), kept in a fixed outbox in
+  // order; one past its room is refused and counted. While a session is up
+  // each also goes to the peer as a record (a u32 argument after the header).
   static constexpr u32 kOutboxMax = 64;
   struct GameFlowMessage {
     u32 mType = 0;
@@ -26,9 +36,174 @@ public:
   u32 getRefusedSendNum() const { return mRefusedSendNum; }
   void clearSent() { mSentNum = 0; }
 
+  // ---- Session
+  static constexpr u8 kMemberMax = cNetRecord::kMemberNum;
+  static constexpr u8 kNoMember = 255;
+  static constexpr u32 kMemberRecordBytes = 32;
+  enum MemberFlag : u8 {
+    kMemberSlotRecord = 0x2,  // its slot record has arrived
+    kMemberInGame = 0x4,      // it takes part in the game (wait points count it)
+  };
+  struct Member {
+    u8 mbPresent = 0;
+    u8 mFlags = 0;
+    u16 mSyncFlags = 0;  // bit k: the member has reached wait point k
+    u8 mRecord[kMemberRecordBytes] = {};
+  };
+  // What the session task leaves behind once a session is created (own ==
+  // host) or joined: the own entry present and in the game. The session
+  // record of the game takes the member indices.
+  bool openSession(u8 ownMember, u8 hostMember);
+  // A member the session reports as joined, with its 32-byte member record
+  // (its first byte non-zero marks it as a player). A record whose text does
+  // not end at byte 31 is refused with one diagnostic.
+  bool addMember(u8 member, const u8 (&record)[kMemberRecordBytes]);
+  // A member the session reports as gone: its entry is cleared and its bit
+  // set in the left-member mask; a guest whose host left ends co-op play.
+  void onMemberLeft(u8 member);
+  // The session dropped this machine / the network went down: the error
+  // words the game's session check reads.
+  void onSessionDropped(s32 code);
+  void onNetworkDown(s32 code);
+  // Resets the session state, the error words and the member tables.
+  void clearSessionState();
+  // Mode 0 leaves the session: co-op play ends and the session closes.
+  void startSessionTask(s32 mode);
+
+  bool isSessionUp() const { return mbSessionUp != 0; }
+  bool isOffline() const { return !isSessionUp(); }
+  bool isHost() const { return isSessionUp() && mOwnMember == mHostMember; }
+  bool isGuest() const { return isSessionUp() && mOwnMember != mHostMember; }
+  u8 getOwnMember() const { return mOwnMember; }
+  u8 getHostMember() const { return mHostMember; }
+  bool isMemberPresent(s32 member) const;
+  const Member* getMember(s32 member) const;
+  // The partner: cached once found (the record is then not copied again);
+  // -1 with no session, kNoMember when no other member plays.
+  s32 findOtherMember(u8 (*outRecord)[kMemberRecordBytes]);
+  s32 getJoinedCount() const { return mJoinedCount; }
+  u32 getLeftMask() const { return mLeftMask; }
+  void clearLeftBit(s32 member) { if (member >= 0 && member < 32) mLeftMask &= ~(1u << member); }
+  // The error words: non-zero once the session or the network dropped.
+  bool hasError() const { return mSessionDrop != 0 || mNetworkDrop != 0; }
+  // A guest whose host has gone (or that was dropped) plays on alone.
+  bool isCoopEnded() const { return mbCoopEnded != 0; }
+  bool isEndRequested() const { return mbEndRequested != 0; }
+  void setEndRequested(bool on) { mbEndRequested = on ? 1 : 0; }
+  // A session task is running.
+  bool isBusy() const { return mbBusy != 0; }
+  void setBusy(bool on) { mbBusy = on ? 1 : 0; }
+
+  // ---- Wait points (kinds 0-12): a barrier over the members in the game.
+  static constexpr s32 kWaitKindNum = 13;
+  static constexpr f32 kWaitSeconds = 10.0f;
+  static constexpr s32 kWaitKindNoTimeout = 3;
+  static constexpr u8 kGameFlowWaitPoint = 3;
+  static constexpr u8 kGameFlowDropPartner = 2;
+  // Marks this machine at the point and tells the peer; offline only the own
+  // mark is set.
+  void setWaitPoint(s32 kind);
+  // Polled each frame by the waiting party: true when the wait is over (every
+  // member in the game has reached the point), when offline, when the
+  // session failed, or when the 10-s timer ran out (kind 3 never does).
+  bool updateWaitTimer(s32 kind);
+  void clearSyncFlag(s32 kind);
+  // updateWaitTimer, and once it is over clearSyncFlag: the form the game
+  // area polls.
+  bool isWaitPointDone(s32 kind);
+  bool hasSyncFlag(s32 member, s32 kind) const;
+
+  // ---- Records to and from the peer (header word first, cNetRecord).
+  static constexpr u32 kRecordBytesMax = 192;
+  static constexpr u32 kRecordBoxMax = 32;
+  struct Record {
+    u8 mChannel = 0;
+    u8 mType = 0;
+    u8 mMember = 0;
+    u16 mSize = 0;
+    u8 mBytes[kRecordBytesMax] = {};
+  };
+  // Sends a whole record; nothing leaves while the session is down.
+  bool sendRecord(const u8* data, size_t size);
+  u32 getSentRecordNum() const { return mRecordOutNum; }
+  const Record* getSentRecord(u32 i) const { return i < mRecordOutNum ? &mRecordOut[i] : nullptr; }
+  void clearSentRecords() { mRecordOutNum = 0; }
+  // Unit-id messages (channel 3, a u32 argument): 9 progress number, 10 game
+  // flag (0x8000 marks a clear), from a guest to the host. The host is its own
+  // receiver and takes them at once.
+  static constexpr u8 kUnitIdProgress = 9;
+  static constexpr u8 kUnitIdGameFlag = 10;
+  static constexpr u8 kUnitIdKill = 7;
+  static constexpr u32 kGameFlagClear = 0x8000;
+  bool sendUnitIdMessage(u8 type, s32 argument);
+  bool sendKillRecord(const u8 (&bytes)[8]);
+  // The area jump to the peer (game-flow 11, target 0: an offer).
+  bool sendJumpRecord(const cNetRecordGameJump& record);
+  // Session channel: the slot record of a slot; the session start.
+  bool sendSessionType3(s32 slot);
+  bool sendSessionType5();
+  bool sendSessionMessage(u8 type, u32 target);
+
+  // The slot records of the handshake (one per slot, 172 bytes each).
+  // packSlotRecord fills slot n's from the live user's game information and
+  // the session record; applySlotRecord writes a received one back.
+  void packSlotRecord(s32 slot, s32 from);
+  bool applySlotRecord(s32 slot);
+  bool hasSlotRecord(s32 slot) const { return slot >= 0 && slot < 4 && mbSlotRecord[slot]; }
+  const cNetRecordGameSlot* getSlotRecord(s32 slot) const {
+    return slot >= 0 && slot < 4 ? &mSlotRecord[slot] : nullptr;
+  }
+
+  // The transport's entry for every received record: queued for the frame
+  // step (one past the inbox's room is refused and counted).
+  bool receiveMessage(const u8* data, size_t size);
+  u32 getReceivedNum() const { return mRecordInNum; }
+  u32 getRefusedReceiveNum() const { return mRefusedReceiveNum; }
+  // Hands every queued record on; answers how many were taken.
+  u32 dispatchReceived();
+
+  // Frame seconds of the wait timers (the main system's frame time unless a
+  // test sets its own, > 0).
+  void setFrameSeconds(f32 seconds) { mFrameSeconds = seconds; }
+
 private:
+  bool takeRecord(const Record& record);
+  bool takeWaitPoint(const Record& record);
+  bool takeSlotRecord(const Record& record);
+  bool takeSessionStart(const Record& record);
+  bool takeUnitId(const Record& record);
+  bool applyUnitId(u8 type, u32 argument);
+  bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
+  f32 frameSeconds() const;
+  void syncGameSys();
+
   static sNoxNetwork* spInstance;
   GameFlowMessage mSent[kOutboxMax];
   u32 mSentNum = 0;
   u32 mRefusedSendNum = 0;
+
+  u8 mbSessionUp = 0;
+  u8 mOwnMember = 254;
+  u8 mHostMember = kNoMember;
+  u8 mPartner = kNoMember;
+  Member mMember[kMemberMax];
+  s32 mJoinedCount = 0;
+  u32 mLeftMask = 0;
+  s32 mSessionDrop = 0;
+  s32 mNetworkDrop = 0;
+  u8 mbCoopEnded = 0;
+  u8 mbEndRequested = 0;
+  u8 mbBusy = 0;
+  f32 mWaitTimer[kWaitKindNum] = {};
+  f32 mFrameSeconds = 0.0f;
+
+  cNetRecordGameSlot mSlotRecord[4];
+  u8 mbSlotRecord[4] = {};
+
+  Record mRecordOut[kRecordBoxMax];
+  u32 mRecordOutNum = 0;
+  u32 mRefusedRecordNum = 0;
+  Record mRecordIn[kRecordBoxMax];
+  u32 mRecordInNum = 0;
+  u32 mRefusedReceiveNum = 0;
 };

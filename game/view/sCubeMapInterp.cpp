@@ -9,4 +9,4 @@ sCubeMapInterp::sCubeMapInterp() { spInstance = this; }
 sCubeMapInterp::~sCubeMapInterp() {
   if (spInstance == this) spInstance = nullptr;
 }
-void sCubeMapInterp::shutdown() {}
+void sCubeMapInterp::shutdown() { setResource(nullptr); }

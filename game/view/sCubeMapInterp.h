@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/app/cSystem.h"
+#include "resource/cResourceRef.h"
 
 class sCubeMapInterp : public cSystem {
   ZE_DTI_DECLARE(sCubeMapInterp)
@@ -12,6 +13,11 @@ public:
   static sCubeMapInterp* get() { return spInstance; }
   void shutdown();
 
+  // The stage's interpolation resource ("cmi"), held by one reference; null drops it.
+  void setResource(cResource* resource) { mResource.set(resource); }
+  cResource* getResource() const { return mResource.get(); }
+
 private:
   static sCubeMapInterp* spInstance;
+  cResourceRef mResource;
 };

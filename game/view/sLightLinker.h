@@ -2,16 +2,41 @@
 // system's place in the game's start-up and frame; its own work is not here yet.
 #pragma once
 
+#include <vector>
+
 #include "core/app/cSystem.h"
+#include "resource/cImageResource.h"
+#include "resource/cResourceRef.h"
 
 class sLightLinker : public cSystem {
   ZE_DTI_DECLARE(sLightLinker)
 public:
+  // A stage's light links ("lnk"). Kept as the file's bytes.
+  class rLightLinker : public cImageResource {
+    ZE_DTI_DECLARE(rLightLinker)
+  public:
+    static constexpr const char* kExtension = "lnk";
+    rLightLinker() { mAttr = 22; }
+    const char* getExtension() override { return kExtension; }
+  };
+
   sLightLinker();
   ~sLightLinker() override;
   static sLightLinker* get() { return spInstance; }
   void shutdown();
 
+  // The stage's link resource (null drops it), and the link resources added
+  // beside it; each held by one reference until reset.
+  void setLinkResource(cResource* resource) { mLink.set(resource); }
+  cResource* getLinkResource() const { return mLink.get(); }
+  void addLinkResource(cResource* resource);
+  u32 getAddedLinkNum() const { return u32(mAdded.size()); }
+  cResource* getAddedLink(u32 n) const { return n < mAdded.size() ? mAdded[n] : nullptr; }
+  // Drops the link resource and every added one.
+  void reset();
+
 private:
   static sLightLinker* spInstance;
+  cResourceRef mLink;
+  std::vector<cResource*> mAdded;
 };

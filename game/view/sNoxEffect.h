@@ -7,6 +7,7 @@
 #include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
+#include "resource/cResourceRef.h"
 
 class cUnit;
 
@@ -56,7 +57,12 @@ public:
   u32 getDroppedNum() const { return mDropped; }
   void clearRecords() { mRecordNum = 0, mDropped = 0; }
 
+  // The stage's area effects ("aef"), held by one reference; null drops them.
+  void setStageEffectList(cResource* resource) { mStageEffectList.set(resource); }
+  cResource* getStageEffectList() const { return mStageEffectList.get(); }
+
 private:
+  cResourceRef mStageEffectList;
   Record* nextRecord();
 
   static sNoxEffect* spInstance;

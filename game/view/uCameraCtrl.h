@@ -6,6 +6,7 @@
 
 #include "geometry/ZeGeomRecords.h"
 #include "render/camera/uCamera.h"
+#include "resource/cResourceRef.h"
 
 class uCameraCtrl : public uCamera {
   ZE_DTI_DECLARE(uCameraCtrl)
@@ -26,4 +27,12 @@ public:
   bool isSphereInView(const ZeSphere& sphere) const;
 
   u8 mbScope[2] = {};
+
+  // The stage's camera list ("ahc"), held by one reference until released.
+  void setStageCameraList(cResource* list) { mStageCameraList.set(list); }
+  cResource* getStageCameraList() const { return mStageCameraList.get(); }
+  void releaseStageCameraList() { mStageCameraList.set(nullptr); }
+
+private:
+  cResourceRef mStageCameraList;
 };

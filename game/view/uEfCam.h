@@ -3,19 +3,12 @@
 // for its screen-change effect.
 #pragma once
 
-#include "core/unit/cUnit.h"
+#include "effect/uEffectVFR.h"
 
-class cResource;
-
-class uEfCam : public cUnit {
+class uEfCam : public uEffectVFR {
   ZE_DTI_DECLARE(uEfCam)
 public:
   uEfCam() = default;
-  ~uEfCam() override;
-
-  // Keeps one reference to the list (null drops the held one).
-  void setEffectList(cResource* list);
-  cResource* getEffectList() const { return mpEffectList; }
   void move() override;
 
   // Progress of the effect, 0 to 100.
@@ -29,6 +22,5 @@ public:
   f32 mSpeed = 1.0f;
 
 private:
-  cResource* mpEffectList = nullptr;
   f32 mProgress = 0.0f;
 };

@@ -1,6 +1,7 @@
 // The test clock: time advances only by `advance`, `set`, `sleep` and the read step.
 #include "platform/os/Clock.h"
 
+#include <chrono>
 #include <thread>
 
 namespace os {
@@ -14,7 +15,7 @@ void ManualClock::sleep(u32 ms) {
   // A thread that sleeps gives its processor away: threads pacing themselves
   // with sleeps (the mixer, the streamer) would otherwise spin at full speed
   // and starve the frame they run beside.
-  std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::microseconds(ms ? 50 : 0));
 }
 
 }  // namespace os

@@ -170,6 +170,9 @@ sRender* sRender::newInstance() {
 sRender::sRender(u32 initFlags, u32 arenaBudget, u32 vertexBytes, u32 indexCount)
     : mInitFlags(initFlags), mVertexBytes(vertexBytes), mIndexCount(indexCount), mArenaBudget(arenaBudget) {
   spInstance = this;
+  // Device elements register and unregister from the loader and job threads
+  // while the frame walks their list, so the lock is always taken.
+  setMultiThreaded(true);
   sApp::setRenderHook(&sRenderHookInstance);
   if (initFlags & kInit1280) mScreenSize = {1280, 720};
   else if (initFlags & kInit640) mScreenSize = {640, 480};

@@ -289,8 +289,16 @@ TEST_F(GameFrame, HeldScreensAreKilledWithTheirFlagClearedAndTheViewerNeedsItsCl
   EXPECT_FALSE(first->isFix());
   EXPECT_FALSE(first->isAlive());
   EXPECT_EQ(area().getScreen(aGame::kScreenGameOver), nullptr);
-  // No viewer screen class in this build: nothing is held.
+  // The viewer screen is made by its class name, held unkillable, and a
+  // second open replaces the first.
   area().openViewerScreen();
+  cUnit* viewer = area().getScreen(aGame::kScreenViewer);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isFix());
+  area().openViewerScreen();
+  EXPECT_NE(area().getScreen(aGame::kScreenViewer), nullptr);
+  EXPECT_FALSE(viewer->isFix());
+  area().closeViewerScreen();
   EXPECT_EQ(area().getScreen(aGame::kScreenViewer), nullptr);
 }
 

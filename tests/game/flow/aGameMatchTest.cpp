@@ -10,6 +10,8 @@
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
 #include "game/net/cNetRecord.h"
+#include "game/pawn/cHit.h"
+#include "game/pawn/cItemManager.h"
 #include "platform/os/Clock.h"
 
 namespace {
@@ -124,6 +126,27 @@ TEST_F(GameMatch, ScoreAttackEndsAtTheKillLimitAndScoresTheTimeLeft) {
   }
 }
 
+TEST_F(GameMatch, KillCreditPaysEachTeamOncePerCounting) {
+  sys().mActiveMask = 0x3;
+  sys().mMatchTimeSetting = 100.0f;
+  mpGame->resetMatch();
+  sys().mMatchPhase = 1;
+  // Score attack: both slots are team 0. Kind 38 pays 15,000 in column 1.
+  mpGame->creditMatchKill(0, 38, 0, false);
+  mpGame->creditMatchKill(1, 38, 3, true);  // the same counting, from the peer
+  EXPECT_EQ(mpGame->mMatch[0].mScore, 15000);
+  EXPECT_EQ(mpGame->mMatch[0].mKills, 1);
+  EXPECT_FLOAT_EQ(sys().mMatchTime, 105.0f);  // weapon slot 0: five seconds
+  mpGame->creditMatchKill(1, 7, 2, false);    // a new counting; any kind pays 300
+  EXPECT_EQ(mpGame->mMatch[0].mScore, 15300);
+  EXPECT_FLOAT_EQ(sys().mMatchTime, 105.0f);
+  // Survivor versus scores no kills.
+  sys().mPlayMode = cGameSys::kModeVersus;
+  sys().mPlayKind = 1;
+  mpGame->creditMatchKill(0, 38, 0, false);
+  EXPECT_EQ(mpGame->mMatch[0].mScore, 15300);
+}
+
 TEST_F(GameMatch, MatchTimeRunsOutWithoutKills) {
   sys().mMatchTimeSetting = 1.0f;
   mpGame->resetMatch();
@@ -156,6 +179,131 @@ TEST_F(GameMatch, VersusReportFromThePeerScoresAndNeverGoesBelowZero) {
   EXPECT_FALSE(mpGame->takeNetVersusReport(forged.data(), forged.size()));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 1000);
   EXPECT_EQ(mpGame->mMatch[1].mScore, 0);
+}
+
+TEST(GameMatchTables, HitPointsByAttackerKindThenTheHalfAndFullMarks) {
+  // Kind id words: a player, weapon 269 (3,000), weapon 260 (by distance),
+  // object 24 variants, object 2246, an enemy.
+  constexpr u32 kPlayer = 0x01007300, kRifle = 0x07010d00, kBow = 0x07010400, kEnemy = 0x03001000;
+  struct Case {
+    const char* mName;
+    u32 mKindId;
+    u32 mAttr1, mAttr2;
+    u8 mMark;
+    f32 mDistance;
+    s32 mAction;
+    s32 mPoints;
+  } cases[] = {
+      {"melee, marked", kPlayer, 0, 0, 1, 0.0f, 0, 1000},
+      {"melee, unmarked: x3/2", kPlayer, 0, 0, 0, 0.0f, 0, 1500},
+      {"heavy melee action", kPlayer, 0, 0, 1, 0.0f, 66, 1500},
+      {"light melee flag", kPlayer, 0x100000, 0, 1, 0.0f, 52, 100},
+      {"half mark wins over the full one", kPlayer, 0, 1, 0, 0.0f, 0, 500},
+      {"weapon by table", kRifle, 0, 0, 1, 2000.0f, 0, 3000},
+      {"weapon by distance, close", kBow, 0, 0, 1, 150.0f, 0, 1000},
+      {"weapon by distance, far", kBow, 0, 0, 1, 900.5f, 0, 100},
+      {"object 24 variant 5", 0x06001805, 0, 0, 1, 0.0f, 0, 500},
+      {"object 24 variant 7", 0x06001807, 0, 0, 1, 0.0f, 0, 1000},
+      {"object 24 variant 11", 0x0600180b, 0, 0, 1, 0.0f, 0, 2000},
+      {"object 24 variant 12", 0x0600180c, 0, 0, 1, 0.0f, 0, 0},
+      {"object 2246", 0x0608c600, 0, 0, 0, 0.0f, 0, 4500},
+      {"an enemy scores nothing", kEnemy, 0, 0, 0, 0.0f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DmgInfo hit;
+    hit.mAttackerKindId = c.mKindId;
+    hit.Attribute1 = c.mAttr1;
+    hit.Attribute2 = c.mAttr2;
+    hit.mDamageByte = c.mMark;
+    EXPECT_EQ(aGame::getVersusHitPoints(hit, c.mDistance, c.mAction), c.mPoints) << c.mName;
+  }
+}
+
+TEST(GameMatchTables, RespawnWeaponIsAnotherRespawnItemFromTheRing) {
+  cItemManager items;
+  const u32 ids[] = {258, 300, 269, 272};  // 300 is no respawn item
+  for (u32 n = 0; n < 4; ++n) {
+    items.mItem[n].Id = ids[n];
+    items.mItem[n].SlotNo = n;
+    items.mItem[n].Alive = true;
+  }
+  items.mItem[4] = items.mItem[0];
+  items.mItem[4].Id = 261;
+  items.mItem[4].SlotNo = 10;  // the special hand slot is not in the ring
+  // Candidates in ring order: 258 (slot 0), 269 (slot 2), 272 (slot 3).
+  EXPECT_EQ(aGame::chooseRespawnItem(items, 0xffff, 0.0f), 0);
+  EXPECT_EQ(aGame::chooseRespawnItem(items, 0xffff, 0.5f), 2);
+  EXPECT_EQ(aGame::chooseRespawnItem(items, 0xffff, 0.99f), 3);
+  // The weapon given last time is left out.
+  EXPECT_EQ(aGame::chooseRespawnItem(items, 258, 0.0f), 2);
+  // Nothing to give: no item.
+  cItemManager empty;
+  EXPECT_EQ(aGame::chooseRespawnItem(empty, 0xffff, 0.3f), -1);
+  EXPECT_EQ(aGame::chooseRespawnItem(items, 0xffff, 1.0f), 3);  // never past the last
+  struct Refill {
+    u32 mKind;
+    bool mbKill, mbSurvivor;
+  } refills[] = {
+      {258, true, true}, {287, true, true}, {260, false, true}, {268, false, true}, {269, false, false}};
+  for (const Refill& r : refills) {
+    EXPECT_EQ(aGame::isRefilled(r.mKind, false), r.mbKill) << r.mKind;
+    EXPECT_EQ(aGame::isRefilled(r.mKind, true), r.mbSurvivor) << r.mKind;
+  }
+}
+
+TEST(GameMatchTables, PlacesShareTiesAndSkipInactiveSlots) {
+  struct Case {
+    s32 mScore[4];
+    u32 mActive;
+    s32 mPlace[4];
+  } cases[] = {
+      {{500, 900, 500, 100}, 0xf, {1, 0, 1, 3}},
+      {{0, 0, 0, 0}, 0xf, {0, 0, 0, 0}},
+      {{100, 9999, 300, 200}, 0xd, {2, 0, 0, 1}},  // slot 1 is out of the match
+  };
+  for (const Case& c : cases) {
+    s32 place[4] = {-1, -1, -1, -1};
+    aGame::placeByScore(c.mScore, c.mActive, place);
+    for (s32 n = 0; n < 4; ++n) EXPECT_EQ(place[n], c.mPlace[n]) << n;
+  }
+}
+
+TEST(GameMatchTables, MatchMessagesByKindPlaceAndChance) {
+  cGameSys game;
+  struct Intro {
+    s32 mMode, mKind;
+    s32 mIds[3];
+  } intros[] = {{cGameSys::kModeVersus, 0, {40, 41, 42}}, {cGameSys::kModeVersus, 1, {44, 45, 46}},
+                {cGameSys::kModeVersus, 2, {40, 43, 42}}, {cGameSys::kModeVersus, 3, {44, 47, 46}},
+                {cGameSys::kModeSkirm, 0, {40, 41, 42}},  {cGameSys::kModeSkirm, 1, {40, 43, 42}}};
+  for (const Intro& c : intros) {
+    game.mPlayMode = c.mMode;
+    game.mPlayKind = c.mKind;
+    const s32 set = aGame::getIntroMessageSet(game);
+    for (s32 i = 0; i < 3; ++i) EXPECT_EQ(aGame::getIntroMessage(set, i), c.mIds[i]) << c.mMode << c.mKind;
+  }
+  EXPECT_EQ(aGame::getIntroMessage(0, 3), -1);
+  struct Hurry {
+    s32 mMode, mKind;
+    s32 mLow, mHigh;
+  } hurries[] = {{cGameSys::kModeVersus, 0, 54, 54},
+                 {cGameSys::kModeVersus, 2, 54, 54},
+                 {cGameSys::kModeVersus, 1, 52, 53},
+                 {cGameSys::kModeSkirm, 0, 52, 53},
+                 {cGameSys::kModeSkirm, 2, 54, 54}};
+  for (const Hurry& c : hurries) {
+    game.mPlayMode = c.mMode;
+    game.mPlayKind = c.mKind;
+    EXPECT_EQ(aGame::getHurryMessage(game, 0.0f), c.mLow) << c.mMode << c.mKind;
+    EXPECT_EQ(aGame::getHurryMessage(game, 0.999f), c.mHigh) << c.mMode << c.mKind;
+  }
+  struct Result {
+    s32 mGroup, mLow, mHigh;
+  } results[] = {{0, 65, 67}, {1, 68, 69}, {2, 70, 72}, {3, 73, 75}, {4, 76, 77}, {5, 76, 77}, {-1, 65, 67}};
+  for (const Result& c : results) {
+    EXPECT_EQ(aGame::getResultMessage(c.mGroup, 0.0f), c.mLow) << c.mGroup;
+    EXPECT_EQ(aGame::getResultMessage(c.mGroup, 0.9999f), c.mHigh) << c.mGroup;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/interface/uIdScreens.h"
 #include "platform/os/Clock.h"
 
 namespace {
@@ -117,6 +118,29 @@ TEST_F(GameSave, ContinueKeepsEachSlotsDeathsAndChapterTime) {
   EXPECT_EQ(live().mStats[0].mTime, 10.0f);
 }
 
+TEST_F(GameSave, RestoreReloadsTheSessionPointsAndKindOneKeepsThePointsEarned) {
+  progress().mDifficulty = 1;
+  mpGame->initRankPoints();
+  mpGame->setGamePoints(5000);
+  progress().mStageEntry = 5000;
+  ASSERT_TRUE(mpGame->saveProgress(3));
+  mpGame->setGamePoints(6000);
+  ASSERT_TRUE(mpGame->restoreProgress(0));
+  EXPECT_EQ(mpGame->getGamePoints(), 5000) << "a retry goes back to the checkpoint's points";
+
+  mpGame->setGamePoints(6000);
+  mpGame->setRankPoints(0, 7000);
+  ASSERT_TRUE(mpGame->restoreProgress(1));
+  EXPECT_EQ(progress().mStageEntry, 6000);
+  EXPECT_EQ(mpGame->getGamePoints(), 6000) << "kind 1 keeps what was earned";
+  EXPECT_EQ(live().mPlayer.block(cPlayerInfo::kLive).mHeader[0].mDamageLevel, 7000);
+
+  // A damaged checkpoint's points are clamped on the way back.
+  mpGame->mCheckpoint.mpInfo->mProgress.mStageEntry = 50000;
+  ASSERT_TRUE(mpGame->restoreProgress(2));
+  EXPECT_EQ(mpGame->getGamePoints(), aGame::kPointsMax);
+}
+
 TEST_F(GameSave, RestoreNeedsACheckpointAndStoryMode) {
   progress().mProgress = 2000;
   EXPECT_FALSE(mpGame->restoreProgress(0));
@@ -134,7 +158,14 @@ TEST_F(GameSave, ItemGetScreenPausesOfflineOnly) {
   mpGame->updateItemGet();
   EXPECT_TRUE(mMain.mStatusFlag & aGame::kStatusPause);
   EXPECT_TRUE(mMain.getStopFlag(sNoxMain::kStopSys) & 0x8000u);
-  mpGame->updateItemGet();  // no screen to wait for: done
+  auto* notice = static_cast<uIdItemGet00*>(mpGame->getScreen(aGame::kScreenItemGet));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->mSlot, 1);
+  EXPECT_EQ(notice->mItemId, 0x0101u);
+  mpGame->updateItemGet();
+  EXPECT_TRUE(mMain.mStatusFlag & aGame::kStatusPause) << "paused until the screen is done";
+  notice->mDone = 1;
+  mpGame->updateItemGet();
   EXPECT_FALSE(mMain.mStatusFlag & (aGame::kStatusPause | aGame::kStatusItemGet));
   EXPECT_FALSE(mMain.getStopFlag(sNoxMain::kStopSys) & 0x8000u);
 
@@ -143,6 +174,7 @@ TEST_F(GameSave, ItemGetScreenPausesOfflineOnly) {
   mpGame->updateItemGet();
   EXPECT_FALSE(mMain.mStatusFlag & aGame::kStatusPause);
   EXPECT_FALSE(mMain.getStopFlag(sNoxMain::kStopSys) & 0x8000u);
+  mpGame->killScreen(aGame::kScreenItemGet);  // a screen killed elsewhere ends the notice
   mpGame->updateItemGet();
   EXPECT_FALSE(mMain.mStatusFlag & aGame::kStatusItemGet);
 }

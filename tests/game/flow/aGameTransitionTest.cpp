@@ -227,8 +227,13 @@ TEST_F(GameTransitionFrames, AGameOverCountsADeathAndContinuesInANewArea) {
   sys().mActiveMask = 0x3;
   sys().mStageEntryKind = 0;
   live().mStats[0].mCount[0] = 4;
+  // The game-over screen runs both its phases at once.
+  uIdScreens::setScript("uIdGameover00", [](uIdBase& screen) {
+    auto& over = static_cast<uIdGameover00&>(screen);
+    over.mPhase[0] = over.mPhase[1] = 1;
+  });
   mpGame->setState(aGame::kStateGameOver);
-  frame(40);
+  frame(80);
   EXPECT_EQ(mpGame->getState(), aGame::kStateGameOver);
   EXPECT_EQ(live().mStats[0].mCount[0], 5u);
   EXPECT_EQ(live().mStats[1].mCount[0], 1u);
@@ -292,8 +297,9 @@ TEST_F(GameTransitionFrames, RetryRestoresTheCheckpointAndAsksForANewGameArea) {
 TEST_F(GameTransitionFrames, MatchEndReturnsToTheTitle) {
   sys().mPlayMode = cGameSys::kModeVersus;
   sys().mOnlineSession = 1;
+  uIdScreens::setScript("uIdSkirmEd00", [](uIdBase& screen) { screen.mDone = 1; });
   mpGame->setState(aGame::kStateMatchEnd);
-  frame(60);
+  frame(200);
   EXPECT_EQ(sys().mOnlineSession, 0);
   EXPECT_STREQ(sNoxArea::get()->getRequest(), "aDemo");
 }

@@ -23,7 +23,12 @@
 #include "game/net/sNoxNetwork.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
+#include "geometry/collision/sCollisionSbc.h"
+#include "game/ai/rAIFSM.h"
+#include "game/flow/cFSMTaskCtrl.h"
 #include "platform/os/Clock.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/ModelRootTestSupport.h"
 #include "resource/cResource.h"
 
 namespace {
@@ -386,6 +391,32 @@ TEST_F(StageBase, MovingCollisionFindsTheLastMatchAndForgetsDeadParents) {
   EXPECT_EQ(mStage->getCollisionSlot(0), -1);
 }
 
+TEST_F(StageBase, PartMotionIsTheLastStepOfAPartOfSlotZero) {
+  ZeVector3 motion(9, 9, 9);
+  EXPECT_FALSE(mStage->getPartMotion(0, &motion));  // slot 0 empty
+  rCollision* mesh = makeMesh(2);
+  ASSERT_TRUE(mesh->setPartsNum(2));
+  std::strcpy(mesh->mPath, "stage\\s100\\scr\\s100_scr");
+  mStage->dispatchResource(mesh);
+  const s32 handle = mStage->getCollisionSlot(0);
+  ASSERT_NE(handle, -1);
+  sCollision::Sbc* entry = mCollision->getEntry(u32(handle));
+  ASSERT_NE(entry, nullptr);
+  ZeMatrix first, second;
+  first[3] = ZeVector4(1, 2, 3, 1);
+  second[3] = ZeVector4(4, 0, -3, 1);
+  mCollision->setPartMatrix(&first, entry, 1, true);
+  mCollision->setPartMatrix(&second, entry, 1, false);
+  ASSERT_TRUE(mStage->getPartMotion(1, &motion));
+  EXPECT_FLOAT_EQ(motion.x, 3);
+  EXPECT_FLOAT_EQ(motion.y, -2);
+  EXPECT_FLOAT_EQ(motion.z, -6);
+  EXPECT_FALSE(mStage->getPartMotion(2, &motion));  // no such part
+  EXPECT_FALSE(mStage->getPartMotion(-1, &motion));
+  EXPECT_FALSE(mStage->getPartMotion(1, nullptr));
+  mStage->end();
+}
+
 TEST_F(StageBase, SchedulerNumbersOutsideTheTableAnswerNothing) {
   for (s32 n : {-1, 16, 0}) {
     EXPECT_EQ(mStage->setSchedulerDraw(n, true), 0u) << n;
@@ -595,6 +626,39 @@ TEST_F(StageBase, DispatchHandsEachResourceToItsSlot) {
   // The stage gave back every reference it took: ours is the last.
   for (tuStageResource* resource : resources) {
     EXPECT_EQ(resource->mRefCount, 1) << resource->getPath();
+    resource->release();
+  }
+}
+
+// A stage whose spawn step a test runs on its own.
+class tuStageSpawn : public aS100 {
+public:
+  void spawn() { loadSpawn(); }
+};
+
+TEST_F(StageBase, SpawnHandsTheFixedStateMachinesToTheTaskController) {
+  // The spawn fills the cartridge and shell pools, whose model units ask for a texture.
+  gametest::ModelRoot root;
+  ASSERT_NE(sResource::get(), nullptr);
+  sResource::get()->setRootDirectory(root.string().c_str());
+  tuStageSpawn stage;
+  auto* fixedA = new rAIFSM;
+  std::strcpy(fixedA->mPath, "stage\\s100\\soft\\fsm_fix01");
+  auto* plain = new rAIFSM;
+  std::strcpy(plain->mPath, "stage\\s100\\soft\\fsm01");
+  auto* notMachine = new tuStageResource;  // an "fsm" of another class
+  notMachine->mKind = "fsm";
+  std::strcpy(notMachine->mPath, "stage\\s100\\soft\\fsm_fix02");
+  for (cResource* resource : std::initializer_list<cResource*>{fixedA, plain, notMachine}) stage.dispatchResource(resource);
+  ASSERT_EQ(stage.getFixedFsm().size(), 2u);
+  stage.spawn();
+  cFSMTaskCtrl* tasks = stage.getTaskCtrl();
+  ASSERT_EQ(tasks->getTaskNum(), 1u);
+  EXPECT_EQ(tasks->getTask(0)->mpFsm, fixedA);
+  stage.end();
+  EXPECT_EQ(tasks->getTaskNum(), 0u);
+  for (cResource* resource : std::initializer_list<cResource*>{fixedA, plain, notMachine}) {
+    EXPECT_EQ(resource->mRefCount, 1) << resource->getPath();  // every reference given back
     resource->release();
   }
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/app/sApp.h"
 #include "core/math/ZeRandom.h"
+#include "core/object/ZePropertyList.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sEventPlayer.h"
@@ -14,7 +16,12 @@
 #include "game/flow/sNoxMain.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
+#include "input/sPad.h"
+#include "media/uMovie.h"
 #include "platform/os/Clock.h"
+#include "render/device/sRender.h"
+#include "render/filter/uToneMapFilter.h"
+#include "core/unit/sUnit.h"
 #include "resource/cResource.h"
 
 namespace {
@@ -31,6 +38,18 @@ public:
   u32 getFrameNum() const override { return mFrameNum; }
   bool hasScene() const override { return true; }
   void kill() override { *mpKilled = true; }
+  // One unit track: "Movie" holds the movie, "ToneMapFilter" takes a bound unit.
+  cUnit* findTrackUnit(const ZeDTI* dti, const char* name) const override {
+    return mpMovie && std::string(name) == "Movie" && mpMovie->isKindOf(dti) ? mpMovie : nullptr;
+  }
+  bool bindTrackUnit(const ZeDTI* dti, const char* name, cUnit* unit) override {
+    mBound.push_back(std::string(name) + "/" + dti->getName());
+    mpBoundUnit = unit;
+    return true;
+  }
+  cUnit* mpMovie = nullptr;
+  cUnit* mpBoundUnit = nullptr;
+  std::vector<std::string> mBound;
   u32 mFrame = 0, mFrameNum = 400;
   bool mPaused = true, mAlive = true;
   bool* mpKilled = nullptr;
@@ -486,6 +505,222 @@ TEST_F(EventPlayer, SubtitleAndGuestEndAndKindCap) {
   mMain.clearStatusFlag(sEventPlayer::kStatusGuestEnd);
   gs.mMemberIndex = 0;
   gs.mOnlineSession = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The movie track: the scene follows the movie's clock while it plays, a
+// movie whose sound stops is stopped, a stopped one starts again, and a dead
+// one is dropped with its time and rate.
+TEST_F(EventPlayer, SceneFollowsItsMovie) {
+  auto* movie = new uMovie;
+  cResource* file = new cResource;
+  movie->setMovie(file);
+  file->release();        // the movie holds it now
+  movie->mDeltaTime = 3;  // 100 ms of a 30-frame movie a move
+  ASSERT_TRUE(ev.requestEvent(0));
+  ev.move();
+  ev.move();
+  mpTimeline->mpMovie = movie;
+  for (int i = 0; i < 4 && ev.getState() != sEventPlayer::kPlay; ++i) ev.move();
+  ASSERT_EQ(ev.getState(), sEventPlayer::kPlay);
+  ASSERT_EQ(ev.getMovie(), movie);
+  EXPECT_EQ(movie->getMovieState(), u32(uMovie::kMoviePlaying));
+  EXPECT_TRUE(movie->isAudioEnable());
+  for (u32 n = 1; n <= 3; ++n) {
+    movie->move();
+    frame();
+    EXPECT_EQ(mpTimeline->mFrame, 3 * n);  // not the scene's own one frame a move
+    EXPECT_EQ(ev.mMovieTime, 100 * n);
+    EXPECT_EQ(ev.mMovieFrameRate, 30.0f);
+  }
+  movie->setAudioEnable(false);  // the movie's sound is over: it is stopped
+  movie->move();
+  frame();
+  EXPECT_EQ(mpTimeline->mFrame, 12u);
+  EXPECT_EQ(movie->getMovieState(), u32(uMovie::kMovieStopping));
+  frame();  // stopping: the scene keeps its own clock
+  EXPECT_EQ(mpTimeline->mFrame, 13u);
+  for (int i = 0; i < 10 && movie->getMovieState() != uMovie::kMovieStopped; ++i) movie->move();
+  ASSERT_EQ(movie->getMovieState(), u32(uMovie::kMovieStopped));
+  frame();  // a stopped movie starts again
+  EXPECT_EQ(movie->getMovieState(), u32(uMovie::kMoviePlaying));
+  EXPECT_EQ(ev.mMovieTime, 400u);  // kept from the last playing move
+
+  movie->kill();
+  frame();
+  EXPECT_EQ(ev.getMovie(), nullptr);
+  EXPECT_EQ(ev.mMovieTime, 0u);
+  EXPECT_EQ(ev.mMovieFrameRate, 0.0f);
+  EXPECT_EQ(ev.getState(), sEventPlayer::kPlay);
+  ev.setState(sEventPlayer::kEnd);
+  ev.move();
+  delete movie;
+
+  // A movie longer than the scene holds it at its last frame, which ends it.
+  movie = new uMovie;
+  file = new cResource;
+  movie->setMovie(file);
+  file->release();
+  movie->mDeltaTime = 150;  // 5 s a move: 150 frames
+  startPlay(0);
+  mpTimeline->mpMovie = movie;
+  ev.setState(sEventPlayer::kStart);  // step 0 looks the movie up
+  for (int i = 0; i < 4 && ev.getState() != sEventPlayer::kPlay; ++i) ev.move();
+  ASSERT_EQ(ev.getMovie(), movie);
+  movie->move();
+  frame();
+  movie->move();
+  frame();
+  EXPECT_EQ(mpTimeline->mFrame, 300u);
+  movie->move();
+  frame();
+  EXPECT_EQ(mpTimeline->mJumps.back(), 400u);
+  EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+  ev.move();
+  EXPECT_EQ(ev.getMovie(), nullptr);
+  delete movie;
+}
+
+TEST_F(EventPlayer, ToneMapFilterTakesItsTrack) {
+  uToneMapFilter given;
+  auto* placed = new uToneMapFilter;  // the one the stage placed on a move line
+  auto* other = new uMovie;           // not a tone-map filter
+  ASSERT_TRUE(sUnit::get()->addUnit(3, other));
+  ASSERT_TRUE(sUnit::get()->addUnit(5, placed));
+  struct Case {
+    bool mHook;
+    cUnit* mFound;
+    cUnit* mBound;
+  } cases[] = {{false, nullptr, placed}, {true, &given, &given}, {true, nullptr, nullptr}, {true, other, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mHook << " " << c.mFound);
+    if (c.mHook)
+      ev.getHooks().mFindToneMap = [&c]() -> cUnit* { return c.mFound; };
+    else
+      ev.getHooks().mFindToneMap = nullptr;
+    startPlay(0);
+    if (c.mBound) {
+      EXPECT_EQ(mpTimeline->mBound, std::vector<std::string>{"ToneMapFilter/uToneMapFilter"});
+      EXPECT_EQ(mpTimeline->mpBoundUnit, c.mBound);
+    } else {
+      EXPECT_TRUE(mpTimeline->mBound.empty());
+    }
+    ev.setState(sEventPlayer::kEnd);
+    ev.move();
+  }
+  sUnit::get()->removeUnit(placed);
+  sUnit::get()->removeUnit(other);
+  delete placed;
+  delete other;
+}
+
+// Areas 800-899 are the benchmark stages: no scene state or subtitle there,
+// an inactive full-screen window ends the event, and every end there tells
+// the benchmark system.
+TEST_F(EventPlayer, BenchmarkAreasEndOnAnInactiveFullScreen) {
+  sRender* render = sRender::get();
+  ASSERT_NE(render, nullptr);
+  cGameInfo& live = sInfoMan::get()->getLiveGameInfo();
+  const s32 savedStage = live.mProgress.mStage;
+  const bool savedFullScreen = render->mFullScreen;
+  u32 benchmarkEnds = 0;
+  u32 subtitles = 0;
+  ev.getHooks().mBenchmarkEnd = [&benchmarkEnds] { ++benchmarkEnds; };
+  ev.getHooks().mDrawSubtitle = [&subtitles](u32, f32) { ++subtitles; };
+  sApp app;  // the window the main system reads its state from
+  ASSERT_EQ(sApp::get(), &app);
+  struct Case {
+    s32 mArea;
+    bool mFullScreen, mActive, mEndsAtOnce;
+    s32 mSceneState;
+  } cases[] = {
+      {800, true, false, true, 0},   {899, true, false, true, 0},  {850, false, false, false, 0},
+      {850, true, true, false, 0},   {100, true, false, false, 7}, {900, true, false, false, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mArea);
+    live.mProgress.mStage = c.mArea;
+    gs.setSceneState(0, true);
+    benchmarkEnds = subtitles = 0;
+    startPlay(0);
+    EXPECT_EQ(gs.getSceneState(), c.mSceneState);
+    ev.mEventMessageNo = 1;
+    render->mFullScreen = c.mFullScreen;
+    app.mbActive = c.mActive;
+    mMain.updateWindowState();
+    frame();
+    const bool benchmark = c.mArea >= 800 && c.mArea <= 899;
+    EXPECT_EQ(ev.getState(), c.mEndsAtOnce ? sEventPlayer::kEnd : sEventPlayer::kPlay);
+    EXPECT_EQ(benchmarkEnds, c.mEndsAtOnce ? 1u : 0u);
+    EXPECT_EQ(subtitles, benchmark ? 0u : 1u);
+    if (!c.mEndsAtOnce) {
+      runTo(399);  // the end frame ends it anyway
+      EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+    }
+    EXPECT_EQ(benchmarkEnds, benchmark ? 1u : 0u);
+    ev.move();
+    render->mFullScreen = savedFullScreen;
+  }
+  live.mProgress.mStage = savedStage;
+  app.mbActive = false;
+  mMain.updateWindowState();
+}
+
+// Without installed skip keys a user's pad Select skips: pad 0 in demo play,
+// otherwise the pad of each local player's user.
+TEST_F(EventPlayer, PadSelectSkipsByDefault) {
+  ev.getHooks().mSkipPressed = nullptr;
+  sPad* pads = sPad::get();
+  ASSERT_NE(pads, nullptr);
+  struct Case {
+    u8 mDemo;
+    u32 mPad, mButtons;
+    bool mSkips;
+  } cases[] = {{0, 0, sPad::kSelect, true},       {0, 1, sPad::kSelect, false}, {0, 0, sPad::kStart, false},
+               {1, 0, sPad::kSelect | sPad::kL1, true}, {1, 1, sPad::kSelect, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.mDemo) << " " << c.mPad << " " << c.mButtons);
+    gs.mDemoPlay = c.mDemo;
+    startPlay(0);
+    pads->mPad[c.mPad].Trg = c.mButtons;
+    frame();
+    pads->mPad[c.mPad].Trg = 0;
+    EXPECT_EQ(ev.getState(), c.mSkips ? sEventPlayer::kEnd : sEventPlayer::kPlay);
+    ev.setState(sEventPlayer::kEnd);
+    ev.move();
+  }
+  gs.mDemoPlay = 0;
+}
+
+// Stream requests wait for the scene to name its stream resource, which the
+// scene writes through the property list without a reference of its own (the
+// archive holds it), and which the end forgets with the archive.
+TEST_F(EventPlayer, StreamsWaitForTheEventStream) {
+  startPlay(0);
+  ev.mMainRequest = 2;
+  frame();
+  EXPECT_EQ(mPosts, 0u);
+  EXPECT_EQ(ev.getMainStreamNo(), 0u);
+  cResource* stream = new cResource;
+  const s32 refs = stream->mRefCount;
+  ZePropertyList list;
+  ev.registerProperties(&list);
+  ZeProperty* p = list.findByName("mpEventStream");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->setObject(stream));
+  EXPECT_EQ(ev.getEventStream(), stream);
+  EXPECT_EQ(stream->mRefCount, refs);
+  frame();
+  EXPECT_EQ(mPosts, 1u);
+  EXPECT_EQ(ev.getMainStreamNo(), 1u);
+  ev.setState(sEventPlayer::kEnd);
+  ev.move();
+  EXPECT_EQ(ev.getEventStream(), nullptr);
+  EXPECT_EQ(ev.getMainStreamNo(), 0u);
+  stream->release();
 }
 
 }  // namespace

@@ -11,13 +11,55 @@ namespace {
 
 TEST(ScreenTable, EveryScreenIsMadeByItsClassNameAndCanBeRefused) {
   const char* names[] = {
-      "uIdTitle00",       "uIdTopMenu00",     "uIdStartUp00", "uIdStartUp01", "uIdStartUp02", "uIdStartUp03",
-      "uIdStartUp04",     "uIdStartUp05",     "uIdStartUp06", "uIdStartUp07", "uIdStartUp08", "uIdStartUp09",
-      "uIdStartUp0a",     "uIdStartUp0b",     "uIdStartUp0c", "uIdStartUp0d", "uIdStartUp0e", "uIdStartUp0f",
-      "uIdStartUp20",     "uIdStartUp21",     "uIdStartUp22", "uIdStartUp23", "uIdStartUp24", "uIdStartUp25",
-      "uIdStartUp26",     "uIdStartUp27",     "uIdStartUp28", "uIdOption00",  "uIdOption06",  "uIdRecord00",
-      "uIdLeaderboard00", "uIdLeaderboard20", "uIdViewer00",  "uIdViewer01",  "uIdViewer02",  "uIdViewer03",
-      "uIdCredit00",      "uIdItemBox00",     "uIdShop00",
+      "uIdTitle00",
+      "uIdTopMenu00",
+      "uIdStartUp00",
+      "uIdStartUp01",
+      "uIdStartUp02",
+      "uIdStartUp03",
+      "uIdStartUp04",
+      "uIdStartUp05",
+      "uIdStartUp06",
+      "uIdStartUp07",
+      "uIdStartUp08",
+      "uIdStartUp09",
+      "uIdStartUp0a",
+      "uIdStartUp0b",
+      "uIdStartUp0c",
+      "uIdStartUp0d",
+      "uIdStartUp0e",
+      "uIdStartUp0f",
+      "uIdStartUp20",
+      "uIdStartUp21",
+      "uIdStartUp22",
+      "uIdStartUp23",
+      "uIdStartUp24",
+      "uIdStartUp25",
+      "uIdStartUp26",
+      "uIdStartUp27",
+      "uIdStartUp28",
+      "uIdOption00",
+      "uIdOption06",
+      "uIdRecord00",
+      "uIdLeaderboard00",
+      "uIdLeaderboard20",
+      "uIdViewer00",
+      "uIdViewer01",
+      "uIdViewer02",
+      "uIdViewer03",
+      "uIdCredit00",
+      "uIdItemBox00",
+      "uIdShop00",
+      // The in-game area's screens.
+      "uIdPause00",
+      "uIdBenchmark00",
+      "uIdBenchEd00",
+      "uIdChapSt00",
+      "uIdChapEd00",
+      "uIdGameover00",
+      "uIdSaving00",
+      "uIdItemGet00",
+      "uIdViewer04",
   };
   uIdScreens::reset();
   for (const char* name : names) {
@@ -80,6 +122,28 @@ TEST(ScreenTable, TopMenuCameraMotion) {
   EXPECT_EQ(top->mbSceneStopped, 1);
   EXPECT_EQ(top->mCameraKey[0], 98);
   EXPECT_EQ(top->mCameraKey[1], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenTable, InGameScreensStartClosedAndTheForcedQuitLocksThePauseMenu) {
+  std::unique_ptr<uIdBase> made(uIdScreens::create(uIdPause00::DTI));
+  auto* pause = made->castTo<uIdPause00>();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(pause->mNextState, -1) << "no state asked for yet";
+  pause->setForcedQuit();
+  EXPECT_EQ(pause->mLocked, 1);
+  EXPECT_EQ(pause->mLeaving, 1);
+  EXPECT_EQ(pause->mForcedQuit, 1);
+  std::unique_ptr<uIdBase> result(uIdScreens::create(uIdBenchEd00::DTI));
+  auto* bench = result->castTo<uIdBenchEd00>();
+  ASSERT_NE(bench, nullptr);
+  EXPECT_FALSE(bench->isOver());
+  bench->mTimedOut = 1;
+  EXPECT_TRUE(bench->isOver()) << "a timed-out result is over without the done byte";
+  EXPECT_EQ(bench->getResult(), 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Bytes {
+struct PackfileBytes {
   std::vector<u8> mData;
   void u32v(u32 v) {
     for (int i = 0; i < 4; ++i) mData.push_back(u8(v >> (8 * i)));
@@ -31,7 +31,7 @@ struct Bytes {
 // one box. Offsets: systems 128, bodies 144, constraints 268, shapes 268,
 // children 364, vertices and triangles 396, names 396; 404 bytes in all.
 std::vector<u8> crateFile() {
-  Bytes b;
+  PackfileBytes b;
   b.mData = {'G', 'W', 'P', 'C'};
   b.u32v(64);
   b.u32v(404);

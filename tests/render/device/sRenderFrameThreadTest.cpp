@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
@@ -98,6 +100,29 @@ TEST_F(RenderFrameThreads, AThousandFramesOnEightJobThreadsAndTheRenderThread) {
   delete camera;
   delete main;
   delete shader;
+}
+
+// Elements made and dropped on another thread (as the loader does with the
+// textures of an archive) while the frame presents and walks the list.
+TEST_F(RenderFrameThreads, ElementsComeAndGoOnAnotherThreadWhileFramesPresent) {
+  makeRender();
+  mpRender->changeDisplayMode({64, 64}, false, true);
+  const u32 base = mpRender->getDeviceResourceCount();
+  std::atomic<bool> stop{false};
+  std::atomic<u32> rounds{0};
+  std::thread loader([&] {
+    std::vector<cTrans::Element> elements(64);
+    while (!stop.load()) {
+      for (auto& e : elements) mpRender->registerDeviceResource(&e);
+      for (auto& e : elements) mpRender->unregisterDeviceResource(&e);
+      rounds.fetch_add(1);
+    }
+  });
+  // Frames go on until the other thread has run many rounds beside them.
+  for (u32 f = 0; f < 20 || rounds.load() < 200; ++f) mpRender->present();
+  stop.store(true);
+  loader.join();
+  EXPECT_EQ(mpRender->getDeviceResourceCount(), base);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "game/flow/sNoxBenchmark.h"
+
+ZE_DTI_DEFINE(sNoxBenchmark, cSystem, 0, 0)
+
+sNoxBenchmark* sNoxBenchmark::spInstance = nullptr;
+
+sNoxBenchmark::sNoxBenchmark() { spInstance = this; }
+
+sNoxBenchmark::~sNoxBenchmark() {
+  if (spInstance == this) spInstance = nullptr;
+}

@@ -1,0 +1,176 @@
+// The test stage's files and archives.
+#include "tools/stage/StageWriter.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/io/ZeMemoryStream.h"
+#include "game/flow/cScenario.h"
+#include "game/flow/cSetInfo.h"
+#include "game/flow/rLayout.h"
+#include "game/flow/rScenario.h"
+#include "game/object/uItem.h"
+#include "game/object/uItemSetInfo.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/collision/SbcBuilder.h"
+#include "tools/collision/SbcTestMeshes.h"
+#include "tools/formats/LcmWriter.h"
+#include "tools/formats/ModelWriter.h"
+#include "tools/formats/MotionWriter.h"
+#include "tools/formats/SdlWriter.h"
+#include "tools/formats/TexWriter.h"
+
+namespace stagetool {
+
+namespace {
+
+// Scheduler track types and key modes as the timeline format numbers them.
+constexpr u8 kTrackRoot = 4;
+constexpr u8 kTrackNamed = 1;
+constexpr u8 kTrackUnit = 2;
+constexpr u8 kTrackResource = 11;
+// Property type code of a class-reference property (the value a resource track writes).
+constexpr u8 kPropertyClassRef = 2;
+// The camera scheduler's unit track runs on the camera move line.
+constexpr u32 kCameraLine = 8;
+
+// A stage model: the sample model's layout over the stage's two textures.
+std::vector<u8> stageModel(f32 height) {
+  modelWriter::Model model = modelWriter::sampleModel(154);
+  model.textures = {kTextureBase, kTextureNormal};
+  model.parts[0].centre[1] = height;
+  return modelWriter::build(model);
+}
+
+std::vector<u8> cameraListFile() {
+  LcmWriter w;
+  // Camera 0 has a recorded track of 30 frames; camera 1 is empty.
+  w.present = {true, false};
+  w.slots = {LcmWriter::sampleTrack(30, 0.0f), LcmWriter::sampleTrack(0, 0.0f)};
+  return w.build();
+}
+
+// A timeline of `frames` frames with a root track and a marker track keyed at
+// the given frames.
+SdlWriter timeline(u32 frames, std::vector<u32> markers) {
+  SdlWriter w;
+  w.frameWord = frames;
+  w.markerTrack = 1;
+  w.tracks = {
+      {kTrackRoot, 0, 0, "", 0, {}, {}},
+      {kTrackNamed, 0, 0, "Marker", 0, std::move(markers), {}},
+  };
+  return w;
+}
+
+Entry entry(const char* path, const char* className, std::vector<u8> data) {
+  return Entry{path, className, std::move(data)};
+}
+
+}  // namespace
+
+std::vector<u8> cameraScheduler() {
+  SdlWriter w = timeline(kStageSchedulerFrames, {0});
+  // A unit track on the camera line whose resource track holds the camera list.
+  const u32 list = w.addResource(ArcWriter::classIdOf("rCameraList"), kCameraList);
+  std::vector<u8> values;
+  SdlWriter::append(values, list);
+  w.tracks.push_back({kTrackUnit, 0, kCameraLine, "camera", 0, {}, {}});
+  w.tracks.push_back({kTrackResource, kPropertyClassRef, 2, "mpCameraList", 0, {0}, values});
+  return w.build();
+}
+
+std::vector<u8> stageScheduler() { return timeline(kStageSchedulerFrames, {0, 300}).build(); }
+
+std::vector<u8> gameScheduler() { return timeline(kStageSchedulerFrames, {0}).build(); }
+
+std::vector<u8> eventScene() {
+  // Markers at the start and at the event's halfway point.
+  return timeline(kEventFrames, {0, kEventFrames / 2}).build();
+}
+
+std::vector<u8> scenarioList() {
+  rScenario list;
+  cScenarioData* record = new cScenarioData;
+  record->mpParam = new cScenarioParam;
+  record->mpParam->mType = kTriggerType;
+  record->mpParam->mFlagNo = kTriggerFlag;
+  record->mpParam->mPriority = kTriggerPriority;
+  record->mpArg = new cScenarioArg;
+  record->mpArg->mValue = kTriggerValue;
+  record->mpArg->mWord = kTriggerWord;
+  list.addRecord(record);
+  ZeMemoryStream stream;
+  if (!list.save(&stream)) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+std::vector<Entry> stageEntries() {
+  std::vector<Entry> out;
+  out.push_back(entry(kTextureBase, "rTexture", texWriter::sample()));
+  out.push_back(entry(kTextureNormal, "rTexture", texWriter::sample()));
+  out.push_back(entry(kModelGround, "rModel", stageModel(0.0f)));
+  out.push_back(entry(kModelWall, "rModel", stageModel(2.0f)));
+  out.push_back(entry(kCollisionScr, "rCollision", SbcBuilder::build(SbcTestMeshes::floor())));
+  out.push_back(entry(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::wall())));
+  out.push_back(entry(kMotionList, "rMotionList", motionWriter::sampleList()));
+  out.push_back(entry(kCameraList, "rCameraList", cameraListFile()));
+  out.push_back(entry(kCameraScheduler, "rScheduler", cameraScheduler()));
+  out.push_back(entry(kStageScheduler, "rScheduler", stageScheduler()));
+  out.push_back(entry(kGameScheduler, "rScheduler", gameScheduler()));
+  out.push_back(entry(kScenarioList, "rScenario", scenarioList()));
+  return out;
+}
+
+std::vector<Entry> eventEntries() { return {entry(kEventScene, "rScheduler", eventScene())}; }
+
+std::vector<u8> buildArchive(const std::vector<Entry>& entries) {
+  ArcWriter writer;
+  for (const Entry& e : entries) writer.add(e.mPath, ArcWriter::classIdOf(e.mClassName.c_str()), e.mData.data(), e.mData.size());
+  return writer.build();
+}
+
+std::vector<std::unique_ptr<rLayout>> placementLists() {
+  std::vector<std::unique_ptr<rLayout>> out;
+  auto enemies = std::make_unique<rLayout>();
+  enemies->setPath(kLayoutEnemies);
+  out.push_back(std::move(enemies));
+
+  auto objects = std::make_unique<rLayout>();
+  objects->setPath(kLayoutObjects);
+  cSetInfoCoord* door = new cSetInfoCoord;
+  door->mName = "door00";
+  door->mPos = ZeVector3(300.0f, 0.0f, 0.0f);
+  objects->addRecord(kObjectClass, door);
+  out.push_back(std::move(objects));
+
+  auto items = std::make_unique<rLayout>();
+  items->setPath(kLayoutItems);
+  cSetInfoItem* item = new cSetInfoItem;
+  item->mName = "item00";
+  item->mItemSetInfo.ItemId = 1;
+  items->addRecord(kItemClass, item);
+  out.push_back(std::move(items));
+  return out;
+}
+
+std::string archiveFile(const std::string& root, const char* archivePath) {
+  std::string file = root + "/nativePC/";
+  for (const char* c = archivePath; *c; ++c) file += *c == '\\' ? '/' : *c;
+  return file + ".arc";
+}
+
+bool writeStage100(const std::string& root) {
+  const std::string stage = archiveFile(root, kStageArchive), event = archiveFile(root, kEventArchive);
+  std::error_code error;
+  for (const std::string& file : {stage, event}) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error) return false;
+  }
+  const std::vector<u8> scenario = scenarioList();
+  if (scenario.empty()) return false;
+  return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
+         ArcWriter::writeFile(event, buildArchive(eventEntries()));
+}
+
+}  // namespace stagetool

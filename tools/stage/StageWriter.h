@@ -1,0 +1,89 @@
+// Writer of the test stage, stage 100: its stage archive and the archive of
+// its first event, made with the project's own format writers only. Tests
+// write it into a temporary resource root; stagebuild writes it into the
+// demo tree.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+
+class rLayout;
+
+namespace stagetool {
+
+constexpr s32 kStageNo = 100;
+// The story progress whose row names the stage's event (row 0 of the event
+// table: stage 100, event number 2).
+constexpr u32 kProgress = 1100;
+constexpr s32 kEventRow = 0;
+
+// Archive resource paths, as the loading manager and the event player name them.
+constexpr const char* kStageArchive = "Image\\Archive\\s100";
+constexpr const char* kEventArchive = "Image\\Archive\\event\\ev100_02";
+
+// Resource paths inside the archives.
+constexpr const char* kTextureBase = "stage\\s100\\tex\\s100ground_BM";
+constexpr const char* kTextureNormal = "stage\\s100\\tex\\s100ground_NM";
+constexpr const char* kModelGround = "stage\\s100\\scr\\scr00\\s100ground";
+constexpr const char* kModelWall = "stage\\s100\\scr\\scr00\\s100wall";
+constexpr const char* kCollisionScr = "stage\\s100\\scr\\s100_scr";
+constexpr const char* kCollisionEff = "stage\\s100\\scr\\s100_eff";
+constexpr const char* kMotionList = "stage\\s100\\soft\\s100";
+constexpr const char* kCameraList = "stage\\s100\\camera\\s100cam";
+constexpr const char* kCameraScheduler = "stage\\s100\\camera\\s100cam00";
+constexpr const char* kStageScheduler = "stage\\s100\\soft\\s100_00";
+constexpr const char* kGameScheduler = "stage\\game";
+constexpr const char* kScenarioList = "stage\\s100\\soft\\s100_sce";
+constexpr const char* kEventScene = "event\\s100\\ev02\\ev_scene";
+
+// Placement lists: the path decides the manager (text after the first "_").
+constexpr const char* kLayoutEnemies = "stage\\s100\\scr\\s100_em00";
+constexpr const char* kLayoutObjects = "stage\\s100\\scr\\s100_id00";
+constexpr const char* kLayoutItems = "stage\\s100\\scr\\s100_it00";
+constexpr const char* kObjectClass = "uOmDoor";
+constexpr const char* kItemClass = "uItem";
+
+// Frames of the stage schedulers and of the event timeline.
+constexpr u32 kStageSchedulerFrames = 600;
+constexpr u32 kEventFrames = 300;
+// The scenario list's one trigger.
+constexpr s32 kTriggerType = 1;
+constexpr s32 kTriggerFlag = 100;
+constexpr s32 kTriggerPriority = 2;
+constexpr s32 kTriggerValue = 7;
+constexpr u32 kTriggerWord = 0x11;
+
+// One entry of an archive: its resource path, class name and file bytes.
+struct Entry {
+  std::string mPath;
+  std::string mClassName;
+  std::vector<u8> mData;
+};
+
+// The stage archive's entries in file order (textures before the models that
+// name them, the camera list before the scheduler that holds it).
+std::vector<Entry> stageEntries();
+std::vector<Entry> eventEntries();
+std::vector<u8> buildArchive(const std::vector<Entry>& entries);
+
+// Single files of the stage.
+std::vector<u8> scenarioList();
+std::vector<u8> cameraScheduler();
+std::vector<u8> stageScheduler();
+std::vector<u8> gameScheduler();
+std::vector<u8> eventScene();
+
+// The three placement lists (enemies empty, one object, one item) as the
+// managers take them, each with its resource path set.
+std::vector<std::unique_ptr<rLayout>> placementLists();
+
+// The file an archive path lands in under a resource root ("nativePC", the
+// separators turned, ".arc" appended).
+std::string archiveFile(const std::string& root, const char* archivePath);
+// Writes both archives under `root`, making their folders; false on a write failure.
+bool writeStage100(const std::string& root);
+
+}  // namespace stagetool

@@ -1,0 +1,16 @@
+// stagebuild: writes the test stage (stage 100 and its first event's archive)
+// under a resource root.
+//   stagebuild <root>
+#include <cstdio>
+
+#include "tools/stage/StageWriter.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: stagebuild <root>\n");
+    return 2;
+  }
+  if (stagetool::writeStage100(argv[1])) return 0;
+  std::fprintf(stderr, "stagebuild: cannot write the test stage under %s\n", argv[1]);
+  return 1;
+}
