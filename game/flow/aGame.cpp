@@ -45,6 +45,13 @@ constexpr const char* kViewerScreen = "uIdViewer04";
 constexpr u32 kViewerLine = 27;
 // The shader's system texture the stage's units may replace.
 constexpr u32 kStageSystemTexture = 3;
+constexpr u8 kRetryUnloadStep = 1;
+// Seconds of one frame at the main system's rate.
+f32 frameSeconds() {
+  const sMain* base = sMain::get();
+  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
+  return base ? base->mDeltaTime / fps : 0.0f;
+}
 // Stages whose load takes no join check.
 bool isJoinFreeStage(s32 stage) { return stage == 611 || stage == 615; }
 }  // namespace aGameFrame
@@ -228,10 +235,19 @@ bool aGame::updateUnloadWait() {
 // State 0: the stage area has loaded; the join check and co-op wait point 4.
 void aGame::updateStageWait() {
   sNoxArea* area = sNoxArea::get();
+  updateSessionWatch(aGameFrame::frameSeconds());
   if (getStep() == 0) {
     if ((area && area->getRequest()) || !port().isStageAreaReady()) return;
     if (aGameFrame::isJoinFreeStage(currentStage())) {
       setState(kStateStageStart);
+      return;
+    }
+    // A member joining, or slot changes waiting: the checkpoint is saved and
+    // the stage restarts from it with the new arrangement.
+    if (checkJoin(false) != 0) {
+      saveProgress(3);
+      setState(kStateRetry);
+      setStep(aGameFrame::kRetryUnloadStep);
       return;
     }
     port().setWaitPoint(aGameFrame::kWaitPointStageWait);
@@ -278,6 +294,13 @@ void aGame::updateStageStart() {
     case 1: {
       if (getFrameByte() + 1 < aGameFrame::kStartWaitFrames) {
         setFrameByte(getFrameByte() + 1);
+        break;
+      }
+      if (isGuestSessionEnded()) {
+        setStopGroupMain(false);
+        setStopGroupUnits(false);
+        setStopGroupPause(false);
+        setState(kStatePlay);
         break;
       }
       if (game && game->mPlayMode != cGameSys::kModeStory) {

@@ -7,6 +7,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
+#include "game/flow/sNoxBenchmark.h"
 #include "game/net/sNoxNetwork.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
@@ -69,6 +70,10 @@ void aGamePort::buildScheduler() {
     delete unit;
   }
   resources->releaseResource(scheduler);
+}
+
+void aGamePort::startBenchmark(s32 stage) {
+  if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->start(stage);
 }
 
 void aGamePort::dropStageArea() {

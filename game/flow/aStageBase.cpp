@@ -144,16 +144,16 @@ bool aStageBase::load() {
       }
       if (load) {
         load->selectList(kEnemyListLoad);
-        if (!mNoSpawn) requestEnemySetArchives(false);
+        if (!mNoSpawn) requestEnemySets(false);
         load->commit();
         load->selectList(kObjectListLoad);
-        requestObjectArchives();
+        requestObjects();
         load->commit();
         // The extras join the stage's own list. Selecting that list marks its
         // entries unwanted, so the stage archive is named again first: a
         // commit would otherwise release the archive just taken above.
         requestStageArchive();
-        requestExtraArchives();
+        requestStageExtras();
         load->commit();
         load->selectList(kEventListLoad);
         requestProgressEvent();

@@ -254,12 +254,12 @@ public:
   // The players phase of the load: outfit, archives, money and lists, commit.
   void requestPlayerPhase();
   // Player and item archives of every active slot; answers the items requested.
-  u32 requestPlayerArchives();
+  u32 requestPlayers();
   // Class archives of the placement sets with what each set brings.
-  void requestEnemySetArchives(bool force);
-  void requestObjectArchives();
+  void requestEnemySets(bool force);
+  void requestObjects();
   // The items of the item sets, then the stage's extra-archive rows.
-  void requestExtraArchives();
+  void requestStageExtras();
   void requestStageArchive();
   void registerLots(cResource* archive);
   void requestProgressEvent();

@@ -171,13 +171,13 @@ void aStageBase::requestPlayerPhase() {
       outfit.mbStrip = strip;
       applySlotOutfit(live, slot, outfit);
     }
-    requestPlayerArchives();
+    requestPlayers();
     if (mStageNo >= 100 && game.mProgress.mProgress <= kPlainProgressMax && !extras) {
       for (u32 slot = 0; slot < cPlayerInfo::kSlotNum; ++slot) applyPlainOutfit(live, slot);
-      requestPlayerArchives();
+      requestPlayers();
     }
   } else {
-    requestPlayerArchives();
+    requestPlayers();
   }
   if (info) {
     info->loadSlotMoney();
@@ -189,7 +189,7 @@ void aStageBase::requestPlayerPhase() {
   if (load->commit() > 0 && load->findStageArchive(mStageNo) && sys) sys->mSessionByte[2] = 1;
 }
 
-u32 aStageBase::requestPlayerArchives() {
+u32 aStageBase::requestPlayers() {
   sLoadMan* load = sLoadMan::get();
   const cGameSys* sys = aStageBasePlayers::session();
   sInfoMan* info = sInfoMan::get();
@@ -264,7 +264,7 @@ u32 aStageBase::listEnemyExtras(u32 enemyId, const cSetInfoEm10* record, s32 sta
   return n;
 }
 
-void aStageBase::requestEnemySetArchives(bool force) {
+void aStageBase::requestEnemySets(bool force) {
   sLoadMan* load = sLoadMan::get();
   if (!load) return;
   sInfoMan* info = sInfoMan::get();
@@ -284,7 +284,7 @@ void aStageBase::requestEnemySetArchives(bool force) {
   });
 }
 
-void aStageBase::requestObjectArchives() {
+void aStageBase::requestObjects() {
   sLoadMan* load = sLoadMan::get();
   if (mNoSpawn || !load) return;
   aStageBasePlayers::forEachSetRecord(sObjModel::get(), [&](const rLayout::Record& record) {
@@ -303,7 +303,7 @@ void aStageBase::requestObjectArchives() {
   });
 }
 
-void aStageBase::requestExtraArchives() {
+void aStageBase::requestStageExtras() {
   sLoadMan* load = sLoadMan::get();
   if (mNoSpawn || !load) return;
   aStageBasePlayers::forEachSetRecord(sItem::get(), [&](const rLayout::Record& record) {

@@ -1,6 +1,6 @@
 #include "game/flow/sNoxBenchmark.h"
 
-ZE_DTI_DEFINE(sNoxBenchmark, cSystem, 0, 0)
+ZE_DTI_DEFINE(sNoxBenchmark, sBenchmark, 0, 0)
 
 sNoxBenchmark* sNoxBenchmark::spInstance = nullptr;
 

@@ -1,13 +1,13 @@
-// The game's benchmark system: a benchmark run is one of the benchmark
+// The game's benchmark system, on the engine's: a benchmark run is one of the benchmark
 // stages played with the session's demo-play byte set. This form holds what
 // the in-game area reads and writes of it: the active-run test, the end byte,
 // the run's start and reset and the clearing of a run; the measuring itself
 // is not here yet.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/app/sBenchmark.h"
 
-class sNoxBenchmark : public cSystem {
+class sNoxBenchmark : public sBenchmark {
   ZE_DTI_DECLARE(sNoxBenchmark)
 public:
   sNoxBenchmark();

@@ -30,6 +30,7 @@
 #include "game/flow/aInit.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
+#include "game/flow/sNoxBenchmark.h"
 #include "game/flow/sNoxSound.h"
 #include "game/flow/sNoxSoundMan.h"
 #include "game/flow/sNoxTool.h"
@@ -277,7 +278,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpNoxVibration, 15, "sNoxVibration", new sNoxVibration);
   NOX_CREATE(mpFps, 16, "sFps", new sFps);
   NOX_CREATE(mpCapture, 17, "sCapture", new sCapture);
-  NOX_CREATE(mpBenchmark, 18, "sNoxBenchmark", new sBenchmark);
+  NOX_CREATE(mpBenchmark, 18, "sNoxBenchmark", new sNoxBenchmark);
   NOX_CREATE(mpArea, 19, "sNoxArea", new sNoxArea);
   NOX_CREATE(mpMessage, 20, "sMessage", new sMessage);
   NOX_CREATE(mpLayoutSpr, 21, "sLayoutSpr", new sLayoutSpr);

@@ -3,8 +3,10 @@
 # second start (without a home folder) says why it stops on standard error,
 # exits with 1 and writes no settings file at the root; stops the first with
 # SIGTERM and checks its exit code 0 and the settings file it wrote.
+# Usage: greyward5StopTest.sh GREYWARD5 DEMO_TREE (the asset tree it boots in).
 set -u
-exe=$1
+exe=$(realpath "$1")
+demo=$2
 home=$(mktemp -d)
 runtime=$(mktemp -d)
 trap 'rm -rf "$home" "$runtime"' EXIT
@@ -12,7 +14,7 @@ export HOME=$home XDG_RUNTIME_DIR=$runtime SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER
 unset XDG_DOCUMENTS_DIR
 config="$home/Documents/ORVANE/GREYWARD 5/config.ini"
 
-"$exe" &
+(cd "$demo" && exec "$exe") &
 pid=$!
 # The file is written once the window and the main system exist.
 for _ in $(seq 1 600); do

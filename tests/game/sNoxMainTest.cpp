@@ -140,7 +140,7 @@ TEST(NoxMain, SystemsAreMadeAndTakenDownInTheirOrders) {
                                                "sNoxTool",  "sPad",           "sMouse",       "sKeyboard",
                                                "sCursor",   "sPrim",          "sCollision",   "sNoxLight",
                                                "sSoundN",   "sNoxSound",      "sNoxSoundMan", "sNoxVibration",
-                                               "sFps",      "sCapture",       "sBenchmark",   "sNoxArea",
+                                               "sFps",      "sCapture",       "sNoxBenchmark",   "sNoxArea",
                                                "sMessage",  "sLayoutSpr",     "sAI",          "sGpuParticle",
                                                "sLoadMan",  "sUnit",          "sEffect",      "sParameter",
                                                "sPlayer",   "sEnemy",         "sObjModel",    "sTransition",
@@ -153,7 +153,7 @@ TEST(NoxMain, SystemsAreMadeAndTakenDownInTheirOrders) {
   delete main;
   sNoxMain::setLifeTraceHook(nullptr, nullptr);
   const NoxSteps destroyed =
-      noxWithStep("destroy", {"sId",          "sNoxStorage",   "sBenchmark",     "sNoxArea",
+      noxWithStep("destroy", {"sId",          "sNoxStorage",   "sNoxBenchmark",     "sNoxArea",
                               "sCapture",     "sPrim",         "sPad",           "sMouse",
                               "sKeyboard",    "sCursor",       "sNoxCamera",     "sMessage",
                               "sUnit",        "sNoxTool",      "sTransition",    "sParameter",
@@ -203,7 +203,7 @@ TEST(NoxMain, FrameRunsEverySystemStepInItsOrder) {
                              "move sNoxStorage",
                              "move sNoxNetwork",
                              "move sInfoMan",
-                             "move sBenchmark",
+                             "move sNoxBenchmark",
                              "move sNoxArea",
                              "move sNoxVibration",
                              "move sPad",
@@ -255,7 +255,7 @@ TEST(NoxMain, CleanupAndToolPagesFollowTheirOrders) {
       steps,
       noxWithStep(
           "cleanup",
-          {"sGpuParticle",   "sScenario",     "sBenchmark",  "sNoxArea",   "sCapture",    "sRender",
+          {"sGpuParticle",   "sScenario",     "sNoxBenchmark",  "sNoxArea",   "sCapture",    "sRender",
            "sTransition",    "sLayoutSpr",    "sUnit",       "sParameter", "sPlayer",     "sEnemy",
            "sObjModel",      "sItem",         "sShell",      "sNoxCamera", "sPad",        "sMouse",
            "sKeyboard",      "sPrim",         "sEffect",     "sCollision", "sAI",         "sResource",
@@ -273,5 +273,5 @@ TEST(NoxMain, CleanupAndToolPagesFollowTheirOrders) {
                                 "sPrim",          "sEffect",      "sCollision", "sAI",        "sAreaHit",
                                 "sCubeMapInterp", "sLightLinker", "sNoxLight",  "sNoxShader", "sSoundN",
                                 "sNoxSound",      "sNoxSoundMan", "sLayoutSpr", "sNoxHavok",     "sCapture",
-                                "sNoxVibration",  "sNoxNetwork",  "sBenchmark"}));
+                                "sNoxVibration",  "sNoxNetwork",  "sNoxBenchmark"}));
 }

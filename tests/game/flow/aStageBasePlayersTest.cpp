@@ -387,7 +387,7 @@ TEST_F(StagePlayers, StoryDressesTheSlotsThenAsksForTheirArchives) {
   EXPECT_FALSE(listed(3, 0x01000000));  // the stored costume is not asked for
   EXPECT_FALSE(listed(3, 0x01000004));  // past the opening chapter: no plain costume
   // The weapon carried twice is one request; the stage archive is not held yet.
-  EXPECT_EQ(mStage->requestPlayerArchives(), 3u + 2u);
+  EXPECT_EQ(mStage->requestPlayers(), 3u + 2u);
   EXPECT_EQ(mGameSys.mSessionByte[2], 0);
 }
 
@@ -447,9 +447,9 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   enter(*mEnemies, "stage\\s100\\scr\\s100_em03", {{"tSpEm16", em10}, {"noSuchClass", new cSetInfoEnemy}});
   setProgress(100, 1360);  // a skip-sets row
   mLoad->selectList(4);
-  mStage->requestEnemySetArchives(false);
+  mStage->requestEnemySets(false);
   EXPECT_TRUE(paths(4).empty());
-  mStage->requestEnemySetArchives(true);
+  mStage->requestEnemySets(true);
   EXPECT_TRUE(listed(4, 0x03001000));
   EXPECT_TRUE(listed(4, 0x06120200));
   EXPECT_TRUE(listed(4, 0x06120300));
@@ -464,7 +464,7 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
         {{"tSpObjPlain", new cSetInfoCoord}, {"uNoxModel", byKind}, {"uNoxModel", unknownKind},
          {"uOmf303", new cSetInfoCoord}});
   mLoad->selectList(5);
-  mStage->requestObjectArchives();
+  mStage->requestObjects();
   EXPECT_TRUE(listed(5, 0x06F0F000));
   EXPECT_TRUE(listed(5, 0x06F0F100));
   EXPECT_FALSE(listed(5, 0x06F0F200));
@@ -481,7 +481,7 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   enter(*mItems, "stage\\s100\\scr\\s100_it00", {{"uItem", named}, {"uItem", none}, {"uItem", wide}});
   mStage->setStageNo(113);
   mLoad->selectList(6);
-  mStage->requestExtraArchives();
+  mStage->requestStageExtras();
   const std::vector<std::string> extras = paths(6);
   ASSERT_GE(extras.size(), 2u);
   EXPECT_EQ(extras[0], archiveOf(0x07032000));
@@ -490,11 +490,11 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   // A no-spawn area asks for no objects and no extras.
   mStage->setNoSpawn(true);
   mLoad->selectList(5);
-  mStage->requestObjectArchives();
+  mStage->requestObjects();
   mLoad->commit();
   EXPECT_TRUE(paths(5).empty());
   mLoad->selectList(6);
-  mStage->requestExtraArchives();
+  mStage->requestStageExtras();
   mLoad->commit();
   EXPECT_TRUE(paths(6).empty());
   mObjects->releaseSetLists();
