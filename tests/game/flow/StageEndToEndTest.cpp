@@ -1,7 +1,7 @@
 // The test stage end to end: the whole main system, frame by frame, boots into
 // the demo area, plays a story session on stage 100 through the in-game area
-// and the stage area, and quits back to the demo area, leaving nothing of the
-// stage behind.
+// and the stage area with the stage's event, retries from the checkpoint and
+// quits back to the demo area, leaving nothing of the stage behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
+#include "game/flow/sEventPlayer.h"
 #include "game/flow/sNoxMain.h"
 #include "game/interface/uIdScreens.h"
 #include "geometry/collision/sCollision.h"
@@ -137,7 +138,7 @@ protected:
   u32 mBaseCollision = 0;
 };
 
-TEST_F(StageEndToEnd, AStorySessionPlaysStage100AndQuitsToTheDemoAreaLeavingNothingBehind) {
+TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeavingNothingBehind) {
   // The demo area has started (its start resets the live records).
   ASSERT_TRUE(runUntil([&] { return areas().getDemoArea() && areas().getDemoArea()->mInit; }, 40));
 
@@ -157,6 +158,24 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100AndQuitsToTheDemoAreaLeavingNoth
   ASSERT_NE(areas().getGameArea(), nullptr);
   EXPECT_TRUE(areas().getGameArea()->isPlaying());
   EXPECT_EQ(areas().getStageArea(), stage);
+
+  // The stage's event of row 0 plays to its end and play goes on.
+  sEventPlayer* events = sEventPlayer::get();
+  ASSERT_TRUE(events->requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 40));
+  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kIdle; }, stagetool::kEventFrames + 40));
+  EXPECT_TRUE(areas().getGameArea()->isPlaying());
+
+  // A retry restarts the stage from its checkpoint: a new in-game area and a
+  // new stage area, back in play.
+  areas().getGameArea()->requestRetry();
+  EXPECT_EQ(areas().getGameArea()->getState(), aGame::kStateRetry);
+  ASSERT_TRUE(runUntil([&] { return areas().getStageArea() == nullptr; }, 100));
+  ASSERT_TRUE(runUntil([&] { return areas().getGameArea() && areas().getGameArea()->isPlaying(); }, 400))
+      << "state " << (areas().getGameArea() ? int(areas().getGameArea()->getState()) : -1);
+  ASSERT_NE(areas().getStageArea(), nullptr);
+  EXPECT_TRUE(areas().isStageAreaReady());
+  EXPECT_EQ(live().mProgress.mStage, stagetool::kStageNo);
 
   areas().getGameArea()->requestQuit();
   ASSERT_TRUE(runUntil([&] { return areas().getDemoArea() && areas().getDemoArea()->mInit; }, 400))
