@@ -8,15 +8,15 @@
 #include "core/unit/cUnit.h"
 #include "game/enemy/uEnemy.h"
 #include "game/flow/aGame.h"
+#include "game/flow/aGameState.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/cSystemInfo.h"
 #include "game/flow/sEnemy.h"
 #include "game/flow/sInfoMan.h"
-#include "game/flow/sStorage.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sPlayer.h"
-#include "game/flow/sTransition.h"
+#include "game/flow/sStorage.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
@@ -52,12 +52,11 @@ bool isEventSurvivor(const uEnemy& enemy, u32 kindNo) {
   return variant == 2 || variant == 3;
 }
 
-void holdBlack() {
-  if (sTransition* transition = sTransition::get()) transition->setFadeAlpha(0, 1.0f);
-}
-
-aGame::JumpRecord fromNet(const cNetRecordGameJump& in) {
-  aGame::JumpRecord out;
+// The area's jump record and the wire's carry the same fields under the same
+// names; what only one of them has keeps its default.
+template <class To, class From>
+To copyJump(const From& in) {
+  To out;
   out.mJumpNo = in.mJumpNo;
   out.mRaiseProgress = in.mRaiseProgress;
   out.mProgressNo = in.mProgressNo;
@@ -70,19 +69,8 @@ aGame::JumpRecord fromNet(const cNetRecordGameJump& in) {
   return out;
 }
 
-cNetRecordGameJump toNet(const aGame::JumpRecord& in) {
-  cNetRecordGameJump out;
-  out.mJumpNo = in.mJumpNo;
-  out.mRaiseProgress = in.mRaiseProgress;
-  out.mProgressNo = in.mProgressNo;
-  out.mPlaceKind = in.mPlaceKind;
-  out.mSetPos = in.mSetPos;
-  out.mSetAngle = in.mSetAngle;
-  out.mPlaceIndex = in.mPlaceIndex;
-  std::memcpy(out.mPos, in.mPos, sizeof(out.mPos));
-  std::memcpy(out.mAngle, in.mAngle, sizeof(out.mAngle));
-  return out;
-}
+aGame::JumpRecord fromNet(const cNetRecordGameJump& in) { return copyJump<aGame::JumpRecord>(in); }
+cNetRecordGameJump toNet(const aGame::JumpRecord& in) { return copyJump<cNetRecordGameJump>(in); }
 
 }  // namespace aGameFlow
 
@@ -257,7 +245,7 @@ bool aGame::setEventMode(bool on) {
     }
     mEventMode = 1;
     mJumpBusy = 1;
-    aGameFlow::holdBlack();
+    aGameState::holdBlack();
     return false;
   }
   if (main) {
@@ -284,7 +272,7 @@ bool aGame::setEventMode(bool on) {
   }
   mEventEnemies.clear();
   mEventMode = 0;
-  aGameFlow::holdBlack();
+  aGameState::holdBlack();
   return false;
 }
 
@@ -356,7 +344,8 @@ void aGame::raiseProgressNo(s32 n) {
   // Online the host raises it for both machines (unit-id message 9); the
   // host is the receiver of its own message.
   if (aGameFlow::isOnline()) {
-    if (sNoxNetwork* network = sNoxNetwork::get()) network->sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, n);
+    if (sNoxNetwork* network = sNoxNetwork::get())
+      network->sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, n);
     return;
   }
   if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(n, true);
@@ -368,7 +357,8 @@ void aGame::setGameFlagSync(u32 n, bool set) {
   // Online the host applies it on both machines (unit-id message 10).
   if (aGameFlow::isOnline()) {
     if (sNoxNetwork* network = sNoxNetwork::get())
-      network->sendUnitIdMessage(sNoxNetwork::kUnitIdGameFlag, s32(n | (set ? 0u : sNoxNetwork::kGameFlagClear)));
+      network->sendUnitIdMessage(sNoxNetwork::kUnitIdGameFlag,
+                                 s32(n | (set ? 0u : sNoxNetwork::kGameFlagClear)));
     return;
   }
   set ? main->setGameFlag(n) : main->clearGameFlag(n);
@@ -436,14 +426,9 @@ void aGame::setLocalPlayerJoined(bool join, s32 slot, s32 user) {
 // ---- Co-op: session check, session watch, join latch, join check
 
 namespace aGameFlow {
-constexpr u32 kStatusGuestAlone = aGame::kStatusMenu | aGame::kStatusSaveBusy | aGame::kStatusScreen | aGame::kStatusDying;
+constexpr u32 kStatusGuestAlone =
+    aGame::kStatusMenu | aGame::kStatusSaveBusy | aGame::kStatusScreen | aGame::kStatusDying;
 constexpr u32 kStatusVersusAlone = aGame::kStatusDying | aGame::kStatusSaveBusy;
-
-f32 frameSeconds() {
-  const sMain* base = sMain::get();
-  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
-  return base ? base->mDeltaTime / fps : 0.0f;
-}
 }  // namespace aGameFlow
 
 bool aGame::isGuestSessionEnded() const {
@@ -500,7 +485,7 @@ bool aGame::checkSessionLost() {
 
 bool aGame::runSessionCheck() {
   if (checkSessionLost()) return true;
-  updateSessionWatch(aGameFlow::frameSeconds());
+  updateSessionWatch(aGameState::frameSeconds());
   const u8 state = getState();
   updateJoinLatch();
   return getState() != state;

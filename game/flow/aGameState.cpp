@@ -3,6 +3,8 @@
 // motion-blur switch, the event viewer's entries, and the bodies of the
 // states that show screens: event, chapter end, game over, retry, quit,
 // return to the title and benchmark end.
+#include "game/flow/aGameState.h"
+
 #include "core/object/ZeDTI.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/aGame.h"
@@ -40,11 +42,11 @@ constexpr s32 kAreaSoundFadeOut = 12;
 constexpr s32 kAreaSoundGameOver = 151;
 constexpr s32 kAreaSoundResult = 154;
 constexpr s32 kAreaSoundSilence = 0;
-constexpr f32 kFadeSeconds = 0.25f;
-constexpr f32 kLeaveFadeSeconds = 0.5f;
 constexpr f32 kNowLoadingSpeed = 3.0f;
+// The story's first fall: seconds before the area jump's fade, and the fade.
+constexpr f32 kReplacedGameOverSeconds = 4.0f;
+constexpr f32 kReplacedGameOverFade = 1.0f;
 constexpr f32 kEventReadySeconds = 1.0f;
-constexpr u32 kStatusTitle = 0x1u;
 constexpr u32 kStatusLastChapter = 0x4u;
 constexpr u32 kStatusStartUp = 0x20u;  // no chapter title while it is set
 constexpr u32 kStopScreen = 0x40000000u;
@@ -77,7 +79,6 @@ constexpr s32 kVoicePartnerCall = 67;  // + the fallen player's character number
 constexpr u32 kCharacterNum = 4;
 constexpr u32 kKeyBack = 0x08;
 constexpr u32 kKeyCancel = 0x1B;
-constexpr const char* kGameArea = "aGame";
 constexpr const char* kTitleArea = "aDemo";
 
 template <class T>
@@ -121,11 +122,33 @@ void requestArea(const char* name) {
 void setSceneState(cGameSys* game, s32 state) {
   if (game) game->setSceneState(state, true);
 }
-// Stops the game: pause, the main stop group and the pause bit.
 void stopGame(sNoxMain& main) {
   main.setStatusFlag(aGame::kStatusPause);
   main.setStopFlag(aGame::kStopGroupMain | aGame::kStopGroupPause, sNoxMain::kStopSys);
 }
+// Leaves play for a full-screen step: the game stops, `statusFlags` go up,
+// the loading sign goes, the screens' sound mode, and a fade to black.
+void leaveForScreen(sNoxMain& main, u32 statusFlags, f32 fadeSeconds) {
+  stopGame(main);
+  if (statusFlags) main.setStatusFlag(statusFlags);
+  main.setNowLoading(false, 0.0f);
+  setSound(kSoundModeScreen);
+  fadeOut(fadeSeconds);
+}
+
+// The single view of a results screen, with motion blur and no fade.
+void enterResultView(aGame& area, cGameSys* game) {
+  setSceneState(game, kSingleView);
+  area.updateMotionBlur(true);
+  cancelTransition();
+}
+
+// The results screen's sound once the screen is up.
+void playResultSound(const aGame& area) {
+  setSound(kSoundModeDefault);
+  playAreaSound(kAreaSoundResult, &area);
+}
+
 bool isOnline(const cGameSys* game) { return game && game->mOnlineSession != 0; }
 
 // Pad button 1 of any local pad, or the keyboard's cancel key, this frame.
@@ -409,11 +432,7 @@ void aGame::updateChapterEndStateFull() {
   if (!main) return;
   switch (getStep()) {
     case 0:
-      aGameState::stopGame(*main);
-      main->setStatusFlag(aGameState::kStatusTitle | kStatusSaveBusy);
-      main->setNowLoading(false, 0.0f);
-      aGameState::setSound(aGameState::kSoundModeScreen);
-      aGameState::fadeOut(aGameState::kFadeSeconds);
+      aGameState::leaveForScreen(*main, aGameState::kStatusTitle | kStatusSaveBusy, aGameState::kFadeSeconds);
       setStep(1);
       return;
     case 1: {
@@ -444,9 +463,7 @@ void aGame::updateChapterEndStateFull() {
       main->setNowLoading(false, 0.0f);
       aGameState::holdBlack();
       recordChapterTimes();
-      aGameState::setSceneState(game, aGameState::kSingleView);
-      updateMotionBlur(true);
-      aGameState::cancelTransition();
+      aGameState::enterResultView(*this, game);
       const s32 chapter = info ? info->getLiveGameInfo().mProgress.mChapter : 0;
       const bool last = chapter == aGameState::kLastChapter ||
                         (chapter > 0 && (main->mStatusFlag & aGameState::kStatusLastChapter));
@@ -456,8 +473,7 @@ void aGame::updateChapterEndStateFull() {
         screen->mLastChapter = last ? 1 : 0;
       }
       recordChapterResults();
-      aGameState::setSound(aGameState::kSoundModeDefault);
-      aGameState::playAreaSound(aGameState::kAreaSoundResult, this);
+      aGameState::playResultSound(*this);
       setStep(4);
       return;
     }
@@ -493,16 +509,6 @@ void aGame::updateChapterEndStateFull() {
 // ---- State 9: game over
 
 namespace aGameState {
-enum GameOverStep : u8 {
-  kOverStart,
-  kOverScreen,
-  kOverUnload,
-  kOverDone,
-  kOverFade,
-  kOverReplaced = 10,
-  kOverReplacedFade
-};
-
 // The fallen player: the user's main player when it is down, else the first
 // player whose life is gone, else the main player.
 s32 chooseFallenSlot(const cGameSys& game) {
@@ -565,7 +571,7 @@ void aGame::updateGameOverStateFull() {
       if (main->mStatusFlag & kStatusGameOver) aGameState::playGameOverVoice(mGameOverKind, fallen);
       if (isGameOverReplaced()) {
         // The story's first fall is not a game over: the area jumps on instead.
-        mTimer = 4.0f;
+        mTimer = aGameState::kReplacedGameOverSeconds;
         setStep(aGameState::kOverReplaced);
         return;
       }
@@ -623,7 +629,7 @@ void aGame::updateGameOverStateFull() {
     case aGameState::kOverReplaced:
       mTimer -= aGameState::frameSeconds();
       if (mTimer > 0.0f) return;
-      aGameState::fadeOut(1.0f);
+      aGameState::fadeOut(aGameState::kReplacedGameOverFade);
       setStep(aGameState::kOverReplacedFade);
       return;
     case aGameState::kOverReplacedFade: {
@@ -649,11 +655,8 @@ void aGame::updateRetryStateFull() {
   if (!main) return;
   switch (getStep()) {
     case 0:
-      aGameState::stopGame(*main);
-      main->setStatusFlag(aGameState::kStatusTitle | kStatusSaveBusy);
-      main->setNowLoading(false, 0.0f);
-      aGameState::setSound(aGameState::kSoundModeScreen);
-      aGameState::fadeOut(aGameState::kLeaveFadeSeconds);
+      aGameState::leaveForScreen(*main, aGameState::kStatusTitle | kStatusSaveBusy,
+                                 aGameState::kLeaveFadeSeconds);
       setStep(1);
       return;
     case 1: {
@@ -753,20 +756,14 @@ void aGame::updateBenchmarkEndState() {
   switch (getStep()) {
     case 0:
       if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->clearRun();
-      aGameState::stopGame(*main);
-      main->setNowLoading(false, 0.0f);
-      aGameState::setSound(aGameState::kSoundModeScreen);
-      aGameState::fadeOut(aGameState::kFadeSeconds);
+      aGameState::leaveForScreen(*main, 0, aGameState::kFadeSeconds);
       setStep(1);
       return;
     case 1:
       if (aGameState::isFading() || !updateUnloadWait()) return;
-      aGameState::setSceneState(game, aGameState::kSingleView);
-      updateMotionBlur(true);
-      aGameState::cancelTransition();
+      aGameState::enterResultView(*this, game);
       openScreen(kScreenBenchmarkEnd, "uIdBenchEd00", aGameState::kLineMenu);
-      aGameState::setSound(aGameState::kSoundModeDefault);
-      aGameState::playAreaSound(aGameState::kAreaSoundResult, this);
+      aGameState::playResultSound(*this);
       setStep(2);
       return;
     case 2: {

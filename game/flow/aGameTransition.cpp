@@ -3,19 +3,18 @@
 // placing of players after a jump. Also hooks the flow, match and save files
 // into the area's frame.
 #include "game/flow/aGame.h"
+#include "game/flow/aGameState.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/cStartPosTable.h"
 #include "game/flow/sEventPlayer.h"
 #include "game/flow/sInfoMan.h"
-#include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sPlayer.h"
 #include "game/flow/sTransition.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
-#include "game/view/uFade.h"
 
 namespace aGameTransition {
 
@@ -180,7 +179,6 @@ bool aGame::resetFlowRequests() {
 
 namespace aGameTransition {
 
-constexpr u32 kStatusTitle = 0x1u;
 constexpr u32 kStatusEventPlay = 0x10000000u;
 constexpr u32 kStatusScreen = 0x40000000u;
 constexpr u32 kStopJumpFade = 0x400000u | 0x1000000u | 0x800000u;
@@ -189,10 +187,6 @@ constexpr u32 kStopJumpKeep = 0x10000u;
 constexpr s32 kWaitPointJumpOut = 6;
 constexpr s32 kWaitPointJumpIn = 9;
 constexpr s32 kJumpClearFrames = 8;
-constexpr f32 kFadeSeconds = 0.25f;
-constexpr f32 kReplacedGameOverSeconds = 4.0f;
-constexpr f32 kReplacedGameOverFade = 1.0f;
-constexpr const char* kGameArea = "aGame";
 
 enum JumpStep : u8 {
   kJumpOut,
@@ -204,41 +198,12 @@ enum JumpStep : u8 {
   kJumpIn,
   kJumpFadeIn
 };
-enum GameOverStep : u8 {
-  kOverStart,
-  kOverScreen,
-  kOverUnload,
-  kOverDone,
-  kOverReplaced = 10,
-  kOverReplacedFade
-};
 
 // Jumps that reload the area's objects.
 bool isReloadJump(s32 jump) {
   for (s32 n : {10, 11, 13, 16, 26, 29, 39, 44, 47})
     if (n == jump) return true;
   return false;
-}
-
-f32 frameSeconds() {
-  const sMain* base = sMain::get();
-  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
-  return base ? base->mDeltaTime / fps : 0.0f;
-}
-
-// A fade still on its way to its goal (a held black screen is not busy).
-bool isFading() {
-  const sTransition* transition = sTransition::get();
-  const uFade* fade = transition ? transition->getFade() : nullptr;
-  return fade && fade->getValue() != fade->getGoal();
-}
-
-void fadeOut(f32 seconds) {
-  if (sTransition* transition = sTransition::get()) transition->setFadeSec(seconds, 1.0f);
-}
-
-void requestGameArea() {
-  if (sNoxArea* area = sNoxArea::get()) area->requestArea(kGameArea);
 }
 
 bool isViewerRun(const cGameSys* game) { return game && game->mMenuReturn == 2; }
@@ -273,23 +238,24 @@ void aGame::updateStageChangeState() {
       return;
     case 1:
       if (main->mStatusFlag & (kStatusSaveFull | kStatusSaveCheckpoint)) return;
-      if (mFadeKind != 0) aGameTransition::fadeOut(aGameTransition::kFadeSeconds);
+      if (mFadeKind != 0) aGameState::fadeOut(aGameState::kFadeSeconds);
       setStep(2);
       return;
     case 2:
-      if (aGameTransition::isFading()) return;
+      if (aGameState::isFading()) return;
       setStep(3);
       return;
     case 3: {
       if (!updateUnloadWait()) return;
-      main->clearStatusFlag(kStatusRetry | kStatusGameOver | aGameTransition::kStatusTitle | kStatusItemBox);
+      main->clearStatusFlag(kStatusRetry | kStatusGameOver | aGameState::kStatusTitle | kStatusItemBox);
       // A member joining or slots that changed hands: the new stage starts
       // with the item arrangement.
-      if (mNextStage != 611 && mNextStage != 615 && checkJoin(false) != 0) main->setStatusFlag(kStatusItemBox);
+      if (mNextStage != 611 && mNextStage != 615 && checkJoin(false) != 0)
+        main->setStatusFlag(kStatusItemBox);
       const s32 leaving = currentStage();
       if (game && (game->mStageEntryKind != 0 || !isSaveFreeStage(leaving))) game->mStageEntryKind = 2;
       if (sInfoMan* info = sInfoMan::get()) info->getLiveGameInfo().mProgress.mStage = mNextStage;
-      aGameTransition::requestGameArea();
+      aGameState::requestArea(aGameState::kGameArea);
       setStep(4);
       return;
     }
@@ -303,13 +269,13 @@ void aGame::updateAreaJumpState() {
   cGameSys* game = gameSys();
   if (!main) return;
   // The session watch runs through the jump as it does in play.
-  updateSessionWatch(aGameTransition::frameSeconds());
+  updateSessionWatch(aGameState::frameSeconds());
   const s32 jump = mJumpCurrent;
   switch (getStep()) {
     case aGameTransition::kJumpOut:
       main->clearStatusFlag(kStatusPause);
       main->setStopFlag(aGameTransition::kStopJumpFade, sNoxMain::kStopSys);
-      if (mJumpSave != 1) aGameTransition::fadeOut(aGameTransition::kFadeSeconds);
+      if (mJumpSave != 1) aGameState::fadeOut(aGameState::kFadeSeconds);
       port().setWaitPoint(aGameTransition::kWaitPointJumpOut);
       setStep(aGameTransition::kJumpClear);
       return;
@@ -324,8 +290,8 @@ void aGame::updateAreaJumpState() {
         clearGameOverSyncFlags();
         return;
       }
-      if (aGameTransition::isFading() || !port().isWaitPointDone(aGameTransition::kWaitPointJumpOut)) return;
-      main->setStatusFlag(aGameTransition::kStatusTitle);
+      if (aGameState::isFading() || !port().isWaitPointDone(aGameTransition::kWaitPointJumpOut)) return;
+      main->setStatusFlag(aGameState::kStatusTitle);
       for (u8& mark : mStopMarks) mark = 0;
       main->setStopFlag(aGameTransition::kStopJumpClear | kStopGroupUnits, sNoxMain::kStopSys);
       main->clearStopFlag(aGameTransition::kStopJumpKeep, sNoxMain::kStopSys);
@@ -350,7 +316,7 @@ void aGame::updateAreaJumpState() {
         mJumpBusy = 0;
         mJumpCurrent = -1;
         setState(kStateGameOver);
-        setStep(aGameTransition::kOverUnload);
+        setStep(aGameState::kOverUnload);
         clearGameOverSyncFlags();
         return;
       }
@@ -399,7 +365,7 @@ void aGame::updateAreaJumpState() {
       if (jump == kJumpWaitsEvent) {
         setStopGroupMain(false);
         setStopGroupUnits(false);
-        main->clearStatusFlag(kStatusPause | aGameTransition::kStatusTitle);
+        main->clearStatusFlag(kStatusPause | aGameState::kStatusTitle);
         setStep(aGameTransition::kJumpWaitEvent);
         return;
       }
@@ -415,7 +381,7 @@ void aGame::updateAreaJumpState() {
       return;
     case aGameTransition::kJumpIn:
       if (!port().isWaitPointDone(aGameTransition::kWaitPointJumpIn)) return;
-      main->clearStatusFlag(aGameTransition::kStatusTitle | kStatusPause);
+      main->clearStatusFlag(aGameState::kStatusTitle | kStatusPause);
       if (!isBenchmarkRun()) {
         setStopGroupMain(false);
         setStopGroupUnits(false);
@@ -426,7 +392,7 @@ void aGame::updateAreaJumpState() {
     default: {
       if (++mJumpFrames < aGameTransition::jumpInFrames()) return;
       if (sTransition* transition = sTransition::get())
-        transition->setFadeSec(aGameTransition::kFadeSeconds, 0.0f);
+        transition->setFadeSec(aGameState::kFadeSeconds, 0.0f);
       const s32 save = mJumpSave;
       mJumpBusy = 0;
       mJumpSave = 0;
@@ -444,20 +410,13 @@ void aGame::updateAreaJumpState() {
 
 namespace aGameTransition {
 
-constexpr f32 kLeaveFadeSeconds = 0.5f;
-
-// Stops the game: pause, the main stop group and the pause bit.
-void stopGame(sNoxMain& main) {
-  main.setStatusFlag(aGame::kStatusPause);
-  main.setStopFlag(aGame::kStopGroupMain | aGame::kStopGroupPause, sNoxMain::kStopSys);
-}
-
-const bool kLeaveHandled = aGame::setStateHandler(aGame::kStateEvent, &aGame::updateEventStateFull) &&
-                           aGame::setStateHandler(aGame::kStateMatchIntro, &aGame::updateMatchIntro) &&
-                           aGame::setStateHandler(aGame::kStateChapterEnd, &aGame::updateChapterEndStateFull) &&
-                           aGame::setStateHandler(aGame::kStateMatchEnd, &aGame::updateMatchEnd) &&
-                           aGame::setStateHandler(aGame::kStateRetry, &aGame::updateRetryStateFull) &&
-                           aGame::setStateHandler(aGame::kStateTitle, &aGame::updateTitleStateFull);
+const bool kLeaveHandled =
+    aGame::setStateHandler(aGame::kStateEvent, &aGame::updateEventStateFull) &&
+    aGame::setStateHandler(aGame::kStateMatchIntro, &aGame::updateMatchIntro) &&
+    aGame::setStateHandler(aGame::kStateChapterEnd, &aGame::updateChapterEndStateFull) &&
+    aGame::setStateHandler(aGame::kStateMatchEnd, &aGame::updateMatchEnd) &&
+    aGame::setStateHandler(aGame::kStateRetry, &aGame::updateRetryStateFull) &&
+    aGame::setStateHandler(aGame::kStateTitle, &aGame::updateTitleStateFull);
 
 }  // namespace aGameTransition
 
@@ -485,7 +444,7 @@ void aGame::updateSessionLostState() {
   if (!main) return;
   switch (getStep()) {
     case aGameTransition::kLostStart:
-      aGameTransition::stopGame(*main);
+      aGameState::stopGame(*main);
       main->setNowLoading(false, 0.0f);
       if (sTransition* transition = sTransition::get()) transition->clearAll();
       if (info) info->requestAlert(aGameTransition::kAlertSessionLost, 0);
@@ -519,11 +478,11 @@ void aGame::updateSessionLostState() {
         setState(kStatePlay);
         return;
       }
-      aGameTransition::fadeOut(aGameTransition::kLeaveFadeSeconds);
+      aGameState::fadeOut(aGameState::kLeaveFadeSeconds);
       setStep(aGameTransition::kLostUnload);
       return;
     default:
-      if (aGameTransition::isFading() || !updateUnloadWait()) return;
+      if (aGameState::isFading() || !updateUnloadWait()) return;
       setState(kStateQuit);
       return;
   }

@@ -4,6 +4,7 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/cLinkUnit.h"
+#include "game/flow/rScenario.h"
 
 ZE_DTI_DEFINE(rLinkUnit, cResource, 0, 0)
 
@@ -28,29 +29,11 @@ cLinkUnit* rLinkUnit::getLinkUnit(u32 n) const {
   return record && record->getDTI()->isKindOf(&cLinkUnit::DTI) ? static_cast<cLinkUnit*>(record) : nullptr;
 }
 
-void rLinkUnit::setAt(ZeObject* record, u32 n) {
-  if (n >= mArray.size() || mArray[n] == record) return;
-  delete mArray[n];
-  mArray[n] = record;
-}
+void rLinkUnit::setAt(ZeObject* record, u32 n) { stagerecords::setAt(mArray, record, n); }
 
-bool rLinkUnit::resize(u32 n) {
-  if (n > kRecordMax) return false;
-  while (mArray.size() > n) {
-    delete mArray.back();
-    mArray.pop_back();
-  }
-  mArray.resize(n, nullptr);
-  return true;
-}
+bool rLinkUnit::resize(u32 n) { return stagerecords::resize(mArray, n, kRecordMax); }
 
-bool rLinkUnit::load(ZeStream* stream) {
-  resize(0);
-  ZeObjectSerializer serializer;
-  if (serializer.loadBinary(stream, kTag, this)) return true;
-  resize(0);
-  return false;
-}
+bool rLinkUnit::load(ZeStream* stream) { return stagerecords::load(this, mArray, kRecordMax, kTag, stream); }
 
 bool rLinkUnit::save(ZeStream* stream) {
   ZeObjectSerializer serializer;

@@ -1,4 +1,4 @@
-// Scenario lists.
+// Scenario lists, and the owned record array the stage placement lists share.
 #include "game/flow/rScenario.h"
 
 #include "core/io/ZeObjectSerializer.h"
@@ -6,6 +6,30 @@
 #include "game/flow/cScenario.h"
 
 ZE_DTI_DEFINE(rScenario, cResource, 0, 0)
+
+bool stagerecords::resize(std::vector<ZeObject*>& array, u32 n, u32 max) {
+  if (n > max) return false;
+  while (array.size() > n) {
+    delete array.back();
+    array.pop_back();
+  }
+  array.resize(n, nullptr);
+  return true;
+}
+
+void stagerecords::setAt(std::vector<ZeObject*>& array, ZeObject* record, u32 n) {
+  if (n >= array.size() || array[n] == record) return;
+  delete array[n];
+  array[n] = record;
+}
+
+bool stagerecords::load(cResource* list, std::vector<ZeObject*>& array, u32 max, u16 tag, ZeStream* stream) {
+  resize(array, 0, max);
+  ZeObjectSerializer serializer;
+  if (serializer.loadBinary(stream, tag, list)) return true;
+  resize(array, 0, max);
+  return false;
+}
 
 namespace {
 // Native file, as the other stage placement lists.
@@ -29,29 +53,11 @@ cScenarioData* rScenario::getData(u32 n) const {
                                                                    : nullptr;
 }
 
-void rScenario::setAt(ZeObject* record, u32 n) {
-  if (n >= mArray.size() || mArray[n] == record) return;
-  delete mArray[n];
-  mArray[n] = record;
-}
+void rScenario::setAt(ZeObject* record, u32 n) { stagerecords::setAt(mArray, record, n); }
 
-bool rScenario::resize(u32 n) {
-  if (n > kRecordMax) return false;
-  while (mArray.size() > n) {
-    delete mArray.back();
-    mArray.pop_back();
-  }
-  mArray.resize(n, nullptr);
-  return true;
-}
+bool rScenario::resize(u32 n) { return stagerecords::resize(mArray, n, kRecordMax); }
 
-bool rScenario::load(ZeStream* stream) {
-  resize(0);
-  ZeObjectSerializer serializer;
-  if (serializer.loadBinary(stream, kTag, this)) return true;
-  resize(0);
-  return false;
-}
+bool rScenario::load(ZeStream* stream) { return stagerecords::load(this, mArray, kRecordMax, kTag, stream); }
 
 bool rScenario::save(ZeStream* stream) {
   ZeObjectSerializer serializer;

@@ -9,6 +9,19 @@
 
 class cScenarioData;
 
+// The owned record array the stage placement lists keep as "mArray" (this one
+// and rLinkUnit): how it grows, takes records and loads.
+namespace stagerecords {
+// Deletes the records past `n` and adds null entries up to it; refuses a size
+// over `max`.
+bool resize(std::vector<ZeObject*>& array, u32 n, u32 max);
+// Replaces (and deletes) record n; nothing past the count.
+void setAt(std::vector<ZeObject*>& array, ZeObject* record, u32 n);
+// Loads `list` from the object document with `tag`; a refused document leaves
+// the array empty.
+bool load(cResource* list, std::vector<ZeObject*>& array, u32 max, u16 tag, ZeStream* stream);
+}  // namespace stagerecords
+
 class rScenario : public cResource {
   ZE_DTI_DECLARE(rScenario)
 public:

@@ -25,34 +25,60 @@ constexpr const char* kFaultPlayer = "player";
 constexpr const char* kFaultResult = "result";
 constexpr const char* kFaultArgument = "argument";
 
-// The header check for game-flow types this area adds beside those the
-// common table knows (11 area jump, 4 stage change); same order of checks.
-const char* checkHeaderOf(const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
-                          cNetRecord::Header* out) {
-  if (cNetRecord::isKnownType(channel, type))
-    return cNetRecord::checkHeader(data, size, channel, type, payloadBytes, out);
-  if (!data || size < cNetRecord::kHeaderBytes) return cNetRecord::kFaultShort;
-  const u32 word = u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 | u32(data[3]) << 24;
-  if (word & 0xf) return cNetRecord::kFaultReserved;
-  const cNetRecord::Header header = cNetRecord::Header::unpack(word);
-  if (header.mChannel != channel) return cNetRecord::kFaultChannel;
-  if (header.mType != type) return cNetRecord::kFaultType;
-  if (!cNetRecord::isMemberPresent(header.mMember)) return cNetRecord::kFaultMember;
-  if (size - cNetRecord::kHeaderBytes < payloadBytes) return cNetRecord::kFaultShort;
-  if (header.mPayloadBytes != payloadBytes || size - cNetRecord::kHeaderBytes != payloadBytes)
-    return cNetRecord::kFaultLength;
-  if (out) *out = header;
-  return nullptr;
-}
-
 const cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 bool isHost() {
   const cGameSys* sys = gameSys();
   return sys && sys->mMemberIndex == sys->mHostIndex;
 }
+bool isFromHost(const cNetRecord::Header& header) {
+  const cGameSys* sys = gameSys();
+  return sys && s32(header.mMember) == sys->mHostIndex;
+}
 
-void writeHeader(cNetRecord::Writer& writer, u8 channel, u8 type, u8 member, u32 payloadBytes) {
+// Header word, then the fields `writeFields` puts; 0 when they do not fit.
+template <class WriteFields>
+size_t writeWith(u8* out, size_t size, u8 channel, u8 type, u8 member, u32 payloadBytes,
+                 WriteFields&& writeFields) {
+  cNetRecord::Writer writer(out, size);
   writer.writeU32(cNetRecord::Header{channel, type, member, u16(payloadBytes)}.pack());
+  writeFields(writer);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+// Header word, a u32 target, then the fixed-size record the target is about.
+template <class Record>
+size_t writeTargeted(u8* out, size_t size, u8 member, u32 target, const Record& record) {
+  if (!out || size < cNetRecord::kHeaderBytes + Record::kPayloadBytes) return 0;
+  const size_t head = writeWith(out, size, Record::kChannel, Record::kType, member, Record::kPayloadBytes,
+                                [&](cNetRecord::Writer& writer) { writer.writeU32(target); });
+  if (!head) return 0;
+  const size_t body = record.writeRecord(out + head, size - head);
+  return body ? head + body : 0;
+}
+
+// The header check every record here starts with; `header` is filled only when
+// it passes, else the refusal is reported under the record's name.
+bool takeHeader(const char* name, const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
+                cNetRecord::Header& header) {
+  return cNetRecord::report(name, cNetRecord::checkHeader(data, size, channel, type, payloadBytes, &header));
+}
+
+// The same, for the records only the host takes.
+bool takeHeaderAtHost(const char* name, const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
+                      cNetRecord::Header& header) {
+  if (!takeHeader(name, data, size, channel, type, payloadBytes, header)) return false;
+  if (!isHost()) return cNetRecord::report(name, kFaultHost);
+  return true;
+}
+
+cNetRecord::Reader payloadOf(const u8* data, size_t size) {
+  return cNetRecord::Reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+}
+
+// Records whose payload is one u32 word.
+bool readWord(const char* name, const u8* data, size_t size, u32& word) {
+  cNetRecord::Reader reader = payloadOf(data, size);
+  return reader.readU32(word) || cNetRecord::report(name, cNetRecord::kFaultShort);
 }
 
 }  // namespace netrecordgame
@@ -77,24 +103,15 @@ size_t cNetRecordGameSlot::writeRecord(u8* out, size_t size) const {
 }
 
 size_t cNetRecordGameSlot::write(u8* out, size_t size) const {
-  if (!out || size < cNetRecord::kHeaderBytes + kPayloadBytes) return 0;
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeU32(u32(mSlot));
-  if (writer.isOverflow()) return 0;
-  const size_t head = writer.getSize();
-  const size_t body = writeRecord(out + head, size - head);
-  return body ? head + body : 0;
+  return netrecordgame::writeTargeted(out, size, mMember, u32(mSlot), *this);
 }
 
 bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "slot";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
+  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
   cNetRecordGameSlot in;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
   u32 slot = 0;
   bool ok = reader.readU32(slot) && reader.readU8(in.mSetting) && reader.readU8(in.mValueC) &&
             reader.readU8(in.mEquip1) && reader.readU8(in.mEquip2) && reader.readS16(in.mSettingA) &&
@@ -171,29 +188,19 @@ bool cNetRecordGameJump::readRecord(const u8* data, size_t size) {
 }
 
 size_t cNetRecordGameJump::write(u8* out, size_t size) const {
-  if (!out || size < cNetRecord::kHeaderBytes + kPayloadBytes) return 0;
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeU32(mTarget);
-  if (writer.isOverflow()) return 0;
-  const size_t head = writer.getSize();
-  const size_t body = writeRecord(out + head, size - head);
-  return body ? head + body : 0;
+  return netrecordgame::writeTargeted(out, size, mMember, mTarget, *this);
 }
 
 bool cNetRecordGameJump::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "area jump";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          netrecordgame::checkHeaderOf(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
+  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
   cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, 4);
   u32 target = 0;
   reader.readU32(target);
   if (target > 1) return cNetRecord::report(kName, netrecordgame::kFaultTarget);
   // Only the host offers a jump; either side may acknowledge.
-  const cGameSys* sys = netrecordgame::gameSys();
-  if (target == 0 && (!sys || s32(header.mMember) != sys->mHostIndex))
+  if (target == 0 && !netrecordgame::isFromHost(header))
     return cNetRecord::report(kName, netrecordgame::kFaultHost);
   cNetRecordGameJump in;
   in.mMember = header.mMember;
@@ -213,21 +220,19 @@ bool cNetRecordGameStage::hasStageClass(s32 stage) {
 }
 
 size_t cNetRecordGameStage::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeU16(u16(mStage));
-  writer.writeU8(u8(mArea));
-  writer.writeU8(u8(mFadeKind));
-  return writer.isOverflow() ? 0 : writer.getSize();
+  const auto fields = [&](cNetRecord::Writer& writer) {
+    writer.writeU16(u16(mStage));
+    writer.writeU8(u8(mArea));
+    writer.writeU8(u8(mFadeKind));
+  };
+  return netrecordgame::writeWith(out, size, kChannel, kType, mMember, kPayloadBytes, fields);
 }
 
 bool cNetRecordGameStage::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "stage change";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          netrecordgame::checkHeaderOf(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
+  cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
   u16 stage = 0;
   u8 area = 0, fade = 0;
   if (!reader.readU16(stage) || !reader.readU8(area) || !reader.readU8(fade))
@@ -243,25 +248,23 @@ bool cNetRecordGameStage::validate(const u8* data, size_t size) {
 // ---- Versus report
 
 size_t cNetRecordGameVersus::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeS16(mAttackerPoints);
-  writer.writeS16(mVictimPoints);
-  writer.writeU8(u8(mAttacker));
-  writer.writeU8(mVictim);
-  writer.writeU8(mKillKind);
-  writer.writeU8(0);
-  return writer.isOverflow() ? 0 : writer.getSize();
+  const auto fields = [&](cNetRecord::Writer& writer) {
+    writer.writeS16(mAttackerPoints);
+    writer.writeS16(mVictimPoints);
+    writer.writeU8(u8(mAttacker));
+    writer.writeU8(mVictim);
+    writer.writeU8(mKillKind);
+    writer.writeU8(0);
+  };
+  return netrecordgame::writeWith(out, size, kChannel, kType, mMember, kPayloadBytes, fields);
 }
 
 bool cNetRecordGameVersus::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "versus report";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+  if (!netrecordgame::takeHeaderAtHost(kName, data, size, kChannel, kType, kPayloadBytes, header))
     return false;
-  if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
   s16 attackerPoints = 0, victimPoints = 0;
   u8 attacker = 0, victim = 0, killKind = 0, pad = 0;
   if (!reader.readS16(attackerPoints) || !reader.readS16(victimPoints) || !reader.readU8(attacker) ||
@@ -286,8 +289,6 @@ bool cNetRecordGameVersus::validate(const u8* data, size_t size) {
 // ---- Event-prompt traffic
 
 size_t cNetRecordGamePrompt::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
   u32 argument = 0;
   if (mKind == kKindPress)
     argument = packPress(mPlayer);
@@ -295,26 +296,21 @@ size_t cNetRecordGamePrompt::write(u8* out, size_t size) const {
     argument = packTimeOut(mPlayer);
   else
     argument = packResult(mResult);
-  writer.writeU32(argument);
-  return writer.isOverflow() ? 0 : writer.getSize();
+  return netrecordgame::writeWith(out, size, kChannel, kType, mMember, kPayloadBytes,
+                                  [&](cNetRecord::Writer& writer) { writer.writeU32(argument); });
 }
 
 bool cNetRecordGamePrompt::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "event prompt";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
   u32 argument = 0;
-  if (!reader.readU32(argument)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  const cGameSys* sys = netrecordgame::gameSys();
+  if (!netrecordgame::readWord(kName, data, size, argument)) return false;
   if (argument & 1) {
     // A result: only the host decides it.
     if (argument & 0xfffe) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
     const u32 result = argument >> 16;
-    if (!sys || s32(header.mMember) != sys->mHostIndex)
-      return cNetRecord::report(kName, netrecordgame::kFaultHost);
+    if (!netrecordgame::isFromHost(header)) return cNetRecord::report(kName, netrecordgame::kFaultHost);
     if (result > 3) return cNetRecord::report(kName, netrecordgame::kFaultResult);
     mMember = header.mMember;
     mKind = kKindResult;
@@ -339,30 +335,26 @@ bool cNetRecordGamePrompt::validate(const u8* data, size_t size) {
 // ---- Wait point
 
 size_t cNetRecordGameWait::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeU8(mWaiter);
-  writer.writeU8(mKind);
-  writer.writeU16(0);
-  return writer.isOverflow() ? 0 : writer.getSize();
+  const auto fields = [&](cNetRecord::Writer& writer) {
+    writer.writeU8(mWaiter);
+    writer.writeU8(mKind);
+    writer.writeU16(0);
+  };
+  return netrecordgame::writeWith(out, size, kChannel, kType, mMember, kPayloadBytes, fields);
 }
 
 bool cNetRecordGameWait::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "wait point";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          netrecordgame::checkHeaderOf(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
+  cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
   u8 waiter = 0, kind = 0;
   u16 pad = 0;
   if (!reader.readU8(waiter) || !reader.readU8(kind) || !reader.readU16(pad))
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
   if (pad != 0) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
   if (kind >= kKindNum) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
-  const cGameSys* sys = netrecordgame::gameSys();
-  const bool fromHost = sys && s32(header.mMember) == sys->mHostIndex;
-  if (waiter >= cNetRecord::kMemberNum || (waiter != header.mMember && !fromHost))
+  if (waiter >= cNetRecord::kMemberNum || (waiter != header.mMember && !netrecordgame::isFromHost(header)))
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
   mMember = header.mMember;
   mWaiter = waiter;
@@ -373,22 +365,17 @@ bool cNetRecordGameWait::validate(const u8* data, size_t size) {
 // ---- Session start
 
 size_t cNetRecordGameStart::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeU32(mTarget);
-  return writer.isOverflow() ? 0 : writer.getSize();
+  return netrecordgame::writeWith(out, size, kChannel, kType, mMember, kPayloadBytes,
+                                  [&](cNetRecord::Writer& writer) { writer.writeU32(mTarget); });
 }
 
 bool cNetRecordGameStart::validate(const u8* data, size_t size, u8 ownMember) {
   static constexpr const char* kName = "session start";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+  if (!netrecordgame::takeHeaderAtHost(kName, data, size, kChannel, kType, kPayloadBytes, header))
     return false;
-  if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   u32 target = 0;
-  if (!reader.readU32(target)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!netrecordgame::readWord(kName, data, size, target)) return false;
   if (target != ownMember) return cNetRecord::report(kName, netrecordgame::kFaultTarget);
   mMember = header.mMember;
   mTarget = target;
@@ -398,27 +385,25 @@ bool cNetRecordGameStart::validate(const u8* data, size_t size, u8 ownMember) {
 // ---- Unit-id requests
 
 size_t cNetRecordGameUnitId::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, mType, mMember, kPayloadBytes);
-  writer.writeU32(mArgument);
-  return writer.isOverflow() ? 0 : writer.getSize();
+  return netrecordgame::writeWith(out, size, kChannel, mType, mMember, kPayloadBytes,
+                                  [&](cNetRecord::Writer& writer) { writer.writeU32(mArgument); });
 }
 
 bool cNetRecordGameUnitId::validate(const u8* data, size_t size, u32 flagNum) {
   static constexpr const char* kName = "unit-id request";
   if (!data || size < cNetRecord::kHeaderBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
   const u8 type = data[1];  // header bits 8-15
-  if (type != kTypeProgress && type != kTypeGameFlag) return cNetRecord::report(kName, cNetRecord::kFaultType);
+  if (type != kTypeProgress && type != kTypeGameFlag)
+    return cNetRecord::report(kName, cNetRecord::kFaultType);
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, type, kPayloadBytes, &header)))
+  if (!netrecordgame::takeHeaderAtHost(kName, data, size, kChannel, type, kPayloadBytes, header))
     return false;
-  if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   u32 argument = 0;
-  if (!reader.readU32(argument)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!netrecordgame::readWord(kName, data, size, argument)) return false;
   if (type == kTypeProgress && (argument == 0 || argument > kProgressMax))
     return cNetRecord::report(kName, netrecordgame::kFaultArgument);
-  if (type == kTypeGameFlag && ((argument & ~(kFlagClear | (kFlagClear - 1))) || (argument & ~kFlagClear) >= flagNum))
+  if (type == kTypeGameFlag &&
+      ((argument & ~(kFlagClear | (kFlagClear - 1))) || (argument & ~kFlagClear) >= flagNum))
     return cNetRecord::report(kName, netrecordgame::kFaultArgument);
   mMember = header.mMember;
   mType = type;
@@ -429,19 +414,17 @@ bool cNetRecordGameUnitId::validate(const u8* data, size_t size, u32 flagNum) {
 // ---- Kill record
 
 size_t cNetRecordGameKill::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  netrecordgame::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  for (u8 b : mBytes) writer.writeU8(b);
-  return writer.isOverflow() ? 0 : writer.getSize();
+  const auto fields = [&](cNetRecord::Writer& writer) {
+    for (u8 b : mBytes) writer.writeU8(b);
+  };
+  return netrecordgame::writeWith(out, size, kChannel, kType, mMember, kPayloadBytes, fields);
 }
 
 bool cNetRecordGameKill::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "kill record";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+  if (!netrecordgame::takeHeaderAtHost(kName, data, size, kChannel, kType, kPayloadBytes, header))
     return false;
-  if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
   mMember = header.mMember;
   for (u32 i = 0; i < kPayloadBytes; ++i) mBytes[i] = data[cNetRecord::kHeaderBytes + i];
   return true;

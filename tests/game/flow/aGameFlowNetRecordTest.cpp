@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -306,6 +307,48 @@ TEST_F(GameRecords, PromptPressesOnlyForTheSendersPlayerAndResultsOnlyFromTheHos
   EXPECT_TRUE(refusedOnce([&] { return record.validate(four.data(), four.size()); }));
   const Bytes guestPress = promptBytes(0, cNetRecordGamePrompt::packPress(0));
   EXPECT_TRUE(refusedOnce([&] { return record.validate(guestPress.data(), guestPress.size()); }));
+}
+
+// ---- Writing
+
+// Every record answers its whole length only when the whole record fits; a
+// buffer one byte short, or none, answers 0: nothing to send.
+TEST_F(GameRecords, EveryRecordWritesOnlyWhenTheWholeRecordFits) {
+  cNetRecordGameSlot slot;
+  cNetRecordGameJump jump;
+  cNetRecordGameStage stage;
+  cNetRecordGameVersus versus;
+  cNetRecordGamePrompt prompt;
+  cNetRecordGameWait wait;
+  cNetRecordGameStart start;
+  cNetRecordGameUnitId unitId;
+  cNetRecordGameKill kill;
+  unitId.mType = cNetRecordGameUnitId::kTypeGameFlag;
+  struct Case {
+    const char* mWhat;
+    std::function<size_t(u8*, size_t)> mWrite;
+    u32 mChannel, mType, mPayload;
+  } cases[] = {
+      {"slot", [&](u8* o, size_t n) { return slot.write(o, n); }, 1, 3, 176},
+      {"area jump", [&](u8* o, size_t n) { return jump.write(o, n); }, 2, 11, 52},
+      {"stage change", [&](u8* o, size_t n) { return stage.write(o, n); }, 2, 4, 4},
+      {"versus report", [&](u8* o, size_t n) { return versus.write(o, n); }, 3, 11, 8},
+      {"event prompt", [&](u8* o, size_t n) { return prompt.write(o, n); }, 2, 22, 4},
+      {"wait point", [&](u8* o, size_t n) { return wait.write(o, n); }, 2, 3, 4},
+      {"session start", [&](u8* o, size_t n) { return start.write(o, n); }, 1, 5, 4},
+      {"unit-id request", [&](u8* o, size_t n) { return unitId.write(o, n); }, 3, 10, 4},
+      {"kill record", [&](u8* o, size_t n) { return kill.write(o, n); }, 3, 7, 8},
+  };
+  for (const Case& c : cases) {
+    const size_t whole = 4 + c.mPayload;
+    Bytes out(whole, 0xee);
+    ASSERT_EQ(c.mWrite(out.data(), whole), whole) << c.mWhat;
+    Bytes word(4, 0);
+    putU32(word, 0, header(c.mChannel, c.mType, 0, c.mPayload));
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), word) << c.mWhat;
+    EXPECT_EQ(c.mWrite(out.data(), whole - 1), 0u) << c.mWhat;
+    EXPECT_EQ(c.mWrite(nullptr, whole), 0u) << c.mWhat;
+  }
 }
 
 }  // namespace agame_netrecord_test
