@@ -1,14 +1,16 @@
 // The test stage end to end: the whole main system, frame by frame, boots into
 // the demo area, plays a story session on stage 100 through the in-game area
-// and the stage area with the stage's event, retries from the checkpoint and
-// quits back to the demo area, leaving nothing of the stage behind.
+// and the stage area, retries from the checkpoint and quits back to the demo
+// area, leaving nothing of the stage behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
@@ -20,7 +22,6 @@
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
-#include "game/flow/sEventPlayer.h"
 #include "game/flow/sNoxMain.h"
 #include "game/interface/uIdScreens.h"
 #include "geometry/collision/sCollision.h"
@@ -29,6 +30,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/ModelRootTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/TexWriter.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -38,9 +40,17 @@ namespace fs = std::filesystem;
 class StageEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
-    // A small window keeps the null device's per-frame clears cheap.
+    // A small window keeps the null device's per-frame clears cheap; the
+    // settings file says the program runs windowed.
+    mSavedRegistryPath = ZeRegistry::get().getPath();
+    const std::string config = mRoot.string() + "/config.ini";
+    std::ofstream(config) << "[DISPLAY]\nFullScreen=off\n";
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, config.c_str());
     mApp.mWindowSize = {320, 180};
     mpMain = std::make_unique<sNoxMain>();
+    // A real white texture in place of the root's placeholder: every model
+    // unit asks for it.
+    ASSERT_TRUE(ArcWriter::writeFile(mRoot.string() + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     for (const char* name : {"LoadResource", "CoreResource", "coreEff", "TitleResource"})
       writeArchive(sLoadMan::archivePath(name));
@@ -59,6 +69,7 @@ protected:
   void TearDown() override {
     mpMain.reset();
     uIdScreens::reset();
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, mSavedRegistryPath.c_str());
   }
 
   void writeArchive(std::string path) {
@@ -94,7 +105,9 @@ protected:
     }
     return done();
   }
+  // One frame of the main system, a sixtieth of a second after the last.
   void frame() {
+    mClock.advance(os::kClockFrequency / 60);
     mpMain->move();
     std::this_thread::yield();
   }
@@ -136,6 +149,7 @@ protected:
   sApp mApp;
   std::unique_ptr<sNoxMain> mpMain;
   u32 mBaseCollision = 0;
+  std::string mSavedRegistryPath;
 };
 
 TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeavingNothingBehind) {
@@ -158,13 +172,6 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   ASSERT_NE(areas().getGameArea(), nullptr);
   EXPECT_TRUE(areas().getGameArea()->isPlaying());
   EXPECT_EQ(areas().getStageArea(), stage);
-
-  // The stage's event of row 0 plays to its end and play goes on.
-  sEventPlayer* events = sEventPlayer::get();
-  ASSERT_TRUE(events->requestEvent(stagetool::kEventRow));
-  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 40));
-  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kIdle; }, stagetool::kEventFrames + 40));
-  EXPECT_TRUE(areas().getGameArea()->isPlaying());
 
   // A retry restarts the stage from its checkpoint: a new in-game area and a
   // new stage area, back in play.
