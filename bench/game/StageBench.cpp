@@ -1,0 +1,430 @@
+// The test stage, stage 100, under the whole main system: a story session
+// from the in-game area's request to its first play frame, beside a bare
+// resource-manager load of the archives that the stage loads (found by one
+// untimed run: those the loading manager holds at play and did not hold in the
+// demo area), from the same files; and the heap allocations of a play frame
+// once the stage plays. The boot archives load before any timing; every
+// repetition starts in the demo area, and the game side quits back to it
+// outside the timed part. The game side runs every frame the flow needs
+// (load steps, stage wait, stage start), so it pays for those frames too.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <stdlib.h>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchRatio.h"
+#include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
+#include "core/memory/ZeAllocator.h"
+#include "game/flow/aDemo.h"
+#include "game/flow/aGame.h"
+#include "game/flow/cGameInfo.h"
+#include "game/flow/cGameSys.h"
+#include "game/flow/sInfoMan.h"
+#include "game/flow/sLoadMan.h"
+#include "game/flow/sNoxArea.h"
+#include "game/flow/sNoxMain.h"
+#include "game/interface/uIdScreens.h"
+#include "platform/os/Clock.h"
+#include "resource/cResource.h"
+#include "resource/rArchive.h"
+#include "resource/sResource.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/stage/StageWriter.h"
+
+// The engine's allocations go through the allocator slots, whose "Default"
+// allocator takes its blocks from malloc, past the operator-new counter. A
+// slot's allocator is wrapped by one that counts and hands every call on.
+namespace stagebench {
+class CountingAllocator final : public ZeAllocator {
+  ZE_DTI_DECLARE(CountingAllocator)
+public:
+  CountingAllocator() : ZeAllocator("StageBenchCount", 0) {}
+  void* alloc(u32 size, u32 alignment) override {
+    mCount.fetch_add(1, std::memory_order_relaxed);
+    return mpInner ? mpInner->alloc(size, alignment) : nullptr;
+  }
+  void free(void* p) override {
+    if (mpInner) mpInner->free(p);
+  }
+  u32 getSize(void* p) override { return mpInner ? mpInner->getSize(p) : 0; }
+  ZeAllocator* mpInner = nullptr;
+  std::atomic<u64> mCount{0};
+};
+}  // namespace stagebench
+ZE_DTI_DEFINE_NOINSTANCE(stagebench::CountingAllocator, ZeAllocator, 0, 0)
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every allocator slot wrapped by a counter while it lives.
+class SlotCounters {
+public:
+  SlotCounters() {
+    for (u32 n = 0; n < ZeAllocator::kSlotCount; ++n) {
+      const auto slot = ZeAllocator::Slot(n);
+      mCounters[n] = std::make_unique<stagebench::CountingAllocator>();
+      mCounters[n]->mpInner = ZeAllocator::getSlot(slot);
+      ZeAllocator::setSlot(slot, mCounters[n].get());
+    }
+  }
+  ~SlotCounters() {
+    for (u32 n = 0; n < ZeAllocator::kSlotCount; ++n)
+      ZeAllocator::setSlot(ZeAllocator::Slot(n), mCounters[n]->mpInner);
+  }
+  SlotCounters(const SlotCounters&) = delete;
+  SlotCounters& operator=(const SlotCounters&) = delete;
+  u64 count() const {
+    u64 total = 0;
+    for (const auto& counter : mCounters) total += counter->mCount.load(std::memory_order_relaxed);
+    return total;
+  }
+
+private:
+  std::unique_ptr<stagebench::CountingAllocator> mCounters[ZeAllocator::kSlotCount];
+};
+
+// Frames the stage may take to play, loader frames included; far above what
+// it needs, so only a stuck load stops a run.
+constexpr u32 kFrameLimit = 20000;
+// Play frames run before allocations are counted (the stage's schedulers,
+// scenario and managers have settled), and frames counted.
+constexpr u32 kSettleFrames = 120;
+constexpr u32 kCountedFrames = 600;
+
+constexpr std::string_view kWindowedText = "[DISPLAY]\nFullScreen=off\n";
+const std::vector<u8> kWindowedSettings(kWindowedText.begin(), kWindowedText.end());
+
+constexpr u32 kKindPlayer = 0x01;
+constexpr u32 kKindItem = 0x07;
+
+// A throw-away resource root of its own. Setting a resource root makes it
+// the working folder, so the root puts the working folder back before it
+// removes itself.
+class StageBenchRoot {
+public:
+  StageBenchRoot() {
+    std::error_code error;
+    mCwd = fs::current_path(error);
+    std::string pattern = (fs::temp_directory_path() / "gw_stagebench_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    mPath = pattern;
+    // Every model unit asks for the null-white texture when it is made: a
+    // real one, as in the game's tree, keeps the load quiet.
+    const fs::path texture = mPath / "nativePC" / "system" / "texture" / "NullWhite.tex";
+    fs::create_directories(texture.parent_path(), error);
+    mbTexture = ArcWriter::writeFile(texture.string(), texWriter::sample());
+  }
+  ~StageBenchRoot() {
+    std::error_code error;
+    if (!mCwd.empty()) fs::current_path(mCwd, error);
+    if (!mPath.empty()) fs::remove_all(mPath, error);
+  }
+  StageBenchRoot(const StageBenchRoot&) = delete;
+  StageBenchRoot& operator=(const StageBenchRoot&) = delete;
+  bool ok() const { return !mPath.empty() && mbTexture; }
+  std::string string() const { return mPath.string(); }
+
+private:
+  fs::path mCwd;
+  fs::path mPath;
+  bool mbTexture = false;
+};
+
+class StageWorld {
+public:
+  StageWorld() {
+    if (!mRoot.ok()) return;
+    // A small window (not the full-screen desktop size) keeps the null
+    // device's per-frame clears cheap; the settings file lives in the root.
+    const std::string settings = mRoot.string() + "/config.ini";
+    if (!ArcWriter::writeFile(settings, kWindowedSettings)) return;
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, settings.c_str());
+    mApp.mWindowSize = {320, 180};
+    mpMain = std::make_unique<sNoxMain>();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    bool written = true;
+    for (const char* name : {"LoadResource", "CoreResource", "coreEff", "TitleResource"})
+      written = writeArchive(sLoadMan::archivePath(name)) && written;
+    written = writeArchive(sInfoMan::get()->makeLanguagePath(sLoadMan::archivePath("MsgResource").c_str())) &&
+              written;
+    written = stagetool::writeStage100(mRoot.string()) && written;
+    written = writeUnitArchives(&ZeObject::DTI) && written;
+    // The item arrangement before the stage is confirmed as it opens.
+    uIdScreens::reset();
+    uIdScreens::setScript("uIdItemBox00", [](uIdBase& screen) {
+      auto& box = static_cast<uIdItemBox00&>(screen);
+      box.mConfirm[0] = 1;
+      box.mDone = 1;
+    });
+    mbReady = written && runUntil([&] { return inDemo(); });
+  }
+  ~StageWorld() {
+    mpMain.reset();
+    uIdScreens::reset();
+  }
+  bool isReady() const { return mbReady; }
+
+  // ---- The game side.
+  void frame() {
+    mpMain->move();
+    std::this_thread::yield();  // the loader threads share the cores
+  }
+  template <class Done>
+  bool runUntil(Done done) {
+    mFrames = 0;
+    for (; mFrames < kFrameLimit; ++mFrames) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+  // Frames the last runUntil ran.
+  u32 mFrames = 0;
+  bool inDemo() { return areas().getDemoArea() && areas().getDemoArea()->mInit; }
+  bool isPlaying() { return areas().getGameArea() && areas().getGameArea()->isPlaying(); }
+
+  // The story session the start-up menus would settle: stage 100, progress
+  // 1100, one local player in slot 0; then the in-game area is asked for.
+  void requestStage() {
+    cGameSys& session = *sInfoMan::env().mpGameSys;
+    cGameInfo& live = sInfoMan::get()->getLiveGameInfo();
+    session.mPlayMode = cGameSys::kModeStory;
+    session.mActiveMask = 1;
+    session.setControlKind(0, cGameSys::kControlLocal);
+    session.mStageEntryKind = 0;
+    live.mProgress.mStage = stagetool::kStageNo;
+    live.mProgress.mProgress = s32(stagetool::kProgress);
+    areas().requestArea("aGame");
+  }
+  bool playStage() {
+    requestStage();
+    return runUntil([&] { return isPlaying(); });
+  }
+  bool quitToDemo() {
+    if (aGame* game = areas().getGameArea()) game->requestQuit();
+    return runUntil([&] { return inDemo(); });
+  }
+
+  // The archives the loading manager holds loaded, over all its lists.
+  std::set<std::string> loadedArchives() const {
+    std::set<std::string> paths;
+    const sLoadMan* loads = sLoadMan::get();
+    for (u32 n = 0; loads && n < sLoadMan::kListNum; ++n)
+      for (const sLoadMan::Entry& entry : loads->getList(n))
+        if (entry.mState == sLoadMan::kEntryLoaded && entry.mpResource && entry.mpResource->isReady())
+          paths.insert(entry.mPath);
+    return paths;
+  }
+
+  // ---- The reference: the same archives asked of the resource manager
+  // directly, waited for, and (outside the timing) released.
+  bool bareLoad(std::vector<cResource*>& held) {
+    sResource* resources = sResource::get();
+    held.clear();
+    for (const std::string& path : mStageArchives)
+      held.push_back(resources->getResource(&rArchive::DTI, path.c_str(), sResource::kQueue));
+    for (;;) {
+      bool busy = false;
+      for (cResource* r : held) {
+        if (!r || r->isFailed() || r->isCancelled()) return false;
+        busy = busy || !r->isReady();
+      }
+      if (!busy) return true;
+      std::this_thread::yield();
+    }
+  }
+  static void releaseAll(std::vector<cResource*>& held) {
+    for (cResource* r : held)
+      if (r) sResource::get()->releaseResource(r);
+    held.clear();
+  }
+
+  // What the stage loads: the archives held at its first play frame that
+  // were not held in the demo area. Found by one untimed run.
+  bool findStageArchives() {
+    const std::set<std::string> before = loadedArchives();
+    if (!playStage()) return false;
+    mStageFrames = mFrames;
+    const std::set<std::string> during = loadedArchives();
+    mStageArchives.clear();
+    std::set_difference(during.begin(), during.end(), before.begin(), before.end(),
+                        std::back_inserter(mStageArchives));
+    return quitToDemo() && !mStageArchives.empty();
+  }
+  const std::vector<std::string>& stageArchives() const { return mStageArchives; }
+  // Frames the untimed run took to reach play.
+  u32 mStageFrames = 0;
+
+private:
+  sNoxArea& areas() { return *sNoxArea::get(); }
+
+  bool writeArchive(std::string path) {
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    const fs::path file = fs::path(mRoot.string()) / "nativePC" / (path + ".arc");
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    return ArcWriter().write(file.string());
+  }
+  // An archive for every player and item class the program knows; the
+  // stand-in units take nothing from them, so they are empty.
+  bool writeUnitArchives(ZeDTI* record) {
+    bool written = true;
+    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
+      const u32 kind = child->getId() >> 24;
+      if (kind == kKindPlayer || kind == kKindItem)
+        written = writeArchive(sLoadMan::archivePath(child->getName())) && written;
+      written = writeUnitArchives(child) && written;
+    }
+    return written;
+  }
+
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  StageBenchRoot mRoot;
+  sApp mApp;
+  std::unique_ptr<sNoxMain> mpMain;
+  std::vector<std::string> mStageArchives;
+  bool mbReady = false;
+};
+
+std::unique_ptr<StageWorld> gWorld;
+
+// From the in-game area's request (constructed at the next frame) to its
+// first play frame; the quit to the demo area is outside the timing.
+void BM_StageToPlay(benchmark::State& state) {
+  StageWorld& w = *gWorld;
+  u64 frames = 0;
+  for (auto _ : state) {
+    if (!w.playStage()) {
+      state.SkipWithError("the stage did not reach play");
+      break;
+    }
+    frames += w.mFrames;
+    state.PauseTiming();
+    const bool back = w.quitToDemo();
+    state.ResumeTiming();
+    if (!back) {
+      state.SkipWithError("the game did not quit to the demo area");
+      break;
+    }
+  }
+  state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StageToPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the same archives, from the same files, loaded through the
+// resource manager and waited for; released outside the timing.
+void BM_BareArchiveLoad(benchmark::State& state) {
+  StageWorld& w = *gWorld;
+  std::vector<cResource*> held;
+  for (auto _ : state) {
+    const bool loaded = w.bareLoad(held);
+    state.PauseTiming();
+    StageWorld::releaseAll(held);
+    state.ResumeTiming();
+    if (!loaded) {
+      state.SkipWithError("an archive failed to load");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_BareArchiveLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Shown beside it (no goal): as many frames as the stage took to play, run
+// in the demo area with nothing loading; what the frames alone cost.
+void BM_DemoFrames(benchmark::State& state) {
+  StageWorld& w = *gWorld;
+  for (auto _ : state)
+    for (u32 i = 0; i < w.mStageFrames; ++i) w.frame();
+  state.counters["frames"] = double(w.mStageFrames);
+}
+BENCHMARK(BM_DemoFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A play frame of the stage in steady state.
+void BM_PlayFrame(benchmark::State& state) {
+  StageWorld& w = *gWorld;
+  if (!w.playStage()) {
+    state.SkipWithError("the stage did not reach play");
+    return;
+  }
+  for (u32 i = 0; i < kSettleFrames; ++i) w.frame();
+  u64 allocations = 0;
+  u64 frames = 0;
+  u64 engineAllocations = 0;
+  {
+    const SlotCounters slots;
+    for (auto _ : state) {
+      const u64 before = benchHeapAllocations();
+      w.frame();
+      allocations += benchHeapAllocations() - before;
+      ++frames;
+    }
+    // The counted frames: a fixed number past the timed ones, so the count
+    // does not hang on how many iterations the timing chose.
+    for (u32 i = 0; i < kCountedFrames; ++i) {
+      const u64 before = benchHeapAllocations();
+      w.frame();
+      allocations += benchHeapAllocations() - before;
+      ++frames;
+    }
+    engineAllocations = slots.count();
+  }
+  const bool playing = w.isPlaying();
+  state.counters["allocs_per_frame"] = double(allocations) / double(frames);
+  state.counters["engine_allocs_per_frame"] = double(engineAllocations) / double(frames);
+  if (!playing) state.SkipWithError("the stage left play");
+  w.quitToDemo();
+}
+BENCHMARK(BM_PlayFrame)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // Headless: SDL's dummy drivers unless the caller chose others.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  gWorld = std::make_unique<StageWorld>();
+  if (!gWorld->isReady() || !gWorld->findStageArchives()) {
+    std::fprintf(stderr, "the test stage did not boot, play and quit\n");
+    gWorld.reset();
+    return 1;
+  }
+  // Both sides must end with the same archives held: the stage's run holds
+  // exactly these, and the bare load must load every one of them.
+  std::vector<cResource*> held;
+  const bool same = gWorld->bareLoad(held);
+  StageWorld::releaseAll(held);
+  if (!same) {
+    std::fprintf(stderr, "the bare load did not load the stage's archives\n");
+    gWorld.reset();
+    return 1;
+  }
+  std::printf("archives the stage loads:");
+  for (const std::string& path : gWorld->stageArchives()) std::printf(" \"%s\"", path.c_str());
+  std::printf("\n");
+  const int result = runBenchmarksWithRatios(
+      {{"BM_StageToPlay/real_time", "BM_BareArchiveLoad/real_time", 0.9,
+        "test stage, in-game area request to first play frame, vs bare archive load"},
+       {"BM_StageToPlay/real_time", "BM_DemoFrames/real_time", 0,
+        "test stage to play, vs as many demo-area frames"}},
+      {{"BM_PlayFrame/real_time", "allocs_per_frame", 0, "heap allocations per play frame, steady state"},
+       {"BM_PlayFrame/real_time", "engine_allocs_per_frame", 0,
+        "engine allocator-slot allocations per play frame, steady state"}});
+  gWorld.reset();
+  return result;
+}
