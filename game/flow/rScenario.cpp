@@ -61,6 +61,5 @@ bool rScenario::load(ZeStream* stream) { return stagerecords::load(this, mArray,
 
 bool rScenario::save(ZeStream* stream) {
   ZeObjectSerializer serializer;
-  serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
-  return true;
+  return serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
 }

@@ -286,6 +286,10 @@ TEST(ScenarioDocument, RoundTripsWithItsTagAndRefusesAnother) {
   ZeMemoryStream wrongTag(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   EXPECT_FALSE(in.load(&wrongTag));
   EXPECT_EQ(in.getRecordNum(), 0u);
+
+  // A save that cannot write says so.
+  ZeMemoryStream readOnly(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  EXPECT_FALSE(out.save(&readOnly));
 }
 
 }  // namespace
