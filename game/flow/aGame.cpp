@@ -5,6 +5,7 @@
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/aGamePort.h"
+#include "game/flow/aGameState.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxArea.h"
@@ -46,12 +47,6 @@ constexpr u32 kViewerLine = 27;
 // The shader's system texture the stage's units may replace.
 constexpr u32 kStageSystemTexture = 3;
 constexpr u8 kRetryUnloadStep = 1;
-// Seconds of one frame at the main system's rate.
-f32 frameSeconds() {
-  const sMain* base = sMain::get();
-  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
-  return base ? base->mDeltaTime / fps : 0.0f;
-}
 // Stages whose load takes no join check.
 bool isJoinFreeStage(s32 stage) { return stage == 611 || stage == 615; }
 }  // namespace aGameFrame
@@ -235,7 +230,7 @@ bool aGame::updateUnloadWait() {
 // State 0: the stage area has loaded; the join check and co-op wait point 4.
 void aGame::updateStageWait() {
   sNoxArea* area = sNoxArea::get();
-  updateSessionWatch(aGameFrame::frameSeconds());
+  updateSessionWatch(aGameState::frameSeconds());
   if (getStep() == 0) {
     if ((area && area->getRequest()) || !port().isStageAreaReady()) return;
     if (aGameFrame::isJoinFreeStage(currentStage())) {
@@ -474,9 +469,7 @@ void aGame::updatePlay() {
       return;
     }
   }
-  const sMain* base = sMain::get();
-  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
-  updatePlayTime(base ? base->mDeltaTime / fps : 0.0f);
+  updatePlayTime(aGameState::frameSeconds());
   if (!isStory()) runHook(kHookPlayRules);
   updateGameLevel();
   updateMotionBlur(false);

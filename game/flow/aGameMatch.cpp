@@ -3,6 +3,7 @@
 // the respawn spot.
 #include "core/math/ZeRandom.h"
 #include "game/flow/aGame.h"
+#include "game/flow/aGameState.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
@@ -280,9 +281,7 @@ bool aGame::updateMatch() {
   cGameSys* game = gameSys();
   const sNoxMain* main = noxMain();
   if (!game || game->mPlayMode == cGameSys::kModeStory) return false;
-  const sMain* base = sMain::get();
-  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
-  const f32 seconds = base ? base->mDeltaTime / fps : 0.0f;
+  const f32 seconds = aGameState::frameSeconds();
   sPlayer* players = sPlayer::get();
   if (game->mMatchPhase == aGameMatch::kPhaseIntro) {
     if (players) players->setAllControlStop(true);

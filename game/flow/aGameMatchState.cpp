@@ -5,6 +5,7 @@
 #include "core/app/sMain.h"
 #include "core/math/ZeRandom.h"
 #include "game/flow/aGame.h"
+#include "game/flow/aGameState.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sLoadMan.h"
@@ -50,16 +51,6 @@ constexpr u32 kReadyButton = sPad::kRright;
 constexpr u32 kReadyKey = 0x1B;
 constexpr s32 kSlotStateInMatch = 2;
 constexpr s32 kSlotStateDone = 1;
-
-f32 frameSeconds() {
-  const sMain* base = sMain::get();
-  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
-  return base ? base->mDeltaTime / fps : 0.0f;
-}
-
-void fadeOut(f32 seconds) {
-  if (sTransition* transition = sTransition::get()) transition->setFadeSec(seconds, 1.0f);
-}
 
 void playAreaSound(s32 request, const void* owner) {
   if (sNoxSound* sound = sNoxSound::get()) sound->playAreaSound(request, owner);
@@ -155,7 +146,7 @@ void aGame::updateMatchIntro() {
       const u32 need = getIntroReadyNeed();
       const bool ready = need != 0 && (mIntroReady & need) == need;
       if (!isMatchMessageShown() && mIntroIndex < kIntroMessageNum && !ready) {
-        mIntroCountdown += aGameMatchState::frameSeconds();
+        mIntroCountdown += aGameState::frameSeconds();
         if (mIntroIndex == 0 || mIntroCountdown >= aGameMatchState::kIntroGapSeconds) {
           showIntroMessage(getIntroMessage(mIntroSet, mIntroIndex++));
           mIntroCountdown = 0.0f;
@@ -163,7 +154,7 @@ void aGame::updateMatchIntro() {
         return;
       }
       if (!ready && (isMatchMessageShown() || mIntroIndex < kIntroMessageNum)) return;
-      aGameMatchState::fadeOut(aGameMatchState::kIntroFadeSeconds);
+      aGameState::fadeOut(aGameMatchState::kIntroFadeSeconds);
       mMatchMessage = -1;
       setStep(3);
       return;
@@ -231,7 +222,7 @@ void aGame::updateMatchEnd() {
     }
     case 1:
       if (isMatchMessageShown()) return;
-      mTimer += aGameMatchState::frameSeconds();
+      mTimer += aGameState::frameSeconds();
       if (mTimer < aGameMatchState::kResultHoldSeconds) return;
       setStep(2);
       return;
@@ -239,7 +230,7 @@ void aGame::updateMatchEnd() {
       main->setStatusFlag(kStatusSaveBusy | kStatusPause);
       setStopGroupMain(true);
       setStopGroupPause(true);
-      aGameMatchState::fadeOut(aGameMatchState::kEndFadeSeconds);
+      aGameState::fadeOut(aGameMatchState::kEndFadeSeconds);
       aGameMatchState::playAreaSound(aGameMatchState::kSoundFadeOut, this);
       mMatchMessage = -1;
       setStep(3);
@@ -270,7 +261,7 @@ void aGame::updateMatchEnd() {
       cUnit* unit = getScreen(kScreenSkirmEnd);
       const uIdBase* screen = unit ? unit->castTo<uIdBase>() : nullptr;
       if (screen && !screen->mDone) return;
-      aGameMatchState::fadeOut(aGameMatchState::kEndFadeSeconds);
+      aGameState::fadeOut(aGameMatchState::kEndFadeSeconds);
       aGameMatchState::playAreaSound(aGameMatchState::kSoundFadeOut, this);
       setStep(6);
       return;

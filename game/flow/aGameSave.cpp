@@ -4,6 +4,7 @@
 #include "core/object/ZeDTI.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/aGame.h"
+#include "game/flow/aGameState.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
@@ -39,12 +40,6 @@ bool isSaveFreeRun(const cGameSys* game) {
   return game && (isMatchMode(game) || game->mMenuReturn == 2 || game->mDemoPlay != 0);
 }
 bool isOnline(const cGameSys* game) { return game && game->mOnlineSession != 0; }
-
-f32 frameSeconds() {
-  const sMain* base = sMain::get();
-  const f32 fps = base && base->mFps > 0.0f ? base->mFps : 30.0f;
-  return base ? base->mDeltaTime / fps : 0.0f;
-}
 
 }  // namespace aGameSave
 
@@ -180,7 +175,7 @@ void aGame::updateItemGet() {
 }
 
 bool aGame::updateAfterState() {
-  updateAutosave(aGameSave::frameSeconds());
+  updateAutosave(aGameState::frameSeconds());
   updateItemGet();
   cleanupEventEnemies();
   return false;
