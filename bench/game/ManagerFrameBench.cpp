@@ -268,11 +268,8 @@ struct World {
   struct HandCounter {
     s32 mCount = 0, mMax = 0;
   };
-  struct HandSide {
-    std::vector<HandEnemy> mEnemies;
-    std::vector<HandItem> mItems;
-    std::vector<u32> mShellStates;
-    std::vector<HandIdEntry> mEnemyIds, mItemIds;
+  // The managers' own state, which both hand-written sides keep the same way.
+  struct HandManagers {
     HandCounter mCounter[sEnemy::kCounterNum];
     s32 mLivingNum = 0, mDeadNum = 0;
     u8 mFocusFlag[2] = {}, mbArmyWait = 0, mbScope = 0, mbNoUpdate = 0, mbPromptStop = 0;
@@ -281,6 +278,12 @@ struct World {
     u8 mbPlayerActive[sEnemy::kPlayerNum] = {};
     u8 mSoundCount[sEnemy::kSoundKindNum] = {};
     s32 mPromptFirst[sItem::kPromptKindNum][sItem::kSlotNum] = {};
+  };
+  struct HandSide : HandManagers {
+    std::vector<HandEnemy> mEnemies;
+    std::vector<HandItem> mItems;
+    std::vector<u32> mShellStates;
+    std::vector<HandIdEntry> mEnemyIds, mItemIds;
     f32 mDeltaSec = 0, mDeltaFrames = 1, mItemDeltaSec = 0;
     u8 mbRequestDeleteShell = 0;
   } mHand;
@@ -551,20 +554,26 @@ struct World {
     benchmark::ClobberMemory();
   }
 
+  // The managers' list sizes, counts, counters and timers against a side's.
+  static bool managersAgree(const HandManagers& h, size_t enemyNum, size_t itemNum) {
+    sEnemy* enemies = sEnemy::get();
+    const sWork::UnitList& el = enemies->getWorkList();
+    if (el.size() != enemyNum || sItem::get()->getWorkList().size() != itemNum) return false;
+    if (enemies->getLivingNum() != h.mLivingNum || enemies->getDeadNum() != h.mDeadNum) return false;
+    for (s32 n = 0; n < sEnemy::kCounterNum; ++n)
+      if (enemies->getCounter(n) != h.mCounter[n].mCount) return false;
+    if (enemies->mArmyWaitFlag != bool(h.mbArmyWait) || enemies->mArmyWaitTimer != h.mArmyTimer) return false;
+    if (enemies->mLodCtrl.mLODTimer != h.mLodTimer) return false;
+    return enemies->getFocusPlayer().mTimer == h.mFocusTimer[0] && enemies->getFocusPlayer2().mTimer == h.mFocusTimer[1];
+  }
+
   // Both sides' outputs after the same frames.
   bool handAgrees() {
     const HandSide& h = mHand;
     sEnemy* enemies = sEnemy::get();
     sItem* items = sItem::get();
     const sWork::UnitList& el = enemies->getWorkList();
-    if (el.size() != h.mEnemies.size() || items->getWorkList().size() != h.mItems.size()) return false;
-    if (enemies->getLivingNum() != h.mLivingNum || enemies->getDeadNum() != h.mDeadNum) return false;
-    for (s32 n = 0; n < sEnemy::kCounterNum; ++n)
-      if (enemies->getCounter(n) != h.mCounter[n].mCount) return false;
-    if (enemies->mArmyWaitFlag != bool(h.mbArmyWait) || enemies->mArmyWaitTimer != h.mArmyTimer) return false;
-    if (enemies->mLodCtrl.mLODTimer != h.mLodTimer) return false;
-    if (enemies->getFocusPlayer().mTimer != h.mFocusTimer[0] || enemies->getFocusPlayer2().mTimer != h.mFocusTimer[1])
-      return false;
+    if (!managersAgree(h, h.mEnemies.size(), h.mItems.size())) return false;
     for (size_t i = 0; i < el.size(); ++i) {
       const uEm10* em = el[i].get() ? el[i].get()->castTo<uEm10>() : nullptr;
       const HandEnemy& r = h.mEnemies[i];
@@ -610,20 +619,12 @@ struct World {
   // hand-written loop would keep it. The compact side above copies the few
   // fields it reads into small records instead; the managers cannot, since
   // the units own their state, so that pair is shown without a goal.
-  struct SameSide {
+  struct SameSide : HandManagers {
     std::vector<uEm10*> mEnemies;  // owned
     std::vector<uItem*> mItems;    // owned
     std::vector<cAreaHit*> mZones;  // owned, not listed in the area-hit system
     std::vector<cUnit*> mShells;    // the shell pool's units (read only)
     std::vector<HandIdEntry> mEnemyIds, mItemIds;  // mUnit: index into mItems
-    HandCounter mCounter[sEnemy::kCounterNum];
-    s32 mLivingNum = 0, mDeadNum = 0;
-    u8 mFocusFlag[2] = {}, mbArmyWait = 0, mbScope = 0, mbNoUpdate = 0, mbPromptStop = 0;
-    f32 mFocusTimer[2] = {}, mArmyTimer = 0, mLodTimer = 0, mLodPeriod = 0, mForceTimer = 0;
-    s32 mAttackCount[sEnemy::kPlayerNum] = {-1, -1, -1, -1};
-    u8 mbPlayerActive[sEnemy::kPlayerNum] = {};
-    u8 mSoundCount[sEnemy::kSoundKindNum] = {};
-    s32 mPromptFirst[sItem::kPromptKindNum][sItem::kSlotNum] = {};
     f32 mDeltaSec = 0, mItemDeltaSec = 0;
   } mSame;
 
@@ -885,14 +886,7 @@ struct World {
     sEnemy* enemies = sEnemy::get();
     sItem* items = sItem::get();
     const sWork::UnitList& el = enemies->getWorkList();
-    if (el.size() != h.mEnemies.size() || items->getWorkList().size() != h.mItems.size()) return false;
-    if (enemies->getLivingNum() != h.mLivingNum || enemies->getDeadNum() != h.mDeadNum) return false;
-    for (s32 n = 0; n < sEnemy::kCounterNum; ++n)
-      if (enemies->getCounter(n) != h.mCounter[n].mCount) return false;
-    if (enemies->mArmyWaitFlag != bool(h.mbArmyWait) || enemies->mArmyWaitTimer != h.mArmyTimer) return false;
-    if (enemies->mLodCtrl.mLODTimer != h.mLodTimer) return false;
-    if (enemies->getFocusPlayer().mTimer != h.mFocusTimer[0] || enemies->getFocusPlayer2().mTimer != h.mFocusTimer[1])
-      return false;
+    if (!managersAgree(h, h.mEnemies.size(), h.mItems.size())) return false;
     for (size_t i = 0; i < el.size(); ++i) {
       const uEm10* em = static_cast<const uEm10*>(el[i].get());
       const uEm10* r = h.mEnemies[i];
