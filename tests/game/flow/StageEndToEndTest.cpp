@@ -4,7 +4,6 @@
 // area, leaving nothing of the stage behind.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -28,14 +27,13 @@
 #include "geometry/collision/rCollision.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
+#include "tests/game/flow/BootArchivesTestSupport.h"
 #include "tests/game/flow/ModelRootTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class StageEndToEnd : public ::testing::Test {
 protected:
@@ -52,9 +50,7 @@ protected:
     // unit asks for it.
     ASSERT_TRUE(ArcWriter::writeFile(mRoot.string() + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
     sResource::get()->setRootDirectory(mRoot.string().c_str());
-    for (const char* name : {"LoadResource", "CoreResource", "coreEff", "TitleResource"})
-      writeArchive(sLoadMan::archivePath(name));
-    writeArchive(sInfoMan::get()->makeLanguagePath(sLoadMan::archivePath("MsgResource").c_str()));
+    ASSERT_TRUE(gametest::writeBootArchives(mRoot.string()));
     ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
     writePlayerAndItemArchives(&ZeObject::DTI);
     mBaseCollision = sCollision::get() ? sCollision::get()->getRegisteredNum() : 0;
@@ -72,13 +68,6 @@ protected:
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, mSavedRegistryPath.c_str());
   }
 
-  void writeArchive(std::string path) {
-    for (char& c : path)
-      if (c == '\\') c = '/';
-    const fs::path file = fs::path(mRoot.string()) / "nativePC" / (path + ".arc");
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(ArcWriter().write(file.string()));
-  }
 
   // The asset tree holds an archive for every player and item class the
   // program knows; the stand-in units take nothing from them, so they are
@@ -86,7 +75,9 @@ protected:
   void writePlayerAndItemArchives(ZeDTI* record) {
     for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
       const u32 kind = child->getId() >> 24;
-      if (kind == kKindPlayer || kind == kKindItem) writeArchive(sLoadMan::archivePath(child->getName()));
+      if (kind == kKindPlayer || kind == kKindItem) {
+        ASSERT_TRUE(gametest::writeEmptyArchive(mRoot.string(), sLoadMan::archivePath(child->getName())));
+      }
       writePlayerAndItemArchives(child);
     }
   }

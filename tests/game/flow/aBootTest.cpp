@@ -23,7 +23,7 @@
 #include "render/camera/uFreeCamera.h"
 #include "render/light/uHemiSphereLight.h"
 #include "resource/sResource.h"
-#include "tools/arcwrite/ArcWriter.h"
+#include "tests/game/flow/BootArchivesTestSupport.h"
 
 namespace {
 
@@ -71,18 +71,8 @@ protected:
     fs::current_path(mCwd);  // the resource manager works from inside the root
     fs::remove_all(mRoot);
   }
-  void writeArchive(std::string path) {
-    for (char& c : path)
-      if (c == '\\') c = '/';
-    const fs::path file = mRoot / "nativePC" / (path + ".arc");
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(ArcWriter().write(file.string()));
-  }
-  void writeCoreArchives() {
-    for (const char* name : {"LoadResource", "CoreResource", "coreEff"})
-      writeArchive(sLoadMan::archivePath(name));
-    writeArchive(sInfoMan::get()->makeLanguagePath(sLoadMan::archivePath("MsgResource").c_str()));
-  }
+  void writeArchive(const std::string& path) { ASSERT_TRUE(gametest::writeEmptyArchive(mRoot.string(), path)); }
+  void writeCoreArchives() { ASSERT_TRUE(gametest::writeBootArchives(mRoot.string(), false)); }
   // One frame of the boot: the area, then the loader.
   void frame(aInit& area) {
     ++sBootFrame;

@@ -2,7 +2,6 @@
 // host, and dropping the stage area.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +15,8 @@
 #include "game/flow/sNoxMain.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
+#include "tests/game/flow/BootArchivesTestSupport.h"
 #include "tests/game/flow/ModelRootTestSupport.h"
-#include "tools/arcwrite/ArcWriter.h"
 
 namespace {
 std::vector<std::string> gAreaLog;
@@ -135,16 +134,7 @@ TEST(NoxAreaBoot, TheMainSystemBootsIntoTheDemoArea) {
   sApp app;
   sNoxMain main;
   sResource::get()->setRootDirectory(root.string().c_str());
-  auto writeArchive = [&](std::string path) {
-    for (char& c : path)
-      if (c == '\\') c = '/';
-    const std::filesystem::path file = std::filesystem::path(root.string()) / "nativePC" / (path + ".arc");
-    std::filesystem::create_directories(file.parent_path());
-    ASSERT_TRUE(ArcWriter().write(file.string()));
-  };
-  for (const char* name : {"LoadResource", "CoreResource", "coreEff", "TitleResource"})
-    writeArchive(sLoadMan::archivePath(name));
-  writeArchive(sInfoMan::get()->makeLanguagePath(sLoadMan::archivePath("MsgResource").c_str()));
+  ASSERT_TRUE(gametest::writeBootArchives(root.string()));
 
   sNoxArea* areas = sNoxArea::get();
   EXPECT_STREQ(areas->getRequest(), "aInit");
