@@ -14,6 +14,7 @@
 #include "core/app/sApp.h"
 #include "core/app/sAppHooks.h"
 #include "platform/os/CpuInfo.h"
+#include "platform/os/Event.h"
 #include "platform/os/File.h"
 #include "resource/cResource.h"
 
@@ -223,7 +224,10 @@ cResource* sResource::requestLoad(const ZeDTI* dti, const char* path, u64 key, u
       ++resource->mRefCount;  // the loader's
     }
   }
-  if (!other && !queueFull) return resource;
+  if (!other && !queueFull) {
+    if (mpQueueEvent) mpQueueEvent->set();
+    return resource;
+  }
   destroyResource(resource);
   // A full queue is never written past: the request is served at once instead.
   return other ? other : loadNow(dti, path, key, flags);

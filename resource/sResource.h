@@ -193,6 +193,9 @@ private:
 
   // Loader.
   os::Thread* mpLoader = nullptr;
+  // Set when a request joins the queue (or the loader must stop): the idle
+  // loader wakes at once instead of at the end of its 1 ms nap.
+  os::Event* mpQueueEvent = nullptr;
   std::atomic<bool> mbStop{false};
   cResource* mQueue[kQueueMax] = {};
   u32 mQueueCount = 0;

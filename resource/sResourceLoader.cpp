@@ -7,7 +7,6 @@
 
 #include "core/ZeError.h"
 #include "core/io/ZeStream.h"
-#include "platform/os/Clock.h"
 #include "platform/os/Event.h"
 #include "platform/os/Thread.h"
 #include "resource/rArchive.h"
@@ -41,6 +40,7 @@ ZE_DTI_DEFINE_NOINSTANCE(sResource::DecompressStream, ZeStream, 0, 0)
 namespace {
 
 constexpr u32 kLoaderProcessor = 3;
+constexpr u32 kLoaderIdleMs = 1;
 // The inflater takes the ring in slices of at most this size, so that the
 // consumed count of the earliest entry, and with it the reader's room in the
 // ring, moves on while that entry is still being inflated.
@@ -115,6 +115,7 @@ void sResource::startThreads() {
     mpWorkers[i] = new os::Thread;
     mpWorkers[i]->create(&sResource::workerMain, &mWorkerArgs[i]);
   }
+  mpQueueEvent = new os::Event(false);
   mpLoader = new os::Thread;
   mpLoader->create(&sResource::loaderMain, this);
   mpLoader->setIdealProcessor(kLoaderProcessor);
@@ -130,11 +131,14 @@ void sResource::stopThreads() {
     mCache.forEach([](cResource* r) { r->setState(cResource::kStateCancelled); });
   }
   noteProgress();  // a reader waiting for its workers sees the cancelled archive
+  mpQueueEvent->set();  // an idle loader sees the stop flag at once
   // The loader ends first: an archive read in progress needs its workers to
   // finish the jobs they took, and the cancelled bit makes them take no more.
   mpLoader->join();
   delete mpLoader;
   mpLoader = nullptr;
+  delete mpQueueEvent;
+  mpQueueEvent = nullptr;
   for (u32 i = 0; i < mWorkerCount; ++i) mpStartEvents[i]->set();
   for (u32 i = 0; i < mWorkerCount; ++i) {
     mpWorkers[i]->join();
@@ -183,7 +187,10 @@ void sResource::loaderLoop() {
       }
     }
     if (!resource) {
-      os::clock().sleep(1);
+      // The idle loader still looks at its queue every millisecond, but a
+      // request wakes it at once: a load queued just after the queue was
+      // found empty does not wait out the nap.
+      mpQueueEvent->wait(kLoaderIdleMs);
       continue;
     }
     loadQueued(resource);

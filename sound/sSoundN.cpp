@@ -238,8 +238,11 @@ void sSoundN::restartOutput() {
 
 // --- Reset, release, reconfigure -------------------------------------------
 
+// Entries are written only at the count and emptied here, so the entries
+// past the count are clean already: only the used ones are emptied.
 void sSoundN::clearQueue(Command* queue, u32& count, u32 capacity) {
-  for (u32 i = 0; i < capacity; ++i) {
+  if (count > capacity) count = capacity;
+  for (u32 i = 0; i < count; ++i) {
     if (queue[i].mpReference) queue[i].mpReference->release();
     queue[i] = Command{};
   }

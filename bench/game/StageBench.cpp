@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +65,31 @@ public:
 };
 }  // namespace stagebench
 ZE_DTI_DEFINE_NOINSTANCE(stagebench::CountingAllocator, ZeAllocator, 0, 0)
+
+namespace stagebench {
+// The main system's frame clock: every frame takes exactly one frame of the
+// game's base rate, however fast the frames really run, so the game steps as
+// it would at that rate, its rate cap never makes a frame wait, and the stage
+// takes the same frames on every run. Only the main system reads it; the
+// loader, mixer and streaming threads keep the system clock and its real
+// sleeps. Each reading adds a microsecond, so that the main system's first
+// frame, which measures from that frame's own start, sees its minimum step
+// come.
+class FrameClock final : public os::Clock {
+public:
+  u64 now() override { return mNow.fetch_add(kReadStep, std::memory_order_relaxed); }
+  void sleep(u32 ms) override { mNow.fetch_add(u64(ms) * (os::kClockFrequency / 1000), std::memory_order_relaxed); }
+  void nextFrame(f32 baseRate) {
+    // Rounded up: the frame must not measure a hair under one step.
+    const f64 rate = baseRate > 0.0f ? f64(baseRate) : 30.0;
+    mNow.fetch_add(u64(std::ceil(f64(os::kClockFrequency) / rate)), std::memory_order_relaxed);
+  }
+
+private:
+  static constexpr u64 kReadStep = 1000;
+  std::atomic<u64> mNow{1};
+};
+}  // namespace stagebench
 
 namespace {
 
@@ -154,6 +180,7 @@ public:
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, settings.c_str());
     mApp.mWindowSize = {320, 180};
     mpMain = std::make_unique<sNoxMain>();
+    mpMain->setClock(&mFrameClock);
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     bool written = true;
     for (const char* name : {"LoadResource", "CoreResource", "coreEff", "TitleResource"})
@@ -179,6 +206,7 @@ public:
 
   // ---- The game side.
   void frame() {
+    mFrameClock.nextFrame(mpMain->mFps);
     mpMain->move();
     std::this_thread::yield();  // the loader threads share the cores
   }
@@ -292,8 +320,7 @@ private:
     return written;
   }
 
-  os::ManualClock mClock;
-  os::ScopedClock mScopedClock{mClock};
+  stagebench::FrameClock mFrameClock;
   StageBenchRoot mRoot;
   sApp mApp;
   std::unique_ptr<sNoxMain> mpMain;

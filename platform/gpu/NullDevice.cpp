@@ -51,7 +51,41 @@ TextureImpl::TextureImpl(SharedPtr shared, Dimension dimension, const TextureDes
   const u32 slices = dimension == Dimension::kTexture3D ? 1 : desc.mArraySize;
   mSubs.resize(size_t(slices) * desc.mMipLevels);
   mMapped.resize(mSubs.size());
+  mUniform.resize(mSubs.size());
   for (u32 s = 0; s < mSubs.size(); ++s) mSubs[s].resize(size_t(rowPitch(s)) * rowCount(s) * depthOf(s));
+  // A new texture is zero throughout; a later clear of part of each texel
+  // (the depth of a depth-stencil target) then keeps it one texel.
+  const u8 zero[16] = {};
+  const u32 size = formatSize(desc.mFormat);
+  if (size <= sizeof zero)
+    for (u32 s = 0; s < mSubs.size(); ++s) setUniform(s, zero, size);
+}
+
+void TextureImpl::setUniform(u32 sub, const u8* texel, u32 size) {
+  Uniform& u = mUniform[sub];
+  std::memcpy(u.mTexel, texel, size);
+  u.mSize = u8(size);
+}
+
+std::vector<u8>& TextureImpl::bytes(u32 sub) {
+  Uniform& u = mUniform[sub];
+  if (u.mSize) {
+    fillTexels(mSubs[sub].data(), mSubs[sub].size(), u.mTexel, u.mSize);
+    u.mSize = 0;
+  }
+  return mSubs[sub];
+}
+
+// One texel, then ever larger copies of what is already written.
+void fillTexels(u8* bytes, size_t count, const u8* texel, u32 size) {
+  const size_t total = size ? count - count % size : 0;
+  if (!total) return;
+  std::memcpy(bytes, texel, size);
+  for (size_t done = size; done < total;) {
+    const size_t chunk = std::min(done, total - done);
+    std::memcpy(bytes + done, bytes, chunk);
+    done += chunk;
+  }
 }
 
 u32 TextureImpl::widthOf(u32 sub) const { return std::max(1u, mDesc.mWidth >> mipOf(sub)); }
@@ -198,7 +232,8 @@ public:
     TextureImpl* t = new TextureImpl(mpShared, dimension, desc, bytes);
     if (init) {
       const u8* p = static_cast<const u8*>(init);
-      for (auto& sub : t->mSubs) {
+      for (u32 i = 0; i < t->subresourceCount(); ++i) {
+        std::vector<u8>& sub = t->replaceBytes(i);
         std::memcpy(sub.data(), p, sub.size());
         p += sub.size();
       }
@@ -453,7 +488,12 @@ public:
     TextureImpl* t = v->texture();
     u8 texel[16];
     if (!packColour(v->mDesc.mFormat, colour, texel)) return refuseVoid("ClearRenderTargetView");
-    forEachViewSub(*t, v->mDesc, [&](std::vector<u8>& bytes) { fill(bytes, texel, formatSize(v->mDesc.mFormat)); });
+    const u32 size = formatSize(v->mDesc.mFormat);
+    forEachViewSub(*t, v->mDesc, [&](u32 sub) {
+      // A mapped subresource's bytes are in the caller's hands: they change at once.
+      if (t->mMapped[sub]) fillTexels(t->bytes(sub).data(), t->mSubs[sub].size(), texel, size);
+      else t->setUniform(sub, texel, size);
+    });
     counted(NullCount::kClears, "ClearRenderTargetView");
   }
   void clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil) override {
@@ -461,9 +501,28 @@ public:
     if (!view || !madeBy(view, mS) || !(flags & (kClearDepth | kClearStencil)) || (flags & ~3u) || !(depth >= 0 && depth <= 1))
       return refuseVoid("ClearDepthStencilView");
     auto* v = static_cast<DepthStencilViewImpl*>(view);
-    const u32 size = formatSize(v->mDesc.mFormat);
-    forEachViewSub(*v->texture(), v->mDesc, [&](std::vector<u8>& bytes) {
-      for (size_t i = 0; i + size <= bytes.size(); i += size) packDepth(v->mDesc.mFormat, flags, depth, stencil, &bytes[i]);
+    TextureImpl* t = v->texture();
+    const u32 format = v->mDesc.mFormat;
+    const u32 size = formatSize(format);
+    // A clear that sets every byte of a texel (depth and stencil, or depth of
+    // a format without stencil) gives the same texel whatever was there.
+    u8 low[16] = {}, high[16];
+    std::memset(high, 0xFF, sizeof high);
+    packDepth(format, flags, depth, stencil, low);
+    packDepth(format, flags, depth, stencil, high);
+    const bool whole = std::memcmp(low, high, size) == 0;
+    forEachViewSub(*t, v->mDesc, [&](u32 sub) {
+      if (t->isUniform(sub) && !t->mMapped[sub]) {
+        u8 texel[16];
+        std::memcpy(texel, t->uniformTexel(sub), size);
+        packDepth(format, flags, depth, stencil, texel);
+        t->setUniform(sub, texel, size);
+      } else if (whole && !t->mMapped[sub]) {
+        t->setUniform(sub, low, size);
+      } else {
+        std::vector<u8>& bytes = t->bytes(sub);
+        for (size_t i = 0; i + size <= bytes.size(); i += size) packDepth(format, flags, depth, stencil, &bytes[i]);
+      }
     });
     counted(NullCount::kClears, "ClearDepthStencilView");
   }
@@ -488,7 +547,13 @@ public:
           formatFamily(dd.mFormat) != formatFamily(sd.mFormat) || dd.mUsage == kUsageImmutable || anyMapped(*d) ||
           anyMapped(*s))
         return refuseVoid("CopyResource");
-      d->mSubs = s->mSubs;
+      for (u32 sub = 0; sub < s->subresourceCount(); ++sub) {
+        if (s->isUniform(sub)) {
+          d->setUniform(sub, s->uniformTexel(sub), formatSize(s->mDesc.mFormat));
+        } else {
+          d->replaceBytes(sub) = s->mSubs[sub];
+        }
+      }
     }
     counted(NullCount::kCopies, "CopyResource");
   }
@@ -534,10 +599,29 @@ public:
     const u32 bytes = std::min(sbytes, dbytes), rows = std::min(srows, drows);
     const u32 sp = s->rowPitch(sourceSub), dp = d->rowPitch(destSub);
     const size_t sSlice = size_t(sp) * s->rowCount(sourceSub), dSlice = size_t(dp) * d->rowCount(destSub);
-    for (u32 k = 0; k < src.mZ1 - src.mZ0; ++k)
+    const u32 depth = src.mZ1 - src.mZ0;
+    if (s->isUniform(sourceSub)) {
+      // One colour in: a copy over the whole destination makes it that colour,
+      // a partial one writes the texel into the region's rows.
+      const u32 size = formatSize(s->mDesc.mFormat);
+      if (dx == 0 && dy == 0 && dst.mZ0 == 0 && bytes == dp && rows == d->rowCount(destSub) &&
+          depth == d->depthOf(destSub)) {
+        d->setUniform(destSub, s->uniformTexel(sourceSub), size);
+      } else {
+        std::vector<u8>& out = d->bytes(destSub);
+        for (u32 k = 0; k < depth; ++k)
+          for (u32 r = 0; r < rows; ++r)
+            fillTexels(&out[(dst.mZ0 + k) * dSlice + size_t(dy + r) * dp + dx], bytes, s->uniformTexel(sourceSub), size);
+      }
+      counted(NullCount::kCopies, "CopySubresourceRegion");
+      return;
+    }
+    std::vector<u8>& out = d->bytes(destSub);
+    const std::vector<u8>& in = s->mSubs[sourceSub];
+    for (u32 k = 0; k < depth; ++k)
       for (u32 r = 0; r < rows; ++r)
-        std::memmove(&d->mSubs[destSub][(dst.mZ0 + k) * dSlice + size_t(dy + r) * dp + dx],
-                     &s->mSubs[sourceSub][(src.mZ0 + k) * sSlice + size_t(sy + r) * sp + sx], bytes);
+        std::memmove(&out[(dst.mZ0 + k) * dSlice + size_t(dy + r) * dp + dx],
+                     &in[(src.mZ0 + k) * sSlice + size_t(sy + r) * sp + sx], bytes);
     counted(NullCount::kCopies, "CopySubresourceRegion");
   }
 
@@ -565,9 +649,10 @@ public:
     const u32 pitch = t->rowPitch(sub);
     const size_t slice = size_t(pitch) * t->rowCount(sub);
     const u8* in = static_cast<const u8*>(data);
+    std::vector<u8>& out = t->bytes(sub);
     for (u32 k = 0; k < region.mZ1 - region.mZ0; ++k)
       for (u32 r = 0; r < rows; ++r)
-        std::memcpy(&t->mSubs[sub][(region.mZ0 + k) * slice + size_t(y0 + r) * pitch + x0],
+        std::memcpy(&out[(region.mZ0 + k) * slice + size_t(y0 + r) * pitch + x0],
                     in + size_t(k) * depthPitch + size_t(r) * rowPitch, bytes);
     counted(NullCount::kUploads, "UpdateSubresource");
   }
@@ -584,7 +669,11 @@ public:
         d->mMapped[destSub] || d->mDesc.mUsage == kUsageImmutable)
       return refuseVoid("ResolveSubresource");
     // Samples are kept as one value per pixel, so the resolve is a copy.
-    d->mSubs[destSub] = s->mSubs[sourceSub];
+    if (s->isUniform(sourceSub)) {
+      d->setUniform(destSub, s->uniformTexel(sourceSub), formatSize(s->mDesc.mFormat));
+    } else {
+      d->replaceBytes(destSub) = s->mSubs[sourceSub];
+    }
     counted(NullCount::kResolves, "ResolveSubresource");
   }
 
@@ -632,7 +721,7 @@ public:
     } else {
       TextureImpl* t = asTexture(resource);
       t->mMapped[sub] = 1;
-      out->mpData = t->mSubs[sub].data();
+      out->mpData = t->bytes(sub).data();
       out->mRowPitch = t->rowPitch(sub);
       out->mDepthPitch = t->rowPitch(sub) * t->rowCount(sub);
     }
@@ -786,7 +875,7 @@ public:
     }
     TextureImpl* t = asTexture(resource);
     if (!t || sub >= t->subresourceCount()) return false;
-    *out = t->mSubs[sub];
+    *out = t->bytes(sub);
     return true;
   }
   u32 getRowPitch(Resource* resource, u32 sub) override {
@@ -1057,13 +1146,10 @@ private:
   static bool anyMapped(const TextureImpl& t) {
     return std::any_of(t.mMapped.begin(), t.mMapped.end(), [](u8 m) { return m != 0; });
   }
-  static void fill(std::vector<u8>& bytes, const u8* texel, u32 size) {
-    for (size_t i = 0; i + size <= bytes.size(); i += size) std::memcpy(&bytes[i], texel, size);
-  }
   template <class F>
   static void forEachViewSub(TextureImpl& t, const ViewDesc& d, F f) {
     for (u32 slice = d.mFirstArraySlice; slice < d.mFirstArraySlice + d.mArraySize; ++slice)
-      f(t.mSubs[slice * t.mDesc.mMipLevels + d.mMostDetailedMip]);
+      f(slice * t.mDesc.mMipLevels + d.mMostDetailedMip);
   }
 
   SharedPtr mpShared;

@@ -218,11 +218,36 @@ public:
   u32 rowCount(u32 sub) const;  // rows of texels, or of blocks
   static u64 byteSize(Dimension dimension, const TextureDesc& desc);
 
+  // A subresource that a clear (or a copy of a cleared one) made one colour
+  // throughout keeps that texel instead of its bytes, until something reads
+  // its bytes or writes a part of them: targets cleared every frame and never
+  // read back cost no pixel writes. Under the context lock.
+  bool isUniform(u32 sub) const { return mUniform[sub].mSize != 0; }
+  const u8* uniformTexel(u32 sub) const { return mUniform[sub].mTexel; }
+  void setUniform(u32 sub, const u8* texel, u32 size);
+  // The bytes of a subresource, written out from its texel first when it is uniform.
+  std::vector<u8>& bytes(u32 sub);
+  // The bytes, for a caller that overwrites all of them: the texel is dropped unwritten.
+  std::vector<u8>& replaceBytes(u32 sub) {
+    mUniform[sub].mSize = 0;
+    return mSubs[sub];
+  }
+
   Dimension mDimension;
   TextureDesc mDesc;
-  std::vector<std::vector<u8>> mSubs;
+  std::vector<std::vector<u8>> mSubs;  // stale where a subresource is uniform
   std::vector<u8> mMapped;
+
+private:
+  struct Uniform {
+    u8 mTexel[16] = {};
+    u8 mSize = 0;  // 0: the bytes hold the content
+  };
+  std::vector<Uniform> mUniform;
 };
+
+// Every whole texel of `bytes` set to `texel` (a partial one at the end is left).
+void fillTexels(u8* bytes, size_t count, const u8* texel, u32 size);
 
 template <class Base>
 class ViewImpl final : public Base, public Tracked {

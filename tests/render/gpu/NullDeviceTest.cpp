@@ -102,6 +102,97 @@ TEST_F(NullDeviceTest, DepthClearKeepsTheUnclearedStencil) {
   EXPECT_EQ(bytes[3], 0x5A);
 }
 
+// A cleared target keeps its colour as one texel until its bytes are needed:
+// every path that reads or partly writes it must see the colour, and every
+// path that makes it one colour again must replace what was there. The
+// expected bytes are built here texel by texel.
+TEST_F(NullDeviceTest, ClearedColourSurvivesCopiesUpdatesMapsAndPartialClears) {
+  constexpr u32 kSide = 4;
+  const f32 red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  const f32 blue[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  const std::vector<u8> redTexel = {0xFF, 0x00, 0x00, 0xFF};
+  const std::vector<u8> blueTexel = {0x00, 0x00, 0xFF, 0x00};
+  Context& c = mpDevice->getContext();
+  std::vector<u8> pattern(kSide * kSide * 4);
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = u8(3 * i + 1);
+  auto target = [&](RenderTargetView** view) {
+    Texture* t = texture(kSide, kSide, kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource);
+    EXPECT_EQ(mpDevice->createRenderTargetView(t, nullptr, view), kOk);
+    keep(*view);
+    return t;
+  };
+  auto solid = [&](const std::vector<u8>& texel) {
+    std::vector<u8> out;
+    for (u32 i = 0; i < kSide * kSide; ++i) out.insert(out.end(), texel.begin(), texel.end());
+    return out;
+  };
+  auto put = [](std::vector<u8>& bytes, u32 x, u32 y, const std::vector<u8>& texel) {
+    std::memcpy(&bytes[(y * kSide + x) * 4], texel.data(), 4);
+  };
+
+  RenderTargetView* srcView = nullptr;
+  Texture* src = target(&srcView);
+  c.clearRenderTargetView(srcView, red);
+
+  // A region of a cleared source over a destination with content.
+  RenderTargetView* dstView = nullptr;
+  Texture* dst = target(&dstView);
+  c.updateSubresource(dst, 0, nullptr, pattern.data(), kSide * 4, kSide * kSide * 4);
+  const Box box = {0, 0, 0, 2, 1, 1};
+  c.copySubresourceRegion(dst, 0, 1, 2, 0, src, 0, &box);
+  std::vector<u8> expected = pattern;
+  put(expected, 1, 2, redTexel);
+  put(expected, 2, 2, redTexel);
+  EXPECT_EQ(read(dst), expected);
+
+  // A region of content over a cleared destination.
+  c.clearRenderTargetView(dstView, blue);
+  Texture* patterned = texture(kSide, kSide, kFormatR8G8B8A8Unorm, kBindShaderResource);
+  c.updateSubresource(patterned, 0, nullptr, pattern.data(), kSide * 4, kSide * kSide * 4);
+  const Box corner = {3, 3, 0, 4, 4, 1};
+  c.copySubresourceRegion(dst, 0, 0, 0, 0, patterned, 0, &corner);
+  expected = solid(blueTexel);
+  put(expected, 0, 0, std::vector<u8>(pattern.end() - 4, pattern.end()));
+  EXPECT_EQ(read(dst), expected);
+
+  // A whole copy of a cleared source, then one texel written over it.
+  c.copySubresourceRegion(dst, 0, 0, 0, 0, src, 0, nullptr);
+  const u8 green[4] = {0x00, 0xFF, 0x00, 0x80};
+  const Box one = {3, 0, 0, 4, 1, 1};
+  c.updateSubresource(dst, 0, &one, green, 4, 4);
+  expected = solid(redTexel);
+  put(expected, 3, 0, std::vector<u8>(green, green + 4));
+  EXPECT_EQ(read(dst), expected);
+
+  // A clear replaces content written in part.
+  c.clearRenderTargetView(dstView, blue);
+  EXPECT_EQ(read(dst), solid(blueTexel));
+
+  // A whole-resource copy carries the colour to a staging copy that the
+  // processor maps.
+  Texture* staging = texture(kSide, kSide, kFormatR8G8B8A8Unorm, 0, 1, 1, kUsageStaging, kCpuRead | kCpuWrite);
+  c.copyResource(staging, src);
+  Mapped m;
+  ASSERT_EQ(c.map(staging, 0, kMapRead, 0, &m), kOk);
+  EXPECT_EQ(std::vector<u8>(static_cast<u8*>(m.mpData), static_cast<u8*>(m.mpData) + kSide * kSide * 4),
+            solid(redTexel));
+  c.unmap(staging, 0);
+
+  // Depth and stencil cleared apart on a new target: both parts kept.
+  Texture* depth = texture(2, 2, kFormatR24G8Typeless, kBindDepthStencil | kBindShaderResource);
+  ViewDesc d;
+  d.mFormat = kFormatD24UnormS8Uint;
+  DepthStencilView* dsv = nullptr;
+  ASSERT_EQ(mpDevice->createDepthStencilView(depth, &d, &dsv), kOk);
+  keep(dsv);
+  c.clearDepthStencilView(dsv, kClearStencil, 0.0f, 0x33);
+  c.clearDepthStencilView(dsv, kClearDepth, 1.0f, 0);
+  const std::vector<u8> depthTexel = {0xFF, 0xFF, 0xFF, 0x33};
+  std::vector<u8> depthBytes;
+  for (u32 i = 0; i < 4; ++i) depthBytes.insert(depthBytes.end(), depthTexel.begin(), depthTexel.end());
+  EXPECT_EQ(read(depth), depthBytes);
+}
+
 TEST_F(NullDeviceTest, BlockFormatsKeepFourByFourBlocksAndCopyThem) {
   // 10 x 6 in BC1: 3 x 2 blocks of 8 bytes; level 1 (5 x 3): 2 x 1 blocks.
   TextureDesc d;
