@@ -81,9 +81,9 @@ void forEachSetRecord(sWork* manager, Visit visit) {
   for (s32 list = 0; list < manager->mSetListMax; ++list) {
     const rLayout* layout = manager->getSetList(list);
     if (!layout) continue;
-    for (u32 i = 0; i < layout->getRecordNum(); ++i) {
-      const rLayout::Record* record = layout->getRecord(i);
-      if (record) visit(*record);
+    for (u32 i = 0; i < layout->getSetInfoCount(); ++i) {
+      const rLayout::SetInfo* entry = layout->getSetInfo(i);
+      if (entry) visit(*entry);
     }
   }
 }
@@ -271,13 +271,13 @@ void aStageBase::requestEnemySets(bool force) {
   const ProgressRow* row = info ? findProgressRow(info->getLiveGameInfo().mProgress.mProgress) : nullptr;
   if (!force && row && row->mSkipSets) return;
   const s32 stage = mStageNo;
-  aStageBasePlayers::forEachSetRecord(sEnemy::get(), [&](const rLayout::Record& record) {
-    if (record.mClassName.empty()) return;
-    const ZeDTI* dti = ZeDTI::findByName(record.mClassName.c_str(), nullptr);
+  aStageBasePlayers::forEachSetRecord(sEnemy::get(), [&](const rLayout::SetInfo& record) {
+    if (record.mUnitClass.isEmpty()) return;
+    const ZeDTI* dti = ZeDTI::findByName(record.mUnitClass.getText(), nullptr);
     if (!dti) return;
     load->addArchiveOfClass(dti, false);
     if (dti->getId() >> 24 != aStageBasePlayers::kKindEnemy) return;
-    const cSetInfoEm10* em10 = record.mpSetInfo ? record.mpSetInfo->castTo<cSetInfoEm10>() : nullptr;
+    const cSetInfoEm10* em10 = record.mpInfo ? record.mpInfo->castTo<cSetInfoEm10>() : nullptr;
     ExtraArchive rows[kEnemyExtraMax];
     const u32 count = listEnemyExtras(dti->getId() >> 8 & 0xffff, em10, stage, rows);
     for (u32 i = 0; i < count; ++i) load->addArchiveOfKind(rows[i].mKind, rows[i].mId, rows[i].mVariant, false);
@@ -287,15 +287,15 @@ void aStageBase::requestEnemySets(bool force) {
 void aStageBase::requestObjects() {
   sLoadMan* load = sLoadMan::get();
   if (mNoSpawn || !load) return;
-  aStageBasePlayers::forEachSetRecord(sObjModel::get(), [&](const rLayout::Record& record) {
-    if (record.mClassName.empty()) return;
-    const ZeDTI* dti = ZeDTI::findByName(record.mClassName.c_str(), nullptr);
+  aStageBasePlayers::forEachSetRecord(sObjModel::get(), [&](const rLayout::SetInfo& record) {
+    if (record.mUnitClass.isEmpty()) return;
+    const ZeDTI* dti = ZeDTI::findByName(record.mUnitClass.getText(), nullptr);
     if (!dti) return;
     // A coordinate-only record of a generic model class names its class by
     // its own kind id.
-    if (aStageBasePlayers::isGenericModel(dti) && record.mpSetInfo &&
-        record.mpSetInfo->getDTI() == &cSetInfoCoord::DTI) {
-      const u32 kindId = static_cast<const cSetInfoCoord*>(record.mpSetInfo)->mKindId;
+    if (aStageBasePlayers::isGenericModel(dti) && record.mpInfo &&
+        record.mpInfo->getDTI() == &cSetInfoCoord::DTI) {
+      const u32 kindId = static_cast<const cSetInfoCoord*>(record.mpInfo)->mKindId;
       dti = kindId ? ZeDTI::findById(kindId) : nullptr;
       if (!dti) return;
     }
@@ -306,8 +306,8 @@ void aStageBase::requestObjects() {
 void aStageBase::requestStageExtras() {
   sLoadMan* load = sLoadMan::get();
   if (mNoSpawn || !load) return;
-  aStageBasePlayers::forEachSetRecord(sItem::get(), [&](const rLayout::Record& record) {
-    const cSetInfoItem* item = record.mpSetInfo ? record.mpSetInfo->castTo<cSetInfoItem>() : nullptr;
+  aStageBasePlayers::forEachSetRecord(sItem::get(), [&](const rLayout::SetInfo& record) {
+    const cSetInfoItem* item = record.mpInfo ? record.mpInfo->castTo<cSetInfoItem>() : nullptr;
     if (!item) return;
     const u32 id = item->mItemSetInfo.ItemId;
     if (!aStageBasePlayers::isEmptyItem(id) && id <= 0xffff)

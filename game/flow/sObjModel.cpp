@@ -180,9 +180,9 @@ u32 sObjModel::getMoveLineOf(const ZeDTI* dti) {
 
 const ZeDTI* sObjModel::getSetClass(s32 list, s32 no) {
   const rLayout* layout = getSetList(list);
-  const rLayout::Record* record = layout && no >= 0 ? layout->getRecord(u32(no)) : nullptr;
-  if (!record || record->mClassName.empty()) return nullptr;
-  const ZeDTI* dti = ZeDTI::findByName(record->mClassName.c_str(), nullptr);
+  const rLayout::SetInfo* record = layout && no >= 0 ? layout->getSetInfo(u32(no)) : nullptr;
+  if (!record || record->mUnitClass.isEmpty()) return nullptr;
+  const ZeDTI* dti = ZeDTI::findByName(record->mUnitClass.getText(), nullptr);
   // The generic model classes take their class from the record's model
   // sub-record, which these placement lists do not carry yet.
   if (dti && isGenericModelClass(dti)) return nullptr;

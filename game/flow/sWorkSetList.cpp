@@ -1,5 +1,6 @@
 // Placement lists of the work-list managers: one counted rLayout per list
 // index, and the spawns made from their records.
+#include "game/flow/cSetInfo.h"
 #include "game/flow/rLayout.h"
 #include "game/flow/sWork.h"
 
@@ -48,13 +49,13 @@ rLayout* sWork::getSetList(s32 n) {
 
 ZeObject* sWork::getSetInfo(s32 list, s32 no) {
   const rLayout* layout = getSetList(list);
-  const rLayout::Record* record = layout && no >= 0 ? layout->getRecord(u32(no)) : nullptr;
-  return record ? record->mpSetInfo : nullptr;
+  const rLayout::SetInfo* entry = layout && no >= 0 ? layout->getSetInfo(u32(no)) : nullptr;
+  return entry ? entry->mpInfo : nullptr;
 }
 
 s32 sWork::getSetCount(s32 list) {
   const rLayout* layout = getSetList(list);
-  return layout ? s32(layout->getRecordNum()) : 0;
+  return layout ? s32(layout->getSetInfoCount()) : 0;
 }
 
 uNoxModel* sWork::respawnSet(s32 list, s32 no) {

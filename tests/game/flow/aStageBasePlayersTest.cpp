@@ -341,10 +341,10 @@ struct StagePlayersWorld : ::testing::Test {
     mInfo->getLiveGameInfo().mProgress.mProgress = progress;
     mStage->setStageNo(stage);
   }
-  rLayout* enter(sWork& manager, const char* path, std::vector<std::pair<const char*, ZeObject*>> records) {
+  rLayout* enter(sWork& manager, const char* path, std::vector<std::pair<const char*, cSetInfo*>> records) {
     auto* layout = new rLayout;
     layout->setPath(path);
-    for (auto& [name, info] : records) layout->addRecord(name, info);
+    for (auto& [name, info] : records) layout->addSetInfo(new rLayout::SetInfo(name, info));
     manager.entrySetList(layout);
     layout->release();
     return layout;

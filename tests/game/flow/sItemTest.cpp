@@ -165,7 +165,7 @@ TEST_F(ItemManager, SpawnAllFollowsTheSetTypeTable) {
       {5, -1, -1, true, 1, 0, 0}, {6, -1, -1, true, 1, 0, 1}, {7, 2, 7, false, 0, 0, 0},
   };
   rLayout* layout = makeLayout();
-  for (const Case& c : cases) layout->addRecord("tuIt020a", makeRecord(0x20a, c.mSetType, c.mLot, c.mNo));
+  for (const Case& c : cases) layout->addSetInfo(new rLayout::SetInfo("tuIt020a", makeRecord(0x20a, c.mSetType, c.mLot, c.mNo)));
   enter(layout);
   items().spawnAll();
   items().update();
@@ -183,8 +183,8 @@ TEST_F(ItemManager, SpawnAllFollowsTheSetTypeTable) {
 
 TEST_F(ItemManager, SpawnRefusesDonePlacementsOtherListsAndPastTheRecords) {
   rLayout* layout = makeLayout();
-  layout->addRecord("tuIt020a", makeRecord(0x20a, 0, -1, -1));
-  layout->addRecord("tuIt020b", makeRecord(0x20b, 0, -1, -1));
+  layout->addSetInfo(new rLayout::SetInfo("tuIt020a", makeRecord(0x20a, 0, -1, -1)));
+  layout->addSetInfo(new rLayout::SetInfo("tuIt020b", makeRecord(0x20b, 0, -1, -1)));
   enter(layout);
   items().setSetDone(0, 1);
   EXPECT_TRUE(thirdFlag(1));
@@ -202,10 +202,10 @@ TEST_F(ItemManager, PlacementDropsFollowTheOwnerKind) {
   rLayout* layout = makeLayout();
   cSetInfoItem* byEnemy = makeRecord(0x20a, 1, 3, 4);
   byEnemy->mItemSetInfo.mbAutoPos = 1;                        // appears where the enemy stands
-  layout->addRecord("tuIt020a", byEnemy);                     // 0: by the enemy 3/4
-  layout->addRecord("tuIt020b", makeRecord(0x20b, 2, 3, 4));  // 1: by the object 3/4
-  layout->addRecord("tuIt020c", makeRecord(0x20c, 7, 5, 6));  // 2: by any owner 5/6
-  layout->addRecord("tuIt020d", makeRecord(0x20d, 4, 5, 6));  // 3: never dropped
+  layout->addSetInfo(new rLayout::SetInfo("tuIt020a", byEnemy));                     // 0: by the enemy 3/4
+  layout->addSetInfo(new rLayout::SetInfo("tuIt020b", makeRecord(0x20b, 2, 3, 4)));  // 1: by the object 3/4
+  layout->addSetInfo(new rLayout::SetInfo("tuIt020c", makeRecord(0x20c, 7, 5, 6)));  // 2: by any owner 5/6
+  layout->addSetInfo(new rLayout::SetInfo("tuIt020d", makeRecord(0x20d, 4, 5, 6)));  // 3: never dropped
   enter(layout);
   tuItemEnemy* enemy = makeUnit<tuItemEnemy>(3, 4);
   tuItemObject* object = makeUnit<tuItemObject>(3, 4);
@@ -236,7 +236,7 @@ TEST_F(ItemManager, PlacementDropsFollowTheOwnerKind) {
 
 TEST_F(ItemManager, AnObjectDropsTheLockedItemItHeldSinceStageStart) {
   rLayout* layout = makeLayout();
-  layout->addRecord("tuIt0303", makeRecord(0x303, 3, 2, 9));
+  layout->addSetInfo(new rLayout::SetInfo("tuIt0303", makeRecord(0x303, 3, 2, 9)));
   enter(layout);
   items().spawnAll();
   uNoxModel* unit = items().findBySetNo(0, 0);
@@ -253,8 +253,8 @@ TEST_F(ItemManager, AnObjectDropsTheLockedItemItHeldSinceStageStart) {
 
 TEST_F(ItemManager, ObjectOfKind8e2ReceivesItsHeldItem) {
   rLayout* layout = makeLayout();
-  layout->addRecord("tuIt0303", makeRecord(0x303, 3, 2, 9));
-  layout->addRecord("tuIt0304", makeRecord(0x304, 2, 2, 9));
+  layout->addSetInfo(new rLayout::SetInfo("tuIt0303", makeRecord(0x303, 3, 2, 9)));
+  layout->addSetInfo(new rLayout::SetInfo("tuIt0304", makeRecord(0x304, 2, 2, 9)));
   enter(layout);
   tuItemReceiver* receiver = makeUnit<tuItemReceiver>(2, 9);
   uItem* item = items().dropFromSetInfo(receiver, false);
@@ -289,7 +289,7 @@ TEST_F(ItemManager, InventoryDropLeavesTheInventoryAndEquipsTheKey) {
 
 TEST_F(ItemManager, DropsHappenOnTheHostOnlyAndReachThePeerAsGameFlow8) {
   rLayout* layout = makeLayout();
-  layout->addRecord("tuIt020a", makeRecord(0x20a, 1, 3, 4));
+  layout->addSetInfo(new rLayout::SetInfo("tuIt020a", makeRecord(0x20a, 1, 3, 4)));
   enter(layout);
   itemtest::gSurfaces = {{0.0f, 0}};
   tuItemEnemy* enemy = makeUnit<tuItemEnemy>(3, 4);

@@ -71,7 +71,7 @@ struct LotSelectorWorld : objmodeltest::MainWorld {
     for (f32 x : xs) {
       cSetInfoCoord* info = new cSetInfoCoord;
       info->mPos = ZeVector3(x, 0, 0);
-      layout->addRecord("uOmLotTest", info);
+      layout->addSetInfo(new rLayout::SetInfo("uOmLotTest", info));
     }
     om().entrySetList(layout);
     layout->release();

@@ -67,7 +67,7 @@ struct ObjModelTestWorld : objmodeltest::MainWorld {
     const std::string path = "stage/s100/obj_id" + std::to_string(index / 20) + (index % 20 < 10 ? "0" : "") +
                              std::to_string(index % 20);
     layout->setPath(path.c_str());
-    for (const char* name : classes) layout->addRecord(name, new cSetInfoCoord);
+    for (const char* name : classes) layout->addSetInfo(new rLayout::SetInfo(name, new cSetInfoCoord));
     om().entrySetList(layout);
     layout->release();
     return layout;
@@ -130,7 +130,7 @@ TEST_F(ObjModelSpawn, UnknownClassNothingAndSecondSpawnNullWhileTheFirstLives) {
   EXPECT_EQ(om().spawnFromSet(0, 9), nullptr);  // past the list
   EXPECT_EQ(om().spawnFromSet(7, 0), nullptr);  // no list
   rLayout* bare = om().getSetList(0);
-  bare->addRecord("uOmTest5", new ZeObject);  // no placement data
+  bare->addSetInfo(new rLayout::SetInfo("uOmTest5", nullptr));  // no placement record
   EXPECT_EQ(om().spawnFromSet(0, 3), nullptr);
   uObjModel* first = spawn(0, 1);
   ASSERT_NE(first, nullptr);
@@ -205,7 +205,7 @@ TEST_F(ObjModelSetTable, OnlyTheFirst256DestroyOncePlacementsAreRemembered) {
   std::vector<const char*> names(300, "uOmTest3");
   rLayout* layout = new rLayout;
   layout->setPath("stage/s100/obj_id000");
-  for (const char* name : names) layout->addRecord(name, new cSetInfoCoord);
+  for (const char* name : names) layout->addSetInfo(new rLayout::SetInfo(name, new cSetInfoCoord));
   om().entrySetList(layout);
   layout->release();
   om().buildSetTable();
@@ -448,7 +448,7 @@ TEST_F(ObjModelNet, GuestTakesTheHostsWorkId) {
   EXPECT_EQ(own->mWorkId, 41u);
   EXPECT_EQ(om().getEntryInfo(41)->mpUnit.get(), own);
   // A record whose spawn is refused leaves no forced id for the next unit.
-  om().getSetList(0)->addRecord("uOmTest2162", new cSetInfoCoord);
+  om().getSetList(0)->addSetInfo(new rLayout::SetInfo("uOmTest2162", new cSetInfoCoord));
   mMain.setSystemFlag(0x40000000);
   ASSERT_NE(cNetRecordObjModel::writeSpawn(record, sizeof(record), 0, {42, 0, 2}), 0u);
   EXPECT_FALSE(om().receiveSpawnRecord(record, sizeof(record)));
