@@ -21,8 +21,7 @@ void cSystem::Lock::unlock() {
   }
 }
 
-cSystem::Lock cSystem::lock() {
-  if (!isMultiThreaded() && !isParallelJobs()) return Lock();
+cSystem::Lock cSystem::lockShared() {
   mLock.enter();
   return Lock(&mLock);
 }

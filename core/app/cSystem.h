@@ -41,8 +41,12 @@ public:
   virtual void createToolPage(ZePropertyList* list) {}
 
   // Takes the system's (re-entrant) lock when the system is multi-threaded or
-  // jobs run in parallel; otherwise returns an empty guard.
-  Lock lock();
+  // jobs run in parallel; otherwise returns an empty guard. Inline: systems
+  // take it many times a frame, mostly while no job runs in parallel.
+  Lock lock() {
+    if (!isMultiThreaded() && !isParallelJobs()) return Lock();
+    return lockShared();
+  }
 
   void setMultiThreaded(bool on) { mbMultiThread.store(on, std::memory_order_relaxed); }
   bool isMultiThreaded() const { return mbMultiThread.load(std::memory_order_relaxed); }
@@ -54,6 +58,8 @@ public:
   static void setParallelJobs(bool on) { sbParallelJobs.store(on, std::memory_order_release); }
 
 private:
+  Lock lockShared();
+
   os::CriticalSection mLock;
   std::atomic<bool> mbMultiThread{false};
   static std::atomic<bool> sbParallelJobs;

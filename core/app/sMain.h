@@ -149,10 +149,10 @@ public:
 protected:
   // Entries of the job area; the word budget mirrors 64 KB of 32-bit words.
   struct JobEntry {
-    void* mpObject;
-    void* mpFunc;
-    std::uintptr_t mArg;
-    u32 mForm;  // the call form (kJobCall … kJobCallContextArg)
+    void* mpObject = nullptr;
+    void* mpFunc = nullptr;
+    std::uintptr_t mArg = 0;
+    u32 mForm = 0;  // the call form (kJobCall … kJobCallContextArg)
   };
   bool queueJob(void* object, void* func, std::uintptr_t arg, u32 form);
   void runJobEntry(const JobEntry& entry, JobThread* record);

@@ -73,7 +73,12 @@ bool sMain::queueJob(void* object, void* func, std::uintptr_t arg, u32 form) {
     ++mJobOverflowRuns;
     executeJobs(mStaticJobScheduling ? kJobStaticCall : kJobCall);
   }
-  mpJobArea[mJobCount++] = JobEntry{object, func, arg, form};
+  // A frame queues the same calls run after run: an entry that is already
+  // there is left unwritten, so the job threads keep reading it from their own
+  // caches instead of taking the line over from this thread.
+  JobEntry& entry = mpJobArea[mJobCount++];
+  if (entry.mpObject != object || entry.mpFunc != func || entry.mArg != arg || entry.mForm != form)
+    entry = JobEntry{object, func, arg, form};
   mJobWords += words;
   return true;
 }
@@ -111,6 +116,9 @@ void sMain::runJobs(JobThread* record) {
   u32 chunk = count / (mJobParticipants * kJobClaimsPerParticipant);
   chunk = chunk < 1 ? 1 : (chunk > kJobClaimMax ? kJobClaimMax : chunk);
   for (;;) {
+    // A spent counter is only read: the others are still taking the line
+    // for their own claims.
+    if (u32(mNextJob.load(std::memory_order_relaxed)) >= count) break;
     const u32 first = u32(mNextJob.fetch_add(s32(chunk), std::memory_order_relaxed));
     if (first >= count) break;
     const u32 last = first + chunk < count ? first + chunk : count;
@@ -196,14 +204,16 @@ u32 sMain::executeJobs(u32 kind) {
     mJobParticipants = participants;
     cSystem::setParallelJobs(true);
     os::Event* done[kJobThreadMax];
+    os::Event* go[kJobThreadMax];
     u32 woken = 0;
     for (u32 i = 1; i < participants; ++i) {
       JobThread& record = mJobThreads[i];
       if (!record.mEnabled) continue;
       record.mDone.reset();
-      record.mGo.set();
+      go[woken] = &record.mGo;
       done[woken++] = &record.mDone;
     }
+    os::Event::setAll(go, woken);
     runJobs(&mJobThreads[0]);
     if (mJobKind & kJobKindStatic) {
       // A disabled participant's fixed share falls to the frame thread.

@@ -111,16 +111,25 @@ void cAreaHit::updateWith(const PlayerPoints& players) {
     updateTestingTarget();
     return;
   }
-  mResult = 0;
-  if (!mbEnable || !mpShape) return;
+  // The result is written only when it changes: the area-hit system's job
+  // threads test the same zones every frame, and a zone line left clean stays
+  // in every cache that reads it instead of moving between processors.
+  if (!mbEnable || !mpShape) {
+    if (mResult != 0) mResult = 0;
+    return;
+  }
   // An owned zone's shape follows the angle bit (the owner is looked up only
   // when the bit changed).
   const bool angle = (mFlags & kFlagAngle) != 0;
   if (mpShape->AngleFlag != angle && mpOwner.get()) mpShape->AngleFlag = angle;
-  if (!(mFlags & kFlagPlayer)) return;
+  if (!(mFlags & kFlagPlayer)) {
+    if (mResult != 0) mResult = 0;
+    return;
+  }
   // The test of isUnitInside for each player, on the points read beforehand.
   const u32 slots = ((mFlags & kFlagPlayerSlots) ? (mFlags & kFlagPlayerSlots) : 0xF) & players.mFound;
   if (angle || mpShape->getKind() != AreaHitShape::kSphere) {
+    mResult = 0;
     updatePlayersWith(players, slots, angle);
     return;
   }
@@ -130,10 +139,21 @@ void cAreaHit::updateWith(const PlayerPoints& players) {
   const ZeVector3 centre = sphere->mCenterPos;
   const f32 radius2 = sphere->mRadius * sphere->mRadius;
   u32 inside = 0;
-  for (s32 n = 0; n < kPlayerSlotNum; ++n) {
-    if (!(slots & (1u << n))) continue;
-    const ZeVector3 d = (players.mPoint[n] - mOffset) - centre;
-    if (d.dot(d) <= radius2) inside |= 1u << n;
+  if (mOffset.x == 0.0f && mOffset.y == 0.0f && mOffset.z == 0.0f) {
+    // No offset: the point less a zero offset differs from the point at most
+    // in the sign of a zero, which the squared distance does not see.
+    for (s32 n = 0; n < kPlayerSlotNum; ++n) {
+      if (!(slots & (1u << n))) continue;
+      const ZeVector3 d = players.mPoint[n] - centre;
+      if (d.dot(d) <= radius2) inside |= 1u << n;
+    }
+  } else {
+    for (s32 n = 0; n < kPlayerSlotNum; ++n) {
+      if (!(slots & (1u << n))) continue;
+      const ZeVector3 d = (players.mPoint[n] - mOffset) - centre;
+      if (d.dot(d) <= radius2) inside |= 1u << n;
+    }
   }
-  if (inside) mResult |= inside | kResultPlayer;
+  const u32 result = inside ? inside | kResultPlayer : 0;
+  if (mResult != result) mResult = result;
 }

@@ -102,9 +102,15 @@ void sAreaHit::runJob(const JobArg& share) {
   // The players are read once per share, not once per zone and slot: they
   // do not move while the zones are tested.
   if (share.mNum == 0) return;
-  cAreaHit::PlayerPoints players;
-  cAreaHit::readPlayerPoints(&players);
-  for (u32 i = 0; i < share.mNum; ++i) share.mpList[i]->updateWith(players);
+  cAreaHit::PlayerPoints read;
+  cAreaHit::readPlayerPoints(&read);
+  // Copies whose addresses go nowhere: the compiler then knows that the
+  // zones' result stores cannot change them and keeps them in registers
+  // instead of loading them again for every zone.
+  const cAreaHit::PlayerPoints players = read;
+  cAreaHit* const* const list = share.mpList;
+  const u32 num = share.mNum;
+  for (u32 i = 0; i < num; ++i) list[i]->updateWith(players);
 }
 
 void sAreaHit::runJobEntry(void* object, std::uintptr_t arg) {
@@ -115,16 +121,33 @@ void sAreaHit::move() {
   sMain* main = sMain::get();
   if ((main && main->isPaused()) || mbStop) return;
   mJobArgNum = 0;
-  mJobList.clear();
-  if (mJobList.capacity() < mAreaHit.size()) mJobList.reserve(mAreaHit.capacity());
-  cAreaHit::PlayerPoints players;
-  if (!mbJob) cAreaHit::readPlayerPoints(&players);
-  for (cAreaHit* zone : mAreaHit) {
-    if (!zone || !zone->mbEnable) continue;
-    if (mbJob) mJobList.push_back(zone);
-    else zone->updateWith(players);
+  if (!mbJob) {
+    mJobList.clear();
+    cAreaHit::PlayerPoints players;
+    cAreaHit::readPlayerPoints(&players);
+    for (cAreaHit* zone : mAreaHit)
+      if (zone && zone->mbEnable) zone->updateWith(players);
+    return;
   }
-  if (mbJob && !mJobList.empty()) splitJobs();
+  if (mJobList.capacity() < mAreaHit.size()) mJobList.reserve(mAreaHit.capacity());
+  // The list is rebuilt in place and an entry is written only where it
+  // differs from last frame's: the job threads read their shares of it, and
+  // an unchanged list stays in their caches instead of moving over from this
+  // thread's every frame. Both lists are walked through local pointers, which
+  // the stores cannot change.
+  const size_t zoneNum = mAreaHit.size();
+  if (mJobList.size() < zoneNum) mJobList.resize(zoneNum);
+  cAreaHit* const* const zones = mAreaHit.data();
+  cAreaHit** const jobs = mJobList.data();
+  size_t num = 0;
+  for (size_t i = 0; i < zoneNum; ++i) {
+    cAreaHit* const zone = zones[i];
+    if (!zone || !zone->mbEnable) continue;
+    if (jobs[num] != zone) jobs[num] = zone;
+    ++num;
+  }
+  mJobList.resize(num);
+  if (num != 0) splitJobs();
 }
 
 void sAreaHit::splitJobs() {
@@ -137,8 +160,11 @@ void sAreaHit::splitJobs() {
   const u32 total = u32(mJobList.size());
   const u32 each = total / n;
   for (u32 i = 0; i < n; ++i) {
-    mJobArg[i].mpList = mJobList.data() + size_t(i) * each;
-    mJobArg[i].mNum = i + 1 < n ? each : total - i * each;
+    // Unchanged shares are not rewritten (see move).
+    cAreaHit** const list = mJobList.data() + size_t(i) * each;
+    const u32 num = i + 1 < n ? each : total - i * each;
+    if (mJobArg[i].mpList != list) mJobArg[i].mpList = list;
+    if (mJobArg[i].mNum != num) mJobArg[i].mNum = num;
   }
   mJobArgNum = n;
   if (!main) {

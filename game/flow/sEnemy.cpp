@@ -15,6 +15,7 @@
 #include "game/flow/cSetInfo.h"
 #include "game/flow/rLayout.h"
 #include "game/flow/sEnemyShared.h"
+#include "game/flow/sWorkUpdate.h"
 #include "game/flow/sFps.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
@@ -201,7 +202,7 @@ void sEnemy::clearSetDone(s32 list, s32 no) {
 
 void sEnemy::move() {
   mLivingNum = 0;
-  update();
+  updateWith([this](uNoxModel* unit, u32 kind) { return keepWorkOfKind(unit, kind); });
   if (!mbActive) return;
   const f32 deltaFrames = enemyshared::deltaFrames();
   const f32 deltaSec = enemyshared::deltaSec();
@@ -218,14 +219,21 @@ void sEnemy::move() {
 }
 
 void sEnemy::reportDead() {
-  const UnitList& list = getWorkList();
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!(getWorkKindAt(i) & kWorkEnemy)) continue;
-    uEnemy* enemy = static_cast<uEnemy*>(list[i].get());
+  // Local pointers, as in updateTokens; they are read again after a unit's
+  // own code has run.
+  uNoxModel* const* units = getUpdatedUnits().data();
+  const u32* kinds = getWorkKinds().data();
+  size_t num = getUpdatedUnits().size();
+  for (size_t i = 0; i < num; ++i) {
+    if (!(kinds[i] & kWorkEnemy)) continue;
+    uEnemy* enemy = static_cast<uEnemy*>(units[i]);
     if (!enemy || enemy->mLife > 0 || enemy->mbDeadReported) continue;
     enemy->onFoundDead();
     enemy->mbDeadReported = 1;
     ++mDeadNum;
+    units = getUpdatedUnits().data();
+    kinds = getWorkKinds().data();
+    num = getUpdatedUnits().size();
   }
 }
 
@@ -273,10 +281,10 @@ uEnemy* sEnemy::findBySerial(u32 serial) const {
 uNoxModel* sEnemy::spawnFromSet(s32 list, s32 no, u32 takeWorkId) {
   if (isSpawnStopped() || isSetDone(list, no) || findBySetNo(u8(list), s16(no))) return nullptr;
   const rLayout* layout = getSetList(list);
-  const rLayout::Record* record = layout && no >= 0 ? layout->getRecord(u32(no)) : nullptr;
+  const rLayout::SetInfo* record = layout && no >= 0 ? layout->getSetInfo(u32(no)) : nullptr;
   if (!record) return nullptr;
-  const ZeDTI* dti = ZeDTI::findByName(record->mClassName.c_str(), &uEnemy::DTI);
-  cSetInfoPawn* info = record->mpSetInfo ? record->mpSetInfo->castTo<cSetInfoPawn>() : nullptr;
+  const ZeDTI* dti = ZeDTI::findByName(record->mUnitClass.getText(), &uEnemy::DTI);
+  cSetInfoPawn* info = record->mpInfo ? record->mpInfo->castTo<cSetInfoPawn>() : nullptr;
   if (!dti || !info) return nullptr;
   uNoxModel* unit = create(dti, kMoveLine, true, takeWorkId);
   if (!unit) return nullptr;
@@ -319,9 +327,9 @@ void sEnemy::spawnAll() {
     const s32 count = getSetCount(list);
     for (s32 no = 0; no < count; ++no) {
       const rLayout* layout = getSetList(list);
-      const rLayout::Record* record = layout ? layout->getRecord(u32(no)) : nullptr;
-      if (!record || !ZeDTI::findByName(record->mClassName.c_str(), &ZeObject::DTI)) continue;
-      const cSetInfoPawn* info = record->mpSetInfo ? record->mpSetInfo->castTo<cSetInfoPawn>() : nullptr;
+      const rLayout::SetInfo* record = layout ? layout->getSetInfo(u32(no)) : nullptr;
+      if (!record || !ZeDTI::findByName(record->mUnitClass.getText(), &ZeObject::DTI)) continue;
+      const cSetInfoPawn* info = record->mpInfo ? record->mpInfo->castTo<cSetInfoPawn>() : nullptr;
       if (!info) continue;
       switch (info->mJumpInit) {
         case 1:

@@ -213,7 +213,8 @@ public:
   void clearFocusPlayer2();
   void clearArmyWait();
 
-  // Frame steps (the move runs them in order).
+  // Frame steps (the move runs them in order after its update step; the
+  // steps that walk the units read the ones that step found).
   void updateFocusPlayer(f32 deltaFrames);
   void updateFocusPlayer2(f32 deltaFrames);
   // The army wait at a player level 0-10 (levels outside are clamped).
@@ -247,7 +248,7 @@ public:
 
 private:
   u32 getWorkKind(uNoxModel* unit) override;
-  bool keepWorkOfKind(uNoxModel* unit, u32 kind) override;
+  bool keepWorkOfKind(uNoxModel* unit, u32 kind) final;
   // Serial, counts, counters, focus players, army wait, holders, attack slots.
   void resetGroupState(bool keepCounterMax);
   void resetCounters(bool keepMax);
@@ -256,8 +257,7 @@ private:
   // One step of counter n, kept within 0 and its maximum.
   void stepCounter(s32 n, s32 step) {
     Counter& c = mCounter[n];
-    c.mCount = std::max(c.mCount + step, 0);
-    c.mCount = std::min(c.mCount, std::max(c.mMax, 0));
+    c.mCount = std::min(std::max(c.mCount + step, 0), std::max(c.mMax, 0));
   }
   // The highest player level of slots 0 and 1 that hold an active player.
   s32 getArmyLevel() const;

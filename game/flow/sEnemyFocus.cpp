@@ -170,10 +170,14 @@ void sEnemy::updateArmyWait(s32 level, f32 deltaSec) {
 // ---- Token exchange
 
 void sEnemy::updateTokens() {
-  const UnitList& list = getWorkList();
-  for (size_t i = 0; i < list.size(); ++i) {
-    uEm10* em = (getWorkKindAt(i) & kWorkEm10) ? static_cast<uEm10*>(list[i].get()) : nullptr;
-    if (!em) continue;
+  // The lists are read through local pointers: every store to a unit could
+  // otherwise make each step load them again.
+  uNoxModel* const* const units = getUpdatedUnits().data();
+  const u32* const kinds = getWorkKinds().data();
+  const size_t num = getUpdatedUnits().size();
+  for (size_t i = 0; i < num; ++i) {
+    if (!(kinds[i] & kWorkEm10)) continue;
+    uEm10* em = static_cast<uEm10*>(units[i]);
     if (em->mTokenCountdown > 0) {
       --em->mTokenCountdown;
     } else {
@@ -182,8 +186,8 @@ void sEnemy::updateTokens() {
     }
     if (em->mTokenRequest == 0) continue;
     bool held = false;
-    for (size_t k = 0; k < list.size(); ++k) {
-      const uEm10* o = (getWorkKindAt(k) & kWorkEm10) ? static_cast<const uEm10*>(list[k].get()) : nullptr;
+    for (size_t k = 0; k < num; ++k) {
+      const uEm10* o = (kinds[k] & kWorkEm10) ? static_cast<const uEm10*>(units[k]) : nullptr;
       if (o && o != em && o->mToken == em->mTokenRequest) {
         held = true;
         break;

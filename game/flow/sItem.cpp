@@ -16,6 +16,7 @@
 #include "game/flow/sParameter.h"
 #include "game/flow/sPlayer.h"
 #include "game/flow/sStorage.h"
+#include "game/flow/sWorkUpdate.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "game/pawn/uPlayer.h"
@@ -498,7 +499,7 @@ void sItem::deleteSpentShells() {
 
 void sItem::move() {
   if (mbRequestDeleteShell) deleteSpentShells();
-  update();
+  updateWith([this](uNoxModel* unit, u32 kind) { return keepWorkOfKind(unit, kind); });
   if (!mbActive) return;
   const sNoxMain* main = sitem::noxMain();
   if (!main || !(main->getStopFlag(sNoxMain::kStopMix) & kStopPrompt)) refreshPrompts();

@@ -221,6 +221,7 @@ public:
   u8 getReservation(u32 serial);
   void clearPickUpReservation(uPlayer* player);
   void setNotice(uPlayer* player, s32 kind, cUnit* other, u32 itemId, s32 argument);
+  // A step of move, after its update step: reads the units that step found.
   void refreshPrompts();
   void advanceNotices(f32 deltaSec);
   void rebuildPrompts();
@@ -266,7 +267,7 @@ public:
 
 private:
   u32 getWorkKind(uNoxModel* unit) override;
-  bool keepWorkOfKind(uNoxModel* unit, u32 kind) override;
+  bool keepWorkOfKind(uNoxModel* unit, u32 kind) final;
   // Live unit n as an item, or null.
   uItem* itemAt(size_t n) const;
   void clearNotices();

@@ -150,9 +150,12 @@ void sItem::refreshPrompts() {
 
   // The item's pick-up zone is read here directly (as the item's pick-up
   // accessors read it), and its centre only when its last result holds a slot.
-  const UnitList& list = getWorkList();
+  const std::vector<uNoxModel*>& list = getUpdatedUnits();
+  const auto updatedItemAt = [&](size_t n) {
+    return n < list.size() && (getWorkKindAt(n) & kWorkItem) ? static_cast<uItem*>(list[n]) : nullptr;
+  };
   for (size_t i = 0; i < list.size(); ++i) {
-    const uItem* item = itemAt(i);
+    const uItem* item = updatedItemAt(i);
     const cAreaHit* zone = item ? item->mDropItem.mpAreaHit : nullptr;
     if (!zone || !zone->mbEnable) continue;
     const u32 mask = zone->mResult & 0xf;
@@ -180,7 +183,7 @@ void sItem::refreshPrompts() {
         desc.mTestArgument = 0;
         continue;
       }
-      uItem* item = itemAt(size_t(probes[slot].mIndex));
+      uItem* item = updatedItemAt(size_t(probes[slot].mIndex));
       const u32 id = uItem::getItemId(item);
       if (!item || id == kNoItem) break;
       uPlayer* player = players[slot];

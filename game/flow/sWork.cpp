@@ -6,6 +6,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/rLayout.h"
+#include "game/flow/sWorkUpdate.h"
 #include "game/pawn/uWork.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sWork, cSystem, 0, 0)
@@ -60,6 +61,7 @@ void sWork::forgetLiveUnits() {
     }
   UnitList().swap(mWorkList);
   std::vector<u32>().swap(mWorkKind);
+  std::vector<uNoxModel*>().swap(mWorkUnit);
 }
 
 void sWork::reset() {
@@ -74,40 +76,10 @@ void sWork::reset() {
 }
 
 bool sWork::update() {
-  bool changed = mbChanged != 0;
+  return updateWith([this](uNoxModel* unit, u32 kind) { return keepWorkOfKind(unit, kind); });
+}
 
-  // Removals and pruning in one pass that keeps the order: a unit queued for
-  // removal leaves; a unit deleted elsewhere reads null and leaves; a unit the
-  // manager no longer keeps leaves and its placement is marked done.
-  // A kept unit that left the live states may hold a work id to release.
-  bool idScan = false;
-  size_t kept = 0;
-  for (size_t i = 0; i < mWorkList.size(); ++i) {
-    uNoxModel* unit = mWorkList[i].get();
-    bool drop = unit == nullptr;
-    if (unit && unit->mbWorkRemoveQueued) {
-      drop = true;
-    } else if (unit && !keepWorkOfKind(unit, mWorkKind[i])) {
-      setSetDone(unit->mSetGroup, unit->mSetNo);
-      drop = true;
-    }
-    if (drop) {
-      if (unit) {
-        unit->mpWorkOwner = nullptr;
-        unit->mbWorkRemoveQueued = false;
-      }
-      changed = true;
-      continue;
-    }
-    if (!isLiveState(unit)) idScan = true;
-    if (kept != i) {
-      mWorkList[kept] = mWorkList[i];
-      mWorkKind[kept] = mWorkKind[i];
-    }
-    ++kept;
-  }
-  mWorkList.resize(kept);
-  mWorkKind.resize(kept);
+bool sWork::joinEntries(bool changed, bool idScan) {
   {
     Lock guard = lock();
     mRemoveList.clear();
@@ -120,6 +92,7 @@ bool sWork::update() {
     if (mWorkList.capacity() < mWorkList.size() + mEntryList.size()) {
       mWorkList.reserve(mWorkList.size() + mEntryList.size() + kWorkListSlack);
       mWorkKind.reserve(mWorkList.capacity());
+      mWorkUnit.reserve(mWorkList.capacity());
     }
     for (const cUnitRef<uNoxModel>& ref : mEntryList) {
       uNoxModel* unit = ref.get();
@@ -127,6 +100,7 @@ bool sWork::update() {
       if (isLiveState(unit)) {
         mWorkList.push_back(ref);
         mWorkKind.push_back(getWorkKind(unit));
+        mWorkUnit.push_back(unit);
         unit->mpWorkOwner = this;
         unit->mbWorkRemoveQueued = false;
         changed = true;
@@ -215,6 +189,7 @@ void sWork::killAll() {
   }
   UnitList().swap(mWorkList);
   std::vector<u32>().swap(mWorkKind);
+  std::vector<uNoxModel*>().swap(mWorkUnit);
   mbChanged = 1;
   releaseSetLists();
   mbActive = 0;

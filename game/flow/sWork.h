@@ -215,6 +215,14 @@ public:
   // The kind bits of live unit n (getWorkKind's answer when the unit joined),
   // in the order of getWorkList.
   u32 getWorkKindAt(size_t n) const { return n < mWorkKind.size() ? mWorkKind[n] : 0; }
+  // The live units as the last update step read them through their handles,
+  // in the order of getWorkList. Units are deleted only by the unit manager's
+  // line step, never while a manager moves, so the steps of a manager's move
+  // that follow its update step read these instead of checking every handle
+  // again; anything else reads the handles.
+  const std::vector<uNoxModel*>& getUpdatedUnits() const { return mWorkUnit; }
+  // The kind bits beside getWorkList, as one array (getWorkKindAt reads one).
+  const std::vector<u32>& getWorkKinds() const { return mWorkKind; }
   s32 getEntryNum() const { return s32(mEntryList.size()); }
   s32 getRemoveNum() const { return s32(mRemoveList.size()); }
 
@@ -235,6 +243,11 @@ protected:
   virtual u32 getWorkKind(uNoxModel* unit) { return 0; }
   // The update step's keep test, given the unit's kind bits; the default asks keepWork.
   virtual bool keepWorkOfKind(uNoxModel* unit, u32 kind) { return keepWork(unit); }
+  // The update step with the manager's keep test passed in: a manager whose
+  // test is final passes its own, and the step, run over every unit each
+  // frame, calls it without a virtual dispatch (body in sWorkUpdate.h).
+  template <class Keep>
+  bool updateWith(Keep keep);
   // Whether a locked setter must take the lock: the rule of cSystem::lock,
   // read inline so that the setters units call many times a frame cost no
   // call while no job runs in parallel.
@@ -260,6 +273,9 @@ private:
     reserve = u8(reserve & ~(1u << bit));
   }
   void forgetLiveUnits();
+  // The update step after the pruning: the pending units join, dead work ids
+  // are released. Answers whether the unit set changed.
+  bool joinEntries(bool changed, bool idScan);
   void releaseEntryOf(uNoxModel* unit);
   void releaseDeadEntries();
   uNoxModel* findBySetNoIn(const UnitList& list, u8 group, s16 no) const;
@@ -268,6 +284,7 @@ private:
   // allocates nothing.
   UnitList mWorkList;
   std::vector<u32> mWorkKind;  // beside mWorkList: each unit's kind bits
+  std::vector<uNoxModel*> mWorkUnit;  // beside mWorkList: see getUpdatedUnits
   UnitList mEntryList;
   UnitList mRemoveList;
   std::vector<rLayout*> mSetList;  // counted references or null

@@ -38,6 +38,16 @@ inline void futexWait(std::atomic<u32>* word, u32 expected, const timespec* rela
   syscall(SYS_futex, reinterpret_cast<u32*>(word), FUTEX_WAIT_PRIVATE, expected, relative, nullptr, 0);
 }
 
+// Asks for the line of a word that is about to be written, so that several
+// such lines travel at once instead of one after the other (only a hint).
+inline void prefetchForWrite(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+  __builtin_prefetch(address, 1);
+#endif
+}
+
 inline void futexWakeOne(std::atomic<u32>* word) {
   syscall(SYS_futex, reinterpret_cast<u32*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
@@ -49,9 +59,16 @@ void Event::set() {
   if (mState.exchange(kSet, std::memory_order_release) == kClearMaybeSleepers) event::futexWakeOne(&mState);
 }
 
+void Event::setAll(Event* const* events, u32 count) {
+  for (u32 i = 0; i < count; ++i) event::prefetchForWrite(&events[i]->mState);
+  for (u32 i = 0; i < count; ++i) events[i]->set();
+}
+
 void Event::reset() {
   // Clears a signal only: the sleepers' mark must stay, or a later set would
-  // not wake them.
+  // not wake them. A clear word is only read: the locked exchange would take
+  // the line away from a thread that polls it.
+  if (mState.load(std::memory_order_relaxed) != kSet) return;
   u32 expected = kSet;
   mState.compare_exchange_strong(expected, kClear, std::memory_order_relaxed);
 }
@@ -108,7 +125,30 @@ Event::WaitResult Event::waitSpinning(u32 spinUs, u32 timeoutMs) {
 
 Event::WaitResult Event::waitAllSpinning(Event* const* events, u32 count, u32 spinUs, u32 timeoutMs) {
   using SteadyClock = event::SteadyClock;
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs == kWaitInfinite ? 0 : timeoutMs);
+  const auto start = SteadyClock::now();
+  const auto deadline = start + std::chrono::milliseconds(timeoutMs == kWaitInfinite ? 0 : timeoutMs);
+  if (spinUs != 0 && count > 1 && timeoutMs != 0) {
+    // Polls every word by reading alone until all are set, then asks for all
+    // their lines at once before taking the signals: the takes then find the
+    // lines at hand instead of fetching them one after another. The polling
+    // is the spin time of the waits below: once it runs out they sleep.
+    auto spinEnd = start + std::chrono::microseconds(spinUs);
+    if (timeoutMs != kWaitInfinite && spinEnd > deadline) spinEnd = deadline;
+    for (u32 round = 1;; ++round) {
+      u32 set = 0;
+      while (set < count && events[set]->mState.load(std::memory_order_relaxed) == kSet) ++set;
+      if (set == count) {
+        for (u32 i = 0; i < count; ++i) event::prefetchForWrite(&events[i]->mState);
+        break;
+      }
+      if (round < event::kPauseRounds) event::cpuRelax();
+      else sched_yield();
+      if ((round & 15) == 0 && SteadyClock::now() >= spinEnd) {
+        spinUs = 0;
+        break;
+      }
+    }
+  }
   for (u32 i = 0; i < count; ++i) {
     u32 remaining = kWaitInfinite;
     if (timeoutMs != kWaitInfinite) {

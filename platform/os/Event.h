@@ -26,6 +26,9 @@ public:
   Event& operator=(const Event&) = delete;
 
   void set();
+  // Sets each event in turn; the same as calling set on each, with their
+  // cache lines fetched together first.
+  static void setAll(Event* const* events, u32 count);
   void reset();
   // Waits until the event is set (and resets it) or the time runs out.
   WaitResult wait(u32 timeoutMs = kWaitInfinite) { return waitSpinning(0, timeoutMs); }

@@ -94,4 +94,37 @@ TEST_F(JobRunFixture, RunsBackToBackEachFinishBeforeExecuteReturns) {
   mMain->stopJobThreads();
 }
 
+// What a reused queue slot ran: the object, the argument and which function.
+struct JobSlotCall {
+  void* mpObject;
+  std::uintptr_t mArg;
+  u32 mFunc;
+  bool operator==(const JobSlotCall&) const = default;
+};
+std::vector<JobSlotCall> gJobSlotCalls;
+void jobSlotArg(void* object, std::uintptr_t arg) { gJobSlotCalls.push_back({object, arg, 1}); }
+void jobSlotArgOther(void* object, std::uintptr_t arg) { gJobSlotCalls.push_back({object, arg, 2}); }
+void jobSlotPlain(void* object) { gJobSlotCalls.push_back({object, 0, 3}); }
+
+// The first queue slot holds a different call in each run: a change of any
+// one field (object, argument, function, call form) runs the new call.
+TEST_F(JobRunFixture, AReusedSlotRunsTheCallQueuedInIt) {
+  useThreads(1);
+  int a = 0, b = 0;
+  gJobSlotCalls.clear();
+  const auto run = [&](bool queued) {
+    ASSERT_TRUE(queued);
+    ASSERT_EQ(mMain->executeJobs(sMain::kJobCall), 1u);
+  };
+  run(mMain->addJob(&a, &jobSlotArg, 7));
+  run(mMain->addJob(&a, &jobSlotArg, 7));
+  run(mMain->addJob(&b, &jobSlotArg, 7));
+  run(mMain->addJob(&b, &jobSlotArg, 8));
+  run(mMain->addJob(&b, &jobSlotArgOther, 8));
+  run(mMain->addJob(&b, &jobSlotPlain));
+  const std::vector<JobSlotCall> expected = {
+      {&a, 7, 1}, {&a, 7, 1}, {&b, 7, 1}, {&b, 8, 1}, {&b, 8, 2}, {&b, 0, 3}};
+  EXPECT_EQ(gJobSlotCalls, expected);
+}
+
 }  // namespace

@@ -225,6 +225,39 @@ TEST_F(AreaHitFixture, StopPauseAndTheNoJobModeTestAsTheFlagsSay) {
   EXPECT_EQ(AreaHitPlayers::sParallelCalls.load(), 0u);
 }
 
+// The frame's job list is rebuilt over last frame's: after zones are
+// disabled, enabled again, removed and added, it holds exactly this frame's
+// enabled zones in list order, and only they are tested.
+TEST_F(AreaHitFixture, TheJobListFollowsTheEnabledZonesFromFrameToFrame) {
+  makeMain(1);
+  std::vector<cAreaHit*> zones;
+  for (u32 i = 0; i < 6; ++i) zones.push_back(makeZone());
+  const auto expectJobs = [&](const std::vector<cAreaHit*>& expected) {
+    for (cAreaHit* zone : mAreaHit.getList()) zone->mResult = zone->mbEnable ? 0xDEAD : 0x99;
+    mAreaHit.move();
+    ASSERT_EQ(mAreaHit.getJobListNum(), expected.size());
+    const sAreaHit::JobArg* share = mAreaHit.getJobArg(0);
+    ASSERT_NE(share, nullptr);
+    ASSERT_EQ(share->mNum, expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(share->mpList[i], expected[i]) << i;
+    for (cAreaHit* zone : mAreaHit.getList()) EXPECT_EQ(zone->mResult, zone->mbEnable ? 0x11u : 0x99u);
+  };
+  expectJobs(zones);
+  zones[1]->mbEnable = false;
+  zones[4]->mbEnable = false;
+  expectJobs({zones[0], zones[2], zones[3], zones[5]});
+  zones[1]->mbEnable = true;
+  ASSERT_TRUE(mAreaHit.remove(zones[3]));
+  cAreaHit* added = makeZone();
+  expectJobs({zones[0], zones[1], zones[2], zones[5], added});
+  zones[4]->mbEnable = true;
+  expectJobs({zones[0], zones[1], zones[2], zones[4], zones[5], added});
+  for (cAreaHit* zone : mAreaHit.getList()) zone->mbEnable = false;
+  mAreaHit.move();
+  EXPECT_EQ(mAreaHit.getJobListNum(), 0u);
+  EXPECT_EQ(mAreaHit.getJobArgNum(), 0u) << "nothing enabled: no shares";
+}
+
 // Shares for n job threads: total / n each, the last taking the rest. More
 // than 1,024 zones or more than 8 threads get shares of their own.
 TEST_F(AreaHitFixture, SharesFollowTheJobThreadCountAndRunOnTheJobThreads) {

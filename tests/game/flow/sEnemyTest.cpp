@@ -90,10 +90,10 @@ struct EnemyWorld : ::testing::Test {
     return cam;
   }
   // A placement list "em<nn>" of the given records, entered in the manager.
-  rLayout* enterList(const char* path, std::vector<std::pair<const char*, ZeObject*>> records) {
+  rLayout* enterList(const char* path, std::vector<std::pair<const char*, cSetInfo*>> records) {
     auto* layout = new rLayout;
     layout->setPath(path);
-    for (auto& [name, info] : records) layout->addRecord(name, info);
+    for (auto& [name, info] : records) layout->addSetInfo(new rLayout::SetInfo(name, info));
     mEnemy.entrySetList(layout);
     layout->release();
     return layout;
@@ -456,6 +456,11 @@ TEST_F(EnemyGroup, HolderIsExclusivePerSlot) {
 // multi-threaded: nothing is lost or doubled.
 TEST_F(EnemyGroup, LockedSettersHoldUpUnderThreads) {
   mEnemy.setMultiThreaded(true);
+  // The passed sound requests reach the sound system from these threads too;
+  // it locks for them as it would in a parallel job run.
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  sound->setMultiThreaded(true);
   mEnemy.setCounterMaxAll(1000000);
   std::array<uEm10*, 4> units{};
   for (uEm10*& u : units) u = makeEm10();
@@ -491,6 +496,7 @@ TEST_F(EnemyGroup, LockedSettersHoldUpUnderThreads) {
     });
   for (std::thread& th : threads) th.join();
   mEnemy.setMultiThreaded(false);
+  sound->setMultiThreaded(false);
   EXPECT_EQ(mEnemy.getCounter(0), 8000);
   EXPECT_EQ(mEnemy.getCounter(1), 0);
   EXPECT_EQ(mEnemy.getHolder(0), nullptr);

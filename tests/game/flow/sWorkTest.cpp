@@ -2,6 +2,7 @@
 // work-id table and the placement lists.
 #include "tests/game/flow/sWorkTestWorld.h"
 
+#include "game/flow/cSetInfo.h"
 #include "game/flow/rLayout.h"
 
 ZE_DTI_DEFINE(uWorkTestUnit, uWork, 0, uWorkTestUnit::kKindId)
@@ -95,7 +96,8 @@ TEST_F(WorkList, AUnitDeletedElsewhereReadsNullAndIsPrunedAndReleased) {
 }
 
 // Each live unit's kind bits are asked once, when it joins, and stay beside
-// it while removals and prunes close the gaps and new units join behind.
+// it while removals and prunes close the gaps and new units join behind; so
+// does the unit itself as the update step read it.
 TEST_F(WorkList, KindBitsStayWithTheirUnitsThroughEveryListChange) {
   std::vector<uNoxModel*> made;
   const auto makeNumbered = [&](u16 no) {
@@ -119,13 +121,16 @@ TEST_F(WorkList, KindBitsStayWithTheirUnitsThroughEveryListChange) {
   mWork.update();
   const std::vector<u16> expected = {3, 5, 6, 7, 8};
   ASSERT_EQ(mWork.getWorkNum(), s32(expected.size()));
+  ASSERT_EQ(mWork.getUpdatedUnits().size(), expected.size());
   for (s32 i = 0; i < mWork.getWorkNum(); ++i) {
     EXPECT_EQ(mWork.getWork(i)->mSetNo, expected[size_t(i)]);
     EXPECT_EQ(mWork.getWorkKindAt(size_t(i)), 0x10000u | expected[size_t(i)]) << "live unit " << i;
+    EXPECT_EQ(mWork.getUpdatedUnits()[size_t(i)], mWork.getWork(i)) << "the unit the step read, beside its handle";
   }
   EXPECT_EQ(mWork.getWorkKindAt(size_t(mWork.getWorkNum())), 0u) << "past the list";
   mWork.destroyAll();
   EXPECT_EQ(mWork.getWorkKindAt(0), 0u);
+  EXPECT_TRUE(mWork.getUpdatedUnits().empty());
 }
 
 // The update step releases the entry of every unit that died, wherever the
@@ -350,8 +355,8 @@ TEST_F(WorkList, EntrySetListRefusesANegativeIndexAsOnePastTheLast) {
 
 TEST_F(WorkList, SpawnSetListSpawnsEveryRecordAndRespawnClearsFirst) {
   rLayout* layout = new rLayout;
-  layout->addRecord("uWorkTestUnit", nullptr);
-  layout->addRecord("uWorkTestUnit", new ZeObject);
+  layout->addSetInfo(new rLayout::SetInfo("uWorkTestUnit", nullptr));
+  layout->addSetInfo(new rLayout::SetInfo("uWorkTestUnit", new cSetInfo));
   mWork.mIndexAnswer = 1;
   mWork.entrySetList(layout);
   layout->release();

@@ -99,4 +99,30 @@ TEST(OsEventThreads, WaitAllTakesSignalsGivenInAnyOrder) {
   }
 }
 
+// setAll is set on each event: every waiter, polling or asleep, is released
+// once, and events set twice before a wait hold one signal.
+TEST(OsEventThreads, SetAllReleasesEveryWaiterOnce) {
+  constexpr u32 kNum = 3;
+  for (u32 round = 0; round < 200; ++round) {
+    os::Event events[kNum];
+    os::Event* all[kNum] = {&events[0], &events[1], &events[2]};
+    std::atomic<u32> released{0};
+    std::vector<std::thread> waiters;
+    for (u32 i = 0; i < kNum; ++i)
+      waiters.emplace_back([&, i] {
+        EXPECT_EQ(events[i].waitSpinning(i == 0 ? 0 : 20), os::Event::kSignaled);
+        ++released;
+      });
+    os::Event::setAll(all, kNum);
+    for (std::thread& t : waiters) t.join();
+    EXPECT_EQ(released.load(), kNum);
+    os::Event::setAll(all, kNum);
+    os::Event::setAll(all, kNum);
+    for (os::Event& e : events) {
+      EXPECT_EQ(e.wait(0), os::Event::kSignaled);
+      EXPECT_EQ(e.wait(0), os::Event::kTimeout) << "two sets before a wait: one signal";
+    }
+  }
+}
+
 }  // namespace
