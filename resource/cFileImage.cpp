@@ -84,14 +84,14 @@ const char* cFileImage::getString(u32 offset, const char* field) {
 }
 
 bool cFileImage::fail(const char* field) {
-  if (!mbFailed) ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: bad %s", mFile, field);
+  if (!mbFailed) ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: bad %s\n", mFile, field);
   mbFailed = true;
   return false;
 }
 
 bool cFileImage::fail(const char* field, u64 value) {
   if (!mbFailed)
-    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: bad %s (%llu)", mFile, field,
+    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: bad %s (%llu)\n", mFile, field,
                           static_cast<unsigned long long>(value));
   mbFailed = true;
   return false;

@@ -147,6 +147,23 @@ cResource* sResource::getResource(const ZeDTI* dti, const char* path, u32 flags)
   return result;
 }
 
+cResource* sResource::getPresentResource(const ZeDTI* dti, const char* path) {
+  if (!dti || !path) return nullptr;
+  if (cResource* held = getResource(dti, path, kFindOnly)) return held;
+  ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
+  cResource* probe = object ? object->castTo<cResource>() : nullptr;
+  if (!probe || !cResource::isSafePath(path)) {
+    delete object;
+    return nullptr;
+  }
+  probe->setPath(path);
+  char file[kFilePathMax];
+  makeFilePath(probe, file, probe->mAttr & cResource::kAttrCompact);
+  delete probe;
+  if (!ZeFile::exists(file)) return nullptr;
+  return getResource(dti, path, kLoadNow);
+}
+
 cResource* sResource::findResourceByKey(u64 key) {
   Lock guard = lock();
   cResource* hit = mCache.find(key);

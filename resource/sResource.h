@@ -91,6 +91,11 @@ public:
 
   // A new reference the caller owns, or null (see the request flags).
   cResource* getResource(const ZeDTI* dti, const char* path, u32 flags);
+  // A resource now: the one held (an archive's entry, or loaded before), else
+  // its file when there is one; null when neither exists. A load-now of a
+  // file that is not there ends the program, so callers that can do without
+  // a file ask here.
+  cResource* getPresentResource(const ZeDTI* dti, const char* path);
   cResource* findResourceByKey(u64 key);
   void releaseResource(cResource* resource);
   void addRefResource(cResource* resource);

@@ -45,7 +45,8 @@ constexpr InitBootRow kInitVibrationRow = {aInit::kBootVibration, "rVibration", 
 constexpr InitBootRow kInitIdMapRow = {aInit::kBootIdMap, "sId::rIdMapList", "id\\jpn\\menu"};
 
 cResource* initFetch(const char* className, const char* path) {
-  return sLoadMan::fetchNow(ZeDTI::findByName(className, &cResource::DTI), path);
+  sResource* resources = sResource::get();
+  return resources ? resources->getPresentResource(ZeDTI::findByName(className, &cResource::DTI), path) : nullptr;
 }
 
 sNoxMain* initMain() {

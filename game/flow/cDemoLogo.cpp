@@ -87,7 +87,8 @@ void cDemoLogo::move() {
 bool cDemoLogo::showLogo(s32 kind, bool skippable) {
   if (mR1 == 0) {
     clearTransitions();
-    uOrvLogo* logo = new uOrvLogo(kind);
+    uOrvLogo* logo = uOrvLogo::create();
+    logo->mLogoIndex = u32(kind);
     if (placeHeld(logo, kLogoLine)) mpLogo = logo;
     mR1 = 1;
     return false;
@@ -98,7 +99,7 @@ bool cDemoLogo::showLogo(s32 kind, bool skippable) {
     logo->setDraw(false);
     fadeOut(0);
     done = true;
-  } else if (logo && logo->mbDone == 1) {
+  } else if (logo && logo->mDone == 1) {
     done = true;
   }
   if (!done) return false;

@@ -3,12 +3,12 @@
 #include "core/math/ZeVector.h"
 #include "game/flow/aDemo.h"
 #include "game/flow/cDemoSteps.h"
-#include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxSound.h"
 #include "media/uMovie.h"
 #include "render/device/sRender.h"
 #include "render/filter/uImagePlaneFilter.h"
 #include "resource/cResource.h"
+#include "resource/sResource.h"
 
 ZE_DTI_DEFINE(cDemoMovie, cDemoBase, 0, 0)
 ZE_DTI_DEFINE(cDemoLogoMovie, cDemoMovie, 0, 0)
@@ -24,7 +24,8 @@ cDemoMovie::Fetch cDemoMovie::spFetch = nullptr;
 
 namespace {
 cResource* movieFetch(const char* className, const char* path) {
-  return sLoadMan::fetchNow(ZeDTI::findByName(className, &cResource::DTI), path);
+  sResource* resources = sResource::get();
+  return resources ? resources->getPresentResource(ZeDTI::findByName(className, &cResource::DTI), path) : nullptr;
 }
 
 void movieSoundMode(u32 mode) {

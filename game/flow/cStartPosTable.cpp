@@ -6,7 +6,6 @@
 #include "core/unit/cArea.h"
 #include "core/unit/sArea.h"
 #include "game/flow/rStartPos.h"
-#include "game/flow/sLoadMan.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(cStartPosTable, ZeObject, 0, 0)
@@ -103,7 +102,7 @@ void cStartPosTable::buildFromNames(const std::vector<std::string>& names) {
     if (isSkippedStage(stage) || mGroups[g].mRecords[a]) continue;
     char path[64];
     std::snprintf(path, sizeof(path), kStartPosPath, stage, stage);
-    cResource* resource = sLoadMan::fetchNow(&rStartPos::DTI, path);
+    cResource* resource = sResource::get() ? sResource::get()->getPresentResource(&rStartPos::DTI, path) : nullptr;
     if (!resource) continue;
     mResources.push_back(resource);
     rStartPos* positions = resource->castTo<rStartPos>();

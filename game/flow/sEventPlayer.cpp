@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/app/sMain.h"
-#include "core/io/ZeFile.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/cUnitHandle.h"
 #include "core/unit/sUnit.h"
@@ -96,20 +95,7 @@ private:
 // it now would stop the program, and a missing scene only ends the event.
 cResource* loadPresentNow(const ZeDTI* dti, const char* path) {
   sResource* resources = sResource::get();
-  if (!resources) return nullptr;
-  if (cResource* hit = resources->getResource(dti, path, sResource::kFindOnly)) return hit;
-  ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
-  cResource* probe = object ? object->castTo<cResource>() : nullptr;
-  if (!probe) {
-    delete object;
-    return nullptr;
-  }
-  probe->setPath(path);
-  char file[sResource::kFilePathMax];
-  resources->makeFilePath(probe, file, false);
-  delete probe;
-  if (!ZeFile::exists(file)) return nullptr;
-  return resources->getResource(dti, path, sResource::kLoadNow);
+  return resources ? resources->getPresentResource(dti, path) : nullptr;
 }
 
 sEventPlayer::Timeline* openSchedulerScene(const char* scenePath) {

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/ZeError.h"
-#include "core/io/ZeFile.h"
 #include "core/unit/cArea.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
@@ -420,25 +419,6 @@ void sLoadMan::addDependencies(u32 id, bool now, KindVisit& visit, u32 depth) {
     else
       addKindArchives(loadManKindId(d.mNeedKind, d.mNeedType, d.mNeedVariant), now, visit, depth + 1);
   }
-}
-
-cResource* sLoadMan::fetchNow(const ZeDTI* dti, const char* path) {
-  sResource* resources = sResource::get();
-  if (!resources || !dti || !path) return nullptr;
-  if (cResource* held = resources->getResource(dti, path, sResource::kFindOnly)) return held;
-  // The manager ends the program on a file it cannot open: look first.
-  ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
-  cResource* probe = object ? object->castTo<cResource>() : nullptr;
-  if (!probe || !cResource::isSafePath(path)) {
-    delete object;
-    return nullptr;
-  }
-  probe->setPath(path);
-  char file[sResource::kFilePathMax];
-  resources->makeFilePath(probe, file, probe->mAttr & cResource::kAttrCompact);
-  delete probe;
-  if (!ZeFile::exists(file)) return nullptr;
-  return resources->getResource(dti, path, sResource::kLoadNow);
 }
 
 // ---------------------------------------------------------------------------

@@ -170,9 +170,6 @@ public:
   static void setSessionSource(SessionSource source) { spSessionSource = source; }
   static void setEventSource(EventSource source) { spEventSource = source; }
   static void setAfterLoadHook(AfterLoadHook hook) { spAfterLoadHook = hook; }
-  // A resource now: the one held (an archive's entry, or loaded before), else
-  // its file when there is one; null when neither exists.
-  static cResource* fetchNow(const ZeDTI* dti, const char* path);
   // "Image\Archive\" + name.
   static std::string archivePath(const char* name);
 

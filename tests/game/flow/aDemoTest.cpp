@@ -249,7 +249,7 @@ TEST_F(DemoAreaTest, LogoSequenceByRegionNationAndHeldDecide) {
     const uOrvLogo* last = nullptr;
     ASSERT_TRUE(mWorld.runUntil(&area, [&] {
       const uOrvLogo* logo = firstOnLine<uOrvLogo>(cDemoLogo::kLogoLine);
-      if (logo && logo != last) kinds.push_back(logo->getKind());
+      if (logo && logo != last) kinds.push_back(s32(logo->mLogoIndex));
       last = logo;
       return game().mDemoStep == aDemo::kStepLogoMovie;
     }));
@@ -265,7 +265,7 @@ TEST_F(DemoAreaTest, PressedDecideSkipsOnePartnerLogoToBlack) {
   startAt(aDemo::kStepLogo);
   ASSERT_TRUE(runUntil([&] {
     const uOrvLogo* logo = firstOnLine<uOrvLogo>(cDemoLogo::kLogoLine);
-    return logo && logo->getKind() == 3;
+    return logo && logo->mLogoIndex == 3;
   }));
   uOrvLogo* partner = firstOnLine<uOrvLogo>(cDemoLogo::kLogoLine);
   sPad::get()->mPad[1].Trg = sPad::get()->mDecideButton;
@@ -279,7 +279,7 @@ TEST_F(DemoAreaTest, PressedDecideSkipsOnePartnerLogoToBlack) {
   frame();
   const uOrvLogo* next = firstOnLine<uOrvLogo>(cDemoLogo::kLogoLine);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->getKind(), 1);
+  EXPECT_EQ(next->mLogoIndex, 1u);
 }
 
 // ---- Movies.
