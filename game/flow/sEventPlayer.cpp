@@ -198,6 +198,16 @@ sEventPlayer::sEventPlayer() { spInstance = this; }
 
 sEventPlayer::~sEventPlayer() {
   killTimeline();
+  // An event still running when the main system goes (one waiting in its
+  // finish state for the in-game area) holds its archive: the resource
+  // system outlives this system, so it is given back here.
+  if (mpArchive) {
+    if (mHooks.mReleaseArchive)
+      mHooks.mReleaseArchive(mpArchive);
+    else
+      mpArchive->release();
+    mpArchive = nullptr;
+  }
   if (spInstance == this) spInstance = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <thread>
 
 #include "platform/os/OsTypes.h"
 
@@ -32,6 +33,13 @@ public:
 
 // Time that moves only when told: `sleep` advances it by the slept time, and
 // each `now` may advance it by a fixed step so busy-wait loops end.
+//
+// By default every thread's sleeps and reads move the time, so threads that
+// pace themselves by sleeping (the mixer, the streamer, the loader) make it
+// run at a speed that depends on the scheduler. A test that needs the same
+// time on every run hands the time to one thread (`keepTimeOnThisThread`):
+// from then on only that thread's sleeps and reads move it, and other
+// threads' sleeps give their processor away for a moment without moving it.
 class ManualClock final : public Clock {
 public:
   explicit ManualClock(u64 start = 0) : mNow(start) {}
@@ -44,11 +52,23 @@ public:
   u32 getSleepCount() const { return mSleepCount; }
   u64 getSleptMs() const { return mSleptMs; }
 
+  // Only the calling thread moves the time from now on.
+  void keepTimeOnThisThread() {
+    mKeeper.store(std::this_thread::get_id());
+    mbKept.store(true);
+  }
+  // Every thread moves it again.
+  void shareTime() { mbKept.store(false); }
+
 private:
+  bool movesTime() const { return !mbKept.load() || mKeeper.load() == std::this_thread::get_id(); }
+
   std::atomic<u64> mNow;
   std::atomic<u64> mStepPerRead{0};
   std::atomic<u32> mSleepCount{0};
   std::atomic<u64> mSleptMs{0};
+  std::atomic<bool> mbKept{false};
+  std::atomic<std::thread::id> mKeeper{};
 };
 
 // Scope helper for tests: installs a clock and puts the previous one back.

@@ -6,12 +6,14 @@
 
 namespace os {
 
-u64 ManualClock::now() { return mNow.fetch_add(mStepPerRead.load()); }
+u64 ManualClock::now() { return movesTime() ? mNow.fetch_add(mStepPerRead.load()) : mNow.load(); }
 
 void ManualClock::sleep(u32 ms) {
-  ++mSleepCount;
-  mSleptMs += ms;
-  mNow += u64(ms) * (kClockFrequency / 1000);
+  if (movesTime()) {
+    ++mSleepCount;
+    mSleptMs += ms;
+    mNow += u64(ms) * (kClockFrequency / 1000);
+  }
   // A thread that sleeps gives its processor away: threads pacing themselves
   // with sleeps (the mixer, the streamer) would otherwise spin at full speed
   // and starve the frame they run beside.

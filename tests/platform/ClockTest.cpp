@@ -1,6 +1,8 @@
 // The clock selection, the system clock's direction and the manual test clock.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/os/Clock.h"
 
 TEST(OsClock, SystemClockNeverGoesBack) {
@@ -38,4 +40,34 @@ TEST(OsClock, ManualClockMovesOnlyWhenTold) {
   clock.setStepPerRead(7);
   EXPECT_EQ(clock.now(), 10u);  // a read returns the time, then steps it
   EXPECT_EQ(clock.now(), 17u);
+}
+
+// Time kept on one thread: another thread's sleeps and reads leave it alone
+// (they still give their processor away), the keeper's move it as before,
+// and shared time lets every thread move it again.
+TEST(OsClock, ManualClockKeptOnOneThreadIgnoresOtherThreads) {
+  constexpr os::u64 kMs = os::kClockFrequency / 1000;
+  os::ManualClock clock(1000);
+  clock.setStepPerRead(5);
+  clock.keepTimeOnThisThread();
+  os::u64 seenByOther = 0;
+  std::thread other([&] {
+    clock.sleep(50);
+    clock.sleep(0);
+    clock.now();
+    seenByOther = clock.now();
+  });
+  other.join();
+  EXPECT_EQ(seenByOther, 1000u);
+  EXPECT_EQ(clock.getSleepCount(), 0u);
+  EXPECT_EQ(clock.now(), 1000u);  // the keeper's read steps it
+  clock.sleep(2);
+  EXPECT_EQ(clock.now(), 1005u + 2 * kMs);
+  EXPECT_EQ(clock.getSleptMs(), 2u);
+
+  clock.shareTime();
+  std::thread shared([&] { clock.sleep(3); });
+  shared.join();
+  EXPECT_EQ(clock.now(), 1010u + 5 * kMs);
+  EXPECT_EQ(clock.getSleptMs(), 5u);
 }

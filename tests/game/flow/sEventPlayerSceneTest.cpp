@@ -209,6 +209,29 @@ TEST_F(EventScene, PromptAnsweredByThePadThenAReplayIsSkipped) {
   mpMain->releaseLineFreeze();
 }
 
+// An event that is still on when the main system goes (here one held in its
+// finish state, which only the in-game area ends) gives its archive back.
+TEST_F(EventScene, EventStillOnWhenTheMainSystemGoesGivesItsArchiveBack) {
+  ASSERT_TRUE(writeEventArchive(promptScene()));
+  sEventPlayer& ev = player();
+  u32 released = 0;
+  ev.getHooks().mGetArchive = [](const char* path) {
+    return sResource::get()->getResource(&rArchive::DTI, path, sResource::kLoadNow);
+  };
+  ev.getHooks().mReleaseArchive = [&released](cResource* archive) {
+    ++released;
+    archive->release();
+  };
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  ev.setState(sEventPlayer::kFinish);
+  frame();
+  ASSERT_TRUE(archiveHeld());
+  delete mpMain;
+  mpMain = nullptr;
+  EXPECT_EQ(released, 1u);
+}
+
 // Without its archive the event ends before it plays and holds nothing.
 TEST_F(EventScene, MissingArchiveEndsTheEvent) {
   sEventPlayer& ev = player();
