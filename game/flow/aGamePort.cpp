@@ -8,6 +8,8 @@
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxBenchmark.h"
+#include "game/interface/rLayoutSpr.h"
+#include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
@@ -70,6 +72,17 @@ void aGamePort::buildScheduler() {
     delete unit;
   }
   resources->releaseResource(scheduler);
+}
+
+void aGamePort::loadActionButtonArt(const char* path) {
+  sActionButton* buttons = sActionButton::get();
+  sResource* resources = sResource::get();
+  if (!buttons || !resources) return;
+  // Art that is not there reaches the button system as none, which says so
+  // and keeps its buttons off.
+  cResource* art = resources->getPresentResource(&rLayoutSpr::DTI, path);
+  buttons->setResource(art);
+  if (art) resources->releaseResource(art);
 }
 
 void aGamePort::startBenchmark(s32 stage) {

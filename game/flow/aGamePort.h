@@ -14,6 +14,7 @@ public:
   void sendKillRecord(const u8 (&bytes)[8]) override;
   void requestStageLoad(s32 stage) override;
   void buildScheduler() override;
+  void loadActionButtonArt(const char* path) override;
   void startBenchmark(s32 stage) override;
   void dropStageArea() override;
   bool isStageAreaReady() override;

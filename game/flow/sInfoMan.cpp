@@ -23,8 +23,9 @@ sInfoMan::CaptureSource sInfoMan::spCaptureSource = nullptr;
 namespace {
 constexpr const char* kAlertClassName = "uIdAlert00";
 constexpr u32 kAlertLine = 0;
-constexpr const char* kLanguageSuffix[9] = {"_j", "_e", "_g", "_f", "_s", "_i", "_r", "_p", "_c"};
-constexpr const char* kLanguageFolder[9] = {"jpn", "eng", "ger", "fra", "spa", "ita", "rus", "pol", "cze"};
+constexpr const char* kLanguageSuffix[sInfoMan::kLanguageNum] = {"_j", "_e", "_g", "_f", "_s", "_i", "_r", "_p", "_c"};
+constexpr const char* kLanguageFolder[sInfoMan::kLanguageNum] = {"jpn", "eng", "ger", "fra", "spa",
+                                                                  "ita", "rus", "pol", "cze"};
 constexpr s32 kMaxKeyId = 100;
 
 // A slot's control options into the user's system record.
@@ -444,6 +445,8 @@ void sInfoMan::setLanguage(s32 language) {
   getLiveSystemInfo().mLive.mLanguage = languageIndex(language);
 }
 
+const char* sInfoMan::languageFolder(s32 language) { return kLanguageFolder[languageIndex(language)]; }
+
 const char* sInfoMan::addLanguageSuffix(const char* text) {
   const s32 language = languageIndex(mSystem[mLiveUser].mLive.mLanguage);
   auto guard = lock();
@@ -464,7 +467,7 @@ const char* sInfoMan::makeLanguagePath(const char* path) {
   const s32 language = languageIndex(mSystem[mLiveUser].mLive.mLanguage);
   auto guard = lock();
   const int n = std::snprintf(mPathBuffer, sizeof(mPathBuffer), "%.*s\\%s\\%s", int(slash - path), path,
-                              kLanguageFolder[language], slash + 1);
+                              languageFolder(language), slash + 1);
   if (n < 0 || u32(n) >= sizeof(mPathBuffer)) {
     ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sInfoMan::makeLanguagePath: path too long");
     mPathBuffer[0] = '\0';

@@ -126,6 +126,10 @@ public:
   s32 getMotto(char16_t* out, u32 size) const;
 
   // ---- Language
+  static constexpr s32 kLanguageNum = 9;
+  // The folder a language's files live in ("jpn", "eng", …); language 0's
+  // for an index out of range.
+  static const char* languageFolder(s32 language);
   void setLanguage(s32 language);
   const char* addLanguageSuffix(const char* text);
   // Inserts the language folder after the first folder; a path without a
@@ -249,7 +253,7 @@ private:
   };
   s32 slotUser(s32 slot) const;
   s32 mainUser() const;
-  static s32 languageIndex(s32 language) { return language >= 0 && language < 9 ? language : 0; }
+  static s32 languageIndex(s32 language) { return language >= 0 && language < kLanguageNum ? language : 0; }
   void createAlert();
 
   s32 mLiveUser = 0;

@@ -274,7 +274,7 @@ void sActionButton::setResource(cResource* resource) {
   if (resource) resource->addRef();
   releaseResource();
   if (!resource) {
-    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s", kNoResourceText);
+    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s\n", kNoResourceText);
     return;
   }
   mResource = resource;

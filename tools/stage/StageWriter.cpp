@@ -5,10 +5,13 @@
 #include <system_error>
 
 #include "core/io/ZeMemoryStream.h"
+#include "game/flow/aGame.h"
 #include "game/flow/cScenario.h"
 #include "game/flow/cSetInfo.h"
 #include "game/flow/rLayout.h"
 #include "game/flow/rScenario.h"
+#include "game/flow/sInfoMan.h"
+#include "game/interface/rLayoutSpr.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -119,6 +122,8 @@ std::vector<Entry> stageEntries() {
   out.push_back(entry(kStageScheduler, "rScheduler", stageScheduler()));
   out.push_back(entry(kGameScheduler, "rScheduler", gameScheduler()));
   out.push_back(entry(kScenarioList, "rScenario", scenarioList()));
+  for (const std::unique_ptr<rLayout>& list : placementLists())
+    out.push_back(entry(list->getPath(), "rLayout", placementListFile(*list)));
   return out;
 }
 
@@ -139,38 +144,75 @@ std::vector<std::unique_ptr<rLayout>> placementLists() {
   auto objects = std::make_unique<rLayout>();
   objects->setPath(kLayoutObjects);
   cSetInfoCoord* door = new cSetInfoCoord;
-  door->mName = "door00";
+  door->mName = kObjectName;
   door->mPos = ZeVector3(300.0f, 0.0f, 0.0f);
-  objects->addRecord(kObjectClass, door);
+  objects->addSetInfo(new rLayout::SetInfo(kObjectClass, door));
   out.push_back(std::move(objects));
 
   auto items = std::make_unique<rLayout>();
   items->setPath(kLayoutItems);
   cSetInfoItem* item = new cSetInfoItem;
   item->mName = "item00";
-  item->mItemSetInfo.ItemId = 1;
-  items->addRecord(kItemClass, item);
+  item->mItemSetInfo.ItemId = kItemId;
+  items->addSetInfo(new rLayout::SetInfo(kItemClass, item));
   out.push_back(std::move(items));
   return out;
 }
 
-std::string archiveFile(const std::string& root, const char* archivePath) {
+std::vector<u8> placementListFile(rLayout& list) {
+  ZeMemoryStream stream;
+  if (!list.save(&stream)) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+std::string nativeFile(const std::string& root, const char* path, const char* extension) {
   std::string file = root + "/nativePC/";
-  for (const char* c = archivePath; *c; ++c) file += *c == '\\' ? '/' : *c;
-  return file + ".arc";
+  for (const char* c = path; *c; ++c) file += *c == '\\' ? '/' : *c;
+  return file + "." + extension;
+}
+
+std::string archiveFile(const std::string& root, const char* archivePath) {
+  return nativeFile(root, archivePath, "arc");
+}
+
+std::vector<u8> actionButtonArt() {
+  rLayoutSpr art;
+  ZeMemoryStream stream;
+  if (!art.save(&stream)) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+bool writeActionButtonArt(const std::string& root) {
+  const std::vector<u8> art = actionButtonArt();
+  if (art.empty()) return false;
+  const std::string artPath = aGame::kActionButtonArt;  // "id\cockpit\…": the language folder goes after "id"
+  const size_t slash = artPath.find('\\');
+  for (s32 language = 0; language < sInfoMan::kLanguageNum; ++language) {
+    const std::string path =
+        artPath.substr(0, slash + 1) + sInfoMan::languageFolder(language) + artPath.substr(slash);
+    const std::string file = nativeFile(root, path.c_str(), "lsp");
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error || !ArcWriter::writeFile(file, art)) return false;
+  }
+  return true;
 }
 
 bool writeStage100(const std::string& root) {
   const std::string stage = archiveFile(root, kStageArchive), event = archiveFile(root, kEventArchive);
+  const std::string object = archiveFile(root, kObjectArchive);
   std::error_code error;
-  for (const std::string& file : {stage, event}) {
+  for (const std::string& file : {stage, event, object}) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;
   }
   const std::vector<u8> scenario = scenarioList();
   if (scenario.empty()) return false;
+  for (const std::unique_ptr<rLayout>& list : placementLists())
+    if (placementListFile(*list).empty()) return false;
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
-         ArcWriter::writeFile(event, buildArchive(eventEntries()));
+         ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
+         writeActionButtonArt(root);
 }
 
 }  // namespace stagetool

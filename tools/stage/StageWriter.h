@@ -39,12 +39,19 @@ constexpr const char* kGameScheduler = "stage\\game";
 constexpr const char* kScenarioList = "stage\\s100\\soft\\s100_sce";
 constexpr const char* kEventScene = "event\\s100\\ev02\\ev_scene";
 
-// Placement lists: the path decides the manager (text after the first "_").
+// Placement lists: the text after the first "_" decides the manager, and the
+// number after it the list index (enemies "em" and two digits, objects "id"
+// and three, items any): each of the three is list 0 of its manager.
 constexpr const char* kLayoutEnemies = "stage\\s100\\scr\\s100_em00";
-constexpr const char* kLayoutObjects = "stage\\s100\\scr\\s100_id00";
+constexpr const char* kLayoutObjects = "stage\\s100\\scr\\s100_id000";
 constexpr const char* kLayoutItems = "stage\\s100\\scr\\s100_it00";
 constexpr const char* kObjectClass = "uOmDoor";
 constexpr const char* kItemClass = "uItem";
+// The placed object's class asks for an archive of its own name when the
+// stage loads; the stand-in door takes nothing from it, so it is empty.
+constexpr const char* kObjectArchive = "Image\\Archive\\uOmDoor";
+constexpr const char* kObjectName = "door00";
+constexpr u32 kItemId = 1;
 
 // Frames of the stage schedulers and of the event timeline.
 constexpr u32 kStageSchedulerFrames = 600;
@@ -79,11 +86,20 @@ std::vector<u8> eventScene();
 // The three placement lists (enemies empty, one object, one item) as the
 // managers take them, each with its resource path set.
 std::vector<std::unique_ptr<rLayout>> placementLists();
+// A placement list's file.
+std::vector<u8> placementListFile(rLayout& list);
 
-// The file an archive path lands in under a resource root ("nativePC", the
-// separators turned, ".arc" appended).
+// The file a resource path lands in under a resource root ("nativePC", the
+// separators turned, the extension appended).
+std::string nativeFile(const std::string& root, const char* path, const char* extension);
+// The file of an archive path.
 std::string archiveFile(const std::string& root, const char* archivePath);
-// Writes both archives under `root`, making their folders; false on a write failure.
+// The in-game area's action-button art (a sprite layout document holding no
+// sprites yet) in every language's folder, where the area asks for it.
+std::vector<u8> actionButtonArt();
+bool writeActionButtonArt(const std::string& root);
+// Writes both archives, the placed object's archive and the action-button
+// art under `root`, making their folders; false on a write failure.
 bool writeStage100(const std::string& root);
 
 }  // namespace stagetool

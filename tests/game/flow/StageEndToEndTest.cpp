@@ -1,16 +1,21 @@
 // The test stage end to end: the whole main system, frame by frame, boots into
 // the demo area, plays a story session on stage 100 through the in-game area
-// and the stage area, retries from the checkpoint and quits back to the demo
-// area, leaving nothing of the stage behind.
+// and the stage area, plays the stage's first event (its timed prompt
+// answered by pad 0) and skips a replay of it, retries from the checkpoint
+// and quits back to the demo area, leaving nothing of the stage behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
+#include "core/object/ZeProperty.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/aDemo.h"
@@ -18,26 +23,88 @@
 #include "game/flow/aStageBase.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
+#include "game/flow/rLayout.h"
+#include "game/flow/sEnemy.h"
+#include "game/flow/sEventPlayer.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sItem.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sObjModel.h"
+#include "game/flow/sPlayer.h"
+#include "game/interface/sActionButton.h"
 #include "game/interface/uIdScreens.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/uPlayer.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/rCollision.h"
+#include "input/sPad.h"
 #include "platform/os/Clock.h"
+#include "resource/rArchive.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/BootArchivesTestSupport.h"
 #include "tests/game/flow/ModelRootTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/SdlWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageWriter.h"
 
+// The player of slot 0: a plain player unit under a class id of its own.
+class tuStageEndToEndPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuStageEndToEndPlayer)
+public:
+  tuStageEndToEndPlayer() = default;
+};
+ZE_DTI_DEFINE(tuStageEndToEndPlayer, uPlayer, 0, 0x0100E200)
+
 namespace {
+
+// The stage's first event: pad 0 is asked for a button (prompt kind 1) at
+// kPromptFrame and the scene decides at kDecisionFrame; a miss jumps to
+// kFailFrame. Short, so the whole run stays quick.
+constexpr u32 kEventNumber = 2;
+constexpr u32 kSceneFrames = 120;
+constexpr u32 kPromptFrame = 20;
+constexpr u32 kDecisionFrame = 50;
+constexpr u32 kFailFrame = 100;
+
+template <class T>
+std::vector<u8> keyValues(std::initializer_list<T> values) {
+  std::vector<u8> out;
+  for (T v : values) SdlWriter::append(out, v);
+  return out;
+}
+
+// The scene: a root and a marker track, the event player as a system track
+// and its prompt properties keyed on it.
+std::vector<u8> promptScene() {
+  using Track = SdlWriter::Track;
+  constexpr u8 kRoot = 4, kNamed = 1, kSystem = 3, kInteger = 6;
+  constexpr u32 kPlayerTrack = 2;
+  SdlWriter w;
+  w.frameWord = kSceneFrames;
+  w.markerTrack = 1;
+  w.tracks = {
+      Track{kRoot, 0, 0, "", 0, {}, {}},
+      Track{kNamed, 0, 0, "Marker", 0, {0}, {}},
+      Track{kSystem, 0, 0, "EventPlayer", sEventPlayer::DTI.getId(), {}, {}},
+      Track{kInteger, ZeProperty::kU32, kPlayerTrack, "mJumpEventSuccess", 0, {0}, keyValues<u32>({kDecisionFrame})},
+      Track{kInteger, ZeProperty::kU32, kPlayerTrack, "mJumpEventFaild", 0, {0}, keyValues<u32>({kFailFrame})},
+      Track{kInteger, ZeProperty::kU32, kPlayerTrack, "mActButton", 0, {0, kPromptFrame}, keyValues<u32>({0, 1})},
+  };
+  return w.build();
+}
 
 class StageEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Only this thread moves the time: the sound and loader threads' sleeps
+    // would otherwise stretch frames by however long they happened to run,
+    // and the event's prompt could open and close between two frames. Each
+    // read here moves it a little, so the frame limiter's wait ends.
+    mClock.keepTimeOnThisThread();
+    mClock.setStepPerRead(10000);
     // A small window keeps the null device's per-frame clears cheap; the
     // settings file says the program runs windowed.
     mSavedRegistryPath = ZeRegistry::get().getPath();
@@ -52,6 +119,7 @@ protected:
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     ASSERT_TRUE(gametest::writeBootArchives(mRoot.string()));
     ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
+    ASSERT_TRUE(writePromptEvent());
     writePlayerAndItemArchives(&ZeObject::DTI);
     mBaseCollision = sCollision::get() ? sCollision::get()->getRegisteredNum() : 0;
     // The item arrangement before the stage is confirmed as it opens.
@@ -81,6 +149,19 @@ protected:
       writePlayerAndItemArchives(child);
     }
   }
+  // The stage's event archive as the stage tool writes it, its scene swapped
+  // for the prompt scene.
+  bool writePromptEvent() {
+    std::vector<stagetool::Entry> entries = stagetool::eventEntries();
+    bool swapped = false;
+    for (stagetool::Entry& entry : entries)
+      if (entry.mPath == stagetool::kEventScene) {
+        entry.mData = promptScene();
+        swapped = true;
+      }
+    return swapped && ArcWriter::writeFile(stagetool::archiveFile(mRoot.string(), stagetool::kEventArchive),
+                                           stagetool::buildArchive(entries));
+  }
   static constexpr u32 kKindPlayer = 0x01;
   static constexpr u32 kKindItem = 0x07;
 
@@ -103,13 +184,34 @@ protected:
     std::this_thread::yield();
   }
 
+  // Pad 0 holds `buttons` down for one frame; no device is bound to it, so
+  // the pad system leaves the state as set.
+  void pressForOneFrame(u32 buttons) {
+    sPad::Pad& pad = padZero();
+    pad.On = pad.Trg = buttons;
+    frame();
+    pad.On = pad.Trg = 0;
+  }
+  static sPad::Pad& padZero() { return sPad::get()->mPad[0]; }
+
   sNoxArea& areas() { return *sNoxArea::get(); }
+  sEventPlayer& events() { return *sEventPlayer::get(); }
   cGameSys& session() { return *sInfoMan::env().mpGameSys; }
   cGameInfo& live() { return sInfoMan::get()->getLiveGameInfo(); }
 
   // The story session the start-up menus would settle: stage 100, progress
   // 1100, one local player in slot 0.
   void startStorySession() {
+    // The stand-in player: the in-game area takes slot 0's player from the
+    // user's checkpoint record.
+    cPlayerInfo::Header& player = sInfoMan::get()->getGameInfoOf(0).mPlayer.block(cPlayerInfo::kCheckpoint).mHeader[0];
+    const u32 classId = tuStageEndToEndPlayer::DTI.getId();
+    player = cPlayerInfo::Header();
+    player.mPresent = 1;
+    player.mKind = s32(classId >> 24);
+    player.mId = s32(classId >> 8 & 0xffff);
+    player.mVariant = s32(classId & 0xff);
+    player.mLife = player.mLifeMax = 1000;
     session().mPlayMode = cGameSys::kModeStory;
     session().mActiveMask = 1;
     session().setControlKind(0, cGameSys::kControlLocal);
@@ -127,12 +229,14 @@ protected:
         if (!unit->isFix()) ++count;
     return count;
   }
-  bool isStageResourceHeld(const char* path) {
-    cResource* found = sResource::get()->getResource(&rCollision::DTI, path, sResource::kFindOnly);
+  bool isStageResourceHeld(const char* path, const ZeDTI* dti = &rCollision::DTI) {
+    cResource* found = sResource::get()->getResource(dti, path, sResource::kFindOnly);
     if (!found) return false;
     sResource::get()->releaseResource(found);
     return true;
   }
+
+  static std::array<sWork*, 3> setListManagers() { return {sEnemy::get(), sObjModel::get(), sItem::get()}; }
 
   os::ManualClock mClock;
   os::ScopedClock mScopedClock{mClock};
@@ -158,11 +262,96 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_TRUE(isStageResourceHeld(stagetool::kCollisionScr));
   EXPECT_GT(sCollision::get()->getRegisteredNum(), mBaseCollision);
   EXPECT_NE(areas().getGameArea()->mpScheduler.get(), nullptr);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->getDTI(), &tuStageEndToEndPlayer::DTI);
+  // The in-game area handed the action-button art to the button system:
+  // without it no prompt could be answered.
+  EXPECT_TRUE(sActionButton::get()->mbResource);
+  // The archive's placement lists are list 0 of their managers; the door
+  // stands. No item class carries the list's item id yet, so no item is
+  // placed.
+  for (sWork* manager : setListManagers()) EXPECT_NE(manager->getSetList(0), nullptr) << manager->getDTI()->getName();
+  uNoxModel* door = sObjModel::get()->findBySetNo(0, 0);
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->getDTI(), &uOmDoor::DTI);
+  EXPECT_EQ(sEnemy::get()->findBySetNo(0, 0), nullptr);
 
   for (u32 i = 0; i < 600; ++i) frame();
   ASSERT_NE(areas().getGameArea(), nullptr);
   EXPECT_TRUE(areas().getGameArea()->isPlaying());
   EXPECT_EQ(areas().getStageArea(), stage);
+
+  // The stage's event, started as a stage script starts it: event mode on,
+  // then the event found by stage and number.
+  aGame* game = areas().getGameArea();
+  sEventPlayer& ev = events();
+  const s32 row = sEventPlayer::findEventEntry(stagetool::kStageNo, kEventNumber);
+  ASSERT_EQ(row, stagetool::kEventRow);
+  game->setEventMode(true);
+  ASSERT_TRUE(ev.requestEvent(row));
+  ASSERT_TRUE(runUntil([&] { return ev.getState() == sEventPlayer::kPlay; }, 60)) << int(ev.getState());
+  EXPECT_EQ(game->getState(), aGame::kStateEvent);
+  EXPECT_TRUE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
+  EXPECT_EQ(ev.mEndFrame, s32(kSceneFrames) - 1);
+
+  // The prompt opens at its frame; pad 0 answers it before the decision.
+  ASSERT_TRUE(
+      runUntil([&] { return ev.getActButton() != 0 || ev.getState() != sEventPlayer::kPlay; }, 2 * kSceneFrames));
+  ASSERT_EQ(ev.getActButton(), 1u);
+  EXPECT_LT(ev.getFrame(), kPromptFrame + 2);
+  const cActionButton* prompt = ev.getPrompt();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(ev.getActionButton().mRequired, 1);
+  EXPECT_EQ(ev.getActionButton().mSuccess, 0);
+  const u32 buttons = sActionButton::getButtonInfo(sActionButton::readButtonIndex(prompt)).mMask;
+  ASSERT_NE(buttons, 0u);
+  pressForOneFrame(buttons);
+  EXPECT_EQ(ev.getActionButton().mSuccess, 1);
+  frame();
+  EXPECT_EQ(ev.getActionButton().mFinalResult, 0);
+  EXPECT_LT(ev.getFrame(), kDecisionFrame);
+
+  // The scene plays past its decision to its end frame, one frame at a time:
+  // no jump to the failure frame.
+  u32 last = ev.getFrame();
+  while (ev.getState() == sEventPlayer::kPlay) {
+    frame();
+    if (ev.getState() != sEventPlayer::kPlay) break;
+    ASSERT_GE(ev.getFrame(), last);
+    ASSERT_LE(ev.getFrame(), last + 1);
+    last = ev.getFrame();
+  }
+  EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+  EXPECT_GE(last, kSceneFrames - 3);
+  frame();
+  EXPECT_EQ(ev.getState(), sEventPlayer::kIdle);
+  EXPECT_EQ(ev.getPrompt(), nullptr);
+  EXPECT_FALSE(sActionButton::get()->isEventMode());
+  EXPECT_FALSE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
+  EXPECT_EQ(sPlayer::get()->getPlayer(0), player);
+  EXPECT_FALSE(player->isDead());
+  // The in-game area waits in its event state until the script ends event mode.
+  EXPECT_EQ(game->getState(), aGame::kStateEvent);
+  game->setEventMode(false);
+  ASSERT_TRUE(runUntil([&] { return game->isPlaying(); }, 100)) << "state " << int(game->getState());
+  EXPECT_EQ(areas().getStageArea(), stage);
+
+  // A replay, skipped with pad 0's Select before its prompt opens.
+  game->setEventMode(true);
+  ASSERT_TRUE(ev.requestEvent(row));
+  ASSERT_TRUE(runUntil([&] { return ev.getState() == sEventPlayer::kPlay; }, 60)) << int(ev.getState());
+  for (int i = 0; i < 5; ++i) frame();
+  const u32 skippedAt = ev.getFrame();
+  pressForOneFrame(sPad::kSelect);
+  EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+  EXPECT_LT(skippedAt, kPromptFrame);
+  frame();
+  EXPECT_EQ(ev.getState(), sEventPlayer::kIdle);
+  game->setEventMode(false);
+  ASSERT_TRUE(runUntil([&] { return game->isPlaying(); }, 100)) << "state " << int(game->getState());
+  EXPECT_EQ(ev.getActButton(), 0u);
+  EXPECT_FALSE(mpMain->mStatusFlag & sEventPlayer::kStatusEvent);
 
   // A retry restarts the stage from its checkpoint: a new in-game area and a
   // new stage area, back in play.
@@ -183,6 +372,11 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_EQ(sLoadMan::get()->findStageArchive(stagetool::kStageNo), nullptr);
   EXPECT_FALSE(isStageResourceHeld(stagetool::kCollisionScr));
   EXPECT_EQ(sCollision::get()->getRegisteredNum(), mBaseCollision);
+  for (sWork* manager : setListManagers()) EXPECT_EQ(manager->getSetList(0), nullptr) << manager->getDTI()->getName();
+  for (const char* list : {stagetool::kLayoutEnemies, stagetool::kLayoutObjects, stagetool::kLayoutItems})
+    EXPECT_FALSE(isStageResourceHeld(list, &rLayout::DTI)) << list;
+  EXPECT_FALSE(isStageResourceHeld(stagetool::kObjectArchive, &rArchive::DTI));
+  EXPECT_FALSE(sActionButton::get()->mbResource);
 }
 
 }  // namespace

@@ -17,14 +17,20 @@
 #include "game/flow/aStageBase.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/cScenario.h"
+#include "game/flow/cSetInfo.h"
 #include "game/flow/rLayout.h"
 #include "game/flow/rScenario.h"
+#include "game/flow/sEnemy.h"
 #include "game/flow/sEventPlayer.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sLoadMan.h"
+#include "game/flow/sItem.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sObjModel.h"
 #include "game/flow/sScenario.h"
 #include "game/flow/stage/aS100.h"
+#include "game/object/uItemSetInfo.h"
+#include "game/object/uObjModel.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "platform/os/Clock.h"
@@ -130,6 +136,29 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
   EXPECT_EQ(record->mpArg->mValue, stagetool::kTriggerValue);
   EXPECT_EQ(record->mpArg->mWord, stagetool::kTriggerWord);
   EXPECT_EQ(record->mpShape, nullptr);
+  // The placement lists: no enemy, the door, the item.
+  struct List {
+    const char* mPath;
+    const char* mUnitClass;  // null: an empty list
+    const ZeDTI* mRecordClass;
+  } lists[] = {{stagetool::kLayoutEnemies, nullptr, nullptr},
+               {stagetool::kLayoutObjects, stagetool::kObjectClass, &cSetInfoCoord::DTI},
+               {stagetool::kLayoutItems, stagetool::kItemClass, &cSetInfoItem::DTI}};
+  for (const List& l : lists) {
+    rLayout* layout = find(l.mPath) ? find(l.mPath)->castTo<rLayout>() : nullptr;
+    ASSERT_NE(layout, nullptr) << l.mPath;
+    ASSERT_EQ(layout->getSetInfoCount(), l.mUnitClass ? 1u : 0u) << l.mPath;
+    if (!l.mUnitClass) continue;
+    const rLayout::SetInfo* entry = layout->getSetInfo(0);
+    ASSERT_NE(entry, nullptr) << l.mPath;
+    EXPECT_STREQ(entry->mUnitClass.getText(), l.mUnitClass);
+    EXPECT_STREQ(entry->mInfoClass.getText(), l.mRecordClass->getName());
+    ASSERT_NE(entry->mpInfo, nullptr) << l.mPath;
+    EXPECT_EQ(entry->mpInfo->getDTI(), l.mRecordClass) << l.mPath;
+  }
+  const cSetInfoItem* item = find(stagetool::kLayoutItems)->castTo<rLayout>()->getSetInfo(0)->mpInfo->castTo<cSetInfoItem>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->mItemSetInfo.ItemId, stagetool::kItemId);
   archive->release();
 
   // The event's timeline: its frames and the markers at its start and middle.
@@ -201,6 +230,28 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   ASSERT_NE(triggers->getAreaHit(0), nullptr);
   ASSERT_NE(triggers->getAreaHit(0)->getParam(), nullptr);
   EXPECT_EQ(triggers->getAreaHit(0)->getParam()->mFlagNo, stagetool::kTriggerFlag);
+  // The placement lists became list 0 of their managers, and the stage
+  // placed the door from them. The item manager makes an item as the class
+  // of its item id's kind word, and no item class carries one yet: the
+  // stage's item stays unplaced.
+  struct SetList {
+    sWork* mpManager;
+    const char* mPath;
+    const ZeDTI* mUnitClass;  // null: nothing placed
+  } setLists[] = {{sEnemy::get(), stagetool::kLayoutEnemies, nullptr},
+                  {sObjModel::get(), stagetool::kLayoutObjects, &uOmDoor::DTI},
+                  {sItem::get(), stagetool::kLayoutItems, nullptr}};
+  for (const SetList& l : setLists) {
+    ASSERT_NE(l.mpManager, nullptr) << l.mPath;
+    EXPECT_EQ(static_cast<cResource*>(l.mpManager->getSetList(0)), find(l.mPath)) << l.mPath;
+    uNoxModel* placed = l.mpManager->findBySetNo(0, 0);
+    if (!l.mUnitClass) {
+      EXPECT_EQ(placed, nullptr) << l.mPath;
+      continue;
+    }
+    ASSERT_NE(placed, nullptr) << l.mPath;
+    EXPECT_EQ(placed->getDTI(), l.mUnitClass) << l.mPath;
+  }
 
   stage->end();
   sUnit::get()->move();  // killed units go, with the references they held
@@ -360,6 +411,10 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kStageScheduler, {"sdl", Receiver::kStageScheduler, 0}},
       {stagetool::kGameScheduler, {"sdl", Receiver::kNone, -1}},  // the in-game area's own
       {stagetool::kScenarioList, {"sce", Receiver::kScenario, -1}},
+      // Placement lists reach their managers through the stage's own walk (below).
+      {stagetool::kLayoutEnemies, {"lot", Receiver::kNone, -1}},
+      {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
+      {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
   };
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
   ASSERT_EQ(entries.size(), expected.size());
@@ -375,11 +430,11 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 3u);
   for (u32 i = 0; i < 3; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[0]->getRecordNum(), 0u);
-  ASSERT_EQ(lists[1]->getRecordNum(), 1u);
-  EXPECT_EQ(lists[1]->getRecord(0)->mClassName, stagetool::kObjectClass);
-  ASSERT_EQ(lists[2]->getRecordNum(), 1u);
-  EXPECT_EQ(lists[2]->getRecord(0)->mClassName, stagetool::kItemClass);
+  EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
+  ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
+  EXPECT_STREQ(lists[1]->getSetInfo(0)->mUnitClass.getText(), stagetool::kObjectClass);
+  ASSERT_EQ(lists[2]->getSetInfoCount(), 1u);
+  EXPECT_STREQ(lists[2]->getSetInfo(0)->mUnitClass.getText(), stagetool::kItemClass);
   // Both class names are classes of the tree.
   EXPECT_NE(ZeDTI::findByName(stagetool::kObjectClass, nullptr), nullptr);
   EXPECT_NE(ZeDTI::findByName(stagetool::kItemClass, nullptr), nullptr);
