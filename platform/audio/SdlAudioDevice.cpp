@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/os/Report.h"
@@ -111,12 +112,22 @@ public:
     *bytes = u32(mPlayed.load(std::memory_order_acquire) % mSize);
     return true;
   }
+  // The mixer writes its block into memory of its own; unlock copies it into
+  // the ring with the audio thread held, so the two never touch the same
+  // bytes at once (a late mixer may write where the audio thread reads).
   bool lock(u32 offset, u32 bytes, void** region) override {
     if (mId == 0 || offset >= mSize || bytes > mSize - offset) return false;
-    *region = mpRing.get() + offset;
+    if (mStaging.size() < bytes) mStaging.resize(bytes);
+    mLockOffset = offset;
+    *region = mStaging.data();
     return true;
   }
   bool unlock(void* region, u32 bytes) override {
+    if (mId != 0 && region == mStaging.data() && bytes <= mStaging.size() && bytes <= mSize - mLockOffset) {
+      SDL_LockAudioDevice(mId);
+      std::memcpy(mpRing.get() + mLockOffset, mStaging.data(), bytes);
+      SDL_UnlockAudioDevice(mId);
+    }
     // Publishes the block to the audio thread.
     mWritten.fetch_add(bytes, std::memory_order_release);
     return mId != 0;
@@ -146,6 +157,8 @@ private:
   SDL_AudioDeviceID mId = 0;
   std::unique_ptr<u8[]> mpRing;
   u32 mSize = 0;
+  std::vector<u8> mStaging;  // the block being written (mixer thread only)
+  u32 mLockOffset = 0;
   std::atomic<u64> mPlayed{0};   // bytes the audio thread has taken
   std::atomic<u64> mWritten{0};  // bytes the mixer has handed over
 };
