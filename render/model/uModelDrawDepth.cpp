@@ -141,7 +141,7 @@ void drawDepth(uModel& m, cTrans* t, const ZeVector3* origin, s32 planeMask, boo
 }  // namespace mdepth
 
 void mdraw::setUVScroll(cTrans* t, const cMaterial& material) {
-  ZeVector2 a(0, 0), b(0, 0);
+  ZeVector2 a{0, 0}, b{0, 0};
   if (material.isKindOf(&cMaterialStandard::DTI)) {
     const auto& standard = static_cast<const cMaterialStandard&>(material);
     a = standard.getUVOffset(1);
