@@ -196,18 +196,21 @@ void sEventPlayer::entryPacket::reset() {
 
 sEventPlayer::sEventPlayer() { spInstance = this; }
 
+void sEventPlayer::releaseArchive() {
+  if (!mpArchive) return;
+  if (mHooks.mReleaseArchive)
+    mHooks.mReleaseArchive(mpArchive);
+  else
+    mpArchive->release();
+  mpArchive = nullptr;
+}
+
 sEventPlayer::~sEventPlayer() {
   killTimeline();
   // An event still running when the main system goes (one waiting in its
   // finish state for the in-game area) holds its archive: the resource
   // system outlives this system, so it is given back here.
-  if (mpArchive) {
-    if (mHooks.mReleaseArchive)
-      mHooks.mReleaseArchive(mpArchive);
-    else
-      mpArchive->release();
-    mpArchive = nullptr;
-  }
+  releaseArchive();
   if (spInstance == this) spInstance = nullptr;
 }
 
@@ -516,13 +519,7 @@ void sEventPlayer::moveEnd() {
   if (main) main->clearStatusFlag(kStatusJumpMark);
   if (mHooks.mEventMode) mHooks.mEventMode(false);
   if (sActionButton* buttons = sActionButton::get()) buttons->setEventMode(false);
-  if (mpArchive) {
-    if (mHooks.mReleaseArchive)
-      mHooks.mReleaseArchive(mpArchive);
-    else
-      mpArchive->release();
-    mpArchive = nullptr;
-  }
+  releaseArchive();
   if (main) main->releaseLineFreeze();
   resetStreams();
   // The stream lived in the archive just released.

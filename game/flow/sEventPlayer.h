@@ -273,6 +273,7 @@ private:
   bool isPacketReady(entryPacket* packet);
   void tickPacket(entryPacket* packet);
   void resetStreams();
+  void releaseArchive();
   void collectSkipVotes();
   bool everyoneReady() const;
   void setWaitPoint();

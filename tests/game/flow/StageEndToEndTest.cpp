@@ -45,6 +45,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/BootArchivesTestSupport.h"
 #include "tests/game/flow/ModelRootTestSupport.h"
+#include "tests/game/flow/PromptSceneTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/SdlWriter.h"
 #include "tools/formats/TexWriter.h"
@@ -69,31 +70,9 @@ constexpr u32 kPromptFrame = 20;
 constexpr u32 kDecisionFrame = 50;
 constexpr u32 kFailFrame = 100;
 
-template <class T>
-std::vector<u8> keyValues(std::initializer_list<T> values) {
-  std::vector<u8> out;
-  for (T v : values) SdlWriter::append(out, v);
-  return out;
-}
-
-// The scene: a root and a marker track, the event player as a system track
-// and its prompt properties keyed on it.
+// The scene: the prompt's tracks only.
 std::vector<u8> promptScene() {
-  using Track = SdlWriter::Track;
-  constexpr u8 kRoot = 4, kNamed = 1, kSystem = 3, kInteger = 6;
-  constexpr u32 kPlayerTrack = 2;
-  SdlWriter w;
-  w.frameWord = kSceneFrames;
-  w.markerTrack = 1;
-  w.tracks = {
-      Track{kRoot, 0, 0, "", 0, {}, {}},
-      Track{kNamed, 0, 0, "Marker", 0, {0}, {}},
-      Track{kSystem, 0, 0, "EventPlayer", sEventPlayer::DTI.getId(), {}, {}},
-      Track{kInteger, ZeProperty::kU32, kPlayerTrack, "mJumpEventSuccess", 0, {0}, keyValues<u32>({kDecisionFrame})},
-      Track{kInteger, ZeProperty::kU32, kPlayerTrack, "mJumpEventFaild", 0, {0}, keyValues<u32>({kFailFrame})},
-      Track{kInteger, ZeProperty::kU32, kPlayerTrack, "mActButton", 0, {0, kPromptFrame}, keyValues<u32>({0, 1})},
-  };
-  return w.build();
+  return gametest::promptSceneWriter({kSceneFrames, kPromptFrame, kDecisionFrame, kFailFrame}).build();
 }
 
 class StageEndToEnd : public ::testing::Test {

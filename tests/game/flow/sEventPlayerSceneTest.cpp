@@ -27,6 +27,7 @@
 #include "resource/uScheduler.h"
 #include "tests/game/flow/aGameCoopTestSupport.h"
 #include "tests/game/flow/ModelRootTestSupport.h"
+#include "tests/game/flow/PromptSceneTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/SdlWriter.h"
 #include "tools/stage/StageWriter.h"
@@ -51,32 +52,13 @@ struct PadPlayerLink : sActionButton::Link {
   }
 };
 
-template <class T>
-std::vector<u8> valuesOf(std::initializer_list<T> values) {
-  std::vector<u8> out;
-  for (T v : values) SdlWriter::append(out, v);
-  return out;
-}
-
-// Row 0's scene: a root and a marker track, the event player as a system
-// track, and the player's own properties keyed on it (hold keys).
+// Row 0's scene: the prompt's tracks and a subtitle keyed on the player.
 std::vector<u8> promptScene() {
   using Track = SdlWriter::Track;
-  constexpr u8 kRoot = 4, kNamed = 1, kSystem = 3, kInteger = 6;
-  constexpr u32 kPlayer = 2;  // the system track's index
-  SdlWriter w;
-  w.frameWord = kSceneFrames;
-  w.markerTrack = 1;
-  w.tracks = {
-      Track{kRoot, 0, 0, "", 0, {}, {}},
-      Track{kNamed, 0, 0, "Marker", 0, {0}, {}},
-      Track{kSystem, 0, 0, "EventPlayer", sEventPlayer::DTI.getId(), {}, {}},
-      Track{kInteger, ZeProperty::kU32, kPlayer, "mJumpEventSuccess", 0, {0}, valuesOf<u32>({kDecisionFrame})},
-      Track{kInteger, ZeProperty::kU32, kPlayer, "mJumpEventFaild", 0, {0}, valuesOf<u32>({kFailFrame})},
-      Track{kInteger, ZeProperty::kU32, kPlayer, "mActButton", 0, {0, kPromptFrame}, valuesOf<u32>({0, 1})},
-      Track{kInteger, ZeProperty::kS32, kPlayer, "mEventMessageNo", 0, {0, kSubtitleFrame},
-            valuesOf<s32>({-1, kSubtitleNo})},
-  };
+  SdlWriter w = gametest::promptSceneWriter({kSceneFrames, kPromptFrame, kDecisionFrame, kFailFrame});
+  w.tracks.push_back(Track{gametest::kSceneTrackInteger, ZeProperty::kS32, gametest::kScenePlayerTrack,
+                           "mEventMessageNo", 0, {0, kSubtitleFrame},
+                           gametest::keyValues<s32>({-1, kSubtitleNo})});
   return w.build();
 }
 
