@@ -3,6 +3,7 @@
 #include "game/flow/sEventPlayer.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
@@ -13,6 +14,7 @@
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sTransition.h"
 #include "game/interface/sActionButton.h"
@@ -194,7 +196,29 @@ void sEventPlayer::entryPacket::reset() {
   mInUse = 0;
 }
 
-sEventPlayer::sEventPlayer() { spInstance = this; }
+namespace eventplayer {
+// The loading manager names archives below the archive folder.
+std::string belowArchiveFolder(const char* path) {
+  const std::string folder = sLoadMan::archivePath("");
+  const std::string whole = path ? path : "";
+  return whole.compare(0, folder.size(), folder) == 0 ? whole.substr(folder.size()) : whole;
+}
+
+// The archives the loading manager fetches for an event before it starts:
+// the two players' event models and the event's own archive.
+bool eventArchives(s32 row, sLoadMan::EventArchives* out) {
+  ZeString path;
+  if (!out || !sEventPlayer::getArchivePath(row, path)) return false;
+  out->mName = belowArchiveFolder(path.getText());
+  for (s32 slot = 0; slot < 2; ++slot) out->mShared[slot] = belowArchiveFolder(sEventPlayer::getPlayerArchivePath(slot));
+  return true;
+}
+}  // namespace eventplayer
+
+sEventPlayer::sEventPlayer() {
+  spInstance = this;
+  sLoadMan::setEventSource(&eventplayer::eventArchives);
+}
 
 void sEventPlayer::releaseArchive() {
   if (!mpArchive) return;
@@ -211,7 +235,10 @@ sEventPlayer::~sEventPlayer() {
   // finish state for the in-game area) holds its archive: the resource
   // system outlives this system, so it is given back here.
   releaseArchive();
-  if (spInstance == this) spInstance = nullptr;
+  if (spInstance == this) {
+    spInstance = nullptr;
+    sLoadMan::setEventSource(nullptr);
+  }
 }
 
 sNoxMain* sEventPlayer::noxMain() {

@@ -189,6 +189,9 @@ public:
   // False (and `out` untouched) for a row outside 0-60.
   static bool getArchivePath(s32 row, ZeString& out);
   static const char* getPlayerArchivePath(s32 slot);
+  // The same for a given costume choice (0-3; others read as 0).
+  static const char* playerArchivePath(s32 slot, s32 costume);
+  static constexpr s32 kCostumeNum = 4;
   static s32 getSceneStage(s32 row);
   static bool isRowFlagSet(s32 row);
   // False when an event is active or the row is outside 0-60.

@@ -74,9 +74,12 @@ bool sEventPlayer::getArchivePath(s32 row, ZeString& out) {
 
 const char* sEventPlayer::getPlayerArchivePath(s32 slot) {
   const s32 side = slot == 1 ? 1 : 0;
-  s32 costume = 0;
-  if (const cGameSys* gs = sEventPlayer::gameSys()) costume = gs->mSlotValueC[side];
-  return eventplayer_table::kPlayerArchive[side][costume >= 1 && costume <= 3 ? costume : 0];
+  const cGameSys* gs = sEventPlayer::gameSys();
+  return playerArchivePath(side, gs ? gs->mSlotValueC[side] : 0);
+}
+
+const char* sEventPlayer::playerArchivePath(s32 slot, s32 costume) {
+  return eventplayer_table::kPlayerArchive[slot == 1 ? 1 : 0][costume >= 1 && costume <= 3 ? costume : 0];
 }
 
 s32 sEventPlayer::getSceneStage(s32 row) {

@@ -10,6 +10,7 @@
 #include "game/flow/cSetInfo.h"
 #include "game/flow/rLayout.h"
 #include "game/flow/rScenario.h"
+#include "game/flow/sEventPlayer.h"
 #include "game/flow/sInfoMan.h"
 #include "game/interface/rLayoutSpr.h"
 #include "game/object/uItem.h"
@@ -210,6 +211,11 @@ bool writeStage100(const std::string& root) {
   if (scenario.empty()) return false;
   for (const std::unique_ptr<rLayout>& list : placementLists())
     if (placementListFile(*list).empty()) return false;
+  // The players' event models, fetched with every event: the stand-in
+  // players take nothing from them.
+  for (s32 slot = 0; slot < 2; ++slot)
+    for (s32 costume = 0; costume < sEventPlayer::kCostumeNum; ++costume)
+      if (!ArcWriter().write(archiveFile(root, sEventPlayer::playerArchivePath(slot, costume)))) return false;
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root);

@@ -98,8 +98,9 @@ std::string archiveFile(const std::string& root, const char* archivePath);
 // sprites yet) in every language's folder, where the area asks for it.
 std::vector<u8> actionButtonArt();
 bool writeActionButtonArt(const std::string& root);
-// Writes both archives, the placed object's archive and the action-button
-// art under `root`, making their folders; false on a write failure.
+// Writes both archives, the placed object's archive, the players' (empty)
+// event-model archives and the action-button art under `root`, making their
+// folders; false on a write failure.
 bool writeStage100(const std::string& root);
 
 }  // namespace stagetool

@@ -247,6 +247,8 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   // The in-game area handed the action-button art to the button system:
   // without it no prompt could be answered.
   EXPECT_TRUE(sActionButton::get()->mbResource);
+  // The progress row's event came with the stage, before the event starts.
+  EXPECT_TRUE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
   // The archive's placement lists are list 0 of their managers; the door
   // stands. No item class carries the list's item id yet, so no item is
   // placed.
@@ -307,7 +309,9 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_EQ(ev.getState(), sEventPlayer::kIdle);
   EXPECT_EQ(ev.getPrompt(), nullptr);
   EXPECT_FALSE(sActionButton::get()->isEventMode());
-  EXPECT_FALSE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
+  // The loading manager fetched the event's archive with the stage and keeps
+  // it while the stage lasts.
+  EXPECT_TRUE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
   EXPECT_EQ(sPlayer::get()->getPlayer(0), player);
   EXPECT_FALSE(player->isDead());
   // The in-game area waits in its event state until the script ends event mode.
@@ -355,6 +359,7 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   for (const char* list : {stagetool::kLayoutEnemies, stagetool::kLayoutObjects, stagetool::kLayoutItems})
     EXPECT_FALSE(isStageResourceHeld(list, &rLayout::DTI)) << list;
   EXPECT_FALSE(isStageResourceHeld(stagetool::kObjectArchive, &rArchive::DTI));
+  EXPECT_FALSE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
   EXPECT_FALSE(sActionButton::get()->mbResource);
 }
 
