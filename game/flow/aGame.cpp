@@ -46,7 +46,6 @@ constexpr const char* kViewerScreen = "uIdViewer04";
 constexpr u32 kViewerLine = 27;
 // The shader's system texture the stage's units may replace.
 constexpr u32 kStageSystemTexture = 3;
-constexpr u8 kRetryUnloadStep = 1;
 // Stages whose load takes no join check.
 bool isJoinFreeStage(s32 stage) { return stage == 611 || stage == 615; }
 }  // namespace aGameFrame
@@ -238,11 +237,12 @@ void aGame::updateStageWait() {
       return;
     }
     // A member joining, or slot changes waiting: the checkpoint is saved and
-    // the stage restarts from it with the new arrangement.
-    if (checkJoin(false) != 0) {
+    // the stage restarts from it with the new arrangement; slot changes wait
+    // for the partner-left notice first.
+    if (const s32 join = checkJoin(false); join != 0) {
       saveProgress(3);
       setState(kStateRetry);
-      setStep(aGameFrame::kRetryUnloadStep);
+      setStep(join > 0 ? kRetryUnloadStep : kRetryNoticeWaitStep);
       return;
     }
     port().setWaitPoint(aGameFrame::kWaitPointStageWait);

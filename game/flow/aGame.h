@@ -620,6 +620,12 @@ public:
   static constexpr s32 kSyncFlagJumpOut = 6;
   static constexpr s32 kSyncFlagEventIn = 10;
   static constexpr f32 kNoticeSeconds = 3.0f;
+  // The notice shown while the partner who joined has left again.
+  static constexpr s32 kNoticePartnerLeft = 5;
+  // Retry steps a stage wait enters at: the unload wait (a member joins),
+  // or the notice wait before it (slot changes were waiting).
+  static constexpr u8 kRetryUnloadStep = 1;
+  static constexpr u8 kRetryNoticeWaitStep = 9;
   static constexpr f32 kLeftNoticeSeconds = 5.0f;
   static constexpr s32 kSessionEndPeerLeft = 33;
   static constexpr s32 kSessionEndError = 11;
@@ -638,6 +644,8 @@ public:
   // the join latch. Hooked into state 2.
   bool runSessionCheck();
   void updateSessionWatch(f32 seconds);
+  // Counts the notice's time down; true once it is up.
+  bool countNoticeTime(f32 seconds);
   void updateJoinLatch();
   // The join check: 1 while a member joins, -1 when finished slots are
   // pending (applied unless askOnly), 0 otherwise; only for a story host.

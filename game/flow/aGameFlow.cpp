@@ -491,10 +491,14 @@ bool aGame::runSessionCheck() {
   return getState() != state;
 }
 
-void aGame::updateSessionWatch(f32 seconds) {
+bool aGame::countNoticeTime(f32 seconds) {
   mSessionTimer -= seconds;
   if (mSessionTimer < 0.0f) mSessionTimer = 0.0f;
-  const bool timeUp = mSessionTimer <= 0.0f;
+  return mSessionTimer <= 0.0f;
+}
+
+void aGame::updateSessionWatch(f32 seconds) {
+  const bool timeUp = countNoticeTime(seconds);
   cGameSys* game = gameSys();
   sNoxNetwork* network = sNoxNetwork::get();
   if (!game) return;
@@ -547,7 +551,7 @@ void aGame::updateSessionWatch(f32 seconds) {
       if (timeUp) mSessionNotice = 0;
       if (!network || !network->isMemberPresent(game->mJoinMember)) {
         game->mSessionState = kSessionPartnerLeft;
-        mSessionNotice = 5;
+        mSessionNotice = kNoticePartnerLeft;
         mSessionTimer = kLeftNoticeSeconds;
       }
       return;

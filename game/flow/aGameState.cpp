@@ -659,7 +659,15 @@ void aGame::updateRetryStateFull() {
                                  aGameState::kLeaveFadeSeconds);
       setStep(1);
       return;
-    case 1: {
+    case kRetryNoticeWaitStep:
+      // The partner-left notice shows out its time first.
+      if (mSessionNotice == kNoticePartnerLeft) {
+        if (!countNoticeTime(aGameState::frameSeconds())) return;
+        mSessionNotice = 0;
+      }
+      setStep(kRetryUnloadStep);
+      return;
+    case kRetryUnloadStep: {
       if (aGameState::isFading() || !updateUnloadWait()) return;
       main->clearStatusFlag(kStatusRetry | kStatusGameOver | aGameState::kStatusTitle | kStatusItemBox);
       restoreProgress(0);

@@ -320,6 +320,45 @@ TEST_F(GameCoop, AJoiningMemberIsNoticedAndItsNoticeCyclesEveryThreeSeconds) {
   EXPECT_EQ(game().mSessionState, aGame::kSessionWaiting);
 }
 
+// At the stage wait a joining member restarts the stage from the retry's
+// unload step. Slot changes that were waiting when the partner left first
+// wait out the partner-left notice, whose timer runs on meanwhile.
+TEST_F(GameCoop, AStageWaitWithAJoinOrSlotChangesRetriesFromTheCheckpoint) {
+  struct Case {
+    s32 mSession;
+    u32 mFinished;
+    u8 mStep;
+  };
+  for (const Case c : {Case{aGame::kSessionJoining, 0, aGame::kRetryUnloadStep},
+                       Case{aGame::kSessionPartnerLeft, 2, aGame::kRetryNoticeWaitStep}}) {
+    SCOPED_TRACE(c.mSession);
+    mGame.reset();
+    openCoop(kHost);
+    if (c.mSession == aGame::kSessionPartnerLeft) net().onMemberLeft(kGuest);
+    sNoxArea::get()->requestArea(nullptr);
+    mPort.mbStageAreaReady = true;
+    area().setState(aGame::kStateStageWait);
+    game().mSessionState = c.mSession;
+    game().mFinishedMask = c.mFinished;
+    area().mSessionNotice = aGame::kNoticePartnerLeft;
+    area().mSessionTimer = 5.0f;
+    area().update();
+    ASSERT_EQ(area().getState(), aGame::kStateRetry);
+    EXPECT_EQ(area().getStep(), c.mStep);
+    if (c.mStep != aGame::kRetryNoticeWaitStep) continue;
+    u32 waited = 0;
+    while (area().getStep() == aGame::kRetryNoticeWaitStep && waited < 1000) {
+      EXPECT_EQ(area().mSessionNotice, aGame::kNoticePartnerLeft);
+      area().update();
+      frame();
+      ++waited;
+    }
+    EXPECT_GT(waited, 10u);
+    EXPECT_EQ(area().getStep(), aGame::kRetryUnloadStep);
+    EXPECT_NE(area().mSessionNotice, aGame::kNoticePartnerLeft);
+  }
+}
+
 TEST_F(GameCoop, APartnerThatLeavesMidGameAndLeftMembersGetNoticeFive) {
   openCoop(kHost);
   playing();
