@@ -1,0 +1,32 @@
+// Fuzz target: stage scenario lists ("sce"); an accepted list answers every
+// record's parameter block, argument and shape test, saves, and loads again
+// with as many records.
+#include <vector>
+
+#include "fuzz/FuzzResource.h"
+#include "game/flow/AreaHitShape.h"
+#include "game/flow/cScenario.h"
+#include "game/flow/rScenario.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  rScenario list;
+  if (!fuzz::loadInput(list, data, size)) return 0;
+  // Wraps: the values are the file's own.
+  u32 sum = 0;
+  for (u32 n = 0; n < list.getRecordNum(); ++n) {
+    const cScenarioData* record = list.getData(n);
+    if (!record) continue;
+    if (record->mpParam) sum += u32(record->mpParam->mType) + u32(record->mpParam->mFlagNo);
+    if (record->mpArg) sum += u32(record->mpArg->mValue);
+    if (record->mpShape) sum += record->mpShape->isInside(ZeVector3(1, 2, 3)) ? 1u : 0u;
+  }
+  (void)sum;
+  if (list.getRecord(list.getRecordNum()) != nullptr) __builtin_trap();
+  ZeMemoryStream written;
+  if (!list.save(&written)) __builtin_trap();
+  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rScenario copy;
+  if (!copy.load(&again) || copy.getRecordNum() != list.getRecordNum()) __builtin_trap();
+  return 0;
+}
