@@ -18,6 +18,11 @@ struct GlConfig {
   bool mUseClipControl = true;  // glClipControl when the driver offers it
   bool mUseS3tc = true;         // compressed BC1-3 uploads when offered, else decoded to RGBA8
   bool mCapturePresent = false; // keep the last presented back buffer for readPresented
+  // Drivers no test machine has: an entry point ("glGetStringi") the loader
+  // treats as missing, and a version read in place of the driver's (when
+  // mVersionMajor is not 0).
+  std::string mMissingEntryPoint;
+  u32 mVersionMajor = 0, mVersionMinor = 0;
 };
 void setGlConfig(const GlConfig& config);
 void resetGlConfig();

@@ -127,24 +127,33 @@ bool Renderer::start(std::string* error) {
     return false;
   }
   SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(mpContext));
+  // A refused context is deleted here: the table is half loaded, and the
+  // checks after each command and stop() look at mpContext alone.
+  auto refuse = [this, window, error](std::string why) {
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mpContext));
+    mpContext = nullptr;
+    *error = std::move(why);
+    return false;
+  };
+  const GlConfig& config = mShared.mConfig;
+  auto entryPoint = [&config](const char* name) -> void* {
+    return name == config.mMissingEntryPoint ? nullptr : SDL_GL_GetProcAddress(name);
+  };
 #define GW_GL_LOAD(type, name)                                                      \
-  mGl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));             \
-  if (!mGl.name) {                                                                  \
-    *error = "missing GL entry point gl" #name;                                     \
-    return false;                                                                   \
-  }
+  mGl.name = reinterpret_cast<type>(entryPoint("gl" #name));                        \
+  if (!mGl.name) return refuse("missing GL entry point gl" #name);
   GW_GL_CORE_FUNCTIONS(GW_GL_LOAD)
 #undef GW_GL_LOAD
-#define GW_GL_LOAD_OPTIONAL(type, name) mGl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
+#define GW_GL_LOAD_OPTIONAL(type, name) mGl.name = reinterpret_cast<type>(entryPoint("gl" #name));
   GW_GL_OPTIONAL_FUNCTIONS(GW_GL_LOAD_OPTIONAL)
 #undef GW_GL_LOAD_OPTIONAL
   GLint major = 0, minor = 0;
   mGl.GetIntegerv(GL_MAJOR_VERSION, &major);
   mGl.GetIntegerv(GL_MINOR_VERSION, &minor);
-  if (major < 3 || (major == 3 && minor < 3)) {
-    *error = "GL " + std::to_string(major) + "." + std::to_string(minor) + " is below 3.3";
-    return false;
-  }
+  if (config.mVersionMajor) major = GLint(config.mVersionMajor), minor = GLint(config.mVersionMinor);
+  if (major < 3 || (major == 3 && minor < 3))
+    return refuse("GL " + std::to_string(major) + "." + std::to_string(minor) + " is below 3.3");
   bool clip = major > 4 || (major == 4 && minor >= 5), s3tc = false, debug = major > 4 || (major == 4 && minor >= 3);
   GLint extensions = 0;
   mGl.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
