@@ -16,6 +16,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/math/ZeVector.h"
 #include "core/app/cSystem.h"
+#include "tests/core/io/HandBytesTestSupport.h"
 
 namespace {
 
@@ -132,14 +133,7 @@ ZE_DTI_DEFINE(serSystem, cSystem, 0, 0)
 namespace {
 
 // Bytes written out from the document layout by hand.
-struct Bytes {
-  std::vector<u8> b;
-  Bytes& u8v(u8 v) { b.push_back(v); return *this; }
-  Bytes& u16v(u16 v) { return u8v(u8(v)).u8v(u8(v >> 8)); }
-  Bytes& u32v(u32 v) { return u16v(u16(v)).u16v(u16(v >> 16)); }
-  Bytes& text(const char* t) { b.insert(b.end(), t, t + std::strlen(t) + 1); return *this; }
-  Bytes& zeros(u32 n) { b.insert(b.end(), n, 0); return *this; }
-};
+using handbytes::Bytes;
 
 std::vector<u8> saveBinary(ZeObject* root, u16 tag, u32 kind = 0, bool* ok = nullptr) {
   ZeMemoryStream stream;
