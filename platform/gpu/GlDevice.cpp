@@ -20,6 +20,15 @@ namespace {
 constexpr u32 kInlineUpload = 256;
 constexpr size_t kCopiedUpload = size_t(64) << 10;
 
+// How long a caller waiting for a large upload spins before it sleeps: about
+// as long as the driver takes to copy that many bytes at 1 GB/s (a microsecond
+// a KiB), so the usual upload ends while the caller still spins; an upload
+// slower than 2 ms costs the wake-up anyway, and the caller sleeps.
+constexpr size_t kUploadSpinMaxMicros = 2000;
+u32 uploadSpinMicros(size_t bytes) {
+  return u32(std::min<size_t>(std::max<size_t>(Ring::kCallSpinMicros, bytes >> 10), kUploadSpinMaxMicros));
+}
+
 // Every object keeps the device's shared state (and so its GL thread) alive
 // and hands its record to the GL thread to delete.
 class GlBuffer final : public Buffer {
@@ -665,7 +674,7 @@ private:
     } else if (size > kCopiedUpload || !mRing.postBytes(data, size, [r = mpR, rec, offset, size](const u8* copy) {
                  r->updateBuffer(rec, offset, copy, size);
                })) {
-      mRing.call([&] { mpR->updateBuffer(rec, offset, data, size); });
+      mRing.call([r = mpR, rec, offset, data, size] { r->updateBuffer(rec, offset, data, size); }, uploadSpinMicros(size));
     }
   }
   void uploadTexture(TextureRec* t, u32 sub, const Box& box, const void* data, u32 rowPitch, u32 depthPitch) {
@@ -678,7 +687,8 @@ private:
         !mRing.postBytes(data, bytes, [r = mpR, t, sub, box, rowPitch, depthPitch](const u8* copy) {
           r->updateTexture(t, sub, box, copy, rowPitch, depthPitch);
         }))
-      mRing.call([&] { mpR->updateTexture(t, sub, box, data, rowPitch, depthPitch); });
+      mRing.call([r = mpR, t, sub, box, data, rowPitch, depthPitch] { r->updateTexture(t, sub, box, data, rowPitch, depthPitch); },
+                 uploadSpinMicros(bytes));
   }
 
   Result refuseBlob(const ShaderBlob& blob, const std::string& error) {

@@ -177,24 +177,29 @@ public:
     publish();
     return true;
   }
-  // Runs `f` on the GL thread and waits for it.
+  // Runs `f` on the GL thread and waits for it: spinning for up to
+  // `spinMicros`, then asleep. A wake from sleep costs tens of microseconds
+  // on a busy machine, so a caller that knows its command takes longer than
+  // the default spin (a large upload) asks for a longer one.
+  static constexpr u32 kCallSpinMicros = 250;
   template <class F>
-  void call(F&& f) {
+  void call(F&& f, u32 spinMicros = kCallSpinMicros) {
+    // `f` travels in the slot: the GL thread reads its captures from the
+    // line it fetches anyway, not from the caller's stack.
     std::atomic<u32> done{0};
-    post([&f, &done] {
-      f();
+    post([fn = std::forward<F>(f), &done]() mutable {
+      fn();
       done.store(1, std::memory_order_release);
       done.notify_one();
     });
-    for (u32 i = 0; i < 20000 && !done.load(std::memory_order_acquire); ++i) spinPause(i);
-    while (!done.load(std::memory_order_acquire)) done.wait(0, std::memory_order_acquire);
+    waitDone(done, spinMicros);
   }
   // The GL thread's loop: runs commands until `stop` is set by one of them,
   // calling `after` once after each.
   void drain(const bool& stop, u64* ran, void (*after)(void*), void* user);
 
 private:
-  struct alignas(16) Slot {
+  struct alignas(64) Slot {  // whole cache lines: a small command is one line
     void (*mpRun)(void*) = nullptr;
     alignas(16) unsigned char mPayload[kPayload];
   };
@@ -203,16 +208,23 @@ private:
   u8* claimBytes(size_t size, size_t* span);
   void publish();  // releases the producer lock
   static void spinPause(u32 i);
+  static void waitDone(const std::atomic<u32>& done, u32 spinMicros);
 
-  std::atomic_flag mProducer = ATOMIC_FLAG_INIT;
-  std::atomic<u32> mHead{0};  // next slot written (producers)
-  std::atomic<u32> mTail{0};  // next slot run (the GL thread)
-  std::atomic<u32> mSleeping{0};
-  std::atomic<u32> mProducerWaiting{0};
-  std::unique_ptr<Slot[]> mpSlots{new Slot[kSlots]};
+  // What only producers touch, the head the GL thread polls, the GL
+  // thread's side and the sleep flags each have a cache line of their own:
+  // the GL thread polling the head or storing the tail after every command
+  // must not take the producer lock's line each time. Producers read the
+  // tail only when the one they last saw says the ring is full.
+  alignas(64) std::atomic_flag mProducer = ATOMIC_FLAG_INIT;
+  u32 mSeenTail = 0;  // the tail as a producer last read it (producers)
+  std::unique_ptr<Slot[]> mpSlots{new Slot[kSlots]};  // read once by the GL thread, at the start of drain
   std::unique_ptr<u8[]> mpArena;  // made at the first upload
   size_t mArenaHead = 0;          // bytes ever claimed (producers)
-  std::atomic<size_t> mArenaTail{0};  // bytes ever freed (the GL thread)
+  alignas(64) std::atomic<u32> mHead{0};  // next slot written (producers)
+  alignas(64) std::atomic<u32> mTail{0};  // next slot run (the GL thread)
+  std::atomic<size_t> mArenaTail{0};      // bytes ever freed (the GL thread)
+  alignas(64) std::atomic<u32> mSleeping{0};
+  std::atomic<u32> mProducerWaiting{0};
 };
 
 // ---- Records the GL thread keeps (made on any thread, touched by the GL
@@ -411,6 +423,8 @@ private:
   void applyVertexInput();
   void applyTextures(const Program& p);
   void restoreAfterClear();
+  void bindScratch(GLenum target, GLuint name);
+  void setUnpack(GLint rowLength, GLint imageHeight);
   bool beginStreamOut(const ShaderRec& s, GLuint query);
   void endStreamOut(const ShaderRec& s, GLuint query);
   void uploadSub(TextureRec* t, u32 mip, u32 layer, u32 x, u32 y, u32 z, u32 w, u32 h, u32 d, const u8* data,
@@ -434,6 +448,19 @@ private:
   GLuint mAppliedSampler[kStageCount * kSlotCount] = {};
   GLuint mAppliedUniforms[kStageCount * kMaxBlocks] = {};
   bool mProgramDirty = true;
+  // GL state set outside the draw's own (uploads and reads on the scratch
+  // unit), kept so unchanged values are not set again: the active unit, the
+  // scratch unit's texture (~0u: not known) and the unpack layout.
+  GLint mActiveUnit = -1;
+  GLuint mScratchTexture = ~0u;
+  GLenum mScratchTarget = 0;
+  GLint mUnpackRowLength = 0, mUnpackImageHeight = 0;
+  // The blend state GL has, so a change sets only what differs (not known
+  // after a clear, which sets colour masks of its own).
+  BlendDesc mAppliedBlend;
+  f32 mAppliedFactor[4] = {};
+  u32 mAppliedSampleMask = 0;
+  bool mBlendKnown = false;
 
   // What the device has bound; applied to GL at the next draw.
   LayoutRec* mpLayout = nullptr;

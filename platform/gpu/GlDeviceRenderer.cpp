@@ -257,8 +257,7 @@ void Renderer::createTexture(TextureRec* t, const void* init) {
   const GLenum internal = t->mDecoded ? (srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8) : f.mInternal;
 
   mGl.GenTextures(1, &t->mName);
-  mGl.ActiveTexture(GL_TEXTURE0 + GLenum(mScratchUnit));
-  mGl.BindTexture(t->mTarget, t->mName);
+  bindScratch(t->mTarget, t->mName);
   if (t->mTarget == GL_TEXTURE_2D_MULTISAMPLE) {
     mGl.TexImage2DMultisample(t->mTarget, GLsizei(d.mSampleCount), internal, GLsizei(d.mWidth), GLsizei(d.mHeight),
                               GL_TRUE);
@@ -308,7 +307,6 @@ void Renderer::createTexture(TextureRec* t, const void* init) {
       bytes += size_t(slice) * t->depth(mip);
     }
   }
-  mAppliedTexture[std::min<GLint>(mScratchUnit, kStageCount * kSlotCount - 1)] = ~0u;
 }
 
 void Renderer::forgetTexture(TextureRec* t) {
@@ -326,6 +324,7 @@ void Renderer::forgetTexture(TextureRec* t) {
   }
   for (GLuint& applied : mAppliedTexture)
     if (applied == t->mName) applied = ~0u;
+  if (mScratchTexture == t->mName) mScratchTexture = ~0u;
 }
 
 void Renderer::deleteTexture(TextureRec* t) {
@@ -704,26 +703,44 @@ bool Renderer::blockOffsets(ShaderRec* vs, ShaderRec* ps, const char* block,
 
 // ---- Applying state at a draw
 
+// Sets what differs from the blend state GL has (all of it when that is not
+// known): a state change every few draws then costs a call or two.
 void Renderer::applyBlend() {
   const BlendDesc d = mpBlend ? mpBlend->mDesc : BlendDesc{};
-  mGl.BlendFuncSeparate(blendFactorGl(d.mSrcBlend), blendFactorGl(d.mDestBlend), blendFactorGl(d.mSrcBlendAlpha),
-                        blendFactorGl(d.mDestBlendAlpha));
-  mGl.BlendEquationSeparate(blendOpGl(d.mBlendOp), blendOpGl(d.mBlendOpAlpha));
-  mGl.BlendColor(mBlendFactor[0], mBlendFactor[1], mBlendFactor[2], mBlendFactor[3]);
+  const BlendDesc& a = mAppliedBlend;
+  const bool all = !mBlendKnown;
+  if (all || d.mSrcBlend != a.mSrcBlend || d.mDestBlend != a.mDestBlend || d.mSrcBlendAlpha != a.mSrcBlendAlpha ||
+      d.mDestBlendAlpha != a.mDestBlendAlpha)
+    mGl.BlendFuncSeparate(blendFactorGl(d.mSrcBlend), blendFactorGl(d.mDestBlend), blendFactorGl(d.mSrcBlendAlpha),
+                          blendFactorGl(d.mDestBlendAlpha));
+  if (all || d.mBlendOp != a.mBlendOp || d.mBlendOpAlpha != a.mBlendOpAlpha)
+    mGl.BlendEquationSeparate(blendOpGl(d.mBlendOp), blendOpGl(d.mBlendOpAlpha));
+  if (all || std::memcmp(mBlendFactor, mAppliedFactor, sizeof(mBlendFactor)) != 0)
+    mGl.BlendColor(mBlendFactor[0], mBlendFactor[1], mBlendFactor[2], mBlendFactor[3]);
   for (u32 i = 0; i < kRenderTargetCount; ++i) {
-    if (d.mBlendEnable[i]) mGl.Enablei(GL_BLEND, i);
-    else mGl.Disablei(GL_BLEND, i);
+    if (all || d.mBlendEnable[i] != a.mBlendEnable[i]) {
+      if (d.mBlendEnable[i]) mGl.Enablei(GL_BLEND, i);
+      else mGl.Disablei(GL_BLEND, i);
+    }
     const u8 m = d.mWriteMask[i];
-    mGl.ColorMaski(i, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
+    if (all || m != a.mWriteMask[i]) mGl.ColorMaski(i, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
   }
-  if (d.mAlphaToCoverage) mGl.Enable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-  else mGl.Disable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-  if (mSampleMask != 0xFFFFFFFFu) {
-    mGl.Enable(GL_SAMPLE_MASK);
-    mGl.SampleMaski(0, mSampleMask);
-  } else {
-    mGl.Disable(GL_SAMPLE_MASK);
+  if (all || d.mAlphaToCoverage != a.mAlphaToCoverage) {
+    if (d.mAlphaToCoverage) mGl.Enable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    else mGl.Disable(GL_SAMPLE_ALPHA_TO_COVERAGE);
   }
+  if (all || mSampleMask != mAppliedSampleMask) {
+    if (mSampleMask != 0xFFFFFFFFu) {
+      mGl.Enable(GL_SAMPLE_MASK);
+      mGl.SampleMaski(0, mSampleMask);
+    } else {
+      mGl.Disable(GL_SAMPLE_MASK);
+    }
+  }
+  mAppliedBlend = d;
+  std::memcpy(mAppliedFactor, mBlendFactor, sizeof(mAppliedFactor));
+  mAppliedSampleMask = mSampleMask;
+  mBlendKnown = true;
   mBlendDirty = false;
 }
 
@@ -807,9 +824,11 @@ void Renderer::applyTextures(const Program& p) {
     const ViewRec* v = mpViews[s.mStage][s.mTextureSlot];
     const GLuint texture = v && v->mpTexture->mName ? v->mpTexture->mName : 0;
     if (mAppliedTexture[unit] != texture) {
-      mGl.ActiveTexture(GL_TEXTURE0 + unit);
+      if (mActiveUnit != GLint(unit)) mGl.ActiveTexture(GL_TEXTURE0 + unit);
+      mActiveUnit = GLint(unit);
       mGl.BindTexture(v ? v->mpTexture->mTarget : GL_TEXTURE_2D, texture);
       mAppliedTexture[unit] = texture;
+      if (GLint(unit) == mScratchUnit) mScratchTexture = ~0u;
     }
     const SamplerRec* smp = mpSamplers[s.mStage][s.mSamplerSlot];
     const GLuint sampler = smp ? smp->mName : 0;
@@ -936,7 +955,10 @@ void Renderer::endStreamOut(const ShaderRec& s, GLuint query) {
 
 // ---- Clears, copies, uploads
 
-void Renderer::restoreAfterClear() { mTargetsDirty = mBlendDirty = mDepthDirty = mRasterDirty = true; }
+void Renderer::restoreAfterClear() {
+  mTargetsDirty = mBlendDirty = mDepthDirty = mRasterDirty = true;
+  mBlendKnown = false;
+}
 
 void Renderer::clearTarget(ViewRec* v, const f32 colour[4]) {
   mGl.Disable(GL_SCISSOR_TEST);
@@ -1012,8 +1034,7 @@ void Renderer::uploadSub(TextureRec* t, u32 mip, u32 layer, u32 x, u32 y, u32 z,
                     data + size_t(k) * depthPitch + size_t(r) * rowPitch, size_t(cols) * size);
     return;
   }
-  mGl.ActiveTexture(GL_TEXTURE0 + GLenum(mScratchUnit));
-  mGl.BindTexture(t->mTarget, t->mName);
+  bindScratch(t->mTarget, t->mName);
   const bool layered = t->mTarget != GL_TEXTURE_2D && t->mTarget != GL_TEXTURE_CUBE_MAP;
   const GLenum target2D = t->mTarget == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + layer : t->mTarget;
   const GLint zOffset = GLint(t->mTarget == GL_TEXTURE_3D ? z : layer);
@@ -1032,16 +1053,13 @@ void Renderer::uploadSub(TextureRec* t, u32 mip, u32 layer, u32 x, u32 y, u32 z,
             for (u32 ty = 0; ty < 4; ++ty)
               std::memcpy(&packed[((size_t(k) * ph + by * 4 + ty) * pw + bx * 4) * 4], texels + 16 * ty, 16);
           }
-      mGl.PixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pw));
-      mGl.PixelStorei(GL_UNPACK_IMAGE_HEIGHT, GLint(ph));
+      setUnpack(GLint(pw), GLint(ph));
       if (layered)
         mGl.TexSubImage3D(t->mTarget, GLint(mip), GLint(x), GLint(y), zOffset, GLsizei(w), GLsizei(h), GLsizei(d),
                           GL_RGBA, GL_UNSIGNED_BYTE, packed.data());
       else
         mGl.TexSubImage2D(target2D, GLint(mip), GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE,
                           packed.data());
-      mGl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-      mGl.PixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
       return;
     }
     // GL 3.3 has no row length for compressed uploads: rows are repacked.
@@ -1086,15 +1104,33 @@ void Renderer::uploadSub(TextureRec* t, u32 mip, u32 layer, u32 x, u32 y, u32 z,
   }
   // A row length of its own only when the rows are not packed (the packed
   // path is the driver's fast one).
-  mGl.PixelStorei(GL_UNPACK_ROW_LENGTH, pitch == w * f.mSize ? 0 : GLint(pitch / f.mSize));
-  mGl.PixelStorei(GL_UNPACK_IMAGE_HEIGHT, d > 1 ? GLint(slicePitch / pitch) : 0);
+  setUnpack(pitch == w * f.mSize ? 0 : GLint(pitch / f.mSize), d > 1 ? GLint(slicePitch / pitch) : 0);
   if (layered)
     mGl.TexSubImage3D(t->mTarget, GLint(mip), GLint(x), GLint(y), zOffset, GLsizei(w), GLsizei(h), GLsizei(d), f.mClient,
                       f.mType, src);
   else
     mGl.TexSubImage2D(target2D, GLint(mip), GLint(x), GLint(y), GLsizei(w), GLsizei(h), f.mClient, f.mType, src);
-  mGl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  mGl.PixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+}
+
+// The scratch unit is 47 or above: on a driver with just 48 units it is also
+// the last draw unit, and a bind here makes that unit's bind unknown.
+void Renderer::bindScratch(GLenum target, GLuint name) {
+  if (mActiveUnit != mScratchUnit) mGl.ActiveTexture(GL_TEXTURE0 + GLenum(mScratchUnit));
+  mActiveUnit = mScratchUnit;
+  if (mScratchTexture != name || mScratchTarget != target) mGl.BindTexture(target, name);
+  mScratchTexture = name;
+  mScratchTarget = target;
+  if (mScratchUnit < GLint(kStageCount * kSlotCount)) mAppliedTexture[mScratchUnit] = ~0u;
+}
+
+// Left as the last upload set it: only uploads read the unpack layout
+// (compressed ones ignore the row length without a block size), and a row
+// length of 0 is set again by the next upload of packed rows.
+void Renderer::setUnpack(GLint rowLength, GLint imageHeight) {
+  if (rowLength != mUnpackRowLength) mGl.PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+  if (imageHeight != mUnpackImageHeight) mGl.PixelStorei(GL_UNPACK_IMAGE_HEIGHT, imageHeight);
+  mUnpackRowLength = rowLength;
+  mUnpackImageHeight = imageHeight;
 }
 
 // A whole subresource in D3D's packed layout.
@@ -1109,8 +1145,7 @@ void Renderer::readSub(TextureRec* t, u32 sub, std::vector<u8>* out) {
   const bool layered = t->mTarget == GL_TEXTURE_2D_ARRAY;
   const size_t layers = layered ? t->mDesc.mArraySize : 1;
   std::vector<u8> all(slice * t->depth(mip) * layers);
-  mGl.ActiveTexture(GL_TEXTURE0 + GLenum(mScratchUnit));
-  mGl.BindTexture(t->mTarget, t->mName);
+  bindScratch(t->mTarget, t->mName);
   const GLenum target = t->mTarget == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + layer : t->mTarget;
   if (f.mKind == Kind::kCompressed && !t->mDecoded) mGl.GetCompressedTexImage(target, GLint(mip), all.data());
   else if (!t->mDecoded) mGl.GetTexImage(target, GLint(mip), f.mClient, f.mType, all.data());

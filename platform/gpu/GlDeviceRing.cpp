@@ -4,17 +4,30 @@
 // then sleeps on the head index and is woken only when it said it sleeps. A
 // producer that finds the ring full waits for a quarter of it to drain, so the
 // two threads do not wake each other once per command.
+#include <chrono>
+
 #include "platform/gpu/GlDeviceInternal.h"
 
 namespace gpu::gl {
 
 namespace {
 constexpr u32 kRefill = Ring::kSlots / 4;
+constexpr u32 kPrefetchAhead = 4;
 }
 
 // Waits spin on pause only, then sleep on the atomic: a yield on a busy
 // machine hands the core away for a whole time slice.
 void Ring::spinPause(u32) { __builtin_ia32_pause(); }
+
+// The clock is read once every 64 pauses (about a microsecond), not per pause.
+void Ring::waitDone(const std::atomic<u32>& done, u32 spinMicros) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicros);
+  for (u32 i = 1; !done.load(std::memory_order_acquire); ++i) {
+    spinPause(i);
+    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
+  while (!done.load(std::memory_order_acquire)) done.wait(0, std::memory_order_acquire);
+}
 
 void Ring::lockProducer() {
   for (u32 i = 0; mProducer.test_and_set(std::memory_order_acquire); ++i)
@@ -24,7 +37,8 @@ void Ring::lockProducer() {
 
 Ring::Slot& Ring::claim() {
   const u32 head = mHead.load(std::memory_order_relaxed);
-  if (head - mTail.load(std::memory_order_acquire) >= kSlots) {
+  if (head - mSeenTail >= kSlots) mSeenTail = mTail.load(std::memory_order_acquire);
+  if (head - mSeenTail >= kSlots) {
     for (u32 i = 0;; ++i) {
       const u32 tail = mTail.load(std::memory_order_acquire);
       if (head - tail <= kSlots - kRefill) break;
@@ -36,6 +50,7 @@ Ring::Slot& Ring::claim() {
       if (head - mTail.load(std::memory_order_seq_cst) > kSlots - kRefill) mTail.wait(tail, std::memory_order_acquire);
       mProducerWaiting.store(0, std::memory_order_relaxed);
     }
+    mSeenTail = mTail.load(std::memory_order_acquire);
   }
   return mpSlots[head % kSlots];
 }
@@ -59,6 +74,7 @@ void Ring::publish() {
 
 void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
   u32 tail = mTail.load(std::memory_order_relaxed);
+  Slot* const slots = mpSlots.get();
   while (!stop) {
     u32 head = mHead.load(std::memory_order_acquire);
     for (u32 i = 0; head == tail && i < 4000; ++i) {
@@ -75,13 +91,21 @@ void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
       mSleeping.store(0, std::memory_order_relaxed);
     }
     while (tail != head && !stop) {
-      Slot& s = mpSlots[tail % kSlots];
+      // Slots come from another core's cache: asking for a published one a
+      // few ahead hides that wait behind the commands before it.
+      if (head - tail > kPrefetchAhead) __builtin_prefetch(&slots[(tail + kPrefetchAhead) % kSlots]);
+      Slot& s = slots[tail % kSlots];
       s.mpRun(s.mPayload);
       ++*ran;
       after(user);
       ++tail;
-      mTail.store(tail, std::memory_order_seq_cst);
-      if (tail % kRefill == 0 && mProducerWaiting.load(std::memory_order_seq_cst)) mTail.notify_all();
+      // The fence pairs with the waiting producer's: it sees this tail or is
+      // seen waiting. Only every kRefill-th command looks, so only those pay it.
+      mTail.store(tail, std::memory_order_release);
+      if (tail % kRefill == 0) {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (mProducerWaiting.load(std::memory_order_relaxed)) mTail.notify_all();
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 // region copies, update-subresource rows, MSAA resolves and the depth-stencil
 // texel order, all read back through staging copies.
 #include <cstring>
+#include <iterator>
 
 #include "tests/platform/gl/DeviceSuiteSupport.h"
 
@@ -122,6 +123,43 @@ TEST_F(DeviceSuite, UpdateSubresourceWritesRowsOfAnyPitch) {
         }
       }
   }
+}
+
+// Each upload reaches its own texture however the uploads before it were
+// laid out, also when a released texture's name is handed to the next one
+// and when one is large enough for the caller to wait on it (64 x 64 x 4 is
+// 16 KiB, 128 x 128 x 4 is 64 KiB and more with its pitch).
+TEST_F(DeviceSuite, UploadsReachTheirTextureAcrossReleasesAndLayouts) {
+  struct Case {
+    u32 mSize, mPadding;  // texels a side, bytes after each row
+  };
+  const Case cases[] = {{64, 16}, {64, 0}, {160, 0}, {160, 12}, {64, 0}};
+  Texture* previous = nullptr;
+  for (u32 i = 0; i < std::size(cases); ++i) {
+    const Case c = cases[i];
+    SCOPED_TRACE(i);
+    TextureDesc d;
+    d.mWidth = d.mHeight = c.mSize;
+    d.mFormat = kFormatR8G8B8A8Unorm;
+    d.mBindFlags = kBindShaderResource;
+    if (previous) previous->release();  // its name is free for the texture made next
+    previous = nullptr;
+    Texture* t = nullptr;
+    ASSERT_EQ(mpDevice->createTexture(Dimension::kTexture2D, d, nullptr, &t), kOk);
+    previous = t;
+    const u32 rowBytes = c.mSize * 4, pitch = rowBytes + c.mPadding;
+    std::vector<u8> rows(size_t(pitch) * c.mSize, 0xEE);
+    std::vector<u8> want;
+    for (u32 y = 0; y < c.mSize; ++y)
+      for (u32 x = 0; x < rowBytes; ++x) {
+        const u8 v = u8(x * 3 + y * 5 + i * 11);
+        rows[size_t(y) * pitch + x] = v;
+        want.push_back(v);
+      }
+    context().updateSubresource(t, 0, nullptr, rows.data(), pitch, 0);
+    ASSERT_EQ(readBack(t), want);
+  }
+  if (previous) previous->release();
 }
 
 TEST_F(DeviceSuite, MsaaResolveGivesTheClearedColour) {
