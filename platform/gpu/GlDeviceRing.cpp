@@ -99,12 +99,14 @@ void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
       ++*ran;
       after(user);
       ++tail;
-      // The fence pairs with the waiting producer's: it sees this tail or is
-      // seen waiting. Only every kRefill-th command looks, so only those pay it.
-      mTail.store(tail, std::memory_order_release);
+      // Sequentially consistent here and on the waiting producer's side: it
+      // sees this tail or is seen waiting. Only every kRefill-th command
+      // looks, so only those pay for the full barrier.
       if (tail % kRefill == 0) {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (mProducerWaiting.load(std::memory_order_relaxed)) mTail.notify_all();
+        mTail.store(tail, std::memory_order_seq_cst);
+        if (mProducerWaiting.load(std::memory_order_seq_cst)) mTail.notify_all();
+      } else {
+        mTail.store(tail, std::memory_order_release);
       }
     }
   }
