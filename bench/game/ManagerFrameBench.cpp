@@ -278,12 +278,12 @@ struct World {
     u8 mbPlayerActive[sEnemy::kPlayerNum] = {};
     u8 mSoundCount[sEnemy::kSoundKindNum] = {};
     s32 mPromptFirst[sItem::kPromptKindNum][sItem::kSlotNum] = {};
+    std::vector<HandIdEntry> mEnemyIds, mItemIds;
   };
   struct HandSide : HandManagers {
     std::vector<HandEnemy> mEnemies;
     std::vector<HandItem> mItems;
     std::vector<u32> mShellStates;
-    std::vector<HandIdEntry> mEnemyIds, mItemIds;
     f32 mDeltaSec = 0, mDeltaFrames = 1, mItemDeltaSec = 0;
     u8 mbRequestDeleteShell = 0;
   } mHand;
@@ -524,11 +524,9 @@ struct World {
   }
 
   // The units' setter calls: the enemies' clamped counters, the items'
-  // reservation bits.
-  void handSetters() {
-    HandSide& h = mHand;
-    const u32 enemyNum = u32(mEnemies.size());
-    const u32 total = enemyNum + u32(mItems.size());
+  // reservation bits (both hand-written sides).
+  static void handSetters(HandManagers& h, u32 enemyNum, u32 itemNum) {
+    const u32 total = enemyNum + itemNum;
     for (u32 i = 0; i < total; ++i) {
       if (i < enemyNum) {
         HandCounter& c = h.mCounter[i % 3];
@@ -550,7 +548,7 @@ struct World {
     size_t live = 0;
     for (u32 state : mHand.mShellStates) live += liveState(state) ? 1 : 0;
     benchmark::DoNotOptimize(live);
-    handSetters();
+    handSetters(mHand, u32(mEnemies.size()), u32(mItems.size()));
     benchmark::ClobberMemory();
   }
 
@@ -623,8 +621,7 @@ struct World {
     std::vector<uEm10*> mEnemies;  // owned
     std::vector<uItem*> mItems;    // owned
     std::vector<cAreaHit*> mZones;  // owned, not listed in the area-hit system
-    std::vector<cUnit*> mShells;    // the shell pool's units (read only)
-    std::vector<HandIdEntry> mEnemyIds, mItemIds;  // mUnit: index into mItems
+    std::vector<cUnit*> mShells;    // the shell pool's units (read only); id entries' mUnit: index into mItems
     f32 mDeltaSec = 0, mItemDeltaSec = 0;
   } mSame;
 
@@ -852,23 +849,6 @@ struct World {
     }
   }
 
-  void sameSetters() {
-    SameSide& h = mSame;
-    const u32 enemyNum = u32(h.mEnemies.size());
-    const u32 total = enemyNum + u32(h.mItems.size());
-    for (u32 i = 0; i < total; ++i) {
-      if (i < enemyNum) {
-        HandCounter& c = h.mCounter[i % 3];
-        c.mCount = std::min(std::max(c.mCount + 1, 0), std::max(c.mMax, 0));
-        c.mCount = std::min(std::max(c.mCount - 1, 0), std::max(c.mMax, 0));
-      } else {
-        HandIdEntry& e = h.mItemIds[kItemIdFirst + (i - enemyNum)];
-        if (!(e.mReserve & 1)) e.mReserve = u8(e.mReserve | 1);
-        e.mReserve = u8(e.mReserve & ~1u);
-      }
-    }
-  }
-
   void sameFrame() {
     sameEnemyMove();
     sameItemMove();
@@ -876,7 +856,7 @@ struct World {
     size_t live = 0;
     for (const cUnit* shell : mSame.mShells) live += shell && liveState(shell->getState()) ? 1 : 0;
     benchmark::DoNotOptimize(live);
-    sameSetters();
+    handSetters(mSame, u32(mSame.mEnemies.size()), u32(mSame.mItems.size()));
     benchmark::ClobberMemory();
   }
 

@@ -460,18 +460,22 @@ const char* sInfoMan::addLanguageSuffix(const char* text) {
   return mSuffixBuffer;
 }
 
+bool sInfoMan::formatLanguagePath(const char* path, s32 language, char* out, size_t size) {
+  const char* slash = std::strchr(path, '\\');
+  const int n = slash ? std::snprintf(out, size, "%.*s\\%s\\%s", int(slash - path), path,
+                                      languageFolder(language), slash + 1)
+                      : std::snprintf(out, size, "%s", path);
+  if (n >= 0 && size_t(n) < size) return true;
+  if (size) out[0] = '\0';
+  return false;
+}
+
 const char* sInfoMan::makeLanguagePath(const char* path) {
   if (!path) return nullptr;
-  const char* slash = std::strchr(path, '\\');
-  if (!slash) return path;
+  if (!std::strchr(path, '\\')) return path;
   const s32 language = languageIndex(mSystem[mLiveUser].mLive.mLanguage);
   auto guard = lock();
-  const int n = std::snprintf(mPathBuffer, sizeof(mPathBuffer), "%.*s\\%s\\%s", int(slash - path), path,
-                              languageFolder(language), slash + 1);
-  if (n < 0 || u32(n) >= sizeof(mPathBuffer)) {
-    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sInfoMan::makeLanguagePath: path too long");
-    mPathBuffer[0] = '\0';
-    return nullptr;
-  }
-  return mPathBuffer;
+  if (formatLanguagePath(path, language, mPathBuffer, sizeof(mPathBuffer))) return mPathBuffer;
+  ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sInfoMan::makeLanguagePath: path too long");
+  return nullptr;
 }

@@ -130,6 +130,9 @@ public:
   // The folder a language's files live in ("jpn", "eng", …); language 0's
   // for an index out of range.
   static const char* languageFolder(s32 language);
+  // `path` with a language's folder after its first folder, into `out`;
+  // false (and `out` empty) when it does not fit.
+  static bool formatLanguagePath(const char* path, s32 language, char* out, size_t size);
   void setLanguage(s32 language);
   const char* addLanguageSuffix(const char* text);
   // Inserts the language folder after the first folder; a path without a

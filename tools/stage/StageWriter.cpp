@@ -15,6 +15,7 @@
 #include "game/interface/rLayoutSpr.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"
+#include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/collision/SbcTestMeshes.h"
@@ -186,12 +187,10 @@ std::vector<u8> actionButtonArt() {
 bool writeActionButtonArt(const std::string& root) {
   const std::vector<u8> art = actionButtonArt();
   if (art.empty()) return false;
-  const std::string artPath = aGame::kActionButtonArt;  // "id\cockpit\…": the language folder goes after "id"
-  const size_t slash = artPath.find('\\');
   for (s32 language = 0; language < sInfoMan::kLanguageNum; ++language) {
-    const std::string path =
-        artPath.substr(0, slash + 1) + sInfoMan::languageFolder(language) + artPath.substr(slash);
-    const std::string file = nativeFile(root, path.c_str(), "lsp");
+    char path[sResource::kFilePathMax];
+    if (!sInfoMan::formatLanguagePath(aGame::kActionButtonArt, language, path, sizeof(path))) return false;
+    const std::string file = nativeFile(root, path, "lsp");
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error || !ArcWriter::writeFile(file, art)) return false;
