@@ -1,9 +1,13 @@
 // What the GL and null backends share: the argument rules that do not depend
-// on the backend, and the swap chain's one back buffer. Internal to the
-// backends; Device.h stays their public face.
+// on the backend, the test call log and the swap chain's one back buffer.
+// Internal to the backends; Device.h stays their public face.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gpu/Device.h"
@@ -39,6 +43,39 @@ inline Result copyModeList(const std::vector<ModeDesc>& list, u32* count, ModeDe
   std::copy(list.begin(), list.begin() + n, modes);
   *count = n;
   return n < list.size() ? kErrMoreData : kOk;
+}
+
+// The calls a test asked a device to log, in the order they were made, named
+// as a Direct3D debug layer names them ("IASetVertexBuffers", "DrawIndexed",
+// "Map", "Present"; a refused call as "refused <name>"). Both backends log
+// the same names for the same calls, so a test can hold one backend's log
+// against the other's. Off, it costs one relaxed load per call.
+class CallLog {
+public:
+  bool on() const { return mOn.load(std::memory_order_relaxed); }
+  void setOn(bool on) { mOn.store(on, std::memory_order_relaxed); }
+  void add(std::string call) {
+    std::lock_guard<std::mutex> guard(mMutex);
+    mCalls.push_back(std::move(call));
+  }
+  std::vector<std::string> take() {
+    std::lock_guard<std::mutex> guard(mMutex);
+    return std::exchange(mCalls, {});
+  }
+
+private:
+  std::atomic<bool> mOn{false};
+  std::mutex mMutex;
+  std::vector<std::string> mCalls;
+};
+
+// The log names of the swap chain's resize calls.
+inline std::string resizeBuffersCall(u32 width, u32 height) {
+  return "ResizeBuffers " + std::to_string(width) + "x" + std::to_string(height);
+}
+inline std::string resizeTargetCall(const ModeDesc& mode) {
+  return "ResizeTarget " + std::to_string(mode.mWidth) + "x" + std::to_string(mode.mHeight) + " " +
+         std::to_string(mode.mRefreshNumerator) + "/" + std::to_string(mode.mRefreshDenominator);
 }
 
 // A swap chain's description, full-screen flag and single back buffer, made

@@ -184,12 +184,12 @@ public:
   }
 
   Result createBuffer(const BufferDesc& desc, const void* init, Buffer** out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("CreateBuffer", kErrInvalidArg);
     *out = nullptr;
     if (desc.mByteWidth == 0 || !cpuAccessValid(desc.mUsage, desc.mCpuAccess) ||
         (desc.mUsage == kUsageStaging && desc.mBindFlags) || (desc.mUsage == kUsageImmutable && !init) ||
         ((desc.mBindFlags & kBindConstantBuffer) && desc.mByteWidth % 16))
-      return kErrInvalidArg;
+      return refusedCall("CreateBuffer", kErrInvalidArg);
     auto* rec = new BufferRec;
     rec->mDesc = desc;
     if (desc.mUsage == kUsageDynamic || desc.mUsage == kUsageStaging) {
@@ -199,17 +199,18 @@ public:
     if (init) mRing.call([&] { mpR->createBuffer(rec, init); });
     else mRing.post([r = mpR, rec] { r->createBuffer(rec, nullptr); });
     *out = new GlBuffer(mpShared, rec);
-    return kOk;
+    return created("CreateBuffer");
   }
 
   Result createTexture(Dimension dimension, const TextureDesc& in, const void* init, Texture** out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("CreateTexture", kErrInvalidArg);
     *out = nullptr;
     TextureDesc d = in;
     const bool is3D = dimension == Dimension::kTexture3D;
     if (is3D) d.mArraySize = 1;
     else d.mDepth = 1;
-    if (d.mWidth == 0 || d.mHeight == 0 || d.mDepth == 0 || d.mArraySize == 0) return kErrInvalidArg;
+    if (d.mWidth == 0 || d.mHeight == 0 || d.mDepth == 0 || d.mArraySize == 0)
+      return refusedCall("CreateTexture", kErrInvalidArg);
     const u32 full = fullMipChain(d.mWidth, d.mHeight, d.mDepth);
     if (d.mMipLevels == 0) d.mMipLevels = full;
     const FormatGl* f = storageFormat(d.mFormat, d.mBindFlags);
@@ -221,7 +222,7 @@ public:
         (d.mUsage == kUsageDynamic && (d.mMipLevels != 1 || d.mArraySize != 1)) ||
         ((d.mBindFlags & kBindDepthStencil) && f->mKind != Kind::kDepth) ||
         (f->mKind == Kind::kCompressed && (d.mBindFlags & (kBindRenderTarget | kBindDepthStencil))))
-      return kErrInvalidArg;
+      return refusedCall("CreateTexture", kErrInvalidArg);
     auto* rec = new TextureRec;
     rec->mDimension = dimension;
     rec->mDesc = d;
@@ -233,56 +234,57 @@ public:
     if (init) mRing.call([&] { mpR->createTexture(rec, init); });
     else mRing.post([r = mpR, rec] { r->createTexture(rec, nullptr); });
     *out = new GlTexture(mpShared, rec);
-    return kOk;
+    return created("CreateTexture");
   }
 
   Result createRenderTargetView(Resource* resource, const ViewDesc* in, RenderTargetView** out) override {
-    return createView<RenderTargetView>(resource, in, out, kBindRenderTarget);
+    return createView<RenderTargetView>(resource, in, out, kBindRenderTarget, "CreateRenderTargetView");
   }
   Result createDepthStencilView(Resource* resource, const ViewDesc* in, DepthStencilView** out) override {
-    return createView<DepthStencilView>(resource, in, out, kBindDepthStencil);
+    return createView<DepthStencilView>(resource, in, out, kBindDepthStencil, "CreateDepthStencilView");
   }
   Result createShaderResourceView(Resource* resource, const ViewDesc* in, ShaderResourceView** out) override {
-    return createView<ShaderResourceView>(resource, in, out, kBindShaderResource);
+    return createView<ShaderResourceView>(resource, in, out, kBindShaderResource, "CreateShaderResourceView");
   }
 
   Result createBlendState(const BlendDesc& desc, BlendState** out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("CreateBlendState", kErrInvalidArg);
     *out = new GlBlend(mpShared, new BlendRec{desc});
-    return kOk;
+    return created("CreateBlendState");
   }
   Result createDepthStencilState(const DepthStencilDesc& desc, DepthStencilState** out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("CreateDepthStencilState", kErrInvalidArg);
     *out = new GlDepth(mpShared, new DepthRec{desc});
-    return kOk;
+    return created("CreateDepthStencilState");
   }
   Result createRasterizerState(const RasterizerDesc& desc, RasterizerState** out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("CreateRasterizerState", kErrInvalidArg);
     *out = new GlRaster(mpShared, new RasterRec{desc});
-    return kOk;
+    return created("CreateRasterizerState");
   }
   Result createSamplerState(const SamplerDesc& desc, SamplerState** out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("CreateSamplerState", kErrInvalidArg);
     auto* rec = new SamplerRec;
     rec->mDesc = desc;
     mRing.post([r = mpR, rec] { r->createSampler(rec); });
     *out = new GlSampler(mpShared, rec);
-    return kOk;
+    return created("CreateSamplerState");
   }
 
   Result createVertexShader(const void* code, u32 size, VertexShader** out) override {
-    return createShader<VertexShader>(code, size, kStageVertex, out);
+    return createShader<VertexShader>(code, size, kStageVertex, out, "CreateVertexShader");
   }
   Result createPixelShader(const void* code, u32 size, PixelShader** out) override {
-    return createShader<PixelShader>(code, size, kStagePixel, out);
+    return createShader<PixelShader>(code, size, kStagePixel, out, "CreatePixelShader");
   }
   Result createGeometryShader(const void* code, u32 size, GeometryShader** out) override {
-    return createShader<GeometryShader>(code, size, kStageGeometry, out);
+    return createShader<GeometryShader>(code, size, kStageGeometry, out, "CreateGeometryShader");
   }
   Result createGeometryShaderWithStreamOutput(const void* code, u32 size, const StreamOutputEntry* entries, u32 count,
                                               u32 stride, GeometryShader** out) override {
     if (out) *out = nullptr;
-    if (!entries || count == 0 || count > 64 || stride == 0 || stride > 2048) return kErrInvalidArg;
+    if (!entries || count == 0 || count > 64 || stride == 0 || stride > 2048)
+      return refusedCall("CreateGeometryShaderWithStreamOutput", kErrInvalidArg);
     // GL 3.3 captures whole varyings, packed: one per entry, in the blob's
     // varying table. All in slot 0 are interleaved, and must fill `stride`
     // exactly (GL 3.3 cannot leave gaps); otherwise each entry has a slot
@@ -294,30 +296,34 @@ public:
     for (u32 i = 0; i < count; ++i) {
       const StreamOutputEntry& e = entries[i];
       if (e.mComponentCount == 0 || e.mStartComponent + e.mComponentCount > 4 || e.mOutputSlot >= kStreamOutSlots)
-        return kErrInvalidArg;
+        return refusedCall("CreateGeometryShaderWithStreamOutput", kErrInvalidArg);
       so.mSeparate = so.mSeparate || e.mOutputSlot != 0;
       slots[e.mOutputSlot] = true;
       so.mStrides[e.mOutputSlot] = 4u * e.mComponentCount;
       packed += 4u * e.mComponentCount;
     }
     if (so.mSeparate) {
-      if (u32(std::count(std::begin(slots), std::end(slots), true)) != count) return kErrInvalidArg;
+      if (u32(std::count(std::begin(slots), std::end(slots), true)) != count)
+        return refusedCall("CreateGeometryShaderWithStreamOutput", kErrInvalidArg);
     } else {
-      if (packed != stride) return kErrInvalidArg;
+      if (packed != stride) return refusedCall("CreateGeometryShaderWithStreamOutput", kErrInvalidArg);
       so.mStrides[0] = stride;
     }
-    return createShader<GeometryShader>(code, size, kStageGeometry, out, &so);
+    return createShader<GeometryShader>(code, size, kStageGeometry, out,
+                                        "CreateGeometryShaderWithStreamOutput", &so);
   }
 
   Result createInputLayout(const InputElement* elements, u32 count, const void* code, u32 codeSize,
                            InputLayout** out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("CreateInputLayout", kErrInvalidArg);
     *out = nullptr;
-    if (!elements || count == 0 || count > 16 || !code || codeSize == 0) return kErrInvalidArg;
+    if (!elements || count == 0 || count > 16 || !code || codeSize == 0)
+      return refusedCall("CreateInputLayout", kErrInvalidArg);
     ShaderBlob blob;
     std::string error;
     if (!readShaderBlob(code, codeSize, &blob, &error) || blob.mStage != kStageVertex)
-      return refuseBlob(blob, error.empty() ? "not a vertex shader" : error);
+      return refusedCall("CreateInputLayout",
+                         refuseBlob(blob, error.empty() ? "not a vertex shader" : error));
     auto* rec = new LayoutRec;
     for (const BlobInput& input : blob.mInputs) {
       const InputElement* e = nullptr;
@@ -327,79 +333,96 @@ public:
           e = &elements[i];
       if (!e || !findVertexFormat(e->mFormat) || e->mInputSlot >= kSlotCount) {
         delete rec;
-        return kErrInvalidArg;
+        return refusedCall("CreateInputLayout", kErrInvalidArg);
       }
       rec->mElements.push_back({input.mLocation, e->mInputSlot, e->mAlignedByteOffset, e->mFormat,
                                 e->mInputSlotClass == 1, e->mInstanceStepRate});
     }
     mRing.post([r = mpR, rec] { r->createLayout(rec); });
     *out = new GlLayout(mpShared, rec);
-    return kOk;
+    return created("CreateInputLayout");
   }
 
   Result createQuery(u32 type, Query** out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("CreateQuery", kErrInvalidArg);
     *out = nullptr;
-    if (type != kQueryEvent && type != kQueryOcclusion) return kErrInvalidArg;
+    if (type != kQueryEvent && type != kQueryOcclusion) return refusedCall("CreateQuery", kErrInvalidArg);
     auto* rec = new QueryRec;
     rec->mType = type;
     mRing.post([r = mpR, rec] { r->createQuery(rec); });
     *out = new GlQuery(mpShared, rec);
-    return kOk;
+    return created("CreateQuery");
   }
 
   // ---- Context: state
   void setInputLayout(InputLayout* layout) override {
     LayoutRec* rec = layout ? static_cast<GlLayout*>(layout)->mpRec : nullptr;
     mRing.post([r = mpR, rec] { r->setLayout(rec); });
+    logged("IASetInputLayout");
   }
   void setVertexBuffers(u32 first, u32 count, Buffer* const* buffers, const u32* strides, const u32* offsets) override {
-    if (first >= kSlotCount || count > kSlotCount - first || (count && (!buffers || !strides || !offsets))) return;
+    if (first >= kSlotCount || count > kSlotCount - first || (count && (!buffers || !strides || !offsets)))
+      return refused("IASetVertexBuffers");
     for (u32 i = 0; i < count; ++i) {
       BufferRec* rec = recOf(buffers[i]);
       mRing.post([r = mpR, slot = first + i, rec, stride = strides[i], offset = offsets[i]] {
         r->setVertexBuffer(slot, rec, stride, offset);
       });
     }
+    logged("IASetVertexBuffers");
   }
   void setIndexBuffer(Buffer* buffer, u32 format, u32 offset) override {
-    if (buffer && format != 57 && format != 42) return;
+    if (buffer && format != 57 && format != 42) return refused("IASetIndexBuffer");
     mRing.post([r = mpR, rec = recOf(buffer), format, offset] { r->setIndexBuffer(rec, format, offset); });
+    logged("IASetIndexBuffer");
   }
-  void setTopology(u32 topology) override { mRing.post([r = mpR, topology] { r->setTopology(topology); }); }
+  void setTopology(u32 topology) override {
+    mRing.post([r = mpR, topology] { r->setTopology(topology); });
+    logged("IASetPrimitiveTopology");
+  }
   void setVertexShader(VertexShader* s) override {
     mRing.post([r = mpR, rec = shaderOf(s)] { r->setShader(kStageVertex, rec); });
+    logged("VSSetShader");
   }
   void setPixelShader(PixelShader* s) override {
     mRing.post([r = mpR, rec = shaderOf(s)] { r->setShader(kStagePixel, rec); });
+    logged("PSSetShader");
   }
   void setGeometryShader(GeometryShader* s) override {
     mRing.post([r = mpR, rec = shaderOf(s)] { r->setShader(kStageGeometry, rec); });
+    logged("GSSetShader");
   }
   void setShaderResources(u32 stage, u32 first, u32 count, ShaderResourceView* const* views) override {
-    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !views)) return;
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !views))
+      return refused("SetShaderResources");
     for (u32 i = 0; i < count; ++i)
       mRing.post([r = mpR, stage, slot = first + i, rec = recOf(views[i])] { r->setView(stage, slot, rec); });
+    logged("SetShaderResources");
   }
   void setSamplers(u32 stage, u32 first, u32 count, SamplerState* const* samplers) override {
-    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !samplers)) return;
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !samplers))
+      return refused("SetSamplers");
     for (u32 i = 0; i < count; ++i) {
       SamplerRec* rec = samplers[i] ? static_cast<GlSampler*>(samplers[i])->mpRec : nullptr;
       mRing.post([r = mpR, stage, slot = first + i, rec] { r->setSampler(stage, slot, rec); });
     }
+    logged("SetSamplers");
   }
   void setConstantBuffers(u32 stage, u32 first, u32 count, Buffer* const* buffers) override {
-    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !buffers)) return;
+    if (stage >= kStageCount || first >= kSlotCount || count > kSlotCount - first || (count && !buffers))
+      return refused("SetConstantBuffers");
     for (u32 i = 0; i < count; ++i)
       mRing.post([r = mpR, stage, slot = first + i, rec = recOf(buffers[i])] { r->setConstantBuffer(stage, slot, rec); });
+    logged("SetConstantBuffers");
   }
   void setRenderTargets(u32 count, RenderTargetView* const* views, DepthStencilView* depth) override {
-    if (count > kRenderTargetCount || (count && !views)) return;
+    if (count > kRenderTargetCount || (count && !views)) return refused("OMSetRenderTargets");
     struct Targets {
       ViewRec* mTargets[kRenderTargetCount];
     } t = {};
     for (u32 i = 0; i < count; ++i) t.mTargets[i] = recOf(views[i]);
     mRing.post([r = mpR, t, d = recOf(depth)] { r->setTargets(t.mTargets, d); });
+    logged("OMSetRenderTargets");
   }
   void setBlendState(BlendState* state, const f32 factor[4], u32 mask) override {
     BlendRec* rec = state ? static_cast<GlBlend*>(state)->mpRec : nullptr;
@@ -408,71 +431,88 @@ public:
     } f = {{1, 1, 1, 1}};
     if (factor) std::memcpy(f.mValue, factor, sizeof(f.mValue));
     mRing.post([r = mpR, rec, f, mask] { r->setBlend(rec, f.mValue, mask); });
+    logged("OMSetBlendState");
   }
   void setDepthStencilState(DepthStencilState* state, u32 ref) override {
     DepthRec* rec = state ? static_cast<GlDepth*>(state)->mpRec : nullptr;
     mRing.post([r = mpR, rec, ref] { r->setDepthState(rec, ref); });
+    logged("OMSetDepthStencilState");
   }
   void setRasterizerState(RasterizerState* state) override {
     RasterRec* rec = state ? static_cast<GlRaster*>(state)->mpRec : nullptr;
     mRing.post([r = mpR, rec] { r->setRaster(rec); });
+    logged("RSSetState");
   }
   void setViewports(u32 count, const Viewport* viewports) override {
-    if (count > 16 || (count && !viewports)) return;
+    if (count > 16 || (count && !viewports)) return refused("RSSetViewports");
     mRing.post([r = mpR, v = count ? viewports[0] : Viewport{}] { r->setViewport(v); });
+    logged("RSSetViewports");
   }
   void setScissorRects(u32 count, const Rect* rects) override {
-    if (count > 16 || (count && !rects)) return;
+    if (count > 16 || (count && !rects)) return refused("RSSetScissorRects");
     mRing.post([r = mpR, rect = count ? rects[0] : Rect{0, 0, 0, 0}] { r->setScissor(rect); });
+    logged("RSSetScissorRects");
   }
   void setStreamOutTargets(u32 count, Buffer* const* buffers, const u32* offsets) override {
-    if (count > kStreamOutSlots || (count && !buffers)) return;
+    if (count > kStreamOutSlots || (count && !buffers)) return refused("SOSetTargets");
     struct Targets {
       BufferRec* mTargets[kStreamOutSlots];
       u32 mOffsets[kStreamOutSlots];
     } t = {};
     for (u32 i = 0; i < count; ++i) {
       GlBuffer* b = asBuffer(buffers[i]);
-      if (buffers[i] && (!b || !(b->mpRec->mDesc.mBindFlags & kBindStreamOutput))) return;
+      if (buffers[i] && (!b || !(b->mpRec->mDesc.mBindFlags & kBindStreamOutput)))
+        return refused("SOSetTargets");
       t.mTargets[i] = b ? b->mpRec : nullptr;
       t.mOffsets[i] = offsets ? offsets[i] : 0;
     }
     mRing.post([r = mpR, t] { r->setStreamOut(t.mTargets, t.mOffsets); });
+    logged("SOSetTargets");
   }
 
   // ---- Context: draws
   void draw(u32 count, u32 start) override {
     mRing.post([r = mpR, count, start] { r->draw(0, count, 1, start, 0); });
+    logged("Draw");
   }
   void drawIndexed(u32 count, u32 start, s32 base) override {
     mRing.post([r = mpR, count, start, base] { r->draw(1, count, 1, start, base); });
+    logged("DrawIndexed");
   }
   void drawInstanced(u32 perInstance, u32 instances, u32 start, u32) override {
     mRing.post([r = mpR, perInstance, instances, start] { r->draw(2, perInstance, instances, start, 0); });
+    logged("DrawInstanced");
   }
-  void drawAuto() override { mRing.post([r = mpR] { r->draw(3, 0, 0, 0, 0); }); }
+  void drawAuto() override {
+    mRing.post([r = mpR] { r->draw(3, 0, 0, 0, 0); });
+    logged("DrawAuto");
+  }
 
   // ---- Context: clears, copies, maps
   void clearRenderTargetView(RenderTargetView* view, const f32 colour[4]) override {
-    if (!view || !colour) return;
+    if (!view || !colour) return refused("ClearRenderTargetView");
     struct Colour {
       f32 mValue[4];
     } c;
     std::memcpy(c.mValue, colour, sizeof(c.mValue));
     mRing.post([r = mpR, v = recOf(view), c] { r->clearTarget(v, c.mValue); });
+    logged("ClearRenderTargetView");
   }
   void clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil) override {
-    if (!view || !(flags & 3) || (flags & ~3u) || !(depth >= 0 && depth <= 1)) return;
+    if (!view || !(flags & 3) || (flags & ~3u) || !(depth >= 0 && depth <= 1))
+      return refused("ClearDepthStencilView");
     mRing.post([r = mpR, v = recOf(view), flags, depth, stencil] { r->clearDepth(v, flags, depth, stencil); });
+    logged("ClearDepthStencilView");
   }
 
   void copyResource(Resource* dest, Resource* source) override {
-    if (!dest || !source || dest == source || dest->getDimension() != source->getDimension()) return;
+    if (!dest || !source || dest == source || dest->getDimension() != source->getDimension())
+      return refused("CopyResource");
     if (GlBuffer* d = asBuffer(dest)) {
       GlBuffer* s = asBuffer(source);
-      if (d->mpRec->mDesc.mByteWidth != s->mpRec->mDesc.mByteWidth) return;
+      if (d->mpRec->mDesc.mByteWidth != s->mpRec->mDesc.mByteWidth) return refused("CopyResource");
       mRing.post([r = mpR, d = d->mpRec, s = s->mpRec] { r->copyBuffer(d, 0, s, 0, d->mDesc.mByteWidth); });
-      return;
+      return logged("CopyResource");
     }
     TextureRec* d = asTexture(dest)->mpRec;
     TextureRec* s = asTexture(source)->mpRec;
@@ -480,12 +520,13 @@ public:
         d->mDesc.mMipLevels != s->mDesc.mMipLevels || d->mDesc.mArraySize != s->mDesc.mArraySize ||
         d->mDesc.mSampleCount != s->mDesc.mSampleCount || s->mDesc.mSampleCount > 1 ||
         formatSize(d->mDesc.mFormat) != formatSize(s->mDesc.mFormat))
-      return;
+      return refused("CopyResource");
     for (u32 sub = 0; sub < d->subCount(); ++sub) {
       const u32 mip = sub % d->mDesc.mMipLevels;
       const Box box = {0, 0, 0, d->width(mip), d->height(mip), d->depth(mip)};
       mRing.post([r = mpR, d, s, sub, box] { r->copyTexture(d, sub, 0, 0, 0, s, sub, box); });
     }
+    logged("CopyResource");
   }
 
   void copySubresourceRegion(Resource* dest, u32 destSub, u32 x, u32 y, u32 z, Resource* source, u32 sourceSub,
@@ -495,53 +536,60 @@ public:
     if (!dt || !st) {
       GlBuffer* db = asBuffer(dest);
       GlBuffer* sb = asBuffer(source);
-      if (!db || !sb || destSub || sourceSub || db == sb) return;
+      if (!db || !sb || destSub || sourceSub || db == sb) return refused("CopySubresourceRegion");
       const u32 from = box ? box->mLeft : 0, to = box ? box->mRight : sb->mpRec->mDesc.mByteWidth;
       if (from >= to || to > sb->mpRec->mDesc.mByteWidth || x > db->mpRec->mDesc.mByteWidth ||
           to - from > db->mpRec->mDesc.mByteWidth - x)
-        return;
+        return refused("CopySubresourceRegion");
       mRing.post([r = mpR, d = db->mpRec, s = sb->mpRec, x, from, n = to - from] { r->copyBuffer(d, x, s, from, n); });
-      return;
+      return logged("CopySubresourceRegion");
     }
     TextureRec* d = dt->mpRec;
     TextureRec* s = st->mpRec;
     if (destSub >= d->subCount() || sourceSub >= s->subCount() || formatSize(d->mDesc.mFormat) != formatSize(s->mDesc.mFormat) ||
         d->mDesc.mSampleCount != s->mDesc.mSampleCount || s->mDesc.mSampleCount > 1 || (d == s && destSub == sourceSub))
-      return;
+      return refused("CopySubresourceRegion");
     const u32 sMip = sourceSub % s->mDesc.mMipLevels, dMip = destSub % d->mDesc.mMipLevels;
     Box b = box ? *box : Box{0, 0, 0, s->width(sMip), s->height(sMip), s->depth(sMip)};
     if (b.mLeft >= b.mRight || b.mTop >= b.mBottom || b.mFront >= b.mBack || b.mRight > s->width(sMip) ||
         b.mBottom > s->height(sMip) || b.mBack > s->depth(sMip))
-      return;
+      return refused("CopySubresourceRegion");
     const u32 w = b.mRight - b.mLeft, h = b.mBottom - b.mTop, dd = b.mBack - b.mFront;
     if (x > d->width(dMip) || w > d->width(dMip) - x || y > d->height(dMip) || h > d->height(dMip) - y ||
         z > d->depth(dMip) || dd > d->depth(dMip) - z)
-      return;
-    if (isBlockCompressed(s->mDesc.mFormat) && (b.mLeft % 4 || b.mTop % 4 || x % 4 || y % 4)) return;
+      return refused("CopySubresourceRegion");
+    if (isBlockCompressed(s->mDesc.mFormat) && (b.mLeft % 4 || b.mTop % 4 || x % 4 || y % 4))
+      return refused("CopySubresourceRegion");
     mRing.post([r = mpR, d, destSub, x, y, z, s, sourceSub, b] { r->copyTexture(d, destSub, x, y, z, s, sourceSub, b); });
+    logged("CopySubresourceRegion");
   }
 
   void updateSubresource(Resource* dest, u32 sub, const Box* box, const void* data, u32 rowPitch,
                          u32 depthPitch) override {
-    if (!dest || !data) return;
+    if (!dest || !data) return refused("UpdateSubresource");
     if (GlBuffer* b = asBuffer(dest)) {
       const u32 from = box ? box->mLeft : 0, to = box ? box->mRight : b->mpRec->mDesc.mByteWidth;
-      if (sub || b->mpRec->mDesc.mUsage != kUsageDefault || from >= to || to > b->mpRec->mDesc.mByteWidth) return;
+      if (sub || b->mpRec->mDesc.mUsage != kUsageDefault || from >= to || to > b->mpRec->mDesc.mByteWidth)
+        return refused("UpdateSubresource");
       uploadBuffer(b->mpRec, from, data, to - from);
-      return;
+      return logged("UpdateSubresource");
     }
     TextureRec* t = asTexture(dest)->mpRec;
-    if (sub >= t->subCount() || t->mDesc.mUsage != kUsageDefault || t->mDesc.mSampleCount > 1) return;
+    if (sub >= t->subCount() || t->mDesc.mUsage != kUsageDefault || t->mDesc.mSampleCount > 1)
+      return refused("UpdateSubresource");
     const u32 mip = sub % t->mDesc.mMipLevels;
     const Box b = box ? *box : Box{0, 0, 0, t->width(mip), t->height(mip), t->depth(mip)};
     if (b.mLeft >= b.mRight || b.mTop >= b.mBottom || b.mFront >= b.mBack || b.mRight > t->width(mip) ||
         b.mBottom > t->height(mip) || b.mBack > t->depth(mip))
-      return;
+      return refused("UpdateSubresource");
     const bool block = isBlockCompressed(t->mDesc.mFormat);
     const u32 cols = block ? (b.mRight + 3) / 4 - b.mLeft / 4 : b.mRight - b.mLeft;
     const u32 rows = block ? (b.mBottom + 3) / 4 - b.mTop / 4 : b.mBottom - b.mTop;
-    if (rowPitch < cols * formatSize(t->mDesc.mFormat) || (b.mBack - b.mFront > 1 && depthPitch < rowPitch * rows)) return;
+    if (rowPitch < cols * formatSize(t->mDesc.mFormat) ||
+        (b.mBack - b.mFront > 1 && depthPitch < rowPitch * rows))
+      return refused("UpdateSubresource");
     uploadTexture(t, sub, b, data, rowPitch, depthPitch);
+    logged("UpdateSubresource");
   }
 
   void resolveSubresource(Resource* dest, u32 destSub, Resource* source, u32 sourceSub, u32 format) override {
@@ -551,14 +599,16 @@ public:
         s->mpRec->mDesc.mSampleCount < 2 || d->mpRec->mDesc.mSampleCount != 1 ||
         d->mpRec->width(destSub % d->mpRec->mDesc.mMipLevels) != s->mpRec->width(0) ||
         d->mpRec->height(destSub % d->mpRec->mDesc.mMipLevels) != s->mpRec->height(0) || !findFormatGl(format))
-      return;
+      return refused("ResolveSubresource");
     mRing.post([r = mpR, d = d->mpRec, destSub, s = s->mpRec, sourceSub] { r->resolve(d, destSub, s, sourceSub); });
+    logged("ResolveSubresource");
   }
 
   Result map(Resource* resource, u32 sub, u32 mapType, u32 flags, Mapped* out) override {
-    if (!out) return kErrInvalidArg;
+    if (!out) return refusedCall("Map", kErrInvalidArg);
     *out = Mapped{};
-    if (!resource || (flags & ~0x100000u) || mapType < kMapRead || mapType > kMapWriteNoOverwrite) return kErrInvalidArg;
+    if (!resource || (flags & ~0x100000u) || mapType < kMapRead || mapType > kMapWriteNoOverwrite)
+      return refusedCall("Map", kErrInvalidArg);
     const bool read = mapType == kMapRead || mapType == kMapReadWrite;
     const bool write = mapType != kMapRead;
     auto fits = [&](u32 usage, u32 access) {
@@ -569,63 +619,74 @@ public:
     };
     if (GlBuffer* b = asBuffer(resource)) {
       BufferRec* rec = b->mpRec;
-      if (sub || !fits(rec->mDesc.mUsage, rec->mDesc.mCpuAccess) || b->mMapped.exchange(true)) return kErrInvalidArg;
+      if (sub || !fits(rec->mDesc.mUsage, rec->mDesc.mCpuAccess) || b->mMapped.exchange(true))
+        return refusedCall("Map", kErrInvalidArg);
       // Staging memory is written by copies on the GL thread: they finish first.
       if (rec->mDesc.mUsage == kUsageStaging) mRing.call([] {});
       out->mpData = rec->mShadow.data();
       out->mRowPitch = out->mDepthPitch = rec->mDesc.mByteWidth;
-      return kOk;
+      return mapped(write);
     }
     GlTexture* t = asTexture(resource);
     TextureRec* rec = t->mpRec;
     if (sub >= rec->subCount() || mapType == kMapWriteNoOverwrite || !fits(rec->mDesc.mUsage, rec->mDesc.mCpuAccess) ||
         t->mMapped[sub].exchange(1))
-      return kErrInvalidArg;
+      return refusedCall("Map", kErrInvalidArg);
     if (rec->mDesc.mUsage == kUsageStaging) mRing.call([] {});
     const u32 mip = sub % rec->mDesc.mMipLevels;
     out->mpData = rec->mCpu[sub].data();
     out->mRowPitch = rec->rowPitch(mip);
     out->mDepthPitch = rec->rowPitch(mip) * rec->rowCount(mip);
-    return kOk;
+    return mapped(write);
   }
 
   void unmap(Resource* resource, u32 sub) override {
     if (GlBuffer* b = asBuffer(resource)) {
-      if (sub || !b->mMapped.exchange(false)) return;
+      if (sub || !b->mMapped.exchange(false)) return refused("Unmap");
       if (b->mpRec->mDesc.mUsage == kUsageDynamic) uploadBuffer(b->mpRec, 0, b->mpRec->mShadow.data(), b->mpRec->mDesc.mByteWidth);
-      return;
+      return logged("Unmap");
     }
     GlTexture* t = asTexture(resource);
-    if (!t || sub >= t->mpRec->subCount() || !t->mMapped[sub].exchange(0)) return;
+    if (!t || sub >= t->mpRec->subCount() || !t->mMapped[sub].exchange(0)) return refused("Unmap");
     TextureRec* rec = t->mpRec;
-    if (rec->mDesc.mUsage != kUsageDynamic) return;
+    if (rec->mDesc.mUsage != kUsageDynamic) return logged("Unmap");
     const u32 mip = sub % rec->mDesc.mMipLevels;
     const Box box = {0, 0, 0, rec->width(mip), rec->height(mip), 1};
     uploadTexture(rec, sub, box, rec->mCpu[sub].data(), rec->rowPitch(mip), rec->rowPitch(mip) * rec->rowCount(mip));
+    logged("Unmap");
   }
 
   void begin(Query* query) override {
     auto* q = static_cast<GlQuery*>(query);
-    if (!q || q->mpRec->mType == kQueryEvent || q->mState == 1) return;
+    if (!q || q->mpRec->mType == kQueryEvent || q->mState == 1) return refused("Begin");
     q->mState = 1;
     mRing.post([r = mpR, rec = q->mpRec] { r->beginQuery(rec); });
+    logged("Begin");
   }
   void end(Query* query) override {
     auto* q = static_cast<GlQuery*>(query);
-    if (!q || (q->mpRec->mType == kQueryOcclusion && q->mState != 1)) return;
+    if (!q || (q->mpRec->mType == kQueryOcclusion && q->mState != 1)) return refused("End");
     q->mState = 2;
     mRing.post([r = mpR, rec = q->mpRec] { r->endQuery(rec); });
+    logged("End");
   }
   Result getData(Query* query, void* data, u32 size, u32) override {
     auto* q = static_cast<GlQuery*>(query);
-    if (!q || q->mState == 1 || (data && size != q->getDataSize())) return kErrInvalidCall;
+    if (!q || q->mState == 1 || (data && size != q->getDataSize()))
+      return refusedCall("GetData", kErrInvalidCall);
     if (q->mState != 2) return 1;
     Result result = kOk;
     mRing.call([&] { result = mpR->queryData(q->mpRec, data, size); });
     return result;
   }
-  void clearState() override { mRing.post([r = mpR] { r->clearState(); }); }
-  void flush() override { mRing.post([r = mpR] { r->flush(); }); }
+  void clearState() override {
+    mRing.post([r = mpR] { r->clearState(); });
+    logged("ClearState");
+  }
+  void flush() override {
+    mRing.post([r = mpR] { r->flush(); });
+    logged("Flush");
+  }
 
   // ---- Controls
   GlCounters counters() override {
@@ -658,9 +719,41 @@ public:
     mRing.call([&] { ok = mpR->blockOffsets(shaderOf(vs), shaderOf(ps), block, out); });
     return ok;
   }
+  void setCallLog(bool on) override { mpShared->mLog.setOn(on); }
+  std::vector<std::string> takeCallLog() override { return mpShared->mLog.take(); }
+  bool readBuffer(Buffer* buffer, std::vector<u8>* out) override {
+    GlBuffer* b = asBuffer(buffer);
+    if (!b || !out) return false;
+    bool ok = false;
+    mRing.call([&] { ok = mpR->readBuffer(b->mpRec, out); });
+    return ok;
+  }
 
 private:
   ~DeviceImpl() override = default;
+
+  // The test call log, in the null backend's names (CallLog).
+  void logged(const char* call) {
+    if (mpShared->mLog.on()) [[unlikely]]
+      mpShared->mLog.add(call);
+  }
+  void refused(const char* call) {
+    if (mpShared->mLog.on()) [[unlikely]]
+      mpShared->mLog.add(std::string("refused ") + call);
+  }
+  Result refusedCall(const char* call, Result result) {
+    refused(call);
+    return result;
+  }
+  Result created(const char* call) {
+    logged(call);
+    return kOk;
+  }
+  Result mapped(bool write) {
+    logged("Map");
+    if (write) logged("Map for writing");
+    return kOk;
+  }
 
   // Uploads go with a copy of their bytes (in the command, or in the ring's
   // arena) and do not wait; only one too large for the arena waits.
@@ -705,10 +798,11 @@ private:
   };
 
   template <class Base>
-  Result createShader(const void* code, u32 size, u32 stage, Base** out, const StreamOut* so = nullptr) {
-    if (!out) return kErrInvalidArg;
+  Result createShader(const void* code, u32 size, u32 stage, Base** out, const char* call,
+                      const StreamOut* so = nullptr) {
+    if (!out) return refusedCall(call, kErrInvalidArg);
     *out = nullptr;
-    if (!code || size == 0) return kErrInvalidArg;
+    if (!code || size == 0) return refusedCall(call, kErrInvalidArg);
     auto* rec = new ShaderRec;
     std::string error;
     if (!readShaderBlob(code, size, &rec->mBlob, &error) || rec->mBlob.mStage != stage ||
@@ -717,7 +811,7 @@ private:
                                               : rec->mBlob.mStage != stage ? "shader of another stage"
                                                                            : "varyings do not match the stream-output declaration");
       delete rec;
-      return r;
+      return refusedCall(call, r);
     }
     if (so) {
       rec->mStreamOut = true;
@@ -727,18 +821,18 @@ private:
     mRing.call([&] { mpR->createShader(rec, stage); });
     if (rec->mFailed) {
       mRing.post([r = mpR, rec] { r->deleteShader(rec); });
-      return kErrInvalidArg;
+      return refusedCall(call, kErrInvalidArg);
     }
     *out = new GlShader<Base>(mpShared, rec);
-    return kOk;
+    return created(call);
   }
 
   template <class Base>
-  Result createView(Resource* resource, const ViewDesc* in, Base** out, u32 bind) {
-    if (!out) return kErrInvalidArg;
+  Result createView(Resource* resource, const ViewDesc* in, Base** out, u32 bind, const char* call) {
+    if (!out) return refusedCall(call, kErrInvalidArg);
     *out = nullptr;
     GlTexture* t = asTexture(resource);
-    if (!t || !(t->mpRec->mDesc.mBindFlags & bind)) return kErrInvalidArg;
+    if (!t || !(t->mpRec->mDesc.mBindFlags & bind)) return refusedCall(call, kErrInvalidArg);
     const TextureDesc& td = t->mpRec->mDesc;
     ViewDesc d;
     const bool ms = td.mSampleCount > 1;
@@ -755,11 +849,11 @@ private:
     if (d.mFormat == kFormatUnknown) d.mFormat = td.mFormat;
     if (!findFormatGl(d.mFormat) || d.mMostDetailedMip >= td.mMipLevels || d.mFirstArraySlice >= td.mArraySize ||
         d.mArraySize == 0 || d.mArraySize > td.mArraySize - d.mFirstArraySlice)
-      return kErrInvalidArg;
+      return refusedCall(call, kErrInvalidArg);
     if (bind != kBindShaderResource) d.mMipLevels = 1;
     auto* rec = new ViewRec{t->mpRec, d};
     *out = new GlView<Base>(mpShared, resource, rec);
-    return kOk;
+    return created(call);
   }
 
   SharedPtr mpShared;

@@ -18,6 +18,9 @@ struct GlConfig {
   bool mUseClipControl = true;  // glClipControl when the driver offers it
   bool mUseS3tc = true;         // compressed BC1-3 uploads when offered, else decoded to RGBA8
   bool mCapturePresent = false; // keep the last presented back buffer for readPresented
+  // createFactory picks the null backend under a real video driver too, so
+  // one test process can run the same frame on both backends.
+  bool mSelectNull = false;
   // Drivers no test machine has: an entry point ("glGetStringi") the loader
   // treats as missing, and a version read in place of the driver's (when
   // mVersionMajor is not 0).
@@ -28,7 +31,8 @@ void setGlConfig(const GlConfig& config);
 void resetGlConfig();
 
 // Whether createFactory picks the GL backend: SDL's video system runs (or is
-// asked for through SDL_VIDEODRIVER) with a driver other than "dummy".
+// asked for through SDL_VIDEODRIVER) with a driver other than "dummy", and
+// the configuration does not select the null backend.
 bool glBackendSelected();
 
 struct GlCounters {
@@ -53,6 +57,12 @@ public:
   // members' std140 offsets as the driver reports them, in name order.
   virtual bool blockOffsets(VertexShader* vs, PixelShader* ps, const char* block,
                             std::vector<std::pair<std::string, u32>>* out) = 0;
+  // The calls made from now on, in the null backend's names: a test holds one
+  // backend's log against the other's.
+  virtual void setCallLog(bool on) = 0;
+  virtual std::vector<std::string> takeCallLog() = 0;
+  // A buffer's bytes as the GL store holds them (after every command sent so far).
+  virtual bool readBuffer(Buffer* buffer, std::vector<u8>* out) = 0;
 };
 
 // The GL controls of a device, null for another backend's device.

@@ -35,6 +35,7 @@ void setGlConfig(const GlConfig& config) {
 void resetGlConfig() { setGlConfig(GlConfig{}); }
 
 bool glBackendSelected() {
+  if (currentGlConfig().mSelectNull) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return !isDummy(SDL_GetCurrentVideoDriver());
   return !isDummy(std::getenv("SDL_VIDEODRIVER"));
 }
@@ -132,12 +133,15 @@ public:
       result = r->present(back, interval, capture, &s->mPresented);
       if (capture) s->mPresentedWidth = back->width(0), s->mPresentedHeight = back->height(0);
     });
+    if (mpShared->mLog.on() && !failed(result)) mpShared->mLog.add("Present");
     return result;
   }
   Result setFullscreenState(bool fullScreen, Output*) override {
     if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(mpShared->mpWindow), fullScreen ? SDL_WINDOW_FULLSCREEN : 0) != 0)
       return kErrNotFound;
     mFullScreen = fullScreen;
+    if (mpShared->mLog.on())
+      mpShared->mLog.add(fullScreen ? "SetFullscreenState on" : "SetFullscreenState off");
     return kOk;
   }
   Result getContainingOutput(Output** out) override {
@@ -146,10 +150,15 @@ public:
     return kOk;
   }
   Result resizeBuffers(u32, u32 width, u32 height, u32 format, u32) override {
-    if (backBufferHeld()) return kErrInvalidCall;
+    if (backBufferHeld()) {
+      if (mpShared->mLog.on()) mpShared->mLog.add("refused ResizeBuffers");
+      return kErrInvalidCall;
+    }
+    if (mpShared->mLog.on()) mpShared->mLog.add(resizeBuffersCall(width, height));
     return remakeBackBuffer(width, height, format);
   }
   Result resizeTarget(const ModeDesc& mode) override {
+    if (mpShared->mLog.on()) mpShared->mLog.add(resizeTargetCall(mode));
     auto* window = static_cast<SDL_Window*>(mpShared->mpWindow);
     if (mFullScreen) {
       SDL_DisplayMode m = {};

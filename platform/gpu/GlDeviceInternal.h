@@ -4,7 +4,6 @@
 #pragma once
 
 #include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gpu/DeviceCommon.h"
 #include "platform/gpu/GlDevice.h"
 #include "platform/gpu/GlShaderBlob.h"
 
@@ -305,6 +305,7 @@ struct Shared {
   bool mStop = false;                    // set on the GL thread by its last command
   GlConfig mConfig;
   std::atomic<u64> mBlobFailures{0};     // blobs refused on the calling threads
+  CallLog mLog;
   std::vector<u8> mPresented;            // written by a waited present
   u32 mPresentedWidth = 0, mPresentedHeight = 0;
 
@@ -388,6 +389,7 @@ public:
   Result queryData(QueryRec* q, void* data, u32 size);
   Result present(TextureRec* backBuffer, u32 interval, bool capture, std::vector<u8>* captured);
   bool blockOffsets(ShaderRec* vs, ShaderRec* ps, const char* block, std::vector<std::pair<std::string, u32>>* out);
+  bool readBuffer(BufferRec* buffer, std::vector<u8>* out);
   void flush();
 
 private:

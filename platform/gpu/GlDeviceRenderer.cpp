@@ -1006,6 +1006,17 @@ void Renderer::updateBuffer(BufferRec* b, u32 offset, const void* data, u32 size
   mGl.BufferSubData(GL_COPY_WRITE_BUFFER, offset, size, data);
 }
 
+bool Renderer::readBuffer(BufferRec* b, std::vector<u8>* out) {
+  if (!b->mName) {  // staging memory
+    *out = b->mShadow;
+    return true;
+  }
+  out->assign(b->mDesc.mByteWidth, 0);
+  mGl.BindBuffer(GL_COPY_READ_BUFFER, b->mName);
+  mGl.GetBufferSubData(GL_COPY_READ_BUFFER, 0, b->mDesc.mByteWidth, out->data());
+  return true;
+}
+
 void Renderer::copyBuffer(BufferRec* dest, u32 destOffset, BufferRec* source, u32 sourceOffset, u32 size) {
   if (dest->mName && source->mName) {
     mGl.BindBuffer(GL_COPY_READ_BUFFER, source->mName);

@@ -807,7 +807,7 @@ public:
   void flush() override {
     ContextGuard lock(mS.mContextLock);
     sweepPins();
-    if (mS.mLog.load(std::memory_order_relaxed)) logCall("Flush");
+    if (mS.mLog.on()) mS.mLog.add("Flush");
   }
 
   // ---- Control
@@ -831,14 +831,8 @@ public:
     mS.mFrame = mS.mTotal = NullCounters{};
     for (u32 k = 0; k < u32(NullCount::kCount); ++k) mS.mContextTotal[k] = mS.mContextFrameStart[k] = 0;
   }
-  void setCallLog(bool on) override {
-    Lock lock(mS.mMutex);
-    mS.mLog.store(on, std::memory_order_relaxed);
-  }
-  std::vector<std::string> takeCallLog() override {
-    Lock lock(mS.mMutex);
-    return std::move(mS.mCalls);
-  }
+  void setCallLog(bool on) override { mS.mLog.setOn(on); }
+  std::vector<std::string> takeCallLog() override { return mS.mLog.take(); }
   void failNext(NullFault kind, u32 count, Result result) override {
     Lock lock(mS.mMutex);
     mS.mFailCount[u32(kind)] = count;
@@ -1001,23 +995,20 @@ private:
   // Context calls, under the context lock: counted per context.
   [[gnu::always_inline]] void counted(NullCount kind, const char* call) {
     Shared& s = mS;
-    const bool log = s.mLog.load(std::memory_order_relaxed);
+    const bool log = s.mLog.on();
     ++s.mContextTotal[u32(kind)];
     if (log) [[unlikely]]
       logCall(call);
   }
   [[gnu::cold, gnu::noinline]] void refuseVoid(const char* call) {
     ++mS.mContextTotal[u32(NullCount::kRefused)];
-    if (mS.mLog.load(std::memory_order_relaxed)) logCall(std::string("refused ") + call);
+    if (mS.mLog.on()) logCall(std::string("refused ") + call);
   }
   Result refuseCall(const char* call, Result result) {
     refuseVoid(call);
     return result;
   }
-  [[gnu::cold, gnu::noinline]] void logCall(std::string call) {
-    Lock lock(mS.mMutex);
-    mS.mCalls.push_back(std::move(call));
-  }
+  [[gnu::cold, gnu::noinline]] void logCall(std::string call) { mS.mLog.add(std::move(call)); }
 
   // A resource of this device (or null): another device's is refused.
   bool ours(Resource* r) const {

@@ -111,7 +111,7 @@ public:
     if (s.mOccluded) return kStatusOccluded;
     if (flags & 1) return kOk;  // test only
     ++s.mPresents;
-    if (s.mLog) s.mCalls.emplace_back("Present");
+    if (s.mLog.on()) s.mLog.add("Present");
     s.mFrame = NullCounters{};
     std::copy(std::begin(s.mContextTotal), std::end(s.mContextTotal), s.mContextFrameStart);
     if (s.mpContext) s.mpContext->sweepPins();
@@ -121,7 +121,8 @@ public:
     Lock lock(shared().mMutex);
     if (fullScreen && !shared().mConfig.mHasOutput) return kErrNotFound;
     mFullScreen = fullScreen;
-    if (shared().mLog) shared().mCalls.emplace_back(fullScreen ? "SetFullscreenState on" : "SetFullscreenState off");
+    if (shared().mLog.on())
+      shared().mLog.add(fullScreen ? "SetFullscreenState on" : "SetFullscreenState off");
     return kOk;
   }
   Result getContainingOutput(Output** out) override {
@@ -143,19 +144,11 @@ public:
       shared().refuse("ResizeBuffers");
       return kErrInvalidCall;
     }
-    if (shared().mLog) {
-      Lock lock(shared().mMutex);
-      shared().mCalls.push_back("ResizeBuffers " + std::to_string(width) + "x" + std::to_string(height));
-    }
+    if (shared().mLog.on()) shared().mLog.add(resizeBuffersCall(width, height));
     return remakeBackBuffer(width, height, format);
   }
   Result resizeTarget(const ModeDesc& mode) override {
-    if (shared().mLog) {
-      Lock lock(shared().mMutex);
-      shared().mCalls.push_back("ResizeTarget " + std::to_string(mode.mWidth) + "x" + std::to_string(mode.mHeight) +
-                                " " + std::to_string(mode.mRefreshNumerator) + "/" +
-                                std::to_string(mode.mRefreshDenominator));
-    }
+    if (shared().mLog.on()) shared().mLog.add(resizeTargetCall(mode));
     mTarget = mode;
     return kOk;
   }

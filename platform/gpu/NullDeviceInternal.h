@@ -1,14 +1,15 @@
 // Inner classes of the null backend, shared by its source files.
 #pragma once
 
-#include <memory>
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <type_traits>
-#include <string>
 #include <vector>
 
+#include "platform/gpu/DeviceCommon.h"
 #include "platform/gpu/NullDevice.h"
 
 namespace gpu::null {
@@ -138,12 +139,11 @@ struct Shared {
   // total at the last present). Taken before mMutex, never after.
   ContextLock mContextLock;
   u64 mContextTotal[u32(NullCount::kCount)] = {};
-  std::atomic<bool> mLog{false};  // beside the context's counts: read by every context call
+  CallLog mLog;                     // beside the context's counts: read by every context call
   PinSweeper* mpContext = nullptr;  // the live device's context
   u64 mContextFrameStart[u32(NullCount::kCount)] = {};
   NullConfig mConfig;
   NullCounters mFrame, mTotal;  // device calls
-  std::vector<std::string> mCalls;
   u32 mFailCount[u32(NullFault::kCount)] = {};
   Result mFailResult[u32(NullFault::kCount)] = {};
   u64 mBudget = 0;
@@ -158,13 +158,13 @@ struct Shared {
   void count(NullCount kind, const char* call) {
     ++mFrame.mCount[u32(kind)];
     ++mTotal.mCount[u32(kind)];
-    if (mLog) mCalls.emplace_back(call);
+    if (mLog.on()) mLog.add(call);
   }
   // A refused call: counted, logged with a mark, never acted on.
   void refuse(const char* call) {
     ++mFrame.mCount[u32(NullCount::kRefused)];
     ++mTotal.mCount[u32(NullCount::kRefused)];
-    if (mLog) mCalls.emplace_back(std::string("refused ") + call);
+    if (mLog.on()) mLog.add(std::string("refused ") + call);
   }
   // The injected failure of the next call of a kind, else kOk.
   Result takeFault(NullFault kind) {

@@ -8,18 +8,23 @@
 // no GL error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "core/app/ZeRegistry.h"
 #include "core/unit/sUnit.h"
 #include "platform/gpu/GlDevice.h"
+#include "platform/gpu/NullDevice.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rShader.h"
+#include "render/trans/cTransElement.h"
 #include "render/shader/sShader.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/shaderpack/SystemShaders.h"
@@ -93,6 +98,12 @@ protected:
     gpu::setGlConfig(config);
   }
   void TearDown() override {
+    stop();
+    gpu::resetGlConfig();
+    std::error_code ec;
+    std::filesystem::remove_all(mFolder, ec);
+  }
+  void stop() {
     if (mpRender) mpRender->finishTranslation();
     delete mpUnits;
     delete mpPrim;
@@ -100,9 +111,8 @@ protected:
     mPackage.unload();
     delete mpShader;
     delete mpRender;
-    gpu::resetGlConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(mFolder, ec);
+    mpUnits = nullptr, mpPrim = nullptr, mpCamera = nullptr, mpShader = nullptr, mpRender = nullptr;
+    mpGl = nullptr;
   }
 
   // False (the test skipped or failed as the device suite does) when no GL
@@ -129,6 +139,21 @@ protected:
     EXPECT_TRUE(loadBytes(mPackage, shaderPackageWriter::build(systemShaders::buildPackage())));
     mpCamera = new sCamera;
     return true;
+  }
+  // The renderer, shaders and camera system on the null backend, in the same
+  // process and window system as the GL runs.
+  void startNull() {
+    gpu::GlConfig config;
+    config.mSelectNull = true;
+    gpu::setGlConfig(config);
+    mpRender = sRender::newInstance();
+    ASSERT_NE(mpRender, nullptr);
+    ASSERT_EQ(gpu::glControl(mpRender->getDevice()), nullptr);
+    ASSERT_NE(gpu::nullControl(mpRender->getDevice()), nullptr);
+    mpRender->mChangeFlags = 0;
+    mpShader = new sShader;
+    EXPECT_TRUE(loadBytes(mPackage, shaderPackageWriter::build(systemShaders::buildPackage())));
+    mpCamera = new sCamera;
   }
   static bool glDeviceComesUp() {
     gpu::Factory* factory = nullptr;
@@ -176,6 +201,51 @@ protected:
     }
     return bad;
   }
+  // The batcher unit in the scene over viewport 0's clear.
+  void addRectangles() {
+    mpCamera->getViewport(0)->mClearColor = 0xFF2060A0;
+    mpPrim = new sPrim;
+    mpUnits = new sUnit;
+    auto* unit = new tuGlFrameRects;
+    unit->setState(cUnit::kStateActive);
+    unit->setTransMode(1);
+    ASSERT_TRUE(mpUnits->addUnit(0, unit));
+  }
+
+  // What the render core asked of the device in one frame after two: its
+  // calls, in the null backend's names, and the bytes of every draw
+  // context's dynamic vertex and index buffers as the device holds them.
+  struct FrameRecord {
+    std::vector<std::string> mCalls;
+    std::vector<std::vector<u8>> mBuffers;
+  };
+  FrameRecord recordThirdFrame() {
+    FrameRecord record;
+    gpu::Device* device = mpRender->getDevice();
+    gpu::NullControl* null = gpu::nullControl(device);
+    auto setLog = [&](bool on) { mpGl ? mpGl->setCallLog(on) : null->setCallLog(on); };
+    frame();
+    frame();
+    mpRender->finishTranslation();
+    setLog(true);
+    frame();
+    mpRender->finishTranslation();
+    setLog(false);
+    record.mCalls = mpGl ? mpGl->takeCallLog() : null->takeCallLog();
+    for (u32 i = 0; i < sRender::kContextMax; ++i) {
+      cTrans* t = mpRender->getTrans(i);
+      gpu::Buffer* buffers[2] = {t->mpDynamicVertexBuffer ? t->mpDynamicVertexBuffer->mpVertexBuffer : nullptr,
+                                 t->mpDynamicIndexBuffer ? t->mpDynamicIndexBuffer->mpIndexBuffer : nullptr};
+      for (gpu::Buffer* b : buffers) {
+        if (!b) continue;
+        std::vector<u8> bytes;
+        EXPECT_TRUE(mpGl ? mpGl->readBuffer(b, &bytes) : null->readSubresource(b, 0, &bytes));
+        record.mBuffers.push_back(std::move(bytes));
+      }
+    }
+    return record;
+  }
+
   void expectNoGlFaults() {
     const gpu::GlCounters c = mpGl->counters();
     EXPECT_EQ(c.mErrors, 0u);
@@ -249,6 +319,49 @@ TEST_F(GlRenderFrameTest, BatcherRectanglesDrawOverTheScene) {
   });
   EXPECT_EQ(bad, 0u);
   expectNoGlFaults();
+}
+
+// The same batcher frame on GL and on the null backend: the render core asks
+// both for the same calls in the same order and fills the same vertex and
+// index bytes; GL's image of that frame is checked above.
+TEST_F(GlRenderFrameTest, BothBackendsAreAskedForTheSameCallsAndVertexBytes) {
+  if (!start()) GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  addRectangles();
+  const FrameRecord gl = recordThirdFrame();
+  expectNoGlFaults();
+  stop();
+  startNull();
+  addRectangles();
+  const FrameRecord null = recordThirdFrame();
+
+  // The frame thread maps the next frame's dynamic buffers while the render
+  // thread translates this one, so maps and unmaps fall between the draw
+  // calls at no fixed place: they are held apart and compared as counts.
+  auto split = [](std::vector<std::string> calls) {
+    std::vector<std::string> maps;
+    auto isMap = [](const std::string& c) { return c == "Map" || c == "Map for writing" || c == "Unmap"; };
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(maps), isMap);
+    calls.erase(std::remove_if(calls.begin(), calls.end(), isMap), calls.end());
+    std::sort(maps.begin(), maps.end());
+    return std::make_pair(calls, maps);
+  };
+  ASSERT_FALSE(null.mCalls.empty());
+  EXPECT_EQ(split(gl.mCalls), split(null.mCalls));
+  // The frame draws the batcher's primitives through the dynamic buffers, and
+  // presents once.
+  EXPECT_GE(std::count(null.mCalls.begin(), null.mCalls.end(), "DrawIndexed") +
+                std::count(null.mCalls.begin(), null.mCalls.end(), "Draw"),
+            3);
+  EXPECT_EQ(std::count(null.mCalls.begin(), null.mCalls.end(), "Present"), 1);
+  ASSERT_EQ(gl.mBuffers.size(), null.mBuffers.size());
+  ASSERT_FALSE(null.mBuffers.empty());
+  for (size_t i = 0; i < gl.mBuffers.size(); ++i) EXPECT_TRUE(gl.mBuffers[i] == null.mBuffers[i]) << "buffer " << i;
+  // The batcher's rectangle colours are in the vertex bytes.
+  bool found = false;
+  const u8 colour[4] = {0xE0, 0x10, 0x20, 0xFF};  // kGlFrameRects[0] as its vertices hold it
+  for (const std::vector<u8>& b : null.mBuffers)
+    found = found || std::search(b.begin(), b.end(), std::begin(colour), std::end(colour)) != b.end();
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
