@@ -232,6 +232,11 @@ struct World {
     sItem::get()->move();
     sAreaHit::get()->move();
     sShell::get()->move();
+    runSetterJobs();
+  }
+
+  // The units' setter calls alone: one job run on the job threads.
+  void runSetterJobs() {
     const u32 total = u32(mEnemies.size() + mItems.size());
     const u32 each = total / mThreads;
     for (u32 t = 0; t < mThreads; ++t) {
@@ -951,6 +956,15 @@ void BM_EmptyJobRun(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyJobRun)->Arg(4)->UseRealTime();
 
+// The units' locked setter calls alone, one job run at n job threads (shown,
+// no goal): the lock hand-overs between the job threads.
+void BM_SetterRun(benchmark::State& state) {
+  World& w = world();
+  w.useThreads(u32(state.range(0)));
+  for (auto _ : state) w.runSetterJobs();
+}
+BENCHMARK(BM_SetterRun)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
 // The same zones' updates in one loop on one thread: the work of one share
 // holding every zone (the players read once, then each zone tested), without
 // the job threads.
@@ -1082,6 +1096,8 @@ int main(int argc, char** argv) {
        {"BM_ManagerFrame/8/real_time", "BM_HandWrittenFrame", 0, "manager frame, 8 job threads"},
        {"BM_ManagerFrame/1", "BM_HandWrittenCompactFrame", 0,
         "manager frame, 1 job thread, vs compact copies"},
+       {"BM_SetterRun/4/real_time", "BM_SetterRun/1/real_time", 0, "locked setters, 4 job threads vs 1"},
+       {"BM_SetterRun/8/real_time", "BM_SetterRun/1/real_time", 0, "locked setters, 8 job threads vs 1"},
        {"BM_ZoneTests/4/real_time", "BM_ZoneLoopOneThread/real_time", 2.0, "zone tests, 4 threads vs one loop"},
        {"BM_ZoneTestsFull/4/real_time", "BM_ZoneLoopFull/real_time", 0, "2,048 zones, 4 threads vs one loop"}},
       {{"BM_ManagerFrame/1", "allocs_per_frame", 0, "heap allocations per frame, 1 thread"},

@@ -10,6 +10,30 @@
 class cSystem : public ZeObject {
   ZE_DTI_DECLARE(cSystem)
 public:
+  // The system's lock: re-entrant on the owning thread, like a critical
+  // section. Job threads take it many times a run for a few instructions
+  // each, so a thread that finds it held polls it for a short while before
+  // it sleeps: handing a short-held lock over then costs a cache-line
+  // transfer instead of a sleep and a wake-up call.
+  class Mutex {
+  public:
+    Mutex() = default;
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+    void enter();
+    bool tryEnter();
+    void leave();
+    // Whether the calling thread holds it.
+    bool isHeldHere() const;
+
+  private:
+    void enterContended();
+    enum : u32 { kFree = 0, kHeld = 1, kHeldMaybeSleepers = 2 };
+    std::atomic<u32> mWord{kFree};
+    std::atomic<const void*> mpOwner{nullptr};  // the owning thread's tag
+    u32 mDepth = 0;                             // the owner's nesting depth
+  };
+
   // Holds a system's lock for a scope. It remembers whether it locked, so a
   // flag that changes while it is held never makes it unlock a mutex that it
   // did not lock (nor leave locked one that it did).
@@ -26,8 +50,8 @@ public:
 
   private:
     friend class cSystem;
-    explicit Lock(os::CriticalSection* lock) : mpLock(lock) {}
-    os::CriticalSection* mpLock = nullptr;
+    explicit Lock(Mutex* lock) : mpLock(lock) {}
+    Mutex* mpLock = nullptr;
   };
 
   cSystem() = default;
@@ -60,7 +84,7 @@ public:
 private:
   Lock lockShared();
 
-  os::CriticalSection mLock;
+  Mutex mLock;
   std::atomic<bool> mbMultiThread{false};
   static std::atomic<bool> sbParallelJobs;
 };

@@ -37,17 +37,22 @@ public:
 
   // One participant of a job run: record 0 is the frame thread, 1 to 7 the job
   // threads. Only `mpContext` is meant for other systems (draw contexts).
-  // Record 0 only uses its thread id, context and index.
+  // Record 0 only uses its thread id, context and index. The two events sit
+  // between a line's worth of padding on either side, so no other record's
+  // events share their cache line: a thread polls its "go" word while the
+  // frame thread signals its neighbours.
   struct JobThread {
     os::Thread mThread;
     u32 mThreadId = 0;
-    os::Event mGo;    // auto-reset: wakes the thread for one share
-    os::Event mDone;  // auto-reset: the thread has finished its share
     void* mpContext = nullptr;
     u32 mIndex = 0;
     u32 mEnabled = 1;
     std::atomic<bool> mbQuit{false};
     sMain* mpMain = nullptr;
+    char mLinePadBefore[64] = {};
+    os::Event mGo;    // auto-reset: wakes the thread for one share
+    os::Event mDone;  // auto-reset: the thread has finished its share
+    char mLinePadAfter[64] = {};
   };
 
   sMain();
@@ -181,7 +186,11 @@ protected:
   JobEntry* mpJobArea = nullptr;
   u32 mJobCount = 0;
   u32 mJobWords = 0;
+  // The shared counter of dynamic runs is taken by every participant: on a
+  // line of its own, away from the fields they only read.
+  char mNextJobPadBefore[64] = {};
   std::atomic<s32> mNextJob{0};
+  char mNextJobPadAfter[64] = {};
   u32 mJobKind = 0;
   u32 mJobParticipants = 1;
   u32 mJobThreadsThisFrame = 1;

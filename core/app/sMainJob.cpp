@@ -197,6 +197,11 @@ u32 sMain::executeJobs(u32 kind) {
 
   u32 participants = mJobThreadsThisFrame;
   if (participants > kJobThreadMax) participants = kJobThreadMax;
+  // A list shorter than the participants wakes only as many threads as it has
+  // entries: the others would find nothing to take, and waking a sleeping
+  // thread is the dearest part of a run. Static entry i still runs on thread
+  // i, since i modulo either count is i itself.
+  if (participants > count) participants = count;
   if (count == 1 || participants <= 1 || !mbThreadsStarted) {
     mJobParticipants = 1;
     runJobs(&mJobThreads[0]);

@@ -9,27 +9,14 @@
 #include <chrono>
 #include <ctime>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace os {
 
 namespace event {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Polls with a pause instruction before yielding instead (a pause takes from
-// about 10 to 140 cycles, depending on the processor).
+// Polls with a pause instruction before yielding instead.
 constexpr u32 kPauseRounds = 256;
-
-inline void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
 
 // Sleeps while *word still holds `expected`, at most `relative` (null: no
 // limit). Returns on a wake-up, a changed word, a signal or the time limit;
@@ -88,7 +75,7 @@ Event::WaitResult Event::waitSpinning(u32 spinUs, u32 timeoutMs) {
     // processors, the thread that is to give the signal may be waiting for
     // this very processor.
     for (u32 round = 1;; ++round) {
-      if (round < event::kPauseRounds) event::cpuRelax();
+      if (round < event::kPauseRounds) os::cpuRelax();
       else sched_yield();
       if (tryConsume()) return kSignaled;
       // The clock is read now and then only: a read costs more than a pause.
@@ -141,7 +128,7 @@ Event::WaitResult Event::waitAllSpinning(Event* const* events, u32 count, u32 sp
         for (u32 i = 0; i < count; ++i) event::prefetchForWrite(&events[i]->mState);
         break;
       }
-      if (round < event::kPauseRounds) event::cpuRelax();
+      if (round < event::kPauseRounds) os::cpuRelax();
       else sched_yield();
       if ((round & 15) == 0 && SteadyClock::now() >= spinEnd) {
         spinUs = 0;

@@ -10,6 +10,16 @@ namespace os {
 
 constexpr u32 kWaitInfinite = 0xFFFFFFFFu;
 
+// One pause of a polling loop: tells the processor the thread is spinning
+// (about 10 to 140 cycles, depending on the processor).
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 class Thread {
 public:
   using Routine = u32 (*)(void* arg);

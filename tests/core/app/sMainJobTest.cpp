@@ -3,6 +3,7 @@
 // they poll and while they sleep), each entry run exactly once, in its run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -125,6 +126,77 @@ TEST_F(JobRunFixture, AReusedSlotRunsTheCallQueuedInIt) {
   const std::vector<JobSlotCall> expected = {
       {&a, 7, 1}, {&a, 7, 1}, {&b, 7, 1}, {&b, 8, 1}, {&b, 8, 2}, {&b, 0, 3}};
   EXPECT_EQ(gJobSlotCalls, expected);
+}
+
+// A main system whose job threads count the go signals they take, with the
+// thread body of the pool: report done, end on quit, wait for go, run the share.
+class jobWakeTestMain : public sMain {
+  ZE_DTI_DECLARE(jobWakeTestMain)
+public:
+  u32 jobThreadMain(JobThread* record) override {
+    for (;;) {
+      record->mDone.set();
+      if (record->mbQuit.load(std::memory_order_acquire)) return 0;
+      if (record->mGo.wait() != os::Event::kSignaled) continue;
+      if (record->mbQuit.load(std::memory_order_acquire)) return 0;
+      mWakes[record->mIndex].fetch_add(1, std::memory_order_relaxed);
+      runJobs(record);
+    }
+  }
+  std::array<std::atomic<u32>, kJobThreadMax> mWakes{};
+};
+ZE_DTI_DEFINE(jobWakeTestMain, sMain, 0, 0)
+
+struct JobThreadSeen {
+  std::atomic<s32> mThread{-2};
+  std::atomic<u32> mRuns{0};
+};
+void jobThreadSeen(void* object) {
+  auto* seen = static_cast<JobThreadSeen*>(object);
+  seen->mThread = sMain::getJobThreadNo();
+  ++seen->mRuns;
+}
+
+// A list shorter than the participants wakes only the threads it has entries
+// for (the caller takes one), and static entry i still lands on thread i; a
+// list as long as the participants or longer wakes them all and keeps
+// static entry i on thread i modulo the participants.
+TEST(JobWake, AShortListWakesOnlyTheThreadsItNeeds) {
+  jobRunTestClock clock;
+  auto main = std::make_unique<jobWakeTestMain>();
+  main->mCPULogicalProcessorNum = 8;
+  main->setClock(&clock);
+  main->setJobThreadNum(8);
+  main->move();
+  struct Case {
+    u32 mEntries;
+    u32 mKind;
+  };
+  const Case cases[] = {{2, sMain::kJobCall},       {3, sMain::kJobStaticCall}, {5, sMain::kJobCallArg},
+                        {7, sMain::kJobStaticCall}, {8, sMain::kJobStaticCall}, {20, sMain::kJobStaticCall},
+                        {20, sMain::kJobCall}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mEntries << " entries, kind " << c.mKind);
+    u32 before[sMain::kJobThreadMax];
+    for (u32 t = 0; t < sMain::kJobThreadMax; ++t) before[t] = main->mWakes[t].load();
+    std::vector<JobThreadSeen> seen(c.mEntries);
+    for (JobThreadSeen& s : seen) {
+      if (c.mKind == sMain::kJobCallArg)
+        main->addJob(&s, [](void* o, std::uintptr_t) { jobThreadSeen(o); }, 0);
+      else
+        main->addJob(&s, &jobThreadSeen);
+    }
+    ASSERT_EQ(main->executeJobs(c.mKind), c.mEntries);
+    const u32 woken = c.mEntries < sMain::kJobThreadMax ? c.mEntries : sMain::kJobThreadMax;
+    for (u32 t = 1; t < sMain::kJobThreadMax; ++t)
+      EXPECT_EQ(main->mWakes[t].load() - before[t], t < woken ? 1u : 0u) << "thread " << t;
+    for (u32 i = 0; i < c.mEntries; ++i) {
+      EXPECT_EQ(seen[i].mRuns.load(), 1u) << i;
+      if (c.mKind & sMain::kJobKindStatic) EXPECT_EQ(seen[i].mThread.load(), s32(i % woken)) << i;
+      else EXPECT_LT(seen[i].mThread.load(), s32(woken)) << i;
+    }
+  }
+  main->stopJobThreads();
 }
 
 }  // namespace

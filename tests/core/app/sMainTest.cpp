@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -210,6 +211,60 @@ TEST(SystemLock, GuardUnlocksOnlyWhatItLocked) {
   });
   other.join();
   EXPECT_TRUE(otherGot);
+}
+
+// The system lock itself: re-entrant on its owner, exclusive between
+// threads, a failed try leaves it to its holder, and a thread that has to
+// wait (polling, then asleep) gets it once the holder leaves.
+TEST(SystemLock, ExcludesOtherThreadsAndNestsOnItsOwner) {
+  cSystem::Mutex mutex;
+  mutex.enter();
+  mutex.enter();
+  EXPECT_TRUE(mutex.isHeldHere());
+  EXPECT_TRUE(mutex.tryEnter());
+  bool otherTook = true;
+  std::thread([&] { otherTook = mutex.tryEnter(); }).join();
+  EXPECT_FALSE(otherTook);
+  // Three leaves for three entries: held until the last.
+  mutex.leave();
+  mutex.leave();
+  std::thread([&] { otherTook = mutex.tryEnter(); }).join();
+  EXPECT_FALSE(otherTook);
+  std::atomic<bool> waiterIn{false};
+  std::thread waiter([&] {
+    mutex.enter();
+    waiterIn = true;
+    EXPECT_TRUE(mutex.isHeldHere());
+    mutex.leave();
+  });
+  // Long enough for the waiter to give up polling and sleep most times; the
+  // outcome is the same either way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(waiterIn);
+  mutex.leave();
+  waiter.join();
+  EXPECT_TRUE(waiterIn);
+  EXPECT_FALSE(mutex.isHeldHere());
+  EXPECT_TRUE(mutex.tryEnter());
+  mutex.leave();
+
+  // Many threads, many short holds with nesting: no update is lost.
+  constexpr u32 kThreads = 6;
+  constexpr u32 kRounds = 20000;
+  u64 counter = 0;
+  std::vector<std::thread> threads;
+  for (u32 t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (u32 i = 0; i < kRounds; ++i) {
+        mutex.enter();
+        if (i % 7 == 0) mutex.enter();
+        ++counter;
+        if (i % 7 == 0) mutex.leave();
+        mutex.leave();
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(counter, u64(kThreads) * kRounds);
 }
 
 struct JobProbe {
