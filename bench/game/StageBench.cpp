@@ -221,6 +221,8 @@ public:
   }
   // Frames the last runUntil ran.
   u32 mFrames = 0;
+  u32 jobThreadNum() const { return mpMain->getJobThreadNum(); }
+  void setJobThreadNum(u32 num) { mpMain->setJobThreadNum(num); }
   bool inDemo() { return areas().getDemoArea() && areas().getDemoArea()->mInit; }
   bool isPlaying() { return areas().getGameArea() && areas().getGameArea()->isPlaying(); }
 
@@ -353,6 +355,18 @@ void BM_StageToPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_StageToPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Shown beside it (no goal): the same run with the "JobThread" setting at 1,
+// so every job list runs on the frame thread and no run wakes a job thread;
+// set outside the timing, the setting takes effect at the next frame.
+void BM_StageToPlayOneJobThread(benchmark::State& state) {
+  StageWorld& w = *gWorld;
+  const u32 kept = w.jobThreadNum();
+  w.setJobThreadNum(1);
+  BM_StageToPlay(state);
+  w.setJobThreadNum(kept);
+}
+BENCHMARK(BM_StageToPlayOneJobThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The reference: the same archives, from the same files, loaded through the
 // resource manager and waited for; released outside the timing.
 void BM_BareArchiveLoad(benchmark::State& state) {
@@ -448,7 +462,9 @@ int main(int argc, char** argv) {
       {{"BM_StageToPlay/real_time", "BM_BareArchiveLoad/real_time", 0.9,
         "test stage, in-game area request to first play frame, vs bare archive load"},
        {"BM_StageToPlay/real_time", "BM_DemoFrames/real_time", 0,
-        "test stage to play, vs as many demo-area frames"}},
+        "test stage to play, vs as many demo-area frames"},
+       {"BM_StageToPlayOneJobThread/real_time", "BM_BareArchiveLoad/real_time", 0,
+        "test stage to play at 1 job thread, vs bare archive load"}},
       {{"BM_PlayFrame/real_time", "allocs_per_frame", 0, "heap allocations per play frame, steady state"},
        {"BM_PlayFrame/real_time", "engine_allocs_per_frame", 0,
         "engine allocator-slot allocations per play frame, steady state"}});

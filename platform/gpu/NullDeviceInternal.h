@@ -60,8 +60,12 @@ private:
 // the bias (no atomic read-modify-write); any other thread takes the spin lock,
 // clears the bias, makes a process-wide memory barrier (after it, the owner's
 // busy mark is visible or the owner sees the bias gone), waits for the owner to
-// leave and takes the bias over. Without that barrier (an old kernel, a thread
-// sanitizer that cannot see it) every thread holds the spin lock for its call.
+// leave and takes the bias over. The barrier interrupts every processor that
+// runs one of the process's threads, so the bias pays only while one thread
+// makes nearly every call: once it has changed hands kRevocationsToSpin times
+// (a render thread and the frame thread taking turns every frame), the lock
+// stays a spin lock. Without that barrier (an old kernel, a thread sanitizer
+// that cannot see it) every thread holds the spin lock for its call.
 // Not re-entrant: a context call never takes it again (objects that it
 // releases take only the device's mutex).
 class ContextLock {
@@ -70,8 +74,10 @@ public:
   // by its thread only. A thread holds one context lock at a time.
   struct ThreadMark {
     std::atomic<u32> mBusy{0};
+    bool mHoldsSpin = false;  // its lock was taken with the spin lock, which its unlock releases
     ThreadMark* mpNext = nullptr;
   };
+  static constexpr u32 kRevocationsToSpin = 16;
   [[gnu::always_inline]] static ThreadMark* mine() {
     static thread_local ThreadMark* mark __attribute__((tls_model("initial-exec"))) = nullptr;
     if (!mark) mark = newMark();
@@ -92,9 +98,13 @@ public:
   }
   [[gnu::always_inline]] void unlock(ThreadMark* me) {
     me->mBusy.store(0, std::memory_order_release);
-    if (mSpinOnly) [[unlikely]]
+    if (me->mHoldsSpin) [[unlikely]] {
+      me->mHoldsSpin = false;
       unlockSpin();
+    }
   }
+  // Whether the bias is given up for good (tests).
+  bool isSpinOnly();
 
 private:
   static ThreadMark* newMark();
@@ -103,7 +113,8 @@ private:
 
   std::atomic<ThreadMark*> mBiased{nullptr};
   std::atomic<bool> mSpin{false};
-  bool mSpinOnly;
+  bool mSpinOnly;         // read and written under mSpin only
+  u32 mRevocations = 0;   // under mSpin
 };
 
 // What the swap chain asks of the device's context (under the context lock).

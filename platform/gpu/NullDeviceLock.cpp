@@ -58,17 +58,34 @@ ContextLock::ContextLock() : mSpinOnly(!barrierAvailable()) {}
 void ContextLock::lockSlow(ThreadMark* me) {
   for (u32 tries = 0; mSpin.exchange(true, std::memory_order_acquire); ++tries) pause(tries);
   me->mBusy.store(1, std::memory_order_relaxed);
-  if (mSpinOnly) return;
+  if (mSpinOnly) {
+    me->mHoldsSpin = true;
+    return;
+  }
   ThreadMark* owner = mBiased.load(std::memory_order_relaxed);
   if (owner != me) {
     mBiased.store(nullptr, std::memory_order_seq_cst);
     if (owner) {
       processBarrier();
       for (u32 tries = 0; owner->mBusy.load(std::memory_order_acquire); ++tries) pause(tries);
+      // The bias is gone and its owner outside: from here on every thread
+      // takes the spin lock, this one included.
+      if (++mRevocations >= kRevocationsToSpin) {
+        mSpinOnly = true;
+        me->mHoldsSpin = true;
+        return;
+      }
     }
     mBiased.store(me, std::memory_order_release);
   }
   mSpin.store(false, std::memory_order_release);
+}
+
+bool ContextLock::isSpinOnly() {
+  for (u32 tries = 0; mSpin.exchange(true, std::memory_order_acquire); ++tries) pause(tries);
+  const bool spinOnly = mSpinOnly;
+  mSpin.store(false, std::memory_order_release);
+  return spinOnly;
 }
 
 void ContextLock::unlockSpin() { mSpin.store(false, std::memory_order_release); }

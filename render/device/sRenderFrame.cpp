@@ -31,6 +31,14 @@ constexpr u32 kFrameSceneNum = 8;
 constexpr u32 kFrameFinalScene = 7;
 constexpr u32 kFrameBlankSceneLimit = 8;
 constexpr u8 kFrameUnitDrawMode = 0x1;  // the draw byte bit the frame draws
+// How long the render thread polls for the next start signal after a
+// translation, and the present for the done signal, before either sleeps.
+// When the translation takes about as long as the frame (or the frames come
+// close together), each signal then arrives while its waiter still polls and
+// costs a cache-line transfer instead of a system call on the signalling side
+// and a wake-up on the waiting one; a frame paced well apart from the next
+// finds the render thread asleep after the short poll, as before.
+constexpr u32 kFrameSpinUs = 20;
 
 ZeAllocator* frameAllocator() { return ZeAllocator::getSlot(ZeAllocator::kSlotResource); }
 
@@ -96,7 +104,7 @@ u32 sRender::renderThreadMain(void* argument) {
   sRender* r = static_cast<sRender*>(argument);
   FrameState& f = *r->mpFrame;
   for (;;) {
-    if (f.mStart.wait(os::kWaitInfinite) != os::Event::kSignaled) continue;
+    if (f.mStart.waitSpinning(kFrameSpinUs, os::kWaitInfinite) != os::Event::kSignaled) continue;
     if (f.mQuit.load(std::memory_order_acquire)) return 0;
     r->translateFrame();
     f.mDone.set();
@@ -165,7 +173,7 @@ void sRender::translateFrame() {
 void sRender::finishTranslation() {
   if (!mTranslatePending) return;
   if (mThreadedThisFrame)
-    mpFrame->mDone.wait(os::kWaitInfinite);
+    mpFrame->mDone.waitSpinning(kFrameSpinUs, os::kWaitInfinite);
   else
     translateFrame();
   mTranslatePending = false;
