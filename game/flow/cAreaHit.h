@@ -33,6 +33,9 @@ public:
   using PlayerFunc = cUnit* (*)(s32 slot);
   static void setPlayerFunc(PlayerFunc func) { spPlayerFunc = func; }
   static PlayerFunc getPlayerFunc() { return spPlayerFunc; }
+  // The player of a slot as the area hits see it: the hook when one is
+  // installed, else the player manager's slot.
+  static cUnit* getPlayerUnit(s32 slot);
 
   cAreaHit() = default;
   ~cAreaHit() override;
@@ -99,7 +102,6 @@ private:
   void updateTestingTarget();
   // The players' part of updateWith for every shape but a plain sphere.
   void updatePlayersWith(const PlayerPoints& players, u32 slots, bool angle);
-  static cUnit* getPlayerUnit(s32 slot);
   // The point a unit is tested at: its position raised by 25.
   static bool getUnitPoint(cUnit* unit, ZeVector3* out);
 

@@ -20,6 +20,7 @@
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sNoxSound.h"
+#include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
 
@@ -48,6 +49,7 @@ sEnemy::StagePort& sEnemy::stagePort() { return *enemycpp::gpStagePort; }
 
 sEnemy::sEnemy() {
   spInstance = this;
+  mNetKind = cNetRecord::kNetKindEnemy;
   mLodCtrl.mpOwner = this;
   mSetListMax = kSetListMax;
   sWork::reset();

@@ -9,6 +9,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/cAreaHit.h"
 #include "game/flow/cGameSys.h"
+#include "game/flow/sEnemy.h"
 #include "game/flow/rLayout.h"
 #include "game/flow/sFps.h"
 #include "game/flow/sInfoMan.h"
@@ -17,6 +18,7 @@
 #include "game/flow/sPlayer.h"
 #include "game/flow/sStorage.h"
 #include "game/flow/sWorkUpdate.h"
+#include "game/net/cNetRecord.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "game/pawn/uPlayer.h"
@@ -62,6 +64,7 @@ bool countsByMagazine(u32 id) {
 
 sItem::sItem() {
   spInstance = this;
+  mNetKind = cNetRecord::kNetKindItem;
   mSetListMax = 1;
   sWork::reset();
   createTable(kWorkIdNum);
@@ -299,6 +302,8 @@ uItem* sItem::createFromSetInfo(const cItemSetInfo& info, u8 setGroup, s32 setNo
   // drop's own doubling; a scripted amount is kept as given.
   if (own.ItemId >= 0x401 && own.ItemId <= 0x403 && getDifficulty() == 3 && !own.mbScriptDrop)
     own.ItemNum *= 2;
+  // Placed and dropped items go to the stage's scripted-state dispatch.
+  sEnemy::stagePort().dispatchUnitToFsm(item);
   return item;
 }
 
@@ -512,6 +517,4 @@ void sItem::move() {
   }
 }
 
-// The splash of sinking items needs the stage's water plane; until a stage
-// area answers one, no stage has a water plane and nothing is checked.
-void sItem::moveCheck() {}
+void sItem::moveCheck() { checkWaterPlane(); }

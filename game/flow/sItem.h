@@ -150,6 +150,9 @@ public:
   void setSetDone(s32 list, s32 no) override;
   void clearSetDone(s32 list, s32 no) override;
   void moveCheck() override;
+  // The water check of the move (sItemWater.cpp): a sinking item of the
+  // splashing ids that crosses the stage's water plane downwards splashes.
+  void checkWaterPlane();
 
   // ---- Creation.
   uItem* createByClass(const ZeDTI* dti, u32 takeWorkId);

@@ -5,9 +5,11 @@
 
 #include "core/unit/uCoord.h"
 #include "game/enemy/uEnemy.h"
+#include "game/flow/AreaHitShape.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sItem.h"
+#include "game/flow/sScenario.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
@@ -32,6 +34,8 @@ constexpr f32 kLiftStage401 = 1.0f;
 constexpr f32 kStep = 0.01f;  // just past a surface, so a probe does not find it again
 constexpr s32 kMaskedProbeTries = 8;
 constexpr f32 kNoDropAbove = 50.0f;
+// The scenario's area-hit list of no-drop volumes.
+constexpr s32 kNoDropList = 7;
 constexpr f32 kNoDropBelow = 100.0f;
 constexpr f32 kInventoryDropLift = 15.0f;
 
@@ -130,12 +134,15 @@ bool sItem::snapToGround(ZeVector3* position) {
   return true;
 }
 
-// The scenario's no-drop volumes (its area-hit list 7) are not kept by the
-// scenario system yet; only the stage's no-drop surfaces are tested.
 bool sItem::canDropAt(cUnit* unit) {
   using namespace sitemdrop;
   if (!unit) return false;
   const ZeVector3 p = positionOf(unit);
+  // The scenario's no-drop volumes: its area-hit list 7.
+  const sScenario* scenario = sScenario::get();
+  if (const SCE_AH_LIST* noDrop = scenario ? scenario->getAHList(kNoDropList) : nullptr)
+    for (u32 n = 0; n < noDrop->getEntryNum(); ++n)
+      if (const AreaHitShape* shape = noDrop->getShape(n); shape && shape->isInside(p)) return false;
   GroundHit hit;
   return !probe(p + ZeVector3{0, kNoDropAbove, 0}, p - ZeVector3{0, kNoDropBelow, 0}, kAttrNoDrop, &hit);
 }

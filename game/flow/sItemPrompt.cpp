@@ -9,6 +9,8 @@
 #include "game/flow/sItem.h"
 #include "game/flow/sParameter.h"
 #include "game/interface/sActionButton.h"
+#include "game/net/cNetRecordWork.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/object/uItem.h"
 #include "game/pawn/uPlayer.h"
 
@@ -263,6 +265,16 @@ void sItem::clearPickUpReservation(uPlayer* player) {
     Lock guard = lock();
     WorkIdEntry* entry = item ? getEntryOf(item) : nullptr;
     if (entry && entry->mReserve == u8(1u << player->mSlotNo)) entry->mReserve = 0;
+  }
+  // The host keeps the reservations: a guest gives its player's back to it.
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (network && network->isGuest()) {
+    cNetRecordUnitId2 release;
+    release.mMember = network->getOwnMember();
+    release.mSlot = player->mSlotNo;
+    release.mArgument = cNetRecordUnitId2::kArgumentCleared;
+    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordUnitId2::kPayloadBytes];
+    if (const size_t n = release.write(bytes, sizeof(bytes))) network->sendRecord(bytes, n);
   }
   if (item && player->mHandOver == 1) uItem::setPickUpEnable(item, true);
 }

@@ -11,14 +11,17 @@
 #include "game/flow/cGameSys.h"
 #include "game/flow/cSetInfo.h"
 #include "game/flow/rLayout.h"
+#include "game/flow/sEnemy.h"
 #include "game/flow/sFps.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sNoxSound.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBreak.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
 #include "geometry/ZeGeomRecords.h"
 
@@ -69,6 +72,8 @@ constexpr u16 kLine3Ids[] = {2224, 2232, 2317, 2340, 4868, 4870, 4886, 4891, 489
 
 // Object id of the doors whose update the manager runs.
 constexpr u32 kDoorId = 0x1000;
+// Light group of a placed object unless something set one before.
+constexpr u32 kDefaultLightGroup = 0x8020;
 
 bool isGenericModelClass(const ZeDTI* dti) {
   return std::strcmp(dti->getName(), "uNoxModel") == 0 || std::strcmp(dti->getName(), "uIm") == 0;
@@ -83,6 +88,7 @@ using namespace objmodel;
 sObjModel::sObjModel() {
   spInstance = this;
   mSetListMax = kSetListMax;
+  mNetKind = cNetRecord::kNetKindObjModel;
   mLotSelector.setOwner(this);
   reset();
   createTable(kWorkIdNum);
@@ -221,7 +227,11 @@ uNoxModel* sObjModel::spawnFromSet(s32 list, s32 no) {
   info->apply(unit);
   unit->mSetGroup = u8(list);
   unit->mSetNo = u16(no);
+  // Placement records carry no light group of their own yet, so every placed
+  // object takes the default one.
+  unit->mLightGroup = objmodel::kDefaultLightGroup;
   unit->mOrder = 4;
+  sEnemy::stagePort().dispatchUnitToFsm(unit);
   if (destroyed && isObjectClassId(dti->getId()))
     if (uObjModel* object = unit->castTo<uObjModel>()) object->mbUsed = 1;
   return unit;
@@ -239,8 +249,15 @@ uNoxModel* sObjModel::spawnFromSetNet(s32 list, s32 no) {
   // The host spawns the synced objects and tells the guest their work ids.
   if (synced && isGuest()) return nullptr;
   uNoxModel* unit = spawnFromSet(list, no);
-  if (unit && synced && unit->mWorkId != 0)
-    if (sNoxNetwork* network = sNoxNetwork::get()) network->sendGameFlowMessage(cNetRecordObjModel::kSpawnType, s32(unit->mWorkId));
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (unit && synced && unit->mWorkId != 0 && network) {
+    // The record names the placement too, so the guest finds its own unit of it.
+    u8 record[cNetRecordObjModel::kSpawnRecordBytes];
+    const cNetRecordObjModel::Spawn spawn{u16(unit->mWorkId), u8(list), s16(no)};
+    const size_t size =
+        cNetRecordObjModel::writeSpawn(record, sizeof(record), network->getOwnMember(), spawn);
+    network->sendGameFlowRecord(cNetRecordObjModel::kSpawnType, s32(unit->mWorkId), record, size);
+  }
   return unit;
 }
 
@@ -498,11 +515,65 @@ void sObjModel::move() {
   moveCheck();
 }
 
+namespace objmodel {
+
+// Main-system status flag: the game is stopped (no water splash).
+constexpr u32 kStatusNoSplash = 0x800;
+// The stage whose splashes are its own effect (group 1, number 24).
+constexpr s32 kStageOwnSplash = 407;
+constexpr u32 kStageSplashNumber = 24;
+constexpr u32 kSplashEffect = 78;
+constexpr s32 kSplashSound = 9;
+constexpr u32 kStageSplashOwners = 1024;
+constexpr u32 kSplashOwners = 0x80000;
+
+s32 stageNo() {
+  sInfoMan* info = sInfoMan::get();
+  return info ? info->getLiveGameInfo().mProgress.mStage : 0;
+}
+
+}  // namespace objmodel
+
 void sObjModel::moveCheck() {
-  // The splash waits for the start delay; the stage offers no water plane yet.
+  const sNoxMain* main = noxMain();
+  if (main && ((main->mStatusFlag & objmodel::kStatusNoSplash) || main->isPaused())) return;
   if (mStartDelay > 0.0f) {
     const sFps* fps = sFps::get();
     mStartDelay = std::max(0.0f, mStartDelay - (fps ? fps->mDeltaSec : 0.0f));
+    if (mStartDelay > 0.0f) return;
+  }
+  sEnemy::StagePort& stage = sEnemy::stagePort();
+  f32 plane = 0.0f;
+  if (!stage.getWaterPlane(&plane)) return;
+  const bool zoned = stage.hasWaterArea();
+  const s32 stageNo = objmodel::stageNo();
+  for (const cUnitRef<uNoxModel>& ref : getWorkList()) {
+    uObjModel* unit = ref.get() ? ref.get()->castTo<uObjModel>() : nullptr;
+    if (!unit || unit->getParent() || !unit->isMove() || !unit->isVisible()) continue;
+    if (zoned && !stage.isInWaterArea(unit->mPos)) continue;
+    // The height at the unit's last move: its world matrix is rebuilt once a
+    // move, so the previous one holds the height of the frame before.
+    const f32 y = unit->mPos.y;
+    const f32 prev = unit->mPrevWorldMat[3].y;
+    if (!(y <= plane && plane < prev && y != prev)) continue;
+    const ZeVector3 point(unit->mPos.x, plane, unit->mPos.z);
+    sNoxEffect::EffectKey key;
+    u32 owners = objmodel::kSplashOwners;
+    if (stageNo == objmodel::kStageOwnSplash) {
+      key.mWord[0] = 1;
+      key.mWord[2] = u32(objmodel::kStageOwnSplash);
+      key.mWord[3] = objmodel::kStageSplashNumber;
+      owners = objmodel::kStageSplashOwners;
+    } else {
+      key.mWord[3] = objmodel::kSplashEffect;
+    }
+    if (sNoxEffect* effect = sNoxEffect::get())
+      effect->spawnById(key, point, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
+    if (sNoxSound* sound = sNoxSound::get()) {
+      const f32 p[3] = {point.x, point.y, point.z};
+      sound->playSeForOwners(owners, objmodel::kSplashSound, p);
+    }
+    unit->mFlag2 |= uObjModel::kFlag2Splashed;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sObjModel.h"
+#include "game/flow/sPlayer.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
@@ -279,11 +280,10 @@ void sObjModel::LotSelector::setUnitAwake(uObjModel* unit, bool on) {
 }
 
 void sObjModel::LotSelector::considerPlayers(Considered (&out)[kSlotNum]) const {
-  const cAreaHit::PlayerFunc playerOf = cAreaHit::getPlayerFunc();
   const sNoxCamera* camera = sNoxCamera::get();
   for (s32 l = 0; l < kSlotNum; ++l) {
     out[l] = Considered{};
-    cUnit* unit = playerOf ? playerOf(l) : nullptr;
+    cUnit* unit = cAreaHit::getPlayerUnit(l);
     uPlayer* player = unit ? unit->castTo<uPlayer>() : nullptr;
     if (!player || !isLiveUnit(player)) continue;
     const bool ownCamera = camera && camera->isOwnCameraShown(l);
@@ -345,8 +345,8 @@ void sObjModel::LotSelector::enterLot(Lot& lot, s32 slot, s32 view) {
 
 void sObjModel::LotSelector::leaveLot(Lot& lot, s32 slot) {
   const sNoxCamera* camera = sNoxCamera::get();
-  const cAreaHit::PlayerFunc playerOf = cAreaHit::getPlayerFunc();
-  const bool hasPlayer = playerOf && playerOf(slot) && playerOf(slot)->castTo<uPlayer>();
+  cUnit* player = cAreaHit::getPlayerUnit(slot);
+  const bool hasPlayer = player && player->castTo<uPlayer>();
   const s32 view = hasPlayer && camera ? camera->getViewOfPlayer(slot) : -1;
   for (const Node& node : lot.mNodes) {
     uObjModel* unit = nodeUnit(node);
@@ -378,14 +378,13 @@ void sObjModel::LotSelector::setDispAll(bool on) {
   mbResetRequest = true;
   Considered players[kSlotNum];
   considerPlayers(players);
-  const cAreaHit::PlayerFunc playerOf = cAreaHit::getPlayerFunc();
   const sNoxCamera* camera = sNoxCamera::get();
   for (size_t g = 0; g < mLot.size(); ++g) {
     Lot& lot = mLot[g];
     for (const LotHit& hit : mLotAreaHit) {
       if (hit.mLot != s32(g) || !hit.mpHit) continue;
       for (s32 k = 0; k < kSlotNum; ++k) {
-        cUnit* player = playerOf ? playerOf(k) : nullptr;
+        cUnit* player = cAreaHit::getPlayerUnit(k);
         if (!player || !player->castTo<uPlayer>() || lot.mState[k] == kLotInside) continue;
         lot.mState[k] = kLotInside;
         const s32 view = camera ? camera->getViewOfPlayer(k) : -1;

@@ -7,6 +7,8 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/rLayout.h"
 #include "game/flow/sWorkUpdate.h"
+#include "game/net/cNetRecordWork.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/uWork.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sWork, cSystem, 0, 0)
@@ -87,6 +89,7 @@ bool sWork::joinEntries(bool changed, bool idScan) {
 
   // The units created since the last step join at the end. One created and
   // killed before it joined never does; its placement is marked done.
+  const size_t firstJoined = mWorkList.size();
   {
     Lock guard = lock();
     if (mWorkList.capacity() < mWorkList.size() + mEntryList.size()) {
@@ -112,9 +115,29 @@ bool sWork::joinEntries(bool changed, bool idScan) {
     if (changed || idScan) mbIdScan = true;
   }
 
+  if (mNetKind != 0 && mWorkList.size() > firstJoined) announceJoined(firstJoined);
   releaseDeadEntries();
   mbChanged = 0;
   return changed;
+}
+
+void sWork::announceJoined(size_t first) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!network || !network->isHost()) return;
+  for (size_t i = first; i < mWorkUnit.size(); ++i) {
+    const uNoxModel* unit = mWorkUnit[i];
+    if (unit->mWorkId == 0) continue;
+    cNetRecordCreate create;
+    create.mMember = network->getOwnMember();
+    create.mNetId = cNetRecord::makeNetId(mNetKind, unit->mWorkId);
+    create.mExtraIdNum = unit->mExtraIdNum > 0 ? unit->mExtraIdNum : 0;
+    create.mWorkKey = unit->mWorkKey;
+    create.mSetGroup = unit->mSetGroup;
+    create.mSetNo = unit->mSetNo;
+    create.mKindWord = unit->getDTI()->getId();
+    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordCreate::kPayloadBytes];
+    if (const size_t n = create.write(bytes, sizeof(bytes))) network->sendRecord(bytes, n);
+  }
 }
 
 uNoxModel* sWork::create(const ZeDTI* dti, u32 moveLine, bool append, u32 takeWorkId) {

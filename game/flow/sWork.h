@@ -129,10 +129,10 @@ public:
   virtual void setSetDone(s32 list, s32 no) = 0;
   virtual void clearSetDone(s32 list, s32 no) = 0;
   virtual void moveCheck() {}
-  // Whether the line from the eye to the unit's aim point is blocked. The base
-  // has no stage or object line test to ask and answers false; a manager that
-  // has one overrides it.
-  virtual bool isViewBlocked(uNoxModel* unit, const ZeVector3& eye) { return false; }
+  // Whether the line from the eye to the unit's aim point is blocked by the
+  // stage collision (sWorkSearch.cpp). The placed objects' push-out shapes
+  // are not tested: the object line test needs shapes the objects lack.
+  virtual bool isViewBlocked(uNoxModel* unit, const ZeVector3& eye);
 
   // The update step: prunes, takes the pending units in, releases dead work
   // ids. Answers whether the unit set changed.
@@ -235,6 +235,9 @@ public:
   u8 mbIdRequest = 0;
   u16 mIdRequest = 0;
   f32 mStartDelay = 0.0f;  // for the derived managers' own use
+  // The kind nibble of the manager's network ids (cNetRecord::NetKind); 0 for
+  // a manager whose units the host does not announce to the peer.
+  u8 mNetKind = 0;
 
 protected:
   // The manager's kind bits of a unit, asked once when the unit joins the
@@ -277,6 +280,8 @@ private:
   // are released. Answers whether the unit set changed.
   bool joinEntries(bool changed, bool idScan);
   void releaseEntryOf(uNoxModel* unit);
+  // The host tells the peer the work ids of the units that joined from index `first` on.
+  void announceJoined(size_t first);
   void releaseDeadEntries();
   uNoxModel* findBySetNoIn(const UnitList& list, u8 group, s16 no) const;
 

@@ -16,6 +16,8 @@
 #include "game/pawn/uPlayer.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomRecords.h"
+#include "geometry/collision/sCollision.h"
+#include "geometry/collision/sCollisionQuery.h"
 
 namespace sWorkSearchImpl {
 constexpr f32 kPi = 3.14159265358979f;
@@ -292,4 +294,14 @@ uNoxModel* sWork::search(const SearchParam& p) {
   for (s32 i = 0; i < stored; ++i)
     if (!isViewBlocked(candidates[i].mpUnit, p.mPos)) return finish(candidates[i].mpUnit);
   return finish(nullptr);
+}
+
+bool sWork::isViewBlocked(uNoxModel* unit, const ZeVector3& eye) {
+  sCollision* collision = unit ? sCollision::get() : nullptr;
+  if (!collision) return false;
+  ZeSegment segment;
+  segment.a = eye;
+  segment.b = getAimPoint(unit);
+  sCollision::HitInfo info;
+  return collision->findSegment(segment, 0, &info, &sCollision::QueryInfo::kDefault) != 0;
 }

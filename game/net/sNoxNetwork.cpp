@@ -8,8 +8,15 @@
 #include "game/flow/aGame.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
+#include "game/flow/sEnemy.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sItem.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sObjModel.h"
+#include "game/flow/sPlayer.h"
+#include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordWork.h"
+#include "game/pawn/uPlayer.h"
 
 ZE_DTI_DEFINE(sNoxNetwork, cSystem, 0, 0)
 
@@ -31,6 +38,16 @@ cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 sNoxMain* noxMain() {
   sMain* main = sMain::get();
   return main ? main->castTo<sNoxMain>() : nullptr;
+}
+
+// The manager whose units carry the network-id kind nibble.
+sWork* managerOfNetKind(u8 kind) {
+  switch (kind) {
+    case cNetRecord::kNetKindEnemy: return sEnemy::get();
+    case cNetRecord::kNetKindObjModel: return sObjModel::get();
+    case cNetRecord::kNetKindItem: return sItem::get();
+    default: return nullptr;
+  }
 }
 }  // namespace noxnetwork
 
@@ -55,6 +72,17 @@ bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
     writer.writeS32(argument);
     sendRecord(bytes, writer.getSize());
   }
+  if (mSentNum == kOutboxMax) {
+    ++mRefusedSendNum;
+    return false;
+  }
+  mSent[mSentNum++] = GameFlowMessage{type, argument};
+  return true;
+}
+
+bool sNoxNetwork::sendGameFlowRecord(u32 type, s32 argument, const u8* data, size_t size) {
+  Lock guard = lock();
+  if (isSessionUp()) sendRecord(data, size);
   if (mSentNum == kOutboxMax) {
     ++mRefusedSendNum;
     return false;
@@ -416,6 +444,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordGameStage::kType)
         return game ? game->takeNetStageChange(record.mBytes, record.mSize)
                     : cNetRecord::report("stage change", cNetRecord::kFaultType);
+      if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
       break;
     case cNetRecord::kChannelUnitId:
       if (record.mType == cNetRecordGameKill::kType)
@@ -424,7 +453,12 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordGameVersus::kType)
         return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
                     : cNetRecord::report("versus report", cNetRecord::kFaultType);
+      if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
       return takeUnitId(record);
+    case cNetRecord::kChannelWork:
+      if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
+      if (record.mType == cNetRecordMemberLeft::kType) return takeMemberLeft(record);
+      break;
     default:
       break;
   }
@@ -461,6 +495,52 @@ bool sNoxNetwork::takeUnitId(const Record& record) {
   cNetRecordGameUnitId request;
   if (!request.validate(record.mBytes, record.mSize, cStageInfo::kGameWords * 32)) return false;
   return applyUnitId(request.mType, request.mArgument);
+}
+
+// A member gave back its player's item reservation. Only the host keeps the
+// reservations; on a guest the record changes nothing.
+bool sNoxNetwork::takeReservationRelease(const Record& record) {
+  if (!isHost()) return false;
+  cNetRecordUnitId2 release;
+  if (!release.validate(record.mBytes, record.mSize)) return false;
+  const sPlayer* players = sPlayer::get();
+  const uPlayer* player = players ? players->getPlayer(release.mSlot) : nullptr;
+  sItem* items = sItem::get();
+  if (!player || !items) return true;
+  const u32 serial = player->mTargetItemSerial;
+  if (items->getReservation(serial) == u8(1u << release.mSlot)) items->setReservation(serial, 0);
+  return true;
+}
+
+// Only the host makes the units both machines number alike.
+bool sNoxNetwork::takeCreate(const Record& record) {
+  static constexpr const char* kName = "creation";
+  cNetRecord::Reader reader(record.mBytes, record.mSize);
+  u32 header = 0;
+  u32 netId = 0;
+  if (!reader.readU32(header) || !reader.readU32(netId))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (record.mMember != mHostMember || isHost()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  const u8 kind = cNetRecord::getNetKind(netId);
+  sWork* manager = noxnetwork::managerOfNetKind(kind);
+  if (!manager) return cNetRecord::report(kName, cNetRecord::kFaultNetKind);
+  cNetRecordCreate create;
+  if (!create.validate(record.mBytes, record.mSize, *manager, kind)) return false;
+  return create.apply(*manager) != nullptr || cNetRecord::report(kName, "unit (not made)");
+}
+
+bool sNoxNetwork::takeMemberLeft(const Record& record) {
+  cNetRecordMemberLeft left;
+  if (!left.validate(record.mBytes, record.mSize)) return false;
+  for (u8 kind : {cNetRecord::kNetKindEnemy, cNetRecord::kNetKindObjModel, cNetRecord::kNetKindItem})
+    if (sWork* manager = noxnetwork::managerOfNetKind(kind)) left.apply(*manager);
+  return true;
+}
+
+bool sNoxNetwork::takeObjectSpawn(const Record& record) {
+  sObjModel* objects = sObjModel::get();
+  if (!objects) return cNetRecord::report("object spawn", cNetRecord::kFaultType);
+  return objects->receiveSpawnRecord(record.mBytes, record.mSize);
 }
 
 // On the host: the progress number only ever rises; a game flag is set or

@@ -31,6 +31,9 @@ public:
     s32 mArgument = 0;
   };
   bool sendGameFlowMessage(u32 type, s32 argument);
+  // A game-flow message whose record carries more than the argument: noted in
+  // the outbox as (type, argument), the whole record sent while a session is up.
+  bool sendGameFlowRecord(u32 type, s32 argument, const u8* data, size_t size);
   u32 getSentNum() const { return mSentNum; }
   const GameFlowMessage* getSent(u32 i) const { return i < mSentNum ? &mSent[i] : nullptr; }
   u32 getRefusedSendNum() const { return mRefusedSendNum; }
@@ -172,6 +175,13 @@ private:
   bool takeSlotRecord(const Record& record);
   bool takeSessionStart(const Record& record);
   bool takeUnitId(const Record& record);
+  // The managers' records: a released item reservation (unit-id 2, host
+  // only), a unit made by the host (creation), a member's units passing to
+  // the host (member left), a synced placed object's id (game-flow 7).
+  bool takeReservationRelease(const Record& record);
+  bool takeCreate(const Record& record);
+  bool takeMemberLeft(const Record& record);
+  bool takeObjectSpawn(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   f32 frameSeconds() const;

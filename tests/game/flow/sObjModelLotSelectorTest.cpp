@@ -18,6 +18,7 @@
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sObjModel.h"
+#include "game/flow/sPlayer.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
@@ -169,6 +170,26 @@ TEST_F(LotSelectorLayouts, ObjectInTwoLayoutsKeepsItsViewUntilBothAreLeft) {
   lot().evaluateUnit(mUnits[1]);
   EXPECT_EQ(mUnits[1]->getTransView(), 1u);
   EXPECT_EQ(mUnits[1]->mLotCounter[0], 1);
+}
+
+// Without the area-hit player hook the selector takes the players of the
+// player manager's slots, as the game runs it.
+TEST_F(LotSelectorLayouts, PlayersOfThePlayerManagerEnterAndLeaveWithoutTheHook) {
+  cAreaHit::setPlayerFunc(nullptr);
+  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  ASSERT_NE(player, nullptr);
+  lot().mbWakeUnits = true;
+  sAreaHit::get()->getAreaHit(0)->mResult = 1;
+  frames(1);
+  EXPECT_EQ(views(), (std::vector<u32>{1, 1, 0, 0}));
+  EXPECT_TRUE(mUnits[0]->mFlags & cUnit::kFlagMove);
+  sAreaHit::get()->getAreaHit(0)->mResult = 0;
+  frames(1);
+  EXPECT_EQ(views(), (std::vector<u32>{0, 0, 0, 0}));
+  EXPECT_FALSE(mUnits[0]->mFlags & cUnit::kFlagMove);
+  lot().setDispAll(true);
+  EXPECT_EQ(views(), (std::vector<u32>{1, 1, 1, 0}));
+  sPlayer::get()->removePlayer(player);
 }
 
 TEST_F(LotSelectorLayouts, PlayerViewAndWakeFollowTheLayouts) {

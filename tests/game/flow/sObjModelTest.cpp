@@ -12,15 +12,18 @@
 #include "game/flow/cGameSys.h"
 #include "game/flow/cSetInfo.h"
 #include "game/flow/rLayout.h"
+#include "game/flow/sEnemy.h"
 #include "game/flow/sFps.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sNoxSound.h"
 #include "game/flow/sObjModel.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBreak.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/sObjModelTestWorld.h"
@@ -388,6 +391,108 @@ TEST_F(ObjModelViews, PerViewMaskClearsTheViewsWhoseCameraIsNear) {
   near->mViewRadius = 200.0f;
   om().move();
   EXPECT_EQ(near->mViewMask, 15);
+}
+
+// ---- The stage: scripted-state dispatch and the water plane
+
+// A stage with a water plane at height 0 whose water zone covers x >= 0.
+struct ObjModelTestStage : sEnemy::StagePort {
+  bool getWaterPlane(f32* height) override {
+    *height = 0.0f;
+    return mbWater;
+  }
+  bool hasWaterArea() override { return true; }
+  bool isInWaterArea(const ZeVector3& pos) override { return pos.x >= 0.0f; }
+  void dispatchUnitToFsm(uNoxModel* unit) override { mDispatched.push_back(unit); }
+  bool mbWater = true;
+  std::vector<uNoxModel*> mDispatched;
+};
+
+struct ObjModelStageWorld : ObjModelTestWorld {
+  ObjModelStageWorld() { sEnemy::setStagePort(&mStage); }
+  ~ObjModelStageWorld() override {
+    sEnemy::setStagePort(nullptr);
+    sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
+  }
+  ObjModelTestStage mStage;
+};
+
+TEST_F(ObjModelStageWorld, PlacedObjectsTakeTheDefaultLightGroupAndGoToTheStageDispatch) {
+  addList(0, {"uOmTest5", "uOmTest2162"});
+  uObjModel* plain = spawn(0, 0);
+  uObjModel* synced = spawn(0, 1);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(synced, nullptr);
+  EXPECT_EQ(plain->mLightGroup, 0x8020u);
+  EXPECT_EQ(mStage.mDispatched, (std::vector<uNoxModel*>{plain, synced}));
+  // A unit the manager makes outside a placement is not handed over.
+  om().create(&uOmTest5::DTI, 12, true, 0);
+  EXPECT_EQ(mStage.mDispatched.size(), 2u);
+}
+
+TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinkingInTheZone) {
+  sNoxEffect effects;
+  addList(0, {"uOmTest5", "uOmTest5", "uOmTest5", "uOmTest5"});
+  uObjModel* sinking = spawn(0, 0);
+  uObjModel* outside = spawn(0, 1);
+  uObjModel* below = spawn(0, 2);
+  uObjModel* hidden = spawn(0, 3);
+  sUnit::get()->move();  // the units start: active, with their move bit
+  const struct {
+    uObjModel* mpUnit;
+    f32 mX, mPrevY, mY;
+  } units[] = {{sinking, 10, 5, -5}, {outside, -10, 5, -5}, {below, 10, -1, -5}, {hidden, 10, 5, 0}};
+  for (const auto& u : units) {
+    u.mpUnit->mPos = ZeVector3(u.mX, u.mY, 3);
+    u.mpUnit->mPrevWorldMat[3].y = u.mPrevY;
+  }
+  hidden->setVisible(false);
+  om().mbActive = 1;
+  sFps::get()->mDeltaSec = 1.5f;
+  om().move();
+  EXPECT_EQ(effects.getRecordNum(), 0u) << "0.5 s of the start delay left";
+  const u32 sounds = sNoxSound::get()->mSeRequestNum;
+  om().move();
+  ASSERT_EQ(effects.getRecordNum(), 1u);
+  const sNoxEffect::Record* splash = effects.getRecord(0);
+  EXPECT_EQ(splash->mKey.mWord[3], 78u);
+  EXPECT_EQ(splash->mPosition.x, 10.0f);
+  EXPECT_EQ(splash->mPosition.y, 0.0f) << "on the plane";
+  EXPECT_EQ(sinking->mPos.y, -5.0f) << "the object is not moved";
+  EXPECT_EQ(sNoxSound::get()->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(sNoxSound::get()->mLastSe.mOwnerMask, 0x80000u);
+  EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, 9);
+  EXPECT_TRUE(sinking->mFlag2 & uObjModel::kFlag2Splashed);
+  for (uObjModel* unit : {outside, below, hidden}) EXPECT_FALSE(unit->mFlag2 & uObjModel::kFlag2Splashed);
+
+  // Stage 407 has its own splash.
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 407;
+  effects.clearRecords();
+  om().move();
+  ASSERT_EQ(effects.getRecordNum(), 1u);
+  const u32 stageKey[4] = {1, 0, 407, 24};
+  for (int w = 0; w < 4; ++w) EXPECT_EQ(effects.getRecord(0)->mKey.mWord[w], stageKey[w]) << w;
+  EXPECT_EQ(sNoxSound::get()->mLastSe.mOwnerMask, 1024u);
+  EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, 9);
+
+  const struct {
+    const char* mName;
+    bool mWater;
+    u32 mStatus;
+    bool mPause;
+  } skipped[] = {{"no water plane", false, 0, false},
+                 {"status 0x800", true, 0x800, false},
+                 {"paused", true, 0, true}};
+  for (const auto& c : skipped) {
+    effects.clearRecords();
+    mStage.mbWater = c.mWater;
+    mMain.mStatusFlag = c.mStatus;
+    mMain.setPause(c.mPause);
+    om().moveCheck();
+    EXPECT_EQ(effects.getRecordNum(), 0u) << c.mName;
+  }
+  mMain.mStatusFlag = 0;
+  mMain.setPause(false);
 }
 
 // ---- Co-op: game-flow 7

@@ -8,6 +8,7 @@
 #include "game/flow/cAreaHit.h"
 #include "game/object/uItem.h"
 #include "game/pawn/uPlayer.h"
+#include "tests/geometry/collision/sCollisionQueryFixture.h"
 
 namespace {
 
@@ -52,6 +53,22 @@ TEST_F(WorkSearch, NearestAndFarthestKeepListOrderOnTies) {
   EXPECT_EQ(mWork.search(param(0)), nullptr) << "no result flag";
   EXPECT_EQ(mCount, 5);
   (void)a;
+}
+
+// Flag 0x100 asks the stage collision: a wall between the reference and the
+// nearest unit's aim point passes the search on to the next one.
+TEST_F(WorkSearch, VisibleSkipsUnitsBehindStageCollision) {
+  auto* behind = place<uWorkTestUnit>(150, 0, 50.0f);  // past the wall at x = 100
+  auto* open = place<uWorkTestUnit>(-200, 0, 50.0f);
+  settle();
+  sWork::SearchParam p = param(sWork::kSearchNearest | sWork::kSearchVisible);
+  p.mPos = ZeVector3(0, 50, 0);
+  EXPECT_EQ(mWork.search(p), behind) << "no stage collision: nothing blocks";
+  sCollisionTest::Stage stage;
+  stage.add(SbcTestMeshes::wall(100.0f));
+  EXPECT_EQ(mWork.search(p), open);
+  p.mPos = ZeVector3(120, 50, 0);  // on the unit's side of the wall
+  EXPECT_EQ(mWork.search(p), behind);
 }
 
 TEST_F(WorkSearch, RangeAloneGivesNullWithTheCountFilled) {

@@ -66,7 +66,10 @@ public:
   bool isSetDone(s32 list, s32 no) override { return false; }
   void setSetDone(s32 list, s32 no) override { mSetDone.emplace_back(list, no); }
   void clearSetDone(s32 list, s32 no) override { mCleared.emplace_back(list, no); }
-  bool isViewBlocked(uNoxModel* unit, const ZeVector3& eye) override { return unit == mpBlocked; }
+  // The marked unit is blocked; the others as the stage collision says.
+  bool isViewBlocked(uNoxModel* unit, const ZeVector3& eye) override {
+    return unit == mpBlocked || sWork::isViewBlocked(unit, eye);
+  }
   // Kind bits that name the unit (its placement number), so a test can see
   // that each live unit keeps its own bits through every list change.
   u32 getWorkKind(uNoxModel* unit) override { return u32(unit->mSetNo) | 0x10000u; }

@@ -6,11 +6,38 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "game/flow/cGameInfo.h"
+#include "game/flow/cSetInfo.h"
+#include "game/flow/rLayout.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sItem.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sObjModel.h"
+#include "game/flow/sPlayer.h"
+#include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordWork.h"
+#include "game/object/uItem.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/uPlayer.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/ModelRootTestSupport.h"
 #include "tests/game/flow/aGameCoopTestSupport.h"
+
+// A synced object kind (id 42) and an item (id 0x21e) for the managers' records.
+class uNetTestObject42 : public uObjModel {
+  ZE_DTI_DECLARE(uNetTestObject42)
+public:
+  uNetTestObject42() = default;
+};
+ZE_DTI_DEFINE(uNetTestObject42, uObjModel, 0, 0x06002a00)
+class uNetTestItem21e : public uItem {
+  ZE_DTI_DECLARE(uNetTestItem21e)
+public:
+  uNetTestItem21e() = default;
+};
+ZE_DTI_DEFINE(uNetTestItem21e, uItem, 0, 0x07021e00)
 
 namespace {
 
@@ -261,6 +288,160 @@ TEST_F(CoopNetwork, AMemberThatLeavesEndsCoopPlayForTheGuest) {
   net().onMemberLeft(kGuest);
   EXPECT_FALSE(net().isCoopEnded());
   EXPECT_TRUE(net().isSessionUp());
+}
+
+// ---- The managers' records
+
+class CoopManagers : public cooptest::CoopWorld {
+protected:
+  // Object units ask for the null-white texture when they are made: the
+  // main system's resource root is a throw-away one that has it.
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+  }
+  void TearDown() override {
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  sObjModel& om() { return *sObjModel::get(); }
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+  // Placement list 0 of the object manager: `n` synced objects.
+  void placeObjects(s32 n) {
+    rLayout* layout = new rLayout;
+    layout->setPath("stage/s100/obj_id000");
+    for (s32 i = 0; i < n; ++i)
+      layout->addSetInfo(new rLayout::SetInfo("uNetTestObject42", new cSetInfoCoord));
+    om().entrySetList(layout);
+    layout->release();
+  }
+  Bytes createRecord(u8 member, u32 workId, u8 group, u16 no) {
+    cNetRecordCreate create;
+    create.mMember = member;
+    create.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindObjModel, workId);
+    create.mSetGroup = group;
+    create.mSetNo = no;
+    create.mKindWord = uNetTestObject42::DTI.getId();
+    return bytesOf(create);
+  }
+};
+
+// Creation: the guest makes the host's unit with the host's id, or gives its
+// own unit of the placement that id; nobody but the host is heard.
+TEST_F(CoopManagers, CreationRecordsGiveTheGuestsUnitsTheHostsIds) {
+  openCoop(kGuest);
+  u8 third[sNoxNetwork::kMemberRecordBytes] = {'T'};
+  ASSERT_TRUE(net().addMember(2, third));
+  placeObjects(2);
+  ASSERT_TRUE(deliver(createRecord(kHost, 40, 0, 0)));
+  uNoxModel* made = om().findBySetNo(0, 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->mWorkId, 40u);
+  uNoxModel* own = om().spawnFromSet(0, 1);
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(deliver(createRecord(kHost, 41, 0, 1)));
+  EXPECT_EQ(own->mWorkId, 41u);
+  EXPECT_EQ(om().getEntryInfo(41)->mpUnit.get(), own);
+
+  Bytes shortRecord = createRecord(kHost, 50, 0, 1);
+  shortRecord.pop_back();
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+  } refused[] = {{"not the host", createRecord(2, 50, 0, 1)},
+                 {"work id past the table", createRecord(kHost, 256, 0, 1)},
+                 {"short", shortRecord}};
+  for (const auto& c : refused) {
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(c.mBytes)) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
+    EXPECT_EQ(own->mWorkId, 41u) << c.mName;
+    EXPECT_EQ(om().getEntryInfo(50)->mpUnit.get(), nullptr) << c.mName;
+  }
+}
+
+// The host announces every unit with a work id when it joins its manager,
+// and a synced placed object's game-flow 7 carries its placement.
+TEST_F(CoopManagers, TheHostAnnouncesItsUnitsIds) {
+  openCoop(kHost);
+  placeObjects(1);
+  uNoxModel* unit = om().spawnFromSetNet(0, 0);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->mWorkId, 0u);
+  const std::vector<Bytes> spawn = sentRecords(cNetRecord::kChannelGameFlow, cNetRecordObjModel::kSpawnType);
+  ASSERT_EQ(spawn.size(), 1u);
+  EXPECT_EQ(spawn[0].size(), cNetRecordObjModel::kSpawnRecordBytes);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType).empty()) << "not joined yet";
+  om().update();
+  const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0], createRecord(kHost, unit->mWorkId, 0, 0));
+}
+
+// Game-flow 7 reaches the object manager: the guest's unit of the placement
+// takes the host's id.
+TEST_F(CoopManagers, ObjectSpawnRecordReachesTheObjectManager) {
+  openCoop(kGuest);
+  placeObjects(1);
+  Bytes record(cNetRecordObjModel::kSpawnRecordBytes);
+  ASSERT_NE(cNetRecordObjModel::writeSpawn(record.data(), record.size(), kHost, {33, 0, 0}), 0u);
+  ASSERT_TRUE(deliver(record));
+  ASSERT_NE(om().findBySetNo(0, 0), nullptr);
+  EXPECT_EQ(om().findBySetNo(0, 0)->mWorkId, 33u);
+}
+
+// Member left: the host's record hands the member's units to the host.
+TEST_F(CoopManagers, MemberLeftPassesTheMembersUnitsToTheHost) {
+  openCoop(kGuest);
+  u8 third[sNoxNetwork::kMemberRecordBytes] = {'T'};
+  ASSERT_TRUE(net().addMember(2, third));
+  placeObjects(1);
+  uNoxModel* unit = om().spawnFromSet(0, 0);
+  ASSERT_NE(unit, nullptr);
+  om().getEntryInfo(unit->mWorkId)->mOwner = 2;
+  cNetRecordMemberLeft left;
+  left.mMember = 2;  // only the host hands units over
+  left.mLeftMember = 2;
+  EXPECT_FALSE(deliver(bytesOf(left)));
+  EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, 2);
+  left.mMember = kHost;
+  ASSERT_TRUE(deliver(bytesOf(left)));
+  EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, kHost);
+}
+
+// Unit-id 2: a guest gives its player's item reservation back; the host
+// clears it. A record for a slot the guest does not drive changes nothing.
+TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
+  openCoop(kGuest);
+  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  ASSERT_NE(guestPlayer, nullptr);
+  sItem::get()->clearPickUpReservation(guestPlayer);
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelUnitId, cNetRecordUnitId2::kType);
+  ASSERT_EQ(sent.size(), 1u);
+  // Channel 3, type 2, member 1, 8 bytes: slot 1, argument 1.
+  EXPECT_EQ(sent[0], (Bytes{0x30, 0x02, 0x81, 0x00, 1, 0, 0, 0, 1, 0, 0, 0}));
+  sPlayer::get()->removePlayer(guestPlayer);
+
+  openCoop(kHost);
+  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(player->mSlotNo, 1);
+  sItem& items = *sItem::get();
+  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
+  ASSERT_NE(item, nullptr);
+  items.update();
+  ASSERT_NE(item->mWorkId, 0u);
+  items.setReservation(item->mItemSerial, 2);
+  player->mTargetItemSerial = item->mItemSerial;
+  Bytes hostSlot = sent[0];
+  hostSlot[4] = 0;  // the host's own slot
+  EXPECT_FALSE(deliver(hostSlot));
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 2);
+  ASSERT_TRUE(deliver(sent[0]));
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
+  sPlayer::get()->removePlayer(player);
 }
 
 }  // namespace
