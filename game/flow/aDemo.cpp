@@ -148,7 +148,7 @@ void aDemo::start() {
   if (loader) loader->mMenuFlags = mask;
 
   if (sShader* shader = sShader::get()) shader->broadcastSceneValue(kDemoBackground);
-  if (sNoxSound* sound = sNoxSound::get()) sound->setMode(kSoundModeDefault);
+  if (sNoxSound* sound = sNoxSound::get()) sound->setMode(sNoxSound::kModeDefault);
   if (main) main->clearStatusFlag(kDemoStatusCleared);
 }
 

@@ -31,9 +31,6 @@ public:
   // Area-sound requests of the title call, by region (0, others).
   static constexpr s32 kTitleVoiceRegion0 = 158;
   static constexpr s32 kTitleVoiceOther = 157;
-  // Sound-system mixing modes the title flow switches between.
-  static constexpr u32 kSoundModeDefault = 0;
-  static constexpr u32 kSoundModeScreen = 6;
 
   aDemo() = default;
   ~aDemo() override;

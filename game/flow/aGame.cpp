@@ -30,9 +30,6 @@ aGame::Port* gpPort = nullptr;
 aGame::StateHandler gStateHandler[aGame::kStateNum] = {};
 aGame::HookFunc gHook[aGame::kHookNum] = {};
 
-constexpr u32 kSoundModeDefault = 0;
-constexpr u32 kSoundModePause = 2;
-constexpr u32 kSoundModeScreen = 6;
 constexpr s32 kStartWaitFrames = 2;
 constexpr s32 kStartJumpFrames = 8;
 constexpr s32 kStartShowFrames = 4;
@@ -252,12 +249,15 @@ void aGame::updateStageWait() {
   setState(kStateStageStart);
 }
 
-// State 1: stage start. Players are held throughout.
+// State 1: stage start. Players are held throughout; the stage-start
+// actions, the match intro, an event or an area jump release them.
 void aGame::updateStageStart() {
   sNoxMain* main = noxMain();
   cGameSys* game = gameSys();
   sTransition* transition = sTransition::get();
   const bool viewer = game && game->mMenuReturn == 2;
+  // Every frame: a player the stage area makes during the start is held too.
+  for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, true, false);
   switch (getStep()) {
     case 0: {
       initRankPoints();
@@ -276,7 +276,7 @@ void aGame::updateStageStart() {
       }
       openStageScreens();
       saveProgress(3);
-      if (sNoxSound* sound = sNoxSound::get()) sound->setMode(aGameFrame::kSoundModeScreen);
+      if (sNoxSound* sound = sNoxSound::get()) sound->setMode(sNoxSound::kModeScreen);
       if (!viewer) {
         if (main) main->setNowLoading(false, 0.0f);
         if (transition) transition->setFadeAlpha(0, 1.0f);
@@ -295,6 +295,9 @@ void aGame::updateStageStart() {
         setStopGroupMain(false);
         setStopGroupUnits(false);
         setStopGroupPause(false);
+        // No stage-start actions follow on this way into play: the hold of
+        // this state is let go here, or the guest could never move.
+        for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
         setState(kStatePlay);
         break;
       }
@@ -365,10 +368,10 @@ void aGame::updatePauseWatch() {
   sNoxSound* sound = sNoxSound::get();
   if (now) {
     main->setStopFlag(kStopGroups | kStopPause, sNoxMain::kStopSys);
-    if (sound) sound->setMode(aGameFrame::kSoundModePause);
+    if (sound) sound->setMode(sNoxSound::kModePause);
   } else {
     main->clearStopFlag(kStopGroups | kStopPauseRelease, sNoxMain::kStopSys);
-    if (sound) sound->setMode(aGameFrame::kSoundModeDefault);
+    if (sound) sound->setMode(sNoxSound::kModeDefault);
   }
 }
 
@@ -441,6 +444,7 @@ bool aGame::checkGameOver() {
   }
   if (!(main->mStatusFlag & kStatusGameOver) || getState() == kStateGameOver) return false;
   setState(kStateGameOver);
+  clearGameOverSyncFlags();
   if (sNoxNetwork* network = sNoxNetwork::get())
     network->sendGameFlowMessage(aGameFrame::kGameFlowGameOver, 0);
   return true;

@@ -335,6 +335,28 @@ public:
   const ChapterSummary& getChapterSummary(s32 slot) const { return mChapterSummary[isSlot(slot) ? slot : 0]; }
   void recordChapterTimes();
   void recordChapterResults();
+  // The hit-driven records: what the hit record and the units themselves tell.
+  // A unit's statistics index (its enemy statistics row, -1 when it is not
+  // counted); `asCause` reads it as what hurt a player, where the parts of a
+  // boss count as the boss.
+  static s32 getStatIndexOf(const cUnit* unit, bool asCause);
+  // The weapon statistics slot of the unit that made a kill for the player
+  // behind it: bare hands when it is the player itself, the weapon kind's
+  // slot for a weapon, else -1.
+  static s32 getWeaponStatSlotOf(const cUnit* attacker, const cUnit* killer);
+  // Whether a hit on a unit of this class id counts as a hit on a target.
+  static bool isCountedTarget(u32 targetClassId, bool versus);
+  void noteDamageFromHit(uPlayer* player, const struct DmgInfo* hit);
+  void noteDamageFromUnit(uPlayer* player, cUnit* unit);
+  // A hit by a local player's weapon or shell; `hitPart` is the position
+  // (0-99) its shot was counted at. True when the hit was counted.
+  bool countHit(cUnit* hitting, cUnit* target, s32 hitPart);
+  bool recordEnemyKill(cUnit* enemy, const struct DmgInfo* hit);
+  // Host only: slot -1 credits every slot.
+  bool recordEnemyKillByPlayer(cUnit* enemy, s32 slot, s32 weaponSlot);
+  bool recordKillDirect(s32 slot, s32 weaponSlot, cUnit* enemy, bool fromNetwork);
+  void recordPlayerDeathByHit(uPlayer* player, const struct DmgInfo* hit);
+  void recordPlayerCaught(uPlayer* player, cUnit* enemy);
 
   // ---- Screens and presentation (aGameState.cpp).
   static StateHandler getStateHandler(u8 state);
@@ -385,6 +407,8 @@ public:
   f32 mSessionTimer = 0.0f;
   s32 mSessionEnd = 0;
   s32 mUnloadWait = 0;  // 0: not begun; then frames counted + 1
+  // The view-0 camera an event keeps still while its co-op wait runs.
+  cUnitHandle mEventCamera;
   u8 mStopMarks[kSlotNum] = {};
 
   // ---- flow requests, versus, transitions, saving (begin)
@@ -563,6 +587,17 @@ public:
   // 8 (match end), 10 (retry) and 12 (return to title): their screens,
   // messages and sounds are not built yet.
   s32 mJumpFrames = 0;
+  // State 9 as the area runs it: a game over that cut an entry event short
+  // shows the game-over screen first, then ends the event before the unload wait.
+  void updateGameOverState();
+  void endEntryEventForGameOver();
+  // The jump whose entry event a game over cut short (-1 none); such a game
+  // over is never replaced by jump 17.
+  s32 mJumpGameOver = -1;
+  // The progress number the play state saw last in this area (-1 before its
+  // first play frame): a chapter end by progress is taken only when the
+  // number reached it here, not when an area begins with it.
+  s32 mPlayProgress = -1;
 
   // Stage-start actions, autosave and checkpoints (aGameSave.cpp).
   bool runStageStartActions();
@@ -787,6 +822,7 @@ private:
   void updatePauseWatch();
   void killHeld(cUnitHandle& held);
   void deriveSlot(s32 slot);
+  bool markKillRecorded(cUnit* enemy);
 
   // Rank counters.
   RankCounter mLevel[kSlotNum];
@@ -814,6 +850,13 @@ private:
   // Enemies already recorded: the enemy units have no byte of their own for
   // it, so the area keeps their handles (dead ones are dropped as it goes).
   std::vector<cUnitHandle> mRecorded;
+  // Kills counted on each attacking unit for the multi-kill awards.
+  struct AttackerKills {
+    cUnitHandle mpUnit;
+    s32 mKills = 0;
+  };
+  std::vector<AttackerKills> mAttackerKills;
+  s32 countAttackerKill(cUnit* attacker);
 
   static aGame* spRunning;
 };

@@ -15,11 +15,13 @@
 #include "game/flow/sEnemy.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sObjModel.h"
 #include "game/flow/sPlayer.h"
 #include "game/flow/sStorage.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
+#include "game/view/sNoxCamera.h"
 #include "input/sPad.h"
 
 namespace aGameFlow {
@@ -38,6 +40,25 @@ bool isOnline() {
 s32 liveProgress() {
   sInfoMan* info = sInfoMan::get();
   return info ? info->getLiveGameInfo().mProgress.mProgress : 0;
+}
+
+// The views that show a player: one bit per view 0-3, none while the camera
+// system gives the player no view.
+u32 viewMaskOfPlayer(s32 slot) {
+  const sNoxCamera* camera = sNoxCamera::get();
+  const s32 view = camera ? camera->getViewOfPlayer(slot) : -1;
+  return view >= 0 && view < 4 ? 1u << view : 0u;
+}
+
+// The object layouts sleep through event mode.
+void setLayoutsAsleep(bool on) {
+  if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().setSleep(on);
+}
+
+// An enemy's draw state as event mode keeps it: alive, drawn and visible.
+u8 drawStateOf(cUnit& enemy) {
+  constexpr u32 kDrawn = cUnit::kFlagTrans | cUnit::kFlagVisible;
+  return enemy.isAlive() && (enemy.mFlags & kDrawn) == kDrawn ? 1 : 0;
 }
 
 // Enemy kinds that event mode never stills nor removes.
@@ -189,11 +210,12 @@ void aGame::requestItemBox() {
     mNoItemBox = 0;
     return;
   }
-  const s32 stage = currentStage();
+  sInfoMan* info = sInfoMan::get();
+  const cGameInfo::Progress* progress = info ? &info->getLiveGameInfo().mProgress : nullptr;
+  const s32 stage = progress ? progress->mStage : 0;
   if (stage == 100 || stage == 106 || stage == 109 || stage == 111 || stage == 610) return;
-  // The live record keeps no area word of its own: the stage's area is the
-  // one this area was entered with.
-  if (stage == 115 && mNextArea == 0) return;
+  // The user's area is the stage variant of the live progress record.
+  if (stage == 115 && (!progress || progress->mVariant == 0)) return;
   main->setStatusFlag(kStatusItemBox);
 }
 
@@ -224,10 +246,9 @@ bool aGame::setEventMode(bool on) {
   sEnemy* enemies = sEnemy::get();
   sPlayer* players = sPlayer::get();
   if (on) {
-    if (main) {
-      main->setStatusFlag(kStatusEvent);
-      main->setStopFlag(aGameFlow::kEventStopBits, sNoxMain::kStopEvent);
-    }
+    if (main) main->setStatusFlag(kStatusEvent);
+    aGameFlow::setLayoutsAsleep(true);
+    if (main) main->setStopFlag(aGameFlow::kEventStopBits, sNoxMain::kStopEvent);
     for (s32 slot = 0; slot < kSlotNum && players; ++slot)
       if (uPlayer* player = players->getPlayer(slot)) player->setMove(false);
     mEventEnemies.clear();
@@ -237,7 +258,7 @@ bool aGame::setEventMode(bool on) {
       EventEnemy entry;
       entry.mpEnemy = enemy;
       entry.mbMove = (enemy->mFlags & cUnit::kFlagMove) ? 1 : 0;
-      entry.mbDraw = (enemy->mFlags & (cUnit::kFlagTrans | cUnit::kFlagVisible)) ? 1 : 0;
+      entry.mbDraw = aGameFlow::drawStateOf(*enemy);
       entry.mbAttachedMove = 1;  // no attached unit
       mEventEnemies.push_back(entry);
       enemy->setMove(false);
@@ -248,12 +269,15 @@ bool aGame::setEventMode(bool on) {
     aGameState::holdBlack();
     return false;
   }
-  if (main) {
-    main->clearStatusFlag(kStatusEvent);
-    main->clearStopFlag(aGameFlow::kEventStopKept, sNoxMain::kStopEvent);
+  if (main) main->clearStatusFlag(kStatusEvent);
+  aGameFlow::setLayoutsAsleep(false);
+  if (main) main->clearStopFlag(aGameFlow::kEventStopKept, sNoxMain::kStopEvent);
+  for (s32 slot = 0; slot < kSlotNum && players; ++slot) {
+    uPlayer* player = players->getPlayer(slot);
+    if (!player) continue;
+    player->cancelHit();
+    player->setMove(true);
   }
-  for (s32 slot = 0; slot < kSlotNum && players; ++slot)
-    if (uPlayer* player = players->getPlayer(slot)) player->setMove(true);
   // Enemies that came during the event go, unless they were kept before it.
   for (s32 i = 0; enemies && i < enemies->getWorkNum(); ++i) {
     uEnemy* enemy = enemies->getWork(i) ? enemies->getWork(i)->castTo<uEnemy>() : nullptr;
@@ -301,13 +325,14 @@ void aGame::setPlayerStop(s32 slot, bool stop, bool allViews) {
   std::lock_guard<std::recursive_mutex> guard(mLock);
   if (mStopMarks[slot] == u8(stop)) return;
   mStopMarks[slot] = u8(stop);
+  // The draw bit switched here belongs to the player's linked unit, which the
+  // player does not carry yet: the player's own draw bit is left alone.
+  player->setPadStop(stop);
   if (stop) {
     // Drawn in every view, or only in the views that do not show this player.
-    player->setTransView(allViews ? 15u : (~player->getTransView() & 15u));
-    player->setDraw(false);
+    player->setTransView(allViews ? 15u : (~aGameFlow::viewMaskOfPlayer(slot) & 15u));
   } else {
     player->setTransView(15u);
-    player->setDraw(true);
   }
 }
 

@@ -6,10 +6,12 @@
 #include "core/ZeError.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/aGame.h"
+#include "game/flow/aInit.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
+#include "game/flow/sNoxBenchmark.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sNoxSound.h"
 #include "game/flow/sTransition.h"
@@ -24,7 +26,6 @@ constexpr s32 kWaitPointItemBox = 2;
 constexpr f32 kFadeSeconds = 0.25f;
 constexpr f32 kNowLoadingItemBox = 3.0f;
 constexpr f32 kNowLoadingStage = 0.5f;
-constexpr u32 kSoundModeDefault = 0;
 constexpr s32 kSoundItemBoxOpen = 64;
 constexpr s32 kSoundItemBoxClose = 12;
 constexpr u32 kItemBoxStatusCleared =
@@ -43,7 +44,12 @@ uIdItemBox00* itemBox(const aGame& game) {
 
 bool aGame::load() {
   if (isFrameHeld()) return false;
-  if (isStartBlocked()) return true;
+  if (isStartBlocked()) {
+    // The load ends here with start skipped: the routine word must not be
+    // left holding a load step, which update would later take for a state.
+    mRno = 0;
+    return true;
+  }
   const bool done = loadStep();
   if (mLoadFail) {
     failLoad();
@@ -116,6 +122,7 @@ bool aGame::loadFirstEntry() {
       return false;
     default: {
       if (loader && loader->isLoading()) return false;
+      aInit::takeBootResources();
       main->mbCoreLoaded = true;
       sInfoMan* info = sInfoMan::get();
       if (game) game->mSessionState = 0;
@@ -124,7 +131,7 @@ bool aGame::loadFirstEntry() {
         info->setStageNo(info->getLiveGameInfo().mProgress.mStage);
       }
       main->clearSystemFlag(kSysBoot);
-      if (sNoxSound* sound = sNoxSound::get()) sound->setMode(aGameLoad::kSoundModeDefault);
+      if (sNoxSound* sound = sNoxSound::get()) sound->setMode(sNoxSound::kModeDefault);
       main->setStopFlagWord(0, sNoxMain::kStopSys);
       main->setStopFlagWord(0, sNoxMain::kStopEvent);
       if (game) {
@@ -133,6 +140,7 @@ bool aGame::loadFirstEntry() {
         game->mDemoPlay = 1;
         game->mBenchmarkKind = u8(game->mDemoParam);
       }
+      if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->reset();
       return true;
     }
   }
@@ -249,7 +257,7 @@ bool aGame::loadItemBox() {
       holdScreen(kScreenItemBox, screen);
       if (transition) transition->setFadeSec(aGameLoad::kFadeSeconds, 0.0f);
       if (sound) {
-        sound->setMode(aGameLoad::kSoundModeDefault);
+        sound->setMode(sNoxSound::kModeDefault);
         sound->playAreaSound(aGameLoad::kSoundItemBoxOpen, this);
       }
       setSubStep(3);

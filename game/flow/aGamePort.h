@@ -18,4 +18,5 @@ public:
   void startBenchmark(s32 stage) override;
   void dropStageArea() override;
   bool isStageAreaReady() override;
+  bool isUserStorageFlagSet(s32 user) override;
 };

@@ -7,7 +7,10 @@
 #include <mutex>
 
 #include "core/ZeError.h"
+#include "core/object/ZeDTI.h"
 #include "core/unit/cUnit.h"
+#include "core/unit/uCoord.h"
+#include "game/enemy/uEm10.h"
 #include "game/flow/aGame.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
@@ -17,7 +20,10 @@
 #include "game/flow/sPlayer.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/cHit.h"
 #include "game/pawn/uPlayer.h"
+#include "game/pawn/uWeapon.h"
+#include "game/pawn/uWpShellCommon.h"
 
 namespace aGameRecord {
 // Chapter counters of the live game record, by slot.
@@ -58,6 +64,90 @@ bool withUserOf(s32 slot, Fn&& fn) {
 // The users' chapter records: four difficulties of sixteen chapters.
 bool isChapterEntry(s32 difficulty, s32 chapter) {
   return difficulty >= 0 && difficulty < 4 && chapter >= 0 && chapter < 16;
+}
+
+// Class-id kind bytes and the weapon id range.
+constexpr u32 kKindPlayer = 0x01, kKindEnemy = 0x03, kKindObject = 0x06, kKindItem = 0x07;
+constexpr u32 kBareHandKind = 256;
+// Object kinds whose hits count as hits on a target.
+constexpr u32 kTargetObjectKinds[] = {20,    24,    32,    38,    2340,  4618,  4619,  4620,
+                                      4621,  4656,  4657,  40961, 40962, 40967, 40968, 40969,
+                                      40970, 40974, 40975, 53250, 56320, 61448};
+constexpr u32 kTargetItemKind = 1286;
+// Weapon statistics slots of the kill record's multi-kill rules.
+constexpr s32 kSlotGrenadeA = 28, kSlotGrenadeB = 31, kSlotSpecialKills = 30;
+// Award bits of the kill record and the hit awards.
+enum : u8 {
+  kBitGrenadeThird = 0x01,
+  kBitSpecialSecond = 0x02,
+  kBitBarrelFirst = 0x04,
+  kBitBarrelThirdA = 0x08,
+  kBitBarrelThirdB = 0x10,
+  kBitWp36 = 0x20,
+  kBitCriticalPart = 0x40,
+};
+constexpr s32 kAwardShellOnWeapon = 37, kAwardKnifeOnWeapon = 38;
+
+u32 classIdOf(const cUnit* unit) { return unit ? unit->getDTI()->getId() : 0; }
+u32 kindByteOf(u32 id) { return id >> 24; }
+u32 kindNoOf(u32 id) { return (id >> 8) & 0xffff; }
+bool isWeaponId(u32 id) { return kindByteOf(id) == kKindItem; }
+bool isEm10(const cUnit* unit) { return unit && unit->getDTI()->isKindOf(&uEm10::DTI); }
+
+// Classes of later enemies, objects and weapons that the rules name: looked
+// up by name, so that a class not built yet matches no unit.
+bool isOfClass(const cUnit* unit, const char* name) {
+  const ZeDTI* record = ZeDTI::findByName(name, nullptr);
+  return unit && record && unit->getDTI()->isKindOf(record);
+}
+
+// What the enemy unit tells the kill record beyond its class. The enemy
+// stand-in carries none of these words yet: they read as clear.
+struct EnemyMarks {
+  bool mbSpecialKill = false;  // its special-kill flag
+  bool mbStateBit0 = false;    // bit 0 of its state flags
+  bool mbPartBit0 = false;     // bit 0 of its part flags
+  s32 mSpecialForm = 0;        // 1 or 2: a special variant of the commonest family
+};
+EnemyMarks marksOf(const cUnit*) { return {}; }
+
+// The enemy kind number of the kill record: the special variants of the
+// commonest family read as 13 and 14.
+u32 killKindOf(const cUnit* enemy, const EnemyMarks& marks) {
+  if (isEm10(enemy) && (marks.mSpecialForm == 1 || marks.mSpecialForm == 2))
+    return marks.mSpecialForm == 1 ? 13u : 14u;
+  return kindNoOf(classIdOf(enemy));
+}
+
+// The kill record's first bytes, from the enemy alone.
+aGame::KillInfo describeEnemy(const cUnit* enemy) {
+  const EnemyMarks marks = marksOf(enemy);
+  aGame::KillInfo info;
+  info.mKindNo = killKindOf(enemy, marks);
+  info.mStatIndex = aGame::getStatIndexOf(enemy, false);
+  info.mbSpecial = marks.mbSpecialKill;
+  info.mVariant = classIdOf(enemy) & 0xff;
+  return info;
+}
+
+aGame::KillRecord recordOf(const aGame::KillInfo& info) {
+  aGame::KillRecord record;
+  record.mKind = u8(info.mKindNo);
+  record.mStatIndex = s8(info.mStatIndex);
+  record.mSpecial = info.mbSpecial ? 1 : 0;
+  return record;
+}
+
+bool isLocalControl(const cGameSys* game, s32 slot) {
+  return game && game->getControlKind(slot) != cGameSys::kControlNetwork;
+}
+
+// The unit to credit for a hit by `unit`, as a player, or null.
+uPlayer* playerBehind(cUnit* unit) {
+  DmgInfo hit;
+  hit.setAttacker(unit);
+  uCoord* root = cHit::getAttackerRoot(&hit);
+  return root ? root->castTo<uPlayer>() : nullptr;
 }
 
 bool creditsAll(const aGame::KillInfo& info, s32 stage) {
@@ -122,15 +212,22 @@ bool aGame::isKillRecorded(const cUnit* enemy) const {
   return false;
 }
 
+// Under mLock. Marks the enemy's kill as recorded (forgetting enemies that
+// have gone); false when it was already.
+bool aGame::markKillRecorded(cUnit* enemy) {
+  if (isKillRecorded(enemy)) return false;
+  std::erase_if(mRecorded, [](const cUnitHandle& held) { return !held.get(); });
+  mRecorded.emplace_back(enemy);
+  return true;
+}
+
 bool aGame::recordEnemyKill(cUnit* enemy, const KillInfo& info) {
   if (!enemy) return false;
   KillRecord record;
   {
     std::lock_guard guard(mLock);
     // Several hits can kill one enemy in one frame: only the first records.
-    if (isKillRecorded(enemy)) return false;
-    std::erase_if(mRecorded, [](const cUnitHandle& held) { return !held.get(); });
-    mRecorded.emplace_back(enemy);
+    if (!markKillRecorded(enemy)) return false;
     record.mKind = u8(info.mKindNo);
     record.mStatIndex = s8(info.mStatIndex >= 0 && info.mStatIndex <= kStatIndexMax ? info.mStatIndex : -1);
     record.mSpecial = info.mbSpecial ? 1 : 0;
@@ -139,8 +236,9 @@ bool aGame::recordEnemyKill(cUnit* enemy, const KillInfo& info) {
       record.mWeaponSlot =
           s8(info.mWeaponSlot >= 0 && info.mWeaponSlot <= kWeaponSlotMax ? info.mWeaponSlot : -1);
       record.mCritical = record.mWeaponSlot >= 0 && info.mbCritical ? 1 : 0;
-      record.mAwards = info.mAwards & 0x7f;
     }
+    // An attacker with no player behind it (a barrel) earns its awards for every slot.
+    record.mAwards = info.mAwards & 0x7f;
   }
   if (isStory() && aGameRecord::creditsAll(info, currentStage()))
     record.mKillerMask = aGameRecord::kKillerAll;
@@ -179,6 +277,204 @@ void aGame::applyKillRecord(s32 slot, const KillRecord& record, bool fromNetwork
   sInfoMan* info = sInfoMan::get();
   for (s32 bit = 0; bit < 7 && info; ++bit)
     if (record.mAwards >> bit & 1) info->unlockAwardForPlayers(aGameRecord::kAwardOfBit[bit], slot);
+}
+
+// ---- The hit-driven records.
+
+s32 aGame::getStatIndexOf(const cUnit* unit, bool asCause) {
+  const sInfoMan* info = sInfoMan::get();
+  if (!unit || !info) return -1;
+  const u32 id = aGameRecord::classIdOf(unit);
+  sInfoMan::EnemyStatKey key;
+  key.mKind = u8(aGameRecord::kindByteOf(id));
+  key.mId = u16(aGameRecord::kindNoOf(id));
+  key.mVariant = u8(id & 0xff);
+  // The family's body number is not carried by its stand-in yet (0: no row).
+  key.mbEm10 = aGameRecord::isEm10(unit);
+  key.mSpecialForm = aGameRecord::marksOf(unit).mSpecialForm;
+  return info->findEnemyStatRow(key, asCause);
+}
+
+s32 aGame::getWeaponStatSlotOf(const cUnit* attacker, const cUnit* killer) {
+  if (!attacker) return -1;
+  const u32 id = aGameRecord::classIdOf(attacker);
+  if (killer && id == aGameRecord::classIdOf(killer))
+    return sInfoMan::weaponStatSlotOfItem(aGameRecord::kBareHandKind);
+  if (aGameRecord::isWeaponId(id)) return sInfoMan::weaponStatSlotOfItem(aGameRecord::kindNoOf(id));
+  return -1;
+}
+
+bool aGame::isCountedTarget(u32 targetClassId, bool versus) {
+  const u32 kind = aGameRecord::kindNoOf(targetClassId);
+  switch (aGameRecord::kindByteOf(targetClassId)) {
+    case aGameRecord::kKindPlayer:
+      return versus;
+    case aGameRecord::kKindEnemy:
+      return true;
+    case aGameRecord::kKindObject:
+      return std::find(std::begin(aGameRecord::kTargetObjectKinds), std::end(aGameRecord::kTargetObjectKinds),
+                       kind) != std::end(aGameRecord::kTargetObjectKinds);
+    case aGameRecord::kKindItem:
+      return (kind >= 256 && kind <= 511) || kind == aGameRecord::kTargetItemKind;
+    default:
+      return false;
+  }
+}
+
+void aGame::noteDamageFromHit(uPlayer* player, const DmgInfo* hit) {
+  uCoord* root = cHit::getAttackerRoot(hit);
+  noteDamageFromUnit(player, root);
+}
+
+void aGame::noteDamageFromUnit(uPlayer* player, cUnit* unit) {
+  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  if (!isSlot(slot) || !aGameRecord::isLocalControl(gameSys(), slot)) return;
+  mDamageSource[slot] = getStatIndexOf(unit, true);
+}
+
+bool aGame::countHit(cUnit* hitting, cUnit* target, s32 hitPart) {
+  const cGameSys* game = gameSys();
+  if (isBenchmarkRun() || !game || !hitting || !target) return false;
+  uPlayer* player = aGameRecord::playerBehind(hitting);
+  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  if (!isSlot(slot) || !aGameRecord::isLocalControl(game, slot)) return false;
+  // The hit awards: a common shell on one of the marked weapons, a knife on another.
+  sInfoMan* info = sInfoMan::get();
+  if (info && hitting->castTo<uWpShellCommon>() &&
+      (aGameRecord::isOfClass(target, "uWp6c") || aGameRecord::isOfClass(target, "uWp54") ||
+       aGameRecord::isOfClass(target, "uWp6d")))
+    info->unlockAwardForPlayers(aGameRecord::kAwardShellOnWeapon, slot);
+  if (info && hitting->castTo<uWpKnife>() && aGameRecord::isOfClass(target, "uWp81"))
+    info->unlockAwardForPlayers(aGameRecord::kAwardKnifeOnWeapon, slot);
+  const u32 id = aGameRecord::classIdOf(hitting);
+  if (!aGameRecord::isWeaponId(id) || !isCountedWeaponKind(aGameRecord::kindNoOf(id))) return false;
+  if (!isCountedTarget(aGameRecord::classIdOf(target), game->mPlayMode == cGameSys::kModeVersus))
+    return false;
+  if (info) info->addPlayerStat(u32(slot), aGameRecord::kHits, 1);
+  // The hit goes to the record of the weapon the player holds.
+  const cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  const s32 weaponSlot = held ? sInfoMan::weaponStatSlotOfItem(held->Id) : -1;
+  if (weaponSlot >= 0) {
+    // A part outside 0-99 counts the hit and marks no shot.
+    const u32 part = hitPart >= 0 && hitPart <= 99 ? u32(hitPart) : 128u;
+    std::lock_guard guard(mLock);
+    aGameRecord::withUserOf(slot, [&](sInfoMan& user) { user.addWeaponHit(u32(weaponSlot), part); });
+  }
+  return true;
+}
+
+s32 aGame::countAttackerKill(cUnit* attacker) {
+  std::lock_guard guard(mLock);
+  std::erase_if(mAttackerKills, [](const AttackerKills& held) { return !held.mpUnit.get(); });
+  for (AttackerKills& held : mAttackerKills)
+    if (held.mpUnit.get() == attacker) return ++held.mKills;
+  AttackerKills entry;
+  entry.mpUnit = attacker;
+  entry.mKills = 1;
+  mAttackerKills.push_back(entry);
+  return 1;
+}
+
+bool aGame::recordEnemyKill(cUnit* enemy, const DmgInfo* hit) {
+  if (!enemy) return false;
+  // Held to the end, so that two hits on one enemy count no attacker twice.
+  std::lock_guard guard(mLock);
+  if (isKillRecorded(enemy)) return false;
+  const aGameRecord::EnemyMarks marks = aGameRecord::marksOf(enemy);
+  KillInfo info = aGameRecord::describeEnemy(enemy);
+  uCoord* root = cHit::getAttackerRoot(hit);
+  cUnit* attacker = root ? hit->mpAttacker.get() : nullptr;
+  if (root && root->castTo<uPawn>()) {
+    // Only the commonest family's plain members count for the multi-kill awards.
+    const bool counts = enemy->castTo<uEm10>() && marks.mSpecialForm != 1 && marks.mSpecialForm != 2;
+    if (const uPlayer* player = root->castTo<uPlayer>()) {
+      info.mKillerSlot = player->mSlotNo;
+      info.mWeaponSlot = getWeaponStatSlotOf(attacker, player);
+    }
+    if (info.mWeaponSlot < 0) {
+      if (counts && aGameRecord::isOfClass(attacker, "uOmExplosive")) {
+        const s32 kills = countAttackerKill(attacker);
+        const u32 variant = aGameRecord::classIdOf(attacker) & 0xff;
+        if (variant == 5 && kills == 1) info.mAwards |= aGameRecord::kBitBarrelFirst;
+        if ((variant == 6 || variant == 7) && kills == 3) info.mAwards |= aGameRecord::kBitBarrelThirdA;
+        if (((variant >= 1 && variant <= 4) || (variant >= 8 && variant <= 11)) && kills == 3)
+          info.mAwards |= aGameRecord::kBitBarrelThirdB;
+      }
+      if (aGameRecord::isOfClass(attacker, "uWp36")) info.mAwards |= aGameRecord::kBitWp36;
+    } else {
+      if (counts && sInfoMan::weaponStatSlotFlag(info.mWeaponSlot, 1) == 1 && marks.mbStateBit0) {
+        info.mbCritical = true;
+        if (marks.mbPartBit0) info.mAwards |= aGameRecord::kBitCriticalPart;
+      }
+      if (counts &&
+          (info.mWeaponSlot == aGameRecord::kSlotGrenadeA ||
+           info.mWeaponSlot == aGameRecord::kSlotGrenadeB) &&
+          countAttackerKill(attacker) == 3)
+        info.mAwards |= aGameRecord::kBitGrenadeThird;
+      const bool special = aGameRecord::isOfClass(enemy, "uEm0b") || aGameRecord::isOfClass(enemy, "uEm0c") ||
+                           (enemy->castTo<uEm10>() && (marks.mSpecialForm == 1 || marks.mSpecialForm == 2));
+      if (info.mWeaponSlot == aGameRecord::kSlotSpecialKills && special && countAttackerKill(attacker) == 2)
+        info.mAwards |= aGameRecord::kBitSpecialSecond;
+    }
+  }
+  return recordEnemyKill(enemy, info);
+}
+
+bool aGame::recordEnemyKillByPlayer(cUnit* enemy, s32 slot, s32 weaponSlot) {
+  if (!enemy || !isHost()) return false;
+  KillRecord record;
+  {
+    std::lock_guard guard(mLock);
+    if (!markKillRecorded(enemy)) return false;
+    record = aGameRecord::recordOf(aGameRecord::describeEnemy(enemy));
+  }
+  record.mKillerMask = isSlot(slot) ? u8(1u << slot) : aGameRecord::kKillerAll;
+  record.mWeaponSlot = s8(weaponSlot >= 0 && weaponSlot <= kWeaponSlotMax ? weaponSlot : -1);
+  // The co-op layer applies it on every machine; here, for this machine's slots.
+  for (s32 s = 0; s < kSlotNum; ++s)
+    if (record.mKillerMask >> s & 1) applyKillRecord(s, record, false);
+  return true;
+}
+
+bool aGame::recordKillDirect(s32 slot, s32 weaponSlot, cUnit* enemy, bool fromNetwork) {
+  if (!isSlot(slot) || !enemy) return false;
+  KillRecord record;
+  {
+    std::lock_guard guard(mLock);
+    if (!markKillRecorded(enemy)) return false;
+    record = aGameRecord::recordOf(aGameRecord::describeEnemy(enemy));
+  }
+  record.mKillerMask = u8(1u << slot);
+  record.mWeaponSlot = s8(weaponSlot >= 0 && weaponSlot <= kWeaponSlotMax ? weaponSlot : -1);
+  applyKillRecord(slot, record, fromNetwork);
+  return true;
+}
+
+void aGame::recordPlayerDeathByHit(uPlayer* player, const DmgInfo* hit) {
+  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  if (!isSlot(slot) || !aGameRecord::isLocalControl(gameSys(), slot)) return;
+  {
+    std::lock_guard guard(mLock);
+    if (mDeathDone[slot]) return;
+    mDeathDone[slot] = 1;
+  }
+  reportVersusKill(player, hit);
+  recordEnemyStat(1, slot, getStatIndexOf(cHit::getAttackerRoot(hit), true));
+}
+
+void aGame::recordPlayerCaught(uPlayer* player, cUnit* enemy) {
+  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  if (!isSlot(slot) || !aGameRecord::isLocalControl(gameSys(), slot)) return;
+  {
+    std::lock_guard guard(mLock);
+    if (mDeathDone[slot]) return;
+    mDeathDone[slot] = 1;
+  }
+  // The grabbing enemy is the attacker of the versus report.
+  DmgInfo grab;
+  grab.setAttacker(enemy);
+  reportVersusKill(player, &grab);
+  recordEnemyStat(1, slot, getStatIndexOf(enemy, true));
 }
 
 // ---- Users' statistics.

@@ -1,17 +1,21 @@
 // The in-game area's saving: the stage-start actions, the autosave machine
 // with its saving icons, the item-get screen, and the checkpoint copy of the
 // live game information that a retry, a continue or a restore starts from.
+#include <algorithm>
+
 #include "core/object/ZeDTI.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/aGame.h"
 #include "game/flow/aGameState.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
+#include "game/flow/cSystemInfo.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
 #include "game/flow/sNoxSound.h"
 #include "game/flow/sTransition.h"
 #include "game/interface/uIdScreens.h"
+#include "game/net/sNoxStorage.h"
 #include "game/view/uFade.h"
 
 namespace aGameSave {
@@ -26,8 +30,11 @@ constexpr s32 kStatDeaths = 0;  // the per-slot chapter counters: deaths, kills,
 constexpr const char* kSavingClass = "uIdSaving00";
 constexpr const char* kItemGetClass = "uIdItemGet00";
 
-enum SaveStep : s32 { kStepIdle, kStepWrite, kStepClose, kStepWaitScreens };
-constexpr u32 kSoundModeDefault = 0;
+enum SaveStep : s32 { kStepIdle, kStepWrite, kStepWriteWait, kStepClose, kStepWaitScreens };
+// Bit 0 of a user's progress flags: the best progress is past 1174 (the
+// start-up menu's first unlock reads it).
+constexpr s32 kProgressOpeningDone = 1174;
+constexpr u32 kProgressFlagOpening = 1;
 // The sound a benchmark stage opens with.
 struct StageSound {
   s32 mStage, mSound;
@@ -40,6 +47,12 @@ bool isSaveFreeRun(const cGameSys* game) {
   return game && (isMatchMode(game) || game->mMenuReturn == 2 || game->mDemoPlay != 0);
 }
 bool isOnline(const cGameSys* game) { return game && game->mOnlineSession != 0; }
+// A user whose storage was released or declined (the storage system's stale
+// mark) gets no autosave written.
+bool isUserStorageClear(s32 user) {
+  const sStorage* storage = sStorage::getBase();
+  return storage && user >= 0 && !storage->isUserStale(user);
+}
 
 }  // namespace aGameSave
 
@@ -55,7 +68,7 @@ bool aGame::runStageStartActions() {
   const cGameSys* game = gameSys();
   const bool benchmark = isBenchmarkRun();
   if (!benchmark)
-    if (sNoxSound* sound = sNoxSound::get()) sound->setMode(aGameSave::kSoundModeDefault);
+    if (sNoxSound* sound = sNoxSound::get()) sound->setMode(sNoxSound::kModeDefault);
   for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
   if (game) {
     if (game->mSessionByte[0])
@@ -98,8 +111,8 @@ void aGame::updateAutosave(f32 seconds) {
       main->setStatusFlag(mSaveRequest == 1 ? kStatusSaveFull : kStatusSaveCheckpoint);
       mSaveMask = 0;
       for (s32 slot = 0; slot < 2 && game; ++slot) {
-        const bool hasUser = game->getUserIndex(slot) >= 0;
-        if ((main->mStatusFlag & kStatusSaveFull) && hasUser) mSaveMask |= 1u << slot;
+        if ((main->mStatusFlag & kStatusSaveFull) && aGameSave::isUserStorageClear(game->getUserIndex(slot)))
+          mSaveMask |= 1u << slot;
         if (!game->isLocalSlot(slot)) continue;
         const Screen kind = Screen(kScreenSaving0 + slot);
         if (auto* icon = static_cast<uIdSaving00*>(
@@ -113,14 +126,33 @@ void aGame::updateAutosave(f32 seconds) {
       mSaveStep = aGameSave::kStepWrite;
       return;
     }
-    case aGameSave::kStepWrite:
-      // The users' storage writes are handed to the storage system; each
-      // slot's saving icon is marked done as its write is taken.
-      for (; mSaveCursor < 2; ++mSaveCursor)
-        if ((mSaveMask >> mSaveCursor & 1) && getScreen(Screen(kScreenSaving0 + mSaveCursor)))
-          static_cast<uIdBase*>(getScreen(Screen(kScreenSaving0 + mSaveCursor)))->mDone = 1;
-      mSaveStep = aGameSave::kStepClose;
+    case aGameSave::kStepWrite: {
+      // One user slot at a time: its user becomes the storage system's
+      // active user and the write is asked for without dialogs.
+      sNoxStorage* storage = sNoxStorage::get();
+      while (mSaveCursor < 2 && !(storage && (mSaveMask >> mSaveCursor & 1))) ++mSaveCursor;
+      if (mSaveCursor >= 2) {
+        if (storage) storage->setActiveUser(-1);
+        mSaveStep = aGameSave::kStepClose;
+        return;
+      }
+      // A request the storage system is still running (a dialog of the
+      // pause menu, say) is left to end first: a new one would replace it
+      // in the middle of its steps.
+      if (storage->mBusy) return;
+      storage->setActiveUser(game ? game->getUserIndex(mSaveCursor) : -1);
+      storage->requestQuietSave();
+      mSaveStep = aGameSave::kStepWriteWait;
       return;
+    }
+    case aGameSave::kStepWriteWait: {
+      const sNoxStorage* storage = sNoxStorage::get();
+      if (storage && storage->mBusy) return;
+      if (auto* icon = static_cast<uIdBase*>(getScreen(Screen(kScreenSaving0 + mSaveCursor)))) icon->mDone = 1;
+      ++mSaveCursor;
+      mSaveStep = aGameSave::kStepWrite;
+      return;
+    }
     case aGameSave::kStepClose:
       if (mSaveTimer > 0.0f) return;
       killScreen(kScreenSaving0);
@@ -191,11 +223,29 @@ bool aGame::saveProgress(s32 kind) {
     if (game) game->mSessionByte[1] = 1;
     kind = 0;
   }
+  // Outside the special and extra stages the live records' saved part is
+  // brought up to the play first.
+  const s32 stage = currentStage();
+  if (!sInfoMan::isSpecialStage(stage) && !sInfoMan::isExtraStage(stage)) info->commitLiveRecords();
   cGameInfo& live = info->getLiveGameInfo();
   if (!mCheckpoint.mpInfo) mCheckpoint.mpInfo = new cGameInfo();
   if (!mCheckpoint.mpInfo) return false;
   live.copyTo(*mCheckpoint.mpInfo);
-  if (kind == 0 && isPlaying()) requestAutosave(2);
+  if (isStory()) {
+    auto guard = info->lock();
+    cSystemInfo::Live& user = info->getLiveSystemInfo().mLive;
+    user.mHighestProgress = std::max(user.mHighestProgress, live.mProgress.mProgress);
+    if (user.mHighestProgress > aGameSave::kProgressOpeningDone) user.mProgressFlags |= aGameSave::kProgressFlagOpening;
+  }
+  // The second local user's records follow the main user's.
+  info->storeSlotToUser();
+  if (kind == 0) {
+    if (isPlaying()) requestAutosave(2);
+    return true;
+  }
+  // Every other kind puts the progress into each local user's save data.
+  for (s32 slot = 0; slot < kSlotNum && game; ++slot)
+    if (game->isLocalSlot(slot) && game->getUserIndex(slot) >= 0) info->commitSlot(slot);
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "game/interface/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/uFade.h"
 #include "input/sKeyboard.h"
 #include "input/sPad.h"
@@ -34,10 +35,6 @@ namespace aGameState {
 
 constexpr u32 kLineMenu = 26;    // pause menu, chapter end, benchmark screens
 constexpr u32 kLineNotice = 27;  // chapter start, game over
-constexpr u32 kSoundModeDefault = 0;
-constexpr u32 kSoundModeEventEnd = 5;
-constexpr u32 kSoundModeScreen = 6;
-constexpr u32 kSoundModeGameOver = 7;
 constexpr s32 kAreaSoundFadeOut = 12;
 constexpr s32 kAreaSoundGameOver = 151;
 constexpr s32 kAreaSoundResult = 154;
@@ -72,6 +69,8 @@ constexpr u32 kSlotEvent = 7;
 // Benchmark stages by the session's benchmark-kind byte (0, 1, other).
 constexpr s32 kBenchmarkStages[] = {803, 804, 800};
 constexpr s32 kBenchmarkFreeStage = 803;
+// The session's match phase once both machines agree the match is over.
+constexpr s32 kMatchPhaseEnded = 3;
 constexpr u32 kPadButtonBack = 0x2;  // pad button 1
 constexpr s32 kVoiceChannel = 0;
 constexpr s32 kVoiceGameOverCall = 69;
@@ -132,7 +131,7 @@ void leaveForScreen(sNoxMain& main, u32 statusFlags, f32 fadeSeconds) {
   stopGame(main);
   if (statusFlags) main.setStatusFlag(statusFlags);
   main.setNowLoading(false, 0.0f);
-  setSound(kSoundModeScreen);
+  setSound(sNoxSound::kModeScreen);
   fadeOut(fadeSeconds);
 }
 
@@ -145,7 +144,7 @@ void enterResultView(aGame& area, cGameSys* game) {
 
 // The results screen's sound once the screen is up.
 void playResultSound(const aGame& area) {
-  setSound(kSoundModeDefault);
+  setSound(sNoxSound::kModeDefault);
   playAreaSound(kAreaSoundResult, &area);
 }
 
@@ -165,6 +164,19 @@ bool isReadyPressed(const cGameSys* game) {
 
 void releaseLoadSlot(u32 slot) {
   if (sLoadMan* loader = sLoadMan::get()) loader->clearList(slot);
+}
+
+// An event keeps the view-0 camera still until its co-op wait is over, then
+// lets it move again.
+void keepEventCamera(cUnitHandle& kept) {
+  const sNoxCamera* cameras = sNoxCamera::get();
+  cUnit* camera = cameras ? cameras->getViewportCamera(0) : nullptr;
+  kept = camera;
+  if (camera) camera->setMove(false);
+}
+void releaseEventCamera(cUnitHandle& kept) {
+  if (cUnit* camera = kept.get()) camera->setMove(true);
+  kept.clear();
 }
 
 // The two states no other file handles.
@@ -324,11 +336,14 @@ void aGame::updateEventStateFull() {
   sNoxMain* main = noxMain();
   cGameSys* game = gameSys();
   if (!main) return;
+  updateSessionWatch(aGameState::frameSeconds());
+  updateJoinLatch();
   updateMotionBlur(false);
   switch (getStep()) {
     case 0:
       main->setStatusFlag(kStatusPause);
       main->setStopFlag(kStopGroupMain, sNoxMain::kStopSys);
+      aGameState::keepEventCamera(mEventCamera);
       main->setNowLoading(true, aGameState::kNowLoadingSpeed);
       main->clearStatusFlag(aGameState::kStatusTitle);
       port().setWaitPoint(aGameState::kWaitPointEventIn);
@@ -337,6 +352,8 @@ void aGame::updateEventStateFull() {
     case 1:
       if (main->mStatusFlag & kStatusGameOver) {
         setEventMode(false);
+        // The kept camera moves again: the game over's views follow the fallen player.
+        aGameState::releaseEventCamera(mEventCamera);
         main->clearStopFlag(aGameState::kEventStopKept, sNoxMain::kStopEvent);
         for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
         setStopGroupMain(false);
@@ -349,6 +366,7 @@ void aGame::updateEventStateFull() {
       aGameState::setSceneState(game, aGameState::kChapterSceneState);
       aGameState::setSceneState(game, aGameState::kChapterSceneState);
       setStopGroupMain(false);
+      aGameState::releaseEventCamera(mEventCamera);
       setFrameByte(0);
       setStep(2);
       return;
@@ -378,7 +396,7 @@ void aGame::updateEventStateFull() {
       if (main->mStatusFlag & kStatusEvent) return;
       main->setNowLoading(true, aGameState::kNowLoadingSpeed);
       main->clearStatusFlag(aGameState::kStatusTitle);
-      aGameState::setSound(aGameState::kSoundModeEventEnd);
+      aGameState::setSound(sNoxSound::kModeLoadingOff);
       aGameState::cancelTransition();
       setFrameByte(0);
       setStep(4);
@@ -413,7 +431,7 @@ void aGame::updateEventStateFull() {
       mJumpSave = 0;
       setState(kStatePlay);
       aGameState::fadeIn(aGameState::kFadeSeconds);
-      aGameState::setSound(aGameState::kSoundModeDefault);
+      aGameState::setSound(sNoxSound::kModeDefault);
       if (atStart)
         runStageStartActions();
       else if (game && game->mSessionByte[1])
@@ -496,10 +514,17 @@ void aGame::updateChapterEndStateFull() {
       return;
     default:
       if (getStep() != 6) return;
+      checkJoin(false);
       main->setStatusFlag(kStatusItemBox);
       mNoItemBox = 0;
       if (game) game->mStageEntryKind = 2;
-      if (info) info->getLiveGameInfo().mProgress.mStage = mNextStage;
+      if (info) {
+        // The next stage and its area (the progress record's variant).
+        auto guard = info->lock();
+        cGameInfo::Progress& progress = info->getLiveGameInfo().mProgress;
+        progress.mStage = mNextStage;
+        progress.mVariant = mNextArea;
+      }
       aGameState::requestArea(aGameState::kGameArea);
       setStep(7);
       return;
@@ -575,7 +600,7 @@ void aGame::updateGameOverStateFull() {
         setStep(aGameState::kOverReplaced);
         return;
       }
-      aGameState::setSound(aGameState::kSoundModeGameOver);
+      aGameState::setSound(sNoxSound::kModeGameOver);
       main->setStopFlag(aGameState::kStopGameOver, sNoxMain::kStopSys);
       for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, true, false);
       aGameState::playAreaSound(aGameState::kAreaSoundGameOver, this);
@@ -612,16 +637,18 @@ void aGame::updateGameOverStateFull() {
       return;
     case aGameState::kOverUnload:
       if (!updateUnloadWait()) return;
-      aGameState::setSound(aGameState::kSoundModeDefault);
+      aGameState::setSound(sNoxSound::kModeDefault);
       restoreProgress(2);
       if (main->mStatusFlag & kStatusQuit) {
         aGameState::releaseLoadSlot(aGameState::kSlotEvent);
+        if (game && game->mMatchPhase == aGameState::kMatchPhaseEnded) storeMatchResults();
         setState(kStateQuit);
         return;
       }
       main->clearStatusFlag(kStatusScreen | kStatusDying | kStatusRetry | kStatusGameOver |
                             aGameState::kStatusTitle);
       requestItemBox();
+      checkJoin(false);
       if (game) game->mStageEntryKind = 2;
       aGameState::requestArea(aGameState::kGameArea);
       setStep(aGameState::kOverDone);
@@ -672,7 +699,13 @@ void aGame::updateRetryStateFull() {
       main->clearStatusFlag(kStatusRetry | kStatusGameOver | aGameState::kStatusTitle | kStatusItemBox);
       restoreProgress(0);
       const s32 stage = currentStage();
-      if (stage != 611 && stage != 615) requestItemBox();
+      if (stage != 611 && stage != 615) {
+        // A member joining arranges items on the way back in; else the stage decides.
+        if (checkJoin(false) > 0)
+          main->setStatusFlag(kStatusItemBox);
+        else
+          requestItemBox();
+      }
       if (game && game->mStageEntryKind != 0) game->mStageEntryKind = 2;
       aGameState::requestArea(aGameState::kGameArea);
       setStep(2);
@@ -741,7 +774,7 @@ void aGame::updateTitleStateFull() {
       return;
     case 1:
       if (network && network->isBusy()) return;
-      aGameState::setSound(aGameState::kSoundModeScreen);
+      aGameState::setSound(sNoxSound::kModeScreen);
       aGameState::fadeOut(aGameState::kLeaveFadeSeconds);
       setStep(2);
       return;

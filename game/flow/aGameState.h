@@ -14,8 +14,8 @@ constexpr f32 kFadeSeconds = 0.25f;
 constexpr f32 kLeaveFadeSeconds = 0.5f;
 constexpr const char* kGameArea = "aGame";
 
-// Steps of the game-over state; the jump enters it at kOverUnload when a game
-// over cuts the entry event short.
+// Steps of the game-over state. A game over that cuts an area jump's entry
+// event short runs them all too; the event is stopped at kOverUnload.
 enum GameOverStep : u8 {
   kOverStart,
   kOverScreen,

@@ -2,14 +2,20 @@
 // does with pending requests, the game-over rules of area jumps and the
 // placing of players after a jump. Also hooks the flow, match and save files
 // into the area's frame.
+#include <memory>
+
 #include "game/flow/aGame.h"
 #include "game/flow/aGameState.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/cStartPosTable.h"
+#include "game/flow/sEnemy.h"
 #include "game/flow/sEventPlayer.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sNoxSound.h"
+#include "game/flow/sObjModel.h"
 #include "game/flow/sPlayer.h"
 #include "game/flow/sTransition.h"
 #include "game/net/cNetRecordGame.h"
@@ -73,20 +79,37 @@ bool aGame::isEntryEventGameOver(s32 jumpNo, s32 frames) {
 
 bool aGame::isGameOverReplaced() const {
   sInfoMan* info = sInfoMan::get();
-  if (!isStory() || !info) return false;
+  // A game over that cut an entry event short shows its screen: replacing it
+  // by jump 17 again would loop through the same entry event.
+  if (!isStory() || !info || mJumpGameOver >= 0) return false;
   const cGameInfo::Progress& progress = info->getLiveGameInfo().mProgress;
   return progress.mChapter == 0 && progress.mStage == 114 && progress.mProgress > 1319;
 }
+
+namespace aGameTransition {
+
+// Puts a player where a jump record says, then rebuilds its matrices so the
+// new place holds from the first frame. A position out of range is not taken.
+void placePlayer(uPlayer& player, const ZeVector3* pos, const ZeVector3* angle) {
+  if (pos) player.setPosChecked(*pos);
+  if (angle) player.setAngle(*angle);
+  player.updateLocalMatrix();
+  player.updateWorldMatrix();
+}
+
+}  // namespace aGameTransition
 
 s32 aGame::placeJumpPlayers(const JumpRecord& record, s32 placementNum) {
   if (!cNetRecordGameJump::isKnownJump(record.mJumpNo)) return 0;
   sPlayer* players = sPlayer::get();
   s32 placed = 0;
   if (record.mPlaceKind == 1) {
+    const ZeVector3 pos(record.mPos[0], record.mPos[1], record.mPos[2]);
+    const ZeVector3 angle(record.mAngle[0], record.mAngle[1], record.mAngle[2]);
     for (s32 slot = 0; slot < 2 && players; ++slot) {
       uPlayer* player = players->getPlayer(slot);
       if (!player) continue;
-      if (record.mSetPos) player->mPos = ZeVector3(record.mPos[0], record.mPos[1], record.mPos[2]);
+      aGameTransition::placePlayer(*player, record.mSetPos ? &pos : nullptr, record.mSetAngle ? &angle : nullptr);
       ++placed;
     }
     return placed;
@@ -101,8 +124,11 @@ s32 aGame::placeJumpPlayers(const JumpRecord& record, s32 placementNum) {
   for (s32 slot = 0; slot < 2 && players && row; ++slot) {
     uPlayer* player = players->getPlayer(slot);
     if (!player) continue;
-    const ZeVector4& pos = slot == 0 ? row->mPos : row->mOfsPos;
-    if (record.mSetPos) player->mPos = ZeVector3(pos.x, pos.y, pos.z);
+    // The partner stands at the record's partner place, as at stage start.
+    const bool partner = slot == 1;
+    const ZeVector3 pos = partner ? row->partnerPos() : ZeVector3(row->mPos.x, row->mPos.y, row->mPos.z);
+    const ZeVector3 angle(0.0f, partner ? row->partnerYaw() : row->mAngle.y, 0.0f);
+    aGameTransition::placePlayer(*player, record.mSetPos ? &pos : nullptr, record.mSetAngle ? &angle : nullptr);
     ++placed;
   }
   return placed;
@@ -139,8 +165,22 @@ s32 aGame::routeFinishedJump(s32 jumpNo) {
 
 // Play step 6 (story mode): chapter end, stage change, then an area jump.
 bool aGame::checkPlayRequests() {
-  const s32 progress = sInfoMan::get() ? sInfoMan::get()->getLiveGameInfo().mProgress.mProgress : 0;
-  if (mChapterEndReq || progress == 8550 || progress == 10650) {
+  sInfoMan* info = sInfoMan::get();
+  const cGameInfo::Progress* live = info ? &info->getLiveGameInfo().mProgress : nullptr;
+  const s32 progress = live ? live->mProgress : 0;
+  // The two chapter-end progress numbers end the chapter when play reaches
+  // them in this area. Nothing moves the number on past a chapter end, so an
+  // area that begins with it (the one the chapter end asked for) does not end
+  // the chapter again.
+  const s32 seen = mPlayProgress;
+  mPlayProgress = progress;
+  const bool progressEnd = (progress == 8550 || progress == 10650) && seen >= 0 && seen != progress;
+  if (mChapterEndReq || progressEnd) {
+    if (!mChapterEndReq && live) {
+      // No stage was named: the chapter end stays in this stage and area.
+      mNextStage = live->mStage;
+      mNextArea = live->mVariant;
+    }
     mChapterEndReq = 0;
     setState(kStateChapterEnd);
     return true;
@@ -171,6 +211,8 @@ bool aGame::resetFlowRequests() {
   mJumpSent = 0;
   mJumpPendingRecord = JumpRecord();
   mJumpCurrentRecord = JumpRecord();
+  mJumpGameOver = -1;
+  mPlayProgress = -1;
   mJoinLatch = 0;
   return false;
 }
@@ -180,13 +222,30 @@ bool aGame::resetFlowRequests() {
 namespace aGameTransition {
 
 constexpr u32 kStatusEventPlay = 0x10000000u;
-constexpr u32 kStatusScreen = 0x40000000u;
 constexpr u32 kStopJumpFade = 0x400000u | 0x1000000u | 0x800000u;
 constexpr u32 kStopJumpClear = 0x2000000u;
 constexpr u32 kStopJumpKeep = 0x10000u;
+constexpr u32 kStopJumpLoaded = 0x2000000u | 0x400000u | 0x1000000u | 0x800000u;
 constexpr s32 kWaitPointJumpOut = 6;
 constexpr s32 kWaitPointJumpIn = 9;
 constexpr s32 kJumpClearFrames = 8;
+constexpr f32 kNowLoadingSpeed = 3.0f;
+// Sound modes of the game sound system.
+constexpr s32 kAreaSoundFadeOut = 12;
+// `mFadeKind` of a stage change: 0 sound only, 2 the scene change, others a fade-out.
+constexpr s32 kFadeKindSound = 0;
+constexpr s32 kFadeKindSceneChange = 2;
+// Load slots: 3 (kept under the session's slot-3 mark) and 6, 4, 5, 7 hold a
+// stage; 4 holds the area's objects and 7 the entry event.
+constexpr u32 kSlotThree = 3;
+constexpr u32 kStageSlots[] = {6, 4, 5, 7};
+constexpr u32 kSlotArea = 4;
+constexpr u32 kSlotEvent = 7;
+constexpr s32 kJumpReloadRecord = 19;  // back to the saved record with new players
+constexpr s32 kJumpKeepsEvent = 43;    // its entry event stays loaded
+constexpr s32 kJumpOpensSession = 47;
+constexpr s32 kNetworkModeJoin = 2;
+constexpr s32 kAreaAfterReload = 1;
 
 enum JumpStep : u8 {
   kJumpOut,
@@ -196,7 +255,9 @@ enum JumpStep : u8 {
   kJumpPlace,
   kJumpWaitEvent,
   kJumpIn,
-  kJumpFadeIn
+  kJumpFadeIn,
+  kJumpFadeEnd,
+  kJumpSession,
 };
 
 // Jumps that reload the area's objects.
@@ -205,6 +266,9 @@ bool isReloadJump(s32 jump) {
     if (n == jump) return true;
   return false;
 }
+
+// Jumps whose entry event a game over drops from memory.
+bool dropsEventOnGameOver(s32 jump) { return jump == 17 || jump == 27 || jump == 33; }
 
 bool isViewerRun(const cGameSys* game) { return game && game->mMenuReturn == 2; }
 
@@ -216,9 +280,37 @@ s32 jumpInFrames() {
   return n < 6 ? 6 : (n > 100 ? 100 : n);
 }
 
+void setSound(u32 mode) {
+  if (sNoxSound* sound = sNoxSound::get()) sound->setMode(mode);
+}
+void releaseLoadSlot(u32 slot) {
+  if (sLoadMan* loader = sLoadMan::get()) loader->clearList(slot);
+}
+// Holding a player stops its pad control and drops the hits it was taking.
+void holdPlayers(bool on) {
+  if (sPlayer* players = sPlayer::get()) players->setAllControlStop(on);
+}
+void cancelTransition() {
+  if (sTransition* transition = sTransition::get()) transition->clearFade();
+}
+
+// The live record takes the players as they stand (life, place, inventory),
+// so that the next area or the checkpoint starts from them.
+void refreshCurrentRecord() {
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return;
+  auto capture = std::make_unique<cPlayerInfo::Capture>();
+  auto guard = info->lock();
+  cGameInfo& record = info->getLiveGameInfo();
+  for (s32 slot = 0; slot < aGame::kSlotNum; ++slot) {
+    *capture = cPlayerInfo::Capture();
+    if (sPlayer::captureSlot(slot, capture.get())) record.mPlayer.capturePlayer(u32(slot), *capture);
+  }
+}
+
 const bool kHandled = aGame::setStateHandler(aGame::kStateStageChange, &aGame::updateStageChangeState) &&
                       aGame::setStateHandler(aGame::kStateAreaJump, &aGame::updateAreaJumpState) &&
-                      aGame::setStateHandler(aGame::kStateGameOver, &aGame::updateGameOverStateFull) &&
+                      aGame::setStateHandler(aGame::kStateGameOver, &aGame::updateGameOverState) &&
                       aGame::setStateHandler(aGame::kStateSessionLost, &aGame::updateSessionLostState);
 
 }  // namespace aGameTransition
@@ -231,6 +323,7 @@ void aGame::updateStageChangeState() {
     case 0:
       main->setStatusFlag(kStatusPause);
       main->setStopFlag(kStopGroupMain | kStopGroupPause, sNoxMain::kStopSys);
+      aGameTransition::holdPlayers(true);
       // A running autosave is cut short; the change waits for it to close.
       mSaveTimer = 0.0f;
       mSaveRequest = 0;
@@ -238,11 +331,22 @@ void aGame::updateStageChangeState() {
       return;
     case 1:
       if (main->mStatusFlag & (kStatusSaveFull | kStatusSaveCheckpoint)) return;
-      if (mFadeKind != 0) aGameState::fadeOut(aGameState::kFadeSeconds);
+      if (mFadeKind == aGameTransition::kFadeKindSound) {
+        aGameTransition::setSound(sNoxSound::kModeScreen);
+      } else if (mFadeKind == aGameTransition::kFadeKindSceneChange) {
+        aGameTransition::setSound(sNoxSound::kModeSceneChange);
+        aGameState::fadeOut(aGameState::kFadeSeconds);
+      } else {
+        aGameTransition::setSound(sNoxSound::kModeScreen);
+        aGameState::fadeOut(aGameState::kFadeSeconds);
+        if (sNoxSound* sound = sNoxSound::get()) sound->playAreaSound(aGameTransition::kAreaSoundFadeOut, this);
+      }
       setStep(2);
       return;
     case 2:
       if (aGameState::isFading()) return;
+      aGameState::holdBlack();
+      aGameTransition::refreshCurrentRecord();
       setStep(3);
       return;
     case 3: {
@@ -253,8 +357,23 @@ void aGame::updateStageChangeState() {
       if (mNextStage != 611 && mNextStage != 615 && checkJoin(false) != 0)
         main->setStatusFlag(kStatusItemBox);
       const s32 leaving = currentStage();
+      // The stage's own load slots go before the stage number moves on (the
+      // next area's stage-area request then sees the same stage and keeps
+      // what the new stage loads).
+      if (mNextStage != leaving) {
+        if (game && game->mSessionByte[2]) {
+          aGameTransition::releaseLoadSlot(aGameTransition::kSlotThree);
+          game->mSessionByte[2] = 0;
+        }
+        for (u32 slot : aGameTransition::kStageSlots) aGameTransition::releaseLoadSlot(slot);
+      }
       if (game && (game->mStageEntryKind != 0 || !isSaveFreeStage(leaving))) game->mStageEntryKind = 2;
-      if (sInfoMan* info = sInfoMan::get()) info->getLiveGameInfo().mProgress.mStage = mNextStage;
+      // The area of a stage is the record's stage variant.
+      if (sInfoMan* info = sInfoMan::get()) {
+        info->setStageNo(mNextStage);
+        auto guard = info->lock();
+        info->getLiveGameInfo().mProgress.mVariant = mNextArea;
+      }
       aGameState::requestArea(aGameState::kGameArea);
       setStep(4);
       return;
@@ -271,18 +390,22 @@ void aGame::updateAreaJumpState() {
   // The session watch runs through the jump as it does in play.
   updateSessionWatch(aGameState::frameSeconds());
   const s32 jump = mJumpCurrent;
+  const bool viewer = aGameTransition::isViewerRun(game);
   switch (getStep()) {
     case aGameTransition::kJumpOut:
       main->clearStatusFlag(kStatusPause);
       main->setStopFlag(aGameTransition::kStopJumpFade, sNoxMain::kStopSys);
+      aGameTransition::holdPlayers(true);
       if (mJumpSave != 1) aGameState::fadeOut(aGameState::kFadeSeconds);
       port().setWaitPoint(aGameTransition::kWaitPointJumpOut);
+      main->setNowLoading(true, aGameTransition::kNowLoadingSpeed);
       setStep(aGameTransition::kJumpClear);
       return;
-    case aGameTransition::kJumpClear:
+    case aGameTransition::kJumpClear: {
       // While the area still can go back, a game over takes the jump's place.
       if ((main->mStatusFlag & kStatusGameOver) && isJumpAbortedByGameOver(jump)) {
         main->setNowLoading(false, 0.0f);
+        aGameTransition::cancelTransition();
         mJumpBusy = 0;
         mJumpCurrent = -1;
         main->clearStatusFlag(kStatusJumpRequest);
@@ -291,50 +414,124 @@ void aGame::updateAreaJumpState() {
         return;
       }
       if (aGameState::isFading() || !port().isWaitPointDone(aGameTransition::kWaitPointJumpOut)) return;
+      main->setNowLoading(false, 0.0f);
+      aGameState::holdBlack();
       main->setStatusFlag(aGameState::kStatusTitle);
-      for (u8& mark : mStopMarks) mark = 0;
+      aGameTransition::setSound(sNoxSound::kModeEvent);
+      // Released through the stop operation, so a player stopped before the
+      // jump is drawn again and its view mask restored.
+      for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
       main->setStopFlag(aGameTransition::kStopJumpClear | kStopGroupUnits, sNoxMain::kStopSys);
       main->clearStopFlag(aGameTransition::kStopJumpKeep, sNoxMain::kStopSys);
-      mJumpReload = aGameTransition::isReloadJump(jump) && !aGameTransition::isViewerRun(game) ? 1 : 0;
+      mJumpReload = aGameTransition::isReloadJump(jump) && !viewer ? 1 : 0;
+      sPlayer* players = sPlayer::get();
+      if (viewer || jump != kJumpGameOverSafe) {
+        if (!viewer && jump == aGameTransition::kJumpReloadRecord) {
+          // Back to the saved record, with the players made anew from it.
+          if (sInfoMan* info = sInfoMan::get()) info->restoreLiveRecords();
+          for (s32 slot = 0; slot < kSlotNum && players; ++slot) players->removePlayerAt(slot);
+          if (players) players->createPlayers();
+        } else if (players) {
+          players->restartPlayers();
+        }
+      }
+      if (sEnemy* enemies = sEnemy::get()) enemies->killAll();
+      if (sObjModel* objects = sObjModel::get()) {
+        objects->killAll();
+        if (mJumpReload) objects->getLotSelector().mbResetRequest = true;
+      }
       mJumpFrames = 0;
       setStep(aGameTransition::kJumpLoad);
       return;
+    }
     case aGameTransition::kJumpLoad:
       if (++mJumpFrames < aGameTransition::kJumpClearFrames) return;
+      if (mJumpReload) aGameTransition::releaseLoadSlot(aGameTransition::kSlotArea);
+      if (!viewer && jump == aGameTransition::kJumpReloadRecord) {
+        if (sPlayer* players = sPlayer::get()) players->restartPlayers();
+        aGameTransition::holdPlayers(true);
+        mJumpSave = 2;
+        if (game) {
+          game->mSessionByte[0] = 0;  // full-save mark
+          game->mSessionByte[1] = 1;  // checkpoint mark
+        }
+        if (sInfoMan* info = sInfoMan::get()) {
+          auto guard = info->lock();
+          info->getLiveGameInfo().mProgress.mVariant = aGameTransition::kAreaAfterReload;
+        }
+      }
+      for (s32 slot = 0; slot < kSlotNum; ++slot) {
+        mAssisted[slot] = mDown[slot] = 0;
+        mAssistTime[slot] = mDownTime[slot] = 0.0f;
+        mDamageSource[slot] = -1;
+      }
       main->clearStatusFlag(kStatusPause);
       main->clearStopFlag(kStopGroupMain, sNoxMain::kStopSys);
+      main->setStopFlag(aGameTransition::kStopJumpLoaded, sNoxMain::kStopSys);
       main->setStatusFlag(aGameTransition::kStatusEventPlay);
       mJumpFrames = 0;
       setStep(aGameTransition::kJumpEvent);
       return;
     case aGameTransition::kJumpEvent: {
       ++mJumpFrames;
-      const bool gameOver = (main->mStatusFlag & kStatusGameOver) && !aGameTransition::isViewerRun(game) &&
-                            isEntryEventGameOver(jump, mJumpFrames);
+      const bool gameOver = (main->mStatusFlag & kStatusGameOver) && !viewer && isEntryEventGameOver(jump, mJumpFrames);
       if (gameOver) {
-        main->clearStatusFlag(aGameTransition::kStatusEventPlay | kStatusJumpRequest);
-        mJumpBusy = 0;
-        mJumpCurrent = -1;
+        // The game-over screen plays over the entry event; state 9 ends the
+        // event before its unload wait.
+        mJumpGameOver = jump;
         setState(kStateGameOver);
-        setStep(aGameState::kOverUnload);
         clearGameOverSyncFlags();
         return;
       }
       const sEventPlayer* events = sEventPlayer::get();
       if (events && events->isActive()) return;
-      if (!aGameTransition::isViewerRun(game) && isGuestSessionEnded()) {
+      if (viewer || jump != aGameTransition::kJumpKeepsEvent)
+        aGameTransition::releaseLoadSlot(aGameTransition::kSlotEvent);
+      if (viewer) {
+        main->clearStatusFlag(aGameTransition::kStatusEventPlay);
+        setStep(aGameTransition::kJumpPlace);
+        return;
+      }
+      if (isGuestSessionEnded()) {
         // The host has gone: once the session has closed the guest plays on
         // where it stands.
         const sNoxNetwork* network = sNoxNetwork::get();
         if (network && network->isBusy()) return;
         main->clearStatusFlag(aGameTransition::kStatusEventPlay | kStatusJumpRequest);
+        updateMotionBlur(false);
         mJumpBusy = 0;
         mJumpCurrent = -1;
         if (sTransition* transition = sTransition::get()) transition->clearAll();
+        // Play resumes as after a placed jump: nothing stays stopped or held.
+        main->clearStatusFlag(kStatusPause | aGameState::kStatusTitle);
+        setStopGroupMain(false);
+        setStopGroupUnits(false);
+        aGameTransition::setSound(sNoxSound::kModeDefault);
+        aGameTransition::holdPlayers(false);
         setState(kStatePlay);
         return;
       }
+      main->setStatusFlag(kStatusPause);
+      main->setStopFlag(kStopGroupMain | kStopGroupUnits, sNoxMain::kStopSys);
+      if (sObjModel* objects = sObjModel::get()) {
+        // A jump taken at stage start builds the object layouts anew; the
+        // placed objects come back from their sets (those that live stay).
+        if (mJumpSave == 1) objects->getLotSelector().build(objects);
+        objects->spawnAllAndEvaluate();
+      }
       main->clearStatusFlag(aGameTransition::kStatusEventPlay);
+      if (jump == aGameTransition::kJumpOpensSession && !(game && game->mOnlineSession)) {
+        if (sNoxNetwork* network = sNoxNetwork::get()) network->startSessionTask(0);
+        if (game) game->mNetworkMode = aGameTransition::kNetworkModeJoin;
+        setStep(aGameTransition::kJumpSession);
+        return;
+      }
+      setStep(aGameTransition::kJumpPlace);
+      return;
+    }
+    case aGameTransition::kJumpSession: {
+      const sNoxNetwork* network = sNoxNetwork::get();
+      if (network && network->isBusy()) return;
       setStep(aGameTransition::kJumpPlace);
       return;
     }
@@ -342,6 +539,22 @@ void aGame::updateAreaJumpState() {
       if (mJumpCurrentRecord.mRaiseProgress) raiseProgressNo(mJumpCurrentRecord.mProgressNo);
       mJumpLast = jump;
       mJumpCurrent = -1;
+      aGameState::holdBlack();
+      if (viewer) {
+        // The viewer plays the unlocked entries one after another.
+        const s32 next = chooseNextViewerJump();
+        if (next < 0) {
+          mJumpBusy = 0;
+          setState(kStateTitle);
+          return;
+        }
+        mJumpPendingRecord = JumpRecord();
+        mJumpPendingRecord.mJumpNo = next;
+        mJumpPending = next;
+        beginAreaJump();
+        return;
+      }
+      recordAreaReached();
       main->clearStatusFlag(kStatusJumpRequest);
       const s32 route = routeFinishedJump(jump);
       if (route == kStateAreaJump) {
@@ -358,6 +571,7 @@ void aGame::updateAreaJumpState() {
       const s32 count =
           table ? s32(table->getCount(sInfoMan::chapterOfStage(stage), sInfoMan::areaOfStage(stage))) : 0;
       placeJumpPlayers(mJumpCurrentRecord, count);
+      for (u8& assisted : mAssisted) assisted = 0;
       if (mJumpSave == 1)
         saveProgress(3);
       else if (mJumpSave == 2)
@@ -366,10 +580,12 @@ void aGame::updateAreaJumpState() {
         setStopGroupMain(false);
         setStopGroupUnits(false);
         main->clearStatusFlag(kStatusPause | aGameState::kStatusTitle);
+        aGameTransition::setSound(sNoxSound::kModeDefault);
         setStep(aGameTransition::kJumpWaitEvent);
         return;
       }
       port().setWaitPoint(aGameTransition::kWaitPointJumpIn);
+      main->setNowLoading(true, aGameTransition::kNowLoadingSpeed);
       setStep(aGameTransition::kJumpIn);
       return;
     }
@@ -381,7 +597,10 @@ void aGame::updateAreaJumpState() {
       return;
     case aGameTransition::kJumpIn:
       if (!port().isWaitPointDone(aGameTransition::kWaitPointJumpIn)) return;
+      main->setNowLoading(false, 0.0f);
+      aGameState::holdBlack();
       main->clearStatusFlag(aGameState::kStatusTitle | kStatusPause);
+      aGameTransition::setSound(sNoxSound::kModeDefault);
       if (!isBenchmarkRun()) {
         setStopGroupMain(false);
         setStopGroupUnits(false);
@@ -389,10 +608,15 @@ void aGame::updateAreaJumpState() {
       mJumpFrames = 0;
       setStep(aGameTransition::kJumpFadeIn);
       return;
-    default: {
+    case aGameTransition::kJumpFadeIn:
       if (++mJumpFrames < aGameTransition::jumpInFrames()) return;
       if (sTransition* transition = sTransition::get())
         transition->setFadeSec(aGameState::kFadeSeconds, 0.0f);
+      aGameTransition::holdPlayers(false);
+      setStep(aGameTransition::kJumpFadeEnd);
+      return;
+    case aGameTransition::kJumpFadeEnd: {
+      if (aGameState::isFading()) return;
       const s32 save = mJumpSave;
       mJumpBusy = 0;
       mJumpSave = 0;
@@ -403,7 +627,33 @@ void aGame::updateAreaJumpState() {
         requestAutosave(2);
       return;
     }
+    default:
+      return;
   }
+}
+
+// ---- Game over during an entry event
+
+void aGame::updateGameOverState() {
+  if (mJumpGameOver >= 0 && getStep() == aGameState::kOverUnload) endEntryEventForGameOver();
+  updateGameOverStateFull();
+}
+
+void aGame::endEntryEventForGameOver() {
+  sNoxMain* main = noxMain();
+  const s32 jump = mJumpGameOver;
+  mJumpGameOver = -1;
+  if (sEventPlayer* events = sEventPlayer::get(); events && events->isActive())
+    events->setState(sEventPlayer::kEnd);
+  if (aGameTransition::dropsEventOnGameOver(jump)) aGameTransition::releaseLoadSlot(aGameTransition::kSlotEvent);
+  mJumpBusy = 0;
+  mJumpCurrent = -1;
+  if (main) {
+    main->clearStatusFlag(aGameTransition::kStatusEventPlay | kStatusJumpRequest);
+    aGameState::stopGame(*main);
+  }
+  aGameState::holdBlack();
+  updateMotionBlur(false);
 }
 
 // ---- Leaving play

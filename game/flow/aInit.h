@@ -52,10 +52,14 @@ public:
   // Run by the main system's shutdown: drops every boot resource and empties
   // the start-position table.
   static void releaseBootResources();
+  // Fetches every boot resource (through the boot fetch), sets the
+  // information language, builds the start-position table and hands the
+  // vibration table over. The in-game area does the same when it is the
+  // first area of the process.
+  static void takeBootResources();
 
 private:
   bool runLoadSteps();
-  void takeBootResources();
 
   u8 mRoutine = 0;
   u8 mSubStep = 0;

@@ -27,6 +27,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/view/uCameraCtrl.h"
 #include "geometry/collision/sCollision.h"
+#include "render/device/sRender.h"
 #include "resource/cResource.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
@@ -61,6 +62,8 @@ constexpr u32 kStopLevelSys = 1;
 constexpr s32 kEndingArea = 803, kEndingArchive = 114;
 constexpr u32 kEnemyListLoad = 4, kObjectListLoad = 5, kEventListLoad = 7;
 constexpr u8 kLoadWaitFrames = 4;
+constexpr s32 kLoadWaitPoint = 3;
+constexpr f32 kStereoConvergence = 32.0f;
 constexpr f32 kDefaultFrameSeconds = 1.0f / 30.0f;
 constexpr f32 kFixedFsmStartTime = 1000.0f;
 
@@ -166,10 +169,20 @@ bool aStageBase::load() {
       if (load && load->isLoading()) return false;
       ++mLoadStep;
       return false;
-    case 4:
-      // Co-op wait point 3: offline the wait is over at once.
+    case 4: {
+      // Co-op wait point 3: no member sets its stage up before every member
+      // has the stage's archives. Offline the wait is over on the frame it
+      // is set.
+      sNoxNetwork* net = sNoxNetwork::get();
+      if (mLoadSub == 0) {
+        if (net) net->setWaitPoint(kLoadWaitPoint);
+        mLoadSub = 1;
+      }
+      if (net && !net->isWaitPointDone(kLoadWaitPoint)) return false;
+      mLoadSub = 0;
       ++mLoadStep;
       return false;
+    }
     case 5:
       if (!loadSetup()) return false;
       ++mLoadStep;
@@ -187,6 +200,7 @@ bool aStageBase::load() {
 
 void aStageBase::loadPrepare() {
   if (sNoxMain* m = main()) m->setStopFlag(kStopLoadMask, kStopLevelSys);
+  installPorts();
   sInfoMan* info = sInfoMan::get();
   mStageNo = info ? info->getLiveGameInfo().mProgress.mStage : 0;
   char path[kPathMax];
@@ -255,6 +269,7 @@ void aStageBase::loadSpawn() {
     if (sItem* items = sItem::get()) items->spawnAll();
   }
   if (sScenario* scenario = sScenario::get()) scenario->moveExtra();
+  if (sRender* render = sRender::get()) render->setConvergence(kStereoConvergence);
   for (cResource* fsm : mFixedFsm) {
     if (!fsm->castTo<rAIFSM>()) continue;
     std::lock_guard<std::recursive_mutex> guard(mLock);
@@ -273,6 +288,7 @@ void aStageBase::start() {
   // them for the queries that read them.
   for (GroupMask& mask : mGroupMask) mask = GroupMask{u32(&mask - mGroupMask), {0, 0}};
   for (const GroupMask& mask : kStartGroupMasks) mGroupMask[mask.mGroup] = mask;
+  installPorts();
   if (m) m->clearStatusFlag(kStatusBattle);
   if (mBattle && isHost())
     if (sNoxNetwork* net = sNoxNetwork::get()) net->sendGameFlowMessage(kBattleMessage, 0);
@@ -413,6 +429,7 @@ void aStageBase::end() {
   if (sNoxMain* m = main()) m->clearStatusFlag(kStatusBattle);
   mBattle = 0;
   mBattleCount = 0;
+  removePorts();
 }
 
 void aStageBase::releaseResources() {

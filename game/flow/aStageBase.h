@@ -5,7 +5,8 @@
 // stage's graphics settings, and tears it all down when the stage ends.
 // Sources: aStageBase.cpp (life cycle), aStageBaseResource.cpp (archive
 // requests, layouts, resource routing), aStageBasePlayers.cpp (the players
-// phase and the archives of the placement sets), aStageBaseOps.cpp (operations).
+// phase and the archives of the placement sets), aStageBaseOps.cpp (operations),
+// aStageBasePorts.cpp (the stage's answers to the managers).
 #pragma once
 
 #include <string>
@@ -293,6 +294,16 @@ public:
   u32 setSchedulerMove(s32 n, bool on);
   u32 setSchedulerViewport(s32 n, u32 bit, bool on);
   bool pauseCameraScheduler(bool on);
+  // Plays camera scheduler n (0-15) on the camera scheduler unit, hiding the
+  // first motion-blur filter meanwhile; false when either is missing.
+  bool startMotionBlur(s32 n);
+  // Unbinds and pauses the camera scheduler and shows the hidden filter again.
+  void stopMotionBlur();
+  // Hands the viewports of `mask` to the camera scheduler's motion cameras;
+  // its other track units take the mask as their viewport byte. Answers the
+  // track count.
+  u32 applyToSchedulerUnits(u32 mask);
+  cUnit* getHiddenBlur() const { return mpHiddenBlur.get(); }
   bool isSchedulerDone() const;
   void buildSchedulerUnits();
 
@@ -463,4 +474,29 @@ protected:
 
   NeighbourHold mNeighbours;
   // ---- neighbours (end)
+
+  // ---- ports (begin)
+  // The stage's answers to the managers that ask about the running stage:
+  // the enemies' stage questions, the players' water plane and in-game calls,
+  // and the action buttons' player levels (aStageBasePorts.cpp). Installed
+  // when the stage begins to load (its placed units are handed to its state
+  // machines as they spawn) and taken back when it ends; what the stage does
+  // not answer stays with the port that was installed before.
+public:
+  void installPorts();
+  void removePorts();
+  bool arePortsInstalled() const;
+
+  struct Ports;
+  struct PortHold {
+    Ports* mp = nullptr;
+    PortHold() = default;
+    ~PortHold();
+    PortHold(const PortHold&) = delete;
+    PortHold& operator=(const PortHold&) = delete;
+  };
+
+protected:
+  PortHold mPorts;
+  // ---- ports (end)
 };

@@ -10,6 +10,9 @@
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uMotionCamera.h"
+#include "render/filter/uMotionBlurFilter.h"
 #include "resource/cResource.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
@@ -187,6 +190,53 @@ bool aStageBase::pauseCameraScheduler(bool on) {
   std::lock_guard<std::recursive_mutex> guard(mLock);
   scheduler->setPause(on);
   return true;
+}
+
+namespace aStageBaseOps {
+// The first live motion-blur filter of the filter line, or null.
+cUnit* findMotionBlur() {
+  sUnit* units = sUnit::get();
+  sUnit::MoveLine* line = units ? units->getLine(uMotionBlurFilter::kMoveLine) : nullptr;
+  for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
+    if (unit->isAlive() && unit->castTo<uMotionBlurFilter>()) return unit;
+  return nullptr;
+}
+}  // namespace aStageBaseOps
+
+bool aStageBase::startMotionBlur(s32 n) {
+  uScheduler* scheduler = mpCameraScheduler.get();
+  rScheduler* camera = getCameraSchedulerResource(n);
+  if (!scheduler || !camera) return false;
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  // The schedule brings its own blur; the stage's filter would blur twice.
+  mpHiddenBlur = aStageBaseOps::findMotionBlur();
+  if (cUnit* blur = mpHiddenBlur.get()) blur->setTransView(0);
+  // Binding restarts the schedule at frame 0.
+  scheduler->setScheduler(camera);
+  scheduler->setPause(false);
+  return true;
+}
+
+void aStageBase::stopMotionBlur() {
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  if (uScheduler* scheduler = mpCameraScheduler.get()) {
+    scheduler->setScheduler(nullptr);
+    scheduler->setPause(true);
+  }
+  if (cUnit* blur = mpHiddenBlur.get()) blur->setTransView(1);
+}
+
+u32 aStageBase::applyToSchedulerUnits(u32 mask) {
+  sCamera* cameras = sCamera::get();
+  return aStageBaseOps::forEachTrackUnit(mpCameraScheduler.get(), [cameras, mask](cUnit* unit) {
+    uMotionCamera* camera = unit->castTo<uMotionCamera>();
+    if (!camera) {
+      unit->setTransView(mask);
+      return;
+    }
+    for (u32 view = 0; cameras && view < sCamera::kViewportNum; ++view)
+      if (mask >> view & 1) cameras->setViewportCamera(view, camera);
+  });
 }
 
 bool aStageBase::isSchedulerDone() const {

@@ -112,7 +112,7 @@ bool cDemoMovie::playMovie() {
       if (isSkipPressed() || isFullScreenInactive()) {
         mbSkipped = 1;
         fadeOut(kSkipFadeFrames);
-        movieSoundMode(aDemo::kSoundModeScreen);
+        movieSoundMode(sNoxSound::kModeScreen);
         mR1 = 9;
         break;
       }
@@ -158,7 +158,7 @@ bool cDemoMovie::playMovie() {
       break;
     default:
       clearTransitions();
-      movieSoundMode(aDemo::kSoundModeDefault);
+      movieSoundMode(sNoxSound::kModeDefault);
       return true;
   }
   return false;

@@ -134,6 +134,10 @@ void cStartPosTable::clear() {
   mResources.clear();
 }
 
+ZeVector3 cStartPosTable::Record::partnerPos() const {
+  return rStartPos::partnerPos(ZeVector3{mPos.x, mPos.y, mPos.z}, mAngle.y, ZeVector3{mOfsPos.x, mOfsPos.y, mOfsPos.z});
+}
+
 const cStartPosTable::Record* cStartPosTable::getRecord(s32 group, s32 area, s32 n) const {
   if (group < 0 || group >= kGroupNum || area < 0 || n < 0) return &mDefault;
   const Group& g = mGroups[group];

@@ -25,6 +25,10 @@ public:
     ZeVector4 mAngle;
     ZeVector4 mOfsPos;
     ZeVector4 mOfsAngle;
+    // Where the second player stands (the partner offset turned by the
+    // facing, added to the position) and the way it faces.
+    ZeVector3 partnerPos() const;
+    f32 partnerYaw() const { return mAngle.y + mOfsAngle.y; }
   };
 
   cStartPosTable();

@@ -22,12 +22,12 @@ void rStartPos::Info::registerProperties(ZePropertyList* list) {
   list->addArray(this, "OfsAng", ZeProperty::kF32, mOfsAng);
 }
 
-ZeVector3 rStartPos::Info::getPos(s32 slot) const {
-  if (slot != 1) return mPos;
-  const f32 c = std::cos(mAng), s = std::sin(mAng);
-  const ZeVector3& o = mOfsPos[0];
-  return ZeVector3{mPos.x + o.x * c + o.z * s, mPos.y + o.y, mPos.z - o.x * s + o.z * c};
+ZeVector3 rStartPos::partnerPos(const ZeVector3& pos, f32 angle, const ZeVector3& offset) {
+  const f32 c = std::cos(angle), s = std::sin(angle);
+  return ZeVector3{pos.x + offset.x * c + offset.z * s, pos.y + offset.y, pos.z - offset.x * s + offset.z * c};
 }
+
+ZeVector3 rStartPos::Info::getPos(s32 slot) const { return slot == 1 ? partnerPos(mPos, mAng, mOfsPos[0]) : mPos; }
 
 f32 rStartPos::Info::getAngle(s32 slot) const { return slot == 1 ? mAng + mOfsAng[0] : mAng; }
 

@@ -15,6 +15,11 @@ public:
   // More records than a document can hold objects are never made.
   static constexpr u32 kInfoMax = 65536;
 
+  // A partner offset turned by the facing angle and added to the position,
+  // turned about the vertical axis as every facing is ((0, 0, 1) turned by
+  // angle a is (sin a, 0, cos a)).
+  static ZeVector3 partnerPos(const ZeVector3& pos, f32 angle, const ZeVector3& offset);
+
   class Info : public ZeObject {
     ZE_DTI_DECLARE(Info)
   public:

@@ -11,7 +11,18 @@ public:
   sNoxSound();
   ~sNoxSound() override;
   static sNoxSound* get() { return spInstance; }
-  // The mixing mode (4: the loading screen shows, 5: it has gone).
+  // The mixing modes. The loading screen's two (4 shown, 5 gone) and the
+  // game-over mix (7) have fixed numbers; the named ones take distinct others.
+  enum Mode : u32 {
+    kModeDefault = 0,
+    kModePause = 1,
+    kModeEvent = 2,
+    kModeLoadingOn = 4,
+    kModeLoadingOff = 5,
+    kModeScreen = 6,
+    kModeGameOver = 7,
+    kModeSceneChange = 8,
+  };
   void setMode(u32 mode) { mMode = mode; }
   u32 getMode() const { return mMode; }
   // Area-sound requests (number, owner). No area bank is held yet, so a

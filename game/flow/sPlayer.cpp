@@ -23,7 +23,8 @@ sPlayer::Port* sPlayer::spPort = nullptr;
 
 namespace player_manager {
 
-constexpr u32 kMainFlagNoSplash = 0x800;
+// Main-system status flag: the game is stopped (no water splash).
+constexpr u32 kStatusNoSplash = 0x800;
 constexpr f32 kPosLimit = 1e8f;
 
 bool isLive(const cUnit* unit) {
@@ -398,12 +399,12 @@ void sPlayer::placeAtStart(s32 n) {
   const cStartPosTable* table = cStartPosTable::get();
   const cStartPosTable::Record* r = table ? table->getRecord(stage / 100, stage % 100, k) : nullptr;
   if (r) {
-    // Side 1 stands at the partner offset from the start point, turned by the partner angle offset.
+    // Side 1 stands at the partner's place of the record.
     const bool second = twoSide && (n & 1);
-    const f32 v[3] = {r->mPos.x + (second ? r->mOfsPos.x : 0.0f), r->mPos.y + (second ? r->mOfsPos.y : 0.0f),
-                      r->mPos.z + (second ? r->mOfsPos.z : 0.0f)};
-    if (player_manager::isPosUsable(v)) p->mPos = ZeVector3{v[0], v[1], v[2]};
-    p->setAngle(ZeVector3{0.0f, r->mAngle.y + (second ? r->mOfsAngle.y : 0.0f), 0.0f});
+    const ZeVector3 at = second ? r->partnerPos() : ZeVector3{r->mPos.x, r->mPos.y, r->mPos.z};
+    const f32 v[3] = {at.x, at.y, at.z};
+    if (player_manager::isPosUsable(v)) p->mPos = at;
+    p->setAngle(ZeVector3{0.0f, second ? r->partnerYaw() : r->mAngle.y, 0.0f});
   }
   p->updateLocalMatrix();
   p->updateWorldMatrix();
@@ -662,7 +663,7 @@ void sPlayer::moveSplash() {
   if (sMain* main = sMain::get()) {
     if (main->isPaused()) return;
     if (main->isKindOf(&sNoxMain::DTI) &&
-        (static_cast<sNoxMain*>(main)->mSystemFlag & player_manager::kMainFlagNoSplash))
+        (static_cast<sNoxMain*>(main)->mStatusFlag & player_manager::kStatusNoSplash))
       return;
   }
   Port& io = port();

@@ -346,7 +346,7 @@ TEST_F(DemoAreaTest, AttractMovieLeadsToTheLogosWhenItEndsAndToTheTitleWhenSkipp
         &area, [&] { return game().mDemoStep != aDemo::kStepLoopMovie; }, 400));
     EXPECT_EQ(game().mDemoStep, c.mNext);
     EXPECT_EQ(firstOnLine<uMovie>(cDemoMovie::kMovieLine), nullptr);
-    EXPECT_EQ(sNoxSound::get()->getMode(), aDemo::kSoundModeDefault);
+    EXPECT_EQ(sNoxSound::get()->getMode(), sNoxSound::kModeDefault);
     area.end();
   }
   sRender::get()->mFullScreen = false;

@@ -3,6 +3,8 @@
 // groups, and event mode with the enemies that come and go during it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/unit/sUnit.h"
 #include "game/enemy/uEnemy.h"
 #include "game/flow/aGame.h"
@@ -11,7 +13,11 @@
 #include "game/flow/sEnemy.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sObjModel.h"
+#include "game/flow/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/uPlayer.h"
+#include "game/view/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/ModelRootTestSupport.h"
@@ -201,6 +207,84 @@ TEST_F(GameFlow, EventTableForgetsEnemiesThatDied) {
   EXPECT_EQ(mpGame->getEventEnemyNum(), 1);
 }
 
+TEST_F(GameFlow, EventModeGivesEachEnemyItsOwnDrawStateBack) {
+  // Drawn; hidden by its draw bit; hidden by its visible bit; hidden by both.
+  struct Case {
+    bool mDraw, mVisible;
+  } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  std::vector<uEnemy*> enemies;
+  for (const Case& c : cases) {
+    uEnemy* enemy = makeEnemy(tuFlowEnemyPlain::DTI);
+    ASSERT_NE(enemy, nullptr);
+    enemy->setDraw(c.mDraw);
+    enemy->setVisible(c.mVisible);
+    enemies.push_back(enemy);
+  }
+  sEnemy::get()->update();
+  mpGame->setEventMode(true);
+  for (uEnemy* enemy : enemies) EXPECT_FALSE(enemy->mFlags & cUnit::kFlagTrans);
+  mpGame->setEventMode(false);
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Only the enemy that was drawn before the event is drawn after it.
+    EXPECT_EQ((enemies[i]->mFlags & cUnit::kFlagTrans) != 0, i == 0);
+    EXPECT_EQ(enemies[i]->isVisible(), cases[i].mVisible);
+  }
+}
+
+TEST_F(GameFlow, EventModePutsTheLayoutsToSleepAndClearsThePlayersHits) {
+  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  ASSERT_NE(player, nullptr);
+  sObjModel::LotSelector& layouts = sObjModel::get()->getLotSelector();
+  layouts.setSleep(false);
+  mpGame->setEventMode(true);
+  EXPECT_TRUE(layouts.getSleep());
+  EXPECT_EQ(player->mCancelHitCount, 0u);
+  mpGame->setEventMode(false);
+  EXPECT_FALSE(layouts.getSleep());
+  EXPECT_EQ(player->mCancelHitCount, 1u);
+  // Asking again for the mode already set changes nothing.
+  mpGame->setEventMode(false);
+  EXPECT_EQ(player->mCancelHitCount, 1u);
+}
+
+TEST_F(GameFlow, StoppingAPlayerStopsItsPadAndKeepsItDrawn) {
+  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  ASSERT_NE(player, nullptr);
+  sNoxCamera::get()->mPlayerView[1] = 2;  // slot 1 is shown in view 2
+  struct Case {
+    bool mAllViews;
+    u32 mViews;
+  } cases[] = {{false, 15u & ~4u}, {true, 15u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mAllViews);
+    mpGame->setPlayerStop(1, true, c.mAllViews);
+    EXPECT_EQ(mpGame->isPlayerStopped(1), 1);
+    EXPECT_EQ(player->mbPadStop, 1);
+    EXPECT_TRUE(player->mFlags & cUnit::kFlagTrans);
+    EXPECT_EQ(player->getTransView(), c.mViews);
+    mpGame->setPlayerStop(1, false, false);
+    EXPECT_EQ(mpGame->isPlayerStopped(1), 0);
+    EXPECT_EQ(player->mbPadStop, 0);
+    EXPECT_TRUE(player->mFlags & cUnit::kFlagTrans);
+    EXPECT_EQ(player->getTransView(), 15u);
+  }
+  // The mark already set: nothing changes, not even the views.
+  mpGame->setPlayerStop(1, true, false);
+  mpGame->setPlayerStop(1, true, true);
+  EXPECT_EQ(player->getTransView(), 15u & ~4u);
+  // A player the camera shows in no view is drawn in all of them.
+  mpGame->setPlayerStop(1, false, false);
+  sNoxCamera::get()->mPlayerView[1] = -1;
+  mpGame->setPlayerStop(1, true, false);
+  EXPECT_EQ(player->getTransView(), 15u);
+  // A slot without a player, or outside 0-3, keeps no mark.
+  mpGame->setPlayerStop(0, true, false);
+  mpGame->setPlayerStop(4, true, false);
+  EXPECT_EQ(mpGame->isPlayerStopped(0), 0);
+  EXPECT_EQ(mpGame->isPlayerStopped(4), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -232,9 +316,11 @@ TEST_F(GameFlow, ItemBoxByStage) {
                {115, 0, false}, {115, 1, true},  {120, 0, true},  {200, 0, true}};
   for (const Case& c : cases) {
     progress().mStage = c.mStage;
-    mpGame->mNextArea = c.mArea;
+    progress().mVariant = c.mArea;
+    // The user's area is the live record's, whatever stage change is pending.
+    mpGame->mNextArea = 1 - c.mArea;
     mpGame->requestItemBox();
-    EXPECT_EQ((mMain.mStatusFlag & aGame::kStatusItemBox) != 0, c.mBox) << c.mStage;
+    EXPECT_EQ((mMain.mStatusFlag & aGame::kStatusItemBox) != 0, c.mBox) << c.mStage << "/" << c.mArea;
   }
   // A scripted failure about to end the game asks for no box, once.
   mpGame->mNoItemBox = 1;

@@ -5,6 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/flow/aInit.h"
+#include "game/flow/sNoxBenchmark.h"
+#include "game/flow/sNoxSound.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/BootArchivesTestSupport.h"
+#include "tests/game/flow/ModelRootTestSupport.h"
 
 ZE_DTI_DEFINE(aS990, cArea, 0, 0)
 ZE_DTI_DEFINE(tuGameEnemy, cUnit, 0, 0)
@@ -37,8 +46,13 @@ TEST_F(GameLoad, NoStartFlagsMakeLoadReadyAndIdleStartAndUpdate) {
     mGame.reset();
     game().mStageEntryKind = 0;
     sNoxArea::get()->requestArea(nullptr);
+    // Flags that come mid-load end it too, with no load step left behind
+    // for update to take as a state.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(area().load());
+    ASSERT_NE(area().mRno, 0u);
     main().setSystemFlag(flag);
     EXPECT_TRUE(area().load());
+    EXPECT_EQ(area().mRno, 0u);
     EXPECT_TRUE(mPort.mStageLoads.empty());
     area().start();
     EXPECT_EQ(sNoxArea::get()->getRequest(), nullptr);
@@ -68,6 +82,47 @@ TEST_F(GameLoad, OfflineLoadEntersTheStageAndBuildsItsScheduler) {
   EXPECT_EQ(mPort.mSchedulers, 1);
   EXPECT_NE(mPort.mArt.find("act_btn_360"), std::string::npos);
   EXPECT_EQ(area().mLoadFail, 0);
+}
+
+// The in-game area as the first area of the process: it loads the core
+// itself and readies a benchmark run of the stage it finds.
+TEST_F(GameLoad, FirstEntryLoadsTheCoreAndPreparesABenchmarkRun) {
+  ModelRoot root;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  ASSERT_TRUE(writeBootArchives(root.string(), false));
+  // The first entry takes the boot resources as the boot area does.
+  static std::vector<std::string> fetched;
+  fetched.clear();
+  aInit::setBootFetch([](const char*, const char* path) -> cResource* {
+    fetched.push_back(path);
+    return nullptr;
+  });
+  for (const s32 stage : {kTestStage, 804}) {
+    SCOPED_TRACE(stage);
+    mGame.reset();
+    main().mbCoreLoaded = false;
+    live().mProgress.mStage = stage;
+    const s32 resets = sNoxBenchmark::get()->mResetNum;
+    ASSERT_TRUE(loadUntilReady());
+    EXPECT_TRUE(main().mbCoreLoaded);
+    EXPECT_EQ(main().mSystemFlag & aGame::kSysBoot, 0u);
+    EXPECT_EQ(game().mDemoPlay, 1);
+    EXPECT_EQ(game().mDemoStep, 8);
+    EXPECT_EQ(game().mDemoParam, stage == 804 ? 1 : 0);
+    EXPECT_EQ(game().mBenchmarkKind, stage == 804 ? 1 : 0);
+    EXPECT_EQ(sNoxBenchmark::get()->mResetNum, resets + 1) << "the benchmark system is reset last";
+    EXPECT_EQ(std::count(fetched.begin(), fetched.end(), std::string("etc\\vibration")), 1);
+    EXPECT_EQ(std::count(fetched.begin(), fetched.end(), std::string("id\\jpn\\menu")), 1);
+    fetched.clear();
+    // Any later load finds the core loaded and leaves the benchmark alone.
+    mGame.reset();
+    ASSERT_TRUE(loadUntilReady());
+    EXPECT_EQ(sNoxBenchmark::get()->mResetNum, resets + 1);
+    EXPECT_TRUE(fetched.empty()) << "a later entry takes nothing";
+    game().mDemoPlay = 0;
+  }
+  aInit::setBootFetch(nullptr);
+  aInit::releaseBootResources();
 }
 
 // The item box screen answers as the case says once it has run a frame.
@@ -223,6 +278,23 @@ TEST_F(GameFrame, UnloadWaitDropsTheStageAreaOnceAndEndsAfterEightFrames) {
   EXPECT_EQ(mPort.mDrops, 2);
 }
 
+// The pause watch switches the sound into its pause mix when status 0x800
+// comes, and back to the default mix when it goes; nothing between.
+TEST_F(GameFrame, PauseWatchSwitchesTheSoundMixOnChangesOnly) {
+  area().setState(aGame::kStatePlay);
+  sNoxSound* sound = sNoxSound::get();
+  sound->setMode(sNoxSound::kModeScreen);
+  area().update();
+  EXPECT_EQ(sound->getMode(), u32(sNoxSound::kModeScreen)) << "no change, no switch";
+  main().setStatusFlag(aGame::kStatusPause);
+  area().update();
+  EXPECT_EQ(sound->getMode(), u32(sNoxSound::kModePause));
+  EXPECT_NE(sound->getMode(), u32(sNoxSound::kModeEvent)) << "pause and event are two mixes";
+  main().clearStatusFlag(aGame::kStatusPause);
+  area().update();
+  EXPECT_EQ(sound->getMode(), u32(sNoxSound::kModeDefault));
+}
+
 TEST_F(GameFrame, VersusClearsDyingAndGameOverEveryFrameAndNeverEntersGameOver) {
   game().mPlayMode = cGameSys::kModeVersus;
   area().setState(aGame::kStatePlay);
@@ -239,10 +311,19 @@ TEST_F(GameFrame, VersusClearsDyingAndGameOverEveryFrameAndNeverEntersGameOver) 
 }
 
 TEST_F(GameFrame, StoryGameOverEntersItsStateOnceAndTellsThePeer) {
+  // This machine waits at the jump's and the event's wait points: the game
+  // over must release them, or the peer would wait on a machine that has left.
+  sNoxNetwork* network = sNoxNetwork::get();
+  network->setWaitPoint(aGame::kSyncFlagJumpOut);
+  network->setWaitPoint(aGame::kSyncFlagEventIn);
+  ASSERT_TRUE(network->hasSyncFlag(0, aGame::kSyncFlagJumpOut));
+  ASSERT_TRUE(network->hasSyncFlag(0, aGame::kSyncFlagEventIn));
   area().setState(aGame::kStatePlay);
   main().setStatusFlag(aGame::kStatusGameOver);
   EXPECT_TRUE(area().checkGameOver());
   EXPECT_EQ(area().getState(), aGame::kStateGameOver);
+  EXPECT_FALSE(network->hasSyncFlag(0, aGame::kSyncFlagJumpOut));
+  EXPECT_FALSE(network->hasSyncFlag(0, aGame::kSyncFlagEventIn));
   EXPECT_FALSE(area().checkGameOver());
   EXPECT_EQ(sent(5), std::vector<s32>{0});
 }

@@ -1,16 +1,19 @@
 // The in-game area's screens and the states that show them: the pause
 // screen or benchmark overlay held for the stage, the benchmark run's end
 // keys, the motion-blur switch, the event viewer's jumps, and the event,
-// chapter-end, game-over, quit, return-to-title and benchmark-end states.
+// chapter-end, game-over, retry, quit, return-to-title and benchmark-end
+// states.
 #include <cstring>
 #include <utility>
 
 #include "aGameTestSupport.h"
+#include "game/flow/aGameState.h"
 #include "game/flow/cSystemInfo.h"
 #include "game/flow/sNoxBenchmark.h"
 #include "game/flow/sNoxSound.h"
 #include "game/flow/sPlayer.h"
 #include "game/pawn/uPlayer.h"
+#include "game/view/sNoxCamera.h"
 #include "input/sKeyboard.h"
 #include "input/sPad.h"
 #include "render/device/sRender.h"
@@ -127,6 +130,27 @@ TEST_F(GameState, AJumpPendingAtStageStartIsTakenAsAStageStartJump) {
   ASSERT_TRUE(runUntilState(aGame::kStateAreaJump, 20));
   EXPECT_EQ(area().mJumpCurrent, 5);
   EXPECT_EQ(area().mJumpSave, 1) << "a jump taken at stage start saves a kind-3 checkpoint afterwards";
+}
+
+TEST_F(GameState, StageStartHoldsThePlayersUntilTheStageOpensForPlay) {
+  gametest::ModelRoot root;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  ASSERT_NE(player, nullptr);
+  // A guest whose host has gone goes straight to play: no stage-start
+  // actions follow there, so the state lets its hold go itself.
+  for (const bool guestAlone : {false, true}) {
+    SCOPED_TRACE(guestAlone);
+    mGame.reset();
+    if (guestAlone) sNoxNetwork::get()->openSession(1, 0);
+    area().setState(aGame::kStateStageStart);
+    step();
+    EXPECT_EQ(area().isPlayerStopped(0), 1);
+    EXPECT_EQ(area().isPlayerStopped(1), 0) << "no player in slot 1";
+    ASSERT_TRUE(runUntilState(aGame::kStatePlay, 40));
+    EXPECT_EQ(area().isPlayerStopped(0), 0);
+    sNoxNetwork::get()->clearSessionState();
+  }
 }
 
 // ---- Event viewer
@@ -304,8 +328,12 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     main().clearStatusFlag(0x4 | aGame::kStatusItemBox);
     if (c.mbStatus4) main().setStatusFlag(0x4);
     live().mProgress.mChapter = c.mChapter;
+    live().mProgress.mVariant = 0;
     game().mStageEntryKind = 0;
+    game().mSessionState = 0;
+    game().mFinishedMask = 1;  // a slot change waiting for the join check
     area().mNextStage = 200;
+    area().mNextArea = 2;
     area().setState(aGame::kStateChapterEnd);
     for (s32 i = 0; i < 80 && !area().getScreen(aGame::kScreenChapterEnd); ++i) step();
     auto* result = screen<uIdChapEd00>(aGame::kScreenChapterEnd);
@@ -328,8 +356,11 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     ASSERT_NE(requestedArea(), nullptr);
     EXPECT_STREQ(requestedArea(), "aGame");
     EXPECT_EQ(live().mProgress.mStage, 200);
+    EXPECT_EQ(live().mProgress.mVariant, 2) << "the next stage's area goes with it";
     EXPECT_EQ(game().mStageEntryKind, 2);
     EXPECT_TRUE(main().mStatusFlag & aGame::kStatusItemBox);
+    EXPECT_EQ(game().mFinishedMask, 0u) << "the join check ran";
+    EXPECT_EQ(game().mSessionState, aGame::kSessionWaiting);
   }
 }
 
@@ -343,6 +374,8 @@ TEST_F(GameState, GameOverShowsItsScreenCountsADeathAndContinuesOrQuits) {
     main().clearStatusFlag(aGame::kStatusQuit);
     main().setStopFlagWord(0, sNoxMain::kStopSys);  // a new area starts with the stop bits clear
     live().mStats[0].mCount[0] = 2;
+    game().mSessionState = 0;
+    game().mFinishedMask = 1;  // a slot change waiting for the join check
     area().setState(aGame::kStateGameOver);
     step();
     auto* over = screen<uIdGameover00>(aGame::kScreenGameOver);
@@ -365,7 +398,55 @@ TEST_F(GameState, GameOverShowsItsScreenCountsADeathAndContinuesOrQuits) {
     ASSERT_NE(requestedArea(), nullptr);
     EXPECT_STREQ(requestedArea(), "aGame");
     EXPECT_EQ(game().mStageEntryKind, 2);
+    EXPECT_EQ(game().mFinishedMask, 0u) << "a continue runs the join check";
+    EXPECT_EQ(game().mSessionState, aGame::kSessionWaiting);
   }
+}
+
+TEST_F(GameState, GameOverQuitStoresTheResultsOfAMatchThatHasEnded) {
+  game().mPlayMode = cGameSys::kModeSkirm;
+  for (const auto& [phase, stored] : {std::pair{3, true}, std::pair{1, false}}) {
+    SCOPED_TRACE(phase);
+    mGame.reset();
+    game().mMatchPhase = phase;
+    main().setStatusFlag(aGame::kStatusQuit);
+    area().setState(aGame::kStateGameOver);
+    area().setStep(aGameState::kOverUnload);
+    ASSERT_TRUE(runUntilState(aGame::kStateQuit, 40));
+    EXPECT_EQ(area().mResultsStored, stored ? 1 : 0);
+  }
+  main().clearStatusFlag(aGame::kStatusQuit);
+}
+
+// ---- State 10: retry
+
+TEST_F(GameState, RetryArrangesItemsForAJoiningMemberElseByTheStageRules) {
+  struct Case {
+    const char* mName;
+    s32 mStage;
+    s32 mSessionState;
+    bool mbItemBox;
+  };
+  const Case cases[] = {
+      {"member joining, stage without a box", 100, aGame::kSessionJoining, true},
+      {"nobody joining, stage without a box", 100, 0, false},
+      {"nobody joining, stage with a box", 200, 0, true},
+      {"member joining, join-free stage", 611, aGame::kSessionJoining, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    mGame.reset();
+    sNoxArea::get()->requestArea(nullptr);
+    main().clearStatusFlag(aGame::kStatusItemBox);
+    live().mProgress.mStage = c.mStage;
+    game().mSessionState = c.mSessionState;
+    area().setState(aGame::kStateRetry);
+    for (s32 i = 0; i < 80 && !requestedArea(); ++i) step();
+    ASSERT_NE(requestedArea(), nullptr);
+    EXPECT_STREQ(requestedArea(), "aGame");
+    EXPECT_EQ((main().mStatusFlag & aGame::kStatusItemBox) != 0, c.mbItemBox);
+  }
+  game().mSessionState = 0;
 }
 
 TEST_F(GameState, GameOverHasThePartnerCallTheFallenPlayerWhileItIsStillUp) {
@@ -484,6 +565,58 @@ TEST_F(GameState, EventStateWaitsForTheScriptThenReturnsToPlayWithTheStageStartA
   EXPECT_TRUE(area().mSaveRequest == 1 || (main().mStatusFlag & aGame::kStatusSaveFull))
       << "the stage-start actions ask for a full save";
   EXPECT_FALSE(main().mStatusFlag & aGame::kStatusPause);
+}
+
+// A camera for view 0 of the camera system.
+class tGameStateCamera : public uCamera {
+public:
+  ZeMatrix* getViewMatrix(ZeMatrix* out) override {
+    *out = ZeMatrix::identity();
+    return out;
+  }
+  ZeMatrix* getProjectionMatrix(ZeMatrix* out) override {
+    *out = ZeMatrix::identity();
+    return out;
+  }
+};
+
+TEST_F(GameState, EventStateKeepsTheViewCameraStillWhileItsWaitRuns) {
+  tGameStateCamera camera;
+  sNoxCamera::get()->setView(0, &camera, true);
+  const auto moving = [&camera] { return (camera.mFlags & cUnit::kFlagMove) != 0; };
+  // The wait ends as planned, or a game over cuts it short.
+  for (const bool gameOver : {false, true}) {
+    SCOPED_TRACE(gameOver);
+    mGame.reset();
+    main().clearStatusFlag(aGame::kStatusGameOver);
+    main().setStatusFlag(aGame::kStatusEvent);
+    mScreenPort.mbWaitDone = false;
+    area().setState(aGame::kStateEvent);
+    step(3);
+    EXPECT_FALSE(moving());
+    if (gameOver) main().setStatusFlag(aGame::kStatusGameOver);
+    mScreenPort.mbWaitDone = true;
+    step();
+    EXPECT_TRUE(moving());
+    EXPECT_EQ(area().getState(), gameOver ? aGame::kStatePlay : aGame::kStateEvent);
+  }
+  main().clearStatusFlag(aGame::kStatusGameOver | aGame::kStatusEvent);
+  sNoxCamera::get()->setView(0, nullptr, true);
+}
+
+TEST_F(GameState, EventStateRunsTheSessionWatchAndTheJoinLatch) {
+  main().setStatusFlag(aGame::kStatusEvent);
+  // The notice of a member that left runs out and the session waits again.
+  game().mSessionState = aGame::kSessionJoinLeft;
+  area().mSessionTimer = 0.05f;
+  area().mJoinLatch = 1;
+  area().setState(aGame::kStateEvent);
+  step(3);
+  EXPECT_EQ(area().getState(), aGame::kStateEvent);
+  EXPECT_EQ(game().mSessionState, aGame::kSessionWaiting);
+  EXPECT_EQ(area().mJoinLatch, 0) << "nobody is joining";
+  main().clearStatusFlag(aGame::kStatusEvent);
+  game().mSessionState = 0;
 }
 
 TEST_F(GameState, EventStateShowsTheChapterTitleForAStageThatBeganWithAJump) {

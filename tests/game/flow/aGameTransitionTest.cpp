@@ -3,14 +3,35 @@
 // handling of pending requests and the placing of players after a jump.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
+#include "aGameCoopTestSupport.h"
+#include "aGameTestSupport.h"
 #include "core/unit/sUnit.h"
+#include "game/enemy/uEnemy.h"
 #include "game/flow/aGame.h"
 #include "game/flow/cGameInfo.h"
 #include "game/flow/cGameSys.h"
+#include "game/flow/cStartPosTable.h"
+#include "game/flow/sEnemy.h"
+#include "game/flow/sEventPlayer.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sNoxSound.h"
+#include "game/flow/sPlayer.h"
+#include "game/pawn/uPlayer.h"
 #include "platform/os/Clock.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/ModelRootTestSupport.h"
+
+// An enemy that a jump's clearing kills.
+class tuTransEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tuTransEnemy)
+};
+ZE_DTI_DEFINE(tuTransEnemy, uEnemy, 0, 0x0300e9f0)
 
 namespace {
 
@@ -302,6 +323,275 @@ TEST_F(GameTransitionFrames, MatchEndReturnsToTheTitle) {
   frame(200);
   EXPECT_EQ(sys().mOnlineSession, 0);
   EXPECT_STREQ(sNoxArea::get()->getRequest(), "aDemo");
+}
+
+}  // namespace
+
+namespace {
+
+// Load list n's entry count after one held archive was put in each of `lists`.
+struct HeldLists {
+  explicit HeldLists(std::initializer_list<u32> lists) {
+    for (u32 list : lists) {
+      sLoadMan::get()->selectList(list);
+      sLoadMan::get()->addArchive("stage\\held" + std::to_string(list), nullptr, false);
+    }
+  }
+  static size_t held(u32 list) { return sLoadMan::get()->getList(list).size(); }
+};
+
+TEST_F(GameTransitionFrames, Jump17EntryEventIsDeafToAGameOverFor130FramesThenShowsTheScreen) {
+  // The story's first fall took jump 17 in stage 114: a game over in its
+  // entry event shows the game-over screen instead of taking jump 17 again.
+  sNoxArea::get()->requestArea(nullptr);
+  sys().mActiveMask = 0x1;
+  progress().mChapter = 0;
+  progress().mStage = 114;
+  progress().mProgress = 1320;
+  uIdScreens::setScript("uIdGameover00", [](uIdBase& screen) {
+    auto& over = static_cast<uIdGameover00&>(screen);
+    over.mPhase[0] = over.mPhase[1] = 1;
+  });
+  HeldLists lists{7};
+  aGame::JumpRecord record;
+  record.mJumpNo = aGame::kJumpGameOverSafe;
+  mpGame->requestAreaJump(record);
+  ASSERT_TRUE(mpGame->checkPlayRequests());
+  mpGame->mJumpSave = 1;
+  sEventPlayer* events = sEventPlayer::get();
+  events->setState(sEventPlayer::kPlay);  // the entry event plays on
+  for (s32 i = 0; i < 100 && !(mMain.mStatusFlag & aGame::kStatusMenu); ++i) frame();
+  ASSERT_TRUE(mMain.mStatusFlag & aGame::kStatusMenu) << "the entry event has begun";
+
+  mMain.setStatusFlag(aGame::kStatusGameOver);
+  const s32 deaf = runWhile(aGame::kStateAreaJump, 300);
+  EXPECT_EQ(deaf, aGame::kJumpGameOverSafeFrames) << "the state's own frame count, from the event's first frame";
+  ASSERT_EQ(mpGame->getState(), aGame::kStateGameOver);
+  frame();
+  EXPECT_NE(mpGame->getScreen(aGame::kScreenGameOver), nullptr) << "not replaced by jump 17 again";
+  EXPECT_EQ(events->getState(), sEventPlayer::kPlay) << "the screen plays over the event at first";
+
+  for (s32 i = 0; i < 300 && !sNoxArea::get()->getRequest(); ++i) frame();
+  ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
+  EXPECT_STREQ(sNoxArea::get()->getRequest(), "aGame") << "a continue";
+  EXPECT_EQ(events->getState(), sEventPlayer::kEnd) << "the entry event was told to stop";
+  EXPECT_EQ(HeldLists::held(7), 0u) << "jump 17's event is dropped";
+  EXPECT_FALSE(mMain.mStatusFlag & aGame::kStatusMenu);
+  EXPECT_EQ(mpGame->mJumpCurrent, -1);
+  EXPECT_EQ(mpGame->mJumpBusy, 0);
+  EXPECT_EQ(mpGame->mJumpGameOver, -1);
+  events->setState(sEventPlayer::kIdle);
+}
+
+TEST_F(GameTransitionFrames, OtherJumpsGoToTheGameOverAtTheEventsFirstFrame) {
+  sEventPlayer* events = sEventPlayer::get();
+  startJump(5);
+  events->setState(sEventPlayer::kPlay);
+  for (s32 i = 0; i < 100 && !(mMain.mStatusFlag & aGame::kStatusMenu); ++i) frame();
+  mMain.setStatusFlag(aGame::kStatusGameOver);
+  EXPECT_EQ(runWhile(aGame::kStateAreaJump, 300), 1);
+  EXPECT_EQ(mpGame->getState(), aGame::kStateGameOver);
+  events->setState(sEventPlayer::kIdle);
+}
+
+TEST_F(GameTransitionFrames, AJumpDropsItsEntryEventAndAReloadJumpTheAreaObjects) {
+  struct Case {
+    s32 mJump;
+    bool mbAreaDropped, mbEventDropped;
+  } cases[] = {{5, false, true}, {43, false, false}, {13, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mJump);
+    sLoadMan::get()->clearLists();
+    HeldLists lists{4, 7};
+    mMain.mStatusFlag = 0;
+    mpGame->resetFlowRequests();
+    mpGame->setState(aGame::kStatePlay);
+    startJump(c.mJump);
+    // (Jump 13 chains to 14, which ends the chapter.)
+    EXPECT_LT(runWhile(aGame::kStateAreaJump), 2000);
+    EXPECT_EQ(HeldLists::held(4) == 0, c.mbAreaDropped);
+    EXPECT_EQ(HeldLists::held(7) == 0, c.mbEventDropped);
+  }
+}
+
+TEST_F(GameTransitionFrames, StageChangeReleasesTheStageSlotsOnlyForAnotherStageAndStoresTheArea) {
+  struct Case {
+    s32 mNext, mArea, mFadeKind;
+    bool mbReleased;
+    u32 mSoundMode;
+    s32 mAreaSound;
+  } cases[] = {{130, 3, 1, true, 6, 12}, {120, 1, 0, false, 6, -1}, {140, 0, 2, true, 8, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mNext);
+    delete mpGame;
+    mpGame = new aGame;
+    sNoxArea::get()->requestArea(nullptr);
+    sLoadMan::get()->clearLists();
+    HeldLists lists{3, 4, 5, 6, 7};
+    sNoxSound::get()->mAreaReqNo = -1;
+    progress().mStage = 120;
+    progress().mVariant = 2;
+    sys().mSessionByte[2] = 1;  // the stage took load slot 3
+    mpGame->requestStageChange(c.mNext, c.mArea, c.mFadeKind);
+    ASSERT_TRUE(mpGame->checkPlayRequests());
+    frame(2);
+    EXPECT_EQ(sNoxSound::get()->getMode(), c.mSoundMode);
+    EXPECT_EQ(sNoxSound::get()->mAreaReqNo, c.mAreaSound);
+    for (s32 i = 0; i < 100 && !sNoxArea::get()->getRequest(); ++i) frame();
+    ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
+    EXPECT_STREQ(sNoxArea::get()->getRequest(), "aGame");
+    for (u32 list : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(HeldLists::held(list) == 0, c.mbReleased) << list;
+    EXPECT_EQ(sys().mSessionByte[2] == 0, c.mbReleased);
+    EXPECT_EQ(progress().mStage, c.mNext);
+    EXPECT_EQ(progress().mVariant, c.mArea) << "the area is the record's stage variant";
+  }
+}
+
+TEST_F(GameTransitionFrames, PlacementTakesTheRecordsAngleAndThePartnerOffset) {
+  gametest::ModelRoot root;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  uPlayer* players[2] = {sPlayer::get()->createPlayer(&uPlayer::DTI, 0),
+                         sPlayer::get()->createPlayer(&uPlayer::DTI, 1)};
+  ASSERT_NE(players[0], nullptr);
+  ASSERT_NE(players[1], nullptr);
+  aGame::JumpRecord record;
+  record.mJumpNo = 5;
+  record.mPlaceKind = 1;
+  record.mSetPos = 1;
+  record.mPos[0] = 10.0f;
+  record.mPos[2] = -20.0f;
+  record.mAngle[1] = 1.5f;
+  EXPECT_EQ(mpGame->placeJumpPlayers(record, 1), 2);
+  EXPECT_FLOAT_EQ(players[0]->mPos.x, 10.0f);
+  EXPECT_NEAR(players[0]->getAngle().y, 0.0f, 1e-5f) << "the angle is kept without its flag";
+  record.mSetAngle = 1;
+  EXPECT_EQ(mpGame->placeJumpPlayers(record, 1), 2);
+  EXPECT_NEAR(players[1]->getAngle().y, 1.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(players[1]->mWorldMat.m[3].x, 10.0f) << "the matrices follow the new place";
+
+  // The placement table's row (here the default row): the partner stands at
+  // the offset from the start point.
+  record.mPlaceKind = 2;
+  record.mPlaceIndex = 0;
+  EXPECT_EQ(mpGame->placeJumpPlayers(record, 1), 2);
+  const cStartPosTable::Record& row = cStartPosTable::get()->getDefault();
+  EXPECT_FLOAT_EQ(players[0]->mPos.x, row.mPos.x);
+  EXPECT_FLOAT_EQ(players[1]->mPos.x, row.partnerPos().x);
+  EXPECT_FLOAT_EQ(players[1]->mPos.z, row.partnerPos().z);
+  EXPECT_FLOAT_EQ(players[1]->mPos.x, row.mPos.x + row.mOfsPos.x) << "the default row faces along z";
+  for (uPlayer* player : players) sPlayer::get()->removePlayer(player);
+}
+
+TEST_F(GameTransitionFrames, AJumpReleasesStopMarksHoldsThePlayersUntilItsFadeEndsAndClearsTheArea) {
+  gametest::ModelRoot root;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  ASSERT_NE(player, nullptr);
+  player->mLife = 100;
+  player->mLifeMax = 100;
+  ASSERT_NE(sEnemy::get()->create(&tuTransEnemy::DTI, 5, true, 0), nullptr);
+  mpGame->setPlayerStop(0, true, false);
+  ASSERT_EQ(mpGame->isPlayerStopped(0), 1);
+
+  startJump(5);
+  bool held = false;
+  bool fadeOverAtPlay = false;
+  for (s32 i = 0; i < 2000 && mpGame->getState() == aGame::kStateAreaJump; ++i) {
+    frame();
+    held = held || player->mbPadStop;
+    if (mpGame->getState() == aGame::kStatePlay) fadeOverAtPlay = aGame::isFadeOver();
+  }
+  ASSERT_EQ(mpGame->getState(), aGame::kStatePlay);
+  EXPECT_TRUE(held) << "the players are held through the jump";
+  EXPECT_FALSE(player->mbPadStop) << "and released with the fade-in";
+  EXPECT_TRUE(fadeOverAtPlay) << "play begins when the fade has ended";
+  EXPECT_EQ(mpGame->isPlayerStopped(0), 0);
+  EXPECT_EQ(player->getTransView(), 15u) << "released through the stop operation";
+  s32 alive = 0;
+  for (s32 i = 0; i < sEnemy::get()->getWorkNum(); ++i)
+    if (sEnemy::get()->getWork(i) && sEnemy::get()->getWork(i)->isAlive()) ++alive;
+  EXPECT_EQ(alive, 0) << "the enemies of the old area are gone";
+  // A stop asked for again after the jump takes effect.
+  mpGame->setPlayerStop(0, true, false);
+  EXPECT_EQ(mpGame->isPlayerStopped(0), 1);
+  sPlayer::get()->removePlayer(player);
+}
+
+}  // namespace
+
+namespace {
+
+using ChapterEndRepeat = gametest::GameWorld;
+
+// The chapter end by progress number, through the real frames: play reaches
+// 8550, the chapter end asks for the next area, and that area's play does
+// not end the chapter again at its first frame.
+TEST_F(ChapterEndRepeat, AChapterEndByProgressIsTakenOnceAcrossAreas) {
+  startStorySession();
+  live().mProgress.mVariant = 1;
+  uIdScreens::setScript("uIdChapEd00", [](uIdBase& screen) { screen.mDone = 1; });
+  const auto runToPlay = [this] {
+    for (s32 i = 0; i < 200 && area().getState() != aGame::kStatePlay; ++i) {
+      area().update();
+      frame();
+    }
+    return area().getState() == aGame::kStatePlay;
+  };
+  ASSERT_TRUE(runToPlay());
+  live().mProgress.mProgress = 8540;
+  area().update();
+  frame();
+  EXPECT_EQ(area().getState(), aGame::kStatePlay);
+  live().mProgress.mProgress = 8550;  // the boss falls
+  area().update();
+  EXPECT_EQ(area().getState(), aGame::kStateChapterEnd);
+  for (s32 i = 0; i < 2000 && !sNoxArea::get()->getRequest(); ++i) {
+    area().update();
+    frame();
+  }
+  ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
+  EXPECT_STREQ(sNoxArea::get()->getRequest(), "aGame");
+  EXPECT_EQ(live().mProgress.mStage, 100) << "no stage was named: the stage stays";
+
+  // The next area.
+  mGame.reset();
+  sNoxArea::get()->requestArea(nullptr);
+  ASSERT_TRUE(runToPlay());
+  for (s32 i = 0; i < 30; ++i) {
+    area().update();
+    frame();
+  }
+  EXPECT_EQ(area().getState(), aGame::kStatePlay) << "the chapter end is not taken again";
+  EXPECT_EQ(live().mProgress.mProgress, 8550);
+}
+
+}  // namespace
+
+namespace {
+
+using TransitionCoop = cooptest::CoopWorld;
+
+TEST_F(TransitionCoop, AGuestLeftAloneInAJumpPlaysOnWithNothingStoppedOrHeld) {
+  gametest::ModelRoot root;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  openCoop(kGuest);
+  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  ASSERT_NE(player, nullptr);
+  area().mInit = true;
+  area().setState(aGame::kStatePlay);
+  area().mJumpPending = 5;
+  area().mJumpBusy = 1;
+  area().beginAreaJump();
+  net().onMemberLeft(kHost);
+  for (s32 i = 0; i < 200 && area().getState() == aGame::kStateAreaJump; ++i) {
+    area().update();
+    frame();
+  }
+  ASSERT_EQ(area().getState(), aGame::kStatePlay);
+  EXPECT_EQ(main().getStopFlag(sNoxMain::kStopSys), 0u);
+  EXPECT_EQ(main().mStatusFlag & (aGame::kStatusPause | aGame::kStatusTitle), 0u);
+  EXPECT_FALSE(player->mbPadStop);
+  sPlayer::get()->removePlayer(player);
 }
 
 }  // namespace

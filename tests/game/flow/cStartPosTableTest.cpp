@@ -48,6 +48,18 @@ TEST(StartPos, PartnerStandsAtTheOffsetTurnedByTheAngle) {
   rStartPos::Info fresh;
   EXPECT_EQ(fresh.mOfsPos[0].x, -100.0f);
   EXPECT_EQ(fresh.mOfsPos[0].z, 250.0f);
+
+  // The table's records place the partner the same way.
+  cStartPosTable::Record record{};
+  record.mPos = ZeVector4{10.0f, 2.0f, 30.0f, 0.0f};
+  record.mAngle = ZeVector4{0.0f, 3.14159265f / 2.0f, 0.0f, 0.0f};
+  record.mOfsPos = ZeVector4{1.0f, 0.5f, 0.0f, 0.0f};
+  record.mOfsAngle = ZeVector4{0.0f, 0.25f, 0.0f, 0.0f};
+  const ZeVector3 tablePartner = record.partnerPos();
+  EXPECT_NEAR(tablePartner.x, 10.0f, 1e-5f);
+  EXPECT_NEAR(tablePartner.y, 2.5f, 1e-5f);
+  EXPECT_NEAR(tablePartner.z, 29.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(record.partnerYaw(), 3.14159265f / 2.0f + 0.25f);
 }
 
 TEST(StartPos, DocumentRoundTripsAndNamesItsProperties) {

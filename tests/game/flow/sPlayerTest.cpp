@@ -10,6 +10,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/cStartPosTable.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "tests/game/flow/sObjModelTestWorld.h"
 #include "tests/game/flow/sPlayerTestSupport.h"
 
 ZE_DTI_DEFINE(tuPlayerMgrA, uPlayer, 0, playertest::kClassA)
@@ -446,6 +447,45 @@ TEST_F(PlayerWorld, SplashOnADownwardCrossingOfTheWaterPlane) {
       EXPECT_EQ(splash->mValue, c.mEffect == 79 ? 4 : 9);
     }
   }
+}
+
+// The splash under the main system: its stop status (0x800) and its pause
+// skip it; the system flag word's bit 0x800 does not.
+struct PlayerMainWorld : objmodeltest::MainWorld {
+  PlayerMainWorld() { sPlayer::setPort(&mPort); }
+  ~PlayerMainWorld() override { sPlayer::setPort(nullptr); }
+  playertest::RecordingPort mPort;
+};
+
+TEST_F(PlayerMainWorld, SplashIsSkippedWhileTheGameIsStopped) {
+  uPlayer* p = sPlayer::get()->createPlayer(&tuPlayerMgrA::DTI, 0);
+  ASSERT_NE(p, nullptr);
+  p->setState(cUnit::kStateActive);
+  mPort.mbWaterPlane = true;
+  mPort.mWaterPlane = 5.0f;
+  const struct {
+    const char* mName;
+    u32 mStatus, mSystem;
+    bool mPause;
+    s32 mSplashes;
+  } cases[] = {{"running", 0, 0, false, 1},
+               {"status 0x800", 0x800, 0, false, 0},
+               {"paused", 0, 0, true, 0},
+               {"system flag 0x800", 0, 0x800, false, 1}};
+  for (const auto& c : cases) {
+    mPort.mCalls.clear();
+    mMain.mStatusFlag = c.mStatus;
+    mMain.mSystemFlag = c.mSystem;
+    mMain.setPause(c.mPause);
+    p->mPrevHeight = 6.0f;
+    p->mPos.y = 4.0f;
+    sPlayer::get()->moveFrame(1.0f / 60);
+    EXPECT_EQ(mPort.count("splash"), c.mSplashes) << c.mName;
+  }
+  mMain.mStatusFlag = 0;
+  mMain.mSystemFlag = 0;
+  mMain.setPause(false);
+  sPlayer::get()->removePlayer(p);
 }
 
 TEST_F(PlayerWorld, LockedSettersIgnoreNullAndBadContactIndex) {
