@@ -23,6 +23,7 @@
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
+#include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomRecords.h"
 
 ZE_DTI_DEFINE(sObjModel, sWork, 0, 0)
@@ -426,6 +427,84 @@ uNoxModel* sObjModel::findObjectAt(u32 id, u32 variant, u32 flags, uCoord* refer
   // the kind range would.
   uNoxModel* unit = findInBox(id, variant, flags, reference, half, local, angleOffset, 0, getWorkNum());
   return unit && isObjectClassId(unit->getKindWord()) ? unit : nullptr;
+}
+
+// ---- Segment tests against objects
+
+namespace objmodelray {
+
+// The objects a segment test looks at, in this order; the flag a test needs
+// for the id (0: always tested).
+struct RayKind {
+  u32 mId;
+  u32 mNeeds;
+};
+constexpr RayKind kRayKinds[] = {{0x1000, 0}, {0x1010, 0}, {0x919, 0}, {0x893, 0},  {0xf805, 0}, {0x939, 0},
+                                 {0x3, 0},    {0xf005, 0}, {0x941, 2}, {0xa001, 0}, {0x1103, 8}, {0xf802, 8}};
+// Segments shorter than this (squared, 2^-46) test nothing.
+constexpr f32 kRayMinLengthSq = 1.0f / 70368744177664.0f;
+// A hit nearer the start than this moves the end to this distance instead.
+constexpr f32 kRayNearest = 0.1f;
+
+bool contactNode(const ZeSegment& segment, const cObjAdj::Node& node, ZeContact* rec) {
+  switch (node.mType) {
+    case cObjAdj::kShapeSphere:
+      return ZeGeom::contactSegmentSphere(segment, node.mSphere, nullptr, nullptr, rec);
+    case cObjAdj::kShapeCapsule:
+      return ZeGeom::contactSegmentCapsule(segment, node.mCapsule, nullptr, nullptr, rec);
+    case cObjAdj::kShapeBox:
+      return ZeGeom::contactSegmentAABB(segment, node.mBox, nullptr, nullptr, rec);
+    case cObjAdj::kShapeOrientedBox:
+      return ZeGeom::contactSegmentOBB(segment, node.mOrientedBox, nullptr, nullptr, rec);
+    default:
+      return false;
+  }
+}
+
+}  // namespace objmodelray
+
+s32 sObjModel::rayCastObjects(const ZeSegment& in, ZeVector3* hitPoint, ZeVector3* hitNormal, cUnit* exclude,
+                              u32 flags) {
+  using namespace objmodelray;
+  ZeSegment segment = in;
+  if ((segment.b - segment.a).lengthSq() < kRayMinLengthSq) return 0;
+  bool hit = false;
+  for (const RayKind& kind : kRayKinds) {
+    if (kind.mNeeds && !(flags & kind.mNeeds)) continue;
+    KindQuery query;
+    query.mId = kind.mId;
+    if (!lookupKindRange(&query)) continue;
+    for (s32 i = query.mFirst; i < query.mEnd; ++i) {
+      uNoxModel* work = getSortedWork(i);
+      uObjModel* unit = work ? work->castTo<uObjModel>() : nullptr;
+      if (!unit || unit == exclude) continue;
+      if (flags & 1)
+        if (const uOmDoor* door = unit->castTo<uOmDoor>(); door && !(door->mDoorState & uOmDoor::kDoorSolid))
+          continue;
+      if ((flags & 4) && unit->getObjectId() == 0xf005) continue;
+      if (unit->mObjAdj.mNode.empty() || !unit->mObjAdj.mNode[0].mActive) continue;
+      ZeContact rec;
+      if (!contactNode(segment, unit->mObjAdj.mNode[0], &rec)) continue;
+      hit = true;
+      if (hitPoint) *hitPoint = ZeVector3{rec.point.x, rec.point.y, rec.point.z, 1.0f};
+      if (hitNormal) *hitNormal = ZeVector3{rec.normal.x, rec.normal.y, rec.normal.z, 1.0f};
+      // Later units must lie nearer than this hit.
+      const ZeVector3 along = rec.point - segment.a;
+      if (along.lengthSq() < kRayNearest * kRayNearest) {
+        const ZeVector3 direction = segment.b - segment.a;
+        segment.b = segment.a + direction * (kRayNearest / direction.length());
+      } else {
+        segment.b = rec.point;
+      }
+    }
+  }
+  return hit ? 4 : 0;
+}
+
+bool sObjModel::checkLine(const ZeVector3& from, const ZeVector3& to, f32 height, cUnit* exclude, u32 flags) {
+  if ((to - from).lengthSq() < 0.01f) return false;
+  const ZeVector3 up{0.0f, height, 0.0f};
+  return rayCastObjects(ZeSegment(from + up, to + up), nullptr, nullptr, exclude, flags) != 0;
 }
 
 bool sObjModel::isActiveObject(uNoxModel* unit) const {

@@ -15,6 +15,8 @@
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/sWork.h"
 
+struct ZeSegment;
+
 class cAreaHit;
 class cResource;
 class rAreaHitShape;
@@ -273,6 +275,15 @@ public:
   uNoxModel* findObjectAt(u32 id, u32 variant, u32 flags, uCoord* reference, const ZeVector3& half,
                           const ZeVector3& local, const ZeVector3& angleOffset);
   bool isActiveObject(uNoxModel* unit) const;
+  // Segment tests against the objects' first push-out shapes. Flags: 1 open
+  // doors let the segment through, 2 also tests id 0x941, 4 skips id 0xf005,
+  // 8 also tests ids 0x1103 and 0xf802. The nearest hit's point and normal
+  // (w = 1) are written out; 4 on a hit, else 0.
+  s32 rayCastObjects(const ZeSegment& segment, ZeVector3* hitPoint, ZeVector3* hitNormal, cUnit* exclude,
+                     u32 flags);
+  // False for points less than 0.1 apart; otherwise both are raised by
+  // `height` and tested as above.
+  bool checkLine(const ZeVector3& from, const ZeVector3& to, f32 height, cUnit* exclude, u32 flags);
   bool isLotExcluded(uObjModel* unit, u32 mask) const;
   void setUnitFlag(uObjModel* unit, u8 bits);
   void clearUnitFlag(uObjModel* unit, u8 bits);

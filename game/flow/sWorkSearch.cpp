@@ -8,6 +8,7 @@
 #include "game/enemy/uEnemy.h"
 #include "game/flow/cGameSys.h"
 #include "game/flow/sInfoMan.h"
+#include "game/flow/sObjModel.h"
 #include "game/flow/sParameter.h"
 #include "game/flow/sParameterRecords.h"
 #include "game/flow/sWork.h"
@@ -26,6 +27,8 @@ constexpr s32 kNoLookJoint = 0xff;
 // Per-player word values of an enemy that flags 0x1000 and 0x2000 tell apart.
 constexpr u32 kPlayerWordSpecialA = 0x4e;
 constexpr u32 kPlayerWordSpecialB = 0x55;
+// The view test's segment against objects is raised by this much.
+constexpr f32 kViewBlockObjectHeight = 50.0f;
 
 // Flags whose tests look at the unit's class.
 constexpr u32 kClassFlags = sWork::kSearchTargetable | sWork::kSearchRootPawn | sWork::kSearchNeedRequester |
@@ -297,11 +300,15 @@ uNoxModel* sWork::search(const SearchParam& p) {
 }
 
 bool sWork::isViewBlocked(uNoxModel* unit, const ZeVector3& eye) {
-  sCollision* collision = unit ? sCollision::get() : nullptr;
-  if (!collision) return false;
+  if (!unit) return false;
   ZeSegment segment;
   segment.a = eye;
   segment.b = getAimPoint(unit);
   sCollision::HitInfo info;
-  return collision->findSegment(segment, 0, &info, &sCollision::QueryInfo::kDefault) != 0;
+  if (sCollision* collision = sCollision::get();
+      collision && collision->findSegment(segment, 0, &info, &sCollision::QueryInfo::kDefault) != 0)
+    return true;
+  sObjModel* objects = sObjModel::get();
+  return objects &&
+         objects->checkLine(segment.a, segment.b, sWorkSearchImpl::kViewBlockObjectHeight, unit, 0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object/ZeObject.h"
+#include "geometry/ZeGeomRecords.h"
 
 class cObjAdj : public ZeObject {
   ZE_DTI_DECLARE(cObjAdj)
@@ -16,6 +17,11 @@ public:
     u8 mActive = 1;
     u8 mSkip = 0;
     u8 mType = kShapeSphere;
+    // The shape in world space, the one of its type (the others unused).
+    ZeSphere mSphere;
+    ZeCapsule mCapsule;
+    ZeAABB mBox;
+    ZeOBB mOrientedBox;
   };
 
   cObjAdj() = default;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
+#include "game/pawn/cObjAdj.h"
 #include "game/pawn/uWork.h"
 #include "platform/physics/Physics.h"
 
@@ -58,6 +59,7 @@ public:
   s32 mLastAttacker = -1;  // slot 0-3 of the player who last hit the pawn
   u32 mHitTargetMask = 0;
   u32 mHitGroup = 0;
+  cObjAdj mObjAdj;  // push-out shapes (none until the pawn's family gives it some)
   u32 mPlayerMark[kPlayerNum] = {};
   f32 mPlayerTimer[kPlayerNum] = {};
 };

@@ -25,6 +25,7 @@
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
+#include "geometry/ZeGeomRecords.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/sObjModelTestWorld.h"
 
@@ -280,6 +281,73 @@ TEST_F(ObjModelKindTable, RebuiltOnlyWhenTheLiveListChangesAndRunsRequestedDoors
   EXPECT_EQ(om().getKindNum(), 2);
   EXPECT_EQ(om().getKindEntry(0).mId, 5u);
   EXPECT_EQ(om().getKindEntry(1).mId, 0x1000u);
+}
+
+// Segment tests against the objects' first push-out shapes: each shape type
+// stops a segment at its near face; a later object in the id order wins only
+// when it is nearer; an open door lets the segment through with flag 1.
+TEST_F(ObjModelKindTable, SegmentTestsStopAtTheNearestPushOutShape) {
+  om().mbActive = 1;
+  auto shaped = [&](const ZeDTI* dti) {
+    uObjModel* unit = om().create(dti, 12, true, 0)->castTo<uObjModel>();
+    unit->mObjAdj.mNode.resize(1);
+    return unit;
+  };
+  // A shape of the type centred at (x, 0, 0), 1 unit to each side of it.
+  auto place = [](uObjModel* unit, u8 type, f32 x) {
+    cObjAdj::Node& node = unit->mObjAdj.mNode[0];
+    node.mType = type;
+    node.mSphere = ZeSphere(ZeVector3{x, 0, 0}, 1.0f);
+    node.mCapsule = ZeCapsule(ZeVector3{x, -1, 0}, ZeVector3{x, 1, 0}, 1.0f);
+    node.mBox = ZeAABB(ZeVector3{x - 1, -1, -1}, ZeVector3{x + 1, 1, 1});
+    ZeMatrix at;
+    at.m[3] = ZeVector4{x, 0, 0, 1};
+    node.mOrientedBox = ZeOBB(ZeVector3{1, 1, 1}, at);
+  };
+  uOmDoor* door = shaped(&uOmDoor::DTI)->castTo<uOmDoor>();  // id 0x1000, tested first
+  uObjModel* later = shaped(&uOmTest3::DTI);                 // id 3, tested later
+  uObjModel* untested = shaped(&uOmTest5::DTI);              // id 5 is not among the tested ids
+  place(untested, cObjAdj::kShapeSphere, 2);
+  om().move();
+  const ZeSegment segment(ZeVector3{0, 0, 0}, ZeVector3{30, 0, 0});
+  ZeVector3 point, normal;
+  for (u8 type = cObjAdj::kShapeSphere; type <= cObjAdj::kShapeOrientedBox; ++type) {
+    SCOPED_TRACE(int(type));
+    place(door, type, 10);
+    place(later, cObjAdj::kShapeSphere, 20);
+    EXPECT_EQ(om().rayCastObjects(segment, &point, &normal, nullptr, 0), 4);
+    EXPECT_NEAR(point.x, 9.0f, 1e-3f) << "the farther object tested later does not replace the hit";
+    EXPECT_NEAR(normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(point.w, 1.0f);
+    EXPECT_EQ(normal.w, 1.0f);
+    place(later, cObjAdj::kShapeSphere, 5);
+    EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, nullptr, 0), 4);
+    EXPECT_NEAR(point.x, 4.0f, 1e-3f) << "the nearer object tested later does";
+  }
+  place(door, cObjAdj::kShapeBox, 10);
+  place(later, cObjAdj::kShapeSphere, 20);
+  door->mDoorState = 0;  // open
+  EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, nullptr, 0), 4);
+  EXPECT_NEAR(point.x, 9.0f, 1e-3f) << "without flag 1 an open door still stops it";
+  EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, nullptr, 1), 4);
+  EXPECT_NEAR(point.x, 19.0f, 1e-3f);
+  door->mDoorState = uOmDoor::kDoorSolid;
+  EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, nullptr, 1), 4);
+  EXPECT_NEAR(point.x, 9.0f, 1e-3f) << "a closed door stops it with flag 1";
+  // The excluded unit, an inactive node and a unit without nodes are passed by.
+  EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, door, 0), 4);
+  EXPECT_NEAR(point.x, 19.0f, 1e-3f);
+  later->mObjAdj.mNode[0].mActive = 0;
+  door->mObjAdj.mNode.clear();
+  EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(
+      om().rayCastObjects(ZeSegment(ZeVector3{0, 0, 0}, ZeVector3{0, 0, 0}), &point, nullptr, nullptr, 0), 0);
+  // The line test raises both points and refuses points 0.1 apart or less.
+  later->mObjAdj.mNode[0].mActive = 1;
+  EXPECT_TRUE(om().checkLine(ZeVector3{0, -50, 0}, ZeVector3{30, -50, 0}, 50.0f, nullptr, 0));
+  EXPECT_FALSE(om().checkLine(ZeVector3{0, 0, 0}, ZeVector3{30, 0, 0}, 50.0f, nullptr, 0));
+  EXPECT_FALSE(om().checkLine(ZeVector3{19.5f, 0, 0}, ZeVector3{19.55f, 0, 0}, 0.0f, nullptr, 0));
+  EXPECT_TRUE(om().checkLine(ZeVector3{19.5f, 0, 0}, ZeVector3{19.7f, 0, 0}, 0.0f, nullptr, 0));
 }
 
 TEST_F(ObjModelSpawn, CartridgePoolStartsAgainAfter100) {
