@@ -10,21 +10,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <set>
-#include <stdlib.h>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/app/ZeRegistry.h"
+#include "bench/game/NoxBenchRoot.h"
 #include "core/app/sApp.h"
 #include "core/memory/ZeAllocator.h"
 #include "game/flow/aDemo.h"
@@ -40,8 +36,6 @@
 #include "resource/cResource.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
-#include "tools/arcwrite/ArcWriter.h"
-#include "tools/formats/TexWriter.h"
 #include "tools/stage/StageWriter.h"
 
 // The engine's allocations go through the allocator slots, whose "Default"
@@ -66,34 +60,7 @@ public:
 }  // namespace stagebench
 ZE_DTI_DEFINE_NOINSTANCE(stagebench::CountingAllocator, ZeAllocator, 0, 0)
 
-namespace stagebench {
-// The main system's frame clock: every frame takes exactly one frame of the
-// game's base rate, however fast the frames really run, so the game steps as
-// it would at that rate, its rate cap never makes a frame wait, and the stage
-// takes the same frames on every run. Only the main system reads it; the
-// loader, mixer and streaming threads keep the system clock and its real
-// sleeps. Each reading adds a microsecond, so that the main system's first
-// frame, which measures from that frame's own start, sees its minimum step
-// come.
-class FrameClock final : public os::Clock {
-public:
-  u64 now() override { return mNow.fetch_add(kReadStep, std::memory_order_relaxed); }
-  void sleep(u32 ms) override { mNow.fetch_add(u64(ms) * (os::kClockFrequency / 1000), std::memory_order_relaxed); }
-  void nextFrame(f32 baseRate) {
-    // Rounded up: the frame must not measure a hair under one step.
-    const f64 rate = baseRate > 0.0f ? f64(baseRate) : 30.0;
-    mNow.fetch_add(u64(std::ceil(f64(os::kClockFrequency) / rate)), std::memory_order_relaxed);
-  }
-
-private:
-  static constexpr u64 kReadStep = 1000;
-  std::atomic<u64> mNow{1};
-};
-}  // namespace stagebench
-
 namespace {
-
-namespace fs = std::filesystem;
 
 // Every allocator slot wrapped by a counter while it lives.
 class SlotCounters {
@@ -130,63 +97,17 @@ constexpr u32 kFrameLimit = 20000;
 constexpr u32 kSettleFrames = 120;
 constexpr u32 kCountedFrames = 600;
 
-constexpr std::string_view kWindowedText = "[DISPLAY]\nFullScreen=off\n";
-const std::vector<u8> kWindowedSettings(kWindowedText.begin(), kWindowedText.end());
-
 constexpr u32 kKindPlayer = 0x01;
 constexpr u32 kKindItem = 0x07;
-
-// A throw-away resource root of its own. Setting a resource root makes it
-// the working folder, so the root puts the working folder back before it
-// removes itself.
-class StageBenchRoot {
-public:
-  StageBenchRoot() {
-    std::error_code error;
-    mCwd = fs::current_path(error);
-    std::string pattern = (fs::temp_directory_path() / "gw_stagebench_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    mPath = pattern;
-    // Every model unit asks for the null-white texture when it is made: a
-    // real one, as in the game's tree, keeps the load quiet.
-    const fs::path texture = mPath / "nativePC" / "system" / "texture" / "NullWhite.tex";
-    fs::create_directories(texture.parent_path(), error);
-    mbTexture = ArcWriter::writeFile(texture.string(), texWriter::sample());
-  }
-  ~StageBenchRoot() {
-    std::error_code error;
-    if (!mCwd.empty()) fs::current_path(mCwd, error);
-    if (!mPath.empty()) fs::remove_all(mPath, error);
-  }
-  StageBenchRoot(const StageBenchRoot&) = delete;
-  StageBenchRoot& operator=(const StageBenchRoot&) = delete;
-  bool ok() const { return !mPath.empty() && mbTexture; }
-  std::string string() const { return mPath.string(); }
-
-private:
-  fs::path mCwd;
-  fs::path mPath;
-  bool mbTexture = false;
-};
 
 class StageWorld {
 public:
   StageWorld() {
     if (!mRoot.ok()) return;
-    // A small window (not the full-screen desktop size) keeps the null
-    // device's per-frame clears cheap; the settings file lives in the root.
-    const std::string settings = mRoot.string() + "/config.ini";
-    if (!ArcWriter::writeFile(settings, kWindowedSettings)) return;
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, settings.c_str());
     mApp.mWindowSize = {320, 180};
     mpMain = std::make_unique<sNoxMain>();
     mpMain->setClock(&mFrameClock);
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-    bool written = true;
-    for (const char* name : {"LoadResource", "CoreResource", "coreEff", "TitleResource"})
-      written = writeArchive(sLoadMan::archivePath(name)) && written;
-    written = writeArchive(sInfoMan::get()->makeLanguagePath(sLoadMan::archivePath("MsgResource").c_str())) &&
-              written;
+    bool written = mRoot.writeBootArchives();
     written = stagetool::writeStage100(mRoot.string()) && written;
     written = writeUnitArchives(&ZeObject::DTI) && written;
     // The item arrangement before the stage is confirmed as it opens.
@@ -301,14 +222,6 @@ public:
 private:
   sNoxArea& areas() { return *sNoxArea::get(); }
 
-  bool writeArchive(std::string path) {
-    for (char& c : path)
-      if (c == '\\') c = '/';
-    const fs::path file = fs::path(mRoot.string()) / "nativePC" / (path + ".arc");
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    return ArcWriter().write(file.string());
-  }
   // An archive for every player and item class the program knows; the
   // stand-in units take nothing from them, so they are empty.
   bool writeUnitArchives(ZeDTI* record) {
@@ -316,14 +229,14 @@ private:
     for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
       const u32 kind = child->getId() >> 24;
       if (kind == kKindPlayer || kind == kKindItem)
-        written = writeArchive(sLoadMan::archivePath(child->getName())) && written;
+        written = mRoot.writeArchive(sLoadMan::archivePath(child->getName())) && written;
       written = writeUnitArchives(child) && written;
     }
     return written;
   }
 
-  stagebench::FrameClock mFrameClock;
-  StageBenchRoot mRoot;
+  noxbench::Root mRoot{"gw_stagebench"};
+  noxbench::FrameClock mFrameClock;
   sApp mApp;
   std::unique_ptr<sNoxMain> mpMain;
   std::vector<std::string> mStageArchives;

@@ -5,95 +5,38 @@
 // from a throw-away resource root written before the main system starts.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <stdlib.h>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "core/app/ZeRegistry.h"
+#include "bench/game/NoxBenchRoot.h"
 #include "core/app/cSystem.h"
 #include "core/app/sApp.h"
 #include "game/flow/aDemo.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxMain.h"
-#include "platform/os/Clock.h"
-#include "resource/sResource.h"
-#include "tools/arcwrite/ArcWriter.h"
-#include "tools/formats/TexWriter.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The main system's frame clock: every frame takes exactly one frame of the
-// game's base rate, so its rate cap never makes a frame wait. Only the main
-// system reads it; the loader, mixer and streaming threads keep the system
-// clock and its real sleeps. Each reading adds a microsecond, so that the
-// first frame, which measures from its own start, sees its minimum step come.
-class NoxBenchClock final : public os::Clock {
-public:
-  u64 now() override { return mNow.fetch_add(kReadStep, std::memory_order_relaxed); }
-  void sleep(u32 ms) override { mNow.fetch_add(u64(ms) * (os::kClockFrequency / 1000), std::memory_order_relaxed); }
-  void nextFrame(f32 baseRate) {
-    const f64 rate = baseRate > 0.0f ? f64(baseRate) : 30.0;
-    mNow.fetch_add(u64(std::ceil(f64(os::kClockFrequency) / rate)), std::memory_order_relaxed);
-  }
-
-private:
-  static constexpr u64 kReadStep = 1000;
-  std::atomic<u64> mNow{1};
-};
 
 constexpr double kNoxFrameSeconds = 16.7e-3;
 // Frames the boot may take to reach the demo area; far above what it needs.
 constexpr u32 kNoxBootFrameLimit = 20000;
-constexpr std::string_view kNoxWindowedText = "[DISPLAY]\nFullScreen=off\n";
 
-// The resource root with the boot archives (empty ones: the stand-in areas
-// take nothing from them) and the null-white texture every model unit asks
-// for; the working folder is put back before the root removes itself.
+// The main system booted to the demo area in a resource root of its own.
 class NoxBenchWorld {
 public:
   NoxBenchWorld() {
-    std::error_code error;
-    mCwd = fs::current_path(error);
-    std::string pattern = (fs::temp_directory_path() / "gw_noxmainbench_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    mRoot = pattern;
-    const fs::path texture = mRoot / "nativePC" / "system" / "texture" / "NullWhite.tex";
-    fs::create_directories(texture.parent_path(), error);
-    const std::string settings = (mRoot / "config.ini").string();
-    const std::vector<u8> windowed(kNoxWindowedText.begin(), kNoxWindowedText.end());
-    if (!ArcWriter::writeFile(texture.string(), texWriter::sample()) || !ArcWriter::writeFile(settings, windowed))
-      return;
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, settings.c_str());
-    // A small window keeps the null device's per-frame clears cheap.
+    if (!mRoot.ok()) return;
     mApp.mWindowSize = {320, 180};
     mpMain = std::make_unique<sNoxMain>();
     mpMain->setClock(&mClock);
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-    bool written = true;
-    for (const char* name : {"LoadResource", "CoreResource", "coreEff", "TitleResource"})
-      written = writeArchive(sLoadMan::archivePath(name)) && written;
-    written = writeArchive(sInfoMan::get()->makeLanguagePath(sLoadMan::archivePath("MsgResource").c_str())) &&
-              written;
-    mbReady = written && bootToDemo();
+    mbReady = mRoot.writeBootArchives() && bootToDemo();
   }
-  ~NoxBenchWorld() {
-    mpMain.reset();
-    std::error_code error;
-    if (!mCwd.empty()) fs::current_path(mCwd, error);
-    if (!mRoot.empty()) fs::remove_all(mRoot, error);
-  }
+  ~NoxBenchWorld() { mpMain.reset(); }
   NoxBenchWorld(const NoxBenchWorld&) = delete;
   NoxBenchWorld& operator=(const NoxBenchWorld&) = delete;
 
@@ -116,18 +59,8 @@ private:
     }
     return inDemo();
   }
-  bool writeArchive(std::string path) {
-    for (char& c : path)
-      if (c == '\\') c = '/';
-    const fs::path file = mRoot / "nativePC" / (path + ".arc");
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    return ArcWriter().write(file.string());
-  }
-
-  fs::path mCwd;
-  fs::path mRoot;
-  NoxBenchClock mClock;
+  noxbench::Root mRoot{"gw_noxmainbench"};
+  noxbench::FrameClock mClock;
   sApp mApp;
   std::unique_ptr<sNoxMain> mpMain;
   bool mbReady = false;
