@@ -77,9 +77,10 @@ public:
 
   // The process-wide parallel-jobs flag, the one that every system lock and
   // every allocator with the parallel-lock attribute read; the main system
-  // sets it for the duration of a parallel job run.
-  static bool isParallelJobs() { return sbParallelJobs.load(std::memory_order_acquire); }
-  static void setParallelJobs(bool on) { sbParallelJobs.store(on, std::memory_order_release); }
+  // sets it for the duration of a parallel job run. It publishes nothing: the
+  // job threads see it through the run's go and done events, which order it.
+  static bool isParallelJobs() { return sbParallelJobs.load(std::memory_order_relaxed); }
+  static void setParallelJobs(bool on) { sbParallelJobs.store(on, std::memory_order_relaxed); }
 
 private:
   Lock lockShared();

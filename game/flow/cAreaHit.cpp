@@ -1,6 +1,7 @@
 // A live trigger zone: set-up, point and unit tests, the per-frame update.
 #include "game/flow/cAreaHit.h"
 
+#include "core/memory/ZeAllocator.h"
 #include "core/unit/uCoord.h"
 #include "game/flow/AreaHitShape.h"
 #include "game/flow/sPlayer.h"
@@ -13,7 +14,17 @@ cAreaHit::PlayerFunc cAreaHit::spPlayerFunc = nullptr;
 namespace areahit {
 // A unit is tested this far above its position (about its waist).
 constexpr f32 kUnitPointLift = 25.0f;
+constexpr u32 kZoneAlignment = 64;
 }  // namespace areahit
+
+// A zone starts a cache line: the fields its test reads then lie in one line,
+// where a zone at any 16-byte boundary would spread them over two in most
+// cases, and the area-hit system tests hundreds of zones every frame.
+void* cAreaHit::operator new(size_t size) noexcept {
+  return ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->alloc(u32(size), areahit::kZoneAlignment);
+}
+
+void cAreaHit::operator delete(void* p) noexcept { ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->free(p); }
 
 cAreaHit::~cAreaHit() { delete mpShape; }
 
@@ -135,6 +146,9 @@ void cAreaHit::readPlayerPoints(PlayerPoints* out) {
     cUnit* player = getPlayerUnit(n);
     if (!getUnitPoint(player, &out->mPoint[n])) continue;
     out->mYaw[n] = static_cast<uCoord*>(player)->getAngle().y;
+    out->mX[n] = out->mPoint[n].x;
+    out->mY[n] = out->mPoint[n].y;
+    out->mZ[n] = out->mPoint[n].z;
     out->mFound |= 1u << n;
   }
 }

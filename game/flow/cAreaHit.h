@@ -57,6 +57,11 @@ public:
     u32 mFound = 0;  // bit n: slot n holds a unit with a test point
     ZeVector3 mPoint[kPlayerSlotNum];
     f32 mYaw[kPlayerSlotNum] = {};
+    // The points again, one array per axis (0 for a slot without a point):
+    // the sphere test runs the four slots side by side on them.
+    alignas(16) f32 mX[kPlayerSlotNum] = {};
+    alignas(16) f32 mY[kPlayerSlotNum] = {};
+    alignas(16) f32 mZ[kPlayerSlotNum] = {};
   };
   static void readPlayerPoints(PlayerPoints* out);
   // update() with the players read beforehand: the same result while the
@@ -82,14 +87,20 @@ public:
   AreaHitShape* getShape() const { return mpShape; }
   cUnit* getOwner() const { return mpOwner.get(); }
 
+  // Zones are allocated on cache-line boundaries (see operator new).
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
+
+  // The fields the per-frame test reads (enable through the offset) come
+  // first and share one cache line.
   cUnitHandle mpOwner;
   u32 mOwnerClassId = 0;
   bool mbEnable = true;
   bool mbLock = false;  // the area-hit system never removes a locked zone
   u16 mId = 0;
   u32 mResult = 0;
-  AreaHitShape* mpShape = nullptr;  // owned
   u32 mFlags = 0;
+  AreaHitShape* mpShape = nullptr;  // owned
   ZeVector3 mOffset{0, 0, 0};
   ZeVector3 mPosition{0, 0, 0};
   ZeVector3 mAngle{0, 0, 0};
@@ -140,22 +151,22 @@ void cAreaHit::updateWith(const PlayerPoints& players) {
   const auto* sphere = static_cast<const AHShapeSphere*>(mpShape);
   const ZeVector3 centre = sphere->mCenterPos;
   const f32 radius2 = sphere->mRadius * sphere->mRadius;
-  u32 inside = 0;
-  if (mOffset.x == 0.0f && mOffset.y == 0.0f && mOffset.z == 0.0f) {
-    // No offset: the point less a zero offset differs from the point at most
-    // in the sign of a zero, which the squared distance does not see.
-    for (s32 n = 0; n < kPlayerSlotNum; ++n) {
-      if (!(slots & (1u << n))) continue;
-      const ZeVector3 d = players.mPoint[n] - centre;
-      if (d.dot(d) <= radius2) inside |= 1u << n;
-    }
-  } else {
-    for (s32 n = 0; n < kPlayerSlotNum; ++n) {
-      if (!(slots & (1u << n))) continue;
-      const ZeVector3 d = (players.mPoint[n] - mOffset) - centre;
-      if (d.dot(d) <= radius2) inside |= 1u << n;
-    }
+  // All four slots are tested side by side (one axis array each) and the
+  // slots not asked for are masked off after: a slot without a player holds
+  // the origin, whose answer the mask drops. The point less the offset, less
+  // the centre; with no offset the first step changes at most the sign of a
+  // zero, which the squared distance does not see.
+  const ZeVector3 offset = mOffset;
+  f32 dist2[kPlayerSlotNum];
+  for (s32 n = 0; n < kPlayerSlotNum; ++n) {
+    const f32 dx = (players.mX[n] - offset.x) - centre.x;
+    const f32 dy = (players.mY[n] - offset.y) - centre.y;
+    const f32 dz = (players.mZ[n] - offset.z) - centre.z;
+    dist2[n] = dx * dx + dy * dy + dz * dz;
   }
+  u32 inside = 0;
+  for (s32 n = 0; n < kPlayerSlotNum; ++n) inside |= u32(dist2[n] <= radius2) << n;
+  inside &= slots;
   const u32 result = inside ? inside | kResultPlayer : 0;
   if (mResult != result) mResult = result;
 }

@@ -172,7 +172,12 @@ bool sEnemy::keepWorkOfKind(uNoxModel* unit, u32 kind) {
   const u32 state = unit->getState();
   if (state != cUnit::kStateInit && state != cUnit::kStateActive) return false;
   if (!(kind & kWorkEnemyCode)) return false;
-  if ((kind & kWorkPawn) && static_cast<uPawn*>(unit)->mLife > 0) ++mLivingNum;
+  if (kind & kWorkPawn) {
+    if (static_cast<uPawn*>(unit)->mLife > 0)
+      ++mLivingNum;
+    else
+      mbDeadSeen = true;
+  }
   return true;
 }
 
@@ -204,7 +209,8 @@ void sEnemy::clearSetDone(s32 list, s32 no) {
 
 void sEnemy::move() {
   mLivingNum = 0;
-  updateWith([this](uNoxModel* unit, u32 kind) { return keepWorkOfKind(unit, kind); });
+  mbDeadSeen = false;
+  const bool joined = updateWith([this](uNoxModel* unit, u32 kind) { return keepWorkOfKind(unit, kind); });
   if (!mbActive) return;
   const f32 deltaFrames = enemyshared::deltaFrames();
   const f32 deltaSec = enemyshared::deltaSec();
@@ -214,7 +220,10 @@ void sEnemy::move() {
   updateTokens();
   mLodCtrl.update(deltaSec);
   moveCheck();
-  reportDead();
+  // The dead report walks the units only when the update step kept one at no
+  // life or the unit set changed (the units that joined were not tested);
+  // nothing between the two steps changes a unit's life.
+  if (mbDeadSeen || joined) reportDead();
   updateAttackSlots(deltaSec);
   Lock guard = lock();
   std::fill(std::begin(mSoundCount), std::end(mSoundCount), u8(0));

@@ -183,13 +183,15 @@ public:
   // the lock only while jobs run in parallel.
   void incCounter(s32 n) {
     if (n < 0 || n >= kCounterNum) return;
-    if (!needsLock()) return stepCounter(n, 1);
+    if (!needsLock()) [[likely]]
+      return stepCounter(n, 1);
     Lock guard = lock();
     stepCounter(n, 1);
   }
   void decAttackerCount(s32 n) {
     if (n < 0 || n >= kCounterNum) return;
-    if (!needsLock()) return stepCounter(n, -1);
+    if (!needsLock()) [[likely]]
+      return stepCounter(n, -1);
     Lock guard = lock();
     stepCounter(n, -1);
   }
@@ -267,6 +269,8 @@ private:
   Counter mCounter[kCounterNum];
   s32 mLivingNum = 0;
   s32 mDeadNum = 0;
+  // The move's update step kept a unit at no life (the dead report has work).
+  bool mbDeadSeen = false;
   FocusPlayer mFocus;
   FocusPlayer mFocus2;
   cUnitHandle mpHolder[kPlayerNum];

@@ -178,11 +178,13 @@ void sEnemy::updateTokens() {
   for (size_t i = 0; i < num; ++i) {
     if (!(kinds[i] & kWorkEm10)) continue;
     uEm10* em = static_cast<uEm10*>(units[i]);
+    // A unit without a token is left unwritten (most units, most frames): its
+    // line then stays clean in the cache.
     if (em->mTokenCountdown > 0) {
       --em->mTokenCountdown;
     } else {
-      em->mToken = 0;
-      em->mTokenCountdown = 0;
+      if (em->mToken != 0) em->mToken = 0;
+      if (em->mTokenCountdown != 0) em->mTokenCountdown = 0;
     }
     if (em->mTokenRequest == 0) continue;
     bool held = false;

@@ -189,12 +189,14 @@ public:
   // Units call these from job threads, many times a frame: inline, and the
   // lock only while jobs run in parallel.
   bool setReserveBit(s32 n, s32 bit) {
-    if (!needsLock()) return setReserveBitUnlocked(n, bit);
+    if (!needsLock()) [[likely]]
+      return setReserveBitUnlocked(n, bit);
     Lock guard = lock();
     return setReserveBitUnlocked(n, bit);
   }
   void clearReserveBit(s32 n, s32 bit) {
-    if (!needsLock()) return clearReserveBitUnlocked(n, bit);
+    if (!needsLock()) [[likely]]
+      return clearReserveBitUnlocked(n, bit);
     Lock guard = lock();
     clearReserveBitUnlocked(n, bit);
   }
@@ -254,7 +256,15 @@ protected:
   // Whether a locked setter must take the lock: the rule of cSystem::lock,
   // read inline so that the setters units call many times a frame cost no
   // call while no job runs in parallel.
-  bool needsLock() const { return isMultiThreaded() || isParallelJobs(); }
+  // Written out so that the usual answer (no lock: no parallel job run, a
+  // single-threaded system) is the straight path through the setters.
+  bool needsLock() const {
+    if (isMultiThreaded()) [[unlikely]]
+      return true;
+    if (isParallelJobs()) [[unlikely]]
+      return true;
+    return false;
+  }
 
   static u8 hostMember();
   static u8 localMember();

@@ -258,6 +258,38 @@ TEST_F(AreaHitFixture, TheJobListFollowsTheEnabledZonesFromFrameToFrame) {
   EXPECT_EQ(mAreaHit.getJobArgNum(), 0u) << "nothing enabled: no shares";
 }
 
+// At one job thread the zones are tested in the walk that lists them, with
+// the one share recorded as before; a job queued by someone else before the
+// move still runs in the move's job run, beside the share.
+TEST_F(AreaHitFixture, OneJobThreadTestsInTheWalkAndKeepsOthersJobs) {
+  makeMain(1);
+  std::vector<cAreaHit*> zones;
+  for (u32 i = 0; i < 3; ++i) zones.push_back(makeZone());
+  zones[1]->mbEnable = false;
+  zones[1]->mResult = 0x99;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "alone" : "with a queued job");
+    static std::atomic<u32> sOtherRuns{0};
+    sOtherRuns = 0;
+    if (pass == 1) {
+      ASSERT_TRUE(mMain->addJob(
+          this, [](void*, std::uintptr_t) { ++sOtherRuns; }, 0));
+    }
+    zones[0]->mResult = zones[2]->mResult = 0xDEAD;
+    AreaHitPlayers::sCalls = 0;
+    mAreaHit.move();
+    EXPECT_EQ(zones[0]->mResult, 0x11u);
+    EXPECT_EQ(zones[1]->mResult, 0x99u) << "disabled: untested";
+    EXPECT_EQ(zones[2]->mResult, 0x11u);
+    EXPECT_EQ(AreaHitPlayers::sCalls.load(), 4u) << "the players read once";
+    ASSERT_EQ(mAreaHit.getJobArgNum(), 1u);
+    EXPECT_EQ(mAreaHit.getJobArg(0)->mNum, 2u);
+    EXPECT_EQ(mAreaHit.getJobArg(0)->mpList[1], zones[2]);
+    EXPECT_EQ(sOtherRuns.load(), pass == 1 ? 1u : 0u);
+    EXPECT_EQ(mMain->getJobCount(), 0u) << "no job left queued";
+  }
+}
+
 // Shares for n job threads: total / n each, the last taking the rest. More
 // than 1,024 zones or more than 8 threads get shares of their own.
 TEST_F(AreaHitFixture, SharesFollowTheJobThreadCountAndRunOnTheJobThreads) {

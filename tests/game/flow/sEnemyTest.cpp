@@ -568,6 +568,25 @@ TEST_F(EnemyGroup, DeathIsReportedOnceAndOnlyWhileActive) {
   EXPECT_EQ(mEnemy.getDeadNum(), 0);
 }
 
+// The move walks the units for the dead report only when it has work: a unit
+// that joins at no life is reported in the move it joins, and one that dies
+// after quiet frames in the move after.
+TEST_F(EnemyGroup, DeathIsReportedInTheMoveThatFirstSeesIt) {
+  uEm10* joining = makeEm10();
+  joining->mLife = 0;
+  uEm10* later = makeEm10();
+  mEnemy.move();
+  EXPECT_EQ(joining->mFoundDeadCalls, 1u) << "joined this move at no life";
+  EXPECT_EQ(later->mFoundDeadCalls, 0u);
+  for (int i = 0; i < 3; ++i) mEnemy.move();
+  EXPECT_EQ(joining->mFoundDeadCalls, 1u);
+  later->mLife = 0;
+  mEnemy.move();
+  EXPECT_EQ(later->mFoundDeadCalls, 1u);
+  EXPECT_EQ(mEnemy.getDeadNum(), 2);
+  EXPECT_EQ(mEnemy.getLivingNum(), 0);
+}
+
 TEST_F(EnemyGroup, TokenGoesToTheFirstAskerAndIsHeldThreeFrames) {
   uEm10* a = makeEm10();
   uEm10* b = makeEm10();
