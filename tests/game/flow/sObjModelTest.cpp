@@ -350,6 +350,29 @@ TEST_F(ObjModelKindTable, SegmentTestsStopAtTheNearestPushOutShape) {
   EXPECT_TRUE(om().checkLine(ZeVector3{19.5f, 0, 0}, ZeVector3{19.7f, 0, 0}, 0.0f, nullptr, 0));
 }
 
+// The search's view test asks the objects, 50 units up, when the stage
+// collision finds nothing in the way; the target itself never blocks.
+TEST_F(ObjModelKindTable, ViewTestIsBlockedByAnObjectsPushOutShape) {
+  om().mbActive = 1;
+  uObjModel* target = om().create(&uOmTest5::DTI, 12, true, 0)->castTo<uObjModel>();
+  uObjModel* wall = om().create(&uOmTest3::DTI, 12, true, 0)->castTo<uObjModel>();
+  ASSERT_TRUE(target && wall);
+  om().move();
+  target->mPos = ZeVector3{30, 0, 0};
+  const ZeVector3 aim = sWork::getAimPoint(target);
+  wall->mObjAdj.mNode.resize(1);
+  wall->mObjAdj.mNode[0].mType = cObjAdj::kShapeBox;
+  wall->mObjAdj.mNode[0].mBox = ZeAABB(ZeVector3{14, aim.y + 40, -5}, ZeVector3{16, aim.y + 60, 5});
+  EXPECT_TRUE(om().isViewBlocked(target, ZeVector3{0, aim.y, 0}));
+  wall->mObjAdj.mNode[0].mBox = ZeAABB(ZeVector3{14, aim.y - 10, -5}, ZeVector3{16, aim.y + 10, 5});
+  EXPECT_FALSE(om().isViewBlocked(target, ZeVector3{0, aim.y, 0})) << "the segment is tested 50 units up";
+  wall->mObjAdj.mNode.clear();
+  target->mObjAdj.mNode.resize(1);
+  target->mObjAdj.mNode[0].mType = cObjAdj::kShapeSphere;
+  target->mObjAdj.mNode[0].mSphere = ZeSphere(ZeVector3{30, aim.y + 50, 0}, 5.0f);
+  EXPECT_FALSE(om().isViewBlocked(target, ZeVector3{0, aim.y, 0})) << "the target's own shape";
+}
+
 TEST_F(ObjModelSpawn, CartridgePoolStartsAgainAfter100) {
   sObjModel::CartridgeMgr& pool = om().getCartridgeMgr();
   EXPECT_EQ(om().getNextCartridge(), nullptr);
