@@ -606,6 +606,9 @@ public:
   void updateItemGet();
   bool updateAfterState();
   bool saveProgress(s32 kind);
+  // The user's per-user storage flag is clear: the storage system keeps the
+  // user's save data (no stale mark), so an autosave writes it.
+  static bool isUserStorageClear(s32 user);
   bool restoreProgress(s32 kind);
   bool hasCheckpoint() const { return mCheckpoint.mpInfo != nullptr; }
   static bool isSaveFreeStage(s32 stage);

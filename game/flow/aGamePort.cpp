@@ -8,7 +8,6 @@
 #include "game/flow/sLoadMan.h"
 #include "game/flow/sNoxArea.h"
 #include "game/flow/sNoxBenchmark.h"
-#include "game/flow/sStorage.h"
 #include "game/interface/rLayoutSpr.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
@@ -96,10 +95,7 @@ void aGamePort::dropStageArea() {
 
 // The user's per-user storage flag: set while the user keeps no save data
 // (no storage system counts as set: nothing would be kept).
-bool aGamePort::isUserStorageFlagSet(s32 user) {
-  const sStorage* storage = sStorage::getBase();
-  return !storage || storage->isUserStale(user);
-}
+bool aGamePort::isUserStorageFlagSet(s32 user) { return !aGame::isUserStorageClear(user); }
 
 bool aGamePort::isStageAreaReady() {
   sNoxArea* areas = sNoxArea::get();

@@ -47,16 +47,14 @@ bool isSaveFreeRun(const cGameSys* game) {
   return game && (isMatchMode(game) || game->mMenuReturn == 2 || game->mDemoPlay != 0);
 }
 bool isOnline(const cGameSys* game) { return game && game->mOnlineSession != 0; }
-// A user whose storage was released or declined (the storage system's stale
-// mark) gets no autosave written.
-bool isUserStorageClear(s32 user) {
-  const sStorage* storage = sStorage::getBase();
-  return storage && user >= 0 && !storage->isUserStale(user);
-}
-
 }  // namespace aGameSave
 
 aGame::Checkpoint::~Checkpoint() { delete mpInfo; }
+
+bool aGame::isUserStorageClear(s32 user) {
+  const sStorage* storage = sStorage::getBase();
+  return storage && user >= 0 && !storage->isUserStale(user);
+}
 
 bool aGame::isSaveFreeStage(s32 stage) { return (stage >= 600 && stage <= 699) || stage == 803; }
 
@@ -111,7 +109,7 @@ void aGame::updateAutosave(f32 seconds) {
       main->setStatusFlag(mSaveRequest == 1 ? kStatusSaveFull : kStatusSaveCheckpoint);
       mSaveMask = 0;
       for (s32 slot = 0; slot < 2 && game; ++slot) {
-        if ((main->mStatusFlag & kStatusSaveFull) && aGameSave::isUserStorageClear(game->getUserIndex(slot)))
+        if ((main->mStatusFlag & kStatusSaveFull) && isUserStorageClear(game->getUserIndex(slot)))
           mSaveMask |= 1u << slot;
         if (!game->isLocalSlot(slot)) continue;
         const Screen kind = Screen(kScreenSaving0 + slot);

@@ -143,44 +143,34 @@ void sAreaHit::move() {
   // the walk, in list order: the zones are tested in the walk itself, which
   // then reads each zone once instead of twice. Jobs others queued before
   // this move keep the usual run (they run with the share).
-  const u32 threads = main && main->getJobThreadNum() > 1 ? main->getJobThreadNum() : 1;
-  if (threads == 1 && (!main || main->getJobCount() == 0)) {
-    // A copy whose address goes nowhere, as in runJob.
-    cAreaHit::PlayerPoints players;
-    bool playersRead = false;
-    size_t num = 0;
-    for (size_t i = 0; i < zoneNum; ++i) {
-      cAreaHit* const zone = zones[i];
-      if (!zone || !zone->mbEnable) continue;
-      if (jobs[num] != zone) jobs[num] = zone;
-      ++num;
-      // The players are read once, at the first zone, as a share reads them.
-      if (!playersRead) {
-        cAreaHit::PlayerPoints read;
-        cAreaHit::readPlayerPoints(&read);
-        players = read;
-        playersRead = true;
-      }
-      zone->updateWith(players);
-    }
-    mJobList.resize(num);
-    if (num == 0) return;
-    // The share the walk stood in for, recorded as splitJobs records it.
-    if (mJobArg.empty()) mJobArg.resize(1);
-    if (mJobArg[0].mpList != mJobList.data()) mJobArg[0].mpList = mJobList.data();
-    if (mJobArg[0].mNum != u32(num)) mJobArg[0].mNum = u32(num);
-    mJobArgNum = 1;
-    return;
-  }
+  const bool testHere = (!main || main->getJobThreadNum() <= 1) && (!main || main->getJobCount() == 0);
+  // A copy whose address goes nowhere, as in runJob.
+  cAreaHit::PlayerPoints players;
+  bool playersRead = false;
   size_t num = 0;
   for (size_t i = 0; i < zoneNum; ++i) {
     cAreaHit* const zone = zones[i];
     if (!zone || !zone->mbEnable) continue;
     if (jobs[num] != zone) jobs[num] = zone;
     ++num;
+    if (!testHere) continue;
+    // The players are read once, at the first zone, as a share reads them.
+    if (!playersRead) {
+      cAreaHit::PlayerPoints read;
+      cAreaHit::readPlayerPoints(&read);
+      players = read;
+      playersRead = true;
+    }
+    zone->updateWith(players);
   }
   mJobList.resize(num);
-  if (num != 0) splitJobs();
+  if (num == 0) return;
+  if (!testHere) return splitJobs();
+  // The share the walk stood in for, recorded as splitJobs records it.
+  if (mJobArg.empty()) mJobArg.resize(1);
+  if (mJobArg[0].mpList != mJobList.data()) mJobArg[0].mpList = mJobList.data();
+  if (mJobArg[0].mNum != u32(num)) mJobArg[0].mNum = u32(num);
+  mJobArgNum = 1;
 }
 
 void sAreaHit::splitJobs() {

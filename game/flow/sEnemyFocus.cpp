@@ -226,33 +226,17 @@ s32 sEnemy::checkSplash(uEnemy* enemy, f32 planeHeight, s32 stage) {
   if (((enemy->getKindId() >> 8) & 0xffff) == enemyfocus::kKindIdNoSplash) return kSplashNone;
   if (!enemy->isDraw() || !enemy->isMove()) return kSplashNone;
   if (stage != enemyfocus::kStageOwnSplash && !enemy->mbScrAdjOn && enemy->mGroundRef) return kSplashNone;
-  const f32 y = enemy->mPos.y, prevY = enemy->mPrevPos.y;
-  if (!(y <= planeHeight && prevY > planeHeight && y != prevY)) return kSplashNone;
+  if (!sinksThroughPlane(enemy->mPos.y, enemy->mPrevPos.y, planeHeight)) return kSplashNone;
 
-  s32 kind = kSplashLight;
-  sNoxEffect::EffectKey key;
-  u32 ownerMask = 0x80000;
-  s32 request = 9;
   const uEm10* em = enemy->castTo<uEm10>();
   if (stage == enemyfocus::kStageOwnSplash) {
-    kind = kSplashStage;
-    key.mWord[0] = 1, key.mWord[2] = u32(enemyfocus::kStageOwnSplash), key.mWord[3] = 23;
-    ownerMask = 0x400;
-    request = 4;
-  } else if (enemy->mbFallEffect || (em && (em->mActionNo == 117 || em->mActionNo == 118))) {
-    kind = kSplashHeavy;
-    key.mWord[3] = 79;
-    request = 4;
-  } else {
-    key.mWord[3] = 78;
+    playSplash(enemy->mPos, planeHeight, {1, 0, u32(enemyfocus::kStageOwnSplash), 23}, 0x400, 4);
+    return kSplashStage;
   }
-  // The splash sits on the plane above (or at) the enemy; the enemy stays where it is.
-  const ZeVector3 point(enemy->mPos.x, planeHeight, enemy->mPos.z);
-  if (sNoxEffect* effect = sNoxEffect::get())
-    effect->spawnById(key, point, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
-  if (sNoxSound* sound = sNoxSound::get()) {
-    const f32 p[3] = {point.x, point.y, point.z};
-    sound->playSeForOwners(ownerMask, request, p);
+  if (enemy->mbFallEffect || (em && (em->mActionNo == 117 || em->mActionNo == 118))) {
+    playSplash(enemy->mPos, planeHeight, {0, 0, 0, 79}, 0x80000, 4);
+    return kSplashHeavy;
   }
-  return kind;
+  playSplash(enemy->mPos, planeHeight, {0, 0, 0, 78}, 0x80000, 9);
+  return kSplashLight;
 }

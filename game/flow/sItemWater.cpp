@@ -4,9 +4,7 @@
 
 #include "game/flow/sEnemy.h"
 #include "game/flow/sItem.h"
-#include "game/flow/sNoxSound.h"
 #include "game/object/uItem.h"
-#include "game/view/sNoxEffect.h"
 
 namespace sitemwater {
 
@@ -33,18 +31,8 @@ void sItem::checkWaterPlane() {
     if (!item || !item->isAlive() || item->getParent()) continue;
     if (!sitemwater::splashes(uItem::getItemId(item))) continue;
     if (zoned && !stage.isInWaterArea(item->mPos)) continue;
-    const f32 y = item->mPos.y;
-    const f32 prev = item->mPrevPos.y;
-    if (!(y <= plane && plane < prev && y != prev)) continue;
-    // The splash sits on the plane; the item keeps sinking where it is.
-    const ZeVector3 point(item->mPos.x, plane, item->mPos.z);
-    sNoxEffect::EffectKey key;
-    key.mWord[3] = sitemwater::kSplashEffect;
-    if (sNoxEffect* effect = sNoxEffect::get())
-      effect->spawnById(key, point, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
-    if (sNoxSound* sound = sNoxSound::get()) {
-      const f32 p[3] = {point.x, point.y, point.z};
-      sound->playSeForOwners(sitemwater::kSplashOwners, sitemwater::kSplashSound, p);
-    }
+    if (!sinksThroughPlane(item->mPos.y, item->mPrevPos.y, plane)) continue;
+    playSplash(item->mPos, plane, {0, 0, 0, sitemwater::kSplashEffect}, sitemwater::kSplashOwners,
+               sitemwater::kSplashSound);
   }
 }

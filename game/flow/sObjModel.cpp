@@ -632,26 +632,13 @@ void sObjModel::moveCheck() {
     if (zoned && !stage.isInWaterArea(unit->mPos)) continue;
     // The height at the unit's last move: its world matrix is rebuilt once a
     // move, so the previous one holds the height of the frame before.
-    const f32 y = unit->mPos.y;
-    const f32 prev = unit->mPrevWorldMat[3].y;
-    if (!(y <= plane && plane < prev && y != prev)) continue;
-    const ZeVector3 point(unit->mPos.x, plane, unit->mPos.z);
-    sNoxEffect::EffectKey key;
-    u32 owners = objmodel::kSplashOwners;
-    if (stageNo == objmodel::kStageOwnSplash) {
-      key.mWord[0] = 1;
-      key.mWord[2] = u32(objmodel::kStageOwnSplash);
-      key.mWord[3] = objmodel::kStageSplashNumber;
-      owners = objmodel::kStageSplashOwners;
-    } else {
-      key.mWord[3] = objmodel::kSplashEffect;
-    }
-    if (sNoxEffect* effect = sNoxEffect::get())
-      effect->spawnById(key, point, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
-    if (sNoxSound* sound = sNoxSound::get()) {
-      const f32 p[3] = {point.x, point.y, point.z};
-      sound->playSeForOwners(owners, objmodel::kSplashSound, p);
-    }
+    if (!sinksThroughPlane(unit->mPos.y, unit->mPrevWorldMat[3].y, plane)) continue;
+    if (stageNo == objmodel::kStageOwnSplash)
+      playSplash(unit->mPos, plane, {1, 0, u32(objmodel::kStageOwnSplash), objmodel::kStageSplashNumber},
+                 objmodel::kStageSplashOwners, objmodel::kSplashSound);
+    else
+      playSplash(unit->mPos, plane, {0, 0, 0, objmodel::kSplashEffect}, objmodel::kSplashOwners,
+                 objmodel::kSplashSound);
     unit->mFlag2 |= uObjModel::kFlag2Splashed;
   }
 }

@@ -13,6 +13,7 @@
 #include "game/flow/sFps.h"
 #include "game/flow/sInfoMan.h"
 #include "game/flow/sNoxMain.h"
+#include "game/flow/sWork.h"
 #include "game/pawn/uPlayer.h"
 
 ZE_DTI_DEFINE(sPlayer, cSystem, 0, 0)
@@ -673,9 +674,7 @@ void sPlayer::moveSplash() {
     uPlayer* p = slot.get();
     if (!p || p->getParent() || !p->isMove() || !p->isDraw()) continue;
     if (!io.isInWaterArea(p->mPos)) continue;
-    const f32 y = p->mPos.y;
-    const f32 prev = p->mPrevHeight;
-    if (!(y <= plane && plane < prev && y != prev)) continue;
+    if (!sWork::sinksThroughPlane(p->mPos.y, p->mPrevHeight, plane)) continue;
     const ZeVector3 point{p->mPos.x, plane, p->mPos.z};
     const s32 action = p->mActionNo;
     const bool swim = (action >= 134 && action <= 138) || action == 158;

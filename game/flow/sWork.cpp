@@ -2,14 +2,19 @@
 // step that joins and prunes them, and create, remove, kill-all.
 #include "game/flow/sWork.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/rLayout.h"
+#include "game/flow/sNoxSound.h"
 #include "game/flow/sWorkUpdate.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uWork.h"
+#include "game/view/sNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sWork, cSystem, 0, 0)
 
@@ -238,4 +243,18 @@ uNoxModel* sWork::getWork(s32 n) const {
 s32 sWork::getUnitCount() {
   Lock guard = lock();
   return s32(mWorkList.size() + mEntryList.size()) - s32(mRemoveList.size());
+}
+
+void sWork::playSplash(const ZeVector3& at, f32 plane, const u32 (&effectKey)[4], u32 ownerMask,
+                       s32 request) {
+  // The splash sits on the plane; the unit stays where it is.
+  const ZeVector3 point(at.x, plane, at.z);
+  sNoxEffect::EffectKey key;
+  std::copy(std::begin(effectKey), std::end(effectKey), key.mWord);
+  if (sNoxEffect* effect = sNoxEffect::get())
+    effect->spawnById(key, point, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
+  if (sNoxSound* sound = sNoxSound::get()) {
+    const f32 p[3] = {point.x, point.y, point.z};
+    sound->playSeForOwners(ownerMask, request, p);
+  }
 }

@@ -161,6 +161,14 @@ public:
   // The unit's aim point: the world position of its enemy-information look
   // joint when it has one, else its position.
   static ZeVector3 getAimPoint(uNoxModel* unit);
+  // The water plane's splash: a unit splashes in the frame its height goes
+  // from above the plane to the plane or below it; the effect (key words)
+  // and the sound request for the owner bits play at the point on the plane.
+  static bool sinksThroughPlane(f32 height, f32 previous, f32 plane) {
+    return height <= plane && plane < previous && height != previous;
+  }
+  static void playSplash(const ZeVector3& at, f32 plane, const u32 (&effectKey)[4], u32 ownerMask,
+                         s32 request);
   // The think object of a player's control unit (null when it has none), as
   // flag 0x800 of the search asks it; installed by the player code.
   using ThinkQuery = cPlIntelNpcThink* (*)(uPlayer* player);
