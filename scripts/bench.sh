@@ -4,11 +4,12 @@
 # every program, e.g. --benchmark_min_time=0.05) and ends with one table of
 # every pair and counter that the programs judged, with its goal and verdict.
 # Exits non-zero when a program failed: a stated goal missed, a named pair
-# without a measurement, or a crash. GW_JOBS limits the build's parallel jobs.
+# without a measurement, a crash, or no end within GW_BENCH_TIMEOUT seconds
+# (default 1800). GW_JOBS limits the build's parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-# The GPU benchmarks draw on an X server: the whole run goes under one Xvfb.
+# The GL device benchmarks draw on an X server: the whole run goes under one Xvfb.
 if [[ -z "${GW_BENCH_XVFB:-}" ]]; then
   GW_BENCH_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$@"
 fi
@@ -19,18 +20,39 @@ pattern=${1:-}
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
+# The render backend is chosen here, never by what the display offers: the
+# programs that measure the GL device itself draw with GL on Mesa's software
+# rasteriser; every other program measures the engine's CPU work on the null
+# device, with SDL's dummy video and audio drivers.
+gl_programs=(gl_device_bench)
+backend_of() {
+  local p
+  for p in "${gl_programs[@]}"; do [[ "$1" == "$p" ]] && { echo gl; return; }; done
+  echo null
+}
+
 failed=()
 for b in "$root"/build/bench/bench/*_bench; do
   name=$(basename "$b")
   [[ -z "$pattern" || "$name" == *"$pattern"* ]] || continue
-  echo "== $name"
+  backend=$(backend_of "$name")
+  echo "== $name (render backend: $backend)"
+  if [[ "$backend" == gl ]]; then
+    env=(SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe)
+  else
+    env=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+  fi
   # Each program appends its judged rows here (bench/common/BenchRatio.h).
-  if ! GW_BENCH_RESULTS="$results/$name.tsv" "$b" "${@:2}"; then failed+=("$name"); fi
+  if ! env "${env[@]}" GW_BENCH_RESULTS="$results/$name.tsv" \
+      timeout --kill-after=30 "${GW_BENCH_TIMEOUT:-1800}" "$b" "${@:2}"; then
+    failed+=("$name")
+  fi
 done
 
 echo
 echo "== All benchmark programs: speed = reference time / our time (above 1: ours faster), times per"
-echo "   iteration, the least over repetitions (cpu: one thread's CPU time, wall: real time); counts: at most the goal"
+echo "   iteration, the least over repetitions (cpu: one thread's CPU time, in scaling rows every thread's;"
+echo "   wall: real time); counts: at most the goal"
 shopt -s nullglob
 tables=("$results"/*.tsv)
 # Rows are tab-separated with empty fields (bench/common/BenchRatio.h); awk keeps them.

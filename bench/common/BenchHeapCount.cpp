@@ -1,53 +1,94 @@
-// The counting replacements of the global operator new and delete.
+// Counts every allocation a benchmark program makes. The C library's heap
+// entry points are replaced here and forward to glibc's own allocator
+// (__libc_malloc and friends), so each call is counted whoever makes it:
+// operator new and delete (libstdc++ takes its blocks from malloc), the C
+// library itself, and the reference libraries. The engine's allocators report
+// the blocks they hand out of their own memory and the memory they take from
+// the system through ZeAllocatorWatch, installed before main.
 #include "bench/common/BenchHeapCount.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
+
+#include "core/memory/ZeAllocatorWatch.h"
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void __libc_free(void* p);
+void* __libc_memalign(size_t alignment, size_t size);
+}
 
 namespace {
-std::atomic<u64> sBenchHeapCount{0};
 
-void* benchHeapTryAllocate(size_t size, size_t alignment) noexcept {
-  sBenchHeapCount.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-  // aligned_alloc wants a size that is a multiple of the alignment.
-  const size_t rounded = (size + alignment - 1) / alignment * alignment;
-  return rounded < size ? nullptr : std::aligned_alloc(alignment, rounded);
+// One counter per cache line, picked by thread, so that threads allocating at
+// once do not pass one line between them and the count disturbs no timing.
+constexpr u32 kShards = 64;
+struct alignas(64) Shard {
+  std::atomic<u64> mCount{0};
+};
+Shard sShards[kShards];
+std::atomic<u32> sNextShard{0};
+thread_local u32 tShard = ~0u;  // constant-initialised: safe inside malloc
+
+void countOne() {
+  if (tShard == ~0u) tShard = sNextShard.fetch_add(1, std::memory_order_relaxed) % kShards;
+  sShards[tShard].mCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-void* benchHeapAllocate(size_t size, size_t alignment) {
-  void* p = benchHeapTryAllocate(size, alignment);
-  if (!p) throw std::bad_alloc();
+void* counted(void* p) {
+  if (p) countOne();
   return p;
 }
+
+bool powerOfTwo(size_t n) { return n && !(n & (n - 1)); }
+
+void watchEngineAllocators(ZeAllocatorWatch::Kind, size_t) { countOne(); }
+
+const bool sWatching = [] {
+  ZeAllocatorWatch::set(&watchEngineAllocators);
+  return true;
+}();
+
 }  // namespace
 
-u64 benchHeapAllocations() { return sBenchHeapCount.load(std::memory_order_relaxed); }
+u64 benchHeapAllocations() {
+  u64 sum = 0;
+  for (const Shard& shard : sShards) sum += shard.mCount.load(std::memory_order_relaxed);
+  return sum;
+}
 
-void* operator new(size_t size) { return benchHeapAllocate(size, 0); }
-void* operator new[](size_t size) { return benchHeapAllocate(size, 0); }
-void* operator new(size_t size, std::align_val_t a) { return benchHeapAllocate(size, size_t(a)); }
-void* operator new[](size_t size, std::align_val_t a) { return benchHeapAllocate(size, size_t(a)); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return benchHeapTryAllocate(size, 0); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return benchHeapTryAllocate(size, 0); }
-void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return benchHeapTryAllocate(size, size_t(a));
+extern "C" {
+
+void* malloc(size_t size) noexcept { return counted(__libc_malloc(size)); }
+void* calloc(size_t count, size_t size) noexcept { return counted(__libc_calloc(count, size)); }
+// A resize may move the block: counted as an allocation unless it frees.
+void* realloc(void* p, size_t size) noexcept {
+  void* q = __libc_realloc(p, size);
+  return size ? counted(q) : q;
 }
-void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return benchHeapTryAllocate(size, size_t(a));
+void* reallocarray(void* p, size_t count, size_t size) noexcept {
+  size_t bytes = 0;
+  if (__builtin_mul_overflow(count, size, &bytes)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return realloc(p, bytes);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void free(void* p) noexcept { __libc_free(p); }
+void* memalign(size_t alignment, size_t size) noexcept { return counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(size_t alignment, size_t size) noexcept { return counted(__libc_memalign(alignment, size)); }
+int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
+  if (!powerOfTwo(alignment) || alignment % sizeof(void*) != 0) return EINVAL;
+  void* p = counted(__libc_memalign(alignment, size));
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+void* valloc(size_t size) noexcept { return counted(__libc_memalign(4096, size)); }
+void* pvalloc(size_t size) noexcept { return counted(__libc_memalign(4096, (size + 4095) & ~size_t(4095))); }
+
+}  // extern "C"

@@ -1,11 +1,12 @@
-// Counts every heap allocation of a benchmark program: linking
-// BenchHeapCount.cpp into the program replaces every replaceable form of the
-// global operator new and delete (single and array, aligned, nothrow) with
-// counting forms over malloc and free. Engine allocators that take their blocks
-// from malloc directly ("Default") are not seen here; count those at their slot.
+// Counts every allocation of a benchmark program: linking BenchHeapCount.cpp
+// into the program replaces the C library's heap entry points (malloc, calloc,
+// realloc, the aligned forms) with counting forms over glibc's allocator, which
+// also counts operator new, and watches the engine's own allocators: each
+// block a heap, virtual or block allocator hands out and each reserve or
+// commit they take from the system is one more.
 #pragma once
 
 #include "core/ZeTypes.h"
 
-// Heap allocations made through operator new since the program started.
+// Allocations of every kind above since the program started, all threads.
 u64 benchHeapAllocations();

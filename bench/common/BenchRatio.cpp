@@ -3,9 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -14,19 +16,33 @@ namespace {
 struct Measured {
   double real = 0;
   double cpu = 0;
-  bool wall = false;  // measured on the wall clock: several threads or UseRealTime
-  bool ok = false;    // at least one run finished without an error
+  bool wall = false;         // measured on the wall clock: several threads, real or manual time
+  bool processCpu = false;   // cpu counts every thread of the process (MeasureProcessCPUTime)
+  bool ok = false;           // at least one run finished without an error
   std::map<std::string, double> counters;
 };
 
+// A benchmark's name without the settings that only say how long or how often
+// it ran (min_time, iterations, repeats): the same work under any of them.
+std::string workName(const benchmark::BenchmarkName& n) {
+  std::string name = n.function_name;
+  for (const std::string* part : {&n.args, &n.time_type, &n.threads})
+    if (!part->empty()) name += "/" + *part;
+  return name;
+}
+
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
-  std::map<std::string, Measured> mRuns;  // every benchmark reported, errors included
+  std::map<std::string, Measured> mRuns;        // every benchmark reported, errors included
+  std::map<std::string, std::string> mByWork;   // work name -> full name; "" when two share it
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
-      Measured& m = mRuns[r.benchmark_name()];
+      const std::string full = r.benchmark_name();
+      const auto [at, added] = mByWork.emplace(workName(r.run_name), full);
+      if (!added && at->second != full) at->second.clear();
+      Measured& m = mRuns[full];
       if (r.error_occurred) continue;
       // Adjusted times are in the run's display unit; the multiplier turns seconds into it.
       const double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
@@ -36,10 +52,22 @@ public:
       if (!m.ok || cpu < m.cpu) m.cpu = cpu;
       if (!m.ok)
         for (const auto& [name, counter] : r.counters) m.counters[name] = counter.value;
-      m.wall = r.threads > 1 || !r.run_name.time_type.empty();
+      const std::string& type = r.run_name.time_type;
+      m.wall = r.threads > 1 || type.find("real_time") != std::string::npos ||
+               type.find("manual_time") != std::string::npos;
+      m.processCpu = type.find("process_time") != std::string::npos;
       m.ok = true;
     }
     ConsoleReporter::ReportRuns(runs);
+  }
+
+  // The run of a name as written in a pair: the full name, or a work name
+  // that only one benchmark has.
+  const Measured* find(const std::string& name) const {
+    if (auto it = mRuns.find(name); it != mRuns.end()) return &it->second;
+    auto work = mByWork.find(name);
+    if (work == mByWork.end() || work->second.empty()) return nullptr;
+    return &mRuns.at(work->second);
   }
 };
 
@@ -89,8 +117,8 @@ void printRows(const std::vector<Row>& rows) {
   }
   std::printf(
       "(speed: ratio = reference time / our time, above 1 ours is faster; times per iteration,\n"
-      " the least over repetitions; cpu = CPU time of one thread, wall = real time; count: the\n"
-      " counter's value beside its limit)\n");
+      " the least over repetitions; cpu = CPU time of one thread (of every thread in the scaling\n"
+      " rows), wall = real time; count: the counter's value beside its limit)\n");
 }
 
 void appendRows(const std::vector<Row>& rows) {
@@ -108,47 +136,100 @@ void appendRows(const std::vector<Row>& rows) {
   std::fclose(out);
 }
 
+// A speed row: reference / ours on the given measure, judged against `goal`.
+void judgeSpeed(Row& row, const char* measure, double ours, double reference, double goal, bool& failed) {
+  row.measure = measure;
+  row.ourValue = ours;
+  row.referenceValue = reference;
+  row.ratio = ours > 0 ? reference / ours : 0;
+  if (goal <= 0) {
+    row.verdict = "shown (no goal)";
+  } else if (row.ratio >= goal) {
+    row.verdict = "met";
+  } else {
+    row.verdict = "missed";
+    failed = true;
+  }
+}
+
+std::string goalText(double goal) { return goal > 0 ? formatNumber(">=%.2fx", goal) : "none"; }
+
+// Names a pair gave that ran under no name, with the names that did run, so a
+// renamed run is found at once.
+void reportUnknownName(const RecordingReporter& reporter, const std::string& name) {
+  std::fprintf(stderr, "bench: no benchmark ran as \"%s\"; these ran:\n", name.c_str());
+  for (const auto& [full, measured] : reporter.mRuns) std::fprintf(stderr, "  %s\n", full.c_str());
+}
+
 }  // namespace
 
-int runBenchmarksWithRatios(const std::vector<BenchRatio>& ratios,
-                            const std::vector<BenchCounterLimit>& limits) {
+int runBenchmarksWithRatios(const std::vector<BenchRatio>& ratios, const std::vector<BenchCounterLimit>& limits,
+                            const std::vector<BenchScaling>& scalings) {
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const bool filtered = filterSelectsSome();
   std::vector<Row> rows;
   bool failed = false;
+  bool namesShown = false;
+  // Both runs of a row, or null with the row's verdict set.
+  auto lookUp = [&](Row& row, const std::string& a, const std::string& b, const Measured** ma,
+                    const Measured** mb) {
+    *ma = reporter.find(a);
+    *mb = b.empty() ? *ma : reporter.find(b);
+    if ((!*ma || !*mb) && filtered) {
+      row.verdict = "not run (filter)";
+      return false;
+    }
+    if (!*ma || !*mb || !(*ma)->ok || !(*mb)->ok) {
+      row.verdict = "FAILED: no measurement";
+      failed = true;
+      if (!namesShown && (!*ma || !*mb)) reportUnknownName(reporter, *ma ? b : a);
+      namesShown = namesShown || !*ma || !*mb;
+      return false;
+    }
+    return true;
+  };
 
   for (const BenchRatio& pair : ratios) {
     Row row;
     row.label = pair.label.empty() ? pair.ours + " vs " + pair.reference : pair.label;
     row.ours = pair.ours;
     row.reference = pair.reference;
-    row.goal = pair.goal > 0 ? formatNumber(">=%.2fx", pair.goal) : "none";
-    auto a = reporter.mRuns.find(pair.ours);
-    auto b = reporter.mRuns.find(pair.reference);
-    const bool seenA = a != reporter.mRuns.end(), seenB = b != reporter.mRuns.end();
-    if ((!seenA || !seenB) && filtered) {
-      row.verdict = "not run (filter)";
-    } else if (!seenA || !seenB || !a->second.ok || !b->second.ok) {
-      row.verdict = "FAILED: no measurement";
-      failed = true;
-    } else {
+    row.goal = goalText(pair.goal);
+    const Measured *a, *b;
+    if (lookUp(row, pair.ours, pair.reference, &a, &b)) {
       // Both sides on the same clock: the wall clock when either side needs it.
-      const bool wall = a->second.wall || b->second.wall;
-      row.measure = wall ? "wall" : "cpu";
-      row.ourValue = wall ? a->second.real : a->second.cpu;
-      row.referenceValue = wall ? b->second.real : b->second.cpu;
-      row.ratio = row.ourValue > 0 ? row.referenceValue / row.ourValue : 0;
-      if (pair.goal <= 0) {
-        row.verdict = "shown (no goal)";
-      } else if (row.ratio >= pair.goal) {
-        row.verdict = "met";
-      } else {
-        row.verdict = "missed";
-        failed = true;
-      }
+      const bool wall = a->wall || b->wall;
+      judgeSpeed(row, wall ? "wall" : "cpu", wall ? a->real : a->cpu, wall ? b->real : b->cpu, pair.goal, failed);
     }
     rows.push_back(row);
+  }
+
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  for (const BenchScaling& scaling : scalings) {
+    const std::string label = scaling.label.empty() ? scaling.many + " vs " + scaling.one : scaling.label;
+    const unsigned usable = std::min(std::max(scaling.threads, 1u), cores);
+    Row wall, cpu;
+    wall.label = label + formatNumber(", wall, %.0f", double(usable)) + formatNumber(" of %.0f cores", cores);
+    cpu.label = label + ", cpu of all threads";
+    wall.ours = cpu.ours = scaling.many;
+    wall.reference = cpu.reference = scaling.one;
+    wall.goal = goalText(scaling.perCore * usable);
+    cpu.goal = goalText(scaling.cpuGoal);
+    const Measured *many, *one;
+    if (lookUp(wall, scaling.many, scaling.one, &many, &one)) {
+      judgeSpeed(wall, "wall", many->real, one->real, scaling.perCore * usable, failed);
+      if (many->processCpu && one->processCpu) {
+        judgeSpeed(cpu, "cpu", many->cpu, one->cpu, scaling.cpuGoal, failed);
+      } else {
+        cpu.verdict = "FAILED: not measured on process CPU time";
+        failed = true;
+      }
+    } else {
+      cpu.verdict = wall.verdict;
+    }
+    rows.push_back(wall);
+    rows.push_back(cpu);
   }
 
   for (const BenchCounterLimit& limit : limits) {
@@ -157,15 +238,14 @@ int runBenchmarksWithRatios(const std::vector<BenchRatio>& ratios,
     row.ours = limit.benchmark;
     row.reference = limit.counter;
     row.goal = formatNumber("<=%g", limit.most);
-    auto a = reporter.mRuns.find(limit.benchmark);
-    if (a == reporter.mRuns.end() && filtered) {
-      row.verdict = "not run (filter)";
-    } else if (a == reporter.mRuns.end() || !a->second.ok || !a->second.counters.count(limit.counter)) {
+    const Measured *a, *same;
+    const bool seen = lookUp(row, limit.benchmark, {}, &a, &same);
+    if (seen && !a->counters.count(limit.counter)) {
       row.verdict = "FAILED: no measurement";
       failed = true;
-    } else {
+    } else if (seen) {
       row.measure = "count";
-      row.ourValue = a->second.counters.at(limit.counter);
+      row.ourValue = a->counters.at(limit.counter);
       row.referenceValue = limit.most;
       row.verdict = row.ourValue <= limit.most ? "met" : "missed";
       if (row.ourValue > limit.most) failed = true;

@@ -31,6 +31,29 @@ struct BenchCounterLimit {
   std::string label = {};
 };
 
+// How the same work scales with threads: `many` runs it on `threads`
+// participants, `one` on one participant (or one thread of a plain loop).
+// Both benchmarks measure wall time and the whole process's CPU time
+// (UseRealTime and MeasureProcessCPUTime), so the pair gives two rows:
+// - wall: one's wall time / many's; the goal is `perCore` times the cores the
+//   run can use, min(threads, this machine's cores), so a smaller machine
+//   asks no more than its cores allow; the row names the cores it ran on;
+// - cpu: one's CPU time / many's, every thread counted; 1 means the threads
+//   spent no CPU beyond the work, below 1 is what waking, waiting and
+//   spinning cost. The goal is `cpuGoal`.
+// A goal of 0 shows the row without judging it.
+struct BenchScaling {
+  std::string many;
+  std::string one;
+  unsigned threads = 1;
+  double perCore = 0;
+  double cpuGoal = 0;
+  std::string label = {};
+};
+
 // Call from main after benchmark::Initialize. Returns the process exit code.
+// A name may leave out the run settings that do not change the work
+// (min_time, iterations, repeats) when no other benchmark shares the rest.
 int runBenchmarksWithRatios(const std::vector<BenchRatio>& ratios,
-                            const std::vector<BenchCounterLimit>& limits = {});
+                            const std::vector<BenchCounterLimit>& limits = {},
+                            const std::vector<BenchScaling>& scalings = {});

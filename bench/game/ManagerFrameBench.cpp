@@ -941,7 +941,7 @@ void BM_ZoneTests(benchmark::State& state) {
   sAreaHit* zones = sAreaHit::get();
   for (auto _ : state) zones->move();
 }
-BENCHMARK(BM_ZoneTests)->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(BM_ZoneTests)->Arg(1)->Arg(4)->UseRealTime()->MeasureProcessCPUTime();
 
 // The fixed cost of one job run of n empty shares (shown, no goal): what the
 // zone tests on n threads pay before any zone is tested.
@@ -963,7 +963,7 @@ void BM_SetterRun(benchmark::State& state) {
   w.useThreads(u32(state.range(0)));
   for (auto _ : state) w.runSetterJobs();
 }
-BENCHMARK(BM_SetterRun)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+BENCHMARK(BM_SetterRun)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->MeasureProcessCPUTime();
 
 // The same zones' updates in one loop on one thread: the work of one share
 // holding every zone (the players read once, then each zone tested), without
@@ -977,7 +977,26 @@ void BM_ZoneLoopOneThread(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_ZoneLoopOneThread)->UseRealTime();
+BENCHMARK(BM_ZoneLoopOneThread)->UseRealTime()->MeasureProcessCPUTime();
+
+// The same loop spread over an OpenMP team of n threads (the thread-pool
+// reference): the players read once, the zones shared out in equal runs.
+void zoneLoopOpenMp(const std::vector<cAreaHit*>& zones, int threads) {
+  cAreaHit::PlayerPoints players;
+  cAreaHit::readPlayerPoints(&players);
+  const int n = int(zones.size());
+#pragma omp parallel for num_threads(threads)
+  for (int i = 0; i < n; ++i) zones[size_t(i)]->updateWith(players);
+}
+
+void BM_ZoneLoopOpenMp(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) {
+    zoneLoopOpenMp(w.mZones, int(state.range(0)));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ZoneLoopOpenMp)->Arg(4)->UseRealTime()->MeasureProcessCPUTime();
 
 // The same pair at the area-hit system's full reserve, 2,048 zones (shown, no
 // goal): 1,548 more zones join for these runs and leave after them.
@@ -1011,7 +1030,7 @@ void BM_ZoneTestsFull(benchmark::State& state) {
   sAreaHit* zones = sAreaHit::get();
   for (auto _ : state) zones->move();
 }
-BENCHMARK(BM_ZoneTestsFull)->Arg(4)->UseRealTime();
+BENCHMARK(BM_ZoneTestsFull)->Arg(4)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ZoneLoopFull(benchmark::State& state) {
   world();
@@ -1024,7 +1043,17 @@ void BM_ZoneLoopFull(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_ZoneLoopFull)->UseRealTime();
+BENCHMARK(BM_ZoneLoopFull)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_ZoneLoopFullOpenMp(benchmark::State& state) {
+  world();
+  ExtraZones extra;
+  for (auto _ : state) {
+    zoneLoopOpenMp(sAreaHit::get()->getList(), int(state.range(0)));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ZoneLoopFullOpenMp)->Arg(4)->UseRealTime()->MeasureProcessCPUTime();
 
 // The frame's parts on one thread, shown beside it (no goal): where the time goes.
 void BM_EnemyMove(benchmark::State& state) {
@@ -1079,10 +1108,32 @@ int sidesAgree() {
   return w.handAgrees() && w.sameAgrees() ? 0 : 2;
 }
 
+// The zone tests of the job threads and of the OpenMP team leave every zone
+// the same result.
+bool zoneLoopsAgree() {
+  World& w = world();
+  w.useThreads(4);
+  sAreaHit::get()->move();
+  std::vector<u32> ours;
+  for (cAreaHit* zone : w.mZones) {
+    ours.push_back(zone->mResult);
+    zone->mResult = 0;
+  }
+  zoneLoopOpenMp(w.mZones, 4);
+  for (size_t i = 0; i < w.mZones.size(); ++i)
+    if (w.mZones[i]->mResult != ours[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (!zoneLoopsAgree()) {
+    std::fprintf(stderr, "the zone results of the job threads and the OpenMP loop differ\n");
+    gWorld.reset();
+    return 1;
+  }
   if (const int agree = sidesAgree(); agree != 0) {
     std::fprintf(stderr, agree == 1 ? "the hand-written frame does not cover this world\n"
                                     : "the outputs of the two sides differ\n");
@@ -1096,15 +1147,25 @@ int main(int argc, char** argv) {
        {"BM_ManagerFrame/8/real_time", "BM_HandWrittenFrame", 0, "manager frame, 8 job threads"},
        {"BM_ManagerFrame/1", "BM_HandWrittenCompactFrame", 0,
         "manager frame, 1 job thread, vs compact copies"},
-       {"BM_SetterRun/4/real_time", "BM_SetterRun/1/real_time", 0, "locked setters, 4 job threads vs 1"},
-       {"BM_SetterRun/8/real_time", "BM_SetterRun/1/real_time", 0, "locked setters, 8 job threads vs 1"},
-       {"BM_ZoneTests/4/real_time", "BM_ZoneLoopOneThread/real_time", 2.0, "zone tests, 4 threads vs one loop"},
-       {"BM_ZoneTestsFull/4/real_time", "BM_ZoneLoopFull/real_time", 0, "2,048 zones, 4 threads vs one loop"}},
+       {"BM_ZoneTests/4/process_time/real_time", "BM_ZoneLoopOpenMp/4/process_time/real_time", 0,
+        "zone tests, 4 job threads vs an OpenMP team of 4"},
+       {"BM_ZoneTestsFull/4/process_time/real_time", "BM_ZoneLoopFullOpenMp/4/process_time/real_time", 0,
+        "2,048 zones, 4 job threads vs an OpenMP team of 4"}},
       {{"BM_ManagerFrame/1", "allocs_per_frame", 0, "heap allocations per frame, 1 thread"},
        {"BM_ManagerFrame/2/real_time", "allocs_per_frame", 0, "heap allocations per frame, 2 threads"},
        {"BM_ManagerFrame/4/real_time", "allocs_per_frame", 0, "heap allocations per frame, 4 threads"},
        {"BM_ManagerFrame/8/real_time", "allocs_per_frame", 0, "heap allocations per frame, 8 threads"},
-       {"BM_TakeShell", "allocs_per_take", 0, "heap allocations per takeShell"}});
+       {"BM_TakeShell", "allocs_per_take", 0, "heap allocations per takeShell"}},
+      // Scaling: the zone tests at least twice as fast on 4 job threads as one
+      // loop on one thread, where 4 cores serve them (0.5x per core).
+      {{"BM_ZoneTests/4/process_time/real_time", "BM_ZoneLoopOneThread/process_time/real_time", 4, 0.5, 0,
+        "zone tests, 4 job threads vs one loop"},
+       {"BM_ZoneTestsFull/4/process_time/real_time", "BM_ZoneLoopFull/process_time/real_time", 4, 0, 0,
+        "2,048 zones, 4 job threads vs one loop"},
+       {"BM_SetterRun/4/process_time/real_time", "BM_SetterRun/1/process_time/real_time", 4, 0, 0,
+        "locked setters, 4 job threads vs 1"},
+       {"BM_SetterRun/8/process_time/real_time", "BM_SetterRun/1/process_time/real_time", 8, 0, 0,
+        "locked setters, 8 job threads vs 1"}});
   gWorld.reset();
   return result;
 }

@@ -1,9 +1,9 @@
 // A crowd of 100 model units of 60 joints walking on a parallel unit line:
 // motion evaluation, joint pass and world matrices per frame over 1, 2, 4 and
-// 8 job threads, beside a plain loop over the same keys with GLM (per joint a
-// key lerp, a quaternion nlerp, the local matrix and its product with the
-// parent's) spread over the same number of std::threads. Both give the same
-// joint matrices. Goals: within 1.2x of the plain loop, and near-linear
+// 8 job threads, beside a plain loop with GLM over the same encoded keys (per
+// joint the keys decoded from the motion's bytes, their lerp or nlerp, the
+// local matrix and its product with the parent's) spread over the same number
+// of std::threads. Both give the same joint matrices. Goals: within 1.2x of the plain loop, and near-linear
 // scaling to four threads.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/BenchMotionKeys.h"
 #include "bench/common/BenchRatio.h"
 #include "core/app/sMain.h"
 #include "core/io/ZeMemoryStream.h"
@@ -46,10 +47,9 @@ public:
 struct Character {
   modelWriter::Model model;
   rMotionList* list = nullptr;
-  // Keys of the walk per joint index, sampled at whole frames through the
-  // engine's track evaluators: the plain loop's uncompressed form.
-  std::vector<std::vector<glm::quat>> rotKeys;
-  std::vector<std::vector<glm::vec3>> transKeys;
+  // The walk's rotation and translation tracks per joint index (format 0:
+  // none), read by the plain loop from the motion's own key bytes.
+  std::vector<benchmotion::BenchTrackView> rotTracks, transTracks;
   u32 frames = 0;
   f32 loopFrame = 0;
 };
@@ -66,26 +66,16 @@ Character& character() {
     const rMotionList::Motion* walk = c.list->getMotion(charBuild::kMotionWalk);
     c.frames = walk->mFrameNum;
     c.loopFrame = f32(walk->mLoopFrame);
-    c.rotKeys.resize(kJoints);
-    c.transKeys.resize(kJoints);
+    c.rotTracks.assign(kJoints, benchmotion::BenchTrackView{});
+    c.transTracks.assign(kJoints, benchmotion::BenchTrackView{});
     for (u32 t = 0; t < walk->mTrackNum; ++t) {
       const cMotion::Track& track = walk->mpTrack[t];
       u32 j = 0;
       while (j < kJoints && c.model.joints[j].number != track.mJointNo) ++j;
       if (j == kJoints || track.mKind > 1) continue;
-      for (u32 f = 0; f < c.frames; ++f) {
-        cMotion::TrackCursor cursor;
-        cMotion::initCursor(&cursor, &track);
-        if (track.mKind == 0) {
-          ZeQuaternion q;
-          cMotion::evalQuatTrack(&q, &cursor, f32(f), f32(c.frames), ZeQuaternion{});
-          c.rotKeys[j].push_back(glm::quat(q.w, q.x, q.y, q.z));
-        } else {
-          ZeVector3 v;
-          cMotion::evalVectorTrack(&v, &cursor, f32(f), f32(c.frames), ZeVector3{});
-          c.transKeys[j].push_back(glm::vec3(v.x, v.y, v.z));
-        }
-      }
+      const benchmotion::BenchTrackView view{track.mFormat, track.mpKey, track.mKeySize, f32(c.frames),
+                                             track.mReference};
+      (track.mKind == 0 ? c.rotTracks : c.transTracks)[j] = view;
     }
     return c;
   }();
@@ -158,6 +148,7 @@ public:
   explicit PlainCrowd(u32 participants) : mStart(participants), mDone(participants) {
     mFrame.resize(kCrowd);
     mWorld.resize(kCrowd * kJoints);
+    mWalks.resize(kCrowd * kJoints * 2);
     mUnitMat.resize(kCrowd);
     for (u32 i = 0; i < kCrowd; ++i) {
       mFrame[i] = startFrame(i);
@@ -193,34 +184,39 @@ private:
   void pose(u32 i) {
     const Character& c = character();
     const f32 f = mFrame[i];
-    const u32 k = u32(f);
-    const u32 k1 = k + 1 < c.frames ? k + 1 : k;
-    const f32 t = f - f32(k);
     const modelWriter::Joint* joints = c.model.joints.data();
     glm::mat4* world = &mWorld[i * kJoints];
+    benchmotion::Walk* walks = &mWalks[i * kJoints * 2];
     for (u32 j = 0; j < kJoints; ++j) {
       glm::quat q(1, 0, 0, 0);
-      if (!c.rotKeys[j].empty()) {
-        const glm::quat a = c.rotKeys[j][k];
-        glm::quat b = c.rotKeys[j][k1];
-        if (glm::dot(a, b) < 0.0f) b = -b;
-        q = glm::normalize(a + (b - a) * t);
+      benchmotion::BenchKey key;
+      if (c.rotTracks[j].format) {
+        benchmotion::handSample(c.rotTracks[j], &walks[2 * j], f, &key);
+        q = glm::quat(key.v[3], key.v[0], key.v[1], key.v[2]);
       }
       glm::vec3 p(joints[j].offset[0], joints[j].offset[1], joints[j].offset[2]);
-      if (!c.transKeys[j].empty()) p = glm::mix(c.transKeys[j][k], c.transKeys[j][k1], t);
+      if (c.transTracks[j].format) {
+        benchmotion::handSample(c.transTracks[j], &walks[2 * j + 1], f, &key);
+        p = glm::vec3(key.v[0], key.v[1], key.v[2]);
+      }
       glm::mat4 local = glm::mat4_cast(q);
       local[3] = glm::vec4(p, 1.0f);
       const glm::mat4& parent = joints[j].parent == 255 ? mUnitMat[i] : world[joints[j].parent];
       world[j] = parent * local;
     }
     f32 next = f + kSpeed;
-    if (next >= f32(c.frames)) next -= f32(c.frames) - c.loopFrame;
+    if (next >= f32(c.frames)) {
+      next -= f32(c.frames) - c.loopFrame;
+      // Played from the loop frame again: the walked keys are found from the start.
+      for (u32 w = 0; w < 2 * kJoints; ++w) walks[w] = benchmotion::Walk{};
+    }
     mFrame[i] = next;
   }
 
   std::vector<f32> mFrame;
   std::vector<glm::mat4> mWorld;
   std::vector<glm::mat4> mUnitMat;
+  std::vector<benchmotion::Walk> mWalks;  // per unit and joint: rotation, translation
   std::vector<std::thread> mThreads;
   std::barrier<> mStart, mDone;
   std::atomic<u32> mNext{0};
@@ -232,14 +228,16 @@ void BM_ModelCrowd(benchmark::State& state) {
   for (auto _ : state) crowd.frame();
   state.SetItemsProcessed(state.iterations() * kCrowd);
 }
-BENCHMARK(BM_ModelCrowd)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelCrowd)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PlainCrowdGlm(benchmark::State& state) {
   PlainCrowd crowd(u32(state.range(0)));
   for (auto _ : state) crowd.frame();
   state.SetItemsProcessed(state.iterations() * kCrowd);
 }
-BENCHMARK(BM_PlainCrowdGlm)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCrowdGlm)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Both sides after a few frames: the same joint matrices (row-vector ours,
 // column-vector GLM's, so ours transposed) within float rounding.
@@ -273,13 +271,14 @@ int main(int argc, char** argv) {
   std::vector<BenchRatio> ratios;
   for (u32 n : {1u, 2u, 4u, 8u}) {
     char ours[48], reference[48], label[96];
-    std::snprintf(ours, sizeof ours, "BM_ModelCrowd/%u/real_time", n);
-    std::snprintf(reference, sizeof reference, "BM_PlainCrowdGlm/%u/real_time", n);
+    std::snprintf(ours, sizeof ours, "BM_ModelCrowd/%u/process_time/real_time", n);
+    std::snprintf(reference, sizeof reference, "BM_PlainCrowdGlm/%u/process_time/real_time", n);
     std::snprintf(label, sizeof label, "100 characters x 60 joints, %u thread(s), vs a plain GLM loop", n);
     ratios.push_back({ours, reference, 1.0 / 1.2, label});
   }
-  // Scaling: one thread's time over four threads' (4 would be linear).
-  ratios.push_back(
-      {"BM_ModelCrowd/4/real_time", "BM_ModelCrowd/1/real_time", 3.0, "crowd on 4 threads vs 1 (scaling)"});
-  return runBenchmarksWithRatios(ratios);
+  // Scaling: one thread's time over four threads' at least 0.75x per core
+  // that serves them (3x on four cores; linear would be 4).
+  return runBenchmarksWithRatios(ratios, {},
+                                 {{"BM_ModelCrowd/4/process_time/real_time", "BM_ModelCrowd/1/process_time/real_time", 4,
+                                   0.75, 0, "crowd on 4 threads vs 1 (scaling)"}});
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/memory/ZeAllocatorWatch.h"
 #include "core/object/ZePropertyList.h"
 #include "platform/os/VirtualMemory.h"
 
@@ -48,6 +49,7 @@ bool ZeBlockAllocator::init(u32 blockSize, u32 blockNum, u32 alignment, void* me
     const size_t extra = align > os::VirtualMemory::pageSize() ? align : 0;
     mpPoolBase = static_cast<char*>(os::VirtualMemory::allocate(size_t(poolBytes) + extra));
     if (!mpPoolBase) return false;
+    ZeAllocatorWatch::report(ZeAllocatorWatch::kSystem, size_t(poolBytes) + extra);
     mPoolBytes = size_t(poolBytes) + extra;
     pool = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mpPoolBase) + align - 1) &
                                    ~uintptr_t(align - 1));
@@ -101,6 +103,7 @@ void* ZeBlockAllocator::alloc(u32 size, u32 alignment) {
     mpInUse[index / 8] |= u8(1u << (index % 8));
     addUsed(mBlockSize);
   }
+  ZeAllocatorWatch::report(ZeAllocatorWatch::kBlock, size);
   if (mAttr & kAttrZeroFill) std::memset(p, 0, size);
   return p;
 }

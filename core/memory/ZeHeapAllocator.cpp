@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/memory/ZeAllocatorWatch.h"
 #include "core/object/ZePropertyList.h"
 #include "platform/os/VirtualMemory.h"
 
@@ -86,6 +87,8 @@ ZeHeapAllocator::ZeHeapAllocator(const char* name, u16 type, u32 size, void* mem
       os::VirtualMemory::release(region, size);
       return;
     }
+    ZeAllocatorWatch::report(ZeAllocatorWatch::kSystem, size);
+    ZeAllocatorWatch::report(ZeAllocatorWatch::kSystem, first);
     mReservedSize = size;
     mpCommitEnd = region + first;
   }
@@ -151,6 +154,7 @@ void* ZeHeapAllocator::alloc(u32 size, u32 alignment) {
     }
     addUsed(units * kUnit);
   }
+  ZeAllocatorWatch::report(ZeAllocatorWatch::kBlock, size);
   if (mAttr & kAttrZeroFill) std::memset(data, 0, size);
   return data;
 }
@@ -202,6 +206,7 @@ bool ZeHeapAllocator::commitUpTo(char* end) {
   char* newEnd = reinterpret_cast<char*>(mpFirst) + target;
   os::ScopedLock listLock(getListLock());
   if (!os::VirtualMemory::commit(mpCommitEnd, size_t(newEnd - mpCommitEnd))) return false;
+  ZeAllocatorWatch::report(ZeAllocatorWatch::kSystem, size_t(newEnd - mpCommitEnd));
   mpCommitEnd = newEnd;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/memory/ZeAllocatorWatch.h"
 #include "platform/os/VirtualMemory.h"
 
 ZE_DTI_DEFINE(ZeVirtualAllocator, ZeAllocator, 0, 0)
@@ -52,6 +53,7 @@ bool ZeVirtualAllocator::init(u32 size, u32 pageLimit) {
     mRegionBytes = size_t(pageCount) * kPageSize;
     mpBase = static_cast<char*>(os::VirtualMemory::reserve(mRegionBytes));
   }
+  if (mpBase) ZeAllocatorWatch::report(ZeAllocatorWatch::kSystem, mRegionBytes);
   mPageCount = pageCount;
   mPageLimit = pageLimit == 0 ? pageCount : std::min(pageLimit, pageCount);
   // The first header needs its page.
@@ -142,6 +144,7 @@ void* ZeVirtualAllocator::alloc(u32 size, u32 alignment) {
     backPointerBefore(data) = f;
     addUsed((f->mTotal + f->mCount) * kUnit);
   }
+  ZeAllocatorWatch::report(ZeAllocatorWatch::kBlock, fillSize);
   if (mAttr & kAttrZeroFill) std::memset(data, 0, fillSize);
   return data;
 }
@@ -228,6 +231,7 @@ bool ZeVirtualAllocator::commitCovering(char* from, char* to) {
     if (!os::VirtualMemory::commit(mpBase + size_t(first) * kPageSize, size_t(last - first + 1) * kPageSize))
       return false;
   }
+  ZeAllocatorWatch::report(ZeAllocatorWatch::kSystem, size_t(last - first + 1) * kPageSize);
   for (u32 page = first; page <= last; ++page) mpPageBits[page / 32] |= 1u << (page % 32);
   mCommittedPages += missing;
   return true;
