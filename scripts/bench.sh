@@ -25,6 +25,11 @@ trap 'rm -rf "$results"' EXIT
 # rasteriser; every other program measures the engine's CPU work on the null
 # device, with SDL's dummy video and audio drivers.
 gl_programs=(gl_device_bench)
+# The thread-pool references run on OpenMP teams (libgomp). Its threads spin
+# at most this many turns (tens of microseconds) before they sleep, about as
+# long as the engine's job threads poll; its default, a spin of milliseconds,
+# makes a team of several threads collapse on a shared or small machine.
+export GOMP_SPINCOUNT=${GOMP_SPINCOUNT:-1000}
 backend_of() {
   local p
   for p in "${gl_programs[@]}"; do [[ "$1" == "$p" ]] && { echo gl; return; }; done
