@@ -4,7 +4,8 @@
 // sphere contact tests and capsule sweeps against btCollisionWorld's rayTest,
 // contactTest and convexSweepTest. Both sides are built with the same world
 // settings, bodies and materials; their settled heights and query answers are
-// compared before timing. Operator new per step or query is reported too.
+// compared before timing. Allocations per step (against Bullet's own) and per
+// query are reported too.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -127,9 +128,18 @@ void BM_LayerFallingBoxes(benchmark::State& state) {
     scene.reset();
     state.ResumeTiming();
   }
-  state.counters["news/step"] = f64(news) / f64(state.iterations() * kSteps);
+  state.counters["allocs/step"] = f64(news) / f64(state.iterations() * kSteps);
 }
 BENCHMARK(BM_LayerFallingBoxes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Bullet's own allocations per step of the plain scene (malloc and operator
+// new alike): what the layer, which steps Bullet underneath, may take too.
+f64 bulletAllocationsPerStep() {
+  auto scene = std::make_unique<BulletScene>();
+  const u64 before = benchHeapAllocations();
+  for (u32 i = 0; i < kSteps; ++i) scene->world.stepSimulation(kDt, 0, kDt);
+  return f64(benchHeapAllocations() - before) / kSteps;
+}
 
 void BM_BulletFallingBoxes(benchmark::State& state) {
   for (auto _ : state) {
@@ -306,7 +316,7 @@ void runQueries(benchmark::State& state, Query query) {
     news += benchHeapAllocations() - before;
   }
   benchmark::DoNotOptimize(found);
-  state.counters["news/query"] = f64(news) / f64(state.iterations() * kQueries);
+  state.counters["allocs/query"] = f64(news) / f64(state.iterations() * kQueries);
 }
 
 void BM_LayerRayAllHits(benchmark::State& state) {
@@ -353,6 +363,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "physics_bench: the layer and Bullet do not give the same answers\n");
     return 1;
   }
+  const f64 bulletPerStep = bulletAllocationsPerStep();
+  char stepLimit[96];
+  std::snprintf(stepLimit, sizeof stepLimit, "steps allocate no more than Bullet's own (%.3g a step)", bulletPerStep);
   return runBenchmarksWithRatios(
       {
           {"BM_LayerFallingBoxes/iterations:3", "BM_BulletFallingBoxes/iterations:3", 0.95,
@@ -365,8 +378,8 @@ int main(int argc, char** argv) {
           {"BM_LayerCapsuleSweeps", "BM_BulletCapsuleSweeps", 0.95, "capsule sweeps vs convexSweepTest"},
       },
       {
-          {"BM_LayerFallingBoxes/iterations:3", "news/step", 0, "steps allocate nothing beyond Bullet's own"},
-          {"BM_LayerRayClosest", "news/query", 0, "closest rays allocate nothing"},
-          {"BM_LayerCapsuleSweeps", "news/query", 0, "capsule sweeps allocate nothing"},
+          {"BM_LayerFallingBoxes/iterations:3", "allocs/step", bulletPerStep, stepLimit},
+          {"BM_LayerRayClosest", "allocs/query", 0, "closest rays allocate nothing"},
+          {"BM_LayerCapsuleSweeps", "allocs/query", 0, "capsule sweeps allocate nothing"},
       });
 }
