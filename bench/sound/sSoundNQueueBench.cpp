@@ -185,7 +185,7 @@ void BM_DrainAndUpdate128(benchmark::State& state) {
 
 BENCHMARK(BM_PostSe)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PostMutexVector)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrainAndUpdate128)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrainAndUpdate128)->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -193,7 +193,8 @@ int main(int argc, char** argv) {
       {{"BM_PostSe/1/manual_time", "BM_PostMutexVector/1/manual_time", 0.0,
         "post 1,024 SE commands, 1 thread, vs std::mutex + std::vector"},
        {"BM_PostSe/8/manual_time", "BM_PostMutexVector/8/manual_time", 0.0,
-        "post 1,024 SE commands, 8 threads, vs std::mutex + std::vector"},
-       {"BM_DrainAndUpdate128/8", "BM_DrainAndUpdate128/1", 0.0,
-        "drain + 128 voice updates, all job threads vs the frame thread alone"}});
+        "post 1,024 SE commands, 8 threads, vs std::mutex + std::vector"}},
+      {},
+      {{"BM_DrainAndUpdate128/8/process_time/real_time", "BM_DrainAndUpdate128/1/process_time/real_time", 8, 0, 0,
+        "drain + 128 voice updates, 8 job threads vs the frame thread alone"}});
 }
