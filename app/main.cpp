@@ -3,8 +3,8 @@
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/app/sBenchmark.h"
-#include "game/flow/sCursor.h"
-#include "game/flow/sNoxMain.h"
+#include "game/flow/system/sCursor.h"
+#include "game/flow/system/sNoxMain.h"
 #include "platform/online/LocalOnline.h"
 #include "platform/window/Window.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/ZeError.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/info/sInfoMan.h"
 
 namespace {
 void quietInfoFuzz(const char*, void*) {}

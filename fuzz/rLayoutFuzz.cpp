@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
-#include "game/flow/rLayout.h"
+#include "game/flow/script/rLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rLayout list;

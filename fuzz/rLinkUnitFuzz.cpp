@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
-#include "game/flow/cLinkUnit.h"
-#include "game/flow/rLinkUnit.h"
+#include "game/flow/script/cLinkUnit.h"
+#include "game/flow/script/rLinkUnit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rLinkUnit list;

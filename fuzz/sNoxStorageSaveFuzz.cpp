@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "core/ZeError.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sLoadMan.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
 #include "game/net/sNoxStorage.h"
 #include "platform/online/LocalOnline.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/app/ZeRegistry.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sLoadMan.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"

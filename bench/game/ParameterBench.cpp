@@ -13,7 +13,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "game/flow/sParameter.h"
+#include "game/flow/param/sParameter.h"
 
 namespace {
 

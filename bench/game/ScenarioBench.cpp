@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "game/flow/cScenario.h"
-#include "game/flow/sScenario.h"
+#include "game/flow/script/cScenario.h"
+#include "game/flow/script/sScenario.h"
 
 namespace {
 constexpr s32 kTriggerNum = 500;

@@ -17,7 +17,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/sWork.h"
+#include "game/flow/manager/sWork.h"
 #include "game/pawn/uWork.h"
 
 namespace {

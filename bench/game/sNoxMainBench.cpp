@@ -16,9 +16,9 @@
 #include "bench/game/NoxBenchRoot.h"
 #include "core/app/cSystem.h"
 #include "core/app/sApp.h"
-#include "game/flow/aDemo.h"
-#include "game/flow/sNoxArea.h"
-#include "game/flow/sNoxMain.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxMain.h"
 
 namespace {
 

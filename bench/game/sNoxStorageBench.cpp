@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sLoadMan.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
 #include "game/net/sNoxStorage.h"
 #include "platform/online/LocalOnline.h"
 #include "platform/os/FileTransfer.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/ZeError.h"
-#include "game/flow/sFps.h"
-#include "game/flow/sNoxMain.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxMain.h"
 #include "resource/cResource.h"
 
 ZE_DTI_DEFINE(sActionButton, cSystem, 0, 0)

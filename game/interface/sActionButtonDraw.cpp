@@ -2,8 +2,8 @@
 // width, and the position mode chosen from the classes of the prompts drawn.
 #include <algorithm>
 
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/interface/sActionButton.h"
 
 namespace actionbuttondraw {

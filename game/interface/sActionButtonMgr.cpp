@@ -3,8 +3,8 @@
 // computer-controlled player.
 #include <algorithm>
 
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/interface/sActionButton.h"
 #include "input/sPad.h"
 

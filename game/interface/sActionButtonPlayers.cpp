@@ -3,7 +3,7 @@
 // tests and its partner think are not kept by the player unit yet, so they
 // read as "nothing blocks".
 #include "core/unit/cUnit.h"
-#include "game/flow/sPlayer.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/uPlayer.h"
 

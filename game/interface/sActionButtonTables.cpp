@@ -5,8 +5,8 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/unit/cUnit.h"
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/interface/sActionButton.h"
 
 namespace actionbuttontables {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/ZeError.h"
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 
 namespace {
 std::atomic<cNetRecord::PresenceQuery> gNetRecordPresence{nullptr};

@@ -1,9 +1,9 @@
 // The enemy manager's co-op records: write and validate.
 #include "game/net/cNetRecordEnemy.h"
 
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sWork.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sWork.h"
 
 namespace netrecordenemy {
 constexpr const char* kSpawnName = "game-flow 12";

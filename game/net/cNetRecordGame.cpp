@@ -6,8 +6,8 @@
 
 #include "core/object/ZeDTI.h"
 #include "core/unit/cArea.h"
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 
 namespace netrecordgame {
 

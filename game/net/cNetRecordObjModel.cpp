@@ -2,9 +2,9 @@
 #include "game/net/cNetRecordObjModel.h"
 
 
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sObjModel.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sObjModel.h"
 
 size_t cNetRecordObjModel::writeSpawn(u8* out, size_t size, u8 member, const Spawn& spawn) {
   cNetRecord::Header header;

@@ -1,8 +1,8 @@
 // The stage area's co-op record: parse, check and write.
 #include "game/net/cNetRecordStage.h"
 
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 
 size_t cNetRecordStage28::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);

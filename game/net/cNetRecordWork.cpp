@@ -2,9 +2,9 @@
 #include "game/net/cNetRecordWork.h"
 
 #include "core/object/ZeDTI.h"
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sWork.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sWork.h"
 #include "game/pawn/uNoxModel.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "core/ZeError.h"
 #include "core/app/sMain.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sNoxMain.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sNoxMain.h"
 #include "game/interface/sNoxScreens.h"
 #include "platform/os/FileTransfer.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/sLoadMan.h"
-#include "game/flow/sStorage.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sStorage.h"
 #include "platform/online/Online.h"
 
 namespace os {

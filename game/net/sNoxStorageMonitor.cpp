@@ -1,11 +1,11 @@
 // Game storage: the system monitor that answers sign-in changes and accepted
 // invitations, its five modes and the return-to-title sequence they share.
 #include "core/app/sMain.h"
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sLoadMan.h"
-#include "game/flow/sNoxMain.h"
-#include "game/flow/sTransition.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sTransition.h"
 #include "game/interface/sNoxScreens.h"
 #include "game/net/sNoxStorage.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/cAreaHit.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/object/uItemSetInfo.h"
 
 ZE_DTI_DEFINE(cItemSetInfo, ZeObject, 0, 0)

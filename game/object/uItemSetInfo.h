@@ -3,7 +3,7 @@
 // it from the records of its layout list.
 #pragma once
 
-#include "game/flow/cSetInfo.h"
+#include "game/flow/script/cSetInfo.h"
 #include "game/object/uItem.h"
 
 class cSetInfoItem : public cSetInfo {

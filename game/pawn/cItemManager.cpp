@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "game/flow/sParameter.h"
-#include "game/flow/sParameterRecords.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/uNoxModel.h"
 
 namespace item_manager {

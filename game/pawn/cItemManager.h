@@ -6,7 +6,7 @@
 
 #include "core/ZeTypes.h"
 #include "core/unit/cUnitHandle.h"
-#include "game/flow/cGameInfo.h"
+#include "game/flow/info/cGameInfo.h"
 
 class uNoxModel;
 

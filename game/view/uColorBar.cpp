@@ -1,7 +1,7 @@
 // Colour-bar test picture.
 #include "game/view/uColorBar.h"
 
-#include "game/flow/sNoxArea.h"
+#include "game/flow/system/sNoxArea.h"
 #include "input/sPad.h"
 
 ZE_DTI_DEFINE(uColorBar, cUnit, 0, 0)

@@ -1,9 +1,9 @@
 // A start-up logo or notice screen of the title flow.
 #include "game/view/uOrvLogo.h"
 
-#include "game/flow/sFps.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sNoxMain.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sNoxMain.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
 #include "resource/sResource.h"

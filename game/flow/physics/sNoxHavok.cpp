@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "core/app/sMain.h"
-#include "game/flow/cGameInfo.h"
+#include "game/flow/info/cGameInfo.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHavokListener.h"
-#include "game/flow/sFps.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sNoxMain.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sNoxMain.h"
 #include "game/pawn/uPawn.h"
 
 ZE_DTI_DEFINE(sNoxHavok, sHavok, 0, 0)

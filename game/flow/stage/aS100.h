@@ -1,7 +1,7 @@
 // Stage 100, the test stage: the bare stage area that the stage scripts extend.
 #pragma once
 
-#include "game/flow/aStageBase.h"
+#include "game/flow/stage/aStageBase.h"
 
 class aS100 : public aStageBase {
   ZE_DTI_DECLARE(aS100)

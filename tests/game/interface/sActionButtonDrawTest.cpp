@@ -2,8 +2,8 @@
 // prompts, the centred pair, art elements and widths, and when nothing is drawn.
 #include <gtest/gtest.h>
 
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "tests/game/interface/sActionButtonTestSupport.h"
 
 namespace actionbuttontest {

@@ -9,9 +9,9 @@
 
 #include "core/ZeError.h"
 #include "core/math/ZeRandom.h"
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sNoxMain.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
 #include "tests/game/interface/sActionButtonTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/app/sMain.h"
-#include "game/flow/sFps.h"
+#include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/cActionButton.h"
 #include "input/sPad.h"

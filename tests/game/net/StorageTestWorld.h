@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/ZeError.h"
-#include "game/flow/cGameSys.h"
-#include "game/flow/sInfoMan.h"
-#include "game/flow/sLoadMan.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
 #include "game/interface/sNoxScreens.h"
 #include "game/net/sNoxStorage.h"
 #include "platform/online/LocalOnline.h"

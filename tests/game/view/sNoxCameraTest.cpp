@@ -3,7 +3,7 @@
 // and the shown-view queries.
 #include <gtest/gtest.h>
 
-#include "game/flow/sNoxMain.h"
+#include "game/flow/system/sNoxMain.h"
 #include "game/view/sNoxCamera.h"
 #include "render/camera/uCamera.h"
 

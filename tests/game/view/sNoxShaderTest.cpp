@@ -2,7 +2,7 @@
 // asks it, and its place in the main system.
 #include <gtest/gtest.h>
 
-#include "game/flow/sNoxMain.h"
+#include "game/flow/system/sNoxMain.h"
 #include "game/view/sNoxShader.h"
 #include "render/resource/rTexture.h"
 

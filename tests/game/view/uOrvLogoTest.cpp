@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/sFps.h"
-#include "game/flow/sInfoMan.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/view/uOrvLogo.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
-#include "tests/game/flow/sObjModelTestWorld.h"
+#include "tests/game/flow/manager/sObjModelTestWorld.h"
 
 namespace {
 

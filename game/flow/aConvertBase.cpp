@@ -1,4 +1,0 @@
-// An empty area.
-#include "game/flow/aConvertBase.h"
-
-ZE_DTI_DEFINE(aConvertBase, cArea, 0, 0)

@@ -1,0 +1,158 @@
+// The boot area.
+#include "game/flow/area/aInit.h"
+
+#include "core/unit/sUnit.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sNoxVibration.h"
+#include "game/flow/system/sTransition.h"
+#include "game/net/sNoxStorage.h"
+#include "input/rVibration.h"
+#include "render/shader/sShader.h"
+#include "resource/sResource.h"
+
+ZE_DTI_DEFINE(aInit, cArea, 0, 0)
+
+aInit::BootFetch aInit::spBootFetch = nullptr;
+cResource* aInit::spBoot[aInit::kBootNum] = {};
+
+namespace {
+struct InitBootRow {
+  aInit::Boot mSlot;
+  const char* mClass;
+  const char* mPath;
+};
+// The order is the order the users expect them in: the sound banks before
+// the music, the message textures before the fonts built from them.
+constexpr InitBootRow kInitBootRows[] = {
+    {aInit::kBootSoundRequest, "rSoundRequest", "sound\\se\\core\\se_core00"},
+    {aInit::kBootCurveSet, "rSoundCurveSet", "sound\\se\\nox5_00"},
+    {aInit::kBootDirectionalSet, "rSoundDirectionalSet", "sound\\se\\nox5_00"},
+    {aInit::kBootReverb, "rSoundReverb", "sound\\se\\nox5"},
+    {aInit::kBootEqualizer, "rSoundEQ", "sound\\se\\nox5"},
+    {aInit::kBootStreamRequest, "rSoundStreamRequest", "sound\\bgm\\st_bgm"},
+    {aInit::kBootMessageTexture, "rTexture", "etc\\message\\mes_tex"},
+    {aInit::kBootMessageLayout, "rLayoutSpr", "etc\\message\\mes_tex"},
+    {aInit::kBootFont0, "rTexture", "etc\\message\\font00_j"},
+    {aInit::kBootFont1, "rTexture", "etc\\message\\font01_j"},
+    {aInit::kBootMessageTag, "rMessage", "etc\\message\\mes_tag"},
+};
+constexpr InitBootRow kInitVibrationRow = {aInit::kBootVibration, "rVibration", "etc\\vibration"};
+constexpr InitBootRow kInitIdMapRow = {aInit::kBootIdMap, "sId::rIdMapList", "id\\jpn\\menu"};
+
+cResource* initFetch(const char* className, const char* path) {
+  sResource* resources = sResource::get();
+  return resources ? resources->getPresentResource(ZeDTI::findByName(className, &cResource::DTI), path) : nullptr;
+}
+
+sNoxMain* initMain() {
+  sMain* main = sMain::get();
+  return main ? main->castTo<sNoxMain>() : nullptr;
+}
+
+void initBackground(u32 colour) {
+  if (sShader* shader = sShader::get()) shader->broadcastSceneValue(colour);
+}
+}  // namespace
+
+void aInit::start() {
+  sNoxMain* main = initMain();
+  if (main) {
+    main->mPresetMask = 0;
+    main->applyPreset(main->detectPreset());
+    main->fillOptionChoices();
+  }
+  if (sNoxStorage* storage = sNoxStorage::get()) storage->mbInPlay = 0;
+  if (main) main->setSystemFlag(kSystemFlagsAtStart);
+  if (sTransition* transition = sTransition::get()) transition->clearAll();
+  if (cGameSys* game = sInfoMan::env().mpGameSys) game->reset();
+  if (main) main->setSystemFlag(kSystemFlagBoot);
+}
+
+void aInit::update() {
+  switch (mRoutine) {
+    case 0:
+      mRoutine = 1;
+      mSubStep = 0;
+      break;
+    case 1:
+      if (!runLoadSteps()) break;
+      if (sTransition* transition = sTransition::get()) transition->clearAll();
+      if (sNoxMain* main = initMain()) main->mbCoreLoaded = true;
+      mRoutine = 2;
+      [[fallthrough]];
+    case 2:
+      mRoutine = 3;
+      break;
+    case 3:
+      if (sNoxArea* areas = sNoxArea::get()) areas->requestArea(kNextArea);
+      mRoutine = 4;
+      break;
+    default:
+      break;
+  }
+  initBackground(kBlack);
+}
+
+void aInit::end() {
+  if (sUnit* units = sUnit::get()) units->killAll();
+}
+
+// True once the core archives are in and the boot resources taken.
+bool aInit::runLoadSteps() {
+  sLoadMan* loader = sLoadMan::get();
+  if (!loader) return true;
+  switch (mSubStep) {
+    case 0:
+      // A second boot finds the core archive held: nothing to load or take.
+      if (loader->hasCoreArchive()) return true;
+      loader->requestMinimal();
+      mSubStep = 1;
+      return false;
+    case 1:
+      if (loader->isLoading()) return false;
+      if (sNoxMain* main = initMain()) {
+        main->setNowLoading(true, 0.0f);
+        main->setNowLoadingControl(0);
+      }
+      loader->requestCore();
+      mSubStep = 2;
+      return false;
+    default:
+      if (loader->isLoading()) return false;
+      takeBootResources();
+      return true;
+  }
+}
+
+void aInit::takeBootResources() {
+  BootFetch fetch = spBootFetch ? spBootFetch : initFetch;
+  auto take = [&](const InitBootRow& row) {
+    cResource* resource = fetch(row.mClass, row.mPath);
+    if (spBoot[row.mSlot]) spBoot[row.mSlot]->release();
+    spBoot[row.mSlot] = resource;
+  };
+  for (const InitBootRow& row : kInitBootRows) take(row);
+  if (sNoxMain* main = initMain())
+    if (sInfoMan* info = sInfoMan::get()) info->setLanguage(s32(main->getLanguage()));
+  if (cStartPosTable* table = cStartPosTable::get()) table->build();
+  take(kInitVibrationRow);
+  if (sVibration* vibration = sNoxVibration::get()) {
+    cResource* resource = spBoot[kBootVibration];
+    vibration->setResource(resource ? resource->castTo<rVibration>() : nullptr);
+  }
+  take(kInitIdMapRow);
+}
+
+void aInit::releaseBootResources() {
+  if (sVibration* vibration = sNoxVibration::get()) vibration->setResource(nullptr);
+  if (cStartPosTable* table = cStartPosTable::get()) table->clear();
+  for (cResource*& resource : spBoot) {
+    if (resource) resource->release();
+    resource = nullptr;
+  }
+}

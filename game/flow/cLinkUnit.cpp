@@ -1,4 +1,0 @@
-// Link-unit lists.
-#include "game/flow/cLinkUnit.h"
-
-ZE_DTI_DEFINE(cLinkUnit, ZeObject, 0, 0)

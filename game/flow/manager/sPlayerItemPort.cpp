@@ -1,0 +1,68 @@
+// The player manager's default link to the systems around it: the item
+// manager and its item units where they answer; the rest (cockpits, the
+// in-game area, the co-op layer, line tests, effects) keeps the base's
+// "nothing there" until those systems exist.
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/object/uItem.h"
+#include "game/pawn/uPlayer.h"
+
+namespace player_item_port {
+
+uItem* asItem(uNoxModel* unit) { return unit ? unit->castTo<uItem>() : nullptr; }
+
+class ItemManagerPort final : public sPlayer::Port {
+public:
+  bool getItemPart(uNoxModel* unit, sPlayer::ItemPart* out) override {
+    uItem* item = asItem(unit);
+    if (!item) return false;
+    const cItemSetInfo& info = item->mDropItem.mSetInfo;
+    out->mId = u16(info.ItemId > 0xffff ? 0xffff : info.ItemId);
+    out->mCount = info.ItemNum;
+    const u8 level[9] = {info.LevelPower, info.LevelFireSpeed, info.LevelReloadSpeed, info.LevelBulletMax, 0,
+                         info.LevelCritical, info.LevelThrough, info.LevelRange, 0};
+    for (s32 i = 0; i < 9; ++i) out->mLevel[i] = level[i];
+    return true;
+  }
+  bool isManagedItem(uNoxModel* unit) override {
+    sItem* items = sItem::get();
+    return items && items->isManaged(unit);
+  }
+  void postNotice(s32 kind, uPlayer* player, uPlayer* other, u32 id, s32 count) override {
+    if (sItem* items = sItem::get()) items->setNotice(player, kind, other, id, count);
+  }
+  void retireItem(uNoxModel* unit, bool keep) override {
+    sItem* items = sItem::get();
+    if (uItem* item = asItem(unit); items && item) items->pickUpItem(item->mItemSerial, !keep);
+  }
+  void setItemCount(uNoxModel* unit, s32 count) override {
+    if (uItem* item = asItem(unit)) item->mDropItem.mSetInfo.ItemNum = count;
+  }
+  void releaseReservation(uNoxModel* unit) override {
+    sItem* items = sItem::get();
+    if (uItem* item = asItem(unit); items && item) items->setReservation(item->mItemSerial, 0);
+  }
+  void setPickUpEnable(uNoxModel* unit, bool on) override {
+    if (uItem* item = asItem(unit)) uItem::setPickUpEnable(item, on);
+  }
+  uNoxModel* createItem(u32 id, uPlayer* player) override {
+    sItem* items = sItem::get();
+    return items ? items->createById(uItem::kKindItem, id, 0, 1) : nullptr;
+  }
+  void setInheritedVelocity(uNoxModel* unit, const ZeVector3& vel) override {
+    if (uItem* item = asItem(unit)) item->mVelocity = vel;
+  }
+  void markThrown(uNoxModel* unit, bool byPartner, bool second) override {
+    uItem* item = asItem(unit);
+    if (!item) return;
+    if (byPartner) item->mbThrownByPartner = 1;
+    if (second) item->mbSecond = 1;
+  }
+};
+
+}  // namespace player_item_port
+
+sPlayer::Port& sPlayer::port() {
+  static player_item_port::ItemManagerPort items;
+  return spPort ? *spPort : items;
+}

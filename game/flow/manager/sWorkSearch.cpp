@@ -1,0 +1,314 @@
+// Unit queries of the work-list managers: by placement, by work key, and the
+// filtered nearest / farthest search the managers' own queries build on.
+#include <cmath>
+
+#include "core/object/ZeDTI.h"
+#include "game/ai/cPlIntelNpcThink.h"
+#include "game/enemy/uEm10.h"
+#include "game/enemy/uEnemy.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
+#include "game/flow/manager/sWork.h"
+#include "game/object/uItem.h"
+#include "game/pawn/uPawn.h"
+#include "game/pawn/uPlayer.h"
+#include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomRecords.h"
+#include "geometry/collision/sCollision.h"
+#include "geometry/collision/sCollisionQuery.h"
+
+namespace sWorkSearchImpl {
+constexpr f32 kPi = 3.14159265358979f;
+// The look-joint number that means "no joint": the aim point is the position.
+constexpr s32 kNoLookJoint = 0xff;
+// Per-player word values of an enemy that flags 0x1000 and 0x2000 tell apart.
+constexpr u32 kPlayerWordSpecialA = 0x4e;
+constexpr u32 kPlayerWordSpecialB = 0x55;
+// The view test's segment against objects is raised by this much.
+constexpr f32 kViewBlockObjectHeight = 50.0f;
+
+// Flags whose tests look at the unit's class.
+constexpr u32 kClassFlags = sWork::kSearchTargetable | sWork::kSearchRootPawn | sWork::kSearchNeedRequester |
+                            sWork::kSearchAccept | sWork::kSearchMineDropped;
+
+struct Candidate {
+  uNoxModel* mpUnit;
+  f32 mDist;
+};
+
+// The look joint of a class's enemy-information row, remembered for the last
+// kind word asked: a search walks many units of few classes. The rows are
+// compiled in and never change, so the memory may outlive a search; each
+// thread keeps its own.
+struct LookJointCache {
+  u32 mKindWord = 0;
+  s32 mJoint = kNoLookJoint;
+  bool mbValid = false;
+
+  s32 get(u32 kindWord) {
+    if (!mbValid || kindWord != mKindWord) {
+      const sParameter::ENEMY_INFO_STRUCT* row = sParameter::findEnemyInfo((kindWord >> 8) & 0xffff, kindWord & 0xff);
+      mJoint = row ? row->mLookJointNo : kNoLookJoint;
+      mKindWord = kindWord;
+      mbValid = true;
+    }
+    return mJoint;
+  }
+};
+
+thread_local LookJointCache tLookJointCache;
+
+ZeVector3 aimPointOf(uNoxModel* unit, LookJointCache& cache) {
+  const s32 no = cache.get(unit->getKindWord());
+  if (no >= 0 && no != kNoLookJoint)
+    if (const uModel::Joint* joint = unit->getJoint(no)) {
+      ZeMatrix m;
+      joint->getWorldMat(&m);
+      return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
+    }
+  return unit->mPos;
+}
+
+bool matchesKind(u32 kindWord, u32 id, u32 variant) {
+  if (id != 0xffff && id != ((kindWord >> 8) & 0xffff)) return false;
+  return variant == 0xff || variant == (kindWord & 0xff);
+}
+
+f32 distXZ(const ZeVector3& a, const ZeVector3& b) {
+  const f32 dx = b.x - a.x;
+  const f32 dz = b.z - a.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// Yaw 0 looks along +z; the difference is taken on the circle.
+bool isYawInRange(const ZeVector3& from, const ZeVector3& to, f32 yaw, f32 range) {
+  f32 diff = std::atan2(to.x - from.x, to.z - from.z) - yaw;
+  diff = std::remainder(diff, 2.0f * kPi);
+  return std::fabs(diff) <= range;
+}
+
+bool isPawnTargetable(const uPawn* pawn) { return pawn->mLife > 0 && pawn->isMove() && pawn->isVisible(); }
+
+// The mine weapon is looked up by its record: it lives with the weapons.
+const ZeDTI* mineClass() {
+  static const ZeDTI* dti = ZeDTI::findByName("uWpMine", &uItem::DTI);
+  return dti;
+}
+
+// Stable order of the stored candidates by distance, ascending or descending,
+// through a bottom-up merge on the stack (no allocation).
+void sortCandidates(Candidate* c, s32 n, bool ascending) {
+  Candidate buffer[sWork::kSearchCandidateMax];
+  Candidate* from = c;
+  Candidate* to = buffer;
+  for (s32 width = 1; width < n; width *= 2) {
+    for (s32 lo = 0; lo < n; lo += 2 * width) {
+      const s32 mid = lo + width < n ? lo + width : n;
+      const s32 hi = lo + 2 * width < n ? lo + 2 * width : n;
+      s32 i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) {
+        // Take from the right run only when strictly before: equal keys keep their order.
+        const bool right = ascending ? from[j].mDist < from[i].mDist : from[j].mDist > from[i].mDist;
+        to[k++] = right ? from[j++] : from[i++];
+      }
+      while (i < mid) to[k++] = from[i++];
+      while (j < hi) to[k++] = from[j++];
+    }
+    Candidate* t = from;
+    from = to;
+    to = t;
+  }
+  if (from != c)
+    for (s32 i = 0; i < n; ++i) c[i] = from[i];
+}
+
+s32 findExtreme(const Candidate* c, s32 n, bool ascending) {
+  s32 best = 0;
+  for (s32 i = 1; i < n; ++i)
+    if (ascending ? c[i].mDist < c[best].mDist : c[i].mDist > c[best].mDist) best = i;
+  return best;
+}
+}  // namespace sWorkSearchImpl
+
+sWork::ThinkQuery sWork::spThinkQuery = nullptr;
+
+uNoxModel* sWork::findBySetNoIn(const UnitList& list, u8 group, s16 no) const {
+  for (const cUnitRef<uNoxModel>& ref : list)
+    if (uNoxModel* unit = ref.get(); unit && unit->mSetGroup == group && s16(unit->mSetNo) == no) return unit;
+  return nullptr;
+}
+
+uNoxModel* sWork::findBySetNo(u8 group, s16 no) {
+  if (uNoxModel* unit = findBySetNoIn(mWorkList, group, no)) return unit;
+  Lock guard = lock();
+  return findBySetNoIn(mEntryList, group, no);
+}
+
+uNoxModel* sWork::findBySetStageRoom(s32 a, s32 b, s16 no) {
+  const u8 group = a == 5 || b >= 20 ? u8(0xff) : u8(a * 20 + b);
+  return findBySetNo(group, no);
+}
+
+uNoxModel* sWork::findByKey(u32 key, const ZeDTI* dti) {
+  if (!mpWorkIdTable) return nullptr;
+  Lock guard = lock();
+  for (s32 i = 0; i < mWorkIdNum; ++i) {
+    const WorkIdEntry& entry = mpWorkIdTable[i];
+    if (entry.mState == kEntryFree || entry.mState == kEntryReserved) continue;
+    uNoxModel* unit = entry.mpUnit.get();
+    if (unit && unit->mWorkKey == key && (!dti || unit->getDTI()->isKindOf(dti))) return unit;
+  }
+  return nullptr;
+}
+
+ZeVector3 sWork::getAimPoint(uNoxModel* unit) {
+  if (!unit) return ZeVector3();
+  return sWorkSearchImpl::aimPointOf(unit, sWorkSearchImpl::tLookJointCache);
+}
+
+uNoxModel* sWork::findInBox(u32 id, u32 variant, u32 flags, uCoord* reference, const ZeVector3& half,
+                             const ZeVector3& local, const ZeVector3& angleOffset, s32 first, s32 last) {
+  if (!(flags & 0x1) || !reference) return nullptr;
+  const ZeVector3 angles = reference->getAngle();
+  ZeMatrix carry;
+  ZeMatrix::makeEulerRotation(carry, angles + angleOffset, reference->mPos);
+  ZeMatrix boxMat = ZeMatrix::rotationY(angles.y);
+  const ZeVector3 centre = carry.transformPoint(ZeVector3(local.x, local.y + half.y, local.z + half.z));
+  boxMat.m[3] = ZeVector4{centre.x, centre.y, centre.z, 1.0f};
+  const ZeOBB box(half, boxMat);
+
+  if (first < 0) first = 0;
+  if (last > getWorkNum()) last = getWorkNum();
+  for (s32 i = first; i < last; ++i) {
+    uNoxModel* unit = mWorkList[size_t(i)].get();
+    if (!unit || !unit->isMove() || !sWorkSearchImpl::matchesKind(unit->getKindWord(), id, variant)) continue;
+    if (ZeGeom::testOBBSphere(box, ZeSphere(unit->mPos, unit->mPos.w))) return unit;
+  }
+  return nullptr;
+}
+
+uNoxModel* sWork::search(const SearchParam& p) {
+  using namespace sWorkSearchImpl;
+  const u32 flags = p.mFlags;
+  cUnit* requester = p.mpRequester;
+  uPlayer* player = requester && requester->isKindOf(&uPlayer::DTI) ? static_cast<uPlayer*>(requester) : nullptr;
+  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  cPlIntelNpcThink* think = nullptr;
+  if (player && spThinkQuery)
+    if ((think = spThinkQuery(player)) != nullptr) player->refreshPartnerLinks();
+
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  const bool demoPlay = sys && sys->mDemoPlay != 0;
+  const ZeDTI* mine = (flags & kSearchMineDropped) ? mineClass() : nullptr;
+
+  Candidate candidates[kSearchCandidateMax];
+  s32 stored = 0;
+  s32 count = 0;
+  LookJointCache& cache = tLookJointCache;
+  auto finish = [&](uNoxModel* result) {
+    if (p.mpCount) *p.mpCount = count;
+    return result;
+  };
+
+  const s32 first = p.mFirst > 0 ? p.mFirst : 0;
+  const s32 last = p.mLast < getWorkNum() ? p.mLast : getWorkNum();
+  for (s32 i = first; i < last; ++i) {
+    uNoxModel* unit = mWorkList[size_t(i)].get();
+    if (!unit || !unit->isMove()) continue;
+    const u32 kind = unit->getKindWord();
+    if (!matchesKind(kind, p.mId, p.mVariant)) continue;
+    if ((flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0) {
+      bool listed = false;
+      for (s32 k = 0; k < p.mKindNum && !listed; ++k) listed = matchesKind(kind, p.mpKinds[k].mId, p.mpKinds[k].mVariant);
+      if (!listed) continue;
+    }
+    if (flags & kSearchFirst) return finish(unit);
+    if (unit == p.mpExclude && !demoPlay) continue;
+
+    const ZeVector3 aim = aimPointOf(unit, cache);
+    const f32 dist = distXZ(p.mPos, aim);
+    if ((flags & kSearchRange) && !(p.mRadius > 0.0f && dist <= p.mRadius && std::fabs(aim.y - p.mPos.y) <= p.mHeight))
+      continue;
+    if ((flags & kSearchYaw) && !isYawInRange(p.mPos, unit->mPos, p.mYaw, p.mYawRange)) continue;
+    if (flags & kClassFlags) {
+      // The class tests walk the record's parent chain: only when a flag needs them.
+      const ZeDTI* dti = unit->getDTI();
+      uPawn* pawn = dti->isKindOf(&uPawn::DTI) ? static_cast<uPawn*>(unit) : nullptr;
+      if ((flags & kSearchTargetable) && !(pawn && isPawnTargetable(pawn))) continue;
+      if (flags & kSearchRootPawn) {
+        // A pawn on nothing; an item besides only once dropped or out of its pick-up zone.
+        const uItem* item = dti->isKindOf(&uItem::DTI) ? static_cast<const uItem*>(unit) : nullptr;
+        bool pass = pawn ? pawn->getParent() == nullptr : item != nullptr;
+        if (item && item->mDropMark == 0 && item->isPickUpActive()) pass = false;
+        if (!pass) continue;
+      }
+      // The per-requester tests cannot be answered without one: the walk ends.
+      if ((flags & kSearchNeedRequester) && !requester) break;
+      uEnemy* enemy = dti->isKindOf(&uEnemy::DTI) ? static_cast<uEnemy*>(unit) : nullptr;
+      if (flags & (kSearchEmPlayerOn | kSearchEmPlayerSpecial)) {
+        if (!enemy || enemy->getPerPlayerByte(slot) == 0) continue;
+        const u32 word = enemy->getPerPlayerWord(slot);
+        const bool special = word == kPlayerWordSpecialA || word == kPlayerWordSpecialB;
+        if ((flags & kSearchEmPlayerOn) && special) continue;
+        if ((flags & kSearchEmPlayerSpecial) && !special) continue;
+      }
+      if ((flags & kSearchEmPlayerNotOne) && !(enemy && enemy->getPerPlayerByte(slot) != 1)) continue;
+      if ((flags & kSearchEmGrabLink) && !(enemy && enemy->mGrabLink != 0)) continue;
+      if (flags & kSearchEmGrabbing) {
+        const uEm10* em = dti->isKindOf(&uEm10::DTI) ? static_cast<const uEm10*>(unit) : nullptr;
+        if (!em || !em->isGrabState() || em->mLinkWord2 != 0 || em->mpTarget.get() != requester || !em->mbLink)
+          continue;
+      }
+      if (flags & kSearchItemAccept) {
+        uItem* item = dti->isKindOf(&uItem::DTI) ? static_cast<uItem*>(unit) : nullptr;
+        if (!item || !item->isPickUpActive() || !think || !think->isItemWanted(player, uItem::getItemId(item)))
+          continue;
+      }
+      if ((flags & kSearchMarked) && !(pawn && slot >= 0 && slot < uWork::kPlayerNum && pawn->mPlayerMark[slot] == 1))
+        continue;
+      if ((flags & kSearchAccept) && pawn && requester && !pawn->acceptsPlayer(slot)) continue;
+      if (mine && dti->isKindOf(mine) && static_cast<const uItem*>(unit)->mDropMark == 0) continue;
+    }
+
+    if (stored < s32(kSearchCandidateMax)) candidates[stored++] = Candidate{unit, dist};
+    if ((flags & kSearchIndex) && count == p.mIndex) {
+      ++count;
+      return finish(unit);
+    }
+    ++count;
+  }
+
+  if ((flags & kSearchMark) && player && slot >= 0 && slot < uWork::kPlayerNum)
+    for (s32 i = 0; i < stored; ++i)
+      if (candidates[i].mpUnit->isKindOf(&uPawn::DTI)) {
+        uPawn* pawn = static_cast<uPawn*>(candidates[i].mpUnit);
+        pawn->mPlayerMark[slot] = 1;
+        pawn->mPlayerTimer[slot] = 0.0f;
+      }
+
+  if (!(flags & (kSearchNearest | kSearchFarthest)) || stored == 0) return finish(nullptr);
+  // With both orders asked for, the descending pass runs last and decides.
+  const bool ascending = (flags & kSearchFarthest) == 0;
+  if (!(flags & kSearchVisible)) return finish(candidates[findExtreme(candidates, stored, ascending)].mpUnit);
+  sortCandidates(candidates, stored, ascending);
+  for (s32 i = 0; i < stored; ++i)
+    if (!isViewBlocked(candidates[i].mpUnit, p.mPos)) return finish(candidates[i].mpUnit);
+  return finish(nullptr);
+}
+
+bool sWork::isViewBlocked(uNoxModel* unit, const ZeVector3& eye) {
+  if (!unit) return false;
+  ZeSegment segment;
+  segment.a = eye;
+  segment.b = getAimPoint(unit);
+  sCollision::HitInfo info;
+  if (sCollision* collision = sCollision::get();
+      collision && collision->findSegment(segment, 0, &info, &sCollision::QueryInfo::kDefault) != 0)
+    return true;
+  sObjModel* objects = sObjModel::get();
+  return objects &&
+         objects->checkLine(segment.a, segment.b, sWorkSearchImpl::kViewBlockObjectHeight, unit, 0);
+}

@@ -1,0 +1,141 @@
+// The parameter system: the game's block of tuning values and the lookups
+// into the compiled-in parameter tables (enemies, items, weapons, weapon
+// levels, player characters, melee attacks, hits, stages, story sections).
+// The record classes of the tables are in sParameterRecords.h.
+#pragma once
+
+#include "core/app/cSystem.h"
+#include "core/math/ZeVector.h"
+
+class cUnit;
+class HIT_PARAM;
+
+class sParameter : public cSystem {
+  ZE_DTI_DECLARE(sParameter)
+public:
+  // Record classes of the tables (sParameterRecords.h).
+  class ENEMY_INFO_STRUCT;
+  class ITEM_INFO_STRUCT;
+  class ITEM_EQUIP_OFS_INFO_STRUCT;
+  class PLAYER_INFO_STRUCT;
+  class ITEM_WORK;
+  class EX_ATTACK_STRUCT;
+  class STAGE_INFO_STRUCT;
+  class SCENO_INFO_STRUCT;
+  class RANGE_PARAM;
+  class WEAPON_INFO_STRUCT;
+  class WEAPON_MOUSE_AIM_STRUCT;
+  class LEVEL_PARAM_F;
+  class LEVEL_PARAM_S;
+  class WEAPON_LEVEL_STRUCT;
+  struct LOADOUT;
+  struct HIT_TABLE;
+
+  // Row counts of the tables.
+  static constexpr u32 kEnemyRows = 52;
+  static constexpr u32 kItemTableNum = 8;
+  static constexpr u32 kItemRows[kItemTableNum] = {1, 144, 18, 19, 129, 64, 16, 16};
+  static constexpr u32 kEquipOfsRows = 57;
+  static constexpr u32 kPlayerRows = 22;
+  static constexpr u32 kItemWorkNum = 12;  // entries of a default item list and of a loadout
+  static constexpr u32 kItemListNum = 7;
+  static constexpr u32 kLoadoutNum = 54;
+  static constexpr u32 kHitTable0Rows = 154;
+  static constexpr u32 kHitTableNum = 31;
+  static constexpr u32 kExAttackGroupNum = 4;
+  static constexpr u32 kExAttackNum = 23;  // attacks of one group
+  static constexpr u32 kStageRows = 99;
+  static constexpr u32 kScenoRows = 120;
+  static constexpr u32 kScenoNone = 120;  // getScenoIndex when no section holds the progress number
+  static constexpr u32 kMouseAimRows = 9;
+  static constexpr u32 kWeaponRows = 144;
+  static constexpr u32 kWeaponLevelRows = 336;
+  static constexpr u32 kLevelNum = 14;
+  static constexpr u32 kNoItem = 0xffff;
+  static constexpr u32 kWeaponIdBase = 0x100;
+  // Weapon level rows past this id exist in the table but are never looked up.
+  static constexpr u32 kWeaponLevelIdEnd = 0x150;
+  static constexpr u32 kEnemyWepGroup = 0x0fffffff;
+
+  sParameter();
+  ~sParameter() override;
+  static sParameter* get() { return spInstance; }
+
+  // ---- Lookups. None allocates, locks or reads the instance's state; a key
+  // ---- outside its table answers none (null, or 0 for values).
+
+  // Item row of an item id: high byte the table, low byte the row.
+  static const ITEM_INFO_STRUCT* findItemInfo(u32 itemId);
+  // Weapon row of a weapon id 0x100-0x18f.
+  static const WEAPON_INFO_STRUCT* findWeaponInfo(u32 weaponId);
+  // Level value of one column of a weapon, levels 0-13; 0 for ids outside
+  // 0x100-0x14f and for other levels.
+  static f32 getWeaponLevelParam(LEVEL_PARAM_F WEAPON_LEVEL_STRUCT::*column, u32 weaponId, u32 level);
+  static s32 getWeaponLevelParam(LEVEL_PARAM_S WEAPON_LEVEL_STRUCT::*column, u32 weaponId, u32 level);
+  static const WEAPON_LEVEL_STRUCT* findWeaponLevel(u32 weaponId);
+  static const ITEM_EQUIP_OFS_INFO_STRUCT* findEquipOfsInfo(u32 row);  // an item's mEquipOfsTblNo
+  static const WEAPON_MOUSE_AIM_STRUCT* findMouseAimInfo(u32 row);    // a weapon's mMouseAimTblNo
+  static const EX_ATTACK_STRUCT* findExAttack(u32 group, u32 attack);
+  static const LOADOUT* findLoadout(u32 number);
+
+  // Key searches: the first row from row 0 that matches.
+  static const ENEMY_INFO_STRUCT* findEnemyInfo(u32 id, u32 variant);
+  static const PLAYER_INFO_STRUCT* findPlayerInfo(u32 id, u32 costume);
+  static const STAGE_INFO_STRUCT* findStageInfo(u32 stageNo);
+  // The story section that holds a progress number: the first row i of rows
+  // 0-118 with mSceNo(i) <= progress < mSceNo(i + 1); none (index 120) else.
+  static const SCENO_INFO_STRUCT* getScenoInfo(u32 progress);
+  static u32 getScenoIndex(u32 progress);
+
+  // Weapon group bit of a weapon class, kEnemyWepGroup for an enemy class, 0
+  // for any other class id and for ids with no registered class.
+  static u32 getWepGroupOf(u32 classId);
+  static u32 getWepGroupOfUnit(const cUnit* unit);
+  // mEmLevel of an enemy unit's row; 0 for null, non-enemy units and enemies
+  // without a row.
+  u32 getEnemyLevel(const cUnit* unit) const;
+  // A loadout's slot remap: b for inventory slots 0-8, any other a unchanged.
+  s32 mapTableNo(s32 a, s32 b) const { return a >= 0 && a < 9 ? b : a; }
+  // A per-character entry of the tuning block: character ids 0-3 index the
+  // array, any other id takes entry 0.
+  static s32 getCharaValue(const s32 (&values)[4], u32 charaId) { return values[charaId < 4 ? charaId : 0]; }
+
+  // ---- The tuning block: 326 values (282 f32, 43 s32, one u16; a vector
+  // ---- counts three), constant after construction.
+#define GW_TUNE_S32(name, value) s32 name = value;
+#define GW_TUNE_U16(name, value) u16 name = value;
+#define GW_TUNE_F32(name, value) f32 name = value;
+#define GW_TUNE_S32_ARRAY(name, count, ...) s32 name[count] = {__VA_ARGS__};
+#define GW_TUNE_F32_ARRAY(name, count, ...) f32 name[count] = {__VA_ARGS__};
+#define GW_TUNE_VECTOR3(name, x, y, z) ZeVector3 name = {x, y, z};
+#include "game/flow/param/sParameterTuning.inc"
+#undef GW_TUNE_S32
+#undef GW_TUNE_U16
+#undef GW_TUNE_F32
+#undef GW_TUNE_S32_ARRAY
+#undef GW_TUNE_F32_ARRAY
+#undef GW_TUNE_VECTOR3
+
+  // ---- The tables: constant after start-up (rows of the tools' editors are
+  // ---- the only writers). Read them through the lookups above.
+  static ENEMY_INFO_STRUCT sEnemyTable[kEnemyRows];
+  static ITEM_INFO_STRUCT* const sItemTableList[kItemTableNum];
+  static ITEM_EQUIP_OFS_INFO_STRUCT sEquipOfsTable[kEquipOfsRows];
+  static PLAYER_INFO_STRUCT sPlayerTable[kPlayerRows];
+  static ITEM_WORK sItemListTable[kItemListNum][kItemWorkNum];
+  static const LOADOUT sLoadoutTable[kLoadoutNum];
+  static HIT_PARAM sHitTable0[kHitTable0Rows];
+  static const HIT_TABLE sHitTableList[kHitTableNum];
+  static EX_ATTACK_STRUCT sExAttackTable[kExAttackGroupNum * kExAttackNum];
+  static STAGE_INFO_STRUCT sStageTable[kStageRows];
+  static SCENO_INFO_STRUCT sScenoTable[kScenoRows];
+  static WEAPON_MOUSE_AIM_STRUCT sMouseAimTable[kMouseAimRows];
+  static WEAPON_INFO_STRUCT sWeaponTable[kWeaponRows];
+  static WEAPON_LEVEL_STRUCT sWeaponLevelTable[kWeaponLevelRows];
+
+private:
+  static sParameter* spInstance;
+};
+
+// The record classes and the inline lookups.
+#include "game/flow/param/sParameterRecords.h"

@@ -1,0 +1,67 @@
+// The stage's task controller: tasks, their frame step and the entry list.
+#include "game/flow/script/cFSMTaskCtrl.h"
+
+#include "effect/uEffectVFR.h"
+#include "resource/cResource.h"
+
+cFSMTaskCtrl::~cFSMTaskCtrl() { clear(); }
+
+bool cFSMTaskCtrl::registerFsm(cResource* fsm, const char* orderName, f32 startTime) {
+  if (!fsm) return false;
+  fsm->addRef();
+  Task task;
+  task.mpFsm = fsm;
+  task.mOrderName = orderName ? orderName : "";
+  task.mStartTime = startTime;
+  mTasks.push_back(task);
+  return true;
+}
+
+void cFSMTaskCtrl::move(f32) {
+  for (Task& task : mTasks) {
+    if (task.mState == kTaskStart)
+      task.mState = kTaskRun;
+    else if (task.mState == kTaskWait)
+      task.mState = kTaskStart;
+  }
+}
+
+cFSMTaskCtrl::Task* cFSMTaskCtrl::findTask(const char* orderName) {
+  if (!orderName) return nullptr;
+  for (Task& task : mTasks)
+    if ((task.mState == kTaskStart || task.mState == kTaskRun) && task.mOrderName == orderName) return &task;
+  return nullptr;
+}
+
+void cFSMTaskCtrl::clear() {
+  std::vector<Task> tasks;
+  tasks.swap(mTasks);
+  for (Task& task : tasks)
+    if (task.mpFsm) task.mpFsm->release();
+  mEntries.clear();
+}
+
+void* cFSMTaskCtrl::takeEntry(u8 key1, u8 key2, u16 key3, u8 flag) {
+  for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
+    if (it->mKey1 != key1 || it->mKey2 != key2 || it->mKey3 != key3 || it->mFlag != flag) continue;
+    void* payload = it->mpPayload;
+    mEntries.erase(it);
+    return payload;
+  }
+  return nullptr;
+}
+
+void cFSMTaskCtrl::addEntry(const Entry& entry) {
+  std::erase_if(mEntries, [](const Entry& held) {
+    if (!held.mbOwned) return false;
+    const uEffectVFR* effect = held.mOwnerEffect.get();
+    return !effect || effect->getEffectList() != held.mpEffectList;
+  });
+  mEntries.push_back(entry);
+}
+
+void cFSMTaskCtrl::postText(const char* text, s32 a, s32 b) {
+  mPostedText = text ? text : "";
+  mPostedWord[0] = a;
+  mPostedWord[1] = b;
+}

@@ -1,0 +1,41 @@
+// Link-unit lists.
+#include "game/flow/script/rLinkUnit.h"
+
+#include "core/io/ZeObjectSerializer.h"
+#include "core/object/ZePropertyList.h"
+#include "game/flow/script/cLinkUnit.h"
+#include "game/flow/script/rScenario.h"
+
+ZE_DTI_DEFINE(rLinkUnit, cResource, 0, 0)
+
+namespace {
+// Native file, as the other stage placement lists.
+constexpr u32 kLinkUnitAttr = 0x12;
+}  // namespace
+
+rLinkUnit::rLinkUnit() { mAttr = kLinkUnitAttr; }
+
+rLinkUnit::~rLinkUnit() { resize(0); }
+
+void rLinkUnit::registerProperties(ZePropertyList* list) {
+  cResource::registerProperties(list);
+  if (ZeProperty* p = list->addArrayAccessor<&rLinkUnit::getAt, &rLinkUnit::setAt, &rLinkUnit::getCount,
+                                             &rLinkUnit::resize>(this, "mArray", ZeProperty::kClassRef))
+    p->mpClass = &cLinkUnit::DTI;
+}
+
+cLinkUnit* rLinkUnit::getLinkUnit(u32 n) const {
+  ZeObject* record = n < mArray.size() ? mArray[n] : nullptr;
+  return record && record->getDTI()->isKindOf(&cLinkUnit::DTI) ? static_cast<cLinkUnit*>(record) : nullptr;
+}
+
+void rLinkUnit::setAt(ZeObject* record, u32 n) { stagerecords::setAt(mArray, record, n); }
+
+bool rLinkUnit::resize(u32 n) { return stagerecords::resize(mArray, n, kRecordMax); }
+
+bool rLinkUnit::load(ZeStream* stream) { return stagerecords::load(this, mArray, kRecordMax, kTag, stream); }
+
+bool rLinkUnit::save(ZeStream* stream) {
+  ZeObjectSerializer serializer;
+  return serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
+}

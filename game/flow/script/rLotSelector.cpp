@@ -1,0 +1,14 @@
+// Layout resource records.
+#include "game/flow/script/rLotSelector.h"
+
+#include "game/flow/manager/AreaHitShape.h"
+
+ZE_DTI_DEFINE(rLotSelector, cResource, 0, 0)
+
+LOTAreaList::LOTAreaList() = default;
+LOTAreaList::~LOTAreaList() = default;
+LOTAreaList::LOTAreaList(LOTAreaList&&) noexcept = default;
+LOTAreaNo::LOTAreaNo() = default;
+LOTAreaNo::~LOTAreaNo() = default;
+LOTAreaNo::LOTAreaNo(LOTAreaNo&&) noexcept = default;
+rLotSelector::~rLotSelector() = default;

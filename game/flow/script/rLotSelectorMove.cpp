@@ -1,0 +1,11 @@
+// Move resource records.
+#include "game/flow/script/rLotSelectorMove.h"
+
+#include "game/flow/manager/AreaHitShape.h"
+
+ZE_DTI_DEFINE(rLotSelectorMove, cResource, 0, 0)
+
+LOMList::LOMList() = default;
+LOMList::~LOMList() = default;
+LOMList::LOMList(LOMList&&) noexcept = default;
+rLotSelectorMove::~rLotSelectorMove() = default;

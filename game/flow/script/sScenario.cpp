@@ -1,0 +1,302 @@
+// The scenario system: trigger rows, named trigger lists and the frame step.
+#include "game/flow/script/sScenario.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/app/sMain.h"
+#include "core/object/ZePropertyList.h"
+#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/script/cScenario.h"
+#include "game/flow/script/rScenario.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/pawn/uPlayer.h"
+
+ZE_DTI_DEFINE(SCE_AH_LIST, ZeObject, 0, 0)
+ZE_DTI_DEFINE(sScenario, cSystem, 0, 0)
+
+sScenario* sScenario::spInstance = nullptr;
+
+const char* const sScenario::kListKindName[kListNum] = {"sce", "door", "npc",    "mes",   "flag",
+                                                        "chp", "fsm",  "noitem", "custom"};
+
+// ---- Named lists.
+
+void SCE_AH_LIST::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  if (ZeProperty* p = list->addArrayAccessor<&SCE_AH_LIST::getAt, nullptr, &SCE_AH_LIST::getCount>(
+          this, "mArray", ZeProperty::kClassRef))
+    p->mpClass = &cScenario::DTI;
+  list->addMember(this, "mFileName", ZeProperty::kString, &mFileName);
+}
+
+u32 SCE_AH_LIST::isEnable(u32 n) const {
+  const cScenario* t = getAreaHit(n);
+  return t ? t->isEnable() : 0;
+}
+
+s32 SCE_AH_LIST::getAreaHitState(u32 n) const {
+  const cScenario* t = getAreaHit(n);
+  return t ? t->getState() : 0;
+}
+
+bool SCE_AH_LIST::isActive(u32 n) const {
+  const cScenario* t = getAreaHit(n);
+  return t && t->isActive();
+}
+
+s32 SCE_AH_LIST::checkState(u32 n, s32 a) const {
+  const cScenario* t = getAreaHit(n);
+  return t ? t->checkState(a) : 0;
+}
+
+bool SCE_AH_LIST::checkPoint(u32 n, const ZeVector3& pos, f32 radius) const {
+  const cScenario* t = getAreaHit(n);
+  return t && t->checkSphere(pos, radius);
+}
+
+bool SCE_AH_LIST::isPlayerInAreaHit(u32 n, s32 player) const {
+  const cScenario* t = getAreaHit(n);
+  sPlayer* players = sPlayer::get();
+  if (!t || !players) return false;
+  uPlayer* unit = players->getPlayer(player);
+  return unit && t->checkUnit(unit);
+}
+
+bool SCE_AH_LIST::checkUnit(u32 n, cUnit* unit) const {
+  const cScenario* t = getAreaHit(n);
+  return t && unit && t->checkUnit(unit);
+}
+
+bool SCE_AH_LIST::checkUnits(u32 n, cUnit* a, cUnit* b) const { return checkUnit(n, a) || checkUnit(n, b); }
+
+bool SCE_AH_LIST::checkUnits3(u32 n, cUnit* a, cUnit* b, cUnit* c) const {
+  return checkUnit(n, a) || checkUnit(n, b) || checkUnit(n, c);
+}
+
+AreaHitShape* SCE_AH_LIST::getShape(u32 n) const {
+  const cScenario* t = getAreaHit(n);
+  return t ? t->getShape() : nullptr;
+}
+
+void SCE_AH_LIST::removeEntry(const cScenario* trigger) {
+  for (cScenario*& entry : mArray)
+    if (entry == trigger) {
+      entry = nullptr;
+      return;
+    }
+}
+
+void SCE_AH_LIST::eraseEntry(const cScenario* trigger) {
+  auto it = std::find(mArray.begin(), mArray.end(), trigger);
+  if (it != mArray.end()) mArray.erase(it);
+}
+
+// ---- The system.
+
+sScenario::sScenario() { spInstance = this; }
+
+sScenario::~sScenario() {
+  cleanup();
+  if (spInstance == this) spInstance = nullptr;
+}
+
+void sScenario::registerProperties(ZePropertyList* list) {
+  cSystem::registerProperties(list);
+  if (ZeProperty* p = list->addArray(this, "mAccessList", ZeProperty::kClassRef, mAccessList))
+    p->mpClass = &SCE_AH_LIST::DTI;
+}
+
+u32 sScenario::systemFlags() {
+  sMain* main = sMain::get();
+  const sNoxMain* nox = main ? main->castTo<sNoxMain>() : nullptr;
+  return nox ? nox->mSystemFlag : 0;
+}
+
+s32 sScenario::liveArea() {
+  sInfoMan* info = sInfoMan::get();
+  return info ? info->getLiveGameInfo().mProgress.mStage : 0;
+}
+
+void sScenario::appendToRow(cScenario* trigger, s32 row) {
+  trigger->mRow = row;
+  Lock guard = lock();
+  mRow[row].push_back(trigger);
+}
+
+cScenario* sScenario::createTrigger(s32 row) {
+  if (row < 0 || row >= kRowNum) return nullptr;
+  cScenario* trigger = new cScenario;
+  if (!trigger) return nullptr;
+  trigger->setParam(new cScenarioParam, true);
+  appendToRow(trigger, row);
+  return trigger;
+}
+
+cScenario* sScenario::createTriggerFromRecord(cScenarioData* record) {
+  // Every record that reaches here should have its parameter; one without
+  // has no row or kind to give its trigger, so it makes none.
+  if (!record || !record->mpParam) return nullptr;
+  cScenario* trigger = new cScenario;
+  if (!trigger) return nullptr;
+  appendToRow(trigger, kRecordRow);
+  trigger->setKind(0);
+  // The record keeps owning its objects; the trigger reads them.
+  trigger->setParam(record->mpParam, false);
+  trigger->setShape(record->mpShape, false);
+  trigger->setArg(record->mpArg, false);
+  trigger->takePriority();
+  return trigger;
+}
+
+cScenario* sScenario::entryAreaHit(const char* name, const char* text, s32 value, AreaHitShape* shape,
+                                   cUnit* owner, u32 word, s32 row) {
+  cScenario* trigger = createTrigger(row);
+  if (!trigger) return nullptr;
+  trigger->setKind(kAreaHitKind);
+  trigger->mpOwner = owner;
+  trigger->mName = name ? name : "";
+  trigger->mText = text ? text : "";
+  if (shape)
+    trigger->setShape(shape, true);
+  else
+    trigger->setArg(new cScenarioArg, true);
+  trigger->mValue = value;
+  trigger->mWord = word;
+  return trigger;
+}
+
+void sScenario::clearSlots(const cScenario* trigger) {
+  for (SCE_AH_LIST* list : mAccessList)
+    if (list) list->removeEntry(trigger);
+  for (SCE_AH_LIST* list : mLooseList) list->removeEntry(trigger);
+}
+
+void sScenario::removeTrigger(cScenario* trigger) {
+  if (!trigger) return;
+  {
+    Lock guard = lock();
+    for (std::vector<cScenario*>& row : mRow) {
+      auto it = std::find(row.begin(), row.end(), trigger);
+      if (it != row.end()) {
+        row.erase(it);
+        break;
+      }
+    }
+  }
+  clearSlots(trigger);
+  delete trigger;
+}
+
+void sScenario::forgetTrigger(const cScenario* trigger) {
+  if (trigger) clearSlots(trigger);
+}
+
+s32 sScenario::findListKind(const char* fileName, s32 area) {
+  // Areas outside 0-999 have no list names at all.
+  if (!fileName || area < 0 || area >= 1000) return -1;
+  char name[32];
+  for (s32 i = 0; i < kListNum; ++i) {
+    std::snprintf(name, sizeof(name), "s%03d%c%s", area, '_', kListKindName[i]);
+    if (std::strcmp(name, fileName) == 0) return i;
+  }
+  return -1;
+}
+
+SCE_AH_LIST* sScenario::buildAHList(rScenario* resource) {
+  if (!resource) return nullptr;
+  SCE_AH_LIST* list = new SCE_AH_LIST;
+  if (!list) return nullptr;
+  // The file name: the path without its folder and its extension.
+  const char* path = resource->getPath();
+  const char* base = path;
+  for (const char* c = path; *c; ++c)
+    if (*c == '\\' || *c == '/') base = c + 1;
+  const char* dot = std::strrchr(base, '.');
+  ZeString fileName;
+  if (dot) {
+    char buffer[sizeof(resource->mPath)];
+    const size_t length = std::min(size_t(dot - base), sizeof(buffer) - 1);
+    std::memcpy(buffer, base, length);
+    buffer[length] = 0;
+    fileName = buffer;
+  } else {
+    fileName = base;
+  }
+  list->mFileName = fileName;
+  const s32 kind = findListKind(list->mFileName.getText(), liveArea());
+
+  const u32 count = resource->getRecordNum();
+  list->mArray.reserve(count);
+  for (u32 n = 0; n < count; ++n) list->appendEntry(createTriggerFromRecord(resource->getData(n)));
+
+  if (kind >= 0) {
+    // A list built again for the same kind replaces the old one, which the
+    // system still frees.
+    if (mAccessList[kind]) mLooseList.push_back(mAccessList[kind]);
+    mAccessList[kind] = list;
+  } else {
+    mLooseList.push_back(list);
+  }
+  return list;
+}
+
+void sScenario::resetFlagged() {
+  for (std::vector<cScenario*>& row : mRow)
+    for (cScenario* trigger : row)
+      if (trigger->mStatus & kResetRequest) trigger->reset();
+}
+
+void sScenario::move() {
+  const bool noStep = (systemFlags() & kSystemNoStep) != 0;
+  for (std::vector<cScenario*>& row : mRow) {
+    for (size_t i = 0; i < row.size();) {
+      cScenario* trigger = row[i];
+      if (trigger->isDone()) {
+        if (trigger->mStatus & cScenario::kStatusRemove) {
+          removeTrigger(trigger);  // the next trigger moves into this position
+          continue;
+        }
+        trigger->mStatus |= cScenario::kStatusRemove;
+        trigger->runFinish();
+      } else if (!noStep) {
+        trigger->step();
+      }
+      ++i;
+    }
+  }
+}
+
+void sScenario::moveExtra() {
+  sMain* main = sMain::get();
+  const sNoxMain* nox = main ? main->castTo<sNoxMain>() : nullptr;
+  if (!nox) return;
+  for (std::vector<cScenario*>& row : mRow)
+    for (cScenario* trigger : row) {
+      const cScenarioParam* param = trigger->getParam();
+      if (!param || (param->mType != 1 && param->mType != 5 && param->mType != 6)) continue;
+      if (param->mFlagNo < 0 || !nox->checkGameFlag(u32(param->mFlagNo))) continue;
+      trigger->mStatus |= cScenario::kStatusReadyA | cScenario::kStatusReadyB;
+    }
+}
+
+void sScenario::cleanup() {
+  {
+    Lock guard = lock();
+    for (std::vector<cScenario*>& row : mRow) {
+      for (cScenario* trigger : row) delete trigger;
+      row.clear();
+    }
+  }
+  for (SCE_AH_LIST*& list : mAccessList) {
+    delete list;
+    list = nullptr;
+  }
+  for (SCE_AH_LIST* list : mLooseList) delete list;
+  mLooseList.clear();
+  for (std::vector<cScenario*>& row : mRow) row.shrink_to_fit();
+}

@@ -1,0 +1,102 @@
+// Shared by the co-op tests of the in-game area: the whole main system of
+// aGameTestSupport.h with a port that goes to the co-op layer for the wait
+// points and the handshake, and a scripted peer that writes its records as
+// the transport would deliver them.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordGame.h"
+#include "game/net/sNoxNetwork.h"
+#include "tests/game/flow/area/aGameTestSupport.h"
+
+namespace cooptest {
+
+// The recording port, but the wait points and the handshake are the co-op
+// layer's.
+struct CoopPort : gametest::RecordingPort {
+  bool runHandshake(aGame& game) override {
+    ++mHandshakes;
+    return game.runHandshakeStep();
+  }
+  void setWaitPoint(s32 point) override {
+    RecordingPort::setWaitPoint(point);
+    if (sNoxNetwork* network = sNoxNetwork::get()) network->setWaitPoint(point);
+  }
+  bool isWaitPointDone(s32 point) override {
+    sNoxNetwork* network = sNoxNetwork::get();
+    return !network || network->isWaitPointDone(point);
+  }
+};
+
+using Bytes = std::vector<u8>;
+
+class CoopWorld : public gametest::GameWorld {
+protected:
+  static constexpr u8 kHost = 0;
+  static constexpr u8 kGuest = 1;
+
+  void SetUp() override {
+    GameWorld::SetUp();
+    aGame::setPort(&mCoopPort);
+    net().setFrameSeconds(1.0f / 30.0f);
+  }
+  void TearDown() override {
+    net().clearSessionState();
+    GameWorld::TearDown();
+  }
+
+  sNoxNetwork& net() { return *sNoxNetwork::get(); }
+
+  // A story session of two machines: this one is `own`, the peer the other
+  // member; the host drives slot 0, the guest slot 1.
+  void openCoop(u8 own) {
+    startStorySession();
+    const u8 peer = own == kHost ? kGuest : kHost;
+    ASSERT_TRUE(net().openSession(own, kHost));
+    u8 record[sNoxNetwork::kMemberRecordBytes] = {'P', 'e', 'e', 'r'};
+    ASSERT_TRUE(net().addMember(peer, record));
+    game().mActiveMask = 3;
+    game().setControlKind(own == kHost ? 0 : 1, cGameSys::kControlLocal);
+    game().setControlKind(own == kHost ? 1 : 0, cGameSys::kControlNetwork);
+    game().mSessionState = aGame::kSessionPlaying;
+    game().mJoinMember = peer;
+    net().clearSentRecords();
+  }
+  u8 peer() const { return sNoxNetwork::get()->getOwnMember() == kHost ? kGuest : kHost; }
+
+  // Delivers bytes as the transport does and runs the layer's frame step.
+  bool deliver(const Bytes& bytes) {
+    if (!net().receiveMessage(bytes.data(), bytes.size())) return false;
+    return net().dispatchReceived() == 1;
+  }
+  template <class Record> static Bytes bytesOf(const Record& record) {
+    Bytes out(sNoxNetwork::kRecordBytesMax);
+    out.resize(record.write(out.data(), out.size()));
+    return out;
+  }
+  Bytes peerWait(s32 kind) {
+    cNetRecordGameWait wait;
+    wait.mMember = peer();
+    wait.mWaiter = peer();
+    wait.mKind = u8(kind);
+    return bytesOf(wait);
+  }
+  // The sent records of one channel and type, whole.
+  std::vector<Bytes> sentRecords(u8 channel, u8 type) {
+    std::vector<Bytes> out;
+    for (u32 i = 0; i < net().getSentRecordNum(); ++i) {
+      const sNoxNetwork::Record* r = net().getSentRecord(i);
+      if (r->mChannel == channel && r->mType == type) out.emplace_back(r->mBytes, r->mBytes + r->mSize);
+    }
+    return out;
+  }
+
+  CoopPort mCoopPort;
+};
+
+}  // namespace cooptest

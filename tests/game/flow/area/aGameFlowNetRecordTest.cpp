@@ -1,0 +1,354 @@
+// Co-op records of the in-game area fed as crafted bytes: slot records, area
+// jumps, stage changes, versus reports and event-prompt traffic. Byte layouts
+// are checked against records written out by hand; a refused record changes
+// nothing and gives one diagnostic.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "core/unit/cArea.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/net/cNetRecordGame.h"
+
+// A stage area class for the stage-change checks.
+class aS998 : public cArea {
+  ZE_DTI_DECLARE(aS998)
+};
+ZE_DTI_DEFINE(aS998, cArea, 0, 0)
+
+// Named, so the helpers never meet another test file's in a unity build.
+namespace agame_netrecord_test {
+
+using Bytes = std::vector<u8>;
+
+void putU32(Bytes& b, size_t at, u32 v) {
+  for (size_t i = 0; i < 4; ++i) b[at + i] = u8(v >> (8 * i));
+}
+void putF32(Bytes& b, size_t at, f32 v) {
+  u32 w;
+  std::memcpy(&w, &v, 4);
+  putU32(b, at, w);
+}
+// Header word: channel in bits 4-7, type 8-15, member 16-19, payload bytes 20-31.
+u32 header(u32 channel, u32 type, u32 member, u32 payload) {
+  return channel << 4 | type << 8 | member << 16 | payload << 20;
+}
+
+// This machine is member 0 and the host; member 1 joined and drives slot 1.
+struct GameRecords : ::testing::Test {
+  GameRecords() {
+    sInfoMan::env().mpGameSys = &mGameSys;
+    mGameSys.mMemberIndex = 0;
+    mGameSys.mHostIndex = 0;
+    mGameSys.mJoinMember = 1;
+    mGameSys.mActiveMask = 0x3;
+    mGameSys.mControlKind[0] = cGameSys::kControlLocal;
+    mGameSys.mControlKind[1] = cGameSys::kControlNetwork;
+  }
+  ~GameRecords() override { sInfoMan::env().mpGameSys = mpSaved; }
+  // Runs a check and answers whether it refused with exactly one diagnostic.
+  template <typename F>
+  bool refusedOnce(F check) {
+    const u32 before = cNetRecord::getReportCount();
+    const bool ok = check();
+    return !ok && cNetRecord::getReportCount() == before + 1;
+  }
+  cGameSys* mpSaved = sInfoMan::env().mpGameSys;
+  cGameSys mGameSys;
+};
+
+// ---- Slot records
+
+Bytes slotBytes(u32 slot) {
+  Bytes b(4 + 4 + 172, 0);
+  putU32(b, 0, header(1, 3, 1, 176));
+  putU32(b, 4, slot);
+  b[8] = 7;          // setting
+  b[9] = 2;          // value C
+  b[10] = 3;         // equip state 1: entry 3
+  b[11] = 255;       // equip state 2: none
+  b[8 + 16] = 0x01;  // item 0 id 0x0101
+  b[8 + 17] = 0x01;
+  b[8 + 40] = 15;  // item 0 count 15
+  b[8 + 64] = 4;   // upgrade byte 0 of item 0
+  b[8 + 171] = 9;  // last upgrade byte of item 11
+  return b;
+}
+
+TEST_F(GameRecords, SlotRecordReadsTheHandWrittenLayout) {
+  cNetRecordGameSlot record;
+  ASSERT_TRUE(record.validate(slotBytes(1).data(), 180));
+  EXPECT_EQ(record.mMember, 1);
+  EXPECT_EQ(record.mSlot, 1);
+  EXPECT_EQ(record.mSetting, 7);
+  EXPECT_EQ(record.mValueC, 2);
+  EXPECT_EQ(record.mEquip1, 3);
+  EXPECT_EQ(record.mEquip2, 255);
+  EXPECT_EQ(record.mItemId[0], 0x0101);
+  EXPECT_EQ(record.mCount[0], 15);
+  EXPECT_EQ(record.mUpgrade[0][0], 4);
+  EXPECT_EQ(record.mUpgrade[11][8], 9);
+  Bytes again(180, 0xee);
+  ASSERT_EQ(record.write(again.data(), again.size()), 180u);
+  EXPECT_EQ(again, slotBytes(1));
+}
+
+TEST_F(GameRecords, SlotRecordRefusesSlotsTheSenderDoesNotDrive) {
+  struct Case {
+    const char* mWhat;
+    u32 mSlot;
+    size_t mOffset;
+    u8 mByte;
+    size_t mSize;
+  } cases[] = {
+      {"slot 4", 4, 0, 0, 180},
+      {"huge slot", 0xffffffffu, 0, 0, 180},
+      {"our own slot 0", 0, 0, 0, 180},
+      {"computer slot 2", 2, 0, 0, 180},
+      {"equip entry 12", 1, 10, 12, 180},
+      {"both equips on one entry", 1, 11, 3, 180},
+      {"negative count", 1, 8 + 41, 0x80, 180},
+      {"short", 1, 0, 0, 179},
+  };
+  for (const Case& c : cases) {
+    Bytes b = slotBytes(c.mSlot);
+    if (c.mOffset) b[c.mOffset] = c.mByte;
+    cNetRecordGameSlot record;
+    record.mSetting = 99;
+    EXPECT_TRUE(refusedOnce([&] { return record.validate(b.data(), c.mSize); })) << c.mWhat;
+    EXPECT_EQ(record.mSetting, 99) << c.mWhat;
+  }
+}
+
+// ---- Area-jump records
+
+Bytes jumpBytes(u32 target, u32 member) {
+  Bytes b(4 + 4 + 48, 0);
+  putU32(b, 0, header(2, 11, member, 52));
+  putU32(b, 4, target);
+  putU32(b, 8, 19);  // jump number
+  b[8 + 4] = 1;      // raise progress
+  b[8 + 6] = 0xe4;   // progress 3300 = 0x0ce4
+  b[8 + 7] = 0x0c;
+  b[8 + 8] = 2;  // placement kind
+  b[8 + 9] = 1;
+  b[8 + 10] = 1;
+  b[8 + 11] = 5;  // placement index
+  putF32(b, 8 + 16, 1.5f);
+  putF32(b, 8 + 20, -2.0f);
+  putF32(b, 8 + 24, 100.0f);
+  putF32(b, 8 + 36, 0.5f);  // yaw
+  return b;
+}
+
+TEST_F(GameRecords, JumpRecordKeepsItsFortyEightByteLayout) {
+  mGameSys.mMemberIndex = 1;  // a guest taking the host's offer
+  mGameSys.mHostIndex = 0;
+  mGameSys.mJoinMember = 0;
+  const Bytes b = jumpBytes(0, 0);
+  cNetRecordGameJump record;
+  ASSERT_TRUE(record.validate(b.data(), b.size()));
+  EXPECT_EQ(record.mJumpNo, 19);
+  EXPECT_EQ(record.mRaiseProgress, 1);
+  EXPECT_EQ(record.mProgressNo, 3300);
+  EXPECT_EQ(record.mPlaceKind, 2);
+  EXPECT_EQ(record.mPlaceIndex, 5);
+  EXPECT_EQ(record.mPos[2], 100.0f);
+  EXPECT_EQ(record.mAngle[1], 0.5f);
+  Bytes again(b.size(), 0xee);
+  ASSERT_EQ(record.write(again.data(), again.size()), b.size());
+  EXPECT_EQ(again, b);
+  EXPECT_TRUE(cNetRecordGameJump::isKnownJump(19));
+  EXPECT_FALSE(cNetRecordGameJump::isKnownJump(64));
+  EXPECT_FALSE(cNetRecordGameJump::isKnownJump(-1));
+}
+
+TEST_F(GameRecords, JumpRecordRefusesNonFinitePlacesAndOffersFromGuests) {
+  mGameSys.mMemberIndex = 1;
+  mGameSys.mHostIndex = 0;
+  mGameSys.mJoinMember = 0;
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  const f32 inf = std::numeric_limits<f32>::infinity();
+  struct Case {
+    const char* mWhat;
+    size_t mAt;
+    f32 mValue;
+  } cases[] = {
+      {"NaN position", 8 + 16, nan}, {"infinite position", 8 + 24, -inf}, {"NaN angle", 8 + 40, nan}};
+  for (const Case& c : cases) {
+    Bytes b = jumpBytes(0, 0);
+    putF32(b, c.mAt, c.mValue);
+    cNetRecordGameJump record;
+    EXPECT_TRUE(refusedOnce([&] { return record.validate(b.data(), b.size()); })) << c.mWhat;
+    EXPECT_EQ(record.mJumpNo, -1) << c.mWhat;
+  }
+  Bytes kind = jumpBytes(0, 0);
+  kind[8 + 8] = 3;
+  cNetRecordGameJump record;
+  EXPECT_TRUE(refusedOnce([&] { return record.validate(kind.data(), kind.size()); }));
+  Bytes target = jumpBytes(2, 0);
+  EXPECT_TRUE(refusedOnce([&] { return record.validate(target.data(), target.size()); }));
+  // Member 0 is the host here; an offer must come from it. On the host itself
+  // (member 0), the joined member 1 may only acknowledge.
+  mGameSys.mMemberIndex = 0;
+  mGameSys.mJoinMember = 1;
+  const Bytes offer = jumpBytes(0, 1);
+  EXPECT_TRUE(refusedOnce([&] { return record.validate(offer.data(), offer.size()); }));
+  const Bytes ack = jumpBytes(1, 1);
+  EXPECT_TRUE(record.validate(ack.data(), ack.size()));
+  EXPECT_EQ(record.mTarget, 1u);
+}
+
+// ---- Stage changes
+
+TEST_F(GameRecords, StageChangeNeedsAStageAreaClass) {
+  auto stageBytes = [](u32 stage) {
+    Bytes b(8, 0);
+    putU32(b, 0, header(2, 4, 1, 4));
+    b[4] = u8(stage);
+    b[5] = u8(stage >> 8);
+    b[6] = 2;  // area
+    b[7] = 1;  // fade kind
+    return b;
+  };
+  cNetRecordGameStage record;
+  const Bytes known = stageBytes(998);
+  ASSERT_TRUE(record.validate(known.data(), known.size()));
+  EXPECT_EQ(record.mStage, 998);
+  EXPECT_EQ(record.mArea, 2);
+  EXPECT_EQ(record.mFadeKind, 1);
+  for (u32 stage : {997u, 1998u, 0xffffu}) {
+    const Bytes b = stageBytes(stage);
+    cNetRecordGameStage refused;
+    EXPECT_TRUE(refusedOnce([&] { return refused.validate(b.data(), b.size()); })) << stage;
+    EXPECT_EQ(refused.mStage, 0);
+  }
+  EXPECT_FALSE(cNetRecordGameStage::hasStageClass(-1));
+}
+
+// ---- Versus reports
+
+Bytes versusBytes(s8 attacker, u8 victim, u8 kind) {
+  // Attacker points 1000 (0x03e8), victim points -1000 (0xfc18).
+  return {0x30, 0x0b, 0x81, 0x00, 0xe8, 0x03, 0x18, 0xfc, u8(attacker), victim, kind, 0x00};
+}
+
+TEST_F(GameRecords, VersusReportTakenByTheHostForTheSendersSlot) {
+  cNetRecordGameVersus record;
+  const Bytes b = versusBytes(0, 1, 1);
+  ASSERT_TRUE(record.validate(b.data(), b.size()));
+  EXPECT_EQ(record.mAttackerPoints, 1000);
+  EXPECT_EQ(record.mVictimPoints, -1000);
+  EXPECT_EQ(record.mAttacker, 0);
+  EXPECT_EQ(record.mVictim, 1);
+  EXPECT_EQ(record.mKillKind, 1);
+  Bytes again(b.size(), 0);
+  record.write(again.data(), again.size());
+  EXPECT_EQ(again, b);
+
+  const Bytes noAttacker = versusBytes(-1, 1, 0);
+  EXPECT_TRUE(record.validate(noAttacker.data(), noAttacker.size()));
+  EXPECT_EQ(record.mAttacker, -1);
+  const Bytes refused[] = {versusBytes(0, 0, 1), versusBytes(0, 4, 1), versusBytes(4, 1, 1),
+                           versusBytes(-2, 1, 1), versusBytes(0, 1, 3)};
+  for (const Bytes& r : refused) {
+    cNetRecordGameVersus untouched;
+    EXPECT_TRUE(refusedOnce([&] { return untouched.validate(r.data(), r.size()); }));
+    EXPECT_EQ(untouched.mVictimPoints, 0);
+  }
+  mGameSys.mHostIndex = 1;  // a guest takes no reports
+  mGameSys.mJoinMember = 1;
+  EXPECT_TRUE(refusedOnce([&] { return record.validate(b.data(), b.size()); }));
+}
+
+// ---- Event prompts
+
+Bytes promptBytes(u32 member, u32 argument) {
+  Bytes b(8, 0);
+  putU32(b, 0, header(2, 22, member, 4));
+  putU32(b, 4, argument);
+  return b;
+}
+
+TEST_F(GameRecords, PromptPressesOnlyForTheSendersPlayerAndResultsOnlyFromTheHost) {
+  cNetRecordGamePrompt record;
+  const Bytes press = promptBytes(1, cNetRecordGamePrompt::packPress(1));
+  ASSERT_TRUE(record.validate(press.data(), press.size()));
+  EXPECT_EQ(record.mKind, cNetRecordGamePrompt::kKindPress);
+  EXPECT_EQ(record.mPlayer, 1);
+  EXPECT_EQ(cNetRecordGamePrompt::packPress(1), 0x10100u);
+  const Bytes timeOut = promptBytes(1, cNetRecordGamePrompt::packTimeOut(1));
+  ASSERT_TRUE(record.validate(timeOut.data(), timeOut.size()));
+  EXPECT_EQ(record.mKind, cNetRecordGamePrompt::kKindTimeOut);
+  for (u32 argument :
+       {cNetRecordGamePrompt::packPress(0), cNetRecordGamePrompt::packPress(2),
+        cNetRecordGamePrompt::packTimeOut(3), 0x10101u, 0x10180u, cNetRecordGamePrompt::packResult(1)}) {
+    const Bytes b = promptBytes(1, argument);
+    cNetRecordGamePrompt untouched;
+    untouched.mPlayer = 77;
+    EXPECT_TRUE(refusedOnce([&] { return untouched.validate(b.data(), b.size()); })) << argument;
+    EXPECT_EQ(untouched.mPlayer, 77);
+  }
+  // On a guest (member 1; host member 0): results from the host, 0-3 only.
+  mGameSys.mMemberIndex = 1;
+  mGameSys.mJoinMember = 0;
+  for (s32 result = 0; result <= 3; ++result) {
+    const Bytes b = promptBytes(0, cNetRecordGamePrompt::packResult(result));
+    ASSERT_TRUE(record.validate(b.data(), b.size())) << result;
+    EXPECT_EQ(record.mKind, cNetRecordGamePrompt::kKindResult);
+    EXPECT_EQ(record.mResult, result);
+  }
+  const Bytes four = promptBytes(0, cNetRecordGamePrompt::packResult(4));
+  EXPECT_TRUE(refusedOnce([&] { return record.validate(four.data(), four.size()); }));
+  const Bytes guestPress = promptBytes(0, cNetRecordGamePrompt::packPress(0));
+  EXPECT_TRUE(refusedOnce([&] { return record.validate(guestPress.data(), guestPress.size()); }));
+}
+
+// ---- Writing
+
+// Every record answers its whole length only when the whole record fits; a
+// buffer one byte short, or none, answers 0: nothing to send.
+TEST_F(GameRecords, EveryRecordWritesOnlyWhenTheWholeRecordFits) {
+  cNetRecordGameSlot slot;
+  cNetRecordGameJump jump;
+  cNetRecordGameStage stage;
+  cNetRecordGameVersus versus;
+  cNetRecordGamePrompt prompt;
+  cNetRecordGameWait wait;
+  cNetRecordGameStart start;
+  cNetRecordGameUnitId unitId;
+  cNetRecordGameKill kill;
+  unitId.mType = cNetRecordGameUnitId::kTypeGameFlag;
+  struct Case {
+    const char* mWhat;
+    std::function<size_t(u8*, size_t)> mWrite;
+    u32 mChannel, mType, mPayload;
+  } cases[] = {
+      {"slot", [&](u8* o, size_t n) { return slot.write(o, n); }, 1, 3, 176},
+      {"area jump", [&](u8* o, size_t n) { return jump.write(o, n); }, 2, 11, 52},
+      {"stage change", [&](u8* o, size_t n) { return stage.write(o, n); }, 2, 4, 4},
+      {"versus report", [&](u8* o, size_t n) { return versus.write(o, n); }, 3, 11, 8},
+      {"event prompt", [&](u8* o, size_t n) { return prompt.write(o, n); }, 2, 22, 4},
+      {"wait point", [&](u8* o, size_t n) { return wait.write(o, n); }, 2, 3, 4},
+      {"session start", [&](u8* o, size_t n) { return start.write(o, n); }, 1, 5, 4},
+      {"unit-id request", [&](u8* o, size_t n) { return unitId.write(o, n); }, 3, 10, 4},
+      {"kill record", [&](u8* o, size_t n) { return kill.write(o, n); }, 3, 7, 8},
+  };
+  for (const Case& c : cases) {
+    const size_t whole = 4 + c.mPayload;
+    Bytes out(whole, 0xee);
+    ASSERT_EQ(c.mWrite(out.data(), whole), whole) << c.mWhat;
+    Bytes word(4, 0);
+    putU32(word, 0, header(c.mChannel, c.mType, 0, c.mPayload));
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), word) << c.mWhat;
+    EXPECT_EQ(c.mWrite(out.data(), whole - 1), 0u) << c.mWhat;
+    EXPECT_EQ(c.mWrite(nullptr, whole), 0u) << c.mWhat;
+  }
+}
+
+}  // namespace agame_netrecord_test

@@ -1,0 +1,295 @@
+// Co-op records of the work-list managers: the shared header checks, and the
+// unit-id, creation and member-left records fed as crafted bytes (short, out
+// of range, from or about another member). A refused record changes nothing
+// and gives exactly one diagnostic.
+#include "tests/game/flow/manager/sWorkTestWorld.h"
+
+#include <string>
+
+#include "core/ZeError.h"
+#include "game/net/cNetRecordWork.h"
+
+namespace {
+
+// Collects the lines sent to the warning output while it lives.
+class WarningLines {
+public:
+  WarningLines() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    mSaved = sink.mOutput[ZeMessageSink::kOutputWarning];
+    mSavedUser = sink.mpUser[ZeMessageSink::kOutputWarning];
+    sink.mOutput[ZeMessageSink::kOutputWarning] = [](const char* text, void* user) {
+      static_cast<std::vector<std::string>*>(user)->push_back(text);
+    };
+    sink.mpUser[ZeMessageSink::kOutputWarning] = &mLines;
+  }
+  ~WarningLines() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    sink.mOutput[ZeMessageSink::kOutputWarning] = mSaved;
+    sink.mpUser[ZeMessageSink::kOutputWarning] = mSavedUser;
+  }
+  WarningLines(const WarningLines&) = delete;
+  WarningLines& operator=(const WarningLines&) = delete;
+  std::vector<std::string> mLines;
+
+private:
+  ZeMessageSink::Output mSaved;
+  void* mSavedUser;
+};
+
+using Bytes = std::vector<u8>;
+
+void putWord(Bytes& b, size_t at, u32 v) {
+  for (size_t i = 0; i < 4; ++i) b[at + i] = u8(v >> (8 * i));
+}
+
+// Session: this machine is member 0 and the host; member 1 joined and drives slot 1.
+struct NetRecord : WorkWorld {
+  NetRecord() {
+    mGameSys.mMemberIndex = 0;
+    mGameSys.mHostIndex = 0;
+    mGameSys.mJoinMember = 1;
+    mGameSys.mActiveMask = 0x3;
+    mGameSys.mControlKind[0] = cGameSys::kControlLocal;
+    mGameSys.mControlKind[1] = cGameSys::kControlNetwork;
+  }
+  WarningLines mWarnings;
+};
+
+// Written out by hand: header 0x00810230 (channel 3, type 2, member 1, 8 payload bytes), slot 1, argument 1.
+const Bytes kUnitId2 = {0x30, 0x02, 0x81, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+
+TEST_F(NetRecord, UnitIdRecordMatchesHandWrittenBytes) {
+  cNetRecordUnitId2 out;
+  out.mMember = 1;
+  out.mSlot = 1;
+  u8 buffer[16];
+  ASSERT_EQ(out.write(buffer, sizeof buffer), kUnitId2.size());
+  EXPECT_EQ(Bytes(buffer, buffer + kUnitId2.size()), kUnitId2);
+  EXPECT_EQ(out.write(buffer, 11), 0u) << "does not fit";
+
+  cNetRecordUnitId2 in;
+  in.mSlot = 3;
+  ASSERT_TRUE(in.validate(kUnitId2.data(), kUnitId2.size()));
+  EXPECT_EQ(in.mMember, 1);
+  EXPECT_EQ(in.mSlot, 1);
+  EXPECT_EQ(in.mArgument, 1);
+  EXPECT_TRUE(mWarnings.mLines.empty());
+}
+
+TEST_F(NetRecord, CraftedUnitIdRecordsAreRefusedWithOneDiagnostic) {
+  struct Case {
+    const char* what;
+    size_t size;           // bytes fed (from the start of the record)
+    s32 at;                // word to overwrite, -1 none
+    u32 value;
+  };
+  const Case cases[] = {
+      {"empty", 0, -1, 0},
+      {"header cut", 3, -1, 0},
+      {"payload cut", 11, -1, 0},
+      {"header bits 0-3", 12, 0, 0x00810231},
+      {"unknown channel", 12, 0, 0x00810290},
+      {"type the channel lacks", 12, 0, 0x00810330},
+      {"known type, another record", 12, 0, 0x00810730},
+      {"own member index", 12, 0, 0x00800230},
+      {"member not in the session", 12, 0, 0x00820230},
+      {"member past 3", 12, 0, 0x008f0230},
+      {"length field", 12, 0, 0x00710230},
+      {"slot 4", 12, 4, 4},
+      {"slot -1", 12, 4, 0xffffffff},
+      {"this machine's slot", 12, 4, 0},
+      {"an inactive slot", 12, 4, 2},
+      {"argument 2", 12, 8, 2},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = kUnitId2;
+    if (c.at >= 0) putWord(bytes, size_t(c.at), c.value);
+    cNetRecordUnitId2 in;
+    in.mSlot = 3;
+    in.mArgument = 9;
+    mWarnings.mLines.clear();
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(in.validate(bytes.data(), c.size)) << c.what;
+    EXPECT_EQ(mWarnings.mLines.size(), 1u) << c.what;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.what;
+    EXPECT_EQ(in.mSlot, 3) << c.what << ": nothing filled";
+    EXPECT_EQ(in.mArgument, 9) << c.what;
+  }
+  Bytes longer = kUnitId2;
+  longer.push_back(0);
+  cNetRecordUnitId2 in;
+  EXPECT_FALSE(in.validate(longer.data(), longer.size())) << "a trailing byte";
+  EXPECT_FALSE(in.validate(nullptr, 12));
+}
+
+TEST(NetRecordChecks, NetworkIdKindAndWorkIdRun) {
+  EXPECT_EQ(cNetRecord::checkNetKind(cNetRecord::makeNetId(2, 0x123), 2), nullptr);
+  EXPECT_NE(cNetRecord::checkNetKind(cNetRecord::makeNetId(3, 0x123), 2), nullptr);
+  EXPECT_NE(cNetRecord::checkNetKind(0x12123, 2), nullptr) << "bits above 15";
+  EXPECT_NE(cNetRecord::checkNetKind(cNetRecord::makeNetId(5, 1), 5), nullptr) << "no manager has kind 5";
+  struct Case {
+    u32 id;
+    s32 extra, table;
+    bool ok;
+  };
+  const Case cases[] = {{1, 0, 256, true},     {255, 0, 256, true}, {0, 0, 256, false},  {256, 0, 256, false},
+                        {254, 1, 256, true},   {255, 1, 256, false}, {2047, 0, 2048, true}, {1, -1, 256, false},
+                        {0xffffffff, 2, 256, false}, {1, 0x7fffffff, 256, false}, {1, 0, 0, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(cNetRecord::checkWorkIdRun(c.id, c.extra, c.table) == nullptr, c.ok) << c.id << "+" << c.extra;
+}
+
+TEST_F(NetRecord, PresenceFollowsTheInstalledQuery) {
+  EXPECT_TRUE(cNetRecord::isMemberPresent(1));
+  EXPECT_FALSE(cNetRecord::isMemberPresent(0)) << "this machine";
+  EXPECT_FALSE(cNetRecord::isMemberPresent(2));
+  cNetRecord::setPresenceQuery([](u8 member) { return member == 2; });
+  EXPECT_TRUE(cNetRecord::isMemberPresent(2));
+  EXPECT_FALSE(cNetRecord::isMemberPresent(1));
+  EXPECT_FALSE(cNetRecord::isMemberPresent(0)) << "never this machine";
+  cNetRecord::setPresenceQuery(nullptr);
+}
+
+// ---- Creation record
+
+struct NetRecordCreate : NetRecord {
+  NetRecordCreate() { mGameSys.mHostIndex = 1; }  // this machine is the guest; the host (1) creates
+  Bytes record(u32 netId, s32 extra, u8 group, u16 no, u32 kind = uWorkTestUnit::kKindId) {
+    cNetRecordCreate r;
+    r.mMember = 1;
+    r.mNetId = netId;
+    r.mExtraIdNum = extra;
+    r.mWorkKey = 0xabcd;
+    r.mSetGroup = group;
+    r.mSetNo = no;
+    r.mKindWord = kind;
+    Bytes b(32);
+    b.resize(r.write(b.data(), b.size()));
+    return b;
+  }
+  sWorkTestMan mWork{256, 4};
+};
+
+TEST_F(NetRecordCreate, RefusesRecordsOutsideTheManager) {
+  const u32 id5 = cNetRecord::makeNetId(2, 5);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  Bytes reserved = record(id5, 0, 1, 3);
+  reserved[4 + 13] = 1;
+  Bytes cut = record(id5, 0, 1, 3);
+  cut.pop_back();
+  const Case cases[] = {
+      {"kind of another manager", record(cNetRecord::makeNetId(3, 5), 0, 1, 3)},
+      {"work id 0", record(cNetRecord::makeNetId(2, 0), 0, 1, 3)},
+      {"work id past the table", record(cNetRecord::makeNetId(2, 256), 0, 1, 3)},
+      {"run past the table", record(cNetRecord::makeNetId(2, 254), 2, 1, 3)},
+      {"negative extra", record(id5, -1, 1, 3)},
+      {"set group past the lists", record(id5, 0, 4, 3)},
+      {"not placed, unknown class", record(id5, 0, 0xff, 0, 0x7e7e7e7e)},
+      {"not placed, abstract class", record(id5, 0, 0xff, 0, 0)},
+      {"reserved byte", reserved},
+      {"short", cut},
+  };
+  for (const Case& c : cases) {
+    cNetRecordCreate in;
+    mWarnings.mLines.clear();
+    EXPECT_FALSE(in.validate(c.bytes.data(), c.bytes.size(), mWork, cNetRecord::kNetKindEnemy)) << c.what;
+    EXPECT_EQ(mWarnings.mLines.size(), 1u) << c.what;
+    EXPECT_EQ(in.mNetId, 0u) << c.what;
+  }
+  cNetRecordCreate in;
+  const Bytes ok = record(cNetRecord::makeNetId(2, 253), 2, 3, 3);
+  ASSERT_TRUE(in.validate(ok.data(), ok.size(), mWork, cNetRecord::kNetKindEnemy));
+  EXPECT_EQ(in.getWorkId(), 253u);
+  EXPECT_EQ(in.mExtraIdNum, 2);
+  EXPECT_EQ(in.mWorkKey, 0xabcdu);
+  EXPECT_EQ(in.mSetGroup, 3);
+}
+
+TEST_F(NetRecordCreate, ForcedIdKillsTheLocalHolderAndTheUnitTakesIt) {
+  uNoxModel* holder = mWork.make(&uWorkTestUnit::DTI, 1);
+  ASSERT_EQ(holder->mWorkId, 1u);
+  cNetRecordCreate in;
+  const Bytes bytes = record(cNetRecord::makeNetId(2, 1), 0, 0xff, 0);
+  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), mWork, cNetRecord::kNetKindEnemy));
+  uNoxModel* unit = in.apply(mWork);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->mWorkId, 1u);
+  EXPECT_EQ(unit->mWorkKey, 0xabcdu);
+  EXPECT_EQ(holder->getState(), u32(cUnit::kStateKill));
+  EXPECT_EQ(mWork.getEntryInfo(1)->mpUnit.get(), unit);
+  EXPECT_EQ(mWork.getEntryInfo(1)->mOwner, 1) << "owned by the host";
+}
+
+TEST_F(NetRecordCreate, APlacedUnitIsReKeyedOrSpawnedWithTheId) {
+  uNoxModel* placed = mWork.spawnSet(2, 3);
+  ASSERT_EQ(placed->mWorkId, 1u);
+  cNetRecordCreate in;
+  Bytes bytes = record(cNetRecord::makeNetId(2, 9), 0, 2, 3);
+  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), mWork, cNetRecord::kNetKindEnemy));
+  EXPECT_EQ(in.apply(mWork), placed);
+  EXPECT_EQ(placed->mWorkId, 9u);
+  EXPECT_EQ(mWork.getEntryInfo(1)->mState, sWork::kEntryFree) << "its own id is given up";
+  EXPECT_EQ(mWork.getEntryInfo(9)->mpUnit.get(), placed);
+
+  bytes = record(cNetRecord::makeNetId(2, 40), 0, 2, 4);
+  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), mWork, cNetRecord::kNetKindEnemy));
+  uNoxModel* spawned = in.apply(mWork);
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_EQ(spawned->mWorkId, 40u);
+  EXPECT_EQ(spawned->mSetNo, 4);
+
+  // A spawn that fails leaves no forced id behind for the next unit.
+  mWork.mbSpawnFails = true;
+  bytes = record(cNetRecord::makeNetId(2, 50), 0, 2, 5);
+  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), mWork, cNetRecord::kNetKindEnemy));
+  EXPECT_EQ(in.apply(mWork), nullptr);
+  EXPECT_EQ(mWork.mbIdRequest, 0);
+  EXPECT_EQ(mWork.make(&uWorkTestUnit::DTI, 1)->mWorkId, 1u) << "first fit again";
+}
+
+// ---- Member-left record
+
+TEST_F(NetRecord, MemberLeftPassesOwnershipOnlyFromTheHost) {
+  mGameSys.mMemberIndex = 2;  // this machine is member 2; member 1 is the host; member 0 leaves
+  mGameSys.mHostIndex = 1;
+  mGameSys.mJoinMember = 0;
+  sWorkTestMan work;
+  uNoxModel* unit = work.make(&uWorkTestUnit::DTI, 1);
+  work.getEntryOf(unit)->mOwner = 0;
+
+  auto bytesOf = [](u8 sender, u32 left) {
+    cNetRecordMemberLeft r;
+    r.mMember = sender;
+    r.mLeftMember = left;
+    Bytes b(8);
+    b.resize(r.write(b.data(), b.size()));
+    return b;
+  };
+  struct Case {
+    const char* what;
+    u8 sender;
+    u32 left;
+  };
+  const Case refused[] = {{"from a guest", 0, 0}, {"the host leaving", 1, 1}, {"this machine", 1, 2}, {"member 4", 1, 4}};
+  for (const Case& c : refused) {
+    const Bytes bytes = bytesOf(c.sender, c.left);
+    cNetRecordMemberLeft in;
+    mWarnings.mLines.clear();
+    EXPECT_FALSE(in.validate(bytes.data(), bytes.size())) << c.what;
+    EXPECT_EQ(mWarnings.mLines.size(), 1u) << c.what;
+  }
+  EXPECT_EQ(work.getEntryOf(unit)->mOwner, 0);
+  const Bytes bytes = bytesOf(1, 0);
+  const Bytes cut(bytes.begin(), bytes.end() - 1);
+  cNetRecordMemberLeft in;
+  EXPECT_FALSE(in.validate(cut.data(), cut.size()));
+  ASSERT_TRUE(in.validate(bytes.data(), bytes.size()));
+  in.apply(work);
+  EXPECT_EQ(work.getEntryOf(unit)->mOwner, 1);
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// Event player on real event archives: the scene timeline loaded from the
+// event archive drives the player's properties, a timed prompt is answered
+// through a scripted pad by way of the action-button system, and a replay of
+// the same event is skipped with the pad's Select button. In a co-op session
+// the scene meets the peer at the network system's wait point 8 first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/object/ZeProperty.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/script/sEventPlayer.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/interface/sActionButton.h"
+#include "game/net/cNetRecordGame.h"
+#include "input/sPad.h"
+#include "platform/os/Clock.h"
+#include "render/filter/uToneMapFilter.h"
+#include "resource/rArchive.h"
+#include "resource/rScheduler.h"
+#include "resource/sResource.h"
+#include "resource/uScheduler.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/script/PromptSceneTestSupport.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/SdlWriter.h"
+#include "tools/stage/StageWriter.h"
+
+namespace eventscene_test {
+
+constexpr u32 kSceneFrames = 300;
+constexpr u32 kPromptFrame = 60;    // the scene asks for prompt kind 1 here
+constexpr u32 kDecisionFrame = 100;
+constexpr u32 kFailFrame = 250;
+constexpr u32 kSubtitleFrame = 20;
+constexpr s32 kSubtitleNo = 3;
+
+// Slot 0's player as the action-button system sees it: a local player on pad 0.
+struct PadPlayerLink : sActionButton::Link {
+  bool getPlayerState(s32 slot, sActionButton::PlayerState* out) override {
+    if (slot != 0) return false;
+    out->mbExists = out->mbAlive = out->mbMoving = true;
+    out->mControlKind = cGameSys::kControlLocal;
+    out->mPadNo = 0;
+    return true;
+  }
+};
+
+// Row 0's scene: the prompt's tracks and a subtitle keyed on the player.
+std::vector<u8> promptScene() {
+  using Track = SdlWriter::Track;
+  SdlWriter w = gametest::promptSceneWriter({kSceneFrames, kPromptFrame, kDecisionFrame, kFailFrame});
+  w.tracks.push_back(Track{gametest::kSceneTrackInteger, ZeProperty::kS32, gametest::kScenePlayerTrack,
+                           "mEventMessageNo", 0, {0, kSubtitleFrame},
+                           gametest::keyValues<s32>({-1, kSubtitleNo})});
+  return w.build();
+}
+
+class EventScene : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mpMain = new sNoxMain;
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpMain->mFps = 30.0f;
+    mpMain->mDeltaTime = 1.0f;
+    cGameSys& gs = *sInfoMan::env().mpGameSys;
+    gs.mActiveMask = 1;
+    gs.mControlKind[0] = cGameSys::kControlLocal;
+    gs.mControlKind[1] = cGameSys::kControlComputer;
+    sActionButton::setLink(&mLink);
+    sActionButton::get()->mbResource = true;  // the prompt art is not drawn here
+    player().getHooks().mDrawSubtitle = [this](u32 message, f32) { mSubtitles.push_back(message); };
+  }
+  void TearDown() override {
+    sActionButton::setLink(nullptr);
+    delete mpMain;
+  }
+
+  sEventPlayer& player() { return *sEventPlayer::get(); }
+  sPad::Pad& pad0() { return sPad::get()->mPad[0]; }
+  bool writeEventArchive(std::vector<u8> scene) {
+    const std::vector<u8> image =
+        stagetool::buildArchive({{stagetool::kEventScene, "rScheduler", std::move(scene)}});
+    const std::string file = stagetool::archiveFile(mRoot.string(), stagetool::kEventArchive);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    return ArcWriter::writeFile(file, image);
+  }
+  // Whether the event archive is held (by anyone).
+  bool archiveHeld() {
+    cResource* found = sResource::get()->getResource(&rArchive::DTI, stagetool::kEventArchive, sResource::kFindOnly);
+    if (found) found->release();
+    return found != nullptr;
+  }
+
+  // One frame in the main system's order for these systems: frame rate, the
+  // units (the scene timeline), the event player, then the prompts.
+  void frame() {
+    sFps::get()->move();
+    sUnit* units = sUnit::get();
+    units->move();
+    units->moveAfter();
+    units->moveLast();
+    player().move();
+    sActionButton::get()->move();
+    mStates.push_back(player().getState());
+  }
+  bool frameUntil(u8 state, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (player().getState() == state) return true;
+      frame();
+    }
+    return player().getState() == state;
+  }
+
+  gametest::ModelRoot mRoot;  // removed last: the main system leaves it first
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  sNoxMain* mpMain = nullptr;
+  PadPlayerLink mLink;
+  std::vector<u32> mSubtitles;
+  std::vector<u8> mStates;
+};
+
+TEST_F(EventScene, PromptAnsweredByThePadThenAReplayIsSkipped) {
+  ASSERT_TRUE(writeEventArchive(promptScene()));
+  sEventPlayer& ev = player();
+  ASSERT_EQ(sEventPlayer::findEventEntry(stagetool::kStageNo, 2), stagetool::kEventRow);
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  EXPECT_TRUE(archiveHeld());
+  EXPECT_EQ(ev.mEndFrame, s32(kSceneFrames) - 1);
+
+  // The scene asks for the prompt; pad 0 answers it before the decision frame.
+  while (ev.getFrame() < kPromptFrame + 10 && ev.getState() == sEventPlayer::kPlay) frame();
+  ASSERT_EQ(ev.getActButton(), 1u);
+  EXPECT_EQ(ev.mJumpEventSuccess, kDecisionFrame);
+  const cActionButton* prompt = ev.getPrompt();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->mCheckCode, 265);  // tier 0 without an in-game area
+  EXPECT_EQ(ev.getActionButton().mRequired, 1);
+  EXPECT_EQ(ev.getActionButton().mSuccess, 0);
+  const u32 buttons = sActionButton::getButtonInfo(sActionButton::readButtonIndex(prompt)).mMask;
+  ASSERT_NE(buttons, 0u);
+  pad0().On = pad0().Trg = buttons;
+  frame();
+  pad0().On = pad0().Trg = 0;
+  EXPECT_EQ(ev.getActionButton().mSuccess, 1);
+  frame();  // the player decides on its next move
+  EXPECT_EQ(ev.getActionButton().mFinalResult, 0);
+
+  // Past the decision frame the scene plays on to its end: no failure jump.
+  u32 last = ev.getFrame();
+  while (ev.getState() == sEventPlayer::kPlay) {
+    frame();
+    if (ev.getState() != sEventPlayer::kPlay) break;
+    ASSERT_GT(ev.getFrame(), last);
+    ASSERT_LT(ev.getFrame(), kFailFrame > last + 2 ? kFailFrame : kSceneFrames);
+    last = ev.getFrame();
+  }
+  EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+  EXPECT_GE(last, kSceneFrames - 3);
+  EXPECT_FALSE(mSubtitles.empty());
+  EXPECT_EQ(mSubtitles.back(), sEventPlayer::kEventTable[0].mMessageBase + kSubtitleNo);
+  frame();
+  EXPECT_EQ(ev.getState(), sEventPlayer::kIdle);
+  EXPECT_EQ(ev.getPrompt(), nullptr);
+  EXPECT_FALSE(archiveHeld());
+  EXPECT_FALSE(sActionButton::get()->isEventMode());
+
+  // The replay: pad 0's Select skips it at once (the scene has no cancel frame).
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  for (int i = 0; i < 5; ++i) frame();
+  const u32 skippedAt = ev.getFrame();
+  pad0().Trg = sPad::kSelect;
+  frame();
+  pad0().Trg = 0;
+  EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+  EXPECT_LT(skippedAt, kSubtitleFrame);
+  frame();
+  EXPECT_EQ(ev.getState(), sEventPlayer::kIdle);
+  EXPECT_FALSE(archiveHeld());
+  EXPECT_FALSE(mpMain->mStatusFlag & sEventPlayer::kStatusEvent);
+  EXPECT_TRUE(mpMain->requestLineFreeze(1, 0, 0));  // the event's freeze is gone
+  mpMain->releaseLineFreeze();
+}
+
+// An event that is still on when the main system goes (here one held in its
+// finish state, which only the in-game area ends) gives its archive back.
+TEST_F(EventScene, EventStillOnWhenTheMainSystemGoesGivesItsArchiveBack) {
+  ASSERT_TRUE(writeEventArchive(promptScene()));
+  sEventPlayer& ev = player();
+  u32 released = 0;
+  ev.getHooks().mGetArchive = [](const char* path) {
+    return sResource::get()->getResource(&rArchive::DTI, path, sResource::kLoadNow);
+  };
+  ev.getHooks().mReleaseArchive = [&released](cResource* archive) {
+    ++released;
+    archive->release();
+  };
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  ev.setState(sEventPlayer::kFinish);
+  frame();
+  ASSERT_TRUE(archiveHeld());
+  delete mpMain;
+  mpMain = nullptr;
+  EXPECT_EQ(released, 1u);
+}
+
+// Without its archive the event ends before it plays and holds nothing.
+TEST_F(EventScene, MissingArchiveEndsTheEvent) {
+  sEventPlayer& ev = player();
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, 4));
+  for (u8 state : mStates) EXPECT_NE(state, sEventPlayer::kPlay);
+  EXPECT_FALSE(archiveHeld());
+  EXPECT_FALSE(sActionButton::get()->isEventMode());
+}
+
+// The test stage's own event archive plays through to its end frame.
+TEST_F(EventScene, TestStageEventPlaysToItsEnd) {
+  ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
+  sEventPlayer& ev = player();
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  EXPECT_EQ(ev.mEndFrame, s32(stagetool::kEventFrames) - 1);
+  ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, int(stagetool::kEventFrames) + 4));
+  EXPECT_GE(mStates.size(), size_t(stagetool::kEventFrames) - 2);
+  EXPECT_FALSE(archiveHeld());
+}
+
+// The scene's "ToneMapFilter" track takes the stage's tone-map filter for the
+// scene (its own unit goes), and the end of the scene leaves the stage's
+// filter alive.
+TEST_F(EventScene, ToneMapTrackBorrowsTheStageFilter) {
+  using Track = SdlWriter::Track;
+  constexpr u8 kRoot = 4, kNamed = 1, kUnit = 2;
+  constexpr u32 kFilterLine = 5, kTrackLine = 7;
+  SdlWriter w;
+  w.frameWord = 40;
+  w.markerTrack = 1;
+  w.tracks = {Track{kRoot, 0, 0, "", 0, {}, {}}, Track{kNamed, 0, 0, "Marker", 0, {0}, {}},
+              Track{kUnit, 0, kTrackLine, "ToneMapFilter", uToneMapFilter::DTI.getId(), {}, {}}};
+  ASSERT_TRUE(writeEventArchive(w.build()));
+  auto* stageFilter = new uToneMapFilter;
+  ASSERT_TRUE(sUnit::get()->addUnit(kFilterLine, stageFilter));
+
+  sEventPlayer& ev = player();
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  uScheduler* timeline = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(0)->getTop(); u && !timeline; u = u->mpNext)
+    timeline = u->castTo<uScheduler>();
+  ASSERT_NE(timeline, nullptr);
+  const s32 track = timeline->findTrack(&uToneMapFilter::DTI, "ToneMapFilter");
+  ASSERT_GE(track, 0);
+  EXPECT_EQ(timeline->getUnit(u32(track)), stageFilter);
+  u32 filters = 0;  // no second filter runs beside it
+  for (u32 line = 0; line < sUnit::kLineNum; ++line)
+    for (cUnit* u = sUnit::get()->getLine(line)->getTop(); u; u = u->mpNext)
+      filters += u->isAlive() && u->castTo<uToneMapFilter>();
+  EXPECT_EQ(filters, 1u);
+
+  ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, 60));
+  EXPECT_TRUE(stageFilter->isAlive());
+  sUnit::get()->removeUnit(stageFilter);
+  delete stageFilter;
+}
+
+}  // namespace eventscene_test
+
+namespace eventcoop_test {
+
+class StillTimeline : public sEventPlayer::Timeline {
+public:
+  bool isAlive() const override { return true; }
+  u32 getFrame() const override { return mFrame; }
+  void setFrame(u32 frame) override { mFrame = frame; }
+  void setPause(bool on) override { mbPaused = on; }
+  u32 getFrameNum() const override { return 200; }
+  bool hasScene() const override { return true; }
+  void kill() override {}
+  u32 mFrame = 0;
+  bool mbPaused = true;
+};
+
+class EventCoop : public cooptest::CoopWorld {
+protected:
+  void TearDown() override {
+    sEventPlayer& ev = *sEventPlayer::get();
+    if (ev.isActive()) {
+      ev.setState(sEventPlayer::kEnd);
+      ev.move();
+    }
+    ev.setHooks(sEventPlayer::Hooks());
+    cooptest::CoopWorld::TearDown();
+  }
+};
+
+TEST_F(EventCoop, SceneStartsOnceThePeerReachedWaitPointEight) {
+  for (u8 own : {kHost, kGuest}) {
+    SCOPED_TRACE(int(own));
+    openCoop(own);
+    sEventPlayer& ev = *sEventPlayer::get();
+    StillTimeline* timeline = nullptr;
+    sEventPlayer::Hooks hooks;
+    hooks.mOpenScene = [&timeline](const char*) -> sEventPlayer::Timeline* { return timeline = new StillTimeline; };
+    hooks.mInGameArea = [] { return false; };
+    ev.setHooks(hooks);
+    ASSERT_TRUE(ev.requestEvent(0));
+    for (int i = 0; i < 12; ++i) ev.move();
+    EXPECT_EQ(ev.getState(), sEventPlayer::kStart);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_TRUE(timeline->mbPaused);
+    EXPECT_TRUE(net().hasSyncFlag(own, sEventPlayer::kWaitPoint));
+    EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameWait::kType).size(), 1u);
+
+    ASSERT_TRUE(deliver(peerWait(sEventPlayer::kWaitPoint)));
+    ev.move();
+    ev.move();
+    EXPECT_EQ(ev.getState(), sEventPlayer::kPlay);
+    EXPECT_FALSE(timeline->mbPaused);
+    // Past the point both marks are gone.
+    EXPECT_FALSE(net().hasSyncFlag(own, sEventPlayer::kWaitPoint));
+    EXPECT_FALSE(net().hasSyncFlag(peer(), sEventPlayer::kWaitPoint));
+    ev.setState(sEventPlayer::kEnd);
+    ev.move();
+    net().clearSessionState();
+  }
+}
+
+}  // namespace eventcoop_test

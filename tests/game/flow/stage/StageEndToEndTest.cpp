@@ -1,0 +1,366 @@
+// The test stage end to end: the whole main system, frame by frame, boots into
+// the demo area, plays a story session on stage 100 through the in-game area
+// and the stage area, plays the stage's first event (its timed prompt
+// answered by pad 0) and skips a replay of it, retries from the checkpoint
+// and quits back to the demo area, leaving nothing of the stage behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
+#include "core/object/ZeProperty.h"
+#include "core/unit/cUnit.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/script/rLayout.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/script/sEventPlayer.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/interface/sActionButton.h"
+#include "game/interface/uIdScreens.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/uPlayer.h"
+#include "geometry/collision/sCollision.h"
+#include "geometry/collision/rCollision.h"
+#include "input/sPad.h"
+#include "platform/os/Clock.h"
+#include "resource/rArchive.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/area/BootArchivesTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/script/PromptSceneTestSupport.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/SdlWriter.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/stage/StageWriter.h"
+
+// The player of slot 0: a plain player unit under a class id of its own.
+class tuStageEndToEndPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuStageEndToEndPlayer)
+public:
+  tuStageEndToEndPlayer() = default;
+};
+ZE_DTI_DEFINE(tuStageEndToEndPlayer, uPlayer, 0, 0x0100E200)
+
+namespace {
+
+// The stage's first event: pad 0 is asked for a button (prompt kind 1) at
+// kPromptFrame and the scene decides at kDecisionFrame; a miss jumps to
+// kFailFrame. Short, so the whole run stays quick.
+constexpr u32 kEventNumber = 2;
+constexpr u32 kSceneFrames = 120;
+constexpr u32 kPromptFrame = 20;
+constexpr u32 kDecisionFrame = 50;
+constexpr u32 kFailFrame = 100;
+
+// The scene: the prompt's tracks only.
+std::vector<u8> promptScene() {
+  return gametest::promptSceneWriter({kSceneFrames, kPromptFrame, kDecisionFrame, kFailFrame}).build();
+}
+
+class StageEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // Only this thread moves the time: the sound and loader threads' sleeps
+    // would otherwise stretch frames by however long they happened to run,
+    // and the event's prompt could open and close between two frames. Each
+    // read here moves it a little, so the frame limiter's wait ends.
+    mClock.keepTimeOnThisThread();
+    mClock.setStepPerRead(10000);
+    // A small window keeps the null device's per-frame clears cheap; the
+    // settings file says the program runs windowed.
+    mSavedRegistryPath = ZeRegistry::get().getPath();
+    const std::string config = mRoot.string() + "/config.ini";
+    std::ofstream(config) << "[DISPLAY]\nFullScreen=off\n";
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, config.c_str());
+    mApp.mWindowSize = {320, 180};
+    mpMain = std::make_unique<sNoxMain>();
+    // A real white texture in place of the root's placeholder: every model
+    // unit asks for it.
+    ASSERT_TRUE(ArcWriter::writeFile(mRoot.string() + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    ASSERT_TRUE(gametest::writeBootArchives(mRoot.string()));
+    ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
+    ASSERT_TRUE(writePromptEvent());
+    writePlayerAndItemArchives(&ZeObject::DTI);
+    mBaseCollision = sCollision::get() ? sCollision::get()->getRegisteredNum() : 0;
+    // The item arrangement before the stage is confirmed as it opens.
+    uIdScreens::reset();
+    uIdScreens::setScript("uIdItemBox00", [](uIdBase& screen) {
+      auto& box = static_cast<uIdItemBox00&>(screen);
+      box.mConfirm[0] = 1;
+      box.mDone = 1;
+    });
+  }
+  void TearDown() override {
+    mpMain.reset();
+    uIdScreens::reset();
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, mSavedRegistryPath.c_str());
+  }
+
+
+  // The asset tree holds an archive for every player and item class the
+  // program knows; the stand-in units take nothing from them, so they are
+  // empty.
+  void writePlayerAndItemArchives(ZeDTI* record) {
+    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
+      const u32 kind = child->getId() >> 24;
+      if (kind == kKindPlayer || kind == kKindItem) {
+        ASSERT_TRUE(gametest::writeEmptyArchive(mRoot.string(), sLoadMan::archivePath(child->getName())));
+      }
+      writePlayerAndItemArchives(child);
+    }
+  }
+  // The stage's event archive as the stage tool writes it, its scene swapped
+  // for the prompt scene.
+  bool writePromptEvent() {
+    std::vector<stagetool::Entry> entries = stagetool::eventEntries();
+    bool swapped = false;
+    for (stagetool::Entry& entry : entries)
+      if (entry.mPath == stagetool::kEventScene) {
+        entry.mData = promptScene();
+        swapped = true;
+      }
+    return swapped && ArcWriter::writeFile(stagetool::archiveFile(mRoot.string(), stagetool::kEventArchive),
+                                           stagetool::buildArchive(entries));
+  }
+  static constexpr u32 kKindPlayer = 0x01;
+  static constexpr u32 kKindItem = 0x07;
+
+  // Runs main-system frames until `done` answers true; false when `limit`
+  // frames pass first. Frames while the loader works are not counted.
+  template <class Done>
+  bool runUntil(Done done, u32 limit) {
+    u32 loading = 0;
+    for (u32 i = 0; i < limit; ++i) {
+      if (done()) return true;
+      frame();
+      if (sLoadMan::get()->isLoading() && ++loading < 100000) --i;
+    }
+    return done();
+  }
+  // One frame of the main system, a sixtieth of a second after the last.
+  void frame() {
+    mClock.advance(os::kClockFrequency / 60);
+    mpMain->move();
+    std::this_thread::yield();
+  }
+
+  // Pad 0 holds `buttons` down for one frame; no device is bound to it, so
+  // the pad system leaves the state as set.
+  void pressForOneFrame(u32 buttons) {
+    sPad::Pad& pad = padZero();
+    pad.On = pad.Trg = buttons;
+    frame();
+    pad.On = pad.Trg = 0;
+  }
+  static sPad::Pad& padZero() { return sPad::get()->mPad[0]; }
+
+  sNoxArea& areas() { return *sNoxArea::get(); }
+  sEventPlayer& events() { return *sEventPlayer::get(); }
+  cGameSys& session() { return *sInfoMan::env().mpGameSys; }
+  cGameInfo& live() { return sInfoMan::get()->getLiveGameInfo(); }
+
+  // The story session the start-up menus would settle: stage 100, progress
+  // 1100, one local player in slot 0.
+  void startStorySession() {
+    // The stand-in player: the in-game area takes slot 0's player from the
+    // user's checkpoint record.
+    cPlayerInfo::Header& player = sInfoMan::get()->getGameInfoOf(0).mPlayer.block(cPlayerInfo::kCheckpoint).mHeader[0];
+    const u32 classId = tuStageEndToEndPlayer::DTI.getId();
+    player = cPlayerInfo::Header();
+    player.mPresent = 1;
+    player.mKind = s32(classId >> 24);
+    player.mId = s32(classId >> 8 & 0xffff);
+    player.mVariant = s32(classId & 0xff);
+    player.mLife = player.mLifeMax = 1000;
+    session().mPlayMode = cGameSys::kModeStory;
+    session().mActiveMask = 1;
+    session().setControlKind(0, cGameSys::kControlLocal);
+    session().mStageEntryKind = 0;
+    live().mProgress.mStage = stagetool::kStageNo;
+    live().mProgress.mProgress = s32(stagetool::kProgress);
+    areas().requestArea("aGame");
+  }
+
+  u32 countUnfixedUnits() {
+    u32 count = 0;
+    sUnit* units = sUnit::get();
+    for (u32 line = 0; units && line < units->getLineNum(); ++line)
+      for (cUnit* unit = units->getLine(line)->getTop(); unit; unit = unit->mpNext)
+        if (!unit->isFix()) ++count;
+    return count;
+  }
+  bool isStageResourceHeld(const char* path, const ZeDTI* dti = &rCollision::DTI) {
+    cResource* found = sResource::get()->getResource(dti, path, sResource::kFindOnly);
+    if (!found) return false;
+    sResource::get()->releaseResource(found);
+    return true;
+  }
+
+  static std::array<sWork*, 3> setListManagers() { return {sEnemy::get(), sObjModel::get(), sItem::get()}; }
+
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  gametest::ModelRoot mRoot;
+  sApp mApp;
+  std::unique_ptr<sNoxMain> mpMain;
+  u32 mBaseCollision = 0;
+  std::string mSavedRegistryPath;
+};
+
+TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeavingNothingBehind) {
+  // The demo area has started (its start resets the live records).
+  ASSERT_TRUE(runUntil([&] { return areas().getDemoArea() && areas().getDemoArea()->mInit; }, 40));
+
+  startStorySession();
+  ASSERT_TRUE(runUntil([&] { return areas().getGameArea() && areas().getGameArea()->isPlaying(); }, 400))
+      << "state " << (areas().getGameArea() ? int(areas().getGameArea()->getState()) : -1);
+  aStageBase* stage = areas().getStageArea();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_STREQ(stage->getDTI()->getName(), "aS100");
+  EXPECT_TRUE(areas().isStageAreaReady());
+  EXPECT_NE(sLoadMan::get()->findStageArchive(stagetool::kStageNo), nullptr);
+  EXPECT_TRUE(isStageResourceHeld(stagetool::kCollisionScr));
+  EXPECT_GT(sCollision::get()->getRegisteredNum(), mBaseCollision);
+  EXPECT_NE(areas().getGameArea()->mpScheduler.get(), nullptr);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->getDTI(), &tuStageEndToEndPlayer::DTI);
+  // The in-game area handed the action-button art to the button system:
+  // without it no prompt could be answered.
+  EXPECT_TRUE(sActionButton::get()->mbResource);
+  // The progress row's event came with the stage, before the event starts.
+  EXPECT_TRUE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
+  // The archive's placement lists are list 0 of their managers; the door
+  // stands. No item class carries the list's item id yet, so no item is
+  // placed.
+  for (sWork* manager : setListManagers()) EXPECT_NE(manager->getSetList(0), nullptr) << manager->getDTI()->getName();
+  uNoxModel* door = sObjModel::get()->findBySetNo(0, 0);
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->getDTI(), &uOmDoor::DTI);
+  EXPECT_EQ(sEnemy::get()->findBySetNo(0, 0), nullptr);
+
+  for (u32 i = 0; i < 600; ++i) frame();
+  ASSERT_NE(areas().getGameArea(), nullptr);
+  EXPECT_TRUE(areas().getGameArea()->isPlaying());
+  EXPECT_EQ(areas().getStageArea(), stage);
+
+  // The stage's event, started as a stage script starts it: event mode on,
+  // then the event found by stage and number.
+  aGame* game = areas().getGameArea();
+  sEventPlayer& ev = events();
+  const s32 row = sEventPlayer::findEventEntry(stagetool::kStageNo, kEventNumber);
+  ASSERT_EQ(row, stagetool::kEventRow);
+  game->setEventMode(true);
+  ASSERT_TRUE(ev.requestEvent(row));
+  ASSERT_TRUE(runUntil([&] { return ev.getState() == sEventPlayer::kPlay; }, 60)) << int(ev.getState());
+  EXPECT_EQ(game->getState(), aGame::kStateEvent);
+  EXPECT_TRUE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
+  EXPECT_EQ(ev.mEndFrame, s32(kSceneFrames) - 1);
+
+  // The prompt opens at its frame; pad 0 answers it before the decision.
+  ASSERT_TRUE(
+      runUntil([&] { return ev.getActButton() != 0 || ev.getState() != sEventPlayer::kPlay; }, 2 * kSceneFrames));
+  ASSERT_EQ(ev.getActButton(), 1u);
+  EXPECT_LT(ev.getFrame(), kPromptFrame + 2);
+  const cActionButton* prompt = ev.getPrompt();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(ev.getActionButton().mRequired, 1);
+  EXPECT_EQ(ev.getActionButton().mSuccess, 0);
+  const u32 buttons = sActionButton::getButtonInfo(sActionButton::readButtonIndex(prompt)).mMask;
+  ASSERT_NE(buttons, 0u);
+  pressForOneFrame(buttons);
+  EXPECT_EQ(ev.getActionButton().mSuccess, 1);
+  frame();
+  EXPECT_EQ(ev.getActionButton().mFinalResult, 0);
+  EXPECT_LT(ev.getFrame(), kDecisionFrame);
+
+  // The scene plays past its decision to its end frame, one frame at a time:
+  // no jump to the failure frame.
+  u32 last = ev.getFrame();
+  while (ev.getState() == sEventPlayer::kPlay) {
+    frame();
+    if (ev.getState() != sEventPlayer::kPlay) break;
+    ASSERT_GE(ev.getFrame(), last);
+    ASSERT_LE(ev.getFrame(), last + 1);
+    last = ev.getFrame();
+  }
+  EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+  EXPECT_GE(last, kSceneFrames - 3);
+  frame();
+  EXPECT_EQ(ev.getState(), sEventPlayer::kIdle);
+  EXPECT_EQ(ev.getPrompt(), nullptr);
+  EXPECT_FALSE(sActionButton::get()->isEventMode());
+  // The loading manager fetched the event's archive with the stage and keeps
+  // it while the stage lasts.
+  EXPECT_TRUE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
+  EXPECT_EQ(sPlayer::get()->getPlayer(0), player);
+  EXPECT_FALSE(player->isDead());
+  // The in-game area waits in its event state until the script ends event mode.
+  EXPECT_EQ(game->getState(), aGame::kStateEvent);
+  game->setEventMode(false);
+  ASSERT_TRUE(runUntil([&] { return game->isPlaying(); }, 100)) << "state " << int(game->getState());
+  EXPECT_EQ(areas().getStageArea(), stage);
+
+  // A replay, skipped with pad 0's Select before its prompt opens.
+  game->setEventMode(true);
+  ASSERT_TRUE(ev.requestEvent(row));
+  ASSERT_TRUE(runUntil([&] { return ev.getState() == sEventPlayer::kPlay; }, 60)) << int(ev.getState());
+  for (int i = 0; i < 5; ++i) frame();
+  const u32 skippedAt = ev.getFrame();
+  pressForOneFrame(sPad::kSelect);
+  EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+  EXPECT_LT(skippedAt, kPromptFrame);
+  frame();
+  EXPECT_EQ(ev.getState(), sEventPlayer::kIdle);
+  game->setEventMode(false);
+  ASSERT_TRUE(runUntil([&] { return game->isPlaying(); }, 100)) << "state " << int(game->getState());
+  EXPECT_EQ(ev.getActButton(), 0u);
+  EXPECT_FALSE(mpMain->mStatusFlag & sEventPlayer::kStatusEvent);
+
+  // A retry restarts the stage from its checkpoint: a new in-game area and a
+  // new stage area, back in play.
+  areas().getGameArea()->requestRetry();
+  EXPECT_EQ(areas().getGameArea()->getState(), aGame::kStateRetry);
+  ASSERT_TRUE(runUntil([&] { return areas().getStageArea() == nullptr; }, 100));
+  ASSERT_TRUE(runUntil([&] { return areas().getGameArea() && areas().getGameArea()->isPlaying(); }, 400))
+      << "state " << (areas().getGameArea() ? int(areas().getGameArea()->getState()) : -1);
+  ASSERT_NE(areas().getStageArea(), nullptr);
+  EXPECT_TRUE(areas().isStageAreaReady());
+  EXPECT_EQ(live().mProgress.mStage, stagetool::kStageNo);
+
+  areas().getGameArea()->requestQuit();
+  ASSERT_TRUE(runUntil([&] { return areas().getDemoArea() && areas().getDemoArea()->mInit; }, 400))
+      << "state " << (areas().getGameArea() ? int(areas().getGameArea()->getState()) : -1);
+  EXPECT_EQ(areas().getStageArea(), nullptr);
+  EXPECT_EQ(countUnfixedUnits(), 0u);
+  EXPECT_EQ(sLoadMan::get()->findStageArchive(stagetool::kStageNo), nullptr);
+  EXPECT_FALSE(isStageResourceHeld(stagetool::kCollisionScr));
+  EXPECT_EQ(sCollision::get()->getRegisteredNum(), mBaseCollision);
+  for (sWork* manager : setListManagers()) EXPECT_EQ(manager->getSetList(0), nullptr) << manager->getDTI()->getName();
+  for (const char* list : {stagetool::kLayoutEnemies, stagetool::kLayoutObjects, stagetool::kLayoutItems})
+    EXPECT_FALSE(isStageResourceHeld(list, &rLayout::DTI)) << list;
+  EXPECT_FALSE(isStageResourceHeld(stagetool::kObjectArchive, &rArchive::DTI));
+  EXPECT_FALSE(isStageResourceHeld(stagetool::kEventArchive, &rArchive::DTI));
+  EXPECT_FALSE(sActionButton::get()->mbResource);
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+// The test stage as written by tools/stage: both archives open through the
+// resource manager with every entry of its own class, the scenario list holds
+// exactly the bytes of its document layout, every entry reaches the receiver
+// the stage area's routing table names, and stage 100 loads through the
+// loading manager into the stage area and gives everything back at its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/unit/sUnit.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/script/cScenario.h"
+#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/rLayout.h"
+#include "game/flow/script/rScenario.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/script/sEventPlayer.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/stage/aS100.h"
+#include "game/object/uItemSetInfo.h"
+#include "game/object/uObjModel.h"
+#include "geometry/collision/rCollision.h"
+#include "geometry/collision/sCollision.h"
+#include "platform/os/Clock.h"
+#include "render/resource/rModel.h"
+#include "render/resource/rTexture.h"
+#include "resource/rArchive.h"
+#include "resource/rScheduler.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/stage/StageWriter.h"
+
+namespace {
+
+using Receiver = aStageBase::Receiver;
+
+// A running main system over a temporary root that holds the test stage.
+class StageWrite : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
+    // Model units ask for the null-white texture: a real one keeps the load quiet.
+    ASSERT_TRUE(ArcWriter::writeFile(mRoot.string() + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
+    mMain = std::make_unique<sNoxMain>();
+    mMain->mbCoreLoaded = true;
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+  }
+  void TearDown() override { mMain.reset(); }
+
+  rArchive* loadArchive(const char* path) {
+    cResource* r = sResource::get()->getResource(&rArchive::DTI, path, sResource::kLoadNow);
+    return r ? r->castTo<rArchive>() : nullptr;
+  }
+
+  gametest::ModelRoot mRoot;
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  std::unique_ptr<sNoxMain> mMain;
+};
+
+TEST_F(StageWrite, EveryEntryLoadsAsItsOwnClass) {
+  struct Archive {
+    const char* mPath;
+    std::vector<stagetool::Entry> mEntries;
+  } archives[] = {{stagetool::kStageArchive, stagetool::stageEntries()},
+                  {stagetool::kEventArchive, stagetool::eventEntries()}};
+  for (const Archive& a : archives) {
+    rArchive* archive = loadArchive(a.mPath);
+    ASSERT_NE(archive, nullptr) << a.mPath;
+    ASSERT_TRUE(archive->isReady()) << a.mPath;
+    ASSERT_EQ(archive->getResourceNum(), a.mEntries.size()) << a.mPath;
+    for (u32 i = 0; i < archive->getResourceNum(); ++i) {
+      cResource* r = archive->getResource(i);
+      ASSERT_NE(r, nullptr) << a.mEntries[i].mPath;
+      EXPECT_STREQ(r->getDTI()->getName(), a.mEntries[i].mClassName.c_str()) << a.mEntries[i].mPath;
+      EXPECT_STREQ(r->getPath(), a.mEntries[i].mPath.c_str());
+      EXPECT_TRUE(r->isReady() && !r->isFailed()) << a.mEntries[i].mPath;
+    }
+    archive->release();
+  }
+}
+
+TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
+  rArchive* archive = loadArchive(stagetool::kStageArchive);
+  ASSERT_NE(archive, nullptr);
+  auto find = [&](const char* path) -> cResource* {
+    for (u32 i = 0; i < archive->getResourceNum(); ++i)
+      if (std::strcmp(archive->getResource(i)->getPath(), path) == 0) return archive->getResource(i);
+    return nullptr;
+  };
+  // Both models take the archive's own textures.
+  cResource* base = find(stagetool::kTextureBase);
+  for (const char* path : {stagetool::kModelGround, stagetool::kModelWall}) {
+    rModel* model = find(path) ? find(path)->castTo<rModel>() : nullptr;
+    ASSERT_NE(model, nullptr) << path;
+    ASSERT_GT(model->mMaterialNum, 0u) << path;
+    EXPECT_EQ(static_cast<cResource*>(model->mMaterial[0].mpBaseMap), base) << path;
+  }
+  // The camera scheduler holds the camera list of the same archive.
+  rScheduler* camera = find(stagetool::kCameraScheduler)->castTo<rScheduler>();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_EQ(camera->getTrackNum(), 4u);
+  EXPECT_EQ(camera->getResourceValue(3, 0), find(stagetool::kCameraList));
+  EXPECT_EQ(find(stagetool::kStageScheduler)->castTo<rScheduler>()->getFrameNum(), stagetool::kStageSchedulerFrames);
+  // Collision: a floor and a wall, each with triangles.
+  for (const char* path : {stagetool::kCollisionScr, stagetool::kCollisionEff}) {
+    rCollision* mesh = find(path)->castTo<rCollision>();
+    ASSERT_NE(mesh, nullptr) << path;
+    EXPECT_GT(mesh->getTriangleNum(), 0u) << path;
+  }
+  // The scenario list: one trigger with its parameter and argument.
+  rScenario* scenario = find(stagetool::kScenarioList)->castTo<rScenario>();
+  ASSERT_NE(scenario, nullptr);
+  ASSERT_EQ(scenario->getRecordNum(), 1u);
+  const cScenarioData* record = scenario->getData(0);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->mpParam, nullptr);
+  ASSERT_NE(record->mpArg, nullptr);
+  EXPECT_EQ(record->mpParam->mType, stagetool::kTriggerType);
+  EXPECT_EQ(record->mpParam->mFlagNo, stagetool::kTriggerFlag);
+  EXPECT_EQ(record->mpParam->mPriority, stagetool::kTriggerPriority);
+  EXPECT_EQ(record->mpArg->mValue, stagetool::kTriggerValue);
+  EXPECT_EQ(record->mpArg->mWord, stagetool::kTriggerWord);
+  EXPECT_EQ(record->mpShape, nullptr);
+  // The placement lists: no enemy, the door, the item.
+  struct List {
+    const char* mPath;
+    const char* mUnitClass;  // null: an empty list
+    const ZeDTI* mRecordClass;
+  } lists[] = {{stagetool::kLayoutEnemies, nullptr, nullptr},
+               {stagetool::kLayoutObjects, stagetool::kObjectClass, &cSetInfoCoord::DTI},
+               {stagetool::kLayoutItems, stagetool::kItemClass, &cSetInfoItem::DTI}};
+  for (const List& l : lists) {
+    rLayout* layout = find(l.mPath) ? find(l.mPath)->castTo<rLayout>() : nullptr;
+    ASSERT_NE(layout, nullptr) << l.mPath;
+    ASSERT_EQ(layout->getSetInfoCount(), l.mUnitClass ? 1u : 0u) << l.mPath;
+    if (!l.mUnitClass) continue;
+    const rLayout::SetInfo* entry = layout->getSetInfo(0);
+    ASSERT_NE(entry, nullptr) << l.mPath;
+    EXPECT_STREQ(entry->mUnitClass.getText(), l.mUnitClass);
+    EXPECT_STREQ(entry->mInfoClass.getText(), l.mRecordClass->getName());
+    ASSERT_NE(entry->mpInfo, nullptr) << l.mPath;
+    EXPECT_EQ(entry->mpInfo->getDTI(), l.mRecordClass) << l.mPath;
+  }
+  const cSetInfoItem* item = find(stagetool::kLayoutItems)->castTo<rLayout>()->getSetInfo(0)->mpInfo->castTo<cSetInfoItem>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->mItemSetInfo.ItemId, stagetool::kItemId);
+  archive->release();
+
+  // The event's timeline: its frames and the markers at its start and middle.
+  rArchive* event = loadArchive(stagetool::kEventArchive);
+  ASSERT_NE(event, nullptr);
+  rScheduler* scene = event->getResource(0)->castTo<rScheduler>();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->getFrameNum(), stagetool::kEventFrames);
+  const u32 marker = scene->getMarkerTrack();
+  ASSERT_EQ(scene->getTrack(marker).mKeyNum, 2u);
+  EXPECT_EQ(scene->getKeyFrame(marker, 1), stagetool::kEventFrames / 2);
+  event->release();
+}
+
+
+// Stage 100 through the loading manager and the stage area's own load: every
+// resource reaches its slot, and the end gives back every collision entry and
+// every reference the stage took.
+TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = stagetool::kStageNo;
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = stagetool::kProgress;
+  // No player slot: the stage alone (player archives are not part of it). A
+  // story session would make slots 0 and 1 active at the load's start.
+  sInfoMan::env().mpGameSys->mDemoPlay = true;
+  sInfoMan::env().mpGameSys->mActiveMask = 0;
+  sCollision* collision = sCollision::get();
+  sLoadMan* loader = sLoadMan::get();
+  ASSERT_NE(collision, nullptr);
+  ASSERT_NE(loader, nullptr);
+  const u32 registeredBefore = collision->getRegisteredNum();
+
+  auto stage = std::make_unique<aS100>();
+  bool ready = false;
+  u32 frames = 0;
+  for (u32 busy = 0; frames < 200 && !ready; ++frames) {
+    ready = stage->load();
+    loader->move();
+    if (sUnit* units = sUnit::get()) units->move();
+    // Frames while the loader thread works do not count.
+    if (loader->isLoading() && ++busy < 100000) --frames;
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(ready) << "load step " << u32(stage->getLoadStep());
+
+  rArchive* archive = stage->getArchive(0) ? stage->getArchive(0)->castTo<rArchive>() : nullptr;
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(archive, loader->findStageArchive(stagetool::kStageNo));
+  auto find = [&](const char* path) -> cResource* {
+    for (u32 i = 0; i < archive->getResourceNum(); ++i)
+      if (std::strcmp(archive->getResource(i)->getPath(), path) == 0) return archive->getResource(i);
+    return nullptr;
+  };
+  for (s32 slot : {0, 1}) {
+    const s32 handle = stage->getCollisionSlot(slot);
+    ASSERT_NE(handle, -1) << slot;
+    EXPECT_NE(collision->getEntryState(u32(handle)), 0) << slot;
+  }
+  EXPECT_EQ(collision->getRegisteredNum(), registeredBefore + 2);
+  EXPECT_EQ(stage->getMotionList(), find(stagetool::kMotionList));
+  EXPECT_EQ(stage->getKeptResource(), find(stagetool::kCameraList));
+  EXPECT_EQ(static_cast<cResource*>(stage->getStageScheduler(0)), find(stagetool::kStageScheduler));
+  EXPECT_EQ(static_cast<cResource*>(stage->getCameraSchedulerResource(0)), find(stagetool::kCameraScheduler));
+  for (s32 n = 1; n < 16; ++n) EXPECT_EQ(stage->getStageScheduler(n), nullptr) << n;
+  // The scenario list became the stage's "sce" list, holding its one trigger.
+  const SCE_AH_LIST* triggers = sScenario::get()->getAHList(0);
+  ASSERT_NE(triggers, nullptr);
+  EXPECT_STREQ(triggers->mFileName.getText(), "s100_sce");
+  ASSERT_EQ(triggers->getEntryNum(), 1u);
+  ASSERT_NE(triggers->getAreaHit(0), nullptr);
+  ASSERT_NE(triggers->getAreaHit(0)->getParam(), nullptr);
+  EXPECT_EQ(triggers->getAreaHit(0)->getParam()->mFlagNo, stagetool::kTriggerFlag);
+  // The placement lists became list 0 of their managers, and the stage
+  // placed the door from them. The item manager makes an item as the class
+  // of its item id's kind word, and no item class carries one yet: the
+  // stage's item stays unplaced.
+  struct SetList {
+    sWork* mpManager;
+    const char* mPath;
+    const ZeDTI* mUnitClass;  // null: nothing placed
+  } setLists[] = {{sEnemy::get(), stagetool::kLayoutEnemies, nullptr},
+                  {sObjModel::get(), stagetool::kLayoutObjects, &uOmDoor::DTI},
+                  {sItem::get(), stagetool::kLayoutItems, nullptr}};
+  for (const SetList& l : setLists) {
+    ASSERT_NE(l.mpManager, nullptr) << l.mPath;
+    EXPECT_EQ(static_cast<cResource*>(l.mpManager->getSetList(0)), find(l.mPath)) << l.mPath;
+    uNoxModel* placed = l.mpManager->findBySetNo(0, 0);
+    if (!l.mUnitClass) {
+      EXPECT_EQ(placed, nullptr) << l.mPath;
+      continue;
+    }
+    ASSERT_NE(placed, nullptr) << l.mPath;
+    EXPECT_EQ(placed->getDTI(), l.mUnitClass) << l.mPath;
+  }
+
+  stage->end();
+  sUnit::get()->move();  // killed units go, with the references they held
+  EXPECT_EQ(collision->getRegisteredNum(), registeredBefore);
+  for (s32 slot : {0, 1}) EXPECT_EQ(stage->getCollisionSlot(slot), -1) << slot;
+  EXPECT_EQ(stage->getMotionList(), nullptr);
+  EXPECT_EQ(stage->getKeptResource(), nullptr);
+  EXPECT_EQ(stage->getStageScheduler(0), nullptr);
+  EXPECT_EQ(stage->getCameraSchedulerResource(0), nullptr);
+  EXPECT_EQ(sScenario::get()->getAHList(0), nullptr);
+  stage.reset();
+
+  // With the stage list dropped the archive and all its resources leave the manager.
+  loader->clearStageList();
+  for (const stagetool::Entry& e : stagetool::stageEntries()) {
+    const ZeDTI* dti = ZeDTI::findByName(e.mClassName.c_str(), nullptr);
+    ASSERT_NE(dti, nullptr) << e.mClassName;
+    EXPECT_EQ(sResource::get()->getResource(dti, e.mPath.c_str(), sResource::kFindOnly), nullptr) << e.mPath;
+  }
+  EXPECT_EQ(sResource::get()->getResource(&rArchive::DTI, stagetool::kStageArchive, sResource::kFindOnly), nullptr);
+}
+
+// ---- The scenario list, byte by byte
+
+// Little-endian words and texts appended to a document being written by hand.
+struct HandBytes {
+  std::vector<u8> mBytes;
+  void word(u32 v) {
+    for (int b = 0; b < 4; ++b) mBytes.push_back(u8(v >> (8 * b)));
+  }
+  void half(u16 v) {
+    mBytes.push_back(u8(v));
+    mBytes.push_back(u8(v >> 8));
+  }
+};
+
+TEST(StageWriteScenario, ListIsTheDocumentWrittenByHand) {
+  // Type words: type code | attribute byte << 8 | value size << 16 (an object
+  // reference counts as a 32-bit pointer). Codes: 2 class reference, 6 u32,
+  // 10 s32, 25 group marker, 31 group end; attribute
+  // 0x80 marks an accessor, 0x20 an array, 0x10 a reference-only value, 0x01
+  // read-only. Properties with attribute 0x02 (path, id, counts) are not stored.
+  struct Descriptor {
+    const char* mName;
+    u32 mTypeWord;
+  };
+  const std::vector<Descriptor> listClass = {
+      {"Desc", 25}, {"mState", 6 | 0x80u << 8 | 4u << 16}, {"mQuality", 6 | 0x91u << 8 | 4u << 16},
+      {"", 31},     {"mArray", 2 | 0xA0u << 8 | 4u << 16}};
+  const std::vector<Descriptor> dataClass = {{"Param", 2 | 4u << 16}, {"Shape", 2 | 4u << 16}, {"Arg", 2 | 4u << 16}};
+  const std::vector<Descriptor> paramClass = {
+      {"Type", 10 | 4u << 16}, {"FlagNo", 10 | 4u << 16}, {"Priority", 10 | 4u << 16}};
+  const std::vector<Descriptor> argClass = {{"Value", 10 | 4u << 16}, {"Word", 6 | 4u << 16}};
+  const struct {
+    const char* mClass;
+    const std::vector<Descriptor>* mDescriptors;
+  } classes[] = {{"rScenario", &listClass},
+                 {"cScenarioData", &dataClass},
+                 {"cScenarioParam", &paramClass},
+                 {"cScenarioArg", &argClass}};
+
+  // The name area: each name once, in the order first met.
+  std::vector<u8> names;
+  std::vector<std::pair<std::string, u32>> offsets;
+  for (const auto& c : classes)
+    for (const Descriptor& d : *c.mDescriptors) {
+      bool known = false;
+      for (const auto& o : offsets) known = known || o.first == d.mName;
+      if (known) continue;
+      offsets.push_back({d.mName, u32(names.size())});
+      names.insert(names.end(), d.mName, d.mName + std::strlen(d.mName) + 1);
+    }
+  while (names.size() % 4) names.push_back(0);
+  auto nameOffset = [&](const char* name) {
+    for (const auto& o : offsets)
+      if (o.first == name) return o.second;
+    return 0xFFFFFFFFu;
+  };
+
+  u32 entriesSize = 0;
+  for (const auto& c : classes) entriesSize += 8 + 24 * u32(c.mDescriptors->size());
+  const u32 classNum = 4, namesBase = 4 * classNum + entriesSize;
+
+  HandBytes doc;
+  doc.word(0x00534451);  // "QDS\0"
+  doc.half(6);
+  doc.half(11);
+  doc.word(classNum);
+  doc.word(namesBase + u32(names.size()));
+  u32 entryAt = 4 * classNum;
+  for (const auto& c : classes) {
+    doc.word(entryAt);
+    entryAt += 8 + 24 * u32(c.mDescriptors->size());
+  }
+  for (const auto& c : classes) {
+    doc.word(ArcWriter::classIdOf(c.mClass));
+    doc.word(u32(c.mDescriptors->size()));
+    for (const Descriptor& d : *c.mDescriptors) {
+      doc.word(namesBase + nameOffset(d.mName));
+      doc.word(d.mTypeWord);
+      for (int z = 0; z < 4; ++z) doc.word(0);
+    }
+  }
+  doc.mBytes.insert(doc.mBytes.end(), names.begin(), names.end());
+
+  // Records: head word (contents bit, class index << 1, object index << 16),
+  // length from the length word to the record's end, then per descriptor a
+  // count and the values.
+  const u32 quality = cResource::kQualityDefault;
+  doc.word(1 | 0 << 1 | 0 << 16);
+  doc.word(112);
+  doc.word(0);                  // "Desc": no encoding, an empty array
+  doc.word(1), doc.word(quality << 16);  // mState of a resource not loaded
+  doc.word(1), doc.word(quality);
+  doc.word(0);                  // group end
+  doc.word(1);                  // mArray: one record
+  doc.word(1 | 1 << 1 | 1 << 16);
+  doc.word(76);
+  doc.word(1), doc.word(1 | 2 << 1 | 2 << 16), doc.word(28);
+  doc.word(1), doc.word(u32(stagetool::kTriggerType));
+  doc.word(1), doc.word(u32(stagetool::kTriggerFlag));
+  doc.word(1), doc.word(u32(stagetool::kTriggerPriority));
+  doc.word(1), doc.word(0xFFFE);  // no shape
+  doc.word(1), doc.word(1 | 3 << 1 | 3 << 16), doc.word(20);
+  doc.word(1), doc.word(u32(stagetool::kTriggerValue));
+  doc.word(1), doc.word(stagetool::kTriggerWord);
+
+  const std::vector<u8> written = stagetool::scenarioList();
+  EXPECT_EQ(written.size(), doc.mBytes.size());
+  size_t first = 0;
+  while (first < written.size() && first < doc.mBytes.size() && written[first] == doc.mBytes[first]) ++first;
+  EXPECT_EQ(first, std::max(written.size(), doc.mBytes.size())) << "first difference at byte " << first;
+}
+
+// ---- Names against the stage area's routing
+
+TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
+  aStageBase::RouteContext story;
+  story.mStageNo = stagetool::kStageNo;
+  story.mAreaNo = stagetool::kStageNo;
+  story.mPlayMode = cGameSys::kModeStory;
+  struct Case {
+    const char* mKind;
+    Receiver mReceiver;
+    s32 mSlot;
+  };
+  const std::map<std::string, Case> expected = {
+      {stagetool::kTextureBase, {"tex", Receiver::kNone, -1}},
+      {stagetool::kTextureNormal, {"tex", Receiver::kNone, -1}},
+      {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},
+      {stagetool::kModelWall, {"mod", Receiver::kNone, -1}},
+      {stagetool::kCollisionScr, {"sbc", Receiver::kCollision, 0}},
+      {stagetool::kCollisionEff, {"sbc", Receiver::kCollision, 1}},
+      {stagetool::kMotionList, {"lmt", Receiver::kMotionList, -1}},
+      {stagetool::kCameraList, {"lcm", Receiver::kKeep, -1}},
+      {stagetool::kCameraScheduler, {"sdl", Receiver::kCameraScheduler, 0}},
+      {stagetool::kStageScheduler, {"sdl", Receiver::kStageScheduler, 0}},
+      {stagetool::kGameScheduler, {"sdl", Receiver::kNone, -1}},  // the in-game area's own
+      {stagetool::kScenarioList, {"sce", Receiver::kScenario, -1}},
+      // Placement lists reach their managers through the stage's own walk (below).
+      {stagetool::kLayoutEnemies, {"lot", Receiver::kNone, -1}},
+      {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
+      {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
+  };
+  const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
+  ASSERT_EQ(entries.size(), expected.size());
+  for (const stagetool::Entry& e : entries) {
+    auto it = expected.find(e.mPath);
+    ASSERT_NE(it, expected.end()) << e.mPath;
+    const aStageBase::Route route = aStageBase::routeResource(it->second.mKind, e.mPath.c_str(), story);
+    EXPECT_EQ(route.mReceiver, it->second.mReceiver) << e.mPath;
+    EXPECT_EQ(route.mSlot, it->second.mSlot) << e.mPath;
+  }
+  // The placement lists go to the enemy, object and item managers.
+  const char managers[] = {'e', 'i', 't'};
+  const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
+  ASSERT_EQ(lists.size(), 3u);
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
+  EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
+  ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
+  EXPECT_STREQ(lists[1]->getSetInfo(0)->mUnitClass.getText(), stagetool::kObjectClass);
+  ASSERT_EQ(lists[2]->getSetInfoCount(), 1u);
+  EXPECT_STREQ(lists[2]->getSetInfo(0)->mUnitClass.getText(), stagetool::kItemClass);
+  // Both class names are classes of the tree.
+  EXPECT_NE(ZeDTI::findByName(stagetool::kObjectClass, nullptr), nullptr);
+  EXPECT_NE(ZeDTI::findByName(stagetool::kItemClass, nullptr), nullptr);
+}
+
+// ---- The event
+
+TEST(StageWriteEvent, ProgressRowNamesTheWrittenEventArchiveAndScene) {
+  const aStageBase::ProgressRow* row = aStageBase::findProgressRow(stagetool::kProgress);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->mEvent, stagetool::kEventRow);
+  ZeString archive;
+  ASSERT_TRUE(sEventPlayer::getArchivePath(stagetool::kEventRow, archive));
+  EXPECT_STREQ(archive.getText(), stagetool::kEventArchive);
+  const std::string scene = std::string("event\\") + sEventPlayer::kEventTable[stagetool::kEventRow].mScenePath;
+  EXPECT_EQ(scene, stagetool::kEventScene);
+  EXPECT_EQ(sEventPlayer::getSceneStage(stagetool::kEventRow), stagetool::kStageNo);
+}
+
+}  // namespace

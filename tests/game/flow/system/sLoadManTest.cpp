@@ -1,0 +1,437 @@
+// The loading manager: phases keep, add and drop archives; the loader settles
+// three frames, loads over several frames, retries a failing archive a
+// bounded number of times; archives by kind id with their needs; the file
+// slot's results, its file layout and its refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/flow/system/sLoadMan.h"
+#include "resource/rArchive.h"
+#include "resource/sResource.h"
+#include "tools/arcwrite/ArcWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Kind-id classes for the dependency walk (ids no game class uses).
+class tLoadManEnemy : public ZeObject {
+  ZE_DTI_DECLARE(tLoadManEnemy)
+};
+class tLoadManObject : public ZeObject {
+  ZE_DTI_DECLARE(tLoadManObject)
+};
+class tLoadManItem : public ZeObject {
+  ZE_DTI_DECLARE(tLoadManItem)
+};
+class tLoadManItemB : public ZeObject {
+  ZE_DTI_DECLARE(tLoadManItemB)
+};
+class uPlLoadManTest : public ZeObject {
+  ZE_DTI_DECLARE(uPlLoadManTest)
+};
+// enemy 36 needs object 4656 and item 356; item 518 needs item 320.
+ZE_DTI_DEFINE(tLoadManEnemy, ZeObject, 0, 0x03002400)
+ZE_DTI_DEFINE(tLoadManObject, ZeObject, 0, 0x06123000)
+ZE_DTI_DEFINE(tLoadManItem, ZeObject, 0, 0x07016400)
+ZE_DTI_DEFINE(tLoadManItemB, ZeObject, 0, 0x07014000)
+ZE_DTI_DEFINE(uPlLoadManTest, ZeObject, 0, 0x07020600)
+
+sLoadMan::Session sViewerSession() {
+  sLoadMan::Session s;
+  s.mMenuReturn = 2;
+  return s;
+}
+
+class LoadManTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    mRoot = fs::temp_directory_path() / (std::string("gw_loadman_") + info->name() + "_" +
+                                         std::to_string(std::random_device()() % 1000000));
+    mCwd = fs::current_path();
+    fs::remove_all(mRoot);
+    fs::create_directories(mRoot / "nativePC/Image/Archive");
+    fs::create_directories(mRoot / "resource");
+    mpResources = new sResource(sResource::kRingSize, 1);
+    mpResources->setRootDirectory(mRoot.string().c_str());
+    mpLoad = new sLoadMan;
+  }
+  void TearDown() override {
+    delete mpLoad;
+    delete mpResources;
+    sLoadMan::setSessionSource(nullptr);
+    sLoadMan::setAfterLoadHook(nullptr);
+    fs::current_path(mCwd);  // the resource manager works from inside the root
+    fs::remove_all(mRoot);
+  }
+  void writeArchive(const std::string& name) {
+    ArcWriter writer;
+    ASSERT_TRUE(writer.write((mRoot / "nativePC/Image/Archive" / (name + ".arc")).string()));
+  }
+  // Frames until the manager is idle (the loader thread works meanwhile).
+  u32 runUntilIdle() {
+    u32 frames = 0;
+    while (mpLoad->isLoading() && frames < 200000) {
+      mpLoad->move();
+      ++frames;
+      std::this_thread::yield();
+    }
+    EXPECT_FALSE(mpLoad->isLoading());
+    return frames;
+  }
+  std::vector<std::string> paths(u32 list) const {
+    std::vector<std::string> out;
+    for (const sLoadMan::Entry& e : mpLoad->getList(list)) out.push_back(e.mPath);
+    return out;
+  }
+
+  fs::path mCwd;
+  fs::path mRoot;
+  sResource* mpResources = nullptr;
+  sLoadMan* mpLoad = nullptr;
+};
+
+TEST_F(LoadManTest, SamePhaseTwiceLoadsNothingTheSecondTime) {
+  writeArchive("LoadResource");
+  static int sAfterLoad;
+  sAfterLoad = 0;
+  sLoadMan::setAfterLoadHook([] { ++sAfterLoad; });
+  EXPECT_EQ(mpLoad->requestMinimal(), 1u);
+  EXPECT_TRUE(mpLoad->isLoading());
+  // Idle frame, then three settling frames: nothing is asked of the resource manager yet.
+  for (int i = 0; i < 4; ++i) {
+    mpLoad->move();
+    EXPECT_EQ(mpLoad->getList(0)[0].mState, sLoadMan::kEntryRequested) << i;
+  }
+  mpLoad->move();
+  EXPECT_NE(mpLoad->getList(0)[0].mState, sLoadMan::kEntryRequested);
+  runUntilIdle();
+  ASSERT_EQ(mpLoad->getList(0).size(), 1u);
+  cResource* loaded = mpLoad->getList(0)[0].mpResource;
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(mpLoad->countLoaded(0), 1u);
+  EXPECT_EQ(sAfterLoad, 1);
+
+  EXPECT_EQ(mpLoad->requestMinimal(), 0u);
+  EXPECT_FALSE(mpLoad->isLoading());
+  EXPECT_EQ(mpLoad->getList(0)[0].mpResource, loaded);
+  EXPECT_EQ(mpLoad->getList(0)[0].mState, sLoadMan::kEntryLoaded);
+}
+
+TEST_F(LoadManTest, MenuPhaseWithoutShopReleasesItAtCommit) {
+  writeArchive("TitleResource");
+  writeArchive("ShopResource");
+  mpLoad->mMenuFlags = sLoadMan::kMenuShop | sLoadMan::kMenuTitle;
+  EXPECT_EQ(mpLoad->requestMenu(), 2u);
+  runUntilIdle();
+  EXPECT_EQ(paths(1),
+            (std::vector<std::string>{"Image\\Archive\\TitleResource", "Image\\Archive\\ShopResource"}));
+  cResource* shop = mpLoad->getList(1)[1].mpResource;
+  ASSERT_NE(shop, nullptr);
+  shop->addRef();
+  const s32 held = shop->mRefCount;
+  mpLoad->mMenuFlags = sLoadMan::kMenuTitle;
+  EXPECT_EQ(mpLoad->requestMenu(), 0u);
+  EXPECT_EQ(paths(1), (std::vector<std::string>{"Image\\Archive\\TitleResource"}));
+  EXPECT_EQ(shop->mRefCount, held - 1);
+  shop->release();
+}
+
+TEST_F(LoadManTest, ResultArchiveFollowsThePlayModeAndRefusesChoicesOutOfRange) {
+  struct Case {
+    s32 mMode, mChapter, mStage;
+    const char* mPath;  // null: refused
+  } cases[] = {
+      {0, 0, 0, "Image\\Archive\\ChapterEnd11"},
+      {0, 15, 0, "Image\\Archive\\ChapterEnd63"},
+      {0, 16, 0, nullptr},
+      {1, 0, 0, "Image\\Archive\\VersusResult01"},
+      {1, 0, 7, "Image\\Archive\\VersusResult08"},
+      {1, 0, 8, nullptr},
+      {2, 0, 3, "Image\\Archive\\SkirmResult04"},
+      {2, 0, -1, nullptr},
+  };
+  static sLoadMan::Session sSession;
+  sLoadMan::setSessionSource([] { return sSession; });
+  for (const Case& c : cases) {
+    sSession.mPlayMode = c.mMode;
+    sSession.mChapter = c.mChapter;
+    sSession.mStageChoice = c.mStage;
+    mpLoad->mMenuFlags = sLoadMan::kMenuResult;
+    mpLoad->requestMenu();
+    if (c.mPath)
+      EXPECT_EQ(paths(1), std::vector<std::string>{c.mPath})
+          << c.mMode << " " << c.mChapter << " " << c.mStage;
+    else
+      EXPECT_TRUE(paths(1).empty()) << c.mMode << " " << c.mChapter << " " << c.mStage;
+    mpLoad->cancelRequests();
+  }
+}
+
+TEST_F(LoadManTest, StageRequestsInTheEventViewer) {
+  ZeDTI s601("aS601", nullptr, 0, 0, 0), s803("aS803", nullptr, 0, 0, 0), s110("aS110", nullptr, 0, 0, 0);
+  ZeDTI bad("aSx10", nullptr, 0, 0, 0);
+  EXPECT_EQ(mpLoad->requestStage(&s110), 1u);
+  ASSERT_EQ(paths(6), std::vector<std::string>{"Image\\Archive\\s110"});
+  EXPECT_EQ(mpLoad->getList(6)[0].mpOwner, &s110);
+  EXPECT_EQ(mpLoad->requestStage(&bad), 0u);
+  EXPECT_EQ(paths(6).size(), 1u);  // a name that is no stage changes nothing
+
+  sLoadMan::setSessionSource(sViewerSession);
+  EXPECT_EQ(mpLoad->requestStage(&s601), 0u);
+  EXPECT_TRUE(paths(6).empty());
+  EXPECT_EQ(mpLoad->requestStage(&s803), 1u);
+  ASSERT_EQ(paths(6), std::vector<std::string>{"Image\\Archive\\s114"});
+  EXPECT_EQ(mpLoad->getList(6)[0].mpOwner, nullptr);
+}
+
+TEST_F(LoadManTest, ArchivesOfAKindIdBringTheirNeedsOnce) {
+  mpLoad->selectList(8);
+  EXPECT_TRUE(mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 36, 0, false));
+  EXPECT_EQ(paths(8),
+            (std::vector<std::string>{"Image\\Archive\\tLoadManEnemy", "Image\\Archive\\tLoadManObject",
+                                      "Image\\Archive\\tLoadManItem"}));
+  EXPECT_EQ(mpLoad->getList(8)[0].mpOwner, &tLoadManEnemy::DTI);
+  EXPECT_FALSE(mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 37, 0, false));
+  // A player class brings its effect archive.
+  EXPECT_TRUE(mpLoad->addArchiveOfKind(sLoadMan::kKindItem, 0x206, 0, true));
+  const std::vector<std::string> got = paths(8);
+  EXPECT_EQ(got[3], "Image\\Archive\\uPlLoadManTest");
+  EXPECT_EQ(got[4], "Image\\Archive\\uPlLoEff");
+  EXPECT_EQ(got[5], "Image\\Archive\\tLoadManItemB");  // item 518 needs item 320
+  EXPECT_EQ(mpLoad->getList(8)[3].mState, sLoadMan::kEntryNow);
+  EXPECT_EQ(mpLoad->commit(), 6u);
+
+  // No needs in the event viewer.
+  sLoadMan::setSessionSource(sViewerSession);
+  EXPECT_EQ(mpLoad->requestUnit(1, 36), 0u);  // item 36: no class
+  mpLoad->selectList(9);
+  mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 36, 0, false);
+  EXPECT_EQ(paths(9), std::vector<std::string>{"Image\\Archive\\tLoadManEnemy"});
+}
+
+TEST_F(LoadManTest, GamePhaseFollowsTheSession) {
+  static sLoadMan::Session sSession;
+  sLoadMan::setSessionSource([] { return sSession; });
+  struct Case {
+    const char* mName;
+    s32 mMenuReturn;
+    bool mbDemoPlay;
+    std::vector<std::string> mPaths;
+  } cases[] = {
+      // The cartridge object comes first in both play phases; item 518 of the
+      // common set is the test's player class, which needs item 320.
+      {"story",
+       0,
+       false,
+       {"Image\\Archive\\GameResource", "Image\\Archive\\uOmCartridge", "Image\\Archive\\uPlLoadManTest",
+        "Image\\Archive\\uPlLoEff", "Image\\Archive\\tLoadManItemB"}},
+      {"benchmark",
+       0,
+       true,
+       {"Image\\Archive\\GameResource", "Image\\Archive\\uOmCartridge", "Image\\Archive\\BenchResource"}},
+      {"event viewer", 2, true, {"Image\\Archive\\GameResource"}},
+  };
+  for (const Case& c : cases) {
+    sSession.mMenuReturn = c.mMenuReturn;
+    sSession.mbDemoPlay = c.mbDemoPlay;
+    EXPECT_EQ(mpLoad->requestGame(), c.mPaths.size()) << c.mName;
+    EXPECT_EQ(paths(2), c.mPaths) << c.mName;
+    mpLoad->cancelRequests();
+  }
+}
+
+TEST_F(LoadManTest, FailingArchiveIsRetriedThenDroppedSoLoadingEnds) {
+  writeArchive("LoadResource");
+  ASSERT_TRUE(
+      ArcWriter::writeFile((mRoot / "nativePC/Image/Archive/Broken.arc").string(), {'A', 'R', 'C', 0, 9, 9}));
+  mpLoad->selectList(0);
+  mpLoad->addArchive("Image\\Archive\\LoadResource", nullptr, false);
+  mpLoad->addArchive("Image\\Archive\\Broken", nullptr, false);
+  EXPECT_EQ(mpLoad->commit(), 2u);
+  ::testing::internal::CaptureStderr();
+  runUntilIdle();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("\"Image\\Archive\\Broken\" failed to load; dropped"), std::string::npos) << err;
+  EXPECT_EQ(paths(0), std::vector<std::string>{"Image\\Archive\\LoadResource"});
+  EXPECT_EQ(mpLoad->countLoaded(0), 1u);
+}
+
+TEST_F(LoadManTest, CoreArchiveOwnedByTheBootAreaAndListUpkeep) {
+  EXPECT_FALSE(mpLoad->hasCoreArchive());
+  mpLoad->selectList(3);
+  mpLoad->addArchive("Image\\Archive\\Kept", nullptr, false);
+  mpLoad->selectList(4);
+  EXPECT_EQ(mpLoad->addArchive("Image\\Archive\\Kept", nullptr, false), 0u);  // found in list 3
+  EXPECT_EQ(mpLoad->addArchive("Image\\Archive\\Unit", nullptr, false), 1u);
+  mpLoad->cancelRequests();
+  EXPECT_TRUE(paths(3).empty());
+  EXPECT_TRUE(paths(4).empty());
+  mpLoad->mMenuFlags = sLoadMan::kMenuTitle;
+  mpLoad->requestMenu();
+  mpLoad->clearLists();
+  EXPECT_TRUE(paths(1).empty());
+  EXPECT_EQ(mpLoad->mMenuFlags, 0u);
+}
+
+// ---------------------------------------------------------------------------
+// File slot
+
+// The storage system as the slot sees it: files in memory; "protection"
+// turns the head's bytes over and appends a 40-byte zero tag.
+class LoadManFiles : public sLoadMan::FileIo {
+public:
+  static constexpr u32 kTag = 40;
+  bool openAccess(bool write) override { return !mbNoDevice; }
+  s32 pollAccess() override { return mPollWait-- > 0 ? 0 : 1; }
+  void closeAccess() override {}
+  std::string getFolder() override { return "/save"; }
+  bool canWrite() override { return !mbReadOnly; }
+  void prepareRecord() override {}
+  void getImage(u8* out) override { std::memcpy(out, mImage.data(), sLoadMan::kImageSize); }
+  void setImage(const u8* image) override { mImage.assign(image, image + sLoadMan::kImageSize); }
+  u32 protect(const u8* plain, u32 size, u8* out, u32 capacity) override {
+    if (size + kTag > capacity) return 0;
+    for (u32 i = 0; i < size; ++i) out[i] = u8(~plain[i]);
+    std::memset(out + size, 0, kTag);
+    return size + kTag;
+  }
+  u32 unprotect(const u8* block, u32 size, u8* out, u32 capacity) override {
+    if (size < kTag || size - kTag > capacity) return 0;
+    for (u32 i = 0; i < kTag; ++i)
+      if (block[size - kTag + i]) return 0;
+    for (u32 i = 0; i < size - kTag; ++i) out[i] = u8(~block[i]);
+    return size - kTag;
+  }
+  bool writeFile(const std::string& path, const u8* data, u32 size) override {
+    if (mbWriteFails) return false;
+    mFiles[path].assign(data, data + size);
+    if (mbCorruptWrite) mFiles[path][size - 1] ^= 1;
+    return true;
+  }
+  bool readFile(const std::string& path, u8* out, u32 capacity, u32* got) override {
+    auto it = mFiles.find(path);
+    if (it == mFiles.end()) return false;
+    *got = u32(std::min<size_t>(capacity, it->second.size()));
+    std::memcpy(out, it->second.data(), *got);
+    return true;
+  }
+
+  std::vector<u8> mImage = std::vector<u8>(sLoadMan::kImageSize);
+  std::map<std::string, std::vector<u8>> mFiles;
+  s32 mPollWait = 2;
+  bool mbNoDevice = false, mbReadOnly = false, mbWriteFails = false, mbCorruptWrite = false;
+};
+
+class LoadManFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mLoad.setFileIo(&mFiles);
+    for (u32 i = 0; i < sLoadMan::kImageSize; ++i) mFiles.mImage[i] = u8(i * 7 + 3);
+  }
+  s32 run() {
+    for (int i = 0; i < 100 && mLoad.isLoading(); ++i) mLoad.move();
+    EXPECT_FALSE(mLoad.isLoading());
+    return mLoad.getResult();
+  }
+  sLoadMan mLoad;
+  LoadManFiles mFiles;
+};
+
+TEST_F(LoadManFileTest, WriteLaysOutSizeBlockAndClearTailThenReadsItBack) {
+  const std::vector<u8> image = mFiles.mImage;
+  ASSERT_TRUE(mLoad.requestWriteImage());
+  EXPECT_EQ(run(), sLoadMan::kResultOk);
+  const std::vector<u8>& file = mFiles.mFiles["/save/savedata.bin"];
+  // By hand: u32 56, 16 turned head bytes, 40 tag bytes, image bytes 16 on.
+  ASSERT_EQ(file.size(), 4u + 56u + (sLoadMan::kImageSize - 16));
+  EXPECT_EQ(std::vector<u8>(file.begin(), file.begin() + 4), (std::vector<u8>{56, 0, 0, 0}));
+  for (u32 i = 0; i < 16; ++i) EXPECT_EQ(file[4 + i], u8(~image[i])) << i;
+  for (u32 i = 0; i < 40; ++i) EXPECT_EQ(file[20 + i], 0) << i;
+  EXPECT_TRUE(std::equal(image.begin() + 16, image.end(), file.begin() + 60));
+
+  std::fill(mFiles.mImage.begin(), mFiles.mImage.end(), 0);
+  ASSERT_TRUE(mLoad.requestReadImage());
+  EXPECT_EQ(run(), sLoadMan::kResultOk);
+  EXPECT_EQ(mFiles.mImage, image);
+}
+
+TEST_F(LoadManFileTest, FailuresEndWithTheirResults) {
+  struct Case {
+    const char* mName;
+    bool mbWrite;
+    void (*mArrange)(LoadManFiles&);
+    s32 mResult;
+  } cases[] = {
+      {"read, no file", false, [](LoadManFiles& f) { f.mFiles.clear(); }, sLoadMan::kResultRead},
+      {"read, no device", false, [](LoadManFiles& f) { f.mbNoDevice = true; }, sLoadMan::kResultDevice},
+      {"write, no device", true, [](LoadManFiles& f) { f.mbNoDevice = true; }, sLoadMan::kResultDevice},
+      {"write, read-only", true, [](LoadManFiles& f) { f.mbReadOnly = true; }, sLoadMan::kResultWrite},
+      {"write fails", true, [](LoadManFiles& f) { f.mbWriteFails = true; }, sLoadMan::kResultWrite},
+      {"read-back differs in one byte", true, [](LoadManFiles& f) { f.mbCorruptWrite = true; },
+       sLoadMan::kResultWrite},
+  };
+  for (const Case& c : cases) {
+    LoadManFiles files;
+    c.mArrange(files);
+    mLoad.setFileIo(&files);
+    ASSERT_TRUE(c.mbWrite ? mLoad.requestWriteImage() : mLoad.requestReadImage()) << c.mName;
+    EXPECT_EQ(run(), c.mResult) << c.mName;
+    EXPECT_EQ(mLoad.getSlot(sLoadMan::kFileSlot).mKey, -1) << c.mName;
+    EXPECT_TRUE(mLoad.getSlot(sLoadMan::kFileSlot).mName.empty()) << c.mName;
+  }
+}
+
+TEST_F(LoadManFileTest, FileOutsideItsBoundsLeavesTheImageCleared) {
+  ASSERT_TRUE(mLoad.requestWriteImage());
+  ASSERT_EQ(run(), sLoadMan::kResultOk);
+  const std::vector<u8> good = mFiles.mFiles["/save/savedata.bin"];
+  struct Case {
+    const char* mName;
+    std::vector<u8> mFile;
+  } cases[] = {
+      {"short", {1, 2}},
+      {"block past the end",
+       [&] {
+         auto f = good;
+         f[0] = 0xFF;
+         f[1] = 0xFF;
+         f[2] = 0xFF;
+         f[3] = 0xFF;
+         return f;
+       }()},
+      {"truncated tail", std::vector<u8>(good.begin(), good.end() - 1)},
+      {"tag flipped",
+       [&] {
+         auto f = good;
+         f[30] ^= 0x40;
+         return f;
+       }()},
+  };
+  for (const Case& c : cases) {
+    mFiles.mFiles["/save/savedata.bin"] = c.mFile;
+    std::fill(mFiles.mImage.begin(), mFiles.mImage.end(), 0xAA);
+    ASSERT_TRUE(mLoad.requestReadImage()) << c.mName;
+    EXPECT_EQ(run(), sLoadMan::kResultOk) << c.mName;
+    EXPECT_EQ(mFiles.mImage, std::vector<u8>(sLoadMan::kImageSize, 0)) << c.mName;
+  }
+}
+
+TEST_F(LoadManFileTest, SlotNamesThatDoNotFitAreRefused) {
+  EXPECT_FALSE(mLoad.requestReadImage(std::string(64, 'a')));
+  EXPECT_FALSE(mLoad.requestReadImage(""));
+  EXPECT_FALSE(mLoad.requestWriteImage("../savedata.bin"));
+  EXPECT_FALSE(mLoad.isLoading());
+  EXPECT_TRUE(mLoad.requestReadImage(std::string(63, 'a')));
+  EXPECT_FALSE(mLoad.requestWriteImage());  // the slot is taken
+}
+
+}  // namespace
