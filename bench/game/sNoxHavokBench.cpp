@@ -21,6 +21,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/common/BenchTerrain.h"
+#include "core/io/ZeMemoryStream.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHkxPackfile.h"
 #include "game/flow/physics/rHkCollision.h"
@@ -29,7 +30,6 @@
 #include "game/pawn/uWeapon.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
-#include "core/io/ZeMemoryStream.h"
 
 namespace {
 

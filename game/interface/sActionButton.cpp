@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/ZeError.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxMain.h"
 #include "resource/cResource.h"
 
 ZE_DTI_DEFINE(sActionButton, cSystem, 0, 0)
@@ -52,20 +52,16 @@ f32 sActionButton::deltaSec() {
 }
 
 namespace actionbutton {
-sNoxMain* noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
 }  // namespace actionbutton
 
 u32 sActionButton::statusFlags() {
-  const sNoxMain* main = actionbutton::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main ? main->mStatusFlag : 0;
 }
 
 u32 sActionButton::mixFlags() {
-  const sNoxMain* main = actionbutton::noxMain();
-  return main ? main->mStopFlag[sNoxMain::kStopMix] : 0;
+  const cNoxMainState* main = cNoxMainState::get();
+  return main ? main->mStopFlag[cNoxMainState::kStopMix] : 0;
 }
 
 // ---- Requests.

@@ -5,15 +5,16 @@
 #include <cstring>
 
 #include "core/ZeError.h"
+#include "core/app/sMain.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/manager/sEnemy.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/pawn/uPlayer.h"
@@ -35,11 +36,6 @@ bool isPresent(u8 member) {
 }
 
 cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
-sNoxMain* noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 // The manager whose units carry the network-id kind nibble.
 sWork* managerOfNetKind(u8 kind) {
   switch (kind) {
@@ -227,7 +223,7 @@ bool sNoxNetwork::updateWaitTimer(s32 kind) {
   if (kind < 0 || kind >= kWaitKindNum) return true;
   if (!isSessionUp() || hasError()) return true;
   if (isGuest() && mbCoopEnded) return true;
-  const sNoxMain* main = noxnetwork::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   if (main && (main->mStatusFlag & noxnetwork::kStatusSessionFailed)) return true;
   Lock guard = lock();
   if (kind != kWaitKindNoTimeout) {
@@ -553,7 +549,7 @@ bool sNoxNetwork::applyUnitId(u8 type, u32 argument) {
   }
   if (type != cNetRecordGameUnitId::kTypeGameFlag) return false;
   const u32 flag = argument & ~cNetRecordGameUnitId::kFlagClear;
-  sNoxMain* main = noxnetwork::noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!main || flag >= cStageInfo::kGameWords * 32) return false;
   if (argument & cNetRecordGameUnitId::kFlagClear)
     main->clearGameFlag(flag);

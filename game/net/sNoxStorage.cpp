@@ -11,7 +11,7 @@
 #include "core/ZeError.h"
 #include "core/app/sMain.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sNoxScreens.h"
 #include "platform/os/FileTransfer.h"
 
@@ -45,13 +45,8 @@ void storageLocalTime(s32 out[6]) {
   out[5] = parts.tm_sec;
 }
 
-sNoxMain* storageMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 s32 storageMainLanguage() {
-  sNoxMain* main = storageMain();
+  cNoxMainState* main = cNoxMainState::get();
   return main ? s32(main->getLanguage()) : sInfoMan::env().mLanguage;
 }
 
@@ -305,7 +300,7 @@ void sNoxStorage::stepDialog() {
       mDialogState = 0;
       info->requestAlert(kAlertClose, 1);
       info->requestAlertSub(0);
-      if (sNoxMain* main = storageMain()) main->clearStatusFlag(kStatusStorageBusy);
+      if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusStorageBusy);
       break;
     case 16:
       if (mTimer > 0) break;

@@ -3,8 +3,8 @@
 #include "core/app/sMain.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sNoxScreens.h"
 #include "game/net/sNoxStorage.h"
@@ -80,19 +80,15 @@ constexpr ConfirmTexts kConfirm[10] = {
 };
 constexpr const char* kFallbackTitle = "GREYWARD 5";
 
-sNoxMain* monitorMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
 bool monitorHasFlag(u32 mask) {
-  const sNoxMain* main = monitorMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main && (main->mSystemFlag & mask) != 0;
 }
 void monitorSetFlag(u32 mask) {
-  if (sNoxMain* main = monitorMain()) main->setSystemFlag(mask);
+  if (cNoxMainState* main = cNoxMainState::get()) main->setSystemFlag(mask);
 }
 void monitorClearFlag(u32 mask) {
-  if (sNoxMain* main = monitorMain()) main->clearSystemFlag(mask);
+  if (cNoxMainState* main = cNoxMainState::get()) main->clearSystemFlag(mask);
 }
 bool monitorLoaderBusy() {
   const sLoadMan* loader = sLoadMan::get();
@@ -202,12 +198,12 @@ void sNoxStorage::stepConfirm() {
       sInfoMan* info = sInfoMan::get();
       s32 language = info ? info->getLiveSystemInfo().mLive.mLanguage : 1;
       if (language > 8) {
-        const sNoxMain* main = monitorMain();
+        const cNoxMainState* main = cNoxMainState::get();
         language = main ? s32(main->getLanguage()) : sInfoMan::env().mLanguage;
       }
       const ConfirmTexts& texts = kConfirm[language >= 0 && language < 10 ? language : 1];
       online::MessageBox box;
-      const sNoxMain* main = monitorMain();
+      const cNoxMainState* main = cNoxMainState::get();
       box.mTitle = main ? main->getTitle() : kFallbackTitle;
       box.mText = mbInvitationKind ? texts.mInvitation : texts.mJoin;
       box.mButtons[0] = texts.mYes;
@@ -286,7 +282,7 @@ bool sNoxStorage::stepReturnToTitle() {
     }
     case 11:
       if (!calls.mIsEventPlayerIdle()) return false;
-      if (sNoxMain* main = monitorMain()) main->clearStatusFlag(kStatusInGameArea);
+      if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusInGameArea);
       calls.mEndGameArea();
       mCountdown = kReturnCountdown;
       mModeStep = 12;

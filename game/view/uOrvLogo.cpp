@@ -1,9 +1,9 @@
 // A start-up logo or notice screen of the title flow.
 #include "game/view/uOrvLogo.h"
 
-#include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
 #include "resource/sResource.h"
@@ -44,11 +44,6 @@ cResource* fetchPresent(const char* path) {
   return resources && path ? resources->getPresentResource(&rTexture::DTI, path) : nullptr;
 }
 
-sNoxMain* noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 u32 currentLanguage() {
   sInfoMan* info = sInfoMan::get();
   const s32 language = info ? info->getLiveSystemInfo().mLive.mLanguage : 0;
@@ -83,7 +78,7 @@ void uOrvLogo::init() {
   mRno = kRnoStart;
   mTimer = 0.0f;
   mDone = 0;
-  const sNoxMain* main = orvLogo::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   const char* path = logoPath(mLogoIndex, orvLogo::currentLanguage(), main ? main->getRegion() : 0,
                               main ? main->mSystemFlag : 0);
   cResource* texture = path ? (spFetch ? spFetch : orvLogo::fetchPresent)(path) : nullptr;

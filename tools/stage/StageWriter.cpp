@@ -6,12 +6,12 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
 #include "game/flow/script/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
-#include "game/flow/info/sInfoMan.h"
 #include "game/interface/rLayoutSpr.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"

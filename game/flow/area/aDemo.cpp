@@ -4,13 +4,13 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/startup/cDemoStartUp.h"
-#include "game/flow/startup/cDemoSteps.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/startup/cDemoStartUp.h"
+#include "game/flow/startup/cDemoSteps.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sNoxScreens.h"
@@ -28,11 +28,6 @@ constexpr u32 kDemoStatusCleared = 0x10000000u | 0x200u | 0x400u | 0x40000000u;
 constexpr f32 kDemoNowLoadingSpeed = 0.5f;
 constexpr u32 kDemoBackground = 0xFF000000u;
 
-sNoxMain* demoAreaMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 uIdTitle00* demoTitleUnit() {
   aDemo* area = aDemo::get();
   return area ? area->getTitle() : nullptr;
@@ -44,7 +39,7 @@ void demoClearCoopSession() {
 
 // The menus resume where the game left them: their front-end archives past
 // the title's own, and the play menu of the mode that was played.
-u32 demoResumeMenus(cGameSys& game, sNoxMain* main) {
+u32 demoResumeMenus(cGameSys& game, cNoxMainState* main) {
   if (main) main->setNowLoading(true, kDemoNowLoadingSpeed);
   if (sTransition* transition = sTransition::get()) transition->clearAll();
   game.mDemoStep = aDemo::kStepStartUp;
@@ -101,7 +96,7 @@ void aDemo::start() {
   mSpareWord = 0;
 
   sLoadMan* loader = sLoadMan::get();
-  sNoxMain* main = demoAreaMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (loader) loader->clearLists();
   u32 mask = sLoadMan::kMenuTitle;
   if (cGameSys* game = cDemoBase::gameSys()) {

@@ -2,16 +2,17 @@
 // dispatch, stage wait, stage start, play and the unload wait.
 #include "game/flow/area/aGame.h"
 
+#include "core/app/sMain.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aGamePort.h"
 #include "game/flow/area/aGameState.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxArea.h"
-#include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
@@ -84,11 +85,6 @@ aGame::~aGame() {
   }
 }
 
-sNoxMain* aGame::noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 cGameSys* aGame::gameSys() { return sInfoMan::env().mpGameSys; }
 
 bool aGame::isStory() {
@@ -119,7 +115,7 @@ bool aGame::isFrameHeld() {
 }
 
 bool aGame::isStartBlocked() {
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main && (main->mSystemFlag & (kSysNoStart | kSysNoUpdate));
 }
 
@@ -252,7 +248,7 @@ void aGame::updateStageWait() {
 // State 1: stage start. Players are held throughout; the stage-start
 // actions, the match intro, an event or an area jump release them.
 void aGame::updateStageStart() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   sTransition* transition = sTransition::get();
   const bool viewer = game && game->mMenuReturn == 2;
@@ -307,7 +303,7 @@ void aGame::updateStageStart() {
       }
       if (main) {
         main->clearStatusFlag(kStatusPause);
-        main->clearStopFlag(kStopGroups, sNoxMain::kStopSys);
+        main->clearStopFlag(kStopGroups, cNoxMainState::kStopSys);
       }
       if (viewer) takeViewerEntryJump();
       setStep(2);
@@ -341,7 +337,7 @@ void aGame::updateStageStart() {
         if (main) {
           main->setNowLoading(false, 0.0f);
           main->clearStatusFlag(kStatusPause);
-          main->setStopFlagWord(0, sNoxMain::kStopSys);
+          main->setStopFlagWord(0, cNoxMainState::kStopSys);
         }
       }
       if (getFrameByte() < aGameFrame::kStartShowFrames) {
@@ -360,17 +356,17 @@ void aGame::updateStageStart() {
 }
 
 void aGame::updatePauseWatch() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!main) return;
   const u8 now = (main->mStatusFlag & kStatusPause) ? 1 : 0;
   if (now == mPauseLatch) return;
   mPauseLatch = now;
   sNoxSound* sound = sNoxSound::get();
   if (now) {
-    main->setStopFlag(kStopGroups | kStopPause, sNoxMain::kStopSys);
+    main->setStopFlag(kStopGroups | kStopPause, cNoxMainState::kStopSys);
     if (sound) sound->setMode(sNoxSound::kModePause);
   } else {
-    main->clearStopFlag(kStopGroups | kStopPauseRelease, sNoxMain::kStopSys);
+    main->clearStopFlag(kStopGroups | kStopPauseRelease, cNoxMainState::kStopSys);
     if (sound) sound->setMode(sNoxSound::kModeDefault);
   }
 }
@@ -387,7 +383,8 @@ void aGame::requestQuit() { setState(kStateTitle); }
 void aGame::requestRetry() {
   const cGameSys* game = gameSys();
   if (game && game->mOnlineSession && !isHost()) return;
-  if (sNoxMain* main = noxMain()) main->setStopFlag(kStopGroups | kStopPause, sNoxMain::kStopSys);
+  if (cNoxMainState* main = cNoxMainState::get())
+    main->setStopFlag(kStopGroups | kStopPause, cNoxMainState::kStopSys);
   setState(kStateRetry);
   if (sNoxNetwork* network = sNoxNetwork::get())
     network->sendGameFlowMessage(aGameFrame::kGameFlowGameOver, 3);
@@ -421,7 +418,7 @@ bool isPlayerInactive(s32 slot) {
 }  // namespace aGameFrame
 
 bool aGame::checkGameOver() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!main) return false;
   if (game && game->mPlayMode == cGameSys::kModeVersus) {
@@ -436,11 +433,11 @@ bool aGame::checkGameOver() {
   if (main->mStatusFlag & kStatusDying) {
     if (!anyInactive && mGameOverKind != 2) {
       main->clearStatusFlag(kStatusDying);
-      main->clearStopFlag(kStopDying, sNoxMain::kStopSys);
+      main->clearStopFlag(kStopDying, cNoxMainState::kStopSys);
     }
   } else if (anyInactive) {
     main->setStatusFlag(kStatusDying);
-    main->setStopFlag(kStopDying, sNoxMain::kStopSys);
+    main->setStopFlag(kStopDying, cNoxMainState::kStopSys);
   }
   if (!(main->mStatusFlag & kStatusGameOver) || getState() == kStateGameOver) return false;
   setState(kStateGameOver);
@@ -452,7 +449,7 @@ bool aGame::checkGameOver() {
 
 // State 2: play.
 void aGame::updatePlay() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   updateBenchmarkRun();
   updatePauseWatch();
   if (runHook(kHookSessionCheck)) return;

@@ -15,7 +15,6 @@
 class cUnit;
 class cGameInfo;
 class cGameSys;
-class sNoxMain;
 class uPlayer;
 
 class aGame : public cArea {
@@ -804,7 +803,6 @@ public:
 
 protected:
   static bool isSlot(s32 slot) { return slot >= 0 && slot < kSlotNum; }
-  static sNoxMain* noxMain();
   static cGameSys* gameSys();
   static bool isStory();
   static bool isBenchmarkRun();

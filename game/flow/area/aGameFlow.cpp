@@ -12,11 +12,11 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
-#include "game/flow/manager/sEnemy.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
@@ -102,13 +102,14 @@ void aGame::requestStageChange(s32 stage, s32 area, s32 fadeKind) {
   mNextStage = stage;
   mNextArea = area;
   mFadeKind = fadeKind;
-  if (sNoxMain* main = noxMain()) main->setStopFlag(kStopStageChange, sNoxMain::kStopSys);
+  if (cNoxMainState* main = cNoxMainState::get())
+    main->setStopFlag(kStopStageChange, cNoxMainState::kStopSys);
 }
 
 void aGame::beginStageChange() {
   mStageChangeReq = 0;
   if (getState() == kStateStageChange) return;
-  if (sNoxMain* main = noxMain()) main->setSystemFlag(kSysStageChange);
+  if (cNoxMainState* main = cNoxMainState::get()) main->setSystemFlag(kSysStageChange);
   setState(kStateStageChange);
 }
 
@@ -133,11 +134,12 @@ void aGame::requestStageEnd(s32 stage, s32 area) {
   mChapterEndReq = 1;
   mNextStage = stage;
   mNextArea = area;
-  if (sNoxMain* main = noxMain()) main->setStopFlag(kStopStageChange, sNoxMain::kStopSys);
+  if (cNoxMainState* main = cNoxMainState::get())
+    main->setStopFlag(kStopStageChange, cNoxMainState::kStopSys);
 }
 
 bool aGame::isAreaJumpAllowed() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!aGameFlow::isSpecialStage(currentStage())) {
     if (main && (main->mStatusFlag & aGameFlow::kStatusNoJump)) return false;
     const cGameSys* game = gameSys();
@@ -199,11 +201,11 @@ bool aGame::takeNetStageChange(const u8* data, size_t size) {
 void aGame::showItemGet(s32 slot, u32 itemId) {
   mItemGetSlot = slot;
   mItemGetId = itemId;
-  if (sNoxMain* main = noxMain()) main->setStatusFlag(kStatusItemGet);
+  if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kStatusItemGet);
 }
 
 void aGame::requestItemBox() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!main) return;
   main->clearStatusFlag(kStatusItemBox);
   if (mNoItemBox) {
@@ -233,7 +235,7 @@ void aGame::requestAutosave(s32 kind) {
 
 bool aGame::isSaving() const {
   if (mSaveRequest) return true;
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main && (main->mStatusFlag & (kStatusSaveFull | kStatusSaveCheckpoint));
 }
 
@@ -242,13 +244,13 @@ bool aGame::isSaving() const {
 bool aGame::setEventMode(bool on) {
   std::lock_guard<std::recursive_mutex> guard(mLock);
   if (u8(on) == mEventMode) return false;
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   sEnemy* enemies = sEnemy::get();
   sPlayer* players = sPlayer::get();
   if (on) {
     if (main) main->setStatusFlag(kStatusEvent);
     aGameFlow::setLayoutsAsleep(true);
-    if (main) main->setStopFlag(aGameFlow::kEventStopBits, sNoxMain::kStopEvent);
+    if (main) main->setStopFlag(aGameFlow::kEventStopBits, cNoxMainState::kStopEvent);
     for (s32 slot = 0; slot < kSlotNum && players; ++slot)
       if (uPlayer* player = players->getPlayer(slot)) player->setMove(false);
     mEventEnemies.clear();
@@ -271,7 +273,7 @@ bool aGame::setEventMode(bool on) {
   }
   if (main) main->clearStatusFlag(kStatusEvent);
   aGameFlow::setLayoutsAsleep(false);
-  if (main) main->clearStopFlag(aGameFlow::kEventStopKept, sNoxMain::kStopEvent);
+  if (main) main->clearStopFlag(aGameFlow::kEventStopKept, cNoxMainState::kStopEvent);
   for (s32 slot = 0; slot < kSlotNum && players; ++slot) {
     uPlayer* player = players->getPlayer(slot);
     if (!player) continue;
@@ -345,21 +347,21 @@ u8 aGame::isPlayerStopped(s32 slot) {
 // ---- Stop groups
 
 void aGame::setStopGroupMain(bool on) {
-  if (sNoxMain* main = noxMain())
-    on ? main->setStopFlag(kStopGroupMain, sNoxMain::kStopSys)
-       : main->clearStopFlag(kStopGroupMain, sNoxMain::kStopSys);
+  if (cNoxMainState* main = cNoxMainState::get())
+    on ? main->setStopFlag(kStopGroupMain, cNoxMainState::kStopSys)
+       : main->clearStopFlag(kStopGroupMain, cNoxMainState::kStopSys);
 }
 
 void aGame::setStopGroupUnits(bool on) {
-  if (sNoxMain* main = noxMain())
-    on ? main->setStopFlag(kStopGroupUnits, sNoxMain::kStopSys)
-       : main->clearStopFlag(kStopGroupUnits, sNoxMain::kStopSys);
+  if (cNoxMainState* main = cNoxMainState::get())
+    on ? main->setStopFlag(kStopGroupUnits, cNoxMainState::kStopSys)
+       : main->clearStopFlag(kStopGroupUnits, cNoxMainState::kStopSys);
 }
 
 void aGame::setStopGroupPause(bool on) {
-  if (sNoxMain* main = noxMain())
-    on ? main->setStopFlag(kStopGroupPause, sNoxMain::kStopSys)
-       : main->clearStopFlag(kStopGroupPause, sNoxMain::kStopSys);
+  if (cNoxMainState* main = cNoxMainState::get())
+    on ? main->setStopFlag(kStopGroupPause, cNoxMainState::kStopSys)
+       : main->clearStopFlag(kStopGroupPause, cNoxMainState::kStopSys);
 }
 
 // ---- Progress and flags
@@ -377,7 +379,7 @@ void aGame::raiseProgressNo(s32 n) {
 }
 
 void aGame::setGameFlagSync(u32 n, bool set) {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!main || main->checkGameFlag(n) == set) return;
   // Online the host applies it on both machines (unit-id message 10).
   if (aGameFlow::isOnline()) {
@@ -404,7 +406,7 @@ u32 aGame::getClassKindNo(const ZeObject* object) {
 // ---- Co-op: pads and joined players
 
 u32 aGame::getPlayerPad(s32 slot) const {
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   const cGameSys* game = gameSys();
   const sPad* pads = sPad::get();
   if (!isSlot(slot) || !game || !pads || (main && (main->mStatusFlag & kStatusPadLock))) return 0;
@@ -469,7 +471,7 @@ void aGame::noteMemberLeft() {
 }
 
 bool aGame::checkSessionLost() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (main && (main->mStatusFlag & kStatusJumpRequest)) return false;
   mSessionEnd = 0;
   sNoxNetwork* network = sNoxNetwork::get();
@@ -609,7 +611,7 @@ void aGame::updateSessionWatch(f32 seconds) {
 void aGame::updateJoinLatch() {
   if (!isStory()) return;
   const cGameSys* game = gameSys();
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   if (!game || !main) return;
   if (game->mSessionState != kSessionJoining) {
     mJoinLatch = 0;

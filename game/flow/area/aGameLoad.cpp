@@ -9,10 +9,10 @@
 #include "game/flow/area/aInit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxBenchmark.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/uIdScreens.h"
@@ -96,7 +96,7 @@ bool aGame::loadStep() {
 // sets the core-loaded mark otherwise): it loads the core itself and prepares
 // a benchmark run.
 bool aGame::loadFirstEntry() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!main || main->mbCoreLoaded) return true;
   sLoadMan* loader = sLoadMan::get();
   cGameSys* game = gameSys();
@@ -132,8 +132,8 @@ bool aGame::loadFirstEntry() {
       }
       main->clearSystemFlag(kSysBoot);
       if (sNoxSound* sound = sNoxSound::get()) sound->setMode(sNoxSound::kModeDefault);
-      main->setStopFlagWord(0, sNoxMain::kStopSys);
-      main->setStopFlagWord(0, sNoxMain::kStopEvent);
+      main->setStopFlagWord(0, cNoxMainState::kStopSys);
+      main->setStopFlagWord(0, cNoxMainState::kStopEvent);
       if (game) {
         game->mDemoParam = currentStage() == aGameLoad::kBenchmarkStage ? 1 : 0;
         game->mDemoStep = 8;
@@ -147,7 +147,7 @@ bool aGame::loadFirstEntry() {
 }
 
 void aGame::loadEnterStage() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (game) game->mInStage = 1;
   if (main) main->setSystemFlag(kSysStageLoad);
@@ -223,7 +223,7 @@ bool aGame::runHandshakeStep() {
 // Load step 4: the item arrangement screen, when one was requested. A
 // confirmed arrangement sends the load back to the handshake.
 bool aGame::loadItemBox() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   sLoadMan* loader = sLoadMan::get();
   sTransition* transition = sTransition::get();
@@ -295,7 +295,7 @@ bool aGame::loadItemBox() {
 // Load step 5: the stage's archives, then the stage scheduler and the
 // action-button art.
 bool aGame::loadStage() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   sLoadMan* loader = sLoadMan::get();
   if (getSubStep() == 0) {
     if (main) main->setNowLoading(true, aGameLoad::kNowLoadingStage);
@@ -315,10 +315,10 @@ bool aGame::loadStage() {
 void aGame::start() {
   if (isFrameHeld() || isStartBlocked()) return;
   if (mLoadFail) return;
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (main) {
     main->setStatusFlag(kStatusPause);
-    main->setStopFlag(kStopGroups, sNoxMain::kStopSys);
+    main->setStopFlag(kStopGroups, cNoxMainState::kStopSys);
   }
   chooseDamageTables();
   if (!isStory()) runHook(kHookStartMatch);

@@ -6,8 +6,8 @@
 #include "game/flow/area/aGameState.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 
@@ -279,7 +279,7 @@ void aGame::updateMatchSlots(f32 seconds) {
 
 bool aGame::updateMatch() {
   cGameSys* game = gameSys();
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   if (!game || game->mPlayMode == cGameSys::kModeStory) return false;
   const f32 seconds = aGameState::frameSeconds();
   sPlayer* players = sPlayer::get();

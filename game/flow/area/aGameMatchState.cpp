@@ -8,10 +8,10 @@
 #include "game/flow/area/aGameState.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/uIdMatchScreens.h"
 #include "game/interface/uIdScreens.h"
@@ -102,7 +102,7 @@ void aGame::markIntroReady(s32 slot) {
 }
 
 void aGame::updateMatchIntro() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!main || !game) return;
   aGameMatchState::holdPlayers(true);
@@ -117,7 +117,7 @@ void aGame::updateMatchIntro() {
       main->clearStatusFlag(kStatusPause);
       setStopGroupMain(false);
       setStopGroupUnits(false);
-      main->setStopFlag(aGameMatchState::kStopIntro, sNoxMain::kStopSys);
+      main->setStopFlag(aGameMatchState::kStopIntro, cNoxMainState::kStopSys);
       if (game->mPlayMode == cGameSys::kModeVersus) {
         main->clearStatusFlag(aGameMatchState::kStatusVersusIntroClear);
         for (s32 n = 0; n < kSlotNum; ++n) {
@@ -168,7 +168,7 @@ void aGame::updateMatchIntro() {
     default:
       if (!port().isWaitPointDone(aGameMatchState::kWaitPointOut)) return;
       main->setNowLoading(false, 0.0f);
-      main->clearStopFlag(aGameMatchState::kStopIntro, sNoxMain::kStopSys);
+      main->clearStopFlag(aGameMatchState::kStopIntro, cNoxMainState::kStopSys);
       mIntroCountdown = 0.0f;
       setState(kStatePlay);
       runStageStartActions();
@@ -200,7 +200,7 @@ s32 aGame::getResultGroup() const {
 }
 
 void aGame::updateMatchEnd() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   sLoadMan* loader = sLoadMan::get();
   if (!main || !game) return;
@@ -211,8 +211,8 @@ void aGame::updateMatchEnd() {
         return;
       }
       aGameMatchState::holdPlayers(true);
-      main->clearStopFlag(aGameMatchState::kEventStopEnd, sNoxMain::kStopEvent);
-      main->clearStopFlag(aGameMatchState::kStopEnd, sNoxMain::kStopSys);
+      main->clearStopFlag(aGameMatchState::kEventStopEnd, cNoxMainState::kStopEvent);
+      main->clearStopFlag(aGameMatchState::kStopEnd, cNoxMainState::kStopSys);
       main->setStatusFlag(aGameMatchState::kStatusTitle);
       const f32 random = ZeRandom::nextFloat();
       showResultMessage(getResultMessage(getResultGroup(), random));

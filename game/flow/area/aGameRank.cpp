@@ -9,7 +9,7 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/cHit.h"
 #include "game/pawn/uPlayer.h"
@@ -282,7 +282,7 @@ void aGame::initRankPoints() {
     for (s32 slot = 0; slot < kSlotNum; ++slot)
       if (block.mHeader[slot].mPresent && block.mHeader[slot].mDamageLevel >= 0)
         setRankPoints(slot, block.mHeader[slot].mDamageLevel);
-    const sNoxMain* main = noxMain();
+    const cNoxMainState* main = cNoxMainState::get();
     if (main && (main->mStatusFlag & kStatusContinue))
       for (s32 slot = 0; slot < kSlotNum; ++slot) addRankPointsDirect(slot, aGameRank::kContinuePenalty, true);
     {

@@ -16,8 +16,8 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/cHit.h"
@@ -727,7 +727,7 @@ void aGame::recordChapterTimes() {
 void aGame::recordChapterResults() {
   cGameSys* game = gameSys();
   sInfoMan* info = sInfoMan::get();
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!game || !info || isBenchmarkRun()) return;
   const cGameInfo::Progress progress = info->getLiveGameInfo().mProgress;
   const s32 chapter = progress.mChapter;

@@ -11,7 +11,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/uIdScreens.h"
@@ -85,7 +85,7 @@ bool aGame::runStageStartActions() {
 // ---- Autosave
 
 bool aGame::canStartAutosave() const {
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   if (aGameSave::isSaveFreeRun(gameSys())) return false;
   if (main && (main->mStatusFlag &
                (aGameSave::kStatusEventPlay | aGameSave::kStatusCameraEvent | aGameSave::kStatusEventMode)))
@@ -98,7 +98,7 @@ bool aGame::canStartAutosave() const {
 }
 
 void aGame::updateAutosave(f32 seconds) {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (aGameSave::isMatchMode(game) || !main) return;
   mSaveTimer -= seconds;
@@ -169,7 +169,7 @@ void aGame::updateAutosave(f32 seconds) {
 // ---- Item-get screen
 
 void aGame::updateItemGet() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!main) return;
   const bool online = aGameSave::isOnline(gameSys());
   if (mItemGetStep == 0) {
@@ -187,7 +187,7 @@ void aGame::updateItemGet() {
     // Online the peer plays on, so the game is never paused for the screen.
     if (!online) {
       main->setStatusFlag(kStatusPause);
-      main->setStopFlag(aGameSave::kStopItemGet, sNoxMain::kStopSys);
+      main->setStopFlag(aGameSave::kStopItemGet, cNoxMainState::kStopSys);
     }
     mItemGetStep = 1;
     return;
@@ -199,7 +199,7 @@ void aGame::updateItemGet() {
   main->clearStatusFlag(kStatusItemGet);
   if (!online) {
     main->clearStatusFlag(kStatusPause);
-    main->clearStopFlag(aGameSave::kStopItemGet, sNoxMain::kStopSys);
+    main->clearStopFlag(aGameSave::kStopItemGet, cNoxMainState::kStopSys);
   }
   mItemGetStep = 0;
 }

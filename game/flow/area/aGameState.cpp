@@ -12,12 +12,12 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxBenchmark.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sStorage.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/uIdScreens.h"
@@ -121,13 +121,13 @@ void requestArea(const char* name) {
 void setSceneState(cGameSys* game, s32 state) {
   if (game) game->setSceneState(state, true);
 }
-void stopGame(sNoxMain& main) {
+void stopGame(cNoxMainState& main) {
   main.setStatusFlag(aGame::kStatusPause);
-  main.setStopFlag(aGame::kStopGroupMain | aGame::kStopGroupPause, sNoxMain::kStopSys);
+  main.setStopFlag(aGame::kStopGroupMain | aGame::kStopGroupPause, cNoxMainState::kStopSys);
 }
 // Leaves play for a full-screen step: the game stops, `statusFlags` go up,
 // the loading sign goes, the screens' sound mode, and a fade to black.
-void leaveForScreen(sNoxMain& main, u32 statusFlags, f32 fadeSeconds) {
+void leaveForScreen(cNoxMainState& main, u32 statusFlags, f32 fadeSeconds) {
   stopGame(main);
   if (statusFlags) main.setStatusFlag(statusFlags);
   main.setNowLoading(false, 0.0f);
@@ -216,7 +216,7 @@ void aGame::updateBenchmarkRun() {
   if (!benchmark || !benchmark->isActive()) return;
   const sPad* pads = sPad::get();
   const sKeyboard* keyboard = sKeyboard::get();
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   const bool pressed = (pads && (pads->mPad[0].Trg & aGameState::kPadButtonBack)) ||
                        (keyboard && keyboard->isTrg(aGameState::kKeyBack));
   // A window that lost the foreground ends the run: its figures would be worthless.
@@ -228,7 +228,7 @@ void aGame::updateBenchmarkRun() {
 }
 
 void aGame::updateMotionBlur(bool force) {
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   const bool wanted = force || (main && (main->mStatusFlag & (kStatusMenu | kStatusMotionBlur)));
   if (u8(wanted) == mMotionBlurOn) return;
   mMotionBlurOn = wanted ? 1 : 0;
@@ -281,7 +281,7 @@ bool aGame::takeViewerEntryJump() {
 
 void aGame::openChapterStartScreens() {
   sInfoMan* info = sInfoMan::get();
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!info || !game || (main && (main->mStatusFlag & aGameState::kStatusStartUp))) return;
   cGameInfo& live = info->getLiveGameInfo();
@@ -300,7 +300,7 @@ void aGame::openChapterStartScreens() {
 // ---- Return to the title
 
 void aGame::returnToTitle() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   sInfoMan* info = sInfoMan::get();
   if (game) {
@@ -324,7 +324,7 @@ void aGame::returnToTitle() {
   aGameState::setSceneState(game, aGameState::kSingleView);
   aGameState::setSceneState(game, aGameState::kSingleView);
   if (main) {
-    main->clearStopFlag(aGameState::kStopLeave, sNoxMain::kStopSys);
+    main->clearStopFlag(aGameState::kStopLeave, cNoxMainState::kStopSys);
     main->clearStatusFlag(kStatusQuit);
   }
   aGameState::requestArea(aGameState::kTitleArea);
@@ -333,7 +333,7 @@ void aGame::returnToTitle() {
 // ---- State 5: event
 
 void aGame::updateEventStateFull() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!main) return;
   updateSessionWatch(aGameState::frameSeconds());
@@ -342,7 +342,7 @@ void aGame::updateEventStateFull() {
   switch (getStep()) {
     case 0:
       main->setStatusFlag(kStatusPause);
-      main->setStopFlag(kStopGroupMain, sNoxMain::kStopSys);
+      main->setStopFlag(kStopGroupMain, cNoxMainState::kStopSys);
       aGameState::keepEventCamera(mEventCamera);
       main->setNowLoading(true, aGameState::kNowLoadingSpeed);
       main->clearStatusFlag(aGameState::kStatusTitle);
@@ -354,7 +354,7 @@ void aGame::updateEventStateFull() {
         setEventMode(false);
         // The kept camera moves again: the game over's views follow the fallen player.
         aGameState::releaseEventCamera(mEventCamera);
-        main->clearStopFlag(aGameState::kEventStopKept, sNoxMain::kStopEvent);
+        main->clearStopFlag(aGameState::kEventStopKept, cNoxMainState::kStopEvent);
         for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
         setStopGroupMain(false);
         main->setNowLoading(false, 0.0f);
@@ -389,7 +389,7 @@ void aGame::updateEventStateFull() {
       if (mTimer > 0.0f) mTimer -= aGameState::frameSeconds();
       if (mStageChangeReq) {
         setEventMode(false);
-        main->clearStopFlag(aGameState::kEventStopKept, sNoxMain::kStopEvent);
+        main->clearStopFlag(aGameState::kEventStopKept, cNoxMainState::kStopEvent);
         beginStageChange();
         return;
       }
@@ -415,8 +415,8 @@ void aGame::updateEventStateFull() {
       main->setNowLoading(false, 0.0f);
       setStopGroupMain(false);
       main->clearStatusFlag(kStatusPause);
-      main->clearStopFlag(kStopGroupPause, sNoxMain::kStopSys);
-      main->clearStopFlag(aGameState::kEventStopKept, sNoxMain::kStopEvent);
+      main->clearStopFlag(kStopGroupPause, cNoxMainState::kStopSys);
+      main->clearStopFlag(aGameState::kEventStopKept, cNoxMainState::kStopEvent);
       for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
       setFrameByte(0);
       setStep(6);
@@ -444,7 +444,7 @@ void aGame::updateEventStateFull() {
 // ---- State 7: chapter end
 
 void aGame::updateChapterEndStateFull() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   sInfoMan* info = sInfoMan::get();
   if (!main) return;
@@ -574,7 +574,7 @@ void playGameOverVoice(s32 kind, s32 fallenSlot) {
 }  // namespace aGameState
 
 void aGame::updateGameOverStateFull() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!main) return;
   switch (getStep()) {
@@ -583,7 +583,7 @@ void aGame::updateGameOverStateFull() {
       main->setStatusFlag(kStatusScreen | kStatusDying);
       main->clearStatusFlag(kStatusContinue | kStatusQuit);
       aGameState::cancelTransition();
-      main->clearStopFlag(kStopGroupUnits, sNoxMain::kStopSys);
+      main->clearStopFlag(kStopGroupUnits, cNoxMainState::kStopSys);
       const s32 fallen = game ? aGameState::chooseFallenSlot(*game) : 0;
       if (mGameOverKind != 3 && game) {
         if (!game->isLocalSlot(fallen)) {
@@ -601,7 +601,7 @@ void aGame::updateGameOverStateFull() {
         return;
       }
       aGameState::setSound(sNoxSound::kModeGameOver);
-      main->setStopFlag(aGameState::kStopGameOver, sNoxMain::kStopSys);
+      main->setStopFlag(aGameState::kStopGameOver, cNoxMainState::kStopSys);
       for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, true, false);
       aGameState::playAreaSound(aGameState::kAreaSoundGameOver, this);
       if (sInfoMan* info = sInfoMan::get())
@@ -620,12 +620,12 @@ void aGame::updateGameOverStateFull() {
     case aGameState::kOverScreen: {
       const uIdGameover00* screen = aGameState::screenAs<uIdGameover00>(*this, kScreenGameOver);
       if (screen && screen->mPhase[0] && !getFrameByte()) {
-        main->setStopFlag(aGameState::kStopScreen, sNoxMain::kStopSys);
+        main->setStopFlag(aGameState::kStopScreen, cNoxMainState::kStopSys);
         setFrameByte(1);
       }
       // A screen that died (or was never made) has passed both phases.
       if (screen && !screen->mPhase[1]) return;
-      if (!screen) main->setStopFlag(aGameState::kStopScreen, sNoxMain::kStopSys);
+      if (!screen) main->setStopFlag(aGameState::kStopScreen, cNoxMainState::kStopSys);
       aGameState::fadeOut(aGameState::kFadeSeconds);
       aGameState::playAreaSound(aGameState::kAreaSoundFadeOut, this);
       setStep(aGameState::kOverFade);
@@ -677,7 +677,7 @@ void aGame::updateGameOverStateFull() {
 // ---- State 10: retry
 
 void aGame::updateRetryStateFull() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!main) return;
   switch (getStep()) {
@@ -763,7 +763,7 @@ void aGame::updateQuitState() {
 // ---- State 12: return to the title
 
 void aGame::updateTitleStateFull() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (!main) return;
   sNoxNetwork* network = sNoxNetwork::get();
   switch (getStep()) {
@@ -791,7 +791,7 @@ void aGame::updateTitleStateFull() {
 // ---- State 15: benchmark end
 
 void aGame::updateBenchmarkEndState() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!main) return;
   switch (getStep()) {

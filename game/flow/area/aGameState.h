@@ -5,7 +5,7 @@
 
 #include "core/ZeTypes.h"
 
-class sNoxMain;
+class cNoxMainState;
 
 namespace aGameState {
 
@@ -34,7 +34,7 @@ void fadeOut(f32 seconds);
 // Black at once (a fade of no frames).
 void holdBlack();
 // Stops the game: pause, the main stop group and the pause bit.
-void stopGame(sNoxMain& main);
+void stopGame(cNoxMainState& main);
 void requestArea(const char* name);
 
 }  // namespace aGameState

@@ -8,15 +8,15 @@
 #include "game/flow/area/aGameState.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/stage/cStartPosTable.h"
-#include "game/flow/manager/sEnemy.h"
-#include "game/flow/script/sEventPlayer.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/sEventPlayer.h"
+#include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
@@ -316,13 +316,13 @@ const bool kHandled = aGame::setStateHandler(aGame::kStateStageChange, &aGame::u
 }  // namespace aGameTransition
 
 void aGame::updateStageChangeState() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!main) return;
   switch (getStep()) {
     case 0:
       main->setStatusFlag(kStatusPause);
-      main->setStopFlag(kStopGroupMain | kStopGroupPause, sNoxMain::kStopSys);
+      main->setStopFlag(kStopGroupMain | kStopGroupPause, cNoxMainState::kStopSys);
       aGameTransition::holdPlayers(true);
       // A running autosave is cut short; the change waits for it to close.
       mSaveTimer = 0.0f;
@@ -384,7 +384,7 @@ void aGame::updateStageChangeState() {
 }
 
 void aGame::updateAreaJumpState() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   if (!main) return;
   // The session watch runs through the jump as it does in play.
@@ -394,7 +394,7 @@ void aGame::updateAreaJumpState() {
   switch (getStep()) {
     case aGameTransition::kJumpOut:
       main->clearStatusFlag(kStatusPause);
-      main->setStopFlag(aGameTransition::kStopJumpFade, sNoxMain::kStopSys);
+      main->setStopFlag(aGameTransition::kStopJumpFade, cNoxMainState::kStopSys);
       aGameTransition::holdPlayers(true);
       if (mJumpSave != 1) aGameState::fadeOut(aGameState::kFadeSeconds);
       port().setWaitPoint(aGameTransition::kWaitPointJumpOut);
@@ -421,8 +421,8 @@ void aGame::updateAreaJumpState() {
       // Released through the stop operation, so a player stopped before the
       // jump is drawn again and its view mask restored.
       for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
-      main->setStopFlag(aGameTransition::kStopJumpClear | kStopGroupUnits, sNoxMain::kStopSys);
-      main->clearStopFlag(aGameTransition::kStopJumpKeep, sNoxMain::kStopSys);
+      main->setStopFlag(aGameTransition::kStopJumpClear | kStopGroupUnits, cNoxMainState::kStopSys);
+      main->clearStopFlag(aGameTransition::kStopJumpKeep, cNoxMainState::kStopSys);
       mJumpReload = aGameTransition::isReloadJump(jump) && !viewer ? 1 : 0;
       sPlayer* players = sPlayer::get();
       if (viewer || jump != kJumpGameOverSafe) {
@@ -466,8 +466,8 @@ void aGame::updateAreaJumpState() {
         mDamageSource[slot] = -1;
       }
       main->clearStatusFlag(kStatusPause);
-      main->clearStopFlag(kStopGroupMain, sNoxMain::kStopSys);
-      main->setStopFlag(aGameTransition::kStopJumpLoaded, sNoxMain::kStopSys);
+      main->clearStopFlag(kStopGroupMain, cNoxMainState::kStopSys);
+      main->setStopFlag(aGameTransition::kStopJumpLoaded, cNoxMainState::kStopSys);
       main->setStatusFlag(aGameTransition::kStatusEventPlay);
       mJumpFrames = 0;
       setStep(aGameTransition::kJumpEvent);
@@ -512,7 +512,7 @@ void aGame::updateAreaJumpState() {
         return;
       }
       main->setStatusFlag(kStatusPause);
-      main->setStopFlag(kStopGroupMain | kStopGroupUnits, sNoxMain::kStopSys);
+      main->setStopFlag(kStopGroupMain | kStopGroupUnits, cNoxMainState::kStopSys);
       if (sObjModel* objects = sObjModel::get()) {
         // A jump taken at stage start builds the object layouts anew; the
         // placed objects come back from their sets (those that live stay).
@@ -640,7 +640,7 @@ void aGame::updateGameOverState() {
 }
 
 void aGame::endEntryEventForGameOver() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   const s32 jump = mJumpGameOver;
   mJumpGameOver = -1;
   if (sEventPlayer* events = sEventPlayer::get(); events && events->isActive())
@@ -687,7 +687,7 @@ constexpr s32 kAlertShown = 1;  // the alert window's state while it waits for t
 }  // namespace aGameTransition
 
 void aGame::updateSessionLostState() {
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   cGameSys* game = gameSys();
   sInfoMan* info = sInfoMan::get();
   sNoxNetwork* network = sNoxNetwork::get();

@@ -3,11 +3,11 @@
 
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxVibration.h"
 #include "game/flow/system/sTransition.h"
 #include "game/net/sNoxStorage.h"
@@ -49,18 +49,13 @@ cResource* initFetch(const char* className, const char* path) {
   return resources ? resources->getPresentResource(ZeDTI::findByName(className, &cResource::DTI), path) : nullptr;
 }
 
-sNoxMain* initMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 void initBackground(u32 colour) {
   if (sShader* shader = sShader::get()) shader->broadcastSceneValue(colour);
 }
 }  // namespace
 
 void aInit::start() {
-  sNoxMain* main = initMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (main) {
     main->mPresetMask = 0;
     main->applyPreset(main->detectPreset());
@@ -82,7 +77,7 @@ void aInit::update() {
     case 1:
       if (!runLoadSteps()) break;
       if (sTransition* transition = sTransition::get()) transition->clearAll();
-      if (sNoxMain* main = initMain()) main->mbCoreLoaded = true;
+      if (cNoxMainState* main = cNoxMainState::get()) main->mbCoreLoaded = true;
       mRoutine = 2;
       [[fallthrough]];
     case 2:
@@ -115,7 +110,7 @@ bool aInit::runLoadSteps() {
       return false;
     case 1:
       if (loader->isLoading()) return false;
-      if (sNoxMain* main = initMain()) {
+      if (cNoxMainState* main = cNoxMainState::get()) {
         main->setNowLoading(true, 0.0f);
         main->setNowLoadingControl(0);
       }
@@ -137,7 +132,7 @@ void aInit::takeBootResources() {
     spBoot[row.mSlot] = resource;
   };
   for (const InitBootRow& row : kInitBootRows) take(row);
-  if (sNoxMain* main = initMain())
+  if (cNoxMainState* main = cNoxMainState::get())
     if (sInfoMan* info = sInfoMan::get()) info->setLanguage(s32(main->getLanguage()));
   if (cStartPosTable* table = cStartPosTable::get()) table->build();
   take(kInitVibrationRow);

@@ -4,8 +4,8 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
@@ -38,8 +38,7 @@ void aViewer::start() {
     if (sCamera::Viewport* first = cameras->getViewport(0)) first->mClearColor = kBackground;
   }
   if (sTransition* transition = sTransition::get()) transition->clearAll();
-  if (sMain* main = sMain::get())
-    if (sNoxMain* nox = main->castTo<sNoxMain>()) nox->setNowLoading(false, 0.0f);
+  if (cNoxMainState* nox = cNoxMainState::get()) nox->setNowLoading(false, 0.0f);
   if (sLoadMan* loader = sLoadMan::get()) loader->requestMinimal();
   if (cGameSys* game = sInfoMan::env().mpGameSys) game->mInStage = 0;
 }

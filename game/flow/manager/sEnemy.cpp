@@ -12,13 +12,13 @@
 #include "game/enemy/uEm10.h"
 #include "game/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/manager/sWorkUpdate.h"
+#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/rLayout.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
@@ -182,14 +182,14 @@ bool sEnemy::keepWorkOfKind(uNoxModel* unit, u32 kind) {
 }
 
 bool sEnemy::isSpawnStopped() {
-  const sNoxMain* main = enemyshared::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main && (main->mSystemFlag & kSystemSpawnStop);
 }
 
 bool sEnemy::isSetDone(s32 list, s32 no) {
   // Bit 7 of the group or bit 15 of the number: not from a placement.
   if ((list & 0x80) || (no & 0x8000)) return false;
-  const sNoxMain* main = enemyshared::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main && main->checkSetFlag(u32(list & 0xff), u32(no & 0xffff));
 }
 
@@ -197,12 +197,12 @@ void sEnemy::setSetDone(s32 list, s32 no) {
   // Group and number as the placement fields hold them: 0xff and numbers
   // with bit 15 read negative and mark nothing.
   if (isSetDone(list, no) || s8(list) < 0 || s16(no) < 0) return;
-  if (sNoxMain* main = enemyshared::noxMain()) main->setSetFlag(u32(list & 0xff), u32(no & 0xffff));
+  if (cNoxMainState* main = cNoxMainState::get()) main->setSetFlag(u32(list & 0xff), u32(no & 0xffff));
 }
 
 void sEnemy::clearSetDone(s32 list, s32 no) {
   if (!isSetDone(list, no) || s8(list) < 0 || s16(no) < 0) return;
-  if (sNoxMain* main = enemyshared::noxMain()) main->clearSetFlag(u32(list & 0xff), u32(no & 0xffff));
+  if (cNoxMainState* main = cNoxMainState::get()) main->clearSetFlag(u32(list & 0xff), u32(no & 0xffff));
 }
 
 // ---- Move
@@ -316,7 +316,7 @@ uNoxModel* sEnemy::spawnEnemy(s32 list, s32 no, bool unmarkFirst) {
   if (!object || !object->castTo<cSetInfoEnemy>()) return nullptr;
   if (unmarkFirst) clearSetDone(list, no);
 
-  const sNoxMain* main = enemyshared::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   if ((main && (main->mStatusFlag & kStatusLocalSpawn)) || enemyshared::stageNo() == kLocalSpawnStage)
     return spawnFromSet(list, no, 0);
 

@@ -206,7 +206,7 @@ void sEnemy::updateTokens() {
 // ---- Water plane
 
 void sEnemy::moveCheck() {
-  const sNoxMain* main = enemyshared::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   if (main && ((main->mStatusFlag & kStatusNoUpdate) || main->isPaused())) return;
   StagePort& stage = stagePort();
   f32 height = 0.0f;

@@ -43,15 +43,15 @@ void sEnemy::cLodControl::init() {
   mLength[0] = 700.0f;
   mLength[1] = 1500.0f;
   mLength[2] = 0.0f;
-  const sNoxMain* main = enemyshared::noxMain();
-  const u32 mode = main ? main->getLODQuality() : u32(kModeLow);
+  const cNoxMainState* main = cNoxMainState::get();
+  const u32 mode = main ? u32(main->mLODQuality) : u32(kModeLow);
   mLODMode = mode <= kModeHigh ? mode : u32(kModeLow);
   mbScope = 0;
   std::memcpy(mMaxNum, enemylod::kLodMaxNum[mLODMode], sizeof(mMaxNum));
 }
 
 void sEnemy::cLodControl::update(f32 deltaSec) {
-  const sNoxMain* main = enemyshared::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   if (main && (main->mStatusFlag & kStatusNoUpdate)) return;
   const sNoxCamera* camera = sNoxCamera::get();
 

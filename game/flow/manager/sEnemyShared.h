@@ -5,18 +5,13 @@
 
 #include "core/app/sMain.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
 #include "game/pawn/uPlayer.h"
 
 namespace enemyshared {
-
-inline sNoxMain* noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
 
 inline cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 

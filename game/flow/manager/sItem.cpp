@@ -7,17 +7,17 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/manager/sEnemy.h"
-#include "game/flow/script/rLayout.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
-#include "game/flow/param/sParameter.h"
+#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sStorage.h"
 #include "game/flow/manager/sWorkUpdate.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/script/rLayout.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecord.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"
@@ -42,11 +42,6 @@ bool contains(const u16 (&list)[N], u32 id) {
   for (u16 v : list)
     if (v == id) return true;
   return false;
-}
-
-sNoxMain* noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
 }
 
 cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
@@ -180,7 +175,7 @@ uItem* sItem::itemAt(size_t n) const {
 }
 
 bool sItem::isSpawnStopped() {
-  const sNoxMain* main = sitem::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main && (main->mSystemFlag & kSystemSpawnStop);
 }
 
@@ -196,20 +191,20 @@ u32* itemFlagWord(s32 no) {
 
 bool sItem::isSetDone(s32 list, s32 no) {
   if (no < 0 || no >= kItemFlagNum) return false;
-  if (const sNoxMain* main = sitem::noxMain()) return main->checkThirdFlag(u32(no));
+  if (const cNoxMainState* main = cNoxMainState::get()) return main->checkThirdFlag(u32(no));
   const u32* word = sitem::itemFlagWord(no);
   return word && (*word & cStageInfo::flagMask(u32(no)));
 }
 
 void sItem::setSetDone(s32 list, s32 no) {
   if (no < 0 || no >= kItemFlagNum || isSetDone(list, no)) return;
-  if (sNoxMain* main = sitem::noxMain()) return main->setThirdFlag(u32(no));
+  if (cNoxMainState* main = cNoxMainState::get()) return main->setThirdFlag(u32(no));
   if (u32* word = sitem::itemFlagWord(no)) *word |= cStageInfo::flagMask(u32(no));
 }
 
 void sItem::clearSetDone(s32 list, s32 no) {
   if (no < 0 || no >= kItemFlagNum || !isSetDone(list, no)) return;
-  if (sNoxMain* main = sitem::noxMain()) return main->clearThirdFlag(u32(no));
+  if (cNoxMainState* main = cNoxMainState::get()) return main->clearThirdFlag(u32(no));
   if (u32* word = sitem::itemFlagWord(no)) *word &= ~cStageInfo::flagMask(u32(no));
 }
 
@@ -506,8 +501,8 @@ void sItem::move() {
   if (mbRequestDeleteShell) deleteSpentShells();
   updateWith([this](uNoxModel* unit, u32 kind) { return keepWorkOfKind(unit, kind); });
   if (!mbActive) return;
-  const sNoxMain* main = sitem::noxMain();
-  if (!main || !(main->getStopFlag(sNoxMain::kStopMix) & kStopPrompt)) refreshPrompts();
+  const cNoxMainState* main = cNoxMainState::get();
+  if (!main || !(main->getStopFlag(cNoxMainState::kStopMix) & kStopPrompt)) refreshPrompts();
   const f32 delta = getDeltaSec();
   advanceNotices(delta);
   moveCheck();

@@ -5,9 +5,9 @@
 
 #include "core/unit/uCoord.h"
 #include "game/enemy/uEnemy.h"
-#include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/sScenario.h"
 #include "game/interface/sActionButton.h"

@@ -9,12 +9,12 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
-#include "game/flow/manager/sEnemy.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
@@ -38,11 +38,6 @@ namespace objmodel {
 constexpr u32 kSystemSpawnStop = 0x40000000u;
 // Kind byte of the object classes' kind id words.
 constexpr u32 kObjectKind = 0x06;
-
-sNoxMain* noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
 
 u32 objectIdOf(const ZeDTI* dti) { return (dti->getId() >> 8) & 0xffffu; }
 u32 variantOf(const ZeDTI* dti) { return dti->getId() & 0xffu; }
@@ -153,7 +148,7 @@ bool sObjModel::keepUnit(uNoxModel* unit) const {
 }
 
 bool sObjModel::isSpawnSuppressed() const {
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main && (main->mSystemFlag & kSystemSpawnStop);
 }
 
@@ -328,19 +323,19 @@ s32 sObjModel::findSetEntry(s32 list, s32 no) const {
 
 bool sObjModel::isSetDestroyed(s32 list, s32 no) const {
   const s32 n = findSetEntry(list, no);
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return n < kSetTableNum && main && main->checkObjFlag(u32(n));
 }
 
 void sObjModel::markSetDestroyed(s32 list, s32 no) {
   const s32 n = findSetEntry(list, no);
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (n < kSetTableNum && main && !main->checkObjFlag(u32(n))) main->setObjFlag(u32(n));
 }
 
 void sObjModel::clearSetDestroyed(s32 list, s32 no) {
   const s32 n = findSetEntry(list, no);
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (n < kSetTableNum && main && main->checkObjFlag(u32(n))) main->clearObjFlag(u32(n));
 }
 
@@ -614,7 +609,7 @@ s32 stageNo() {
 }  // namespace objmodel
 
 void sObjModel::moveCheck() {
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   if (main && ((main->mStatusFlag & objmodel::kStatusNoSplash) || main->isPaused())) return;
   if (mStartDelay > 0.0f) {
     const sFps* fps = sFps::get();
@@ -699,7 +694,7 @@ void sObjModel::ReflectionManager::update(sObjModel* owner, f32 deltaSec) {
 
 void sObjModel::cullObjects() {
   const sNoxCamera* camera = sNoxCamera::get();
-  const sNoxMain* main = noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   const u32 viewNum = camera ? camera->countActiveViews() : 0;
   if (viewNum == 0 || (main && (main->mSystemFlag & kSystemCullStop))) return;
   for (const cUnitRef<uNoxModel>& ref : getWorkList()) {

@@ -6,16 +6,16 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/manager/cAreaHit.h"
-#include "game/flow/script/rLotSelector.h"
-#include "game/flow/script/rLotSelectorMove.h"
 #include "game/flow/manager/sAreaHit.h"
-#include "game/flow/system/sFps.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/rLotSelector.h"
+#include "game/flow/script/rLotSelectorMove.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
@@ -456,8 +456,7 @@ void sObjModel::LotSelector::applyMoveTable() {
 }
 
 void sObjModel::LotSelector::update() {
-  sMain* main = sMain::get();
-  const sNoxMain* nox = main ? main->castTo<sNoxMain>() : nullptr;
+  const cNoxMainState* nox = cNoxMainState::get();
   if ((nox && (nox->mSystemFlag & kSystemLotStop)) || Sleep || DispAll) return;
 
   if (LosEnable) {

@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/stage/cStartPosTable.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sWork.h"
+#include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
 #include "game/pawn/uPlayer.h"
 
 ZE_DTI_DEFINE(sPlayer, cSystem, 0, 0)
@@ -663,9 +664,8 @@ void sPlayer::moveFrame(f32 deltaSec) {
 void sPlayer::moveSplash() {
   if (sMain* main = sMain::get()) {
     if (main->isPaused()) return;
-    if (main->isKindOf(&sNoxMain::DTI) &&
-        (static_cast<sNoxMain*>(main)->mStatusFlag & player_manager::kStatusNoSplash))
-      return;
+    const cNoxMainState* nox = cNoxMainState::get();
+    if (nox && (nox->mStatusFlag & player_manager::kStatusNoSplash)) return;
   }
   Port& io = port();
   f32 plane = 0.0f;

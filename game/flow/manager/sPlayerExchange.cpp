@@ -8,9 +8,9 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/manager/sPlayer.h"
 #include "game/pawn/uPlayer.h"
 
 namespace player_exchange {

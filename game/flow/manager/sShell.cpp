@@ -4,7 +4,7 @@
 
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/uWpShellCommon.h"
 
 ZE_DTI_DEFINE(sShell, sWork, 0, 0)
@@ -29,8 +29,7 @@ sShell::~sShell() {
 }
 
 bool sShell::isSpawnStopped() {
-  sMain* main = sMain::get();
-  const sNoxMain* nox = main ? main->castTo<sNoxMain>() : nullptr;
+  const cNoxMainState* nox = cNoxMainState::get();
   return nox && (nox->mSystemFlag & sshell::kSpawnStopFlag);
 }
 

@@ -1,8 +1,8 @@
 // Placement lists of the work-list managers: one counted rLayout per list
 // index, and the spawns made from their records.
+#include "game/flow/manager/sWork.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
-#include "game/flow/manager/sWork.h"
 
 void sWork::entrySetList(rLayout* layout) {
   if (!layout) return;

@@ -7,11 +7,11 @@
 
 #include "core/app/sMain.h"
 #include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHavokListener.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/pawn/uPawn.h"
 
 ZE_DTI_DEFINE(sNoxHavok, sHavok, 0, 0)
@@ -32,7 +32,7 @@ sNoxHavok::FrameState readFrameState(void*) {
   if (sFps* fps = sFps::get()) state.mDeltaSec = fps->mDeltaSec;
   if (sMain* main = sMain::get()) {
     state.mPaused = main->isPaused();
-    if (sNoxMain* nox = main->castTo<sNoxMain>()) state.mStatusFlag = nox->mStatusFlag;
+    if (cNoxMainState* nox = cNoxMainState::get()) state.mStatusFlag = nox->mStatusFlag;
   }
   if (sInfoMan* info = sInfoMan::get()) state.mStageNo = info->getLiveGameInfo().mProgress.mStage;
   return state;

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "game/enemy/uEnemy.h"
-#include "game/flow/physics/cHavok.h"
 #include "game/flow/param/sParameter.h"
+#include "game/flow/physics/cHavok.h"
 #include "game/object/uOmBreak.h"
 #include "game/pawn/uPlayer.h"
 #include "game/pawn/uWeapon.h"

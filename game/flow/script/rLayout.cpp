@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/io/ZeObjectSerializer.h"
 #include "core/ZeError.h"
+#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rScenario.h"

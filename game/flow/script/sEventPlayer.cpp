@@ -10,12 +10,12 @@
 #include "core/unit/cUnitHandle.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aGame.h"
-#include "game/flow/stage/aStageBase.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
@@ -137,7 +137,7 @@ cResource* openArchive(const char* archivePath) {
 // A full-screen renderer whose window has lost the foreground.
 bool isFullScreenInactive() {
   const sRender* render = sRender::get();
-  const sNoxMain* main = sEventPlayer::noxMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return render && render->mFullScreen && main && !main->isWindowActive();
 }
 
@@ -241,11 +241,6 @@ sEventPlayer::~sEventPlayer() {
   }
 }
 
-sNoxMain* sEventPlayer::noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 cGameSys* sEventPlayer::gameSys() { return sInfoMan::env().mpGameSys; }
 
 bool sEventPlayer::isDecider() {
@@ -304,7 +299,7 @@ bool sEventPlayer::requestEvent(s32 row) {
   mEventRow = row;
   if (sActionButton* buttons = sActionButton::get()) buttons->setEventMode(true);
   if (mHooks.mEventMode) mHooks.mEventMode(true);
-  if (sNoxMain* main = noxMain()) main->requestLineFreeze(kLineFreezeMask, 0, 0);
+  if (cNoxMainState* main = cNoxMainState::get()) main->requestLineFreeze(kLineFreezeMask, 0, 0);
   return true;
 }
 
@@ -378,7 +373,7 @@ void sEventPlayer::moveLoad() {
         eventplayer::setCollisionGroup(group, false);
     }
   }
-  if (sNoxMain* main = noxMain()) main->setStatusFlag(kStatusEvent);
+  if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kStatusEvent);
 
   mActionButton.request(0, gameLevel());
   mActButton = 0;
@@ -426,7 +421,7 @@ void sEventPlayer::moveStart() {
     default: {
       if (!eventplayer::isBenchmarkArea())
         if (cGameSys* gs = gameSys()) gs->setSceneState(eventplayer::kSceneStatePlay, true);
-      if (sNoxMain* main = noxMain()) main->setNowLoading(false, 0.0f);
+      if (cNoxMainState* main = cNoxMainState::get()) main->setNowLoading(false, 0.0f);
       if (sTransition* t = sTransition::get())
         t->setFadeSec(eventplayer::kFadeInSec, eventplayer::kFadeValue);
       if (eventplayer::isScoreAttack())
@@ -484,7 +479,7 @@ void sEventPlayer::movePlay() {
     }
   }
   if (isGuest() && mEventRow != kUnskippableRow && mEventRow != kSecondEndRow) {
-    const sNoxMain* main = noxMain();
+    const cNoxMainState* main = cNoxMainState::get();
     if ((mHooks.mGuestDisconnected && mHooks.mGuestDisconnected()) ||
         (main && (main->mStatusFlag & kStatusGuestEnd)))
       ending = true;
@@ -519,7 +514,7 @@ void sEventPlayer::moveFinish() {
   runStreamRequests();
   const s32 frame = s32(getFrame());
   if (mStep == 0 && frame >= mEndFrame - eventplayer::kFinishLead) {
-    if (sNoxMain* main = noxMain()) main->setStatusFlag(kStatusEventEnd);
+    if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kStatusEventEnd);
     mStep = 1;
   }
   if (mStep == 1 && frame >= mEndFrame - 1) {
@@ -542,7 +537,7 @@ void sEventPlayer::moveEnd() {
         eventplayer::setCollisionGroup(group, true);
     }
   for (u8& state : mCollisionState) state = 0;
-  sNoxMain* main = noxMain();
+  cNoxMainState* main = cNoxMainState::get();
   if (main) main->clearStatusFlag(kStatusJumpMark);
   if (mHooks.mEventMode) mHooks.mEventMode(false);
   if (sActionButton* buttons = sActionButton::get()) buttons->setEventMode(false);
@@ -710,7 +705,7 @@ void sEventPlayer::moveMovie() {
     const f32 seconds = f32(mMovieTime) * 0.001f;
     if (movie->isSoundIdle()) movie->stop(seconds);
     if (movie->isEnd()) {
-      const sNoxMain* main = noxMain();
+      const sMain* main = sMain::get();
       mMovieRestart -= main ? main->mDeltaTime : 1.0f;
       if (mMovieRestart < 0.0f) movie->stop(seconds);
     } else {

@@ -14,7 +14,6 @@
 class cActionButton;
 class cGameSys;
 class cResource;
-class sNoxMain;
 class cUnit;
 class uMovie;
 class ZeDTI;
@@ -219,7 +218,6 @@ public:
   bool onPromptMessage(s32 argument);
 
   // The main system and its session settings; null while they do not exist.
-  static sNoxMain* noxMain();
   static cGameSys* gameSys();
   // This machine decides prompts: the host, and every offline game.
   static bool isDecider();

@@ -2,9 +2,9 @@
 // the decision (host and offline) and what the decision frame does with it.
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"

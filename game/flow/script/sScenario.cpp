@@ -7,13 +7,13 @@
 
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/rScenario.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
-#include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/uPlayer.h"
 
 ZE_DTI_DEFINE(SCE_AH_LIST, ZeObject, 0, 0)
@@ -112,8 +112,7 @@ void sScenario::registerProperties(ZePropertyList* list) {
 }
 
 u32 sScenario::systemFlags() {
-  sMain* main = sMain::get();
-  const sNoxMain* nox = main ? main->castTo<sNoxMain>() : nullptr;
+  const cNoxMainState* nox = cNoxMainState::get();
   return nox ? nox->mSystemFlag : 0;
 }
 
@@ -272,8 +271,7 @@ void sScenario::move() {
 }
 
 void sScenario::moveExtra() {
-  sMain* main = sMain::get();
-  const sNoxMain* nox = main ? main->castTo<sNoxMain>() : nullptr;
+  const cNoxMainState* nox = cNoxMainState::get();
   if (!nox) return;
   for (std::vector<cScenario*>& row : mRow)
     for (cScenario* trigger : row) {

@@ -10,21 +10,21 @@
 #include "core/unit/sUnit.h"
 #include "game/ai/rAIFSM.h"
 #include "game/flow/area/aGame.h"
-#include "game/flow/script/cFSMTaskCtrl.h"
-#include "game/flow/physics/sHavok.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/manager/sEnemy.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/sScenario.h"
 #include "game/flow/manager/sShell.h"
-#include "game/net/sNoxNetwork.h"
+#include "game/flow/physics/sHavok.h"
+#include "game/flow/script/cFSMTaskCtrl.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/system/sLoadMan.h"
 #include "game/interface/sActionButton.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/view/uCameraCtrl.h"
 #include "geometry/collision/sCollision.h"
 #include "render/device/sRender.h"
@@ -37,10 +37,6 @@ ZE_DTI_DEFINE_NOINSTANCE(aStageBase, cArea, ZeDTI::kAbstract, 0)
 aStageBase::BattleQuery aStageBase::spBattleQuery = &aStageBase::defaultBattleQuery;
 
 namespace aStageBaseLife {
-sNoxMain* main() {
-  sMain* m = sMain::get();
-  return m ? m->castTo<sNoxMain>() : nullptr;
-}
 cGameSys* session() { return sInfoMan::env().mpGameSys; }
 
 // The session's member index equals the host's: this machine is the host.
@@ -91,7 +87,7 @@ using namespace aStageBaseLife;
 
 aStageBase::aStageBase() {
   for (s32& slot : mCollisionSlot) slot = -1;
-  if (sNoxMain* m = main()) m->clearStatusFlag(~kStatusKeepMask);
+  if (cNoxMainState* m = cNoxMainState::get()) m->clearStatusFlag(~kStatusKeepMask);
 }
 
 aStageBase::~aStageBase() { releaseResources(); }
@@ -119,7 +115,7 @@ aStageBase* aStageBase::getCurrent() {
 // ---- Load
 
 bool aStageBase::load() {
-  if (sNoxMain* m = main(); m && (m->mSystemFlag & kSystemInterrupt)) return true;
+  if (cNoxMainState* m = cNoxMainState::get(); m && (m->mSystemFlag & kSystemInterrupt)) return true;
   sLoadMan* load = sLoadMan::get();
   switch (mLoadStep) {
     case 0:
@@ -199,7 +195,7 @@ bool aStageBase::load() {
 }
 
 void aStageBase::loadPrepare() {
-  if (sNoxMain* m = main()) m->setStopFlag(kStopLoadMask, kStopLevelSys);
+  if (cNoxMainState* m = cNoxMainState::get()) m->setStopFlag(kStopLoadMask, kStopLevelSys);
   installPorts();
   sInfoMan* info = sInfoMan::get();
   mStageNo = info ? info->getLiveGameInfo().mProgress.mStage : 0;
@@ -283,7 +279,7 @@ void aStageBase::loadSpawn() {
 // ---- Start
 
 void aStageBase::start() {
-  sNoxMain* m = main();
+  cNoxMainState* m = cNoxMainState::get();
   // The collision system keeps no per-group hit masks yet: the stage holds
   // them for the queries that read them.
   for (GroupMask& mask : mGroupMask) mask = GroupMask{u32(&mask - mGroupMask), {0, 0}};
@@ -309,7 +305,7 @@ void aStageBase::start() {
 }
 
 void aStageBase::forceGraphics() {
-  sNoxMain* m = main();
+  cNoxMainState* m = cNoxMainState::get();
   if (!m) return;
   mSavedLighting = m->getConfigValueText(kKeyLighting);
   mSavedEffectQuality = m->getConfigValueText(kKeyEffectQuality);
@@ -324,7 +320,7 @@ void aStageBase::forceGraphics() {
 }
 
 void aStageBase::restoreGraphics() {
-  sNoxMain* m = main();
+  cNoxMainState* m = cNoxMainState::get();
   if (!m) return;
   if (mSavedLighting) m->setConfigValue(kKeyLighting, mSavedLighting);
   if (mSavedEffectQuality) m->setConfigValue(kKeyEffectQuality, mSavedEffectQuality);
@@ -347,7 +343,7 @@ bool aStageBase::defaultBattleQuery(aStageBase*) {
 
 void aStageBase::updateBattle() {
   if (!isStory()) return;
-  sNoxMain* m = main();
+  cNoxMainState* m = cNoxMainState::get();
   if (isHost()) {
     const bool battle = spBattleQuery(this);
     if (u8(battle) != mBattle)
@@ -372,7 +368,7 @@ void aStageBase::forgetDeadUnits() {
   for (auto& ref : mpEffectSchedulerUnit) forget(ref);
   forget(mpCameraScheduler);
   if (uScheduler* camera = mpCameraScheduler.get()) {
-    const sNoxMain* m = main();
+    const cNoxMainState* m = cNoxMainState::get();
     camera->setPause(m && (m->mStatusFlag & kStatusSchedulerPause));
   }
   if (cUnit* unit = mpNavPickUp.get(); unit && !unit->isAlive()) mpNavPickUp.clear();
@@ -426,7 +422,7 @@ void aStageBase::end() {
     auto guard = info->lock();
     info->getLiveGameInfo().mStage.clear();
   }
-  if (sNoxMain* m = main()) m->clearStatusFlag(kStatusBattle);
+  if (cNoxMainState* m = cNoxMainState::get()) m->clearStatusFlag(kStatusBattle);
   mBattle = 0;
   mBattleCount = 0;
   removePorts();

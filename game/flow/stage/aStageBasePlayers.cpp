@@ -6,16 +6,16 @@
 #include <cstring>
 #include <iterator>
 
-#include "game/flow/stage/aStageBase.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
-#include "game/flow/manager/sEnemy.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/sItem.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/manager/sObjModel.h"
 #include "game/object/uItemSetInfo.h"
 
 namespace aStageBasePlayers {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "game/flow/area/aGame.h"
-#include "game/flow/stage/aStageBase.h"
-#include "game/flow/manager/rAreaHitShape.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/sEnemy.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/manager/rAreaHitShape.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/uNoxModel.h"
 

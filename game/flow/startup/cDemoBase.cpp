@@ -5,9 +5,9 @@
 #include "core/unit/cUnitHandle.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
 #include "game/flow/system/sTransition.h"
 #include "game/view/uFade.h"
 #include "input/sKeyboard.h"
@@ -19,11 +19,6 @@ ZE_DTI_DEFINE(cDemoBase, ZeObject, 0, 0)
 
 namespace {
 constexpr f32 kDemoDefaultFrameSeconds = 1.0f / 30.0f;
-
-sNoxMain* demoMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
 
 bool demoMousePressed() {
   const sMouse* mouse = sMouse::get();
@@ -53,13 +48,13 @@ f32 cDemoBase::frameSeconds() {
 }
 
 u32 cDemoBase::region() {
-  const sNoxMain* main = demoMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return main ? main->getRegion() : 1;
 }
 
 bool cDemoBase::isFullScreenInactive() {
   const sRender* render = sRender::get();
-  const sNoxMain* main = demoMain();
+  const cNoxMainState* main = cNoxMainState::get();
   return render && render->mFullScreen && main && !main->isWindowActive();
 }
 

@@ -4,7 +4,7 @@
 
 #include "game/flow/area/aDemo.h"
 #include "game/flow/startup/cDemoSteps.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/view/uOrvLogo.h"
 #include "platform/window/Window.h"
 
@@ -22,8 +22,7 @@ constexpr LogoNation kLogoNations[] = {{"US", cDemoLogo::kNationUnitedStates},
 }  // namespace
 
 cDemoLogo::cDemoLogo() {
-  if (sMain* main = sMain::get())
-    if (sNoxMain* nox = main->castTo<sNoxMain>()) nox->setNowLoading(false, 0.0f);
+  if (cNoxMainState* nox = cNoxMainState::get()) nox->setNowLoading(false, 0.0f);
   clearTransitions();
 }
 

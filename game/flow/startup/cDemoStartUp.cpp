@@ -12,8 +12,8 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
@@ -61,11 +61,6 @@ cDemoStartUp::Hooks& cDemoStartUp::hooks() {
 sNoxStorage* cDemoStartUp::storage() { return sNoxStorage::get(); }
 sInfoMan* cDemoStartUp::info() { return sInfoMan::get(); }
 
-sNoxMain* cDemoStartUp::noxMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 void cDemoStartUp::writeMemberName(cGameSys* game, s32 slot, const char* name) {
   u8 (&record)[cGameSys::kNameBytes] = game->mMemberRecord[slot];
   const size_t n = name ? strnlen(name, sizeof(record) - 1) : 0;
@@ -107,11 +102,11 @@ bool cDemoStartUp::hasMultiplayerPrivilege() {
 }
 
 void cDemoStartUp::setSystemFlag(u32 mask, bool on) {
-  if (sNoxMain* m = noxMain()) on ? m->setSystemFlag(mask) : m->clearSystemFlag(mask);
+  if (cNoxMainState* m = cNoxMainState::get()) on ? m->setSystemFlag(mask) : m->clearSystemFlag(mask);
 }
 
 void cDemoStartUp::setStatusFlag(u32 mask, bool on) {
-  if (sNoxMain* m = noxMain()) on ? m->setStatusFlag(mask) : m->clearStatusFlag(mask);
+  if (cNoxMainState* m = cNoxMainState::get()) on ? m->setStatusFlag(mask) : m->clearStatusFlag(mask);
 }
 
 s32 cDemoStartUp::startPadUser() { return sInfoMan::env().mMainUser; }
@@ -290,7 +285,7 @@ void cDemoStartUp::stepEntry() {
       if (menuReturn == 0) {
         mR1 = 11;
       } else {
-        if (sNoxMain* m = noxMain()) m->setNowLoading(false, 0.0f);
+        if (cNoxMainState* m = cNoxMainState::get()) m->setNowLoading(false, 0.0f);
         if (menuReturn == 1) {
           fadeIn(kStartUpResumeFade);
           mR1 = 19;

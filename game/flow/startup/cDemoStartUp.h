@@ -12,7 +12,6 @@
 #include "game/flow/startup/cDemoBase.h"
 
 class sInfoMan;
-class sNoxMain;
 class sNoxStorage;
 class uIdBase;
 class uIdItemBox00;
@@ -76,7 +75,6 @@ private:
   // system it needs does not exist.
   static sNoxStorage* storage();
   static sInfoMan* info();
-  static sNoxMain* noxMain();
   static void setPresence(s32 index, s32 argument = 0);
   // Writes the user's name, NUL-ended and cut to fit, as slot's member record.
   static void writeMemberName(cGameSys* game, s32 slot, const char* name);

@@ -6,9 +6,9 @@
 
 #include "core/ZeError.h"
 #include "game/flow/area/aDemo.h"
-#include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/startup/cDemoStartUp.h"
 #include "game/interface/uIdScreens.h"
 
 namespace {

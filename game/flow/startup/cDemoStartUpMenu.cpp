@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "game/flow/area/aDemo.h"
-#include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/startup/cDemoStartUp.h"
 #include "game/interface/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 

@@ -1,12 +1,12 @@
 // The start-up controller's play menu: story (new game or continue),
 // chapter start, online co-op, item management, shop and the settings
 // screens. Score attack and versus are in cDemoStartUpLobby.cpp.
-#include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/startup/cDemoStartUp.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 
@@ -26,7 +26,7 @@ constexpr f32 kPlayScreenFade = 0.25f;
 }  // namespace
 
 bool cDemoStartUp::hasAllChapters() {
-  const sNoxMain* m = noxMain();
+  const cNoxMainState* m = cNoxMainState::get();
   return m && (m->mSystemFlag & kFlagAllChapters);
 }
 

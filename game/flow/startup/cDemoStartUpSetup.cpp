@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "core/math/ZeRandom.h"
-#include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/startup/cDemoStartUp.h"
 #include "game/net/sNoxStorage.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // load that lead to the start-up menus.
 #include "core/app/sMain.h"
 #include "game/flow/area/aDemo.h"
-#include "game/flow/startup/cDemoSteps.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/startup/cDemoSteps.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sNoxScreens.h"
 #include "game/interface/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
@@ -23,13 +23,8 @@ constexpr s32 kTitlePresenceSignIn = 2;
 constexpr u32 kTitleFlagSignIn = 0x80;
 constexpr u32 kTitleSignInPanes = 1;
 
-sNoxMain* titleMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
-
 void titleSetFlags(u32 mask, bool on) {
-  if (sNoxMain* main = titleMain()) {
+  if (cNoxMainState* main = cNoxMainState::get()) {
     if (on)
       main->setSystemFlag(mask);
     else

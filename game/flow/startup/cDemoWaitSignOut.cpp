@@ -2,9 +2,9 @@
 // change or an invitation sends the game back; once its overlay and modes
 // are over, the menus or the title resume as its argument says.
 #include "game/flow/area/aDemo.h"
-#include "game/flow/startup/cDemoSteps.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/startup/cDemoSteps.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sNoxScreens.h"
 #include "game/net/sNoxStorage.h"
 
@@ -24,8 +24,7 @@ void cDemoWaitSignOut::move() {
   const s32 argument = game->mDemoParam;
   if (argument == 0 || argument == 2) {
     if (sNoxStorage* storage = sNoxStorage::get()) storage->mbInPlay = 1;
-    if (sMain* main = sMain::get())
-      if (sNoxMain* nox = main->castTo<sNoxMain>()) nox->clearSystemFlag(kWaitFlagTitle);
+    if (cNoxMainState* nox = cNoxMainState::get()) nox->clearSystemFlag(kWaitFlagTitle);
     game->mDemoStep = aDemo::kStepStartUp;
     if (argument == 2) game->mMenuReturn = 1;
   } else {

@@ -3,9 +3,9 @@
 #include "game/flow/system/sNoxMain.h"
 
 #include "core/ZeError.h"
-#include "core/io/ZeFile.h"
 #include "core/app/sApp.h"
 #include "core/app/sBenchmark.h"
+#include "core/io/ZeFile.h"
 #include "core/math/ZeColor.h"
 #include "core/math/ZeRandom.h"
 #include "core/memory/ZeHeapAllocator.h"
@@ -17,17 +17,22 @@
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/cAITerrainAnalyzer.h"
 #include "game/ai/sAI.h"
-#include "game/flow/info/cGameSys.h"
-#include "game/flow/stage/cStartPosTable.h"
-#include "game/flow/physics/sNoxHavok.h"
-#include "game/flow/manager/sAreaHit.h"
-#include "game/flow/system/sCursor.h"
-#include "game/flow/manager/sEnemy.h"
-#include "game/flow/script/sEventPlayer.h"
-#include "game/flow/system/sFps.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/sItem.h"
 #include "game/flow/area/aInit.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/manager/sShell.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/physics/sNoxHavok.h"
+#include "game/flow/script/sEventPlayer.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/system/sCursor.h"
+#include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxBenchmark.h"
@@ -35,11 +40,6 @@
 #include "game/flow/system/sNoxSoundMan.h"
 #include "game/flow/system/sNoxTool.h"
 #include "game/flow/system/sNoxVibration.h"
-#include "game/flow/manager/sObjModel.h"
-#include "game/flow/param/sParameter.h"
-#include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/sScenario.h"
-#include "game/flow/manager/sShell.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
 #include "game/interface/sId.h"
@@ -94,7 +94,7 @@ constexpr f32 kNoxCaps[] = {30.0f, 60.0f, 120.0f};
 sNoxMain::TraceHook sNoxMain::spLifeTraceHook = nullptr;
 void* sNoxMain::spLifeTraceUser = nullptr;
 
-sNoxMain::sNoxMain() {
+sNoxMain::sNoxMain() : cNoxMainState(this) {
   // The named heaps come first: every system below allocates from them.
   mbOwnsHeaps = ZeHeapAllocator::createStartupHeaps();
   if (mbOwnsHeaps) {

@@ -7,7 +7,7 @@
 
 #include "core/ZeError.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "platform/online/Online.h"
 #include "platform/os/FileTransfer.h"
 #include "platform/os/RegistryStore.h"
@@ -48,11 +48,6 @@ constexpr PresenceRow kPresence[sStorage::kPresenceNum] = {
     {0, 1, {{4, 4, false}}},  {0, 1, {{4, 5, false}}},  {0, 1, {{4, 6, false}}},
     {3, 1, {{6, 0, false}}},  {3, 1, {{6, 1, false}}},
 };
-
-sNoxMain* storageBaseMain() {
-  sMain* main = sMain::get();
-  return main ? main->castTo<sNoxMain>() : nullptr;
-}
 
 }  // namespace
 
@@ -228,7 +223,7 @@ void sStorage::pumpNotification() {
   if (!online::get().nextNotification(mListener, &id, &parameter)) return;
   ZeMessageSink::report(ZeMessageSink::kOutputMessage, "sStorage: notification 0x%x (0x%llx)\n", id,
                         static_cast<unsigned long long>(parameter));
-  sNoxMain* main = storageBaseMain();
+  cNoxMainState* main = cNoxMainState::get();
   switch (id) {
     case online::kNotifySystemUi:
       if (parameter & 1) {
@@ -316,7 +311,7 @@ std::string sStorage::toPathComponent(const char* name, u64 offlineId) {
 std::string sStorage::mainSaveFolder() {
   if (spFolderSource) return spFolderSource();
   std::string path;
-  if (sNoxMain* main = storageBaseMain()) {
+  if (cNoxMainState* main = cNoxMainState::get()) {
     char buffer[1024];
     if (main->makeSaveFolder(buffer, sizeof(buffer))) path = buffer;
     return path;

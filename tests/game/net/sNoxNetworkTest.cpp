@@ -9,21 +9,21 @@
 #include <string>
 
 #include "game/flow/info/cGameInfo.h"
-#include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/rLayout.h"
+#include "game/flow/system/sNoxMain.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/object/uItem.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/uPlayer.h"
 #include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 // A synced object kind (id 42) and an item (id 0x21e) for the managers' records.
 class uNetTestObject42 : public uObjModel {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sFps.h"
 #include "game/view/uOrvLogo.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"

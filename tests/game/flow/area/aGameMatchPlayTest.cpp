@@ -1,17 +1,17 @@
 // Versus and score attack in play: hit and kill reports (on the host and
 // written for it on a guest), respawn, survivor levels, results and records,
 // the time warning, and the match states 6 (intro) and 8 (end).
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
-#include "tests/game/flow/area/aGameTestSupport.h"
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cSystemInfo.h"
-#include "game/flow/system/sNoxSound.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/interface/uIdMatchScreens.h"
 #include "game/pawn/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
+#include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 // Stands for a gun in a player's hand: the hit's attacker, parented to the player.
 class tuMatchGun : public uCoord {

@@ -4,8 +4,8 @@
 #include "game/pawn/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace gametest {
 namespace {

@@ -4,13 +4,13 @@
 #include <limits>
 #include <utility>
 
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
-#include "tests/game/flow/area/aGameTestSupport.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/uPlayer.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
+#include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace {
 

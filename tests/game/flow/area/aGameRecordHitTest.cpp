@@ -3,8 +3,6 @@
 // what last hurt a player and the deaths it causes.
 #include <vector>
 
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
-#include "tests/game/flow/area/aGameTestSupport.h"
 #include "core/unit/uCoord.h"
 #include "game/enemy/uEm10.h"
 #include "game/flow/info/cSystemInfo.h"
@@ -15,6 +13,8 @@
 #include "game/pawn/uWpShellCommon.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
+#include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 // Units by class id: kind byte, kind number, variant (0xf0 where the variant
 // does not matter, so that no loader takes them for the game's own classes).

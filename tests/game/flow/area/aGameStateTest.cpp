@@ -6,12 +6,11 @@
 #include <cstring>
 #include <utility>
 
-#include "tests/game/flow/area/aGameTestSupport.h"
 #include "game/flow/area/aGameState.h"
 #include "game/flow/info/cSystemInfo.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxBenchmark.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/flow/manager/sPlayer.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "input/sKeyboard.h"
@@ -19,6 +18,7 @@
 #include "render/device/sRender.h"
 #include "render/filter/uMotionBlurFilter.h"
 #include "resource/sResource.h"
+#include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 // A player of character 2 (kind id word 0x01IIIIVV: kind 1, character 2).

@@ -6,25 +6,25 @@
 #include <initializer_list>
 #include <string>
 
-#include "tests/game/flow/area/aGameCoopTestSupport.h"
-#include "tests/game/flow/area/aGameTestSupport.h"
 #include "core/unit/sUnit.h"
 #include "game/enemy/uEnemy.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/stage/cStartPosTable.h"
-#include "game/flow/manager/sEnemy.h"
-#include "game/flow/script/sEventPlayer.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/sEventPlayer.h"
+#include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/flow/manager/sPlayer.h"
 #include "game/pawn/uPlayer.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 // An enemy that a jump's clearing kills.

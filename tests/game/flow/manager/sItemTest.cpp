@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "game/enemy/uEnemy.h"
-#include "game/flow/script/rLayout.h"
-#include "game/flow/param/sParameter.h"
 #include "game/flow/manager/sShell.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/script/rLayout.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uItemSetInfo.h"

@@ -10,8 +10,8 @@
 
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/manager/sShell.h"
+#include "game/flow/system/sNoxMain.h"
 #include "game/pawn/uWpShellCommon.h"
 #include "platform/os/Clock.h"
 

@@ -15,8 +15,8 @@
 #include "game/flow/stage/rStartPos.h"
 #include "game/object/uItemSetInfo.h"
 #include "resource/sResource.h"
-#include "tests/game/flow/script/HandDocumentTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/script/HandDocumentTestSupport.h"
 
 namespace {
 

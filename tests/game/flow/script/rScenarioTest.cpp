@@ -13,8 +13,8 @@
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/rLinkUnit.h"
 #include "game/flow/script/rScenario.h"
-#include "tests/game/flow/script/HandDocumentTestSupport.h"
 #include "tests/game/flow/info/InfoTestSupport.h"
+#include "tests/game/flow/script/HandDocumentTestSupport.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include "core/app/sApp.h"
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
@@ -21,7 +22,6 @@
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
 #include "render/filter/uToneMapFilter.h"
-#include "core/unit/sUnit.h"
 #include "resource/cResource.h"
 
 namespace {

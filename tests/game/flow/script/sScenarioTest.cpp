@@ -9,13 +9,13 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/unit/cUnit.h"
-#include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/rScenario.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
 
 namespace {

@@ -19,17 +19,17 @@
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/stage/aStageBase.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
-#include "game/flow/manager/sEnemy.h"
-#include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/sItem.h"
+#include "game/flow/stage/aS100.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/manager/sObjModel.h"
-#include "game/flow/stage/aS100.h"
 #include "game/object/uItemSetInfo.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
@@ -46,7 +46,6 @@ namespace {
   };
 SP_CLASS(tSpPl0Normal)
 SP_CLASS(tSpPl0Plain)
-SP_CLASS(tSpPl0Cos1)
 SP_CLASS(tSpPl1ArmourB)
 SP_CLASS(tSpWeapon)
 SP_CLASS(tSpItem)
@@ -63,7 +62,8 @@ SP_CLASS(tSpItem324)
 
 ZE_DTI_DEFINE(tSpPl0Normal, ZeObject, 0, 0x01000000)
 ZE_DTI_DEFINE(tSpPl0Plain, ZeObject, 0, 0x01000004)
-ZE_DTI_DEFINE(tSpPl0Cos1, ZeObject, 0, 0x01000005)
+// Character 0 costume 5 (0x01000005) is the player manager tests' table
+// class: the player table names that word, and one class answers for it.
 ZE_DTI_DEFINE(tSpPl1ArmourB, ZeObject, 0, 0x01000102)
 ZE_DTI_DEFINE(tSpWeapon, ZeObject, 0, 0x0701F000)  // weapon 0x1f0 (kind byte 1)
 ZE_DTI_DEFINE(tSpItem, ZeObject, 0, 0x07031000)    // item 0x310

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "core/unit/sUnit.h"
-#include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/startup/cDemoStartUp.h"
+#include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/uIdScreens.h"

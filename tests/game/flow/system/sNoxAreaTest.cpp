@@ -8,8 +8,8 @@
 
 #include "core/app/sApp.h"
 #include "core/unit/cArea.h"
-#include "game/flow/stage/aStageBase.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"

@@ -71,10 +71,10 @@ TEST_F(NoxMainFlags, LiveRecordSetsUseTheirWordsAndIgnoreNumbersOutside) {
   info.mStage.clear();
   struct Case {
     const char* mName;
-    void (sNoxMain::*mSet)(u32);
-    void (sNoxMain::*mClear)(u32);
-    void (sNoxMain::*mToggle)(u32);
-    bool (sNoxMain::*mCheck)(u32) const;
+    void (cNoxMainState::*mSet)(u32);
+    void (cNoxMainState::*mClear)(u32);
+    void (cNoxMainState::*mToggle)(u32);
+    bool (cNoxMainState::*mCheck)(u32) const;
     u32* mpWords;
     u32 mWordNum;
   } cases[] = {

@@ -3,7 +3,7 @@
 // tell the rest of the game it shows.
 #include "core/ZeError.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/uIdNowLoading00.h"
 
@@ -14,7 +14,7 @@ constexpr u32 kNoxSoundLoadingOn = 4;
 constexpr u32 kNoxSoundLoadingOff = 5;
 }  // namespace
 
-void sNoxMain::setNowLoading(bool on, f32 speed) {
+void cNoxMainState::setNowLoading(bool on, f32 speed) {
   sNoxSound* sound = sNoxSound::get();
   if (on) {
     if (mbNowLoading) return;
@@ -26,7 +26,8 @@ void sNoxMain::setNowLoading(bool on, f32 speed) {
     }
     unit->setFix(true);  // only the main system kills it
     unit->setPictureNo(0);
-    if (!mpUnit || !mpUnit->addUnit(kNowLoadingLine, unit)) {
+    sUnit* units = sUnit::get();
+    if (!units || !units->addUnit(kNowLoadingLine, unit)) {
       delete unit;
       return;
     }
@@ -45,7 +46,7 @@ void sNoxMain::setNowLoading(bool on, f32 speed) {
   clearSystemFlag(kNoxSystemNowLoading);
 }
 
-void sNoxMain::killNowLoading() {
+void cNoxMainState::killNowLoading() {
   if (cUnit* unit = mNowLoading.get()) {
     unit->setFix(false);
     unit->kill();
@@ -53,11 +54,11 @@ void sNoxMain::killNowLoading() {
   mNowLoading.clear();
 }
 
-void sNoxMain::setNowLoadingControl(u8 v) {
+void cNoxMainState::setNowLoadingControl(u8 v) {
   if (cUnit* unit = mNowLoading.get()) static_cast<uIdNowLoading00*>(unit)->mControl = v;
 }
 
-u8 sNoxMain::getNowLoadingStatus() const {
+u8 cNoxMainState::getNowLoadingStatus() const {
   const cUnit* unit = mNowLoading.get();
   return unit ? static_cast<const uIdNowLoading00*>(unit)->mStatus : 1;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/app/sApp.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "platform/window/Window.h"
 #include "render/device/sRender.h"
 
@@ -22,7 +22,7 @@ enum NoxOption : u32 {
   kNoxOptTextureDetail,
   kNoxOptScreenQuality,
 };
-constexpr const char* kNoxOptionKeys[sNoxMain::kOptionNum] = {
+constexpr const char* kNoxOptionKeys[cNoxMainState::kOptionNum] = {
     "Resolution", "FullScreen",    "RefreshRate",   "VSYNC",        "FrameRate",
     "MSAA",       "MotionBlur",    "ShadowQuality", "TextureDetail", "ScreenQuality"};
 constexpr s32 kNoxWindowed = 1;  // the FullScreen option's choice for windowed mode
@@ -31,7 +31,8 @@ constexpr u32 kNoxPresetCount = 3;
 
 sApp::Item* findNoxOptionItem(u32 option) {
   sApp* app = sApp::get();
-  const s32 index = app && option < sNoxMain::kOptionNum ? app->findItem(kNoxOptionKeys[option], 0xFFFF) : -1;
+  const s32 index =
+      app && option < cNoxMainState::kOptionNum ? app->findItem(kNoxOptionKeys[option], 0xFFFF) : -1;
   return index < 0 ? nullptr : app->getItem(u32(index));
 }
 
@@ -47,7 +48,7 @@ s32 noxChoicePosition(const sApp::Item& item) {
 }
 
 s32 noxRatePosition(const u8* rates, u32 count, u32 rate) {
-  for (u32 i = 0; i < count && i < sNoxMain::kRefreshListMax; ++i)
+  for (u32 i = 0; i < count && i < cNoxMainState::kRefreshListMax; ++i)
     if (rates[i] == rate) return s32(i);
   return -1;
 }
@@ -81,7 +82,7 @@ bool applyNoxOption(u32 option, sApp::Item* item, s32 choice) {
 }
 }  // namespace
 
-u32 sNoxMain::getRefreshRates(u8 out[kRefreshListMax]) {
+u32 cNoxMainState::getRefreshRates(u8 out[kRefreshListMax]) {
   std::memset(out, kNoxDefaultRate, kRefreshListMax);
   const sRender* render = sRender::get();
   if (!render) return 0;
@@ -90,7 +91,7 @@ u32 sNoxMain::getRefreshRates(u8 out[kRefreshListMax]) {
   return count;
 }
 
-const char* sNoxMain::getOptionText(u32 option, u32 n) {
+const char* cNoxMainState::getOptionText(u32 option, u32 n) {
   if (option == kNoxOptRefreshRate) {
     if (n >= kRefreshListMax) return nullptr;
     u8 rates[kRefreshListMax];
@@ -103,7 +104,7 @@ const char* sNoxMain::getOptionText(u32 option, u32 n) {
   return choice ? choice->mpText : nullptr;
 }
 
-void sNoxMain::fillOptionChoices() {
+void cNoxMainState::fillOptionChoices() {
   u8 rates[kRefreshListMax];
   const u32 rateCount = getRefreshRates(rates);
   for (u32 option = 0; option < kNoxOptScreenQuality; ++option) {
@@ -131,7 +132,7 @@ void sNoxMain::fillOptionChoices() {
   mOptionCount[kNoxOptScreenQuality] = kNoxPresetCount;
 }
 
-void sNoxMain::getDisplayState(s32* out, u32 count) const {
+void cNoxMainState::getDisplayState(s32* out, u32 count) const {
   if (!out) return;
   s32 state[kDisplayStateWords] = {0, 0, 0, 0, 2, 0, 0, 2, 2, 2};
   if (const sRender* render = sRender::get()) {
@@ -152,7 +153,7 @@ void sNoxMain::getDisplayState(s32* out, u32 count) const {
 
 // One change per call, in the order that keeps the device valid: leave full
 // screen before the size changes, and enter it last.
-bool sNoxMain::applyOptionsStep() {
+bool cNoxMainState::applyOptionsStep() {
   sRender* render = sRender::get();
   const bool wantWindowed = mOptionChoice[kNoxOptFullScreen] == kNoxWindowed;
   sApp::Item* fullScreen = findNoxOptionItem(kNoxOptFullScreen);
@@ -196,7 +197,7 @@ bool sNoxMain::applyOptionsStep() {
 }
 
 // Frame step: outside an apply the FullScreen choice follows the device.
-void sNoxMain::updateDisplayOptions() {
+void cNoxMainState::updateDisplayOptions() {
   if (!mbApplyOptions) {
     mbFullScreenTried = false;
     if (const sRender* render = sRender::get())

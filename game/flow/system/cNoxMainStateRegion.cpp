@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ZeError.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/window/Window.h"
 
@@ -14,7 +14,7 @@ constexpr const char* kNoxTitles[] = {"ASHGROVE 5", "GREYWARD 5"};  // by region
 constexpr const char* kNoxLanguageValue = "Language";
 // Language ids in the order of the language index: Japanese, English, German,
 // French, Spanish, Italian, Russian, Polish, Czech.
-constexpr const char* kNoxLanguageIds[sNoxMain::kLanguageNum] = {"1041", "1033", "1031", "1036", "1034",
+constexpr const char* kNoxLanguageIds[cNoxMainState::kLanguageNum] = {"1041", "1033", "1031", "1036", "1034",
                                                                   "1040", "1049", "1045", "1029"};
 constexpr size_t kNoxLanguageCompare = 64;
 
@@ -24,15 +24,15 @@ bool isJapaneseLocale(const std::string& locale) {
 }
 }  // namespace
 
-const char* sNoxMain::getTitle() const { return kNoxTitles[mRegion == 0 ? 0 : 1]; }
+const char* cNoxMainState::getTitle() const { return kNoxTitles[mRegion == 0 ? 0 : 1]; }
 
-u32 sNoxMain::findLanguage(const char* text) {
+u32 cNoxMainState::findLanguage(const char* text) {
   for (u32 i = 0; i < kLanguageNum; ++i)
     if (std::strncmp(text, kNoxLanguageIds[i], kNoxLanguageCompare) == 0) return i;
   return 0;
 }
 
-void sNoxMain::readLanguage() {
+void cNoxMainState::readLanguage() {
   mRegion = 1;
   mLanguage = isJapaneseLocale(platform::window::getLocaleName()) ? 0 : 1;
   platform::os::RegistryValue value;
@@ -49,7 +49,7 @@ void sNoxMain::readLanguage() {
   }
 }
 
-bool sNoxMain::makeSaveFolder(char* out, u32 outSize) const {
+bool cNoxMainState::makeSaveFolder(char* out, u32 outSize) const {
   if (out && outSize) out[0] = '\0';
   std::string path;
   if (!platform::os::makeSaveFolder(kNoxMaker, getTitle(), &path)) return false;

@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "core/app/sApp.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 
 namespace {
 struct NoxPresetKey {
   const char* mpKey;
   const char* mpText[3];
 };
-constexpr NoxPresetKey kNoxPresetKeys[sNoxMain::kPresetKeyNum] = {
+constexpr NoxPresetKey kNoxPresetKeys[cNoxMainState::kPresetKeyNum] = {
     {"HDR", {"LOW", "LOW", "LOW"}},
     {"Lighting", {"LOW", "MEDIUM", "HIGH"}},
     {"FilterQuality", {"LOW", "LOW", "HIGH"}},
@@ -70,20 +70,20 @@ const char* noxItemText(const NoxPresetKey& key, const sApp::Item& item) {
 }
 }  // namespace
 
-const char* sNoxMain::getConfigValueText(const char* key) const {
+const char* cNoxMainState::getConfigValueText(const char* key) const {
   const NoxPresetKey* presetKey = key ? findNoxPresetKey(key) : nullptr;
   const sApp::Item* item = presetKey ? findNoxItem(key) : nullptr;
   return item ? noxItemText(*presetKey, *item) : nullptr;
 }
 
-bool sNoxMain::setConfigValue(const char* key, const char* text) {
+bool cNoxMainState::setConfigValue(const char* key, const char* text) {
   sApp::Item* item = key ? findNoxItem(key) : nullptr;
   if (!item) return false;
   if (text) item->setText(text);
   return true;
 }
 
-u32 sNoxMain::detectPreset() const {
+u32 cNoxMainState::detectPreset() const {
   for (u32 preset = 0; preset < 3; ++preset) {
     bool match = true;
     for (u32 j = 0; j < kPresetKeyNum && match; ++j) {
@@ -97,7 +97,7 @@ u32 sNoxMain::detectPreset() const {
   return kPresetNone;
 }
 
-void sNoxMain::applyPreset(u32 preset) {
+void cNoxMainState::applyPreset(u32 preset) {
   if (preset > 2) return;
   for (const NoxPresetKey& key : kNoxPresetKeys)
     if (sApp::Item* item = findNoxItem(key.mpKey)) item->setText(key.mpText[preset]);
@@ -111,11 +111,11 @@ void sNoxMain::applyPreset(u32 preset) {
   if (const sApp::Item* adhesion = findNoxItem("Adhesion")) mAdhesionQuality = adhesion->getValue();
 }
 
-void sNoxMain::saveConfigTexts() {
+void cNoxMainState::saveConfigTexts() {
   for (u32 j = 0; j < kPresetKeyNum; ++j) mpSavedConfigText[j] = getConfigValueText(kNoxPresetKeys[j].mpKey);
 }
 
-void sNoxMain::restoreConfigTexts() {
+void cNoxMainState::restoreConfigTexts() {
   for (u32 j = 0; j < kPresetKeyNum; ++j)
     if (mpSavedConfigText[j]) setConfigValue(kNoxPresetKeys[j].mpKey, mpSavedConfigText[j]);
 }

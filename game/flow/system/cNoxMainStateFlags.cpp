@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "core/app/sApp.h"
+#include "core/app/sMain.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/cNoxMainState.h"
 
 namespace {
 // Alert screens stay alive through a freeze: they are how the player learns
@@ -23,9 +24,9 @@ bool isNoxFreezeExempt(const cUnit* unit) {
 }
 }  // namespace
 
-void sNoxMain::changeWord(u32* word, u32 mask, FlagOp op) {
+void cNoxMainState::changeWord(u32* word, u32 mask, FlagOp op) {
   if (!word) return;
-  Lock guard = lock();
+  cSystem::Lock guard = mpOwner->lock();
   switch (op) {
     case FlagOp::kSet: *word |= mask; break;
     case FlagOp::kClear: *word &= ~mask; break;
@@ -33,50 +34,53 @@ void sNoxMain::changeWord(u32* word, u32 mask, FlagOp op) {
   }
 }
 
-void sNoxMain::setSystemFlag(u32 mask) { changeWord(&mSystemFlag, mask, FlagOp::kSet); }
-void sNoxMain::clearSystemFlag(u32 mask) { changeWord(&mSystemFlag, mask, FlagOp::kClear); }
-void sNoxMain::setStatusFlag(u32 mask) { changeWord(&mStatusFlag, mask, FlagOp::kSet); }
-void sNoxMain::clearStatusFlag(u32 mask) { changeWord(&mStatusFlag, mask, FlagOp::kClear); }
+void cNoxMainState::setSystemFlag(u32 mask) { changeWord(&mSystemFlag, mask, FlagOp::kSet); }
+void cNoxMainState::clearSystemFlag(u32 mask) { changeWord(&mSystemFlag, mask, FlagOp::kClear); }
+void cNoxMainState::setStatusFlag(u32 mask) { changeWord(&mStatusFlag, mask, FlagOp::kSet); }
+void cNoxMainState::clearStatusFlag(u32 mask) { changeWord(&mStatusFlag, mask, FlagOp::kClear); }
 
-void sNoxMain::setStopFlag(u32 mask, u32 level) {
+void cNoxMainState::setStopFlag(u32 mask, u32 level) {
   if (level > kStopMix && level < kStopLevelNum) changeWord(&mStopFlag[level], mask, FlagOp::kSet);
 }
 
-void sNoxMain::clearStopFlag(u32 mask, u32 level) {
+void cNoxMainState::clearStopFlag(u32 mask, u32 level) {
   if (level > kStopMix && level < kStopLevelNum) changeWord(&mStopFlag[level], mask, FlagOp::kClear);
 }
 
-void sNoxMain::setStopFlagWord(u32 value, u32 level) {
+void cNoxMainState::setStopFlagWord(u32 value, u32 level) {
   if (level <= kStopMix || level >= kStopLevelNum) return;
-  Lock guard = lock();
+  cSystem::Lock guard = mpOwner->lock();
   mStopFlag[level] = value;
 }
 
-void sNoxMain::updateStopAndScriptFlags() {
+void cNoxMainState::updateStopAndScriptFlags() {
   mStopFlag[kStopMix] = mStopFlag[kStopSys] | mStopFlag[kStopMes] | mStopFlag[kStopEvent];
   {
-    Lock guard = lock();
+    cSystem::Lock guard = mpOwner->lock();
     mRmfFlag[2] = mRmfFlag[3] = 0;
   }
-  Lock guard = lock();
+  cSystem::Lock guard = mpOwner->lock();
   mPnfFlag[2] = mPnfFlag[3] = 0;
 }
 
 // The live user's record, or none before the information manager exists.
-cStageInfo* sNoxMain::getLiveStageInfo() const { return mpInfoMan ? &mpInfoMan->getLiveGameInfo().mStage : nullptr; }
+cStageInfo* cNoxMainState::getLiveStageInfo() const {
+  sInfoMan* info = sInfoMan::get();
+  return info ? &info->getLiveGameInfo().mStage : nullptr;
+}
 
 // Each set's word of flag n, or null outside the set (or with no live record).
 #define NOX_FLAG_SET(Name, wordOf)                                                                     \
-  void sNoxMain::set##Name##Flag(u32 n) {                                                             \
+  void cNoxMainState::set##Name##Flag(u32 n) {                                                             \
     if (cStageInfo* s = getLiveStageInfo()) changeWord(s->wordOf(n), cStageInfo::flagMask(n), FlagOp::kSet); \
   }                                                                                                   \
-  void sNoxMain::clear##Name##Flag(u32 n) {                                                           \
+  void cNoxMainState::clear##Name##Flag(u32 n) {                                                           \
     if (cStageInfo* s = getLiveStageInfo()) changeWord(s->wordOf(n), cStageInfo::flagMask(n), FlagOp::kClear); \
   }                                                                                                   \
-  void sNoxMain::toggle##Name##Flag(u32 n) {                                                          \
+  void cNoxMainState::toggle##Name##Flag(u32 n) {                                                          \
     if (cStageInfo* s = getLiveStageInfo()) changeWord(s->wordOf(n), cStageInfo::flagMask(n), FlagOp::kToggle); \
   }                                                                                                   \
-  bool sNoxMain::check##Name##Flag(u32 n) const {                                                     \
+  bool cNoxMainState::check##Name##Flag(u32 n) const {                                                     \
     cStageInfo* s = getLiveStageInfo();                                                               \
     const u32* word = s ? s->wordOf(n) : nullptr;                                                     \
     return word && (*word & cStageInfo::flagMask(n));                                                 \
@@ -86,21 +90,21 @@ NOX_FLAG_SET(Obj, getObjectFlagWord)
 NOX_FLAG_SET(Third, getThirdFlagWord)
 #undef NOX_FLAG_SET
 
-void sNoxMain::setSetFlag(u32 group, u32 n) {
+void cNoxMainState::setSetFlag(u32 group, u32 n) {
   if (cStageInfo* s = getLiveStageInfo()) changeWord(s->getPlaceFlagWord(group, n), cStageInfo::flagMask(n), FlagOp::kSet);
 }
 
-void sNoxMain::clearSetFlag(u32 group, u32 n) {
+void cNoxMainState::clearSetFlag(u32 group, u32 n) {
   if (cStageInfo* s = getLiveStageInfo())
     changeWord(s->getPlaceFlagWord(group, n), cStageInfo::flagMask(n), FlagOp::kClear);
 }
 
-void sNoxMain::toggleSetFlag(u32 group, u32 n) {
+void cNoxMainState::toggleSetFlag(u32 group, u32 n) {
   if (cStageInfo* s = getLiveStageInfo())
     changeWord(s->getPlaceFlagWord(group, n), cStageInfo::flagMask(n), FlagOp::kToggle);
 }
 
-bool sNoxMain::checkSetFlag(u32 group, u32 n) const {
+bool cNoxMainState::checkSetFlag(u32 group, u32 n) const {
   cStageInfo* s = getLiveStageInfo();
   const u32* word = s ? s->getPlaceFlagWord(group, n) : nullptr;
   return word && (*word & cStageInfo::flagMask(n));
@@ -108,7 +112,7 @@ bool sNoxMain::checkSetFlag(u32 group, u32 n) const {
 
 // The application's active state stands for both the foreground and the focus
 // test: the window layer reports input focus, which implies both.
-bool sNoxMain::updateWindowState() {
+bool cNoxMainState::updateWindowState() {
   const sApp* app = sApp::get();
   const bool active = app && app->mbActive;
   mbWindowMinimized = app && app->mbMinimized;
@@ -124,15 +128,15 @@ bool sNoxMain::updateWindowState() {
   return mbWindowFocus;
 }
 
-struct sNoxMain::FrozenUnit {
+struct cNoxMainState::FrozenUnit {
   cUnitHandle mUnit;
   u32 mLine;
   bool mbMove;
   bool mbDraw;
 };
 
-bool sNoxMain::requestLineFreeze(u32 lineMask, s32 move, s32 draw) {
-  Lock guard = lock();
+bool cNoxMainState::requestLineFreeze(u32 lineMask, s32 move, s32 draw) {
+  cSystem::Lock guard = mpOwner->lock();
   if (mFreeze.mbActive) return false;
   mFreeze.mbActive = true;
   mFreeze.mbPending = true;
@@ -142,14 +146,14 @@ bool sNoxMain::requestLineFreeze(u32 lineMask, s32 move, s32 draw) {
   return true;
 }
 
-void sNoxMain::releaseLineFreeze() {
-  Lock guard = lock();
+void cNoxMainState::releaseLineFreeze() {
+  cSystem::Lock guard = mpOwner->lock();
   if (!mFreeze.mbActive) return;
   mFreeze.mbActive = false;
   mFreeze.mbPending = true;
 }
 
-void sNoxMain::destroyFreezeList() {
+void cNoxMainState::destroyFreezeList() {
   delete[] mFreeze.mpSaved;
   mFreeze.mpSaved = nullptr;
   mFreeze.mSavedNum = 0;
@@ -157,7 +161,7 @@ void sNoxMain::destroyFreezeList() {
 
 // Run at the end of the frame: the pending change takes the state the freeze
 // has then, so a request released in the same frame only releases.
-void sNoxMain::applyLineFreeze() {
+void cNoxMainState::applyLineFreeze() {
   if (!mFreeze.mbPending) return;
   mFreeze.mbPending = false;
   sUnit* units = sUnit::get();
