@@ -3,8 +3,11 @@
 // 8 job threads, beside a plain loop with GLM over the same encoded keys (per
 // joint the keys decoded from the motion's bytes, their lerp or nlerp, the
 // local matrix and its product with the parent's) spread over the same number
-// of std::threads. Both give the same joint matrices. Goals: within 1.2x of the plain loop, and near-linear
-// scaling to four threads.
+// of std::threads. The walk carries a scale track, so both sides compose
+// every child with its parent's scale taken along the child's own axes (the
+// parent's row lengths and normalised rows). Both give the same joint
+// matrices. Goals: within 1.2x of the plain loop, and near-linear scaling to
+// four threads.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -47,9 +50,10 @@ public:
 struct Character {
   modelWriter::Model model;
   rMotionList* list = nullptr;
-  // The walk's rotation and translation tracks per joint index (format 0:
-  // none), read by the plain loop from the motion's own key bytes.
-  std::vector<benchmotion::BenchTrackView> rotTracks, transTracks;
+  // The walk's rotation, translation and scale tracks per joint index
+  // (format 0: none), read by the plain loop from the motion's own key bytes.
+  std::vector<benchmotion::BenchTrackView> rotTracks, transTracks, scaleTracks;
+  bool scaleMode = false;  // some track scales: every joint takes the scaled composition
   u32 frames = 0;
   f32 loopFrame = 0;
 };
@@ -68,14 +72,16 @@ Character& character() {
     c.loopFrame = f32(walk->mLoopFrame);
     c.rotTracks.assign(kJoints, benchmotion::BenchTrackView{});
     c.transTracks.assign(kJoints, benchmotion::BenchTrackView{});
+    c.scaleTracks.assign(kJoints, benchmotion::BenchTrackView{});
     for (u32 t = 0; t < walk->mTrackNum; ++t) {
       const cMotion::Track& track = walk->mpTrack[t];
       u32 j = 0;
       while (j < kJoints && c.model.joints[j].number != track.mJointNo) ++j;
-      if (j == kJoints || track.mKind > 1) continue;
+      if (j == kJoints || track.mKind > 2) continue;
+      c.scaleMode = c.scaleMode || track.mKind == 2;
       const benchmotion::BenchTrackView view{track.mFormat, track.mpKey, track.mKeySize, f32(c.frames),
                                              track.mReference};
-      (track.mKind == 0 ? c.rotTracks : c.transTracks)[j] = view;
+      (track.mKind == 0 ? c.rotTracks : track.mKind == 1 ? c.transTracks : c.scaleTracks)[j] = view;
     }
     return c;
   }();
@@ -148,7 +154,7 @@ public:
   explicit PlainCrowd(u32 participants) : mStart(participants), mDone(participants) {
     mFrame.resize(kCrowd);
     mWorld.resize(kCrowd * kJoints);
-    mWalks.resize(kCrowd * kJoints * 2);
+    mWalks.resize(kCrowd * kJoints * 3);
     mUnitMat.resize(kCrowd);
     for (u32 i = 0; i < kCrowd; ++i) {
       mFrame[i] = startFrame(i);
@@ -186,37 +192,66 @@ private:
     const f32 f = mFrame[i];
     const modelWriter::Joint* joints = c.model.joints.data();
     glm::mat4* world = &mWorld[i * kJoints];
-    benchmotion::Walk* walks = &mWalks[i * kJoints * 2];
+    benchmotion::Walk* walks = &mWalks[i * kJoints * 3];
     for (u32 j = 0; j < kJoints; ++j) {
       glm::quat q(1, 0, 0, 0);
       benchmotion::BenchKey key;
       if (c.rotTracks[j].format) {
-        benchmotion::handSample(c.rotTracks[j], &walks[2 * j], f, &key);
+        benchmotion::handSample(c.rotTracks[j], &walks[3 * j], f, &key);
         q = glm::quat(key.v[3], key.v[0], key.v[1], key.v[2]);
       }
       glm::vec3 p(joints[j].offset[0], joints[j].offset[1], joints[j].offset[2]);
       if (c.transTracks[j].format) {
-        benchmotion::handSample(c.transTracks[j], &walks[2 * j + 1], f, &key);
+        benchmotion::handSample(c.transTracks[j], &walks[3 * j + 1], f, &key);
         p = glm::vec3(key.v[0], key.v[1], key.v[2]);
       }
+      glm::vec3 s(1.0f);
+      if (c.scaleTracks[j].format) {
+        benchmotion::handSample(c.scaleTracks[j], &walks[3 * j + 2], f, &key);
+        s = glm::vec3(key.v[0], key.v[1], key.v[2]);
+      }
       glm::mat4 local = glm::mat4_cast(q);
+      const bool root = joints[j].parent == 255;
+      const glm::mat4& parent = root ? mUnitMat[i] : world[joints[j].parent];
+      if (c.scaleMode && !root) {
+        world[j] = scaledChild(parent, local, p, s);
+        continue;
+      }
+      if (c.scaleMode)
+        for (int a = 0; a < 3; ++a) local[a] *= s[a];
       local[3] = glm::vec4(p, 1.0f);
-      const glm::mat4& parent = joints[j].parent == 255 ? mUnitMat[i] : world[joints[j].parent];
       world[j] = parent * local;
     }
     f32 next = f + kSpeed;
     if (next >= f32(c.frames)) {
       next -= f32(c.frames) - c.loopFrame;
       // Played from the loop frame again: the walked keys are found from the start.
-      for (u32 w = 0; w < 2 * kJoints; ++w) walks[w] = benchmotion::Walk{};
+      for (u32 w = 0; w < 3 * kJoints; ++w) walks[w] = benchmotion::Walk{};
     }
     mFrame[i] = next;
+  }
+
+  // The child's axes scaled by the parent's: with L the lengths of the
+  // parent's first three axes and N the parent with those axes normalised,
+  // axis a is s_a L_a N R_a and the position N (L p) plus the parent's.
+  static glm::mat4 scaledChild(const glm::mat4& parent, const glm::mat4& rot, const glm::vec3& p,
+                               const glm::vec3& s) {
+    glm::mat4 n(0.0f);
+    glm::vec3 len;
+    for (int a = 0; a < 3; ++a) {
+      len[a] = glm::length(parent[a]);
+      n[a] = len[a] >= 1.1920929e-7f ? parent[a] / len[a] : parent[a];
+    }
+    glm::mat4 out;
+    for (int a = 0; a < 3; ++a) out[a] = (s[a] * len[a]) * (n * glm::vec4(glm::vec3(rot[a]), 0.0f));
+    out[3] = n * glm::vec4(p * len, 0.0f) + parent[3];
+    return out;
   }
 
   std::vector<f32> mFrame;
   std::vector<glm::mat4> mWorld;
   std::vector<glm::mat4> mUnitMat;
-  std::vector<benchmotion::Walk> mWalks;  // per unit and joint: rotation, translation
+  std::vector<benchmotion::Walk> mWalks;  // per unit and joint: rotation, translation, scale
   std::vector<std::thread> mThreads;
   std::barrier<> mStart, mDone;
   std::atomic<u32> mNext{0};

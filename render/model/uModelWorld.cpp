@@ -3,6 +3,8 @@
 // the parent's scale carried along the child's own axes when a layer scales),
 // the joint-matrix query of attached units, the shape-map binding of the draw
 // paths, and the pose save that carries a pose across a model change.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <new>
 
@@ -37,46 +39,64 @@ struct alignas(32) PoseRecord {
 };
 constexpr u32 kEmptyRecord = 255;
 
-// Rows of the rotation matrix of q (row-vector convention).
-void rotationRows(const ZeQuaternion& q, ZeVector4 r[3]) {
+// Rows of the rotation matrix of q (row-vector convention), the fourth
+// component zero.
+[[gnu::always_inline]] inline void rotationRows(const ZeQuaternion& q, __m128 r[3]) {
   const f32 x = q.x, y = q.y, z = q.z, w = q.w;
-  r[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0};
-  r[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0};
-  r[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
+  r[0] = _mm_setr_ps(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0);
+  r[1] = _mm_setr_ps(2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0);
+  r[2] = _mm_setr_ps(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0);
 }
 
-// Row vector v (four components) times m.
-ZeVector4 rowTimes(const ZeVector4& v, const ZeMatrix& m) {
-  ZeVector4 o;
-  for (int c = 0; c < 4; ++c) o[c] = v.x * m[0][c] + v.y * m[1][c] + v.z * m[2][c] + v.w * m[3][c];
-  return o;
+template <int i>
+[[gnu::always_inline]] inline __m128 lane(__m128 v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
+}
+
+// Row vector v times the matrix of rows p, summed in component order so a
+// row comes out as the scalar form x p0 + y p1 + z p2 + w p3 rounds it.
+[[gnu::always_inline]] inline __m128 rowTimes(__m128 v, const __m128 p[4]) {
+  __m128 o = _mm_mul_ps(lane<0>(v), p[0]);
+  o = _mm_add_ps(o, _mm_mul_ps(lane<1>(v), p[1]));
+  o = _mm_add_ps(o, _mm_mul_ps(lane<2>(v), p[2]));
+  return _mm_add_ps(o, _mm_mul_ps(lane<3>(v), p[3]));
 }
 
 // [rows | t] x P.
-void localTimesParent(const ZeVector4 rows[3], const ZeVector3& t, const ZeMatrix& p, ZeMatrix* out) {
-  for (int k = 0; k < 3; ++k) (*out)[k] = rowTimes(rows[k], p);
-  (*out)[3] = rowTimes({t.x, t.y, t.z, 1.0f}, p);
+[[gnu::always_inline]] inline void localTimesParent(const __m128 rows[3], const ZeVector3& t, const __m128 p[4], ZeMatrix* out) {
+  for (int k = 0; k < 3; ++k) _mm_store_ps(&(*out)[k].x, rowTimes(rows[k], p));
+  _mm_store_ps(&(*out)[3].x, rowTimes(_mm_setr_ps(t.x, t.y, t.z, 1.0f), p));
 }
 
 // The parent's scale applied along the child's own axes: row k of the
 // result is s_k L_k (row k of R) x N, with L_k and N the lengths and the
-// normalised first three rows of the parent matrix.
-void scaledChild(const ZeVector4 r[3], const ZeVector3& t, const ZeVector3& s, const ZeMatrix& p, ZeMatrix* out) {
-  ZeVector4 n[3];
-  f32 len[3];
+// normalised first three rows of the parent matrix. The three lengths are
+// summed side by side in the component order of the one-row form, and each
+// lane divides and rounds as the one-float division would.
+[[gnu::always_inline]] inline void scaledChild(const __m128 r[3], const ZeVector3& t, const ZeVector3& s,
+                                               const __m128 p[4], ZeMatrix* out) {
+  __m128 c0 = _mm_mul_ps(p[0], p[0]), c1 = _mm_mul_ps(p[1], p[1]), c2 = _mm_mul_ps(p[2], p[2]),
+         c3 = _mm_setzero_ps();
+  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+  const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(c0, c1), c2), c3));
+  // Lanes whose row is too short to divide by divide by 1 instead: the row as it is.
+  const __m128 small = _mm_cmplt_ps(len, _mm_set1_ps(kNormalizeMin));
+  const __m128 divisor = _mm_or_ps(_mm_and_ps(small, _mm_set1_ps(1.0f)), _mm_andnot_ps(small, len));
+  const __m128 n[3] = {_mm_div_ps(p[0], lane<0>(divisor)), _mm_div_ps(p[1], lane<1>(divisor)),
+                       _mm_div_ps(p[2], lane<2>(divisor))};
+  const __m128 rowScale = _mm_mul_ps(_mm_load_ps(&s.x), len);
+  const __m128 transScale = _mm_mul_ps(_mm_load_ps(&t.x), len);
   for (int k = 0; k < 3; ++k) {
-    const ZeVector4& row = p[k];
-    len[k] = std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z + row.w * row.w);
-    n[k] = row;
-    if (len[k] >= kNormalizeMin)
-      for (int c = 0; c < 4; ++c) n[k][c] = row[c] / len[k];
+    __m128 v = _mm_mul_ps(lane<0>(r[k]), n[0]);
+    v = _mm_add_ps(v, _mm_mul_ps(lane<1>(r[k]), n[1]));
+    v = _mm_add_ps(v, _mm_mul_ps(lane<2>(r[k]), n[2]));
+    const __m128 f = k == 0 ? lane<0>(rowScale) : k == 1 ? lane<1>(rowScale) : lane<2>(rowScale);
+    _mm_store_ps(&(*out)[k].x, _mm_mul_ps(f, v));
   }
-  for (int k = 0; k < 3; ++k) {
-    const f32 f = s[k] * len[k];
-    for (int c = 0; c < 4; ++c) (*out)[k][c] = f * (r[k].x * n[0][c] + r[k].y * n[1][c] + r[k].z * n[2][c]);
-  }
-  for (int c = 0; c < 4; ++c)
-    (*out)[3][c] = t.x * len[0] * n[0][c] + t.y * len[1] * n[1][c] + t.z * len[2] * n[2][c] + p[3][c];
+  __m128 o = _mm_mul_ps(lane<0>(transScale), n[0]);
+  o = _mm_add_ps(o, _mm_mul_ps(lane<1>(transScale), n[1]));
+  o = _mm_add_ps(o, _mm_mul_ps(lane<2>(transScale), n[2]));
+  _mm_store_ps(&(*out)[3].x, _mm_add_ps(o, p[3]));
 }
 
 u32 matrixClass(const ZeMatrix& m) {
@@ -102,15 +122,16 @@ void uModel::updateWorldMatrix() {
     // A parent later in the array gives the matrix of the previous update.
     const bool root = joint.mParent >= mJointNum;
     const ZeMatrix& parent = root ? mWorldMat : mJoint[joint.mParent].mWorldMat;
-    ZeVector4 r[3];
+    const __m128 p[4] = {_mm_load_ps(&parent[0].x), _mm_load_ps(&parent[1].x), _mm_load_ps(&parent[2].x),
+                         _mm_load_ps(&parent[3].x)};
+    __m128 r[3];
     mworld::rotationRows(joint.mQuat, r);
     if (scaleMode && !root) {
-      mworld::scaledChild(r, joint.mTrans, joint.mScale, parent, &joint.mWorldMat);
+      mworld::scaledChild(r, joint.mTrans, joint.mScale, p, &joint.mWorldMat);
     } else {
       if (scaleMode)
-        for (int k = 0; k < 3; ++k)
-          for (int c = 0; c < 3; ++c) r[k][c] *= joint.mScale[k];
-      mworld::localTimesParent(r, joint.mTrans, parent, &joint.mWorldMat);
+        for (int k = 0; k < 3; ++k) r[k] = _mm_mul_ps(r[k], _mm_setr_ps(joint.mScale[k], joint.mScale[k], joint.mScale[k], 1.0f));
+      mworld::localTimesParent(r, joint.mTrans, p, &joint.mWorldMat);
     }
     if (joint.mpConstraint) joint.mpConstraint->apply(&joint, this);
   }
