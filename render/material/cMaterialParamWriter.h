@@ -2,8 +2,12 @@
 // for every mesh draw: the same compares and writes as cTrans::setParam,
 // setVectorIfChanged and setTexture, inline, with the frame, the copy index
 // and the parameter table read once per apply. The shader record is marked
-// stale once, when the writer ends, if any entry changed.
+// stale once, when the writer ends, if any entry changed. Vectors that apply
+// works out come in registers: built in a stack array and read back as one
+// 16-byte load they would stall on the four single-float stores.
 #pragma once
+
+#include <xmmintrin.h>
 
 #include "render/device/sRender.h"
 #include "render/resource/rTexture.h"
@@ -37,6 +41,19 @@ public:
     }
     if (transvector::sameVector(mpTable[id].asFloats(), v)) return;
     mpTrans->setVector(id, v);
+  }
+  void vector(u32 id, __m128 v) {
+    if (id < cTrans::kParamMax && mpTable) {
+      const f32* stored = mpTable[id].asFloats();
+      if (stored && _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(stored), v)) == 0xF) return;
+    }
+    alignas(16) f32 copy[4];
+    _mm_store_ps(copy, v);
+    if (id >= cTrans::kParamMax || !mpTable) {
+      mpTrans->setVectorIfChanged(id, copy);
+      return;
+    }
+    mpTrans->setVector(id, copy);
   }
   // The view of the element's current copy; the element is stamped as used
   // this frame. Null binds no view.

@@ -214,11 +214,10 @@ void cMaterialStandard::apply(cTrans* trans) {
     detail[0] = aspect * mDetailWrap * kStandardDetailScreenScale;
     detail[1] = mDetailWrap * kStandardDetailScreenScale;
   }
-  out.vector(gQdDetailFactor, detail);
-  const f32 parallax[4] = {mParallaxFactor.x, mParallaxFactor.y, mNormalMapSign, mHeightMapOcc};
-  out.vector(gQdParallaxFactor, parallax);
-  const f32 fresnel[4] = {mFresnelFactor, mFresnelBias, mSpecularPow, mEnvMapPower * mDiffuseFactor.w};
-  out.vector(gQdFresnelFactor, fresnel);
+  out.vector(gQdDetailFactor, _mm_setr_ps(detail[0], detail[1], detail[2], detail[3]));
+  out.vector(gQdParallaxFactor, _mm_setr_ps(mParallaxFactor.x, mParallaxFactor.y, mNormalMapSign, mHeightMapOcc));
+  out.vector(gQdFresnelFactor,
+             _mm_setr_ps(mFresnelFactor, mFresnelBias, mSpecularPow, mEnvMapPower * mDiffuseFactor.w));
   out.value(gQdEnvMapFactor, cTrans::Param::ofF32(mEnvMapFactor));
   out.value(gQdBaseBlendFactor, cTrans::Param::ofF32(mBaseBlendFactor));
   out.vector(gQdUVScroll, &mUVScroll.x);
@@ -233,14 +232,14 @@ void cMaterialStandard::apply(cTrans* trans) {
     out.texture(QdSamplerScreenMap, s->mpRefTexture);
   }
 
-  f32 selector[4] = {0, 0, 0, 0};
+  __m128 selector = _mm_setzero_ps();
   const sRender* render = sRender::get();
   if (!render || !(render->mShadowAlphaRef > mTransparency)) {
-    if (const f32* base = trans->getParam(gQdBaseLightMaskSelector).asFloats())
-      for (int i = 0; i < 4; ++i) selector[i] = base[i];
+    if (const f32* base = trans->getParam(gQdBaseLightMaskSelector).asFloats()) selector = _mm_loadu_ps(base);
+    // Solid and blend types clear the first pair of selectors, the others the second.
     const u32 type = getType();
-    const int first = type == kTypeSolid || type == kTypeBlend ? 0 : 2;
-    selector[first] = selector[first + 1] = 0.0f;
+    if (type == kTypeSolid || type == kTypeBlend) selector = _mm_movehl_ps(selector, _mm_setzero_ps());
+    else selector = _mm_movelh_ps(selector, _mm_setzero_ps());
   }
   out.vector(gQdLightMaskSelector, selector);
   out.value(gQdOverlapDepthBias, cTrans::Param::ofF32(getType() == kTypeBlend ? kOverlapDepthBias : 0.0f));
@@ -263,14 +262,12 @@ void cMaterialStandard::bindSamplers(cMaterialParamWriter& out) {
                     mLightMapFactor.z * mDiffuseFactor.z};
   const rTexture* light = mpMap[kLightMap];
   const f32* r = standardRangeOf(light);
-  const f32 lightScale[4] = {light ? f[0] * r[0] : f[0], light ? f[1] * r[1] : f[1], light ? f[2] * r[2] : f[2],
-                             light ? r[3] : 1.0f};
-  out.vector(gQdLightMapScale, lightScale);
+  out.vector(gQdLightMapScale, light ? _mm_setr_ps(f[0] * r[0], f[1] * r[1], f[2] * r[2], r[3])
+                                     : _mm_setr_ps(f[0], f[1], f[2], 1.0f));
   const rTexture* blend = mpMap[kLightBlendMap];
   r = standardRangeOf(blend);
-  const f32 blendScale[4] = {blend ? f[0] * r[0] : f[0], blend ? f[1] * r[1] : f[1], blend ? f[2] * r[2] : f[2],
-                             blend ? mLightBlendRate : 0.0f};
-  out.vector(gQdLightMapScale2, blendScale);
+  out.vector(gQdLightMapScale2, blend ? _mm_setr_ps(f[0] * r[0], f[1] * r[1], f[2] * r[2], mLightBlendRate)
+                                      : _mm_setr_ps(f[0], f[1], f[2], 0.0f));
 }
 
 cMaterial* cMaterialStandard::clone() {
