@@ -1,12 +1,15 @@
 // The primitive batcher: 65,536 mixed quads, strips and polylines recorded on
 // 1 and 8 job threads and flushed into the contexts' dynamic buffer windows,
-// beside a plain hand-written loop that writes the same vertices and 16-bit
-// indices into one array. A frame allocates nothing from the heap beyond the
+// beside a plain hand-written batcher that records, sorts and batches the same
+// primitives into the same draws, vertices and 16-bit indices (checked equal
+// on one thread before timing). A frame allocates nothing from the heap beyond the
 // flush's scratch buffer (taken from the engine's "Global" slot, not counted
 // here).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +22,7 @@
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
 #include "render/shader/sShader.h"
+#include "render/trans/cTransCommand.h"
 
 namespace {
 
@@ -171,72 +175,264 @@ void BM_PrimFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PrimFrame)->Arg(1)->Arg(8)->UseManualTime();
 
-// The reference: the same vertices and indices written straight into one
-// vertex array and one index array, as the batches lay them out.
-void BM_PlainVertexLoop(benchmark::State& state) {
-  std::vector<sPrim::Vertex> vertices(kPrimitives * (kLinePoints + 2));
-  std::vector<u16> indices(kPrimitives * 8);
-  for (auto _ : state) {
-    const auto start = PrimBenchClock::now();
-    sPrim::Vertex* v = vertices.data();
-    u16* x = indices.data();
-    u32 base = 0;
-    for (u32 i = 0; i < kPrimitives; ++i) {
-      if (base > 60000) base = 0;  // 16-bit indices: a new draw
+// The reference: the same frame by hand with the standard library. Each
+// primitive is a zeroed record (its four words and its vertices) taken from
+// one arena, and an item (key, record) in one list; std::stable_sort orders
+// the list by descending key; the list is cut into the three jobs of one
+// thread, and each job cuts batches where the batcher does (a new key top,
+// word 0 or flags, a state set, a depth bucket of 64 keys, the 960-vertex
+// and 992-index limits), writes each batch's vertices and 16-bit indices and
+// appends its draw with the state words that go with it.
+class PlainBatcher {
+public:
+  struct alignas(16) Record {
+    u32 mWord0, mWord1, mCount;
+    const void* mpState;
+    sPrim::Vertex* vertices() { return reinterpret_cast<sPrim::Vertex*>(this + 1); }
+    const sPrim::Vertex* vertices() const { return reinterpret_cast<const sPrim::Vertex*>(this + 1); }
+  };
+  struct Item {
+    u32 mKey;
+    const Record* mpRecord;
+  };
+  struct Draw {
+    u32 mPhase, mOrder, mBlendWord, mDepthWord, mVariation;
+    u32 mTopologyCount, mVertexOffset, mStartIndex;
+  };
+
+  static constexpr u32 kKeyHigh = 13;  // sub-scene 0, phase 13: what begin gives the bench's units
+  static constexpr u32 kJobs = 3;
+
+  PlainBatcher() : mArena(kArenaBytes), mVertices(kVertexBytes / sizeof(sPrim::Vertex)), mIndices(kIndexCount) {
+    mItems.reserve(kPrimitives);
+    mDraws.reserve(kPrimitives);
+  }
+
+  void frame() {
+    mTop = 0;
+    mItems.clear();
+    mDraws.clear();
+    mVertexNum = mIndexNum = 0;
+    for (u32 chunk = 0; chunk < kPrimitives / kChunk; ++chunk) record(chunk);
+    std::stable_sort(mItems.begin(), mItems.end(), [](const Item& a, const Item& b) { return a.mKey > b.mKey; });
+    const u32 total = u32(mItems.size()), share = total / kJobs;
+    for (u32 j = 0; j < kJobs; ++j) batchJob(j, share * j, j + 1 == kJobs ? total - share * j : share);
+  }
+
+  const std::vector<Draw>& draws() const { return mDraws; }
+  const sPrim::Vertex* vertices() const { return mVertices.data(); }
+  const u16* indices() const { return mIndices.data(); }
+  u32 vertexNum() const { return mVertexNum; }
+  u32 indexNum() const { return mIndexNum; }
+
+private:
+  Record* recordPrimitive(u32 type, u32 count, u32 vertexNum, u32 depth, u32 owner) {
+    if (mTop > kArenaBytes / 4 * 3 || mItems.size() >= kPrimitives) return nullptr;
+    const size_t bytes = sizeof(Record) + vertexNum * sizeof(sPrim::Vertex);
+    if (mTop + bytes > mArena.size()) return nullptr;
+    auto* r = reinterpret_cast<Record*>(mArena.data() + mTop);
+    mTop += (bytes + 15) & ~size_t(15);
+    std::memset(static_cast<void*>(r), 0, bytes);
+    mItems.push_back({kKeyHigh << 23 | std::min(depth, 32767u) << 8 | (owner & 0xFF), r});
+    r->mWord0 = (sPrim::DefaultParam.mWord0 & 0xFFE0u) | type;
+    r->mWord1 = sPrim::DefaultParam.mWord1;
+    r->mCount = count;
+    return r;
+  }
+
+  void record(u32 chunk) {
+    for (u32 i = chunk * kChunk, end = i + kChunk; i < end; ++i) {
+      const u32 depth = u32(primBenchDepth(i));
       switch (primBenchKind(i)) {
-        case 0: {
-          const f32 xs[4] = {f32(i), f32(i) + 4, f32(i), f32(i) + 4}, ys[4] = {0, 0, 4, 4};
-          for (u32 k = 0; k < 4; ++k) {
-            v[k].mPos[0] = xs[k];
-            v[k].mPos[1] = ys[k];
-            v[k].mPos[2] = 0.5f;
-            std::memcpy(v[k].mColour, "\x80\x80\x80\xFF", 4);
-            v[k].mUV[0] = v[k].mUV[1] = v[k].mUV[2] = v[k].mUV[3] = 0;
-            std::memcpy(v[k].mTex1, "\x00\x01\x00\x00\x80\x80\x10\x00", 8);
+        case 0:
+          if (Record* r = recordPrimitive(sPrim::kTypeScreenQuad, 1, 4, depth, chunk)) {
+            const f32 xs[4] = {f32(i), f32(i) + 4, f32(i), f32(i) + 4}, ys[4] = {0, 0, 4, 4};
+            sPrim::Vertex* v = r->vertices();
+            for (u32 k = 0; k < 4; ++k) {
+              v[k].mPos[0] = xs[k];
+              v[k].mPos[1] = ys[k];
+              v[k].mPos[2] = 0.5f;
+              std::memcpy(v[k].mColour, "\x80\x80\x80\xFF", 4);
+              std::memcpy(v[k].mTex1, "\x00\x01\x00\x00\x80\x80\x10\x00", 8);
+            }
           }
-          const u16 q[6] = {u16(base), u16(base), u16(base + 1), u16(base + 2), u16(base + 3), u16(base + 3)};
-          std::memcpy(x, q, sizeof(q));
-          v += 4, x += 6, base += 4;
           break;
-        }
         case 1:
-          primBenchFill(v, kStripVerts, i);
-          *x++ = u16(base);
-          for (u32 k = 0; k < kStripVerts; ++k) *x++ = u16(base + k);
-          *x++ = u16(base + kStripVerts - 1);
-          v += kStripVerts, base += kStripVerts;
+          if (Record* r = recordPrimitive(sPrim::kTypeStrip, kStripVerts, kStripVerts, depth, chunk))
+            primBenchFill(r->vertices(), kStripVerts, i);
           break;
         default:
-          primBenchFill(v + 1, kLinePoints, i);
-          v[0] = v[1];
-          v[kLinePoints + 1] = v[kLinePoints];
-          std::memset(v[0].mColour, 0, 4);
-          std::memset(v[kLinePoints + 1].mColour, 0, 4);
-          for (u32 k = 0; k < kLinePoints + 2; ++k) *x++ = u16(base + k);
-          v += kLinePoints + 2, base += kLinePoints + 2;
+          if (Record* r = recordPrimitive(sPrim::kTypeLine, kLinePoints, kLinePoints, depth, chunk))
+            primBenchFill(r->vertices(), kLinePoints, i);
           break;
       }
     }
-    benchmark::DoNotOptimize(vertices.data());
-    benchmark::DoNotOptimize(indices.data());
+  }
+
+  struct Batch {
+    const Item* mpFirst = nullptr;
+    u32 mWord0 = 0, mFlags = 0;
+    const void* mpState = nullptr;
+    u32 mPrimNum = 0, mVertexNum = 0, mIndexNum = 0;
+  };
+
+  void batchJob(u32 job, u32 first, u32 count) {
+    Batch b;
+    s32 keyTop = -1;
+    bool open = false;
+    const Item* end = mItems.data() + first + count;
+    for (const Item* it = mItems.data() + first; it != end; ++it) {
+      const Record& r = *it->mpRecord;
+      if (s32(it->mKey >> 23) != keyTop) {
+        if (open) endBatch(job, b);
+        b = Batch{it};
+        open = true;
+        keyTop = s32(it->mKey >> 23);
+      }
+      const bool cut = b.mVertexNum + r.mCount > 960 || b.mIndexNum + r.mCount > 992 || r.mpState != b.mpState ||
+                       r.mWord0 != b.mWord0 || ((r.mWord1 ^ b.mFlags) & ~0xE000u) ||
+                       ((it->mKey >> 14) & 0x1FF) != ((b.mpFirst->mKey >> 14) & 0x1FF);
+      if (cut) {
+        endBatch(job, b);
+        b = Batch{it, r.mWord0, r.mWord1, r.mpState};
+      }
+      const u32 type = r.mWord0 & 31;
+      b.mPrimNum += 1;
+      if (type == sPrim::kTypeLine) b.mVertexNum += r.mCount + 2, b.mIndexNum += r.mCount + 2;
+      else if (type == sPrim::kTypeStrip) b.mVertexNum += r.mCount, b.mIndexNum += r.mCount + 2;
+      else b.mVertexNum += 4 * r.mCount, b.mIndexNum += 6 * r.mCount;
+    }
+    if (open && b.mPrimNum) endBatch(job, b);
+  }
+
+  void endBatch(u32 job, const Batch& b) {
+    if (!b.mPrimNum) return;
+    const u32 w0 = b.mWord0, f = b.mFlags;
+    const u32 depth = std::min((b.mpFirst->mKey >> 8) & 32767u, 4095u);
+    const u32 phase = (b.mpFirst->mKey >> 23) & 15;
+    const u32 src = ((w0 >> 8) & 15) + 1, dst = ((w0 >> 12) & 15) + 1, op = ((w0 >> 5) & 7) + 1;
+    const u32 mask = (f & 0x40) || phase < 12 ? 15 : 7;
+    Draw d;
+    d.mPhase = phase;
+    d.mOrder = (4095 - depth) << 8 | (job & 0xFF);
+    d.mBlendWord = src | op << 5 | dst << 8 | src << 16 | op << 21 | dst << 24;
+    d.mDepthWord = ((f & 0x8) ? 0u : 1u) | ((f & 0x10) ? 2u : 0u) | 4u | 4u << 3 | 5u << 7 |
+                   ((f & 0x20000) ? 2u : 1u) << 19 | mask << 22 | 1u << 26;
+    d.mVariation = ((w0 >> 3) & 1) + 24 * ((f & 0x4) ? 0 : 1) + 1440 * ((f & 0x40000) ? 1 : 0);
+    if (mVertexNum + b.mVertexNum > mVertices.size() || mIndexNum + b.mIndexNum > mIndices.size()) return;
+    const u32 type = w0 & 31;
+    d.mTopologyCount = cTransTopologyCount(type == sPrim::kTypeLine ? gpu::kTopologyLineStrip
+                                                                   : gpu::kTopologyTriangleStrip,
+                                           b.mIndexNum);
+    d.mVertexOffset = mVertexNum * u32(sizeof(sPrim::Vertex));
+    d.mStartIndex = mIndexNum;
+    mDraws.push_back(d);
+    sPrim::Vertex* out = mVertices.data() + mVertexNum;
+    u16* index = mIndices.data() + mIndexNum;
+    u32 v = 0;
+    for (u32 p = 0; p < b.mPrimNum; ++p) {
+      const Record& r = *b.mpFirst[p].mpRecord;
+      const sPrim::Vertex* in = r.vertices();
+      const u32 n = r.mCount;
+      if (type == sPrim::kTypeLine) {
+        out[v] = in[0];
+        std::memset(out[v].mColour, 0, 4);
+        std::memcpy(out + v + 1, in, sizeof(sPrim::Vertex) * n);
+        out[v + n + 1] = in[n - 1];
+        std::memset(out[v + n + 1].mColour, 0, 4);
+        for (u32 i = 0; i < n + 2; ++i) *index++ = u16(v + i);
+        v += n + 2;
+      } else if (type == sPrim::kTypeStrip) {
+        std::memcpy(out + v, in, sizeof(sPrim::Vertex) * n);
+        *index++ = u16(v);
+        for (u32 i = 0; i < n; ++i) *index++ = u16(v + i);
+        *index++ = u16(v + n - 1);
+        v += n;
+      } else {
+        std::memcpy(out + v, in, sizeof(sPrim::Vertex) * 4 * n);
+        for (u32 q = 0; q < n; ++q, v += 4) {
+          const u16 quad[6] = {u16(v), u16(v), u16(v + 1), u16(v + 2), u16(v + 3), u16(v + 3)};
+          std::memcpy(index, quad, sizeof quad);
+          index += 6;
+        }
+      }
+    }
+    mVertexNum += b.mVertexNum;
+    mIndexNum += b.mIndexNum;
+  }
+
+  std::vector<u8> mArena;
+  size_t mTop = 0;
+  std::vector<Item> mItems;
+  std::vector<Draw> mDraws;
+  std::vector<sPrim::Vertex> mVertices;
+  std::vector<u16> mIndices;
+  u32 mVertexNum = 0, mIndexNum = 0;
+};
+
+PlainBatcher& plainBatcher() {
+  static PlainBatcher batcher;
+  return batcher;
+}
+
+void BM_PlainBatcher(benchmark::State& state) {
+  PlainBatcher& batcher = plainBatcher();
+  batcher.frame();
+  for (auto _ : state) {
+    const auto start = PrimBenchClock::now();
+    batcher.frame();
+    benchmark::DoNotOptimize(batcher.draws().data());
     benchmark::ClobberMemory();
     state.SetIterationTime(std::chrono::duration<double>(PrimBenchClock::now() - start).count());
   }
   state.counters["shapes_per_s"] = benchmark::Counter(f64(state.iterations()) * primBenchShapes(),
                                                       benchmark::Counter::kIsRate);
+  state.counters["draws"] = f64(batcher.draws().size());
 }
-BENCHMARK(BM_PlainVertexLoop)->UseManualTime();
+BENCHMARK(BM_PlainBatcher)->UseManualTime();
+
+// One frame of each on one thread: the same draws in the same order with the
+// same state words, and the same vertex and index bytes behind them.
+bool primBenchSameOutput() {
+  PrimBenchScene& scene = primBenchScene();
+  scene.frame(1);
+  PlainBatcher& plain = plainBatcher();
+  plain.frame();
+  const cTrans* t = scene.mContexts[0];
+  u32 drawNum = 0, vertexBytes = 0, indexNum = 0;
+  bool same = true;
+  for (u32 k = 0; k < t->getTagNum(); ++k) {
+    const auto* h = static_cast<const cTrans::DrawHeader*>(t->getTags()[k].mpRecord);
+    if (h->mCode != CMD_DRAW_INDEXED) continue;
+    const auto* d = static_cast<const cTransDrawIndexed*>(h);
+    if (drawNum >= plain.draws().size()) return false;
+    const PlainBatcher::Draw& p = plain.draws()[drawNum++];
+    const u32 key = t->getTags()[k].mKey;
+    same = same && key == cTrans::withPhase(key, p.mPhase, p.mOrder) && d->mBlendWord == p.mBlendWord &&
+           (d->mDepthWord & ~(1u << 28)) == p.mDepthWord && d->mTopologyCount == p.mTopologyCount &&
+           d->mStartIndex == p.mStartIndex && d->mpStream && d->mpStream->mStream[0].mOffset == p.mVertexOffset;
+    vertexBytes = std::max(vertexBytes, d->mpStream ? d->mpStream->mStream[0].mOffset : 0);
+    indexNum = std::max(indexNum, d->mStartIndex + (d->mTopologyCount >> 8));
+  }
+  return same && drawNum == plain.draws().size() && drawNum > 0 && indexNum == plain.indexNum() &&
+         std::memcmp(scene.mVertices.data(), plain.vertices(), plain.vertexNum() * sizeof(sPrim::Vertex)) == 0 &&
+         std::memcmp(scene.mIndices.data(), plain.indices(), plain.indexNum() * sizeof(u16)) == 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (!primBenchSameOutput()) {
+    std::printf("the batcher and the plain batching loop disagree\n");
+    return 1;
+  }
   return runBenchmarksWithRatios(
       {
-          {"BM_PrimFrame/8/manual_time", "BM_PlainVertexLoop/manual_time", 0.8,
-           "65,536 primitives recorded and flushed on 8 job threads vs a plain vertex and index loop"},
-          {"BM_PrimFrame/1/manual_time", "BM_PlainVertexLoop/manual_time", 0.0,
-           "the same on 1 job thread vs the plain loop"},
+          {"BM_PrimFrame/8/manual_time", "BM_PlainBatcher/manual_time", 0.8,
+           "65,536 primitives recorded, sorted and batched on 8 job threads vs a plain batching loop"},
+          {"BM_PrimFrame/1/manual_time", "BM_PlainBatcher/manual_time", 0.0,
+           "the same on 1 job thread vs the plain batching loop"},
       },
       {{"BM_PrimFrame/1/manual_time", "heap_allocs_per_frame", 0, "heap allocations per frame, 1 thread"},
        {"BM_PrimFrame/8/manual_time", "heap_allocs_per_frame", 0, "heap allocations per frame, 8 threads"}});
