@@ -22,6 +22,7 @@ constexpr u32 kPrimJobsPerThread = 3;
 constexpr u32 kPrimBatchVertexMax = 960;
 constexpr u32 kPrimBatchIndexMax = 992;
 constexpr u32 kPrimArenaReserve = 128 * 1024;
+constexpr s32 kPrimRecordLookAhead = 8;
 constexpr u32 kPrimFlushPhase = 10;
 constexpr u32 kPrimReductionPhase = 9;
 constexpr u32 kPrimWorldPhase = 8;
@@ -113,24 +114,38 @@ void sPrim::beginFrame() {
 
 // ---- Sorting and merging
 
-// Descending by unsigned key, stable: runs of width 1, 2, 4 ... merged
-// pairwise through the scratch; the right run goes first only when strictly
-// larger.
+// Descending by unsigned key, stable. A least-significant-digit radix sort
+// over the key's four bytes through the scratch gives the order the pairwise
+// merge of runs would (equal keys keep their recording order) in four passes
+// at most instead of one per doubling of the run width; a byte that every key
+// shares costs no pass. Digits are taken from the inverted key, so the
+// ascending passes leave the largest key first.
 void sPrim::sortItems(Item* items, Item* scratch, u32 count) {
   if (count < 2) return;
+  u32 counts[4][256] = {};
+  for (u32 i = 0; i < count; ++i) {
+    const u32 k = ~items[i].mKey;
+    ++counts[0][k & 0xFF];
+    ++counts[1][(k >> 8) & 0xFF];
+    ++counts[2][(k >> 16) & 0xFF];
+    ++counts[3][k >> 24];
+  }
   Item* src = items;
   Item* dst = scratch;
-  for (u32 width = 1; width < count; width *= 2) {
-    for (u32 lo = 0; lo < count; lo += 2 * width) {
-      const u32 mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
-      u32 a = lo, b = mid, o = lo;
-      while (a < mid && b < hi) dst[o++] = src[b].mKey > src[a].mKey ? src[b++] : src[a++];
-      while (a < mid) dst[o++] = src[a++];
-      while (b < hi) dst[o++] = src[b++];
+  for (u32 pass = 0; pass < 4; ++pass) {
+    u32* bucket = counts[pass];
+    const u32 shift = pass * 8;
+    if (bucket[(~src[0].mKey >> shift) & 0xFF] == count) continue;
+    u32 start = 0;
+    for (u32 d = 0; d < 256; ++d) {
+      const u32 n = bucket[d];
+      bucket[d] = start;
+      start += n;
     }
+    for (u32 i = 0; i < count; ++i) dst[bucket[(~src[i].mKey >> shift) & 0xFF]++] = src[i];
     std::swap(src, dst);
   }
-  if (src != items) std::memcpy(items, src, sizeof(Item) * count);
+  if (src != items) std::memcpy(static_cast<void*>(items), src, sizeof(Item) * count);
 }
 
 u32 sPrim::mergeLists(Item* out, u32 room, Item* const* lists, const u32* counts, u32 listNum) {
@@ -302,6 +317,10 @@ void sPrim::runBatchJob(cTrans* d, Job* job) {
 
   const Item* end = job->mpItem + job->mItemNum;
   for (const Item* it = job->mpItem; it != end; ++it) {
+    // Records lie in recording order and the items in depth order: ask for a
+    // record a few items ahead so its words are in cache when the walk and
+    // the batch's vertex copy reach it.
+    if (end - it > kPrimRecordLookAhead) __builtin_prefetch(it[kPrimRecordLookAhead].mpRecord);
     const Record* r = static_cast<const Record*>(it->mpRecord);
     const u32 k = it->mKey;
     if (s32(k >> 23) != b.mKeyTop) {

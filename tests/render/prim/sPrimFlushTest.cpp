@@ -61,6 +61,21 @@ TEST(PrimSort, DescendingStableAndHigherListFirst) {
   sPrim::sortItems(many.data(), spare.data(), u32(many.size()));
   for (u32 i = 0; i < many.size(); ++i) ASSERT_EQ(many[i].mpRecord, expected[i].mpRecord) << i;
 
+  // Keys that differ in every byte, with ties, and a list whose keys share
+  // all but their top byte.
+  for (const u32 sharedLow : {0u, 0x00ABCDEFu}) {
+    for (u32 i = 0; i < many.size(); ++i) {
+      const u32 top = random() % 4, middle = random() % 8, low = random() % 3;
+      const u32 key = sharedLow ? top << 30 | sharedLow : top << 30 | middle << 14 | low;
+      many[i] = sPrim::Item{key, reinterpret_cast<void*>(std::uintptr_t(i + 1))};
+    }
+    expected = many;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const sPrim::Item& x, const sPrim::Item& y) { return x.mKey > y.mKey; });
+    sPrim::sortItems(many.data(), spare.data(), u32(many.size()));
+    for (u32 i = 0; i < many.size(); ++i) ASSERT_EQ(many[i].mpRecord, expected[i].mpRecord) << sharedLow << " " << i;
+  }
+
   sPrim::Item low[2] = {{9, &a}, {1, &b}}, high[1] = {{9, &cc}}, out[3];
   sPrim::Item* lists[2] = {low, high};
   const u32 counts[2] = {2, 1};
