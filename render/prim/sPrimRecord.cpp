@@ -2,6 +2,8 @@
 // texture-set table, the sub-scene views captured at begin, the writers'
 // protocol with the screen-rectangle and decal writers, and the conversions
 // between the renderer's screen and the virtual screen.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -195,8 +197,15 @@ sPrim::Record* sPrim::Context::recordPrimitive(const Param& param, u32 type, u32
     ++mFullDropped;  // the slice has no room: the item storage ends there
     return nullptr;
   }
-  auto* r = static_cast<Record*>(trans->allocRecord(u32(sizeof(Record) + vertexNum * sizeof(Vertex)), 16));
+  static_assert(sizeof(Record) % 16 == 0 && sizeof(Vertex) % 16 == 0);
+  const u32 bytes = u32(sizeof(Record) + vertexNum * sizeof(Vertex));
+  auto* r = static_cast<Record*>(trans->allocRecordUnzeroed(bytes, 16));
   if (!r) return nullptr;
+  // Zeroed as every record is, by whole 16-byte stores: records and vertices
+  // are 16-byte multiples, and a string store costs more to start than a
+  // record of a few vertices takes to clear.
+  const __m128 zero = _mm_setzero_ps();
+  for (f32* p = reinterpret_cast<f32*>(r), *end = p + bytes / 4; p != end; p += 4) _mm_store_ps(p, zero);
   const StateSet* state = nullptr;
   if (param.mWord1 & kFlagStateSet) {
     state = pushTextureState(param);

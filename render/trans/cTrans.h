@@ -222,6 +222,8 @@ public:
     if (p) std::memset(p, 0, bytes);
     return p;
   }
+  // allocRecord for writers that clear or fill every byte themselves.
+  void* allocRecordUnzeroed(u32 bytes, u32 align) { return allocRaw(bytes, align); }
   // Appends an item; false when the item space is full.
   bool appendTag(void* record, u32 key) {
     if (!mpTop || reinterpret_cast<std::uintptr_t>(mpTop) < tagLimit(1)) return false;
