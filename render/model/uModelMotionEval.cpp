@@ -159,25 +159,36 @@ void poseJoints(uModel& model, u32 layer, const LayerPoses& poses, ZeVector3* or
     const bool partner = mirror && joint.mSymmetry < jointNum;
     uModel::MotionJoint& e = mj[partner ? joint.mSymmetry : j];
 
+    const bool rotTrack = e.mRotTrack.mpTrack;
+    const bool transTrack = e.mTransTrack.mpTrack;
+    const bool target = joint.mType == kTypeTarget;
+    const bool chain = isChainType(joint.mType);
+    // Layer 0 writes what it evaluates into the joint, so a chain origin
+    // reading a joint it has passed finds the same pose in the joint as in
+    // the layer's record; only a target's record (its translation before it
+    // becomes a direction) differs. A plain joint without tracks is left as
+    // it is.
+    const bool remember = layer != 0 || target;
+    if (!remember && !chain && !rotTrack && !transTrack && !e.mScaleTrack.mpTrack) continue;
+
     ZeQuaternion q = joint.mQuat;
     ZeVector3 t = joint.mTrans;
     ZeVector3 s = joint.mScale;
-    const bool rotTrack = e.mRotTrack.mpTrack;
-    const bool transTrack = e.mTransTrack.mpTrack;
     if (rotTrack) cMotion::evalQuatTrack(&q, &e.mRotTrack, f, m.mFrameMax, mmotion::kIdentity);
     if (transTrack) cMotion::evalVectorTrack(&t, &e.mTransTrack, f, m.mFrameMax, joint.mTrans);
     if (e.mScaleTrack.mpTrack)
       cMotion::evalVectorTrack(&s, &e.mScaleTrack, f, m.mFrameMax, ZeVector3{1, 1, 1});
     if (partner) uModel::mirrorPose(transTrack ? &t : nullptr, rotTrack ? &q : nullptr);
 
-    f32* remembered = poses.quat[j];
-    remembered[0] = q.x, remembered[1] = q.y, remembered[2] = q.z, remembered[3] = q.w;
-    remembered = poses.trans[j];
-    remembered[0] = t.x, remembered[1] = t.y, remembered[2] = t.z;
-    poses.seen[j] = 1;
+    if (remember) {
+      f32* remembered = poses.quat[j];
+      remembered[0] = q.x, remembered[1] = q.y, remembered[2] = q.z, remembered[3] = q.w;
+      remembered = poses.trans[j];
+      remembered[0] = t.x, remembered[1] = t.y, remembered[2] = t.z;
+      poses.seen[j] = 1;
+    }
 
-    const bool target = joint.mType == kTypeTarget;
-    if (isChainType(joint.mType)) {
+    if (chain) {
       *origin = chainOrigin(model, poses, j);
     } else if (target) {
       // The target's direction from the chain origin, and its distance.
