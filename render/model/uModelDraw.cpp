@@ -4,6 +4,8 @@
 // filters, sort keys, material and palette binding on change, vertex
 // streams, runs of joined primitives and, for rigid models, the lights of
 // every run).
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -229,14 +231,19 @@ void uModel::drawParts(cTrans* context, const ZeVector3* origin, s32 planeMask, 
     context->setParam(gQdLightMapMaskEffect, cTrans::Param::ofF32(mLightMapLightMask_));
     context->setParam(gQdEnvMapMaskEffect, cTrans::Param::ofF32(mEnvMapLightMask));
     const ZeVector4 ambient = shader ? shader->mAmbientColor : ZeVector4(0, 0, 0, 0);
-    const f32 colour[4] = {mAmbientColorScale.x * ambient.x, mAmbientColorScale.y * ambient.y,
-                           mAmbientColorScale.z * ambient.z, mAmbientColorScale.w * ambient.w};
+    // Vectors worked out here go to the context through one 16-byte store:
+    // four single-float stores read back whole would stall the compare.
+    alignas(16) f32 colour[4];
+    _mm_store_ps(colour, _mm_mul_ps(_mm_setr_ps(mAmbientColorScale.x, mAmbientColorScale.y, mAmbientColorScale.z,
+                                                mAmbientColorScale.w),
+                                    _mm_setr_ps(ambient.x, ambient.y, ambient.z, ambient.w)));
     context->setVectorIfChanged(gQdAmbientColor, colour);
     context->setParam(gQdShadowMapShadowMask, cTrans::Param::ofF32(mShadowMapShadowMask));
   }
   if (const cTrans::Texture* mask = render ? render->mpLightMaskTexture : nullptr) {
     const u32 w = mask->getWidth() ? mask->getWidth() : 1, h = mask->getHeight() ? mask->getHeight() : 1;
-    const f32 screen[4] = {1.0f, 1.0f, 1.0f / f32(w), 1.0f / f32(h)};
+    alignas(16) f32 screen[4];
+    _mm_store_ps(screen, _mm_setr_ps(1.0f, 1.0f, 1.0f / f32(w), 1.0f / f32(h)));
     context->setVectorIfChanged(gQdScreen, screen);
   }
 
