@@ -2,9 +2,10 @@
 // 1 and 8 job threads and flushed into the contexts' dynamic buffer windows,
 // beside a plain hand-written batcher that records, sorts and batches the same
 // primitives into the same draws, vertices and 16-bit indices (checked equal
-// on one thread before timing). A frame allocates nothing from the heap beyond the
-// flush's scratch buffer (taken from the engine's "Global" slot, not counted
-// here).
+// on one thread before timing). A frame allocates one block: the flush takes
+// its sort scratch from the engine's "Global" heap and frees it before the
+// merge, as the flush is specified to (and to draw nothing when that heap has
+// no room); recording and batching allocate nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -434,6 +435,8 @@ int main(int argc, char** argv) {
           {"BM_PrimFrame/1/manual_time", "BM_PlainBatcher/manual_time", 0.0,
            "the same on 1 job thread vs the plain batching loop"},
       },
-      {{"BM_PrimFrame/1/manual_time", "heap_allocs_per_frame", 0, "heap allocations per frame, 1 thread"},
-       {"BM_PrimFrame/8/manual_time", "heap_allocs_per_frame", 0, "heap allocations per frame, 8 threads"}});
+      {{"BM_PrimFrame/1/manual_time", "heap_allocs_per_frame", 1,
+        "allocations per frame, 1 thread (the flush's sort scratch)"},
+       {"BM_PrimFrame/8/manual_time", "heap_allocs_per_frame", 1,
+        "allocations per frame, 8 threads (the flush's sort scratch)"}});
 }
