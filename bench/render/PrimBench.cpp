@@ -204,7 +204,8 @@ public:
   static constexpr u32 kKeyHigh = 13;  // sub-scene 0, phase 13: what begin gives the bench's units
   static constexpr u32 kJobs = 3;
 
-  PlainBatcher() : mArena(kArenaBytes), mVertices(kVertexBytes / sizeof(sPrim::Vertex)), mIndices(kIndexCount) {
+  PlainBatcher()
+      : mArena(kArenaBytes), mVertices(kVertexBytes / sizeof(sPrim::Vertex)), mIndices(kIndexCount) {
     mItems.reserve(kPrimitives);
     mDraws.reserve(kPrimitives);
   }
@@ -215,7 +216,8 @@ public:
     mDraws.clear();
     mVertexNum = mIndexNum = 0;
     for (u32 chunk = 0; chunk < kPrimitives / kChunk; ++chunk) record(chunk);
-    std::stable_sort(mItems.begin(), mItems.end(), [](const Item& a, const Item& b) { return a.mKey > b.mKey; });
+    std::stable_sort(mItems.begin(), mItems.end(),
+                     [](const Item& a, const Item& b) { return a.mKey > b.mKey; });
     const u32 total = u32(mItems.size()), share = total / kJobs;
     for (u32 j = 0; j < kJobs; ++j) batchJob(j, share * j, j + 1 == kJobs ? total - share * j : share);
   }
@@ -290,8 +292,8 @@ private:
         open = true;
         keyTop = s32(it->mKey >> 23);
       }
-      const bool cut = b.mVertexNum + r.mCount > 960 || b.mIndexNum + r.mCount > 992 || r.mpState != b.mpState ||
-                       r.mWord0 != b.mWord0 || ((r.mWord1 ^ b.mFlags) & ~0xE000u) ||
+      const bool cut = b.mVertexNum + r.mCount > 960 || b.mIndexNum + r.mCount > 992 ||
+                       r.mpState != b.mpState || r.mWord0 != b.mWord0 || ((r.mWord1 ^ b.mFlags) & ~0xE000u) ||
                        ((it->mKey >> 14) & 0x1FF) != ((b.mpFirst->mKey >> 14) & 0x1FF);
       if (cut) {
         endBatch(job, b);
@@ -299,9 +301,12 @@ private:
       }
       const u32 type = r.mWord0 & 31;
       b.mPrimNum += 1;
-      if (type == sPrim::kTypeLine) b.mVertexNum += r.mCount + 2, b.mIndexNum += r.mCount + 2;
-      else if (type == sPrim::kTypeStrip) b.mVertexNum += r.mCount, b.mIndexNum += r.mCount + 2;
-      else b.mVertexNum += 4 * r.mCount, b.mIndexNum += 6 * r.mCount;
+      if (type == sPrim::kTypeLine)
+        b.mVertexNum += r.mCount + 2, b.mIndexNum += r.mCount + 2;
+      else if (type == sPrim::kTypeStrip)
+        b.mVertexNum += r.mCount, b.mIndexNum += r.mCount + 2;
+      else
+        b.mVertexNum += 4 * r.mCount, b.mIndexNum += 6 * r.mCount;
     }
     if (open && b.mPrimNum) endBatch(job, b);
   }
@@ -322,9 +327,8 @@ private:
     d.mVariation = ((w0 >> 3) & 1) + 24 * ((f & 0x4) ? 0 : 1) + 1440 * ((f & 0x40000) ? 1 : 0);
     if (mVertexNum + b.mVertexNum > mVertices.size() || mIndexNum + b.mIndexNum > mIndices.size()) return;
     const u32 type = w0 & 31;
-    d.mTopologyCount = cTransTopologyCount(type == sPrim::kTypeLine ? gpu::kTopologyLineStrip
-                                                                   : gpu::kTopologyTriangleStrip,
-                                           b.mIndexNum);
+    d.mTopologyCount = cTransTopologyCount(
+        type == sPrim::kTypeLine ? gpu::kTopologyLineStrip : gpu::kTopologyTriangleStrip, b.mIndexNum);
     d.mVertexOffset = mVertexNum * u32(sizeof(sPrim::Vertex));
     d.mStartIndex = mIndexNum;
     mDraws.push_back(d);
@@ -400,7 +404,7 @@ bool primBenchSameOutput() {
   PlainBatcher& plain = plainBatcher();
   plain.frame();
   const cTrans* t = scene.mContexts[0];
-  u32 drawNum = 0, vertexBytes = 0, indexNum = 0;
+  u32 drawNum = 0, indexNum = 0;
   bool same = true;
   for (u32 k = 0; k < t->getTagNum(); ++k) {
     const auto* h = static_cast<const cTrans::DrawHeader*>(t->getTags()[k].mpRecord);
@@ -411,12 +415,13 @@ bool primBenchSameOutput() {
     const u32 key = t->getTags()[k].mKey;
     same = same && key == cTrans::withPhase(key, p.mPhase, p.mOrder) && d->mBlendWord == p.mBlendWord &&
            (d->mDepthWord & ~(1u << 28)) == p.mDepthWord && d->mTopologyCount == p.mTopologyCount &&
-           d->mStartIndex == p.mStartIndex && d->mpStream && d->mpStream->mStream[0].mOffset == p.mVertexOffset;
-    vertexBytes = std::max(vertexBytes, d->mpStream ? d->mpStream->mStream[0].mOffset : 0);
+           d->mStartIndex == p.mStartIndex && d->mpStream &&
+           d->mpStream->mStream[0].mOffset == p.mVertexOffset;
     indexNum = std::max(indexNum, d->mStartIndex + (d->mTopologyCount >> 8));
   }
   return same && drawNum == plain.draws().size() && drawNum > 0 && indexNum == plain.indexNum() &&
-         std::memcmp(scene.mVertices.data(), plain.vertices(), plain.vertexNum() * sizeof(sPrim::Vertex)) == 0 &&
+         std::memcmp(scene.mVertices.data(), plain.vertices(), plain.vertexNum() * sizeof(sPrim::Vertex)) ==
+             0 &&
          std::memcmp(scene.mIndices.data(), plain.indices(), plain.indexNum() * sizeof(u16)) == 0;
 }
 

@@ -292,9 +292,10 @@ void cMaterial::applyBase(cTrans* trans, cMaterialParamWriter& out) {
   trans->mSelect |= cTrans::kShaderStale;  // the two scalars always mark the record
 
   const cTrans::TextureBase* base = mpBaseMap ? mpBaseMap->mpTexture : nullptr;
-  out.vector(gQdBaseMapScale, base ? _mm_setr_ps(mBaseMapFactor.x * base->mRange[0], mBaseMapFactor.y * base->mRange[1],
-                                                 mBaseMapFactor.z * base->mRange[2], base->mRange[3])
-                                   : _mm_set1_ps(1.0f));
+  out.vector(gQdBaseMapScale,
+             base ? _mm_setr_ps(mBaseMapFactor.x * base->mRange[0], mBaseMapFactor.y * base->mRange[1],
+                                mBaseMapFactor.z * base->mRange[2], base->mRange[3])
+                  : _mm_set1_ps(1.0f));
   const sShader* system = sShader::get();
   out.texture(QdSamplerAlbedoMap, mpBaseMap ? mpBaseMap : system ? system->getSystemTexture(0) : nullptr);
 }

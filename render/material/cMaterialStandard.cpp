@@ -215,7 +215,8 @@ void cMaterialStandard::apply(cTrans* trans) {
     detail[1] = mDetailWrap * kStandardDetailScreenScale;
   }
   out.vector(gQdDetailFactor, _mm_setr_ps(detail[0], detail[1], detail[2], detail[3]));
-  out.vector(gQdParallaxFactor, _mm_setr_ps(mParallaxFactor.x, mParallaxFactor.y, mNormalMapSign, mHeightMapOcc));
+  out.vector(gQdParallaxFactor,
+             _mm_setr_ps(mParallaxFactor.x, mParallaxFactor.y, mNormalMapSign, mHeightMapOcc));
   out.vector(gQdFresnelFactor,
              _mm_setr_ps(mFresnelFactor, mFresnelBias, mSpecularPow, mEnvMapPower * mDiffuseFactor.w));
   out.value(gQdEnvMapFactor, cTrans::Param::ofF32(mEnvMapFactor));
@@ -238,8 +239,10 @@ void cMaterialStandard::apply(cTrans* trans) {
     if (const f32* base = trans->getParam(gQdBaseLightMaskSelector).asFloats()) selector = _mm_loadu_ps(base);
     // Solid and blend types clear the first pair of selectors, the others the second.
     const u32 type = getType();
-    if (type == kTypeSolid || type == kTypeBlend) selector = _mm_movehl_ps(selector, _mm_setzero_ps());
-    else selector = _mm_movelh_ps(selector, _mm_setzero_ps());
+    if (type == kTypeSolid || type == kTypeBlend)
+      selector = _mm_movehl_ps(selector, _mm_setzero_ps());
+    else
+      selector = _mm_movelh_ps(selector, _mm_setzero_ps());
   }
   out.vector(gQdLightMaskSelector, selector);
   out.value(gQdOverlapDepthBias, cTrans::Param::ofF32(getType() == kTypeBlend ? kOverlapDepthBias : 0.0f));

@@ -4,11 +4,10 @@
 // filters, sort keys, material and palette binding on change, vertex
 // streams, runs of joined primitives and, for rigid models, the lights of
 // every run).
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <xmmintrin.h>
 
 #include "render/light/sLight.h"
 #include "render/model/uModel.h"
@@ -234,8 +233,8 @@ void uModel::drawParts(cTrans* context, const ZeVector3* origin, s32 planeMask, 
     // Vectors worked out here go to the context through one 16-byte store:
     // four single-float stores read back whole would stall the compare.
     alignas(16) f32 colour[4];
-    _mm_store_ps(colour, _mm_mul_ps(_mm_setr_ps(mAmbientColorScale.x, mAmbientColorScale.y, mAmbientColorScale.z,
-                                                mAmbientColorScale.w),
+    _mm_store_ps(colour, _mm_mul_ps(_mm_setr_ps(mAmbientColorScale.x, mAmbientColorScale.y,
+                                                mAmbientColorScale.z, mAmbientColorScale.w),
                                     _mm_setr_ps(ambient.x, ambient.y, ambient.z, ambient.w)));
     context->setVectorIfChanged(gQdAmbientColor, colour);
     context->setParam(gQdShadowMapShadowMask, cTrans::Param::ofF32(mShadowMapShadowMask));

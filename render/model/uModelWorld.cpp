@@ -3,9 +3,8 @@
 // the parent's scale carried along the child's own axes when a layer scales),
 // the joint-matrix query of attached units, the shape-map binding of the draw
 // paths, and the pose save that carries a pose across a model change.
-#include <emmintrin.h>
-
 #include <cmath>
+#include <emmintrin.h>
 #include <new>
 
 #include "core/memory/ZeAllocator.h"
@@ -63,7 +62,8 @@ template <int i>
 }
 
 // [rows | t] x P.
-[[gnu::always_inline]] inline void localTimesParent(const __m128 rows[3], const ZeVector3& t, const __m128 p[4], ZeMatrix* out) {
+[[gnu::always_inline]] inline void localTimesParent(const __m128 rows[3], const ZeVector3& t,
+                                                    const __m128 p[4], ZeMatrix* out) {
   for (int k = 0; k < 3; ++k) _mm_store_ps(&(*out)[k].x, rowTimes(rows[k], p));
   _mm_store_ps(&(*out)[3].x, rowTimes(_mm_setr_ps(t.x, t.y, t.z, 1.0f), p));
 }
@@ -130,7 +130,8 @@ void uModel::updateWorldMatrix() {
       mworld::scaledChild(r, joint.mTrans, joint.mScale, p, &joint.mWorldMat);
     } else {
       if (scaleMode)
-        for (int k = 0; k < 3; ++k) r[k] = _mm_mul_ps(r[k], _mm_setr_ps(joint.mScale[k], joint.mScale[k], joint.mScale[k], 1.0f));
+        for (int k = 0; k < 3; ++k)
+          r[k] = _mm_mul_ps(r[k], _mm_setr_ps(joint.mScale[k], joint.mScale[k], joint.mScale[k], 1.0f));
       mworld::localTimesParent(r, joint.mTrans, p, &joint.mWorldMat);
     }
     if (joint.mpConstraint) joint.mpConstraint->apply(&joint, this);

@@ -2,10 +2,9 @@
 // texture-set table, the sub-scene views captured at begin, the writers'
 // protocol with the screen-rectangle and decal writers, and the conversions
 // between the renderer's screen and the virtual screen.
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
@@ -205,7 +204,7 @@ sPrim::Record* sPrim::Context::recordPrimitive(const Param& param, u32 type, u32
   // are 16-byte multiples, and a string store costs more to start than a
   // record of a few vertices takes to clear.
   const __m128 zero = _mm_setzero_ps();
-  for (f32* p = reinterpret_cast<f32*>(r), *end = p + bytes / 4; p != end; p += 4) _mm_store_ps(p, zero);
+  for (f32 *p = reinterpret_cast<f32*>(r), *end = p + bytes / 4; p != end; p += 4) _mm_store_ps(p, zero);
   const StateSet* state = nullptr;
   if (param.mWord1 & kFlagStateSet) {
     state = pushTextureState(param);

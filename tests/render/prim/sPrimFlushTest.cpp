@@ -73,7 +73,8 @@ TEST(PrimSort, DescendingStableAndHigherListFirst) {
     std::stable_sort(expected.begin(), expected.end(),
                      [](const sPrim::Item& x, const sPrim::Item& y) { return x.mKey > y.mKey; });
     sPrim::sortItems(many.data(), spare.data(), u32(many.size()));
-    for (u32 i = 0; i < many.size(); ++i) ASSERT_EQ(many[i].mpRecord, expected[i].mpRecord) << sharedLow << " " << i;
+    for (u32 i = 0; i < many.size(); ++i)
+      ASSERT_EQ(many[i].mpRecord, expected[i].mpRecord) << sharedLow << " " << i;
   }
 
   sPrim::Item low[2] = {{9, &a}, {1, &b}}, high[1] = {{9, &cc}}, out[3];
