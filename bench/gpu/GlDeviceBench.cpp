@@ -1,7 +1,8 @@
 // The GL backend (its GL thread and command ring included) beside a
 // hand-written minimal GL loop on its own context doing the same work: 20,000
 // draws per frame with a state change on every 20th, and 1024 x 1024 RGBA8 and
-// BC1 uploads. The draws are of one-pixel triangles, so that what is measured
+// BC1 uploads, into one texture from one source again and again, and (shown
+// without a goal) into eight textures in turn from eight sources. The draws are of one-pixel triangles, so that what is measured
 // is the cost of a draw to the backend and the driver, not rasterisation. Each
 // timed run ends with a fence wait on both sides: work still queued for our GL
 // thread is paid for. Before any timing both sides draw a frame and upload once
@@ -25,6 +26,9 @@ namespace {
 using namespace gpu;
 
 constexpr u32 kDrawsPerFrame = 20000, kChangeEvery = 20, kTarget = 64, kUploadSize = 1024;
+// The streamed uploads: distinct textures, each from its own bytes (32 MiB of
+// each in all), as a stage load streams its textures.
+constexpr u32 kStreamTextures = 8;
 
 const char* const kVertexSource =
     "#version 330 core\n"
@@ -52,6 +56,7 @@ struct Ours {
   RenderTargetView* mpTarget = nullptr;
   BlendState* mpBlend[2] = {};
   Texture* mpRgba = nullptr;
+  Texture* mpStream[kStreamTextures] = {};
   Texture* mpBc1 = nullptr;
   Query* mpFence = nullptr;
   InputLayout* mpLayout = nullptr;
@@ -72,6 +77,7 @@ struct Ours {
     t.mWidth = t.mHeight = kUploadSize;
     t.mBindFlags = kBindShaderResource;
     mpDevice->createTexture(Dimension::kTexture2D, t, nullptr, &mpRgba);
+    for (Texture*& stream : mpStream) mpDevice->createTexture(Dimension::kTexture2D, t, nullptr, &stream);
     t.mFormat = kFormatBC1Unorm;
     mpDevice->createTexture(Dimension::kTexture2D, t, nullptr, &mpBc1);
     BlendDesc b;
@@ -155,6 +161,8 @@ struct Ours {
                      mpFence, mpLayout, mpVertices, mpVs, mpPs};
     for (Object* o : all)
       if (o) o->release();
+    for (Texture* stream : mpStream)
+      if (stream) stream->release();
     if (mpDevice) mpDevice->release();
     if (mpFactory) mpFactory->release();
   }
@@ -184,7 +192,7 @@ struct Reference {
 #define GW_BENCH_MEMBER(type, name) type name = nullptr;
   GW_BENCH_GL(GW_BENCH_MEMBER)
 #undef GW_BENCH_MEMBER
-  GLuint mRgba = 0, mBc1 = 0;
+  GLuint mRgba = 0, mBc1 = 0, mStream[kStreamTextures] = {};
 
   bool start() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -228,6 +236,11 @@ struct Reference {
     GenTextures(1, &mRgba);
     BindTexture(GL_TEXTURE_2D, mRgba);
     TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kUploadSize, kUploadSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GenTextures(kStreamTextures, mStream);
+    for (GLuint stream : mStream) {
+      BindTexture(GL_TEXTURE_2D, stream);
+      TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kUploadSize, kUploadSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     GenTextures(1, &mBc1);
     BindTexture(GL_TEXTURE_2D, mBc1);
     CompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, kUploadSize, kUploadSize, 0,
@@ -280,12 +293,15 @@ struct Reference {
 Ours gOurs;
 Reference gReference;
 std::vector<u8> gRgbaBytes(size_t(kUploadSize) * kUploadSize * 4), gBc1Bytes(size_t(kUploadSize) * kUploadSize / 2);
+std::vector<std::vector<u8>> gStreamBytes(kStreamTextures, std::vector<u8>(size_t(kUploadSize) * kUploadSize * 4));
 
 // Texel and block bytes of a fixed pattern, so that a row or band stored in
 // the wrong place shows in the read-back.
 void fillUploads() {
   u32 x = 0x12345678u;
-  for (std::vector<u8>* bytes : {&gRgbaBytes, &gBc1Bytes})
+  std::vector<std::vector<u8>*> all = {&gRgbaBytes, &gBc1Bytes};
+  for (std::vector<u8>& stream : gStreamBytes) all.push_back(&stream);
+  for (std::vector<u8>* bytes : all)
     for (u8& b : *bytes) {
       x ^= x << 13, x ^= x >> 17, x ^= x << 5;
       b = u8(x);
@@ -316,10 +332,21 @@ bool sameOutput() {
                     gReference.readTexture(gReference.mRgba, false, gRgbaBytes.size()) == gRgbaBytes;
   const bool bc1 = gOurs.read(gOurs.mpBc1, kUploadSize / 4 * 8, kUploadSize / 4) == gBc1Bytes &&
                    gReference.readTexture(gReference.mBc1, true, gBc1Bytes.size()) == gBc1Bytes;
-  if (!pixels || !touched || !rgba || !bc1)
-    std::fprintf(stderr, "gl bench: outputs differ (target pixels %d, drawn %d, RGBA8 texels %d, BC1 blocks %d)\n",
-                 pixels, touched, rgba, bc1);
-  return pixels && touched && rgba && bc1;
+  bool stream = true;
+  for (u32 i = 0; i < kStreamTextures; ++i) {
+    c.updateSubresource(gOurs.mpStream[i], 0, nullptr, gStreamBytes[i].data(), kUploadSize * 4, 0);
+    gReference.BindTexture(GL_TEXTURE_2D, gReference.mStream[i]);
+    gReference.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kUploadSize, kUploadSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                             gStreamBytes[i].data());
+  }
+  for (u32 i = 0; i < kStreamTextures; ++i)
+    stream = stream && gOurs.read(gOurs.mpStream[i], kUploadSize * 4, kUploadSize) == gStreamBytes[i] &&
+             gReference.readTexture(gReference.mStream[i], false, gStreamBytes[i].size()) == gStreamBytes[i];
+  if (!pixels || !touched || !rgba || !bc1 || !stream)
+    std::fprintf(stderr,
+                 "gl bench: outputs differ (target pixels %d, drawn %d, RGBA8 texels %d, BC1 blocks %d, streamed %d)\n",
+                 pixels, touched, rgba, bc1, stream);
+  return pixels && touched && rgba && bc1 && stream;
 }
 
 void BM_OurDraws(benchmark::State& state) {
@@ -371,12 +398,40 @@ void BM_GlUploadBc1(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * int64_t(gBc1Bytes.size()));
 }
+// Distinct textures from distinct bytes in turn: no upload finds its source
+// or its texture still in a cache from the one before.
+void BM_OurUploadStream(benchmark::State& state) {
+  benchmark::IterationCount done = 0;
+  u32 next = 0;
+  for (auto _ : state) {
+    gOurs.mpDevice->getContext().updateSubresource(gOurs.mpStream[next], 0, nullptr, gStreamBytes[next].data(),
+                                                   kUploadSize * 4, 0);
+    next = (next + 1) % kStreamTextures;
+    if (lastIteration(state, done)) gOurs.finish();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(gRgbaBytes.size()));
+}
+void BM_GlUploadStream(benchmark::State& state) {
+  benchmark::IterationCount done = 0;
+  u32 next = 0;
+  for (auto _ : state) {
+    gReference.BindTexture(GL_TEXTURE_2D, gReference.mStream[next]);
+    gReference.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kUploadSize, kUploadSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                             gStreamBytes[next].data());
+    next = (next + 1) % kStreamTextures;
+    if (lastIteration(state, done)) gReference.finish();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(gRgbaBytes.size()));
+}
+
 BENCHMARK(BM_OurDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GlDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OurUploadRgba8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_GlUploadRgba8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_OurUploadBc1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_GlUploadBc1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OurUploadStream)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_GlUploadStream)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
@@ -396,6 +451,8 @@ int main(int argc, char** argv) {
       {"BM_OurDraws/real_time", "BM_GlDraws/real_time", 0.8, "20,000 one-pixel draws, 5% state changes"},
       {"BM_OurUploadRgba8/real_time", "BM_GlUploadRgba8/real_time", 0.9, "1024x1024 RGBA8 upload"},
       {"BM_OurUploadBc1/real_time", "BM_GlUploadBc1/real_time", 0.9, "1024x1024 BC1 upload"},
+      {"BM_OurUploadStream/real_time", "BM_GlUploadStream/real_time", 0,
+       "1024x1024 RGBA8 uploads, 8 textures in turn from 8 sources"},
   });
   gOurs.stop();
   gReference.stop();
