@@ -8,8 +8,9 @@
 // and unmapped, each pass unbinding the stages' textures before it binds its
 // target, the scene and depth clears, the screen copies, the final pass's
 // state and the present. Before timing, one frame of each side must make the
-// same device calls in the same order and the same counts of binds, clears,
-// copies, maps and uploads, and the reference's world must step once a frame.
+// same device calls (by name, in any order) and the same counts of binds,
+// clears, copies, maps and uploads, and the reference's world must step once
+// a frame.
 // The sound system's frame step (its queue drain and voice updates; the mixer
 // itself runs on its own thread on both sides) has no counterpart here. The
 // frame's cost is also judged as a share of a 16.7 ms frame. The boot sequence
@@ -322,6 +323,10 @@ NoxFrameWork frameWork(gpu::NullControl& control, Frame frame) {
   frame();
   NoxFrameWork work{control.takeCallLog(), control.totalCounters()};
   control.setCallLog(false);
+  // By name, in any order: the game's render thread translates the previous
+  // frame while the frame thread maps this frame's buffers, so the two
+  // threads' calls interleave differently from run to run.
+  std::sort(work.mCalls.begin(), work.mCalls.end());
   return work;
 }
 
