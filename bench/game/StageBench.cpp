@@ -3,7 +3,11 @@
 // resource-manager load of the archives that the stage loads (found by one
 // untimed run: those the loading manager holds at play and did not hold in the
 // demo area), from the same files; and the heap allocations of a play frame
-// once the stage plays. The boot archives load before any timing; every
+// once the stage plays. The stage archive carries content of a stage's size,
+// made by the project's writers: its two model textures at 1024 x 1024 BC1
+// with their mip chains, eight more 512 x 512 RGBA8 textures with theirs and
+// a 50,000-triangle terrain collision mesh beside the stage's own meshes
+// (about 13 MiB unpacked, every entry deflated). The boot archives load before any timing; every
 // repetition starts in the demo area, and the game side quits back to it
 // outside the timed part. The game side runs every frame the flow needs
 // (load steps, stage wait, stage start), so it pays for those frames too.
@@ -36,6 +40,10 @@
 #include "resource/cResource.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/collision/SbcBuilder.h"
+#include "tools/collision/SbcTestMeshes.h"
+#include "tools/formats/TexWriter.h"
 #include "tools/stage/StageWriter.h"
 
 // The engine's allocations go through the allocator slots, whose "Default"
@@ -100,6 +108,47 @@ constexpr u32 kCountedFrames = 600;
 constexpr u32 kKindPlayer = 0x01;
 constexpr u32 kKindItem = 0x07;
 
+// The stage archive's content (file format codes of the texture writer).
+constexpr u32 kTexCodeBc1 = 0x31545844;  // "DXT1"
+constexpr u32 kTexCodeRgba8 = 21;
+constexpr u32 kModelTextureSize = 1024;
+constexpr u32 kDetailTextures = 8;
+constexpr u32 kDetailTextureSize = 512;
+constexpr u32 kTerrainTriangles = 50000;
+constexpr const char* kTerrainPath = "stage\\s100\\scr\\s100_terrain";
+
+// A texture with its whole mip chain, filled with a smooth pattern and some
+// noise, so that it deflates about as well as painted texels do.
+std::vector<u8> stageTexture(u32 code, u32 size, u32 seed) {
+  texWriter::Texture t;
+  t.width = t.height = size;
+  t.code = code;
+  t.levels = 1;
+  while ((size >> t.levels) != 0) ++t.levels;
+  u32 noise = seed * 0x9E3779B9u + 1;
+  texWriter::fillPattern(&t, [&](u32, u32 level, u32 i) {
+    noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+    return u8((i / 64 + level * 29 + seed * 7) + (noise & 0x0F));
+  });
+  return texWriter::build(t);
+}
+
+// The stage's own entries with its model textures made large, then the
+// detail textures and the terrain.
+std::vector<stagetool::Entry> stageContent() {
+  std::vector<stagetool::Entry> entries = stagetool::stageEntries();
+  u32 seed = 1;
+  for (stagetool::Entry& e : entries)
+    if (e.mPath == stagetool::kTextureBase || e.mPath == stagetool::kTextureNormal)
+      e.mData = stageTexture(kTexCodeBc1, kModelTextureSize, seed++);
+  for (u32 i = 0; i < kDetailTextures; ++i) {
+    const std::string path = "stage\\s100\\tex\\s100detail" + std::to_string(i);
+    entries.push_back({path, "rTexture", stageTexture(kTexCodeRgba8, kDetailTextureSize, seed++)});
+  }
+  entries.push_back({kTerrainPath, "rCollision", SbcBuilder::build(SbcTestMeshes::terrain(kTerrainTriangles))});
+  return entries;
+}
+
 class StageWorld {
 public:
   StageWorld() {
@@ -109,6 +158,9 @@ public:
     mpMain->setClock(&mFrameClock);
     bool written = mRoot.writeBootArchives();
     written = stagetool::writeStage100(mRoot.string()) && written;
+    written = ArcWriter::writeFile(stagetool::archiveFile(mRoot.string(), stagetool::kStageArchive),
+                                   stagetool::buildArchive(stageContent())) &&
+              written;
     written = writeUnitArchives(&ZeObject::DTI) && written;
     // The item arrangement before the stage is confirmed as it opens.
     uIdScreens::reset();

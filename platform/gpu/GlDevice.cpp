@@ -14,11 +14,16 @@ namespace gpu::gl {
 
 namespace {
 
-// Uploads up to this size travel inside the command, up to the next in the
-// ring's arena; larger ones wait for the GL thread, which reads the caller's
-// bytes (a copy of that size costs more than the wait).
+// Uploads up to this size travel inside the command; larger ones are copied
+// into the ring's arena in bands of whole rows (or byte ranges) of at most
+// kUploadBand bytes, one command per band: the GL thread stores one band
+// while the caller copies the next, so a large upload costs the caller one
+// copy of its bytes and no wait for the GL thread (or for that thread to be
+// scheduled, which on a busy machine takes longer than the copy). Only a row
+// too large for the arena waits for the GL thread, which then reads the
+// caller's bytes.
 constexpr u32 kInlineUpload = 256;
-constexpr size_t kCopiedUpload = size_t(64) << 10;
+constexpr size_t kUploadBand = size_t(1) << 20;
 
 // How long a caller waiting for a large upload spins before it sleeps: about
 // as long as the driver takes to copy that many bytes at 1 GB/s (a microsecond
@@ -756,7 +761,7 @@ private:
   }
 
   // Uploads go with a copy of their bytes (in the command, or in the ring's
-  // arena) and do not wait; only one too large for the arena waits.
+  // arena) and do not wait; only a row too large for the arena waits.
   void uploadBuffer(BufferRec* rec, u32 offset, const void* data, u32 size) {
     if (size <= kInlineUpload) {
       struct Bytes {
@@ -764,24 +769,42 @@ private:
       } bytes;
       std::memcpy(bytes.mData, data, size);
       mRing.post([r = mpR, rec, offset, size, bytes] { r->updateBuffer(rec, offset, bytes.mData, size); });
-    } else if (size > kCopiedUpload || !mRing.postBytes(data, size, [r = mpR, rec, offset, size](const u8* copy) {
-                 r->updateBuffer(rec, offset, copy, size);
-               })) {
-      mRing.call([r = mpR, rec, offset, data, size] { r->updateBuffer(rec, offset, data, size); }, uploadSpinMicros(size));
+      return;
+    }
+    const u8* from = static_cast<const u8*>(data);
+    for (u32 done = 0; done < size;) {
+      const u32 part = u32(std::min<size_t>(size - done, kUploadBand));
+      const u32 at = offset + done;
+      mRing.postBytes(from + done, part, [r = mpR, rec, at, part](const u8* copy) { r->updateBuffer(rec, at, copy, part); });
+      done += part;
     }
   }
   void uploadTexture(TextureRec* t, u32 sub, const Box& box, const void* data, u32 rowPitch, u32 depthPitch) {
     const bool block = isBlockCompressed(t->mDesc.mFormat);
     const u32 cols = block ? (box.mRight + 3) / 4 - box.mLeft / 4 : box.mRight - box.mLeft;
     const u32 rows = block ? (box.mBottom + 3) / 4 - box.mTop / 4 : box.mBottom - box.mTop;
-    const u32 slices = box.mBack - box.mFront;
-    const size_t bytes = size_t(slices - 1) * depthPitch + size_t(rows - 1) * rowPitch + size_t(cols) * formatSize(t->mDesc.mFormat);
-    if (bytes > kCopiedUpload ||
-        !mRing.postBytes(data, bytes, [r = mpR, t, sub, box, rowPitch, depthPitch](const u8* copy) {
-          r->updateTexture(t, sub, box, copy, rowPitch, depthPitch);
-        }))
+    const size_t rowBytes = size_t(cols) * formatSize(t->mDesc.mFormat);
+    // Bands start on a row of texels (a row of blocks): a block box that does
+    // not begin on a block row is stored whole.
+    const u32 bandRows = block && box.mTop % 4 ? rows : u32(std::max<size_t>(1, kUploadBand / rowPitch));
+    if (size_t(std::min(bandRows, rows) - 1) * rowPitch + rowBytes > Ring::kArenaBytes / 2) {
       mRing.call([r = mpR, t, sub, box, data, rowPitch, depthPitch] { r->updateTexture(t, sub, box, data, rowPitch, depthPitch); },
-                 uploadSpinMicros(bytes));
+                 uploadSpinMicros(size_t(box.mBack - box.mFront) * depthPitch + size_t(rows) * rowPitch));
+      return;
+    }
+    const u32 texelRows = block ? 4 : 1;
+    for (u32 z = box.mFront; z < box.mBack; ++z) {
+      const u8* slice = static_cast<const u8*>(data) + size_t(z - box.mFront) * depthPitch;
+      for (u32 row = 0; row < rows; row += bandRows) {
+        const u32 count = std::min(bandRows, rows - row);
+        const Box band{box.mLeft, box.mTop + row * texelRows, z, box.mRight,
+                       std::min(box.mBottom, box.mTop + (row + count) * texelRows), z + 1};
+        mRing.postBytes(slice + size_t(row) * rowPitch, size_t(count - 1) * rowPitch + rowBytes,
+                        [r = mpR, t, sub, band, rowPitch, depthPitch](const u8* copy) {
+                          r->updateTexture(t, sub, band, copy, rowPitch, depthPitch);
+                        });
+      }
+    }
   }
 
   Result refuseBlob(const ShaderBlob& blob, const std::string& error) {

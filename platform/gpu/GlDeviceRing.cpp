@@ -60,8 +60,11 @@ u8* Ring::claimBytes(size_t size, size_t* span) {
   const size_t offset = mArenaHead % kArenaBytes;
   const size_t skip = offset + size > kArenaBytes ? kArenaBytes - offset : 0;  // never split a copy
   *span = skip + size;
+  // A full arena waits for the GL thread to store the oldest band: it
+  // spins a little first (a band takes tens of microseconds), then yields.
   for (u32 i = 0; mArenaHead + *span - mArenaTail.load(std::memory_order_acquire) > kArenaBytes; ++i)
-    std::this_thread::yield();
+    if (i < 256) spinPause(i);
+    else std::this_thread::yield();
   mArenaHead += *span;
   return mpArena.get() + (skip ? 0 : offset);
 }

@@ -127,13 +127,13 @@ TEST_F(DeviceSuite, UpdateSubresourceWritesRowsOfAnyPitch) {
 
 // Each upload reaches its own texture however the uploads before it were
 // laid out, also when a released texture's name is handed to the next one
-// and when one is large enough for the caller to wait on it (64 x 64 x 4 is
-// 16 KiB, 128 x 128 x 4 is 64 KiB and more with its pitch).
+// and when one travels in several bands of whole rows (64 x 64 x 4 is
+// 16 KiB, 160 x 160 x 4 is 100 KiB, 640 x 640 x 4 is 1.6 MiB: two bands).
 TEST_F(DeviceSuite, UploadsReachTheirTextureAcrossReleasesAndLayouts) {
   struct Case {
     u32 mSize, mPadding;  // texels a side, bytes after each row
   };
-  const Case cases[] = {{64, 16}, {64, 0}, {160, 0}, {160, 12}, {64, 0}};
+  const Case cases[] = {{64, 16}, {64, 0}, {160, 0}, {160, 12}, {640, 0}, {640, 12}, {64, 0}};
   Texture* previous = nullptr;
   for (u32 i = 0; i < std::size(cases); ++i) {
     const Case c = cases[i];
@@ -160,6 +160,44 @@ TEST_F(DeviceSuite, UploadsReachTheirTextureAcrossReleasesAndLayouts) {
     ASSERT_EQ(readBack(t), want);
   }
   if (previous) previous->release();
+}
+
+// Block rows of a compressed upload larger than one band land where their
+// box puts them: the whole level first, then a box from block row 256 with a
+// padded pitch (1024 x 2304 BC1 is 1.125 MiB of 2 KiB block rows).
+TEST_F(DeviceSuite, BlockUploadsOverSeveralBandsKeepTheirRows) {
+  constexpr u32 kWidth = 1024, kHeight = 2304, kBlockRow = kWidth / 4 * 8, kBlockRows = kHeight / 4;
+  Texture* t = texture(kWidth, kHeight, kFormatBC1Unorm, kBindShaderResource);
+  ASSERT_NE(t, nullptr);
+  std::vector<u8> want(size_t(kBlockRow) * kBlockRows);
+  for (size_t i = 0; i < want.size(); ++i) want[i] = u8(i * 7 + i / kBlockRow);
+  context().updateSubresource(t, 0, nullptr, want.data(), kBlockRow, 0);
+  constexpr u32 kFirstRow = 256, kPadding = 24;
+  std::vector<u8> rows(size_t(kBlockRow + kPadding) * (kBlockRows - kFirstRow), 0xEE);
+  for (u32 r = kFirstRow; r < kBlockRows; ++r)
+    for (u32 i = 0; i < kBlockRow; ++i) {
+      const u8 v = u8(r * 3 + i * 5);
+      rows[size_t(r - kFirstRow) * (kBlockRow + kPadding) + i] = v;
+      want[size_t(r) * kBlockRow + i] = v;
+    }
+  const Box box = {0, kFirstRow * 4, 0, kWidth, kHeight, 1};
+  context().updateSubresource(t, 0, &box, rows.data(), kBlockRow + kPadding, 0);
+
+  TextureDesc d = t->getDesc();
+  d.mBindFlags = 0, d.mUsage = kUsageStaging, d.mCpuAccess = kCpuRead;
+  Texture* staging = nullptr;
+  ASSERT_EQ(mpDevice->createTexture(Dimension::kTexture2D, d, nullptr, &staging), kOk);
+  keep(staging);
+  context().copyResource(staging, t);
+  Mapped m;
+  ASSERT_EQ(context().map(staging, 0, kMapRead, 0, &m), kOk);
+  std::vector<u8> got;
+  for (u32 r = 0; r < kBlockRows; ++r) {
+    const u8* row = static_cast<const u8*>(m.mpData) + size_t(r) * m.mRowPitch;
+    got.insert(got.end(), row, row + kBlockRow);
+  }
+  context().unmap(staging, 0);
+  EXPECT_TRUE(got == want);
 }
 
 TEST_F(DeviceSuite, MsaaResolveGivesTheClearedColour) {
@@ -192,12 +230,14 @@ TEST_F(DeviceSuite, DepthStencilTexelsReadInD3DOrder) {
 }
 
 TEST_F(DeviceSuite, BufferUpdatesAndCopiesReadBackThroughStaging) {
-  std::vector<u8> bytes(512);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = u8(i * 13);
-  Buffer* gpuSide = buffer(512, kBindVertexBuffer);
-  Buffer* staging = buffer(512, 0, nullptr, kUsageStaging, kCpuRead);
+  // 1.5 MiB and a little: the whole-buffer update travels in two bands.
+  constexpr u32 kSize = (3u << 19) + 512;
+  std::vector<u8> bytes(kSize);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = u8(i * 13 + i / 4096);
+  Buffer* gpuSide = buffer(kSize, kBindVertexBuffer);
+  Buffer* staging = buffer(kSize, 0, nullptr, kUsageStaging, kCpuRead);
   ASSERT_TRUE(gpuSide && staging);
-  // A small update (inside the command) and a large one (waited for).
+  // A large update (in bands) and a small one (inside the command).
   context().updateSubresource(gpuSide, 0, nullptr, bytes.data(), 0, 0);
   const Box small = {100, 0, 0, 108, 1, 1};
   const u8 eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
