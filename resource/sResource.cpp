@@ -143,7 +143,6 @@ cResource* sResource::getResource(const ZeDTI* dti, const char* path, u32 flags)
   // With both flags a loaded resource needs no queueing: requestLoad would
   // only find it and add a reference that nobody owns.
   if ((flags & kQueue) && !result) result = requestLoad(dti, path, key, flags);
-  if (result && (flags & kMark)) result->mAttr |= cResource::kAttrMarked;
   return result;
 }
 
@@ -178,6 +177,9 @@ cResource* sResource::newInstance(const ZeDTI* dti, const char* path, u64 key, u
   resource->mID = key;
   resource->setQuality(qualityFromFlags(flags));
   resource->setPath(path);
+  // Marked before anyone else sees it: once queued, the loader thread reads
+  // the attributes while this thread returns.
+  if (flags & kMark) resource->mAttr |= cResource::kAttrMarked;
   return resource;
 }
 
