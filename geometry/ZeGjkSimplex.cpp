@@ -30,8 +30,8 @@ bool ZeGjkSimplex::contains(const ZeVector3& w) const {
   return mLastPoint == w;
 }
 
-bool ZeGjkSimplex::checkRepeat(const ZeVector3& w) {
-  if ((w - mLastPoint).lengthSq() < ZeGeomTol::kTouch) return ++mRepeatCount >= 2;
+bool ZeGjkSimplex::checkRepeat(const ZeVector3& w, f32 nearSq) {
+  if ((w - mLastPoint).lengthSq() < nearSq) return ++mRepeatCount >= 2;
   mRepeatCount = 0;
   return false;
 }
