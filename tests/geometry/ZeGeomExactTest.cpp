@@ -83,8 +83,10 @@ bool refCrossingWithinEdgeSlack(const D3& p, const D3& q, const D3& a, const D3&
   if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0) || sp == sq) return false;
   D3 x = p + (q - p) * (sp / (sp - sq));
   n = n * (1 / std::sqrt(dot(n, n)));
-  return dot(cross(b - a, x - a), n) >= -1e-4 && dot(cross(c - b, x - b), n) >= -1e-4 &&
-         dot(cross(a - c, x - c), n) >= -1e-4;
+  auto within = [&](const D3& from, const D3& to) {
+    return dot(cross(to - from, x - from), n) >= -1e-4 * std::sqrt(dot(to - from, to - from));
+  };
+  return within(a, b) && within(b, c) && within(c, a);
 }
 
 double refSegmentTriangle(const D3& p, const D3& q, const D3& a, const D3& b, const D3& c) {
@@ -239,11 +241,8 @@ TEST(ZeGeomExact, PointAndSegmentTriangleMatchReference) {
                    "point-triangle", i);
     double refSeg = std::sqrt(refSegmentTriangle(d3(x), d3(y), a, b, c));
     double oursSeg = std::sqrt(double(ZeGeom::distSqSegmentTriangle(tri, ZeSegment(x, y))));
-    // A crossing point counts as inside while every edge function stays
-    // above -1e-4: up to 1e-4 / |edge| beyond an edge line, more past a corner.
-    // That bound is an area: on edges shorter than 0.05 it outgrows the shape.
-    const double shortest = std::sqrt(std::min({dot(b - a, b - a), dot(c - b, c - b), dot(a - c, a - c)}));
-    if (oursSeg == 0 && (shortest < 0.05 || refCrossingWithinEdgeSlack(d3(x), d3(y), a, b, c))) continue;
+    // A crossing point counts as inside up to 1e-4 beyond an edge line.
+    if (oursSeg == 0 && refCrossingWithinEdgeSlack(d3(x), d3(y), a, b, c)) continue;
     expectNearDist(oursSeg, refSeg, scale, "segment-triangle", i);
     if (HasFailure()) return;
   }
