@@ -279,7 +279,10 @@ void ZeCollisionEpa::computeFace(ZeEpaFace* face, const FaceNormal& normal) {
     ZeGeom::closestTrianglePoint(&face->mNearest, tri, mOrigin);
   face->mNearest.time = 0;
   // Oriented faces have the polytope's inside in front of (b - a) × (c - a).
-  face->mOutward = -ZeGeomMath::normalizeOrKeep(normal.mCross);
+  // Normalised whatever its length: small shapes have faces whose cross
+  // product stays below the 2^-23 that normalizeOrKeep leaves as it is.
+  const f32 length = std::sqrt(normal.mLengthSq);
+  face->mOutward = length > 0 && length <= FLT_MAX ? normal.mCross * (-1.0f / length) : ZeVector3();
   face->mPlaneDistance = face->mOutward.dot(tri.p0 - mOrigin);
   face->mObsolete = false;
 }

@@ -124,14 +124,7 @@ u32 degenerateRegion(const ZeTriangle& tri, const ZeVector3& x) {
 // |e1|²|e2|² - (e1·e2)² cancels to rounding noise, and the region signs and
 // the plane distance with it: points far beyond an edge came out inside.
 struct TriangleFrame {
-  struct D3 {
-    double x, y, z;
-    D3(const ZeVector3& v) : x(v.x), y(v.y), z(v.z) {}
-    D3(double a, double b, double c) : x(a), y(b), z(c) {}
-    D3 operator-(const D3& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    double dot(const D3& o) const { return x * o.x + y * o.y + z * o.z; }
-    D3 cross(const D3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
-  };
+  using D3 = ZeGeomMath::Vec3d;
   D3 a, b, c, n;
   explicit TriangleFrame(const ZeTriangle& tri) : a(tri.p0), b(tri.p1), c(tri.p2), n((b - a).cross(c - a)) {}
   // The barycentric region code: the weights' numerators over |n|² are the

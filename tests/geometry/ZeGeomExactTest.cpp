@@ -423,12 +423,7 @@ TEST(ZeGeomExact, GjkDepthMatchesClosedForm) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(contact.hit, 1);
     EXPECT_LT(contact.distance, 0.0f);
-    // At 10,000 the overlap test's point solver can still report its simplex
-    // invalid and answer apart; counted below.
     const bool overlap = ZeCollisionGjk::testIntersection(sa.shape.get(), sb.shape.get(), &gjk);
-    if (scaleIndex < 5) {
-      EXPECT_TRUE(overlap);
-    }
     farMisses += !overlap;
     // The expansion stops once the support plane lies within a factor √1.1
     // of the face (up to 4.7 % short, never long), or after 32 steps.
@@ -439,14 +434,100 @@ TEST(ZeGeomExact, GjkDepthMatchesClosedForm) {
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(testing::Message() << "scale " << kExactScales[k]);
     EXPECT_GT(checked[k], 1000);
-    // With margins of 0.04 on shapes of 0.01 the difference is nearly a
-    // sphere around the origin and 32 steps rarely reach the bound there.
-    EXPECT_GE(inBand[k], checked[k] * (k == 0 ? 60 : 97) / 100);
+    EXPECT_GE(inBand[k], checked[k] * 995 / 1000);
   }
-  // One known stray: a capsule and a sphere at 700 whose polytope runs out
-  // of faces after 23 steps and reports 3.5 times the depth.
-  EXPECT_LE(wild, 1);
-  EXPECT_LE(farMisses, 1);
+  EXPECT_EQ(wild, 0);
+  EXPECT_EQ(farMisses, 0);
+}
+
+TEST(ZeGeomExact, GjkDepthsOfTheReportedPairs) {
+  // Pairs whose depth went wrong: a capsule and a sphere with a reversed
+  // normal and 6 times the depth, a box and a sphere and two tiny spheres
+  // (margins 0) at zero depth, and nearly concentric spheres whose
+  // expansion stopped at its step cap. Depths include both margins.
+  auto sphere = [](const ZeVector3& c, f32 r, f32 margin) {
+    auto s = std::make_unique<ZeGeomSphere>();
+    s->mSphere = ZeSphere(c, r);
+    s->setMargin(margin);
+    return s;
+  };
+  const ZeVector3 capsuleEnd{0.225224137f, -0.0631352291f, -0.227886215f};
+  auto capsule = std::make_unique<ZeGeomCapsule>();
+  capsule->mCapsule = ZeCapsule(capsuleEnd, -capsuleEnd, 0.198945567f);
+  auto box = std::make_unique<ZeGeomOBB>();
+  box->mOBB.h = {1.0288192f, 0.428299785f, 0.238013163f};
+  const auto capsuleSphere = sphere({-1.33893058f, 0.531788664f, -0.215733141f}, 1.12975442f, 0.04f);
+  const auto boxSphere = sphere({1.51662973f, 0.622248495f, 0.789801836f}, 0.937382698f, 0.04f);
+  const auto tinyA = sphere({0, 0, 0}, 0.00424982607f, 0);
+  const auto tinyB = sphere({0.000185513607f, -4.19396559e-5f, 7.94947046e-5f}, 0.00505827321f, 0);
+  const auto innerA = sphere({0, 0, 0}, 0.681906343f, 0.04f);
+  const auto innerB = sphere({0.107916248f, -0.0685246238f, -0.0781273916f}, 1.00050473f, 0.04f);
+  const struct {
+    const char* name;
+    const ZeGeomConvex* a;
+    const ZeGeomConvex* b;
+    double depth;      // exact, margins included
+    ZeVector3 normal;  // exact direction from A towards B
+  } cases[] = {
+      // The capsule's nearest axis point is its end -p0.
+      {"capsule and sphere", capsule.get(), capsuleSphere.get(), 0.121541793,
+       ZeGeomMath::normalizeOrKeep(ZeVector3(-1.33893058f, 0.531788664f, -0.215733141f) + capsuleEnd)},
+      // The sphere's centre lies beyond the box's corner (+x, +y, +z).
+      {"box and sphere", box.get(), boxSphere.get(), 0.175775218 + 0.08,
+       ZeGeomMath::normalizeOrKeep(ZeVector3(1.51662973f, 0.622248495f, 0.789801836f) - box->mOBB.h)},
+      {"tiny spheres", tinyA.get(), tinyB.get(), 0.00910195942,
+       ZeGeomMath::normalizeOrKeep({0.000185513607f, -4.19396559e-5f, 7.94947046e-5f})},
+      {"nearly concentric spheres", innerA.get(), innerB.get(), 1.61259309,
+       ZeGeomMath::normalizeOrKeep({0.107916248f, -0.0685246238f, -0.0781273916f})},
+  };
+  ZeCollisionGjk gjk;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZeContact contact;
+    EXPECT_TRUE(ZeCollisionGjk::computeContact(&contact, &gjk, c.a, c.b));
+    // The expansion stops within a factor √1.1 of the support plane: up to
+    // 4.7 % short, never long.
+    EXPECT_GE(-contact.distance, 0.94 * c.depth);
+    EXPECT_LE(-contact.distance, 1.01 * c.depth);
+    EXPECT_GT(contact.normal.dot(c.normal), 0.9f);
+  }
+}
+
+// Seeded overlaps without margins at scale 0.01, and deep, nearly
+// concentric round pairs, against the closed-form depths.
+TEST(ZeGeomExact, GjkDepthsOfSmallAndNearlyConcentricShapes) {
+  ExactRng r(7007);
+  ZeCollisionGjk gjk;
+  for (const bool concentric : {false, true}) {
+    SCOPED_TRACE(concentric ? "nearly concentric, scale 1" : "no margins, scale 0.01");
+    const f32 scale = concentric ? 1.0f : 0.01f;
+    const f32 margin = concentric ? ZeGeomConvex::kDefaultMargin : 0.0f;
+    int checked = 0, outside = 0, zero = 0;
+    for (int i = 0; i < 4000; ++i) {
+      const int kindA = concentric ? int(r.rng() % 2) : int(r.rng() % 3);
+      const int kindB = concentric ? 0 : int(r.rng() % 3);
+      const ZeVector3 dir = r.unit();
+      const f32 reach = r.uniform(0, concentric ? 0.16f : 1.6f);
+      ExactShape sa = makeExactShape(r, kindA, {0, 0, 0}, scale);
+      ExactShape sb = makeExactShape(r, kindB, dir * (reach * scale), scale);
+      if ((kindA == 2) != (kindB == 2) && (kindA == 1 || kindB == 1)) continue;  // no closed form
+      sa.shape->setMargin(margin);
+      sb.shape->setMargin(margin);
+      const double depth = exactDepth(sa, sb) + 2 * margin;
+      if (depth <= 1e-2 * scale) continue;  // overlaps of at least 1 % of the scale
+      ++checked;
+      ZeContact contact;
+      ZeCollisionGjk::computeContact(&contact, &gjk, sa.shape.get(), sb.shape.get());
+      const double ratio = -contact.distance / depth;
+      outside += !(ratio >= 0.94 && ratio <= 1.01);
+      zero += contact.distance >= 0;
+    }
+    EXPECT_GT(checked, 1500);
+    // Before: 13 % of the small pairs at zero depth, 78 % of the concentric
+    // ones outside the band.
+    EXPECT_LE(outside, checked / 200);
+    EXPECT_LE(zero, checked / 1000);
+  }
 }
 
 namespace {
