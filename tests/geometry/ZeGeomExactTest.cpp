@@ -15,6 +15,7 @@
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomOBB.h"
 #include "geometry/ZeGeomSphere.h"
+#include "tests/geometry/collision/sCollisionQueryFixture.h"
 #include "tools/collision/SbcTestMeshes.h"
 
 namespace {
@@ -618,6 +619,144 @@ TEST(ZeGeomExact, SphereSweepFindsFirstTouchOverRidges) {
       EXPECT_NEAR(sweep.ours, sweep.exact, 1e-4 + 1e-3 * radius / move.length());
     }
   }
+}
+
+// Spheres swept at thin triangles (grid slivers, coordinates in hundredths, at
+// scales 10 and 1,000):
+// the plane contact's region decides between the face and the edges, and the
+// single-precision region test put contacts beyond an edge on the face.
+TEST(ZeGeomExact, SphereSweepsAtSliversMatchTheExactFirstTouch) {
+  // A sliver whose plane the sphere meets 7.1 beyond its long edge: the
+  // single-precision region test took that point for the face.
+  {
+    const ZeTriangle sliver({0, 0, 0}, {-5, 5, -1}, {-4.49f, 4.49f, -0.9f});
+    const ZeVector3 c{0, -10, 1};
+    const D3 n = cross(d3(sliver.p1) - d3(sliver.p0), d3(sliver.p2) - d3(sliver.p0));
+    const D3 toPlane = n * (-dot(d3(c), n) / dot(n, n));  // c's projection minus c
+    const ZeVector3 m(f32(toPlane.x * 1.2), f32(toPlane.y * 1.2), f32(toPlane.z * 1.2));
+    EXPECT_NEAR(std::sqrt(refPointTriangle(d3(c) + toPlane, d3(sliver.p0), d3(sliver.p1), d3(sliver.p2))), 7.1, 0.05);
+    EXPECT_LT(refSweepSphereTriangle(d3(c), d3(m), 1, d3(sliver.p0), d3(sliver.p1), d3(sliver.p2)), 0);
+    f32 travel = 0;
+    ZeContact rec;
+    EXPECT_FALSE(ZeGeom::sweepSphereTriangle(ZeSphere(c, 1), sliver, m, &travel, &rec));
+  }
+  ExactRng r(7008);
+  auto hundredths = [](const ZeVector3& v) {
+    return ZeVector3(std::round(v.x * 100) / 100, std::round(v.y * 100) / 100, std::round(v.z * 100) / 100);
+  };
+  int hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const f32 scale = i % 2 ? 10.0f : 1000.0f;
+    const ZeVector3 p0 = hundredths(r.point(scale));
+    const ZeVector3 p1 = hundredths(r.point(scale));
+    const f32 along = r.uniform(0.2f, 0.8f);
+    const ZeVector3 p2 = hundredths(p0 + (p1 - p0) * along);
+    const ZeVector3 c = r.point(1.5f * scale);
+    // Aimed at the sliver's long side, up to 0.15 of the scale off it on every axis.
+    const f32 at = r.uniform(0, 1);
+    const ZeVector3 off = r.point(0.15f * scale);
+    const ZeVector3 target = p0 + (p1 - p0) * at + off;
+    const f32 radius = r.uniform(0.005f, 0.1f) * scale;
+    const ZeTriangle tri(p0, p1, p2);
+    if (ZeGeom::isTriangleDegenerate(tri)) continue;
+    const ZeVector3 m = (target - c) * 1.5f;
+    const double exact = refSweepSphereTriangle(d3(c), d3(m), radius, d3(p0), d3(p1), d3(p2));
+    if (exact == 0) continue;  // touching at the start
+    f32 travel = 0;
+    ZeContact rec;
+    const bool hit = ZeGeom::sweepSphereTriangle(ZeSphere(c, radius), tri, m, &travel, &rec);
+    SCOPED_TRACE(testing::Message() << "sweep " << i);
+    // The nearest approach along the move: a graze within 1e-4 may fall either
+    // side, as may a contact at the very end of the move.
+    double lo = 0, hi = 1;
+    auto dist = [&](double f) {
+      return std::sqrt(refPointTriangle(d3(c) + d3(m) * f, d3(p0), d3(p1), d3(p2)));
+    };
+    for (int k = 0; k < 100; ++k) {
+      const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+      if (dist(m1) < dist(m2)) hi = m2;
+      else lo = m1;
+    }
+    if (std::fabs(dist((lo + hi) / 2) - radius) < 1e-5 * scale || (exact > 0.999 && exact <= 1)) continue;
+    if (exact < 0) {
+      EXPECT_FALSE(hit) << "a contact " << (rec.point - c).length() << " from the start where none is";
+      continue;
+    }
+    EXPECT_TRUE(hit);
+    if (hit) {
+      EXPECT_NEAR(travel / m.length(), exact, 1e-4 + 1e-3 * radius / m.length());
+    }
+    hits += hit;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(hits, 500);
+}
+
+// Sphere casts through the stage collision over the terrain against the
+// earliest exact first touch of the triangles in reach. A face contact within
+// the cast skin after an edge contact replaced it; the skin (0.01) was taken
+// as a fraction of the move, so the cast stopped up to 1.75 past the edge.
+TEST(ZeGeomExact, StageSphereCastsStopAtTheFirstTouch) {
+  const SbcBuilder::Mesh terrain = SbcTestMeshes::terrain();
+  const SbcBuilder::Part& part = terrain.mParts[0];
+  sCollisionTest::Stage stage;
+  stage.add(terrain);
+  // The first touch over the terrain's grid cells in reach (cells of 2·5000/158).
+  const u32 n = 158;
+  const f32 half = 5000, cell = 2 * half / f32(n);
+  ASSERT_EQ(part.mTriangles.size(), size_t(2 * n * n));
+  auto cellOf = [&](f32 v) { return u32(std::clamp((v + half) / cell, 0.0f, f32(n - 1))); };
+  auto firstTouch = [&](const ZeVector3& c, const ZeVector3& m, f32 r) {
+    const ZeVector3 lo = ZeGeomMath::vmin(c, c + m) - ZeVector3(r, r, r);
+    const ZeVector3 hi = ZeGeomMath::vmax(c, c + m) + ZeVector3(r, r, r);
+    double best = -1;
+    for (u32 j = cellOf(lo.z); j <= cellOf(hi.z); ++j)
+      for (u32 i = cellOf(lo.x); i <= cellOf(hi.x); ++i)
+        for (u32 index : {2 * (j * n + i), 2 * (j * n + i) + 1}) {
+          const SbcBuilder::Triangle& t = part.mTriangles[index];
+          const double f = refSweepSphereTriangle(d3(c), d3(m), r, d3(part.mVertices[t.mVertex[0]]),
+                                                  d3(part.mVertices[t.mVertex[1]]), d3(part.mVertices[t.mVertex[2]]));
+          if (f >= 0 && (best < 0 || f < best)) best = f;
+        }
+    return best;
+  };
+  auto cast = [&](const ZeVector3& c, const ZeVector3& m, f32 r) {
+    ZeVector3 end = c + m;
+    sCollision::HitInfo info;
+    const u32 result = stage->castSphere(end, c, ZeSphere({0, 0, 0}, r), &info, &sCollision::QueryInfo::kDefault);
+    return result ? double(info.mParam) / m.length() : -1.0;  // the report's parameter is the travel
+  };
+  // A cast that stopped 0.32 past its first touch.
+  {
+    const ZeVector3 c{-2915.36475f, 13.7638311f, 3221.86133f}, m{77.431076f, -175.638275f, 97.0091858f};
+    const f32 r = 35.5568008f;
+    const double exact = firstTouch(c, m, r);
+    EXPECT_NEAR(exact, 0.143091, 1e-5);
+    EXPECT_NEAR(cast(c, m, r), exact, 1e-4);
+  }
+  ExactRng random(7009);
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    const f32 x = random.uniform(-4500, 4500);
+    const f32 z = random.uniform(-4500, 4500);
+    const f32 y = random.uniform(0, 150);
+    const f32 dx = random.uniform(-100, 100);
+    const f32 dy = random.uniform(-600, -50);
+    const f32 dz = random.uniform(-100, 100);
+    const f32 r = random.uniform(2, 40);
+    const ZeVector3 c(x, y, z), m(dx, dy, dz);
+    const double exact = firstTouch(c, m, r);
+    if (exact == 0) continue;  // touching at the start: no cast
+    const double ours = cast(c, m, r);
+    SCOPED_TRACE(testing::Message() << "cast " << i);
+    EXPECT_EQ(ours < 0, exact < 0);
+    if (exact >= 0) {
+      EXPECT_NEAR(ours, exact, 1e-4 + 1e-3 * r / m.length());
+      ++hits;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(hits, 200);
 }
 
 TEST(ZeGeomExact, ObtuseCornerZonesReachTheNearestEdge) {
