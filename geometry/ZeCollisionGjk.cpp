@@ -129,6 +129,13 @@ bool ZeCollisionGjk::testIntersection(const ZeGeomConvex* a, const ZeGeomConvex*
   bound.see(wa, wb);
   const ZeVector3 zero;
   for (u32 n = 0; n < kGjkMaxPoints; ++n) {
+    // Every point of the difference lies beyond the plane through w square to
+    // v: once that plane stands farther from the origin than the touch bound,
+    // the answer is no, whatever the search would converge to. v's direction
+    // is trusted only well clear of the touch bound and of the rounding.
+    const f32 vv = v.lengthSq(), vw = v.dot(w);
+    if (vw > 0 && vv >= std::max(bound.touchSq(), 1e4f * bound.overlapSq) && vw * vw >= bound.touchSq() * vv)
+      return false;
     // A support point the simplex already holds adds nothing: kept, it would
     // make a flat tetrahedron that the point solver takes for an enclosed origin.
     if (bound.converged(v, w) || simplex.contains(w)) break;
