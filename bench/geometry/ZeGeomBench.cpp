@@ -309,14 +309,24 @@ struct CheckedPairs {
   bool sound() const { return pairs.a.size() > 0 && oursWrong * 50 <= candidates && theirsWrong * 50 <= candidates; }
 };
 
-template <class Ours, class Theirs, class Right>
-CheckedPairs checkPairs(BenchPairs all, size_t keep, bool overlapping, Ours ours, Theirs theirs, Right right) {
+// Our signed distance of the solids from the contact query: an overlap's depth
+// is the grown shapes' already, a separation the cores' (margins come off).
+double ourSolidDistance(const BenchShape& a, const BenchShape& b) {
+  ZeCollisionGjk gjk;
+  ZeContact c;
+  ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get());
+  return c.distance < 0 ? c.distance : ourDistance(c, a, b);
+}
+
+// `theirs` gives Bullet's signed distance; `right` judges one against the exact.
+template <class Theirs, class Right>
+CheckedPairs checkPairs(BenchPairs all, size_t keep, bool overlapping, Theirs theirs, Right right) {
   CheckedPairs c;
   for (size_t i = 0; i < all.a.size() && c.pairs.a.size() < keep; ++i) {
     const double exact = exactDistance(all.a[i], all.b[i]);
     if (overlapping ? exact > -1e-3 : exact < 1e-3) continue;  // clearly apart, or clearly overlapping
     ++c.candidates;
-    const bool oursRight = right(ours(all.a[i], all.b[i]), exact);
+    const bool oursRight = right(ourSolidDistance(all.a[i], all.b[i]), exact);
     const bool theirsRight = right(theirs(all.a[i], all.b[i]), exact);
     c.oursWrong += !oursRight;
     c.theirsWrong += !theirsRight;
@@ -329,34 +339,18 @@ CheckedPairs checkPairs(BenchPairs all, size_t keep, bool overlapping, Ours ours
 
 // Separated pairs: the distance of the solids from both sides.
 const CheckedPairs& separatedPairs() {
-  static const CheckedPairs pairs = [] {
-    ZeCollisionGjk gjk;
-    return checkPairs(
-        makeBenchPairs(1200, 3.5f, 6.0f, 3), 1024, false,
-        [&](const BenchShape& a, const BenchShape& b) {
-          ZeContact c;
-          ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get());
-          return double(ourDistance(c, a, b));
-        },
-        [](const BenchShape& a, const BenchShape& b) { return double(bulletDistance(a, b)); }, distanceRight);
-  }();
+  static const CheckedPairs pairs = checkPairs(
+      makeBenchPairs(1200, 3.5f, 6.0f, 3), 1024, false,
+      [](const BenchShape& a, const BenchShape& b) { return double(bulletDistance(a, b)); }, distanceRight);
   return pairs;
 }
 
 // Overlapping pairs: the penetration depth from both sides.
 const CheckedPairs& overlappingPairs() {
-  static const CheckedPairs pairs = [] {
-    ZeCollisionGjk gjk;
-    return checkPairs(
-        makeBenchPairs(600, 0.0f, 0.6f, 3), 512, true,
-        [&](const BenchShape& a, const BenchShape& b) {
-          ZeContact c;
-          ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get());
-          return -double(c.distance);
-        },
-        [](const BenchShape& a, const BenchShape& b) { return double(bulletDepth(a, b)); },
-        [](double got, double exact) { return depthRight(got, -exact); });
-  }();
+  static const CheckedPairs pairs = checkPairs(
+      makeBenchPairs(600, 0.0f, 0.6f, 3), 512, true,
+      [](const BenchShape& a, const BenchShape& b) { return -double(bulletDepth(a, b)); },
+      [](double got, double exact) { return depthRight(-got, -exact); });
   return pairs;
 }
 
