@@ -1,6 +1,7 @@
 // Expanding-polytope penetration depth.
 #include "geometry/ZeCollisionEpa.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -277,6 +278,12 @@ void ZeCollisionEpa::computeFace(ZeEpaFace* face, const FaceNormal& normal) {
   if (!epaNearestOnFace(tri, mOrigin, normal.mCross, normal.mLengthSq, &face->mNearest))
     ZeGeom::closestTrianglePoint(&face->mNearest, tri, mOrigin);
   face->mNearest.time = 0;
+  // Oriented faces have the polytope's inside in front of (b - a) × (c - a).
+  // Normalised whatever its length: small shapes have faces whose cross
+  // product stays below the 2^-23 that normalizeOrKeep leaves as it is.
+  const f32 length = std::sqrt(normal.mLengthSq);
+  face->mOutward = length > 0 && length <= FLT_MAX ? normal.mCross * (-1.0f / length) : ZeVector3();
+  face->mPlaneDistance = face->mOutward.dot(tri.p0 - mOrigin);
   face->mObsolete = false;
 }
 
@@ -330,13 +337,13 @@ void ZeCollisionEpa::sortFaces(ZeEpaFace** faces, u32* order, u32 count) {
   for (u32 i = 0; i < count; ++i) order[i] = i;
   for (u32 i = 0; i < count; ++i)
     for (u32 j = i + 1; j < count; ++j)
-      if (faces[order[j]]->mNearest.distance < faces[order[i]]->mNearest.distance)
+      if (faces[order[j]]->mPlaneDistance < faces[order[i]]->mPlaneDistance)
         std::swap(order[i], order[j]);
 }
 
 void ZeCollisionEpa::pushFaces(u32 count, ZeEpaFace** faces, const u32* order) {
   for (u32 i = 0; i < count; ++i)
-    if (!mFaces.pushBack(faces[order[i]], faces[order[i]]->mNearest.distance)) mbExhausted = true;
+    if (!mFaces.pushBack(faces[order[i]], faces[order[i]]->mPlaneDistance)) mbExhausted = true;
 }
 
 bool ZeCollisionEpa::isOriginInside(const ZeEpaVertex* a, const ZeEpaVertex* b, const ZeEpaVertex* c,
@@ -367,11 +374,62 @@ void ZeCollisionEpa::setFace(ZeEpaFace* f, ZeEpaVertex* a, ZeEpaVertex* b, ZeEpa
   orientFace(f, n);
 }
 
+// Each starting face is oriented against the origin alone, which cannot tell
+// the sides of a face that passes through it or of a polytope that does not
+// enclose it: neighbours can then run their shared edge the same way, and
+// the faces the expansion grows from them fold over. From the face whose
+// plane stands farthest from the origin, the others take the winding that
+// runs every shared edge both ways; if their (b - a) × (c - a) then point out
+// of the surface rather than into it (a positive signed volume), every face
+// turns.
+void ZeCollisionEpa::settleOrientation(ZeEpaFace** f, u32 count) {
+  auto swapCorners = [](ZeEpaFace* face) { std::swap(face->mVertex[1], face->mVertex[2]); };
+  auto runsEdge = [](const ZeEpaFace* face, const ZeEpaVertex* a, const ZeEpaVertex* b) {
+    for (u32 k = 0; k < 3; ++k)
+      if (face->mVertex[k] == a && face->mVertex[(k + 1) % 3] == b) return true;
+    return false;
+  };
+  u32 first = 0;
+  f32 clearest = -1;
+  for (u32 i = 0; i < count; ++i) {
+    const FaceNormal n = faceNormal(f[i]);
+    const f32 side = n.mLengthSq > 0 ? std::fabs(n.mCross.dot(f[i]->mVertex[0]->mPoint)) / std::sqrt(n.mLengthSq) : 0;
+    if (side > clearest) clearest = side, first = i;
+  }
+  bool settled[8] = {};
+  settled[first] = true;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (u32 i = 0; i < count; ++i) {
+      if (!settled[i]) continue;
+      for (u32 j = 0; j < count; ++j) {
+        if (settled[j]) continue;
+        for (u32 k = 0; k < 3 && !settled[j]; ++k) {
+          const ZeEpaVertex* a = f[i]->mVertex[k];
+          const ZeEpaVertex* b = f[i]->mVertex[(k + 1) % 3];
+          if (runsEdge(f[j], a, b)) swapCorners(f[j]);
+          settled[j] = runsEdge(f[j], b, a);
+        }
+        grew |= settled[j];
+      }
+    }
+  }
+  f32 volume = 0;
+  for (u32 i = 0; i < count; ++i)
+    volume += f[i]->mVertex[0]->mPoint.dot(f[i]->mVertex[1]->mPoint.cross(f[i]->mVertex[2]->mPoint));
+  const bool inward = volume < 0;
+  for (u32 i = 0; i < count; ++i) {
+    if (!inward) swapCorners(f[i]);
+    computeFace(f[i]);
+  }
+}
+
 void ZeCollisionEpa::buildTetrahedron(ZeEpaFace** f, ZeEpaVertex* const* v) {
   setFace(f[0], v[0], v[2], v[1]);
   setFace(f[1], v[1], v[2], v[3]);
   setFace(f[2], v[0], v[1], v[3]);
   setFace(f[3], v[0], v[3], v[2]);
+  settleOrientation(f, 4);
   linkFaces(f, 4);
 }
 
@@ -382,6 +440,7 @@ void ZeCollisionEpa::buildBipyramid(ZeEpaFace** f, ZeEpaVertex* const* v) {
   setFace(f[3], v[0], v[1], v[4]);
   setFace(f[4], v[1], v[2], v[4]);
   setFace(f[5], v[0], v[4], v[2]);
+  settleOrientation(f, 6);
   linkFaces(f, 6);
 }
 
@@ -395,6 +454,7 @@ void ZeCollisionEpa::buildOctahedron(ZeEpaFace** f, ZeEpaVertex* p0, ZeEpaVertex
   setFace(f[5], p4, p3, p1);
   setFace(f[6], p0, p5, p3);
   setFace(f[7], p5, p1, p3);
+  settleOrientation(f, 8);
   linkFaces(f, 8);
 }
 
@@ -414,7 +474,18 @@ bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* si
   mDeadFaces.bind(&mArena);
   mOrigin = {0, 0, 0};
   mpMinkowski = minkowski;
+  // The bounds hold as they are for differences of unit size and larger and
+  // shrink with smaller ones, which they would otherwise swallow whole.
+  const f32 unit = std::min(1.0f, minkowski->getSize());
+  mFlatDistance = ZeGeomTol::kShortLength * unit;
+  mDegenerateSq = ZeGeomTol::kDegenerateSq * unit * unit;
   u32 n = simplex->getCount();
+  // The search's overlap bound, with the rounding of the support points (a
+  // relative 1e-6 of the largest witness).
+  mZeroDistance = std::sqrt(ZeGeomTol::kDegenerateSq) * unit;
+  for (u32 i = 0; i < n; ++i)
+    mZeroDistance = std::max(
+        mZeroDistance, 1e-6f * std::sqrt(std::max(simplex->getPointA(i).lengthSq(), simplex->getPointB(i).lengthSq())));
   ZeEpaVertex* v[8] = {};
   for (u32 i = 0; i < n; ++i) {
     ZeEpaVertex* vertex = newVertex(false);
@@ -443,7 +514,9 @@ bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* si
     buildTetrahedron(faces, v);
     u32 order[4];
     sortFaces(faces, order, 4);
-    if (faces[order[0]]->mNearest.distance < ZeGeomTol::kShortLength) {
+    f32 nearest = FLT_MAX;
+    for (u32 i = 0; i < 4; ++i) nearest = std::min(nearest, faces[i]->mNearest.distance);
+    if (nearest < mFlatDistance) {
       // The origin lies on the tetrahedron's surface: an octahedron around
       // the first edge, its ring turned 30 degrees about Y, replaces it.
       ZeVector3 e = v[1]->mPoint - v[0]->mPoint;
@@ -455,9 +528,20 @@ bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* si
       ZeVector3 g = ZeGeomMath::transformDir(e, r);
       ZeEpaVertex* p4 = addSupport(g);
       ZeEpaVertex* p5 = addSupport(-g);
-      if (!p4 || !p5 || !allocFaces(4, 8)) return true;
-      buildOctahedron(faces, v[0], v[1], v[2], v[3], p4, p5);
-      return finishStart(faces, 8);
+      if (!p4 || !p5) return true;
+      // On a polyhedron a new support point can repeat a corner: the
+      // octahedron would have faces without area, and the tetrahedron stays
+      // (its faces through the origin grow along their normals).
+      auto distinct = [&](const ZeEpaVertex* p) {
+        for (const ZeEpaVertex* q : {v[0], v[1], v[2], v[3], p4, p5})
+          if (q != p && (q->mPoint - p->mPoint).lengthSq() < mDegenerateSq) return false;
+        return true;
+      };
+      if (distinct(p4) && distinct(p5)) {
+        if (!allocFaces(4, 8)) return true;
+        buildOctahedron(faces, v[0], v[1], v[2], v[3], p4, p5);
+        return finishStart(faces, 8);
+      }
     }
     pushFaces(4, faces, order);
     return isOriginInside(v[0], v[1], v[2], v[3]);
@@ -480,12 +564,11 @@ bool ZeCollisionEpa::init(ZeGeomMinkowskiDiff* minkowski, const ZeGjkSimplex* si
     ZeVector3 f = e.cross(c);
     ZeEpaVertex* n1 = addSupport(f);
     ZeEpaVertex* n2 = addSupport(-f);
-    f32 x = f.x * sinTurn, y = f.y * sinTurn, z = f.z * sinTurn, w = cosTurn;
-    ZeMatrix r;
-    r.m[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0};
-    r.m[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0};
-    r.m[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
-    ZeVector3 g = ZeGeomMath::transformDir(e, r);
+    // The ring's other two corners lie a quarter turn from e about f, square
+    // to the segment like f. Turned by a twelfth about f (unnormalised, as
+    // first laid out) they lay near the segment's ends, or on small shapes
+    // almost on it, leaving the octahedron flat around the origin.
+    const ZeVector3 g = ZeGeomMath::normalizeOrKeep(f).cross(e);
     ZeEpaVertex* n3 = addSupport(g);
     ZeEpaVertex* n4 = addSupport(-g);
     if (!n1 || !n2 || !n3 || !n4 || !allocFaces(0, 8)) return true;
@@ -503,17 +586,22 @@ void ZeCollisionEpa::removeFace(ZeEpaFace* face) {
   face->mObsolete = true;
 }
 
+bool ZeCollisionEpa::isVisible(const ZeEpaFace* face, const ZeVector3& w) const {
+  return face->mOutward.dot(w - face->mVertex[0]->mPoint) > 0;
+}
+
 void ZeCollisionEpa::walkHorizon(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, NodeList& list) {
   u32 top = 0;
   mStack[top++] = {face, edge};
   while (top > 0 && !mbExhausted) {
     StackPair pair = mStack[--top];
     ZeEpaFace* n = pair.mpFace->mAdjacent[pair.mEdge];
-    if (!n) return;
-    if (n->mObsolete) continue;
+    // A cleared link names a neighbour removed earlier in this step: the edge
+    // lies inside the removed region. Ending the walk there would leave the
+    // rest of the horizon without faces, a hole in the polytope.
+    if (!n || n->mObsolete) continue;
     u32 j = pair.mpFace->mAdjacentEdge[pair.mEdge];
-    const ZeVector3& vn = n->mNearest.point;
-    if (vn.lengthSq() > vn.dot(w->mPoint)) {
+    if (!isVisible(n, w->mPoint)) {
       addHorizonFace(pair.mpFace, pair.mEdge, w, list);
       continue;
     }
@@ -532,25 +620,27 @@ void ZeCollisionEpa::addHorizonFace(ZeEpaFace* face, u32 edge, ZeEpaVertex* w, N
   u32 j = face->mAdjacentEdge[edge];
   ZeEpaFace* q = allocFace();
   if (!q) return;
+  // The new face runs along the horizon edge against N's direction, as two
+  // faces of one closed surface do: its orientation follows from N's. Tested
+  // against the origin instead, a face nearly in line with its neighbour can
+  // come out folded back over it, leaving a seam the links cannot close.
   q->mVertex[0] = w;
-  q->mVertex[1] = n->mVertex[j];
-  q->mVertex[2] = n->mVertex[(j + 1) % 3];
+  q->mVertex[1] = n->mVertex[(j + 1) % 3];
+  q->mVertex[2] = n->mVertex[j];
   for (u32 k = 0; k < 3; ++k) {
-    if ((q->mVertex[k]->mPoint - q->mVertex[(k + 1) % 3]->mPoint).lengthSq() < ZeGeomTol::kDegenerateSq) {
+    if ((q->mVertex[k]->mPoint - q->mVertex[(k + 1) % 3]->mPoint).lengthSq() < mDegenerateSq) {
       mDeadFaces.pushFront(q);  // dropped: recycled rather than lost
       return;
     }
   }
-  FaceNormal normal = faceNormal(q);
-  orientFace(q, normal);
-  computeFace(q, normal);
+  computeFace(q, faceNormal(q));
   q->mAdjacent[1] = n;
   q->mAdjacentEdge[1] = u8(j);
   face->mAdjacent[edge] = nullptr;
   n->mAdjacent[j] = q;
   n->mAdjacentEdge[j] = 1;
   NodeList::Node* pos = list.getHead();
-  const f32 distance = q->mNearest.distance;
+  const f32 distance = q->mPlaneDistance;
   while (pos && pos->mKey <= distance) pos = pos->mpNext;
   if (!list.insertBefore(pos, q, distance)) mbExhausted = true;
 }
@@ -590,17 +680,23 @@ bool ZeCollisionEpa::computePenetration(ZeVector3& v, ZeTriangle* triangleA, ZeT
       face = static_cast<ZeEpaFace*>(mFaces.popFront());
     }
     if (!face) break;
-    const ZeVector3& vf = face->mNearest.point;
-    if (vf.lengthSq() > best) break;
-    v = vf;
+    const f32 distance = face->mPlaneDistance;
+    if (distance > best) break;
+    // A face without area (two corners at one point, as when a starting
+    // support point repeats a corner) has no direction to grow in: it leaves
+    // the queue and its neighbours cover it.
+    const ZeVector3& n = face->mOutward;
+    if (n.x == 0 && n.y == 0 && n.z == 0) continue;
+    v = n * std::max(distance, 0.0f);
     current = face;
     ZeEpaVertex w;
-    supportVertex(v, w);
+    supportVertex(n, w);
     removeFace(face);
-    f32 vv = v.lengthSq();
-    // A face through the origin is already the answer (zero depth).
-    f32 ratio = vv > 0 ? (v.dot(w.mPoint) * v.dot(w.mPoint)) / vv : 0.0f;
-    if (vv * 1.1f >= ratio) break;
+    // The support plane's distance along the face's normal: within a factor
+    // √1.1 of the face's own, or within the overlap bound of it, the face is
+    // the answer.
+    const f32 reach = n.dot(w.mPoint);
+    if ((distance >= 0 && reach * reach <= 1.1f * distance * distance) || reach - distance <= mZeroDistance) break;
     ZeEpaVertex* vertex = newVertex(true);
     if (!vertex) break;
     *vertex = w;
@@ -612,12 +708,12 @@ bool ZeCollisionEpa::computePenetration(ZeVector3& v, ZeTriangle* triangleA, ZeT
     NodeList::Node* pos = mFaces.getHead();
     while (ZeEpaFace* c = static_cast<ZeEpaFace*>(fresh.popFront())) {
       linkNewFace(c, fresh);
-      const f32 distance = c->mNearest.distance;
-      while (pos && pos->mKey <= distance) pos = pos->mpNext;
-      if (!mFaces.insertBefore(pos, c, distance)) mbExhausted = true;
+      const f32 key = c->mPlaneDistance;
+      while (pos && pos->mKey <= key) pos = pos->mpNext;
+      if (!mFaces.insertBefore(pos, c, key)) mbExhausted = true;
     }
     if (++mIterations == kMaxIterations) break;
-    best = ratio;
+    best = reach;
   }
   if (!current) return false;
   if (triangleA)

@@ -19,6 +19,13 @@ struct ZeEpaVertex {
 struct ZeEpaFace {
   ZeEpaVertex* mVertex[3];  // corners a, b, c; edge k runs from corner k to corner k + 1
   ZeContact mNearest;       // nearest point to the origin and its distance
+  // The unit normal pointing out of the polytope and the signed distance of
+  // the face's plane from the origin along it: the expansion orders faces by
+  // this distance and grows them along the normal. A face's nearest point can
+  // be a corner or an edge point off its plane, and a search along it finds
+  // a corner the face already has.
+  ZeVector3 mOutward;
+  f32 mPlaneDistance;
   bool mObsolete;
   ZeEpaFace* mAdjacent[3];  // neighbour across edge k, or null
   u8 mAdjacentEdge[3];      // that edge's index in the neighbour
@@ -27,7 +34,10 @@ struct ZeEpaFace {
 class ZeCollisionEpa : public ZeObject {
   ZE_DTI_DECLARE(ZeCollisionEpa)
 public:
-  static constexpr u32 kMaxIterations = 32;
+  // Deep overlaps of round shapes, whose difference is nearly a sphere around
+  // the origin, need the polytope refined all round before the nearest face
+  // reaches the support plane; 32 steps left most of them far short.
+  static constexpr u32 kMaxIterations = 128;
   static constexpr u32 kStackPairs = 17;
   // The block holds as many records as 30,720 bytes of 32-bit records did:
   // pointers here are twice as wide.
@@ -111,6 +121,13 @@ public:
   NodeList mFaces;
   NodeList mDeadFaces;
   u32 mIterations = 0;
+  // Bounds scaled by the difference's size (set by init): a starting face
+  // nearer the origin than mFlatDistance calls for the octahedron, a face
+  // nearer than mZeroDistance (the search's overlap bound) passes through the
+  // origin, and corners closer than the square root of mDegenerateSq coincide.
+  f32 mFlatDistance = ZeGeomTol::kShortLength;
+  f32 mZeroDistance = ZeGeomTol::kShortLength;
+  f32 mDegenerateSq = ZeGeomTol::kDegenerateSq;
   Arena mArena;
   struct StackPair {
     ZeEpaFace* mpFace;
@@ -132,6 +149,7 @@ private:
   bool orientFace(ZeEpaFace* face, FaceNormal& normal);  // negates the cross product with the swap
   void computeFace(ZeEpaFace* face, const FaceNormal& normal);
 
+  bool isVisible(const ZeEpaFace* face, const ZeVector3& w) const;
   ZeEpaVertex* newVertex(bool atBack);
   void removeFace(ZeEpaFace* face);
   bool finishStart(ZeEpaFace** faces, u32 count);
@@ -140,4 +158,5 @@ private:
   void buildOctahedron(ZeEpaFace** f, ZeEpaVertex* p0, ZeEpaVertex* p1, ZeEpaVertex* p2, ZeEpaVertex* p3,
                        ZeEpaVertex* p4, ZeEpaVertex* p5);
   void setFace(ZeEpaFace* f, ZeEpaVertex* a, ZeEpaVertex* b, ZeEpaVertex* c);
+  void settleOrientation(ZeEpaFace** f, u32 count);
 };

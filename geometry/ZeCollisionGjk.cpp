@@ -16,32 +16,70 @@ namespace {
 constexpr u32 kGjkMaxPoints = 64;
 constexpr u32 kCastMaxPoints = 16;
 constexpr u32 kSegmentCastMaxPoints = 1024;
-constexpr f32 kGjkStop = 0.1f;            // |v|² - v·w below this ends the search
+constexpr f32 kGjkStopRel = 1e-4f;        // |v|² - v·w below this share of |v|² ends the search
 constexpr f32 kCastHitSq = 0.5625f;       // linear cast: within 0.75 counts as a hit
 constexpr f32 kSegmentCastHitSq = 0.25f;  // segment cast: within 0.5
+constexpr f32 kWitnessRounding = 1e-6f;  // rounding of a support point, relative to its length
 
-// The search has converged when |v|² - v·w is below the stop bound. A support
-// point w beyond the origin (v·w < 0) shows that no separating plane exists
-// yet, so the search goes on there: stopping would report deeply overlapping
-// shapes as apart whenever v happened to pass close to the origin. It ends
-// once the simplex holds the origin to within the overlap bound: going on
-// past that point only adds points around the origin, and the penetration
-// solver would start from a flat or needle-thin simplex.
-bool gjkConverged(const ZeVector3& v, const ZeVector3& w, f32 overlapSq) {
-  const f32 vv = v.lengthSq();
-  if (vv < overlapSq) return true;
-  return vv - v.dot(w) < kGjkStop && v.dot(w) >= 0;
-}
-
-// The squared length below which v counts as the origin: the overlap bound,
-// or for shapes far from the world origin the rounding of their support
-// points (a relative 1e-6 of the largest witness), which the bound would
-// otherwise ask the search to beat.
-struct GjkOverlapBound {
-  f32 sq = ZeGeomTol::kDegenerateSq;
+// The stop and overlap bounds of one search, relative to the size of the two
+// shapes (the sum of their bounding radii and margins).
+// - The search has converged once the support plane in v lies within a
+//   relative 1e-4 of v (|v|² - v·w below 1e-4·|v|²). An absolute bound would
+//   end the search on small shapes at their first support point and leave
+//   large ones far from their distance. A support point w beyond the origin
+//   (v·w < 0) shows that no separating plane exists yet, so the search goes on
+//   there: stopping would report deeply overlapping shapes as apart whenever v
+//   happened to pass close to the origin.
+// - v counts as the origin below the overlap bound, and the overlap test's
+//   answer is taken at the touch bound: the degeneracy and touch bounds hold
+//   as they are for shapes of unit size and larger and shrink with the square
+//   of the size below it, never below the rounding of the support points (a
+//   relative 1e-6 of the largest witness), which shapes far from the world
+//   origin could not beat. Going on past the overlap bound only adds points
+//   around the origin, and the penetration solver would start from a flat or
+//   needle-thin simplex.
+// - Nor can |v|² - v·w be told from 0 closer than that rounding times |v|:
+//   below it the search stops as converged rather than cycle on the same
+//   support points until its cap.
+struct GjkBounds {
+  f32 unitSq;
+  f32 overlapSq;
+  f32 witnessSq = 0;
+  explicit GjkBounds(f32 size)
+      : unitSq(std::min(1.0f, size * size)), overlapSq(ZeGeomTol::kDegenerateSq * unitSq) {}
   void see(const ZeVector3& a, const ZeVector3& b) {
-    sq = std::max(sq, 1e-12f * std::max(a.lengthSq(), b.lengthSq()));
+    witnessSq = std::max(witnessSq, std::max(a.lengthSq(), b.lengthSq()));
+    overlapSq = std::max(overlapSq, kWitnessRounding * kWitnessRounding * witnessSq);
   }
+  bool converged(const ZeVector3& v, const ZeVector3& w) const {
+    const f32 vv = v.lengthSq();
+    if (vv < overlapSq) return true;
+    const f32 vw = v.dot(w);
+    const f32 rounding = 4 * kWitnessRounding * std::sqrt(vv * witnessSq);
+    return vw >= 0 && vv - vw < std::max({kGjkStopRel * vv, overlapSq, rounding});
+  }
+  f32 touchSq() const { return std::max(ZeGeomTol::kTouch * unitSq, overlapSq); }
+  // Support points this close to the last one repeat it.
+  f32 repeatSq() const { return touchSq(); }
+  // |v| shrinks with every point added in exact arithmetic. Two points in a
+  // row that fail to shrink it show the point solver lost in the rounding (the
+  // origin within rounding of an edge of a long, thin simplex far from the
+  // world origin), where the search would only cycle until its cap.
+  bool stalled(f32 vv) {
+    if (vv < bestSq) {
+      bestSq = vv;
+      stalls = 0;
+      return false;
+    }
+    return ++stalls >= 2;
+  }
+  // Stalled within a hundred roundings of the origin with a support point
+  // beyond it: no plane separates the shapes.
+  bool stalledInside(const ZeVector3& v, const ZeVector3& w) const {
+    return v.dot(w) < 0 && v.lengthSq() < 1e4f * kWitnessRounding * kWitnessRounding * witnessSq;
+  }
+  f32 bestSq = FLT_MAX;
+  u32 stalls = 0;
 };
 
 // Support with margin of the difference and the witness pair behind it.
@@ -82,7 +120,7 @@ bool ZeCollisionGjk::testIntersection(const ZeGeomConvex* a, const ZeGeomConvex*
   m.setConvexB(ZeMatrix(), mutableShape(a));
   GjkSupport s{m};
   ZeGjkSimplex& simplex = gjk->mSimplex;
-  GjkOverlapBound bound;
+  GjkBounds bound(m.getSize());
   ZeVector3 wa, wb;
   ZeVector3 v = s((sphereCentre(a) + sphereCentre(b)) * 0.5f, &wa, &wb);
   bound.see(wa, wb);
@@ -91,13 +129,23 @@ bool ZeCollisionGjk::testIntersection(const ZeGeomConvex* a, const ZeGeomConvex*
   bound.see(wa, wb);
   const ZeVector3 zero;
   for (u32 n = 0; n < kGjkMaxPoints; ++n) {
-    if (gjkConverged(v, w, bound.sq)) break;
+    // Every point of the difference lies beyond the plane through w square to
+    // v: once that plane stands farther from the origin than the touch bound,
+    // the answer is no, whatever the search would converge to. v's direction
+    // is trusted only well clear of the touch bound and of the rounding.
+    const f32 vv = v.lengthSq(), vw = v.dot(w);
+    if (vw > 0 && vv >= std::max(bound.touchSq(), 1e4f * bound.overlapSq) && vw * vw >= bound.touchSq() * vv)
+      return false;
+    // A support point the simplex already holds adds nothing: kept, it would
+    // make a flat tetrahedron that the point solver takes for an enclosed origin.
+    if (bound.converged(v, w) || simplex.contains(w)) break;
     simplex.addPoint(w, zero, zero);
     if (!simplex.closest(v)) return false;
     w = s(-v, &wa, &wb);
     bound.see(wa, wb);
+    if (bound.stalled(v.lengthSq())) return bound.stalledInside(v, w) || v.lengthSq() < bound.touchSq();
   }
-  return v.lengthSq() < std::max(ZeGeomTol::kTouch, bound.sq);
+  return v.lengthSq() < bound.touchSq();
 }
 
 bool ZeCollisionGjk::computeContact(ZeContact* out, ZeCollisionGjk* gjk, const ZeGeomConvex* a,
@@ -107,27 +155,32 @@ bool ZeCollisionGjk::computeContact(ZeContact* out, ZeCollisionGjk* gjk, const Z
   m.setConvexB(ZeMatrix(), mutableShape(b));
   GjkSupport s{m};
   ZeGjkSimplex& simplex = gjk->mSimplex;
-  GjkOverlapBound bound;
+  GjkBounds bound(m.getSize());
   ZeVector3 wa, wb;
   ZeVector3 v = s(sphereCentre(b) - sphereCentre(a), &wa, &wb);
   bound.see(wa, wb);
   simplex.reset();
   ZeVector3 w = s(-v, &wa, &wb);
   bound.see(wa, wb);
+  bool inside = false;
   for (u32 n = 0;;) {
-    if (gjkConverged(v, w, bound.sq)) {
+    if (bound.converged(v, w)) {
       if (n == 0) simplex.addPoint(w, wa, wb);
       break;
     }
-    if (simplex.checkRepeat(w)) break;
+    if (simplex.checkRepeat(w, bound.repeatSq()) || (n > 0 && simplex.contains(w))) break;
     simplex.addPoint(w, wa, wb);
     if (!simplex.closest(v)) return false;
     if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) break;
     w = s(-v, &wa, &wb);
     bound.see(wa, wb);
+    if (bound.stalled(v.lengthSq())) {
+      inside = bound.stalledInside(v, w);
+      break;
+    }
     if (++n >= kGjkMaxPoints) break;
   }
-  if (v.lengthSq() < bound.sq) {
+  if (inside || v.lengthSq() < bound.overlapSq) {
     if (!out) return true;
     ZeCollisionEpa epa;
     bool success = epa.init(&m, &simplex);
@@ -171,6 +224,8 @@ bool ZeCollisionGjk::linearCast(const ZeMatrix& m1, const ZeMatrix& m2, const Ze
   m.setConvexB(rotY, mutableShape(y));
   GjkSupport s{m};
   ZeGjkSimplex simplex;
+  const GjkBounds bound(m.getSize());
+  const f32 hitSq = kCastHitSq * bound.unitSq;
   if (r.lengthSq() <= ZeGeomTol::kDegenerateSq) r = {1, 0, 0};
   f32 lambda = 0;
   ZeVector3 at, n;
@@ -179,7 +234,7 @@ bool ZeCollisionGjk::linearCast(const ZeMatrix& m1, const ZeMatrix& m2, const Ze
   ZeVector3 w = at - p;
   bool hit = true;
   for (u32 count = 0; count < kCastMaxPoints;) {
-    if (v.lengthSq() <= kCastHitSq) break;
+    if (v.lengthSq() <= hitSq) break;
     if (v.dot(w) > 0) {
       if (v.dot(r) >= 0) {
         hit = false;
@@ -195,7 +250,7 @@ bool ZeCollisionGjk::linearCast(const ZeMatrix& m1, const ZeMatrix& m2, const Ze
       }
       n = v;
     }
-    if (simplex.checkRepeat(w)) break;
+    if (simplex.checkRepeat(w, bound.repeatSq())) break;
     simplex.addPoint(w, at, p);
     ++count;
     if (!simplex.closest(v)) {
@@ -241,9 +296,13 @@ bool ZeCollisionGjk::castSegment(const ZeSegment& segment, const ZeGeomConvex* c
   f32 lambda = 0;
   ZeVector3 at, n;
   ZeVector3 v = -support(r);
+  ZeSphere bound;
+  c->getBoundingSphere(bound);
+  const GjkBounds bounds(bound.radius() + c->getMargin());
+  const f32 hitSq = kSegmentCastHitSq * bounds.unitSq;
   const ZeVector3 zero;
   for (u32 count = 0; count < kSegmentCastMaxPoints; ++count) {
-    if (v.lengthSq() <= kSegmentCastHitSq) break;
+    if (v.lengthSq() <= hitSq) break;
     ZeVector3 p = support(v);
     ZeVector3 w = at - p;
     if (v.dot(w) > 0) {
@@ -255,7 +314,7 @@ bool ZeCollisionGjk::castSegment(const ZeSegment& segment, const ZeGeomConvex* c
       n = v;
       w = at - p;
     }
-    if (simplex.checkRepeat(w)) break;
+    if (simplex.checkRepeat(w, bounds.repeatSq())) break;
     simplex.addPoint(w, zero, zero);
     if (!simplex.closest(v)) return false;
   }
@@ -294,20 +353,25 @@ bool ZeCollisionGjk::closestPoints(const ZeVector3& shiftB, const ZeVector3& shi
   m.setConvexB(ZeGeomMath::translation(shiftB), mutableShape(b));
   GjkSupport s{m};
   ZeGjkSimplex& simplex = gjk->mSimplex;
-  ZeVector3 v = s((sphereCentre(a) + sphereCentre(b)) * 0.5f);
-  simplex.reset();
+  GjkBounds bound(m.getSize());
   ZeVector3 wa, wb;
+  ZeVector3 v = s((sphereCentre(a) + sphereCentre(b)) * 0.5f, &wa, &wb);
+  bound.see(wa, wb);
+  simplex.reset();
   ZeVector3 w = s(-v, &wa, &wb);
+  bound.see(wa, wb);
   for (u32 n = 0; n < kGjkMaxPoints; ++n) {
-    if (gjkConverged(v, w, ZeGeomTol::kDegenerateSq)) {
+    if (bound.converged(v, w)) {
       // Converged at once: the first support point is the answer, as in the
       // contact query; an empty simplex would put both points at the origin.
       if (n == 0) simplex.addPoint(w, wa, wb);
       break;
     }
+    if (n > 0 && simplex.contains(w)) break;
     simplex.addPoint(w, wa, wb);
     if (!simplex.closest(v)) return false;
     w = s(-v, &wa, &wb);
+    bound.see(wa, wb);
   }
   if (!outA && !outB) return false;
   ZeVector3 pa, pb;

@@ -52,6 +52,23 @@ inline ZeMatrix translation(const ZeVector3& t) {
   return m;
 }
 
+// A vector in double precision, for the few predicates and nearest-point
+// solves whose single-precision products cancel to rounding (sliver
+// triangles, long thin simplices far from the origin).
+struct Vec3d {
+  double x = 0, y = 0, z = 0;
+  Vec3d() = default;
+  Vec3d(double a, double b, double c) : x(a), y(b), z(c) {}
+  explicit Vec3d(const ZeVector3& v) : x(v.x), y(v.y), z(v.z) {}
+  Vec3d operator+(const Vec3d& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  Vec3d operator-(const Vec3d& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  Vec3d operator-() const { return {-x, -y, -z}; }
+  Vec3d operator*(double s) const { return {x * s, y * s, z * s}; }
+  double dot(const Vec3d& o) const { return x * o.x + y * o.y + z * o.z; }
+  Vec3d cross(const Vec3d& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+  ZeVector3 toFloat() const { return {f32(x), f32(y), f32(z)}; }
+};
+
 // General 4x4 inverse by cofactors; a matrix whose determinant is exactly 0
 // gives the identity.
 ZeMatrix inverse(const ZeMatrix& m);

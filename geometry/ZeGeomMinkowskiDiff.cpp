@@ -36,6 +36,17 @@ f32 ZeGeomMinkowskiDiff::getMargin() const {
   return margin + (mpConvexB ? mpConvexB->getMargin() : 0.0f);
 }
 
+f32 ZeGeomMinkowskiDiff::getSize() const {
+  f32 size = getMargin();
+  for (const ZeGeomConvex* convex : {mpConvexA, mpConvexB}) {
+    if (!convex) continue;
+    ZeSphere bound;
+    convex->getBoundingSphere(bound);
+    size += bound.radius();
+  }
+  return size;
+}
+
 void ZeGeomMinkowskiDiff::scale(f32 factor) {
   if (mpConvexA) mpConvexA->scale(factor);
   if (mpConvexB) mpConvexB->scale(factor);

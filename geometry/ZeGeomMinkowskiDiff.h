@@ -23,6 +23,9 @@ public:
   void update() override;
   ZeVector3& getSupport(ZeVector3& out, const ZeVector3& d) const override;
   f32 getMargin() const override;
+  // Both operands' bounding radii and margins added up: the size of the
+  // difference, which the searches' stop and degeneracy bounds scale with.
+  f32 getSize() const;
   void scale(f32 factor) override;
 
   ZeGeomConvex* mpConvexA = nullptr;

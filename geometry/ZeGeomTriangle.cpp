@@ -119,40 +119,66 @@ u32 degenerateRegion(const ZeTriangle& tri, const ZeVector3& x) {
   return f < 0 ? best->codeA : f > 1 ? best->codeB : best->code;
 }
 
+// The triangle in double precision: its corners and the normal
+// (p1 - p0) × (p2 - p0). On a sliver the single-precision determinant
+// |e1|²|e2|² - (e1·e2)² cancels to rounding noise, and the region signs and
+// the plane distance with it: points far beyond an edge came out inside.
+struct TriangleFrame {
+  using D3 = ZeGeomMath::Vec3d;
+  D3 a, b, c, n;
+  explicit TriangleFrame(const ZeTriangle& tri) : a(tri.p0), b(tri.p1), c(tri.p2), n((b - a).cross(c - a)) {}
+  // The barycentric region code: the weights' numerators over |n|² are the
+  // signed areas of the sub-triangles the point makes with each edge.
+  u32 region(const ZeVector3& point) const {
+    const D3 p(point);
+    const double u = (p - a).cross(c - a).dot(n);  // weight of p1
+    const double v = (b - a).cross(p - a).dot(n);  // weight of p2
+    const double w = (b - p).cross(c - p).dot(n);  // weight of p0: 1 - u - v
+    return 4 * (w < 0) + 2 * (u < 0) + 1 * (v < 0);
+  }
+  // Whether the point lies within every edge line or less than `slack`
+  // beyond it. The edge function N·((b - a) × (x - a)) with the unit normal N
+  // is that distance times the edge's length: bounded as it stands, the slack
+  // grew past the shape on short edges (0.05 beyond an edge of 0.002).
+  bool withinEdges(const ZeVector3& point, f32 slack) const {
+    const D3 p(point);
+    const double nn = std::sqrt(n.dot(n));
+    const D3* corners[3] = {&a, &b, &c};
+    for (u32 k = 0; k < 3; ++k) {
+      const D3& from = *corners[k];
+      const D3 edge = *corners[(k + 1) % 3] - from;
+      if (edge.cross(p - from).dot(n) < -slack * nn * std::sqrt(edge.dot(edge))) return false;
+    }
+    return true;
+  }
+  // Signed distance from the plane of unit((p2 - p0) × (p1 - p0)) = -n/|n|.
+  f32 backPlaneDistance(const ZeVector3& point) const { return f32(-(D3(point) - a).dot(n) / std::sqrt(n.dot(n))); }
+};
+
 }  // namespace
 
 u32 triangleRegion(const ZeTriangle& tri, const ZeVector3& x) {
   if (isTriangleDegenerate(tri)) return degenerateRegion(tri, x);
-  ZeVector3 e1 = tri.p1 - tri.p0, e2 = tri.p2 - tri.p0, w = x - tri.p0;
-  f32 e11 = e1.lengthSq(), e22 = e2.lengthSq(), e12 = e1.dot(e2), we1 = w.dot(e1), we2 = w.dot(e2);
-  f32 den = e11 * e22 - e12 * e12;
-  f32 u = (we1 * e22 - we2 * e12) / den;
-  f32 v = (we2 * e11 - we1 * e12) / den;
-  return 4 * (1 - u - v < 0) + 2 * (u < 0) + 1 * (v < 0);
+  const u32 code = TriangleFrame(tri).region(x);
+  // All three weights negative is rounding on a triangle barely above the
+  // degeneracy bound: its longest edge decides, as for a zero-area one.
+  return code == 7 ? degenerateRegion(tri, x) : code;
 }
 
 bool testTrianglePoint(const ZeTriangle& tri, const ZeVector3& x) {
-  ZeVector3 n;
-  tri.getNormal(n);
   const ZeVector3* edges[3][2] = {{&tri.p0, &tri.p1}, {&tri.p1, &tri.p2}, {&tri.p2, &tri.p0}};
   for (const auto& e : edges)
     if (distSqPointSegment(ZeSegment(*e[0], *e[1]), x) < kDegenerateSq) return true;
   // A zero-area triangle has no inside beyond its edges.
   if (isTriangleDegenerate(tri)) return false;
-  for (const auto& e : edges)
-    if (n.dot((*e[1] - *e[0]).cross(x - *e[0])) < -kTouch) return false;
-  return true;
+  return TriangleFrame(tri).withinEdges(x, kTouch);
 }
 
 f32 distSqPointTriangle(const ZeTriangle& tri, const ZeVector3& x) {
-  switch (triangleRegion(tri, x)) {
-    case 0: {
-      f32 s = triangleBackPlane(tri).distance(x);
-      return s * s;
-    }
-    default:
-      return nearestOnRegionEdges(tri, triangleRegion(tri, x), x, nullptr);
-  }
+  const u32 code = triangleRegion(tri, x);
+  if (code != 0) return nearestOnRegionEdges(tri, code, x, nullptr);
+  const f32 s = TriangleFrame(tri).backPlaneDistance(x);
+  return s * s;
 }
 
 f32 distSqSegmentTriangle(const ZeTriangle& tri, const ZeSegment& segment) {
@@ -164,8 +190,12 @@ f32 distSqSegmentTriangle(const ZeTriangle& tri, const ZeSegment& segment) {
   }
   u32 ra = triangleRegion(tri, segment.a), rb = triangleRegion(tri, segment.b);
   f32 best = FLT_MAX;
-  if (ra == 0) best = plane.distance(segment.a) * plane.distance(segment.a);
-  if (rb == 0) best = std::min(best, plane.distance(segment.b) * plane.distance(segment.b));
+  const TriangleFrame frame(tri);
+  for (const ZeVector3* end : {&segment.a, &segment.b}) {
+    if ((end == &segment.a ? ra : rb) != 0) continue;
+    const f32 s = frame.backPlaneDistance(*end);
+    best = std::min(best, s * s);
+  }
   // Every edge whose line an end lies beyond: both edges through the vertex of a vertex zone.
   for (u32 bit : {1u, 2u, 4u})
     if ((ra | rb) & bit) best = std::min(best, distSqSegmentSegment(segment, triangleEdge(tri, bit)));

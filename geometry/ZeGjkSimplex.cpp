@@ -30,8 +30,8 @@ bool ZeGjkSimplex::contains(const ZeVector3& w) const {
   return mLastPoint == w;
 }
 
-bool ZeGjkSimplex::checkRepeat(const ZeVector3& w) {
-  if ((w - mLastPoint).lengthSq() < ZeGeomTol::kTouch) return ++mRepeatCount >= 2;
+bool ZeGjkSimplex::checkRepeat(const ZeVector3& w, f32 nearSq) {
+  if ((w - mLastPoint).lengthSq() < nearSq) return ++mRepeatCount >= 2;
   mRepeatCount = 0;
   return false;
 }
@@ -110,94 +110,102 @@ bool ZeGjkSimplex::closest(ZeVector3& v) {
   return mClosestValid;
 }
 
-void ZeGjkSimplex::closestSegment(const ZeVector3& a, const ZeVector3& b, ZeGjkSubResult& out) {
-  ZeVector3 e = b - a;
-  f32 t = e.dot(-a);
-  f32 ee = e.dot(e);
+// The nearest-point solves run in double precision: their products of
+// squared lengths cancel in single precision on long thin simplices far from
+// the world origin, where the search then cycles or takes a point well off
+// the hull for its nearest.
+void ZeGjkSimplex::closestSegment(const ZeVector3& fa, const ZeVector3& fb, ZeGjkSubResult& out) {
+  using ZeGeomMath::Vec3d;
+  const Vec3d a(fa), b(fb);
+  const Vec3d e = b - a;
+  const double t = e.dot(-a);
+  const double ee = e.dot(e);
   if (t <= 0) {
-    out.mClosest = a;
+    out.mClosest = fa;
     out.mUsed[0] = true;
     out.mBary[0] = 1;
     out.mBary[1] = 0;
   } else if (t >= ee) {
-    out.mClosest = b;
+    out.mClosest = fb;
     out.mUsed[1] = true;
     out.mBary[0] = 0;
     out.mBary[1] = 1;
   } else {
-    f32 s = t / ee;
-    out.mClosest = a + e * s;
+    const double s = t / ee;
+    out.mClosest = (a + e * s).toFloat();
     out.mUsed[0] = out.mUsed[1] = true;
-    out.mBary[0] = std::max(1 - s, 0.0f);
-    out.mBary[1] = std::min(s, 1.0f);
+    out.mBary[0] = f32(std::max(1 - s, 0.0));
+    out.mBary[1] = f32(std::min(s, 1.0));
   }
   out.mBary[2] = out.mBary[3] = 0;
 }
 
-void ZeGjkSimplex::closestTriangle(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c,
+void ZeGjkSimplex::closestTriangle(const ZeVector3& fa, const ZeVector3& fb, const ZeVector3& fc,
                                    ZeGjkSubResult& out) {
+  using ZeGeomMath::Vec3d;
   for (bool& u : out.mUsed) u = false;
   out.mBary[3] = 0;
-  auto set = [&](const ZeVector3& p, f32 wa, f32 wb, f32 wc) {
-    out.mClosest = p;
-    out.mBary[0] = wa;
-    out.mBary[1] = wb;
-    out.mBary[2] = wc;
+  auto set = [&](const Vec3d& p, double wa, double wb, double wc) {
+    out.mClosest = p.toFloat();
+    out.mBary[0] = f32(wa);
+    out.mBary[1] = f32(wb);
+    out.mBary[2] = f32(wc);
   };
-  ZeVector3 ab = b - a, ac = c - a, ao = -a;
-  f32 d1 = ab.dot(ao), d2 = ac.dot(ao);
+  const Vec3d a(fa), b(fb), c(fc);
+  const Vec3d ab = b - a, ac = c - a, ao = -a;
+  const double d1 = ab.dot(ao), d2 = ac.dot(ao);
   if (d1 <= 0 && d2 <= 0) {
     set(a, 1, 0, 0);
     out.mUsed[0] = true;
     return;
   }
-  ZeVector3 bo = -b;
-  f32 d3 = ab.dot(bo), d4 = ac.dot(bo);
+  const Vec3d bo = -b;
+  const double d3 = ab.dot(bo), d4 = ac.dot(bo);
   if (d3 >= 0 && d4 <= d3) {
     set(b, 0, 1, 0);
-    out.mUsed[0] = false;
     out.mUsed[1] = true;
     return;
   }
-  f32 vc = d1 * d4 - d3 * d2;
+  const double vc = d1 * d4 - d3 * d2;
   if (vc <= 0 && d1 >= 0 && d3 <= 0) {
-    f32 s = d1 / (d1 - d3);
+    const double s = d1 / (d1 - d3);
     set(a + ab * s, 1 - s, s, 0);
     out.mUsed[0] = out.mUsed[1] = true;
     return;
   }
-  ZeVector3 co = -c;
-  f32 d5 = ab.dot(co), d6 = ac.dot(co);
+  const Vec3d co = -c;
+  const double d5 = ab.dot(co), d6 = ac.dot(co);
   if (d6 >= 0 && d5 <= d6) {
     set(c, 0, 0, 1);
-    out.mUsed[0] = false;
     out.mUsed[2] = true;
     return;
   }
-  f32 vb = d5 * d2 - d1 * d6;
+  const double vb = d5 * d2 - d1 * d6;
   if (vb <= 0 && d2 >= 0 && d6 <= 0) {
-    f32 s = d2 / (d2 - d6);
+    const double s = d2 / (d2 - d6);
     set(a + ac * s, 1 - s, 0, s);
     out.mUsed[0] = out.mUsed[2] = true;
     return;
   }
-  f32 va = d3 * d6 - d5 * d4;
+  const double va = d3 * d6 - d5 * d4;
   if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
-    f32 s = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+    const double s = (d4 - d3) / ((d4 - d3) + (d5 - d6));
     set(b + (c - b) * s, 0, 1 - s, s);
-    out.mUsed[0] = false;
     out.mUsed[1] = out.mUsed[2] = true;
     return;
   }
-  f32 k = 1 / (va + vb + vc);
-  f32 v = vb * k, w = vc * k;
+  const double k = 1 / (va + vb + vc);
+  const double v = vb * k, w = vc * k;
   set(a + ab * v + ac * w, 1 - v - w, v, w);
   out.mUsed[0] = out.mUsed[1] = out.mUsed[2] = true;
 }
 
-bool ZeGjkSimplex::isOutsidePlane(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c, const ZeVector3& d) {
-  ZeVector3 n = (b - a).cross(c - a);
-  return n.dot(-a) * n.dot(d - a) < 0;
+bool ZeGjkSimplex::isOutsidePlane(const ZeVector3& fa, const ZeVector3& fb, const ZeVector3& fc,
+                                  const ZeVector3& fd) {
+  using ZeGeomMath::Vec3d;
+  const Vec3d a(fa);
+  const Vec3d n = (Vec3d(fb) - a).cross(Vec3d(fc) - a);
+  return n.dot(-a) * n.dot(Vec3d(fd) - a) < 0;
 }
 
 bool ZeGjkSimplex::closestTetrahedron(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c,

@@ -28,7 +28,10 @@ public:
   const ZeVector3& getPointB(u32 i) const { return mPointsB[i]; }
   u32 getCount() const { return mCount; }
   // True once w has landed within 0.01 of the last added point twice running.
-  bool checkRepeat(const ZeVector3& w);
+  // True on the second check in a row that finds w within the squared
+  // distance `nearSq` of the last added point; the searches scale it with the
+  // shapes' size.
+  bool checkRepeat(const ZeVector3& w, f32 nearSq = ZeGeomTol::kTouch);
 
   // A fifth point is refused: the queries stop on an enclosed origin first.
   void addPoint(const ZeVector3& w, const ZeVector3& a, const ZeVector3& b);

@@ -2,7 +2,9 @@
 // libccd's yes/no GJK), separated contact, EPA penetration, segment-box
 // distance and ray-box casts. Each comparison runs the same seeded queries, on
 // the same shapes, through both libraries as two benchmarks and ends with the
-// ratio (the reference's time / ours). The global operator
+// ratio (the reference's time / ours). The contact and penetration pairs are
+// solids with an exact answer (below), and both libraries' answers are checked
+// against it before anything is timed. The global operator
 // new is replaced to count heap allocations per query, and a counting allocator
 // stands in the Global slot to count the blocks the engine's heap hands out.
 #include <benchmark/benchmark.h>
@@ -215,8 +217,9 @@ ZeVector3 benchDraw3(std::mt19937& rng, std::uniform_real_distribution<f32>& d, 
   return {x * scale, y * scale, z * scale};
 }
 
-// Pairs at centre distances in [lo, hi): separated, or overlapping for small ones.
-BenchPairs makeBenchPairs(u32 count, f32 lo, f32 hi) {
+// Pairs at centre distances in [lo, hi): separated, or overlapping for small
+// ones; shape kinds below `kinds` (3 leaves the hulls out).
+BenchPairs makeBenchPairs(u32 count, f32 lo, f32 hi, int kinds = 4) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<f32> unit(-1, 1), dist(lo, hi);
   BenchPairs p;
@@ -226,22 +229,14 @@ BenchPairs makeBenchPairs(u32 count, f32 lo, f32 hi) {
     f32 oz = unit(rng);
     f32 reach = dist(rng);
     ZeVector3 off = ZeGeomMath::normalizeOrKeep({ox, oy, oz}) * reach;
-    int kindA = int(rng() % 4);
+    int kindA = int(rng() % u32(kinds));
     p.a.push_back(makeBenchShape(rng, kindA, {0, 0, 0}));
-    int kindB = int(rng() % 4);
+    int kindB = int(rng() % u32(kinds));
     p.b.push_back(makeBenchShape(rng, kindB, off));
   }
   return p;
 }
 
-const BenchPairs& separatedPairs() {
-  static const BenchPairs pairs = makeBenchPairs(1024, 3.5f, 6.0f);
-  return pairs;
-}
-const BenchPairs& overlappingPairs() {
-  static const BenchPairs pairs = makeBenchPairs(512, 0.0f, 0.6f);
-  return pairs;
-}
 
 f32 bulletDistance(const BenchShape& a, const BenchShape& b) {
   btVoronoiSimplexSolver simplex;
@@ -253,6 +248,116 @@ f32 bulletDistance(const BenchShape& a, const BenchShape& b) {
   btPointCollector out;
   detector.getClosestPoints(input, out, nullptr);
   return f32(out.m_distance);
+}
+
+// The exact answer of a pair of spheres, capsules along y and boxes rounded by
+// their margin: each solid is an axis-aligned core box (a point, a segment
+// along y, a box) grown by a radius, so their difference is the box of the
+// two cores' difference grown by both radii. The signed distance of the
+// origin from that box, less the radii, is the solids' distance (negative:
+// the depth of their overlap).
+struct BenchSolid {
+  ZeVector3 centre, core;  // core half extents
+  f32 radius = 0;
+};
+
+BenchSolid benchSolid(const BenchShape& s) {
+  BenchSolid solid{s.ccd.at, {0, 0, 0}, s.ccd.radius};
+  if (s.ccd.kind == 1) solid.core = {0, s.ccd.half.y, 0};
+  else if (s.ccd.kind == 2) solid.core = s.ccd.half;
+  return solid;
+}
+
+double exactDistance(const BenchShape& a, const BenchShape& b) {
+  const BenchSolid sa = benchSolid(a), sb = benchSolid(b);
+  double outside = 0, inside = 1e300;
+  for (int k = 0; k < 3; ++k) {
+    const double gap = std::fabs(double(sa.centre[k]) - sb.centre[k]) - (double(sa.core[k]) + sb.core[k]);
+    if (gap > 0) outside += gap * gap;
+    inside = std::min(inside, -gap);
+  }
+  const double box = outside > 0 ? std::sqrt(outside) : -inside;
+  return box - (double(sa.radius) + sb.radius);
+}
+
+// Ours reports a separation between the core shapes (margins inflate them
+// only while searching): the boxes' margins come off for the solids' distance.
+f32 ourDistance(const ZeContact& c, const BenchShape& a, const BenchShape& b) {
+  return c.distance - a.ours->getMargin() - b.ours->getMargin();
+}
+
+// Bullet's penetration depth of an overlapping pair (positive), or -1.
+f32 bulletDepth(const BenchShape& a, const BenchShape& b) {
+  btGjkEpaSolver2::sResults res;
+  if (!btGjkEpaSolver2::Penetration(a.theirs.get(), a.place, b.theirs.get(), b.place, btVector3(1, 0, 0), res))
+    return -1;
+  return f32(-res.distance);
+}
+
+// Where both libraries are right. A distance is right within 1e-4 of the
+// exact one plus 1e-4 of it; a depth within 5 % of it (ours stops when the
+// support plane lies within a factor √1.1 of the face, up to 4.7 % short;
+// Bullet's expansion within its own 1e-4).
+bool distanceRight(double got, double exact) { return std::fabs(got - exact) <= 1e-4 + 1e-4 * std::fabs(exact); }
+bool depthRight(double got, double exact) { return std::fabs(got - exact) <= 0.05 * exact; }
+
+// Candidate pairs kept where both answers are right, with the count each side
+// got wrong printed; too many wrong on either side (beyond 2 %) fails the run.
+struct CheckedPairs {
+  BenchPairs pairs;
+  u32 candidates = 0, oursWrong = 0, theirsWrong = 0;
+  bool sound() const { return pairs.a.size() > 0 && oursWrong * 50 <= candidates && theirsWrong * 50 <= candidates; }
+};
+
+// Our signed distance of the solids from the contact query: an overlap's depth
+// is the grown shapes' already, a separation the cores' (margins come off).
+double ourSolidDistance(const BenchShape& a, const BenchShape& b) {
+  ZeCollisionGjk gjk;
+  ZeContact c;
+  ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get());
+  return c.distance < 0 ? c.distance : ourDistance(c, a, b);
+}
+
+// `theirs` gives Bullet's signed distance; `right` judges one against the exact.
+template <class Theirs, class Right>
+CheckedPairs checkPairs(BenchPairs all, size_t keep, bool overlapping, Theirs theirs, Right right) {
+  CheckedPairs c;
+  for (size_t i = 0; i < all.a.size() && c.pairs.a.size() < keep; ++i) {
+    const double exact = exactDistance(all.a[i], all.b[i]);
+    if (overlapping ? exact > -1e-3 : exact < 1e-3) continue;  // clearly apart, or clearly overlapping
+    ++c.candidates;
+    const bool oursRight = right(ourSolidDistance(all.a[i], all.b[i]), exact);
+    const bool theirsRight = right(theirs(all.a[i], all.b[i]), exact);
+    c.oursWrong += !oursRight;
+    c.theirsWrong += !theirsRight;
+    if (!oursRight || !theirsRight) continue;
+    c.pairs.a.push_back(std::move(all.a[i]));
+    c.pairs.b.push_back(std::move(all.b[i]));
+  }
+  return c;
+}
+
+// Separated pairs: the distance of the solids from both sides.
+const CheckedPairs& separatedPairs() {
+  static const CheckedPairs pairs = checkPairs(
+      makeBenchPairs(1200, 3.5f, 6.0f, 3), 1024, false,
+      [](const BenchShape& a, const BenchShape& b) { return double(bulletDistance(a, b)); }, distanceRight);
+  return pairs;
+}
+
+// Overlapping pairs: the penetration depth from both sides.
+const CheckedPairs& overlappingPairs() {
+  static const CheckedPairs pairs = checkPairs(
+      makeBenchPairs(600, 0.0f, 0.6f, 3), 512, true,
+      [](const BenchShape& a, const BenchShape& b) { return -double(bulletDepth(a, b)); },
+      [](double got, double exact) { return depthRight(-got, -exact); });
+  return pairs;
+}
+
+bool reportChecked(const char* what, const CheckedPairs& c) {
+  std::printf("%s: %u candidates with an exact answer, %u kept; wrong: ours %u, Bullet %u\n", what, c.candidates,
+              u32(c.pairs.a.size()), c.oursWrong, c.theirsWrong);
+  return c.sound();
 }
 
 // Runs `query` over every pair per iteration and reports queries and allocations.
@@ -271,10 +376,10 @@ void runPairs(benchmark::State& state, const BenchPairs& p, F&& query) {
 }
 
 // The overlap test answers yes or no on both sides: ours, and libccd's GJK
-// intersection test. The pairs are the mixed ones whose answer is clear: our
-// search stops on an absolute bound (|v|² - v·w < 0.1), so pairs within 0.15
-// of touching by Bullet's distance are left out rather than answered by either
-// tolerance.
+// intersection test. The pairs are the mixed ones whose answer is clear: each
+// side answers pairs about to touch by its own tolerance (ours takes shapes
+// within 0.01 of touching, for shapes of unit size, as overlapping), so pairs
+// within 0.15 of touching by Bullet's distance are left out.
 const BenchPairs& overlapPairs() {
   static const BenchPairs pairs = [] {
     BenchPairs all = makeBenchPairs(2048, 0.5f, 4.0f), clear;
@@ -333,13 +438,14 @@ BENCHMARK(BM_GjkTestIntersection_Ccd);
 void BM_GjkContactSeparated_Ours(benchmark::State& state) {
   ZeCollisionGjk gjk;
   ZeContact c;
-  runPairs(state, separatedPairs(), [&](const BenchShape& a, const BenchShape& b) {
-    benchmark::DoNotOptimize(ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get()));
+  runPairs(state, separatedPairs().pairs, [&](const BenchShape& a, const BenchShape& b) {
+    ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get());
+    benchmark::DoNotOptimize(ourDistance(c, a, b));
   });
 }
 BENCHMARK(BM_GjkContactSeparated_Ours);
 void BM_GjkContactSeparated_Bullet(benchmark::State& state) {
-  runPairs(state, separatedPairs(),
+  runPairs(state, separatedPairs().pairs,
            [&](const BenchShape& a, const BenchShape& b) { benchmark::DoNotOptimize(bulletDistance(a, b)); });
 }
 BENCHMARK(BM_GjkContactSeparated_Bullet);
@@ -348,17 +454,14 @@ BENCHMARK(BM_GjkContactSeparated_Bullet);
 void BM_EpaPenetration_Ours(benchmark::State& state) {
   ZeCollisionGjk gjk;
   ZeContact c;
-  runPairs(state, overlappingPairs(), [&](const BenchShape& a, const BenchShape& b) {
+  runPairs(state, overlappingPairs().pairs, [&](const BenchShape& a, const BenchShape& b) {
     benchmark::DoNotOptimize(ZeCollisionGjk::computeContact(&c, &gjk, a.ours.get(), b.ours.get()));
   });
 }
 BENCHMARK(BM_EpaPenetration_Ours);
 void BM_EpaPenetration_Bullet(benchmark::State& state) {
-  runPairs(state, overlappingPairs(), [&](const BenchShape& a, const BenchShape& b) {
-    btGjkEpaSolver2::sResults res;
-    benchmark::DoNotOptimize(btGjkEpaSolver2::Penetration(a.theirs.get(), a.place, b.theirs.get(), b.place,
-                                                          btVector3(1, 0, 0), res));
-  });
+  runPairs(state, overlappingPairs().pairs,
+           [&](const BenchShape& a, const BenchShape& b) { benchmark::DoNotOptimize(bulletDepth(a, b)); });
 }
 BENCHMARK(BM_EpaPenetration_Bullet);
 
@@ -471,8 +574,11 @@ BENCHMARK(BM_RayAABB_Bullet);
 int main(int argc, char** argv) {
   ZeAllocator::setSlot(ZeAllocator::kSlotGlobal, &sGeomBenchGlobalHeap);
   benchmark::Initialize(&argc, argv);
-  if (!overlapAnswersAgree()) {
-    std::fprintf(stderr, "GJK overlap: ours and libccd disagree; nothing timed\n");
+  const bool overlapAgrees = overlapAnswersAgree();
+  const bool contactsRight = reportChecked("separated contact", separatedPairs());
+  const bool depthsRight = reportChecked("EPA penetration", overlappingPairs());
+  if (!overlapAgrees || !contactsRight || !depthsRight) {
+    std::fprintf(stderr, "answers disagree with each other or with the exact ones; nothing timed\n");
     ZeAllocator::setSlot(ZeAllocator::kSlotGlobal, nullptr);
     return 1;
   }

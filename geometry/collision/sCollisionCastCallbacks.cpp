@@ -17,6 +17,34 @@ constexpr f32 kCapsuleStartSlack = 1e-5f;
 constexpr f32 kCrossInsideTolerance = 0.01f;
 constexpr f32 kCapsuleMoveSq = 9.99999905e-9f;
 constexpr f32 kCapsuleSweepMoveSq = 9.999999e-9f;
+constexpr f32 kCapsuleSweepSlack = 1e-4f;  // of the radius: a refined contact may end this deep
+
+// The first fraction in [lo, hi] at which a gap convex in the fraction falls
+// to 0: its minimum by ternary search, then the root before it by bisection,
+// kept on the side of the gap (never inside).
+template <class Gap>
+bool firstTouch(const Gap& gap, f32 lo, f32 hi, f32 slack, f32* first) {
+  if (gap(lo) <= 0) {
+    *first = lo;
+    return true;
+  }
+  f32 a = lo, b = hi;
+  for (int i = 0; i < 40; ++i) {
+    const f32 m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+    if (gap(m1) < gap(m2)) b = m2;
+    else a = m1;
+  }
+  f32 deepest = (a + b) / 2;
+  if (gap(deepest) > slack) return false;
+  a = lo;
+  for (int i = 0; i < 40; ++i) {
+    const f32 mid = (a + deepest) / 2;
+    if (gap(mid) <= 0) deepest = mid;
+    else a = mid;
+  }
+  *first = a;
+  return true;
+}
 
 // The swept-shape box of a cast in a part's frame.
 void castBoundsLocal(ZeGeometry* bounds, const ZeVector3& start, const ZeVector3& move, const ZeGeometry* shape) {
@@ -144,6 +172,25 @@ u32 sCollision::sphereCastNearest(HitRecord& hit, ScrColInfoBasic* info) {
   return 1;
 }
 
+namespace {
+
+// Whether the capsule moved by `shift` touches the triangle with an axis
+// point in front of its plane (n, offset).
+bool touchesFromFront(const ZeCapsule& capsule, const ZeTriangle& tri, const ZeVector3& shift, const ZeVector3& n,
+                      f32 offset) {
+  const ZeSegment axis(capsule.p0 + shift, capsule.p1 + shift);
+  ZeVector3 point = axis.a;
+  if (capsule.p0 != capsule.p1) {
+    ZeContact rec;
+    f32 along = 0;
+    ZeGeom::contactTriangleSegment(tri, axis, &rec, &along);
+    axis.pointAtDistance(point, along);
+  }
+  return n.dot(point) + offset >= 0;
+}
+
+}  // namespace
+
 u32 sCollision::capsuleCastNearest(HitRecord& hit, ScrColInfoBasic* info) {
   auto* rec = static_cast<ScrColInfoCastConvex*>(info);
   const ZeCapsule& local = cs::capsuleOf(rec->mpLocalShape);
@@ -184,10 +231,18 @@ u32 sCollision::capsuleCastNearest(HitRecord& hit, ScrColInfoBasic* info) {
       return 1;
     }
   }
-  if (m.lengthSq() < kCapsuleMoveSq || n.dot(mh) > 0) return 0;
+  if (m.lengthSq() < kCapsuleMoveSq) return 0;
   ZeContact contact;
   f32 travel = 0;
   if (!sweepCapsuleTriangle(capsule, tri, m, rec->mNearestParam, &travel, &contact)) return 0;
+  // A capsule moving away from the front face (n·m > 0) can still run into
+  // the triangle beside an edge, where it rises more slowly than it closes
+  // in; where two such triangles meet in a fold neither face saw it coming.
+  // Such a hit counts when it comes during the move and from the front: the
+  // axis point that touches lies in front of the plane. Touching at the start
+  // and passing through from behind stay one-sided.
+  if (n.dot(mh) > 0 && (travel <= 0 || !touchesFromFront(capsule, tri, m * (travel / m.length()), n, offset)))
+    return 0;
   const f32 f = travel / m.length();
   if (!rec->acceptFraction(f, contact.normal, n)) return 0;
   const u8 edge = ZeGeom::triangleRegion(tri, contact.point) != 0 ? 1 : 0;
@@ -224,9 +279,35 @@ bool sCollision::sweepCapsuleTriangle(const ZeCapsule& capsule, const ZeTriangle
   ZeVector3 centre;
   ZeSegment(capsule.p0, capsule.p1).pointAtDistance(centre, along);
   ZeContact sphere;
-  if (!ZeGeom::sweepSphereTriangle(ZeSphere(centre, capsule.r), tri, m, nullptr, &sphere)) return false;
-  *travel = sphere.time;
-  *out = sphere;
+  const bool swept = ZeGeom::sweepSphereTriangle(ZeSphere(centre, capsule.r), tri, m, nullptr, &sphere);
+  // The sphere from that one axis point meets the triangle first only when
+  // the point was picked right; where the cast stopped short of the contact
+  // (within 0.75) another axis point can reach it sooner, and the capsule
+  // then ends inside the triangle, or the sphere passes it altogether.
+  // Checked against the capsule itself: its gap to the triangle is convex in
+  // the fraction of the move, so its first root is found by bisection.
+  const f32 len = m.length();
+  const f32 fraction = swept ? sphere.time / len : 1.0f;
+  auto gap = [&](f32 f) {
+    const ZeSegment axis(capsule.p0 + m * f, capsule.p1 + m * f);
+    const f32 distSq = capsule.p0 == capsule.p1 ? ZeGeom::distSqPointTriangle(tri, axis.a)
+                                                : ZeGeom::distSqSegmentTriangle(tri, axis);
+    return std::sqrt(distSq) - capsule.r;
+  };
+  const f32 slack = kCapsuleSweepSlack * std::max(1.0f, capsule.r);
+  if (swept && gap(fraction) >= -slack) {
+    *travel = sphere.time;
+    *out = sphere;
+    return true;
+  }
+  f32 first = 0;
+  if (!firstTouch(gap, v, std::min(fraction, 1.0f), slack, &first) || first > limit) return false;
+  const ZeCapsule touching(capsule.p0 + m * first, capsule.p1 + m * first, capsule.r);
+  ZeGeom::contactTriangleCapsule(tri, touching, out, nullptr);
+  out->distance = 0;
+  out->time = first * len;
+  out->hit = 1;
+  *travel = out->time;
   return true;
 }
 

@@ -108,7 +108,12 @@ bool sCollision::ScrColInfoCastConvex::acceptFraction(f32 f, const ZeVector3& d,
   // already recorded.
   if (f == 0) return mNearestDist == FLT_MAX;
   if (f <= mNearestParam) return true;
-  return mEdge && d.x == -n.x && d.y == -n.y && d.z == -n.z && f - mNearestParam <= mCastSkin;
+  // A face contact just after an edge contact of the same surface takes its
+  // place, within the cast skin: a distance along the move. Taken as a
+  // fraction it reached 1.75 units past the edge contact on a move of 175,
+  // and the cast stopped that far inside the mesh.
+  return mEdge && d.x == -n.x && d.y == -n.y && d.z == -n.z &&
+         (f - mNearestParam) * mLocalMove.length() <= mCastSkin;
 }
 
 void sCollision::ScrColInfoCastConvex::setCastContact(const ZeVector3& direction, const ZeContact& contact,

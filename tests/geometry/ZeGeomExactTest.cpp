@@ -15,6 +15,7 @@
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomOBB.h"
 #include "geometry/ZeGeomSphere.h"
+#include "tests/geometry/collision/sCollisionQueryFixture.h"
 #include "tools/collision/SbcTestMeshes.h"
 
 namespace {
@@ -83,8 +84,10 @@ bool refCrossingWithinEdgeSlack(const D3& p, const D3& q, const D3& a, const D3&
   if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0) || sp == sq) return false;
   D3 x = p + (q - p) * (sp / (sp - sq));
   n = n * (1 / std::sqrt(dot(n, n)));
-  return dot(cross(b - a, x - a), n) >= -1e-4 && dot(cross(c - b, x - b), n) >= -1e-4 &&
-         dot(cross(a - c, x - c), n) >= -1e-4;
+  auto within = [&](const D3& from, const D3& to) {
+    return dot(cross(to - from, x - from), n) >= -1e-4 * std::sqrt(dot(to - from, to - from));
+  };
+  return within(a, b) && within(b, c) && within(c, a);
 }
 
 double refSegmentTriangle(const D3& p, const D3& q, const D3& a, const D3& b, const D3& c) {
@@ -239,11 +242,8 @@ TEST(ZeGeomExact, PointAndSegmentTriangleMatchReference) {
                    "point-triangle", i);
     double refSeg = std::sqrt(refSegmentTriangle(d3(x), d3(y), a, b, c));
     double oursSeg = std::sqrt(double(ZeGeom::distSqSegmentTriangle(tri, ZeSegment(x, y))));
-    // A crossing point counts as inside while every edge function stays
-    // above -1e-4: up to 1e-4 / |edge| beyond an edge line, more past a corner.
-    // That bound is an area: on edges shorter than 0.05 it outgrows the shape.
-    const double shortest = std::sqrt(std::min({dot(b - a, b - a), dot(c - b, c - b), dot(a - c, a - c)}));
-    if (oursSeg == 0 && (shortest < 0.05 || refCrossingWithinEdgeSlack(d3(x), d3(y), a, b, c))) continue;
+    // A crossing point counts as inside up to 1e-4 beyond an edge line.
+    if (oursSeg == 0 && refCrossingWithinEdgeSlack(d3(x), d3(y), a, b, c)) continue;
     expectNearDist(oursSeg, refSeg, scale, "segment-triangle", i);
     if (HasFailure()) return;
   }
@@ -424,12 +424,7 @@ TEST(ZeGeomExact, GjkDepthMatchesClosedForm) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(contact.hit, 1);
     EXPECT_LT(contact.distance, 0.0f);
-    // At 10,000 the overlap test's point solver can still report its simplex
-    // invalid and answer apart; counted below.
     const bool overlap = ZeCollisionGjk::testIntersection(sa.shape.get(), sb.shape.get(), &gjk);
-    if (scaleIndex < 5) {
-      EXPECT_TRUE(overlap);
-    }
     farMisses += !overlap;
     // The expansion stops once the support plane lies within a factor √1.1
     // of the face (up to 4.7 % short, never long), or after 32 steps.
@@ -440,14 +435,100 @@ TEST(ZeGeomExact, GjkDepthMatchesClosedForm) {
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(testing::Message() << "scale " << kExactScales[k]);
     EXPECT_GT(checked[k], 1000);
-    // With margins of 0.04 on shapes of 0.01 the difference is nearly a
-    // sphere around the origin and 32 steps rarely reach the bound there.
-    EXPECT_GE(inBand[k], checked[k] * (k == 0 ? 60 : 97) / 100);
+    EXPECT_GE(inBand[k], checked[k] * 995 / 1000);
   }
-  // One known stray: a capsule and a sphere at 700 whose polytope runs out
-  // of faces after 23 steps and reports 3.5 times the depth.
-  EXPECT_LE(wild, 1);
-  EXPECT_LE(farMisses, 1);
+  EXPECT_EQ(wild, 0);
+  EXPECT_EQ(farMisses, 0);
+}
+
+TEST(ZeGeomExact, GjkDepthsOfTheReportedPairs) {
+  // Pairs whose depth went wrong: a capsule and a sphere with a reversed
+  // normal and 6 times the depth, a box and a sphere and two tiny spheres
+  // (margins 0) at zero depth, and nearly concentric spheres whose
+  // expansion stopped at its step cap. Depths include both margins.
+  auto sphere = [](const ZeVector3& c, f32 r, f32 margin) {
+    auto s = std::make_unique<ZeGeomSphere>();
+    s->mSphere = ZeSphere(c, r);
+    s->setMargin(margin);
+    return s;
+  };
+  const ZeVector3 capsuleEnd{0.225224137f, -0.0631352291f, -0.227886215f};
+  auto capsule = std::make_unique<ZeGeomCapsule>();
+  capsule->mCapsule = ZeCapsule(capsuleEnd, -capsuleEnd, 0.198945567f);
+  auto box = std::make_unique<ZeGeomOBB>();
+  box->mOBB.h = {1.0288192f, 0.428299785f, 0.238013163f};
+  const auto capsuleSphere = sphere({-1.33893058f, 0.531788664f, -0.215733141f}, 1.12975442f, 0.04f);
+  const auto boxSphere = sphere({1.51662973f, 0.622248495f, 0.789801836f}, 0.937382698f, 0.04f);
+  const auto tinyA = sphere({0, 0, 0}, 0.00424982607f, 0);
+  const auto tinyB = sphere({0.000185513607f, -4.19396559e-5f, 7.94947046e-5f}, 0.00505827321f, 0);
+  const auto innerA = sphere({0, 0, 0}, 0.681906343f, 0.04f);
+  const auto innerB = sphere({0.107916248f, -0.0685246238f, -0.0781273916f}, 1.00050473f, 0.04f);
+  const struct {
+    const char* name;
+    const ZeGeomConvex* a;
+    const ZeGeomConvex* b;
+    double depth;      // exact, margins included
+    ZeVector3 normal;  // exact direction from A towards B
+  } cases[] = {
+      // The capsule's nearest axis point is its end -p0.
+      {"capsule and sphere", capsule.get(), capsuleSphere.get(), 0.121541793,
+       ZeGeomMath::normalizeOrKeep(ZeVector3(-1.33893058f, 0.531788664f, -0.215733141f) + capsuleEnd)},
+      // The sphere's centre lies beyond the box's corner (+x, +y, +z).
+      {"box and sphere", box.get(), boxSphere.get(), 0.175775218 + 0.08,
+       ZeGeomMath::normalizeOrKeep(ZeVector3(1.51662973f, 0.622248495f, 0.789801836f) - box->mOBB.h)},
+      {"tiny spheres", tinyA.get(), tinyB.get(), 0.00910195942,
+       ZeGeomMath::normalizeOrKeep({0.000185513607f, -4.19396559e-5f, 7.94947046e-5f})},
+      {"nearly concentric spheres", innerA.get(), innerB.get(), 1.61259309,
+       ZeGeomMath::normalizeOrKeep({0.107916248f, -0.0685246238f, -0.0781273916f})},
+  };
+  ZeCollisionGjk gjk;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZeContact contact;
+    EXPECT_TRUE(ZeCollisionGjk::computeContact(&contact, &gjk, c.a, c.b));
+    // The expansion stops within a factor √1.1 of the support plane: up to
+    // 4.7 % short, never long.
+    EXPECT_GE(-contact.distance, 0.94 * c.depth);
+    EXPECT_LE(-contact.distance, 1.01 * c.depth);
+    EXPECT_GT(contact.normal.dot(c.normal), 0.9f);
+  }
+}
+
+// Seeded overlaps without margins at scale 0.01, and deep, nearly
+// concentric round pairs, against the closed-form depths.
+TEST(ZeGeomExact, GjkDepthsOfSmallAndNearlyConcentricShapes) {
+  ExactRng r(7007);
+  ZeCollisionGjk gjk;
+  for (const bool concentric : {false, true}) {
+    SCOPED_TRACE(concentric ? "nearly concentric, scale 1" : "no margins, scale 0.01");
+    const f32 scale = concentric ? 1.0f : 0.01f;
+    const f32 margin = concentric ? ZeGeomConvex::kDefaultMargin : 0.0f;
+    int checked = 0, outside = 0, zero = 0;
+    for (int i = 0; i < 4000; ++i) {
+      const int kindA = concentric ? int(r.rng() % 2) : int(r.rng() % 3);
+      const int kindB = concentric ? 0 : int(r.rng() % 3);
+      const ZeVector3 dir = r.unit();
+      const f32 reach = r.uniform(0, concentric ? 0.16f : 1.6f);
+      ExactShape sa = makeExactShape(r, kindA, {0, 0, 0}, scale);
+      ExactShape sb = makeExactShape(r, kindB, dir * (reach * scale), scale);
+      if ((kindA == 2) != (kindB == 2) && (kindA == 1 || kindB == 1)) continue;  // no closed form
+      sa.shape->setMargin(margin);
+      sb.shape->setMargin(margin);
+      const double depth = exactDepth(sa, sb) + 2 * margin;
+      if (depth <= 1e-2 * scale) continue;  // overlaps of at least 1 % of the scale
+      ++checked;
+      ZeContact contact;
+      ZeCollisionGjk::computeContact(&contact, &gjk, sa.shape.get(), sb.shape.get());
+      const double ratio = -contact.distance / depth;
+      outside += !(ratio >= 0.94 && ratio <= 1.01);
+      zero += contact.distance >= 0;
+    }
+    EXPECT_GT(checked, 1500);
+    // Before: 13 % of the small pairs at zero depth, 78 % of the concentric
+    // ones outside the band.
+    EXPECT_LE(outside, checked / 200);
+    EXPECT_LE(zero, checked / 1000);
+  }
 }
 
 namespace {
@@ -538,6 +619,144 @@ TEST(ZeGeomExact, SphereSweepFindsFirstTouchOverRidges) {
       EXPECT_NEAR(sweep.ours, sweep.exact, 1e-4 + 1e-3 * radius / move.length());
     }
   }
+}
+
+// Spheres swept at thin triangles (grid slivers, coordinates in hundredths, at
+// scales 10 and 1,000):
+// the plane contact's region decides between the face and the edges, and the
+// single-precision region test put contacts beyond an edge on the face.
+TEST(ZeGeomExact, SphereSweepsAtSliversMatchTheExactFirstTouch) {
+  // A sliver whose plane the sphere meets 7.1 beyond its long edge: the
+  // single-precision region test took that point for the face.
+  {
+    const ZeTriangle sliver({0, 0, 0}, {-5, 5, -1}, {-4.49f, 4.49f, -0.9f});
+    const ZeVector3 c{0, -10, 1};
+    const D3 n = cross(d3(sliver.p1) - d3(sliver.p0), d3(sliver.p2) - d3(sliver.p0));
+    const D3 toPlane = n * (-dot(d3(c), n) / dot(n, n));  // c's projection minus c
+    const ZeVector3 m(f32(toPlane.x * 1.2), f32(toPlane.y * 1.2), f32(toPlane.z * 1.2));
+    EXPECT_NEAR(std::sqrt(refPointTriangle(d3(c) + toPlane, d3(sliver.p0), d3(sliver.p1), d3(sliver.p2))), 7.1, 0.05);
+    EXPECT_LT(refSweepSphereTriangle(d3(c), d3(m), 1, d3(sliver.p0), d3(sliver.p1), d3(sliver.p2)), 0);
+    f32 travel = 0;
+    ZeContact rec;
+    EXPECT_FALSE(ZeGeom::sweepSphereTriangle(ZeSphere(c, 1), sliver, m, &travel, &rec));
+  }
+  ExactRng r(7008);
+  auto hundredths = [](const ZeVector3& v) {
+    return ZeVector3(std::round(v.x * 100) / 100, std::round(v.y * 100) / 100, std::round(v.z * 100) / 100);
+  };
+  int hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const f32 scale = i % 2 ? 10.0f : 1000.0f;
+    const ZeVector3 p0 = hundredths(r.point(scale));
+    const ZeVector3 p1 = hundredths(r.point(scale));
+    const f32 along = r.uniform(0.2f, 0.8f);
+    const ZeVector3 p2 = hundredths(p0 + (p1 - p0) * along);
+    const ZeVector3 c = r.point(1.5f * scale);
+    // Aimed at the sliver's long side, up to 0.15 of the scale off it on every axis.
+    const f32 at = r.uniform(0, 1);
+    const ZeVector3 off = r.point(0.15f * scale);
+    const ZeVector3 target = p0 + (p1 - p0) * at + off;
+    const f32 radius = r.uniform(0.005f, 0.1f) * scale;
+    const ZeTriangle tri(p0, p1, p2);
+    if (ZeGeom::isTriangleDegenerate(tri)) continue;
+    const ZeVector3 m = (target - c) * 1.5f;
+    const double exact = refSweepSphereTriangle(d3(c), d3(m), radius, d3(p0), d3(p1), d3(p2));
+    if (exact == 0) continue;  // touching at the start
+    f32 travel = 0;
+    ZeContact rec;
+    const bool hit = ZeGeom::sweepSphereTriangle(ZeSphere(c, radius), tri, m, &travel, &rec);
+    SCOPED_TRACE(testing::Message() << "sweep " << i);
+    // The nearest approach along the move: a graze within 1e-4 may fall either
+    // side, as may a contact at the very end of the move.
+    double lo = 0, hi = 1;
+    auto dist = [&](double f) {
+      return std::sqrt(refPointTriangle(d3(c) + d3(m) * f, d3(p0), d3(p1), d3(p2)));
+    };
+    for (int k = 0; k < 100; ++k) {
+      const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+      if (dist(m1) < dist(m2)) hi = m2;
+      else lo = m1;
+    }
+    if (std::fabs(dist((lo + hi) / 2) - radius) < 1e-5 * scale || (exact > 0.999 && exact <= 1)) continue;
+    if (exact < 0) {
+      EXPECT_FALSE(hit) << "a contact " << (rec.point - c).length() << " from the start where none is";
+      continue;
+    }
+    EXPECT_TRUE(hit);
+    if (hit) {
+      EXPECT_NEAR(travel / m.length(), exact, 1e-4 + 1e-3 * radius / m.length());
+    }
+    hits += hit;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(hits, 500);
+}
+
+// Sphere casts through the stage collision over the terrain against the
+// earliest exact first touch of the triangles in reach. A face contact within
+// the cast skin after an edge contact replaced it; the skin (0.01) was taken
+// as a fraction of the move, so the cast stopped up to 1.75 past the edge.
+TEST(ZeGeomExact, StageSphereCastsStopAtTheFirstTouch) {
+  const SbcBuilder::Mesh terrain = SbcTestMeshes::terrain();
+  const SbcBuilder::Part& part = terrain.mParts[0];
+  sCollisionTest::Stage stage;
+  stage.add(terrain);
+  // The first touch over the terrain's grid cells in reach (cells of 2·5000/158).
+  const u32 n = 158;
+  const f32 half = 5000, cell = 2 * half / f32(n);
+  ASSERT_EQ(part.mTriangles.size(), size_t(2 * n * n));
+  auto cellOf = [&](f32 v) { return u32(std::clamp((v + half) / cell, 0.0f, f32(n - 1))); };
+  auto firstTouch = [&](const ZeVector3& c, const ZeVector3& m, f32 r) {
+    const ZeVector3 lo = ZeGeomMath::vmin(c, c + m) - ZeVector3(r, r, r);
+    const ZeVector3 hi = ZeGeomMath::vmax(c, c + m) + ZeVector3(r, r, r);
+    double best = -1;
+    for (u32 j = cellOf(lo.z); j <= cellOf(hi.z); ++j)
+      for (u32 i = cellOf(lo.x); i <= cellOf(hi.x); ++i)
+        for (u32 index : {2 * (j * n + i), 2 * (j * n + i) + 1}) {
+          const SbcBuilder::Triangle& t = part.mTriangles[index];
+          const double f = refSweepSphereTriangle(d3(c), d3(m), r, d3(part.mVertices[t.mVertex[0]]),
+                                                  d3(part.mVertices[t.mVertex[1]]), d3(part.mVertices[t.mVertex[2]]));
+          if (f >= 0 && (best < 0 || f < best)) best = f;
+        }
+    return best;
+  };
+  auto cast = [&](const ZeVector3& c, const ZeVector3& m, f32 r) {
+    ZeVector3 end = c + m;
+    sCollision::HitInfo info;
+    const u32 result = stage->castSphere(end, c, ZeSphere({0, 0, 0}, r), &info, &sCollision::QueryInfo::kDefault);
+    return result ? double(info.mParam) / m.length() : -1.0;  // the report's parameter is the travel
+  };
+  // A cast that stopped 0.32 past its first touch.
+  {
+    const ZeVector3 c{-2915.36475f, 13.7638311f, 3221.86133f}, m{77.431076f, -175.638275f, 97.0091858f};
+    const f32 r = 35.5568008f;
+    const double exact = firstTouch(c, m, r);
+    EXPECT_NEAR(exact, 0.143091, 1e-5);
+    EXPECT_NEAR(cast(c, m, r), exact, 1e-4);
+  }
+  ExactRng random(7009);
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    const f32 x = random.uniform(-4500, 4500);
+    const f32 z = random.uniform(-4500, 4500);
+    const f32 y = random.uniform(0, 150);
+    const f32 dx = random.uniform(-100, 100);
+    const f32 dy = random.uniform(-600, -50);
+    const f32 dz = random.uniform(-100, 100);
+    const f32 r = random.uniform(2, 40);
+    const ZeVector3 c(x, y, z), m(dx, dy, dz);
+    const double exact = firstTouch(c, m, r);
+    if (exact == 0) continue;  // touching at the start: no cast
+    const double ours = cast(c, m, r);
+    SCOPED_TRACE(testing::Message() << "cast " << i);
+    EXPECT_EQ(ours < 0, exact < 0);
+    if (exact >= 0) {
+      EXPECT_NEAR(ours, exact, 1e-4 + 1e-3 * r / m.length());
+      ++hits;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(hits, 200);
 }
 
 TEST(ZeGeomExact, ObtuseCornerZonesReachTheNearestEdge) {

@@ -2,9 +2,14 @@
 // no-headway stop, push-out of a start overlap, the pass limit and its hard
 // cap, a body carried by a moving platform, and seeded capsule drops on a
 // terrain that must never end inside it.
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <algorithm>
 #include <cmath>
 #include <random>
 
+#include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomSphere.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 
@@ -273,6 +278,123 @@ TEST(CollisionAdjust, CapsuleDropsOnTerrainNeverEndInside) {
     }
   }
   EXPECT_EQ(inside, 0u);
+}
+
+// Tilted capsules of every radius and length dropped with a wide drift: the
+// capsule sweep's refinement (one axis point swept as a sphere) can pick an
+// axis point other than the one that meets a triangle first, and the capsule
+// then ended up to 0.8 inside. The depth is measured on the whole axis in
+// double precision with CGAL (exact crossing predicate).
+TEST(CollisionAdjust, TiltedCapsuleDropsOnTerrainNeverEndInside) {
+  using Exact = CGAL::Exact_predicates_inexact_constructions_kernel;
+  // The builder's grid: n × n cells of two triangles each, row by row in z.
+  const u32 n = 100;
+  const f32 half = 5000, cell = 2 * half / f32(n);
+  const SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(2 * n * n, half, 1);
+  const SbcBuilder::Part& part = terrain.mParts[0];
+  ASSERT_EQ(part.mTriangles.size(), size_t(2 * n * n));
+  auto cellOf = [&](f32 v) { return u32(std::clamp((v + half) / cell, 0.0f, f32(n - 1))); };
+  auto corners = [&](u32 index, Exact::Point_3* out) {
+    for (int k = 0; k < 3; ++k) {
+      const ZeVector3& v = part.mVertices[part.mTriangles[index].mVertex[k]];
+      out[k] = Exact::Point_3(v.x, v.y, v.z);
+    }
+  };
+  // The surface's height over (x, z): on one of the cell's two triangles.
+  auto heightAt = [&](const ZeVector3& p) {
+    const u32 first = 2 * (cellOf(p.z) * n + cellOf(p.x));
+    for (u32 index : {first, first + 1}) {
+      const SbcBuilder::Triangle& t = part.mTriangles[index];
+      const ZeVector3& a = part.mVertices[t.mVertex[0]];
+      const ZeVector3& b = part.mVertices[t.mVertex[1]];
+      const ZeVector3& c = part.mVertices[t.mVertex[2]];
+      const double det = double(b.x - a.x) * (c.z - a.z) - double(c.x - a.x) * (b.z - a.z);
+      const double v = (double(p.x - a.x) * (c.z - a.z) - double(c.x - a.x) * (p.z - a.z)) / det;
+      const double w = (double(b.x - a.x) * (p.z - a.z) - double(p.x - a.x) * (b.z - a.z)) / det;
+      if (v >= -1e-9 && w >= -1e-9 && v + w <= 1 + 1e-9) return a.y + v * (b.y - a.y) + w * (c.y - a.y);
+    }
+    return -1e30;
+  };
+  // Distance of the axis from the surface, negative when an end lies below it.
+  auto axisDistance = [&](const ZeVector3& a, const ZeVector3& b, f32 reach) {
+    const Exact::Segment_3 axis(Exact::Point_3(a.x, a.y, a.z), Exact::Point_3(b.x, b.y, b.z));
+    double best = reach;
+    const ZeVector3 lo = ZeGeomMath::vmin(a, b) - ZeVector3(reach, reach, reach);
+    const ZeVector3 hi = ZeGeomMath::vmax(a, b) + ZeVector3(reach, reach, reach);
+    for (u32 j = cellOf(lo.z); j <= cellOf(hi.z); ++j)
+      for (u32 i = cellOf(lo.x); i <= cellOf(hi.x); ++i)
+        for (u32 index : {2 * (j * n + i), 2 * (j * n + i) + 1}) {
+          Exact::Point_3 c[3];
+          corners(index, c);
+          const Exact::Triangle_3 tri(c[0], c[1], c[2]);
+          if (CGAL::do_intersect(axis, tri)) return -double(reach);
+          double d = std::min(CGAL::squared_distance(axis.source(), tri), CGAL::squared_distance(axis.target(), tri));
+          for (int k = 0; k < 3; ++k)
+            d = std::min(d, CGAL::squared_distance(axis, Exact::Segment_3(tri.vertex(k), tri.vertex(k + 1))));
+          best = std::min(best, std::sqrt(d));
+        }
+    return a.y < heightAt(a) || b.y < heightAt(b) ? -best : best;
+  };
+  Stage stage;
+  stage.add(terrain);
+  std::mt19937 random(78);
+  std::uniform_real_distribution<f32> across(-4500, 4500), clearance(0, 100), side(-300, 300), drop(-600, -50),
+      radius(10, 40), length(0, 150);
+  u32 inside = 0;
+  for (u32 i = 0; i < 600; ++i) {
+    const f32 x = across(random);
+    const f32 z = across(random);
+    const f32 gap = clearance(random);
+    const f32 dx = side(random);
+    const f32 dy = drop(random);
+    const f32 dz = side(random);
+    const f32 r = radius(random);
+    const f32 h = length(random);
+    const f32 ax = side(random);
+    const f32 ay = side(random);
+    const f32 az = side(random);
+    const ZeVector3 axis = ZeGeomMath::normalizeOrKeep({ax, ay, az});
+    const ZeCapsule body(axis * (-h / 2), axis * (h / 2), r);
+    // Raised until the whole capsule clears the surface by 1.
+    ZeVector3 start(x, f32(heightAt({x, 0, z})) + gap, z);
+    for (int k = 0; k < 6; ++k) {
+      const double d = axisDistance(start + body.p0, start + body.p1, 4 * r);
+      if (d >= r + 1) break;
+      start.y += f32(r + 1 - d) + 1e-3f;
+    }
+    ZeVector3 end = start + ZeVector3(dx, dy, dz);
+    if (i % 2 == 0) stage->adjustCapsule(&Info::kDefault, start, end, body);
+    else stage->adjustCapsuleAuto(end, start, body, &Info::kDefault);
+    const double depth = r - axisDistance(end + body.p0, end + body.p1, 4 * r);
+    if (depth > 0.1) {
+      ++inside;
+      ADD_FAILURE() << "drop " << i << " (radius " << r << ", axis " << h << ") from (" << start.x << ", " << start.y
+                    << ", " << start.z << ") by (" << dx << ", " << dy << ", " << dz << ") ends " << depth
+                    << " inside";
+    }
+  }
+  EXPECT_EQ(inside, 0u);
+}
+
+// A capsule beside a floor's open edge rises onto it: it moves away from the
+// floor's plane (n·m > 0) but into the floor beside its edge, and stops there
+// instead of ending 3 inside.
+TEST(CollisionAdjust, CapsuleRisingOntoAFloorBesideItsEdgeStops) {
+  Stage stage;
+  stage.add(SbcTestMeshes::floor());  // x and z from -500 to 500 at y = 0
+  const ZeCapsule body({0, 0, 0}, {0, 50, 0}, 10);
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "automatic" : "static");
+    // Lower sphere 5 above the plane and 12 beside the edge: 13 from it.
+    const ZeVector3 start(-512, 5, 0);
+    ZeVector3 end = start + ZeVector3(30, 2, 0);
+    if (automatic) stage->adjustCapsuleAuto(end, start, body, &Info::kDefault);
+    else stage->adjustCapsule(&Info::kDefault, start, end, body);
+    // Ending over the floor, the lower sphere is no nearer its plane than r;
+    // short of it, no nearer the edge.
+    const f32 clearance = end.x >= -500 ? end.y : std::sqrt((end.x + 500) * (end.x + 500) + end.y * end.y);
+    EXPECT_GE(clearance, body.r - 0.1f) << "end (" << end.x << ", " << end.y << ")";
+  }
 }
 
 // A capsule that starts within the sweep's touch tolerance of a floor but
