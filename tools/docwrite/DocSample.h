@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/math/ZeFCurve.h"
+#include "core/object/ZeFCurve.h"
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeArray.h"
