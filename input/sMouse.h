@@ -3,7 +3,7 @@
 // and repeat words as the pads; and the cursor requests of the shell.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/app/sApp.h"
 
 class sMouse : public cSystem {

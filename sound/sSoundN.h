@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/os/CriticalSection.h"

@@ -10,7 +10,7 @@
 #include "core/ZeHeap.h"
 #include "core/memory/ZeDefaultAllocator.h"
 #include "core/object/ZePropertyList.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "platform/os/Thread.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(ZeAllocator, ZeObject, ZeDTI::kAbstract, 0)

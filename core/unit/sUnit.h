@@ -3,7 +3,7 @@
 // job threads. Drawing goes line by line, once per draw context.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class cTrans;
 class cUnit;

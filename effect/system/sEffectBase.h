@@ -3,7 +3,7 @@
 // effect. The wind here gives no force until the effect units bring theirs.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeRandom.h"
 #include "core/math/ZeVector.h"
 

@@ -4,7 +4,7 @@
 // and tests read back.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
 #include "resource/cResourceRef.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeVector.h"
 #include "geometry/ZeGeomRecords.h"
 

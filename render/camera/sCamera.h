@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeRect.h"
 #include "core/unit/cUnitHandle.h"

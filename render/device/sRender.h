@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/app/sApp.h"
 #include "render/trans/cTrans.h"
 

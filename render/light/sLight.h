@@ -4,7 +4,7 @@
 // overrides both operations.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeVector.h"
 
 class cTrans;

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/app/sApp.h"
 #include "core/math/ZeMatrix.h"
 #include "render/trans/cTrans.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeVector.h"
 #include "render/trans/cTrans.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeVector.h"
 
 class cAreaHit;

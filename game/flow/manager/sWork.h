@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
 

@@ -4,7 +4,7 @@
 // The record classes of the tables are in sParameterRecords.h.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeVector.h"
 
 class cUnit;

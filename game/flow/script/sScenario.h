@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ZeString.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/math/ZeVector.h"
 
 class AreaHitShape;

@@ -15,7 +15,7 @@
 #include "core/object/ZeArray.h"
 #include "core/object/ZePropertyList.h"
 #include "core/math/ZeVector.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "tests/core/io/HandBytesTestSupport.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/io/ZeTime.h"
 #include "core/math/ZeVector.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/memory/ZeHeapAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/memory/ZeVirtualAllocator.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "platform/os/Thread.h"
 
 namespace {
