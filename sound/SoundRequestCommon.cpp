@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundRequest.h"
 
 namespace soundrequest {
@@ -161,15 +161,9 @@ void writeRandomAndSpeakers(std::vector<u8>& out, u32 randomAt, u32 tablesAt, co
 
 bool loadElementXml(ZeStream* stream, const char* root, ZeObject* self, ZeArray& elements) {
   elements.deleteAll();
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, root, self, ZeObjectSerializer::kKindScene)) return false;
+  if (!SoundXmlDocument::load(stream, root, self)) return false;
   elements.mAutoDelete = true;
   return true;
-}
-
-bool saveElementXml(ZeStream* stream, const char* root, ZeObject* self) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, root, self, ZeObjectSerializer::kKindScene);
 }
 
 s32 speakerSlot(std::vector<cResource*>& sets, cResource* set) {

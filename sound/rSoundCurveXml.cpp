@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
+#include "sound/SoundXmlDocument.h"
 
 ZE_DTI_DEFINE(rSoundCurveXml, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundCurveXml::Curve, ZeObject, 0, 0)
@@ -53,10 +53,7 @@ void rSoundCurveXml::registerProperties(ZePropertyList* list) {
   list->addArray(this, "mCurves", ZeProperty::kClass, mCurves, ZeProperty::kAttrArray);
 }
 
-bool rSoundCurveXml::load(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundCurveXml::load(ZeStream* stream) { return SoundXmlDocument::load(stream, kRootName, this); }
 
 bool rSoundCurveXml::save(ZeStream* stream) {
   if (!stream) return false;
@@ -68,8 +65,7 @@ bool rSoundCurveXml::save(ZeStream* stream) {
         held.push_back(e->mDistance);
         if (e->mDistance > 1.0f) e->mDistance = 1.0f;
       }
-  ZeObjectSerializer serializer;
-  const bool saved = serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+  const bool saved = SoundXmlDocument::save(stream, kRootName, this);
   size_t next = 0;
   for (Curve& curve : mCurves)
     for (u32 i = 0; i < curve.getElementNum(); ++i)

@@ -1,8 +1,8 @@
 // Editable directional curves: properties and the XML document.
 #include "sound/rSoundDirectionalCurveXml.h"
 
-#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
+#include "sound/SoundXmlDocument.h"
 
 ZE_DTI_DEFINE(rSoundDirectionalCurveXml, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundDirectionalCurveXml::Curve, ZeObject, 0, 0)
@@ -45,13 +45,11 @@ void rSoundDirectionalCurveXml::registerProperties(ZePropertyList* list) {
 }
 
 bool rSoundDirectionalCurveXml::load(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+  return SoundXmlDocument::load(stream, kRootName, this);
 }
 
 bool rSoundDirectionalCurveXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+  return SoundXmlDocument::save(stream, kRootName, this);
 }
 
 void rSoundDirectionalCurveXml::unload() { mCurves[0].mElements.deleteAll(); }

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "core/ZeError.h"
-#include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
-#include "sound/rSoundSource.h"
 #include "sound/SoundFileBytes.h"
+#include "sound/SoundXmlDocument.h"
+#include "sound/rSoundSource.h"
 
 using soundbytes::putWord;
 using soundbytes::wordAt;
@@ -212,17 +212,13 @@ void rSoundPackageXml::registerProperties(ZePropertyList* list) {
 bool rSoundPackageXml::load(ZeStream* stream) {
   mProgramList.deleteAll();
   mSplitList.deleteAll();
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
+  if (!SoundXmlDocument::load(stream, kRootName, this)) return false;
   mProgramList.mAutoDelete = true;
   mSplitList.mAutoDelete = true;
   return build();
 }
 
-bool rSoundPackageXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundPackageXml::save(ZeStream* stream) { return SoundXmlDocument::save(stream, kRootName, this); }
 
 namespace {
 template <class T>

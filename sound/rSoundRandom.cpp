@@ -8,6 +8,7 @@
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "sound/SoundFileBytes.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundRequest.h"
 
 using soundbytes::putWord;
@@ -99,7 +100,7 @@ bool rSoundRandomXml::load(ZeStream* stream) {
   return true;
 }
 
-bool rSoundRandomXml::save(ZeStream* stream) { return soundrequest::saveElementXml(stream, kRootName, this); }
+bool rSoundRandomXml::save(ZeStream* stream) { return SoundXmlDocument::save(stream, kRootName, this); }
 
 // The elements are this resource's own: they go with the records rather than
 // being left behind unreachable.

@@ -74,8 +74,6 @@ void refuse(const char* kind, const cResource* resource, const char* fault);
 // Fetches a resource through the manager (load now); null without a manager
 // or when the path is not a resource path.
 cResource* fetch(const ZeDTI* dti, const char* path, u32 flags);
-// A counted reference slot takes `next` (one reference) and drops the old one.
-void swapReference(cResource*& slot, cResource* next);
 }  // namespace soundrequest
 
 // The fields both request records carry, sound effect and stream alike; each
@@ -147,7 +145,6 @@ const char* randomPathOf(const cResource* held, const std::string& named);
 // `self`, whose elements (in `elements`) become its own; false when it does
 // not read. Saving writes the same document.
 bool loadElementXml(ZeStream* stream, const char* root, ZeObject* self, ZeArray& elements);
-bool saveElementXml(ZeStream* stream, const char* root, ZeObject* self);
 // The elements of an editable table that are of type E, in list order.
 template <class E>
 std::vector<E*> elementsOf(ZeArray& list) {

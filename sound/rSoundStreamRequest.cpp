@@ -10,6 +10,7 @@
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "resource/sResource.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundRandom.h"
 #include "sound/rSoundSource.h"
 #include "sound/sSoundN.h"
@@ -182,8 +183,12 @@ rSoundStreamRequestXml::ElementData::~ElementData() {
   setSpeakerSet(nullptr);
 }
 
-void rSoundStreamRequestXml::ElementData::setSource(cResource* source) { swapReference(mpSource, source); }
-void rSoundStreamRequestXml::ElementData::setSpeakerSet(cResource* set) { swapReference(mpSpeakerSet, set); }
+void rSoundStreamRequestXml::ElementData::setSource(cResource* source) {
+  SoundXmlDocument::hold(mpSource, source);
+}
+void rSoundStreamRequestXml::ElementData::setSpeakerSet(cResource* set) {
+  SoundXmlDocument::hold(mpSpeakerSet, set);
+}
 
 u32 rSoundStreamRequestXml::ElementData::getDiskLocation() const {
   switch (mTarget) {
@@ -235,7 +240,9 @@ rSoundStreamRequestXml::~rSoundStreamRequestXml() {
   mElementList.deleteAll();
 }
 
-void rSoundStreamRequestXml::setRandomRequestTable(cResource* table) { swapReference(mpRandomRequestTable, table); }
+void rSoundStreamRequestXml::setRandomRequestTable(cResource* table) {
+  SoundXmlDocument::hold(mpRandomRequestTable, table);
+}
 
 void rSoundStreamRequestXml::registerProperties(ZePropertyList* list) {
   cResource::registerProperties(list);
@@ -252,7 +259,9 @@ bool rSoundStreamRequestXml::load(ZeStream* stream) {
   return true;
 }
 
-bool rSoundStreamRequestXml::save(ZeStream* stream) { return soundrequest::saveElementXml(stream, kRootName, this); }
+bool rSoundStreamRequestXml::save(ZeStream* stream) {
+  return SoundXmlDocument::save(stream, kRootName, this);
+}
 
 void rSoundStreamRequestXml::unload() {
   clear();
