@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "sound/SoundXmlDocument.h"
 #include "sound/rSoundRequest.h"
@@ -146,6 +147,13 @@ const char* readRandomPath(const u8* image, u64 size, s32 offset, std::string& p
 
 const char* randomPathOf(const cResource* held, const std::string& named) {
   return held ? held->getPath() : (named.empty() ? nullptr : named.c_str());
+}
+
+bool readAll(ZeStream* stream, std::vector<u8>& image) {
+  if (!stream) return false;
+  image.resize(stream->getSize());
+  image.resize(stream->read(image.data(), u32(image.size())));
+  return true;
 }
 
 void writeRandomAndSpeakers(std::vector<u8>& out, u32 randomAt, u32 tablesAt, const char* randomPath,

@@ -214,13 +214,6 @@ void writeRecord(std::vector<u8>& out, const rSoundRequest::Request& r) {
   put32(out, at + 140, u32(r.mPackageIndex));
 }
 
-bool readAll(ZeStream* stream, std::vector<u8>& image) {
-  if (!stream) return false;
-  image.resize(stream->getSize());
-  image.resize(stream->read(image.data(), u32(image.size())));
-  return true;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ binary form

@@ -69,6 +69,8 @@ const char* stringAt(const u8* image, u64 size, u64 offset, u32 limit);
 // Appends the text and its NUL.
 void putString(std::vector<u8>& out, const char* text);
 void padTo16(std::vector<u8>& out);
+// The stream's bytes, as many as it gives; false without a stream.
+bool readAll(ZeStream* stream, std::vector<u8>& image);
 // One diagnostic line naming the file and what was wrong.
 void refuse(const char* kind, const cResource* resource, const char* fault);
 // Fetches a resource through the manager (load now); null without a manager

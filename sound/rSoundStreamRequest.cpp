@@ -99,9 +99,8 @@ void rSoundStreamRequest::resolve() {
 
 bool rSoundStreamRequest::load(ZeStream* stream) {
   clear();
-  if (!stream) return false;
-  std::vector<u8> image(stream->getSize());
-  image.resize(stream->read(image.data(), u32(image.size())));
+  std::vector<u8> image;
+  if (!readAll(stream, image)) return false;
   const u8* p = image.data();
   const u64 size = image.size();
   auto fail = [&](const char* why) {

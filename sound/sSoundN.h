@@ -611,6 +611,9 @@ private:
   void execStop(Voice& voice, const Command& command, bool stream);
   void execPause(Voice& voice);
   void execResume(Voice& voice, bool stream);
+  // The last steps of a start: the requester's callback, the range clamp and
+  // the parameters posted for the request before it started.
+  void finishVoiceStart(Voice& voice, const Command& command, bool stream);
   void applyVoiceParam(Voice& voice, const Command& command);
   static void updateSeVoiceJob(void* self, std::uintptr_t voice);
   void updateStreamVoice(StreamVoice& voice);
