@@ -729,6 +729,13 @@ public:
   // The start both voice kinds share: a paused voice resumes, an idle one
   // starts playing with its gains and pitch published to the mixer.
   void startPlaying();
+  // The stop both kinds share: during a fast fade the voice only takes
+  // `fadingState`; otherwise it leaves the mixer and goes back to idle with
+  // its number kept.
+  void stopPlaying(u32 fadingState);
+  // The pause and the resume (from a state the kind allows) both kinds share.
+  void pausePlaying();
+  void resumePlaying();
 
   std::atomic<u32> mPlayState{kPlayIdle};
   std::atomic<u32> mPending{kPendingNone};
