@@ -64,8 +64,7 @@ void rSoundCurveSetXml::registerProperties(ZePropertyList* list) {
 }
 
 rSoundCurveSetXml::BasicCurves* rSoundCurveSetXml::getEntryList(u32 n) const {
-  ZeObject* object = mCurveLists.at(n);
-  return object ? object->castTo<BasicCurves>() : nullptr;
+  return SoundXmlDocument::elementAt<BasicCurves>(mCurveLists, n);
 }
 
 rSoundCurveSetXml::BasicCurves* rSoundCurveSetXml::addEntry(u32 id, cResource* volume, cResource* effectSend,
@@ -76,11 +75,7 @@ rSoundCurveSetXml::BasicCurves* rSoundCurveSetXml::addEntry(u32 id, cResource* v
   entry->setVolumeCurve(volume);
   entry->setEffectSendCurve(effectSend);
   entry->setLFECurve(lfe);
-  if (!mCurveLists.push(entry)) {
-    delete entry;
-    return nullptr;
-  }
-  return entry;
+  return SoundXmlDocument::append(mCurveLists, entry);
 }
 
 bool rSoundCurveSetXml::load(ZeStream* stream) {

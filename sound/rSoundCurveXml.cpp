@@ -31,13 +31,11 @@ void rSoundCurveXml::Curve::registerProperties(ZePropertyList* list) {
 }
 
 const rSoundCurveXml::Element* rSoundCurveXml::Curve::getElement(u32 n) const {
-  ZeObject* object = mElements.at(n);
-  return object ? object->castTo<Element>() : nullptr;
+  return SoundXmlDocument::elementAt<Element>(mElements, n);
 }
 
 rSoundCurveXml::Element* rSoundCurveXml::Curve::getElement(u32 n) {
-  ZeObject* object = mElements.at(n);
-  return object ? object->castTo<Element>() : nullptr;
+  return SoundXmlDocument::elementAt<Element>(mElements, n);
 }
 
 void rSoundCurveXml::Curve::addElement(f32 distance, f32 value) {
@@ -45,7 +43,7 @@ void rSoundCurveXml::Curve::addElement(f32 distance, f32 value) {
   if (!element) return;
   element->mDistance = distance;
   element->mValue = value;
-  if (!mElements.push(element)) delete element;
+  SoundXmlDocument::append(mElements, element);
 }
 
 void rSoundCurveXml::registerProperties(ZePropertyList* list) {

@@ -27,8 +27,7 @@ void rSoundDirectionalCurveXml::Curve::registerProperties(ZePropertyList* list) 
 }
 
 const rSoundDirectionalCurveXml::Element* rSoundDirectionalCurveXml::Curve::getElement(u32 n) const {
-  ZeObject* object = mElements.at(n);
-  return object ? object->castTo<Element>() : nullptr;
+  return SoundXmlDocument::elementAt<Element>(mElements, n);
 }
 
 void rSoundDirectionalCurveXml::Curve::addElement(f32 angle, f32 value) {
@@ -36,7 +35,7 @@ void rSoundDirectionalCurveXml::Curve::addElement(f32 angle, f32 value) {
   if (!element) return;
   element->mAngle = angle;
   element->mValue = value;
-  if (!mElements.push(element)) delete element;
+  SoundXmlDocument::append(mElements, element);
 }
 
 void rSoundDirectionalCurveXml::registerProperties(ZePropertyList* list) {

@@ -44,8 +44,7 @@ void rSoundDirectionalSetXml::registerProperties(ZePropertyList* list) {
 }
 
 rSoundDirectionalSetXml::Curve* rSoundDirectionalSetXml::getEntryList(u32 n) const {
-  ZeObject* object = mCurveLists.at(n);
-  return object ? object->castTo<Curve>() : nullptr;
+  return SoundXmlDocument::elementAt<Curve>(mCurveLists, n);
 }
 
 rSoundDirectionalSetXml::Curve* rSoundDirectionalSetXml::addEntry(u32 id, cResource* curve) {
@@ -53,11 +52,7 @@ rSoundDirectionalSetXml::Curve* rSoundDirectionalSetXml::addEntry(u32 id, cResou
   if (!entry) return nullptr;
   entry->mID = id;
   entry->setDirectionalCurve(curve);
-  if (!mCurveLists.push(entry)) {
-    delete entry;
-    return nullptr;
-  }
-  return entry;
+  return SoundXmlDocument::append(mCurveLists, entry);
 }
 
 bool rSoundDirectionalSetXml::load(ZeStream* stream) {

@@ -221,15 +221,6 @@ bool rSoundPackageXml::load(ZeStream* stream) {
 bool rSoundPackageXml::save(ZeStream* stream) { return SoundXmlDocument::save(stream, kRootName, this); }
 
 namespace {
-template <class T>
-std::vector<T*> elementsOf(const ZeArray& array) {
-  std::vector<T*> out;
-  for (u32 i = 0; i < array.mLength; ++i) {
-    ZeObject* object = array.at(i);
-    if (T* element = object ? object->castTo<T>() : nullptr) out.push_back(element);
-  }
-  return out;
-}
 
 // One FWSE source's header and data bytes, as the package keeps them; empty
 // when either read gave nothing or the header does not describe the bytes read.
@@ -258,8 +249,8 @@ PackedSource packSource(rSoundSource* source) {
 bool rSoundPackageXml::build() {
   if (sSoundN* sound = sSoundN::get()) sound->stopSeVoicesOfPackage(this);
   clear();
-  const std::vector<SplitData*> splitList = elementsOf<SplitData>(mSplitList);
-  const std::vector<ProgramData*> programList = elementsOf<ProgramData>(mProgramList);
+  const std::vector<SplitData*> splitList = SoundXmlDocument::elementsOf<SplitData>(mSplitList);
+  const std::vector<ProgramData*> programList = SoundXmlDocument::elementsOf<ProgramData>(mProgramList);
 
   std::vector<cResource*> sources;
   for (SplitData* split : splitList)

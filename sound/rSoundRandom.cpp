@@ -111,10 +111,7 @@ void rSoundRandomXml::unload() {
 
 void rSoundRandomXml::build() {
   mRecords.clear();
-  for (u32 i = 0; i < mElementList.mLength; ++i) {
-    ZeObject* object = mElementList.at(i);
-    const auto* e = object ? object->castTo<ElementData>() : nullptr;
-    if (!e) continue;
+  for (const ElementData* e : SoundXmlDocument::elementsOf<ElementData>(mElementList)) {
     sSoundN::RandomRecord& r = mRecords.emplace_back();
     r.mKey = s32(e->mReqNo);
     for (u32 k = 0; k < 16; ++k) r.mPairs[k] = {s32(e->mRandomReqNo[k]), e->mPercent[k]};

@@ -379,7 +379,7 @@ void rSoundRequestXml::build() {
   if (sSoundN* sound = sSoundN::get()) sound->stopSeVoicesOfRequest(this);
   clear();
   std::vector<cResource*> sets;
-  for (ElementData* e : elementsOf<ElementData>(mElementList)) {
+  for (ElementData* e : SoundXmlDocument::elementsOf<ElementData>(mElementList)) {
     rSoundPackage* package = e->mpPackage ? e->mpPackage->castTo<rSoundPackage>() : nullptr;
     Request r = e->mRecord;
     r.mPackageIndex = -1;

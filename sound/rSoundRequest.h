@@ -147,16 +147,6 @@ const char* randomPathOf(const cResource* held, const std::string& named);
 // `self`, whose elements (in `elements`) become its own; false when it does
 // not read. Saving writes the same document.
 bool loadElementXml(ZeStream* stream, const char* root, ZeObject* self, ZeArray& elements);
-// The elements of an editable table that are of type E, in list order.
-template <class E>
-std::vector<E*> elementsOf(ZeArray& list) {
-  std::vector<E*> out;
-  for (u32 i = 0; i < list.mLength; ++i) {
-    ZeObject* object = list.at(i);
-    if (auto* element = object ? object->template castTo<E>() : nullptr) out.push_back(element);
-  }
-  return out;
-}
 // The index of `set` among `sets`, appended on first use; -1 for none.
 s32 speakerSlot(std::vector<cResource*>& sets, cResource* set);
 // Compiles the sets into `speakers`; when there are none or they do not

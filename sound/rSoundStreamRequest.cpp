@@ -253,7 +253,8 @@ void rSoundStreamRequestXml::registerProperties(ZePropertyList* list) {
 
 bool rSoundStreamRequestXml::load(ZeStream* stream) {
   if (!soundrequest::loadElementXml(stream, kRootName, this, mElementList)) return false;
-  for (ElementData* element : elementsOf<ElementData>(mElementList)) element->mTarget = mCurrentTarget;
+  for (ElementData* element : SoundXmlDocument::elementsOf<ElementData>(mElementList))
+    element->mTarget = mCurrentTarget;
   build();
   return true;
 }
@@ -271,7 +272,7 @@ void rSoundStreamRequestXml::build() {
   if (sSoundN* sound = sSoundN::get()) sound->stopStreamNow(this, sSoundN::kAny, sSoundN::kAnyOwner, false);
   clear();
   mCurrentTarget = kTargetWin;
-  const std::vector<ElementData*> elements = elementsOf<ElementData>(mElementList);
+  const std::vector<ElementData*> elements = SoundXmlDocument::elementsOf<ElementData>(mElementList);
   // Sources in order of first use, each with the element that first names it.
   std::vector<rSoundSourceMusic*> sources;
   std::vector<ElementData*> firstUsers;
