@@ -17,10 +17,6 @@ void rSoundCurveXml::Element::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mValue", ZeProperty::kF32, &mValue);
 }
 
-rSoundCurveXml::Curve::Curve() { mElements.mAutoDelete = true; }
-
-rSoundCurveXml::Curve::~Curve() { mElements.deleteAll(); }
-
 void rSoundCurveXml::Curve::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mEnable", ZeProperty::kBool, &mEnable);
@@ -28,22 +24,6 @@ void rSoundCurveXml::Curve::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mMinValue", ZeProperty::kF32, &mMinValue);
   list->addMember(this, "mMaxValue", ZeProperty::kF32, &mMaxValue);
   list->addMember(this, "mElements", ZeProperty::kClass, &mElements);
-}
-
-const rSoundCurveXml::Element* rSoundCurveXml::Curve::getElement(u32 n) const {
-  return SoundXmlDocument::elementAt<Element>(mElements, n);
-}
-
-rSoundCurveXml::Element* rSoundCurveXml::Curve::getElement(u32 n) {
-  return SoundXmlDocument::elementAt<Element>(mElements, n);
-}
-
-void rSoundCurveXml::Curve::addElement(f32 distance, f32 value) {
-  Element* element = new Element;
-  if (!element) return;
-  element->mDistance = distance;
-  element->mValue = value;
-  SoundXmlDocument::append(mElements, element);
 }
 
 void rSoundCurveXml::registerProperties(ZePropertyList* list) {

@@ -14,28 +14,12 @@ void rSoundDirectionalCurveXml::Element::registerProperties(ZePropertyList* list
   list->addMember(this, "mValue", ZeProperty::kF32, &mValue);
 }
 
-rSoundDirectionalCurveXml::Curve::Curve() { mElements.mAutoDelete = true; }
-
-rSoundDirectionalCurveXml::Curve::~Curve() { mElements.deleteAll(); }
-
 void rSoundDirectionalCurveXml::Curve::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mEnable", ZeProperty::kBool, &mEnable);
   list->addMember(this, "mZeroRadianValue", ZeProperty::kF32, &mZeroRadianValue);
   list->addMember(this, "mPiRadianValue", ZeProperty::kF32, &mPiRadianValue);
   list->addMember(this, "mElements", ZeProperty::kClass, &mElements);
-}
-
-const rSoundDirectionalCurveXml::Element* rSoundDirectionalCurveXml::Curve::getElement(u32 n) const {
-  return SoundXmlDocument::elementAt<Element>(mElements, n);
-}
-
-void rSoundDirectionalCurveXml::Curve::addElement(f32 angle, f32 value) {
-  Element* element = new Element;
-  if (!element) return;
-  element->mAngle = angle;
-  element->mValue = value;
-  SoundXmlDocument::append(mElements, element);
 }
 
 void rSoundDirectionalCurveXml::registerProperties(ZePropertyList* list) {
