@@ -6,8 +6,8 @@
 #include <atomic>
 #include <string>
 
-#include "core/io/ZeFile.h"
 #include "core/ZeString.h"
+#include "core/io/ZeFile.h"
 #include "core/object/cSystem.h"
 #include "platform/os/CriticalSection.h"
 #include "resource/cResource.h"

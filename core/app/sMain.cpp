@@ -2,11 +2,11 @@
 // and single step, the exit request.
 #include "core/app/sMain.h"
 
-#include "core/object/ZeDTI.h"
 #include "core/ZeError.h"
-#include "core/memory/ZeHeapAllocator.h"
 #include "core/app/sApp.h"
 #include "core/app/sBenchmark.h"
+#include "core/memory/ZeHeapAllocator.h"
+#include "core/object/ZeDTI.h"
 #include "core/unit/sUnit.h"
 #include "platform/os/Clock.h"
 #include "platform/os/CpuInfo.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/object/cSystem.h"
 #include "core/app/sApp.h"
+#include "core/object/cSystem.h"
 #include "render/trans/cTrans.h"
 
 namespace gpu {
