@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory/ZeAllocator.h"
+#include "core/ZeHeap.h"
 
 namespace {
 constexpr u32 kStringFormatBufferSize = 1024;
@@ -38,7 +38,7 @@ ZeString& ZeString::operator=(ZeString&& other) noexcept {
 
 ZeString::Body* ZeString::makeBody(const char* text, u32 length) {
   if (length == 0 || length > kStringMaxLength) return nullptr;
-  void* memory = ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->alloc(u32(sizeof(Body)) + length + 1, 16);
+  void* memory = ZeHeap::allocGlobal(u32(sizeof(Body)) + length + 1, 16);
   if (!memory) return nullptr;
   Body* body = new (memory) Body;
   body->mRefCount.store(1, std::memory_order_relaxed);
@@ -50,7 +50,7 @@ ZeString::Body* ZeString::makeBody(const char* text, u32 length) {
 
 void ZeString::freeBody(Body* body) {
   body->~Body();
-  ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->free(body);
+  ZeHeap::freeGlobal(body);
 }
 
 void ZeString::init(const char* text) {
@@ -93,8 +93,7 @@ ZeString::Body* ZeString::concat(const Body* a, const Body* b) {
 }
 
 void ZeString::format(const char* pattern, ...) {
-  ZeAllocator* work = ZeAllocator::getSlot(ZeAllocator::kSlotWork);
-  char* buffer = static_cast<char*>(work->alloc(kStringFormatBufferSize, 16));
+  char* buffer = static_cast<char*>(ZeHeap::allocWork(kStringFormatBufferSize, 16));
   if (!buffer) {
     release();
     return;
@@ -104,7 +103,7 @@ void ZeString::format(const char* pattern, ...) {
   std::vsnprintf(buffer, kStringFormatBufferSize, pattern, args);
   va_end(args);
   init(buffer);
-  work->free(buffer);
+  ZeHeap::freeWork(buffer);
 }
 
 int ZeString::compare(const Body* a, const Body* b) {

@@ -4,7 +4,7 @@
 // accessibility-key switch that the shell asks for.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class sKeyboard : public cSystem {
   ZE_DTI_DECLARE(sKeyboard)

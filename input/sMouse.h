@@ -3,8 +3,8 @@
 // and repeat words as the pads; and the cursor requests of the shell.
 #pragma once
 
-#include "core/app/cSystem.h"
 #include "core/app/sApp.h"
+#include "core/object/cSystem.h"
 
 class sMouse : public cSystem {
   ZE_DTI_DECLARE(sMouse)

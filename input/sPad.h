@@ -4,7 +4,7 @@
 // pads' motor output (envelopes and the vibration system's levels).
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "platform/input/Input.h"
 
 class sPad : public cSystem {

@@ -5,8 +5,8 @@
 // pad system reads the pad outputs; the camera system asks for shaken views.
 #pragma once
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "core/unit/uCoord.h"
 

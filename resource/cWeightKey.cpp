@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "core/math/ZeFCurve.h"
+#include "core/object/ZeFCurve.h"
 
 static_assert(sizeof(cWeightKey) == cWeightKey::kSize);
 static_assert(offsetof(cWeightKey, mFramesIn) == 32);

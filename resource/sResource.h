@@ -6,9 +6,9 @@
 #include <atomic>
 #include <string>
 
-#include "core/io/ZeFile.h"
 #include "core/ZeString.h"
-#include "core/app/cSystem.h"
+#include "core/io/ZeFile.h"
+#include "core/object/cSystem.h"
 #include "platform/os/CriticalSection.h"
 #include "resource/cResource.h"
 #include "resource/cResourceCache.h"

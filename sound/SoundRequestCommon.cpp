@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/io/ZeObjectSerializer.h"
+#include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundRequest.h"
 
 namespace soundrequest {
@@ -148,6 +149,13 @@ const char* randomPathOf(const cResource* held, const std::string& named) {
   return held ? held->getPath() : (named.empty() ? nullptr : named.c_str());
 }
 
+bool readAll(ZeStream* stream, std::vector<u8>& image) {
+  if (!stream) return false;
+  image.resize(stream->getSize());
+  image.resize(stream->read(image.data(), u32(image.size())));
+  return true;
+}
+
 void writeRandomAndSpeakers(std::vector<u8>& out, u32 randomAt, u32 tablesAt, const char* randomPath,
                             const SoundSpeakerTables& speakers) {
   put32(out, randomAt, randomPath ? u32(out.size()) : 0xFFFFFFFFu);
@@ -161,15 +169,9 @@ void writeRandomAndSpeakers(std::vector<u8>& out, u32 randomAt, u32 tablesAt, co
 
 bool loadElementXml(ZeStream* stream, const char* root, ZeObject* self, ZeArray& elements) {
   elements.deleteAll();
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, root, self, ZeObjectSerializer::kKindScene)) return false;
+  if (!SoundXmlDocument::load(stream, root, self)) return false;
   elements.mAutoDelete = true;
   return true;
-}
-
-bool saveElementXml(ZeStream* stream, const char* root, ZeObject* self) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, root, self, ZeObjectSerializer::kKindScene);
 }
 
 s32 speakerSlot(std::vector<cResource*>& sets, cResource* set) {

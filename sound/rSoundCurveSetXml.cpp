@@ -3,11 +3,10 @@
 #include "sound/rSoundCurveSetXml.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/ZeError.h"
-#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundCurveXml.h"
 
 ZE_DTI_DEFINE(rSoundCurveSetXml, rSoundCurveSet, 0, 0)
@@ -23,13 +22,6 @@ rSoundCurveSetXml::BasicCurves::~BasicCurves() {
   setLFECurve(nullptr);
 }
 
-void rSoundCurveSetXml::BasicCurves::hold(cResource*& slot, cResource* curve) {
-  if (curve == slot) return;
-  if (curve) curve->addRef();
-  if (slot) slot->release();
-  slot = curve;
-}
-
 void rSoundCurveSetXml::BasicCurves::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mID", ZeProperty::kU32, &mID);
@@ -40,6 +32,16 @@ void rSoundCurveSetXml::BasicCurves::registerProperties(ZePropertyList* list) {
   list->addCustomAccessor<&BasicCurves::getLFECurve, &BasicCurves::setLFECurve>(this, "mpLFECurve",
                                                                                 kScsResourceTypeName);
   list->addMember(this, "mComment", ZeProperty::kString, &mComment);
+}
+
+void rSoundCurveSetXml::BasicCurves::setVolumeCurve(cResource* curve) {
+  SoundXmlDocument::hold(mpVolumeCurve, curve);
+}
+void rSoundCurveSetXml::BasicCurves::setEffectSendCurve(cResource* curve) {
+  SoundXmlDocument::hold(mpEffectSendCurve, curve);
+}
+void rSoundCurveSetXml::BasicCurves::setLFECurve(cResource* curve) {
+  SoundXmlDocument::hold(mpLFECurve, curve);
 }
 
 rSoundCurveXml* rSoundCurveSetXml::BasicCurves::getCurve(u32 purpose) const {
@@ -62,8 +64,7 @@ void rSoundCurveSetXml::registerProperties(ZePropertyList* list) {
 }
 
 rSoundCurveSetXml::BasicCurves* rSoundCurveSetXml::getEntryList(u32 n) const {
-  ZeObject* object = mCurveLists.at(n);
-  return object ? object->castTo<BasicCurves>() : nullptr;
+  return SoundXmlDocument::elementAt<BasicCurves>(mCurveLists, n);
 }
 
 rSoundCurveSetXml::BasicCurves* rSoundCurveSetXml::addEntry(u32 id, cResource* volume, cResource* effectSend,
@@ -74,24 +75,16 @@ rSoundCurveSetXml::BasicCurves* rSoundCurveSetXml::addEntry(u32 id, cResource* v
   entry->setVolumeCurve(volume);
   entry->setEffectSendCurve(effectSend);
   entry->setLFECurve(lfe);
-  if (!mCurveLists.push(entry)) {
-    delete entry;
-    return nullptr;
-  }
-  return entry;
+  return SoundXmlDocument::append(mCurveLists, entry);
 }
 
 bool rSoundCurveSetXml::load(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
+  if (!SoundXmlDocument::load(stream, kRootName, this)) return false;
   mCurveLists.mAutoDelete = true;
   return build();
 }
 
-bool rSoundCurveSetXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundCurveSetXml::save(ZeStream* stream) { return SoundXmlDocument::save(stream, kRootName, this); }
 
 bool rSoundCurveSetXml::saveNative(ZeStream* stream) { return rSoundCurveSet::save(stream); }
 
@@ -128,18 +121,9 @@ bool rSoundCurveSetXml::build() {
   for (const rSoundCurveXml* resource : listed) {
     const rSoundCurveXml::Curve& active = resource->getActiveCurve();
     Curve curve{active.mMaxDistance, active.mMinValue, active.mMaxValue, u32(points.size()), 0};
-    f32 previousDistance = 0.0f, previousValue = active.mMinValue;
-    for (u32 i = 0; i < active.getElementNum(); ++i) {
-      const rSoundCurveXml::Element* element = active.getElement(i);
-      if (!element) continue;
-      if (std::fabs(element->mDistance - previousDistance) * active.mMaxDistance >= kDistanceStep ||
-          std::fabs(element->mValue - previousValue) >= kValueStep) {
-        points.push_back({element->mDistance, element->mValue});
-        previousDistance = element->mDistance;
-        previousValue = element->mValue;
-        ++curve.mPointNum;
-      }
-    }
+    // The distance step is in world units; the points hold fractions of the maximum distance.
+    curve.mPointNum = sampleSoundCurve(active, &rSoundCurveXml::Element::mDistance, active.mMinValue,
+                                       active.mMaxDistance, kDistanceStep, kValueStep, points);
     curves.push_back(curve);
   }
 

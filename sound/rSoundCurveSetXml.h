@@ -33,9 +33,9 @@ public:
     cResource* getVolumeCurve() const { return mpVolumeCurve; }
     cResource* getEffectSendCurve() const { return mpEffectSendCurve; }
     cResource* getLFECurve() const { return mpLFECurve; }
-    void setVolumeCurve(cResource* curve) { hold(mpVolumeCurve, curve); }
-    void setEffectSendCurve(cResource* curve) { hold(mpEffectSendCurve, curve); }
-    void setLFECurve(cResource* curve) { hold(mpLFECurve, curve); }
+    void setVolumeCurve(cResource* curve);
+    void setEffectSendCurve(cResource* curve);
+    void setLFECurve(cResource* curve);
     // The curve resource of a purpose; null when none is held or the held
     // resource is not a distance curve.
     rSoundCurveXml* getCurve(u32 purpose) const;
@@ -45,9 +45,6 @@ public:
     cResource* mpEffectSendCurve = nullptr;
     cResource* mpLFECurve = nullptr;
     ZeString mComment;
-
-  private:
-    static void hold(cResource*& slot, cResource* curve);
   };
 
   rSoundCurveSetXml();

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
+#include "sound/SoundXmlDocument.h"
 
 ZE_DTI_DEFINE(rSoundCurveXml, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundCurveXml::Curve, ZeObject, 0, 0)
@@ -17,10 +17,6 @@ void rSoundCurveXml::Element::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mValue", ZeProperty::kF32, &mValue);
 }
 
-rSoundCurveXml::Curve::Curve() { mElements.mAutoDelete = true; }
-
-rSoundCurveXml::Curve::~Curve() { mElements.deleteAll(); }
-
 void rSoundCurveXml::Curve::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mEnable", ZeProperty::kBool, &mEnable);
@@ -30,33 +26,12 @@ void rSoundCurveXml::Curve::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mElements", ZeProperty::kClass, &mElements);
 }
 
-const rSoundCurveXml::Element* rSoundCurveXml::Curve::getElement(u32 n) const {
-  ZeObject* object = mElements.at(n);
-  return object ? object->castTo<Element>() : nullptr;
-}
-
-rSoundCurveXml::Element* rSoundCurveXml::Curve::getElement(u32 n) {
-  ZeObject* object = mElements.at(n);
-  return object ? object->castTo<Element>() : nullptr;
-}
-
-void rSoundCurveXml::Curve::addElement(f32 distance, f32 value) {
-  Element* element = new Element;
-  if (!element) return;
-  element->mDistance = distance;
-  element->mValue = value;
-  if (!mElements.push(element)) delete element;
-}
-
 void rSoundCurveXml::registerProperties(ZePropertyList* list) {
   cResource::registerProperties(list);
   list->addArray(this, "mCurves", ZeProperty::kClass, mCurves, ZeProperty::kAttrArray);
 }
 
-bool rSoundCurveXml::load(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundCurveXml::load(ZeStream* stream) { return SoundXmlDocument::load(stream, kRootName, this); }
 
 bool rSoundCurveXml::save(ZeStream* stream) {
   if (!stream) return false;
@@ -68,8 +43,7 @@ bool rSoundCurveXml::save(ZeStream* stream) {
         held.push_back(e->mDistance);
         if (e->mDistance > 1.0f) e->mDistance = 1.0f;
       }
-  ZeObjectSerializer serializer;
-  const bool saved = serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+  const bool saved = SoundXmlDocument::save(stream, kRootName, this);
   size_t next = 0;
   for (Curve& curve : mCurves)
     for (u32 i = 0; i < curve.getElementNum(); ++i)

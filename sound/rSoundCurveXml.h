@@ -2,8 +2,8 @@
 // enabled, or else the first is the one that curve sets sample.
 #pragma once
 
-#include "core/object/ZeArray.h"
 #include "resource/cResource.h"
+#include "sound/SoundCurveElements.h"
 
 class rSoundCurveXml : public cResource {
   ZE_DTI_DECLARE(rSoundCurveXml)
@@ -20,26 +20,15 @@ public:
     f32 mValue = 0.0f;
   };
 
-  class Curve : public ZeObject {
+  class Curve : public SoundCurveElements<Element, &Element::mDistance> {
     ZE_DTI_DECLARE(Curve)
   public:
-    Curve();
-    ~Curve() override;
-    Curve(const Curve&) = delete;
-    Curve& operator=(const Curve&) = delete;
     void registerProperties(ZePropertyList* list) override;
-    // The points in order; slots a document filled with another class are skipped.
-    u32 getElementNum() const { return mElements.mLength; }
-    const Element* getElement(u32 n) const;
-    Element* getElement(u32 n);
-    // Appends a point (tools and tests).
-    void addElement(f32 distance, f32 value);
 
     bool mEnable = false;
     f32 mMaxDistance = 1000.0f;
-    f32 mMinValue = 1.0f;   // at distance 0
-    f32 mMaxValue = 0.0f;   // at the maximum distance and beyond
-    ZeHeapArray mElements;  // owns its elements
+    f32 mMinValue = 1.0f;  // at distance 0
+    f32 mMaxValue = 0.0f;  // at the maximum distance and beyond
   };
 
   rSoundCurveXml() { mAttr = 0x0e; }

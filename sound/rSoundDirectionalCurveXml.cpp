@@ -1,8 +1,8 @@
 // Editable directional curves: properties and the XML document.
 #include "sound/rSoundDirectionalCurveXml.h"
 
-#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
+#include "sound/SoundXmlDocument.h"
 
 ZE_DTI_DEFINE(rSoundDirectionalCurveXml, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundDirectionalCurveXml::Curve, ZeObject, 0, 0)
@@ -14,10 +14,6 @@ void rSoundDirectionalCurveXml::Element::registerProperties(ZePropertyList* list
   list->addMember(this, "mValue", ZeProperty::kF32, &mValue);
 }
 
-rSoundDirectionalCurveXml::Curve::Curve() { mElements.mAutoDelete = true; }
-
-rSoundDirectionalCurveXml::Curve::~Curve() { mElements.deleteAll(); }
-
 void rSoundDirectionalCurveXml::Curve::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mEnable", ZeProperty::kBool, &mEnable);
@@ -26,32 +22,17 @@ void rSoundDirectionalCurveXml::Curve::registerProperties(ZePropertyList* list) 
   list->addMember(this, "mElements", ZeProperty::kClass, &mElements);
 }
 
-const rSoundDirectionalCurveXml::Element* rSoundDirectionalCurveXml::Curve::getElement(u32 n) const {
-  ZeObject* object = mElements.at(n);
-  return object ? object->castTo<Element>() : nullptr;
-}
-
-void rSoundDirectionalCurveXml::Curve::addElement(f32 angle, f32 value) {
-  Element* element = new Element;
-  if (!element) return;
-  element->mAngle = angle;
-  element->mValue = value;
-  if (!mElements.push(element)) delete element;
-}
-
 void rSoundDirectionalCurveXml::registerProperties(ZePropertyList* list) {
   cResource::registerProperties(list);
   list->addArray(this, "mCurves", ZeProperty::kClass, mCurves, ZeProperty::kAttrArray);
 }
 
 bool rSoundDirectionalCurveXml::load(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+  return SoundXmlDocument::load(stream, kRootName, this);
 }
 
 bool rSoundDirectionalCurveXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+  return SoundXmlDocument::save(stream, kRootName, this);
 }
 
 void rSoundDirectionalCurveXml::unload() { mCurves[0].mElements.deleteAll(); }

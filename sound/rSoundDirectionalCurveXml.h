@@ -3,8 +3,8 @@
 // the one that directional sets and speaker sets use.
 #pragma once
 
-#include "core/object/ZeArray.h"
 #include "resource/cResource.h"
+#include "sound/SoundCurveElements.h"
 
 class rSoundDirectionalCurveXml : public cResource {
   ZE_DTI_DECLARE(rSoundDirectionalCurveXml)
@@ -21,23 +21,14 @@ public:
     f32 mValue = 0.0f;
   };
 
-  class Curve : public ZeObject {
+  class Curve : public SoundCurveElements<Element, &Element::mAngle> {
     ZE_DTI_DECLARE(Curve)
   public:
-    Curve();
-    ~Curve() override;
-    Curve(const Curve&) = delete;
-    Curve& operator=(const Curve&) = delete;
     void registerProperties(ZePropertyList* list) override;
-    // The points in order; slots a document filled with another class are skipped.
-    u32 getElementNum() const { return mElements.mLength; }
-    const Element* getElement(u32 n) const;
-    void addElement(f32 angle, f32 value);
 
     bool mEnable = false;
     f32 mZeroRadianValue = 1.0f;  // straight ahead
     f32 mPiRadianValue = 1.0f;    // straight behind
-    ZeHeapArray mElements;        // owns its elements
   };
 
   rSoundDirectionalCurveXml() { mAttr = 0x0e; }

@@ -3,10 +3,9 @@
 #include "sound/rSoundDirectionalSetXml.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundDirectionalCurveXml.h"
 
 ZE_DTI_DEFINE(rSoundDirectionalSetXml, rSoundDirectionalSet, 0, 0)
@@ -25,10 +24,7 @@ void rSoundDirectionalSetXml::Curve::registerProperties(ZePropertyList* list) {
 }
 
 void rSoundDirectionalSetXml::Curve::setDirectionalCurve(cResource* curve) {
-  if (curve == mpDirectionalCurve) return;
-  if (curve) curve->addRef();
-  if (mpDirectionalCurve) mpDirectionalCurve->release();
-  mpDirectionalCurve = curve;
+  SoundXmlDocument::hold(mpDirectionalCurve, curve);
 }
 
 rSoundDirectionalCurveXml* rSoundDirectionalSetXml::Curve::getCurve() const {
@@ -48,8 +44,7 @@ void rSoundDirectionalSetXml::registerProperties(ZePropertyList* list) {
 }
 
 rSoundDirectionalSetXml::Curve* rSoundDirectionalSetXml::getEntryList(u32 n) const {
-  ZeObject* object = mCurveLists.at(n);
-  return object ? object->castTo<Curve>() : nullptr;
+  return SoundXmlDocument::elementAt<Curve>(mCurveLists, n);
 }
 
 rSoundDirectionalSetXml::Curve* rSoundDirectionalSetXml::addEntry(u32 id, cResource* curve) {
@@ -57,24 +52,18 @@ rSoundDirectionalSetXml::Curve* rSoundDirectionalSetXml::addEntry(u32 id, cResou
   if (!entry) return nullptr;
   entry->mID = id;
   entry->setDirectionalCurve(curve);
-  if (!mCurveLists.push(entry)) {
-    delete entry;
-    return nullptr;
-  }
-  return entry;
+  return SoundXmlDocument::append(mCurveLists, entry);
 }
 
 bool rSoundDirectionalSetXml::load(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
+  if (!SoundXmlDocument::load(stream, kRootName, this)) return false;
   mCurveLists.mAutoDelete = true;
   build();
   return true;
 }
 
 bool rSoundDirectionalSetXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
+  return SoundXmlDocument::save(stream, kRootName, this);
 }
 
 bool rSoundDirectionalSetXml::saveNative(ZeStream* stream) { return rSoundDirectionalSet::save(stream); }
@@ -102,18 +91,8 @@ void rSoundDirectionalSetXml::build() {
   for (const rSoundDirectionalCurveXml* resource : listed) {
     const rSoundDirectionalCurveXml::Curve& active = resource->getActiveCurve();
     rSoundDirectionalSet::Curve curve{0, active.mZeroRadianValue, active.mPiRadianValue, s32(points.size())};
-    f32 previousAngle = 0.0f, previousValue = active.mZeroRadianValue;
-    for (u32 i = 0; i < active.getElementNum(); ++i) {
-      const rSoundDirectionalCurveXml::Element* element = active.getElement(i);
-      if (!element) continue;
-      if (std::fabs(element->mAngle - previousAngle) >= kAngleStep ||
-          std::fabs(element->mValue - previousValue) >= kValueStep) {
-        points.push_back({element->mAngle, element->mValue});
-        previousAngle = element->mAngle;
-        previousValue = element->mValue;
-        ++curve.mPointNum;
-      }
-    }
+    curve.mPointNum = sampleSoundCurve(active, &rSoundDirectionalCurveXml::Element::mAngle,
+                                       active.mZeroRadianValue, 1.0f, kAngleStep, kValueStep, points);
     if (curve.mPointNum == 0) curve.mFirstPoint = -1;
     curves.push_back(curve);
   }

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "core/ZeError.h"
-#include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
-#include "sound/rSoundSource.h"
 #include "sound/SoundFileBytes.h"
+#include "sound/SoundXmlDocument.h"
+#include "sound/rSoundSource.h"
 
 using soundbytes::putWord;
 using soundbytes::wordAt;
@@ -212,28 +212,15 @@ void rSoundPackageXml::registerProperties(ZePropertyList* list) {
 bool rSoundPackageXml::load(ZeStream* stream) {
   mProgramList.deleteAll();
   mSplitList.deleteAll();
-  ZeObjectSerializer serializer;
-  if (!stream || !serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene)) return false;
+  if (!SoundXmlDocument::load(stream, kRootName, this)) return false;
   mProgramList.mAutoDelete = true;
   mSplitList.mAutoDelete = true;
   return build();
 }
 
-bool rSoundPackageXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundPackageXml::save(ZeStream* stream) { return SoundXmlDocument::save(stream, kRootName, this); }
 
 namespace {
-template <class T>
-std::vector<T*> elementsOf(const ZeArray& array) {
-  std::vector<T*> out;
-  for (u32 i = 0; i < array.mLength; ++i) {
-    ZeObject* object = array.at(i);
-    if (T* element = object ? object->castTo<T>() : nullptr) out.push_back(element);
-  }
-  return out;
-}
 
 // One FWSE source's header and data bytes, as the package keeps them; empty
 // when either read gave nothing or the header does not describe the bytes read.
@@ -262,8 +249,8 @@ PackedSource packSource(rSoundSource* source) {
 bool rSoundPackageXml::build() {
   if (sSoundN* sound = sSoundN::get()) sound->stopSeVoicesOfPackage(this);
   clear();
-  const std::vector<SplitData*> splitList = elementsOf<SplitData>(mSplitList);
-  const std::vector<ProgramData*> programList = elementsOf<ProgramData>(mProgramList);
+  const std::vector<SplitData*> splitList = SoundXmlDocument::elementsOf<SplitData>(mSplitList);
+  const std::vector<ProgramData*> programList = SoundXmlDocument::elementsOf<ProgramData>(mProgramList);
 
   std::vector<cResource*> sources;
   for (SplitData* split : splitList)

@@ -8,6 +8,7 @@
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "sound/SoundFileBytes.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundRequest.h"
 
 using soundbytes::putWord;
@@ -99,7 +100,7 @@ bool rSoundRandomXml::load(ZeStream* stream) {
   return true;
 }
 
-bool rSoundRandomXml::save(ZeStream* stream) { return soundrequest::saveElementXml(stream, kRootName, this); }
+bool rSoundRandomXml::save(ZeStream* stream) { return SoundXmlDocument::save(stream, kRootName, this); }
 
 // The elements are this resource's own: they go with the records rather than
 // being left behind unreachable.
@@ -110,10 +111,7 @@ void rSoundRandomXml::unload() {
 
 void rSoundRandomXml::build() {
   mRecords.clear();
-  for (u32 i = 0; i < mElementList.mLength; ++i) {
-    ZeObject* object = mElementList.at(i);
-    const auto* e = object ? object->castTo<ElementData>() : nullptr;
-    if (!e) continue;
+  for (const ElementData* e : SoundXmlDocument::elementsOf<ElementData>(mElementList)) {
     sSoundN::RandomRecord& r = mRecords.emplace_back();
     r.mKey = s32(e->mReqNo);
     for (u32 k = 0; k < 16; ++k) r.mPairs[k] = {s32(e->mRandomReqNo[k]), e->mPercent[k]};

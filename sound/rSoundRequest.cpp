@@ -9,6 +9,7 @@
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "resource/sResource.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundPackage.h"
 #include "sound/rSoundRandom.h"
 #include "sound/rSoundSpeakerSetXml.h"
@@ -49,13 +50,6 @@ void padTo16(std::vector<u8>& out) { out.resize((out.size() + 15) & ~size_t(15),
 
 void refuse(const char* kind, const cResource* resource, const char* fault) {
   ZeMessageSink::report(ZeMessageSink::kOutputError, "%s %s: %s", kind, resource->getPath(), fault);
-}
-
-void swapReference(cResource*& slot, cResource* next) {
-  if (slot == next) return;
-  if (next) next->addRef();
-  if (slot) slot->release();
-  slot = next;
 }
 
 cResource* fetch(const ZeDTI* dti, const char* path, u32 flags) {
@@ -220,13 +214,6 @@ void writeRecord(std::vector<u8>& out, const rSoundRequest::Request& r) {
   put32(out, at + 140, u32(r.mPackageIndex));
 }
 
-bool readAll(ZeStream* stream, std::vector<u8>& image) {
-  if (!stream) return false;
-  image.resize(stream->getSize());
-  image.resize(stream->read(image.data(), u32(image.size())));
-  return true;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ binary form
@@ -329,8 +316,12 @@ rSoundRequestXml::ElementData::~ElementData() {
   setSpeakerSet(nullptr);
 }
 
-void rSoundRequestXml::ElementData::setPackage(cResource* package) { swapReference(mpPackage, package); }
-void rSoundRequestXml::ElementData::setSpeakerSet(cResource* set) { swapReference(mpSpeakerSet, set); }
+void rSoundRequestXml::ElementData::setPackage(cResource* package) {
+  SoundXmlDocument::hold(mpPackage, package);
+}
+void rSoundRequestXml::ElementData::setSpeakerSet(cResource* set) {
+  SoundXmlDocument::hold(mpSpeakerSet, set);
+}
 
 void rSoundRequestXml::ElementData::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
@@ -358,7 +349,9 @@ rSoundRequestXml::~rSoundRequestXml() {
   mElementList.deleteAll();
 }
 
-void rSoundRequestXml::setRandomRequestTable(cResource* table) { swapReference(mpRandomRequestTable, table); }
+void rSoundRequestXml::setRandomRequestTable(cResource* table) {
+  SoundXmlDocument::hold(mpRandomRequestTable, table);
+}
 
 void rSoundRequestXml::registerProperties(ZePropertyList* list) {
   cResource::registerProperties(list);
@@ -373,7 +366,7 @@ bool rSoundRequestXml::load(ZeStream* stream) {
   return true;
 }
 
-bool rSoundRequestXml::save(ZeStream* stream) { return soundrequest::saveElementXml(stream, kRootName, this); }
+bool rSoundRequestXml::save(ZeStream* stream) { return SoundXmlDocument::save(stream, kRootName, this); }
 
 // The elements are this resource's own: they go with the table rather than
 // being left behind unreachable.
@@ -386,7 +379,7 @@ void rSoundRequestXml::build() {
   if (sSoundN* sound = sSoundN::get()) sound->stopSeVoicesOfRequest(this);
   clear();
   std::vector<cResource*> sets;
-  for (ElementData* e : elementsOf<ElementData>(mElementList)) {
+  for (ElementData* e : SoundXmlDocument::elementsOf<ElementData>(mElementList)) {
     rSoundPackage* package = e->mpPackage ? e->mpPackage->castTo<rSoundPackage>() : nullptr;
     Request r = e->mRecord;
     r.mPackageIndex = -1;

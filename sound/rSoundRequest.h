@@ -69,13 +69,13 @@ const char* stringAt(const u8* image, u64 size, u64 offset, u32 limit);
 // Appends the text and its NUL.
 void putString(std::vector<u8>& out, const char* text);
 void padTo16(std::vector<u8>& out);
+// The stream's bytes, as many as it gives; false without a stream.
+bool readAll(ZeStream* stream, std::vector<u8>& image);
 // One diagnostic line naming the file and what was wrong.
 void refuse(const char* kind, const cResource* resource, const char* fault);
 // Fetches a resource through the manager (load now); null without a manager
 // or when the path is not a resource path.
 cResource* fetch(const ZeDTI* dti, const char* path, u32 flags);
-// A counted reference slot takes `next` (one reference) and drops the old one.
-void swapReference(cResource*& slot, cResource* next);
 }  // namespace soundrequest
 
 // The fields both request records carry, sound effect and stream alike; each
@@ -147,17 +147,6 @@ const char* randomPathOf(const cResource* held, const std::string& named);
 // `self`, whose elements (in `elements`) become its own; false when it does
 // not read. Saving writes the same document.
 bool loadElementXml(ZeStream* stream, const char* root, ZeObject* self, ZeArray& elements);
-bool saveElementXml(ZeStream* stream, const char* root, ZeObject* self);
-// The elements of an editable table that are of type E, in list order.
-template <class E>
-std::vector<E*> elementsOf(ZeArray& list) {
-  std::vector<E*> out;
-  for (u32 i = 0; i < list.mLength; ++i) {
-    ZeObject* object = list.at(i);
-    if (auto* element = object ? object->template castTo<E>() : nullptr) out.push_back(element);
-  }
-  return out;
-}
 // The index of `set` among `sets`, appended on first use; -1 for none.
 s32 speakerSlot(std::vector<cResource*>& sets, cResource* set);
 // Compiles the sets into `speakers`; when there are none or they do not

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "sound/SoundCurvePoint.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundDirectionalCurveXml.h"
 
 ZE_DTI_DEFINE(rSoundSpeakerSetXml, cResource, 0, 0)
@@ -44,15 +44,9 @@ void rSoundSpeakerSetXml::registerProperties(ZePropertyList* list) {
                   ZeProperty::kAttrArray, kSpeakerMax);
 }
 
-bool rSoundSpeakerSetXml::load(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.loadXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundSpeakerSetXml::load(ZeStream* stream) { return SoundXmlDocument::load(stream, kRootName, this); }
 
-bool rSoundSpeakerSetXml::save(ZeStream* stream) {
-  ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, kRootName, this, ZeObjectSerializer::kKindScene);
-}
+bool rSoundSpeakerSetXml::save(ZeStream* stream) { return SoundXmlDocument::save(stream, kRootName, this); }
 
 u32 rSoundSpeakerSetXml::getSpeakerNum() const {
   constexpr u32 kSpeakersOfSetting[4] = {0, 1, 2, 6};

@@ -10,6 +10,7 @@
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
 #include "resource/sResource.h"
+#include "sound/SoundXmlDocument.h"
 #include "sound/rSoundRandom.h"
 #include "sound/rSoundSource.h"
 #include "sound/sSoundN.h"
@@ -98,9 +99,8 @@ void rSoundStreamRequest::resolve() {
 
 bool rSoundStreamRequest::load(ZeStream* stream) {
   clear();
-  if (!stream) return false;
-  std::vector<u8> image(stream->getSize());
-  image.resize(stream->read(image.data(), u32(image.size())));
+  std::vector<u8> image;
+  if (!readAll(stream, image)) return false;
   const u8* p = image.data();
   const u64 size = image.size();
   auto fail = [&](const char* why) {
@@ -182,8 +182,12 @@ rSoundStreamRequestXml::ElementData::~ElementData() {
   setSpeakerSet(nullptr);
 }
 
-void rSoundStreamRequestXml::ElementData::setSource(cResource* source) { swapReference(mpSource, source); }
-void rSoundStreamRequestXml::ElementData::setSpeakerSet(cResource* set) { swapReference(mpSpeakerSet, set); }
+void rSoundStreamRequestXml::ElementData::setSource(cResource* source) {
+  SoundXmlDocument::hold(mpSource, source);
+}
+void rSoundStreamRequestXml::ElementData::setSpeakerSet(cResource* set) {
+  SoundXmlDocument::hold(mpSpeakerSet, set);
+}
 
 u32 rSoundStreamRequestXml::ElementData::getDiskLocation() const {
   switch (mTarget) {
@@ -235,7 +239,9 @@ rSoundStreamRequestXml::~rSoundStreamRequestXml() {
   mElementList.deleteAll();
 }
 
-void rSoundStreamRequestXml::setRandomRequestTable(cResource* table) { swapReference(mpRandomRequestTable, table); }
+void rSoundStreamRequestXml::setRandomRequestTable(cResource* table) {
+  SoundXmlDocument::hold(mpRandomRequestTable, table);
+}
 
 void rSoundStreamRequestXml::registerProperties(ZePropertyList* list) {
   cResource::registerProperties(list);
@@ -247,12 +253,15 @@ void rSoundStreamRequestXml::registerProperties(ZePropertyList* list) {
 
 bool rSoundStreamRequestXml::load(ZeStream* stream) {
   if (!soundrequest::loadElementXml(stream, kRootName, this, mElementList)) return false;
-  for (ElementData* element : elementsOf<ElementData>(mElementList)) element->mTarget = mCurrentTarget;
+  for (ElementData* element : SoundXmlDocument::elementsOf<ElementData>(mElementList))
+    element->mTarget = mCurrentTarget;
   build();
   return true;
 }
 
-bool rSoundStreamRequestXml::save(ZeStream* stream) { return soundrequest::saveElementXml(stream, kRootName, this); }
+bool rSoundStreamRequestXml::save(ZeStream* stream) {
+  return SoundXmlDocument::save(stream, kRootName, this);
+}
 
 void rSoundStreamRequestXml::unload() {
   clear();
@@ -263,7 +272,7 @@ void rSoundStreamRequestXml::build() {
   if (sSoundN* sound = sSoundN::get()) sound->stopStreamNow(this, sSoundN::kAny, sSoundN::kAnyOwner, false);
   clear();
   mCurrentTarget = kTargetWin;
-  const std::vector<ElementData*> elements = elementsOf<ElementData>(mElementList);
+  const std::vector<ElementData*> elements = SoundXmlDocument::elementsOf<ElementData>(mElementList);
   // Sources in order of first use, each with the element that first names it.
   std::vector<rSoundSourceMusic*> sources;
   std::vector<ElementData*> firstUsers;

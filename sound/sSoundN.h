@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/os/CriticalSection.h"
@@ -611,6 +611,9 @@ private:
   void execStop(Voice& voice, const Command& command, bool stream);
   void execPause(Voice& voice);
   void execResume(Voice& voice, bool stream);
+  // The last steps of a start: the requester's callback, the range clamp and
+  // the parameters posted for the request before it started.
+  void finishVoiceStart(Voice& voice, const Command& command, bool stream);
   void applyVoiceParam(Voice& voice, const Command& command);
   static void updateSeVoiceJob(void* self, std::uintptr_t voice);
   void updateStreamVoice(StreamVoice& voice);
@@ -726,6 +729,13 @@ public:
   // The start both voice kinds share: a paused voice resumes, an idle one
   // starts playing with its gains and pitch published to the mixer.
   void startPlaying();
+  // The stop both kinds share: during a fast fade the voice only takes
+  // `fadingState`; otherwise it leaves the mixer and goes back to idle with
+  // its number kept.
+  void stopPlaying(u32 fadingState);
+  // The pause and the resume (from a state the kind allows) both kinds share.
+  void pausePlaying();
+  void resumePlaying();
 
   std::atomic<u32> mPlayState{kPlayIdle};
   std::atomic<u32> mPending{kPendingNone};

@@ -456,18 +456,7 @@ s32 sSoundN::startSe(Command& command, cResource* resource, u32 entry, s32 drawn
   voice->mLfeSend = s32(scale * f32(voice->mLfeSend));
   voice->mPitch += program->mPitch + split->mPitch;
 
-  voice->mpCallback = command.mpCallback;
-  voice->mCallbackData = command.mCallbackData;
-  mpCallbackVoice = voice;
-  if (voice->mpCallback) voice->mpCallback(voice->mCallbackData);
-  mpCallbackVoice = nullptr;
-  voice->clampParams();
-  // Parameters posted for this request before its start apply to it.
-  for (u32 i = 0; i < mSeQueueCount; ++i) {
-    const Command& posted = mSeQueue[i];
-    if (posted.mKind == kCommandParam && voice->keyMatches(posted.mpRequest, posted.mRequestNo, posted.mOwner))
-      applyVoiceParam(*voice, posted);
-  }
+  finishVoiceStart(*voice, command, false);
   updateSeVoice(*voice);
   voice->mSerial = ++mSerial;
   return 0;
@@ -638,6 +627,23 @@ void sSoundN::execResume(Voice& voice, bool stream) {
   if (stream && voice.mPending.load() == kPendingStartPaused) voice.mPending.store(kPendingStart);
   voice.mPauseFlags &= ~u32(kPauseByCommand);
   if (voice.mDelayTimer.load() > 0.0f) voice.mPauseFlags &= ~u32(kPauseInDelay);
+}
+
+void sSoundN::finishVoiceStart(Voice& voice, const Command& command, bool stream) {
+  voice.mpCallback = command.mpCallback;
+  voice.mCallbackData = command.mCallbackData;
+  mpCallbackVoice = &voice;
+  if (voice.mpCallback) voice.mpCallback(voice.mCallbackData);
+  mpCallbackVoice = nullptr;
+  voice.clampParams();
+  // Parameters posted for this request before its start apply to it.
+  const Command* queue = stream ? mStreamQueue : mSeQueue;
+  const u32& count = stream ? mStreamQueueCount : mSeQueueCount;
+  for (u32 i = 0; i < count; ++i) {
+    const Command& posted = queue[i];
+    if (posted.mKind == kCommandParam && voice.keyMatches(posted.mpRequest, posted.mRequestNo, posted.mOwner))
+      applyVoiceParam(voice, posted);
+  }
 }
 
 void sSoundN::applyVoiceParam(Voice& voice, const Command& command) {

@@ -185,17 +185,7 @@ s32 sSoundN::startStream(Command& command, cResource* resource, u32 entry, s32 d
 
   soundvoice::placeAndVary(voice, command, *e);
 
-  voice->mpCallback = command.mpCallback;
-  voice->mCallbackData = command.mCallbackData;
-  mpCallbackVoice = voice;
-  if (voice->mpCallback) voice->mpCallback(voice->mCallbackData);
-  mpCallbackVoice = nullptr;
-  voice->clampParams();
-  for (u32 i = 0; i < mStreamQueueCount; ++i) {
-    const Command& posted = mStreamQueue[i];
-    if (posted.mKind == kCommandParam && voice->keyMatches(posted.mpRequest, posted.mRequestNo, posted.mOwner))
-      applyVoiceParam(*voice, posted);
-  }
+  finishVoiceStart(*voice, command, true);
   if (e->mCommand == 5) {
     voice->mRampState = 1;
     voice->mRampTime = e->mTime;

@@ -97,6 +97,42 @@ void sSoundN::Voice::startPlaying() {
   if (mPauseFlags) pause();
 }
 
+void sSoundN::Voice::stopPlaying(u32 fadingState) {
+  if (mFastFade == kFadeRunning) {  // the fade goes on; its end stops the voice
+    mPlayState.store(fadingState);
+    return;
+  }
+  writeMixState(0);
+  releaseResources();
+  const u32 number = mNumber;
+  init();
+  mNumber = number;
+}
+
+void sSoundN::Voice::pausePlaying() {
+  if (mFastFade == kFadeRunning) {
+    mPlayState.store(kPlayPaused);
+    return;
+  }
+  if (mPlayState.load() != kPlayPlaying && mFastFade != kFadeFinished) return;
+  mPlayState.store(kPlayPaused);
+  writeMixState(2);
+  mFadeLevel = 1.0f;
+  mFastFade = kFadeNone;
+}
+
+void sSoundN::Voice::resumePlaying() {
+  mPlayState.store(kPlayPlaying);
+  if (mFastFade != kFadeRunning) {
+    SoundLock mix(mpSound->mMixLock, kRankMix);
+    publishGains();
+    publishPitch();
+    mixParam().mState = 1;
+  }
+  mFadeLevel = 1.0f;
+  mFastFade = kFadeNone;
+}
+
 void sSoundN::Voice::writeMixState(s32 state) {
   SoundLock mix(mpSound->mMixLock, kRankMix);
   mixParam().mState = state;
@@ -174,41 +210,13 @@ void sSoundN::SeVoice::holdResources(cResource* request, cResource* package) {
 
 void sSoundN::SeVoice::start() { startPlaying(); }
 
-void sSoundN::SeVoice::stop() {
-  if (mFastFade == kFadeRunning) {  // the fade goes on; its end stops the voice
-    mPlayState.store(kPlayIdle);
-    return;
-  }
-  writeMixState(0);
-  releaseResources();
-  const u32 number = mNumber;
-  init();
-  mNumber = number;
-}
+void sSoundN::SeVoice::stop() { stopPlaying(kPlayIdle); }
 
-void sSoundN::SeVoice::pause() {
-  if (mFastFade == kFadeRunning) {
-    mPlayState.store(kPlayPaused);
-    return;
-  }
-  if (mPlayState.load() != kPlayPlaying && mFastFade != kFadeFinished) return;
-  mPlayState.store(kPlayPaused);
-  writeMixState(2);
-  mFadeLevel = 1.0f;
-  mFastFade = kFadeNone;
-}
+void sSoundN::SeVoice::pause() { pausePlaying(); }
 
 void sSoundN::SeVoice::resume() {
   if (mPlayState.load() != kPlayPaused) return;
-  mPlayState.store(kPlayPlaying);
-  if (mFastFade != kFadeRunning) {
-    SoundLock mix(mpSound->mMixLock, kRankMix);
-    publishGains();
-    publishPitch();
-    mixParam().mState = 1;
-  }
-  mFadeLevel = 1.0f;
-  mFastFade = kFadeNone;
+  resumePlaying();
 }
 
 void sSoundN::Voice::writeGainsToMixer() {
@@ -379,30 +387,14 @@ void sSoundN::StreamVoice::stop() {
   // Mix lock first: one lock order everywhere (mix, stream, stream voice).
   SoundLock mix(mpSound->mMixLock, kRankMix);
   SoundLock voices(mpSound->mStreamVoiceLock, kRankStreamVoice);
-  if (mFastFade == kFadeRunning) {
-    mPlayState.store(kPlayStopping);
-    return;
-  }
-  writeMixState(0);
-  releaseResources();
-  const u32 number = mNumber;
-  init();
-  mNumber = number;
+  stopPlaying(kPlayStopping);
 }
 
 void sSoundN::StreamVoice::pause() {
   // Mix lock first: one lock order everywhere (mix, stream, stream voice).
   SoundLock mix(mpSound->mMixLock, kRankMix);
   SoundLock voices(mpSound->mStreamVoiceLock, kRankStreamVoice);
-  if (mFastFade == kFadeRunning) {
-    mPlayState.store(kPlayPaused);
-    return;
-  }
-  if (mPlayState.load() != kPlayPlaying && mFastFade != kFadeFinished) return;
-  mPlayState.store(kPlayPaused);
-  writeMixState(2);
-  mFadeLevel = 1.0f;
-  mFastFade = kFadeNone;
+  pausePlaying();
 }
 
 void sSoundN::StreamVoice::resume() {
@@ -411,15 +403,7 @@ void sSoundN::StreamVoice::resume() {
   SoundLock voices(mpSound->mStreamVoiceLock, kRankStreamVoice);
   const u32 state = mPlayState.load();
   if (state != kPlayPaused && state != kPlayWaitFirstBlock) return;
-  mPlayState.store(kPlayPlaying);
-  if (mFastFade != kFadeRunning) {
-    SoundLock mix(mpSound->mMixLock, kRankMix);
-    publishGains();
-    publishPitch();
-    mixParam().mState = 1;
-  }
-  mFadeLevel = 1.0f;
-  mFastFade = kFadeNone;
+  resumePlaying();
 }
 
 void sSoundN::StreamVoice::publishGains() { writeGainsToMixer(); }

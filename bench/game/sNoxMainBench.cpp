@@ -32,8 +32,8 @@
 
 #include "bench/common/BenchRatio.h"
 #include "bench/game/NoxBenchRoot.h"
-#include "core/app/cSystem.h"
 #include "core/app/sApp.h"
+#include "core/object/cSystem.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class sMain;
 class sAppRenderHook;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class sMain;
 namespace os {

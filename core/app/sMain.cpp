@@ -2,11 +2,12 @@
 // and single step, the exit request.
 #include "core/app/sMain.h"
 
-#include "core/object/ZeDTI.h"
 #include "core/ZeError.h"
-#include "core/memory/ZeHeapAllocator.h"
 #include "core/app/sApp.h"
 #include "core/app/sBenchmark.h"
+#include "core/memory/ZeHeapAllocator.h"
+#include "core/object/ZeDTI.h"
+#include "core/unit/sUnit.h"
 #include "platform/os/Clock.h"
 #include "platform/os/CpuInfo.h"
 
@@ -21,10 +22,21 @@ constexpr u64 kTimerWrap = 1ull << 56;
 constexpr const char kNoSse2Text[] = "ERR02 : Could not use SSE2 instructions.";
 constexpr const char kJobThreadKey[] = "JobThread";
 
+// The unit manager's view of the main system, installed while one exists.
+class MainUnitHook final : public sUnit::MainHook {
+public:
+  bool isPaused() override { return sMain::get()->isPaused(); }
+  f32 getDeltaTime() override { return sMain::get()->mDeltaTime; }
+  bool addJob(void* object, JobFunc func) override { return sMain::get()->addJob(object, func); }
+  void executeJobs() override { sMain::get()->executeJobs(sMain::kJobCall); }
+};
+MainUnitHook gMainUnitHook;
+
 }  // namespace
 
 sMain::sMain() {
   spInstance = this;
+  sUnit::setMainHook(&gMainUnitHook);
   mbThreadsStarted = false;
   ZeDTI::root().sortChildren();
   os::CpuInfo& processor = os::cpuInfo();
@@ -54,7 +66,10 @@ sMain::sMain() {
 sMain::~sMain() {
   stopJobThreads();
   delete[] mpJobArea;
-  if (spInstance == this) spInstance = nullptr;
+  if (spInstance == this) {
+    spInstance = nullptr;
+    sUnit::setMainHook(nullptr);
+  }
 }
 
 os::Clock& sMain::getClock() const { return mpClock ? *mpClock : os::clock(); }

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "platform/os/Event.h"
 #include "platform/os/Thread.h"
 

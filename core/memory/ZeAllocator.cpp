@@ -7,9 +7,10 @@
 #include <new>
 #include <vector>
 
+#include "core/ZeHeap.h"
 #include "core/memory/ZeDefaultAllocator.h"
 #include "core/object/ZePropertyList.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "platform/os/Thread.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(ZeAllocator, ZeObject, ZeDTI::kAbstract, 0)
@@ -91,6 +92,18 @@ ZeAllocator* ZeAllocator::getSlot(Slot slot) {
   ZeAllocator* allocator = unsigned(slot) < kSlotCount ? sSlots[slot] : nullptr;
   return allocator ? allocator : getDefault();
 }
+
+void* ZeHeap::allocGlobal(u32 size, u32 alignment) {
+  return ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->alloc(size, alignment);
+}
+
+void ZeHeap::freeGlobal(void* p) { ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->free(p); }
+
+void* ZeHeap::allocWork(u32 size, u32 alignment) {
+  return ZeAllocator::getSlot(ZeAllocator::kSlotWork)->alloc(size, alignment);
+}
+
+void ZeHeap::freeWork(void* p) { ZeAllocator::getSlot(ZeAllocator::kSlotWork)->free(p); }
 
 void ZeAllocator::setSlot(Slot slot, ZeAllocator* allocator) {
   if (unsigned(slot) < kSlotCount) sSlots[slot] = allocator;

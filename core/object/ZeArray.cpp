@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/memory/ZeAllocator.h"
+#include "core/ZeHeap.h"
 #include "core/object/ZePropertyList.h"
 
 ZE_DTI_DEFINE(ZeArray, ZeObject, 0, 0)
@@ -15,13 +15,13 @@ constexpr u32 kArrayMaxCapacity = 0x7FFFFFFFu / sizeof(ZeObject*);
 
 ZeObject** allocArrayStorage(u32 n) {
   const u32 bytes = n * u32(sizeof(ZeObject*));
-  auto* storage = static_cast<ZeObject**>(ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->alloc(bytes, 16));
+  auto* storage = static_cast<ZeObject**>(ZeHeap::allocGlobal(bytes, 16));
   if (storage) std::memset(storage, 0, bytes);
   return storage;
 }
 
 void freeArrayStorage(ZeObject** storage) {
-  if (storage) ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->free(storage);
+  if (storage) ZeHeap::freeGlobal(storage);
 }
 }  // namespace
 

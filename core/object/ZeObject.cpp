@@ -1,13 +1,13 @@
 #include "core/object/ZeObject.h"
 
-#include "core/memory/ZeAllocator.h"
+#include "core/ZeHeap.h"
 
 ZE_DTI_DEFINE_WITH(ZeObject, nullptr, ZeDTI::kAbstract, 0, ZE_DTI_NEW(ZeObject))
 
 void* ZeObject::operator new(size_t size) noexcept {
-  return ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->alloc(u32(size), 16);
+  return ZeHeap::allocGlobal(u32(size), 16);
 }
 
 void ZeObject::operator delete(void* p) noexcept {
-  ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->free(p);
+  ZeHeap::freeGlobal(p);
 }

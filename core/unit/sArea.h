@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class cArea;
 class ZePropertyList;

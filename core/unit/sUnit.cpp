@@ -3,12 +3,12 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/cUnit.h"
-#include "core/app/sMain.h"
 
 ZE_DTI_DEFINE(sUnit, cSystem, 0, 0)
 ZE_DTI_DEFINE(sUnit::MoveLine, ZeObject, 0, 0)
 
 sUnit* sUnit::spInstance = nullptr;
+sUnit::MainHook* sUnit::spMainHook = nullptr;
 
 const char* const sUnit::kLineNames[kLineNum] = {
     "PrePro :00", "EvSdl  :01", "Sdl    :02", "SCR    :03", "Filter :04", "Intel  :05", "PL     :06",
@@ -202,7 +202,7 @@ void sUnit::killAll() {
 // Passes
 
 bool sUnit::isPaused() const {
-  sMain* main = sMain::get();
+  MainHook* main = spMainHook;
   return main && main->isPaused();
 }
 
@@ -232,8 +232,8 @@ void sUnit::move() {
 
 void sUnit::moveLine(MoveLine* line) {
   if (line->isPause() || line->isEmpty()) return;
-  sMain* main = sMain::get();
-  const f32 dt = line->mDeltaTime * (main ? main->mDeltaTime : 1.0f);
+  MainHook* main = spMainHook;
+  const f32 dt = line->mDeltaTime * (main ? main->getDeltaTime() : 1.0f);
   const bool parallel = line->isParallel();
   cUnit* next;
   for (cUnit* u = line->mpTop; u; u = next) {
@@ -296,7 +296,7 @@ void sUnit::moveLineLast(MoveLine* line) {
 // Without a main system, or when the queue refuses the entry, the unit moves
 // on the calling thread: a unit is never skipped.
 void sUnit::queueOrCall(cUnit* unit, bool parallel, bool lastPass) {
-  sMain* main = parallel ? sMain::get() : nullptr;
+  MainHook* main = parallel ? spMainHook : nullptr;
   if (main && main->addJob(unit, lastPass ? &unitMoveLastJob : &unitMoveJob)) {
     mbJobsQueued = true;
     return;
@@ -310,7 +310,7 @@ void sUnit::queueOrCall(cUnit* unit, bool parallel, bool lastPass) {
 bool sUnit::runQueuedJobs() {
   if (!mbJobsQueued) return false;
   mbJobsQueued = false;
-  if (sMain* main = sMain::get()) main->executeJobs(sMain::kJobCall);
+  if (MainHook* main = spMainHook) main->executeJobs();
   return true;
 }
 

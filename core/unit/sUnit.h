@@ -3,7 +3,7 @@
 // job threads. Drawing goes line by line, once per draw context.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class cTrans;
 class cUnit;
@@ -61,6 +61,26 @@ public:
     u32 mOpenSlots = 0;
   };
 
+  // What the passes ask of the main system, which lies above the unit folder:
+  // whether the frame is paused, the frame's time step and the job queue that
+  // runs the parallel lines. The main system installs itself for its
+  // lifetime; with none, the passes run every frame, each line keeps its own
+  // time step and every unit moves on the calling thread.
+  class MainHook {
+  public:
+    using JobFunc = void (*)(void* object);
+    virtual bool isPaused() = 0;
+    virtual f32 getDeltaTime() = 0;
+    // False when the queue refuses the entry.
+    virtual bool addJob(void* object, JobFunc func) = 0;
+    virtual void executeJobs() = 0;  // runs the queue with dynamic scheduling
+
+  protected:
+    ~MainHook() = default;
+  };
+  static void setMainHook(MainHook* hook) { spMainHook = hook; }
+  static MainHook* getMainHook() { return spMainHook; }
+
   sUnit();
   ~sUnit() override;
 
@@ -108,6 +128,7 @@ private:
   bool runQueuedJobs();
 
   static sUnit* spInstance;
+  static MainHook* spMainHook;
 
   MoveLine mLines[kLineNum];
   u32 mExecuteOrder[kLineNum];

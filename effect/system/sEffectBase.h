@@ -3,9 +3,9 @@
 // effect. The wind here gives no force until the effect units bring theirs.
 #pragma once
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeRandom.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 
 class sEffectBase : public cSystem {
   ZE_DTI_DECLARE(sEffectBase)

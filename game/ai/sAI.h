@@ -4,7 +4,7 @@
 // modules' own work is not here yet.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class cAIModule;
 class cAIPathFinding;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "game/pawn/cActionButton.h"
 
 class cResource;

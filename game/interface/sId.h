@@ -2,7 +2,7 @@
 // system's place in the game's start-up and frame; its own work is not here yet.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class sId : public cSystem {
   ZE_DTI_DECLARE(sId)

@@ -8,7 +8,7 @@
 // systems it is for. Offline every wait is over at once and nothing is sent.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "resource/cImageResource.h"
 #include "resource/cResourceRef.h"
 

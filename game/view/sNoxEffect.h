@@ -4,8 +4,8 @@
 // and tests read back.
 #pragma once
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "resource/cResourceRef.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 #include "geometry/ZeGeomRecords.h"
 
 class rCollision;

@@ -31,8 +31,9 @@ enum : Result {
   kErrWasStillDrawing = s32(0x887A000A),
   kErrDriverInternal = s32(0x887A0020),
   kErrNonExclusive = s32(0x887A0021),
-  kErrD3DInvalidCall = s32(0x8876086C),
-  kErrD3DWasStillDrawing = s32(0x8876021C),
+  // The same two failures in the older facility's numbers.
+  kErrInvalidCallOld = s32(0x8876086C),
+  kErrWasStillDrawingOld = s32(0x8876021C),
   kErrTooManyStateObjects = s32(0x88790001),
   kErrFileNotFound = s32(0x88790002),
 };

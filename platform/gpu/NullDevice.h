@@ -39,6 +39,11 @@ struct NullConfig {
 void setNullConfig(const NullConfig& config);
 void resetNullConfig();
 
+namespace null {
+// A factory with the configuration in use (createFactory's null choice).
+Result createNullFactory(Factory** out);
+}
+
 enum class NullCount : u32 { kBinds, kUploads, kDraws, kClears, kCopies, kResolves, kCreations, kMaps, kRefused, kCount };
 enum class NullFault : u32 { kCreate, kMap, kPresent, kCount };
 

@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "platform/gpu/DeviceCommon.h"
-#include "platform/gpu/GlDevice.h"
 #include "platform/gpu/NullDeviceInternal.h"
 
 namespace gpu {
@@ -211,10 +210,9 @@ void resetNullConfig() {
   gConfig.reset();
 }
 
-Result createFactory(Factory** out) {
+Result null::createNullFactory(Factory** out) {
   if (!out) return kErrInvalidArg;
   *out = nullptr;
-  if (glBackendSelected()) return gl::createGlFactory(out);
   const NullConfig config = currentConfig();
   if (config.mMissingLibrary) return kErrNotFound;
   *out = new FactoryImpl(config);

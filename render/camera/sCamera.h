@@ -9,9 +9,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeRect.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/camera/uCamera.h"

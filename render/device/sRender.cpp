@@ -70,7 +70,7 @@ struct NamedResult {
 constexpr NamedResult kNamedResults[] = {
     {gpu::kErrInvalidArg, "E_INVALIDARG"},
     {gpu::kErrFail, "E_FAIL"},
-    {gpu::kErrD3DWasStillDrawing, "D3DERR_WASSTILLDRAWING"},
+    {gpu::kErrWasStillDrawingOld, "D3DERR_WASSTILLDRAWING"},
     {gpu::kErrTooManyStateObjects, "D3D10_ERROR_TOO_MANY_UNIQUE_STATE_OBJECTS"},
     {gpu::kErrFileNotFound, "D3D10_ERROR_FILE_NOT_FOUND"},
     {gpu::kErrNotFound, "DXGI_ERROR_NOT_FOUND"},
@@ -193,7 +193,7 @@ sRender::sRender(u32 initFlags, u32 arenaBudget, u32 vertexBytes, u32 indexCount
 
 sRender::~sRender() {
   stopRenderThread();  // no translation may touch what goes below
-  if (mpD3DDevice) mpD3DDevice->getContext().flush();
+  if (mpDevice) mpDevice->getContext().flush();
   for (u32 i = 0; i < 2; ++i) {
     renderReleaseElement(mpVertexBuffer[i]);
     renderReleaseElement(mpIndexBuffer[i]);
@@ -216,9 +216,9 @@ sRender::~sRender() {
   deferred.swap(mDeferred);
   for (cTrans::Element* e : deferred) delete e;
   online::Overlay::get().shutdown();
-  if (mpD3DDevice) {
-    mpD3DDevice->release();
-    mpD3DDevice = nullptr;
+  if (mpDevice) {
+    mpDevice->release();
+    mpDevice = nullptr;
   }
   if (mpSwapChain) {
     bool fullScreen = false;
@@ -230,7 +230,7 @@ sRender::~sRender() {
   if (sApp::getRenderHook() == &sRenderHookInstance) sApp::setRenderHook(nullptr);
 }
 
-gpu::Context* sRender::getContext() const { return mpD3DDevice ? &mpD3DDevice->getContext() : nullptr; }
+gpu::Context* sRender::getContext() const { return mpDevice ? &mpDevice->getContext() : nullptr; }
 
 void* sRender::allocate(u32 size) { return ZeAllocator::getSlot(ZeAllocator::kSlotResource)->alloc(size, 16); }
 void sRender::deallocate(void* p) { ZeAllocator::getSlot(ZeAllocator::kSlotResource)->free(p); }
@@ -238,7 +238,7 @@ void sRender::deallocate(void* p) { ZeAllocator::getSlot(ZeAllocator::kSlotResou
 // ---- Device creation
 
 void sRender::resetDeviceState() {
-  mpD3DDevice = nullptr;
+  mpDevice = nullptr;
   mpSwapChain = nullptr;
   mChangeFlags = 0;
   mModeCount = mRefreshCount = 0;
@@ -301,9 +301,9 @@ void sRender::createDevice() {
   if (sApp::get()) factory->makeWindowAssociation(nullptr, kWindowAssociation);
   gpu::Adapter* adapter = nullptr;
   factory->enumAdapters(0, &adapter);
-  const s32 created = factory->createDevice(adapter, 0, &mpD3DDevice);
+  const s32 created = factory->createDevice(adapter, 0, &mpDevice);
   if (adapter) adapter->release();
-  if (gpu::failed(created) || !mpD3DDevice) ZeError::fatal(ZeMessageSink::global(), kErrInit);
+  if (gpu::failed(created) || !mpDevice) ZeError::fatal(ZeMessageSink::global(), kErrInit);
   gpu::SwapChainDesc sd;
   sd.mBufferDesc.mWidth = u32(mBackBufferSize.mWidth);
   sd.mBufferDesc.mHeight = u32(mBackBufferSize.mHeight);
@@ -311,7 +311,7 @@ void sRender::createDevice() {
   sd.mBufferDesc.mFormat = gpu::kFormatR8G8B8A8Unorm;
   sd.mWindowed = !mFullScreen;
   sd.mFlags = mFullScreen ? 2 : 0;
-  if (gpu::failed(checkHResult(factory->createSwapChain(mpD3DDevice, sd, &mpSwapChain), kCallSwapChain)) ||
+  if (gpu::failed(checkHResult(factory->createSwapChain(mpDevice, sd, &mpSwapChain), kCallSwapChain)) ||
       !mpSwapChain)
     ZeError::fatal(ZeMessageSink::global(), kErrInit);
   factory->release();
@@ -338,7 +338,7 @@ void sRender::createDevice() {
   if (backBuffer) {
     gpu::ViewDesc view;
     view.mFormat = gpu::kFormatR8G8B8A8Unorm;
-    checkHResult(mpD3DDevice->createRenderTargetView(backBuffer, &view, &mpBackBufferSurface), kCallBackBufferView);
+    checkHResult(mpDevice->createRenderTargetView(backBuffer, &view, &mpBackBufferSurface), kCallBackBufferView);
     backBuffer->release();
   }
   mpConstantBuffer = new cTrans::VertexBuffer(cTrans::Element::kFlagDynamic, kConstantBufferBytes);
@@ -352,7 +352,7 @@ void sRender::createDevice() {
   mChangeFlags |= kChangeCreated | kChangeSize;
 
   // The overlay's own failure leaves it drawing nothing; the device goes on.
-  online::Overlay::get().initialize(mpD3DDevice, u32(mBackBufferSize.mWidth), u32(mBackBufferSize.mHeight),
+  online::Overlay::get().initialize(mpDevice, u32(mBackBufferSize.mWidth), u32(mBackBufferSize.mHeight),
                                     sApp::get() ? u32(sApp::get()->mLanguage) : 0, kOverlayVersion);
   initExtensions();
 }
@@ -362,7 +362,7 @@ void sRender::initExtensions() {
   if (!ext.initialize()) return;
   if (ext.isStereoEnabled()) {
     ext.createStereoProfileKey();
-    mStereoHandle = ext.createStereoHandle(mpD3DDevice);
+    mStereoHandle = ext.createStereoHandle(mpDevice);
     if (mStereoHandle) {
       mSeparation = ext.getSeparation(mStereoHandle);
       mConvergence = ext.getConvergence(mStereoHandle);
@@ -429,7 +429,7 @@ void sRender::readCaps() {
   caps.mMDRCSAA = 0;
   auto levels = [this](u32 format, u32 samples) {
     u32 n = 0;
-    if (gpu::failed(mpD3DDevice->checkMultisampleQualityLevels(format, samples, &n))) return 0u;
+    if (gpu::failed(mpDevice->checkMultisampleQualityLevels(format, samples, &n))) return 0u;
     return n;
   };
   for (u32 i = 0; i < 5; ++i) {
@@ -488,7 +488,7 @@ bool sRender::isAntiAliasingSupported(u32 mode) const {
 // ---- Frame targets
 
 void sRender::createFrameTargets() {
-  gpu::Device* d = mpD3DDevice;
+  gpu::Device* d = mpDevice;
   const u32 format = kClassFormats[mHdrMode < 5 ? mHdrMode : 0];
   const bool supported = isAntiAliasingSupported(mAntiAliasing);
   antiAliasingSampling(supported ? mAntiAliasing : 0, &mSampleCount, &mSampleQuality);
@@ -593,8 +593,8 @@ void sRender::setGammaRamp(f32 exponent) {
 
 void sRender::present() {
   finishTranslation();
-  if (!mpSwapChain || !mpD3DDevice) return;
-  gpu::Context& c = mpD3DDevice->getContext();
+  if (!mpSwapChain || !mpDevice) return;
+  gpu::Context& c = mpDevice->getContext();
   const bool minimised = sApp::get() && sApp::get()->mbMinimized;
   if (!minimised) {
     c.setRenderTargets(1, &mpBackBufferSurface, nullptr);
@@ -636,7 +636,7 @@ s32 sRender::checkHResult(s32 result, const char* callText) {
   if (result == 0) return 0;
   if (result == gpu::kErrOutOfMemory && tCreationFailureScopes) return result;  // the caller reports it
   if (result == gpu::kErrOutOfMemory) ZeError::fatal(ZeMessageSink::global(), "%s", kErrMemory);
-  if (result == gpu::kErrUnsupported || result == gpu::kErrInvalidCall || result == gpu::kErrD3DInvalidCall)
+  if (result == gpu::kErrUnsupported || result == gpu::kErrInvalidCall || result == gpu::kErrInvalidCallOld)
     ZeError::fatal(ZeMessageSink::global(), "%s", kErrUnsupported);
   for (const NamedResult& named : kNamedResults)
     if (named.mResult == result)

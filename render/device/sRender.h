@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/app/cSystem.h"
 #include "core/app/sApp.h"
+#include "core/object/cSystem.h"
 #include "render/trans/cTrans.h"
 
 namespace gpu {
@@ -100,7 +100,7 @@ public:
   // units in turn over the contexts; then the primitive batches.
   virtual void drawUnits(cTrans** contexts);
 
-  gpu::Device* getDevice() const { return mpD3DDevice; }
+  gpu::Device* getDevice() const { return mpDevice; }
   gpu::Context* getContext() const;
 
   // Presentation and checks.
@@ -266,7 +266,7 @@ public:
   // Members, in the renderer's order.
   bool mFullScreen = false;
   u32 mInitFlags = 0;
-  gpu::Device* mpD3DDevice = nullptr;
+  gpu::Device* mpDevice = nullptr;
   gpu::SwapChain* mpSwapChain = nullptr;
   Rect mPresentRect = {};
   Size mScreenSize = {1280, 720};

@@ -448,10 +448,10 @@ bool sRender::preFrame() {
 // ---- Applying the changes
 
 void sRender::applyDisplayChanges() {
-  if (!mChangeFlags || !mpD3DDevice) return;
+  if (!mChangeFlags || !mpDevice) return;
   finishTranslation();
   if (!testPresent()) return;  // retried after the next present
-  gpu::Context& c = mpD3DDevice->getContext();
+  gpu::Context& c = mpDevice->getContext();
   c.clearState();
   mGammaDirty = true;
   c.flush();
@@ -527,7 +527,7 @@ void sRender::applyDisplayChanges() {
   if (backBuffer) {
     gpu::ViewDesc view;
     view.mFormat = gpu::kFormatR8G8B8A8Unorm;
-    checkHResult(mpD3DDevice->createRenderTargetView(backBuffer, &view, &mpBackBufferSurface),
+    checkHResult(mpDevice->createRenderTargetView(backBuffer, &view, &mpBackBufferSurface),
                  kCallDisplayBackBufferView);
     backBuffer->release();
   }

@@ -141,19 +141,19 @@ cTrans::VertexDecl* sRender::getVertexDecl(const u32* elements) {
 gpu::DepthStencilView* sRender::getDepthStencilView(u32 width, u32 height) {
   for (const DepthView& d : mDepthViews)
     if (d.mWidth == width && d.mHeight == height) return d.mpView;
-  if (!mpD3DDevice) return nullptr;
+  if (!mpDevice) return nullptr;
   gpu::TextureDesc desc;
   desc.mWidth = width;
   desc.mHeight = height;
   desc.mFormat = gpu::kFormatR24G8Typeless;
   desc.mBindFlags = gpu::kBindDepthStencil;
   gpu::Texture* texture = nullptr;
-  checkHResult(mpD3DDevice->createTexture(gpu::Dimension::kTexture2D, desc, nullptr, &texture), kPoolCallDepthTexture);
+  checkHResult(mpDevice->createTexture(gpu::Dimension::kTexture2D, desc, nullptr, &texture), kPoolCallDepthTexture);
   gpu::DepthStencilView* view = nullptr;
   if (texture) {
     gpu::ViewDesc v;
     v.mFormat = gpu::kFormatD24UnormS8Uint;
-    checkHResult(mpD3DDevice->createDepthStencilView(texture, &v, &view), kPoolCallDepthView);
+    checkHResult(mpDevice->createDepthStencilView(texture, &v, &view), kPoolCallDepthView);
     texture->release();
   }
   if (view) mDepthViews.push_back({width, height, view});

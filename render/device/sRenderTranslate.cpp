@@ -301,7 +301,7 @@ static Object* findOrCreate(std::vector<sRender::TranslateState::Entry<Desc, Obj
 gpu::BlendState* sRender::getBlendState(const gpu::BlendDesc& desc, bool* cached) {
   return findOrCreate(translateState().mBlend, desc, cached, &mBDStateNum, [&] {
     gpu::BlendState* s = nullptr;
-    if (mpD3DDevice) checkHResult(mpD3DDevice->createBlendState(desc, &s), kCallBlendState);
+    if (mpDevice) checkHResult(mpDevice->createBlendState(desc, &s), kCallBlendState);
     return s;
   });
 }
@@ -309,7 +309,7 @@ gpu::BlendState* sRender::getBlendState(const gpu::BlendDesc& desc, bool* cached
 gpu::RasterizerState* sRender::getRasterizerState(const gpu::RasterizerDesc& desc, bool* cached) {
   return findOrCreate(translateState().mRaster, desc, cached, &mRSStateNum, [&] {
     gpu::RasterizerState* s = nullptr;
-    if (mpD3DDevice) checkHResult(mpD3DDevice->createRasterizerState(desc, &s), kCallRasterState);
+    if (mpDevice) checkHResult(mpDevice->createRasterizerState(desc, &s), kCallRasterState);
     return s;
   });
 }
@@ -317,7 +317,7 @@ gpu::RasterizerState* sRender::getRasterizerState(const gpu::RasterizerDesc& des
 gpu::DepthStencilState* sRender::getDepthStencilState(const gpu::DepthStencilDesc& desc, bool* cached) {
   return findOrCreate(translateState().mDepth, desc, cached, &mDSStateNum, [&] {
     gpu::DepthStencilState* s = nullptr;
-    if (mpD3DDevice) checkHResult(mpD3DDevice->createDepthStencilState(desc, &s), kCallDepthState);
+    if (mpDevice) checkHResult(mpDevice->createDepthStencilState(desc, &s), kCallDepthState);
     return s;
   });
 }
@@ -436,11 +436,11 @@ void sRender::setSampler(u32 samplerIndex, gpu::Context* context, u32 slot, u32 
       shader && samplerIndex < shader->getSamplerStateNum() ? shader->getSamplerState(samplerIndex) : nullptr;
   if (!s || !context || slot >= gpu::kSlotCount || stage >= gpu::kStageCount) return;
   if (s->mpObject && s->mCheck != s->makeCheck()) releaseObject(s->mpObject);
-  if (!s->mpObject && mpD3DDevice) {
+  if (!s->mpObject && mpDevice) {
     const u32 words[5] = {s->mW0, s->mW1, s->mW2, s->mW3, s->mW4};
     gpu::SamplerDesc desc;
     describeSampler(words, &desc);
-    checkHResult(mpD3DDevice->createSamplerState(desc, &s->mpObject), kCallSampler);
+    checkHResult(mpDevice->createSamplerState(desc, &s->mpObject), kCallSampler);
     s->mCheck = s->makeCheck();
   }
   gpu::SamplerState* object = s->mpObject;
@@ -1011,9 +1011,9 @@ void sRender::translate(const cTrans::Tag* tags, u32 count) {
 }
 
 void sRender::translateList(const cTrans::Tag* tags, u32 count) {
-  if (!mpD3DDevice) return;
+  if (!mpDevice) return;
   applyStereo();
-  gpu::Context& context = mpD3DDevice->getContext();
+  gpu::Context& context = mpDevice->getContext();
   TranslateState& t = translateState();
   t.reset();
   mStencilControl = 0;
@@ -1021,7 +1021,7 @@ void sRender::translateList(const cTrans::Tag* tags, u32 count) {
   mHalfResolution = false;
   t.mTargetWidth = u32(std::max(mBackBufferSize.mWidth, 0));
   t.mTargetHeight = u32(std::max(mBackBufferSize.mHeight, 0));
-  Translator tr{*this, t, context, mpD3DDevice, sShader::get()};
+  Translator tr{*this, t, context, mpDevice, sShader::get()};
   if (isAlternateFrame()) {
     tr.alternateFrameClears();
     for (const DepthView& dv : mDepthViews)

@@ -4,8 +4,8 @@
 // overrides both operations.
 #pragma once
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 
 class cTrans;
 

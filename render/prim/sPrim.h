@@ -9,9 +9,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/app/cSystem.h"
 #include "core/app/sApp.h"
 #include "core/math/ZeMatrix.h"
+#include "core/object/cSystem.h"
 #include "render/trans/cTrans.h"
 
 class ZeAllocator;

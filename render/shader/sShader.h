@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 #include "render/trans/cTrans.h"
 
 class rTexture;

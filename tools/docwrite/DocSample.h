@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/math/ZeFCurve.h"
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeArray.h"
+#include "core/object/ZeFCurve.h"
 #include "core/object/ZeObject.h"
 #include "core/object/ZePropertyList.h"
 

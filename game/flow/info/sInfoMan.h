@@ -5,7 +5,7 @@
 // that keep a second local user's records in step with the main user's.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cSystemInfo.h"

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 
 class cAreaHit;
 class cUnit;

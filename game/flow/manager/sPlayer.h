@@ -10,8 +10,8 @@
 // reads null and its slot is emptied at the next move.
 #pragma once
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/info/cGameInfo.h"
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 
 class cPlIntelNpcThink;

@@ -4,8 +4,8 @@
 // The record classes of the tables are in sParameterRecords.h.
 #pragma once
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 
 class cUnit;
 class HIT_PARAM;

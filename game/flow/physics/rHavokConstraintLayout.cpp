@@ -15,12 +15,6 @@ const char* const kHclParentNames[rHavokConstraintLayout::kListNum] = {
     "p->mParentList[0]", "p->mParentList[1]", "p->mParentList[2]", "p->mParentList[3]",
     "p->mParentList[4]", "p->mParentList[5]", "p->mParentList[6]", "p->mParentList[7]"};
 
-void hclCopyXyz(ZeVector3& to, const ZeVector3& from) {
-  to.x = from.x;
-  to.y = from.y;
-  to.z = from.z;
-}
-
 }  // namespace
 
 void rHavokConstraintLayout::LayoutInfo::registerProperties(ZePropertyList* list) {
@@ -60,9 +54,9 @@ void rHavokConstraintLayout::LayoutInfo::registerProperties(ZePropertyList* list
 void rHavokConstraintLayout::LayoutInfo::copyFrom(const LayoutInfo& o) {
   mShape = o.mShape;
   mReference = o.mReference;
-  hclCopyXyz(mSetPos, o.mSetPos);
-  hclCopyXyz(mSize, o.mSize);
-  hclCopyXyz(mSize2, o.mSize2);
+  copyXyz(mSetPos, o.mSetPos);
+  copyXyz(mSize, o.mSize);
+  copyXyz(mSize2, o.mSize2);
   mRadius = o.mRadius;
   mMass = o.mMass;
   mLinearDamping = o.mLinearDamping;
@@ -71,10 +65,10 @@ void rHavokConstraintLayout::LayoutInfo::copyFrom(const LayoutInfo& o) {
   mRestitution = o.mRestitution;
   mConstraint = o.mConstraint;
   mParent = o.mParent;
-  hclCopyXyz(mPivot, o.mPivot);
-  hclCopyXyz(mAxis, o.mAxis);
-  hclCopyXyz(mTwistAxis, o.mTwistAxis);
-  hclCopyXyz(mPlaneAxis, o.mPlaneAxis);
+  copyXyz(mPivot, o.mPivot);
+  copyXyz(mAxis, o.mAxis);
+  copyXyz(mTwistAxis, o.mTwistAxis);
+  copyXyz(mPlaneAxis, o.mPlaneAxis);
   mAngularMin = o.mAngularMin;
   mAngularMax = o.mAngularMax;
   mConeMin = o.mConeMin;
@@ -87,19 +81,4 @@ void rHavokConstraintLayout::LayoutInfo::copyFrom(const LayoutInfo& o) {
     mReferenceList[i] = o.mReferenceList[i];
     mParentList[i] = o.mParentList[i];
   }
-}
-
-void rHavokConstraintLayout::registerProperties(ZePropertyList* list) {
-  ZeObject::registerProperties(list);
-  if (ZeProperty* p = list->addArrayAccessor<&rHavokConstraintLayout::getLayoutInfo,
-                                             &rHavokConstraintLayout::setLayoutInfo,
-                                             &rHavokConstraintLayout::getLayoutInfoCount,
-                                             &rHavokConstraintLayout::resizeLayoutInfo>(
-          this, "mpLayoutInfoList", ZeProperty::kClassRef, kListAttr))
-    p->mpClass = &LayoutInfo::DTI;
-}
-
-void rHavokConstraintLayout::setLayoutInfo(LayoutInfo* info, u32 i) {
-  LayoutInfo* to = mStore.at(i);
-  if (info && to && info != to) to->copyFrom(*info);
 }

@@ -5,7 +5,7 @@
 #include "core/math/ZeVector.h"
 #include "game/flow/physics/rHavokLayout.h"
 
-class rHavokConstraintLayout : public rHavokLayout {
+class rHavokConstraintLayout : public rHavokLayoutOf<rHavokConstraintLayout> {
   ZE_DTI_DECLARE(rHavokConstraintLayout)
 public:
   static constexpr u32 kListNum = 8;
@@ -29,19 +29,11 @@ public:
     s8 mParentList[kListNum] = {};
   };
 
-  void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return "hcl.xml"; }
   const char* getRootName() const override { return "rHavokConstraintLayout"; }
-  void unload() override { mStore.clear(); }
-  u32 getLayoutInfoNum() const override { return mStore.mCapacity; }
-  LayoutInfo* getLayoutInfo(u32 i) { return mStore.at(i); }
-  bool resizeLayoutInfo(u32 n) { return mStore.resize(n); }
-  void setLayoutInfo(LayoutInfo* info, u32 i);
-
-protected:
-  void keepReplacedBlocks(bool keep) override { mStore.keepReplaced(keep); }
+  static void copyLayoutInfo(LayoutInfo* to, const LayoutInfo& from) { to->copyFrom(from); }
 
 private:
-  u32 getLayoutInfoCount() { return mStore.mCapacity; }
+  friend rHavokLayoutOf;
   Store<LayoutInfo> mStore;
 };

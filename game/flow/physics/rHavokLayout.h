@@ -3,11 +3,16 @@
 // Nothing in the game reads the records; a faithful load and save is all.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "core/object/ZePropertyList.h"
 #include "resource/cResource.h"
+
+struct ZeVector3;
 
 class rHavokLayout : public cResource {
   ZE_DTI_DECLARE(rHavokLayout)
@@ -26,6 +31,9 @@ public:
   bool save(ZeStream* stream) override;
 
 protected:
+  // Records copy vectors as x, y and z only.
+  static void copyXyz(ZeVector3& to, const ZeVector3& from);
+
   // While a document is read, the serializer's tables may still name records
   // of a block that a later resize replaces: such blocks are kept until the
   // read ends.
@@ -59,4 +67,45 @@ protected:
       return true;
     }
   };
+};
+
+// What every layout kind shares: the record block, the accessors of the
+// stored list and the list's registration. `Layout` gives what differs: its
+// record class `LayoutInfo` with the record's properties, `mStore` of those
+// records, `copyLayoutInfo(to, from)` that copies a record's data, and the
+// extension and root name.
+template <class Layout>
+class rHavokLayoutOf : public rHavokLayout {
+public:
+  void registerProperties(ZePropertyList* list) override {
+    ZeObject::registerProperties(list);
+    if (ZeProperty* p =
+            list->addArrayAccessor<&rHavokLayoutOf::getLayoutInfo,
+                                   &rHavokLayoutOf::template setLayoutInfo<typename Layout::LayoutInfo>,
+                                   &rHavokLayoutOf::getLayoutInfoCount, &rHavokLayoutOf::resizeLayoutInfo>(
+                this, "mpLayoutInfoList", ZeProperty::kClassRef, kListAttr))
+      p->mpClass = &Layout::LayoutInfo::DTI;
+  }
+  void unload() override { store().clear(); }
+  u32 getLayoutInfoNum() const override { return store().mCapacity; }
+  auto* getLayoutInfo(u32 i) { return store().at(i); }
+  bool resizeLayoutInfo(u32 n) { return store().resize(n); }
+  // Copies a record's data into record i. The record class is a template
+  // argument only because the layout declares it after this class; a null
+  // record or an index past the capacity changes nothing.
+  template <class Info>
+  requires std::same_as<Info, typename Layout::LayoutInfo>
+  void setLayoutInfo(Info* info, u32 i) {
+    Info* to = store().at(i);
+    if (info && to && info != to) Layout::copyLayoutInfo(to, *info);
+  }
+  void setLayoutInfo(std::nullptr_t, u32) {}
+
+protected:
+  void keepReplacedBlocks(bool keep) override { store().keepReplaced(keep); }
+
+private:
+  u32 getLayoutInfoCount() { return store().mCapacity; }
+  auto& store() { return static_cast<Layout*>(this)->mStore; }
+  const auto& store() const { return static_cast<const Layout*>(this)->mStore; }
 };

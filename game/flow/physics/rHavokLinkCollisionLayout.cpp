@@ -7,16 +7,6 @@
 ZE_DTI_DEFINE(rHavokLinkCollisionLayout, rHavokLayout, 0, 0)
 ZE_DTI_DEFINE(rHavokLinkCollisionLayout::LayoutInfo, ZeObject, 0, 0)
 
-namespace {
-
-void hlcCopyXyz(ZeVector3& to, const ZeVector3& from) {
-  to.x = from.x;
-  to.y = from.y;
-  to.z = from.z;
-}
-
-}  // namespace
-
 void rHavokLinkCollisionLayout::LayoutInfo::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "p->mShape", ZeProperty::kU32, &mShape);
@@ -36,9 +26,9 @@ void rHavokLinkCollisionLayout::LayoutInfo::registerProperties(ZePropertyList* l
 
 void rHavokLinkCollisionLayout::LayoutInfo::copyFrom(const LayoutInfo& o) {
   mShape = o.mShape;
-  hlcCopyXyz(mSetPos, o.mSetPos);
-  hlcCopyXyz(mSize, o.mSize);
-  hlcCopyXyz(mSize2, o.mSize2);
+  copyXyz(mSetPos, o.mSetPos);
+  copyXyz(mSize, o.mSize);
+  copyXyz(mSize2, o.mSize2);
   mRadius = o.mRadius;
   mWeight = o.mWeight;
   mLDamp = o.mLDamp;
@@ -46,21 +36,10 @@ void rHavokLinkCollisionLayout::LayoutInfo::copyFrom(const LayoutInfo& o) {
   mFric = o.mFric;
   mRest = o.mRest;
   mSetFlag = o.mSetFlag;
-  hlcCopyXyz(mSetAng, o.mSetAng);
+  copyXyz(mSetAng, o.mSetAng);
   mJoint = o.mJoint;
 }
 
-void rHavokLinkCollisionLayout::registerProperties(ZePropertyList* list) {
-  ZeObject::registerProperties(list);
-  if (ZeProperty* p = list->addArrayAccessor<&rHavokLinkCollisionLayout::getLayoutInfo,
-                                             &rHavokLinkCollisionLayout::setLayoutInfo,
-                                             &rHavokLinkCollisionLayout::getLayoutInfoCount,
-                                             &rHavokLinkCollisionLayout::resizeLayoutInfo>(
-          this, "mpLayoutInfoList", ZeProperty::kClassRef, kListAttr))
-    p->mpClass = &LayoutInfo::DTI;
-}
-
-void rHavokLinkCollisionLayout::setLayoutInfo(LayoutInfo* info, u32 i) {
-  LayoutInfo* to = mStore.at(i);
-  if (info && to && info != to) sHavok::copyLinkLayoutEntry(to, *info);
+void rHavokLinkCollisionLayout::copyLayoutInfo(LayoutInfo* to, const LayoutInfo& from) {
+  sHavok::copyLinkLayoutEntry(to, from);
 }

@@ -5,7 +5,7 @@
 #include "core/math/ZeVector.h"
 #include "game/flow/physics/rHavokLayout.h"
 
-class rHavokLinkCollisionLayout : public rHavokLayout {
+class rHavokLinkCollisionLayout : public rHavokLayoutOf<rHavokLinkCollisionLayout> {
   ZE_DTI_DECLARE(rHavokLinkCollisionLayout)
 public:
   class LayoutInfo : public ZeObject {
@@ -28,19 +28,12 @@ public:
     s32 mJoint = -1;
   };
 
-  void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return "hlc.xml"; }
   const char* getRootName() const override { return "rHavokLinkCollisionLayout"; }
-  void unload() override { mStore.clear(); }
-  u32 getLayoutInfoNum() const override { return mStore.mCapacity; }
-  LayoutInfo* getLayoutInfo(u32 i) { return mStore.at(i); }
-  bool resizeLayoutInfo(u32 n) { return mStore.resize(n); }
-  void setLayoutInfo(LayoutInfo* info, u32 i);
-
-protected:
-  void keepReplacedBlocks(bool keep) override { mStore.keepReplaced(keep); }
+  // Through the physics system's copy of a link entry.
+  static void copyLayoutInfo(LayoutInfo* to, const LayoutInfo& from);
 
 private:
-  u32 getLayoutInfoCount() { return mStore.mCapacity; }
+  friend rHavokLayoutOf;
   Store<LayoutInfo> mStore;
 };

@@ -10,17 +10,3 @@ void rHavokVertexLayout::LayoutInfo::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mInfo.mSetPos", ZeProperty::kVector4, &mSetPos);
 }
-
-void rHavokVertexLayout::registerProperties(ZePropertyList* list) {
-  ZeObject::registerProperties(list);
-  if (ZeProperty* p = list->addArrayAccessor<&rHavokVertexLayout::getLayoutInfo, &rHavokVertexLayout::setLayoutInfo,
-                                             &rHavokVertexLayout::getLayoutInfoCount,
-                                             &rHavokVertexLayout::resizeLayoutInfo>(
-          this, "mpLayoutInfoList", ZeProperty::kClassRef, kListAttr))
-    p->mpClass = &LayoutInfo::DTI;
-}
-
-void rHavokVertexLayout::setLayoutInfo(LayoutInfo* info, u32 i) {
-  LayoutInfo* to = mStore.at(i);
-  if (info && to && info != to) to->mSetPos = info->mSetPos;
-}

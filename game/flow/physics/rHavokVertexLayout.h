@@ -4,7 +4,7 @@
 #include "core/math/ZeVector.h"
 #include "game/flow/physics/rHavokLayout.h"
 
-class rHavokVertexLayout : public rHavokLayout {
+class rHavokVertexLayout : public rHavokLayoutOf<rHavokVertexLayout> {
   ZE_DTI_DECLARE(rHavokVertexLayout)
 public:
   class LayoutInfo : public ZeObject {
@@ -15,19 +15,12 @@ public:
     ZeVector4 mSetPos;  // stored as "mInfo.mSetPos"
   };
 
-  void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return "hvl.xml"; }
   const char* getRootName() const override { return "rHavokVertexLayout"; }
-  void unload() override { mStore.clear(); }
-  u32 getLayoutInfoNum() const override { return mStore.mCapacity; }
-  LayoutInfo* getLayoutInfo(u32 i) { return mStore.at(i); }
-  bool resizeLayoutInfo(u32 n) { return mStore.resize(n); }
-  void setLayoutInfo(LayoutInfo* info, u32 i);
-
-protected:
-  void keepReplacedBlocks(bool keep) override { mStore.keepReplaced(keep); }
+  // The whole vector, w included.
+  static void copyLayoutInfo(LayoutInfo* to, const LayoutInfo& from) { to->mSetPos = from.mSetPos; }
 
 private:
-  u32 getLayoutInfoCount() { return mStore.mCapacity; }
+  friend rHavokLayoutOf;
   Store<LayoutInfo> mStore;
 };

@@ -3,8 +3,8 @@
 // Lengths cross this interface in centimetres and enter the world in metres.
 #pragma once
 
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/physics/rHavokLinkCollisionLayout.h"
 #include "platform/physics/Physics.h"

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/ZeString.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 
 class cActionButton;

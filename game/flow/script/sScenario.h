@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/ZeString.h"
-#include "core/app/cSystem.h"
 #include "core/math/ZeVector.h"
+#include "core/object/cSystem.h"
 
 class AreaHitShape;
 class cScenario;

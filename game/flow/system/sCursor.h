@@ -2,7 +2,7 @@
 // interface chose: the system arrow, or one of the program's two cursors.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class sCursor : public cSystem {
   ZE_DTI_DECLARE(sCursor)

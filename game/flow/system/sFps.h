@@ -3,7 +3,7 @@
 // factor, a stop timer), and fixes the main system's base rate at 30.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class sFps : public cSystem {
   ZE_DTI_DECLARE(sFps)

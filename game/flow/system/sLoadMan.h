@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class cResource;
 class ZeDTI;

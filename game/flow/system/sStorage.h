@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 class sStorage : public cSystem {
   ZE_DTI_DECLARE(sStorage)

@@ -4,7 +4,7 @@
 // and answers whether a transition still runs.
 #pragma once
 
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 
 class uFade;

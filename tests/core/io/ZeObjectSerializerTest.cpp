@@ -11,11 +11,11 @@
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeObjectSerializer.h"
-#include "core/math/ZeFCurve.h"
-#include "core/object/ZeArray.h"
-#include "core/object/ZePropertyList.h"
 #include "core/math/ZeVector.h"
-#include "core/app/cSystem.h"
+#include "core/object/ZeArray.h"
+#include "core/object/ZeFCurve.h"
+#include "core/object/ZePropertyList.h"
+#include "core/object/cSystem.h"
 #include "tests/core/io/HandBytesTestSupport.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/math/ZeMatrix.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeObjectSerializer.h"
-#include "core/object/ZePropertyList.h"
 #include "core/io/ZeTime.h"
+#include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
-#include "core/app/cSystem.h"
+#include "core/object/ZePropertyList.h"
+#include "core/object/cSystem.h"
 
 namespace {
 

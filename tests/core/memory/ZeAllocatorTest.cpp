@@ -9,9 +9,9 @@
 #include "core/memory/ZeBlockAllocator.h"
 #include "core/memory/ZeDefaultAllocator.h"
 #include "core/memory/ZeHeapAllocator.h"
-#include "core/object/ZePropertyList.h"
 #include "core/memory/ZeVirtualAllocator.h"
-#include "core/app/cSystem.h"
+#include "core/object/ZePropertyList.h"
+#include "core/object/cSystem.h"
 #include "platform/os/Thread.h"
 
 namespace {

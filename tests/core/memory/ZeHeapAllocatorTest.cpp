@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/memory/ZeHeapAllocator.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "platform/os/Thread.h"
 
 namespace {

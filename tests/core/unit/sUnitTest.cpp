@@ -325,6 +325,30 @@ TEST_F(UnitPasses, LineDeltaTimeScalesTheMainSystemsStep) {
   EXPECT_FLOAT_EQ(u->mDeltaTime, 0.5f);
 }
 
+// The manager reaches the main system through a hook that lives as long as
+// the main system: once it is gone, units move on the calling thread with
+// their line's own step, and nothing reads the destroyed system.
+TEST(UnitMainHook, GoesWithTheMainSystemAndUnitsThenMoveAlone) {
+  sUnit units;
+  auto* u = new tuLogUnit;
+  ASSERT_TRUE(units.addUnit(8, u));
+  units.getLine(8)->mDeltaTime = 0.25f;
+  {
+    tsUnitTestMain main;
+    main.setParticipants(4);
+    main.mDeltaTime = 2.0f;
+    ASSERT_NE(sUnit::getMainHook(), nullptr);
+    units.move();
+    EXPECT_FLOAT_EQ(u->mDeltaTime, 0.5f);
+  }
+  EXPECT_EQ(sUnit::getMainHook(), nullptr);
+  units.move();
+  units.moveLast();
+  EXPECT_FLOAT_EQ(u->mDeltaTime, 0.25f);
+  EXPECT_EQ(u->mMoves.load(), 2);
+  EXPECT_EQ(u->mLasts.load(), 1);
+}
+
 TEST_F(UnitPasses, DrawPicksUnitsByViewportModeAndLine) {
   struct Case {
     const char* name;

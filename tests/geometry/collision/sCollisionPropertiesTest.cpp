@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/object/ZePropertyList.h"
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 #include "geometry/collision/sCollisionCollider.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 

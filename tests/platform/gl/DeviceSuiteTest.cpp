@@ -215,7 +215,7 @@ TEST_F(DeviceSuite, MsaaResolveGivesTheClearedColour) {
   EXPECT_EQ(readBack(single), want);
 }
 
-TEST_F(DeviceSuite, DepthStencilTexelsReadInD3DOrder) {
+TEST_F(DeviceSuite, DepthStencilTexelsReadDepthLowStencilHigh) {
   Texture* t = texture(4, 4, kFormatD24UnormS8Uint, kBindDepthStencil);
   ASSERT_NE(t, nullptr);
   context().clearDepthStencilView(depthView(t), kClearDepth | kClearStencil, 0.25f, 0x5A);

@@ -174,7 +174,7 @@ TEST_F(GlDeviceTest, BadBlobsFailCreationAndTheirDrawsAreSkipped) {
 
 // Targets hold rows top-down; a clockwise triangle is front-facing in either
 // clip mode, and a counter-clockwise one is culled.
-TEST_F(GlDeviceTest, FrontFacesAndRowsMatchD3DInBothClipModes) {
+TEST_F(GlDeviceTest, ClockwiseFacesFrontAndRowsRunTopDownInBothClipModes) {
   for (bool clip : {true, false}) {
     SCOPED_TRACE(clip ? "clip control" : "shader fix-up");
     GlConfig config;

@@ -1,5 +1,5 @@
 // Singleton system base: the conditional system lock.
-#include "core/app/cSystem.h"
+#include "core/object/cSystem.h"
 
 #include "platform/os/Thread.h"
 

@@ -1,5 +1,5 @@
 // Function curve objects, the basis conversions and the cycle oscillator.
-#include "core/math/ZeFCurve.h"
+#include "core/object/ZeFCurve.h"
 
 #include <bit>
 #include <cmath>

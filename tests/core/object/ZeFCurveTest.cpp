@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/math/ZeFCurve.h"
 #include "core/math/ZeMath.h"
+#include "core/object/ZeFCurve.h"
 #include "core/object/ZePropertyList.h"
 
 namespace {
