@@ -13,6 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/runtime" "$work/empty"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy
+# The sanitizers' list of suppressions used (a display library's leak) is no
+# line of the program's.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
 unset XDG_DOCUMENTS_DIR WAYLAND_DISPLAY
 config="$HOME/Documents/ORVANE/GREYWARD 5/config.ini"
 failures=0
