@@ -1,7 +1,9 @@
-// The matrix map's allocation beside glibc malloc and free of the same sizes,
-// its frame of locks, writes and row uploads beside plain memcpy of the same
-// bytes, and the standard material's apply and sort key per mesh draw beside
-// a plain copy of the same values into a flat array.
+// The matrix map's allocation beside glibc malloc and free of the same sizes;
+// its frame of locks, writes and row uploads beside the same frame by hand
+// with plain arrays (three rotating copies and textures, written bits per
+// row), checked to leave the same bytes; and the standard material's apply
+// and sort key per mesh draw beside a plain apply into a flat table with the
+// same compares and used-this-frame marks, checked to leave the same state.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -133,25 +135,82 @@ void BM_MatrixMapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatrixMapFrame)->Repetitions(5);
 
-// The same bytes moved by hand: each model's matrices into a CPU copy at the
-// map's addresses, then each written row into the texture's bytes.
-void BM_MemcpyFrame(benchmark::State& state) {
-  const std::vector<u8> source = sourceMatrices();
-  std::vector<u8> staging(sShader::kMatrixRowBytes * sShader::kMatrixRowNum);
-  std::vector<u8> texture(staging.size());
-  for (auto _ : state) {
+// The reference frame: the map's work by hand with plain arrays. Three CPU
+// copies and three textures rotate as the map's do; a lock claims the
+// allocation's written bit of its row and hands out its address in copy [0];
+// the frame's end copies every row with a written bit into texture [0].
+struct PlainMatrixMap {
+  static constexpr u32 kBytes = sShader::kMatrixRowBytes * sShader::kMatrixRowNum;
+  std::vector<u8> mBuffer[3] = {std::vector<u8>(kBytes), std::vector<u8>(kBytes), std::vector<u8>(kBytes)};
+  std::vector<u8> mTexture[3] = {std::vector<u8>(kBytes), std::vector<u8>(kBytes), std::vector<u8>(kBytes)};
+  u32 mWritten[sShader::kMatrixRowNum] = {};
+  u32 mCurrent = 0;  // the copy and texture [0]; [1] is the one before it
+
+  void begin() {
+    mCurrent = (mCurrent + 1) % 3;  // new [0] = old [2], and the others move down
+    std::memset(mWritten, 0, sizeof(mWritten));
+  }
+  u8* lock(u32 row, u32 block) {
+    const u32 bit = 1u << block;
+    if (mWritten[row] & bit) return nullptr;
+    mWritten[row] |= bit;
+    return mBuffer[mCurrent].data() + size_t(row) * sShader::kMatrixRowBytes + block * sShader::kMatrixBlockBytes;
+  }
+  void end() {
+    for (u32 r = 0; r < sShader::kMatrixRowNum; ++r)
+      if (mWritten[r])
+        std::memcpy(mTexture[mCurrent].data() + size_t(r) * sShader::kMatrixRowBytes,
+                    mBuffer[mCurrent].data() + size_t(r) * sShader::kMatrixRowBytes, sShader::kMatrixRowBytes);
+  }
+  void frame(const std::vector<u32>& handles, const std::vector<u8>& source) {
+    begin();
     for (u32 i = 0; i < kModels; ++i)
-      std::memcpy(staging.data() + size_t(i) * sShader::kMatrixRowBytes,
-                  source.data() + size_t(i) * kFrameMatrices * kMatrixBytes, kFrameMatrices * kMatrixBytes);
-    for (u32 r = 0; r < kModels; ++r)
-      std::memcpy(texture.data() + size_t(r) * sShader::kMatrixRowBytes,
-                  staging.data() + size_t(r) * sShader::kMatrixRowBytes, sShader::kMatrixRowBytes);
-    benchmark::DoNotOptimize(texture.data());
+      if (u8* p = lock(handles[i] & 0xFFF, (handles[i] >> 12) & 0xFFF))
+        std::memcpy(p, source.data() + size_t(i) * kFrameMatrices * kMatrixBytes, kFrameMatrices * kMatrixBytes);
+    end();
+  }
+};
+
+void BM_PlainMatrixFrame(benchmark::State& state) {
+  sShader* shader = scene().mpShader;
+  const std::vector<u8> source = sourceMatrices();
+  std::vector<u32> handles(kModels);
+  for (u32& h : handles) h = shader->allocMatrixMap(kFrameMatrices);  // the same places as ours
+  PlainMatrixMap plain;
+  for (auto _ : state) {
+    plain.frame(handles, source);
     benchmark::ClobberMemory();
   }
+  for (u32 h : handles) shader->freeMatrixMap(h);
   state.SetBytesProcessed(state.iterations() * int64_t(source.size()));
 }
-BENCHMARK(BM_MemcpyFrame)->Repetitions(5);
+BENCHMARK(BM_PlainMatrixFrame)->Repetitions(5);
+
+// One frame of each from new maps: the same bytes in this frame's copy and
+// in the texture it uploads to.
+bool sameMatrixFrame() {
+  MaterialScene& s = scene();
+  sShader* shader = s.mpShader;
+  const std::vector<u8> source = sourceMatrices();
+  std::vector<u32> handles(kModels);
+  for (u32& h : handles) h = shader->allocMatrixMap(kFrameMatrices);
+  shader->beginMatrixMap();
+  for (u32 i = 0; i < kModels; ++i)
+    if (void* p = shader->lockMatrixMap(handles[i]))
+      std::memcpy(p, source.data() + size_t(i) * kFrameMatrices * kMatrixBytes, kFrameMatrices * kMatrixBytes);
+  shader->updateMatrixMap();
+  PlainMatrixMap plain;
+  plain.frame(handles, source);
+  for (u32 h : handles) shader->freeMatrixMap(h);
+  const cTrans::Texture* texture = shader->mMatrixMap.mpMatrixTexture[0];
+  std::vector<u8> uploaded;
+  if (!texture || !gpu::nullControl(s.mpRender->getDevice())
+                       ->readSubresource(texture->mpTexture[texture->getCopy()], 0, &uploaded))
+    return false;
+  return uploaded == plain.mTexture[plain.mCurrent] &&
+         std::memcmp(shader->mMatrixMap.mpMatrixBuffer[0], plain.mBuffer[plain.mCurrent].data(),
+                     PlainMatrixMap::kBytes) == 0;
+}
 
 // ---- Material apply
 
@@ -500,12 +559,16 @@ bool sameApplyState() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (!sameMatrixFrame()) {
+    std::fprintf(stderr, "MaterialBench: the matrix map and the plain frame leave other bytes\n");
+    return 1;
+  }
   if (!sameApplyState()) return 1;
   return runBenchmarksWithRatios({
       {"BM_MatrixMapAllocFree/repeats:5", "BM_MallocFree/repeats:5", 1.0,
        "matrix map alloc and free of 200 models vs glibc malloc and free"},
-      {"BM_MatrixMapFrame/repeats:5", "BM_MemcpyFrame/repeats:5", 0.8,
-       "matrix map lock, write and upload of 200 x 64 matrices vs memcpy of the same bytes"},
+      {"BM_MatrixMapFrame/repeats:5", "BM_PlainMatrixFrame/repeats:5", 0.8,
+       "matrix map lock, write and upload of 200 x 64 matrices vs a plain three-copy map"},
       {"BM_MaterialApply/repeats:5", "BM_MaterialPlainApply/repeats:5", 0.5,
        "standard material apply and sort key per draw vs a plain apply into a flat table"},
   });
