@@ -448,7 +448,6 @@ ZeObject* ZeObjectSerializer::loadBinary(ZeStream* stream, u16 tag, ZeObject* ob
     endTables();
     return nullptr;
   }
-  w.objects.assign(kMaxObjects, nullptr);
   ZeMemoryStream body(w.data.data() + tableSize, u32(w.data.size() - tableSize), ZeMemoryStream::kReadable);
   ZeObject* result;
   {
@@ -586,8 +585,13 @@ void serializerDetach(ZeObject* object, const std::unordered_set<ZeObject*>& doo
 }  // namespace
 
 void ZeObjectSerializer::enter(u32 index, ZeObject* object) {
-  mpWork->objects[index] = object;
+  mpWork->table[index] = object;
   mpWork->known.insert(object);
+}
+
+ZeObject* ZeObjectSerializer::tableObject(u32 index) const {
+  const auto found = mpWork->table.find(index);
+  return found == mpWork->table.end() ? nullptr : found->second;
 }
 
 void ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
@@ -644,7 +648,7 @@ ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* objec
   if (classIndex == kNoClass) return nullptr;
   const u32 index = head >> 16;
   if (object) enter(index, object);
-  else object = w.objects[index];
+  else object = tableObject(index);
   Work::ClassIn& entry = w.classesIn[classIndex];
   if (!entry.dti || (object && !object->isKindOf(entry.dti))) {
     object = nullptr;  // an object of another class is never filled
@@ -652,7 +656,7 @@ ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* objec
     if (slot && !mayHold(*slot, object)) object = nullptr;
   } else if (slot ? mayCreateFor(*slot, entry.dti) : isCreatable(entry.dti)) {
     object = const_cast<ZeDTI*>(entry.dti)->newInstance();
-    w.objects[index] = object;
+    w.table[index] = object;
     noteMade(object);
   }
   if (!object) {
@@ -785,7 +789,7 @@ void ZeObjectSerializer::readPropertyReference(ZeStreamReader& reader, ZePropert
   char name[kSerializerTextMax + 1];
   reader.readString(name, kSerializerTextMax);
   if (((word >> 1) & kNoClass) == kNoClass || !p) return;
-  ZeObject* owner = mpWork->objects[word >> 16];
+  ZeObject* owner = tableObject(word >> 16);
   if (!owner) return;
   ZePropertyList list;
   owner->registerProperties(&list);

@@ -101,6 +101,7 @@ private:
   // Both readers: the object table and the objects the read has met, objects
   // made by the read, and freeing those its result does not hold.
   void enter(u32 index, ZeObject* object);
+  ZeObject* tableObject(u32 index) const;
   void releaseKnownElements(ZeProperty& p);
   void noteMade(ZeObject* object);
   void freeUnreachable(ZeObject* result, ZeObject* given);

@@ -251,6 +251,26 @@ TEST(ZeObjectSerializerBinary, SharedObjectsReferencesAndValues) {
   delete again.mpA;
 }
 
+TEST(ZeObjectSerializerBinary, TheHighestObjectIndexStillNamesOneObject) {
+  // The shared leaf of a pair, moved from index 1 to the table's last index.
+  serLeaf shared;
+  shared.mValue = 77;
+  serPair pair;
+  pair.mpA = pair.mpB = &shared;
+  std::vector<u8> doc = saveBinary(&pair, 1);
+  const u32 root = 16 + wordAt(doc, 12);
+  for (u32 head : {root + 12, root + 32}) {
+    const u32 moved = (wordAt(doc, head) & 0xFFFFu) | 0xFFFFu << 16;
+    std::memcpy(&doc[head], &moved, 4);
+  }
+  serPair back;
+  ASSERT_EQ(loadBinary(doc, 1, &back), &back);
+  ASSERT_NE(back.mpA, nullptr);
+  EXPECT_EQ(back.mpA, back.mpB);
+  EXPECT_EQ(back.mpA->mValue, 77u);
+  delete back.mpA;
+}
+
 TEST(ZeObjectSerializerBinary, NullReferenceIsTheNullHead) {
   serPair pair;
   std::vector<u8> doc = saveBinary(&pair, 1);
