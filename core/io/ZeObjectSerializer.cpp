@@ -19,6 +19,7 @@
 #include "core/ZeError.h"
 #include "core/object/ZeDTI.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/object/ZeArray.h"
 #include "core/object/ZeObject.h"
 #include "core/object/ZePropertyList.h"
 #include "core/io/ZeStream.h"
@@ -514,6 +515,18 @@ bool ZeObjectSerializer::readClassTable(u32 classCount, u32 tableSize) {
   return true;
 }
 
+namespace {
+// An element slot of an array that destroys its elements.
+bool serializerIsOwningArraySlot(const ZeProperty& slot) {
+  const ZeObject* owner = slot.mpOwner;
+  return slot.isArray() && owner && owner->isKindOf(&ZeArray::DTI) && static_cast<const ZeArray*>(owner)->mAutoDelete;
+}
+}  // namespace
+
+void ZeObjectSerializer::noteHeld(const ZeProperty& slot, const ZeObject* object) {
+  if (object && serializerIsOwningArraySlot(slot)) mpWork->owned.insert(object);
+}
+
 bool ZeObjectSerializer::mayHold(const ZeProperty& slot, const ZeObject* object) const {
   if (!object) return true;
   if (slot.mpClass && !object->isKindOf(slot.mpClass)) return false;
@@ -524,6 +537,8 @@ bool ZeObjectSerializer::mayHold(const ZeProperty& slot, const ZeObject* object)
   // A reference only (a parent link) may name an object being read; any other
   // slot would make the object own itself.
   if (slot.mAttribute & ZeProperty::kAttrReference) return true;
+  // Two owning slots would destroy the object twice.
+  if (serializerIsOwningArraySlot(slot) && w.owned.count(object)) return false;
   for (const ZeObject* open : w.open)
     if (open == object) return false;
   return true;
@@ -602,7 +617,10 @@ void ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
   const u32 count = p.getCount();
   for (u32 i = 0; i < count; ++i) {
     p.mIndex = i;
-    if (ZeObject* object = p.getObject(); object && mpWork->known.count(object)) p.setObject(nullptr);
+    if (ZeObject* object = p.getObject(); object && mpWork->known.count(object)) {
+      p.setObject(nullptr);
+      mpWork->owned.erase(object);
+    }
   }
 }
 
@@ -756,7 +774,8 @@ void ZeObjectSerializer::readOneValue(ZeStreamReader& reader, u32 entryIndex, u3
       return;
     }
     case ZeProperty::kClassRef: {
-      p.setObject(readObject(reader, p.getObject(), &p));
+      ZeObject* read = readObject(reader, p.getObject(), &p);
+      if (p.setObject(read)) noteHeld(p, read);
       return;
     }
     case ZeProperty::kBool: p.setU8(reader.readU8() ? 1 : 0); return;

@@ -500,6 +500,7 @@ void ZeObjectXmlHandler::readValue(ZeProperty* p, u16 code, const Attribute* att
     // one that would own itself or an object held as a member elsewhere.
     ZeObject* object = mpSerializer->getOrCreateObject(attr(0), index, p);
     if (!p->setObject(object)) object = nullptr;
+    mpSerializer->noteHeld(*p, object);
     pushFrame(nullptr, object, object != nullptr);
     return;
   }

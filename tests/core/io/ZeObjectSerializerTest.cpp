@@ -627,6 +627,32 @@ TEST(ZeObjectSerializerOwnership, NoObjectIsMadeForASlotThatWouldRefuseIt) {
   EXPECT_EQ(serCounted::sLive, 0);
 }
 
+TEST(ZeObjectSerializerOwnership, AnObjectIsTakenByOneOwningSlotOnly) {
+  // Object 1 named three times: twice by the owning root array, once by an
+  // owning array inside it. Each would destroy it.
+  const std::string xml =
+      "<class name=\"x\" type=\"ZeHeapArray\" id=\"0\"><bool name=\"mAutoDelete\" value=\"true\"/>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"3\">"
+      "<classref type=\"serCounted\" id=\"1\"/><classref type=\"serCounted\" id=\"1\"/>"
+      "<classref type=\"ZeHeapArray\" id=\"2\"><bool name=\"mAutoDelete\" value=\"true\"/>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"1\"><classref type=\"serCounted\" id=\"1\"/>"
+      "</array></classref></array></class>";
+  ZeMemoryStream stream(const_cast<char*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  auto* array = as<ZeHeapArray>(serializer.loadXml(&stream, "", nullptr, 0));
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->mLength, 3u);
+  EXPECT_NE(array->at(0), nullptr);
+  EXPECT_EQ(array->at(1), nullptr);
+  auto* inner = as<ZeHeapArray>(array->at(2));
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->mLength, 1u);
+  EXPECT_EQ(inner->at(0), nullptr);
+  EXPECT_EQ(serCounted::sLive, 1);
+  delete array;
+  EXPECT_EQ(serCounted::sLive, 0);
+}
+
 TEST(ZeObjectSerializerOwnership, AnOwningStoreResizedByTheDocumentDestroysNothingTheReadHolds) {
   // The document makes the array owning, fills it, and sizes it again: the
   // resize would destroy the object that the second list names once more.
