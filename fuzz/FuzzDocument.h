@@ -8,7 +8,6 @@
 // loading.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -104,22 +103,6 @@ inline std::vector<u8> savedOrEmpty(cResource& resource) {
   bool ok = false;
   std::vector<u8> bytes = savedBytes(resource, &ok);
   return ok ? bytes : std::vector<u8>();
-}
-
-// With GW_FUZZ_SEED naming a file, the first input also writes what `make`
-// answers there: the seeds of targets whose documents only our own save path
-// writes come from that path.
-template <class Make>
-void writeSeedOnce(Make make) {
-  static const bool written = [&] {
-    const char* path = std::getenv("GW_FUZZ_SEED");
-    if (!path) return false;
-    const std::vector<u8> bytes = make();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
-    return true;
-  }();
-  (void)written;
 }
 
 }  // namespace fuzz

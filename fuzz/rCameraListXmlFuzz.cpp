@@ -64,7 +64,7 @@ std::vector<u8> sampleCameraList() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cameraRoot();
-  fuzz::writeSeedOnce(sampleCameraList);
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"sample.lcm.xml", sampleCameraList()}}; });
   fuzz::documentRoundTrip<rCameraListXml>(data, size, false, [](rCameraListXml& a, rCameraListXml& b) {
     if (a.getCameraNum() != b.getCameraNum()) __builtin_trap();
     for (u32 n = 0; n < a.getCameraNum(); ++n)

@@ -21,7 +21,7 @@ std::vector<u8> sampleCurveSet() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::soundDocumentRoot();
-  fuzz::writeSeedOnce(sampleCurveSet);
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"sample.scs.xml", sampleCurveSet()}}; });
   fuzz::documentRoundTrip<rSoundCurveSetXml>(data, size, false, [](rSoundCurveSetXml& a, rSoundCurveSetXml& b) {
     if (a.getEntryListNum() != b.getEntryListNum()) __builtin_trap();
     fuzz::checkNativeForm<rSoundCurveSet>(a, [](rSoundCurveSet& binary) {

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzSoundDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::writeSeedOnce(fuzz::sampleFacingCurve);
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"sample.sdc.xml", fuzz::sampleFacingCurve()}}; });
   fuzz::documentRoundTrip<rSoundDirectionalCurveXml>(
       data, size, false, [](rSoundDirectionalCurveXml& a, rSoundDirectionalCurveXml& b) {
         for (u32 c = 0; c < rSoundDirectionalCurveXml::kCurveNum; ++c)

@@ -21,7 +21,7 @@ std::vector<u8> sampleDirectionalSet() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::soundDocumentRoot();
-  fuzz::writeSeedOnce(sampleDirectionalSet);
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"sample.sds.xml", sampleDirectionalSet()}}; });
   fuzz::documentRoundTrip<rSoundDirectionalSetXml>(
       data, size, false, [](rSoundDirectionalSetXml& a, rSoundDirectionalSetXml& b) {
         if (a.getEntryListNum() != b.getEntryListNum()) __builtin_trap();

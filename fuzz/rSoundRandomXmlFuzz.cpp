@@ -24,7 +24,7 @@ std::vector<u8> sampleRandomTable() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::writeSeedOnce(sampleRandomTable);
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"sample.srd.xml", sampleRandomTable()}}; });
   fuzz::documentRoundTrip<rSoundRandomXml>(data, size, false, [](rSoundRandomXml& a, rSoundRandomXml& b) {
     if (a.getRecordNum() != b.getRecordNum()) __builtin_trap();
     fuzz::checkNativeForm<rSoundRandom>(a, [&a](rSoundRandom& binary) {

@@ -35,7 +35,7 @@ std::vector<u8> sampleRequests() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::soundDocumentRoot();
-  fuzz::writeSeedOnce(sampleRequests);
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"sample.srq.xml", sampleRequests()}}; });
   fuzz::documentRoundTrip<rSoundRequestXml>(data, size, false, [](rSoundRequestXml& a, rSoundRequestXml& b) {
     if (a.getRequestNum() != b.getRequestNum()) __builtin_trap();
     fuzz::checkNativeForm<rSoundRequest>(a, [&a](rSoundRequest& binary) {

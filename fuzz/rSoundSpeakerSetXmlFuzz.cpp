@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::soundDocumentRoot();
-  fuzz::writeSeedOnce(fuzz::sampleSpeakerSet);
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"sample.sss.xml", fuzz::sampleSpeakerSet()}}; });
   fuzz::documentRoundTrip<rSoundSpeakerSetXml>(data, size, false, [](rSoundSpeakerSetXml& a, rSoundSpeakerSetXml& b) {
     if (a.getSpeakerNum() != b.getSpeakerNum()) __builtin_trap();
     const rSoundSpeakerSetXml* sets[2] = {&a, &b};

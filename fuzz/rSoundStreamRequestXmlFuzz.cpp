@@ -34,7 +34,7 @@ std::vector<u8> sampleStreamRequests() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::soundDocumentRoot();
-  fuzz::writeSeedOnce(sampleStreamRequests);
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"sample.stq.xml", sampleStreamRequests()}}; });
   fuzz::documentRoundTrip<rSoundStreamRequestXml>(
       data, size, false, [](rSoundStreamRequestXml& a, rSoundStreamRequestXml& b) {
         if (a.getRequestNum() != b.getRequestNum()) __builtin_trap();
