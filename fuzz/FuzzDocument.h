@@ -8,6 +8,7 @@
 // loading.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "core/io/ZeFile.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeXmlHandler.h"
+#include "core/io/ZeXmlTokenizer.h"
+#include "core/object/ZeDTI.h"
 #include "fuzz/FuzzResource.h"
 #include "resource/sResource.h"
 
@@ -27,9 +32,55 @@ inline std::vector<u8> savedBytes(cResource& resource, bool* ok) {
   return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
 }
 
+// A document that names a resource whose file is not there ends the program
+// (the resource manager's rule for a missing file): by design, so no finding.
+// While a manager runs, inputs that would do so are passed over; the names
+// are found with the project's tokenizer, as the document reader finds them.
+class PresentResourceCheck final : public ZeXmlHandler {
+public:
+  void startElement(const char*, const Attribute* attributes, u32 count) override {
+    std::vector<const char*> classes, paths;
+    for (u32 i = 0; i < count; ++i) {
+      if (!attributes[i].name || !attributes[i].value) continue;
+      if (std::strcmp(attributes[i].name, "rtype") == 0) classes.push_back(attributes[i].value);
+      if (std::strcmp(attributes[i].name, "path") == 0) paths.push_back(attributes[i].value);
+    }
+    for (const char* name : classes)
+      for (const char* path : paths) mbPresent = mbPresent && isPresent(name, path);
+  }
+  bool mbPresent = true;
+
+private:
+  static bool isPresent(const char* className, const char* path) {
+    sResource* manager = sResource::get();
+    const ZeDTI* dti = ZeDTI::findByName(className, &cResource::DTI);
+    if (!manager || !dti || !cResource::isSafePath(path)) return true;  // nothing is loaded
+    ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
+    cResource* probe = object ? object->castTo<cResource>() : nullptr;
+    if (!probe) {
+      delete object;
+      return true;
+    }
+    probe->setPath(path);
+    char file[sResource::kFilePathMax];
+    manager->makeFilePath(probe, file, probe->mAttr & cResource::kAttrCompact);
+    delete probe;
+    return ZeFile::exists(file);
+  }
+};
+
+inline bool namesOnlyPresentResources(const uint8_t* data, size_t size) {
+  if (!sResource::get()) return true;
+  ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
+  PresentResourceCheck check;
+  ZeXmlTokenizer(&stream).scan(&check);
+  return check.mbPresent;
+}
+
 // `check` (first, second) compares what the two loads hold.
 template <class Resource, class Check>
 void documentRoundTrip(const uint8_t* data, size_t size, bool exact, Check check) {
+  if (size > kMaxInput || !namesOnlyPresentResources(data, size)) return;
   Resource first;
   if (!loadInput(first, data, size)) return;
   bool ok = false;
