@@ -45,6 +45,7 @@ public:
       if (std::strcmp(attributes[i].name, "rtype") == 0) classes.push_back(attributes[i].value);
       if (std::strcmp(attributes[i].name, "path") == 0) paths.push_back(attributes[i].value);
     }
+    if (paths.empty()) paths.push_back("");  // the reader's path when none is given
     for (const char* name : classes)
       for (const char* path : paths) mbPresent = mbPresent && isPresent(name, path);
   }

@@ -516,15 +516,14 @@ bool ZeObjectSerializer::readClassTable(u32 classCount, u32 tableSize) {
 }
 
 namespace {
-// An element slot of an array that destroys its elements.
-bool serializerIsOwningArraySlot(const ZeProperty& slot) {
-  const ZeObject* owner = slot.mpOwner;
-  return slot.isArray() && owner && owner->isKindOf(&ZeArray::DTI) && static_cast<const ZeArray*>(owner)->mAutoDelete;
+// An element slot of an object-pointer array.
+bool serializerIsArraySlot(const ZeProperty& slot) {
+  return slot.isArray() && slot.mpOwner && slot.mpOwner->isKindOf(&ZeArray::DTI);
 }
 }  // namespace
 
 void ZeObjectSerializer::noteHeld(const ZeProperty& slot, const ZeObject* object) {
-  if (object && serializerIsOwningArraySlot(slot)) mpWork->owned.insert(object);
+  if (object && serializerIsArraySlot(slot)) mpWork->stored.insert(object);
 }
 
 bool ZeObjectSerializer::mayHold(const ZeProperty& slot, const ZeObject* object) const {
@@ -537,8 +536,9 @@ bool ZeObjectSerializer::mayHold(const ZeProperty& slot, const ZeObject* object)
   // A reference only (a parent link) may name an object being read; any other
   // slot would make the object own itself.
   if (slot.mAttribute & ZeProperty::kAttrReference) return true;
-  // Two owning slots would destroy the object twice.
-  if (serializerIsOwningArraySlot(slot) && w.owned.count(object)) return false;
+  // Arrays are the stores their classes destroy, whatever their owning flag
+  // says: an object stored by two element slots would be destroyed twice.
+  if (serializerIsArraySlot(slot) && w.stored.count(object)) return false;
   for (const ZeObject* open : w.open)
     if (open == object) return false;
   return true;
@@ -619,7 +619,7 @@ void ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
     p.mIndex = i;
     if (ZeObject* object = p.getObject(); object && mpWork->known.count(object)) {
       p.setObject(nullptr);
-      mpWork->owned.erase(object);
+      mpWork->stored.erase(object);
     }
   }
 }

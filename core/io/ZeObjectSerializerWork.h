@@ -26,9 +26,8 @@ struct ZeObjectSerializer::Work {
   // "class" values entered into the object table (no slot takes one).
   std::vector<const ZeObject*> open;
   std::unordered_set<const ZeObject*> members;
-  // Both readers: the objects a slot of an owning array took. Such an array
-  // destroys its elements, so no second owning slot may take one of them.
-  std::unordered_set<const ZeObject*> owned;
+  // Both readers: the objects an array's element slot took (see mayHold).
+  std::unordered_set<const ZeObject*> stored;
   // Both readers: the objects the read made, and what their constructors gave
   // them; every object the read has met (made, or entered into the table).
   std::vector<ZeObject*> made;

@@ -627,14 +627,15 @@ TEST(ZeObjectSerializerOwnership, NoObjectIsMadeForASlotThatWouldRefuseIt) {
   EXPECT_EQ(serCounted::sLive, 0);
 }
 
-TEST(ZeObjectSerializerOwnership, AnObjectIsTakenByOneOwningSlotOnly) {
+TEST(ZeObjectSerializerOwnership, AnObjectIsStoredByOneArraySlotOnly) {
   // Object 1 named three times: twice by the owning root array, once by an
-  // owning array inside it. Each would destroy it.
+  // array inside it that the document says does not own (its class may
+  // destroy its elements all the same). Each would destroy it.
   const std::string xml =
       "<class name=\"x\" type=\"ZeHeapArray\" id=\"0\"><bool name=\"mAutoDelete\" value=\"true\"/>"
       "<array name=\"mpArray\" type=\"classref\" count=\"3\">"
       "<classref type=\"serCounted\" id=\"1\"/><classref type=\"serCounted\" id=\"1\"/>"
-      "<classref type=\"ZeHeapArray\" id=\"2\"><bool name=\"mAutoDelete\" value=\"true\"/>"
+      "<classref type=\"ZeHeapArray\" id=\"2\"><bool name=\"mAutoDelete\" value=\"false\"/>"
       "<array name=\"mpArray\" type=\"classref\" count=\"1\"><classref type=\"serCounted\" id=\"1\"/>"
       "</array></classref></array></class>";
   ZeMemoryStream stream(const_cast<char*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
