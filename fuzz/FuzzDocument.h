@@ -66,7 +66,10 @@ private:
     char file[sResource::kFilePathMax];
     manager->makeFilePath(probe, file, probe->mAttr & cResource::kAttrCompact);
     delete probe;
-    return ZeFile::exists(file);
+    ZeFile opened;  // opened as the manager opens it: a folder is no file
+    if (!opened.open(file, ZeFile::kModeRead)) return false;
+    opened.close();
+    return true;
   }
 };
 
