@@ -12,7 +12,7 @@
 
 #include "core/app/ZeRegistry.h"
 #include "fuzz/FuzzResource.h"
-#include "game/flow/sNoxMain.h"
+#include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 
