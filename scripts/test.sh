@@ -38,6 +38,6 @@ cmake -S "$root" -B "$root/build/tsan" "${flags[@]}" -DGW_TSAN=ON >/dev/null
 cmake --build "$root/build/tsan" -j "$jobs" --target threaded_tests
 cd "$root/build/tsan"
 # A race report fails its test (exit code 66) with the stacks of both sides.
-export TSAN_OPTIONS=second_deadlock_stack=1
+export TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$root/tests/platform/gl/tsan.supp
 ctest -j "$jobs" --output-on-failure --timeout 300 "$@" || status=$?
 exit "$status"
