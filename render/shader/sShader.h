@@ -31,6 +31,7 @@ public:
   static constexpr u32 kSamplerStateMax = 256;
   static constexpr u32 kInvalidId = 0xFFFFFFFFu;
   static constexpr u32 kSysTextureNum = 6;
+  static constexpr const char* kArchivePath = "system\\shader10";  // the system shader package
   static constexpr u32 kSysVertexDeclNum = 16;
   static constexpr u32 kGlobalsSize = 4096;       // "$Globals", constant buffer 0
   static constexpr u32 kConstantSizeMax = 65536;  // larger buffers are refused

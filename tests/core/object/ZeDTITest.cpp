@@ -113,9 +113,15 @@ TEST(ZeDTI, ChildRegisteredBeforeParentKeepsItsPlace) {
   static ZeDTI parent{"dtiLateParent", &ZeObject::DTI, 8, 0, 0};
   static ZeDTI childA{"dtiLateChildA", &parent, 8, 0, 0};
   static ZeDTI childB{"dtiLateChildB", &parent, 8, 0, 0};
-  childA.registerClass();
-  childB.registerClass();
-  parent.registerClass();
+  // Records register once per process: a second registration would link them
+  // into the tree again (a repeated run of the suite) and cut the lists short.
+  static const bool registered = [] {
+    childA.registerClass();
+    childB.registerClass();
+    parent.registerClass();
+    return true;
+  }();
+  ASSERT_TRUE(registered);
   EXPECT_EQ(parent.getChild(), &childA);
   EXPECT_EQ(childA.getNext(), &childB);
   EXPECT_EQ(ZeDTI::findByName("dtiLateChildB", &parent), &childB);
@@ -129,7 +135,11 @@ TEST(ZeDTI, SortChildrenOrdersEveryListByBytes) {
   static ZeDTI c3{"dti_", &top, 8, 0, 0};  // '_' sorts after upper case, before lower
   static ZeDTI g1{"dtiY2", &c1, 8, 0, 0};
   static ZeDTI g2{"dtiY1", &c1, 8, 0, 0};
-  for (ZeDTI* r : {&top, &c1, &c2, &c3, &g1, &g2}) r->registerClass();
+  static const bool registered = [] {
+    for (ZeDTI* r : {&top, &c1, &c2, &c3, &g1, &g2}) r->registerClass();
+    return true;
+  }();
+  ASSERT_TRUE(registered);
   ZeDTI::root().sortChildren();
 
   std::function<void(const ZeDTI*)> check = [&](const ZeDTI* r) {

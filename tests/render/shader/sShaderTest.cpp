@@ -3,6 +3,8 @@
 // install checks, settings and system textures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <zlib.h>
@@ -12,6 +14,7 @@
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTransElement.h"
+#include "resource/rArchive.h"
 #include "resource/sResource.h"
 #include "tests/render/ShaderPackageBuilder.h"
 #include "tests/render/shader/ShaderTestSupport.h"
@@ -494,5 +497,41 @@ TEST_F(ShaderSettings, SystemTexturesReloadTheirDefaultAndIgnoreSlotSix) {
   EXPECT_STREQ(mpShader->getSystemTexture(0)->getPath(), "system\\texture\\NullWhite");
   delete mpShader;
   mpShader = nullptr;
+  delete manager;
+}
+
+// The system shader package: a file written here by hand, an empty archive,
+// loads and is held; a damaged header ends the start in one line that names
+// the file and the loader's reason (a start without it would draw nothing).
+TEST_F(ShaderSettings, SystemPackageIsHeldOrItsDamageEndsTheStart) {
+  delete mpShader;
+  mpShader = nullptr;
+  const std::filesystem::path file = mFolder / "nativePC" / "system" / "shader10.arc";
+  std::filesystem::create_directories(file.parent_path());
+  auto writeArchive = [&](u8 version) {
+    const u8 bytes[8] = {'A', 'R', 'C', 0, version, 0, 0, 0};  // magic, version, 0 entries
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  };
+  sResource* manager = new sResource(sResource::kRingSize, 1);
+  manager->setRootDirectory(mFolder.string().c_str());
+  writeArchive(7);
+  mpShader = new sShader;
+  ASSERT_NE(mpShader->mpShaderArchive, nullptr);
+  EXPECT_TRUE(mpShader->mpShaderArchive->isReady());
+  delete mpShader;
+  mpShader = nullptr;
+
+  writeArchive(6);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZeMessageSink::global().mOutput[ZeMessageSink::kOutputFatal] = [](const char* text, void*) {
+          std::fputs(text, stderr);
+        };
+        new sShader;
+      },
+      ::testing::ExitedWithCode(1),
+      "the system shader package \"/[^\"]*/nativePC/system/shader10\\.arc\" cannot be loaded \\(rArchive: "
+      "/[^\"]*/nativePC/system/shader10\\.arc: not an archive of version 7\\)");
   delete manager;
 }
