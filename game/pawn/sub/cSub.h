@@ -120,4 +120,34 @@ public:
   // Never leaves the surface's normal side; a zero normal gives v itself.
   static ZeVector3& reflectAway(ZeVector3& out, const ZeVector3& v, const ZeVector3& n);
   static void matrixRotateAroundPoint(ZeMatrix& out, const ZeVector3& axis, const ZeVector3& p, f32 angle);
+
+  // Throw arcs under the thrown objects' gravity (along -Y, no drag). Each has
+  // a twin without the time output. A target straight above or below, or an
+  // arc too flat to reach it, gives a zero velocity and leaves the time alone.
+  static constexpr f32 kThrowGravity = 735.498779296875f;
+  static constexpr f32 kThrowInvGravity = 0.0013596215f;
+  static constexpr f32 kThrowHalfGravity = 367.74939f;
+  // Landing searches give up once the arc has flown this long (seconds).
+  static constexpr f32 kThrowLandingLimit = 10.0f;
+  static void calcThrowSpeed(const ZeVector3& offset, f32 angle, ZeVector3& outVelocity, f32& outTime);
+  static void calcThrowSpeed(const ZeVector3& offset, f32 angle, ZeVector3& outVelocity);
+  // True when the rising half of the arc, start to apex, is clear of the stage.
+  static bool checkThrowApex(const ZeVector3& start, const ZeVector3& velocity, ZeVector3& outApex,
+                             f32& outTime);
+  static bool checkThrowApex(const ZeVector3& start, const ZeVector3& velocity, ZeVector3& outApex);
+  static bool checkThrowToTarget(const ZeVector3& start, const ZeVector3& target, f32 angle,
+                                 ZeVector3& outApex, f32& outTime);
+  static bool checkThrowToTarget(const ZeVector3& start, const ZeVector3& target, f32 angle,
+                                 ZeVector3& outApex);
+  // Marches the arc in steps of `step` seconds, one stage query per step; true
+  // with the first stage point met within the limit. A step that is not a
+  // positive finite number answers false at once.
+  static bool findThrowLanding(const ZeVector3& start, const ZeVector3& velocity, f32 step,
+                               ZeVector3& outPoint, f32& outTime);
+  static bool findThrowLanding(const ZeVector3& start, const ZeVector3& velocity, f32 step,
+                               ZeVector3& outPoint);
+  static bool findThrowLandingToTarget(const ZeVector3& start, const ZeVector3& target, f32 angle, f32 step,
+                                       ZeVector3& outPoint, f32& outTime);
+  static bool findThrowLandingToTarget(const ZeVector3& start, const ZeVector3& target, f32 angle, f32 step,
+                                       ZeVector3& outPoint);
 };
