@@ -10,6 +10,7 @@ class ZeArray;
 class ZeProperty;
 class cUnit;
 class uScheduler;
+class uCamera;
 
 class cSub : public ZeObject {
   ZE_DTI_DECLARE(cSub)
@@ -20,6 +21,8 @@ public:
   // 2^-23 and 2^-46: below these a length or a squared length counts as zero.
   static constexpr f32 kTiny = 1.1920929e-7f;
   static constexpr f32 kTinySq = 1.4210855e-14f;
+  // Stage contact classes of a query result (floor, slope).
+  static constexpr u32 kSurfaceFloorBit = 1, kSurfaceSlopeBit = 2;
 
   // A ray record: origin, then direction (the camera ray's is not normalised).
   struct Ray {
@@ -163,6 +166,18 @@ public:
   static bool isInFrontOfCamera(const ZeVector3& p);
   // A copy of the object's first property of that type and name; false for none.
   static bool findProperty(ZeProperty& out, ZeObject* object, u16 typeCode, const char* name);
+
+  // View and stage rays. A sphere is (centre x, y, z, radius).
+  static Ray& getScreenRay(Ray& out, s32 x, s32 y, uCamera* camera, u32 viewport);
+  static bool isSphereInView(const ZeVector4& sphere, uCamera* camera);
+  static bool isSphereInViewport(const ZeVector4& sphere, u32 viewport);
+  // The first floor or slope along the ray, passing through walls and ceilings;
+  // without one, where the ray meets the level of the fallback point, else it.
+  static ZeVector3& findGroundAlongRay(ZeVector3& out, const ZeVector3& fallback, const Ray& ray);
+  // The normal of the first surface along the ray whose hit kind meets the
+  // mask; (0, 1, 0) without one.
+  static ZeVector3& findSurfaceNormalAlongRay(ZeVector3& out, const ZeVector3& ignored, const Ray& ray,
+                                              u32 mask);
 
   // Throw arcs under the thrown objects' gravity (along -Y, no drag). Each has
   // a twin without the time output. A target straight above or below, or an
