@@ -34,6 +34,10 @@ public:
   bool isDead() const { return mLife <= 0; }
   // The per-player acceptance query of the unit search; true unless a class overrides it.
   virtual bool acceptsPlayer(s32 slot) { return true; }
+  // Alive, active, drawn and visible, and excluded by neither exclusion word.
+  bool isTargetable() const {
+    return mLife > 0 && isDraw() && !(mExcludeFlag[0] & kExcludeTarget0) && !(mExcludeFlag[1] & kExcludeTarget1);
+  }
 
   // The hit set's masks: every attack node takes `target` as its target mask
   // and every damage node takes `group` as its group.
@@ -61,5 +65,9 @@ public:
   u32 mHitGroup = 0;
   cObjAdj mObjAdj;  // push-out shapes (none until the pawn's family gives it some)
   u32 mPlayerMark[kPlayerNum] = {};
+  // Exclusion words: bit 1 of the first and bit 2 of the second keep the pawn
+  // from being targeted; bit 1 of the first also marks it as taken (not free).
+  static constexpr u32 kExcludeTarget0 = 0x2, kExcludeTarget1 = 0x4;
+  u32 mExcludeFlag[2] = {};
   f32 mPlayerTimer[kPlayerNum] = {};
 };

@@ -62,10 +62,10 @@ public:
     ZE_DTI_DECLARE(Joint)
   public:
     enum Attr : u8 {
-      kAttrNoMotion = 0x1,     // kept out of motion evaluation
-      kAttrContact = 0x2,      // in ground contact (foot adjustment)
+      kAttrNoMotion = 0x1,  // kept out of motion evaluation
+      kAttrContact = 0x2,   // in ground contact (foot adjustment)
       kAttrContactBegan = 0x4,
-      kAttrRotInverse = 0x8,   // rotation blended toward the parent-relative one
+      kAttrRotInverse = 0x8,  // rotation blended toward the parent-relative one
     };
 
     void registerProperties(ZePropertyList* list) override;
@@ -81,9 +81,9 @@ public:
     static void operator delete(void* p) noexcept;
 
     u8 mAttr = 0;
-    u8 mParent = kNoJoint;  // index in the joint array, 255 = root
-    u8 mType = 0;           // helper-joint solver type, 0 = plain joint
-    u8 mNo = 0;             // the joint's number (key of the number map)
+    u8 mParent = kNoJoint;    // index in the joint array, 255 = root
+    u8 mType = 0;             // helper-joint solver type, 0 = plain joint
+    u8 mNo = 0;               // the joint's number (key of the number map)
     u8 mSymmetry = kNoJoint;  // index of the mirror joint
     // Beside the bytes above, so a joint takes five 32-byte blocks, not six:
     // the motion and world-matrix passes walk every joint of every unit.
@@ -112,7 +112,7 @@ public:
   public:
     // State bits.
     enum : u16 {
-      kStatePassEnd = 0x0001,   // the next advance passes the end
+      kStatePassEnd = 0x0001,  // the next advance passes the end
       kStateBindPending = 0x0002,
       kStateReachedEnd = 0x0004,
       kStateInterStart = 0x0008,
@@ -258,6 +258,12 @@ public:
   // --- motion (uModelMotion*.cpp) ---
   virtual void onMotionBound(u32 layer) {}
   bool setMotion(u32 layer, u32 motionNo, f32 interFrame, f32 frame, f32 speed, u16 attr);
+  // setMotion on layer 0; the motion attribute bits are the low 16 of `attr`.
+  bool setMotionLayer0(u32 motionNo, f32 interFrame, f32 frame, f32 speed, u32 attr);
+  // a <= layer 0's current frame <= b.
+  bool isFrameInRange(f32 a, f32 b) const;
+  // The stop test: nonzero once layer 0 plays nothing or its motion reached its end.
+  virtual u32 isMotionStop();
   const void* findMotion(u32 motionNo) const;
   void setMotionList(rMotionList* list, u32 slot);
   void setMotionLayerNum(u32 n);

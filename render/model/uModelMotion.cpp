@@ -422,3 +422,14 @@ void uModel::advanceMotion() {
     mmotion::advanceLayer(m, dt);
   }
 }
+
+bool uModel::setMotionLayer0(u32 motionNo, f32 interFrame, f32 frame, f32 speed, u32 attr) {
+  return setMotion(0, motionNo, interFrame, frame, speed, u16(attr));
+}
+
+bool uModel::isFrameInRange(f32 a, f32 b) const { return a <= mMotion[0].mFrame && mMotion[0].mFrame <= b; }
+
+u32 uModel::isMotionStop() {
+  const Motion& layer = mMotion[0];
+  return layer.mMotionNo == kNoMotion || (layer.mState & Motion::kStateReachedEnd) ? 1u : 0u;
+}

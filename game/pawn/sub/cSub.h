@@ -7,6 +7,10 @@
 #include "core/object/ZeObject.h"
 
 class ZeArray;
+class ZeProperty;
+class cUnit;
+class uScheduler;
+class uCamera;
 
 class cSub : public ZeObject {
   ZE_DTI_DECLARE(cSub)
@@ -17,6 +21,14 @@ public:
   // 2^-23 and 2^-46: below these a length or a squared length counts as zero.
   static constexpr f32 kTiny = 1.1920929e-7f;
   static constexpr f32 kTinySq = 1.4210855e-14f;
+  // Stage contact classes of a query result (floor, slope).
+  static constexpr u32 kSurfaceFloorBit = 1, kSurfaceSlopeBit = 2;
+
+  // A ray record: origin, then direction (the camera ray's is not normalised).
+  struct Ray {
+    ZeVector3 mOrigin;
+    ZeVector3 mDir;
+  };
 
   // One row of a weighted pick; the first row with a negative value ends the table.
   struct WeightedRow {
@@ -120,4 +132,80 @@ public:
   // Never leaves the surface's normal side; a zero normal gives v itself.
   static ZeVector3& reflectAway(ZeVector3& out, const ZeVector3& v, const ZeVector3& n);
   static void matrixRotateAroundPoint(ZeMatrix& out, const ZeVector3& axis, const ZeVector3& p, f32 angle);
+
+  // Unit classification; every test answers false for a null unit.
+  static bool isEnemyOrObject(cUnit* u);
+  static bool isGameUnit(cUnit* u);
+  static bool isTargetableEnemy(cUnit* u);
+  static bool isTargetableObject(cUnit* u);
+  static bool isFreeEnemy(cUnit* u);
+  static bool isFreeItem(cUnit* u);
+  static bool isTargetCandidate(cUnit* u);
+  static u32 isUnitStopped(cUnit* u);
+  // The look and knife joints of an enemy class's parameter row; 0 for
+  // anything that is not an enemy and for classes without a row.
+  static s32 getEnemyInfoWord(cUnit* u);
+  static s32 getEnemyInfoWordB(cUnit* u);
+  // The motion code to play for a requested code and the held item's id; 0: none.
+  static u32 mapKindCode(u32 code, u32 itemId);
+
+  // Where a unit moving from start toward target may stand: pushed off a
+  // wall by the clearance, then dropped to the ground below or raised to
+  // ground at most 200 above. The ground probe's flags; 0 without ground.
+  static constexpr f32 kWallClearance = 40.0f;
+  static u32 probeMovePoint(ZeVector3& out, const ZeVector3& start, const ZeVector3& target, bool flag);
+  static cUnit* getSchedulerUnitOfClass(uScheduler* scheduler, u32 n);
+
+  // The unit search: one at a time, from the frame thread. The remembered unit
+  // is held weakly; once it is deleted the search has nothing to resume.
+  static cUnit* findUnitByName(const char* name, u32 firstLine, u32 lastLine);
+  static cUnit* findNextUnitByName();
+
+  // The first viewport's camera: its position and its look vector.
+  static void getCameraRay(Ray& out);
+  static bool isInFrontOfCamera(const ZeVector3& p);
+  // A copy of the object's first property of that type and name; false for none.
+  static bool findProperty(ZeProperty& out, ZeObject* object, u16 typeCode, const char* name);
+
+  // View and stage rays. A sphere is (centre x, y, z, radius).
+  static Ray& getScreenRay(Ray& out, s32 x, s32 y, uCamera* camera, u32 viewport);
+  static bool isSphereInView(const ZeVector4& sphere, uCamera* camera);
+  static bool isSphereInViewport(const ZeVector4& sphere, u32 viewport);
+  // The first floor or slope along the ray, passing through walls and ceilings;
+  // without one, where the ray meets the level of the fallback point, else it.
+  static ZeVector3& findGroundAlongRay(ZeVector3& out, const ZeVector3& fallback, const Ray& ray);
+  // The normal of the first surface along the ray whose hit kind meets the
+  // mask; (0, 1, 0) without one.
+  static ZeVector3& findSurfaceNormalAlongRay(ZeVector3& out, const ZeVector3& ignored, const Ray& ray,
+                                              u32 mask);
+
+  // Throw arcs under the thrown objects' gravity (along -Y, no drag). Each has
+  // a twin without the time output. A target straight above or below, or an
+  // arc too flat to reach it, gives a zero velocity and leaves the time alone.
+  static constexpr f32 kThrowGravity = 735.498779296875f;
+  static constexpr f32 kThrowInvGravity = 0.0013596215f;
+  static constexpr f32 kThrowHalfGravity = 367.74939f;
+  // Landing searches give up once the arc has flown this long (seconds).
+  static constexpr f32 kThrowLandingLimit = 10.0f;
+  static void calcThrowSpeed(const ZeVector3& offset, f32 angle, ZeVector3& outVelocity, f32& outTime);
+  static void calcThrowSpeed(const ZeVector3& offset, f32 angle, ZeVector3& outVelocity);
+  // True when the rising half of the arc, start to apex, is clear of the stage.
+  static bool checkThrowApex(const ZeVector3& start, const ZeVector3& velocity, ZeVector3& outApex,
+                             f32& outTime);
+  static bool checkThrowApex(const ZeVector3& start, const ZeVector3& velocity, ZeVector3& outApex);
+  static bool checkThrowToTarget(const ZeVector3& start, const ZeVector3& target, f32 angle,
+                                 ZeVector3& outApex, f32& outTime);
+  static bool checkThrowToTarget(const ZeVector3& start, const ZeVector3& target, f32 angle,
+                                 ZeVector3& outApex);
+  // Marches the arc in steps of `step` seconds, one stage query per step; true
+  // with the first stage point met within the limit. A step that is not a
+  // positive finite number answers false at once.
+  static bool findThrowLanding(const ZeVector3& start, const ZeVector3& velocity, f32 step,
+                               ZeVector3& outPoint, f32& outTime);
+  static bool findThrowLanding(const ZeVector3& start, const ZeVector3& velocity, f32 step,
+                               ZeVector3& outPoint);
+  static bool findThrowLandingToTarget(const ZeVector3& start, const ZeVector3& target, f32 angle, f32 step,
+                                       ZeVector3& outPoint, f32& outTime);
+  static bool findThrowLandingToTarget(const ZeVector3& start, const ZeVector3& target, f32 angle, f32 step,
+                                       ZeVector3& outPoint);
 };

@@ -445,4 +445,21 @@ TEST_F(MotionBinding, TracksMarkHelperJointsAndBindRootTracksOfUnknownJoints) {
   EXPECT_EQ(rig.joint(4).mScale, ZeVector3(2, 2, 2));
 }
 
+TEST_F(MotionLayers, LayerZeroHelpersStartReadAndStop) {
+  ASSERT_NE(list, nullptr);
+  uModel& u = rig.unit;
+  EXPECT_EQ(u.isMotionStop(), 1u);  // nothing plays
+  // The attribute's upper half is not a motion attribute.
+  ASSERT_TRUE(u.setMotionLayer0(kHeld30, 0.0f, 5.0f, 1.0f, 0x10000u));
+  EXPECT_EQ(layer(0).mMotionNo, kHeld30);
+  EXPECT_EQ(layer(0).mFrame, 5.0f);
+  EXPECT_TRUE(u.isFrameInRange(5.0f, 5.0f));
+  EXPECT_TRUE(u.isFrameInRange(0.0f, 6.0f));
+  EXPECT_FALSE(u.isFrameInRange(5.5f, 9.0f));
+  EXPECT_EQ(u.isMotionStop(), 0u);
+  layer(0).mState |= uModel::Motion::kStateReachedEnd;
+  EXPECT_EQ(u.isMotionStop(), 1u);
+  EXPECT_FALSE(u.setMotionLayer0(0x0f00, 0.0f, 0.0f, 1.0f, 0));  // no such motion
+}
+
 }  // namespace

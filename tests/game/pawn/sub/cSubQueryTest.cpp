@@ -1,0 +1,122 @@
+// Shared queries: the held-item motion code table, the movement probe on the
+// pawn test world, targeting words, the unit search by name, the camera
+// queries without a camera and the property lookup.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/pawn/uPawn.h"
+#include "tests/game/pawn/PawnTestWorld.h"
+
+namespace cSubQueryTest {
+
+TEST(cSubKindCode, TableOfTheRules) {
+  struct Case {
+    u32 code, item, out;
+  } cases[] = {
+      {0x0216, 266, 0x573}, {0x0316, 0, 0x573},   {0x0316, 529, 0x571},
+      {0x0405, 256, 0},     {0x0323, 772, 0x56F},  // the item rule overrides 115
+      {0x0210, 256, 0x274}, {0x0510, 318, 0x572}, {0x0223, 0, 0x273},
+      {0x0110, 0, 0},       {0x0216, 777, 0x26F}, {0x0510, 266, 0x56E},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cSub::mapKindCode(c.code, c.item), c.out) << std::hex << c.code << " " << std::dec << c.item;
+}
+
+class cSubProbe : public ::testing::Test {
+protected:
+  pawntest::TestWorld mWorld;
+};
+
+TEST_F(cSubProbe, DropsToTheFloorAndStaysOffTheWall) {
+  ZeVector3 out;
+  EXPECT_EQ(cSub::probeMovePoint(out, {0, 0, 0}, {50, 30, 0}, false), 1u);
+  EXPECT_NEAR(out.x, 50.0f, 1e-4f);
+  EXPECT_NEAR(out.y, 0.0f, 1e-3f);
+  // Past the wall at x = 100: held 40 short of it, on the floor.
+  EXPECT_NE(cSub::probeMovePoint(out, {0, 0, 0}, {150, 0, 0}, false), 0u);
+  EXPECT_NEAR(out.x, 100.0f - cSub::kWallClearance, 1e-3f);
+  EXPECT_NEAR(out.y, 0.0f, 1e-3f);
+}
+
+TEST_F(cSubProbe, RisesOntoGroundAboveAndGivesZeroWithoutGround) {
+  const f32 z = pawntest::kStepZ;
+  ZeVector3 out;
+  EXPECT_NE(cSub::probeMovePoint(out, {0, 0, z}, {200, 0, z}, false), 0u);
+  EXPECT_NEAR(out.y, pawntest::kStepHeight, 1e-3f);
+  // Far from every zone: no ground, the wall-probe point stays.
+  EXPECT_EQ(cSub::probeMovePoint(out, {20000, 0, 20000}, {20100, 5, 20000}, false), 0u);
+  EXPECT_EQ(out, ZeVector3(20100, 5, 20000));
+}
+
+TEST(cSubTargets, TargetableNeedsLifeDrawAndNoExclusion) {
+  uPawn pawn;
+  pawn.mLife = 10;
+  pawn.setState(cUnit::kStateActive);
+  EXPECT_TRUE(pawn.isTargetable());
+  pawn.mExcludeFlag[0] = uPawn::kExcludeTarget0;
+  EXPECT_FALSE(pawn.isTargetable());
+  pawn.mExcludeFlag[0] = 0;
+  pawn.mExcludeFlag[1] = uPawn::kExcludeTarget1;
+  EXPECT_FALSE(pawn.isTargetable());
+  pawn.mExcludeFlag[1] = 0;
+  pawn.setVisible(false);
+  EXPECT_FALSE(pawn.isTargetable());
+  // Without the managers nothing is an enemy, item, object or player.
+  EXPECT_FALSE(cSub::isTargetCandidate(&pawn));
+  EXPECT_FALSE(cSub::isGameUnit(nullptr));
+  EXPECT_EQ(cSub::getEnemyInfoWord(&pawn), 0);  // not an enemy class
+}
+
+class NamedUnit : public cUnit {
+public:
+  explicit NamedUnit(const char* name) : mName(name) {}
+  const char* getName() override { return mName.c_str(); }
+  std::string mName;
+};
+
+TEST(cSubSearch, FindsByNameAcrossLinesAndResumes) {
+  sUnit units;
+  auto* a = new NamedUnit("door");
+  auto* b = new NamedUnit("lamp");
+  auto* c = new NamedUnit("door");
+  auto* d = new NamedUnit("door");
+  units.addUnit(3, a);
+  units.addUnit(3, b);
+  units.addUnit(5, c);
+  units.addUnit(9, d);  // beyond the last line searched
+  EXPECT_EQ(cSub::findUnitByName("door", 2, 6), a);
+  EXPECT_EQ(cSub::findNextUnitByName(), a);  // the remembered unit is tested again first
+  a->mName = "gate";
+  EXPECT_EQ(cSub::findNextUnitByName(), c);
+  c->mName = "gone";
+  EXPECT_EQ(cSub::findNextUnitByName(), nullptr);
+  EXPECT_EQ(cSub::findNextUnitByName(), nullptr);           // nothing remembered
+  EXPECT_EQ(cSub::findUnitByName("Lamp", 0, 31), nullptr);  // case-sensitive
+  EXPECT_EQ(cSub::findUnitByName("lamp", 5, 3), nullptr);
+}
+
+TEST(cSubCamera, WithoutACameraNothingIsWritten) {
+  cSub::Ray ray;
+  ray.mOrigin = {1, 2, 3};
+  cSub::getCameraRay(ray);
+  EXPECT_EQ(ray.mOrigin, ZeVector3(1, 2, 3));
+  EXPECT_FALSE(cSub::isInFrontOfCamera({0, 0, 0}));
+}
+
+TEST(cSubProperties, FindsByTypeAndExactName) {
+  ZeProperty found;
+  uPawn pawn;
+  pawn.mPos = {4, 5, 6};
+  ASSERT_TRUE(cSub::findProperty(found, &pawn, ZeProperty::kVector3, "mPos"));
+  EXPECT_EQ(found.mType, ZeProperty::kVector3);
+  EXPECT_EQ(found.mpNewer, nullptr);
+  EXPECT_FALSE(cSub::findProperty(found, &pawn, ZeProperty::kF32, "mPos"));
+  EXPECT_FALSE(cSub::findProperty(found, &pawn, ZeProperty::kVector3, "mpos"));
+  EXPECT_FALSE(cSub::findProperty(found, nullptr, ZeProperty::kVector3, "mPos"));
+}
+
+}  // namespace cSubQueryTest
