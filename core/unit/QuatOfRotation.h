@@ -8,3 +8,6 @@
 // The quaternion (x, y, z, w) of the orthonormal rotation rows 0-2 of `m`
 // (row-vector convention), of either sign.
 ZeQuaternion quatOfRotationRows(const ZeMatrix& m);
+// The rotation rows 0-2 of a quaternion (x, y, z, w), row-vector convention;
+// row 3 and the fourth column are left as they are.
+void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m);

@@ -17,14 +17,6 @@ constexpr f32 kCoordPosLimit = 1e8f;
 
 bool coordInRange(f32 v) { return v > -kCoordPosLimit && v < kCoordPosLimit; }
 
-// The rotation rows of a quaternion (x, y, z, w), row-vector convention.
-void coordRotationRows(const ZeQuaternion& q, ZeMatrix& m) {
-  const f32 x = q.x, y = q.y, z = q.z, w = q.w;
-  m[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0};
-  m[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0};
-  m[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
-}
-
 // The quaternion of a rotation matrix, with w kept at 0 or above.
 ZeQuaternion coordQuatFromRotation(const ZeMatrix& m) {
   const ZeQuaternion q = quatOfRotationRows(m);
@@ -44,6 +36,13 @@ f32 coordRowLength(const ZeVector4& row) {
 }
 
 }  // namespace
+
+void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m) {
+  const f32 x = q.x, y = q.y, z = q.z, w = q.w;
+  m[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0};
+  m[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0};
+  m[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
+}
 
 ZeQuaternion quatOfRotationRows(const ZeMatrix& m) {
   f32 q[4];  // x, y, z, w
@@ -112,7 +111,7 @@ void uCoord::setAngle(const ZeVector3& angles) {
 
 ZeVector3* uCoord::getAngle(ZeVector3* out) const {
   ZeMatrix m;
-  coordRotationRows(mQuat, m);
+  rotationRowsOfQuat(mQuat, m);
   *out = ZeMatrix::toEuler(m, mOrder);
   return out;
 }
@@ -144,7 +143,7 @@ const ZeQuaternion& uCoord::setQuatChecked(const ZeQuaternion& q) {
 }
 
 void uCoord::updateLocalMatrix() {
-  coordRotationRows(mQuat, mLocalMat);
+  rotationRowsOfQuat(mQuat, mLocalMat);
   mLocalMat[3] = {mPos.x, mPos.y, mPos.z, 1};
 }
 

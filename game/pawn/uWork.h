@@ -2,6 +2,7 @@
 // unit search reads for the requesting player's slot.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "game/pawn/uNoxModel.h"
 
 class uWork : public uNoxModel {
@@ -15,6 +16,12 @@ public:
   u8 getPerPlayerByte(s32 n) const { return n >= 0 && n < kPlayerNum ? mPerPlayerByte[n] : 0; }
   u32 getPerPlayerWord(s32 n) const { return n >= 0 && n < kPlayerNum ? mPerPlayerWord[n] : 0; }
 
+  // The work this one belongs to (a held weapon's owner and the like); held
+  // weakly, so a killed parent reads as none.
+  cUnit* getParentWork() const { return mpParentWork.get(); }
+  void setParentWork(cUnit* parent) { mpParentWork = parent; }
+
   u8 mPerPlayerByte[kPlayerNum] = {};
+  cUnitHandle mpParentWork;
   u32 mPerPlayerWord[kPlayerNum] = {};
 };

@@ -132,6 +132,16 @@ u32 sNoxCollision::checkLineSurface(const ZeSegment& segment, ZeVector3* hitPosi
 u32 sNoxCollision::findLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* out,
                             bool ownWord1, u32 typeMask, u32 attrMask) {
   if ((segment.b - segment.a).lengthSq() < kShortSegmentSq) return 0;
+  return runLine(segment, hitPosition, hitPlane, out, ownWord1, typeMask, attrMask);
+}
+
+u32 sNoxCollision::findSegmentSurface(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane,
+                                      HitPolygon* surface, u32 typeMask, u32 attrMask) {
+  return runLine(segment, hitPosition, hitPlane, surface, true, typeMask, attrMask);
+}
+
+u32 sNoxCollision::runLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* out,
+                           bool ownWord1, u32 typeMask, u32 attrMask) {
   mQueryNum.fetch_add(1, std::memory_order_relaxed);
   const QueryInfo info = makeQuery(typeMask, attrMask, ownWord1 ? &reportSweepPolygon : &reportHitPolygon, out);
   HitInfo hit;

@@ -90,6 +90,10 @@ public:
   // polygon's own word 1 (thrown objects read the material and attributes).
   u32 checkLineSurface(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* surface,
                        u32 typeMask, u32 attrMask);
+  // The same query at any length (a zero-length segment asks too): thrown
+  // objects sweep from where they were, which may be where they are.
+  u32 findSegmentSurface(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* surface,
+                         u32 typeMask, u32 attrMask);
 
   // Stage queries asked (line queries and sphere sweeps) and segment casts
   // against unit shape nodes, for statistics and budget checks.
@@ -104,6 +108,8 @@ public:
 private:
   u32 findLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* out, bool ownWord1,
                u32 typeMask, u32 attrMask);
+  u32 runLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* out, bool ownWord1,
+              u32 typeMask, u32 attrMask);
   static void fillHitPolygon(const HitRecord* hit, HitPolygon* out, bool ownWord1);
 
   cNoxTree* mpTree[kTreeNum] = {};

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/object/ZePropertyList.h"
+#include "core/unit/QuatOfRotation.h"
 #include "game/pawn/sub/cSub.h"
 
 ZE_DTI_DEFINE(cScrAdj, ZeObject, 0, 0)
@@ -17,14 +18,9 @@ constexpr f32 kSlopeDeadZone = 0.05f, kSlopeFade = 0.3f;
 constexpr f32 kOffsetKeep = 0.8f, kOffsetTake = 0.2f;
 
 struct Rotation {
-  ZeVector3 row[3];
-  explicit Rotation(const ZeQuaternion& q) {
-    const f32 x = q.x, y = q.y, z = q.z, w = q.w;
-    row[0] = ZeVector3(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y));
-    row[1] = ZeVector3(2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x));
-    row[2] = ZeVector3(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y));
-  }
-  ZeVector3 turn(const ZeVector3& v) const { return row[0] * v.x + row[1] * v.y + row[2] * v.z; }
+  ZeMatrix m;
+  explicit Rotation(const ZeQuaternion& q) { rotationRowsOfQuat(q, m); }
+  ZeVector3 turn(const ZeVector3& v) const { return m.transformVector(v); }
 };
 
 ZeVector3 toVector(const ZeVector4& v) { return ZeVector3(v.x, v.y, v.z); }
@@ -126,7 +122,7 @@ u32 cScrAdj::adjust(ZeVector3& position, const ZeQuaternion& rotation, const ZeM
     mbInit = false;
     return 0;
   }
-  blendSlopeOffset(r.row[1], r.row[2]);
+  blendSlopeOffset(toVector(r.m[1]), toVector(r.m[2]));
   mShift = r.turn(mOfsEff);
   ZeVector3 probe = position + mShift;
   if (mbInit) {

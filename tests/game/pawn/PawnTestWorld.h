@@ -75,6 +75,11 @@ public:
     rCollision& m = *mMeshes[mesh];
     for (u32 i = 0; i < m.getTriangleNum(); ++i) std::memcpy(m.mpTriangles[i].mUnused1, words, sizeof(words));
   }
+  // The filter word of every triangle of a registered mesh.
+  void setFilter(u32 mesh, u32 filter) {
+    rCollision& m = *mMeshes[mesh];
+    for (u32 i = 0; i < m.getTriangleNum(); ++i) m.mpTriangles[i].mAttr = filter;
+  }
   // Mesh index of each handle, in registration order.
   enum Mesh : u32 { kMeshFloor, kMeshWall, kMeshCeiling, kMeshStep, kMeshRamp20, kMeshRamp30, kMeshRamp45, kMeshPlatform };
 
