@@ -26,6 +26,8 @@ public:
   u32 mWorkId = 0;   // 0: none
   u32 mWorkKey = 0;  // written by the co-op layer
   s32 mExtraIdNum = 0;
+  // The light group was given once (by the placement or its kind) and stays.
+  bool mbLightGroupFixed = false;
 
   // Bookkeeping of the work-list manager that holds the unit: which manager's
   // live list it is in and whether it is queued for removal there, so that

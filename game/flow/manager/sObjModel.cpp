@@ -20,6 +20,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBreak.h"
+#include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
@@ -74,6 +75,10 @@ constexpr u16 kLine3Ids[] = {2224, 2232, 2317, 2340, 4868, 4870, 4886, 4891, 489
 constexpr u32 kDoorId = 0x1000;
 // Light group of a placed object unless something set one before.
 constexpr u32 kDefaultLightGroup = 0x8020;
+
+// Bits 16-23 of a unit's flag word: the render byte of its kind.
+constexpr u32 kRenderByteShift = 16, kRenderByteMask = 0xFFu << kRenderByteShift;
+constexpr u32 kNoGroup = 0xFFFFFFFFu;
 
 bool isGenericModelClass(const ZeDTI* dti) {
   return std::strcmp(dti->getName(), "uNoxModel") == 0 || std::strcmp(dti->getName(), "uIm") == 0;
@@ -227,14 +232,24 @@ uNoxModel* sObjModel::spawnFromSet(s32 list, s32 no) {
   info->apply(unit);
   unit->mSetGroup = u8(list);
   unit->mSetNo = u16(no);
-  // Placement records carry no light group of their own yet, so every placed
-  // object takes the default one.
-  unit->mLightGroup = objmodel::kDefaultLightGroup;
+  applyKindSettings(unit, ObjModelKind::findByClassId(dti));
   unit->mOrder = 4;
   sEnemy::stagePort().dispatchUnitToFsm(unit);
   if (destroyed && isObjectClassId(dti->getId()))
     if (uObjModel* object = unit->castTo<uObjModel>()) object->mbUsed = 1;
   return unit;
+}
+
+void sObjModel::applyKindSettings(uNoxModel* unit, const ObjModelKind* kind) {
+  if (!unit->mbLightGroupFixed) {
+    unit->mLightGroup = kind ? kind->mLightGroup : kDefaultLightGroup;
+    unit->mbLightGroupFixed = true;
+  }
+  if (!kind) return;
+  if (kind->mRenderByte)
+    unit->mFlags = (unit->mFlags & ~kRenderByteMask) | (kind->mRenderByte << kRenderByteShift & kRenderByteMask);
+  if (kind->mShadowCastGroup != kNoGroup) unit->mShadowCastGroup = kind->mShadowCastGroup;
+  if (kind->mShadowRecvGroup != kNoGroup) unit->mShadowRecvGroup = kind->mShadowRecvGroup;
 }
 
 bool sObjModel::isHost() {

@@ -23,6 +23,7 @@ class rAreaHitShape;
 class uObjModel;
 class uOmCartridge;
 
+struct ObjModelKind;
 class sObjModel : public sWork {
   ZE_DTI_DECLARE(sObjModel)
 public:
@@ -241,6 +242,9 @@ public:
 
   // Spawning.
   uNoxModel* spawnFromSet(s32 list, s32 no);
+  // The kind row's light group (once, else the default), render byte (when
+  // not 0) and shadow groups (when not -1) onto a new object.
+  static void applyKindSettings(uNoxModel* unit, const ObjModelKind* kind);
   uNoxModel* spawnFromSetNet(s32 list, s32 no);
   void spawnAllNet();
   void spawnAllAndEvaluate();

@@ -10,6 +10,7 @@
 #include "core/object/ZeObject.h"
 
 class uNoxModel;
+struct ObjModelKind;
 
 class cSetInfo : public ZeObject {
   ZE_DTI_DECLARE(cSetInfo)
@@ -17,9 +18,14 @@ public:
   cSetInfo() = default;
   // Applies the record to a newly created unit.
   virtual void apply(uNoxModel* unit) { ++mApplyCount; }
+  // The object's model name, and the placed-object kind row it names (null
+  // when no row name begins it).
+  void setModelName(const char* name);
+  const ObjModelKind* getKind() const { return mpKind; }
 
   std::string mName;
   u32 mApplyCount = 0;
+  const ObjModelKind* mpKind = nullptr;
 };
 
 class cSetInfoCoord : public cSetInfo {

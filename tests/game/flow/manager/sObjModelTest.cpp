@@ -23,6 +23,7 @@
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBreak.h"
 #include "game/pawn/adjust/cObjAdj.h"
+#include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
@@ -534,6 +535,25 @@ TEST_F(ObjModelStageWorld, PlacedObjectsTakeTheDefaultLightGroupAndGoToTheStageD
   // A unit the manager makes outside a placement is not handed over.
   om().create(&uOmTest5::DTI, 12, true, 0);
   EXPECT_EQ(mStage.mDispatched.size(), 2u);
+}
+
+// 0x1103 is the kind row "om1103": light group 0x8040, render byte 5, shadow
+// cast group 1; a light group given before is kept.
+TEST_F(ObjModelStageWorld, PlacedObjectsOfATableKindTakeItsDrawSettings) {
+  addList(0, {"uOmTest4355", "uOmTest4355"});
+  uObjModel* kind = spawn(0, 0);
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(kind->mLightGroup, 0x8040u);
+  EXPECT_EQ(kind->mFlags >> 16 & 0xFF, 5u);
+  EXPECT_EQ(kind->mShadowCastGroup, 1u);
+  EXPECT_EQ(kind->mShadowRecvGroup, 1u);
+  EXPECT_TRUE(kind->mbLightGroupFixed);
+  uObjModel fixed;
+  fixed.mLightGroup = 0x8000;
+  fixed.mbLightGroupFixed = true;
+  sObjModel::applyKindSettings(&fixed, ObjModelKind::findByClassId(0x06110300u));
+  EXPECT_EQ(fixed.mLightGroup, 0x8000u);
+  EXPECT_EQ(fixed.mShadowCastGroup, 1u);
 }
 
 TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinkingInTheZone) {
