@@ -25,6 +25,8 @@ public:
   // Load state bits (low 16 bits of the state word).
   enum : u32 { kStateReady = 0x01, kStateFailed = 0x10, kStateCancelled = 0x40 };
   static constexpr u32 kPathSize = 64;
+  // Type name of the custom property that holds a resource reference.
+  static constexpr const char* kPropertyTypeName = "resource";
   static constexpr u32 kQualityDefault = 2;
   static constexpr u32 kQualityMax = 4;
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kResourceTypeName = "resource";
+constexpr const char* kResourceTypeName = cResource::kPropertyTypeName;
 constexpr const char* kResourceClassField = "rtype";
 constexpr const char* kResourcePathField = "path";
 constexpr const char* kNoResourceClass = "null";

@@ -7,6 +7,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/cUnit.h"
+#include "game/flow/script/rObjAdj.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/sNoxCollision.h"
 #include "geometry/collision/sCollisionCollider.h"
@@ -49,11 +50,19 @@ void cObjAdj::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mbSleep", ZeProperty::kBool, &mbSleep);
   list->addAccessor<&cObjAdj::getNum, &cObjAdj::setNum>(this, "mNum", ZeProperty::kU32);
   list->addMember(this, "mUseNum", ZeProperty::kU32, &mUseNum, kReadOnly);
+  list->addMarker(this, ZeProperty::kGroup, "Node");
+  if (ZeProperty* nodes = list->addArrayAccessor<&cObjAdj::getNodeProperty, &cObjAdj::setNodeProperty,
+                                                 &cObjAdj::getNodeCount, &cObjAdj::setNum>(this, "mppNode",
+                                                                                           ZeProperty::kClassRef))
+    nodes->mpClass = &Node::DTI;
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
   list->addMember(this, "mAdjVec", ZeProperty::kVector3, &mAdjVec, kReadOnly);
   list->addMember(this, "mAdjNum", ZeProperty::kU32, &mAdjNum, kReadOnly);
   list->addAccessor<&cObjAdj::getAdjUnitProperty, &cObjAdj::setAdjUnitProperty>(this, "mpAdjUnit",
                                                                                 ZeProperty::kClassRef);
   list->addAccessor<&cObjAdj::getUnitProperty, &cObjAdj::setUnitProperty>(this, "mpUnit", ZeProperty::kClassRef);
+  list->addCustomAccessor<&cObjAdj::getResProperty, &cObjAdj::setResProperty>(this, "mpRes",
+                                                                           cResource::kPropertyTypeName);
   list->addMarker(this, ZeProperty::kGroupEnd, "");
 }
 
@@ -66,6 +75,28 @@ bool cObjAdj::allocTable(u32 count) {
   mppNode = static_cast<Node**>(block);
   for (u32 i = 0; i < count; ++i) mppNode[i] = nullptr;
   mNum = count;
+  return true;
+}
+
+void cObjAdj::setNodeProperty(Node* node, u32 n) {
+  if (!mppNode || n >= mNum || mppNode[n] == node) return;
+  delete mppNode[n];
+  mppNode[n] = node;
+  if (node && n >= mUseNum) mUseNum = n + 1;
+}
+
+bool cObjAdj::buildFromResource(cUnit* unit, rObjAdj* resource) {
+  mpRes.set(nullptr);
+  clearNodes();
+  if (!resource) return false;
+  const u32 count = resource->getNodeNum();
+  if (!setup(unit, count + 1)) return false;
+  mpRes.set(resource);
+  for (u32 i = 0; i < count; ++i) {
+    const rObjAdj::Node* record = resource->getNode(i) ? resource->getNode(i)->castTo<rObjAdj::Node>() : nullptr;
+    if (!record) continue;
+    if (Node* node = addNode(u32(s32(record->mType)), Node::kDefaultPri, record->mShape)) record->apply(node);
+  }
   return true;
 }
 

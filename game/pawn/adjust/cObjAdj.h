@@ -6,8 +6,10 @@
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/pawn/adjust/cObjAdjTree.h"
+#include "resource/cResourceRef.h"
 
 class cUnit;
+class rObjAdj;
 
 class cObjAdj : public ZeObject {
   ZE_DTI_DECLARE(cObjAdj)
@@ -21,6 +23,10 @@ public:
   void registerProperties(ZePropertyList* list) override;
 
   bool setup(cUnit* unit, u32 count);
+  // Nodes from the resource's node records, one slot kept for a travel node;
+  // holds the resource. False (no nodes, no resource) without a resource or
+  // when the table cannot be allocated.
+  bool buildFromResource(cUnit* unit, rObjAdj* resource);
   void clearNodes();
   // A node of the owner from the game's push-out tree; null for a shape
   // outside 0-3 or without memory. Not yet in the table.
@@ -70,12 +76,18 @@ public:
   bool mbTravelNode = false;
   f32 mTravelLength = 0;
   Node* mpTravelNode = nullptr;
+  cResourceRef mpRes;
 
 private:
   cUnit* getUnitProperty() const { return mpUnit.get(); }
   void setUnitProperty(cUnit* unit) { mpUnit = unit; }
   cUnit* getAdjUnitProperty() const { return mpAdjUnit.get(); }
   void setAdjUnitProperty(cUnit* unit) { mpAdjUnit = unit; }
+  cResource* getResProperty() const { return mpRes.get(); }
+  void setResProperty(cResource* resource) { mpRes.set(resource); }
+  Node* getNodeProperty(u32 n) { return getNode(n); }
+  void setNodeProperty(Node* node, u32 n);
+  u32 getNodeCount() { return mNum; }
   bool allocTable(u32 count);
   void adjustUnitPush(ZeVector3& unitSum, u32 nU, u32 nF, const ZeVector3& move);
   void keepPushes(const ZeVector3& unitSum, const ZeVector3& fixedSum);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/object/ZePropertyList.h"
 #include "core/unit/uCoord.h"
+#include "game/flow/script/rObjAdj.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 
 namespace {
@@ -179,6 +181,122 @@ TEST(ObjAdjFrame, TwoPawnsArePushedApartEvenly) {
   EXPECT_GT(pawns[1].unit.mPos.x, 30.0f);
   EXPECT_NEAR(pawns[0].unit.mPos.x, -pawns[1].unit.mPos.x, 1e-4f);
   EXPECT_NEAR(pawns[0].unit.mPos.y, 0.0f, 1e-4f);
+}
+
+
+// A resource of three records built in memory: a sphere, a capsule between
+// two joints, and a record of another class, which makes no node.
+rObjAdj* makeResource() {
+  rObjAdj* res = new rObjAdj;
+  auto* sphere = new rObjAdj::Node;
+  sphere->mShape = cNoxTree::kShapeSphere;
+  sphere->mType = 0;
+  sphere->mWeight = 150.0f;
+  sphere->mRadius = 30.0f;
+  sphere->mPoint[0] = ZeVector3(0, 50, 0);
+  sphere->mJoint[0] = cNoxTree::Node::kJointWorld;
+  sphere->mAttr[0] = 2;
+  res->addNode(sphere);
+  auto* capsule = new rObjAdj::Node;
+  capsule->mShape = cNoxTree::kShapeCapsule;
+  capsule->mType = 1;
+  capsule->mRadius = 12.0f;
+  capsule->mPoint[0] = ZeVector3(0, 10, 0);
+  capsule->mPoint[1] = ZeVector3(0, 90, 0);
+  capsule->mJoint[0] = 3;
+  capsule->mJoint[1] = 7;
+  capsule->mAttr[1] = 0x40;
+  capsule->mAttr[2] = 0x80;
+  res->addNode(capsule);
+  res->addNode(new uCoord);
+  return res;
+}
+
+TEST(ObjAdjResource, NodesFromTheRecordsWithATravelSlot) {
+  pawntest::TestWorld world;
+  uCoord unit;
+  rObjAdj* res = makeResource();
+  {
+    cObjAdj set;
+    ASSERT_TRUE(set.buildFromResource(&unit, res));
+    EXPECT_EQ(res->mRefCount, 2);
+    EXPECT_EQ(set.mpRes.get(), res);
+    EXPECT_EQ(set.getNum(), 4u);     // three records and the travel slot
+    EXPECT_EQ(set.getUseNum(), 2u);  // the third record is no node record
+    const AdjNode* sphere = set.getNode(0);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->mShape, u32(cNoxTree::kShapeSphere));
+    EXPECT_EQ(sphere->mType, u32(AdjNode::kTypeActive));
+    EXPECT_EQ(sphere->mAdjPri, AdjNode::kDefaultPri);
+    EXPECT_EQ(sphere->mWeight, 150.0f);
+    EXPECT_EQ(sphere->getRadius(), 30.0f);
+    EXPECT_EQ(sphere->getOffset(0), ZeVector3(0, 50, 0));
+    EXPECT_EQ(sphere->getJnt0(), cNoxTree::Node::kJointWorld);
+    EXPECT_EQ(sphere->mAttr1, 2u);
+    EXPECT_EQ(sphere->getUnit(), &unit);
+    const AdjNode* capsule = set.getNode(1);
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_EQ(capsule->mType, u32(AdjNode::kTypeFixed));
+    EXPECT_EQ(capsule->mWeight, AdjNode::kDefaultWeight);
+    EXPECT_EQ(capsule->getJnt0(), 3);
+    EXPECT_EQ(capsule->getJnt1(), 7);
+    EXPECT_EQ(capsule->getOffset(1), ZeVector3(0, 90, 0));
+    EXPECT_EQ(capsule->mAttr2, 0x40u);
+    EXPECT_EQ(capsule->mAttr3, 0x80u);
+    set.addTravelNode(40.0f);
+    EXPECT_EQ(set.getUseNum(), 3u);
+    // Building again lets go of the first build and holds the resource once.
+    ASSERT_TRUE(set.buildFromResource(&unit, res));
+    EXPECT_EQ(res->mRefCount, 2);
+    EXPECT_EQ(set.getUseNum(), 2u);
+    EXPECT_FALSE(set.buildFromResource(&unit, nullptr));
+    EXPECT_EQ(res->mRefCount, 1);
+    EXPECT_EQ(set.getNum(), 0u);
+    ASSERT_TRUE(set.buildFromResource(&unit, res));
+  }
+  EXPECT_EQ(res->mRefCount, 1);  // the set's destruction gave its hold back
+  res->release();
+}
+
+TEST(ObjAdjResource, NodeTableAndResourceAreProperties) {
+  pawntest::TestWorld world;
+  uCoord unit;
+  rObjAdj* res = makeResource();
+  cObjAdj set;
+  ASSERT_TRUE(set.buildFromResource(&unit, res));
+  ZePropertyList list;
+  set.registerProperties(&list);
+  EXPECT_NE(list.findProperty(ZeProperty::kGroup, "Node"), nullptr);
+  ZeProperty* nodes = list.findByName("mppNode");
+  ASSERT_NE(nodes, nullptr);
+  EXPECT_TRUE(nodes->isArray());
+  EXPECT_EQ(nodes->getCount(), 4u);
+  nodes->mIndex = 1;
+  EXPECT_EQ(nodes->getObject(), set.getNode(1));
+  // A node put into a free slot is owned by the set and counts as used.
+  cObjAdjTree tree;
+  AdjNode* extra = tree.createSphereNode(&unit)->castTo<AdjNode>();
+  nodes->mIndex = 3;
+  EXPECT_TRUE(nodes->setObject(extra));
+  EXPECT_EQ(set.getNode(3), extra);
+  EXPECT_EQ(set.getUseNum(), 4u);
+  ZeProperty* resource = list.findByName("mpRes");
+  ASSERT_NE(resource, nullptr);
+  EXPECT_EQ(resource->getObject(), res);
+  res->release();
+}
+
+// A set without a table gets one from the "mppNode" resize, as from "mNum".
+TEST(ObjAdjResource, ResizeMakesTheTableOnce) {
+  cObjAdj set;
+  ZePropertyList list;
+  set.registerProperties(&list);
+  ZeProperty* nodes = list.findByName("mppNode");
+  ASSERT_NE(nodes, nullptr);
+  EXPECT_TRUE(nodes->setCount(3));
+  EXPECT_EQ(set.getNum(), 3u);
+  nodes->setCount(5);
+  EXPECT_EQ(set.getNum(), 3u);
 }
 
 }  // namespace
