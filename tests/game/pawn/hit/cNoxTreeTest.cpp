@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/memory/ZeAllocator.h"
 #include "core/unit/uCoord.h"
+#include "game/pawn/sub/cSub.h"
+#include "render/model/uModel.h"
 #include "game/pawn/adjust/cObjAdjTree.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomOBB.h"
@@ -83,6 +87,45 @@ TEST(NoxTreeJoints, BindingsAndMissingJoints) {
   node->Jnt0 = ShapeNode::kJointWorld;
   EXPECT_TRUE(node->getJointPoint(0) == ZeVector3(1, 2, 3));
   delete node;
+}
+
+// On a model: joint numbers go through its joint map; a number outside 0-255
+// or one the map sends to 255 is no joint (identity), -1 the model's world.
+TEST(NoxTreeJoints, ModelJointsThroughTheJointMap) {
+  u8 map[256];
+  std::memset(map, 0xFF, sizeof(map));
+  uModel::Joint joints[2];
+  joints[0].mNo = 3;
+  joints[1].mNo = 200;
+  map[3] = 0;
+  map[200] = 1;
+  joints[0].mWorldMat.m[3] = ZeVector4{100, 0, 0, 1};
+  joints[1].mWorldMat = ZeMatrix::rotationY(cSub::kPi / 2);
+  joints[1].mWorldMat.m[3] = ZeVector4{0, 50, 0, 1};
+  uModel model;
+  model.mJoint = joints;
+  model.mJointNum = 2;
+  model.mpJointNoMap = map;
+  model.mWorldMat.m[3] = ZeVector4{0, 0, 7, 1};
+  cObjAdjTree tree;
+  ShapeNode* node = tree.createSphereNode(&model);
+  node->setOffset(0, {1, 2, 3});
+  const struct {
+    s16 joint;
+    ZeVector3 point;
+  } cases[] = {{3, {101, 2, 3}}, {200, joints[1].mWorldMat.transformPoint({1, 2, 3})}, {5, {1, 2, 3}}, {259, {1, 2, 3}}, {-3, {1, 2, 3}},
+               {ShapeNode::kJointWorld, {1, 2, 10}}};
+  for (const auto& c : cases) {
+    node->Jnt0 = c.joint;
+    const ZeVector3 p = node->getJointPoint(0);
+    EXPECT_NEAR(p.x, c.point.x, 1e-4f) << c.joint;
+    EXPECT_NEAR(p.y, c.point.y, 1e-4f) << c.joint;
+    EXPECT_NEAR(p.z, c.point.z, 1e-4f) << c.joint;
+  }
+  delete node;
+  model.mJoint = nullptr;  // the joints are the test's
+  model.mJointNum = 0;
+  model.mpJointNoMap = uModel::sNoJointMap;
 }
 
 TEST(NoxTreeShapes, RadiusChangeBoxesAndCollapsedRows) {
