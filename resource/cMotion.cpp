@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/unit/QuatOfRotation.h"
 #include "resource/cFileImage.h"
 
 namespace {
@@ -17,8 +18,6 @@ constexpr f32 kPackedScale = 1.0f / 4096.0f;
 // Code 7: angles in steps of pi/1022, the radial part in steps of 1/2047.
 constexpr f32 kPolarAngle = kPi / 1022.0f;
 constexpr f32 kPolarRadius = 1.0f / 2047.0f;
-// Below this |cos| the last key of code 6 blends on the sphere.
-constexpr f32 kSlerpLimit = 0.99999988f;
 
 template <class T>
 T readKey(const u8* p) {
@@ -60,21 +59,6 @@ inline ZeQuaternion nlerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t) {
   const f32 len = std::sqrt(dot4(r, r));
   if (len > 0.0f) r = weighted(r, 1.0f / len, r, 0.0f);
   return r;
-}
-
-// Spherical blend; the key's weight takes the sign of the cosine, and the
-// result is used as it stands.
-ZeQuaternion slerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t) {
-  const f32 c = dot4(a, b);
-  const f32 ac = std::fabs(c);
-  f32 wa = 1.0f - t, wb = t;
-  if (ac < kSlerpLimit) {
-    const f32 th = std::acos(ac);
-    const f32 s = std::sin(th);
-    wa = std::sin((1.0f - t) * th) / s;
-    wb = std::sin(t * th) / s;
-  }
-  return weighted(a, c < 0.0f ? -wa : wa, b, wb);
 }
 
 inline ZeVector3 refVector(const cMotion::Track& t) { return {t.mReference[0], t.mReference[1], t.mReference[2]}; }
@@ -215,7 +199,7 @@ ZeQuaternion walkedQuat(cMotion::TrackCursor* cursor, u32 count, f32 frame, f32 
   const WalkSpan s = walkKeys<8>(cursor, count, frame, endFrame, &toReference);
   const ZeQuaternion a = packedKey(t.mpKey + s.key * 8);
   if (s.t == 0.0f) return a;
-  if (s.last) return slerp(a, refQuat(t), s.t);
+  if (s.last) return quatSlerp(a, refQuat(t), s.t);
   return nlerp(a, toReference ? refQuat(t) : packedKey(t.mpKey + (s.key + 1) * 8), s.t);
 }
 

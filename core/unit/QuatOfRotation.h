@@ -1,5 +1,5 @@
-// The quaternion of a matrix's rotation rows, shared by the positioned unit
-// and the physics bridge.
+// Quaternions and rotation rows, and the short-arc blend, shared by the
+// positioned unit, the physics bridge, motions and thrown objects.
 #pragma once
 
 #include "core/math/ZeMatrix.h"
@@ -11,3 +11,7 @@ ZeQuaternion quatOfRotationRows(const ZeMatrix& m);
 // The rotation rows 0-2 of a quaternion (x, y, z, w), row-vector convention;
 // row 3 and the fourth column are left as they are.
 void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m);
+// Spherical blend from a toward b by t on the shorter arc (a's weight takes
+// the sign of the dot product), plain weights when the two nearly coincide;
+// the result is not renormalised.
+ZeQuaternion quatSlerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t);

@@ -44,6 +44,22 @@ void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m) {
   m[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
 }
 
+ZeQuaternion quatSlerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t) {
+  // Past this cosine the arc is too short for its sine to divide by.
+  constexpr f32 kSlerpLimit = 0.99999988f;
+  const f32 c = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  const f32 ac = std::fabs(c);
+  f32 wa = 1.0f - t, wb = t;
+  if (ac < kSlerpLimit) {
+    const f32 th = std::acos(ac);
+    const f32 s = std::sin(th);
+    wa = std::sin((1.0f - t) * th) / s;
+    wb = std::sin(t * th) / s;
+  }
+  if (c < 0.0f) wa = -wa;
+  return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
 ZeQuaternion quatOfRotationRows(const ZeMatrix& m) {
   f32 q[4];  // x, y, z, w
   const f32 t = m[0][0] + m[1][1] + m[2][2];

@@ -40,7 +40,6 @@ constexpr s32 kBounceLimitDecay = 1, kBounceLimit = 5;
 // Setting word of the session: 1 lets players' throws hit their teammates.
 constexpr s32 kFriendlyHitWord = 2;
 constexpr f32 kRollFactor = 0.2f;
-constexpr f32 kSlerpLinear = 0.9999998807907104f;
 
 ZeVector3 normalised(const ZeVector3& v) {
   const f32 len = v.length();
@@ -62,25 +61,6 @@ ZeQuaternion quatOfQuat(const ZeQuaternion& q) {
   ZeMatrix m;
   rotationRowsOfQuat(q, m);
   return quatOfRotationRows(m);
-}
-
-// From a toward b by t on the shorter arc; not renormalised.
-ZeQuaternion slerp(ZeQuaternion a, const ZeQuaternion& b, f32 t) {
-  f32 dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  f32 sign = 1.0f;
-  if (dot < 0) {
-    dot = -dot;
-    sign = -1.0f;
-  }
-  f32 wa = 1.0f - t, wb = t;
-  if (dot < kSlerpLinear) {
-    const f32 theta = std::acos(dot);
-    const f32 s = std::sin(theta);
-    wa = std::sin((1.0f - t) * theta) / s;
-    wb = std::sin(t * theta) / s;
-  }
-  wa *= sign;
-  return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
 f32 frameSeconds() {
@@ -420,7 +400,7 @@ void cParabola::roll(f32 step) {
   flight::setRow(m, (k + 1) % 3, side.cross(A2));
   flight::setRow(m, (k + 2) % 3, side);
   const ZeQuaternion target = quatOfRotationRows(m);
-  mQuat = flight::slerp(flight::quatOfQuat(mQuat), target, flight::kRollFactor);
+  mQuat = quatSlerp(flight::quatOfQuat(mQuat), target, flight::kRollFactor);
   const f32 omega = (axisNo == 2 || axisNo == 5) ? mRollSpd.y : (axisNo == 3 || axisNo == 6) ? mRollSpd.z : mRollSpd.x;
   const f32 half = 0.5f * omega * step;
   const f32 sh = std::sin(half);
