@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
 #include "core/unit/uCoord.h"
 #include "game/enemy/uEm10.h"
@@ -350,6 +354,39 @@ TEST_F(ParabolaFlight, UpdateStaysWithinTwoQueriesAndEightCasts) {
   EXPECT_GT(bounces, 0u);
   EXPECT_EQ(maxQueries, 2u);
   EXPECT_EQ(maxCasts, 8u);
+}
+
+// A sphere node has no axis (its two ends are its centre): after a tested
+// contact a stage bounce keeps the surface's normal rather than none.
+TEST_F(ParabolaFlight, SphereNodeBounceKeepsTheSurfaceNormal) {
+  Carrier carrier(ZeVector3(0, 30, 0), ZeVector3(0, 30, 0), 10);
+  uCoord other;
+  carrier.touch(&other, ZeVector3(400, 30, 0), 15);  // off the node: cast, never found
+  launch(ZeVector3(0, 30, 0), ZeVector3(50, -300, 0));
+  ASSERT_EQ(flyToEvent(&carrier.set), cParabola::kResultBounce);
+  EXPECT_EQ(flight.mbHitScr, 1);
+  EXPECT_EQ(flight.mHitPlane, ZeVector3(0, 1, 0));
+  EXPECT_GT(flight.mMoveSpd.y, 0.0f);
+  EXPECT_NEAR(flight.mPos.y, 10.0f + flight.mMoveSpd.y * kStep, 1e-2f);
+}
+
+TEST(ParabolaRecord, PropertyPageInOrder) {
+  cParabola p;
+  ZePropertyList list;
+  p.registerProperties(&list);
+  const char* names[] = {"mRno",      "Result",     "mPos",      "mQuat",    "mRollSpd",    "mMoveSpd",  "mEstTime",
+                         "mThrowSet", "mThrowPos",  "mThrowAng", "mThrowDist", "RotAxisNo", "mDecay",    "mbLanding",
+                         "mHitCounter", "mHitPos", "mHitPlane", "mHitFlag", "mScrMaterial", "RefrectPower"};
+  ASSERT_NE(list.findProperty(ZeProperty::kGroup, "cParabola"), nullptr);
+  // The registered names after the page opens, in the order they were added.
+  std::vector<std::string> order;
+  bool inPage = false;
+  for (u32 i = 0; i < list.count(); ++i) {
+    const ZeProperty* property = list.getAt(i);
+    if (property->mType == ZeProperty::kGroup) inPage = std::strcmp(property->mpName, "cParabola") == 0;
+    else if (inPage && property->mType != ZeProperty::kGroupEnd) order.push_back(property->mpName);
+  }
+  EXPECT_EQ(order, std::vector<std::string>(std::begin(names), std::end(names)));
 }
 
 TEST(Turbo, RisesAfterThreeHeldUnitsAndDropsOnRelease) {
