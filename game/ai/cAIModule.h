@@ -4,6 +4,9 @@
 // own work is not here yet.
 #pragma once
 
+#include <vector>
+
+#include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "resource/cResourceRef.h"
 
@@ -38,8 +41,35 @@ public:
   void releaseGraph() { setNavigationMesh(nullptr); }
   bool hasGraph() const { return mMesh.get() != nullptr; }
 
+  // One face of the search graph: a triangle and the faces across its edges
+  // (-1: none). The mesh's reader fills the graph; callers and tests may too.
+  struct Node {
+    ZeVector3 mVertex[3];
+    s32 mLink[3] = {-1, -1, -1};
+    ZeVector3 getCenter() const { return (mVertex[0] + mVertex[1] + mVertex[2]) * (1.0f / 3.0f); }
+  };
+  // The start and goal of the next trace.
+  struct Query {
+    const Node* mpStart = nullptr;
+    const Node* mpGoal = nullptr;
+    u32 mValue = 0;
+  };
+  static constexpr f32 kProbeRaise = 5.0f;
+  static constexpr f32 kSearchLimit = 100000.0f;
+
+  // The face under the position (probe raised 5; the highest one below the
+  // probe), else the face whose centre is nearest within the search limit;
+  // null when none.
+  const Node* findNodeAt(const ZeVector3& position) const;
+  void setQuery(const Node* start, const Node* goal, u32 value);
+  const Query& getQuery() const { return mQuery; }
+  s32 getNodeIndex(const Node* node) const;
+
+  std::vector<Node> mNode;
+
 private:
   cResourceRef mMesh;
+  Query mQuery;
 };
 
 // The way-point graph: the game's navigation module.
