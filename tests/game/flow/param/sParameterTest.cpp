@@ -6,6 +6,8 @@
 #include <random>
 
 #include "core/unit/cUnit.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
 
 namespace {
@@ -236,11 +238,27 @@ TEST(Parameter, StorySectionOfAProgressNumber) {
   } cases[] = {{0, 0}, {1099, 0}, {1100, 1}, {1150, 2}, {11600, 117}, {39999, 117},
                {40000, 118}, {65534, 118}, {65535, 120}, {0xffffffff, 120}};
   for (const Case& c : cases) {
-    EXPECT_EQ(sParameter::getScenoIndex(c.mProgress), c.mIndex) << c.mProgress;
-    const sParameter::SCENO_INFO_STRUCT* row = sParameter::getScenoInfo(c.mProgress);
+    EXPECT_EQ(sParameter::findScenoIndex(c.mProgress), c.mIndex) << c.mProgress;
+    const sParameter::SCENO_INFO_STRUCT* row = sParameter::findScenoInfo(c.mProgress);
     EXPECT_EQ(row, c.mIndex == 120 ? nullptr : &sParameter::sScenoTable[c.mIndex]) << c.mProgress;
   }
-  EXPECT_EQ(sParameter::getScenoInfo(1150)->mSceNo, 1120u);
+  EXPECT_EQ(sParameter::findScenoInfo(1150)->mSceNo, 1120u);
+}
+
+TEST(Parameter, LiveStorySectionFollowsTheLiveProgressNumber) {
+  EXPECT_EQ(sParameter::getScenoIndex(), sParameter::kScenoNone);  // no information manager
+  EXPECT_EQ(sParameter::getScenoInfo(), nullptr);
+  sInfoMan info;
+  s32& progress = info.getLiveGameInfo().mProgress.mProgress;
+  struct Case {
+    s32 mProgress;
+    u32 mIndex;
+  } cases[] = {{0, 0}, {1100, 1}, {1150, 2}, {40000, 118}, {65535, 120}, {-1, 120}};
+  for (const Case& c : cases) {
+    progress = c.mProgress;
+    EXPECT_EQ(sParameter::getScenoIndex(), c.mIndex) << c.mProgress;
+    EXPECT_EQ(sParameter::getScenoInfo(), sParameter::findScenoInfo(u32(c.mProgress))) << c.mProgress;
+  }
 }
 
 // The first row of `table` that `matches` accepts, or null: the plain scan
@@ -289,6 +307,6 @@ TEST(Parameter, KeySearchesAgreeWithAPlainScanOnSeededKeys) {
         sceWant = r;
         break;
       }
-    ASSERT_EQ(sParameter::getScenoIndex(progress), sceWant) << progress;
+    ASSERT_EQ(sParameter::findScenoIndex(progress), sceWant) << progress;
   }
 }
