@@ -28,6 +28,7 @@
 #include "game/flow/manager/sShell.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/physics/sNoxHavok.h"
+#include "game/flow/script/cFSMOrder.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/cStartPosTable.h"
@@ -212,6 +213,10 @@ cAIPositionEvaluationFuncList* makeNoxFuncList() {
 // The AI modules, registered in the order the AI system runs them.
 void sNoxMain::configureAI() {
   if (!mpAI) return;
+  // The stage's path finder comes first: AI users that ask for a path finder
+  // by class alone find it.
+  if (!mpAI->registerPathFinding())
+    ZeError::fatal(ZeMessageSink::global(), "sNoxMain: AI object %s could not be created\n", sAI::kPathFindingName);
   cAITerrainAnalyzerList* analyzers =
       madeNoxAI(new cAITerrainAnalyzerList("TerrainAnalyzerList"), "TerrainAnalyzerList");
   analyzers->addAnalyzer(madeNoxAI(makeNoxVisibility("VisibilityHigh", 0, 180.0f), "VisibilityHigh"));
@@ -220,17 +225,17 @@ void sNoxMain::configureAI() {
   mpAI->registerModule(analyzers);
   cAIWayPoint* wayPoint = madeNoxAI(new cAIWayPoint("WayPoint"), "WayPoint");
   mpAI->registerModule(wayPoint);
-  cAIPositionPickUp* pickUp = madeNoxAI(new cAIPositionPickUp("PositionPickUp", wayPoint), "PositionPickUp");
-  mpAI->registerModule(pickUp);
-  pickUp->setEvaluationFuncList(makeNoxFuncList());
+  mpAI->registerModule(
+      madeNoxAI(new cAIPositionPickUp("PositionPickUp", wayPoint, makeNoxFuncList()), "PositionPickUp"));
   cAINavMeshCostManager* cost =
       madeNoxAI(new cAINavMeshCostManager("NavMeshCostManager"), "NavMeshCostManager");
   mpAI->registerModule(cost);
-  cost->setPathFinding(mpAI->findModule<cAIPathFinding>());
+  cost->setPathFinding(mpAI->findPathFinding(nullptr));
   cost->setEnable(true);
   cost->setCostInfo(0, "cost_a", 10.0f, 180.0f, kNoxCostLimit, 0);
   mpAI->registerModule(madeNoxAI(new cAIFlockManager("FlockManager", kNoxFlockValue), "FlockManager"));
   mpAI->registerModule(madeNoxAI(new cAIFSMManager("FSM"), "FSM"));
+  cFSMOrder::registerAllOrderClasses();
 }
 
 // The scenes clear to opaque black; the batcher's depth-blend bands and
