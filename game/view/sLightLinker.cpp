@@ -1,3 +1,4 @@
+// The light linker: its link resources.
 #include "game/view/sLightLinker.h"
 
 ZE_DTI_DEFINE(sLightLinker, cSystem, 0, 0)

@@ -1,5 +1,6 @@
 // The light linker: binds lights to the units they reach. This form holds the
-// system's place in the game's start-up and frame; its own work is not here yet.
+// system's place in the game's start-up and frame, its link resources and the
+// shadow quality setting; its own work is not here yet.
 #pragma once
 
 #include <vector>
@@ -35,8 +36,17 @@ public:
   // Drops the link resource and every added one.
   void reset();
 
+  // The shadow quality of the "ShadowQuality" setting: 0 low, 1 middle, 2
+  // high; other values change nothing.
+  void setShadowQuality(u32 quality) {
+    if (quality <= kShadowHigh) mShadowQuality = quality;
+  }
+  u32 getShadowQuality() const { return mShadowQuality; }
+  static constexpr u32 kShadowHigh = 2;
+
 private:
   static sLightLinker* spInstance;
   cResourceRef mLink;
   std::vector<cResource*> mAdded;
+  u32 mShadowQuality = kShadowHigh;
 };

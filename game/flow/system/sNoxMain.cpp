@@ -114,6 +114,7 @@ sNoxMain::sNoxMain() : cNoxMainState(this) {
   makeSaveFolder(nullptr, 0);
   createSystems();
   setFrameRate(mFrameRateMode);  // also resets the frame timing
+  setShadowQuality(u32(mShadowQuality));
   registerItems();
   mRandom.seed(kRandomSeed);
   configureAI();
@@ -137,7 +138,9 @@ void sNoxMain::registerItems() {
   sApp::Binding frameRate = sApp::bindField(this, "FrameRate", &mFrameRateMode);
   frameRate.mpSetInt = [](void* owner, s32 value) { static_cast<sNoxMain*>(owner)->setFrameRate(value); };
   app->addChoiceItem(frameRate, sApp::kGroupDisplay, kNoxFrameRateChoices);
-  app->addChoiceItem(sApp::bindField(this, "ShadowQuality", &mShadowQuality), g, kNoxLevel3Choices);
+  sApp::Binding shadow = sApp::bindField(this, "ShadowQuality", &mShadowQuality);
+  shadow.mpSetInt = [](void* owner, s32 value) { static_cast<sNoxMain*>(owner)->setShadowQuality(u32(value)); };
+  app->addChoiceItem(shadow, g, kNoxLevel3Choices);
   app->addChoiceItem(sApp::bindField(this, "LOD", &mLODQuality), g, kNoxLevel3Choices);
   app->addChoiceItem(sApp::bindField(this, "Joint", &mJointQuality), g, kNoxLevel2Choices);
   app->addChoiceItem(sApp::bindField(this, "Adhesion", &mAdhesionQuality), g, kNoxLevel2Choices);
@@ -404,6 +407,12 @@ sNoxMain::~sNoxMain() {
   // Every system is gone: nothing allocated from the heaps remains.
   if (mbOwnsHeaps) ZeHeapAllocator::destroyStartupHeaps();
   mbOwnsHeaps = false;
+}
+
+void sNoxMain::setShadowQuality(u32 v) {
+  if (v > 2) return;
+  mShadowQuality = s32(v);
+  if (mpLightLinker) mpLightLinker->setShadowQuality(v);
 }
 
 u32 sNoxMain::renderWorkBufferSize(u32 jobThreads) {

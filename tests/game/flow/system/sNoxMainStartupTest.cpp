@@ -20,6 +20,7 @@
 #include "game/ai/sAI.h"
 #include "game/flow/script/cFSMOrder.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/view/sLightLinker.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sMouse.h"
 #include "platform/os/Clock.h"
@@ -441,6 +442,18 @@ TEST_F(NoxMainStartup, PropertyPageHasTheSettingsSwitchesAndSystems) {
     ASSERT_NE(p, nullptr) << key;
     EXPECT_TRUE(p->mAttribute & ZeProperty::kAttrAccessor) << key;
   }
+  // "ShadowQuality" reaches the light linker from the settings and the page.
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_NE(linker, nullptr);
+  EXPECT_EQ(linker->getShadowQuality(), 1u);  // set through the page above
+  sApp::Item* shadow = app.getItem(u32(app.findItem("ShadowQuality", 0xFFFF)));
+  ASSERT_TRUE(shadow->setText("LOW"));
+  EXPECT_EQ(main.mShadowQuality, 0);
+  EXPECT_EQ(linker->getShadowQuality(), 0u);
+  shadow->setInt(5);  // no such choice
+  EXPECT_EQ(linker->getShadowQuality(), 0u);
+  ASSERT_TRUE(list.findByName("mShadowQuality")->set(u32(2)));
+  EXPECT_EQ(linker->getShadowQuality(), 2u);
 }
 
 // The loading left the program in the resource folder; it leaves where the
