@@ -150,6 +150,24 @@ TEST_F(ObjModelSpawn, UnknownClassNothingAndSecondSpawnNullWhileTheFirstLives) {
   EXPECT_EQ(spawn(0, 2)->getMoveLine(), 5u);
 }
 
+TEST_F(ObjModelSpawn, ACoordinatePlacementNamesItsUnit) {
+  addList(0, {"uOmTest5", "uOmTestLine2322"});
+  om().getSetInfo(0, 0)->castTo<cSetInfo>()->mName = "door_left";
+  rLayout* list = om().getSetList(0);
+  cSetInfo* plain = new cSetInfo;  // a record that is no coordinate record
+  plain->mName = "ignored";
+  list->addSetInfo(new rLayout::SetInfo("uOmTest5", plain));
+  struct Case {
+    s32 mNo;
+    const char* mName;
+  } cases[] = {{0, "door_left"}, {1, ""}, {2, ""}};
+  for (const Case& c : cases) {
+    uObjModel* unit = spawn(0, c.mNo);
+    ASSERT_NE(unit, nullptr) << c.mNo;
+    EXPECT_STREQ(unit->mModelName.getText(), c.mName) << c.mNo;
+  }
+}
+
 TEST_F(ObjModelSpawn, DemoPlaySpawnsNoPlainBreakableAndTheStopBitNothing) {
   addList(0, {"uOmTestBreak", "uOmTest5"});
   game().mDemoPlay = 1;
