@@ -28,8 +28,6 @@ public:
   u32 mViewMask = 0;      // bit v: seen by view v at the last pass
   u8 mViewLod[kViewNum] = {kLodNone, kLodNone, kLodNone, kLodNone};
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one
-  u8 mbScrAdjOn = 1;            // the stage push-out helper runs
-  u32 mGroundRef = 0;           // non-zero while the push-out helper holds a ground polygon
   ZeVector3 mPrevPos{0, 0, 0};  // position at the end of the last move
   u32 mGrabLink = 0;            // non-zero while linked to a grab
 

@@ -53,6 +53,7 @@
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxLight.h"
+#include "game/view/sNoxPad.h"
 #include "game/view/sNoxShader.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sInput.h"
@@ -269,7 +270,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpShader, 3, "sNoxShader", new sNoxShader);
   sLoadMan::setAfterLoadHook(&sNoxShader::afterLoad);
   NOX_CREATE(mpTool, 4, "sNoxTool", new sNoxTool);
-  NOX_CREATE(mpPad, 5, "sNoxPad", new sPad);
+  NOX_CREATE(mpPad, 5, "sNoxPad", new sNoxPad);
   mpShader->setTextureFilter(kNoxTextureFilter);
   NOX_CREATE(mpMouse, 6, "sMouse", new sMouse);
   NOX_CREATE(mpKeyboard, 7, "sKeyboard", new sKeyboard);
