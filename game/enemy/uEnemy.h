@@ -1,7 +1,8 @@
 // The enemy base: what the enemy manager reads and writes of every enemy (its
-// spawn serial, death report, level-of-detail state, splash state, grab link)
-// and the two hooks the manager calls (host spawn, first found dead). The blast
-// source kind of an enemy's landings and falls is told by this class.
+// spawn serial, death report, level-of-detail state, splash state, grab link),
+// what the kill record reads of it, and the two hooks the manager calls (host
+// spawn, first found dead). The blast source kind of an enemy's landings and
+// falls is told by this class.
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -30,6 +31,13 @@ public:
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one
   ZeVector3 mPrevPos{0, 0, 0};  // position at the end of the last move
   u32 mGrabLink = 0;            // non-zero while linked to a grab
+  // What the kill record reads: the special-kill mark (a kill that raises the
+  // killer's special-kill count), the enemy's state flags (bit 0: a weak spot
+  // is open, which makes a critical kill) and its part flags (bit 0: the weak
+  // spot's part is broken).
+  u8 mbSpecialKill = 0;
+  u32 mStateFlag = 0;
+  u32 mPartFlag = 0;
 
   u32 mHostSpawnCalls = 0;
   u32 mFoundDeadCalls = 0;
