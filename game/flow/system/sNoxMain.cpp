@@ -52,6 +52,7 @@
 #include "game/view/sCubeMapInterp.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
 #include "game/view/sNoxLight.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/sNoxShader.h"
@@ -295,7 +296,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpGpuParticle, 23, "sGpuParticle", new sGpuParticle);
   NOX_CREATE(mpLoadMan, 24, "sLoadMan", new sLoadMan);
   NOX_CREATE(mpUnit, 25, "sUnit", new sUnit);
-  NOX_CREATE(mpEffectVFR, 26, "sNoxEffect", new sEffect);
+  NOX_CREATE(mpEffectVFR, 26, "sNoxEffect", new sNoxEffect);
   NOX_CREATE(mpParameter, 27, "sParameter", new sParameter);
   NOX_CREATE(mpPlayer, 28, "sPlayer", new sPlayer);
   NOX_CREATE(mpEnemy, 29, "sEnemy", new sEnemy);

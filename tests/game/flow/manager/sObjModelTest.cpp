@@ -540,7 +540,8 @@ TEST_F(ObjModelStageWorld, PlacedObjectsTakeTheDefaultLightGroupAndGoToTheStageD
 }
 
 TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinkingInTheZone) {
-  sNoxEffect effects;
+  sNoxEffect& effects = *sNoxEffect::get();
+  effects.clearRecords();
   addList(0, {"uOmTest5", "uOmTest5", "uOmTest5", "uOmTest5"});
   uObjModel* sinking = spawn(0, 0);
   uObjModel* outside = spawn(0, 1);

@@ -126,7 +126,7 @@ struct NeighbourFixture : ::testing::Test {
     ASSERT_TRUE(mAI->registerModule(mWayPoint));
     ASSERT_TRUE(mAI->registerModule(mPickUp));
     mScenario = std::make_unique<sScenario>();
-    mEffects = std::make_unique<sNoxEffect>();
+    mEffects = sNoxEffect::get();  // the main system's: it registers a settings item
     mLinker = std::make_unique<sLightLinker>();
     mCubeMaps = std::make_unique<sCubeMapInterp>();
     mMessages = std::make_unique<sMessage>();
@@ -141,7 +141,6 @@ struct NeighbourFixture : ::testing::Test {
     mMessages.reset();
     mCubeMaps.reset();
     mLinker.reset();
-    mEffects.reset();
     mScenario.reset();
     mAI.reset();
     mUnits.reset();
@@ -169,7 +168,7 @@ struct NeighbourFixture : ::testing::Test {
   cAIWayPoint* mWayPoint = nullptr;
   cAIPositionPickUp* mPickUp = nullptr;
   std::unique_ptr<sScenario> mScenario;
-  std::unique_ptr<sNoxEffect> mEffects;
+  sNoxEffect* mEffects = nullptr;
   std::unique_ptr<sLightLinker> mLinker;
   std::unique_ptr<sCubeMapInterp> mCubeMaps;
   std::unique_ptr<sMessage> mMessages;
