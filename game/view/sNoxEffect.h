@@ -1,7 +1,7 @@
 // The game's effect system: the engine's effect system that the main system
 // makes, with what the game asks of it so far: spawning a core effect by key
-// at a point, the hit effect of a physics contact, and the stage's area
-// effects. Until the effect units exist, each request is kept in a
+// at a point, the hit effect of a physics contact, the stage's area effects
+// and the event mode. Until the effect units exist, each request is kept in a
 // fixed record list that tools and tests read back.
 #pragma once
 
@@ -62,6 +62,10 @@ public:
   // The stage's area effects ("aef"), held by one reference; null drops them.
   void setStageEffectList(cResource* resource) { mStageEffectList.set(resource); }
   cResource* getStageEffectList() const { return mStageEffectList.get(); }
+
+  // Event (cut-scene) mode, which effect units, players and weapons read.
+  void setEventMode(bool on) { mIsEventMode = on; }
+  bool mIsEventMode = false;
 
 private:
   cResourceRef mStageEffectList;
