@@ -44,7 +44,7 @@ class uEnemyTestNoSplash : public uEnemy {
 public:
   uEnemyTestNoSplash() = default;
 };
-ZE_DTI_DEFINE(uEnemyTestNoSplash, uEnemy, 0, 0x03006300)
+ZE_DTI_DEFINE(uEnemyTestNoSplash, uEnemy, 0, 0x03006380)
 
 namespace {
 

@@ -83,7 +83,7 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   uPlayer* p = mPlayers->createPlayerFromInfo(1);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->getDTI(), &tuPlayerMgrB::DTI);
-  EXPECT_EQ(p->getKindId(), 0x01007201u);
+  EXPECT_EQ(p->getKindId(), 0x01007281u);
   EXPECT_EQ(p->mSlotNo, 1);
   EXPECT_NE(p->mSerial, 0u);
   EXPECT_TRUE(p->isFix());
@@ -106,7 +106,7 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   EXPECT_EQ(mPlayers->createPlayerFromInfo(4), nullptr);
   EXPECT_EQ(mPlayers->createPlayerFromInfo(1), nullptr);
   // A kind id word without a class gives null too.
-  fillRecord(3, 0x01007f00);
+  fillRecord(3, 0x01007f80);
   EXPECT_EQ(mPlayers->createPlayerFromInfo(3), nullptr);
   EXPECT_EQ(mPlayers->getPlayerNum(), 1);
 }

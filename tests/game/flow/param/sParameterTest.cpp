@@ -51,7 +51,7 @@ ZeObject* ParamTestEmNoRow::DTIType::newInstance() { return new ParamTestEmNoRow
 constinit ParamTestPlayer::DTIType ParamTestPlayer::DTI{"ParamTestPlayer", &cUnit::DTI, sizeof(ParamTestPlayer),
                                                         0x03001000, 0};
 ZeObject* ParamTestPlayer::DTIType::newInstance() { return new ParamTestPlayer; }
-ZE_DTI_DEFINE(ParamTestWeapon, cUnit, 0, 0x0701435a)
+ZE_DTI_DEFINE(ParamTestWeapon, cUnit, 0, 0x070143da)
 
 namespace {
 class ParamTestRecord final : public ZeObject {
@@ -59,11 +59,11 @@ class ParamTestRecord final : public ZeObject {
 };
 }  // namespace
 // A weapon id past the weapon table, an item, an enemy and an object.
-ZE_DTI_DEFINE_WITH(ParamTestRecord, &ZeObject::DTI, 0, 0x0719005a, ZE_DTI_NONE)
+ZE_DTI_DEFINE_WITH(ParamTestRecord, &ZeObject::DTI, 0, 0x071900da, ZE_DTI_NONE)
 namespace {
-ParamTestRecord::DTIType sParamTestItem{"ParamTestItem", &ZeObject::DTI, 8, 0x07fe015a, 0};
-ParamTestRecord::DTIType sParamTestEnemy{"ParamTestEnemy", &ZeObject::DTI, 8, 0x03fe005a, 0};
-ParamTestRecord::DTIType sParamTestObject{"ParamTestObject", &ZeObject::DTI, 8, 0x06fe005a, 0};
+ParamTestRecord::DTIType sParamTestItem{"ParamTestItem", &ZeObject::DTI, 8, 0x07fe01da, 0};
+ParamTestRecord::DTIType sParamTestEnemy{"ParamTestEnemy", &ZeObject::DTI, 8, 0x03fe00da, 0};
+ParamTestRecord::DTIType sParamTestObject{"ParamTestObject", &ZeObject::DTI, 8, 0x06fe00da, 0};
 ZeDTIRegistrar sParamTestRegistrars[] = {ZeDTIRegistrar(sParamTestItem), ZeDTIRegistrar(sParamTestEnemy),
                                          ZeDTIRegistrar(sParamTestObject)};
 }  // namespace
@@ -150,12 +150,12 @@ TEST(Parameter, WeaponGroupAnswersByTheClassKind) {
     u32 mClassId;
     u32 mWant;
   } cases[] = {
-      {0x0701435a, sParameter::sWeaponTable[0x43].mWepGroup},  // a weapon class
-      {0x0719005a, 0},                                          // weapon id past the table
-      {0x07fe015a, 0},                                          // another item
-      {0x03fe005a, sParameter::kEnemyWepGroup},                 // an enemy
-      {0x06fe005a, 0},                                          // an object
-      {0x0701025a, 0},                                          // no registered class
+      {0x070143da, sParameter::sWeaponTable[0x43].mWepGroup},  // a weapon class
+      {0x071900da, 0},                                          // weapon id past the table
+      {0x07fe01da, 0},                                          // another item
+      {0x03fe00da, sParameter::kEnemyWepGroup},                 // an enemy
+      {0x06fe00da, 0},                                          // an object
+      {0x070102da, 0},                                          // no registered class
   };
   EXPECT_NE(sParameter::sWeaponTable[0x43].mWepGroup, 0u);
   for (const Case& c : cases) EXPECT_EQ(sParameter::getWepGroupOf(c.mClassId), c.mWant) << std::hex << c.mClassId;
