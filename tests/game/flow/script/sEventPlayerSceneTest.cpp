@@ -15,8 +15,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/interface/sActionButton.h"
 #include "game/interface/sMessage.h"
 #include "game/net/cNetRecordGame.h"
@@ -267,8 +268,15 @@ TEST_F(EventScene, TheProgramsOwnWiringReachesTheGamesSystems) {
   EXPECT_EQ(sound->getStreamQueueCount(), queued + 2);
   EXPECT_EQ(ev.getMainStreamNo(), 1u);
 
-  // The end gives everything back.
+  // The end gives everything back; in demo play the sound system goes back
+  // to its screen mode.
+  sNoxSound* gameSound = sNoxSound::get();
+  ASSERT_NE(gameSound, nullptr);
+  gameSound->setMode(0);
+  gs.mDemoPlay = 1;
   ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, int(kSceneFrames)));
+  gs.mDemoPlay = 0;
+  EXPECT_EQ(gameSound->getMode(), u32(sNoxSound::kModeScreen));
   EXPECT_FALSE(effects->mIsEventMode);
   EXPECT_FALSE(linker->isEventMode());
   EXPECT_FALSE(linker->isEventSetUp());
