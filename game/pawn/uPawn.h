@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
-#include "game/pawn/cObjAdj.h"
+#include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/uWork.h"
 #include "platform/physics/Physics.h"
 

@@ -1,12 +1,62 @@
-// The game's stage collision probes.
+// The game's stage collision system and its queries.
 #include "game/view/sNoxCollision.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "game/pawn/adjust/cObjAdjTree.h"
 #include "geometry/ZeGeomRecords.h"
+#include "geometry/collision/sCollisionCollider.h"
 #include "geometry/collision/sCollisionQuery.h"
 
 ZE_DTI_DEFINE(sNoxCollision, sCollision, 0, 0)
+
+namespace {
+
+// Per-thread work buffers of the two node lists the game fills: the hit
+// system's list 0 and the push-out's list 1.
+constexpr u32 kHitListMask = 1, kAdjListMask = 2;
+constexpr u32 kListNodes = 512, kHitListPairs = 256, kAdjListPairs = 512;
+
+ZeVector3 turnY(const ZeVector3& local, const ZeVector3& position, f32 angle) {
+  const f32 s = std::sin(angle), c = std::cos(angle);
+  return ZeVector3(local.x * c + local.z * s + position.x, local.y + position.y,
+                   -local.x * s + local.z * c + position.z);
+}
+
+bool insideSweepLimit(const ZeVector3& p) {
+  constexpr f32 limit = sNoxCollision::kSweepLimit;
+  return p.x > -limit && p.x < limit && p.y > -limit && p.y < limit && p.z > -limit && p.z < limit;
+}
+
+}  // namespace
+
+sNoxCollision::sNoxCollision() {
+  setWallDegree(kGameWallDegree);
+  // The hit trees come with the hit sets' node family.
+  mpTree[kTreeObjAdj] = new cObjAdjTree;
+  reserveNodeLists(kHitListMask, kListNodes, kHitListPairs);
+  reserveNodeLists(kAdjListMask, kListNodes, kAdjListPairs);
+}
+
+sNoxCollision::~sNoxCollision() {
+  // The trees go before the engine part: their nodes are gone by now.
+  for (cNoxTree*& tree : mpTree) {
+    delete tree;
+    tree = nullptr;
+  }
+}
+
+sNoxCollision* sNoxCollision::get() {
+  sCollision* system = sCollision::get();
+  return system ? system->castTo<sNoxCollision>() : nullptr;
+}
+
+void sNoxCollision::setTree(u32 n, cNoxTree* tree) {
+  if (n >= kTreeNum || mpTree[n] == tree) return;
+  delete mpTree[n];
+  mpTree[n] = tree;
+}
 
 u32 sNoxCollision::checkLineSimple(const ZeVector3& position, const ZeVector3& direction, LineHit* hit, cUnit*) {
   sCollision* system = sCollision::get();
@@ -22,4 +72,110 @@ u32 sNoxCollision::checkLineSimple(const ZeVector3& position, const ZeVector3& d
   hit->mAttr = info.mpTriangle ? info.mpTriangle->mAttr : 0;
   hit->mPoint = info.mPoint;
   return flags;
+}
+
+// ---- hit callbacks ----
+
+void sNoxCollision::fillHitPolygon(const HitRecord* hit, HitPolygon* out, bool ownWord1) {
+  if (!hit || !out || !hit->mpTriangle || isHandleNone(hit->mHandle)) return;
+  // The 16 bytes after the filter word are the polygon's attribute words 0-3.
+  u32 attr[4];
+  static_assert(sizeof(attr) == sizeof(hit->mpTriangle->mUnused1));
+  std::memcpy(attr, hit->mpTriangle->mUnused1, sizeof(attr));
+  out->mWord[HitPolygon::kAttr0] = attr[0];
+  out->mWord[HitPolygon::kAttr1] = ownWord1 ? attr[1] : 0xFFFFFFFFu;
+  out->mWord[HitPolygon::kAttr2] = attr[2];
+  out->mWord[HitPolygon::kAttr3] = attr[3];
+  out->mWord[HitPolygon::kFilter] = hit->mpTriangle->mAttr;
+  out->mWord[HitPolygon::kPart] = hit->mPart;
+}
+
+void sNoxCollision::reportHitPolygon(void*, HitRecord* hit, void* argument) {
+  fillHitPolygon(hit, static_cast<HitPolygon*>(argument), false);
+}
+
+void sNoxCollision::reportSweepPolygon(void*, HitRecord* hit, void* argument) {
+  fillHitPolygon(hit, static_cast<HitPolygon*>(argument), true);
+}
+
+namespace {
+
+// A query record of the game's: the masks, every group, no skipped entry.
+sCollision::QueryInfo makeQuery(u32 typeMask, u32 attrMask, sCollision::QueryInfo::HitCallback callback,
+                                sNoxCollision::HitPolygon* out) {
+  sCollision::QueryInfo info = sCollision::QueryInfo::kDefault;
+  info.mTypeMask = typeMask;
+  info.mAttrMask = attrMask;
+  info.mGroupMask = ~u64(0);
+  info.mpSelfNode = nullptr;
+  // The callback only runs with a user; the output record stands in.
+  info.mpHitUser = callback ? out : nullptr;
+  info.mHitCallback = callback;
+  info.mpHitArgument = out;
+  return info;
+}
+
+}  // namespace
+
+// ---- queries ----
+
+u32 sNoxCollision::checkLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane,
+                             HitPolygon* hitPolygon, u32 typeMask, u32 attrMask, u32) {
+  return findLine(segment, hitPosition, hitPlane, hitPolygon, false, typeMask, attrMask);
+}
+
+u32 sNoxCollision::checkLineSurface(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane,
+                                    HitPolygon* surface, u32 typeMask, u32 attrMask) {
+  return findLine(segment, hitPosition, hitPlane, surface, true, typeMask, attrMask);
+}
+
+u32 sNoxCollision::findLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* out,
+                            bool ownWord1, u32 typeMask, u32 attrMask) {
+  if ((segment.b - segment.a).lengthSq() < kShortSegmentSq) return 0;
+  mQueryNum.fetch_add(1, std::memory_order_relaxed);
+  const QueryInfo info = makeQuery(typeMask, attrMask, ownWord1 ? &reportSweepPolygon : &reportHitPolygon, out);
+  HitInfo hit;
+  const u32 result = findSegment(segment, 0, &hit, &info);
+  if (hitPosition) *hitPosition = hit.mPoint;
+  if (hitPlane && result) *hitPlane = hit.mPlane;
+  return result;
+}
+
+u32 sNoxCollision::checkLineRotY(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position,
+                                 f32 angle, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon,
+                                 u32 typeMask, u32 attrMask, u32 flag) {
+  const ZeSegment segment(turnY(localStart, position, angle), turnY(localEnd, position, angle));
+  return checkLine(segment, hitPosition, hitPlane, hitPolygon, typeMask, attrMask, flag);
+}
+
+u32 sNoxCollision::checkGround(const ZeVector3& position, const ZeVector3& reference, ZeVector3* hitPosition,
+                               HitPolygon* hitPolygon) {
+  const ZeSegment segment(ZeVector3(position.x, reference.y + kGroundLift, position.z),
+                          ZeVector3(position.x, position.y - kGroundDepth, position.z));
+  ZePlane plane;
+  const u32 result = checkLine(segment, hitPosition, &plane, hitPolygon, 1, kAllAttrMask, 1);
+  return (result & (kSurfaceFloor | kSurfaceSlope)) ? result : 0;
+}
+
+u32 sNoxCollision::getFloorAttr(const ZeVector3& position, u32 flag) {
+  const ZeSegment segment(position + ZeVector3(0, kFloorAttrAbove, 0), position - ZeVector3(0, kFloorAttrBelow, 0));
+  HitPolygon polygon;
+  ZeVector3 point;
+  ZePlane plane;
+  return checkLine(segment, &point, &plane, &polygon, 2, kAllAttrMask, flag) ? polygon.mWord[HitPolygon::kAttr0]
+                                                                              : 0;
+}
+
+u32 sNoxCollision::sweepSphere(ZeVector3& position, const ZeVector3& previous, const ZeSphere& sphere,
+                               HitPolygon* hitPolygon, u32 typeMask, u32 attrMask, f32 rise, u32 sweepWord) {
+  const ZeVector3 given = position;
+  position.y += rise;
+  mQueryNum.fetch_add(1, std::memory_order_relaxed);
+  HitPolygon scratch;
+  QueryInfo info = makeQuery(typeMask, attrMask, &reportSweepPolygon, &scratch);
+  info.mSlideMode = sweepWord;
+  const u32 result = adjustSphereAuto(position, previous, sphere, &info);
+  if (result == 0 || !insideSweepLimit(position)) position = given;
+  if (hitPolygon) *hitPolygon = scratch;
+  return result;
 }

@@ -1,11 +1,14 @@
-// The game's stage collision system: the engine's collision system plus the
-// game's short probes. Until the main system creates this class, the probes
-// run on whichever collision system exists.
+// The game's stage collision system: the engine's collision system with the
+// game's wall angle and default mask, the three shape trees of the push-out
+// and hit systems, and the game's line, ground and sphere queries.
 #pragma once
+
+#include <atomic>
 
 #include "geometry/collision/sCollision.h"
 
 class cUnit;
+class cNoxTree;
 
 class sNoxCollision : public sCollision {
   ZE_DTI_DECLARE(sNoxCollision)
@@ -16,12 +19,94 @@ public:
     u32 mAttr = 0;
     ZeVector3 mPoint;
   };
-  static constexpr f32 kLineAbove = 50.0f, kLineBelow = 200.0f;
+  // The hit polygon's words: attribute words 0-3 (word 1 is -1 from the line
+  // queries), the filter word the attribute mask selects by, and the part
+  // index within its entry. Written only on a hit.
+  struct HitPolygon {
+    enum Word : u32 { kAttr0, kAttr1, kAttr2, kAttr3, kFilter, kPart, kWordNum };
+    u32 mWord[kWordNum] = {};
+  };
+  // Tree slots: push-out nodes, attack nodes (types 0 and 2), damage nodes (type 1).
+  enum TreeSlot : u32 { kTreeObjAdj, kTreeAtkHit, kTreeDmgHit, kTreeNum };
 
-  sNoxCollision() = default;
+  static constexpr f32 kLineAbove = 50.0f, kLineBelow = 200.0f;
+  static constexpr f32 kGameWallDegree = 55.0f;
+  static constexpr u32 kGameDefaultMask = 0x100;
+  static constexpr u32 kAllAttrMask = 0x3fffff00;
+  // Ground probes: 40 above the reference point (the parameter system's
+  // ground lift) down to 100,000 below the position.
+  static constexpr f32 kGroundLift = 40.0f, kGroundDepth = 100000.0f;
+  static constexpr f32 kFloorAttrAbove = 10.0f, kFloorAttrBelow = 50.0f;
+  // Segments shorter than 0.1 are no query.
+  static constexpr f32 kShortSegmentSq = 0.01f;
+  // A swept position beyond this on any axis is not taken.
+  static constexpr f32 kSweepLimit = 100000000.0f;
+
+  sNoxCollision();
+  ~sNoxCollision() override;
+  // The running collision system when it is the game's, else null.
+  static sNoxCollision* get();
+  u32 getDefaultMask(u32, u32, u32) override { return kGameDefaultMask; }
+
+  // Tree n (TreeSlot), or null while its family has none.
+  cNoxTree* getTree(u32 n) const { return n < kTreeNum ? mpTree[n] : nullptr; }
+  // The family's tree object goes in here once (the system owns it).
+  void setTree(u32 n, cNoxTree* tree);
 
   // Tests the segment from 50 cm along the normalised direction above the
   // position to 200 cm below it against the stage collision and fills the
   // record on a hit. Answers the hit flags, 0 for none (and for a zero direction).
   static u32 checkLineSimple(const ZeVector3& position, const ZeVector3& direction, LineHit* hit, cUnit* unit);
+
+  // The base line query: the result word of the nearest hit (0 for none and
+  // for a segment shorter than 0.1, which writes nothing). The hit point (the
+  // end point on a miss) and the plane are written on every query that runs.
+  u32 checkLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon,
+                u32 typeMask, u32 attrMask, u32 flag);
+  // Both local points turned by the Y angle and moved by the position, then checkLine.
+  u32 checkLineRotY(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
+                    ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
+                    u32 flag);
+  // Vertical test from 40 above the reference point's height down to far
+  // below the position; the result only when it is floor or slope, else 0.
+  u32 checkGround(const ZeVector3& position, const ZeVector3& reference, ZeVector3* hitPosition,
+                  HitPolygon* hitPolygon);
+  // Attribute word 0 of the floor within 10 above and 50 below; 0 for none.
+  u32 getFloorAttr(const ZeVector3& position, u32 flag = 0);
+  // Moves a sphere (centre offset from the point and radius) from the
+  // previous position to the position with `rise` added to its y, writing the
+  // resolved point back. A miss, or a result beyond 1e8 on any axis, puts
+  // the position back as it was given (the rise undone too).
+  u32 sweepSphere(ZeVector3& position, const ZeVector3& previous, const ZeSphere& sphere, HitPolygon* hitPolygon,
+                  u32 typeMask, u32 attrMask, f32 rise, u32 sweepWord);
+
+  // Hit callbacks of the query records: the polygon of the chosen hit into the
+  // HitPolygon the argument points at. The line form writes -1 as word 1; the
+  // sweep form (also the stage surface record) keeps the polygon's own.
+  static void reportHitPolygon(void* user, HitRecord* hit, void* argument);
+  static void reportSweepPolygon(void* user, HitRecord* hit, void* argument);
+
+  // checkLine with the stage hit callback: the surface record gets the hit
+  // polygon's own word 1 (thrown objects read the material and attributes).
+  u32 checkLineSurface(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* surface,
+                       u32 typeMask, u32 attrMask);
+
+  // Stage queries asked (line queries and sphere sweeps) and segment casts
+  // against unit shape nodes, for statistics and budget checks.
+  u32 getQueryCount() const { return mQueryNum.load(std::memory_order_relaxed); }
+  u32 getCastCount() const { return mCastNum.load(std::memory_order_relaxed); }
+  void countCast() { mCastNum.fetch_add(1, std::memory_order_relaxed); }
+  void resetCounts() {
+    mQueryNum.store(0, std::memory_order_relaxed);
+    mCastNum.store(0, std::memory_order_relaxed);
+  }
+
+private:
+  u32 findLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* out, bool ownWord1,
+               u32 typeMask, u32 attrMask);
+  static void fillHitPolygon(const HitRecord* hit, HitPolygon* out, bool ownWord1);
+
+  cNoxTree* mpTree[kTreeNum] = {};
+  std::atomic<u32> mQueryNum{0};
+  std::atomic<u32> mCastNum{0};
 };

@@ -70,6 +70,37 @@ void sCollision::Node::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mDataPtr", ZeProperty::kClassRef, &mpDataPtr);
 }
 
+void sCollision::Node::getShapeEnds(ZeVector3* a, ZeVector3* b) const {
+  const ZeGeometry* shape = mShapeNum ? mpSlots[0].mpShape : nullptr;
+  if (!shape) return;
+  ZeVector3 p0, p1;
+  switch (shape->mType) {
+    case ZeGeometry::kKindSphere: {
+      const ZeVector3& c = static_cast<const ZeGeomSphere*>(shape)->mSphere.c;  // w holds the radius
+      p0 = p1 = ZeVector3(c.x, c.y, c.z);
+      break;
+    }
+    case ZeGeometry::kKindCapsule:
+      p0 = static_cast<const ZeGeomCapsule*>(shape)->mCapsule.p0;
+      p1 = static_cast<const ZeGeomCapsule*>(shape)->mCapsule.p1;
+      break;
+    case ZeGeometry::kKindAABB: {
+      const ZeAABB& box = static_cast<const ZeGeomAABB*>(shape)->mAABB;
+      p0 = p1 = (box.min + box.max) * 0.5f;
+      break;
+    }
+    case ZeGeometry::kKindOBB: {
+      const ZeVector4& c = static_cast<const ZeGeomOBB*>(shape)->mOBB.m.m[3];
+      p0 = p1 = ZeVector3(c.x, c.y, c.z);
+      break;
+    }
+    default:
+      return;
+  }
+  if (a) *a = p0;
+  if (b) *b = p1;
+}
+
 bool sCollision::Node::setShape(ZeGeometry* shape, u32 n) {
   if (n > mShapeNum) {
     report("collision node: shape slot %u set before slot %u", n, mShapeNum);

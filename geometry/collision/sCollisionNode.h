@@ -27,6 +27,10 @@ public:
   void registerProperties(ZePropertyList* list) override;
 
   ZeGeometry* getShape(u32 n) const { return mpSlots[n].mpShape; }
+  // The two end points of the first shape: a capsule's ends, the centre of
+  // the other shapes twice. A missing shape or another kind writes nothing;
+  // a null output is skipped.
+  void getShapeEnds(ZeVector3* a, ZeVector3* b) const;
   // Slots fill in order: n may be at most the used count. False (and nothing
   // changes) beyond it or when the slot storage cannot grow.
   bool setShape(ZeGeometry* shape, u32 n);

@@ -52,6 +52,7 @@
 #include "game/view/sCubeMapInterp.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxLight.h"
 #include "game/view/sNoxPad.h"
@@ -280,7 +281,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpCursor, 8, "sCursor", new sCursor);
   NOX_CREATE(mpPrim, 9, "sPrim", new sPrim(kNoxPrimItems));
   mpPrim->mReductionDist = 0;
-  NOX_CREATE(mpCollision, 10, "sNoxCollision", new sCollision);
+  NOX_CREATE(mpCollision, 10, "sNoxCollision", new sNoxCollision);
   NOX_CREATE(mpLight, 11, "sNoxLight", new sNoxLight);
   NOX_CREATE(mpSound, 12, "sSoundN", new sSoundN);
   NOX_CREATE(mpNoxSound, 13, "sNoxSound", new sNoxSound);

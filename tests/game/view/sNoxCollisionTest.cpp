@@ -1,0 +1,95 @@
+// The game collision system's core: its angles, ground and floor probes, the
+// rotated line query, the sphere sweep's restore rule and the hit polygon.
+#include "game/view/sNoxCollision.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/game/pawn/PawnTestWorld.h"
+
+namespace {
+
+using pawntest::TestWorld;
+using HitPolygon = sNoxCollision::HitPolygon;
+
+TEST(NoxCollisionCore, GameAnglesAndTheEngineDefaults) {
+  TestWorld world;
+  EXPECT_EQ(sNoxCollision::get(), &world.collision());
+  EXPECT_EQ(world->getSlopeDegree(), 45.0f);
+  EXPECT_EQ(world->getWallDegree(), 55.0f);
+  EXPECT_NEAR(world->getFloorThreshold(), std::sin(45.0 * M_PI / 180.0), 1e-7);
+  EXPECT_NEAR(world->getWallThreshold(), std::sin(35.0 * M_PI / 180.0), 1e-7);
+  EXPECT_EQ(world->getDefaultMask(0, 0, 0), 0x100u);
+  sCollision plain;
+  EXPECT_EQ(plain.getWallDegree(), 80.0f);
+  EXPECT_EQ(sNoxCollision::get(), nullptr) << "the running system is a plain one now";
+}
+
+TEST(NoxCollisionCore, CheckGroundStartsAboveTheReferenceAndAnswersOnlyGround) {
+  TestWorld world;
+  ZeVector3 hit;
+  HitPolygon polygon;
+  // The probe starts 40 above the reference point, not the position.
+  EXPECT_EQ(world->checkGround({0, -30, 0}, {0, -50, 0}, &hit, &polygon), 0u);
+  EXPECT_EQ(world->checkGround({0, -30, 0}, {0, -30, 0}, &hit, &polygon), 1u);
+  EXPECT_FLOAT_EQ(hit.y, 0.0f);
+  EXPECT_EQ(polygon.mWord[HitPolygon::kAttr1], 0xFFFFFFFFu);
+  EXPECT_EQ(polygon.mWord[HitPolygon::kFilter], pawntest::kTestAttr);
+  // Far below the position the floor is still found; the 45-degree ramp is a slope.
+  EXPECT_EQ(world->checkGround({0, 90000, 0}, {0, 90000, 0}, &hit, nullptr), 1u);
+  const f32 z = pawntest::kRampZ[2];
+  EXPECT_NE(world->checkGround({200, 300, z}, {200, 300, z}, &hit, nullptr) & 3u, 0u);
+  EXPECT_NEAR(hit.y, 200.0f, 1e-2f);
+  EXPECT_EQ(world->checkGround({0, 50, 9000}, {0, 50, 9000}, &hit, nullptr), 0u) << "open space";
+}
+
+TEST(NoxCollisionCore, FloorAttributeAndRotatedLines) {
+  TestWorld world;
+  world.setAttrWords(TestWorld::kMeshFloor, 0x1234, 7, 8, 9);
+  EXPECT_EQ(world->getFloorAttr({0, 5, 0}), 0x1234u);
+  EXPECT_EQ(world->getFloorAttr({0, 60, 0}), 0u) << "more than 50 above the floor";
+  world.setAttrWords(TestWorld::kMeshFloor, 0);
+  EXPECT_EQ(world->getFloorAttr({0, 5, 0}), 0u);
+  // Local +z turned by 90 degrees points along +x, into the wall at x = 100.
+  ZeVector3 hit;
+  ZePlane plane;
+  HitPolygon polygon;
+  EXPECT_EQ(world->checkLineRotY({0, 0, 0}, {0, 0, 200}, {0, 50, 0}, f32(M_PI / 2), &hit, &plane, &polygon, 1,
+                                 0x3fffff00, 1),
+            4u);
+  EXPECT_NEAR(hit.x, 100.0f, 1e-3f);
+  EXPECT_NEAR(hit.y, 50.0f, 1e-3f);
+  EXPECT_EQ(world->checkLineRotY({0, 0, 0}, {0, 0, 200}, {0, 50, 0}, 0.0f, &hit, &plane, &polygon, 1, 0x3fffff00, 1),
+            0u);
+  EXPECT_EQ(world->checkLineRotY({0, 0, 0}, {0, 0, 200}, {0, 50, 0}, f32(M_PI / 2), &hit, &plane, &polygon, 1,
+                                 0x1000, 1),
+            0u)
+      << "the attribute mask leaves the wall out";
+  EXPECT_EQ(world->checkLine(ZeSegment({0, 50, 0}, {0, 50, 0.05f}), &hit, &plane, &polygon, 1, 0x3fffff00, 1), 0u);
+}
+
+TEST(NoxCollisionCore, SweepKeepsThePolygonAndRestoresOnAMiss) {
+  TestWorld world;
+  world.setAttrWords(TestWorld::kMeshWall, 0x80000, 5, 6, 7);
+  world.setAttrWords(TestWorld::kMeshFloor, 0x80000, 5, 6, 7);
+  const ZeSphere body(ZeVector3(0, 40, 0), 40.0f);
+  // Slanting into the wall: it slides along, short of it, the polygon's own word 1 kept.
+  ZeVector3 position(150, 10, 100);
+  HitPolygon polygon;
+  const u32 flags = world->sweepSphere(position, {0, 10, 0}, body, &polygon, 1, 0x3fffff00, -15.0f, 0);
+  EXPECT_NE(flags & 4u, 0u);
+  EXPECT_LE(position.x, 60.0f + 0.1f);
+  EXPECT_EQ(polygon.mWord[HitPolygon::kAttr0], 0x80000u);
+  EXPECT_EQ(polygon.mWord[HitPolygon::kAttr1], 5u);
+  // In open space nothing is touched: the given position comes back, the drop undone.
+  position = ZeVector3(0, 50, 9000);
+  EXPECT_EQ(world->sweepSphere(position, {0, 60, 9000}, body, nullptr, 1, 0x3fffff00, -15.0f, 0), 0u);
+  EXPECT_TRUE(position == ZeVector3(0, 50, 9000));
+  // A result beyond 1e8 is not taken either.
+  position = ZeVector3(2e8f, 50, 0);
+  world->sweepSphere(position, {2e8f, 60, 0}, body, nullptr, 1, 0x3fffff00, -15.0f, 0);
+  EXPECT_TRUE(position == ZeVector3(2e8f, 50, 0));
+}
+
+}  // namespace
