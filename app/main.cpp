@@ -1,22 +1,44 @@
-// Program entry of greyward5: settings location, the application object, the
-// single instance, window and main system, then the message loop.
+// Program entry of greyward5: the start-up checks (asset tree, display), the
+// settings location, the application object, the single instance, window and
+// main system, then the message loop.
+#include <string>
+
+#include "core/ZeError.h"
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/app/sBenchmark.h"
 #include "game/flow/system/sCursor.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/online/LocalOnline.h"
+#include "platform/os/File.h"
 #include "platform/window/Window.h"
+#include "render/shader/sShader.h"
+#include "resource/rArchive.h"
+#include "resource/sResource.h"
 
 namespace {
 constexpr const char kSettingsSubfolder[] = "\\ORVANE\\GREYWARD 5";
+
+// What the program cannot start without, told in one line before a window
+// opens: the asset tree in the current folder (its system shader package is
+// the first file read) and a display.
+bool checkStart() {
+  char root[sResource::kFilePathMax];
+  if (!os::getCurrentDirectory(root, sizeof root)) root[0] = 0;
+  if (!sResource::checkAssetRoot(root, &rArchive::DTI, sShader::kArchivePath)) return false;
+  std::string why;
+  if (platform::window::startVideo(&why)) return true;
+  ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: %s\n", sApp::kTitle, why.c_str());
+  return false;
 }
+}  // namespace
 
 int main(int argc, char** argv) {
   // SIGINT and SIGTERM close the window as its close button does.
   platform::window::installStopSignals();
   // The benchmark system reads "-openautomate" from it when it is made.
   sBenchmark::setCommandLine(argc, argv);
+  if (!checkStart()) return 1;
   ZeRegistry::get().setLocation(ZeRegistry::kKindDocuments, kSettingsSubfolder);
   // The local profile signs user 0 in; without one the game runs signed out.
   online::startLocalService();

@@ -48,27 +48,136 @@ function(gw_link_whole target)
   endforeach()
 endfunction()
 
-# gw_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases
-# listed for CTest at test time so that `ctest -j` runs them in parallel.
+# gw_test_executable(target): what every GoogleTest executable shares.
+function(gw_test_executable target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${GW_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+  set_property(GLOBAL APPEND PROPERTY GW_TEST_TARGETS ${target})
+  # Test sources are unoptimised in the sanitizer trees: their unity batches of
+  # test-framework macros cost minutes each to optimise and gain nothing from
+  # it, while the libraries they exercise keep their -O1.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  # A position-dependent test executable starts in about two thirds of the
+  # time under AddressSanitizer: a position-independent one has the loader
+  # relocate some 900,000 pointers (the sanitizers' records of every global
+  # and every check) and copy each page they sit on. Tests need no address
+  # randomisation; the program keeps it. ThreadSanitizer keeps the default.
+  if(GW_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
+# gw_test(name SOURCES ... LIBS ...): one GoogleTest executable, registered
+# with CTest in shards (gw_test_shards) once its folder has added every source.
 function(gw_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXTRA" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${GW_UNITY} UNITY_BUILD_BATCH_SIZE 16)
-  set_property(GLOBAL APPEND PROPERTY GW_TEST_TARGETS ${name})
-  # Test sources are unoptimised in the sanitizer trees: their unity batches of
-  # test-framework macros cost minutes each to optimise and gain nothing from
-  # it, while the libraries they exercise keep their -O1.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  gw_test_executable(${name})
   gw_link_whole(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_EXTRA})
-  # One variable per property: a list given to ENVIRONMENT here keeps only its
-  # first entry once the discovered tests' properties are written out.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
-                                  ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+  set_target_properties(${name} PROPERTIES GW_TEST_ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # A deferred call reads its arguments when it runs: the name goes in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL gw_test_shards [[${name}]])")
+endfunction()
+
+# Test processes. Starting a test executable costs more than most of its cases
+# (sanitizer start-up, the libraries loaded, every class record registered), so
+# an executable runs in a few processes, each one shard of its cases by gtest's
+# own sharding: case i (in the executable's order) runs in shard i mod n, so
+# the cases of a heavy suite spread over the shards. CTest names a shard
+# `<executable>/<i>`; its output ends with gtest's list of the failed cases,
+# and a case that crashes or hangs is the last "[ RUN      ]" line before it.
+#
+# The number of shards follows the number of cases the sources open (TEST,
+# TEST_F, TEST_P, TYPED_TEST lines): one shard per GW_TEST_CASES_PER_SHARD, or
+# per the target's own GW_TEST_CASES_PER_SHARD where its cases are heavier.
+#
+# Target properties read here:
+#   GW_TEST_ENVIRONMENT  variables of every process of the executable
+#   GW_TEST_LABELS       CTest labels
+#   GW_TEST_ALONE        cases (Suite.Case, or Suite.* for a whole suite) that
+#                        need a process of their own; each runs as a CTest test
+#                        of that name and the shards leave it out. Give the
+#                        reason beside the list.
+set(GW_TEST_CASES_PER_SHARD 60 CACHE STRING "Test cases per test process (gw_test_shards)")
+function(gw_test_shards target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(sourceDir ${target} SOURCE_DIR)
+  set(cases 0)
+  set(paths "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${sourceDir})
+    file(STRINGS ${source} opened REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH opened n)
+    math(EXPR cases "${cases} + ${n}")
+    list(APPEND paths ${source})
+  endforeach()
+
+  get_target_property(perShard ${target} GW_TEST_CASES_PER_SHARD)
+  if(NOT perShard)
+    set(perShard ${GW_TEST_CASES_PER_SHARD})
+  endif()
+  math(EXPR shards "(${cases} + ${perShard} - 1) / ${perShard}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  get_target_property(environment ${target} GW_TEST_ENVIRONMENT)
+  get_target_property(labels ${target} GW_TEST_LABELS)
+  get_target_property(alone ${target} GW_TEST_ALONE)
+  foreach(property environment labels alone)
+    if(NOT ${property})
+      set(${property} "")
+    endif()
+  endforeach()
+
+  # Each case kept alone: its own process, and out of the shards. A name that
+  # no source opens any more fails the configure step rather than run nothing.
+  set(exclude "")
+  set(text "")
+  if(alone)
+    foreach(path IN LISTS paths)
+      file(READ ${path} content)
+      string(APPEND text "${content}")
+    endforeach()
+  endif()
+  foreach(case IN LISTS alone)
+    if(NOT case MATCHES "^([A-Za-z0-9_]+)\\.([A-Za-z0-9_*]+)$")
+      message(FATAL_ERROR "${target}: GW_TEST_ALONE entry '${case}' is not Suite.Case or Suite.*")
+    endif()
+    set(suite ${CMAKE_MATCH_1})
+    set(name ${CMAKE_MATCH_2})
+    if(name STREQUAL "*")
+      set(pattern "\\([ \t\n]*${suite}[ \t\n]*,")
+    else()
+      set(pattern "\\([ \t\n]*${suite}[ \t\n]*,[ \t\n]*${name}[ \t\n]*\\)")
+    endif()
+    if(NOT text MATCHES "${pattern}")
+      message(FATAL_ERROR "${target}: GW_TEST_ALONE names ${case}, which no source of the target opens")
+    endif()
+    string(REGEX REPLACE "\\.\\*$" "" testName ${case})
+    add_test(NAME ${testName} COMMAND ${target} --gtest_filter=${case})
+    set_tests_properties(${testName} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}"
+                         FAIL_REGULAR_EXPRESSION "Running 0 tests")
+    list(APPEND exclude ${case})
+  endforeach()
+  set(filter "")
+  if(exclude)
+    list(JOIN exclude ":" excluded)
+    set(filter "--gtest_filter=-${excluded}")
+  endif()
+
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${target}/${index} COMMAND ${target} ${filter})
+    set_tests_properties(${target}/${index} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      LABELS "${labels}")
+  endforeach()
 endfunction()
 
 # gw_bench(name SOURCES ... LIBS ...)

@@ -5,6 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
@@ -31,6 +36,23 @@ inline bool loadInput(cResource& resource, const uint8_t* data, size_t size) {
   ZeMemoryStream stream(const_cast<uint8_t*>(data), u32(size), ZeMemoryStream::kReadable);
   resource.setPath("fuzz");
   return resource.load(&stream);
+}
+
+// Seeds of targets whose inputs only our own save or write path makes: with
+// GW_FUZZ_SEED naming a folder, the first input also writes each (file name,
+// bytes) that `make` answers into it.
+using Seeds = std::vector<std::pair<std::string, std::vector<u8>>>;
+template <class Make>
+void writeSeedsOnce(Make make) {
+  static const bool written = [&] {
+    const char* folder = std::getenv("GW_FUZZ_SEED");
+    if (!folder) return false;
+    for (const auto& [name, bytes] : Seeds(make()))
+      std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return true;
+  }();
+  (void)written;
 }
 
 }  // namespace fuzz

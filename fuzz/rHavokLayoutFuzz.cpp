@@ -1,7 +1,7 @@
 // Fuzz target: physics layouts ("hcl.xml", "hlc.xml", "hvl.xml"); the input
 // is offered to each kind, and an accepted layout saves and loads again with
 // as many records.
-#include "fuzz/FuzzPhysDocument.h"
+#include "fuzz/FuzzDocument.h"
 #include "game/flow/physics/rHavokConstraintLayout.h"
 #include "game/flow/physics/rHavokLinkCollisionLayout.h"
 #include "game/flow/physics/rHavokVertexLayout.h"
@@ -9,7 +9,7 @@
 namespace {
 template <class Layout>
 void fuzzLayout(const uint8_t* data, size_t size) {
-  fuzz::physDocumentRoundTrip<Layout>(data, size, false, [](Layout& a, Layout& b) {
+  fuzz::documentRoundTrip<Layout>(data, size, false, [](Layout& a, Layout& b) {
     if (a.getLayoutInfoNum() != b.getLayoutInfoNum()) __builtin_trap();
   });
 }

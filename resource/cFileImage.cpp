@@ -6,6 +6,7 @@
 #include "core/ZeError.h"
 #include "core/io/ZeStream.h"
 #include "core/memory/ZeAllocator.h"
+#include "resource/sResource.h"
 
 namespace {
 ZeAllocator* imageHeap() { return ZeAllocator::getSlot(ZeAllocator::kSlotResource); }
@@ -83,16 +84,20 @@ const char* cFileImage::getString(u32 offset, const char* field) {
   return reinterpret_cast<const char*>(mpData + offset);
 }
 
+// The file on disk that holds the image, when the resource manager reads one
+// for this thread: the image's own name is a resource path, or an entry of it.
 bool cFileImage::fail(const char* field) {
-  if (!mbFailed) ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: bad %s\n", mFile, field);
+  if (!mbFailed) {
+    const char* file = sResource::getReadingFile();
+    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: bad %s%s%s%s\n", mFile, field, file ? " (in \"" : "",
+                          file ? file : "", file ? "\")" : "");
+  }
   mbFailed = true;
   return false;
 }
 
 bool cFileImage::fail(const char* field, u64 value) {
-  if (!mbFailed)
-    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: bad %s (%llu)\n", mFile, field,
-                          static_cast<unsigned long long>(value));
-  mbFailed = true;
-  return false;
+  char text[96];
+  std::snprintf(text, sizeof text, "%s (%llu)", field, static_cast<unsigned long long>(value));
+  return fail(text);
 }

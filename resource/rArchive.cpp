@@ -14,9 +14,16 @@ ZE_DTI_DEFINE(rArchive, cResource, 0, 0)
 
 namespace {
 
+// The archive's file as the file system names it while the manager reads it,
+// else its resource path.
+const char* archiveFileName(const char* path) {
+  const char* file = sResource::getReadingFile();
+  return file ? file : path;
+}
+
 bool refuseArchiveFile(const char* path, const char* what) {
-  char line[160];
-  std::snprintf(line, sizeof line, "rArchive: %s: %s\n", path, what);
+  char line[sResource::kFilePathMax + 96];
+  std::snprintf(line, sizeof line, "rArchive: %s: %s\n", archiveFileName(path), what);
   const ZeMessageSink& sink = ZeMessageSink::global();
   if (sink.mOutput[ZeMessageSink::kOutputError]) sink.mOutput[ZeMessageSink::kOutputError](line, sink.mpUser[ZeMessageSink::kOutputError]);
   return false;
@@ -57,7 +64,7 @@ bool rArchive::load(ZeStream* stream) {
   if (ok && count) ok = stream->read(table, count * kEntrySize) == count * kEntrySize;
   if (ok)
     for (u32 i = 0; i < count; ++i) parseEntry(table + i * kEntrySize, &entries[i]);
-  ok = ok && checkEntries(entries, count, fileSize, mPath) && allocateList(count);
+  ok = ok && checkEntries(entries, count, fileSize, archiveFileName(mPath)) && allocateList(count);
   if (ok) ok = (mAttr & kAttrBackground) || !stream->isAsync() ? loadDirect(stream, entries, count)
                                                                : loadWorkers(stream, entries, count);
   if (table) work->free(table);
@@ -112,7 +119,7 @@ bool rArchive::loadDirect(ZeStream* stream, const Entry* entries, u32 count) {
       unload();
       return false;
     }
-    entryStream.setEntry(e.getSize(), e.compressedSize, e.offset);
+    entryStream.setEntry(e.getSize(), e.compressedSize, e.offset, e.path);
     cResource* r = manager->loadArchivedResource(dti, e.path, entryQuality(getQuality(), e.getQualityBias()),
                                                  e.getSize(), &entryStream);
     if (isUnfinishedArchive(r)) {

@@ -103,8 +103,9 @@ public:
   DecompressStream(ZeStream* source, rArchive* archive);
   ~DecompressStream() override;
 
-  // Points the stream at one entry: position 0, inflater ready.
-  void setEntry(u32 size, u32 compressedSize, u32 offset);
+  // Points the stream at one entry: position 0, inflater ready. The path
+  // names the entry in a message about its data (it outlives the entry's read).
+  void setEntry(u32 size, u32 compressedSize, u32 offset, const char* path = nullptr);
 
   bool isReadable() override { return true; }
   u32 tell() override { return mPosition; }
@@ -120,6 +121,7 @@ private:
   void feedInflater(u32 buffer, u32 from);
 
   ZeStream* mpSource = nullptr;
+  const char* mpEntryPath = nullptr;
   u32 mPosition = 0;
   u32 mCompressedSize = 0;
   u32 mSize = 0;

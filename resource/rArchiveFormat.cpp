@@ -18,7 +18,7 @@ void writeLe32(u8* p, u32 v) {
 }
 
 bool refuseArchive(const char* fileName, u32 index, const char* what) {
-  char line[200];
+  char line[360];
   std::snprintf(line, sizeof line, "rArchive: %s: entry %u: %s\n", fileName ? fileName : "?", index, what);
   const ZeMessageSink& sink = ZeMessageSink::global();
   if (sink.mOutput[ZeMessageSink::kOutputError])

@@ -5,13 +5,10 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/ZeError.h"
 #include "resource/rArchive.h"
+#include "resource/sResource.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(rArchive::DecompressStream, ZeStream, 0, 0)
 ZE_DTI_DEFINE(rArchive::CompressStream, ZeStream, 0, 0)
-
-namespace {
-constexpr const char* kArchiveInflateText = "inflate: %s : %d\n";
-}  // namespace
 
 rArchive::DecompressStream::DecompressStream(ZeStream* source, rArchive*)
     : mpSource(source), mSourceSize(source->getSize()) {
@@ -26,7 +23,8 @@ rArchive::DecompressStream::~DecompressStream() {
   for (u8* buffer : mpBuffer) temp->free(buffer);
 }
 
-void rArchive::DecompressStream::setEntry(u32 size, u32 compressedSize, u32 offset) {
+void rArchive::DecompressStream::setEntry(u32 size, u32 compressedSize, u32 offset, const char* path) {
+  mpEntryPath = path;
   mSize = size;
   mCompressedSize = compressedSize;
   mCompressedLeft = compressedSize;
@@ -125,7 +123,7 @@ u32 rArchive::DecompressStream::read(void* buffer, u32 n) {
       mPosition = mSize;
       return n - mZ.avail_out;
     }
-    if (result != Z_OK) ZeError::fatal(ZeMessageSink::global(), kArchiveInflateText, mZ.msg ? mZ.msg : "???", result);
+    if (result != Z_OK) sResource::failInflate(mZ.msg, result, mpEntryPath);
   }
   mPosition += n;
   return n;

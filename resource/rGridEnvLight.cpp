@@ -28,7 +28,8 @@ constexpr u32 kLgeVolumeN = 84;
 
 constexpr u32 kLgeWriterBuffer = 4096;
 
-f32 lgeClampf(f32 v, f32 lo, f32 hi) { return v < lo ? lo : v > hi ? hi : v; }
+// A NaN goes to lo, so that a clamped value always converts to an index.
+f32 lgeClampf(f32 v, f32 lo, f32 hi) { return !(v >= lo) ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
@@ -128,6 +129,9 @@ rGridEnvLight::Failure rGridEnvLight::checkBounds(const u32 size[3], const f32 m
     if (size[a] == 0) return {"grid size", 0};
     if (!std::isfinite(min[a]) || !std::isfinite(max[a]) || !(max[a] > min[a]) || !std::isfinite(max[a] - min[a]))
       return {"bounds", a};
+    // A range so small that the cells per unit overflow would make a point
+    // on bounds min land in cell 0 × ∞.
+    if (!std::isfinite(f32(size[a]) / (max[a] - min[a]))) return {"bounds range", a};
   }
   return {};
 }

@@ -3,6 +3,7 @@
 // the tool operations in sResourceTools.cpp.
 #include "resource/sResource.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,7 @@ namespace {
 constexpr const char* kResourceFolderName = "resource";
 constexpr const char* kNativeFolderName = "nativePC";
 constexpr const char* kFailedOpenText = "Failed open file. \"%s\" %d\n";
+constexpr const char* kInflateText = "inflate: %s : %d\n";
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -48,7 +50,75 @@ void trimSeparators(char* text) {
   while (n > 1 && (text[n - 1] == '/' || text[n - 1] == '\\')) text[--n] = 0;
 }
 
+// The engine path of the file this thread reads for the manager, while a
+// load runs, and its display form made when a message asks for it.
+thread_local const char* tReadingFile = nullptr;
+thread_local char tReadingFileShown[sResource::kFilePathMax];
+
 }  // namespace
+
+sResource::ReadingFile::ReadingFile(const char* enginePath) : mpPrevious(tReadingFile) { tReadingFile = enginePath; }
+sResource::ReadingFile::~ReadingFile() { tReadingFile = mpPrevious; }
+
+const char* sResource::getReadingFile() {
+  if (!tReadingFile) return nullptr;
+  toDisplayPath(tReadingFile, tReadingFileShown);
+  return tReadingFileShown;
+}
+
+void sResource::toDisplayPath(const char* enginePath, char* out) {
+  if (os::toNativePath(enginePath, out)) return;
+  // A path the file layer refuses is shown as given, with "/" separators.
+  std::snprintf(out, kFilePathMax, "%s", enginePath);
+  for (char* p = out; *p; ++p)
+    if (*p == '\\') *p = '/';
+}
+
+void sResource::formatFailedOpen(const char* enginePath, int error, char* out, u32 size) {
+  char shown[kFilePathMax];
+  toDisplayPath(enginePath, shown);
+  char line[kFilePathMax + 64];
+  std::snprintf(line, sizeof line, kFailedOpenText, shown, error);
+  line[std::strcspn(line, "\n")] = 0;
+  std::snprintf(out, size, "%s (%s)\n", line, std::strerror(error));
+}
+
+void sResource::failInflate(const char* message, int result, const char* entryPath) {
+  const char* file = getReadingFile();
+  char line[kFilePathMax + 64];
+  std::snprintf(line, sizeof line, kInflateText, message ? message : "???", result);
+  line[std::strcspn(line, "\n")] = 0;
+  ZeError::fatal(ZeMessageSink::global(), "%s (entry \"%s\" of \"%s\")\n", line,
+                 entryPath ? entryPath : "?", file ? file : "?");
+}
+
+bool sResource::checkAssetRoot(const char* root, const ZeDTI* dti, const char* path) {
+  ZeObject* object = dti ? const_cast<ZeDTI*>(dti)->newInstance() : nullptr;
+  cResource* probe = object ? object->castTo<cResource>() : nullptr;
+  if (!probe) {
+    delete object;
+    return false;
+  }
+  char folder[kFilePathMax];
+  std::snprintf(folder, sizeof folder, "%s", root);
+  trimSeparators(folder);
+  char file[kFilePathMax];
+  const int length = std::snprintf(file, sizeof file, "%s\\%s\\%s.%s", folder,
+                                   (probe->mAttr & cResource::kAttrNative) ? kNativeFolderName : kResourceFolderName,
+                                   path, probe->getExtension());
+  delete probe;
+  if (length < int(sizeof file) && ZeFile::exists(file)) return true;
+  char line[kFilePathMax * 2];
+  formatFailedOpen(file, ENOENT, line, sizeof line);
+  line[std::strcspn(line, "\n")] = 0;
+  char shownRoot[kFilePathMax];
+  toDisplayPath(folder, shownRoot);
+  ZeMessageSink::report(ZeMessageSink::kOutputError,
+                        "%s: %s: the assets are read from the current folder, %s, which holds no asset tree; start "
+                        "greyward5 in the folder that holds %s/ and %s/\n",
+                        sApp::kTitle, line, shownRoot, kNativeFolderName, kResourceFolderName);
+  return false;
+}
 
 sResource::sResource(u32 ringSize, u32 workerCount) {
   spInstance = this;
@@ -188,8 +258,12 @@ void sResource::destroyResource(cResource* resource) { delete resource; }
 bool sResource::loadFromFile(cResource* resource, const char* filePath, bool async) {
   if (!resource->claimLoad()) return resource->isReady();  // another thread reads it
   ZeFile file;
-  if (!file.open(filePath, async ? ZeFile::kModeReadAsync : ZeFile::kModeRead))
-    ZeError::fatal(ZeMessageSink::global(), kFailedOpenText, filePath, os::lastError());
+  if (!file.open(filePath, async ? ZeFile::kModeReadAsync : ZeFile::kModeRead)) {
+    char line[kFilePathMax * 2];
+    formatFailedOpen(filePath, os::lastError(), line, sizeof line);
+    ZeError::fatal(ZeMessageSink::global(), "%s", line);
+  }
+  const ReadingFile reading(filePath);
   resource->mSize = file.getSize();
   ZeFileStream stream(&file);
   const bool ok = resource->mSize != 0 && resource->load(&stream);
@@ -338,7 +412,7 @@ void sResource::appendTypes(ZeDTI* parent) {
 void sResource::setRootDirectory(const char* path) {
   char root[kFilePathMax];
   std::snprintf(root, sizeof root, "%s", path ? path : "");
-  trimSeparators(root);
+  if (!root[0] || !os::absoluteFolder(root, root, sizeof root)) trimSeparators(root);
   mRootDirectory = root;
   rebuildPaths();
 }

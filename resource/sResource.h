@@ -105,6 +105,9 @@ public:
   u32 getTypeCount() const { return mTypeCount; }
   TypeInfo* getTypeInfoAt(u32 index) { return index < mTypeCount ? &mTypeInfo[index] : nullptr; }
 
+  // The root is made absolute and plain once, here ("../x" from the current
+  // folder), so that the paths built on it pass the file layer, which refuses
+  // ".." parts in paths.
   void setRootDirectory(const char* path);
   void setNativeFolder(const char* name);
   // "%s\%s.%s" of folder, path and extension into `out` (kFilePathMax bytes).
@@ -125,6 +128,34 @@ public:
   cResource* addArchiveJob(const ZeDTI* dti, const char* path, u32 size, u32 offset, u32 compressedSize,
                            u32 quality);
   bool readArchive(rArchive* archive);
+
+  // The file the calling thread reads for the manager (a loose file, or the
+  // archive whose entries it inflates) as the file system names it; null
+  // outside a load. Loaders' messages name it.
+  static const char* getReadingFile();
+  // The file of an engine path as the file system names it ("/" separators).
+  static void toDisplayPath(const char* enginePath, char* out);
+  // The loader's "Failed open file." line for a file, with the reason in words.
+  static void formatFailedOpen(const char* enginePath, int error, char* out, u32 size);
+  // Names the file the calling thread reads while it lives (an engine path
+  // that outlives it).
+  class ReadingFile {
+  public:
+    explicit ReadingFile(const char* enginePath);
+    ~ReadingFile();
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+
+  private:
+    const char* mpPrevious;
+  };
+  // Ends the program for a corrupt compressed entry: the inflater's message
+  // and result, the entry, and the archive the thread reads.
+  [[noreturn]] static void failInflate(const char* message, int result, const char* entryPath);
+  // Whether the asset tree is in `root`: the file of one resource the program
+  // needs at start (its class and path) must be there. When it is not, one
+  // error line names that file and the folder the assets are read from.
+  static bool checkAssetRoot(const char* root, const ZeDTI* dti, const char* path);
 
   static u64 makeKey(const char* path, const ZeDTI* dti);
   static u32 qualityFromFlags(u32 flags);
@@ -218,6 +249,7 @@ private:
   os::CriticalSection mRingLock;
   ZeStream* mpRingSource = nullptr;
   rArchive* mpCurrentArchive = nullptr;
+  char mArchiveFile[kFilePathMax] = {};  // its file, which the workers read from the ring
   u8* mpRing = nullptr;
   u32 mRingSize = kRingSize;
   std::atomic<u32> mReadPosition{0};

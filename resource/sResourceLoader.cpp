@@ -46,7 +46,6 @@ constexpr u32 kLoaderIdleMs = 1;
 // ring, moves on while that entry is still being inflated.
 constexpr u32 kSliceSize = 0x8000;
 constexpr u32 kJobFinished = 1;
-constexpr const char* kInflateFailedText = "inflate: %s : %d\n";
 
 }  // namespace
 
@@ -98,7 +97,7 @@ u32 sResource::DecompressStream::read(void* buffer, u32 n) {
       mPosition = mTotal;  // a stream shorter than its entry delivers nothing more
       return n - mZ.avail_out;
     }
-    if (result != Z_OK) ZeError::fatal(ZeMessageSink::global(), kInflateFailedText, mZ.msg ? mZ.msg : "???", result);
+    if (result != Z_OK) failInflate(mZ.msg, result, mpJob->mpResource->mPath);
   }
   mPosition += n;
   return n;
@@ -329,6 +328,7 @@ void sResource::scanFinishedJobs(bool* failed) {
 bool sResource::readArchive(rArchive* archive) {
   ZeStream* source = mpRingSource;
   mpCurrentArchive = archive;
+  makeFilePath(archive, mArchiveFile, archive->mAttr & cResource::kAttrCompact);
   mArchiveSize = archive->mSize;
   mArchiveTotal = archive->getTotal();
   mStreamSize = source->getSize();
@@ -402,6 +402,7 @@ void sResource::workerLoop(u32 index) {
 }
 
 void sResource::runJobs(u32 index) {
+  const ReadingFile reading(mArchiveFile);
   for (;;) {
     Job* job = nullptr;
     u32 takeFrom = 0;

@@ -198,10 +198,13 @@ void rSoundPackageXml::SplitData::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mComment", ZeProperty::kString, &mComment);
 }
 
-rSoundPackageXml::~rSoundPackageXml() {
-  mProgramList.deleteAll();
-  mSplitList.deleteAll();
+// A document may put one object into both lists: each is destroyed once.
+void rSoundPackageXml::deleteLists() {
+  ZeArray* const lists[2] = {&mProgramList, &mSplitList};
+  ZeArray::deleteAll(lists, 2);
 }
+
+rSoundPackageXml::~rSoundPackageXml() { deleteLists(); }
 
 void rSoundPackageXml::registerProperties(ZePropertyList* list) {
   cResource::registerProperties(list);
@@ -210,8 +213,7 @@ void rSoundPackageXml::registerProperties(ZePropertyList* list) {
 }
 
 bool rSoundPackageXml::load(ZeStream* stream) {
-  mProgramList.deleteAll();
-  mSplitList.deleteAll();
+  deleteLists();
   if (!SoundXmlDocument::load(stream, kRootName, this)) return false;
   mProgramList.mAutoDelete = true;
   mSplitList.mAutoDelete = true;

@@ -120,4 +120,7 @@ public:
 
   ZeArray mProgramList;  // of ProgramData
   ZeArray mSplitList;    // of SplitData
+
+private:
+  void deleteLists();
 };

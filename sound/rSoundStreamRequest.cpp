@@ -305,9 +305,10 @@ void rSoundStreamRequestXml::build() {
     r.mSpeakerIndex = speakerSlot(sets, e->mpSpeakerSet);
     mRequests.push_back(r);
   }
+  // Only a random table: the binary form names it as one.
   if (mpRandomRequestTable) {
-    mpRandom = mpRandomRequestTable;
-    mpRandom->addRef();
+    mpRandom = mpRandomRequestTable->castTo<rSoundRandom>();
+    if (mpRandom) mpRandom->addRef();
   }
   compileSpeakers(sets, mSpeakers, mRequests);
   resolve();

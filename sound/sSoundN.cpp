@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "core/ZeError.h"
 #include "core/app/ZeThread.h"
 #include "core/app/sApp.h"
 #include "core/app/sMain.h"
@@ -129,10 +131,7 @@ void sSoundN::construct(const Setup& setup) {
   mbVoiceLPF = mbCategoryEQ = mbMasterEQ = true;
 
   mpFactory = setup.mpFactory ? setup.mpFactory : &audio::getSdlFactory();
-  createDevice();
-  readCaps();
-  setPrimaryFormat();
-  createOutputBuffer();
+  openDevice();
   mbDeviceLost.store(false);
   setDefaultSpeakerAngles();
   reset();
@@ -183,6 +182,34 @@ void sSoundN::registerSettings() {
 
 // --- Output device ---------------------------------------------------------
 
+bool sSoundN::openDevice() {
+  mpDeviceFault = nullptr;
+  createDevice();
+  readCaps();
+  setPrimaryFormat();
+  createOutputBuffer();
+  if (mpDevice) {
+    mbNoDeviceTold = false;
+    return true;
+  }
+  mNextDeviceTry = os::clock().now() + u64(kDeviceRetryMs) * (os::kClockFrequency / 1000);
+  if (!mbNoDeviceTold) {
+    mbNoDeviceTold = true;
+    const std::string why = mpFactory->getFailureText();
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning,
+                          "sound: no sound device (%s%s%s); the game runs silent and looks for one every %u s\n",
+                          mpDeviceFault ? mpDeviceFault : "none found", why.empty() ? "" : ": ", why.c_str(),
+                          kDeviceRetryMs / 1000);
+  }
+  return false;
+}
+
+bool sSoundN::isDeviceTryDue() {
+  // Asked first so that an announcement is used up even when the time is due.
+  const bool added = mpFactory->takeDeviceAdded();
+  return added || os::clock().now() >= mNextDeviceTry;
+}
+
 void sSoundN::createDevice() {
   if (!mpDevice) mpDevice = mpFactory->createDevice();
 }
@@ -193,6 +220,7 @@ void sSoundN::readCaps() {
   if (!mpDevice) return;
   if (!mpDevice->getCaps(&mCaps) || (mCaps.mFlags & audio::kCapsRequired) != audio::kCapsRequired) {
     releaseDevice();
+    mpDeviceFault = "it cannot play 16-bit stereo";
     mCaps = audio::Caps{};
     return;
   }
@@ -206,12 +234,18 @@ void sSoundN::readCaps() {
 }
 
 void sSoundN::setPrimaryFormat() {
-  if (mpDevice && !mpDevice->setPrimaryFormat(mChannels)) releaseDevice();
+  if (mpDevice && !mpDevice->setPrimaryFormat(mChannels)) {
+    releaseDevice();
+    mpDeviceFault = "it refuses 48 kHz 16-bit output";
+  }
 }
 
 void sSoundN::createOutputBuffer() {
   mBufferSize = mChannels * audio::kSampleRate;
-  if (mpDevice && !mpDevice->createBuffer(mChannels, mBufferSize, mbGlobalFocus)) releaseDevice();
+  if (mpDevice && !mpDevice->createBuffer(mChannels, mBufferSize, mbGlobalFocus)) {
+    releaseDevice();
+    mpDeviceFault = "it did not open";
+  }
 }
 
 void sSoundN::releaseDevice() {
@@ -516,15 +550,12 @@ void sSoundN::move() {
     SoundLock mix(mMixLock, kRankMix);
     releaseDevice();
     mbDeviceLost.store(false);
-  } else if (!mpDevice) {
+    mNextDeviceTry = 0;  // a device that went away is looked for again at once
+  } else if (!mpDevice && isDeviceTryDue()) {
     Lock system = lock();
     SoundLock mix(mMixLock, kRankMix);
     SoundLock stream(mStreamLock, kRankStream);
-    createDevice();
-    readCaps();
-    setPrimaryFormat();
-    createOutputBuffer();
-    if (mpDevice) {
+    if (openDevice()) {
       clearOutputBuffer();
       mWritePos = mChannels * kQueueAheadBytes;
       restartOutput();

@@ -40,6 +40,9 @@ public:
   static constexpr u32 kMovieRingBytes = 1152000;
   static constexpr u32 kBlockFrames = 240;       // one mixer block: 5 ms at 48 kHz
   static constexpr u32 kQueueAheadBytes = 4800;  // per channel: 50 ms of 16-bit samples
+  // Without a device, the time between tries to open one: each failed try of
+  // a real backend costs a device probe (and, through ALSA, some 10 ms).
+  static constexpr u32 kDeviceRetryMs = 5000;
   static constexpr u32 kRestartWritePos = 4800;  // after a restored buffer
   static constexpr u32 kFastFadeMax = 1000;
   static constexpr u32 kReverbQualityMax = 3;
@@ -544,7 +547,11 @@ private:
   static u32 nowMs();
   void construct(const Setup& setup);
   void registerSettings();
-  // The device steps of construction, also retried by move().
+  // The device steps of construction, also retried by move(). Without a
+  // device the reason is told once and the next try waits kDeviceRetryMs
+  // (or a new device announced by the system).
+  bool openDevice();
+  bool isDeviceTryDue();
   void createDevice();
   void readCaps();
   void setPrimaryFormat();
@@ -645,6 +652,9 @@ private:
   audio::DeviceFactory* mpFactory = nullptr;
   audio::Device* mpDevice = nullptr;
   std::atomic<bool> mbDeviceLost{false};
+  u64 mNextDeviceTry = 0;        // clock time; 0 tries at the next frame
+  bool mbNoDeviceTold = false;   // until a device opens again
+  const char* mpDeviceFault = nullptr;  // the step that dropped the device
   u32 mChannels = 2;
   u32 mBufferSize = 0;
   u32 mWritePos = 0;

@@ -186,8 +186,8 @@ void sSoundN::ADPCMSourceUnit::decode(BufferDesc* out, u32 at, u32 frames) {
 sSoundN::BufferDesc* sSoundN::ADPCMSourceUnit::process(u32 frames) {
   if (mEnded || !mpBuffers || !mpSample || !buffersFit(mpBuffers, mChannels, frames)) return nullptr;
   for (u32 c = 0; c < mChannels; ++c) {
-    setIntAt(mpBuffers[c].mpData, 0, s32(mHistory[c][0]));
-    setIntAt(mpBuffers[c].mpData, 1, s32(mHistory[c][1]));
+    setIntAt(mpBuffers[c].mpData, 0, mHistory[c][0]);
+    setIntAt(mpBuffers[c].mpData, 1, mHistory[c][1]);
   }
   u32 at = kHistory;
   u32 left = frames;
@@ -213,8 +213,8 @@ sSoundN::BufferDesc* sSoundN::ADPCMSourceUnit::process(u32 frames) {
     }
   }
   for (u32 c = 0; c < mChannels; ++c) {
-    mHistory[c][0] = f32(intAt(mpBuffers[c].mpData, frames));
-    mHistory[c][1] = f32(intAt(mpBuffers[c].mpData, frames + 1));
+    mHistory[c][0] = intAt(mpBuffers[c].mpData, frames);
+    mHistory[c][1] = intAt(mpBuffers[c].mpData, frames + 1);
   }
   return mpBuffers;
 }

@@ -47,7 +47,9 @@ public:
   s32 mLoopEnd = -1;
   s32 mEnded = 0;
   u32 mByteOffset = 0;
-  f32 mHistory[kChannelMax][2] = {};
+  // The last two predictors of the previous block, kept as the integers they
+  // are: a float holds only 24 bits of a predictor that runs to 32.
+  s32 mHistory[kChannelMax][2] = {};
   const Sample* mpSample = nullptr;
   s32 mPredictor[kChannelMax] = {};
   s32 mIndex[kChannelMax] = {};

@@ -203,8 +203,16 @@ void BM_ThreadPoolJobs(benchmark::State& state) {
 }
 
 // Participants (the calling thread included) by job size: 0 empty, 2 about 2 us.
-BENCHMARK(BM_ExecuteJobs)->ArgsProduct({{1, 2, 4, 8}, {0, 2}})->ArgNames({"threads", "us"})->UseRealTime();
-BENCHMARK(BM_ThreadPoolJobs)->ArgsProduct({{1, 2, 4, 8}, {0, 2}})->ArgNames({"threads", "us"})->UseRealTime();
+BENCHMARK(BM_ExecuteJobs)
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 2}})
+    ->ArgNames({"threads", "us"})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ThreadPoolJobs)
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 2}})
+    ->ArgNames({"threads", "us"})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // One work job on its own: what "about 2 us" is on this machine.
 void BM_WorkJobAlone(benchmark::State& state) {
@@ -232,14 +240,24 @@ ZE_DTI_DEFINE(benchMain, sMain, 0, 0)
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::vector<BenchRatio> pairs;
-  // The job system states no speed goal of its own: the ratios are shown.
+  std::vector<BenchScaling> scalings;
+  auto name = [](const char* function, int threads, int us) {
+    return std::string(function) + "/threads:" + std::to_string(threads) + "/us:" + std::to_string(us) +
+           "/process_time/real_time";
+  };
+  // The job system states no speed goal of its own: the ratios are shown,
+  // and so is how the runs of ~2 us jobs scale with participants on each
+  // side (wall, and the CPU of every thread: what waking and waiting cost).
   for (int threads : {1, 2, 4, 8})
     for (int us : {0, 2}) {
-      const std::string args =
-          "/threads:" + std::to_string(threads) + "/us:" + std::to_string(us) + "/real_time";
-      pairs.push_back({"BM_ExecuteJobs" + args, "BM_ThreadPoolJobs" + args, 0,
+      pairs.push_back({name("BM_ExecuteJobs", threads, us), name("BM_ThreadPoolJobs", threads, us), 0,
                        std::string(us ? "1000 jobs of ~2us" : "1000 empty jobs") +
                            ", threads:" + std::to_string(threads) + " vs std::thread pool"});
+      if (threads == 1 || us == 0) continue;
+      for (const char* side : {"BM_ExecuteJobs", "BM_ThreadPoolJobs"})
+        scalings.push_back({name(side, threads, us), name(side, 1, us), u32(threads), 0, 0,
+                            std::string(side[3] == 'E' ? "executeJobs" : "std::thread pool") +
+                                ", 1000 jobs of ~2us: " + std::to_string(threads) + " vs 1 participant"});
     }
-  return runBenchmarksWithRatios(pairs);
+  return runBenchmarksWithRatios(pairs, {}, scalings);
 }

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/common/BenchHeapCount.h"
@@ -64,15 +63,20 @@ public:
 ZE_DTI_DEFINE(tuFrameBenchUnit, cUnit, 0, 0)
 
 // The recording renderer, timing its unit-drawing step and the tail of its
-// move (sort and merge) from the last tool hook.
+// move (sort and merge) from the last tool hook. With a state given, the
+// benchmark's timers (wall and the whole process's CPU) run only while the
+// units draw: the rest of the frame is paused.
 class tFrameBenchRender final : public sRender {
 public:
   void drawUnits(cTrans** contexts) override {
+    if (mpTimed) mpTimed->ResumeTiming();
     const auto start = BenchClock::now();
     sRender::drawUnits(contexts);
     mRecordSeconds += std::chrono::duration<double>(BenchClock::now() - start).count();
+    if (mpTimed) mpTimed->PauseTiming();
   }
   double mRecordSeconds = 0;
+  benchmark::State* mpTimed = nullptr;
 };
 class tFrameBenchTool final : public sRenderToolHook {
 public:
@@ -155,8 +159,8 @@ FrameScene& frameScene() {
 }
 
 // Serial frames with the state's participant count after three warm-up
-// frames; each iteration's time is the recording or the sort-and-merge tail.
-FrameScene& runTimedFrames(benchmark::State& state, bool timeSortMerge) {
+// frames; each iteration's time is the sort-and-merge tail.
+FrameScene& runSortMergeFrames(benchmark::State& state) {
   FrameScene& s = frameScene();
   s.mpMain->setParticipants(u32(state.range(0)));
   s.mpRender->mParallelRendering = false;
@@ -164,19 +168,32 @@ FrameScene& runTimedFrames(benchmark::State& state, bool timeSortMerge) {
   for (auto _ : state) {
     double record = 0, sortMerge = 0;
     s.timedMove(&record, &sortMerge);
-    state.SetIterationTime(timeSortMerge ? sortMerge : record);
+    state.SetIterationTime(sortMerge);
   }
   return s;
 }
 
+// The recording alone on the benchmark's own timers, so that the CPU time of
+// every thread that records is counted beside the wall time.
 void BM_FrameRecord(benchmark::State& state) {
-  runTimedFrames(state, false);
+  FrameScene& s = frameScene();
+  s.mpMain->setParticipants(u32(state.range(0)));
+  s.mpRender->mParallelRendering = false;
+  for (u32 i = 0; i < 3; ++i) s.frame();
+  s.mpRender->mpTimed = &state;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.frame();
+    state.ResumeTiming();
+  }
+  s.mpRender->mpTimed = nullptr;
   state.SetItemsProcessed(state.iterations() * kUnits * kDrawsPerUnit);
 }
-BENCHMARK(BM_FrameRecord)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameRecord)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(
+    benchmark::kMillisecond);
 
 void BM_FrameSortMerge(benchmark::State& state) {
-  FrameScene& s = runTimedFrames(state, true);
+  FrameScene& s = runSortMergeFrames(state);
   state.counters["items"] = f64(s.mpRender->getMergedCount(s.mpRender->getBufferIndex()));
 }
 BENCHMARK(BM_FrameSortMerge)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -237,17 +254,15 @@ BENCHMARK(BM_FrameInline)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // Recording scales to 0.7 x n of one thread, up to the machine's cores.
-  const f64 cores = f64(std::max(1u, std::thread::hardware_concurrency()));
-  auto scale = [cores](f64 n) { return 0.7 * std::min(n, cores); };
+  // Recording scales to 0.7 x n of one thread, n up to the machine's cores
+  // (BenchScaling caps it); the CPU of all threads is shown beside it.
+  std::vector<BenchScaling> scalings;
+  for (u32 n : {2u, 4u, 8u})
+    scalings.push_back({"BM_FrameRecord/" + std::to_string(n) + "/process_time/real_time",
+                        "BM_FrameRecord/1/process_time/real_time", n, 0.7, 0.0,
+                        "recording 20,000 draws on " + std::to_string(n) + " job threads vs 1"});
   return runBenchmarksWithRatios(
       {
-          {"BM_FrameRecord/2/manual_time", "BM_FrameRecord/1/manual_time", scale(2),
-           "recording 20,000 draws on 2 job threads vs 1"},
-          {"BM_FrameRecord/4/manual_time", "BM_FrameRecord/1/manual_time", scale(4),
-           "recording 20,000 draws on 4 job threads vs 1"},
-          {"BM_FrameRecord/8/manual_time", "BM_FrameRecord/1/manual_time", scale(8),
-           "recording 20,000 draws on 8 job threads vs 1"},
           {"BM_FrameSortMerge/8/manual_time", "BM_StdStableSortFrame/manual_time", 2.0,
            "sort on 8 threads and merge vs one std::stable_sort of the frame"},
           {"BM_FrameSortMerge/1/manual_time", "BM_StdStableSortFrame/manual_time", 0.0,
@@ -263,5 +278,6 @@ int main(int argc, char** argv) {
           {"BM_FrameRenderThread/8/real_time", "heap_per_frame", 0,
            "heap allocations per frame (render thread, 8)"},
           {"BM_FrameInline/8/real_time", "heap_per_frame", 0, "heap allocations per frame (inline, 8)"},
-      });
+      },
+      scalings);
 }

@@ -117,10 +117,10 @@ void runFrame(benchmark::State& state) {
 }
 
 void BM_FootAdjustFrame(benchmark::State& state) { runFrame<runAdjusts>(state); }
-BENCHMARK(BM_FootAdjustFrame)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FootAdjustFrame)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_FootFindSegmentFrame(benchmark::State& state) { runFrame<runFinds>(state); }
-BENCHMARK(BM_FootFindSegmentFrame)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FootFindSegmentFrame)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Heap allocations of the adjustment itself, on the calling thread.
 void BM_FootAdjustAllocs(benchmark::State& state) {
@@ -138,15 +138,22 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (!sameContacts(scene())) return 1;
   std::vector<BenchRatio> ratios;
+  std::vector<BenchScaling> scalings;
   // Within 1.1x of the bare finds at every thread count: the adjustment
-  // scales as the collision queries do.
-  for (const char* n : {"1", "2", "4", "8"})
-    ratios.push_back({std::string("BM_FootAdjustFrame/") + n + "/real_time",
-                      std::string("BM_FootFindSegmentFrame/") + n + "/real_time", 1.0 / 1.1,
+  // scales as the collision queries do. How each scales with threads is
+  // shown, wall and the CPU of every thread, without a goal of its own.
+  for (const char* n : {"1", "2", "4", "8"}) {
+    const std::string adjust = std::string("BM_FootAdjustFrame/") + n + "/process_time/real_time";
+    const std::string finds = std::string("BM_FootFindSegmentFrame/") + n + "/process_time/real_time";
+    ratios.push_back({adjust, finds, 1.0 / 1.1,
                       std::string("1,000 foot adjustments vs bare findSegment, ") + n + " job threads"});
-  ratios.push_back({"BM_FootAdjustFrame/8/real_time", "BM_FootAdjustFrame/1/real_time", 0,
-                    "foot adjustments: 8 vs 1 job threads"});
-  ratios.push_back({"BM_FootFindSegmentFrame/8/real_time", "BM_FootFindSegmentFrame/1/real_time", 0,
-                    "bare findSegment: 8 vs 1 job threads"});
-  return runBenchmarksWithRatios(ratios, {{"BM_FootAdjustAllocs", "allocs/adjust", 0, "adjustments allocate nothing"}});
+    if (n[0] == '1') continue;
+    const u32 threads = u32(n[0] - '0');
+    scalings.push_back({adjust, "BM_FootAdjustFrame/1/process_time/real_time", threads, 0, 0,
+                        std::string("foot adjustments: ") + n + " vs 1 job threads"});
+    scalings.push_back({finds, "BM_FootFindSegmentFrame/1/process_time/real_time", threads, 0, 0,
+                        std::string("bare findSegment: ") + n + " vs 1 job threads"});
+  }
+  return runBenchmarksWithRatios(ratios, {{"BM_FootAdjustAllocs", "allocs/adjust", 0, "adjustments allocate nothing"}},
+                                 scalings);
 }

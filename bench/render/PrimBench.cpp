@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +33,6 @@ constexpr u32 kLinePoints = 4;
 constexpr u32 kArenaBytes = 24u << 20;
 constexpr u32 kVertexBytes = 16u << 20;
 constexpr u32 kIndexCount = 4u << 20;
-using PrimBenchClock = std::chrono::steady_clock;
 
 class tsPrimBenchMain : public sMain {
 public:
@@ -162,11 +160,9 @@ void BM_PrimFrame(benchmark::State& state) {
   scene.frame(n);  // warm: job threads started, buffers touched
   u64 allocations = 0;
   for (auto _ : state) {
-    const auto start = PrimBenchClock::now();
     const u64 before = benchHeapAllocations();
     scene.frame(n);
     allocations += benchHeapAllocations() - before;
-    state.SetIterationTime(std::chrono::duration<double>(PrimBenchClock::now() - start).count());
   }
   if (scene.mpPrim->mPrimNum != kPrimitives) state.SkipWithError("primitives were dropped");
   state.counters["shapes_per_s"] = benchmark::Counter(f64(state.iterations()) * primBenchShapes(),
@@ -174,7 +170,7 @@ void BM_PrimFrame(benchmark::State& state) {
   state.counters["heap_allocs_per_frame"] = f64(allocations) / f64(state.iterations());
   state.counters["draws"] = f64(scene.mpPrim->mDrawPrimitiveNum);
 }
-BENCHMARK(BM_PrimFrame)->Arg(1)->Arg(8)->UseManualTime();
+BENCHMARK(BM_PrimFrame)->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime();
 
 // The reference: the same frame by hand with the standard library. Each
 // primitive is a zeroed record (its four words and its vertices) taken from
@@ -384,17 +380,15 @@ void BM_PlainBatcher(benchmark::State& state) {
   PlainBatcher& batcher = plainBatcher();
   batcher.frame();
   for (auto _ : state) {
-    const auto start = PrimBenchClock::now();
     batcher.frame();
     benchmark::DoNotOptimize(batcher.draws().data());
     benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(PrimBenchClock::now() - start).count());
   }
   state.counters["shapes_per_s"] = benchmark::Counter(f64(state.iterations()) * primBenchShapes(),
                                                       benchmark::Counter::kIsRate);
   state.counters["draws"] = f64(batcher.draws().size());
 }
-BENCHMARK(BM_PlainBatcher)->UseManualTime();
+BENCHMARK(BM_PlainBatcher)->UseRealTime()->MeasureProcessCPUTime();
 
 // One frame of each on one thread: the same draws in the same order with the
 // same state words, and the same vertex and index bytes behind them.
@@ -435,13 +429,16 @@ int main(int argc, char** argv) {
   }
   return runBenchmarksWithRatios(
       {
-          {"BM_PrimFrame/8/manual_time", "BM_PlainBatcher/manual_time", 0.8,
+          {"BM_PrimFrame/8/process_time/real_time", "BM_PlainBatcher/process_time/real_time", 0.8,
            "65,536 primitives recorded, sorted and batched on 8 job threads vs a plain batching loop"},
-          {"BM_PrimFrame/1/manual_time", "BM_PlainBatcher/manual_time", 0.0,
+          {"BM_PrimFrame/1/process_time/real_time", "BM_PlainBatcher/process_time/real_time", 0.0,
            "the same on 1 job thread vs the plain batching loop"},
       },
-      {{"BM_PrimFrame/1/manual_time", "heap_allocs_per_frame", 1,
+      {{"BM_PrimFrame/1/process_time/real_time", "heap_allocs_per_frame", 1,
         "allocations per frame, 1 thread (the flush's sort scratch)"},
-       {"BM_PrimFrame/8/manual_time", "heap_allocs_per_frame", 1,
-        "allocations per frame, 8 threads (the flush's sort scratch)"}});
+       {"BM_PrimFrame/8/process_time/real_time", "heap_allocs_per_frame", 1,
+        "allocations per frame, 8 threads (the flush's sort scratch)"}},
+      // How the frame scales with job threads: shown, wall and the CPU of every thread.
+      {{"BM_PrimFrame/8/process_time/real_time", "BM_PrimFrame/1/process_time/real_time", 8, 0, 0,
+        "65,536 primitives: 8 vs 1 job threads"}});
 }

@@ -51,7 +51,7 @@ void BM_RecordDraw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDrawsPerBatch);
 }
 BENCHMARK(BM_RecordDraw)->Arg(0)->Arg(1)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_RecordDraw)->Arg(0)->ThreadRange(1, 8)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_RecordDraw)->Arg(0)->ThreadRange(1, 8)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(3);
 
 // The reference: records of the same size bumped down from the top, items
 // appended at the bottom, the header fields copied from a state block.
@@ -228,18 +228,18 @@ BENCHMARK(BM_TranslateFrameNoShadow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // Wall time per draw falls with n contexts on n threads: 0.8 x n is the
+  // goal, n up to the machine's cores; the CPU of all threads is shown.
+  std::vector<BenchScaling> scalings;
+  for (u32 n : {2u, 4u, 8u})
+    scalings.push_back({"BM_RecordDraw/0/repeats:3/process_time/real_time/threads:" + std::to_string(n),
+                        "BM_RecordDraw/0/repeats:3/process_time/real_time/threads:1", n, 0.8, 0.0,
+                        std::to_string(n) + " contexts on " + std::to_string(n) + " threads vs one"});
   return runBenchmarksWithRatios(
       {
           {"BM_RecordDraw/0/repeats:5/real_time", "BM_BumpAllocate/0/repeats:5/real_time", 0.6, "recordDraw vs a bump allocator"},
           {"BM_RecordDraw/1/repeats:5/real_time", "BM_BumpAllocate/1/repeats:5/real_time", 0.6,
            "recordDraw with a parameter change vs a bump allocator with a value copy"},
-          // Wall time per draw falls with n threads: 0.8 x n is the goal.
-          {"BM_RecordDraw/0/repeats:3/real_time/threads:2", "BM_RecordDraw/0/repeats:3/real_time/threads:1", 1.6,
-           "two contexts on two threads vs one"},
-          {"BM_RecordDraw/0/repeats:3/real_time/threads:4", "BM_RecordDraw/0/repeats:3/real_time/threads:1", 3.2,
-           "four contexts on four threads vs one"},
-          {"BM_RecordDraw/0/repeats:3/real_time/threads:8", "BM_RecordDraw/0/repeats:3/real_time/threads:1", 6.4,
-           "eight contexts on eight threads vs one"},
           {"BM_SortTags", "BM_StdStableSort", 2.0, "sortTags of 65,536 frame items vs std::stable_sort"},
           {"BM_TranslateFrame", "BM_TranslateFrameNoShadow", 0.0,
            "translation of 20,000 draws with its state shadow vs setting every draw's state"},
@@ -247,5 +247,6 @@ int main(int argc, char** argv) {
       {
           {"BM_RecordDraw/0/repeats:5/real_time", "s_per_draw", 100e-9, "at least 10 M simple draws per second"},
           {"BM_TranslateFrame", "calls_over_least", 1.1, "device calls per draw within 1.1x of the least"},
-      });
+      },
+      scalings);
 }

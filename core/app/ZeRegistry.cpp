@@ -1,6 +1,7 @@
 // Settings file location and key readers.
 #include "core/app/ZeRegistry.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,7 +90,21 @@ void ZeRegistry::reportOnce(Fault fault, const char* text, int error) const {
       ZeMessageSink::report(ZeMessageSink::kOutputWarning, "settings: %s cannot be written (%s); not saved\n", text,
                             std::strerror(error));
       return;
+    case kFaultStray:
+      ZeMessageSink::report(ZeMessageSink::kOutputWarning, "settings: %s\n", text);
+      return;
   }
+}
+
+void ZeRegistry::reportStrayLines(const platform::os::Profile& profile) const {
+  u32 first = 0;
+  const u32 count = profile.countStrayLines(&first);
+  if (count == 0 || (mReported & kFaultStray)) return;
+  char text[1024];
+  std::snprintf(text, sizeof text, "%s: %u line%s hold%s no setting (the first is line %u); kept as %s",
+                mPath.c_str(), count, count == 1 ? "" : "s", count == 1 ? "s" : "", first,
+                count == 1 ? "it is" : "they are");
+  reportOnce(kFaultStray, text, 0);
 }
 
 const platform::os::Profile& ZeRegistry::getProfile() const {
@@ -98,6 +113,7 @@ const platform::os::Profile& ZeRegistry::getProfile() const {
   int error = 0;
   if (mPath.empty()) reportOnce(kFaultNoFolder, nullptr, 0);
   else if (!mpProfile->load(mPath.c_str(), &error)) reportOnce(kFaultRead, mPath.c_str(), error);
+  else reportStrayLines(*mpProfile);
   return *mpProfile;
 }
 
@@ -133,6 +149,8 @@ bool ZeRegistry::write(const std::vector<Value>& values) {
   else if (!profile->load(mPath.c_str(), &error)) {
     reportOnce(kFaultRead, mPath.c_str(), error);
     onDisk = false;
+  } else {
+    reportStrayLines(*profile);
   }
   if (!onDisk) *profile = getProfile();
   for (const Value& v : values) profile->setString(v.mpSection, v.mpKey, v.mText.c_str());

@@ -47,11 +47,12 @@ public:
   bool write(const std::vector<Value>& values);
 
 private:
-  enum Fault : u32 { kFaultNoFolder = 1, kFaultRead = 2, kFaultWrite = 4 };
+  enum Fault : u32 { kFaultNoFolder = 1, kFaultRead = 2, kFaultWrite = 4, kFaultStray = 8 };
   const platform::os::Profile& getProfile() const;
   void setPath(std::string path);
   // Each fault is told once per location.
   void reportOnce(Fault fault, const char* text, int error) const;
+  void reportStrayLines(const platform::os::Profile& profile) const;
 
   std::string mPath;
   s32 mKind = kKindDocuments;

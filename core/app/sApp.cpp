@@ -141,7 +141,8 @@ void sApp::applyResolution(const char* text) {
   }
   if (mWindowSize.mHeight > mScreenSize.mHeight) mWindowSize.mHeight = appRoundUp8(mScreenSize.mHeight);
   placeWindowRect();
-  if (given && (askedWidth != mWindowSize.mWidth || askedHeight != mWindowSize.mHeight))
+  if (given && (askedWidth != mWindowSize.mWidth || askedHeight != mWindowSize.mHeight) &&
+      tellOnce(kAppDisplaySection, kAppResolutionKey, text))
     ZeMessageSink::report(ZeMessageSink::kOutputWarning,
                           "sApp: %s=%s does not fit the window's limits or the %dx%d screen; the window is %dx%d\n",
                           kAppResolutionKey, text, mScreenSize.mWidth, mScreenSize.mHeight, mWindowSize.mWidth,

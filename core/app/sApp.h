@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/object/cSystem.h"
 
@@ -158,6 +159,8 @@ private:
   s64 onSysKeyDown(u32 key, bool alt);
   void onSize(const platform::window::Event& event);
   void destroyItems();
+  // A line of the settings file is told at most once, whichever rule tells it.
+  bool tellOnce(const char* section, const char* key, const char* text);
 
   static sApp* spInstance;
   static sAppRenderHook* spRenderHook;
@@ -179,6 +182,7 @@ private:
   bool mbQuit = false;
   s32 mQuitCode = 0;
   bool mbWindowOpen = false;
+  std::vector<std::string> mToldLines;  // "section/key=text" of the lines told
 };
 
 class sApp::Item : public ZeObject {
@@ -211,6 +215,8 @@ public:
   bool getBool() const;
   f32 getFloat() const;
   const char* getChoiceText() const;  // "Unknown" when the value matches no entry
+  // False for a choice whose value matches no entry: its text would be "Unknown".
+  bool hasText() const;
   void setChoice(u32 value) { setInt(s32(value)); }
 
   // Slot 3: one property named by the key, reached through the item's accessors.
@@ -227,4 +233,7 @@ public:
   f32 mMinimum = 0.0f;
   f32 mMaximum = 0.0f;
   const Choice* mpChoices = nullptr;
+
+private:
+  const char* findChoiceText() const;  // null when the value matches no entry
 };

@@ -24,6 +24,18 @@ constexpr const char kItemOnText[] = "ON";
 constexpr const char kItemOffText[] = "OFF";
 constexpr const char kItemTrueText[] = "TRUE";
 constexpr const char kItemFalseText[] = "FALSE";
+
+// A switch's own words, or a whole decimal number; other texts still give a
+// value (by their leading number) but are told.
+bool itemIsSwitchWord(const char* text) {
+  if (platform::os::equalNoCase(text, kItemOnText) || platform::os::equalNoCase(text, kItemOffText) ||
+      platform::os::equalNoCase(text, kItemTrueText) || platform::os::equalNoCase(text, kItemFalseText))
+    return true;
+  const char* p = text + (text[0] == '+' || text[0] == '-');
+  if (*p < '0' || *p > '9') return false;
+  while (*p >= '0' && *p <= '9') ++p;
+  return *p == 0;
+}
 }  // namespace
 
 void* sApp::Item::operator new(size_t size) noexcept {
@@ -73,6 +85,8 @@ void sApp::destroyItems() {
 
 // An item refuses a text from the file when its value is not allowed; the
 // value it keeps is then what the write-back stores, and the user is told.
+// A choice whose value has no text is not written: the file keeps the line
+// the user wrote (or has none) instead of "Unknown".
 void sApp::readConfig() {
   const ZeRegistry& registry = ZeRegistry::get();
   for (const Section& section : kSections) {
@@ -85,19 +99,42 @@ void sApp::readConfig() {
         item->setText(current.c_str());
         continue;
       }
-      if (item->setText(text.getText()) || platform::os::equalNoCase(text.getText(), item->getText().c_str()))
+      const char* given = text.getText();
+      if (item->setText(given)) {
+        if (item->getKind() == kItemSwitch && !itemIsSwitchWord(given) &&
+            tellOnce(section.mpName, item->getKey(), given))
+          ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sApp: %s=%s in [%s] is not ON or OFF; taken as %s\n",
+                                item->getKey(), given, section.mpName, item->getText().c_str());
         continue;
-      ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sApp: %s=%s in [%s] is not allowed; keeping %s\n",
-                            item->getKey(), text.getText(), section.mpName, item->getText().c_str());
+      }
+      if (platform::os::equalNoCase(given, item->getText().c_str()) ||
+          !tellOnce(section.mpName, item->getKey(), given))
+        continue;
+      if (item->hasText())
+        ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sApp: %s=%s in [%s] is not allowed; keeping %s\n",
+                              item->getKey(), given, section.mpName, item->getText().c_str());
+      else
+        ZeMessageSink::report(ZeMessageSink::kOutputWarning,
+                              "sApp: %s=%s in [%s] is not allowed; the line is left as it is\n", item->getKey(), given,
+                              section.mpName);
     }
   }
+}
+
+bool sApp::tellOnce(const char* section, const char* key, const char* text) {
+  std::string line = std::string(section) + "/" + key + "=" + text;
+  for (char& c : line) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const std::string& told : mToldLines)
+    if (told == line) return false;
+  mToldLines.push_back(std::move(line));
+  return true;
 }
 
 bool sApp::writeConfig() {
   std::vector<ZeRegistry::Value> values;
   for (const Section& section : kSections)
     for (u32 i = 0; i < mItemNum; ++i)
-      if (mpItems[i]->mGroup & section.mMask)
+      if ((mpItems[i]->mGroup & section.mMask) && mpItems[i]->hasText())
         values.push_back(ZeRegistry::Value{section.mpName, mpItems[i]->getKey(), mpItems[i]->getText()});
   return ZeRegistry::get().write(values);
 }
@@ -117,12 +154,19 @@ s32 sApp::Item::getValue() const { return mBinding.mpField ? *static_cast<const 
 bool sApp::Item::getBool() const { return mBinding.mpField && *static_cast<const bool*>(mBinding.mpField); }
 f32 sApp::Item::getFloat() const { return mBinding.mpField ? *static_cast<const f32*>(mBinding.mpField) : 0.0f; }
 
-const char* sApp::Item::getChoiceText() const {
+const char* sApp::Item::findChoiceText() const {
   const s32 value = getValue();
   for (u32 i = 0; mpChoices && mpChoices[i].mpText; ++i)
     if (s32(mpChoices[i].mValue) == value) return mpChoices[i].mpText;
-  return kItemUnknownText;
+  return nullptr;
 }
+
+const char* sApp::Item::getChoiceText() const {
+  const char* text = findChoiceText();
+  return text ? text : kItemUnknownText;
+}
+
+bool sApp::Item::hasText() const { return mKind != kItemChoice || findChoiceText() != nullptr; }
 
 std::string sApp::Item::getText() const {
   char buffer[64];

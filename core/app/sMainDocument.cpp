@@ -1,5 +1,6 @@
 // The main system's property list, its tool page, and the scene and
 // configuration documents written through its properties.
+#include "core/ZeError.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "core/io/ZeStream.h"
@@ -52,10 +53,28 @@ bool mainSaveDocument(ZeStream* stream, sMain* main, const char* name, u32 kind)
   return serializer.saveXml(stream, name, main, kind);
 }
 
+// The frame's pacing divides by the frame rates and waits for their ratio: a
+// rate of 0, below 1 frame a second or not a number stops the frame loop, and
+// one far past the benchmark's uncapped 10,000 makes it wait for good.
+constexpr f32 kDocumentRateMin = 1.0f;
+constexpr f32 kDocumentRateMax = 10000.0f;
+
+// A rate a document set that the frame cannot run with keeps the value it would replace.
+void mainKeepRunnableRate(f32* rate, f32 before, const char* field) {
+  if (*rate >= kDocumentRateMin && *rate <= kDocumentRateMax) return;
+  ZeMessageSink::report(ZeMessageSink::kOutputWarning, "main system document: %s %g outside %g to %g, kept %g",
+                        field, f64(*rate), f64(kDocumentRateMin), f64(kDocumentRateMax), f64(before));
+  *rate = before;
+}
+
 bool mainLoadDocument(ZeStream* stream, sMain* main, const char* name, u32 kind) {
   if (!stream || !stream->isReadable()) return false;
+  const f32 fps = main->mFps, maxFps = main->mMaxFps;
   ZeObjectSerializer serializer;
-  return serializer.loadXml(stream, name, main, kind) != nullptr;
+  const bool loaded = serializer.loadXml(stream, name, main, kind) != nullptr;
+  mainKeepRunnableRate(&main->mFps, fps, "mFps");
+  mainKeepRunnableRate(&main->mMaxFps, maxFps, "mMaxFps");
+  return loaded;
 }
 
 }  // namespace

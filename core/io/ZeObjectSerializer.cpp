@@ -19,6 +19,7 @@
 #include "core/ZeError.h"
 #include "core/object/ZeDTI.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/object/ZeArray.h"
 #include "core/object/ZeObject.h"
 #include "core/object/ZePropertyList.h"
 #include "core/io/ZeStream.h"
@@ -448,7 +449,6 @@ ZeObject* ZeObjectSerializer::loadBinary(ZeStream* stream, u16 tag, ZeObject* ob
     endTables();
     return nullptr;
   }
-  w.objects.assign(kMaxObjects, nullptr);
   ZeMemoryStream body(w.data.data() + tableSize, u32(w.data.size() - tableSize), ZeMemoryStream::kReadable);
   ZeObject* result;
   {
@@ -515,6 +515,17 @@ bool ZeObjectSerializer::readClassTable(u32 classCount, u32 tableSize) {
   return true;
 }
 
+namespace {
+// An element slot of an object-pointer array.
+bool serializerIsArraySlot(const ZeProperty& slot) {
+  return slot.isArray() && slot.mpOwner && slot.mpOwner->isKindOf(&ZeArray::DTI);
+}
+}  // namespace
+
+void ZeObjectSerializer::noteHeld(const ZeProperty& slot, const ZeObject* object) {
+  if (object && serializerIsArraySlot(slot)) mpWork->stored.insert(object);
+}
+
 bool ZeObjectSerializer::mayHold(const ZeProperty& slot, const ZeObject* object) const {
   if (!object) return true;
   if (slot.mpClass && !object->isKindOf(slot.mpClass)) return false;
@@ -525,6 +536,9 @@ bool ZeObjectSerializer::mayHold(const ZeProperty& slot, const ZeObject* object)
   // A reference only (a parent link) may name an object being read; any other
   // slot would make the object own itself.
   if (slot.mAttribute & ZeProperty::kAttrReference) return true;
+  // Arrays are the stores their classes destroy, whatever their owning flag
+  // says: an object stored by two element slots would be destroyed twice.
+  if (serializerIsArraySlot(slot) && w.stored.count(object)) return false;
   for (const ZeObject* open : w.open)
     if (open == object) return false;
   return true;
@@ -586,8 +600,13 @@ void serializerDetach(ZeObject* object, const std::unordered_set<ZeObject*>& doo
 }  // namespace
 
 void ZeObjectSerializer::enter(u32 index, ZeObject* object) {
-  mpWork->objects[index] = object;
+  mpWork->table[index] = object;
   mpWork->known.insert(object);
+}
+
+ZeObject* ZeObjectSerializer::tableObject(u32 index) const {
+  const auto found = mpWork->table.find(index);
+  return found == mpWork->table.end() ? nullptr : found->second;
 }
 
 void ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
@@ -598,7 +617,10 @@ void ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
   const u32 count = p.getCount();
   for (u32 i = 0; i < count; ++i) {
     p.mIndex = i;
-    if (ZeObject* object = p.getObject(); object && mpWork->known.count(object)) p.setObject(nullptr);
+    if (ZeObject* object = p.getObject(); object && mpWork->known.count(object)) {
+      p.setObject(nullptr);
+      mpWork->stored.erase(object);
+    }
   }
 }
 
@@ -644,7 +666,7 @@ ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* objec
   if (classIndex == kNoClass) return nullptr;
   const u32 index = head >> 16;
   if (object) enter(index, object);
-  else object = w.objects[index];
+  else object = tableObject(index);
   Work::ClassIn& entry = w.classesIn[classIndex];
   if (!entry.dti || (object && !object->isKindOf(entry.dti))) {
     object = nullptr;  // an object of another class is never filled
@@ -652,7 +674,7 @@ ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* objec
     if (slot && !mayHold(*slot, object)) object = nullptr;
   } else if (slot ? mayCreateFor(*slot, entry.dti) : isCreatable(entry.dti)) {
     object = const_cast<ZeDTI*>(entry.dti)->newInstance();
-    w.objects[index] = object;
+    w.table[index] = object;
     noteMade(object);
   }
   if (!object) {
@@ -752,7 +774,8 @@ void ZeObjectSerializer::readOneValue(ZeStreamReader& reader, u32 entryIndex, u3
       return;
     }
     case ZeProperty::kClassRef: {
-      p.setObject(readObject(reader, p.getObject(), &p));
+      ZeObject* read = readObject(reader, p.getObject(), &p);
+      if (p.setObject(read)) noteHeld(p, read);
       return;
     }
     case ZeProperty::kBool: p.setU8(reader.readU8() ? 1 : 0); return;
@@ -785,7 +808,7 @@ void ZeObjectSerializer::readPropertyReference(ZeStreamReader& reader, ZePropert
   char name[kSerializerTextMax + 1];
   reader.readString(name, kSerializerTextMax);
   if (((word >> 1) & kNoClass) == kNoClass || !p) return;
-  ZeObject* owner = mpWork->objects[word >> 16];
+  ZeObject* owner = tableObject(word >> 16);
   if (!owner) return;
   ZePropertyList list;
   owner->registerProperties(&list);

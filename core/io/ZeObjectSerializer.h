@@ -98,9 +98,12 @@ private:
   // whether reading may make an object of the class for it.
   bool mayHold(const ZeProperty& slot, const ZeObject* object) const;
   static bool mayCreateFor(const ZeProperty& slot, const ZeDTI* dti);
+  // Notes an object a slot took: one an array stores is stored by no other slot.
+  void noteHeld(const ZeProperty& slot, const ZeObject* object);
   // Both readers: the object table and the objects the read has met, objects
   // made by the read, and freeing those its result does not hold.
   void enter(u32 index, ZeObject* object);
+  ZeObject* tableObject(u32 index) const;
   void releaseKnownElements(ZeProperty& p);
   void noteMade(ZeObject* object);
   void freeUnreachable(ZeObject* result, ZeObject* given);

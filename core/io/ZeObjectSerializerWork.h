@@ -10,18 +10,24 @@
 #include "core/object/ZeProperty.h"
 
 struct ZeObjectSerializer::Work {
-  // Both forms: writing keeps the objects in the order met (the position is the
-  // object index) and their written flags; reading keeps the object table.
+  // Writing keeps the objects in the order met (the position is the object
+  // index) and their written flags.
   std::vector<ZeObject*> objects;
   std::vector<u8> written;
   std::unordered_map<const ZeObject*, u32> indexOf;
   u32 objectCount = 0;
+  // Reading keeps the object table: any object index up to 65,535 may name an
+  // object, but only the indices the document enters take room, so a small
+  // document costs a small table.
+  std::unordered_map<u32, ZeObject*> table;
 
   // Both readers: the objects whose contents are being read, outermost first
   // (only a reference-only slot takes one of them), and the members that
   // "class" values entered into the object table (no slot takes one).
   std::vector<const ZeObject*> open;
   std::unordered_set<const ZeObject*> members;
+  // Both readers: the objects an array's element slot took (see mayHold).
+  std::unordered_set<const ZeObject*> stored;
   // Both readers: the objects the read made, and what their constructors gave
   // them; every object the read has met (made, or entered into the table).
   std::vector<ZeObject*> made;

@@ -337,7 +337,6 @@ ZeObject* ZeObjectSerializer::loadXml(ZeStream* stream, const char* name, ZeObje
     if (!ZeXmlTokenizer(&check).scan(&checker)) return nullptr;
   }
   beginTables();
-  mpWork->objects.assign(kMaxObjects, nullptr);
   ZeObject* result = nullptr;
   {
     ZeObjectXmlHandler handler(this, object, kind, &arrayElements);
@@ -351,17 +350,17 @@ ZeObject* ZeObjectSerializer::loadXml(ZeStream* stream, const char* name, ZeObje
 
 ZeObject* ZeObjectSerializer::getOrCreateObject(const char* className, u32 index, const ZeProperty* slot) {
   if (index >= kMaxObjects) return nullptr;
-  ZeObject*& slotObject = mpWork->objects[index];
   const ZeDTI* dti = ZeDTI::findByName(className, &ZeDTI::root());
-  if (slotObject) {
+  if (ZeObject* held = tableObject(index)) {
     // A table object of another class is not taken, nor one the slot may not hold.
-    if (!dti || !slotObject->isKindOf(dti)) return nullptr;
-    return !slot || mayHold(*slot, slotObject) ? slotObject : nullptr;
+    if (!dti || !held->isKindOf(dti)) return nullptr;
+    return !slot || mayHold(*slot, held) ? held : nullptr;
   }
   if (slot ? !mayCreateFor(*slot, dti) : !isCreatable(dti)) return nullptr;
-  slotObject = const_cast<ZeDTI*>(dti)->newInstance();
-  noteMade(slotObject);
-  return slotObject;
+  ZeObject* made = const_cast<ZeDTI*>(dti)->newInstance();
+  mpWork->table[index] = made;
+  noteMade(made);
+  return made;
 }
 
 ZeObjectXmlHandler::ZeObjectXmlHandler(ZeObjectSerializer* serializer, ZeObject* object, u32 kind,
@@ -495,12 +494,13 @@ void ZeObjectXmlHandler::readValue(ZeProperty* p, u16 code, const Attribute* att
     ZeObject* current = p->getObject();
     const ZeDTI* dti = ZeDTI::findByName(attr(0), &ZeDTI::root());
     if (current && dti && current->isKindOf(dti) && index < ZeObjectSerializer::kMaxObjects &&
-        !mpSerializer->mpWork->objects[index])
+        !mpSerializer->tableObject(index))
       mpSerializer->enter(index, current);
     // The same test as the binary form: an object of the slot's class, and never
     // one that would own itself or an object held as a member elsewhere.
     ZeObject* object = mpSerializer->getOrCreateObject(attr(0), index, p);
     if (!p->setObject(object)) object = nullptr;
+    mpSerializer->noteHeld(*p, object);
     pushFrame(nullptr, object, object != nullptr);
     return;
   }
@@ -556,7 +556,7 @@ void ZeObjectXmlHandler::readValue(ZeProperty* p, u16 code, const Attribute* att
     case ZeProperty::kPropertyList: {
       const s32 index = xmlToInt(attr(1));
       if (!std::strcmp(attr(0), kXmlNull) || index < 0 || u32(index) >= ZeObjectSerializer::kMaxObjects) return;
-      ZeObject* owner = mpSerializer->mpWork->objects[u32(index)];
+      ZeObject* owner = mpSerializer->tableObject(u32(index));
       if (!owner) return;
       ZePropertyList list;
       owner->registerProperties(&list);

@@ -1,7 +1,11 @@
 // Growable object-pointer arrays: storage from the "Global" heap slot, owning removal, Shell sort.
 #include "core/object/ZeArray.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/ZeHeap.h"
 #include "core/object/ZePropertyList.h"
@@ -76,7 +80,7 @@ bool ZeArray::eraseAt(u32 index) {
   // Unlink before destroying, so a destructor that looks at this array sees it consistent.
   std::memmove(mpArray + index, mpArray + index + 1, (mLength - index - 1) * sizeof(ZeObject*));
   mpArray[--mLength] = nullptr;
-  if (mAutoDelete && object) delete object;
+  if (mAutoDelete && object && std::find(mpArray, mpArray + mLength, object) == mpArray + mLength) delete object;
   return true;
 }
 
@@ -88,14 +92,26 @@ void ZeArray::clear() {
 }
 
 void ZeArray::deleteAll() {
-  // Detach the storage first: destructors may touch this array while it is emptied.
-  ZeObject** storage = mpArray;
-  const u32 length = mLength;
-  mpArray = nullptr;
-  mLength = 0;
-  mCapacity = 0;
-  for (u32 i = 0; i < length; ++i) delete storage[i];
-  freeArrayStorage(storage);
+  ZeArray* self = this;
+  deleteAll(&self, 1);
+}
+
+void ZeArray::deleteAll(ZeArray* const* arrays, u32 count) {
+  // Detach the storages first: destructors may touch these arrays while they are emptied.
+  std::vector<std::pair<ZeObject**, u32>> storages;
+  for (u32 a = 0; a < count; ++a) {
+    ZeArray& array = *arrays[a];
+    storages.emplace_back(array.mpArray, array.mLength);
+    array.mpArray = nullptr;
+    array.mLength = 0;
+    array.mCapacity = 0;
+  }
+  std::unordered_set<ZeObject*> destroyed;
+  for (const auto& [storage, length] : storages) {
+    for (u32 i = 0; i < length; ++i)
+      if (storage[i] && destroyed.insert(storage[i]).second) delete storage[i];
+    freeArrayStorage(storage);
+  }
 }
 
 void ZeArray::sort(Compare compare, void* user) {

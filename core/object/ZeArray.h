@@ -1,5 +1,7 @@
 // Growable array of object pointers (capacity 0, 2, 6, 14, 30, ...). An owning
-// array (`mAutoDelete`) destroys the objects it removes, clears or outlives.
+// array (`mAutoDelete`) destroys the objects it removes, clears or outlives;
+// a document may name one object from several slots, so an object is
+// destroyed once, and not while another slot still holds it.
 #pragma once
 
 #include "core/object/ZeObject.h"
@@ -33,8 +35,10 @@ public:
   bool eraseAt(u32 index);
   // Frees the storage without destroying the elements.
   void clear();
-  // Destroys every element, then as `clear`.
+  // Destroys every element, each object once, then as `clear`.
   void deleteAll();
+  // The same for several arrays that may hold the same objects.
+  static void deleteAll(ZeArray* const* arrays, u32 count);
   // Shell sort in place (not stable).
   void sort(Compare compare, void* user);
   void copyFrom(const ZeArray& source);

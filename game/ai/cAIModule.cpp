@@ -2,12 +2,14 @@
 #include "game/ai/cAIModule.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/memory/ZeAllocator.h"
+#include "game/ai/rAIWayPoint.h"
 
 ZE_DTI_DEFINE(cAIModule, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cAIPathFinding, cAIModule, 0, 0)
-ZE_DTI_DEFINE(cAIWayPoint, cAIPathFinding, 0, 0)
+ZE_DTI_DEFINE(cAIWayPoint, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAINavMeshCostManager, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAIFlockManager, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAIFSMManager, cAIModule, 0, 0)
@@ -91,8 +93,61 @@ s32 cAIPathFinding::getNodeIndex(const Node* node) const {
   return s32(node - mNode.data());
 }
 
+void cAIWayPoint::setWayPoint(rAIWayPoint* resource) { mWayPoint.set(resource); }
+
+rAIWayPoint* cAIWayPoint::getWayPoint() const { return mWayPoint.getAs<rAIWayPoint>(); }
+
 bool cAINavMeshCostManager::prepare() {
   if (!mpPathFinding || !mpPathFinding->hasGraph()) return false;
   ++mPrepareCount;
   return true;
+}
+
+cAIFSMManager::~cAIFSMManager() { clearInfos(); }
+
+cAIFSMManager::ActionInfo* cAIFSMManager::findActionInfo(const char* name) const {
+  for (ActionInfo* info : mActionInfo)
+    if (ZeString::compareText(info->mActionName, name) == 0) return info;
+  return nullptr;
+}
+
+cAIFSMManager::OwnerInfo* cAIFSMManager::findOwnerInfoByClass(const ZeDTI* ownerClass) const {
+  for (OwnerInfo* info : mOwnerInfo)
+    if (info->mpOwnerClass == ownerClass) return info;
+  return nullptr;
+}
+
+cAIFSMManager::OwnerInfo* cAIFSMManager::getOwnerInfo(const ZeDTI* ownerClass) {
+  if (!ownerClass) return nullptr;
+  if (OwnerInfo* found = findOwnerInfoByClass(ownerClass)) return found;
+  OwnerInfo* info = new (std::nothrow) OwnerInfo;
+  if (!info) return nullptr;
+  info->mpOwnerClass = ownerClass;
+  mOwnerInfo.push_back(info);
+  return info;
+}
+
+cAIFSMManager::ActionInfo* cAIFSMManager::registerAction(const char* name, const ZeDTI* ownerClass,
+                                                         Function enter, Function update,
+                                                         const ZeDTI* paramClass) {
+  ActionInfo* info = findActionInfo(name);
+  if (!info) {
+    info = new (std::nothrow) ActionInfo;
+    if (!info) return nullptr;
+    mActionInfo.push_back(info);
+  }
+  info->mActionName = name;
+  info->mpOwnerClass = ownerClass;
+  info->mEnterFunc = enter;
+  info->mUpdateFunc = update;
+  info->mpParamClass = paramClass;
+  getOwnerInfo(ownerClass);
+  return info;
+}
+
+void cAIFSMManager::clearInfos() {
+  for (ActionInfo* info : mActionInfo) delete info;
+  for (OwnerInfo* info : mOwnerInfo) delete info;
+  mActionInfo.clear();
+  mOwnerInfo.clear();
 }

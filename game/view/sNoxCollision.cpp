@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/pawn/hit/cNoxTree.h"
+#include "game/pawn/adjust/cObjAdjTree.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionCollider.h"
 #include "geometry/collision/sCollisionQuery.h"
@@ -33,6 +33,8 @@ bool insideSweepLimit(const ZeVector3& p) {
 
 sNoxCollision::sNoxCollision() {
   setWallDegree(kGameWallDegree);
+  // The hit trees come with the hit sets' node family.
+  mpTree[kTreeObjAdj] = new cObjAdjTree;
   reserveNodeLists(kHitListMask, kListNodes, kHitListPairs);
   reserveNodeLists(kAdjListMask, kListNodes, kAdjListPairs);
 }

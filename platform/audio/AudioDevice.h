@@ -3,6 +3,8 @@
 // Backends: SDL (SdlAudioDevice.cpp) and an in-memory capture sink for tests.
 #pragma once
 
+#include <string>
+
 #include "platform/os/OsTypes.h"
 
 namespace audio {
@@ -107,9 +109,17 @@ public:
   virtual ~DeviceFactory() = default;
   // A new device on the default output, or null when there is none.
   virtual Device* createDevice() = 0;
+  // Why the last device could not be made or its buffer opened, in the
+  // backend's words; empty when it does not say.
+  virtual std::string getFailureText() { return std::string(); }
+  // True once after the system announced a new output device since the last
+  // call: a sound system without a device then looks again at once.
+  virtual bool takeDeviceAdded() { return false; }
 };
 
 // The SDL backend's factory (the program's default).
 DeviceFactory& getSdlFactory();
+// Called by the window layer's event pump for an output device that appeared.
+void noteSdlDeviceAdded();
 
 }  // namespace audio

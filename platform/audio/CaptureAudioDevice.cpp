@@ -14,6 +14,10 @@ Device* CaptureFactory::createDevice() {
   return mpDevice;
 }
 
+std::string CaptureFactory::getFailureText() {
+  return mSetup.mFail.load() != 0 ? "the capture device was set to fail" : "";
+}
+
 CaptureDevice* CaptureFactory::getDevice() {
   std::lock_guard<std::mutex> guard(mMutex);
   return mpDevice;

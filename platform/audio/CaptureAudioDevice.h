@@ -91,8 +91,12 @@ private:
 class CaptureFactory final : public DeviceFactory {
 public:
   Device* createDevice() override;
+  std::string getFailureText() override;
+  bool takeDeviceAdded() override { return mbDeviceAdded.exchange(false); }
 
   CaptureSetup mSetup;
+  // Set by the test as the system would announce a new device.
+  std::atomic<bool> mbDeviceAdded{false};
   // The live device this factory made last; null once the sound system has
   // released it.
   CaptureDevice* getDevice();

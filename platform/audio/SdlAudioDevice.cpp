@@ -1,13 +1,16 @@
 // The SDL backend of the sound output: our looping ring stands in for the
 // device buffer, and SDL's audio thread copies from it at the play cursor.
 #include <SDL.h>
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/os/Report.h"
 
 namespace audio {
 namespace {
@@ -15,6 +18,34 @@ namespace {
 // Frames per SDL callback: about 5 ms, one mixer block, so the callback never
 // reads far ahead of what the mixer keeps queued (10 to 50 ms).
 constexpr u16 kCallbackFrames = 256;
+
+// The reason the last device could not be made or opened (SDL's text); the
+// sound system tells it once, so the device itself stays quiet.
+std::mutex sFailureMutex;
+std::string sFailureText;
+std::atomic<bool> sDeviceAdded{false};
+
+void noteFailure(const char* what) {
+  std::lock_guard<std::mutex> guard(sFailureMutex);
+  sFailureText = std::string(what) + SDL_GetError();
+}
+
+extern "C" void alsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes lines of its own to standard error on every failed open (nine
+// of them without a sound card). SDL loads the same library, so its handler
+// set here holds for SDL's calls as well; the library stays loaded.
+void silenceAlsa() {
+  static const bool sDone = [] {
+    void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(library, "snd_lib_error_set_handler"))) set(&alsaQuiet);
+    return true;
+  }();
+  (void)sDone;
+}
 
 u32 speakerConfigOfChannels(u32 channels) {
   switch (channels) {
@@ -36,7 +67,7 @@ u32 speakerConfigOfChannels(u32 channels) {
 class SdlDevice final : public Device {
 public:
   SdlDevice() : mbUp(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    if (!mbUp) os::report(os::ReportKind::kWarning, "audio::SdlDevice: no audio system (%s)", SDL_GetError());
+    if (!mbUp) noteFailure("no audio system: ");
   }
   ~SdlDevice() override {
     // Closing waits for SDL's audio thread, so the ring outlives every callback.
@@ -82,7 +113,7 @@ public:
     SDL_AudioSpec have{};
     mId = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (mId == 0) {
-      os::report(os::ReportKind::kWarning, "audio::SdlDevice::createBuffer: %s", SDL_GetError());
+      noteFailure("");
       mpRing.reset();
       return false;
     }
@@ -166,9 +197,21 @@ private:
 class SdlFactory final : public DeviceFactory {
 public:
   Device* createDevice() override {
+    silenceAlsa();
+    // The audio system stays up once it started, even without a device, so
+    // that SDL announces devices plugged in later.
+    if (!mbHeld) mbHeld = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     auto device = std::make_unique<SdlDevice>();
     return device->isUp() ? device.release() : nullptr;
   }
+  std::string getFailureText() override {
+    std::lock_guard<std::mutex> guard(sFailureMutex);
+    return sFailureText;
+  }
+  bool takeDeviceAdded() override { return sDeviceAdded.exchange(false); }
+
+private:
+  bool mbHeld = false;
 };
 
 }  // namespace
@@ -177,5 +220,7 @@ DeviceFactory& getSdlFactory() {
   static SdlFactory sFactory;
   return sFactory;
 }
+
+void noteSdlDeviceAdded() { sDeviceAdded.store(true); }
 
 }  // namespace audio

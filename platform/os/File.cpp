@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace os {
 namespace {
@@ -283,6 +285,36 @@ bool pathExists(const char* path) {
   char native[kMaxPath];
   struct stat st;
   return toNativePath(path, native) && ::stat(native, &st) == 0;
+}
+
+bool absoluteFolder(const char* path, char* out, std::size_t size) {
+  std::string full;
+  if (path[0] != '/' && path[0] != '\\') {
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return false;
+    full = std::string(cwd) + "/";
+  }
+  full += path;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= full.size()) {
+    std::size_t end = full.find_first_of("/\\", start);
+    if (end == std::string::npos) end = full.size();
+    const std::string part = full.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string result;
+  for (const std::string& part : parts) result += "/" + part;
+  if (result.empty()) result = "/";
+  if (result.size() + 1 > size) return false;
+  std::memcpy(out, result.c_str(), result.size() + 1);
+  return true;
 }
 
 bool makeDirectory(const char* path) {

@@ -55,6 +55,11 @@ std::uint32_t volumeSectorSize(const char* folder);
 void setVolumeSectorSizeOverride(std::uint32_t bytes);
 
 bool pathExists(const char* path);
+// Makes a folder path absolute and plain: taken from the current folder when
+// relative, "\" read as "/", and ".", ".." and repeated separators resolved
+// by their text, as the shell's cd does. No trailing "/" but for the root.
+// False when the result does not fit `size`.
+bool absoluteFolder(const char* path, char* out, std::size_t size);
 // Creates one folder; false when it exists already or cannot be made.
 bool makeDirectory(const char* path);
 bool setCurrentDirectory(const char* path);

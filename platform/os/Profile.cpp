@@ -35,6 +35,12 @@ bool profileHeaderName(const std::string& line, std::string* name) {
 
 bool profileIsComment(const std::string& t) { return !t.empty() && t[0] == ';'; }
 
+bool profileHasControlBytes(const std::string& raw) {
+  for (char c : raw)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return true;
+  return false;
+}
+
 // The key of a line inside a section: the text before "=", trimmed; a line
 // without "=" is all key.
 std::string profileKeyOf(const std::string& line) {
@@ -93,12 +99,23 @@ std::string Profile::toText() const {
 }
 
 bool Profile::save(const char* path, int* error) const {
+  // The rename would replace a file that may not be written: a read-only
+  // file stays as the user left it.
+  struct stat existing;
+  const bool exists = ::stat(path, &existing) == 0;
+  if (exists && S_ISREG(existing.st_mode) &&
+      ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path, W_OK) != 0)) {
+    if (error) *error = EACCES;
+    return false;
+  }
   const std::string tmp = std::string(path) + ".tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (error) *error = errno;
     return false;
   }
+  // The replacement keeps the permissions the file had.
+  if (exists && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
   const std::string text = toText();
   size_t done = 0;
   while (done < text.size()) {
@@ -118,6 +135,30 @@ bool Profile::save(const char* path, int* error) const {
     return false;
   }
   return true;
+}
+
+u32 Profile::countStrayLines(u32* firstLine) const {
+  u32 count = 0;
+  if (firstLine) *firstLine = 0;
+  bool inSection = false;
+  std::string name;
+  for (size_t i = 0; i < mLines.size(); ++i) {
+    const std::string t = profileTrim(mLines[i].mText);
+    bool stray = false;
+    if (profileHasControlBytes(mLines[i].mRaw)) {
+      stray = true;
+    } else if (t.empty() || profileIsComment(t)) {
+      continue;
+    } else if (profileHeaderName(t, &name)) {
+      inSection = true;
+      stray = t.find(']') == std::string::npos;
+    } else {
+      stray = !inSection || t.find('=') == std::string::npos;
+    }
+    if (!stray) continue;
+    if (count++ == 0 && firstLine) *firstLine = u32(i + 1);
+  }
+  return count;
 }
 
 s32 Profile::findSection(const char* section) const {

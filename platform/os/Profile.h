@@ -21,9 +21,18 @@ public:
   // `error` (when given) receives the system's error number.
   bool load(const char* path, int* error = nullptr);
   void loadText(const std::string& text);
-  // Writes through a temporary file in the same folder, then renames it.
+  // Writes through a temporary file in the same folder, then renames it; the
+  // file keeps its permissions. A file the user cannot write, or one that
+  // has no write permission at all (a read-only mark even the superuser
+  // honours), is left as it is: false with EACCES.
   bool save(const char* path, int* error = nullptr) const;
   std::string toText() const;
+
+  // Lines that hold no setting: text outside any section, a line without
+  // "=" inside one, a header without its "]", and lines with control bytes.
+  // They are kept (and written back) all the same. Gives their count and the
+  // 1-based number of the first.
+  u32 countStrayLines(u32* firstLine = nullptr) const;
 
   // The key's value, or null when the section or the key is missing. A key
   // line without "=" is a key with an empty value.

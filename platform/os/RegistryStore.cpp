@@ -60,27 +60,12 @@ StoreRead readStore(const std::string& path, const char* name, RegistryValue* ou
   std::string text;
   if (!readSmallFile(path, &text)) return StoreRead::kNoFile;
   if (text.size() == 1 && text[0] == '\0') return StoreRead::kGarbled;  // over the size limit
-  // The whole store is checked before a value is taken from it.
-  bool found = false;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    if (line.find('\0') != std::string::npos) return StoreRead::kGarbled;
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos || eq == 0) return StoreRead::kGarbled;
-    RegistryValue value;
-    if (!parseValue(line.substr(eq + 1), &value)) return StoreRead::kGarbled;
-    if (!found && line.compare(0, eq, name) == 0 && eq == std::strlen(name)) {
-      *out = value;
-      found = true;
-    }
+  switch (parseRegistryStore(text, name, out)) {
+    case RegistryRead::kFound: return StoreRead::kFound;
+    case RegistryRead::kMissing: return StoreRead::kMissing;
+    case RegistryRead::kGarbled: break;
   }
-  return found ? StoreRead::kFound : StoreRead::kMissing;
+  return StoreRead::kGarbled;
 }
 
 std::string storePath(const std::string& base, const char* maker, const char* title) {
@@ -105,6 +90,30 @@ bool isPlainName(const char* name) {
 }
 
 }  // namespace
+
+RegistryRead parseRegistryStore(const std::string& text, const char* name, RegistryValue* out) {
+  // The whole store is checked before a value is taken from it.
+  bool found = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line.find('\0') != std::string::npos) return RegistryRead::kGarbled;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) return RegistryRead::kGarbled;
+    RegistryValue value;
+    if (!parseValue(line.substr(eq + 1), &value)) return RegistryRead::kGarbled;
+    if (!found && line.compare(0, eq, name) == 0 && eq == std::strlen(name)) {
+      *out = value;
+      found = true;
+    }
+  }
+  return found ? RegistryRead::kFound : RegistryRead::kMissing;
+}
 
 RegistryRead readRegistryValue(const char* maker, const char* title, const char* name, RegistryValue* out) {
   if (!isPlainName(maker) || !isPlainName(title) || !name || !out) return RegistryRead::kMissing;

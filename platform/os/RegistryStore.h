@@ -27,6 +27,10 @@ enum class RegistryRead : u32 { kFound, kMissing, kGarbled };
 // stops there with kGarbled.
 RegistryRead readRegistryValue(const char* maker, const char* title, const char* name, RegistryValue* out);
 
+// The value `name` from the text of one store (a file's bytes): kGarbled for
+// a text that breaks the line form anywhere, whether or not it holds `name`.
+RegistryRead parseRegistryStore(const std::string& text, const char* name, RegistryValue* out);
+
 // Makes the documents folder, "<maker>" and "<title>" below it one level at a
 // time (mode 0700; an existing level is no error) without following a
 // symbolic link at the maker or title level, and gives the folder's path.

@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/gpu/GlDevice.h"
 #include "platform/input/Input.h"
 #include "platform/os/Report.h"
@@ -74,13 +76,55 @@ bool windowTranslate(const SDL_Event& e, Event* out) {
   }
 }
 
+// The display the user's session names, for the message when none opens.
+std::string windowDisplayNames() {
+  std::string names;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(variable); value && value[0])
+      names += std::string(names.empty() ? "" : ", ") + variable + "=\"" + value + "\"";
+  return names;
+}
+
 }  // namespace
+
+bool startVideo(std::string* why) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = asked && asked[0];
+  const std::string names = windowDisplayNames();
+  if (!driverAsked) {
+    // Left to itself SDL would end on its offscreen driver: a game with no
+    // window that still runs. Only the drivers of a display the session
+    // names are tried (the same order as SDL's own), so that one missing is
+    // said plainly and no driver probes a display that is not there.
+    std::string drivers;
+    if (const char* x = std::getenv("DISPLAY"); x && x[0]) drivers = "x11";
+    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && w[0]) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+      if (why) *why = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) {
+      *why = driverAsked ? std::string("no display: the video driver SDL_VIDEODRIVER=\"") + asked + "\" did not start"
+                         : "no display: " + names + " cannot be opened";
+      *why += std::string(" (") + SDL_GetError() + ")";
+    }
+    // What the failed start left behind (its session bus connection) goes
+    // now, when nothing else of SDL runs.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return false;
+  }
+  return true;
+}
 
 bool open(const char* title, s32 x, s32 y, s32 width, s32 height) {
   if (sWindow) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    ::os::report(::os::ReportKind::kError, "window: the video system did not start: %s", SDL_GetError());
+  if (std::string why; !startVideo(&why)) {
+    ::os::report(::os::ReportKind::kError, "%s", why.c_str());
     return false;
   }
   // The GL backend draws into this window when the video driver is a real one.
@@ -122,6 +166,7 @@ bool pollEvent(Event* event) {
   while (SDL_PollEvent(&e)) {
     // Key, mouse and device events are the input layer's as well.
     input::handleSdlEvent(e);
+    if (e.type == SDL_AUDIODEVICEADDED && !e.adevice.iscapture) audio::noteSdlDeviceAdded();
     if (windowTranslate(e, event)) return true;
   }
   return false;
@@ -130,9 +175,7 @@ bool pollEvent(Event* event) {
 // Headless drivers may tell a desktop of 0 x 0: such a size is no size.
 void getScreenSize(s32* width, s32* height) {
   SDL_DisplayMode mode;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const bool videoUp = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (videoUp && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+  if (startVideo(nullptr) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
     *width = mode.w;
     *height = mode.h;
   } else {
@@ -142,8 +185,7 @@ void getScreenSize(s32* width, s32* height) {
 }
 
 u32 getDisplayModes(DisplayMode* out, u32 max) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  if (!startVideo(nullptr)) return 0;
   const int count = SDL_GetNumDisplayModes(0);
   u32 n = 0;
   for (int i = 0; i < count && n < max; ++i) {
@@ -200,10 +242,7 @@ bool isMinimized() { return sWindow && (SDL_GetWindowFlags(sWindow) & SDL_WINDOW
 bool isMaximized() { return sWindow && (SDL_GetWindowFlags(sWindow) & SDL_WINDOW_MAXIMIZED); }
 
 void setScreenSaver(bool enabled) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-  }
+  if (!startVideo(nullptr)) return;
   if (enabled) SDL_EnableScreenSaver();
   else SDL_DisableScreenSaver();
 }

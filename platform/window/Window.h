@@ -36,6 +36,10 @@ struct Event {
   bool mbAlt = false;
 };
 
+// Starts the video system on the display the session names, or on the driver
+// SDL_VIDEODRIVER asks for; never on a driver that draws nowhere unless it is
+// asked for. False with a one-line reason ("no display: ...") when none starts.
+bool startVideo(std::string* why);
 // Opens the window with the client rectangle given, shown and raised.
 bool open(const char* title, s32 x, s32 y, s32 width, s32 height);
 void close();

@@ -85,9 +85,11 @@ public:
     u8 mType = 0;             // helper-joint solver type, 0 = plain joint
     u8 mNo = 0;               // the joint's number (key of the number map)
     u8 mSymmetry = kNoJoint;  // index of the mirror joint
+    // Beside the bytes above, so a joint takes five 32-byte blocks, not six:
+    // the motion and world-matrix passes walk every joint of every unit.
+    f32 mLength = 0.0f;
     Constraint* mpConstraint = nullptr;
     ZeVector3 mOffset;  // bind offset from the parent
-    f32 mLength = 0.0f;
     ZeQuaternion mQuat;
     ZeVector3 mScale{1, 1, 1};
     ZeVector3 mTrans;

@@ -3,6 +3,7 @@
 // the parent's scale carried along the child's own axes when a layer scales),
 // the joint-matrix query of attached units, the shape-map binding of the draw
 // paths, and the pose save that carries a pose across a model change.
+#include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
 #include <new>
@@ -68,35 +69,48 @@ template <int i>
   _mm_store_ps(&(*out)[3].x, rowTimes(_mm_setr_ps(t.x, t.y, t.z, 1.0f), p));
 }
 
-// The parent's scale applied along the child's own axes: row k of the
-// result is s_k L_k (row k of R) x N, with L_k and N the lengths and the
-// normalised first three rows of the parent matrix. The three lengths are
-// summed side by side in the component order of the one-row form, and each
-// lane divides and rounds as the one-float division would.
-[[gnu::always_inline]] inline void scaledChild(const __m128 r[3], const ZeVector3& t, const ZeVector3& s,
-                                               const __m128 p[4], ZeMatrix* out) {
+// The lengths L_k of a parent's first three rows and those rows normalised
+// (N). The three lengths are summed side by side in the component order of
+// the one-row form, and each lane divides and rounds as the one-float
+// division would. Worked out once per parent and update: a hand or a head
+// hands them to every child.
+struct ParentFrame {
+  __m128 n[3];
+  __m128 len;
+};
+
+[[gnu::always_inline]] inline void parentFrame(const __m128 p[4], ParentFrame* f) {
   __m128 c0 = _mm_mul_ps(p[0], p[0]), c1 = _mm_mul_ps(p[1], p[1]), c2 = _mm_mul_ps(p[2], p[2]),
          c3 = _mm_setzero_ps();
   _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-  const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(c0, c1), c2), c3));
+  f->len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(c0, c1), c2), c3));
   // Lanes whose row is too short to divide by divide by 1 instead: the row as it is.
-  const __m128 small = _mm_cmplt_ps(len, _mm_set1_ps(kNormalizeMin));
-  const __m128 divisor = _mm_or_ps(_mm_and_ps(small, _mm_set1_ps(1.0f)), _mm_andnot_ps(small, len));
-  const __m128 n[3] = {_mm_div_ps(p[0], lane<0>(divisor)), _mm_div_ps(p[1], lane<1>(divisor)),
-                       _mm_div_ps(p[2], lane<2>(divisor))};
-  const __m128 rowScale = _mm_mul_ps(_mm_load_ps(&s.x), len);
-  const __m128 transScale = _mm_mul_ps(_mm_load_ps(&t.x), len);
+  const __m128 small = _mm_cmplt_ps(f->len, _mm_set1_ps(kNormalizeMin));
+  const __m128 divisor = _mm_or_ps(_mm_and_ps(small, _mm_set1_ps(1.0f)), _mm_andnot_ps(small, f->len));
+  f->n[0] = _mm_div_ps(p[0], lane<0>(divisor));
+  f->n[1] = _mm_div_ps(p[1], lane<1>(divisor));
+  f->n[2] = _mm_div_ps(p[2], lane<2>(divisor));
+}
+
+// The parent's scale applied along the child's own axes: row k of the
+// result is s_k L_k (row k of R) x N, and row 3 (L t) x N plus the parent's
+// row 3.
+[[gnu::always_inline]] inline void scaledChild(const __m128 r[3], const ZeVector3& t, const ZeVector3& s,
+                                               const ParentFrame& f, __m128 parentRow3, ZeMatrix* out) {
+  const __m128* n = f.n;
+  const __m128 rowScale = _mm_mul_ps(_mm_load_ps(&s.x), f.len);
+  const __m128 transScale = _mm_mul_ps(_mm_load_ps(&t.x), f.len);
   for (int k = 0; k < 3; ++k) {
     __m128 v = _mm_mul_ps(lane<0>(r[k]), n[0]);
     v = _mm_add_ps(v, _mm_mul_ps(lane<1>(r[k]), n[1]));
     v = _mm_add_ps(v, _mm_mul_ps(lane<2>(r[k]), n[2]));
-    const __m128 f = k == 0 ? lane<0>(rowScale) : k == 1 ? lane<1>(rowScale) : lane<2>(rowScale);
-    _mm_store_ps(&(*out)[k].x, _mm_mul_ps(f, v));
+    const __m128 g = k == 0 ? lane<0>(rowScale) : k == 1 ? lane<1>(rowScale) : lane<2>(rowScale);
+    _mm_store_ps(&(*out)[k].x, _mm_mul_ps(g, v));
   }
   __m128 o = _mm_mul_ps(lane<0>(transScale), n[0]);
   o = _mm_add_ps(o, _mm_mul_ps(lane<1>(transScale), n[1]));
   o = _mm_add_ps(o, _mm_mul_ps(lane<2>(transScale), n[2]));
-  _mm_store_ps(&(*out)[3].x, _mm_add_ps(o, p[3]));
+  _mm_store_ps(&(*out)[3].x, _mm_add_ps(o, parentRow3));
 }
 
 u32 matrixClass(const ZeMatrix& m) {
@@ -117,6 +131,13 @@ void uModel::updateWorldMatrix() {
   const u32 layers = mBlendNum < kLayerMax ? mBlendNum : kLayerMax;
   for (u32 k = 0; k < layers; ++k) attr |= mMotion[k].mAttr;
   const bool scaleMode = attr & mworld::kAttrScaleTrack;
+  // Each parent's lengths and normalised rows, kept for its later children
+  // while no constraint has run (one may rewrite any matrix).
+  // A parent index is a byte.
+  mworld::ParentFrame frames[256];
+  bool framed[256];
+  if (scaleMode) std::fill(framed, framed + std::min(mJointNum, 256u), false);
+  bool keepFrames = true;
   for (u32 i = 0; i < mJointNum; ++i) {
     Joint& joint = mJoint[i];
     // A parent later in the array gives the matrix of the previous update.
@@ -127,14 +148,28 @@ void uModel::updateWorldMatrix() {
     __m128 r[3];
     mworld::rotationRows(joint.mQuat, r);
     if (scaleMode && !root) {
-      mworld::scaledChild(r, joint.mTrans, joint.mScale, p, &joint.mWorldMat);
+      mworld::ParentFrame own;
+      const mworld::ParentFrame* frame = &own;
+      if (keepFrames && joint.mParent < i) {
+        frame = &frames[joint.mParent];
+        if (!framed[joint.mParent]) {
+          mworld::parentFrame(p, &frames[joint.mParent]);
+          framed[joint.mParent] = true;
+        }
+      } else {
+        mworld::parentFrame(p, &own);
+      }
+      mworld::scaledChild(r, joint.mTrans, joint.mScale, *frame, p[3], &joint.mWorldMat);
     } else {
       if (scaleMode)
         for (int k = 0; k < 3; ++k)
           r[k] = _mm_mul_ps(r[k], _mm_setr_ps(joint.mScale[k], joint.mScale[k], joint.mScale[k], 1.0f));
       mworld::localTimesParent(r, joint.mTrans, p, &joint.mWorldMat);
     }
-    if (joint.mpConstraint) joint.mpConstraint->apply(&joint, this);
+    if (joint.mpConstraint) {
+      joint.mpConstraint->apply(&joint, this);
+      keepFrames = false;
+    }
   }
   u32 cls = mworld::matrixClass(mWorldMat);
   if (scaleMode && mJointNum > 0) cls |= mworld::kClassRotated;

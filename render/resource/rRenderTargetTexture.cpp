@@ -22,6 +22,27 @@ sRender::Size screenSize() {
   return render ? render->getScreenSize() : sRender::Size{};
 }
 
+// A description is 40 bytes whatever it asks for, so what it may ask for is
+// bounded by the adapter instead: one target takes at most a quarter of the
+// video memory, the limit never below 128 MB (an adapter that reports little
+// or no memory still makes the usual targets).
+constexpr u64 kTargetFloorBytes = 128ull << 20;
+
+u64 targetByteLimit() {
+  const sRender* render = sRender::get();
+  const u64 memory = render ? render->mCaps.mVideoMemory : 0;
+  return std::max(memory / 4, kTargetFloorBytes);
+}
+
+// Device bytes of the target: every level of every face, twice when the
+// element keeps a copy per alternate frame.
+u64 targetBytes(u32 width, u32 height, u32 levels, u32 faces, u32 format, bool doubled) {
+  const u64 texel = gpu::formatSize(format);
+  u64 bytes = 0;
+  for (u32 level = 0; level < levels; ++level)
+    bytes += u64(std::max(width >> level, 1u)) * std::max(height >> level, 1u) * texel;
+  return bytes * faces * (doubled ? 2 : 1);
+}
 
 }  // namespace
 
@@ -52,18 +73,23 @@ bool rRenderTargetTexture::load(ZeStream* stream) {
   if (kind < kKind2D || kind > kKindCube) return im.fail("kind", kind);
   if (!width || !height) return im.fail("size");
   // A cube's edge is the width; its height is not used.
-  const u32 largest = kind == kKindCube ? width : std::max(width, height);
+  const bool cube = kind == kKindCube;
+  const u32 largest = cube ? width : std::max(width, height);
   if (largest > kMaxSide2D) return im.fail("size (beyond the device's limit)", largest);
   // The element keeps its level count in 4 bits; 0 asks for the full chain.
   u32 chain = 0;
   for (u32 side = largest; side; side >>= 1) ++chain;
   if (levels > chain || levels > 15) return im.fail("level count", levels);
   if (!canCreate(kind, format, true)) return im.fail("format", format);
+  const sRender* render = sRender::get();
+  const u64 bytes = targetBytes(width, cube ? width : height, levels ? levels : chain, cube ? 6 : 1, format,
+                                cube && render && render->isAlternateFrame());
+  if (bytes > targetByteLimit()) return im.fail("size (more device memory than one target may take)", bytes);
 
   cTrans::TextureBase* element;
   // A target larger than the device's memory is refused, not fatal.
   sRender::CreationFailureScope refuseWhenOutOfMemory;
-  if (kind == kKindCube) {
+  if (cube) {
     element = new cTrans::CubeTexture(width, levels, format, kCubeFlags, 0);
   } else {
     const u32 flags = cTrans::Element::kFlagRenderTarget | (relative ? u32(cTrans::Element::kFlagScreenRelative) : 0u);

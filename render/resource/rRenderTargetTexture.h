@@ -18,8 +18,9 @@ public:
   const char* getExtension() override { return "rtex"; }  // slot 6
   // False, members untouched, for a short file, a wrong magic or version or
   // a clear render-target bit; false with the size stored and no texture for
-  // a kind other than 1, 2 or 3, a zero size, a format the device lacks or
-  // a target the device has no memory left for.
+  // a kind other than 1, 2 or 3, a zero size, a format the device lacks, a
+  // target over a quarter of the adapter's memory (128 MB at least) or one
+  // the device has no memory left for.
   bool load(ZeStream* stream) override;  // slot 8
   // Writes the 40 bytes; false without a texture or when its format is one
   // that the file would read back as another (device formats 21, 23, 26,

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "core/ZeError.h"
 #include "core/app/sApp.h"
@@ -24,7 +26,6 @@ sShader* sShader::spInstance = nullptr;
 
 namespace {
 
-constexpr const char kShaderArchivePath[] = "system\\shader10";
 constexpr const char* kSysTexturePaths[sShader::kSysTextureNum] = {
     "system\\texture\\NullWhite",      "system\\texture\\NullNormal_NM", "system\\texture\\NullBlack",
     "system\\texture\\DefaultCube_CM", "system\\texture\\font",          "system\\texture\\QdPCFNoise"};
@@ -50,6 +51,17 @@ void shaderError(const char* format, ...) {
   sink.mOutput[ZeMessageSink::kOutputError](text, sink.mpUser[ZeMessageSink::kOutputError]);
 }
 
+// The file of a resource under the manager's folders, and whether it exists.
+bool findFile(sResource* manager, const ZeDTI* dti, const char* path, char* file) {
+  cResource* probe = static_cast<cResource*>(const_cast<ZeDTI*>(dti)->newInstance());
+  if (!probe) return false;
+  probe->setPath(path);
+  manager->makeFilePath(probe, file, false);
+  const bool exists = probe->getFileTime(file) != 0;
+  delete probe;
+  return exists;
+}
+
 // Start-up resources are optional here: a missing file would end the program
 // in the loader, so the cache is asked first and the file tested before a
 // load. Null when neither has it.
@@ -58,14 +70,68 @@ cResource* loadOptional(const ZeDTI* dti, const char* path) {
   if (!manager) return nullptr;
   if (cResource* hit = manager->getResource(dti, path, sResource::kFindOnly | sResource::kLoadNow))
     return hit;
-  cResource* probe = static_cast<cResource*>(const_cast<ZeDTI*>(dti)->newInstance());
-  if (!probe) return nullptr;
-  probe->setPath(path);
   char file[sResource::kFilePathMax];
-  manager->makeFilePath(probe, file, false);
-  const bool exists = probe->getFileTime(file) != 0;
-  delete probe;
-  return exists ? manager->getResource(dti, path, sResource::kLoadNow) : nullptr;
+  return findFile(manager, dti, path, file) ? manager->getResource(dti, path, sResource::kLoadNow) : nullptr;
+}
+
+// Holds what reaches the error output while it lives, to go into one line.
+class ErrorCapture {
+public:
+  ErrorCapture() : mSaved(ZeMessageSink::global()) {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    sink.mOutput[ZeMessageSink::kOutputError] = &collect;
+    sink.mpUser[ZeMessageSink::kOutputError] = this;
+  }
+  ~ErrorCapture() { release(); }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+  // Puts the output back; what was held, its lines joined by "; ".
+  std::string release() {
+    ZeMessageSink& sink = ZeMessageSink::global();
+    if (sink.mpUser[ZeMessageSink::kOutputError] == this) {
+      sink.mOutput[ZeMessageSink::kOutputError] = mSaved.mOutput[ZeMessageSink::kOutputError];
+      sink.mpUser[ZeMessageSink::kOutputError] = mSaved.mpUser[ZeMessageSink::kOutputError];
+    }
+    std::lock_guard<std::mutex> guard(mMutex);
+    return mText;
+  }
+
+private:
+  static void collect(const char* text, void* user) {
+    ErrorCapture* self = static_cast<ErrorCapture*>(user);
+    std::string line(text);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    std::lock_guard<std::mutex> guard(self->mMutex);
+    self->mText += (self->mText.empty() ? "" : "; ") + line;
+  }
+  ZeMessageSink mSaved;
+  std::mutex mMutex;  // another thread may report while the package loads
+  std::string mText;
+};
+
+// The system shader package: every technique the renderer draws with comes
+// from it, so a package that is there but does not load ends the program at
+// start, in one line with the loader's reasons. Without the file (a system
+// made with no asset tree) the member stays null; the program checks the
+// tree before it starts.
+rArchive* loadSystemPackage() {
+  sResource* manager = sResource::get();
+  if (!manager) return nullptr;
+  if (cResource* held = manager->getResource(&rArchive::DTI, sShader::kArchivePath, sResource::kFindOnly))
+    return static_cast<rArchive*>(held);
+  char file[sResource::kFilePathMax];
+  if (!findFile(manager, &rArchive::DTI, sShader::kArchivePath, file)) return nullptr;
+  ErrorCapture capture;
+  cResource* loaded = manager->getResource(&rArchive::DTI, sShader::kArchivePath, sResource::kLoadNow);
+  const std::string reasons = capture.release();
+  if (!loaded) {
+    char shown[sResource::kFilePathMax];
+    sResource::toDisplayPath(file, shown);
+    ZeError::fatal(ZeMessageSink::global(), "the system shader package \"%s\" cannot be loaded%s%s%s\n", shown,
+                   reasons.empty() ? "" : " (", reasons.c_str(), reasons.empty() ? "" : ")");
+  }
+  if (!reasons.empty()) ZeMessageSink::report(ZeMessageSink::kOutputError, "%s\n", reasons.c_str());
+  return static_cast<rArchive*>(loaded);
 }
 
 }  // namespace
@@ -132,7 +198,7 @@ sShader::~sShader() {
 }
 
 void sShader::createResources() {
-  mpShaderArchive = static_cast<rArchive*>(loadOptional(&rArchive::DTI, kShaderArchivePath));
+  mpShaderArchive = loadSystemPackage();
   for (u32 slot = 0; slot < kSysTextureNum; ++slot) loadSystemTexture(slot);
   sRender* render = sRender::get();
   if (!render || !render->getDevice()) return;

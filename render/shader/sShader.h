@@ -31,6 +31,7 @@ public:
   static constexpr u32 kSamplerStateMax = 256;
   static constexpr u32 kInvalidId = 0xFFFFFFFFu;
   static constexpr u32 kSysTextureNum = 6;
+  static constexpr const char* kArchivePath = "system\\shader10";  // the system shader package
   static constexpr u32 kSysVertexDeclNum = 16;
   static constexpr u32 kGlobalsSize = 4096;       // "$Globals", constant buffer 0
   static constexpr u32 kConstantSizeMax = 65536;  // larger buffers are refused
@@ -343,6 +344,13 @@ private:
   void setEnvTextureAt(rTexture* texture, u32 i);
   rTexture* getSysTextureAt(u32 i);
   void setSysTextureAt(rTexture* texture, u32 i);
+  // The distance fog of the camera system's viewport 0 (zero without one).
+  ZeVector4 getFogColor();
+  void setFogColor(const ZeVector4& colour);
+  f32 getDistanceFogStart();
+  void setDistanceFogStart(f32 start);
+  f32 getDistanceFogEnd();
+  void setDistanceFogEnd(f32 end);
 
   static sShader* spInstance;
   static CameraQuery* spCameraQuery;

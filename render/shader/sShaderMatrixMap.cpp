@@ -157,16 +157,26 @@ void sShader::freeMatrixMap(u32 handle) {
   mMatrixMap.updateRun(r);
 }
 
-// One writer per allocation and frame: the written bit is claimed atomically,
-// so two threads locking the same handle cannot both get the address.
+// One writer per allocation and frame. While other threads may lock too (the
+// system is multi-threaded or job threads run: when the set step would take
+// the system lock) the written bit is claimed atomically, so two threads
+// locking the same handle cannot both get the address. Otherwise this thread
+// is the only one, and a plain store sets it: a locked read-modify-write
+// would wait for the matrices just written before it to leave the store
+// buffer.
 void* sShader::lockMatrixMap(u32 handle) {
   MatrixMap& m = mMatrixMap;
   if (!isMatrixMapHandle(handle) || !m.mpMatrixWrite) return nullptr;
   const u32 r = matrixRowOf(handle), d = matrixBlockOf(handle);
   const u32 bit = 1u << d;
   std::atomic<u32>& written = m.mMatrixWritten[r];
-  if (written.load(std::memory_order_relaxed) & bit) return nullptr;
-  if (written.fetch_or(bit, std::memory_order_acq_rel) & bit) return nullptr;
+  const u32 seen = written.load(std::memory_order_relaxed);
+  if (seen & bit) return nullptr;
+  if (isMultiThreaded() || isParallelJobs()) {
+    if (written.fetch_or(bit, std::memory_order_acq_rel) & bit) return nullptr;
+  } else {
+    written.store(seen | bit, std::memory_order_relaxed);
+  }
   return m.mpMatrixWrite + r * m.mMatrixPitch + d * kMatrixBlockBytes;
 }
 

@@ -26,7 +26,7 @@ done
 
 rootConfig="/ORVANE/GREYWARD 5/config.ini"
 [[ -e "$rootConfig" ]] && hadRootConfig=1 || hadRootConfig=0
-told=$(env -u HOME "$exe" 2>&1 >/dev/null)
+told=$(cd "$demo" && env -u HOME "$exe" 2>&1 >/dev/null)
 second=$?
 [[ $second -eq 1 ]] || { echo "second start exited with $second, expected 1"; kill -KILL "$pid"; exit 1; }
 for text in "is already running" "no documents folder"; do

@@ -42,6 +42,31 @@ TEST_F(FileLayerTest, RefusesDriveUncDotDotAndLongPaths) {
   EXPECT_STREQ(out, "a..b/.../c");
 }
 
+TEST(FileLayerFolder, AbsoluteFolderResolvesPartsByTheirText) {
+  const std::string cwd = fs::current_path().string();
+  const std::string parent = fs::current_path().parent_path().string();
+  struct Case {
+    std::string mPath;
+    std::string mFolder;
+  } cases[] = {
+      {"/a/b/../c/./", "/a/c"},
+      {"\\a\\b\\..\\c", "/a/c"},
+      {"/a//b///", "/a/b"},
+      {"/..", "/"},
+      {"/a/../..", "/"},
+      {"x/y", cwd + "/x/y"},
+      {"../x", parent + "/x"},
+      {".", cwd},
+  };
+  for (const Case& c : cases) {
+    char out[os::kMaxPath];
+    ASSERT_TRUE(os::absoluteFolder(c.mPath.c_str(), out, sizeof out)) << c.mPath;
+    EXPECT_EQ(std::string(out), c.mFolder) << c.mPath;
+  }
+  char small[4];
+  EXPECT_FALSE(os::absoluteFolder("/abcdef", small, sizeof small));
+}
+
 TEST_F(FileLayerTest, BackslashesAndCaseInsensitiveLookup) {
   std::string spelled = (mRoot / "data" / "SUB").string() + "\\model.tex";
   char out[os::kMaxPath];

@@ -14,6 +14,7 @@
 #include "platform/os/SingleInstance.h"
 
 using platform::os::Profile;
+using platform::os::u32;
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,6 +119,65 @@ TEST(ProfileWrite, LinesWithNulBytesAreKeptAsTheyWere) {
   p.setString("GAME", "Other", "z");
   p.setString("GAME", "New", "1");
   EXPECT_EQ(p.toText(), "[GAME]\n\0user line\nSpeed=1\0 tail\nOther=z\nNew=1\n"s);
+}
+
+TEST(ProfileRead, LinesThatHoldNoSettingAreCountedAndKept) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string mText;
+    u32 mCount;
+    u32 mFirst;
+  } cases[] = {
+      {"; notes\n\n[GAME]\nA=1\n  \n;x\n[CPU]\r\nB = 2\r\n", 0, 0},
+      {"stray\n[GAME]\nA=1\n", 1, 1},                       // outside any section
+      {"[GAME]\nA=1\nno value\n[CPU]\nB\n", 2, 3},            // a key without "="
+      {"[GAME\nA=1\n", 1, 1},                               // a header without "]"
+      {"[GAME]\nA=1\x01\nB=\0x\nC=\tx\n"s, 2, 2},           // control bytes, a tab is text
+      {"\x89PNG\r\n\x1a\n\xff\xfe[\n", 3, 1},               // a binary file
+  };
+  for (const Case& c : cases) {
+    Profile p;
+    p.loadText(c.mText);
+    u32 first = 99;
+    EXPECT_EQ(p.countStrayLines(&first), c.mCount) << c.mText;
+    EXPECT_EQ(first, c.mFirst) << c.mText;
+  }
+  // The lines stay; settings set later follow them.
+  Profile p;
+  p.loadText("\x01\x02garbage\n");
+  p.setString("GAME", "A", "1");
+  EXPECT_EQ(p.toText(), "\x01\x02garbage\n[GAME]\nA=1\n");
+}
+
+// A read-only file is never replaced (even by a user the system would let
+// write it); a writable one keeps its permissions when it is.
+TEST(ProfileFile, ReadOnlyFilesStayAndOthersKeepTheirMode) {
+  ProfileFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const fs::path path = folder.path() / "config.ini";
+  struct Case {
+    fs::perms mMode;
+    bool mSaved;
+  } cases[] = {
+      {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},
+      {fs::perms::owner_read, false},
+      {fs::perms::owner_read | fs::perms::owner_write, true},
+      {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_write, true},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << "[GAME]\nA=1\n";
+    fs::permissions(path, c.mMode);
+    Profile p;
+    ASSERT_TRUE(p.load(path.c_str()));
+    p.setString("GAME", "A", "2");
+    int error = 0;
+    EXPECT_EQ(p.save(path.c_str(), &error), c.mSaved) << int(c.mMode);
+    EXPECT_EQ(error, c.mSaved ? 0 : EACCES) << int(c.mMode);
+    EXPECT_EQ(profileReadFile(path), c.mSaved ? "[GAME]\nA=2\n" : "[GAME]\nA=1\n") << int(c.mMode);
+    EXPECT_EQ(fs::status(path).permissions(), c.mMode) << int(c.mMode);
+    EXPECT_FALSE(fs::exists(folder.path() / "config.ini.tmp"));
+    fs::permissions(path, fs::perms::owner_all);
+  }
 }
 
 TEST(ProfileFile, MissingFileIsEmptyAndSaveRoundTrips) {

@@ -14,6 +14,7 @@
 #include "platform/os/File.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
+#include "tests/core/app/AppTestSupport.h"
 #include "tests/resource/TestResources.h"
 #include "tools/arcwrite/ArcWriter.h"
 
@@ -285,7 +286,12 @@ TEST_F(Archives, DamagedTablesAreRefusedAtOnce) {
     c.damage(bad);
     writeArchive("bad", bad);
     for (Path how : kAllPaths) {
+      SinkCapture sink;
       rArchive* a = load("bad", how);
+      // The refusal names the file as it is found on disk.
+      const std::string told = sink.takeErrors();
+      EXPECT_EQ(sinkLineCount(told), 1) << c.name << " " << nameOf(how) << ": " << told;
+      EXPECT_NE(told.find((mRoot / "nativePC" / "bad.arc").string() + ":"), std::string::npos) << told;
       if (how == Path::kDirect) {
         EXPECT_EQ(a, nullptr) << c.name;
       } else {
@@ -475,7 +481,7 @@ TEST_F(Archives, CorruptEntryEndsTheProgramOnEveryPath) {
           sendFatalToStderr();
           load("c", how);
         },
-        ::testing::ExitedWithCode(1), "inflate: .* : -3")
+        ::testing::ExitedWithCode(1), "inflate: .* : -3 \\(entry \"c.bad\" of \"/[^\"]*/nativePC/c\\.arc\"\\)")
         << nameOf(how);
 }
 
@@ -493,7 +499,7 @@ TEST_F(Archives, TruncatedZlibStreamEndsTheProgramInsteadOfWaiting) {
           sendFatalToStderr();
           load("t", how);
         },
-        ::testing::ExitedWithCode(1), "inflate: .* : -5")
+        ::testing::ExitedWithCode(1), "inflate: .* : -5 \\(entry \"t.cut\" of \"/[^\"]*/nativePC/t\\.arc\"\\)")
         << nameOf(how);
 }
 

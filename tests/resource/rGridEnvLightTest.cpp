@@ -154,6 +154,12 @@ TEST(GridEnvLight, RefusesFilesItsQueryCouldNotFollow) {
        }()},
       {"bounds max not above min", patched(40, f32Bits(-4.0f))},
       {"bounds not finite", patched(28, f32Bits(-std::numeric_limits<f32>::infinity()))},
+      {"bounds range too small for the grid size", [&] {
+         std::vector<u8> b = patched(28, f32Bits(0.0f));
+         const u32 smallest = 1;  // the smallest positive float
+         std::memcpy(&b[40], &smallest, 4);
+         return b;
+       }()},
       {"volume records outside", patched(52, u32(good.size()) - 8)},
       {"volume records unaligned", patched(52, 66)},
       {"list outside", patched(56, u32(good.size()))},

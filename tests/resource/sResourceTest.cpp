@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "core/math/ZeCrc.h"
 #include "core/ZeError.h"
 #include "platform/os/CpuInfo.h"
 #include "resource/sResource.h"
+#include "tests/core/app/AppTestSupport.h"
 #include "tests/resource/TestResources.h"
 
 namespace {
@@ -333,5 +336,39 @@ TEST_F(ResourceManager, MissingFileEndsTheProgram) {
         sendFatalToStderr();
         mpManager->getResource(&rTestBlob::DTI, "missing\\file", sResource::kLoadNow);
       },
-      ::testing::ExitedWithCode(1), "Failed open file\\. \".*missing.file\\.blob\" [0-9]+");
+      ::testing::ExitedWithCode(1),
+      "Failed open file\\. \"/[^\"\\\\]*/nativePC/missing/file\\.blob\" 2 \\(No such file or directory\\)");
+}
+
+// A root given relative to the current folder, or with "." and ".." parts,
+// is made absolute once, so that the files under it open; ".." inside a
+// resource path is still refused.
+TEST_F(ResourceManager, RootIsResolvedOnceAndDataPathsStayInside) {
+  writeFile("nativePC/dir/item.blob", "abc");
+  const std::string relative = std::filesystem::relative(mRoot, std::filesystem::current_path()).string();
+  const std::string roots[] = {relative, mRoot.string() + "/nativePC/.././/", relative + "\\resource\\.."};
+  for (const std::string& root : roots) {
+    mpManager->setRootDirectory(root.c_str());
+    EXPECT_EQ(std::string(mpManager->getRootDirectory()), mRoot.string()) << root;
+    cResource* item = mpManager->getResource(&rTestBlob::DTI, "dir\\item", sResource::kLoadNow);
+    ASSERT_NE(item, nullptr) << root;
+    item->release();
+  }
+  EXPECT_EQ(mpManager->getResource(&rTestBlob::DTI, "..\\x\\item", sResource::kLoadNow), nullptr);
+}
+
+// The program's first check: one line names the file it needs and the folder
+// it reads the asset tree from; a tree with the file passes quietly.
+TEST_F(ResourceManager, AssetRootWithoutItsFileIsToldInOneLine) {
+  SinkCapture sink;
+  EXPECT_FALSE(sResource::checkAssetRoot(mRoot.string().c_str(), &rTestBlob::DTI, "system\\first"));
+  const std::string told = sink.takeErrors();
+  EXPECT_EQ(sinkLineCount(told), 1) << told;
+  const std::string file = (mRoot / "nativePC" / "system" / "first.blob").string();
+  EXPECT_NE(told.find("Failed open file. \"" + file + "\" 2 (No such file or directory)"), std::string::npos) << told;
+  EXPECT_NE(told.find("current folder, " + mRoot.string() + ","), std::string::npos) << told;
+  writeFile("nativePC/System/First.blob", "x");  // found without regard to case, as every load is
+  EXPECT_TRUE(sResource::checkAssetRoot((mRoot.string() + "/").c_str(), &rTestBlob::DTI, "system\\first"));
+  EXPECT_EQ(sink.takeErrors(), "");
+  EXPECT_EQ(sink.takeWarnings(), "");
 }

@@ -62,6 +62,17 @@ TEST(SoundPackageXml, SplitsAreSortedAndEachProgramCountsItsSplits) {
   EXPECT_EQ(package.findSplit(2, 0)->mSustainLevel, 0);
 }
 
+// A document may name one object from both lists; the sanitizer trees catch
+// a second destruction.
+TEST(SoundPackageXml, AnObjectInBothListsIsDestroyedOnce) {
+  auto* package = new rSoundPackageXml;
+  auto* program = new rSoundPackageXml::ProgramData;
+  package->mProgramList.push(program);
+  package->mSplitList.push(program);
+  package->mProgramList.mAutoDelete = package->mSplitList.mAutoDelete = true;
+  delete package;
+}
+
 TEST(SoundPackageXml, AProgramListedTwiceLeavesZeroRecords) {
   struct Case {
     std::vector<u32> programs;

@@ -347,6 +347,28 @@ TEST_F(StreamRequestFiles, TheXmlBuildTargetsWinAndSharesASourceBetweenRequests)
   b->release();
 }
 
+TEST_F(StreamRequestFiles, ARandomSlotHoldingAnotherClassGivesNoRandomTable) {
+  auto* music = get<rSoundSourceMusic>("sound\\a");
+  ASSERT_NE(music, nullptr);
+  rSoundStreamRequestXml table;
+  auto* e = new rSoundStreamRequestXml::ElementData;
+  e->mRecord.mReqNo = 1;
+  e->setSource(music);
+  table.mElementList.push(e);
+  table.mElementList.mAutoDelete = true;
+  table.setRandomRequestTable(music);
+  table.build();
+  EXPECT_EQ(table.getRandomTable(), nullptr);
+  // The binary form names no random table; naming the music as one would end
+  // the program when it is loaded (no such random table file).
+  const std::vector<u8> exported = soundres::written([&](ZeStream* s) { return table.saveNative(s); });
+  rSoundStreamRequest loaded;
+  EXPECT_TRUE(loadBytes(loaded, exported));
+  EXPECT_EQ(loaded.getRandomTable(), nullptr);
+  table.setRandomRequestTable(nullptr);
+  music->release();
+}
+
 class StreamRequestRebuild : public soundtest::SoundFixture {};
 
 TEST_F(StreamRequestRebuild, ARebuildFirstStopsTheStreamVoicesOfTheTable) {

@@ -2,10 +2,12 @@
 // stored loop start, the end of a sound, and the stream halves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "sound/sSoundNSource.h"
@@ -165,6 +167,50 @@ TEST(AdpcmSourceUnit, TheLastFrameEndsTheUnitAndZeroFills) {
     for (u32 t = 300; t < 480; ++t) ASSERT_EQ(got[c][t], 0);
   }
   EXPECT_FALSE(player.play(kBlock, got));
+}
+
+// A mono sound whose predictor climbs past 2^24 (code +15, then +9 steps)
+// and then walks the step table down to hold just under 2^31 without passing
+// it: the range where a float history loses low bits and then rounds to 2^31,
+// out of an int's range.
+std::vector<u8> climbingFile(u32 frames) {
+  constexpr s64 kTarget = (s64(1) << 31) - 32;
+  std::vector<u8> file = toneFile(1, frames);
+  s64 predictor = 0;
+  s32 index = 0;
+  auto fits = [&](u32 code) { return predictor + (2 * s64(code) - 15) * AdpcmCodec::kSteps[index] <= kTarget; };
+  u32 n = 0;
+  auto emit = [&](u32 code) {
+    predictor += (2 * s64(code) - 15) * AdpcmCodec::kSteps[index];
+    index = std::clamp(index + AdpcmCodec::kAdjust[code], 0, 88);
+    file[kHeader + n / 2] = u8(n % 2 == 0 ? code << 4 : file[kHeader + n / 2] | code);
+    ++n;
+  };
+  while (n < frames && fits(15)) emit(15);
+  while (n < frames && fits(12)) emit(12);
+  while (n < frames) emit(fits(8) ? 8 : 7);
+  return file;
+}
+
+TEST(AdpcmSourceUnit, EachBlockLeadsWithThePreviousBlocksLastTwoFramesExactly) {
+  constexpr u32 kBlocks = 24;
+  const std::vector<u8> file = climbingFile(kBlocks * kBlock);
+  const auto want = referenceDecode(file);
+  Player player(file);
+  std::vector<std::vector<s32>> got;
+  bool pastFloatPrecision = false, pastIntRange = false;
+  for (u32 block = 0; block < kBlocks; ++block) {
+    ASSERT_TRUE(player.play(kBlock, got));
+    if (block == 0) continue;
+    const s32 last = want[0][block * kBlock - 1];
+    const s64 asFloat = s64(f32(last));
+    pastFloatPrecision |= asFloat != last;
+    pastIntRange |= asFloat > std::numeric_limits<s32>::max();
+    EXPECT_EQ(Unit::intAt(player.mData[0].data(), 0), want[0][block * kBlock - 2]) << block;
+    EXPECT_EQ(Unit::intAt(player.mData[0].data(), 1), last) << block;
+  }
+  EXPECT_TRUE(pastFloatPrecision);
+  EXPECT_TRUE(pastIntRange);
 }
 
 TEST(AdpcmSourceUnit, RefusesBuffersShorterThanTheBlockAndHistory) {

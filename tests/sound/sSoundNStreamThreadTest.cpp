@@ -43,6 +43,9 @@ TEST(SoundStreamThreads, StreamsStartAndStopWhileTheThreadsRun) {
   audio::CaptureFactory factory;
   sSoundN::Setup setup;
   setup.mpFactory = &factory;
+  // The thread's count of lock-order faults lives as long as the process: an
+  // earlier case may have provoked one on purpose.
+  const u32 faultsBefore = sSoundN::getLockOrderFaults();
   {
     std::unique_ptr<sSoundN> sound(new sSoundN(setup));
     for (u32 round = 0; round < 40; ++round) {
@@ -61,7 +64,7 @@ TEST(SoundStreamThreads, StreamsStartAndStopWhileTheThreadsRun) {
     }
     sound->postStop(table, -1, sSoundN::kAnyOwner, false);
     sound->move();
-    EXPECT_EQ(sSoundN::getLockOrderFaults(), 0u);
+    EXPECT_EQ(sSoundN::getLockOrderFaults(), faultsBefore);
   }
   EXPECT_EQ(data.getUserCount(), 0u);  // every decoder let go of the stream
   table->release();

@@ -5,6 +5,7 @@
 
 #include "core/app/sApp.h"
 #include "core/object/ZePropertyList.h"
+#include "tests/core/app/AppTestSupport.h"
 #include "tests/sound/SoundTestSupport.h"
 
 using namespace soundtest;
@@ -64,7 +65,7 @@ TEST_F(SoundSystem, SpeakerLayoutPicksTwoOrSixChannels) {
   EXPECT_EQ(audio::kChannelMask6, 0x3Fu);
 }
 
-TEST_F(SoundSystem, WithoutAUsableDeviceItRunsSilentAndRetriesEachFrame) {
+TEST_F(SoundSystem, WithoutAUsableDeviceItRunsSilentAndRetriesAfterTheWait) {
   struct Case {
     u32 mCaps;
     u32 mFail;
@@ -80,6 +81,7 @@ TEST_F(SoundSystem, WithoutAUsableDeviceItRunsSilentAndRetriesEachFrame) {
       {audio::kCapsRequired, CaptureSetup::kFailPrimaryFormat, "format fails"},
       {audio::kCapsRequired, CaptureSetup::kFailBuffer, "buffer fails"},
   };
+  SinkCapture sink;
   cResource* request = makeResource();
   for (const Case& c : cases) {
     mFactory.mSetup.mCaps = c.mCaps;
@@ -87,6 +89,7 @@ TEST_F(SoundSystem, WithoutAUsableDeviceItRunsSilentAndRetriesEachFrame) {
     make();
     EXPECT_FALSE(mpSound->isDeviceEnable()) << c.mName;
     EXPECT_EQ(mFactory.getDevice(), nullptr) << c.mName;
+    EXPECT_EQ(sinkLineCount(sink.takeWarnings()), 1) << c.mName;
     // Capabilities read from a device that failed later stay on show.
     const bool capsRead = c.mFail == CaptureSetup::kFailPrimaryFormat || c.mFail == CaptureSetup::kFailBuffer;
     EXPECT_EQ(mpSound->mCaps.mFlags, capsRead ? audio::kCapsRequired : 0u) << c.mName;
@@ -95,23 +98,60 @@ TEST_F(SoundSystem, WithoutAUsableDeviceItRunsSilentAndRetriesEachFrame) {
     EXPECT_EQ(mpSound->isRequestActive(request, 7, 1), 1) << c.mName;
     const u32 made = mFactory.getCreateCount();
     mpSound->move();
+    mClock.advance(u64(sSoundN::kDeviceRetryMs - 1) * 1000000);
     mpSound->move();
-    if (!(c.mFail & CaptureSetup::kFailCreate)) {
-      EXPECT_EQ(mFactory.getCreateCount(), made + 2) << c.mName;
-    }
-    EXPECT_FALSE(mpSound->isDeviceEnable()) << c.mName;
-    // Once the device is good, the next frame opens it and starts output.
+    EXPECT_EQ(mFactory.getCreateCount(), made) << c.mName;
+    // Once the device is good, the first frame after the wait opens it and starts output.
     mFactory.mSetup.mCaps = audio::kCapsRequired;
     mFactory.mSetup.mFail = 0;
+    mClock.advance(1000000);
     mpSound->move();
     EXPECT_TRUE(mpSound->isDeviceEnable()) << c.mName;
     ASSERT_NE(mFactory.getDevice(), nullptr) << c.mName;
     EXPECT_TRUE(mFactory.getDevice()->isPlaying()) << c.mName;
     EXPECT_EQ(mpSound->getWritePos(), 9600u) << c.mName;
+    EXPECT_EQ(sink.takeWarnings(), "") << c.mName;
     mpSound.reset();
   }
   EXPECT_EQ(refCount(request), 1);
   request->release();
+}
+
+// A machine without sound: a minute of 10 ms frames tells it once and tries
+// every few seconds; an announced device is tried at the next frame.
+TEST_F(SoundSystem, AMissingDeviceIsToldOnceAndTriedEveryFewSeconds) {
+  SinkCapture sink;
+  mFactory.mSetup.mFail = CaptureSetup::kFailBuffer;
+  make();
+  const u32 afterStart = mFactory.getCreateCount();
+  for (u32 frame = 0; frame <= 6000; ++frame) {
+    mpSound->move();
+    mClock.advance(10 * 1000000ull);
+  }
+  EXPECT_EQ(mFactory.getCreateCount() - afterStart, 60000 / sSoundN::kDeviceRetryMs);
+  const std::string told = sink.takeWarnings();
+  EXPECT_EQ(sinkLineCount(told), 1) << told;
+  EXPECT_NE(told.find("no sound device"), std::string::npos) << told;
+  EXPECT_NE(told.find("set to fail"), std::string::npos) << told;  // the device layer's reason
+
+  const u32 beforeAdded = mFactory.getCreateCount();
+  mFactory.mbDeviceAdded = true;
+  mpSound->move();
+  EXPECT_EQ(mFactory.getCreateCount(), beforeAdded + 1);
+  mpSound->move();
+  EXPECT_EQ(mFactory.getCreateCount(), beforeAdded + 1);
+
+  // A device that comes and goes again is told again, once.
+  mFactory.mSetup.mFail = 0;
+  mFactory.mbDeviceAdded = true;
+  mpSound->move();
+  ASSERT_TRUE(mpSound->isDeviceEnable());
+  mFactory.mSetup.mFail = CaptureSetup::kFailStatus | CaptureSetup::kFailCreate;
+  mpSound->mixTick();
+  for (u32 frame = 0; frame < 100; ++frame) mpSound->move();
+  EXPECT_FALSE(mpSound->isDeviceEnable());
+  EXPECT_EQ(sinkLineCount(sink.takeWarnings()), 1);
+  EXPECT_EQ(sink.takeErrors(), "");
 }
 
 TEST_F(SoundSystem, ALostDeviceIsReleasedAtTheNextFrameThenRemade) {

@@ -24,6 +24,10 @@
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
 #include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomAABB.h"
+#include "geometry/ZeGeomCapsule.h"
+#include "geometry/ZeGeomOBB.h"
+#include "geometry/ZeGeomSphere.h"
 #include "geometry/ZeGeomRecords.h"
 
 ZE_DTI_DEFINE(sObjModel, sWork, 0, 0)
@@ -223,6 +227,9 @@ uNoxModel* sObjModel::spawnFromSet(s32 list, s32 no) {
   info->apply(unit);
   unit->mSetGroup = u8(list);
   unit->mSetNo = u16(no);
+  // A coordinate placement names its unit; any other leaves the name empty.
+  const cSetInfoCoord* coord = info->castTo<cSetInfoCoord>();
+  unit->setName(coord ? coord->mName.c_str() : "");
   // Placement records carry no light group of their own yet, so every placed
   // object takes the default one.
   unit->mLightGroup = objmodel::kDefaultLightGroup;
@@ -442,15 +449,24 @@ constexpr f32 kRayMinLengthSq = 1.0f / 70368744177664.0f;
 constexpr f32 kRayNearest = 0.1f;
 
 bool contactNode(const ZeSegment& segment, const cObjAdj::Node& node, ZeContact* rec) {
-  switch (node.mType) {
-    case cObjAdj::kShapeSphere:
-      return ZeGeom::contactSegmentSphere(segment, node.mSphere, nullptr, nullptr, rec);
-    case cObjAdj::kShapeCapsule:
-      return ZeGeom::contactSegmentCapsule(segment, node.mCapsule, nullptr, nullptr, rec);
-    case cObjAdj::kShapeBox:
-      return ZeGeom::contactSegmentAABB(segment, node.mBox, nullptr, nullptr, rec);
-    case cObjAdj::kShapeOrientedBox:
-      return ZeGeom::contactSegmentOBB(segment, node.mOrientedBox, nullptr, nullptr, rec);
+  const ZeGeometry* shape = node.mShapeNum ? node.getShape(0) : nullptr;
+  if (!shape) return false;
+  switch (node.mShape) {
+    case cNoxTree::kShapeSphere:
+      return shape->mType == ZeGeometry::kKindSphere &&
+             ZeGeom::contactSegmentSphere(segment, static_cast<const ZeGeomSphere*>(shape)->mSphere, nullptr,
+                                          nullptr, rec);
+    case cNoxTree::kShapeCapsule:
+      return shape->mType == ZeGeometry::kKindCapsule &&
+             ZeGeom::contactSegmentCapsule(segment, static_cast<const ZeGeomCapsule*>(shape)->mCapsule, nullptr,
+                                           nullptr, rec);
+    case cNoxTree::kShapeBox:
+      return shape->mType == ZeGeometry::kKindAABB &&
+             ZeGeom::contactSegmentAABB(segment, static_cast<const ZeGeomAABB*>(shape)->mAABB, nullptr, nullptr,
+                                        rec);
+    case cNoxTree::kShapeOrientedBox:
+      return shape->mType == ZeGeometry::kKindOBB &&
+             ZeGeom::contactSegmentOBB(segment, static_cast<const ZeGeomOBB*>(shape)->mOBB, nullptr, nullptr, rec);
     default:
       return false;
   }
@@ -477,9 +493,10 @@ s32 sObjModel::rayCastObjects(const ZeSegment& in, ZeVector3* hitPoint, ZeVector
         if (const uOmDoor* door = unit->castTo<uOmDoor>(); door && !(door->mDoorState & uOmDoor::kDoorSolid))
           continue;
       if ((flags & 4) && unit->getObjectId() == 0xf005) continue;
-      if (unit->mObjAdj.mNode.empty() || !unit->mObjAdj.mNode[0].mActive) continue;
+      const cObjAdj::Node* node = unit->mObjAdj.getNode(0);
+      if (!node || !node->mEntry) continue;
       ZeContact rec;
-      if (!contactNode(segment, unit->mObjAdj.mNode[0], &rec)) continue;
+      if (!contactNode(segment, *node, &rec)) continue;
       hit = true;
       if (hitPoint) *hitPoint = ZeVector3{rec.point.x, rec.point.y, rec.point.z, 1.0f};
       if (hitNormal) *hitNormal = ZeVector3{rec.normal.x, rec.normal.y, rec.normal.z, 1.0f};

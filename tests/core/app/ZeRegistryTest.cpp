@@ -80,7 +80,10 @@ TEST(Registry, FaultsOfTheFileAreReportedOnceAndTheDefaultsHold) {
   struct Case { const char* mName; fs::path mPath; bool mMakeFolder; const char* mTold; } cases[] = {
       {"unreadable", folder.path() / "config.ini", true, "cannot be read"},  // a folder in its place
       {"unwritable", folder.path() / "missing" / "config.ini", false, "cannot be written"},
+      {"read-only", folder.path() / "readonly.ini", false, "cannot be written"},
   };
+  registryWriteFile(folder.path() / "readonly.ini", "; mine\n");
+  fs::permissions(folder.path() / "readonly.ini", fs::perms::owner_read | fs::perms::group_read);
   for (const Case& c : cases) {
     if (c.mMakeFolder) fs::create_directory(c.mPath);
     SinkCapture capture;
@@ -97,10 +100,35 @@ TEST(Registry, FaultsOfTheFileAreReportedOnceAndTheDefaultsHold) {
     if (c.mMakeFolder) {
       EXPECT_TRUE(fs::is_directory(c.mPath)) << c.mName;  // never replaced
     }
+    if (fs::is_regular_file(c.mPath)) {
+      EXPECT_EQ(registryReadFile(c.mPath), "; mine\n") << c.mName;  // left as the user made it
+      EXPECT_EQ(fs::status(c.mPath).permissions(), fs::perms::owner_read | fs::perms::group_read) << c.mName;
+    }
     // A new location is a new file: its faults are told again.
     registry.setLocation(ZeRegistry::kKindPath, c.mPath.c_str());
     registry.readRefreshRate();
     registry.write({{"DISPLAY", "RefreshRate", "75"}});
     EXPECT_EQ(sinkLineCount(capture.takeWarnings()), 1) << c.mName;
   }
+}
+
+// A file of other bytes is read for what it holds, told once (the first line
+// that holds no setting), and kept: the settings are set after it.
+TEST(Registry, LinesThatHoldNoSettingAreToldOnceAndKept) {
+  TempFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const fs::path path = folder.path() / "config.ini";
+  const std::string garbage = "\x7f" "ELF\x02\x01\n\xde\xad\n[DISPLAY]\nResolution=800x600\nnonsense\n";
+  registryWriteFile(path, garbage);
+  SinkCapture capture;
+  ZeRegistry registry;
+  registry.setLocation(ZeRegistry::kKindPath, path.c_str());
+  EXPECT_STREQ(registry.readString("Resolution", "DISPLAY", "").getText(), "800x600");
+  ASSERT_TRUE(registry.write({{"CPU", "JobThread", "3"}}));
+  ASSERT_TRUE(registry.write({{"CPU", "JobThread", "2"}}));
+  const std::string warnings = capture.takeWarnings();
+  EXPECT_EQ(sinkLineCount(warnings), 1) << warnings;
+  EXPECT_NE(warnings.find(path.string() + ": 3 lines hold no setting (the first is line 1)"), std::string::npos)
+      << warnings;
+  EXPECT_EQ(registryReadFile(path), garbage + "[CPU]\nJobThread=2\n");
 }

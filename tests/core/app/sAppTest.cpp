@@ -265,24 +265,28 @@ TEST_F(AppFixture, FreshStartWritesEverySectionInOrder) {
 }
 
 // Values the items refuse are told once each and repaired by the write-back;
-// lines the reader cannot use (one starting with a NUL byte) stay as they were.
+// a switch text that is no switch word is told with the value it gave; lines
+// the reader cannot use (a key without "=", one starting with a NUL byte) are
+// told once together and stay as they were.
 TEST_F(AppFixture, ReadingAppliesValuesAndWritingRepairsTheFile) {
   using namespace std::string_literals;
   writeFile("; kept\r\n[sounds]\r\nCategoryEQ = \"no\"\r\nSeVoiceNum\r\n\0mine\r\n[Game]\r\nMouseBaseSpeed=9\r\n"
             "[GRAPHICS]\r\nTextureFilter=bilinear\r\n"s);
+  SinkCapture capture;
   makeApp();
   ItemOwner o;
   mApp->addItem(testBind(&o, "CategoryEQ", &o.mbEq), sApp::kGroupSounds, sApp::kItemSwitch);
   mApp->addRangeItem(testBind(&o, "SeVoiceNum", &o.mVoices), sApp::kGroupSounds, sApp::kItemInt, 16, 128);
   mApp->addRangeItem(testBind(&o, "MouseBaseSpeed", &o.mSpeed), sApp::kGroupGame, sApp::kItemFloat, 0.1f, 8.0f);
   mApp->addChoiceItem(testBind(&o, "TextureFilter", &o.mFilter), sApp::kGroupGraphics, kTestFilterChoices);
-  SinkCapture capture;
   mApp->readConfig();
   EXPECT_FALSE(o.mbEq);
   EXPECT_EQ(o.mVoices, 128);
   EXPECT_EQ(o.mFilter, 2);
   const std::string told = capture.takeWarnings();
-  EXPECT_EQ(sinkLineCount(told), 2) << told;
+  EXPECT_EQ(sinkLineCount(told), 4) << told;
+  EXPECT_NE(told.find("2 lines hold no setting (the first is line 4)"), std::string::npos) << told;
+  EXPECT_NE(told.find("CategoryEQ=no in [SOUNDS] is not ON or OFF; taken as OFF"), std::string::npos) << told;
   EXPECT_NE(told.find("MouseBaseSpeed=9"), std::string::npos) << told;
   EXPECT_NE(told.find("TextureFilter=bilinear"), std::string::npos) << told;
   ASSERT_TRUE(mApp->writeConfig());
@@ -290,6 +294,58 @@ TEST_F(AppFixture, ReadingAppliesValuesAndWritingRepairsTheFile) {
             "; kept\r\n[sounds]\r\nCategoryEQ=OFF\r\nSeVoiceNum=128\r\n\0mine\r\n[Game]\r\nMouseBaseSpeed=2.000000\r\n"
             "[GRAPHICS]\r\nTextureFilter=ANISOTROPIC4X\r\n"s);
   EXPECT_EQ(capture.takeWarnings(), "");
+}
+
+// A choice whose value has no text (a display rate the display does not offer)
+// is never written as "Unknown": the line the user wrote stays, and a file
+// without one gets none. A text no choice names is told once, without
+// "Unknown" in the message.
+TEST_F(AppFixture, ChoicesWithoutATextKeepTheUsersLine) {
+  constexpr sApp::Choice kRates[] = {{"60Hz", 60}, {"75Hz", 75}, {nullptr, 0}};
+  struct Case {
+    const char* mFile;
+    const char* mWritten;
+    int mTold;
+  } cases[] = {
+      {"[DISPLAY]\nRefreshRate=0Hz\nFullScreen=banana\n", "[DISPLAY]\nRefreshRate=0Hz\nFullScreen=OFF\n", 2},
+      {"", "[DISPLAY]\nFullScreen=ON\n", 0},
+      {"[DISPLAY]\nRefreshRate=75hz\n", "[DISPLAY]\nRefreshRate=75Hz\nFullScreen=ON\n", 0},
+  };
+  for (const Case& c : cases) {
+    writeFile(c.mFile);
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, mPath.c_str());
+    delete mApp;
+    SinkCapture capture;
+    makeApp();
+    s32 rate = 0;  // no mode of the display has a rate
+    bool fullScreen = true;
+    mApp->addChoiceItem(sApp::bindField(&rate, "RefreshRate", &rate), sApp::kGroupDisplay, kRates);
+    mApp->addItem(sApp::bindField(&fullScreen, "FullScreen", &fullScreen), sApp::kGroupDisplay, sApp::kItemSwitch);
+    mApp->readConfig();
+    ASSERT_TRUE(mApp->writeConfig());
+    EXPECT_EQ(readFile(), c.mWritten) << c.mFile;
+    const std::string told = capture.takeWarnings();
+    EXPECT_EQ(sinkLineCount(told), c.mTold) << told;
+    EXPECT_EQ(told.find("Unknown"), std::string::npos) << told;
+  }
+}
+
+// A "Resolution" the window cannot take is told by the window rules; the
+// display item that refuses the same line says nothing more, also when the
+// file is read again.
+TEST_F(AppFixture, ALineIsToldOnceWhicheverRuleTellsIt) {
+  writeFile("[DISPLAY]\nResolution=5000x3000\n");
+  ZeRegistry::get().setLocation(ZeRegistry::kKindPath, mPath.c_str());
+  SinkCapture capture;
+  makeApp();
+  constexpr sApp::Choice kModes[] = {{"1280x720", 0}, {nullptr, 0}};
+  s32 mode = 0;
+  mApp->addChoiceItem(sApp::bindField(&mode, "Resolution", &mode), sApp::kGroupDisplay, kModes);
+  mApp->readConfig();
+  mApp->readConfig();
+  const std::string told = capture.takeWarnings();
+  EXPECT_EQ(sinkLineCount(told), 1) << told;
+  EXPECT_NE(told.find("Resolution=5000x3000"), std::string::npos) << told;
 }
 
 // A settings file that cannot be read is told once; the items keep their

@@ -3,11 +3,13 @@
 // refused on streams of the wrong direction.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/object/ZePropertyList.h"
 #include "core/app/sMain.h"
+#include "tests/core/app/AppTestSupport.h"
 
 namespace {
 
@@ -99,6 +101,37 @@ TEST(MainDocument, SceneRoundTripsItsOwnValues) {
   EXPECT_TRUE(other.mPause);
   EXPECT_TRUE(other.mStaticJobScheduling);
   EXPECT_EQ(other.mFps, 60.0f);
+}
+
+TEST(MainDocument, FrameRatesTheFrameCannotRunWithKeepTheirValues) {
+  // 0 or below 1 stops the frame loop or waits a fraction of a frame for ever;
+  // past 10,000 it waits for good.
+  struct Case {
+    const char* mText;
+    bool mTaken;
+  } cases[] = {{"0", false}, {"-30", false}, {"nan", false}, {"inf", false}, {"0.5", false},
+               {"1e30", false}, {"10001", false}, {"1", true},  {"10000", true}, {"45", true}};
+  for (const Case& c : cases) {
+    for (const char* field : {"mFps", "mMaxFps"}) {
+      SCOPED_TRACE(testing::Message() << field << " " << c.mText);
+      docTestMain main;
+      main.mFps = 30.0f;
+      main.mMaxFps = 60.0f;
+      const std::string text = std::string("<class name=\"Quendal Config 1.0\" type=\"docTestMain\" id=\"0\">") +
+                               "<f32 name=\"" + field + "\" value=\"" + c.mText + "\"/></class>";
+      ZeMemoryStream in(const_cast<char*>(text.data()), u32(text.size()), ZeMemoryStream::kReadable);
+      SinkCapture warnings;
+      ASSERT_TRUE(main.loadConfig(&in));
+      const f32 value = std::string(field) == "mFps" ? main.mFps : main.mMaxFps;
+      const f32 before = std::string(field) == "mFps" ? 30.0f : 60.0f;
+      if (c.mTaken)
+        EXPECT_EQ(value, f32(std::atof(c.mText)));
+      else
+        EXPECT_EQ(value, before);
+      const std::string warned = warnings.takeWarnings();
+      EXPECT_EQ(warned.find(field) != std::string::npos, !c.mTaken) << warned;
+    }
+  }
 }
 
 TEST(MainDocument, WrongDirectionIsRefusedAndTouchesNothing) {

@@ -251,6 +251,26 @@ TEST(ZeObjectSerializerBinary, SharedObjectsReferencesAndValues) {
   delete again.mpA;
 }
 
+TEST(ZeObjectSerializerBinary, TheHighestObjectIndexStillNamesOneObject) {
+  // The shared leaf of a pair, moved from index 1 to the table's last index.
+  serLeaf shared;
+  shared.mValue = 77;
+  serPair pair;
+  pair.mpA = pair.mpB = &shared;
+  std::vector<u8> doc = saveBinary(&pair, 1);
+  const u32 root = 16 + wordAt(doc, 12);
+  for (u32 head : {root + 12, root + 32}) {
+    const u32 moved = (wordAt(doc, head) & 0xFFFFu) | 0xFFFFu << 16;
+    std::memcpy(&doc[head], &moved, 4);
+  }
+  serPair back;
+  ASSERT_EQ(loadBinary(doc, 1, &back), &back);
+  ASSERT_NE(back.mpA, nullptr);
+  EXPECT_EQ(back.mpA, back.mpB);
+  EXPECT_EQ(back.mpA->mValue, 77u);
+  delete back.mpA;
+}
+
 TEST(ZeObjectSerializerBinary, NullReferenceIsTheNullHead) {
   serPair pair;
   std::vector<u8> doc = saveBinary(&pair, 1);
@@ -604,6 +624,33 @@ TEST(ZeObjectSerializerOwnership, NoObjectIsMadeForASlotThatWouldRefuseIt) {
   EXPECT_EQ(back->mpOwned, nullptr);
   EXPECT_EQ(serCounted::sLive, 2);  // the constructor's two, taken by ids 2 and 3; nothing else
   delete back;
+  EXPECT_EQ(serCounted::sLive, 0);
+}
+
+TEST(ZeObjectSerializerOwnership, AnObjectIsStoredByOneArraySlotOnly) {
+  // Object 1 named three times: twice by the owning root array, once by an
+  // array inside it that the document says does not own (its class may
+  // destroy its elements all the same). Each would destroy it.
+  const std::string xml =
+      "<class name=\"x\" type=\"ZeHeapArray\" id=\"0\"><bool name=\"mAutoDelete\" value=\"true\"/>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"3\">"
+      "<classref type=\"serCounted\" id=\"1\"/><classref type=\"serCounted\" id=\"1\"/>"
+      "<classref type=\"ZeHeapArray\" id=\"2\"><bool name=\"mAutoDelete\" value=\"false\"/>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"1\"><classref type=\"serCounted\" id=\"1\"/>"
+      "</array></classref></array></class>";
+  ZeMemoryStream stream(const_cast<char*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  auto* array = as<ZeHeapArray>(serializer.loadXml(&stream, "", nullptr, 0));
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->mLength, 3u);
+  EXPECT_NE(array->at(0), nullptr);
+  EXPECT_EQ(array->at(1), nullptr);
+  auto* inner = as<ZeHeapArray>(array->at(2));
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->mLength, 1u);
+  EXPECT_EQ(inner->at(0), nullptr);
+  EXPECT_EQ(serCounted::sLive, 1);
+  delete array;
   EXPECT_EQ(serCounted::sLive, 0);
 }
 

@@ -139,6 +139,34 @@ TEST_F(ZeArrayTest, ClearAndDeleteAll) {
   EXPECT_EQ(array.mpArray, nullptr);
 }
 
+// A document may name one object from several slots of owning arrays.
+TEST_F(ZeArrayTest, AnObjectHeldInSeveralSlotsIsDestroyedOnceAndOnlyWhenTheLastGoes) {
+  arrTracked* shared = make();
+  {
+    ZeArray array;
+    array.mAutoDelete = true;
+    array.push(shared);
+    array.push(make());
+    array.push(shared);
+    ASSERT_TRUE(array.eraseAt(0));
+    EXPECT_EQ(mDestroyed, 0) << "slot 1 still holds it";
+  }
+  EXPECT_EQ(mDestroyed, 2);
+
+  mDestroyed = 0;
+  shared = make();
+  ZeArray first, second;
+  first.push(shared);
+  first.push(shared);
+  second.push(make());
+  second.push(shared);
+  ZeArray* const both[2] = {&first, &second};
+  ZeArray::deleteAll(both, 2);
+  EXPECT_EQ(mDestroyed, 2);
+  EXPECT_EQ(first.mLength + second.mLength, 0u);
+  EXPECT_EQ(second.mpArray, nullptr);
+}
+
 TEST_F(ZeArrayTest, CopySharesElementsAndNeverOwns) {
   {
     ZeArray source;

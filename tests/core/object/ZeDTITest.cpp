@@ -28,7 +28,7 @@ class dtiCat : public dtiAnimal {
 }  // namespace
 
 ZE_DTI_DEFINE_NOINSTANCE(dtiAnimal, ZeObject, ZeDTI::kAbstract, 0)
-ZE_DTI_DEFINE(dtiDog, dtiAnimal, 0, 0x03001000)
+ZE_DTI_DEFINE(dtiDog, dtiAnimal, 0, 0x03001080)
 ZE_DTI_DEFINE(dtiCat, dtiAnimal, ZeDTI::kHidden, 0)
 
 TEST(ZeCrc, HashStringKnownValues) {
@@ -49,9 +49,9 @@ TEST(ZeCrc, IsComplementOfZlibCrc32) {
 
 TEST(ZeDTI, IdsFromNamesAndExplicitIds) {
   EXPECT_EQ(dtiCat::DTI.getId(), ZeCrc::hashString("dtiCat") & 0x7FFFFFFFu);
-  EXPECT_EQ(dtiDog::DTI.getId(), 0x03001000u);
+  EXPECT_EQ(dtiDog::DTI.getId(), 0x03001080u);
   EXPECT_EQ(ZeDTI::findByName("dtiDog", &ZeDTI::root()), &dtiDog::DTI);
-  EXPECT_EQ(ZeDTI::findById(0x03001000u), &dtiDog::DTI);
+  EXPECT_EQ(ZeDTI::findById(0x03001080u), &dtiDog::DTI);
   EXPECT_EQ(ZeDTI::findById(dtiCat::DTI.getId()), &dtiCat::DTI);
   EXPECT_EQ(ZeDTI::findById(0), nullptr);
   EXPECT_EQ(ZeDTI::findByName(nullptr, &ZeDTI::root()), nullptr);
@@ -113,9 +113,15 @@ TEST(ZeDTI, ChildRegisteredBeforeParentKeepsItsPlace) {
   static ZeDTI parent{"dtiLateParent", &ZeObject::DTI, 8, 0, 0};
   static ZeDTI childA{"dtiLateChildA", &parent, 8, 0, 0};
   static ZeDTI childB{"dtiLateChildB", &parent, 8, 0, 0};
-  childA.registerClass();
-  childB.registerClass();
-  parent.registerClass();
+  // Records register once per process: a second registration would link them
+  // into the tree again (a repeated run of the suite) and cut the lists short.
+  static const bool registered = [] {
+    childA.registerClass();
+    childB.registerClass();
+    parent.registerClass();
+    return true;
+  }();
+  ASSERT_TRUE(registered);
   EXPECT_EQ(parent.getChild(), &childA);
   EXPECT_EQ(childA.getNext(), &childB);
   EXPECT_EQ(ZeDTI::findByName("dtiLateChildB", &parent), &childB);
@@ -129,7 +135,11 @@ TEST(ZeDTI, SortChildrenOrdersEveryListByBytes) {
   static ZeDTI c3{"dti_", &top, 8, 0, 0};  // '_' sorts after upper case, before lower
   static ZeDTI g1{"dtiY2", &c1, 8, 0, 0};
   static ZeDTI g2{"dtiY1", &c1, 8, 0, 0};
-  for (ZeDTI* r : {&top, &c1, &c2, &c3, &g1, &g2}) r->registerClass();
+  static const bool registered = [] {
+    for (ZeDTI* r : {&top, &c1, &c2, &c3, &g1, &g2}) r->registerClass();
+    return true;
+  }();
+  ASSERT_TRUE(registered);
   ZeDTI::root().sortChildren();
 
   std::function<void(const ZeDTI*)> check = [&](const ZeDTI* r) {

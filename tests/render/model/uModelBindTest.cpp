@@ -334,8 +334,11 @@ TEST_F(ModelBind, FailedAllocationsLeaveSafeState) {
     EXPECT_EQ(model->mRefCount, 1);
   }
   {
-    // A layer without records keeps its rebind mark.
-    BindFailingHeap heap(u32(30 * sizeof(uModel::MotionJoint)), 2);
+    // A layer without records keeps its rebind mark. The heap counts blocks
+    // by size: a joint array of the same size as a layer's records is the
+    // first such block.
+    const u32 layer2 = sizeof(uModel::Joint) == sizeof(uModel::MotionJoint) ? 3 : 2;
+    BindFailingHeap heap(u32(30 * sizeof(uModel::MotionJoint)), layer2);
     uModel u;
     u.setModelResource(model.get());
     EXPECT_EQ(u.mMotion[2].mpMotionJoint, nullptr);

@@ -20,6 +20,32 @@ public:
   uModel* mpModel = nullptr;
 };
 
+// Rewrites another joint's world matrix (a parent's x row) when it runs.
+class WorldParentConstraint : public uModel::Constraint {
+public:
+  void apply(uModel::Joint*, uModel* model) override { model->mJoint[mTarget].mWorldMat[0] = {3, 0, 0, 0}; }
+  u32 mTarget = 0;
+};
+
+// The scaled composition in double: with L the lengths of the parent's first
+// three rows and N those rows normalised, row k is s_k L_k R_k N and row 3
+// is (L t) N plus the parent's row 3.
+Eigen::Matrix4d worldScaledChild(const uModel::Joint& j, const Eigen::Matrix4d& parent) {
+  Eigen::Matrix3d n;
+  Eigen::Vector3d len;
+  for (int k = 0; k < 3; ++k) {
+    len(k) = parent.row(k).norm();
+    n.row(k) = parent.row(k).head<3>() / len(k);
+  }
+  const Eigen::Matrix3d r = jointTestRotation(j.mQuat);
+  const Eigen::Vector3d s(j.mScale.x, j.mScale.y, j.mScale.z), t(j.mTrans.x, j.mTrans.y, j.mTrans.z);
+  Eigen::Matrix4d out = Eigen::Matrix4d::Zero();
+  for (int k = 0; k < 3; ++k) out.block<1, 3>(k, 0) = s(k) * len(k) * r.row(k) * n;
+  out.block<1, 3>(3, 0) = len.cwiseProduct(t).transpose() * n + parent.block<1, 3>(3, 0);
+  out(3, 3) = 1;
+  return out;
+}
+
 void worldExpectNear(const ZeMatrix& got, const Eigen::Matrix4d& expected, double eps) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[r][c], expected(r, c), eps) << r << "," << c;
@@ -178,6 +204,46 @@ TEST_F(ModelWorldMatrix, PreviousMatrixMotionBlurWaitAndConstraints) {
   EXPECT_EQ(mHand.mJoints[1].mWorldMat[3].y, 100.0f);
   // Its child is built on the constrained matrix.
   EXPECT_EQ(mHand.mJoints[2].mWorldMat[3].y, 100.0f);
+  mHand.mJoints[1].mpConstraint = nullptr;
+}
+
+// Siblings in scale mode are built on their parent's matrix as it stands
+// when each is reached: a constraint of an earlier sibling that rewrites the
+// parent counts, and a parent later in the array gives its matrix of the
+// previous update.
+TEST_F(ModelWorldMatrix, ScaleModeSiblingsFollowTheParentAsItStands) {
+  mHand.build({255, 0, 0, 0, 5, 0}, {0, 1, 2, 3, 4, 5});
+  unit().mMotion[0].mAttr = 0x0040;
+  std::mt19937 random(4417);
+  std::uniform_real_distribution<f32> d(0.5f, 2.0f);
+  for (uModel::Joint& j : mHand.mJoints) {
+    j.mQuat = jointTestQuat(random);
+    const f32 x = d(random);
+    const f32 y = d(random);
+    const f32 z = d(random);
+    j.mTrans = {x, y, z};
+    const f32 sx = d(random);
+    const f32 sy = d(random);
+    const f32 sz = d(random);
+    j.mScale = {sx, sy, sz};
+  }
+  WorldParentConstraint constraint;
+  for (const bool constrained : {false, true}) {
+    SCOPED_TRACE(constrained);
+    mHand.mJoints[1].mpConstraint = constrained ? &constraint : nullptr;
+    update();
+    const Eigen::Matrix4d previous5 = jointTestMatrix(mHand.mJoints[5].mWorldMat);
+    update();
+    const Eigen::Matrix4d root = jointTestMatrix(mHand.mJoints[0].mWorldMat);
+    if (constrained) {
+      EXPECT_EQ(mHand.mJoints[0].mWorldMat[0], ZeVector4(3, 0, 0, 0));
+    }
+    for (u32 i : {2u, 3u, 5u}) {
+      SCOPED_TRACE(i);
+      worldExpectNear(mHand.mJoints[i].mWorldMat, worldScaledChild(mHand.mJoints[i], root), 1e-4);
+    }
+    worldExpectNear(mHand.mJoints[4].mWorldMat, worldScaledChild(mHand.mJoints[4], previous5), 1e-4);
+  }
   mHand.mJoints[1].mpConstraint = nullptr;
 }
 

@@ -145,6 +145,38 @@ TEST_F(TargetTexture, RefusesBadDescriptions) {
   EXPECT_FALSE(loadBytes(tex, std::vector<u8>(bytes.begin(), bytes.begin() + 39)));
 }
 
+TEST_F(TargetTexture, RefusesTargetsOverAQuarterOfTheAdaptersMemory) {
+  // The null adapter has 512 MB: one target may take 128 MB.
+  struct Case {
+    const char* what;
+    u32 kind, code, width, height, levels;
+    bool loads;
+  } cases[] = {
+      {"cube of edge 2048, full chain: 268 MB of faces", 3, 113, 2048, 1024, 0, false},
+      {"4096 square, two levels: 160 MB", 2, 113, 4096, 4096, 2, false},
+      {"8192 square of 16-byte texels: 1 GB", 2, 116, 8192, 8192, 1, false},
+      {"4096 x 2048, one level: 32 MB", 2, 21, 4096, 2048, 1, true},
+      {"cube of edge 512, full chain: 17 MB", 3, 113, 512, 512, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rtxWriter::Target t;
+    t.kind = c.kind;
+    t.code = c.code;
+    t.width = c.width;
+    t.height = c.height;
+    t.levels = c.levels;
+    ImageErrorCapture errors;
+    rRenderTargetTexture tex;
+    EXPECT_EQ(loadBytes(tex, rtxWriter::build(t)), c.loads);
+    EXPECT_EQ(tex.mpTexture != nullptr, c.loads);
+    if (c.loads) continue;
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_NE(errors.lines()[0].find("bad size"), std::string::npos) << errors.lines()[0];
+    EXPECT_EQ(tex.mWidth, c.width);  // the size is stored before the refusal
+  }
+}
+
 TEST_F(TargetTexture, SaveRefusesFormatsTheFileWouldMisread) {
   rRenderTargetTexture tex;
   ZeMemoryStream out;

@@ -22,6 +22,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBreak.h"
+#include "game/pawn/adjust/cObjAdj.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
@@ -38,17 +39,17 @@
   };                                       \
   ZE_DTI_DEFINE(Name, Parent, 0, word)
 
-OM_TEST_CLASS(uOmTest2162, uObjModel, 0x06087200u)      // destroy-once, comes back marked used; synced
-OM_TEST_CLASS(uOmTest3, uObjModel, 0x06000300u)         // destroy-once, comes back; synced
-OM_TEST_CLASS(uOmTest4355, uObjModel, 0x06110300u)      // destroy-once, comes back
-OM_TEST_CLASS(uOmTest63491, uObjModel, 0x06F80300u)     // destroy-once, never comes back; not synced
-OM_TEST_CLASS(uOmTest5, uObjModel, 0x06000500u)         // plain
-OM_TEST_CLASS(uOmTestBreak, uOmBreak, 0x06F80200u)      // a plain breakable
-OM_TEST_CLASS(uOmTestLine2322, uObjModel, 0x06091200u)  // move line 5
-OM_TEST_CLASS(uOmTest63489, uObjModel, 0x06F80100u)     // keeps a per-view mask
+OM_TEST_CLASS(uOmTest2162, uObjModel, 0x06087280u)      // destroy-once, comes back marked used; synced
+OM_TEST_CLASS(uOmTest3, uObjModel, 0x06000380u)         // destroy-once, comes back; synced
+OM_TEST_CLASS(uOmTest4355, uObjModel, 0x06110380u)      // destroy-once, comes back
+OM_TEST_CLASS(uOmTest63491, uObjModel, 0x06F80380u)     // destroy-once, never comes back; not synced
+OM_TEST_CLASS(uOmTest5, uObjModel, 0x06000580u)         // plain
+OM_TEST_CLASS(uOmTestBreak, uOmBreak, 0x06F80280u)      // a plain breakable
+OM_TEST_CLASS(uOmTestLine2322, uObjModel, 0x06091280u)  // move line 5
+OM_TEST_CLASS(uOmTest63489, uObjModel, 0x06F80180u)     // keeps a per-view mask
 
 // 81 object ids 0x3000-0x3050 for the kind table's capacity.
-#define OM_KIND_CLASS(n) OM_TEST_CLASS(uOmKindTest##n, uObjModel, 0x06000000u | ((0x3000u + (n)) << 8))
+#define OM_KIND_CLASS(n) OM_TEST_CLASS(uOmKindTest##n, uObjModel, 0x06000080u | ((0x3000u + (n)) << 8))
 #define OM_KIND_CLASS10(t)                                                                                   \
   OM_KIND_CLASS(t##0) OM_KIND_CLASS(t##1) OM_KIND_CLASS(t##2) OM_KIND_CLASS(t##3) OM_KIND_CLASS(t##4)       \
   OM_KIND_CLASS(t##5) OM_KIND_CLASS(t##6) OM_KIND_CLASS(t##7) OM_KIND_CLASS(t##8) OM_KIND_CLASS(t##9)
@@ -58,6 +59,27 @@ OM_KIND_CLASS10(1) OM_KIND_CLASS10(2) OM_KIND_CLASS10(3) OM_KIND_CLASS10(4)
 OM_KIND_CLASS10(5) OM_KIND_CLASS10(6) OM_KIND_CLASS10(7) OM_KIND_CLASS(80)
 
 namespace {
+
+// Node 0 of the unit's push-out set (set up with one slot): a node of the
+// shape kind, enabled, its shape 1 unit to each side of (x, 0, 0).
+cObjAdj::Node* givePushOutNode(uObjModel* unit, u32 shape, f32 x) {
+  cObjAdj& set = unit->mObjAdj;
+  delete set.mppNode[0];
+  cObjAdjTree tree;
+  cObjAdj::Node* node = tree.createShapeNode(unit, shape)->castTo<cObjAdj::Node>();
+  set.mppNode[0] = node;
+  set.mUseNum = 1;
+  node->mEntry = true;
+  const ZeVector3 c{x, 0, 0}, lo{x - 1, -1, -1}, hi{x + 1, 1, 1}, bottom{x, -1, 0}, top{x, 1, 0};
+  if (shape == cNoxTree::kShapeCapsule)
+    node->setShapeFromPoints(1.0f, &bottom, &top);
+  else if (shape == cNoxTree::kShapeSphere)
+    node->setShapeFromPoints(1.0f, &c, nullptr);
+  else
+    node->setShapeFromPoints(1.0f, &lo, &hi);
+  return node;
+}
+
 
 struct ObjModelTestWorld : objmodeltest::MainWorld {
 
@@ -150,6 +172,24 @@ TEST_F(ObjModelSpawn, UnknownClassNothingAndSecondSpawnNullWhileTheFirstLives) {
   EXPECT_EQ(spawn(0, 2)->getMoveLine(), 5u);
 }
 
+TEST_F(ObjModelSpawn, ACoordinatePlacementNamesItsUnit) {
+  addList(0, {"uOmTest5", "uOmTestLine2322"});
+  om().getSetInfo(0, 0)->castTo<cSetInfo>()->mName = "door_left";
+  rLayout* list = om().getSetList(0);
+  cSetInfo* plain = new cSetInfo;  // a record that is no coordinate record
+  plain->mName = "ignored";
+  list->addSetInfo(new rLayout::SetInfo("uOmTest5", plain));
+  struct Case {
+    s32 mNo;
+    const char* mName;
+  } cases[] = {{0, "door_left"}, {1, ""}, {2, ""}};
+  for (const Case& c : cases) {
+    uObjModel* unit = spawn(0, c.mNo);
+    ASSERT_NE(unit, nullptr) << c.mNo;
+    EXPECT_STREQ(unit->mModelName.getText(), c.mName) << c.mNo;
+  }
+}
+
 TEST_F(ObjModelSpawn, DemoPlaySpawnsNoPlainBreakableAndTheStopBitNothing) {
   addList(0, {"uOmTestBreak", "uOmTest5"});
   game().mDemoPlay = 1;
@@ -236,7 +276,7 @@ TEST_F(ObjModelKindTable, HoldsThe80LowestIdsOfTheSortedLiveList) {
   // Made in descending id order, two units per id, so the sort has work to do.
   std::vector<const ZeDTI*> classes;
   for (u32 n = 0; n <= 80; ++n) {
-    const ZeDTI* dti = ZeDTI::findById(0x06000000u | ((0x3000u + n) << 8));
+    const ZeDTI* dti = ZeDTI::findById(0x06000080u | ((0x3000u + n) << 8));
     ASSERT_NE(dti, nullptr) << n;
     classes.push_back(dti);
   }
@@ -290,42 +330,33 @@ TEST_F(ObjModelKindTable, SegmentTestsStopAtTheNearestPushOutShape) {
   om().mbActive = 1;
   auto shaped = [&](const ZeDTI* dti) {
     uObjModel* unit = om().create(dti, 12, true, 0)->castTo<uObjModel>();
-    unit->mObjAdj.mNode.resize(1);
+    unit->mObjAdj.setup(unit, 1);
     return unit;
   };
   // A shape of the type centred at (x, 0, 0), 1 unit to each side of it.
-  auto place = [](uObjModel* unit, u8 type, f32 x) {
-    cObjAdj::Node& node = unit->mObjAdj.mNode[0];
-    node.mType = type;
-    node.mSphere = ZeSphere(ZeVector3{x, 0, 0}, 1.0f);
-    node.mCapsule = ZeCapsule(ZeVector3{x, -1, 0}, ZeVector3{x, 1, 0}, 1.0f);
-    node.mBox = ZeAABB(ZeVector3{x - 1, -1, -1}, ZeVector3{x + 1, 1, 1});
-    ZeMatrix at;
-    at.m[3] = ZeVector4{x, 0, 0, 1};
-    node.mOrientedBox = ZeOBB(ZeVector3{1, 1, 1}, at);
-  };
+  auto place = [](uObjModel* unit, u32 type, f32 x) { givePushOutNode(unit, type, x); };
   uOmDoor* door = shaped(&uOmDoor::DTI)->castTo<uOmDoor>();  // id 0x1000, tested first
   uObjModel* later = shaped(&uOmTest3::DTI);                 // id 3, tested later
   uObjModel* untested = shaped(&uOmTest5::DTI);              // id 5 is not among the tested ids
-  place(untested, cObjAdj::kShapeSphere, 2);
+  place(untested, cNoxTree::kShapeSphere, 2);
   om().move();
   const ZeSegment segment(ZeVector3{0, 0, 0}, ZeVector3{30, 0, 0});
   ZeVector3 point, normal;
-  for (u8 type = cObjAdj::kShapeSphere; type <= cObjAdj::kShapeOrientedBox; ++type) {
+  for (u32 type = cNoxTree::kShapeSphere; type <= cNoxTree::kShapeOrientedBox; ++type) {
     SCOPED_TRACE(int(type));
     place(door, type, 10);
-    place(later, cObjAdj::kShapeSphere, 20);
+    place(later, cNoxTree::kShapeSphere, 20);
     EXPECT_EQ(om().rayCastObjects(segment, &point, &normal, nullptr, 0), 4);
     EXPECT_NEAR(point.x, 9.0f, 1e-3f) << "the farther object tested later does not replace the hit";
     EXPECT_NEAR(normal.x, -1.0f, 1e-3f);
     EXPECT_EQ(point.w, 1.0f);
     EXPECT_EQ(normal.w, 1.0f);
-    place(later, cObjAdj::kShapeSphere, 5);
+    place(later, cNoxTree::kShapeSphere, 5);
     EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, nullptr, 0), 4);
     EXPECT_NEAR(point.x, 4.0f, 1e-3f) << "the nearer object tested later does";
   }
-  place(door, cObjAdj::kShapeBox, 10);
-  place(later, cObjAdj::kShapeSphere, 20);
+  place(door, cNoxTree::kShapeBox, 10);
+  place(later, cNoxTree::kShapeSphere, 20);
   door->mDoorState = 0;  // open
   EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, nullptr, 0), 4);
   EXPECT_NEAR(point.x, 9.0f, 1e-3f) << "without flag 1 an open door still stops it";
@@ -337,13 +368,13 @@ TEST_F(ObjModelKindTable, SegmentTestsStopAtTheNearestPushOutShape) {
   // The excluded unit, an inactive node and a unit without nodes are passed by.
   EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, door, 0), 4);
   EXPECT_NEAR(point.x, 19.0f, 1e-3f);
-  later->mObjAdj.mNode[0].mActive = 0;
-  door->mObjAdj.mNode.clear();
+  later->mObjAdj.getNode(0)->mEntry = false;
+  door->mObjAdj.clearNodes();
   EXPECT_EQ(om().rayCastObjects(segment, &point, nullptr, nullptr, 0), 0);
   EXPECT_EQ(
       om().rayCastObjects(ZeSegment(ZeVector3{0, 0, 0}, ZeVector3{0, 0, 0}), &point, nullptr, nullptr, 0), 0);
   // The line test raises both points and refuses points 0.1 apart or less.
-  later->mObjAdj.mNode[0].mActive = 1;
+  later->mObjAdj.getNode(0)->mEntry = true;
   EXPECT_TRUE(om().checkLine(ZeVector3{0, -50, 0}, ZeVector3{30, -50, 0}, 50.0f, nullptr, 0));
   EXPECT_FALSE(om().checkLine(ZeVector3{0, 0, 0}, ZeVector3{30, 0, 0}, 50.0f, nullptr, 0));
   EXPECT_FALSE(om().checkLine(ZeVector3{19.5f, 0, 0}, ZeVector3{19.55f, 0, 0}, 0.0f, nullptr, 0));
@@ -360,16 +391,18 @@ TEST_F(ObjModelKindTable, ViewTestIsBlockedByAnObjectsPushOutShape) {
   om().move();
   target->mPos = ZeVector3{30, 0, 0};
   const ZeVector3 aim = sWork::getAimPoint(target);
-  wall->mObjAdj.mNode.resize(1);
-  wall->mObjAdj.mNode[0].mType = cObjAdj::kShapeBox;
-  wall->mObjAdj.mNode[0].mBox = ZeAABB(ZeVector3{14, aim.y + 40, -5}, ZeVector3{16, aim.y + 60, 5});
+  wall->mObjAdj.setup(wall, 1);
+  ZeVector3 lo{14, aim.y + 40, -5}, hi{16, aim.y + 60, 5};
+  givePushOutNode(wall, cNoxTree::kShapeBox, 0)->setShapeFromPoints(0, &lo, &hi);
   EXPECT_TRUE(om().isViewBlocked(target, ZeVector3{0, aim.y, 0}));
-  wall->mObjAdj.mNode[0].mBox = ZeAABB(ZeVector3{14, aim.y - 10, -5}, ZeVector3{16, aim.y + 10, 5});
+  lo = ZeVector3{14, aim.y - 10, -5};
+  hi = ZeVector3{16, aim.y + 10, 5};
+  wall->mObjAdj.getNode(0)->setShapeFromPoints(0, &lo, &hi);
   EXPECT_FALSE(om().isViewBlocked(target, ZeVector3{0, aim.y, 0})) << "the segment is tested 50 units up";
-  wall->mObjAdj.mNode.clear();
-  target->mObjAdj.mNode.resize(1);
-  target->mObjAdj.mNode[0].mType = cObjAdj::kShapeSphere;
-  target->mObjAdj.mNode[0].mSphere = ZeSphere(ZeVector3{30, aim.y + 50, 0}, 5.0f);
+  wall->mObjAdj.clearNodes();
+  target->mObjAdj.setup(target, 1);
+  const ZeVector3 centre{30, aim.y + 50, 0};
+  givePushOutNode(target, cNoxTree::kShapeSphere, 0)->setShapeFromPoints(5.0f, &centre, nullptr);
   EXPECT_FALSE(om().isViewBlocked(target, ZeVector3{0, aim.y, 0})) << "the target's own shape";
 }
 
@@ -522,7 +555,8 @@ TEST_F(ObjModelStageWorld, PlacedObjectsTakeTheDefaultLightGroupAndGoToTheStageD
 }
 
 TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinkingInTheZone) {
-  sNoxEffect effects;
+  sNoxEffect& effects = *sNoxEffect::get();
+  effects.clearRecords();
   addList(0, {"uOmTest5", "uOmTest5", "uOmTest5", "uOmTest5"});
   uObjModel* sinking = spawn(0, 0);
   uObjModel* outside = spawn(0, 1);

@@ -1,0 +1,170 @@
+// Fuzz target: co-op records as the peer sends them, each through its
+// validate against the game's managers. This machine is member 0, member 1
+// has joined and drives slot 1; bit 7 of the first byte makes member 1 the
+// host instead of us, its other bits pick the record, the rest is the record.
+// A record that validates is written back, and what it writes validates
+// again and writes the same bytes.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/FuzzGame.h"
+#include "game/enemy/uEm10.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordGame.h"
+#include "game/net/cNetRecordItem.h"
+#include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordPlayer.h"
+#include "game/net/cNetRecordStage.h"
+#include "game/net/cNetRecordWork.h"
+
+namespace {
+
+constexpr size_t kRecordMax = cNetRecord::kHeaderBytes + cNetRecord::kPayloadMax;
+constexpr u8 kHostPeerBit = 0x80;
+constexpr u8 kOwnMember = 0;
+constexpr u8 kPeer = 1;
+constexpr s32 kFlagNum = 1024;
+
+// validate(bytes), then write, validate and write again: the two writes agree.
+template <class Record, class... Context>
+void roundTrip(const u8* data, size_t size, Context&&... context) {
+  Record in;
+  if (!in.validate(data, size, context...)) return;
+  u8 first[kRecordMax], second[kRecordMax];
+  const size_t n = in.write(first, sizeof first);
+  Record again;
+  if (n == 0 || !again.validate(first, n, context...)) __builtin_trap();
+  if (again.write(second, sizeof second) != n || std::memcmp(first, second, n) != 0) __builtin_trap();
+}
+
+void objModelSpawn(const u8* data, size_t size) {
+  sObjModel* manager = sObjModel::get();
+  cNetRecordObjModel::Spawn spawn;
+  if (!manager || !cNetRecordObjModel::validateSpawn(data, size, *manager, &spawn)) return;
+  u8 first[kRecordMax];
+  const size_t n = cNetRecordObjModel::writeSpawn(first, sizeof first, u8(data[2] & 0xf), spawn);
+  cNetRecordObjModel::Spawn again;
+  if (n == 0 || !cNetRecordObjModel::validateSpawn(first, n, *manager, &again)) __builtin_trap();
+  if (again.mWorkId != spawn.mWorkId || again.mList != spawn.mList || again.mNo != spawn.mNo) __builtin_trap();
+}
+
+using RecordRun = void (*)(const u8* data, size_t size);
+const RecordRun kRecords[] = {
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameJump>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameStage>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameVersus>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGamePrompt>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameWait>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameStart>(d, n, kOwnMember); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameUnitId>(d, n, u32(kFlagNum)); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameKill>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordPlayer17>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameFlow8>(d, n, sItem::kWorkIdNum); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordItemEvent>(d, n, sItem::kWorkIdNum); },
+    [](const u8* d, size_t n) {
+      if (sEnemy* enemy = sEnemy::get()) roundTrip<cNetRecordEnemySpawn>(d, n, static_cast<const sWork&>(*enemy));
+    },
+    objModelSpawn,
+    [](const u8* d, size_t n) { roundTrip<cNetRecordStage28>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordUnitId2>(d, n); },
+    [](const u8* d, size_t n) {
+      if (sEnemy* enemy = sEnemy::get())
+        roundTrip<cNetRecordCreate>(d, n, static_cast<const sWork&>(*enemy), u8(cNetRecord::kNetKindEnemy));
+    },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordMemberLeft>(d, n); },
+};
+constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
+
+// The session every input meets.
+bool session(bool peerHosts) {
+  cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (!sys) return false;
+  cGameSys& game = *sys;
+  game.mMemberIndex = kOwnMember;
+  game.mHostIndex = peerHosts ? kPeer : kOwnMember;
+  game.mJoinMember = kPeer;
+  game.mActiveMask = 0x3;
+  game.setControlKind(0, cGameSys::kControlLocal);
+  game.setControlKind(1, cGameSys::kControlNetwork);
+  return true;
+}
+
+// Seeds: each record as our write path makes it, from the peer.
+template <class Record>
+std::vector<u8> seed(u8 selector, Record record) {
+  record.mMember = kPeer;
+  std::vector<u8> bytes(kRecordMax + 1);
+  bytes[0] = selector;
+  bytes.resize(1 + record.write(bytes.data() + 1, kRecordMax));
+  return bytes;
+}
+
+fuzz::Seeds recordSeeds() {
+  cNetRecordGameJump jump;
+  jump.mJumpNo = 3, jump.mPlaceKind = 1, jump.mPos[1] = 2.5f;
+  cNetRecordGameSlot slot;
+  slot.mSlot = 1, slot.mItemId[0] = 5, slot.mCount[0] = 2;
+  cNetRecordGameStage stage;
+  stage.mStage = 100;  // a stage whose area class exists
+  cNetRecordGameVersus versus;
+  versus.mVictim = 1, versus.mAttacker = 0, versus.mKillKind = 1;
+  cNetRecordGamePrompt prompt;
+  prompt.mPlayer = 1;
+  cNetRecordGameWait wait;
+  wait.mWaiter = kPeer, wait.mKind = 4;
+  cNetRecordGameUnitId unitId;
+  unitId.mType = cNetRecordGameUnitId::kTypeGameFlag, unitId.mArgument = 17;
+  cNetRecordPlayer17 player;
+  player.mSlot = 1, player.mInventorySlot = 3;
+  cNetRecordGameFlow8 drop;
+  drop.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, 9);
+  cNetRecordItemEvent item;
+  item.mType = cNetRecordItemEvent::kTypeThrow, item.mNetId = drop.mNetId, item.mSlot = 1, item.mCount = 1;
+  cNetRecordEnemySpawn enemy;
+  enemy.mWorkId = 7;
+  cNetRecordUnitId2 unit;
+  unit.mSlot = 1;
+  cNetRecordCreate create;
+  create.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 12), create.mKindWord = uEm10::kKindId;
+  cNetRecordMemberLeft left;
+  left.mLeftMember = 2;  // neither the host nor this machine
+  std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
+  spawn[0] = 13 | kHostPeerBit;
+  cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
+  return {{"slot.rec", seed(0, slot)},
+          {"jump.rec", seed(1 | kHostPeerBit, jump)},
+          {"stage.rec", seed(2 | kHostPeerBit, stage)},
+          {"versus.rec", seed(3, versus)},
+          {"prompt.rec", seed(4, prompt)},
+          {"wait.rec", seed(5, wait)},
+          {"start.rec", seed(6, cNetRecordGameStart{})},
+          {"unit-id.rec", seed(7, unitId)},
+          {"kill.rec", seed(8, cNetRecordGameKill{})},
+          {"player.rec", seed(9, player)},
+          {"drop.rec", seed(10, drop)},
+          {"item.rec", seed(11, item)},
+          {"enemy.rec", seed(12 | kHostPeerBit, enemy)},
+          {"objmodel.rec", spawn},
+          {"stage28.rec", seed(14 | kHostPeerBit, cNetRecordStage28{})},
+          {"unit-id2.rec", seed(15, unit)},
+          {"create.rec", seed(16, create)},
+          {"member-left.rec", seed(17 | kHostPeerBit, left)}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::GameWorld::get();
+  fuzz::writeSeedsOnce(recordSeeds);
+  if (size < 1 || size > kRecordMax + 1) return 0;
+  if (!session(data[0] & kHostPeerBit)) return 0;
+  kRecords[(data[0] & ~kHostPeerBit) % kRecordNum](data + 1, size - 1);
+  return 0;
+}

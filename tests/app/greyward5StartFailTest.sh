@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Starts the real greyward5 where it cannot run and checks that each start
+# ends at once with exit code 1 and exactly one line on standard error that
+# names what is missing: no display (none named, or one that does not open,
+# with no video driver asked for), no asset tree in the current folder, a
+# system shader package with a damaged header or a damaged compressed block.
+# No settings file is written by a start that fails before the window.
+# Usage: greyward5StartFailTest.sh GREYWARD5 DEMO_TREE (the asset tree it boots in).
+set -u
+exe=$(realpath "$1")
+demo=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/runtime" "$work/empty"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy
+# The sanitizers' list of suppressions used (a display library's leak) is no
+# line of the program's.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
+unset XDG_DOCUMENTS_DIR WAYLAND_DISPLAY
+config="$HOME/Documents/ORVANE/GREYWARD 5/config.ini"
+failures=0
+
+# expect NAME FOLDER PATTERN COMMAND...: runs COMMAND in FOLDER and checks the
+# exit code 1 and one line of standard error matching PATTERN (extended regex).
+expect() {
+  local name=$1 folder=$2 pattern=$3
+  shift 3
+  local err code
+  err=$(cd "$folder" && timeout 60 "$@" 2>&1 >/dev/null)
+  code=$?
+  local lines
+  lines=$(printf '%s' "$err" | grep -c '')
+  if [[ $code -ne 1 || $lines -ne 1 ]] || ! grep -qE "$pattern" <<<"$err"; then
+    echo "$name: exit code $code, $lines lines on standard error, expected 1 and one line matching /$pattern/:"
+    printf '%s\n' "$err"
+    failures=$((failures + 1))
+  fi
+}
+
+expect "no display named" "$demo" '^GREYWARD 5: no display: DISPLAY and WAYLAND_DISPLAY are not set$' \
+  env -u DISPLAY -u SDL_VIDEODRIVER "$exe"
+expect "a display that does not open" "$demo" '^GREYWARD 5: no display: DISPLAY=":97" cannot be opened' \
+  env -u SDL_VIDEODRIVER DISPLAY=:97 "$exe"
+[[ -e "$config" ]] && { echo "a start without a display wrote $config"; failures=$((failures + 1)); }
+
+expect "outside the asset tree" "$work/empty" \
+  "^GREYWARD 5: Failed open file\\. \"$work/empty/nativePC/system/shader10\\.arc\" 2 \\(No such file or directory\\): the assets are read from the current folder, $work/empty," \
+  env SDL_VIDEODRIVER=dummy "$exe"
+[[ -e "$config" ]] && { echo "a start outside the asset tree wrote $config"; failures=$((failures + 1)); }
+
+# A copy of the tree whose system shader package is damaged in its header,
+# then in the first entry's compressed data (a reserved deflate block type).
+cp -r "$demo" "$work/tree"
+package="$work/tree/nativePC/system/shader10.arc"
+cp "$package" "$work/package.arc"
+printf 'XXXX' | dd of="$package" conv=notrunc status=none
+# The first start in a new home makes the local profile and says so: it is
+# left out of the count.
+(cd "$work/tree" && SDL_VIDEODRIVER=dummy timeout 60 "$exe" >/dev/null 2>&1)
+expect "a damaged package header" "$work/tree" \
+  "^GREYWARD 5: the system shader package \"$package\" cannot be loaded \\(rArchive: $package: not an archive of version 7\\)$" \
+  env SDL_VIDEODRIVER=dummy "$exe"
+cp "$work/package.arc" "$package"
+python3 - "$package" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+offset = struct.unpack_from('<I', data, 8 + 76)[0]
+data[offset + 2] = 0xFF  # after the zlib header: a final block of the reserved type 3
+open(path, 'wb').write(data)
+PY
+expect "a damaged compressed block" "$work/tree" \
+  "^GREYWARD 5: inflate: .* : -3 \\(entry \"[^\"]+\" of \"$package\"\\)$" \
+  env SDL_VIDEODRIVER=dummy "$exe"
+
+[[ $failures -eq 0 ]] || exit 1
+echo "every start failure was told in one line with exit code 1"
