@@ -31,6 +31,7 @@
 #include "media/uMovie.h"
 #include "render/device/sRender.h"
 #include "render/filter/uToneMapFilter.h"
+#include "render/prim/sPrim.h"
 #include "resource/rArchive.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
@@ -825,6 +826,7 @@ void sEventPlayer::switchEventMode(bool on) {
   if (sNoxEffect* effects = sNoxEffect::get()) effects->setEventMode(on);
   if (sLightLinker* linker = sLightLinker::get()) linker->setEventMode(on, mEventRow);
   if (on) return;
+  if (sPrim* prim = sPrim::get()) prim->mEventEndFlag[0] = prim->mEventEndFlag[1] = 1;
   if (sNoxCamera* camera = sNoxCamera::get()) {
     camera->resetViewports();
     camera->popViewState();

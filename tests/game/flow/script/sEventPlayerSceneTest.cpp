@@ -27,6 +27,7 @@
 #include "input/sPad.h"
 #include "platform/os/Clock.h"
 #include "render/filter/uToneMapFilter.h"
+#include "render/prim/sPrim.h"
 #include "resource/rArchive.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
@@ -274,8 +275,13 @@ TEST_F(EventScene, TheProgramsOwnWiringReachesTheGamesSystems) {
   ASSERT_NE(gameSound, nullptr);
   gameSound->setMode(0);
   gs.mDemoPlay = 1;
+  sPrim* prim = sPrim::get();
+  ASSERT_NE(prim, nullptr);
+  prim->mEventEndFlag[0] = prim->mEventEndFlag[1] = 0;
   ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, int(kSceneFrames)));
   gs.mDemoPlay = 0;
+  EXPECT_EQ(prim->mEventEndFlag[0], 1);
+  EXPECT_EQ(prim->mEventEndFlag[1], 1);
   EXPECT_EQ(gameSound->getMode(), u32(sNoxSound::kModeScreen));
   EXPECT_FALSE(effects->mIsEventMode);
   EXPECT_FALSE(linker->isEventMode());
