@@ -46,13 +46,14 @@
 
 // The items of this world: a herb-kind item (id 0x301). No item class of the
 // game is registered in a program that only links the managers, so the
-// benchmark brings its own.
+// benchmark brings its own, under a variant of its own (0x80) so that it never
+// answers for the game's item.
 namespace mgrbench {
 class uBenchItem0301 : public uItem {
   ZE_DTI_DECLARE(uBenchItem0301)
 };
 }  // namespace mgrbench
-ZE_DTI_DEFINE(mgrbench::uBenchItem0301, uItem, 0, uItem::kKindItem << 24 | 0x301u << 8)
+ZE_DTI_DEFINE(mgrbench::uBenchItem0301, uItem, 0, uItem::kKindItem << 24 | 0x301u << 8 | 0x80u)
 
 namespace {
 
@@ -146,7 +147,7 @@ struct World {
         mEnemies.push_back(enemy);
       }
     }
-    const ZeDTI* itemClass = ZeDTI::findById(uItem::kKindItem << 24 | 0x301u << 8);
+    const ZeDTI* itemClass = ZeDTI::findById(uItem::kKindItem << 24 | 0x301u << 8 | 0x80u);
     for (u32 i = 0; i < kUnitNum && itemClass; ++i) {
       uItem* item = items->createByClass(itemClass, 0);
       if (!item) continue;

@@ -183,7 +183,7 @@ const void* oursPlayer(const KeyPair& k) { return sParameter::findPlayerInfo(k.m
 const void* mapPlayer(const KeyPair& k) { return mapFind(playerMap(), pairKey(k.mA, k.mB)); }
 const void* oursStage(const KeyPair& k) { return sParameter::findStageInfo(k.mA); }
 const void* mapStage(const KeyPair& k) { return mapFind(stageMap(), k.mA); }
-const void* oursSceno(const KeyPair& k) { return sParameter::getScenoInfo(k.mA); }
+const void* oursSceno(const KeyPair& k) { return sParameter::findScenoInfo(k.mA); }
 const void* mapSceno(const KeyPair& k) { return mapFind(scenoMap(), k.mA); }
 
 // Runs one side over the keys; the answers are folded into one value so the

@@ -35,10 +35,11 @@ uNoxModel* takeBenchUnit() {
 }
 }  // namespace
 
+// Under a variant of its own (0x80), so that it never answers for a game's work unit.
 class uWorkBenchUnit : public uWork {
   ZE_DTI_DECLARE(uWorkBenchUnit)
 };
-ZE_DTI_DEFINE_WITH(uWorkBenchUnit, &uWork::DTI, 0, 0x02003000, return takeBenchUnit();)
+ZE_DTI_DEFINE_WITH(uWorkBenchUnit, &uWork::DTI, 0, 0x02003080, return takeBenchUnit();)
 
 class sWorkBench : public sWork {
   ZE_DTI_DECLARE(sWorkBench)

@@ -2,12 +2,14 @@
 #include "game/ai/cAIModule.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/memory/ZeAllocator.h"
+#include "game/ai/rAIWayPoint.h"
 
 ZE_DTI_DEFINE(cAIModule, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cAIPathFinding, cAIModule, 0, 0)
-ZE_DTI_DEFINE(cAIWayPoint, cAIPathFinding, 0, 0)
+ZE_DTI_DEFINE(cAIWayPoint, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAINavMeshCostManager, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAIFlockManager, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAIFSMManager, cAIModule, 0, 0)
@@ -22,7 +24,8 @@ void* cAIModule::operator new(size_t size) noexcept {
 
 void cAIModule::operator delete(void* p) noexcept { ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->free(p); }
 
-bool cAINavMeshCostManager::setCostInfo(u32 index, const char* name, f32 value0, f32 value1, s32 limit, u32 flag) {
+bool cAINavMeshCostManager::setCostInfo(u32 index, const char* name, f32 value0, f32 value1, s32 limit,
+                                        u32 flag) {
   if (index >= kCostMax) return false;
   CostInfo& info = mCost[index];
   std::snprintf(info.mName, sizeof(info.mName), "%s", name ? name : "");
@@ -36,8 +39,115 @@ bool cAINavMeshCostManager::setCostInfo(u32 index, const char* name, f32 value0,
 
 void cAIPathFinding::setNavigationMesh(cResource* mesh) { mMesh.set(mesh); }
 
+namespace cAIPathFindingWork {
+
+// The height of the face's plane at (x, z) when the point lies over the
+// face in XZ (edges included).
+bool heightOver(const cAIPathFinding::Node& node, f32 x, f32 z, f32& height) {
+  const ZeVector3& a = node.mVertex[0];
+  const ZeVector3& b = node.mVertex[1];
+  const ZeVector3& c = node.mVertex[2];
+  const f32 den = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+  if (den == 0.0f) return false;
+  const f32 u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / den;
+  const f32 v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / den;
+  const f32 w = 1.0f - u - v;
+  if (u < 0.0f || v < 0.0f || w < 0.0f) return false;
+  height = u * a.y + v * b.y + w * c.y;
+  return true;
+}
+
+}  // namespace cAIPathFindingWork
+
+const cAIPathFinding::Node* cAIPathFinding::findNodeAt(const ZeVector3& position) const {
+  const f32 probe = position.y + kProbeRaise;
+  const Node* under = nullptr;
+  f32 underHeight = 0.0f;
+  const Node* nearest = nullptr;
+  f32 nearestSq = kSearchLimit * kSearchLimit;
+  for (const Node& node : mNode) {
+    f32 height = 0.0f;
+    if (cAIPathFindingWork::heightOver(node, position.x, position.z, height) && height <= probe &&
+        probe - height <= kSearchLimit && (!under || height > underHeight)) {
+      under = &node;
+      underHeight = height;
+    }
+    const f32 d = (node.getCenter() - position).lengthSq();
+    if (d <= nearestSq) {
+      nearest = &node;
+      nearestSq = d;
+    }
+  }
+  return under ? under : nearest;
+}
+
+void cAIPathFinding::setQuery(const Node* start, const Node* goal, u32 value) {
+  mQuery = Query{};
+  mQuery.mpStart = start;
+  mQuery.mpGoal = goal;
+  mQuery.mValue = value;
+}
+
+s32 cAIPathFinding::getNodeIndex(const Node* node) const {
+  if (!node || mNode.empty() || node < mNode.data() || node >= mNode.data() + mNode.size()) return -1;
+  return s32(node - mNode.data());
+}
+
+void cAIWayPoint::setWayPoint(rAIWayPoint* resource) { mWayPoint.set(resource); }
+
+rAIWayPoint* cAIWayPoint::getWayPoint() const { return mWayPoint.getAs<rAIWayPoint>(); }
+
 bool cAINavMeshCostManager::prepare() {
   if (!mpPathFinding || !mpPathFinding->hasGraph()) return false;
   ++mPrepareCount;
   return true;
+}
+
+cAIFSMManager::~cAIFSMManager() { clearInfos(); }
+
+cAIFSMManager::ActionInfo* cAIFSMManager::findActionInfo(const char* name) const {
+  for (ActionInfo* info : mActionInfo)
+    if (ZeString::compareText(info->mActionName, name) == 0) return info;
+  return nullptr;
+}
+
+cAIFSMManager::OwnerInfo* cAIFSMManager::findOwnerInfoByClass(const ZeDTI* ownerClass) const {
+  for (OwnerInfo* info : mOwnerInfo)
+    if (info->mpOwnerClass == ownerClass) return info;
+  return nullptr;
+}
+
+cAIFSMManager::OwnerInfo* cAIFSMManager::getOwnerInfo(const ZeDTI* ownerClass) {
+  if (!ownerClass) return nullptr;
+  if (OwnerInfo* found = findOwnerInfoByClass(ownerClass)) return found;
+  OwnerInfo* info = new (std::nothrow) OwnerInfo;
+  if (!info) return nullptr;
+  info->mpOwnerClass = ownerClass;
+  mOwnerInfo.push_back(info);
+  return info;
+}
+
+cAIFSMManager::ActionInfo* cAIFSMManager::registerAction(const char* name, const ZeDTI* ownerClass,
+                                                         Function enter, Function update,
+                                                         const ZeDTI* paramClass) {
+  ActionInfo* info = findActionInfo(name);
+  if (!info) {
+    info = new (std::nothrow) ActionInfo;
+    if (!info) return nullptr;
+    mActionInfo.push_back(info);
+  }
+  info->mActionName = name;
+  info->mpOwnerClass = ownerClass;
+  info->mEnterFunc = enter;
+  info->mUpdateFunc = update;
+  info->mpParamClass = paramClass;
+  getOwnerInfo(ownerClass);
+  return info;
+}
+
+void cAIFSMManager::clearInfos() {
+  for (ActionInfo* info : mActionInfo) delete info;
+  for (OwnerInfo* info : mOwnerInfo) delete info;
+  mActionInfo.clear();
+  mOwnerInfo.clear();
 }

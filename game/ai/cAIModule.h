@@ -1,11 +1,18 @@
 // The AI system's modules: the named objects `sAI` holds and finds by class and
-// name. This form carries the path-finding, way-point, cost, flock and
-// state-machine modules with the values the game gives them at start-up; their
-// own work is not here yet.
+// name (names compare without regard to letter case). This form carries the
+// path-finding, way-point, cost, flock and state-machine modules with the
+// values the game gives them at start-up; their own work is not here yet.
 #pragma once
 
+#include <vector>
+
+#include "core/ZeString.h"
+#include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "resource/cResourceRef.h"
+
+class cAIFSMAgent;
+class rAIWayPoint;
 
 class cAIModule : public ZeObject {
   ZE_DTI_DECLARE(cAIModule)
@@ -38,15 +45,51 @@ public:
   void releaseGraph() { setNavigationMesh(nullptr); }
   bool hasGraph() const { return mMesh.get() != nullptr; }
 
+  // One face of the search graph: a triangle and the faces across its edges
+  // (-1: none). The mesh's reader fills the graph; callers and tests may too.
+  struct Node {
+    ZeVector3 mVertex[3];
+    s32 mLink[3] = {-1, -1, -1};
+    ZeVector3 getCenter() const { return (mVertex[0] + mVertex[1] + mVertex[2]) * (1.0f / 3.0f); }
+  };
+  // The start and goal of the next trace.
+  struct Query {
+    const Node* mpStart = nullptr;
+    const Node* mpGoal = nullptr;
+    u32 mValue = 0;
+  };
+  static constexpr f32 kProbeRaise = 5.0f;
+  static constexpr f32 kSearchLimit = 100000.0f;
+
+  // The face under the position (probe raised 5; the highest one below the
+  // probe), else the face whose centre is nearest within the search limit;
+  // null when none.
+  const Node* findNodeAt(const ZeVector3& position) const;
+  void setQuery(const Node* start, const Node* goal, u32 value);
+  const Query& getQuery() const { return mQuery; }
+  s32 getNodeIndex(const Node* node) const;
+
+  std::vector<Node> mNode;
+
 private:
   cResourceRef mMesh;
+  Query mQuery;
 };
 
-// The way-point graph: the game's navigation module.
-class cAIWayPoint : public cAIPathFinding {
+// The stage's way points ("way"), held for the AI users: the position
+// pick-up takes its candidates from them.
+class cAIWayPoint : public cAIModule {
   ZE_DTI_DECLARE(cAIWayPoint)
 public:
-  using cAIPathFinding::cAIPathFinding;
+  using cAIModule::cAIModule;
+  // Holds the resource by one reference and gives back the one held before;
+  // null releases it.
+  void setWayPoint(rAIWayPoint* resource);
+  void releaseWayPoint() { mWayPoint.set(nullptr); }
+  rAIWayPoint* getWayPoint() const;
+
+private:
+  cResourceRef mWayPoint;
 };
 
 // Path costs over a path-finding module: one cost entry per kind of mover.
@@ -92,8 +135,43 @@ private:
   u32 mValue;
 };
 
+// The state machines' function registry: the actions that the owner classes
+// (the scripted orders) register by name at start-up, and one record per
+// owner class. The machines themselves are not here yet.
 class cAIFSMManager : public cAIModule {
   ZE_DTI_DECLARE(cAIFSMManager)
 public:
+  // Run on the owner object with the running agent; null: nothing to run.
+  using Function = void (ZeObject::*)(cAIFSMAgent* agent);
+  struct ActionInfo {
+    ZeString mActionName;
+    const ZeDTI* mpOwnerClass = nullptr;
+    Function mEnterFunc = nullptr;
+    Function mUpdateFunc = nullptr;
+    const ZeDTI* mpParamClass = nullptr;
+  };
+  struct OwnerInfo {
+    const ZeDTI* mpOwnerClass = nullptr;
+    ZeObject* mpOwner = nullptr;  // the class's singleton owner, once one registers
+  };
+
   using cAIModule::cAIModule;
+  ~cAIFSMManager() override;
+  // A name registered again keeps its place and takes every new value; the
+  // owner class gets its record.
+  ActionInfo* registerAction(const char* name, const ZeDTI* ownerClass, Function enter, Function update,
+                             const ZeDTI* paramClass);
+  // The owner class's record, made on first use.
+  OwnerInfo* getOwnerInfo(const ZeDTI* ownerClass);
+  // Names compare exactly, letter case included.
+  ActionInfo* findActionInfo(const char* name) const;
+  OwnerInfo* findOwnerInfoByClass(const ZeDTI* ownerClass) const;
+  u32 getActionInfoNum() const { return u32(mActionInfo.size()); }
+  ActionInfo* getActionInfo(u32 n) const { return n < mActionInfo.size() ? mActionInfo[n] : nullptr; }
+  u32 getOwnerInfoNum() const { return u32(mOwnerInfo.size()); }
+  void clearInfos();
+
+private:
+  std::vector<ActionInfo*> mActionInfo;
+  std::vector<OwnerInfo*> mOwnerInfo;
 };

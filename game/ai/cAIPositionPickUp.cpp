@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/memory/ZeAllocator.h"
+#include "game/ai/rAIPositionEvaluationFuncList.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cAIPositionObject, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cPositionFilter, cAIPositionObject, 0, 0)
@@ -85,10 +86,21 @@ bool cAIPositionEvaluationFuncList::addFunc(cAIPositionEvaluationFunc* func) {
   return true;
 }
 
-cAIPositionPickUp::~cAIPositionPickUp() { delete mpFuncList; }
+cAIPositionPickUp::cAIPositionPickUp(const char* name, cAIWayPoint* source, cAIPositionEvaluationFuncList* list)
+    : cAIModule(name), mpSource(source), mpOwnList(list), mpFuncList(list) {}
 
-void cAIPositionPickUp::setEvaluationFuncList(cAIPositionEvaluationFuncList* list) {
-  if (list == mpFuncList) return;
-  delete mpFuncList;
+cAIPositionPickUp::~cAIPositionPickUp() { delete mpOwnList; }
+
+void cAIPositionPickUp::setResource(rAIPositionEvaluationFuncList* resource) {
+  mFuncListResource.set(resource);
+  mpFuncList = resource ? resource->getFuncList() : nullptr;
+}
+
+rAIPositionEvaluationFuncList* cAIPositionPickUp::getResource() const {
+  return mFuncListResource.getAs<rAIPositionEvaluationFuncList>();
+}
+
+void cAIPositionPickUp::setFuncList(cAIPositionEvaluationFuncList* list) {
+  mFuncListResource.set(nullptr);
   mpFuncList = list;
 }

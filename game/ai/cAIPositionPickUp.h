@@ -1,11 +1,13 @@
-// Position pick-up of the AI system: over the navigation module it picks the
-// best position for a request by running an evaluation function: a filter
-// that keeps candidate positions around a point, then weighted evaluations
-// that score them. This form carries the functions and their construction
-// values; the picking itself is not here yet.
+// Position pick-up of the AI system: over the stage's way points (those the
+// way-point module holds) it picks the best position for a request by running
+// an evaluation function: a filter that keeps candidate positions around a
+// point, then weighted evaluations that score them. This form carries the
+// functions and their construction values; the picking itself is not here yet.
 #pragma once
 
 #include "game/ai/cAIModule.h"
+
+class rAIPositionEvaluationFuncList;
 
 // The position objects (functions, filters, evaluations) live in the
 // "Resource" heap, 16-byte aligned.
@@ -135,18 +137,23 @@ class cAIPositionPickUp : public cAIModule {
   ZE_DTI_DECLARE(cAIPositionPickUp)
 public:
   cAIPositionPickUp() = default;
-  cAIPositionPickUp(const char* name, cAIPathFinding* navigation) : cAIModule(name), mpNavigation(navigation) {}
+  // The candidates come from `source`'s way points; the module owns `list`
+  // and deletes it with itself, whatever list it uses by then.
+  cAIPositionPickUp(const char* name, cAIWayPoint* source, cAIPositionEvaluationFuncList* list);
   ~cAIPositionPickUp() override;
-  cAIPathFinding* getNavigation() const { return mpNavigation; }
-  // Takes the list (a previous one is deleted).
-  void setEvaluationFuncList(cAIPositionEvaluationFuncList* list);
+  cAIWayPoint* getSource() const { return mpSource; }
+  // The list in use: the held resource's, else the one set last.
   cAIPositionEvaluationFuncList* getEvaluationFuncList() const { return mpFuncList; }
-  // Holds the stage's way points ("way") as the candidates; null releases them.
-  void setResource(cResource* wayPoints) { mWayPoints.set(wayPoints); }
-  cResource* getResource() const { return mWayPoints.get(); }
+  // Holds a function-list resource ("pef") and uses its list (none for null);
+  // the resource held before is released.
+  void setResource(rAIPositionEvaluationFuncList* resource);
+  rAIPositionEvaluationFuncList* getResource() const;
+  // Releases the held resource and uses `list`, which stays its giver's.
+  void setFuncList(cAIPositionEvaluationFuncList* list);
 
 private:
-  cAIPathFinding* mpNavigation = nullptr;
+  cAIWayPoint* mpSource = nullptr;
+  cAIPositionEvaluationFuncList* mpOwnList = nullptr;
   cAIPositionEvaluationFuncList* mpFuncList = nullptr;
-  cResourceRef mWayPoints;
+  cResourceRef mFuncListResource;
 };

@@ -1,6 +1,7 @@
 // The humanoid enemy: what the enemy manager and the unit search read of it
 // (grab state, target, the tokens that humanoids exchange so that only one of
-// them plays a given group action at a time).
+// them plays a given group action at a time), and the body and special form
+// that the kill record and the statistics read.
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
@@ -26,4 +27,9 @@ public:
   s32 mTokenRequest = 0;    // token asked for this frame (0: none)
   s32 mToken = 0;           // token held (0: none)
   s32 mTokenCountdown = 0;  // frames the held token is kept
+  // The body it wears (a weapon-like number that the statistics rows key
+  // on) and its special form: 1 or 2 for the family's two special members,
+  // which count as enemies 13 and 14; 0 otherwise.
+  u16 mBodyNo = 0;
+  s32 mSpecialForm = 0;
 };

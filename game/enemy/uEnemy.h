@@ -1,7 +1,8 @@
 // The enemy base: what the enemy manager reads and writes of every enemy (its
-// spawn serial, death report, level-of-detail state, splash state, grab link)
-// and the two hooks the manager calls (host spawn, first found dead). The blast
-// source kind of an enemy's landings and falls is told by this class.
+// spawn serial, death report, level-of-detail state, splash state, grab link),
+// what the kill record reads of it, and the two hooks the manager calls (host
+// spawn, first found dead). The blast source kind of an enemy's landings and
+// falls is told by this class.
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -28,10 +29,15 @@ public:
   u32 mViewMask = 0;      // bit v: seen by view v at the last pass
   u8 mViewLod[kViewNum] = {kLodNone, kLodNone, kLodNone, kLodNone};
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one
-  u8 mbScrAdjOn = 1;            // the stage push-out helper runs
-  u32 mGroundRef = 0;           // non-zero while the push-out helper holds a ground polygon
   ZeVector3 mPrevPos{0, 0, 0};  // position at the end of the last move
   u32 mGrabLink = 0;            // non-zero while linked to a grab
+  // What the kill record reads: the special-kill mark (a kill that raises the
+  // killer's special-kill count), the enemy's state flags (bit 0: a weak spot
+  // is open, which makes a critical kill) and its part flags (bit 0: the weak
+  // spot's part is broken).
+  u8 mbSpecialKill = 0;
+  u32 mStateFlag = 0;
+  u32 mPartFlag = 0;
 
   u32 mHostSpawnCalls = 0;
   u32 mFoundDeadCalls = 0;

@@ -1,8 +1,9 @@
 // The game model unit as the work-list managers see it: where it was placed
-// (set group and number), its network work id and key, and how many further
-// consecutive work ids it needs. The pawn classes build on it.
+// (set group and number, placement name), its network work id and key, and
+// how many further consecutive work ids it needs. The pawn classes build on it.
 #pragma once
 
+#include "core/ZeString.h"
 #include "render/model/uModel.h"
 
 class uNoxModel : public uModel {
@@ -21,8 +22,13 @@ public:
   // are wildcards; a code whose kind byte is 0xff never matches.
   static bool isUnitKind(const uNoxModel* unit, u32 code);
 
+  // The name its placement gives it (empty when none); a new text replaces
+  // the old one.
+  void setName(const char* name) { mModelName = name; }
+
   u8 mSetGroup = kNoSetGroup;
   u16 mSetNo = 0;
+  ZeString mModelName;
   u32 mWorkId = 0;   // 0: none
   u32 mWorkKey = 0;  // written by the co-op layer
   s32 mExtraIdNum = 0;

@@ -56,8 +56,15 @@ public:
     mActionRequest = -1;
   }
 
+  // The stage push-out helper (cScrAdj) holds the pawn on the ground while it
+  // is off and holds a ground polygon; such a pawn does not splash through a
+  // water plane.
+  bool isHeldByScrAdj() const { return !mbScrAdjOn && mGroundRef != 0; }
+
   s16 mLife = 0;
   s16 mLifeMax = 0;
+  u8 mbScrAdjOn = 1;   // the stage push-out helper runs
+  u32 mGroundRef = 0;  // non-zero while the push-out helper holds a ground polygon
   s32 mActionNo = 0;
   s32 mActionRequest = -1;
   s32 mLastAttacker = -1;  // slot 0-3 of the player who last hit the pawn

@@ -1,4 +1,7 @@
+// The light linker: its link resources and its event mode.
 #include "game/view/sLightLinker.h"
+
+#include "game/flow/script/sEventPlayer.h"
 
 ZE_DTI_DEFINE(sLightLinker, cSystem, 0, 0)
 ZE_DTI_DEFINE(sLightLinker::rLightLinker, cImageResource, 0, 0)
@@ -26,4 +29,11 @@ void sLightLinker::reset() {
   std::vector<cResource*> added;
   added.swap(mAdded);
   for (cResource* held : added) held->release();
+}
+
+void sLightLinker::setEventMode(bool on, s32 row) {
+  mbEventMode = on;
+  mEventRow = on ? row : -1;
+  mbEventLight = on && sEventPlayer::isRowFlagSet(row);
+  if (!on) mbEventSetUp = false;
 }

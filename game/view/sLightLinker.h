@@ -1,5 +1,7 @@
 // The light linker: binds lights to the units they reach. This form holds the
-// system's place in the game's start-up and frame; its own work is not here yet.
+// system's place in the game's start-up and frame, its link resources, the
+// shadow quality setting and the event scenes' light mode; its own work is not
+// here yet.
 #pragma once
 
 #include <vector>
@@ -35,8 +37,31 @@ public:
   // Drops the link resource and every added one.
   void reset();
 
+  // The shadow quality of the "ShadowQuality" setting: 0 low, 1 middle, 2
+  // high; other values change nothing.
+  void setShadowQuality(u32 quality) {
+    if (quality <= kShadowHigh) mShadowQuality = quality;
+  }
+  u32 getShadowQuality() const { return mShadowQuality; }
+  static constexpr u32 kShadowHigh = 2;
+
+  // An event scene's lights: event mode for its event row (whose light flag
+  // chooses the event's own lighting), and the set-up once its scene is
+  // loaded. Leaving event mode undoes both.
+  void setEventMode(bool on, s32 row);
+  void setupEvent() { mbEventSetUp = mbEventMode; }
+  bool isEventMode() const { return mbEventMode; }
+  bool isEventSetUp() const { return mbEventSetUp; }
+  bool isEventLight() const { return mbEventLight; }
+  s32 getEventRow() const { return mEventRow; }
+
 private:
   static sLightLinker* spInstance;
   cResourceRef mLink;
   std::vector<cResource*> mAdded;
+  u32 mShadowQuality = kShadowHigh;
+  bool mbEventMode = false;
+  bool mbEventSetUp = false;
+  bool mbEventLight = false;
+  s32 mEventRow = -1;
 };

@@ -1,5 +1,9 @@
+// The game's camera system: the viewport set-up every layout starts from,
+// the views, and the camera stack of the events.
 #include "game/view/sNoxCamera.h"
 
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "render/camera/uCamera.h"
 
 ZE_DTI_DEFINE(sNoxCamera, sCamera, 0, 0)
@@ -27,6 +31,38 @@ sNoxCamera::~sNoxCamera() {
 void sNoxCamera::cleanup() {
   sCamera::cleanup();
   resetViewports();
+  mCamStack = -1;
+  for (SavedViews& saved : mSaved) saved = SavedViews();
+}
+
+void sNoxCamera::pushViewState() {
+  Lock guard = lock();
+  mCamStack = mCamStack < -1 ? 0 : mCamStack + 1;
+  if (mCamStack >= kSavedLevelNum) return;
+  SavedViews& saved = mSaved[mCamStack];
+  const cGameSys* session = sInfoMan::env().mpGameSys;
+  saved.mSceneState = session ? session->getSceneState() : 0;
+  for (u32 i = 0; i < kViewNum; ++i) saved.mpCamera[i] = getViewportCamera(i);
+}
+
+void sNoxCamera::popViewState() {
+  {
+    Lock guard = lock();
+    if (mCamStack < 0) {
+      resetViewLayout();
+      mCamStack = -1;
+    } else {
+      if (mCamStack < kSavedLevelNum) {
+        const SavedViews& saved = mSaved[mCamStack];
+        if (cGameSys* session = sInfoMan::env().mpGameSys) session->setSceneState(saved.mSceneState, true);
+        // A camera that went away while the event ran comes back as none.
+        for (u32 i = 0; i < kViewNum; ++i) setViewportCamera(i, saved.mpCamera[i].get());
+      }
+      --mCamStack;
+    }
+  }
+  updateViewLayout();
+  updateViewLayout();
 }
 
 void sNoxCamera::resetViewports() {

@@ -1,8 +1,8 @@
 // The camera system: the game's view cameras. It is the engine camera system
 // with the game's view rules on top: the engine part owns the eight viewports,
 // their cameras and their drawing; this part decides which viewports are
-// shown and which camera each one shows. The view layouts, the camera stack
-// and the camera-bound screen units are not here yet.
+// shown and which camera each one shows, and keeps the camera stack of the
+// events. The view layouts and the camera-bound screen units are not here yet.
 #pragma once
 
 #include "render/camera/sCamera.h"
@@ -45,6 +45,25 @@ public:
   s32 mPlayerView[4] = {0, 1, 2, 3};
   bool mbOwnCameraShown[4] = {};
 
+  // ---- The camera stack: an event takes the screen and gives it back.
+  // A push saves the session's scene state and the eight viewport cameras
+  // on the first two levels (deeper pushes only count); a pop puts the
+  // saved level back, or, with nothing pushed, resets the view layout. Each
+  // pop lays the views out again.
+  static constexpr s32 kSavedLevelNum = 2;
+  void pushViewState();
+  void popViewState();
+  s32 getCamStack() const { return mCamStack; }
+  s32 mCamStack = -1;
+
+  // The view layout from the session's scene state and its per-view
+  // players: reset, and the step that lays the views out again when they
+  // changed. The layouts are not here yet; the steps are counted.
+  void resetViewLayout() { ++mLayoutResetCount; }
+  void updateViewLayout() { ++mLayoutUpdateCount; }
+  u32 mLayoutResetCount = 0;
+  u32 mLayoutUpdateCount = 0;
+
   // Attributes that resetViewports gives the main view and the two screen
   // passes.
   static constexpr u32 kMainViewAttr = 0x80017;
@@ -54,4 +73,9 @@ public:
 private:
   bool isViewShown(u32 n) const;
   static sNoxCamera* spInstance;
+  struct SavedViews {
+    s32 mSceneState = 0;
+    cUnitRef<uCamera> mpCamera[kViewNum];
+  };
+  SavedViews mSaved[kSavedLevelNum];
 };

@@ -3,7 +3,7 @@
 
 #include "core/unit/cUnit.h"
 
-ZE_DTI_DEFINE(sNoxEffect, cSystem, 0, 0)
+ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
 
 sNoxEffect* sNoxEffect::spInstance = nullptr;
 

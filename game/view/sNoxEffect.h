@@ -1,17 +1,19 @@
-// The game's effect system as far as physics needs it: spawning a core
-// effect by key at a point and the hit effect of a physics contact. Until the
-// effect units exist, each request is kept in a fixed record list that tools
-// and tests read back.
+// The game's effect system: the engine's effect system that the main system
+// makes, with what the game asks of it so far: spawning a core effect by key
+// at a point, the hit effect of a physics contact, the stage's area effects
+// and the event mode. Until the effect units exist, each request is kept in a
+// fixed record list that tools and tests read back.
 #pragma once
 
 #include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
+#include "effect/sEffect.h"
 #include "resource/cResourceRef.h"
 
 class cUnit;
 
-class sNoxEffect : public cSystem {
+class sNoxEffect : public sEffect {
   ZE_DTI_DECLARE(sNoxEffect)
 public:
   static constexpr u32 kRecordMax = 256;
@@ -60,6 +62,10 @@ public:
   // The stage's area effects ("aef"), held by one reference; null drops them.
   void setStageEffectList(cResource* resource) { mStageEffectList.set(resource); }
   cResource* getStageEffectList() const { return mStageEffectList.get(); }
+
+  // Event (cut-scene) mode, which effect units, players and weapons read.
+  void setEventMode(bool on) { mIsEventMode = on; }
+  bool mIsEventMode = false;
 
 private:
   cResourceRef mStageEffectList;

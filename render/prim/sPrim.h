@@ -224,6 +224,9 @@ public:
   bool mTrans = true;
   cTrans::VertexDecl* mpVertexDecl = nullptr;
   f32 mSceneClampRange = 0.005f;
+  // Raised to 1 by the game's event player when an event ends: the
+  // batcher's state is renewed for the scene the event hands back.
+  u8 mEventEndFlag[2] = {};
 
   // Parameter ids of the batcher's own names.
   enum ParamName : u32 {

@@ -344,6 +344,13 @@ private:
   void setEnvTextureAt(rTexture* texture, u32 i);
   rTexture* getSysTextureAt(u32 i);
   void setSysTextureAt(rTexture* texture, u32 i);
+  // The distance fog of the camera system's viewport 0 (zero without one).
+  ZeVector4 getFogColor();
+  void setFogColor(const ZeVector4& colour);
+  f32 getDistanceFogStart();
+  void setDistanceFogStart(f32 start);
+  f32 getDistanceFogEnd();
+  void setDistanceFogEnd(f32 end);
 
   static sShader* spInstance;
   static CameraQuery* spCameraQuery;

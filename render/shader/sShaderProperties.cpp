@@ -1,6 +1,7 @@
 // The shader system's property list: its tables, system textures and tool
 // switches as the tools show them.
 #include "core/object/ZePropertyList.h"
+#include "render/camera/sCamera.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTransTexture.h"
@@ -30,6 +31,36 @@ void sShader::setEnvTextureAt(rTexture* texture, u32 i) {
 }
 rTexture* sShader::getSysTextureAt(u32 i) { return getSystemTexture(i); }
 void sShader::setSysTextureAt(rTexture* texture, u32 i) { setSystemTexture(texture, i); }
+
+namespace {
+// The shader page shows the main view's fog: viewport 0 of the camera system.
+sCamera::Viewport* mainViewport() {
+  sCamera* camera = sCamera::get();
+  return camera ? camera->getViewport(0) : nullptr;
+}
+}  // namespace
+
+ZeVector4 sShader::getFogColor() {
+  const sCamera::Viewport* v = mainViewport();
+  return v ? v->mFogColor : ZeVector4(0, 0, 0, 0);
+}
+void sShader::setFogColor(const ZeVector4& colour) {
+  if (sCamera::Viewport* v = mainViewport()) v->mFogColor = colour;
+}
+f32 sShader::getDistanceFogStart() {
+  const sCamera::Viewport* v = mainViewport();
+  return v ? v->mFogStart : 0.0f;
+}
+void sShader::setDistanceFogStart(f32 start) {
+  if (sCamera::Viewport* v = mainViewport()) v->mFogStart = start;
+}
+f32 sShader::getDistanceFogEnd() {
+  const sCamera::Viewport* v = mainViewport();
+  return v ? v->mFogEnd : 0.0f;
+}
+void sShader::setDistanceFogEnd(f32 end) {
+  if (sCamera::Viewport* v = mainViewport()) v->mFogEnd = end;
+}
 
 void sShader::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
@@ -68,4 +99,8 @@ void sShader::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mDisableShadowMap", P::kBool, &mDisableShadowMap);
   list->addMember(this, "mDisableAmbientOccMap", P::kBool, &mDisableAmbientOccMap);
   list->addMember(this, "mShowOcclusionSphere", P::kBool, &mShowOcclusionSphere);
+  constexpr u16 kFogAttr = ZeProperty::kAttrNotStored;  // the camera system stores the fog
+  list->addAccessor<&S::getFogColor, &S::setFogColor>(this, "mFogColor", P::kVector4, kFogAttr);
+  list->addAccessor<&S::getDistanceFogStart, &S::setDistanceFogStart>(this, "mDistanceFogStart", P::kF32, kFogAttr);
+  list->addAccessor<&S::getDistanceFogEnd, &S::setDistanceFogEnd>(this, "mDistanceFogEnd", P::kF32, kFogAttr);
 }

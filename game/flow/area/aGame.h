@@ -390,7 +390,7 @@ public:
   void updateBenchmarkEndState();
   ChapterSummary mChapterSummary[kSlotNum];
 
-  // ---- Members (7.120).
+  // ---- The in-game flow's own state: screens, timers, latches and session notices.
   cUnitHandle mpScheduler;
   cUnitHandle mScreen[kScreenNum];
   u8 mPauseLatch = 0;

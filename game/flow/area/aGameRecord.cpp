@@ -101,15 +101,29 @@ bool isOfClass(const cUnit* unit, const char* name) {
   return unit && record && unit->getDTI()->isKindOf(record);
 }
 
-// What the enemy unit tells the kill record beyond its class. The enemy
-// stand-in carries none of these words yet: they read as clear.
+// What the enemy unit tells the kill record beyond its class; a unit that is
+// no enemy has none of these marks.
 struct EnemyMarks {
   bool mbSpecialKill = false;  // its special-kill flag
   bool mbStateBit0 = false;    // bit 0 of its state flags
   bool mbPartBit0 = false;     // bit 0 of its part flags
   s32 mSpecialForm = 0;        // 1 or 2: a special variant of the commonest family
 };
-EnemyMarks marksOf(const cUnit*) { return {}; }
+template <class T>
+const T* asClass(const cUnit* unit) {
+  return unit && unit->isKindOf(&T::DTI) ? static_cast<const T*>(unit) : nullptr;
+}
+
+EnemyMarks marksOf(const cUnit* unit) {
+  EnemyMarks marks;
+  const uEnemy* enemy = asClass<uEnemy>(unit);
+  if (!enemy) return marks;
+  marks.mbSpecialKill = enemy->mbSpecialKill != 0;
+  marks.mbStateBit0 = (enemy->mStateFlag & 1) != 0;
+  marks.mbPartBit0 = (enemy->mPartFlag & 1) != 0;
+  if (const uEm10* em10 = asClass<uEm10>(unit)) marks.mSpecialForm = em10->mSpecialForm;
+  return marks;
+}
 
 // The enemy kind number of the kill record: the special variants of the
 // commonest family read as 13 and 14.
@@ -289,8 +303,8 @@ s32 aGame::getStatIndexOf(const cUnit* unit, bool asCause) {
   key.mKind = u8(aGameRecord::kindByteOf(id));
   key.mId = u16(aGameRecord::kindNoOf(id));
   key.mVariant = u8(id & 0xff);
-  // The family's body number is not carried by its stand-in yet (0: no row).
   key.mbEm10 = aGameRecord::isEm10(unit);
+  if (const uEm10* em10 = aGameRecord::asClass<uEm10>(unit)) key.mBody = em10->mBodyNo;
   key.mSpecialForm = aGameRecord::marksOf(unit).mSpecialForm;
   return info->findEnemyStatRow(key, asCause);
 }

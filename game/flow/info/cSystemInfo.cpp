@@ -21,7 +21,6 @@ const s32 cSystemInfo::kDefaultKeys[kKeyNum] = {53, 49, 31, 34, 4,  0,  33, 0,  
 namespace {
 
 constexpr u32 kPlaySecondsCap = 359999999;
-constexpr u32 kMaxKeyId = 100;
 // Profile settings that set option defaults.
 constexpr u32 kProfileInvertY = 0x10040002;
 constexpr u32 kProfileSensitivity = 0x10040018;
@@ -138,7 +137,7 @@ const char* findBadValue(const cSystemInfo::Live& l) {
   if (l.mLanguage < 0 || l.mLanguage >= cSystemInfo::kLanguageNum) return "language";
   if (l.mMouseLevel < 0 || l.mMouseLevel > 9) return "mouse speed level";
   for (s32 key : l.mKey)
-    if (key < 0 || u32(key) > kMaxKeyId) return "key assignment";
+    if (key < 0 || key > cSystemInfo::kMaxKeyId) return "key assignment";
   for (const auto& w : l.mWeapon)
     if (w.mRingPos > 99) return "ring position";
   return nullptr;

@@ -11,6 +11,7 @@ class cSystemInfo : public ZeObject {
 public:
   static constexpr u32 kTailBytes = 15260;
   static constexpr u32 kKeyNum = 40, kWeaponNum = 32, kEnemyNum = 55, kStockNum = 54, kListNum = 54;
+  static constexpr s32 kMaxKeyId = 100;  // the highest key of the pad's key table a setting may name
   static constexpr u32 kCounterCap = 9999999;
   static constexpr s32 kLanguageNum = 9;
 

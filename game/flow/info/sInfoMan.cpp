@@ -26,7 +26,6 @@ constexpr u32 kAlertLine = 0;
 constexpr const char* kLanguageSuffix[sInfoMan::kLanguageNum] = {"_j", "_e", "_g", "_f", "_s", "_i", "_r", "_p", "_c"};
 constexpr const char* kLanguageFolder[sInfoMan::kLanguageNum] = {"jpn", "eng", "ger", "fra", "spa",
                                                                   "ita", "rus", "pol", "cze"};
-constexpr s32 kMaxKeyId = 100;
 
 // A slot's control options into the user's system record.
 void copySlotOptions(cSystemInfo::Live& l, const cGameSys::SlotOption& o) {
@@ -185,7 +184,7 @@ s32 sInfoMan::getOption(s32 k) const {
 // Key ids outside 0-100 are refused, so a saved record always holds ids
 // that the key table can answer.
 void sInfoMan::setOption(s32 k, s32 value) {
-  if (k < 0 || k >= s32(cSystemInfo::kKeyNum) || value < 0 || value > kMaxKeyId) return;
+  if (k < 0 || k >= s32(cSystemInfo::kKeyNum) || value < 0 || value > cSystemInfo::kMaxKeyId) return;
   auto guard = lock();
   getLiveSystemInfo().mLive.mKey[k] = value;
 }

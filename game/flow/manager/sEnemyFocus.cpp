@@ -225,7 +225,7 @@ s32 sEnemy::checkSplash(uEnemy* enemy, f32 planeHeight, s32 stage) {
   if (!enemy || enemy->getParent()) return kSplashNone;
   if (((enemy->getKindId() >> 8) & 0xffff) == enemyfocus::kKindIdNoSplash) return kSplashNone;
   if (!enemy->isDraw() || !enemy->isMove()) return kSplashNone;
-  if (stage != enemyfocus::kStageOwnSplash && !enemy->mbScrAdjOn && enemy->mGroundRef) return kSplashNone;
+  if (stage != enemyfocus::kStageOwnSplash && enemy->isHeldByScrAdj()) return kSplashNone;
   if (!sinksThroughPlane(enemy->mPos.y, enemy->mPrevPos.y, planeHeight)) return kSplashNone;
 
   const uEm10* em = enemy->castTo<uEm10>();

@@ -232,6 +232,9 @@ uNoxModel* sObjModel::spawnFromSet(s32 list, s32 no) {
   info->apply(unit);
   unit->mSetGroup = u8(list);
   unit->mSetNo = u16(no);
+  // A coordinate placement names its unit; any other leaves the name empty.
+  const cSetInfoCoord* coord = info->castTo<cSetInfoCoord>();
+  unit->setName(coord ? coord->mName.c_str() : "");
   applyKindSettings(unit, ObjModelKind::findByClassId(dti));
   unit->mOrder = 4;
   sEnemy::stagePort().dispatchUnitToFsm(unit);

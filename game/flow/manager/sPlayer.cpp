@@ -16,6 +16,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/uPlayer.h"
+#include "game/view/sNoxPad.h"
 
 ZE_DTI_DEFINE(sPlayer, cSystem, 0, 0)
 
@@ -623,6 +624,7 @@ void sPlayer::move() {
 
 void sPlayer::moveFrame(f32 deltaSec) {
   mEventFlagNow = mEventFlag;
+  if (sNoxPad* pads = sNoxPad::get()) pads->updateCursor();
 
   for (s32 n = 0; n < kSlotNum; ++n) {
     if (mpPlayer[n] == cUnitRef<uPlayer>()) continue;
@@ -672,7 +674,7 @@ void sPlayer::moveSplash() {
   if (!io.getWaterPlane(&plane)) return;
   for (const auto& slot : mpPlayer) {
     uPlayer* p = slot.get();
-    if (!p || p->getParent() || !p->isMove() || !p->isDraw()) continue;
+    if (!p || p->isHeldByScrAdj() || p->getParent() || !p->isMove() || !p->isDraw()) continue;
     if (!io.isInWaterArea(p->mPos)) continue;
     if (!sWork::sinksThroughPlane(p->mPos.y, p->mPrevHeight, plane)) continue;
     const ZeVector3 point{p->mPos.x, plane, p->mPos.z};

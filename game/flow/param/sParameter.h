@@ -84,8 +84,12 @@ public:
   static const STAGE_INFO_STRUCT* findStageInfo(u32 stageNo);
   // The story section that holds a progress number: the first row i of rows
   // 0-118 with mSceNo(i) <= progress < mSceNo(i + 1); none (index 120) else.
-  static const SCENO_INFO_STRUCT* getScenoInfo(u32 progress);
-  static u32 getScenoIndex(u32 progress);
+  static const SCENO_INFO_STRUCT* findScenoInfo(u32 progress);
+  static u32 findScenoIndex(u32 progress);
+  // The same for the live game's progress number (the information manager's
+  // current user), read without its lock; none without an information manager.
+  static const SCENO_INFO_STRUCT* getScenoInfo();
+  static u32 getScenoIndex();
 
   // Weapon group bit of a weapon class, kEnemyWepGroup for an enemy class, 0
   // for any other class id and for ids with no registered class.

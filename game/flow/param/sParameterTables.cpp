@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 
+#include "game/flow/info/sInfoMan.h"
+
 namespace {
 
 using ParamEnemyRow = sParameter::ENEMY_INFO_STRUCT;
@@ -272,7 +274,7 @@ const sParameter::STAGE_INFO_STRUCT* sParameter::findStageInfo(u32 stageNo) {
   return row != kParamNoStage ? &sStageTable[row] : nullptr;
 }
 
-u32 sParameter::getScenoIndex(u32 progress) {
+u32 sParameter::findScenoIndex(u32 progress) {
   // Count the section starts at or below the progress number without
   // branching on the keys; the section is the last of them.
   const u32* base = kParamSceNos;
@@ -286,7 +288,18 @@ u32 sParameter::getScenoIndex(u32 progress) {
   return starts >= 1 && starts < kScenoRows ? starts - 1 : kScenoNone;
 }
 
-const sParameter::SCENO_INFO_STRUCT* sParameter::getScenoInfo(u32 progress) {
-  const u32 row = getScenoIndex(progress);
+const sParameter::SCENO_INFO_STRUCT* sParameter::findScenoInfo(u32 progress) {
+  const u32 row = findScenoIndex(progress);
+  return row < kScenoRows ? &sScenoTable[row] : nullptr;
+}
+
+u32 sParameter::getScenoIndex() {
+  sInfoMan* info = sInfoMan::get();
+  // The word is signed in the record; the sections compare it unsigned.
+  return info ? findScenoIndex(u32(info->getLiveGameInfo().mProgress.mProgress)) : kScenoNone;
+}
+
+const sParameter::SCENO_INFO_STRUCT* sParameter::getScenoInfo() {
+  const u32 row = getScenoIndex();
   return row < kScenoRows ? &sScenoTable[row] : nullptr;
 }

@@ -16,18 +16,27 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxBenchmark.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
+#include "game/interface/sMessage.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/view/sLightLinker.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
 #include "render/device/sRender.h"
 #include "render/filter/uToneMapFilter.h"
+#include "render/prim/sPrim.h"
 #include "resource/rArchive.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "resource/uScheduler.h"
+#include "sound/sSoundN.h"
 
 ZE_DTI_DEFINE(sEventPlayer, cSystem, 0, 0)
 ZE_DTI_DEFINE(sEventPlayer::entryPacket, ZeObject, 0, 0)
@@ -42,6 +51,12 @@ constexpr s32 kFinishLead = 100;
 constexpr s32 kUnskippableFrame = 129;
 constexpr s32 kSecondEndFrame = 319;
 constexpr const char* kMovieTrack = "Movie";
+// Subtitles: message table 6, centred, in glyphs of 42 by 47 unless the
+// message system takes the table's own sizes.
+constexpr u32 kSubtitleTable = 6;
+constexpr u32 kSubtitleFlags = 0x2400;
+constexpr s32 kSubtitleGlyphWidth = 42;
+constexpr s32 kSubtitleGlyphHeight = 47;
 constexpr const char* kToneMapTrack = "ToneMapFilter";
 
 // The engine's timeline: a uScheduler unit on move line 0, held by a weak
@@ -298,7 +313,7 @@ bool sEventPlayer::requestEvent(s32 row) {
   setState(kLoad);
   mEventRow = row;
   if (sActionButton* buttons = sActionButton::get()) buttons->setEventMode(true);
-  if (mHooks.mEventMode) mHooks.mEventMode(true);
+  switchEventMode(true);
   if (cNoxMainState* main = cNoxMainState::get()) main->requestLineFreeze(kLineFreezeMask, 0, 0);
   return true;
 }
@@ -339,6 +354,8 @@ void sEventPlayer::move() {
       break;
   }
   if (mState == kPlay) drawSubtitle();
+  if (mState != kIdle)
+    if (sNoxCamera* camera = sNoxCamera::get()) camera->updateViewLayout();
 }
 
 void sEventPlayer::moveLoad() {
@@ -373,6 +390,7 @@ void sEventPlayer::moveLoad() {
         eventplayer::setCollisionGroup(group, false);
     }
   }
+  setUpEventView();
   if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kStatusEvent);
 
   mActionButton.request(0, gameLevel());
@@ -430,9 +448,8 @@ void sEventPlayer::moveStart() {
         movie->setAudioEnable(true);
         movie->play();
       }
-      if (mpMainStream && mHooks.mFadeMainStream &&
-          (!mHooks.mStreamState || mHooks.mStreamState(mpMainStream->mpStream, mpMainStream->mRequest) == 2))
-        mHooks.mFadeMainStream();
+      // The main stream waits paused once it is loaded; it starts with the scene.
+      if (mpMainStream && streamState(mpMainStream) == 2) playMainStream(true);
       if (mpTimeline) mpTimeline->setPause(false);
       setState(kPlay);
       return;
@@ -505,7 +522,7 @@ void sEventPlayer::moveCancelJump() {
   }
   if (!waitPointPassed()) return;
   if (mHooks.mClearSkip) mHooks.mClearSkip();
-  if (mHooks.mFadeMainStream) mHooks.mFadeMainStream();
+  playMainStream(true);
   if (mpTimeline) mpTimeline->setPause(false);
   setState(kPlay);
 }
@@ -539,7 +556,7 @@ void sEventPlayer::moveEnd() {
   for (u8& state : mCollisionState) state = 0;
   cNoxMainState* main = cNoxMainState::get();
   if (main) main->clearStatusFlag(kStatusJumpMark);
-  if (mHooks.mEventMode) mHooks.mEventMode(false);
+  switchEventMode(false);
   if (sActionButton* buttons = sActionButton::get()) buttons->setEventMode(false);
   releaseArchive();
   if (main) main->releaseLineFreeze();
@@ -547,6 +564,9 @@ void sEventPlayer::moveEnd() {
   // The stream lived in the archive just released.
   mpEventStream = nullptr;
   if (main) main->clearStatusFlag(kStatusEvent);
+  const cGameSys* gs = gameSys();
+  if (gs && gs->mDemoPlay)
+    if (sNoxSound* sound = sNoxSound::get()) sound->setMode(sNoxSound::kModeScreen);
   mReadyMask = 0;
   mActButton = 0;
   setState(kIdle);
@@ -592,8 +612,7 @@ bool sEventPlayer::everyoneReady() const {
 
 void sEventPlayer::resetStreams() {
   for (entryPacket& packet : mPacket) {
-    if (packet.mInUse && packet.mpStream && mHooks.mStopStream)
-      mHooks.mStopStream(packet.mpStream, packet.mRequest);
+    if (packet.mInUse && packet.mpStream) stopStream(&packet);
     packet.reset();
   }
   mpMainStream = mpSubStream = nullptr;
@@ -614,9 +633,9 @@ sEventPlayer::entryPacket* sEventPlayer::takePacket(cResource* stream, s32 reque
 
 void sEventPlayer::dropPacket(entryPacket*& packet) {
   if (!packet) return;
-  if (packet->mpStream && mHooks.mStopStream) {
-    const s32 state = mHooks.mStreamState ? mHooks.mStreamState(packet->mpStream, packet->mRequest) : 2;
-    if (state != 0 && state != 4) mHooks.mStopStream(packet->mpStream, packet->mRequest);
+  if (packet->mpStream) {
+    const s32 state = streamState(packet);
+    if (state != 0 && state != 4) stopStream(packet);
   }
   packet->reset();
   packet = nullptr;
@@ -624,16 +643,53 @@ void sEventPlayer::dropPacket(entryPacket*& packet) {
 
 bool sEventPlayer::isPacketReady(entryPacket* packet) {
   if (!packet || !packet->mpStream || packet->mRequest < 0) return true;
-  const s32 state = mHooks.mStreamState ? mHooks.mStreamState(packet->mpStream, packet->mRequest) : 2;
+  const s32 state = streamState(packet);
   return state == 1 || state == 2;
 }
 
 void sEventPlayer::tickPacket(entryPacket* packet) {
   if (!packet || !packet->mpStream || packet->mRequest < 0) return;
-  const s32 state = mHooks.mStreamState ? mHooks.mStreamState(packet->mpStream, packet->mRequest) : 2;
-  if (state != 0 || --packet->mRetry > 0) return;
-  if (mHooks.mPostStart) mHooks.mPostStart(packet->mpStream, packet->mRequest);
+  if (streamState(packet) != 0 || --packet->mRetry > 0) return;
+  postStreamStart(packet);
   packet->mRetry = kPacketRetry;
+}
+
+// The event's streams belong to the player: the sound system finds them by
+// the player as their owner.
+std::uintptr_t sEventPlayer::soundOwner() const { return reinterpret_cast<std::uintptr_t>(this); }
+
+s32 sEventPlayer::streamState(const entryPacket* packet) const {
+  if (mHooks.mStreamState) return mHooks.mStreamState(packet->mpStream, packet->mRequest);
+  const sSoundN* sound = sSoundN::get();
+  return sound ? sound->getRequestState(packet->mpStream, packet->mRequest, soundOwner()) : 2;
+}
+
+void sEventPlayer::postStreamStart(const entryPacket* packet) {
+  if (mHooks.mPostStart) {
+    mHooks.mPostStart(packet->mpStream, packet->mRequest);
+  } else if (sSoundN* sound = sSoundN::get()) {
+    sound->postStart(packet->mpStream, packet->mRequest, soundOwner());
+  }
+}
+
+void sEventPlayer::stopStream(const entryPacket* packet) {
+  if (mHooks.mStopStream) {
+    mHooks.mStopStream(packet->mpStream, packet->mRequest);
+  } else if (sSoundN* sound = sSoundN::get()) {
+    sound->stopStreamNow(packet->mpStream, packet->mRequest, soundOwner(), false);
+  }
+}
+
+void sEventPlayer::playMainStream(bool play) {
+  if (!mpMainStream || !mpMainStream->mpStream) return;
+  if (mHooks.mPlayStream) {
+    mHooks.mPlayStream(mpMainStream->mpStream, mpMainStream->mRequest, play);
+  } else if (sSoundN* sound = sSoundN::get()) {
+    if (play)
+      sound->postStreamResume(mpMainStream->mpStream, mpMainStream->mRequest, soundOwner(), false);
+    else
+      sound->postStreamPause(mpMainStream->mpStream, mpMainStream->mRequest, soundOwner(), false);
+  }
 }
 
 void sEventPlayer::runStreamRequests() {
@@ -641,7 +697,7 @@ void sEventPlayer::runStreamRequests() {
   if (mMainRequest != mMainRequestOld) {
     entryPacket* next = takePacket(mpEventStream, mMainRequest);
     dropPacket(mpMainStream);
-    if (next && next->mpStream && mHooks.mPostStart) mHooks.mPostStart(next->mpStream, next->mRequest);
+    if (next && next->mpStream) postStreamStart(next);
     mpMainStream = next;
     dropPacket(mpSubStream);
     mMainRequestOld = mMainRequest;
@@ -649,7 +705,7 @@ void sEventPlayer::runStreamRequests() {
   if (mSubRequest != mSubRequestOld) {
     entryPacket* next = takePacket(mpEventStream, mSubRequest);
     dropPacket(mpSubStream);
-    if (next && next->mpStream && mHooks.mPostStart) mHooks.mPostStart(next->mpStream, next->mRequest);
+    if (next && next->mpStream) postStreamStart(next);
     mpSubStream = next;
     mSubRequestOld = mSubRequest;
   }
@@ -661,9 +717,32 @@ void sEventPlayer::runStreamRequests() {
 // ---- Subtitle.
 
 void sEventPlayer::drawSubtitle() {
-  const s32 n = mbSecondLanguage ? mEventMessageNoEN : mEventMessageNo;
-  if (n < 0 || eventplayer::isBenchmarkArea() || !mHooks.mDrawSubtitle) return;
-  mHooks.mDrawSubtitle(kEventTable[mEventRow].mMessageBase + u32(n), mSubtitleX);
+  sMessage* messages = sMessage::get();
+  const s32 n = messages && messages->mbSecondLanguage ? mEventMessageNoEN : mEventMessageNo;
+  if (n < 0 || eventplayer::isBenchmarkArea()) return;
+  const sNoxArea* areas = sNoxArea::get();
+  if (areas && areas->mSubtitleOff) return;
+  const u32 message = kEventTable[mEventRow].mMessageBase + u32(n);
+  if (mHooks.mDrawSubtitle) {
+    mHooks.mDrawSubtitle(message, mSubtitleX);
+    return;
+  }
+  if (!messages) return;
+  // Centred on the subtitle line: measured first, then drawn half its width
+  // to the left of the centre.
+  const s32 glyphWidth = messages->mbTableGlyphSize ? -1 : eventplayer::kSubtitleGlyphWidth;
+  const s32 glyphHeight = messages->mbTableGlyphSize ? -1 : eventplayer::kSubtitleGlyphHeight;
+  sMessage::MessageBox box;
+  messages->drawMessage(eventplayer::kSubtitleTable, message, &box, eventplayer::kSubtitleFlags, glyphWidth,
+                        glyphHeight, -1);
+  sMessage::MessageParam param;
+  param.mTable = eventplayer::kSubtitleTable;
+  param.mMessage = message;
+  param.mX = mSubtitleX - box.mWidth * 0.5f;
+  param.mGlyphWidth = glyphWidth;
+  param.mGlyphHeight = glyphHeight;
+  param.mFlags = eventplayer::kSubtitleFlags;
+  messages->drawMessageParam(param);
 }
 
 // ---- Movie track and tone map.
@@ -729,5 +808,35 @@ void sEventPlayer::bindToneMap() {
 }
 
 void sEventPlayer::endInBenchmarkArea() {
-  if (mHooks.mBenchmarkEnd) mHooks.mBenchmarkEnd();
+  if (mHooks.mBenchmarkEnd) {
+    mHooks.mBenchmarkEnd();
+  } else if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) {
+    benchmark->setRunByte();
+    benchmark->clearRun();
+  }
+}
+
+// ---- Event mode of the other systems.
+
+void sEventPlayer::switchEventMode(bool on) {
+  if (mHooks.mEventMode) {
+    mHooks.mEventMode(on);
+    return;
+  }
+  if (sNoxEffect* effects = sNoxEffect::get()) effects->setEventMode(on);
+  if (sLightLinker* linker = sLightLinker::get()) linker->setEventMode(on, mEventRow);
+  if (on) return;
+  if (sPrim* prim = sPrim::get()) prim->mEventEndFlag[0] = prim->mEventEndFlag[1] = 1;
+  if (sNoxCamera* camera = sNoxCamera::get()) {
+    camera->resetViewports();
+    camera->popViewState();
+  }
+}
+
+// Once the scene is loaded: the camera system keeps the views it shows until
+// the event gives them back, and the light linker sets the event's lights up.
+void sEventPlayer::setUpEventView() {
+  if (mHooks.mEventMode) return;
+  if (sNoxCamera* camera = sNoxCamera::get()) camera->pushViewState();
+  if (sLightLinker* linker = sLightLinker::get()) linker->setupEvent();
 }

@@ -5,6 +5,7 @@
 // player's own properties ("mActButton", the jump frames, "mEndFrame", ...).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "core/ZeString.h"
@@ -73,8 +74,9 @@ public:
     virtual bool bindTrackUnit(const ZeDTI* dti, const char* name, cUnit* unit) { return false; }
   };
 
-  // What the player drives outside itself. Every hook may stay empty; the
-  // offline, silent default then applies (noted per hook).
+  // What the player drives outside itself. Every hook may stay empty, and the
+  // game leaves them so: the player then drives the game's own systems (the
+  // default noted per hook). Tests put their own in place.
   struct Hooks {
     // The scene "event\<path>" loaded now; empty or null: the event ends
     // (default: the scheduler resource played by a scheduler unit on move line 0).
@@ -99,20 +101,26 @@ public:
     std::function<bool(s32 user)> mSkipPressed;
     std::function<bool()> mDemoSkipPressed;
     std::function<bool()> mGuestDisconnected;
-    // Sound streams: the request state of a started stream (offline: 2, playing).
+    // Sound streams of the event, the player being their owner (default: the
+    // sound system; without one a stream counts as playing): a stream's
+    // request state, its start, its stop at once, and the main stream's
+    // resume (true) or hold (false) with the sound system's fade.
     std::function<s32(cResource* stream, s32 request)> mStreamState;
     std::function<void(cResource* stream, s32 request)> mPostStart;
     std::function<void(cResource* stream, s32 request)> mStopStream;
-    std::function<void()> mFadeMainStream;
+    std::function<void(cResource* stream, s32 request, bool play)> mPlayStream;
     // The in-game area's game level, -1 when none runs (default: aGame's).
     std::function<s32()> mGameLevel;
-    // Subtitle: message (row base + n) of table 6.
+    // Subtitle: message (row base + n) of table 6 at the centre x (default:
+    // measured and drawn by the message system).
     std::function<void(u32 message, f32 x)> mDrawSubtitle;
-    // Called on every switch of the effect, light, camera and primitive systems
-    // into (true) or out of (false) event mode.
+    // Called on every switch into (true) or out of (false) event mode (default:
+    // the effect system and the light linker switch; on the way out the
+    // camera system gets its full-screen viewports and the views it had
+    // before the event back).
     std::function<void(bool on)> mEventMode;
-    // An event that ends in a benchmark area: the benchmark system's run byte
-    // is set and its run cleared.
+    // An event that ends in a benchmark area (default: the benchmark system's
+    // run byte is set and its run cleared).
     std::function<void()> mBenchmarkEnd;
     // The unit that the scene's "ToneMapFilter" track takes (default: the
     // first tone-map filter unit on the move lines).
@@ -257,7 +265,6 @@ public:
   u32 mJumpEventCancel = 0;
   f32 mResultWait = kResultWait;
   u8 mReadyMask = 0;
-  bool mbSecondLanguage = false;
 
 private:
   void moveLoad();
@@ -273,6 +280,13 @@ private:
   void dropPacket(entryPacket*& packet);
   bool isPacketReady(entryPacket* packet);
   void tickPacket(entryPacket* packet);
+  s32 streamState(const entryPacket* packet) const;
+  void postStreamStart(const entryPacket* packet);
+  void stopStream(const entryPacket* packet);
+  void playMainStream(bool play);
+  std::uintptr_t soundOwner() const;
+  void switchEventMode(bool on);
+  void setUpEventView();
   void resetStreams();
   void releaseArchive();
   void collectSkipVotes();

@@ -253,11 +253,11 @@ void sEventPlayer::applyDecision(s32 frame) {
       mpTimeline->setPause(true);
       mpTimeline->setFrame(mJumpEventSuccess);
     }
-    if (mHooks.mFadeMainStream) mHooks.mFadeMainStream();
+    playMainStream(false);
     return;
   }
   if (mpTimeline) mpTimeline->setPause(false);
-  if (mHooks.mFadeMainStream) mHooks.mFadeMainStream();
+  playMainStream(true);
   sPlayer* players = sPlayer::get();
   const bool demo = players && players->isDemoPlay();
   if (!demo && b.mFinalResult > 0) {

@@ -23,6 +23,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sNoxVibration.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/uCameraCtrl.h"
@@ -391,6 +392,8 @@ void aStageBase::end() {
     if (game->mEventMode) game->setEventMode(false);
     for (s32 slot = 0; slot < 4; ++slot) game->setPlayerStop(slot, false, true);
   }
+  // No pad keeps shaking once the stage is gone.
+  if (sNoxVibration* vibration = sNoxVibration::get()) vibration->releaseAll();
   restoreGraphics();
   if (sPlayer* players = sPlayer::get()) players->reset();
   if (sEnemy* enemies = sEnemy::get()) enemies->killAll();

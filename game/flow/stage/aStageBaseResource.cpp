@@ -11,7 +11,6 @@
 #include "effect/rEffectList.h"
 #include "effect/uEffectVFR.h"
 #include "game/ai/cAIModule.h"
-#include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/rAIWayPoint.h"
 #include "game/ai/rNavigationMesh.h"
 #include "game/ai/sAI.h"
@@ -618,14 +617,17 @@ bool aStageBase::handToNeighbour(const Route& route, cResource* resource) {
       cAIPathFinding* pathFinding = ai ? ai->findPathFinding(nullptr) : nullptr;
       if (!pathFinding || !resource->castTo<rNavigationMesh>()) return false;
       pathFinding->setNavigationMesh(resource);
-      if (cAINavMeshCostManager* costs = ai->findModule<cAINavMeshCostManager>()) costs->prepare();
+      if (cAINavMeshCostManager* costs = ai->findNavModule()) costs->prepare();
       return true;
     }
     case Receiver::kWayPoints: {
+      // The way-point module holds them; the position pick-up takes its
+      // candidates from that module.
       sAI* ai = sAI::get();
-      cAIPositionPickUp* pickUp = ai ? ai->findModule<cAIPositionPickUp>() : nullptr;
-      if (!pickUp || !resource->castTo<rAIWayPoint>()) return false;
-      pickUp->setResource(resource);
+      cAIWayPoint* wayPoint = ai ? ai->findWayPoint() : nullptr;
+      rAIWayPoint* points = resource->castTo<rAIWayPoint>();
+      if (!wayPoint || !points) return false;
+      wayPoint->setWayPoint(points);
       return true;
     }
     case Receiver::kScenario: {
@@ -879,7 +881,9 @@ void aStageBase::releaseNeighbours() {
   if (uCameraCtrl* camera = mpCameraCtrl.get()) camera->releaseStageCameraList();
   if (sAI* ai = sAI::get()) {
     if (cAIPathFinding* pathFinding = ai->findPathFinding(nullptr)) pathFinding->releaseGraph();
-    if (cAIPositionPickUp* pickUp = ai->findModule<cAIPositionPickUp>()) pickUp->setResource(nullptr);
+    // The pick-up keeps its function list for the next stage; only the
+    // stage's way points go.
+    if (cAIWayPoint* wayPoint = ai->findWayPoint()) wayPoint->releaseWayPoint();
   }
   if (sHavok* physics = sHavok::get(); physics && physics->getStageCollision()) physics->clearStage();
   if (sNoxEffect* effects = sNoxEffect::get()) effects->setStageEffectList(nullptr);

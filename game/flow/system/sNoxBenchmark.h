@@ -26,6 +26,9 @@ public:
     ++mResetNum;
   }
   bool isActive() const { return mbActive != 0; }
+  // The run byte, which an event that ends in a benchmark area sets before
+  // it clears the run.
+  void setRunByte() { mbActive = 1; }
   // Marks a running benchmark stopped and clears the run.
   void clearRun() {
     if (mbActive) mEnded = 1;

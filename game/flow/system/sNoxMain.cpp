@@ -28,6 +28,7 @@
 #include "game/flow/manager/sShell.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/physics/sNoxHavok.h"
+#include "game/flow/script/cFSMOrder.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/cStartPosTable.h"
@@ -52,7 +53,9 @@
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
+#include "game/view/sNoxEffect.h"
 #include "game/view/sNoxLight.h"
+#include "game/view/sNoxPad.h"
 #include "game/view/sNoxShader.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sInput.h"
@@ -114,6 +117,7 @@ sNoxMain::sNoxMain() : cNoxMainState(this) {
   makeSaveFolder(nullptr, 0);
   createSystems();
   setFrameRate(mFrameRateMode);  // also resets the frame timing
+  setShadowQuality(u32(mShadowQuality));
   registerItems();
   mRandom.seed(kRandomSeed);
   configureAI();
@@ -137,7 +141,9 @@ void sNoxMain::registerItems() {
   sApp::Binding frameRate = sApp::bindField(this, "FrameRate", &mFrameRateMode);
   frameRate.mpSetInt = [](void* owner, s32 value) { static_cast<sNoxMain*>(owner)->setFrameRate(value); };
   app->addChoiceItem(frameRate, sApp::kGroupDisplay, kNoxFrameRateChoices);
-  app->addChoiceItem(sApp::bindField(this, "ShadowQuality", &mShadowQuality), g, kNoxLevel3Choices);
+  sApp::Binding shadow = sApp::bindField(this, "ShadowQuality", &mShadowQuality);
+  shadow.mpSetInt = [](void* owner, s32 value) { static_cast<sNoxMain*>(owner)->setShadowQuality(u32(value)); };
+  app->addChoiceItem(shadow, g, kNoxLevel3Choices);
   app->addChoiceItem(sApp::bindField(this, "LOD", &mLODQuality), g, kNoxLevel3Choices);
   app->addChoiceItem(sApp::bindField(this, "Joint", &mJointQuality), g, kNoxLevel2Choices);
   app->addChoiceItem(sApp::bindField(this, "Adhesion", &mAdhesionQuality), g, kNoxLevel2Choices);
@@ -213,6 +219,10 @@ cAIPositionEvaluationFuncList* makeNoxFuncList() {
 // The AI modules, registered in the order the AI system runs them.
 void sNoxMain::configureAI() {
   if (!mpAI) return;
+  // The stage's path finder comes first: AI users that ask for a path finder
+  // by class alone find it.
+  if (!mpAI->registerPathFinding())
+    ZeError::fatal(ZeMessageSink::global(), "sNoxMain: AI object %s could not be created\n", sAI::kPathFindingName);
   cAITerrainAnalyzerList* analyzers =
       madeNoxAI(new cAITerrainAnalyzerList("TerrainAnalyzerList"), "TerrainAnalyzerList");
   analyzers->addAnalyzer(madeNoxAI(makeNoxVisibility("VisibilityHigh", 0, 180.0f), "VisibilityHigh"));
@@ -221,17 +231,17 @@ void sNoxMain::configureAI() {
   mpAI->registerModule(analyzers);
   cAIWayPoint* wayPoint = madeNoxAI(new cAIWayPoint("WayPoint"), "WayPoint");
   mpAI->registerModule(wayPoint);
-  cAIPositionPickUp* pickUp = madeNoxAI(new cAIPositionPickUp("PositionPickUp", wayPoint), "PositionPickUp");
-  mpAI->registerModule(pickUp);
-  pickUp->setEvaluationFuncList(makeNoxFuncList());
+  mpAI->registerModule(
+      madeNoxAI(new cAIPositionPickUp("PositionPickUp", wayPoint, makeNoxFuncList()), "PositionPickUp"));
   cAINavMeshCostManager* cost =
       madeNoxAI(new cAINavMeshCostManager("NavMeshCostManager"), "NavMeshCostManager");
   mpAI->registerModule(cost);
-  cost->setPathFinding(mpAI->findModule<cAIPathFinding>());
+  cost->setPathFinding(mpAI->findPathFinding(nullptr));
   cost->setEnable(true);
   cost->setCostInfo(0, "cost_a", 10.0f, 180.0f, kNoxCostLimit, 0);
   mpAI->registerModule(madeNoxAI(new cAIFlockManager("FlockManager", kNoxFlockValue), "FlockManager"));
   mpAI->registerModule(madeNoxAI(new cAIFSMManager("FSM"), "FSM"));
+  cFSMOrder::registerAllOrderClasses();
 }
 
 // The scenes clear to opaque black; the batcher's depth-blend bands and
@@ -262,7 +272,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpShader, 3, "sNoxShader", new sNoxShader);
   sLoadMan::setAfterLoadHook(&sNoxShader::afterLoad);
   NOX_CREATE(mpTool, 4, "sNoxTool", new sNoxTool);
-  NOX_CREATE(mpPad, 5, "sNoxPad", new sPad);
+  NOX_CREATE(mpPad, 5, "sNoxPad", new sNoxPad);
   mpShader->setTextureFilter(kNoxTextureFilter);
   NOX_CREATE(mpMouse, 6, "sMouse", new sMouse);
   NOX_CREATE(mpKeyboard, 7, "sKeyboard", new sKeyboard);
@@ -287,7 +297,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpGpuParticle, 23, "sGpuParticle", new sGpuParticle);
   NOX_CREATE(mpLoadMan, 24, "sLoadMan", new sLoadMan);
   NOX_CREATE(mpUnit, 25, "sUnit", new sUnit);
-  NOX_CREATE(mpEffectVFR, 26, "sNoxEffect", new sEffect);
+  NOX_CREATE(mpEffectVFR, 26, "sNoxEffect", new sNoxEffect);
   NOX_CREATE(mpParameter, 27, "sParameter", new sParameter);
   NOX_CREATE(mpPlayer, 28, "sPlayer", new sPlayer);
   NOX_CREATE(mpEnemy, 29, "sEnemy", new sEnemy);
@@ -400,6 +410,12 @@ sNoxMain::~sNoxMain() {
   // Every system is gone: nothing allocated from the heaps remains.
   if (mbOwnsHeaps) ZeHeapAllocator::destroyStartupHeaps();
   mbOwnsHeaps = false;
+}
+
+void sNoxMain::setShadowQuality(u32 v) {
+  if (v > 2) return;
+  mShadowQuality = s32(v);
+  if (mpLightLinker) mpLightLinker->setShadowQuality(v);
 }
 
 u32 sNoxMain::renderWorkBufferSize(u32 jobThreads) {

@@ -90,9 +90,8 @@ public:
   u32 getFrameRateMode() const { return u32(mFrameRateMode); }
   void setFrameRateMode(u32 v) { setFrameRate(v <= u32(kFrameRateVariable) ? s32(v) : -1); }
   u32 getShadowQuality() const { return u32(mShadowQuality); }
-  void setShadowQuality(u32 v) {
-    if (v <= 2) mShadowQuality = s32(v);
-  }
+  // Stored and handed to the light linker.
+  void setShadowQuality(u32 v);
   u32 getLODQuality() const { return u32(mLODQuality); }
   void setLODQuality(u32 v) {
     if (v <= 2) mLODQuality = s32(v);

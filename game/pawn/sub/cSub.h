@@ -155,6 +155,9 @@ public:
   static constexpr f32 kWallClearance = 40.0f;
   static u32 probeMovePoint(ZeVector3& out, const ZeVector3& start, const ZeVector3& target, bool flag);
   static cUnit* getSchedulerUnitOfClass(uScheduler* scheduler, u32 n);
+  // True when the navigation graph of the unnamed path finder routes from a to
+  // b; false for two points on one face and without a graph.
+  static bool hasNavPath(const ZeVector3& a, const ZeVector3& b);
 
   // The unit search: one at a time, from the frame thread. The remembered unit
   // is held weakly; once it is deleted the search has nothing to resume.

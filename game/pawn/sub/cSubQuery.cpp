@@ -7,6 +7,9 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
+#include "game/ai/cAIModule.h"
+#include "game/ai/cAIPathTrace.h"
+#include "game/ai/sAI.h"
 #include "game/enemy/uEnemy.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
@@ -170,6 +173,7 @@ constexpr f32 kGroundProbeTop = 100.0f;
 constexpr f32 kGroundRiseLimit = 200.0f;
 constexpr u32 kProbeMask = 0x3fffff00, kProbeMaskFlagged = 0x3fffdb00;
 constexpr u32 kObjectSkipNonSolid = 1;
+constexpr f32 kNavReach = 150.0f;
 
 // The wall probe: the nearer of the stage and object hits, pushed off the
 // wall horizontally by the clearance; out stays as it is without a hit.
@@ -213,6 +217,19 @@ u32 cSub::probeMovePoint(ZeVector3& out, const ZeVector3& start, const ZeVector3
   if (std::fabs(out.y - ground.y) <= cSubQuery::kGroundRiseLimit) out = ground;
   if (out.y > ground.y) out = ground;
   return flags;
+}
+
+bool cSub::hasNavPath(const ZeVector3& a, const ZeVector3& b) {
+  sAI* ai = sAI::get();
+  cAIPathFinding* finder = ai ? ai->findPathFinding(nullptr) : nullptr;
+  if (!finder || !finder->hasGraph()) return false;
+  cAICostManagePathTrace trace(finder);
+  const ZeVector3 raise{0, cSubQuery::kProbeRaise, 0};
+  const cAIPathFinding::Node* from = finder->findNodeAt(a + raise);
+  const cAIPathFinding::Node* to = finder->findNodeAt(b + raise);
+  if (!from || !to || from == to) return false;
+  finder->setQuery(from, to, 0);
+  return trace.step(a, b, cSubQuery::kNavReach, false) != cAIPathTrace::kFailed;
 }
 
 cUnit* cSub::getSchedulerUnitOfClass(uScheduler* scheduler, u32 n) {

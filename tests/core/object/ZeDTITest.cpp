@@ -28,7 +28,7 @@ class dtiCat : public dtiAnimal {
 }  // namespace
 
 ZE_DTI_DEFINE_NOINSTANCE(dtiAnimal, ZeObject, ZeDTI::kAbstract, 0)
-ZE_DTI_DEFINE(dtiDog, dtiAnimal, 0, 0x03001000)
+ZE_DTI_DEFINE(dtiDog, dtiAnimal, 0, 0x03001080)
 ZE_DTI_DEFINE(dtiCat, dtiAnimal, ZeDTI::kHidden, 0)
 
 TEST(ZeCrc, HashStringKnownValues) {
@@ -49,9 +49,9 @@ TEST(ZeCrc, IsComplementOfZlibCrc32) {
 
 TEST(ZeDTI, IdsFromNamesAndExplicitIds) {
   EXPECT_EQ(dtiCat::DTI.getId(), ZeCrc::hashString("dtiCat") & 0x7FFFFFFFu);
-  EXPECT_EQ(dtiDog::DTI.getId(), 0x03001000u);
+  EXPECT_EQ(dtiDog::DTI.getId(), 0x03001080u);
   EXPECT_EQ(ZeDTI::findByName("dtiDog", &ZeDTI::root()), &dtiDog::DTI);
-  EXPECT_EQ(ZeDTI::findById(0x03001000u), &dtiDog::DTI);
+  EXPECT_EQ(ZeDTI::findById(0x03001080u), &dtiDog::DTI);
   EXPECT_EQ(ZeDTI::findById(dtiCat::DTI.getId()), &dtiCat::DTI);
   EXPECT_EQ(ZeDTI::findById(0), nullptr);
   EXPECT_EQ(ZeDTI::findByName(nullptr, &ZeDTI::root()), nullptr);

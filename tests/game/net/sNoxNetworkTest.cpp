@@ -31,7 +31,7 @@ class uNetTestObject42 : public uObjModel {
 public:
   uNetTestObject42() = default;
 };
-ZE_DTI_DEFINE(uNetTestObject42, uObjModel, 0, 0x06002a00)
+ZE_DTI_DEFINE(uNetTestObject42, uObjModel, 0, 0x06002a80)
 class uNetTestItem21e : public uItem {
   ZE_DTI_DECLARE(uNetTestItem21e)
 public:

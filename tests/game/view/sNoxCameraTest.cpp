@@ -1,8 +1,10 @@
 // The game's camera system on the engine's: its place as the one camera
 // system of the running game, the viewport set-up every layout starts from,
-// and the shown-view queries.
+// the shown-view queries and the camera stack.
 #include <gtest/gtest.h>
 
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/sNoxCamera.h"
 #include "render/camera/uCamera.h"
@@ -121,4 +123,51 @@ TEST(NoxCamera, ShownViewsHaveACameraAndTheScreenBit) {
   camera.move();
   EXPECT_EQ(camera.countActiveViews(), 1u);
   EXPECT_EQ(camera.findActiveView(1), s32(sNoxCamera::kViewNum));
+}
+
+// The camera stack of the events: two saved levels of scene state and
+// viewport cameras; deeper pushes only count; a pop with nothing pushed
+// resets the layout; every pop lays the views out twice.
+TEST(NoxCamera, StackSavesTwoLevelsAndPopsThemBack) {
+  sNoxMain main;
+  sNoxCamera& camera = *sNoxCamera::get();
+  cGameSys& session = *sInfoMan::env().mpGameSys;
+  tNoxCameraUnit a, b, c;
+  camera.setViewportCamera(0, &a);
+  camera.setViewportCamera(3, &b);
+  session.setSceneState(2, false);
+  camera.pushViewState();  // level 0: (2; a, b)
+  camera.setViewportCamera(0, &c);
+  camera.setViewportCamera(3, nullptr);
+  session.setSceneState(7, false);
+  camera.pushViewState();  // level 1: (7; c, none)
+  camera.setViewportCamera(0, &b);
+  session.setSceneState(5, false);
+  camera.pushViewState();  // level 2: counted only
+  EXPECT_EQ(camera.getCamStack(), 2);
+
+  const u32 updates = camera.mLayoutUpdateCount;
+  camera.popViewState();  // level 2: nothing put back
+  EXPECT_EQ(camera.getCamStack(), 1);
+  EXPECT_EQ(session.getSceneState(), 5);
+  EXPECT_EQ(camera.getViewportCamera(0), &b);
+  EXPECT_EQ(camera.mLayoutUpdateCount, updates + 2);
+  camera.popViewState();
+  EXPECT_EQ(session.getSceneState(), 7);
+  EXPECT_EQ(camera.getViewportCamera(0), &c);
+  EXPECT_EQ(camera.getViewportCamera(3), nullptr);
+  camera.popViewState();
+  EXPECT_EQ(camera.getCamStack(), -1);
+  EXPECT_EQ(session.getSceneState(), 2);
+  EXPECT_EQ(camera.getViewportCamera(0), &a);
+  EXPECT_EQ(camera.getViewportCamera(3), &b);
+
+  const u32 resets = camera.mLayoutResetCount;
+  camera.popViewState();  // nothing pushed
+  EXPECT_EQ(camera.getCamStack(), -1);
+  EXPECT_EQ(camera.mLayoutResetCount, resets + 1);
+  EXPECT_EQ(camera.mLayoutUpdateCount, updates + 8);
+  camera.pushViewState();
+  camera.cleanup();  // the stack is emptied
+  EXPECT_EQ(camera.getCamStack(), -1);
 }

@@ -10,7 +10,9 @@
 #include <zlib.h>
 
 #include "core/app/sApp.h"
+#include "core/object/ZePropertyList.h"
 #include "platform/gpu/Device.h"
+#include "render/camera/sCamera.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTransElement.h"
@@ -534,4 +536,94 @@ TEST_F(ShaderSettings, SystemPackageIsHeldOrItsDamageEndsTheStart) {
       "the system shader package \"/[^\"]*/nativePC/system/shader10\\.arc\" cannot be loaded \\(rArchive: "
       "/[^\"]*/nativePC/system/shader10\\.arc: not an archive of version 7\\)");
   delete manager;
+}
+
+// ---- Property list
+
+using ShaderProperties = ShaderFixture;
+
+TEST_F(ShaderProperties, ListNamesTypesAndAttributesInOrder) {
+  using P = ZeProperty;
+  constexpr u16 kResource = 0xffff;  // the custom type "resource"
+  struct Row {
+    const char* mName;
+    u16 mType, mAttr;
+  };
+  // Groups carry 6; accessors 0x80, arrays 0x20.
+  const Row rows[] = {{"Shader Desc", P::kGroup, 6},
+                      {"mTechniqueNum", P::kU32, 3},
+                      {"mParameterNum", P::kU32, 3},
+                      {"Technique Desc", P::kGroup, 6},
+                      {"mTechnique", P::kClassRef, 0xA2},
+                      {"Parameter Desc", P::kGroup, 6},
+                      {"mParameter", P::kClassRef, 0xA2},
+                      {"Constant Desc", P::kGroup, 6},
+                      {"mConstant", P::kClassRef, 0xA2},
+                      {"mpEnvTexture", kResource, 0xA3},
+                      {"Common Texture", P::kGroup, 6},
+                      {"SysTexture", kResource, 0xA0},
+                      {"System Texture", P::kGroup, 6},
+                      {"mpOcclusionTex", P::kClassRef, 3},
+                      {"mpBlackFp32Tex", P::kClassRef, 3},
+                      {"Shadow", P::kGroup, 6},
+                      {"mAmbientColor", P::kVector4, 0},
+                      {"Test", P::kGroup, 6},
+                      {"mDebugView", P::kS32, 0},
+                      {"mTestParam", P::kVector4, 0},
+                      {"mDisableBaseMap", P::kBool, 0},
+                      {"mDisableEnvMap", P::kBool, 0},
+                      {"mDisableNormalMap", P::kBool, 0},
+                      {"mDisableMaskMap", P::kBool, 0},
+                      {"mDisableLightMap", P::kBool, 0},
+                      {"mDisableShadowMap", P::kBool, 0},
+                      {"mDisableAmbientOccMap", P::kBool, 0},
+                      {"mShowOcclusionSphere", P::kBool, 0},
+                      {"mFogColor", P::kVector4, 0x82},
+                      {"mDistanceFogStart", P::kF32, 0x82},
+                      {"mDistanceFogEnd", P::kF32, 0x82}};
+  ZePropertyList list;
+  mpShader->registerProperties(&list);
+  ASSERT_EQ(list.count(), std::size(rows));
+  for (u32 i = 0; i < list.count(); ++i) {
+    const ZeProperty* p = list.getAt(i);
+    SCOPED_TRACE(rows[i].mName);
+    EXPECT_STREQ(p->mpName, rows[i].mName);
+    EXPECT_EQ(p->mAttribute, rows[i].mAttr);
+    if (rows[i].mType == kResource) {
+      const ZePropertyCustomType* custom = ZeProperty::getCustomType(p->mType);
+      ASSERT_NE(custom, nullptr);
+      EXPECT_STREQ(custom->getTypeName(), "resource");
+    } else {
+      EXPECT_EQ(p->mType, rows[i].mType);
+    }
+  }
+}
+
+TEST_F(ShaderProperties, FogReachesTheMainViewportAndReadsZeroWithoutCameras) {
+  ZePropertyList list;
+  mpShader->registerProperties(&list);
+  ZeProperty* colour = list.findByName("mFogColor");
+  ZeProperty* start = list.findByName("mDistanceFogStart");
+  ZeProperty* end = list.findByName("mDistanceFogEnd");
+  ASSERT_TRUE(colour && start && end);
+  // No camera system: nothing to show, and writes go nowhere.
+  EXPECT_EQ(start->getF32(), 0.0f);
+  EXPECT_TRUE(start->setF32(5.0f));
+  EXPECT_EQ(start->getF32(), 0.0f);
+
+  sCamera camera;
+  sCamera::Viewport& main = *camera.getViewport(0);
+  EXPECT_EQ(start->getF32(), main.mFogStart);
+  EXPECT_EQ(end->getF32(), main.mFogEnd);
+  EXPECT_TRUE(colour->set(ZeVector4(0.25f, 0.5f, 0.75f, 1.0f)));
+  EXPECT_TRUE(start->setF32(120.0f));
+  EXPECT_TRUE(end->setF32(900.0f));
+  EXPECT_EQ(main.mFogColor.z, 0.75f);
+  EXPECT_EQ(main.mFogColor.w, 1.0f);
+  EXPECT_EQ(main.mFogStart, 120.0f);
+  EXPECT_EQ(main.mFogEnd, 900.0f);
+  EXPECT_EQ(camera.getViewport(1)->mFogStart, 1000.0f);  // only the main view
+  ZeVector4 read;
+  ASSERT_TRUE(colour->get(&read));
+  EXPECT_EQ(read.y, 0.5f);
 }

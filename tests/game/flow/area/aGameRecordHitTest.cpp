@@ -168,6 +168,51 @@ TEST_F(GameRecordHit, MultiKillAwardBitsCountOnTheAttacker) {
   EXPECT_EQ(lastRecord()[4], 0xFF);
 }
 
+// The enemy's own marks: its special-kill mark, its state and part flags
+// (critical kills by a pistol) and, in the commonest family, its body and
+// special form, which choose the statistics row and the kind number.
+TEST_F(GameRecordHit, TheEnemysMarksFillTheKindStatisticsSpecialAndCriticalBytes) {
+  beGuest();
+  uWeapon* pistol = make<tuHitPistol>(mpPlayer);  // weapon slot 1 accepts critical kills
+  const struct {
+    const char* mName;
+    u8 mbSpecialKill;
+    u32 mStateFlag, mPartFlag;
+    u16 mBody;
+    s32 mSpecialForm;
+    std::vector<u8> mBytes;
+  } cases[] = {
+      {"plain, no body row", 0, 0, 0, 999, 0, {16, 0xFF, 0, 2, 1, 0, 0, 0}},
+      {"body 345: row 7", 0, 0, 0, 345, 0, {16, 7, 0, 2, 1, 0, 0, 0}},
+      {"body 361 reads as 336: row 0", 0, 0, 0, 361, 0, {16, 0, 0, 2, 1, 0, 0, 0}},
+      {"special-kill mark", 1, 0, 0, 345, 0, {16, 7, 1, 2, 1, 0, 0, 0}},
+      {"weak spot open: critical", 0, 1, 0, 345, 0, {16, 7, 0, 2, 1, 1, 0, 0}},
+      {"and its part broken", 0, 1, 1, 345, 0, {16, 7, 0, 2, 1, 1, 0x40, 0}},
+      {"part broken alone", 0, 0, 1, 345, 0, {16, 7, 0, 2, 1, 0, 0, 0}},
+      {"special form 1: enemy 13, no critical", 0, 1, 1, 345, 1, {13, 30, 0, 2, 1, 0, 0, 0}},
+      {"special form 2: enemy 14", 0, 0, 0, 345, 2, {14, 31, 0, 2, 1, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    tuHitEm10* enemy = make<tuHitEm10>();
+    enemy->mbSpecialKill = c.mbSpecialKill;
+    enemy->mStateFlag = c.mStateFlag;
+    enemy->mPartFlag = c.mPartFlag;
+    enemy->mBodyNo = c.mBody;
+    enemy->mSpecialForm = c.mSpecialForm;
+    const DmgInfo hit = hitBy(pistol);
+    ASSERT_TRUE(area().recordEnemyKill(enemy, &hit));
+    EXPECT_EQ(lastRecord(), c.mBytes);
+  }
+  // Other enemies carry the marks of the base alone.
+  uEnemy* other = make<tuHitEnemy34>();
+  other->mbSpecialKill = 1;
+  other->mStateFlag = 1;
+  const DmgInfo hit = hitBy(pistol);
+  ASSERT_TRUE(area().recordEnemyKill(other, &hit));
+  EXPECT_EQ(lastRecord(), (std::vector<u8>{34, 24, 1, 2, 1, 0, 0, 0}));
+}
+
 TEST_F(GameRecordHit, KillsByPlayerOrDirectAreRecordedOncePerEnemy) {
   cUnit* enemy = make<tuHitEnemy34>();
   EXPECT_TRUE(area().recordKillDirect(0, 1, enemy, false));

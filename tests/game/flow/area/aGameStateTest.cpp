@@ -25,7 +25,7 @@
 class tuGameStatePlayer2 : public uPlayer {
   ZE_DTI_DECLARE(tuGameStatePlayer2)
 };
-ZE_DTI_DEFINE(tuGameStatePlayer2, uPlayer, 0, 0x01000200)
+ZE_DTI_DEFINE(tuGameStatePlayer2, uPlayer, 0, 0x01000280)
 
 namespace {
 

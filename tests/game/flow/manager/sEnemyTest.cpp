@@ -44,7 +44,7 @@ class uEnemyTestNoSplash : public uEnemy {
 public:
   uEnemyTestNoSplash() = default;
 };
-ZE_DTI_DEFINE(uEnemyTestNoSplash, uEnemy, 0, 0x03006300)
+ZE_DTI_DEFINE(uEnemyTestNoSplash, uEnemy, 0, 0x03006380)
 
 namespace {
 
@@ -801,10 +801,9 @@ TEST_F(EnemyWater, SplashOnlyWhenCrossingThePlaneDownwards) {
       {"still above", 0, 10, 1, 0, sEnemy::kSplashNone, {}, 0, 0},
       {"already below", 0, -1, -5, 0, sEnemy::kSplashNone, {}, 0, 0},
   };
-  // The main system makes the engine's effect system; the game's one stands alone here.
-  sNoxEffect effects;
+  // The main system's effect system is the game's own.
   sNoxEffect* effect = sNoxEffect::get();
-  ASSERT_EQ(effect, &effects);
+  ASSERT_NE(effect, nullptr);
   for (const auto& c : cases) {
     uEm10* em = makeEm10(ZeVector3(5, c.mY, 7));
     em->setState(cUnit::kStateActive);
@@ -895,7 +894,8 @@ TEST_F(EnemyStageWorld, ArmyWaitFollowsTheHighestLevelOfTheFirstTwoPlayers) {
 }
 
 TEST_F(EnemyStageWorld, WaterCheckSplashesEnemiesInTheWaterZone) {
-  sNoxEffect effects;
+  sNoxEffect& effects = *sNoxEffect::get();
+  effects.clearRecords();
   uEm10* inZone = makeEm10(ZeVector3(10, -5, 0));
   uEm10* outside = makeEm10(ZeVector3(-10, -5, 0));
   for (uEm10* e : {inZone, outside}) {

@@ -33,7 +33,7 @@
   };                                   \
   ZE_DTI_DEFINE(Name, uObjModel, 0, word)
 
-OM_LOT_TEST_CLASS(uOmLotTest, 0x06000600u)
+OM_LOT_TEST_CLASS(uOmLotTest, 0x06000680u)
 
 namespace {
 

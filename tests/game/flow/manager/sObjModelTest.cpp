@@ -40,17 +40,17 @@
   };                                       \
   ZE_DTI_DEFINE(Name, Parent, 0, word)
 
-OM_TEST_CLASS(uOmTest2162, uObjModel, 0x06087200u)      // destroy-once, comes back marked used; synced
-OM_TEST_CLASS(uOmTest3, uObjModel, 0x06000300u)         // destroy-once, comes back; synced
-OM_TEST_CLASS(uOmTest4355, uObjModel, 0x06110300u)      // destroy-once, comes back
-OM_TEST_CLASS(uOmTest63491, uObjModel, 0x06F80300u)     // destroy-once, never comes back; not synced
-OM_TEST_CLASS(uOmTest5, uObjModel, 0x06000500u)         // plain
-OM_TEST_CLASS(uOmTestBreak, uOmBreak, 0x06F80200u)      // a plain breakable
-OM_TEST_CLASS(uOmTestLine2322, uObjModel, 0x06091200u)  // move line 5
-OM_TEST_CLASS(uOmTest63489, uObjModel, 0x06F80100u)     // keeps a per-view mask
+OM_TEST_CLASS(uOmTest2162, uObjModel, 0x06087280u)      // destroy-once, comes back marked used; synced
+OM_TEST_CLASS(uOmTest3, uObjModel, 0x06000380u)         // destroy-once, comes back; synced
+OM_TEST_CLASS(uOmTest4355, uObjModel, 0x06110380u)      // destroy-once, comes back
+OM_TEST_CLASS(uOmTest63491, uObjModel, 0x06F80380u)     // destroy-once, never comes back; not synced
+OM_TEST_CLASS(uOmTest5, uObjModel, 0x06000580u)         // plain
+OM_TEST_CLASS(uOmTestBreak, uOmBreak, 0x06F80280u)      // a plain breakable
+OM_TEST_CLASS(uOmTestLine2322, uObjModel, 0x06091280u)  // move line 5
+OM_TEST_CLASS(uOmTest63489, uObjModel, 0x06F80180u)     // keeps a per-view mask
 
 // 81 object ids 0x3000-0x3050 for the kind table's capacity.
-#define OM_KIND_CLASS(n) OM_TEST_CLASS(uOmKindTest##n, uObjModel, 0x06000000u | ((0x3000u + (n)) << 8))
+#define OM_KIND_CLASS(n) OM_TEST_CLASS(uOmKindTest##n, uObjModel, 0x06000080u | ((0x3000u + (n)) << 8))
 #define OM_KIND_CLASS10(t)                                                                                   \
   OM_KIND_CLASS(t##0) OM_KIND_CLASS(t##1) OM_KIND_CLASS(t##2) OM_KIND_CLASS(t##3) OM_KIND_CLASS(t##4)       \
   OM_KIND_CLASS(t##5) OM_KIND_CLASS(t##6) OM_KIND_CLASS(t##7) OM_KIND_CLASS(t##8) OM_KIND_CLASS(t##9)
@@ -173,6 +173,24 @@ TEST_F(ObjModelSpawn, UnknownClassNothingAndSecondSpawnNullWhileTheFirstLives) {
   EXPECT_EQ(spawn(0, 2)->getMoveLine(), 5u);
 }
 
+TEST_F(ObjModelSpawn, ACoordinatePlacementNamesItsUnit) {
+  addList(0, {"uOmTest5", "uOmTestLine2322"});
+  om().getSetInfo(0, 0)->castTo<cSetInfo>()->mName = "door_left";
+  rLayout* list = om().getSetList(0);
+  cSetInfo* plain = new cSetInfo;  // a record that is no coordinate record
+  plain->mName = "ignored";
+  list->addSetInfo(new rLayout::SetInfo("uOmTest5", plain));
+  struct Case {
+    s32 mNo;
+    const char* mName;
+  } cases[] = {{0, "door_left"}, {1, ""}, {2, ""}};
+  for (const Case& c : cases) {
+    uObjModel* unit = spawn(0, c.mNo);
+    ASSERT_NE(unit, nullptr) << c.mNo;
+    EXPECT_STREQ(unit->mModelName.getText(), c.mName) << c.mNo;
+  }
+}
+
 TEST_F(ObjModelSpawn, DemoPlaySpawnsNoPlainBreakableAndTheStopBitNothing) {
   addList(0, {"uOmTestBreak", "uOmTest5"});
   game().mDemoPlay = 1;
@@ -259,7 +277,7 @@ TEST_F(ObjModelKindTable, HoldsThe80LowestIdsOfTheSortedLiveList) {
   // Made in descending id order, two units per id, so the sort has work to do.
   std::vector<const ZeDTI*> classes;
   for (u32 n = 0; n <= 80; ++n) {
-    const ZeDTI* dti = ZeDTI::findById(0x06000000u | ((0x3000u + n) << 8));
+    const ZeDTI* dti = ZeDTI::findById(0x06000080u | ((0x3000u + n) << 8));
     ASSERT_NE(dti, nullptr) << n;
     classes.push_back(dti);
   }
@@ -557,7 +575,8 @@ TEST_F(ObjModelStageWorld, PlacedObjectsOfATableKindTakeItsDrawSettings) {
 }
 
 TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinkingInTheZone) {
-  sNoxEffect effects;
+  sNoxEffect& effects = *sNoxEffect::get();
+  effects.clearRecords();
   addList(0, {"uOmTest5", "uOmTest5", "uOmTest5", "uOmTest5"});
   uObjModel* sinking = spawn(0, 0);
   uObjModel* outside = spawn(0, 1);

@@ -10,6 +10,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/view/sNoxPad.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 #include "tests/game/flow/manager/sPlayerTestSupport.h"
 
@@ -82,7 +83,7 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   uPlayer* p = mPlayers->createPlayerFromInfo(1);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->getDTI(), &tuPlayerMgrB::DTI);
-  EXPECT_EQ(p->getKindId(), 0x01007201u);
+  EXPECT_EQ(p->getKindId(), 0x01007281u);
   EXPECT_EQ(p->mSlotNo, 1);
   EXPECT_NE(p->mSerial, 0u);
   EXPECT_TRUE(p->isFix());
@@ -105,7 +106,7 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   EXPECT_EQ(mPlayers->createPlayerFromInfo(4), nullptr);
   EXPECT_EQ(mPlayers->createPlayerFromInfo(1), nullptr);
   // A kind id word without a class gives null too.
-  fillRecord(3, 0x01007f00);
+  fillRecord(3, 0x01007f80);
   EXPECT_EQ(mPlayers->createPlayerFromInfo(3), nullptr);
   EXPECT_EQ(mPlayers->getPlayerNum(), 1);
 }
@@ -450,7 +451,9 @@ TEST_F(PlayerWorld, SplashOnADownwardCrossingOfTheWaterPlane) {
 }
 
 // The splash under the main system: its stop status (0x800) and its pause
-// skip it; the system flag word's bit 0x800 does not.
+// skip it; the system flag word's bit 0x800 does not; a player that the stage
+// push-out holds to the ground does not splash. Every frame runs the pad
+// system's cursor step once.
 struct PlayerMainWorld : objmodeltest::MainWorld {
   PlayerMainWorld() { sPlayer::setPort(&mPort); }
   ~PlayerMainWorld() override { sPlayer::setPort(nullptr); }
@@ -467,20 +470,31 @@ TEST_F(PlayerMainWorld, SplashIsSkippedWhileTheGameIsStopped) {
     const char* mName;
     u32 mStatus, mSystem;
     bool mPause;
+    u8 mScrAdjOn;
+    u32 mGroundRef;
     s32 mSplashes;
-  } cases[] = {{"running", 0, 0, false, 1},
-               {"status 0x800", 0x800, 0, false, 0},
-               {"paused", 0, 0, true, 0},
-               {"system flag 0x800", 0, 0x800, false, 1}};
+  } cases[] = {{"running", 0, 0, false, 1, 0, 1},
+               {"status 0x800", 0x800, 0, false, 1, 0, 0},
+               {"paused", 0, 0, true, 1, 0, 0},
+               {"system flag 0x800", 0, 0x800, false, 1, 0, 1},
+               {"push-out off, no ground", 0, 0, false, 0, 0, 1},
+               {"push-out on, on the ground", 0, 0, false, 1, 7, 1},
+               {"held by the push-out", 0, 0, false, 0, 7, 0}};
+  sNoxPad* pads = sNoxPad::get();
+  ASSERT_NE(pads, nullptr);
   for (const auto& c : cases) {
     mPort.mCalls.clear();
     mMain.mStatusFlag = c.mStatus;
     mMain.mSystemFlag = c.mSystem;
     mMain.setPause(c.mPause);
+    p->mbScrAdjOn = c.mScrAdjOn;
+    p->mGroundRef = c.mGroundRef;
     p->mPrevHeight = 6.0f;
     p->mPos.y = 4.0f;
+    const u32 cursorSteps = pads->mCursorUpdateCount;
     sPlayer::get()->moveFrame(1.0f / 60);
     EXPECT_EQ(mPort.count("splash"), c.mSplashes) << c.mName;
+    EXPECT_EQ(pads->mCursorUpdateCount, cursorSteps + 1) << c.mName;
   }
   mMain.mStatusFlag = 0;
   mMain.mSystemFlag = 0;

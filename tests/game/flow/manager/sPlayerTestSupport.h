@@ -53,8 +53,8 @@ public:
 
 namespace playertest {
 
-constexpr u32 kClassA = 0x01007100;
-constexpr u32 kClassB = 0x01007201;
+constexpr u32 kClassA = 0x01007180;
+constexpr u32 kClassB = 0x01007281;
 constexpr u32 kClassTable = 0x01000005;
 
 // Records what the manager asks of the systems around it.

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "core/unit/cUnit.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
 
 namespace {
@@ -49,7 +51,7 @@ ZeObject* ParamTestEmNoRow::DTIType::newInstance() { return new ParamTestEmNoRow
 constinit ParamTestPlayer::DTIType ParamTestPlayer::DTI{"ParamTestPlayer", &cUnit::DTI, sizeof(ParamTestPlayer),
                                                         0x03001000, 0};
 ZeObject* ParamTestPlayer::DTIType::newInstance() { return new ParamTestPlayer; }
-ZE_DTI_DEFINE(ParamTestWeapon, cUnit, 0, 0x0701435a)
+ZE_DTI_DEFINE(ParamTestWeapon, cUnit, 0, 0x070143da)
 
 namespace {
 class ParamTestRecord final : public ZeObject {
@@ -57,11 +59,11 @@ class ParamTestRecord final : public ZeObject {
 };
 }  // namespace
 // A weapon id past the weapon table, an item, an enemy and an object.
-ZE_DTI_DEFINE_WITH(ParamTestRecord, &ZeObject::DTI, 0, 0x0719005a, ZE_DTI_NONE)
+ZE_DTI_DEFINE_WITH(ParamTestRecord, &ZeObject::DTI, 0, 0x071900da, ZE_DTI_NONE)
 namespace {
-ParamTestRecord::DTIType sParamTestItem{"ParamTestItem", &ZeObject::DTI, 8, 0x07fe015a, 0};
-ParamTestRecord::DTIType sParamTestEnemy{"ParamTestEnemy", &ZeObject::DTI, 8, 0x03fe005a, 0};
-ParamTestRecord::DTIType sParamTestObject{"ParamTestObject", &ZeObject::DTI, 8, 0x06fe005a, 0};
+ParamTestRecord::DTIType sParamTestItem{"ParamTestItem", &ZeObject::DTI, 8, 0x07fe01da, 0};
+ParamTestRecord::DTIType sParamTestEnemy{"ParamTestEnemy", &ZeObject::DTI, 8, 0x03fe00da, 0};
+ParamTestRecord::DTIType sParamTestObject{"ParamTestObject", &ZeObject::DTI, 8, 0x06fe00da, 0};
 ZeDTIRegistrar sParamTestRegistrars[] = {ZeDTIRegistrar(sParamTestItem), ZeDTIRegistrar(sParamTestEnemy),
                                          ZeDTIRegistrar(sParamTestObject)};
 }  // namespace
@@ -148,12 +150,12 @@ TEST(Parameter, WeaponGroupAnswersByTheClassKind) {
     u32 mClassId;
     u32 mWant;
   } cases[] = {
-      {0x0701435a, sParameter::sWeaponTable[0x43].mWepGroup},  // a weapon class
-      {0x0719005a, 0},                                          // weapon id past the table
-      {0x07fe015a, 0},                                          // another item
-      {0x03fe005a, sParameter::kEnemyWepGroup},                 // an enemy
-      {0x06fe005a, 0},                                          // an object
-      {0x0701025a, 0},                                          // no registered class
+      {0x070143da, sParameter::sWeaponTable[0x43].mWepGroup},  // a weapon class
+      {0x071900da, 0},                                          // weapon id past the table
+      {0x07fe01da, 0},                                          // another item
+      {0x03fe00da, sParameter::kEnemyWepGroup},                 // an enemy
+      {0x06fe00da, 0},                                          // an object
+      {0x070102da, 0},                                          // no registered class
   };
   EXPECT_NE(sParameter::sWeaponTable[0x43].mWepGroup, 0u);
   for (const Case& c : cases) EXPECT_EQ(sParameter::getWepGroupOf(c.mClassId), c.mWant) << std::hex << c.mClassId;
@@ -236,11 +238,27 @@ TEST(Parameter, StorySectionOfAProgressNumber) {
   } cases[] = {{0, 0}, {1099, 0}, {1100, 1}, {1150, 2}, {11600, 117}, {39999, 117},
                {40000, 118}, {65534, 118}, {65535, 120}, {0xffffffff, 120}};
   for (const Case& c : cases) {
-    EXPECT_EQ(sParameter::getScenoIndex(c.mProgress), c.mIndex) << c.mProgress;
-    const sParameter::SCENO_INFO_STRUCT* row = sParameter::getScenoInfo(c.mProgress);
+    EXPECT_EQ(sParameter::findScenoIndex(c.mProgress), c.mIndex) << c.mProgress;
+    const sParameter::SCENO_INFO_STRUCT* row = sParameter::findScenoInfo(c.mProgress);
     EXPECT_EQ(row, c.mIndex == 120 ? nullptr : &sParameter::sScenoTable[c.mIndex]) << c.mProgress;
   }
-  EXPECT_EQ(sParameter::getScenoInfo(1150)->mSceNo, 1120u);
+  EXPECT_EQ(sParameter::findScenoInfo(1150)->mSceNo, 1120u);
+}
+
+TEST(Parameter, LiveStorySectionFollowsTheLiveProgressNumber) {
+  EXPECT_EQ(sParameter::getScenoIndex(), sParameter::kScenoNone);  // no information manager
+  EXPECT_EQ(sParameter::getScenoInfo(), nullptr);
+  sInfoMan info;
+  s32& progress = info.getLiveGameInfo().mProgress.mProgress;
+  struct Case {
+    s32 mProgress;
+    u32 mIndex;
+  } cases[] = {{0, 0}, {1100, 1}, {1150, 2}, {40000, 118}, {65535, 120}, {-1, 120}};
+  for (const Case& c : cases) {
+    progress = c.mProgress;
+    EXPECT_EQ(sParameter::getScenoIndex(), c.mIndex) << c.mProgress;
+    EXPECT_EQ(sParameter::getScenoInfo(), sParameter::findScenoInfo(u32(c.mProgress))) << c.mProgress;
+  }
 }
 
 // The first row of `table` that `matches` accepts, or null: the plain scan
@@ -289,6 +307,6 @@ TEST(Parameter, KeySearchesAgreeWithAPlainScanOnSeededKeys) {
         sceWant = r;
         break;
       }
-    ASSERT_EQ(sParameter::getScenoIndex(progress), sceWant) << progress;
+    ASSERT_EQ(sParameter::findScenoIndex(progress), sceWant) << progress;
   }
 }

@@ -66,7 +66,7 @@ ZE_DTI_DEFINE(PassPile, uOmHavok, 0, 0x06F803F0)
 ZE_DTI_DEFINE(PassChain, uOmHavok, 0, 0x06F806F0)
 ZE_DTI_DEFINE(PassBreak, uOmBreak, 0, 0x06F802F0)
 ZE_DTI_DEFINE(PassBldg, uOmBldg, 0, 0x06F805F0)
-ZE_DTI_DEFINE(PassRifle, uWeapon, 0, 0x070102F0)
+ZE_DTI_DEFINE(PassRifle, uWeapon, 0, 0x070102F1)
 ZE_DTI_DEFINE(PassShell100, uWpShell, 0, 0x07010AF0)
 ZE_DTI_DEFINE(PassShell80, uWpShell, 0, 0x070107F0)
 
@@ -112,7 +112,7 @@ TEST(ShotPass, PierceDecidesHowManyPawnsTheShotPushes) {
     const sNoxEffect::Record* effect = s.mEffect.getRecord(0);
     EXPECT_EQ(effect->mKind, sNoxEffect::kHavokContact);
     EXPECT_EQ(effect->mUnit.get(), crate.get());
-    EXPECT_EQ(effect->mKindId, 0x070102F0u);
+    EXPECT_EQ(effect->mKindId, 0x070102F1u);
     passExpectNear(effect->mVector, {0, 0, 1000}, 0.1f, "end to start");
     EXPECT_EQ(effect->mExtra, -1);
   }

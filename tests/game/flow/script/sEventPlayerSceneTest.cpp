@@ -15,16 +15,25 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/interface/sActionButton.h"
+#include "game/interface/sMessage.h"
 #include "game/net/cNetRecordGame.h"
+#include "game/view/sLightLinker.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
 #include "input/sPad.h"
 #include "platform/os/Clock.h"
 #include "render/filter/uToneMapFilter.h"
+#include "render/prim/sPrim.h"
 #include "resource/rArchive.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "resource/uScheduler.h"
+#include "sound/rSoundStreamRequest.h"
+#include "sound/sSoundN.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/script/PromptSceneTestSupport.h"
@@ -189,6 +198,100 @@ TEST_F(EventScene, PromptAnsweredByThePadThenAReplayIsSkipped) {
   EXPECT_FALSE(mpMain->mStatusFlag & sEventPlayer::kStatusEvent);
   EXPECT_TRUE(mpMain->requestLineFreeze(1, 0, 0));  // the event's freeze is gone
   mpMain->releaseLineFreeze();
+}
+
+// With no hook of a test, the event drives the game's own systems as the
+// program wires them: the effect system and the light linker switch into and
+// out of event mode, the camera system keeps the views and scene state it had
+// and gets them back, the subtitle goes to the message system, and the
+// event's streams are started through the sound system, whose queue shows the
+// start and, while the stream has not started, the start posted again every
+// ten moves.
+TEST_F(EventScene, TheProgramsOwnWiringReachesTheGamesSystems) {
+  // Row 0's scene with its subtitle and no prompt: it plays to its end.
+  using Track = SdlWriter::Track;
+  SdlWriter w = gametest::promptSceneWriter({kSceneFrames, kPromptFrame, kDecisionFrame, kFailFrame});
+  std::erase_if(w.tracks, [](const Track& t) { return t.name == "mActButton"; });
+  w.tracks.push_back(Track{gametest::kSceneTrackInteger, ZeProperty::kS32, gametest::kScenePlayerTrack,
+                           "mEventMessageNo", 0, {0, kSubtitleFrame}, gametest::keyValues<s32>({-1, kSubtitleNo})});
+  ASSERT_TRUE(writeEventArchive(w.build()));
+  sEventPlayer& ev = player();
+  ev.setHooks(sEventPlayer::Hooks());
+  sNoxEffect* effects = sNoxEffect::get();
+  sLightLinker* linker = sLightLinker::get();
+  sNoxCamera* camera = sNoxCamera::get();
+  sMessage* messages = sMessage::get();
+  sSoundN* sound = sSoundN::get();
+  ASSERT_TRUE(effects && linker && camera && messages && sound);
+  cGameSys& gs = *sInfoMan::env().mpGameSys;
+  gs.setSceneState(3, false);
+  const u32 layoutSteps = camera->mLayoutUpdateCount;
+
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  EXPECT_TRUE(effects->mIsEventMode);
+  EXPECT_TRUE(linker->isEventMode());
+  EXPECT_EQ(linker->getEventRow(), stagetool::kEventRow);
+  EXPECT_FALSE(linker->isEventLight());  // row 0's light flag is 0
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  EXPECT_EQ(camera->getCamStack(), 0);
+  EXPECT_TRUE(linker->isEventSetUp());
+  EXPECT_EQ(gs.getSceneState(), 7);  // the scene's own layout while it plays
+  EXPECT_GT(camera->mLayoutUpdateCount, layoutSteps);
+
+  // The scene's subtitle, centred on the subtitle line.
+  while (ev.getFrame() < kSubtitleFrame + 2 && ev.getState() == sEventPlayer::kPlay) frame();
+  ASSERT_GT(messages->getDrawnNum(), 0u);
+  const sMessage::MessageParam& subtitle = *messages->getDrawn(messages->getDrawnNum() - 1);
+  EXPECT_EQ(subtitle.mTable, 6u);
+  EXPECT_EQ(subtitle.mMessage, sEventPlayer::kEventTable[stagetool::kEventRow].mMessageBase + kSubtitleNo);
+  EXPECT_EQ(subtitle.mX, sEventPlayer::kSubtitleX);  // no fonts yet: an empty box
+  EXPECT_EQ(subtitle.mGlyphWidth, 42);
+  EXPECT_EQ(subtitle.mGlyphHeight, 47);
+  EXPECT_EQ(subtitle.mFlags, 0x2400u);
+  // The area's subtitle switch holds them back.
+  sNoxArea::get()->mSubtitleOff = 1;
+  const u32 drawn = messages->getDrawnNum();
+  frame();
+  EXPECT_EQ(messages->getDrawnNum(), drawn);
+  sNoxArea::get()->mSubtitleOff = 0;
+
+  // A main stream: its start reaches the sound system's stream queue, and
+  // while the stream has not started it is posted again ten moves later.
+  rSoundStreamRequest* stream = new rSoundStreamRequest;
+  ev.setEventStream(stream);
+  ev.mMainRequest = 2;
+  const u32 queued = sound->getStreamQueueCount();
+  frame();
+  EXPECT_EQ(sound->getStreamQueueCount(), queued + 1);
+  for (int i = 0; i < 8; ++i) frame();
+  EXPECT_EQ(sound->getStreamQueueCount(), queued + 1);
+  frame();
+  EXPECT_EQ(sound->getStreamQueueCount(), queued + 2);
+  EXPECT_EQ(ev.getMainStreamNo(), 1u);
+
+  // The end gives everything back; in demo play the sound system goes back
+  // to its screen mode.
+  sNoxSound* gameSound = sNoxSound::get();
+  ASSERT_NE(gameSound, nullptr);
+  gameSound->setMode(0);
+  gs.mDemoPlay = 1;
+  sPrim* prim = sPrim::get();
+  ASSERT_NE(prim, nullptr);
+  prim->mEventEndFlag[0] = prim->mEventEndFlag[1] = 0;
+  ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, int(kSceneFrames)));
+  gs.mDemoPlay = 0;
+  EXPECT_EQ(prim->mEventEndFlag[0], 1);
+  EXPECT_EQ(prim->mEventEndFlag[1], 1);
+  EXPECT_EQ(gameSound->getMode(), u32(sNoxSound::kModeScreen));
+  EXPECT_FALSE(effects->mIsEventMode);
+  EXPECT_FALSE(linker->isEventMode());
+  EXPECT_FALSE(linker->isEventSetUp());
+  EXPECT_EQ(camera->getCamStack(), -1);
+  EXPECT_EQ(gs.getSceneState(), 3);
+  EXPECT_EQ(camera->mViewport[0].mAttr, sNoxCamera::kMainViewAttr);  // full-screen viewports again
+  EXPECT_EQ(ev.getMainStreamNo(), 0u);
+  sound->move();  // the queued starts give their references back
+  stream->release();
 }
 
 // An event that is still on when the main system goes (here one held in its

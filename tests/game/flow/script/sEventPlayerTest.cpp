@@ -16,6 +16,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/sActionButton.h"
+#include "game/interface/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
@@ -74,6 +75,8 @@ struct EventPlayerFixture : ::testing::Test {
   bool mInGame = false;
   s32 mStreamState = 2;
   u32 mPosts = 0;
+  std::vector<s32> mStops;
+  std::vector<std::pair<s32, bool>> mPlays;
   s32 mLevel = -1;
 
   void SetUp() override {
@@ -93,6 +96,8 @@ struct EventPlayerFixture : ::testing::Test {
     h.mSetCollisionGroup = [this](s32 group, bool on) { mGroupChanges.push_back({group, on}); };
     h.mStreamState = [this](cResource*, s32) { return mStreamState; };
     h.mPostStart = [this](cResource*, s32) { ++mPosts; };
+    h.mStopStream = [this](cResource*, s32 request) { mStops.push_back(request); };
+    h.mPlayStream = [this](cResource*, s32 request, bool play) { mPlays.push_back({request, play}); };
     h.mGameLevel = [this] { return mLevel; };
     ev.setHooks(h);
     gs.mActiveMask = 3;
@@ -305,13 +310,16 @@ TEST_F(EventPlayer, StreamPacketsAreRetriedEveryTenMoves) {
   EXPECT_EQ(mPosts, 2u);
   ev.move();
   EXPECT_EQ(mPosts, 3u);
-  mStreamState = 2;
+  mStreamState = 2;  // loaded and waiting paused: it starts with the scene
   ev.move();
   ev.move();
   ev.move();
   EXPECT_EQ(ev.getState(), sEventPlayer::kPlay);
+  EXPECT_EQ(mPlays, (std::vector<std::pair<s32, bool>>{{3, true}}));
+  EXPECT_TRUE(mStops.empty());
   ev.setState(sEventPlayer::kEnd);
   ev.move();
+  EXPECT_EQ(mStops, std::vector<s32>{3});  // the end stops what still plays
   ev.mpEventStream = nullptr;
 }
 
@@ -395,6 +403,9 @@ TEST_F(EventPlayer, OnlineTimeOutComesFifteenFramesEarly) {
   sFps::get()->mDeltaSec = 1.0f / 30.0f;
   gs.mOnlineSession = 1;
   startPlay(0);
+  cResource stream;
+  ev.mpEventStream = &stream;
+  ev.mMainRequest = 4;
   ev.mJumpEventSuccess = mpTimeline->mFrame + 30;
   ev.setActButton(1);
   runTo(ev.mJumpEventSuccess - 16);
@@ -408,15 +419,22 @@ TEST_F(EventPlayer, OnlineTimeOutComesFifteenFramesEarly) {
   EXPECT_EQ(net->getSent(net->getSentNum() - 1)->mArgument, (1 << 16) + 1);
   // With no result coming back, the scene holds at the decision frame for
   // 3.0 s and then plays on without a failure jump.
+  // The main stream holds with it and plays on with it.
   runTo(ev.mJumpEventSuccess);
   const u32 held = mpTimeline->mFrame;
   for (int i = 0; i < 85; ++i) frame();
   EXPECT_EQ(mpTimeline->mFrame, held);
   EXPECT_TRUE(mpTimeline->mPaused);
+  ASSERT_FALSE(mPlays.empty());
+  EXPECT_EQ(mPlays.back(), (std::pair<s32, bool>{4, false}));
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_GT(mpTimeline->mFrame, held);
+  EXPECT_EQ(mPlays.back(), (std::pair<s32, bool>{4, true}));
   EXPECT_EQ(ev.getState(), sEventPlayer::kPlay);
   gs.mOnlineSession = 0;
+  ev.setState(sEventPlayer::kEnd);
+  ev.move();
+  ev.mpEventStream = nullptr;
 }
 
 TEST_F(EventPlayer, DemoPlayFailureNeitherJumpsNorFinishes) {
@@ -478,8 +496,9 @@ TEST_F(EventPlayer, SubtitleAndGuestEndAndKindCap) {
   ev.mEventMessageNo = 5;
   ev.mEventMessageNoEN = 9;
   frame();
-  ev.mbSecondLanguage = true;
+  sMessage::get()->mbSecondLanguage = true;
   frame();
+  sMessage::get()->mbSecondLanguage = false;
   const std::vector<std::pair<u32, f32>> expect = {{77u, 531.0f}, {81u, 531.0f}};
   EXPECT_EQ(drawn, expect);
 

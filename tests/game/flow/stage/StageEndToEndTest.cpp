@@ -57,7 +57,7 @@ class tuStageEndToEndPlayer : public uPlayer {
 public:
   tuStageEndToEndPlayer() = default;
 };
-ZE_DTI_DEFINE(tuStageEndToEndPlayer, uPlayer, 0, 0x0100E200)
+ZE_DTI_DEFINE(tuStageEndToEndPlayer, uPlayer, 0, 0x0100E280)
 
 namespace {
 

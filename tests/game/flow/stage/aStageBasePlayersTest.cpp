@@ -67,13 +67,13 @@ ZE_DTI_DEFINE(tSpPl0Plain, ZeObject, 0, 0x01000004)
 ZE_DTI_DEFINE(tSpPl1ArmourB, ZeObject, 0, 0x01000102)
 ZE_DTI_DEFINE(tSpWeapon, ZeObject, 0, 0x0701F000)  // weapon 0x1f0 (kind byte 1)
 ZE_DTI_DEFINE(tSpItem, ZeObject, 0, 0x07031000)    // item 0x310
-ZE_DTI_DEFINE(tSpEm16, ZeObject, 0, 0x03001000)
+ZE_DTI_DEFINE(tSpEm16, ZeObject, 0, 0x03001080)
 ZE_DTI_DEFINE(tSpEm13, ZeObject, 0, 0x03000D00)
 ZE_DTI_DEFINE(tSpObj4610, ZeObject, 0, 0x06120200)
 ZE_DTI_DEFINE(tSpObj4611, ZeObject, 0, 0x06120300)
-ZE_DTI_DEFINE(tSpObjPlain, ZeObject, 0, 0x06F0F000)
-ZE_DTI_DEFINE(tSpObjByKind, ZeObject, 0, 0x06F0F100)
-ZE_DTI_DEFINE(uOmf303, ZeObject, 0, 0x06F0F200)
+ZE_DTI_DEFINE(tSpObjPlain, ZeObject, 0, 0x06F0F080)
+ZE_DTI_DEFINE(tSpObjByKind, ZeObject, 0, 0x06F0F180)
+ZE_DTI_DEFINE(uOmf303, ZeObject, 0, 0x06F0F280)
 ZE_DTI_DEFINE(tSpSetItem, ZeObject, 0, 0x07032000)  // item 0x320
 ZE_DTI_DEFINE(tSpItem324, ZeObject, 0, 0x07014400)  // item 324, stage 113's row
 
@@ -450,24 +450,24 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   mStage->requestEnemySets(false);
   EXPECT_TRUE(paths(4).empty());
   mStage->requestEnemySets(true);
-  EXPECT_TRUE(listed(4, 0x03001000));
+  EXPECT_TRUE(listed(4, 0x03001080));
   EXPECT_TRUE(listed(4, 0x06120200));
   EXPECT_TRUE(listed(4, 0x06120300));
   EXPECT_TRUE(listed(4, 0x03000D00));  // companion word 1
 
   // Objects: by name, a coordinate-only generic record by its kind id, and the skipped classes.
   auto* byKind = new cSetInfoCoord;
-  byKind->mKindId = 0x06F0F100;
+  byKind->mKindId = 0x06F0F180;
   auto* unknownKind = new cSetInfoCoord;
-  unknownKind->mKindId = 0x06F0FF00;
+  unknownKind->mKindId = 0x06F0FF80;
   enter(*mObjects, "stage\\s100\\scr\\s100_id001",
         {{"tSpObjPlain", new cSetInfoCoord}, {"uNoxModel", byKind}, {"uNoxModel", unknownKind},
          {"uOmf303", new cSetInfoCoord}});
   mLoad->selectList(5);
   mStage->requestObjects();
-  EXPECT_TRUE(listed(5, 0x06F0F000));
-  EXPECT_TRUE(listed(5, 0x06F0F100));
-  EXPECT_FALSE(listed(5, 0x06F0F200));
+  EXPECT_TRUE(listed(5, 0x06F0F080));
+  EXPECT_TRUE(listed(5, 0x06F0F180));
+  EXPECT_FALSE(listed(5, 0x06F0F280));
   const std::vector<std::string> objects = paths(5);
   EXPECT_EQ(std::count(objects.begin(), objects.end(), sLoadMan::archivePath("uNoxModel")), 0);
 

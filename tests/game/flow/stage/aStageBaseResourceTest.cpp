@@ -119,12 +119,14 @@ struct NeighbourFixture : ::testing::Test {
     mPathFinding = new cAIPathFinding("PATH_FINDING");
     mCosts = new cAINavMeshCostManager("COST");
     mCosts->setPathFinding(mPathFinding);
-    mPickUp = new cAIPositionPickUp("PICKUP", mPathFinding);
+    mWayPoint = new cAIWayPoint("WAYPOINT");
+    mPickUp = new cAIPositionPickUp("PICKUP", mWayPoint, new cAIPositionEvaluationFuncList("Main", true));
     ASSERT_TRUE(mAI->registerModule(mPathFinding));
     ASSERT_TRUE(mAI->registerModule(mCosts));
+    ASSERT_TRUE(mAI->registerModule(mWayPoint));
     ASSERT_TRUE(mAI->registerModule(mPickUp));
     mScenario = std::make_unique<sScenario>();
-    mEffects = std::make_unique<sNoxEffect>();
+    mEffects = sNoxEffect::get();  // the main system's: it registers a settings item
     mLinker = std::make_unique<sLightLinker>();
     mCubeMaps = std::make_unique<sCubeMapInterp>();
     mMessages = std::make_unique<sMessage>();
@@ -139,7 +141,6 @@ struct NeighbourFixture : ::testing::Test {
     mMessages.reset();
     mCubeMaps.reset();
     mLinker.reset();
-    mEffects.reset();
     mScenario.reset();
     mAI.reset();
     mUnits.reset();
@@ -164,9 +165,10 @@ struct NeighbourFixture : ::testing::Test {
   std::unique_ptr<sAI> mAI;
   cAIPathFinding* mPathFinding = nullptr;
   cAINavMeshCostManager* mCosts = nullptr;
+  cAIWayPoint* mWayPoint = nullptr;
   cAIPositionPickUp* mPickUp = nullptr;
   std::unique_ptr<sScenario> mScenario;
-  std::unique_ptr<sNoxEffect> mEffects;
+  sNoxEffect* mEffects = nullptr;
   std::unique_ptr<sLightLinker> mLinker;
   std::unique_ptr<sCubeMapInterp> mCubeMaps;
   std::unique_ptr<sMessage> mMessages;
@@ -195,7 +197,7 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
       {"nav", makeResource<rNavigationMesh>("stage\\s000\\soft\\s000"),
        [&] { return std::vector<cResource*>{mPathFinding->getNavigationMesh()}; }},
       {"way", makeResource<rAIWayPoint>("stage\\s000\\soft\\s000"),
-       [&] { return std::vector<cResource*>{mPickUp->getResource()}; }},
+       [&] { return std::vector<cResource*>{mWayPoint->getWayPoint()}; }},
       {"ahc", makeResource<rAHCamera>("stage\\s000\\soft\\s000"),
        [&] { return std::vector<cResource*>{camera->getStageCameraList()}; }},
       {"aef", makeResource<rAHEffect>("stage\\s000\\soft\\s000"),
@@ -227,8 +229,11 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
   // The navigation module's cost tables were prepared for the new graph.
   EXPECT_EQ(mCosts->getPrepareCount(), 1u);
 
+  cAIPositionEvaluationFuncList* functions = mPickUp->getEvaluationFuncList();
   mStage->releaseNeighbours();
   EXPECT_FALSE(mPathFinding->hasGraph());
+  EXPECT_EQ(mWayPoint->getWayPoint(), nullptr);
+  EXPECT_EQ(mPickUp->getEvaluationFuncList(), functions);  // kept for the next stage
   EXPECT_EQ(mStage->getLinkUnitNum(), 0u);
   EXPECT_EQ(mLinker->getAddedLinkNum(), 0u);
   for (Case& c : cases) {

@@ -12,6 +12,7 @@
 
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
+#include "core/io/ZeMemoryStream.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "game/ai/rAIFSM.h"
@@ -21,11 +22,13 @@
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sNoxVibration.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/sNoxNetwork.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
+#include "input/rVibration.h"
 #include "platform/os/Clock.h"
 #include "resource/cResource.h"
 #include "resource/sResource.h"
@@ -476,6 +479,40 @@ TEST_F(StageBase, StartSetsGroupMasksAndForcesGraphicsThatEndWritesBack) {
   std::ifstream file(mFolder / "config.ini");
   const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(written.find("Lighting=" + lighting), std::string::npos) << written;
+}
+
+// A vibration table of one entry: a pad record that runs for a long time.
+rVibration* makeLongPadVibration() {
+  std::vector<u8> bytes;
+  auto put = [&bytes](u32 word) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(u8(word >> (8 * i)));
+  };
+  const u32 one = 0x3F800000;  // 1.0f
+  put(0x00424956);             // "VIB"
+  put(0x20070514);
+  put(16 + 44);           // the data block: one entry and one pad record
+  put(60 | 1u << 16);     // 60 frames a second, one entry
+  put(16u << 8 | 1);      // the pad record follows the entry list, type 1
+  put(0), put(0), put(0);  // no camera record
+  for (u32 w : {0u, 0u, 0u, 0u, one, one, 100000u, 0u, one, one, 100000u}) put(w);
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rVibration* table = new rVibration;
+  table->setPath("test.vib");
+  EXPECT_TRUE(table->load(&stream));
+  return table;
+}
+
+TEST_F(StageBase, EndReleasesEveryVibration) {
+  sNoxVibration* vibration = sNoxVibration::get();
+  ASSERT_NE(vibration, nullptr);
+  rVibration* table = makeLongPadVibration();
+  for (int i = 0; i < 3; ++i) ASSERT_GE(vibration->request(0, 0, 1, table), 0);
+  EXPECT_EQ(table->mRefCount, 4);
+  mStage->end();
+  EXPECT_EQ(table->mRefCount, 1);  // every slot gave its table back
+  for (u32 slot = 0; slot < sVibration::kRequestNum; ++slot)
+    EXPECT_EQ(vibration->getRequest(slot).mpResource, nullptr) << slot;
+  table->release();
 }
 
 TEST_F(StageBase, NoSpawnAreasAndTheProgressHold) {

@@ -15,8 +15,12 @@
 #include "game/ai/cAIModule.h"
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/cAITerrainAnalyzer.h"
+#include "game/ai/rAIPositionEvaluationFuncList.h"
+#include "game/ai/rAIWayPoint.h"
 #include "game/ai/sAI.h"
+#include "game/flow/script/cFSMOrder.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/view/sLightLinker.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sMouse.h"
 #include "platform/os/Clock.h"
@@ -41,7 +45,8 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
   struct Module {
     const ZeDTI* mpClass;
     const char* mName;
-  } modules[] = {{&cAITerrainAnalyzerList::DTI, "TerrainAnalyzerList"},
+  } modules[] = {{&cAIPathFinding::DTI, "PATH_FINDING"},
+                 {&cAITerrainAnalyzerList::DTI, "TerrainAnalyzerList"},
                  {&cAIWayPoint::DTI, "WayPoint"},
                  {&cAIPositionPickUp::DTI, "PositionPickUp"},
                  {&cAINavMeshCostManager::DTI, "NavMeshCostManager"},
@@ -76,12 +81,22 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
     EXPECT_TRUE(s.mbEnable);
   }
 
-  // The pick-up searches over the way-point graph, and so do the path costs.
-  auto* wayPoint = ai->findModule<cAIWayPoint>("WayPoint");
-  auto* pickUp = ai->findModule<cAIPositionPickUp>("PositionPickUp");
-  EXPECT_EQ(pickUp->getNavigation(), wayPoint);
-  auto* cost = ai->findModule<cAINavMeshCostManager>();
-  EXPECT_EQ(cost->getPathFinding(), wayPoint);
+  // Users that ask by class alone find the path finder and the way points;
+  // the pick-up takes its candidates from the way-point module, the path
+  // costs are those of the path finder.
+  cAIPathFinding* pathFinding = ai->findPathFinding(nullptr);
+  ASSERT_NE(pathFinding, nullptr);
+  EXPECT_STREQ(pathFinding->getName(), "PATH_FINDING");
+  EXPECT_EQ(ai->findPathFinding("path_finding"), pathFinding);
+  auto* wayPoint = ai->findWayPoint();
+  ASSERT_NE(wayPoint, nullptr);
+  EXPECT_STREQ(wayPoint->getName(), "WayPoint");
+  EXPECT_FALSE(wayPoint->isKindOf(&cAIPathFinding::DTI));
+  auto* pickUp = ai->findPositionPickUp(nullptr);
+  EXPECT_EQ(pickUp, ai->findModule<cAIPositionPickUp>("PositionPickUp"));
+  EXPECT_EQ(pickUp->getSource(), wayPoint);
+  auto* cost = ai->findNavModule();
+  EXPECT_EQ(cost->getPathFinding(), pathFinding);
   EXPECT_TRUE(cost->isEnable());
   const cAINavMeshCostManager::CostInfo* entry = cost->getCostInfo(0);
   EXPECT_STREQ(entry->mName, "cost_a");
@@ -179,6 +194,119 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
       }
     }
   }
+}
+
+TEST(NoxAIModules, NamesMatchWithoutLetterCaseButWithTheirLength) {
+  sAI ai;
+  ASSERT_TRUE(ai.registerPathFinding());
+  ASSERT_TRUE(ai.registerModule(new cAIPathFinding("Second")));
+  ASSERT_TRUE(ai.registerModule(new cAIFSMManager("")));
+  ASSERT_TRUE(ai.registerModule(new cAIFSMManager("FSM")));
+  struct Case {
+    const char* mName;
+    const char* mFound;  // null: nothing
+  } cases[] = {{nullptr, "PATH_FINDING"}, {"path_finding", "PATH_FINDING"}, {"PATH_FINDIN", nullptr},
+               {"PATH_FINDINGS", nullptr},  {"sECOND", "Second"},            {"", nullptr}};
+  for (const Case& c : cases) {
+    cAIPathFinding* found = ai.findPathFinding(c.mName);
+    EXPECT_STREQ(found ? found->getName() : nullptr, c.mFound) << (c.mName ? c.mName : "(null)");
+  }
+  // An empty name finds only a module without one.
+  EXPECT_STREQ(ai.findFSMManager("")->getName(), "");
+  EXPECT_STREQ(ai.findFSMManager("fsm")->getName(), "FSM");
+  // Records that are not below the module base make nothing.
+  EXPECT_FALSE(ai.registerModule(&cAIModule::DTI, "base"));
+  EXPECT_FALSE(ai.registerModule(&sAI::DTI, "system"));
+  EXPECT_FALSE(ai.registerModule(nullptr, "none"));
+  EXPECT_EQ(ai.getModuleNum(), 4u);
+}
+
+TEST(NoxAIModules, WayPointModuleHoldsOneReference) {
+  cAIWayPoint module("WayPoint");
+  rAIWayPoint* a = new rAIWayPoint;
+  rAIWayPoint* b = new rAIWayPoint;
+  module.setWayPoint(a);
+  module.setWayPoint(a);
+  EXPECT_EQ(a->mRefCount, 2);
+  module.setWayPoint(b);
+  EXPECT_EQ(a->mRefCount, 1);
+  EXPECT_EQ(b->mRefCount, 2);
+  EXPECT_EQ(module.getWayPoint(), b);
+  module.setWayPoint(nullptr);
+  module.setWayPoint(nullptr);
+  EXPECT_EQ(b->mRefCount, 1);
+  module.setWayPoint(b);  // the module's destruction gives it back
+  {
+    cAIWayPoint other("other");
+    other.setWayPoint(a);
+  }
+  EXPECT_EQ(a->mRefCount, 1);
+  a->release();
+  module.releaseWayPoint();
+  b->release();
+}
+
+TEST(NoxAIModules, PickUpUsesTheFunctionListOfItsResourceOrTheOneSetLast) {
+  cAIWayPoint source("WayPoint");
+  auto* own = new cAIPositionEvaluationFuncList("Main", true);
+  cAIPositionPickUp pickUp("PositionPickUp", &source, own);
+  EXPECT_EQ(pickUp.getEvaluationFuncList(), own);
+  cAIPositionEvaluationFuncList data("Data", true);
+  rAIPositionEvaluationFuncList* resource = new rAIPositionEvaluationFuncList(&data);
+  pickUp.setResource(resource);
+  EXPECT_EQ(resource->mRefCount, 2);
+  EXPECT_EQ(pickUp.getResource(), resource);
+  EXPECT_EQ(pickUp.getEvaluationFuncList(), &data);
+  pickUp.setResource(nullptr);  // no resource: no list
+  EXPECT_EQ(resource->mRefCount, 1);
+  EXPECT_EQ(pickUp.getEvaluationFuncList(), nullptr);
+  pickUp.setResource(resource);
+  pickUp.setFuncList(own);  // releases the resource; its own list is still deleted with it
+  EXPECT_EQ(resource->mRefCount, 1);
+  EXPECT_EQ(pickUp.getEvaluationFuncList(), own);
+  resource->release();  // its list was handed in: it stays alive
+  EXPECT_STREQ(data.getName(), "Data");
+
+  rAIPositionEvaluationFuncList* owner = new rAIPositionEvaluationFuncList;
+  EXPECT_EQ(owner->getFuncList(), nullptr);
+  ASSERT_TRUE(owner->createFuncList());
+  EXPECT_FALSE(owner->isExternal());
+  owner->setFuncList(&data);  // its own list is deleted (the sanitizer sees a leak otherwise)
+  EXPECT_TRUE(owner->isExternal());
+  owner->release();
+  EXPECT_STREQ(data.getName(), "Data");
+}
+
+TEST_F(NoxMainStartup, EveryScriptedOrderIsRegisteredOnceWithTheStateMachineRegistry) {
+  sNoxMain main;
+  cAIFSMManager* registry = sAI::get()->findFSMManager(nullptr);
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(cFSMOrder::getFSMManager(), registry);
+  ASSERT_EQ(registry->getActionInfoNum(), cFSMOrder::kOrderNum);
+  // Registration order, "Flag" once at its first place; every order belongs to
+  // the order set's class.
+  const char* const expected[] = {"Finish", "End", "FreeIns", "FreeReal", "Flag", "Timer", "SceNo"};
+  for (u32 i = 0; i < std::size(expected); ++i)
+    EXPECT_STREQ(registry->getActionInfo(i)->mActionName.getText(), expected[i]) << i;
+  EXPECT_STREQ(registry->getActionInfo(cFSMOrder::kOrderNum - 1)->mActionName.getText(), "PlayerCheck");
+  for (u32 i = 0; i < registry->getActionInfoNum(); ++i)
+    EXPECT_EQ(registry->getActionInfo(i)->mpOwnerClass, &cFSMOrder::DTI) << i;
+  EXPECT_NE(registry->findActionInfo("ApplySound"), nullptr);
+  EXPECT_EQ(registry->findActionInfo("flag"), nullptr);  // exact names
+  EXPECT_NE(registry->findOwnerInfoByClass(&cFSMOrder::DTI), nullptr);
+}
+
+TEST(NoxAIModules, ARegisteredNameKeepsItsPlaceAndTakesTheNewValues) {
+  cAIFSMManager registry("FSM");
+  registry.registerAction("Flag", &cFSMOrder::DTI, nullptr, nullptr, nullptr);
+  registry.registerAction("Timer", &cFSMOrder::DTI, nullptr, nullptr, nullptr);
+  registry.registerAction("Flag", &cAIModule::DTI, nullptr, nullptr, &cFSMOrder::DTI);
+  ASSERT_EQ(registry.getActionInfoNum(), 2u);
+  EXPECT_EQ(registry.getActionInfo(0)->mpOwnerClass, &cAIModule::DTI);
+  EXPECT_EQ(registry.getActionInfo(0)->mpParamClass, &cFSMOrder::DTI);
+  EXPECT_EQ(registry.getOwnerInfoNum(), 2u);  // one per owner class
+  EXPECT_EQ(registry.getOwnerInfo(&cFSMOrder::DTI), registry.findOwnerInfoByClass(&cFSMOrder::DTI));
+  EXPECT_EQ(registry.getOwnerInfoNum(), 2u);
 }
 
 TEST(NoxAIModules, TablesRefuseWhatTheyCannotHold) {
@@ -314,6 +442,18 @@ TEST_F(NoxMainStartup, PropertyPageHasTheSettingsSwitchesAndSystems) {
     ASSERT_NE(p, nullptr) << key;
     EXPECT_TRUE(p->mAttribute & ZeProperty::kAttrAccessor) << key;
   }
+  // "ShadowQuality" reaches the light linker from the settings and the page.
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_NE(linker, nullptr);
+  EXPECT_EQ(linker->getShadowQuality(), 1u);  // set through the page above
+  sApp::Item* shadow = app.getItem(u32(app.findItem("ShadowQuality", 0xFFFF)));
+  ASSERT_TRUE(shadow->setText("LOW"));
+  EXPECT_EQ(main.mShadowQuality, 0);
+  EXPECT_EQ(linker->getShadowQuality(), 0u);
+  shadow->setInt(5);  // no such choice
+  EXPECT_EQ(linker->getShadowQuality(), 0u);
+  ASSERT_TRUE(list.findByName("mShadowQuality")->set(u32(2)));
+  EXPECT_EQ(linker->getShadowQuality(), 2u);
 }
 
 // The loading left the program in the resource folder; it leaves where the

@@ -9,6 +9,8 @@
 #include "core/unit/sUnit.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/uPawn.h"
+#include "tests/game/flow/manager/sObjModelTestWorld.h"
+#include "tests/game/flow/manager/sPlayerTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 
 namespace cSubQueryTest {
@@ -69,6 +71,21 @@ TEST(cSubTargets, TargetableNeedsLifeDrawAndNoExclusion) {
   EXPECT_FALSE(cSub::isTargetCandidate(&pawn));
   EXPECT_FALSE(cSub::isGameUnit(nullptr));
   EXPECT_EQ(cSub::getEnemyInfoWord(&pawn), 0);  // not an enemy class
+}
+
+class cSubPlayerWorld : public objmodeltest::MainWorld {};
+
+TEST_F(cSubPlayerWorld, PlayersAreCandidatesOnMembershipAlone) {
+  uPlayer* player = sPlayer::get()->createPlayer(&tuPlayerMgrA::DTI, 0);
+  ASSERT_NE(player, nullptr);
+  player->mLife = 0;
+  player->mExcludeFlag[0] = uPawn::kExcludeTarget0;
+  EXPECT_FALSE(player->isTargetable());
+  EXPECT_TRUE(cSub::isTargetCandidate(player));
+  EXPECT_TRUE(cSub::isGameUnit(player));
+  EXPECT_FALSE(cSub::isEnemyOrObject(player));
+  EXPECT_EQ(cSub::getEnemyInfoWord(player), 0);
+  EXPECT_EQ(cSub::getEnemyInfoWordB(player), 0);
 }
 
 class NamedUnit : public cUnit {
