@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
-#include "game/interface/rLayoutSpr.h"
+#include "game/interface/base/rLayoutSpr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rLayoutSpr layout;
