@@ -394,9 +394,9 @@ void sNoxMain::destroySystems() {
 sNoxMain::~sNoxMain() {
   killNowLoading();
   // Work that still reaches other systems ends while they all exist.
-  if (mpId) mpId->releaseIdMap();
+  if (mpId) mpId->clearIdMapList();
   if (mpTransition) mpTransition->moveExtra();
-  if (mpLayoutSpr) mpLayoutSpr->shutdown();
+  if (mpLayoutSpr) mpLayoutSpr->clear();
   if (mpCubeMapInterp) mpCubeMapInterp->shutdown();
   if (mpLightLinker) mpLightLinker->shutdown();
   stopJobThreads();
@@ -465,7 +465,7 @@ void sNoxMain::move() {
   trace("beginFrame", mpMessage);
   mpMessage->beginFrame();
   trace("beginFrame", mpLayoutSpr);
-  mpLayoutSpr->beginFrame();
+  mpLayoutSpr->resetMatrixFlags();
   trace("beginFrame", mpGpuParticle);
   mpGpuParticle->beginFrame();
   trace("beginFrame", mpRender);

@@ -1,18 +1,25 @@
-// A sprite layout of an interface screen ("lsp", object document with tag 2),
-// such as the action-button art. This form reads and writes the document; the
-// sprite tree it carries belongs to the layout sprite system, whose records
-// are not here yet, so a document's tree is not kept.
+// A sprite layout of an interface screen ("lsp", object document with tag 2):
+// one layout as loaded, which the layout units copy or animate in place.
 #pragma once
 
+#include "game/interface/base/cLayoutSprite.h"
 #include "resource/cResource.h"
 
 class rLayoutSpr : public cResource {
   ZE_DTI_DECLARE(rLayoutSpr)
 public:
   static constexpr u16 kTag = 2;
+  static constexpr const char* kExtension = "lsp";
 
   rLayoutSpr();
-  const char* getExtension() override { return "lsp"; }
+  void registerProperties(ZePropertyList* list) override;
+  const char* getExtension() override { return kExtension; }
+  // A document whose tree does not hold (see cLayoutSprite::adoptLoaded) is
+  // refused with an empty layout.
   bool load(ZeStream* stream) override;
   bool save(ZeStream* stream) override;
+
+  cLayoutSprite* getLayout() { return &mLayoutSpr; }
+
+  cLayoutSprite mLayoutSpr;
 };
