@@ -68,6 +68,8 @@ void sLayoutSpr::LSPInfo::releaseUnit() {
   mpuLayoutSpr.clear();
 }
 
+uLayoutSpr* sLayoutSpr::LSPInfo::getUnit() const { return mpuLayoutSpr.get(); }
+
 cLayoutSprite* sLayoutSpr::LSPInfo::getOwnLayout() const {
   uLayoutSpr* unit = getUnit();
   return unit ? &unit->mLayoutSpr : nullptr;

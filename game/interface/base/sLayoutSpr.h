@@ -46,7 +46,7 @@ public:
     bool isUnitShown() const;
     void setViewportMask(u8 mask);
     u8 getViewportMask() const;
-    uLayoutSpr* getUnit() const { return mpuLayoutSpr.get(); }
+    uLayoutSpr* getUnit() const;
     // The unit's own copy (whatever layout it animates), or null.
     cLayoutSprite* getOwnLayout() const;
 
