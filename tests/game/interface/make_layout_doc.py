@@ -5,7 +5,9 @@ layout's writer and reader share shows up.
 
 The layout must match layoutWriter::sample(): three sprites ("SysRoot",
 "panel" under it, "label" under "panel") with their keys and texture.
-Usage: make_layout_doc.py OUT.lsp
+With "cycle", "SysRoot" names "label" as its parent, so the three sprites
+form a parent cycle (a seed of the layout fuzz target).
+Usage: make_layout_doc.py OUT.lsp [cycle]
 """
 import struct
 import sys
@@ -111,7 +113,8 @@ def one(value):
     return u32(1) + value
 
 
-def main(out_path):
+def document(root_parent):
+    """The document's records and the object index of "label"."""
     next_index = [0]
 
     def take_index():
@@ -156,13 +159,13 @@ def main(out_path):
     # Object indices in the order the records meet the objects.
     root_index = take_index()
     layout_index = take_index()
-    sys_root, sys_root_index = sprite(b"SysRoot", None, (0, 0, 32, 32), (0, 0, 32, 32), 0xFFFFFFFF, False,
+    sys_root, sys_root_index = sprite(b"SysRoot", root_parent, (0, 0, 32, 32), (0, 0, 32, 32), 0xFFFFFFFF, False,
                                       (0, 0, 0), (0, 0, 0), (1, 1, 1), 0, True, {})
     panel, panel_index = sprite(b"panel", sys_root_index, (0, 0, 64, 32), (0, 288, 64, 320), 0xC0FF8040, True,
                                 (100, 50, 0), (0, 0, 10), (2, 1, 1), 3, True,
                                 {"pos": [(0, 3, (100, 50, 0)), (10, 3, (200, 50, 0))],
                                  "colour": [(5, 5, 0x80FFFFFF)], "spr": [(0, 3, (0, 0, 64, 32))]})
-    label, _ = sprite(b"label", panel_index, (0, 0, 32, 32), (64, 0, 96, 32), 0xFFFFFFFF, True, (0, 0, 0),
+    label, label_index = sprite(b"label", panel_index, (0, 0, 32, 32), (64, 0, 96, 32), 0xFFFFFFFF, True, (0, 0, 0),
                       (0, 0, 0), (1, 1, 1), 0, False,
                       {"image": [(3, 2, (64, 0, 96, 32))], "rot": [(2, 1, (0, 0, 45))]})
     layout_body = u32(3) + sys_root + panel + label
@@ -170,12 +173,18 @@ def main(out_path):
     # The resource: its state word (quality 2 in bits 16-18) and quality, the
     # empty markers, and the embedded layout.
     root_body = u32(0) + one(u32(2 << 16)) + one(u32(2)) + u32(0) + one(layout)
-    document = u32(1 | ORDER.index("rLayoutSpr") << 1 | root_index << 16) + u32(4 + len(root_body)) + root_body
+    return u32(1 | ORDER.index("rLayoutSpr") << 1 | root_index << 16) + u32(4 + len(root_body)) + root_body, label_index
+
+
+def main(out_path, cycle):
+    records, label_index = document(None)
+    if cycle:
+        records, _ = document(label_index)
     n, class_table = table()
     header = u32(MAGIC) + u16(VERSION) + u16(TAG) + u32(n, len(class_table))
     with open(out_path, "wb") as f:
-        f.write(header + class_table + document)
+        f.write(header + class_table + records)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], len(sys.argv) > 2 and sys.argv[2] == "cycle")

@@ -25,7 +25,7 @@ std::vector<u8> readFile(const char* path) {
 
 template <class Resource>
 bool loadBytes(Resource& resource, const std::vector<u8>& bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
   return resource.load(&stream);
 }
 
