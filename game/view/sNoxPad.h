@@ -12,13 +12,14 @@ class sNoxPad : public sPad {
 public:
   enum InputKind : u8 { kInputKeyboardMouse = 0, kInputPad = 1 };
 
-  sNoxPad() = default;
-  ~sNoxPad() override = default;
-  // The pad system when it is the game's own, else null.
-  static sNoxPad* get() {
-    sPad* pads = sPad::get();
-    return pads ? pads->castTo<sNoxPad>() : nullptr;
-  }
+  sNoxPad();
+  ~sNoxPad() override;
+  sNoxPad(const sNoxPad&) = delete;
+  sNoxPad& operator=(const sNoxPad&) = delete;
+  // The pad system when it is the game's own, else null. The interface asks
+  // several times per slot each frame: the instance is kept, not looked up
+  // through the engine's pad system.
+  static sNoxPad* get() { return spInstance; }
 
   // Once a frame, from the player manager: whether the mouse cursor shows.
   void updateCursor() { ++mCursorUpdateCount; }
@@ -28,4 +29,7 @@ public:
   u32 mCursorUpdateCount = 0;           // the steps run so far
   u8 mInputKind = kInputKeyboardMouse;  // 1: the game pad is the active input
   bool mMouseUsed = false;              // the mouse is in use for the interface
+
+private:
+  static sNoxPad* spInstance;
 };

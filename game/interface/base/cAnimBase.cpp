@@ -87,9 +87,9 @@ cAnimBase::~cAnimBase() { clearKeys(); }
 void cAnimBase::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mLoop", ZeProperty::kBool, &mLoop);
-  if (ZeProperty* p = list->addArrayAccessor<&cAnimBase::getKeyObject, &cAnimBase::setKeyObject,
-                                             &cAnimBase::getKeyNum, &cAnimBase::resizeKeys>(
-          this, "mpKey", ZeProperty::kClassRef))
+  if (ZeProperty* p =
+          list->addArrayAccessor<&cAnimBase::getKeyObject, &cAnimBase::setKeyObject, &cAnimBase::getKeyNum,
+                                 &cAnimBase::resizeKeys>(this, "mpKey", ZeProperty::kClassRef))
     p->mpClass = getKeyClass();
 }
 
@@ -130,7 +130,9 @@ cAnimBase::KeyBase* cAnimBase::findKeyAt(u32 frame, bool loop) const {
 f32 cAnimBase::wrapFrame(f32 frame) const {
   if (!mLoop || mbHoles) return frame;
   const u32 period = (mKeys.empty() ? 0u : mKeys.back()->mFrame) + 1u;
-  return period == 0 ? frame : std::fmod(frame, f32(period));
+  if (period == 0) return frame;
+  // Inside the first period the remainder is the frame itself.
+  return frame >= 0.0f && frame < f32(period) ? frame : std::fmod(frame, f32(period));
 }
 
 cAnimBase::KeyBase* cAnimBase::prevKey(const KeyBase* key) const {
@@ -199,8 +201,10 @@ void cAnimBase::setKeyAt(KeyBase* key, u32 i) {
   if (key && (!key->isKindOf(getKeyClass()) || holdsKey(key))) return;
   KeyBase* old = mKeys[i];
   mKeys[i] = key;
-  if (key) delete old;
-  else mbHoles = true;
+  if (key)
+    delete old;
+  else
+    mbHoles = true;
 }
 
 void cAnimBase::setKeyObject(ZeObject* key, u32 i) {
@@ -212,8 +216,10 @@ void cAnimBase::setKeyObject(ZeObject* key, u32 i) {
   if (i >= mKeys.size() || typed == mKeys[i]) return;
   KeyBase* old = mKeys[i];
   mKeys[i] = typed;
-  if (typed) delete old;
-  else mbHoles = true;
+  if (typed)
+    delete old;
+  else
+    mbHoles = true;
 }
 
 void cAnimBase::resizeKeys(u32 n) {
@@ -237,7 +243,8 @@ void cAnimBase::fixDuplicateFrames() {
   for (size_t i = 1; i < mKeys.size(); ++i) {
     if (mKeys[i]->mFrame != mKeys[i - 1]->mFrame) continue;
     ++mKeys[i]->mFrame;
-    for (size_t j = i + 1; j < mKeys.size() && mKeys[j]->mFrame < mKeys[j - 1]->mFrame + 1; ++j) ++mKeys[j]->mFrame;
+    for (size_t j = i + 1; j < mKeys.size() && mKeys[j]->mFrame < mKeys[j - 1]->mFrame + 1; ++j)
+      ++mKeys[j]->mFrame;
   }
 }
 
@@ -247,7 +254,9 @@ void cAnimBase::tidyKeys() {
   sortKeys();
 }
 
-void cAnimBase::collectKeys(std::vector<KeyBase*>* out) const { out->insert(out->end(), mKeys.begin(), mKeys.end()); }
+void cAnimBase::collectKeys(std::vector<KeyBase*>* out) const {
+  out->insert(out->end(), mKeys.begin(), mKeys.end());
+}
 
 s32 cAnimBase::updateIndex(f32 frame) const {
   const s32 i = findIndexNoWrap(frameWord(frame));
@@ -255,6 +264,26 @@ s32 cAnimBase::updateIndex(f32 frame) const {
   const KeyBase* k = mKeys[size_t(i)];
   if (k->mMode == kModeStep && frame != f32(k->mFrame)) return -1;
   return i;
+}
+
+cAnimBase::KeyBase* cAnimBase::keyToSet(u32 frame, u32 mode) {
+  tidyIfHoles();
+  const s32 at = findIndexNoWrap(frame);
+  KeyBase* key = at >= 0 && mKeys[size_t(at)]->mFrame == frame ? mKeys[size_t(at)] : createKeyAt(frame);
+  if (key) key->mMode = mode;
+  return key;
+}
+
+bool cAnimBase::startCopyTo(cAnimBase* track) const {
+  if (!track || track == this) return false;
+  track->clearKeys();
+  track->mLoop = mLoop;
+  return true;
+}
+
+s32 cAnimBase::evaluateIndex(s32 updated, f32 frame) const {
+  if (updated < 0 || !mLoop || mKeys.size() < 2 || frameWord(frame) <= mKeys.back()->mFrame) return updated;
+  return findIndexAt(frameWord(frame), true);
 }
 
 bool cAnimBase::blendAt(s32 k, f32 frame, Blend* out) const {
@@ -284,30 +313,27 @@ void cAnimVector3::registerProperties(ZePropertyList* list) {
 cAnimBase::KeyBase* cAnimVector3::createKey() { return new Key; }
 
 void cAnimVector3::update(f32 frame) {
-  if (updateIndex(frame) >= 0) mVal = evaluate(frame);
+  const s32 i = updateIndex(frame);
+  if (i >= 0) mVal = evaluateAt(evaluateIndex(i, frame), frame);
 }
 
 cAnimVector3::Key* cAnimVector3::setKey(const ZeVector3& value, u32 frame, u32 mode) {
-  tidyIfHoles();
-  const s32 at = findIndexNoWrap(frame);
-  Key* key = at >= 0 && mKeys[size_t(at)]->mFrame == frame ? static_cast<Key*>(mKeys[size_t(at)])
-                                                            : static_cast<Key*>(createKeyAt(frame));
-  if (!key) return nullptr;
-  key->mValue = {value.x, value.y, value.z};
-  key->mMode = mode;
+  auto* key = static_cast<Key*>(keyToSet(frame, mode));
+  if (key) key->mValue = {value.x, value.y, value.z};
   return key;
 }
 
 void cAnimVector3::copyTo(cAnimVector3* track) const {
-  if (!track || track == this) return;
-  track->clearKeys();
-  track->mLoop = mLoop;
+  if (!startCopyTo(track)) return;
   for (const KeyBase* key : mKeys)
     if (key) track->setKey(static_cast<const Key*>(key)->mValue, key->mFrame, key->mMode);
 }
 
 ZeVector3 cAnimVector3::evaluate(f32 frame) const {
-  const s32 i = findIndexAt(frameWord(frame), mLoop);
+  return evaluateAt(findIndexAt(frameWord(frame), mLoop), frame);
+}
+
+ZeVector3 cAnimVector3::evaluateAt(s32 i, f32 frame) const {
   if (i < 0) return mVal;
   const Key& k = *static_cast<const Key*>(mKeys[size_t(i)]);
   const ZeVector3& kv = k.mValue;
@@ -331,7 +357,8 @@ ZeVector3 cAnimVector3::evaluate(f32 frame) const {
       const AnimCubic h(b.mT);
       return {h.at(pv.x, kv.x, nv.x, mv.x), h.at(pv.y, kv.y, nv.y, mv.y), h.at(pv.z, kv.z, nv.z, mv.z)};
     }
-    default: return kv;
+    default:
+      return kv;
   }
 }
 
@@ -345,30 +372,25 @@ void cAnimColor::registerProperties(ZePropertyList* list) {
 cAnimBase::KeyBase* cAnimColor::createKey() { return new Key; }
 
 void cAnimColor::update(f32 frame) {
-  if (updateIndex(frame) >= 0) mVal = evaluate(frame);
+  const s32 i = updateIndex(frame);
+  if (i >= 0) mVal = evaluateAt(evaluateIndex(i, frame), frame);
 }
 
 cAnimColor::Key* cAnimColor::setKey(u32 value, u32 frame, u32 mode) {
-  tidyIfHoles();
-  const s32 at = findIndexNoWrap(frame);
-  Key* key = at >= 0 && mKeys[size_t(at)]->mFrame == frame ? static_cast<Key*>(mKeys[size_t(at)])
-                                                            : static_cast<Key*>(createKeyAt(frame));
-  if (!key) return nullptr;
-  key->mValue = value;
-  key->mMode = mode;
+  auto* key = static_cast<Key*>(keyToSet(frame, mode));
+  if (key) key->mValue = value;
   return key;
 }
 
 void cAnimColor::copyTo(cAnimColor* track) const {
-  if (!track || track == this) return;
-  track->clearKeys();
-  track->mLoop = mLoop;
+  if (!startCopyTo(track)) return;
   for (const KeyBase* key : mKeys)
     if (key) track->setKey(static_cast<const Key*>(key)->mValue, key->mFrame, key->mMode);
 }
 
-u32 cAnimColor::evaluate(f32 frame) const {
-  const s32 i = findIndexAt(frameWord(frame), mLoop);
+u32 cAnimColor::evaluate(f32 frame) const { return evaluateAt(findIndexAt(frameWord(frame), mLoop), frame); }
+
+u32 cAnimColor::evaluateAt(s32 i, f32 frame) const {
   if (i < 0) return mVal;
   const Key& k = *static_cast<const Key*>(mKeys[size_t(i)]);
   Blend b;
@@ -390,7 +412,8 @@ u32 cAnimColor::evaluate(f32 frame) const {
         return h.at(animChannel(p, s), animChannel(k.mValue, s), animChannel(n, s), animChannel(m, s));
       });
     }
-    default: return k.mValue;
+    default:
+      return k.mValue;
   }
 }
 
@@ -404,30 +427,27 @@ void cAnimRect::registerProperties(ZePropertyList* list) {
 cAnimBase::KeyBase* cAnimRect::createKey() { return new Key; }
 
 void cAnimRect::update(f32 frame) {
-  if (updateIndex(frame) >= 0) mVal = evaluate(frame);
+  const s32 i = updateIndex(frame);
+  if (i >= 0) mVal = evaluateAt(evaluateIndex(i, frame), frame);
 }
 
 cAnimRect::Key* cAnimRect::setKey(const ZeRect& value, u32 frame, u32 mode) {
-  tidyIfHoles();
-  const s32 at = findIndexNoWrap(frame);
-  Key* key = at >= 0 && mKeys[size_t(at)]->mFrame == frame ? static_cast<Key*>(mKeys[size_t(at)])
-                                                            : static_cast<Key*>(createKeyAt(frame));
-  if (!key) return nullptr;
-  key->mValue = value;
-  key->mMode = mode;
+  auto* key = static_cast<Key*>(keyToSet(frame, mode));
+  if (key) key->mValue = value;
   return key;
 }
 
 void cAnimRect::copyTo(cAnimRect* track) const {
-  if (!track || track == this) return;
-  track->clearKeys();
-  track->mLoop = mLoop;
+  if (!startCopyTo(track)) return;
   for (const KeyBase* key : mKeys)
     if (key) track->setKey(static_cast<const Key*>(key)->mValue, key->mFrame, key->mMode);
 }
 
 ZeRect cAnimRect::evaluate(f32 frame) const {
-  const s32 i = findIndexAt(frameWord(frame), mLoop);
+  return evaluateAt(findIndexAt(frameWord(frame), mLoop), frame);
+}
+
+ZeRect cAnimRect::evaluateAt(s32 i, f32 frame) const {
   if (i < 0) return mVal;
   const Key& k = *static_cast<const Key*>(mKeys[size_t(i)]);
   Blend b;

@@ -86,12 +86,21 @@ protected:
   s32 nextIndex(s32 i) const;
   // The key index update() applies at the frame, or -1 to keep the value.
   s32 updateIndex(f32 frame) const;
+  // The key evaluate() starts from, given the index update() found: the same
+  // key unless a looping track's frame lies past its last key.
+  s32 evaluateIndex(s32 updated, f32 frame) const;
   bool holdsKey(const KeyBase* key) const;
   // A resize leaves empty entries until they are filled: the searches answer
   // no key and the key operations tidy the list first.
   void tidyIfHoles() {
     if (mbHoles) tidyKeys();
   }
+  // The key at exactly that frame, made when missing, with the mode stored;
+  // null when it cannot be made. The kinds' setKey store the value.
+  KeyBase* keyToSet(u32 frame, u32 mode);
+  // Clears the track's keys and copies the loop flag; false for no track or
+  // this one. The kinds' copyTo then set every key on it.
+  bool startCopyTo(cAnimBase* track) const;
   // What a linear or cubic key blends with at a frame: the next key n, the
   // key before p (k itself for the first) and the one after n (n itself for
   // none), and the position t. False when there is no next key or the two
@@ -130,6 +139,8 @@ public:
   void copyTo(cAnimVector3* track) const;
   ZeVector3 evaluate(f32 frame) const;
   ZeVector3 evaluate(u32 frame) const { return evaluate(f32(frame)); }
+  // The evaluation from key i (none below 0: the current value).
+  ZeVector3 evaluateAt(s32 i, f32 frame) const;
   Key* getKeyOf(u32 i) const { return static_cast<Key*>(getKey(i)); }
 
   ZeVector3 mVal{0, 0, 0};
@@ -156,6 +167,8 @@ public:
   void copyTo(cAnimColor* track) const;
   u32 evaluate(f32 frame) const;
   u32 evaluate(u32 frame) const { return evaluate(f32(frame)); }
+  // The evaluation from key i (none below 0: the current value).
+  u32 evaluateAt(s32 i, f32 frame) const;
   Key* getKeyOf(u32 i) const { return static_cast<Key*>(getKey(i)); }
 
   u32 mVal = 0xFFFFFFFFu;
@@ -181,6 +194,8 @@ public:
   void copyTo(cAnimRect* track) const;
   ZeRect evaluate(f32 frame) const;
   ZeRect evaluate(u32 frame) const { return evaluate(f32(frame)); }
+  // The evaluation from key i (none below 0: the current value).
+  ZeRect evaluateAt(s32 i, f32 frame) const;
   Key* getKeyOf(u32 i) const { return static_cast<Key*>(getKey(i)); }
 
   ZeRect mVal;

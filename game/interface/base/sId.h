@@ -219,7 +219,7 @@ private:
   void freeRuntimeMaps();
   bool isWheelLocked() const;
   bool readCursor();
-  void updateSlot(Slot& s, f32 seconds);
+  void updateSlot(Slot& s, f32 seconds, bool padActive);
   static void updateDoubleClick(Slot& s, f32 seconds);
   static void updateRepeat(Slot& s, f32 seconds);
   static void updateLongHold(Slot& s, f32 seconds);

@@ -15,20 +15,24 @@
 void sId::move() {
   if (mUpdateState == kStateIdle && mpList) mUpdateState = kStateUpdating;
   if (mUpdateState != kStateUpdating) return;
-  if (mpList) updateHits();
-  else mUpdateState = kStateIdle;
+  if (mpList)
+    updateHits();
+  else
+    mUpdateState = kStateIdle;
 }
 
 s32 sId::entryAt(const Slot& s, s32 x, s32 y) const {
   const Map* map = getRuntimeMap(s.mMap);
   if (!map) return -1;
-  for (u32 i = 0; i < map->getEntryCount(); ++i) {
-    const Id* id = map->getEntry(s32(i));
+  // Edges half-open, the slot's offset added to every rectangle: the point
+  // moves by the offset instead.
+  const s32 px = x - s.mOffsetX, py = y - s.mOffsetY;
+  const std::vector<Id*>& ids = map->mIds;
+  for (size_t i = 0, n = ids.size(); i < n; ++i) {
+    const Id* id = ids[i];
     if (!id || id->mMType != 0) continue;
     const ZeRect& r = id->mRect;
-    // Edges half-open, the slot's offset added to every rectangle.
-    if (r.left + s.mOffsetX <= x && x < r.right + s.mOffsetX && r.top + s.mOffsetY <= y && y < r.bottom + s.mOffsetY)
-      return s32(i);
+    if (r.left <= px && px < r.right && r.top <= py && py < r.bottom) return s32(i);
   }
   return -1;
 }
@@ -74,16 +78,17 @@ void sId::updateHits() {
   mCancelMask = swap ? 1 : 2;
   const sFps* fps = sFps::get();
   const f32 seconds = fps ? fps->mDeltaSec : 0.0f;
-  for (Slot& s : mSlot) updateSlot(s, seconds);
+  const sNoxPad* pad = sNoxPad::get();
+  const bool padActive = pad && pad->getInputKind() == sNoxPad::kInputPad;
+  for (Slot& s : mSlot) updateSlot(s, seconds, padActive);
   updateCursor();
   std::fill(&mRegistered[0][0], &mRegistered[0][0] + sizeof mRegistered, u8(0));
 }
 
-void sId::updateSlot(Slot& s, f32 seconds) {
+void sId::updateSlot(Slot& s, f32 seconds, bool padActive) {
   // Results of a map set this frame count only from the next update on.
   s.mMapSeen = s.mMap;
-  const sNoxPad* pad = sNoxPad::get();
-  if (s.mDisabled || (pad && pad->getInputKind() == sNoxPad::kInputPad) || !getRuntimeMap(s.mMap)) return;
+  if (s.mDisabled || padActive || !getRuntimeMap(s.mMap)) return;
   const sMouse* mouse = sMouse::get();
   const s32 i = entryAt(s, mCursorX, mCursorY);
   if (i >= 0) {
