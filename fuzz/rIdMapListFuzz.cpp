@@ -7,14 +7,15 @@
 
 namespace {
 
+// Maps and entries are known by their numbers: a document may leave places
+// empty, and they stay empty. Answers the entries held.
 u64 countEntries(const sId::rIdMapList& list) {
   u64 entries = 0;
   for (u32 n = 0; n < list.getMapCount(); ++n) {
     const sId::Map* map = list.getMap(s32(n));
-    if (!map) __builtin_trap();
-    for (u32 i = 0; i < map->getEntryCount(); ++i)
-      if (!map->getEntry(s32(i))) __builtin_trap();
-    entries += map->getEntryCount();
+    if (!map) continue;
+    for (u32 i = 0; i < map->getEntryCount(); ++i) entries += map->getEntry(s32(i)) != nullptr;
+    if (map->getEntry(s32(map->getEntryCount())) != nullptr) __builtin_trap();
   }
   if (list.getMap(s32(list.getMapCount())) != nullptr) __builtin_trap();
   return entries;

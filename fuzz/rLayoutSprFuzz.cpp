@@ -15,8 +15,10 @@ void walkTree(cLayoutSprite& layout) {
   layout.setMatrixDone(0);
   if (layout.calcWorldMatrices() > layout.getSpriteNum()) __builtin_trap();
   for (u32 n = 0; n < layout.getSpriteNum(); ++n) {
+    // A document may leave places empty (a resize makes them): they stay.
     const cSprite* sprite = layout.getSprite(s32(n));
-    if (!sprite || layout.findSpriteIndex(sprite->mName) < 0) __builtin_trap();
+    if (!sprite) continue;
+    if (layout.findSpriteIndex(sprite->mName) < 0) __builtin_trap();
     (void)layout.getParentIndex(sprite);
     (void)layout.getChildNum(sprite);
   }

@@ -104,7 +104,8 @@ public:
   private:
     ZeObject* getMapObject(u32 i) { return getMap(s32(i)); }
     void setMapObject(ZeObject* object, u32 i);
-    // Empty entries a resize left are dropped; false when an object is held twice.
+    // False when a map or an entry is held twice. Empty places stay: maps
+    // and entries are known by their numbers.
     bool tidyLoaded();
   };
 
@@ -228,6 +229,6 @@ private:
   static sId* spInstance;
   Slot mSlot[kSlotNum];
   u8 mRegistered[kSlotNum][kEntryMax] = {};
-  std::vector<Map*> mMaps;  // the runtime copies, owned
+  std::vector<Map*> mMaps;       // the runtime copies, owned
   rIdMapList* mpList = nullptr;  // held: one reference
 };
