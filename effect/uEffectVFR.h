@@ -5,8 +5,10 @@
 
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
+#include "render/prim/sPrim.h"
 
 class cResource;
+struct QuadParam;
 
 class uEffectVFR : public cUnit {
   ZE_DTI_DECLARE(uEffectVFR)
@@ -25,6 +27,14 @@ public:
   // On: the effect updates every frame even where no view sees it.
   void setForceUpdate(bool on) { mbForceUpdate = on; }
   bool isForceUpdate() const { return mbForceUpdate; }
+
+  // Records one world-space quad (corners 0 and 1 along its first edge, 2
+  // and 3 along the opposite one) as a four-vertex strip with the batch's
+  // texture set; every vertex carries corner 0's colour, value, directions
+  // and spare byte. A depth key of 0x8000 asks for corner 0's depth
+  // (uEffectVFRVerts.cpp).
+  static void writeVertsType2(sPrim::Context* batch, const QuadParam& c0, const QuadParam& c1, const QuadParam& c2,
+                              const QuadParam& c3, u8 pattern, u32 word0, u32 word1, u16 vertexWord, s32 depthKey);
 
 private:
   cResource* mpEffectList = nullptr;

@@ -86,6 +86,9 @@ public:
   ~sResource() override;
 
   static sResource* get() { return spInstance; }
+  // The "resource" custom property type, registered once per process; the
+  // manager does it when made, writers of documents without one call it.
+  static void registerResourcePropertyType();
 
   void registerProperties(ZePropertyList* list) override;
 
@@ -190,7 +193,6 @@ private:
     u32 mIndex;
   };
 
-  void registerResourcePropertyType();
   void buildTypeTable();
   bool removeFromQueue(cResource* resource);
   void appendTypes(ZeDTI* parent);

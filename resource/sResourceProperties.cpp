@@ -33,8 +33,12 @@ public:
     const char* className = nullptr;
     const char* path = "";
     for (u32 i = 0; i < count; ++i) {
-      if (std::strcmp(pairs[i].mName.getText(), kResourceClassField) == 0) className = pairs[i].mText.getText();
-      if (std::strcmp(pairs[i].mName.getText(), kResourcePathField) == 0) path = pairs[i].mText.getText();
+      // Binary documents carry the texts alone, in the order they were
+      // written: class first, then path.
+      const char* name = pairs[i].mName.getText();
+      const bool named = name[0] != 0;
+      if (named ? std::strcmp(name, kResourceClassField) == 0 : i == 0) className = pairs[i].mText.getText();
+      if (named ? std::strcmp(name, kResourcePathField) == 0 : i == 1) path = pairs[i].mText.getText();
     }
     ZeDTI* dti = className ? ZeDTI::findByName(className, &cResource::DTI) : nullptr;
     sResource* manager = sResource::get();

@@ -40,7 +40,8 @@ public:
   // Copy only when every component lies strictly within +-1e8 (NaN never does).
   const ZeVector3& setPosChecked(const ZeVector3& v);
   const ZeQuaternion& setQuatChecked(const ZeQuaternion& q);
-  void copyPos(ZeVector3* out) const { *out = mPos; }
+  // The world position: the translation row of the world matrix.
+  void copyPos(ZeVector3* out) const { *out = ZeVector3(mWorldMat.m[3].x, mWorldMat.m[3].y, mWorldMat.m[3].z); }
 
   cUnitRef<uCoord> mpParent;
   s32 mParentNo = -1;  // below 0: the parent's own world matrix

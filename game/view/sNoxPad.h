@@ -1,7 +1,8 @@
 // The game's pad system: the engine's pads with the game's input rules on
-// top. This form holds the system's place in the game's start-up and frame
-// and the player manager's per-frame cursor step; the input kinds, the key
-// tests and the cursor's rules are not here yet.
+// top. This form holds the system's place in the game's start-up and frame,
+// the player manager's per-frame cursor step, and the input kind and the
+// mouse-in-use state that the interface's id maps read; the per-frame choice
+// of input, the key tests and the cursor's rules are not here yet.
 #pragma once
 
 #include "input/sPad.h"
@@ -9,16 +10,26 @@
 class sNoxPad : public sPad {
   ZE_DTI_DECLARE(sNoxPad)
 public:
-  sNoxPad() = default;
-  ~sNoxPad() override = default;
-  // The pad system when it is the game's own, else null.
-  static sNoxPad* get() {
-    sPad* pads = sPad::get();
-    return pads ? pads->castTo<sNoxPad>() : nullptr;
-  }
+  enum InputKind : u8 { kInputKeyboardMouse = 0, kInputPad = 1 };
+
+  sNoxPad();
+  ~sNoxPad() override;
+  sNoxPad(const sNoxPad&) = delete;
+  sNoxPad& operator=(const sNoxPad&) = delete;
+  // The pad system when it is the game's own, else null. The interface asks
+  // several times per slot each frame: the instance is kept, not looked up
+  // through the engine's pad system.
+  static sNoxPad* get() { return spInstance; }
 
   // Once a frame, from the player manager: whether the mouse cursor shows.
   void updateCursor() { ++mCursorUpdateCount; }
+  u8 getInputKind() const { return mInputKind; }
+  bool isMouseUsed() const { return mMouseUsed; }
 
-  u32 mCursorUpdateCount = 0;  // the steps run so far
+  u32 mCursorUpdateCount = 0;           // the steps run so far
+  u8 mInputKind = kInputKeyboardMouse;  // 1: the game pad is the active input
+  bool mMouseUsed = false;              // the mouse is in use for the interface
+
+private:
+  static sNoxPad* spInstance;
 };

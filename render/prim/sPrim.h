@@ -104,6 +104,28 @@ public:
     u8 mTex2[4];
   };
 
+  // The prepared vertex of a quad as the effect and interface writers hand
+  // it over: position, colour word (0xAARRGGBB), normalised texture
+  // coordinates, size, value and spare bytes, and two directions.
+  struct QuadVertex {
+    f32 mPos[3];
+    u32 mColour;
+    f32 mU, mV;
+    f32 mSize;
+    u16 mValue;
+    u8 mExtra;
+    u8 mSpare;
+    f32 mDirA[4];
+    f32 mDirB[4];
+
+    // A texture coordinate in 4.12 fixed point: the low 16 bits of the
+    // truncated value, as the processor converts it (0 out of range).
+    static s16 toFixed12(f32 v) {
+      const f32 scaled = v * 4096.0f;
+      return scaled >= -2147483648.0f && scaled < 2147483648.0f ? s16(s32(scaled)) : s16(0);
+    }
+  };
+
   // Header of a primitive record; the vertices follow it directly.
   struct alignas(16) Record {
     u32 mWord0;
@@ -298,6 +320,10 @@ public:
                   s16 tag);
   void drawDecalTriangle(const DecalVertex& a, const DecalVertex& b, const DecalVertex& c, u8 tag2, s16 tag,
                          s32 priority, Param param);
+  // One screen quad of four prepared vertices (top-left, top-right,
+  // bottom-left, bottom-right) textured with the current texture set
+  // (sPrimQuad.cpp).
+  void drawQuad(const QuadVertex* vertices, u32 stateWord, u32 flags, s32 priority);
 
   // ---- Direct model draws (sPrimModel.cpp).
   void bindEffectMaterial(rModel* model, u32 lightMask, const ZeVector4& position, s32 keyOffset);

@@ -109,5 +109,14 @@ TEST_F(ResourceProperties, ResourceTypeWritesClassAndPathAndReadsByLoading) {
   pairs[0].mText = "rNoSuchClass";
   type->read(property, pairs, 2);
   EXPECT_EQ(holder.mpBlob, nullptr);
+  // A binary document gives the texts without their names, in written order.
+  ZePropertyText unnamed[2];
+  unnamed[0].mText = "rTestBlob";
+  unnamed[1].mText = "held\\one";
+  type->read(property, unnamed, 2);
+  ASSERT_NE(holder.mpBlob, nullptr);
+  EXPECT_STREQ(holder.mpBlob->mPath, "held\\one");
+  type->read(property, pairs, 2);  // the unknown class again: released
+  EXPECT_EQ(holder.mpBlob, nullptr);
   EXPECT_EQ(mpManager->getCacheCount(), 0u);
 }

@@ -304,7 +304,9 @@ TechniqueSpec occlusion() {
 // The batcher's vertex: position, colour bytes R G B A, texel coordinates
 // (signed 16-bit, normalised), two byte quads. Screen-rectangle writers set
 // TEXCOORD1.y to 1: their positions are pixels of the viewport mapped by
-// InvViewportSize; other positions are in the world. Matrices arrive
+// InvViewportSize; other positions are in the world. The screen-quad writer
+// sets TEXCOORD1.x to 1 as well: its coordinates are normalised ones in 4.12
+// fixed point rather than texel positions. Matrices arrive
 // transposed (row-vector matrices stored column by column): read row-major,
 // the matrix goes on the left.
 StageSpec primVertex() {
@@ -320,7 +322,8 @@ StageSpec primVertex() {
                        "out vec2 vTexCoord;\n"
                        "void main() {\n"
                        "  vColour = aColour;\n"
-                       "  vTexCoord = aTexCoord.xy * 32767.0 * InvTextureSize.xy;\n"
+                       "  vTexCoord = aBytes1.x == 1u && aBytes1.y == 1u ? aTexCoord.xy * (32767.0 / 4096.0)\n"
+                       "                                                : aTexCoord.xy * 32767.0 * InvTextureSize.xy;\n"
                        "  if (aBytes1.y != 0u) {\n"
                        "    vec2 at = 2.0 * aPosition.xy * InvViewportSize.xy + vec2(-1.0, 1.0) + InvViewportSize.zw;\n"
                        "    gl_Position = vec4(at, aPosition.z, 1.0);\n"

@@ -12,7 +12,7 @@
 #include "game/flow/script/rLayout.h"
 #include "game/flow/script/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
-#include "game/interface/rLayoutSpr.h"
+#include "game/interface/base/rLayoutSpr.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "resource/sResource.h"

@@ -8,7 +8,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxBenchmark.h"
-#include "game/interface/rLayoutSpr.h"
+#include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "resource/rScheduler.h"

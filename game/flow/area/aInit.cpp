@@ -10,6 +10,7 @@
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxVibration.h"
 #include "game/flow/system/sTransition.h"
+#include "game/interface/base/sId.h"
 #include "game/net/sNoxStorage.h"
 #include "input/rVibration.h"
 #include "render/shader/sShader.h"
@@ -141,6 +142,10 @@ void aInit::takeBootResources() {
     vibration->setResource(resource ? resource->castTo<rVibration>() : nullptr);
   }
   take(kInitIdMapRow);
+  if (sId* id = sId::get()) {
+    cResource* list = spBoot[kBootIdMap];
+    id->setIdMapList(list ? list->castTo<sId::rIdMapList>() : nullptr);
+  }
 }
 
 void aInit::releaseBootResources() {

@@ -105,6 +105,10 @@ public:
   void addEnemyKill(u32 slot);
   void addPlayTime(f32 seconds);
   f32 getMouseScale() const;
+  // The live user's swap-buttons option: the mouse's second button decides
+  // and the first cancels. Kept here until the user's record places it.
+  bool isMouseButtonSwap() const { return mMouseButtonSwap != 0; }
+  s32 mMouseButtonSwap = 0;
 
   // ---- Alert requests
   s32 requestAlert(s32 type, u8 value);

@@ -94,8 +94,10 @@ public:
   // argument only because the layout declares it after this class; a null
   // record or an index past the capacity changes nothing.
   template <class Info>
-  requires std::same_as<Info, typename Layout::LayoutInfo>
   void setLayoutInfo(Info* info, u32 i) {
+    // Checked here, not in a constraint: a constraint is read while the
+    // layout is still incomplete, at the point this base is instantiated.
+    static_assert(std::same_as<Info, typename Layout::LayoutInfo>);
     Info* to = store().at(i);
     if (info && to && info != to) Layout::copyLayoutInfo(to, *info);
   }

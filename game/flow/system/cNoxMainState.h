@@ -155,6 +155,8 @@ public:
   static constexpr u32 kRandomSeed = 5619760;
   u32 mSystemFlag = 0;
   u32 mStatusFlag = 0;
+  // While set, the interface's id system answers no wheel target or delta.
+  u8 mIdWheelLock = 0;
   u32 mStopFlag[kStopLevelNum] = {};
   u32 mRmfFlag[4] = {};
   u32 mPnfFlag[4] = {};

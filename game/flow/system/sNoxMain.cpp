@@ -43,8 +43,8 @@
 #include "game/flow/system/sNoxVibration.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
-#include "game/interface/sId.h"
-#include "game/interface/sLayoutSpr.h"
+#include "game/interface/base/sId.h"
+#include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
@@ -394,9 +394,9 @@ void sNoxMain::destroySystems() {
 sNoxMain::~sNoxMain() {
   killNowLoading();
   // Work that still reaches other systems ends while they all exist.
-  if (mpId) mpId->releaseIdMap();
+  if (mpId) mpId->clearIdMapList();
   if (mpTransition) mpTransition->moveExtra();
-  if (mpLayoutSpr) mpLayoutSpr->shutdown();
+  if (mpLayoutSpr) mpLayoutSpr->clear();
   if (mpCubeMapInterp) mpCubeMapInterp->shutdown();
   if (mpLightLinker) mpLightLinker->shutdown();
   stopJobThreads();
@@ -465,7 +465,7 @@ void sNoxMain::move() {
   trace("beginFrame", mpMessage);
   mpMessage->beginFrame();
   trace("beginFrame", mpLayoutSpr);
-  mpLayoutSpr->beginFrame();
+  mpLayoutSpr->resetMatrixFlags();
   trace("beginFrame", mpGpuParticle);
   mpGpuParticle->beginFrame();
   trace("beginFrame", mpRender);

@@ -128,9 +128,6 @@ TEST(CoordSetters, CheckedSettersRefuseHugeAndNaNComponents) {
   EXPECT_EQ(u.mQuat.w, 1.0f);
   u.setQuatChecked({0, 1, 0, 0});
   EXPECT_EQ(u.mQuat.y, 1.0f);
-  ZeVector3 out;
-  u.copyPos(&out);
-  EXPECT_EQ(out, u.mPos);
 }
 
 class CoordWorld : public ::testing::Test {
@@ -176,6 +173,12 @@ TEST_F(CoordWorld, ParentFlagsDecideWhatTheParentPassesOn) {
   mChild.mParentFlags = uCoord::kParentAll;
   mChild.updateWorldMatrix();
   expectMatrixNear(mChild.mWorldMat, full, 1e-5f);
+  // The world position, not the local one.
+  ZeVector3 world;
+  mChild.copyPos(&world);
+  EXPECT_NEAR(world.x, 10.0f, 1e-5f);
+  EXPECT_NEAR(world.y, 2.0f, 1e-5f);
+  EXPECT_EQ(mChild.mPos, ZeVector3(1, 0, 0));
 
   mChild.mParentFlags = uCoord::kParentPos;
   mChild.updateWorldMatrix();

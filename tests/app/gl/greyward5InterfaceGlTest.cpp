@@ -1,0 +1,154 @@
+// The program's main system on the GL backend, booted in the demo tree: the
+// boot hands the id-map list "id\jpn\menu" to the id system, and the message
+// icons "etc\message\mes_tex" bound to layout slot 1 reach the presented
+// frame, a shown icon in its tint and a hidden one not at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/app/ZeRegistry.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sTransition.h"
+#include "game/interface/base/rLayoutSpr.h"
+#include "game/interface/base/sId.h"
+#include "game/interface/base/sLayoutSpr.h"
+#include "platform/gpu/GlDevice.h"
+#include "render/device/sRender.h"
+#include "resource/sResource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kIconPath = "etc\\message\\mes_tex";
+constexpr u32 kIconSlot = 1;
+constexpr s32 kShownIcon = 4, kHiddenIcon = 5;  // pad-button discs, white in their middle
+constexpr ZeVector3 kShownAt{200, 100, 0}, kHiddenAt{1000, 100, 0};
+constexpr u32 kShownTint = 0xFFFF2020, kHiddenTint = 0xFF20FF20;
+constexpr f32 kLayoutWidth = 1280.0f, kLayoutHeight = 720.0f;
+
+bool glDeviceComesUp() {
+  gpu::Factory* factory = nullptr;
+  if (gpu::failed(gpu::createFactory(&factory)) || !factory) return false;
+  gpu::Device* device = nullptr;
+  const bool up = !gpu::failed(factory->createDevice(nullptr, 0, &device)) && device;
+  if (device) device->release();
+  factory->release();
+  return up;
+}
+
+bool onCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+class Greyward5Gl : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gw_interface_gl_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    mFolder = pattern;
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
+    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
+    gpu::GlConfig config;
+    config.mCapturePresent = true;
+    gpu::setGlConfig(config);
+    mCwd = fs::current_path();
+    fs::current_path(GW_DEMO_TREE);
+  }
+  void TearDown() override {
+    delete mpMain;
+    fs::current_path(mCwd);
+    gpu::resetGlConfig();
+    std::error_code ec;
+    fs::remove_all(mFolder, ec);
+  }
+  // Frames until the boot has handed the id-map list over (60 s at most).
+  bool bootUntilIdMaps() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+      mpMain->move();
+      if (sId::get()->getIdMapList()) return true;
+    }
+    return false;
+  }
+  // The pixel of a layout point: the layout fills the screen's width and is
+  // centred vertically (virtual-screen mode 3).
+  static void pixelOf(f32 x, f32 y, u32 w, u32 h, u32* px, u32* py) {
+    const f32 scale = f32(w) / kLayoutWidth;
+    *px = u32(x * scale);
+    *py = u32((f32(h) - kLayoutHeight * scale) * 0.5f + y * scale);
+  }
+
+  fs::path mFolder, mCwd;
+  sNoxMain* mpMain = nullptr;
+};
+
+TEST_F(Greyward5Gl, BootFindsTheMapsAndShownIconsDrawInTheirTint) {
+  if (!glDeviceComesUp()) {
+    if (onCi()) ADD_FAILURE() << "no GL device";
+    GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  }
+  mpMain = new sNoxMain;
+  sRender* render = sRender::get();
+  gpu::GlControl* gl = render ? gpu::glControl(render->getDevice()) : nullptr;
+  ASSERT_NE(gl, nullptr);
+  // The device's own window is hidden: a present answers occluded, and the
+  // start-up display change would wait for ever.
+  render->mChangeFlags = 0;
+  ASSERT_TRUE(bootUntilIdMaps());
+
+  // The demo tree's maps, as its writer made them.
+  sId* ids = sId::get();
+  ASSERT_EQ(ids->getMapCount(), 228u);
+  EXPECT_EQ(ids->getRuntimeMap(96)->getEntryCount(), 4u);
+  EXPECT_STREQ(ids->getRuntimeMap(227)->mName.getText(), "title_sub");
+  EXPECT_EQ(ids->getRuntimeMap(0)->getEntry(0)->mRect, (ZeRect{0, 0, 1280, 720}));
+
+  // Nothing else on screen: no area, no fade, no loading display.
+  sNoxArea::get()->requestArea(nullptr);
+  sTransition::get()->clearAll();
+  mpMain->setNowLoading(false, 0.0f);
+  cResource* held = sResource::get()->getResource(&rLayoutSpr::DTI, kIconPath, sResource::kFindOnly);
+  ASSERT_NE(held, nullptr);
+  auto* icons = held->castTo<rLayoutSpr>();
+  ASSERT_EQ(icons->mLayoutSpr.getSpriteNum(), 144u);
+  sLayoutSpr* slots = sLayoutSpr::get();
+  ASSERT_TRUE(slots->bindSlot(icons, kIconSlot, nullptr));
+  held->release();
+  for (s32 i = 0; i < 144; ++i) slots->setSpriteDisp(false, kIconSlot, i);
+  cSprite* shown = slots->setSpriteDisp(true, kIconSlot, kShownIcon);
+  cSprite* hidden = slots->getSlotSprite(kIconSlot, kHiddenIcon);
+  ASSERT_TRUE(shown && hidden && shown->getTexture());
+  shown->mPos = kShownAt;
+  shown->mColor = kShownTint;
+  hidden->mPos = kHiddenAt;
+  hidden->mColor = kHiddenTint;
+  for (u32 i = 0; i < 6; ++i) mpMain->move();
+  render->finishTranslation();
+
+  std::vector<u8> image;
+  u32 w = 0, h = 0;
+  ASSERT_TRUE(gl->readPresented(&image, &w, &h));
+  ASSERT_EQ(image.size(), size_t(w) * h * 4);
+  auto pixel = [&](const ZeVector3& at) {
+    u32 x, y;
+    pixelOf(at.x + 16, at.y + 16, w, h, &x, &y);  // the icon's middle
+    const u8* p = &image[(size_t(y) * w + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const std::vector<int> tinted = pixel(kShownAt), plain = pixel(kHiddenAt);
+  EXPECT_GT(tinted[0], 200) << tinted[0] << "," << tinted[1] << "," << tinted[2];
+  EXPECT_LT(tinted[1], 80) << tinted[0] << "," << tinted[1] << "," << tinted[2];
+  EXPECT_LT(tinted[2], 80) << tinted[0] << "," << tinted[1] << "," << tinted[2];
+  EXPECT_LT(plain[1], 128) << plain[0] << "," << plain[1] << "," << plain[2];
+  slots->releaseSlot(kIconSlot);
+}
+
+}  // namespace

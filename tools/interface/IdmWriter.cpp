@@ -1,0 +1,100 @@
+// The id-map list of the title flow and the start-up menus.
+#include "tools/interface/IdmWriter.h"
+
+#include <algorithm>
+
+#include "core/io/ZeMemoryStream.h"
+#include "game/interface/base/sId.h"
+
+namespace idmWriter {
+
+namespace {
+
+// A rectangle of the given size around a layout point.
+ZeRect around(s32 x, s32 y, s32 w, s32 h) { return {x - w / 2, y - h / 2, x + w / 2, y + h / 2}; }
+
+// Menu rows of text centred at x 640, 50 apart.
+std::vector<ZeRect> rows(s32 firstY, u32 n, s32 step = 50) {
+  std::vector<ZeRect> out;
+  for (u32 i = 0; i < n; ++i) out.push_back(around(640, firstY + step * s32(i), 400, 40));
+  return out;
+}
+
+// The back button at the bottom right of a page.
+constexpr ZeRect kBack{1040, 620, 1200, 660};
+
+std::vector<ZeRect> withBack(std::vector<ZeRect> entries) {
+  entries.push_back(kBack);
+  return entries;
+}
+
+// Left and right arrows of the value rows (entries 2 x row and 2 x row + 1).
+std::vector<ZeRect> arrows(s32 firstY, u32 rowNum) {
+  std::vector<ZeRect> out;
+  for (u32 r = 0; r < rowNum; ++r) {
+    const s32 y = firstY + 50 * s32(r);
+    out.push_back(around(760, y, 40, 40));
+    out.push_back(around(1040, y, 40, 40));
+  }
+  return out;
+}
+
+// Five pictures side by side, the middle one large.
+std::vector<ZeRect> pictures() {
+  return {around(240, 360, 160, 120), around(420, 360, 160, 120), around(640, 360, 240, 180),
+          around(860, 360, 160, 120), around(1040, 360, 160, 120)};
+}
+
+}  // namespace
+
+std::vector<u8> build(const std::vector<MapRow>& rowsIn) {
+  sId::rIdMapList list;
+  u32 count = 0;
+  for (const MapRow& row : rowsIn) count = std::max(count, row.mNumber + 1);
+  for (u32 i = 0; i < count; ++i) list.addMap(new sId::Map);
+  for (const MapRow& row : rowsIn) {
+    sId::Map* map = list.getMap(s32(row.mNumber));
+    map->mName = row.mName;
+    for (const ZeRect& r : row.mEntries) {
+      auto* id = new sId::Id;
+      id->mRect = r;
+      map->addEntry(id);
+    }
+  }
+  ZeMemoryStream stream;
+  if (!list.save(&stream)) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+std::vector<MapRow> menu() {
+  // Entries the screens place at run time (the top menu's model entries)
+  // start empty: they hit nothing until a screen sets them.
+  const ZeRect none{0, 0, 0, 0};
+  return {
+      {0, "prompt", {{0, 0, 1280, 720}}},
+      {2, "continue", rows(300, 2)},
+      {4, "top", {none, none, none, none, none, none, around(1120, 80, 200, 40), kBack}},
+      {5, "main", rows(200, 7)},
+      {18, "continue_load", rows(300, 2)},
+      {19, "chapter", pictures()},
+      {20, "online", {around(640, 200, 400, 40), around(640, 300, 400, 40), around(640, 350, 400, 40)}},
+      {24, "settings", rows(250, 3)},
+      {40, "player", withBack({around(440, 360, 300, 300), around(840, 360, 300, 300)})},
+      {41, "outfit_0", rows(250, 4)},
+      {42, "outfit_1", rows(250, 4)},
+      {43, "four_way", rows(300, 1)},
+      {44, "weapon_switch", {around(520, 360, 40, 40), around(640, 360, 160, 40), around(760, 360, 40, 40)}},
+      {45, "difficulty", rows(250, 4)},
+      {46, "rules", rows(200, 5)},
+      {48, "results", rows(150, 13, 34)},
+      {49, "results_list", rows(150, 13, 34)},
+      {52, "no_results", rows(300, 2)},
+      {53, "main_player", {around(440, 360, 300, 300), around(840, 360, 300, 300)}},
+      {55, "value_arrows", arrows(200, 4)},
+      {56, "four_way_arrows", {around(640, 300, 400, 40), around(520, 300, 40, 40), around(760, 300, 40, 40)}},
+      {96, "title_menu", rows(420, 4)},
+      {227, "title_sub", withBack(rows(470, 2))},
+  };
+}
+
+}  // namespace idmWriter

@@ -1,0 +1,34 @@
+// layoutwrite: writes the demo tree's interface layouts.
+//   layoutwrite icons OUT.lsp OUT.tex   the message icons and their texture
+//   layoutwrite sample OUT.lsp          the small sample layout
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/formats/FormatBytes.h"
+#include "tools/interface/IconArt.h"
+#include "tools/interface/LayoutWriter.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp\n");
+  return 2;
+}
+
+bool write(const char* file, const std::vector<u8>& bytes) {
+  if (!bytes.empty() && writeFormatFile(file, bytes)) return true;
+  std::fprintf(stderr, "layoutwrite: cannot write %s\n", file);
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "icons") == 0)
+    return write(argv[2], layoutWriter::build(layoutWriter::messageIcons())) && write(argv[3], iconArt::build()) ? 0
+                                                                                                                 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
+    return write(argv[2], layoutWriter::build(layoutWriter::sample())) ? 0 : 1;
+  return usage();
+}
