@@ -555,21 +555,31 @@ TEST_F(ObjModelStageWorld, PlacedObjectsTakeTheDefaultLightGroupAndGoToTheStageD
   EXPECT_EQ(mStage.mDispatched.size(), 2u);
 }
 
-// 0x1103 is the kind row "om1103": light group 0x8040, render byte 5, shadow
-// cast group 1; a light group given before is kept.
-TEST_F(ObjModelStageWorld, PlacedObjectsOfATableKindTakeItsDrawSettings) {
-  addList(0, {"uOmTest4355", "uOmTest4355"});
-  uObjModel* kind = spawn(0, 0);
-  ASSERT_NE(kind, nullptr);
-  EXPECT_EQ(kind->mLightGroup, 0x8040u);
-  EXPECT_EQ(kind->mFlags >> 16 & 0xFF, 5u);
-  EXPECT_EQ(kind->mShadowCastGroup, 1u);
-  EXPECT_EQ(kind->mShadowRecvGroup, 1u);
-  EXPECT_TRUE(kind->mbLightGroupFixed);
+// A placed object of a class outside the kind table takes the default light
+// group once; a row's draw settings ("om1103": light group 0x8040, render
+// byte 5, shadow cast group 1) go onto a new object, a light group given
+// before is kept.
+TEST_F(ObjModelStageWorld, PlacedObjectsTakeTheirKindsDrawSettings) {
+  addList(0, {"uOmTest4355"});
+  uObjModel* plain = spawn(0, 0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(ObjModelKind::findByClassId(plain->getDTI()), nullptr);
+  EXPECT_EQ(plain->mLightGroup, 0x8020u);
+  EXPECT_TRUE(plain->mbLightGroupFixed);
+  const ObjModelKind* row = ObjModelKind::findByClassId(0x06110300u);
+  ASSERT_NE(row, nullptr);
+  uObjModel fresh;
+  fresh.mFlags |= 0x00FF0000u;
+  sObjModel::applyKindSettings(&fresh, row);
+  EXPECT_EQ(fresh.mLightGroup, 0x8040u);
+  EXPECT_EQ(fresh.mFlags >> 16 & 0xFF, 5u);
+  EXPECT_EQ(fresh.mShadowCastGroup, 1u);
+  EXPECT_EQ(fresh.mShadowRecvGroup, 1u);
+  EXPECT_TRUE(fresh.mbLightGroupFixed);
   uObjModel fixed;
   fixed.mLightGroup = 0x8000;
   fixed.mbLightGroupFixed = true;
-  sObjModel::applyKindSettings(&fixed, ObjModelKind::findByClassId(0x06110300u));
+  sObjModel::applyKindSettings(&fixed, row);
   EXPECT_EQ(fixed.mLightGroup, 0x8000u);
   EXPECT_EQ(fixed.mShadowCastGroup, 1u);
 }
