@@ -258,12 +258,16 @@ void cAnimBase::collectKeys(std::vector<KeyBase*>* out) const {
   out->insert(out->end(), mKeys.begin(), mKeys.end());
 }
 
-s32 cAnimBase::updateIndex(f32 frame) const {
-  const s32 i = findIndexNoWrap(frameWord(frame));
+s32 cAnimBase::passIndex(f32 frame) const {
+  // One frame word and, inside the keys' span, one search serve both the
+  // update's key and the evaluation's.
+  const u32 word = frameWord(frame);
+  const s32 i = findIndexNoWrap(word);
   if (i < 0) return -1;
   const KeyBase* k = mKeys[size_t(i)];
   if (k->mMode == kModeStep && frame != f32(k->mFrame)) return -1;
-  return i;
+  if (!mLoop || mKeys.size() < 2 || word <= mKeys.back()->mFrame) return i;
+  return findIndexAt(word, true);
 }
 
 cAnimBase::KeyBase* cAnimBase::keyToSet(u32 frame, u32 mode) {
@@ -281,21 +285,21 @@ bool cAnimBase::startCopyTo(cAnimBase* track) const {
   return true;
 }
 
-s32 cAnimBase::evaluateIndex(s32 updated, f32 frame) const {
-  if (updated < 0 || !mLoop || mKeys.size() < 2 || frameWord(frame) <= mKeys.back()->mFrame) return updated;
-  return findIndexAt(frameWord(frame), true);
-}
-
 bool cAnimBase::blendAt(s32 k, f32 frame, Blend* out) const {
-  const s32 n = nextIndex(k);
+  // The searches answer no key while holes remain, so every entry is a key.
+  const KeyBase* const* keys = mKeys.data();
+  const s32 count = s32(mKeys.size());
+  const bool wraps = mLoop && count >= 2;
+  const s32 n = k + 1 < count ? k + 1 : wraps ? 0 : -1;
   if (n < 0) return false;
-  const f32 kf = f32(mKeys[size_t(k)]->mFrame), span = f32(mKeys[size_t(n)]->mFrame) - kf;
+  const u32 kFrame = keys[k]->mFrame;
+  const f32 kf = f32(kFrame), span = f32(keys[n]->mFrame) - kf;
   // Two keys at one frame (a file can hold them): the first key's value.
   if (span == 0.0f) return false;
-  out->mNext = n;
-  out->mPrev = k > 0 ? k - 1 : k;
-  const s32 after = nextIndex(n);
-  out->mAfter = after < 0 ? n : after;
+  out->mpNext = keys[n];
+  out->mpPrev = keys[k > 0 ? k - 1 : k];
+  const s32 after = n + 1 < count ? n + 1 : wraps ? 0 : n;
+  out->mpAfter = keys[after];
   // Looping from the last key to the first, the span is negative: t runs
   // from 0 towards small negative values over the final frame.
   out->mT = (wrapFrame(frame) - kf) / span;
@@ -313,8 +317,8 @@ void cAnimVector3::registerProperties(ZePropertyList* list) {
 cAnimBase::KeyBase* cAnimVector3::createKey() { return new Key; }
 
 void cAnimVector3::update(f32 frame) {
-  const s32 i = updateIndex(frame);
-  if (i >= 0) mVal = evaluateAt(evaluateIndex(i, frame), frame);
+  const s32 i = passIndex(frame);
+  if (i >= 0) evaluateInto(i, frame, &mVal);
 }
 
 cAnimVector3::Key* cAnimVector3::setKey(const ZeVector3& value, u32 frame, u32 mode) {
@@ -330,35 +334,50 @@ void cAnimVector3::copyTo(cAnimVector3* track) const {
 }
 
 ZeVector3 cAnimVector3::evaluate(f32 frame) const {
-  return evaluateAt(findIndexAt(frameWord(frame), mLoop), frame);
+  ZeVector3 value = mVal;
+  evaluateInto(findIndexAt(frameWord(frame), mLoop), frame, &value);
+  return value;
 }
 
-ZeVector3 cAnimVector3::evaluateAt(s32 i, f32 frame) const {
-  if (i < 0) return mVal;
+// Writes straight into the target: a value handed back through registers
+// and stored again stalls the store forwarding on every track of a pass.
+void cAnimVector3::evaluateInto(s32 i, f32 frame, ZeVector3* out) const {
+  if (i < 0) return;
   const Key& k = *static_cast<const Key*>(mKeys[size_t(i)]);
   const ZeVector3& kv = k.mValue;
   switch (k.mMode) {
     case kModeRamp:
     case kModeRampToo: {
       const f32 d = frame - f32(k.mFrame);
-      return {kv.x + d, kv.y + d, kv.z + d};
+      *out = ZeVector3{kv.x + d, kv.y + d, kv.z + d};
+      return;
     }
     case kModeLinear: {
       Blend b;
-      if (!blendAt(i, frame, &b)) return kv;
-      const ZeVector3& nv = getKeyOf(u32(b.mNext))->mValue;
-      return {kv.x + (nv.x - kv.x) * b.mT, kv.y + (nv.y - kv.y) * b.mT, kv.z + (nv.z - kv.z) * b.mT};
+      if (!blendAt(i, frame, &b)) {
+        *out = kv;
+        return;
+      }
+      const ZeVector3& nv = static_cast<const Key*>(b.mpNext)->mValue;
+      *out = ZeVector3{kv.x + (nv.x - kv.x) * b.mT, kv.y + (nv.y - kv.y) * b.mT, kv.z + (nv.z - kv.z) * b.mT};
+      return;
     }
     case kModeCubic: {
       Blend b;
-      if (!blendAt(i, frame, &b)) return kv;
-      const ZeVector3 &pv = getKeyOf(u32(b.mPrev))->mValue, &nv = getKeyOf(u32(b.mNext))->mValue,
-                      &mv = getKeyOf(u32(b.mAfter))->mValue;
+      if (!blendAt(i, frame, &b)) {
+        *out = kv;
+        return;
+      }
+      const ZeVector3 &pv = static_cast<const Key*>(b.mpPrev)->mValue,
+                      &nv = static_cast<const Key*>(b.mpNext)->mValue,
+                      &mv = static_cast<const Key*>(b.mpAfter)->mValue;
       const AnimCubic h(b.mT);
-      return {h.at(pv.x, kv.x, nv.x, mv.x), h.at(pv.y, kv.y, nv.y, mv.y), h.at(pv.z, kv.z, nv.z, mv.z)};
+      *out =
+          ZeVector3{h.at(pv.x, kv.x, nv.x, mv.x), h.at(pv.y, kv.y, nv.y, mv.y), h.at(pv.z, kv.z, nv.z, mv.z)};
+      return;
     }
     default:
-      return kv;
+      *out = kv;
   }
 }
 
@@ -372,8 +391,8 @@ void cAnimColor::registerProperties(ZePropertyList* list) {
 cAnimBase::KeyBase* cAnimColor::createKey() { return new Key; }
 
 void cAnimColor::update(f32 frame) {
-  const s32 i = updateIndex(frame);
-  if (i >= 0) mVal = evaluateAt(evaluateIndex(i, frame), frame);
+  const s32 i = passIndex(frame);
+  if (i >= 0) evaluateInto(i, frame, &mVal);
 }
 
 cAnimColor::Key* cAnimColor::setKey(u32 value, u32 frame, u32 mode) {
@@ -388,32 +407,44 @@ void cAnimColor::copyTo(cAnimColor* track) const {
     if (key) track->setKey(static_cast<const Key*>(key)->mValue, key->mFrame, key->mMode);
 }
 
-u32 cAnimColor::evaluate(f32 frame) const { return evaluateAt(findIndexAt(frameWord(frame), mLoop), frame); }
+u32 cAnimColor::evaluate(f32 frame) const {
+  u32 value = mVal;
+  evaluateInto(findIndexAt(frameWord(frame), mLoop), frame, &value);
+  return value;
+}
 
-u32 cAnimColor::evaluateAt(s32 i, f32 frame) const {
-  if (i < 0) return mVal;
+void cAnimColor::evaluateInto(s32 i, f32 frame, u32* out) const {
+  if (i < 0) return;
   const Key& k = *static_cast<const Key*>(mKeys[size_t(i)]);
   Blend b;
   switch (k.mMode) {
     case kModeLinear: {
-      if (!blendAt(i, frame, &b)) return k.mValue;
-      const u32 n = getKeyOf(u32(b.mNext))->mValue;
-      return animColourOf([&](u32 s) {
+      if (!blendAt(i, frame, &b)) {
+        *out = k.mValue;
+        return;
+      }
+      const u32 n = static_cast<const Key*>(b.mpNext)->mValue;
+      *out = animColourOf([&](u32 s) {
         const f32 kc = animChannel(k.mValue, s);
         return kc + (animChannel(n, s) - kc) * b.mT;
       });
+      return;
     }
     case kModeCubic: {
-      if (!blendAt(i, frame, &b)) return k.mValue;
-      const u32 p = getKeyOf(u32(b.mPrev))->mValue, n = getKeyOf(u32(b.mNext))->mValue,
-                m = getKeyOf(u32(b.mAfter))->mValue;
+      if (!blendAt(i, frame, &b)) {
+        *out = k.mValue;
+        return;
+      }
+      const u32 p = static_cast<const Key*>(b.mpPrev)->mValue, n = static_cast<const Key*>(b.mpNext)->mValue,
+                m = static_cast<const Key*>(b.mpAfter)->mValue;
       const AnimCubic h(b.mT);
-      return animColourOf([&](u32 s) {
+      *out = animColourOf([&](u32 s) {
         return h.at(animChannel(p, s), animChannel(k.mValue, s), animChannel(n, s), animChannel(m, s));
       });
+      return;
     }
     default:
-      return k.mValue;
+      *out = k.mValue;
   }
 }
 
@@ -427,8 +458,8 @@ void cAnimRect::registerProperties(ZePropertyList* list) {
 cAnimBase::KeyBase* cAnimRect::createKey() { return new Key; }
 
 void cAnimRect::update(f32 frame) {
-  const s32 i = updateIndex(frame);
-  if (i >= 0) mVal = evaluateAt(evaluateIndex(i, frame), frame);
+  const s32 i = passIndex(frame);
+  if (i >= 0) evaluateInto(i, frame, &mVal);
 }
 
 cAnimRect::Key* cAnimRect::setKey(const ZeRect& value, u32 frame, u32 mode) {
@@ -444,17 +475,24 @@ void cAnimRect::copyTo(cAnimRect* track) const {
 }
 
 ZeRect cAnimRect::evaluate(f32 frame) const {
-  return evaluateAt(findIndexAt(frameWord(frame), mLoop), frame);
+  ZeRect value = mVal;
+  evaluateInto(findIndexAt(frameWord(frame), mLoop), frame, &value);
+  return value;
 }
 
-ZeRect cAnimRect::evaluateAt(s32 i, f32 frame) const {
-  if (i < 0) return mVal;
+void cAnimRect::evaluateInto(s32 i, f32 frame, ZeRect* out) const {
+  if (i < 0) return;
   const Key& k = *static_cast<const Key*>(mKeys[size_t(i)]);
   Blend b;
-  if (k.mMode != kModeLinear || !blendAt(i, frame, &b)) return k.mValue;
-  const ZeRect& n = getKeyOf(u32(b.mNext))->mValue;
+  if (k.mMode != kModeLinear || !blendAt(i, frame, &b)) {
+    *out = k.mValue;
+    return;
+  }
+  const ZeRect& n = static_cast<const Key*>(b.mpNext)->mValue;
   const f32 t = b.mT, u = 1.0f - t;
   auto mix = [&](s32 kv, s32 nv) { return animTrunc(u * f32(kv) + t * f32(nv)); };
-  return {mix(k.mValue.left, n.left), mix(k.mValue.top, n.top), mix(k.mValue.right, n.right),
-          mix(k.mValue.bottom, n.bottom)};
+  out->left = mix(k.mValue.left, n.left);
+  out->top = mix(k.mValue.top, n.top);
+  out->right = mix(k.mValue.right, n.right);
+  out->bottom = mix(k.mValue.bottom, n.bottom);
 }

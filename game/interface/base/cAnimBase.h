@@ -84,11 +84,10 @@ protected:
   s32 findIndexAt(u32 frame, bool loop) const;
   s32 findIndexNoWrap(u32 frame) const;
   s32 nextIndex(s32 i) const;
-  // The key index update() applies at the frame, or -1 to keep the value.
-  s32 updateIndex(f32 frame) const;
-  // The key evaluate() starts from, given the index update() found: the same
-  // key unless a looping track's frame lies past its last key.
-  s32 evaluateIndex(s32 updated, f32 frame) const;
+  // The key update() evaluates from at the frame, or -1 to keep the value:
+  // the key found without wrapping decides (a step key off its frame keeps
+  // it), and a looping track's frame past its last key is then wrapped.
+  s32 passIndex(f32 frame) const;
   bool holdsKey(const KeyBase* key) const;
   // A resize leaves empty entries until they are filled: the searches answer
   // no key and the key operations tidy the list first.
@@ -106,7 +105,7 @@ protected:
   // none), and the position t. False when there is no next key or the two
   // frames are equal: the key's own value then stands.
   struct Blend {
-    s32 mPrev, mNext, mAfter;
+    const KeyBase *mpPrev, *mpNext, *mpAfter;
     f32 mT;
   };
   bool blendAt(s32 k, f32 frame, Blend* out) const;
@@ -139,8 +138,8 @@ public:
   void copyTo(cAnimVector3* track) const;
   ZeVector3 evaluate(f32 frame) const;
   ZeVector3 evaluate(u32 frame) const { return evaluate(f32(frame)); }
-  // The evaluation from key i (none below 0: the current value).
-  ZeVector3 evaluateAt(s32 i, f32 frame) const;
+  // The evaluation from key i into *out (left as it is below 0).
+  void evaluateInto(s32 i, f32 frame, ZeVector3* out) const;
   Key* getKeyOf(u32 i) const { return static_cast<Key*>(getKey(i)); }
 
   ZeVector3 mVal{0, 0, 0};
@@ -167,8 +166,8 @@ public:
   void copyTo(cAnimColor* track) const;
   u32 evaluate(f32 frame) const;
   u32 evaluate(u32 frame) const { return evaluate(f32(frame)); }
-  // The evaluation from key i (none below 0: the current value).
-  u32 evaluateAt(s32 i, f32 frame) const;
+  // The evaluation from key i into *out (left as it is below 0).
+  void evaluateInto(s32 i, f32 frame, u32* out) const;
   Key* getKeyOf(u32 i) const { return static_cast<Key*>(getKey(i)); }
 
   u32 mVal = 0xFFFFFFFFu;
@@ -194,8 +193,8 @@ public:
   void copyTo(cAnimRect* track) const;
   ZeRect evaluate(f32 frame) const;
   ZeRect evaluate(u32 frame) const { return evaluate(f32(frame)); }
-  // The evaluation from key i (none below 0: the current value).
-  ZeRect evaluateAt(s32 i, f32 frame) const;
+  // The evaluation from key i into *out (left as it is below 0).
+  void evaluateInto(s32 i, f32 frame, ZeRect* out) const;
   Key* getKeyOf(u32 i) const { return static_cast<Key*>(getKey(i)); }
 
   ZeRect mVal;
