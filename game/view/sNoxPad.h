@@ -23,7 +23,15 @@ public:
 
   // Once a frame, from the player manager: whether the mouse cursor shows.
   void updateCursor() { ++mCursorUpdateCount; }
+
+  static constexpr u16 kKeyIconNone = 142;
+
   u8 getInputKind() const { return mInputKind; }
+  // The icon of a decide (2) or cancel (3) button for the active input: the
+  // keyboard shows its own keys; other icons stay as they are.
+  u16 getButtonIcon(u16 icon) const;
+  // The icon of a keyboard key; keys without one show kKeyIconNone.
+  u16 getKeyIcon(s32 key) const;
   bool isMouseUsed() const { return mMouseUsed; }
 
   u32 mCursorUpdateCount = 0;           // the steps run so far

@@ -11,6 +11,7 @@
 #include "game/flow/system/sNoxVibration.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/sId.h"
+#include "game/interface/base/sMessage.h"
 #include "game/net/sNoxStorage.h"
 #include "input/rVibration.h"
 #include "render/shader/sShader.h"
@@ -36,11 +37,11 @@ constexpr InitBootRow kInitBootRows[] = {
     {aInit::kBootReverb, "rSoundReverb", "sound\\se\\nox5"},
     {aInit::kBootEqualizer, "rSoundEQ", "sound\\se\\nox5"},
     {aInit::kBootStreamRequest, "rSoundStreamRequest", "sound\\bgm\\st_bgm"},
-    {aInit::kBootMessageTexture, "rTexture", "etc\\message\\mes_tex"},
-    {aInit::kBootMessageLayout, "rLayoutSpr", "etc\\message\\mes_tex"},
-    {aInit::kBootFont0, "rTexture", "etc\\message\\font00_j"},
-    {aInit::kBootFont1, "rTexture", "etc\\message\\font01_j"},
-    {aInit::kBootMessageTag, "rMessage", "etc\\message\\mes_tag"},
+    {aInit::kBootMessageTexture, "rTexture", sMessage::kIconPath},
+    {aInit::kBootMessageLayout, "rLayoutSpr", sMessage::kIconPath},
+    {aInit::kBootFont0, "rTexture", sMessage::kFont0Path},
+    {aInit::kBootFont1, "rTexture", sMessage::kFont1Path},
+    {aInit::kBootMessageTag, "rMessage", sMessage::kTagTablePath},
 };
 constexpr InitBootRow kInitVibrationRow = {aInit::kBootVibration, "rVibration", "etc\\vibration"};
 constexpr InitBootRow kInitIdMapRow = {aInit::kBootIdMap, "sId::rIdMapList", "id\\jpn\\menu"};

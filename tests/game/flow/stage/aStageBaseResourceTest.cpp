@@ -44,7 +44,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxSoundMan.h"
-#include "game/interface/sMessage.h"
+#include "game/interface/base/sMessage.h"
 #include "game/view/rCubeMapInterp.h"
 #include "game/view/rSoundSeGenerator.h"
 #include "game/view/sCubeMapInterp.h"

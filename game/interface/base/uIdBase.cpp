@@ -1,5 +1,5 @@
 // Base of every interface screen.
-#include "game/interface/uIdBase.h"
+#include "game/interface/base/uIdBase.h"
 
 #include "game/interface/uIdScreens.h"
 

@@ -1,0 +1,340 @@
+// The message system: every localized text of the interface. Texts are
+// messages of 19 table slots, runs of 32-bit units that are glyphs (cells of
+// a font texture) or control codes; this system binds the tables with the
+// language, lays messages out (sMessageLayout), draws them into its glyph
+// command lists or a draw context (sMessageDraw) and times them in the
+// players' message windows and the tables' message boxes.
+#pragma once
+
+#include "core/object/cSystem.h"
+#include "resource/cResourceRef.h"
+
+class cTrans;
+class rLayoutSpr;
+class rMessage;
+class rTexture;
+
+class sMessage : public cSystem {
+  ZE_DTI_DECLARE(sMessage)
+public:
+  using Unit = u32;
+  static constexpr u32 kTableNum = 19;
+  static constexpr u32 kLanguageTableNum = 15;  // tables 0-14 follow the language
+  static constexpr u32 kTagTable = 15;
+  static constexpr u32 kItemTable = 1;
+  static constexpr u32 kPresetNum = 5;
+  static constexpr u32 kLanguageMax = 8;
+  static constexpr u32 kReturnSlots = 4;
+  static constexpr u32 kNumberDigitsMax = 16;
+  static constexpr u32 kNumberMessages = 32;
+  static constexpr u32 kChoiceMax = 8;
+  static constexpr u32 kPairMax = 4;
+  static constexpr u32 kCommandMax = 800;
+  static constexpr u32 kIconSlot = 1;
+  // Glyphs above this number carry their own width byte and are narrowed.
+  static constexpr u16 kGlyphWideMin = 623;
+  static constexpr u16 kGlyphNone = 0xFFFF;
+  // A message that starts with this glyph is empty.
+  static constexpr u16 kGlyphEmpty = 282;
+  static constexpr f32 kWideGlyphRatio = 0.89361703f;
+  static constexpr u32 kWidthTableSize = 312;
+  static constexpr const char* kTagTablePath = "etc\\message\\mes_tag";
+  static constexpr const char* kFont0Path = "etc\\message\\font00_j";
+  static constexpr const char* kFont1Path = "etc\\message\\font01_j";
+  static constexpr const char* kIconPath = "etc\\message\\mes_tex";
+  // The path of a language table without its language suffix, null for a
+  // slot that nothing binds.
+  static const char* getLanguageTablePath(u32 t);
+  static constexpr u32 kTagWidthTableSize = 81;
+
+  // Flags word of draw states and requests.
+  enum : u32 {
+    kFlagDefault = 0x80,
+    kFlagRenderBit = 0x100,
+    kFlagSingleLine = 0x200,
+    kFlagCentre = 0x400,
+    kFlagFromBottom = 0x800,
+    kFlagBoxAbove = 0x2000,
+    kFlagRight = 0x4000,
+    kFlagNoOutline = 0x8000,
+    kFlagGradient = 0x10000,
+    kFlagItalic = 0x20000,
+    kFlagThousands = 0x40000,
+    kFlagPairs = 0x80000,
+    kFlagMinDigitsMask = 0xF00000,
+    kFlagZeroPad = 0x1000000,
+    kFlagStackedChoices = 0x4000000,
+    kFlagRecording = 0x20000000,
+    kFlagIconPending = 0x40000000,
+    kFlagPageStop = 0x80000000,
+  };
+
+  struct Rect {
+    f32 x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+  };
+  struct Source {
+    u16 x = 0, y = 0, w = 0, h = 0;
+  };
+  struct Preset {
+    f32 x, y, w, h, centreX;
+  };
+  struct Corner {
+    f32 x, y, z;
+  };
+
+  // What the control-code interpreter works on: one per layout pass, one
+  // per table box.
+  struct DrawState {
+    f32 penX = 0.0f, penY = 0.0f;
+    f32 glyphW = 0.0f, glyphH = 0.0f;
+    Rect area;
+    u32 colour = 0xFFFFFFFFu;
+    u32 shadowColour = 0xFF010101u;
+    u32 gradientColour = 0xFF404040u;
+    u32 baseColour = 0xFFFFFFFFu;
+    u32 renderWord1 = 0;
+    u32 renderWord2 = 0;
+    u32 flags = kFlagDefault;
+    f32 charSpacing = 0.0f;
+    f32 lineSpacing = 0.0f;
+    u32 waitValue = 0;
+    u16 typingStep = 1;
+    s32 layer = 96;
+    s32 speaker = -1;
+    s32 value42 = -1;
+    u16 icon = 0;
+    u8 optionBits = 0;
+    u8 callDepth = 0;
+    u8 waitKind = 0;
+    u8 defaultChoice = 0;
+    u8 choiceGroup = 0;
+    u8 choiceCount = 0;
+    Rect choiceRects[kChoiceMax];
+    u32 choiceIds[kChoiceMax] = {};
+    s32 cancelId = -1;
+    u8 pairCount = 0;
+    u16 pairFirst[kPairMax] = {};
+    u16 pairSecond[kPairMax] = {};
+  };
+
+  // Parameters of every text, message and number drawing.
+  struct Request {
+    f32 x = 0.0f, y = 0.0f;
+    f32 glyphW = -1.0f, glyphH = -1.0f;
+    u32 flags = 0xFFFFFFFFu;
+    u32 colour = 0, shadowColour = 0, gradientColour = 0;
+    u8 anchor = 0;
+    f32 charSpacing = -1.0f, lineSpacing = -1.0f;
+    u32 renderWord1 = kRenderWord1;
+    u32 renderWord2 = 0;
+    s32 layer = -1;
+    s32 glyphLimit = -1;
+    const Corner* quad = nullptr;
+  };
+  static constexpr u32 kRenderWord1 = 0x5400;
+
+  // One entry of a glyph command list.
+  struct Command {
+    rTexture* texture = nullptr;
+    Rect rect;
+    Source source;  // icon commands: the icon number in source.x
+    Corner quad[4];
+    u32 colour = 0, shadowColour = 0, gradientColour = 0;
+    u32 renderWord1 = 0, renderWord2 = 0;
+    s32 layer = 0;
+    u32 flags = 0;
+    u8 table = 0;
+    u8 anchor = 0;
+  };
+
+  // The characters of a formatted number, least significant first.
+  struct NumberText {
+    char chars[kNumberDigitsMax] = {};
+    f32 advances[kNumberDigitsMax] = {};
+    u32 count = 0;
+    Rect rect;
+    f32 startX = 0.0f;
+  };
+
+  class Table {
+  public:
+    Table() = default;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // A draw state from the defaults: colours with alpha 0, flags -1 and
+    // negative spacings take the table's.
+    void initDrawState(DrawState* state, u32 flags, u32 colour, u32 shadow, u32 gradient, f32 charSpacing,
+                       f32 lineSpacing) const;
+    const Unit* getMessage(s32 n) const;
+    const Unit* getListMessage(u32 key) const;
+    u16 getMessageCount() const;
+    u8 getEndCode() const;
+    bool isOpen() const { return mOpen != 0; }
+    bool isEndCode(Unit unit) const;
+    rTexture* getFont() const;
+    // One past the last unit of the run that holds `unit` (D16: every walk
+    // ends there), null for a unit in none of this table's runs.
+    const Unit* limitOf(const Unit* unit) const;
+
+    const Unit* mReturn[kReturnSlots] = {};
+    u32 mNameCode = 0;
+    s32 mNumberValue = -1;
+    u8 mSuspended = 0;
+    Unit mNumberUnits[kNumberDigitsMax + 1] = {};
+    cResourceRef mFonts[4];
+    cResourceRef mResource;
+    rMessage* mpMessage = nullptr;
+    const Unit* mpFirst = nullptr;
+    const Unit* mpEnd = nullptr;
+    u8 mOpen = 0;
+    Corner mQuad[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    Rect mBoxAreas[kPresetNum];
+    f32 mBoxBaseY[kPresetNum] = {};
+    u32 mDefaultFlags = kFlagDefault;
+    u32 mDefaultColour = 0xFFFFFFFFu;
+    u32 mDefaultShadow = 0xFF010101u;
+    u32 mDefaultGradient = 0xFF404040u;
+    f32 mDefaultGlyphW = 35.0f;
+    f32 mDefaultGlyphH = 35.0f;
+    s32 mDefaultLayer = 96;
+    f32 mDefaultCharSpacing = 0.0f;
+    f32 mDefaultLineSpacing = 0.0f;
+    u16 mDefaultTypingStep = 1;
+    s32 mDigitBase = 0;
+    // List bases carry their count (D12): a list past it has no message.
+    const u16* mpListBases = nullptr;
+    u32 mListBaseNum = 0;
+  };
+
+  sMessage();
+  ~sMessage() override;
+  static sMessage* get() { return spInstance; }
+
+  // ---- Tables and lookup (sMessage.cpp).
+  bool openTable(u32 t, u32 language, rMessage* resource, rTexture* font);
+  void closeTable(u32 t, u32 language);
+  void loadLanguageTables();
+  void closeLanguageTables(bool all);
+  void setListBases(u32 t, const u16* bases, u32 count);
+  rMessage* getTableResource(u32 t) const;
+  Table* getTable(u32 t);
+  const Table* getOpenTable(u32 t) const;
+  Table* getOpenTable(u32 t);
+  void setDefaultFont(rTexture* font) { mpDefaultFont = font; }
+  rTexture* getDefaultFont() const { return mpDefaultFont; }
+  void setIconResources(rLayoutSpr* layout, rTexture* texture);
+  void releaseIconResources();
+  u32 getMessageLength(u32 t, u32 key) const;
+  bool hasText(u32 t, u32 key) const;
+  static void getAnchorPosition(u32 layout, f32* x, f32* y);
+  const Preset& getPreset(u32 k) const { return mPresets[k < kPresetNum ? k : 0]; }
+  void setPreset(u32 k, const Preset& preset);
+  // The presets of the start-up area (two split modes of one view each).
+  void setStartUpPresets();
+  void requestLanguage(s32 language) { mRequestedLanguage = language; }
+  s32 getCurrentLanguage() const { return mCurrentLanguage; }
+  s32 getSwitchState() const { return mSwitchState; }
+  void move() override;
+  void updateLanguageSwitch();
+
+  // ---- Layout and metrics (sMessageLayout.cpp).
+  s32 measureMessage(u32 t, u32 key, Rect* out, u32 flags, f32 glyphW, f32 glyphH, s32 steps);
+  void measureListMessage(u32 t, u32 key, Rect* out, const Rect* in, u32 flags);
+  f32 measureLine(const Unit* first, u32 t, Rect* out, const DrawState* state);
+  const Unit* layoutUnits(const Unit* first, const Unit* end, u32 t, Rect* out, const Rect* in, u32 flags,
+                          DrawState* state, u32 stopKind);
+  const Unit* stepUnits(const Unit* unit, u32 t, DrawState* state);
+  const Unit* skipToCode(const Unit* unit, u32 t, u32 flags, u32 code, bool value9);
+  const Unit* skipToPageEnd(const Unit* unit, u32 t, u32 flags) { return skipToCode(unit, t, flags, 0, false); }
+  f32 getTextWidth(u32 t, const char* text, f32 glyphW) const;
+  u32 formatNumber(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags);
+  u32 formatNumberCompact(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags);
+  void buildNumberUnits(u32 t, u32 flags);
+  bool getGlyphSource(u16 glyph, u8 widthByte, u32 kind, u32 t, Source* out) const;
+  static bool getGlyphBox(u8 widthByte, u32 kind, Rect* out, const Rect& in);
+  static bool getUnitBox(Unit unit, Rect* out, const Rect& in);
+  bool getUnitSource(Unit unit, u32 t, Source* out) const;
+  static f32 scaleByWidthByte(f32 a, f32 b) { return a * b / 128.0f; }
+  const Unit* applyControl(const Unit* unit, DrawState* state, u32 t);
+  static bool continuesAfter(Unit unit, u32 flags, bool value9);
+  static bool continuesInLine(Unit unit, u32 flags);
+  static u8 getWidthByte(Unit unit);
+  static u32 getGlyphKind(Unit unit);
+  // Plain ASCII: the pair number of a character (-1 no glyph) and its width
+  // byte on a table.
+  static s32 getAsciiPair(u8 c);
+  static u8 getAsciiWidthByte(u32 t, s32 pair);
+  static const u8* getWidthTable();
+  static const u8* getTagWidthTable();
+  s32 getSpeaker() const { return mSpeaker; }
+
+  // ---- Drawing (sMessageDraw.cpp).
+  void beginFrame();
+  u32 getCommandCount(u32 list) const { return list < 2 ? mCommandCount[list] : 0; }
+  const Command* getCommands(u32 list) const { return list < 2 ? mpCommands[list] : nullptr; }
+  u32 getDroppedCommands() const { return mDroppedCommands; }
+
+  // The stage's radio voices (a stream request table), held by one
+  // reference; null drops it.
+  void setVoiceResource(cResource* resource) { mVoice.set(resource); }
+  cResource* getVoiceResource() const { return mVoice.get(); }
+
+  // ---- The scene player's subtitles (sMessageScene.cpp): a message measured
+  // into a box, and a message asked for this frame by its parameter record.
+  struct MessageBox {
+    f32 mX = 0.0f, mY = 0.0f, mWidth = 0.0f, mHeight = 0.0f;
+  };
+  // Measures the message with the text flags and glyph size (negative sizes
+  // take the table's defaults) up to `limit` steps (-1 all); a closed table
+  // or a missing message gives an empty box.
+  void drawMessage(u32 table, u32 message, MessageBox* out, u32 flags, s32 glyphWidth, s32 glyphHeight, s32 limit);
+  struct MessageParam {
+    u32 mTable = 0;
+    u32 mMessage = 0;
+    f32 mX = 0.0f, mY = 0.0f;
+    s32 mGlyphWidth = -1, mGlyphHeight = -1;
+    u32 mFlags = 0;
+  };
+  static constexpr u32 kDrawMax = 64;
+  // Kept until the next frame begins; past kDrawMax a message is refused and counted.
+  void drawMessageParam(const MessageParam& param);
+  u32 getDrawnNum() const { return mDrawnNum; }
+  const MessageParam* getDrawn(u32 n) const { return n < mDrawnNum ? &mDrawn[n] : nullptr; }
+  u32 getRefusedDraws() const { return mRefusedDraws; }
+  // Texts in the second language; glyph sizes taken from the tables.
+  bool mbSecondLanguage = false;
+  bool mbTableGlyphSize = false;
+
+private:
+  MessageParam mDrawn[kDrawMax];
+  u32 mDrawnNum = 0;
+  u32 mRefusedDraws = 0;
+  friend class sMessageTest;
+  struct NumberLayout;
+  u32 layoutNumberChars(u32 t, NumberText* out, f32 spacing, const Rect& in, u32 flags);
+  const Unit* applyEnd(const Unit* unit, DrawState* state, Table& table);
+  const Unit* applyNested(const Unit* next, const Unit* target, DrawState* state, Table& table);
+  const Unit* readArgs(const Unit* unit, const Table& table, u32 n, u16* args) const;
+  void bindResource(Table& table, rMessage* resource);
+  const Unit* limitOf(const Unit* unit, const Table& table) const;
+
+  static sMessage* spInstance;
+  Preset mPresets[kPresetNum];
+  Table mTables[kTableNum];
+  cResourceRef mIconLayout;
+  cResourceRef mIconTexture;
+  rTexture* mpDefaultFont = nullptr;
+  s32 mStopHeld = 0;
+  f32 mWaitMarkTimer = 0.0f;
+  s32 mRequestedLanguage = -1;
+  s32 mCurrentLanguage = 0;
+  s32 mSwitchState = 0;
+  u8 mReady = 0;
+  s32 mSpeaker = -1;
+  bool mMeasuringLine = false;
+  Command* mpCommands[2] = {};
+  u32 mCommandCount[2] = {};
+  u32 mDroppedCommands = 0;
+  cResourceRef mVoice;
+};
