@@ -147,6 +147,10 @@ public:
     u8 anchor = 0;
   };
 
+  struct Colours {
+    u32 colour, shadow, gradient;
+  };
+
   // The characters of a formatted number, least significant first.
   struct NumberText {
     char chars[kNumberDigitsMax] = {};
@@ -271,6 +275,54 @@ public:
 
   // ---- Drawing (sMessageDraw.cpp).
   void beginFrame();
+  u32 drawUnits(const Unit* first, const Unit* end, u32 t, const Request& request, cTrans* context,
+                const void* user);
+  u32 drawMessageRequest(u32 t, u32 key, const Request& request);
+  u32 drawMessageRequestTo(cTrans* context, const void* user, u32 t, u32 key, const Request& request);
+  f32 drawTextCore(u32 t, const char* text, const Request& request, cTrans* context, const void* user);
+  u32 drawNumberRequest(u32 t, s32 value, const Request& request, cTrans* context, const void* user);
+  // A request with the table's defaults for negative sizes, spacings and
+  // layer and for colours of alpha 0.
+  Request makeRequest(u32 t, f32 x, f32 y, u32 flags, u32 colour, f32 glyphW, f32 glyphH, u8 anchor, f32 spacing,
+                      f32 lineSpacing, s32 layer) const;
+  u32 drawMessageParam(u32 t, u32 key, f32 x, f32 y, u32 flags, u32 colour, f32 glyphW, f32 glyphH, u8 anchor,
+                       f32 spacing, f32 lineSpacing, s32 layer, s32 glyphLimit);
+  u32 drawMessageParamTo(cTrans* context, const void* user, u32 t, u32 key, f32 x, f32 y, u32 flags, u32 colour,
+                         f32 glyphW, f32 glyphH, u8 anchor, f32 spacing, f32 lineSpacing, s32 layer);
+  u32 drawMessageRect(u32 t, u32 key, const Rect* rect, u32 flags, u32 colour, u8 anchor, f32 spacing,
+                      f32 lineSpacing, s32 layer);
+  u32 drawMessageRectTo(cTrans* context, const void* user, u32 t, u32 key, const Rect* rect, u32 flags, u32 colour,
+                        u8 anchor, f32 spacing, f32 lineSpacing, s32 layer);
+  f32 drawTextParam(u32 t, const char* text, f32 x, f32 y, u32 flags, u32 colour, f32 glyphW, f32 glyphH, u8 anchor,
+                    f32 spacing, f32 lineSpacing, s32 layer);
+  f32 drawTextParamTo(cTrans* context, const void* user, u32 t, const char* text, f32 x, f32 y, u32 flags,
+                      u32 colour, f32 glyphW, f32 glyphH, u8 anchor, f32 spacing, f32 lineSpacing, s32 layer);
+  f32 drawTextFormatSized(u32 t, s32 x, s32 y, s32 w, s32 h, u32 flags, const char* format, ...)
+      __attribute__((format(printf, 8, 9)));
+  u32 drawNumberParam(u32 t, s32 value, f32 x, f32 y, u32 flags, u32 colour, f32 glyphW, f32 glyphH, u8 anchor,
+                      f32 spacing, s32 layer);
+  u32 drawNumberParamTo(cTrans* context, const void* user, u32 t, s32 value, f32 x, f32 y, u32 flags, u32 colour,
+                        f32 glyphW, f32 glyphH, u8 anchor, f32 spacing, s32 layer);
+  void addGlyphCommand(u16 glyph, u8 widthByte, u32 kind, u32 t, const Rect& rect, const Colours& colours, u32 flags,
+                       u32 word1, u32 word2, s32 layer, const Corner* quad, u8 anchor);
+  void queueUnitGlyph(Unit unit, u32 t, const Rect& rect, const Colours& colours, u32 flags, u32 word1, u32 word2,
+                      s32 layer, const Corner* quad, u8 anchor);
+  void addIconCommand(u32 t, u16 icon, const Rect& rect, u32 flags, u32 colour, u32 word1, u32 word2, s32 layer,
+                      const Corner* quad, u8 anchor);
+  void drawGlyph(cTrans* context, const void* user, u16 glyph, u8 widthByte, u32 kind, u32 t, const Rect& rect,
+                 const Colours& colours, u32 flags, u32 word1, u32 word2, s32 layer, const Corner* quad);
+  void drawUnitGlyph(cTrans* context, const void* user, Unit unit, u32 t, const Rect& rect, const Colours& colours,
+                     u32 flags, u32 word1, u32 word2, s32 layer, const Corner* quad);
+  void drawGlyphQuad(cTrans* context, const void* user, rTexture* font, const Rect& rect, const Source& source,
+                     u32 flags, const Colours& colours, u32 word1, u32 word2, s32 layer, const Corner* quad);
+  void drawIcon(cTrans* context, const void* user, u16 icon, const Rect& rect, u32 flags, u32 colour, u32 word1,
+                u32 word2, s32 layer, const Corner* quad);
+  void drawIconAt(cTrans* context, const void* user, u32 t, u16 icon, f32 x, f32 y, u32 colour, f32 w, f32 h,
+                  s32 layer);
+  void ensureDrawUnit();
+  void killDrawUnits();
+  // The uMessage draw: list (context number & 1) into the context.
+  void drawCommandList(cTrans* context, const void* user);
   u32 getCommandCount(u32 list) const { return list < 2 ? mCommandCount[list] : 0; }
   const Command* getCommands(u32 list) const { return list < 2 ? mpCommands[list] : nullptr; }
   u32 getDroppedCommands() const { return mDroppedCommands; }
@@ -317,6 +369,9 @@ private:
   const Unit* applyNested(const Unit* next, const Unit* target, DrawState* state, Table& table);
   const Unit* readArgs(const Unit* unit, const Table& table, u32 n, u16* args) const;
   void bindResource(Table& table, rMessage* resource);
+  Command* takeCommand(u8 anchor);
+  u32 walkBudget(const Table& table) const;
+  u32 walkBudget(u32 t) const { return t < kTableNum ? walkBudget(mTables[t]) : 0; }
   const Unit* limitOf(const Unit* unit, const Table& table) const;
 
   static sMessage* spInstance;

@@ -101,12 +101,6 @@ void growExtents(sMessage::Rect& ext, f32 x, f32 y) {
 
 char numberChar(s32 digit) { return char('0' + digit); }
 
-// Every walk ends within a bound: nested messages can revisit units (a name
-// or a number per level), but never more often than the nesting allows.
-u32 walkBudget(const sMessage::Table& table, const sMessage::Table& names) {
-  const u32 units = u32(table.mpEnd - table.mpFirst) + u32(names.mpEnd - names.mpFirst);
-  return (units + sMessage::kNumberDigitsMax + 1) * (sMessage::kReturnSlots + 2) + 64;
-}
 
 }  // namespace
 
@@ -153,6 +147,14 @@ bool sMessage::getGlyphSource(u16 glyph, u8 widthByte, u32 kind, u32 t, Source* 
 
 bool sMessage::getUnitSource(Unit unit, u32 t, Source* out) const {
   return getGlyphSource(glyphOf(unit), getWidthByte(unit), getGlyphKind(unit), t, out);
+}
+
+// Every walk ends within a bound: nested messages revisit units (a name or a
+// number per level), but never more often than the nesting allows.
+u32 sMessage::walkBudget(const Table& table) const {
+  const Table& names = mTables[kItemTable];
+  const u32 units = u32(table.mpEnd - table.mpFirst) + u32(names.mpEnd - names.mpFirst);
+  return (units + kNumberDigitsMax + 1) * (kReturnSlots + 2) + 64;
 }
 
 // ---- Continuation rules ----------------------------------------------------
@@ -417,7 +419,7 @@ const sMessage::Unit* sMessage::layoutUnits(const Unit* first, const Unit* end, 
   bool go = true;
   bool narrowed = false;
   const Unit* unit = first;
-  for (u32 budget = walkBudget(*table, mTables[kItemTable]); unit && unit != end && go; --budget) {
+  for (u32 budget = walkBudget(*table); unit && unit != end && go; --budget) {
     if (budget == 0) {
       unit = nullptr;
       break;
@@ -482,7 +484,7 @@ const sMessage::Unit* sMessage::stepUnits(const Unit* unit, u32 t, DrawState* st
   const Table* table = getOpenTable(t);
   if (!table || !state) return nullptr;
   bool glyphSeen = false;
-  for (u32 budget = walkBudget(*table, mTables[kItemTable]); unit && budget > 0; --budget) {
+  for (u32 budget = walkBudget(*table); unit && budget > 0; --budget) {
     const Unit* limit = limitOf(unit, *table);
     if (!limit || unit >= limit) return nullptr;
     if (isGlyphUnit(*unit)) {
@@ -504,7 +506,7 @@ const sMessage::Unit* sMessage::skipToCode(const Unit* unit, u32 t, u32 flags, u
   if (!table) return nullptr;
   DrawState scratch;
   table->initDrawState(&scratch, flags, 0, 0, 0, -1.0f, -1.0f);
-  for (u32 budget = walkBudget(*table, mTables[kItemTable]); unit && budget > 0; --budget) {
+  for (u32 budget = walkBudget(*table); unit && budget > 0; --budget) {
     const Unit* limit = limitOf(unit, *table);
     if (!limit || unit >= limit) return nullptr;
     if (isGlyphUnit(*unit)) {
