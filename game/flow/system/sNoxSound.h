@@ -54,6 +54,16 @@ public:
     s32 mJoint = -1;
     u32 mFlags = 0;
   };
+  // The interface's system sounds (number, the screen that asks). No bank
+  // plays them yet: each is counted and the last kept.
+  void playSystemSe(s32 request, const void* target) {
+    ++mSystemSeNum;
+    mLastSystemSe = request;
+    mpLastSystemSeTarget = target;
+  }
+  u32 mSystemSeNum = 0;
+  s32 mLastSystemSe = -1;
+  const void* mpLastSystemSeTarget = nullptr;
   u32 mSeRequestNum = 0;
   SeRequest mLastSe;
 

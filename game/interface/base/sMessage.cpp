@@ -122,14 +122,15 @@ void sMessage::closeLanguageTables(bool all) {
   for (u32 t = 0; t < last; ++t) closeTable(t, 0);
 }
 
-// A table whose resource is missing stays as it was.
+// A table whose resource is missing (neither in an archive nor a file)
+// stays as it was.
 void sMessage::loadLanguageTables() {
   sResource* resources = sResource::get();
   sInfoMan* info = sInfoMan::get();
   if (!resources || !info) return;
   for (const LanguageTableRow& row : kLanguageTables) {
     const char* path = info->addLanguageSuffix(row.mPath);
-    cResource* found = path ? resources->getResource(&rMessage::DTI, path, sResource::kLoadNow) : nullptr;
+    cResource* found = path ? resources->getPresentResource(&rMessage::DTI, path) : nullptr;
     if (!found) continue;
     if (rMessage* message = found->castTo<rMessage>(); message && message->isReady())
       openTable(row.mTable, u32(mCurrentLanguage), message, nullptr);

@@ -270,6 +270,8 @@ public:
   static s32 getAsciiPair(u8 c);
   static u8 getAsciiWidthByte(u32 t, s32 pair);
   static const u8* getWidthTable();
+  // The name message (table 1) of a name code's kind and index.
+  static u32 getNameMessage(u32 kind, u32 index);
   static const u8* getTagWidthTable();
   s32 getSpeaker() const { return mSpeaker; }
 

@@ -107,6 +107,10 @@ char numberChar(s32 digit) { return char('0' + digit); }
 // ---- Metrics -----------------------------------------------------------------
 
 const u8* sMessage::getWidthTable() { return kWidthTable; }
+
+u32 sMessage::getNameMessage(u32 kind, u32 index) {
+  return (kind < std::size(kNameBase) ? kNameBase[kind] : 0) + index;
+}
 const u8* sMessage::getTagWidthTable() { return kTagWidthTable; }
 
 u8 sMessage::getWidthByte(Unit unit) {
@@ -358,9 +362,8 @@ const sMessage::Unit* sMessage::applyControl(const Unit* unit, DrawState* state,
     case kCodeName: {
       const u32 kind = (table.mNameCode >> 8) & 0xFF;
       const u32 index = table.mNameCode & 0xFF;
-      const u32 base = kind < std::size(kNameBase) ? kNameBase[kind] : 0;
       const Table* names = getOpenTable(kItemTable);
-      next = applyNested(next, names ? names->getMessage(s32(base + index)) : nullptr, &s, table);
+      next = applyNested(next, names ? names->getMessage(s32(getNameMessage(kind, index))) : nullptr, &s, table);
       break;
     }
     case kCodeReturn:
