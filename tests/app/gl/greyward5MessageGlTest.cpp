@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/app/ZeRegistry.h"
+#include "core/unit/cUnit.h"
+#include "core/unit/sUnit.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
@@ -27,6 +29,17 @@ namespace fs = std::filesystem;
 constexpr u32 kDemoMessage = 0;  // "Greyward"
 constexpr f32 kAtX = 300, kAtY = 200, kSize = 60;
 constexpr f32 kLayoutW = 1280.0f, kLayoutH = 720.0f;
+
+// Queues the demo message in its move, after the frame has emptied the
+// command lists, as the interface's own units do.
+class DemoTextUnit : public cUnit {
+public:
+  void move() override {
+    sMessage::get()->drawMessageParam(0, kDemoMessage, kAtX, kAtY, 0x80, 0xFFFFFFFFu, kSize, kSize, 0, -1, -1, 200,
+                                      -1);
+  }
+};
+constexpr u32 kDemoTextLine = 26;
 
 bool messageGlDeviceComesUp() {
   gpu::Factory* factory = nullptr;
@@ -105,10 +118,8 @@ TEST_F(Greyward5MessageGl, BootBindsTablesAndADemoMessageLightsItsBox) {
   sMessage::Rect box;
   messages->measureMessage(0, kDemoMessage, &box, 0x80, kSize, kSize, -1);
   ASSERT_GT(box.w, kSize);
-  for (u32 i = 0; i < 6; ++i) {
-    messages->drawMessageParam(0, kDemoMessage, kAtX, kAtY, 0x80, 0xFFFFFFFFu, kSize, kSize, 0, -1, -1, 200, -1);
-    mpMain->move();
-  }
+  ASSERT_TRUE(sUnit::get()->addUnit(kDemoTextLine, new DemoTextUnit));
+  for (u32 i = 0; i < 6; ++i) mpMain->move();
   render->finishTranslation();
 
   std::vector<u8> image;
