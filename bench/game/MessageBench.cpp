@@ -7,10 +7,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/render/RenderBenchSetup.h"
+#include "core/app/sMain.h"
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/rMessage.h"
 #include "game/interface/base/sMessage.h"
@@ -27,23 +30,35 @@ constexpr u32 kMeasureGlyphs = 200;
 constexpr u32 kQuadsPerGlyph = 6;
 const void* const kBenchUser = reinterpret_cast<const void*>(0x4000);
 
+// Two draw contexts record this frame, one per command list.
+class MessageBenchMain : public sMain {
+public:
+  MessageBenchMain() { mJobThreadsThisFrame = kLists; }
+  static constexpr u32 kLists = 2;
+};
+
 struct Prepared {
   sPrim::ColourVertex passes[kQuadsPerGlyph][4];
   s32 layers[kQuadsPerGlyph];
 };
 
 struct MessageBenchWorld {
+  std::filesystem::path folder = renderbench::makeSettingsFolder("gw_message_bench_");
+  MessageBenchMain main;
   sMessage messages;
   sPrim prim;
-  cTrans trans;
-  std::vector<u8> arena;
+  cTrans trans[MessageBenchMain::kLists];
+  std::vector<u8> arena[MessageBenchMain::kLists];
+  std::vector<Prepared> prepared[MessageBenchMain::kLists];
   rTexture* font = nullptr;
   rMessage* table = nullptr;
-  std::vector<Prepared> prepared;
   u32 messageNum = 0;
 
   MessageBenchWorld() {
-    arena.resize(kArenaBytes + 16);
+    for (u32 l = 0; l < MessageBenchMain::kLists; ++l) {
+      arena[l].resize(kArenaBytes + 16);
+      trans[l].mContextNo = l;
+    }
     font = new rTexture;
     font->mWidth = font->mHeight = 1024;
     font->mInvWidth = font->mInvHeight = 1.0f / 1024.0f;
@@ -70,36 +85,48 @@ struct MessageBenchWorld {
     messages.closeLanguageTables(true);
     table->release();
     font->release();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
   }
   void beginFrame() {
-    u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
-    trans.beginFrame(base, kArenaBytes, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
-    trans.beginScene(0, 0);
+    for (u32 l = 0; l < MessageBenchMain::kLists; ++l) {
+      u8* base = arena[l].data() + (16 - reinterpret_cast<std::uintptr_t>(arena[l].data()) % 16) % 16;
+      trans[l].beginFrame(base, kArenaBytes, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+      trans[l].beginScene(0, 0);
+    }
     prim.beginFrame();
     messages.beginFrame();
   }
+  // 800 glyphs into each list, from the messages in turn.
   void queueFrame() {
-    for (u32 glyphs = 0, n = 0; glyphs < kGlyphsPerFrame; ++n) {
-      sMessage::Request r = messages.makeRequest(0, f32(n % 20) * 10, f32(n % 30) * 20, 0x80, 0, 24, 24, 0, -1, -1, -1);
-      r.glyphLimit = s32(kGlyphsPerFrame - glyphs);
-      glyphs += messages.drawMessageRequest(0, n % messageNum, r);
-    }
+    constexpr u32 perList = kGlyphsPerFrame / MessageBenchMain::kLists;
+    for (u32 l = 0; l < MessageBenchMain::kLists; ++l)
+      for (u32 glyphs = 0, n = 0; glyphs < perList; ++n) {
+        sMessage::Request r =
+            messages.makeRequest(0, f32(n % 20) * 10, f32(n % 30) * 20, 0x80, 0, 24, 24, u8(l << 4), -1, -1, -1);
+        r.glyphLimit = s32(perList - glyphs);
+        glyphs += messages.drawMessageRequest(0, n % messageNum, r);
+      }
+  }
+  void drawLists() {
+    for (cTrans& t : trans) messages.drawCommandList(&t, kBenchUser);
   }
   void oursFrame() {
     beginFrame();
     queueFrame();
-    messages.drawCommandList(&trans, kBenchUser);
+    drawLists();
   }
   // The same quads from glyphs prepared once.
   void prepare() {
-    beginFrame();
-    queueFrame();
-    messages.drawCommandList(&trans, kBenchUser);
-    const sPrim::Context* c = prim.getContext(0);
-    prepared.assign(c->mItemNum / kQuadsPerGlyph, {});
+    oursFrame();
+    for (u32 l = 0; l < MessageBenchMain::kLists; ++l) prepareList(l);
+  }
+  void prepareList(u32 l) {
+    const sPrim::Context* c = prim.getContext(l);
+    prepared[l].assign(c->mItemNum / kQuadsPerGlyph, {});
     for (u32 i = 0; i < c->mItemNum; ++i) {
       const auto* r = static_cast<const sPrim::Record*>(c->mpItem[i].mpRecord);
-      Prepared& p = prepared[i / kQuadsPerGlyph];
+      Prepared& p = prepared[l][i / kQuadsPerGlyph];
       p.layers[i % kQuadsPerGlyph] = s32((c->mpItem[i].mKey >> 8) & 0x7FFF);
       for (u32 k = 0; k < 4; ++k) {
         const sPrim::Vertex& v = r->vertices()[k];
@@ -113,10 +140,13 @@ struct MessageBenchWorld {
   }
   void referenceFrame() {
     beginFrame();
-    sPrim::Context* c = prim.beginSimple(&trans, 2, kBenchUser);
-    c->mTextureSetNo = prim.registerTextureSet(font, nullptr, nullptr);
-    for (const Prepared& p : prepared)
-      for (u32 q = 0; q < kQuadsPerGlyph; ++q) c->drawQuadVertices(p.passes[q], sMessage::kRenderWord1, 0, p.layers[q]);
+    for (u32 l = 0; l < MessageBenchMain::kLists; ++l) {
+      sPrim::Context* c = prim.beginSimple(&trans[l], 2, kBenchUser);
+      c->mTextureSetNo = prim.registerTextureSet(font, nullptr, nullptr);
+      for (const Prepared& p : prepared[l])
+        for (u32 q = 0; q < kQuadsPerGlyph; ++q)
+          c->drawQuadVertices(p.passes[q], sMessage::kRenderWord1, 0, p.layers[q]);
+    }
   }
   f32 referenceWidth(const sMessage::Unit* units, u32 n, f32 w) const {
     f32 sum = 0;
@@ -137,7 +167,7 @@ void BM_QueuedGlyphFrame(benchmark::State& state) {
     const u64 before = benchHeapAllocations();
     w.oursFrame();
     allocations += benchHeapAllocations() - before;
-    benchmark::DoNotOptimize(w.prim.getContext(0)->mItemNum);
+    benchmark::DoNotOptimize(w.prim.getContext(1)->mItemNum);
   }
   state.counters["allocs/frame"] = f64(allocations) / f64(state.iterations());
 }
@@ -177,13 +207,19 @@ bool sameWork() {
   std::vector<u8> ours;
   auto snapshot = [&](std::vector<u8>& out) {
     out.clear();
-    const sPrim::Context* c = w.prim.getContext(0);
-    for (u32 i = 0; i < c->mItemNum; ++i) {
-      const auto* r = static_cast<const sPrim::Record*>(c->mpItem[i].mpRecord);
-      const auto* bytes = reinterpret_cast<const u8*>(r->vertices());
-      out.insert(out.end(), bytes, bytes + 4 * sizeof(sPrim::Vertex));
+    u32 items = 0;
+    for (u32 l = 0; l < MessageBenchMain::kLists; ++l) {
+      const sPrim::Context* c = w.prim.getContext(l);
+      for (u32 i = 0; i < c->mItemNum; ++i) {
+        const auto* r = static_cast<const sPrim::Record*>(c->mpItem[i].mpRecord);
+        const auto* bytes = reinterpret_cast<const u8*>(r->vertices());
+        out.insert(out.end(), bytes, bytes + 4 * sizeof(sPrim::Vertex));
+        const auto* key = reinterpret_cast<const u8*>(&c->mpItem[i].mKey);
+        out.insert(out.end(), key, key + sizeof c->mpItem[i].mKey);
+      }
+      items += c->mItemNum;
     }
-    return c->mItemNum;
+    return items;
   };
   const u32 ourItems = snapshot(ours);
   w.referenceFrame();
