@@ -6,6 +6,8 @@
 // players' message windows and the tables' message boxes.
 #pragma once
 
+#include <cstdarg>
+
 #include "core/object/cSystem.h"
 #include "resource/cResourceRef.h"
 
@@ -299,8 +301,28 @@ public:
                     f32 spacing, f32 lineSpacing, s32 layer);
   f32 drawTextParamTo(cTrans* context, const void* user, u32 t, const char* text, f32 x, f32 y, u32 flags,
                       u32 colour, f32 glyphW, f32 glyphH, u8 anchor, f32 spacing, f32 lineSpacing, s32 layer);
+  f32 drawTextRect(u32 t, const char* text, const Rect* rect, u32 flags, u32 colour, u8 anchor, f32 spacing,
+                   f32 lineSpacing, s32 layer);
+  f32 drawTextRectTo(cTrans* context, const void* user, u32 t, const char* text, const Rect* rect, u32 flags,
+                     u32 colour, u8 anchor, f32 spacing, f32 lineSpacing, s32 layer);
+  f32 queueText(u32 t, const char* text, const Request& request) { return drawTextCore(t, text, request, nullptr, nullptr); }
+  f32 drawTextTo(cTrans* context, const void* user, u32 t, const char* text, const Request& request) {
+    return drawTextCore(t, text, request, context, user);
+  }
+  // Formatted texts (cut at 1,024 characters), at the table's glyph size
+  // unless one is given, anchor 0.
+  f32 drawTextFormat(u32 t, s32 x, s32 y, const char* format, ...) __attribute__((format(printf, 5, 6)));
+  f32 drawTextFormatFlags(u32 t, s32 x, s32 y, u32 flags, const char* format, ...)
+      __attribute__((format(printf, 6, 7)));
   f32 drawTextFormatSized(u32 t, s32 x, s32 y, s32 w, s32 h, u32 flags, const char* format, ...)
       __attribute__((format(printf, 8, 9)));
+  u32 queueNumber(u32 t, s32 value, const Request& request) { return drawNumberRequest(t, value, request, nullptr, nullptr); }
+  u32 drawNumberTo(cTrans* context, const void* user, u32 t, s32 value, const Request& request) {
+    return drawNumberRequest(t, value, request, context, user);
+  }
+  u32 drawNumberRect(u32 t, s32 value, const Rect* rect, u32 flags, u32 colour, u8 anchor, f32 spacing, s32 layer);
+  u32 drawNumberRectTo(cTrans* context, const void* user, u32 t, s32 value, const Rect* rect, u32 flags, u32 colour,
+                       u8 anchor, f32 spacing, s32 layer);
   u32 drawNumberParam(u32 t, s32 value, f32 x, f32 y, u32 flags, u32 colour, f32 glyphW, f32 glyphH, u8 anchor,
                       f32 spacing, s32 layer);
   u32 drawNumberParamTo(cTrans* context, const void* user, u32 t, s32 value, f32 x, f32 y, u32 flags, u32 colour,
@@ -367,10 +389,16 @@ private:
   friend class sMessageTest;
   struct NumberLayout;
   u32 layoutNumberChars(u32 t, NumberText* out, f32 spacing, const Rect& in, u32 flags);
+  static u32 formatNumberChars(NumberText* out, s32 value, u32 flags);
+  static u32 formatCompactChars(NumberText* out, s32 value);
+  static constexpr u32 kInnerWalkMax = 2;
+  bool enterInnerWalk();
+  f32 measureInner(const Unit* first, u32 t, const DrawState& state);
   const Unit* applyEnd(const Unit* unit, DrawState* state, Table& table);
   const Unit* applyNested(const Unit* next, const Unit* target, DrawState* state, Table& table);
   const Unit* readArgs(const Unit* unit, const Table& table, u32 n, u16* args) const;
   void bindResource(Table& table, rMessage* resource);
+  f32 drawFormatted(u32 t, s32 x, s32 y, f32 w, f32 h, u32 flags, const char* format, va_list args);
   Command* takeCommand(u8 anchor);
   u32 walkBudget(const Table& table) const;
   u32 walkBudget(u32 t) const { return t < kTableNum ? walkBudget(mTables[t]) : 0; }
@@ -389,7 +417,7 @@ private:
   s32 mSwitchState = 0;
   u8 mReady = 0;
   s32 mSpeaker = -1;
-  bool mMeasuringLine = false;
+  u32 mInnerWalks = 0;
   Command* mpCommands[2] = {};
   u32 mCommandCount[2] = {};
   u32 mDroppedCommands = 0;

@@ -414,14 +414,49 @@ f32 sMessage::drawTextParamTo(cTrans* context, const void* user, u32 t, const ch
                       context, user);
 }
 
+f32 sMessage::drawTextRect(u32 t, const char* text, const Rect* rect, u32 flags, u32 colour, u8 anchor, f32 spacing,
+                           f32 lineSpacing, s32 layer) {
+  const Rect r = rect ? *rect : Rect{};
+  return drawTextCore(t, text, makeRequest(t, r.x, r.y, flags, colour, r.w, r.h, anchor, spacing, lineSpacing, layer),
+                      nullptr, nullptr);
+}
+
+f32 sMessage::drawTextRectTo(cTrans* context, const void* user, u32 t, const char* text, const Rect* rect, u32 flags,
+                             u32 colour, u8 anchor, f32 spacing, f32 lineSpacing, s32 layer) {
+  const Rect r = rect ? *rect : Rect{};
+  return drawTextCore(t, text, makeRequest(t, r.x, r.y, flags, colour, r.w, r.h, anchor, spacing, lineSpacing, layer),
+                      context, user);
+}
+
 // Formatted texts longer than the buffer are cut.
-f32 sMessage::drawTextFormatSized(u32 t, s32 x, s32 y, s32 w, s32 h, u32 flags, const char* format, ...) {
+f32 sMessage::drawFormatted(u32 t, s32 x, s32 y, f32 w, f32 h, u32 flags, const char* format, va_list args) {
   char buffer[kFormatBufferSize];
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  return drawTextParam(t, buffer, f32(x), f32(y), flags, 0, w, h, 0, -1.0f, -1.0f, -1);
+}
+
+f32 sMessage::drawTextFormat(u32 t, s32 x, s32 y, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  const f32 width = drawFormatted(t, x, y, -1.0f, -1.0f, 0xFFFFFFFFu, format, args);
   va_end(args);
-  return drawTextParam(t, buffer, f32(x), f32(y), flags, 0, f32(w), f32(h), 0, -1.0f, -1.0f, -1);
+  return width;
+}
+
+f32 sMessage::drawTextFormatFlags(u32 t, s32 x, s32 y, u32 flags, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const f32 width = drawFormatted(t, x, y, -1.0f, -1.0f, flags, format, args);
+  va_end(args);
+  return width;
+}
+
+f32 sMessage::drawTextFormatSized(u32 t, s32 x, s32 y, s32 w, s32 h, u32 flags, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const f32 width = drawFormatted(t, x, y, f32(w), f32(h), flags, format, args);
+  va_end(args);
+  return width;
 }
 
 // ---- Numbers -----------------------------------------------------------------
@@ -458,6 +493,20 @@ u32 sMessage::drawNumberParam(u32 t, s32 value, f32 x, f32 y, u32 flags, u32 col
 u32 sMessage::drawNumberParamTo(cTrans* context, const void* user, u32 t, s32 value, f32 x, f32 y, u32 flags,
                                 u32 colour, f32 glyphW, f32 glyphH, u8 anchor, f32 spacing, s32 layer) {
   return drawNumberRequest(t, value, makeRequest(t, x, y, flags, colour, glyphW, glyphH, anchor, spacing, 0.0f, layer),
+                           context, user);
+}
+
+u32 sMessage::drawNumberRect(u32 t, s32 value, const Rect* rect, u32 flags, u32 colour, u8 anchor, f32 spacing,
+                             s32 layer) {
+  const Rect r = rect ? *rect : Rect{};
+  return drawNumberRequest(t, value, makeRequest(t, r.x, r.y, flags, colour, r.w, r.h, anchor, spacing, 0.0f, layer),
+                           nullptr, nullptr);
+}
+
+u32 sMessage::drawNumberRectTo(cTrans* context, const void* user, u32 t, s32 value, const Rect* rect, u32 flags,
+                               u32 colour, u8 anchor, f32 spacing, s32 layer) {
+  const Rect r = rect ? *rect : Rect{};
+  return drawNumberRequest(t, value, makeRequest(t, r.x, r.y, flags, colour, r.w, r.h, anchor, spacing, 0.0f, layer),
                            context, user);
 }
 

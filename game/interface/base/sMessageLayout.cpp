@@ -217,6 +217,16 @@ const sMessage::Unit* sMessage::applyEnd(const Unit*, DrawState* state, Table& t
   return nullptr;
 }
 
+// Codes that walk ahead (right alignment measures the line, a condition
+// skips to its end) walk inside the walk that applies them; a walk inside
+// such an inner walk does not walk again, so crafted runs of these codes
+// cannot nest one walk per code.
+bool sMessage::enterInnerWalk() {
+  if (mInnerWalks >= kInnerWalkMax) return false;
+  ++mInnerWalks;
+  return true;
+}
+
 const sMessage::Unit* sMessage::applyControl(const Unit* unit, DrawState* state, u32 t) {
   Table* tablePtr = getOpenTable(t);
   if (!unit || !state || !tablePtr) return nullptr;
@@ -238,8 +248,7 @@ const sMessage::Unit* sMessage::applyControl(const Unit* unit, DrawState* state,
         break;
       }
       if (s.flags & kFlagRight) {
-        Rect line;
-        s.penX = (s.area.x + s.area.w) - measureLine(next, t, &line, &s);
+        s.penX = (s.area.x + s.area.w) - measureInner(next, t, s);
       } else {
         s.penX = s.area.x;
       }
@@ -323,7 +332,10 @@ const sMessage::Unit* sMessage::applyControl(const Unit* unit, DrawState* state,
       if (args[0] < table.getMessageCount()) next = applyNested(next, table.getMessage(s16(args[0])), &s, table);
       break;
     case kCodeCondition:
-      if (args[0]) next = skipToCode(next, t, s.flags, kCodeConditionEnd, true);
+      if (args[0] && enterInnerWalk()) {
+        next = skipToCode(next, t, s.flags, kCodeConditionEnd, true);
+        --mInnerWalks;
+      }
       break;
     case kCodeNamedColour: {
       const u32 rgb = args[0] >= 1 && args[0] <= 6 ? kNamedColours[args[0]] : kNamedColours[0];
@@ -340,12 +352,10 @@ const sMessage::Unit* sMessage::applyControl(const Unit* unit, DrawState* state,
       break;
     case kCodeItalicOn: s.flags |= kFlagItalic; break;
     case kCodeItalicOff: s.flags &= ~u32(kFlagItalic); break;
-    case kCodeRightOn: {
+    case kCodeRightOn:
       s.flags |= kFlagRight;
-      Rect line;
-      s.penX = (s.area.x + s.area.w) - measureLine(next, t, &line, &s);
+      s.penX = (s.area.x + s.area.w) - measureInner(next, t, s);
       break;
-    }
     case kCodeRightOff:
       s.flags &= ~u32(kFlagRight);
       s.penX = s.area.x;
@@ -467,15 +477,16 @@ const sMessage::Unit* sMessage::layoutUnits(const Unit* first, const Unit* end, 
   return unit;
 }
 
-// A right-alignment code inside the measured line does not measure again:
-// a run of such codes would otherwise nest one measure per code.
+f32 sMessage::measureInner(const Unit* first, u32 t, const DrawState& state) {
+  if (!enterInnerWalk()) return 0.0f;
+  Rect line;
+  const f32 width = measureLine(first, t, &line, &state);
+  --mInnerWalks;
+  return width;
+}
+
 f32 sMessage::measureLine(const Unit* first, u32 t, Rect* out, const DrawState* state) {
-  if (!state || !out || mMeasuringLine) return 0.0f;
-  struct Guard {
-    bool& flag;
-    explicit Guard(bool& f) : flag(f) { flag = true; }
-    ~Guard() { flag = false; }
-  } guard(mMeasuringLine);
+  if (!state || !out) return 0.0f;
   DrawState copy = *state;
   copy.flags &= ~u32(kFlagRight);
   const Rect in{state->penX, state->penY, state->glyphW, state->glyphH};
@@ -576,10 +587,11 @@ f32 sMessage::getTextWidth(u32 t, const char* text, f32 glyphW) const {
 
 // ---- Numbers ---------------------------------------------------------------
 
-u32 sMessage::formatNumber(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags) {
-  if (!out || !getOpenTable(t)) return 0;
-  if ((flags & kFlagThousands) && (flags & kFlagPairs)) return formatNumberCompact(t, out, spacing, value, in, flags);
+// The characters alone, least significant first: numbers inserted by code 45
+// need no layout, so a number message cannot lay itself out again.
+u32 sMessage::formatNumberChars(NumberText* out, s32 value, u32 flags) {
   *out = NumberText{};
+  if ((flags & kFlagThousands) && (flags & kFlagPairs)) return formatCompactChars(out, value);
   u32 magnitude = value < 0 ? 0u - u32(value) : u32(value);
   u32 digits = 0;
   auto put = [&](char c) {
@@ -604,7 +616,15 @@ u32 sMessage::formatNumber(u32 t, NumberText* out, f32 spacing, s32 value, const
     }
   }
   if (value < 0) put('>');
+  return out->count;
+}
+
+u32 sMessage::formatNumber(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags) {
+  if (!out || !getOpenTable(t)) return 0;
+  if ((flags & kFlagThousands) && (flags & kFlagPairs)) return formatNumberCompact(t, out, spacing, value, in, flags);
+  formatNumberChars(out, value, flags);
   layoutNumberChars(t, out, spacing, in, flags);
+  const u32 minimum = (flags & kFlagMinDigitsMask) >> 20;
   if ((flags & kFlagRight) && minimum > 0) {
     const s32 e = s32(std::max(minimum, out->count));
     const s32 s = (flags & kFlagThousands) ? e / 4 : (flags & kFlagPairs) ? e / 3 : 0;
@@ -629,9 +649,7 @@ u32 sMessage::formatNumber(u32 t, NumberText* out, f32 spacing, s32 value, const
 // the second and fourth digits, and the sixth is followed by the quotient's
 // mark. Characters past 'C' + 12 lie beyond the number messages: the caller
 // keeps to values the marks cover.
-u32 sMessage::formatNumberCompact(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags) {
-  if (!out || !getOpenTable(t)) return 0;
-  *out = NumberText{};
+u32 sMessage::formatCompactChars(NumberText* out, s32 value) {
   u32 v = value < 0 ? 0u : u32(value);
   auto put = [&](char c) {
     if (out->count < kNumberDigitsMax) out->chars[out->count++] = c;
@@ -655,6 +673,13 @@ u32 sMessage::formatNumberCompact(u32 t, NumberText* out, f32 spacing, s32 value
     put('<');
     put(char('C' + v));
   }
+  return out->count;
+}
+
+u32 sMessage::formatNumberCompact(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags) {
+  if (!out || !getOpenTable(t)) return 0;
+  *out = NumberText{};
+  formatCompactChars(out, value);
   layoutNumberChars(t, out, spacing, in, flags);
   if (flags & kFlagRight) {
     const f32 shift = in.x - (out->rect.x + out->rect.w);
@@ -696,7 +721,7 @@ void sMessage::buildNumberUnits(u32 t, u32 flags) {
   Table* table = getOpenTable(t);
   if (!table) return;
   NumberText text;
-  formatNumber(t, &text, 0.0f, table->mNumberValue, Rect{}, flags & ~u32(kFlagRight));
+  formatNumberChars(&text, table->mNumberValue, flags);
   u32 n = 0;
   for (u32 i = text.count; i-- > 0;) {
     const Unit* unit = table->getMessage(table->mDigitBase + (s32(u8(text.chars[i])) - '0'));

@@ -2,6 +2,7 @@
 // and the quads recorded into a draw context, read back from the batcher.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/unit/sUnit.h"
@@ -153,6 +154,17 @@ TEST_F(MessageDraw, TextsAdvanceBySpacingAlsoWithoutGlyph) {
   EXPECT_FLOAT_EQ(mSystem.drawTextCore(0, "\x01", r, nullptr, nullptr), 2.0f);
   EXPECT_EQ(mSystem.getCommandCount(0), 2u);
   EXPECT_EQ(mSystem.drawTextCore(0, nullptr, r, nullptr, nullptr), 0.0f);
+}
+
+TEST_F(MessageDraw, FormattedTextsAreCutAtTheBuffer) {
+  const std::string longText(2000, '7');
+  const f32 width = mSystem.drawTextFormatSized(0, 0, 0, 32, 32, 0x8080, "%s", longText.c_str());
+  EXPECT_FLOAT_EQ(width, 1023 * 18.0f);
+  EXPECT_EQ(mSystem.getCommandCount(0), 800u);
+  mSystem.beginFrame();
+  EXPECT_FLOAT_EQ(mSystem.drawTextFormat(0, 10, 20, "%d", 70), mSystem.getTextWidth(0, "70", -1));
+  EXPECT_EQ(mSystem.getCommands(0)[0].rect.x, 10.0f);
+  EXPECT_EQ(mSystem.getCommands(0)[0].rect.h, 35.0f);
 }
 
 TEST_F(MessageDraw, NumbersDrawMostSignificantFirst) {

@@ -322,6 +322,24 @@ TEST_F(MessageCodes, IconCodes) {
   EXPECT_FLOAT_EQ(run({control(48), glyph(14)}, &s).w, widthOf(14));
 }
 
+// Found by fuzzing: a digit message that inserts the number, and runs of
+// conditions and right alignments, once nested one walk per code.
+TEST_F(MessageTable, CraftedCodesCannotNestWalks) {
+  msgWriter::Table table = tableOf({{control(45), glyph(14)}});
+  table.mMessages[64 - 32] = {control(45), glyph(0)};
+  std::vector<u32> conditions;
+  for (u32 n = 0; n < 20000; ++n) conditions.insert(conditions.end(), {control(29), arg(1), arg(0), control(38)});
+  table.mMessages[1] = conditions;
+  ASSERT_TRUE(open(0, table));
+  mSystem.getTable(0)->mNumberValue = 0;
+  Rect out;
+  mSystem.measureMessage(0, 0, &out, 0x80, -1, -1, -1);
+  EXPECT_GT(out.w, 0.0f);
+  mSystem.measureMessage(0, 1, &out, 0x80, -1, -1, -1);
+  sMessage::NumberText text;
+  EXPECT_EQ(mSystem.formatNumber(0, &text, 0.0f, 5, Rect{0, 0, 35, 35}, 0x80), 1u);
+}
+
 // ---- Metrics, measuring, texts, numbers ------------------------------------
 
 TEST_F(MessageTable, GlyphSourcesAndBoxes) {
