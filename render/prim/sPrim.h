@@ -335,6 +335,10 @@ public:
   // The message system's glyph quad: four vertices in quad order recorded
   // as a strip, state word from render word 1 (sPrimText.cpp).
   void drawQuadVertices(const ColourVertex* vertices, u32 renderWord1, u32 renderWord2, s32 priority);
+  // One line of two points, and a line strip through n prepared vertices
+  // (nothing for fewer than 2) (sPrimLine.cpp).
+  void drawLine(const f32 p0[3], const f32 p1[3], u32 colour, const Param& param, s32 priority);
+  void drawLineStrip(const QuadVertex* vertices, u32 n, const Param& param, s32 priority);
 
   // ---- Direct model draws (sPrimModel.cpp).
   void bindEffectMaterial(rModel* model, u32 lightMask, const ZeVector4& position, s32 keyOffset);

@@ -14,6 +14,11 @@ ZE_DTI_DEFINE_NOINSTANCE(uIdBase, cUnit, ZeDTI::kAbstract, 0)
 namespace {
 constexpr const char* kRootName = "SysRoot";
 constexpr f32 kFirstFrame = 1.0f;
+
+void recompute(cSprite* sprite) {
+  sprite->mMatrixDone = 0;
+  sprite->calcWorldMatrix();
+}
 }  // namespace
 
 uIdBase::~uIdBase() { releaseLayout(); }
@@ -51,10 +56,7 @@ bool uIdBase::loadLayout(u32 slot, const char* path, u32 rootPri) {
   cLayoutSprite* layout = layouts->getSlotLayout(s32(slot));
   if (!layout) return false;
   for (u32 i = 0; i < layout->getSpriteNum(); ++i)
-    if (cSprite* sprite = layout->getSprite(s32(i))) {
-      sprite->mMatrixDone = 0;
-      sprite->calcWorldMatrix();
-    }
+    if (cSprite* sprite = layout->getSprite(s32(i))) recompute(sprite);
   if (cSprite* root = findNode(kRootName)) root->mPri = rootPri;
   layouts->calcSlotPriColors(s32(slot));
   layouts->applySlotFrame(kFirstFrame, s32(slot));
@@ -87,8 +89,114 @@ void uIdBase::setNodePos(const char* name, s32 x, s32 y) {
   if (!sprite) return;
   sprite->mPos.x = f32(x);
   sprite->mPos.y = f32(y);
-  sprite->mMatrixDone = 0;
-  sprite->calcWorldMatrix();
+  recompute(sprite);
+}
+
+void uIdBase::showNodes(const char* const* names, u32 n) {
+  for (u32 i = 0; names && i < n; ++i) showNode(names[i]);
+}
+
+void uIdBase::setNodePri(const char* name, u32 pri) {
+  if (cSprite* sprite = findNode(name)) sprite->mPri = pri;
+}
+
+s32 uIdBase::getNodePri(const char* name) const {
+  const cSprite* sprite = findNode(name);
+  return sprite ? sprite->mWPri : 0;
+}
+
+void uIdBase::setNodeAnimate(const char* name, u8 on) {
+  if (cSprite* sprite = findNode(name)) sprite->mAnimate = on;
+}
+
+s32 uIdBase::getNodeWidth(const char* name) const {
+  const cSprite* sprite = findNode(name);
+  return sprite ? sprite->mSprRect.right - sprite->mSprRect.left : 0;
+}
+
+void uIdBase::showNodeAlphaScaleX(const char* name, u8 alpha, f32 sx) {
+  cSprite* sprite = findNode(name);
+  if (!sprite) return;
+  showNodeAlpha(name, alpha);
+  if (!alpha) return;
+  sprite->mScale.x = sx;
+  recompute(sprite);
+}
+
+void uIdBase::setNodeColorScale(const char* name, const Colour* colour, f32 scale) {
+  cSprite* sprite = findNode(name);
+  if (!sprite || !colour) return;
+  setNodeColor(name, colour);
+  if (!colour->a) return;
+  sprite->mScale.x = sprite->mScale.y = scale;
+  recompute(sprite);
+}
+
+void uIdBase::setNodeColorOnly(const char* name, const Colour* colour) {
+  if (cSprite* sprite = findNode(name); sprite && colour) sprite->setColor(colour->word());
+}
+
+void uIdBase::setNodeScaleX(const char* name, f32 sx) {
+  if (cSprite* sprite = showNode(name)) {
+    sprite->mScale.x = sx;
+    recompute(sprite);
+  }
+}
+
+void uIdBase::setNodeGreyScaleY(const char* name, f32 sy, u8 grey) {
+  cSprite* sprite = showNode(name);
+  if (!sprite) return;
+  sprite->setColor((sprite->mColor & 0xFF000000u) | u32(grey) << 16 | u32(grey) << 8 | grey);
+  sprite->mScale.y = sy;
+  recompute(sprite);
+}
+
+void uIdBase::setNodePosAlphaScaleXY(const char* name, s32 x, s32 y, u8 alpha, f32 sx, f32 sy) {
+  cSprite* sprite = findNode(name);
+  if (!sprite) return;
+  showNodeAlpha(name, alpha);
+  if (!alpha) return;
+  sprite->mPos.x = f32(x);
+  sprite->mPos.y = f32(y);
+  sprite->mScale.x = sx;
+  sprite->mScale.y = sy;
+  recompute(sprite);
+}
+
+void uIdBase::setNodePosColorScaleXY(const char* name, s32 x, s32 y, const Colour* colour, f32 sx, f32 sy) {
+  cSprite* sprite = findNode(name);
+  if (!sprite || !colour) return;
+  setNodeColor(name, colour);
+  if (!colour->a) return;
+  sprite->mPos.x = f32(x);
+  sprite->mPos.y = f32(y);
+  sprite->mScale.x = sx;
+  sprite->mScale.y = sy;
+  recompute(sprite);
+}
+
+void uIdBase::copyNodeImage(const char* dst, const char* src) {
+  cSprite* to = findNode(dst);
+  const cSprite* from = findNode(src);
+  if (!to || !from) return;
+  to->setTexture(from->getTexture());
+  to->setImageRect(from->mImageRect);
+}
+
+void uIdBase::setNodeImage(const char* dst, const char* src, const ZeRect* rect) {
+  cSprite* to = findNode(dst);
+  const cSprite* from = findNode(src);
+  if (!to || !from || !rect) return;
+  to->setTexture(from->getTexture());
+  to->setImageRect(*rect);
+}
+
+void uIdBase::setRootPos(s32 x, s32 y) {
+  cSprite* root = findNode(kRootName);
+  if (!root) return;
+  root->mPos.x = f32(x);
+  root->mPos.y = f32(y);
+  recompute(root);
 }
 
 void uIdBase::showNodeAlpha(const char* name, u8 alpha) {

@@ -11,6 +11,8 @@
 
 class cSprite;
 class cTrans;
+class rTexture;
+struct ZeRect;
 
 class uIdBase : public cUnit {
   ZE_DTI_DECLARE(uIdBase)
@@ -53,8 +55,33 @@ public:
   cSprite* hideAllSprites();
   cSprite* showNode(const char* name);
   void setNodePos(const char* name, s32 x, s32 y);
+  void showNodes(const char* const* names, u32 n);
+  void setNodePri(const char* name, u32 pri);
+  s32 getNodePri(const char* name) const;
+  void setNodeAnimate(const char* name, u8 on);
+  s32 getNodeWidth(const char* name) const;
   void showNodeAlpha(const char* name, u8 alpha);
+  void showNodeAlphaScaleX(const char* name, u8 alpha, f32 sx);
   void setNodeColor(const char* name, const Colour* colour);
+  void setNodeColorScale(const char* name, const Colour* colour, f32 scale);
+  void setNodeColorOnly(const char* name, const Colour* colour);
+  void setNodeScaleX(const char* name, f32 sx);
+  void setNodeGreyScaleY(const char* name, f32 sy, u8 grey);
+  void setNodePosAlpha(const char* name, s32 x, s32 y, u8 alpha) { setNodePosAlphaScaleXY(name, x, y, alpha, 1, 1); }
+  void setNodePosColor(const char* name, s32 x, s32 y, const Colour* colour) {
+    setNodePosColorScaleXY(name, x, y, colour, 1, 1);
+  }
+  void setNodePosAlphaScale(const char* name, s32 x, s32 y, u8 alpha, f32 s) {
+    setNodePosAlphaScaleXY(name, x, y, alpha, s, s);
+  }
+  void setNodePosColorScale(const char* name, s32 x, s32 y, const Colour* colour, f32 s) {
+    setNodePosColorScaleXY(name, x, y, colour, s, s);
+  }
+  void setNodePosAlphaScaleXY(const char* name, s32 x, s32 y, u8 alpha, f32 sx, f32 sy);
+  void setNodePosColorScaleXY(const char* name, s32 x, s32 y, const Colour* colour, f32 sx, f32 sy);
+  void copyNodeImage(const char* dst, const char* src);
+  void setNodeImage(const char* dst, const char* src, const ZeRect* rect);
+  void setRootPos(s32 x, s32 y);
   void setRootAlpha(u8 alpha);
   void setLayoutPause(bool on);
 
@@ -62,6 +89,7 @@ public:
   void drawText(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer);
   s32 drawTextRight(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer);
   void drawTextCentered(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer);
+  void drawTextCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer);
   void drawMessage(s32 size, s32 x, s32 y, const Colour* colour, s32 n, s32 layer, s32 limit);
   s32 drawMessageRight(s32 size, s32 x, s32 y, const Colour* colour, s32 n, s32 layer, s32 limit);
   void drawMessageCentered(s32 size, s32 x, s32 y, const Colour* colour, s32 n, s32 layer);
@@ -72,15 +100,20 @@ public:
   s32 getTextWidth(s32 size, const char* text) const { return getTableTextWidth(size, kMessageTable, text); }
   s32 getTableTextWidth(s32 size, u32 table, const char* text) const;
   void drawMessageBlock(const MessageBlock& block);
+  void drawMessageBlockCentered(const MessageBlock& block);
+  f32 drawMessageBlockRight(const MessageBlock& block);
   void drawTagText(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer);
   // Decimal text with the language's thousands separator; at most 15 characters.
   static void formatNumber(char* buffer, s32 value, s32 language);
   void formatNumber(char* buffer, s32 value) const { formatNumber(buffer, value, getLanguage()); }
   static s32 localizeDecimalPoint(char* text, s32 language);
   void drawNumber(s32 size, s32 x, s32 y, const Colour* colour, s32 value, s32 layer);
+  void drawNumberCentered(s32 size, s32 x, s32 y, const Colour* colour, s32 value, s32 layer);
+  s32 drawNumberRight(s32 size, s32 x, s32 y, const Colour* colour, s32 value, s32 layer);
   static bool mapMessageId(u32 id, u32* table, u32* number);
   static s32 getItemIconMessage(u32 id);
   void drawItemIcon(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate);
+  void drawItemIconCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate);
 
   // ---- Input and cursors (uIdBaseInput.cpp).
   u32 getMenuTrg(s32 pad) const;
@@ -96,9 +129,25 @@ public:
   // ---- Shapes and sounds (uIdBaseInput.cpp).
   void drawRect(s32 x, s32 y, s32 w, s32 h, const Colour* colour, s32 layer);
   void dimScreen(u8 alpha, s32 layer);
+  void drawLineXY(s32 x1, s32 y1, s32 x2, s32 y2, const Colour* colour, s32 layer);
+  void drawLine(s32 x, s32 y, s32 length, const Colour* colour, s32 layer) { drawLineXY(x, y, x + length, y, colour, layer); }
+  void drawLineV(s32 x, s32 y, s32 length, const Colour* colour, s32 layer) { drawLineXY(x, y, x, y + length, colour, layer); }
+  void drawFrame(s32 x, s32 y, s32 w, s32 h, const Colour* colour, s32 layer);
+  void drawTexturedRect(s32 x, s32 y, s32 w, s32 h, const Colour* colour, s32 layer, rTexture* texture);
+  static s32 getLayoutWidth() { return kLayoutWidth; }
+  static s32 getLayoutHeight() { return kLayoutHeight; }
+  static f32 toLayoutX(s32 x) { return f32(x); }
+  static f32 toLayoutY(s32 y) { return f32(y); }
   void playSe(s32 n);
   void playSe64() { playSe(64); }
+  void playSe66() { playSe(66); }
+  void playSe67() { playSe(67); }
   void playSe69() { playSe(69); }
+  void playSe70() { playSe(70); }
+  void playSe71() { playSe(71); }
+  void playSe74() { playSe(74); }
+  void playSe76() { playSe(76); }
+  void playSe78() { playSe(78); }
   void playDecideSe() { playSe(69); }
 
   // The run result a controller reads once the done byte is set: +1 done,

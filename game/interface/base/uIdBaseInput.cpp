@@ -133,6 +133,44 @@ void uIdBase::dimScreen(u8 alpha, s32 layer) {
   drawRect(kDimX, kDimY, kDimW, kDimH, &black, layer);
 }
 
+void uIdBase::drawLineXY(s32 x1, s32 y1, s32 x2, s32 y2, const Colour* colour, s32 layer) {
+  sPrim* prim = sPrim::get();
+  if (!colour || !colour->a || !prim || !mpContext) return;
+  sPrim::Context* batch = prim->beginSimple(mpContext, kShapeBatchMode, this);
+  if (!batch) return;
+  const f32 p0[3] = {f32(x1), f32(y1), 0.0f};
+  const f32 p1[3] = {f32(x2), f32(y2), 0.0f};
+  batch->drawLine(p0, p1, colour->word(), shapeParam(), layer);
+}
+
+void uIdBase::drawFrame(s32 x, s32 y, s32 w, s32 h, const Colour* colour, s32 layer) {
+  drawLine(x, y, w, colour, layer);
+  drawLine(x, y + h, w, colour, layer);
+  drawLineV(x, y, h, colour, layer);
+  drawLineV(x + w, y, h, colour, layer);
+}
+
+// The whole texture on the rectangle, as a screen quad.
+void uIdBase::drawTexturedRect(s32 x, s32 y, s32 w, s32 h, const Colour* colour, s32 layer, rTexture* texture) {
+  sPrim* prim = sPrim::get();
+  if (!colour || !colour->a || !prim || !mpContext || !texture) return;
+  sPrim::Context* batch = prim->beginSimple(mpContext, kShapeBatchMode, this);
+  if (!batch) return;
+  batch->mTextureSetNo = prim->registerTextureSet(texture, nullptr, nullptr);
+  sPrim::QuadVertex v[4] = {};
+  const f32 xs[4] = {f32(x), f32(x + w), f32(x), f32(x + w)};
+  const f32 ys[4] = {f32(y), f32(y), f32(y + h), f32(y + h)};
+  for (u32 i = 0; i < 4; ++i) {
+    v[i].mPos[0] = xs[i];
+    v[i].mPos[1] = ys[i];
+    v[i].mColour = colour->word();
+    v[i].mU = f32(i & 1);
+    v[i].mV = f32(i >> 1);
+  }
+  const sPrim::Param param = shapeParam();
+  batch->drawQuad(v, param.mWord0, param.mWord1, layer);
+}
+
 void uIdBase::playSe(s32 n) {
   if (sNoxSound* sound = sNoxSound::get()) sound->playSystemSe(n, this);
 }

@@ -84,6 +84,10 @@ void uIdBase::drawTextCentered(s32 size, s32 x, s32 y, const Colour* colour, con
   drawText(size, x - getTextWidth(size, text) / 2, y, colour, text, layer);
 }
 
+void uIdBase::drawTextCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer) {
+  drawText(size, x - getTextWidth(size, text) / 2, y - size / 2, colour, text, layer);
+}
+
 void uIdBase::drawMessage(s32 size, s32 x, s32 y, const Colour* colour, s32 n, s32 layer, s32 limit) {
   if (!shows(colour) || !messages()) return;
   if (substituteKeyboardMessage(size, y, colour, n, layer)) return;
@@ -157,6 +161,24 @@ void uIdBase::drawMessageBlock(const MessageBlock& block) {
                                kDefaultSpacing, block.layer, -1);
 }
 
+void uIdBase::drawMessageBlockCentered(const MessageBlock& block) {
+  u32 table = 0, number = 0;
+  if (!mapMessageId(block.textId, &table, &number)) return;
+  MessageBlock moved = block;
+  moved.x -= getTableMessageWidth(block.size, table, s32(number), -1) / 2;
+  drawMessageBlock(moved);
+}
+
+f32 uIdBase::drawMessageBlockRight(const MessageBlock& block) {
+  u32 table = 0, number = 0;
+  if (!mapMessageId(block.textId, &table, &number)) return 0.0f;
+  const s32 width = getTableMessageWidth(block.size, table, s32(number), -1);
+  MessageBlock moved = block;
+  moved.x -= width;
+  drawMessageBlock(moved);
+  return f32(width);
+}
+
 void uIdBase::drawTagText(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer) {
   if (!shows(colour) || !messages()) return;
   if (x < 0) x = kLayoutWidth / 2 - getTableTextWidth(size, kTagTable, text) / 2;
@@ -196,6 +218,18 @@ void uIdBase::drawNumber(s32 size, s32 x, s32 y, const Colour* colour, s32 value
   drawText(size, x, y, colour, text, layer);
 }
 
+void uIdBase::drawNumberCentered(s32 size, s32 x, s32 y, const Colour* colour, s32 value, s32 layer) {
+  char text[kNumberBufferSize];
+  formatNumber(text, value);
+  drawTextCentered(size, x, y, colour, text, layer);
+}
+
+s32 uIdBase::drawNumberRight(s32 size, s32 x, s32 y, const Colour* colour, s32 value, s32 layer) {
+  char text[kNumberBufferSize];
+  formatNumber(text, value);
+  return drawTextRight(size, x, y, colour, text, layer);
+}
+
 // Ids below 4096 are item ids (kind in bits 8-11, index in the low byte):
 // their names are the item table's name messages.
 bool uIdBase::mapMessageId(u32 id, u32* table, u32* number) {
@@ -225,4 +259,13 @@ void uIdBase::drawItemIcon(s32 size, s32 x, s32 y, const Colour* colour, u32 id,
   const s32 n = alternate ? icon + s32(kAlternateIcon) : icon;
   messages()->drawMessageParam(kIconTable, u32(n), f32(x + mOffsetX), f32(y + mOffsetY), 0, colour->word(), f32(size),
                                f32(size), getAnchor(), kDefaultSpacing, kDefaultSpacing, layer, -1);
+}
+
+void uIdBase::drawItemIconCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate) {
+  const s32 icon = getItemIconMessage(id);
+  if (icon < 0 || !messages()) return;
+  sMessage::Rect box;
+  messages()->measureMessage(kIconTable, u32(alternate ? icon + s32(kAlternateIcon) : icon), &box, 0, f32(size),
+                             f32(size), -1);
+  drawItemIcon(size, x - s32(box.w) / 2, y - s32(box.h) / 2, colour, id, layer, alternate);
 }

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "game/flow/system/cNoxMainState.h"
+#include "core/unit/sUnit.h"
+#include "game/interface/base/cSprite.h"
+#include "game/interface/base/rLayoutSpr.h"
+#include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uIdBase.h"
 #include "game/view/sNoxPad.h"
 #include "render/prim/sPrim.h"
@@ -192,6 +196,127 @@ TEST_F(ScreenText, RectanglesAreNotOffsetAndDimCoversTheScreen) {
   EXPECT_EQ(r->vertices()[3].mPos[0], 1280.0f);
   EXPECT_EQ(r->vertices()[3].mPos[1], 2048.0f - 280.0f);
   EXPECT_EQ(r->vertices()[0].mColour[3], 128u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenText, LinesClampTheirPriorityAndSwapColourBytes) {
+  std::vector<u8> arena(1u << 18);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  cTrans trans;
+  trans.beginFrame(base, (1u << 18) - 16, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+  trans.beginScene(0, 0);
+  sPrim prim;
+  mScreen.mOffsetX = 100;
+  mScreen.draw(&trans);
+  const uIdBase::Colour red{0x10, 0x20, 0xF0, 0xFF};
+  const struct {
+    s32 layer;
+    s32 depth;  // -1: nothing recorded
+  } cases[] = {{0x8000, 0}, {40000, 0x7FFF}, {-1, -1}, {12, 12}};
+  for (const auto& c : cases) {
+    prim.beginFrame();
+    mScreen.drawLineXY(5, 6, 50, 60, &red, c.layer);
+    const sPrim::Context* ctx = prim.getContext(0);
+    if (c.depth < 0) {
+      EXPECT_EQ(ctx->mItemNum, 0u);
+      continue;
+    }
+    ASSERT_EQ(ctx->mItemNum, 1u) << c.layer;
+    EXPECT_EQ((ctx->mpItem[0].mKey >> 8) & 0x7FFF, u32(c.depth)) << c.layer;
+    const auto* r = static_cast<const sPrim::Record*>(ctx->mpItem[0].mpRecord);
+    EXPECT_EQ(r->mWord0 & 31, u32(sPrim::kTypeLine));
+    EXPECT_EQ(r->vertices()[0].mPos[0], 5.0f);  // not offset
+    EXPECT_EQ(r->vertices()[1].mPos[1], 60.0f);
+    EXPECT_EQ(r->vertices()[0].mColour[0], 0xF0);
+    EXPECT_EQ(r->vertices()[0].mColour[2], 0x10);
+  }
+  prim.beginFrame();
+  mScreen.drawFrame(0, 0, 10, 20, &red, 3);
+  EXPECT_EQ(prim.getContext(0)->mItemNum, 4u);
+  sPrim::QuadVertex one[1] = {};
+  prim.beginFrame();
+  sPrim::Context* batch = prim.beginSimple(&trans, 2, &mScreen);
+  batch->drawLineStrip(one, 1, sPrim::DefaultParam, 3);
+  EXPECT_EQ(prim.getContext(0)->mItemNum, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen with the two-sprite layout in slot 56.
+class ScreenNodes : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mpResource = new rLayoutSpr;
+    mpResource->setPath("id\\jpn\\menu\\test");
+    auto* root = new cSprite;
+    root->mName = "SysRoot";
+    mpResource->mLayoutSpr.addSprite(root);
+    auto* item = new cSprite;
+    item->mName = "item";
+    item->mpParent = root;
+    mpResource->mLayoutSpr.addSprite(item);
+    mpScreen = new TestScreen;
+    ASSERT_TRUE(mLayouts.bindSlot(mpResource, 56, mpScreen));
+    mpScreen->mLayoutSlot = 56;
+  }
+  void TearDown() override {
+    delete mpScreen;
+    mLayouts.clear();
+    mpResource->release();
+  }
+  cSprite* node(const char* name) { return mLayouts.findSlotNode(ZeString(name), 56); }
+
+  sUnit mUnits;
+  sLayoutSpr mLayouts;
+  rLayoutSpr* mpResource = nullptr;
+  TestScreen* mpScreen = nullptr;
+};
+
+TEST_F(ScreenNodes, NodeOperationsShowHideAndPlace) {
+  mpScreen->mOffsetX = 100;
+  mpScreen->setNodePosAlpha("item", 10, 20, 0);
+  EXPECT_FALSE(node("item")->mIsDisp);
+  mpScreen->setNodePosAlphaScale("item", 10, 20, 0x80, 2.0f);
+  EXPECT_TRUE(node("item")->mIsDisp);
+  EXPECT_EQ(node("item")->mPos.x, 10.0f);  // sprites keep their place under the screen offset
+  EXPECT_EQ(node("item")->mColor >> 24, 0x80u);
+  EXPECT_EQ(node("item")->mScale.y, 2.0f);
+  const uIdBase::Colour clear{1, 2, 3, 0};
+  mpScreen->setNodeColor("item", &clear);
+  EXPECT_FALSE(node("item")->mIsDisp);
+  mpScreen->setNodeGreyScaleY("item", 0.5f, 0x40);
+  EXPECT_TRUE(node("item")->mIsDisp);
+  EXPECT_EQ(node("item")->mColor & 0xFFFFFFu, 0x404040u);
+  mpScreen->setNodePri("item", 7);
+  EXPECT_EQ(node("item")->mPri, 7u);
+  EXPECT_EQ(mpScreen->getNodeWidth("item"), 32);
+  EXPECT_EQ(mpScreen->getNodeWidth("missing"), 0);
+  mpScreen->setNodePos("missing", 1, 2);
+  EXPECT_EQ(mpScreen->hideAllSprites(), node("SysRoot"));
+  EXPECT_FALSE(node("item")->mIsDisp);
+}
+
+TEST_F(ScreenNodes, KillHidesTheLayoutAndTheDestructorReleasesTheSlot) {
+  mpScreen->setState(cUnit::kStateActive);
+  mLayouts.setSlotDraw(1, 56);
+  mUnits.move();
+  ASSERT_TRUE(mLayouts.isSlotShown(56));
+  mpScreen->kill();
+  EXPECT_FALSE(mLayouts.isSlotShown(56));
+  EXPECT_EQ(mpScreen->getState(), u32(cUnit::kStateKill));
+  EXPECT_NE(mLayouts.getSlotLayout(56), nullptr);
+  delete mpScreen;
+  mpScreen = nullptr;
+  EXPECT_EQ(mLayouts.getSlotLayout(56), nullptr);
+  // Without a resource the screen is left without a layout.
+  TestScreen empty;
+  EXPECT_FALSE(empty.loadLayout(57, "id\\jpn\\menu\\none", 3));
+  EXPECT_FALSE(empty.hasLayoutSlot());
 }
 
 }  // namespace
