@@ -118,14 +118,12 @@ TEST_F(Greyward5MessageGl, BootBindsTablesAndADemoMessageLightsItsBox) {
   sMessage::Rect box;
   messages->measureMessage(0, kDemoMessage, &box, 0x80, kSize, kSize, -1);
   ASSERT_GT(box.w, kSize);
-  ASSERT_TRUE(sUnit::get()->addUnit(kDemoTextLine, new DemoTextUnit));
-  for (u32 i = 0; i < 6; ++i) mpMain->move();
-  render->finishTranslation();
-
+  // Fixed, so that the end of the boot area's mass kill leaves it alone.
+  auto* text = new DemoTextUnit;
+  text->setFix(true);
+  ASSERT_TRUE(sUnit::get()->addUnit(kDemoTextLine, text));
   std::vector<u8> image;
   u32 w = 0, h = 0;
-  ASSERT_TRUE(gl->readPresented(&image, &w, &h));
-  ASSERT_EQ(image.size(), size_t(w) * h * 4);
   auto litIn = [&](f32 x0, f32 y0, f32 x1, f32 y1) {
     u32 lit = 0;
     for (f32 y = y0; y < y1; y += 1.0f)
@@ -139,6 +137,16 @@ TEST_F(Greyward5MessageGl, BootBindsTablesAndADemoMessageLightsItsBox) {
     return lit;
   };
   const f32 left = kAtX + box.x, top = kAtY + box.y, right = left + box.w, bottom = top + box.h;
+  // The render thread presents a frame or two behind the frame that drew, and
+  // the boot's loading display may still fade out: frames until the text
+  // shows, 60 at most.
+  for (u32 frame = 0; frame < 60; ++frame) {
+    mpMain->move();
+    render->finishTranslation();
+    ASSERT_TRUE(gl->readPresented(&image, &w, &h));
+    ASSERT_EQ(image.size(), size_t(w) * h * 4);
+    if (litIn(left, top, right, bottom) > 50) break;
+  }
   EXPECT_GT(litIn(left, top, right, bottom), 50u);
   EXPECT_EQ(litIn(left - 60, top - 60, left - 4, bottom + 60), 0u);
   EXPECT_EQ(litIn(right + 4, top - 60, right + 60, bottom + 60), 0u);
