@@ -45,6 +45,14 @@ public:
   u32 getKeyboardMenuRepBits(bool secondCancel) const { return secondCancel ? mKeyRep : mKeyRep & ~kKeySecondCancel; }
   u32 getKeyboardMenuOnBits(bool secondCancel) const { return secondCancel ? mKeyOn : mKeyOn & ~kKeySecondCancel; }
   s32 getActivePad() const { return mActivePad; }
+  // The pad's decide and cancel button bits; the keyboard's menu bits carry
+  // its decide and cancel keys as the same bits.
+  u32 getDecideMask() const { return mDecideButton; }
+  u32 getCancelMask() const { return mCancelButton; }
+  bool isKeyboardDecideTrg() const { return (mKeyTrg & mDecideButton) != 0; }
+  bool isKeyboardCancelTrg() const { return (mKeyTrg & mCancelButton) != 0; }
+  // The active input kind changed this frame (the per-frame decision sets it).
+  bool isInputKindChanged() const { return mbInputKindChanged; }
   u32 padIndex(s32 pad) const { return pad < 0 ? u32(mActivePad) % kPadNum : u32(pad) % kPadNum; }
 
   // The keyboard's second cancel key (backspace) as a menu bit.
@@ -55,6 +63,7 @@ public:
   u32 mCursorUpdateCount = 0;           // the steps run so far
   u8 mInputKind = kInputKeyboardMouse;  // 1: the game pad is the active input
   bool mMouseUsed = false;              // the mouse is in use for the interface
+  bool mbInputKindChanged = false;
 
 private:
   static sNoxPad* spInstance;

@@ -206,7 +206,15 @@ void sMessage::releaseIconResources() {
 
 // ---- Language switch ---------------------------------------------------------
 
-void sMessage::move() { updateLanguageSwitch(); }
+// The language switch first, then the boxes of the open tables, the windows
+// last.
+void sMessage::move() {
+  updateLanguageSwitch();
+  if (!isBoxFrozen())
+    for (u32 t = 0; t < kTableNum; ++t)
+      if (mTables[t].isOpen()) updateBox(t);
+  updateWindows();
+}
 
 void sMessage::updateLanguageSwitch() {
   if (mSwitchState == 0) {
@@ -215,6 +223,7 @@ void sMessage::updateLanguageSwitch() {
       mRequestedLanguage = -1;
       return;
     }
+    resetBox(255);
     closeLanguageTables(false);
     if (sLoadMan* loader = sLoadMan::get()) loader->requestCore();
     mSwitchState = 1;

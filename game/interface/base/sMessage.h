@@ -162,6 +162,31 @@ public:
     f32 startX = 0.0f;
   };
 
+  // One request of a message box's queue.
+  struct BoxEntry {
+    u16 message = 0;
+    u8 flags = 0;  // kBoxEntryUsed while the entry holds a request
+    u8 preset = 0;
+    s32 layer = 0;
+  };
+  static constexpr u32 kBoxQueueNum = 2;
+  static constexpr u8 kBoxEntryUsed = 0x80;
+  static constexpr u8 kNoSelection = 255;
+  // Steps of a message box.
+  enum BoxStep : u8 {
+    kBoxTake = 0,
+    kBoxLayout = 1,
+    kBoxTyping = 2,
+    kBoxWaitShown = 3,
+    kBoxShown = 4,
+    kBoxWaitMark = 5,
+    kBoxEnd = 6,
+    kBoxPop = 7,
+    kBoxChoices = 9,
+  };
+  // Box request flags.
+  enum : u32 { kBoxKeepQueue = 1, kBoxOnlyIdle = 4 };
+
   class Table {
   public:
     Table() = default;
@@ -173,6 +198,12 @@ public:
     void initDrawState(DrawState* state, u32 flags, u32 colour, u32 shadow, u32 gradient, f32 charSpacing,
                        f32 lineSpacing) const;
     const Unit* getMessage(s32 n) const;
+    // The choices a page recorded, with their group and layout.
+    void takeChoices(const DrawState& state);
+    // Box area k (D17: past the five areas, area 0).
+    const Rect& getBoxArea(u32 k) const { return mBoxAreas[k < kPresetNum ? k : 0]; }
+    f32 getBoxBaseY(u32 k) const { return mBoxBaseY[k < kPresetNum ? k : 0]; }
+    const BoxEntry& boxHead() const { return mQueue[mQueueHead]; }
     const Unit* getListMessage(u32 key) const;
     u16 getMessageCount() const;
     u8 getEndCode() const;
@@ -187,6 +218,30 @@ public:
     u32 mNameCode = 0;
     s32 mNumberValue = -1;
     u8 mSuspended = 0;
+    // The message box.
+    u8 mChoiceBranch = 0;
+    u8 mChoiceCount = 0;
+    u8 mStackedChoices = 0;
+    s32 mCancelId = -1;
+    Rect mChoiceRects[kChoiceMax];
+    u32 mChoiceIds[kChoiceMax] = {};
+    u8 mWaitKind = 0;
+    u8 mDefaultChoice = 0;
+    u8 mBoxAbove = 0;
+    u8 mSelected = kNoSelection;
+    s32 mResult = -1;
+    s32 mPageH = 0, mPageW = 0;
+    DrawState mBoxState;
+    u8 mBoxStep = kBoxTake;
+    u8 mBoxSubstep = 0;
+    s16 mWaitCounter = 0;
+    s16 mTypingCounter = 0;
+    s32 mBoxLayer = 96;
+    const Unit* mpPageStart = nullptr;
+    const Unit* mpTypingPos = nullptr;
+    const Unit* mpPageEnd = nullptr;
+    BoxEntry mQueue[kBoxQueueNum];
+    u8 mQueueHead = 0, mQueueTail = 0, mQueueCount = 0;
     Unit mNumberUnits[kNumberDigitsMax + 1] = {};
     cResourceRef mFonts[4];
     cResourceRef mResource;
@@ -351,10 +406,56 @@ public:
   const Command* getCommands(u32 list) const { return list < 2 ? mpCommands[list] : nullptr; }
   u32 getDroppedCommands() const { return mDroppedCommands; }
 
+  // ---- Message windows and voice (sMessageWindow.cpp).
+  static constexpr u32 kWindowNum = 4;
+  static constexpr u32 kFileTable = 5;
+  static constexpr u32 kWindowAllLocal = 0x80;
+  enum VoiceState : u8 { kVoiceNone, kVoiceEnded, kVoiceRequested, kVoicePlaying };
+  struct Window {
+    u8 window = 0;
+    u8 table = 0;
+    u16 list = 0;
+    u16 message = 0;  // the file window: its page
+    s32 pages = 0;
+    f32 time = 0.0f;
+    u8 waitsForVoice = 0;
+    u8 voiceState = kVoiceNone;
+    s32 voiceCue = 0;
+    const void* voiceOwner = nullptr;
+  };
+  s32 openMessage(u32 t, u32 list, u32 message, f32 time, u32 selector, s32 voiceArgument);
+  void closeMessage(s32 n);
+  bool isMessageShown(u32 n) const { return n < kWindowNum && (mOpenWindows >> n & 1); }
+  bool isFileWindowShown(u32 n) const { return isMessageShown(n) && mWindows[n].table == kFileTable; }
+  bool isShowingMessage(u32 t, u32 list, u32 message, u32 n) const;
+  void clearWindows();
+  s32 openAltMessage(u32, u32, u32, f32) { return 0; }
+  const Window& getWindow(u32 n) const { return mWindows[n < kWindowNum ? n : 0]; }
+  u32 getOpenWindows() const { return mOpenWindows; }
+  u32 getWindowFrames() const { return mWindowFrames; }
+  void updateWindows();
+  void drawWindow(u32 w, s32 slot);
+  void drawWindowPlain(u32 w, s32 slot);
+  // The co-op wait prompt: drawn online outside four-member sessions while
+  // the partner of player `playerNo` is ready and that player is not.
+  void drawReadyPrompt(u32 readyMask, s32 playerNo);
+  // A message of table 0 in the first local player's view, queued.
+  void drawPlayerMessage(u32 key, f32 x, f32 y, f32 scale, s32 layer);
   // The stage's radio voices (a stream request table), held by one
-  // reference; null drops it.
-  void setVoiceResource(cResource* resource) { mVoice.set(resource); }
+  // reference; a held one first has all its requests stopped. Null drops it.
+  void setVoiceResource(cResource* resource);
   cResource* getVoiceResource() const { return mVoice.get(); }
+
+  // ---- Message boxes (sMessageBox.cpp).
+  s32 requestBoxMessage(u32 t, u32 m, u8 preset, u32 flags);
+  s32 pushBoxMessage(u32 t, u32 m, u8 preset, u32 flags);
+  void resetBox(u32 t);
+  s32 getBoxSelection(u32 t) const;
+  s32 getBoxResult(u32 t) const;
+  void updateBox(u32 t);
+  // Table 0's five box areas and base heights (the start-up area sets them).
+  void setStartUpBoxAreas();
+  bool isStopHeld() const { return mStopHeld != 0; }
 
   // ---- The scene player's subtitles (sMessageScene.cpp): a message measured
   // into a box, and a message asked for this frame by its parameter record.
@@ -387,6 +488,29 @@ private:
   u32 mDrawnNum = 0;
   u32 mRefusedDraws = 0;
   friend class sMessageTest;
+  s32 playMessageVoice(u32 m, u32 windowMask, s32 argument);
+  void stopWindowVoice(u32 w);
+  void recordVoice(u32 windowMask, u32 w, s32 cue, const void* owner);
+  void playSpeakerStream(s32 cue);
+  void updateFileWindow(u32 w, s32 pad);
+  void closeFileWindow(u32 w, s32 slot);
+  u32 selectWindows(u32 selector) const;
+  void countPages(Window& window, const Table& table) const;
+  void drawFileButtons(const Window& window, s32 slot, f32 size, u8 anchor, u32 k);
+  u32 windowLayout(s32 slot, s32* view) const;
+  void layoutPage(Table& table, u32 t);
+  void freshBoxState(Table& table);
+  void stepBox(Table& table, u32 t);
+  void stepTyping(Table& table, u32 t);
+  void stepWaitMark(Table& table, u32 t);
+  void stepChoices(Table& table, u32 t);
+  void popBox(Table& table);
+  void tickBoxCounters(Table& table);
+  static bool isBoxFrozen();
+  void drawBox(Table& table, u32 t);
+  void holdStop(u32 t);
+  void releaseStop();
+  void boxPlace(const Table& table, f32* x, f32* y) const;
   struct NumberLayout;
   u32 layoutNumberChars(u32 t, NumberText* out, f32 spacing, const Rect& in, u32 flags);
   static u32 formatNumberChars(NumberText* out, s32 value, u32 flags);
@@ -422,4 +546,7 @@ private:
   u32 mCommandCount[2] = {};
   u32 mDroppedCommands = 0;
   cResourceRef mVoice;
+  Window mWindows[kWindowNum];
+  u32 mOpenWindows = 0;
+  u32 mWindowFrames = 0;
 };

@@ -1,5 +1,6 @@
 // The message system's forms for the scene player's subtitles: a message
-// measured into a box, and the messages asked for each frame by record.
+// measured into a box, and messages asked for by record: kept for the
+// frame and queued.
 #include "game/interface/base/sMessage.h"
 
 void sMessage::drawMessage(u32 table, u32 message, MessageBox* out, u32 flags, s32 glyphWidth, s32 glyphHeight,
@@ -17,4 +18,6 @@ void sMessage::drawMessageParam(const MessageParam& param) {
     return;
   }
   mDrawn[mDrawnNum++] = param;
+  drawMessageParam(param.mTable, param.mMessage, param.mX, param.mY, param.mFlags, 0, f32(param.mGlyphWidth),
+                   f32(param.mGlyphHeight), 0, -1.0f, -1.0f, -1, -1);
 }
