@@ -166,8 +166,12 @@ void sMessage::stepBox(Table& table, u32 t) {
       table.mChoiceCount = 0;
       table.mBoxStep = kBoxLayout;
       [[fallthrough]];
-    case kBoxLayout: layoutPage(table, t); break;
-    case kBoxTyping: stepTyping(table, t); break;
+    case kBoxLayout:
+      layoutPage(table, t);
+      break;
+    case kBoxTyping:
+      stepTyping(table, t);
+      break;
     // A page shown whole with a wait: the wait counts down, then the page
     // waits like any other (D20).
     case kBoxWaitShown:
@@ -177,11 +181,20 @@ void sMessage::stepBox(Table& table, u32 t) {
       table.mBoxStep = table.mChoiceCount > 0 ? kBoxChoices : kBoxWaitMark;
       if (table.mBoxStep == kBoxWaitMark) mWaitMarkTimer = 0.0f;
       break;
-    case kBoxWaitMark: stepWaitMark(table, t); break;
-    case kBoxEnd: table.mBoxStep = kBoxPop; break;
-    case kBoxPop: popBox(table); break;
-    case kBoxChoices: stepChoices(table, t); break;
-    default: break;
+    case kBoxWaitMark:
+      stepWaitMark(table, t);
+      break;
+    case kBoxEnd:
+      table.mBoxStep = kBoxPop;
+      break;
+    case kBoxPop:
+      popBox(table);
+      break;
+    case kBoxChoices:
+      stepChoices(table, t);
+      break;
+    default:
+      break;
   }
 }
 
@@ -242,10 +255,10 @@ void sMessage::stepWaitMark(Table& table, u32 t) {
   if (table.mpPageEnd) {
     const Rect& area = table.getBoxArea(k);
     const Rect mark{area.x + (area.w - kWaitMarkSize) * 0.5f + getPreset(k).x,
-                    y + (table.mBoxAbove ? 0.0f : f32(table.mPageH)) - kWaitMarkLift + mWaitMarkTimer, kWaitMarkSize,
-                    kWaitMarkSize};
-    addIconCommand(t, kWaitMarkIcon, mark, 0, table.mDefaultColour, kRenderWord1, 0, table.boxHead().layer, nullptr,
-                   table.boxHead().preset);
+                    y + (table.mBoxAbove ? 0.0f : f32(table.mPageH)) - kWaitMarkLift + mWaitMarkTimer,
+                    kWaitMarkSize, kWaitMarkSize};
+    addIconCommand(t, kWaitMarkIcon, mark, 0, table.mDefaultColour, kRenderWord1, 0, table.boxHead().layer,
+                   nullptr, table.boxHead().preset);
     mWaitMarkTimer += kWaitMarkStep;
     if (mWaitMarkTimer > kWaitMarkTop) mWaitMarkTimer = 0.0f;
   }
@@ -253,7 +266,8 @@ void sMessage::stepWaitMark(Table& table, u32 t) {
   const u32 trg = padTrg();
   const bool decide = (trg & decideMask()) != 0, cancel = (trg & cancelMask()) != 0;
   const u8 kind = table.mWaitKind;
-  if (!(kind == 0 || (kind == 1 && decide) || (kind == 2 && cancel) || (kind == 3 && (decide || cancel)))) return;
+  if (!(kind == 0 || (kind == 1 && decide) || (kind == 2 && cancel) || (kind == 3 && (decide || cancel))))
+    return;
   if (!table.mpPageEnd) {
     table.mBoxStep = kBoxEnd;
     return;
@@ -275,8 +289,10 @@ void sMessage::stepChoices(Table& table, u32 t) {
   } else {
     const u32 next = table.mStackedChoices ? kDown : kRight;
     const u32 previous = table.mStackedChoices ? kUp : kLeft;
-    if (trg & next) selected = (selected + 1) % count;
-    else if (trg & previous) selected = (selected + count - 1) % count;
+    if (trg & next)
+      selected = (selected + 1) % count;
+    else if (trg & previous)
+      selected = (selected + count - 1) % count;
     table.mSelected = u8(selected);
     return;
   }
@@ -311,8 +327,10 @@ void sMessage::drawBox(Table& table, u32 t) {
     const Preset& preset = getPreset(anchor & 0xF);
     const f32 centre = preset.centreX - (f32(table.mPageW) * 0.5f + x);
     f32 markX = preset.x + choice.x - (1.0f + table.mDefaultGlyphW);
-    if (state.flags & kFlagCentre) markX += centre;
-    else if (state.flags & kFlagRight) markX += 2.0f * centre;
+    if (state.flags & kFlagCentre)
+      markX += centre;
+    else if (state.flags & kFlagRight)
+      markX += 2.0f * centre;
     const Rect mark{markX, choice.y - 2.0f, table.mDefaultGlyphW, choice.h + 4.0f};
     addIconCommand(t, kSelectionIcon, mark, state.flags, state.colour, state.renderWord1, state.renderWord2,
                    state.layer, nullptr, anchor);

@@ -3,8 +3,8 @@
 // frame and queued.
 #include "game/interface/base/sMessage.h"
 
-void sMessage::drawMessage(u32 table, u32 message, MessageBox* out, u32 flags, s32 glyphWidth, s32 glyphHeight,
-                           s32 limit) {
+void sMessage::drawMessage(u32 table, u32 message, MessageBox* out, u32 flags, s32 glyphWidth,
+                           s32 glyphHeight, s32 limit) {
   if (!out) return;
   *out = MessageBox();
   Rect box;

@@ -296,8 +296,10 @@ void sMessage::updateWindows() {
   for (Window& window : mWindows) {
     if (window.voiceState < kVoiceRequested || !mVoice.get() || !sound) continue;
     const s32 state = sound->getRequestState(mVoice.get(), window.voiceCue, window.voiceOwner);
-    if (state == 1) window.voiceState = kVoicePlaying;
-    else if (state == 0) window.voiceState = kVoiceEnded;
+    if (state == 1)
+      window.voiceState = kVoicePlaying;
+    else if (state == 0)
+      window.voiceState = kVoiceEnded;
   }
   const cGameSys* game = gameSys();
   const bool frozen = (summedStop() & kFrozenStop) != 0;
@@ -334,7 +336,8 @@ void sMessage::updateFileWindow(u32 w, s32 pad) {
   const sNoxPad* pads = sNoxPad::get();
   const u32 trg = !pads || (main && (main->mStatusFlag & kFilePadOffStatus)) ? 0 : pads->getTrg(pad);
   const u32 decideMask = pads ? pads->getDecideMask() : 0, cancelMask = pads ? pads->getCancelMask() : 0;
-  const bool decide = (trg & decideMask) || (ids && (ids->isIdHitSecondLast(0, 0, 0) || ids->isIdHitSecondLast(2, 0, 0))) ||
+  const bool decide = (trg & decideMask) ||
+                      (ids && (ids->isIdHitSecondLast(0, 0, 0) || ids->isIdHitSecondLast(2, 0, 0))) ||
                       (pads && pads->isKeyboardDecideTrg());
   Window& window = mWindows[w];
   const s32 page = window.message;
@@ -346,8 +349,10 @@ void sMessage::updateFileWindow(u32 w, s32 pad) {
   const bool padCancel = (trg & cancelMask) != 0;
   const bool cancel = padCancel || (ids && ids->isIdHit(1, 0, 0)) || (pads && pads->isKeyboardCancelTrg());
   s32 next = page;
-  if (decide) next = std::min(page + 1, window.pages - 1);
-  else if (cancel) next = std::max(page - 1, 0);
+  if (decide)
+    next = std::min(page + 1, window.pages - 1);
+  else if (cancel)
+    next = std::max(page - 1, 0);
   if (next == page) return;
   if (sNoxSound* sound = sNoxSound::get())
     sound->playSystemSe((window.voiceOwner ? kVoicedPageSound : kPageSound) + (padCancel ? 1 : 0), this);
@@ -383,7 +388,9 @@ void sMessage::drawWindow(u32 w, s32 slot) {
   if (k >= kPresetNum) return;
   const bool file = window.table == kFileTable;
   const u32 size = k == 0 ? 0 : 1;
-  const f32 s = file ? kFileSize[size] : mCurrentLanguage == 0 ? kSizeFirstLanguage[size] : kSizeOtherLanguage[size];
+  const f32 s = file                    ? kFileSize[size]
+                : mCurrentLanguage == 0 ? kSizeFirstLanguage[size]
+                                        : kSizeOtherLanguage[size];
   const u32 key = u32(window.list) << 16 | window.message;
   Rect box;
   measureMessage(window.table, key, &box, 0, s, s, -1);
@@ -429,11 +436,12 @@ void sMessage::drawFileButtons(const Window& window, s32 slot, f32 size, u8 anch
   }
   drawMessageParam(kButtonTable, a, x, y, 0, 0, size, size, anchor, -1.0f, -1.0f, kWindowLayer, -1);
   if (back)
-    drawMessageParam(kButtonTable, kPreviousPageMessage, x + boxA.w + size, y, 0, 0, size, size, anchor, -1.0f, -1.0f,
-                     kWindowLayer, -1);
+    drawMessageParam(kButtonTable, kPreviousPageMessage, x + boxA.w + size, y, 0, 0, size, size, anchor,
+                     -1.0f, -1.0f, kWindowLayer, -1);
   if (sId* ids = sId::get()) {
     ZeRect entry;
-    entry.setPointSize(back ? kOtherPageButtonX : kFirstPageButtonX, kButtonEntryTop, kButtonEntryW, kButtonEntryH);
+    entry.setPointSize(back ? kOtherPageButtonX : kFirstPageButtonX, kButtonEntryTop, kButtonEntryW,
+                       kButtonEntryH);
     ids->setEntryRect(kFileMap, 0, entry);
     ZeRect backEntry;
     if (back) backEntry.setPointSize(kBackButtonX, kButtonEntryTop, kButtonEntryW, kButtonEntryH);
@@ -441,8 +449,10 @@ void sMessage::drawFileButtons(const Window& window, s32 slot, f32 size, u8 anch
   }
   uPlayer* player = slotPlayer(slot);
   if (!player) return;
-  if (!back) player->mStatusFlag2 &= ~kFileButtonStatus;
-  else player->setStatusFlags2(kFileButtonStatus);
+  if (!back)
+    player->mStatusFlag2 &= ~kFileButtonStatus;
+  else
+    player->setStatusFlags2(kFileButtonStatus);
 }
 
 void sMessage::drawWindowPlain(u32 w, s32 slot) {

@@ -48,8 +48,10 @@ protected:
   }
   void stop(u32 mask, bool on) {
     cNoxMainState* main = cNoxMainState::get();
-    if (on) main->setStopFlag(mask, cNoxMainState::kStopSys);
-    else main->clearStopFlag(mask, cNoxMainState::kStopSys);
+    if (on)
+      main->setStopFlag(mask, cNoxMainState::kStopSys);
+    else
+      main->clearStopFlag(mask, cNoxMainState::kStopSys);
     main->updateStopAndScriptFlags();
   }
   gametest::ModelRoot mRoot;  // players are model units
@@ -207,8 +209,11 @@ class FileWindow : public MessageWindows {
 protected:
   void SetUp() override {
     MessageWindows::SetUp();
-    std::vector<std::vector<u32>> pages = {msgWriter::text("P0"), msgWriter::text("P1"), msgWriter::text("P2"),
-                                           {glyph(282)}, msgWriter::text("Q0")};
+    std::vector<std::vector<u32>> pages = {msgWriter::text("P0"),
+                                           msgWriter::text("P1"),
+                                           msgWriter::text("P2"),
+                                           {glyph(282)},
+                                           msgWriter::text("Q0")};
     ASSERT_TRUE(open(sMessage::kFileTable, tableOf(pages)));
     mpMessages->setListBases(sMessage::kFileTable, kBases, 2);
     std::vector<std::vector<u32>> system(1700, msgWriter::text("OK"));
@@ -270,11 +275,11 @@ TEST_F(FileWindow, WindowsDrawByLayoutLanguageAndPlayer) {
     f32 size, x, y;
     u32 list;
   } cases[] = {
-      {0, 0, 0, 40, 620, 557, 0},            // full screen
-      {0, 0, 1, 40, 661, 557, 0},            // the second position
-      {7, 0, 0, 40, 620, 557 - 120, 0},      // the raised scene
-      {1, 1, 0, 33, 424, 248 - 16.5f, 1},    // the lower split view
-      {2, 1, 0, 33, 288, 577 - 16.5f, 1},    // a side-by-side view: its anchor
+      {0, 0, 0, 40, 620, 557, 0},          // full screen
+      {0, 0, 1, 40, 661, 557, 0},          // the second position
+      {7, 0, 0, 40, 620, 557 - 120, 0},    // the raised scene
+      {1, 1, 0, 33, 424, 248 - 16.5f, 1},  // the lower split view
+      {2, 1, 0, 33, 288, 577 - 16.5f, 1},  // a side-by-side view: its anchor
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene * 10 + c.second);
