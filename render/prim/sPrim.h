@@ -333,7 +333,7 @@ public:
   // (sPrimQuad.cpp).
   void drawQuad(const QuadVertex* vertices, u32 stateWord, u32 flags, s32 priority);
   // The message system's glyph quad: four vertices in quad order recorded
-  // as a strip, state word from render word 1 (sPrimText.cpp).
+  // as a strip, state word from render word 1 (sPrimQuad.cpp).
   void drawQuadVertices(const ColourVertex* vertices, u32 renderWord1, u32 renderWord2, s32 priority);
   // One line of two points, and a line strip through n prepared vertices
   // (nothing for fewer than 2) (sPrimLine.cpp).

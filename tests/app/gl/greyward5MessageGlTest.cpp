@@ -4,14 +4,8 @@
 // its measured box and dark around it.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
-#include "core/app/ZeRegistry.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/system/sNoxArea.h"
@@ -21,84 +15,39 @@
 #include "game/interface/base/sMessage.h"
 #include "platform/gpu/GlDevice.h"
 #include "render/device/sRender.h"
+#include "tests/app/gl/DemoTreeGlFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr u32 kDemoMessage = 0;  // "Greyward"
 constexpr f32 kAtX = 300, kAtY = 200, kSize = 60;
-constexpr f32 kLayoutW = 1280.0f, kLayoutH = 720.0f;
 
 // Queues the demo message in its move, after the frame has emptied the
 // command lists, as the interface's own units do.
 class DemoTextUnit : public cUnit {
 public:
   void move() override {
-    sMessage::get()->drawMessageParam(0, kDemoMessage, kAtX, kAtY, 0x80, 0xFFFFFFFFu, kSize, kSize, 0, -1, -1, 200,
-                                      -1);
+    sMessage::get()->drawMessageParam(0, kDemoMessage, kAtX, kAtY, 0x80, 0xFFFFFFFFu, kSize, kSize, 0, -1, -1,
+                                      200, -1);
   }
 };
 constexpr u32 kDemoTextLine = 26;
 
-bool messageGlDeviceComesUp() {
-  gpu::Factory* factory = nullptr;
-  if (gpu::failed(gpu::createFactory(&factory)) || !factory) return false;
-  gpu::Device* device = nullptr;
-  const bool up = !gpu::failed(factory->createDevice(nullptr, 0, &device)) && device;
-  if (device) device->release();
-  factory->release();
-  return up;
-}
-
-class Greyward5MessageGl : public ::testing::Test {
+// The boot's message step: tables bound and any language switch done.
+class Greyward5MessageGl : public demogl::DemoTreeGl {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gw_message_gl_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
-    gpu::GlConfig config;
-    config.mCapturePresent = true;
-    gpu::setGlConfig(config);
-    mCwd = fs::current_path();
-    fs::current_path(GW_DEMO_TREE);
-  }
-  void TearDown() override {
-    delete mpMain;
-    fs::current_path(mCwd);
-    gpu::resetGlConfig();
-    std::error_code ec;
-    fs::remove_all(mFolder, ec);
-  }
-  // Frames until the boot has bound the message tables and any language
-  // switch it asked for is done (60 s at most).
   bool bootUntilMessages() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    sMessage* messages = sMessage::get();
-    while (std::chrono::steady_clock::now() < end) {
-      mpMain->move();
-      if (messages->getOpenTable(0) && messages->getOpenTable(sMessage::kTagTable) &&
-          messages->getSwitchState() == 0 && messages->getCurrentLanguage() == s32(mpMain->getLanguage()))
-        return true;
-    }
-    return false;
+    return bootUntil([this] {
+      const sMessage* messages = sMessage::get();
+      return messages->getOpenTable(0) && messages->getOpenTable(sMessage::kTagTable) &&
+             messages->getSwitchState() == 0 && messages->getCurrentLanguage() == s32(mpMain->getLanguage());
+    });
   }
-  static void pixelOf(f32 x, f32 y, u32 w, u32 h, u32* px, u32* py) {
-    const f32 scale = f32(w) / kLayoutW;
-    *px = u32(x * scale);
-    *py = u32((f32(h) - kLayoutH * scale) * 0.5f + y * scale);
-  }
-
-  fs::path mFolder, mCwd;
-  sNoxMain* mpMain = nullptr;
 };
 
 TEST_F(Greyward5MessageGl, BootBindsTablesAndADemoMessageLightsItsBox) {
-  if (!messageGlDeviceComesUp()) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") ADD_FAILURE() << "no GL device";
+  if (!demogl::glDeviceComesUp()) {
+    if (demogl::onCi()) ADD_FAILURE() << "no GL device";
     GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
   }
   mpMain = new sNoxMain;
