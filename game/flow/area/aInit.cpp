@@ -79,6 +79,7 @@ void initMessages() {
       messages->openTable(sMessage::kTagTable, language, tags, initBootAs<rTexture>(aInit::kBootFont1));
   for (u32 t : kInitListTables) messages->setListBases(t, kInitListBases, u32(std::size(kInitListBases)));
   messages->setStartUpPresets();
+  messages->setStartUpBoxAreas();
   if (cNoxMainState* main = cNoxMainState::get()) messages->requestLanguage(s32(main->getLanguage()));
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/param/sParameter.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/base/uIdBase.h"
 #include "game/view/sNoxPad.h"
@@ -231,11 +232,14 @@ s32 uIdBase::drawNumberRight(s32 size, s32 x, s32 y, const Colour* colour, s32 v
 }
 
 // Ids below 4096 are item ids (kind in bits 8-11, index in the low byte):
-// their names are the item table's name messages.
+// their names are the name messages of the item parameter table; an id
+// without a row there has none.
 bool uIdBase::mapMessageId(u32 id, u32* table, u32* number) {
   if (id < kFirstMappedId) {
+    const sParameter::ITEM_INFO_STRUCT* item = sParameter::findItemInfo(id);
+    if (!item) return false;
     *table = kIconTable;
-    *number = sMessage::getNameMessage((id >> 8) & 0xF, id & 0xFF);
+    *number = item->mNameMsgNo;
     return true;
   }
   for (const IdRange& r : kMappedIds)

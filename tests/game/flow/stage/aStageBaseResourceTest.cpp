@@ -61,6 +61,7 @@
 #include "platform/os/Clock.h"
 #include "render/filter/uToneMapFilter.h"
 #include "sound/rSoundStreamRequest.h"
+#include "sound/sSoundN.h"
 #include "tests/game/flow/physics/PhysResourceTestSupport.h"
 #include "tools/collision/SbcTestMeshes.h"
 #include "tools/physics/PhysFixtures.h"
@@ -236,6 +237,10 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
   EXPECT_EQ(mPickUp->getEvaluationFuncList(), functions);  // kept for the next stage
   EXPECT_EQ(mStage->getLinkUnitNum(), 0u);
   EXPECT_EQ(mLinker->getAddedLinkNum(), 0u);
+  // The radio voices leave with a stop of all their requests; the queued
+  // stop holds them until the sound system's next step.
+  EXPECT_EQ(mMessages->getVoiceResource(), nullptr);
+  if (sSoundN* sound = sSoundN::get()) sound->move();
   for (Case& c : cases) {
     EXPECT_EQ(c.mpResource->mRefCount, 1) << c.mName;
     c.mpResource->release();

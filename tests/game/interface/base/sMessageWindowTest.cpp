@@ -7,6 +7,7 @@
 
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sNoxArea.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "resource/sResource.h"
@@ -82,6 +83,10 @@ TEST_F(MessageWindows, OpeningSelectsWindowsAndTheKeyboardMessage) {
   mpMessages->closeMessage(7);  // no such window
   EXPECT_EQ(mpMessages->getOpenWindows(), 0x7u);
   mpMessages->closeMessage(-1);
+  EXPECT_EQ(mpMessages->getOpenWindows(), 0u);
+  // An area jump clears them.
+  mpMessages->openMessage(kStage, 0, 5, 3.0f, 0, 0);
+  sNoxArea::get()->requestArea(nullptr);
   EXPECT_EQ(mpMessages->getOpenWindows(), 0u);
 }
 

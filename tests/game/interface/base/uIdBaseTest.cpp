@@ -92,7 +92,8 @@ TEST(ScreenBase, MappedIdsAndIconMessages) {
     bool mapped;
     u32 table, number;
   } ids[] = {{4352, true, 1, 606}, {5400, true, 0, 1650}, {5632, false, 0, 0}, {0xFFFF, false, 0, 0},
-             {0x0407, true, 1, 264}};
+             {0x0407, true, 1, 264},
+             {0x0090, false, 0, 0}, {0x0800, false, 0, 0}};  // item ids without a row
   for (const auto& c : ids) {
     u32 table = 99, number = 99;
     EXPECT_EQ(uIdBase::mapMessageId(c.id, &table, &number), c.mapped) << c.id;
