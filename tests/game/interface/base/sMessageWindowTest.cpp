@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/flow/info/cGameInfo.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxArea.h"
@@ -22,6 +23,7 @@ constexpr u32 kStage = 9;
 constexpr u32 kSpoken = 20;  // speaker from the message's code 40
 constexpr u32 kPlayerSpoken = 21;
 constexpr u32 kSecondPlayerSpoken = 22;
+constexpr u32 kStageSpoken = 23;
 
 std::vector<u32> spoken(u16 speaker) {
   std::vector<u32> units = {control(40), arg(speaker)};
@@ -34,11 +36,12 @@ protected:
   void SetUp() override {
     MessageMain::SetUp();
     sResource::get()->setRootDirectory(mRoot.string().c_str());
-    std::vector<std::vector<u32>> messages(23, msgWriter::text("AB"));
+    std::vector<std::vector<u32>> messages(24, msgWriter::text("AB"));
     messages[18] = msgWriter::text("CD");
     messages[kSpoken] = spoken(5);
     messages[kPlayerSpoken] = spoken(0);
     messages[kSecondPlayerSpoken] = spoken(1);
+    messages[kStageSpoken] = spoken(7);
     ASSERT_TRUE(open(kStage, tableOf(messages)));
     mpVoice.reset(new rTexture);
     mpGame->mLocalMask = 1;
@@ -208,6 +211,18 @@ TEST_F(MessageWindows, PlayersSpeakTheirMessages) {
   EXPECT_EQ(w1.voiceOwner, mpMessages);
   EXPECT_EQ(mpSound->getStreamCall(0)->mOp, sNoxSound::kStreamPlay);
   EXPECT_EQ(mpSound->getStreamCall(0)->mCue, s32(kSecondPlayerSpoken) + 100);
+}
+
+// Speaker 7 without a placed unit of its stage speaks plainly.
+TEST_F(MessageWindows, TheStageSpeakerWithoutItsUnitSpeaksPlainly) {
+  mpMessages->setVoiceResource(mpVoice.get());
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 506;
+  EXPECT_EQ(mpMessages->openMessage(kStage, 0, kStageSpoken, 1.0f, 0, 0), 7);
+  EXPECT_EQ(mpSound->getStreamCall(0)->mOp, sNoxSound::kStreamPlay);  // nobody placed yet
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 507;  // a stage without its speaker
+  mpMessages->openMessage(kStage, 0, kStageSpoken, 1.0f, 0, 0);
+  EXPECT_EQ(mpSound->getStreamCall(0)->mOp, sNoxSound::kStreamPlay);
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
 }
 
 class FileWindow : public MessageWindows {
