@@ -15,6 +15,7 @@
 #include "core/app/ZeRegistry.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/gpu/GlDevice.h"
+#include "render/device/sRender.h"
 
 namespace demogl {
 
@@ -39,7 +40,12 @@ inline bool onCi() {
 
 class DemoTreeGl : public ::testing::Test {
 protected:
+  // Without a GL device the test is skipped (and fails on CI).
   void SetUp() override {
+    if (!glDeviceComesUp()) {
+      if (onCi()) ADD_FAILURE() << "no GL device";
+      GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+    }
     std::string pattern = (fs::temp_directory_path() / "gw_demo_gl_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     mFolder = pattern;
@@ -53,10 +59,22 @@ protected:
   }
   void TearDown() override {
     delete mpMain;
+    if (mFolder.empty()) return;
     fs::current_path(mCwd);
     gpu::resetGlConfig();
     std::error_code ec;
     fs::remove_all(mFolder, ec);
+  }
+  // Makes the main system and answers its device's GL control (null when
+  // it has none).
+  gpu::GlControl* startMain() {
+    mpMain = new sNoxMain;
+    sRender* render = sRender::get();
+    if (!render) return nullptr;
+    // The device's own window is hidden: a present answers occluded, and the
+    // start-up display change would wait for ever.
+    render->mChangeFlags = 0;
+    return gpu::glControl(render->getDevice());
   }
   // Frames until `done` answers true (60 s at most).
   template <typename Done>

@@ -34,17 +34,9 @@ protected:
 };
 
 TEST_F(Greyward5Gl, BootFindsTheMapsAndShownIconsDrawInTheirTint) {
-  if (!demogl::glDeviceComesUp()) {
-    if (demogl::onCi()) ADD_FAILURE() << "no GL device";
-    GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
-  }
-  mpMain = new sNoxMain;
-  sRender* render = sRender::get();
-  gpu::GlControl* gl = render ? gpu::glControl(render->getDevice()) : nullptr;
+  gpu::GlControl* gl = startMain();
   ASSERT_NE(gl, nullptr);
-  // The device's own window is hidden: a present answers occluded, and the
-  // start-up display change would wait for ever.
-  render->mChangeFlags = 0;
+  sRender* render = sRender::get();
   ASSERT_TRUE(bootUntilIdMaps());
 
   // The demo tree's maps, as its writer made them.

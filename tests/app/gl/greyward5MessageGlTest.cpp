@@ -46,15 +46,9 @@ protected:
 };
 
 TEST_F(Greyward5MessageGl, BootBindsTablesAndADemoMessageLightsItsBox) {
-  if (!demogl::glDeviceComesUp()) {
-    if (demogl::onCi()) ADD_FAILURE() << "no GL device";
-    GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
-  }
-  mpMain = new sNoxMain;
-  sRender* render = sRender::get();
-  gpu::GlControl* gl = render ? gpu::glControl(render->getDevice()) : nullptr;
+  gpu::GlControl* gl = startMain();
   ASSERT_NE(gl, nullptr);
-  render->mChangeFlags = 0;
+  sRender* render = sRender::get();
   ASSERT_TRUE(bootUntilMessages());
   sMessage* messages = sMessage::get();
   EXPECT_NE(messages->getOpenTable(0)->getFont(), nullptr);
