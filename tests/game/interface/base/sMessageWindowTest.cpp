@@ -319,6 +319,18 @@ TEST_F(FileWindow, WindowsDrawByLayoutLanguageAndPlayer) {
   }
   mpGame->mSceneState = 0;
 
+  // The plain window: centred on its preset at glyph 35.
+  mpMessages->openMessage(kStage, 0, 1, 5.0f, 0, 0);
+  mpMessages->beginFrame();
+  mpMessages->drawWindowPlain(0, 0);
+  sMessage::Rect plain;
+  mpMessages->measureMessage(kStage, 1, &plain, 0x400, 35.0f, 35.0f, -1);
+  ASSERT_EQ(commands(0), 2u);
+  EXPECT_FLOAT_EQ(mpMessages->getCommands(0)[0].rect.x, 640.0f - plain.w * 0.5f);
+  EXPECT_FLOAT_EQ(mpMessages->getCommands(0)[0].rect.y, 562.0f);
+  EXPECT_FLOAT_EQ(mpMessages->getCommands(0)[0].rect.h, 35.0f);
+  mpMessages->closeMessage(-1);
+
   // The player message: 35 x scale, 0.8 of it in a split view.
   mpMessages->beginFrame();
   mpMessages->drawPlayerMessage(3, 10.0f, 20.0f, 2.0f, 50);
