@@ -4,7 +4,7 @@
 // (uIdScreens::setScript).
 #pragma once
 
-#include "game/interface/uIdBase.h"
+#include "game/interface/base/uIdBase.h"
 
 // The match HUD (score, time, combo); lives from the end of the intro to the
 // end of the stage.

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/interface/uIdBase.h"
+#include "game/interface/base/uIdBase.h"
 
 // The screens that add nothing to uIdBase but their class record.
 // clang-format off

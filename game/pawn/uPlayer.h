@@ -10,6 +10,8 @@
 #include "game/pawn/cItemManager.h"
 #include "game/pawn/uPawn.h"
 
+class cResource;
+
 class uPlayer : public uPawn {
   ZE_DTI_DECLARE(uPlayer)
 public:
@@ -74,6 +76,33 @@ public:
     mVoiceNo = no;
     mVoiceFlags = flags;
   }
+
+  // Speaks message m of a voice resource: 0 not played, 1 played on the
+  // player, 2 on its second voice owner, 3 on both. The character classes
+  // speak; this form keeps the call and answers mSpeakResult.
+  virtual s32 speakMessage(const cResource* voice, s32 message, s32 argument, s32 channel) {
+    mSpeakVoice = voice;
+    mSpeakMessage = message;
+    mSpeakArgument = argument;
+    mSpeakChannel = channel;
+    ++mSpeakCount;
+    return mSpeakResult;
+  }
+  // The owner of the player's second voice (which object that is stays the
+  // character's choice).
+  virtual const void* getSecondVoiceOwner() const { return &mSecondVoice; }
+  // ORs bits into the second status word.
+  s32 setStatusFlags2(u32 bits) {
+    mStatusFlag2 |= bits;
+    return 0;
+  }
+  u32 mStatusFlag2 = 0;
+  u8 mSecondPosition = 0;  // the player's view takes the second window position
+  u8 mSecondVoice = 0;
+  const cResource* mSpeakVoice = nullptr;
+  s32 mSpeakMessage = -1, mSpeakArgument = 0, mSpeakChannel = 0;
+  s32 mSpeakResult = 0;
+  u32 mSpeakCount = 0;
 
   s32 mVibrationNo = -1;
   s32 mVibrationOption = 0;

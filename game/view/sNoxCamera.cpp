@@ -117,3 +117,11 @@ uCamera* sNoxCamera::getViewportCamera(u32 n) const {
   // Only the lock changes: the camera system itself is never const.
   return const_cast<sNoxCamera*>(this)->sCamera::getViewportCamera(n);
 }
+
+s32 sNoxCamera::getViewNoForPlayer(s32 view) {
+  const cGameSys* game = sInfoMan::env().mpGameSys;
+  const s32 state = game ? game->getSceneState() : 0;
+  if (state == 1) return view + 1;
+  if (state == 2) return view + 3;
+  return 0;
+}

@@ -42,6 +42,9 @@ public:
   // view shows the player's own camera. The camera set-up writes them.
   s32 getViewOfPlayer(s32 slot) const { return slot >= 0 && slot < 4 ? mPlayerView[slot] : -1; }
   bool isOwnCameraShown(s32 slot) const { return slot >= 0 && slot < 4 && mbOwnCameraShown[slot]; }
+  // The message layout (preset) of a view by the session's scene state: the
+  // first split kind gives view + 1, the second view + 3, any other 0.
+  static s32 getViewNoForPlayer(s32 view);
   s32 mPlayerView[4] = {0, 1, 2, 3};
   bool mbOwnCameraShown[4] = {};
 

@@ -23,12 +23,47 @@ public:
 
   // Once a frame, from the player manager: whether the mouse cursor shows.
   void updateCursor() { ++mCursorUpdateCount; }
+
+  static constexpr u16 kKeyIconNone = 142;
+
   u8 getInputKind() const { return mInputKind; }
+  // The icon of a decide (2) or cancel (3) button for the active input: the
+  // keyboard shows its own keys; other icons stay as they are.
+  u16 getButtonIcon(u16 icon) const;
+  // The icon of a keyboard key; keys without one show kKeyIconNone.
+  u16 getKeyIcon(s32 key) const;
   bool isMouseUsed() const { return mMouseUsed; }
 
+  static constexpr u32 kPadNum = 4;
+  // The pad words of pad n (pressed this frame, auto-repeating, held); a
+  // negative n reads the active pad. The keyboard's menu bits come in the
+  // same direction and button bits.
+  u32 getTrg(s32 pad) const { return mTrg[padIndex(pad)]; }
+  u32 getRep(s32 pad) const { return mRep[padIndex(pad)]; }
+  u32 getOn(s32 pad) const { return mOn[padIndex(pad)]; }
+  u32 getKeyboardMenuBits(bool secondCancel) const { return secondCancel ? mKeyTrg : mKeyTrg & ~kKeySecondCancel; }
+  u32 getKeyboardMenuRepBits(bool secondCancel) const { return secondCancel ? mKeyRep : mKeyRep & ~kKeySecondCancel; }
+  u32 getKeyboardMenuOnBits(bool secondCancel) const { return secondCancel ? mKeyOn : mKeyOn & ~kKeySecondCancel; }
+  s32 getActivePad() const { return mActivePad; }
+  // The pad's decide and cancel button bits; the keyboard's menu bits carry
+  // its decide and cancel keys as the same bits.
+  u32 getDecideMask() const { return mDecideButton; }
+  u32 getCancelMask() const { return mCancelButton; }
+  bool isKeyboardDecideTrg() const { return (mKeyTrg & mDecideButton) != 0; }
+  bool isKeyboardCancelTrg() const { return (mKeyTrg & mCancelButton) != 0; }
+  // The active input kind changed this frame (the per-frame decision sets it).
+  bool isInputKindChanged() const { return mbInputKindChanged; }
+  u32 padIndex(s32 pad) const { return pad < 0 ? u32(mActivePad) % kPadNum : u32(pad) % kPadNum; }
+
+  // The keyboard's second cancel key (backspace) as a menu bit.
+  static constexpr u32 kKeySecondCancel = 0x1000000;
+  u32 mTrg[kPadNum] = {}, mRep[kPadNum] = {}, mOn[kPadNum] = {};
+  u32 mKeyTrg = 0, mKeyRep = 0, mKeyOn = 0;
+  s32 mActivePad = 0;
   u32 mCursorUpdateCount = 0;           // the steps run so far
   u8 mInputKind = kInputKeyboardMouse;  // 1: the game pad is the active input
   bool mMouseUsed = false;              // the mouse is in use for the interface
+  bool mbInputKindChanged = false;
 
 private:
   static sNoxPad* spInstance;

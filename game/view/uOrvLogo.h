@@ -3,7 +3,7 @@
 // texture centred on the 1280 x 720 layout with the fade's alpha.
 #pragma once
 
-#include "game/interface/uIdBase.h"
+#include "game/interface/base/uIdBase.h"
 #include "resource/cResourceRef.h"
 
 class cResource;

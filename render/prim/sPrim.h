@@ -126,6 +126,14 @@ public:
     }
   };
 
+  // A vertex of the interface's text quads: screen position, colour word
+  // (0xAARRGGBB) and normalised texture coordinates.
+  struct ColourVertex {
+    f32 mPos[3] = {};
+    u32 mColour = 0;
+    f32 mU = 0, mV = 0;
+  };
+
   // Header of a primitive record; the vertices follow it directly.
   struct alignas(16) Record {
     u32 mWord0;
@@ -324,6 +332,13 @@ public:
   // bottom-left, bottom-right) textured with the current texture set
   // (sPrimQuad.cpp).
   void drawQuad(const QuadVertex* vertices, u32 stateWord, u32 flags, s32 priority);
+  // The message system's glyph quad: four vertices in quad order recorded
+  // as a strip, state word from render word 1 (sPrimQuad.cpp).
+  void drawQuadVertices(const ColourVertex* vertices, u32 renderWord1, u32 renderWord2, s32 priority);
+  // One line of two points, and a line strip through n prepared vertices
+  // (nothing for fewer than 2) (sPrimLine.cpp).
+  void drawLine(const f32 p0[3], const f32 p1[3], u32 colour, const Param& param, s32 priority);
+  void drawLineStrip(const QuadVertex* vertices, u32 n, const Param& param, s32 priority);
 
   // ---- Direct model draws (sPrimModel.cpp).
   void bindEffectMaterial(rModel* model, u32 lightMask, const ZeVector4& position, s32 keyOffset);

@@ -9,10 +9,14 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxVibration.h"
+#include "game/flow/script/rMessage.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/sId.h"
+#include "game/interface/base/rLayoutSpr.h"
+#include "game/interface/base/sMessage.h"
 #include "game/net/sNoxStorage.h"
 #include "input/rVibration.h"
+#include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
 #include "resource/sResource.h"
 
@@ -36,11 +40,11 @@ constexpr InitBootRow kInitBootRows[] = {
     {aInit::kBootReverb, "rSoundReverb", "sound\\se\\nox5"},
     {aInit::kBootEqualizer, "rSoundEQ", "sound\\se\\nox5"},
     {aInit::kBootStreamRequest, "rSoundStreamRequest", "sound\\bgm\\st_bgm"},
-    {aInit::kBootMessageTexture, "rTexture", "etc\\message\\mes_tex"},
-    {aInit::kBootMessageLayout, "rLayoutSpr", "etc\\message\\mes_tex"},
-    {aInit::kBootFont0, "rTexture", "etc\\message\\font00_j"},
-    {aInit::kBootFont1, "rTexture", "etc\\message\\font01_j"},
-    {aInit::kBootMessageTag, "rMessage", "etc\\message\\mes_tag"},
+    {aInit::kBootMessageTexture, "rTexture", sMessage::kIconPath},
+    {aInit::kBootMessageLayout, "rLayoutSpr", sMessage::kIconPath},
+    {aInit::kBootFont0, "rTexture", sMessage::kFont0Path},
+    {aInit::kBootFont1, "rTexture", sMessage::kFont1Path},
+    {aInit::kBootMessageTag, "rMessage", sMessage::kTagTablePath},
 };
 constexpr InitBootRow kInitVibrationRow = {aInit::kBootVibration, "rVibration", "etc\\vibration"};
 constexpr InitBootRow kInitIdMapRow = {aInit::kBootIdMap, "sId::rIdMapList", "id\\jpn\\menu"};
@@ -48,6 +52,35 @@ constexpr InitBootRow kInitIdMapRow = {aInit::kBootIdMap, "sId::rIdMapList", "id
 cResource* initFetch(const char* className, const char* path) {
   sResource* resources = sResource::get();
   return resources ? resources->getPresentResource(ZeDTI::findByName(className, &cResource::DTI), path) : nullptr;
+}
+
+// The list bases of the language tables: each demo table keeps its messages
+// in one list.
+constexpr u16 kInitListBases[] = {0};
+constexpr u32 kInitListTables[] = {0, 1, 5, 6, 8, 9, 10, 12};
+
+template <class T>
+T* initBootAs(aInit::Boot slot) {
+  cResource* resource = aInit::getBootResource(slot);
+  return resource ? resource->castTo<T>() : nullptr;
+}
+
+// The message system takes the icons, the fonts, the language tables and the
+// tag table, which every language shares.
+void initMessages() {
+  sMessage* messages = sMessage::get();
+  if (!messages) return;
+  messages->setIconResources(initBootAs<rLayoutSpr>(aInit::kBootMessageLayout),
+                             initBootAs<rTexture>(aInit::kBootMessageTexture));
+  messages->setDefaultFont(initBootAs<rTexture>(aInit::kBootFont0));
+  messages->loadLanguageTables();
+  if (rMessage* tags = initBootAs<rMessage>(aInit::kBootMessageTag))
+    for (u32 language = 0; language <= sMessage::kLanguageMax; ++language)
+      messages->openTable(sMessage::kTagTable, language, tags, initBootAs<rTexture>(aInit::kBootFont1));
+  for (u32 t : kInitListTables) messages->setListBases(t, kInitListBases, u32(std::size(kInitListBases)));
+  messages->setStartUpPresets();
+  messages->setStartUpBoxAreas();
+  if (cNoxMainState* main = cNoxMainState::get()) messages->requestLanguage(s32(main->getLanguage()));
 }
 
 void initBackground(u32 colour) {
@@ -135,6 +168,7 @@ void aInit::takeBootResources() {
   for (const InitBootRow& row : kInitBootRows) take(row);
   if (cNoxMainState* main = cNoxMainState::get())
     if (sInfoMan* info = sInfoMan::get()) info->setLanguage(s32(main->getLanguage()));
+  initMessages();
   if (cStartPosTable* table = cStartPosTable::get()) table->build();
   take(kInitVibrationRow);
   if (sVibration* vibration = sNoxVibration::get()) {
@@ -149,6 +183,11 @@ void aInit::takeBootResources() {
 }
 
 void aInit::releaseBootResources() {
+  if (sMessage* messages = sMessage::get()) {
+    messages->closeLanguageTables(true);
+    messages->releaseIconResources();
+    messages->setDefaultFont(nullptr);
+  }
   if (sVibration* vibration = sNoxVibration::get()) vibration->setResource(nullptr);
   if (cStartPosTable* table = cStartPosTable::get()) table->clear();
   for (cResource*& resource : spBoot) {

@@ -186,6 +186,10 @@ public:
   MatchEntry mMatchEntry[kSlotNum];
   // title flow and start-up menus
   s32 mMatchCharaNo[kSlotNum] = {};  // each slot's character number, as its match entry keeps it
+  // Each player slot's pad number, -1 while no local player has the slot.
+  s32 mPadNo[kSlotNum] = {0, -1, -1, -1};
+  // 1: a session of four members (its messages speak as the narrator).
+  s32 mSessionMode = 0;
   u8 mDemoPlay = 0;
   u8 mBenchmarkKind = 0;
   u8 mVariant = 0;

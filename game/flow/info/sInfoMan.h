@@ -73,6 +73,8 @@ public:
   s32 getOption(s32 k) const;
   void setOption(s32 k, s32 value);
   s32 indexOfSystemWord(s32 value) const;
+  // The live user's subtitle word: 1 hides the text of voiced message windows.
+  s32 mSubtitleWord = 0;
 
   // ---- Slot options and users
   void applyUserOptionsToSlots();

@@ -21,7 +21,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
-#include "game/interface/sMessage.h"
+#include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxCamera.h"

@@ -38,7 +38,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxSoundMan.h"
-#include "game/interface/sMessage.h"
+#include "game/interface/base/sMessage.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/rCubeMapInterp.h"
 #include "game/view/rSoundSeGenerator.h"

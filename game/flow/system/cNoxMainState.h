@@ -157,6 +157,8 @@ public:
   u32 mStatusFlag = 0;
   // While set, the interface's id system answers no wheel target or delta.
   u8 mIdWheelLock = 0;
+  // Set while the game takes no menu input: the interface's menu words read 0.
+  bool mbInputLock = false;
   u32 mStopFlag[kStopLevelNum] = {};
   u32 mRmfFlag[4] = {};
   u32 mPnfFlag[4] = {};

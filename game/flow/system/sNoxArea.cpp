@@ -5,6 +5,7 @@
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/interface/base/sMessage.h"
 
 ZE_DTI_DEFINE(sNoxArea, sArea, 0, 0)
 
@@ -30,6 +31,11 @@ void sNoxArea::requestArea(const char* name) {
     return;
   }
   requestJump(record);
+}
+
+void sNoxArea::requestJump(ZeDTI* classRecord) {
+  if (sMessage* messages = sMessage::get()) messages->clearWindows();
+  sArea::requestJump(classRecord);
 }
 
 const char* sNoxArea::getRequest() const {

@@ -23,6 +23,8 @@ public:
   // deepest running area has started. Null withdraws a pending request; an
   // unknown name requests nothing and is reported.
   void requestArea(const char* name);
+  // A jump to another area also clears the players' message windows.
+  void requestJump(ZeDTI* classRecord) override;
   // The class name of the request not yet taken up, or null.
   const char* getRequest() const;
 

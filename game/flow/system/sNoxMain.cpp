@@ -45,7 +45,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sLayoutSpr.h"
-#include "game/interface/sMessage.h"
+#include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
 #include "game/view/sCapture.h"

@@ -54,8 +54,57 @@ public:
     s32 mJoint = -1;
     u32 mFlags = 0;
   };
+  // The interface's system sounds (number, the screen that asks). No bank
+  // plays them yet: each is counted and the last kept.
+  void playSystemSe(s32 request, const void* target) {
+    ++mSystemSeNum;
+    mLastSystemSe = request;
+    mpLastSystemSeTarget = target;
+  }
+  u32 mSystemSeNum = 0;
+  s32 mLastSystemSe = -1;
+  const void* mpLastSystemSeTarget = nullptr;
   u32 mSeRequestNum = 0;
   SeRequest mLastSe;
+
+  // Voice streams of a request resource (cue, owner): played plainly, at a
+  // world position or on a unit's joint, faded and stopped. No bank plays
+  // them yet: each call is journaled (the last kStreamJournalNum kept) and
+  // every request reads the state mStreamState holds (0 none, 1 playing).
+  enum StreamOp : u8 { kStreamPlay, kStreamPlayAt, kStreamPlayOnJoint, kStreamFade, kStreamStop };
+  struct StreamCall {
+    StreamOp mOp = kStreamPlay;
+    const cResource* mpResource = nullptr;
+    s32 mCue = -1;
+    const void* mpOwner = nullptr;
+    f32 mPos[3] = {};
+    const void* mpUnit = nullptr;
+    s32 mJoint = -1;
+  };
+  static constexpr u32 kStreamJournalNum = 16;
+  void playStream(const cResource* resource, s32 cue, const void* owner) {
+    noteStream({kStreamPlay, resource, cue, owner, {}, nullptr, -1});
+  }
+  void playStreamAt(const cResource* resource, s32 cue, const void* owner, const f32 pos[3]) {
+    noteStream({kStreamPlayAt, resource, cue, owner, {pos[0], pos[1], pos[2]}, nullptr, -1});
+  }
+  void playStreamOnJoint(const cResource* resource, s32 cue, const void* owner, const void* unit, s32 joint) {
+    noteStream({kStreamPlayOnJoint, resource, cue, owner, {}, unit, joint});
+  }
+  void fadeStream(const cResource* resource, s32 cue, const void* owner) {
+    noteStream({kStreamFade, resource, cue, owner, {}, nullptr, -1});
+  }
+  void stopStream(const cResource* resource, s32 cue, const void* owner) {
+    noteStream({kStreamStop, resource, cue, owner, {}, nullptr, -1});
+  }
+  s32 getRequestState(const cResource*, s32, const void*) const { return mStreamState; }
+  // The n-th latest stream call (0 the last), null past the journal.
+  const StreamCall* getStreamCall(u32 n) const {
+    if (n >= mStreamCallNum || n >= kStreamJournalNum) return nullptr;
+    return &mStreamJournal[(mStreamCallNum - 1 - n) % kStreamJournalNum];
+  }
+  u32 mStreamCallNum = 0;
+  s32 mStreamState = 0;
 
   // The stage's area table ("rvt"), held by one reference; null clears it.
   void setAreaTable(cResource* resource) { mAreaTable.set(resource); }
@@ -70,6 +119,12 @@ private:
                         joint, flags};
     ++mSeRequestNum;
   }
+  void noteStream(const StreamCall& call) {
+    Lock guard = lock();
+    mStreamJournal[mStreamCallNum % kStreamJournalNum] = call;
+    ++mStreamCallNum;
+  }
+  StreamCall mStreamJournal[kStreamJournalNum];
   static sNoxSound* spInstance;
   u32 mMode = 0;
 };

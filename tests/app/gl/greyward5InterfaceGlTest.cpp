@@ -4,14 +4,8 @@
 // frame, a shown icon in its tint and a hidden one not at all.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
-#include "core/app/ZeRegistry.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
@@ -21,87 +15,28 @@
 #include "platform/gpu/GlDevice.h"
 #include "render/device/sRender.h"
 #include "resource/sResource.h"
+#include "tests/app/gl/DemoTreeGlFixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kIconPath = "etc\\message\\mes_tex";
 constexpr u32 kIconSlot = 1;
 constexpr s32 kShownIcon = 4, kHiddenIcon = 5;  // pad-button discs, white in their middle
 constexpr ZeVector3 kShownAt{200, 100, 0}, kHiddenAt{1000, 100, 0};
 constexpr u32 kShownTint = 0xFFFF2020, kHiddenTint = 0xFF20FF20;
-constexpr f32 kLayoutWidth = 1280.0f, kLayoutHeight = 720.0f;
 
-bool glDeviceComesUp() {
-  gpu::Factory* factory = nullptr;
-  if (gpu::failed(gpu::createFactory(&factory)) || !factory) return false;
-  gpu::Device* device = nullptr;
-  const bool up = !gpu::failed(factory->createDevice(nullptr, 0, &device)) && device;
-  if (device) device->release();
-  factory->release();
-  return up;
-}
-
-bool onCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
-
-class Greyward5Gl : public ::testing::Test {
+// The id-map list is the boot's step these tests wait for.
+class Greyward5Gl : public demogl::DemoTreeGl {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gw_interface_gl_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
-    gpu::GlConfig config;
-    config.mCapturePresent = true;
-    gpu::setGlConfig(config);
-    mCwd = fs::current_path();
-    fs::current_path(GW_DEMO_TREE);
-  }
-  void TearDown() override {
-    delete mpMain;
-    fs::current_path(mCwd);
-    gpu::resetGlConfig();
-    std::error_code ec;
-    fs::remove_all(mFolder, ec);
-  }
-  // Frames until the boot has handed the id-map list over (60 s at most).
   bool bootUntilIdMaps() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end) {
-      mpMain->move();
-      if (sId::get()->getIdMapList()) return true;
-    }
-    return false;
+    return bootUntil([] { return sId::get()->getIdMapList() != nullptr; });
   }
-  // The pixel of a layout point: the layout fills the screen's width and is
-  // centred vertically (virtual-screen mode 3).
-  static void pixelOf(f32 x, f32 y, u32 w, u32 h, u32* px, u32* py) {
-    const f32 scale = f32(w) / kLayoutWidth;
-    *px = u32(x * scale);
-    *py = u32((f32(h) - kLayoutHeight * scale) * 0.5f + y * scale);
-  }
-
-  fs::path mFolder, mCwd;
-  sNoxMain* mpMain = nullptr;
 };
 
 TEST_F(Greyward5Gl, BootFindsTheMapsAndShownIconsDrawInTheirTint) {
-  if (!glDeviceComesUp()) {
-    if (onCi()) ADD_FAILURE() << "no GL device";
-    GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
-  }
-  mpMain = new sNoxMain;
-  sRender* render = sRender::get();
-  gpu::GlControl* gl = render ? gpu::glControl(render->getDevice()) : nullptr;
+  gpu::GlControl* gl = startMain();
   ASSERT_NE(gl, nullptr);
-  // The device's own window is hidden: a present answers occluded, and the
-  // start-up display change would wait for ever.
-  render->mChangeFlags = 0;
+  sRender* render = sRender::get();
   ASSERT_TRUE(bootUntilIdMaps());
 
   // The demo tree's maps, as its writer made them.

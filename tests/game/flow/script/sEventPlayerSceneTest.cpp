@@ -19,7 +19,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/sActionButton.h"
-#include "game/interface/sMessage.h"
+#include "game/interface/base/sMessage.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxCamera.h"

@@ -16,7 +16,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/sActionButton.h"
-#include "game/interface/sMessage.h"
+#include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"

@@ -44,7 +44,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxSoundMan.h"
-#include "game/interface/sMessage.h"
+#include "game/interface/base/sMessage.h"
 #include "game/view/rCubeMapInterp.h"
 #include "game/view/rSoundSeGenerator.h"
 #include "game/view/sCubeMapInterp.h"
@@ -61,6 +61,7 @@
 #include "platform/os/Clock.h"
 #include "render/filter/uToneMapFilter.h"
 #include "sound/rSoundStreamRequest.h"
+#include "sound/sSoundN.h"
 #include "tests/game/flow/physics/PhysResourceTestSupport.h"
 #include "tools/collision/SbcTestMeshes.h"
 #include "tools/physics/PhysFixtures.h"
@@ -236,6 +237,10 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
   EXPECT_EQ(mPickUp->getEvaluationFuncList(), functions);  // kept for the next stage
   EXPECT_EQ(mStage->getLinkUnitNum(), 0u);
   EXPECT_EQ(mLinker->getAddedLinkNum(), 0u);
+  // The radio voices leave with a stop of all their requests; the queued
+  // stop holds them until the sound system's next step.
+  EXPECT_EQ(mMessages->getVoiceResource(), nullptr);
+  if (sSoundN* sound = sSoundN::get()) sound->move();
   for (Case& c : cases) {
     EXPECT_EQ(c.mpResource->mRefCount, 1) << c.mName;
     c.mpResource->release();

@@ -1,8 +1,0 @@
-// Base of every interface screen.
-#include "game/interface/uIdBase.h"
-
-#include "game/interface/uIdScreens.h"
-
-ZE_DTI_DEFINE_NOINSTANCE(uIdBase, cUnit, ZeDTI::kAbstract, 0)
-
-void uIdBase::move() { uIdScreens::runScript(*this); }
