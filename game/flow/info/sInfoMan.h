@@ -111,6 +111,9 @@ public:
   // and the first cancels. Kept here until the user's record places it.
   bool isMouseButtonSwap() const { return mMouseButtonSwap != 0; }
   s32 mMouseButtonSwap = 0;
+  // The live user's 256-bit item flag set: bit n stands for item id 4608 + n.
+  // Kept here until the user's record places it.
+  u32 mItemFlag[8] = {};
 
   // ---- Alert requests
   s32 requestAlert(s32 type, u8 value);

@@ -112,6 +112,10 @@ public:
   s32 drawNumberRight(s32 size, s32 x, s32 y, const Colour* colour, s32 value, s32 layer);
   static bool mapMessageId(u32 id, u32* table, u32* number);
   static s32 getItemIconMessage(u32 id);
+  // The icon message drawItemIcon draws for an id: its icon, + 100 for the
+  // alternate form; message 1024 for an id 4608-4863 whose bit in the item
+  // flag set (8 words, null: none set) is clear; -1 for none.
+  static s32 getItemIconDrawn(u32 id, bool alternate, const u32* itemFlags);
   void drawItemIcon(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate);
   void drawItemIconCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate);
 

@@ -34,6 +34,11 @@ constexpr IdRange kIconIds[] = {
 };
 constexpr u32 kFirstMappedId = 4096;
 constexpr u32 kAlternateIcon = 100;
+// Item ids 4608-4863 show their icon only once the live user's item flag
+// for them is set; until then message 1024 stands in.
+constexpr u32 kFlaggedItemFirst = 4608;
+constexpr u32 kFlaggedItemNum = 256;
+constexpr s32 kUnflaggedItemIcon = 1024;
 
 // Messages that show pad buttons, and what the keyboard shows instead.
 struct KeyboardRow {
@@ -257,10 +262,20 @@ s32 uIdBase::getItemIconMessage(u32 id) {
   return -1;
 }
 
-void uIdBase::drawItemIcon(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate) {
+s32 uIdBase::getItemIconDrawn(u32 id, bool alternate, const u32* itemFlags) {
   const s32 icon = getItemIconMessage(id);
-  if (icon < 0 || !shows(colour) || !messages()) return;
-  const s32 n = alternate ? icon + s32(kAlternateIcon) : icon;
+  if (icon < 0) return -1;
+  if (id >= kFlaggedItemFirst && id < kFlaggedItemFirst + kFlaggedItemNum) {
+    const u32 bit = id - kFlaggedItemFirst;
+    if (!itemFlags || !(itemFlags[bit >> 5] >> (bit & 31) & 1)) return kUnflaggedItemIcon;
+  }
+  return alternate ? icon + s32(kAlternateIcon) : icon;
+}
+
+void uIdBase::drawItemIcon(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate) {
+  const sInfoMan* info = sInfoMan::get();
+  const s32 n = getItemIconDrawn(id, alternate, info ? info->mItemFlag : nullptr);
+  if (n < 0 || !shows(colour) || !messages()) return;
   messages()->drawMessageParam(kIconTable, u32(n), f32(x + mOffsetX), f32(y + mOffsetY), 0, colour->word(), f32(size),
                                f32(size), getAnchor(), kDefaultSpacing, kDefaultSpacing, layer, -1);
 }

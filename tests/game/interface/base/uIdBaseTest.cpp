@@ -108,6 +108,26 @@ TEST(ScreenBase, MappedIdsAndIconMessages) {
   for (const auto& c : icons) EXPECT_EQ(uIdBase::getItemIconMessage(c.id), c.message) << c.id;
 }
 
+TEST(IdBase, FlaggedItemsShowTheirIconOnlyOnceTheirFlagIsSet) {
+  u32 flags[8] = {};
+  flags[0] = 1u << 1;  // item 4609
+  flags[7] = 1u << 31;  // item 4863, the last of the range
+  const s32 icon4609 = uIdBase::getItemIconMessage(4609);
+  const s32 icon4863 = uIdBase::getItemIconMessage(4863);
+  ASSERT_GE(icon4609, 0);
+  ASSERT_GE(icon4863, 0);
+  const struct {
+    u32 id;
+    bool alternate;
+    const u32* flags;
+    s32 drawn;
+  } cases[] = {{4608, false, flags, 1024},          {4609, false, flags, icon4609},
+               {4609, true, flags, icon4609 + 100}, {4609, false, nullptr, 1024},
+               {4863, false, flags, icon4863},      {4862, true, flags, 1024},
+               {300, true, nullptr, 770},           {2000, false, flags, -1}};
+  for (const auto& c : cases) EXPECT_EQ(uIdBase::getItemIconDrawn(c.id, c.alternate, c.flags), c.drawn) << c.id;
+}
+
 class ScreenText : public ::testing::Test, public Fixture {
 protected:
   void SetUp() override {
