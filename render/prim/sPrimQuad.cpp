@@ -1,5 +1,6 @@
-// The screen-quad recorder of the layout sprites and the interface's textured
-// rectangles: four prepared vertices with normalised texture coordinates.
+// The screen-quad recorders: the single-colour quad of the letterbox bars and
+// the textured quad of the layout sprites and the interface's rectangles, both
+// recorded through one path with the screen writers' depth rule.
 #include <algorithm>
 
 #include "render/prim/sPrim.h"
@@ -15,17 +16,50 @@ constexpr s32 kQuadPriorityRequest = 0x8000;
 constexpr u8 kQuadScreenBytes[4] = {1, 1, 0, 0};
 constexpr u8 kQuadSecondBytes[4] = {128, 128, 16, 0};
 
+// The single-colour quad: a strip of four vertices whose two words after the
+// texture coordinates are 0 and 256 (the coordinates stay clear).
+constexpr u32 kQuadStripType = 11;
+constexpr s16 kQuadStripTerm = 256;
+
 s32 quadDepthKey(s32 priority) {
   if (priority < 0) return -1;
   if (priority == kQuadPriorityRequest) return 0;
   return std::min(priority, kQuadPriorityMax);
 }
 
+// The path both recorders share. recordPrimitive takes the record and the
+// state copy from the arena only when both fit above the items, and returns
+// the arena untouched otherwise.
+sPrim::Record* recordQuad(sPrim::Context& c, u32 stateWord, u32 flags, u32 type, u32 textureSet, u32 count,
+                          s32 priority) {
+  return c.recordPrimitive(sPrim::Param{stateWord, flags}, type, textureSet, count, 4, quadDepthKey(priority));
+}
+
 }  // namespace
+
+void sPrim::Context::drawQuad(const ZeVector3& c0, const ZeVector3& c1, const ZeVector3& c2, const ColourCorner& c3,
+                              u32 stateWord, u32 flags, s32 depth) {
+  Record* r = recordQuad(*this, stateWord, flags, kQuadStripType, 0, 4, depth);
+  if (!r) return;
+  const ZeVector3* corners[4] = {&c0, &c1, &c2, &c3.mPos};
+  Vertex* out = r->vertices();
+  for (u32 i = 0; i < 4; ++i) {
+    out[i].mPos[0] = corners[i]->x;
+    out[i].mPos[1] = corners[i]->y;
+    out[i].mPos[2] = corners[i]->z;
+    // 0xAARRGGBB is stored b, g, r, a; the device takes r, g, b, a.
+    out[i].mColour[0] = u8(c3.mColour >> 16);
+    out[i].mColour[1] = u8(c3.mColour >> 8);
+    out[i].mColour[2] = u8(c3.mColour);
+    out[i].mColour[3] = u8(c3.mColour >> 24);
+    out[i].mUV[2] = 0;
+    out[i].mUV[3] = kQuadStripTerm;
+  }
+}
 
 void sPrim::Context::drawQuad(const QuadVertex* vertices, u32 stateWord, u32 flags, s32 priority) {
   if (!vertices) return;
-  Record* r = recordPrimitive(Param{stateWord, flags}, kTypeScreenQuad, mTextureSetNo, 1, 4, quadDepthKey(priority));
+  Record* r = recordQuad(*this, stateWord, flags, kTypeScreenQuad, mTextureSetNo, 1, priority);
   if (!r) return;
   Vertex* out = r->vertices();
   for (u32 i = 0; i < 4; ++i) {
