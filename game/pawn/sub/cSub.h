@@ -154,6 +154,11 @@ public:
   // ground at most 200 above. The ground probe's flags; 0 without ground.
   static constexpr f32 kWallClearance = 40.0f;
   static u32 probeMovePoint(ZeVector3& out, const ZeVector3& start, const ZeVector3& target, bool flag);
+  // The centre of entry entryNo of the scenario's area-hit list listNo,
+  // dropped to the ground found from the shape's top down through it. False
+  // (out untouched) for entry -1 or a missing list or shape; true otherwise,
+  // with or without ground.
+  static bool getAreaHitGroundPos(s32 listNo, s32 entryNo, ZeVector3& out);
   static cUnit* getSchedulerUnitOfClass(uScheduler* scheduler, u32 n);
   // True when the navigation graph of the unnamed path finder routes from a to
   // b; false for two points on one face and without a graph.
