@@ -186,6 +186,11 @@ public:
   // mask; (0, 1, 0) without one.
   static ZeVector3& findSurfaceNormalAlongRay(ZeVector3& out, const ZeVector3& ignored, const Ray& ray,
                                               u32 mask);
+  // A diagnostic census of the resource cache into the two counters below;
+  // the class name changes nothing. Without a resource manager both are 0.
+  static void countCachedResources(const char* className);
+  static u32 sCachedResourceNum;
+  static s64 sCachedResourceRefTotal;
 
   // Throw arcs under the thrown objects' gravity (along -Y, no drag). Each has
   // a twin without the time output. A target straight above or below, or an
