@@ -369,6 +369,16 @@ u32 sResource::getCacheCount() {
   return mCache.getCount();
 }
 
+sResource::CacheCensus sResource::getCacheCensus() {
+  Lock guard = lock();
+  CacheCensus census;
+  mCache.forEach([&census](const cResource* r) {
+    ++census.mCount;
+    census.mRefTotal += r->mRefCount;
+  });
+  return census;
+}
+
 cResource* sResource::getDerivedResource(cResource* resource, u32 flags) {
   if (!resource || !(resource->mAttr & cResource::kAttrDerived)) return nullptr;
   ZeDTI* child = resource->getDTI()->getChild();

@@ -169,6 +169,13 @@ public:
   u32 getWorkerCount() const { return mWorkerCount; }
   u32 getQueueCount();
   u32 getCacheCount();
+  // The cached resources and the sum of their reference counts, read under
+  // one lock (a diagnostic census).
+  struct CacheCensus {
+    u32 mCount = 0;
+    s64 mRefTotal = 0;
+  };
+  CacheCensus getCacheCensus();
   u32 getRefusedRequests() const { return mRefusedRequests; }
   const char* getResourcePath() const { return mResourcePath.getText(); }
   const char* getNativePath() const { return mNativePath.getText(); }

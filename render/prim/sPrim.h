@@ -328,9 +328,23 @@ public:
                   s16 tag);
   void drawDecalTriangle(const DecalVertex& a, const DecalVertex& b, const DecalVertex& c, u8 tag2, s16 tag,
                          s32 priority, Param param);
-  // One screen quad of four prepared vertices (top-left, top-right,
-  // bottom-left, bottom-right) textured with the current texture set
-  // (sPrimQuad.cpp).
+  // The last corner of a single-colour quad: its position, then the colour
+  // word (0xAARRGGBB) of the whole quad.
+  struct ColourCorner {
+    ZeVector3 mPos;
+    u32 mColour;
+  };
+  // The quad recorders (sPrimQuad.cpp) share one path: depth 0x8000 sorts as
+  // 0, a negative depth records nothing, a larger one sorts as 0x7fff; above
+  // the fill limit, or without arena room for the record and its state copy,
+  // nothing is taken. Corners run top-left, top-right, bottom-left,
+  // bottom-right.
+  // One quad of a single colour without a texture set (the letterbox bars):
+  // a four-vertex strip of type 11.
+  void drawQuad(const ZeVector3& c0, const ZeVector3& c1, const ZeVector3& c2, const ColourCorner& c3, u32 stateWord,
+                u32 flags, s32 depth);
+  // One screen quad of four prepared vertices textured with the current
+  // texture set (the flat layout sprites).
   void drawQuad(const QuadVertex* vertices, u32 stateWord, u32 flags, s32 priority);
   // The message system's glyph quad: four vertices in quad order recorded
   // as a strip, state word from render word 1 (sPrimQuad.cpp).

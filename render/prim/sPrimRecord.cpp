@@ -198,6 +198,7 @@ sPrim::Record* sPrim::Context::recordPrimitive(const Param& param, u32 type, u32
   }
   static_assert(sizeof(Record) % 16 == 0 && sizeof(Vertex) % 16 == 0);
   const u32 bytes = u32(sizeof(Record) + vertexNum * sizeof(Vertex));
+  u8* const top = trans->mpTop;
   auto* r = static_cast<Record*>(trans->allocRecordUnzeroed(bytes, 16));
   if (!r) return nullptr;
   // Zeroed as every record is, by whole 16-byte stores: records and vertices
@@ -208,7 +209,10 @@ sPrim::Record* sPrim::Context::recordPrimitive(const Param& param, u32 type, u32
   const StateSet* state = nullptr;
   if (param.mWord1 & kFlagStateSet) {
     state = pushTextureState(param);
-    if (!state) return nullptr;
+    if (!state) {
+      trans->mpTop = top;  // the record goes back: a primitive is taken whole or not at all
+      return nullptr;
+    }
   }
   mpItem[mItemNum++] = Item{mKeyHigh << 23 | u32(depthKey) << 8 | mKeyLow, r};
   r->mWord0 = (param.mWord0 & 0xFFE0u) | (type & 31) | (textureSet << 16);

@@ -97,6 +97,30 @@ TEST_F(ResourceManager, OnePathTwoClassesTwoResources) {
   EXPECT_EQ(mpManager->getCacheCount(), 0u);
 }
 
+TEST_F(ResourceManager, CacheCensusCountsEntriesAndSumsTheirReferences) {
+  writeFile("nativePC/a.blob", "a");
+  writeFile("resource/a.txt", "a");
+  EXPECT_EQ(mpManager->getCacheCensus().mCount, 0u);
+  cResource* held[] = {mpManager->getResource(&rTestBlob::DTI, "a", sResource::kLoadNow),
+                       mpManager->getResource(&rTestBlob::DTI, "A", sResource::kLoadNow),
+                       mpManager->getResource(&rTestBlob::DTI, "a", sResource::kLoadNow),
+                       mpManager->getResource(&rTestText::DTI, "a", sResource::kLoadNow)};
+  for (cResource* r : held) ASSERT_NE(r, nullptr);
+  sResource::CacheCensus census = mpManager->getCacheCensus();
+  EXPECT_EQ(census.mCount, 2u);
+  EXPECT_EQ(census.mRefTotal, 4);
+  held[0]->release();
+  held[3]->release();
+  census = mpManager->getCacheCensus();
+  EXPECT_EQ(census.mCount, 1u);
+  EXPECT_EQ(census.mRefTotal, 2);
+  held[1]->release();
+  held[2]->release();
+  census = mpManager->getCacheCensus();
+  EXPECT_EQ(census.mCount, 0u);
+  EXPECT_EQ(census.mRefTotal, 0);
+}
+
 TEST_F(ResourceManager, FindOnlyMissCreatesNothingAndLastReleaseRemoves) {
   EXPECT_EQ(mpManager->getResource(&rTestBlob::DTI, "nobody\\loaded", sResource::kFindOnly), nullptr);
   EXPECT_EQ(mpManager->getResource(&rTestBlob::DTI, "nobody\\loaded", 0), nullptr);

@@ -109,6 +109,17 @@ void cAreaHit::setShapeHeight(f32 h) {
 
 s32 cAreaHit::getShapeType() const { return mpShape ? mpShape->getType() : AreaHitShape::kNone; }
 
+f32 cAreaHit::getHeight(const AreaHitShape* shape) {
+  switch (shape ? shape->getType() : AreaHitShape::kNone) {
+    case AreaHitShape::kBox: return static_cast<const AHShapeBox*>(shape)->mHeight;
+    case AreaHitShape::kCylinder: return static_cast<const AHShapeCylinder*>(shape)->mHeight;
+    case AreaHitShape::kPolygon: return static_cast<const AHShapePolygon*>(shape)->Height;
+    case AreaHitShape::kBoxRotate: return static_cast<const AHShapeBoxRotate*>(shape)->mHeight;
+    case AreaHitShape::kCone: return static_cast<const AHShapeCone*>(shape)->mHeight;
+    default: return 0.0f;
+  }
+}
+
 ZeVector3 cAreaHit::getCenterPos() const { return (mpShape ? mpShape->getPos() : ZeVector3(0, 0, 0)) + mOffset; }
 
 bool cAreaHit::isPointInside(const ZeVector3& point, f32 angle) const {

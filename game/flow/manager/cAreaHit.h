@@ -85,6 +85,10 @@ public:
   ZeVector3 getCenterPos() const;
   static ZeVector3 getCenterPos(const cAreaHit* zone) { return zone ? zone->getCenterPos() : ZeVector3(0, 0, 0); }
   AreaHitShape* getShape() const { return mpShape; }
+  // The height of the shape: the height field of a box, cylinder, polygon,
+  // rotated box or cone; 0 for a sphere and without a shape.
+  f32 getHeight() const { return getHeight(mpShape); }
+  static f32 getHeight(const AreaHitShape* shape);
   cUnit* getOwner() const { return mpOwner.get(); }
 
   // Zones are allocated on cache-line boundaries (see operator new).

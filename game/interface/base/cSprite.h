@@ -55,7 +55,11 @@ public:
   // Accessors of the registered properties.
   const ZeVector3* getPos(ZeVector3*) const { return &mPos; }
   void setPos(const ZeVector3& v) { mPos = v; }
-  const ZeVector3* getRot(ZeVector3*) const { return &mRot; }
+  // The rotation copied into `out` (degrees about x, y and z).
+  const ZeVector3* getRot(ZeVector3* out) const {
+    *out = mRot;
+    return out;
+  }
   void setRot(const ZeVector3& v) { mRot = v; }
   const ZeVector3* getScale(ZeVector3*) const { return &mScale; }
   void setScale(const ZeVector3& v) { mScale = v; }

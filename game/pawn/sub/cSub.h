@@ -154,6 +154,11 @@ public:
   // ground at most 200 above. The ground probe's flags; 0 without ground.
   static constexpr f32 kWallClearance = 40.0f;
   static u32 probeMovePoint(ZeVector3& out, const ZeVector3& start, const ZeVector3& target, bool flag);
+  // The centre of entry entryNo of the scenario's area-hit list listNo,
+  // dropped to the ground found from the shape's top down through it. False
+  // (out untouched) for entry -1 or a missing list or shape; true otherwise,
+  // with or without ground.
+  static bool getAreaHitGroundPos(s32 listNo, s32 entryNo, ZeVector3& out);
   static cUnit* getSchedulerUnitOfClass(uScheduler* scheduler, u32 n);
   // True when the navigation graph of the unnamed path finder routes from a to
   // b; false for two points on one face and without a graph.
@@ -181,6 +186,11 @@ public:
   // mask; (0, 1, 0) without one.
   static ZeVector3& findSurfaceNormalAlongRay(ZeVector3& out, const ZeVector3& ignored, const Ray& ray,
                                               u32 mask);
+  // A diagnostic census of the resource cache into the two counters below;
+  // the class name changes nothing. Without a resource manager both are 0.
+  static void countCachedResources(const char* className);
+  static u32 sCachedResourceNum;
+  static s64 sCachedResourceRefTotal;
 
   // Throw arcs under the thrown objects' gravity (along -Y, no drag). Each has
   // a twin without the time output. A target straight above or below, or an

@@ -1,6 +1,7 @@
 // The query routines of cSub: unit kinds and targeting, enemy class
-// parameters, the held-item motion code, the movement probe, the unit search
-// by name, the camera ray and the property lookup.
+// parameters, the held-item motion code, the movement probe, the ground under
+// a scenario area hit, the unit search by name, the camera ray and the
+// property lookup.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,12 +12,14 @@
 #include "game/ai/cAIPathTrace.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/uEnemy.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/script/sScenario.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/uPawn.h"
 #include "game/view/sNoxCollision.h"
@@ -217,6 +220,21 @@ u32 cSub::probeMovePoint(ZeVector3& out, const ZeVector3& start, const ZeVector3
   if (std::fabs(out.y - ground.y) <= cSubQuery::kGroundRiseLimit) out = ground;
   if (out.y > ground.y) out = ground;
   return flags;
+}
+
+// A trigger's shape is placed without an offset, so its centre is the
+// shape's own base position.
+bool cSub::getAreaHitGroundPos(s32 listNo, s32 entryNo, ZeVector3& out) {
+  const sScenario* scenario = sScenario::get();
+  const SCE_AH_LIST* list = scenario && entryNo != -1 ? scenario->getAHList(listNo) : nullptr;
+  const AreaHitShape* shape = list ? list->getShape(u32(entryNo)) : nullptr;
+  if (!shape) return false;
+  out = shape->getPos();
+  sNoxCollision* stage = sNoxCollision::get();
+  ZeVector3 ground;
+  if (stage && stage->checkGround(out, out + ZeVector3(0, cAreaHit::getHeight(shape), 0), &ground, nullptr))
+    out = ground;
+  return true;
 }
 
 bool cSub::hasNavPath(const ZeVector3& a, const ZeVector3& b) {

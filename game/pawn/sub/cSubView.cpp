@@ -1,5 +1,6 @@
 // The view and stage-ray routines of cSub: the world ray under a screen
-// position, the sphere-in-view test and the two walks along a ray to the stage.
+// position, the sphere-in-view test, the two walks along a ray to the stage and
+// the census of the resource cache.
 #include <cmath>
 
 #include "game/pawn/sub/cSub.h"
@@ -8,6 +9,7 @@
 #include "geometry/ZeGeomRecords.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
+#include "resource/sResource.h"
 
 namespace cSubView {
 
@@ -169,4 +171,14 @@ ZeVector3& cSub::findSurfaceNormalAlongRay(ZeVector3& out, const ZeVector3&, con
   const f32 len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z + n.w * n.w);
   out = len > 0.0f ? ZeVector3(n.x / len, n.y / len, n.z / len) : ZeVector3(0, 1, 0);
   return out;
+}
+
+u32 cSub::sCachedResourceNum = 0;
+s64 cSub::sCachedResourceRefTotal = 0;
+
+void cSub::countCachedResources(const char* className) {
+  sResource* resources = sResource::get();
+  const sResource::CacheCensus census = resources ? resources->getCacheCensus() : sResource::CacheCensus{};
+  sCachedResourceNum = census.mCount;
+  sCachedResourceRefTotal = census.mRefTotal;
 }

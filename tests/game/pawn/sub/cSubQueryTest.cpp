@@ -1,12 +1,16 @@
-// Shared queries: the held-item motion code table, the movement probe on the
-// pawn test world, targeting words, the unit search by name, the camera
-// queries without a camera and the property lookup.
+// Shared queries: the held-item motion code table, the movement probe and the
+// ground under a scenario area hit on the pawn test world, targeting words,
+// the unit search by name, the camera queries without a camera and the
+// property lookup.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/cScenario.h"
+#include "game/flow/script/sScenario.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/uPawn.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
@@ -52,6 +56,51 @@ TEST_F(cSubProbe, RisesOntoGroundAboveAndGivesZeroWithoutGround) {
   // Far from every zone: no ground, the wall-probe point stays.
   EXPECT_EQ(cSub::probeMovePoint(out, {20000, 0, 20000}, {20100, 5, 20000}, false), 0u);
   EXPECT_EQ(out, ZeVector3(20100, 5, 20000));
+}
+
+// Scenario list 2 of the test world's stage: entry 0 a cylinder 200 high
+// whose centre lies 100 under the flat floor, entry 1 a sphere there, entry 2
+// empty, entry 3 a cylinder far from every zone.
+class cSubAreaHitGround : public cSubProbe {
+protected:
+  void SetUp() override {
+    auto* list = new SCE_AH_LIST;
+    list->appendEntry(trigger(new AHShapeCylinder, {50, -100, 0}, 200));
+    list->appendEntry(trigger(new AHShapeSphere, {50, -100, 0}, 0));
+    list->appendEntry(nullptr);
+    list->appendEntry(trigger(new AHShapeCylinder, {20000, 30, 20000}, 200));
+    mScenario.mAccessList[2] = list;
+  }
+  cScenario* trigger(AreaHitShape* shape, const ZeVector3& centre, f32 height) {
+    shape->setPos(centre);
+    if (auto* cylinder = shape->castTo<AHShapeCylinder>()) cylinder->mHeight = height;
+    cScenario* t = mScenario.createTrigger(0);
+    t->setShape(shape, true);
+    return t;
+  }
+  sScenario mScenario;
+};
+
+TEST_F(cSubAreaHitGround, ProbesFromTheShapesTopAndAnswersWithOrWithoutGround) {
+  const ZeVector3 untouched(1, 2, 3);
+  struct Case {
+    s32 list, entry;
+    bool result;
+    ZeVector3 out;
+  } cases[] = {
+      {2, 0, true, {50, 0, 0}},                // the floor lies within the shape's height
+      {2, 1, true, {50, -100, 0}},             // a sphere has no height: nothing above is probed
+      {2, 3, true, {20000, 30, 20000}},        // no ground: the centre
+      {2, -1, false, untouched}, {2, 2, false, untouched}, {2, 4, false, untouched},
+      {3, 0, false, untouched},  {-1, 0, false, untouched}, {9, 0, false, untouched},
+  };
+  for (const Case& c : cases) {
+    ZeVector3 out = untouched;
+    EXPECT_EQ(cSub::getAreaHitGroundPos(c.list, c.entry, out), c.result) << c.list << " " << c.entry;
+    EXPECT_NEAR(out.x, c.out.x, 1e-3f) << c.list << " " << c.entry;
+    EXPECT_NEAR(out.y, c.out.y, 1e-3f) << c.list << " " << c.entry;
+    EXPECT_NEAR(out.z, c.out.z, 1e-3f) << c.list << " " << c.entry;
+  }
 }
 
 TEST(cSubTargets, TargetableNeedsLifeDrawAndNoExclusion) {

@@ -1,11 +1,27 @@
 // View and stage-ray routines: the default screen ray, the sphere-in-view test
 // with a free camera (a sphere behind the eye reaching in is seen), the
-// singular product's clip box, and the walks along a ray on the pawn test world.
+// singular product's clip box, the walks along a ray on the pawn test world,
+// and the census of the resource cache.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "game/pawn/sub/cSub.h"
 #include "render/camera/uFreeCamera.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
+
+// A resource of a few bytes in the native folder, for the cache census.
+class rSubCensusBlob : public cResource {
+  ZE_DTI_DECLARE(rSubCensusBlob)
+public:
+  rSubCensusBlob() { mAttr = kAttrNative; }
+  const char* getExtension() override { return "scb"; }
+  bool load(ZeStream* stream) override { return true; }
+};
+ZE_DTI_DEFINE(rSubCensusBlob, cResource, 0, 0)
 
 namespace cSubViewTest {
 
@@ -101,6 +117,36 @@ TEST_F(cSubRayWalk, SurfaceNormalByHitKind) {
   EXPECT_NEAR(out.y, -1.0f, 1e-5f);
   cSub::findSurfaceNormalAlongRay(out, {}, {{0, 100, 0}, {0, 1, 0}}, 1);
   EXPECT_EQ(out, ZeVector3(0, 1, 0));  // no floor upward
+}
+
+TEST(cSubCensus, CountsCachedResourcesAndTheirReferencesWhateverTheClassName) {
+  gametest::ModelRoot root;
+  for (const char* file : {"nativePC/c/a.scb", "nativePC/c/b.scb"}) {
+    const std::filesystem::path path = std::filesystem::path(root.string()) / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "census";
+  }
+  {
+    sResource manager(sResource::kRingSize, 1);
+    manager.setRootDirectory(root.string().c_str());
+    cResource* held[] = {manager.getResource(&rSubCensusBlob::DTI, "c\\a", sResource::kLoadNow),
+                         manager.getResource(&rSubCensusBlob::DTI, "c\\A", sResource::kLoadNow),
+                         manager.getResource(&rSubCensusBlob::DTI, "c\\b", sResource::kLoadNow)};
+    for (cResource* r : held) ASSERT_NE(r, nullptr);
+    for (const char* name : {"rSubCensusBlob", "uPlayer", ""}) {
+      cSub::countCachedResources(name);
+      EXPECT_EQ(cSub::sCachedResourceNum, 2u) << name;
+      EXPECT_EQ(cSub::sCachedResourceRefTotal, 3) << name;
+    }
+    held[0]->release();
+    cSub::countCachedResources(nullptr);
+    EXPECT_EQ(cSub::sCachedResourceNum, 2u);
+    EXPECT_EQ(cSub::sCachedResourceRefTotal, 2);
+    for (cResource* r : {held[1], held[2]}) r->release();
+  }
+  cSub::countCachedResources("rSubCensusBlob");  // no resource manager
+  EXPECT_EQ(cSub::sCachedResourceNum, 0u);
+  EXPECT_EQ(cSub::sCachedResourceRefTotal, 0);
 }
 
 }  // namespace cSubViewTest
