@@ -8,21 +8,14 @@
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
 #include "render/prim/sPrim.h"
+#include "tests/game/interface/base/LayoutTestSupport.h"
 
 namespace {
 
 class LayoutSlots : public ::testing::Test {
 protected:
   void SetUp() override {
-    mpResource = new rLayoutSpr;
-    mpResource->setPath("id\\jpn\\menu\\top26");
-    auto* root = new cSprite;
-    root->mName = "SysRoot";
-    mpResource->mLayoutSpr.addSprite(root);
-    auto* item = new cSprite;
-    item->mName = "item";
-    item->mpParent = root;
-    mpResource->mLayoutSpr.addSprite(item);
+    mpResource = makeTwoSpriteLayout("id\\jpn\\menu\\top26");
   }
   void TearDown() override {
     mSystem.clear();

@@ -16,6 +16,7 @@
 #include "game/view/sNoxPad.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
+#include "tests/game/interface/base/LayoutTestSupport.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 
 namespace {
@@ -272,15 +273,7 @@ namespace {
 class ScreenNodes : public ::testing::Test {
 protected:
   void SetUp() override {
-    mpResource = new rLayoutSpr;
-    mpResource->setPath("id\\jpn\\menu\\test");
-    auto* root = new cSprite;
-    root->mName = "SysRoot";
-    mpResource->mLayoutSpr.addSprite(root);
-    auto* item = new cSprite;
-    item->mName = "item";
-    item->mpParent = root;
-    mpResource->mLayoutSpr.addSprite(item);
+    mpResource = makeTwoSpriteLayout("id\\jpn\\menu\\test");
     mpScreen = new TestScreen;
     ASSERT_TRUE(mLayouts.bindSlot(mpResource, 56, mpScreen));
     mpScreen->mLayoutSlot = 56;
