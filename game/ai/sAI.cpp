@@ -44,6 +44,10 @@ bool sAI::registerModule(const ZeDTI* dti, const char* name) {
   ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
   if (!object) return false;
   cAIModule* module = object->castTo<cAIModule>();
+  if (!module) {
+    delete object;
+    return false;
+  }
   module->setName(name);
   return registerModule(module);
 }
