@@ -14,7 +14,7 @@ cAction::~cAction() {
   mRefCount = 0;
   mpOwner.clear();
   mpPartner.clear();
-  mArgument = 0;
+  mArg = 0;
 }
 
 void* cAction::allocate(size_t size) {

@@ -20,9 +20,9 @@ public:
   static void* allocate(size_t size);
   static void deallocate(void* p);
 
-  virtual void init(cUnit* partner, s32 argument) {
+  virtual void init(cUnit* partner, s32 arg) {
     mpPartner = partner;
-    mArgument = argument;
+    mArg = arg;
   }
   virtual void start() {}
   virtual void move() {}
@@ -44,6 +44,6 @@ public:
   s32 mRefCount = 0;
   cUnitHandle mpOwner;
   cUnitHandle mpPartner;
-  s32 mArgument = 0;
+  s32 mArg = 0;
   u8 mStep[4] = {};  // the action's own sequencing bytes
 };

@@ -24,4 +24,5 @@ public:
   u8 mPerPlayerByte[kPlayerNum] = {};
   cUnitHandle mpParentWork;
   u32 mPerPlayerWord[kPlayerNum] = {};
+  f32 mTimeScale = 1.0f;  // factor of this unit's delta time
 };
