@@ -9,6 +9,7 @@
 #include "core/object/ZeArray.h"
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/work/cActionRef.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/work/uWork.h"
 #include "platform/physics/Physics.h"
 
@@ -136,6 +137,17 @@ public:
   };
   HitNetRecord mHitSend;
   HitNetRecord mHitRecv;
+
+  // The hit set: attack and damage nodes with the latest damage record. The
+  // hit pass asks the hurt pawn first (true: the pawn takes the hit itself),
+  // then hands it the points, which it may change.
+  virtual bool onHitCheck(cHitTree::Node* attackNode, cHitTree::Node* damageNode, cAtkParam* block,
+                          const ZeVector3& position) {
+    return false;
+  }
+  virtual void onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUnit) {}
+  cHit mHit;
+  f32 mMutekiTimer = 0;  // invincibility left; hit effects wait for it to run out
   u32 mPlayerMark[kPlayerNum] = {};
   // Exclusion words: bit 1 of the first and bit 2 of the second keep the pawn
   // from being targeted; bit 1 of the first also marks it as taken (not free).
