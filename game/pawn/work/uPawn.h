@@ -15,13 +15,14 @@
 
 class cAction;
 class cEventAct;
+class uCameraCtrl;
 
 class uPawn : public uWork {
   ZE_DTI_DECLARE(uPawn)
 public:
   static constexpr s32 kEventAction = s32(0x80000000u);  // action number while an event action runs
 
-  uPawn() = default;
+  uPawn();
   ~uPawn() override;
 
   // One constant row of a class's action table: the action's class (null for
@@ -155,7 +156,57 @@ public:
   u32 mExcludeFlag[2] = {};
   f32 mPlayerTimer[kPlayerNum] = {};
 
+  // ---- Camera-distance fade (uPawnFade.cpp). Views 0-3 are the player
+  // views; views 0 and 1 are computed. The six view values a factor gives:
+  enum ViewValue : u32 { kValueTR, kValueLM, kValueLO, kValueSH, kValueSSH, kValueAR, kViewValueNum };
+  static constexpr u32 kFadeViewNum = 4;
+  static constexpr u32 kFadeComputedViews = 2;
+  static constexpr u32 kFadeModeStackMax = 3;
+  // The shared distances ("TransDist"), one set for every pawn.
+  struct TransDist {
+    f32 mOff = 60.0f;        // hidden at or below (normal camera)
+    f32 mOn = 100.0f;        // fully shown at or above
+    f32 mOffScope = 30.0f;
+    f32 mOnScope = 50.0f;
+    f32 mOffCut = 100.0f;
+    f32 mOnCut = 140.0f;
+    f32 mAsobi = 5.0f;       // beyond the shown distance before a faded pawn comes back
+  };
+  static TransDist sTransDist;
+  static void setGlobalParams(const TransDist& params) { sTransDist = params; }
+  void registerProperties(ZePropertyList* list) override;
+
+  virtual void updateViewFade();
+  f32 getViewFade(s32 view) const;
+  void setViewFade(s32 view, f32 factor);
+  void setViewFadeModeAll(u8 mode);
+  void pushViewFadeMode(u8 mode);
+  void popViewFadeMode();
+  // The fade of the draw context's view onto the model and its materials.
+  void applyViewFadeToMaterials(s32 view);
+  void applyViewValues(s32 view, f32 factor);
+  virtual ZeVector3 getCenterPos() const;
+
+  u8 mFadeMode[kFadeViewNum] = {};  // 1: the view's fade is left as it is
+  u8 mFadeModeStack[kFadeViewNum][kFadeViewNum] = {};
+  u8 mFadeModeDepth = 0;
+  u8 mbFadeKeepOwn[kFadeViewNum] = {};  // 1: no copy of the parent's fade
+  s32 mFadeState[kFadeViewNum] = {};   // timed fade state 0-3
+  f32 mViewFade[kFadeViewNum] = {1.0f, 1.0f, 1.0f, 1.0f};
+  f32 mViewValue[kFadeViewNum][kViewValueNum] = {};
+  u8 mbViewHidden[kFadeViewNum] = {};
+  u8 mFadeDrawByte = 0;
+  u32 mFadeDrawWord = 0;  // the model's further draw word: the fade draw byte while TR is below 1
+  cUnitRef<uCameraCtrl> mpCameraCtrl;
+  void setCameraCtrl(uCameraCtrl* ctrl);
+  uCameraCtrl* getCameraCtrl() const;
+
 private:
+  void updateViewFadeOf(s32 view);
+  // A pawn below a character takes that character's fade; false when it has none.
+  bool copyParentFade(s32 view);
+  void stepTimedFade(s32 view, f32 dist, f32 farDist);
+  void applyDistanceFade(s32 view, f32 dist, f32 nearDist, f32 farDist);
   // Step 2 of stepAction: false when the change names nothing to install.
   bool installPendingAction();
 };

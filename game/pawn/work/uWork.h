@@ -12,6 +12,9 @@ public:
 
   uWork() = default;
 
+  // Time scale x the global time factor x the line's delta-time factor.
+  virtual f32 getDeltaTime();
+
   // Element n of the per-player values; 0 for n outside 0-3.
   u8 getPerPlayerByte(s32 n) const { return n >= 0 && n < kPlayerNum ? mPerPlayerByte[n] : 0; }
   u32 getPerPlayerWord(s32 n) const { return n >= 0 && n < kPlayerNum ? mPerPlayerWord[n] : 0; }

@@ -11,6 +11,22 @@
 
 namespace pawnact {
 
+// A system of the test program when one is up, else one of the test's own
+// for its lifetime; the program's own is never replaced.
+template <class System>
+class BorrowedSystem {
+public:
+  BorrowedSystem() : mpOwn(System::get() ? nullptr : new System) {}
+  ~BorrowedSystem() { delete mpOwn; }
+  BorrowedSystem(const BorrowedSystem&) = delete;
+  BorrowedSystem& operator=(const BorrowedSystem&) = delete;
+  System* operator->() const { return System::get(); }
+  System& operator*() const { return *System::get(); }
+
+private:
+  System* mpOwn;
+};
+
 // The steps the test actions take, in order ("start 3", "end 5", "delete e").
 inline std::vector<std::string>& journal() {
   static std::vector<std::string> steps;

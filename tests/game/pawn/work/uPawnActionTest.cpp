@@ -197,8 +197,9 @@ TEST_F(PawnAction, ADeletedPartnerIsNoPartner) {
 }
 
 TEST_F(PawnAction, ActionTimeRestartsAtARequestAndGrowsByTimeScaleTimesFrameStep) {
-  sFps fps;
-  fps.mDeltaFrame = 2.0f;
+  BorrowedSystem<sFps> fps;
+  const f32 savedStep = fps->mDeltaFrame;
+  fps->mDeltaFrame = 2.0f;
   mPawn->mTimeScale = 0.5f;
   ASSERT_TRUE(mPawn->requestAction(1));
   mPawn->stepAction();
@@ -211,6 +212,7 @@ TEST_F(PawnAction, ActionTimeRestartsAtARequestAndGrowsByTimeScaleTimesFrameStep
   mPawn->mActionTime = 3.0f;
   mPawn->stepAction();
   EXPECT_EQ(mPawn->mActionTime, 3.0f);
+  fps->mDeltaFrame = savedStep;
 }
 
 TEST_F(PawnAction, RebuildingEndsTheRunningActionAndDeletesTheTable) {
