@@ -18,8 +18,9 @@
 
 namespace uNoxModelTest {
 
-// Test classes with kind id words: an enemy 0x10 in two variants, a subclass
-// with its own word, another enemy and an object.
+// Test classes with kind id words of kind bytes no game class uses: an id
+// 0x10 in two variants, a subclass with its own word, another id, and a
+// class of a second kind byte.
 class tEm10 : public uNoxModel {
   ZE_DTI_DECLARE(tEm10)
 };
@@ -35,11 +36,11 @@ class tEm20 : public uNoxModel {
 class tOm1000 : public uNoxModel {
   ZE_DTI_DECLARE(tOm1000)
 };
-ZE_DTI_DEFINE(tEm10, uNoxModel, 0, 0x03001000u)
-ZE_DTI_DEFINE(tEm10v5, uNoxModel, 0, 0x03001005u)
-ZE_DTI_DEFINE(tEm10Sub, tEm10, 0, 0x03001001u)
-ZE_DTI_DEFINE(tEm20, uNoxModel, 0, 0x03002000u)
-ZE_DTI_DEFINE(tOm1000, uNoxModel, 0, 0x06100000u)
+ZE_DTI_DEFINE(tEm10, uNoxModel, 0, 0x0e001000u)
+ZE_DTI_DEFINE(tEm10v5, uNoxModel, 0, 0x0e001005u)
+ZE_DTI_DEFINE(tEm10Sub, tEm10, 0, 0x0e001001u)
+ZE_DTI_DEFINE(tEm20, uNoxModel, 0, 0x0e002000u)
+ZE_DTI_DEFINE(tOm1000, uNoxModel, 0, 0x0f100000u)
 
 TEST(NoxModelRecords, GenericRecordsAndTheirInstances) {
   EXPECT_EQ(uNoxModel::DTI.getId(), 0xff000000u);
@@ -77,20 +78,20 @@ TEST(NoxModelKind, KindWordsMatchInTheirOrder) {
     bool match[6];  // em10, em10v5, sub, em20, om, im
   };
   const Case cases[] = {
-      {0x03001000u, {true, false, false, false, false, false}},
-      {0x030010ffu, {true, true, true, false, false, false}},
-      {0x03ffff05u, {true, true, true, true, false, false}},  // id 0xffff takes the whole kind byte
-      {0x03ffffffu, {true, true, true, true, false, false}},
-      {0x06ffffffu, {false, false, false, false, true, false}},
+      {0x0e001000u, {true, false, false, false, false, false}},
+      {0x0e0010ffu, {true, true, true, false, false, false}},
+      {0x0effff05u, {true, true, true, true, false, false}},  // id 0xffff takes the whole kind byte
+      {0x0effffffu, {true, true, true, true, false, false}},
+      {0x0fffffffu, {false, false, false, false, true, false}},
       {0xff000000u, {}},
       {0xffffff00u, {}},
       {0xffffffffu, {}},
-      {0x03003000u, {}},
+      {0x0e003000u, {}},
   };
   for (const Case& c : cases)
     for (int u = 0; u < 6; ++u)
       EXPECT_EQ(units[u]->isUnitKind(c.code), c.match[u]) << std::hex << c.code << " unit " << u;
-  EXPECT_FALSE(uNoxModel::isUnitKind(nullptr, 0x03ffffffu));
+  EXPECT_FALSE(uNoxModel::isUnitKind(nullptr, 0x0effffffu));
 
   for (uNoxModel* unit : units) EXPECT_TRUE(unit->isClassOrKind(&uNoxModel::DTI));
   EXPECT_TRUE(im.isClassOrKind(&uIm::DTI));
