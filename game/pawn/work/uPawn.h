@@ -11,6 +11,7 @@
 #include "game/pawn/adjust/cScrAdj.h"
 #include "resource/cResourceRef.h"
 #include "game/pawn/work/cActionRef.h"
+#include "game/pawn/work/cAdhesion.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/work/uWork.h"
 #include "platform/physics/Physics.h"
@@ -214,6 +215,9 @@ public:
   // A new scripted-order object for this pawn; families give their own class.
   virtual cFSMOrder* createFsmOrder();
   void attachFsmOrder();
+  // On (1) restarts the adhesion entry from the resource's group 4, bit 1 at
+  // the default placement; any other value stops it.
+  void setAdhesionEnable(u8 on);
   void setBoundsJoint(s32 joint) {
     mBoundsJoint = joint;
     mbBoundsJointChanged = 1;
@@ -255,6 +259,11 @@ public:
   uSoundMotionSe* mpSoundMotion = nullptr;  // owned
   cResourceRef mAdhesionResource;
   cResourceRef mCommonEffectResource;
+  cAdhesion mAdhesion;
+  // Where a switched-on adhesion starts: position and direction.
+  ZeVector3 mAdhesionPos{0, 100.0f, 5.0f};
+  ZeVector3 mAdhesionDir{0, -1.0f, 0};
+  u8 mbAdhesionOn = 0;
   s32 mEffectHandle[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   ZeVector3 mBoundsOffset{0, 0, 0};
   s32 mBoundsJoint = -1;

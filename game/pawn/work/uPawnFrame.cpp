@@ -133,7 +133,7 @@ void uPawn::moveLast() {
   if (mbHold) return;
   applyMove();
   updateEnvironment();
-  // The adhesion decals follow here once the pawn carries them.
+  mAdhesion.update();
   if (!mbStarted) {
     mStartPos = mPos;
     mStartAngle = getAngle();
@@ -214,7 +214,7 @@ void uPawn::startNetTurn(f32 frames) {
   mNetTurnRemain = frames;
   // Back to radians through the same negated factor: a bare 2 pi / 65536
   // would turn the short distance the wrong way round.
-  mNetTurnSpeed = -f32(diff) * kTwoPi / kUnitsPerTurn / frames;
+  mNetTurnSpeed = -f32(diff) * pawnframe::kTwoPi / kUnitsPerTurn / frames;
 }
 
 void uPawn::netTurnStep() {

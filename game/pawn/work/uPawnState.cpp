@@ -25,6 +25,8 @@ namespace pawnstate {
 constexpr u32 kDrawPassOneView = 0x2F;
 constexpr u32 kDrawPassSplit = 0x0F;
 constexpr u32 kViewportShift = 24;
+// The parameter a switched-on adhesion starts from.
+constexpr u32 kAdhesionGroup = 4, kAdhesionBit = 1;
 }  // namespace pawnstate
 
 using namespace pawnstate;
@@ -149,4 +151,16 @@ cFSMOrder* uPawn::createFsmOrder() { return new cFSMOrderPawn(this); }
 
 void uPawn::attachFsmOrder() {
   if (!mpFsmOrder) mpFsmOrder = createFsmOrder();
+}
+
+// ---- Adhesion
+
+void uPawn::setAdhesionEnable(u8 on) {
+  mbAdhesionOn = on;
+  const rAdhesion* resource = mAdhesionResource.getAs<rAdhesion>();
+  if (!resource) return;
+  mAdhesion.stopEntry(0);
+  if (on != 1) return;
+  mAdhesion.setOwner(this);
+  mAdhesion.startEntry(mAdhesionDir, mAdhesionPos, resource->getParam(kAdhesionGroup, kAdhesionBit));
 }
