@@ -24,12 +24,6 @@ constexpr u32 kParamGroupNum = rAdhesion::kGroupNum;
 u32 alphaOf(u32 color) { return color >> 24; }
 u32 withAlpha(u32 color, u32 alpha) { return (color & 0x00FFFFFFu) | (std::min<u32>(alpha, 255) << 24); }
 
-ZeVector3 transformPoint(const ZeVector3& p, const ZeMatrix& m) {
-  return ZeVector3(p.x * m.m[0].x + p.y * m.m[1].x + p.z * m.m[2].x + m.m[3].x,
-                   p.x * m.m[0].y + p.y * m.m[1].y + p.z * m.m[2].y + m.m[3].y,
-                   p.x * m.m[0].z + p.y * m.m[1].z + p.z * m.m[2].z + m.m[3].z);
-}
-
 // A world direction into a rigid frame: against each axis row.
 ZeVector3 toLocalDir(const ZeVector3& d, const ZeMatrix& m) {
   auto dot = [&](const ZeVector4& row) { return d.x * row.x + d.y * row.y + d.z * row.z; };
@@ -184,7 +178,7 @@ void cAdhesion::writeDecal() {
   ZeVector3 at = mEntry.mContactPos - mEntry.mDir * kDecalBack;
   if (owner) {
     const bool onJoint = mEntry.mJoint >= 0 && u32(mEntry.mJoint) < owner->mJointNum;
-    at = transformPoint(at, onJoint ? owner->mJoint[mEntry.mJoint].mWorldMat : owner->mWorldMat);
+    at = (onJoint ? owner->mJoint[mEntry.mJoint].mWorldMat : owner->mWorldMat).transformPoint(at);
   }
   transform.m[3] = ZeVector4{at.x, at.y, at.z, 1.0f};
   f32 fade[uAdhesion::kFadeViewNum] = {1.0f, 1.0f};

@@ -21,6 +21,7 @@ uPawn::uPawn() : mpSoundMotion(new uSoundMotionSe(this)) {
 
 // The holders let go before the table goes, so no holder outlives its action.
 uPawn::~uPawn() {
+  removeCameraCallback();
   mAltModelLatest.set(nullptr);
   mAltModelFirst.set(nullptr);
   mSoundResource.set(nullptr);

@@ -293,6 +293,35 @@ public:
   u8 mNetFlags = 0;
   u32 mPendingHit = 0;
 
+  // ---- Motion camera (uPawnMotionCamera.cpp): a motion carries camera
+  // tracks on reserved joints; while it plays, the pawn's camera controller
+  // asks the pawn for its camera every frame.
+  // Layer-0 attribute bit of a motion played with its camera.
+  static constexpr u16 kMotionAttrCamera = 0x2000;
+  static constexpr u32 kCameraJointBase = 23;     // track set 0: joints 23-27
+  static constexpr u32 kCameraTrackSetStep = 5;   // track set 1 or more: 28-32
+  static constexpr s32 kCameraPriority = 4;
+  void updateMotionCamera();
+  void captureCameraBase();
+  void removeCameraCallback();
+  // The camera of this frame from the tracks (the controller's callback).
+  void fillMotionCamera(void* record);
+  // Rotation and scale of reserved joint 33 (index 0) or 34; false without them.
+  bool getReservedTracks(s32 index, ZeQuaternion* rotation, ZeVector3* scale);
+  f32 getReservedTrack35Z();
+
+  u8 mbMotionCameraActive = 0;
+  u8 mbNewBase = 0;
+  u8 mbNewBaseReported = 0;
+  u32 mCameraHandle = 0;
+  ZeMatrix mCameraBase;
+  u8 mbCameraOff = 1;
+  u8 mbCameraDrop = 0;
+  s32 mCameraTrackSet = 0;
+  u8 mCameraTiming[2] = {};
+  u8 mStateByte = 0;
+  u8 mStateByteCopy = 0;
+
   // ---- Camera-distance fade (uPawnFade.cpp). Views 0-3 are the player
   // views; views 0 and 1 are computed. The six view values a factor gives:
   enum ViewValue : u32 { kValueTR, kValueLM, kValueLO, kValueSH, kValueSSH, kValueAR, kViewValueNum };
@@ -340,6 +369,11 @@ public:
 
 private:
   ZeVector3 hitNodeCentre(u32 n) const;
+  // The current motion's track of a joint and component (0 rotation, 1
+  // translation, 2 scale), evaluated at the motion frame copy; false without it.
+  bool evalMotionVector(u32 joint, u8 kind, ZeVector3* out);
+  bool evalMotionQuat(u32 joint, u8 kind, ZeQuaternion* out);
+  bool hasMotionTrack(u32 joint, u8 kind);
   // Steps of update: the motion (with a pending model swap), the matrices,
   // the per-player timers; both history entries set to now.
   void updateMotionStep();

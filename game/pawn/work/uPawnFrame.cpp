@@ -71,6 +71,7 @@ void uPawn::update() {
   copyPos(&mHistory[0].mWorldPos);
   mHistory[0].mAngle = getAngle();
   mMotionFrame = mMotion[0].mFrame;
+  updateMotionCamera();
   if (!mbFreezeMotion) updateMotionStep();
   if (mbRestorePending) {
     mbRestorePending = 0;
