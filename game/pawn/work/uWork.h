@@ -65,6 +65,9 @@ public:
   f32 mTimeScale = 1.0f;
   u32 mFrameCount = 0;
   cUnitHandle mpParentWork;
+  // The entry of the game manager that made the unit (null for none); the
+  // hit sets tell attackers apart by it from frame to frame.
+  const void* mpManagerEntry = nullptr;
   u32 mScratch[4] = {};
   ZeVector4 mScratchVec{0, 0, 0, 0};
   ZeVector3 mVelocity;
