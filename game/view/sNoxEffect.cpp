@@ -59,3 +59,31 @@ void sNoxEffect::onHavokContact(cUnit* pawn, u32 attackerKindId, const ZeVector3
     record->mExtra = extra;
   }
 }
+
+void sNoxEffect::placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId,
+                                    const ZeVector3& position, const ZeVector3& vector) {
+  if (!list || !hurt) return;
+  Lock guard = lock();
+  if (Record* record = nextRecord()) {
+    record->mKind = kHitEffectList;
+    record->mPosition = position;
+    record->mVector = vector;
+    record->mUnit = hurt;
+    record->mKindId = attackerKindId;
+    record->mpList = list;
+  }
+}
+
+void sNoxEffect::placeDefaultHitEffect(cUnit* hurt, u32 attackerKindId, const ZeVector3& position,
+                                       const ZeVector3& vector, s32 hitParamId) {
+  if (!hurt) return;
+  Lock guard = lock();
+  if (Record* record = nextRecord()) {
+    record->mKind = kHitEffectDefault;
+    record->mPosition = position;
+    record->mVector = vector;
+    record->mUnit = hurt;
+    record->mKindId = attackerKindId;
+    record->mExtra = hitParamId;
+  }
+}

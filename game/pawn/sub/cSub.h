@@ -200,6 +200,18 @@ public:
   static bool isEnemyLotName(const char* name);
   static bool isItemLotName(const char* name);
 
+  // Property copy. Properties are matched by name and type; those whose
+  // attribute word (on either side) meets skipMask are left alone. Resources
+  // are shared, owned sub-objects and array elements copied deeply. A copy
+  // that would reach an object it is already copying (a cycle) is refused
+  // with a diagnostic; the rest of the copy goes on.
+  static void copyProperties(ZeObject* dst, ZeObject* src, u16 skipMask);
+  // A new instance of src's class filled from src; the caller owns it.
+  static ZeObject* cloneObject(ZeObject* src, u16 skipMask);
+  // Swaps every resource the object refers to (recursively) for its derived
+  // form; resources that keep their form (attribute 0x10) are not visited.
+  static void deriveResources(ZeObject* object);
+
   // View and stage rays. A sphere is (centre x, y, z, radius).
   static Ray& getScreenRay(Ray& out, s32 x, s32 y, uCamera* camera, u32 viewport);
   static bool isSphereInView(const ZeVector4& sphere, uCamera* camera);

@@ -156,6 +156,7 @@ public:
   virtual void onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUnit) {}
   cHit mHit;
   f32 mMutekiTimer = 0;  // invincibility left; hit effects wait for it to run out
+  ZeVector3 mPosBeforeMotion;  // where the pawn stood before this frame's motion
   u32 mPlayerMark[kPlayerNum] = {};
   // Exclusion words: bit 1 of the first and bit 2 of the second keep the pawn
   // from being targeted; bit 1 of the first also marks it as taken (not free).

@@ -150,6 +150,12 @@ TEST_F(ItemPrompt, PickUpCallbackSetsTheTargetAndRequestsAction87) {
   ASSERT_NE(request->mpCallback, nullptr);
   ASSERT_NE(request->mpTest, nullptr);
   EXPECT_EQ(request->mpTest(nullptr, 0, request->mTestArgument), 1);
+  // Only a shown prompt can be pressed; one enabled after its request shows
+  // at the second update.
+  request->mEnable = 1;
+  request->update();
+  request->update();
+  ASSERT_TRUE(request->mActive);
   request->execute(0);
   EXPECT_EQ(player->mTargetItemSerial, item->mItemSerial);
   EXPECT_EQ(player->mActionNo, 87);

@@ -3,12 +3,16 @@
 // root work, and the render settings copied to another model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/unit/cUnit.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/work/uWork.h"
+#include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
 
@@ -52,6 +56,83 @@ TEST(WorkLoader, RowsEndAtTheEmptyPathAndNullTablesDoNothing) {
     work.loadResources(c.rows, c.count);
     EXPECT_EQ(work.mJournal, c.journal) << c.count;
   }
+}
+
+// Resources of the real classes that read any file: the loader's routing is
+// under test, not the formats.
+class tWorkModel : public rModel {
+  ZE_DTI_DECLARE(tWorkModel)
+public:
+  bool load(ZeStream*) override { return true; }
+};
+class tWorkMotionList : public rMotionList {
+  ZE_DTI_DECLARE(tWorkMotionList)
+public:
+  bool load(ZeStream*) override { return true; }
+};
+class tWorkOther : public cResource {
+  ZE_DTI_DECLARE(tWorkOther)
+public:
+  tWorkOther() { mAttr |= kAttrNative; }
+  const char* getExtension() override { return "wko"; }
+  bool load(ZeStream*) override { return true; }
+};
+// A file its class cannot read.
+class tWorkBroken : public tWorkOther {
+  ZE_DTI_DECLARE(tWorkBroken)
+public:
+  bool load(ZeStream*) override { return false; }
+};
+ZE_DTI_DEFINE(tWorkModel, rModel, 0, 0)
+ZE_DTI_DEFINE(tWorkMotionList, rMotionList, 0, 0)
+ZE_DTI_DEFINE(tWorkOther, cResource, 0, 0)
+ZE_DTI_DEFINE(tWorkBroken, tWorkOther, 0, 0)
+
+namespace fs = std::filesystem;
+
+class WorkLoaderFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mRoot = fs::temp_directory_path() / ("gw_workload_" + std::to_string(std::random_device()() % 1000000));
+    mCwd = fs::current_path();
+    fs::create_directories(mRoot / "nativePC" / "pawn");
+    mpResources = new sResource(sResource::kRingSize, 1);
+    mpResources->setRootDirectory(mRoot.string().c_str());
+    // Every model unit asks for the null-white texture; a placeholder lets that fail softly.
+    fs::create_directories(mRoot / "nativePC" / "system" / "texture");
+    for (const char* file : {"pawn/a.mod", "pawn/b.lmt", "pawn/c.wko", "pawn/d.lmt", "pawn/e.wko", "system/texture/NullWhite.tex"})
+      std::ofstream(mRoot / "nativePC" / file) << "x";
+  }
+  void TearDown() override {
+    delete mpResources;
+    fs::current_path(mCwd);
+    fs::remove_all(mRoot);
+  }
+  fs::path mCwd, mRoot;
+  sResource* mpResources = nullptr;
+};
+
+TEST_F(WorkLoaderFiles, MotionListsAreNumberedInRowOrderAndOnlyTheHoldersReferenceStays) {
+  const uWork::ResourceRow rows[] = {
+      {"pawn\\a", &tWorkModel::DTI},      {"pawn\\b", &tWorkMotionList::DTI},
+      {"pawn\\c", &tWorkOther::DTI},      {"pawn\\d", &tWorkMotionList::DTI},
+      {"pawn\\e", &tWorkBroken::DTI},
+  };
+  tWork work;
+  work.loadResources(rows, 5);
+  EXPECT_EQ(work.mJournal, (std::vector<std::string>{"missing tWorkBroken", "render flags"})) << "the broken file";
+  ASSERT_NE(work.mpModel, nullptr);
+  EXPECT_EQ(work.mpModel->getDTI(), &tWorkModel::DTI);
+  ASSERT_NE(work.mpMotionList[0], nullptr);
+  ASSERT_NE(work.mpMotionList[1], nullptr);
+  EXPECT_STREQ(work.mpMotionList[0]->getPath(), "pawn\\b");
+  EXPECT_STREQ(work.mpMotionList[1]->getPath(), "pawn\\d");
+  EXPECT_EQ(work.mpMotionList[2], nullptr);
+  EXPECT_EQ(work.mpMotionList[1]->mRefCount, 1);
+  EXPECT_EQ(work.mpModel->mRefCount, 1);
+  work.setMotionList(nullptr, 0);
+  work.setMotionList(nullptr, 1);
+  work.setModelResource(nullptr);
 }
 
 TEST(WorkLoader, MotionListsGoToTheirNumberAndOtherResourcesAreRefused) {
