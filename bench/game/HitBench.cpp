@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
@@ -95,8 +96,13 @@ void bruteFrame(World& w) {
 bool sameRecords(const SceneOutcome& a, const SceneOutcome& b) {
   for (size_t i = 0; i < a.mDamage.size(); ++i)
     if (a.mDamage[i].mHitNum != b.mDamage[i].mHitNum || a.mDamage[i].mAttackNode != b.mDamage[i].mAttackNode ||
-        !(a.mDamage[i].mPos == b.mDamage[i].mPos))
+        !(a.mDamage[i].mPos == b.mDamage[i].mPos)) {
+      std::fprintf(stderr, "HitBench: body %zu: %u hits by %d at (%g, %g, %g) beside %u by %d at (%g, %g, %g)\n", i,
+                   a.mDamage[i].mHitNum, a.mDamage[i].mAttackNode, a.mDamage[i].mPos.x, a.mDamage[i].mPos.y,
+                   a.mDamage[i].mPos.z, b.mDamage[i].mHitNum, b.mDamage[i].mAttackNode, b.mDamage[i].mPos.x,
+                   b.mDamage[i].mPos.y, b.mDamage[i].mPos.z);
       return false;
+    }
   for (size_t i = 0; i < a.mRecord.size(); ++i) {
     const SceneOutcome::Record &x = a.mRecord[i], &y = b.mRecord[i];
     if (x.mFlag != y.mFlag || x.mDmgPoint != y.mDmgPoint || x.mAttacker != y.mAttacker || !(x.mPos == y.mPos))
@@ -105,21 +111,30 @@ bool sameRecords(const SceneOutcome& a, const SceneOutcome& b) {
   return true;
 }
 
-bool sameOutput() {
-  World ours, brute;
+// Frames of one side; one world at a time (the collision system is the
+// process's one).
+std::vector<SceneOutcome> run(bool brute) {
+  World w;
   // Entry order on both sides: a held shield makes multi-target records
   // depend on the order of contacts.
-  ours.stage.system().getCollider()->getList(0)->setSweepAndPrune(false);
+  w.stage.system().getCollider()->getList(0)->setTree(false);
+  std::vector<SceneOutcome> out;
+  for (u32 f = 0; f < kCheckFrames; ++f) {
+    brute ? bruteFrame(w) : ourFrame(w);
+    out.push_back(SceneOutcome::read(w.scene));
+  }
+  return out;
+}
+
+bool sameOutput() {
+  const std::vector<SceneOutcome> ours = run(false), brute = run(true);
   u32 hits = 0;
   for (u32 f = 0; f < kCheckFrames; ++f) {
-    ourFrame(ours);
-    bruteFrame(brute);
-    const SceneOutcome a = SceneOutcome::read(ours.scene), b = SceneOutcome::read(brute.scene);
-    if (!sameRecords(a, b)) {
+    if (!sameRecords(ours[f], brute[f])) {
       std::fprintf(stderr, "HitBench: frame %u: the pair step and the brute-force loop left other records\n", f);
       return false;
     }
-    for (const SceneOutcome::Damage& d : a.mDamage) hits += d.mHitNum;
+    for (const SceneOutcome::Damage& d : ours[f].mDamage) hits += d.mHitNum;
   }
   std::printf("HitBench: %u hits over %u frames, the same on both sides\n", hits, kCheckFrames);
   return hits > 0;

@@ -39,9 +39,6 @@ sNoxCollision::sNoxCollision() {
   mpTree[kTreeAtkHit] = new cHitTree;
   mpTree[kTreeDmgHit] = new cHitTree;
   reserveNodeLists(kHitListMask, kListNodes, kHitListPairs);
-  // Hit requests are long thin capsules among many small bodies: sweep and
-  // prune keeps the pair step from testing every attack against every body.
-  getCollider()->getList(0)->setSweepAndPrune(true);
   reserveNodeLists(kAdjListMask, kListNodes, kAdjListPairs);
 }
 

@@ -383,10 +383,10 @@ TEST(HitScene, SeededScenesEqualTheDoubleReference) {
   for (u32 seed : kSeeds) {
     SCOPED_TRACE(seed);
     hittest::HitStage stage;
-    // Contacts in the order the bodies were entered, as the reference takes
-    // them: a shield already held keeps a multi-target record, so the order
-    // of contacts can change which damage node of a unit is kept.
-    stage.system().getCollider()->getList(0)->setSweepAndPrune(false);
+    // Contacts in the order the bodies were entered (the hit list's own way),
+    // as the reference takes them: a shield already held keeps a multi-target
+    // record, so the order of contacts can change which node of a unit is kept.
+    stage.system().getCollider()->getList(0)->setTree(false);
     const SceneSpec spec(seed);
     Scene scene(spec);
     Reference ref(spec);
