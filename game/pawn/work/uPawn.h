@@ -156,7 +156,6 @@ public:
   virtual void onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUnit) {}
   cHit mHit;
   f32 mMutekiTimer = 0;  // invincibility left; hit effects wait for it to run out
-  ZeVector3 mPosBeforeMotion;  // where the pawn stood before this frame's motion
   u32 mPlayerMark[kPlayerNum] = {};
   // Exclusion words: bit 1 of the first and bit 2 of the second keep the pawn
   // from being targeted; bit 1 of the first also marks it as taken (not free).
@@ -235,7 +234,7 @@ public:
   static constexpr f32 kPlayerTimerTimeout = 60.0f;
   u8 mbHiddenByStop = 0;
   u8 mbHold = 0;  // 1 skips the whole third pass
-  ZeVector3 mPosBeforeMotion{0, 0, 0};
+  ZeVector3 mPosBeforeMotion{0, 0, 0};  // where the pawn stood before this frame's motion
   ZeVector3 mPosAfterMotion{0, 0, 0};
   u8 mbFreezeMotion = 0;
   u8 mbSkipMatrices = 0;
