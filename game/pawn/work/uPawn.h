@@ -103,6 +103,9 @@ public:
   // Ends the running action and deletes the table.
   void clearActions();
   u32 getActionTableNum() const { return mActionTable.mLength; }
+  // The time scale x the frame step: what action times and the per-player
+  // timers count by (the line's delta-time factor does not enter).
+  f32 getActionStep() const;
 
   // The stage push-out helper (cScrAdj) holds the pawn on the ground while it
   // is off and holds a ground polygon; such a pawn does not splash through a

@@ -97,7 +97,7 @@ void uPawn::stepAction() {
   }
   // States 4 (aborted) and 5 are not reported.
   if (event && u32(event->mState) <= u32(cEventAct::kStateDerived)) onEventActionState(event);
-  mActionTime += mTimeScale * pawnaction::frameStep();
+  mActionTime += getActionStep();
   afterAction();
 }
 
@@ -114,6 +114,8 @@ bool uPawn::installPendingAction() {
   next->start();
   return true;
 }
+
+f32 uPawn::getActionStep() const { return mTimeScale * frameStep(); }
 
 cAction* uPawn::getAction(s32 no) const {
   if (no == kNoAction) return nullptr;

@@ -4,7 +4,6 @@
 // position) and the smoothing toward the co-op peer's positions.
 #include <cmath>
 
-#include "game/flow/system/sFps.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/uSoundMotionSe.h"
 #include "render/resource/rModel.h"
@@ -22,11 +21,6 @@ constexpr f32 kUnitsPerTurn = 65536.0f;
 bool isSane(const ZeVector3& v) {
   const f32 r = uPawn::kNetPosRange;
   return v.x > -r && v.x < r && v.y > -r && v.y < r && v.z > -r && v.z < r;
-}
-
-f32 frameStep() {
-  const sFps* fps = sFps::get();
-  return fps ? fps->mDeltaFrame : 0.0f;
 }
 
 void addTranslation(ZeMatrix& m, const ZeVector3& d) {
@@ -119,7 +113,7 @@ void uPawn::updateMatrices() {
 }
 
 void uPawn::stepPlayerTimers() {
-  const f32 step = mTimeScale * pawnframe::frameStep();
+  const f32 step = getActionStep();
   for (u32 i = 0; i < kPlayerNum; ++i) {
     if (mPlayerTimerState[i] != 1) continue;
     mPlayerTimer[i] += step;
