@@ -94,4 +94,7 @@ public:
   u8 mbThrownByPartner = 0;
   u8 mbSecond = 0;
   ZeVector3 mVelocity{0, 0, 0};
+  // The running item action's status: cleared when an action starts; bits
+  // 0x30000000 mark its motion and step done.
+  u32 mActStatus = 0;
 };
