@@ -36,6 +36,8 @@ public:
   bool isComputerControlled() const { return mControlKind == 1; }
   // Also true while the main system's event bit is set (the stand-in keeps a byte).
   virtual bool isInactive() const { return mbInactive != 0; }
+  // A player is dead by its life alone: 0 or below (life 1 is down, not dead).
+  bool isDead() const override { return mLife <= 0; }
   // Life above 1 and at most a quarter of the maximum.
   bool isLifeDanger() const { return mLife > 1 && s32(mLife) * 4 <= s32(mLifeMax); }
 

@@ -2,6 +2,8 @@
 #include "game/view/sNoxEffect.h"
 
 #include "core/unit/cUnit.h"
+#include "core/unit/sUnit.h"
+#include "game/view/uNoxEffect.h"
 
 ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
 
@@ -19,7 +21,13 @@ void sNoxEffect::EffectKey::set(const cUnit* object, s32 number) {
 
 sNoxEffect::sNoxEffect() { spInstance = this; }
 
+// Listed effects that no move line holds belong to nobody else: they go
+// with the system; the others stay with the unit manager.
 sNoxEffect::~sNoxEffect() {
+  while (uNoxEffect* effect = mpEffectTop) {
+    unlinkEffect(effect);
+    if (effect->getMoveLine() == cUnit::kNoLine) delete effect;
+  }
   if (spInstance == this) spInstance = nullptr;
 }
 
@@ -74,4 +82,59 @@ void sNoxEffect::recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, 
     record->mExtra = extra;
     record->mpList = list;
   }
+}
+
+s32 sNoxEffect::spawnEffect(const EffectKey& entry, cUnit* owner, s32, const ZeVector3& position, u32 placeKind,
+                            const SpawnPlace& place, u32 moveLine) {
+  uNoxEffect* effect = new uNoxEffect;
+  if (!effect) return -1;
+  for (u32 i = 0; i < 4; ++i) effect->mKey[i] = entry.mWord[i];
+  effect->mpOwner = owner;
+  effect->mSpawnPos = position;
+  effect->mPlaceKind = placeKind;
+  effect->mPlaceJoint[0] = place.mJoint[0];
+  effect->mPlaceJoint[1] = place.mJoint[1];
+  effect->mPlaceScale = place.mScale;
+  {
+    Lock guard = lock();
+    effect->mHandle = mNextHandle++ & 0x7FFFFFFF;
+    effect->mpNext = mpEffectTop;
+    mpEffectTop = effect;
+  }
+  if (sUnit* units = sUnit::get()) units->addUnit(moveLine, effect);
+  return effect->mHandle;
+}
+
+uNoxEffect* sNoxEffect::findOwnerEffect(s32 handle) {
+  if (handle < 0) return nullptr;
+  Lock guard = lock();
+  for (uNoxEffect* e = mpEffectTop; e; e = e->mpNext)
+    if (e->mHandle == handle) return e;
+  return nullptr;
+}
+
+void sNoxEffect::unlinkEffect(uNoxEffect* effect) {
+  Lock guard = lock();
+  for (uNoxEffect** at = &mpEffectTop; *at; at = &(*at)->mpNext) {
+    if (*at != effect) continue;
+    *at = effect->mpNext;
+    effect->mpNext = nullptr;
+    effect->mHandle = -1;
+    return;
+  }
+}
+
+void sNoxEffect::killOwnerEffect(s32 handle) {
+  uNoxEffect* effect = findOwnerEffect(handle);
+  if (!effect) return;
+  unlinkEffect(effect);
+  if (effect->getMoveLine() == cUnit::kNoLine) {
+    delete effect;
+    return;
+  }
+  effect->kill();
+}
+
+void sNoxEffect::placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr) {
+  recordOnPawn(kFloorAdhesion, pawn, 0, position, ZeVector3(0, 0, 0), s32(floorAttr), nullptr);
 }

@@ -12,6 +12,8 @@
 #include "resource/cResourceRef.h"
 
 class cUnit;
+class uNoxEffect;
+struct AHEffectColor;
 
 class sNoxEffect : public sEffect {
   ZE_DTI_DECLARE(sNoxEffect)
@@ -30,7 +32,18 @@ public:
     u32 mWord1 = 0;  // the surface attribute for ground effects
     f32 mScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   };
-  enum RecordKind : u8 { kSpawnById = 1, kHavokContact = 2, kHitEffectList = 3, kHitEffectDefault = 4 };
+  // Where a spawned effect sits on its owner: two joints (-1 none) and a scale.
+  struct SpawnPlace {
+    s32 mJoint[2] = {-1, -1};
+    f32 mScale = 1.0f;
+  };
+  enum RecordKind : u8 {
+    kSpawnById = 1,
+    kHavokContact = 2,
+    kHitEffectList = 3,
+    kHitEffectDefault = 4,
+    kFloorAdhesion = 5,
+  };
   struct Record {
     RecordKind mKind = kSpawnById;
     EffectKey mKey;
@@ -62,6 +75,24 @@ public:
   void placeDefaultHitEffect(cUnit* hurt, u32 attackerKindId, const ZeVector3& position, const ZeVector3& vector,
                              s32 hitParamId);
 
+  // A listed effect unit of the entry's key: owner, position, placement kind
+  // and placement, on the move line (in the unit manager when there is one).
+  // Answers its handle; -1 when the unit cannot be made.
+  s32 spawnEffect(const EffectKey& entry, cUnit* owner, s32 spare, const ZeVector3& position, u32 placeKind,
+                  const SpawnPlace& place, u32 moveLine);
+  // The listed effect of the handle, null when none bears it.
+  uNoxEffect* findOwnerEffect(s32 handle);
+  // Unlinks the effect of the handle, clears its handle and kills it at once
+  // (an effect no move line holds is deleted here); nothing for an unknown handle.
+  void killOwnerEffect(s32 handle);
+  void unlinkEffect(uNoxEffect* effect);
+  // A floor stain for the pawn at the position, by the floor's attribute.
+  void placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr);
+  // The area-hit zones' colour at a point for a colour channel; false where
+  // no zone colours it. The zones come with the area-hit effect lists'
+  // reader: until then no point is coloured.
+  virtual bool findAreaHitColor(const ZeVector3& position, s32 channel, AHEffectColor* out) { return false; }
+
   u32 getRecordNum() const { return mRecordNum; }
   const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
   u32 getDroppedNum() const { return mDropped; }
@@ -87,4 +118,5 @@ private:
   u32 mRecordNum = 0;
   u32 mDropped = 0;
   s32 mNextHandle = 0;
+  uNoxEffect* mpEffectTop = nullptr;  // the listed effects
 };

@@ -1,4 +1,10 @@
-// The game's effect unit: the class record.
+// The game's effect unit: the class record and leaving the effect list.
 #include "game/view/uNoxEffect.h"
 
+#include "game/view/sNoxEffect.h"
+
 ZE_DTI_DEFINE(uNoxEffect, uEffectVFR, 0, 0)
+
+uNoxEffect::~uNoxEffect() {
+  if (sNoxEffect* effects = sNoxEffect::get()) effects->unlinkEffect(this);
+}

@@ -58,3 +58,9 @@ s32 uAdhesion::getUsedNum() const {
   for (const Record& r : mRecord) n += r.mbInUse ? 1 : 0;
   return n;
 }
+
+void uAdhesion::draw(cTrans* context) {
+  if (!context) return;
+  for (const Record& r : mRecord)
+    if (r.mbInUse) ++mDrawnNum;
+}

@@ -1,7 +1,8 @@
 // The decal unit that draws the stains stuck to a pawn: a fixed pool of decal
 // records, each with its colour, transform, texture set and per-view fade.
-// The pawn's adhesion fills one record a frame; drawing the records onto the
-// owner's surfaces comes with the decal shaders.
+// The pawn's adhesion fills one record a frame and has the unit draw them
+// after the owner's model; until the decal shaders come, a draw counts the
+// records it hands over.
 #pragma once
 
 #include "core/math/ZeMatrix.h"
@@ -43,11 +44,15 @@ public:
   // The record's transform, texture scale and the fade of views 0 and 1.
   void setParams(s32 n, const ZeMatrix& transform, f32 texScale, const f32 (&fade)[kFadeViewNum]);
   s32 getUsedNum() const;
+  // Draws every record in use into the context.
+  void draw(cTrans* context) override;
+  u32 getDrawnNum() const { return mDrawnNum; }
 
   cUnitHandle mpOwner;
 
 private:
   bool isRecord(s32 n) const { return mbPools && n >= 0 && n < kRecordNum; }
   bool mbPools = false;
+  u32 mDrawnNum = 0;  // records drawn so far
   Record mRecord[kRecordNum];
 };

@@ -8,6 +8,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/uPawn.h"
+#include "game/view/sNoxEffect.h"
 #include "render/light/uAdhesion.h"
 
 ZE_DTI_DEFINE(cAdhesion, ZeObject, 0, 0)
@@ -153,6 +154,7 @@ void cAdhesion::update() {
     return;
   }
   uPawn* owner = getOwner();
+  takeAreaColor(owner);
   mEntry.mElapsed += owner ? owner->getDeltaTime() : 0.0f;
   if (mEntry.mElapsed <= 0.0f) return;
   const f32 e = envelope();
@@ -168,6 +170,20 @@ void cAdhesion::update() {
   }
   mEntry.Color = withAlpha(mEntry.Color, u32(f32(alphaOf(mEntry.Color)) * e));
   writeDecal();
+}
+
+void cAdhesion::takeAreaColor(const uPawn* owner) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects || !owner) return;
+  AHEffectColor found;
+  if (effects->findAreaHitColor(owner->mPos, s32(mEntry.mColorCorrectType), &found)) {
+    mEntry.mAreaColor.mColor = found.mColor;
+    for (u32 i = 0; i < 3; ++i) mEntry.mAreaColor.mFactor[i] = found.mFactor[i];
+  }
+}
+
+void cAdhesion::draw(cTrans* context) {
+  if (mpDecal && context) mpDecal->draw(context);
 }
 
 void cAdhesion::writeDecal() {

@@ -6,21 +6,16 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/flow/manager/rAHEffect.h"
 #include "game/flow/script/rAdhesion.h"
 
+class cTrans;
 class uAdhesion;
 class uPawn;
 
 class cAdhesion : public ZeObject {
   ZE_DTI_DECLARE(cAdhesion)
 public:
-  // The area-hit colour the effect system gives for the owner's position:
-  // the colour word and three factors (blend toward it, and the alpha pair).
-  struct AHEffectColor {
-    u32 mColor = 0xFF000000u;
-    f32 mFactor[3] = {0.0f, 1.0f, 0.0f};
-    f32 mPair[2] = {0.0f, 1.0f};
-  };
   // The one decal entry: the placing parameter's values and the run-time state.
   class AdhInfo : public AdhesionParam {
     ZE_DTI_DECLARE(AdhInfo)
@@ -33,7 +28,7 @@ public:
     ZeVector3 mDir{0, -1, 0};
     ZeVector3 mUp{0, 1, 0};
     s32 mJoint = -1;  // the joint the decal sticks to; -1: the owner itself
-    AHEffectColor mAreaColor;
+    AHEffectColor mAreaColor;  // the effect system's colour at the owner's position
   };
 
   // A contact farther than this from every joint of a character places nothing.
@@ -54,6 +49,8 @@ public:
   // Stops entry n (only 0 exists); -1 when it was not running.
   s32 stopEntry(s32 n);
   void update();
+  // The decal unit draws its records into the context.
+  void draw(cTrans* context);
   bool isRunning() const { return mEntry.mDecalIndex >= 0; }
   // The appear-keep-vanish envelope at the entry's elapsed time, 0 ... 1.
   f32 envelope() const;
@@ -66,6 +63,8 @@ private:
   // Picks the joint of a character for the contact; false when none is near.
   bool pickJoint(const ZeVector3& point, uPawn* pawn, s32* joint) const;
   void writeDecal();
+  // Keeps the effect system's area-hit colour at the owner's position.
+  void takeAreaColor(const uPawn* owner);
 
   uAdhesion* mpDecal = nullptr;  // owned
   cUnitHandle mpOwner;

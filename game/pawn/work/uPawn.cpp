@@ -24,6 +24,7 @@ uPawn::~uPawn() {
   removeCameraCallback();
   mAltModelLatest.set(nullptr);
   mAltModelFirst.set(nullptr);
+  killEffects();
   mSoundResource.set(nullptr);
   mCommonEffectResource.set(nullptr);
   mAdhesionResource.set(nullptr);

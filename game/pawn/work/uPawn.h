@@ -2,7 +2,10 @@
 // action table with the request and step of its actions, and the per-player
 // marks the unit search reads; and, for physics, the kind id word of the
 // class record and the push that shots and blasts hand to a pawn's body.
-// Sources: uPawn.cpp (record, life), uPawnAction.cpp (actions).
+// Sources: uPawn.cpp (record), uPawnLife.cpp, uPawnAction.cpp (actions),
+// uPawnFrame.cpp, uPawnState.cpp (resources, sounds, hit sync),
+// uPawnEffect.cpp (common effects, decal draw), uPawnPlace.cpp (bounds,
+// ground, joints), uPawnFade.cpp, uPawnMotionCamera.cpp.
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -20,6 +23,7 @@ class cAction;
 class cEventAct;
 class cFSMOrder;
 class cResource;
+class cTrans;
 class uCameraCtrl;
 class uSoundMotionSe;
 struct DmgInfo;
@@ -54,7 +58,9 @@ public:
   // instead of wrapping into the other sign; then it is clamped to 0 ... max.
   virtual void setLife(s32 n);
   virtual void addLife(s32 n);
-  bool isDead() const { return mLife <= 0; }
+  // The dead mark (the flag byte), not the life: enemies set it at their
+  // death and clear it in their init; the player answers by its life.
+  virtual bool isDead() const { return mbDeadFlag != 0; }
   // The per-player acceptance query of the unit search; true unless a class overrides it.
   virtual bool acceptsPlayer(s32 slot) { return true; }
   // Alive, active, drawn and visible, and excluded by neither exclusion word.
@@ -221,6 +227,43 @@ public:
   // On (1) restarts the adhesion entry from the resource's group 4, bit 1 at
   // the default placement; any other value stops it.
   void setAdhesionEnable(u8 on);
+  // With the pending hit word set, binds the node (null: hit node 0) to the
+  // hit set with the default damage callback.
+  void bindHitNode(cHitTree::Node* node = nullptr);
+  // Tells the game area of the set's hit and its victim (while alive), then
+  // clears the pending word; nothing without the word or a hit.
+  void reportPendingHit();
+
+  // ---- Common effects and the adhesion draw (uPawnEffect.cpp). Without a
+  // common-effect resource or an effect system nothing is made.
+  void createCommonEffects();
+  void killEffects();
+  virtual void setEffectsHold(bool on);
+  virtual void setEffectsActive(bool on, bool restart);
+  // A floor stain for the floor 10 above the pawn's position.
+  void addFootAdhesion();
+  // In the scene pass the adhesion decals draw.
+  bool afterDraw(cTrans* context, s32& planeMask) override;
+
+  // ---- Bounds, ground and joints (uPawnPlace.cpp).
+  void updateBounds() override;
+  // Rebuilds the transform from the world matrix, turns to the coordinate
+  // parent's yaw when asked and drops onto the stage below; true on a hit.
+  bool snapToGround(bool keepParentYaw);
+  // Position, scale 1 and rotation from the world matrix.
+  void resetWorldTransform();
+  // Joint helpers: a negative joint is the unit itself; a joint missing from
+  // the joint number map gives the point, the position or the unit's matrix.
+  void jointToWorld(ZeVector3* out, s32 joint, const ZeVector3& point) const;
+  void getJointPos(ZeVector3* out, s32 joint, f32 height) const;
+  void getJointWorldMat(ZeMatrix* out, s32 joint) const;
+  // The joint's inverse base pose from the model resource (the matrix the
+  // skinning multiplies with its world matrix); identity for a joint number
+  // (low 8 bits) the map does not hold, or without a model.
+  void getJointMatOrIdentity(ZeMatrix* out, s32 joint) const;
+  // The position plus the stage push-out's offset, and the same 50 higher.
+  void getOffsetPos(ZeVector3* out) const;
+  void getOffsetPosRaised(ZeVector3* out) const;
   void setBoundsJoint(s32 joint) {
     mBoundsJoint = joint;
     mbBoundsJointChanged = 1;
@@ -295,6 +338,7 @@ public:
   f32 mNetTurnRemain = 0.0f;
   u8 mNetFlags = 0;
   u32 mPendingHit = 0;
+  u8 mbDeadFlag = 0;  // what isDead answers
 
   // ---- Motion camera (uPawnMotionCamera.cpp): a motion carries camera
   // tracks on reserved joints; while it plays, the pawn's camera controller
@@ -372,6 +416,8 @@ public:
 
 private:
   ZeVector3 hitNodeCentre(u32 n) const;
+  // The joint of a joint number (0-255 in the joint number map); null when none.
+  const uModel::Joint* findJoint(s32 joint) const;
   // The current motion's track of a joint and component (0 rotation, 1
   // translation, 2 scale), evaluated at the motion frame copy; false without it.
   bool evalMotionVector(u32 joint, u8 kind, ZeVector3* out);

@@ -2,6 +2,7 @@
 // from the resource table to their holders, the draw-pass mask by the view
 // layout, sound requests, the co-op copy of the last hit and the damage
 // record made from the peer's copy, and the scripted-order object.
+#include "game/flow/area/aGame.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/manager/rAreaHitShape.h"
 #include "game/flow/script/cFSMOrderPawn.h"
@@ -11,6 +12,7 @@
 #include "game/flow/script/rObjAdj.h"
 #include "game/flow/script/rPos.h"
 #include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
@@ -41,14 +43,20 @@ bool uPawn::setResource(cResource* resource, s32 index) {
     return true;
   }
   if (rHit* hit = resource->castTo<rHit>()) {
-    mHit.setupFromResource(this, hit, mHitWord[0], mHitWord[1], getParentWork(), &mHit, nullptr, nullptr);
+    mHit.setupFromResource(this, hit, mHitWord[0], mHitWord[1], getParentWork(), &mHit, &cHit::onAttackHit,
+                           &cHit::onDamageHit);
+    mHit.enablePassiveNodes();
     return true;
   }
   if (resource->isKindOf(&rSoundRequest::DTI)) return mSoundResource.set(resource), true;
   if (rSoundMotionSe* table = resource->castTo<rSoundMotionSe>()) return mpSoundMotion->setSeResource(table), true;
   if (rSoundAttributeSe* table = resource->castTo<rSoundAttributeSe>())
     return mpSoundMotion->setAttributeSeResource(table), true;
-  if (resource->isKindOf(&rCommonEffect::DTI)) return mCommonEffectResource.set(resource), true;
+  if (resource->isKindOf(&rCommonEffect::DTI)) {
+    mCommonEffectResource.set(resource);
+    createCommonEffects();
+    return true;
+  }
   if (resource->isKindOf(&rAdhesion::DTI)) return mAdhesionResource.set(resource), true;
   if (resource->isKindOf(&rAreaHitShape::DTI)) return mAreaHitShapeResource.set(resource), true;
   if (resource->isKindOf(&rPos::DTI)) return mPosResource.set(resource), true;
@@ -144,6 +152,26 @@ ZeVector3 uPawn::hitNodeCentre(u32 n) const {
 }
 
 void uPawn::resolveLastHit() { buildReceivedDmgInfo(mHit.getDmgInfo()); }
+
+void uPawn::bindHitNode(cHitTree::Node* node) {
+  if (!mPendingHit) return;
+  if (!node) node = mHit.getNode(0);
+  if (!node) return;
+  node->mpHit = &mHit;
+  node->mpDamageCallback = &cHit::onDamageHit;
+}
+
+// The set's hit is the victim its attack reached this frame; the pending
+// word goes with it as the hit part.
+void uPawn::reportPendingHit() {
+  if (!mPendingHit || !mHit.getHittingNode()) return;
+  sNoxArea* areas = sNoxArea::get();
+  if (aGame* game = areas ? areas->getGameArea() : nullptr) {
+    cUnit* victim = mHit.getVictim();
+    game->countHit(this, victim && victim->isAlive() ? victim : nullptr, s32(mPendingHit));
+  }
+  mPendingHit = 0;
+}
 
 // ---- Scripted orders
 

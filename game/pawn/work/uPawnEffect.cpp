@@ -1,0 +1,79 @@
+// The pawn's common effects (the effects it keeps running while it lives,
+// made from its common-effect resource and switched with it), its foot
+// stains and the adhesion decals it draws after its model.
+#include "game/flow/script/rCommonEffect.h"
+#include "game/object/uOm1316.h"
+#include "game/pawn/character/uCharacter.h"
+#include "game/pawn/work/uPawn.h"
+#include "game/view/sNoxCollision.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
+#include "render/trans/cTrans.h"
+
+namespace pawneffect {
+constexpr u32 kPlaceKind = 4;
+constexpr u32 kEffectLine = 21;
+constexpr f32 kFootProbeLift = 10.0f;
+}  // namespace pawneffect
+
+using namespace pawneffect;
+
+void uPawn::createCommonEffects() {
+  const rCommonEffect* resource = mCommonEffectResource.getAs<rCommonEffect>();
+  sNoxEffect* effects = sNoxEffect::get();
+  const CommonEffectParam* param = resource ? resource->getParam(rCommonEffect::kLiveParam) : nullptr;
+  if (!param || !effects) return;
+  for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
+    const CommonEffectParam::Effect* entry = param->getEffect(n);
+    if (!entry) continue;
+    sNoxEffect::EffectKey key;
+    for (u32 i = 0; i < 4; ++i) key.mWord[i] = entry->mKey[i];
+    mEffectHandle[n] =
+        effects->spawnEffect(key, this, 0, ZeVector3(0, 0, 0), kPlaceKind, sNoxEffect::SpawnPlace(), kEffectLine);
+    uNoxEffect* live = effects->findOwnerEffect(mEffectHandle[n]);
+    if (!live) continue;
+    live->setFix(true);  // others cannot kill it; killEffects lets go first
+    if (isKindOf(&uCharacter::DTI)) live->mpCharacter = this;
+    if (uOm1316* helicopter = castTo<uOm1316>()) uOm1316::setCurrent(helicopter);
+  }
+}
+
+void uPawn::killEffects() {
+  sNoxEffect* effects = sNoxEffect::get();
+  for (s32& handle : mEffectHandle) {
+    if (handle < 0) continue;
+    if (uNoxEffect* live = effects ? effects->findOwnerEffect(handle) : nullptr) live->setFix(false);
+    if (effects) effects->killOwnerEffect(handle);
+    handle = -1;
+  }
+}
+
+void uPawn::setEffectsHold(bool on) {
+  sNoxEffect* effects = sNoxEffect::get();
+  for (s32 handle : mEffectHandle)
+    if (uNoxEffect* live = effects ? effects->findOwnerEffect(handle) : nullptr) live->setDraw(on);
+}
+
+void uPawn::setEffectsActive(bool on, bool restart) {
+  sNoxEffect* effects = sNoxEffect::get();
+  for (s32 handle : mEffectHandle) {
+    uNoxEffect* live = effects ? effects->findOwnerEffect(handle) : nullptr;
+    if (!live) continue;
+    live->setMove(on);
+    if (on && restart) live->setRestart(true);
+  }
+}
+
+void uPawn::addFootAdhesion() {
+  sNoxCollision* stage = sNoxCollision::get();
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!mAdhesionResource.get() || !stage || !effects) return;
+  const ZeVector3 probe(mPos.x, mPos.y + kFootProbeLift, mPos.z);
+  effects->placeFloorAdhesion(this, mPos, stage->getFloorAttr(probe));
+}
+
+bool uPawn::afterDraw(cTrans* context, s32& planeMask) {
+  const cTrans::PassState* state = context ? context->getState() : nullptr;
+  if (state && state->getPassKind() == cTrans::kPassOrdinary) mAdhesion.draw(context);
+  return true;
+}
