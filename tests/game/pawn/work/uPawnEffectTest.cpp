@@ -1,0 +1,193 @@
+// The pawn's common effects (made from the resource's live entry, kept from
+// others' kills, held, switched and killed with the pawn), its foot stain,
+// the decals drawn after its model in the scene pass only, and the
+// area-hit colour its adhesion takes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/math/ZeRandom.h"
+#include "game/flow/script/rAdhesion.h"
+#include "game/flow/script/rCommonEffect.h"
+#include "game/object/uOm1316.h"
+#include "game/pawn/character/uCharacter.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
+#include "render/light/uAdhesion.h"
+#include "render/trans/cTrans.h"
+#include "tests/game/pawn/PawnTestWorld.h"
+#include "tests/game/pawn/work/PawnActionTestSupport.h"
+
+namespace {
+
+class tEffCharacter : public uCharacter {
+  ZE_DTI_DECLARE(tEffCharacter)
+};
+class tEffHelicopter : public uOm1316 {
+  ZE_DTI_DECLARE(tEffHelicopter)
+};
+
+// The zones answer one colour for channel 2 everywhere.
+class tZoneEffects : public sNoxEffect {
+public:
+  bool findAreaHitColor(const ZeVector3& position, s32 channel, AHEffectColor* out) override {
+    if (channel != 2) return false;
+    out->mColor = 0xFF0000FFu;
+    out->mFactor[0] = 0.5f;
+    out->mFactor[1] = 1.0f;
+    out->mFactor[2] = 0.0f;
+    return true;
+  }
+};
+
+}  // namespace
+ZE_DTI_DEFINE(tEffCharacter, uCharacter, 0, 0)
+ZE_DTI_DEFINE(tEffHelicopter, uOm1316, 0, 0)
+namespace {
+
+// A resource whose live entry holds effects 0 and 3.
+rCommonEffect* makeCommonEffects() {
+  auto* resource = new rCommonEffect;
+  for (u32 i = 0; i <= rCommonEffect::kLiveParam; ++i) resource->addParam();
+  CommonEffectParam& live = const_cast<CommonEffectParam&>(*resource->getParam(rCommonEffect::kLiveParam));
+  live.setEffect(0, {{4, 1, 2, 0}});
+  live.setEffect(3, {{4, 1, 2, 3}});
+  return resource;
+}
+
+TEST(PawnCommonEffects, TheLiveEntryIsSpawnedOnThePawnAndKeptFromOthersKills) {
+  sNoxEffect effects;
+  rCommonEffect* resource = makeCommonEffects();
+  tEffCharacter pawn;
+  ASSERT_TRUE(pawn.setResource(resource, 0));
+  EXPECT_EQ(pawn.mEffectHandle[1], -1);
+  EXPECT_EQ(pawn.mEffectHandle[7], -1);
+  for (u32 slot : {0u, 3u}) {
+    uNoxEffect* live = effects.findOwnerEffect(pawn.mEffectHandle[slot]);
+    ASSERT_NE(live, nullptr) << slot;
+    EXPECT_EQ(live->mKey[3], slot);
+    EXPECT_EQ(live->mpOwner.get(), &pawn);
+    EXPECT_EQ(live->mpCharacter.get(), &pawn);
+    EXPECT_EQ(live->mPlaceKind, 4u);
+    EXPECT_EQ(live->mPlaceJoint[0], -1);
+    EXPECT_EQ(live->mPlaceScale, 1.0f);
+    EXPECT_TRUE(live->isFix());
+    live->kill();  // others cannot kill it
+    EXPECT_EQ(live->getState(), u32(cUnit::kStateInit));
+  }
+  uNoxEffect* first = effects.findOwnerEffect(pawn.mEffectHandle[0]);
+  pawn.setEffectsHold(false);
+  EXPECT_FALSE(first->mFlags & cUnit::kFlagTrans);
+  pawn.setEffectsHold(true);
+  EXPECT_TRUE(first->mFlags & cUnit::kFlagTrans);
+  pawn.setEffectsActive(false, true);
+  EXPECT_FALSE(first->mFlags & cUnit::kFlagMove);
+  EXPECT_EQ(first->mEffectFlags & uNoxEffect::kEffectFlagRestart, 0u);
+  pawn.setEffectsActive(true, true);
+  EXPECT_TRUE(first->mFlags & cUnit::kFlagMove);
+  EXPECT_NE(first->mEffectFlags & uNoxEffect::kEffectFlagRestart, 0u);
+  const s32 handle = pawn.mEffectHandle[3];
+  pawn.killEffects();
+  EXPECT_EQ(effects.findOwnerEffect(handle), nullptr);
+  EXPECT_EQ(pawn.mEffectHandle[3], -1);
+  resource->release();
+}
+
+TEST(PawnCommonEffects, NothingWithoutResourceAndTheHelicopterBecomesCurrentUntilItGoes) {
+  sNoxEffect effects;
+  {
+    pawnact::tActPawn plain;
+    plain.createCommonEffects();
+    for (s32 handle : plain.mEffectHandle) EXPECT_EQ(handle, -1);
+  }
+  rCommonEffect* resource = makeCommonEffects();
+  s32 handle = -1;
+  {
+    tEffHelicopter helicopter;
+    helicopter.setResource(resource, 0);
+    handle = helicopter.mEffectHandle[0];
+    EXPECT_EQ(uOm1316::getCurrent(), &helicopter);
+    EXPECT_EQ(effects.findOwnerEffect(handle)->mpCharacter.get(), nullptr);  // not a character
+  }
+  EXPECT_EQ(effects.findOwnerEffect(handle), nullptr) << "the pawn's end kills its effects";
+  EXPECT_EQ(uOm1316::getCurrent(), nullptr);
+  resource->release();
+}
+
+TEST(PawnFootAdhesion, PlacesAFloorStainOnlyWithAnAdhesionResource) {
+  pawntest::TestWorld world;
+  sNoxEffect effects;
+  pawnact::tActPawn pawn;
+  pawn.addFootAdhesion();
+  EXPECT_EQ(effects.getRecordNum(), 0u);
+  auto* resource = new rAdhesion;
+  pawn.mAdhesionResource.set(resource);
+  pawn.mPos = ZeVector3(0, 0, 0);
+  pawn.addFootAdhesion();
+  ASSERT_EQ(effects.getRecordNum(), 1u);
+  EXPECT_EQ(effects.getRecord(0)->mKind, sNoxEffect::kFloorAdhesion);
+  EXPECT_EQ(effects.getRecord(0)->mUnit.get(), &pawn);
+  resource->release();
+}
+
+class PawnDecalDraw : public ::testing::Test {
+protected:
+  static constexpr u32 kArenaBytes = 1u << 16;
+  void SetUp() override {
+    mArena.assign(kArenaBytes + 16, 0);
+    u8* arena = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
+    mTrans.beginFrame(arena, kArenaBytes, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    mTrans.beginScene(0, 0);
+    const u32 seed[4] = {1, 2, 3, 4};
+    ZeRandom::setState(seed);
+    auto* param = new AdhesionParam;
+    param->Color = 0xFF808080u;
+    param->UseAreaHitColor = true;
+    param->mColorCorrectType = 2;
+    param->mAppear = 0.0f;
+    param->mKeep = 100.0f;
+    mResource->setParam(4, 1, param);
+    mPawn.mAdhesionResource.set(mResource);
+    mPawn.mDeltaTime = 1.0f;
+  }
+  void TearDown() override { mResource->release(); }
+  void setPass(u32 kind) {
+    mTrans.mpState->mPassFlags = (mTrans.mpState->mPassFlags & ~cTrans::kPassKindMask) | kind;
+  }
+
+  std::vector<u8> mArena;
+  cTrans mTrans;
+  rAdhesion* mResource = new rAdhesion;
+  pawnact::tActPawn mPawn;
+};
+
+TEST_F(PawnDecalDraw, TheDecalsDrawInTheScenePassOnly) {
+  s32 mask = -1;
+  setPass(cTrans::kPassOrdinary);
+  EXPECT_TRUE(mPawn.afterDraw(&mTrans, mask)) << "no decal unit yet";
+  mPawn.setAdhesionEnable(1);
+  const uAdhesion* decals = mPawn.mAdhesion.getDecalUnit();
+  ASSERT_NE(decals, nullptr);
+  for (u32 kind : {u32(cTrans::kPassReflection), u32(cTrans::kPassShadowCast), 32u}) {
+    setPass(kind);
+    EXPECT_TRUE(mPawn.afterDraw(&mTrans, mask));
+  }
+  EXPECT_EQ(decals->getDrawnNum(), 0u);
+  setPass(cTrans::kPassOrdinary);
+  EXPECT_TRUE(mPawn.afterDraw(&mTrans, mask));
+  EXPECT_EQ(decals->getDrawnNum(), 1u);
+}
+
+TEST_F(PawnDecalDraw, TheAdhesionTakesTheAreaColourOfItsChannel) {
+  mPawn.setAdhesionEnable(1);
+  mPawn.mAdhesion.update();  // no effect system: the default colour, factor 0
+  EXPECT_EQ(mPawn.mAdhesion.mEntry.Color & 0xFFFFFFu, 0x808080u);
+  tZoneEffects zones;
+  mPawn.mAdhesion.update();
+  // Blue moves halfway from 0x80 to 0xFF; red and green halfway to 0.
+  EXPECT_EQ(mPawn.mAdhesion.mEntry.mAreaColor.mColor, 0xFF0000FFu);
+  EXPECT_EQ(mPawn.mAdhesion.mEntry.Color & 0xFFFFFFu, 0x4040BFu);
+}
+
+}  // namespace
