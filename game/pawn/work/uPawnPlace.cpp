@@ -13,13 +13,13 @@
 namespace pawnplace {
 constexpr f32 kGroundCastLift = 100.0f;  // the ground cast starts this far above the position
 constexpr f32 kOffsetRaise = 50.0f;
-constexpr f32 kSaneRange = 100000000.0f;
 
 ZeVector3 translationOf(const ZeMatrix& m) { return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z); }
 
+// A hit outside the range the units accept is never applied.
 bool isSane(const ZeVector3& v) {
-  return v.x > -kSaneRange && v.x < kSaneRange && v.y > -kSaneRange && v.y < kSaneRange && v.z > -kSaneRange &&
-         v.z < kSaneRange;
+  const f32 r = uPawn::kNetPosRange;
+  return v.x > -r && v.x < r && v.y > -r && v.y < r && v.z > -r && v.z < r;
 }
 
 ZeVector3 normalised(const ZeVector4& row) {
