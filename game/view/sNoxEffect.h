@@ -78,6 +78,9 @@ public:
 private:
   cResourceRef mStageEffectList;
   Record* nextRecord();
+  // One record of an effect placed on a pawn: where, along what, for whom.
+  void recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
+                    const ZeVector3& vector, s32 extra, const cResource* list);
 
   static sNoxEffect* spInstance;
   Record mRecords[kRecordMax];

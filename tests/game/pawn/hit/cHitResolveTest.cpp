@@ -125,6 +125,52 @@ TEST_F(HitResolveTest, LimitOfTwoHitsTheTwoNearest) {
   EXPECT_EQ(block(bodies[2])->mHitNum, 0u);
 }
 
+// Limits 128-254 (negative bytes) count as unlimited; a limit of 1 takes the
+// nearer of two targets less than one unit apart (compared as floats, not as
+// a truncated difference).
+TEST_F(HitResolveTest, LimitsOutsideTheTargetRangeAndCloseDistances) {
+  const struct {
+    s8 mLimit;
+    u32 mNearHits, mFarHits;
+    s8 mLeft;
+  } cases[] = {{s8(200), 1, 1, s8(200)}, {s8(128), 1, 1, s8(128)}, {1, 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mLimit));
+    mPawns.clear();
+    TestPawn* attacker = pawn({0, 0, -800});
+    Node* spear = attacker->addAttack({0, 50, 0}, {400, 50, 0}, 20, s32(kRowMulti));
+    spear->getAtkParam()->mLimit = c.mLimit;
+    Node* near = pawn({200.0f, 0, -800})->addDamage({0, 50, 0}, 20);
+    Node* far = pawn({200.6f, 0, -800})->addDamage({0, 50, 0}, 20);
+    frame();
+    EXPECT_EQ(block(near)->mHitNum, c.mNearHits);
+    EXPECT_EQ(block(far)->mHitNum, c.mFarHits);
+    EXPECT_EQ(spear->getAtkParam()->mLimit, c.mLeft);
+  }
+}
+
+TEST_F(HitResolveTest, SensorReportsTheNearestWithoutDamage) {
+  TestPawn* watcher = pawn({0, 0, -500});
+  Node* sensor = watcher->mHit.addNode(Node::kTypeSensor, cNoxTree::kShapeSphere);
+  sensor->setJnt0(cNoxTree::Node::kJointWorld);
+  sensor->setOffset(0, ZeVector3(0, 50, 0));
+  sensor->mRadius = 150;
+  sensor->mpHit = &watcher->mHit;
+  sensor->mAttackMask = 1;
+  watcher->mHit.enablePassiveNodes();
+  Node* far = pawn({120, 0, -500})->addDamage({0, 50, 0}, 20);
+  Node* near = pawn({-60, 0, -500})->addDamage({0, 50, 0}, 20);
+  frame();
+  EXPECT_TRUE(sensor->mResult);
+  EXPECT_EQ(sensor->getAtkParam()->mpNearest, near);
+  EXPECT_EQ(block(near)->mHitNum, 0u);
+  EXPECT_EQ(block(far)->mHitNum, 0u);
+  sensor->mAttr1 = 0x1;  // sits out a frame: no result, the bit stays for the pass
+  frame();
+  EXPECT_FALSE(sensor->mResult);
+  EXPECT_FALSE(sensor->mActiveOld);
+}
+
 TEST_F(HitResolveTest, RepeatGuardHoldsWhileTheContactLasts) {
   for (const u32 row : {kRowWeak, kRowGuardless}) {
     SCOPED_TRACE(row);
