@@ -134,6 +134,10 @@ public:
   // no profile was read.
   s32 getMotto(char16_t* out, u32 size) const;
 
+  // The live user's stored partner command: what a computer partner is told
+  // in campaign mode while the session's command lock is clear.
+  s32 mPartnerCommand = 0;
+
   // ---- Language
   static constexpr s32 kLanguageNum = 9;
   // The folder a language's files live in ("jpn", "eng", …); language 0's

@@ -1,0 +1,85 @@
+// The HUD's node table operations. Every one skips a negative index, an
+// index of 597 or more and a node the layout lacks; lists end at -1.
+#include "game/interface/hud/uIdCockpit00.h"
+
+void uIdCockpit00::setNodeDisp(s32 n, bool disp) {
+  if (cSprite* s = getNode(n)) s->mIsDisp = disp;
+}
+
+void uIdCockpit00::setNodesDisp(const s32* list, bool disp) {
+  for (; list && *list >= 0; ++list) setNodeDisp(*list, disp);
+}
+
+void uIdCockpit00::setNodeFrame(s32 n, f32 frame) {
+  cSprite* s = getNode(n);
+  if (!s) return;
+  s->mFrameApplied = 0;
+  s->setFrame(frame);
+}
+
+void uIdCockpit00::setNodesFrame(const s32* list, f32 frame) {
+  for (; list && *list >= 0; ++list) setNodeFrame(*list, frame);
+}
+
+// A stereo node becomes a depth sprite at depth z; a flat one draws in the
+// interface pass.
+void uIdCockpit00::setNodePos(s32 n, f32 x, f32 y, u8 stereo, f32 z) {
+  cSprite* s = getNode(n);
+  if (!s) return;
+  s->mPos = ZeVector3(x, y, stereo ? z : 0.0f);
+  s->mbTransZ = stereo != 0;
+  s->mPass = stereo ? cSprite::kBatchDepth : cSprite::kBatchFlat;
+}
+
+void uIdCockpit00::setNodesPos(const s32* list, f32 x, f32 y) {
+  for (; list && *list >= 0; ++list) setNodePos(*list, x, y, 0, 0.0f);
+}
+
+void uIdCockpit00::setNodeScale(s32 n, f32 scale) {
+  cSprite* s = getNode(n);
+  if (!s) return;
+  s->mScale.x = scale;
+  s->mScale.y = scale;
+}
+
+void uIdCockpit00::setNodesScale(const s32* list, f32 scale) {
+  for (; list && *list >= 0; ++list) setNodeScale(*list, scale);
+}
+
+void uIdCockpit00::setNodeColor(s32 n, u32 rgb) {
+  cSprite* s = getNode(n);
+  if (!s) return;
+  s->mColor = (s->mColor & 0xFF000000u) | (rgb & 0x00FFFFFFu);
+  s->calcWorldPriColor();
+}
+
+void uIdCockpit00::setNodesColor(const s32* list, u32 rgb) {
+  for (; list && *list >= 0; ++list) setNodeColor(*list, rgb);
+}
+
+void uIdCockpit00::setNodeY(s32 n, f32 y) {
+  if (cSprite* s = getNode(n)) s->mPos.y = y;
+}
+
+void uIdCockpit00::calcNodeMatrix(s32 n) {
+  if (cSprite* s = getNode(n)) s->calcWorldMatrix();
+}
+
+void uIdCockpit00::calcNodesMatrix(const s32* list) {
+  for (; list && *list >= 0; ++list) calcNodeMatrix(*list);
+}
+
+void uIdCockpit00::setAllNodesDisp(bool disp) {
+  for (cSprite* s : mpNode)
+    if (s) s->mIsDisp = disp;
+}
+
+void uIdCockpit00::calcShownMatrices() {
+  for (cSprite* s : mpNode)
+    if (s && s->mIsDisp) s->calcWorldMatrix();
+}
+
+void uIdCockpit00::placeNode(s32 n, f32 x, f32 y, f32 scale) {
+  setNodePos(n, x, y, 0, 0.0f);
+  if (scale > 0.0f) setNodeScale(n, scale);
+}
