@@ -22,7 +22,8 @@
 #include "game/view/sNoxCamera.h"
 #include "tools/interface/CockpitLayout.h"
 
-// Character 1 ("Ilva"): bits 8-23 of the class id.
+// A player class of the HUD tests alone (its character number, bits 8-23
+// of the class id, is past the four characters: it counts as 0).
 class tuCockpitPlayer : public uPlayer {
   ZE_DTI_DECLARE(tuCockpitPlayer)
 public:

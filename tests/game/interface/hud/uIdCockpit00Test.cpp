@@ -9,7 +9,7 @@
 #include "game/interface/base/uLayoutSpr.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 
-ZE_DTI_DEFINE(tuCockpitPlayer, uPlayer, 0, 0x01000100)
+ZE_DTI_DEFINE(tuCockpitPlayer, uPlayer, 0, 0x0103F200)
 
 namespace {
 
