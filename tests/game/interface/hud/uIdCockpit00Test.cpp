@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "game/flow/system/cNoxMainState.h"
+#include "core/io/ZeMemoryStream.h"
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/uLayoutSpr.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
@@ -73,6 +73,22 @@ TEST_F(CockpitWorld, BindingLooksEveryNodeUpAndPreparesTheSpecialOnes) {
   // The slot's unit does not advance frames by itself.
   EXPECT_TRUE(mLayouts->getSlotUnit(15)->mPause);
   EXPECT_TRUE(mLayouts->getSlotUnit(15)->mStop);
+}
+
+// The demo tree's document, read back as the resource manager reads it.
+TEST_F(CockpitWorld, TheDemoTreesCockpitDocumentHoldsEveryNode) {
+  std::vector<u8> bytes = layoutWriter::build(cockpitLayout::rows());
+  ASSERT_FALSE(bytes.empty());
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  auto* loaded = new rLayoutSpr;
+  ASSERT_TRUE(loaded->load(&stream));
+  EXPECT_EQ(loaded->mLayoutSpr.getSpriteNum(), 595u);
+  uIdCockpit00* hud = makeHud(makePlayer(0));
+  hud->bindLayout(loaded);
+  loaded->release();
+  for (s32 n = 0; n < uIdCockpit00::kNodeNum; ++n) EXPECT_NE(hud->getNode(n), nullptr) << n;
+  EXPECT_EQ(node(hud, "1p_gauge05_birth")->mSprRect, (ZeRect{0, -6, 80, 6}));
+  EXPECT_EQ(node(hud, "1p_gauge05_birth")->mpParent, node(hud, "1p_null"));
 }
 
 TEST_F(CockpitWorld, NodesTheLayoutLacksAreNullAndEveryOperationSkipsThem) {
