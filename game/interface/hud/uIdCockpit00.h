@@ -223,6 +223,7 @@ public:
   u8 mReceivedTrigger = 0;
   u8 mPassedTrigger = 0;
   u8 mFullTrigger = 0;
+  Machine mNotice[3];  // received, passed, full
   s32 mKeyItem[8] = {};
   u8 mRingHeld = 0;
 

@@ -141,6 +141,25 @@ TEST_F(CockpitPanel, APartnerAtLifeTwoRaisesThePanelButStage100NeverDoes) {
   EXPECT_EQ(mpHud->mPanelStep, 1);
 }
 
+TEST_F(CockpitPanel, APickUpOrAHandOverRaisesThePanelAndEndsOnItsOwn) {
+  frames(mpHud, 2);
+  ASSERT_EQ(mpHud->mPanelStep, 1);
+  mpHud->showPickUp(0, 0x201, 3);
+  frame(mpHud);
+  EXPECT_EQ(mpHud->mPanelStep, 2);
+  frames(mpHud, 22);  // 23 frames shown
+  EXPECT_EQ(mpHud->mPickUp[0].mStep, 1);
+  frame(mpHud);
+  EXPECT_EQ(mpHud->mPickUp[0].mStep, 0);
+  mpHud->showPickUp(2, 0x201, 3);  // no such half
+  mpHud->mReceivedTrigger = 1;
+  frame(mpHud);
+  EXPECT_FALSE(mpHud->mReceivedTrigger);
+  EXPECT_EQ(mpHud->mNotice[0].mStep, 1);
+  frames(mpHud, 20);
+  EXPECT_EQ(mpHud->mNotice[0].mStep, 0);
+}
+
 // ---- Gauge
 
 TEST_F(CockpitPanel, TheGaugesQuartersFollowTheLifeAndTheDamageArcTheShownLife) {
