@@ -74,7 +74,12 @@ void uIdCockpit00::setAllNodesDisp(bool disp) {
     if (s) s->mIsDisp = disp;
 }
 
+// A node's frame setting computes its matrix and marks it made for the
+// pass; the frame's later writes (a quarter's turn, a panel's place) would
+// then lag a frame. The table's matrices are made anew here, after them all.
 void uIdCockpit00::calcShownMatrices() {
+  for (cSprite* s : mpNode)
+    if (s) s->mMatrixDone = 0;
   for (cSprite* s : mpNode)
     if (s && s->mIsDisp) s->calcWorldMatrix();
 }

@@ -195,6 +195,26 @@ TEST_F(CockpitPanel, TheGaugesQuartersFollowTheLifeAndTheDamageArcTheShownLife) 
   EXPECT_EQ(ring(4)->mColor, 0xFF5AA512u);
 }
 
+// The frame's own turn of each quarter reaches the matrix it draws with, not
+// the one its frame setting made before the turn.
+TEST_F(CockpitPanel, TheQuartersDrawWithThisFramesTurn) {
+  mpPlayer->mActionNo = 0;
+  frames(mpHud, 30);
+  ASSERT_TRUE(mpHud->mPanelVisible);
+  mpPlayer->mLife = 600;
+  frame(mpHud);  // the frame of the hit turns the quarters
+  s32 checked = 0;
+  for (s32 q = 0; q < 8; ++q) {
+    const cSprite* s = ring(q);
+    if (!s->mIsDisp) continue;
+    const f32 turn = s->mRot.z * 3.14159265f / 180.0f;
+    EXPECT_NEAR(s->mWMat.m[0].x, std::cos(turn), 1e-4f) << q;
+    EXPECT_NEAR(s->mWMat.m[0].y, std::sin(turn), 1e-4f) << q;
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
+}
+
 TEST_F(CockpitPanel, ColoursPulseByStateAndTheGlowShowsFullAndDying) {
   uIdCockpit00::Record r;
   r.mLife = r.mShownLife = 500;
