@@ -18,7 +18,7 @@
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sWork.h"
-#include "game/pawn/uWork.h"
+#include "game/pawn/work/uWork.h"
 
 namespace {
 constexpr s32 kUnitNum = 10000;
