@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/object/cSystem.h"
-#include "game/pawn/cActionButton.h"
+#include "game/pawn/work/cActionButton.h"
 
 class cResource;
 

@@ -5,7 +5,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sWork.h"
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 
 namespace {
 void writeNetHeader(cNetRecord::Writer& writer, u8 channel, u8 type, u8 member, u32 payloadBytes) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 
 class cAreaHit;
 

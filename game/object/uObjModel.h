@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 
 class uObjModel : public uPawn {
   ZE_DTI_DECLARE(uObjModel)

@@ -5,7 +5,7 @@
 
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 
 namespace item_manager {
 

@@ -8,7 +8,7 @@
 
 #include "core/math/ZeVector.h"
 #include "game/pawn/cItemManager.h"
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 
 class cResource;
 

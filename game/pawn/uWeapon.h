@@ -3,7 +3,7 @@
 // bits come from the parameter tables by the class's kind id word.
 #pragma once
 
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 
 class uWeapon : public uPawn {
   ZE_DTI_DECLARE(uWeapon)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 #include "resource/cResourceRef.h"
 
 class cPathControl;

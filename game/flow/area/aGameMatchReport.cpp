@@ -8,7 +8,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/cHit.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 
 namespace aGameMatchReport {

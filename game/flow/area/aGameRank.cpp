@@ -11,7 +11,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/cHit.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 
 namespace aGameRank {

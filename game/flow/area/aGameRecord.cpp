@@ -20,7 +20,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/cHit.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "game/pawn/uWeapon.h"
 #include "game/pawn/uWpShellCommon.h"

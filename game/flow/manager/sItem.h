@@ -12,7 +12,7 @@
 
 #include "core/math/ZeVector.h"
 #include "game/flow/manager/sWork.h"
-#include "game/pawn/cActionButton.h"
+#include "game/pawn/work/cActionButton.h"
 
 class cItem;
 class cItemManager;

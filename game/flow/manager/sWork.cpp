@@ -13,7 +13,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/uWork.h"
+#include "game/pawn/work/uWork.h"
 #include "game/view/sNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sWork, cSystem, 0, 0)

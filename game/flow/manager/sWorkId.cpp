@@ -4,7 +4,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sWork.h"
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 
 namespace {
 // First fit looks at most this many entries past its start: with start 0 the

@@ -13,7 +13,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/object/uItem.h"
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 #include "game/pawn/uPlayer.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomRecords.h"

@@ -4,7 +4,7 @@
 
 #include "core/unit/cUnit.h"
 #include "game/flow/manager/sWork.h"
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 
 // Removals and pruning in one pass that keeps the order: a unit queued for
 // removal leaves; a unit deleted elsewhere reads null and leaves; a unit the

@@ -12,7 +12,7 @@
 #include "game/flow/physics/cHavokListener.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 
 ZE_DTI_DEFINE(sNoxHavok, sHavok, 0, 0)
 

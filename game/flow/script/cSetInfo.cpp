@@ -2,7 +2,7 @@
 #include "game/flow/script/cSetInfo.h"
 
 #include "game/pawn/hit/ObjModelKind.h"
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 
 ZE_DTI_DEFINE(cSetInfo, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cSetInfoCoord, cSetInfo, 0, 0)

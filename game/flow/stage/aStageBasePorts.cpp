@@ -13,7 +13,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/interface/sActionButton.h"
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 
 namespace aStageBasePorts {
 

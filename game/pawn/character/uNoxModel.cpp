@@ -1,5 +1,5 @@
 // The game model unit's class record and kind test.
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uNoxModel, uModel, 1, 0)
 

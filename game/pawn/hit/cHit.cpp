@@ -1,5 +1,5 @@
 // The attacker-root rule of the damage record.
-#include "game/pawn/cHit.h"
+#include "game/pawn/hit/cHit.h"
 
 #include "core/unit/uCoord.h"
 #include "game/pawn/uPlayer.h"

@@ -21,7 +21,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/sScenario.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 #include "game/view/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/camera/sCamera.h"

@@ -1,5 +1,5 @@
 // The prompt request's own steps: filling, the per-frame player mask and the answer.
-#include "game/pawn/cActionButton.h"
+#include "game/pawn/work/cActionButton.h"
 
 #include "core/unit/cUnit.h"
 #include "game/interface/sActionButton.h"

@@ -1,5 +1,5 @@
 // The pawn base's class record and life.
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include "core/math/ZeVector.h"
 #include "game/pawn/adjust/cObjAdj.h"
-#include "game/pawn/uWork.h"
+#include "game/pawn/work/uWork.h"
 #include "platform/physics/Physics.h"
 
 class uPawn : public uWork {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "game/pawn/uNoxModel.h"
+#include "game/pawn/character/uNoxModel.h"
 
 class uWork : public uNoxModel {
   ZE_DTI_DECLARE(uWork)

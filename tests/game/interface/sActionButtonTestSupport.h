@@ -9,7 +9,7 @@
 #include "core/app/sMain.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
-#include "game/pawn/cActionButton.h"
+#include "game/pawn/work/cActionButton.h"
 #include "input/sPad.h"
 #include "platform/input/Input.h"
 #include "resource/cResource.h"

@@ -6,7 +6,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/uIdMatchScreens.h"
-#include "game/pawn/cHit.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"

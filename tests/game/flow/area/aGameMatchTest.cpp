@@ -10,7 +10,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/net/cNetRecord.h"
-#include "game/pawn/cHit.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/cItemManager.h"
 #include "platform/os/Clock.h"
 

@@ -1,7 +1,7 @@
 // Rank events credited through a hit record: the player behind the hit's
 // attacker gets the event, exactly as if it were given to its slot.
 #include "game/flow/manager/sPlayer.h"
-#include "game/pawn/cHit.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"

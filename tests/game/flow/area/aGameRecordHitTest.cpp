@@ -7,7 +7,7 @@
 #include "game/enemy/uEm10.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/pawn/cHit.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "game/pawn/uWeapon.h"
 #include "game/pawn/uWpShellCommon.h"

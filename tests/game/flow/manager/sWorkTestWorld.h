@@ -11,8 +11,8 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sWork.h"
-#include "game/pawn/uPawn.h"
-#include "game/pawn/uWork.h"
+#include "game/pawn/work/uPawn.h"
+#include "game/pawn/work/uWork.h"
 
 // A plain work unit (kind 0x02, id 0x0012, variant 3) that counts its pre-deletion hooks.
 class uWorkTestUnit : public uWork {

@@ -12,7 +12,7 @@
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/pawn/uPawn.h"
+#include "game/pawn/work/uPawn.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 #include "tests/game/flow/manager/sPlayerTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
