@@ -114,6 +114,14 @@ public:
   // The live user's 256-bit item flag set: bit n stands for item id 4608 + n.
   // Kept here until the user's record places it.
   u32 mItemFlag[8] = {};
+  // The live user's unlock byte (bit 0x10: the fourth menu entry). Kept here
+  // until the user's record places it.
+  u8 mUnlock = 0;
+  // The live user's main player number (the slot the user plays). Kept here
+  // until the user's record places it.
+  void setMainPlayerNo(s32 n) { mMainPlayerNo = n; }
+  s32 getMainPlayerNo() const { return mMainPlayerNo; }
+  s32 mMainPlayerNo = 0;
 
   // ---- Alert requests
   s32 requestAlert(s32 type, u8 value);
