@@ -129,6 +129,9 @@ public:
   void setSubRequestState(s32 v);
   void setAlertState(s32 v);
   void onAlertGone() { mbAlertGone = 1; }
+  // Flag n of the live user's system-information flag words (word n / 32,
+  // bit n % 32); false past the words.
+  bool testSystemFlag(s32 n) const;
 
   // ---- Online profile
   void refreshSigninInfo();
@@ -250,6 +253,7 @@ public:
   // Alert window words, read and written by the window.
   cUnitHandle mpAlert00;
   u8 mbAlertGone = 0;
+  u8 mbAlertScreen = 0;  // the window draws itself in a full-screen pass
   u8 mbTitleReturn = 0;
   struct AlertData {
     u8 mIsYes = 0;
