@@ -105,6 +105,10 @@ public:
     return 0;
   }
   u32 mStatusFlag2 = 0;
+  // The status word after the second; the pause reads its tutorial hold.
+  u32 mStatusFlag3 = 0;
+  // The weapon ring is up (open or still busy): no pause for keyboard users.
+  virtual bool isWeaponRingUp() const { return false; }
   u8 mSecondPosition = 0;  // the player's view takes the second window position
   u8 mSecondVoice = 0;
   const cResource* mSpeakVoice = nullptr;
