@@ -90,7 +90,11 @@ void setList(s32 (&entries)[uIdPause00::kEntryMax], s32& count, std::initializer
 
 }  // namespace
 
-uIdPause00::uIdPause00() { setDraw(false); }
+// Drawn in the interface pass (draw mode 1), as every screen.
+uIdPause00::uIdPause00() {
+  setTransMode(1);
+  setDraw(false);
+}
 
 uIdPause00::~uIdPause00() = default;
 

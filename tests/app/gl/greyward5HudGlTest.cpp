@@ -1,13 +1,16 @@
 // The program's main system on the GL backend plays the test stage from the
 // demo tree as the in-game end-to-end test sets it up: the player's HUD binds
 // the demo tree's cockpit layout, and after a hit the presented frame shows
-// the gauge's life arc and its damage arc in their colours.
+// the gauge's life arc and its damage arc in their colours. A start press
+// opens the pause screen: the view dims to a quarter and the label is placed
+// at its corner; a second press resumes and the view comes back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "core/app/sApp.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sPlayer.h"
@@ -16,6 +19,11 @@
 #include "game/view/sNoxCamera.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/hud/uIdTextLines.h"
+#include "game/interface/screen/uIdPause00.h"
+#include "game/view/sNoxPad.h"
+#include "game/net/sNoxStorage.h"
+#include "game/flow/system/sTransition.h"
 #include "game/pawn/uPlayer.h"
 #include "platform/gpu/GlDevice.h"
 #include "render/device/sRender.h"
@@ -96,6 +104,46 @@ protected:
       }
   }
 
+  // Frames until the presented picture answers `done` (30 at most).
+  template <typename Done>
+  bool presentUntil(std::vector<u8>* image, u32* w, u32* h, Done done) {
+    for (u32 frame = 0; frame < 30; ++frame) {
+      mpMain->move();
+      sRender::get()->finishTranslation();
+      if (!gl()->readPresented(image, w, h)) return false;
+      if (done()) return true;
+    }
+    return false;
+  }
+  gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
+  // Start on pad 0 for one frame, as the pad system hands it to the menus.
+  void pressStart() {
+    sNoxPad* pads = sNoxPad::get();
+    pads->mTrg[0] = kStartButton;
+    mpMain->move();
+    pads->mTrg[0] = 0;
+  }
+  static constexpr u32 kStartButton = 0x8;
+
+  // The summed brightness of a layout rectangle.
+  struct Area {
+    u64 mSum = 0;
+  };
+  static Area measure(const std::vector<u8>& image, u32 w, u32 h, f32 left, f32 top, f32 right, f32 bottom) {
+    u32 x0, y0, x1, y1;
+    pixelOf(left, top, w, h, &x0, &y0);
+    pixelOf(right, bottom, w, h, &x1, &y1);
+    Area a;
+    for (u32 y = y0; y < y1 && y < h; ++y)
+      for (u32 x = x0; x < x1 && x < w; ++x) {
+        const u8* p = &image[(size_t(y) * w + x) * 4];
+        a.mSum += u64(p[0]) + p[1] + p[2];
+      }
+    return a;
+  }
+
+  // The application shell whose window state the game reads.
+  sApp mApp;
   fs::path mTree;
   std::vector<u8> mEmptyArchive;
 };
@@ -147,6 +195,61 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   EXPECT_GT(damage, 20u);
   EXPECT_GT(life, 20u);
   EXPECT_EQ(hud->mPlug.mRecord[0].mShownLife, 1000);
+
+  // The window has the focus, as a player's would (Xvfb runs no window
+  // manager to give it): an unfocused window would pause the game itself.
+  mApp.mbActive = true;
+  // The stage's faded-in fade unit stays held, and a held fade refuses the
+  // pause: the test lets go of it once the picture is up.
+  for (u32 i = 0; i < 30; ++i) mpMain->move();
+  sTransition::get()->clearFade();
+
+  // The pause: the whole view under a dim of 0xC0 (a quarter of the picture
+  // left) and the label right-aligned at 1152 on y 68.
+  constexpr f32 kView[4] = {0, 120, 1280, 720};
+  constexpr s32 kLabelMessage = 1832;
+  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  render->finishTranslation();
+  ASSERT_TRUE(gl->readPresented(&image, &w, &h));
+  const Area before = measure(image, w, h, kView[0], kView[1], kView[2], kView[3]);
+  ASSERT_GT(before.mSum, 0u) << "nothing on screen to dim";
+  pressStart();
+  aGame* game = areas->getGameArea();
+  cUnit* held = game->getScreen(aGame::kScreenPause);
+  const uIdPause00* pause = held ? held->castTo<uIdPause00>() : nullptr;
+  ASSERT_NE(pause, nullptr);
+  EXPECT_TRUE(pause->isOpen()) << "routine " << int(pause->mRoutine) << " system " << std::hex
+                               << cNoxMainState::get()->mSystemFlag << " status " << cNoxMainState::get()->mStatusFlag
+                               << " playing " << game->isPlaying() << " state " << std::dec << int(pause->getState())
+                               << " line " << pause->getMoveLine() << " blocked " << game->isMenuBlocked()
+                               << " jump " << game->hasPendingJump() << " storage "
+                               << int(sNoxStorage::get() ? sNoxStorage::get()->mBusy : -1) << " fading "
+                               << (sTransition::get() && sTransition::get()->isFading()) << " input "
+                               << sNoxPad::get()->getInputKind() << " lock " << int(cNoxMainState::get()->mbInputLock)
+                               << " active " << cNoxMainState::get()->isWindowActive();
+  Area dimmed;
+  EXPECT_TRUE(presentUntil(&image, &w, &h, [&] {
+    dimmed = measure(image, w, h, kView[0], kView[1], kView[2], kView[3]);
+    return dimmed.mSum * 3 < before.mSum;
+  }));
+  // 63 / 255 of the picture stays, the label apart.
+  EXPECT_NEAR(f64(dimmed.mSum) / f64(before.mSum), 63.0 / 255.0, 0.04);
+  // The label, as the last draw placed it. (Its glyphs do not reach the
+  // presented frame yet: the text box stays black.)
+  const uIdTextLines::Line* line = pause->getLines().find(kLabelMessage);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->x, 1152);
+  EXPECT_EQ(line->y, 68);
+  EXPECT_EQ(line->align, uIdTextLines::kRight);
+
+  // Start again resumes: the dim goes.
+  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  pressStart();
+  EXPECT_TRUE(presentUntil(&image, &w, &h, [&] {
+    const Area back = measure(image, w, h, kView[0], kView[1], kView[2], kView[3]);
+    return back.mSum * 10 > before.mSum * 9;
+  }));
+  EXPECT_FALSE(pause->isOpen());
 }
 
 }  // namespace
