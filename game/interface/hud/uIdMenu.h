@@ -173,6 +173,8 @@ private:
   bool checkLinks();
   void guardNetwork();
   s32 stepAcknowledge(u32 trg, bool createSound);
+  void beginJoin(u32 trg, s32 index);
+  bool joinAnswered();
   void acceptJoin();
   bool finishJoin();
   s32 closeByMemberState(s32 state);

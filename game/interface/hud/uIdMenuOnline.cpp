@@ -235,6 +235,23 @@ s32 uIdMenu::stepOnlineCheck() {
 
 // ---- Join
 
+// Sub-step 0 of the joins: the entry checks, then the join under box 6.
+void uIdMenu::beginJoin(u32 trg, s32 index) {
+  if (checkEntry(trg)) return;
+  net()->requestJoinSession(index);
+  mBoxKind = kBoxJoining;
+  setSubStep(kWait);
+}
+
+// Sub-step 1 of the joins: true once joined; a failure sets its box.
+bool uIdMenu::joinAnswered() {
+  const sNoxNetwork* n = net();
+  if (checkLinks() || n->getJoinResult() == 0) return false;
+  if (n->getJoinResult() == 1) return true;
+  setNetErrorBox(kBoxJoinFailed);
+  return false;
+}
+
 s32 uIdMenu::stepJoinSelected() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
@@ -242,17 +259,10 @@ s32 uIdMenu::stepJoinSelected() {
   sNoxNetwork* n = net();
   switch (getSubStep()) {
     case kBegin:
-      if (checkEntry(trg)) break;
-      n->requestJoinSession(n->getChosenResult());
-      mBoxKind = kBoxJoining;
-      setSubStep(kWait);
+      beginJoin(trg, n ? n->getChosenResult() : 0);
       break;
     case kWait:
-      if (checkLinks() || n->getJoinResult() == 0) break;
-      if (n->getJoinResult() != 1) {
-        setNetErrorBox(kBoxJoinFailed);
-        break;
-      }
+      if (!joinAnswered()) break;
       mBoxKind = kBoxWaitHost;
       n->sendSessionType1(0);
       n->setOwnMemberState(kStateAsking);
@@ -355,17 +365,10 @@ s32 uIdMenu::stepJoinRequested() {
   const cNoxMainState* main = cNoxMainState::get();
   switch (getSubStep()) {
     case kBegin:
-      if (checkEntry(trg)) break;
-      n->requestJoinSession(n->getChosenResult());
-      mBoxKind = kBoxJoining;
-      setSubStep(kWait);
+      beginJoin(trg, n ? n->getChosenResult() : 0);
       break;
     case kWait:
-      if (checkLinks() || n->getJoinResult() == 0) break;
-      if (n->getJoinResult() != 1) {
-        setNetErrorBox(kBoxJoinFailed);
-        break;
-      }
+      if (!joinAnswered()) break;
       n->sendSessionType1(0);
       n->setOwnMemberState(kStateAsking);
       setSubStep(kHost);
@@ -390,22 +393,17 @@ s32 uIdMenu::stepJoinFirst() {
   sNoxNetwork* n = net();
   switch (getSubStep()) {
     case kBegin:
-      if (checkEntry(trg)) break;
-      n->requestJoinSession(0);
-      mBoxKind = kBoxJoining;
-      setSubStep(kWait);
+      beginJoin(trg, 0);
       break;
     case kWait:
-      if (checkLinks() || n->getJoinResult() == 0) break;
-      if (n->getJoinResult() == 1) {
+      if (joinAnswered()) {
         n->sendSessionType1(0);
         mBoxKind = kBoxNone;
         result = 1;
         break;
       }
-      setNetErrorBox(kBoxJoinFailed);
       // Full or not found: nothing to join, the caller looks elsewhere.
-      if (mBoxKind == kBoxFull || mBoxKind == kBoxNotFound) {
+      if (getSubStep() == kAcknowledge && (mBoxKind == kBoxFull || mBoxKind == kBoxNotFound)) {
         mBoxKind = kBoxBusy;
         setSubStep(kHost);
       }

@@ -17,6 +17,7 @@
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
+#include "render/trans/cTrans.h"
 
 ZE_DTI_DEFINE(uIdPause00, uIdBase, 0, 0)
 
@@ -790,6 +791,8 @@ void uIdPause00::draw(cTrans* context) {
   uIdBase::draw(context);
   mLines.clear();
   if (!mOpen) return;
+  // The unit is drawn once per shown view; each view shows its own menus.
+  if (context) mDrawnView = s32(context->mViewportNo);
   placeView(mDrawnView);
   mLines.draw(*this);
 }

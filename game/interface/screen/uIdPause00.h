@@ -74,7 +74,7 @@ public:
   u8 mNotice = 0;       // set by the area: open at once as a forced quit does
   u8 mClosed = 0;       // set by the area: the menus are closed for good
   s32 mNextState = -1;  // notice mode: the state the area takes next (-1 none yet)
-  s32 mDrawnView = 0;   // the view the next draw is for
+  s32 mDrawnView = 0;   // the view drawn last (a draw without a context keeps it)
 
 private:
   void watchFailure();

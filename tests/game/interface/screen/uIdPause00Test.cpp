@@ -202,6 +202,29 @@ TEST_F(Pause, OpenTestInItsOrder) {
   EXPECT_TRUE(mPause->isOpen());
 }
 
+TEST_F(Pause, TwoLocalPlayersEachGetTheirOwnMenuInTheirOwnView) {
+  game().setControlKind(1, cGameSys::kControlLocal);
+  game().setUserIndex(1, 1);
+  step(kPauseStart);
+  ASSERT_TRUE(mPause->isOpen());
+  EXPECT_EQ(entries(mPause->mMenus[0]), (std::vector<s32>{1, 2, 5, 3}));
+  EXPECT_EQ(entries(mPause->mMenus[1]), (std::vector<s32>{1, 6}));
+  EXPECT_EQ(mPause->mMenus[1].view, 1);
+  const struct {
+    s32 view;
+    s32 shown, hidden;
+  } views[] = {{0, 1835, 1852}, {1, 1852, 1835}};
+  for (const auto& c : views) {
+    mPause->mDrawnView = c.view;
+    mPause->draw(nullptr);
+    EXPECT_NE(mPause->getLines().find(c.shown), nullptr) << c.view;
+    EXPECT_EQ(mPause->getLines().find(c.hidden), nullptr) << c.view;
+  }
+  EXPECT_EQ(mPause->getLines().find(1832)->x, 128);  // player 1's label in a full view
+  game().setControlKind(1, cGameSys::kControlComputer);
+  game().setUserIndex(1, -1);
+}
+
 TEST_F(Pause, CoopPlayRunsOnUnderTheMenu) {
   game().mOnlineSession = 1;
   game().mMemberIndex = game().mHostIndex = 0;
