@@ -172,7 +172,7 @@ struct CockpitBenchWorld {
       s->mScale = n.mScale;
       s->calcWorldPriColor();
     }
-    for (cSprite* s : nodes) s->mMatrixDone = 0;
+    for (const ShownNode& n : shown) n.mpSprite->mMatrixDone = 0;
     for (const ShownNode& n : shown) n.mpSprite->calcWorldMatrix();
     for (const ShownNode& n : shown) n.mpSprite->draw(&trans, n.mpOwner);
   }

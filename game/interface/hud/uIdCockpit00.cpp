@@ -280,6 +280,7 @@ void uIdCockpit00::bindNodes(cLayoutSprite* layout) {
   }
   if (cSprite* emotion = mpNode[node("null_emotion")]) emotion->setPri(kEmotionRootPri);
   if (cSprite* backdrop = mpNode[node("file00")]) backdrop->setPri(kBackdropPri);
+  setAllNodesDisp(false);
 }
 
 void uIdCockpit00::copyIcon(s32 source, s32 copy) {
@@ -293,6 +294,8 @@ void uIdCockpit00::copyIcon(s32 source, s32 copy) {
 // Forgets the layout's sprites; the icon copies lose their parent in it too.
 void uIdCockpit00::releaseNodes() {
   for (cSprite*& n : mpNode) n = nullptr;
+  mShownNum = 0;
+  for (u8& listed : mListed) listed = 0;
   for (cSprite& s : mSprite) s.mpParent = nullptr;
   mpLayout = nullptr;
 }
@@ -315,7 +318,7 @@ void uIdCockpit00::move() {
   if (isLayoutChanged()) mRelayout = 1;
   updateShown();
   stepAimEdge();
-  setAllNodesDisp(false);
+  hideShownNodes();
   mSprite[0].mMatrixDone = mSprite[1].mMatrixDone = 0;
   const sNoxCamera* camera = sNoxCamera::get();
   const s32 view = camera ? camera->getViewOfPlayer(mPlayerSlot) : -1;

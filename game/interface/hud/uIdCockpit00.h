@@ -98,10 +98,13 @@ public:
   void setNodeColor(s32 n, u32 rgb);
   void setNodesColor(const s32* list, u32 rgb);
   void setNodeAlpha(s32 n, f32 alpha255);
+  void setNodeColorAlpha(s32 n, u32 rgb, f32 alpha255);
   void setNodeY(s32 n, f32 y);
   void calcNodeMatrix(s32 n);
   void calcNodesMatrix(const s32* list);
   void setAllNodesDisp(bool disp);
+  // The frame's hiding: the nodes shown since the last one.
+  void hideShownNodes();
   void calcShownMatrices();
   // Places a node: position (x, y, 0), flat pass, and the scale when given (> 0).
   void placeNode(s32 n, f32 x, f32 y, f32 scale);
@@ -181,6 +184,10 @@ public:
   // the first two embedded sprites.
   cSprite* mpNode[kNodeNum] = {};
   cSprite mSprite[kSpriteNum];
+  // The nodes shown since the last hiding, each once.
+  s16 mShownList[kNodeNum] = {};
+  s32 mShownNum = 0;
+  u8 mListed[kNodeNum] = {};
 
   // Panels (the appearance machine and the per-half states).
   u8 mPanelStep = 0;

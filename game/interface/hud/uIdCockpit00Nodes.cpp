@@ -2,8 +2,16 @@
 // index of 597 or more and a node the layout lacks; lists end at -1.
 #include "game/interface/hud/uIdCockpit00.h"
 
+// A node shown is listed once, so that the frame's hiding and matrices
+// visit the shown nodes only.
 void uIdCockpit00::setNodeDisp(s32 n, bool disp) {
-  if (cSprite* s = getNode(n)) s->mIsDisp = disp;
+  cSprite* s = getNode(n);
+  if (!s) return;
+  s->mIsDisp = disp;
+  if (disp && !mListed[n]) {
+    mListed[n] = 1;
+    mShownList[mShownNum++] = s16(n);
+  }
 }
 
 void uIdCockpit00::setNodesDisp(const s32* list, bool disp) {
@@ -46,11 +54,10 @@ void uIdCockpit00::setNodesScale(const s32* list, f32 scale) {
   for (; list && *list >= 0; ++list) setNodeScale(*list, scale);
 }
 
+// The world colour follows in calcShownMatrices, once for each shown node
+// however many writes the frame made.
 void uIdCockpit00::setNodeColor(s32 n, u32 rgb) {
-  cSprite* s = getNode(n);
-  if (!s) return;
-  s->mColor = (s->mColor & 0xFF000000u) | (rgb & 0x00FFFFFFu);
-  s->calcWorldPriColor();
+  if (cSprite* s = getNode(n)) s->mColor = (s->mColor & 0xFF000000u) | (rgb & 0x00FFFFFFu);
 }
 
 void uIdCockpit00::setNodesColor(const s32* list, u32 rgb) {
@@ -70,18 +77,37 @@ void uIdCockpit00::calcNodesMatrix(const s32* list) {
 }
 
 void uIdCockpit00::setAllNodesDisp(bool disp) {
-  for (cSprite* s : mpNode)
-    if (s) s->mIsDisp = disp;
+  mShownNum = 0;
+  for (s32 n = 0; n < kNodeNum; ++n) {
+    mListed[n] = 0;
+    if (mpNode[n]) setNodeDisp(n, disp);
+  }
+}
+
+// Every node shown since the last hiding is hidden again: the same as
+// hiding all 597, as nothing but these operations shows a node.
+void uIdCockpit00::hideShownNodes() {
+  for (s32 i = 0; i < mShownNum; ++i) {
+    const s32 n = mShownList[i];
+    mListed[n] = 0;
+    if (mpNode[n]) mpNode[n]->mIsDisp = false;
+  }
+  mShownNum = 0;
 }
 
 // A node's frame setting computes its matrix and marks it made for the
 // pass; the frame's later writes (a quarter's turn, a panel's place) would
-// then lag a frame. The table's matrices are made anew here, after them all.
+// then lag a frame. The shown nodes' matrices and world colours are made
+// anew here, after them all (the anchors above them are placed before any
+// frame is set).
 void uIdCockpit00::calcShownMatrices() {
-  for (cSprite* s : mpNode)
-    if (s) s->mMatrixDone = 0;
-  for (cSprite* s : mpNode)
-    if (s && s->mIsDisp) s->calcWorldMatrix();
+  for (s32 i = 0; i < mShownNum; ++i)
+    if (cSprite* s = mpNode[mShownList[i]]; s && s->mIsDisp) s->mMatrixDone = 0;
+  for (s32 i = 0; i < mShownNum; ++i)
+    if (cSprite* s = mpNode[mShownList[i]]; s && s->mIsDisp) {
+      s->calcWorldPriColor();
+      s->calcWorldMatrix();
+    }
 }
 
 void uIdCockpit00::placeNode(s32 n, f32 x, f32 y, f32 scale) {

@@ -549,8 +549,7 @@ void uIdCockpit00::drawGauge(const Record& r, s32 half) {
   if (state == kColourFull || state == kColourDying) {
     const u32 glow = state == kColourFull ? u32(u8(255.0f - 35.0f * pulse)) << 8 : u32(u8(255.0f - 155.0f * pulse)) << 16;
     setNodeDisp(g.mGlow, true);
-    setNodeColor(g.mGlow, glow);
-    setNodeAlpha(g.mGlow, mPanelAlpha * kGlowAlpha);
+    setNodeColorAlpha(g.mGlow, glow, mPanelAlpha * kGlowAlpha);
   }
   if (s < e) {
     composeGaugeArc(half, 0, a, e, colour, alpha);
@@ -559,7 +558,7 @@ void uIdCockpit00::drawGauge(const Record& r, s32 half) {
     composeGaugeArc(half, 0, a, s, colour, alpha);
   }
   if (cSprite* cap = getNode(g.mRing[0][8])) {
-    cap->mIsDisp = true;
+    setNodeDisp(g.mRing[0][8], true);
     cap->mRot.z = a;
   }
   if (!dying) showNodeAt(g.mDeco[0], mPanelFrame);
@@ -577,10 +576,9 @@ void uIdCockpit00::composeGaugeArc(s32 half, s32 first, f32 a, f32 end, u32 colo
     const s32 n = ring[first + 2 * j];
     cSprite* quarter = getNode(n);
     if (!quarter) continue;
-    quarter->mIsDisp = true;
+    setNodeDisp(n, true);
     quarter->mRot.z = j == k ? a - end + 90.0f * f32(k) : a;
-    setNodeColor(n, colour);
-    setNodeAlpha(n, alpha);
+    setNodeColorAlpha(n, colour, alpha);
   }
 }
 
@@ -657,9 +655,10 @@ void uIdCockpit00::showNodeAt(s32 n, f32 frame) {
   setNodeDisp(n, true);
 }
 
+void uIdCockpit00::setNodeColorAlpha(s32 n, u32 rgb, f32 alpha255) {
+  if (cSprite* s = getNode(n)) s->mColor = (rgb & 0x00FFFFFFu) | u32(alphaByte(alpha255)) << 24;
+}
+
 void uIdCockpit00::setNodeAlpha(s32 n, f32 alpha255) {
-  cSprite* s = getNode(n);
-  if (!s) return;
-  s->mColor = (s->mColor & 0x00FFFFFFu) | u32(alphaByte(alpha255)) << 24;
-  s->calcWorldPriColor();
+  if (cSprite* s = getNode(n)) s->mColor = (s->mColor & 0x00FFFFFFu) | u32(alphaByte(alpha255)) << 24;
 }
