@@ -6,7 +6,7 @@
 // rotation, scale), computes their matrices and draws them. Both sides record
 // the same quads (checked before timing) into the primitive batcher's arena:
 // the render backend is none, no device is made. The HUD frame must not
-// allocate.
+// allocate, nor must it with a split-view pause screen open.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/screen/uIdPause00.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "render/prim/sPrim.h"
@@ -209,6 +210,47 @@ void BM_TwoHudFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoHudFrames);
 
+// The same frames in split view with the pause screen open over both views
+// (its menus opened as the area's quit notice opens them: no in-game area
+// runs here), the screen moved and drawn for each view.
+struct OpenPause {
+  std::unique_ptr<uIdPause00> pause = std::make_unique<uIdPause00>();
+  OpenPause() {
+    CockpitBenchWorld& w = world();
+    w.session->mSceneState = 1;
+    w.session->setUserIndex(1, 1);
+    w.session->setControlKind(1, cGameSys::kControlLocal);
+    pause->mNotice = 1;
+    pause->move();
+  }
+  ~OpenPause() { world().session->mSceneState = 0; }
+  void frame() {
+    CockpitBenchWorld& w = world();
+    w.oursFrame();
+    pause->move();
+    for (s32 view = 0; view < kHudNum; ++view) {
+      pause->mDrawnView = view;
+      pause->draw(&w.trans);
+    }
+  }
+};
+
+void BM_TwoHudFramesOpenSplitPause(benchmark::State& state) {
+  OpenPause open;
+  if (!open.pause->isOpen()) {
+    state.SkipWithError("the pause did not open");
+    return;
+  }
+  u64 allocations = 0;
+  for (auto _ : state) {
+    const u64 before = benchHeapAllocations();
+    open.frame();
+    allocations += benchHeapAllocations() - before;
+  }
+  state.counters["allocs/frame"] = f64(allocations) / f64(state.iterations());
+}
+BENCHMARK(BM_TwoHudFramesOpenSplitPause);
+
 void BM_HandWrittenSpriteLoop(benchmark::State& state) {
   CockpitBenchWorld& w = world();
   for (auto _ : state) {
@@ -244,5 +286,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   return runBenchmarksWithRatios(
       {{"BM_TwoHudFrames", "BM_HandWrittenSpriteLoop", 0.8, "two HUDs moved, composed and drawn"}},
-      {{"BM_TwoHudFrames", "allocs/frame", 0, "heap allocations per HUD frame"}});
+      {{"BM_TwoHudFrames", "allocs/frame", 0, "heap allocations per HUD frame"},
+       {"BM_TwoHudFramesOpenSplitPause", "allocs/frame", 0, "heap allocations per frame, split pause open"}});
 }
