@@ -9,6 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
 #include "network/sNetworkLibraryXbox.h"
@@ -484,6 +485,31 @@ TEST_F(MenuBase, SearchJoinFirstAndTaskSix) {
   run(&uIdMenu::stepSessionTask6);
   run(&uIdMenu::stepSessionTask6);
   EXPECT_EQ(mMenu.mBoxKind, 16);
+}
+
+}  // namespace
+
+namespace {
+
+// The position and scale properties key an animated sprite at its frame, so
+// its animation keeps a value a screen sets; a sprite without a track only
+// takes the value.
+TEST(MenuSprites, PropertySettersKeyAnimatedSprites) {
+  cSprite animated;
+  animated.mAnimPos.setKey(ZeVector3(0, 0, 0), 0, cAnimBase::kModeLinear);
+  animated.mAnimPos.setKey(ZeVector3(10, 0, 0), 20, cAnimBase::kModeLinear);
+  animated.mFrame = 12.7f;
+  animated.setPosKey(ZeVector3(5, 6, 7));
+  EXPECT_EQ(animated.mAnimPos.getKeyNum(), 3u);
+  const ZeVector3 at12 = animated.mAnimPos.evaluate(12.0f);
+  EXPECT_FLOAT_EQ(at12.y, 6.0f);
+  animated.setScaleKey(ZeVector3(2, 2, 2));  // every sprite starts with a scale key
+  EXPECT_FLOAT_EQ(animated.mAnimScale.evaluate(12.0f).x, 2.0f);
+
+  cSprite still;
+  still.setPosKey(ZeVector3(1, 2, 3));
+  EXPECT_EQ(still.mAnimPos.getKeyNum(), 0u);
+  EXPECT_FLOAT_EQ(still.mPos.z, 3.0f);
 }
 
 }  // namespace
