@@ -6,6 +6,7 @@
 
 #include "core/math/ZeVector.h"
 #include "game/pawn/adjust/cObjAdj.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/work/uWork.h"
 #include "platform/physics/Physics.h"
 
@@ -71,6 +72,18 @@ public:
   u32 mHitTargetMask = 0;
   u32 mHitGroup = 0;
   cObjAdj mObjAdj;  // push-out shapes (none until the pawn's family gives it some)
+
+  // The hit set: attack and damage nodes with the latest damage record. The
+  // hit pass asks the hurt pawn first (true: the pawn takes the hit itself),
+  // then hands it the points, which it may change.
+  virtual bool onHitCheck(cHitTree::Node* attackNode, cHitTree::Node* damageNode, cAtkParam* block,
+                          const ZeVector3& position) {
+    return false;
+  }
+  virtual void onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUnit) {}
+  cHit mHit;
+  f32 mMutekiTimer = 0;  // invincibility left; hit effects wait for it to run out
+  ZeVector3 mPosBeforeMotion;  // where the pawn stood before this frame's motion
   u32 mPlayerMark[kPlayerNum] = {};
   // Exclusion words: bit 1 of the first and bit 2 of the second keep the pawn
   // from being targeted; bit 1 of the first also marks it as taken (not free).

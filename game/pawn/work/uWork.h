@@ -23,5 +23,8 @@ public:
 
   u8 mPerPlayerByte[kPlayerNum] = {};
   cUnitHandle mpParentWork;
+  // The entry of the game manager that made the unit (null for none); the
+  // hit sets tell attackers apart by it from frame to frame.
+  const void* mpManagerEntry = nullptr;
   u32 mPerPlayerWord[kPlayerNum] = {};
 };
