@@ -98,7 +98,8 @@ TEST_F(MenuBase, HighlightsAndItemColours) {
     u8 alpha;
     s32 step;
     u8 grey, a;
-  } colours[] = {{true, 255, 9, 255, 255}, {false, 255, 9, 178, 255}, {false, 200, 3, 178, 66}, {true, 90, 0, 255, 0}};
+  } colours[] = {
+      {true, 255, 9, 255, 255}, {false, 255, 9, 178, 255}, {false, 200, 3, 178, 66}, {true, 90, 0, 255, 0}};
   for (const auto& c : colours) {
     mMenu.mFade[0].step = c.step;
     uIdBase::Colour out{};
@@ -133,7 +134,8 @@ TEST_F(MenuBase, InitReadsUnlockAndCompletionThenRunsTheHook) {
 TEST(MenuTables, StagesAndChapters) {
   const struct {
     s32 stage, shown, name;
-  } stages[] = {{615, 119, 1049}, {601, 100, 1037}, {307, 316, 1070}, {316, 307, 1086}, {999, -1, -1}, {-1, -1, -1}};
+  } stages[] = {{615, 119, 1049}, {601, 100, 1037}, {307, 316, 1070},
+                {316, 307, 1086}, {999, -1, -1},    {-1, -1, -1}};
   for (const auto& c : stages) {
     EXPECT_EQ(uIdMenu::getStageBaseId(c.stage), c.shown) << c.stage;
     EXPECT_EQ(uIdMenu::getStageNameMessage(c.stage), c.name) << c.stage;
@@ -153,12 +155,12 @@ TEST_F(MenuBase, MessageBoxesPlaceTheirLinesAndTheBand) {
     s32 first, firstY, second, secondY;
     bool suppressed;
   } boxes[] = {
-      {1, false, true, 1863, 342, -1, 0, false},  {1, true, true, 1863, 552, -1, 0, true},
-      {25, true, true, 1741, 552, -1, 0, true},   {3, true, true, 1017, 306, 1534, 378, false},
-      {3, false, false, 1017, 306, 2356, 378, false}, {32, false, true, 652, 306, 1534, 378, false},
-      {33, false, true, 652, 306, 1534, 378, false},  {7, true, true, 1209, 306, 1214, 378, false},
+      {1, false, true, 1863, 342, -1, 0, false},       {1, true, true, 1863, 552, -1, 0, true},
+      {25, true, true, 1741, 552, -1, 0, true},        {3, true, true, 1017, 306, 1534, 378, false},
+      {3, false, false, 1017, 306, 2356, 378, false},  {32, false, true, 652, 306, 1534, 378, false},
+      {33, false, true, 652, 306, 1534, 378, false},   {7, true, true, 1209, 306, 1214, 378, false},
       {11, false, false, 1211, 306, 2356, 378, false}, {6, true, true, 1208, 552, 1218, 552, true},
-      {18, true, true, 1892, 552, -1, 0, true},   {20, false, true, 1882, 306, 1534, 378, false},
+      {18, true, true, 1892, 552, -1, 0, true},        {20, false, true, 1882, 306, 1534, 378, false},
       {17, false, true, 1849, 306, 694, 378, false},
   };
   for (const auto& c : boxes) {
@@ -425,7 +427,7 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
     s32 state;
     s32 answer, box;
   } cases[] = {
-      {&uIdMenu::stepJoinRequested, 2, 1, 0},    {&uIdMenu::stepJoinRequested, 0xFE, 0, 12},
+      {&uIdMenu::stepJoinRequested, 2, 1, 0},     {&uIdMenu::stepJoinRequested, 0xFE, 0, 12},
       {&uIdMenu::stepJoinRequested, 0xFF, 0, 13}, {&uIdMenu::stepJoinRequested, 7, 0, 9},
       {&uIdMenu::stepQuickMatch, 0, 0, 10},
   };
