@@ -10,6 +10,7 @@
 #include "game/pawn/cItemManager.h"
 #include "game/pawn/work/uPawn.h"
 
+class cActionButton;
 class cResource;
 
 class uPlayer : public uPawn {
@@ -50,6 +51,10 @@ public:
   virtual bool hasPartnerThink() const { return false; }
   virtual s32 getPartnerWaitLong() const { return 0; }
   virtual void resetPartnerMove() {}
+  // Whether the partner logic of a computer-controlled player takes an
+  // action-button prompt; the stand-in answers its byte.
+  virtual bool acceptsPrompt(cActionButton* entry) { return mbTakesPrompts != 0; }
+  u8 mbTakesPrompts = 1;
 
   // ---- Operations of the character (the character classes do the work).
   // Stage-restart reset.
