@@ -15,13 +15,16 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
+#include "game/pawn/uPlayer.h"
 
 namespace {
 
@@ -54,6 +57,26 @@ void objModelSpawn(const u8* data, size_t size) {
   if (again.mWorkId != spawn.mWorkId || again.mList != spawn.mList || again.mNo != spawn.mNo) __builtin_trap();
 }
 
+// The peer's player in slot 1, with a table of four rows that install
+// nothing, for the pawn records to find.
+void peerPlayer() {
+  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+  sPlayer* players = sPlayer::get();
+  if (!players || players->getPlayer(1)) return;
+  if (uPlayer* p = players->createPlayer(&uPlayer::DTI, 1)) {
+    p->mControlKind = 2;
+    p->buildActionTable(kRows, 4);
+  }
+}
+
+// A pawn record on the channel its header names.
+template <class Record>
+void pawnRecord(const u8* data, size_t size) {
+  peerPlayer();
+  const u8 channel = size > 0 ? u8(data[0] >> 4) : 0;
+  roundTrip<Record>(data, size, channel);
+}
+
 using RecordRun = void (*)(const u8* data, size_t size);
 const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
@@ -79,6 +102,8 @@ const RecordRun kRecords[] = {
         roundTrip<cNetRecordCreate>(d, n, static_cast<const sWork&>(*enemy), u8(cNetRecord::kNetKindEnemy));
     },
     [](const u8* d, size_t n) { roundTrip<cNetRecordMemberLeft>(d, n); },
+    pawnRecord<cNetRecordPawnAction>,
+    pawnRecord<cNetRecordPawnHit>,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -135,6 +160,11 @@ fuzz::Seeds recordSeeds() {
   create.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 12), create.mKindWord = uEm10::kKindId;
   cNetRecordMemberLeft left;
   left.mLeftMember = 2;  // neither the host nor this machine
+  cNetRecordPawnAction action;
+  action.mTarget.mChannel = cNetRecord::kChannelPlayer, action.mTarget.mTarget = 1, action.mAction = 2;
+  cNetRecordPawnHit hit;
+  hit.mTarget = action.mTarget, hit.mDmgPoint = 30, hit.mNodeNo = 2, hit.mCriticalRatio = 1.5f;
+  hit.mAttacker = cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 0);
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -155,7 +185,9 @@ fuzz::Seeds recordSeeds() {
           {"stage28.rec", seed(14 | kHostPeerBit, cNetRecordStage28{})},
           {"unit-id2.rec", seed(15, unit)},
           {"create.rec", seed(16, create)},
-          {"member-left.rec", seed(17 | kHostPeerBit, left)}};
+          {"member-left.rec", seed(17 | kHostPeerBit, left)},
+          {"pawn-action.rec", seed(18, action)},
+          {"pawn-hit.rec", seed(19, hit)}};
 }
 
 }  // namespace

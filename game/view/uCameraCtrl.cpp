@@ -45,3 +45,40 @@ bool uCameraCtrl::isSphereInView(const ZeSphere& sphere) const {
   if (std::fabs(x) * std::cos(halfX) - z * std::sin(halfX) > r) return false;
   return true;
 }
+
+// ---- Callback cameras
+
+u32 uCameraCtrl::addCallback(Callback function, void* data, s32 priority) {
+  if (!function) return 0;
+  for (CallbackEntry& entry : mCallback) {
+    if (entry.mpFunction) continue;
+    entry = CallbackEntry{function, data, priority, mNextHandle};
+    mNextHandle = mNextHandle == 0xFFFFFFFFu ? 1 : mNextHandle + 1;
+    return entry.mHandle;
+  }
+  return 0;
+}
+
+bool uCameraCtrl::removeCallback(u32 handle) {
+  for (CallbackEntry& entry : mCallback)
+    if (handle != 0 && entry.mpFunction && entry.mHandle == handle) {
+      entry = CallbackEntry{};
+      return true;
+    }
+  return false;
+}
+
+u32 uCameraCtrl::getCallbackNum() const {
+  u32 n = 0;
+  for (const CallbackEntry& entry : mCallback) n += entry.mpFunction ? 1 : 0;
+  return n;
+}
+
+bool uCameraCtrl::runCallback(CallbackRecord* record) {
+  const CallbackEntry* best = nullptr;
+  for (const CallbackEntry& entry : mCallback)
+    if (entry.mpFunction && (!best || entry.mPriority > best->mPriority)) best = &entry;
+  if (!best || !record) return false;
+  best->mpFunction(best->mpData, record);
+  return true;
+}

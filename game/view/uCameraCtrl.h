@@ -44,11 +44,39 @@ public:
   u32 mFadeFlags = 0;
   s32 mSubCameraState = 0;  // state of the current sub-camera
 
+  // Callback cameras: a unit (a pawn playing a camera motion) fills the
+  // camera entry record every camera frame; the highest priority wins.
+  struct CallbackRecord {
+    ZeVector3 mPos{0, 0, 0};
+    ZeVector3 mTarget{0, 0, 1};
+    f32 mRoll = 0.0f;      // degrees
+    f32 mFovY = 0.0f;      // vertical view angle, degrees
+    f32 mDuration = 0.0f;  // seconds
+    u8 mbCut = 0;          // a new cut starts
+    u8 mbFlag2 = 0;
+  };
+  using Callback = s32 (*)(void* data, CallbackRecord* record);
+  static constexpr u32 kCallbackMax = 8;
+  // The entry's handle (never 0); 0 when every entry is taken.
+  u32 addCallback(Callback function, void* data, s32 priority);
+  bool removeCallback(u32 handle);
+  u32 getCallbackNum() const;
+  // Asks the highest-priority callback for this frame's camera; false without one.
+  bool runCallback(CallbackRecord* record);
+
   // The stage's camera list ("ahc"), held by one reference until released.
   void setStageCameraList(cResource* list) { mStageCameraList.set(list); }
   cResource* getStageCameraList() const { return mStageCameraList.get(); }
   void releaseStageCameraList() { mStageCameraList.set(nullptr); }
 
 private:
+  struct CallbackEntry {
+    Callback mpFunction = nullptr;
+    void* mpData = nullptr;
+    s32 mPriority = 0;
+    u32 mHandle = 0;
+  };
+  CallbackEntry mCallback[kCallbackMax];
+  u32 mNextHandle = 1;
   cResourceRef mStageCameraList;
 };

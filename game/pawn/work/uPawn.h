@@ -8,14 +8,21 @@
 #include "core/math/ZeVector.h"
 #include "core/object/ZeArray.h"
 #include "game/pawn/adjust/cObjAdj.h"
+#include "game/pawn/adjust/cScrAdj.h"
+#include "resource/cResourceRef.h"
 #include "game/pawn/work/cActionRef.h"
+#include "game/pawn/work/cAdhesion.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/work/uWork.h"
 #include "platform/physics/Physics.h"
 
 class cAction;
 class cEventAct;
+class cFSMOrder;
+class cResource;
 class uCameraCtrl;
+class uSoundMotionSe;
+struct DmgInfo;
 
 class uPawn : public uWork {
   ZE_DTI_DECLARE(uPawn)
@@ -44,9 +51,9 @@ public:
                               bool atPoint) {}
 
   // Life. The stored value is s16: a set or an add past its range saturates
-  // instead of wrapping into the other sign.
+  // instead of wrapping into the other sign; then it is clamped to 0 ... max.
   virtual void setLife(s32 n);
-  virtual void addLife(s32 n) { setLife(s32(mLife) + n); }
+  virtual void addLife(s32 n);
   bool isDead() const { return mLife <= 0; }
   // The per-player acceptance query of the unit search; true unless a class overrides it.
   virtual bool acceptsPlayer(s32 slot) { return true; }
@@ -96,6 +103,9 @@ public:
   // Ends the running action and deletes the table.
   void clearActions();
   u32 getActionTableNum() const { return mActionTable.mLength; }
+  // The time scale x the frame step: what action times and the per-player
+  // timers count by (the line's delta-time factor does not enter).
+  f32 getActionStep() const;
 
   // The stage push-out helper (cScrAdj) holds the pawn on the ground while it
   // is off and holds a ground polygon; such a pawn does not splash through a
@@ -129,7 +139,7 @@ public:
     ZeVector3 mDmgVec{0, 0, 0};
     s32 mDmgPoint = 0;
     u8 mNodeNo = 0;
-    u8 mHitIdHigh = 0;   // the hit parameter id's high byte
+    u8 mHitIdHigh = 0;   // the hit parameter id: its table byte (bits 16-23)
     u16 mHitIdLow = 0;   // and its low word
     u32 mUnique = 0;
     f32 mCriticalRatio = 1.0f;
@@ -149,13 +159,171 @@ public:
   virtual void onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUnit) {}
   cHit mHit;
   f32 mMutekiTimer = 0;  // invincibility left; hit effects wait for it to run out
-  ZeVector3 mPosBeforeMotion;  // where the pawn stood before this frame's motion
   u32 mPlayerMark[kPlayerNum] = {};
   // Exclusion words: bit 1 of the first and bit 2 of the second keep the pawn
   // from being targeted; bit 1 of the first also marks it as taken (not free).
   static constexpr u32 kExcludeTarget0 = 0x2, kExcludeTarget1 = 0x4;
   u32 mExcludeFlag[2] = {};
   f32 mPlayerTimer[kPlayerNum] = {};
+
+  // ---- Life and damage (uPawnLife.cpp). Life keeps the 16-bit saturation,
+  // then is clamped to 0 ... max life, the upper clamp last.
+  virtual void subLife(s32 n);
+  // Stores the invincibility timer and takes the points; true once life is 0.
+  virtual bool damage(s32 points, f32 timer);
+  void countDownMuteki(f32 x);
+  // The player slot behind the record's attacker into mLastAttacker; -1 (and
+  // the field kept) for no record and for attackers no player stands behind.
+  s32 recordAttacker(const DmgInfo* record);
+
+  // ---- Frame and movement (uPawnFrame.cpp). The family's move runs
+  // frameBegin, stepAction and its own work, then update; the unit manager's
+  // third pass runs moveLast.
+  void frameBegin() override;
+  void update() override;
+  void moveLast() override;
+  virtual void applyMove();
+  // Moves the drawn model by `delta` without rebuilding the matrices; the
+  // position is not touched (the push-out moved it already).
+  void shiftModel(const ZeVector3& delta);
+  virtual void resetPosition();
+  virtual void afterMatrices() {}
+  virtual void afterMotion() {}
+  virtual void afterStep();
+  // Network smoothing toward the target position and yaw.
+  void startNetPosLerp(f32 frames);
+  virtual void startNetTurn(f32 frames);
+  virtual void netTurnStep();
+  virtual void snapToNetPose();
+  void selectModel(s32 n);
+
+  // ---- Resources, render flags, sounds and the hit sync (uPawnState.cpp).
+  bool setResource(cResource* resource, s32 index) override;
+  // Draw-pass mask 0x2F while the camera system shows exactly one view, else 0x0F.
+  void initRenderFlags() override;
+  virtual void setMoveEnable(bool on) { setMove(on); }
+  virtual void setDrawEnable(bool on) { setDraw(on); }
+  virtual void setViewportMask(u8 mask);
+  virtual void clearHitFlag();
+  virtual const ZeVector3& getTargetPos() const { return mTargetPos; }
+  // Without a sound resource nothing plays.
+  void playSe(s32 n);
+  void playSeAt(s32 n, const ZeVector3& position);
+  s32 playSeEx(s32 n, cUnit* unit, s32 joint);
+  // Copies the hit set's damage record for the peer and sends it (co-op only).
+  void sendHitNet();
+  // A damage record from the peer's hit record.
+  void buildReceivedDmgInfo(DmgInfo* out);
+  void resolveLastHit();
+  // A new scripted-order object for this pawn; families give their own class.
+  virtual cFSMOrder* createFsmOrder();
+  void attachFsmOrder();
+  // On (1) restarts the adhesion entry from the resource's group 4, bit 1 at
+  // the default placement; any other value stops it.
+  void setAdhesionEnable(u8 on);
+  void setBoundsJoint(s32 joint) {
+    mBoundsJoint = joint;
+    mbBoundsJointChanged = 1;
+  }
+
+  // One frame's position, world position and angles.
+  struct History {
+    ZeVector3 mPos{0, 0, 0};
+    ZeVector3 mWorldPos{0, 0, 0};
+    ZeVector3 mAngle{0, 0, 0};
+  };
+  static constexpr f32 kNetPosRange = 100000000.0f;  // net positions outside are never applied
+  static constexpr f32 kNetLerpMaxDist = 800.0f;
+  static constexpr f32 kPlayerTimerTimeout = 60.0f;
+  u8 mbHiddenByStop = 0;
+  u8 mbHold = 0;  // 1 skips the whole third pass
+  ZeVector3 mPosBeforeMotion{0, 0, 0};  // where the pawn stood before this frame's motion
+  ZeVector3 mPosAfterMotion{0, 0, 0};
+  u8 mbFreezeMotion = 0;
+  u8 mbSkipMatrices = 0;
+  u8 mbSkipLocal = 0;
+  u8 mbSkipWorld = 0;
+  f32 mMotionFrame = 0.0f;
+  cScrAdj mScrAdj;
+  u8 mbKeepHeight = 0;
+  s32 mFrameCountA = 0;
+  s32 mFrameCountAPrev = 0;
+  u32 mFrameBlockA[4] = {};
+  u32 mFrameBlockAPrev[4] = {};
+  u32 mFrameBlockB[4] = {};
+  u32 mFrameBlockBPrev[4] = {};
+  u32 mHitWord[2] = {};
+  History mHistory[2];
+  ZeVector3 mStartPos{0, 0, 0};
+  ZeVector3 mStartAngle{0, 0, 0};
+  u8 mbStarted = 0;
+  ZeVector3 mMoveDelta{0, 0, 0};
+  cResourceRef mSoundResource;
+  uSoundMotionSe* mpSoundMotion = nullptr;  // owned
+  cResourceRef mAdhesionResource;
+  cResourceRef mCommonEffectResource;
+  cAdhesion mAdhesion;
+  // Where a switched-on adhesion starts: position and direction.
+  ZeVector3 mAdhesionPos{0, 100.0f, 5.0f};
+  ZeVector3 mAdhesionDir{0, -1.0f, 0};
+  u8 mbAdhesionOn = 0;
+  s32 mEffectHandle[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  ZeVector3 mBoundsOffset{0, 0, 0};
+  s32 mBoundsJoint = -1;
+  u8 mbBoundsJointChanged = 0;
+  cResourceRef mAltModelLatest;
+  cResourceRef mAltModelFirst;
+  u8 mbSwapAllowed = 0;
+  s32 mSelectedModel = 0;
+  u8 mbSwapPending = 0;
+  u8 mbRestorePending = 0;
+  u32 mSavedDrawPass = 0;
+  u32 mSavedLightGroup = 0;
+  cResourceRef mAreaHitShapeResource;
+  cResourceRef mPosResource;
+  cFSMOrder* mpFsmOrder = nullptr;  // owned
+  ZeVector3 mTargetPos{0, 0, 0};
+  s32 mPlayerTimerState[kPlayerNum] = {};
+  u8 mFlag3 = 0;  // families' flag bits; 0x80: the enemy damage intake refuses every hit
+  // Network smoothing: target position and yaw, per-frame velocity, time left.
+  enum NetFlag : u8 { kNetPosOn = 0x1, kNetTurnOn = 0x2 };
+  ZeVector3 mNetTargetPos{0, 0, 0};
+  ZeVector3 mNetVelocity{0, 0, 0};
+  f32 mNetPosRemain = 0.0f;
+  f32 mNetTargetYaw = 0.0f;
+  f32 mNetTurnSpeed = 0.0f;
+  f32 mNetTurnRemain = 0.0f;
+  u8 mNetFlags = 0;
+  u32 mPendingHit = 0;
+
+  // ---- Motion camera (uPawnMotionCamera.cpp): a motion carries camera
+  // tracks on reserved joints; while it plays, the pawn's camera controller
+  // asks the pawn for its camera every frame.
+  // Layer-0 attribute bit of a motion played with its camera.
+  static constexpr u16 kMotionAttrCamera = 0x2000;
+  static constexpr u32 kCameraJointBase = 23;     // track set 0: joints 23-27
+  static constexpr u32 kCameraTrackSetStep = 5;   // track set 1 or more: 28-32
+  static constexpr s32 kCameraPriority = 4;
+  void updateMotionCamera();
+  void captureCameraBase();
+  void removeCameraCallback();
+  // The camera of this frame from the tracks (the controller's callback).
+  void fillMotionCamera(void* record);
+  // Rotation and scale of reserved joint 33 (index 0) or 34; false without them.
+  bool getReservedTracks(s32 index, ZeQuaternion* rotation, ZeVector3* scale);
+  f32 getReservedTrack35Z();
+
+  u8 mbMotionCameraActive = 0;
+  u8 mbNewBase = 0;
+  u8 mbNewBaseReported = 0;
+  u32 mCameraHandle = 0;
+  ZeMatrix mCameraBase;
+  u8 mbCameraOff = 1;
+  u8 mbCameraDrop = 0;
+  s32 mCameraTrackSet = 0;
+  u8 mCameraTiming[2] = {};
+  u8 mStateByte = 0;
+  u8 mStateByteCopy = 0;
 
   // ---- Camera-distance fade (uPawnFade.cpp). Views 0-3 are the player
   // views; views 0 and 1 are computed. The six view values a factor gives:
@@ -203,6 +371,18 @@ public:
   uCameraCtrl* getCameraCtrl() const;
 
 private:
+  ZeVector3 hitNodeCentre(u32 n) const;
+  // The current motion's track of a joint and component (0 rotation, 1
+  // translation, 2 scale), evaluated at the motion frame copy; false without it.
+  bool evalMotionVector(u32 joint, u8 kind, ZeVector3* out);
+  bool evalMotionQuat(u32 joint, u8 kind, ZeQuaternion* out);
+  bool hasMotionTrack(u32 joint, u8 kind);
+  // Steps of update: the motion (with a pending model swap), the matrices,
+  // the per-player timers; both history entries set to now.
+  void updateMotionStep();
+  void updateMatrices();
+  void stepPlayerTimers();
+  void resetHistory();
   void updateViewFadeOf(s32 view);
   // A pawn below a character takes that character's fade; false when it has none.
   bool copyParentFade(s32 view);

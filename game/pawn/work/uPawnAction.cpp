@@ -7,7 +7,7 @@
 #include "game/pawn/work/cEventAct.h"
 #include "game/pawn/work/uPawn.h"
 
-namespace {
+namespace pawnaction {
 
 // A number names a table entry when it lies inside the table; compared
 // unsigned, so every negative number (the event action among them) is out.
@@ -18,7 +18,9 @@ f32 frameStep() {
   return fps ? fps->mDeltaFrame : 0.0f;
 }
 
-}  // namespace
+}  // namespace pawnaction
+
+using namespace pawnaction;
 
 u32 uPawn::buildActionTable(const ActionRow* rows, u32 count) {
   if (!rows) return mActionTable.mLength;
@@ -95,7 +97,7 @@ void uPawn::stepAction() {
   }
   // States 4 (aborted) and 5 are not reported.
   if (event && u32(event->mState) <= u32(cEventAct::kStateDerived)) onEventActionState(event);
-  mActionTime += mTimeScale * frameStep();
+  mActionTime += getActionStep();
   afterAction();
 }
 
@@ -112,6 +114,8 @@ bool uPawn::installPendingAction() {
   next->start();
   return true;
 }
+
+f32 uPawn::getActionStep() const { return mTimeScale * frameStep(); }
 
 cAction* uPawn::getAction(s32 no) const {
   if (no == kNoAction) return nullptr;

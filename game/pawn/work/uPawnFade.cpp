@@ -13,7 +13,7 @@
 
 uPawn::TransDist uPawn::sTransDist;
 
-namespace {
+namespace pawnfade {
 
 constexpr const char* kTransDistGroup = "TransDist";
 constexpr u16 kGroupAttr = 0;
@@ -47,7 +47,9 @@ void fadeBounds(const uCameraCtrl* ctrl, f32* nearDist, f32* farDist) {
   if (ctrl->isCut()) *nearDist = d.mOffCut, *farDist = d.mOnCut;
 }
 
-}  // namespace
+}  // namespace pawnfade
+
+using namespace pawnfade;
 
 void uPawn::registerProperties(ZePropertyList* list) {
   uWork::registerProperties(list);

@@ -1,0 +1,24 @@
+// The scripted-order object of a plain pawn: the order set bound to the pawn
+// it gives orders to. Characters and enemies have their own order classes.
+#pragma once
+
+#include "core/unit/cUnitHandle.h"
+#include "game/flow/script/cFSMOrder.h"
+
+class uPawn;
+
+class cFSMOrderPawn : public cFSMOrder {
+  ZE_DTI_DECLARE(cFSMOrderPawn)
+public:
+  cFSMOrderPawn() = default;
+  explicit cFSMOrderPawn(uPawn* owner);
+
+  // Order objects come from the "Unit" heap on 32-byte boundaries.
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
+
+  uPawn* getOwner() const;
+
+private:
+  cUnitHandle mpOwner;
+};

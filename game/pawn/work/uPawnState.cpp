@@ -1,0 +1,166 @@
+// The pawn's resources, render flags, sounds and hit sync: resources routed
+// from the resource table to their holders, the draw-pass mask by the view
+// layout, sound requests, the co-op copy of the last hit and the damage
+// record made from the peer's copy, and the scripted-order object.
+#include "game/flow/param/sParameterRecords.h"
+#include "game/flow/manager/rAreaHitShape.h"
+#include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/rAdhesion.h"
+#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/rHit.h"
+#include "game/flow/script/rObjAdj.h"
+#include "game/flow/script/rPos.h"
+#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/hit/cHit.h"
+#include "game/pawn/work/uPawn.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/uSoundMotionSe.h"
+#include "render/resource/rModel.h"
+#include "sound/rSoundRequest.h"
+
+namespace pawnstate {
+constexpr u32 kDrawPassOneView = 0x2F;
+constexpr u32 kDrawPassSplit = 0x0F;
+constexpr u32 kViewportShift = 24;
+// The parameter a switched-on adhesion starts from.
+constexpr u32 kAdhesionGroup = 4, kAdhesionBit = 1;
+}  // namespace pawnstate
+
+using namespace pawnstate;
+
+// Tested in this order; holders take a reference of their own (the loader
+// gives its own back afterwards).
+bool uPawn::setResource(cResource* resource, s32 index) {
+  if (!resource) return false;
+  if (rObjAdj* objAdj = resource->castTo<rObjAdj>()) {
+    mObjAdj.buildFromResource(this, objAdj);
+    mObjAdj.enableAll();
+    return true;
+  }
+  if (rHit* hit = resource->castTo<rHit>()) {
+    mHit.setupFromResource(this, hit, mHitWord[0], mHitWord[1], getParentWork(), &mHit, nullptr, nullptr);
+    return true;
+  }
+  if (resource->isKindOf(&rSoundRequest::DTI)) return mSoundResource.set(resource), true;
+  if (rSoundMotionSe* table = resource->castTo<rSoundMotionSe>()) return mpSoundMotion->setSeResource(table), true;
+  if (rSoundAttributeSe* table = resource->castTo<rSoundAttributeSe>())
+    return mpSoundMotion->setAttributeSeResource(table), true;
+  if (resource->isKindOf(&rCommonEffect::DTI)) return mCommonEffectResource.set(resource), true;
+  if (resource->isKindOf(&rAdhesion::DTI)) return mAdhesionResource.set(resource), true;
+  if (resource->isKindOf(&rAreaHitShape::DTI)) return mAreaHitShapeResource.set(resource), true;
+  if (resource->isKindOf(&rPos::DTI)) return mPosResource.set(resource), true;
+  if (resource->isKindOf(&rModel::DTI)) {
+    mAltModelLatest.set(resource);
+    if (!mAltModelFirst.get()) mAltModelFirst.set(resource);
+  }
+  return uWork::setResource(resource, index);
+}
+
+void uPawn::initRenderFlags() {
+  const sNoxCamera* cameras = sNoxCamera::get();
+  setTransMode(cameras && cameras->countActiveViews() == 1 ? kDrawPassOneView : kDrawPassSplit);
+}
+
+void uPawn::setViewportMask(u8 mask) { mFlags = (mFlags & 0x00FFFFFFu) | (u32(mask) << kViewportShift); }
+
+void uPawn::clearHitFlag() {
+  if (DmgInfo* record = mHit.getDmgInfo()) record->Flag = false;
+}
+
+// ---- Sounds
+
+void uPawn::playSe(s32 n) {
+  sNoxSound* sound = sNoxSound::get();
+  if (sound && mSoundResource.get()) sound->playSe(n, this);
+}
+
+void uPawn::playSeAt(s32 n, const ZeVector3& position) {
+  sNoxSound* sound = sNoxSound::get();
+  const f32 at[3] = {position.x, position.y, position.z};
+  if (sound && mSoundResource.get()) sound->playSeAt(n, at);
+}
+
+s32 uPawn::playSeEx(s32 n, cUnit* unit, s32 joint) {
+  sNoxSound* sound = sNoxSound::get();
+  if (!sound || !mSoundResource.get()) return -1;
+  sound->playSeOnJoint(n, unit, joint);
+  return n;
+}
+
+// ---- Hit sync
+
+void uPawn::sendHitNet() {
+  sNoxNetwork* network = sNoxNetwork::get();
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (!network || !network->isSessionUp() || !record) return;
+  mHitSend.mDmgVec = record->DmgVec;
+  mHitSend.mDmgPoint = record->DmgPoint;
+  mHitSend.mNodeNo = record->NodeNo;
+  mHitSend.mHitIdHigh = u8(u32(record->mHitParamId) >> 16);
+  mHitSend.mHitIdLow = u16(u32(record->mHitParamId));
+  mHitSend.mUnique = u32(record->mWord[0]);
+  mHitSend.mCriticalRatio = record->CriticalRatio;
+  uCoord* root = cHit::getAttackerRoot(record);
+  mHitSend.mpAttacker = root ? root->castTo<uPawn>() : nullptr;
+  mHitSend.mbSent = 1;
+  network->sendHitSync(this);
+}
+
+void uPawn::buildReceivedDmgInfo(DmgInfo* out) {
+  if (!out) return;
+  const HitNetRecord& in = mHitRecv;
+  const u32 hitId = (u32(in.mHitIdHigh) << 16) | in.mHitIdLow;
+  out->DmgVec = in.mDmgVec;
+  out->DmgPoint = in.mDmgPoint;
+  out->setAttacker(in.mpAttacker.get());
+  out->mWord[0] = s32(in.mUnique);
+  out->NodeNo = in.mNodeNo;
+  out->mHitParamId = s32(hitId);
+  out->DrPoint = 0;
+  out->Flag = true;
+  if (const HIT_PARAM* param = HIT_PARAM::find(hitId)) {
+    out->MutekiTimer = param->MutekiTimer;
+    out->Attribute1 = param->Attribute1;
+    out->Attribute2 = param->Attribute2;
+    out->Attribute3 = param->Attribute3;
+    out->CriticalRatio = in.mCriticalRatio;
+  } else {
+    out->MutekiTimer = 0.0f;
+    out->CriticalRatio = 1.0f;
+    out->Attribute1 = out->Attribute2 = out->Attribute3 = 0;
+  }
+  out->DmgPos = hitNodeCentre(in.mNodeNo);
+}
+
+// The centre of hit node n; the pawn's position for a node past the set.
+ZeVector3 uPawn::hitNodeCentre(u32 n) const {
+  const cHitTree::Node* node = mHit.getNode(n);
+  if (!node || node->mShape == cNoxTree::kShapeNone) return mPos;
+  if (node->mShape == cNoxTree::kShapeSphere) return node->getJointPoint(0);
+  return (node->getJointPoint(0) + node->getJointPoint(1)) * 0.5f;
+}
+
+void uPawn::resolveLastHit() { buildReceivedDmgInfo(mHit.getDmgInfo()); }
+
+// ---- Scripted orders
+
+cFSMOrder* uPawn::createFsmOrder() { return new cFSMOrderPawn(this); }
+
+void uPawn::attachFsmOrder() {
+  if (!mpFsmOrder) mpFsmOrder = createFsmOrder();
+}
+
+// ---- Adhesion
+
+void uPawn::setAdhesionEnable(u8 on) {
+  mbAdhesionOn = on;
+  const rAdhesion* resource = mAdhesionResource.getAs<rAdhesion>();
+  if (!resource) return;
+  mAdhesion.stopEntry(0);
+  if (on != 1) return;
+  mAdhesion.setOwner(this);
+  mAdhesion.startEntry(mAdhesionDir, mAdhesionPos, resource->getParam(kAdhesionGroup, kAdhesionBit));
+}
