@@ -36,7 +36,7 @@ constexpr u32 kEmotionRootPri = 0xFFFFFFFFu;
 constexpr u32 kStatusHide = 0x8000, kStatusHideAny = 0x60000600;
 constexpr u32 kSystemNoVersusTimer = 0x20000000;
 constexpr s32 kViewMax = 8;
-constexpr f32 kSplitScale = 0.7f;
+constexpr f32 kHudSplitScale = 0.7f;
 constexpr s32 kCuePartner = 400, kCueSecondView = 200;
 constexpr f32 kLoopLength[4] = {30, 25, 89, 40};
 
@@ -422,7 +422,7 @@ void uIdCockpit00::relayout() {
   const u8 mask = split ? u8(1u << mPlayerSlot) : u8(1);
   if (sLayoutSpr* layouts = sLayoutSpr::get()) layouts->setSlotViewportMask(mLayoutSlot, mask);
   setTransView(mask);
-  mHudScale = split ? kSplitScale : 1.0f;
+  mHudScale = split ? kHudSplitScale : 1.0f;
   const s32 h = s32(mRightSide != 0) + 2 * s32(split) + 2 * s32(mViewIndex != 0);
   placeAnchors(h, virtualTop());
   placeEdgeAnchors(split);
