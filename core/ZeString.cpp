@@ -8,7 +8,6 @@
 #include <new>
 
 #include "core/ZeHeap.h"
-#include "core/object/ZeDTI.h"
 
 namespace {
 constexpr const char* kTrueText = "true";
@@ -168,7 +167,6 @@ bool ZeString::isHex() const {
   return true;
 }
 
-bool ZeString::isClassName(const ZeDTI* base) const { return ZeDTI::findByName(getText(), base) != nullptr; }
 
 bool ZeString::equals(const ZeString& other) const {
   if (mpBody == other.mpBody) return true;

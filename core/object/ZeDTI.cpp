@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/ZeString.h"
 #include "core/math/ZeCrc.h"
 
 namespace {
@@ -95,3 +96,7 @@ void ZeDTI::sortChildren() {
   mpChild = sortedHead;
   for (ZeDTI* c = mpChild; c; c = c->mpNext) c->sortChildren();
 }
+
+// A string member, defined here because the class records sit above the
+// strings in the core's layers.
+bool ZeString::isClassName(const ZeDTI* base) const { return ZeDTI::findByName(getText(), base) != nullptr; }

@@ -118,28 +118,6 @@ public:
 
 // ---- The in-game area's screens.
 
-// The in-game pause menu, made once per stage and held for the whole stage.
-// Its results reach the game through the main system's flags and calls into
-// the in-game area; in notice mode (the quit after a game) it only shows its
-// notice and then names the state the area goes to next.
-class uIdPause00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdPause00)
-public:
-  // The area's sign-in-change quit: nothing may close the menus any more.
-  void setForcedQuit() {
-    mLocked = 1;
-    mLeaving = 1;
-    mForcedQuit = 1;
-  }
-  u8 mOpen = 0;
-  u8 mLocked = 0;
-  u8 mForcedQuit = 0;
-  u8 mLeaving = 0;
-  u8 mNotice = 0;       // set by the area: show the storage notice instead of the menus
-  u8 mClosed = 0;       // set by the area: the menus are closed for good
-  s32 mNextState = -1;  // notice mode: the state the area takes next (-1 none yet)
-};
-
 // The overlay of a benchmark run; the benchmark stage starts it.
 class uIdBenchmark00 : public uIdBase {
   ZE_DTI_DECLARE(uIdBenchmark00)

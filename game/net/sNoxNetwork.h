@@ -177,6 +177,64 @@ public:
   // test sets its own, > 0).
   void setFrameSeconds(f32 seconds) { mFrameSeconds = seconds; }
 
+  // ---- Session requests of the menus' online steps. The session service
+  // is not here yet: each request is counted and answers with the outcome
+  // written into mScript (by a test, or the offline defaults). A result word
+  // of 0 means the task has not finished.
+  struct SessionScript {
+    u8 mbNetworkOffline = 1;  // no network at all: the menus refuse at once
+    u8 mbTaskBusy = 0;        // the session task runs
+    s32 mCreateResult = 0;
+    s32 mSearchResult = 0;
+    s32 mJoinResult = 0;
+    s32 mTask6Result = 0;
+    u32 mErrorCode = 0;       // the last error code of the session service
+    u8 mbLinkFailure[2] = {}; // the two link-failure words
+    u8 mbPeerLeft = 0;
+    u8 mbJoinedRecord = 0;    // the joined session's record has arrived
+  };
+  struct SessionRequests {
+    s32 mCreatePlaces = -1, mCreateSecond = -1;
+    s32 mJoinIndex = -1;      // -2: join any
+    u32 mCreateNum = 0, mSearchNum = 0, mJoinNum = 0, mTask6Num = 0, mCloseNum = 0;
+    u32 mEndCoopNum = 0, mAdoptNum = 0, mType1Num = 0;
+    s32 mType1Argument = -1;
+    s32 mStoredMember = -1;
+  };
+  SessionScript mScript;
+  SessionRequests mRequests;
+
+  bool isNetworkOffline() const { return mScript.mbNetworkOffline != 0; }
+  bool isSessionTaskBusy() const { return mScript.mbTaskBusy != 0; }
+  u32 getErrorCode() const { return mScript.mErrorCode; }
+  bool hasLinkFailure() const { return mScript.mbLinkFailure[0] || mScript.mbLinkFailure[1]; }
+  bool hasPeerLeft() const { return mScript.mbPeerLeft != 0; }
+  bool hasJoinedRecord() const { return mScript.mbJoinedRecord != 0; }
+  void requestCreateSession(s32 places, s32 second);
+  s32 getCreateResult() const { return mScript.mCreateResult; }
+  void requestSearchSessions() { ++mRequests.mSearchNum; }
+  s32 getSearchResult() const { return mScript.mSearchResult; }
+  void requestJoinSession(s32 index);
+  void requestJoinAny() { requestJoinSession(-2); }
+  s32 getJoinResult() const { return mScript.mJoinResult; }
+  void requestSessionTask6() { ++mRequests.mTask6Num; }
+  s32 getTask6Result() const { return mScript.mTask6Result; }
+  void requestCloseSession() { ++mRequests.mCloseNum; }
+  void endCoopPlay() { ++mRequests.mEndCoopNum; }
+  void adoptHostSettings() { ++mRequests.mAdoptNum; }
+  void sendSessionType1(s32 argument) {
+    ++mRequests.mType1Num;
+    mRequests.mType1Argument = argument;
+  }
+  // The member state this machine reports to the host: 1 asking, 2
+  // accepted, 0 refused or none, 0xFE and 0xFF turned away.
+  void setOwnMemberState(s32 state) { mOwnMemberState = state; }
+  s32 getOwnMemberState() const { return mOwnMemberState; }
+  s32 getChosenResult() const { return mChosenResult; }
+  void setChosenResult(s32 index) { mChosenResult = index; }
+  // Keeps a member's record (the first bytes of a session record).
+  void storeMemberRecord(s32 member, const u8* record, size_t size);
+
 private:
   bool takeRecord(const Record& record);
   bool takeWaitPoint(const Record& record);
@@ -215,6 +273,8 @@ private:
   u8 mbBusy = 0;
   f32 mWaitTimer[kWaitKindNum] = {};
   f32 mFrameSeconds = 0.0f;
+  s32 mOwnMemberState = 0;
+  s32 mChosenResult = 0;
 
   cNetRecordGameSlot mSlotRecord[4];
   u8 mbSlotRecord[4] = {};

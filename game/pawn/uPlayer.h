@@ -8,10 +8,13 @@
 
 #include "core/math/ZeVector.h"
 #include "game/pawn/cItemManager.h"
+#include "game/pawn/player/action/cOpeEmotion.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/work/uPawn.h"
 
 class cActionButton;
 class cResource;
+class uIdCockpit00;
 
 class uPlayer : public uPawn {
   ZE_DTI_DECLARE(uPlayer)
@@ -21,6 +24,11 @@ public:
   static constexpr u32 kFrameFlagClear = 0x1 | 0x2 | 0x8;
 
   uPlayer() = default;
+  ~uPlayer() override;
+
+  // The player's initialisation: makes its HUD, gives it the slot and side
+  // and binds it to this player.
+  void init() override;
 
   // Keeps the latest request for the vibration system to pick up.
   void requestVibration(s32 no, s32 option) {
@@ -104,6 +112,10 @@ public:
     return 0;
   }
   u32 mStatusFlag2 = 0;
+  // The status word after the second; the pause reads its tutorial hold.
+  u32 mStatusFlag3 = 0;
+  // The weapon ring is up (open or still busy): no pause for keyboard users.
+  virtual bool isWeaponRingUp() const { return false; }
   u8 mSecondPosition = 0;  // the player's view takes the second window position
   u8 mSecondVoice = 0;
   const cResource* mSpeakVoice = nullptr;
@@ -160,6 +172,27 @@ public:
   u8 mHandOver = 0;
   // 1 when the player can take the item (stack room, weapon and ammunition rules).
   virtual s32 canTakeItem(u32 itemId, s32 a, s32 b) { return 1; }
+
+  // ---- What the HUD reads. The status word is mStateFlag.
+  static constexpr u32 kStatusDead = 0x2, kStatusReady = 0x40, kStatusHelp = 0x100;
+  // Life-change word: bit 0 life fell this frame, bit 1 it rose, bits 4 and 5
+  // keep the partner-command panel away.
+  static constexpr u32 kLifeFell = 0x1, kLifeRose = 0x2, kLifeNoCommand = 0x30;
+  // The full dying time (player parameters by difficulty once they land).
+  virtual f32 getDyingTimeMax() const { return mDyingTimeMax; }
+  u8 mSideFlag = 0;  // the player's HUD mirrors its layout
+  u32 mLifeChange = 0;
+  s32 mPartnerCommand = 0;
+  f32 mDyingTimer = 0.0f;
+  f32 mDyingTimeMax = 1800.0f;
+  u8 mInterfaceLock = 0;
+  u8 mPartnerLocate = 0;
+  u8 mPromptByte = 0;
+  cOpeWepSlot mOpeWepSlot;
+  cOpeEmotion mOpeEmotion;
+  cOpeWepSlot* mpOpeWepSlot = &mOpeWepSlot;
+  cOpeEmotion* mpOpeEmotion = &mOpeEmotion;  // null: the player has no command operation
+  cUnitRef<uIdCockpit00> mpCockpit;
 
   // Counters of the stand-in operations, read by the manager's tests.
   u32 mCancelHitCount = 0;

@@ -64,6 +64,9 @@ public:
   u8 mInputKind = kInputKeyboardMouse;  // 1: the game pad is the active input
   bool mMouseUsed = false;              // the mouse is in use for the interface
   bool mbInputKindChanged = false;
+  // Frames in which the game ignores the pads: a closing menu's press must
+  // not reach the game.
+  u8 mInputHold = 0;
 
 private:
   static sNoxPad* spInstance;

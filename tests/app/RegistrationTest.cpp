@@ -25,6 +25,7 @@ constexpr LibraryRecords kLibraryRecords[] = {
     {"input", {"sPad"}},
     {"sound", {"sSoundN"}},
     {"media", {"uMovie"}},
+    {"network", {}},  // none yet: the privilege query is a plain class
     {"game", {"sNoxMain"}},
 };
 

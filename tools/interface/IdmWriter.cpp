@@ -39,6 +39,24 @@ std::vector<ZeRect> arrows(s32 firstY, u32 rowNum) {
   return out;
 }
 
+// The answers of the alert window at y 468: one at x 640, or two at 448
+// and 832.
+std::vector<ZeRect> answers(u32 n) {
+  if (n == 1) return {around(640, 468, 240, 40)};
+  return {around(448, 468, 240, 40), around(832, 468, 240, 40)};
+}
+
+// The pause list of n entries at glyph 36 in a full view (the block of
+// title, entries and help starts at (720 - 36 (n + 3)) / 2, the entries
+// 54 lower), then the back entry.
+std::vector<ZeRect> pauseList(u32 n) {
+  const s32 top = (720 - 36 * (s32(n) + 3)) / 2 + 54;
+  return withBack(rows(top + 18, n, 36));
+}
+
+// The pause's yes and no at x 560 and 720, y 396: no is the last entry.
+std::vector<ZeRect> yesNo() { return {around(560, 414, 120, 36), around(720, 414, 120, 36)}; }
+
 // Five pictures side by side, the middle one large.
 std::vector<ZeRect> pictures() {
   return {around(240, 360, 160, 120), around(420, 360, 160, 120), around(640, 360, 240, 180),
@@ -73,6 +91,7 @@ std::vector<MapRow> menu() {
   return {
       {0, "prompt", {{0, 0, 1280, 720}}},
       {2, "continue", rows(300, 2)},
+      {3, "alert_one", answers(1)},
       {4, "top", {none, none, none, none, none, none, around(1120, 80, 200, 40), kBack}},
       {5, "main", rows(200, 7)},
       {18, "continue_load", rows(300, 2)},
@@ -90,10 +109,16 @@ std::vector<MapRow> menu() {
       {49, "results_list", rows(150, 13, 34)},
       {52, "no_results", rows(300, 2)},
       {53, "main_player", {around(440, 360, 300, 300), around(840, 360, 300, 300)}},
+      {54, "alert_two", answers(2)},
       {55, "value_arrows", arrows(200, 4)},
       {56, "four_way_arrows", {around(640, 300, 400, 40), around(520, 300, 40, 40), around(760, 300, 40, 40)}},
+      {90, "pause_list", pauseList(4)},
+      {91, "pause_confirm", yesNo()},
       {96, "title_menu", rows(420, 4)},
+      {225, "pause_list_host", pauseList(5)},
+      {226, "pause_end_coop", yesNo()},
       {227, "title_sub", withBack(rows(470, 2))},
+      {230, "pause_list_guest", pauseList(3)},
   };
 }
 

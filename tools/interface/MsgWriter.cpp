@@ -39,6 +39,7 @@ constexpr TextRow kSystemTexts[] = {
     {687, "Back"},
     {1650, "Stage clear"},
     {1683, "Waiting for partner"},
+    {1832, "Pause"},
     {2341, "Press Enter"},
     {2356, "Esc: Back"},
     {2357, "Enter: Select"},

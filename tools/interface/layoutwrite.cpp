@@ -1,18 +1,22 @@
 // layoutwrite: writes the demo tree's interface layouts.
 //   layoutwrite icons OUT.lsp OUT.tex   the message icons and their texture
 //   layoutwrite sample OUT.lsp          the small sample layout
+//   layoutwrite cockpit OUT.lsp OUT.tex the HUD's cockpit layout and its texture
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tools/formats/FormatBytes.h"
+#include "tools/interface/CockpitLayout.h"
 #include "tools/interface/IconArt.h"
 #include "tools/interface/LayoutWriter.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp\n");
+  std::fprintf(stderr,
+               "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
+               "OUT.tex\n");
   return 2;
 }
 
@@ -28,6 +32,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "icons") == 0)
     return write(argv[2], layoutWriter::build(layoutWriter::messageIcons())) && write(argv[3], iconArt::build()) ? 0
                                                                                                                  : 1;
+  if (argc == 4 && std::strcmp(argv[1], "cockpit") == 0)
+    return write(argv[2], layoutWriter::build(cockpitLayout::rows())) && write(argv[3], cockpitLayout::texture()) ? 0
+                                                                                                                  : 1;
   if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
     return write(argv[2], layoutWriter::build(layoutWriter::sample())) ? 0 : 1;
   return usage();

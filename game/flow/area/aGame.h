@@ -200,6 +200,25 @@ public:
   void requestQuit();
   // Not on a guest of an online session.
   void requestRetry();
+  // ---- What the pause screen asks and tells. Until the flows that own
+  // them land, the stores below stand in: the menu block, the low-time music
+  // switch, the progress store and the partner-lost notice are words here.
+  bool isMenuBlocked() const { return mbMenuBlocked != 0; }
+  // Online modes: the stage plays on every machine.
+  bool isOnlineStageReady() const { return isPlaying(); }
+  bool hasPendingJump() const { return mJumpPending >= 0; }
+  void onPartnerLost() { mbPartnerLost = 1; }
+  void storeProgress(s32 kind) { mStoredProgress = kind; }
+  void updateLowTimeBgm(s32 off) { if (off) mbLowTimeBgmOff = 1; }
+  // The session ends (show mode): the area leaves for the title.
+  void requestSessionEnd() { mbSessionEndAsked = 1; requestQuit(); }
+  u8 mbMenuBlocked = 0;
+  u8 mbLeave = 0;          // a retry or quit chosen in the pause is under way
+  u8 mbPartnerLost = 0;
+  u8 mbLowTimeBgmOff = 0;
+  u8 mbSessionEndAsked = 0;
+  s32 mStoredProgress = -1;
+  s32 mSigninPlayer = 0;   // the player whose sign-in change is handled
   void enterBenchmarkEnd();
   // The event player's viewer screen (a previous one is killed first).
   void openViewerScreen();

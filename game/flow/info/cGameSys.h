@@ -190,6 +190,12 @@ public:
   s32 mPadNo[kSlotNum] = {0, -1, -1, -1};
   // 1: a session of four members (its messages speak as the narrator).
   s32 mSessionMode = 0;
+  // The in-game HUD: hidden while the hide byte is set; the command lock
+  // keeps the partner command the player's own; the mode's timer (none
+  // while negative) shows the match time.
+  u8 mHudHide = 0;
+  u8 mCommandLock = 0;
+  s32 mTimerIndex = -1;
   u8 mDemoPlay = 0;
   u8 mBenchmarkKind = 0;
   u8 mVariant = 0;

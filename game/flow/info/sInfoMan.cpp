@@ -432,6 +432,13 @@ void sInfoMan::setSubRequestState(s32 v) {
   mSubState = v;
 }
 
+bool sInfoMan::testSystemFlag(s32 n) const {
+  const cSystemInfo::Live& live = mSystem[mLiveUser].mLive;
+  constexpr s32 kWords = s32(sizeof(live.mFlagWord) / sizeof(live.mFlagWord[0]));
+  if (n < 0 || n / 32 >= kWords) return false;
+  return (live.mFlagWord[n / 32] >> (n % 32) & 1) != 0;
+}
+
 void sInfoMan::setAlertState(s32 v) {
   auto guard = lock();
   mAlertState = v;

@@ -114,6 +114,14 @@ public:
   // The live user's 256-bit item flag set: bit n stands for item id 4608 + n.
   // Kept here until the user's record places it.
   u32 mItemFlag[8] = {};
+  // The live user's unlock byte (bit 0x10: the fourth menu entry). Kept here
+  // until the user's record places it.
+  u8 mUnlock = 0;
+  // The live user's main player number (the slot the user plays). Kept here
+  // until the user's record places it.
+  void setMainPlayerNo(s32 n) { mMainPlayerNo = n; }
+  s32 getMainPlayerNo() const { return mMainPlayerNo; }
+  s32 mMainPlayerNo = 0;
 
   // ---- Alert requests
   s32 requestAlert(s32 type, u8 value);
@@ -121,6 +129,9 @@ public:
   void setSubRequestState(s32 v);
   void setAlertState(s32 v);
   void onAlertGone() { mbAlertGone = 1; }
+  // Flag n of the live user's system-information flag words (word n / 32,
+  // bit n % 32); false past the words.
+  bool testSystemFlag(s32 n) const;
 
   // ---- Online profile
   void refreshSigninInfo();
@@ -133,6 +144,10 @@ public:
   // Copies the motto (at most size - 1 characters and a terminator); -1 when
   // no profile was read.
   s32 getMotto(char16_t* out, u32 size) const;
+
+  // The live user's stored partner command: what a computer partner is told
+  // in campaign mode while the session's command lock is clear.
+  s32 mPartnerCommand = 0;
 
   // ---- Language
   static constexpr s32 kLanguageNum = 9;
@@ -242,6 +257,7 @@ public:
   // Alert window words, read and written by the window.
   cUnitHandle mpAlert00;
   u8 mbAlertGone = 0;
+  u8 mbAlertScreen = 0;  // the window draws itself in a full-screen pass
   u8 mbTitleReturn = 0;
   struct AlertData {
     u8 mIsYes = 0;

@@ -114,12 +114,15 @@ void sItem::rebuildPrompts() {
   setPromptDefaults();
   sActionButton* buttons = sActionButton::get();
   if (!buttons) return;
+  // The requests are made wanted, and the descriptors carry that byte, so a
+  // refill from a changed descriptor keeps the prompt on offer; whether it
+  // shows is the availability test's answer.
   for (s32 kind = 0; kind < kPromptKindNum; ++kind)
-    for (s32 slot = 0; slot < kSlotNum; ++slot)
-      if (cActionButton* request = buttons->entryFromDesc(nullptr, mPromptDesc[kind][slot])) {
-        request->mActive = 1;
+    for (s32 slot = 0; slot < kSlotNum; ++slot) {
+      mPromptDesc[kind][slot].mEnable = 1;
+      if (cActionButton* request = buttons->entryFromDesc(nullptr, mPromptDesc[kind][slot]))
         mpPromptButton[kind][slot] = request;
-      }
+    }
 }
 
 s32 sItem::getPickUpPromptText(s32 slot) {

@@ -401,6 +401,8 @@ sNoxMain::~sNoxMain() {
   if (mpCubeMapInterp) mpCubeMapInterp->shutdown();
   if (mpLightLinker) mpLightLinker->shutdown();
   stopJobThreads();
+  // A load still running would hand its textures to a device already gone.
+  if (mpResource) mpResource->stopThreads();
   if (mpArea) mpArea->endAll();
   destroyFreezeList();
   if (mpAI) mpAI->cleanup();

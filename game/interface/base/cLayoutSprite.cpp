@@ -106,10 +106,9 @@ s32 cLayoutSprite::findSpriteIndex(const ZeString& name) const {
   return -1;
 }
 
-cSprite* cLayoutSprite::findSysRoot() const {
-  static const ZeString kRoot(kSysRootName);
-  return findSprite(kRoot);
-}
+// The name is made per call: a kept one would hold its body in the heap of
+// the main system that first asked, past that system's end.
+cSprite* cLayoutSprite::findSysRoot() const { return findSprite(ZeString(kSysRootName)); }
 
 bool cLayoutSprite::isRootSprite(s32 n) const {
   const cSprite* s = getSprite(n);

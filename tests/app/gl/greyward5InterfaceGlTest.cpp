@@ -41,7 +41,7 @@ TEST_F(Greyward5Gl, BootFindsTheMapsAndShownIconsDrawInTheirTint) {
 
   // The demo tree's maps, as its writer made them.
   sId* ids = sId::get();
-  ASSERT_EQ(ids->getMapCount(), 228u);
+  ASSERT_EQ(ids->getMapCount(), 231u);
   EXPECT_EQ(ids->getRuntimeMap(96)->getEntryCount(), 4u);
   EXPECT_STREQ(ids->getRuntimeMap(227)->mName.getText(), "title_sub");
   EXPECT_EQ(ids->getRuntimeMap(0)->getEntry(0)->mRect, (ZeRect{0, 0, 1280, 720}));

@@ -51,7 +51,6 @@ TEST(ScreenTable, EveryScreenIsMadeByItsClassNameAndCanBeRefused) {
       "uIdItemBox00",
       "uIdShop00",
       // The in-game area's screens.
-      "uIdPause00",
       "uIdBenchmark00",
       "uIdBenchEd00",
       "uIdChapSt00",
@@ -128,15 +127,7 @@ TEST(ScreenTable, TopMenuCameraMotion) {
 
 namespace {
 
-TEST(ScreenTable, InGameScreensStartClosedAndTheForcedQuitLocksThePauseMenu) {
-  std::unique_ptr<uIdBase> made(uIdScreens::create(uIdPause00::DTI));
-  auto* pause = made->castTo<uIdPause00>();
-  ASSERT_NE(pause, nullptr);
-  EXPECT_EQ(pause->mNextState, -1) << "no state asked for yet";
-  pause->setForcedQuit();
-  EXPECT_EQ(pause->mLocked, 1);
-  EXPECT_EQ(pause->mLeaving, 1);
-  EXPECT_EQ(pause->mForcedQuit, 1);
+TEST(ScreenTable, InGameScreensStartClosed) {
   std::unique_ptr<uIdBase> result(uIdScreens::create(uIdBenchEd00::DTI));
   auto* bench = result->castTo<uIdBenchEd00>();
   ASSERT_NE(bench, nullptr);

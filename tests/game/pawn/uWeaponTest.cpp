@@ -5,13 +5,14 @@
 
 #include "game/flow/param/sParameter.h"
 
-// A weapon of id 0x0103: kind id word 0x07010300.
+// A weapon of id 0x018f (a row no stage asks for): kind id word 0x07018f00.
 class tuRangeWeapon : public uWeapon {
   ZE_DTI_DECLARE(tuRangeWeapon)
 public:
   tuRangeWeapon() = default;
 };
-ZE_DTI_DEFINE(tuRangeWeapon, uWeapon, 0, 0x07010300)
+// A test class: nothing builds it through its record.
+ZE_DTI_DEFINE_NOINSTANCE(tuRangeWeapon, uWeapon, 0, 0x07018f00)
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(WeaponRangeBand, ThresholdsFromTheSecondDown) {
 }
 
 TEST(WeaponRangeBand, AWeaponReadsItsOwnRow) {
-  const f32(&range)[2] = sParameter::sWeaponTable[3].mRange.mD;
+  const f32(&range)[2] = sParameter::sWeaponTable[0x8f].mRange.mD;
   tuRangeWeapon weapon;
   const f32 far = range[1] != 0 ? range[1] : 1e6f;
   EXPECT_EQ(weapon.getRangeBand(far), uWeapon::getRangeBand(range, far));

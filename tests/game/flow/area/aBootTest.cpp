@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/game/interface/hud/AlertStandIn.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aColorBar.h"
 #include "game/flow/area/aInit.h"
@@ -52,6 +53,7 @@ u32 bootUnitCount() {
 
 class BootTest : public ::testing::Test {
 protected:
+  AlertStandIn mAlertStandIn;  // the utility areas' unit counts leave the alert window out
   void SetUp() override {
     mRoot = fs::temp_directory_path() / ("gw_boot_" + std::to_string(std::random_device()() % 1000000) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/game/interface/hud/AlertStandIn.h"
 #include "core/app/ZeRegistry.h"
 #include "core/unit/cArea.h"
 #include "core/unit/sUnit.h"
@@ -177,6 +178,7 @@ private:
   fs::path mCwd;
   fs::path mRoot;
   std::string mSavedRegistryPath;
+  AlertStandIn mAlertStandIn;  // the world answers alerts itself
   sNoxMain* mpMain = nullptr;
 };
 

@@ -19,6 +19,11 @@ class tuInfoManAlert : public cUnit {
   ZE_DTI_DECLARE(tuInfoManAlert)
 };
 
+// A window class whose record gives no instance.
+class tuInfoManNoAlert : public cUnit {
+  ZE_DTI_DECLARE(tuInfoManNoAlert)
+};
+
 class InfoManWarningCount {
 public:
   InfoManWarningCount() {
@@ -89,6 +94,7 @@ protected:
 
 
 ZE_DTI_DEFINE(tuInfoManAlert, cUnit, 0, 0)
+ZE_DTI_DEFINE_NOINSTANCE(tuInfoManNoAlert, cUnit, 0, 0)
 
 TEST_F(InfoManTest, ConstructionResetsUserZeroAndMakesTheAlertUnit) {
   EXPECT_EQ(sInfoMan::get(), mInfo.get());
@@ -114,7 +120,7 @@ TEST_F(InfoManTest, ConstructionResetsUserZeroAndMakesTheAlertUnit) {
 }
 
 TEST_F(InfoManTest, WithoutTheAlertClassRequestsStillRecord) {
-  sInfoMan::env().mpAlertClass = nullptr;  // no class named uIdAlert00 in this program
+  sInfoMan::env().mpAlertClass = &tuInfoManNoAlert::DTI;
   make();
   EXPECT_EQ(mInfo->mpAlert00.get(), nullptr);
   EXPECT_EQ(mInfo->requestAlert(5, 1), 1);

@@ -37,7 +37,9 @@ TEST_F(ItemPrompt, ResetRegistersEightRequestsWithTheDefaults) {
     for (s32 slot = 0; slot < sItem::kSlotNum; ++slot) {
       cActionButton* request = items().getPromptRequest(kind, slot);
       ASSERT_NE(request, nullptr);
-      EXPECT_EQ(request->mActive, 1);
+      EXPECT_EQ(request->mEnable, 1);  // on offer; shown only when its test answers
+      request->update();
+      EXPECT_EQ(request->mActive, 0);  // no item near, so nobody may take one
       EXPECT_EQ(request->mKindNo, kind == 0 ? 29 : 30);
       EXPECT_EQ(request->mMessage, kind == 0 ? 1 : 0x71);
       EXPECT_EQ(request->mCheckCode, kind == 0 ? 0x101 : 0x104);
@@ -150,10 +152,8 @@ TEST_F(ItemPrompt, PickUpCallbackSetsTheTargetAndRequestsAction87) {
   ASSERT_NE(request->mpCallback, nullptr);
   ASSERT_NE(request->mpTest, nullptr);
   EXPECT_EQ(request->mpTest(nullptr, 0, request->mTestArgument), 1);
-  // Only a shown prompt can be pressed; one enabled after its request shows
-  // at the second update.
-  request->mEnable = 1;
-  request->update();
+  // Only a shown prompt can be pressed: the manager's requests are on offer
+  // from the start, so the first update shows it.
   request->update();
   ASSERT_TRUE(request->mActive);
   request->execute(0);

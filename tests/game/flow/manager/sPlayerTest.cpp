@@ -511,11 +511,12 @@ TEST_F(PlayerWorld, LockedSettersIgnoreNullAndBadContactIndex) {
   mPlayers->setContactPlayer(p, 3, q);
   mPlayers->addContactCount(p, 1);
   mPlayers->setLifeLocked(nullptr, 5);
-  mPlayers->addLifeLocked(p, 40000);  // saturates, never wraps negative
+  mPlayers->addLifeLocked(p, 40000);  // saturates, never wraps negative, stops at the maximum
   EXPECT_EQ(p->mpContactShape[3], &shape);
   EXPECT_EQ(p->mpContactPlayer[3].get(), q);
   EXPECT_EQ(p->mContactNum, 1);
-  EXPECT_EQ(p->mLife, 32767);
+  EXPECT_EQ(p->mLifeMax, 1000);
+  EXPECT_EQ(p->mLife, 1000);
   p->mLife = 1;
   mPlayers->raiseDownedLife();
   EXPECT_EQ(p->mLife, 2);
@@ -603,6 +604,7 @@ TEST_F(PlayerWorld, LockedSettersHoldUnderJobThreads) {
   uPlayer* p = make(0);
   make(1);
   p->mLife = 0;
+  p->mLifeMax = 32767;  // room for every add
   mPlayers->setMultiThreaded(true);
   constexpr s32 kThreads = 4, kAdds = 500;
   std::vector<std::thread> threads;

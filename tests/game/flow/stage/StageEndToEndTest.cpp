@@ -46,6 +46,7 @@
 #include "tests/game/flow/area/BootArchivesTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/script/PromptSceneTestSupport.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/SdlWriter.h"
 #include "tools/formats/TexWriter.h"
@@ -178,26 +179,8 @@ protected:
   cGameSys& session() { return *sInfoMan::env().mpGameSys; }
   cGameInfo& live() { return sInfoMan::get()->getLiveGameInfo(); }
 
-  // The story session the start-up menus would settle: stage 100, progress
-  // 1100, one local player in slot 0.
   void startStorySession() {
-    // The stand-in player: the in-game area takes slot 0's player from the
-    // user's checkpoint record.
-    cPlayerInfo::Header& player = sInfoMan::get()->getGameInfoOf(0).mPlayer.block(cPlayerInfo::kCheckpoint).mHeader[0];
-    const u32 classId = tuStageEndToEndPlayer::DTI.getId();
-    player = cPlayerInfo::Header();
-    player.mPresent = 1;
-    player.mKind = s32(classId >> 24);
-    player.mId = s32(classId >> 8 & 0xffff);
-    player.mVariant = s32(classId & 0xff);
-    player.mLife = player.mLifeMax = 1000;
-    session().mPlayMode = cGameSys::kModeStory;
-    session().mActiveMask = 1;
-    session().setControlKind(0, cGameSys::kControlLocal);
-    session().mStageEntryKind = 0;
-    live().mProgress.mStage = stagetool::kStageNo;
-    live().mProgress.mProgress = s32(stagetool::kProgress);
-    areas().requestArea("aGame");
+    gametest::startStorySession(tuStageEndToEndPlayer::DTI.getId(), stagetool::kStageNo, s32(stagetool::kProgress));
   }
 
   u32 countUnfixedUnits() {
@@ -287,6 +270,8 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_EQ(ev.getActionButton().mSuccess, 0);
   const u32 buttons = sActionButton::getButtonInfo(sActionButton::readButtonIndex(prompt)).mMask;
   ASSERT_NE(buttons, 0u);
+  // A prompt shows one update after it is enabled; only a shown one takes the press.
+  ASSERT_TRUE(runUntil([&] { return prompt->mActive != 0; }, 3));
   pressForOneFrame(buttons);
   EXPECT_EQ(ev.getActionButton().mSuccess, 1);
   frame();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/game/interface/hud/AlertStandIn.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/cSystemInfo.h"
@@ -239,6 +240,7 @@ public:
 
 private:
   std::filesystem::path mCwd;
+  AlertStandIn mAlertStandIn;  // the world answers alerts itself
   std::unique_ptr<sNoxMain> mpMain;
   std::unique_ptr<cDemoStartUp> mpStartUp;
   std::map<std::string, std::deque<Answer>> mAnswers;

@@ -163,13 +163,29 @@ TEST(LayoutDocument, DamagedFilesAreRefused) {
 TEST(IdMapList, WriterListReadsBackWithItsNumberedMaps) {
   sId::rIdMapList list;
   ASSERT_TRUE(loadBytes(list, idmWriter::build(idmWriter::menu())));
-  ASSERT_EQ(list.getMapCount(), 228u);
+  ASSERT_EQ(list.getMapCount(), 231u);
   EXPECT_STREQ(list.getMap(96)->mName.getText(), "title_menu");
   EXPECT_EQ(list.getMap(96)->getEntryCount(), 4u);
   EXPECT_EQ(list.getMap(4)->getEntryCount(), 8u);
   EXPECT_EQ(list.getMap(1)->getEntryCount(), 0u);  // no screen of the menus uses it
   EXPECT_EQ(list.getMap(0)->getEntry(0)->mRect, (ZeRect{0, 0, 1280, 720}));
-  EXPECT_EQ(list.getMap(228), nullptr);
+  EXPECT_EQ(list.getMap(231), nullptr);
+  // The alert's answers and the pause pages: list entries first, back or no last.
+  const struct {
+    s32 map;
+    u32 entries;
+    ZeRect last;
+  } pages[] = {{3, 1, {520, 448, 760, 488}},   {54, 2, {712, 448, 952, 488}},  {90, 5, {1040, 620, 1200, 660}},
+               {225, 6, {1040, 620, 1200, 660}}, {230, 4, {1040, 620, 1200, 660}}, {91, 2, {660, 396, 780, 432}},
+               {226, 2, {660, 396, 780, 432}}};
+  for (const auto& c : pages) {
+    const sId::Map* map = list.getMap(c.map);
+    ASSERT_NE(map, nullptr) << c.map;
+    ASSERT_EQ(map->getEntryCount(), c.entries) << c.map;
+    EXPECT_EQ(map->getEntry(s32(c.entries) - 1)->mRect, c.last) << c.map;
+  }
+  // The four-entry pause list: its first row on the first entry's line (y 288).
+  EXPECT_EQ(list.getMap(90)->getEntry(0)->mRect, (ZeRect{440, 286, 840, 326}));
   EXPECT_EQ(list.getMap(96)->getEntry(4), nullptr);
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/pawn/character/uIm.h"
 #include "game/pawn/character/uNoxModel.h"
+#include "game/view/sCubeMapInterp.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxRender.h"
 #include "render/camera/uCamera.h"
@@ -315,6 +316,45 @@ TEST_F(NoxModelDraw, SimpleCullingBoundsAreTheResourceSphere) {
   mModel.mBoundSphere = {5, 5, 5, 5};
   mModel.updateBounds();
   EXPECT_EQ(mModel.mBoundSphere, (ZeVector4{5, 5, 5, 5}));
+}
+
+TEST_F(NoxModelDraw, EnvironmentParametersInTheScenePassOnly) {
+  sShader& shader = *mpShader;
+  const u32 enable = shader.getParameterIdByName("gQdEnableCubeMapInterp", sShader::kTypeF32, 1);
+  const u32 scale = shader.getParameterIdByName("gQdEnvScale", sShader::kTypeF32, 1);
+  const u32 weight1 = shader.getParameterIdByName("gQdEnvWeight1", sShader::kTypeF32, 1);
+  const u32 power = shader.getParameterIdByName("gQdEnvPower", sShader::kTypeVector, 2);
+  const ZeVector3 origin;
+  setPass(2);
+  mCtx.setParam(scale, cTrans::Param::ofF32(7.0f));
+  mModel.updateShaderParams(&mCtx, &origin);
+  EXPECT_EQ(mCtx.getParam(scale).asF32(), 7.0f) << "other passes leave the environment alone";
+
+  setPass(1);
+  mModel.updateShaderParams(&mCtx, &origin);  // no blend: the plain values
+  EXPECT_EQ(mCtx.getParam(enable).asF32(), 0.0f);
+  EXPECT_EQ(mCtx.getParam(scale).asF32(), 1.0f);
+  ASSERT_NE(mCtx.getParam(power).asFloats(), nullptr);
+  EXPECT_EQ(mCtx.getParam(power).asFloats()[5], 0.5f);
+
+  sCubeMapInterp interp;
+  cResource* resource = new cResource;
+  interp.setResource(resource);
+  resource->release();
+  mModel.mbCubeMapInterp = true;
+  mModel.mCubeMapWeight[0] = 0.25f;
+  mModel.mCubeMapWeight[1] = 0.75f;
+  mModel.mEnvColor[0].w = 2.0f;
+  mModel.mEnvColor[1].w = 4.0f;
+  mModel.mEnvPower[1] = {1, 2, 3, 4};
+  mModel.updateShaderParams(&mCtx, &origin);
+  EXPECT_EQ(mCtx.getParam(enable).asF32(), 1.0f);
+  EXPECT_EQ(mCtx.getParam(scale).asF32(), 3.5f);
+  EXPECT_EQ(mCtx.getParam(weight1).asF32(), 0.75f);
+  EXPECT_EQ(mCtx.getParam(power).asFloats()[7], 4.0f);
+  mModel.draw(&mCtx);
+  EXPECT_EQ(mCtx.getParam(enable).asF32(), 0.0f) << "a finished draw switches the blend off";
+  interp.setResource(nullptr);
 }
 
 }  // namespace uNoxModelTest

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "core/object/ZePropertyList.h"
+
 #include "game/flow/script/rHit.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/uWpShellCommon.h"
@@ -171,6 +173,31 @@ TEST_F(HitSetTest, KeyTablesTakeTheFirstEqualKey) {
   set.setPartTable(kParts, 2);
   EXPECT_EQ(set.getPartNo(1), 6);
   EXPECT_EQ(set.getPartNo(2), 0);
+}
+
+TEST_F(HitSetTest, PropertiesShowTheDamageRecordOnlyWhenThereIsOne) {
+  cHit bare;
+  ZePropertyList plain;
+  bare.registerProperties(&plain);
+  EXPECT_EQ(plain.findByName("DmgPoint"), nullptr);
+  ZeProperty* resize = plain.findByName("mppNode");
+  ASSERT_NE(resize, nullptr);
+  EXPECT_TRUE(resize->setCount(3));  // the table comes from the resize
+  EXPECT_EQ(bare.mNum, 3u);
+  cHit set;
+  set.setup(&mPawn, 2, true);
+  Node* node = set.addNode(Node::kTypeDamage, cNoxTree::kShapeSphere);
+  set.getDmgInfo()->DmgPoint = 42;
+  ZePropertyList list;
+  set.registerProperties(&list);
+  EXPECT_NE(list.findProperty(ZeProperty::kGroup, "DmgInfo"), nullptr);
+  ZeProperty* points = list.findByName("DmgPoint");
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(*static_cast<const s32*>(points->mpValue), 42);
+  ZeProperty* nodes = list.findByName("mppNode");
+  ASSERT_NE(nodes, nullptr);
+  nodes->mIndex = 0;
+  EXPECT_EQ(nodes->getObject(), node);
 }
 
 TEST(AtkParamHitUnits, SixteenInUseHandOutTheFarthest) {

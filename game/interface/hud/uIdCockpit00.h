@@ -1,0 +1,276 @@
+// The in-game HUD of one player: the cockpit layout bound to layout slot
+// 15 + player slot, 597 named nodes looked up once, and each frame all hidden,
+// then shown, placed, tinted and animated as the state needs. Half 0 is the
+// owning player, half 1 its partner. The unit moves on line 27 and is never
+// swept (unit flag 0x2000): the player that creates it kills it.
+#pragma once
+
+#include "core/unit/cUnit.h"
+#include "core/unit/cUnitHandle.h"
+#include "game/interface/base/cSprite.h"
+
+class cLayoutSprite;
+class rLayoutSpr;
+class uPlayer;
+
+class uIdCockpit00 : public cUnit {
+  ZE_DTI_DECLARE(uIdCockpit00)
+public:
+  static constexpr u32 kMoveLine = 27;
+  static constexpr s32 kNodeNum = 597;
+  static constexpr s32 kSlotBase = 15;
+  static constexpr const char* kLayoutPath = "id\\cockpit\\cp_life_360";
+  // The two weapon-icon copies the HUD draws itself.
+  static constexpr s32 kIconCopy0 = 587, kIconCopy1 = 588;
+  static constexpr s32 kSpriteNum = 9;
+  static constexpr s32 kStageNotShown = 109, kStageNoPanel = 100, kStageVehicle = 111;
+
+  // One half's snapshot of its player, refreshed every frame.
+  struct Record {
+    s32 mLife = 0;
+    s32 mPrevLife = 0;
+    s32 mMaxLife = 0;
+    s32 mShownLife = 0;
+    s32 mLagHold = 0;
+    u8 mStarted = 0;
+    s32 mWeaponId = 0;
+    s32 mEntryCount = 0;
+    u8 mInfinite = 0;
+    s32 mAmmoId = 0;
+    s32 mLoaded = 0;
+    s32 mCapacity = 0;
+    s32 mStock = 0;
+    s32 mMoney = 0;
+    u8 mEmpty = 0;
+    u8 mHasUnit = 0;
+    s32 mLifeState = 0;
+    s32 mPrevLifeState = 0;
+    s32 mAmmoKind = 0;
+  };
+  class Plug : public ZeObject {
+    ZE_DTI_DECLARE(uIdCockpit00::Plug)
+  public:
+    Plug() = default;
+    bool isAlive() override { return true; }
+    Record mRecord[2];
+  };
+
+  // A small step machine of one element: step, two frame counters, shown.
+  struct Machine {
+    s32 mStep = 0;
+    f32 mTimerA = 0;
+    f32 mTimerB = 0;
+    u8 mShown = 0;
+  };
+
+  uIdCockpit00();
+  ~uIdCockpit00() override;
+
+  // Made by the player's initialisation: null when it cannot be made.
+  static uIdCockpit00* create();
+  // The name of node n of the table (null for the two icon copies and out of range).
+  static const char* getNodeName(s32 n);
+
+  void init() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  void setPlayers(uPlayer* player);
+  uPlayer* getPlayer() const;
+  uPlayer* getPartner() const;
+  // Steps 3-7 of the layout load: binds the resource to the slot and looks
+  // the nodes up. The resource is not kept: the slot's unit holds its own copy.
+  void bindLayout(rLayoutSpr* resource);
+  // Lays the anchors out again for the current view.
+  void relayout();
+
+  // ---- Node table operations: an index of 597 or more, a negative one and
+  // a null entry are skipped; lists end at -1.
+  cSprite* getNode(s32 n) const { return n >= 0 && n < kNodeNum ? mpNode[n] : nullptr; }
+  void setNodeDisp(s32 n, bool disp);
+  void setNodesDisp(const s32* list, bool disp);
+  void setNodeFrame(s32 n, f32 frame);
+  void setNodesFrame(const s32* list, f32 frame);
+  void setNodePos(s32 n, f32 x, f32 y, u8 stereo, f32 z);
+  void setNodesPos(const s32* list, f32 x, f32 y);
+  void setNodeScale(s32 n, f32 s);
+  void setNodesScale(const s32* list, f32 s);
+  void setNodeColor(s32 n, u32 rgb);
+  void setNodesColor(const s32* list, u32 rgb);
+  void setNodeAlpha(s32 n, f32 alpha255);
+  void setNodeColorAlpha(s32 n, u32 rgb, f32 alpha255);
+  void setNodeY(s32 n, f32 y);
+  void calcNodeMatrix(s32 n);
+  void calcNodesMatrix(const s32* list);
+  void setAllNodesDisp(bool disp);
+  // The frame's hiding: the nodes shown since the last one.
+  void hideShownNodes();
+  void calcShownMatrices();
+  // Places a node: position (x, y, 0), flat pass, and the scale when given (> 0).
+  void placeNode(s32 n, f32 x, f32 y, f32 scale);
+  // Shows a node at a frame.
+  void showNodeAt(s32 n, f32 frame);
+
+  // ---- Sound cue of a half (the partner half is silent in split view).
+  void playSe(s32 half, s32 n);
+
+  // ---- Player panels and life gauges (uIdCockpit00Panel.cpp).
+  void updatePlug(bool first);
+  void stepPanel();
+  bool isPanelNeeded();
+  void drawGauge(const Record& record, s32 half);
+  void drawName(s32 half);
+  void updatePanelStates();
+  void stepPanelEvents();
+  void stepStateMachines();
+  void stepCommandPanel();
+  void composeHalf(s32 half);
+  void composePanelExtras();
+
+  // ---- Weapon, ammunition and item displays (uIdCockpit00Items.cpp).
+  cSprite* findItemIcon(s32 id);
+  void showPickUp(s32 half, s32 id, s32 count);
+  u8 getKeyItem(u32 n) const;
+  void updatePlugWeapon(s32 half);
+  void refreshKeyItems();
+  void layoutKeyItems();
+  void stepItemNotices();
+  void stepPickUps();
+  void composeWeapon(s32 half);
+  void composePickUp(s32 half);
+  void composeItemNotices();
+  void composeHeat();
+  void composeMoney();
+  void composeKeyItems();
+
+  // ---- Notices, timer, aiming marker and markers (uIdCockpit00Notice.cpp).
+  void setTime(f32 seconds);
+  void hideTime();
+  void showNotice(s32 n, f32 seconds);
+  void hideButtonGuide();
+  void requestAim(u8 kind);
+  void requestBackdrop();
+  void stepAimEdge();
+  void stepNotice();
+  void stepBackdrop();
+  void composeTime();
+  void composeAim();
+  void composeNotice();
+  void drawNoticeText(cTrans* context);
+  void drawMarkers(cTrans* context);
+
+  // ---- Fields.
+  Plug mPlug;
+  // Players (held by handle: a player deleted elsewhere reads null).
+  cUnitRef<uPlayer> mpPlayer;
+  cUnitRef<uPlayer> mpPartner;
+  u8 mPlayerSlot = 0;
+  u8 mRightSide = 0;
+  // Views.
+  s32 mLayoutSlot = kSlotBase;
+  s32 mViewIndex = 0;
+  s32 mViewNo = 0;
+  s32 mSceneState = 0;
+  s32 mBackWidth = 0;
+  s32 mBackHeight = 0;
+  f32 mHudScale = 1.0f;
+  u8 mRelayout = 1;
+  // Visibility.
+  u8 mShown = 0;
+  u8 mBackdropRequest = 0;
+  u8 mPanelNeeded = 0;
+  u8 mPartnerNeedsHelp = 0;
+  // Node table: sprites of the slot's layout (not owned); 587 and 588 are
+  // the first two embedded sprites.
+  cSprite* mpNode[kNodeNum] = {};
+  cSprite mSprite[kSpriteNum];
+  // The nodes shown since the last hiding, each once.
+  s16 mShownList[kNodeNum] = {};
+  s32 mShownNum = 0;
+  u8 mListed[kNodeNum] = {};
+
+  // Panels (the appearance machine and the per-half states).
+  u8 mPanelStep = 0;
+  u8 mPanelVisible = 0;
+  s32 mPanelPhase = 0;
+  f32 mHoldTimer = 0;
+  f32 mPanelFrame = 0;
+  f32 mPanelAlpha = 0;
+  f32 mWave[2] = {};
+  s32 mHalfState[2] = {};
+  u8 mDying[2] = {};
+  u8 mLife2[2] = {};
+  u8 mHelp[2] = {};
+  u8 mReady[2] = {};
+  Machine mDanger[2];
+  Machine mDamage[2];
+  Machine mAccent;
+  Machine mHeal[2];
+  Machine mDyingAnim[2];
+  Machine mLife2Anim[2];
+  Machine mHelpAnim[2];
+  Machine mReadyAnim[2];
+  Machine mRequest;
+  s32 mRequestItemId = 0;
+  // The partner-command panel.
+  s32 mCommandStep = 0;
+  u8 mCommandEnabled = 0;
+  u8 mCommandShown = 0;
+  u8 mCommandChosen = 0;
+  f32 mCommandTimer = 0;
+  f32 mCommandAlpha = 0;
+  s32 mCommand = 0;
+  // Looping frame counters (wrap at 30, 25, 89 and 40 frames).
+  f32 mLoop[4] = {};
+
+  // Item displays: what the panel test reads of them.
+  Machine mPickUp[2];
+  s32 mPickUpId[2] = {};
+  s32 mPickUpCount[2] = {};
+  u8 mReceivedTrigger = 0;
+  u8 mPassedTrigger = 0;
+  u8 mFullTrigger = 0;
+  Machine mNotice[3];  // received, passed, full
+  s32 mKeyItem[8] = {};
+  u8 mRingHeld = 0;
+
+  // Notices, timer and aiming marker.
+  u8 mNoticeShown = 0;
+  s32 mNoticeStep = 0;
+  f32 mNoticeDuration = 0;
+  f32 mNoticeAlpha = 0;
+  f32 mNoticeWidth = 0;
+  s32 mNoticeNo = 0;
+  u8 mTimeOn = 0;
+  f32 mTime = 0;
+  u8 mAimOn = 0;
+  u8 mAimPrev = 0;
+  u8 mAimChanged = 0;
+  u8 mAimRequest = 0;
+  u8 mAimKind = 0;
+  f32 mAimSmooth[2] = {0.3f, 1.0f};
+
+private:
+  void loadLayout();
+  bool checkLayout();
+  f32 virtualTop();
+  cLayoutSprite* mpLayout = nullptr;  // the slot's layout the node table points into
+  void bindNodes(cLayoutSprite* layout);
+  void copyIcon(s32 source, s32 copy);
+  bool isLayoutChanged();
+  void updateShown();
+  bool isHidden();
+  void placeAnchors(s32 h, f32 v);
+  void placeEdgeAnchors(bool split);
+  void stepLoops();
+  void updateTimeDisplay();
+  void stepShown();
+  void compose();
+  void releaseNodes();
+  // Panel steps of one half.
+  void stepHalfMachines(s32 half);
+  void composeGaugeArc(s32 ring, s32 firstPos, f32 a, f32 end, u32 colour, f32 alpha);
+  void composeDamageFlash(s32 half);
+  void composeCommandPanel();
+  void composeRequest();
+};

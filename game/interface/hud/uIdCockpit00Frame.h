@@ -1,0 +1,26 @@
+// What the HUD's files read of the running game each frame: the session, the
+// live stage, the main system's flag words, the frame time, the player slots
+// and the in-game area. Every answer is the neutral one while its system is
+// absent.
+#pragma once
+
+#include "core/ZeTypes.h"
+
+class cGameSys;
+class uPlayer;
+
+namespace cockpit {
+
+cGameSys* gameSys();
+s32 liveStage();
+u32 statusFlags();
+u32 systemFlags();
+s32 sceneState();
+s32 gameMode();
+f32 deltaFrame();
+f32 deltaSec();
+bool isPlayer(const uPlayer* unit);
+bool isPlayerStopped(s32 slot);
+bool isEventByteSet();
+
+}  // namespace cockpit

@@ -1,0 +1,185 @@
+// Base of the game's menu screens: five nine-step fades, item highlights,
+// menu-style texts, the title frame and fitted bars of the screen's layout,
+// the button guide, the message box with its dialog band, and the online
+// steps that create, search and join sessions (uIdMenuOnline.cpp). Derived
+// screens move themselves and call these operations in their own order.
+#pragma once
+
+#include "game/interface/base/uIdBase.h"
+#include "game/interface/hud/uIdTextLines.h"
+
+class uIdTopMenu00;
+
+class uIdMenu : public uIdBase {
+  ZE_DTI_DECLARE(uIdMenu)
+public:
+  static constexpr s32 kFadeNum = 5;
+  static constexpr s32 kFadeSteps = 9;
+  static constexpr s32 kItemNum = 16;
+  static constexpr s32 kTextSize = 36;
+  static constexpr s32 kTextLayer = 96;
+  static constexpr u32 kLayoutSlot = 56;
+  static constexpr s32 kBoxKindMax = 35;
+  static constexpr s32 kGuideKindMax = 18;
+  static constexpr u32 kSessionRecordBytes = 48;
+  static constexpr u32 kSessionNameBytes = 32;
+
+  struct Fade {
+    f32 timer = 0;
+    s32 step = 0;
+    s32 state = 0;
+  };
+  struct Item {
+    f32 scale = 0.8f;
+    u8 alpha = 100;
+    f32 grey = 0.7f;
+  };
+  // The chosen search result: a name, then at byte 35 the rule value, at 36
+  // a flag and at 37 the slot the joiner takes.
+  struct SessionRecord {
+    u8 bytes[kSessionRecordBytes] = {};
+    u8 rule() const { return bytes[35]; }
+    u8 flag() const { return bytes[36]; }
+    u8 slot() const { return bytes[37]; }
+  };
+
+  uIdMenu();
+  ~uIdMenu() override = default;
+
+  void init() override;
+  void draw(cTrans* context) override;
+  // A derived screen calls this once its closing fade has ended.
+  virtual void onClose() {}
+  // The derived screen's own set-up, at the end of init.
+  virtual void openHook() {}
+
+  // ---- Fades (uIdMenu.cpp).
+  void resetFade(s32 n);
+  bool stepFadeIn(s32 n);
+  void setFadeFull(s32 n);
+  bool stepFadeOut(s32 n);
+  bool isFadeFull(s32 n) const { return fade(n).step == kFadeSteps; }
+  s32 getFadeStep(s32 n) const { return fade(n).step; }
+  s32 lerpByFade(s32 a, s32 b, s32 n) const;
+  s32 lerpByFadeLate(s32 a, s32 b, s32 n) const;
+  // Alpha of fade n's step: step × 255 / 9.
+  u8 getFadeAlpha(s32 n) const { return u8(fade(n).step * 255 / kFadeSteps); }
+
+  // ---- Items.
+  s32 setItemHighlights(s32 n);
+  s32 setItemHighlight(s32 i);
+  Colour* makeItemColor(Colour* out, bool selected, u8 alpha, s32 n) const;
+  static f32 getItemScale(bool selected) { return selected ? 1.0f : 0.8f; }
+  const Item& getItem(s32 i) const { return mItem[i >= 0 && i < kItemNum ? i : 0]; }
+
+  // ---- Menu-style texts: glyph 36 (× scale) on layer 96; alpha forms draw white.
+  void drawMenuText(const char* text, s32 x, s32 y, u8 alpha, f32 scale = 1.0f);
+  void drawMenuText(const char* text, s32 x, s32 y, const Colour* colour, f32 scale = 1.0f);
+  void drawMenuTextRight(const char* text, s32 x, s32 y, u8 alpha, f32 scale = 1.0f);
+  void drawMenuTextRight(const char* text, s32 x, s32 y, const Colour* colour, f32 scale = 1.0f);
+  void drawMenuTextCentered(const char* text, s32 x, s32 y, u8 alpha, f32 scale);
+  void drawMenuTextCentered(const char* text, s32 x, s32 y, const Colour* colour, f32 scale);
+  void drawTextScaled(const char* text, s32 x, s32 y, u8 alpha, f32 scale);
+  void drawTextScaled(const char* text, s32 x, s32 y, const Colour* colour, f32 scale);
+  void drawMenuMessage(s32 n, s32 x, s32 y, u8 alpha, f32 scale = 1.0f);
+  void drawMenuMessage(s32 n, s32 x, s32 y, const Colour* colour, f32 scale = 1.0f);
+  s32 drawMenuMessageRight(s32 n, s32 x, s32 y, u8 alpha, f32 scale = 1.0f);
+  s32 drawMenuMessageRight(s32 n, s32 x, s32 y, const Colour* colour, f32 scale = 1.0f);
+  void drawMenuMessageCentered(s32 n, s32 x, s32 y, u8 alpha, f32 scale);
+  void drawMenuMessageCentered(s32 n, s32 x, s32 y, const Colour* colour, f32 scale);
+  void drawMessageScaled(s32 n, s32 x, s32 y, u8 alpha, f32 scale);
+  void drawMessageScaled(s32 n, s32 x, s32 y, const Colour* colour, f32 scale);
+  void drawTitleMessage(s32 n, s32 y);
+
+  // ---- Layout and frame.
+  bool loadMenuLayout(const char* path);
+  void showTitleBase(s32 message);
+  void showSideArrows(s32 index, u32 mask);
+  static f32 barScaleOf(s32 width) { return f32(width + 150) * 0.0033333334f; }
+  void fitSelBarToMessage(s32 index, s32 message, bool show, s32 y);
+  void fitBarToMessage(s32 index, s32 message, bool show, s32 y);
+  void fitSelBarToText(s32 index, const char* text, bool show);
+  void stopTopMenuScene();
+  void setTopMenuCamera(s32 a, s32 b);
+
+  // ---- Button guide and message box (uIdMenuBox.cpp).
+  void drawButtonGuide(s32 kind);
+  void drawMessageBox();
+  // What the last guide or box call placed (empty when it drew nothing).
+  const uIdTextLines& getGuideLines() const { return mGuideLines; }
+  const uIdTextLines& getBoxLines() const { return mBoxLines; }
+  static bool isLoweredBoxKind(s32 kind);
+
+  // ---- Tables.
+  static s32 getStageNameMessage(s32 stage);
+  static s32 getStageBaseId(s32 stage);
+  static s32 getChapterMessage(s32 index);
+
+  // ---- Online steps (uIdMenuOnline.cpp): 0 running, 1 done, -1 failed and
+  // acknowledged, -2 (join first) nothing to join.
+  s32 stepCreateSession();
+  s32 stepCreateSession4() { return stepCreateCounted(4); }
+  s32 stepCreateSession2() { return stepCreateCounted(2); }
+  s32 stepOnlineCheck();
+  s32 stepJoinSelected();
+  s32 stepJoinRequested();
+  s32 stepJoinFirst();
+  s32 stepQuickMatch();
+  s32 stepSessionTask6();
+  bool lacksOnlinePrivilege() const;
+  void setNetErrorBox(s32 kind);
+  void setNetErrorBoxAfterStorage(s32 kind) { setNetErrorBox(kind); }
+  u8 getSubStep() const { return u8(mRno >> 8); }
+  void setSubStep(u8 step) { mRno = (mRno & ~0xFF00u) | u32(step) << 8; }
+  // The session record from a search result: the name is cut to 31 bytes,
+  // bytes from 0x80 up are dropped; the rest is kept as it came.
+  void setSessionRecord(const u8 (&record)[kSessionRecordBytes]);
+  const char* getSessionName() const { return reinterpret_cast<const char*>(mSessionRecord.bytes); }
+
+  // ---- Fields, in order.
+  u8 mDoneByte = 0, mDecided = 0, mCancelled = 0, mStatus3 = 0, mStatus4 = 0;
+  f32 mTimer = 0;
+  s32 mCursor = 0;
+  s32 mWork[2] = {};
+  s32 mEntryCount = 3;
+  u8 mCompletion = 0;
+  s32 mWord = 0;
+  f32 mReal = 0;
+  Fade mFade[kFadeNum];
+  Item mItem[kItemNum];
+  uIdTopMenu00* mpTopMenu = nullptr;  // not owned
+  u32 mGuideMask = 0;
+  SessionRecord mSessionRecord;
+  u8 mbBand = 0;
+  s32 mTextLayer = kTextLayer;
+  u8 mBandAlpha = 255;
+  s32 mBoxKind = 0;
+  s32 mBoxCursor = 0;
+  f32 mBoxTimer = 0;
+  u32 mNetError = 0;
+  u8 mSpare = 0;
+  u8 mbLoweredBox = 0;
+  u8 mbBandSuppressed = 0;
+
+private:
+  const Fade& fade(s32 n) const { return mFade[n >= 0 && n < kFadeNum ? n : 0]; }
+  Fade& fade(s32 n) { return mFade[n >= 0 && n < kFadeNum ? n : 0]; }
+  void fitBar(const char* format, s32 index, s32 width, s32 y);
+  void placeBox(uIdTextLines& lines);
+  void placeGuide(s32 kind, uIdTextLines& lines);
+  s32 stepCreateCounted(s32 slots);
+  s32 stepCreateWait();
+  bool checkEntry(u32 trg);
+  bool checkLinks();
+  void guardNetwork();
+  s32 stepAcknowledge(u32 trg, bool createSound);
+  void beginJoin(u32 trg, s32 index);
+  bool joinAnswered();
+  void acceptJoin();
+  bool finishJoin();
+  s32 closeByMemberState(s32 state);
+
+  uIdTextLines mGuideLines;
+  uIdTextLines mBoxLines;
+  char mGameSessionName[kSessionNameBytes] = {};  // the session-name boxes' copy
+};

@@ -1,0 +1,19 @@
+// The player's weapon-slot operation state: whether the ring is held open and
+// the partner's item request. The HUD reads it to raise the panel and to show
+// the request; the player's ring actions write it.
+#pragma once
+
+#include "core/ZeTypes.h"
+
+class cOpeWepSlot {
+public:
+  cOpeWepSlot() = default;
+
+  // 1 while the ring is open on screen.
+  u8 isRingOpen() const { return mRingOpen; }
+
+  u8 mHold = 0;          // 1 while the ring button is held
+  u8 mRingOpen = 0;
+  u8 mItemRequest = 0;   // 1 while the player asks its partner for an item
+  s32 mRequestItemId = 0;
+};

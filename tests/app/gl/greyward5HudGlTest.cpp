@@ -1,0 +1,255 @@
+// The program's main system on the GL backend plays the test stage from the
+// demo tree as the in-game end-to-end test sets it up: the player's HUD binds
+// the demo tree's cockpit layout, and after a hit the presented frame shows
+// the gauge's life arc and its damage arc in their colours. A start press
+// opens the pause screen: the view dims to a quarter and the label is placed
+// at its corner; a second press resumes and the view comes back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/view/sNoxCamera.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/hud/uIdTextLines.h"
+#include "game/interface/screen/uIdPause00.h"
+#include "game/view/sNoxPad.h"
+#include "game/net/sNoxStorage.h"
+#include "game/flow/system/sTransition.h"
+#include "game/pawn/uPlayer.h"
+#include "platform/gpu/GlDevice.h"
+#include "render/device/sRender.h"
+#include "tests/app/gl/DemoTreeGlFixture.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
+
+// The player of slot 0: a plain player unit under a class id of its own.
+class tuHudGlPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuHudGlPlayer)
+public:
+  tuHudGlPlayer() = default;
+};
+ZE_DTI_DEFINE(tuHudGlPlayer, uPlayer, 0, 0x0103F300)
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr s32 kTestStage = 100;
+constexpr s32 kTestProgress = 1100;
+constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
+// The gauge's centre in single view, side 0: "null" at (944, 398) and
+// "1p_null" 97, 185 further; the demo layout's quarters are spokes from it.
+constexpr f32 kGaugeX = 944 + 97, kGaugeY = 398 + 185;
+constexpr f32 kSpokeLength = 80, kCentreSquare = 14;
+
+class HudGl : public demogl::DemoTreeGl {
+protected:
+  // The demo tree mirrored into the test's folder (folders made, files
+  // linked), so that the player set can be added where the tree lacks it.
+  void SetUp() override {
+    demogl::DemoTreeGl::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    mTree = mFolder / "tree";
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(GW_DEMO_TREE)) {
+      const fs::path to = mTree / fs::relative(e.path(), GW_DEMO_TREE);
+      if (e.is_directory()) fs::create_directories(to);
+      else fs::create_symlink(e.path(), to);
+    }
+    fs::current_path(mTree);
+    std::ifstream empty(mTree / "nativePC/Image/Archive/LoadResource.arc", std::ios::binary);
+    mEmptyArchive.assign(std::istreambuf_iterator<char>(empty), {});
+    ASSERT_EQ(mEmptyArchive.size(), 8u) << "the tree's load archive is no longer the empty one";
+    addPlayerSet(&ZeObject::DTI);
+  }
+  // An empty archive for every player and item class the program knows,
+  // where the tree has none (the stand-in units take nothing from them).
+  void addPlayerSet(ZeDTI* record) {
+    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
+      const u32 kind = child->getId() >> 24;
+      if (kind == kKindPlayer || kind == kKindItem) {
+        std::string path = sLoadMan::archivePath(child->getName());
+        for (char& c : path)
+          if (c == '\\') c = '/';
+        const fs::path file = mTree / "nativePC" / (path + ".arc");
+        if (!fs::exists(file)) std::ofstream(file, std::ios::binary).write(
+            reinterpret_cast<const char*>(mEmptyArchive.data()), std::streamsize(mEmptyArchive.size()));
+      }
+      addPlayerSet(child);
+    }
+  }
+
+  // Pixels of the gauge's spokes, outside the square at its centre: those
+  // in the damage arc's reds and those in the normal life arc's greens.
+  void countGauge(const std::vector<u8>& image, u32 w, u32 h, u32* damage, u32* life) {
+    *damage = *life = 0;
+    u32 x0, y0, x1, y1, cx, cy, inner;
+    pixelOf(kGaugeX - kSpokeLength, kGaugeY - kSpokeLength, w, h, &x0, &y0);
+    pixelOf(kGaugeX + kSpokeLength, kGaugeY + kSpokeLength, w, h, &x1, &y1);
+    pixelOf(kGaugeX, kGaugeY, w, h, &cx, &cy);
+    inner = u32(kCentreSquare * f32(w) / demogl::kLayoutWidth);
+    for (u32 y = y0; y < y1 && y < h; ++y)
+      for (u32 x = x0; x < x1 && x < w; ++x) {
+        if (x + inner > cx && x < cx + inner && y + inner > cy && y < cy + inner) continue;
+        const u8* p = &image[(size_t(y) * w + x) * 4];
+        if (p[0] >= 0x80 && p[1] <= 0x40 && p[2] <= 0x20) ++*damage;
+        if (p[1] >= 0x78 && p[0] <= 0x60 && p[2] <= 0x20) ++*life;
+      }
+  }
+
+  // Frames until the presented picture answers `done` (30 at most).
+  template <typename Done>
+  bool presentUntil(std::vector<u8>* image, u32* w, u32* h, Done done) {
+    for (u32 frame = 0; frame < 30; ++frame) {
+      mpMain->move();
+      sRender::get()->finishTranslation();
+      if (!gl()->readPresented(image, w, h)) return false;
+      if (done()) return true;
+    }
+    return false;
+  }
+  gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
+  // Start on pad 0 for one frame, as the pad system hands it to the menus.
+  void pressStart() {
+    sNoxPad* pads = sNoxPad::get();
+    pads->mTrg[0] = kStartButton;
+    mpMain->move();
+    pads->mTrg[0] = 0;
+  }
+  static constexpr u32 kStartButton = 0x8;
+
+  // The summed brightness of a layout rectangle.
+  struct Area {
+    u64 mSum = 0;
+  };
+  static Area measure(const std::vector<u8>& image, u32 w, u32 h, f32 left, f32 top, f32 right, f32 bottom) {
+    u32 x0, y0, x1, y1;
+    pixelOf(left, top, w, h, &x0, &y0);
+    pixelOf(right, bottom, w, h, &x1, &y1);
+    Area a;
+    for (u32 y = y0; y < y1 && y < h; ++y)
+      for (u32 x = x0; x < x1 && x < w; ++x) {
+        const u8* p = &image[(size_t(y) * w + x) * 4];
+        a.mSum += u64(p[0]) + p[1] + p[2];
+      }
+    return a;
+  }
+
+  // The application shell whose window state the game reads.
+  sApp mApp;
+  fs::path mTree;
+  std::vector<u8> mEmptyArchive;
+};
+
+TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
+  gpu::GlControl* gl = startMain();
+  ASSERT_NE(gl, nullptr);
+  sRender* render = sRender::get();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->getDemoArea() && areas->getDemoArea()->mInit; }));
+  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kTestStage, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->getGameArea() && areas->getGameArea()->isPlaying(); }));
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(bootUntil([&] { return player->mpCockpit.get() != nullptr; }));
+  uIdCockpit00* hud = player->mpCockpit.get();
+  ASSERT_NE(hud->getNode(0), nullptr) << "the cockpit layout did not bind";
+  // The test stage is stage 100, which never raises the panel by itself (the
+  // event test is skipped there): the test raises it as that test would.
+  hud->mPanelNeeded = 1;
+  ASSERT_TRUE(bootUntil([&] { return hud->mShown && hud->mPanelAlpha >= 1.0f; }))
+      << "shown " << int(hud->mShown) << " step " << int(hud->mPanelStep) << " alpha " << hud->mPanelAlpha
+      << " view " << sNoxCamera::get()->getViewOfPlayer(0) << " own " << sNoxCamera::get()->isOwnCameraShown(0)
+      << " life " << player->mLife << " kind " << player->mControlKind << " stopped "
+      << int(areas->getGameArea()->isPlayerStopped(0)) << " event " << int(areas->getGameArea()->mEventMode)
+      << " status " << std::hex << cNoxMainState::get()->mStatusFlag << " stage "
+      << std::dec << sInfoMan::get()->getLiveGameInfo().mProgress.mStage << " partner " << hud->getPartner();
+
+  std::vector<u8> image;
+  u32 w = 0, h = 0, damage = 0, life = 0;
+  render->finishTranslation();
+  ASSERT_TRUE(gl->readPresented(&image, &w, &h));
+  countGauge(image, w, h, &damage, &life);
+  EXPECT_EQ(damage, 0u);
+
+  // The hit: 1000 to 940. The shown life lags 14 frames, so the damage arc
+  // holds while the frames reach the screen.
+  player->mLife = 940;
+  player->mLifeChange = uPlayer::kLifeFell;
+  mpMain->move();
+  player->mLifeChange = 0;
+  for (u32 frame = 0; frame < 10; ++frame) {
+    mpMain->move();
+    render->finishTranslation();
+    ASSERT_TRUE(gl->readPresented(&image, &w, &h));
+    countGauge(image, w, h, &damage, &life);
+    if (damage > 20 && life > 20) break;
+  }
+  EXPECT_GT(damage, 20u);
+  EXPECT_GT(life, 20u);
+  EXPECT_EQ(hud->mPlug.mRecord[0].mShownLife, 1000);
+
+  // The window has the focus, as a player's would (Xvfb runs no window
+  // manager to give it): an unfocused window would pause the game itself.
+  mApp.mbActive = true;
+  // The stage's faded-in fade unit stays held, and a held fade refuses the
+  // pause: the test lets go of it once the picture is up.
+  for (u32 i = 0; i < 30; ++i) mpMain->move();
+  sTransition::get()->clearFade();
+
+  // The pause: the whole view under a dim of 0xC0 (a quarter of the picture
+  // left) and the label right-aligned at 1152 on y 68.
+  constexpr f32 kView[4] = {0, 120, 1280, 720};
+  constexpr s32 kLabelMessage = 1832;
+  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  render->finishTranslation();
+  ASSERT_TRUE(gl->readPresented(&image, &w, &h));
+  const Area before = measure(image, w, h, kView[0], kView[1], kView[2], kView[3]);
+  ASSERT_GT(before.mSum, 0u) << "nothing on screen to dim";
+  pressStart();
+  aGame* game = areas->getGameArea();
+  cUnit* held = game->getScreen(aGame::kScreenPause);
+  const uIdPause00* pause = held ? held->castTo<uIdPause00>() : nullptr;
+  ASSERT_NE(pause, nullptr);
+  EXPECT_TRUE(pause->isOpen()) << "routine " << int(pause->mRoutine) << " system " << std::hex
+                               << cNoxMainState::get()->mSystemFlag << " status " << cNoxMainState::get()->mStatusFlag
+                               << " playing " << game->isPlaying() << " state " << std::dec << int(pause->getState())
+                               << " line " << pause->getMoveLine() << " blocked " << game->isMenuBlocked()
+                               << " jump " << game->hasPendingJump() << " storage "
+                               << int(sNoxStorage::get() ? sNoxStorage::get()->mBusy : -1) << " fading "
+                               << (sTransition::get() && sTransition::get()->isFading()) << " input "
+                               << sNoxPad::get()->getInputKind() << " lock " << int(cNoxMainState::get()->mbInputLock)
+                               << " active " << cNoxMainState::get()->isWindowActive();
+  Area dimmed;
+  EXPECT_TRUE(presentUntil(&image, &w, &h, [&] {
+    dimmed = measure(image, w, h, kView[0], kView[1], kView[2], kView[3]);
+    return dimmed.mSum * 3 < before.mSum;
+  }));
+  // 63 / 255 of the picture stays, the label apart.
+  EXPECT_NEAR(f64(dimmed.mSum) / f64(before.mSum), 63.0 / 255.0, 0.04);
+  // The label, as the last draw placed it. (Its glyphs do not reach the
+  // presented frame yet: the text box stays black.)
+  const uIdTextLines::Line* line = pause->getLines().find(kLabelMessage);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->x, 1152);
+  EXPECT_EQ(line->y, 68);
+  EXPECT_EQ(line->align, uIdTextLines::kRight);
+
+  // Start again resumes: the dim goes.
+  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  pressStart();
+  EXPECT_TRUE(presentUntil(&image, &w, &h, [&] {
+    const Area back = measure(image, w, h, kView[0], kView[1], kView[2], kView[3]);
+    return back.mSum * 10 > before.mSum * 9;
+  }));
+  EXPECT_FALSE(pause->isOpen());
+}
+
+}  // namespace
