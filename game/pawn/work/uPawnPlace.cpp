@@ -17,7 +17,7 @@ constexpr f32 kOffsetRaise = 50.0f;
 ZeVector3 translationOf(const ZeMatrix& m) { return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z); }
 
 // A hit outside the range the units accept is never applied.
-bool isSane(const ZeVector3& v) {
+bool isInUnitRange(const ZeVector3& v) {
   const f32 r = uPawn::kNetPosRange;
   return v.x > -r && v.x < r && v.y > -r && v.y < r && v.z > -r && v.z < r;
 }
@@ -83,7 +83,7 @@ bool uPawn::snapToGround(bool keepParentYaw) {
   const u32 flags = stage->checkLine(ZeSegment(top, bottom), &hit, &plane, nullptr, 0xFFFFFFFFu,
                                      sNoxCollision::kAllAttrMask, 0);
   if (flags == 0) return false;
-  if (isSane(hit)) mPos.y = hit.y;
+  if (isInUnitRange(hit)) mPos.y = hit.y;
   return true;
 }
 
