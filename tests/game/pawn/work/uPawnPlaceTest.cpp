@@ -8,7 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "game/flow/script/rHit.h"
 #include "game/pawn/uPlayer.h"
+#include "game/view/sNoxCollision.h"
 #include "render/resource/rModel.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
@@ -162,6 +164,28 @@ TEST(PawnPendingHit, TheWordBindsANodeAndIsClearedOnceAHitIsReported) {
   pawn.reportPendingHit();
   EXPECT_EQ(pawn.mPendingHit, 0u);
   pawn.mHit.mpHitNode = nullptr;
+}
+
+TEST(PawnHitResource, TheSetTakesTheDefaultCallbacksAndItsPassiveNodesAreOn) {
+  sNoxCollision collision;
+  auto* resource = new rHit;
+  for (s8 type : {s8(cHitTree::Node::kTypeAttack), s8(cHitTree::Node::kTypeDamage), s8(cHitTree::Node::kTypeSensor)}) {
+    auto* node = new rHit::Node;
+    node->mType = type;
+    node->mJnt0 = node->mJnt1 = cNoxTree::Node::kJointWorld;
+    resource->addNode(node);
+  }
+  pawnact::tActPawn pawn;
+  ASSERT_TRUE(pawn.setResource(resource, 0));
+  for (u32 n = 0; n < 3; ++n) {
+    const cHitTree::Node* node = pawn.mHit.getNode(n);
+    ASSERT_NE(node, nullptr) << n;
+    EXPECT_EQ(node->mpAttackCallback, &cHit::onAttackHit) << n;
+    EXPECT_EQ(node->mpDamageCallback, &cHit::onDamageHit) << n;
+    EXPECT_EQ(node->mEntry, n != 0) << "attack nodes wait for their attack: " << n;
+  }
+  pawn.mHit.clear();
+  resource->release();
 }
 
 }  // namespace
