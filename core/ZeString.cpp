@@ -3,12 +3,15 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "core/ZeHeap.h"
+#include "core/object/ZeDTI.h"
 
 namespace {
+constexpr const char* kTrueText = "true";
 constexpr u32 kStringFormatBufferSize = 1024;
 // Keeps length + header + terminator inside the allocator's u32 size.
 constexpr u32 kStringMaxLength = 0x7FFFFF00u;
@@ -129,4 +132,75 @@ int ZeString::compareText(const ZeString& a, const char* b) {
     if (*p != *q) return *p < *q ? -1 : 1;
     if (!*p) return 0;
   }
+}
+
+namespace {
+// The value of a hexadecimal digit, or -1 for any other character.
+s32 hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+s32 ZeString::toInt() const { return s32(std::atoi(getText())); }
+
+u32 ZeString::toHex() const {
+  const char* text = getText();
+  const u32 length = getLength();
+  u32 value = 0;
+  for (u32 k = 0; k < length; ++k) {
+    const s32 digit = hexDigit(text[length - 1 - k]);
+    if (digit >= 0) value += u32(digit) << ((4 * k) & 31);
+  }
+  return value;
+}
+
+f64 ZeString::toFloat() const { return std::atof(getText()); }
+
+bool ZeString::isTrue() const { return compareText(*this, kTrueText) == 0; }
+
+bool ZeString::isHex() const {
+  if (!mpBody) return false;
+  for (s32 i = 0; i < mpBody->mLength; ++i)
+    if (hexDigit(mpBody->text()[i]) < 0) return false;
+  return true;
+}
+
+bool ZeString::isClassName(const ZeDTI* base) const { return ZeDTI::findByName(getText(), base) != nullptr; }
+
+bool ZeString::equals(const ZeString& other) const {
+  if (mpBody == other.mpBody) return true;
+  return getLength() == other.getLength() && std::memcmp(getText(), other.getText(), getLength()) == 0;
+}
+
+void ZeString::makeLower() {
+  if (!mpBody) return;
+  char* text = mpBody->text();
+  for (s32 i = 0; i < mpBody->mLength; ++i)
+    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = char(text[i] - 'A' + 'a');
+}
+
+void ZeString::makeUpper() {
+  if (!mpBody) return;
+  char* text = mpBody->text();
+  for (s32 i = 0; i < mpBody->mLength; ++i)
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = char(text[i] - 'a' + 'A');
+}
+
+s32 ZeString::find(const ZeString& other) const {
+  const char* found = std::strstr(getText(), other.getText());
+  return found ? s32(found - getText()) : -1;
+}
+
+void ZeString::mid(ZeString& out, s32 first, s32 last) const {
+  // The callers keep the range inside the text; one that does not is clamped
+  // to it rather than read past the body.
+  const s32 length = s32(getLength());
+  if (first < 0) first = 0;
+  if (last >= length) last = length - 1;
+  Body* body = last >= first ? makeBody(getText() + first, u32(last - first + 1)) : nullptr;
+  out.release();
+  out.mpBody = body;
 }

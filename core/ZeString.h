@@ -1,11 +1,14 @@
-// The engine's shared text: one pointer to an immutable, reference-counted body,
-// or null for the empty text. Copies share the body; every change makes a new one.
+// The engine's shared text: one pointer to a reference-counted body, or null for
+// the empty text. Copies share the body; every change makes a new one, except
+// the case changes, which work in place on the shared body.
 #pragma once
 
 #include <atomic>
 #include <compare>
 
 #include "core/ZeTypes.h"
+
+class ZeDTI;
 
 class ZeString {
 public:
@@ -48,6 +51,29 @@ public:
   // -1, 0 or 1: the string against a C string byte by byte, unsigned; a null
   // C string compares as the empty text.
   static int compareText(const ZeString& a, const char* b);
+
+  // Readings of settings, scripts and placement data.
+  s32 toInt() const;  // decimal, as atoi; "" gives 0
+  // Hexadecimal read from the last character backwards: the k-th from the end
+  // adds its digit shifted by 4k bits modulo 32; a non-digit keeps its place
+  // and adds nothing.
+  u32 toHex() const;
+  f64 toFloat() const;  // as atof
+  bool isTrue() const;  // exactly "true"
+  // True when every character is a hexadecimal digit; false for "".
+  bool isHex() const;
+  // A class record of this name exists and is, or derives from, `base`.
+  bool isClassName(const ZeDTI* base) const;
+  // The same body, or equal length and bytes.
+  bool equals(const ZeString& other) const;
+  // Change the letters of the shared body in place: every holder sees it.
+  void makeLower();
+  void makeUpper();
+  // Index of the first occurrence of other's text; -1 when absent, 0 for "".
+  s32 find(const ZeString& other) const;
+  // out = characters first..last (both included), clamped to the text; an
+  // empty range gives the empty text.
+  void mid(ZeString& out, s32 first, s32 last) const;
 
   const char* getText() const { return mpBody ? mpBody->text() : ""; }
   u32 getLength() const { return mpBody ? u32(mpBody->mLength) : 0; }

@@ -22,6 +22,9 @@ public:
   // Called once, the first frame the manager finds the enemy dead.
   virtual void onFoundDead() { ++mFoundDeadCalls; }
 
+  // Set by an enemy kind whose action requests go to the co-op peer; the
+  // enemy base leaves it clear, so enemy requests stay local.
+  u8 mbActionSync = 0;
   u32 mSpawnSerial = 0;   // 1-255, handed out by the enemy manager at creation
   u8 mbDeadReported = 0;  // the manager has called onFoundDead
   u8 mbLodEnable = 1;     // 0: the level-of-detail pass leaves the enemy unevaluated

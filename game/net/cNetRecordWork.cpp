@@ -79,7 +79,7 @@ bool cNetRecordCreate::validate(const u8* data, size_t size, const sWork& manage
   if (!cNetRecord::report(kName, cNetRecord::checkWorkIdRun(in.getWorkId(), in.mExtraIdNum, manager.mWorkIdNum)))
     return false;
   if (zero != 0) return cNetRecord::report(kName, "reserved byte");
-  if (in.mSetGroup == uNoxModel::kNoSetGroup) {
+  if (in.mSetGroup == kNoSetGroup) {
     // A unit that is not placed is made from its class: the class must be a
     // game model the manager can make.
     // Kind word 0 is shared by every class that registers none: it names no class.
@@ -95,7 +95,7 @@ bool cNetRecordCreate::validate(const u8* data, size_t size, const sWork& manage
 
 uNoxModel* cNetRecordCreate::apply(sWork& manager) const {
   const u16 id = u16(getWorkId());
-  uNoxModel* unit = mSetGroup != uNoxModel::kNoSetGroup ? manager.findBySetNo(mSetGroup, s16(mSetNo)) : nullptr;
+  uNoxModel* unit = mSetGroup != kNoSetGroup ? manager.findBySetNo(mSetGroup, s16(mSetNo)) : nullptr;
   if (unit) {
     // The unit of that placement exists here: it takes the sender's id in
     // place of its own.
@@ -105,7 +105,7 @@ uNoxModel* cNetRecordCreate::apply(sWork& manager) const {
     }
   } else {
     manager.setRequest(id);
-    if (mSetGroup != uNoxModel::kNoSetGroup)
+    if (mSetGroup != kNoSetGroup)
       unit = manager.spawnSet(mSetGroup, s32(mSetNo));
     else
       unit = manager.create(ZeDTI::findById(mKindWord), u32(manager.mMoveLine), true, 1);

@@ -48,7 +48,8 @@ struct cNetRecordCreate {
   u32 mNetId = 0;
   s32 mExtraIdNum = 0;
   u32 mWorkKey = 0;
-  u8 mSetGroup = 0xff;
+  static constexpr u8 kNoSetGroup = 0xff;  // on the wire: a unit no placement made
+  u8 mSetGroup = kNoSetGroup;
   u16 mSetNo = 0;
   u32 mKindWord = 0;
 

@@ -16,6 +16,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/pawn/uPlayer.h"
 
@@ -454,6 +455,12 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     case cNetRecord::kChannelWork:
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
       if (record.mType == cNetRecordMemberLeft::kType) return takeMemberLeft(record);
+      break;
+    case cNetRecord::kChannelPlayer:
+    case cNetRecord::kChannelEnemy:
+    case cNetRecord::kChannelObject:
+      if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)
+        return takePawnRecord(record);
       break;
     default:
       break;

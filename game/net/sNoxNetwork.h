@@ -12,6 +12,8 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 
+class uPawn;
+
 class sNoxNetwork : public cSystem {
   ZE_DTI_DECLARE(sNoxNetwork)
 public:
@@ -142,6 +144,12 @@ public:
   bool sendKillRecord(const u8 (&bytes)[8]);
   // The area jump to the peer (game-flow 11, target 0: an offer).
   bool sendJumpRecord(const cNetRecordGameJump& record);
+  // Pawn records (sNoxNetworkPawn.cpp): an accepted action request goes to
+  // the peer unless flag bit 0 keeps it local or this machine does not drive
+  // the pawn; the hit sync copies the pawn's last hit. Both on the channel of
+  // the pawn's class; nothing leaves while the session is down.
+  bool sendActionRequest(const uPawn* pawn, u32 netFlags);
+  bool sendHitSync(const uPawn* pawn);
   // Session channel: the slot record of a slot; the session start.
   bool sendSessionType3(s32 slot);
   bool sendSessionType5();
@@ -240,6 +248,7 @@ private:
   bool takeCreate(const Record& record);
   bool takeMemberLeft(const Record& record);
   bool takeObjectSpawn(const Record& record);
+  bool takePawnRecord(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   f32 frameSeconds() const;

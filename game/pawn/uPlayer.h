@@ -12,6 +12,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/work/uPawn.h"
 
+class cActionButton;
 class cResource;
 class uIdCockpit00;
 
@@ -58,6 +59,10 @@ public:
   virtual bool hasPartnerThink() const { return false; }
   virtual s32 getPartnerWaitLong() const { return 0; }
   virtual void resetPartnerMove() {}
+  // Whether the partner logic of a computer-controlled player takes an
+  // action-button prompt; the stand-in answers its byte.
+  virtual bool acceptsPrompt(cActionButton* entry) { return mbTakesPrompts != 0; }
+  u8 mbTakesPrompts = 1;
 
   // ---- Operations of the character (the character classes do the work).
   // Stage-restart reset.

@@ -9,6 +9,12 @@ class uWeapon : public uPawn {
   ZE_DTI_DECLARE(uWeapon)
 public:
   uWeapon() = default;
+
+  // The range band of a distance from the two range thresholds of the
+  // weapon's parameter row: 2 from the second (non-zero) threshold on, else 1
+  // from the first (non-zero), else 0. A weapon without a row is in band 0.
+  s32 getRangeBand(f32 distance) const;
+  static s32 getRangeBand(const f32 (&thresholds)[2], f32 distance);
 };
 
 // Knife swings: melee blasts.

@@ -10,6 +10,8 @@
 #include "resource/cImageResource.h"
 #include "resource/cResourceRef.h"
 
+class uNoxModel;
+
 class sLightLinker : public cSystem {
   ZE_DTI_DECLARE(sLightLinker)
 public:
@@ -54,6 +56,13 @@ public:
   bool isEventSetUp() const { return mbEventSetUp; }
   bool isEventLight() const { return mbEventLight; }
   s32 getEventRow() const { return mEventRow; }
+
+  // While the switch is on, game models take their environment lighting from
+  // the linker instead of the cube-map system. The refill itself comes with
+  // the linker's own work; until then it leaves the model's fields alone.
+  bool isLinkEnabled() const { return mbLinkEnable; }
+  void setModelEnv(uNoxModel* model) {}
+  bool mbLinkEnable = false;
 
 private:
   static sLightLinker* spInstance;

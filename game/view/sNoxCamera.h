@@ -15,6 +15,22 @@ public:
   sNoxCamera();
   ~sNoxCamera() override;
   static sNoxCamera* get() { return spInstance; }
+
+  // ---- Pawn fade tuning: the speeds of the timed fade, and for each of the
+  // six view values (TR, LM, LO, SH, SSH, AR) the input range of 1 - factor
+  // and the output range it maps onto.
+  struct ViewDownRange {
+    f32 mInStart;   // "mViewDownst_..r"
+    f32 mInEnd;     // "mViewDownend_..r"
+    f32 mOutStart;  // "mViewDownst_.."
+    f32 mOutEnd;    // "mViewDownend_.."
+  };
+  static constexpr u32 kViewDownValueNum = 6;
+  f32 mViewADownSpd = 0.1f;
+  f32 mViewAUpSpd = 0.1f;
+  ViewDownRange mViewDown[kViewDownValueNum] = {
+      {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 0, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0},
+  };
   void cleanup() override;  // slot 5
 
   // Every layout starts from this viewport set-up: all eight viewports

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/pawn/adjust/cObjAdjTree.h"
+#include "game/pawn/hit/cHitTree.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionCollider.h"
 #include "geometry/collision/sCollisionQuery.h"
@@ -35,6 +36,8 @@ sNoxCollision::sNoxCollision() {
   setWallDegree(kGameWallDegree);
   // The hit trees come with the hit sets' node family.
   mpTree[kTreeObjAdj] = new cObjAdjTree;
+  mpTree[kTreeAtkHit] = new cHitTree;
+  mpTree[kTreeDmgHit] = new cHitTree;
   reserveNodeLists(kHitListMask, kListNodes, kHitListPairs);
   reserveNodeLists(kAdjListMask, kListNodes, kAdjListPairs);
 }

@@ -49,13 +49,29 @@ s32 sNoxEffect::spawnById(const EffectKey& key, const ZeVector3& position, const
 
 void sNoxEffect::onHavokContact(cUnit* pawn, u32 attackerKindId, const ZeVector3& point, const ZeVector3& vector,
                                 s32 extra) {
+  recordOnPawn(kHavokContact, pawn, attackerKindId, point, vector, extra, nullptr);
+}
+
+void sNoxEffect::placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId,
+                                    const ZeVector3& position, const ZeVector3& vector) {
+  if (list && hurt) recordOnPawn(kHitEffectList, hurt, attackerKindId, position, vector, 0, list);
+}
+
+void sNoxEffect::placeDefaultHitEffect(cUnit* hurt, u32 attackerKindId, const ZeVector3& position,
+                                       const ZeVector3& vector, s32 hitParamId) {
+  if (hurt) recordOnPawn(kHitEffectDefault, hurt, attackerKindId, position, vector, hitParamId, nullptr);
+}
+
+void sNoxEffect::recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
+                              const ZeVector3& vector, s32 extra, const cResource* list) {
   Lock guard = lock();
   if (Record* record = nextRecord()) {
-    record->mKind = kHavokContact;
-    record->mPosition = point;
+    record->mKind = kind;
+    record->mPosition = position;
     record->mVector = vector;
     record->mUnit = pawn;
     record->mKindId = attackerKindId;
     record->mExtra = extra;
+    record->mpList = list;
   }
 }

@@ -30,7 +30,7 @@ public:
     u32 mWord1 = 0;  // the surface attribute for ground effects
     f32 mScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   };
-  enum RecordKind : u8 { kSpawnById = 1, kHavokContact = 2 };
+  enum RecordKind : u8 { kSpawnById = 1, kHavokContact = 2, kHitEffectList = 3, kHitEffectDefault = 4 };
   struct Record {
     RecordKind mKind = kSpawnById;
     EffectKey mKey;
@@ -41,6 +41,7 @@ public:
     cUnitHandle mUnit;
     u32 mKindId = 0;
     s32 mExtra = 0;
+    const cResource* mpList = nullptr;  // the effect list of a hit effect
   };
 
   sNoxEffect();
@@ -53,6 +54,13 @@ public:
   // The hit effect of a shot or swing on a pawn: attacker kind id, point and
   // the vector from the segment's end back to its start (cm).
   void onHavokContact(cUnit* pawn, u32 attackerKindId, const ZeVector3& point, const ZeVector3& vector, s32 extra);
+
+  // Hit effects of the hit sets: an effect list's hit effect placed for the
+  // hurt pawn (nothing without list or pawn), or the pawn's default hit effect.
+  void placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId, const ZeVector3& position,
+                          const ZeVector3& vector);
+  void placeDefaultHitEffect(cUnit* hurt, u32 attackerKindId, const ZeVector3& position, const ZeVector3& vector,
+                             s32 hitParamId);
 
   u32 getRecordNum() const { return mRecordNum; }
   const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
@@ -70,6 +78,9 @@ public:
 private:
   cResourceRef mStageEffectList;
   Record* nextRecord();
+  // One record of an effect placed on a pawn: where, along what, for whom.
+  void recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
+                    const ZeVector3& vector, s32 extra, const cResource* list);
 
   static sNoxEffect* spInstance;
   Record mRecords[kRecordMax];

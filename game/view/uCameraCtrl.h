@@ -28,6 +28,22 @@ public:
 
   u8 mbScope[2] = {};
 
+  // What pawns read of the controller for their camera-distance fade: the
+  // cut bit (a cut camera plays), the fade-off and hold flags, and a flag that
+  // asks for the distance rule instead of the timed fade.
+  enum FadeFlag : u32 { kFadeOff = 0x1, kFadeHold = 0x2, kFadeCut = 0x4, kFadeByDistance = 0x8 };
+  // The state in which a sub-camera asks for the distance rule.
+  static constexpr s32 kSubStateDistanceFade = 4;
+  bool isCut() const { return mFadeFlags & kFadeCut; }
+  bool isFadeOff() const { return mFadeFlags & kFadeOff; }
+  bool isFadeHold() const { return mFadeFlags & kFadeHold; }
+  // The current sub-camera is in state 4, or a flag asks for the distance rule.
+  bool usesDistanceFade() const {
+    return mSubCameraState == kSubStateDistanceFade || (mFadeFlags & kFadeByDistance);
+  }
+  u32 mFadeFlags = 0;
+  s32 mSubCameraState = 0;  // state of the current sub-camera
+
   // The stage's camera list ("ahc"), held by one reference until released.
   void setStageCameraList(cResource* list) { mStageCameraList.set(list); }
   cResource* getStageCameraList() const { return mStageCameraList.get(); }

@@ -1,4 +1,5 @@
-// Shared text: body sharing, appending, formatting, ordering and reference counts across threads.
+// Shared text: body sharing, appending, formatting, ordering, reference counts
+// across threads, and the readings of settings and names.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/ZeString.h"
+#include "core/object/ZeArray.h"
 
 TEST(ZeString, EmptyTextsHaveNoBody) {
   ZeString a(""), b(nullptr), c;
@@ -120,4 +122,86 @@ TEST(ZeString, ReferenceCountsAreThreadSafe) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(shared.getRefCount(), 1);
   EXPECT_STREQ(shared.getText(), "shared across threads");
+}
+
+struct TextReadingCase {
+  const char* text;
+  s32 asInt;
+  u32 asHex;
+  bool hex;
+  bool isTrue;
+};
+
+TEST(ZeString, ReadsNumbersAndTruth) {
+  const TextReadingCase cases[] = {
+      {"", 0, 0, false, false},
+      {"1f", 1, 31, true, false},
+      {"g1", 0, 1, false, false},
+      // A non-digit keeps its place: '1' lands on shift 8.
+      {"1x1", 1, 257, false, false},
+      // The ninth digit from the end lands on shift 0 again.
+      {"123456789", 123456789, 0x23456789u + 1u, true, false},
+      {"-42", -42, 4 * 16 + 2, false, false},
+      {"true", 0, 0xE, false, true},
+      {"True", 0, 0xE, false, false},
+      {"TRUE", 0, 0xE, false, false},
+      {"true ", 0, 0xE0, false, false},
+      {"aBcD", 0, 0xABCD, true, false},
+  };
+  for (const TextReadingCase& c : cases) {
+    const ZeString s(c.text);
+    EXPECT_EQ(s.toInt(), c.asInt) << c.text;
+    EXPECT_EQ(s.toHex(), c.asHex) << c.text;
+    EXPECT_EQ(s.isHex(), c.hex) << c.text;
+    EXPECT_EQ(s.isTrue(), c.isTrue) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(ZeString("2.5e1").toFloat(), 25.0);
+  EXPECT_DOUBLE_EQ(ZeString().toFloat(), 0.0);
+}
+
+TEST(ZeString, CaseChangesReachEveryHolderOfTheBody) {
+  ZeString a("Door_IDf12");
+  const ZeString b(a);
+  a.makeLower();
+  EXPECT_STREQ(b.getText(), "door_idf12");
+  a.makeUpper();
+  EXPECT_STREQ(b.getText(), "DOOR_IDF12");
+  ZeString empty;
+  empty.makeLower();
+  EXPECT_TRUE(empty.isEmpty());
+}
+
+TEST(ZeString, FindEqualsAndMid) {
+  const ZeString text("lamp_ms12");
+  EXPECT_EQ(text.find(ZeString("_ms")), 4);
+  EXPECT_EQ(text.find(ZeString("_MS")), -1);
+  EXPECT_EQ(text.find(ZeString()), 0);
+  EXPECT_EQ(ZeString().find(ZeString("a")), -1);
+
+  EXPECT_TRUE(text.equals(ZeString("lamp_ms12")));
+  EXPECT_FALSE(text.equals(ZeString("lamp_ms1")));
+  EXPECT_TRUE(ZeString().equals(ZeString("")));
+
+  struct MidCase {
+    s32 first, last;
+    const char* result;
+  };
+  // The last two ranges leave the text: they are clamped, never read past it.
+  const MidCase cases[] = {{0, 3, "lamp"}, {5, 8, "ms12"}, {4, 3, ""}, {7, 20, "12"}, {-3, 1, "la"}, {9, 12, ""}};
+  for (const MidCase& c : cases) {
+    ZeString out("stale");
+    text.mid(out, c.first, c.last);
+    EXPECT_STREQ(out.getText(), c.result) << c.first << ".." << c.last;
+  }
+  ZeString self("abcdef");
+  self.mid(self, 1, 2);
+  EXPECT_STREQ(self.getText(), "bc");
+}
+
+TEST(ZeString, ClassNameMustDeriveFromTheRecord) {
+  EXPECT_TRUE(ZeString("ZeHeapArray").isClassName(&ZeArray::DTI));
+  EXPECT_TRUE(ZeString("ZeArray").isClassName(&ZeArray::DTI));
+  EXPECT_FALSE(ZeString("ZeArray").isClassName(&ZeHeapArray::DTI));
+  EXPECT_FALSE(ZeString("NoSuchClass").isClassName(&ZeObject::DTI));
+  EXPECT_FALSE(ZeString().isClassName(&ZeObject::DTI));
 }

@@ -17,7 +17,7 @@ TEST(NetworkLibrary, GoldMemberNeedsOnlineSigninAndPrivilege) {
     bool multiplayer;
     bool gold;
   } cases[] = {
-      {0, true, online::kSigninOnline, true, true},  {0, true, online::kSigninLocal, true, false},
+      {0, true, online::kSigninOnline, true, true},   {0, true, online::kSigninLocal, true, false},
       {1, true, online::kSigninOnline, false, false}, {2, false, online::kSigninOnline, true, false},
       {4, true, online::kSigninOnline, true, false},  {-1, true, online::kSigninOnline, true, false},
   };

@@ -299,8 +299,8 @@ uNoxModel* sEnemy::spawnFromSet(s32 list, s32 no, u32 takeWorkId) {
   if (!dti || !info) return nullptr;
   uNoxModel* unit = create(dti, kMoveLine, true, takeWorkId);
   if (!unit) return nullptr;
-  unit->mSetGroup = u8(list);
-  unit->mSetNo = u16(no);
+  unit->mSetGroup = s32(s8(list));
+  unit->mSetNo = s32(s16(no));
   info->apply(unit);
   stagePort().dispatchUnitToFsm(unit);
   return unit;

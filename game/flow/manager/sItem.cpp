@@ -271,8 +271,8 @@ uItem* sItem::createFromSetInfo(const cItemSetInfo& info, u8 setGroup, s32 setNo
   if (info.ItemId > 0xffff) return nullptr;
   uItem* item = createByClass(ZeDTI::findById(uItem::kindWordOf(info.ItemId)), 1);
   if (!item) return nullptr;
-  item->mSetGroup = setGroup;
-  item->mSetNo = u16(setNo);
+  item->mSetGroup = s32(s8(setGroup));
+  item->mSetNo = s32(s16(setNo));
   item->mbCreatedByManager = 1;
   if (!unlocked) {
     item->mbPickUpLock = 1;

@@ -180,14 +180,14 @@ u32 sItem::dropAtPoint(cUnit* source, const ZeVector3& position, f32 angle, u32 
 
 uItem* sItem::dropFromSetInfo(cUnit* unit, bool groundCheck) {
   const uNoxModel* model = unit ? unit->castTo<uNoxModel>() : nullptr;
-  if (!model || s8(model->mSetGroup) < 0 || s16(model->mSetNo) < 0) return nullptr;
+  if (!model || model->mSetGroup < 0 || model->mSetNo < 0) return nullptr;
   const s32 count = getSetCount(0);
   for (s32 no = 0; no < count; ++no) {
     ZeObject* object = getSetInfo(0, no);
     cSetInfoItem* record = object ? object->castTo<cSetInfoItem>() : nullptr;
     if (!record || !isItemAllowedInMode(record->mItemSetInfo.ItemId)) continue;
     const cItemSetInfo& source = record->mItemSetInfo;
-    if (source.SetLotNo != s32(model->mSetGroup) || source.SetNo != s32(model->mSetNo)) continue;
+    if (source.SetLotNo != model->mSetGroup || source.SetNo != model->mSetNo) continue;
 
     cItemSetInfo copy = source;
     copy.mAngle = sitemdrop::yawOf(unit);

@@ -230,8 +230,8 @@ uNoxModel* sObjModel::spawnFromSet(s32 list, s32 no) {
   uNoxModel* unit = create(dti, getMoveLineOf(dti), true, isSyncedKind(dti) ? 1 : 0);
   if (!unit) return nullptr;
   info->apply(unit);
-  unit->mSetGroup = u8(list);
-  unit->mSetNo = u16(no);
+  unit->mSetGroup = s32(s8(list));
+  unit->mSetNo = s32(s16(no));
   // A coordinate placement names its unit; any other leaves the name empty.
   const cSetInfoCoord* coord = info->castTo<cSetInfoCoord>();
   unit->setName(coord ? coord->mName.c_str() : "");

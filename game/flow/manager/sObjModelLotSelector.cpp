@@ -307,7 +307,7 @@ void sObjModel::LotSelector::evaluateUnit(uObjModel* unit) {
   for (size_t g = 0; g < mLot.size(); ++g) {
     const Lot& lot = mLot[g];
     const bool member = std::any_of(lot.mNodes.begin(), lot.mNodes.end(), [unit](const Node& node) {
-      return node.mList == unit->mSetGroup && node.mNo == s16(unit->mSetNo);
+      return s32(s8(node.mList)) == unit->mSetGroup && s32(node.mNo) == unit->mSetNo;
     });
     bool settled[kSlotNum] = {};
     u32 noted = 0;

@@ -137,8 +137,8 @@ void sWork::announceJoined(size_t first) {
     create.mNetId = cNetRecord::makeNetId(mNetKind, unit->mWorkId);
     create.mExtraIdNum = unit->mExtraIdNum > 0 ? unit->mExtraIdNum : 0;
     create.mWorkKey = unit->mWorkKey;
-    create.mSetGroup = unit->mSetGroup;
-    create.mSetNo = unit->mSetNo;
+    create.mSetGroup = u8(unit->mSetGroup);
+    create.mSetNo = u16(unit->mSetNo);
     create.mKindWord = unit->getDTI()->getId();
     u8 bytes[cNetRecord::kHeaderBytes + cNetRecordCreate::kPayloadBytes];
     if (const size_t n = create.write(bytes, sizeof(bytes))) network->sendRecord(bytes, n);

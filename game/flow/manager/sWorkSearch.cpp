@@ -137,7 +137,7 @@ sWork::ThinkQuery sWork::spThinkQuery = nullptr;
 
 uNoxModel* sWork::findBySetNoIn(const UnitList& list, u8 group, s16 no) const {
   for (const cUnitRef<uNoxModel>& ref : list)
-    if (uNoxModel* unit = ref.get(); unit && unit->mSetGroup == group && s16(unit->mSetNo) == no) return unit;
+    if (uNoxModel* unit = ref.get(); unit && unit->mSetGroup == s32(s8(group)) && unit->mSetNo == s32(no)) return unit;
   return nullptr;
 }
 

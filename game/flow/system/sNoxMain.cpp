@@ -56,6 +56,7 @@
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxLight.h"
 #include "game/view/sNoxPad.h"
+#include "game/view/sNoxRender.h"
 #include "game/view/sNoxShader.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sInput.h"
@@ -266,8 +267,8 @@ void sNoxMain::configureScene() {
 
 void sNoxMain::createSystems() {
   NOX_CREATE(mpRender, 1, "sNoxRender",
-             new sRender(kNoxRenderInit, renderWorkBufferSize(mJobThreadNum), kNoxRenderVertexBytes,
-                         kNoxRenderIndexCount));
+             new sNoxRender(kNoxRenderInit, renderWorkBufferSize(mJobThreadNum), kNoxRenderVertexBytes,
+                            kNoxRenderIndexCount));
   NOX_CREATE(mpCamera, 2, "sNoxCamera", new sNoxCamera);
   NOX_CREATE(mpShader, 3, "sNoxShader", new sNoxShader);
   sLoadMan::setAfterLoadHook(&sNoxShader::afterLoad);

@@ -2,6 +2,7 @@
 // accumulated down the tree, and the frame evaluation of the tracks.
 #include "game/interface/base/cSprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/object/ZePropertyList.h"
@@ -23,15 +24,25 @@ cSprite::cSprite() { mAnimScale.setKey(ZeVector3(1, 1, 1), 0, cAnimBase::kModeLi
 
 cSprite::cSprite(const cSprite& source) : cSprite() { copyFrom(source); }
 
+void cSprite::setPosKey(const ZeVector3& v) {
+  mPos = v;
+  if (mAnimPos.getKeyNum()) mAnimPos.setKey(v, u32(std::max(mFrame, 0.0f)), cAnimBase::kModeLinear);
+}
+
+void cSprite::setScaleKey(const ZeVector3& v) {
+  mScale = v;
+  if (mAnimScale.getKeyNum()) mAnimScale.setKey(v, u32(std::max(mFrame, 0.0f)), cAnimBase::kModeLinear);
+}
+
 cSprite::~cSprite() { setTexture(nullptr); }
 
 void cSprite::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mTransView", ZeProperty::kU32, &mTransView);
   list->addMember(this, "mName", ZeProperty::kString, &mName);
-  list->addAccessor<&cSprite::getPos, &cSprite::setPos>(this, "mPos", ZeProperty::kVector3);
+  list->addAccessor<&cSprite::getPos, &cSprite::setPosKey>(this, "mPos", ZeProperty::kVector3);
   list->addAccessor<&cSprite::getRot, &cSprite::setRot>(this, "mRot", ZeProperty::kVector3);
-  list->addAccessor<&cSprite::getScale, &cSprite::setScale>(this, "mScale", ZeProperty::kVector3);
+  list->addAccessor<&cSprite::getScale, &cSprite::setScaleKey>(this, "mScale", ZeProperty::kVector3);
   list->addMember(this, "mIsDisp", ZeProperty::kBool, &mIsDisp);
   list->addMember(this, "mID", ZeProperty::kS32, &mID);
   list->addMember(this, "mFrame", ZeProperty::kF32, &mFrame, ZeProperty::kAttrNotStored);

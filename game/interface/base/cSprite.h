@@ -55,6 +55,10 @@ public:
   // Accessors of the registered properties.
   const ZeVector3* getPos(ZeVector3*) const { return &mPos; }
   void setPos(const ZeVector3& v) { mPos = v; }
+  // The property setters of mPos and mScale: a sprite that carries a track
+  // also keys the new value at its current frame, so its animation keeps it.
+  void setPosKey(const ZeVector3& v);
+  void setScaleKey(const ZeVector3& v);
   // The rotation copied into `out` (degrees about x, y and z).
   const ZeVector3* getRot(ZeVector3* out) const {
     *out = mRot;

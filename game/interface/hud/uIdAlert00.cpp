@@ -16,45 +16,47 @@ ZE_DTI_DEFINE(uIdAlert00, uIdBase, 0, 0)
 
 namespace {
 
-struct AlertRow {
+struct AlertKindRow {
   s32 message;
   u8 type;
   s32 answer[2];
 };
-constexpr AlertRow kAlerts[uIdAlert00::kKindMax + 1] = {
-    {-1, 0, {-1, -1}},    {600, 1, {601, 602}}, {610, 1, {664, 665}}, {603, 1, {605, 606}}, {609, 1, {616, 606}},
-    {615, 2, {666, -1}},  {613, 1, {616, 606}}, {614, 2, {666, -1}},  {621, 2, {666, -1}},  {622, 2, {666, -1}},
-    {649, 2, {666, -1}},  {650, 2, {666, -1}},  {651, 2, {666, -1}},  {618, 1, {619, 606}}, {624, 2, {666, -1}},
-    {623, 1, {664, 665}}, {625, 1, {601, 617}}, {626, 2, {666, -1}},  {627, 3, {-1, -1}},   {628, 3, {-1, -1}},
-    {629, 1, {619, 606}}, {630, 2, {666, -1}},  {631, 2, {666, -1}},  {632, 2, {666, -1}},  {633, 2, {666, -1}},
-    {634, 2, {666, -1}},  {635, 2, {666, -1}},  {636, 2, {666, -1}},  {637, 2, {666, -1}},  {638, 1, {639, 640}},
-    {614, 3, {-1, -1}},   {635, 3, {-1, -1}},   {1863, 3, {-1, -1}},  {652, 2, {666, -1}},  {643, 1, {641, 646}},
-    {611, 1, {664, 665}}, {1894, 1, {664, 665}},
+constexpr AlertKindRow kAlerts[uIdAlert00::kKindMax + 1] = {
+    {-1, 0, {-1, -1}},     {600, 1, {601, 602}}, {610, 1, {664, 665}}, {603, 1, {605, 606}},
+    {609, 1, {616, 606}},  {615, 2, {666, -1}},  {613, 1, {616, 606}}, {614, 2, {666, -1}},
+    {621, 2, {666, -1}},   {622, 2, {666, -1}},  {649, 2, {666, -1}},  {650, 2, {666, -1}},
+    {651, 2, {666, -1}},   {618, 1, {619, 606}}, {624, 2, {666, -1}},  {623, 1, {664, 665}},
+    {625, 1, {601, 617}},  {626, 2, {666, -1}},  {627, 3, {-1, -1}},   {628, 3, {-1, -1}},
+    {629, 1, {619, 606}},  {630, 2, {666, -1}},  {631, 2, {666, -1}},  {632, 2, {666, -1}},
+    {633, 2, {666, -1}},   {634, 2, {666, -1}},  {635, 2, {666, -1}},  {636, 2, {666, -1}},
+    {637, 2, {666, -1}},   {638, 1, {639, 640}}, {614, 3, {-1, -1}},   {635, 3, {-1, -1}},
+    {1863, 3, {-1, -1}},   {652, 2, {666, -1}},  {643, 1, {641, 646}}, {611, 1, {664, 665}},
+    {1894, 1, {664, 665}},
 };
 // Fade kinds: start, target and step per frame; 1 and 3 dim in, 2 and 4 out.
-struct FadeRow {
+struct AlertFadeRow {
   s16 start, target, step;
 };
-constexpr FadeRow kFades[] = {{0, 0, 0}, {0, 192, 96}, {192, 0, 96}, {0, 192, 96}, {192, 0, 96}};
+constexpr AlertFadeRow kFades[] = {{0, 0, 0}, {0, 192, 96}, {192, 0, 96}, {0, 192, 96}, {192, 0, 96}};
 constexpr s32 kFadeKindNum = 5;
 
-constexpr s32 kStateDone = 0, kStateWaiting = 2, kStateAnswered = 3;
-constexpr s32 kFadeRunning = 2, kFadeStanding = 0;
+constexpr s32 kAlertDone = 0, kAlertWaiting = 2, kAlertAnswered = 3;
+constexpr s32 kAlertFadeRunning = 2, kAlertFadeStanding = 0;
 constexpr s32 kMapTwoAnswers = 54, kMapOneAnswer = 3;
 constexpr u32 kSystemPadsBoth = 0x400;
 constexpr f32 kAnswerHold = 0.25f;
 constexpr s32 kMarkMessage = 668, kFirstMark = 706, kSecondMark = 707;
-constexpr s32 kAnswerY = 468, kMessageY = 310, kCentreY = 360;
+constexpr s32 kAlertAnswerY = 468, kAlertMessageY = 310, kAlertCentreY = 360;
 constexpr f32 kTwoAnswerX[2] = {448.0f, 832.0f};
 constexpr f32 kOneAnswerX = 640.0f;
 
-bool isKind(s32 kind) { return kind >= 1 && kind <= uIdAlert00::kKindMax; }
+bool isAlertKind(s32 kind) { return kind >= 1 && kind <= uIdAlert00::kKindMax; }
 
 }  // namespace
 
-u8 uIdAlert00::getType(s32 kind) { return isKind(kind) ? kAlerts[kind].type : u8(kTypeNone); }
+u8 uIdAlert00::getType(s32 kind) { return isAlertKind(kind) ? kAlerts[kind].type : u8(kTypeNone); }
 
-s32 uIdAlert00::getMessage(s32 kind) { return isKind(kind) ? kAlerts[kind].message : -1; }
+s32 uIdAlert00::getMessage(s32 kind) { return isAlertKind(kind) ? kAlerts[kind].message : -1; }
 
 uIdAlert00::uIdAlert00() {
   sInfoMan* info = sInfoMan::get();
@@ -85,10 +87,10 @@ void uIdAlert00::setKind(s32 kind) {
   if (!info) return;
   const u8 type = getType(kind);
   if (kind == 0) {
-    info->setAlertState(kStateDone);
+    info->setAlertState(kAlertDone);
     info->mAlertData.mIsYes = 0;
   } else if (type == kTypeTwoAnswers || type == kTypeOneAnswer) {
-    info->setAlertState(kStateWaiting);
+    info->setAlertState(kAlertWaiting);
   }
   if (type == kTypeTwoAnswers || type == kTypeOneAnswer) info->mAnswer = 0;
 }
@@ -96,13 +98,13 @@ void uIdAlert00::setKind(s32 kind) {
 void uIdAlert00::setFade(s32 fadeKind) {
   sInfoMan* info = sInfoMan::get();
   if (fadeKind == mFadeKind) {
-    if (info) info->setSubRequestState(kFadeStanding);
+    if (info) info->setSubRequestState(kAlertFadeStanding);
     return;
   }
   mFadeKind = fadeKind;
   setFadeStep(0);
   mFade = fadeKind >= 0 && fadeKind < kFadeKindNum ? kFades[fadeKind].start : 0;
-  if (info) info->setSubRequestState(kFadeRunning);
+  if (info) info->setSubRequestState(kAlertFadeRunning);
 }
 
 void uIdAlert00::move() {
@@ -157,16 +159,16 @@ void uIdAlert00::updateInput() {
   sInfoMan* info = sInfoMan::get();
   if (!info) return;
   const u8 type = getType(mKind);
-  if (info->mAlertState == kStateAnswered) {
+  if (info->mAlertState == kAlertAnswered) {
     const sFps* fps = sFps::get();
     mAnswerTimer -= fps ? fps->mDeltaSec : 0.0f;
     if (mAnswerTimer > 0.0f) return;
     const bool first = type == kTypeOneAnswer || info->mAlertData.mIsYes == 1;
     info->mAnswer = first ? 1 : 2;
-    info->setAlertState(kStateDone);
+    info->setAlertState(kAlertDone);
     return;
   }
-  if (info->mAlertState != kStateWaiting || (type != kTypeTwoAnswers && type != kTypeOneAnswer)) return;
+  if (info->mAlertState != kAlertWaiting || (type != kTypeTwoAnswers && type != kTypeOneAnswer)) return;
   const sNoxPad* pad = sNoxPad::get();
   sId* id = sId::get();
   const u32 trg = readTrigger();
@@ -183,18 +185,18 @@ void uIdAlert00::updateInput() {
   if (id) id->resetSlots(1, 0);
   playSe69();
   mAnswerTimer = kAnswerHold;
-  info->setAlertState(kStateAnswered);
+  info->setAlertState(kAlertAnswered);
 }
 
 void uIdAlert00::updateFade() {
   sInfoMan* info = sInfoMan::get();
-  if (!info || info->mSubState != kFadeRunning) return;
+  if (!info || info->mSubState != kAlertFadeRunning) return;
   if (mFadeKind <= 0 || mFadeKind >= kFadeKindNum) {
     mFade = 0;
-    info->setSubRequestState(kFadeStanding);
+    info->setSubRequestState(kAlertFadeStanding);
     return;
   }
-  const FadeRow& row = kFades[mFadeKind];
+  const AlertFadeRow& row = kFades[mFadeKind];
   const bool first = getFadeStep() == 0;
   if (first) {
     setFadeStep(1);
@@ -210,29 +212,29 @@ void uIdAlert00::updateFade() {
     return;
   }
   mFade = row.target;
-  info->setSubRequestState(kFadeStanding);
+  info->setSubRequestState(kAlertFadeStanding);
 }
 
 void uIdAlert00::draw(cTrans* context) {
   uIdBase::draw(context);
   mLines.clear();
-  if (isKind(mKind)) {
+  if (isAlertKind(mKind)) {
     const sNoxCamera* camera = sNoxCamera::get();
     const s32 viewNo = camera ? sNoxCamera::getViewNoForPlayer(mViewIndex) : 0;
     mSize = viewNo == 0 ? 36 : 30;
-    const AlertRow& row = kAlerts[mKind];
+    const AlertKindRow& row = kAlerts[mKind];
     const s32 h = getMessageHeight(mSize, row.message);
     const bool answers = row.type == kTypeTwoAnswers || row.type == kTypeOneAnswer;
-    const s32 y = (answers ? kMessageY : kCentreY) - h / 2;
+    const s32 y = (answers ? kAlertMessageY : kAlertCentreY) - h / 2;
     mLines.add({row.message, nullptr, 640, y, mSize, 0xFFFFFFFFu, kTextLayer, uIdTextLines::kCentre});
-    if (answers) drawAnswers(context, kAnswerY - mSize / 2);
+    if (answers) drawAnswers(context, kAlertAnswerY - mSize / 2);
     mLines.draw(*this);
   }
   if (mFadeKind != 0 && mFade > 0) dimScreen(u8(mFade), kDimLayer);
 }
 
 s32 uIdAlert00::layoutAnswers(s32 size) {
-  const AlertRow& row = kAlerts[isKind(mKind) ? mKind : 0];
+  const AlertKindRow& row = kAlerts[isAlertKind(mKind) ? mKind : 0];
   const s32 m = getMessageWidth(size, kMarkMessage, -1) + 2;
   const bool two = row.type == kTypeTwoAnswers;
   for (s32 i = 0; i < (two ? 2 : 1); ++i) {
@@ -244,16 +246,17 @@ s32 uIdAlert00::layoutAnswers(s32 size) {
 
 // The chosen answer blinks while the answer is held.
 void uIdAlert00::drawAnswers(cTrans*, s32 y) {
-  const AlertRow& row = kAlerts[isKind(mKind) ? mKind : 0];
+  const AlertKindRow& row = kAlerts[isAlertKind(mKind) ? mKind : 0];
   const s32 m = layoutAnswers(mSize);
   const sInfoMan* info = sInfoMan::get();
-  const bool held = info && info->mAlertState == kStateAnswered;
+  const bool held = info && info->mAlertState == kAlertAnswered;
   const s32 chosen = row.type == kTypeOneAnswer || mCursor == 1 ? 0 : 1;
   for (s32 i = 0; i < (row.type == kTypeTwoAnswers ? 2 : 1); ++i) {
     const u32 alpha = held && i == chosen ? calcBlinkAlpha(mAnswerTimer) : 255u;
     const u32 colour = alpha << 24 | 0xFFFFFFu;
     const s32 x = s32(mAnswerX[i]);
-    mLines.add({i == 0 ? kFirstMark : kSecondMark, nullptr, x, y, mSize, colour, kTextLayer, uIdTextLines::kLeft});
+    mLines.add(
+        {i == 0 ? kFirstMark : kSecondMark, nullptr, x, y, mSize, colour, kTextLayer, uIdTextLines::kLeft});
     mLines.add({row.answer[i], nullptr, x + m, y, mSize, colour, kTextLayer, uIdTextLines::kLeft});
   }
 }

@@ -22,29 +22,31 @@ constexpr s32 kTitleX = 640, kTitleY = 96, kTitleSize = 45;
 constexpr s32 kBandY = 260, kBandH = 200, kBandW = 1280;
 constexpr u32 kBandLineGrey = 0x555555;
 
-f32 frameDelta() {
+f32 menuFrameDelta() {
   const sFps* fps = sFps::get();
   return fps ? fps->mDeltaFrame : 1.0f;
 }
 
-uIdBase::Colour white(u8 alpha) { return {0xFF, 0xFF, 0xFF, alpha}; }
-s32 scaled(f32 scale) { return s32(f32(uIdMenu::kTextSize) * scale); }
+uIdBase::Colour menuWhite(u8 alpha) { return {0xFF, 0xFF, 0xFF, alpha}; }
+s32 menuGlyph(f32 scale) { return s32(f32(uIdMenu::kTextSize) * scale); }
 
 // Stage id, the stage shown for it, and its name message; searched in order.
 struct StageRow {
   s16 stage, shown, message;
 };
 constexpr StageRow kStages[] = {
-    {601, 100, 1037}, {100, 100, 1037}, {115, 115, 1038}, {116, 116, 1039}, {114, 114, 1040}, {102, 102, 1041},
-    {117, 117, 1042}, {103, 103, 1043}, {118, 118, 1044}, {104, 104, 1045}, {113, 113, 1046}, {105, 105, 1047},
-    {106, 106, 1048}, {615, 119, 1049}, {119, 119, 1049}, {107, 107, 1050}, {108, 108, 1051}, {109, 109, 1052},
-    {111, 111, 1053}, {606, 200, 1054}, {200, 200, 1054}, {202, 202, 1055}, {201, 201, 1056}, {207, 207, 1057},
-    {203, 203, 1058}, {209, 209, 1085}, {204, 204, 1059}, {607, 205, 1060}, {205, 205, 1060}, {313, 313, 1061},
-    {300, 300, 1062}, {301, 301, 1063}, {614, 302, 1064}, {302, 302, 1064}, {303, 303, 1065}, {312, 312, 1066},
-    {305, 305, 1067}, {304, 304, 1068}, {310, 310, 1069}, {316, 307, 1086}, {307, 316, 1070}, {308, 308, 1071},
-    {314, 314, 1072}, {315, 315, 1073}, {311, 311, 1074}, {309, 309, 1075}, {609, 500, 1076}, {500, 500, 1076},
-    {501, 501, 1077}, {613, 503, 1078}, {503, 503, 1078}, {504, 504, 1079}, {511, 511, 1080}, {512, 512, 1081},
-    {505, 505, 1082}, {612, 506, 1083}, {506, 506, 1083}, {610, 610, 1089}, {508, 508, 1084},
+    {601, 100, 1037}, {100, 100, 1037}, {115, 115, 1038}, {116, 116, 1039}, {114, 114, 1040},
+    {102, 102, 1041}, {117, 117, 1042}, {103, 103, 1043}, {118, 118, 1044}, {104, 104, 1045},
+    {113, 113, 1046}, {105, 105, 1047}, {106, 106, 1048}, {615, 119, 1049}, {119, 119, 1049},
+    {107, 107, 1050}, {108, 108, 1051}, {109, 109, 1052}, {111, 111, 1053}, {606, 200, 1054},
+    {200, 200, 1054}, {202, 202, 1055}, {201, 201, 1056}, {207, 207, 1057}, {203, 203, 1058},
+    {209, 209, 1085}, {204, 204, 1059}, {607, 205, 1060}, {205, 205, 1060}, {313, 313, 1061},
+    {300, 300, 1062}, {301, 301, 1063}, {614, 302, 1064}, {302, 302, 1064}, {303, 303, 1065},
+    {312, 312, 1066}, {305, 305, 1067}, {304, 304, 1068}, {310, 310, 1069}, {316, 307, 1086},
+    {307, 316, 1070}, {308, 308, 1071}, {314, 314, 1072}, {315, 315, 1073}, {311, 311, 1074},
+    {309, 309, 1075}, {609, 500, 1076}, {500, 500, 1076}, {501, 501, 1077}, {613, 503, 1078},
+    {503, 503, 1078}, {504, 504, 1079}, {511, 511, 1080}, {512, 512, 1081}, {505, 505, 1082},
+    {612, 506, 1083}, {506, 506, 1083}, {610, 610, 1089}, {508, 508, 1084},
 };
 constexpr s32 kChapterMessages[] = {1696, 1697, 1698, 1699, 1700, 1701, 1702, 1703,
                                     1704, 1705, 1706, 1720, 1721, 1722, 1723, 1724};
@@ -91,7 +93,7 @@ void uIdMenu::resetFade(s32 n) {
 
 bool uIdMenu::stepFadeIn(s32 n) {
   Fade& f = fade(n);
-  f.timer += frameDelta();
+  f.timer += menuFrameDelta();
   if (f.timer >= f32(kFadeSteps)) {
     f.step = kFadeSteps;
     setLayoutPause(false);
@@ -108,7 +110,7 @@ void uIdMenu::setFadeFull(s32 n) {
 
 bool uIdMenu::stepFadeOut(s32 n) {
   Fade& f = fade(n);
-  f.timer -= frameDelta();
+  f.timer -= menuFrameDelta();
   if (f.timer <= 0.0f) {
     f.step = 0;
     setLayoutPause(false);
@@ -120,7 +122,9 @@ bool uIdMenu::stepFadeOut(s32 n) {
 
 s32 uIdMenu::lerpByFade(s32 a, s32 b, s32 n) const { return a + (b - a) * fade(n).step / kFadeSteps; }
 
-s32 uIdMenu::lerpByFadeLate(s32 a, s32 b, s32 n) const { return a + (b - a) * std::max(fade(n).step - 4, 0) / 5; }
+s32 uIdMenu::lerpByFadeLate(s32 a, s32 b, s32 n) const {
+  return a + (b - a) * std::max(fade(n).step - 4, 0) / 5;
+}
 
 // ---- Items
 
@@ -146,64 +150,64 @@ uIdBase::Colour* uIdMenu::makeItemColor(Colour* out, bool selected, u8 alpha, s3
 // ---- Menu-style texts
 
 void uIdMenu::drawMenuText(const char* text, s32 x, s32 y, u8 alpha, f32 scale) {
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   drawMenuText(text, x, y, &c, scale);
 }
 void uIdMenu::drawMenuText(const char* text, s32 x, s32 y, const Colour* colour, f32 scale) {
-  drawText(scaled(scale), x, y, colour, text, kTextLayer);
+  drawText(menuGlyph(scale), x, y, colour, text, kTextLayer);
 }
 void uIdMenu::drawMenuTextRight(const char* text, s32 x, s32 y, u8 alpha, f32 scale) {
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   drawMenuTextRight(text, x, y, &c, scale);
 }
 void uIdMenu::drawMenuTextRight(const char* text, s32 x, s32 y, const Colour* colour, f32 scale) {
-  drawTextRight(scaled(scale), x, y, colour, text, kTextLayer);
+  drawTextRight(menuGlyph(scale), x, y, colour, text, kTextLayer);
 }
 void uIdMenu::drawMenuTextCentered(const char* text, s32 x, s32 y, u8 alpha, f32 scale) {
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   drawMenuTextCentered(text, x, y, &c, scale);
 }
 void uIdMenu::drawMenuTextCentered(const char* text, s32 x, s32 y, const Colour* colour, f32 scale) {
-  drawTextCentered(scaled(scale), x, y, colour, text, kTextLayer);
+  drawTextCentered(menuGlyph(scale), x, y, colour, text, kTextLayer);
 }
 void uIdMenu::drawTextScaled(const char* text, s32 x, s32 y, u8 alpha, f32 scale) {
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   drawTextScaled(text, x, y, &c, scale);
 }
 void uIdMenu::drawTextScaled(const char* text, s32 x, s32 y, const Colour* colour, f32 scale) {
-  const s32 size = scaled(scale);
+  const s32 size = menuGlyph(scale);
   drawTextCentered(size, x, y - size / 2, colour, text, kTextLayer);
 }
 void uIdMenu::drawMenuMessage(s32 n, s32 x, s32 y, u8 alpha, f32 scale) {
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   drawMenuMessage(n, x, y, &c, scale);
 }
 void uIdMenu::drawMenuMessage(s32 n, s32 x, s32 y, const Colour* colour, f32 scale) {
-  drawMessage(scaled(scale), x, y, colour, n, kTextLayer, -1);
+  drawMessage(menuGlyph(scale), x, y, colour, n, kTextLayer, -1);
 }
 s32 uIdMenu::drawMenuMessageRight(s32 n, s32 x, s32 y, u8 alpha, f32 scale) {
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   return drawMenuMessageRight(n, x, y, &c, scale);
 }
 s32 uIdMenu::drawMenuMessageRight(s32 n, s32 x, s32 y, const Colour* colour, f32 scale) {
-  return drawMessageRight(scaled(scale), x, y, colour, n, kTextLayer, -1);
+  return drawMessageRight(menuGlyph(scale), x, y, colour, n, kTextLayer, -1);
 }
 void uIdMenu::drawMenuMessageCentered(s32 n, s32 x, s32 y, u8 alpha, f32 scale) {
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   drawMenuMessageCentered(n, x, y, &c, scale);
 }
 void uIdMenu::drawMenuMessageCentered(s32 n, s32 x, s32 y, const Colour* colour, f32 scale) {
-  drawMessageCentered(scaled(scale), x, y, colour, n, kTextLayer);
+  drawMessageCentered(menuGlyph(scale), x, y, colour, n, kTextLayer);
 }
 void uIdMenu::drawMessageScaled(s32 n, s32 x, s32 y, u8 alpha, f32 scale) {
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   drawMessageScaled(n, x, y, &c, scale);
 }
 void uIdMenu::drawMessageScaled(s32 n, s32 x, s32 y, const Colour* colour, f32 scale) {
-  drawMessageCenteredXY(scaled(scale), x, y, colour, n, kTextLayer);
+  drawMessageCenteredXY(menuGlyph(scale), x, y, colour, n, kTextLayer);
 }
 void uIdMenu::drawTitleMessage(s32 n, s32 y) {
-  const Colour c = white(getFadeAlpha(0));
+  const Colour c = menuWhite(getFadeAlpha(0));
   drawMessageCenteredXY(kTextSize, kTitleX, y, &c, n, kTextLayer);
 }
 
@@ -222,7 +226,7 @@ void uIdMenu::showTitleBase(s32 message) {
     setNodePos("title", kTitleX, kTitleY);
     return;
   }
-  const Colour c = white(alpha);
+  const Colour c = menuWhite(alpha);
   drawMessageCenteredXY(kTitleSize, kTitleX, kTitleY, &c, message, p - 2);
 }
 
@@ -283,6 +287,4 @@ s32 uIdMenu::getStageBaseId(s32 stage) {
   return row ? row->shown : -1;
 }
 
-s32 uIdMenu::getChapterMessage(s32 index) {
-  return kChapterMessages[index >= 0 && index < 16 ? index : 0];
-}
+s32 uIdMenu::getChapterMessage(s32 index) { return kChapterMessages[index >= 0 && index < 16 ? index : 0]; }

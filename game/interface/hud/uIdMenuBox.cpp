@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr u32 kWhite = 0xFFFFFFFFu;
+constexpr u32 kBoxTextWhite = 0xFFFFFFFFu;
 constexpr u32 kNameGreen = 0xFF00FF00u;
 
 // ---- Button guide.
@@ -18,8 +18,8 @@ constexpr s32 kGuideY = 618, kGuideKeyY = 633;
 constexpr s32 kGuideLeftX = 128, kGuideRightX = 1152;
 constexpr s32 kSharedLabel = 2357, kSharedLabelX = 1114;
 constexpr s32 kPadLeftKind = 16, kPadLeftMessage = 2335;
-constexpr s32 kPadGuide[uIdMenu::kGuideKindMax + 1] = {688, 689, 275, 691, 692, 696, 697, 698, 702, 703,
-                                                       275, 708, 709, 710, 712, 9999, -1, 2336, 2370};
+constexpr s32 kPadGuide[uIdMenu::kGuideKindMax + 1] = {688, 689, 275, 691, 692, 696,  697, 698,  702, 703,
+                                                       275, 708, 709, 710, 712, 9999, -1,  2336, 2370};
 struct KeyLabel {
   s32 message, x;
 };
@@ -27,25 +27,34 @@ struct KeyGuide {
   KeyLabel label[3];
 };
 constexpr KeyGuide kKeyGuide[uIdMenu::kGuideKindMax + 1] = {
-    {},                                      {},
-    {},                                      {},
-    {},                                      {{{2375, 207}, {2374, 476}}},
-    {{{2375, 207}}},                         {},
-    {{{2408, 513}, {2409, 783}, {2410, 1114}}}, {{{2411, 783}, {2410, 1064}}},
-    {},                                      {},
-    {{{2408, 513}, {2409, 783}, {2410, 1114}}}, {{{2375, 207}}},
-    {{{2356, 957}}},                         {{{2356, 957}}},
-    {{{2369, kGuideLeftX}}},                 {{{2336, 924}}},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {{{2375, 207}, {2374, 476}}},
+    {{{2375, 207}}},
+    {},
+    {{{2408, 513}, {2409, 783}, {2410, 1114}}},
+    {{{2411, 783}, {2410, 1064}}},
+    {},
+    {},
+    {{{2408, 513}, {2409, 783}, {2410, 1114}}},
+    {{{2375, 207}}},
+    {{{2356, 957}}},
+    {{{2356, 957}}},
+    {{{2369, kGuideLeftX}}},
+    {{{2336, 924}}},
     {{{2370, 924}}},
 };
 
-bool padActive() {
+bool isPadGuide() {
   const sNoxPad* pad = sNoxPad::get();
   return pad && pad->getInputKind() != sNoxPad::kInputKeyboardMouse;
 }
 
-uIdTextLines::Line guideLine(s32 message, s32 x, s32 y, u8 align) {
-  return {message, nullptr, x, y, kGuideSize, kWhite, uIdMenu::kTextLayer, align};
+uIdTextLines::Line makeGuideLine(s32 message, s32 x, s32 y, u8 align) {
+  return {message, nullptr, x, y, kGuideSize, kBoxTextWhite, uIdMenu::kTextLayer, align};
 }
 
 // ---- Message box.
@@ -55,35 +64,57 @@ constexpr s32 kPromptPad = 1534, kPromptKeyboard = 2356;
 constexpr s32 kAnswerYes = 694, kAnswerNo = 695, kAnswerYesX = 560, kAnswerNoX = 720;
 constexpr s32 kThenPrompt = -2;  // the second line is the acknowledge prompt
 
-enum BoxForm : u8 { kNone, kSingle, kPrompted, kNameBetween, kSessionFirst, kQuestion };
+enum BoxForm : u8 { kFormNone, kSingle, kPrompted, kNameBetween, kSessionFirst, kQuestion };
 struct BoxRow {
   BoxForm form;
   s32 first, second;
   s32 then;  // a line below at y 378 (upper forms only), 0: none
 };
 constexpr BoxRow kBoxes[uIdMenu::kBoxKindMax + 1] = {
-    {kNone, 0, 0, 0},
-    {kSingle, 1863, 0, 0},          {kSingle, 1016, 0, 0},          {kPrompted, 1017, 0, 0},
-    {kSingle, 1206, 0, 0},          {kPrompted, 1213, 0, 0},        {kNameBetween, 1208, 1218, 0},
-    {kNameBetween, 1209, 1219, 1214}, {kPrompted, 1215, 0, 0},      {kPrompted, 1212, 0, 0},
-    {kPrompted, 1207, 0, 0},        {kNameBetween, 1211, 1221, kThenPrompt},
-    {kPrompted, 660, 0, 0},         {kPrompted, 659, 0, 0},         {kPrompted, 662, 0, 0},
-    {kSingle, 1988, 0, 0},          {kPrompted, 1995, 0, 0},        {kQuestion, 1849, 0, 0},
-    {kSessionFirst, 1892, 0, 0},    {kSessionFirst, 1886, 0, 0},    {kSessionFirst, 1882, 0, kThenPrompt},
-    {kSessionFirst, 1887, 0, kThenPrompt}, {kSessionFirst, 1883, 0, kThenPrompt},
-    {kPrompted, 1866, 0, 0},        {kPrompted, 651, 0, 0},         {kSingle, 1741, 0, 0},
-    {kSingle, 1542, 0, 0},          {kPrompted, 1543, 0, 0},        {kSingle, 1544, 0, 0},
-    {kPrompted, 1545, 0, 0},        {kPrompted, 1864, 0, 0},        {kPrompted, 1986, 0, 0},
-    {kPrompted, 652, 0, 0},         {kPrompted, 652, 0, 0},         {kPrompted, 658, 0, 0},
+    {kFormNone, 0, 0, 0},
+    {kSingle, 1863, 0, 0},
+    {kSingle, 1016, 0, 0},
+    {kPrompted, 1017, 0, 0},
+    {kSingle, 1206, 0, 0},
+    {kPrompted, 1213, 0, 0},
+    {kNameBetween, 1208, 1218, 0},
+    {kNameBetween, 1209, 1219, 1214},
+    {kPrompted, 1215, 0, 0},
+    {kPrompted, 1212, 0, 0},
+    {kPrompted, 1207, 0, 0},
+    {kNameBetween, 1211, 1221, kThenPrompt},
+    {kPrompted, 660, 0, 0},
+    {kPrompted, 659, 0, 0},
+    {kPrompted, 662, 0, 0},
+    {kSingle, 1988, 0, 0},
+    {kPrompted, 1995, 0, 0},
+    {kQuestion, 1849, 0, 0},
+    {kSessionFirst, 1892, 0, 0},
+    {kSessionFirst, 1886, 0, 0},
+    {kSessionFirst, 1882, 0, kThenPrompt},
+    {kSessionFirst, 1887, 0, kThenPrompt},
+    {kSessionFirst, 1883, 0, kThenPrompt},
+    {kPrompted, 1866, 0, 0},
+    {kPrompted, 651, 0, 0},
+    {kSingle, 1741, 0, 0},
+    {kSingle, 1542, 0, 0},
+    {kPrompted, 1543, 0, 0},
+    {kSingle, 1544, 0, 0},
+    {kPrompted, 1545, 0, 0},
+    {kPrompted, 1864, 0, 0},
+    {kPrompted, 1986, 0, 0},
+    {kPrompted, 652, 0, 0},
+    {kPrompted, 652, 0, 0},
+    {kPrompted, 658, 0, 0},
     {kPrompted, 614, 0, 0},
 };
 constexpr s32 kLoweredKinds[] = {1, 2, 4, 6, 15, 18, 19, 25, 26, 28};
 
-s32 promptMessage() { return padActive() ? kPromptPad : kPromptKeyboard; }
+s32 boxPromptMessage() { return isPadGuide() ? kPromptPad : kPromptKeyboard; }
 
 // The session name of the game's settings: at most 31 bytes, bytes from 0x80
 // up dropped, as the menu keeps a search result's name.
-void copyName(char (&out)[uIdMenu::kSessionNameBytes], const u8* source) {
+void copySessionName(char (&out)[uIdMenu::kSessionNameBytes], const u8* source) {
   u32 n = 0;
   for (u32 i = 0; i + 1 < uIdMenu::kSessionNameBytes && source[i]; ++i)
     if (source[i] < 0x80) out[n++] = char(source[i]);
@@ -102,11 +133,11 @@ void uIdMenu::drawButtonGuide(s32 kind) {
 
 void uIdMenu::placeGuide(s32 kind, uIdTextLines& lines) {
   if (!isFadeFull(0) || kind < 0 || kind > kGuideKindMax || mBoxKind != 0) return;
-  if (padActive()) {
+  if (isPadGuide()) {
     if (kind == kPadLeftKind)
-      lines.add(guideLine(kPadLeftMessage, kGuideLeftX, kGuideY, uIdTextLines::kLeft));
+      lines.add(makeGuideLine(kPadLeftMessage, kGuideLeftX, kGuideY, uIdTextLines::kLeft));
     else
-      lines.add(guideLine(kPadGuide[kind], kGuideRightX, kGuideY, uIdTextLines::kRight));
+      lines.add(makeGuideLine(kPadGuide[kind], kGuideRightX, kGuideY, uIdTextLines::kRight));
     return;
   }
   const u32 bit = 1u << kind;
@@ -114,12 +145,12 @@ void uIdMenu::placeGuide(s32 kind, uIdTextLines& lines) {
   for (const KeyLabel& label : kKeyGuide[kind].label) {
     if (!label.message) break;
     if (kind == kPadLeftKind)
-      lines.add(guideLine(label.message, label.x, kGuideY, uIdTextLines::kLeft));
+      lines.add(makeGuideLine(label.message, label.x, kGuideY, uIdTextLines::kLeft));
     else
-      lines.add(guideLine(label.message, label.x, kGuideKeyY, uIdTextLines::kCentre));
+      lines.add(makeGuideLine(label.message, label.x, kGuideKeyY, uIdTextLines::kCentre));
   }
   if (kind != 8 && kind != 9 && kind != 12 && mGuideMask == 0)
-    lines.add(guideLine(kSharedLabel, kSharedLabelX, kGuideKeyY, uIdTextLines::kCentre));
+    lines.add(makeGuideLine(kSharedLabel, kSharedLabelX, kGuideKeyY, uIdTextLines::kCentre));
   mGuideMask |= bit;
 }
 
@@ -145,7 +176,7 @@ void uIdMenu::placeBox(uIdTextLines& lines) {
   const BoxRow& row = kBoxes[mBoxKind];
   const s32 layer = mTextLayer - 3;
   auto message = [&](s32 n, s32 x, s32 y, u8 align) {
-    lines.add({n, nullptr, x, y, kTextSize, kWhite, layer, align});
+    lines.add({n, nullptr, x, y, kTextSize, kBoxTextWhite, layer, align});
   };
   auto name = [&](const char* text, s32 x, s32 y) {
     lines.add({-1, text, x, y, kTextSize, kNameGreen, layer, uIdTextLines::kLeft});
@@ -167,7 +198,7 @@ void uIdMenu::placeBox(uIdTextLines& lines) {
       const s32 h = getMessageHeight(kTextSize, row.first);
       const s32 top = 360 - (h + 72) / 2;
       message(row.first, kBoxX, top, uIdTextLines::kCentre);
-      message(promptMessage(), kBoxX, top + h + 36, uIdTextLines::kCentre);
+      message(boxPromptMessage(), kBoxX, top + h + 36, uIdTextLines::kCentre);
       break;
     }
     case kNameBetween: {
@@ -183,8 +214,10 @@ void uIdMenu::placeBox(uIdTextLines& lines) {
     }
     case kSessionFirst: {
       const cGameSys* game = sInfoMan::env().mpGameSys;
-      if (game) copyName(mGameSessionName, game->mSessionSettings);
-      else mGameSessionName[0] = 0;
+      if (game)
+        copySessionName(mGameSessionName, game->mSessionSettings);
+      else
+        mGameSessionName[0] = 0;
       const s32 wn = getTextWidth(kTextSize, mGameSessionName);
       const s32 wm = getMessageWidth(kTextSize, row.first, -1);
       const s32 x0 = kBoxX - (wn + wm) / 2;
@@ -202,16 +235,18 @@ void uIdMenu::placeBox(uIdTextLines& lines) {
       }
       break;
     }
-    case kNone:
+    case kFormNone:
       break;
   }
-  if (row.then) message(row.then == kThenPrompt ? promptMessage() : row.then, kBoxX, kBoxLowerY, uIdTextLines::kCentre);
+  if (row.then)
+    message(row.then == kThenPrompt ? boxPromptMessage() : row.then, kBoxX, kBoxLowerY,
+            uIdTextLines::kCentre);
 }
 
 void uIdMenu::setSessionRecord(const u8 (&record)[kSessionRecordBytes]) {
   std::memcpy(mSessionRecord.bytes, record, kSessionRecordBytes);
   char name[kSessionNameBytes];
-  copyName(name, record);
+  copySessionName(name, record);
   std::memset(mSessionRecord.bytes, 0, kSessionNameBytes);
   std::memcpy(mSessionRecord.bytes, name, std::strlen(name));
 }

@@ -16,35 +16,59 @@
 
 namespace {
 
-enum SubStep : u8 { kBegin = 0, kWait = 1, kHost = 2, kSettle3 = 3, kAcknowledge = 10, kSettle = 11 };
-enum Box : s32 {
-  kBoxNone = 0, kBoxBusy = 1, kBoxCreating = 2, kBoxCreateFailed = 3, kBoxSearching = 4, kBoxSearchFailed = 5,
-  kBoxJoining = 6, kBoxWaitHost = 7, kBoxJoinCancelled = 8, kBoxJoinFailed = 9, kBoxQuickRefused = 10,
-  kBoxFull = 12, kBoxClosed = 13, kBoxNotFound = 14, kBoxTask6 = 15, kBoxTask6Failed = 16, kBoxPeerLeft = 30,
-  kBoxNoPrivilege = 32, kBoxStatus = 33, kBoxOffline = 34,
+enum OnlineSubStep : u8 {
+  kSubBegin = 0,
+  kSubWait = 1,
+  kSubHost = 2,
+  kSubHostAnswer = 3,
+  kSubAcknowledge = 10,
+  kSubSettle = 11,
+};
+enum OnlineBox : s32 {
+  kBoxNone = 0,
+  kBoxBusy = 1,
+  kBoxCreating = 2,
+  kBoxCreateFailed = 3,
+  kBoxSearching = 4,
+  kBoxSearchFailed = 5,
+  kBoxJoining = 6,
+  kBoxWaitHost = 7,
+  kBoxJoinCancelled = 8,
+  kBoxJoinFailed = 9,
+  kBoxQuickRefused = 10,
+  kBoxFull = 12,
+  kBoxClosed = 13,
+  kBoxNotFound = 14,
+  kBoxTask6 = 15,
+  kBoxTask6Failed = 16,
+  kBoxPeerLeft = 30,
+  kBoxNoPrivilege = 32,
+  kBoxStatus = 33,
+  kBoxOffline = 34,
 };
 constexpr u32 kErrNoPrivilege = 0x80050031u;
 constexpr u32 kErrNotFound = 0x80050037u, kErrFull = 0x80050038u, kErrClosed = 0x80050039u;
 constexpr u32 kErrCancelled = 0x80050047u;
 constexpr u32 kStatusLeaving = 0x2000;
-constexpr s32 kStateRefused = 0, kStateAsking = 1, kStateAccepted = 2, kStateFull = 0xFE, kStateClosed = 0xFF;
+constexpr s32 kMemberRefused = 0, kMemberAsking = 1, kMemberAccepted = 2, kMemberFull = 0xFE,
+              kMemberClosed = 0xFF;
 constexpr u8 kMemberSlotRecord = 0x02;
 constexpr s32 kSessionJoined = 7;
 constexpr f32 kMinBoxSeconds = 1.0f;
 
-cGameSys* game() { return sInfoMan::env().mpGameSys; }
-sNoxNetwork* net() { return sNoxNetwork::get(); }
-sId* ids() { return sId::get(); }
+cGameSys* onlineGame() { return sInfoMan::env().mpGameSys; }
+sNoxNetwork* onlineNet() { return sNoxNetwork::get(); }
+sId* onlineIds() { return sId::get(); }
 
-u32 decideMask() {
+u32 onlineDecide() {
   const sNoxPad* pad = sNoxPad::get();
   return pad ? pad->getDecideMask() : 0;
 }
-u32 cancelMask() {
+u32 onlineCancel() {
   const sNoxPad* pad = sNoxPad::get();
   return pad ? pad->getCancelMask() : 0;
 }
-f32 deltaSec() {
+f32 onlineDeltaSec() {
   const sFps* fps = sFps::get();
   return fps ? fps->mDeltaSec : 0.0f;
 }
@@ -52,61 +76,73 @@ f32 deltaSec() {
 }  // namespace
 
 bool uIdMenu::lacksOnlinePrivilege() const {
-  const cGameSys* g = game();
+  const cGameSys* g = onlineGame();
   return (!g || g->getMember(0) == 0) && !sNetworkLibraryXbox::isGoldMember();
 }
 
 void uIdMenu::setNetErrorBox(s32 kind) {
-  sNoxNetwork* n = net();
+  sNoxNetwork* n = onlineNet();
   mNetError = n ? n->getErrorCode() : 0;
   if (kind == kBoxJoinFailed) {
-    const cGameSys* g = game();
-    if (mNetError == kErrNotFound) kind = kBoxNotFound;
-    else if (mNetError == kErrFull) kind = kBoxFull;
-    else if (mNetError == kErrClosed) kind = g && g->mNetworkMode != 0 ? kBoxClosed : kBoxFull;
-    else if (mNetError == kErrCancelled) kind = kBoxJoinCancelled;
+    const cGameSys* g = onlineGame();
+    if (mNetError == kErrNotFound)
+      kind = kBoxNotFound;
+    else if (mNetError == kErrFull)
+      kind = kBoxFull;
+    else if (mNetError == kErrClosed)
+      kind = g && g->mNetworkMode != 0 ? kBoxClosed : kBoxFull;
+    else if (mNetError == kErrCancelled)
+      kind = kBoxJoinCancelled;
   }
   mBoxKind = kind;
-  if (n) n->setOwnMemberState(kStateRefused);
-  setSubStep(kAcknowledge);
+  if (n) n->setOwnMemberState(kMemberRefused);
+  setSubStep(kSubAcknowledge);
 }
 
 // Offline and privilege checks of a first sub-step: true when one refused.
 bool uIdMenu::checkEntry(u32) {
-  const sNoxNetwork* n = net();
-  if (!n || n->isNetworkOffline()) mBoxKind = kBoxOffline;
-  else if (lacksOnlinePrivilege()) mBoxKind = kBoxNoPrivilege;
-  else return false;
-  setSubStep(kAcknowledge);
+  const sNoxNetwork* n = onlineNet();
+  if (!n || n->isNetworkOffline())
+    mBoxKind = kBoxOffline;
+  else if (lacksOnlinePrivilege())
+    mBoxKind = kBoxNoPrivilege;
+  else
+    return false;
+  setSubStep(kSubAcknowledge);
   return true;
 }
 
 // A lost link or a partner gone while waiting: true when one was found.
 bool uIdMenu::checkLinks() {
-  const sNoxNetwork* n = net();
+  const sNoxNetwork* n = onlineNet();
   if (!n) return false;
-  if (n->hasLinkFailure()) setNetErrorBox(kBoxNoPrivilege);
-  else if (n->hasPeerLeft()) setNetErrorBox(kBoxPeerLeft);
-  else return false;
+  if (n->hasLinkFailure())
+    setNetErrorBox(kBoxNoPrivilege);
+  else if (n->hasPeerLeft())
+    setNetErrorBox(kBoxPeerLeft);
+  else
+    return false;
   return true;
 }
 
 // Sub-steps 10 and 11: the player acknowledges the box, then the session
 // task settles under box 1.
 s32 uIdMenu::stepAcknowledge(u32 trg, bool createSound) {
-  sId* id = ids();
-  if (getSubStep() == kAcknowledge) {
+  sId* id = onlineIds();
+  if (getSubStep() == kSubAcknowledge) {
     if (id) id->setMap(0, 0);
-    if ((trg & decideMask()) || (id && id->isIdHitSecondLast(0, 0, 0))) {
+    if ((trg & onlineDecide()) || (id && id->isIdHitSecondLast(0, 0, 0))) {
       if (id) id->resetSlots(1, 0);
-      if (createSound) playSe69();
-      else playSe78();
-      setSubStep(kSettle);
+      if (createSound)
+        playSe69();
+      else
+        playSe78();
+      setSubStep(kSubSettle);
     }
     return 0;
   }
-  if (getSubStep() != kSettle) return 0;
-  const sNoxNetwork* n = net();
+  if (getSubStep() != kSubSettle) return 0;
+  const sNoxNetwork* n = onlineNet();
   if (n && n->isSessionTaskBusy()) {
     mBoxKind = kBoxBusy;
     return 0;
@@ -117,9 +153,9 @@ s32 uIdMenu::stepAcknowledge(u32 trg, bool createSound) {
 
 // The network layer gone in the middle of a step reads as going offline.
 void uIdMenu::guardNetwork() {
-  if (net() || getSubStep() == kBegin || getSubStep() >= kAcknowledge) return;
+  if (onlineNet() || getSubStep() == kSubBegin || getSubStep() >= kSubAcknowledge) return;
   mBoxKind = kBoxOffline;
-  setSubStep(kAcknowledge);
+  setSubStep(kSubAcknowledge);
 }
 
 // ---- Create
@@ -128,25 +164,25 @@ s32 uIdMenu::stepCreateSession() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
   s32 result = 0;
-  if (getSubStep() == kBegin) {
-    const cGameSys* g = game();
+  if (getSubStep() == kSubBegin) {
+    const cGameSys* g = onlineGame();
     const s32 rule = g ? g->getMember(1) : 0;
-    sNoxNetwork* n = net();
+    sNoxNetwork* n = onlineNet();
     if (lacksOnlinePrivilege()) {
       mBoxKind = kBoxNoPrivilege;
-      setSubStep(kAcknowledge);
+      setSubStep(kSubAcknowledge);
     } else if (rule == 2) {
       return 1;  // a local session: nothing to ask of the network
     } else if (!n || n->isNetworkOffline()) {
       mBoxKind = kBoxOffline;
-      setSubStep(kAcknowledge);
+      setSubStep(kSubAcknowledge);
     } else {
       n->requestCreateSession(2, rule == 1 ? 1 : 0);
       mBoxKind = kBoxCreating;
       mBoxTimer = kMinBoxSeconds;
-      setSubStep(kWait);
+      setSubStep(kSubWait);
     }
-  } else if (getSubStep() == kWait) {
+  } else if (getSubStep() == kSubWait) {
     result = stepCreateWait();
   } else {
     result = stepAcknowledge(trg, true);
@@ -159,9 +195,9 @@ s32 uIdMenu::stepCreateCounted(s32 slots) {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
   s32 result = 0;
-  if (getSubStep() == kBegin) {
+  if (getSubStep() == kSubBegin) {
     if (!checkEntry(trg)) {
-      const cGameSys* g = game();
+      const cGameSys* g = onlineGame();
       s32 places = 0, second = 0;
       for (s32 i = 0; i < slots && g; ++i) {
         const s32 word = g->getSlotState(i);
@@ -169,12 +205,12 @@ s32 uIdMenu::stepCreateCounted(s32 slots) {
         if (word == 2) ++second;
       }
       if (sInfoMan* info = sInfoMan::get()) info->setMainPlayerNo(0);
-      net()->requestCreateSession(places, second);
+      onlineNet()->requestCreateSession(places, second);
       mBoxKind = kBoxCreating;
       mBoxTimer = kMinBoxSeconds;
-      setSubStep(kWait);
+      setSubStep(kSubWait);
     }
-  } else if (getSubStep() == kWait) {
+  } else if (getSubStep() == kSubWait) {
     result = stepCreateWait();
   } else {
     result = stepAcknowledge(trg, true);
@@ -186,10 +222,10 @@ s32 uIdMenu::stepCreateCounted(s32 slots) {
 // The create box stays up for at least a second, then the result decides.
 s32 uIdMenu::stepCreateWait() {
   if (mBoxTimer > 0.0f) {
-    mBoxTimer -= deltaSec();
+    mBoxTimer -= onlineDeltaSec();
     return 0;
   }
-  const sNoxNetwork* n = net();
+  const sNoxNetwork* n = onlineNet();
   const s32 created = n ? n->getCreateResult() : 0;
   if (created == 0) return 0;
   if (created == 1) {
@@ -198,7 +234,7 @@ s32 uIdMenu::stepCreateWait() {
   }
   mNetError = n->getErrorCode();
   mBoxKind = mNetError == kErrNoPrivilege ? kBoxNoPrivilege : kBoxCreateFailed;
-  setSubStep(kAcknowledge);
+  setSubStep(kSubAcknowledge);
   return 0;
 }
 
@@ -208,15 +244,15 @@ s32 uIdMenu::stepOnlineCheck() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
   s32 result = 0;
-  sNoxNetwork* n = net();
-  if (getSubStep() == kBegin) {
+  sNoxNetwork* n = onlineNet();
+  if (getSubStep() == kSubBegin) {
     if (!checkEntry(trg)) {
       n->requestSearchSessions();
       mBoxKind = kBoxSearching;
       mBoxTimer = kMinBoxSeconds;
-      setSubStep(kWait);
+      setSubStep(kSubWait);
     }
-  } else if (getSubStep() == kWait) {
+  } else if (getSubStep() == kSubWait) {
     const s32 found = n ? n->getSearchResult() : 0;
     if (found == 1) {
       n->setChosenResult(0);
@@ -224,7 +260,7 @@ s32 uIdMenu::stepOnlineCheck() {
       result = 1;
     } else if (found != 0) {
       mBoxKind = kBoxSearchFailed;
-      setSubStep(kAcknowledge);
+      setSubStep(kSubAcknowledge);
     }
   } else {
     result = stepAcknowledge(trg, false);
@@ -238,14 +274,14 @@ s32 uIdMenu::stepOnlineCheck() {
 // Sub-step 0 of the joins: the entry checks, then the join under box 6.
 void uIdMenu::beginJoin(u32 trg, s32 index) {
   if (checkEntry(trg)) return;
-  net()->requestJoinSession(index);
+  onlineNet()->requestJoinSession(index);
   mBoxKind = kBoxJoining;
-  setSubStep(kWait);
+  setSubStep(kSubWait);
 }
 
 // Sub-step 1 of the joins: true once joined; a failure sets its box.
 bool uIdMenu::joinAnswered() {
-  const sNoxNetwork* n = net();
+  const sNoxNetwork* n = onlineNet();
   if (checkLinks() || n->getJoinResult() == 0) return false;
   if (n->getJoinResult() == 1) return true;
   setNetErrorBox(kBoxJoinFailed);
@@ -256,37 +292,37 @@ s32 uIdMenu::stepJoinSelected() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
   s32 result = 0;
-  sNoxNetwork* n = net();
+  sNoxNetwork* n = onlineNet();
   switch (getSubStep()) {
-    case kBegin:
+    case kSubBegin:
       beginJoin(trg, n ? n->getChosenResult() : 0);
       break;
-    case kWait:
+    case kSubWait:
       if (!joinAnswered()) break;
       mBoxKind = kBoxWaitHost;
       n->sendSessionType1(0);
-      n->setOwnMemberState(kStateAsking);
-      setSubStep(kHost);
+      n->setOwnMemberState(kMemberAsking);
+      setSubStep(kSubHost);
       break;
-    case kHost: {
+    case kSubHost: {
       if (checkLinks()) break;
-      sId* id = ids();
+      sId* id = onlineIds();
       if (id) id->setMap(0, 0);
-      if ((trg & cancelMask()) || (id && id->isIdHit(0, 0, 0))) {
+      if ((trg & onlineCancel()) || (id && id->isIdHit(0, 0, 0))) {
         if (id) id->resetSlots(1, 0);
         playSe64();
         n->endCoopPlay();
         n->startSessionTask(0);
         setNetErrorBox(kBoxJoinCancelled);
-      } else if (n->getOwnMemberState() == kStateRefused) {
+      } else if (n->getOwnMemberState() == kMemberRefused) {
         n->startSessionTask(0);
         setNetErrorBox(kBoxJoinFailed);
-      } else if (n->getOwnMemberState() == kStateAccepted) {
+      } else if (n->getOwnMemberState() == kMemberAccepted) {
         acceptJoin();
       }
       break;
     }
-    case kSettle3:
+    case kSubHostAnswer:
       if (!checkLinks() && finishJoin()) result = 1;
       break;
     default:
@@ -300,14 +336,14 @@ s32 uIdMenu::stepJoinSelected() {
 // The host took us: our slot's settings go to the host. A record naming a
 // slot other than 0 or 1 cannot be taken and fails the join.
 void uIdMenu::acceptJoin() {
-  sNoxNetwork* n = net();
-  cGameSys* g = game();
+  sNoxNetwork* n = onlineNet();
+  cGameSys* g = onlineGame();
   sInfoMan* info = sInfoMan::get();
   const u8 slot = mSessionRecord.slot();
   if (slot > 1 || !g || !info) {
     mBoxKind = kBoxJoinFailed;
-    n->setOwnMemberState(kStateRefused);
-    setSubStep(kAcknowledge);
+    n->setOwnMemberState(kMemberRefused);
+    setSubStep(kSubAcknowledge);
     return;
   }
   const s32 other = slot ^ 1;
@@ -318,13 +354,13 @@ void uIdMenu::acceptJoin() {
   n->packSlotRecord(other, other);
   n->sendSessionType3(other);
   mBoxKind = kBoxNone;
-  setSubStep(kSettle3);
+  setSubStep(kSubHostAnswer);
 }
 
 // Once the host has our slot record, the host's settings become ours.
 bool uIdMenu::finishJoin() {
-  sNoxNetwork* n = net();
-  cGameSys* g = game();
+  sNoxNetwork* n = onlineNet();
+  cGameSys* g = onlineGame();
   const sNoxNetwork::Member* own = n->getMember(n->getOwnMember());
   if (!own || !(own->mFlags & kMemberSlotRecord) || !g) return false;
   const u8 slot = mSessionRecord.slot();
@@ -332,7 +368,7 @@ bool uIdMenu::finishJoin() {
   n->applySlotRecord(slot);
   g->mActiveMask = 1u << slot;
   n->sendSessionType5();
-  n->setOwnMemberState(kStateRefused);
+  n->setOwnMemberState(kMemberRefused);
   u8 caps[cGameSys::kNameBytes];
   std::copy(mSessionRecord.bytes, mSessionRecord.bytes + cGameSys::kNameBytes, caps);
   g->setSlotCaps(slot, caps);
@@ -345,15 +381,17 @@ bool uIdMenu::finishJoin() {
 
 // The host's answer by our member state: 0 waiting goes on (-0), 1 joined.
 s32 uIdMenu::closeByMemberState(s32 state) {
-  sNoxNetwork* n = net();
-  if (state == kStateAsking) return 0;
-  if (state == kStateAccepted) {
+  sNoxNetwork* n = onlineNet();
+  if (state == kMemberAsking) return 0;
+  if (state == kMemberAccepted) {
     mBoxKind = kBoxNone;
-    n->setOwnMemberState(kStateRefused);
+    n->setOwnMemberState(kMemberRefused);
     return 1;
   }
   n->requestCloseSession();
-  setNetErrorBoxAfterStorage(state == kStateFull ? kBoxFull : state == kStateClosed ? kBoxClosed : kBoxJoinFailed);
+  setNetErrorBoxAfterStorage(state == kMemberFull     ? kBoxFull
+                             : state == kMemberClosed ? kBoxClosed
+                                                      : kBoxJoinFailed);
   return 0;
 }
 
@@ -361,22 +399,25 @@ s32 uIdMenu::stepJoinRequested() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
   s32 result = 0;
-  sNoxNetwork* n = net();
+  sNoxNetwork* n = onlineNet();
   const cNoxMainState* main = cNoxMainState::get();
   switch (getSubStep()) {
-    case kBegin:
+    case kSubBegin:
       beginJoin(trg, n ? n->getChosenResult() : 0);
       break;
-    case kWait:
+    case kSubWait:
       if (!joinAnswered()) break;
       n->sendSessionType1(0);
-      n->setOwnMemberState(kStateAsking);
-      setSubStep(kHost);
+      n->setOwnMemberState(kMemberAsking);
+      setSubStep(kSubHost);
       break;
-    case kHost:
-      if (n->hasPeerLeft()) setNetErrorBox(kBoxPeerLeft);
-      else if (main && (main->mStatusFlag & kStatusLeaving)) setNetErrorBox(kBoxStatus);
-      else result = closeByMemberState(n->getOwnMemberState());
+    case kSubHost:
+      if (n->hasPeerLeft())
+        setNetErrorBox(kBoxPeerLeft);
+      else if (main && (main->mStatusFlag & kStatusLeaving))
+        setNetErrorBox(kBoxStatus);
+      else
+        result = closeByMemberState(n->getOwnMemberState());
       break;
     default:
       result = stepAcknowledge(trg, false);
@@ -390,12 +431,12 @@ s32 uIdMenu::stepJoinFirst() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
   s32 result = 0;
-  sNoxNetwork* n = net();
+  sNoxNetwork* n = onlineNet();
   switch (getSubStep()) {
-    case kBegin:
+    case kSubBegin:
       beginJoin(trg, 0);
       break;
-    case kWait:
+    case kSubWait:
       if (joinAnswered()) {
         n->sendSessionType1(0);
         mBoxKind = kBoxNone;
@@ -403,12 +444,12 @@ s32 uIdMenu::stepJoinFirst() {
         break;
       }
       // Full or not found: nothing to join, the caller looks elsewhere.
-      if (getSubStep() == kAcknowledge && (mBoxKind == kBoxFull || mBoxKind == kBoxNotFound)) {
+      if (getSubStep() == kSubAcknowledge && (mBoxKind == kBoxFull || mBoxKind == kBoxNotFound)) {
         mBoxKind = kBoxBusy;
-        setSubStep(kHost);
+        setSubStep(kSubHost);
       }
       break;
-    case kHost:
+    case kSubHost:
       if (!n->isSessionTaskBusy()) result = -2;
       break;
     default:
@@ -423,49 +464,55 @@ s32 uIdMenu::stepQuickMatch() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
   s32 result = 0;
-  sNoxNetwork* n = net();
-  cGameSys* g = game();
+  sNoxNetwork* n = onlineNet();
+  cGameSys* g = onlineGame();
   auto links = [&] {
-    if (n->hasLinkFailure()) setNetErrorBoxAfterStorage(kBoxNoPrivilege);
-    else if (n->hasPeerLeft()) setNetErrorBoxAfterStorage(kBoxPeerLeft);
-    else return false;
+    if (n->hasLinkFailure())
+      setNetErrorBoxAfterStorage(kBoxNoPrivilege);
+    else if (n->hasPeerLeft())
+      setNetErrorBoxAfterStorage(kBoxPeerLeft);
+    else
+      return false;
     return true;
   };
   switch (getSubStep()) {
-    case kBegin:
+    case kSubBegin:
       if (g) {
         g->setRuleWord(0, 0);
         g->setRuleWord(4, 1);
       }
       if (!n || n->isNetworkOffline()) {
         mBoxKind = kBoxOffline;
-        setSubStep(kAcknowledge);
+        setSubStep(kSubAcknowledge);
         break;
       }
       n->requestJoinAny();
       mBoxKind = kBoxSearching;
-      setSubStep(kWait);
+      setSubStep(kSubWait);
       break;
-    case kWait:
+    case kSubWait:
       if (links() || n->getJoinResult() == 0) break;
       if (n->getJoinResult() != 1) {
         setNetErrorBoxAfterStorage(kBoxJoinFailed);
         break;
       }
       n->sendSessionType1(1);
-      n->setOwnMemberState(kStateAsking);
-      setSubStep(kHost);
+      n->setOwnMemberState(kMemberAsking);
+      setSubStep(kSubHost);
       break;
-    case kHost:
-      if (n->getOwnMemberState() == kStateRefused) setNetErrorBoxAfterStorage(kBoxQuickRefused);
-      else if (links() || !n->hasJoinedRecord()) break;
-      else if (g && g->mNetworkMode != 0) setSubStep(kSettle3);
+    case kSubHost:
+      if (n->getOwnMemberState() == kMemberRefused)
+        setNetErrorBoxAfterStorage(kBoxQuickRefused);
+      else if (links() || !n->hasJoinedRecord())
+        break;
+      else if (g && g->mNetworkMode != 0)
+        setSubStep(kSubHostAnswer);
       else {
         mBoxKind = kBoxNone;
         result = 1;
       }
       break;
-    case kSettle3:
+    case kSubHostAnswer:
       if (!links()) result = closeByMemberState(n->getOwnMemberState());
       break;
     default:
@@ -479,14 +526,14 @@ s32 uIdMenu::stepQuickMatch() {
 s32 uIdMenu::stepSessionTask6() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
-  sNoxNetwork* n = net();
-  if (getSubStep() == kBegin) {
+  sNoxNetwork* n = onlineNet();
+  if (getSubStep() == kSubBegin) {
     if (n) n->requestSessionTask6();
     mBoxKind = kBoxTask6;
-    setSubStep(kWait);
+    setSubStep(kSubWait);
     return 0;
   }
-  if (getSubStep() != kWait) return stepAcknowledge(trg, false);
+  if (getSubStep() != kSubWait) return stepAcknowledge(trg, false);
   const s32 done = n ? n->getTask6Result() : 0;
   if (done == 1) return 1;
   if (done != 0) setNetErrorBox(kBoxTask6Failed);

@@ -10,10 +10,10 @@ struct uIdTextLines {
   static constexpr u32 kMax = 12;
   enum Align : u8 { kLeft, kRight, kCentre };
   struct Line {
-    s32 message = -1;              // interface message, or -1 for the text
-    const char* text = nullptr;    // free text when message is -1
+    s32 message = -1;            // interface message, or -1 for the text
+    const char* text = nullptr;  // free text when message is -1
     s32 x = 0, y = 0, size = 36;
-    u32 colour = 0xFFFFFFFFu;      // a r g b
+    u32 colour = 0xFFFFFFFFu;  // a r g b
     s32 layer = 0;
     u8 align = kLeft;
   };

@@ -126,7 +126,8 @@ void uIdPause00::watchFailure() {
   const cGameSys* g = sessionGame();
   const sNoxNetwork* net = sNoxNetwork::get();
   if (!g || !net || !isCoop() || g->mMemberIndex == g->mHostIndex) return;
-  if ((systemFlag() & kSysDemoEdition) || g->isSkirmNormal() || g->isSkirmKind2() || mLeaving || mFailure) return;
+  if ((systemFlag() & kSysDemoEdition) || g->isSkirmNormal() || g->isSkirmKind2() || mLeaving || mFailure)
+    return;
   if (net->isCoopEnded()) {
     mFailure = 1;
     mFailureReason = net->isEndRequested() ? 2 : 1;
@@ -169,7 +170,8 @@ bool uIdPause00::passesOpenTest() {
     }
   }
   const sNoxPad* pad = sNoxPad::get();
-  if (pad && pad->getInputKind() == sNoxPad::kInputKeyboardMouse && (pad->mKeyTrg & sNoxPad::kKeySecondCancel)) {
+  if (pad && pad->getInputKind() == sNoxPad::kInputKeyboardMouse &&
+      (pad->mKeyTrg & sNoxPad::kKeySecondCancel)) {
     playSe(kSeResume);
     return true;
   }
@@ -204,8 +206,10 @@ s32 uIdPause00::chooseEntries(s32 slot, s32 (&entries)[kEntryMax]) {
   bool otherPlayer = false;
   if (isStoryMode() || isSkirm()) {
     if (coop && isCoopHost()) {
-      if (isStoryMode()) setList(entries, count, {1, 2, 5, 4, 3});
-      else setList(entries, count, {1, 2, 5, 3});
+      if (isStoryMode())
+        setList(entries, count, {1, 2, 5, 4, 3});
+      else
+        setList(entries, count, {1, 2, 5, 3});
     } else if (coop) {
       setList(entries, count, {1, 5, 3});
     } else if (activePad) {
@@ -251,7 +255,8 @@ void uIdPause00::open() {
   setDraw(true);
   if (mForcedQuit) {
     const sInfoMan* info = sInfoMan::get();
-    const s32 mainNo = isStoryMode() ? (info ? info->getMainPlayerNo() : 0) : (sessionGame() ? sessionGame()->mLocalSlot : 0);
+    const s32 mainNo = isStoryMode() ? (info ? info->getMainPlayerNo() : 0)
+                                     : (sessionGame() ? sessionGame()->mLocalSlot : 0);
     for (PlayerMenu& m : mMenus) {
       if (!m.active) continue;
       if (m.playerNo == mainNo) {
@@ -367,13 +372,23 @@ bool uIdPause00::stepMenu(PlayerMenu& m) {
   m.trg = getMenuTrg(m.user);
   m.rep = getMenuRep(m.user);
   switch (m.page) {
-    case kPageList: runList(m); break;
-    case kPageResume: m.done = 1; break;
+    case kPageList:
+      runList(m);
+      break;
+    case kPageResume:
+      m.done = 1;
+      break;
     case kPageRetry:
-    case kPageQuit: runConfirm(m); break;
-    case kPageEndCoop: runEndCoop(m); break;
+    case kPageQuit:
+      runConfirm(m);
+      break;
+    case kPageEndCoop:
+      runEndCoop(m);
+      break;
     case kPageOptions:
-    case kPageOptions2: runOptions(m); break;
+    case kPageOptions2:
+      runOptions(m);
+      break;
     case kPagePartnerSave:
       if (runSave(m)) {
         m.frozen = 1;
@@ -387,8 +402,11 @@ bool uIdPause00::stepMenu(PlayerMenu& m) {
       m.showWait = 0;
       if (PlayerMenu* o = other(m)) o->frozen = 0;
       break;
-    case kPageFailure: runFailure(m); break;
-    default: break;
+    case kPageFailure:
+      runFailure(m);
+      break;
+    default:
+      break;
   }
   return m.done != 0;
 }
@@ -411,7 +429,7 @@ void uIdPause00::runList(PlayerMenu& m) {
     if (kind == kPagePadType) {
       if (cGameSys* g = sessionGame())
         g->setControlType(m.playerNo, g->getControlType(m.playerNo) == kControlStandard ? kControlShooter
-                                                                                          : kControlStandard);
+                                                                                        : kControlStandard);
       m.step = 1;
       return;
     }
@@ -434,10 +452,10 @@ void uIdPause00::runList(PlayerMenu& m) {
   if (decide) {
     if (id) id->resetSlots(1, 0);
     const s32 kind = m.entries[m.cursor];
-    playSe(kind == kPageResume ? kSeResume
+    playSe(kind == kPageResume                       ? kSeResume
            : kind == kPageRetry || kind == kPageQuit ? kSeLeave
-           : kind == kPagePadType ? kSeMove
-                                  : kSeDecide);
+           : kind == kPagePadType                    ? kSeMove
+                                                     : kSeDecide);
     m.step = 2;
     m.blinking = 1;
     m.timer = kHold;
@@ -682,7 +700,8 @@ void uIdPause00::runEndCoop(PlayerMenu& m) {
       if (!holdOver(m.timer)) return;
       if ((m.trg & padDecide()) || (id && id->isIdHit(0, 0, 0))) {
         playSe(kSeDecide);
-        if (sNoxNetwork* net = sNoxNetwork::get()) net->sendGameFlowMessage(sNoxNetwork::kGameFlowDropPartner, 0);
+        if (sNoxNetwork* net = sNoxNetwork::get())
+          net->sendGameFlowMessage(sNoxNetwork::kGameFlowDropPartner, 0);
         setStopOnce();
         m.hostList = 0;
         m.timer = kHold;
@@ -809,7 +828,8 @@ void uIdPause00::placeView(s32 view) {
       mLines.add({kLabel, nullptr, x, y, m.size, kTextWhite, kTextLayer, uIdTextLines::kRight});
     }
     if (m.frozen || m.showWait) {
-      mLines.add({kWaitText, nullptr, m.width / 2, m.centreY, m.size, kTextWhite, kTextLayer, uIdTextLines::kCentre});
+      mLines.add({kWaitText, nullptr, m.width / 2, m.centreY, m.size, kTextWhite, kTextLayer,
+                  uIdTextLines::kCentre});
       continue;
     }
     if (mForcedQuit) continue;
@@ -820,13 +840,21 @@ void uIdPause00::placeView(s32 view) {
 void uIdPause00::placePage(const PlayerMenu& m) {
   const bool storyOnly = isStoryMode() && !(systemFlag() & kSysDemoEdition);
   switch (m.page) {
-    case kPageList: placeList(m); return;
-    case kPageRetry: placeQuestion(m, m.askingSave ? 1859 : 1837); return;
+    case kPageList:
+      placeList(m);
+      return;
+    case kPageRetry:
+      placeQuestion(m, m.askingSave ? 1859 : 1837);
+      return;
     case kPageQuit:
       placeQuestion(m, m.askingSave ? (isStoryMode() ? 1859 : kWaitText) : storyOnly ? 1849 : 1870);
       return;
-    case kPageEndCoop: placeQuestion(m, 1844); return;
-    case kPagePartnerSave: placeQuestion(m, isStoryMode() ? 1859 : kWaitText); return;
+    case kPageEndCoop:
+      placeQuestion(m, 1844);
+      return;
+    case kPagePartnerSave:
+      placeQuestion(m, isStoryMode() ? 1859 : kWaitText);
+      return;
     case kPageFailure: {
       if (m.askingSave) {
         placeQuestion(m, isStoryMode() ? 1859 : kWaitText);
@@ -834,7 +862,8 @@ void uIdPause00::placePage(const PlayerMenu& m) {
       }
       const s32 x = m.width / 2;
       const s32 first = mFailureReason == 0 ? 650 : mFailureReason == 1 ? 1864 : 1865;
-      mLines.add({first, nullptr, x, m.centreY - m.size, m.size, kTextWhite, kTextLayer, uIdTextLines::kCentre});
+      mLines.add(
+          {first, nullptr, x, m.centreY - m.size, m.size, kTextWhite, kTextLayer, uIdTextLines::kCentre});
       if (mFailureReason != 0)
         mLines.add({1866, nullptr, x, m.centreY, m.size, kTextWhite, kTextLayer, uIdTextLines::kCentre});
       const u32 alpha = m.blinking ? calcBlinkAlpha(m.timer) : 255u;
@@ -842,15 +871,18 @@ void uIdPause00::placePage(const PlayerMenu& m) {
                   uIdTextLines::kCentre});
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
 void uIdPause00::placeList(const PlayerMenu& m) {
   const s32 x = m.width / 2;
   const s32 block = m.size * (m.count + 3);
-  const s32 y0 = m.viewKind == 0 ? (m.height - block) / 2 : (m.height - block - 88) / 2 + (m.viewKind == 1 ? 72 : 16);
-  mLines.add({kListTitle, nullptr, x, y0 - m.size / 2, m.size, kTextWhite, kTextLayer, uIdTextLines::kCentre});
+  const s32 y0 =
+      m.viewKind == 0 ? (m.height - block) / 2 : (m.height - block - 88) / 2 + (m.viewKind == 1 ? 72 : 16);
+  mLines.add(
+      {kListTitle, nullptr, x, y0 - m.size / 2, m.size, kTextWhite, kTextLayer, uIdTextLines::kCentre});
   const s32 top = y0 + m.size * 3 / 2;
   const cGameSys* g = sessionGame();
   for (s32 i = 0; i < m.count; ++i) {
@@ -866,8 +898,8 @@ void uIdPause00::placeList(const PlayerMenu& m) {
     mLines.add({e->entry, text, x, top + i * m.size, size, colour, kTextLayer, uIdTextLines::kCentre});
   }
   if (const EntryText* e = m.count > 0 ? entryText(m.entries[m.cursor]) : nullptr)
-    mLines.add({isSkirm() ? e->skirmHelp : e->help, nullptr, x, top + m.count * m.size, m.size, kTextWhite, kTextLayer,
-                uIdTextLines::kCentre});
+    mLines.add({isSkirm() ? e->skirmHelp : e->help, nullptr, x, top + m.count * m.size, m.size, kTextWhite,
+                kTextLayer, uIdTextLines::kCentre});
   const sNoxPad* pad = sNoxPad::get();
   if (pad && pad->getInputKind() != sNoxPad::kInputKeyboardMouse) {
     const bool split = m.viewKind != 0;
@@ -886,8 +918,8 @@ void uIdPause00::placeQuestion(const PlayerMenu& m, s32 question) {
               uIdTextLines::kCentre});
   if (question == kWaitText) return;
   const u32 blink = m.blinking ? calcBlinkAlpha(m.timer) : 255u;
-  mLines.add({kYes, nullptr, x - 80, kYesNoY, m.size, (m.choice == 0 ? blink : 255u) << 24 | 0xFFFFFFu, kTextLayer,
-              uIdTextLines::kCentre});
-  mLines.add({kNo, nullptr, x + 80, kYesNoY, m.size, (m.choice == 1 ? blink : 255u) << 24 | 0xFFFFFFu, kTextLayer,
-              uIdTextLines::kCentre});
+  mLines.add({kYes, nullptr, x - 80, kYesNoY, m.size, (m.choice == 0 ? blink : 255u) << 24 | 0xFFFFFFu,
+              kTextLayer, uIdTextLines::kCentre});
+  mLines.add({kNo, nullptr, x + 80, kYesNoY, m.size, (m.choice == 1 ? blink : 255u) << 24 | 0xFFFFFFu,
+              kTextLayer, uIdTextLines::kCentre});
 }

@@ -16,13 +16,27 @@ public:
   static constexpr s32 kPlayerNum = 4;
   static constexpr s32 kEntryMax = 5;
   enum Page : s32 {
-    kPageList = 0, kPageResume = 1, kPageRetry = 2, kPageQuit = 3, kPageEndCoop = 4, kPageOptions = 5,
-    kPageOptions2 = 6, kPagePartnerSave = 8, kPageSignin = 9, kPageFailure = 10, kPagePadType = 11,
+    kPageList = 0,
+    kPageResume = 1,
+    kPageRetry = 2,
+    kPageQuit = 3,
+    kPageEndCoop = 4,
+    kPageOptions = 5,
+    kPageOptions2 = 6,
+    kPagePartnerSave = 8,
+    kPageSignin = 9,
+    kPageFailure = 10,
+    kPagePadType = 11,
   };
   // The main system's status flags the screen reads and writes.
   enum Status : u32 {
-    kStatusSignin = 0x10, kStatusStopped = 0x800, kStatusOpen = 0x1000, kStatusLeaving = 0x2000,
-    kStatusRetry = 0x4000, kStatusQuit = 0x10000, kStatusShowEnd = 0x8000000,
+    kStatusSignin = 0x10,
+    kStatusStopped = 0x800,
+    kStatusOpen = 0x1000,
+    kStatusLeaving = 0x2000,
+    kStatusRetry = 0x4000,
+    kStatusQuit = 0x10000,
+    kStatusShowEnd = 0x8000000,
   };
 
   struct PlayerMenu {

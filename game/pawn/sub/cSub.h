@@ -175,6 +175,43 @@ public:
   // A copy of the object's first property of that type and name; false for none.
   static bool findProperty(ZeProperty& out, ZeObject* object, u16 typeCode, const char* name);
 
+  // Room codes: kind (0-3 for the letters s, m, o, f) x 20 + number (0-19);
+  // kNoRoom for kind kNoIdKind or a number of 20 or more.
+  static constexpr u8 kNoRoom = 255;
+  static constexpr u8 kNoIdKind = 5;
+  static u8 packStageRoom(s32 kind, s32 number);
+  static char getIdKindLetter(s32 kind);  // 0 for kinds outside 0-3
+  // The "_id" code of a unit name, read case-blind: the kind letter right
+  // after the first "_id", then one or two hexadecimal characters read as a
+  // decimal number. A missing or malformed part gives kNoIdKind, -1, kNoRoom.
+  static u8 getIdKind(const char* name);
+  static s32 getIdNumber(const char* name);
+  static u8 getIdCode(const char* name);
+  // The number of two or more decimal digits right after the first tag in
+  // the name; -1 without the tag or with fewer than two digits.
+  static s32 getNumberAfter(const char* name, const char* tag, bool lower);
+  static s32 getNumberAfterU(const char* name);
+  static s32 getNumberAfterMS(const char* name);
+  static s32 getNumberAfterSP(const char* name);
+  static s32 getNumberAfterEm(const char* name);
+  // Placement file names: 's' and a three-digit stage number, then the kind's
+  // ending with or without ".lot.xml".
+  static bool isInsLotName(const char* name);
+  static bool isEnemyLotName(const char* name);
+  static bool isItemLotName(const char* name);
+
+  // Property copy. Properties are matched by name and type; those whose
+  // attribute word (on either side) meets skipMask are left alone. Resources
+  // are shared, owned sub-objects and array elements copied deeply. A copy
+  // that would reach an object it is already copying (a cycle) is refused
+  // with a diagnostic; the rest of the copy goes on.
+  static void copyProperties(ZeObject* dst, ZeObject* src, u16 skipMask);
+  // A new instance of src's class filled from src; the caller owns it.
+  static ZeObject* cloneObject(ZeObject* src, u16 skipMask);
+  // Swaps every resource the object refers to (recursively) for its derived
+  // form; resources that keep their form (attribute 0x10) are not visited.
+  static void deriveResources(ZeObject* object);
+
   // View and stage rays. A sphere is (centre x, y, z, radius).
   static Ray& getScreenRay(Ray& out, s32 x, s32 y, uCamera* camera, u32 viewport);
   static bool isSphereInView(const ZeVector4& sphere, uCamera* camera);

@@ -16,7 +16,23 @@ public:
   using Test = s32 (*)(cUnit* owner, s32 slot, s32 argument);
 
   enum : s32 { kPlayerAny = 4 };
-  enum : s32 { kModeSlots = 0, kModeTest = 2 };
+  // How the players that may press are found: the request's slot, the flag
+  // source, the availability test, or the flag source narrowed by the test.
+  enum : s32 { kModeSlots = 0, kModeFlags = 1, kModeTest = 2, kModeFlagsTest = 3 };
+  // Player values from this one on take mode 0; below kOwnerCheckLimit the
+  // owner unit must be alive and shown.
+  static constexpr s32 kModePlayerLimit = 7, kOwnerCheckLimit = 5;
+  // The button kind that hides the prompt's text.
+  static constexpr s32 kMessageHidden = 256;
+
+  // What gives the allowed players in modes 1 and 3: bit n for slot n, bit
+  // 4 for "any" (then the low four bits are the players). Any other object
+  // as flag source allows nobody.
+  class FlagSource : public ZeObject {
+    ZE_DTI_DECLARE(FlagSource)
+  public:
+    u32 mPlayerFlags = 0;
+  };
 
   // The values of a request after the owner, in the order of `request`.
   struct Desc {
@@ -50,11 +66,24 @@ public:
   void setFromDesc(cUnit* owner, const Desc& desc);
   // Once a frame: the players that may answer now (bits 0-3) and the active byte.
   void update();
-  // The answer of a player: the callback runs with the slot.
+  // The answer of a player: the event action starts on the player, the target
+  // pawn gets its action request, then the callback runs with the slot.
+  // Nothing happens while the prompt is not active.
   void execute(s32 slot);
+  // The button kind a character (the 16-bit id of its player class) shows
+  // for a kind; kinds without a row, and characters other than 1-3, keep it.
+  static s32 remapKind(s32 kind, u32 character);
   // Forgets the owner, the callbacks and the sources.
   void clear();
 
+private:
+  bool isOwnerShown();
+  bool findPlayers();
+  bool isSlotAllowed(s32 slot);
+  u32 flagBits() const;
+  u32 testBits(cUnit* owner, u32 bits);
+
+public:
   s32 getCheckType() const { return (mCheckCode >> 8) & 0xff; }
   s32 getButtonIndex() const { return mCheckCode & 0xff; }
 
@@ -67,12 +96,14 @@ public:
   u8 mRestart = 0;    // 1: the display slot starts the check again
   u8 mExclusive = 0;  // wrong buttons fail the check
   u8 mPressed = 0;    // set in the frame the prompt was answered
+  u8 mPressedAgain = 0;
+  u8 mArmed = 0;      // the enable byte the previous update saw
   s32 mPlayer = 0;    // 0-3 one slot, 4 any
   u32 mPlayerMask = 0;
   s32 mKindNo = 0;
   s32 mMode = 0;
   s32 mCheckCode = 0;  // check type << 8 | button index
-  s32 mMessage = 0;    // the prompt's text; 256 hides it
+  s32 mMessage = 0;    // the button kind, remapped per character; 256 hides the text
   f32 mValue = 0;      // count or time; a negative value starts the counter below 0
   u32 mFailedMask = 0;
   u32 mResult = 0;
@@ -89,4 +120,5 @@ public:
   Test mpTest = nullptr;
   s32 mTestArgument = 0;
   u32 mUpdateCount = 0;
+  f32 mShownTime = 0;  // seconds active without a break
 };

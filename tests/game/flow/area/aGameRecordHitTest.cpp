@@ -1,6 +1,7 @@
 // Play records driven by the hit record: the kill record a hit builds (who
 // it credits, the weapon slot, the multi-kill award bits), hits on targets,
 // what last hurt a player and the deaths it causes.
+#include <type_traits>
 #include <vector>
 
 #include "core/unit/uCoord.h"
@@ -83,6 +84,8 @@ protected:
     T* unit = new T;
     if (!sUnit::get()->addUnit(5, unit)) return nullptr;
     unit->setParentUnit(parent);
+    // Shells are credited through their parent works.
+    if constexpr (std::is_base_of_v<uWork, T>) unit->setParentWork(parent);
     return unit;
   }
   static DmgInfo hitBy(cUnit* attacker) {

@@ -3,6 +3,8 @@
 // descriptors, the first reservation winning, and notices of 3 seconds.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/interface/sActionButton.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
 
@@ -138,6 +140,9 @@ TEST_F(ItemPrompt, FirstReservationWinsAndSlotsAreChecked) {
 
 TEST_F(ItemPrompt, PickUpCallbackSetsTheTargetAndRequestsAction87) {
   uPlayer* player = addPlayer(0);
+  // A table long enough for the pick-up action; its rows install nothing.
+  const std::vector<uPawn::ActionRow> rows(88, uPawn::ActionRow{nullptr, 0});
+  player->buildActionTable(rows.data(), u32(rows.size()));
   uItem* item = makeLiveItem(0x20a, ZeVector3{0, 25, 0});
   makeZone(item, 0x1);
   items().move();
@@ -145,9 +150,15 @@ TEST_F(ItemPrompt, PickUpCallbackSetsTheTargetAndRequestsAction87) {
   ASSERT_NE(request->mpCallback, nullptr);
   ASSERT_NE(request->mpTest, nullptr);
   EXPECT_EQ(request->mpTest(nullptr, 0, request->mTestArgument), 1);
+  // Only a shown prompt can be pressed; one enabled after its request shows
+  // at the second update.
+  request->mEnable = 1;
+  request->update();
+  request->update();
+  ASSERT_TRUE(request->mActive);
   request->execute(0);
   EXPECT_EQ(player->mTargetItemSerial, item->mItemSerial);
-  EXPECT_EQ(player->mActionRequest, 87);
+  EXPECT_EQ(player->mActionNo, 87);
 }
 
 TEST_F(ItemPrompt, NoticeLastsThreeSecondsAndASecondOneIsIgnored) {

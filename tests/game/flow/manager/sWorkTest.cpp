@@ -382,7 +382,7 @@ TEST_F(WorkList, SpawnSetListSpawnsEveryRecordAndRespawnClearsFirst) {
   EXPECT_EQ(mWork.findBySetNo(1, 9), nullptr);
   pending->mSetGroup = 1 * 20 + 2;
   EXPECT_EQ(mWork.findBySetStageRoom(1, 2, 5), pending);
-  pending->mSetGroup = 0xff;
+  pending->mSetGroup = uNoxModel::kNoSet;
   EXPECT_EQ(mWork.findBySetStageRoom(5, 2, 5), pending) << "stage 5 has no placement group";
   EXPECT_EQ(mWork.findBySetStageRoom(1, 20, 5), pending);
 }

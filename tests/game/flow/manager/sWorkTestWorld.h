@@ -55,8 +55,8 @@ public:
     if (mbSpawnFails) return nullptr;
     uNoxModel* unit = create(&uWorkTestUnit::DTI, kMoveLine, true, 1);
     if (unit) {
-      unit->mSetGroup = u8(list);
-      unit->mSetNo = u16(no);
+      unit->mSetGroup = list;
+      unit->mSetNo = no;
     }
     return unit;
   }

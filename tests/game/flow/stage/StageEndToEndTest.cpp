@@ -270,6 +270,8 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_EQ(ev.getActionButton().mSuccess, 0);
   const u32 buttons = sActionButton::getButtonInfo(sActionButton::readButtonIndex(prompt)).mMask;
   ASSERT_NE(buttons, 0u);
+  // A prompt shows one update after it is enabled; only a shown one takes the press.
+  ASSERT_TRUE(runUntil([&] { return prompt->mActive != 0; }, 3));
   pressForOneFrame(buttons);
   EXPECT_EQ(ev.getActionButton().mSuccess, 1);
   frame();

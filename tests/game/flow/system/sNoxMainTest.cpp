@@ -136,7 +136,7 @@ TEST(NoxMain, SystemsAreMadeAndTakenDownInTheirOrders) {
   NoxSteps steps;
   sNoxMain::setLifeTraceHook(noxRecordStep, &steps);
   sNoxMain* main = new sNoxMain;
-  const NoxSteps made = noxWithStep("create", {"sResource", "sRender",        "sNoxCamera",   "sNoxShader",
+  const NoxSteps made = noxWithStep("create", {"sResource", "sNoxRender",        "sNoxCamera",   "sNoxShader",
                                                "sNoxTool",  "sNoxPad",        "sMouse",       "sKeyboard",
                                                "sCursor",   "sPrim",          "sNoxCollision", "sNoxLight",
                                                "sSoundN",   "sNoxSound",      "sNoxSoundMan", "sNoxVibration",
@@ -164,7 +164,7 @@ TEST(NoxMain, SystemsAreMadeAndTakenDownInTheirOrders) {
                               "sLightLinker", "sEventPlayer",  "sNoxSoundMan",   "sNoxSound",
                               "sSoundN",      "sActionButton", "sLayoutSpr",     "sNoxVibration",
                               "sNoxHavok",       "sNoxNetwork",   "cStartPosTable", "cGameSys",
-                              "sRender",      "sInfoMan",      "sResource"});
+                              "sNoxRender",      "sInfoMan",      "sResource"});
   EXPECT_EQ(steps, destroyed);
 }
 
@@ -193,13 +193,13 @@ TEST(NoxMain, FrameRunsEverySystemStepInItsOrder) {
                              "move sEnemy",
                              "move sObjModel",
                              "moveExtra sNoxEffect",
-                             "moveExtra sRender",
+                             "moveExtra sNoxRender",
                              "beginFrame sPrim",
                              "beginFrame sNoxCollision",
                              "beginFrame sMessage",
                              "beginFrame sLayoutSpr",
                              "beginFrame sGpuParticle",
-                             "beginFrame sRender",
+                             "beginFrame sNoxRender",
                              "move sNoxStorage",
                              "move sNoxNetwork",
                              "move sInfoMan",
@@ -238,9 +238,9 @@ TEST(NoxMain, FrameRunsEverySystemStepInItsOrder) {
                              "move sSoundN",
                              "move sMessage",
                              "move sLayoutSpr",
-                             "move sRender",
+                             "move sNoxRender",
                              "endFrame sGpuParticle",
-                             "endFrame sRender",
+                             "endFrame sNoxRender",
                              "move sCapture"};
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(main.mFrameCount, 1u);
@@ -255,7 +255,7 @@ TEST(NoxMain, CleanupAndToolPagesFollowTheirOrders) {
       steps,
       noxWithStep(
           "cleanup",
-          {"sGpuParticle",   "sScenario",     "sNoxBenchmark",  "sNoxArea",   "sCapture",    "sRender",
+          {"sGpuParticle",   "sScenario",     "sNoxBenchmark",  "sNoxArea",   "sCapture",    "sNoxRender",
            "sTransition",    "sLayoutSpr",    "sUnit",       "sParameter", "sPlayer",     "sEnemy",
            "sObjModel",      "sItem",         "sShell",      "sNoxCamera", "sNoxPad",        "sMouse",
            "sKeyboard",      "sPrim",         "sNoxEffect",  "sNoxCollision", "sAI",         "sResource",
@@ -267,7 +267,7 @@ TEST(NoxMain, CleanupAndToolPagesFollowTheirOrders) {
   main.createToolPage(&list);
   main.setTraceHook(nullptr, nullptr);
   EXPECT_EQ(steps, noxWithStep("createToolPage",
-                               {"sGpuParticle",   "sNoxArea",     "sResource",  "sRender",    "sUnit",
+                               {"sGpuParticle",   "sNoxArea",     "sResource",  "sNoxRender",    "sUnit",
                                 "sPlayer",        "sEnemy",       "sObjModel",  "sItem",      "sShell",
                                 "sNoxCamera",     "sNoxPad",         "sMouse",     "sKeyboard",  "sCursor",
                                 "sPrim",          "sNoxEffect",   "sNoxCollision", "sAI",        "sAreaHit",

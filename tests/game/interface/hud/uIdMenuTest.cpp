@@ -9,6 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
 #include "network/sNetworkLibraryXbox.h"
@@ -97,7 +98,8 @@ TEST_F(MenuBase, HighlightsAndItemColours) {
     u8 alpha;
     s32 step;
     u8 grey, a;
-  } colours[] = {{true, 255, 9, 255, 255}, {false, 255, 9, 178, 255}, {false, 200, 3, 178, 66}, {true, 90, 0, 255, 0}};
+  } colours[] = {
+      {true, 255, 9, 255, 255}, {false, 255, 9, 178, 255}, {false, 200, 3, 178, 66}, {true, 90, 0, 255, 0}};
   for (const auto& c : colours) {
     mMenu.mFade[0].step = c.step;
     uIdBase::Colour out{};
@@ -132,7 +134,8 @@ TEST_F(MenuBase, InitReadsUnlockAndCompletionThenRunsTheHook) {
 TEST(MenuTables, StagesAndChapters) {
   const struct {
     s32 stage, shown, name;
-  } stages[] = {{615, 119, 1049}, {601, 100, 1037}, {307, 316, 1070}, {316, 307, 1086}, {999, -1, -1}, {-1, -1, -1}};
+  } stages[] = {{615, 119, 1049}, {601, 100, 1037}, {307, 316, 1070},
+                {316, 307, 1086}, {999, -1, -1},    {-1, -1, -1}};
   for (const auto& c : stages) {
     EXPECT_EQ(uIdMenu::getStageBaseId(c.stage), c.shown) << c.stage;
     EXPECT_EQ(uIdMenu::getStageNameMessage(c.stage), c.name) << c.stage;
@@ -152,12 +155,12 @@ TEST_F(MenuBase, MessageBoxesPlaceTheirLinesAndTheBand) {
     s32 first, firstY, second, secondY;
     bool suppressed;
   } boxes[] = {
-      {1, false, true, 1863, 342, -1, 0, false},  {1, true, true, 1863, 552, -1, 0, true},
-      {25, true, true, 1741, 552, -1, 0, true},   {3, true, true, 1017, 306, 1534, 378, false},
-      {3, false, false, 1017, 306, 2356, 378, false}, {32, false, true, 652, 306, 1534, 378, false},
-      {33, false, true, 652, 306, 1534, 378, false},  {7, true, true, 1209, 306, 1214, 378, false},
+      {1, false, true, 1863, 342, -1, 0, false},       {1, true, true, 1863, 552, -1, 0, true},
+      {25, true, true, 1741, 552, -1, 0, true},        {3, true, true, 1017, 306, 1534, 378, false},
+      {3, false, false, 1017, 306, 2356, 378, false},  {32, false, true, 652, 306, 1534, 378, false},
+      {33, false, true, 652, 306, 1534, 378, false},   {7, true, true, 1209, 306, 1214, 378, false},
       {11, false, false, 1211, 306, 2356, 378, false}, {6, true, true, 1208, 552, 1218, 552, true},
-      {18, true, true, 1892, 552, -1, 0, true},   {20, false, true, 1882, 306, 1534, 378, false},
+      {18, true, true, 1892, 552, -1, 0, true},        {20, false, true, 1882, 306, 1534, 378, false},
       {17, false, true, 1849, 306, 694, 378, false},
   };
   for (const auto& c : boxes) {
@@ -424,7 +427,7 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
     s32 state;
     s32 answer, box;
   } cases[] = {
-      {&uIdMenu::stepJoinRequested, 2, 1, 0},    {&uIdMenu::stepJoinRequested, 0xFE, 0, 12},
+      {&uIdMenu::stepJoinRequested, 2, 1, 0},     {&uIdMenu::stepJoinRequested, 0xFE, 0, 12},
       {&uIdMenu::stepJoinRequested, 0xFF, 0, 13}, {&uIdMenu::stepJoinRequested, 7, 0, 9},
       {&uIdMenu::stepQuickMatch, 0, 0, 10},
   };
@@ -484,6 +487,31 @@ TEST_F(MenuBase, SearchJoinFirstAndTaskSix) {
   run(&uIdMenu::stepSessionTask6);
   run(&uIdMenu::stepSessionTask6);
   EXPECT_EQ(mMenu.mBoxKind, 16);
+}
+
+}  // namespace
+
+namespace {
+
+// The position and scale properties key an animated sprite at its frame, so
+// its animation keeps a value a screen sets; a sprite without a track only
+// takes the value.
+TEST(MenuSprites, PropertySettersKeyAnimatedSprites) {
+  cSprite animated;
+  animated.mAnimPos.setKey(ZeVector3(0, 0, 0), 0, cAnimBase::kModeLinear);
+  animated.mAnimPos.setKey(ZeVector3(10, 0, 0), 20, cAnimBase::kModeLinear);
+  animated.mFrame = 12.7f;
+  animated.setPosKey(ZeVector3(5, 6, 7));
+  EXPECT_EQ(animated.mAnimPos.getKeyNum(), 3u);
+  const ZeVector3 at12 = animated.mAnimPos.evaluate(12.0f);
+  EXPECT_FLOAT_EQ(at12.y, 6.0f);
+  animated.setScaleKey(ZeVector3(2, 2, 2));  // every sprite starts with a scale key
+  EXPECT_FLOAT_EQ(animated.mAnimScale.evaluate(12.0f).x, 2.0f);
+
+  cSprite still;
+  still.setPosKey(ZeVector3(1, 2, 3));
+  EXPECT_EQ(still.mAnimPos.getKeyNum(), 0u);
+  EXPECT_FLOAT_EQ(still.mPos.z, 3.0f);
 }
 
 }  // namespace

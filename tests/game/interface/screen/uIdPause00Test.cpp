@@ -372,8 +372,8 @@ TEST_F(Pause, DrawsTheDimTheLabelAndTheList) {
   EXPECT_EQ(lines.find(1833)->colour, 0xFFFFFFFFu);
   EXPECT_EQ(lines.find(1835)->size, 30);  // 86/100 of 36, grey
   EXPECT_EQ(lines.find(1835)->colour, 0xFFB2B2B2u);
-  EXPECT_NE(lines.find(1834), nullptr);   // the selected entry's help
-  EXPECT_NE(lines.find(689), nullptr);    // the pad's guide
+  EXPECT_NE(lines.find(1834), nullptr);  // the selected entry's help
+  EXPECT_NE(lines.find(689), nullptr);   // the pad's guide
   // The second player of a split view: two entries at 30 in view kind 1.
   uIdPause00::PlayerMenu& m = mPause->mMenus[0];
   m.viewKind = 1;

@@ -1,0 +1,4 @@
+// The position list's record.
+#include "game/flow/script/rPos.h"
+
+ZE_DTI_DEFINE(rPos, cResource, 0, 0)

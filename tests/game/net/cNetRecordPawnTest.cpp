@@ -1,0 +1,244 @@
+// The pawns' co-op records: which machine mirrors an action request, and the
+// checks of received action requests and hit syncs, on crafted bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "game/enemy/uEnemy.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetRecordPawn.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/uPlayer.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+
+namespace {
+
+using cooptest::Bytes;
+
+class tNetPawnEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tNetPawnEnemy)
+};
+class tNetPawnObject : public uObjModel {
+  ZE_DTI_DECLARE(tNetPawnObject)
+};
+ZE_DTI_DEFINE(tNetPawnEnemy, uEnemy, 0, 0x03123400)
+ZE_DTI_DEFINE(tNetPawnObject, uObjModel, 0, 0x06123500)
+
+// Four rows without class: requests are accepted and install nothing.
+const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+
+class CoopPawn : public cooptest::CoopWorld {
+protected:
+  // Model units ask for the null-white texture when they are made.
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+  }
+  void TearDown() override {
+    dropManaged();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  void dropManaged() {
+    if (mpEnemy) sEnemy::get()->releaseUnitIds(mpEnemy.get());
+    if (mpObject) sObjModel::get()->releaseUnitIds(mpObject.get());
+    mpEnemy.reset();
+    mpObject.reset();
+  }
+  uPlayer* player(s32 slot, s32 controlKind) {
+    uPlayer* p = sPlayer::get()->getPlayer(slot);
+    if (!p) p = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
+    p->mControlKind = controlKind;
+    p->buildActionTable(kRows, 4);
+    return p;
+  }
+  // An enemy and a placed object with work ids, owned by `owner`.
+  void makeManaged(u8 owner) {
+    dropManaged();
+    mpEnemy = std::make_unique<tNetPawnEnemy>();
+    mpObject = std::make_unique<tNetPawnObject>();
+    mpEnemy->buildActionTable(kRows, 4);
+    mpObject->buildActionTable(kRows, 4);
+    ASSERT_NE(sEnemy::get()->entryWorkId(mpEnemy.get(), 0, 1), 0);
+    ASSERT_NE(sObjModel::get()->entryWorkId(mpObject.get(), 0, 1), 0);
+    sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = owner;
+    sObjModel::get()->getEntryOf(mpObject.get())->mOwner = owner;
+  }
+  u32 sentPawnRecords() {
+    u32 n = 0;
+    for (u8 channel : {cNetRecord::kChannelPlayer, cNetRecord::kChannelEnemy, cNetRecord::kChannelObject})
+      n += u32(sentRecords(channel, cNetRecordPawnAction::kType).size());
+    return n;
+  }
+  static Bytes actionBytes(u8 channel, u8 member, u32 target, s32 action, u32 flags) {
+    Bytes b;
+    auto put32 = [&](u32 v) {
+      for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
+    };
+    put32(cNetRecord::Header{channel, cNetRecordPawnAction::kType, member, 12}.pack());
+    put32(target);
+    put32(u32(action));
+    put32(flags);
+    return b;
+  }
+
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+  std::unique_ptr<tNetPawnEnemy> mpEnemy;
+  std::unique_ptr<tNetPawnObject> mpObject;
+};
+
+TEST_F(CoopPawn, OnlyTheMachineThatDrivesAPawnMirrorsItsRequests) {
+  struct Case {
+    const char* mName;
+    u8 mOwn;
+    s32 mWho;  // 0 slot 0, 1 slot 1, 2 enemy, 3 object
+    s32 mControl;
+    u8 mSync;
+    u8 mOwner;
+    u32 mFlags;
+    bool mSent;
+  };
+  const Case cases[] = {
+      {"local pad", kHost, 0, 0, 0, kHost, 0, true},
+      {"local pad, flag bit 0", kHost, 0, 0, 0, kHost, 1, false},
+      {"network player", kHost, 1, 2, 0, kHost, 0, false},
+      {"computer player on the host", kHost, 1, 1, 0, kHost, 0, true},
+      {"computer player on a guest", kGuest, 1, 1, 0, kHost, 0, false},
+      {"enemy without sync", kHost, 2, 0, 0, kHost, 0, false},
+      {"enemy with sync, own entry", kHost, 2, 0, 1, kHost, 0, true},
+      {"enemy with sync, peer's entry", kHost, 2, 0, 1, kGuest, 0, false},
+      {"object, own entry", kGuest, 3, 0, 0, kGuest, 0, true},
+      {"object, peer's entry", kGuest, 3, 0, 0, kHost, 0, false},
+  };
+  for (const Case& c : cases) {
+    openCoop(c.mOwn);
+    makeManaged(c.mOwner);
+    mpEnemy->mbActionSync = c.mSync;
+    uPawn* pawn = c.mWho == 2 ? static_cast<uPawn*>(mpEnemy.get())
+                  : c.mWho == 3 ? static_cast<uPawn*>(mpObject.get())
+                                : player(c.mWho, c.mControl);
+    ASSERT_TRUE(pawn->requestAction(2, c.mFlags)) << c.mName;
+    EXPECT_EQ(sentPawnRecords(), c.mSent ? 1u : 0u) << c.mName;
+  }
+}
+
+TEST_F(CoopPawn, ARequestCarriesTheActionAndTheLowSixteenFlagBits) {
+  openCoop(kHost);
+  uPlayer* p = player(0, 0);
+  ASSERT_TRUE(p->requestAction(3, 0x12340));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, cNetRecordPawnAction::kType);
+  ASSERT_EQ(sent.size(), 1u);
+  // Player channel 4, type 1, member 0, 12 bytes: slot 0, action 3, flags 0x2340.
+  EXPECT_EQ(sent[0], (Bytes{0x40, 0x01, 0xc0, 0x00, 0, 0, 0, 0, 3, 0, 0, 0, 0x40, 0x23, 0, 0}));
+  // Cancel goes out too; offline nothing goes.
+  net().clearSentRecords();
+  p->cancelAction();
+  EXPECT_EQ(sentPawnRecords(), 1u);
+  net().clearSessionState();
+  net().clearSentRecords();
+  p->cancelAction();
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+}
+
+TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
+  openCoop(kHost);
+  player(0, 0);
+  uPlayer* peerPlayer = player(1, 2);
+  struct Case {
+    const char* mName;
+    Bytes mBytes;
+    bool mTaken;
+  };
+  const Case cases[] = {
+      {"the peer's player", actionBytes(4, kGuest, 1, 3, 0), true},
+      {"our own player", actionBytes(4, kGuest, 0, 3, 0), false},
+      {"slot outside 0-3", actionBytes(4, kGuest, 7, 3, 0), false},
+      {"action past the table", actionBytes(4, kGuest, 1, 4, 0), false},
+      {"negative action", actionBytes(4, kGuest, 1, -1, 0), false},
+      {"event action number", actionBytes(4, kGuest, 1, uPawn::kEventAction, 0), false},
+      {"flags past 16 bits", actionBytes(4, kGuest, 1, 3, 0x10000), false},
+      {"sender is this machine", actionBytes(4, kHost, 1, 3, 0), false},
+  };
+  for (const Case& c : cases) {
+    peerPlayer->mActionNo = 0;
+    net().clearSentRecords();
+    EXPECT_EQ(deliver(c.mBytes), c.mTaken) << c.mName;
+    EXPECT_EQ(peerPlayer->mActionNo, c.mTaken ? 3 : 0) << c.mName;
+    EXPECT_EQ(net().getSentRecordNum(), 0u) << c.mName;  // never echoed
+  }
+  Bytes shortRecord = actionBytes(4, kGuest, 1, 3, 0);
+  shortRecord.pop_back();
+  EXPECT_FALSE(deliver(shortRecord));
+}
+
+TEST_F(CoopPawn, ManagedPawnsAreFoundByNetworkIdOnTheirChannelFromTheirDriver) {
+  openCoop(kHost);
+  makeManaged(kGuest);
+  const u32 enemyId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, mpEnemy->mWorkId);
+  const u32 objectId = cNetRecord::makeNetId(cNetRecord::kNetKindObjModel, mpObject->mWorkId);
+  EXPECT_TRUE(deliver(actionBytes(cNetRecord::kChannelEnemy, kGuest, enemyId, 2, 0)));
+  EXPECT_EQ(mpEnemy->mActionNo, 2);
+  EXPECT_TRUE(deliver(actionBytes(cNetRecord::kChannelObject, kGuest, objectId, 1, 0)));
+  EXPECT_EQ(mpObject->mActionNo, 1);
+  // Wrong channel for the id's kind, an id that names nothing, a pawn the sender does not drive.
+  EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelObject, kGuest, enemyId, 1, 0)));
+  EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelEnemy, kGuest, enemyId + 100, 1, 0)));
+  sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kHost;
+  EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelEnemy, kGuest, enemyId, 3, 0)));
+  EXPECT_EQ(mpEnemy->mActionNo, 2);
+}
+
+TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
+  openCoop(kHost);
+  makeManaged(kHost);
+  uPlayer* p = player(0, 0);
+  uPawn::HitNetRecord& hit = mpEnemy->mHitSend;
+  hit.mDmgVec = ZeVector3{1.5f, -2.0f, 0.25f};
+  hit.mDmgPoint = 120;
+  hit.mNodeNo = 3;
+  hit.mHitIdHigh = 0x12;
+  hit.mHitIdLow = 0x3456;
+  hit.mUnique = 0xdeadbeef;
+  hit.mCriticalRatio = 2.0f;
+  hit.mpAttacker = p;
+  ASSERT_TRUE(net().sendHitSync(mpEnemy.get()));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, cNetRecordPawnHit::kType);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].size(), 40u);
+  // Node, hit id high byte and low word at payload bytes 20-23; the attacker
+  // (player kind 1, slot 0) in the last word.
+  EXPECT_EQ((Bytes{sent[0].begin() + 24, sent[0].begin() + 28}), (Bytes{3, 0x12, 0x56, 0x34}));
+  EXPECT_EQ((Bytes{sent[0].end() - 4, sent[0].end()}), (Bytes{0x00, 0x10, 0, 0}));
+
+  // The same bytes as the guest's, about an enemy the guest drives.
+  sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kGuest;
+  Bytes in = sent[0];
+  in[2] = u8((in[2] & 0xf0) | kGuest);
+  ASSERT_TRUE(deliver(in));
+  EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 120);
+  EXPECT_EQ(mpEnemy->mHitRecv.mHitIdLow, 0x3456);
+  EXPECT_EQ(mpEnemy->mHitRecv.mpAttacker.get(), p);
+  // An attacker id that names nothing is none; a non-finite value refuses the record.
+  Bytes unknown = in;
+  unknown[unknown.size() - 2] = 0x40;  // kind 4 (item), work id 0: no such unit
+  ASSERT_TRUE(deliver(unknown));
+  EXPECT_EQ(mpEnemy->mHitRecv.mpAttacker.get(), nullptr);
+  for (f32 bad : {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity()}) {
+    Bytes nan = in;
+    std::memcpy(&nan[8], &bad, 4);
+    mpEnemy->mHitRecv.mDmgPoint = 0;
+    EXPECT_FALSE(deliver(nan));
+    EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 0);
+  }
+}
+
+}  // namespace
