@@ -169,6 +169,12 @@ public:
   s32 mOffsetX = 0;
   s32 mOffsetY = 0;
   cTrans* mpContext = nullptr;
+  // Set while a screen's draw records its texts and messages straight into
+  // its own draw context (as its rectangles are), rather than queueing them
+  // for the message system's draw unit: a screen's texts then land in the
+  // same view pass and batch order as its dim and frames, whichever job
+  // thread draws the unit, and in the frame that placed them.
+  u8 mDirectText = 0;
 
   u8 mDone = 0;
   u8 mCancel = 0;

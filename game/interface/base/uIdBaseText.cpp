@@ -76,6 +76,12 @@ s32 uIdBase::getLanguage() {
 
 void uIdBase::drawText(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer) {
   if (!shows(colour) || !messages()) return;
+  if (mDirectText && mpContext) {
+    messages()->drawTextParamTo(mpContext, this, kMessageTable, text, f32(x + mOffsetX), f32(y + mOffsetY), 0,
+                                colour->word(), f32(size), f32(size), getAnchor(), kDefaultSpacing, kDefaultSpacing,
+                                layer);
+    return;
+  }
   messages()->drawTextParam(kMessageTable, text, f32(x + mOffsetX), f32(y + mOffsetY), 0, colour->word(), f32(size),
                             f32(size), getAnchor(), kDefaultSpacing, kDefaultSpacing, layer);
 }
@@ -97,6 +103,14 @@ void uIdBase::drawTextCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, c
 void uIdBase::drawMessage(s32 size, s32 x, s32 y, const Colour* colour, s32 n, s32 layer, s32 limit) {
   if (!shows(colour) || !messages()) return;
   if (substituteKeyboardMessage(size, y, colour, n, layer)) return;
+  if (mDirectText && mpContext) {
+    sMessage::Request r = messages()->makeRequest(kMessageTable, f32(x + mOffsetX), f32(y + mOffsetY), 0,
+                                                  colour->word(), f32(size), f32(size), getAnchor(), kDefaultSpacing,
+                                                  kDefaultSpacing, layer);
+    r.glyphLimit = limit;
+    messages()->drawMessageRequestTo(mpContext, this, kMessageTable, u32(n), r);
+    return;
+  }
   messages()->drawMessageParam(kMessageTable, u32(n), f32(x + mOffsetX), f32(y + mOffsetY), 0, colour->word(),
                                f32(size), f32(size), getAnchor(), kDefaultSpacing, kDefaultSpacing, layer, limit);
 }

@@ -4,6 +4,8 @@
 #include "game/interface/base/uIdBase.h"
 
 void uIdTextLines::draw(uIdBase& screen) const {
+  const u8 direct = screen.mDirectText;
+  screen.mDirectText = 1;
   for (u32 i = 0; i < num; ++i) {
     const Line& l = line_[i];
     const uIdBase::Colour colour{u8(l.colour), u8(l.colour >> 8), u8(l.colour >> 16), u8(l.colour >> 24)};
@@ -23,4 +25,5 @@ void uIdTextLines::draw(uIdBase& screen) const {
       screen.drawMessage(l.size, l.x, l.y, &colour, l.message, l.layer, -1);
     }
   }
+  screen.mDirectText = direct;
 }

@@ -30,7 +30,8 @@ struct uIdTextLines {
   }
   const Line& operator[](u32 i) const { return line_[i]; }
 
-  // Draws every line through the screen's text routines.
+  // Draws every line through the screen's text routines, recorded straight
+  // into the draw context the screen's draw stored (uIdBase::mDirectText).
   void draw(uIdBase& screen) const;
 
   Line line_[kMax];

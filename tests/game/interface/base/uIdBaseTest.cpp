@@ -13,6 +13,7 @@
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uIdBase.h"
+#include "game/interface/hud/uIdTextLines.h"
 #include "game/view/sNoxPad.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
@@ -218,6 +219,42 @@ TEST_F(ScreenText, RectanglesAreNotOffsetAndDimCoversTheScreen) {
   EXPECT_EQ(r->vertices()[3].mPos[0], 1280.0f);
   EXPECT_EQ(r->vertices()[3].mPos[1], 2048.0f - 280.0f);
   EXPECT_EQ(r->vertices()[0].mColour[3], 128u);
+}
+
+// A screen's placed lines are recorded into the draw context its draw
+// stored, beside its dim and in front of it (lower layers sort later), and
+// nothing is queued for the message draw unit, which a parallel draw may
+// run before the screen or in a context that shows the other list. Without
+// a context they queue as any text.
+TEST_F(ScreenText, PlacedLinesRecordIntoTheScreensContextOverItsDim) {
+  std::vector<u8> arena(1u << 18);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  cTrans trans;
+  trans.beginFrame(base, (1u << 18) - 16, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+  trans.beginScene(0, 0);
+  trans.mpState->mPassFlags = (trans.mpState->mPassFlags & ~cTrans::kPassKindMask) | cTrans::kPassOrdinary;
+  sPrim prim;
+  prim.beginFrame();
+  mPad.mInputKind = sNoxPad::kInputPad;
+  uIdTextLines lines;
+  lines.add({10, nullptr, 1152, 68, 36, 0xFFFFFFFFu, 96, uIdTextLines::kRight});
+  lines.add({-1, "AB", 640, 300, 36, 0xFFFFFFFFu, 96, uIdTextLines::kCentre});
+  mScreen.draw(&trans);
+  mScreen.dimScreen(0xC0, 112);
+  lines.draw(mScreen);
+  EXPECT_EQ(mSystem.getCommandCount(0) + mSystem.getCommandCount(1), 0u);
+  EXPECT_EQ(mScreen.mDirectText, 0u);
+  const sPrim::Context* ctx = prim.getContext(0);
+  // The dim, then four glyphs of six quads each (five outline passes).
+  ASSERT_EQ(ctx->mItemNum, 1u + 4u * 6u);
+  EXPECT_EQ((ctx->mpItem[0].mKey >> 8) & 0x7FFF, 112u);
+  for (u32 i = 1; i < ctx->mItemNum; ++i) EXPECT_LE((ctx->mpItem[i].mKey >> 8) & 0x7FFF, 97u) << i;
+
+  prim.beginFrame();
+  mScreen.draw(nullptr);
+  lines.draw(mScreen);
+  EXPECT_EQ(mSystem.getCommandCount(0), 4u);
+  EXPECT_EQ(prim.getContext(0)->mItemNum, 0u);
 }
 
 }  // namespace
