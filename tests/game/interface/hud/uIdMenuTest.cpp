@@ -9,6 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sStorage.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
@@ -431,6 +432,9 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
       {&uIdMenu::stepJoinRequested, 0xFF, 0, 13}, {&uIdMenu::stepJoinRequested, 7, 0, 9},
       {&uIdMenu::stepQuickMatch, 0, 0, 10},
   };
+  sStorage* storage = sStorage::getBase();
+  ASSERT_NE(storage, nullptr);
+  u64 handle = 0x40;
   for (const auto& c : cases) {
     mMenu.mRno = 0;
     mpNet->mScript.mJoinResult = 1;
@@ -439,9 +443,15 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
     EXPECT_EQ(mpNet->getOwnMemberState(), 1);
     EXPECT_EQ(run(c.step), 0);  // asking
     mpNet->setOwnMemberState(c.state);
+    mOnline.mClosedHandles.clear();
+    storage->mPendingHandle = ++handle;
     EXPECT_EQ(run(c.step), c.answer);
     EXPECT_EQ(mMenu.mBoxKind, c.box);
+    // A refusal's box comes after the storage operation in flight is closed.
+    EXPECT_EQ(mOnline.mClosedHandles, c.box ? std::vector<u64>{handle} : std::vector<u64>{});
+    EXPECT_EQ(storage->mPendingHandle, c.box ? 0u : handle);
   }
+  storage->mPendingHandle = 0;
   // Quick match in a network mode waits on the member state after the record.
   mMenu.mRno = 0;
   mpGame->mNetworkMode = 1;
