@@ -353,6 +353,7 @@ void uIdMenu::acceptJoin() {
     return;
   }
   const s32 other = slot ^ 1;
+  info->getLiveGameInfo().restoreSaved();
   const cSystemInfo::Live& live = info->getLiveSystemInfo().mLive;
   g->setSlotValueC(other, live.mSlotWord[other]);
   g->setSlotValueD(other, mSessionRecord.flag() == 1 ? live.mWordD : 0);

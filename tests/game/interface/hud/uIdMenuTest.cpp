@@ -396,8 +396,13 @@ TEST_F(MenuBase, JoinSelectedTakesTheHostsAnswer) {
     EXPECT_EQ(mMenu.mBoxKind, 7);
     EXPECT_EQ(mpNet->mRequests.mType1Argument, 0);
     EXPECT_EQ(run(&uIdMenu::stepJoinSelected), 0);  // the host has not answered
+    // Acceptance takes the live user's players back from their saved block.
+    cPlayerInfo& players = sInfoMan::get()->getLiveGameInfo().mPlayer;
+    players.block(cPlayerInfo::kCheckpoint).mHeader[0].mLife = 50;
+    players.block(cPlayerInfo::kLive).mHeader[0].mLife = 7;
     mpNet->setOwnMemberState(2);
     s32 answer = run(&uIdMenu::stepJoinSelected);
+    EXPECT_EQ(players.block(cPlayerInfo::kLive).mHeader[0].mLife, c.box == 0 ? 50 : 7) << int(c.slot);
     if (c.box == 0) {
       EXPECT_EQ(mpGame->getMember(2), 5);
       EXPECT_EQ(answer, 0);  // waits for the slot record's arrival
