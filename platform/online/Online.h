@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/os/OsTypes.h"
 
@@ -119,6 +120,8 @@ public:
   virtual u64 createListener(u32 areas) { return 0; }
   virtual bool nextNotification(u64 listener, u32* id, u64* parameter) { return false; }
   virtual void closeListener(u64 listener) {}
+  // Ends the handle of an overlapped operation (0 is no handle).
+  virtual void closeHandle(u64 handle) {}
 
   // The sign-in overlay; kResultSuccess when it opened.
   virtual u32 showSignin(u32 panes, u32 flags) { return kResultFailure; }
@@ -184,6 +187,7 @@ public:
   u64 createListener(u32 areas) override;
   bool nextNotification(u64 listener, u32* id, u64* parameter) override;
   void closeListener(u64 listener) override;
+  void closeHandle(u64 handle) override { mClosedHandles.push_back(handle); }
   u32 showSignin(u32 panes, u32 flags) override;
   u32 setContext(u32 user, u32 context, u32 value) override;
   bool writePresence(u32 user, u32 mode) override;
@@ -230,6 +234,7 @@ public:
   bool mbListenerWorks = true;
   u32 mListenerAreas = 0;
   bool mbListenerClosed = false;
+  std::vector<u64> mClosedHandles;  // operation handles closed, in order
   // Overlay, presence, invitations and the message box.
   u32 mShowSigninResult = kResultSuccess;
   u32 mShowSigninPanes = 0;

@@ -178,6 +178,11 @@ public:
   void drawScreenQuad(const s32 destRect[4], const s32 sourceRect[4], cTrans* context, const s32 sourceSize[2],
                       u32 colour, u32 depthWord);
   void generateMipmaps(cTrans* context, cTrans::Texture* texture, f32 scale, bool alternateFlag, bool normalFlag);
+  // Makes the context's current pass cover the whole back buffer (the screen
+  // size when no back buffer exists yet): its viewport and the screen-size
+  // parameters, the colour word kept on the pass and the mode word as the
+  // pass's blend word. Records no draw.
+  void setFullScreenPass(cTrans* context, u32 colour, u32 mode);
 
   // Frame globals (the frame pipeline advances them).
   u32 getFrame() const { return mFrame; }

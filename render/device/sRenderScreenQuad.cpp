@@ -152,6 +152,21 @@ void sRender::drawScreenQuad(const s32 dest[4], const s32 src[4], cTrans* c, con
   recordScreenQuad(c, v);
 }
 
+void sRender::setFullScreenPass(cTrans* c, u32 colour, u32 mode) {
+  if (!c || !c->getState()) return;
+  const bool hasBack = mBackBufferSize.mWidth > 0 && mBackBufferSize.mHeight > 0;
+  const Size size = hasBack ? mBackBufferSize : mScreenSize;
+  const s32 rect[4] = {0, 0, size.mWidth, size.mHeight};
+  c->setViewport(rect, 0.0f, 1.0f);
+  setScreenQuadScreen(c, u32(std::max(size.mWidth, 0)), u32(std::max(size.mHeight, 0)));
+  cTrans::PassState& s = *c->getState();
+  // Kept as the pass's own rectangle too, so a nested pass ending returns
+  // to the full screen.
+  std::memcpy(s.mViewportRect, rect, sizeof(rect));
+  s.mPassColour = colour;
+  s.mBlendWord = mode;
+}
+
 void sRender::generateMipmaps(cTrans* c, cTrans::Texture* texture, f32 scale, bool alternateFlag,
                               bool normalFlag) {
   if (!c || !c->getState() || !texture) return;

@@ -143,6 +143,7 @@ public:
     u32 mBlendWord;
     u32 mDepthWord;
     u32 mPassFlags;
+    u32 mPassColour;  // the colour word of a full-screen pass (sRender::setFullScreenPass); 0 otherwise
     s32 mViewportRect[4];
     u32 mRefWidth, mRefHeight;
     TextureBase* mpRefTexture;

@@ -191,6 +191,9 @@ public:
   // used (difficulty, chapter, main player, item counts, inventory slots)
   // is refused with false and one diagnostic; the record is then unchanged.
   bool restore();
+  // The players' live block taken back from the saved one (the checkpoint
+  // block, the one the tail carries).
+  void restoreSaved() { mPlayer.revert(); }
   void copyTo(cGameInfo& other) const;
   void packForNetwork(NetworkRecord& out) const;
   void unpackFromNetwork(const NetworkRecord& in, bool paramsOnly);

@@ -173,6 +173,11 @@ public:
   void storeSlotList(s32 slot);
   void storeAllSlotLists();
   void commitSlot(s32 slot);
+  // Story mode: the slot's player (items, level, as the player manager
+  // reports it) into the live players block of the game record of the
+  // user who plays the slot. Only while that user and the main user are
+  // signed in; otherwise the slot has no record of its own.
+  void storePlayerState(s32 slot);
 
   // ---- Awards and the statistics tables
   static constexpr s32 kAwardNum = 50;

@@ -82,6 +82,18 @@ void sInfoMan::storeAllSlotLists() {
   for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) storeSlotList(slot);
 }
 
+void sInfoMan::storePlayerState(s32 slot) {
+  const cGameSys* game = env().mpGameSys;
+  if (!game || game->mPlayMode != cGameSys::kModeStory || !spCaptureSource) return;
+  if (slot < 0 || slot >= cGameSys::kSlotNum) return;
+  const s32 user = game->getUserIndex(slot);
+  if (user < 0 || user >= kUserNum || !isSignedIn(user) || !isSignedIn(mainUser())) return;
+  auto unit = std::make_unique<cPlayerInfo::Capture>();
+  if (!spCaptureSource(slot, unit.get())) return;
+  auto guard = lock();
+  mGame[user].mPlayer.capturePlayer(u32(slot), *unit);
+}
+
 void sInfoMan::commitSlot(s32 slot) {
   const cGameSys* game = env().mpGameSys;
   if (!game || slot < 0 || slot >= cGameSys::kSlotNum) return;

@@ -60,9 +60,16 @@ sStorage::sStorage() {
 }
 
 sStorage::~sStorage() {
+  closePendingHandle();
   if (mListener) online::get().closeListener(mListener);
   mListener = 0;
   if (spBase == this) spBase = nullptr;
+}
+
+void sStorage::closePendingHandle() {
+  if (!mPendingHandle) return;
+  online::get().closeHandle(mPendingHandle);
+  mPendingHandle = 0;
 }
 
 // ---- Users

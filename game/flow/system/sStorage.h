@@ -110,6 +110,10 @@ public:
   u32 unprotectData(const void* source, u32 size, void* target, u32 capacity, const void* associated = nullptr,
                     u32 associatedBytes = 0);
 
+  // Closes the online service's handle of the operation in flight, if any;
+  // afterwards none is pending.
+  void closePendingHandle();
+
   void takeInvitation();
   bool isInvitationPending() const { return mbInvitationPending != 0; }
 
@@ -134,6 +138,7 @@ public:
   u32 mDataSize = 0;
   s32 mPresenceIndex = 0;
   s32 mPresenceArg = 0;
+  u64 mPendingHandle = 0;  // the online service's overlapped operation in flight; 0 none
 
 protected:
   User mUser[kUserNum];

@@ -11,10 +11,16 @@
 #include "game/interface/base/sId.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
+#include "render/device/sRender.h"
 
 ZE_DTI_DEFINE(uIdAlert00, uIdBase, 0, 0)
 
 namespace {
+
+// The full-screen pass of a window that draws over the whole screen: opaque
+// white and the default blend word.
+constexpr u32 kScreenPassColour = 0xFFFFFFFFu;
+constexpr u32 kScreenPassMode = cTrans::kDefaultBlendWord;
 
 struct AlertKindRow {
   s32 message;
@@ -217,6 +223,13 @@ void uIdAlert00::updateFade() {
 
 void uIdAlert00::draw(cTrans* context) {
   uIdBase::draw(context);
+  const sInfoMan* info = sInfoMan::get();
+  if (info && info->mbAlertScreen && context && context->getState()) {
+    // The message texts draw straight into an ordinary (screen-space) pass.
+    cTrans::PassState& pass = *context->getState();
+    pass.mPassFlags = (pass.mPassFlags & ~cTrans::kPassKindMask) | cTrans::kPassOrdinary;
+    if (sRender* render = sRender::get()) render->setFullScreenPass(context, kScreenPassColour, kScreenPassMode);
+  }
   mLines.clear();
   if (isAlertKind(mKind)) {
     const sNoxCamera* camera = sNoxCamera::get();

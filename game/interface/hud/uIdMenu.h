@@ -128,7 +128,8 @@ public:
   s32 stepSessionTask6();
   bool lacksOnlinePrivilege() const;
   void setNetErrorBox(s32 kind);
-  void setNetErrorBoxAfterStorage(s32 kind) { setNetErrorBox(kind); }
+  // The error box once the storage system's operation in flight is closed.
+  void setNetErrorBoxAfterStorage(s32 kind);
   u8 getSubStep() const { return u8(mRno >> 8); }
   void setSubStep(u8 step) { mRno = (mRno & ~0xFF00u) | u32(step) << 8; }
   // The session record from a search result: the name is cut to 31 bytes,

@@ -8,6 +8,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sStorage.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
@@ -97,6 +98,11 @@ void uIdMenu::setNetErrorBox(s32 kind) {
   mBoxKind = kind;
   if (n) n->setOwnMemberState(kMemberRefused);
   setSubStep(kSubAcknowledge);
+}
+
+void uIdMenu::setNetErrorBoxAfterStorage(s32 kind) {
+  if (sStorage* storage = sStorage::getBase()) storage->closePendingHandle();
+  setNetErrorBox(kind);
 }
 
 // Offline and privilege checks of a first sub-step: true when one refused.
@@ -347,6 +353,7 @@ void uIdMenu::acceptJoin() {
     return;
   }
   const s32 other = slot ^ 1;
+  info->getLiveGameInfo().restoreSaved();
   const cSystemInfo::Live& live = info->getLiveSystemInfo().mLive;
   g->setSlotValueC(other, live.mSlotWord[other]);
   g->setSlotValueD(other, mSessionRecord.flag() == 1 ? live.mWordD : 0);

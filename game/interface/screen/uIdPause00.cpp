@@ -663,6 +663,7 @@ bool uIdPause00::runSave(PlayerMenu& m) {
         info->popUser();
       } else if (aGame* a = gameArea()) {
         a->storeProgress(0);
+        info->storePlayerState(m.playerNo);
         a->saveProgress(2);
       }
       storage->setActiveUser(m.user);

@@ -3,6 +3,8 @@
 // two-step calls.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 
 #include "tests/game/net/StorageTestWorld.h"
@@ -161,6 +163,21 @@ TEST_F(StorageBaseTest, ProtectionChecksItsArgumentsAndSizes) {
   EXPECT_EQ(flags, 0u);
   mService.mProtectResult = online::kResultFailure;
   EXPECT_EQ(storage().protectData(plain, 16, block, 64), 0u);
+}
+
+TEST_F(StorageBaseTest, PendingHandleIsClosedOnceAndOnlyWhenOpen) {
+  storage().closePendingHandle();  // none open: the service is not asked
+  EXPECT_TRUE(mService.mClosedHandles.empty());
+  storage().mPendingHandle = 0x77;
+  storage().closePendingHandle();
+  EXPECT_EQ(mService.mClosedHandles, std::vector<u64>{0x77});
+  EXPECT_EQ(storage().mPendingHandle, 0u);
+  storage().closePendingHandle();
+  EXPECT_EQ(mService.mClosedHandles.size(), 1u);
+  // One still open when the storage system ends is closed with it.
+  storage().mPendingHandle = 0x78;
+  mpWorld.reset();
+  EXPECT_EQ(mService.mClosedHandles, (std::vector<u64>{0x77, 0x78}));
 }
 
 TEST_F(StorageBaseTest, UserBookkeeping) {

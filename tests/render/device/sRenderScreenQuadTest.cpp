@@ -253,6 +253,44 @@ TEST_F(RenderScreenQuad, ScreenQuadMapsTheSourceRectangle) {
   }
 }
 
+TEST_F(RenderScreenQuad, FullScreenPassCoversTheBackBufferAndKeepsItsWords) {
+  struct Case {
+    const char* name;
+    sRender::Size backBuffer;
+    s32 width, height;
+  } cases[] = {
+      {"back buffer", {1920, 1080}, 1920, 1080},
+      {"no back buffer yet: the screen", {0, 0}, 1280, 720},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetContext();
+    mpRender->mBackBufferSize = c.backBuffer;
+    const u32 tags = mCtx.getTagNum();
+    cTrans::PassState& pass = *mCtx.getState();
+    pass.mViewportRect[2] = 16;
+    mpRender->setFullScreenPass(&mCtx, 0xFFFFFFFFu, 0x01220122u);
+    EXPECT_EQ(mCtx.getTagNum(), tags);  // no draw of its own
+    const s32 rect[4] = {0, 0, c.width, c.height};
+    ASSERT_NE(pass.mpViewportRecord, nullptr);
+    EXPECT_EQ(std::memcmp(pass.mpViewportRecord->mRect[0], rect, 16), 0);
+    EXPECT_EQ(std::memcmp(pass.mViewportRect, rect, 16), 0);
+    const f32* screen = mCtx.getParam(gQdScreen).asFloats();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen[0], f32(c.width));
+    EXPECT_EQ(screen[1], f32(c.height));
+    EXPECT_FLOAT_EQ(screen[3], 1.0f / f32(c.height));
+    EXPECT_EQ(pass.mPassColour, 0xFFFFFFFFu);
+    EXPECT_EQ(pass.mBlendWord, 0x01220122u);
+  }
+  // The mode word is taken as given, not the default.
+  resetContext();
+  mpRender->setFullScreenPass(&mCtx, 0x80000000u, 0x06050605u);
+  EXPECT_EQ(mCtx.getState()->mBlendWord, 0x06050605u);
+  EXPECT_EQ(mCtx.getState()->mPassColour, 0x80000000u);
+  mpRender->setFullScreenPass(nullptr, 0, 0);  // no context: nothing
+}
+
 TEST_F(RenderScreenQuad, MipmapsDrawEachLevelAndCopyIt) {
   struct Case {
     const char* name;

@@ -162,6 +162,38 @@ TEST(GameInfoTail, CommitRestoreRoundTripAndTableFix) {
   EXPECT_EQ(std::memcmp(b->getTail(), c->getTail(), cGameInfo::kTailBytes), 0);
 }
 
+TEST(GameInfoTail, RestoreSavedTakesThePlayersBackFromTheSavedBlock) {
+  auto g = std::make_unique<cGameInfo>();
+  cPlayerInfo::PlayerBlock& live = g->mPlayer.block(cPlayerInfo::kLive);
+  live.mHeader[1].mLife = 40;
+  live.mItem[1][2].mId = 0x103;
+  live.mItem[1][2].mCount = 3;
+  live.mList[0][5] = 1048;
+  g->mPlayer.commit();  // the saved block
+  g->commit();
+  std::vector<u8> tail(g->getTail(), g->getTail() + cGameInfo::kTailBytes);
+  // Play changes the live block, the spare block and the progress.
+  live.mHeader[1].mLife = 1;
+  live.mItem[1][2].mId = 0;
+  live.mItem[1][2].mCount = 0;
+  live.mList[0][5] = 0;
+  live.mItemCount[3] = 7;
+  g->mPlayer.block(cPlayerInfo::kSpare).mHeader[0].mLife = 99;
+  g->mProgress.mStage = 207;
+  g->restoreSaved();
+  EXPECT_EQ(live.mHeader[1].mLife, 40);
+  EXPECT_EQ(live.mItem[1][2].mId, 0x103u);
+  EXPECT_EQ(live.mItem[1][2].mCount, 3);
+  EXPECT_EQ(live.mList[0][5], 1048);
+  EXPECT_EQ(live.mItemCount[3], g->mPlayer.block(cPlayerInfo::kCheckpoint).mItemCount[3]);
+  EXPECT_EQ(g->mPlayer.block(cPlayerInfo::kSpare).mHeader[0].mLife, 99);
+  EXPECT_EQ(g->mProgress.mStage, 207);
+  // The saved block itself is the one the tail carries, and stays as it was.
+  g->mProgress.mStage = 0;
+  g->commit();
+  EXPECT_EQ(std::memcmp(g->getTail(), tail.data(), cGameInfo::kTailBytes), 0);
+}
+
 TEST(GameInfoTail, RestoreRefusesValuesThatWouldIndexTables) {
   struct Case {
     u32 at;

@@ -290,6 +290,45 @@ TEST_F(InfoManTest, CommitSlotCapturesAndCarriesMoneyAndList) {
   EXPECT_EQ(game.mPlayer.block(cPlayerInfo::kCheckpoint).mHeader[0].mLife, 1);
 }
 
+TEST_F(InfoManTest, StoryPlayerStateGoesToTheSignedInUserOfTheSlot) {
+  sInfoMan::setCaptureSource(&InfoManCaptureLog::capture);
+  struct Case {
+    const char* name;
+    s32 mode;
+    bool secondSignedIn;
+    s32 slot, slotUser;
+    bool stored;
+  } cases[] = {
+      {"story, both signed in", cGameSys::kModeStory, true, 1, 1, true},
+      {"versus", cGameSys::kModeVersus, true, 1, 1, false},
+      {"second user signed out", cGameSys::kModeStory, false, 1, 1, false},
+      {"slot without a user", cGameSys::kModeStory, true, 1, -1, false},
+      {"the player manager has no such player", cGameSys::kModeStory, true, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mOnline.signIn(0, "first");
+    if (c.secondSignedIn) mOnline.signIn(1, "second");
+    else mOnline.signOut(1);
+    make();
+    mGameSys->mPlayMode = c.mode;
+    for (s32 s = 0; s < cGameSys::kSlotNum; ++s) mGameSys->setUserIndex(s, -1);
+    mGameSys->setUserIndex(c.slot, c.slotUser);
+    const auto& own = mInfo->getGameInfoOf(1).mPlayer.block(cPlayerInfo::kLive);
+    const auto& ownSaved = mInfo->getGameInfoOf(1).mPlayer.block(cPlayerInfo::kCheckpoint);
+    const auto& mainLive = mInfo->getGameInfoOf(0).mPlayer.block(cPlayerInfo::kLive);
+    const s32 life = own.mHeader[c.slot].mLife, savedLife = ownSaved.mHeader[c.slot].mLife,
+              mainLife = mainLive.mHeader[c.slot].mLife;
+    const u32 item = own.mItem[c.slot][0].mId;
+    mInfo->storePlayerState(c.slot);
+    EXPECT_EQ(own.mHeader[c.slot].mLife, c.stored ? 321 : life);
+    EXPECT_EQ(own.mItem[c.slot][0].mId, c.stored ? 0x103u : item);
+    // Only the live block of that user's record changes.
+    EXPECT_EQ(ownSaved.mHeader[c.slot].mLife, savedLife);
+    EXPECT_EQ(mainLive.mHeader[c.slot].mLife, mainLife);
+  }
+}
+
 TEST_F(InfoManTest, SlotMoneyAndListsFollowTheirUsers) {
   mOnline.signIn(0, "first");
   mOnline.signIn(1, "second");

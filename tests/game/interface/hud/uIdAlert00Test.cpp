@@ -2,11 +2,15 @@
 // texts, the dim fades, the answers by decide and cancel, and who may answer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sStorage.h"
 #include "game/interface/hud/uIdAlert00.h"
+#include "render/device/sRender.h"
 #include "tests/game/interface/base/MessageMainFixture.h"
 
 namespace {
@@ -89,6 +93,33 @@ TEST_F(Alert, KindsShowTheirMessagesAndAnswers) {
   request(33);
   mpAlert->draw(nullptr);
   EXPECT_FLOAT_EQ(mpAlert->mAnswerX[0], 639.0f);
+}
+
+TEST_F(Alert, TheScreenByteDrawsInAFullScreenPass) {
+  sRender* render = sRender::get();
+  ASSERT_NE(render, nullptr);
+  render->mBackBufferSize = {1600, 900};
+  std::vector<u8> arena(1u << 18);
+  for (const u8 screen : {u8(0), u8(1)}) {
+    SCOPED_TRACE(int(screen));
+    cTrans context;
+    context.beginFrame(arena.data(), u32(arena.size()), nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    context.beginScene(0, 0);
+    cTrans::PassState& pass = *context.getState();
+    pass.mPassFlags = (pass.mPassFlags & ~cTrans::kPassKindMask) | cTrans::kPassShadowCast;
+    pass.mBlendWord = 0x06050605u;
+    mpInfo->mbAlertScreen = screen;
+    request(13);
+    mpAlert->draw(&context);
+    EXPECT_EQ(pass.getPassKind(), screen ? u32(cTrans::kPassOrdinary) : u32(cTrans::kPassShadowCast));
+    EXPECT_EQ(pass.mBlendWord, screen ? 0x01220122u : 0x06050605u);
+    EXPECT_EQ(pass.mPassColour, screen ? 0xFFFFFFFFu : 0u);
+    const s32 full[4] = {0, 0, 1600, 900};
+    EXPECT_EQ(std::memcmp(pass.mViewportRect, full, sizeof(full)) == 0, screen != 0);
+    // The texts are made either way.
+    EXPECT_NE(mpAlert->getLines().find(618), nullptr);
+  }
+  mpInfo->mbAlertScreen = 0;
 }
 
 TEST_F(Alert, FadesDimInAndOutOverThreeFrames) {

@@ -9,6 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sStorage.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
@@ -395,8 +396,13 @@ TEST_F(MenuBase, JoinSelectedTakesTheHostsAnswer) {
     EXPECT_EQ(mMenu.mBoxKind, 7);
     EXPECT_EQ(mpNet->mRequests.mType1Argument, 0);
     EXPECT_EQ(run(&uIdMenu::stepJoinSelected), 0);  // the host has not answered
+    // Acceptance takes the live user's players back from their saved block.
+    cPlayerInfo& players = sInfoMan::get()->getLiveGameInfo().mPlayer;
+    players.block(cPlayerInfo::kCheckpoint).mHeader[0].mLife = 50;
+    players.block(cPlayerInfo::kLive).mHeader[0].mLife = 7;
     mpNet->setOwnMemberState(2);
     s32 answer = run(&uIdMenu::stepJoinSelected);
+    EXPECT_EQ(players.block(cPlayerInfo::kLive).mHeader[0].mLife, c.box == 0 ? 50 : 7) << int(c.slot);
     if (c.box == 0) {
       EXPECT_EQ(mpGame->getMember(2), 5);
       EXPECT_EQ(answer, 0);  // waits for the slot record's arrival
@@ -431,6 +437,9 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
       {&uIdMenu::stepJoinRequested, 0xFF, 0, 13}, {&uIdMenu::stepJoinRequested, 7, 0, 9},
       {&uIdMenu::stepQuickMatch, 0, 0, 10},
   };
+  sStorage* storage = sStorage::getBase();
+  ASSERT_NE(storage, nullptr);
+  u64 handle = 0x40;
   for (const auto& c : cases) {
     mMenu.mRno = 0;
     mpNet->mScript.mJoinResult = 1;
@@ -439,9 +448,15 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
     EXPECT_EQ(mpNet->getOwnMemberState(), 1);
     EXPECT_EQ(run(c.step), 0);  // asking
     mpNet->setOwnMemberState(c.state);
+    mOnline.mClosedHandles.clear();
+    storage->mPendingHandle = ++handle;
     EXPECT_EQ(run(c.step), c.answer);
     EXPECT_EQ(mMenu.mBoxKind, c.box);
+    // A refusal's box comes after the storage operation in flight is closed.
+    EXPECT_EQ(mOnline.mClosedHandles, c.box ? std::vector<u64>{handle} : std::vector<u64>{});
+    EXPECT_EQ(storage->mPendingHandle, c.box ? 0u : handle);
   }
+  storage->mPendingHandle = 0;
   // Quick match in a network mode waits on the member state after the record.
   mMenu.mRno = 0;
   mpGame->mNetworkMode = 1;

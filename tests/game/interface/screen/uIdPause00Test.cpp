@@ -11,6 +11,7 @@
 #include "game/net/sNoxStorage.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxPad.h"
+#include "platform/online/Online.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -302,6 +303,60 @@ TEST_F(Pause, QuitSavesThenLeaves) {
     EXPECT_TRUE(status() & uIdPause00::kStatusQuit);
     EXPECT_EQ(area().getState(), aGame::kStateTitle);
   }
+  aGame::setPort(&mPort);
+}
+
+// What the player manager reports for the slot's player in the story save:
+// each report a new life, so the last one taken can be told.
+struct PauseCapture {
+  static inline s32 sCount = 0;
+  static bool capture(s32 slot, cPlayerInfo::Capture* out) {
+    if (slot != 0) return false;
+    out->mClassId = 0x01000100u;
+    out->mLife = 400 + ++sCount;
+    out->mDamageLevel = 2;
+    out->mItem[0].mId = 0x103;
+    out->mItem[0].mValue[0] = 10;
+    return true;
+  }
+};
+
+TEST_F(Pause, StorySaveWritesThePlayersStateIntoTheUsersRecord) {
+  struct SavePort : RecordingPort {
+    bool isUserStorageFlagSet(s32) override { return false; }
+  } port;
+  aGame::setPort(&port);
+  online::ScriptedOnline service;
+  service.signIn(0, "first");
+  online::set(&service);
+  PauseCapture::sCount = 0;
+  sInfoMan::setCaptureSource(&PauseCapture::capture);
+  game().setUserIndex(0, 0);
+  ASSERT_EQ(game().mPlayMode, cGameSys::kModeStory);
+  mPause = std::make_unique<uIdPause00>();
+  step(kPauseStart);
+  steps(2);
+  step(kPauseDown, kPauseDown);
+  mPause->mMenus[0].entries[1] = uIdPause00::kPageQuit;
+  step(kPauseDecide);
+  steps(2);
+  ASSERT_EQ(mPause->mMenus[0].page, uIdPause00::kPageQuit);
+  steps(2);
+  step(kPauseDecide);
+  // Yes to the save question, then on until the write is asked for.
+  for (s32 frame = 0; frame < 20 && mPause->mSaveBusy == 0; ++frame)
+    step(mPause->mMenus[0].askingSave && mPause->mMenus[0].subStep == 1 ? kPauseDecide : 0);
+  EXPECT_EQ(mPause->mSaveBusy, 1);
+  EXPECT_EQ(mPause->mMenus[0].subStep, 3);
+  const cPlayerInfo::PlayerBlock& live = sInfoMan::get()->getGameInfoOf(0).mPlayer.block(cPlayerInfo::kLive);
+  // The game area's stored progress takes one report; the player's state is
+  // a second, and that last one is in the user's live block.
+  EXPECT_EQ(PauseCapture::sCount, 2);
+  EXPECT_EQ(live.mHeader[0].mLife, 402);
+  EXPECT_EQ(live.mHeader[0].mDamageLevel, 2);
+  EXPECT_EQ(live.mItem[0][0].mId, 0x103u);
+  sInfoMan::setCaptureSource(nullptr);
+  online::set(nullptr);
   aGame::setPort(&mPort);
 }
 
