@@ -28,8 +28,15 @@ public:
   static constexpr u32 kViewDownValueNum = 6;
   f32 mViewADownSpd = 0.1f;
   f32 mViewAUpSpd = 0.1f;
-  ViewDownRange mViewDown[kViewDownValueNum] = {
+  // The tuning a camera system starts with; also what pawns use while no
+  // camera system is up (a camera system must not be built for that: its
+  // construction takes over the camera system instance).
+  static constexpr ViewDownRange kDefaultViewDown[kViewDownValueNum] = {
       {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 0, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0},
+  };
+  ViewDownRange mViewDown[kViewDownValueNum] = {
+      kDefaultViewDown[0], kDefaultViewDown[1], kDefaultViewDown[2],
+      kDefaultViewDown[3], kDefaultViewDown[4], kDefaultViewDown[5],
   };
   void cleanup() override;  // slot 5
 

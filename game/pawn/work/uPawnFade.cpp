@@ -32,9 +32,8 @@ f32 mapViewValue(const sNoxCamera::ViewDownRange& range, f32 x) {
 }
 
 const sNoxCamera::ViewDownRange* viewDownRanges() {
-  static const sNoxCamera fallbackTuning{};
   const sNoxCamera* camera = sNoxCamera::get();
-  return camera ? camera->mViewDown : fallbackTuning.mViewDown;
+  return camera ? camera->mViewDown : sNoxCamera::kDefaultViewDown;
 }
 
 // The near and far distances of the controller's mode; the cut pair wins.

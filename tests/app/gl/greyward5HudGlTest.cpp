@@ -160,10 +160,6 @@ protected:
 };
 
 TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
-  // Known fault, open: since the pawn units' frame and fade came in, the
-  // presented frame of this stage stays black after the hit, so the arcs and
-  // the pause's dim cannot be read. The test runs again once that is mended.
-  GTEST_SKIP() << "the stage's presented frame stays black after the hit (open fault)";
   gpu::GlControl* gl = startMain();
   ASSERT_NE(gl, nullptr);
   sRender* render = sRender::get();

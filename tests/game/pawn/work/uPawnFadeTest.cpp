@@ -13,6 +13,7 @@
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/uCameraCtrl.h"
+#include "render/camera/sCamera.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 namespace {
@@ -182,6 +183,27 @@ TEST_F(PawnFade, AChildTakesItsParentCharactersFadeUnlessKeepOwn) {
   fadeAt(500);
   EXPECT_EQ(mPawn.getViewFade(0), 1.0f);
   EXPECT_EQ(mPawn.mbViewHidden[0], 0);
+}
+
+// A pawn's material values come from the camera system's tuning, or from the
+// default tuning when none is up; either way building a pawn leaves the
+// camera system instance (the one the renderer draws the viewports of) as it
+// was.
+TEST(PawnFadeTuning, BuildingAPawnLeavesTheCameraSystemInstanceAsItWas) {
+  {
+    BorrowedSystem<sNoxCamera> cameras;
+    sNoxCamera* up = sNoxCamera::get();
+    ASSERT_NE(up, nullptr);
+    tActPawn pawn;
+    EXPECT_EQ(sNoxCamera::get(), up);
+    EXPECT_EQ(sCamera::get(), static_cast<sCamera*>(up));
+  }
+  if (sNoxCamera::get() || sCamera::get()) GTEST_SKIP() << "a camera system outlives the test";
+  tActPawn pawn;
+  EXPECT_EQ(sNoxCamera::get(), nullptr);
+  EXPECT_EQ(sCamera::get(), nullptr);
+  for (u32 i = 0; i < uPawn::kViewValueNum; ++i)
+    EXPECT_EQ(pawn.mViewValue[0][i], sNoxCamera::kDefaultViewDown[i].mOutStart) << "value " << i;
 }
 
 }  // namespace
