@@ -4,9 +4,36 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "core/object/ZePropertyList.h"
 #include "render/camera/uCamera.h"
 
 ZE_DTI_DEFINE(sNoxCamera, sCamera, 0, 0)
+
+namespace {
+// Per view value (TR, LM, LO, SH, SSH, AR): the input range of 1 - factor,
+// then the output range it maps onto.
+constexpr const char* kViewDownNames[sNoxCamera::kViewDownValueNum][4] = {
+    {"mViewDownst_TRr", "mViewDownend_TRr", "mViewDownst_TR", "mViewDownend_TR"},
+    {"mViewDownst_LMr", "mViewDownend_LMr", "mViewDownst_LM", "mViewDownend_LM"},
+    {"mViewDownst_LOr", "mViewDownend_LOr", "mViewDownst_LO", "mViewDownend_LO"},
+    {"mViewDownst_SHr", "mViewDownend_SHr", "mViewDownst_SH", "mViewDownend_SH"},
+    {"mViewDownst_SSHr", "mViewDownend_SSHr", "mViewDownst_SSH", "mViewDownend_SSH"},
+    {"mViewDownst_ARr", "mViewDownend_ARr", "mViewDownst_AR", "mViewDownend_AR"},
+};
+}  // namespace
+
+void sNoxCamera::registerProperties(ZePropertyList* list) {
+  sCamera::registerProperties(list);
+  list->addMember(this, "mViewADownSpd", ZeProperty::kF32, &mViewADownSpd);
+  list->addMember(this, "mViewAUpSpd", ZeProperty::kF32, &mViewAUpSpd);
+  for (u32 i = 0; i < kViewDownValueNum; ++i) {
+    ViewDownRange& r = mViewDown[i];
+    list->addMember(this, kViewDownNames[i][0], ZeProperty::kF32, &r.mInStart);
+    list->addMember(this, kViewDownNames[i][1], ZeProperty::kF32, &r.mInEnd);
+    list->addMember(this, kViewDownNames[i][2], ZeProperty::kF32, &r.mOutStart);
+    list->addMember(this, kViewDownNames[i][3], ZeProperty::kF32, &r.mOutEnd);
+  }
+}
 
 sNoxCamera* sNoxCamera::spInstance = nullptr;
 

@@ -15,6 +15,8 @@ public:
   sNoxCamera();
   ~sNoxCamera() override;
   static sNoxCamera* get() { return spInstance; }
+  // The engine camera system's properties, then the pawn fade tuning.
+  void registerProperties(ZePropertyList* list) override;
 
   // ---- Pawn fade tuning: the speeds of the timed fade, and for each of the
   // six view values (TR, LM, LO, SH, SSH, AR) the input range of 1 - factor

@@ -3,6 +3,7 @@
 // the shown-view queries and the camera stack.
 #include <gtest/gtest.h>
 
+#include "core/object/ZePropertyList.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
@@ -170,4 +171,33 @@ TEST(NoxCamera, StackSavesTwoLevelsAndPopsThemBack) {
   camera.pushViewState();
   camera.cleanup();  // the stack is emptied
   EXPECT_EQ(camera.getCamStack(), -1);
+}
+
+// The fade tuning is editable by name: each name reaches its own value.
+TEST(NoxCamera, FadeTuningPropertiesReachTheirValues) {
+  sNoxMain main;
+  sNoxCamera* camera = sNoxCamera::get();
+  ASSERT_NE(camera, nullptr);
+  ZePropertyList list;
+  camera->registerProperties(&list);
+  struct Case {
+    const char* name;
+    const f32* value;
+  };
+  const Case cases[] = {
+      {"mViewADownSpd", &camera->mViewADownSpd},       {"mViewAUpSpd", &camera->mViewAUpSpd},
+      {"mViewDownst_TRr", &camera->mViewDown[0].mInStart}, {"mViewDownend_LMr", &camera->mViewDown[1].mInEnd},
+      {"mViewDownst_LO", &camera->mViewDown[2].mOutStart}, {"mViewDownend_SSH", &camera->mViewDown[4].mOutEnd},
+      {"mViewDownst_ARr", &camera->mViewDown[5].mInStart},
+  };
+  f32 next = 0.25f;
+  for (const Case& c : cases) {
+    ZeProperty* property = list.findByName(c.name);
+    ASSERT_NE(property, nullptr) << c.name;
+    EXPECT_TRUE(property->setF32(next)) << c.name;
+    EXPECT_EQ(*c.value, next) << c.name;
+    next += 0.125f;
+  }
+  // Values read back through their names too.
+  EXPECT_EQ(list.findByName("mViewDownst_TR")->getF32(), camera->mViewDown[0].mOutStart);
 }
