@@ -3,6 +3,7 @@
 #include "game/ai/resource/rNavigationMesh.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/ZeError.h"
@@ -265,12 +266,13 @@ ZeVector3 rNavigationMesh::getNodeCenter(u32 n) const {
   return sum * (1.0f / f32(node->mpVertexIndex.size()));
 }
 
+// By address: the nodes are one array.
 s32 rNavigationMesh::getNodePosition(const ZeObject* node) const {
-  if (mpNode.empty()) return -1;
-  const nodeData* first = mpNode.data();
-  for (const nodeData* at = first; at != first + mpNode.size(); ++at)
-    if (at == node) return s32(at - first);
-  return -1;
+  if (mpNode.empty() || !node) return -1;
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(static_cast<const ZeObject*>(mpNode.data()));
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(node);
+  if (at < base || (at - base) % sizeof(nodeData) != 0 || (at - base) / sizeof(nodeData) >= mpNode.size()) return -1;
+  return s32((at - base) / sizeof(nodeData));
 }
 
 bool rNavigationMesh::load(ZeStream* stream) {
