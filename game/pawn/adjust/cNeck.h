@@ -60,6 +60,9 @@ public:
   ZeVector3 calcTargetAngles(ZeVector3* v2);
   // The look rate by the head's distance to the target.
   f32 calcRate();
+  // The look angles shared out over the chain: slots 0 and 1 a quarter times
+  // the body weight each, slots 2 and 3 a quarter times (2 - weight).
+  void shareOut(f32 bodyWeight);
 
   // Class-wide: "EyeLimitPct" enters the step of the look angles; "EyeLimit" is for editing only.
   static inline f32 EyeLimit = 0.95f;
@@ -92,7 +95,6 @@ private:
   // The steps that work on the model's joint records (in the source file).
   friend struct cNeckPass;
   void step(ZeVector3 target, f32 rate);
-  void shareOut(f32 bodyWeight);
 
   cUnitRef<uCharacter> mpOwner;
   Slot mSlot[kSlotNum];
