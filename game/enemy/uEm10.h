@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 
 class uEm10 : public uEnemy {
   ZE_DTI_DECLARE(uEm10)

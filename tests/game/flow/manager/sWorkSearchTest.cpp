@@ -4,7 +4,7 @@
 
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/enemy/uEm10.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/object/uItem.h"
 #include "game/pawn/uPlayer.h"
