@@ -6,6 +6,7 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "game/ai/rAIWayPoint.h"
+#include "geometry/ZeGeom.h"
 
 ZE_DTI_DEFINE(cAIModule, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cAIPathFinding, cAIModule, 0, 0)
@@ -79,6 +80,20 @@ const cAIPathFinding::Node* cAIPathFinding::findNodeAt(const ZeVector3& position
     }
   }
   return under ? under : nearest;
+}
+
+void cAIPathFinding::setAttrInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, u32 bits, bool set) {
+  ZeCapsule placed = capsule;
+  if (matrix) {
+    placed.p0 = matrix->transformPoint(capsule.p0);
+    placed.p1 = matrix->transformPoint(capsule.p1);
+  }
+  std::lock_guard<std::mutex> hold(mAttrLock);
+  for (Node& node : mNode) {
+    const ZeTriangle face(node.mVertex[0], node.mVertex[1], node.mVertex[2]);
+    if (!ZeGeom::testTriangleCapsule(face, placed)) continue;
+    node.mAttr = set ? (node.mAttr | bits) : (node.mAttr & ~bits);
+  }
 }
 
 void cAIPathFinding::setQuery(const Node* start, const Node* goal, u32 value) {

@@ -4,11 +4,13 @@
 // values the game gives them at start-up; their own work is not here yet.
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "core/ZeString.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
+#include "geometry/ZeGeomRecords.h"
 #include "resource/cResourceRef.h"
 
 class cAIFSMAgent;
@@ -50,6 +52,7 @@ public:
   struct Node {
     ZeVector3 mVertex[3];
     s32 mLink[3] = {-1, -1, -1};
+    u32 mAttr = 0;  // face attribute bits (characters mark the faces they stand on)
     ZeVector3 getCenter() const { return (mVertex[0] + mVertex[1] + mVertex[2]) * (1.0f / 3.0f); }
   };
   // The start and goal of the next trace.
@@ -66,6 +69,10 @@ public:
   // null when none.
   const Node* findNodeAt(const ZeVector3& position) const;
   void setQuery(const Node* start, const Node* goal, u32 value);
+  // Sets (set) or clears the attribute bits on every face the capsule
+  // overlaps, the capsule placed by the matrix (null: as given); under the
+  // module's lock, since characters of parallel move lines mark at once.
+  void setAttrInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, u32 bits, bool set);
   const Query& getQuery() const { return mQuery; }
   s32 getNodeIndex(const Node* node) const;
 
@@ -74,6 +81,7 @@ public:
 private:
   cResourceRef mMesh;
   Query mQuery;
+  std::mutex mAttrLock;
 };
 
 // The stage's way points ("way"), held for the AI users: the position
