@@ -3,6 +3,7 @@
 
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
+#include "core/unit/uCoord.h"
 #include "game/view/uNoxEffect.h"
 
 ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
@@ -142,8 +143,10 @@ void sNoxEffect::spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const
 }
 
 bool sNoxEffect::spawnMotionEffect(cUnit* pawn, f32 low, f32 high, s32 foot, bool turned, bool mode) {
+  const uCoord* coord = pawn ? pawn->castTo<uCoord>() : nullptr;
+  if (!coord || !mbWaterSurface) return false;
   ZeVector3 at;
-  if (!pawn || !mbWaterSurface || !pawn->getPosition(&at)) return false;
+  coord->copyPos(&at);
   if (mWaterHeight > at.y + high || mWaterHeight < at.y + low) return false;
   Lock guard = lock();
   if (Record* record = nextRecord()) {

@@ -48,9 +48,13 @@ public:
 
   explicit cShape(uModel* owner = nullptr) : mpOwner(owner) {}
 
+  // Double-buffered, every update swaps each target's two maps.
   void updateWeights(f32 deltaTime) {
     mLastDeltaTime = deltaTime;
     ++mUpdateCount;
+    if (!(mAttr & kAttrDouble) || !mbSecondSet) return;
+    for (Target& target : mTarget) target.mBufferBit ^= 1;
+    mState &= u16(~kStateSecondNew);
   }
 
   // Records the shape-blend sub-pass into the draw context when the shape
