@@ -13,9 +13,13 @@
 #include "game/ai/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/rJointEx.h"
 #include "game/flow/script/rPathList.h"
 #include "game/flow/system/sFps.h"
+#include "game/pawn/adjust/cNeck.h"
+#include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/character/cShapeEx.h"
+#include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/view/rChain.h"
 #include "game/view/uChainEx.h"
@@ -192,6 +196,57 @@ TEST(CharacterResources, ShapeAndPathListGoToTheirMembers) {
   EXPECT_EQ(unit.mpPathControl, nullptr);
   shape->release();
   paths->release();
+}
+
+TEST(CharacterResources, JointHelperAndLookAtTakeTheirsAndSwitchesAnswerTrueWithoutThem) {
+  tCharacter unit;
+  auto* joints = new rJointEx;
+  joints->add(rJointEx::kRowTwist, new cJointTwist);
+  auto* neck = new rNeck;
+  EXPECT_TRUE(unit.setResource(joints, 0)) << "taken even without a helper";
+  EXPECT_FALSE(unit.setResource(neck, 0)) << "without a look-at the pawn gets it, and takes nothing";
+  EXPECT_TRUE(unit.getJointExSleep());
+  EXPECT_TRUE(unit.getJointExSleepTwist());
+  EXPECT_TRUE(unit.getJointExSleepCombination());
+  EXPECT_EQ(unit.getJointExResource(), nullptr);
+
+  unit.init();
+  ASSERT_NE(unit.mpJointEx, nullptr);
+  ASSERT_NE(unit.mpNeck, nullptr);
+  EXPECT_EQ(unit.mpJointEx->getModel(), &unit);
+  EXPECT_TRUE(unit.setResource(joints, 0));
+  EXPECT_EQ(unit.getJointExResource(), joints);
+  neck->mEyeLimitAngUp = 0.25f;
+  EXPECT_TRUE(unit.setResource(neck, 0));
+  EXPECT_EQ(unit.mpNeck->mEyeLimitUp.x, 0.25f) << "the neck's values come from the resource";
+  ASSERT_EQ(unit.mpJointEx->getWorkNum(), 1u);
+  f32* work = const_cast<f32*>(unit.mpJointEx->getWork());
+  struct Case {
+    s32 mState;
+    f32 mWork;
+  };
+  // An event action's states 2 and up (finished, aborted, constructed) restart the twist memory.
+  const Case cases[] = {{0, 1.5f}, {1, 1.5f}, {2, 0.0f}, {4, 0.0f}, {5, 0.0f}};
+  for (const Case& c : cases) {
+    work[0] = 1.5f;
+    pawnact::tJournalEvent action;
+    action.mState = c.mState;
+    unit.onEventActionState(&action);
+    EXPECT_EQ(work[0], c.mWork) << c.mState;
+  }
+  work[0] = 1.5f;
+  unit.playLayerMotion(2, 0x0101, 0.0f, 0.0f, 1.0f, 0);
+  EXPECT_EQ(work[0], 0.0f) << "every motion start restarts it";
+  EXPECT_FALSE(unit.getJointExSleep());
+  unit.setJointExSleep(true);
+  unit.setJointExSleepTwist(true);
+  unit.setJointExSleepCombination(true);
+  EXPECT_TRUE(unit.mpJointEx->Sleep && unit.mpJointEx->SleepTwist && unit.mpJointEx->SleepCombination);
+  unit.destroy();
+  EXPECT_EQ(unit.mpJointEx, nullptr);
+  EXPECT_EQ(unit.mpNeck, nullptr);
+  joints->release();
+  neck->release();
 }
 
 // ---- Init: the members and the warp test by stage.
