@@ -8,7 +8,7 @@
 // vibration list.
 #include <iterator>
 
-#include "game/enemy/uEmCreature.h"
+#include "game/enemy/uEmKinds.h"
 #include "game/flow/script/rSoundMotionSe.h"
 #include "game/flow/system/sNoxVibration.h"
 #include "game/pawn/character/uCharacter.h"

@@ -3,7 +3,7 @@
 // one surface effect a frame, the idle surface check and the vibration.
 #include <gtest/gtest.h>
 
-#include "game/enemy/uEmCreature.h"
+#include "game/enemy/uEmKinds.h"
 #include "game/flow/script/rSoundMotionSe.h"
 #include "game/flow/system/sNoxVibration.h"
 #include "game/view/sNoxEffect.h"
