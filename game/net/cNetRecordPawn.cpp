@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"

@@ -1,6 +1,8 @@
-// The scenery model: a model unit that stage areas place for their scenery.
-// Only its class record and the per-view flags that game code writes (stage
-// hiding hides a model from one player's view through them) are here yet.
+// The scroll model: a scripted stage model (skies, ships, set pieces) placed
+// by the stage schedulers. This form carries what the stage hiding and the
+// stage scripts use of it: the per-player hidden flags, the keep-moving byte
+// and the always-draw byte; its own motion and drawing come with the stage
+// model units.
 #pragma once
 
 #include "render/model/uModel.h"
@@ -8,18 +10,20 @@
 class uScrModel : public uModel {
   ZE_DTI_DECLARE(uScrModel)
 public:
-  static constexpr u32 kViewNum = 4;
+  static constexpr u32 kPlayerNum = 4;
 
   uScrModel() = default;
 
-  void clearViewFlags() {
-    for (u8& flag : mViewFlag) flag = 0;
+  // Player p's hidden flag (0-3; other numbers are ignored).
+  void setPlayerHidden(s32 p, u8 value) {
+    if (p >= 0 && p < s32(kPlayerNum)) mbPlayerHidden[p] = value;
   }
-  // Index 0-3; other indices are ignored.
-  void setViewFlag(s32 index, u8 value) {
-    if (index >= 0 && index < s32(kViewNum)) mViewFlag[index] = value;
+  u8 isPlayerHidden(s32 p) const { return p >= 0 && p < s32(kPlayerNum) ? mbPlayerHidden[p] : 0; }
+  void clearPlayerHidden() {
+    for (u8& flag : mbPlayerHidden) flag = 0;
   }
-  u8 getViewFlag(s32 index) const { return index >= 0 && index < s32(kViewNum) ? mViewFlag[index] : 0; }
 
-  u8 mViewFlag[kViewNum] = {};
+  u8 mbPlayerHidden[kPlayerNum] = {};
+  u8 mbKeepMoving = 0;  // clear: the motion advances only in the first frame
+  u8 mbAlwaysDraw = 0;
 };
