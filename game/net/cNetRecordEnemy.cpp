@@ -20,7 +20,7 @@ constexpr const char* kParentName = "enemy re-parent";
 constexpr const char* kEventName = "enemy event";
 constexpr const char* kFaultEnemy = "network id (no such enemy)";
 constexpr const char* kFaultOwner = "member (not the enemy's owner)";
-constexpr const char* kFaultAction = "action (outside the table)";
+constexpr const char* kEnemyFaultAction = "action (outside the table)";
 constexpr const char* kFaultPlayer = "player";
 constexpr const char* kFaultParent = "parent (no such unit)";
 constexpr const char* kFaultPadding = "padding";
@@ -120,7 +120,7 @@ bool cNetRecordEnemyHandOver::validate(const u8* data, size_t size, const sWork&
   if (!reader.readS32(action) || !reader.readS16(life) || !reader.readU8(player) || !reader.readU8(pad))
     return cNetRecord::report(kHandOverName, cNetRecord::kFaultShort);
   if (action != -1 && (action < 0 || u32(action) >= enemy->getActionTableNum()))
-    return cNetRecord::report(kHandOverName, kFaultAction);
+    return cNetRecord::report(kHandOverName, kEnemyFaultAction);
   if (player >= cNetRecord::kSlotNum) return cNetRecord::report(kHandOverName, kFaultPlayer);
   if (pad != 0) return cNetRecord::report(kHandOverName, kFaultPadding);
   mMember = header.mMember;

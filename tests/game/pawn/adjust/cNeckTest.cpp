@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/io/ZeMemoryStream.h"
+#include "game/enemy/uEm1d.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/adjust/rNeckXml.h"
 #include "game/pawn/character/uCharacter.h"
@@ -277,6 +278,22 @@ TEST_F(Neck, JointsOutsideAByteAndAGoneOwnerStopTheUpdate) {
   EXPECT_EQ(orphan.getOwner(), nullptr);
   EXPECT_FALSE(orphan.update());
   orphan.apply();  // nothing to turn
+}
+
+TEST_F(Neck, TheTwoHumanoidsHandOverTheirNeckFields) {
+  uEm1d em;
+  em.mbNeckEvent = 1;
+  em.mNeckLimitY = 0.5f;
+  uEm1e other;
+  for (uCharacter* owner : {static_cast<uCharacter*>(&em), static_cast<uCharacter*>(&other)}) {
+    cNeck neck;
+    neck.setup(owner, 1, 2, 3, 4, 56, 57);
+    EXPECT_EQ(neck.mbJointFrame, owner == &em);
+    EXPECT_EQ(neck.mReach.y, owner == &em ? 0.5f : 1.5707964f);
+    EXPECT_TRUE(neck.mbExtraJoint);
+    EXPECT_EQ(neck.getActionType(), cNeck::kLook);
+  }
+  EXPECT_FALSE(mNeck.mbExtraJoint);
 }
 
 TEST(NeckResource, AppliesItsValuesAndConvertsFromTheXmlForm) {

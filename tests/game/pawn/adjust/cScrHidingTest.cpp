@@ -143,7 +143,7 @@ protected:
   }
   std::string flags(u32 view) const {
     std::string s;
-    for (tuHideModel* m : mModels) s += char('0' + m->getViewFlag(s32(view)));
+    for (tuHideModel* m : mModels) s += char('0' + m->isPlayerHidden(s32(view)));
     return s;
   }
 
@@ -256,7 +256,7 @@ TEST_F(Hiding, TheStageFeedsStartsDrivesAndResetsItsTwoHiders) {
   plain->release();
   // The first hider's resource now is the water list: unit mode hides wallB.
   first->setResource(mResource);
-  mModels[0]->setViewFlag(1, 1);
+  mModels[0]->setPlayerHidden(1, 1);
   mStage->start();
   EXPECT_EQ(flags(1), "0000");  // the start clears the scenery's flags
   // View 1 shows a camera inside area 0.
