@@ -123,9 +123,12 @@ struct cNeckPass {
   static void visit(void* data, uModel::Joint* joint);
   static void turnChain(cNeck& neck, uModel& model, uModel::Joint& joint, u32 slot);
   static void turnEye(cNeck& neck, uModel::Joint& joint, const uModel& model);
+  // The pass's view of the slots: their joints, found once per apply.
   struct Apply {
     cNeck* mpNeck;
     uModel* mpModel;
+    uModel::Joint* mpJoint[cNeck::kSlotNum];
+    uModel::Joint* mpExtra;
   };
 };
 
@@ -331,7 +334,8 @@ void cNeck::apply() {
     ZeMatrix::makeEulerOrder(turn, ZeMatrix::kOrderZXY, mSlot[i].mAngle);
     mChainTurn[i] = inverse * turn * o;
   }
-  cNeckPass::Apply pass{this, owner};
+  cNeckPass::Apply pass{this, owner, {}, mbExtraJoint ? cNeckPass::joint(*owner, kExtraJoint) : nullptr};
+  for (u32 s = 0; s < kSlotNum; ++s) pass.mpJoint[s] = cNeckPass::joint(*owner, mSlot[s].mJoint);
   owner->updateJointMatrices(&cNeckPass::visit, &pass);
 }
 
@@ -340,13 +344,11 @@ void cNeckPass::visit(void* data, uModel::Joint* joint) {
   cNeck& neck = *pass.mpNeck;
   uModel& model = *pass.mpModel;
   for (u32 s = 0; s < cNeck::kSlotNum; ++s) {
-    if (cNeckPass::joint(model, neck.mSlot[s].mJoint) != joint) continue;
+    if (pass.mpJoint[s] != joint) continue;
     if (s < cNeck::kChainSlotNum) {
       if (neck.NECK_ACTION_TYPE == cNeck::kEyesOnly) return;
       turnChain(neck, model, *joint, s);
-      if (s == 0 && neck.mbExtraJoint)
-        if (uModel::Joint* extra = cNeckPass::joint(model, cNeck::kExtraJoint))
-          if (extra != joint) turnChain(neck, model, *extra, 0);
+      if (s == 0 && pass.mpExtra && pass.mpExtra != joint) turnChain(neck, model, *pass.mpExtra, 0);
     } else {
       turnEye(neck, *joint, model);
     }
