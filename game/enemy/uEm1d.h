@@ -6,18 +6,20 @@
 
 #include "game/enemy/uEm10.h"
 
-class uEm1d : public uEm10 {
-  ZE_DTI_DECLARE(uEm1d)
-public:
-  static constexpr u32 kKindId = 0x03001d00;
+// The neck fields both carry.
+struct uEmNeckFields {
   u8 mbNeckEvent = 0;
   f32 mNeckLimitY = 1.5707964f;  // radians
 };
 
-class uEm1e : public uEm10 {
+class uEm1d : public uEm10, public uEmNeckFields {
+  ZE_DTI_DECLARE(uEm1d)
+public:
+  static constexpr u32 kKindId = 0x03001d00;
+};
+
+class uEm1e : public uEm10, public uEmNeckFields {
   ZE_DTI_DECLARE(uEm1e)
 public:
   static constexpr u32 kKindId = 0x03001e00;
-  u8 mbNeckEvent = 0;
-  f32 mNeckLimitY = 1.5707964f;  // radians
 };

@@ -171,18 +171,17 @@ void cNeck::setup(uCharacter* owner, s32 j0, s32 j1, s32 j2, s32 j3, s32 j4, s32
     mbEyeTrack = false;
   }
   // The two humanoids with neck fields measure in their own way.
-  if (owner) {
-    if (const uEm1d* em = owner->castTo<uEm1d>()) {
-      mbJointFrame = em->mbNeckEvent != 0;
-      mReach.y = em->mNeckLimitY;
-      mbExtraJoint = true;
-    } else if (const uEm1e* other = owner->castTo<uEm1e>()) {
-      mbJointFrame = other->mbNeckEvent != 0;
-      mReach.y = other->mNeckLimitY;
-      mbExtraJoint = true;
-    }
+  const uEmNeckFields* fields = nullptr;
+  if (const uEm1d* em = owner ? owner->castTo<uEm1d>() : nullptr) fields = em;
+  if (const uEm1e* em = owner ? owner->castTo<uEm1e>() : nullptr) fields = em;
+  if (fields) {
+    mbJointFrame = fields->mbNeckEvent != 0;
+    mReach.y = fields->mNeckLimitY;
+    mbExtraJoint = true;
   }
 }
+
+uCharacter* cNeck::getOwner() const { return mpOwner.get(); }
 
 void cNeck::setActionType(s32 type) {
   if (type == NECK_ACTION_TYPE) return;

@@ -48,7 +48,7 @@ public:
   // The owner's joint pass again, turning the six joints.
   void apply();
 
-  uCharacter* getOwner() const { return mpOwner.get(); }
+  uCharacter* getOwner() const;
   const Slot& getSlot(u32 n) const { return mSlot[n < kSlotNum ? n : 0]; }
   s32 getEyeMode() const { return mEyeMode; }
   bool isWithin() const { return mbWithin; }
