@@ -2,8 +2,9 @@
 // Eigen: the joint helper's two passes (64 twist and 32 combination records
 // over 100 joints) and the look-at's update and apply (60 joints, the chain
 // and both eyes turned). Both sides start every frame from the same pose and
-// must end with the same joint matrices, checked before timing; the helpers
-// must not allocate.
+// must end with the same joint matrices, checked before timing; both read
+// the joints' local poses from their quaternions each frame, as a pose pass
+// leaves them. The helpers must not allocate.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>
@@ -133,10 +134,6 @@ struct JointExWorld {
     helper.setResource(resource);
     for (const ZeMatrix& m : skeleton.pose) eigenPose.push_back(toEigen(m));
     eigenWorld = eigenPose;
-    for (const uModel::Joint& j : skeleton.joints) {
-      eigenRot.push_back(rowsOfQuat(j.mQuat));
-      eigenLocal.push_back(localOf(j));
-    }
     eigenWork.assign(kTwists, 0.0f);
   }
   ~JointExWorld() {
@@ -156,14 +153,14 @@ struct JointExWorld {
       f32 w = 0.0f;
       if (e.DecJnt != -1) {
         const Vec3 a = Vec3::Unit(e.DecAxis);
-        const Vec3 v = eigenRot[u32(e.DecJnt)].row(e.DecAxis);
+        const Vec3 v = rowsOfQuat(skeleton.joints[u32(e.DecJnt)].mQuat).row(e.DecAxis);
         const f32 bend = std::acos(std::clamp(a.dot(v) / v.norm(), -1.0f, 1.0f)) * 57.295776f;
         const f32 a0 = e.DecAng0, a1 = e.DecAng1;
         w = a0 < a1 ? (bend < a0 ? 0 : bend > a1 ? 1 : (bend - a0) / (a1 - a0))
                     : (bend > a0 ? 0 : (bend < a1 || a0 == a1) ? 1 : (bend - a0) / (a1 - a0));
       }
       const int ia = e.Axis == 1 ? 1 : e.Axis == 2 ? 2 : 0, ib = (ia + 1) % 3, ic = (ia + 2) % 3;
-      const Mat3& m = eigenRot[u32(e.Ref)];
+      const Mat3 m = rowsOfQuat(skeleton.joints[u32(e.Ref)].mQuat);
       const Vec3 turnedA = m.row(ia), turnedC = m.row(ic);
       const Vec3 ref = turnedA.cross(Vec3::Unit(ib));
       f32 f = std::acos(std::clamp(ref.dot(turnedC) / (ref.norm() * turnedC.norm()), -1.0f, 1.0f));
@@ -177,7 +174,7 @@ struct JointExWorld {
       Mat4 rot = Mat4::Identity();
       rot.topLeftCorner<3, 3>() = Eigen::AngleAxisf((1 - w) * e.Pct * f, Eigen::Vector3f::Unit(ia)).toRotationMatrix().transpose();
       const u32 j = u32(e.Jnt);
-      eigenWorld[j] = rot * eigenLocal[j] * eigenWorld[skeleton.joints[j].mParent];
+      eigenWorld[j] = rot * localOf(skeleton.joints[j]) * eigenWorld[skeleton.joints[j].mParent];
     }
     for (u32 i = 0; i < kCombis; ++i) {
       const cJointCombi& e = *resource->getCombi(i);
@@ -199,8 +196,7 @@ struct JointExWorld {
   uModel model;
   rJointEx* resource = new rJointEx;
   cJointEx helper;
-  std::vector<Mat4> eigenPose, eigenWorld, eigenLocal;
-  std::vector<Mat3> eigenRot;
+  std::vector<Mat4> eigenPose, eigenWorld;
   std::vector<f32> eigenWork;
 };
 
@@ -224,15 +220,16 @@ struct NeckWorld {
     neck.FORCE_ENABLE = true;
     const ZeVector4 head = skeleton.joints[kChain[3]].mWorldMat[3];
     neck.TARGET_WORLD_POS = {head.x + 150, head.y + 40, head.z + 400};
-    for (const uModel::Joint& j : skeleton.joints) eigenLocal.push_back(localOf(j));
     eigenWorld.resize(kNeckJoints);
   }
   ~NeckWorld() {
     owner.mpModel = nullptr;
     Skeleton::take(owner);
   }
+  // Every frame from the same start: the look angles and the head the
+  // update measures from (the apply rebuilds every joint from its pose).
   void frame() {
-    skeleton.restore();
+    skeleton.joints[kChain[3]].mWorldMat = skeleton.pose[kChain[3]];
     neck.OffsetAngle = {0.05f, -0.1f, 0};
     if (neck.update()) neck.apply();
   }
@@ -276,7 +273,7 @@ struct NeckWorld {
     // The joint pass, turning the slots as it goes.
     for (u32 i = 0; i < kNeckJoints; ++i) {
       const u8 parent = skeleton.joints[i].mParent;
-      eigenWorld[i] = eigenLocal[i] * (parent < i ? eigenWorld[parent] : o);
+      eigenWorld[i] = localOf(skeleton.joints[i]) * (parent < i ? eigenWorld[parent] : o);
       for (u32 s = 0; s < 4; ++s)
         if (kChain[s] == i) {
           const Eigen::Matrix<f32, 1, 4> position = eigenWorld[i].row(3);
@@ -294,7 +291,8 @@ struct NeckWorld {
              Eigen::AngleAxisf(std::clamp(eyePitch, -neck.mEyeLimitUp.x, neck.mEyeLimitBottom.x), Eigen::Vector3f::UnitX()))
                 .toRotationMatrix()
                 .transpose();
-        eye.row(3) = eigenLocal[i].row(3);
+        const ZeVector3& t = skeleton.joints[i].mTrans;
+        eye.row(3) << t.x, t.y, t.z, 1;
         eigenWorld[i] = eye * eigenWorld[parent];
       }
     }
@@ -314,7 +312,7 @@ struct NeckWorld {
   Skeleton skeleton;
   tBenchCharacter owner;
   cNeck neck;
-  std::vector<Mat4> eigenLocal, eigenWorld;
+  std::vector<Mat4> eigenWorld;
 };
 
 JointExWorld* gJointEx = nullptr;

@@ -9,6 +9,7 @@
 #include "core/unit/QuatOfRotation.h"
 #include "game/enemy/uEm1d.h"
 #include "game/pawn/character/uCharacter.h"
+#include "game/pawn/sub/PoseMath.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"
@@ -50,14 +51,60 @@ ZeVector3 neckIntoFrame(const ZeMatrix& m, const ZeVector3& p) {
           d.x * m[2].x + d.y * m[2].y + d.z * m[2].z};
 }
 
+// An angle of [-pi, pi] into [-pi, pi): what the wrap does to an arc tangent.
+f32 neckWrapTurn(f32 a) { return a >= cSub::kPi ? a - cSub::k2Pi : a; }
+
 // Pitch and yaw of a local point: a point below gives a positive pitch.
 ZeVector3 neckAnglesOf(const ZeVector3& l) {
-  const f32 yaw = cSub::wrapAngle(std::atan2(l.x, l.z));
+  const f32 yaw = neckWrapTurn(std::atan2(l.x, l.z));
   const f32 h = l.z * std::cos(yaw) + l.x * std::sin(yaw);
-  return {cSub::wrapAngle(-std::atan2(l.y, h)), yaw, 0.0f};
+  return {neckWrapTurn(-std::atan2(l.y, h)), yaw, 0.0f};
+}
+
+// Roll about z, then pitch about x, then yaw about y (Rz Rx Ry), no translation.
+void neckEulerZXY(const ZeVector3& a, ZeMatrix* out) {
+  const f32 sx = std::sin(a.x), cx = std::cos(a.x), sy = std::sin(a.y), cy = std::cos(a.y);
+  const f32 sz = std::sin(a.z), cz = std::cos(a.z);
+  ZeMatrix& m = *out;
+  m[0] = {cz * cy + sz * sy * sx, cx * sz, cy * sz * sx - cz * sy, 0};
+  m[1] = {cz * sy * sx - cy * sz, cz * cx, cz * cy * sx + sz * sy, 0};
+  m[2] = {cx * sy, -sx, cy * cx, 0};
+  m[3] = {0, 0, 0, 1};
+}
+
+// Rx Ry Rz of the angles, placed at `t`.
+void neckEulerXYZ(const ZeVector3& a, const ZeVector3& t, ZeMatrix* out) {
+  const f32 sx = std::sin(a.x), cx = std::cos(a.x), sy = std::sin(a.y), cy = std::cos(a.y);
+  const f32 sz = std::sin(a.z), cz = std::cos(a.z);
+  ZeMatrix& m = *out;
+  m[0] = {cy * cz, cy * sz, -sy, 0};
+  m[1] = {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy, 0};
+  m[2] = {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy, 0};
+  m[3] = {t.x, t.y, t.z, 1};
 }
 
 // The general inverse; the identity for a singular matrix.
+ZeMatrix neckInverse(const ZeMatrix& m);
+
+// The inverse of an affine matrix (last column 0, 0, 0, 1) through its 3x3
+// part, else the general one; the identity for a singular matrix.
+ZeMatrix neckInverseOf(const ZeMatrix& m) {
+  if (m[0].w != 0.0f || m[1].w != 0.0f || m[2].w != 0.0f || m[3].w != 1.0f) return neckInverse(m);
+  const f32 c00 = m[1].y * m[2].z - m[1].z * m[2].y, c01 = m[1].z * m[2].x - m[1].x * m[2].z,
+            c02 = m[1].x * m[2].y - m[1].y * m[2].x;
+  const f32 det = m[0].x * c00 + m[0].y * c01 + m[0].z * c02;
+  if (det == 0.0f) return ZeMatrix::identity();
+  const f32 s = 1.0f / det;
+  ZeMatrix out;
+  out[0] = {c00 * s, (m[0].z * m[2].y - m[0].y * m[2].z) * s, (m[0].y * m[1].z - m[0].z * m[1].y) * s, 0};
+  out[1] = {c01 * s, (m[0].x * m[2].z - m[0].z * m[2].x) * s, (m[0].z * m[1].x - m[0].x * m[1].z) * s, 0};
+  out[2] = {c02 * s, (m[0].y * m[2].x - m[0].x * m[2].y) * s, (m[0].x * m[1].y - m[0].y * m[1].x) * s, 0};
+  const ZeVector4& t = m[3];
+  out[3] = {-(t.x * out[0].x + t.y * out[1].x + t.z * out[2].x), -(t.x * out[0].y + t.y * out[1].y + t.z * out[2].y),
+            -(t.x * out[0].z + t.y * out[1].z + t.z * out[2].z), 1};
+  return out;
+}
+
 ZeMatrix neckInverse(const ZeMatrix& m) {
   f32 a[16], inv[16];
   for (int r = 0; r < 4; ++r)
@@ -127,9 +174,10 @@ struct cNeckPass {
   struct Apply {
     cNeck* mpNeck;
     uModel* mpModel;
-    uModel::Joint* mpJoint[cNeck::kSlotNum];
     uModel::Joint* mpExtra;
+    u8 mSlotOf[uModel::kJointMax + 1];  // by joint index: the slot, or kNoSlot
   };
+  static constexpr u8 kNoSlot = 0xff;
 };
 
 cNeck::cNeck()
@@ -251,13 +299,16 @@ bool cNeck::update() {
   if (NECK_ACTION_TYPE == kLook) {
     ZeQuaternion weightsRot, anglesRot;
     ZeVector3 weights(0, 0, 0);
-    owner->getReservedTracks(kNeckTrackWeights, &weightsRot, &weights);
-    owner->getReservedTracks(kNeckTrackAngles, &anglesRot, nullptr);
     ZeMatrix m;
-    rotationRowsOfQuat(weightsRot, m);
-    v0 = ZeMatrix::toEulerXMiddle(m);
-    rotationRowsOfQuat(anglesRot, m);
-    v2 = ZeMatrix::toEulerXMiddle(m);
+    // Without the tracks the rotations are the identity: zero angles.
+    if (owner->getReservedTracks(kNeckTrackWeights, &weightsRot, &weights)) {
+      rotationRowsOfQuat(weightsRot, m);
+      v0 = ZeMatrix::toEulerXMiddle(m);
+    }
+    if (owner->getReservedTracks(kNeckTrackAngles, &anglesRot, nullptr)) {
+      rotationRowsOfQuat(anglesRot, m);
+      v2 = ZeMatrix::toEulerXMiddle(m);
+    }
     search = neckClamp(SearchRateAppend * weights.z, 0.0f, 1.0f);
     body = neckClamp(BodyRateAppend * weights.y, 0.0f, 1.0f);
     if (mbBodySmoothing) {
@@ -327,14 +378,20 @@ void cNeck::apply() {
   uCharacter* owner = mpOwner.get();
   if (!mbMove || !owner || NECK_ACTION_TYPE == kOff) return;
   const ZeMatrix& o = owner->mWorldMat;
-  const ZeMatrix inverse = neckInverse(o);
+  const ZeMatrix inverse = neckInverseOf(o);
   for (u32 i = 0; i < kChainSlotNum; ++i) {
+    mbChainTurned[i] = !(mSlot[i].mAngle == ZeVector3(0, 0, 0));
+    if (!mbChainTurned[i]) continue;  // a zero angle turns nothing
     ZeMatrix turn;
-    ZeMatrix::makeEulerOrder(turn, ZeMatrix::kOrderZXY, mSlot[i].mAngle);
-    mChainTurn[i] = inverse * turn * o;
+    neckEulerZXY(mSlot[i].mAngle, &turn);
+    poseMath::multiply(inverse, turn, &turn);
+    poseMath::multiply(turn, o, &mChainTurn[i]);
   }
-  cNeckPass::Apply pass{this, owner, {}, mbExtraJoint ? cNeckPass::joint(*owner, kExtraJoint) : nullptr};
-  for (u32 s = 0; s < kSlotNum; ++s) pass.mpJoint[s] = cNeckPass::joint(*owner, mSlot[s].mJoint);
+  cNeckPass::Apply pass{this, owner, mbExtraJoint ? cNeckPass::joint(*owner, kExtraJoint) : nullptr, {}};
+  std::fill(pass.mSlotOf, pass.mSlotOf + std::min<u32>(owner->mJointNum, uModel::kJointMax + 1), cNeckPass::kNoSlot);
+  // The first slot of a joint that two slots name takes it.
+  for (u32 s = kSlotNum; s-- > 0;)
+    if (const uModel::Joint* j = cNeckPass::joint(*owner, mSlot[s].mJoint)) pass.mSlotOf[j - owner->mJoint] = u8(s);
   owner->updateJointMatrices(&cNeckPass::visit, &pass);
 }
 
@@ -342,23 +399,21 @@ void cNeckPass::visit(void* data, uModel::Joint* joint) {
   const Apply& pass = *static_cast<Apply*>(data);
   cNeck& neck = *pass.mpNeck;
   uModel& model = *pass.mpModel;
-  for (u32 s = 0; s < cNeck::kSlotNum; ++s) {
-    if (pass.mpJoint[s] != joint) continue;
-    if (s < cNeck::kChainSlotNum) {
-      if (neck.NECK_ACTION_TYPE == cNeck::kEyesOnly) return;
-      turnChain(neck, model, *joint, s);
-      if (s == 0 && pass.mpExtra && pass.mpExtra != joint) turnChain(neck, model, *pass.mpExtra, 0);
-    } else {
-      turnEye(neck, *joint, model);
-    }
-    return;
+  const u32 s = pass.mSlotOf[joint - model.mJoint];
+  if (s == kNoSlot) return;
+  if (s >= cNeck::kChainSlotNum) {
+    turnEye(neck, *joint, model);
+  } else if (neck.NECK_ACTION_TYPE != cNeck::kEyesOnly) {
+    turnChain(neck, model, *joint, s);
+    if (s == 0 && pass.mpExtra && pass.mpExtra != joint) turnChain(neck, model, *pass.mpExtra, 0);
   }
 }
 
 void cNeckPass::turnChain(cNeck& neck, uModel&, uModel::Joint& joint, u32 slot) {
+  if (!neck.mbChainTurned[slot]) return;
   // The joint turns about axes of the unit's own frame without moving.
   const ZeVector4 position = joint.mWorldMat[3];
-  joint.mWorldMat = joint.mWorldMat * neck.mChainTurn[slot];
+  poseMath::multiply(joint.mWorldMat, neck.mChainTurn[slot], &joint.mWorldMat);
   joint.mWorldMat[3] = position;
 }
 
@@ -376,6 +431,6 @@ void cNeckPass::turnEye(cNeck& neck, uModel::Joint& joint, const uModel& model) 
   }
   const ZeMatrix& parent = joint.mParent < model.mJointNum ? model.mJoint[joint.mParent].mWorldMat : model.mWorldMat;
   ZeMatrix eye;
-  ZeMatrix::makeEulerRotation(eye, angles, joint.mTrans);
-  joint.mWorldMat = eye * parent;
+  neckEulerXYZ(angles, joint.mTrans, &eye);
+  poseMath::multiply(eye, parent, &joint.mWorldMat);
 }

@@ -109,4 +109,5 @@ private:
   // Apply's turn of each chain slot in the owner's frame (O^-1 R O), worked
   // out once per apply.
   ZeMatrix mChainTurn[kChainSlotNum];
+  bool mbChainTurned[kChainSlotNum] = {};
 };

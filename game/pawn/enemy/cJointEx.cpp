@@ -10,6 +10,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
 #include "game/flow/script/rJointEx.h"
+#include "game/pawn/sub/PoseMath.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/model/uModel.h"
 
@@ -28,8 +29,22 @@ uModel::Joint* jointExFind(const uModel& model, s32 no) {
   return no >= 0 && no <= 255 ? model.getJoint(no) : nullptr;
 }
 
-// Row k of `rows` (k 0-2) of a row-vector matrix: the image of axis k.
-ZeVector3 jointExRow(const ZeMatrix& m, u32 k) { return {m[k].x, m[k].y, m[k].z}; }
+// Row k (0-2) of the rotation rows of a joint's local quaternion, the image
+// of axis k, as the joint's local matrix has it.
+ZeVector3 jointExRow(const ZeQuaternion& q, u32 k) {
+  const f32 x = q.x, y = q.y, z = q.z, w = q.w;
+  const f32 x2 = x + x, y2 = y + y, z2 = z + z;
+  if (k == 0) return {1.0f - (y * y2 + z * z2), x * y2 + w * z2, x * z2 - w * y2};
+  if (k == 1) return {x * y2 - w * z2, 1.0f - (x * x2 + z * z2), y * z2 + w * x2};
+  return {x * z2 + w * y2, y * z2 - w * x2, 1.0f - (x * x2 + y * y2)};
+}
+
+// The angle between two vectors (0 to pi); 0 when either has no length.
+f32 jointExAngle(const ZeVector3& a, const ZeVector3& b) {
+  const f32 lengths = std::sqrt(a.lengthSq() * b.lengthSq());
+  if (!(lengths > 0.0f)) return 0.0f;
+  return cSub::acosClamped(a.dot(b) / lengths);
+}
 
 ZeVector3 jointExAxis(u32 k) {
   ZeVector3 a(0, 0, 0);
@@ -51,33 +66,15 @@ f32 jointExFade(f32 e, f32 a0, f32 a1) {
   return (e - a0) / (a1 - a0);
 }
 
-__m128 jointExLoad(const ZeVector4& v) { return _mm_load_ps(&v.x); }
-
-// Row v (x, y, z, w) times the matrix of rows p.
-__m128 jointExRowTimes(const ZeVector4& v, const __m128 p[4]) {
-  __m128 o = _mm_mul_ps(_mm_set1_ps(v.x), p[0]);
-  o = _mm_add_ps(o, _mm_mul_ps(_mm_set1_ps(v.y), p[1]));
-  o = _mm_add_ps(o, _mm_mul_ps(_mm_set1_ps(v.z), p[2]));
-  return _mm_add_ps(o, _mm_mul_ps(_mm_set1_ps(v.w), p[3]));
-}
-
-// out = a x b, row by row.
-void jointExMultiply(const ZeMatrix& a, const ZeMatrix& b, ZeMatrix* out) {
-  const __m128 p[4] = {jointExLoad(b[0]), jointExLoad(b[1]), jointExLoad(b[2]), jointExLoad(b[3])};
-  __m128 r[4];
-  for (int k = 0; k < 4; ++k) r[k] = jointExRowTimes(a[k], p);
-  for (int k = 0; k < 4; ++k) _mm_store_ps(&(*out)[k].x, r[k]);
-}
-
-// The rotation by t about axis k (0 X, 1 Y, 2 Z), row-vector convention.
-void jointExAxisRotation(u32 k, f32 t, ZeMatrix* out) {
+// The rotation by t about axis k (0 X, 1 Y, 2 Z), row-vector convention,
+// applied before m: rows i and j of m (the two after k) turn into each other.
+void jointExTurnRows(u32 k, f32 t, ZeMatrix* m) {
   const f32 c = std::cos(t), s = std::sin(t);
-  *out = ZeMatrix::identity();
   const u32 i = (k + 1) % 3, j = (k + 2) % 3;
-  (*out)[i][i] = c;
-  (*out)[i][j] = s;
-  (*out)[j][i] = -s;
-  (*out)[j][j] = c;
+  const __m128 ri = _mm_load_ps(&(*m)[i].x), rj = _mm_load_ps(&(*m)[j].x);
+  const __m128 vc = _mm_set1_ps(c), vs = _mm_set1_ps(s);
+  _mm_store_ps(&(*m)[i].x, _mm_add_ps(_mm_mul_ps(vc, ri), _mm_mul_ps(vs, rj)));
+  _mm_store_ps(&(*m)[j].x, _mm_sub_ps(_mm_mul_ps(vc, rj), _mm_mul_ps(vs, ri)));
 }
 
 }  // namespace
@@ -185,10 +182,8 @@ void cJointEx::updateTwist(uModel& model) {
     if (e->DecJnt != -1) {
       const uModel::Joint* d = jointExFind(model, e->DecJnt);
       if (!d || e->DecAxis < 0 || e->DecAxis > 2) continue;
-      ZeMatrix local;
-      d->getLocalMat(&local);
       const u32 k = u32(e->DecAxis);
-      const f32 bend = cSub::angleBetween(jointExAxis(k), jointExRow(local, k)) * cSub::kRadToDeg;
+      const f32 bend = jointExAngle(jointExAxis(k), jointExRow(d->mQuat, k)) * cSub::kRadToDeg;
       w = jointExFade(bend, e->DecAng0, e->DecAng1);
     }
     uModel::Joint* j = jointExFind(model, e->Jnt);
@@ -196,12 +191,10 @@ void cJointEx::updateTwist(uModel& model) {
     if (!j || !r || j->mParent >= model.mJointNum) continue;
     // The reference joint's twist about the axis: the angle between its turned
     // next-but-one axis and the turned axis crossed with the plain next one.
-    ZeMatrix refLocal;
-    r->getLocalMat(&refLocal);
     const u32 a = e->Axis == 1 ? 1u : e->Axis == 2 ? 2u : 0u, b = (a + 1) % 3, c = (a + 2) % 3;
-    const ZeVector3 turnedA = jointExRow(refLocal, a), turnedC = jointExRow(refLocal, c);
+    const ZeVector3 turnedA = jointExRow(r->mQuat, a), turnedC = jointExRow(r->mQuat, c);
     const ZeVector3 ref = turnedA.cross(jointExAxis(b));
-    f32 f = cSub::angleBetween(ref, turnedC);
+    f32 f = jointExAngle(ref, turnedC);
     // Past a half turn the angle runs on instead of jumping: the memory keeps
     // the last angle inside the principal range.
     f32& p = mpTwistWork[i];
@@ -217,11 +210,10 @@ void cJointEx::updateTwist(uModel& model) {
       else
         p = f;
     }
-    ZeMatrix rot, local, turned;
-    jointExAxisRotation(a, (1.0f - w) * e->Pct * f, &rot);
+    ZeMatrix local;
     j->getLocalMat(&local);
-    jointExMultiply(rot, local, &turned);
-    jointExMultiply(turned, model.mJoint[j->mParent].mWorldMat, &j->mWorldMat);
+    jointExTurnRows(a, (1.0f - w) * e->Pct * f, &local);
+    poseMath::multiply(local, model.mJoint[j->mParent].mWorldMat, &j->mWorldMat);
   }
 }
 
