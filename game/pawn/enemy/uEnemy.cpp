@@ -12,6 +12,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/uIdMap00.h"
@@ -20,6 +21,8 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
 
 // Abstract: the kinds register creatable records of their own.
 ZE_DTI_DEFINE_NOINSTANCE(uEnemy, uCharacter, 1, 0)
@@ -43,13 +46,22 @@ constexpr f32 kFlockValue2 = 150.0f;
 constexpr f32 kShrinkDecRate = 0.95f;
 constexpr u32 kNavBlocked = 0x200000;
 constexpr f32 kNavMarkRadius = 50.0f;
+// Effect flags the frozen look clears on the common effects (drawn, moving).
+constexpr u32 kFrozenEffectBits = 0x400 | 0x800;
 }  // namespace enemybase
 
 using namespace enemybase;
 
-uEnemy::uEnemy() = default;
+uEnemy::uEnemy() {
+  if (const aStageBase* stage = aStageBase::getCurrent()) setCameraCtrl(stage->getCameraCtrl());
+}
 
-uEnemy::~uEnemy() { releaseIntel(); }
+uEnemy::~uEnemy() {
+  releaseIntel();
+  clearNavMark();
+  // The stage that owned the camera controller is gone with its area.
+  if (!aStageBase::getCurrent()) mpCameraCtrl.clear();
+}
 
 void uEnemy::registerProperties(ZePropertyList* list) {
   uCharacter::registerProperties(list);
@@ -115,6 +127,15 @@ void uEnemy::init() {
   }
 }
 
+void uEnemy::clearNavMark() {
+  if (!mbNavMarked) return;
+  mbNavMarked = 0;
+  sAI* ai = sAI::get();
+  cAIPathFinding* path = ai ? ai->findModule<cAIPathFinding>() : nullptr;
+  const ZeMatrix identity;
+  if (path) path->setAttrInCapsule(mNavMark, &identity, kNavBlocked, false);
+}
+
 // ---- Frame
 
 void uEnemy::move() {
@@ -151,7 +172,7 @@ void uEnemy::renewNavMark() {
   cAIPathFinding* path = ai ? ai->findModule<cAIPathFinding>() : nullptr;
   if (!path) return;
   const ZeMatrix identity;
-  if (mbNavMarked) path->setAttrInCapsule(mNavMark, &identity, kNavBlocked, false);
+  clearNavMark();
   mNavMark = ZeCapsule(mPos, mPos, kNavMarkRadius);
   path->setAttrInCapsule(mNavMark, &identity, kNavBlocked, true);
   mbNavMarked = 1;
@@ -293,6 +314,7 @@ bool uEnemy::isActing() {
 
 void uEnemy::destroy() {
   releaseIntel();
+  clearNavMark();
   if (uPawn* weapon = mpWeapon.get()) weapon->kill();
   mpWeapon.clear();
   if (mIsTracked) leaveTrackers();
@@ -451,6 +473,19 @@ void uEnemy::sendNetRequest(u8 a, u8 b, u8 c) {
 
 // ---- Frozen look
 
-void uEnemy::setFrozenLook() { setEffectsActive(false, false); }
+// The frozen look hides the pawn's eight common effects; thawing shows them
+// again and restarts them.
+void uEnemy::setFrozenLook() { showCommonEffects(false); }
 
-void uEnemy::clearFrozenLook() { setEffectsActive(true, true); }
+void uEnemy::clearFrozenLook() { showCommonEffects(true); }
+
+void uEnemy::showCommonEffects(bool on) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return;
+  for (s32 handle : mEffectHandle) {
+    uNoxEffect* live = effects->findOwnerEffect(handle);
+    if (!live) continue;
+    live->mEffectFlags = on ? (live->mEffectFlags | kFrozenEffectBits) : (live->mEffectFlags & ~kFrozenEffectBits);
+    if (on) live->setRestart(true);
+  }
+}

@@ -351,6 +351,8 @@ private:
   void dropDeadTarget();
   void renewNavMarkIfPathCut();
   void renewNavMark();
+  void clearNavMark();
+  void showCommonEffects(bool on);
   void dispatchMode();
   void resetFrameState();
   void reportToFlock();
