@@ -61,6 +61,9 @@ public:
   virtual bool hasPartnerThink() const { return false; }
   virtual s32 getPartnerWaitLong() const { return 0; }
   virtual void resetPartnerMove() {}
+  // The partner think's blocking flag, which keeps characters from marking
+  // the navigation mesh under them.
+  virtual bool getPartnerNavBlocking() const { return false; }
   // Whether the partner logic of a computer-controlled player takes an
   // action-button prompt; the stand-in answers its byte.
   virtual bool acceptsPrompt(cActionButton* entry) { return mbTakesPrompts != 0; }
