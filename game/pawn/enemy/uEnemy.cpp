@@ -23,6 +23,7 @@
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
+#include "render/trans/cTrans.h"
 
 // Abstract: the kinds register creatable records of their own.
 ZE_DTI_DEFINE_NOINSTANCE(uEnemy, uCharacter, 1, 0)
@@ -44,8 +45,6 @@ constexpr u32 kShadowRecvGroup = 1;
 constexpr f32 kFlockValue1 = 300.0f;
 constexpr f32 kFlockValue2 = 150.0f;
 constexpr f32 kShrinkDecRate = 0.95f;
-constexpr u32 kNavBlocked = 0x200000;
-constexpr f32 kNavMarkRadius = 50.0f;
 // Effect flags the frozen look clears on the common effects (drawn, moving).
 constexpr u32 kFrozenEffectBits = 0x400 | 0x800;
 }  // namespace enemybase
@@ -58,7 +57,6 @@ uEnemy::uEnemy() {
 
 uEnemy::~uEnemy() {
   releaseIntel();
-  clearNavMark();
   // The stage that owned the camera controller is gone with its area.
   if (!aStageBase::getCurrent()) mpCameraCtrl.clear();
 }
@@ -127,15 +125,6 @@ void uEnemy::init() {
   }
 }
 
-void uEnemy::clearNavMark() {
-  if (!mbNavMarked) return;
-  mbNavMarked = 0;
-  sAI* ai = sAI::get();
-  cAIPathFinding* path = ai ? ai->findModule<cAIPathFinding>() : nullptr;
-  const ZeMatrix identity;
-  if (path) path->setAttrInCapsule(mNavMark, &identity, kNavBlocked, false);
-}
-
 // ---- Frame
 
 void uEnemy::move() {
@@ -162,20 +151,7 @@ void uEnemy::dropDeadTarget() {
 void uEnemy::renewNavMarkIfPathCut() {
   const u32 kind = getKindId();
   const sParameter::ENEMY_INFO_STRUCT* row = sParameter::findEnemyInfo((kind >> 8) & 0xffff, kind & 0xff);
-  if (row && row->mbPathCut) renewNavMark();
-}
-
-// The navigation faces under the enemy carry the blocked attribute, so that
-// path finders route around it; the old mark is cleared first.
-void uEnemy::renewNavMark() {
-  sAI* ai = sAI::get();
-  cAIPathFinding* path = ai ? ai->findModule<cAIPathFinding>() : nullptr;
-  if (!path) return;
-  const ZeMatrix identity;
-  clearNavMark();
-  mNavMark = ZeCapsule(mPos, mPos, kNavMarkRadius);
-  path->setAttrInCapsule(mNavMark, &identity, kNavBlocked, true);
-  mbNavMarked = 1;
+  if (row && row->mbPathCut) updateNavMark();
 }
 
 void uEnemy::dispatchMode() {
@@ -263,6 +239,12 @@ bool uEnemy::isStopped() {
   return mbHold != 0;
 }
 
+bool uEnemy::cullForDraw(cTrans* context, s32& planeMask) {
+  if (!uCharacter::cullForDraw(context, planeMask)) return false;
+  if (context) applyForcedLod(s32(context->mViewportNo));
+  return true;
+}
+
 void uEnemy::applyForcedLod(s32 view) {
   if (view >= 0 && view < s32(kViewNum) && mViewLod[view] != kLodNone) mRenderInfo.mLOD = s32(mViewLod[view]);
 }
@@ -313,8 +295,8 @@ bool uEnemy::isActing() {
 // ---- Destruction
 
 void uEnemy::destroy() {
+  uCharacter::destroy();
   releaseIntel();
-  clearNavMark();
   if (uPawn* weapon = mpWeapon.get()) weapon->kill();
   mpWeapon.clear();
   if (mIsTracked) leaveTrackers();
