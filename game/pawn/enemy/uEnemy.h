@@ -14,6 +14,8 @@
 #include "game/pawn/adjust/cMotVarManager.h"
 #include "game/pawn/character/uCharacter.h"
 
+class cMaterial;
+class rTexture;
 class uEmIntel;
 class uPawn;
 class uPlayer;
@@ -341,6 +343,7 @@ private:
   void dropDeadTarget();
   void renewNavMarkIfPathCut();
   void showCommonEffects(bool on);
+  static void setPartMaps(cMaterial* material, rTexture* base, rTexture* normal);
   void dispatchMode();
   void resetFrameState();
   void reportToFlock();
