@@ -20,7 +20,7 @@ constexpr const char* kParentName = "enemy re-parent";
 constexpr const char* kEventName = "enemy event";
 constexpr const char* kFaultEnemy = "network id (no such enemy)";
 constexpr const char* kFaultOwner = "member (not the enemy's owner)";
-constexpr const char* kEnemyFaultAction = "action (outside the table)";
+constexpr const char* kFaultAction = "action (outside the table)";
 constexpr const char* kFaultPlayer = "player";
 constexpr const char* kFaultParent = "parent (no such unit)";
 constexpr const char* kFaultPadding = "padding";
@@ -64,7 +64,6 @@ s16 clampLife(s16 life, const uEnemy* enemy) {
 size_t finish(cNetRecord::Writer& writer) { return writer.isOverflow() ? 0 : writer.getSize(); }
 }  // namespace netrecordenemy
 
-using namespace netrecordenemy;
 
 size_t cNetRecordEnemySpawn::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
@@ -101,7 +100,7 @@ size_t cNetRecordEnemyHandOver::write(u8* out, size_t size) const {
   writer.writeS16(mLife);
   writer.writeU8(mPlayer);
   writer.writeU8(0);
-  return finish(writer);
+  return netrecordenemy::finish(writer);
 }
 
 bool cNetRecordEnemyHandOver::validate(const u8* data, size_t size, const sWork& manager) {
@@ -110,23 +109,23 @@ bool cNetRecordEnemyHandOver::validate(const u8* data, size_t size, const sWork&
   u32 netId = 0;
   uEnemy* enemy = nullptr;
   const sWork::WorkIdEntry* entry = nullptr;
-  if (!readEnemyHeader(kHandOverName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
+  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kHandOverName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
                        &entry))
     return false;
-  if (entry->mOwner != header.mMember) return cNetRecord::report(kHandOverName, kFaultOwner);
+  if (entry->mOwner != header.mMember) return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultOwner);
   s32 action = 0;
   s16 life = 0;
   u8 player = 0, pad = 0;
   if (!reader.readS32(action) || !reader.readS16(life) || !reader.readU8(player) || !reader.readU8(pad))
-    return cNetRecord::report(kHandOverName, cNetRecord::kFaultShort);
+    return cNetRecord::report(netrecordenemy::kHandOverName, cNetRecord::kFaultShort);
   if (action != -1 && (action < 0 || u32(action) >= enemy->getActionTableNum()))
-    return cNetRecord::report(kHandOverName, kEnemyFaultAction);
-  if (player >= cNetRecord::kSlotNum) return cNetRecord::report(kHandOverName, kFaultPlayer);
-  if (pad != 0) return cNetRecord::report(kHandOverName, kFaultPadding);
+    return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultAction);
+  if (player >= cNetRecord::kSlotNum) return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultPlayer);
+  if (pad != 0) return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultPadding);
   mMember = header.mMember;
   mNetId = netId;
   mAction = action;
-  mLife = clampLife(life, enemy);
+  mLife = netrecordenemy::clampLife(life, enemy);
   mPlayer = player;
   mpEnemy = enemy;
   return true;
@@ -160,7 +159,7 @@ size_t cNetRecordEnemyOwner::write(u8* out, size_t size) const {
   writer.writeU32(mNetId);
   writer.writeS16(mLife);
   writer.writeU16(0);
-  return finish(writer);
+  return netrecordenemy::finish(writer);
 }
 
 bool cNetRecordEnemyOwner::validate(const u8* data, size_t size, const sWork& manager) {
@@ -169,17 +168,17 @@ bool cNetRecordEnemyOwner::validate(const u8* data, size_t size, const sWork& ma
   u32 netId = 0;
   uEnemy* enemy = nullptr;
   const sWork::WorkIdEntry* entry = nullptr;
-  if (!readEnemyHeader(kOwnerName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
+  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kOwnerName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
                        &entry))
     return false;
-  if (entry->mOwner != header.mMember) return cNetRecord::report(kOwnerName, kFaultOwner);
+  if (entry->mOwner != header.mMember) return cNetRecord::report(netrecordenemy::kOwnerName, netrecordenemy::kFaultOwner);
   s16 life = 0;
   u16 pad = 0;
-  if (!reader.readS16(life) || !reader.readU16(pad)) return cNetRecord::report(kOwnerName, cNetRecord::kFaultShort);
-  if (pad != 0) return cNetRecord::report(kOwnerName, kFaultPadding);
+  if (!reader.readS16(life) || !reader.readU16(pad)) return cNetRecord::report(netrecordenemy::kOwnerName, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(netrecordenemy::kOwnerName, netrecordenemy::kFaultPadding);
   mMember = header.mMember;
   mNetId = netId;
-  mLife = clampLife(life, enemy);
+  mLife = netrecordenemy::clampLife(life, enemy);
   mpEnemy = enemy;
   return true;
 }
@@ -188,7 +187,7 @@ bool cNetRecordEnemyOwner::apply(sWork& manager) const {
   sWork::WorkIdEntry* entry = mpEnemy ? manager.getEntryOf(mpEnemy) : nullptr;
   if (!entry) return false;
   entry->mReserve = 0;
-  entry->mOwner = hostIndex();
+  entry->mOwner = netrecordenemy::hostIndex();
   mpEnemy->setLife(mLife);
   return true;
 }
@@ -201,7 +200,7 @@ size_t cNetRecordEnemyRequest::write(u8* out, size_t size) const {
   writer.writeU32(mNetId);
   for (u8 a : mArg) writer.writeU8(a);
   writer.writeU8(0);
-  return finish(writer);
+  return netrecordenemy::finish(writer);
 }
 
 bool cNetRecordEnemyRequest::validate(const u8* data, size_t size, const sWork& manager) {
@@ -209,14 +208,14 @@ bool cNetRecordEnemyRequest::validate(const u8* data, size_t size, const sWork& 
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  if (!readEnemyHeader(kRequestName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
+  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kRequestName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
                        nullptr))
     return false;
   u8 arg[3] = {};
   u8 pad = 0;
   if (!reader.readU8(arg[0]) || !reader.readU8(arg[1]) || !reader.readU8(arg[2]) || !reader.readU8(pad))
-    return cNetRecord::report(kRequestName, cNetRecord::kFaultShort);
-  if (pad != 0) return cNetRecord::report(kRequestName, kFaultPadding);
+    return cNetRecord::report(netrecordenemy::kRequestName, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(netrecordenemy::kRequestName, netrecordenemy::kFaultPadding);
   mMember = header.mMember;
   mNetId = netId;
   for (u32 i = 0; i < 3; ++i) mArg[i] = arg[i];
@@ -239,7 +238,7 @@ size_t cNetRecordEnemyParent::write(u8* out, size_t size) const {
   writer.writeU16(mParentId);
   writer.writeU8(mJoint);
   writer.writeU8(0);
-  return finish(writer);
+  return netrecordenemy::finish(writer);
 }
 
 bool cNetRecordEnemyParent::validate(const u8* data, size_t size, const sWork& manager) {
@@ -247,19 +246,19 @@ bool cNetRecordEnemyParent::validate(const u8* data, size_t size, const sWork& m
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  if (!readEnemyHeader(kParentName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
+  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kParentName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
                        nullptr))
     return false;
-  if (header.mMember != hostIndex()) return cNetRecord::report(kParentName, kFaultSender);
+  if (header.mMember != netrecordenemy::hostIndex()) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultSender);
   u16 parentId = 0;
   u8 joint = 0, pad = 0;
   if (!reader.readU16(parentId) || !reader.readU8(joint) || !reader.readU8(pad))
-    return cNetRecord::report(kParentName, cNetRecord::kFaultShort);
-  if (pad != 0) return cNetRecord::report(kParentName, kFaultPadding);
+    return cNetRecord::report(netrecordenemy::kParentName, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultPadding);
   uPawn* parent = nullptr;
   if (parentId != 0) {
     parent = cNetRecordPawnTarget::findByNetId(parentId);
-    if (!parent || parent == enemy) return cNetRecord::report(kParentName, kFaultParent);
+    if (!parent || parent == enemy) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultParent);
   }
   mMember = header.mMember;
   mNetId = netId;
@@ -286,12 +285,12 @@ size_t cNetRecordEnemyEvent::write(u8* out, size_t size) const {
   writer.writeU16(mWorkId);
   for (u8 a : mArg) writer.writeU8(a);
   for (u32 i = 0; i < 3; ++i) writer.writeU8(0);
-  return finish(writer);
+  return netrecordenemy::finish(writer);
 }
 
 bool cNetRecordEnemyEvent::validate(const u8* data, size_t size, const sWork& manager) {
   cNetRecord::Header header;
-  if (!cNetRecord::report(kEventName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+  if (!cNetRecord::report(netrecordenemy::kEventName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
     return false;
   cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   u16 workId = 0;
@@ -299,11 +298,11 @@ bool cNetRecordEnemyEvent::validate(const u8* data, size_t size, const sWork& ma
   u8 pad[3] = {};
   if (!reader.readU16(workId) || !reader.readU8(arg[0]) || !reader.readU8(arg[1]) || !reader.readU8(arg[2]) ||
       !reader.readU8(pad[0]) || !reader.readU8(pad[1]) || !reader.readU8(pad[2]))
-    return cNetRecord::report(kEventName, cNetRecord::kFaultShort);
-  if (pad[0] | pad[1] | pad[2]) return cNetRecord::report(kEventName, kFaultPadding);
-  if (!cNetRecord::report(kEventName, cNetRecord::checkWorkIdRun(workId, 0, manager.mWorkIdNum))) return false;
-  uEnemy* enemy = enemyAt(manager, workId, nullptr);
-  if (!enemy) return cNetRecord::report(kEventName, kFaultEnemy);
+    return cNetRecord::report(netrecordenemy::kEventName, cNetRecord::kFaultShort);
+  if (pad[0] | pad[1] | pad[2]) return cNetRecord::report(netrecordenemy::kEventName, netrecordenemy::kFaultPadding);
+  if (!cNetRecord::report(netrecordenemy::kEventName, cNetRecord::checkWorkIdRun(workId, 0, manager.mWorkIdNum))) return false;
+  uEnemy* enemy = netrecordenemy::enemyAt(manager, workId, nullptr);
+  if (!enemy) return cNetRecord::report(netrecordenemy::kEventName, netrecordenemy::kFaultEnemy);
   mMember = header.mMember;
   mWorkId = workId;
   for (u32 i = 0; i < 3; ++i) mArg[i] = arg[i];

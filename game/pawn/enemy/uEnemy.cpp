@@ -12,6 +12,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/uIdMap00.h"
@@ -20,6 +21,13 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
+#include "render/material/cMaterialStandard.h"
+#include "render/resource/rModel.h"
+#include "render/resource/rTexture.h"
+#include "render/trans/cTrans.h"
+#include "resource/sResource.h"
 
 // Abstract: the kinds register creatable records of their own.
 ZE_DTI_DEFINE_NOINSTANCE(uEnemy, uCharacter, 1, 0)
@@ -41,15 +49,23 @@ constexpr u32 kShadowRecvGroup = 1;
 constexpr f32 kFlockValue1 = 300.0f;
 constexpr f32 kFlockValue2 = 150.0f;
 constexpr f32 kShrinkDecRate = 0.95f;
-constexpr u32 kNavBlocked = 0x200000;
-constexpr f32 kNavMarkRadius = 50.0f;
+constexpr const char* kFrozenBaseMap = "effect\\tex\\0033\\tx0033_BM";
+constexpr const char* kFrozenNormalMap = "effect\\tex\\0033\\tx0033_NM";
+// Effect flags the frozen look clears on the common effects (drawn, moving).
+constexpr u32 kFrozenEffectBits = 0x400 | 0x800;
 }  // namespace enemybase
 
 using namespace enemybase;
 
-uEnemy::uEnemy() = default;
+uEnemy::uEnemy() {
+  if (const aStageBase* stage = aStageBase::getCurrent()) setCameraCtrl(stage->getCameraCtrl());
+}
 
-uEnemy::~uEnemy() { releaseIntel(); }
+uEnemy::~uEnemy() {
+  releaseIntel();
+  // The stage that owned the camera controller is gone with its area.
+  if (!aStageBase::getCurrent()) mpCameraCtrl.clear();
+}
 
 void uEnemy::registerProperties(ZePropertyList* list) {
   uCharacter::registerProperties(list);
@@ -141,20 +157,7 @@ void uEnemy::dropDeadTarget() {
 void uEnemy::renewNavMarkIfPathCut() {
   const u32 kind = getKindId();
   const sParameter::ENEMY_INFO_STRUCT* row = sParameter::findEnemyInfo((kind >> 8) & 0xffff, kind & 0xff);
-  if (row && row->mbPathCut) renewNavMark();
-}
-
-// The navigation faces under the enemy carry the blocked attribute, so that
-// path finders route around it; the old mark is cleared first.
-void uEnemy::renewNavMark() {
-  sAI* ai = sAI::get();
-  cAIPathFinding* path = ai ? ai->findModule<cAIPathFinding>() : nullptr;
-  if (!path) return;
-  const ZeMatrix identity;
-  if (mbNavMarked) path->setAttrInCapsule(mNavMark, &identity, kNavBlocked, false);
-  mNavMark = ZeCapsule(mPos, mPos, kNavMarkRadius);
-  path->setAttrInCapsule(mNavMark, &identity, kNavBlocked, true);
-  mbNavMarked = 1;
+  if (row && row->mbPathCut) updateNavMark();
 }
 
 void uEnemy::dispatchMode() {
@@ -242,6 +245,12 @@ bool uEnemy::isStopped() {
   return mbHold != 0;
 }
 
+bool uEnemy::cullForDraw(cTrans* context, s32& planeMask) {
+  if (!uCharacter::cullForDraw(context, planeMask)) return false;
+  if (context) applyForcedLod(s32(context->mViewportNo));
+  return true;
+}
+
 void uEnemy::applyForcedLod(s32 view) {
   if (view >= 0 && view < s32(kViewNum) && mViewLod[view] != kLodNone) mRenderInfo.mLOD = s32(mViewLod[view]);
 }
@@ -292,6 +301,7 @@ bool uEnemy::isActing() {
 // ---- Destruction
 
 void uEnemy::destroy() {
+  uCharacter::destroy();
   releaseIntel();
   if (uPawn* weapon = mpWeapon.get()) weapon->kill();
   mpWeapon.clear();
@@ -451,6 +461,43 @@ void uEnemy::sendNetRequest(u8 a, u8 b, u8 c) {
 
 // ---- Frozen look
 
-void uEnemy::setFrozenLook() { setEffectsActive(false, false); }
+// The frozen look: the ice textures on every part material, the pawn's
+// eight common effects hidden. Thawing puts back each part's own maps from
+// the model data and shows the effects again.
+void uEnemy::setFrozenLook() {
+  sResource* resources = sResource::get();
+  rTexture* base = resources ? static_cast<rTexture*>(
+                                   resources->getResource(&rTexture::DTI, kFrozenBaseMap, sResource::kLoadNow))
+                             : nullptr;
+  rTexture* normal = resources ? static_cast<rTexture*>(
+                                     resources->getResource(&rTexture::DTI, kFrozenNormalMap, sResource::kLoadNow))
+                               : nullptr;
+  for (u32 i = 0; i < mMaterialNum; ++i) setPartMaps(mpMaterial[i], base, normal);
+  if (base) base->release();
+  if (normal) normal->release();
+  showCommonEffects(false);
+}
 
-void uEnemy::clearFrozenLook() { setEffectsActive(true, true); }
+void uEnemy::clearFrozenLook() {
+  const u32 own = mpModel ? u32(mpModel->mMaterial.size()) : 0;
+  for (u32 i = 0; i < mMaterialNum && i < own; ++i)
+    setPartMaps(mpMaterial[i], mpModel->mMaterial[i].mpBaseMap, mpModel->mMaterial[i].mpNormalMap);
+  showCommonEffects(true);
+}
+
+void uEnemy::setPartMaps(cMaterial* material, rTexture* base, rTexture* normal) {
+  if (!material) return;
+  material->setBaseMap(base);
+  if (cMaterialStandard* standard = material->castTo<cMaterialStandard>()) standard->setNormalMap(normal);
+}
+
+void uEnemy::showCommonEffects(bool on) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return;
+  for (s32 handle : mEffectHandle) {
+    uNoxEffect* live = effects->findOwnerEffect(handle);
+    if (!live) continue;
+    live->mEffectFlags = on ? (live->mEffectFlags | kFrozenEffectBits) : (live->mEffectFlags & ~kFrozenEffectBits);
+    if (on) live->setRestart(true);
+  }
+}

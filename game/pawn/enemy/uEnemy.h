@@ -11,10 +11,11 @@
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/physics/cHavok.h"
-#include "geometry/ZeGeomRecords.h"
 #include "game/pawn/adjust/cMotVarManager.h"
 #include "game/pawn/character/uCharacter.h"
 
+class cMaterial;
+class rTexture;
 class uEmIntel;
 class uPawn;
 class uPlayer;
@@ -89,13 +90,14 @@ public:
   void applyMove() override;
   bool damage(s32 points, f32 timer) override;
   void updateViewFade() override;
+  bool cullForDraw(cTrans* context, s32& planeMask) override;
   void setDrawEnable(bool on) override;
-  void preDelete() override { destroy(); }
 
   // The stop query asked at the start of move: the global hide and hold rules.
   virtual bool isStopped();
-  // Pre-deletion: releases the intelligence and the weapon, leaves the trackers.
-  virtual void destroy();
+  // Pre-deletion: the character's, then releases the intelligence and the
+  // weapon and leaves the trackers.
+  void destroy() override;
   virtual bool isActing();
   // The draw step's per-view rule: a forced level of the view (not -1) goes
   // to the model.
@@ -311,11 +313,6 @@ public:
   u8 mHitEffectOn = 1;
   u8 mObjAdjOption = 1;
   u8 mKillCount = 1;
-  // Set while the enemy hangs on a joint of another unit.
-  u8 mbRiding = 0;
-  // The navigation mark laid under the enemy while its kind cuts paths.
-  ZeCapsule mNavMark;
-  u8 mbNavMarked = 0;
 
   // Set by an enemy kind whose action requests go to the co-op peer; the
   // enemy base leaves it clear, so enemy requests stay local.
@@ -337,11 +334,6 @@ public:
   u32 mFoundDeadCalls = 0;
 
 protected:
-  // The joint helper of the character takes mJointExOn and re-applies its
-  // layer flag after a motion change; a request's flag 0x20 toggles its own
-  // enable byte first. The enemy base has no joint helper of its own.
-  virtual void handJointExOn() {}
-  virtual void toggleJointEx() {}
   // The unit and joint that carry a stage collision part (the running stage
   // area's table); false, with null and -1, when none does.
   virtual bool findFloorCarrier(s32 part, cUnit** unit, s32* joint);
@@ -350,7 +342,8 @@ private:
   // Steps of move.
   void dropDeadTarget();
   void renewNavMarkIfPathCut();
-  void renewNavMark();
+  void showCommonEffects(bool on);
+  static void setPartMaps(cMaterial* material, rTexture* base, rTexture* normal);
   void dispatchMode();
   void resetFrameState();
   void reportToFlock();
@@ -368,8 +361,11 @@ private:
   void sendParentChange(uCoord* parent, s32 joint);
   ZeMatrix parentJointMatrix() const;
   // Motion steps.
-  bool playLayer(u32 layer, u32 motionNo, f32 inter, f32 start, f32 speed, u32 attr);
-  void resetUpperLayers();
+  // The character's joint helper takes mJointExOn and re-applies its layer
+  // flag after a motion change; a request's flag 0x20 toggles the helper's
+  // own byte first.
+  void handJointExOn();
+  void toggleJointEx();
   void endMotionChange(bool jointHelper);
   bool isCurrentMotion(u32 motionNo) const { return mMotion[0].mMotionNo == motionNo; }
 };

@@ -2,6 +2,7 @@
 // motion request records and the per-frame layer blending by layer mode.
 #include <cmath>
 
+#include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 namespace enemymotion {
@@ -25,16 +26,16 @@ using namespace enemymotion;
 
 // ---- Layer plumbing
 
-bool uEnemy::playLayer(u32 layer, u32 motionNo, f32 inter, f32 start, f32 speed, u32 attr) {
-  return setMotion(layer, motionNo, inter, start, speed, u16(attr));
+void uEnemy::handJointExOn() {
+  if (!mpJointEx) return;
+  mpJointEx->mLayerFlagOn = mJointExOn;
+  mpJointEx->applyLayerFlag();
 }
 
-void uEnemy::resetUpperLayers() {
-  mMotion[0].mBlend = 1.0f;
-  for (u32 i = 1; i < kLayerMax; ++i) {
-    mMotion[i].mMotionNo = kNoMotion;
-    mMotion[i].mBlend = 0.0f;
-  }
+void uEnemy::toggleJointEx() {
+  if (!mpJointEx) return;
+  mpJointEx->mLayerFlagOn = mpJointEx->mLayerFlagOn ? 0 : 1;
+  mpJointEx->applyLayerFlag();
 }
 
 void uEnemy::endMotionChange(bool jointHelper) {
@@ -47,8 +48,8 @@ void uEnemy::endMotionChange(bool jointHelper) {
 bool uEnemy::changeMotion(s32 list, s32 index, f32 inter, f32 start, f32 speed, s32 onlyIfNew) {
   const u32 no = packMotion(list, index);
   if (onlyIfNew == 1 && isCurrentMotion(no)) return false;
-  resetUpperLayers();
-  const bool played = playLayer(0, no, inter, start, speed, kMotAttrPlay);
+  stopUpperLayers();
+  const bool played = playMotion(no, inter, start, speed, kMotAttrPlay);
   mLayerMode = 0;
   endMotionChange(true);
   return played;
@@ -57,16 +58,16 @@ bool uEnemy::changeMotion(s32 list, s32 index, f32 inter, f32 start, f32 speed, 
 bool uEnemy::changeLayerMotion(s32 list, s32 index, f32 inter, f32 start, f32 speed, s32 onlyIfNew) {
   const u32 no = packMotion(list, index);
   if (onlyIfNew == 1 && isCurrentMotion(no)) return false;
-  resetUpperLayers();
-  const bool played = playLayer(0, no, inter, start, speed, kMotAttrLayer);
+  stopUpperLayers();
+  const bool played = playLayerMotion(0, no, inter, start, speed, kMotAttrLayer);
   mLayerMode = 0;
   endMotionChange(true);
   return played;
 }
 
 bool uEnemy::playMotionBlend4(s32 list, s32 index) {
-  resetUpperLayers();
-  const bool played = playLayer(0, packMotion(list, index), kBlend4Inter, 0.0f, kBlend4Speed, kAttrBlend4);
+  stopUpperLayers();
+  const bool played = playLayerMotion(0, packMotion(list, index), kBlend4Inter, 0.0f, kBlend4Speed, kAttrBlend4);
   mLayerMode = 0;
   endMotionChange(true);
   return played;
@@ -75,8 +76,8 @@ bool uEnemy::playMotionBlend4(s32 list, s32 index) {
 bool uEnemy::playMotionEx(s32 list, s32 index, f32 inter, f32 start, f32 speed, u32 attr, s32 onlyIfNew) {
   const u32 no = packMotion(list, index);
   if (onlyIfNew == 1 && isCurrentMotion(no)) return false;
-  resetUpperLayers();
-  const bool played = playLayer(0, no, inter, start, speed, attr | kAttrExBit);
+  stopUpperLayers();
+  const bool played = playLayerMotion(0, no, inter, start, speed, attr | kAttrExBit);
   mLayerMode = 0;
   endMotionChange(false);
   return played;
@@ -92,25 +93,25 @@ void uEnemy::playMotions2Attr(const s32 (&pairs)[4], f32 inter, f32 start, f32 s
 
 void uEnemy::playMotions2Ex(const s32 (&pairs)[4], f32 inter0, f32 inter1, f32 start0, f32 start1, f32 speed0,
                             f32 speed1, u32 attr0, u32 attr1) {
-  resetUpperLayers();
-  playLayer(0, packMotion(pairs[0], pairs[1]), inter0, start0, speed0, attr0);
-  playLayer(1, packMotion(pairs[2], pairs[3]), inter1, start1, speed1, attr1);
+  stopUpperLayers();
+  playLayerMotion(0, packMotion(pairs[0], pairs[1]), inter0, start0, speed0, attr0);
+  playLayerMotion(1, packMotion(pairs[2], pairs[3]), inter1, start1, speed1, attr1);
   mLayerMode = 1;
   endMotionChange(true);
 }
 
 void uEnemy::changeMotions3(const s32 (&pairs)[6], f32 inter, f32 start, f32 speed, u32 attr) {
-  resetUpperLayers();
+  stopUpperLayers();
   for (u32 layer = 0; layer < 3; ++layer)
-    playLayer(layer, packMotion(pairs[2 * layer], pairs[2 * layer + 1]), inter, start, speed, attr);
+    playLayerMotion(layer, packMotion(pairs[2 * layer], pairs[2 * layer + 1]), inter, start, speed, attr);
   mLayerMode = 2;
   endMotionChange(true);
 }
 
 void uEnemy::playMotions6(const s32 (&pairs)[12], f32 inter, f32 start, u32 ignored, u32 speed) {
-  resetUpperLayers();
+  stopUpperLayers();
   for (u32 layer = 0; layer < 6; ++layer)
-    playLayer(layer, packMotion(pairs[2 * layer], pairs[2 * layer + 1]), inter, start, f32(speed), 0);
+    playLayerMotion(layer, packMotion(pairs[2 * layer], pairs[2 * layer + 1]), inter, start, f32(speed), 0);
   mLayerMode = 3;
   endMotionChange(true);
 }

@@ -36,7 +36,7 @@ ZE_DTI_DEFINE(tNetEnemy, uEnemy, 0, 0x03123600)
 
 namespace {
 
-const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+const uPawn::ActionRow kEnemyRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
 
 class CoopEnemy : public cooptest::CoopWorld {
 protected:
@@ -55,7 +55,7 @@ protected:
   // The enemy with a work id owned by `owner`, life 50 of 80, an intelligence.
   void makeEnemy(u8 owner) {
     mpEnemy = std::make_unique<tNetEnemy>();
-    mpEnemy->buildActionTable(kRows, 4);
+    mpEnemy->buildActionTable(kEnemyRows, 4);
     mpEnemy->mLifeMax = 80;
     mpEnemy->mLife = 50;
     ASSERT_NE(sEnemy::get()->entryWorkId(mpEnemy.get(), 0, 1), 0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
+#include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 namespace {
@@ -63,6 +64,24 @@ TEST(EnemyMotionHelpers, OnlyIfNewOnTheCurrentMotionChangesNothing) {
   EXPECT_EQ(e.mMotion[0].mBlend, 1.0f);
   EXPECT_EQ(e.mMotion[1].mBlend, 0.0f);
   EXPECT_EQ(e.mLayerMode, 0);
+}
+
+TEST(EnemyMotionHelpers, JointHelperTakesTheLayerFlagByte) {
+  uEnemy e;
+  e.mpJointEx = new cJointEx(&e);  // owned by the character
+  e.mJointExOn = 1;
+  e.changeMotion(1, 2, 0, 0, 1, 0);
+  EXPECT_EQ(e.mpJointEx->mLayerFlagOn, 1);
+  for (u32 i = 0; i < uModel::kLayerMax; ++i) EXPECT_NE(e.mMotion[i].mAttr & cJointEx::kLayerFlag, 0) << i;
+  e.mJointExOn = 2;
+  e.playMotionEx(1, 3, 0, 0, 1, 0, 0);
+  EXPECT_EQ(e.mpJointEx->mLayerFlagOn, 1) << "the Ex helper leaves the joint helper alone";
+  const Request toggle = {{0x104, -1, -1, -1}, 2 | uEnemy::kMotReqJointExToggle, 4, 0, 1, {0, 0}};
+  e.playMotionRequest(&toggle, 0);
+  EXPECT_EQ(e.mpJointEx->mLayerFlagOn, 0) << "flag 0x20 toggles the helper's byte";
+  e.changeLayerMotion(1, 5, 0, 0, 1, 0);
+  EXPECT_EQ(e.mpJointEx->mLayerFlagOn, 2);
+  EXPECT_EQ(e.mMotion[0].mAttr & cJointEx::kLayerFlag, 0) << "2 clears the flag";
 }
 
 TEST(EnemyLayerBlend, EasingClosesATenthOfTheGap) {

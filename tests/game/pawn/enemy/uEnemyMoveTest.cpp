@@ -32,7 +32,7 @@ ZE_DTI_DEFINE(uEnemyRider, uEnemy, 0, 0x03007d00)
 
 namespace {
 
-void place(uEnemy& e, const ZeVector3& p) {
+void placeEnemy(uEnemy& e, const ZeVector3& p) {
   e.mPos = p;
   e.mHistory[1].mPos = p;
   e.updateLocalMatrix();
@@ -44,7 +44,7 @@ TEST(EnemyApplyMove, WalkingEnemyStandingStillIsProbedAndPutBack) {
   pawntest::TestWorld world;
   uEnemy e;
   e.mScrAdj.setup(10, 100, {}, 0x3fffff00);
-  place(e, {0, 0, pawntest::kFlatZ});
+  placeEnemy(e, {0, 0, pawntest::kFlatZ});
   for (int frame = 0; frame < 3; ++frame) {
     e.applyMove();
     EXPECT_NEAR(e.mPos.y, 0.0f, 1e-3f);
@@ -55,7 +55,7 @@ TEST(EnemyApplyMove, WalkingEnemyStandingStillIsProbedAndPutBack) {
     EXPECT_NE(e.mScrAdj.mHitFlag & 1u, 0u);
   }
   // 20 above the floor: lowered by 10, the probe's bottom of -15 reaches it.
-  place(e, {0, 20, pawntest::kFlatZ});
+  placeEnemy(e, {0, 20, pawntest::kFlatZ});
   e.applyMove();
   EXPECT_NEAR(e.mPos.y, 0.0f, 1e-3f);
   EXPECT_NEAR(e.mMoveDelta.y, -20.0f, 1e-3f);
@@ -66,7 +66,7 @@ TEST(EnemyApplyMove, FlyingEnemyIsNeverLowered) {
   uEnemy e;
   e.mIsFly = true;
   e.mScrAdj.setup(10, 100, {}, 0x3fffff00);
-  place(e, {0, 20, pawntest::kFlatZ});
+  placeEnemy(e, {0, 20, pawntest::kFlatZ});
   e.applyMove();
   EXPECT_NEAR(e.mPos.y, 20.0f, 1e-3f);
   EXPECT_TRUE(e.mMoveDelta == ZeVector3(0, 0, 0));
@@ -82,10 +82,10 @@ TEST(EnemyApplyMove, CarriedFloorPartMakesItRideAndFixedGroundDetaches) {
   e.mpCarrier = &carrier;
   e.mScrAdj.setup(10, 100, {}, 0x3fffff00);
   const f32 z = pawntest::kStepZ;
-  place(e, {50, 0, z});
+  placeEnemy(e, {50, 0, z});
   e.applyMove();
   EXPECT_FALSE(e.isRiding());
-  place(e, {150, pawntest::kStepHeight, z});
+  placeEnemy(e, {150, pawntest::kStepHeight, z});
   e.applyMove();
   EXPECT_TRUE(e.isRiding());
   EXPECT_EQ(e.mpParent.get(), &carrier);
@@ -93,7 +93,7 @@ TEST(EnemyApplyMove, CarriedFloorPartMakesItRideAndFixedGroundDetaches) {
   EXPECT_NEAR(e.mPos.y, pawntest::kStepHeight, 1e-3f);
   e.mbRiding = 0;  // placed back on the fixed floor from the world place
   e.setParent(nullptr, -1);
-  place(e, {50, 0, z});
+  placeEnemy(e, {50, 0, z});
   e.attachToParent({50, 0, z}, &carrier, -1);
   e.mScrAdj.setMove(e.mPos, true);
   e.applyMove();
