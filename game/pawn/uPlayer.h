@@ -10,13 +10,13 @@
 #include "game/pawn/cItemManager.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
-#include "game/pawn/work/uPawn.h"
+#include "game/pawn/character/uCharacter.h"
 
 class cActionButton;
 class cResource;
 class uIdCockpit00;
 
-class uPlayer : public uPawn {
+class uPlayer : public uCharacter {
   ZE_DTI_DECLARE(uPlayer)
 public:
   static constexpr s32 kContactNum = 4;

@@ -124,19 +124,19 @@ public:
 
   // ---- Request records (uCharacterRequest.cpp). Indices 0-3; kNewestRecord
   // is the newest record in use (record 1 when none is).
-  struct PosRequest {
+  // What both kinds of record keep: in use, the state and the state at the last latch.
+  struct RequestState {
     u8 mbUse = 0;
     u8 mState = 0;
     u8 mStatePrev = 0;
+  };
+  struct PosRequest : RequestState {
     s32 mWord = 0;
     ZeVector3 mPos{0, 0, 0};
     ZeVector3 mDir{0, 0, 0};
     f32 mLifetime = 0.0f;  // 0: no expiry
   };
-  struct RefRequest {
-    u8 mbUse = 0;
-    u8 mState = 0;
-    u8 mStatePrev = 0;
+  struct RefRequest : RequestState {
     s32 mWord = -1;
   };
   virtual void resetRequest(u32 n);
@@ -197,14 +197,6 @@ public:
   u8 mbRiding = 0;
 
 private:
-  // The record an index names; null for an index other than 0-3 and kNewestRecord.
-  PosRequest* requestAt(u32 n);
-  const PosRequest* requestAt(u32 n) const;
-  RefRequest* refAt(u32 n);
-  const RefRequest* refAt(u32 n) const;
-  // The newest-only readers: the record when n names the newest in use.
-  const PosRequest* newestRequest(u32 n) const;
-  const RefRequest* newestRef(u32 n) const;
   bool takeChainResource(cResource* resource);
   bool takeChainCollision(cResource* resource);
   bool takeMontage(cResource* resource);

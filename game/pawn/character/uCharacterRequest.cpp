@@ -9,44 +9,39 @@ namespace {
 
 // A position counts as the same point within this distance.
 constexpr f32 kSamePointDist = 1.1920929e-7f;
+constexpr u32 kRecords = uCharacter::kRecordNum;
 
 // The highest index from 3 down to `low` whose record is in use; 1 when none.
 template <class Record>
-s32 lastInUse(const Record (&records)[uCharacter::kRecordNum], s32 low) {
-  for (s32 i = s32(uCharacter::kRecordNum) - 1; i >= low && i >= 0; --i)
+s32 lastInUse(const Record (&records)[kRecords], s32 low) {
+  for (s32 i = s32(kRecords) - 1; i >= low && i >= 0; --i)
     if (records[i].mbUse) return i;
   return 1;
 }
 
+// Record n (0-3), or the newest in use for the newest index; null otherwise.
+template <class Record>
+Record* recordAt(Record (&records)[kRecords], u32 n) {
+  if (n == uCharacter::kNewestRecord) return &records[lastInUse(records, 0)];
+  return n < kRecords ? &records[n] : nullptr;
+}
+
+// The newest-only readers answer only for the record that is the newest in use.
+template <class Record>
+const Record* newestOnly(const Record (&records)[kRecords], u32 n) {
+  const s32 newest = lastInUse(records, 0);
+  return n == uCharacter::kNewestRecord || s32(n) == newest ? &records[newest] : nullptr;
+}
+
+bool isRaised(const uCharacter::RequestState* r) { return r && r->mState == 1 && r->mStatePrev == 0; }
+u8 stateOf(const uCharacter::RequestState* r) { return r ? r->mState : 0; }
+
+template <class Record>
+void latchStates(Record (&records)[kRecords]) {
+  for (Record& r : records) r.mStatePrev = r.mState;
+}
+
 }  // namespace
-
-uCharacter::PosRequest* uCharacter::requestAt(u32 n) {
-  return const_cast<PosRequest*>(static_cast<const uCharacter*>(this)->requestAt(n));
-}
-
-const uCharacter::PosRequest* uCharacter::requestAt(u32 n) const {
-  if (n == kNewestRecord) return &mRequest[findLastRequest(0)];
-  return n < kRecordNum ? &mRequest[n] : nullptr;
-}
-
-uCharacter::RefRequest* uCharacter::refAt(u32 n) {
-  return const_cast<RefRequest*>(static_cast<const uCharacter*>(this)->refAt(n));
-}
-
-const uCharacter::RefRequest* uCharacter::refAt(u32 n) const {
-  if (n == kNewestRecord) return &mRef[findLastRef(0)];
-  return n < kRecordNum ? &mRef[n] : nullptr;
-}
-
-const uCharacter::PosRequest* uCharacter::newestRequest(u32 n) const {
-  const s32 newest = findLastRequest(0);
-  return n == kNewestRecord || s32(n) == newest ? &mRequest[newest] : nullptr;
-}
-
-const uCharacter::RefRequest* uCharacter::newestRef(u32 n) const {
-  const s32 newest = findLastRef(0);
-  return n == kNewestRecord || s32(n) == newest ? &mRef[newest] : nullptr;
-}
 
 // ---- Position records.
 
@@ -86,45 +81,35 @@ void uCharacter::releaseRequest(u32 n) {
   if (n < kRecordNum) mRequest[n].mbUse = 0;
 }
 
-bool uCharacter::isRequestRaised(u32 n) const {
-  const PosRequest* r = newestRequest(n);
-  return r && r->mState == 1 && r->mStatePrev == 0;
-}
-
-u8 uCharacter::getRequestState(u32 n) const {
-  const PosRequest* r = newestRequest(n);
-  return r ? r->mState : 0;
-}
+bool uCharacter::isRequestRaised(u32 n) const { return isRaised(newestOnly(mRequest, n)); }
+u8 uCharacter::getRequestState(u32 n) const { return stateOf(newestOnly(mRequest, n)); }
 
 void uCharacter::setRequestState(u8 value, u32 n) {
-  if (PosRequest* r = requestAt(n)) r->mState = value;
+  if (PosRequest* r = recordAt(mRequest, n)) r->mState = value;
 }
 
-void uCharacter::latchRequestStates() {
-  for (PosRequest& r : mRequest) r.mStatePrev = r.mState;
-}
-
+void uCharacter::latchRequestStates() { latchStates(mRequest); }
 s32 uCharacter::findLastRequest(s32 low) const { return lastInUse(mRequest, low); }
 
 // Indices other than 0-3 and the newest read the newest record, so a
 // reader never gets a reference to nothing.
 const ZeVector3& uCharacter::getRequestPos(u32 n) const {
-  const PosRequest* r = requestAt(n);
-  return (r ? r : requestAt(kNewestRecord))->mPos;
+  const PosRequest* r = recordAt(mRequest, n);
+  return (r ? r : recordAt(mRequest, kNewestRecord))->mPos;
 }
 
 const ZeVector3& uCharacter::getRequestDir(u32 n) const {
-  const PosRequest* r = requestAt(n);
-  return (r ? r : requestAt(kNewestRecord))->mDir;
+  const PosRequest* r = recordAt(mRequest, n);
+  return (r ? r : recordAt(mRequest, kNewestRecord))->mDir;
 }
 
 s32 uCharacter::getRequestWord(u32 n) const {
-  const PosRequest* r = requestAt(n);
+  const PosRequest* r = recordAt(mRequest, n);
   return r ? r->mWord : 0;
 }
 
 bool uCharacter::isRequestUsed(u32 n) const {
-  const PosRequest* r = requestAt(n);
+  const PosRequest* r = recordAt(mRequest, n);
   return r && r->mbUse;
 }
 
@@ -150,32 +135,22 @@ void uCharacter::releaseAllRefs() {
   for (RefRequest& r : mRef) r.mbUse = 0;
 }
 
-bool uCharacter::isRefRaised(u32 n) const {
-  const RefRequest* r = newestRef(n);
-  return r && r->mState == 1 && r->mStatePrev == 0;
-}
-
-u8 uCharacter::getRefState(u32 n) const {
-  const RefRequest* r = newestRef(n);
-  return r ? r->mState : 0;
-}
+bool uCharacter::isRefRaised(u32 n) const { return isRaised(newestOnly(mRef, n)); }
+u8 uCharacter::getRefState(u32 n) const { return stateOf(newestOnly(mRef, n)); }
 
 void uCharacter::setRefState(u8 value, u32 n) {
-  if (RefRequest* r = refAt(n)) r->mState = value;
+  if (RefRequest* r = recordAt(mRef, n)) r->mState = value;
 }
 
-void uCharacter::latchRefStates() {
-  for (RefRequest& r : mRef) r.mStatePrev = r.mState;
-}
-
+void uCharacter::latchRefStates() { latchStates(mRef); }
 s32 uCharacter::findLastRef(s32 low) const { return lastInUse(mRef, low); }
 
 s32 uCharacter::getRefWord(u32 n) const {
-  const RefRequest* r = refAt(n);
+  const RefRequest* r = recordAt(mRef, n);
   return r ? r->mWord : -1;
 }
 
 bool uCharacter::isRefUsed(u32 n) const {
-  const RefRequest* r = refAt(n);
+  const RefRequest* r = recordAt(mRef, n);
   return r && r->mbUse;
 }

@@ -169,12 +169,21 @@ TEST(CharacterResources, ChainCollisionBeforeTheChainFallsThrough) {
   EXPECT_EQ(chainUnit->mStepExCount, 1u);
   EXPECT_TRUE(chainUnit->mFlags & cUnit::kFlagMove);
 
-  unit.destroy();
-  EXPECT_EQ(unit.getChain(), nullptr);
+  // A second chain resource replaces the chain unit; the first one goes.
+  auto* chain2 = new rChain;
+  ASSERT_TRUE(unit.setResource(chain2, 0));
+  uChainEx* second = unit.getChain();
+  ASSERT_NE(second, chainUnit);
   EXPECT_FALSE(chainUnit->isFix());
   EXPECT_EQ(chainUnit->getState(), cUnit::kStateKill);
+
+  unit.destroy();
+  EXPECT_EQ(unit.getChain(), nullptr);
+  EXPECT_FALSE(second->isFix());
+  EXPECT_EQ(second->getState(), cUnit::kStateKill);
   collision->release();
   chain->release();
+  chain2->release();
 }
 
 TEST(CharacterResources, ShapeAndPathListGoToTheirMembers) {
