@@ -6,6 +6,8 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "game/ai/rAIWayPoint.h"
+#include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomRecords.h"
 
 ZE_DTI_DEFINE(cAIModule, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cAIPathFinding, cAIModule, 0, 0)
@@ -128,4 +130,31 @@ void cAIFSMManager::clearInfos() {
   for (OwnerInfo* info : mOwnerInfo) delete info;
   mActionInfo.clear();
   mOwnerInfo.clear();
+}
+
+// ---- Navigation marks and the flock list
+
+void cAIPathFinding::setAttrInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, u32 bit, bool set) {
+  ZeCapsule world = capsule;
+  if (matrix) {
+    world.p0 = matrix->transformPoint(capsule.p0);
+    world.p1 = matrix->transformPoint(capsule.p1);
+  }
+  std::lock_guard<std::mutex> guard(mAttrLock);
+  for (Node& node : mNode) {
+    const ZeTriangle face(node.mVertex[0], node.mVertex[1], node.mVertex[2]);
+    if (!ZeGeom::testTriangleCapsule(face, world)) continue;
+    node.mAttr = set ? (node.mAttr | bit) : (node.mAttr & ~bit);
+  }
+}
+
+bool cAIFlockManager::addElement(const ZeVector3& pos, f32 value1, f32 value2, s32 life) {
+  if (mElementNum >= kElementMax) return false;
+  Element& e = mElement[mElementNum++];
+  e.mPos = pos;
+  e.mValue1 = value1;
+  e.mVec = ZeVector3(0, 0, 0);
+  e.mValue2 = value2;
+  e.mLife = life;
+  return true;
 }

@@ -4,6 +4,7 @@
 // values the game gives them at start-up; their own work is not here yet.
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "core/ZeString.h"
@@ -12,6 +13,7 @@
 #include "resource/cResourceRef.h"
 
 class cAIFSMAgent;
+struct ZeCapsule;
 class rAIWayPoint;
 
 class cAIModule : public ZeObject {
@@ -57,6 +59,7 @@ public:
   struct Node {
     ZeVector3 mVertex[3];
     s32 mLink[3] = {-1, -1, -1};
+    u32 mAttr = 0;  // attribute bits (0x200000: a unit stands on it)
     ZeVector3 getCenter() const { return (mVertex[0] + mVertex[1] + mVertex[2]) * (1.0f / 3.0f); }
   };
   // The start and goal of the next trace.
@@ -75,6 +78,9 @@ public:
   void setQuery(const Node* start, const Node* goal, u32 value);
   const Query& getQuery() const { return mQuery; }
   s32 getNodeIndex(const Node* node) const;
+  // Sets (set) or clears the attribute bit on every face the capsule, carried
+  // by the matrix (null: none), overlaps; under the module's lock.
+  void setAttrInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, u32 bit, bool set);
 
   std::vector<Node> mNode;
   bool mbEnable = true;
@@ -82,6 +88,7 @@ public:
 private:
   cResourceRef mMesh;
   Query mQuery;
+  std::mutex mAttrLock;
 };
 
 // The stage's way points ("way"), held for the AI users: the position
@@ -103,11 +110,30 @@ private:
 class cAIFlockManager : public cAIModule {
   ZE_DTI_DECLARE(cAIFlockManager)
 public:
+  // One member of this frame's flock: where it stands, its two distances, a
+  // vector the flock fills, and its life.
+  struct Element {
+    ZeVector3 mPos;
+    f32 mValue1 = 0;
+    ZeVector3 mVec;
+    f32 mValue2 = 0;
+    s32 mLife = 0;
+  };
+  static constexpr u32 kElementMax = 256;
+
   explicit cAIFlockManager(const char* name = nullptr, u32 value = 0) : cAIModule(name), mValue(value) {}
   u32 getValue() const { return mValue; }
+  // Appends to the fixed buffer; false (nothing written) once it is full.
+  bool addElement(const ZeVector3& pos, f32 value1, f32 value2, s32 life);
+  u32 getElementNum() const { return mElementNum; }
+  const Element* getElement(u32 n) const { return n < mElementNum ? &mElement[n] : nullptr; }
+  // The frame's list starts empty again.
+  void clearElements() { mElementNum = 0; }
 
 private:
   u32 mValue;
+  u32 mElementNum = 0;
+  Element mElement[kElementMax];
 };
 
 // The state machines' function registry: the actions that the owner classes
