@@ -141,6 +141,8 @@ public:
   // The unit's status byte; 1 without a unit.
   u8 getNowLoadingStatus() const;
   bool isNowLoading() const { return mbNowLoading; }
+  // The history entry the next loading screen starts from.
+  s32 mNowLoadingHistory = 0;
   static constexpr u32 kNowLoadingLine = 28;
 
   s32 mShadowQuality = 2;
@@ -164,6 +166,9 @@ public:
   u32 mPnfFlag[4] = {};
   u32 mRegion = 1;
   u32 mLanguage = 1;
+  // Where the show build's version label goes on the title: 0 centred, 1 left,
+  // 2 right, any other value nowhere.
+  u32 mLabelPosition = 0;
 
 protected:
   explicit cNoxMainState(sMain* owner);

@@ -5,7 +5,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/interface/uIdNowLoading00.h"
+#include "game/interface/screen/uIdNowLoading00.h"
 
 namespace {
 constexpr u32 kNoxStatusNowLoading = 0x1;
@@ -25,7 +25,7 @@ void cNoxMainState::setNowLoading(bool on, f32 speed) {
       return;
     }
     unit->setFix(true);  // only the main system kills it
-    unit->setPictureNo(0);
+    unit->setHistory(mNowLoadingHistory);
     sUnit* units = sUnit::get();
     if (!units || !units->addUnit(kNowLoadingLine, unit)) {
       delete unit;
