@@ -32,7 +32,7 @@ ZE_DTI_DEFINE(tNetPawnEnemy, uEnemy, 0, 0x03123400)
 ZE_DTI_DEFINE(tNetPawnObject, uObjModel, 0, 0x06123500)
 
 // Four rows without class: requests are accepted and install nothing.
-const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+const uPawn::ActionRow kPawnRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
 
 class CoopPawn : public cooptest::CoopWorld {
 protected:
@@ -57,7 +57,7 @@ protected:
     uPlayer* p = sPlayer::get()->getPlayer(slot);
     if (!p) p = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
     p->mControlKind = controlKind;
-    p->buildActionTable(kRows, 4);
+    p->buildActionTable(kPawnRows, 4);
     return p;
   }
   // An enemy and a placed object with work ids, owned by `owner`.
@@ -65,8 +65,8 @@ protected:
     dropManaged();
     mpEnemy = std::make_unique<tNetPawnEnemy>();
     mpObject = std::make_unique<tNetPawnObject>();
-    mpEnemy->buildActionTable(kRows, 4);
-    mpObject->buildActionTable(kRows, 4);
+    mpEnemy->buildActionTable(kPawnRows, 4);
+    mpObject->buildActionTable(kPawnRows, 4);
     ASSERT_NE(sEnemy::get()->entryWorkId(mpEnemy.get(), 0, 1), 0);
     ASSERT_NE(sObjModel::get()->entryWorkId(mpObject.get(), 0, 1), 0);
     sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = owner;
