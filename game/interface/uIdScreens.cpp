@@ -6,9 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#define UID_DEFINE_SCREEN(Class)                                                                    \
-  ZE_DTI_DEFINE_WITH(Class, &uIdBase::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
-                     return uIdScreens::noteMade(#Class, new Class);)
+#define UID_DEFINE_SCREEN(Class) UID_DEFINE_SCREEN_OF(Class, uIdBase)
 
 UID_PLAIN_SCREENS(UID_DEFINE_SCREEN)
 UID_DEFINE_SCREEN(uIdTitle00)
@@ -65,14 +63,15 @@ void uIdScreens::setScript(const char* className, Script script) {
     uIdScreenHooks().mScripts.erase(className);
 }
 
-void uIdScreens::runScript(uIdBase& screen) {
+bool uIdScreens::runScript(uIdBase& screen) {
   auto& scripts = uIdScreenHooks().mScripts;
-  if (scripts.empty()) return;
+  if (scripts.empty()) return false;
   auto it = scripts.find(screen.getDTI()->getName());
-  if (it == scripts.end()) return;
+  if (it == scripts.end()) return false;
   // A copy: the script may replace itself.
   Script script = it->second;
   script(screen);
+  return true;
 }
 
 void uIdScreens::setRefused(const char* className, bool refused) {

@@ -13,13 +13,18 @@
 // The screens that add nothing to uIdBase but their class record.
 // clang-format off
 #define UID_PLAIN_SCREENS(X)                                                                          \
-  X(uIdStartUp00) X(uIdStartUp01) X(uIdStartUp02) X(uIdStartUp03) X(uIdStartUp04) X(uIdStartUp05)     \
-  X(uIdStartUp06) X(uIdStartUp07) X(uIdStartUp09) X(uIdStartUp0b) X(uIdStartUp0c) X(uIdStartUp0d)     \
+  X(uIdStartUp06) X(uIdStartUp07) X(uIdStartUp09) X(uIdStartUp0c) X(uIdStartUp0d)                     \
   X(uIdStartUp0e) X(uIdStartUp0f) X(uIdStartUp21) X(uIdStartUp22) X(uIdStartUp23) X(uIdStartUp24)     \
   X(uIdStartUp25) X(uIdStartUp26) X(uIdStartUp27) X(uIdStartUp28) X(uIdOption06) X(uIdRecord00)       \
   X(uIdLeaderboard00) X(uIdLeaderboard20) X(uIdViewer00) X(uIdViewer01) X(uIdViewer02) X(uIdViewer03) \
   X(uIdCredit00) X(uIdViewer04)
 // clang-format on
+
+// A screen's class record: its new-instance honours the refusal test hook
+// and notes the screen made.
+#define UID_DEFINE_SCREEN_OF(Class, Parent)                                                            \
+  ZE_DTI_DEFINE_WITH(Class, &Parent::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
+                     return uIdScreens::noteMade(#Class, new Class);)
 
 #define UID_DECLARE_PLAIN_SCREEN(Class) \
   class Class : public uIdBase {        \
@@ -60,7 +65,13 @@ public:
     mbCameraRunning = 0;
   }
   void setCameraByKey(s32 key, s32 sub);
+  // Page 0's cursor for the menu models, and the signals to the menu model
+  // (1 chosen, 2 leave).
+  void setTopCursor(s32 cursor) { mTopCursor = cursor; }
+  void signalTopModel(u32 flags) { mTopSignal |= flags; }
 
+  s32 mTopCursor = 0;
+  u32 mTopSignal = 0;
   s32 mCameraKey[2] = {-1, -1};
   f32 mCameraFrame = 0;
   f32 mMotionFrames = kDefaultMotionFrames;  // length of each motion
@@ -187,7 +198,8 @@ struct uIdScreens {
   using Script = std::function<void(uIdBase& screen)>;
 
   static void setScript(const char* className, Script script);
-  static void runScript(uIdBase& screen);
+  // True when a script ran (a test drives the screen instead of its own move).
+  static bool runScript(uIdBase& screen);
   static void setRefused(const char* className, bool refused);
   static bool isRefused(const char* className);
   // Records a made screen (null when none was made) and passes it through.
@@ -200,3 +212,6 @@ struct uIdScreens {
   // instance or gives something that is not a screen.
   static uIdBase* create(const ZeDTI& record);
 };
+
+// The start-up pages with their own behaviour.
+#include "game/interface/screen/uIdStartUpPages.h"

@@ -101,6 +101,43 @@ public:
   void fitSelBarToText(s32 index, const char* text, bool show);
   void stopTopMenuScene();
   void setTopMenuCamera(s32 a, s32 b);
+  // The background scene the controller lent this screen (the owner link);
+  // null when the screen runs without it or the scene is gone.
+  uIdTopMenu00* getTopMenu() const;
+
+  // ---- The start-up pages' routine scheme (uIdMenuStartUp.cpp). The
+  // routine byte is the low byte of mRno.
+  enum StartUpRoutine : u8 {
+    kRnoOpen = 0, kRnoFadeIn = 1, kRnoInput = 2, kRnoExit = 3,
+    kRnoFull = 10, kRnoFadeOut = 11, kRnoDone = 12,
+  };
+  static constexpr f32 kExitSeconds = 0.25f;
+  u8 getRoutine() const { return u8(mRno); }
+  void setRoutine(u8 routine) { mRno = (mRno & ~0xFFu) | routine; }
+  // The menu trigger and repeat words of the active pad (pad 0 adds the
+  // keyboard's menu bits).
+  u32 getPageTrg() const;
+  u32 getPageRep() const;
+  bool hasDecideBit(u32 trg) const;
+  bool hasCancelBit(u32 trg) const;
+  // Decide: a decide bit, or a click on entries first..last of slot 0.
+  bool isPageDecide(u32 trg, s32 first, s32 last) const;
+  // Cancel: a cancel bit, or (withMouse) a click on the map's back entry.
+  bool isPageCancel(u32 trg, bool withMouse) const;
+  // The cursor moved by the pad (wrapping on a fresh press), then by the
+  // mouse over entries 0..count-1.
+  s32 movePageCursor(s32 cursor, s32 count) const;
+  // Locks the mouse until the next screen sets its map.
+  static void lockMouse();
+  static void setMap(s32 map, s32 slot);
+  void setPageDecided(f32 exitSeconds);
+  void setPageCancelled(f32 exitSeconds);
+  // Routine 3's count-down: true once the exit time has run out (not below 0).
+  bool countExitDown();
+  // Routines 10 to 12 (or a page's own numbers): full, fade out, done.
+  void stepPageClose(u8 full, u8 fadeOut, u8 done);
+  static f32 frameSeconds();
+  static f32 frameSteps();
 
   // ---- Button guide and message box (uIdMenuBox.cpp).
   void drawButtonGuide(s32 kind);
@@ -126,6 +163,9 @@ public:
   s32 stepJoinFirst();
   s32 stepQuickMatch();
   s32 stepSessionTask6();
+  // Starts the campaign's session by rule word 1: a local game (2) needs
+  // nothing of the network; otherwise a session is created.
+  s32 stepStartCampaignSession();
   bool lacksOnlinePrivilege() const;
   void setNetErrorBox(s32 kind);
   // The error box once the storage system's operation in flight is closed.
@@ -148,7 +188,6 @@ public:
   f32 mReal = 0;
   Fade mFade[kFadeNum];
   Item mItem[kItemNum];
-  uIdTopMenu00* mpTopMenu = nullptr;  // not owned
   u32 mGuideMask = 0;
   SessionRecord mSessionRecord;
   u8 mbBand = 0;
