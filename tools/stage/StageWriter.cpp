@@ -13,6 +13,7 @@
 #include "game/flow/script/rLayout.h"
 #include "game/flow/script/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
+#include "game/flow/system/sLoadMan.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"
@@ -210,6 +211,25 @@ bool writeActionButtonArt(const std::string& root) {
   }
   return true;
 }
+
+// Player and item units ask for an archive of their class's name when a
+// stage loads them; the stand-in units take nothing from it, so each is
+// empty. Written for every such class the program registers.
+bool writePlayerSet(const std::string& root, const ZeDTI& record) {
+  for (ZeDTI* child = record.getChild(); child; child = child->getNext()) {
+    const u32 kind = child->getId() >> 24;
+    if (kind == kKindPlayer || kind == kKindItem) {
+      const std::string file = archiveFile(root, sLoadMan::archivePath(child->getName()).c_str());
+      std::error_code error;
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+      if (error || (!std::filesystem::exists(file) && !ArcWriter().write(file))) return false;
+    }
+    if (!writePlayerSet(root, *child)) return false;
+  }
+  return true;
+}
+
+bool writePlayerSet(const std::string& root) { return writePlayerSet(root, ZeObject::DTI); }
 
 // Another stage with the test stage's content under its own number.
 bool writeStageCopy(const std::string& root, s32 stage) {

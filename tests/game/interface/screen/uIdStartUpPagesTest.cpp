@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "core/app/sApp.h"
@@ -16,17 +19,25 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/flow/system/sTransition.h"
+#include "core/unit/sUnit.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/sNoxPad.h"
 #include "platform/os/Clock.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/interface/MenuPageLayouts.h"
+#include "tools/stage/StageWriter.h"
 
 namespace {
 
-constexpr u32 kDecide = 0x1000, kCancel = 0x2000;
-constexpr u32 kDemoEdition = 0x1, kCleared = 0x200000;
-using Pair = std::pair<s32, s32>;
+constexpr u32 kPageDecideBit = 0x1000, kPageCancelBit = 0x2000;
+constexpr u32 kPageDemoFlag = 0x1, kPageClearedFlag = 0x200000;
+using PagePair = std::pair<s32, s32>;
 
 class Pages : public ::testing::Test {
 protected:
@@ -34,14 +45,35 @@ protected:
     uIdScreens::reset();
     mApp.mbActive = true;
     mpPad = sNoxPad::get();
-    mpPad->mDecideButton = kDecide;
-    mpPad->mCancelButton = kCancel;
+    mpPad->mDecideButton = kPageDecideBit;
+    mpPad->mCancelButton = kPageCancelBit;
     mpPad->mInputKind = sNoxPad::kInputPad;
     sFps::get()->mDeltaSec = 1.0f / 60.0f;
     sFps::get()->mDeltaFrame = 1.0f;
     mTop = std::make_unique<uIdTopMenu00>();
+    writeRoot();
   }
   void TearDown() override { uIdScreens::reset(); }
+
+  // The pages' layouts and the menu sets' archives (empty) under a root of
+  // the test's own: a page loads its layout as it opens.
+  void writeRoot() {
+    const std::string root = mRoot.string();
+    ASSERT_TRUE(ArcWriter::writeFile(root + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
+    for (const char* page : menuPageLayouts::kPages) {
+      const std::string path = std::string(menuPageLayouts::kFolder) + page;
+      const std::string file = stagetool::nativeFile(root, path.c_str(), "lsp");
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+      ASSERT_TRUE(ArcWriter::writeFile(file, layoutWriter::build(menuPageLayouts::rows(page))));
+    }
+    for (const char* set : {"TitleResource", "MenuResource", "ShopResource", "VersusResource", "SkirmResource",
+                            "RecordResource", "ViewerResource", "CreditResource"}) {
+      const std::string file = stagetool::archiveFile(root, sLoadMan::archivePath(set).c_str());
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+      ASSERT_TRUE(ArcWriter().write(file));
+    }
+    sResource::get()->setRootDirectory(root.c_str());
+  }
 
   cGameSys& game() { return *sInfoMan::env().mpGameSys; }
   sInfoMan& info() { return *sInfoMan::get(); }
@@ -64,14 +96,20 @@ protected:
     mpPad->mRep[0] = rep;
     sNoxSound::get()->mLastSystemSe = -1;
     page.move();
-    if (sLoadMan* load = sLoadMan::get()) load->move();
+    sTransition::get()->move();
+    sUnit::get()->move();
+    sLoadMan::get()->move();
   }
-  // Frames until the page reports done (at most n).
+  // Frames until the page reports done (at most n). Frames while the
+  // loader thread reads the preloaded sets do not count.
   s32 runToDone(uIdMenu& page, s32 n = 200) {
     s32 frames = 0;
-    while (!page.mDone && frames < n) {
+    for (u32 busy = 0; !page.mDone && frames < n; ++frames) {
       step(page);
-      ++frames;
+      if (sLoadMan::get()->isLoading() && ++busy < 1000000) {
+        --frames;
+        std::this_thread::yield();
+      }
     }
     return frames;
   }
@@ -80,8 +118,9 @@ protected:
     for (s32 n = 0; n < 40 && page.getRoutine() != uIdMenu::kRnoInput; ++n) step(page);
     ASSERT_EQ(page.getRoutine(), uIdMenu::kRnoInput);
   }
-  Pair cameraPair() const { return {mTop->mCameraKey[0], mTop->mCameraKey[1]}; }
+  PagePair cameraPair() const { return {mTop->mCameraKey[0], mTop->mCameraKey[1]}; }
 
+  gametest::ModelRoot mRoot;
   os::ManualClock mClock;
   os::ScopedClock mScopedClock{mClock};
   sApp mApp;
@@ -119,14 +158,14 @@ TEST_F(Pages, TopMenuEntriesLeadToTheirPagesWithTheirPreloads) {
     EXPECT_EQ(page->getRoutine(), uIdMenu::kRnoInput);
     EXPECT_EQ(page->mCursor, c.entry);
     game().mTopMenuNo = -1;
-    step(*page, kDecide);
+    step(*page, kPageDecideBit);
     EXPECT_EQ(lastSe(), 76);
     EXPECT_EQ(game().mTopMenuNo, c.entry);
     EXPECT_EQ(sLoadMan::get()->mMenuFlags, c.preload) << c.entry;
     EXPECT_EQ(mTop->mTopSignal, 1u);
     runToDone(*page);
     EXPECT_EQ(page->getResult(), 1);
-    EXPECT_EQ(cameraPair(), Pair(0, c.next)) << c.entry;
+    EXPECT_EQ(cameraPair(), PagePair(0, c.next)) << c.entry;
     EXPECT_EQ(mTop->mTopSignal, 3u);
   }
 }
@@ -136,7 +175,7 @@ TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
   game().mTopMenuNo = 1;
   auto page = open<uIdStartUp00>();
   step(*page);
-  step(*page, kDecide);
+  step(*page, kPageDecideBit);
   EXPECT_EQ(lastSe(), 71);
   EXPECT_EQ(page->getRoutine(), uIdMenu::kRnoInput);
   EXPECT_FALSE(page->mDecided);
@@ -150,14 +189,14 @@ TEST_F(Pages, TopMenuCancelWaitsItsExitTimeAndSendsNoPair) {
   game().mTopMenuMask = 0x3F;
   auto page = open<uIdStartUp00>();
   step(*page);
-  step(*page, kCancel);
+  step(*page, kPageCancelBit);
   EXPECT_EQ(lastSe(), 78);
   // A quarter second at 60 frames a second, then the fade-out.
   for (s32 n = 0; n < 14; ++n) step(*page);
   EXPECT_EQ(page->getRoutine(), uIdMenu::kRnoExit);
   runToDone(*page);
   EXPECT_EQ(page->getResult(), -1);
-  EXPECT_EQ(cameraPair(), Pair(-1, -1));
+  EXPECT_EQ(cameraPair(), PagePair(-1, -1));
 }
 
 TEST_F(Pages, ChoicesFromSaveDataAreClamped) {
@@ -197,10 +236,10 @@ TEST_F(Pages, MainMenuStoryEntryFollowsTheStoryState) {
     EXPECT_EQ(page->entryText(0), c.text) << c.state;
     EXPECT_EQ(page->entryDescription(0), c.description) << c.state;
     toInput(*page);
-    step(*page, kDecide);
+    step(*page, kPageDecideBit);
     EXPECT_EQ(lastSe(), 76);
     runToDone(*page);
-    EXPECT_EQ(cameraPair(), Pair(1, c.next)) << c.state;
+    EXPECT_EQ(cameraPair(), PagePair(1, c.next)) << c.state;
   }
 }
 
@@ -221,17 +260,17 @@ TEST_F(Pages, MainMenuCancelStopsTheSceneAndGoesBackToTheTop) {
   mTop->mbSceneStopped = 0;
   auto page = open<uIdStartUp01>();
   toInput(*page);
-  step(*page, kCancel);
+  step(*page, kPageCancelBit);
   EXPECT_EQ(lastSe(), 78);
   step(*page);  // exit time 0: the pair goes at once
-  EXPECT_EQ(cameraPair(), Pair(1, 0));
+  EXPECT_EQ(cameraPair(), PagePair(1, 0));
   EXPECT_EQ(mTop->mbSceneStopped, 1);
   runToDone(*page);
   EXPECT_EQ(page->getResult(), -1);
 }
 
 TEST_F(Pages, MainMenuDemoEditionHasThreeEntriesAndKey28) {
-  mMain.mSystemFlag |= kDemoEdition;
+  mMain.mSystemFlag |= kPageDemoFlag;
   game().mPlayMenuMask = 0x7;
   game().mPlayMenuNo = 1;
   auto page = open<uIdStartUp01>();
@@ -244,10 +283,10 @@ TEST_F(Pages, MainMenuDemoEditionHasThreeEntriesAndKey28) {
   step(*page, uIdBase::kDown, 0);
   EXPECT_EQ(page->mCursor, 0);  // wrapped over three entries
   step(*page, uIdBase::kUp, 0);
-  step(*page, kDecide);
+  step(*page, kPageDecideBit);
   runToDone(*page);
-  EXPECT_EQ(cameraPair(), Pair(28, 98));
-  mMain.mSystemFlag &= ~kDemoEdition;
+  EXPECT_EQ(cameraPair(), PagePair(28, 98));
+  mMain.mSystemFlag &= ~kPageDemoFlag;
   EXPECT_EQ(page->nextPage(1), 29);
 }
 
@@ -264,7 +303,7 @@ TEST_F(Pages, ChoiceDoesNotWrapAndSetsThePerformanceTest) {
   step(*page, uIdBase::kDown);
   EXPECT_EQ(page->mCursor, 1);
   game().mDemoPlay = 0;
-  step(*page, kDecide);
+  step(*page, kPageDecideBit);
   EXPECT_EQ(lastSe(), 69);
   runToDone(*page, 30);
   EXPECT_EQ(page->getResult(), 1);
@@ -276,7 +315,7 @@ TEST_F(Pages, ChoiceCancelLeavesThePerformanceTestAlone) {
   game().mDemoPlay = 0;
   auto page = open<uIdStartUp0g>();
   step(*page, uIdBase::kDown);
-  step(*page, kCancel);
+  step(*page, kPageCancelBit);
   EXPECT_EQ(lastSe(), 64);
   runToDone(*page, 30);
   EXPECT_EQ(page->getResult(), -1);
@@ -289,18 +328,18 @@ TEST_F(Pages, DifficultyLeadsByClearedFlagAndBackByMainChoice) {
   const struct {
     bool cleared, cancel;
     s32 mainChoice;
-    Pair pair;
+    PagePair pair;
   } cases[] = {{false, false, 0, {2, 3}}, {true, false, 0, {2, 27}}, {false, true, 0, {2, 1}},
                {false, true, 1, {2, 5}}};
   for (const auto& c : cases) {
-    mMain.mSystemFlag = c.cleared ? kCleared : 0;
+    mMain.mSystemFlag = c.cleared ? kPageClearedFlag : 0;
     game().mPlayMenuNo = c.mainChoice;
     progress().mDifficulty = 1;
     mTop = std::make_unique<uIdTopMenu00>();
     auto page = open<uIdStartUp02>();
     toInput(*page);
     step(*page, uIdBase::kDown);
-    step(*page, c.cancel ? kCancel : kDecide);
+    step(*page, c.cancel ? kPageCancelBit : kPageDecideBit);
     runToDone(*page);
     EXPECT_EQ(cameraPair(), c.pair);
     EXPECT_EQ(page->getResult(), c.cancel ? -1 : 1);
@@ -329,14 +368,14 @@ TEST_F(Pages, MainPlayerWaitsHalfASecondAfterAChange) {
   EXPECT_EQ(page->mCursor, 1);
   EXPECT_EQ(lastSe(), 60);
   // Input is ignored for 0.5 s (30 frames at 60 a second).
-  for (s32 n = 0; n < 29; ++n) step(*page, kDecide);
+  for (s32 n = 0; n < 29; ++n) step(*page, kPageDecideBit);
   EXPECT_FALSE(page->mDecided);
   step(*page);
-  step(*page, kDecide);
+  step(*page, kPageDecideBit);
   EXPECT_EQ(lastSe(), 76);
   runToDone(*page);
   EXPECT_EQ(progress().mMainPlayer, 1);
-  EXPECT_EQ(cameraPair(), Pair(27, 3));
+  EXPECT_EQ(cameraPair(), PagePair(27, 3));
 }
 
 // ---- Page 5
@@ -367,17 +406,17 @@ TEST_F(Pages, ChapterScrollBlocksInputAndLockedChaptersAreRefused) {
   step(*page, uIdBase::kRight);
   EXPECT_EQ(page->mCursor, 2);
   for (s32 n = 0; n < 5; ++n) step(*page);
-  step(*page, kDecide);
+  step(*page, kPageDecideBit);
   EXPECT_EQ(lastSe(), 71);
   EXPECT_FALSE(page->mDecided);
   step(*page, uIdBase::kLeft);
   for (s32 n = 0; n < 5; ++n) step(*page);
-  step(*page, kDecide);
+  step(*page, kPageDecideBit);
   EXPECT_EQ(lastSe(), 69);
   runToDone(*page);
   EXPECT_EQ(game().mChapterNo, 1);
   EXPECT_EQ(progress().mChapterStart, 1);
-  EXPECT_EQ(cameraPair(), Pair(5, 2));
+  EXPECT_EQ(cameraPair(), PagePair(5, 2));
   std::memset(cleared, 0, sizeof cleared);
 }
 
@@ -421,19 +460,19 @@ TEST_F(Pages, SessionOfflineForcesTheOnlineRowsAndStartsAtOnce) {
   EXPECT_EQ(page->mCursor, 2);
   step(*page, uIdBase::kDown);
   EXPECT_EQ(page->mCursor, uIdStartUp04::kConfirm);
-  step(*page, kDecide);
+  step(*page, kPageDecideBit);
   EXPECT_EQ(lastSe(), 70);
   EXPECT_EQ(game().getRuleWord(0), 1);
   EXPECT_EQ(game().getRuleWord(1), 2);
   EXPECT_EQ(info().getLiveSystemInfo().mLive.mWord2, 2);
   runToDone(*page, 400);
   EXPECT_EQ(page->getResult(), 1);
-  EXPECT_EQ(cameraPair(), Pair(3, 99));
+  EXPECT_EQ(cameraPair(), PagePair(3, 99));
 }
 
 TEST_F(Pages, SessionDecideOnARowMovesToConfirmAndCancelGoesBack) {
   sNoxNetwork::get()->mScript.mbNetworkOffline = 1;
-  mMain.mSystemFlag = kCleared;
+  mMain.mSystemFlag = kPageClearedFlag;
   auto page = open<uIdStartUp04>();
   toInput(*page);
   step(*page, uIdBase::kUp);
@@ -441,13 +480,13 @@ TEST_F(Pages, SessionDecideOnARowMovesToConfirmAndCancelGoesBack) {
   step(*page, uIdBase::kRight);
   EXPECT_EQ(page->mRows[3].value, 1);
   EXPECT_EQ(lastSe(), 67);
-  step(*page, kDecide);
+  step(*page, kPageDecideBit);
   EXPECT_EQ(page->mCursor, uIdStartUp04::kConfirm);
   EXPECT_EQ(lastSe(), 66);
-  step(*page, kCancel);
+  step(*page, kPageCancelBit);
   runToDone(*page);
   EXPECT_EQ(page->getResult(), -1);
-  EXPECT_EQ(cameraPair(), Pair(3, 27));
+  EXPECT_EQ(cameraPair(), PagePair(3, 27));
   mMain.mSystemFlag = 0;
 }
 
