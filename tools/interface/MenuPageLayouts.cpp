@@ -2,6 +2,11 @@
 #include "tools/interface/MenuPageLayouts.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "tools/formats/FormatBytes.h"
+#include "tools/formats/TexWriter.h"
 
 namespace menuPageLayouts {
 
@@ -134,6 +139,23 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "top05") return chapters();
   if (page == "top27") return mainPlayer();
   return {};
+}
+
+bool writeAll(const std::string& root) {
+  const std::filesystem::path native = std::filesystem::path(root) / "nativePC";
+  const std::filesystem::path folder = native / "id" / "jpn" / "menu";
+  const std::filesystem::path solid = native / "system" / "texture" / "NullWhite.tex";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::create_directories(solid.parent_path(), error);
+  if (error) return false;
+  if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::sample())) return false;
+  for (const char* page : kPages) {
+    const std::vector<u8> bytes = layoutWriter::build(rows(page));
+    const std::string file = (folder / (std::string(page) + ".lsp")).string();
+    if (bytes.empty() || !writeFormatFile(file, bytes)) return false;
+  }
+  return true;
 }
 
 }  // namespace menuPageLayouts

@@ -33,6 +33,7 @@
 #include "resource/sResource.h"
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/interface/MenuPageLayouts.h"
 
 namespace demotest {
 
@@ -73,6 +74,7 @@ public:
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, config.c_str());
     mRoot = fs::path(mHome.mPath) / "root";
     fs::create_directories(mRoot / "nativePC");
+    menuPageLayouts::writeAll(mRoot.string());
     makeMain();
     writeArchive(sLoadMan::archivePath("TitleResource"));
   }

@@ -31,6 +31,7 @@
 #include "resource/sResource.h"
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/interface/MenuPageLayouts.h"
 
 namespace startuptest {
 
@@ -219,6 +220,7 @@ public:
     std::filesystem::create_directories(root / "resource");
     for (const char* name : {"TitleResource", "MenuResource", "SkirmResource"})
       ArcWriter().write((folder / (std::string(name) + ".arc")).string());
+    menuPageLayouts::writeAll(root.string());
     sResource::get()->setRootDirectory(root.string().c_str());
   }
   bool hasFlag(u32 flag) const { return mpMain->mSystemFlag & flag; }

@@ -60,12 +60,7 @@ protected:
   void writeRoot() {
     const std::string root = mRoot.string();
     ASSERT_TRUE(ArcWriter::writeFile(root + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
-    for (const char* page : menuPageLayouts::kPages) {
-      const std::string path = std::string(menuPageLayouts::kFolder) + page;
-      const std::string file = stagetool::nativeFile(root, path.c_str(), "lsp");
-      std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-      ASSERT_TRUE(ArcWriter::writeFile(file, layoutWriter::build(menuPageLayouts::rows(page))));
-    }
+    ASSERT_TRUE(menuPageLayouts::writeAll(root));
     for (const char* set : {"TitleResource", "MenuResource", "ShopResource", "VersusResource", "SkirmResource",
                             "RecordResource", "ViewerResource", "CreditResource"}) {
       const std::string file = stagetool::archiveFile(root, sLoadMan::archivePath(set).c_str());
