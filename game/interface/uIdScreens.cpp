@@ -25,21 +25,6 @@ UID_DEFINE_SCREEN(uIdGameover00)
 UID_DEFINE_SCREEN(uIdSaving00)
 UID_DEFINE_SCREEN(uIdItemGet00)
 
-void uIdTopMenu00::move() {
-  if (mbCameraRunning) {
-    mCameraFrame += mDeltaTime;
-    if (mCameraFrame >= mMotionFrames) mbCameraRunning = 0;
-  }
-  uIdBase::move();
-}
-
-void uIdTopMenu00::setCameraByKey(s32 key, s32 sub) {
-  mCameraKey[0] = key;
-  mCameraKey[1] = sub;
-  mCameraFrame = 0;
-  mbCameraRunning = 1;
-}
-
 namespace {
 
 struct uIdScreenHookTable {

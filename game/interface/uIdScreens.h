@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/interface/base/uIdBase.h"
+#include "game/interface/screen/uIdTopMenu00.h"
 
 // The screens that add nothing to uIdBase but their class record.
 // clang-format off
@@ -46,37 +47,6 @@ public:
   }
   u8 mMode = 0;
   s32 mChoice = 0;
-};
-
-// The three-dimensional top-menu scene behind the start-up menus. A camera
-// motion starts at a key pair and runs for a number of frames.
-class uIdTopMenu00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdTopMenu00)
-public:
-  static constexpr f32 kCameraMoveFrames = 18.0f;
-  static constexpr f32 kDefaultMotionFrames = 30.0f;
-
-  void move() override;
-  // True while a camera motion runs and has moved on by more than 18 frames
-  // since it was started.
-  bool hasCameraMoved() const { return mbCameraRunning && mCameraFrame > kCameraMoveFrames; }
-  void stopScene() {
-    mbSceneStopped = 1;
-    mbCameraRunning = 0;
-  }
-  void setCameraByKey(s32 key, s32 sub);
-  // Page 0's cursor for the menu models, and the signals to the menu model
-  // (1 chosen, 2 leave).
-  void setTopCursor(s32 cursor) { mTopCursor = cursor; }
-  void signalTopModel(u32 flags) { mTopSignal |= flags; }
-
-  s32 mTopCursor = 0;
-  u32 mTopSignal = 0;
-  s32 mCameraKey[2] = {-1, -1};
-  f32 mCameraFrame = 0;
-  f32 mMotionFrames = kDefaultMotionFrames;  // length of each motion
-  u8 mbCameraRunning = 0;
-  u8 mbSceneStopped = 0;
 };
 
 // The invitation confirmation; the accept byte is set when the invitation is taken.

@@ -15,7 +15,7 @@ const uIdStartUp00::Entry uIdStartUp00::kEntries[kEntryNum] = {
 namespace {
 
 constexpr s32 kTopMap = 4;
-constexpr u32 kSignalChosen = 1, kSignalLeave = 2;
+constexpr u8 kSignalChosen = 1, kSignalLeave = 2;
 constexpr s32 kCursorSe = 74;
 constexpr s32 kInputMessagePad = 2304, kInputMessageKeyboard = 2305;
 constexpr s32 kInputX = 128, kInputY = 618, kInputSize = 30;

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr u32 kDemoEditionFlag = 0x1;
-constexpr u32 kGameClearedFlag = 0x200000;
+constexpr u32 kPageSharedDemoFlag = 0x1;
+constexpr u32 kPageSharedClearedFlag = 0x200000;
 
 }  // namespace
 
@@ -24,8 +24,8 @@ u32 systemFlags() {
   return main ? main->mSystemFlag : 0;
 }
 
-bool isDemoEdition() { return (systemFlags() & kDemoEditionFlag) != 0; }
-bool isGameCleared() { return (systemFlags() & kGameClearedFlag) != 0; }
+bool isDemoEdition() { return (systemFlags() & kPageSharedDemoFlag) != 0; }
+bool isGameCleared() { return (systemFlags() & kPageSharedClearedFlag) != 0; }
 
 void requestPreload(u32 sets) {
   sLoadMan* load = sLoadMan::get();

@@ -102,27 +102,6 @@ TEST(ScreenTable, ScriptsRunPerClassFromTheScreensMove) {
   uIdScreens::reset();
 }
 
-// The top-menu scene's camera motion: "moved" only past 18 frames of a
-// running motion, and a motion ends after its length.
-TEST(ScreenTable, TopMenuCameraMotion) {
-  std::unique_ptr<uIdTopMenu00> top(static_cast<uIdTopMenu00*>(uIdScreens::create(uIdTopMenu00::DTI)));
-  EXPECT_FALSE(top->hasCameraMoved());
-  top->setCameraByKey(98, 1);
-  int movedAt = -1, endedAt = -1;
-  for (int frame = 1; frame <= 40; ++frame) {
-    top->move();
-    if (movedAt < 0 && top->hasCameraMoved()) movedAt = frame;
-    if (endedAt < 0 && !top->mbCameraRunning) endedAt = frame;
-  }
-  EXPECT_EQ(movedAt, 19);
-  EXPECT_EQ(endedAt, 30);
-  EXPECT_FALSE(top->hasCameraMoved());
-  top->stopScene();
-  EXPECT_EQ(top->mbSceneStopped, 1);
-  EXPECT_EQ(top->mCameraKey[0], 98);
-  EXPECT_EQ(top->mCameraKey[1], 1);
-}
-
 }  // namespace
 
 namespace {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,8 @@
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
+#include "tools/model/MenuSceneBuilder.h"
+#include "tests/game/interface/screen/SceneTestSupport.h"
 
 namespace startuptest {
 
@@ -83,6 +86,7 @@ public:
     mpMain = std::make_unique<sNoxMain>();
     writeMenuArchives();
     sFps::get()->mDeltaSec = 1.0f / 60.0f;
+    sFps::get()->mDeltaFrame = 1.0f;
     storage().setFrameSeconds(0.25f);
     if (signedIn) {
       storage().setDefaultUser(0);
@@ -220,6 +224,10 @@ public:
     std::filesystem::create_directories(root / "resource");
     for (const char* name : {"TitleResource", "MenuResource", "SkirmResource"})
       ArcWriter().write((folder / (std::string(name) + ".arc")).string());
+    // The start-up scene's models and camera; model units ask for the
+    // null-white texture. Then the pages' layouts.
+    menuScene::writeAssets((root / "nativePC").string());
+    scenetest::writeNullWhite(root / "nativePC");
     menuPageLayouts::writeAll(root.string());
     sResource::get()->setRootDirectory(root.string().c_str());
   }

@@ -27,7 +27,8 @@
 #include "game/view/sNoxPad.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "game/interface/screen/uIdStartUp10.h"
+#include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
@@ -39,27 +40,34 @@ constexpr u32 kPageDecideBit = 0x1000, kPageCancelBit = 0x2000;
 constexpr u32 kPageDemoFlag = 0x1, kPageClearedFlag = 0x200000;
 using PagePair = std::pair<s32, s32>;
 
-class Pages : public ::testing::Test {
+class Pages : public scenetest::SceneWorld {
 protected:
   void SetUp() override {
+    scenetest::SceneWorld::SetUp();
     uIdScreens::reset();
-    mApp.mbActive = true;
     mpPad = sNoxPad::get();
     mpPad->mDecideButton = kPageDecideBit;
     mpPad->mCancelButton = kPageCancelBit;
     mpPad->mInputKind = sNoxPad::kInputPad;
     sFps::get()->mDeltaSec = 1.0f / 60.0f;
     sFps::get()->mDeltaFrame = 1.0f;
-    mTop = std::make_unique<uIdTopMenu00>();
     writeRoot();
+    mTop = makeScene();
   }
-  void TearDown() override { uIdScreens::reset(); }
+  void TearDown() override {
+    scenetest::SceneWorld::TearDown();
+    uIdScreens::reset();
+  }
+  // A fresh background scene.
+  void remakeScene() {
+    killScene();
+    mTop = makeScene();
+  }
 
   // The pages' layouts and the menu sets' archives (empty) under a root of
   // the test's own: a page loads its layout as it opens.
   void writeRoot() {
     const std::string root = mRoot.string();
-    ASSERT_TRUE(ArcWriter::writeFile(root + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
     ASSERT_TRUE(menuPageLayouts::writeAll(root));
     for (const char* set : {"TitleResource", "MenuResource", "ShopResource", "VersusResource", "SkirmResource",
                             "RecordResource", "ViewerResource", "CreditResource"}) {
@@ -79,7 +87,7 @@ protected:
   template <class Page>
   std::unique_ptr<Page> open() {
     auto page = std::make_unique<Page>();
-    page->mOwner = mTop.get();
+    page->mOwner = mTop;
     page->init();
     return page;
   }
@@ -113,15 +121,29 @@ protected:
     for (s32 n = 0; n < 40 && page.getRoutine() != uIdMenu::kRnoInput; ++n) step(page);
     ASSERT_EQ(page.getRoutine(), uIdMenu::kRnoInput);
   }
-  PagePair cameraPair() const { return {mTop->mCameraKey[0], mTop->mCameraKey[1]}; }
+  // Whether the scene was handed the pair: its letters run from the first
+  // key's outline to the second's, and its camera took the pair's motion.
+  bool sent(PagePair pair) const {
+    s32 motion = 0;
+    if (!uIdTopMenu00::findCamera(pair.first, pair.second, &motion) || mTop->mLetterState == 0) return false;
+    if (motion >= 0 && mTop->mCameraMotion != motion) return false;
+    const bool cleared = mMain.mSystemFlag & kPageClearedFlag;
+    const s32 keys[2] = {pair.first, pair.second};
+    for (s32 slot = 0; slot < 2; ++slot) {
+      uIdTopMenu00::Segment outline[uIdTopMenu00::kRowNum][2] = {};
+      uIdTopMenu00::getKeyLayout(keys[slot], sInfoMan::get()->mUnlock, cleared, outline);
+      for (s32 r = 0; r < uIdTopMenu00::kRowNum; ++r)
+        for (s32 g = 0; g < 2; ++g)
+          if (mTop->getRow(r).seg[slot][g].column != outline[r][g].column ||
+              mTop->getRow(r).seg[slot][g].length != outline[r][g].length)
+            return false;
+    }
+    return true;
+  }
+  bool sentNothing() const { return mTop->mLetterState == 0 && !mTop->mMoving && !mTop->mCameraRequest; }
 
-  gametest::ModelRoot mRoot;
-  os::ManualClock mClock;
-  os::ScopedClock mScopedClock{mClock};
-  sApp mApp;
-  sNoxMain mMain;
   sNoxPad* mpPad = nullptr;
-  std::unique_ptr<uIdTopMenu00> mTop;
+  uIdTopMenu00* mTop = nullptr;
 };
 
 TEST_F(Pages, RecordsAreMenusAndCreateTheirPages) {
@@ -145,7 +167,7 @@ TEST_F(Pages, TopMenuEntriesLeadToTheirPagesWithTheirPreloads) {
     game().mTopMenuMask = 0x3F;
     game().mTopMenuNo = c.entry;
     sLoadMan::get()->mMenuFlags = 0;
-    mTop = std::make_unique<uIdTopMenu00>();
+    remakeScene();
     auto page = open<uIdStartUp00>();
     step(*page);
     // No fade-in: the page is full and reads input from its first frame.
@@ -157,11 +179,12 @@ TEST_F(Pages, TopMenuEntriesLeadToTheirPagesWithTheirPreloads) {
     EXPECT_EQ(lastSe(), 76);
     EXPECT_EQ(game().mTopMenuNo, c.entry);
     EXPECT_EQ(sLoadMan::get()->mMenuFlags, c.preload) << c.entry;
-    EXPECT_EQ(mTop->mTopSignal, 1u);
+    // Choosing the campaign shows the title plate.
+    ASSERT_NE(mTop->getTitlePlate(), nullptr);
+    EXPECT_EQ(mTop->getTitlePlate()->mShown, c.entry == 0 ? 1 : 0);
     runToDone(*page);
     EXPECT_EQ(page->getResult(), 1);
-    EXPECT_EQ(cameraPair(), PagePair(0, c.next)) << c.entry;
-    EXPECT_EQ(mTop->mTopSignal, 3u);
+    EXPECT_TRUE(sent(PagePair(0, c.next))) << c.entry;
   }
 }
 
@@ -176,7 +199,8 @@ TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
   EXPECT_FALSE(page->mDecided);
   step(*page, uIdBase::kUp);
   EXPECT_EQ(page->mCursor, 0);
-  EXPECT_EQ(mTop->mTopCursor, 0);
+  ASSERT_NE(mTop->getMenuModel(), nullptr);
+  EXPECT_EQ(mTop->getMenuModel()->mCursor, 0);
   EXPECT_EQ(lastSe(), 74);
 }
 
@@ -191,7 +215,7 @@ TEST_F(Pages, TopMenuCancelWaitsItsExitTimeAndSendsNoPair) {
   EXPECT_EQ(page->getRoutine(), uIdMenu::kRnoExit);
   runToDone(*page);
   EXPECT_EQ(page->getResult(), -1);
-  EXPECT_EQ(cameraPair(), PagePair(-1, -1));
+  EXPECT_TRUE(sentNothing());
 }
 
 TEST_F(Pages, ChoicesFromSaveDataAreClamped) {
@@ -226,7 +250,7 @@ TEST_F(Pages, MainMenuStoryEntryFollowsTheStoryState) {
     progress().mContinue = c.state;
     game().mPlayMenuMask = 0x7F;
     game().mPlayMenuNo = 0;
-    mTop = std::make_unique<uIdTopMenu00>();
+    remakeScene();
     auto page = open<uIdStartUp01>();
     EXPECT_EQ(page->entryText(0), c.text) << c.state;
     EXPECT_EQ(page->entryDescription(0), c.description) << c.state;
@@ -234,7 +258,7 @@ TEST_F(Pages, MainMenuStoryEntryFollowsTheStoryState) {
     step(*page, kPageDecideBit);
     EXPECT_EQ(lastSe(), 76);
     runToDone(*page);
-    EXPECT_EQ(cameraPair(), PagePair(1, c.next)) << c.state;
+    EXPECT_TRUE(sent(PagePair(1, c.next))) << c.state;
   }
 }
 
@@ -252,14 +276,14 @@ TEST_F(Pages, MainMenuDisabledEntrySixShowsItsLockedText) {
 
 TEST_F(Pages, MainMenuCancelStopsTheSceneAndGoesBackToTheTop) {
   game().mPlayMenuMask = 0x7F;
-  mTop->mbSceneStopped = 0;
+  mTop->signalTopModel(1);  // the plate shows while the campaign is chosen
   auto page = open<uIdStartUp01>();
   toInput(*page);
   step(*page, kPageCancelBit);
   EXPECT_EQ(lastSe(), 78);
   step(*page);  // exit time 0: the pair goes at once
-  EXPECT_EQ(cameraPair(), PagePair(1, 0));
-  EXPECT_EQ(mTop->mbSceneStopped, 1);
+  EXPECT_TRUE(sent(PagePair(1, 0)));
+  EXPECT_EQ(mTop->getTitlePlate()->mShown, 0);
   runToDone(*page);
   EXPECT_EQ(page->getResult(), -1);
 }
@@ -280,7 +304,7 @@ TEST_F(Pages, MainMenuDemoEditionHasThreeEntriesAndKey28) {
   step(*page, uIdBase::kUp, 0);
   step(*page, kPageDecideBit);
   runToDone(*page);
-  EXPECT_EQ(cameraPair(), PagePair(28, 98));
+  EXPECT_TRUE(sent(PagePair(28, 98)));
   mMain.mSystemFlag &= ~kPageDemoFlag;
   EXPECT_EQ(page->nextPage(1), 29);
 }
@@ -330,13 +354,13 @@ TEST_F(Pages, DifficultyLeadsByClearedFlagAndBackByMainChoice) {
     mMain.mSystemFlag = c.cleared ? kPageClearedFlag : 0;
     game().mPlayMenuNo = c.mainChoice;
     progress().mDifficulty = 1;
-    mTop = std::make_unique<uIdTopMenu00>();
+    remakeScene();
     auto page = open<uIdStartUp02>();
     toInput(*page);
     step(*page, uIdBase::kDown);
     step(*page, c.cancel ? kPageCancelBit : kPageDecideBit);
     runToDone(*page);
-    EXPECT_EQ(cameraPair(), c.pair);
+    EXPECT_TRUE(sent(c.pair));
     EXPECT_EQ(page->getResult(), c.cancel ? -1 : 1);
     EXPECT_EQ(progress().mDifficulty, c.cancel ? 1 : 2);
   }
@@ -370,7 +394,7 @@ TEST_F(Pages, MainPlayerWaitsHalfASecondAfterAChange) {
   EXPECT_EQ(lastSe(), 76);
   runToDone(*page);
   EXPECT_EQ(progress().mMainPlayer, 1);
-  EXPECT_EQ(cameraPair(), PagePair(27, 3));
+  EXPECT_TRUE(sent(PagePair(27, 3)));
 }
 
 // ---- Page 5
@@ -411,7 +435,7 @@ TEST_F(Pages, ChapterScrollBlocksInputAndLockedChaptersAreRefused) {
   runToDone(*page);
   EXPECT_EQ(game().mChapterNo, 1);
   EXPECT_EQ(progress().mChapterStart, 1);
-  EXPECT_EQ(cameraPair(), PagePair(5, 2));
+  EXPECT_TRUE(sent(PagePair(5, 2)));
   std::memset(cleared, 0, sizeof cleared);
 }
 
@@ -462,7 +486,7 @@ TEST_F(Pages, SessionOfflineForcesTheOnlineRowsAndStartsAtOnce) {
   EXPECT_EQ(info().getLiveSystemInfo().mLive.mWord2, 2);
   runToDone(*page, 400);
   EXPECT_EQ(page->getResult(), 1);
-  EXPECT_EQ(cameraPair(), PagePair(3, 99));
+  EXPECT_TRUE(sent(PagePair(3, 99)));
 }
 
 TEST_F(Pages, SessionDecideOnARowMovesToConfirmAndCancelGoesBack) {
@@ -481,7 +505,7 @@ TEST_F(Pages, SessionDecideOnARowMovesToConfirmAndCancelGoesBack) {
   step(*page, kPageCancelBit);
   runToDone(*page);
   EXPECT_EQ(page->getResult(), -1);
-  EXPECT_EQ(cameraPair(), PagePair(3, 27));
+  EXPECT_TRUE(sent(PagePair(3, 27)));
   mMain.mSystemFlag = 0;
 }
 
