@@ -9,7 +9,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/cSprite.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uIdMenu, uIdBase, 1, 0)
 
@@ -268,8 +268,8 @@ void uIdMenu::fitSelBarToText(s32 index, const char* text, bool show) {
 }
 
 uIdTopMenu00* uIdMenu::getTopMenu() const {
-  cUnit* owner = mOwner.get();
-  return owner ? owner->castTo<uIdTopMenu00>() : nullptr;
+  cUnit* unit = mOwner.get();
+  return unit && unit->isAlive() ? unit->castTo<uIdTopMenu00>() : nullptr;
 }
 
 void uIdMenu::stopTopMenuScene() {

@@ -1,100 +1,94 @@
-// The routine scheme the start-up pages share: the input words of the
-// active pad, decide and cancel with the mouse lock, the cursor by pad and
-// mouse, the exit count-down and the closing fade.
-#include <algorithm>
-
+// The routine scheme the start-up pages share: fade in, input, the exit
+// timer that hands the camera pair to the background scene, fade out, done.
+// The controller that made the page polls the done byte and reads the
+// cancelled byte (uIdBase's mDone and mCancel).
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/view/sNoxPad.h"
 
 namespace {
+constexpr s32 kStartUpSlot = 0;
+constexpr s32 kStartUpHitKind = 0;
 
-s32 startUpActivePad() {
-  const sNoxPad* pads = sNoxPad::get();
-  return pads ? pads->getActivePad() : 0;
+f32 startUpDeltaSec() {
+  const sFps* fps = sFps::get();
+  return fps ? fps->mDeltaSec : 1.0f / sFps::kBaseFps;
 }
 
+void lockStartUpMouse() {
+  if (sId* ids = sId::get()) ids->resetSlots(1, 0);
+}
 }  // namespace
 
-f32 uIdMenu::frameSeconds() {
-  const sFps* fps = sFps::get();
-  return fps ? fps->mDeltaSec : 0.0f;
-}
-
-f32 uIdMenu::frameSteps() {
-  const sFps* fps = sFps::get();
-  return fps ? fps->mDeltaFrame : 1.0f;
-}
-
-u32 uIdMenu::getPageTrg() const { return getMenuTrg(startUpActivePad()); }
-u32 uIdMenu::getPageRep() const { return getMenuRep(startUpActivePad()); }
-
-bool uIdMenu::hasDecideBit(u32 trg) const {
-  const sNoxPad* pads = sNoxPad::get();
-  return pads && (trg & pads->getDecideMask());
-}
-
-bool uIdMenu::hasCancelBit(u32 trg) const {
-  const sNoxPad* pads = sNoxPad::get();
-  return pads && (trg & pads->getCancelMask());
-}
-
-bool uIdMenu::isPageDecide(u32 trg, s32 first, s32 last) const {
-  if (hasDecideBit(trg)) return true;
-  sId* id = sId::get();
-  return id && last >= first && id->isIdHitInRange(first, last, 0, 0);
-}
-
-bool uIdMenu::isPageCancel(u32 trg, bool withMouse) const {
-  if (hasCancelBit(trg)) return true;
-  sId* id = sId::get();
-  return withMouse && id && id->isIdHit(-1, 0, 0);
-}
-
-s32 uIdMenu::movePageCursor(s32 cursor, s32 count) const {
-  cursor = moveMenuCursor(cursor, count);
-  const sId* id = sId::get();
-  return id ? id->getHitIndexInRange(cursor, count, 0, 0) : cursor;
-}
-
-void uIdMenu::lockMouse() {
-  if (sId* id = sId::get()) id->resetSlots(1, 0);
-}
-
-void uIdMenu::setMap(s32 map, s32 slot) {
-  if (sId* id = sId::get()) id->setMap(map, slot);
-}
-
-void uIdMenu::setPageDecided(f32 exitSeconds) {
-  mDecided = 1;
-  mTimer = exitSeconds;
-  setRoutine(kRnoExit);
-}
-
-// The cancelled byte decides the controller's result, whatever the page
-// wrote before.
-void uIdMenu::setPageCancelled(f32 exitSeconds) {
-  mCancelled = 1;
-  mCancel = 1;
-  mTimer = exitSeconds;
-  setRoutine(kRnoExit);
-}
-
-bool uIdMenu::countExitDown() {
-  mTimer = std::max(mTimer - frameSeconds(), 0.0f);
-  return mTimer <= 0.0f;
-}
-
-void uIdMenu::stepPageClose(u8 full, u8 fadeOut, u8 done) {
-  const u8 r = getRoutine();
-  if (r == full) {
-    setFadeFull(0);
-    setRoutine(fadeOut);
-  } else if (r == fadeOut) {
-    if (stepFadeOut(0)) setRoutine(done);
-  } else if (r == done) {
-    mDoneByte = 1;
-    mDone = 1;
+bool uIdMenu::stepStartUpRoutine() {
+  switch (getRoutine()) {
+    case kRoutineStart:
+      resetFade(0);
+      setRoutine(kRoutineFadeIn);
+      return true;
+    case kRoutineFadeIn:
+      if (stepFadeIn(0)) setRoutine(kRoutineInput);
+      return true;
+    case kRoutineExit:
+      mTimer -= startUpDeltaSec();
+      if (mTimer > 0.0f) return true;
+      if (mbExitPair) setTopMenuCamera(mExitPair[0], mExitPair[1]);
+      mbExitPair = 0;
+      mDecided = 0;
+      setRoutine(kRoutineFadeFull);
+      return true;
+    case kRoutineFadeFull:
+      setFadeFull(0);
+      setRoutine(kRoutineFadeOut);
+      return true;
+    case kRoutineFadeOut:
+      if (stepFadeOut(0)) setRoutine(kRoutineDone);
+      return true;
+    case kRoutineDone:
+      mDone = 1;
+      return true;
+    default:
+      return false;
   }
+}
+
+uIdMenu::StartUpInput uIdMenu::readStartUpInput(s32 map, s32 count, s32 moveSe) {
+  sId* ids = sId::get();
+  if (ids) ids->setMap(map, kStartUpSlot);
+  const sNoxPad* pads = sNoxPad::get();
+  const s32 pad = pads ? pads->getActivePad() : 0;
+  const u32 trg = getMenuTrg(pad);
+  const u32 decide = pads ? pads->getDecideMask() : 0;
+  const u32 cancel = pads ? pads->getCancelMask() : 0;
+  if (trg & decide) return kInputDecide;
+  if (ids && count > 0 && ids->isIdHitInRange(0, count - 1, kStartUpHitKind, kStartUpSlot)) {
+    mCursor = ids->getClickedId(kStartUpSlot);
+    return kInputDecide;
+  }
+  if (trg & cancel) return kInputCancel;
+  if (ids && ids->isIdHit(-1, kStartUpHitKind, kStartUpSlot)) return kInputCancel;
+  const s32 old = mCursor;
+  mCursor = moveCursor(trg, getMenuRep(pad), mCursor, count);
+  if (ids) mCursor = ids->getHitIndexInRange(mCursor, count, 0, kStartUpSlot);
+  if (mCursor == old) return kInputNone;
+  if (moveSe >= 0) playSe(moveSe);
+  return kInputMoved;
+}
+
+void uIdMenu::takeStartUpDecide(s32 se) {
+  lockStartUpMouse();
+  if (se >= 0) playSe(se);
+  mDecided = 1;
+  mTimer = kExitSeconds;
+  setRoutine(kRoutineExit);
+}
+
+void uIdMenu::takeStartUpCancel(s32 se) {
+  lockStartUpMouse();
+  if (se >= 0) playSe(se);
+  mCancel = 1;
+  mCancelled = 1;
+  mTimer = 0.0f;
+  setRoutine(kRoutineExit);
 }

@@ -2,10 +2,10 @@
 // menu model; no layout and no fade-in of its own.
 #include "game/flow/info/cGameSys.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/view/sNoxPad.h"
 
-UID_DEFINE_SCREEN_OF(uIdStartUp00, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp00, uIdMenu)
 
 const uIdStartUp00::Entry uIdStartUp00::kEntries[kEntryNum] = {
     {kPageMain, 0x0, false},      {kPageRecords, 0x20, true}, {kPageLeaderboards, 0x2, true},
@@ -32,47 +32,45 @@ void uIdStartUp00::move() {
   cGameSys* game = startUpPage::game();
   if (game) mEnableMask = u32(game->mTopMenuMask);
   switch (getRoutine()) {
-    case kRnoOpen:
+    case kRoutineStart:
       // The scene's menu model is already up: no fade-in.
       mCursor = startUpPage::clampChoice(game ? game->mTopMenuNo : 0, 0, kEntryNum - 1);
       setFadeFull(0);
-      setRoutine(kRnoInput);
+      setRoutine(kRoutineInput);
       break;
-    case kRnoInput:
+    case kRoutineInput:
       stepInput();
       break;
-    case kRnoExit:
+    case kRoutineExit:
       stepExit();
       break;
     default:
-      stepPageClose(kRnoFull, kRnoFadeOut, kRnoDone);
+      stepStartUpRoutine();
       break;
   }
 }
 
 void uIdStartUp00::stepInput() {
-  setMap(kTopMap, 0);
-  const u32 trg = getPageTrg();
-  if (isPageDecide(trg, 0, kEntryNum - 1)) {
-    decide();
-    return;
+  switch (readStartUpInput(kTopMap, kEntryNum, kCursorSe)) {
+    case kInputDecide:
+      decide();
+      break;
+    case kInputCancel:
+      // The cancel waits out the exit time too.
+      takeStartUpCancel(78);
+      mTimer = kExitSeconds;
+      break;
+    case kInputMoved:
+      if (uIdTopMenu00* top = getTopMenu()) top->setTopCursor(mCursor);
+      break;
+    default:
+      break;
   }
-  if (isPageCancel(trg, true)) {
-    lockMouse();
-    playSe78();
-    setPageCancelled(kExitSeconds);
-    return;
-  }
-  const s32 cursor = movePageCursor(mCursor, kEntryNum);
-  if (cursor == mCursor) return;
-  mCursor = cursor;
-  if (uIdTopMenu00* top = getTopMenu()) top->setTopCursor(mCursor);
-  playSe(kCursorSe);
 }
 
 void uIdStartUp00::decide() {
-  lockMouse();
   if (!(mEnableMask >> mCursor & 1)) {
+    startUpPage::lockMouse();
     playSe71();
     return;
   }
@@ -81,20 +79,18 @@ void uIdStartUp00::decide() {
   if (entry.areaSound) startUpPage::playAreaSound(0);
   if (cGameSys* game = startUpPage::game()) game->mTopMenuNo = mCursor;
   if (uIdTopMenu00* top = getTopMenu()) top->signalTopModel(kSignalChosen);
-  playSe76();
-  setPageDecided(kExitSeconds);
+  takeStartUpDecide(76);
 }
 
 // A cancel waits out its exit time too, but leaves the scene where it is.
 void uIdStartUp00::stepExit() {
-  countExitDown();
-  if (mTimer > 0.0f || startUpPage::isLoading()) return;
+  if (!startUpPage::isExitOver(*this)) return;
   if (mDecided) {
     setTopMenuCamera(kPageTop, nextPage(mCursor));
     if (uIdTopMenu00* top = getTopMenu()) top->signalTopModel(kSignalLeave);
   }
   mDecided = 0;
-  setRoutine(kRnoFull);
+  setRoutine(kRoutineFadeFull);
 }
 
 void uIdStartUp00::draw(cTrans* context) {

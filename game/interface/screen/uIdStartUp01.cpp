@@ -5,9 +5,9 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 
-UID_DEFINE_SCREEN_OF(uIdStartUp01, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp01, uIdMenu)
 
 namespace {
 
@@ -74,57 +74,42 @@ void uIdStartUp01::move() {
   cGameSys* game = startUpPage::game();
   if (game) mEnableMask = u32(game->mPlayMenuMask);
   switch (getRoutine()) {
-    case kRnoOpen:
+    case kRoutineStart:
       mCursor = startUpPage::clampChoice(game ? game->mPlayMenuNo : 0, 0, mCount - 1);
-      resetFade(0);
-      setRoutine(kRnoFadeIn);
+      stepStartUpRoutine();
       break;
-    case kRnoFadeIn:
-      if (stepFadeIn(0)) setRoutine(kRnoInput);
-      break;
-    case kRnoInput:
+    case kRoutineInput:
       stepInput();
       break;
-    case kRnoExit:
+    case kRoutineExit:
       stepExit();
       break;
     default:
-      stepPageClose(kRnoFull, kRnoFadeOut, kRnoDone);
+      stepStartUpRoutine();
       break;
   }
 }
 
 void uIdStartUp01::stepInput() {
-  setMap(kMainMap, 0);
-  const u32 trg = getPageTrg();
-  if (isPageDecide(trg, 0, mCount - 1)) {
-    lockMouse();
-    if (!isEnabled(mCursor)) {
-      playSe71();
-      return;
-    }
-    startUpPage::requestPreload(mbDemo ? 0 : kMainEntries[mCursor].preload);
-    if (!mbDemo && mCursor == kDisabledEntry) startUpPage::playAreaSound(0);
-    if (cGameSys* game = startUpPage::game()) game->mPlayMenuNo = mCursor;
-    playSe76();
-    setPageDecided(kExitSeconds);
+  const StartUpInput input = readStartUpInput(kMainMap, mCount);
+  if (input == kInputCancel) {
+    takeStartUpCancel(78);
     return;
   }
-  if (isPageCancel(trg, true)) {
-    lockMouse();
-    playSe78();
-    setPageCancelled(0.0f);
+  if (input != kInputDecide) return;
+  if (!isEnabled(mCursor)) {
+    startUpPage::lockMouse();
+    playSe71();
     return;
   }
-  const s32 cursor = movePageCursor(mCursor, mCount);
-  if (cursor == mCursor) return;
-  mCursor = cursor;
-  playSe66();
+  startUpPage::requestPreload(mbDemo ? 0 : kMainEntries[mCursor].preload);
+  if (!mbDemo && mCursor == kDisabledEntry) startUpPage::playAreaSound(0);
+  if (cGameSys* game = startUpPage::game()) game->mPlayMenuNo = mCursor;
+  takeStartUpDecide(76);
 }
 
 void uIdStartUp01::stepExit() {
-  countExitDown();
-  if (mTimer > 0.0f || startUpPage::isLoading()) return;
+  if (!startUpPage::isExitOver(*this)) return;
   if (mDecided) {
     setTopMenuCamera(pageKey(), nextPage(mCursor));
   } else if (mCancelled) {
@@ -132,7 +117,7 @@ void uIdStartUp01::stepExit() {
     setTopMenuCamera(pageKey(), kPageTop);
   }
   mDecided = 0;
-  setRoutine(kRnoFull);
+  setRoutine(kRoutineFadeFull);
 }
 
 void uIdStartUp01::draw(cTrans* context) {

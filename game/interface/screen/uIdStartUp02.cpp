@@ -2,9 +2,9 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 
-UID_DEFINE_SCREEN_OF(uIdStartUp02, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp02, uIdMenu)
 
 namespace {
 
@@ -29,53 +29,37 @@ s32 uIdStartUp02::backPage() const {
 void uIdStartUp02::move() {
   if (uIdScreens::runScript(*this)) return;
   switch (getRoutine()) {
-    case kRnoOpen: {
+    case kRoutineStart: {
       sInfoMan* info = startUpPage::info();
       const s32 stored = info ? info->getLiveGameInfo().mProgress.mDifficulty : 0;
       mCursor = startUpPage::clampChoice(stored, 0, mEntryCount - 1);
-      resetFade(0);
-      setRoutine(kRnoFadeIn);
+      stepStartUpRoutine();
       break;
     }
-    case kRnoFadeIn:
-      if (stepFadeIn(0)) setRoutine(kRnoInput);
-      break;
-    case kRnoInput:
+    case kRoutineInput:
       stepInput();
       break;
-    case kRnoExit:
-      if (!countExitDown()) break;
-      setTopMenuCamera(kPageDifficulty, mDecided ? nextPage() : backPage());
-      mDecided = 0;
-      setRoutine(kRnoFull);
-      break;
     default:
-      stepPageClose(kRnoFull, kRnoFadeOut, kRnoDone);
+      stepStartUpRoutine();
       break;
   }
 }
 
+// A click on an entry past the count is not a decide.
 void uIdStartUp02::stepInput() {
-  setMap(kDifficultyMap, 0);
-  const u32 trg = getPageTrg();
-  // A click on an entry past the count is not a decide.
-  if (isPageDecide(trg, 0, mEntryCount - 1)) {
-    lockMouse();
-    if (sInfoMan* info = startUpPage::info()) info->setDifficulty(mCursor);
-    playSe76();
-    setPageDecided(kExitSeconds);
-    return;
+  switch (readStartUpInput(kDifficultyMap, mEntryCount)) {
+    case kInputDecide:
+      if (sInfoMan* info = startUpPage::info()) info->setDifficulty(mCursor);
+      setExitPair(kPageDifficulty, nextPage());
+      takeStartUpDecide(76);
+      break;
+    case kInputCancel:
+      setExitPair(kPageDifficulty, backPage());
+      takeStartUpCancel(78);
+      break;
+    default:
+      break;
   }
-  if (isPageCancel(trg, true)) {
-    lockMouse();
-    playSe78();
-    setPageCancelled(0.0f);
-    return;
-  }
-  const s32 cursor = movePageCursor(mCursor, mEntryCount);
-  if (cursor == mCursor) return;
-  mCursor = cursor;
-  playSe66();
 }
 
 void uIdStartUp02::draw(cTrans* context) {

@@ -6,10 +6,10 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/view/sNoxPad.h"
 
-UID_DEFINE_SCREEN_OF(uIdStartUp03, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp03, uIdMenu)
 
 namespace {
 
@@ -35,40 +35,29 @@ void uIdStartUp03::openHook() {
 void uIdStartUp03::move() {
   if (uIdScreens::runScript(*this)) return;
   switch (getRoutine()) {
-    case kRnoOpen:
+    case kRoutineStart:
       mCursor = 0;
-      resetFade(0);
-      setRoutine(kRnoFadeIn);
+      stepStartUpRoutine();
       break;
-    case kRnoFadeIn:
-      if (stepFadeIn(0)) setRoutine(kRnoInput);
-      break;
-    case kRnoInput:
+    case kRoutineInput:
       stepInput();
       break;
-    case kRnoExit:
-      if (!countExitDown()) break;
-      setTopMenuCamera(kPageContinue, mDecided ? kPageSession : kPageMain);
-      mDecided = 0;
-      setRoutine(kRnoFull);
-      break;
     default:
-      stepPageClose(kRnoFull, kRnoFadeOut, kRnoDone);
+      stepStartUpRoutine();
       break;
   }
 }
 
+// Nothing is edited here: decide goes on, cancel goes back.
 void uIdStartUp03::stepInput() {
-  setMap(kContinueMap, 0);
-  const u32 trg = getPageTrg();
-  if (isPageDecide(trg, 0, 1)) {
-    lockMouse();
-    playSe76();
-    setPageDecided(kExitSeconds);
-  } else if (isPageCancel(trg, true)) {
-    lockMouse();
-    playSe78();
-    setPageCancelled(0.0f);
+  startUpPage::setMap(kContinueMap, 0);
+  const u32 trg = startUpPage::trigger(*this);
+  if (startUpPage::hasDecide(trg) || startUpPage::clicked(0, 1, 0)) {
+    setExitPair(kPageContinue, kPageSession);
+    takeStartUpDecide(76);
+  } else if (startUpPage::hasCancel(trg) || startUpPage::clickedBack()) {
+    setExitPair(kPageContinue, kPageMain);
+    takeStartUpCancel(78);
   }
 }
 

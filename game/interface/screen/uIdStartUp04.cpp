@@ -7,13 +7,12 @@
 #include "game/net/sNoxStorage.h"
 #include "game/flow/system/sTransition.h"
 #include "game/view/uFade.h"
-#include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "platform/online/Online.h"
 
-UID_DEFINE_SCREEN_OF(uIdStartUp04, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp04, uIdMenu)
 
 namespace {
 
@@ -102,43 +101,56 @@ void uIdStartUp04::move() {
   if (uIdScreens::runScript(*this)) return;
   if (!mbStarted) applyOnlineRules();
   switch (getRoutine()) {
-    case kRnoOpen:
-      resetFade(0);
-      setRoutine(kRnoFadeIn);
+    case kRoutineStart:
+    case kRoutineFadeIn:
+      stepStartUpRoutine();
       break;
-    case kRnoFadeIn:
-      if (stepFadeIn(0)) setRoutine(kRnoInput);
-      break;
-    case kRnoInput:
+    case kRoutineInput:
       stepInput();
       break;
-    case kRnoExit:
-      if (countExitDown()) setRoutine(kRnoSession);
+    case kRoutineExit:
+      mTimer -= startUpPage::frameSeconds();
+      if (mTimer <= 0.0f) setRoutine(kRoutineSession);
       break;
-    case kRnoSession:
+    case kRoutineSession:
       stepSession();
       break;
-    case kRnoStarted:
+    case kRoutineStarted:
       startUpPage::playAreaSound(kStartSound);
       setTopMenuCamera(kPageSession, kPageStart);
       if (sTransition* t = sTransition::get()) t->setFadeSec(kStartFadeSeconds, kSessionFadeBlack);
-      setRoutine(kRnoStartFade);
+      setRoutine(kRoutineStartFade);
       break;
-    case kRnoStartFade: {
+    case kRoutineStartFade: {
       const sTransition* t = sTransition::get();
       const uFade* fade = t ? t->getFade() : nullptr;
-      if (!fade || fade->getValue() == fade->getGoal()) setRoutine(kRnoStartDone);
+      if (!fade || fade->getValue() == fade->getGoal()) setRoutine(kRoutineStartDone);
       break;
     }
-    case kRnoStartDone:
-      mDoneByte = 1;
+    case kRoutineStartDone:
       mDone = 1;
       break;
-    case kRnoBack:
-      setTopMenuCamera(kPageSession, backPage());
-      [[fallthrough]];
     default:
-      stepPageClose(kRnoBack, kRnoBackFade, kRnoBackDone);
+      stepBack();
+      break;
+  }
+}
+
+// The way back: the back pair, then the page's own fade-out.
+void uIdStartUp04::stepBack() {
+  switch (getRoutine()) {
+    case kRoutineBack:
+      setTopMenuCamera(kPageSession, backPage());
+      setFadeFull(0);
+      setRoutine(kRoutineBackFade);
+      break;
+    case kRoutineBackFade:
+      if (stepFadeOut(0)) setRoutine(kRoutineBackDone);
+      break;
+    case kRoutineBackDone:
+      mDone = 1;
+      break;
+    default:
       break;
   }
 }
@@ -148,63 +160,57 @@ void uIdStartUp04::stepSession() {
   if (r < 0) {
     mbStarted = 0;
     mDecided = 0;
-    setRoutine(kRnoInput);
+    setRoutine(kRoutineInput);
   } else if (r > 0) {
-    setRoutine(kRnoStarted);
+    setRoutine(kRoutineStarted);
   }
 }
 
-s32 uIdStartUp04::moveRowCursor(s32 cursor) const {
-  const u32 trg = getPageTrg(), rep = getPageRep();
-  s32 next = moveMenuCursor(cursor, kRowNum + 1);
+// Row 3 is stepped over (by pad and mouse) until the game has been cleared.
+s32 uIdStartUp04::moveRowCursor(s32 cursor, u32 trg, u32 rep) const {
+  s32 next = moveCursor(trg, rep, cursor, kRowNum + 1);
   if (next == 3 && isRowSkipped(3)) {
-    // Step once more in the direction of the move.
     const bool down = ((trg | rep) & kDown) != 0;
-    next = moveMenuCursor(next, kRowNum + 1);
+    next = moveCursor(trg, rep, next, kRowNum + 1);
     if (next == 3) next = down ? kConfirm : 2;
   }
-  const sId* id = sId::get();
-  const s32 pointed = id ? id->getHitIndexInRange(next, kRowNum + 1, 0, 0) : next;
+  const s32 pointed = startUpPage::pointed(next, kRowNum + 1, 0);
   return isRowSkipped(pointed) ? next : pointed;
 }
 
 void uIdStartUp04::stepInput() {
-  setMap(kSessionMap, 0);
-  setMap(kSessionSideMap, 1);
-  const u32 trg = getPageTrg();
-  sId* id = sId::get();
-  const bool clickedConfirm = id && id->isIdHitInRange(kConfirm, kConfirm, 0, 0);
-  if ((hasDecideBit(trg) && mCursor == kConfirm) || clickedConfirm) {
+  startUpPage::setMap(kSessionMap, 0);
+  startUpPage::setMap(kSessionSideMap, 1);
+  const u32 trg = startUpPage::trigger(*this), rep = startUpPage::repeat(*this);
+  const bool decide = startUpPage::hasDecide(trg);
+  if ((decide && mCursor == kConfirm) || startUpPage::clicked(kConfirm, kConfirm, 0)) {
     confirm();
     return;
   }
-  if (hasDecideBit(trg)) {
+  if (decide) {
     mCursor = kConfirm;
     playSe66();
     return;
   }
-  if (isPageCancel(trg, true)) {
-    lockMouse();
-    playSe78();
-    setPageCancelled(0.0f);
-    setRoutine(kRnoBack);
+  if (startUpPage::hasCancel(trg) || startUpPage::clickedBack()) {
+    takeStartUpCancel(78);
+    setRoutine(kRoutineBack);
     return;
   }
-  const s32 cursor = moveRowCursor(mCursor);
+  const s32 cursor = moveRowCursor(mCursor, trg, rep);
   if (cursor != mCursor) {
     mCursor = cursor;
     playSe66();
     return;
   }
   if (mCursor >= kRowNum) return;
-  const u32 side = trg | getPageRep();
-  const bool right = (side & kRight) || (id && id->isIdHit(2 * mCursor + 1, 0, 1));
-  const bool left = (side & kLeft) || (id && id->isIdHit(2 * mCursor, 0, 1));
+  const u32 side = trg | rep;
+  const bool right = (side & kRight) || startUpPage::clicked(2 * mCursor + 1, 2 * mCursor + 1, 1);
+  const bool left = (side & kLeft) || startUpPage::clicked(2 * mCursor, 2 * mCursor, 1);
   if ((right && stepRow(mCursor, 1)) || (left && stepRow(mCursor, -1))) playSe67();
 }
 
 void uIdStartUp04::confirm() {
-  lockMouse();
   cGameSys* game = startUpPage::game();
   for (s32 r = 0; r < kRowNum; ++r)
     if (game) game->setRuleWord(r, mRows[r].value);
@@ -212,9 +218,8 @@ void uIdStartUp04::confirm() {
     info->setPreferredRule1(mRows[1].value);
     info->setPreferredRule2(mRows[2].value);
   }
-  playSe70();
   mbStarted = 1;
-  setPageDecided(kExitSeconds);
+  takeStartUpDecide(70);
 }
 
 void uIdStartUp04::draw(cTrans* context) {

@@ -8,9 +8,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 
-UID_DEFINE_SCREEN_OF(uIdStartUp05, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp05, uIdMenu)
 
 namespace {
 
@@ -57,29 +57,19 @@ void uIdStartUp05::openHook() {
 void uIdStartUp05::move() {
   if (uIdScreens::runScript(*this)) return;
   switch (getRoutine()) {
-    case kRnoOpen: {
+    case kRoutineStart: {
       const cGameSys* game = startUpPage::game();
       mCursor = startUpPage::clampChoice(game ? game->mChapterNo : 0, 0, kChapterNum - 1);
       sInfoMan* info = startUpPage::info();
       mUnlockMask = info ? makeUnlockMask(info->getLiveSystemInfo().mLive.mClearMask) : 1;
-      resetFade(0);
-      setRoutine(kRnoFadeIn);
+      stepStartUpRoutine();
       break;
     }
-    case kRnoFadeIn:
-      if (stepFadeIn(0)) setRoutine(kRnoInput);
-      break;
-    case kRnoInput:
+    case kRoutineInput:
       stepInput();
       break;
-    case kRnoExit:
-      if (!countExitDown()) break;
-      setTopMenuCamera(kPageChapter, mDecided ? kPageDifficulty : kPageMain);
-      mDecided = 0;
-      setRoutine(kRnoBackFull);
-      break;
     default:
-      stepPageClose(kRnoBackFull, kRnoBackFade, kRnoBackDone);
+      stepStartUpRoutine();
       break;
   }
 }
@@ -87,32 +77,30 @@ void uIdStartUp05::move() {
 // While a scroll runs, nothing is read.
 void uIdStartUp05::stepInput() {
   if (mScroll > 0.0f) {
-    mScroll = std::max(mScroll - frameSteps(), 0.0f);
+    mScroll = std::max(mScroll - startUpPage::frameSteps(), 0.0f);
     return;
   }
-  setMap(kChapterMap, 0);
-  setMap(kChapterSideMap, 1);
-  const u32 trg = getPageTrg();
-  if (isPageDecide(trg, kCentreEntry, kCentreEntry)) {
+  startUpPage::setMap(kChapterMap, 0);
+  startUpPage::setMap(kChapterSideMap, 1);
+  const u32 trg = startUpPage::trigger(*this);
+  if (startUpPage::hasDecide(trg) || startUpPage::clicked(kCentreEntry, kCentreEntry, 0)) {
     if (!isUnlocked(mCursor)) {
       playSe71();
       return;
     }
-    lockMouse();
     if (cGameSys* game = startUpPage::game()) game->mChapterNo = mCursor;
     if (sInfoMan* info = startUpPage::info()) info->startChapter();
-    playSe69();
     setLayoutPause(true);
-    setPageDecided(kExitSeconds);
+    setExitPair(kPageChapter, kPageDifficulty);
+    takeStartUpDecide(69);
     return;
   }
-  if (isPageCancel(trg, true)) {
-    lockMouse();
-    playSe78();
-    setPageCancelled(0.0f);
+  if (startUpPage::hasCancel(trg) || startUpPage::clickedBack()) {
+    setExitPair(kPageChapter, kPageMain);
+    takeStartUpCancel(78);
     return;
   }
-  const u32 rep = getPageRep();
+  const u32 rep = startUpPage::repeat(*this);
   s32 next = mCursor;
   if ((trg | rep) & kRight) next = std::min(next + 1, kChapterNum - 1);
   else if ((trg | rep) & kLeft) next = std::max(next - 1, 0);

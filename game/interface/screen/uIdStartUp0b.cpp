@@ -1,11 +1,10 @@
 // Page 27, the main player: two characters side by side once the game has
 // been cleared.
 #include "game/flow/info/sInfoMan.h"
-#include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 
-UID_DEFINE_SCREEN_OF(uIdStartUp0b, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp0b, uIdMenu)
 
 namespace {
 
@@ -24,29 +23,19 @@ void uIdStartUp0b::openHook() {
 void uIdStartUp0b::move() {
   if (uIdScreens::runScript(*this)) return;
   switch (getRoutine()) {
-    case kRnoOpen: {
+    case kRoutineStart: {
       sInfoMan* info = startUpPage::info();
       const s32 stored = info ? info->getLiveGameInfo().mProgress.mMainPlayer : 0;
       mCursor = startUpPage::clampChoice(stored, 0, 1);
       mInputDelay = 0;
-      resetFade(0);
-      setRoutine(kRnoFadeIn);
+      stepStartUpRoutine();
       break;
     }
-    case kRnoFadeIn:
-      if (stepFadeIn(0)) setRoutine(kRnoInput);
-      break;
-    case kRnoInput:
+    case kRoutineInput:
       stepInput();
       break;
-    case kRnoExit:
-      if (!countExitDown()) break;
-      setTopMenuCamera(kPageMainPlayer, mDecided ? kPageSession : kPageDifficulty);
-      mDecided = 0;
-      setRoutine(kRnoFull);
-      break;
     default:
-      stepPageClose(kRnoFull, kRnoFadeOut, kRnoDone);
+      stepStartUpRoutine();
       break;
   }
 }
@@ -54,29 +43,27 @@ void uIdStartUp0b::move() {
 // After a change the input waits half a second, while the pictures swap.
 void uIdStartUp0b::stepInput() {
   if (mInputDelay > 0.0f) {
-    mInputDelay -= frameSeconds();
+    mInputDelay -= startUpPage::frameSeconds();
     return;
   }
-  setMap(kPlayerMap, 0);
-  const u32 trg = getPageTrg();
-  if (isPageDecide(trg, 0, 1)) {
-    lockMouse();
+  startUpPage::setMap(kPlayerMap, 0);
+  const u32 trg = startUpPage::trigger(*this);
+  if (startUpPage::hasDecide(trg) || startUpPage::clicked(0, 1, 0)) {
     if (sInfoMan* info = startUpPage::info()) info->setMainPlayer(mCursor);
-    playSe76();
-    setPageDecided(kExitSeconds);
+    setExitPair(kPageMainPlayer, kPageSession);
+    takeStartUpDecide(76);
     return;
   }
-  if (isPageCancel(trg, true)) {
-    lockMouse();
-    playSe64();
-    setPageCancelled(0.0f);
+  if (startUpPage::hasCancel(trg) || startUpPage::clickedBack()) {
+    setExitPair(kPageMainPlayer, kPageDifficulty);
+    takeStartUpCancel(64);
     return;
   }
-  const u32 rep = getPageRep();
+  const u32 rep = startUpPage::repeat(*this);
   s32 choice = mCursor;
   if (choice == 0 && ((trg | rep) & kRight)) choice = 1;
   else if (choice == 1 && ((trg | rep) & kLeft)) choice = 0;
-  if (const sId* id = sId::get()) choice = id->getHitIndexInRange(choice, 2, 0, 0);
+  choice = startUpPage::pointed(choice, 2, 0);
   if (choice == mCursor) return;
   mCursor = choice;
   mInputDelay = kInputDelay;

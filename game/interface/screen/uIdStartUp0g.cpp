@@ -1,11 +1,10 @@
 // The two-entry choice between starting the game and the performance test;
 // no layout, no fade-out.
 #include "game/flow/info/cGameSys.h"
-#include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 
-UID_DEFINE_SCREEN_OF(uIdStartUp0g, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp0g, uIdMenu)
 
 namespace {
 
@@ -19,51 +18,47 @@ constexpr s32 kPerformanceTest = 1;
 void uIdStartUp0g::move() {
   if (uIdScreens::runScript(*this)) return;
   switch (getRoutine()) {
-    case kRnoOpen:
+    case kRoutineStart:
       mCursor = 0;
       setFadeFull(0);
-      setRoutine(kRnoInput);
+      setRoutine(kRoutineInput);
       stepInput();
       break;
-    case kRnoInput:
+    case kRoutineInput:
       stepInput();
       break;
-    case kRnoExit:
-      if (!countExitDown()) break;
+    case kRoutineExit:
+      mTimer -= startUpPage::frameSeconds();
+      if (mTimer > 0.0f) break;
       if (mDecided && mCursor == kPerformanceTest)
         if (cGameSys* game = startUpPage::game()) game->mDemoPlay = 1;
-      setRoutine(kRnoFull);
-      break;
-    case kRnoFull:
-      mDoneByte = 1;
-      mDone = 1;
+      // No fade-out: done at once.
+      setRoutine(kRoutineDone);
       break;
     default:
+      stepStartUpRoutine();
       break;
   }
 }
 
 void uIdStartUp0g::stepInput() {
-  setMap(kChoiceMap, 0);
-  const u32 trg = getPageTrg();
-  if (isPageDecide(trg, 0, 1)) {
-    lockMouse();
-    playSe69();
-    setPageDecided(kExitSeconds);
+  startUpPage::setMap(kChoiceMap, 0);
+  const u32 trg = startUpPage::trigger(*this);
+  if (startUpPage::hasDecide(trg) || startUpPage::clicked(0, 1, 0)) {
+    takeStartUpDecide(69);
     return;
   }
-  if (isPageCancel(trg, false)) {
-    lockMouse();
-    playSe64();
-    setPageCancelled(0.0f);
+  // Only the cancel bit: the mouse has no back entry here.
+  if (startUpPage::hasCancel(trg)) {
+    takeStartUpCancel(64);
     return;
   }
   // Up and down do not wrap here.
-  const u32 rep = getPageRep();
+  const u32 rep = startUpPage::repeat(*this);
   s32 cursor = mCursor;
   if ((trg | rep) & kDown) cursor = 1;
   if ((trg | rep) & kUp) cursor = 0;
-  if (const sId* id = sId::get()) cursor = id->getHitIndexInRange(cursor, 2, 0, 0);
+  cursor = startUpPage::pointed(cursor, 2, 0);
   if (cursor == mCursor) return;
   mCursor = cursor;
   playSe66();

@@ -140,7 +140,6 @@ public:
   static constexpr const char* kLayout = "id\\jpn\\menu\\top05";
   static constexpr s32 kChapterNum = 16;
   static constexpr f32 kScrollFrames = 5.0f;
-  enum : u8 { kRnoBackFull = 90, kRnoBackFade = 91, kRnoBackDone = 92 };
 
   void openHook() override;
   void move() override;
@@ -170,9 +169,11 @@ class uIdStartUp04 : public uIdMenu {
 public:
   static constexpr const char* kLayout = "id\\jpn\\menu\\top03";
   static constexpr s32 kRowNum = 4, kConfirm = 4;
+  // Its own routines after the exit time: the session start, the start's
+  // fade-out, and the way back.
   enum : u8 {
-    kRnoSession = 10, kRnoStarted = 80, kRnoStartFade = 81, kRnoStartDone = 82,
-    kRnoBack = 90, kRnoBackFade = 91, kRnoBackDone = 92,
+    kRoutineSession = 10, kRoutineStarted = 80, kRoutineStartFade = 81, kRoutineStartDone = 82,
+    kRoutineBack = 90, kRoutineBackFade = 91, kRoutineBackDone = 92,
   };
   struct Row {
     s32 value = 0;
@@ -199,9 +200,10 @@ public:
 
 private:
   void stepInput();
-  s32 moveRowCursor(s32 cursor) const;
+  s32 moveRowCursor(s32 cursor, u32 trg, u32 rep) const;
   void confirm();
   void stepSession();
+  void stepBack();
 };
 
 class cGameSys;
@@ -217,6 +219,25 @@ bool isDemoEdition();
 bool isGameCleared();
 // Adds archive sets to the loader's menu request and starts it.
 void requestPreload(u32 sets);
+// The menu trigger and repeat words of the active pad (pad 0 adds the
+// keyboard's menu bits), and their decide and cancel bits.
+u32 trigger(const uIdMenu& page);
+u32 repeat(const uIdMenu& page);
+bool hasDecide(u32 trg);
+bool hasCancel(u32 trg);
+// Mouse hits of request slot `slot`: a click on entries first..last; the
+// back entry (the map's last).
+bool clicked(s32 first, s32 last, s32 slot);
+bool clickedBack();
+// The entry under a moving mouse cursor among count entries, else cursor.
+s32 pointed(s32 cursor, s32 count, s32 slot);
+void setMap(s32 map, s32 slot);
+void lockMouse();
+f32 frameSeconds();
+f32 frameSteps();
+// Routine 3 of pages 0 and 1: counts the exit time down (not below 0);
+// true once it has run out and the loader is idle.
+bool isExitOver(uIdMenu& page);
 bool isLoading();
 void playAreaSound(s32 request);
 s32 clampChoice(s32 value, s32 low, s32 high);

@@ -27,7 +27,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sNoxScreens.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 #include "platform/online/LocalOnline.h"
 #include "resource/sResource.h"

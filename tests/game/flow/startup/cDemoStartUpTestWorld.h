@@ -26,7 +26,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"

@@ -22,7 +22,7 @@
 #include "game/flow/system/sTransition.h"
 #include "core/unit/sUnit.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/sNoxPad.h"
 #include "platform/os/Clock.h"
@@ -118,8 +118,8 @@ protected:
   }
   // Opens the page and runs it to its input routine.
   void toInput(uIdMenu& page) {
-    for (s32 n = 0; n < 40 && page.getRoutine() != uIdMenu::kRnoInput; ++n) step(page);
-    ASSERT_EQ(page.getRoutine(), uIdMenu::kRnoInput);
+    for (s32 n = 0; n < 40 && page.getRoutine() != uIdMenu::kRoutineInput; ++n) step(page);
+    ASSERT_EQ(page.getRoutine(), uIdMenu::kRoutineInput);
   }
   // Whether the scene was handed the pair: its letters run from the first
   // key's outline to the second's, and its camera took the pair's motion.
@@ -172,7 +172,7 @@ TEST_F(Pages, TopMenuEntriesLeadToTheirPagesWithTheirPreloads) {
     step(*page);
     // No fade-in: the page is full and reads input from its first frame.
     EXPECT_TRUE(page->isFadeFull(0));
-    EXPECT_EQ(page->getRoutine(), uIdMenu::kRnoInput);
+    EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
     EXPECT_EQ(page->mCursor, c.entry);
     game().mTopMenuNo = -1;
     step(*page, kPageDecideBit);
@@ -195,7 +195,7 @@ TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
   step(*page);
   step(*page, kPageDecideBit);
   EXPECT_EQ(lastSe(), 71);
-  EXPECT_EQ(page->getRoutine(), uIdMenu::kRnoInput);
+  EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
   EXPECT_FALSE(page->mDecided);
   step(*page, uIdBase::kUp);
   EXPECT_EQ(page->mCursor, 0);
@@ -212,7 +212,7 @@ TEST_F(Pages, TopMenuCancelWaitsItsExitTimeAndSendsNoPair) {
   EXPECT_EQ(lastSe(), 78);
   // A quarter second at 60 frames a second, then the fade-out.
   for (s32 n = 0; n < 14; ++n) step(*page);
-  EXPECT_EQ(page->getRoutine(), uIdMenu::kRnoExit);
+  EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineExit);
   runToDone(*page);
   EXPECT_EQ(page->getResult(), -1);
   EXPECT_TRUE(sentNothing());

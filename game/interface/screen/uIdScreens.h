@@ -1,38 +1,57 @@
-// The interface screens that the title flow and the start-up menus create by
-// class record. They are stand-ins: each carries the bytes and words its
-// controller reads and writes, and its behaviour each frame is a script that
-// tests install per class (uIdScreens::setScript). Screens that add nothing
-// to uIdBase are declared from one table.
+// The class records of the interface screens that the game flow creates, each
+// under its parent screen class. The screens whose own behaviour is not built
+// yet carry the bytes and words their controllers read and write, and run the
+// script tests install per class (uIdScreens::setScript).
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "game/interface/base/uIdBase.h"
+#include "game/interface/hud/uIdMenu.h"
 #include "game/interface/screen/uIdTopMenu00.h"
 
-// The screens that add nothing to uIdBase but their class record.
+// Every screen record hangs under its parent screen class; the abstract
+// families (uIdOption, uIdShop) make nothing. The rows that add nothing to
+// their parent but their class record are declared from these tables, in an
+// order that puts every parent before its children.
 // clang-format off
-#define UID_PLAIN_SCREENS(X)                                                                          \
-  X(uIdStartUp06) X(uIdStartUp07) X(uIdStartUp09) X(uIdStartUp0c) X(uIdStartUp0d)                     \
-  X(uIdStartUp0e) X(uIdStartUp0f) X(uIdStartUp21) X(uIdStartUp22) X(uIdStartUp23) X(uIdStartUp24)     \
-  X(uIdStartUp25) X(uIdStartUp26) X(uIdStartUp27) X(uIdStartUp28) X(uIdOption06) X(uIdRecord00)       \
-  X(uIdLeaderboard00) X(uIdLeaderboard20) X(uIdViewer00) X(uIdViewer01) X(uIdViewer02) X(uIdViewer03) \
-  X(uIdCredit00) X(uIdViewer04)
+#define UID_PLAIN_BASE_SCREENS(X)                                                                      \
+  X(uIdTutorial00, uIdBase)
+#define UID_PLAIN_MENU_SCREENS(X)                                                                      \
+  X(uIdStartUp06, uIdMenu) X(uIdStartUp07, uIdMenu)                                                   \
+  X(uIdStartUp0c, uIdMenu) X(uIdStartUp0d, uIdMenu) X(uIdStartUp0e, uIdMenu) X(uIdStartUp0f, uIdMenu) \
+  X(uIdStartUp21, uIdMenu) X(uIdStartUp22, uIdMenu) X(uIdStartUp23, uIdMenu)                          \
+  X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
+  X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
+  X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
+  X(uIdRecord00, uIdMenu) X(uIdLeaderboard00, uIdMenu) X(uIdCredit00, uIdMenu)                       \
+  X(uIdViewer00, uIdMenu) X(uIdViewer01, uIdMenu) X(uIdViewer02, uIdMenu) X(uIdViewer03, uIdMenu)     \
+  X(uIdViewer04, uIdMenu)                                                                             \
+  X(uIdTrial00, uIdMenu) X(uIdTrial01, uIdMenu) X(uIdTrial02, uIdMenu) X(uIdTrial03, uIdMenu)         \
+  X(uIdTrial04, uIdMenu) X(uIdTrial05, uIdMenu)
 // clang-format on
 
-// A screen's class record: its new-instance honours the refusal test hook
-// and notes the screen made.
-#define UID_DEFINE_SCREEN_OF(Class, Parent)                                                            \
+#define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \
+  class Class : public Parent {                 \
+    ZE_DTI_DECLARE(Class)                       \
+  };
+UID_PLAIN_BASE_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+
+// Defines a screen record whose new instance goes through the test hooks
+// below (a refused class makes nothing; each made screen is logged).
+#define UID_DEFINE_SCREEN(Class, Parent)                                                            \
   ZE_DTI_DEFINE_WITH(Class, &Parent::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
                      return uIdScreens::noteMade(#Class, new Class);)
 
-#define UID_DECLARE_PLAIN_SCREEN(Class) \
-  class Class : public uIdBase {        \
-    ZE_DTI_DECLARE(Class)               \
-  };
-UID_PLAIN_SCREENS(UID_DECLARE_PLAIN_SCREEN)
-#undef UID_DECLARE_PLAIN_SCREEN
+// The two abstract families: options pages and shops.
+class uIdOption : public uIdMenu {
+  ZE_DTI_DECLARE(uIdOption)
+};
+class uIdShop : public uIdMenu {
+  ZE_DTI_DECLARE(uIdShop)
+};
 
 // The title screen: the title flow sets its mode (1 title in, 2 attract, 4
 // press-start wait, 5 start, 6 quit, 8 options, 9 benchmark, 0 idle); it
@@ -50,7 +69,7 @@ public:
 };
 
 // The invitation confirmation; the accept byte is set when the invitation is taken.
-class uIdStartUp0a : public uIdBase {
+class uIdStartUp0a : public uIdMenu {
   ZE_DTI_DECLARE(uIdStartUp0a)
 public:
   u8 mAccept = 0;
@@ -58,14 +77,14 @@ public:
 
 // The online co-op join screen; it takes the storage system's
 // invitation-taken byte when it is made.
-class uIdStartUp08 : public uIdBase {
+class uIdStartUp08 : public uIdMenu {
   ZE_DTI_DECLARE(uIdStartUp08)
 public:
   u8 mInvitation = 0;
 };
 
 // The score-attack and versus entry; it takes the controller's lobby argument.
-class uIdStartUp20 : public uIdBase {
+class uIdStartUp20 : public uIdMenu {
   ZE_DTI_DECLARE(uIdStartUp20)
 public:
   u8 mArg = 0;
@@ -73,7 +92,7 @@ public:
 
 // The options screen of the start-up menus; its back-to-top byte means a
 // benchmark was chosen, of the kind in the choice byte.
-class uIdOption00 : public uIdBase {
+class uIdOption00 : public uIdOption {
   ZE_DTI_DECLARE(uIdOption00)
 public:
   u8 mBenchmarkChoice = 0;
@@ -81,7 +100,7 @@ public:
 
 // Item management: two confirm bytes and the exit code; a non-zero exit code
 // reports that the inventories changed.
-class uIdItemBox00 : public uIdBase {
+class uIdItemBox00 : public uIdShop {
   ZE_DTI_DECLARE(uIdItemBox00)
 public:
   bool hasChanged() const { return mExitCode != 0; }
@@ -90,7 +109,7 @@ public:
 };
 
 // The shop; the change byte reports that something was bought or sold.
-class uIdShop00 : public uIdBase {
+class uIdShop00 : public uIdShop {
   ZE_DTI_DECLARE(uIdShop00)
 public:
   bool hasChanged() const { return mChange != 0; }
@@ -109,7 +128,7 @@ public:
 
 // The benchmark result screen: the done byte when a player pressed on, the
 // timed-out byte when nobody did (the run then starts again).
-class uIdBenchEd00 : public uIdBase {
+class uIdBenchEd00 : public uIdMenu {
   ZE_DTI_DECLARE(uIdBenchEd00)
 public:
   bool isOver() const { return mDone || mTimedOut; }
@@ -125,7 +144,7 @@ public:
 
 // The chapter results; the leave byte asks the area to quit instead of
 // going on to the next stage.
-class uIdChapEd00 : public uIdBase {
+class uIdChapEd00 : public uIdMenu {
   ZE_DTI_DECLARE(uIdChapEd00)
 public:
   s32 mChapter = 0;
@@ -135,7 +154,7 @@ public:
 
 // The game-over screen: two phase bytes as its animation passes them; the
 // continue-or-quit answer reaches the game through the main system's flags.
-class uIdGameover00 : public uIdBase {
+class uIdGameover00 : public uIdMenu {
   ZE_DTI_DECLARE(uIdGameover00)
 public:
   u8 mPhase[2] = {};
@@ -160,6 +179,20 @@ public:
   u32 mItemId = 0;
   s32 mSlot = 0;
 };
+
+// clang-format off
+#define UID_PLAIN_CHILD_SCREENS(X)                                                                     \
+  X(uIdStartUp09, uIdStartUp08) X(uIdStartUp28, uIdStartUp08) X(uIdStartUp0aHome, uIdStartUp0a)      \
+  X(uIdStartUp24, uIdStartUp22) X(uIdStartUp32, uIdStartUp22)                                         \
+  X(uIdOption01, uIdOption) X(uIdOption02, uIdOption) X(uIdOption03, uIdOption)                      \
+  X(uIdOption04, uIdOption) X(uIdOption05, uIdOption) X(uIdOption06, uIdOption)                       \
+  X(uIdLeaderboard10, uIdLeaderboard00)
+#define UID_PLAIN_GRANDCHILD_SCREENS(X)                                                                \
+  X(uIdLeaderboard20, uIdLeaderboard10)
+// clang-format on
+UID_PLAIN_CHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+UID_PLAIN_GRANDCHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+#undef UID_DECLARE_PLAIN_SCREEN
 
 // The table's test hooks: a script per class run from every screen's move, a
 // refusal that makes a class's record give no instance (a screen that cannot
