@@ -35,7 +35,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "platform/os/Clock.h"
 #include "resource/cResource.h"
 #include "resource/rArchive.h"

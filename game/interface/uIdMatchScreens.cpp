@@ -3,13 +3,7 @@
 // is logged).
 #include "game/interface/uIdMatchScreens.h"
 
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 
-#define UID_DEFINE_MATCH_SCREEN(Class)                                                              \
-  ZE_DTI_DEFINE_WITH(Class, &uIdBase::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
-                     return uIdScreens::noteMade(#Class, new Class);)
-
-UID_DEFINE_MATCH_SCREEN(uIdSkirm00)
-UID_DEFINE_MATCH_SCREEN(uIdSkirmEd00)
-
-#undef UID_DEFINE_MATCH_SCREEN
+UID_DEFINE_SCREEN(uIdSkirm00, uIdBase)
+UID_DEFINE_SCREEN(uIdSkirmEd00, uIdMenu)

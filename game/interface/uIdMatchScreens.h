@@ -4,7 +4,7 @@
 // (uIdScreens::setScript).
 #pragma once
 
-#include "game/interface/base/uIdBase.h"
+#include "game/interface/hud/uIdMenu.h"
 
 // The match HUD (score, time, combo); lives from the end of the intro to the
 // end of the stage.
@@ -16,7 +16,7 @@ public:
 
 // The match-end screen: places, grades and awarded points; the done byte
 // once the player has moved on.
-class uIdSkirmEd00 : public uIdBase {
+class uIdSkirmEd00 : public uIdMenu {
   ZE_DTI_DECLARE(uIdSkirmEd00)
 public:
   uIdSkirmEd00() = default;

@@ -15,7 +15,7 @@
 #include "game/flow/system/sNoxBenchmark.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
 

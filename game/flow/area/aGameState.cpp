@@ -21,7 +21,7 @@
 #include "game/flow/system/sStorage.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdPause00.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"

@@ -10,7 +10,7 @@
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/startup/cDemoStartUp.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/flow/startup/cDemoSteps.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sNoxScreens.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 
 ZE_DTI_DEFINE(cDemoTitle, cDemoBase, 0, 0)

@@ -5,7 +5,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/interface/uIdNowLoading00.h"
+#include "game/interface/screen/uIdNowLoading00.h"
 
 namespace {
 constexpr u32 kNoxStatusNowLoading = 0x1;

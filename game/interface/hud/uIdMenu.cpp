@@ -9,7 +9,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/cSprite.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uIdMenu, uIdBase, 1, 0)
 
@@ -267,12 +267,17 @@ void uIdMenu::fitSelBarToText(s32 index, const char* text, bool show) {
   if (isFadeFull(0) && show && text) fitBar("sel_%02d", index, getTextWidth(kTextSize, text), -1);
 }
 
+uIdTopMenu00* uIdMenu::getTopMenu() const {
+  cUnit* unit = mOwner.get();
+  return unit && unit->isAlive() ? unit->castTo<uIdTopMenu00>() : nullptr;
+}
+
 void uIdMenu::stopTopMenuScene() {
-  if (mpTopMenu) mpTopMenu->stopScene();
+  if (uIdTopMenu00* top = getTopMenu()) top->stopScene();
 }
 
 void uIdMenu::setTopMenuCamera(s32 a, s32 b) {
-  if (mpTopMenu) mpTopMenu->setCameraByKey(a, b);
+  if (uIdTopMenu00* top = getTopMenu()) top->setCameraByKey(a, b);
 }
 
 // ---- Tables

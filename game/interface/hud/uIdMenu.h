@@ -99,8 +99,48 @@ public:
   void fitSelBarToMessage(s32 index, s32 message, bool show, s32 y);
   void fitBarToMessage(s32 index, s32 message, bool show, s32 y);
   void fitSelBarToText(s32 index, const char* text, bool show);
+  // The background scene the controller linked (mOwner), or null.
+  uIdTopMenu00* getTopMenu() const;
   void stopTopMenuScene();
   void setTopMenuCamera(s32 a, s32 b);
+
+  // ---- The start-up pages' routine scheme (uIdMenuStartUp.cpp). The routine
+  // byte is the low byte of mRno.
+  enum StartUpRoutine : u8 {
+    kRoutineStart = 0,
+    kRoutineFadeIn = 1,
+    kRoutineInput = 2,
+    kRoutineExit = 3,
+    kRoutineFadeFull = 10,
+    kRoutineFadeOut = 11,
+    kRoutineDone = 12,
+  };
+  enum StartUpInput : u8 { kInputNone, kInputMoved, kInputDecide, kInputCancel };
+  static constexpr f32 kExitSeconds = 0.25f;
+  u8 getRoutine() const { return u8(mRno); }
+  void setRoutine(u8 routine) { mRno = routine; }
+  // Runs the shared routines: 0's fade reset (then 1), 1, 3 and 10-12.
+  // False for a routine the page runs itself (2, and any of its own); a page
+  // that sets its initial cursor does so before calling this in routine 0.
+  bool stepStartUpRoutine();
+  // Routine 2's common input over `count` entries of id map `map` (request
+  // slot 0): decide and cancel are reported, not taken, so that a page can
+  // refuse a disabled entry; else the cursor moves by pad and mouse, and a
+  // change plays `moveSe` (-1 none). A mouse decide puts the cursor on the
+  // clicked entry.
+  StartUpInput readStartUpInput(s32 map, s32 count, s32 moveSe = 66);
+  // The page takes a decide or a cancel: the mouse is locked until the next
+  // screen sets its map, the sound plays (-1 none), the decided or cancelled
+  // byte is set and routine 3 counts the exit timer (0.25 s, or none).
+  void takeStartUpDecide(s32 se = 76);
+  void takeStartUpCancel(s32 se = 78);
+  // The camera pair (page, next page) handed to the background scene when
+  // routine 3's timer runs out; a page that sends none leaves it unset.
+  void setExitPair(s32 page, s32 next) {
+    mExitPair[0] = page;
+    mExitPair[1] = next;
+    mbExitPair = 1;
+  }
 
   // ---- Button guide and message box (uIdMenuBox.cpp).
   void drawButtonGuide(s32 kind);
@@ -148,7 +188,6 @@ public:
   f32 mReal = 0;
   Fade mFade[kFadeNum];
   Item mItem[kItemNum];
-  uIdTopMenu00* mpTopMenu = nullptr;  // not owned
   u32 mGuideMask = 0;
   SessionRecord mSessionRecord;
   u8 mbBand = 0;
@@ -161,6 +200,8 @@ public:
   u8 mSpare = 0;
   u8 mbLoweredBox = 0;
   u8 mbBandSuppressed = 0;
+  s32 mExitPair[2] = {-1, -1};
+  u8 mbExitPair = 0;
 
 private:
   const Fade& fade(s32 n) const { return mFade[n >= 0 && n < kFadeNum ? n : 0]; }

@@ -27,10 +27,11 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sNoxScreens.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 #include "platform/online/LocalOnline.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
 
@@ -73,6 +74,7 @@ public:
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, config.c_str());
     mRoot = fs::path(mHome.mPath) / "root";
     fs::create_directories(mRoot / "nativePC");
+    scenetest::writeSceneAssets(mRoot / "nativePC");
     makeMain();
     writeArchive(sLoadMan::archivePath("TitleResource"));
   }

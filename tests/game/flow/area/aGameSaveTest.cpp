@@ -17,7 +17,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 #include "game/view/uFade.h"
 #include "platform/os/Clock.h"

@@ -24,7 +24,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdPause00.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "platform/os/Clock.h"
 

@@ -34,7 +34,7 @@
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/sActionButton.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/uPlayer.h"
 #include "geometry/collision/rCollision.h"

@@ -26,13 +26,12 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/interface/uIdScreens.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
-#include "tools/model/MenuSceneBuilder.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 
 namespace startuptest {
@@ -223,10 +222,7 @@ public:
     std::filesystem::create_directories(root / "resource");
     for (const char* name : {"TitleResource", "MenuResource", "SkirmResource"})
       ArcWriter().write((folder / (std::string(name) + ".arc")).string());
-    // The start-up scene's models and camera; model units ask for the
-    // null-white texture.
-    menuScene::writeAssets((root / "nativePC").string());
-    scenetest::writeNullWhite(root / "nativePC");
+    scenetest::writeSceneAssets(root / "nativePC");
     sResource::get()->setRootDirectory(root.string().c_str());
   }
   bool hasFlag(u32 flag) const { return mpMain->mSystemFlag & flag; }

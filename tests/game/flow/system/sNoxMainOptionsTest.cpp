@@ -12,7 +12,7 @@
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/interface/uIdNowLoading00.h"
+#include "game/interface/screen/uIdNowLoading00.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/NullDevice.h"
 #include "platform/os/Clock.h"

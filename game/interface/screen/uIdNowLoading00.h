@@ -4,9 +4,9 @@
 // here yet.
 #pragma once
 
-#include "core/unit/cUnit.h"
+#include "game/interface/base/uIdBase.h"
 
-class uIdNowLoading00 : public cUnit {
+class uIdNowLoading00 : public uIdBase {
   ZE_DTI_DECLARE(uIdNowLoading00)
 public:
   explicit uIdNowLoading00(f32 speed = 1.0f) : mSpeed(speed) {}

@@ -1,31 +1,54 @@
-// The screen classes of the title flow and the start-up menus, and the
-// scripts that tests give them.
-#include "game/interface/uIdScreens.h"
+// The screen class records, the map overlay's start-up draw state, and the
+// scripts that tests give the screens not built yet.
+#include "game/interface/screen/uIdScreens.h"
 
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
-#define UID_DEFINE_SCREEN(Class)                                                                    \
-  ZE_DTI_DEFINE_WITH(Class, &uIdBase::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
-                     return uIdScreens::noteMade(#Class, new Class);)
+#include "game/interface/hud/uIdMap00.h"
 
-UID_PLAIN_SCREENS(UID_DEFINE_SCREEN)
-UID_DEFINE_SCREEN(uIdTitle00)
-UID_DEFINE_SCREEN(uIdTopMenu00)
-UID_DEFINE_SCREEN(uIdStartUp0a)
-UID_DEFINE_SCREEN(uIdStartUp08)
-UID_DEFINE_SCREEN(uIdStartUp20)
-UID_DEFINE_SCREEN(uIdOption00)
-UID_DEFINE_SCREEN(uIdItemBox00)
-UID_DEFINE_SCREEN(uIdShop00)
-UID_DEFINE_SCREEN(uIdBenchmark00)
-UID_DEFINE_SCREEN(uIdBenchEd00)
-UID_DEFINE_SCREEN(uIdChapSt00)
-UID_DEFINE_SCREEN(uIdChapEd00)
-UID_DEFINE_SCREEN(uIdGameover00)
-UID_DEFINE_SCREEN(uIdSaving00)
-UID_DEFINE_SCREEN(uIdItemGet00)
+UID_PLAIN_BASE_SCREENS(UID_DEFINE_SCREEN)
+UID_PLAIN_MENU_SCREENS(UID_DEFINE_SCREEN)
+UID_PLAIN_CHILD_SCREENS(UID_DEFINE_SCREEN)
+UID_PLAIN_GRANDCHILD_SCREENS(UID_DEFINE_SCREEN)
+ZE_DTI_DEFINE_NOINSTANCE(uIdOption, uIdMenu, ZeDTI::kAbstract, 0)
+ZE_DTI_DEFINE_NOINSTANCE(uIdShop, uIdMenu, ZeDTI::kAbstract, 0)
+UID_DEFINE_SCREEN(uIdTitle00, uIdBase)
+UID_DEFINE_SCREEN(uIdTopMenu00, uIdBase)
+UID_DEFINE_SCREEN(uIdStartUp0a, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp08, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp10, uModel)
+UID_DEFINE_SCREEN(uIdStartUp11, uIdStartUp10)
+UID_DEFINE_SCREEN(uIdStartUp12, uIdStartUp10)
+UID_DEFINE_SCREEN(uIdStartUp13, uIdStartUp10)
+UID_DEFINE_SCREEN(uIdStartUp14, uIdStartUp10)
+UID_DEFINE_SCREEN(uIdStartUp20, uIdMenu)
+UID_DEFINE_SCREEN(uIdOption00, uIdOption)
+UID_DEFINE_SCREEN(uIdItemBox00, uIdShop)
+UID_DEFINE_SCREEN(uIdShop00, uIdShop)
+UID_DEFINE_SCREEN(uIdBenchmark00, uIdBase)
+UID_DEFINE_SCREEN(uIdBenchEd00, uIdMenu)
+UID_DEFINE_SCREEN(uIdChapSt00, uIdBase)
+UID_DEFINE_SCREEN(uIdChapEd00, uIdMenu)
+UID_DEFINE_SCREEN(uIdGameover00, uIdMenu)
+UID_DEFINE_SCREEN(uIdSaving00, uIdBase)
+UID_DEFINE_SCREEN(uIdItemGet00, uIdBase)
+
+// The map overlay's two draw-state words are settled with the screen records,
+// before the program's main function: the bits of 0xABE0 cleared, bits 10,
+// 12 and 14 set.
+namespace {
+constexpr u32 kMapDrawStateClear = 0xABE0;
+constexpr u32 kMapDrawStateSet = 0x5400;
+
+struct uIdMapDrawStateInit {
+  uIdMapDrawStateInit() {
+    for (u32& word : uIdMap00::sDrawState) word = (word & ~kMapDrawStateClear) | kMapDrawStateSet;
+  }
+};
+const uIdMapDrawStateInit sMapDrawStateInit;
+}  // namespace
 
 namespace {
 

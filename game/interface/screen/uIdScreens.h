@@ -1,0 +1,219 @@
+// The class records of the interface screens that the game flow creates, each
+// under its parent screen class. The screens whose own behaviour is not built
+// yet carry the bytes and words their controllers read and write, and run the
+// script tests install per class (uIdScreens::setScript).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "game/interface/base/uIdBase.h"
+#include "game/interface/hud/uIdMenu.h"
+#include "game/interface/screen/uIdStartUp10.h"
+#include "game/interface/screen/uIdTopMenu00.h"
+
+// Every screen record hangs under its parent screen class; the abstract
+// families (uIdOption, uIdShop) make nothing. The rows that add nothing to
+// their parent but their class record are declared from these tables, in an
+// order that puts every parent before its children.
+// clang-format off
+#define UID_PLAIN_BASE_SCREENS(X)                                                                      \
+  X(uIdTutorial00, uIdBase)
+#define UID_PLAIN_MENU_SCREENS(X)                                                                      \
+  X(uIdStartUp00, uIdMenu) X(uIdStartUp01, uIdMenu) X(uIdStartUp02, uIdMenu) X(uIdStartUp03, uIdMenu) \
+  X(uIdStartUp04, uIdMenu) X(uIdStartUp05, uIdMenu) X(uIdStartUp06, uIdMenu) X(uIdStartUp07, uIdMenu) \
+  X(uIdStartUp0b, uIdMenu) X(uIdStartUp0c, uIdMenu) X(uIdStartUp0d, uIdMenu) X(uIdStartUp0e, uIdMenu) \
+  X(uIdStartUp0f, uIdMenu) X(uIdStartUp0g, uIdMenu)                                                   \
+  X(uIdStartUp21, uIdMenu) X(uIdStartUp22, uIdMenu) X(uIdStartUp23, uIdMenu)                          \
+  X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
+  X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
+  X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
+  X(uIdRecord00, uIdMenu) X(uIdLeaderboard00, uIdMenu) X(uIdCredit00, uIdMenu)                       \
+  X(uIdViewer00, uIdMenu) X(uIdViewer01, uIdMenu) X(uIdViewer02, uIdMenu) X(uIdViewer03, uIdMenu)     \
+  X(uIdViewer04, uIdMenu)                                                                             \
+  X(uIdTrial00, uIdMenu) X(uIdTrial01, uIdMenu) X(uIdTrial02, uIdMenu) X(uIdTrial03, uIdMenu)         \
+  X(uIdTrial04, uIdMenu) X(uIdTrial05, uIdMenu)
+// clang-format on
+
+#define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \
+  class Class : public Parent {                 \
+    ZE_DTI_DECLARE(Class)                       \
+  };
+UID_PLAIN_BASE_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+
+// Defines a screen record whose new instance goes through the test hooks
+// below (a refused class makes nothing; each made screen is logged).
+#define UID_DEFINE_SCREEN(Class, Parent)                                                            \
+  ZE_DTI_DEFINE_WITH(Class, &Parent::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
+                     return uIdScreens::noteMade(#Class, new Class);)
+
+// The two abstract families: options pages and shops.
+class uIdOption : public uIdMenu {
+  ZE_DTI_DECLARE(uIdOption)
+};
+class uIdShop : public uIdMenu {
+  ZE_DTI_DECLARE(uIdShop)
+};
+
+// The title screen: the title flow sets its mode (1 title in, 2 attract, 4
+// press-start wait, 5 start, 6 quit, 8 options, 9 benchmark, 0 idle); it
+// answers through the done byte and its choice word.
+class uIdTitle00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdTitle00)
+public:
+  // A new mode starts a new part of the screen, whose end the done byte reports.
+  void setMode(u8 mode) {
+    mMode = mode;
+    mDone = 0;
+  }
+  u8 mMode = 0;
+  s32 mChoice = 0;
+};
+
+// The invitation confirmation; the accept byte is set when the invitation is taken.
+class uIdStartUp0a : public uIdMenu {
+  ZE_DTI_DECLARE(uIdStartUp0a)
+public:
+  u8 mAccept = 0;
+};
+
+// The online co-op join screen; it takes the storage system's
+// invitation-taken byte when it is made.
+class uIdStartUp08 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdStartUp08)
+public:
+  u8 mInvitation = 0;
+};
+
+// The score-attack and versus entry; it takes the controller's lobby argument.
+class uIdStartUp20 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdStartUp20)
+public:
+  u8 mArg = 0;
+};
+
+// The options screen of the start-up menus; its back-to-top byte means a
+// benchmark was chosen, of the kind in the choice byte.
+class uIdOption00 : public uIdOption {
+  ZE_DTI_DECLARE(uIdOption00)
+public:
+  u8 mBenchmarkChoice = 0;
+};
+
+// Item management: two confirm bytes and the exit code; a non-zero exit code
+// reports that the inventories changed.
+class uIdItemBox00 : public uIdShop {
+  ZE_DTI_DECLARE(uIdItemBox00)
+public:
+  bool hasChanged() const { return mExitCode != 0; }
+  u8 mConfirm[2] = {};
+  s32 mExitCode = 0;
+};
+
+// The shop; the change byte reports that something was bought or sold.
+class uIdShop00 : public uIdShop {
+  ZE_DTI_DECLARE(uIdShop00)
+public:
+  bool hasChanged() const { return mChange != 0; }
+  u8 mChange = 0;
+};
+
+// ---- The in-game area's screens.
+
+// The overlay of a benchmark run; the benchmark stage starts it.
+class uIdBenchmark00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdBenchmark00)
+public:
+  u8 mStart = 0;
+  u8 mVariant = 0;
+};
+
+// The benchmark result screen: the done byte when a player pressed on, the
+// timed-out byte when nobody did (the run then starts again).
+class uIdBenchEd00 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdBenchEd00)
+public:
+  bool isOver() const { return mDone || mTimedOut; }
+  u8 mTimedOut = 0;
+};
+
+// The chapter title over the start of play, one per player view.
+class uIdChapSt00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdChapSt00)
+public:
+  s32 mSlot = 0;
+};
+
+// The chapter results; the leave byte asks the area to quit instead of
+// going on to the next stage.
+class uIdChapEd00 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdChapEd00)
+public:
+  s32 mChapter = 0;
+  u8 mLastChapter = 0;
+  u8 mLeave = 0;
+};
+
+// The game-over screen: two phase bytes as its animation passes them; the
+// continue-or-quit answer reaches the game through the main system's flags.
+class uIdGameover00 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdGameover00)
+public:
+  u8 mPhase[2] = {};
+  u8 mPartner = 0;
+  s32 mPartnerValue = 0;
+};
+
+// The saving icon of one local user: told its slot and whether a write will
+// happen; the close byte asks it to fade away.
+class uIdSaving00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdSaving00)
+public:
+  s32 mSlot = 0;
+  u8 mWillWrite = 0;
+  u8 mClose = 0;
+};
+
+// The item-obtained notice.
+class uIdItemGet00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdItemGet00)
+public:
+  u32 mItemId = 0;
+  s32 mSlot = 0;
+};
+
+// clang-format off
+#define UID_PLAIN_CHILD_SCREENS(X)                                                                     \
+  X(uIdStartUp09, uIdStartUp08) X(uIdStartUp28, uIdStartUp08) X(uIdStartUp0aHome, uIdStartUp0a)      \
+  X(uIdStartUp24, uIdStartUp22) X(uIdStartUp32, uIdStartUp22)                                         \
+  X(uIdOption01, uIdOption) X(uIdOption02, uIdOption) X(uIdOption03, uIdOption)                      \
+  X(uIdOption04, uIdOption) X(uIdOption05, uIdOption) X(uIdOption06, uIdOption)                       \
+  X(uIdLeaderboard10, uIdLeaderboard00)
+#define UID_PLAIN_GRANDCHILD_SCREENS(X)                                                                \
+  X(uIdLeaderboard20, uIdLeaderboard10)
+// clang-format on
+UID_PLAIN_CHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+UID_PLAIN_GRANDCHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+#undef UID_DECLARE_PLAIN_SCREEN
+
+// The table's test hooks: a script per class run from every screen's move, a
+// refusal that makes a class's record give no instance (a screen that cannot
+// be made), and the names of the screens made, in order. Frame thread only.
+struct uIdScreens {
+  using Script = std::function<void(uIdBase& screen)>;
+
+  static void setScript(const char* className, Script script);
+  static void runScript(uIdBase& screen);
+  static void setRefused(const char* className, bool refused);
+  static bool isRefused(const char* className);
+  // Records a made screen (null when none was made) and passes it through.
+  static ZeObject* noteMade(const char* className, ZeObject* screen);
+  static const std::vector<const char*>& madeLog();
+  // Clears scripts, refusals and the log.
+  static void reset();
+
+  // Makes a screen from its class record: null when the record gives no
+  // instance or gives something that is not a screen.
+  static uIdBase* create(const ZeDTI& record);
+};
