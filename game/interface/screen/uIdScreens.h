@@ -9,6 +9,7 @@
 
 #include "game/interface/base/uIdBase.h"
 #include "game/interface/hud/uIdMenu.h"
+#include "game/interface/screen/uIdStartUp10.h"
 #include "game/interface/screen/uIdTopMenu00.h"
 
 // Every screen record hangs under its parent screen class; the abstract

@@ -7,9 +7,6 @@
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
 
-ZE_DTI_DEFINE(uIdStartUp10, uModel, 0, 0)
-ZE_DTI_DEFINE(uIdStartUp13, uIdStartUp10, 0, 0)
-
 namespace {
 
 constexpr const char* kLogoPath = "id\\jpn\\menu\\top00\\model\\title_00";

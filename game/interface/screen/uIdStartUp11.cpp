@@ -16,8 +16,6 @@
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 
-ZE_DTI_DEFINE(uIdStartUp11, uIdStartUp10, 0, 0)
-
 namespace {
 
 constexpr const char* kMenuModelPaths[uIdStartUp11::kLanguageNum] = {

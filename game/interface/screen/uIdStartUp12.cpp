@@ -9,8 +9,6 @@
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 
-ZE_DTI_DEFINE(uIdStartUp12, uIdStartUp10, 0, 0)
-
 namespace {
 
 constexpr const char* kCursorModelPath = "id\\jpn\\menu\\top01\\model\\cursor_01";

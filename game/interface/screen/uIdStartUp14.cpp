@@ -4,8 +4,6 @@
 #include "game/flow/system/sFps.h"
 #include "render/resource/rModel.h"
 
-ZE_DTI_DEFINE(uIdStartUp14, uIdStartUp10, 0, 0)
-
 namespace {
 
 constexpr const char* kPlatePath = "id\\jpn\\menu\\top01\\model\\title_02";

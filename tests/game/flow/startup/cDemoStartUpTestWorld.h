@@ -33,7 +33,6 @@
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
-#include "tools/model/MenuSceneBuilder.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 
 namespace startuptest {
@@ -224,10 +223,7 @@ public:
     std::filesystem::create_directories(root / "resource");
     for (const char* name : {"TitleResource", "MenuResource", "SkirmResource"})
       ArcWriter().write((folder / (std::string(name) + ".arc")).string());
-    // The start-up scene's models and camera; model units ask for the
-    // null-white texture. Then the pages' layouts.
-    menuScene::writeAssets((root / "nativePC").string());
-    scenetest::writeNullWhite(root / "nativePC");
+    scenetest::writeSceneAssets(root / "nativePC");
     menuPageLayouts::writeAll(root.string());
     sResource::get()->setRootDirectory(root.string().c_str());
   }

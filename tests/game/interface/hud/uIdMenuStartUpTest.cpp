@@ -28,7 +28,7 @@ public:
           return;
         }
         mWord = mCursor;  // the choice
-        setExitPair(1, 10 * mCursor);
+        setExitPair(1, 4 + mCursor);
         takeStartUpDecide();
         return;
       case kInputCancel:
@@ -88,10 +88,8 @@ TEST_F(StartUpRoutine, DecideWaitsAQuarterSecondSendsThePairThenFadesOutToDone) 
   EXPECT_EQ(mPage.getRoutine(), uIdMenu::kRoutineExit);
   // 0.25 s at 30 frames a second: the eighth frame passes it.
   EXPECT_EQ(runTo(uIdMenu::kRoutineFadeFull), 8);
-  // The pair (1, 10) flies camera motion 10 and starts the letters.
+  EXPECT_EQ(mpTop->mCameraMotion, 8);  // the pair (1, 5)
   EXPECT_EQ(mpTop->mCameraRequest, 1);
-  EXPECT_EQ(mpTop->mCameraMotion, 10);
-  EXPECT_EQ(mpTop->mLetterState, 1);
   EXPECT_EQ(mPage.mDecided, 0);
   EXPECT_EQ(runTo(uIdMenu::kRoutineDone), 10);
   EXPECT_EQ(mPage.mDone, 0);

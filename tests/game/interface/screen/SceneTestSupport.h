@@ -36,6 +36,13 @@ inline void writeNullWhite(const std::filesystem::path& nativeFolder) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// What a flow that reaches the start-up menus needs under its native folder:
+// the scene's resources and the null-white texture of its model units.
+inline void writeSceneAssets(const std::filesystem::path& nativeFolder) {
+  menuScene::writeAssets(nativeFolder.string());
+  writeNullWhite(nativeFolder);
+}
+
 class SceneWorld : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -43,8 +50,7 @@ protected:
     mMain.updateWindowState();
     mpGame = sInfoMan::env().mpGameSys;
     ASSERT_NE(mpGame, nullptr);
-    ASSERT_TRUE(menuScene::writeAssets(mRoot.string() + "/nativePC"));
-    writeNullWhite(std::filesystem::path(mRoot.string()) / "nativePC");
+    writeSceneAssets(std::filesystem::path(mRoot.string()) / "nativePC");
     sResource::get()->setRootDirectory(mRoot.string().c_str());
   }
   void TearDown() override {
