@@ -13,6 +13,13 @@ namespace {
 // A rectangle of the given size around a layout point.
 ZeRect around(s32 x, s32 y, s32 w, s32 h) { return {x - w / 2, y - h / 2, x + w / 2, y + h / 2}; }
 
+// The title menu's rows: its texts are 36 high from y, 32 apart.
+std::vector<ZeRect> titleRows(s32 firstY, u32 n) {
+  std::vector<ZeRect> out;
+  for (u32 i = 0; i < n; ++i) out.push_back(around(640, firstY + 18 + 32 * s32(i), 400, 32));
+  return out;
+}
+
 // Menu rows of text centred at x 640, 50 apart.
 std::vector<ZeRect> rows(s32 firstY, u32 n, s32 step = 50) {
   std::vector<ZeRect> out;
@@ -114,10 +121,10 @@ std::vector<MapRow> menu() {
       {56, "four_way_arrows", {around(640, 300, 400, 40), around(520, 300, 40, 40), around(760, 300, 40, 40)}},
       {90, "pause_list", pauseList(4)},
       {91, "pause_confirm", yesNo()},
-      {96, "title_menu", rows(420, 4)},
+      {96, "title_menu", titleRows(510, 4)},
       {225, "pause_list_host", pauseList(5)},
       {226, "pause_end_coop", yesNo()},
-      {227, "title_sub", withBack(rows(470, 2))},
+      {227, "title_sub", withBack(titleRows(505, 2))},
       {230, "pause_list_guest", pauseList(3)},
   };
 }

@@ -141,6 +141,8 @@ public:
   // The unit's status byte; 1 without a unit.
   u8 getNowLoadingStatus() const;
   bool isNowLoading() const { return mbNowLoading; }
+  // The history entry the next loading screen starts from.
+  s32 mNowLoadingHistory = 0;
   static constexpr u32 kNowLoadingLine = 28;
 
   s32 mShadowQuality = 2;

@@ -25,7 +25,7 @@ void cNoxMainState::setNowLoading(bool on, f32 speed) {
       return;
     }
     unit->setFix(true);  // only the main system kills it
-    unit->setPictureNo(0);
+    unit->setHistory(mNowLoadingHistory);
     sUnit* units = sUnit::get();
     if (!units || !units->addUnit(kNowLoadingLine, unit)) {
       delete unit;

@@ -1,23 +1,75 @@
-// The now-loading screen unit: the picture shown while the game loads, with
-// the control byte its owner writes and the status byte it answers. This form
-// carries what the main system's now-loading switch uses; its drawing is not
-// here yet.
+// The loading screen: after its delay it fades in the animated loading
+// layout with a rotating series of history entries and a caption (in the show
+// build, the show layout with the controller picture). The main system shows
+// and hides it; the entry reached is kept there so that the next loading
+// screen goes on with the series.
 #pragma once
 
 #include "game/interface/base/uIdBase.h"
 
+class cSprite;
+
 class uIdNowLoading00 : public uIdBase {
   ZE_DTI_DECLARE(uIdNowLoading00)
 public:
-  explicit uIdNowLoading00(f32 speed = 1.0f) : mSpeed(speed) {}
-  f32 getSpeed() const { return mSpeed; }
-  void setPictureNo(u32 no) { mPictureNo = no; }
-  u32 getPictureNo() const { return mPictureNo; }
+  static constexpr u32 kLayoutSlot = 53;
+  static constexpr u32 kRootPri = 64;
+  static constexpr u32 kSpriteNum = 86;
+  static constexpr s32 kHistoryLast = 45;
+  static constexpr s32 kHistoryTitle = 2012;
+  static constexpr s32 kHistoryText = 2112;
+  static constexpr f32 kFrameCycle = 600.0f;
+  static constexpr f32 kShowFrameCycle = 119.0f;
+  static constexpr const char* kLayoutPath = "id\\cockpit\\cp_load_360";
+  static constexpr const char* kShowLayoutPath = "id\\jpn\\show_E3\\e3_load";
+  enum State : u8 { kStateWaiting = 0, kStateFadingIn = 1, kStateShown = 2 };
 
+  // The delay is the seconds before the screen fades in (the main system's
+  // loading speed).
+  explicit uIdNowLoading00(f32 delay = 1.0f) : mDelay(delay) {}
+  ~uIdNowLoading00() override;
+
+  void init() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  // The first entry of the series: above 44 starts at 45, 0 or below at 0.
+  void setHistory(s32 n);
+  // The caption of a language (0-8, others as 0) and region; null for the
+  // languages that show the caption picture instead.
+  static const char* getCaption(s32 language, bool otherRegion);
+  cSprite* getSprite(u32 i) const { return i < kSpriteNum ? mSprite[i] : nullptr; }
+  bool isShowMode() const;
+
+  // What the main system writes and reads while it shows the screen.
   u8 mControl = 0;
   u8 mStatus = 0;
 
+  u8 mState = kStateWaiting;
+  f32 mDelay;
+  f32 mWait = 0;
+  f32 mAlpha = 0;
+  f32 mFrame = 0;
+  u8 mBusy = 0;
+  u8 mShowHistory = 1;
+  s32 mHistAlpha = 0;
+  s32 mPrevAlpha = 0;
+  s32 mHist = 0;
+  s32 mPrev = -1;
+  f32 mHistTime = 0;
+  u8 mbHistVisible = 0;
+  s32 mCaptionAlpha = 0;
+  f32 mCaptionTime = 0;
+  const char* mCaption = nullptr;
+
 private:
-  f32 mSpeed;
-  u32 mPictureNo = 0;
+  virtual void stepHistory(f32 seconds);
+  virtual void stepCaption(f32 seconds);
+  virtual void updateNormal();
+  virtual void updateShow();
+  void buildLayout();
+  void showSprite(u32 i, bool on);
+  void drawHistory(s32 entry, s32 alpha);
+
+  cSprite* mSprite[kSpriteNum] = {};
 };

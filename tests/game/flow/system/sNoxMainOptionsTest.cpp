@@ -249,8 +249,8 @@ TEST_F(NoxMainNowLoading, TwiceMakesOneOwnedUnitAndOffTakesItAway) {
   uIdNowLoading00* unit = units[0];
   EXPECT_EQ(unit->getMoveLine(), sNoxMain::kNowLoadingLine);
   EXPECT_TRUE(unit->isFix());
-  EXPECT_EQ(unit->getSpeed(), 2.0f);
-  EXPECT_EQ(unit->getPictureNo(), 0u);
+  EXPECT_EQ(unit->mDelay, 2.0f);
+  EXPECT_EQ(unit->mHist, 0);
   EXPECT_EQ(mMain.mStatusFlag, 0x1u);
   EXPECT_EQ(mMain.mSystemFlag, 0x40u);
   EXPECT_EQ(sNoxSound::get()->getMode(), 4u);
