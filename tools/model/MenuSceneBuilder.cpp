@@ -118,10 +118,17 @@ std::vector<std::optional<motionWriter::Motion>> menuMotions() {
   return list;
 }
 
+SdlWriter lightSchedule() {
+  SdlWriter w;
+  w.frameWord = 120;
+  return w;
+}
+
 bool writeAssets(const std::string& nativeFolder) {
   const std::filesystem::path root(nativeFolder);
   const std::filesystem::path menu = root / "id" / "jpn" / "menu";
-  bool ok = writeBytes(menu / "soft" / "menu00.lcm", cameraList().build());
+  bool ok = writeBytes(menu / "soft" / "menu00.lcm", cameraList().build()) &&
+            writeBytes(menu / "top01" / "top01_light00.sdl", lightSchedule().build());
   const std::vector<u8> model = modelWriter::build(menuModel());
   for (const char* suffix : kLanguageSuffixes)
     ok = ok && writeBytes(menu / "top01" / "model" / (std::string("title_01_") + suffix + ".mod"), model);

@@ -12,6 +12,7 @@
 #include "tools/formats/LcmWriter.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/MotionWriter.h"
+#include "tools/formats/SdlWriter.h"
 
 namespace menuScene {
 
@@ -32,6 +33,9 @@ modelWriter::Model logoModel();
 // The menu list: idle 5-10 (looping), change 48-53, leave 11, chosen pose 17
 // (looping), cursor start 32, return 64.
 std::vector<std::optional<motionWriter::Motion>> menuMotions();
+// The light schedule: a looping two-second timeline with no tracks yet (the
+// scene's lights are the stage lights' defaults).
+SdlWriter lightSchedule();
 
 // Writes every file, the effect lists (opaque to the engine but for their
 // bytes) among them, under the native folder ("nativePC") by its engine

@@ -88,6 +88,9 @@ public:
   // The joint an entry's rectangle follows: the model's joint numbered as the
   // entry, or kNoJoint when the model has none.
   u8 getEntryJoint(s32 entry) const;
+  // Page 0's six rectangles in id map 4 from the entries' joints, through
+  // viewport 0's camera; nothing while the viewport is empty.
+  void placeHitRects();
 
   s32 mCursor = 0;
   s32 mShownCursor = 0;
@@ -103,7 +106,6 @@ private:
   void stepInput();
   void stepChosen();
   void paintEntries();
-  void placeHitRects();
 
   rModel* mpModels[kLanguageNum] = {};
 };

@@ -12,7 +12,6 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdStartUp10.h"
 #include "render/camera/sCamera.h"
-#include "render/camera/uCamera.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 
@@ -230,13 +229,13 @@ void uIdStartUp11::placeHitRects() {
   const f32 height = f32(view->mRegion.bottom - view->mRegion.top);
   // An empty viewport projects nowhere: the rectangles wait for a real one.
   if (!(width > 0) || !(height > 0)) return;
+  // The view and projection the camera system took from viewport 0's camera
+  // this frame (shake included), as the screen shows them.
   ZeMatrix viewProj;
   {
     cSystem::Lock guard = cameras->lock();
-    uCamera* camera = view->getCamera();
-    if (!camera) return;
-    ZeMatrix v, p;
-    viewProj = *camera->getViewMatrix(&v) * *camera->getProjectionMatrix(&p);
+    if (!view->getCamera()) return;
+    viewProj = view->mView * view->mProj;
   }
   for (s32 i = 0; i < kEntryNum; ++i) {
     const Joint* joint = getEntryJoint(i) == kNoJoint ? nullptr : getJoint(i);

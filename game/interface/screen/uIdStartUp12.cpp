@@ -2,12 +2,10 @@
 // selected entry, grows into place after each change and carries a lit effect.
 #include <algorithm>
 
+#include "effect/rEffectList.h"
 #include "game/interface/screen/uIdStartUp10.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
-#include "effect/rEffectList.h"
-#include "render/resource/rModel.h"
-#include "resource/rMotionList.h"
 
 namespace {
 

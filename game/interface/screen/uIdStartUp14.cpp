@@ -1,8 +1,7 @@
 // The title plate of the start-up scene: it fades in when the campaign is
 // chosen and, once hidden, holds a moment before it fades out.
-#include "game/interface/screen/uIdStartUp10.h"
 #include "game/flow/system/sFps.h"
-#include "render/resource/rModel.h"
+#include "game/interface/screen/uIdStartUp10.h"
 
 namespace {
 

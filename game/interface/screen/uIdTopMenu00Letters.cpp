@@ -179,8 +179,9 @@ f32 uIdTopMenu00::getLetterAlpha() const {
   return kLetterAlpha - (mLetterTime - kFadeStart) * kFadeRate;
 }
 
-// Every marked column takes a new letter each frame; the letters are drawn
-// one glyph each on the scene's grid.
+// Every marked column takes a new letter each frame, a row's letters drawn
+// from the generator at once; the letters are drawn one glyph each on the
+// scene's grid.
 void uIdTopMenu00::drawLetters() {
   const f32 alpha = getLetterAlpha();
   const Colour colour{255, 255, 255, u8(alpha)};
@@ -189,8 +190,11 @@ void uIdTopMenu00::drawLetters() {
     LetterRow& row = mRow[r];
     bool marked[kColumnNum];
     markRow(row, mLetterTime, marked);
-    for (s32 c = 0; c < kColumnNum; ++c) {
-      row.letter[c] = marked[c] ? char('A' + ZeRandom::next() % 26) : 0;
+    u32 random[kColumnNum];
+    const u32 count = u32(std::count(marked, marked + kColumnNum, true));
+    ZeRandom::next(random, count);
+    for (s32 c = 0, n = 0; c < kColumnNum; ++c) {
+      row.letter[c] = marked[c] ? char('A' + random[n++] % 26) : 0;
       if (!row.letter[c] || alpha <= 0) continue;
       glyph[0] = row.letter[c];
       drawText(kLetterSize, kLetterX + kLetterStepX * c, kLetterY + kLetterStepY * r, &colour, glyph, kLetterLayer);

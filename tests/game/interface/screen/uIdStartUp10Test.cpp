@@ -225,10 +225,12 @@ TEST_F(MenuModels, HitRectanglesFollowTheProjectedJoints) {
   view->mRegion = {0, 0, 1280, 720};
   uMotionCamera* camera = mpScene->getCamera();
   camera->mAspect = 1280.0f / 720.0f;
-  frame();
-  ZeMatrix v, p;
+  // What the camera system takes from the camera once a frame.
+  ZeMatrix& v = view->mView;
+  ZeMatrix& p = view->mProj;
   camera->getViewMatrix(&v);
   camera->getProjectionMatrix(&p);
+  frame();
   for (s32 i = 0; i < uIdStartUp11::kEntryNum; ++i) {
     ASSERT_NE(mpMenu->getEntryJoint(i), uIdStartUp11::kNoJoint);
     ZeMatrix world;

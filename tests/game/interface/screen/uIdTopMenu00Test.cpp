@@ -14,6 +14,7 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/device/sRender.h"
+#include "resource/uScheduler.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 
 namespace {
@@ -100,6 +101,9 @@ TEST_F(SceneWorld, MadeWithItsUnitsConvergenceAndViewportFactors) {
   EXPECT_EQ(scene->getTitlePlate()->getMoveLine(), 9u);
   EXPECT_EQ(scene->getLogoModel()->getMoveLine(), 3u);
   EXPECT_EQ(scene->getCameraEffect()->getMoveLine(), 18u);
+  ASSERT_NE(scene->getLightPlayer(), nullptr);
+  EXPECT_EQ(scene->getLightPlayer()->getMoveLine(), 23u);
+  EXPECT_FALSE(scene->getLightPlayer()->mPause);
   EXPECT_TRUE(scene->getMenuModel()->isFix());
   EXPECT_EQ(scene->getCursorModel()->getMenu(), scene->getMenuModel());
 
