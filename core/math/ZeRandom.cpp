@@ -67,6 +67,11 @@ u32 ZeRandom::next() {
   return zeRandomStep(gZeRandomState);
 }
 
+void ZeRandom::next(u32* out, u32 n) {
+  ZeRandomLock lock;
+  for (u32 i = 0; i < n; ++i) out[i] = zeRandomStep(gZeRandomState);
+}
+
 f32 ZeRandom::nextFloat() {
   const f32 f = static_cast<f32>(next()) * (1.0f / 4294967296.0f);
   // The float conversion rounds the top 128 values up to 2^32; keep them below 1.

@@ -18,6 +18,9 @@ public:
   // out a generator object give this one rather than make (and seed) another.
   static ZeRandom* global();
   static u32 next();
+  // n draws in a row, under one hold of the state: the same values n calls
+  // of next() would give on one thread.
+  static void next(u32* out, u32 n);
   // next() / 2^32, always below 1.
   static f32 nextFloat();
 

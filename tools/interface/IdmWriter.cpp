@@ -64,10 +64,10 @@ std::vector<ZeRect> pauseList(u32 n) {
 // The pause's yes and no at x 560 and 720, y 396: no is the last entry.
 std::vector<ZeRect> yesNo() { return {around(560, 414, 120, 36), around(720, 414, 120, 36)}; }
 
-// Five pictures side by side, the middle one large.
+// The chapter select's five visible plates, 270 apart, the middle one large.
 std::vector<ZeRect> pictures() {
-  return {around(240, 360, 160, 120), around(420, 360, 160, 120), around(640, 360, 240, 180),
-          around(860, 360, 160, 120), around(1040, 360, 160, 120)};
+  return {around(100, 220, 190, 140), around(370, 220, 190, 140), around(640, 220, 220, 160),
+          around(910, 220, 190, 140), around(1180, 220, 190, 140)};
 }
 
 }  // namespace
@@ -97,12 +97,12 @@ std::vector<MapRow> menu() {
   const ZeRect none{0, 0, 0, 0};
   return {
       {0, "prompt", {{0, 0, 1280, 720}}},
-      {2, "continue", rows(300, 2)},
+      {2, "start_choice", rows(540, 2, 40)},
       {3, "alert_one", answers(1)},
       {4, "top", {none, none, none, none, none, none, around(1120, 80, 200, 40), kBack}},
-      {5, "main", rows(200, 7)},
-      {18, "continue_load", rows(300, 2)},
-      {19, "chapter", pictures()},
+      {5, "main", withBack(rows(150, 7))},
+      {18, "continue_load", withBack(rows(300, 2))},
+      {19, "chapter", withBack(pictures())},
       {20, "online", {around(640, 200, 400, 40), around(640, 300, 400, 40), around(640, 350, 400, 40)}},
       {24, "settings", rows(250, 3)},
       {40, "player", withBack({around(440, 360, 300, 300), around(840, 360, 300, 300)})},
@@ -110,12 +110,12 @@ std::vector<MapRow> menu() {
       {42, "outfit_1", rows(250, 4)},
       {43, "four_way", rows(300, 1)},
       {44, "weapon_switch", {around(520, 360, 40, 40), around(640, 360, 160, 40), around(760, 360, 40, 40)}},
-      {45, "difficulty", rows(250, 4)},
-      {46, "rules", rows(200, 5)},
+      {45, "difficulty", withBack(rows(250, 4))},
+      {46, "rules", withBack(rows(200, 5))},
       {48, "results", rows(150, 13, 34)},
       {49, "results_list", rows(150, 13, 34)},
       {52, "no_results", rows(300, 2)},
-      {53, "main_player", {around(440, 360, 300, 300), around(840, 360, 300, 300)}},
+      {53, "main_player", withBack({around(440, 360, 300, 300), around(840, 360, 300, 300)})},
       {54, "alert_two", answers(2)},
       {55, "value_arrows", arrows(200, 4)},
       {56, "four_way_arrows", {around(640, 300, 400, 40), around(520, 300, 40, 40), around(760, 300, 40, 40)}},

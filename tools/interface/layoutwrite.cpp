@@ -2,6 +2,7 @@
 //   layoutwrite icons OUT.lsp OUT.tex   the message icons and their texture
 //   layoutwrite sample OUT.lsp          the small sample layout
 //   layoutwrite cockpit OUT.lsp OUT.tex the HUD's cockpit layout and its texture
+//   layoutwrite page NAME OUT.lsp       a start-up page's layout ("top26" ...)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,13 +11,14 @@
 #include "tools/interface/CockpitLayout.h"
 #include "tools/interface/IconArt.h"
 #include "tools/interface/LayoutWriter.h"
+#include "tools/interface/MenuPageLayouts.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
                "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
-               "OUT.tex\n");
+               "OUT.tex | layoutwrite page NAME OUT.lsp\n");
   return 2;
 }
 
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "cockpit") == 0)
     return write(argv[2], layoutWriter::build(cockpitLayout::rows())) && write(argv[3], cockpitLayout::texture()) ? 0
                                                                                                                   : 1;
+  if (argc == 4 && std::strcmp(argv[1], "page") == 0) {
+    const std::vector<layoutWriter::SpriteRow> rows = menuPageLayouts::rows(argv[2]);
+    return !rows.empty() && write(argv[3], layoutWriter::build(rows)) ? 0 : 1;
+  }
   if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
     return write(argv[2], layoutWriter::build(layoutWriter::sample())) ? 0 : 1;
   return usage();

@@ -379,33 +379,42 @@ std::optional<Model> biped(u32 jointNum) {
   return m;
 }
 
-Model prop() {
+Model boxModel(const std::vector<Box>& boxes, const std::vector<u32>& materialIds) {
   Model m;
   m.version = 154;
   modelWriter::Part part;
   part.number = 1;
   m.parts.push_back(part);
-  m.textures = {"obj\\crate\\wood"};
-  m.materials.resize(1);
-  m.materials[0].techniqueHash = 0x51A1B010;
-  m.materials[0].switches = modelWriter::switchWord(1, 0, 0, 0, 0, 0);
-  m.materials[0].textures[modelWriter::kBaseMap] = 1;
-  // A crate, its lid and a handle: three boxes, unskinned.
-  const Vec centres[3] = {{{0, 0.25f, 0}}, {{0, 0.52f, 0}}, {{0, 0.58f, 0}}};
-  const f32 halves[3][3] = {{0.3f, 0.25f, 0.3f}, {0.31f, 0.02f, 0.31f}, {0.1f, 0.04f, 0.02f}};
+  m.materials.resize(materialIds.size());
+  for (size_t i = 0; i < materialIds.size(); ++i) {
+    m.materials[i].techniqueHash = 0x51A1B010;
+    m.materials[i].switches = modelWriter::switchWord(1, 0, 0, 0, 0, 0);
+    m.materials[i].flags = (materialIds[i] & 0xFF) << kMaterialIdShift;
+  }
   std::vector<PrimitiveDraft> drafts;
-  for (u32 i = 0; i < 3; ++i) {
+  for (const Box& box : boxes) {
     PrimitiveDraft d;
     d.part = 1;
-    d.material = 0;
+    d.material = box.material;
     d.lod = 0;
     d.palette = 0;
     d.boundJoint = 0;
-    d.shape = jointShape(0, centres[i], halves[i], 0, 0);
+    d.shape = jointShape(0, Vec{{box.centre[0], box.centre[1], box.centre[2]}}, box.half, 0, 0);
     drafts.push_back(std::move(d));
   }
   layOut(&m, drafts, kBipedStride, 0xFFFFFFFFu);
   for (modelWriter::Primitive& p : m.primitives) p.lodMask = 0xFF;
+  return m;
+}
+
+// A crate, its lid and a handle: three boxes, unskinned.
+Model prop() {
+  Model m = boxModel({{{0, 0.25f, 0}, {0.3f, 0.25f, 0.3f}, 0},
+                      {{0, 0.52f, 0}, {0.31f, 0.02f, 0.31f}, 0},
+                      {{0, 0.58f, 0}, {0.1f, 0.04f, 0.02f}, 0}},
+                     {0});
+  m.textures = {"obj\\crate\\wood"};
+  m.materials[0].textures[modelWriter::kBaseMap] = 1;
   return m;
 }
 

@@ -58,6 +58,15 @@ std::optional<modelWriter::Model> biped(u32 jointNum = kBaseJointNum);
 std::optional<std::vector<std::optional<motionWriter::Motion>>> bipedMotions(u32 jointNum = kBaseJointNum);
 // A rigid prop: no joints, one material, three primitives.
 modelWriter::Model prop();
+// Rigid boxes (unskinned, one primitive each) over untextured materials
+// whose id bytes (the material group numbers) are `materialIds`; no joints.
+struct Box {
+  f32 centre[3];
+  f32 half[3];
+  u16 material;  // index into the materials
+};
+constexpr u32 kMaterialIdShift = 14;  // the id byte's place in the material flags
+modelWriter::Model boxModel(const std::vector<Box>& boxes, const std::vector<u32>& materialIds);
 
 // The walk of the two-bone leg solver, apart from the biped's list: its
 // thigh tracks carry the joint types kLegIkTypeLeft and kLegIkTypeRight, so

@@ -1,6 +1,7 @@
 // The test stage's files and archives.
 #include "tools/stage/StageWriter.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "game/flow/script/rLayout.h"
 #include "game/flow/script/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
+#include "game/flow/system/sLoadMan.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/object/uItem.h"
 #include "game/object/uItemSetInfo.h"
@@ -40,9 +42,9 @@ constexpr u8 kPropertyClassRef = 2;
 constexpr u32 kCameraLine = 8;
 
 // A stage model: the sample model's layout over the stage's two textures.
-std::vector<u8> stageModel(f32 height) {
+std::vector<u8> stageModel(f32 height, s32 stage) {
   modelWriter::Model model = modelWriter::sampleModel(154);
-  model.textures = {kTextureBase, kTextureNormal};
+  model.textures = {forStage(kTextureBase, stage), forStage(kTextureNormal, stage)};
   model.parts[0].centre[1] = height;
   return modelWriter::build(model);
 }
@@ -68,16 +70,25 @@ SdlWriter timeline(u32 frames, std::vector<u32> markers) {
   return w;
 }
 
-Entry entry(const char* path, const char* className, std::vector<u8> data) {
+Entry entry(const std::string& path, const char* className, std::vector<u8> data) {
   return Entry{path, className, std::move(data)};
 }
 
 }  // namespace
 
-std::vector<u8> cameraScheduler() {
+std::string forStage(const std::string& path, s32 stage) {
+  char name[8];
+  std::snprintf(name, sizeof name, "s%03d", stage);
+  std::string out = path;
+  for (size_t at = out.find(kStageName); at != std::string::npos; at = out.find(kStageName, at + 4))
+    out.replace(at, 4, name);
+  return out;
+}
+
+std::vector<u8> cameraScheduler(s32 stage) {
   SdlWriter w = timeline(kStageSchedulerFrames, {0});
   // A unit track on the camera line whose resource track holds the camera list.
-  const u32 list = w.addResource(ArcWriter::classIdOf("rCameraList"), kCameraList);
+  const u32 list = w.addResource(ArcWriter::classIdOf("rCameraList"), forStage(kCameraList, stage).c_str());
   std::vector<u8> values;
   SdlWriter::append(values, list);
   w.tracks.push_back({kTrackUnit, 0, kCameraLine, "camera", 0, {}, {}});
@@ -110,22 +121,25 @@ std::vector<u8> scenarioList() {
   return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
 }
 
-std::vector<Entry> stageEntries() {
+std::vector<Entry> stageEntries(s32 stage) {
   std::vector<Entry> out;
-  out.push_back(entry(kTextureBase, "rTexture", texWriter::sample()));
-  out.push_back(entry(kTextureNormal, "rTexture", texWriter::sample()));
-  out.push_back(entry(kModelGround, "rModel", stageModel(0.0f)));
-  out.push_back(entry(kModelWall, "rModel", stageModel(2.0f)));
-  out.push_back(entry(kCollisionScr, "rCollision", SbcBuilder::build(SbcTestMeshes::floor())));
-  out.push_back(entry(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::wall())));
-  out.push_back(entry(kMotionList, "rMotionList", motionWriter::sampleList()));
-  out.push_back(entry(kCameraList, "rCameraList", cameraListFile()));
-  out.push_back(entry(kCameraScheduler, "rScheduler", cameraScheduler()));
-  out.push_back(entry(kStageScheduler, "rScheduler", stageScheduler()));
-  out.push_back(entry(kGameScheduler, "rScheduler", gameScheduler()));
-  out.push_back(entry(kScenarioList, "rScenario", scenarioList()));
+  const auto add = [&](const char* path, const char* className, std::vector<u8> data) {
+    out.push_back(entry(forStage(path, stage), className, std::move(data)));
+  };
+  add(kTextureBase, "rTexture", texWriter::sample());
+  add(kTextureNormal, "rTexture", texWriter::sample());
+  add(kModelGround, "rModel", stageModel(0.0f, stage));
+  add(kModelWall, "rModel", stageModel(2.0f, stage));
+  add(kCollisionScr, "rCollision", SbcBuilder::build(SbcTestMeshes::floor()));
+  add(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::wall()));
+  add(kMotionList, "rMotionList", motionWriter::sampleList());
+  add(kCameraList, "rCameraList", cameraListFile());
+  add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
+  add(kStageScheduler, "rScheduler", stageScheduler());
+  add(kGameScheduler, "rScheduler", gameScheduler());
+  add(kScenarioList, "rScenario", scenarioList());
   for (const std::unique_ptr<rLayout>& list : placementLists())
-    out.push_back(entry(list->getPath(), "rLayout", placementListFile(*list)));
+    add(list->getPath(), "rLayout", placementListFile(*list));
   return out;
 }
 
@@ -196,6 +210,35 @@ bool writeActionButtonArt(const std::string& root) {
     if (error || !ArcWriter::writeFile(file, art)) return false;
   }
   return true;
+}
+
+// Player and item units ask for an archive of their class's name when a
+// stage loads them; the stand-in units take nothing from it, so each is
+// empty. Written for every such class the program registers.
+bool writePlayerSet(const std::string& root, const ZeDTI& record) {
+  for (ZeDTI* child = record.getChild(); child; child = child->getNext()) {
+    const u32 kind = child->getId() >> 24;
+    if (kind == kKindPlayer || kind == kKindItem) {
+      const std::string file = archiveFile(root, sLoadMan::archivePath(child->getName()).c_str());
+      std::error_code error;
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+      if (error || (!std::filesystem::exists(file) && !ArcWriter().write(file))) return false;
+    }
+    if (!writePlayerSet(root, *child)) return false;
+  }
+  return true;
+}
+
+bool writePlayerSet(const std::string& root) { return writePlayerSet(root, ZeObject::DTI); }
+
+// Another stage with the test stage's content under its own number.
+bool writeStageCopy(const std::string& root, s32 stage) {
+  char archive[32];
+  std::snprintf(archive, sizeof archive, kStageArchiveFormat, stage);
+  const std::string file = archiveFile(root, archive);
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !error && ArcWriter::writeFile(file, buildArchive(stageEntries(stage)));
 }
 
 bool writeStage100(const std::string& root) {

@@ -22,6 +22,12 @@ constexpr s32 kEventRow = 0;
 
 // Archive resource paths, as the loading manager and the event player name them.
 constexpr const char* kStageArchive = "Image\\Archive\\s100";
+constexpr const char* kStageArchiveFormat = "Image\\Archive\\s%03d";
+// The stage's name as its resource paths hold it; a copy under another
+// number replaces it.
+constexpr const char* kStageName = "s100";
+// The stage a new story enters.
+constexpr s32 kNewGameStage = 601;
 constexpr const char* kEventArchive = "Image\\Archive\\event\\ev100_02";
 
 // Resource paths inside the archives.
@@ -72,13 +78,13 @@ struct Entry {
 
 // The stage archive's entries in file order (textures before the models that
 // name them, the camera list before the scheduler that holds it).
-std::vector<Entry> stageEntries();
+std::vector<Entry> stageEntries(s32 stage = kStageNo);
 std::vector<Entry> eventEntries();
 std::vector<u8> buildArchive(const std::vector<Entry>& entries);
 
 // Single files of the stage.
 std::vector<u8> scenarioList();
-std::vector<u8> cameraScheduler();
+std::vector<u8> cameraScheduler(s32 stage = kStageNo);
 std::vector<u8> stageScheduler();
 std::vector<u8> gameScheduler();
 std::vector<u8> eventScene();
@@ -102,5 +108,13 @@ bool writeActionButtonArt(const std::string& root);
 // event-model archives and the action-button art under `root`, making their
 // folders; false on a write failure.
 bool writeStage100(const std::string& root);
+// The path with the test stage's name replaced by stage's ("s601").
+std::string forStage(const std::string& path, s32 stage);
+// Empty archives for every player and item class (id kinds 1 and 7) that
+// has none under the root yet.
+constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
+bool writePlayerSet(const std::string& root);
+// The test stage's archive rewritten for another stage number.
+bool writeStageCopy(const std::string& root, s32 stage);
 
 }  // namespace stagetool

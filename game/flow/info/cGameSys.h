@@ -42,6 +42,7 @@ public:
   void setParamWord(s32 n, s32 v) { if (n >= 0 && n < 7) mParamWord[n] = v; }
   s32 getMember(s32 n) const { return n >= 0 && n < 5 ? mSessionWord[n] : 0; }
   void setRuleWord(s32 n, s32 v) { if (n >= 0 && n < 5) mSessionWord[n] = v; }
+  s32 getRuleWord(s32 n) const { return getMember(n); }
   bool hasMember() const { return mSessionWord[0] != 0; }
   bool isIdle() const { return mSessionWord[0] == 0 && mSessionWord[4] == 0; }
   bool isOnlineVersus() const { return mPlayMode == kModeVersus && (mSessionWord[0] || mSessionWord[4]); }

@@ -315,6 +315,16 @@ void sInfoMan::setDifficulty(s32 d) {
   getLiveGameInfo().mProgress.mDifficulty = d;
 }
 
+void sInfoMan::setPreferredRule1(s32 v) {
+  auto guard = lock();
+  getLiveSystemInfo().mLive.mWord2 = v;
+}
+
+void sInfoMan::setPreferredRule2(s32 v) {
+  auto guard = lock();
+  getLiveSystemInfo().mLive.mWordC = v;
+}
+
 void sInfoMan::setChapterNo(s32 c) {
   if (c < 0 || c > 15) return;
   auto guard = lock();

@@ -122,6 +122,10 @@ public:
   void setMainPlayerNo(s32 n) { mMainPlayerNo = n; }
   s32 getMainPlayerNo() const { return mMainPlayerNo; }
   s32 mMainPlayerNo = 0;
+  // The live user's preferred session rules 1 and 2, offered again by the
+  // next session's settings.
+  void setPreferredRule1(s32 v);
+  void setPreferredRule2(s32 v);
 
   // ---- Alert requests
   s32 requestAlert(s32 type, u8 value);

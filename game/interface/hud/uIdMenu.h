@@ -166,6 +166,9 @@ public:
   s32 stepJoinFirst();
   s32 stepQuickMatch();
   s32 stepSessionTask6();
+  // Starts the campaign's session by rule word 1: a local game (2) needs
+  // nothing of the network; otherwise a session is created.
+  s32 stepStartCampaignSession();
   bool lacksOnlinePrivilege() const;
   void setNetErrorBox(s32 kind);
   // The error box once the storage system's operation in flight is closed.

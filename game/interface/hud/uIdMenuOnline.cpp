@@ -166,6 +166,12 @@ void uIdMenu::guardNetwork() {
 
 // ---- Create
 
+s32 uIdMenu::stepStartCampaignSession() {
+  const cGameSys* g = onlineGame();
+  if (g && g->getRuleWord(1) == 2) return 1;
+  return stepCreateSession();
+}
+
 s32 uIdMenu::stepCreateSession() {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();

@@ -18,6 +18,10 @@ UID_DEFINE_SCREEN(uIdTopMenu00, uIdBase)
 UID_DEFINE_SCREEN(uIdStartUp0a, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp08, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp10, uModel)
+UID_DEFINE_SCREEN(uIdStartUp11, uIdStartUp10)
+UID_DEFINE_SCREEN(uIdStartUp12, uIdStartUp10)
+UID_DEFINE_SCREEN(uIdStartUp13, uIdStartUp10)
+UID_DEFINE_SCREEN(uIdStartUp14, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp20, uIdMenu)
 UID_DEFINE_SCREEN(uIdOption00, uIdOption)
 UID_DEFINE_SCREEN(uIdItemBox00, uIdShop)
@@ -45,21 +49,6 @@ struct uIdMapDrawStateInit {
 const uIdMapDrawStateInit sMapDrawStateInit;
 }  // namespace
 
-void uIdTopMenu00::move() {
-  if (mbCameraRunning) {
-    mCameraFrame += mDeltaTime;
-    if (mCameraFrame >= mMotionFrames) mbCameraRunning = 0;
-  }
-  uIdBase::move();
-}
-
-void uIdTopMenu00::setCameraByKey(s32 key, s32 sub) {
-  mCameraKey[0] = key;
-  mCameraKey[1] = sub;
-  mCameraFrame = 0;
-  mbCameraRunning = 1;
-}
-
 namespace {
 
 struct uIdScreenHookTable {
@@ -83,14 +72,15 @@ void uIdScreens::setScript(const char* className, Script script) {
     uIdScreenHooks().mScripts.erase(className);
 }
 
-void uIdScreens::runScript(uIdBase& screen) {
+bool uIdScreens::runScript(uIdBase& screen) {
   auto& scripts = uIdScreenHooks().mScripts;
-  if (scripts.empty()) return;
+  if (scripts.empty()) return false;
   auto it = scripts.find(screen.getDTI()->getName());
-  if (it == scripts.end()) return;
+  if (it == scripts.end()) return false;
   // A copy: the script may replace itself.
   Script script = it->second;
   script(screen);
+  return true;
 }
 
 void uIdScreens::setRefused(const char* className, bool refused) {

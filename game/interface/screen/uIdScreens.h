@@ -9,7 +9,8 @@
 
 #include "game/interface/base/uIdBase.h"
 #include "game/interface/hud/uIdMenu.h"
-#include "render/model/uModel.h"
+#include "game/interface/screen/uIdStartUp10.h"
+#include "game/interface/screen/uIdTopMenu00.h"
 
 // Every screen record hangs under its parent screen class; the abstract
 // families (uIdOption, uIdShop) make nothing. The rows that add nothing to
@@ -19,10 +20,8 @@
 #define UID_PLAIN_BASE_SCREENS(X)                                                                      \
   X(uIdTutorial00, uIdBase)
 #define UID_PLAIN_MENU_SCREENS(X)                                                                      \
-  X(uIdStartUp00, uIdMenu) X(uIdStartUp01, uIdMenu) X(uIdStartUp02, uIdMenu) X(uIdStartUp03, uIdMenu) \
-  X(uIdStartUp04, uIdMenu) X(uIdStartUp05, uIdMenu) X(uIdStartUp06, uIdMenu) X(uIdStartUp07, uIdMenu) \
-  X(uIdStartUp0b, uIdMenu) X(uIdStartUp0c, uIdMenu) X(uIdStartUp0d, uIdMenu) X(uIdStartUp0e, uIdMenu) \
-  X(uIdStartUp0f, uIdMenu) X(uIdStartUp0g, uIdMenu)                                                   \
+  X(uIdStartUp06, uIdMenu) X(uIdStartUp07, uIdMenu)                                                   \
+  X(uIdStartUp0c, uIdMenu) X(uIdStartUp0d, uIdMenu) X(uIdStartUp0e, uIdMenu) X(uIdStartUp0f, uIdMenu) \
   X(uIdStartUp21, uIdMenu) X(uIdStartUp22, uIdMenu) X(uIdStartUp23, uIdMenu)                          \
   X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
   X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
@@ -53,31 +52,6 @@ class uIdOption : public uIdMenu {
 };
 class uIdShop : public uIdMenu {
   ZE_DTI_DECLARE(uIdShop)
-};
-
-// The three-dimensional top-menu scene behind the start-up menus. A camera
-// motion starts at a key pair and runs for a number of frames.
-class uIdTopMenu00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdTopMenu00)
-public:
-  static constexpr f32 kCameraMoveFrames = 18.0f;
-  static constexpr f32 kDefaultMotionFrames = 30.0f;
-
-  void move() override;
-  // True while a camera motion runs and has moved on by more than 18 frames
-  // since it was started.
-  bool hasCameraMoved() const { return mbCameraRunning && mCameraFrame > kCameraMoveFrames; }
-  void stopScene() {
-    mbSceneStopped = 1;
-    mbCameraRunning = 0;
-  }
-  void setCameraByKey(s32 key, s32 sub);
-
-  s32 mCameraKey[2] = {-1, -1};
-  f32 mCameraFrame = 0;
-  f32 mMotionFrames = kDefaultMotionFrames;  // length of each motion
-  u8 mbCameraRunning = 0;
-  u8 mbSceneStopped = 0;
 };
 
 // The invitation confirmation; the accept byte is set when the invitation is taken.
@@ -192,21 +166,13 @@ public:
   s32 mSlot = 0;
 };
 
-// The 3-D menu model behind the start-up pages (a model unit, not a screen);
-// its per-page models derive from it.
-class uIdStartUp10 : public uModel {
-  ZE_DTI_DECLARE(uIdStartUp10)
-};
-
 // clang-format off
 #define UID_PLAIN_CHILD_SCREENS(X)                                                                     \
   X(uIdStartUp09, uIdStartUp08) X(uIdStartUp28, uIdStartUp08) X(uIdStartUp0aHome, uIdStartUp0a)      \
   X(uIdStartUp24, uIdStartUp22) X(uIdStartUp32, uIdStartUp22)                                         \
   X(uIdOption01, uIdOption) X(uIdOption02, uIdOption) X(uIdOption03, uIdOption)                      \
   X(uIdOption04, uIdOption) X(uIdOption05, uIdOption) X(uIdOption06, uIdOption)                       \
-  X(uIdLeaderboard10, uIdLeaderboard00)                                                               \
-  X(uIdStartUp11, uIdStartUp10) X(uIdStartUp12, uIdStartUp10) X(uIdStartUp13, uIdStartUp10)          \
-  X(uIdStartUp14, uIdStartUp10)
+  X(uIdLeaderboard10, uIdLeaderboard00)
 #define UID_PLAIN_GRANDCHILD_SCREENS(X)                                                                \
   X(uIdLeaderboard20, uIdLeaderboard10)
 // clang-format on
@@ -221,7 +187,8 @@ struct uIdScreens {
   using Script = std::function<void(uIdBase& screen)>;
 
   static void setScript(const char* className, Script script);
-  static void runScript(uIdBase& screen);
+  // True when a script ran (a test drives the screen instead of its own move).
+  static bool runScript(uIdBase& screen);
   static void setRefused(const char* className, bool refused);
   static bool isRefused(const char* className);
   // Records a made screen (null when none was made) and passes it through.
@@ -234,3 +201,6 @@ struct uIdScreens {
   // instance or gives something that is not a screen.
   static uIdBase* create(const ZeDTI& record);
 };
+
+// The start-up pages with their own behaviour.
+#include "game/interface/screen/uIdStartUpPages.h"

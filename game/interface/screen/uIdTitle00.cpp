@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"

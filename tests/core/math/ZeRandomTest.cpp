@@ -37,6 +37,18 @@ TEST_F(ZeRandomTest, UnseededSequenceFromTheStartWords) {
   EXPECT_EQ(ZeRandom::next(), 0xD4FF238Cu);
 }
 
+TEST_F(ZeRandomTest, DrawsInARowAreTheSequence) {
+  ZeRandom::setState(ZeRandom::kStartWords);
+  u32 words[4] = {};
+  ZeRandom::next(words, 3);
+  EXPECT_EQ(words[0], 0xEA854ADDu);
+  EXPECT_EQ(words[1], 0xD61B1532u);
+  EXPECT_EQ(words[2], 0xD4FF238Cu);
+  EXPECT_EQ(words[3], 0u);
+  ZeRandom::next(words, 0);
+  EXPECT_EQ(words[0], 0xEA854ADDu);
+}
+
 TEST_F(ZeRandomTest, ConstructingSeedsWith4357) {
   ZeRandom::setState(ZeRandom::kStartWords);
   ZeRandom random;

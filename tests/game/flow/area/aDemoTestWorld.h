@@ -31,8 +31,10 @@
 #include "game/net/sNoxStorage.h"
 #include "platform/online/LocalOnline.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/interface/MenuPageLayouts.h"
 
 namespace demotest {
 
@@ -73,6 +75,8 @@ public:
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, config.c_str());
     mRoot = fs::path(mHome.mPath) / "root";
     fs::create_directories(mRoot / "nativePC");
+    scenetest::writeSceneAssets(mRoot / "nativePC");
+    menuPageLayouts::writeAll(mRoot.string());
     makeMain();
     writeArchive(sLoadMan::archivePath("TitleResource"));
   }

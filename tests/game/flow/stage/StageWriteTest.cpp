@@ -26,6 +26,7 @@
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aS100.h"
+#include "game/flow/stage/aS601.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
@@ -452,6 +453,47 @@ TEST(StageWriteEvent, ProgressRowNamesTheWrittenEventArchiveAndScene) {
   const std::string scene = std::string("event\\") + sEventPlayer::kEventTable[stagetool::kEventRow].mScenePath;
   EXPECT_EQ(scene, stagetool::kEventScene);
   EXPECT_EQ(sEventPlayer::getSceneStage(stagetool::kEventRow), stagetool::kStageNo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StageWriteCopy, PathsTakeTheOtherStageNumber) {
+  EXPECT_EQ(stagetool::forStage("stage\\s100\\soft\\s100_sce", 601), "stage\\s601\\soft\\s601_sce");
+  EXPECT_EQ(stagetool::forStage("stage\\game", 601), "stage\\game");
+  for (const stagetool::Entry& e : stagetool::stageEntries(601))
+    EXPECT_EQ(e.mPath.find("s100"), std::string::npos) << e.mPath;
+}
+
+// A new story enters stage 601: its area class is the shell, and it loads
+// the copy of the test stage stagebuild writes.
+TEST_F(StageWrite, NewGameStageLoadsItsCopyAsTheShell) {
+  ASSERT_TRUE(stagetool::writeStageCopy(mRoot.string(), stagetool::kNewGameStage));
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = stagetool::kNewGameStage;
+  sInfoMan::env().mpGameSys->mDemoPlay = true;
+  sInfoMan::env().mpGameSys->mActiveMask = 0;
+  ZeDTI* record = ZeDTI::findByName("aS601", &aStageBase::DTI);
+  ASSERT_NE(record, nullptr);
+  std::unique_ptr<ZeObject> object(record->newInstance());
+  auto* stage = object ? object->castTo<aS601>() : nullptr;
+  ASSERT_NE(stage, nullptr);
+  EXPECT_TRUE(stage->setupStep());
+  sLoadMan* loader = sLoadMan::get();
+  bool ready = false;
+  u32 frames = 0;
+  for (u32 busy = 0; frames < 200 && !ready; ++frames) {
+    ready = stage->load();
+    loader->move();
+    if (sUnit* units = sUnit::get()) units->move();
+    if (loader->isLoading() && ++busy < 100000) --frames;
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(ready) << "load step " << u32(stage->getLoadStep());
+  EXPECT_NE(loader->findStageArchive(stagetool::kNewGameStage), nullptr);
+  ASSERT_NE(stage->getMotionList(), nullptr);
+  EXPECT_STREQ(stage->getMotionList()->getPath(), "stage\\s601\\soft\\s601");
+  stage->end();
 }
 
 }  // namespace

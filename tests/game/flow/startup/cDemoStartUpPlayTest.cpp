@@ -257,7 +257,7 @@ TEST(StartUpItems, AChangeIsSavedAndTheMainPlayerKept) {
     // The item screen's main player is put back; the shop's change is saved as it stands.
     EXPECT_EQ(world.info().getLiveGameInfo().mProgress.mMainPlayer, c.mChoice == 4 && c.mbChange ? 0 : 1);
     EXPECT_EQ(world.sawAlert(sNoxStorage::kAlertSaving), c.mbChange) << name;
-    EXPECT_EQ(world.startUp().mpTopMenu.get()->mCameraKey[1], 1);
+    EXPECT_EQ(world.startUp().mpTopMenu.get()->mCameraMotion, 22);  // the flight from the item screens to page 1
     EXPECT_EQ(world.startUp().mpItemBox.get(), nullptr);
     EXPECT_EQ(world.startUp().mpShop.get(), nullptr);
   }

@@ -81,12 +81,16 @@ TEST(StartUpRunner, WaitsForTheTopMenuCameraAndReportsAScreenThatCannotBeMade) {
   auto* top = static_cast<uIdTopMenu00*>(uIdScreens::create(uIdTopMenu00::DTI));
   ASSERT_TRUE(cDemoBase::placeHeld(top, 0));
   startUp.mpTopMenu = top;
-  // A camera motion past its 18th frame holds the screen back until it ends.
+  // A camera flight with more than 18 frames left holds the screen back
+  // until it has played that far.
+  sFps::get()->mDeltaFrame = 1.0f;
+  sUnit::get()->move();
   top->setCameraByKey(98, 1);
-  top->mCameraFrame = 18.5f;
+  sUnit::get()->move();
+  ASSERT_TRUE(top->hasCameraMoved());
   EXPECT_EQ(startUp.runScreen(uIdRecord00::DTI), 0);
   EXPECT_TRUE(world.screens().empty());
-  for (int n = 0; n < 20 && top->hasCameraMoved(); ++n) sUnit::get()->move();
+  for (int n = 0; n < 40 && top->hasCameraMoved(); ++n) sUnit::get()->move();
   EXPECT_FALSE(top->hasCameraMoved());
   EXPECT_EQ(startUp.runScreen(uIdRecord00::DTI), 0);
   EXPECT_EQ(world.screens(), std::vector<std::string>{"uIdRecord00"});
@@ -185,10 +189,8 @@ TEST(StartUpMainMenu, SimpleBranchesComeBackToTheMainMenu) {
     EXPECT_EQ(world.game().mDemoStep, 5);
     uIdTopMenu00* top = world.startUp().mpTopMenu.get();
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->mbSceneStopped, c.mTop == 5 ? 1 : 0);
-    if (c.mTop == 5) {
-      EXPECT_EQ(top->mCameraKey[0], 98);
-    }
+    // The credits leave the chain: the scene flies from page 0 to the exit view.
+    EXPECT_EQ(top->mCameraMotion, c.mTop == 5 ? 27 : 7);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,8 @@
 #include "resource/sResource.h"
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/interface/MenuPageLayouts.h"
+#include "tests/game/interface/screen/SceneTestSupport.h"
 
 namespace startuptest {
 
@@ -82,6 +85,7 @@ public:
     mpMain = std::make_unique<sNoxMain>();
     writeMenuArchives();
     sFps::get()->mDeltaSec = 1.0f / 60.0f;
+    sFps::get()->mDeltaFrame = 1.0f;
     storage().setFrameSeconds(0.25f);
     if (signedIn) {
       storage().setDefaultUser(0);
@@ -219,6 +223,8 @@ public:
     std::filesystem::create_directories(root / "resource");
     for (const char* name : {"TitleResource", "MenuResource", "SkirmResource"})
       ArcWriter().write((folder / (std::string(name) + ".arc")).string());
+    scenetest::writeSceneAssets(root / "nativePC");
+    menuPageLayouts::writeAll(root.string());
     sResource::get()->setRootDirectory(root.string().c_str());
   }
   bool hasFlag(u32 flag) const { return mpMain->mSystemFlag & flag; }

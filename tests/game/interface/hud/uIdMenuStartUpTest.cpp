@@ -28,7 +28,7 @@ public:
           return;
         }
         mWord = mCursor;  // the choice
-        setExitPair(1, 10 + mCursor);
+        setExitPair(1, 4 + mCursor);
         takeStartUpDecide();
         return;
       case kInputCancel:
@@ -88,8 +88,8 @@ TEST_F(StartUpRoutine, DecideWaitsAQuarterSecondSendsThePairThenFadesOutToDone) 
   EXPECT_EQ(mPage.getRoutine(), uIdMenu::kRoutineExit);
   // 0.25 s at 30 frames a second: the eighth frame passes it.
   EXPECT_EQ(runTo(uIdMenu::kRoutineFadeFull), 8);
-  EXPECT_EQ(mpTop->mCameraKey[0], 1);
-  EXPECT_EQ(mpTop->mCameraKey[1], 11);
+  EXPECT_EQ(mpTop->mCameraMotion, 8);  // the pair (1, 5)
+  EXPECT_EQ(mpTop->mCameraRequest, 1);
   EXPECT_EQ(mPage.mDecided, 0);
   EXPECT_EQ(runTo(uIdMenu::kRoutineDone), 10);
   EXPECT_EQ(mPage.mDone, 0);
@@ -106,7 +106,7 @@ TEST_F(StartUpRoutine, CancelLeavesAtOnceAndReportsCancelEvenWithAChoiceWritten)
   step(screenTest::kCancel);
   EXPECT_EQ(takeSe(), 78);
   EXPECT_EQ(runTo(uIdMenu::kRoutineFadeFull), 1);
-  EXPECT_EQ(mpTop->mCameraKey[1], 0);
+  EXPECT_EQ(mpTop->mCameraMotion, 7);  // the pair (1, 0)
   runTo(uIdMenu::kRoutineDone);
   step(0);
   EXPECT_EQ(mPage.getResult(), -1);

@@ -11,6 +11,7 @@
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdStartUp10.h"
 #include "game/interface/uIdMatchScreens.h"
 
 namespace {
@@ -107,28 +108,6 @@ TEST(ScreenTable, ScriptsRunPerClassFromTheScreensMove) {
   EXPECT_EQ(runs, 1);
   uIdScreens::reset();
 }
-
-// The top-menu scene's camera motion: "moved" only past 18 frames of a
-// running motion, and a motion ends after its length.
-TEST(ScreenTable, TopMenuCameraMotion) {
-  std::unique_ptr<uIdTopMenu00> top(static_cast<uIdTopMenu00*>(uIdScreens::create(uIdTopMenu00::DTI)));
-  EXPECT_FALSE(top->hasCameraMoved());
-  top->setCameraByKey(98, 1);
-  int movedAt = -1, endedAt = -1;
-  for (int frame = 1; frame <= 40; ++frame) {
-    top->move();
-    if (movedAt < 0 && top->hasCameraMoved()) movedAt = frame;
-    if (endedAt < 0 && !top->mbCameraRunning) endedAt = frame;
-  }
-  EXPECT_EQ(movedAt, 19);
-  EXPECT_EQ(endedAt, 30);
-  EXPECT_FALSE(top->hasCameraMoved());
-  top->stopScene();
-  EXPECT_EQ(top->mbSceneStopped, 1);
-  EXPECT_EQ(top->mCameraKey[0], 98);
-  EXPECT_EQ(top->mCameraKey[1], 1);
-}
-
 
 // Every screen record of the table hangs under its parent; the abstract
 // families make nothing; the kind test follows the chains.

@@ -1,0 +1,21 @@
+// Stage 601, where a new story starts: a stage that runs without a
+// scenario of its own. Its update keeps the stage update rule (nothing
+// while the save-data system works) and runs the base update; its set-up
+// has nothing to wait for.
+#pragma once
+
+#include "game/flow/stage/aStageBase.h"
+
+class aS601 : public aStageBase {
+  ZE_DTI_DECLARE(aS601)
+public:
+  // The main system's flags while the save-data system saves or loads.
+  static constexpr u32 kSaveDataBusy = 0x100 | 0x400;
+
+  aS601() = default;
+  void update() override;
+  void end() override { aStageBase::end(); }
+  void setupStart() override {}
+  bool setupStep() override { return true; }
+  void setupEnd() override {}
+};

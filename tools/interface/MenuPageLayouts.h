@@ -1,0 +1,25 @@
+// The start-up pages' layouts of the demo tree ("id\jpn\menu\top26" and its
+// siblings): plain bars, frames and plates in solid colours over the
+// null-white texture, with the sprite names the pages drive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/interface/LayoutWriter.h"
+
+namespace menuPageLayouts {
+
+// The page layouts by their last path part.
+constexpr const char* kPages[] = {"top26", "top02", "top03", "top04", "top05", "top27"};
+constexpr const char* kFolder = "id\\jpn\\menu\\";
+constexpr const char* kSolidTexture = "system\\texture\\NullWhite";
+
+// The rows of one page's layout; empty for a name that is not a page.
+std::vector<layoutWriter::SpriteRow> rows(const std::string& page);
+// Writes every page's layout loose under the root's native folder, where
+// the pages load it by path, and the null-white texture they draw with when
+// the root has none; false when one cannot be written.
+bool writeAll(const std::string& root);
+
+}  // namespace menuPageLayouts

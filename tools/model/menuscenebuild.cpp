@@ -1,0 +1,18 @@
+// menuscenebuild: writes the start-up scene's camera flights, menu models,
+// menu motions and effect lists under a native folder.
+//   menuscenebuild FOLDER
+#include <cstdio>
+
+#include "tools/model/MenuSceneBuilder.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: menuscenebuild FOLDER\n");
+    return 2;
+  }
+  if (!menuScene::writeAssets(argv[1])) {
+    std::fprintf(stderr, "menuscenebuild: cannot write into %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
