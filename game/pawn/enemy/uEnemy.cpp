@@ -15,7 +15,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/interface/uIdMap00.h"
+#include "game/interface/hud/uIdMap00.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/cHit.h"

@@ -19,7 +19,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/interface/uIdMap00.h"
+#include "game/interface/hud/uIdMap00.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
