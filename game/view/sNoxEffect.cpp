@@ -95,6 +95,10 @@ s32 sNoxEffect::spawnEffect(const EffectKey& entry, cUnit* owner, s32, const ZeV
   effect->mPlaceJoint[0] = place.mJoint[0];
   effect->mPlaceJoint[1] = place.mJoint[1];
   effect->mPlaceScale = place.mScale;
+  return listEffect(effect, moveLine);
+}
+
+s32 sNoxEffect::listEffect(uNoxEffect* effect, u32 moveLine) {
   {
     Lock guard = lock();
     effect->mHandle = mNextHandle++ & 0x7FFFFFFF;
@@ -103,6 +107,44 @@ s32 sNoxEffect::spawnEffect(const EffectKey& entry, cUnit* owner, s32, const ZeV
   }
   if (sUnit* units = sUnit::get()) units->addUnit(moveLine, effect);
   return effect->mHandle;
+}
+
+s32 sNoxEffect::spawnEffect(cResource* list, const ZeVector3& position, const ZeVector3& direction, u32 flags,
+                            s32 ownerHandle, u32 group) {
+  if (!list) return -1;
+  uNoxEffect* effect = new uNoxEffect;
+  if (!effect) return -1;
+  effect->setEffectList(list);
+  effect->mSpawnPos = position;
+  effect->mDirection = direction;
+  effect->mSpawnFlags = flags;
+  effect->mOwnerHandle = ownerHandle;
+  effect->mGroup = group;
+  return listEffect(effect, kEffectLine);
+}
+
+s32 sNoxEffect::attachEffectLight(cResource* list, cUnit* owner, s32 joint) {
+  if (!list || !owner) return -1;
+  uNoxEffect* effect = new uNoxEffect;
+  if (!effect) return -1;
+  effect->setupOnJoint(list, owner, joint);
+  effect->mpOwner = owner;
+  effect->mbLight = 1;
+  return listEffect(effect, kEffectLine);
+}
+
+void sNoxEffect::endOwnerEffect(s32 handle) {
+  uNoxEffect* effect = findOwnerEffect(handle);
+  if (!effect) return;
+  unlinkEffect(effect);
+  effect->mbEnding = 1;
+  // Until the particle update exists an effect has nothing left to emit:
+  // ending it lets it go with the next unit pass.
+  if (effect->getMoveLine() == cUnit::kNoLine) {
+    delete effect;
+    return;
+  }
+  effect->kill();
 }
 
 uNoxEffect* sNoxEffect::findOwnerEffect(s32 handle) {

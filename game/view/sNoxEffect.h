@@ -19,6 +19,8 @@ class sNoxEffect : public sEffect {
   ZE_DTI_DECLARE(sNoxEffect)
 public:
   static constexpr u32 kRecordMax = 256;
+  // The move line of effects spawned from a list.
+  static constexpr u32 kEffectLine = 21;
 
   // Owner kind, id high byte, id or stage number, effect number.
   struct EffectKey {
@@ -80,6 +82,18 @@ public:
   // Answers its handle; -1 when the unit cannot be made.
   s32 spawnEffect(const EffectKey& entry, cUnit* owner, s32 spare, const ZeVector3& position, u32 placeKind,
                   const SpawnPlace& place, u32 moveLine);
+  // An effect list's effect at a position (cm) along a direction, in an
+  // effect group, for the owner handle (-1 none); answers its handle, -1
+  // without a list or when the unit cannot be made.
+  s32 spawnEffect(cResource* list, const ZeVector3& position, const ZeVector3& direction, u32 flags,
+                  s32 ownerHandle, u32 group);
+  // An effect list's effect bound to the owner unit with its light (the
+  // owner's joint `joint`, -1 the unit itself); answers its handle, -1
+  // without a list or owner.
+  s32 attachEffectLight(cResource* list, cUnit* owner, s32 joint);
+  // Lets the effect of the handle finish: it stops emitting and leaves the
+  // list; nothing for an unknown handle.
+  void endOwnerEffect(s32 handle);
   // The listed effect of the handle, null when none bears it.
   uNoxEffect* findOwnerEffect(s32 handle);
   // Unlinks the effect of the handle, clears its handle and kills it at once
@@ -109,6 +123,8 @@ public:
 private:
   cResourceRef mStageEffectList;
   Record* nextRecord();
+  // Lists a new effect under a fresh handle and puts it on the move line.
+  s32 listEffect(uNoxEffect* effect, u32 moveLine);
   // One record of an effect placed on a pawn: where, along what, for whom.
   void recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
                     const ZeVector3& vector, s32 extra, const cResource* list);

@@ -55,6 +55,33 @@ public:
   bool isInputKindChanged() const { return mbInputKindChanged; }
   u32 padIndex(s32 pad) const { return pad < 0 ? u32(mActivePad) % kPadNum : u32(pad) % kPadNum; }
 
+  // Keyboard keys by Windows virtual-key code (0-255) pressed this frame:
+  // false while the keyboard is locked or a game pad is the active input,
+  // unless forced. The per-frame input step fills the pressed set.
+  static constexpr u32 kKeyNum = 256;
+  bool isKeyboardKeyOn(s32 key, bool force) const {
+    if (key < 0 || key >= s32(kKeyNum)) return false;
+    if (!force && (mbKeyboardLock || mInputKind == kInputPad)) return false;
+    return (mKeyPressed[u32(key) / 32] >> (u32(key) % 32)) & 1u;
+  }
+  void setKeyPressed(s32 key, bool on) {
+    if (key < 0 || key >= s32(kKeyNum)) return;
+    const u32 bit = 1u << (u32(key) % 32);
+    mKeyPressed[u32(key) / 32] = on ? (mKeyPressed[u32(key) / 32] | bit) : (mKeyPressed[u32(key) / 32] & ~bit);
+  }
+  // Mouse input of a kind (0-9) this frame: bit `kind` of the mouse input
+  // word the per-frame input step fills; false while the keyboard and mouse
+  // are locked, unless forced.
+  bool isMouseInput(s32 kind, bool force) const {
+    if (kind < 0 || kind > 9) return false;
+    if (!force && mbKeyboardLock) return false;
+    return (mMouseInput >> u32(kind)) & 1u;
+  }
+  void setActivePad(s32 pad) { mActivePad = s32(u32(pad) % kPadNum); }
+  u32 mKeyPressed[kKeyNum / 32] = {};
+  u32 mMouseInput = 0;
+  u8 mbKeyboardLock = 0;
+
   // The keyboard's second cancel key (backspace) as a menu bit.
   static constexpr u32 kKeySecondCancel = 0x1000000;
   u32 mTrg[kPadNum] = {}, mRep[kPadNum] = {}, mOn[kPadNum] = {};

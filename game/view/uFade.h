@@ -24,6 +24,7 @@ public:
   s32 getKind() const { return mKind; }
   s32 getFrames() const { return mFrames; }
   u32 getColor() const { return mColor; }
+  s32 getLeft() const { return mLeft; }
 
 private:
   s32 mKind = kKindOpaque;

@@ -33,4 +33,13 @@ public:
   u32 mPlaceKind = 0;
   s32 mPlaceJoint[2] = {-1, -1};
   f32 mPlaceScale = 1.0f;
+  // Spawned from an effect list: its direction, spawn flags, group and
+  // owner handle; the light byte when its light follows the owner; the end
+  // byte once it was told to finish.
+  ZeVector3 mDirection{0, 0, 0};
+  u32 mSpawnFlags = 0;
+  u32 mGroup = 0;
+  s32 mOwnerHandle = -1;
+  u8 mbLight = 0;
+  u8 mbEnding = 0;
 };

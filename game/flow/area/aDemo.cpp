@@ -15,8 +15,10 @@
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sNoxScreens.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdTitle00.h"
 #include "game/net/sNoxStorage.h"
 #include "render/shader/sShader.h"
+#include "sound/sSoundN.h"
 
 ZE_DTI_DEFINE(aDemo, cArea, 0, 0)
 
@@ -149,6 +151,7 @@ void aDemo::start() {
 
 void aDemo::update() {
   ZeRandom::next();
+  if (mTitleBgmFrames < ~0u) ++mTitleBgmFrames;
   cGameSys* game = cDemoBase::gameSys();
   const s32 wanted = game ? game->mDemoStep : kStepNone;
   if (mStepNo != wanted && mRno > 2) {
@@ -185,7 +188,7 @@ void aDemo::update() {
 void aDemo::end() {
   killTitle();
   destroyStep();
-  stopTitleVoice();
+  stopTitleBgm();
   if (sLoadMan* loader = sLoadMan::get()) loader->clearList(sLoadMan::kListMenu);
   if (spRunning == this) spRunning = nullptr;
 }
@@ -248,13 +251,13 @@ void aDemo::makeStep() {
 
 // ---- The title screen unit.
 
-void aDemo::setTitleMode(u8 mode) {
-  if (uIdTitle00* title = demoTitleUnit()) title->setMode(mode);
+void aDemo::setTitleRoutine(u8 routine) {
+  if (uIdTitle00* title = demoTitleUnit()) title->requestRoutine(routine);
 }
 
-u8 aDemo::getTitleMode() {
+u8 aDemo::getTitleRoutine() {
   const uIdTitle00* title = demoTitleUnit();
-  return title ? title->mMode : 0;
+  return title ? title->mRequested : 0;
 }
 
 u8 aDemo::isTitleDone() {
@@ -262,20 +265,32 @@ u8 aDemo::isTitleDone() {
   return title ? title->mDone : 1;
 }
 
-s32 aDemo::getTitleChoice() {
+s32 aDemo::getTitleResult() {
   const uIdTitle00* title = demoTitleUnit();
-  return title ? title->mChoice : 1;
+  return title ? title->mResult : 1;
 }
 
 // ---- The title call and the area sounds.
 
-void aDemo::playTitleVoice() {
+void aDemo::playTitleBgm() {
   aDemo* area = get();
   if (!area) return;
-  stopTitleVoice();
+  stopTitleBgm();
   const s32 request = cDemoBase::region() == 0 ? kTitleVoiceRegion0 : kTitleVoiceOther;
   playAreaSound(request);
   area->mTitleVoice = request;
+  area->mTitleBgmFrames = 0;
+}
+
+bool aDemo::isTitleBgmStarted() {
+  const aDemo* area = get();
+  const sNoxSound* sound = sNoxSound::get();
+  if (!area || area->mTitleVoice < 0 || !sound || !sound->getAreaSound()) return true;
+  // The engine takes the start in the frame it was asked for; a request the
+  // stream set lacks is idle from the next frame on, one it has is waiting
+  // for its first block or playing.
+  if (area->mTitleBgmFrames == 0) return false;
+  return sound->getAreaSoundState(area->mTitleVoice) != s32(sSoundN::kPlayWaitFirstBlock);
 }
 
 bool aDemo::isTitleVoiceDone() {
@@ -294,7 +309,7 @@ s32 aDemo::getTitleVoiceState() {
   return sound ? sound->getAreaSoundState(area->mTitleVoice) : 0;
 }
 
-void aDemo::stopTitleVoice() {
+void aDemo::stopTitleBgm() {
   aDemo* area = get();
   if (!area || area->mTitleVoice < 0) return;
   if (sNoxSound* sound = sNoxSound::get()) sound->stopAreaSound(area->mTitleVoice);

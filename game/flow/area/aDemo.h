@@ -45,18 +45,22 @@ public:
   // without one.
   static aDemo* get() { return spRunning; }
 
-  // ---- The title screen unit.
-  static void setTitleMode(u8 mode);
-  static u8 getTitleMode();     // 0 without a unit
+  // ---- The title screen unit (requested routine, done byte, result).
+  static void setTitleRoutine(u8 mode);
+  static u8 getTitleRoutine();     // 0 without a unit
   static u8 isTitleDone();      // 1 without a unit
-  static s32 getTitleChoice();  // 1 without a unit
+  static s32 getTitleResult();  // 1 without a unit
 
   // ---- The title call and the area sounds.
-  static void playTitleVoice();
+  static void playTitleBgm();
+  // True when the title music plays, has finished, or is absent (no stream
+  // set held, no such request): the title never waits on silence. False
+  // while it is still starting.
+  static bool isTitleBgmStarted();
   static bool isTitleVoiceDone();
   // The request state, or the negative request number when none is held.
   static s32 getTitleVoiceState();
-  static void stopTitleVoice();
+  static void stopTitleBgm();
   static void playAreaSound(s32 request);
   // Request 0 when `flag` is set, else 1.
   static void playMenuClose(bool flag);
@@ -80,6 +84,7 @@ private:
   s32 mStepNo = kStepNone;
   cUnitHandle mpTitle;
   s32 mTitleVoice = -1;
+  u32 mTitleBgmFrames = 0;  // frames since the title music was asked for
 
   static aDemo* spRunning;
 };

@@ -8,6 +8,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxVibration.h"
 #include "game/flow/script/rMessage.h"
 #include "game/flow/system/sTransition.h"
@@ -166,6 +167,10 @@ void aInit::takeBootResources() {
     spBoot[row.mSlot] = resource;
   };
   for (const InitBootRow& row : kInitBootRows) take(row);
+  if (sNoxSound* sound = sNoxSound::get()) {
+    sound->setSystemSe(spBoot[kBootSoundRequest]);
+    sound->setAreaSound(spBoot[kBootStreamRequest]);
+  }
   if (cNoxMainState* main = cNoxMainState::get())
     if (sInfoMan* info = sInfoMan::get()) info->setLanguage(s32(main->getLanguage()));
   initMessages();
@@ -189,6 +194,10 @@ void aInit::releaseBootResources() {
     messages->setDefaultFont(nullptr);
   }
   if (sVibration* vibration = sNoxVibration::get()) vibration->setResource(nullptr);
+  if (sNoxSound* sound = sNoxSound::get()) {
+    sound->setSystemSe(nullptr);
+    sound->setAreaSound(nullptr);
+  }
   if (cStartPosTable* table = cStartPosTable::get()) table->clear();
   for (cResource*& resource : spBoot) {
     if (resource) resource->release();

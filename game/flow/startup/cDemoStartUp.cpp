@@ -303,7 +303,7 @@ void cDemoStartUp::stepEntry() {
     case 12:
       mTimer -= frameSeconds();
       if (mTimer <= 0.0f) {
-        aDemo::setTitleMode(3);
+        aDemo::setTitleRoutine(3);
         mR1 = 13;
       }
       break;
@@ -349,7 +349,7 @@ s32 cDemoStartUp::confirmInvitation() {
         mR2 = 0;
         return -1;
       }
-      aDemo::setTitleMode(0);
+      aDemo::setTitleRoutine(0);
       sLoadMan* load = sLoadMan::get();
       if (game && game->mPlayMode == cGameSys::kModeStory) {
         game->mPlayMenuNo = 2;

@@ -130,17 +130,6 @@ public:
     kSubBenchmark0 = 10,
     kSubBenchmark1 = 11,
   };
-  // Title screen modes.
-  enum Mode : u8 {
-    kModeIdle = 0,
-    kModeIn = 1,
-    kModeAttract = 2,
-    kModeWait = 4,
-    kModeStart = 5,
-    kModeQuit = 6,
-    kModeOptions = 8,
-    kModeBenchmark = 9,
-  };
   static constexpr f32 kIdleSeconds = 88.0f;
   static constexpr f32 kStartSeconds = 5.0f;
   // Outside region 0 the start wait begins this far in (3 s of waiting).

@@ -9,6 +9,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sNoxScreens.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdTitle00.h"
 #include "game/net/sNoxStorage.h"
 
 ZE_DTI_DEFINE(cDemoTitle, cDemoBase, 0, 0)
@@ -38,10 +39,10 @@ bool titleStorageBusy() {
 }
 
 // The title screen's choice, taken once: the screen leaves its word set.
-s32 takeTitleChoice() {
-  const s32 choice = aDemo::getTitleChoice();
+s32 takeTitleResult() {
+  const s32 choice = aDemo::getTitleResult();
   if (aDemo* area = aDemo::get())
-    if (uIdTitle00* title = area->getTitle()) title->mChoice = 0;
+    if (uIdTitle00* title = area->getTitle()) title->mResult = 0;
   return choice;
 }
 
@@ -134,9 +135,9 @@ void cDemoTitle::runTitle() {
       mR1 = 1;
       break;
     case 1:
-      aDemo::setTitleMode(kModeIn);
+      aDemo::setTitleRoutine(uIdTitle00::kRoutinePlay);
       clearTransitions();
-      if (!invitation) aDemo::playTitleVoice();
+      if (!invitation) aDemo::playTitleBgm();
       mR1 = 2;
       break;
     case 2:
@@ -147,7 +148,7 @@ void cDemoTitle::runTitle() {
         break;
       }
       if (sStorage* base = sStorage::getBase()) base->requestPresence(kTitlePresenceTitle, 0);
-      aDemo::setTitleMode(kModeWait);
+      aDemo::setTitleRoutine(uIdTitle00::kRoutinePrompt);
       mNext = kSubAttract;
       mTimer = 0;
       mR1 = 3;
@@ -157,18 +158,18 @@ void cDemoTitle::runTitle() {
       if (mR1 != 3 || sbRequest || mTimer < kIdleSeconds) break;
       if (mNext == kSubAttract) {
         if (!isFullScreenInactive()) {
-          aDemo::setTitleMode(kModeAttract);
+          aDemo::setTitleRoutine(uIdTitle00::kRoutineFadeOut);
           mR1 = 4;
         }
       } else {
-        aDemo::setTitleMode(kModeStart);
+        aDemo::setTitleRoutine(uIdTitle00::kRoutineFlash);
         mTimer = region() == 0 ? 0.0f : kStartHeadStart;
         mR1 = 5;
       }
       break;
     case 4:
       if (!aDemo::isTitleDone()) break;
-      aDemo::setTitleMode(kModeIdle);
+      aDemo::setTitleRoutine(uIdTitle00::kRoutineIdle);
       if (cGameSys* game = gameSys()) {
         game->mDemoParam = -1;
         game->mDemoStep = aDemo::kStepLoopMovie;
@@ -197,7 +198,7 @@ void cDemoTitle::runTitle() {
 }
 
 void cDemoTitle::answerTitleChoice() {
-  const s32 choice = takeTitleChoice();
+  const s32 choice = takeTitleResult();
   switch (choice) {
     case 1:  // start: the call plays on through the start wait
       mNext = kSubSignIn;
@@ -207,20 +208,20 @@ void cDemoTitle::answerTitleChoice() {
     case 2:  // attract now
       mNext = kSubAttract;
       mTimer = kIdleSeconds;
-      aDemo::stopTitleVoice();
+      aDemo::stopTitleBgm();
       break;
     case 3:
-      aDemo::setTitleMode(kModeQuit);
+      aDemo::setTitleRoutine(uIdTitle00::kRoutineHold);
       mR1 = 10;
       mR2 = 0;
       break;
     case 4:
-      aDemo::setTitleMode(kModeOptions);
+      aDemo::setTitleRoutine(uIdTitle00::kRoutineStop);
       request(kSubOptions);
       break;
     case 5:
     case 6:
-      aDemo::setTitleMode(kModeBenchmark);
+      aDemo::setTitleRoutine(uIdTitle00::kRoutineNone);
       request(choice == 5 ? kSubBenchmark0 : kSubBenchmark1);
       break;
     case 7:  // quit without the quit screen
@@ -263,11 +264,11 @@ void cDemoTitle::runQuit() {
   closeAlert();
   mR2 = 0;
   if (result < 0) {
-    aDemo::setTitleMode(kModeWait);
+    aDemo::setTitleRoutine(uIdTitle00::kRoutinePrompt);
     mR1 = 3;
     return;
   }
-  aDemo::stopTitleVoice();
+  aDemo::stopTitleBgm();
   fadeOutSec(kQuitFadeSeconds);
   mR1 = 11;
 }

@@ -164,6 +164,9 @@ public:
   u32 mPnfFlag[4] = {};
   u32 mRegion = 1;
   u32 mLanguage = 1;
+  // Where the show build's version label goes on the title: 0 centred, 1 left,
+  // 2 right, any other value nowhere.
+  u32 mLabelPosition = 0;
 
 protected:
   explicit cNoxMainState(sMain* owner);

@@ -1,5 +1,7 @@
 // The game sound system: the game's sound requests over the sound output. This form holds the
-// system's place in the game's start-up and frame; its own work is not here yet.
+// system's place in the game's start-up and frame, the system sounds of the interface and the
+// area streams (the title music) played through the engine from the boot's standing sets;
+// the rest of its own work is not here yet.
 #pragma once
 
 #include "core/object/cSystem.h"
@@ -25,14 +27,19 @@ public:
   };
   void setMode(u32 mode) { mMode = mode; }
   u32 getMode() const { return mMode; }
-  // Area-sound requests (number, owner). No area bank is held yet, so a
-  // request is only remembered and nothing plays: its state reads 0.
-  void playAreaSound(s32 request, const void* owner) {
-    mAreaReqNo = request;
-    mpAreaEmitter = owner;
-  }
-  void stopAreaSound(s32) {}
-  s32 getAreaSoundState(s32) const { return 0; }
+  // The standing sets the boot hands over: the system sound table ("sound\se\core\se_core00")
+  // and the area stream table ("sound\bgm\st_bgm"); null drops them.
+  void setSystemSe(cResource* resource) { mpSystemSe.set(resource); }
+  void setAreaSound(cResource* resource) { mpAreaSound.set(resource); }
+  cResource* getSystemSe() const { return mpSystemSe.get(); }
+  cResource* getAreaSound() const { return mpAreaSound.get(); }
+  // Area-stream requests (number, owner): the request and owner are always
+  // remembered; the stream starts when an area set is held. The state is the
+  // engine's stream state (0 none, 1 playing, 2 paused, 3 waiting for its
+  // first block, 4 stopping); 0 when no set is held.
+  void playAreaSound(s32 request, const void* owner);
+  void stopAreaSound(s32 request);
+  s32 getAreaSoundState(s32 request) const;
   s32 mAreaReqNo = -1;
   const void* mpAreaEmitter = nullptr;
 
@@ -54,13 +61,9 @@ public:
     s32 mJoint = -1;
     u32 mFlags = 0;
   };
-  // The interface's system sounds (number, the screen that asks). No bank
-  // plays them yet: each is counted and the last kept.
-  void playSystemSe(s32 request, const void* target) {
-    ++mSystemSeNum;
-    mLastSystemSe = request;
-    mpLastSystemSeTarget = target;
-  }
+  // The interface's system sounds (number, the screen that asks): started
+  // from the system set when one is held; each is counted and the last kept.
+  void playSystemSe(s32 request, const void* target);
   u32 mSystemSeNum = 0;
   s32 mLastSystemSe = -1;
   const void* mpLastSystemSeTarget = nullptr;
@@ -112,6 +115,8 @@ public:
 
 private:
   cResourceRef mAreaTable;
+  cResourceRef mpSystemSe;
+  cResourceRef mpAreaSound;
   // Units ask from job threads too: the record is written under the lock.
   void noteSe(s32 request, u32 ownerMask, const void* owner, const f32* pos, s32 joint = -1, u32 flags = 0) {
     Lock guard = lock();

@@ -14,6 +14,8 @@ const ZeDTI* sTransition::spEffectListClass = nullptr;
 
 namespace {
 constexpr f32 kTransitionDefaultFps = 30.0f;
+// A black fade at full strength.
+constexpr f32 kFadeOpaqueValue = 255.0f;
 // The effect pair reads as still covering the screen up to half its run.
 constexpr f32 kTransitionCoverEnd = 50.0f;
 constexpr u32 kTransitionEffectFlag = 1u << 4;
@@ -113,6 +115,18 @@ void sTransition::setFade(s32 frames, f32 value) {
 void sTransition::setFadeAlpha(s32 frames, f32 value) {
   transitionRestartFrameTime();
   requestFade(mpFade, uFade::kKindAlpha, frames, value, kBlack, false);
+}
+
+void sTransition::startFadeSeconds(f32 seconds, s32) {
+  setFadeKind(uFade::kKindOpaque, kFadeOpaqueValue);
+  setFade(secondsToFrames(seconds), 0.0f);
+}
+
+void sTransition::startFadeOut(f32 seconds, s32) { setFade(secondsToFrames(seconds), kFadeOpaqueValue); }
+
+s32 sTransition::getRemaining() const {
+  const uFade* fade = getFade();
+  return fade ? fade->getLeft() : 0;
 }
 
 uFade* sTransition::setFadeKind(s32 kind, f32 value) {

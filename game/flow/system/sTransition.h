@@ -32,6 +32,13 @@ public:
   void setFadeSec(f32 seconds, f32 value) { setFade(secondsToFrames(seconds), value); }
   void setFadeAlphaSec(f32 seconds, f32 value) { setFadeAlpha(secondsToFrames(seconds), value); }
   void clearAll();
+  // The black screen fades of the screens, by seconds at the base rate: from
+  // opaque black to clear, and from clear to opaque black (which stays). The
+  // layer the screens name has one fade to cover here, so it is not kept.
+  void startFadeSeconds(f32 seconds, s32 layer);
+  void startFadeOut(f32 seconds, s32 layer);
+  // Frames the running fade still has to go; 0 when none runs.
+  s32 getRemaining() const;
   s32 getState() const;
   bool isFading() const { return getFade() != nullptr; }
   uFade* setFadeKind(s32 kind, f32 value);

@@ -56,21 +56,6 @@ class uIdShop : public uIdMenu {
   ZE_DTI_DECLARE(uIdShop)
 };
 
-// The title screen: the title flow sets its mode (1 title in, 2 attract, 4
-// press-start wait, 5 start, 6 quit, 8 options, 9 benchmark, 0 idle); it
-// answers through the done byte and its choice word.
-class uIdTitle00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdTitle00)
-public:
-  // A new mode starts a new part of the screen, whose end the done byte reports.
-  void setMode(u8 mode) {
-    mMode = mode;
-    mDone = 0;
-  }
-  u8 mMode = 0;
-  s32 mChoice = 0;
-};
-
 // The invitation confirmation; the accept byte is set when the invitation is taken.
 class uIdStartUp0a : public uIdMenu {
   ZE_DTI_DECLARE(uIdStartUp0a)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/flow/area/aDemo.h"
+#include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
@@ -62,8 +63,16 @@ protected:
   void frame() { mWorld.frame(&mArea); }
   template <class Done>
   bool runUntil(Done done, u32 limit = 20000) {
-    return mWorld.runUntil(&mArea, done, limit);
+    return mWorld.runUntil(
+        &mArea,
+        [&] {
+          eachFrame();
+          return done();
+        },
+        limit);
   }
+  // What a test does between two frames.
+  virtual void eachFrame() {}
   cDemoTitle* title() { return mArea.getStep() ? mArea.getStep()->castTo<cDemoTitle>() : nullptr; }
   cGameSys& game() { return mWorld.game(); }
 
@@ -181,15 +190,15 @@ TEST_F(DemoAreaTest, StepIsMadeOnlyOnceTheTitleExistsAndFollowsTheDemoStep) {
 }
 
 TEST_F(DemoAreaTest, TitleScreenQueriesAnswerDefaultsWithoutAUnit) {
-  EXPECT_EQ(aDemo::getTitleMode(), 0);
+  EXPECT_EQ(aDemo::getTitleRoutine(), 0);
   EXPECT_EQ(aDemo::isTitleDone(), 1);
-  EXPECT_EQ(aDemo::getTitleChoice(), 1);
+  EXPECT_EQ(aDemo::getTitleResult(), 1);
   EXPECT_TRUE(aDemo::isTitleVoiceDone());
   mArea.start();
   // The title call is asked of the area sound bank by region.
   for (u32 region : {0u, 1u}) {
     mWorld.main().mRegion = region;
-    aDemo::playTitleVoice();
+    aDemo::playTitleBgm();
     EXPECT_EQ(sNoxSound::get()->mAreaReqNo, region == 0 ? 158 : 157);
     EXPECT_EQ(sNoxSound::get()->mpAreaEmitter, &mArea);
     EXPECT_EQ(mArea.getTitleVoice(), region == 0 ? 158 : 157);
@@ -356,21 +365,19 @@ TEST_F(DemoAreaTest, AttractMovieLeadsToTheLogosWhenItEndsAndToTheTitleWhenSkipp
 
 class DemoTitleTest : public DemoAreaTest {
 protected:
-  // Runs the title until it waits for start, the screen done with each mode.
+  // Runs the title until it waits for start at the prompt.
   void toPressStart() {
-    uIdScreens::setScript("uIdTitle00", [this](uIdBase& screen) {
-      auto& t = static_cast<uIdTitle00&>(screen);
-      if (t.mMode != uIdTitle00Wait) t.mDone = 1;
-      if (t.mMode == uIdTitle00Wait && mChoice) {
-        t.mChoice = mChoice;
-        mChoice = 0;
-        mChoiceFrame = mWorld.mFrame;
-      }
-    });
     startAt(aDemo::kStepTitle);
     ASSERT_TRUE(runUntil([&] { return title() && title()->mR0 == 1 && title()->mR1 == 3; }));
   }
-  static constexpr u8 uIdTitle00Wait = cDemoTitle::kModeWait;
+  // A choice the test asks for is the prompt's result once it takes input.
+  void eachFrame() override {
+    uIdTitle00* t = mArea.getTitle();
+    if (!t || !mChoice || t->mRoutine != uIdTitle00::kRoutinePrompt || t->mStep != 2) return;
+    t->mResult = u8(mChoice);
+    mChoice = 0;
+    mChoiceFrame = mWorld.mFrame;
+  }
   s32 mChoice = 0;
   u32 mChoiceFrame = 0;
 };
@@ -385,11 +392,12 @@ TEST_F(DemoTitleTest, IdleTitleTimesOutToTheAttractMovieUnlessFullScreenAndInact
     runUntil([&] { return game().mDemoStep == aDemo::kStepLoopMovie; }, 3000);
     if (inactive) {
       EXPECT_EQ(game().mDemoStep, aDemo::kStepTitle);
-      EXPECT_EQ(aDemo::getTitleMode(), cDemoTitle::kModeWait);
+      EXPECT_EQ(aDemo::getTitleRoutine(), uIdTitle00::kRoutinePrompt);
     } else {
       EXPECT_EQ(game().mDemoStep, aDemo::kStepLoopMovie);
+      // 88 s of waiting, then the title's 1 s fade-out.
       const f32 seconds = f32(mWorld.mFrame - start) / 30.0f;
-      EXPECT_NEAR(seconds, 88.0f, 0.2f);
+      EXPECT_NEAR(seconds, 89.0f, 0.2f);
     }
     mArea.end();
   }
@@ -405,7 +413,7 @@ TEST_F(DemoTitleTest, StartWaitsFiveSecondsInRegionZeroAndThreeElsewhere) {
     ASSERT_TRUE(runUntil([&] { return title()->mR0 >= cDemoTitle::kSubSignIn; }));
     const f32 seconds = f32(mWorld.mFrame - mChoiceFrame) / 30.0f;
     EXPECT_NEAR(seconds, region == 0 ? 5.0f : 3.0f, 0.1f);
-    EXPECT_EQ(aDemo::getTitleMode(), cDemoTitle::kModeStart);
+    EXPECT_EQ(aDemo::getTitleRoutine(), uIdTitle00::kRoutineFlash);
     mArea.end();
   }
 }
@@ -436,7 +444,7 @@ TEST_F(DemoTitleTest, QuitAsksAndClosesFourCountsAfterTheFade) {
   frame();
   frame();
   EXPECT_EQ(title()->mR1, 3);
-  EXPECT_EQ(aDemo::getTitleMode(), cDemoTitle::kModeWait);
+  EXPECT_EQ(aDemo::getTitleRoutine(), uIdTitle00::kRoutinePrompt);
   EXPECT_EQ(sDemoClosedAt, 0u);
   // Yes: the fade, then four counts.
   mChoice = 3;
@@ -449,7 +457,7 @@ TEST_F(DemoTitleTest, QuitAsksAndClosesFourCountsAfterTheFade) {
       200));
   EXPECT_EQ(mWorld.mAlerts, (std::vector<s32>{36, 36}));
   EXPECT_EQ(sDemoClosedAt - fadeOver, 4u);
-  EXPECT_EQ(aDemo::getTitleMode(), cDemoTitle::kModeQuit);
+  EXPECT_EQ(aDemo::getTitleRoutine(), uIdTitle00::kRoutineHold);
 }
 
 TEST_F(DemoTitleTest, OptionsReturnToTheTitleAlsoWhenTheScreenCannotBeMade) {
@@ -521,20 +529,20 @@ TEST(DemoTitleSignIn, AnswersOfTheSignInBoxForAUserWhoIsNotSignedIn) {
     World world(&service);
     world.mAnswers[cDemoTitle::kAlertSignIn] = {c.mAnswers.begin(), c.mAnswers.end()};
     bool pressStart = true;
-    uIdScreens::setScript("uIdTitle00", [&](uIdBase& screen) {
-      auto& t = static_cast<uIdTitle00&>(screen);
-      if (t.mMode != cDemoTitle::kModeWait)
-        t.mDone = 1;
-      else if (pressStart) {
-        t.mChoice = 1;
-        pressStart = false;
-      }
-    });
     aDemo area;
     area.start();
     auto title = [&] { return area.getStep() ? area.getStep()->castTo<cDemoTitle>() : nullptr; };
-    ASSERT_TRUE(
-        world.runUntil(&area, [&] { return title() && title()->mR0 == cDemoTitle::kSubSignInCheck; }));
+    // Start at the prompt, as the title's result.
+    auto answerTitle = [&] {
+      uIdTitle00* t = area.getTitle();
+      if (!pressStart || !t || t->mRoutine != uIdTitle00::kRoutinePrompt || t->mStep != 2) return;
+      t->mResult = uIdTitle00::kResultStart;
+      pressStart = false;
+    };
+    ASSERT_TRUE(world.runUntil(&area, [&] {
+      answerTitle();
+      return title() && title()->mR0 == cDemoTitle::kSubSignInCheck;
+    }));
     EXPECT_EQ(world.main().mSystemFlag & 0x80u, 0u);
     ASSERT_TRUE(world.runUntil(
         &area, [&] { return title()->mR0 == c.mEndStep; }, 300));

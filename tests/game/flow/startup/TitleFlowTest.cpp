@@ -12,6 +12,8 @@
 #include "game/flow/area/aInit.h"
 #include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/system/sNoxArea.h"
+#include "game/interface/screen/uIdTitle00.h"
+#include "game/view/sNoxPad.h"
 #include "game/view/uOrvLogo.h"
 #include "input/sPad.h"
 #include "platform/online/Online.h"
@@ -23,6 +25,7 @@ using demotest::World;
 
 constexpr s32 kFlowOption = 5;
 constexpr s32 kFlowOptionValue = 77;
+constexpr u32 kTitleStart = 0x0008;
 
 class TitleFlowTest : public ::testing::Test {
 protected:
@@ -36,18 +39,9 @@ protected:
     scriptScreens();
   }
 
-  // The screens answer like a player who presses start at the title, picks
-  // the options in the main menu once and changes one key there.
+  // The screens answer like a player who picks the options in the main menu
+  // once and changes one key there.
   void scriptScreens() {
-    uIdScreens::setScript("uIdTitle00", [this](uIdBase& screen) {
-      auto& title = static_cast<uIdTitle00&>(screen);
-      if (title.mMode != cDemoTitle::kModeWait)
-        title.mDone = 1;
-      else if (mbPressStart) {
-        title.mChoice = 1;
-        mbPressStart = false;
-      }
-    });
     uIdScreens::setScript("uIdStartUp00", [this](uIdBase& screen) {
       ++mMainMenuRuns;
       if (!mbPickOptions) return;
@@ -84,12 +78,27 @@ protected:
     mbPressStart = true;
     ASSERT_TRUE(mWorld.runUntil(mpDemo.get(), [&] {
       if (steps.empty() || steps.back() != mpDemo->getStepNo()) steps.push_back(mpDemo->getStepNo());
+      pressStartAtTheTitle();
       return mMainMenuRuns > 0;
     }));
     EXPECT_EQ(steps, (std::vector<s32>{aDemo::kStepNone, aDemo::kStepLogo, aDemo::kStepLogoMovie,
                                        aDemo::kStepTitle, aDemo::kStepStartUp}));
     EXPECT_EQ(mWorld.main().mSystemFlag & cDemoTitle::kSystemFlagTitle, 0u);
     EXPECT_EQ(sNoxStorage::get()->mbInPlay, 1);
+  }
+  // The next frame's pad words of a player at the title: start at the
+  // prompt, then decide on the menu's first entry.
+  void pressStartAtTheTitle() {
+    sNoxPad* pads = sNoxPad::get();
+    pads->mTrg[0] = 0;
+    const uIdTitle00* title = mpDemo->getTitle();
+    if (!mbPressStart || !title) return;
+    if (title->mRoutine == uIdTitle00::kRoutinePrompt && title->mStep == 2)
+      pads->mTrg[0] = kTitleStart;
+    else if (title->mRoutine == uIdTitle00::kRoutineMenu && title->mStep == 1)
+      pads->mTrg[0] = pads->getDecideMask();
+    else if (title->mResult == uIdTitle00::kResultStart)
+      mbPressStart = false;
   }
   bool sawAlert(s32 type) const {
     return std::find(mWorld.mAlerts.begin(), mWorld.mAlerts.end(), type) != mWorld.mAlerts.end();
@@ -150,10 +159,6 @@ TEST(TitleFlowInvitation, AnInvitationAcceptedAtTheTitleSkipsTheBoxAndReturnsThr
   service.signIn(0, "Tess");
   service.mOfflineId[0] = 0x2424;
   World world(&service);
-  uIdScreens::setScript("uIdTitle00", [](uIdBase& screen) {
-    auto& title = static_cast<uIdTitle00&>(screen);
-    if (title.mMode != cDemoTitle::kModeWait) title.mDone = 1;
-  });
   auto demo = std::make_unique<aDemo>();
   demo->start();
   ASSERT_TRUE(world.runUntil(demo.get(), [&] {

@@ -1,0 +1,229 @@
+// The title screen: the opening's fade and its cut, the prompt's input in its
+// order (the demo edition's own rule included), the menu and its sub-menu,
+// and the title music that counts as started when there is none.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/unit/sUnit.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/system/sTransition.h"
+#include "game/interface/screen/uIdTitle00.h"
+#include "resource/cResource.h"
+#include "sound/sSoundN.h"
+#include "tests/game/interface/screen/ScreenTestWorld.h"
+
+namespace {
+
+using screenTest::entryPoint;
+using screenTest::outside;
+
+constexpr u32 kPadStart = 0x0008;
+
+class TitleScreen : public screenTest::ScreenWorld {
+protected:
+  void SetUp() override {
+    ScreenWorld::SetUp();
+    setMaps({{0, 2}, {uIdTitle00::kMenuMap, 5}, {uIdTitle00::kSubMenuMap, 3}});
+    sTransition::get()->clearAll();
+  }
+  // One frame: input, the title, then the units (the fades).
+  void frame(u32 trg = 0, screenTest::Point at = outside(), u32 mouse = 0) {
+    input(trg, at, mouse);
+    mpTitle->move();
+    sUnit::get()->move();
+    clearKeys();
+  }
+  void clearKeys() {
+    for (u32& word : mpPad->mKeyPressed) word = 0;
+    mpPad->mKeyTrg = 0;
+    mpPad->mMouseInput = 0;
+  }
+  // The title at the prompt, taking input.
+  void toPrompt() {
+    mpTitle->requestRoutine(uIdTitle00::kRoutinePrompt);
+    frame();
+    frame();
+    ASSERT_EQ(mpTitle->mStep, 2);
+    takeSe();
+  }
+  void toMenu() {
+    mpTitle->requestRoutine(uIdTitle00::kRoutineMenu);
+    frame();
+    frame();  // the map is in the slot from here on
+    takeSe();
+  }
+
+  void renew() {
+    mpTitle = std::make_unique<uIdTitle00>();
+  }
+
+  std::unique_ptr<uIdTitle00> mpTitle = std::make_unique<uIdTitle00>();
+};
+
+TEST_F(TitleScreen, OpeningFadeRunsTwoSecondsOrIsCutByStart) {
+  mpTitle->requestRoutine(uIdTitle00::kRoutinePlay);
+  frame();
+  EXPECT_EQ(sTransition::get()->getRemaining(), 59) << "60 frames, the first run with the title's";
+  s32 frames = 1;
+  while (!mpTitle->mDone && frames < 100) frame(), ++frames;
+  EXPECT_EQ(frames, 61) << "the fade's 60 frames, then the frame that sees none left";
+  EXPECT_EQ(mpTitle->mbFullTitle, 1);
+
+  uIdTitle00 second;
+  second.requestRoutine(uIdTitle00::kRoutinePlay);
+  for (s32 i = 0; i < 3; ++i) {
+    input(0);
+    second.move();
+  }
+  EXPECT_EQ(second.mDone, 0);
+  input(0xF000 & 0x4000);
+  second.move();
+  EXPECT_EQ(second.mDone, 1) << "a face button cuts the fade; done in the same frame";
+  EXPECT_EQ(sTransition::get()->getRemaining(), 0);
+}
+
+TEST_F(TitleScreen, PromptInputInItsOrder) {
+  struct Case {
+    const char* name;
+    u32 trg;
+    s32 pad;       // the pad that presses (-1 none)
+    s32 key;       // a key pressed (-1 none)
+    bool keyboardDecide, keyboardCancel, mouseCancel, mouseKind2, click, demo;
+    u8 requested;  // the routine asked for
+    u8 result;
+    s32 se;
+    s32 activePad;
+  } cases[] = {
+      {"start on pad 1", kPadStart, 1, -1, false, false, false, false, false, false, 7, 0, 67, 1},
+      {"click on entry 0", 0, -1, -1, false, false, false, false, true, false, 7, 0, 67, 0},
+      {"mouse cancel button", 0, -1, -1, false, false, true, false, false, false, 7, 0, 67, 0},
+      {"mouse input kind 2", 0, -1, -1, false, false, false, true, false, false, 7, 0, 67, 0},
+      {"key A", 0, -1, 65, false, false, false, false, false, false, 7, 0, 67, 0},
+      {"key F1", 0, -1, 112, false, false, false, false, false, false, 7, 0, 67, 0},
+      {"key 94 is not in the list", 0, -1, 94, false, false, false, false, false, false, 4, 0, -1, 0},
+      {"Escape is not in the list", 0, -1, 27, false, false, false, false, false, false, 4, 0, -1, 0},
+      {"pad cancel", screenTest::kCancel, 1, -1, false, false, false, false, false, false, 4, 2, -1, 0},
+      {"demo edition: quit button", 0x0001, 0, -1, false, false, false, false, false, true, 4, 3, -1, 0},
+      {"demo edition: keyboard decide does nothing", 0, -1, -1, true, false, false, false, false, true, 4, 0, -1, 0},
+      {"demo edition: start still opens the menu", kPadStart, 0, -1, false, false, false, false, false, true, 7, 0, 67, 0},
+      {"keyboard decide", 0, -1, -1, true, false, false, false, false, false, 7, 0, 67, 0},
+      {"keyboard cancel", 0, -1, -1, false, true, false, false, false, false, 4, 2, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renew();
+    mMain.mSystemFlag = c.demo ? 0x1 : 0;
+    mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
+    mpPad->mActivePad = 0;
+    toPrompt();
+    if (c.click) frame();  // the prompt's map is in the slot from the next frame
+    if (c.key >= 0) mpPad->setKeyPressed(c.key, true);
+    if (c.keyboardDecide) mpPad->mKeyTrg = screenTest::kDecide;
+    if (c.keyboardCancel) mpPad->mKeyTrg = screenTest::kCancel;
+    if (c.mouseKind2) mpPad->mMouseInput = 1u << 2;
+    for (u32& word : mpPad->mTrg) word = 0;
+    if (c.pad >= 0) mpPad->mTrg[c.pad] = c.trg;
+    sMouse* mouse = sMouse::get();
+    const screenTest::Point at = c.click ? entryPoint(0) : outside();
+    mouse->mDx = at.x - mouse->mX, mouse->mDy = at.y - mouse->mY, mouse->mX = at.x, mouse->mY = at.y;
+    const u32 held = c.click ? 1u : c.mouseCancel ? 2u : 0u;
+    mouse->mTrg = held & ~mouse->mOn, mouse->mRel = 0, mouse->mOn = held;
+    mpId->move();
+    mpTitle->move();
+    clearKeys();
+    EXPECT_EQ(mpTitle->mRequested, c.requested);
+    EXPECT_EQ(mpTitle->mResult, c.result);
+    EXPECT_EQ(takeSe(), c.se);
+    EXPECT_EQ(mpPad->getActivePad(), c.activePad);
+    EXPECT_EQ(mpTitle->mDone, c.requested == uIdTitle00::kRoutineMenu ? 0 : 1);
+    sMouse::get()->mOn = 0;
+  }
+}
+
+TEST_F(TitleScreen, MenuEntriesGiveTheirResultsAndSounds) {
+  struct Case {
+    s32 downs;
+    u8 result;
+    s32 se;
+  } cases[] = {{0, uIdTitle00::kResultStart, -1}, {1, uIdTitle00::kResultOptions, 69}, {3, uIdTitle00::kResultQuit, 69}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.downs);
+    renew();
+    toMenu();
+    for (s32 i = 0; i < c.downs; ++i) {
+      frame(uIdBase::kDown);
+      EXPECT_EQ(takeSe(), 66);
+    }
+    frame(screenTest::kDecide);
+    EXPECT_EQ(mpTitle->mResult, c.result);
+    EXPECT_EQ(takeSe(), c.se);
+    EXPECT_EQ(mpTitle->mStep, 90);
+  }
+}
+
+TEST_F(TitleScreen, SubMenuDecidesABenchmarkOrGoesBackAndCancelReturnsToThePrompt) {
+  toMenu();
+  frame(uIdBase::kUp);
+  frame(uIdBase::kUp);
+  ASSERT_EQ(mpTitle->mCursor, 2);
+  takeSe();
+  frame(screenTest::kDecide);
+  EXPECT_EQ(takeSe(), 69);
+  EXPECT_EQ(mpTitle->mbSubMenuShown, 1);
+  EXPECT_EQ(mpTitle->mResult, 0);
+  frame(screenTest::kCancel);
+  EXPECT_EQ(takeSe(), 64);
+  EXPECT_EQ(mpTitle->mbSubMenuShown, 0);
+  EXPECT_EQ(mpTitle->mStep, 1);
+  frame(screenTest::kDecide);
+  frame(uIdBase::kDown);
+  EXPECT_EQ(mpTitle->mSubCursor, 1);
+  takeSe();
+  frame(screenTest::kDecide);
+  EXPECT_EQ(mpTitle->mResult, uIdTitle00::kResultBenchmark1);
+  EXPECT_EQ(takeSe(), 76);
+
+  renew();
+  toMenu();
+  frame(screenTest::kCancel);
+  EXPECT_EQ(mpTitle->mRequested, uIdTitle00::kRoutinePrompt);
+  EXPECT_EQ(takeSe(), 64);
+  EXPECT_EQ(mpTitle->mbMenuShown, 0);
+  frame();
+  EXPECT_EQ(mpTitle->mRoutine, uIdTitle00::kRoutinePrompt);
+  EXPECT_EQ(mpTitle->mResult, 0) << "a cancelled menu gives the controller nothing";
+}
+
+TEST_F(TitleScreen, StopNeverEndsAndHoldAndFlashEndAtOnce) {
+  for (u8 routine : {uIdTitle00::kRoutineHold, uIdTitle00::kRoutineFlash, uIdTitle00::kRoutineIdle}) {
+    mpTitle->requestRoutine(routine);
+    frame();
+    EXPECT_EQ(mpTitle->mDone, 1) << int(routine);
+  }
+  mpTitle->requestRoutine(uIdTitle00::kRoutineStop);
+  for (s32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(mpTitle->mDone, 0);
+}
+
+// Without a stream set, or with a request the set lacks, the music counts as
+// started; the frame it is asked for it is still starting.
+TEST_F(TitleScreen, TitleMusicCountsAsStartedWhenAbsent) {
+  EXPECT_TRUE(aDemo::isTitleBgmStarted()) << "no demo area";
+  aDemo area;
+  area.start();
+  aDemo::playTitleBgm();
+  EXPECT_TRUE(aDemo::isTitleBgmStarted()) << "no stream set";
+  cResource* set = new cResource;
+  mpSound->setAreaSound(set);
+  aDemo::playTitleBgm();
+  EXPECT_FALSE(aDemo::isTitleBgmStarted()) << "asked for this frame";
+  if (sSoundN* engine = sSoundN::get()) engine->move();
+  area.update();
+  EXPECT_TRUE(aDemo::isTitleBgmStarted()) << "the set has no such request";
+  mpSound->setAreaSound(nullptr);
+  set->release();
+  area.end();
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Effects spawned from an effect list: listed under a handle with what they
+// were spawned with, bound to an owner with its light, ended or killed by
+// their handle; nothing without a list or an owner.
+#include <gtest/gtest.h>
+
+#include "core/app/sApp.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
+#include "platform/os/Clock.h"
+#include "resource/cResource.h"
+
+namespace {
+
+class EffectList : public ::testing::Test {
+protected:
+  void SetUp() override { mpEffects = sNoxEffect::get(); }
+  void TearDown() override { mpList->release(); }
+
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  sApp mApp;
+  sNoxMain mMain;
+  sNoxEffect* mpEffects = nullptr;
+  cResource* mpList = new cResource;
+};
+
+TEST_F(EffectList, SpawnListsTheEffectAndEndLetsItGo) {
+  ASSERT_NE(mpEffects, nullptr);
+  EXPECT_EQ(mpEffects->spawnEffect(nullptr, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 4, -1, 19), -1);
+  const s32 handle = mpEffects->spawnEffect(mpList, ZeVector3(1, 2, 3), ZeVector3(0, 1, 0), 4, -1, 19);
+  ASSERT_GE(handle, 0);
+  uNoxEffect* effect = mpEffects->findOwnerEffect(handle);
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->getEffectList(), mpList);
+  EXPECT_EQ(effect->mSpawnPos.y, 2.0f);
+  EXPECT_EQ(effect->mDirection.y, 1.0f);
+  EXPECT_EQ(effect->mGroup, 19u);
+  EXPECT_EQ(effect->mSpawnFlags, 4u);
+  mpEffects->endOwnerEffect(handle);
+  EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr);
+  mpEffects->endOwnerEffect(handle);  // a second end: nothing
+  mpEffects->endOwnerEffect(-1);
+}
+
+TEST_F(EffectList, AttachedLightFollowsItsOwnerUntilKilled) {
+  cUnit owner;
+  EXPECT_EQ(mpEffects->attachEffectLight(mpList, nullptr, -1), -1);
+  EXPECT_EQ(mpEffects->attachEffectLight(nullptr, &owner, -1), -1);
+  const s32 handle = mpEffects->attachEffectLight(mpList, &owner, 3);
+  uNoxEffect* effect = mpEffects->findOwnerEffect(handle);
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->getParent(), &owner);
+  EXPECT_EQ(effect->getJoint(), 3);
+  EXPECT_EQ(effect->mbLight, 1);
+  mpEffects->killOwnerEffect(handle);
+  EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr);
+}
+
+}  // namespace
