@@ -5,7 +5,6 @@
 #include "effect/rEffectList.h"
 #include "game/interface/screen/uIdStartUp10.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
 
 namespace {
 
@@ -14,7 +13,6 @@ constexpr const char* kCursorMotionPath = "id\\jpn\\menu\\top01\\motion\\menu";
 constexpr const char* kCursorEffectPath = "effect\\efl\\id\\id00\\id0001";
 constexpr s32 kLastEntry = 5;
 constexpr f32 kScaleKeep = 0.8f;  // s becomes (s - 1) x 0.8 + 1 each frame
-constexpr u32 kCursorEffectLine = 19;
 
 }  // namespace
 
@@ -30,13 +28,9 @@ void uIdStartUp12::loadHook() {
   loadModel(kCursorModelPath);
   loadMotionList(kCursorMotionPath);
   sNoxEffect* effects = sNoxEffect::get();
-  cResource* found = fetchPresent(&rEffectList::DTI, kCursorEffectPath);
-  if (effects && found) {
-    mEffect = effects->spawnEffect(sNoxEffect::EffectKey{}, this, 0, ZeVector3{0, 0, 0}, 0, sNoxEffect::SpawnPlace{},
-                                   kCursorEffectLine);
-    if (uNoxEffect* effect = effects->findOwnerEffect(mEffect)) effect->setupOnJoint(found, this, 0);
-  }
-  if (found) found->release();
+  cResource* list = fetchPresent(&rEffectList::DTI, kCursorEffectPath);
+  if (effects && list) mEffect = effects->attachEffectLight(list, this, -1);
+  if (list) list->release();
 }
 
 void uIdStartUp12::hide() {

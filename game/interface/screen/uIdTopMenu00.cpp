@@ -247,14 +247,13 @@ void uIdTopMenu00::stepCamera() {
 void uIdTopMenu00::spawnMoveEffect() {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects || !mMoveEffectList.get()) return;
-  mMoveEffect = effects->spawnEffect(sNoxEffect::EffectKey{}, this, 0, ZeVector3{0, 0, 0}, 0,
-                                     sNoxEffect::SpawnPlace{}, kMoveEffectGroup);
-  if (uNoxEffect* effect = effects->findOwnerEffect(mMoveEffect)) effect->setEffectList(mMoveEffectList.get());
+  mMoveEffect = effects->spawnEffect(mMoveEffectList.get(), ZeVector3{0, 0, 0}, ZeVector3{0, 0, 0}, 0, -1,
+                                     kMoveEffectGroup);
 }
 
 void uIdTopMenu00::endMoveEffect() {
   if (mMoveEffect < 0) return;
-  if (sNoxEffect* effects = sNoxEffect::get()) effects->killOwnerEffect(mMoveEffect);
+  if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mMoveEffect);
   mMoveEffect = -1;
 }
 

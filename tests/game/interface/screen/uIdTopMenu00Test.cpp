@@ -11,6 +11,7 @@
 #include "game/interface/screen/uIdStartUp10.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uEfCam.h"
+#include "game/view/uNoxEffect.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/device/sRender.h"
@@ -207,12 +208,18 @@ TEST_F(SceneWorld, PagesOperateTheModels) {
   EXPECT_EQ(menu->mStop, 1);
   EXPECT_EQ(plate->mShown, 0);
 
+  // The cursor carries its lit effect; the three stop and start together.
+  uNoxEffect* effect = sNoxEffect::get()->findOwnerEffect(scene->getCursorModel()->getEffect());
+  ASSERT_NE(effect, nullptr);
   scene->setModelsActive(false);
   EXPECT_FALSE(menu->isMove());
   EXPECT_FALSE(scene->getCursorModel()->isMove());
+  EXPECT_FALSE(effect->isMove());
+  EXPECT_FALSE(menu->isDraw());
   scene->setModelsActive(true);
   EXPECT_TRUE(menu->isMove());
   EXPECT_TRUE(scene->getCursorModel()->isMove());
+  EXPECT_TRUE(effect->isMove());
 
   scene->reloadMenuModel();
   EXPECT_EQ(menu->mModelChange, 1);
