@@ -1,6 +1,8 @@
 // The adhesion resource: parameter blocks by group and bit.
 #include "game/flow/script/rAdhesion.h"
 
+#include "core/object/ZePropertyList.h"
+
 #include <bit>
 
 #include "core/object/ZeProperty.h"

@@ -10,7 +10,7 @@
 
 #include "core/unit/sUnit.h"
 #include "game/ai/cAIModule.h"
-#include "game/ai/rNavigationMesh.h"
+#include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/rJointEx.h"
