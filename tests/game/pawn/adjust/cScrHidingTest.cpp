@@ -18,6 +18,7 @@
 #include "game/view/uScrModel.h"
 #include "render/camera/uFreeCamera.h"
 #include "resource/rScheduler.h"
+#include "resource/sResource.h"
 #include "resource/uScheduler.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"

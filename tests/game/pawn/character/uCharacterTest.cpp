@@ -412,7 +412,7 @@ protected:
     auto* mesh = new rNavigationMesh;
     finder->setNavigationMesh(mesh);
     mesh->release();
-    mAi.registerModule(finder);
+    mAi.appendModule(finder);
     mpFinder = finder;
   }
   u32 marked(u32 face) const { return mpFinder->mNode[face].mAttr & uCharacter::kNavMarkAttr; }
@@ -459,7 +459,7 @@ TEST(CharacterNavMarkWithoutMesh, AnswersFalse) {
   tCharacter unit;
   EXPECT_FALSE(unit.markNavMesh(true, ZeVector3(0, 0, 0), 50.0f));
   sAI ai;
-  ai.registerModule(new cAIPathFinding);
+  ai.appendModule(new cAIPathFinding);
   EXPECT_FALSE(unit.markNavMesh(true, ZeVector3(0, 0, 0), 50.0f)) << "a module without a mesh";
   EXPECT_FALSE(unit.mbNavMarked);
 }
