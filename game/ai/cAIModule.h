@@ -19,19 +19,23 @@ class rAIWayPoint;
 class cAIModule : public ZeObject {
   ZE_DTI_DECLARE(cAIModule)
 public:
-  static constexpr u32 kNameBytes = 32;
+  static constexpr u32 kNameBytes = 32;  // the fixed name stores of the position objects
   explicit cAIModule(const char* name = nullptr);
   ~cAIModule() override = default;
-  // Names longer than the store are cut; they stay terminated.
-  void setName(const char* name);
-  const char* getName() const { return mName; }
+  void setName(const char* name) { mModuleName = name; }
+  const char* getName() const { return mModuleName.getText(); }
+  // The AI system's clean-up and per-frame passes; nothing in the base.
+  virtual void cleanup() {}
+  virtual void move() {}
 
   // AI modules live in the "Unit" heap, 16-byte aligned.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
 
-private:
-  char mName[kNameBytes] = {};
+  ZeString mModuleName;
+  // The AI system's list runs through its modules.
+  cAIModule* mpNextModule = nullptr;
+  cAIModule* mpPrevModule = nullptr;
 };
 
 // The navigation module: the graph that paths are found over.
@@ -46,6 +50,9 @@ public:
   // Drops the mesh and its graph (the stage's end).
   void releaseGraph() { setNavigationMesh(nullptr); }
   bool hasGraph() const { return mMesh.get() != nullptr; }
+  // Path finding switched off: the users walk straight.
+  void setEnable(bool on) { mbEnable = on; }
+  bool isEnable() const { return mbEnable; }
 
   // One face of the search graph: a triangle and the faces across its edges
   // (-1: none). The mesh's reader fills the graph; callers and tests may too.
@@ -76,6 +83,7 @@ public:
   void setAttrInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, u32 bit, bool set);
 
   std::vector<Node> mNode;
+  bool mbEnable = true;
 
 private:
   cResourceRef mMesh;
@@ -97,39 +105,6 @@ public:
 
 private:
   cResourceRef mWayPoint;
-};
-
-// Path costs over a path-finding module: one cost entry per kind of mover.
-class cAINavMeshCostManager : public cAIModule {
-  ZE_DTI_DECLARE(cAINavMeshCostManager)
-public:
-  static constexpr u32 kCostMax = 4;
-  struct CostInfo {
-    char mName[16] = {};
-    f32 mValue[2] = {};
-    s32 mLimit = 0;
-    u32 mFlag = 0;
-    bool mbUsed = false;
-  };
-  using cAIModule::cAIModule;
-  void setPathFinding(cAIPathFinding* module) { mpPathFinding = module; }
-  cAIPathFinding* getPathFinding() const { return mpPathFinding; }
-  void setEnable(bool on) { mbEnable = on; }
-  bool isEnable() const { return mbEnable; }
-  // False for an index past the table (nothing is written).
-  bool setCostInfo(u32 index, const char* name, f32 value0, f32 value1, s32 limit, u32 flag);
-  const CostInfo* getCostInfo(u32 index) const { return index < kCostMax ? &mCost[index] : nullptr; }
-  // Prepares the cost tables for the path-finding module's current graph;
-  // answers false (nothing prepared) without a module or a graph.
-  bool prepare();
-  // How many times the tables were prepared for a graph.
-  u32 getPrepareCount() const { return mPrepareCount; }
-
-private:
-  cAIPathFinding* mpPathFinding = nullptr;
-  bool mbEnable = false;
-  CostInfo mCost[kCostMax];
-  u32 mPrepareCount = 0;
 };
 
 class cAIFlockManager : public cAIModule {

@@ -11,8 +11,9 @@
 #include "effect/rEffectList.h"
 #include "effect/uEffectVFR.h"
 #include "game/ai/cAIModule.h"
+#include "game/ai/cAIPathCostManager.h"
 #include "game/ai/rAIWayPoint.h"
-#include "game/ai/rNavigationMesh.h"
+#include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
@@ -626,7 +627,7 @@ bool aStageBase::handToNeighbour(const Route& route, cResource* resource) {
       cAIPathFinding* pathFinding = ai ? ai->findPathFinding(nullptr) : nullptr;
       if (!pathFinding || !resource->castTo<rNavigationMesh>()) return false;
       pathFinding->setNavigationMesh(resource);
-      if (cAINavMeshCostManager* costs = ai->findNavModule()) costs->prepare();
+      if (cAINavMeshCostManager* costs = ai->findNavModule()) costs->refresh();
       return true;
     }
     case Receiver::kWayPoints: {
