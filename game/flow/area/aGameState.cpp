@@ -5,6 +5,7 @@
 // return to the title and benchmark end.
 #include "game/flow/area/aGameState.h"
 
+#include "core/app/sMain.h"
 #include "core/object/ZeDTI.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aGame.h"

@@ -4,6 +4,7 @@
 // into the area's frame.
 #include <memory>
 
+#include "core/app/sMain.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/area/aGameState.h"
 #include "game/flow/info/cGameInfo.h"

@@ -10,7 +10,7 @@
 
 #include "core/unit/sUnit.h"
 #include "game/ai/cAIModule.h"
-#include "game/ai/rNavigationMesh.h"
+#include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/rJointEx.h"
@@ -403,7 +403,7 @@ protected:
     auto* mesh = new rNavigationMesh;
     finder->setNavigationMesh(mesh);
     mesh->release();
-    mAi.registerModule(finder);
+    mAi.appendModule(finder);
     mpFinder = finder;
   }
   u32 marked(u32 face) const { return mpFinder->mNode[face].mAttr & uCharacter::kNavMarkAttr; }
@@ -450,7 +450,7 @@ TEST(CharacterNavMarkWithoutMesh, AnswersFalse) {
   tCharacter unit;
   EXPECT_FALSE(unit.markNavMesh(true, ZeVector3(0, 0, 0), 50.0f));
   sAI ai;
-  ai.registerModule(new cAIPathFinding);
+  ai.appendModule(new cAIPathFinding);
   EXPECT_FALSE(unit.markNavMesh(true, ZeVector3(0, 0, 0), 50.0f)) << "a module without a mesh";
   EXPECT_FALSE(unit.mbNavMarked);
 }
