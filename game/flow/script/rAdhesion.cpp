@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "core/object/ZeProperty.h"
+#include "core/object/ZePropertyList.h"
 
 ZE_DTI_DEFINE(AdhesionParam, ZeObject, 0, 0)
 ZE_DTI_DEFINE(rAdhesion, cResource, 0, 0)

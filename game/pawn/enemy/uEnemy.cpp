@@ -2,6 +2,7 @@
 // draw rules, attack sets, links and the co-op ownership operations.
 #include "game/pawn/enemy/uEnemy.h"
 
+#include "core/object/ZePropertyList.h"
 #include "game/ai/cAIModule.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/intel/uEmIntel.h"
