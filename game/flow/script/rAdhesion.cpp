@@ -1,11 +1,10 @@
 // The adhesion resource: parameter blocks by group and bit.
 #include "game/flow/script/rAdhesion.h"
 
-#include "core/object/ZePropertyList.h"
-
 #include <bit>
 
 #include "core/object/ZeProperty.h"
+#include "core/object/ZePropertyList.h"
 #include "core/object/ZePropertyList.h"
 
 ZE_DTI_DEFINE(AdhesionParam, ZeObject, 0, 0)
