@@ -5,7 +5,6 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "core/object/ZePropertyList.h"
 
 ZE_DTI_DEFINE(AdhesionParam, ZeObject, 0, 0)
 ZE_DTI_DEFINE(rAdhesion, cResource, 0, 0)
