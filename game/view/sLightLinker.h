@@ -10,6 +10,7 @@
 #include "resource/cImageResource.h"
 #include "resource/cResourceRef.h"
 
+class cUnit;
 class uNoxModel;
 
 class sLightLinker : public cSystem {
@@ -64,9 +65,18 @@ public:
   void setModelEnv(uNoxModel* model) {}
   bool mbLinkEnable = false;
 
+  // Units whose class takes a stage light group register at their init. Which
+  // classes take group 8 on which stages comes with the linker's own work;
+  // until then a registration is only counted.
+  void applyStageLightGroup(cUnit* unit) {
+    if (unit) ++mStageLightRegistrations;
+  }
+  u32 getStageLightRegistrationNum() const { return mStageLightRegistrations; }
+
 private:
   static sLightLinker* spInstance;
   cResourceRef mLink;
+  u32 mStageLightRegistrations = 0;
   std::vector<cResource*> mAdded;
   u32 mShadowQuality = kShadowHigh;
   bool mbEventMode = false;

@@ -41,8 +41,9 @@ void uCharacter::bindShapeMaps(cTrans* context, u32 part) {
   if (!active) active = target;
   cTrans::TextureBase* map = target ? target->getMap(buffer) : nullptr;
   if (map) {
+    // A side of one texel or none has no texel step: 0, not a division by zero.
     const f32 width = f32(map->getWidth()) - 1.0f, height = f32(map->getHeight()) - 1.0f;
-    const f32 sizeInv[4] = {1.0f / width, 1.0f / height, 1.0f, 1.0f};
+    const f32 sizeInv[4] = {width > 0.0f ? 1.0f / width : 0.0f, height > 0.0f ? 1.0f / height : 0.0f, 1.0f, 1.0f};
     context->setVectorIfChanged(gQdShapeMapSizeInv, sizeInv);
   }
   context->setTexture(QdSamplerShapeMap, map);

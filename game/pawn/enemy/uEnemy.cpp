@@ -10,6 +10,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/script/cFSMOrderEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
@@ -22,6 +23,7 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sLightLinker.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 #include "render/material/cMaterialStandard.h"
@@ -130,7 +132,10 @@ void uEnemy::init() {
     mScrAdj.mbSleep = true;
     mFootAdjust = false;
   }
+  if (sLightLinker* linker = sLightLinker::get()) linker->applyStageLightGroup(this);
 }
+
+cFSMOrder* uEnemy::createFsmOrder() { return new cFSMOrderEnemy(this); }
 
 // ---- Frame
 

@@ -77,6 +77,8 @@ public:
 
   void registerProperties(ZePropertyList* list) override;
   void init() override;
+  // The enemy's scripted-order object, a `cFSMOrderEnemy` bound to it.
+  cFSMOrder* createFsmOrder() override;
   void move() override;
   void moveAfter() override;
   void moveLast() override;

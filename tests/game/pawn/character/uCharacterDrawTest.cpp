@@ -89,6 +89,25 @@ TEST_F(CharacterShapeMaps, ThePartsTargetGivesMapSizeAndPreviousMap) {
   EXPECT_EQ(param(QdSamplerShapeMap), nullptr);
 }
 
+TEST_F(CharacterShapeMaps, AMapOneTexelWideHasNoStepAcross) {
+  shapeWriter::Shape s;
+  s.targets.push_back({4, 1, 3, 0});
+  shapeWriter::Key k;
+  k.data.assign(3, 0x20);
+  s.keys.push_back(k);
+  auto* narrow = new rShape;
+  ASSERT_TRUE(loadBytes(*narrow, shapeWriter::build(s)));
+  mUnit.mpShapeEx->setResources(narrow, narrow, nullptr, nullptr, nullptr);
+  mUnit.mpShapeEx->activateTarget(0, 0);
+  bindPart(4);
+  const f32* size = static_cast<const f32*>(param(gQdShapeMapSizeInv));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size[0], 0.0f);
+  EXPECT_EQ(size[1], 1.0f / 2.0f);
+  mUnit.mpShapeEx->setResources(nullptr, nullptr, nullptr, nullptr, nullptr);
+  narrow->release();
+}
+
 TEST_F(CharacterShapeMaps, AViewTheCharacterIsHiddenInEndsTheDraw) {
   mUnit.mbViewHidden[0] = 1;
   s32 planes = 0;

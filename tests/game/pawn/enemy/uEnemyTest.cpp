@@ -18,6 +18,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/script/cFSMOrderEnemy.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/net/cNetRecordEnemy.h"
@@ -25,6 +26,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/uPlayer.h"
+#include "game/view/sLightLinker.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "game/view/sNoxCamera.h"
@@ -104,6 +106,18 @@ TEST_F(EnemyBase, FirstActionStepInTheThirdActiveFrame) {
   mEnemy->setMode(9);
   mEnemy->move();
   EXPECT_EQ(mEnemy->mActionSteps, 2) << "a mode above 3 does nothing";
+}
+
+TEST_F(EnemyBase, InitRegistersWithTheLightLinkerAndOrdersAreTheEnemys) {
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_NE(linker, nullptr);
+  const u32 before = linker->getStageLightRegistrationNum();
+  mEnemy->init();
+  EXPECT_EQ(linker->getStageLightRegistrationNum(), before + 1);
+  mEnemy->attachFsmOrder();
+  ASSERT_NE(mEnemy->mpFsmOrder, nullptr);
+  EXPECT_TRUE(mEnemy->mpFsmOrder->isKindOf(&cFSMOrderEnemy::DTI));
+  EXPECT_EQ(cFSMOrder::getOwnerPawn(mEnemy->mpFsmOrder), mEnemy);
 }
 
 TEST_F(EnemyBase, DeadTargetDroppedEvenWhenStopped) {

@@ -1,0 +1,4 @@
+// The enemy's order object's class record.
+#include "game/flow/script/cFSMOrderEnemy.h"
+
+ZE_DTI_DEFINE(cFSMOrderEnemy, cFSMOrderCharacter, 0, 0)

@@ -1,0 +1,13 @@
+// The scripted-order object of an enemy: the character's order set, bound to
+// the enemy it gives orders to. The enemy's own orders come with the scripted
+// events.
+#pragma once
+
+#include "game/flow/script/cFSMOrderCharacter.h"
+
+class cFSMOrderEnemy : public cFSMOrderCharacter {
+  ZE_DTI_DECLARE(cFSMOrderEnemy)
+public:
+  cFSMOrderEnemy() = default;
+  explicit cFSMOrderEnemy(uPawn* owner) : cFSMOrderCharacter(owner) {}
+};
