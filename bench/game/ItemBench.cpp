@@ -19,7 +19,7 @@
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 
 // Item classes of the lying items, by kind id word (0x07, id, variant 0).

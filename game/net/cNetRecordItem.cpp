@@ -2,7 +2,7 @@
 #include "game/net/cNetRecordItem.h"
 
 #include "core/object/ZeDTI.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 
 namespace netrecorditem {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
-#include "game/pawn/cItemManager.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/work/uPawn.h"

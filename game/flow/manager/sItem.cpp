@@ -19,7 +19,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecord.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "game/pawn/uPlayer.h"
 

@@ -13,7 +13,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/uPlayer.h"

@@ -11,7 +11,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 
 namespace sitemprompt {

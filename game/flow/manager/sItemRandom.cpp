@@ -7,7 +7,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 
 namespace sitemrandom {

@@ -4,7 +4,7 @@
 // "nothing there" until those systems exist.
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 
 namespace player_item_port {

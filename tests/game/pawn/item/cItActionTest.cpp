@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "game/object/uItem.h"
-#include "game/pawn/hit/cItAction.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/item/cItAction.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The player's inventory.
-#include "game/pawn/cItemManager.h"
+#include "game/pawn/item/cItemManager.h"
 
 #include <algorithm>
 

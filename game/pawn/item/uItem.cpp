@@ -1,6 +1,6 @@
 // The item unit: its class record, the set info's properties and the reads of
 // its pick-up area.
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"

@@ -1,7 +1,7 @@
 // The item action base's record and its default move.
-#include "game/pawn/hit/cItAction.h"
+#include "game/pawn/item/cItAction.h"
 
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 
 ZE_DTI_DEFINE(cItAction, cAction, 0, 0)
 
