@@ -43,6 +43,8 @@ public:
     kHitEffectList = 3,
     kHitEffectDefault = 4,
     kFloorAdhesion = 5,
+    kSpawnOnUnit = 6,  // an owner effect of a group on a unit (mFlags: group, mExtra: joint)
+    kEndOwner = 7,     // an owner effect ended (mExtra: its handle)
   };
   struct Record {
     RecordKind mKind = kSpawnById;
@@ -93,6 +95,13 @@ public:
   // reader: until then no point is coloured.
   virtual bool findAreaHitColor(const ZeVector3& position, s32 channel, AHEffectColor* out) { return false; }
 
+  // Owner effects of an effect group on a unit, at a joint with an offset
+  // (the spawn extras 4 and -1). Until the effect units play them, each is
+  // journaled; a handle is never 0 or -1, so holders can tell "never
+  // started" (0) and "ended" (-1) from a live one.
+  s32 spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset);
+  void endOwnerEffect(s32 handle);
+
   u32 getRecordNum() const { return mRecordNum; }
   const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
   u32 getDroppedNum() const { return mDropped; }
@@ -118,5 +127,6 @@ private:
   u32 mRecordNum = 0;
   u32 mDropped = 0;
   s32 mNextHandle = 0;
+  s32 mNextOwnerHandle = 0;
   uNoxEffect* mpEffectTop = nullptr;  // the listed effects
 };

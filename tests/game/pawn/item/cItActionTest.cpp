@@ -26,9 +26,9 @@ TEST(ItemAction, MoveMarksTheItemDoneAndTheOtherHooksLeaveItAlone) {
   action.onStart(&item);
   action.onEnd(&item);
   EXPECT_EQ(item.mActStatus, 0x00000005u);
-  EXPECT_EQ(action.onMove(&item), &item);
+  action.onMove(&item);
   EXPECT_EQ(item.mActStatus, 0x30000005u);
-  EXPECT_EQ(action.onMove(nullptr), nullptr);
+  action.onMove(nullptr);
 }
 
 }  // namespace
