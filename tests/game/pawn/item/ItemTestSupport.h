@@ -24,12 +24,14 @@
 namespace itemunittest {
 
 // Test item classes by kind word 0x07 << 24 | id << 8 | variant.
-#define GW_ITEM_UNIT_TEST_CLASSES(X)                                                                      \
-  X(tuItem0107, uItem, 0x07010780) X(tuItem0130, uItem, 0x07013080) X(tuItem0136, uItem, 0x07013680)     \
-      X(tuItem0150, uItem, 0x07015080) X(tuItem015a, uItem, 0x07015a80) X(tuItem0161, uItem, 0x07016180) \
-          X(tuItem0174, uItem, 0x07017480) X(tuItem0201, uItem, 0x07020180) X(tuItem0301, uItem, 0x07030180) \
-              X(tuItem0401, uItem, 0x07040180) X(tuItem0501, uItem, 0x07050180) X(tuItemNone, uItem, 0x07ffff80) \
-                  X(tuWeapon0150, uWeapon, 0x07015081)
+#define GW_ITEM_UNIT_TEST_CLASSES(X)                                                                     \
+  X(tuItem0100, uItem, 0x07010080) X(tuItem0106, uItem, 0x07010680) X(tuItem0107, uItem, 0x07010780)    \
+  X(tuItem0130, uItem, 0x07013080) X(tuItem0136, uItem, 0x07013680) X(tuItem014f, uItem, 0x07014f80)    \
+  X(tuItem0150, uItem, 0x07015080) X(tuItem015a, uItem, 0x07015a80) X(tuItem0161, uItem, 0x07016180)    \
+  X(tuItem0174, uItem, 0x07017480) X(tuItem018f, uItem, 0x07018f80) X(tuItem0190, uItem, 0x07019080)    \
+  X(tuItem0201, uItem, 0x07020180) X(tuItem0301, uItem, 0x07030180) X(tuItem0401, uItem, 0x07040180)    \
+  X(tuItem0501, uItem, 0x07050180) X(tuItem0506, uItem, 0x07050680) X(tuItemNone, uItem, 0x07ffff80)    \
+  X(tuWeapon0150, uWeapon, 0x07015081)
 #define GW_ITEM_UNIT_TEST_DECLARE(Name, Parent, kind) \
   class Name : public Parent {                        \
     ZE_DTI_DECLARE(Name)                              \
