@@ -110,7 +110,7 @@ struct BenchWorld {
     for (const cUnitRef<uNoxModel>& r : items.getWorkList()) {
       const uItem* item = r.get()->castTo<uItem>();
       if (!item->IsErase || !item->isPickUpActive()) continue;
-      s32 num = item->mDropItem.mSetInfo.ItemNum;
+      s32 num = item->mDropItem.mItemSetInfo.ItemNum;
       if (num == -1) num = sParameter::findItemInfo(uItem::getItemId(item))->mNum;
       refItems.push_back(RefItem{sItem::mapItemId(uItem::getItemId(item)), item->mPos, num});
     }

@@ -74,7 +74,7 @@ public:
   f32 mSettleTime = 0.0f;
   f32 mSettleHeight = 0.0f;
 
-private:
+protected:
   void stepFlight(uItem* item);
   void onContact(uItem* item, u32 result);
   void playBounceSound(uItem* item);
