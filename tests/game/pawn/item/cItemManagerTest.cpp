@@ -3,7 +3,11 @@
 // save image's entries (against bytes written by hand).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "core/object/ZeProperty.h"
@@ -380,6 +384,51 @@ TEST_F(Inventory, RestoreRefusesBadEntries) {
     if (c.mOk) {
       EXPECT_EQ(out.EquipType, c.mEquipRead);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the restore fuzz target's seeds from the inventory's own writer:
+// GW_INVENTORY_SEEDS=<folder> ./game_tests --gtest_also_run_disabled_tests
+// --gtest_filter=InventorySeeds.*
+TEST(InventorySeeds, DISABLED_WriteFromTheWriter) {
+  const char* folder = std::getenv("GW_INVENTORY_SEEDS");
+  ASSERT_NE(folder, nullptr);
+  struct Seed {
+    const char* mpName;
+    std::initializer_list<std::array<u32, 5>> mEntries;  // id, num, slot, equip, bullet level
+  } const seeds[] = {
+      {"grid.inv", {{0x102, 12, 0, 1, 3}, {0x201, 30, 1, 0, 0}, {0x305, 1, 2, 2, 0}, {0x10F, 5, 4, 0, 13}}},
+      {"full.inv", {{0x301, 1, 0, 0, 0}, {0x302, 1, 1, 0, 0}, {0x304, 1, 2, 0, 0}, {0x305, 1, 3, 0, 0},
+                    {0x306, 1, 4, 0, 0}, {0x307, 1, 5, 0, 0}, {0x309, 1, 6, 0, 0}, {0x201, 50, 7, 0, 1},
+                    {0x13A, 4, 8, 1, 0}, {0x101, 0, 11, 0, 0}, {0x401, 400, 13, 0, 0}}},
+  };
+  for (const Seed& seed : seeds) {
+    cItemManager inv;
+    for (const auto& v : seed.mEntries) {
+      cItem* e = inv.takeEntry(cItemManager::kTakeFirstFree);
+      e->Id = v[0];
+      e->Num = s32(v[1]);
+      e->Max = s32(v[1]) * 2;
+      e->SlotNo = v[2];
+      e->EquipType = v[3];
+      e->mLevel[cItem::kLvBulletMax] = u8(v[4]);
+      e->Alive = true;
+    }
+    cPlayerInfo::Item saved[cPlayerInfo::kItemNum];
+    inv.writeEntries(saved);
+    std::string path = std::string(folder) + "/" + seed.mpName;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    for (const cPlayerInfo::Item& item : saved) {
+      u8 bytes[cPlayerInfo::kItemBytes];
+      cPlayerInfo::encodeItem(item, bytes);
+      std::fwrite(bytes, 1, sizeof(bytes), file);
+    }
+    std::fclose(file);
   }
 }
 
