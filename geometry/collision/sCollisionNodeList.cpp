@@ -308,25 +308,15 @@ void sCollision::NodeList::testRequest(ContactRequest* request) {
   if (touched) request->call(ContactRequest::kCodeTouched, nullptr, nullptr, 0, 0, 0);
 }
 
-void sCollision::NodeList::testRequestJob(void* list, std::uintptr_t arg) {
-  NodeList* self = static_cast<NodeList*>(list);
-  // Thread number above, index below 32 bits: no index is ever cut short.
-  const u32 thread = u32(u64(arg) >> 32);
-  const u32 index = u32(arg);
-  self->testRequest(&self->mRequests[thread].mpData[index]);
+void sCollision::NodeList::testRequestItem(NodeList* list, u32 thread, u32 index) {
+  list->testRequest(&list->mRequests[thread].mpData[index]);
 }
 
+// One job per job thread over a share of the requests, as the other passes
+// cut their work: a job per request costs more to hand out than to run.
 void sCollision::NodeList::testRequests(bool onJobs) {
-  sMain* main = sMain::get();
-  const bool jobs = onJobs && main && main->getJobThreadNum() > 0;
-  for (u32 t = 0; t < kThreadNum; ++t)
-    for (u32 i = 0; i < mRequests[t].mCount; ++i) {
-      if (jobs)
-        main->addJob(this, &testRequestJob, (std::uintptr_t(t) << 32) | i);
-      else
-        testRequest(&mRequests[t].mpData[i]);
-    }
-  if (jobs) main->executeJobs(sMain::kJobCallArg);
+  countTotals();
+  runCut(mTotalRequestNum, &testRequestItem, onJobs);
 }
 
 void sCollision::NodeList::endFrame(bool onJobs) {

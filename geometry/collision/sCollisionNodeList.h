@@ -137,7 +137,7 @@ private:
   static void refreshNodeItem(NodeList* list, u32 thread, u32 index);
   static void refreshRequestItem(NodeList* list, u32 thread, u32 index);
   static void endItem(NodeList* list, u32 thread, u32 index);
-  static void testRequestJob(void* list, std::uintptr_t arg);
+  static void testRequestItem(NodeList* list, u32 thread, u32 index);
   void testRequest(ContactRequest* request);
   bool locate(u32 global, bool requests, u32* thread, u32* index) const;
   bool addSweepEntry(f32 key, void* object, u8 begin, u8 request, u8 alsoBody);

@@ -4,6 +4,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/ai/cAIModule.h"
 #include "game/ai/sAI.h"
+#include "game/pawn/work/uPawn.h"
 
 ZE_DTI_DEFINE(cFSMOrder, ZeObject, 0, 0)
 
@@ -68,6 +69,11 @@ void cFSMOrder::registerProperties(ZePropertyList* list) {
   list->addAccessor<&cFSMOrder::getIsEnable, &cFSMOrder::setIsEnable>(this, "IsEnable", ZeProperty::kBool,
                                                                       0x80);
   list->addMarker(this, ZeProperty::kGroupEnd, "");
+}
+
+uPawn* cFSMOrder::getOwnerPawn(const cFSMOrder* order) {
+  cUnit* owner = order ? order->getOwnerUnit() : nullptr;
+  return owner ? owner->castTo<uPawn>() : nullptr;
 }
 
 cAIFSMManager* cFSMOrder::getFSMManager() {

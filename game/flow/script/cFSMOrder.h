@@ -7,6 +7,8 @@
 #include "core/object/ZeObject.h"
 
 class cAIFSMManager;
+class cUnit;
+class uPawn;
 
 class cFSMOrder : public ZeObject {
   ZE_DTI_DECLARE(cFSMOrder)
@@ -26,6 +28,21 @@ public:
   bool getIsEnable() const { return (mFlag & 1) != 0; }
   // Only the low byte of the value counts.
   void setIsEnable(bool on) { mFlag = on ? u8(mFlag | 1) : u8(mFlag & ~1); }
+
+  // One step of the order's machine; the machines themselves are not held
+  // here yet, so the base steps nothing.
+  virtual void move() {}
+  // True when the order steps in the second pass instead of the first.
+  virtual bool isAfterPass() const { return false; }
+  // The name of the machine the order runs ("" while none is held).
+  virtual const char* getFsmName() const { return ""; }
+  // The unit the order belongs to: null for a stage's own order, and for a
+  // pawn's order once its pawn has been deleted.
+  virtual cUnit* getOwnerUnit() const { return nullptr; }
+  // True when the order was made for an owner unit, deleted or not.
+  virtual bool hasOwnerUnit() const { return false; }
+  // The order's owner when it is a pawn, else null.
+  static uPawn* getOwnerPawn(const cFSMOrder* order);
 
   // The AI system's state-machine registry; null without one.
   static cAIFSMManager* getFSMManager();

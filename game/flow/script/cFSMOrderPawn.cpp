@@ -10,7 +10,7 @@ namespace {
 constexpr u32 kOrderAlignment = 32;
 }
 
-cFSMOrderPawn::cFSMOrderPawn(uPawn* owner) : mpOwner(owner) {}
+cFSMOrderPawn::cFSMOrderPawn(uPawn* owner) : mpOwner(owner), mbBound(owner != nullptr) {}
 
 void* cFSMOrderPawn::operator new(size_t size) noexcept {
   return ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->alloc(u32(size), kOrderAlignment);

@@ -18,7 +18,10 @@ public:
   static void operator delete(void* p) noexcept;
 
   uPawn* getOwner() const;
+  cUnit* getOwnerUnit() const override { return mpOwner.get(); }
+  bool hasOwnerUnit() const override { return mbBound; }
 
 private:
   cUnitHandle mpOwner;
+  bool mbBound = false;
 };

@@ -1,10 +1,19 @@
 // The stage's task controller: tasks, their frame step and the entry list.
 #include "game/flow/script/cFSMTaskCtrl.h"
 
+#include "core/unit/sUnit.h"
 #include "effect/uEffectVFR.h"
+#include "game/flow/script/uFSMTask.h"
 #include "resource/cResource.h"
 
-cFSMTaskCtrl::~cFSMTaskCtrl() { clear(); }
+namespace {
+constexpr u32 kTaskMoveLine = 0;
+}
+
+cFSMTaskCtrl::~cFSMTaskCtrl() {
+  killAll();
+  clear();
+}
 
 bool cFSMTaskCtrl::registerFsm(cResource* fsm, const char* orderName, f32 startTime) {
   if (!fsm) return false;
@@ -18,6 +27,7 @@ bool cFSMTaskCtrl::registerFsm(cResource* fsm, const char* orderName, f32 startT
 }
 
 void cFSMTaskCtrl::move(f32) {
+  dropDeadTaskUnits();
   for (Task& task : mTasks) {
     if (task.mState == kTaskStart)
       task.mState = kTaskRun;
@@ -64,4 +74,29 @@ void cFSMTaskCtrl::postText(const char* text, s32 a, s32 b) {
   mPostedText = text ? text : "";
   mPostedWord[0] = a;
   mPostedWord[1] = b;
+}
+
+uFSMTask* cFSMTaskCtrl::addTask() {
+  auto* task = new uFSMTask();
+  if (sUnit* units = sUnit::get()) units->addUnit(kTaskMoveLine, task);
+  mTaskUnits.emplace_back(task);
+  return task;
+}
+
+uFSMTask* cFSMTaskCtrl::getTaskUnit(u32 n) const { return n < mTaskUnits.size() ? mTaskUnits[n].get() : nullptr; }
+
+void cFSMTaskCtrl::killAll() {
+  for (const cUnitRef<uFSMTask>& ref : mTaskUnits)
+    if (uFSMTask* task = ref.get(); task && task->isAlive()) task->kill();
+  mTaskUnits.clear();
+}
+
+void cFSMTaskCtrl::dropDeadTaskUnits() {
+  std::erase_if(mTaskUnits, [](const cUnitRef<uFSMTask>& ref) {
+    uFSMTask* task = ref.get();
+    if (!task || !task->isAlive()) return true;
+    if (task->mpOrder) return false;
+    task->kill();
+    return true;
+  });
 }

@@ -13,6 +13,7 @@
 
 class cResource;
 class uEffectVFR;
+class uFSMTask;
 
 class cFSMTaskCtrl {
 public:
@@ -56,6 +57,14 @@ public:
   // Ends every task and drops every entry.
   void clear();
 
+  // A new task unit without an order, on move line 0, kept in creation order.
+  // Pawns hand their order sets to such tasks.
+  uFSMTask* addTask();
+  u32 getTaskUnitNum() const { return u32(mTaskUnits.size()); }
+  uFSMTask* getTaskUnit(u32 n) const;
+  // Kills every task unit and forgets them.
+  void killAll();
+
   // Removes the entry with the keys and answers its payload (null when none).
   void* takeEntry(u8 key1, u8 key2, u16 key3, u8 flag);
   // Drops every entry whose owner effect no longer shows the list the entry
@@ -70,6 +79,11 @@ public:
 
 private:
   std::vector<Task> mTasks;
+  // Task units that are gone (or going) leave the list on the next move; one
+  // that has let its order go is killed there.
+  void dropDeadTaskUnits();
+
+  std::vector<cUnitRef<uFSMTask>> mTaskUnits;
   std::vector<Entry> mEntries;
   std::string mPostedText;
   s32 mPostedWord[2] = {};

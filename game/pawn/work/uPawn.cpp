@@ -2,6 +2,7 @@
 #include "game/pawn/work/uPawn.h"
 
 #include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/uFSMTask.h"
 #include "game/view/uSoundMotionSe.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uPawn, uWork, 1, 0)
@@ -32,5 +33,6 @@ uPawn::~uPawn() {
   mPosResource.set(nullptr);
   clearActions();
   delete mpSoundMotion;
+  if (uFSMTask* task = mFsmTask.get()) task->dropOrder(mpFsmOrder);
   delete mpFsmOrder;
 }

@@ -22,6 +22,7 @@
 class cAction;
 class cEventAct;
 class cFSMOrder;
+class uFSMTask;
 class cResource;
 class cTrans;
 class uCameraCtrl;
@@ -223,7 +224,11 @@ public:
   void resolveLastHit();
   // A new scripted-order object for this pawn; families give their own class.
   virtual cFSMOrder* createFsmOrder();
+  // Makes the order object once; the stage's task list takes it over, so it
+  // runs every frame and is deleted once the pawn is gone.
   void attachFsmOrder();
+  // The task holding the order let it go (deleted it).
+  void clearFsmOrderLink(const cFSMOrder* order);
   // On (1) restarts the adhesion entry from the resource's group 4, bit 1 at
   // the default placement; any other value stops it.
   void setAdhesionEnable(u8 on);
@@ -324,7 +329,9 @@ public:
   u32 mSavedLightGroup = 0;
   cResourceRef mAreaHitShapeResource;
   cResourceRef mPosResource;
-  cFSMOrder* mpFsmOrder = nullptr;  // owned
+  // Owned by the task in mFsmTask while that task lives, else by the pawn.
+  cFSMOrder* mpFsmOrder = nullptr;
+  cUnitRef<uFSMTask> mFsmTask;
   ZeVector3 mTargetPos{0, 0, 0};
   s32 mPlayerTimerState[kPlayerNum] = {};
   u8 mFlag3 = 0;  // families' flag bits; 0x80: the enemy damage intake refuses every hit

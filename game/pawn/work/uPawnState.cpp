@@ -6,6 +6,9 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/manager/rAreaHitShape.h"
 #include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/cFSMTaskCtrl.h"
+#include "game/flow/script/uFSMTask.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/rAdhesion.h"
 #include "game/flow/script/rCommonEffect.h"
 #include "game/flow/script/rHit.h"
@@ -178,7 +181,20 @@ void uPawn::reportPendingHit() {
 cFSMOrder* uPawn::createFsmOrder() { return new cFSMOrderPawn(this); }
 
 void uPawn::attachFsmOrder() {
-  if (!mpFsmOrder) mpFsmOrder = createFsmOrder();
+  if (mpFsmOrder) return;
+  mpFsmOrder = createFsmOrder();
+  sNoxArea* areas = sNoxArea::get();
+  aStageBase* stage = areas ? areas->getStageArea() : nullptr;
+  if (!mpFsmOrder || !stage) return;
+  uFSMTask* task = stage->getTaskCtrl()->addTask();
+  task->mpOrder = mpFsmOrder;
+  mFsmTask = task;
+}
+
+void uPawn::clearFsmOrderLink(const cFSMOrder* order) {
+  if (mpFsmOrder != order) return;
+  mpFsmOrder = nullptr;
+  mFsmTask.clear();
 }
 
 // ---- Adhesion
