@@ -17,7 +17,7 @@
 
 class cGameSys;
 class cGameInfo;
-struct cItem;
+class cItem;
 class uAftPlayer;
 class uBefPlayer;
 class uNoxModel;

@@ -44,7 +44,7 @@ constexpr s32 kSeResume = 64, kSeLeave = 71, kSeMove = 66, kSeDecide = 69, kSeNo
 constexpr s32 kDimLayer = 112, kTextLayer = 96;
 constexpr u8 kDimAlpha = 0xC0, kDimOpaque = 0xFF;
 constexpr s32 kLabel = 1832, kWaitText = 1863, kListTitle = 1862;
-constexpr u32 kTextWhite = 0xFFFFFFFFu, kGrey = 0xFFB2B2B2u;
+constexpr u32 kTextWhite = 0xFFFFFFFFu, kPauseGrey = 0xFFB2B2B2u;
 constexpr s32 kYes = 694, kNo = 695, kYesNoY = 396;
 
 struct EntryText {
@@ -891,7 +891,7 @@ void uIdPause00::placeList(const PlayerMenu& m) {
     if (!e) continue;
     const bool selected = i == m.cursor;
     const u32 alpha = selected && m.blinking ? calcBlinkAlpha(m.timer) : 255u;
-    const u32 colour = selected ? alpha << 24 | 0xFFFFFFu : kGrey;
+    const u32 colour = selected ? alpha << 24 | 0xFFFFFFu : kPauseGrey;
     const s32 size = selected ? m.size : m.size * 86 / 100;
     const char* text = nullptr;
     if (e->kind == kPagePadType)

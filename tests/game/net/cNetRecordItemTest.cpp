@@ -13,7 +13,15 @@ s32 ownerOfWorkId(u32 workId) { return workId == 0x12 ? 1 : -1; }
 
 constexpr u32 kNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x12);
 
-TEST(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
+// Members 1 and 2 are in the session.
+bool twoPeers(u8 member) { return member == 1 || member == 2; }
+class ItemStateRecord : public ::testing::Test {
+protected:
+  void SetUp() override { cNetRecord::setPresenceQuery(&twoPeers); }
+  void TearDown() override { cNetRecord::setPresenceQuery(nullptr); }
+};
+
+TEST_F(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
   cNetRecordItemState record;
   record.mType = cNetRecordItemState::kTypeState;
   record.mMember = 1;
@@ -28,7 +36,7 @@ TEST(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
   EXPECT_EQ(record.write(bytes, 11), 0u) << "too small a buffer writes nothing";
 }
 
-TEST(ItemStateRecord, RoundTripOfTheFourKinds) {
+TEST_F(ItemStateRecord, RoundTripOfTheFourKinds) {
   struct Case {
     u8 mChannel, mType;
   } const cases[] = {{cNetRecord::kChannelItemEvent, 2}, {cNetRecord::kChannelItemEvent, 3},
@@ -50,7 +58,7 @@ TEST(ItemStateRecord, RoundTripOfTheFourKinds) {
   }
 }
 
-TEST(ItemStateRecord, CraftedRecordsChangeNothing) {
+TEST_F(ItemStateRecord, CraftedRecordsChangeNothing) {
   struct Case {
     const char* mpWhat;
     u8 mMember;
