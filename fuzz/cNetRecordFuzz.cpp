@@ -24,6 +24,7 @@
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/uPlayer.h"
 
 namespace {
@@ -77,6 +78,31 @@ void pawnRecord(const u8* data, size_t size) {
   roundTrip<Record>(data, size, channel);
 }
 
+// The enemy the enemy records name: an enemy kind with four action rows and
+// a work id that the peer owns.
+uEnemy* peerEnemy() {
+  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+  static cUnitRef<uEnemy> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (uEnemy* e = made.get()) return e;
+  auto* e = static_cast<uEnemy*>(enemies->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(kRows, 4);
+  e->mLifeMax = 100;
+  if (sWork::WorkIdEntry* entry = enemies->getEntryOf(e)) entry->mOwner = kPeer;
+  made = e;
+  return e;
+}
+
+template <class Record>
+void enemyRecord(const u8* data, size_t size) {
+  sEnemy* enemies = sEnemy::get();
+  peerPlayer();
+  if (!enemies || !peerEnemy()) return;
+  roundTrip<Record>(data, size, static_cast<const sWork&>(*enemies));
+}
+
 using RecordRun = void (*)(const u8* data, size_t size);
 const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
@@ -104,6 +130,11 @@ const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordMemberLeft>(d, n); },
     pawnRecord<cNetRecordPawnAction>,
     pawnRecord<cNetRecordPawnHit>,
+    enemyRecord<cNetRecordEnemyHandOver>,
+    enemyRecord<cNetRecordEnemyOwner>,
+    enemyRecord<cNetRecordEnemyRequest>,
+    enemyRecord<cNetRecordEnemyParent>,
+    enemyRecord<cNetRecordEnemyEvent>,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -165,6 +196,19 @@ fuzz::Seeds recordSeeds() {
   cNetRecordPawnHit hit;
   hit.mTarget = action.mTarget, hit.mDmgPoint = 30, hit.mNodeNo = 2, hit.mCriticalRatio = 1.5f;
   hit.mAttacker = cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 0);
+  const uEnemy* shared = peerEnemy();
+  const u32 enemyId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, shared ? shared->mWorkId : 1);
+  cNetRecordEnemyHandOver handOver;
+  handOver.mNetId = enemyId, handOver.mAction = 2, handOver.mLife = 40, handOver.mPlayer = 1;
+  cNetRecordEnemyOwner owner;
+  owner.mNetId = enemyId, owner.mLife = 40;
+  cNetRecordEnemyRequest request;
+  request.mNetId = enemyId, request.mArg[0] = 1, request.mArg[2] = 3;
+  cNetRecordEnemyParent parent;
+  parent.mNetId = enemyId, parent.mParentId = u16(cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 1));
+  parent.mJoint = 3;
+  cNetRecordEnemyEvent event;
+  event.mWorkId = u16(cNetRecord::getNetWorkId(enemyId)), event.mArg[1] = 9;
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -187,7 +231,12 @@ fuzz::Seeds recordSeeds() {
           {"create.rec", seed(16, create)},
           {"member-left.rec", seed(17 | kHostPeerBit, left)},
           {"pawn-action.rec", seed(18, action)},
-          {"pawn-hit.rec", seed(19, hit)}};
+          {"pawn-hit.rec", seed(19, hit)},
+          {"enemy-hand-over.rec", seed(20, handOver)},
+          {"enemy-owner.rec", seed(21, owner)},
+          {"enemy-request.rec", seed(22, request)},
+          {"enemy-parent.rec", seed(23 | kHostPeerBit, parent)},
+          {"enemy-event.rec", seed(24, event)}};
 }
 
 }  // namespace

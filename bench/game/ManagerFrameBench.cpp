@@ -28,7 +28,7 @@
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
 #include "game/enemy/uEm10.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"

@@ -6,36 +6,22 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "game/ai/rAIWayPoint.h"
+#include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomRecords.h"
 
 ZE_DTI_DEFINE(cAIModule, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cAIPathFinding, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAIWayPoint, cAIModule, 0, 0)
-ZE_DTI_DEFINE(cAINavMeshCostManager, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAIFlockManager, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAIFSMManager, cAIModule, 0, 0)
 
 cAIModule::cAIModule(const char* name) { setName(name); }
-
-void cAIModule::setName(const char* name) { std::snprintf(mName, sizeof(mName), "%s", name ? name : ""); }
 
 void* cAIModule::operator new(size_t size) noexcept {
   return ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->alloc(u32(size), 16);
 }
 
 void cAIModule::operator delete(void* p) noexcept { ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->free(p); }
-
-bool cAINavMeshCostManager::setCostInfo(u32 index, const char* name, f32 value0, f32 value1, s32 limit,
-                                        u32 flag) {
-  if (index >= kCostMax) return false;
-  CostInfo& info = mCost[index];
-  std::snprintf(info.mName, sizeof(info.mName), "%s", name ? name : "");
-  info.mValue[0] = value0;
-  info.mValue[1] = value1;
-  info.mLimit = limit;
-  info.mFlag = flag;
-  info.mbUsed = true;
-  return true;
-}
 
 void cAIPathFinding::setNavigationMesh(cResource* mesh) { mMesh.set(mesh); }
 
@@ -97,12 +83,6 @@ void cAIWayPoint::setWayPoint(rAIWayPoint* resource) { mWayPoint.set(resource); 
 
 rAIWayPoint* cAIWayPoint::getWayPoint() const { return mWayPoint.getAs<rAIWayPoint>(); }
 
-bool cAINavMeshCostManager::prepare() {
-  if (!mpPathFinding || !mpPathFinding->hasGraph()) return false;
-  ++mPrepareCount;
-  return true;
-}
-
 cAIFSMManager::~cAIFSMManager() { clearInfos(); }
 
 cAIFSMManager::ActionInfo* cAIFSMManager::findActionInfo(const char* name) const {
@@ -150,4 +130,31 @@ void cAIFSMManager::clearInfos() {
   for (OwnerInfo* info : mOwnerInfo) delete info;
   mActionInfo.clear();
   mOwnerInfo.clear();
+}
+
+// ---- Navigation marks and the flock list
+
+void cAIPathFinding::setAttrInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, u32 bit, bool set) {
+  ZeCapsule world = capsule;
+  if (matrix) {
+    world.p0 = matrix->transformPoint(capsule.p0);
+    world.p1 = matrix->transformPoint(capsule.p1);
+  }
+  std::lock_guard<std::mutex> guard(mAttrLock);
+  for (Node& node : mNode) {
+    const ZeTriangle face(node.mVertex[0], node.mVertex[1], node.mVertex[2]);
+    if (!ZeGeom::testTriangleCapsule(face, world)) continue;
+    node.mAttr = set ? (node.mAttr | bit) : (node.mAttr & ~bit);
+  }
+}
+
+bool cAIFlockManager::addElement(const ZeVector3& pos, f32 value1, f32 value2, s32 life) {
+  if (mElementNum >= kElementMax) return false;
+  Element& e = mElement[mElementNum++];
+  e.mPos = pos;
+  e.mValue1 = value1;
+  e.mVec = ZeVector3(0, 0, 0);
+  e.mValue2 = value2;
+  e.mLife = life;
+  return true;
 }

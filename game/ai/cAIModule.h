@@ -4,6 +4,7 @@
 // values the game gives them at start-up; their own work is not here yet.
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "core/ZeString.h"
@@ -12,24 +13,29 @@
 #include "resource/cResourceRef.h"
 
 class cAIFSMAgent;
+struct ZeCapsule;
 class rAIWayPoint;
 
 class cAIModule : public ZeObject {
   ZE_DTI_DECLARE(cAIModule)
 public:
-  static constexpr u32 kNameBytes = 32;
+  static constexpr u32 kNameBytes = 32;  // the fixed name stores of the position objects
   explicit cAIModule(const char* name = nullptr);
   ~cAIModule() override = default;
-  // Names longer than the store are cut; they stay terminated.
-  void setName(const char* name);
-  const char* getName() const { return mName; }
+  void setName(const char* name) { mModuleName = name; }
+  const char* getName() const { return mModuleName.getText(); }
+  // The AI system's clean-up and per-frame passes; nothing in the base.
+  virtual void cleanup() {}
+  virtual void move() {}
 
   // AI modules live in the "Unit" heap, 16-byte aligned.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
 
-private:
-  char mName[kNameBytes] = {};
+  ZeString mModuleName;
+  // The AI system's list runs through its modules.
+  cAIModule* mpNextModule = nullptr;
+  cAIModule* mpPrevModule = nullptr;
 };
 
 // The navigation module: the graph that paths are found over.
@@ -44,12 +50,16 @@ public:
   // Drops the mesh and its graph (the stage's end).
   void releaseGraph() { setNavigationMesh(nullptr); }
   bool hasGraph() const { return mMesh.get() != nullptr; }
+  // Path finding switched off: the users walk straight.
+  void setEnable(bool on) { mbEnable = on; }
+  bool isEnable() const { return mbEnable; }
 
   // One face of the search graph: a triangle and the faces across its edges
   // (-1: none). The mesh's reader fills the graph; callers and tests may too.
   struct Node {
     ZeVector3 mVertex[3];
     s32 mLink[3] = {-1, -1, -1};
+    u32 mAttr = 0;  // attribute bits (0x200000: a unit stands on it)
     ZeVector3 getCenter() const { return (mVertex[0] + mVertex[1] + mVertex[2]) * (1.0f / 3.0f); }
   };
   // The start and goal of the next trace.
@@ -68,12 +78,17 @@ public:
   void setQuery(const Node* start, const Node* goal, u32 value);
   const Query& getQuery() const { return mQuery; }
   s32 getNodeIndex(const Node* node) const;
+  // Sets (set) or clears the attribute bit on every face the capsule, carried
+  // by the matrix (null: none), overlaps; under the module's lock.
+  void setAttrInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, u32 bit, bool set);
 
   std::vector<Node> mNode;
+  bool mbEnable = true;
 
 private:
   cResourceRef mMesh;
   Query mQuery;
+  std::mutex mAttrLock;
 };
 
 // The stage's way points ("way"), held for the AI users: the position
@@ -92,47 +107,33 @@ private:
   cResourceRef mWayPoint;
 };
 
-// Path costs over a path-finding module: one cost entry per kind of mover.
-class cAINavMeshCostManager : public cAIModule {
-  ZE_DTI_DECLARE(cAINavMeshCostManager)
-public:
-  static constexpr u32 kCostMax = 4;
-  struct CostInfo {
-    char mName[16] = {};
-    f32 mValue[2] = {};
-    s32 mLimit = 0;
-    u32 mFlag = 0;
-    bool mbUsed = false;
-  };
-  using cAIModule::cAIModule;
-  void setPathFinding(cAIPathFinding* module) { mpPathFinding = module; }
-  cAIPathFinding* getPathFinding() const { return mpPathFinding; }
-  void setEnable(bool on) { mbEnable = on; }
-  bool isEnable() const { return mbEnable; }
-  // False for an index past the table (nothing is written).
-  bool setCostInfo(u32 index, const char* name, f32 value0, f32 value1, s32 limit, u32 flag);
-  const CostInfo* getCostInfo(u32 index) const { return index < kCostMax ? &mCost[index] : nullptr; }
-  // Prepares the cost tables for the path-finding module's current graph;
-  // answers false (nothing prepared) without a module or a graph.
-  bool prepare();
-  // How many times the tables were prepared for a graph.
-  u32 getPrepareCount() const { return mPrepareCount; }
-
-private:
-  cAIPathFinding* mpPathFinding = nullptr;
-  bool mbEnable = false;
-  CostInfo mCost[kCostMax];
-  u32 mPrepareCount = 0;
-};
-
 class cAIFlockManager : public cAIModule {
   ZE_DTI_DECLARE(cAIFlockManager)
 public:
+  // One member of this frame's flock: where it stands, its two distances, a
+  // vector the flock fills, and its life.
+  struct Element {
+    ZeVector3 mPos;
+    f32 mValue1 = 0;
+    ZeVector3 mVec;
+    f32 mValue2 = 0;
+    s32 mLife = 0;
+  };
+  static constexpr u32 kElementMax = 256;
+
   explicit cAIFlockManager(const char* name = nullptr, u32 value = 0) : cAIModule(name), mValue(value) {}
   u32 getValue() const { return mValue; }
+  // Appends to the fixed buffer; false (nothing written) once it is full.
+  bool addElement(const ZeVector3& pos, f32 value1, f32 value2, s32 life);
+  u32 getElementNum() const { return mElementNum; }
+  const Element* getElement(u32 n) const { return n < mElementNum ? &mElement[n] : nullptr; }
+  // The frame's list starts empty again.
+  void clearElements() { mElementNum = 0; }
 
 private:
   u32 mValue;
+  u32 mElementNum = 0;
+  Element mElement[kElementMax];
 };
 
 // The state machines' function registry: the actions that the owner classes

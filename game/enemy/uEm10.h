@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 
 class uEm10 : public uEnemy {
   ZE_DTI_DECLARE(uEm10)
@@ -22,7 +22,6 @@ public:
 
   s32 mStateWord = 0;
   u32 mLinkWord2 = 0;        // second link word: 0 while no second grabber joins
-  cUnitRef<uPawn> mpTarget;  // the player it targets
   u8 mbLink = 0;
   s32 mTokenRequest = 0;    // token asked for this frame (0: none)
   s32 mToken = 0;           // token held (0: none)

@@ -28,7 +28,7 @@ public:
     kChannelPlayer = 4,
     kChannelItemEvent = 5,
     kChannelWork = 6,  // unit creation with a forced work id, ownership hand-over
-    kChannelEnemy = 7,   // an enemy's hit sync and action request
+    kChannelEnemy = 7,   // an enemy's hit sync, action request, hand-over, owner, kind request, re-parent
     kChannelObject = 8,  // a placed object's hit sync and action request
   };
   static constexpr u32 kHeaderBytes = 4;

@@ -3,12 +3,67 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/manager/sWork.h"
+#include "game/enemy/intel/uEmIntel.h"
+#include "game/net/cNetRecordPawn.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/uPlayer.h"
 
 namespace netrecordenemy {
 constexpr const char* kSpawnName = "game-flow 12";
 constexpr const char* kFaultSender = "member (not the host)";
+constexpr const char* kHandOverName = "enemy hand-over";
+constexpr const char* kOwnerName = "enemy owner change";
+constexpr const char* kRequestName = "enemy kind request";
+constexpr const char* kParentName = "enemy re-parent";
+constexpr const char* kEventName = "enemy event";
+constexpr const char* kFaultEnemy = "network id (no such enemy)";
+constexpr const char* kFaultOwner = "member (not the enemy's owner)";
+constexpr const char* kFaultAction = "action (outside the table)";
+constexpr const char* kFaultPlayer = "player";
+constexpr const char* kFaultParent = "parent (no such unit)";
+constexpr const char* kFaultPadding = "padding";
+
+u8 hostIndex() {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return sys ? u8(sys->mHostIndex) : 0;
+}
+
+// The enemy a work id names in the manager's table; null when the id lies
+// outside it or the entry holds no enemy.
+uEnemy* enemyAt(const sWork& manager, u32 workId, const sWork::WorkIdEntry** outEntry) {
+  if (cNetRecord::checkWorkIdRun(workId, 0, manager.mWorkIdNum)) return nullptr;
+  const sWork::WorkIdEntry* entry = const_cast<sWork&>(manager).getEntryInfo(s32(workId));
+  uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
+  uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+  if (enemy && outEntry) *outEntry = entry;
+  return enemy;
+}
+
+// Header, then the network id: an enemy kind id whose work id names a live
+// enemy. The reader is left after the id.
+bool readEnemyHeader(const char* name, const u8* data, size_t size, u8 type, u32 payload, const sWork& manager,
+                     cNetRecord::Header* header, cNetRecord::Reader* reader, u32* netId, uEnemy** enemy,
+                     const sWork::WorkIdEntry** entry) {
+  if (!cNetRecord::report(name, cNetRecord::checkHeader(data, size, cNetRecord::kChannelEnemy, type, payload, header)))
+    return false;
+  *reader = cNetRecord::Reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  if (!reader->readU32(*netId)) return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(name, cNetRecord::checkNetKind(*netId, cNetRecord::kNetKindEnemy))) return false;
+  *enemy = enemyAt(manager, cNetRecord::getNetWorkId(*netId), entry);
+  if (!*enemy) return cNetRecord::report(name, kFaultEnemy);
+  return true;
+}
+
+s16 clampLife(s16 life, const uEnemy* enemy) {
+  const s16 max = enemy->mLifeMax > 0 ? enemy->mLifeMax : 0;
+  return life < 0 ? s16(0) : life > max ? max : life;
+}
+
+size_t finish(cNetRecord::Writer& writer) { return writer.isOverflow() ? 0 : writer.getSize(); }
 }  // namespace netrecordenemy
+
 
 size_t cNetRecordEnemySpawn::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
@@ -32,5 +87,231 @@ bool cNetRecordEnemySpawn::validate(const u8* data, size_t size, const sWork& ma
   if (!cNetRecord::report(name, cNetRecord::checkWorkIdRun(u32(workId), 0, manager.mWorkIdNum))) return false;
   mMember = header.mMember;
   mWorkId = u32(workId);
+  return true;
+}
+
+// ---- Hand-over (type 2)
+
+size_t cNetRecordEnemyHandOver::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  writer.writeS32(mAction);
+  writer.writeS16(mLife);
+  writer.writeU8(mPlayer);
+  writer.writeU8(0);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyHandOver::validate(const u8* data, size_t size, const sWork& manager) {
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  const sWork::WorkIdEntry* entry = nullptr;
+  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kHandOverName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
+                       &entry))
+    return false;
+  if (entry->mOwner != header.mMember) return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultOwner);
+  s32 action = 0;
+  s16 life = 0;
+  u8 player = 0, pad = 0;
+  if (!reader.readS32(action) || !reader.readS16(life) || !reader.readU8(player) || !reader.readU8(pad))
+    return cNetRecord::report(netrecordenemy::kHandOverName, cNetRecord::kFaultShort);
+  if (action != -1 && (action < 0 || u32(action) >= enemy->getActionTableNum()))
+    return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultAction);
+  if (player >= cNetRecord::kSlotNum) return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultPlayer);
+  if (pad != 0) return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultPadding);
+  mMember = header.mMember;
+  mNetId = netId;
+  mAction = action;
+  mLife = netrecordenemy::clampLife(life, enemy);
+  mPlayer = player;
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyHandOver::apply(sWork& manager) const {
+  if (!mpEnemy) return false;
+  const sPlayer* players = sPlayer::get();
+  uPlayer* player = players ? players->getPlayer(mPlayer) : nullptr;
+  // Only the member that drives the player takes the enemy.
+  if (!player || player->isNetworkControlled()) return false;
+  sWork::WorkIdEntry* entry = manager.getEntryOf(mpEnemy);
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (!entry || !sys) return false;
+  entry->mOwner = u8(sys->mMemberIndex);
+  mpEnemy->setLife(mLife);
+  mpEnemy->mpTarget = player;
+  if (uEmIntel* intel = mpEnemy->getIntel()) {
+    intel->mAuthority = uEmIntel::kAuthorityHere;
+    intel->resetThink(player);
+    if (mAction != -1) intel->requestOwnerAction(mAction);
+  }
+  return true;
+}
+
+// ---- Owner change (type 3)
+
+size_t cNetRecordEnemyOwner::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  writer.writeS16(mLife);
+  writer.writeU16(0);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyOwner::validate(const u8* data, size_t size, const sWork& manager) {
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  const sWork::WorkIdEntry* entry = nullptr;
+  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kOwnerName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
+                       &entry))
+    return false;
+  if (entry->mOwner != header.mMember) return cNetRecord::report(netrecordenemy::kOwnerName, netrecordenemy::kFaultOwner);
+  s16 life = 0;
+  u16 pad = 0;
+  if (!reader.readS16(life) || !reader.readU16(pad)) return cNetRecord::report(netrecordenemy::kOwnerName, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(netrecordenemy::kOwnerName, netrecordenemy::kFaultPadding);
+  mMember = header.mMember;
+  mNetId = netId;
+  mLife = netrecordenemy::clampLife(life, enemy);
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyOwner::apply(sWork& manager) const {
+  sWork::WorkIdEntry* entry = mpEnemy ? manager.getEntryOf(mpEnemy) : nullptr;
+  if (!entry) return false;
+  entry->mReserve = 0;
+  entry->mOwner = netrecordenemy::hostIndex();
+  mpEnemy->setLife(mLife);
+  return true;
+}
+
+// ---- Kind request (type 8)
+
+size_t cNetRecordEnemyRequest::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  for (u8 a : mArg) writer.writeU8(a);
+  writer.writeU8(0);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyRequest::validate(const u8* data, size_t size, const sWork& manager) {
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kRequestName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
+                       nullptr))
+    return false;
+  u8 arg[3] = {};
+  u8 pad = 0;
+  if (!reader.readU8(arg[0]) || !reader.readU8(arg[1]) || !reader.readU8(arg[2]) || !reader.readU8(pad))
+    return cNetRecord::report(netrecordenemy::kRequestName, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(netrecordenemy::kRequestName, netrecordenemy::kFaultPadding);
+  mMember = header.mMember;
+  mNetId = netId;
+  for (u32 i = 0; i < 3; ++i) mArg[i] = arg[i];
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyRequest::apply() const {
+  if (!mpEnemy) return false;
+  mpEnemy->onNetRequest(mArg[0], mArg[1], mArg[2]);
+  return true;
+}
+
+// ---- Re-parent (type 11)
+
+size_t cNetRecordEnemyParent::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  writer.writeU16(mParentId);
+  writer.writeU8(mJoint);
+  writer.writeU8(0);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyParent::validate(const u8* data, size_t size, const sWork& manager) {
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kParentName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
+                       nullptr))
+    return false;
+  if (header.mMember != netrecordenemy::hostIndex()) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultSender);
+  u16 parentId = 0;
+  u8 joint = 0, pad = 0;
+  if (!reader.readU16(parentId) || !reader.readU8(joint) || !reader.readU8(pad))
+    return cNetRecord::report(netrecordenemy::kParentName, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultPadding);
+  uPawn* parent = nullptr;
+  if (parentId != 0) {
+    parent = cNetRecordPawnTarget::findByNetId(parentId);
+    if (!parent || parent == enemy) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultParent);
+  }
+  mMember = header.mMember;
+  mNetId = netId;
+  mParentId = parentId;
+  mJoint = joint;
+  mpEnemy = enemy;
+  mpParent = parent;
+  // 255, or a joint the parent's model does not map, is the parent's own matrix.
+  mJointNo = parent && joint != kNoJoint && parent->getJoint(joint) ? s32(joint) : -1;
+  return true;
+}
+
+bool cNetRecordEnemyParent::apply() const {
+  if (!mpEnemy) return false;
+  mpEnemy->attachKeepWorld(mpParent, mJointNo);
+  return true;
+}
+
+// ---- Unit-id event (type 4)
+
+size_t cNetRecordEnemyEvent::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU16(mWorkId);
+  for (u8 a : mArg) writer.writeU8(a);
+  for (u32 i = 0; i < 3; ++i) writer.writeU8(0);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyEvent::validate(const u8* data, size_t size, const sWork& manager) {
+  cNetRecord::Header header;
+  if (!cNetRecord::report(netrecordenemy::kEventName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u16 workId = 0;
+  u8 arg[3] = {};
+  u8 pad[3] = {};
+  if (!reader.readU16(workId) || !reader.readU8(arg[0]) || !reader.readU8(arg[1]) || !reader.readU8(arg[2]) ||
+      !reader.readU8(pad[0]) || !reader.readU8(pad[1]) || !reader.readU8(pad[2]))
+    return cNetRecord::report(netrecordenemy::kEventName, cNetRecord::kFaultShort);
+  if (pad[0] | pad[1] | pad[2]) return cNetRecord::report(netrecordenemy::kEventName, netrecordenemy::kFaultPadding);
+  if (!cNetRecord::report(netrecordenemy::kEventName, cNetRecord::checkWorkIdRun(workId, 0, manager.mWorkIdNum))) return false;
+  uEnemy* enemy = netrecordenemy::enemyAt(manager, workId, nullptr);
+  if (!enemy) return cNetRecord::report(netrecordenemy::kEventName, netrecordenemy::kFaultEnemy);
+  mMember = header.mMember;
+  mWorkId = workId;
+  for (u32 i = 0; i < 3; ++i) mArg[i] = arg[i];
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyEvent::apply() const {
+  if (!mpEnemy) return false;
+  mpEnemy->onNetEvent(mArg[0], mArg[1], mArg[2]);
   return true;
 }

@@ -1,5 +1,7 @@
-// Co-op records of the enemy manager: the game-flow message the host sends
-// when it spawns a scripted enemy (type 12, the enemy's work id).
+// Co-op records of the enemy manager and its enemies: the game-flow message
+// the host sends when it spawns a scripted enemy (type 12, the enemy's work
+// id); the enemy's hand-over (2), owner change (3), kind request (8) and
+// re-parent (11) on the enemy channel; its event to the host (unit-id 4).
 //
 // `validate` parses and checks every byte before it fills a field: a refused
 // record leaves the object as it was and gives one diagnostic.
@@ -26,4 +28,110 @@ struct cNetRecordEnemySpawn {
   // Header and payload into `out`; the byte count, 0 when it does not fit.
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, const sWork& manager);
+};
+
+class uCoord;
+class uEnemy;
+
+// The enemy's own messages on the enemy channel all start with the enemy's
+// network id (kind 2 over its work id), which must name a live enemy in the
+// enemy manager's table.
+//
+// Hand-over, type 2: the owner hands the enemy to the member that drives a
+// player. Payload: u32 network id, s32 action (-1 none), s16 life, u8 target
+// player, u8 zero. Only the member that the receiver's entry names as owner
+// may send it; the action lies in the enemy's table or is -1; the player is
+// 0-3; the life is clamped to 0 ... the enemy's maximum.
+struct cNetRecordEnemyHandOver {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 2;
+  static constexpr u32 kPayloadBytes = 12;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  s32 mAction = -1;
+  s16 mLife = 0;
+  u8 mPlayer = 0;
+  uEnemy* mpEnemy = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  // The member that drives the player takes the enemy over; any other member
+  // changes nothing.
+  bool apply(sWork& manager) const;
+};
+
+// Owner change back to the host, type 3. Payload: u32 network id, s16 life,
+// u16 zero. Only from the entry's owner; the life is clamped.
+struct cNetRecordEnemyOwner {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 3;
+  static constexpr u32 kPayloadBytes = 8;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  s16 mLife = 0;
+  uEnemy* mpEnemy = nullptr;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  bool apply(sWork& manager) const;
+};
+
+// Kind request, type 8. Payload: u32 network id, u8 a, b, c, u8 zero; from
+// any present member, read by the receiving kind.
+struct cNetRecordEnemyRequest {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 8;
+  static constexpr u32 kPayloadBytes = 8;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u8 mArg[3] = {};
+  uEnemy* mpEnemy = nullptr;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  bool apply() const;
+};
+
+// Re-parent, type 11, from the host only. Payload: u32 network id, u16 the
+// parent's network id (0: none), u8 joint (255: none), u8 zero. A parent id
+// that names no unit here refuses the record; a joint the parent's model
+// does not map is no joint.
+struct cNetRecordEnemyParent {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 11;
+  static constexpr u32 kPayloadBytes = 8;
+  static constexpr u8 kNoJoint = 255;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u16 mParentId = 0;
+  u8 mJoint = kNoJoint;
+  uEnemy* mpEnemy = nullptr;
+  uCoord* mpParent = nullptr;  // set by validate
+  s32 mJointNo = -1;           // set by validate: -1 for no joint
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  bool apply() const;
+};
+
+// Unit-id event, type 4 (channel 3, to the host): the enemy's event with
+// three bytes. Payload: u16 work id, u8 a, b, c, three zero bytes; from any
+// present member.
+struct cNetRecordEnemyEvent {
+  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
+  static constexpr u8 kType = 4;
+  static constexpr u32 kPayloadBytes = 8;
+
+  u8 mMember = 0;
+  u16 mWorkId = 0;
+  u8 mArg[3] = {};
+  uEnemy* mpEnemy = nullptr;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  bool apply() const;
 };

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -181,7 +181,7 @@ bool cNetRecordPawnAction::validate(const u8* data, size_t size, u8 channel) {
   s32 action = 0;
   u32 flags = 0;
   if (!reader.readS32(action) || !reader.readU32(flags)) return cNetRecord::report(kActionName, cNetRecord::kFaultShort);
-  if (u32(action) >= pawn->getActionTableNum()) return cNetRecord::report(kActionName, kFaultAction);
+  if (u32(action) >= pawn->getActionTableNum()) return cNetRecord::report(kActionName, netrecordpawn::kFaultAction);
   if (flags > 0xffffu) return cNetRecord::report(kActionName, kFaultFlags);
   mTarget = target;
   mMember = header.mMember;

@@ -451,6 +451,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
                     : cNetRecord::report("versus report", cNetRecord::kFaultType);
       if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
+      if (record.mType == kUnitIdEnemyEvent) return takeEnemyEvent(record);
       return takeUnitId(record);
     case cNetRecord::kChannelWork:
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
@@ -461,6 +462,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     case cNetRecord::kChannelObject:
       if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)
         return takePawnRecord(record);
+      if (record.mChannel == cNetRecord::kChannelEnemy) return takeEnemyRecord(record);
       break;
     default:
       break;

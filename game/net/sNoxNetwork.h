@@ -82,6 +82,10 @@ public:
   u8 getOwnMember() const { return mOwnMember; }
   u8 getHostMember() const { return mHostMember; }
   bool isMemberPresent(s32 member) const;
+  // The member that drives a player slot: this machine for its own pad's
+  // slots, the host for computer slots, the partner for network slots;
+  // kNoMember when no session runs or the slot is not active.
+  u8 findMemberSlot(s32 player);
   const Member* getMember(s32 member) const;
   // The partner: cached once found (the record is then not copied again);
   // -1 with no session, kNoMember when no other member plays.
@@ -139,6 +143,7 @@ public:
   static constexpr u8 kUnitIdProgress = 9;
   static constexpr u8 kUnitIdGameFlag = 10;
   static constexpr u8 kUnitIdKill = 7;
+  static constexpr u8 kUnitIdEnemyEvent = 4;
   static constexpr u32 kGameFlagClear = 0x8000;
   bool sendUnitIdMessage(u8 type, s32 argument);
   bool sendKillRecord(const u8 (&bytes)[8]);
@@ -249,6 +254,10 @@ private:
   bool takeMemberLeft(const Record& record);
   bool takeObjectSpawn(const Record& record);
   bool takePawnRecord(const Record& record);
+  // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
+  // kind request and re-parent on the enemy channel; its event to the host.
+  bool takeEnemyRecord(const Record& record);
+  bool takeEnemyEvent(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   f32 frameSeconds() const;

@@ -5,7 +5,7 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/view/sNoxCamera.h"
 
-ZE_DTI_DEFINE(uPlayer, uPawn, 0, 0)
+ZE_DTI_DEFINE(uPlayer, uCharacter, 0, 0)
 ZE_DTI_DEFINE(uBefPlayer, uCoord, 0, 0)
 ZE_DTI_DEFINE(uAftPlayer, uCoord, 0, 0)
 
@@ -18,7 +18,7 @@ uPlayer::~uPlayer() {
 }
 
 void uPlayer::init() {
-  uPawn::init();
+  uCharacter::init();
   uIdCockpit00* hud = uIdCockpit00::create();
   if (!hud) return;
   hud->mPlayerSlot = mSlotNo;

@@ -10,13 +10,13 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
-#include "game/pawn/work/uPawn.h"
+#include "game/pawn/character/uCharacter.h"
 
 class cActionButton;
 class cResource;
 class uIdCockpit00;
 
-class uPlayer : public uPawn {
+class uPlayer : public uCharacter {
   ZE_DTI_DECLARE(uPlayer)
 public:
   static constexpr s32 kContactNum = 4;
@@ -61,6 +61,9 @@ public:
   virtual bool hasPartnerThink() const { return false; }
   virtual s32 getPartnerWaitLong() const { return 0; }
   virtual void resetPartnerMove() {}
+  // The partner think's blocking flag, which keeps characters from marking
+  // the navigation mesh under them.
+  virtual bool getPartnerNavBlocking() const { return false; }
   // Whether the partner logic of a computer-controlled player takes an
   // action-button prompt; the stand-in answers its byte.
   virtual bool acceptsPrompt(cActionButton* entry) { return mbTakesPrompts != 0; }

@@ -57,3 +57,11 @@ class uWpShell : public uWeapon {
 public:
   uWpShell() = default;
 };
+
+// The shell that can be shot down: its blast may hurt the enemy that fired it.
+class uWp83 : public uWpShell {
+  ZE_DTI_DECLARE(uWp83)
+public:
+  static constexpr u32 kKindId = 0x07018300;
+  uWp83() = default;
+};

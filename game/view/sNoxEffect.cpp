@@ -3,6 +3,7 @@
 
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
+#include "core/unit/uCoord.h"
 #include "game/view/uNoxEffect.h"
 
 ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
@@ -133,6 +134,28 @@ void sNoxEffect::killOwnerEffect(s32 handle) {
     return;
   }
   effect->kill();
+}
+
+void sNoxEffect::spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const ZeQuaternion& orientation,
+                                   s32 entry) {
+  recordOnPawn(kEffectListSpawn, pawn, 0, position, ZeVector3(orientation.x, orientation.y, orientation.z), entry,
+               nullptr);
+}
+
+bool sNoxEffect::spawnMotionEffect(cUnit* pawn, f32 low, f32 high, s32 foot, bool turned, bool mode) {
+  const uCoord* coord = pawn ? pawn->castTo<uCoord>() : nullptr;
+  if (!coord || !mbWaterSurface) return false;
+  ZeVector3 at;
+  coord->copyPos(&at);
+  if (mWaterHeight > at.y + high || mWaterHeight < at.y + low) return false;
+  Lock guard = lock();
+  if (Record* record = nextRecord()) {
+    record->mKind = kMotionSurface;
+    record->mPosition = ZeVector3(at.x, mWaterHeight, at.z);
+    record->mUnit = pawn;
+    record->mFlags = u32(foot & 0xFF) | (turned ? kMotionTurned : 0) | (mode ? kMotionMode : 0);
+  }
+  return true;
 }
 
 void sNoxEffect::placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr) {

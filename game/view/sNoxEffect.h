@@ -43,9 +43,13 @@ public:
     kHitEffectList = 3,
     kHitEffectDefault = 4,
     kFloorAdhesion = 5,
-    kSpawnOnUnit = 6,  // an owner effect of a group on a unit (mFlags: group, mExtra: joint)
-    kEndOwner = 7,     // an owner effect ended (mExtra: its handle)
+    kEffectListSpawn = 6,
+    kMotionSurface = 7,
+    kSpawnOnUnit = 8,  // an owner effect of a group on a unit (mFlags: group, mExtra: joint)
+    kEndOwner = 9,     // an owner effect ended (mExtra: its handle)
   };
+  // A motion surface effect's record flags: the foot in the low byte.
+  static constexpr u32 kMotionTurned = 0x100, kMotionMode = 0x200;
   struct Record {
     RecordKind mKind = kSpawnById;
     EffectKey mKey;
@@ -90,6 +94,19 @@ public:
   void unlinkEffect(uNoxEffect* effect);
   // A floor stain for the pawn at the position, by the floor's attribute.
   void placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr);
+  // Entry n of the pawn's effect list at the position, turned by the orientation.
+  void spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const ZeQuaternion& orientation, s32 entry);
+  // Probes the surface from `high` above the pawn's position down to `low`
+  // above it; on a water surface plays the surface effect of the foot
+  // (turned half round when asked). True when one was played.
+  bool spawnMotionEffect(cUnit* pawn, f32 low, f32 high, s32 foot, bool turned, bool mode);
+  // The water surface the probe finds: until the water units land, a stage
+  // (or a test) gives its height here.
+  void setWaterSurface(bool on, f32 height) {
+    mbWaterSurface = on;
+    mWaterHeight = height;
+  }
+
   // The area-hit zones' colour at a point for a colour channel; false where
   // no zone colours it. The zones come with the area-hit effect lists'
   // reader: until then no point is coloured.
@@ -114,6 +131,8 @@ public:
   // Event (cut-scene) mode, which effect units, players and weapons read.
   void setEventMode(bool on) { mIsEventMode = on; }
   bool mIsEventMode = false;
+  bool mbWaterSurface = false;
+  f32 mWaterHeight = 0.0f;
 
 private:
   cResourceRef mStageEffectList;

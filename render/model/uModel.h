@@ -243,6 +243,14 @@ public:
 
   // --- world matrices, shader parameters (uModelWorld.cpp, uModelShader.cpp) ---
   void updateWorldMatrix() override;
+  // The joint loop of updateWorldMatrix alone, below the unit's current world
+  // matrix: each joint from its local pose and its parent, its constraint,
+  // then `visit` (when given) on it, so children build on what the visit
+  // made of their parent (a look-at turning the neck re-runs it so).
+  using JointVisit = void (*)(void* data, Joint* joint);
+  void updateJointMatrices(JointVisit visit = nullptr, void* data = nullptr);
+  // Whether a motion layer in use scales its joints (flag 0x40).
+  bool isJointScaleMode() const;
   const ZeMatrix& getJointMatrix(s32 no) override;
   virtual void updateShaderParams(cTrans* context, const ZeVector3* origin);
   virtual void setPrimShapeMaps(cTrans* context, const void* primitive);

@@ -127,10 +127,23 @@ void uModel::updateWorldMatrix() {
   mPrevWorldMat = mWorldMat;
   if (!isDraw()) mRenderInfo.mMotionBlurWait = 2;
   uCoord::updateWorldMatrix();
+  const bool scaleMode = isJointScaleMode();
+  updateJointMatrices();
+  u32 cls = mworld::matrixClass(mWorldMat);
+  if (scaleMode && mJointNum > 0) cls |= mworld::kClassRotated;
+  mRenderInfo.mVFCullLevel = (mRenderInfo.mVFCullLevel & mworld::kCullLevelMask) | cls;
+  updateBounds();
+}
+
+bool uModel::isJointScaleMode() const {
   u32 attr = 0;
   const u32 layers = mBlendNum < kLayerMax ? mBlendNum : kLayerMax;
   for (u32 k = 0; k < layers; ++k) attr |= mMotion[k].mAttr;
-  const bool scaleMode = attr & mworld::kAttrScaleTrack;
+  return attr & mworld::kAttrScaleTrack;
+}
+
+void uModel::updateJointMatrices(JointVisit visit, void* data) {
+  const bool scaleMode = isJointScaleMode();
   // Each parent's lengths and normalised rows, kept for its later children
   // while no constraint has run (one may rewrite any matrix).
   // A parent index is a byte.
@@ -170,11 +183,12 @@ void uModel::updateWorldMatrix() {
       joint.mpConstraint->apply(&joint, this);
       keepFrames = false;
     }
+    // A visit may turn this joint after a child's frame of it was kept.
+    if (visit) {
+      visit(data, &joint);
+      keepFrames = false;
+    }
   }
-  u32 cls = mworld::matrixClass(mWorldMat);
-  if (scaleMode && mJointNum > 0) cls |= mworld::kClassRotated;
-  mRenderInfo.mVFCullLevel = (mRenderInfo.mVFCullLevel & mworld::kCullLevelMask) | cls;
-  updateBounds();
 }
 
 const ZeMatrix& uModel::getJointMatrix(s32 no) {

@@ -6,7 +6,7 @@
 
 #include "core/object/ZeDTI.h"
 #include "core/unit/cUnit.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/area/aGameState.h"
 #include "game/flow/info/cGameInfo.h"

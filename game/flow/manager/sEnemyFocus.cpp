@@ -5,7 +5,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "game/enemy/uEm10.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/system/sNoxSound.h"

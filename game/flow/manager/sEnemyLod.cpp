@@ -7,7 +7,7 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/view/sNoxCamera.h"

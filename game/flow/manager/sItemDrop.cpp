@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "core/unit/uCoord.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/AreaHitShape.h"

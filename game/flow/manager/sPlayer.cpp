@@ -215,6 +215,16 @@ bool sPlayer::isPartnerWaitLong() const {
   return false;
 }
 
+bool sPlayer::isPartnerNavBlocked() const {
+  for (const auto& slot : mpPlayer) {
+    const uPlayer* p = slot.get();
+    if (player_manager::isLive(p) && p->mControlKind == cGameSys::kControlComputer && p->hasPartnerThink() &&
+        p->getPartnerNavBlocking())
+      return true;
+  }
+  return false;
+}
+
 bool sPlayer::updateCoopReady(s32 n) {
   s32 count = 0;
   for (const auto& slot : mpPlayer)

@@ -142,6 +142,8 @@ public:
   bool getStateByte() const { return mbCoopReady; }
   bool updateCoopReady(s32 n);
   bool isPartnerWaitLong() const;
+  // A computer-controlled player's partner think has its blocking flag set.
+  bool isPartnerNavBlocked() const;
   s32 getPlayerNum() const { return mPlayerNum; }
 
   // ---- Creation and removal.

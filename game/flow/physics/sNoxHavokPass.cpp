@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/object/uOmBreak.h"

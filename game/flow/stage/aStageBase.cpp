@@ -24,6 +24,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxVibration.h"
+#include "game/pawn/adjust/cScrHiding.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/uCameraCtrl.h"
@@ -88,6 +89,7 @@ using namespace aStageBaseLife;
 
 aStageBase::aStageBase() {
   for (s32& slot : mCollisionSlot) slot = -1;
+  for (std::unique_ptr<cScrHiding>& hider : mpScrHiding) hider.reset(new cScrHiding(this));
   if (cNoxMainState* m = cNoxMainState::get()) m->clearStatusFlag(~kStatusKeepMask);
 }
 
@@ -302,6 +304,7 @@ void aStageBase::start() {
   for (MOVESCR_MATCHING& record : mMoveScr) record.reset();
   mMoveScrCount = 0;
   mStartFrame = 0;
+  if (cScrHiding* hider = getScrHiding(0)) hider->resetAll();
   forceGraphics();
 }
 
@@ -381,6 +384,8 @@ void aStageBase::update() {
   const sFps* fps = sFps::get();
   stepNeighbours(fps ? fps->mDeltaSec : kDefaultFrameSeconds);
   forgetDeadUnits();
+  for (std::unique_ptr<cScrHiding>& hider : mpScrHiding)
+    if (hider) hider->update();
   if (mStartFrame < 2 && ++mStartFrame == 2)
     if (sPlayer* players = sPlayer::get()) players->restartPlayers();
 }
@@ -403,6 +408,8 @@ void aStageBase::end() {
   if (sCollision* collision = sCollision::get()) collision->clearEntries();
   for (s32& slot : mCollisionSlot) slot = -1;
   releaseNeighbours();
+  for (std::unique_ptr<cScrHiding>& hider : mpScrHiding)
+    if (hider) hider->reset();
   killUnit(mpNavPickUp);
   killUnit(mpCameraCtrl);
   if (cGameSys* sys = session()) sys->setSceneState(0, true);

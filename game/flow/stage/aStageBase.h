@@ -9,6 +9,7 @@
 // aStageBasePorts.cpp (the stage's answers to the managers).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/flow/info/cGameInfo.h"
 
 class cResource;
+class cScrHiding;
 class cSetInfoEm10;
 class cUnit;
 class rScheduler;
@@ -342,7 +344,10 @@ public:
   cResource* getWaterSet() const { return mpWaterSet; }
   cResource* getGoalPos() const { return mpGoalPos; }
   cResource* getSoundSlot(s32 n) const { return n >= 0 && u32(n) < kSoundSlotNum ? mpSoundSlot[n] : nullptr; }
-  u32 getWaterHidingFlag() const { return mWaterHidingFlag; }
+  // The stage's two hiders: 0 takes the "smh" resources, 1 the water list
+  // (in view-mask mode). Null past them.
+  static constexpr u32 kScrHidingNum = 2;
+  cScrHiding* getScrHiding(u32 n) const { return n < kScrHidingNum ? mpScrHiding[n].get() : nullptr; }
   // Resources whose user has no home in this build yet, counted by receiver.
   u32 getUnplacedCount() const { return mUnplacedCount; }
 
@@ -390,7 +395,7 @@ protected:
   s32 mCollisionSlot[kCollisionSlotNum];
   u32 mMoveScrCount = 0;
   MOVESCR_MATCHING mMoveScr[kMoveScrNum];
-  u32 mWaterHidingFlag = 0;
+  std::unique_ptr<cScrHiding> mpScrHiding[kScrHidingNum];
   cUnitHandle mpNavPickUp;
   cResource* mpMapLayout = nullptr;
   bool mbMapLayout = false;

@@ -11,8 +11,9 @@
 #include "effect/rEffectList.h"
 #include "effect/uEffectVFR.h"
 #include "game/ai/cAIModule.h"
+#include "game/ai/cAIPathCostManager.h"
 #include "game/ai/rAIWayPoint.h"
-#include "game/ai/rNavigationMesh.h"
+#include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
@@ -30,6 +31,7 @@
 #include "game/flow/script/rLayout.h"
 #include "game/flow/script/rLinkUnit.h"
 #include "game/flow/script/rScenario.h"
+#include "game/flow/script/rScrHiding.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/stage/rGoalPos.h"
@@ -39,6 +41,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxSoundMan.h"
 #include "game/interface/base/sMessage.h"
+#include "game/pawn/adjust/cScrHiding.h"
 #include "game/pawn/uPlayer.h"
 #include "game/view/rCubeMapInterp.h"
 #include "game/view/rSoundSeGenerator.h"
@@ -521,11 +524,18 @@ void aStageBase::dispatchResource(cResource* resource) {
       keep(&mpStageSe, resource);
       return;
     case Receiver::kScrHidingWater:
-      mWaterHidingFlag = 1;
+    case Receiver::kScrHiding: {
+      const bool water = route.mReceiver == Receiver::kScrHidingWater;
+      cScrHiding* hider = getScrHiding(water ? 1 : 0);
+      rScrHiding* hiding = resource->castTo<rScrHiding>();
+      if (!hider || !hiding) {
+        ++mUnplacedCount;
+        return;
+      }
+      hider->mMode = water ? cScrHiding::kModeViewMask : cScrHiding::kModeUnit;
+      hider->setResource(hiding);
       return;
-    case Receiver::kScrHiding:
-      mWaterHidingFlag = 0;
-      return;
+    }
     case Receiver::kWaterSet:
       keep(&mpWaterSet, resource);
       for (u32& unit : mWaterUnit) unit = 0;
@@ -617,7 +627,7 @@ bool aStageBase::handToNeighbour(const Route& route, cResource* resource) {
       cAIPathFinding* pathFinding = ai ? ai->findPathFinding(nullptr) : nullptr;
       if (!pathFinding || !resource->castTo<rNavigationMesh>()) return false;
       pathFinding->setNavigationMesh(resource);
-      if (cAINavMeshCostManager* costs = ai->findNavModule()) costs->prepare();
+      if (cAINavMeshCostManager* costs = ai->findNavModule()) costs->refresh();
       return true;
     }
     case Receiver::kWayPoints: {

@@ -14,6 +14,7 @@
 #include "effect/sEffect.h"
 #include "effect/sGpuParticle.h"
 #include "game/ai/cAIModule.h"
+#include "game/ai/cAIPathCostManager.h"
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/cAITerrainAnalyzer.h"
 #include "game/ai/sAI.h"
@@ -222,26 +223,27 @@ void sNoxMain::configureAI() {
   if (!mpAI) return;
   // The stage's path finder comes first: AI users that ask for a path finder
   // by class alone find it.
-  if (!mpAI->registerPathFinding())
-    ZeError::fatal(ZeMessageSink::global(), "sNoxMain: AI object %s could not be created\n", sAI::kPathFindingName);
+  mpAI->registerPathFinding();
+  madeNoxAI(mpAI->findPathFinding(nullptr), sAI::kPathFindingName);
   cAITerrainAnalyzerList* analyzers =
       madeNoxAI(new cAITerrainAnalyzerList("TerrainAnalyzerList"), "TerrainAnalyzerList");
   analyzers->addAnalyzer(madeNoxAI(makeNoxVisibility("VisibilityHigh", 0, 180.0f), "VisibilityHigh"));
   analyzers->addAnalyzer(
       madeNoxAI(makeNoxVisibility("VisibilityLow", kNoxLowVisibilityBit, 50.0f), "VisibilityLow"));
-  mpAI->registerModule(analyzers);
-  cAIWayPoint* wayPoint = madeNoxAI(new cAIWayPoint("WayPoint"), "WayPoint");
-  mpAI->registerModule(wayPoint);
-  mpAI->registerModule(
+  mpAI->appendModule(analyzers);
+  mpAI->registerModule(&cAIWayPoint::DTI, "WayPoint");
+  cAIWayPoint* wayPoint = madeNoxAI(mpAI->findWayPoint(), "WayPoint");
+  // The pick-up owns its evaluation-function list.
+  mpAI->appendModule(
       madeNoxAI(new cAIPositionPickUp("PositionPickUp", wayPoint, makeNoxFuncList()), "PositionPickUp"));
-  cAINavMeshCostManager* cost =
-      madeNoxAI(new cAINavMeshCostManager("NavMeshCostManager"), "NavMeshCostManager");
-  mpAI->registerModule(cost);
+  mpAI->registerModule(&cAINavMeshCostManager::DTI, "NavMeshCostManager");
+  cAINavMeshCostManager* cost = madeNoxAI(mpAI->findNavModule(), "NavMeshCostManager");
   cost->setPathFinding(mpAI->findPathFinding(nullptr));
   cost->setEnable(true);
   cost->setCostInfo(0, "cost_a", 10.0f, 180.0f, kNoxCostLimit, 0);
-  mpAI->registerModule(madeNoxAI(new cAIFlockManager("FlockManager", kNoxFlockValue), "FlockManager"));
-  mpAI->registerModule(madeNoxAI(new cAIFSMManager("FSM"), "FSM"));
+  mpAI->appendModule(madeNoxAI(new cAIFlockManager("FlockManager", kNoxFlockValue), "FlockManager"));
+  mpAI->registerModule(&cAIFSMManager::DTI, "FSM");
+  madeNoxAI(mpAI->findFSMManager("FSM"), "FSM");
   cFSMOrder::registerAllOrderClasses();
 }
 

@@ -40,7 +40,7 @@ constexpr sMessage::Preset kStartUpPresets[sMessage::kPresetNum] = {
     {0, 0, 1280, 720, 640}, {0, 0, 800, 360, 400}, {0, 0, 800, 360, 400},
     {0, 0, 640, 720, 352},  {0, 0, 640, 720, 288},
 };
-constexpr f32 kAnchors[sMessage::kPresetNum][2] = {{640, 577}, {400, 280}, {400, 280}, {352, 577}, {288, 577}};
+constexpr f32 kPresetAnchors[sMessage::kPresetNum][2] = {{640, 577}, {400, 280}, {400, 280}, {352, 577}, {288, 577}};
 
 sMessage::Command* allocateCommands() {
   return new (std::align_val_t(16), std::nothrow) sMessage::Command[sMessage::kCommandMax];
@@ -172,8 +172,8 @@ bool sMessage::hasText(u32 t, u32 key) const {
 
 void sMessage::getAnchorPosition(u32 layout, f32* x, f32* y) {
   const u32 k = layout < kPresetNum ? layout : 0;
-  if (x) *x = kAnchors[k][0];
-  if (y) *y = kAnchors[k][1];
+  if (x) *x = kPresetAnchors[k][0];
+  if (y) *y = kPresetAnchors[k][1];
 }
 
 void sMessage::setPreset(u32 k, const Preset& preset) {

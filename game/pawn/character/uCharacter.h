@@ -1,10 +1,215 @@
-// The character unit: the base of the player characters and the enemies
-// that move like them. Only its class record is here yet; the character's
-// own state and steps come with the character unit's work.
+// The character unit: the base of the player characters and of every enemy.
+// On top of the pawn it plays layered motions, owns its helper members (the
+// shape blend, the look-at, the joint helper, a chain unit, a path control),
+// routes the character resources to them, turns a twist joint, tilts the
+// body toward the ground slope, marks the navigation mesh under it, applies a
+// montage, turns motion events into ground effects and keeps the request
+// records other units fill.
+// Sources: uCharacter.cpp (record, life cycle, resources, members),
+// uCharacterMotion.cpp (layers, twist, tilt, world matrix, navigation mark),
+// uCharacterDraw.cpp, uCharacterEffect.cpp (motion events),
+// uCharacterRequest.cpp (request records).
 #pragma once
 
+#include "geometry/ZeGeomRecords.h"
 #include "game/pawn/work/uPawn.h"
+
+class cJointEx;
+class cNeck;
+class cPathControl;
+class cShapeEx;
+class rPathList;
+class uChainEx;
 
 class uCharacter : public uPawn {
   ZE_DTI_DECLARE(uCharacter)
+public:
+  static constexpr s32 kNoMontage = -1;
+  static constexpr u32 kLayerNum = 8;
+  // A failed motion start leaves both frame counters here, so the layer reads as finished.
+  static constexpr f32 kFailedFrame = 10000.0f;
+  // A character that moves further than this (squared) in one frame skips the velocity pass.
+  static constexpr f32 kWarpDistSq = 2500.0f;
+  // The two stages that keep the warp test off.
+  static constexpr s32 kNoWarpStage[2] = {109, 200};
+  // The chain unit's move line, and the unit flag that keeps others from killing it.
+  static constexpr u32 kChainLine = 17;
+  static constexpr f32 kTiltTime = 0.5f;
+  // Navigation mark: the attribute set on the faces under the character, the
+  // capsule's half height and the radius of the move step's mark.
+  static constexpr u32 kNavMarkAttr = 0x200000;
+  static constexpr f32 kNavMarkHalfHeight = 100.0f;
+  static constexpr f32 kNavMarkRadius = 50.0f;
+  static constexpr f32 kStepTimerReset = 10.0f;
+  static constexpr u32 kRecordNum = 4;
+  // The index that names the newest record in use.
+  static constexpr u32 kNewestRecord = 5;
+
+  uCharacter();
+  ~uCharacter() override;
+
+  // ---- Life cycle, resources and members (uCharacter.cpp).
+  void init() override;
+  void update() override;
+  void frameBegin() override;
+  void preDelete() override { destroy(); }
+  // Before deletion: the members go, the chain unit is killed.
+  virtual void destroy();
+  bool setResource(cResource* resource, s32 index) override;
+  void setViewportMask(u8 mask) override;
+  void onEventActionState(cEventAct* action) override;
+  cFSMOrder* createFsmOrder() override;
+  void cancelAction() override { requestAction(0, 0, nullptr, -1, 0); }
+
+  virtual void setPathList(rPathList* list);
+  cPathControl* getPathControl();
+  void releasePathControl();
+  // The chain unit's move bit; answers the chain unit (null: nothing changed).
+  uChainEx* setChainMove(bool on);
+  void resetChain();
+  bool isChainActive() const;
+  uChainEx* getChain() const;
+  // Applies montage entry `no` (its hundreds kept, the rest clamped to the entries).
+  void setMontage(u32 no);
+  s32 getMontageNo() const { return mMontageNo; }
+  cResource* getMontageResource() const { return mMontage.get(); }
+
+  // Joint helper pass-throughs (nothing, or true for the getters, without one).
+  void setJointExResource(cResource* resource);
+  cResource* getJointExResource() const;
+  bool getJointExSleep() const;
+  void setJointExSleep(bool on);
+  bool getJointExSleepTwist() const;
+  void setJointExSleepTwist(bool on);
+  bool getJointExSleepCombination() const;
+  void setJointExSleepCombination(bool on);
+
+  // ---- Motion layers, twist, tilt and the navigation mark (uCharacterMotion.cpp).
+  // A motion number is (list << 8) | index; kNoMotion stops the layer.
+  virtual bool playMotion(u32 no, f32 interFrame, f32 frame, f32 speed, u32 attr);
+  virtual bool playLayerMotion(s32 layer, u32 no, f32 interFrame, f32 frame, f32 speed, u32 attr);
+  virtual void stopLayerMotion(s32 layer);
+  void resetLayerWeights();
+  void stopUpperLayers();
+  void updateLocalMatrix() override;
+  void updateWorldMatrix() override;
+  // Body tilt toward the ground: callers ask for it in every frame it should hold.
+  virtual void requestTilt() { mbKeepTilt = true; }
+  void updateTilt();
+  virtual ZeQuaternion* getQuatPtr() { return &mQuat; }
+  // Marks (on) or only clears the navigation faces under `pos`; false without
+  // a path-finding module with a mesh.
+  bool markNavMesh(bool on, const ZeVector3& pos, f32 radius);
+  void updateNavMark();
+
+  // ---- Drawing (uCharacterDraw.cpp).
+  bool cullForDraw(cTrans* context, s32& planeMask) override;
+  bool applyStoredPos(cTrans* context, s32& planeMask) override;
+  void setPrimShapeMaps(cTrans* context, const void* primitive) override;
+  // The shape-blend maps of one part into the draw context.
+  void bindShapeMaps(cTrans* context, u32 part);
+
+  // ---- Motion-event effects (uCharacterEffect.cpp).
+  // What an event number does for a class: its foot (1 or 2), whether the
+  // surface effect turns half round, and the effect's mode flag.
+  struct MotionEvent {
+    s32 mFoot;
+    bool mbTurned;
+    bool mbMode;
+  };
+  // The event's row for the unit's class; null for a number outside the
+  // class's range or one it skips.
+  static const MotionEvent* findMotionEvent(const uNoxModel* unit, u32 e);
+  virtual void emitMotionEffects();
+
+  // ---- Request records (uCharacterRequest.cpp). Indices 0-3; kNewestRecord
+  // is the newest record in use (record 1 when none is).
+  // What both kinds of record keep: in use, the state and the state at the last latch.
+  struct RequestState {
+    u8 mbUse = 0;
+    u8 mState = 0;
+    u8 mStatePrev = 0;
+  };
+  struct PosRequest : RequestState {
+    s32 mWord = 0;
+    ZeVector3 mPos{0, 0, 0};
+    ZeVector3 mDir{0, 0, 0};
+    f32 mLifetime = 0.0f;  // 0: no expiry
+  };
+  struct RefRequest : RequestState {
+    s32 mWord = -1;
+  };
+  virtual void resetRequest(u32 n);
+  virtual void setRequest(const ZeVector3& pos, const ZeVector3& dir, s32 word, u32 n, f32 lifetime);
+  virtual void stepRequests();
+  virtual void releaseRequest(u32 n);
+  virtual bool isRequestRaised(u32 n) const;
+  virtual u8 getRequestState(u32 n) const;
+  void setRequestState(u8 value, u32 n);
+  void latchRequestStates();
+  s32 findLastRequest(s32 low) const;
+  const ZeVector3& getRequestPos(u32 n) const;
+  const ZeVector3& getRequestDir(u32 n) const;
+  s32 getRequestWord(u32 n) const;
+  bool isRequestUsed(u32 n) const;
+
+  virtual void resetRef(u32 n);
+  virtual void afterUpdate() {}
+  virtual void setRef(s32 word, u32 n);
+  virtual void releaseRef(u32 n);
+  virtual void releaseAllRefs();
+  virtual bool isRefRaised(u32 n) const;
+  virtual u8 getRefState(u32 n) const;
+  void setRefState(u8 value, u32 n);
+  void latchRefStates();
+  s32 findLastRef(s32 low) const;
+  s32 getRefWord(u32 n) const;
+  bool isRefUsed(u32 n) const;
+
+  // ---- Fields.
+  s32 mMontageNo = kNoMontage;
+  cResourceRef mMontage;
+  cShapeEx* mpShapeEx = nullptr;          // owned
+  cPathControl* mpPathControl = nullptr;  // owned, made on first use
+  cUnitRef<uChainEx> mpChain;             // killed with the character
+  s32 mLayer0List = 0;
+  s32 mLayer0Index = 0;
+  u32 mTwistJoint = 0;  // low byte: the twist joint's number; 0 for none
+  f32 mTwistAngle = 0.0f;  // degrees
+  ZeQuaternion mTwistBaseQuat{0, 0, 0, 1};
+  cNeck* mpNeck = nullptr;        // owned
+  cJointEx* mpJointEx = nullptr;  // owned
+  bool mbNeckActive = false;
+  f32 mStepTimer = kStepTimerReset;
+  u8 mbActionSync = 1;  // an enemy's accepted requests go to the co-op peer
+  PosRequest mRequest[kRecordNum];
+  RefRequest mRef[kRecordNum];
+  bool mbNoNavMark = false;
+  bool mbNavMarked = false;
+  ZeCapsule mNavCapsule;
+  bool mbKeepTilt = false;
+  f32 mTiltTimer = 0.0f;
+  // Reserved for the player and enemy classes: two 16-bit values, two bytes,
+  // and the riding flag that reparenting sets while the character hangs on
+  // a joint of another unit.
+  u16 mReservedValue[2] = {};
+  u8 mReservedByte[2] = {};
+  u8 mbRiding = 0;
+
+private:
+  bool takeChainResource(cResource* resource);
+  bool takeChainCollision(cResource* resource);
+  bool takeMontage(cResource* resource);
+  void clearNavMark();
+  void applyTwist();
+  void spawnGroundEffect(u32 e, s32 foot);
+  // The look-at and joint helper members (uCharacterHelpers.cpp).
+  void createHelpers();
+  void destroyHelpers();
+  void updateJointEx();
+  void clearJointExWork();
+  bool takeJointExResource(cResource* resource);
+  bool takeNeckResource(cResource* resource);
+  // The look-at's step after the world matrices; true when it applied itself.
+  bool runNeck();
 };

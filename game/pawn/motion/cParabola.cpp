@@ -7,7 +7,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
 #include "game/enemy/uEm10.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"

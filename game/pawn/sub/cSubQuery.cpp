@@ -11,7 +11,7 @@
 #include "game/ai/cAIModule.h"
 #include "game/ai/cAIPathTrace.h"
 #include "game/ai/sAI.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"

@@ -4,7 +4,7 @@
 
 #include "game/ai/cAIModule.h"
 #include "game/ai/cAIPathTrace.h"
-#include "game/ai/rNavigationMesh.h"
+#include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/pawn/sub/cSub.h"
 
@@ -29,7 +29,7 @@ protected:
     auto* mesh = new rNavigationMesh;
     finder->setNavigationMesh(mesh);
     mesh->release();
-    mAi.registerModule(finder);
+    mAi.appendModule(finder);
     mpFinder = finder;
   }
   sAI mAi;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/unit/sUnit.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"

@@ -9,6 +9,7 @@
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/hit/cHit.h"
+#include "game/object/uOmExplosive.h"
 #include "game/pawn/uPlayer.h"
 #include "game/pawn/uWeapon.h"
 #include "game/pawn/uWpShellCommon.h"
@@ -46,9 +47,12 @@ RECORD_HIT_UNIT(tuHitPlayer, uPlayer, 0x010002f0)
   constinit Class::DTIType Class::DTI{Name, &Parent::DTI, u32(sizeof(Class)), u32(Id), u8(0)}; \
   ZeObject* Class::DTIType::newInstance() { return new Class; }                                \
   static ZeDTIRegistrar ZE_DTI_CONCAT(sRecordHitRegistrar, __COUNTER__){Class::DTI};
-RECORD_HIT_NAMED(tuHitBarrel5, "uOmExplosive", uPawn, 0x06f05005)
 RECORD_HIT_NAMED(tuHitWp36, "uWp36", uWeapon, 0x070036f0)  // kind 54: no weapon slot
 #undef RECORD_HIT_NAMED
+class tuHitBarrel5 : public uOmExplosive {
+  ZE_DTI_DECLARE(tuHitBarrel5)
+};
+ZE_DTI_DEFINE(tuHitBarrel5, uOmExplosive, 0, 0x06f05005)
 class tuHitBarrel6 : public tuHitBarrel5 {
   ZE_DTI_DECLARE(tuHitBarrel6)
 };

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sShell.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/script/rLayout.h"

@@ -4,7 +4,7 @@
 
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/enemy/uEm10.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
@@ -178,8 +178,8 @@ TEST_F(WorkSearch, AtMost256CandidatesAreKept) {
 }
 
 TEST_F(WorkSearch, ARequesterOnlyFlagEndsTheWalkWithoutARequester) {
-  auto* a = place<uEnemy>(1, 0);
-  place<uEnemy>(2, 0);
+  auto* a = place<uEnemy>(1, 0, 0.0f, &uEm10::DTI);
+  place<uEnemy>(2, 0, 0.0f, &uEm10::DTI);
   settle();
   a->mPerPlayerByte[0] = 2;
   const u32 requesterFlags[] = {sWork::kSearchEmGrabbing, sWork::kSearchEmGrabLink, sWork::kSearchItemAccept,
@@ -220,7 +220,7 @@ TEST_F(WorkSearchRequester, EnemyPerPlayerFlags) {
   };
   for (const Row& r : rows) {
     sWorkTestMan work;
-    uEnemy* enemy = static_cast<uEnemy*>(work.create(&uEnemy::DTI, sWorkTestMan::kMoveLine, true, 0));
+    uEnemy* enemy = static_cast<uEnemy*>(work.create(&uEm10::DTI, sWorkTestMan::kMoveLine, true, 0));
     enemy->mPerPlayerByte[1] = r.byte;
     enemy->mPerPlayerWord[1] = r.word;
     enemy->mPerPlayerByte[0] = 1;  // another slot's byte is not read
@@ -237,7 +237,7 @@ TEST_F(WorkSearchRequester, EnemyPerPlayerFlags) {
 }
 
 TEST_F(WorkSearchRequester, GrabFlags) {
-  auto* linked = place<uEnemy>(1, 0);
+  auto* linked = place<uEnemy>(1, 0, 0.0f, &uEm10::DTI);
   auto* grabber = place<uEm10>(2, 0);
   auto* other = place<uEm10>(3, 0);
   settle();

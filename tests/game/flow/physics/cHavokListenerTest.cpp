@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/physics/cHavokListener.h"
 #include "game/object/uOmBreak.h"
 #include "tests/game/flow/physics/NoxHavokTestSupport.h"

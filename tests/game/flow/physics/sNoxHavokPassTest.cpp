@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/object/uOmBreak.h"
 #include "game/pawn/uPlayer.h"
 #include "game/pawn/uWeapon.h"

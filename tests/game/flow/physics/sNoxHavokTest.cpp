@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/physics/cHavokListener.h"
 #include "game/object/uOmHavok.h"
 #include "tests/game/flow/physics/NoxHavokTestSupport.h"

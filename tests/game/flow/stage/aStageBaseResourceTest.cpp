@@ -23,7 +23,8 @@
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/rAIFSM.h"
 #include "game/ai/rAIWayPoint.h"
-#include "game/ai/rNavigationMesh.h"
+#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -122,10 +123,10 @@ struct NeighbourFixture : ::testing::Test {
     mCosts->setPathFinding(mPathFinding);
     mWayPoint = new cAIWayPoint("WAYPOINT");
     mPickUp = new cAIPositionPickUp("PICKUP", mWayPoint, new cAIPositionEvaluationFuncList("Main", true));
-    ASSERT_TRUE(mAI->registerModule(mPathFinding));
-    ASSERT_TRUE(mAI->registerModule(mCosts));
-    ASSERT_TRUE(mAI->registerModule(mWayPoint));
-    ASSERT_TRUE(mAI->registerModule(mPickUp));
+    mAI->appendModule(mPathFinding);
+    mAI->appendModule(mCosts);
+    mAI->appendModule(mWayPoint);
+    mAI->appendModule(mPickUp);
     mScenario = std::make_unique<sScenario>();
     mEffects = sNoxEffect::get();  // the main system's: it registers a settings item
     mLinker = std::make_unique<sLightLinker>();
@@ -227,8 +228,8 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
     EXPECT_EQ(c.mpResource->mRefCount, s32(1 + c.mHeld().size())) << c.mName;
   }
   EXPECT_EQ(mStage->getUnplacedCount(), 0u);
-  // The navigation module's cost tables were prepared for the new graph.
-  EXPECT_EQ(mCosts->getPrepareCount(), 1u);
+  // The navigation-mesh cost manager was told to refresh for the new mesh.
+  EXPECT_EQ(mCosts->getRefreshCount(), 1u);
 
   cAIPositionEvaluationFuncList* functions = mPickUp->getEvaluationFuncList();
   mStage->releaseNeighbours();
@@ -515,9 +516,9 @@ TEST_F(StageNeighbours, OwnedUnitsOnTheirLinesReplaceTheOldOne) {
 TEST(StageNeighbourResources, BytesKeptAsWrittenByHand) {
   u8 file[] = {'E', 'F', 'L', 0x00, 0x02, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0xFF};
   std::unique_ptr<cImageResource> kinds[] = {
-      std::make_unique<rEffectList>(), std::make_unique<rNavigationMesh>(), std::make_unique<rGoalPos>(),
-      std::make_unique<sLightLinker::rLightLinker>(), std::make_unique<rAIFSM>()};
-  const char* extensions[] = {"efl", "nav", "glp", "lnk", "fsm"};
+      std::make_unique<rEffectList>(), std::make_unique<rGoalPos>(), std::make_unique<sLightLinker::rLightLinker>(),
+      std::make_unique<rAIFSM>()};
+  const char* extensions[] = {"efl", "glp", "lnk", "fsm"};
   for (u32 k = 0; k < std::size(kinds); ++k) {
     cImageResource& resource = *kinds[k];
     EXPECT_STREQ(resource.getExtension(), extensions[k]);

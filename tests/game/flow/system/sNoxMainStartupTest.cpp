@@ -13,6 +13,7 @@
 #include "core/object/ZePropertyList.h"
 #include "effect/sEffect.h"
 #include "game/ai/cAIModule.h"
+#include "game/ai/cAIPathCostManager.h"
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/cAITerrainAnalyzer.h"
 #include "game/ai/rAIPositionEvaluationFuncList.h"
@@ -196,31 +197,6 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
   }
 }
 
-TEST(NoxAIModules, NamesMatchWithoutLetterCaseButWithTheirLength) {
-  sAI ai;
-  ASSERT_TRUE(ai.registerPathFinding());
-  ASSERT_TRUE(ai.registerModule(new cAIPathFinding("Second")));
-  ASSERT_TRUE(ai.registerModule(new cAIFSMManager("")));
-  ASSERT_TRUE(ai.registerModule(new cAIFSMManager("FSM")));
-  struct Case {
-    const char* mName;
-    const char* mFound;  // null: nothing
-  } cases[] = {{nullptr, "PATH_FINDING"}, {"path_finding", "PATH_FINDING"}, {"PATH_FINDIN", nullptr},
-               {"PATH_FINDINGS", nullptr},  {"sECOND", "Second"},            {"", nullptr}};
-  for (const Case& c : cases) {
-    cAIPathFinding* found = ai.findPathFinding(c.mName);
-    EXPECT_STREQ(found ? found->getName() : nullptr, c.mFound) << (c.mName ? c.mName : "(null)");
-  }
-  // An empty name finds only a module without one.
-  EXPECT_STREQ(ai.findFSMManager("")->getName(), "");
-  EXPECT_STREQ(ai.findFSMManager("fsm")->getName(), "FSM");
-  // Records that are not below the module base make nothing.
-  EXPECT_FALSE(ai.registerModule(&cAIModule::DTI, "base"));
-  EXPECT_FALSE(ai.registerModule(&sAI::DTI, "system"));
-  EXPECT_FALSE(ai.registerModule(nullptr, "none"));
-  EXPECT_EQ(ai.getModuleNum(), 4u);
-}
-
 TEST(NoxAIModules, WayPointModuleHoldsOneReference) {
   cAIWayPoint module("WayPoint");
   rAIWayPoint* a = new rAIWayPoint;
@@ -310,17 +286,15 @@ TEST(NoxAIModules, ARegisteredNameKeepsItsPlaceAndTakesTheNewValues) {
 }
 
 TEST(NoxAIModules, TablesRefuseWhatTheyCannotHold) {
+  // The module list grows: none is refused, and names are kept whole.
   sAI ai;
-  EXPECT_FALSE(ai.registerModule(nullptr));
-  for (u32 i = 0; i < sAI::kModuleMax; ++i) ASSERT_TRUE(ai.registerModule(new cAIFSMManager("m")));
-  EXPECT_FALSE(ai.registerModule(new cAIFSMManager("extra")));  // deleted, not leaked (the sanitizer checks)
-  EXPECT_EQ(ai.getModuleNum(), sAI::kModuleMax);
-  EXPECT_EQ(ai.getRefusedModules(), 1u);
-  EXPECT_EQ(ai.getModule(sAI::kModuleMax), nullptr);
+  for (u32 i = 0; i < 40; ++i) ai.appendModule(new cAIFSMManager("m"));
+  EXPECT_EQ(ai.getModuleNum(), 40u);
+  EXPECT_EQ(ai.getModule(40), nullptr);
   cAINavMeshCostManager cost("c");
   EXPECT_FALSE(cost.setCostInfo(cAINavMeshCostManager::kCostMax, "x", 1, 2, 3, 4));
   cAIModule longName("a name that is longer than the thirty-one bytes kept");
-  EXPECT_EQ(std::string(longName.getName()).size(), cAIModule::kNameBytes - 1);
+  EXPECT_STREQ(longName.getName(), "a name that is longer than the thirty-one bytes kept");
 }
 
 // The generator is seeded after every system exists: the life hook's last

@@ -1,4 +1,0 @@
-// Navigation mesh resources: the class record.
-#include "game/ai/rNavigationMesh.h"
-
-ZE_DTI_DEFINE(rNavigationMesh, cImageResource, 0, 0)

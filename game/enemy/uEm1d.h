@@ -1,0 +1,25 @@
+// Two humanoid enemies that reuse the common humanoid's body and rules with
+// other models: what the head look-at reads of them (a neck-event byte that
+// makes it measure in the model's root joint frame, and the neck's yaw
+// reach). Only their class records and these fields are here yet.
+#pragma once
+
+#include "game/enemy/uEm10.h"
+
+// The neck fields both carry.
+struct uEmNeckFields {
+  u8 mbNeckEvent = 0;
+  f32 mNeckLimitY = 1.5707964f;  // radians
+};
+
+class uEm1d : public uEm10, public uEmNeckFields {
+  ZE_DTI_DECLARE(uEm1d)
+public:
+  static constexpr u32 kKindId = 0x03001d00;
+};
+
+class uEm1e : public uEm10, public uEmNeckFields {
+  ZE_DTI_DECLARE(uEm1e)
+public:
+  static constexpr u32 kKindId = 0x03001e00;
+};

@@ -1,0 +1,25 @@
+// The creature, boss and gimmick enemy kinds that other units name by class:
+// their class records with their parents and kind id words, declared from one
+// table. Their own work comes with their families.
+#pragma once
+
+#include "game/pawn/enemy/uEnemy.h"
+
+// X(class, parent, kind id word)
+#define GW_ENEMY_KIND_TABLE(X)     \
+  X(uEm30, uEnemy, 0x03003000)     \
+  X(uEm31, uEm30, 0x03003100)      \
+  X(uEm32, uEnemy, 0x03003200)     \
+  X(uEm34, uEnemy, 0x03003400)     \
+  X(uEm43, uEnemy, 0x03004300)     \
+  X(uEm44, uEnemy, 0x03004400)
+
+#define GW_ENEMY_KIND_DECLARE(Class, Parent, Kind) \
+  class Class : public Parent {                    \
+    ZE_DTI_DECLARE(Class)                          \
+  public:                                          \
+    static constexpr u32 kKindId = Kind;           \
+    Class() = default;                             \
+  };
+GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_DECLARE)
+#undef GW_ENEMY_KIND_DECLARE

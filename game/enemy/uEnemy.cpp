@@ -1,4 +1,0 @@
-// The enemy base's class record.
-#include "game/enemy/uEnemy.h"
-
-ZE_DTI_DEFINE(uEnemy, uPawn, 0, 0)

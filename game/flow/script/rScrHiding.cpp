@@ -1,0 +1,85 @@
+// The stage hiding resource and its records.
+#include "game/flow/script/rScrHiding.h"
+
+#include "core/object/ZePropertyList.h"
+#include "game/flow/manager/AreaHitShape.h"
+
+ZE_DTI_DEFINE(ScrHideNo, ZeObject, 0, 0)
+ZE_DTI_DEFINE(ScrHideList, ZeObject, 0, 0)
+ZE_DTI_DEFINE(ScrHideArea, ZeObject, 0, 0)
+ZE_DTI_DEFINE(rScrHiding, cResource, 0, 0)
+
+namespace {
+constexpr u32 kScrHidingAttr = 22;
+
+template <class Record>
+Record* scrHidingRecord(const ZeArray& array, u32 n) {
+  ZeObject* object = array.at(n);
+  return object ? object->castTo<Record>() : nullptr;
+}
+
+// An owning array takes the record or it is freed.
+bool scrHidingAdd(ZeArray& array, ZeObject* record) {
+  if (!record) return false;
+  if (array.push(record)) return true;
+  delete record;
+  return false;
+}
+}  // namespace
+
+void ScrHideNo::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mSdlNo", ZeProperty::kS32, &mSdlNo);
+  list->addMember(this, "mName", ZeProperty::kString, &mName);
+  list->addMember(this, "mCenter", ZeProperty::kVector3, &mCenter);
+  list->addMember(this, "mRadius", ZeProperty::kF32, &mRadius);
+}
+
+void ScrHideList::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addAccessor<&ScrHideList::getHideNum>(this, "HideNum", ZeProperty::kU32,
+                                              ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+  list->addMember(this, "mArray", ZeProperty::kClass, &mArray);
+}
+
+ScrHideNo* ScrHideList::getEntry(u32 n) const { return scrHidingRecord<ScrHideNo>(mArray, n); }
+
+bool ScrHideList::add(ScrHideNo* entry) { return scrHidingAdd(mArray, entry); }
+
+ScrHideArea::~ScrHideArea() { delete mpArea; }
+
+void ScrHideArea::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  if (ZeProperty* p = list->addAccessor<&ScrHideArea::getArea, &ScrHideArea::setArea>(this, "mpArea",
+                                                                                    ZeProperty::kClassRef))
+    p->mpClass = &AreaHitShape::DTI;
+  list->addMember(this, "HideListNo", ZeProperty::kS32, &HideListNo);
+}
+
+void ScrHideArea::setArea(AreaHitShape* area) {
+  if (area == mpArea) return;
+  delete mpArea;
+  mpArea = area;
+}
+
+rScrHiding::rScrHiding() {
+  mAttr = kScrHidingAttr;
+  mHideArea.mAutoDelete = true;
+  mHideList.mAutoDelete = true;
+}
+
+rScrHiding::~rScrHiding() {
+  mHideArea.deleteAll();
+  mHideList.deleteAll();
+}
+
+void rScrHiding::registerProperties(ZePropertyList* list) {
+  cResource::registerProperties(list);
+  list->addMember(this, "mHideArea", ZeProperty::kClass, &mHideArea);
+  list->addMember(this, "mHideList", ZeProperty::kClass, &mHideList);
+}
+
+ScrHideArea* rScrHiding::getArea(u32 n) const { return scrHidingRecord<ScrHideArea>(mHideArea, n); }
+ScrHideList* rScrHiding::getList(u32 n) const { return scrHidingRecord<ScrHideList>(mHideList, n); }
+bool rScrHiding::addArea(ScrHideArea* area) { return scrHidingAdd(mHideArea, area); }
+bool rScrHiding::addList(ScrHideList* list) { return scrHidingAdd(mHideList, list); }

@@ -1,0 +1,32 @@
+// A player's map screen unit. This form carries its two-entry enemy tracker:
+// the enemies shown to the player as tracked, which an enemy leaves when it
+// is deleted. One map may stand for each of the four players.
+#pragma once
+
+#include "core/unit/cUnit.h"
+#include "core/unit/cUnitHandle.h"
+
+class uIdMap00 : public cUnit {
+  ZE_DTI_DECLARE(uIdMap00)
+public:
+  static constexpr u32 kTrackNum = 2;
+  static constexpr s32 kPlayerNum = 4;
+
+  uIdMap00() = default;
+  ~uIdMap00() override;
+
+  // The map of a player (null when none); a map registers itself for one
+  // player and leaves at its destruction.
+  static uIdMap00* getForPlayer(s32 player);
+  bool setPlayer(s32 player);
+
+  // Puts the enemy into the first free tracker entry; false when both are taken.
+  bool addEnemy(cUnit* enemy);
+  // Clears every tracker entry that holds the enemy.
+  void removeEnemy(cUnit* enemy);
+  cUnit* getTracked(u32 n) const { return n < kTrackNum ? mpTrack[n].get() : nullptr; }
+
+private:
+  s32 mPlayer = -1;
+  cUnitHandle mpTrack[kTrackNum];
+};

@@ -1,0 +1,53 @@
+// The co-op layer's side of the enemy's own messages: who drives a player
+// slot, and the receipt of the enemy hand-over, owner change, kind request,
+// re-parent and event records, each through its `validate`.
+#include "game/net/sNoxNetwork.h"
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/net/cNetRecordEnemy.h"
+
+u8 sNoxNetwork::findMemberSlot(s32 player) {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (!isSessionUp() || !sys || !sys->isActiveSlot(player)) return kNoMember;
+  if (sys->isLocalSlot(player)) return mOwnMember;
+  if (sys->isComputerSlot(player)) return mHostMember;
+  if (!sys->isNetworkSlot(player)) return kNoMember;
+  const s32 partner = findOtherMember(nullptr);
+  return partner >= 0 && partner < kMemberMax ? u8(partner) : kNoMember;
+}
+
+namespace {
+template <class R>
+bool takeEnemyRecordOf(const sNoxNetwork::Record& record, sEnemy& enemies) {
+  R message;
+  if (!message.validate(record.mBytes, record.mSize, enemies)) return false;
+  if constexpr (requires { message.apply(enemies); }) return message.apply(enemies);
+  else return message.apply();
+}
+}  // namespace
+
+bool sNoxNetwork::takeEnemyRecord(const Record& record) {
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return cNetRecord::report("enemy message", cNetRecord::kFaultType);
+  switch (record.mType) {
+    case cNetRecordEnemyHandOver::kType:
+      return takeEnemyRecordOf<cNetRecordEnemyHandOver>(record, *enemies);
+    case cNetRecordEnemyOwner::kType:
+      return takeEnemyRecordOf<cNetRecordEnemyOwner>(record, *enemies);
+    case cNetRecordEnemyRequest::kType:
+      return takeEnemyRecordOf<cNetRecordEnemyRequest>(record, *enemies);
+    case cNetRecordEnemyParent::kType:
+      return takeEnemyRecordOf<cNetRecordEnemyParent>(record, *enemies);
+    default:
+      return cNetRecord::report("enemy message", cNetRecord::kFaultType);
+  }
+}
+
+// The event goes to the host; on a guest it changes nothing.
+bool sNoxNetwork::takeEnemyEvent(const Record& record) {
+  sEnemy* enemies = sEnemy::get();
+  if (!isHost() || !enemies) return false;
+  return takeEnemyRecordOf<cNetRecordEnemyEvent>(record, *enemies);
+}

@@ -1,0 +1,12 @@
+// The explosive placed objects (kind 6, id 0x0018): physics objects whose
+// blast may hurt the enemy that set them off, its own included.
+#pragma once
+
+#include "game/object/uOmHavok.h"
+
+class uOmExplosive : public uOmHavok {
+  ZE_DTI_DECLARE(uOmExplosive)
+public:
+  static constexpr u32 kKindId = 0x06001802;
+  uOmExplosive() = default;
+};

@@ -1,0 +1,39 @@
+// The character's shape-blend member.
+#include "game/pawn/character/cShapeEx.h"
+
+#include "core/memory/ZeAllocator.h"
+
+ZE_DTI_DEFINE(cShapeEx, cShape, 0, 0)
+
+void* cShapeEx::operator new(size_t size) noexcept {
+  return ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->alloc(u32(size), 32);
+}
+
+void cShapeEx::operator delete(void* p) noexcept { ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->free(p); }
+
+void cShapeEx::setResources(cResource* shape, cResource* target0, cResource* target1, cResource* target2,
+                            cResource* target3) {
+  mpShapeRes.set(shape);
+  cResource* const targets[kTargetNum] = {target0, target1, target2, target3};
+  for (u32 n = 0; n < kTargetNum; ++n) mpTargetRes[n].set(targets[n]);
+}
+
+cShape::Target* cShapeEx::activateTarget(s32 index, u16 flags) {
+  // An index outside the four slots names no target: nothing is handed over.
+  if (index < 0 || index >= s32(kTargetNum)) return nullptr;
+  setShape(mpShapeRes.get());
+  setTargetResource(u32(index), mpTargetRes[index].get());
+  mActiveTarget = index;
+  mbActive = true;
+  setFlags(flags);
+  Target* target = getTarget(u32(index));
+  if (flags & kAttrBlendAdd) target->mBlendMode = 1;
+  if (flags & kAttrNoBlend) target->mBlendMode = 2;
+  return target;
+}
+
+void cShapeEx::deactivate() {
+  setShape(nullptr);
+  for (u32 n = 0; n < kTargetNum; ++n) setTargetResource(n, nullptr);
+  setFlags(kAttrNoBlend);
+}

@@ -1,0 +1,371 @@
+// The enemy base: every enemy kind derives from it. It runs the enemy's frame
+// by its mode byte, links the intelligence unit, the held weapon and the
+// target, switches attack sets, keeps the co-op ownership rules, and holds
+// what the enemy manager reads and writes of every enemy (spawn serial, death
+// report, level-of-detail state, splash state, grab link) and what the kill
+// record reads. Sources: uEnemy.cpp (record, frame, attack sets, co-op),
+// uEnemyDamage.cpp (damage intake), uEnemyMove.cpp (push-out, riding, turns),
+// uEnemyMotion.cpp (motion helpers and layer blending).
+#pragma once
+
+#include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
+#include "game/flow/physics/cHavok.h"
+#include "game/pawn/adjust/cMotVarManager.h"
+#include "game/pawn/character/uCharacter.h"
+
+class cMaterial;
+class rTexture;
+class uEmIntel;
+class uPawn;
+class uPlayer;
+struct DmgInfo;
+
+class uEnemy : public uCharacter {
+  ZE_DTI_DECLARE(uEnemy)
+public:
+  static constexpr u32 kViewNum = 4;
+  // Per-view level bytes: near, middle, far, and not evaluated (-1 as a
+  // signed byte: no forced level).
+  enum LodLevel : u8 { kLodNear = 1, kLodMiddle = 2, kLodFar = 4, kLodNone = 0xff };
+  static constexpr u32 kPartNum = 32;
+  static constexpr u32 kSubPartNum = 4;
+  static constexpr u32 kAttackerSlotNum = 5;  // players 0-3, 4 = any other attacker
+  static constexpr s32 kOtherAttacker = 4;
+  static constexpr u16 kNoWeaponKind = 111;
+  static constexpr u32 kDefaultWepId = 0x70100;
+  static constexpr u32 kDmgRateRows = 15;
+  // Status bit of mEmStatus: the targeted player's view keeps the enemy fully visible.
+  static constexpr u32 kStatusKeepVisible = 0x400;
+  // Bit of the first exclusion word: the enemy reports itself to the flock manager.
+  static constexpr u32 kExcludeFlockReport = 0x8;
+  // Stop flags of the main system: hide every enemy, hold every enemy.
+  static constexpr u32 kStopHide = 0x80000;
+  static constexpr u32 kStopHold = 0x40000000;
+  // Status flag of the main system that keeps a stopped enemy's damage.
+  static constexpr u32 kStatusKeepDamage = 0x800;
+
+  // One entry of an attack list; a negative node ends the list.
+  struct AttackEntry {
+    s32 mNode;
+    s32 mParamNo;
+    s32 mValue;
+  };
+  // A kind's attack sets: each a list of entries, with the count of lists.
+  struct AttackSetTable {
+    u32 mNum;
+    const AttackEntry* const* mppList;
+  };
+  struct PartLife {
+    u8 isBreak = 0;
+    s32 Life = 0;
+    s32 LifeMax = 0;
+  };
+  // A motion request record, as the motion variation manager hands it out.
+  using MotionRequest = cMotVarManager::Item;
+  enum MotionRequestFlag : u32 {
+    kMotReqFamilyMask = 0xf,
+    kMotReqFromCurrent = 0x10,
+    kMotReqJointExToggle = 0x20,
+  };
+  // Motion attributes of the play families.
+  static constexpr u32 kMotAttrPlay = 2;
+  static constexpr u32 kMotAttrLayer = 6;
+
+  uEnemy();
+  ~uEnemy() override;
+
+  void registerProperties(ZePropertyList* list) override;
+  void init() override;
+  void move() override;
+  void moveAfter() override;
+  void moveLast() override;
+  void update() override;
+  void initRenderFlags() override;
+  void afterMotion() override { slideAlongGround(); }
+  bool requestAction(s32 no, u32 netFlags = 0, cUnit* partner = nullptr, s32 priority = -1,
+                     s32 spare = 0) override;
+  void preAction() override;
+  void afterAction() override;
+  void applyMove() override;
+  bool damage(s32 points, f32 timer) override;
+  void updateViewFade() override;
+  bool cullForDraw(cTrans* context, s32& planeMask) override;
+  void setDrawEnable(bool on) override;
+
+  // The stop query asked at the start of move: the global hide and hold rules.
+  virtual bool isStopped();
+  // Pre-deletion: the character's, then releases the intelligence and the
+  // weapon and leaves the trackers.
+  void destroy() override;
+  virtual bool isActing();
+  // The draw step's per-view rule: a forced level of the view (not -1) goes
+  // to the model.
+  void applyForcedLod(s32 view);
+
+  // Hooks of the kinds.
+  virtual void onNothing() {}
+  virtual void onModeInit() {}
+  virtual void onMainStep() {}
+  virtual void playMotionVariation(s32 group, s32 entry, s32 onlyIfNew);
+  virtual void playHitSounds();
+  virtual void setExInt0(s32 v) { mExInt0 = v; }
+  virtual void setExFloat0(f32 v) { mExFloat0 = v; }
+  virtual s32 getExInt0() { return mExInt0; }
+  virtual f32 getExFloat0() { return mExFloat0; }
+  virtual void setExVec(const ZeVector3& v) { mExVec = v; }
+  virtual void setExInt1(s32 v) { mExInt1 = v; }
+  virtual void setExFloat1(f32 v) { mExFloat1 = v; }
+  virtual void setExFloat2(f32 v) { mExFloat2 = v; }
+  virtual s32 getExInt1() { return mExInt1; }
+  virtual f32 getExFloat1() { return mExFloat1; }
+  virtual f32 getExFloat2() { return mExFloat2; }
+  virtual void onRemoteHit(const DmgInfo* record, uPawn* part) { onHitApplied(record); }
+  virtual s32 onHitApplied(const DmgInfo* record) { return 0; }
+  virtual bool acceptDamage(s32 node, s32 points) { return true; }
+  virtual bool recordHit(const DmgInfo* record);
+  virtual s32 getHitDamagePoints(const DmgInfo* record);
+  virtual bool countHit(const DmgInfo* record) { return true; }
+  virtual void setExInt2(s32 v) { mExInt2 = v; }
+  virtual s32 getExInt2() { return mExInt2; }
+  virtual void setFrozenLook();
+  virtual void clearFrozenLook();
+  // The co-op sync record: nothing in the base.
+  virtual u32 writeNet(u8* out, u32 size) { return 0; }
+  virtual void readNet(const u8* data, u32 size) {}
+  // The receivers of the unit-id event (4) and the kind request (8).
+  virtual void onNetEvent(u8 a, u8 b, u8 c) {}
+  virtual void onNetRequest(u8 a, u8 b, u8 c) {}
+  virtual void onSpare0() {}
+  virtual void onSpare1() {}
+
+  // Called on an enemy that the co-op host has just spawned for both machines.
+  virtual void onHostSpawn() { ++mHostSpawnCalls; }
+  // Called once, the first frame the manager finds the enemy dead.
+  virtual void onFoundDead() { ++mFoundDeadCalls; }
+
+  // ---- Mode bytes (byte 0 of mRno the mode, byte 1 the sub-mode).
+  u8 getMode() const { return u8(mRno); }
+  u8 getSubMode() const { return u8(mRno >> 8); }
+  void setMode(u8 mode, u8 sub = 0) { mRno = u32(mode) | (u32(sub) << 8); }
+  void setSubMode(u8 sub) { mRno = (mRno & ~0xff00u) | (u32(sub) << 8); }
+
+  // ---- Links.
+  uEmIntel* getIntel() const;
+  void setIntel(uEmIntel* intel);
+  uPawn* getWeapon() const;
+  uPawn* getTarget() const { return mpTarget.get(); }
+  static uPlayer* asPlayerIfAlive(cUnit* unit);
+  bool requestWeaponAction(s32 no, cUnit* partner);
+
+  // ---- Attack sets.
+  void setAttackSet(s32 n, s32 which, s32 value);
+  void applyAttackList(const AttackEntry* list, s32 which, s32 value);
+  void setAttackNode(s32 node, s32 number, s32 entryValue, s32 which, s32 value);
+  void disableAttackNodes(s32 which);
+  static s32 makeAttackId(s32 group, s32 number) { return s32(u32(group) * 65536u + (u32(number) & 0xffffu)); }
+
+  // ---- Co-op.
+  bool tryReserveForPlayer(s32 n);
+  void handOverToMember(s32 action, s32 player);
+  void sendOwnerChange();
+  void sendNetEvent(u8 a, u8 b, u8 c);
+  void sendNetRequest(u8 a, u8 b, u8 c);
+  static s32 packNetArgument(u8 a, u8 b, u8 c) { return s32(a) + s32(b) * 256 + s32(c) * 65536; }
+
+  // ---- Damage intake (uEnemyDamage.cpp).
+  bool checkHit(uPawn* part);
+  s32 applyHit(const DmgInfo* record);
+  void takeDamage(const DmgInfo* record, s32 points);
+  s32 setDamageDirection(const DmgInfo* record, s32 type);
+  static s32 getHitDirectionSector(const ZeVector3& vector, const ZeMatrix& world, s32 type);
+  static s32 sectorOfAngle(s32 angle, s32 type);
+  s32 getAttackerPlayerNo(const DmgInfo* record) const;
+  static u16 getAttackerWeaponKind(const DmgInfo* record);
+  static u16 weaponKindOf(u32 kindId, s32 hitParamId);
+  static u16 getWeaponMap(u32 weaponNo);
+  static s32 getFlinchWeight(u16 weaponKind);
+  static s32 getFlinchDistanceWeight(f32 distSq);
+  f32 getDamageRateByAttribute(const cHitTree::Node* node) const;
+  void setPartLife(u32 n, s32 life);
+  void revivePart(u32 n, s32 life);
+  void addPartLifeMax(u32 n, s32 delta);
+  bool addPartLife(u32 n, s32 delta);
+  void clearPartLives();
+  void addShrinkDamage(const DmgInfo* record);
+  void decayShrinkDamage();
+  void commitMutekiTimers();
+  void tickMutekiTimers(f32 step);
+  void raisePendingMuteki(s32 slot, f32 time);
+  void setMutekiTimer(s32 slot, f32 time);
+  void clearMutekiTimers();
+  void clearPendingMuteki();
+  void spawnHitEffects(const DmgInfo* record);
+  static u32 hitEffectOption(u32 attribute2);
+
+  // ---- Movement and riding (uEnemyMove.cpp).
+  void attachToParent(const ZeVector3& worldPos, uCoord* parent, s32 joint);
+  void attachKeepWorld(uCoord* parent, s32 joint);
+  virtual void slideAlongGround();
+  void turnToward(f32 rate);
+  void turnToTarget(f32 rate);
+  void setScrAdjParam(u32 index, f32 a, f32 b, f32 c);
+  const f32* getScrAdjParam(u32 index) const { return mScrAdjParam[index < 2 ? index : 0]; }
+  bool isRiding() const { return mbRiding != 0; }
+
+  // ---- Motion layers (uEnemyMotion.cpp).
+  bool changeMotion(s32 list, s32 index, f32 inter, f32 start, f32 speed, s32 onlyIfNew);
+  bool changeLayerMotion(s32 list, s32 index, f32 inter, f32 start, f32 speed, s32 onlyIfNew);
+  bool playMotionBlend4(s32 list, s32 index);
+  bool playMotionEx(s32 list, s32 index, f32 inter, f32 start, f32 speed, u32 attr, s32 onlyIfNew);
+  void playMotions2(const s32 (&pairs)[4], f32 inter, f32 start, f32 speed, u32 attr);
+  void playMotions2Attr(const s32 (&pairs)[4], f32 inter, f32 start, f32 speed, u32 attr0, u32 attr1);
+  void playMotions2Ex(const s32 (&pairs)[4], f32 inter0, f32 inter1, f32 start0, f32 start1, f32 speed0,
+                      f32 speed1, u32 attr0, u32 attr1);
+  void changeMotions3(const s32 (&pairs)[6], f32 inter, f32 start, f32 speed, u32 attr);
+  void playMotions6(const s32 (&pairs)[12], f32 inter, f32 start, u32 ignored, u32 speed);
+  s32 playMotionRequest(const MotionRequest* record, s32 onlyIfNew);
+  void playMotionVariationKey(s32 a, s32 b, s32 c, s32 onlyIfNew);
+  // The layer blend step of afterAction.
+  void stepLayerBlend();
+  static u32 packMotion(s32 list, s32 index) { return (u32(list & 15) << 8) | u32(index & 255); }
+  f32 getLayerFrame(u32 layer) const { return layer < kLayerMax ? mMotion[layer].mFrame : 0.0f; }
+
+  // ---- Fields in declaration order.
+  s32 mLayerMode = 0;
+  f32 mBlendDirTarget = 0;
+  f32 mBlendRow = 0;
+  f32 mBlendDir = 0;
+  f32 mBlendMixTarget = 0;
+  f32 mBlendMix = 0;
+  f32 mBlendMixRate = 0.9f;
+  f32 mBlendDirRate = 0.9f;
+  const u32* mpHitSeTable = nullptr;
+  u32 mHitSeNum = 0;
+  u32 mEmStatus = 0;
+  s32 mIsTracked = 0;
+  cUnitHandle mpIntel;   // owned: killed with the enemy
+  cUnitRef<uPawn> mpWeapon;  // owned: killed with the enemy
+  u8 mJointExOn = 0;
+  f32 mDestDir = 0;
+  ZeVector3 mDestPos{0, 0, 0};
+  ZeVector4 mDestPlane{0, 0, 0, 0};
+  u8 mCanInterrupt = 0;
+  u8 mIsCtrlHere = 1;
+  cUnitRef<uPawn> mpTarget;
+  u32 mEmStatus2 = 0;
+  cMotVarManager mMotVar;
+  u32 mWepId = kDefaultWepId;
+  s32 mWepNum = 0;
+  s32 mHate[4] = {};
+  cUnitRef<uPawn> mpSubPart[kSubPartNum];
+  PartLife mPart[kPartNum];
+  u8 mSearchMark[4] = {};
+  s32 mSearchValue[4] = {256, 256, 256, 256};
+  u8 mDmgScaleFirst = 1;
+  s32 mHitSector = 0;
+  s32 mHitRegion = 0;
+  ZeVector3 mHitVec{0, 0, 1};
+  u16 mAtkWeaponKind = 0;
+  s32 mExInt2 = 0;
+  const f32* mpShrinkTable = nullptr;
+  s16 mShrinkRegionNum = 0;
+  f32 mShrinkDmg = 0;
+  f32 mShrinkDecTimer = 0;
+  f32 mShrinkDecRate = 0;
+  f32 mEmMutekiTimer[kAttackerSlotNum] = {};
+  f32 mMutekiPending[kAttackerSlotNum] = {};
+  u8 mIsHitMuteki = 0;
+  u8 mIsHit = 0;
+  u8 mIsSetDie = 0;
+  u8 mKindFlag[6] = {};
+  s32 mKindValue = 0;
+  u8 mIsShrink = 0;
+  u8 mHitReactOk = 0;
+  f32 mHitReactTimer = 0;
+  u8 mNoDeath = 0;
+  u8 mKindByte[4] = {};  // the third is mNoGroundAdjust
+  u8& noGroundAdjust() { return mKindByte[2]; }
+  u8 mPartnerMayKill = 1;
+  const f32* mpDmgRateTable = nullptr;
+  s32 mExInt0 = 0;
+  f32 mExFloat0 = 0;
+  s32 mExInt1 = 0;
+  f32 mExFloat1 = 0;
+  f32 mExFloat2 = 0;
+  ZeVector3 mExVec{0, 0, 0};
+  cHavok mHavok;
+  f32 mScrAdjParam[2][3] = {{30.0f, -15.0f, -15.0f}, {30.0f, -15.0f, 0.0f}};
+  const AttackSetTable* mpAttackSetTable = nullptr;
+  bool mIsFly = false;
+  f32 mMotFrameOld = 0;
+  s32 mAtkGroup = 1;
+  u8 mBreakRegionBit = 0;
+  u8 mBreakRegionReq = 0;
+  // Level-of-detail block of the enemy manager: enable byte, state byte, view
+  // mask, forced level per view, one more state byte.
+  u8 mbLodEnable = 1;
+  u8 mbInView = 0;
+  u32 mViewMask = 0;
+  u8 mViewLod[kViewNum] = {kLodNone, kLodNone, kLodNone, kLodNone};
+  u8 mLodState = 0;
+  u8 mKeepActive = 0;
+  u8 mHitEffectOn = 1;
+  u8 mObjAdjOption = 1;
+  u8 mKillCount = 1;
+
+  // Set by an enemy kind whose action requests go to the co-op peer; the
+  // enemy base leaves it clear, so enemy requests stay local.
+  u8 mbActionSync = 0;
+  u32 mSpawnSerial = 0;   // 1-255, handed out by the enemy manager at creation
+  u8 mbDeadReported = 0;  // the manager has called onFoundDead
+  u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one
+  ZeVector3 mPrevPos{0, 0, 0};  // position at the end of the last move
+  u32 mGrabLink = 0;            // non-zero while linked to a grab
+  // What the kill record reads: the special-kill mark (a kill that raises the
+  // killer's special-kill count), the enemy's state flags (bit 0: a weak spot
+  // is open, which makes a critical kill) and its part flags (bit 0: the weak
+  // spot's part is broken).
+  u8 mbSpecialKill = 0;
+  u32 mStateFlag = 0;
+  u32 mPartFlag = 0;
+
+  u32 mHostSpawnCalls = 0;
+  u32 mFoundDeadCalls = 0;
+
+protected:
+  // The unit and joint that carry a stage collision part (the running stage
+  // area's table); false, with null and -1, when none does.
+  virtual bool findFloorCarrier(s32 part, cUnit** unit, s32* joint);
+
+private:
+  // Steps of move.
+  void dropDeadTarget();
+  void renewNavMarkIfPathCut();
+  void showCommonEffects(bool on);
+  static void setPartMaps(cMaterial* material, rTexture* base, rTexture* normal);
+  void dispatchMode();
+  void resetFrameState();
+  void reportToFlock();
+  void releaseIntel();
+  void leaveTrackers();
+  bool hasWorkId() const { return mWorkId != 0; }
+  // Damage steps.
+  bool isSelfHit(const DmgInfo* record) const;
+  bool decideCoopHit(const DmgInfo* record, uPawn* part);
+  void applyDeathRule(const DmgInfo* record);
+  void recordKillOrHit(const DmgInfo* record);
+  void updateHitReaction(const DmgInfo* record);
+  // Movement steps.
+  void rideMovingFloor(const ZeVector3& worldPos);
+  void sendParentChange(uCoord* parent, s32 joint);
+  ZeMatrix parentJointMatrix() const;
+  // Motion steps.
+  // The character's joint helper takes mJointExOn and re-applies its layer
+  // flag after a motion change; a request's flag 0x20 toggles the helper's
+  // own byte first.
+  void handJointExOn();
+  void toggleJointEx();
+  void endMotionChange(bool jointHelper);
+  bool isCurrentMotion(u32 motionNo) const { return mMotion[0].mMotionNo == motionNo; }
+};

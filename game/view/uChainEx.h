@@ -1,0 +1,25 @@
+// A character's or weapon's chain unit: a chain made for its owner from the
+// owner's chain resource and added to a move line. Its extended step
+// follows the reset when the owner puts the chain back on its pose.
+#pragma once
+
+#include "render/model/uChain.h"
+
+class rChain;
+class uNoxModel;
+
+class uChainEx : public uChain {
+  ZE_DTI_DECLARE(uChainEx)
+public:
+  uChainEx() = default;
+
+  // A chain unit for the owner, added to the move line; null when the unit
+  // cannot be made or the line cannot take it.
+  static uChainEx* createAttached(rChain* chain, uNoxModel* owner, u32 line, s32 value);
+  // The step that settles the chain right after a reset.
+  virtual void stepExtended() { ++mStepExCount; }
+
+  s32 mValue = 0;
+  f32 mExtValue = 0.0f;  // the first extension value; objects that carry a rider zero it
+  u32 mStepExCount = 0;
+};

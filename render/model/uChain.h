@@ -1,0 +1,32 @@
+// A chain of hanging joints (hair, straps, tails) that follows a target
+// model. This form carries what the model owners use of it: the chain and
+// chain-collision resources, the target model, the collision owner, the
+// reset to the target's pose and the move bit that decides whether it
+// simulates; the simulation itself comes with the chains and cloth.
+#pragma once
+
+#include "core/unit/uCoord.h"
+#include "resource/cResourceRef.h"
+
+class uModel;
+
+class uChain : public uCoord {
+  ZE_DTI_DECLARE(uChain)
+public:
+  uChain() = default;
+
+  // Puts every chain joint back on the target model's pose.
+  virtual void resetPose() { ++mResetCount; }
+  void setChainResource(cResource* resource) { mChainResource.set(resource); }
+  cResource* getChainResource() const { return mChainResource.get(); }
+  void setCollisionResource(cResource* resource) { mCollisionResource.set(resource); }
+  cResource* getCollisionResource() const { return mCollisionResource.get(); }
+
+  cUnitRef<uModel> mpTarget;     // the model whose joints the chain hangs on
+  cUnitHandle mpCollisionOwner;  // the unit whose collision shapes the chain avoids
+  u32 mResetCount = 0;
+
+private:
+  cResourceRef mChainResource;
+  cResourceRef mCollisionResource;
+};

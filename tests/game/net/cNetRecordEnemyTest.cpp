@@ -1,0 +1,248 @@
+// The enemy's own co-op records: hand-over, owner change, kind request,
+// re-parent and the event to the host, on crafted bytes: the sender rules,
+// the field checks and what a taken record changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/enemy/intel/uEmIntel.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordPawn.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/uPlayer.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+
+namespace {
+
+using cooptest::Bytes;
+
+// Records what the kind hooks receive.
+class tNetEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tNetEnemy)
+public:
+  void onNetEvent(u8 a, u8 b, u8 c) override { mEvent = s32(packNetArgument(a, b, c)); }
+  void onNetRequest(u8 a, u8 b, u8 c) override { mRequest = s32(packNetArgument(a, b, c)); }
+  s32 mEvent = -1, mRequest = -1;
+};
+
+}  // namespace
+
+ZE_DTI_DEFINE(tNetEnemy, uEnemy, 0, 0x03123600)
+
+namespace {
+
+const uPawn::ActionRow kEnemyRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+
+class CoopEnemy : public cooptest::CoopWorld {
+protected:
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+  }
+  void TearDown() override {
+    if (mpEnemy) sEnemy::get()->releaseUnitIds(mpEnemy.get());
+    if (mpIntel) mpIntel.reset();
+    mpEnemy.reset();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  // The enemy with a work id owned by `owner`, life 50 of 80, an intelligence.
+  void makeEnemy(u8 owner) {
+    mpEnemy = std::make_unique<tNetEnemy>();
+    mpEnemy->buildActionTable(kEnemyRows, 4);
+    mpEnemy->mLifeMax = 80;
+    mpEnemy->mLife = 50;
+    ASSERT_NE(sEnemy::get()->entryWorkId(mpEnemy.get(), 0, 1), 0);
+    entry()->mOwner = owner;
+    mpIntel = std::make_unique<uEmIntel>();
+    mpEnemy->setIntel(mpIntel.get());
+  }
+  sWork::WorkIdEntry* entry() { return sEnemy::get()->getEntryOf(mpEnemy.get()); }
+  u32 netId() const { return cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, mpEnemy->mWorkId); }
+  uPlayer* player(s32 slot, s32 control) {
+    uPlayer* p = sPlayer::get()->getPlayer(slot);
+    if (!p) p = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
+    p->mControlKind = control;
+    return p;
+  }
+  cNetRecordEnemyHandOver handOver(u8 member, s32 action, s16 life, u8 playerNo) {
+    cNetRecordEnemyHandOver r;
+    r.mMember = member;
+    r.mNetId = netId();
+    r.mAction = action;
+    r.mLife = life;
+    r.mPlayer = playerNo;
+    return r;
+  }
+
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+  std::unique_ptr<tNetEnemy> mpEnemy;
+  std::unique_ptr<uEmIntel> mpIntel;
+};
+
+// The writer against bytes written out by hand from the layout.
+TEST_F(CoopEnemy, HandOverBytesByHand) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  const u32 id = netId();
+  const Bytes expected = {0x70, 0x02, 0xc1, 0x00,  // channel 7, type 2, member 1, 12 payload bytes
+                          u8(id), u8(id >> 8), 0, 0, 0x02, 0, 0, 0, 0x2c, 0x01, 0x03, 0x00};
+  EXPECT_EQ(bytesOf(handOver(kGuest, 2, 300, 3)), expected);
+  cNetRecordEnemyHandOver in;
+  ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
+  EXPECT_EQ(in.mAction, 2);
+  EXPECT_EQ(in.mLife, 80) << "life clamps to the enemy's maximum";
+  EXPECT_EQ(in.mPlayer, 3);
+}
+
+TEST_F(CoopEnemy, HandOverChecks) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  const struct {
+    const char* name;
+    u8 member;
+    s32 action;
+    s16 life;
+    u8 player;
+    bool ok;
+    s16 storedLife;
+  } cases[] = {
+      {"from the owner", kGuest, 3, 20, 0, true, 20},
+      {"no action", kGuest, -1, 20, 0, true, 20},
+      {"negative life", kGuest, -1, -7, 0, true, 0},
+      {"not the owner", kHost, 3, 20, 0, false, 0},
+      {"action past the table", kGuest, 4, 20, 0, false, 0},
+      {"action -2", kGuest, -2, 20, 0, false, 0},
+      {"player 4", kGuest, 0, 20, 4, false, 0},
+  };
+  for (const auto& c : cases) {
+    const Bytes b = bytesOf(handOver(c.member, c.action, c.life, c.player));
+    cNetRecordEnemyHandOver in;
+    EXPECT_EQ(in.validate(b.data(), b.size(), *sEnemy::get()), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(in.mLife, c.storedLife) << c.name;
+    }
+  }
+  // A network id outside the table, or of an entry without an enemy.
+  for (u32 workId : {0u, u32(sEnemy::get()->getWorkIdNum()), mpEnemy->mWorkId + 1}) {
+    cNetRecordEnemyHandOver r = handOver(kGuest, 0, 1, 0);
+    r.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, workId);
+    const Bytes b = bytesOf(r);
+    cNetRecordEnemyHandOver in;
+    EXPECT_FALSE(in.validate(b.data(), b.size(), *sEnemy::get())) << workId;
+  }
+  Bytes padded = bytesOf(handOver(kGuest, 0, 1, 0));
+  padded.back() = 1;
+  cNetRecordEnemyHandOver in;
+  EXPECT_FALSE(in.validate(padded.data(), padded.size(), *sEnemy::get()));
+  padded.pop_back();
+  EXPECT_FALSE(in.validate(padded.data(), padded.size(), *sEnemy::get()));
+}
+
+TEST_F(CoopEnemy, HandOverTakesTheEnemyOnlyWhereThePlayerIsDriven) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  uPlayer* own = player(0, cGameSys::kControlLocal);
+  player(1, cGameSys::kControlNetwork);
+  // The guest hands the enemy over for slot 1, which this machine does not drive.
+  ASSERT_TRUE(deliver(bytesOf(handOver(kGuest, 2, 30, 1))) == false);
+  EXPECT_EQ(entry()->mOwner, kGuest);
+  ASSERT_TRUE(deliver(bytesOf(handOver(kGuest, 2, 30, 0))));
+  EXPECT_EQ(entry()->mOwner, kHost);
+  EXPECT_EQ(mpEnemy->mLife, 30);
+  EXPECT_EQ(mpEnemy->mpTarget.get(), own);
+  EXPECT_EQ(mpIntel->mpTarget.get(), own);
+  EXPECT_EQ(mpIntel->mOwnerAction, 2);
+  EXPECT_EQ(mpEnemy->mActionNo, 2);
+}
+
+TEST_F(CoopEnemy, OwnerChangeFromTheOwnerOnly) {
+  openCoop(kHost);
+  makeEnemy(kHost);
+  cNetRecordEnemyOwner r;
+  r.mMember = kGuest;
+  r.mNetId = netId();
+  r.mLife = 500;
+  EXPECT_FALSE(deliver(bytesOf(r))) << "the guest does not own it";
+  entry()->mOwner = kGuest;
+  entry()->mReserve = 4;
+  ASSERT_TRUE(deliver(bytesOf(r)));
+  EXPECT_EQ(entry()->mOwner, kHost);
+  EXPECT_EQ(entry()->mReserve, 0);
+  EXPECT_EQ(mpEnemy->mLife, 80);
+}
+
+TEST_F(CoopEnemy, KindRequestFromAnyPresentMember) {
+  openCoop(kHost);
+  makeEnemy(kHost);
+  cNetRecordEnemyRequest r;
+  r.mMember = kGuest;
+  r.mNetId = netId();
+  r.mArg[0] = 1;
+  r.mArg[1] = 2;
+  r.mArg[2] = 3;
+  ASSERT_TRUE(deliver(bytesOf(r)));
+  EXPECT_EQ(mpEnemy->mRequest, 1 + 2 * 256 + 3 * 65536);
+  r.mMember = 2;  // absent
+  mpEnemy->mRequest = -1;
+  EXPECT_FALSE(deliver(bytesOf(r)));
+  EXPECT_EQ(mpEnemy->mRequest, -1);
+}
+
+TEST_F(CoopEnemy, ReParentFromTheHostWithCheckedParentAndJoint) {
+  openCoop(kGuest);
+  makeEnemy(kHost);
+  uPlayer* carrier = player(0, cGameSys::kControlNetwork);
+  const u32 carrierId = cNetRecordPawnTarget::netIdOf(carrier);
+  const struct {
+    const char* name;
+    u8 member;
+    u16 parent;
+    u8 joint;
+    bool ok;
+    s32 jointNo;
+  } cases[] = {
+      {"detach", kHost, 0, 255, true, -1},
+      {"player, no joint", kHost, u16(carrierId), 255, true, -1},
+      {"player, unmapped joint", kHost, u16(carrierId), 200, true, -1},
+      {"unknown parent", kHost, u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 0xfff)), 0, false, -1},
+      {"from the guest", kGuest, 0, 255, false, -1},
+  };
+  for (const auto& c : cases) {
+    cNetRecordEnemyParent r;
+    r.mMember = c.member;
+    r.mNetId = netId();
+    r.mParentId = c.parent;
+    r.mJoint = c.joint;
+    const Bytes b = bytesOf(r);
+    cNetRecordEnemyParent in;
+    EXPECT_EQ(in.validate(b.data(), b.size(), *sEnemy::get()), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(in.mJointNo, c.jointNo) << c.name;
+    }
+  }
+}
+
+TEST_F(CoopEnemy, EventGoesToTheHostFromAnyPresentMember) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  cNetRecordEnemyEvent r;
+  r.mMember = kGuest;
+  r.mWorkId = u16(mpEnemy->mWorkId);
+  r.mArg[0] = 7;
+  ASSERT_TRUE(deliver(bytesOf(r)));
+  EXPECT_EQ(mpEnemy->mEvent, 7);
+  r.mWorkId = u16(sEnemy::get()->getWorkIdNum());
+  mpEnemy->mEvent = -1;
+  EXPECT_FALSE(deliver(bytesOf(r)));
+  EXPECT_EQ(mpEnemy->mEvent, -1);
+}
+
+}  // namespace

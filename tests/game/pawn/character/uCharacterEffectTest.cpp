@@ -1,0 +1,176 @@
+// The character's motion-event effects: event ranges per class, a held bit
+// that acts only as it rises, ground effects at the event's joint, at most
+// one surface effect a frame, the idle surface check and the vibration.
+#include <gtest/gtest.h>
+
+#include "game/enemy/uEmKinds.h"
+#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uSoundMotionSe.h"
+#include "resource/rMotionList.h"
+#include "tests/game/pawn/character/CharacterTestSupport.h"
+
+namespace {
+
+using chrtest::CharacterRig;
+
+struct EventExpect {
+  u32 mEvent;
+  s32 mFoot;  // 0: nothing
+  bool mTurned;
+  bool mMode;
+};
+
+template <class Unit>
+void expectEvents(const char* name, const std::vector<EventExpect>& cases) {
+  Unit unit;
+  for (const EventExpect& c : cases) {
+    const uCharacter::MotionEvent* event = uCharacter::findMotionEvent(&unit, c.mEvent);
+    if (c.mFoot == 0) {
+      EXPECT_EQ(event, nullptr) << name << " " << c.mEvent;
+      continue;
+    }
+    ASSERT_NE(event, nullptr) << name << " " << c.mEvent;
+    EXPECT_EQ(event->mFoot, c.mFoot) << name << " " << c.mEvent;
+    EXPECT_EQ(event->mbTurned, c.mTurned) << name << " " << c.mEvent;
+    EXPECT_EQ(event->mbMode, c.mMode) << name << " " << c.mEvent;
+  }
+}
+
+TEST(CharacterEvents, RangesPerClass) {
+  const std::vector<EventExpect> common = {
+      {0, 1, false, false}, {1, 1, true, false},  {2, 2, false, false}, {3, 2, true, false},
+      {4, 1, false, false}, {5, 1, true, false},  {6, 0, false, false}, {11, 0, false, false},
+      {12, 1, false, true}, {13, 1, true, true},  {14, 0, false, false}, {100, 0, false, false},
+      {200, 0, false, false}};
+  const std::vector<EventExpect> legs = {
+      {100, 1, false, false}, {101, 1, true, false}, {104, 2, false, false}, {107, 2, true, false},
+      {108, 0, false, false}, {109, 0, false, false}, {110, 1, false, false}, {117, 1, true, false},
+      {118, 0, false, false}, {1, 0, false, false},   {200, 0, false, false}};
+  const std::vector<EventExpect> body = {
+      {200, 1, false, false}, {205, 1, true, false}, {206, 2, false, false}, {211, 2, true, false},
+      {212, 0, false, false}, {213, 1, false, false}, {216, 1, true, false}, {217, 2, false, false},
+      {218, 2, true, false},  {219, 0, false, false}, {100, 0, false, false}, {0, 0, false, false}};
+  expectEvents<chrtest::tCharacter>("character", common);
+  expectEvents<uEm30>("uEm30", legs);
+  expectEvents<uEm31>("uEm31", legs);  // derives from uEm30, listed on its own
+  expectEvents<uEm32>("uEm32", legs);
+  expectEvents<uEm43>("uEm43", legs);
+  expectEvents<uEm34>("uEm34", body);
+  expectEvents<uEm44>("uEm44", body);
+}
+
+// A character with joint 7 at (10, 50, 0) and a water surface 60 above its feet.
+class CharacterEffects : public ::testing::Test {
+protected:
+  CharacterEffects() : mRig({0, 7}) {}
+  void SetUp() override {
+    mRig.joint(1).mWorldMat.m[3] = ZeVector4(10, 50, 0, 1);
+    mEffects.setWaterSurface(true, 60.0f);
+    // Bits 0-3 carry event numbers 0 (foot 1), 2 (foot 2), 6 (skipped) and 3.
+    mSequence[0].mParam[0] = 0 | (2u << 16);
+    mSequence[0].mParam[1] = 6 | (3u << 16);
+    mSequence[1].mParam[0] = 17;  // the vibration list
+    uModel::Motion& m = layer();
+    m.mpSequenceTable[0] = &mSequence[0];
+    m.mpSequenceTable[1] = &mSequence[1];
+  }
+  void TearDown() override {
+    layer().mpSequenceTable[0] = layer().mpSequenceTable[1] = nullptr;
+    if (mpTable) mpTable->release();
+  }
+  uModel::Motion& layer() { return mRig.unit.mMotion[0]; }
+  // One frame with the event bits of this frame.
+  void frame(u32 bits) {
+    layer().mPrevSequence[0] = layer().mSequence[0];
+    layer().mSequence[0] = bits;
+    mRig.unit.emitMotionEffects();
+  }
+  void giveSoundTable() {
+    mpTable = new rSoundMotionSe;
+    rSoundMotionSe::Data d;
+    d.mEventNo = 0;
+    d.mJointNo = 7;
+    mpTable->addData(d);
+    d.mEventNo = 2;
+    d.mJointNo = 40;  // not in the model
+    mpTable->addData(d);
+    mRig.unit.mpSoundMotion->setSeResource(mpTable);
+  }
+  u32 count(sNoxEffect::RecordKind kind) const {
+    u32 n = 0;
+    for (u32 i = 0; i < mEffects.getRecordNum(); ++i) n += mEffects.getRecord(i)->mKind == kind;
+    return n;
+  }
+
+  sNoxEffect mEffects;
+  CharacterRig mRig;
+  rMotionList::Sequence mSequence[2] = {};
+  rSoundMotionSe* mpTable = nullptr;
+};
+
+TEST_F(CharacterEffects, AHeldBitActsOnlyAsItRises) {
+  frame(0x1);
+  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 1u);
+  frame(0x1);
+  frame(0x1);
+  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 1u);
+  frame(0x0);
+  frame(0x1);
+  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 2u);
+}
+
+TEST_F(CharacterEffects, AtMostOneSurfaceEffectAFrameAndGroundEffectsAtPresentJoints) {
+  frame(0xF);  // events 0, 2, 6 and 3 rise together
+  ASSERT_EQ(count(sNoxEffect::kMotionSurface), 1u);
+  EXPECT_EQ(count(sNoxEffect::kEffectListSpawn), 0u) << "without a sound table no ground effect";
+  const sNoxEffect::Record* surface = mEffects.getRecord(0);
+  EXPECT_EQ(surface->mFlags, 1u) << "the first event's foot, not turned";
+  EXPECT_EQ(surface->mPosition.y, 60.0f);
+
+  mEffects.clearRecords();
+  giveSoundTable();
+  frame(0x0);
+  frame(0x3);  // event 0 at joint 7, event 2 at a joint the model lacks
+  ASSERT_EQ(count(sNoxEffect::kEffectListSpawn), 1u);
+  for (u32 i = 0; i < mEffects.getRecordNum(); ++i) {
+    const sNoxEffect::Record* r = mEffects.getRecord(i);
+    if (r->mKind != sNoxEffect::kEffectListSpawn) continue;
+    EXPECT_EQ(r->mExtra, 3) << "foot 1's effect-list entry";
+    EXPECT_EQ(r->mPosition.x, 10.0f);
+    EXPECT_EQ(r->mPosition.y, 41.0f) << "9 below the joint";
+  }
+}
+
+TEST_F(CharacterEffects, NoSurfaceWithinTheProbePlaysNone) {
+  mEffects.setWaterSurface(true, 500.0f);  // above the probe
+  frame(0xB);
+  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 0u);
+}
+
+TEST_F(CharacterEffects, IdleSurfaceCheckEveryTenTimeUnits) {
+  mRig.unit.mStepTimer = 3.0f;
+  mRig.unit.mDeltaTime = 1.0f;
+  for (int i = 0; i < 3; ++i) frame(0x0);
+  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 0u);
+  frame(0x0);
+  ASSERT_EQ(count(sNoxEffect::kMotionSurface), 1u);
+  EXPECT_EQ(mEffects.getRecord(0)->mFlags, 0u) << "foot 0, not turned";
+  EXPECT_EQ(mRig.unit.mStepTimer, uCharacter::kStepTimerReset);
+}
+
+TEST_F(CharacterEffects, VibrationRepeatsWhileTheMotionAsksForIt) {
+  sNoxVibration vibration;
+  layer().mSequence[1] = 0x20000;
+  frame(0x0);
+  frame(0x0);
+  EXPECT_EQ(vibration.mRequestCount, 2u);
+  EXPECT_EQ(vibration.mLastList, 17);
+  EXPECT_EQ(vibration.mLastTargets, 240u);
+  layer().mSequence[1] = 0;
+  frame(0x0);
+  EXPECT_EQ(vibration.mRequestCount, 2u);
+}
+
+}  // namespace
