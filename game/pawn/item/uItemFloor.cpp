@@ -1,7 +1,7 @@
 // The item unit's first frame (init), its push-out from units and stage, its
 // following of moving floors in the third pass and its draw settings.
 #include "game/flow/stage/aStageBase.h"
-#include "game/enemy/uEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/view/sNoxCollision.h"
 #include "geometry/ZeGeomMath.h"
