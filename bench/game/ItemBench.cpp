@@ -19,7 +19,7 @@
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 
 // Item classes of the lying items, by kind id word (0x07, id, variant 0).
@@ -110,7 +110,7 @@ struct BenchWorld {
     for (const cUnitRef<uNoxModel>& r : items.getWorkList()) {
       const uItem* item = r.get()->castTo<uItem>();
       if (!item->IsErase || !item->isPickUpActive()) continue;
-      s32 num = item->mDropItem.mSetInfo.ItemNum;
+      s32 num = item->mDropItem.mItemSetInfo.ItemNum;
       if (num == -1) num = sParameter::findItemInfo(uItem::getItemId(item))->mNum;
       refItems.push_back(RefItem{sItem::mapItemId(uItem::getItemId(item)), item->mPos, num});
     }

@@ -38,7 +38,7 @@
 #include "game/flow/manager/sShell.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uWpShellCommon.h"
 #include "game/view/sNoxCamera.h"
 #include "platform/os/Clock.h"

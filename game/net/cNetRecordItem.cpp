@@ -2,7 +2,7 @@
 #include "game/net/cNetRecordItem.h"
 
 #include "core/object/ZeDTI.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 
 namespace netrecorditem {
 
@@ -93,5 +93,42 @@ bool cNetRecordItemEvent::validate(const u8* data, size_t size, s32 tableSize) {
   mSlot = s32(slot);
   mInventorySlot = s32(inventorySlot);
   mCount = count;
+  return true;
+}
+
+// ---- Item unit states
+
+size_t cNetRecordItemState::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  netrecorditem::writeHeader(writer, mChannel, mType, mMember, kPayloadBytes);
+  writer.writeU32(mNetId);
+  writer.writeU32(mWord);
+  return netrecorditem::finish(writer);
+}
+
+bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owner) {
+  static constexpr const char* kName = "item state";
+  // Channel and type choose among the four; checkHeader refuses any other.
+  u8 channel = data && size >= 1 ? u8((data[0] >> 4) & 0xf) : 0;
+  u8 type = netrecorditem::peekType(data, size);
+  if (channel != cNetRecord::kChannelUnitId) channel = cNetRecord::kChannelItemEvent;
+  if (channel == cNetRecord::kChannelUnitId) type = kUnitIdState;
+  else if (type != kTypeErase && type != kTypeSix) type = kTypeState;
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u32 netId = 0, word = 0;
+  if (!reader.readU32(netId) || !reader.readU32(word)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
+  const s32 itemOwner = owner ? owner(cNetRecord::getNetWorkId(netId)) : -1;
+  if (itemOwner < 0) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  if (itemOwner != header.mMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  if (word >> 24) return cNetRecord::report(kName, "state word bits 24-31");
+  mChannel = channel;
+  mType = type;
+  mMember = header.mMember;
+  mNetId = netId;
+  mWord = word;
   return true;
 }

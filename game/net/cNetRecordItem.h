@@ -50,3 +50,28 @@ struct cNetRecordItemEvent {
   // An item id of a registered class of kind 7 (items and weapons).
   static bool isItemClass(u32 id);
 };
+
+// An item unit's own messages: item-event types 2 (erased), 3 (a state word)
+// and 6 (a word of 0), and unit-id type 6 (a state word). Payload: u32
+// network id of the item (kind 4), u32 word a | b << 8 | c << 16 (bits 24-31
+// clear). `validate` also needs the item to be a live managed item whose
+// owner is the sender: the lookup answers the owner member of the work id,
+// or -1 when no live managed item bears it.
+struct cNetRecordItemState {
+  static constexpr u8 kTypeErase = 2;
+  static constexpr u8 kTypeState = 3;
+  static constexpr u8 kTypeSix = 6;
+  static constexpr u8 kUnitIdState = 6;
+  static constexpr u32 kPayloadBytes = 8;
+  using OwnerLookup = s32 (*)(u32 workId);
+
+  u8 mChannel = cNetRecord::kChannelItemEvent;
+  u8 mType = kTypeState;
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u32 mWord = 0;
+
+  static u32 pack(u8 a, u8 b, u8 c) { return u32(a) | u32(b) << 8 | u32(c) << 16; }
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, OwnerLookup owner);
+};

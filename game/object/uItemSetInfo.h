@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/flow/script/cSetInfo.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/cItemSetInfo.h"
 
 class cSetInfoItem : public cSetInfo {
   ZE_DTI_DECLARE(cSetInfoItem)

@@ -56,6 +56,8 @@ public:
 
   f32 mTimer = 0.0f;  // seconds
   u32 mEventWord = 0;
+  // The running object action's status: bits 0x30000000 mark it done.
+  u32 mActStatus = 0;
   u32 mContactSe = 0;
   s32 mContactSeNo = 0;
   ZeVector3 mContactPos{0, 0, 0};

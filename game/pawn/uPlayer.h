@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
-#include "game/pawn/cItemManager.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/character/uCharacter.h"
@@ -82,6 +82,12 @@ public:
     mItemManager.setup(items, currentSlot);
   }
   virtual s32 getHandJointNo() const { return mHandFlag == 1 ? 11 : 6; }
+  // The pad option that sends new items to the lowest free slot.
+  virtual bool getPadOptionFlag() const { return mbPadOption != 0; }
+  // The first and second item joints (weapons carried by their option bytes).
+  virtual s32 getItemJointNo(s32 n) const { return n == 0 ? 6 : 11; }
+  u8 mbPadOption = 0;
+  u8 mBodyByte = 0;  // set: the second body's equip offsets and carry place
   virtual void setWeaponDraw(s32 a, s32 b, s32 c) { ++mWeaponDrawCount; }
   virtual bool equipSlot(s32 slot, s32 flag) { return mItemManager.equip(slot); }
   virtual void playItemGetSe(u32 id, s32 flag) { ++mItemGetSeCount; }

@@ -3,7 +3,8 @@
 
 #include "game/flow/param/sParameter.h"
 
-ZE_DTI_DEFINE(uWeapon, uPawn, 0, 0)
+ZE_DTI_DEFINE(uWeapon, uItem, 0, 0)
+ZE_DTI_DEFINE(uWpLauncher, uWeapon, 0, 0)
 ZE_DTI_DEFINE(uWpKnife, uWeapon, 0, 0)
 ZE_DTI_DEFINE(uWp24, uWpKnife, 0, 0)
 ZE_DTI_DEFINE(uWpStunrod, uWeapon, 0, 0)

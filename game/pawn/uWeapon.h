@@ -3,12 +3,18 @@
 // bits come from the parameter tables by the class's kind id word.
 #pragma once
 
-#include "game/pawn/work/uPawn.h"
+#include "game/pawn/item/uItem.h"
 
-class uWeapon : public uPawn {
+class uWeapon : public uItem {
   ZE_DTI_DECLARE(uWeapon)
 public:
   uWeapon() = default;
+
+  // The two option bytes that choose where the inventory hangs the weapon on
+  // its player (the second item joint, then the first); the empty-magazine
+  // mark that a refill clears.
+  u8 mOption[2] = {};
+  bool mbBulletEmpty = false;
 
   // The range band of a distance from the two range thresholds of the
   // weapon's parameter row: 2 from the second (non-zero) threshold on, else 1
@@ -35,6 +41,14 @@ class uWpStunrod : public uWeapon {
   ZE_DTI_DECLARE(uWpStunrod)
 public:
   uWpStunrod() = default;
+};
+
+// The launcher: the weapon id of the round it is loaded with (0 none).
+class uWpLauncher : public uWeapon {
+  ZE_DTI_DECLARE(uWpLauncher)
+public:
+  uWpLauncher() = default;
+  u32 mShellId = 0;
 };
 
 // Thrown and fired shells: their blasts lift bodies by their mass.

@@ -47,6 +47,8 @@ public:
     kFloorAdhesion = 5,
     kEffectListSpawn = 6,
     kMotionSurface = 7,
+    kSpawnOnUnit = 8,  // an owner effect of a group on a unit (mFlags: group, mExtra: joint)
+    kEndOwner = 9,     // an owner effect ended (mExtra: its handle)
   };
   // A motion surface effect's record flags: the foot in the low byte.
   static constexpr u32 kMotionTurned = 0x100, kMotionMode = 0x200;
@@ -124,6 +126,13 @@ public:
   // reader: until then no point is coloured.
   virtual bool findAreaHitColor(const ZeVector3& position, s32 channel, AHEffectColor* out) { return false; }
 
+  // Owner effects of an effect group on a unit, at a joint with an offset
+  // (the spawn extras 4 and -1). Until the effect units play them, each is
+  // journaled; a handle is never 0 or -1, so holders can tell "never
+  // started" (0) and "ended" (-1) from a live one.
+  s32 spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset);
+  void endOwnerEffect(s32 handle);
+
   u32 getRecordNum() const { return mRecordNum; }
   const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
   u32 getDroppedNum() const { return mDropped; }
@@ -153,5 +162,6 @@ private:
   u32 mRecordNum = 0;
   u32 mDropped = 0;
   s32 mNextHandle = 0;
+  s32 mNextOwnerHandle = 0;
   uNoxEffect* mpEffectTop = nullptr;  // the listed effects
 };

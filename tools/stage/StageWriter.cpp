@@ -15,7 +15,7 @@
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/interface/base/rLayoutSpr.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"

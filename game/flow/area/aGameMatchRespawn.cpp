@@ -7,7 +7,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/pawn/cItemManager.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/pawn/uPlayer.h"
 
 namespace aGameMatchRespawn {

@@ -176,6 +176,29 @@ void cPlayerInfo::swapStateWords() {
 
 namespace {
 
+// One inventory entry of the save image (44 bytes).
+void writeItem(info_tail::Writer& w, const cPlayerInfo::Item& e) {
+  w.u32v(e.mId);
+  w.s32v(e.mCount);
+  for (s32 v : e.mValue) w.s32v(v);
+  w.s32v(e.mSlotNo);
+  w.s32v(e.mEquip);
+  w.u32v(e.mLevelWord);
+  w.bytes(e.mState, sizeof(e.mState));
+  w.u32v(e.mStateWord);
+}
+
+void readItem(info_tail::Reader& r, cPlayerInfo::Item& e) {
+  e.mId = r.u32v();
+  e.mCount = r.s32v();
+  for (s32& v : e.mValue) v = r.s32v();
+  e.mSlotNo = r.s32v();
+  e.mEquip = r.s32v();
+  e.mLevelWord = r.u32v();
+  r.bytes(e.mState, sizeof(e.mState));
+  e.mStateWord = r.u32v();
+}
+
 void writeBlock(info_tail::Writer& w, const cPlayerInfo::PlayerBlock& b) {
   for (const cPlayerInfo::Header& h : b.mHeader) {
     w.u8v(h.mPresent);
@@ -195,16 +218,7 @@ void writeBlock(info_tail::Writer& w, const cPlayerInfo::PlayerBlock& b) {
     w.s32v(h.mReserved19);
   }
   for (const auto& list : b.mItem)
-    for (const cPlayerInfo::Item& e : list) {
-      w.u32v(e.mId);
-      w.s32v(e.mCount);
-      for (s32 v : e.mValue) w.s32v(v);
-      w.s32v(e.mSlotNo);
-      w.s32v(e.mEquip);
-      w.u32v(e.mLevelWord);
-      w.bytes(e.mState, sizeof(e.mState));
-      w.u32v(e.mStateWord);
-    }
+    for (const cPlayerInfo::Item& e : list) writeItem(w, e);
   for (s32 v : b.mItemCount) w.s32v(v);
   for (const auto& rec : b.mWeapon)
     for (u64 v : rec) w.u64v(v);
@@ -231,16 +245,7 @@ void readBlock(info_tail::Reader& r, cPlayerInfo::PlayerBlock& b) {
     h.mReserved19 = r.s32v();
   }
   for (auto& list : b.mItem)
-    for (cPlayerInfo::Item& e : list) {
-      e.mId = r.u32v();
-      e.mCount = r.s32v();
-      for (s32& v : e.mValue) v = r.s32v();
-      e.mSlotNo = r.s32v();
-      e.mEquip = r.s32v();
-      e.mLevelWord = r.u32v();
-      r.bytes(e.mState, sizeof(e.mState));
-      e.mStateWord = r.u32v();
-    }
+    for (cPlayerInfo::Item& e : list) readItem(r, e);
   for (s32& v : b.mItemCount) v = r.s32v();
   for (auto& rec : b.mWeapon)
     for (u64& v : rec) v = r.u64v();
@@ -302,6 +307,18 @@ void fillItem(cPlayerInfo::Item& e, const sParameter::ITEM_WORK& w, s32 slotNo) 
 }
 
 }  // namespace
+
+void cPlayerInfo::encodeItem(const Item& e, u8 (&out)[kItemBytes]) {
+  info_tail::Writer w(out, kItemBytes);
+  writeItem(w, e);
+}
+
+bool cPlayerInfo::decodeItem(const u8* data, u32 size, Item* out) {
+  if (!data || !out || size < kItemBytes) return false;
+  info_tail::Reader r(data, kItemBytes);
+  readItem(r, *out);
+  return r.ok();
+}
 
 // ---- Progress tables
 

@@ -87,6 +87,11 @@ public:
     u8 mState[8] = {};
     u32 mStateWord = 0;
   };
+  // The save image's inventory entry: 44 bytes, written and read by the
+  // same code as the whole block.
+  static constexpr u32 kItemBytes = 44;
+  static void encodeItem(const Item& e, u8 (&out)[kItemBytes]);
+  static bool decodeItem(const u8* data, u32 size, Item* out);
   struct PlayerBlock {
     Header mHeader[kSlotNum];
     Item mItem[kSlotNum][kItemNum];

@@ -19,7 +19,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecord.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "game/pawn/uPlayer.h"
 
@@ -268,7 +268,6 @@ uItem* sItem::createById(u32 kind, u32 id, u32 variant, u32 takeWorkId) {
 
 uItem* sItem::createFromSetInfo(const cItemSetInfo& info, u8 setGroup, s32 setNo, bool unlocked) {
   if (isSetDone(0, info.ItemFlagNo)) return nullptr;
-  if (info.ItemId > 0xffff) return nullptr;
   uItem* item = createByClass(ZeDTI::findById(uItem::kindWordOf(info.ItemId)), 1);
   if (!item) return nullptr;
   item->mSetGroup = s32(s8(setGroup));
@@ -279,11 +278,11 @@ uItem* sItem::createFromSetInfo(const cItemSetInfo& info, u8 setGroup, s32 setNo
     item->mbKeepLocked = 1;
   }
   item->mbHitOnReveal = 1;
-  cItemSetInfo& own = item->mDropItem.mSetInfo;
+  cItemSetInfo& own = item->mDropItem.mItemSetInfo;
   own = info;
   item->mPos = info.mPos;
   item->mPrevPos = info.mPos;
-  item->setAngleY(info.mAngle);
+  item->setAngle(info.mAngle);
 
   if (own.ItemNum == cItemSetInfo::kNumDefault) {
     if (sitem::countsByMagazine(own.ItemId)) {
@@ -307,7 +306,7 @@ uItem* sItem::createAt(const ZeVector3& point, f32 angle, u32 id, s32 count) {
   info.ItemId = id;
   info.ItemNum = count;
   info.mPos = point;
-  info.mAngle = angle;
+  info.mAngle = ZeVector3{0, angle, 0};
   return createFromSetInfo(info, kSetGroupNone, -1, true);
 }
 
@@ -411,7 +410,7 @@ uItem* sItem::findBySerial(u32 serial) {
 
 cItemSetInfo* sItem::findPartBySerial(u32 serial) {
   uItem* item = findBySerial(serial);
-  return item ? &item->mDropItem.mSetInfo : nullptr;
+  return item ? &item->mDropItem.mItemSetInfo : nullptr;
 }
 
 bool sItem::isManaged(uNoxModel* unit) {
@@ -487,7 +486,7 @@ void sItem::deleteSpentShells() {
     if (!unit || !keepWork(unit)) continue;
     uItem* item = unit->castTo<uItem>();
     if (!item || item->getParent() || !isSpentThrownItem(uItem::getItemId(item))) continue;
-    const cItemSetInfo& info = item->mDropItem.mSetInfo;
+    const cItemSetInfo& info = item->mDropItem.mItemSetInfo;
     // A placed item lies in its pick-up zone and belongs to its placement:
     // only a spent throw (no live zone, no owner placement) goes.
     if (item->isPickUpActive()) continue;

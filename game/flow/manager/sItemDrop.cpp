@@ -13,7 +13,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/uPlayer.h"
@@ -154,7 +154,7 @@ uItem* sItem::dropItemAt(const ZeVector3& position, f32 angle, bool groundCheck,
   info.ItemId = id;
   info.ItemNum = count;
   info.mPos = position;
-  info.mAngle = angle;
+  info.mAngle = ZeVector3{0, angle, 0};
   if (groundCheck && !snapToGround(&info.mPos) && !sitemdrop::isHighByte5(id)) return nullptr;
   return createFromSetInfo(info, kSetGroupNone, -1, true);
 }
@@ -163,7 +163,7 @@ u32 sItem::dropAtUnit(cUnit* unit, u32 id, s32 count) {
   if (!unit || !isHost()) return 0;
   uItem* item = dropItemAt(sitemdrop::positionOf(unit), sitemdrop::yawOf(unit), true, id, count);
   if (!item) return 0;
-  item->mDropItem.mSetInfo.mbScriptDrop = 1;
+  item->mDropItem.mItemSetInfo.mbScriptDrop = 1;
   item->mOwnerSlot = sitemdrop::killerSlotOf(unit);
   sitemdrop::announceDrop(item);
   return item->mItemSerial;
@@ -190,7 +190,7 @@ uItem* sItem::dropFromSetInfo(cUnit* unit, bool groundCheck) {
     if (source.SetLotNo != model->mSetGroup || source.SetNo != model->mSetNo) continue;
 
     cItemSetInfo copy = source;
-    copy.mAngle = sitemdrop::yawOf(unit);
+    copy.mAngle.y = sitemdrop::yawOf(unit);
     if (copy.mbAutoPos) copy.mPos = sitemdrop::positionOf(unit);
     if (groundCheck && !snapToGround(&copy.mPos) && !sitemdrop::isHighByte5(copy.ItemId)) return nullptr;
 
@@ -215,7 +215,7 @@ uItem* sItem::dropFromSetInfo(cUnit* unit, bool groundCheck) {
     if (!item) return nullptr;
     record->apply(item);
     item->mPos = copy.mPos;
-    item->setAngleY(copy.mAngle);
+    item->setAngle(copy.mAngle);
     if (copy.SetType == cItemSetInfo::kSetObjectHeld)
       if (uObjModel* object = unit->castTo<uObjModel>();
           object && (uNoxModel::isUnitKind(object, 0x0608e2ff) || uNoxModel::isUnitKind(object, 0x06f006ff)))
@@ -260,7 +260,7 @@ uItem* sItem::dropRandomAt(const ZeVector3& position, f32 angle, bool groundChec
   info.ItemId = id;
   info.ItemNum = count;
   info.mPos = position;
-  info.mAngle = angle;
+  info.mAngle = ZeVector3{0, angle, 0};
   if (groundCheck && !snapToGround(&info.mPos) && !sitemdrop::isHighByte5(id)) return nullptr;
   return createFromSetInfo(info, kSetGroupNone, -1, true);
 }
@@ -290,7 +290,7 @@ uItem* sItem::dropFromInventory(s32 slot, s32 inventorySlot, u32 key) {
   cItemSetInfo info;
   info.ItemId = taken.Id;
   info.ItemNum = taken.Num;
-  info.mAngle = sitemdrop::yawOf(player);
+  info.mAngle.y = sitemdrop::yawOf(player);
   info.mPos = player->mPos;
   snapToGround(&info.mPos);
   info.mPos.y += sitemdrop::kInventoryDropLift;
@@ -298,15 +298,7 @@ uItem* sItem::dropFromInventory(s32 slot, s32 inventorySlot, u32 key) {
   if (const f32* view = sActionButton::getItemViewRecord(taken.Id))
     info.SetOffset = ZeVector3{view[12], view[13], view[14]};
   info.EffOffset = info.SetOffset;
-  // The entry's levels, without the burst-rate level the set info does not keep.
-  info.LevelPower = taken.mLevel[0];
-  info.LevelFireSpeed = taken.mLevel[1];
-  info.LevelReloadSpeed = taken.mLevel[2];
-  info.LevelBulletMax = taken.mLevel[3];
-  info.LevelCritical = taken.mLevel[5];
-  info.LevelThrough = taken.mLevel[6];
-  info.LevelRange = taken.mLevel[7];
-  info.LevelScope = taken.mLevel[8];
+  info.setLevels(taken.mLevel);
   uItem* item = createFromSetInfo(info, kSetGroupNone, -1, true);
 
   inventory.removeEntry(entry);

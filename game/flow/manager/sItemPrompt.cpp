@@ -11,7 +11,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 
 namespace sitemprompt {
@@ -43,7 +43,7 @@ void pickUp(cUnit*, s32 slot, s32 serial, s32, f32) {
 s32 canTake(cUnit*, s32 slot, s32 serial) {
   uPlayer* player = sItem::getPlayer(slot);
   uItem* item = itemOf(serial);
-  return player && item && player->canTakeItem(item->mDropItem.mSetInfo.ItemId, 0, 1) == 1 ? 1 : 0;
+  return player && item && player->canTakeItem(item->mDropItem.mItemSetInfo.ItemId, 0, 1) == 1 ? 1 : 0;
 }
 
 s32 canHandOver(cUnit*, s32 slot, s32 serial) {
@@ -51,7 +51,7 @@ s32 canHandOver(cUnit*, s32 slot, s32 serial) {
   uPlayer* partner = player ? player->getPartner(1) : nullptr;
   uItem* item = itemOf(serial);
   if (!partner || !item || partner->mControlKind != 1) return 0;
-  return partner->canTakeItem(item->mDropItem.mSetInfo.ItemId, 0, 1) == 1 ? 1 : 0;
+  return partner->canTakeItem(item->mDropItem.mItemSetInfo.ItemId, 0, 1) == 1 ? 1 : 0;
 }
 
 void handOver(cUnit*, s32 slot, s32 serial, s32, f32) {
@@ -200,7 +200,7 @@ void sItem::refreshPrompts() {
       desc.mTestArgument = s32(item->mItemSerial);
       const u32 exSlot = exSlotFlagOf(id);
       if (kind == 0) {
-        if (player->canTakeItem(item->mDropItem.mSetInfo.ItemId, 0, 1) == 1) {
+        if (player->canTakeItem(item->mDropItem.mItemSetInfo.ItemId, 0, 1) == 1) {
           desc.mMode = 2;
           desc.mCheckCode = 0x101;
           desc.mpCallback = &pickUp;

@@ -7,7 +7,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 
 namespace sitemrandom {
@@ -252,7 +252,7 @@ bool sItem::rollDrop(u32* outId, s32* outCount, bool rollFlag, uPlayer* requeste
       const u32 mapped = mapItemId(id);
       for (u32 i = 0; i < active; ++i) {
         if (mappedRow[i] != mapped) continue;
-        s32 num = item->mDropItem.mSetInfo.ItemNum;
+        s32 num = item->mDropItem.mItemSetInfo.ItemNum;
         if (num == -1) {
           const sParameter::ITEM_INFO_STRUCT* info = sParameter::findItemInfo(id);
           num = info ? info->mNum : 0;

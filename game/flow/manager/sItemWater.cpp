@@ -4,7 +4,7 @@
 
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 
 namespace sitemwater {
 

@@ -83,12 +83,16 @@ bool sPlayer::captureSlot(s32 slot, cPlayerInfo::Capture* out) {
     item = cPlayerInfo::Capture::CapturedItem();
     const cItem* e = p->mItemManager.getSlot(i);
     if (!e) continue;
-    item.mId = e->Id;
-    item.mCount = e->Num;
-    item.mValue[0] = e->Max;
-    item.mValue[1] = e->mWord[0];
-    item.mValue[2] = e->mWord[1];
-    item.mEquip = s32(e->EquipType);
+    // The save entry keeps levels, sub-values and a launcher's loaded round.
+    cPlayerInfo::Item saved;
+    cItemManager::writeEntry(*e, &saved);
+    item.mId = saved.mId;
+    item.mCount = saved.mCount;
+    std::copy(std::begin(saved.mValue), std::end(saved.mValue), item.mValue);
+    item.mEquip = saved.mEquip;
+    item.mLevelWord = saved.mLevelWord;
+    std::copy(std::begin(saved.mState), std::end(saved.mState), item.mState);
+    item.mStateWord = saved.mStateWord;
   }
   out->mbHasControl = false;
   const Treasure* table = spInstance->mTreasure[slot];

@@ -17,7 +17,7 @@
 
 class cGameSys;
 class cGameInfo;
-struct cItem;
+class cItem;
 class uAftPlayer;
 class uBefPlayer;
 class uNoxModel;
@@ -125,6 +125,9 @@ public:
   // ---- Slot queries.
   uPlayer* getPlayer(s32 n) const;
   bool isPlayer(const cUnit* unit) const;
+  // The game's extra mode (weapons reload for free); set by the mode's flow.
+  static bool isExtraModeOn() { return sbExtraMode; }
+  static inline bool sbExtraMode = false;
   bool isPlayerActive(s32 n) const;
   uPlayer* getFirstLocalPlayer() const;
   uPlayer* findPlayerByKind(u32 id) const;

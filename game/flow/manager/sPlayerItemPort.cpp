@@ -4,7 +4,7 @@
 // "nothing there" until those systems exist.
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 
 namespace player_item_port {
@@ -16,12 +16,10 @@ public:
   bool getItemPart(uNoxModel* unit, sPlayer::ItemPart* out) override {
     uItem* item = asItem(unit);
     if (!item) return false;
-    const cItemSetInfo& info = item->mDropItem.mSetInfo;
-    out->mId = u16(info.ItemId > 0xffff ? 0xffff : info.ItemId);
+    const cItemSetInfo& info = item->mDropItem.mItemSetInfo;
+    out->mId = info.ItemId;
     out->mCount = info.ItemNum;
-    const u8 level[9] = {info.LevelPower, info.LevelFireSpeed, info.LevelReloadSpeed, info.LevelBulletMax, 0,
-                         info.LevelCritical, info.LevelThrough, info.LevelRange, 0};
-    for (s32 i = 0; i < 9; ++i) out->mLevel[i] = level[i];
+    info.getLevels(out->mLevel);
     return true;
   }
   bool isManagedItem(uNoxModel* unit) override {
@@ -36,7 +34,7 @@ public:
     if (uItem* item = asItem(unit); items && item) items->pickUpItem(item->mItemSerial, !keep);
   }
   void setItemCount(uNoxModel* unit, s32 count) override {
-    if (uItem* item = asItem(unit)) item->mDropItem.mSetInfo.ItemNum = count;
+    if (uItem* item = asItem(unit)) item->mDropItem.mItemSetInfo.ItemNum = count;
   }
   void releaseReservation(uNoxModel* unit) override {
     sItem* items = sItem::get();
@@ -44,6 +42,30 @@ public:
   }
   void setPickUpEnable(uNoxModel* unit, bool on) override {
     if (uItem* item = asItem(unit)) uItem::setPickUpEnable(item, on);
+  }
+  void takeUp(uNoxModel* unit) override {
+    if (uItem* item = asItem(unit)) item->startGet();
+  }
+  void startHeld(uNoxModel* unit, s32 a, s32 b, u32 id, s32 count) override {
+    if (uItem* item = asItem(unit)) item->putDown(a != 0, b != 0, u16(id), count);
+  }
+  void startReset(uNoxModel* unit, s32 a, s32 b, u32 id, s32 count) override {
+    if (uItem* item = asItem(unit)) item->dropDown(a != 0, b != 0, u16(id), count);
+  }
+  // A player's throw: thrown, set up again for pick-up with its own id and count.
+  void throwItem(uNoxModel* unit, const ZeVector3& vel, const ZeVector3& spin, f32 decay) override {
+    uItem* item = asItem(unit);
+    if (!item) return;
+    const cItemSetInfo& info = item->mDropItem.mItemSetInfo;
+    item->throwItem(true, true, u16(uItem::getItemId(item)), info.ItemNum, vel, spin, decay, 0, false);
+  }
+  void startDrop(uNoxModel* unit, const ZeVector3& pos, const ZeVector3& angles, const ZeVector3& vel,
+                 const ZeVector3& spin, f32 decay) override {
+    uItem* item = asItem(unit);
+    if (!item) return;
+    item->setPosLimited(pos);
+    item->setAngle(angles);
+    throwItem(item, ZeVector3{0, 0, 0}, spin, decay);
   }
   uNoxModel* createItem(u32 id, uPlayer* player) override {
     sItem* items = sItem::get();

@@ -12,7 +12,7 @@
 #include "game/flow/manager/sWork.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/pawn/uPlayer.h"
 #include "geometry/ZeGeom.h"

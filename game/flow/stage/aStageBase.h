@@ -278,6 +278,8 @@ public:
   // How far part `part` of slot 0 moved in the last step; false when slot 0
   // holds no entry or the entry has no such part.
   bool getPartMotion(s32 part, ZeVector3* out) const;
+  // The moving part's displacement of this frame, as things riding it read it.
+  bool getMoveScrDelta(s32 part, ZeVector3* out) const { return getPartMotion(part, out); }
 
   // ---- Moving collision.
   void addCollisionAttrParam(s32 attribute, cUnit* parent, s32 joint);

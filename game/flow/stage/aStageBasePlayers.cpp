@@ -310,7 +310,7 @@ void aStageBase::requestStageExtras() {
     const cSetInfoItem* item = record.mpInfo ? record.mpInfo->castTo<cSetInfoItem>() : nullptr;
     if (!item) return;
     const u32 id = item->mItemSetInfo.ItemId;
-    if (!aStageBasePlayers::isEmptyItem(id) && id <= 0xffff)
+    if (!aStageBasePlayers::isEmptyItem(id))
       load->addArchiveOfKind(aStageBasePlayers::kKindItem, id, 0, false);
   });
   u32 count = 0;

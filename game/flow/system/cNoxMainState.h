@@ -32,7 +32,11 @@ public:
   void setStopFlag(u32 mask, u32 level);
   void clearStopFlag(u32 mask, u32 level);
   void setStopFlagWord(u32 value, u32 level);
-  u32 getStopFlag(u32 level) const { return level < kStopLevelNum ? mStopFlag[level] : 0; }
+  // Units read the words from job threads without the lock: whole-word loads.
+  u32 getStopFlag(u32 level) const {
+    return level < kStopLevelNum ? __atomic_load_n(&mStopFlag[level], __ATOMIC_RELAXED) : 0;
+  }
+  u32 getStatusFlag() const { return __atomic_load_n(&mStatusFlag, __ATOMIC_RELAXED); }
   // Frame step: MIX from the three writable levels; scripted flags 64-127 of
   // both sets last one frame.
   void updateStopAndScriptFlags();

@@ -67,6 +67,16 @@ public:
   u32 mSystemSeNum = 0;
   s32 mLastSystemSe = -1;
   const void* mpLastSystemSeTarget = nullptr;
+  // A system sound at a world position (counted with the others; the
+  // position is kept).
+  void playSystemSeAt(s32 request, const f32 pos[3]);
+  f32 mLastSystemSePos[3] = {};
+  // Material sounds of things that hit a surface or a unit: the holder's
+  // request table[number][variant] at the position; a number outside the
+  // 39 rows or a variant outside 0-2 (-1 among them) plays nothing.
+  static constexpr s32 kMaterialNum = 39;
+  static s32 getMaterialSe(s32 number, s32 variant);
+  void playMaterialSe(const void* holder, s32 number, s32 variant, const f32 pos[3]);
   u32 mSeRequestNum = 0;
   SeRequest mLastSe;
 

@@ -69,6 +69,9 @@ public:
   u8 mbForceUnitHit = 0;
   u8 mbUnitHitEnd = 0;
   f32 mFlyTime = 0;
+  // Set by a carrier that wants the next push-out undone (it restores the
+  // position it had before and clears the byte).
+  u8 mbStayInPlace = 0;
 
 private:
   struct Step;

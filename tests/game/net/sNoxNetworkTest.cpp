@@ -18,7 +18,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordWork.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/uPlayer.h"
 #include "resource/sResource.h"

@@ -11,7 +11,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/net/cNetRecord.h"
 #include "game/pawn/hit/cHit.h"
-#include "game/pawn/cItemManager.h"
+#include "game/pawn/item/cItemManager.h"
 #include "platform/os/Clock.h"
 
 namespace {

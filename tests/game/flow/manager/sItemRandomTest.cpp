@@ -139,7 +139,7 @@ TEST_F(ItemRandom, HerbNeedsLowLifeAndNoRecoveryCarriedOrNear) {
       lying = items().createById(7, 0x305, 1, 1);
       ASSERT_NE(lying, nullptr);
       lying->mPos = ZeVector3{100, 0, 0};
-      lying->mDropItem.mSetInfo.ItemNum = 1;
+      lying->mDropItem.mItemSetInfo.ItemNum = 1;
       lying->setState(cUnit::kStateActive);
       items().update();
       lying->IsErase = 1;

@@ -117,7 +117,7 @@ TEST_F(ItemManager, MoneyDoublesOnTheHardestDifficultyUnlessScripted) {
     info.mbScriptDrop = c.mScripted;
     uItem* item = items().createFromSetInfo(info, 255, -1, true);
     ASSERT_NE(item, nullptr) << std::hex << c.mId;
-    EXPECT_EQ(item->mDropItem.mSetInfo.ItemNum, c.mNum)
+    EXPECT_EQ(item->mDropItem.mItemSetInfo.ItemNum, c.mNum)
         << std::hex << c.mId << " difficulty " << c.mDifficulty;
   }
 }
@@ -127,13 +127,13 @@ TEST_F(ItemManager, DefaultCountComesFromTheMagazineOrTheItemRow) {
   info.ItemId = 0x20a;
   uItem* ammo = items().createFromSetInfo(info, 255, -1, true);
   ASSERT_NE(ammo, nullptr);
-  EXPECT_EQ(ammo->mDropItem.mSetInfo.ItemNum, sParameter::findItemInfo(0x20a)->mNum);
+  EXPECT_EQ(ammo->mDropItem.mItemSetInfo.ItemNum, sParameter::findItemInfo(0x20a)->mNum);
   // A magazine weapon holds its capacity at the set info's bullet level.
   info.ItemId = 0x132;
   info.LevelBulletMax = 2;
   uItem* weapon = items().createFromSetInfo(info, 255, -1, true);
   ASSERT_NE(weapon, nullptr);
-  EXPECT_EQ(weapon->mDropItem.mSetInfo.ItemNum, sParameter::findWeaponLevel(0x132)->mBullletMax.mD[2]);
+  EXPECT_EQ(weapon->mDropItem.mItemSetInfo.ItemNum, sParameter::findWeaponLevel(0x132)->mBullletMax.mD[2]);
 }
 
 TEST_F(ItemManager, WeaponParamWordsFollowTheRowLayoutAndRefuseOtherWords) {
@@ -279,8 +279,8 @@ TEST_F(ItemManager, InventoryDropLeavesTheInventoryAndEquipsTheKey) {
   uItem* item = items().dropFromInventory(0, 3, 0x103);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(uItem::getItemId(item), 0x20au);
-  EXPECT_EQ(item->mDropItem.mSetInfo.ItemNum, 12);
-  EXPECT_EQ(item->mDropItem.mSetInfo.LevelBulletMax, 4);
+  EXPECT_EQ(item->mDropItem.mItemSetInfo.ItemNum, 12);
+  EXPECT_EQ(item->mDropItem.mItemSetInfo.LevelBulletMax, 4);
   EXPECT_FLOAT_EQ(item->mPos.y, 15.5f);  // 15 above the ground-snapped position
   EXPECT_FALSE(ammo->Alive);
   EXPECT_EQ(other->EquipType, 1u);
@@ -371,7 +371,7 @@ TEST_F(ItemManager, DeleteShellClearsAThrownItemAndKeepsAPlacedOne) {
   makeZone(placed, 0x1);
   uItem* ammo = makeLiveItem(0x20a);  // not a thrown kind
   uItem* owned = makeLiveItem(0x133);
-  owned->mDropItem.mSetInfo.SetType = 5;  // a locked layout kind
+  owned->mDropItem.mItemSetInfo.SetType = 5;  // a locked layout kind
   items().mbRequestDeleteShell = true;
   items().move();
   EXPECT_EQ(thrown->getState(), u32(cUnit::kStateKill));

@@ -6,7 +6,7 @@
 #include "game/enemy/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/cAreaHit.h"
-#include "game/object/uItem.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/uPlayer.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 

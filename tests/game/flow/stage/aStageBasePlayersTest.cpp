@@ -476,9 +476,7 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   named->mItemSetInfo.ItemId = 0x320;
   auto* none = new cSetInfoItem;
   none->mItemSetInfo.ItemId = 0xffff;
-  auto* wide = new cSetInfoItem;
-  wide->mItemSetInfo.ItemId = 0x10320;  // no 16-bit id: refused
-  enter(*mItems, "stage\\s100\\scr\\s100_it00", {{"uItem", named}, {"uItem", none}, {"uItem", wide}});
+  enter(*mItems, "stage\\s100\\scr\\s100_it00", {{"uItem", named}, {"uItem", none}});
   mStage->setStageNo(113);
   mLoad->selectList(6);
   mStage->requestStageExtras();

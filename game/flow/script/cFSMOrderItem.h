@@ -1,0 +1,15 @@
+// The scripted-order object of an item: the pawn order set bound to the item.
+#pragma once
+
+#include "game/flow/script/cFSMOrderPawn.h"
+
+class uItem;
+
+class cFSMOrderItem : public cFSMOrderPawn {
+  ZE_DTI_DECLARE(cFSMOrderItem)
+public:
+  cFSMOrderItem() = default;
+  explicit cFSMOrderItem(uItem* owner);
+
+  uItem* getItem() const;
+};
