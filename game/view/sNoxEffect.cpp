@@ -44,7 +44,7 @@ sNoxEffect::Record* sNoxEffect::nextRecord() {
 s32 sNoxEffect::spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
                           const SpawnBlock& block) {
   Lock guard = lock();
-  const s32 handle = mNextHandle++ & 0x7FFFFFFF;
+  const s32 handle = takeHandle();
   if (Record* record = nextRecord()) {
     record->mKind = kSpawnById;
     record->mKey = key;
@@ -102,7 +102,7 @@ s32 sNoxEffect::spawnEffect(const EffectKey& entry, cUnit* owner, s32, const ZeV
 s32 sNoxEffect::listEffect(uNoxEffect* effect, u32 moveLine) {
   {
     Lock guard = lock();
-    effect->mHandle = mNextHandle++ & 0x7FFFFFFF;
+    effect->mHandle = takeHandle();
     effect->mpNext = mpEffectTop;
     mpEffectTop = effect;
   }
@@ -134,7 +134,19 @@ s32 sNoxEffect::attachEffectLight(cResource* list, cUnit* owner, s32 joint) {
   return listEffect(effect, kEffectLine);
 }
 
+s32 sNoxEffect::takeHandle() {
+  mNextHandle = mNextHandle >= 0x7FFFFFFF || mNextHandle < 1 ? 1 : mNextHandle + 1;
+  return mNextHandle;
+}
+
 void sNoxEffect::endOwnerEffect(s32 handle) {
+  {
+    Lock guard = lock();
+    if (Record* r = nextRecord()) {
+      r->mKind = kEndOwner;
+      r->mExtra = handle;
+    }
+  }
   uNoxEffect* effect = findOwnerEffect(handle);
   if (!effect) return;
   unlinkEffect(effect);

@@ -98,7 +98,8 @@ public:
   // without a list or owner.
   s32 attachEffectLight(cResource* list, cUnit* owner, s32 joint);
   // Lets the effect of the handle finish: it stops emitting and leaves the
-  // list; nothing for an unknown handle.
+  // list (nothing more for an unknown handle); the end is journaled too, for
+  // the owner effects that are only journaled so far.
   void endOwnerEffect(s32 handle);
   // The listed effect of the handle, null when none bears it.
   uNoxEffect* findOwnerEffect(s32 handle);
@@ -131,7 +132,6 @@ public:
   // journaled; a handle is never 0 or -1, so holders can tell "never
   // started" (0) and "ended" (-1) from a live one.
   s32 spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset);
-  void endOwnerEffect(s32 handle);
 
   u32 getRecordNum() const { return mRecordNum; }
   const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
@@ -151,6 +151,8 @@ public:
 private:
   cResourceRef mStageEffectList;
   Record* nextRecord();
+  // The next handle, 1 ... 0x7FFFFFFF then 1 again: never 0 or -1. Under the lock.
+  s32 takeHandle();
   // Lists a new effect under a fresh handle and puts it on the move line.
   s32 listEffect(uNoxEffect* effect, u32 moveLine);
   // One record of an effect placed on a pawn: where, along what, for whom.
@@ -161,7 +163,8 @@ private:
   Record mRecords[kRecordMax];
   u32 mRecordNum = 0;
   u32 mDropped = 0;
+  // Every effect's handle, listed or journaled, comes from one counter, so
+  // ending one never ends another; see takeHandle.
   s32 mNextHandle = 0;
-  s32 mNextOwnerHandle = 0;
   uNoxEffect* mpEffectTop = nullptr;  // the listed effects
 };

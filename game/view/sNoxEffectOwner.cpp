@@ -5,8 +5,7 @@
 s32 sNoxEffect::spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset) {
   static constexpr s32 kSpawnExtra[2] = {4, -1};
   Lock guard = lock();
-  // Handles run 1 ... 0x7FFFFFFF and wrap back to 1.
-  mNextOwnerHandle = mNextOwnerHandle >= 0x7FFFFFFF || mNextOwnerHandle < 1 ? 1 : mNextOwnerHandle + 1;
+  const s32 handle = takeHandle();
   if (Record* r = nextRecord()) {
     r->mKind = kSpawnOnUnit;
     r->mKey = key;
@@ -16,15 +15,7 @@ s32 sNoxEffect::spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 jo
     r->mExtra = joint;
     r->mBlock.mWord0 = kSpawnExtra[0];
     r->mBlock.mWord1 = u32(kSpawnExtra[1]);
-    r->mKindId = u32(mNextOwnerHandle);
+    r->mKindId = u32(handle);
   }
-  return mNextOwnerHandle;
-}
-
-void sNoxEffect::endOwnerEffect(s32 handle) {
-  Lock guard = lock();
-  if (Record* r = nextRecord()) {
-    r->mKind = kEndOwner;
-    r->mExtra = handle;
-  }
+  return handle;
 }
