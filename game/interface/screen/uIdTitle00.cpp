@@ -514,7 +514,7 @@ void uIdTitle00::showFullTitle() {
   const u32 region = mRegionLogo[0] ? 1 : 0;
   const std::string prefix = kTitleLogoPrefix[region];
   showNode((prefix + "_cr_l").c_str());
-  char cell[16];
+  char cell[24];  // room for any s32
   for (s32 i = 1; i <= kTitleLogoCells[region]; ++i) {
     std::snprintf(cell, sizeof cell, "_cr_%02d_l", i);
     showNode((prefix + cell).c_str());
