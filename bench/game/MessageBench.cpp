@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/render/RenderBenchSetup.h"
 #include "core/app/sMain.h"
@@ -162,14 +162,10 @@ MessageBenchWorld& world() {
 
 void BM_QueuedGlyphFrame(benchmark::State& state) {
   MessageBenchWorld& w = world();
-  u64 allocations = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
+  runFramesCountingAllocations(state, [&] {
     w.oursFrame();
-    allocations += benchHeapAllocations() - before;
     benchmark::DoNotOptimize(w.prim.getContext(1)->mItemNum);
-  }
-  state.counters["allocs/frame"] = f64(allocations) / f64(state.iterations());
+  });
 }
 BENCHMARK(BM_QueuedGlyphFrame);
 

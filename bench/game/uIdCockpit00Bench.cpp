@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
@@ -199,14 +199,10 @@ u32 recordedItems(const sPrim& prim, std::vector<u8>* out) {
 
 void BM_TwoHudFrames(benchmark::State& state) {
   CockpitBenchWorld& w = world();
-  u64 allocations = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
+  runFramesCountingAllocations(state, [&] {
     w.oursFrame();
-    allocations += benchHeapAllocations() - before;
     benchmark::DoNotOptimize(w.prim.getContext(0)->mItemNum);
-  }
-  state.counters["allocs/frame"] = f64(allocations) / f64(state.iterations());
+  });
 }
 BENCHMARK(BM_TwoHudFrames);
 
@@ -241,13 +237,7 @@ void BM_TwoHudFramesOpenSplitPause(benchmark::State& state) {
     state.SkipWithError("the pause did not open");
     return;
   }
-  u64 allocations = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
-    open.frame();
-    allocations += benchHeapAllocations() - before;
-  }
-  state.counters["allocs/frame"] = f64(allocations) / f64(state.iterations());
+  runFramesCountingAllocations(state, [&] { open.frame(); });
 }
 BENCHMARK(BM_TwoHudFramesOpenSplitPause);
 

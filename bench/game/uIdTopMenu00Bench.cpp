@@ -17,7 +17,7 @@
 
 #include <glm/glm.hpp>
 
-#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeRect.h"
@@ -177,14 +177,10 @@ SceneBenchWorld& world() {
 
 void BM_MenuHitRects(benchmark::State& state) {
   SceneBenchWorld& w = world();
-  u64 allocations = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
+  runFramesCountingAllocations(state, [&] {
     w.menu->placeHitRects();
-    allocations += benchHeapAllocations() - before;
     benchmark::DoNotOptimize(w.ourRect(0));
-  }
-  state.counters["allocs/frame"] = f64(allocations) / f64(state.iterations());
+  });
 }
 BENCHMARK(BM_MenuHitRects);
 
@@ -199,14 +195,10 @@ BENCHMARK(BM_GlmHitRects);
 
 void BM_LetterFrame(benchmark::State& state) {
   SceneBenchWorld& w = world();
-  u64 allocations = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
+  runFramesCountingAllocations(state, [&] {
     w.oursLetterFrame();
-    allocations += benchHeapAllocations() - before;
     benchmark::DoNotOptimize(w.messages.getCommandCount(0));
-  }
-  state.counters["allocs/frame"] = f64(allocations) / f64(state.iterations());
+  });
 }
 BENCHMARK(BM_LetterFrame);
 

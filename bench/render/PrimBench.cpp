@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/render/RenderBenchSetup.h"
 #include "core/app/sMain.h"
@@ -158,16 +158,10 @@ void BM_PrimFrame(benchmark::State& state) {
   const u32 n = u32(state.range(0));
   PrimBenchScene& scene = primBenchScene();
   scene.frame(n);  // warm: job threads started, buffers touched
-  u64 allocations = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
-    scene.frame(n);
-    allocations += benchHeapAllocations() - before;
-  }
+  runFramesCountingAllocations(state, [&] { scene.frame(n); }, "heap_allocs_per_frame");
   if (scene.mpPrim->mPrimNum != kPrimitives) state.SkipWithError("primitives were dropped");
   state.counters["shapes_per_s"] = benchmark::Counter(f64(state.iterations()) * primBenchShapes(),
                                                       benchmark::Counter::kIsRate);
-  state.counters["heap_allocs_per_frame"] = f64(allocations) / f64(state.iterations());
   state.counters["draws"] = f64(scene.mpPrim->mDrawPrimitiveNum);
 }
 BENCHMARK(BM_PrimFrame)->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime();

@@ -1,0 +1,21 @@
+// The allocation-counting frame loop of the benchmark programs: one frame per
+// iteration, with only what the frames allocate counted (not the timing
+// library's own bookkeeping between them).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include "bench/common/BenchHeapCount.h"
+
+// Runs `frame` once per iteration and sets the counter `name` to the heap
+// allocations per frame.
+template <class Frame>
+void runFramesCountingAllocations(benchmark::State& state, Frame&& frame, const char* name = "allocs/frame") {
+  u64 allocations = 0;
+  for (auto _ : state) {
+    const u64 before = benchHeapAllocations();
+    frame();
+    allocations += benchHeapAllocations() - before;
+  }
+  state.counters[name] = double(allocations) / double(state.iterations());
+}
