@@ -61,6 +61,9 @@ constexpr u32 kFrozenEffectBits = 0x400 | 0x800;
 using namespace enemybase;
 
 uEnemy::uEnemy() {
+  // The character's action-sync switch: an enemy kind whose action requests
+  // go to the co-op peer sets it again; the base keeps enemy requests local.
+  mbActionSync = 0;
   if (const aStageBase* stage = aStageBase::getCurrent()) setCameraCtrl(stage->getCameraCtrl());
 }
 

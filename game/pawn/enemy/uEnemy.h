@@ -316,9 +316,6 @@ public:
   u8 mObjAdjOption = 1;
   u8 mKillCount = 1;
 
-  // Set by an enemy kind whose action requests go to the co-op peer; the
-  // enemy base leaves it clear, so enemy requests stay local.
-  u8 mbActionSync = 0;
   u32 mSpawnSerial = 0;   // 1-255, handed out by the enemy manager at creation
   u8 mbDeadReported = 0;  // the manager has called onFoundDead
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one

@@ -271,6 +271,9 @@ TEST(EnemyDefaults, ConstructionValues) {
   EXPECT_EQ(e.getScrAdjParam(0)[2], -15.0f);
   EXPECT_EQ(e.getScrAdjParam(1)[2], 0.0f);
   EXPECT_EQ(e.mBlendMixRate, 0.9f);
+  // The character's own switch, read through the character: the enemy base
+  // clears it rather than keeping a second one of its own.
+  EXPECT_EQ(static_cast<uCharacter&>(e).mbActionSync, 0);
 }
 
 // ---- Co-op hand-over
