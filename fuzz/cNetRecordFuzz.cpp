@@ -25,7 +25,7 @@
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/item/uItem.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 // Item classes of the lying items, by kind id word (0x07, id, variant 0).
 #define GW_ITEM_BENCH_CLASSES(X)                                                              \

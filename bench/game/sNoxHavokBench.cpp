@@ -27,7 +27,7 @@
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/object/uOmHavok.h"
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
 

@@ -27,7 +27,7 @@
 #include "game/interface/base/uLayoutSpr.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/screen/uIdPause00.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"

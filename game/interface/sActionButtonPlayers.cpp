@@ -5,7 +5,7 @@
 #include "core/unit/cUnit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace actionbuttonplayers {
 

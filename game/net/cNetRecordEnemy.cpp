@@ -8,7 +8,7 @@
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace netrecordenemy {
 constexpr const char* kSpawnName = "game-flow 12";

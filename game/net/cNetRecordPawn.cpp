@@ -11,7 +11,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 
 namespace netrecordpawn {

@@ -18,7 +18,7 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordWork.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(sNoxNetwork, cSystem, 0, 0)
 

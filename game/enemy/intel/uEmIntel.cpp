@@ -4,7 +4,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(uEmIntel, cUnit, 0, 0)
 

@@ -16,7 +16,7 @@
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/uFade.h"
 #include "render/shader/sShader.h"
 #include "resource/uScheduler.h"

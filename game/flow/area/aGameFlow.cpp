@@ -20,7 +20,7 @@
 #include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "input/sPad.h"
 

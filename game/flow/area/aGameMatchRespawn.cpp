@@ -8,7 +8,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/item/cItemManager.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace aGameMatchRespawn {
 

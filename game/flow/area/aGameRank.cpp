@@ -12,7 +12,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/cHit.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace aGameRank {
 constexpr s32 kLevelMax = 10;

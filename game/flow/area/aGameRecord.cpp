@@ -21,9 +21,9 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/cHit.h"
-#include "game/pawn/uPlayer.h"
-#include "game/pawn/uWeapon.h"
-#include "game/pawn/uWpShellCommon.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpShellCommon.h"
 
 namespace aGameRecord {
 // Chapter counters of the live game record, by slot.

@@ -24,7 +24,7 @@
 #include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/uFade.h"
 #include "input/sKeyboard.h"

@@ -21,7 +21,7 @@
 #include "game/flow/system/sTransition.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace aGameTransition {
 

@@ -5,7 +5,7 @@
 #include "core/unit/uCoord.h"
 #include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(cAreaHit, ZeObject, 0, 0)
 

@@ -22,7 +22,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(sEnemy, sWork, 0, 0)
 

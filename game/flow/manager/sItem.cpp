@@ -21,7 +21,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/pawn/item/uItem.h"
 #include "game/object/uItemSetInfo.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(sItem, sWork, 0, 0)
 

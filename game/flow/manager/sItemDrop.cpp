@@ -16,7 +16,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/object/uItemSetInfo.h"
 #include "game/object/uObjModel.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"

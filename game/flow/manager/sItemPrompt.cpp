@@ -12,7 +12,7 @@
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace sitemprompt {
 

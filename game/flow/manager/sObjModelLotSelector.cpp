@@ -17,7 +17,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uObjModel.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 
 ZE_DTI_DEFINE(sObjModel::LotSelector, ZeObject, 0, 0)

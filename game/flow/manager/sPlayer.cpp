@@ -15,7 +15,7 @@
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxPad.h"
 
 ZE_DTI_DEFINE(sPlayer, cSystem, 0, 0)

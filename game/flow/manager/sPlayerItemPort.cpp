@@ -5,7 +5,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/item/uItem.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace player_item_port {
 

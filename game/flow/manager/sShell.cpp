@@ -5,7 +5,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/pawn/uWpShellCommon.h"
+#include "game/pawn/weapon/uWpShellCommon.h"
 
 ZE_DTI_DEFINE(sShell, sWork, 0, 0)
 

@@ -14,7 +14,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"

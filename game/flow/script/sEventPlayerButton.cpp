@@ -7,7 +7,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(sEventPlayer::cEventActionButton, ZeObject, 0, 0)
 

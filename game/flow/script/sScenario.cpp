@@ -14,7 +14,7 @@
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/rScenario.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(SCE_AH_LIST, ZeObject, 0, 0)
 ZE_DTI_DEFINE(sScenario, cSystem, 0, 0)

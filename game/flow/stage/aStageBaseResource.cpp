@@ -42,7 +42,7 @@
 #include "game/flow/system/sNoxSoundMan.h"
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/adjust/cScrHiding.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/rCubeMapInterp.h"
 #include "game/view/rSoundSeGenerator.h"
 #include "game/view/sCubeMapInterp.h"

@@ -16,7 +16,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sMessage.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "sound/sSoundN.h"

@@ -17,7 +17,7 @@
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdCockpit00Nodes.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"

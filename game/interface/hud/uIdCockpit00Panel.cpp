@@ -10,7 +10,7 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdCockpit00Nodes.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 using cockpit::node;
 

@@ -14,7 +14,7 @@
 #include "game/interface/base/sId.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "render/trans/cTrans.h"

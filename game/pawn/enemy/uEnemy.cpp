@@ -21,7 +21,7 @@
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/cHit.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxEffect.h"

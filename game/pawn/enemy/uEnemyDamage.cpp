@@ -19,8 +19,8 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/pawn/uPlayer.h"
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 

@@ -11,8 +11,8 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/item/uItem.h"
-#include "game/pawn/uPlayer.h"
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 ZE_DTI_DEFINE(cItem, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cItemManager, ZeObject, 0, 0)

@@ -9,8 +9,8 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/item/cItemManager.h"
-#include "game/pawn/uPlayer.h"
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 namespace item_rules {
 

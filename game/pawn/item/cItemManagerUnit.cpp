@@ -6,8 +6,8 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/item/uItem.h"
-#include "game/pawn/uPlayer.h"
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 namespace item_unit_place {
 

@@ -6,7 +6,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/uItem.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxEffect.h"
 
 namespace item_frame {

@@ -13,7 +13,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "geometry/ZeGeomRecords.h"
 
 ZE_DTI_DEFINE(cParabola, ZeObject, 0, 0)

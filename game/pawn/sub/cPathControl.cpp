@@ -13,7 +13,7 @@
 #include "game/flow/script/rPathList.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/uPathModel.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"

@@ -6,7 +6,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/cEventAct.h"
 
 ZE_DTI_DEFINE(cActionButton, ZeObject, 0, 0)

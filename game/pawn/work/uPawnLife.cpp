@@ -4,7 +4,7 @@
 
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 
 namespace pawnlife {

@@ -26,7 +26,7 @@
 #include "platform/os/Clock.h"
 #include "game/net/sNoxStorage.h"
 #include "game/flow/system/sTransition.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "platform/gpu/GlDevice.h"
 #include "render/device/sRender.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"

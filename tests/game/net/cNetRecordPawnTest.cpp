@@ -13,7 +13,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/object/uObjModel.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"

@@ -16,7 +16,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"

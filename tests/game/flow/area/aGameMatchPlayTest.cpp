@@ -7,7 +7,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/uIdMatchScreens.h"
 #include "game/pawn/hit/cHit.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"

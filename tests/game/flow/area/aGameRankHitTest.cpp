@@ -2,7 +2,7 @@
 // attacker gets the event, exactly as if it were given to its slot.
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/hit/cHit.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"

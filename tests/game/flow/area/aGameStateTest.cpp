@@ -11,7 +11,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxBenchmark.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "input/sKeyboard.h"
 #include "input/sPad.h"

@@ -13,7 +13,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uItemSetInfo.h"
 #include "game/object/uObjModel.h"
-#include "game/pawn/uWpShellCommon.h"
+#include "game/pawn/weapon/uWpShellCommon.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
 
 namespace itemtest_manager {

@@ -20,7 +20,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"

@@ -14,7 +14,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "platform/online/Online.h"
 
 // Character 0x0071 costume 0 and character 0x0072 costume 1.

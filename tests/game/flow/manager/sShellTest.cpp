@@ -12,7 +12,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sShell.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/pawn/uWpShellCommon.h"
+#include "game/pawn/weapon/uWpShellCommon.h"
 #include "platform/os/Clock.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/pawn/item/uItem.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/object/uOmBreak.h"
-#include "game/pawn/uPlayer.h"
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "tests/game/flow/physics/NoxHavokTestSupport.h"
 
 namespace {

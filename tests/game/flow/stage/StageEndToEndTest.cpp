@@ -36,7 +36,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/object/uObjModel.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"

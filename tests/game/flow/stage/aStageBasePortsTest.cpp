@@ -24,7 +24,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecordGame.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/device/sRender.h"

@@ -18,7 +18,7 @@
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
 #include "game/interface/hud/uIdCockpit00.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "tools/interface/CockpitLayout.h"
 

@@ -11,7 +11,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/net/sNoxStorage.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxPad.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"

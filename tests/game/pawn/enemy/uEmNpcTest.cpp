@@ -24,7 +24,7 @@
 #include "game/pawn/adjust/cObjAdjTree.h"
 #include "game/pawn/enemy/uEmNpc.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/sResource.h"

@@ -19,10 +19,10 @@
 #include "game/object/uOmExplosive.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 namespace {
 

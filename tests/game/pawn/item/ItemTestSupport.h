@@ -17,7 +17,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxEffect.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 

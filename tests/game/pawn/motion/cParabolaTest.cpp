@@ -21,7 +21,7 @@
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/motion/cTurbo.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/cActionButton.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/flow/script/rHit.h"
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCollision.h"
 #include "render/resource/rModel.h"
 #include "tests/game/pawn/PawnTestWorld.h"

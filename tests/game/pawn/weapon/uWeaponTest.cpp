@@ -1,5 +1,5 @@
 // The weapon's range band: the two thresholds of its parameter row.
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 #include <gtest/gtest.h>
 

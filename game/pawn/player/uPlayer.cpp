@@ -1,5 +1,5 @@
 // The player pawn's class record and its marker units'.
-#include "game/pawn/uPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 
 #include "game/flow/info/cGameSys.h"
 #include "game/interface/hud/uIdCockpit00.h"

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 class uWpShellCommon : public uWeapon {
   ZE_DTI_DECLARE(uWpShellCommon)

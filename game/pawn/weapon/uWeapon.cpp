@@ -1,5 +1,5 @@
 // Class records of the weapon kinds the physics passes test for.
-#include "game/pawn/uWeapon.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 #include "game/flow/param/sParameter.h"
 
