@@ -6,11 +6,12 @@
 
 #include <vector>
 
-#include "core/ZeTypes.h"
+#include "core/object/ZeObject.h"
 
 class cUnit;
 
-class cAIPositionPickUpWork {
+class cAIPositionPickUpWork : public ZeObject {
+  ZE_DTI_DECLARE(cAIPositionPickUpWork)
 public:
   struct Result {
     u32 mWayPoint = 0;

@@ -16,6 +16,8 @@ constexpr const char* kFaultSender = "member (not the host)";
 constexpr const char* kHandOverName = "enemy hand-over";
 constexpr const char* kOwnerName = "enemy owner change";
 constexpr const char* kRequestName = "enemy kind request";
+constexpr const char* kDeathName = "enemy death";
+constexpr const char* kFaultUnshared = "network id (enemy not shared)";
 constexpr const char* kParentName = "enemy re-parent";
 constexpr const char* kEventName = "enemy event";
 constexpr const char* kFaultEnemy = "network id (no such enemy)";
@@ -144,7 +146,7 @@ bool cNetRecordEnemyHandOver::apply(sWork& manager) const {
   mpEnemy->setLife(mLife);
   mpEnemy->mpTarget = player;
   if (uEmIntel* intel = mpEnemy->getIntel()) {
-    intel->mAuthority = uEmIntel::kAuthorityHere;
+    intel->mMode = uIntel::kModeHere;
     intel->resetThink(player);
     if (mAction != -1) intel->requestOwnerAction(mAction);
   }
@@ -189,6 +191,33 @@ bool cNetRecordEnemyOwner::apply(sWork& manager) const {
   entry->mReserve = 0;
   entry->mOwner = netrecordenemy::hostIndex();
   mpEnemy->setLife(mLife);
+  return true;
+}
+
+// ---- Death (type 4)
+
+size_t cNetRecordEnemyDeath::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyDeath::validate(const u8* data, size_t size, const sWork& manager) {
+  const char* name = netrecordenemy::kDeathName;
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  const sWork::WorkIdEntry* entry = nullptr;
+  if (!netrecordenemy::readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId,
+                                       &enemy, &entry))
+    return false;
+  if (!enemy->mNetShared) return cNetRecord::report(name, netrecordenemy::kFaultUnshared);
+  if (entry->mOwner != header.mMember) return cNetRecord::report(name, netrecordenemy::kFaultOwner);
+  mMember = header.mMember;
+  mNetId = netId;
+  mpEnemy = enemy;
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Co-op records of the enemy manager and its enemies: the game-flow message
 // the host sends when it spawns a scripted enemy (type 12, the enemy's work
 // id); the enemy's hand-over (2), owner change (3), kind request (8) and
-// re-parent (11) on the enemy channel; its event to the host (unit-id 4).
+// death (4), re-parent (11) on the enemy channel; its event to the host (unit-id 4).
 //
 // `validate` parses and checks every byte before it fills a field: a refused
 // record leaves the object as it was and gives one diagnostic.
@@ -76,6 +76,22 @@ struct cNetRecordEnemyOwner {
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, const sWork& manager);
   bool apply(sWork& manager) const;
+};
+
+// Death, type 4: the owner's intel marked the enemy dead. No payload past
+// the network id. Only from the entry's owner, and only for an enemy shared
+// with the peer.
+struct cNetRecordEnemyDeath {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 4;
+  static constexpr u32 kPayloadBytes = 4;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  uEnemy* mpEnemy = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
 };
 
 // Kind request, type 8. Payload: u32 network id, u8 a, b, c, u8 zero; from

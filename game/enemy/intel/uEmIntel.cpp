@@ -1,76 +1,214 @@
-// The enemy intelligence's base: links, the hand-over reset and the hit step.
+// The enemy intel base: record and properties, the think cycle, authority,
+// hit gathering and reactions, the dying routine and the co-op hand-over.
 #include "game/enemy/intel/uEmIntel.h"
 
-#include "game/flow/system/sFps.h"
+#include "core/math/ZeRandom.h"
+#include "core/object/ZeProperty.h"
+#include "core/object/ZePropertyList.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/net/cNetRecordEnemy.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 
-ZE_DTI_DEFINE(uEmIntel, cUnit, 0, 0)
+ZE_DTI_DEFINE(uEmIntel, uIntel, 0, 0)
 
-namespace {
-// Node numbers of a sub-part's record start past the enemy's own nodes.
-constexpr s32 kSubPartNodeStep = 60;
-}  // namespace
+namespace emintel {
+constexpr const char* kPage = "uEmIntel";
+constexpr u16 kPageAttr = 6;
+constexpr u16 kThinkAttr = 1;
+constexpr u16 kArrayAttr = 0x21;
+}  // namespace emintel
 
-void uEmIntel::setOwner(uEnemy* owner) { mpOwner = owner; }
+uEmIntel::uEmIntel() { mActionTimer = 0.0f; }
 
-uEnemy* uEmIntel::getOwner() const {
-  cUnit* unit = mpOwner.get();
-  return unit ? unit->castTo<uEnemy>() : nullptr;
+void uEmIntel::registerProperties(ZePropertyList* list) {
+  uIntel::registerProperties(list);
+  list->addMarker(this, ZeProperty::kPageBegin, emintel::kPage, emintel::kPageAttr);
+  list->addMember(this, "mMode", ZeProperty::kU32, &mMode, emintel::kThinkAttr);
+  list->addMember(this, "mThinkMode", ZeProperty::kU32, &mThinkMode, emintel::kThinkAttr);
+  list->addMember(this, "mThinkEnableFlag", ZeProperty::kBool, &mThinkEnableFlag, emintel::kThinkAttr);
+  list->addMember(this, "mThinkReqNo", ZeProperty::kS32, &mThinkReqNo, emintel::kThinkAttr);
+  list->addMember(this, "mActionTimer", ZeProperty::kF32, &mActionTimer, emintel::kThinkAttr);
+  list->addAccessor<&uEmIntel::getTargetProperty, &uEmIntel::setTargetProperty>(this, "mpTargetPawn",
+                                                                               ZeProperty::kClassRef);
+  list->addArray(this, "mPlDistSq", ZeProperty::kF32, mPlDistSq, emintel::kArrayAttr);
+  list->addArray(this, "mPlAng", ZeProperty::kF32, mPlAng, emintel::kArrayAttr);
+  list->addArray(this, "mPlAngDiff", ZeProperty::kF32, mPlAngDiff, emintel::kArrayAttr);
 }
 
+uEnemy* uEmIntel::getOwner() const { return static_cast<uEnemy*>(getOwnerOfKind(&uEnemy::DTI)); }
+
+bool uEmIntel::isLocalOwnerOf(uEnemy* owner) const {
+  sEnemy* enemies = sEnemy::get();
+  return !enemies || enemies->isLocalOwner(owner);
+}
+
+// ---- Think cycle
+
+void uEmIntel::init() {
+  mFlags &= ~kFlagTrans;
+  mbThinkPause = false;
+  uEnemy* owner = getOwner();
+  if (!owner || !isLocalOwnerOf(owner)) return;
+  mbThinkPause = true;
+  mThinkPauseCount = s32(ZeRandom::next() & kPauseMask) + kPauseBase;
+}
+
+void uEmIntel::move() {
+  uIntel::move();
+  uEnemy* owner = getOwner();
+  if (!owner || owner->isStopped()) return;
+  if (owner->getState() != kStateInit && owner->getState() != kStateActive) return;
+  if (mbThinkPause) {
+    if (--mThinkPauseCount <= 0) mbThinkPause = false;
+    return;
+  }
+  updateAuthority();
+  switch (getRoutine()) {
+    case kRoutineStart: thinkStart(); break;
+    case kRoutineMain: thinkMain(); break;
+    case kRoutineDying: thinkDying(); break;
+    case kRoutineEnd: thinkEnd(); break;
+    default: break;
+  }
+}
+
+void uEmIntel::updateAuthority() {
+  uEnemy* owner = getOwner();
+  if (!owner) return;
+  if (!owner->mNetShared) mMode = kModeHere;
+  else mMode = isLocalOwnerOf(owner) ? kModeHere : kModeElsewhere;
+}
+
+void uEmIntel::thinkByMode() {
+  if (mMode == kModeHere) thinkLocal();
+  else if (mMode == kModeElsewhere) thinkRemote();
+}
+
+void uEmIntel::thinkDying() {
+  thinkByMode();
+  uEnemy* owner = getOwner();
+  if (!owner || owner->mbDeathEnd != 1) return;
+  setRoutine(kRoutineEnd);
+  owner->mRno = kRoutineEnd;
+}
+
+// ---- Hits
+
+bool uEmIntel::checkNewHit(uEnemy* owner) {
+  if (!owner) return false;
+  DmgInfo merged;
+  s32 best = 0;
+  if (owner->checkHit(nullptr)) {
+    const DmgInfo* own = owner->mHit.getDmgInfo();
+    const DmgInfo* flagged = own && own->Flag ? own : nullptr;
+    DmgInfo::takeStronger(&merged, flagged);
+    onUnitHit(owner, owner, flagged);
+  }
+  for (u32 i = 0; i < uEnemy::kSubPartNum; ++i) {
+    uPawn* unit = owner->mpSubPart[i].get();
+    if (!unit || !owner->checkHit(unit)) continue;
+    const DmgInfo* record = unit->mHit.getDmgInfo();
+    const DmgInfo* flagged = record && record->Flag ? record : nullptr;
+    if (DmgInfo::takeStronger(&merged, flagged)) best = s32(i) + 1;
+    onUnitHit(owner, unit, flagged);
+  }
+  if (merged.Flag) {
+    merged.NodeNo = u8(merged.NodeNo + best * kSubUnitNodeStep);
+    owner->applyHit(&merged);
+    if (DmgInfo* latest = owner->mHit.getDmgInfo()) *latest = merged;
+    owner->sendHitNet();
+  }
+  if (!owner->mIsHit || owner->mIsHitMuteki) return false;
+  const bool reacted = owner->isDead() || owner->mLife <= 0 ? reactToDeath(owner) : reactToDamage(owner);
+  owner->commitMutekiTimers();
+  return reacted;
+}
+
+bool uEmIntel::reactToDamage(uEnemy* owner) {
+  const s32 action = getDamageActionNo();
+  if (action == -1 || !owner) return false;
+  if (isLocalOwnerOf(owner)) requestOwnerAction(action);
+  owner->sendOwnerChange();
+  return true;
+}
+
+bool uEmIntel::reactToDeath(uEnemy* owner) {
+  killOwner();
+  const s32 action = getDeathActionNo();
+  if (action == -1 || !owner) return false;
+  if (isLocalOwnerOf(owner)) requestOwnerAction(action);
+  owner->sendOwnerChange();
+  return true;
+}
+
+void uEmIntel::killOwner() {
+  uEnemy* owner = getOwner();
+  if (!owner) return;
+  owner->mbDeadFlag = u8(owner->mbDeadFlag | kStatusDead);
+  enterDyingRoutine(owner);
+  if (!owner->mWorkId || !isLocalOwnerOf(owner)) return;
+  sNoxNetwork* net = sNoxNetwork::get();
+  if (!net || !net->isSessionUp()) return;
+  cNetRecordEnemyDeath record;
+  record.mMember = net->getOwnMember();
+  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, owner->mWorkId);
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyDeath::kPayloadBytes];
+  if (record.write(bytes, sizeof(bytes))) net->sendRecord(bytes, sizeof(bytes));
+}
+
+void uEmIntel::enterDyingRoutine(cUnit* unit) {
+  setRoutine(kRoutineDying);
+  if (unit) unit->mRno = kRoutineDying;
+}
+
+bool uEmIntel::postIfActionDone(uEnemy* owner, s32 request) {
+  if (!owner || !owner->mCanInterrupt) return false;
+  setThinkReqNo(request);
+  return true;
+}
+
+// ---- Players and the co-op hand-over
+
+bool uEmIntel::notifyRemoteTarget(s32 argument) {
+  uEnemy* owner = getOwner();
+  if (!owner || !owner->mWorkId) return false;
+  uPawn* target = mpTargetPawn.get();
+  uPlayer* player = target ? target->castTo<uPlayer>() : nullptr;
+  if (!player || !player->isNetworkControlled()) return false;
+  owner->handOverToMember(argument, player->mSlotNo);
+  return true;
+}
+
+bool uEmIntel::claimTargetPlayer(uEnemy* owner, uPawn* unit) {
+  if (!owner || !unit) return false;
+  if (owner->mHit.getVictim() != unit) return false;
+  if (unit->getState() != kStateInit && unit->getState() != kStateActive) return false;
+  uPlayer* player = unit->castTo<uPlayer>();
+  if (!player) return false;
+  if (player->mLife == 1 || player->isDead()) return false;
+  sEnemy* enemies = sEnemy::get();
+  return enemies && enemies->claimPlayer(player);
+}
+
+bool uEmIntel::requestIfClaimed(uEnemy* owner, uPawn* unit, s32 action) {
+  if (!claimTargetPlayer(owner, unit)) return false;
+  requestOwnerAction(action);
+  return true;
+}
+
+bool uEmIntel::isPawnDown(uPawn* pawn) { return pawn && (pawn->isDead() || pawn->mLife < 1); }
+
 s32 uEmIntel::getTargetPlayerNo() const {
-  uPawn* target = mpTarget.get();
+  uPawn* target = mpTargetPawn.get();
   uPlayer* player = target ? target->castTo<uPlayer>() : nullptr;
   return player ? player->mSlotNo : -1;
 }
 
 void uEmIntel::resetThink(uPawn* player) {
-  mThinkState[0] = 0;
-  mThinkState[1] = 1;
-  mpTarget = player;
-  mThinkWord = 0;
-}
-
-bool uEmIntel::requestOwnerAction(s32 action) {
-  mOwnerAction = action;
-  uEnemy* owner = getOwner();
-  return owner && owner->requestAction(action);
-}
-
-void uEmIntel::move() {
-  checkNewHit();
-  const sFps* fps = sFps::get();
-  updatePlayerRelations(fps ? fps->mDeltaSec : 0.0f);
-}
-
-void uEmIntel::checkNewHit() {
-  uEnemy* enemy = getOwner();
-  if (!enemy) return;
-  DmgInfo merged;
-  bool any = false;
-  if (enemy->checkHit(nullptr) && enemy->mHit.getDmgInfo()) {
-    merged = *enemy->mHit.getDmgInfo();
-    any = true;
-  }
-  for (u32 i = 0; i < uEnemy::kSubPartNum; ++i) {
-    uPawn* part = enemy->mpSubPart[i].get();
-    if (!part || !part->mHit.getDmgInfo() || !enemy->checkHit(part)) continue;
-    const DmgInfo& record = *part->mHit.getDmgInfo();
-    if (any && record.DmgPoint <= merged.DmgPoint) continue;
-    merged = record;
-    merged.NodeNo = u8(record.NodeNo + kSubPartNodeStep * s32(i + 1));
-    any = true;
-  }
-  if (!any) return;
-  enemy->applyHit(&merged);
-  if (enemy->mIsHit && !enemy->mIsHitMuteki) {
-    onHitReaction(enemy);
-    enemy->commitMutekiTimers();
-  }
-}
-
-void uEmIntel::updatePlayerRelations(f32 step) {
-  if (uEnemy* enemy = getOwner()) enemy->tickMutekiTimers(step);
+  mRno = u32(kRoutineStart) | (1u << 8);
+  mpTargetPawn = player;
+  mThinkReqNo = 0;
 }

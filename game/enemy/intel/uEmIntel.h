@@ -1,54 +1,119 @@
-// The enemy's intelligence unit: it sits on its own move line and moves
-// before its enemy. This form carries what the enemy base uses of it: the
-// authority (whether this machine drives the enemy), the target player, the
-// think state the co-op hand-over resets, the owner-action request, the hit
-// notification of the kinds, and the per-frame hit step that applies the
-// enemy's damage records.
+// The enemy intel base: the think cycle every enemy brain shares (start-up
+// pause, co-op authority, routine dispatch), the gathering of the frame's hits
+// into one damage or death reaction, the hand-over to the peer whose player
+// is targeted, and (uEmIntelPerception.cpp) the players' distances and angles
+// and the move planning along traced paths. The enemies' own intels fill in
+// the think hooks.
 #pragma once
 
-#include "core/unit/cUnit.h"
-#include "core/unit/cUnitHandle.h"
+#include "core/math/ZeVector.h"
+#include "game/enemy/intel/uIntel.h"
 
 class uEnemy;
-class uPawn;
+class uPlayer;
 struct DmgInfo;
 
-class uEmIntel : public cUnit {
+class uEmIntel : public uIntel {
   ZE_DTI_DECLARE(uEmIntel)
 public:
-  enum Authority : s32 { kAuthorityHere = 1, kAuthorityElsewhere = 2 };
-  // Unit flag: owned by a controller (the enemy clears it before the kill).
-  static constexpr u32 kFlagOwned = 0x2000;
+  static constexpr u32 kPlayerNum = 4;
+  enum Routine : u8 { kRoutineStart, kRoutineMain, kRoutineDying, kRoutineEnd };
+  // The owner's status byte: the dead mark.
+  static constexpr u8 kStatusDead = 0x80;
+  // Hit node numbers of sub-unit i are shifted by this times (i + 1).
+  static constexpr s32 kSubUnitNodeStep = 60;
+  // The first think of a locally owned enemy waits (random AND 7) + 4 frames.
+  static constexpr u32 kPauseMask = 7;
+  static constexpr s32 kPauseBase = 4;
+  // planMove's and followPath's raised tests.
+  static constexpr f32 kStraightTestRaise = 30.0f;
+  static constexpr f32 kPathStepRaise = 30.0f;
+  static constexpr u32 kStageTestMask = 0x3fffff00;
+  // followPath's answers.
+  enum Follow : s32 { kFollowFailed, kFollowing, kFollowArrived, kFollowNewPoint, kFollowStraight };
 
-  uEmIntel() = default;
+  uEmIntel();
+
+  void registerProperties(ZePropertyList* list) override;
+  void init() override;
   void move() override;
+  void updateAuthority() override;
 
-  void setOwner(uEnemy* owner);
+  // Think hooks of the enemies' intels.
+  virtual bool isThinkModeOne() { return mThinkMode == 1; }
+  virtual void thinkStart() {}
+  virtual void thinkMain() {}
+  virtual void thinkDying();
+  virtual void thinkEnd() {}
+  virtual void thinkStep() {}
+  virtual bool isActionOfGroup(s32 action) { return false; }
+  virtual void onUnitHit(uEnemy* owner, uPawn* unit, const DmgInfo* record) {}
+  virtual void spareHook1() {}
+  virtual void spareHook2() {}
+  virtual s32 getDamageActionNo() { return -1; }
+  virtual s32 getDeathActionNo() { return -1; }
+  virtual void thinkLocal() {}
+  virtual void thinkRemote() {}
+  // The owner tells its intel of every hit it applies.
+  virtual void onHit(uEnemy* owner, const DmgInfo* record) {}
+
+  void thinkByMode();
   uEnemy* getOwner() const;
+  bool checkNewHit(uEnemy* owner);
+  bool reactToDamage(uEnemy* owner);
+  bool reactToDeath(uEnemy* owner);
+  void killOwner();
+  void enterDyingRoutine(cUnit* unit);
+  bool postIfActionDone(uEnemy* owner, s32 request);
+  bool notifyRemoteTarget(s32 argument);
+  bool claimTargetPlayer(uEnemy* owner, uPawn* unit);
+  bool requestIfClaimed(uEnemy* owner, uPawn* unit, s32 action);
+  static bool isPawnDown(uPawn* pawn);
   // The target player's number, -1 while the target is no player.
   s32 getTargetPlayerNo() const;
-  // The co-op hand-over: think state back to its start, the player as target.
+  // The co-op hand-over: the routine back to its start pass, the player as target.
   void resetThink(uPawn* player);
-  // Asks the owner for an action on this machine's behalf.
-  bool requestOwnerAction(s32 action);
-  // The hit notification: empty here, the kinds' intelligences react.
-  virtual void onEnemyHit(uEnemy* enemy, const DmgInfo* record) {}
-  // The reaction of the kinds to an applied hit.
-  virtual void onHitReaction(uEnemy* enemy) {}
-  // The per-frame hit step: asks checkHit for the enemy and its sub-parts,
-  // merges the passing records (highest points; a sub-part's node number
-  // moves up by 60 per sub-part), applies the merged record and, when it
-  // landed outside hit invincibility, reacts and commits the timers.
-  void checkNewHit();
-  // The per-frame player step: counts the invincibility timers down.
-  void updatePlayerRelations(f32 step);
 
-  s32 mAuthority = kAuthorityHere;
-  cUnitRef<uPawn> mpTarget;
-  s32 mThinkState[2] = {};
-  s32 mThinkWord = 0;
-  s32 mOwnerAction = -1;
+  // ---- Perception (uEmIntelPerception.cpp); n is a player slot, outside
+  // 0-3 unknown.
+  void updatePlayerRelations();
+  f32 getPlayerValue(s32 n) const;
+  f32 getPlayerDist(s32 n) const;
+  bool isPlayerWithin(f32 range, s32 n) const;
+  void getPlayerRelation(s32 n, f32* dist, f32* yaw, f32* yawDiff) const;
+  f32 getDistToPlayer(const uPlayer* player) const;
+  f32 getAngToPlayer(const uPlayer* player) const;
+  f32 getAngDiffToPlayer(const uPlayer* player) const;
+  void getRelationToPlayer(const uPlayer* player, f32* dist, f32* yaw, f32* yawDiff) const;
+
+  // ---- Movement (uEmIntelPerception.cpp).
+  bool planMove(ZeVector3 from, ZeVector3 to, f32 range, s32 arg, bool testStage, bool testObjects, bool bothWays);
+  bool planMoveFromUnit(cUnit* unit, const ZeVector3& to, f32 range, s32 arg, bool testStage, bool testObjects,
+                        bool bothWays);
+  s32 followPath(const ZeVector3& position, f32 range, s32 arg);
+  s32 checkUnitRange(cUnit* unit, f32 range, s32 arg);
+  void updateTargetYawDiff(const ZeVector3& point, bool useDiff);
+  void setDestPos(const ZeVector3& point, bool useDiff);
+
+  u8 getRoutine() const { return u8(mRno); }
+  void setRoutine(u8 routine) { mRno = routine; }
+
+  bool mbSubFlag0 = false;
+  bool mbPathMode = false;
+  bool mbPathFailed = false;
+  ZeVector3 mWayPoint{0, 0, 0};
+  ZeVector3 mPrevWayPoint{0, 0, 0};
+  f32 mPlAng[kPlayerNum] = {};
+  f32 mPlAngDiff[kPlayerNum] = {};
+  f32 mPlDistSq[kPlayerNum] = {};
+  bool mbThinkPause = false;
+  s32 mThinkPauseCount = 0;
 
 private:
-  cUnitHandle mpOwner;
+  static bool isSlot(s32 n) { return n >= 0 && n < s32(kPlayerNum); }
+  static s32 slotOf(const uPlayer* player);
+  bool isStraightBlocked(const ZeVector3& from, const ZeVector3& to, bool testStage, bool testObjects,
+                         bool bothWays) const;
+  bool startTracedMove(const ZeVector3& from, const ZeVector3& to, f32 range, s32 arg);
+  bool isLocalOwnerOf(uEnemy* owner) const;
 };

@@ -135,6 +135,9 @@ uNoxModel* sEnemy::create(const ZeDTI* dti, u32 moveLine, bool append, u32 takeW
   // Serials run 1-255 and wrap to 1: 0 stays "no serial".
   mSpawnSerial = u8(mSpawnSerial == 255 ? 1 : mSpawnSerial + 1);
   static_cast<uEnemy*>(unit)->mSpawnSerial = mSpawnSerial;
+  // An enemy with a work id in a session is shared with the peer.
+  const sNoxNetwork* net = sNoxNetwork::get();
+  if (unit->mWorkId && net && net->isSessionUp()) static_cast<uEnemy*>(unit)->mNetShared = 1;
   ++mLivingNum;
   return unit;
 }

@@ -318,10 +318,7 @@ void uEnemy::destroy() {
 }
 
 void uEnemy::releaseIntel() {
-  if (cUnit* intel = mpIntel.get()) {
-    intel->mFlags &= ~uEmIntel::kFlagOwned;
-    intel->kill();
-  }
+  if (uEmIntel* intel = getIntel()) intel->release();
   mpIntel.clear();
 }
 
@@ -419,7 +416,7 @@ void uEnemy::handOverToMember(s32 action, s32 player) {
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyHandOver::kPayloadBytes];
   if (!record.write(bytes, sizeof(bytes)) || !net->sendRecord(bytes, sizeof(bytes))) return;
   entry->mOwner = member;
-  intel->mAuthority = uEmIntel::kAuthorityElsewhere;
+  intel->mMode = uIntel::kModeElsewhere;
 }
 
 void uEnemy::sendOwnerChange() {

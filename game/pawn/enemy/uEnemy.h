@@ -252,7 +252,8 @@ public:
   f32 mDestDir = 0;
   ZeVector3 mDestPos{0, 0, 0};
   ZeVector4 mDestPlane{0, 0, 0, 0};
-  u8 mCanInterrupt = 0;
+  u8 mCanInterrupt = 0;  // the action-finished byte: the running action is done
+  u8 mbDeathEnd = 0;     // set by the death actions when they end
   u8 mIsCtrlHere = 1;
   cUnitRef<uPawn> mpTarget;
   u32 mEmStatus2 = 0;

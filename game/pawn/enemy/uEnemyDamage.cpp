@@ -197,7 +197,7 @@ s32 uEnemy::applyHit(const DmgInfo* record) {
   cUnit* attacker = record->mpAttacker.get();
   uPlayer* player = attacker ? attacker->castTo<uPlayer>() : nullptr;
   mLastAttacker = player ? s32(player->mSlotNo) : -1;
-  if (uEmIntel* intel = getIntel()) intel->onEnemyHit(this, record);
+  if (uEmIntel* intel = getIntel()) intel->onHit(this, record);
   takeDamage(record, getHitDamagePoints(record));
   recordKillOrHit(record);
   updateHitReaction(record);

@@ -25,3 +25,9 @@ void DmgInfo::setAttacker(cUnit* unit) {
   if (uWork* work = unit ? unit->castTo<uWork>() : nullptr)
     mAttackerEntry = reinterpret_cast<EntryWord>(work->mpManagerEntry);
 }
+
+bool DmgInfo::takeStronger(DmgInfo* target, const DmgInfo* source) {
+  if (!target || !source || (target->Flag && target->DmgPoint >= source->DmgPoint)) return false;
+  *target = *source;
+  return true;
+}

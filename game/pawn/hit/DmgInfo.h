@@ -38,6 +38,9 @@ struct DmgInfo {
   // Stores the attacker; a work unit also gives its manager entry word (any
   // other attacker leaves the word as it was).
   void setAttacker(cUnit* unit);
+  // Copies the source into the target unless either is null or the target
+  // already holds a hit at least as strong ("DmgPoint"); true when copied.
+  static bool takeStronger(DmgInfo* target, const DmgInfo* source);
 
   ZeVector3 DmgVec{0, 0, 1};
   ZeVector3 DmgPos{0, 0, 0};

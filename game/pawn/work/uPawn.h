@@ -345,7 +345,11 @@ public:
   f32 mNetTurnRemain = 0.0f;
   u8 mNetFlags = 0;
   u32 mPendingHit = 0;
-  u8 mbDeadFlag = 0;  // what isDead answers
+  u8 mbDeadFlag = 0;  // what isDead answers; enemies: bit 0x80 the dead mark
+  // The action random word: actions pick their variants from it; the peer
+  // gets it with a shared unit's action requests.
+  u32 mActRandom = 0;
+  u8 mNetShared = 0;  // the unit is shared with the co-op peer
 
   // ---- Motion camera (uPawnMotionCamera.cpp): a motion carries camera
   // tracks on reserved joints; while it plays, the pawn's camera controller

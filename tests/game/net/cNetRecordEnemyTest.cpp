@@ -158,8 +158,7 @@ TEST_F(CoopEnemy, HandOverTakesTheEnemyOnlyWhereThePlayerIsDriven) {
   EXPECT_EQ(entry()->mOwner, kHost);
   EXPECT_EQ(mpEnemy->mLife, 30);
   EXPECT_EQ(mpEnemy->mpTarget.get(), own);
-  EXPECT_EQ(mpIntel->mpTarget.get(), own);
-  EXPECT_EQ(mpIntel->mOwnerAction, 2);
+  EXPECT_EQ(mpIntel->mpTargetPawn.get(), own);
   EXPECT_EQ(mpEnemy->mActionNo, 2);
 }
 
@@ -177,6 +176,52 @@ TEST_F(CoopEnemy, OwnerChangeFromTheOwnerOnly) {
   EXPECT_EQ(entry()->mOwner, kHost);
   EXPECT_EQ(entry()->mReserve, 0);
   EXPECT_EQ(mpEnemy->mLife, 80);
+}
+
+// The death record: the header and the network id, checked against bytes
+// written out by hand; a crafted record that fails changes nothing and gives
+// one diagnostic.
+TEST_F(CoopEnemy, DeathRecordFromTheOwnerOfASharedEnemy) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  mpEnemy->mNetShared = 1;
+  const u32 id = netId();
+  cNetRecordEnemyDeath r;
+  r.mMember = kGuest;
+  r.mNetId = id;
+  const Bytes expected = {0x70, 0x04, 0x41, 0x00, u8(id), u8(id >> 8), 0, 0};  // channel 7, type 4, member 1, 4 bytes
+  ASSERT_EQ(bytesOf(r), expected);
+  cNetRecordEnemyDeath in;
+  ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
+  EXPECT_EQ(in.mpEnemy, mpEnemy.get());
+  EXPECT_EQ(in.mMember, kGuest);
+
+  const u32 foreignKind = cNetRecord::makeNetId(cNetRecord::kNetKindItem, mpEnemy->mWorkId);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool unshare, hostOwns;
+  } cases[] = {
+      {"channel", {0x60, 0x04, 0x41, 0x00, u8(id), u8(id >> 8), 0, 0}, false, false},
+      {"type", {0x70, 0x05, 0x41, 0x00, u8(id), u8(id >> 8), 0, 0}, false, false},
+      {"length word", {0x70, 0x04, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0}, false, false},
+      {"short", {0x70, 0x04, 0x41, 0x00, u8(id), u8(id >> 8), 0}, false, false},
+      {"network id kind", {0x70, 0x04, 0x41, 0x00, u8(foreignKind), u8(foreignKind >> 8), 0, 0}, false, false},
+      {"work id past the table", {0x70, 0x04, 0x41, 0x00, 0xff, 0x2f, 0, 0}, false, false},
+      {"enemy not shared", expected, true, false},
+      {"sender not the owner", expected, false, true},
+  };
+  for (const auto& c : cases) {
+    mpEnemy->mNetShared = c.unshare ? 0 : 1;
+    entry()->mOwner = c.hostOwns ? kHost : kGuest;
+    cNetRecordEnemyDeath kept;
+    kept.mNetId = 0xabcd;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(kept.validate(c.bytes.data(), c.bytes.size(), *sEnemy::get())) << c.name;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.name;
+    EXPECT_EQ(kept.mNetId, 0xabcdu) << c.name;
+    EXPECT_EQ(kept.mpEnemy, nullptr) << c.name;
+  }
 }
 
 TEST_F(CoopEnemy, KindRequestFromAnyPresentMember) {

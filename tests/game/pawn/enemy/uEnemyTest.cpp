@@ -286,8 +286,7 @@ struct EnemyHandOver : EnemyBase {
     sys().mActiveMask = 0x3;
     sys().mControlKind[0] = cGameSys::kControlLocal;
     sys().mControlKind[1] = cGameSys::kControlNetwork;
-    mIntel = new uEmIntel;
-    sUnit::get()->addUnit(sEnemy::kMoveLine, mIntel);
+    mIntel = uIntel::create<uEmIntel>(mEnemy);
     mEnemy->setIntel(mIntel);
     sEnemy::get()->update();
     sNoxNetwork::get()->clearSentRecords();
@@ -301,15 +300,15 @@ TEST_F(EnemyHandOver, SendsAndMovesOwnershipOnlyWhenTheMessageGoes) {
   // Without a player target the message cannot go: nothing changes.
   mEnemy->handOverToMember(-1, 1);
   EXPECT_EQ(entry->mOwner, 0);
-  EXPECT_EQ(mIntel->mAuthority, uEmIntel::kAuthorityHere);
+  EXPECT_EQ(mIntel->mMode, u32(uIntel::kModeHere));
   EXPECT_EQ(sNoxNetwork::get()->getSentRecordNum(), 0u);
   // A player without a member: nothing.
-  mIntel->mpTarget = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  mIntel->mpTargetPawn = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
   mEnemy->handOverToMember(-1, 3);
   EXPECT_EQ(sNoxNetwork::get()->getSentRecordNum(), 0u);
   mEnemy->handOverToMember(-1, 1);
   EXPECT_EQ(entry->mOwner, 1);
-  EXPECT_EQ(mIntel->mAuthority, uEmIntel::kAuthorityElsewhere);
+  EXPECT_EQ(mIntel->mMode, u32(uIntel::kModeElsewhere));
   ASSERT_EQ(sNoxNetwork::get()->getSentRecordNum(), 1u);
   const sNoxNetwork::Record* sent = sNoxNetwork::get()->getSentRecord(0);
   EXPECT_EQ(sent->mChannel, cNetRecord::kChannelEnemy);
