@@ -125,8 +125,8 @@ private:
   os::ManualClock mClock;
   os::ScopedClock mScopedClock{mClock};
   gametest::ModelRoot mRoot;
-  std::string mSavedRoot;
   sNoxMain mMain;
+  std::string mSavedRoot;
   std::vector<std::unique_ptr<rCollision>> mMeshes;
 };
 

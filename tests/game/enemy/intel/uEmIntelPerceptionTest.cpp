@@ -120,7 +120,7 @@ TEST_F(Moves, StepFailureWalksStraightAndMarksTheFailure) {
   EXPECT_TRUE(mIntel->mbPathFailed);
   EXPECT_EQ(mIntel->mWayPoint, ZeVector3(700, 50, 700));
   // Off the mesh: straight, no failure mark.
-  EXPECT_FALSE(mIntel->planMove({10, 0, 10}, {90000, 0, 700}, 40.0f, 0, false, false, false));
+  EXPECT_FALSE(mIntel->planMove({10, 0, 10}, {900000, 0, 700}, 40.0f, 0, false, false, false));
   EXPECT_FALSE(mIntel->mbPathFailed);
 }
 
