@@ -79,7 +79,7 @@ void pawnRecord(const u8* data, size_t size) {
 }
 
 // The enemy the enemy records name: an enemy kind with four action rows and
-// a work id that the peer owns.
+// a work id that the peer owns, shared with the peer.
 uEnemy* peerEnemy() {
   static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
   static cUnitRef<uEnemy> made;
@@ -90,6 +90,7 @@ uEnemy* peerEnemy() {
   if (!e) return nullptr;
   e->buildActionTable(kRows, 4);
   e->mLifeMax = 100;
+  e->mNetShared = 1;
   if (sWork::WorkIdEntry* entry = enemies->getEntryOf(e)) entry->mOwner = kPeer;
   made = e;
   return e;
@@ -135,6 +136,7 @@ const RecordRun kRecords[] = {
     enemyRecord<cNetRecordEnemyRequest>,
     enemyRecord<cNetRecordEnemyParent>,
     enemyRecord<cNetRecordEnemyEvent>,
+    enemyRecord<cNetRecordEnemyDeath>,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -207,6 +209,8 @@ fuzz::Seeds recordSeeds() {
   cNetRecordEnemyParent parent;
   parent.mNetId = enemyId, parent.mParentId = u16(cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 1));
   parent.mJoint = 3;
+  cNetRecordEnemyDeath death;
+  death.mNetId = enemyId;
   cNetRecordEnemyEvent event;
   event.mWorkId = u16(cNetRecord::getNetWorkId(enemyId)), event.mArg[1] = 9;
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
@@ -236,7 +240,8 @@ fuzz::Seeds recordSeeds() {
           {"enemy-owner.rec", seed(21, owner)},
           {"enemy-request.rec", seed(22, request)},
           {"enemy-parent.rec", seed(23 | kHostPeerBit, parent)},
-          {"enemy-event.rec", seed(24, event)}};
+          {"enemy-event.rec", seed(24, event)},
+          {"enemy-death.rec", seed(25, death)}};
 }
 
 }  // namespace

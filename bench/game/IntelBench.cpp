@@ -13,7 +13,8 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/math/ZeRandom.h"
+#include "core/math/ZeMatrix.h"
+#include "core/unit/QuatOfRotation.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
@@ -69,7 +70,8 @@ namespace intelbench {
 // The reference: the same state in plain records.
 struct Record {
   ZeVector3 mPos;
-  f32 mYaw = 0.0f;
+  ZeQuaternion mQuat{0, 0, 0, 1};
+  u32 mOrder = 0;
   f32 mTimeScale = 1.0f;
   f32 mMuteki[5] = {};
   f32 mPlAng[kPlayerNum] = {};
@@ -78,6 +80,7 @@ struct Record {
   s32 mReqNo = 0;
   f32 mTimer = 0.0f;
   bool mHit = false;
+  bool mSubHit[4] = {};
 };
 
 ZeVector3 enemyPlace(u32 i) { return {f32(i % 8) * 90.0f - 300.0f, 0.0f, f32(i / 8) * 90.0f - 300.0f}; }
@@ -120,7 +123,8 @@ struct World {
       mIntels.push_back(intel);
       Record r;
       r.mPos = e->mPos;
-      r.mYaw = e->getAngle().y;
+      r.mQuat = e->mQuat;
+      r.mOrder = e->getOrder();
       r.mMuteki[i % 5] = 2.0f;
       mRecords.push_back(r);
     }
@@ -142,12 +146,18 @@ struct World {
   static void referenceThink(Record& r, const ZeVector3* players) {
     const f32 step = r.mTimeScale * kDeltaSec;
     for (f32& t : r.mMuteki) t = t - step > 0.0f ? t - step : 0.0f;
+    // The yaw from the rotation, as a placed unit gives it.
+    ZeMatrix rotation;
+    rotationRowsOfQuat(r.mQuat, rotation);
+    const f32 yaw = ZeMatrix::toEuler(rotation, r.mOrder).y;
     for (u32 n = 0; n < kPlayerNum; ++n) {
       r.mPlDistSq[n] = (players[n] - r.mPos).lengthSq();
       r.mPlAng[n] = cSub::yawTo(r.mPos, players[n]);
-      r.mPlAngDiff[n] = cSub::yawDiffTo(r.mPos, players[n], r.mYaw);
+      r.mPlAngDiff[n] = cSub::yawDiffTo(r.mPos, players[n], yaw);
     }
-    if (r.mHit) return;
+    bool hit = r.mHit;
+    for (bool s : r.mSubHit) hit = hit || s;
+    if (hit) return;
     s32 best = -1;
     for (s32 n = 0; n < s32(kPlayerNum); ++n)
       if (r.mPlDistSq[n] >= 0.0f && (best < 0 || r.mPlDistSq[n] < r.mPlDistSq[best])) best = n;

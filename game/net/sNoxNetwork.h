@@ -134,6 +134,9 @@ public:
   };
   // Sends a whole record; nothing leaves while the session is down.
   bool sendRecord(const u8* data, size_t size);
+  // Enemy message 4, the death, for an enemy with a network id; false when
+  // the session is down or the record cannot go.
+  bool sendEnemyDeath(const uPawn* enemy);
   u32 getSentRecordNum() const { return mRecordOutNum; }
   const Record* getSentRecord(u32 i) const { return i < mRecordOutNum ? &mRecordOut[i] : nullptr; }
   void clearSentRecords() { mRecordOutNum = 0; }

@@ -7,6 +7,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/pawn/work/uPawn.h"
 
 u8 sNoxNetwork::findMemberSlot(s32 player) {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
@@ -43,6 +44,15 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
     default:
       return cNetRecord::report("enemy message", cNetRecord::kFaultType);
   }
+}
+
+bool sNoxNetwork::sendEnemyDeath(const uPawn* enemy) {
+  if (!enemy || !enemy->mWorkId || !isSessionUp()) return false;
+  cNetRecordEnemyDeath record;
+  record.mMember = getOwnMember();
+  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyDeath::kPayloadBytes];
+  return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
 }
 
 // The event goes to the host; on a guest it changes nothing.

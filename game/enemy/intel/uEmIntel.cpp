@@ -6,7 +6,6 @@
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sEnemy.h"
-#include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
@@ -150,13 +149,7 @@ void uEmIntel::killOwner() {
   owner->mbDeadFlag = u8(owner->mbDeadFlag | kStatusDead);
   enterDyingRoutine(owner);
   if (!owner->mWorkId || !isLocalOwnerOf(owner)) return;
-  sNoxNetwork* net = sNoxNetwork::get();
-  if (!net || !net->isSessionUp()) return;
-  cNetRecordEnemyDeath record;
-  record.mMember = net->getOwnMember();
-  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, owner->mWorkId);
-  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyDeath::kPayloadBytes];
-  if (record.write(bytes, sizeof(bytes))) net->sendRecord(bytes, sizeof(bytes));
+  if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyDeath(owner);
 }
 
 void uEmIntel::enterDyingRoutine(cUnit* unit) {

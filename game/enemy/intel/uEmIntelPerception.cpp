@@ -48,7 +48,7 @@ void uEmIntel::updatePlayerRelations() {
   if (!owner) return;
   const sFps* fps = sFps::get();
   owner->tickMutekiTimers(owner->mTimeScale * (fps ? fps->mDeltaSec : 0.0f));
-  const ZeVector3 e = emintelperception::positionOf(owner);
+  const ZeVector3 e = owner->mPos;
   const f32 yaw = owner->getAngle().y;
   const sPlayer* players = sPlayer::get();
   for (u32 i = 0; i < kPlayerNum; ++i) {
@@ -59,7 +59,7 @@ void uEmIntel::updatePlayerRelations() {
       mPlAngDiff[i] = 0.0f;
       continue;
     }
-    const ZeVector3 p = emintelperception::positionOf(player);
+    const ZeVector3 p = player->mPos;
     mPlDistSq[i] = (p - e).lengthSq();
     mPlAng[i] = cSub::yawTo(e, p);
     mPlAngDiff[i] = cSub::yawDiffTo(e, p, yaw);
@@ -175,7 +175,7 @@ s32 uEmIntel::checkUnitRange(cUnit* unit, f32 range, s32 arg) {
 void uEmIntel::updateTargetYawDiff(const ZeVector3& point, bool useDiff) {
   uEnemy* owner = getOwner();
   if (!owner) return;
-  const ZeVector3 e = emintelperception::positionOf(owner);
+  const ZeVector3 e = owner->mPos;
   owner->mDestDir = useDiff ? cSub::yawDiffTo(e, point, owner->getAngle().y) : cSub::yawTo(e, point);
 }
 
