@@ -202,6 +202,11 @@ u32 IntelTestWorld::getSentChannel(u32 n) const {
 
 u32 IntelTestWorld::getEffectNum() const { return sNoxEffect::get()->getRecordNum(); }
 u32 IntelTestWorld::getSoundNum() const { return sNoxSound::get()->mSeRequestNum; }
+s32 IntelTestWorld::getRankPoints(s32 slot) const {
+  aGame* game = aGame::get();
+  return game ? game->getRankPoints(slot) : 0;
+}
+
 s32 IntelTestWorld::getKillCount() const {
   const aGame* game = aGame::get();
   return game ? game->getKillCount() : 0;

@@ -119,7 +119,9 @@ public:
   // ---- Journals of the other systems.
   u32 getEffectNum() const;
   u32 getSoundNum() const;
+  // Kills and rank events land in the running game area (0 without one).
   s32 getKillCount() const;
+  s32 getRankPoints(s32 slot) const;
 
 private:
   os::ManualClock mClock;
