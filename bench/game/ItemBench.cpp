@@ -327,6 +327,16 @@ int main(int argc, char** argv) {
     }
     ++modes[a.mMode < 6 ? a.mMode : 0];
   }
+  // The inventory round must really fill the inventory it measures.
+  {
+    cItemManager inv, empty;
+    cPlayerInfo::Item image[cPlayerInfo::kItemNum] = {};
+    inventoryRound(inv, empty, image);
+    if (inv.countLive() < 5 || !inv.findItem(0x102, 0)) {
+      std::fprintf(stderr, "inventory round left %d entries\n", inv.countLive());
+      return 1;
+    }
+  }
   std::printf("drop modes over %u states: none %u, money %u, weighted %u, herb %u, supply %u, blank %u\n",
               kStateNum, modes[0], modes[1], modes[2], modes[3], modes[4], modes[5]);
   benchmark::Initialize(&argc, argv);
