@@ -1,0 +1,119 @@
+// The program's whole main system in the demo tree our tools write, headless
+// (null device, no sound device), played by keys on the scripted keyboard as
+// a player would: the logos, the title's prompt and menu, the start-up menus
+// from the top menu to the session settings, the loading screen and the
+// first frame of play on stage 601. Each step is reached within its own
+// budget of frames on an injected clock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/interface/base/cSprite.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdTitle00.h"
+#include "game/view/sNoxPad.h"
+#include "platform/input/Input.h"
+#include "platform/online/LocalOnline.h"
+#include "platform/os/Clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keyboard scan codes of the keys the player presses.
+constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C;
+
+class Greyward5Flow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gw_flow_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    mFolder = pattern;
+    setenv("HOME", mFolder.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
+    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
+    mCwd = fs::current_path();
+    fs::current_path(GW_DEMO_TREE);
+    ASSERT_TRUE(online::startLocalService());
+    mClock.keepTimeOnThisThread();
+    mClock.setStepPerRead(10000);
+    mApp.mWindowSize = {320, 180};
+    mApp.mbActive = true;
+    mpMain = std::make_unique<sNoxMain>();
+    mpMain->setClock(&mClock);
+  }
+  void TearDown() override {
+    mpMain.reset();
+    fs::current_path(mCwd);
+    std::error_code ec;
+    fs::remove_all(mFolder, ec);
+  }
+
+  void frame() {
+    mClock.advance(os::kClockFrequency / 60);
+    mpMain->move();
+  }
+  // Frames until `done`; false when `limit` frames pass first.
+  template <class Done>
+  bool runUntil(Done done, u32 limit) {
+    for (u32 i = 0; i < limit; ++i) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+  // A key goes down for one frame and comes up the next.
+  void press(u32 scan) {
+    mInput.mKeys[scan] = 0x80;
+    frame();
+    mInput.mKeys[scan] = 0;
+    frame();
+  }
+
+  platform::input::ScriptedInput mInput;
+  platform::input::ScopedInput mScope{mInput};
+  os::ManualClock mClock;
+  sApp mApp;
+  std::unique_ptr<sNoxMain> mpMain;
+  fs::path mFolder, mCwd;
+};
+
+TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
+  sNoxArea* areas = sNoxArea::get();
+  auto title = [&]() -> uIdTitle00* {
+    aDemo* demo = areas->getDemoArea();
+    return demo ? demo->getTitle() : nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
+      << "no prompt";
+  ASSERT_NE(title()->findNode("any_l_01"), nullptr) << "the title's layout is not bound";
+  EXPECT_NE(title()->findNode("any_l_01")->getTexture(), nullptr);
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600)) << "no title menu";
+  press(kScanReturn);
+  for (u32 i = 0; i < 200 && !(areas->getGameArea() && areas->getGameArea()->isPlaying()); ++i) {
+    runUntil([] { return false; }, 60);
+    press(kScanReturn);
+  }
+  std::string made;
+  for (const char* name : uIdScreens::madeLog()) made += std::string(name) + " ";
+  ASSERT_TRUE(areas->getGameArea() && areas->getGameArea()->isPlaying()) << made;
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mStage, 601);
+}
+
+}  // namespace
