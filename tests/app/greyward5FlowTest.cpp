@@ -15,14 +15,18 @@
 
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
+#include "core/unit/cUnit.h"
+#include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/base/cSprite.h"
+#include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/view/sNoxPad.h"
@@ -85,6 +89,19 @@ protected:
     frame();
   }
 
+  bool isPlaying() const {
+    aGame* game = sNoxArea::get()->getGameArea();
+    return game && game->isPlaying();
+  }
+  // The loading screen is up with its layout's sprites found by name.
+  static bool loadingLayoutBound() {
+    sUnit* units = sUnit::get();
+    if (!units || !cNoxMainState::get() || !cNoxMainState::get()->isNowLoading()) return false;
+    for (cUnit* u = units->getLine(cNoxMainState::kNowLoadingLine)->getTop(); u; u = u->mpNext)
+      if (const uIdNowLoading00* screen = u->castTo<uIdNowLoading00>(); screen && screen->getSprite(85)) return true;
+    return false;
+  }
+
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
   os::ManualClock mClock;
@@ -95,6 +112,7 @@ protected:
 
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   sNoxArea* areas = sNoxArea::get();
+  uIdScreens::reset();
   auto title = [&]() -> uIdTitle00* {
     aDemo* demo = areas->getDemoArea();
     return demo ? demo->getTitle() : nullptr;
@@ -106,13 +124,22 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   press(kScanA);
   ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600)) << "no title menu";
   press(kScanReturn);
-  for (u32 i = 0; i < 200 && !(areas->getGameArea() && areas->getGameArea()->isPlaying()); ++i) {
-    runUntil([] { return false; }, 60);
-    press(kScanReturn);
+  // Each page takes Return once it listens; the loading screen shows its
+  // layout on the way to play.
+  bool loadingShown = false;
+  for (u32 i = 0; i < 200 && !isPlaying(); ++i) {
+    runUntil([&] {
+      loadingShown = loadingShown || loadingLayoutBound();
+      return isPlaying();
+    }, 60);
+    if (!isPlaying()) press(kScanReturn);
   }
-  std::string made;
-  for (const char* name : uIdScreens::madeLog()) made += std::string(name) + " ";
-  ASSERT_TRUE(areas->getGameArea() && areas->getGameArea()->isPlaying()) << made;
+  std::vector<std::string> made;
+  for (const char* name : uIdScreens::madeLog()) made.push_back(name);
+  ASSERT_TRUE(isPlaying());
+  EXPECT_EQ(made, (std::vector<std::string>{"uIdTitle00", "uIdTopMenu00", "uIdStartUp00", "uIdStartUp01",
+                                            "uIdStartUp02", "uIdStartUp04"}));
+  EXPECT_TRUE(loadingShown);
   EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mStage, 601);
 }
 
