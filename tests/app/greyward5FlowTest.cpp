@@ -24,6 +24,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdNowLoading00.h"
@@ -31,6 +32,8 @@
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/view/sNoxPad.h"
 #include "platform/input/Input.h"
+#include "sound/rSoundRequest.h"
+#include "sound/rSoundStreamRequest.h"
 #include "platform/online/LocalOnline.h"
 #include "platform/os/Clock.h"
 
@@ -120,8 +123,23 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
       << "no prompt";
   ASSERT_NE(title()->findNode("any_l_01"), nullptr) << "the title's layout is not bound";
+  // The boot's sound sets: the system sounds and the area streams with the
+  // title music, which has started by the prompt.
+  const sNoxSound* sound = sNoxSound::get();
+  ASSERT_TRUE(sound->getSystemSe() && sound->getAreaSound());
+  EXPECT_TRUE(aDemo::isTitleBgmStarted());
+  const auto* systemSe = sound->getSystemSe()->castTo<rSoundRequest>();
+  ASSERT_NE(systemSe, nullptr);
+  for (s64 request : {60, 64, 66, 67, 69, 70, 71, 74, 76, 78}) {
+    const rSoundRequest::Request* r = systemSe->findRequest(request);
+    EXPECT_TRUE(r && r->mpPackage) << request;
+  }
+  const auto* streams = sound->getAreaSound()->castTo<rSoundStreamRequest>();
+  ASSERT_NE(streams, nullptr);
+  EXPECT_TRUE(streams->findRequest(aDemo::kTitleVoiceRegion0) && streams->findRequest(aDemo::kTitleVoiceOther));
   EXPECT_NE(title()->findNode("any_l_01")->getTexture(), nullptr);
   press(kScanA);
+  EXPECT_EQ(sound->mLastSystemSe, 67);  // the prompt's answer
   ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600)) << "no title menu";
   press(kScanReturn);
   // Each page takes Return once it listens; the loading screen shows its
