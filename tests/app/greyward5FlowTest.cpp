@@ -122,7 +122,13 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   };
   ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
       << "no prompt";
-  ASSERT_NE(title()->findNode("any_l_01"), nullptr) << "the title's layout is not bound";
+  // The keyboard's prompt of the demo tree's language, over the full title.
+  for (const char* shown : {"any_l_01", "any_li_l_01", "back_l", "ti_19_l", "gw_cr_12_l", "tm"}) {
+    const cSprite* sprite = title()->findNode(shown);
+    ASSERT_NE(sprite, nullptr) << shown << ": the title's layout is not bound";
+    EXPECT_TRUE(sprite->mIsDisp) << shown;
+  }
+  EXPECT_FALSE(title()->findNode("start_l")->mIsDisp);
   // The boot's sound sets: the system sounds and the area streams with the
   // title music, which has started by the prompt.
   const sNoxSound* sound = sNoxSound::get();
