@@ -1,8 +1,10 @@
 // The game's pad system: the engine's pads with the game's input rules on
-// top. This form holds the system's place in the game's start-up and frame,
-// the player manager's per-frame cursor step, and the input kind and the
-// mouse-in-use state that the interface's id maps read; the per-frame choice
-// of input, the key tests and the cursor's rules are not here yet.
+// top. Each frame its move reads the pads and keeps them silent while input
+// is blocked, and its second step (after the keyboard and the mouse) folds
+// the frame's pads, keys and mouse into the words the game reads, decides
+// whether the pad or the keyboard and mouse is in use, and whether the mouse
+// is. The input notice, the key assignment, the action tests and the
+// cursor's rules are not here yet.
 #pragma once
 
 #include "input/sPad.h"
@@ -23,6 +25,15 @@ public:
 
   // Once a frame, from the player manager: whether the mouse cursor shows.
   void updateCursor() { ++mCursorUpdateCount; }
+
+  // The frame's two steps: the move with the platform systems, and the
+  // second step (the main system's extra step of the pads) once the keyboard,
+  // the mouse and the cursor have moved.
+  void move() override;
+  void postMove();
+  // The keyboard's menu bits of one of its key maps (pressed, repeating,
+  // held): nothing while an Alt key is held.
+  static u32 foldMenuKeys(const u32* keys, const u32* held, u32 decide, u32 cancel);
 
   static constexpr u16 kKeyIconNone = 142;
 
@@ -51,8 +62,9 @@ public:
   u32 getCancelMask() const { return mCancelButton; }
   bool isKeyboardDecideTrg() const { return (mKeyTrg & mDecideButton) != 0; }
   bool isKeyboardCancelTrg() const { return (mKeyTrg & mCancelButton) != 0; }
-  // The active input kind changed this frame (the per-frame decision sets it).
-  bool isInputKindChanged() const { return mbInputKindChanged; }
+  // The active input kind changed at the end of the last frame.
+  bool isInputKindChanged() const { return mLastInputKind != mInputKind; }
+  u8 getLastInputKind() const { return mLastInputKind; }
   u32 padIndex(s32 pad) const { return pad < 0 ? u32(mActivePad) % kPadNum : u32(pad) % kPadNum; }
 
   // Keyboard keys by Windows virtual-key code (0-255) pressed this frame:
@@ -61,7 +73,7 @@ public:
   static constexpr u32 kKeyNum = 256;
   bool isKeyboardKeyOn(s32 key, bool force) const {
     if (key < 0 || key >= s32(kKeyNum)) return false;
-    if (!force && (mbKeyboardLock || mInputKind == kInputPad)) return false;
+    if (!force && (mInputLock || mInputKind == kInputPad)) return false;
     return (mKeyPressed[u32(key) / 32] >> (u32(key) % 32)) & 1u;
   }
   void setKeyPressed(s32 key, bool on) {
@@ -69,32 +81,46 @@ public:
     const u32 bit = 1u << (u32(key) % 32);
     mKeyPressed[u32(key) / 32] = on ? (mKeyPressed[u32(key) / 32] | bit) : (mKeyPressed[u32(key) / 32] & ~bit);
   }
-  // Mouse input of a kind (0-9) this frame: bit `kind` of the mouse input
-  // word the per-frame input step fills; false while the keyboard and mouse
-  // are locked, unless forced.
+  // Mouse input of a kind (0-9: buttons 0-7, wheel up, wheel down) this
+  // frame: bit `kind` of the mouse input word the second step fills while
+  // the mouse is in use; false while input is locked or the pad is in use,
+  // unless forced.
+  static constexpr s32 kMouseWheelUp = 8, kMouseWheelDown = 9;
   bool isMouseInput(s32 kind, bool force) const {
-    if (kind < 0 || kind > 9) return false;
-    if (!force && mbKeyboardLock) return false;
+    if (kind < 0 || kind > kMouseWheelDown) return false;
+    if (!force && (mInputLock || mInputKind == kInputPad)) return false;
     return (mMouseInput >> u32(kind)) & 1u;
   }
   void setActivePad(s32 pad) { mActivePad = s32(u32(pad) % kPadNum); }
   u32 mKeyPressed[kKeyNum / 32] = {};
   u32 mMouseInput = 0;
-  u8 mbKeyboardLock = 0;
 
-  // The keyboard's second cancel key (backspace) as a menu bit.
+  // The keyboard's second cancel key (backspace) as a menu bit of its own
+  // beside the cancel bits, past the pad word's 24 bits.
   static constexpr u32 kKeySecondCancel = 0x1000000;
   u32 mTrg[kPadNum] = {}, mRep[kPadNum] = {}, mOn[kPadNum] = {};
   u32 mKeyTrg = 0, mKeyRep = 0, mKeyOn = 0;
   s32 mActivePad = 0;
   u32 mCursorUpdateCount = 0;           // the steps run so far
+  bool mInputLock = false;    // pad, keyboard and mouse answer nothing
+  bool mLockPending = false;  // the lock held last move: the release delay starts when it ends
+  f32 mUnlockDelay = 0;       // seconds before the lock is released
   u8 mInputKind = kInputKeyboardMouse;  // 1: the game pad is the active input
+  u8 mLastInputKind = kInputKeyboardMouse;
   bool mMouseUsed = false;              // the mouse is in use for the interface
-  bool mbInputKindChanged = false;
   // Frames in which the game ignores the pads: a closing menu's press must
   // not reach the game.
   u8 mInputHold = 0;
 
 private:
+  void updateInputLock();
+  void keepPadsAlive();
+  void readPadWords();
+  void readKeyboardWords();
+  void readMouseWords();
+  void updateMouseUsed();
+  void updateInputKind();
+  bool isPadPresent(u32 pad) const;
+
   static sNoxPad* spInstance;
 };

@@ -233,13 +233,18 @@ public:
     return true;
   }
 
+  // A key or button that went down since the last read reads as held for
+  // that read even when it came up again: a tap shorter than a frame counts.
   bool getKeyboardState(u8* keys) override {
-    std::memcpy(keys, mKeys, kKeyNum);
+    for (u32 i = 0; i < kKeyNum; ++i) keys[i] = mKeys[i] | mKeysDown[i];
+    std::memset(mKeysDown, 0, sizeof mKeysDown);
     return mbStarted;
   }
 
   bool getMouseState(MouseState* out) override {
     *out = mMouse;
+    for (u32 i = 0; i < kMouseButtonNum; ++i) out->mButtons[i] |= mButtonsDown[i];
+    std::memset(mButtonsDown, 0, sizeof mButtonsDown);
     mMouse.mDx = mMouse.mDy = mMouse.mWheel = 0;
     return mbStarted;
   }
@@ -313,7 +318,10 @@ public:
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         mWindowId = e.key.windowID;
-        if (const u8 code = keyCodeOf(e.key.keysym.scancode)) mKeys[code] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+        if (const u8 code = keyCodeOf(e.key.keysym.scancode)) {
+          mKeys[code] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+          mKeysDown[code] |= mKeys[code];
+        }
         break;
       case SDL_MOUSEMOTION:
         mWindowId = e.motion.windowID;
@@ -329,15 +337,19 @@ public:
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (const s32 b = mouseButtonOf(e.button.button); b >= 0)
+        if (const s32 b = mouseButtonOf(e.button.button); b >= 0) {
           mMouse.mButtons[b] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+          mButtonsDown[b] |= mMouse.mButtons[b];
+        }
         break;
       case SDL_WINDOWEVENT:
         mWindowId = e.window.windowID;
         // Keys let go while another window had the keyboard never come up here.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           std::memset(mKeys, 0, sizeof mKeys);
+          std::memset(mKeysDown, 0, sizeof mKeysDown);
           std::memset(mMouse.mButtons, 0, sizeof mMouse.mButtons);
+          std::memset(mButtonsDown, 0, sizeof mButtonsDown);
         }
         break;
       case SDL_JOYDEVICEADDED:
@@ -389,7 +401,9 @@ private:
   SDL_GameController* mPads[kPadUserNum] = {};
   SDL_Joystick* mJoysticks[kJoystickSocketNum] = {};
   u8 mKeys[kKeyNum] = {};
+  u8 mKeysDown[kKeyNum] = {};  // went down since the last read
   MouseState mMouse;
+  u8 mButtonsDown[kMouseButtonNum] = {};
   s32 mCursorX = 0, mCursorY = 0;
   u32 mWindowId = 0;
   SDL_Cursor* mCursors[3] = {};

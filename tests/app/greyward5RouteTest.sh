@@ -23,11 +23,15 @@ export HOME=$home XDG_RUNTIME_DIR=$runtime SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=d
        LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR
+# Windowed: the layout is drawn into the window's own back buffer.
+config="$home/Documents/ORVANE/GREYWARD 5"
+mkdir -p "$config"
+printf '[DISPLAY]\nFullScreen=off\n' >"$config/config.ini"
 
 # count KIND X0 Y0 X1 Y1: pixels of the window's picture inside the layout
 # rectangle (1280 x 720, scaled to the window) that are of the kind: "lit"
-# (any channel above 0x30), "red" (the title menu's selected entry, 0xFF5440)
-# or "green" (the HUD gauge's life arc).
+# (any channel above 0x30), "pale" (the title prompt's bar), "red" (the title
+# menu's selected entry, 0xFF5440) or "green" (the HUD gauge's life arc).
 count() {
   python3 - "$shot" "$@" <<'PY'
 import struct, sys
@@ -43,6 +47,7 @@ for y in range(int(y0 * sy), min(int(y1 * sy), hgt)):
     for x in range(int(x0 * sx), min(int(x1 * sx), w)):
         b, g, r = row[x * step], row[x * step + 1], row[x * step + 2]
         if kind == "lit" and max(r, g, b) > 0x30: n += 1
+        elif kind == "pale" and 0xC8 <= r <= 0xE8 and 0xD0 <= g <= 0xF0 and 0xD8 <= b: n += 1
         elif kind == "red" and r >= 0xC0 and 0x30 <= g <= 0x80 and b <= 0x70: n += 1
         elif kind == "green" and g >= 0x78 and r <= 0x60 and b <= 0x20: n += 1
 print(n)
@@ -59,8 +64,9 @@ wait_for() {
   done
   return 1
 }
+# Keys go to the focused window (Xvfb runs no window manager to give it).
 key() {
-  xdotool key --window "$win" "$1"
+  xdotool key "$1"
   sleep "${2:-1}"
 }
 
@@ -73,17 +79,18 @@ for _ in $(seq 1 60); do
   sleep 0.5
 done
 [[ -n $win ]] || { echo "no window"; tail -20 "$log"; exit 1; }
+xdotool windowfocus --sync "$win"
 
-# The logos, then the title's prompt: its pictures light the screen's lower middle.
-wait_for 120 200 lit 320 480 960 700 || { echo "no prompt"; exit 1; }
+# The logos, then the title's prompt: its pale bar in the screen's lower middle.
+wait_for 120 2000 pale 440 562 840 598 || { echo "no prompt"; exit 1; }
 echo "prompt shown"
 # Any key opens the title menu; its first entry is drawn selected in red.
 key a 2
-wait_for 30 20 red 440 490 840 530 || { echo "no selected title-menu entry"; exit 1; }
+wait_for 30 20 red 440 500 840 560 || { echo "no selected title-menu entry"; exit 1; }
 echo "title menu: entry 0 selected"
 # Entry 0 starts the menus (sign-in and the profile); then the top menu's
-# campaign, the main menu's new game, the difficulty and the session
-# settings' confirm, one page after the other.
+# campaign, the main menu's new game, the difficulty and the story's
+# summary, one page after the other.
 key Return 10
 for _ in 1 2 3 4; do key Return 6; done
 # The loading screen fills the screen before its layout fades in.

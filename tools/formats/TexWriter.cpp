@@ -95,4 +95,12 @@ std::vector<u8> sample() {
   return build(t);
 }
 
+std::vector<u8> white() {
+  Texture t;
+  t.width = 4;
+  t.height = 4;
+  fillPattern(&t, [](u32, u32, u32) { return u8(0xFF); });
+  return build(t);
+}
+
 }  // namespace texWriter

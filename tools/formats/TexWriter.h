@@ -32,5 +32,8 @@ void fillPattern(Texture* texture, const std::function<u8(u32, u32, u32)>& patte
 // A small sample (fuzz seeds, demo data): an 8 x 4 RGBA texture of 3 levels
 // with a pattern.
 std::vector<u8> sample();
+// A plain white 4 x 4 RGBA texture of one level: what "system\texture\NullWhite"
+// holds in the demo tree, so that what draws with it takes its own colour.
+std::vector<u8> white();
 
 }  // namespace texWriter

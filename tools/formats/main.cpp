@@ -1,4 +1,4 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, rtex, shp, shw, mtg, mod, bfx).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), rtex, shp, shw, mtg, mod, bfx).
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
       {"lmt", motionWriter::sampleList},
       {"mot", motionWriter::sampleMotion},
       {"tex", texWriter::sample},
+      {"white", texWriter::white},
       {"rtex", rtxWriter::sample},
       {"mod", modelWriter::sample},
       {"bfx", shaderPackageWriter::sample},

@@ -149,7 +149,7 @@ bool writeAll(const std::string& root) {
   std::filesystem::create_directories(folder, error);
   std::filesystem::create_directories(solid.parent_path(), error);
   if (error) return false;
-  if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::sample())) return false;
+  if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::white())) return false;
   for (const char* page : kPages) {
     const std::vector<u8> bytes = layoutWriter::build(rows(page));
     const std::string file = (folder / (std::string(page) + ".lsp")).string();

@@ -4,11 +4,13 @@
 //   soundwrite package <out.spc> | random <out.srd>: small sample files
 //   soundwrite curveset <out.scs> | directionalset <out.sds>: small curve sets
 //   soundwrite requests <out.srq> | streams <out.stq>: small request tables
+//   soundwrite demo <root>: the demo tree's system sounds and title music
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "tools/sound/CurveSetWriter.h"
+#include "tools/sound/DemoSounds.h"
 #include "tools/sound/FwseWriter.h"
 #include "tools/sound/OggWriter.h"
 #include "tools/sound/PackageWriter.h"
@@ -35,6 +37,11 @@ int main(int argc, char** argv) {
     desc.programs = {{1, 2, 100, -50}, {2, 1, 127, 0}};
     desc.splits = {{1, 2, 90, 0, 10, 20, 30, -6, 40, 0, 0}, {1, 5, 90, 0, 0, 0, 0, 0, 0, 0, 1}, {2, 0}};
     return writeBytes(argv[2], writeSpac(desc));
+  }
+  if (argc == 3 && std::strcmp(argv[1], "demo") == 0) {
+    if (demoSounds::writeAll(argv[2])) return 0;
+    std::fprintf(stderr, "soundwrite: cannot write the demo sounds under %s\n", argv[2]);
+    return 1;
   }
   if (argc == 3 && std::strcmp(argv[1], "curveset") == 0) return writeBytes(argv[2], writeScst(sampleScst()));
   if (argc == 3 && std::strcmp(argv[1], "directionalset") == 0)

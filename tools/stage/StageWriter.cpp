@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/ZeString.h"
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
@@ -239,6 +240,21 @@ bool writeStageCopy(const std::string& root, s32 stage) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
   return !error && ArcWriter::writeFile(file, buildArchive(stageEntries(stage)));
+}
+
+bool writeStageEvents(const std::string& root, s32 stage) {
+  for (s32 row = 0; row < sEventPlayer::kRowMax; ++row) {
+    const sEventPlayer::EventRow& event = sEventPlayer::kEventTable[row];
+    ZeString archive;
+    if (event.mStage != stage || !sEventPlayer::getArchivePath(row, archive)) continue;
+    const std::string file = archiveFile(root, archive.getText());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    const std::string scene = std::string("event\\") + event.mScenePath;
+    if (error || !ArcWriter::writeFile(file, buildArchive({entry(scene, "rScheduler", eventScene())})))
+      return false;
+  }
+  return true;
 }
 
 bool writeStage100(const std::string& root) {

@@ -116,5 +116,8 @@ constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
 bool writePlayerSet(const std::string& root);
 // The test stage's archive rewritten for another stage number.
 bool writeStageCopy(const std::string& root, s32 stage);
+// The archives of every event of a stage in the event table, each holding
+// the test event's scene under that event's own scene path.
+bool writeStageEvents(const std::string& root, s32 stage);
 
 }  // namespace stagetool

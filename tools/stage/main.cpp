@@ -1,6 +1,6 @@
 // stagebuild: writes the test stage (stage 100 and its first event's archive)
-// the stage a new story enters (601, with the test stage's content) and
-// the player set's archives under a resource root.
+// the stage a new story enters (601 and its events, with the test stage's
+// content) and the player set's archives under a resource root.
 //   stagebuild <root>
 #include <cstdio>
 
@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (stagetool::writeStage100(argv[1]) && stagetool::writeStageCopy(argv[1], stagetool::kNewGameStage) &&
+      stagetool::writeStageEvents(argv[1], stagetool::kNewGameStage) &&
       stagetool::writePlayerSet(argv[1]))
     return 0;
   std::fprintf(stderr, "stagebuild: cannot write the test stage under %s\n", argv[1]);

@@ -482,6 +482,7 @@ void sNoxMain::move() {
         static_cast<cSystem*>(mpId), static_cast<cSystem*>(mpKeyboard), static_cast<cSystem*>(mpCursor)})
     moveSystem(s);
   trace("moveExtra", mpPad);
+  if (sNoxPad* pads = sNoxPad::get()) pads->postMove();
   updateStopAndScriptFlags();
   for (cSystem* s :
        {static_cast<cSystem*>(mpAreaHit), static_cast<cSystem*>(mpActionButton),

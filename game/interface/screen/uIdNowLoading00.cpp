@@ -112,6 +112,8 @@ bool uIdNowLoading00::isShowMode() const {
   return main && (main->mSystemFlag & kLoadingShowFlags);
 }
 
+const char* uIdNowLoading00::getSpriteName(u32 i) { return i < kSpriteNum ? kLoadingSprites[i] : nullptr; }
+
 const char* uIdNowLoading00::getCaption(s32 language, bool otherRegion) {
   if (language < 0 || language >= kLoadingLanguageNum) language = 0;
   if (language >= s32(std::size(kLoadingCaptions))) return nullptr;

@@ -39,6 +39,9 @@ public:
   // languages that show the caption picture instead.
   static const char* getCaption(s32 language, bool otherRegion);
   cSprite* getSprite(u32 i) const { return i < kSpriteNum ? mSprite[i] : nullptr; }
+  // The name of the layout sprite the screen drives as sprite i; null past
+  // the table (for the writers of its layout).
+  static const char* getSpriteName(u32 i);
   bool isShowMode() const;
 
   // What the main system writes and reads while it shows the screen.

@@ -3,6 +3,10 @@
 // each frame.
 #include "game/interface/screen/uIdTitle00.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/unit/sUnit.h"
@@ -505,6 +509,33 @@ void uIdTitle00::showPictures() {
   else
     showStill();
   drawEditionLabels();
+}
+
+void uIdTitle00::listSpriteNames(NameSink add, void* user) {
+  for (const char* name : kTitleFullSprites) add(user, name);
+  for (const char* name : kTitleStillSprites)
+    if (std::find_if(std::begin(kTitleFullSprites), std::end(kTitleFullSprites),
+                     [name](const char* full) { return std::strcmp(full, name) == 0; }) == std::end(kTitleFullSprites))
+      add(user, name);
+  char cell[24];
+  for (u32 region = 0; region < 2; ++region) {
+    const std::string prefix = kTitleLogoPrefix[region];
+    for (const char* part : {"_cr_l", "_li_l", "_fo_l", "_cr", "_g", ""}) add(user, (prefix + part).c_str());
+    for (s32 i = 1; i <= kTitleLogoCells[region]; ++i) {
+      std::snprintf(cell, sizeof cell, "_cr_%02d_l", i);
+      add(user, (prefix + cell).c_str());
+    }
+    add(user, kTitleRegionMark[region]);
+  }
+  add(user, "start");
+  for (u32 language = 0; language < std::size(kTitlePadSuffix); ++language) {
+    const bool first = language == 0 || std::strcmp(kTitlePadSuffix[language], kTitlePadSuffix[language - 1]) != 0;
+    const bool firstKey = language == 0 || std::strcmp(kTitleKeySuffix[language], kTitleKeySuffix[language - 1]) != 0;
+    if (first)
+      for (const char* part : {"start_g", "start_li_l", "start_l"}) add(user, (std::string(part) + kTitlePadSuffix[language]).c_str());
+    if (firstKey)
+      for (const char* part : {"any_li_l", "any_l"}) add(user, (std::string(part) + kTitleKeySuffix[language]).c_str());
+  }
 }
 
 void uIdTitle00::showFullTitle() {

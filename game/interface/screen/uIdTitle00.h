@@ -57,6 +57,10 @@ public:
     mDone = 0;
   }
   uScheduler* getScenePlayer() const;
+  // Every sprite name the title can show (both regions, every language's
+  // prompt), for the writers of its layout.
+  using NameSink = void (*)(void* user, const char* name);
+  static void listSpriteNames(NameSink add, void* user);
   rScheduler* getSchedule() const { return mpSchedule; }
 
   u8 mRoutine = 0;

@@ -23,6 +23,7 @@
 #include "game/interface/hud/uIdTextLines.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/view/sNoxPad.h"
+#include "input/sPad.h"
 #include "platform/os/Clock.h"
 #include "game/net/sNoxStorage.h"
 #include "game/flow/system/sTransition.h"
@@ -118,12 +119,14 @@ protected:
     return false;
   }
   gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
-  // Start on pad 0 for one frame, as the pad system hands it to the menus.
+  // Start on pad 0 for one frame, as the engine's pad system reads it (no
+  // device is bound to the pad, so the pad system leaves the state as set)
+  // and the game's pad system hands it to the menus.
   void pressStart() {
-    sNoxPad* pads = sNoxPad::get();
-    pads->mTrg[0] = kStartButton;
+    sPad::Pad& pad = sPad::get()->mPad[0];
+    pad.On = pad.Trg = kStartButton;
     mpMain->move();
-    pads->mTrg[0] = 0;
+    pad.On = pad.Trg = 0;
   }
   static constexpr u32 kStartButton = 0x8;
   // Each clock read moves the injected clock by a millisecond.

@@ -210,6 +210,33 @@ TEST_F(SdlInputTest, KeyAndMouseEventsKeepTheirOwnStateHeadless) {
   pin::handleSdlEvent(e);
 }
 
+// A key or button that goes down and up again between two reads (a tap
+// shorter than a frame) reads as held once, then as up.
+TEST_F(SdlInputTest, ATapBetweenTwoReadsReadsAsHeldOnce) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  for (u32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    e.type = type;
+    pin::handleSdlEvent(e);
+  }
+  SDL_Event b;
+  SDL_zero(b);
+  b.button.button = SDL_BUTTON_LEFT;
+  for (u32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    b.type = type;
+    pin::handleSdlEvent(b);
+  }
+  u8 keys[pin::kKeyNum];
+  pin::MouseState m;
+  for (u8 expected : {u8(0x80), u8(0)}) {
+    ASSERT_TRUE(input.getKeyboardState(keys));
+    ASSERT_TRUE(input.getMouseState(&m));
+    EXPECT_EQ(keys[0x1C], expected);
+    EXPECT_EQ(m.mButtons[0], expected);
+  }
+}
+
 TEST_F(SdlInputTest, TheWindowHandsItsKeyEventsToTheLayer) {
   ASSERT_TRUE(platform::window::open("input", 0, 0, 320, 200));
   SDL_Event e;

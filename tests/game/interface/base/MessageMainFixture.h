@@ -29,7 +29,8 @@ protected:
     mpSound = sNoxSound::get();
     mpGame = sInfoMan::env().mpGameSys;
     ASSERT_TRUE(mpPad && mpSound && mpGame);
-    mpPad->mInputKind = sNoxPad::kInputPad;
+    // The pad has been the input since before the test: no change of kind.
+    mpPad->mInputKind = mpPad->mLastInputKind = sNoxPad::kInputPad;
   }
   void TearDown() override {
     mpMessages->closeLanguageTables(true);

@@ -1,0 +1,170 @@
+// The program's whole main system in the demo tree our tools write, headless
+// (null device, no sound device), played by keys on the scripted keyboard as
+// a player would: the logos, the title's prompt and menu, the start-up menus
+// from the top menu to the session settings, the loading screen and the
+// first frame of play on stage 601. Each step is reached within its own
+// budget of frames on an injected clock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
+#include "core/unit/cUnit.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/interface/base/cSprite.h"
+#include "game/interface/screen/uIdNowLoading00.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdTitle00.h"
+#include "game/view/sNoxPad.h"
+#include "platform/input/Input.h"
+#include "sound/rSoundRequest.h"
+#include "sound/rSoundStreamRequest.h"
+#include "platform/online/LocalOnline.h"
+#include "platform/os/Clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keyboard scan codes of the keys the player presses.
+constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C;
+
+class Greyward5Flow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gw_flow_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    mFolder = pattern;
+    setenv("HOME", mFolder.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
+    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
+    mCwd = fs::current_path();
+    fs::current_path(GW_DEMO_TREE);
+    ASSERT_TRUE(online::startLocalService());
+    mClock.keepTimeOnThisThread();
+    mClock.setStepPerRead(10000);
+    mApp.mWindowSize = {320, 180};
+    mApp.mbActive = true;
+    mpMain = std::make_unique<sNoxMain>();
+    mpMain->setClock(&mClock);
+  }
+  void TearDown() override {
+    mpMain.reset();
+    fs::current_path(mCwd);
+    std::error_code ec;
+    fs::remove_all(mFolder, ec);
+  }
+
+  void frame() {
+    mClock.advance(os::kClockFrequency / 60);
+    mpMain->move();
+  }
+  // Frames until `done`; false when `limit` frames pass first.
+  template <class Done>
+  bool runUntil(Done done, u32 limit) {
+    for (u32 i = 0; i < limit; ++i) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+  // A key goes down for one frame and comes up the next.
+  void press(u32 scan) {
+    mInput.mKeys[scan] = 0x80;
+    frame();
+    mInput.mKeys[scan] = 0;
+    frame();
+  }
+
+  bool isPlaying() const {
+    aGame* game = sNoxArea::get()->getGameArea();
+    return game && game->isPlaying();
+  }
+  // The loading screen is up with its layout's sprites found by name.
+  static bool loadingLayoutBound() {
+    sUnit* units = sUnit::get();
+    if (!units || !cNoxMainState::get() || !cNoxMainState::get()->isNowLoading()) return false;
+    for (cUnit* u = units->getLine(cNoxMainState::kNowLoadingLine)->getTop(); u; u = u->mpNext)
+      if (const uIdNowLoading00* screen = u->castTo<uIdNowLoading00>(); screen && screen->getSprite(85)) return true;
+    return false;
+  }
+
+  platform::input::ScriptedInput mInput;
+  platform::input::ScopedInput mScope{mInput};
+  os::ManualClock mClock;
+  sApp mApp;
+  std::unique_ptr<sNoxMain> mpMain;
+  fs::path mFolder, mCwd;
+};
+
+TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
+  sNoxArea* areas = sNoxArea::get();
+  uIdScreens::reset();
+  auto title = [&]() -> uIdTitle00* {
+    aDemo* demo = areas->getDemoArea();
+    return demo ? demo->getTitle() : nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
+      << "no prompt";
+  // The keyboard's prompt of the demo tree's language, over the full title.
+  for (const char* shown : {"any_l_01", "any_li_l_01", "back_l", "ti_19_l", "gw_cr_12_l", "tm"}) {
+    const cSprite* sprite = title()->findNode(shown);
+    ASSERT_NE(sprite, nullptr) << shown << ": the title's layout is not bound";
+    EXPECT_TRUE(sprite->mIsDisp) << shown;
+  }
+  EXPECT_FALSE(title()->findNode("start_l")->mIsDisp);
+  // The boot's sound sets: the system sounds and the area streams with the
+  // title music, which has started by the prompt.
+  const sNoxSound* sound = sNoxSound::get();
+  ASSERT_TRUE(sound->getSystemSe() && sound->getAreaSound());
+  EXPECT_TRUE(aDemo::isTitleBgmStarted());
+  const auto* systemSe = sound->getSystemSe()->castTo<rSoundRequest>();
+  ASSERT_NE(systemSe, nullptr);
+  for (s64 request : {60, 64, 66, 67, 69, 70, 71, 74, 76, 78}) {
+    const rSoundRequest::Request* r = systemSe->findRequest(request);
+    EXPECT_TRUE(r && r->mpPackage) << request;
+  }
+  const auto* streams = sound->getAreaSound()->castTo<rSoundStreamRequest>();
+  ASSERT_NE(streams, nullptr);
+  EXPECT_TRUE(streams->findRequest(aDemo::kTitleVoiceRegion0) && streams->findRequest(aDemo::kTitleVoiceOther));
+  EXPECT_NE(title()->findNode("any_l_01")->getTexture(), nullptr);
+  press(kScanA);
+  EXPECT_EQ(sound->mLastSystemSe, 67);  // the prompt's answer
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600)) << "no title menu";
+  press(kScanReturn);
+  // Each page takes Return once it listens; the loading screen shows its
+  // layout on the way to play.
+  bool loadingShown = false;
+  for (u32 i = 0; i < 200 && !isPlaying(); ++i) {
+    runUntil([&] {
+      loadingShown = loadingShown || loadingLayoutBound();
+      return isPlaying();
+    }, 60);
+    if (!isPlaying()) press(kScanReturn);
+  }
+  std::vector<std::string> made;
+  for (const char* name : uIdScreens::madeLog()) made.push_back(name);
+  ASSERT_TRUE(isPlaying());
+  EXPECT_EQ(made, (std::vector<std::string>{"uIdTitle00", "uIdTopMenu00", "uIdStartUp00", "uIdStartUp01",
+                                            "uIdStartUp02", "uIdStartUp04"}));
+  EXPECT_TRUE(loadingShown);
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mStage, 601);
+}
+
+}  // namespace

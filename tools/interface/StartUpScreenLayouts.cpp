@@ -1,0 +1,148 @@
+// The title's and the loading screen's demo layouts and the title schedule.
+#include "tools/interface/StartUpScreenLayouts.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/interface/screen/uIdNowLoading00.h"
+#include "game/interface/screen/uIdTitle00.h"
+#include "tools/formats/SdlWriter.h"
+#include "tools/interface/MenuPageLayouts.h"
+
+namespace startUpScreenLayouts {
+
+namespace {
+
+using layoutWriter::KeyRow;
+using layoutWriter::SpriteRow;
+
+SpriteRow root() {
+  SpriteRow row;
+  row.mName = "SysRoot";
+  row.mSprRect = {0, 0, 0, 0};
+  return row;
+}
+
+// A solid sprite of w x h centred on (x, y) under `parent`, hidden until its
+// screen shows it. A lower priority draws in front.
+SpriteRow solid(const std::string& name, s32 parent, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 pri) {
+  SpriteRow row;
+  row.mName = name;
+  row.mParent = parent;
+  row.mSprRect = {-w / 2, -h / 2, w / 2, h / 2};
+  row.mImageRect = {0, 0, 4, 4};
+  row.mColor = colour;
+  row.mTexture = menuPageLayouts::kSolidTexture;
+  row.mPos = {f32(x), f32(y), 0};
+  row.mPri = pri;
+  row.mbShown = false;
+  return row;
+}
+
+bool startsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
+
+// Two-digit number after a prefix ("ti_07_l" -> 7); 0 without one.
+s32 numberAfter(const char* name, const char* prefix) {
+  s32 n = 0;
+  return std::sscanf(name + std::strlen(prefix), "%d", &n) == 1 ? n : 0;
+}
+
+constexpr u32 kNight = 0xFF0C1420, kSteel = 0xFF7088A0, kPale = 0xFFD8E0E8, kEmber = 0xFFE07830;
+constexpr u32 kGlow = 0x60A0C0E0, kShade = 0xFF000000, kDim = 0xC0203040;
+
+// Where each title sprite lies, by its name's family.
+SpriteRow titleSprite(const char* name) {
+  if (!std::strcmp(name, "back_l") || !std::strcmp(name, "pic_00") || !std::strcmp(name, "pic_00_g"))
+    return solid(name, 0, 640, 360, 1280, 720, kNight, 90);
+  if (startsWith(name, "cinesco_"))
+    return solid(name, 0, 640, numberAfter(name, "cinesco_") == 1 ? 30 : 690, 1280, 60, kShade, 60);
+  if (startsWith(name, "ti_")) {
+    const s32 i = numberAfter(name, "ti_");
+    return solid(name, 0, 280 + 28 * i, 200, 20, 70 + 6 * (i % 3), kPale, 70);
+  }
+  if (startsWith(name, "cell_")) return solid(name, 0, 280 + 28 * numberAfter(name, "cell_"), 260, 20, 20, kSteel, 72);
+  if (!std::strcmp(name, "back_01_l")) return solid(name, 0, 640, 220, 1280, 160, kDim, 80);
+  if (startsWith(name, "5") || !std::strcmp(name, "light_l") || !std::strcmp(name, "c")) {
+    const bool glow = std::strstr(name, "_li") || std::strstr(name, "_g") || !std::strcmp(name, "light_l");
+    return solid(name, 0, 920, 220, glow ? 140 : 110, glow ? 200 : 170, glow ? kGlow : kEmber, glow ? 69 : 68);
+  }
+  if (startsWith(name, "cr_")) return solid(name, 0, 640, 320, 500, 20, kSteel, 71);
+  if (startsWith(name, "any") || startsWith(name, "start")) {
+    const bool glow = std::strstr(name, "_li") || std::strstr(name, "_g");
+    return solid(name, 0, 640, 580, glow ? 460 : 400, glow ? 56 : 36, glow ? kGlow : kPale, glow ? 51 : 50);
+  }
+  if (!std::strcmp(name, "r") || !std::strcmp(name, "tm")) return solid(name, 0, 1010, 150, 12, 12, kPale, 67);
+  // The region logos: a plate at the lower right and its cells across it.
+  const s32 cell = std::strstr(name, "_cr_") ? numberAfter(name + 2, "_cr_") : 0;
+  if (cell > 0) return solid(name, 0, 1040 + 12 * cell, 420, 8, 24, kPale, 65);
+  return solid(name, 0, 1120, 420, 240, 40, kSteel, 66);
+}
+
+void addTitleSprite(void* user, const char* name) {
+  static_cast<std::vector<SpriteRow>*>(user)->push_back(titleSprite(name));
+}
+
+// The loading sprites, laid out by family; the animated ones move over the
+// screen's 600-frame cycle.
+SpriteRow loadingSprite(const std::string& name, s32 parent) {
+  const char* n = name.c_str();
+  if (startsWith(n, "null_")) {
+    SpriteRow row = solid(name, parent, 0, 0, 0, 0, 0xFFFFFFFF, 60);
+    row.mTexture = nullptr;
+    // The history entries' places: the caption's centre, the title's start,
+    // the text's end.
+    if (name == "null_history01") row.mPos = {640, 214, 0};
+    if (name == "null_history02") row.mPos = {160, 540, 0};
+    if (name == "null_history03") row.mPos = {1120, 600, 0};
+    return row;
+  }
+  if (startsWith(n, "nowloading")) {
+    SpriteRow row = solid(name, parent, 900 + 56 * numberAfter(n, "nowloading"), 660, 44, 28, kPale, 90);
+    row.mKeys = {KeyRow{layoutWriter::kTrackColor, 0, 3, {}, 0x40FFFFFF},
+                 KeyRow{layoutWriter::kTrackColor, 300, 3, {}, 0xFFFFFFFF},
+                 KeyRow{layoutWriter::kTrackColor, 600, 3, {}, 0x40FFFFFF}};
+    return row;
+  }
+  if (startsWith(n, "sel")) return solid(name, parent, 80 * numberAfter(n, "sel"), 100, 60, 12, kSteel, 92);
+  if (startsWith(n, "bak")) return solid(name, parent, 640, 400, 1280, 400, kDim, 99);
+  if (startsWith(n, "trash")) {
+    const s32 i = numberAfter(n, "trash");
+    SpriteRow row = solid(name, parent, (i * 151) % 1280, 300 + (i * 37) % 300, 10 + i % 5, 10 + i % 7, kSteel, 94);
+    row.mKeys = {KeyRow{layoutWriter::kTrackPos, 0, 3, {row.mPos.x, row.mPos.y, 0}},
+                 KeyRow{layoutWriter::kTrackPos, 600, 3, {row.mPos.x + 120, row.mPos.y - 60, 0}}};
+    return row;
+  }
+  if (startsWith(n, "smoke")) {
+    const s32 i = numberAfter(n, "smoke");
+    return solid(name, parent, 100 * i, 600 - 10 * i, 140, 80, 0x40808890, 95);
+  }
+  // The caption pictures: the two halves beside the caption, and the
+  // pictures shown instead of it.
+  return solid(name, parent, 640, 200, 160, 8, kSteel, 88);
+}
+
+}  // namespace
+
+std::vector<SpriteRow> title() {
+  std::vector<SpriteRow> rows{root()};
+  uIdTitle00::listSpriteNames(&addTitleSprite, &rows);
+  return rows;
+}
+
+std::vector<u8> titleSchedule() {
+  // Six seconds at the base rate: the title's reveal, its hold and its loop.
+  constexpr u32 kFrames = 180;
+  SdlWriter w;
+  w.frameWord = kFrames;
+  w.markerTrack = 0;
+  w.tracks = {{1, 0, 0, "Marker", 0, {0, 60, 120}, {}}};
+  return w.build();
+}
+
+std::vector<SpriteRow> loading() {
+  std::vector<SpriteRow> rows{root()};
+  for (u32 i = 1; const char* name = uIdNowLoading00::getSpriteName(i); ++i) rows.push_back(loadingSprite(name, 0));
+  return rows;
+}
+
+}  // namespace startUpScreenLayouts
