@@ -460,31 +460,7 @@ public:
   u32 mWeaponDrawCount = 0;
   u32 mItemGetSeCount = 0;
 
-  // ==== The unit's status record as the actions read it.
-  u32 mStatus = 0;
-  u32 mStatus2 = 0;
-  u32 mState = 0;
-  u32 mPlFlag = 0;
-  s32 mLieDir = 0;  // 0 front, 1 back
-  u8 mSkarnLevel = 0;
-  u8 mbActionStarted = 0;  // an action started this frame
-  u8 mbLaserDisp = 0;
-  f32 mStoredScale = 1.0f;  // the player parameters' model scale
-  u8 mPartnerNo = 0;
-  // A position and a yaw to force at the next update, each with its flag.
-  ZeVector3 mStoredPos{0, 0, 0};
-  u8 mbStoredPos = 0;
-  f32 mStoredYaw = 0.0f;
-  u8 mbStoredYaw = 0;
-  // The aim turn, aim pitch factor, third smoothed value and lean value.
-  f32 mAimTurn = 0.0f, mAimPitch = 0.0f, mNetValue3 = 0.0f, mLean = 0.0f;
-  f32 mCancelWindowTimer = 0.0f;
-  // ==== End of the status record.
-
   // ==== Action requests, the action queue, stops and resets (uPlayerRequest.cpp).
-  static constexpr s32 kActNoQueueMax = 16;
-  static constexpr s32 kActNoQueueEmpty = 172;  // one past the table
-
   // Refreshes the partner links (unless the keep-partner byte holds), then
   // the pawn's request. An empty row is refused: nothing recorded or sent.
   bool requestAction(s32 no, u32 netFlags = 0, cUnit* partner = nullptr, s32 priority = -1, s32 spare = 0) override;
@@ -492,8 +468,6 @@ public:
   bool setEventAction(cEventAct* action, cUnit* partner) override;
   const ActionRow* getActionTable() override;
   u32 getActionCount() override;
-  // Back to wait, kept local.
-  void cancelAction() override;
 
   // The queue of action numbers waiting for the running action (a stack).
   s32 clearActionQueue();
@@ -503,7 +477,7 @@ public:
   // Pops the top entry while the running action allows it (done or cancel
   // window) and requests it again when it is one the queue knows (31, 32,
   // 33, 93, 97, 99). Answers the popped number when it was requested or is
-  // 171 (left to the caller), else kActNoQueueEmpty (nothing popped, or a
+  // 171 (left to the caller), else kActNoEmpty (nothing popped, or a
   // number dropped).
   s32 replayQueuedAction();
 
@@ -519,32 +493,24 @@ public:
   // Hooks of the player's later operations, each with its resting answer.
   virtual void updateEscapeRate() {}
   virtual void setScopeView(s32 on) {}
-  virtual void resetNeck() {}
   virtual void setDamageNodeSet(s32 set, s32 flag) {}
-  virtual void resetEquippedWeapon(s32 flag) {}
   virtual void queuePartnerRequest(s32 kind, cUnit* target) {}
+  // The posture overlay on layer 6 is on: a full reset leaves that layer playing.
   virtual bool isPostureOverlayOn() const { return false; }
-  virtual void setWaitPosture(s32 posture) { mWaitPosture = posture; }
+  virtual void setWaitPosture(s32 posture) { mIdlePosture = posture; }
   // Damage reception on or off; the reaction-only choice is the hit rules'.
   virtual void setHitEnable(s32 on, s32 flag) { mbHitEnable = u8(on != 0); }
-  virtual void setChainWeights(f32 a, f32 b) {
-    mChainWeight[0] = a;
-    mChainWeight[1] = b;
-  }
 
-  s32 mActNoQueue[kActNoQueueMax] = {172, 172, 172, 172, 172, 172, 172, 172,
-                                     172, 172, 172, 172, 172, 172, 172, 172};
-  s32 mActNoQueueNum = 0;
-  u8 mbKeepPartner = 0;   // set by the use-on-partner handler for one request
-  s32 mKnifeReturnSlot = 0;  // the equip slot to go back to after the knife
+  u8 mbKeepPartner = 0;  // set by the use-on-partner handler for one request
+  u8 mbActionStarted = 0;  // an action started this frame
+  u8 mbHitEnable = 1;
+  // The aim turn and pitch factor that a reset of the action state zeroes.
+  f32 mAimTurn = 0.0f, mAimPitch = 0.0f;
   // What a caller leaves with its computer partner: where it stands and its
   // facing offset.
   ZeVector3 mPartnerRequestPos{0, 0, 0};
   ZeVector3 mPartnerRequestFacing{0, 0, 0};
   s32 mEmotionWord = 0;
-  s32 mWaitPosture = 0;
-  u8 mbHitEnable = 1;
-  f32 mChainWeight[2] = {};
 
 private:
   // Drops links sPlayer no longer accepts; the partner's slot into mPartnerNo.

@@ -45,8 +45,10 @@ constexpr u32 kCrouchBits = plstate::kCrouch | plstate::kCrouchAim | plstate::kC
 constexpr u32 kWallBits = plstate::kWall | plstate::kWallAim | plstate::kWallCover |
                           plstate::kWallDirect | plstate::kCoverLeave;
 constexpr u32 kStageMask = 0x3fffff00u;
-// Hit-set pass masks of the attack and damage nodes.
-constexpr u32 kAttackPassMask = 112, kDamagePassMask = 15;
+// The status timer of the cancel window; the smoothing slots of the lean
+// value and of the third network value.
+constexpr u32 kCancelWindowTimer = 3;
+constexpr u32 kSmoothLean = 0, kSmoothNetValue3 = 3;
 // Attack nodes that a reset switches off.
 constexpr u32 kAttackNodeFirst = 15, kAttackNodeLast = 32;
 constexpr s32 kPostureLayer = 6;
@@ -94,7 +96,7 @@ void uPlayer::dropStaleLinks() {
   const sPlayer* players = sPlayer::get();
   for (cUnitRef<uPlayer>& link : mpPartner)
     if (!players || !players->isPlayer(link.get())) link = nullptr;
-  if (const uPlayer* partner = mpPartner[kLinkPartner].get()) mPartnerNo = partner->mSlotNo;
+  if (const uPlayer* partner = mpPartner[kLinkPartner].get()) mPartnerNo = partner->mPlayerNo;
 }
 
 bool uPlayer::requestAction(s32 no, u32 netFlags, cUnit* partner, s32 priority, s32 spare) {
@@ -123,34 +125,32 @@ void uPlayer::cancelFrameHit() {
 const uPawn::ActionRow* uPlayer::getActionTable() { return cPlActionTable::getRows(); }
 u32 uPlayer::getActionCount() { return cPlActionTable::kNum; }
 
-void uPlayer::cancelAction() { requestAction(cPlActionTable::kWait, kNetFlagLocal, nullptr, -1, 0); }
-
 // ---- Queue
 
 s32 uPlayer::clearActionQueue() {
-  for (s32& entry : mActNoQueue) entry = kActNoQueueEmpty;
+  for (s32& entry : mActNoQueue) entry = kActNoEmpty;
   mActNoQueueNum = 0;
-  return kActNoQueueEmpty;
+  return kActNoEmpty;
 }
 
 void uPlayer::pushActionQueue(s32 no) {
-  if (mActNoQueueNum < 0 || mActNoQueueNum >= kActNoQueueMax) return;
+  if (mActNoQueueNum < 0 || mActNoQueueNum >= s32(kActNoQueueMax)) return;
   mActNoQueue[mActNoQueueNum++] = no;
 }
 
 bool uPlayer::hasQueuedAction() const {
-  return mActNoQueueNum > 0 && mActNoQueueNum <= kActNoQueueMax &&
-         mActNoQueue[mActNoQueueNum - 1] != kActNoQueueEmpty;
+  return mActNoQueueNum > 0 && mActNoQueueNum <= s32(kActNoQueueMax) &&
+         mActNoQueue[mActNoQueueNum - 1] != kActNoEmpty;
 }
 
 // 171 (partner use with a weapon change) has no row: it is handed back to
 // the control step, which does both itself.
 s32 uPlayer::replayQueuedAction() {
-  if (!hasQueuedAction() || !(mStatus & (plstatus::kDone | plstatus::kCancelWindow))) return kActNoQueueEmpty;
+  if (!hasQueuedAction() || !(mStatus & (plstatus::kDone | plstatus::kCancelWindow))) return kActNoEmpty;
   const s32 no = mActNoQueue[--mActNoQueueNum];
-  mActNoQueue[mActNoQueueNum] = kActNoQueueEmpty;
+  mActNoQueue[mActNoQueueNum] = kActNoEmpty;
   if (isReplayable(no)) requestAction(no, 0, nullptr, -1, 0);
-  return no == cPlActionTable::kEmptyRow || isReplayable(no) ? no : kActNoQueueEmpty;
+  return no == cPlActionTable::kEmptyRow || isReplayable(no) ? no : kActNoEmpty;
 }
 
 // ---- Reset of the action state
@@ -164,7 +164,7 @@ void uPlayer::resetActionState(s32 kind, bool full) {
   const s32 draw = isDraw() ? 1 : 0;
   setWeaponDraw(draw, draw, 1);
   setScopeView(0);
-  mCancelWindowTimer = 0.0f;
+  mStatusTimer[kCancelWindowTimer] = 0.0f;
   setWaitPosture(0);
   if (mState & plstate::kCoverLeave) dropCoverState();
   resetAimValues(kind);
@@ -175,16 +175,17 @@ void uPlayer::resetActionState(s32 kind, bool full) {
   if (uCameraCtrl* camera = getCameraCtrl()) camera->requestRefresh();
   resetHandWeapon(full);
   endIceFreeze();
-  mScale = ZeVector3(mStoredScale, mStoredScale, mStoredScale);
+  uCoord::mScale = ZeVector3(mScale, mScale, mScale);
 }
 
 void uPlayer::dropCoverState() {
   mScrAdj.mbSleep = false;
-  mbStoredPos = 0;
+  mStoreWord = 0;
+  mbStorePos = 0;
   mState &= ~kCoverBits;
-  mStoredPos = ZeVector3(0, 0, 0);
-  mbStoredYaw = 0;
-  mStoredYaw = 0.0f;
+  mStorePos = ZeVector3(0, 0, 0);
+  mbStoreAngle = 0;
+  mStoreAngle = 0.0f;
 }
 
 // Aiming from crouch cover keeps the aim.
@@ -193,16 +194,16 @@ void uPlayer::resetAimValues(s32 kind) {
   if (kind == 1) {
     mAimTurn = 0.0f;
     mAimPitch = 0.0f;
-    mNetValue3 = 0.0f;
-    mLean = 0.0f;
+    mSmooth[kSmoothNetValue3].mValue = 0.0f;
+    mSmooth[kSmoothLean].mValue = 0.0f;
   } else if (kind == 2) {
-    mLean = 0.0f;
+    mSmooth[kSmoothLean].mValue = 0.0f;
   }
 }
 
 void uPlayer::resetAdjusters() {
   resetNeck();
-  if (!mbStoredPos) {
+  if (!mbStorePos) {
     mScrAdj.mbSleep = false;
     mObjAdj.setAllSkip(false);
   }
@@ -218,7 +219,7 @@ void uPlayer::resetHitNodes() {
   mHit.mSleep = false;
   mStatus &= ~plstatus::kReactionOnly;
   mHit.enableAllDamageNodes(!areDamageNodesForcedOff(), 0, 0);
-  mHit.setNodeValues(kAttackPassMask, kDamagePassMask);
+  mHit.setNodeValues(mHitPassMask[0], mHitPassMask[1]);
   setDamageNodeSet(0, 1);
   for (u32 n = kAttackNodeFirst; n <= kAttackNodeLast; ++n) mHit.enableAttackNode(n, false, 0, 0);
 }
@@ -259,10 +260,10 @@ void uPlayer::resetStopState(s32 stopCover, s32 resetWeapon) {
   else
     mStatus |= plstatus::kReactionOnly;
   mHit.enableAllDamageNodes(!areDamageNodesForcedOff(), 0, 0);
-  mHit.setNodeValues(kAttackPassMask, kDamagePassMask);
+  mHit.setNodeValues(mHitPassMask[0], mHitPassMask[1]);
   if (resetWeapon) resetEquippedWeapon(1);
   mSkarnLevel = 0;
-  mScale = ZeVector3(1, 1, 1);
+  uCoord::mScale = ZeVector3(1, 1, 1);
   if (mItemManager.getSlotNo(cItemManager::kSelectEquip1) == u32(kSlotKnife)) equipSlot(knifeReturnSlot(), 1);
   if (mpOpeWepSlot) {
     mpOpeWepSlot->mOpenTime = 0.0f;
@@ -271,18 +272,20 @@ void uPlayer::resetStopState(s32 stopCover, s32 resetWeapon) {
   if (stopCover && !(mState & (plstate::kSeated | plstate::kRiding))) stopCoverState();
 }
 
-s32 uPlayer::knifeReturnSlot() const { return mKnifeReturnSlot == kSlotKnife ? kSlotKnifeReturn : mKnifeReturnSlot; }
+s32 uPlayer::knifeReturnSlot() const { return mRememberedSlot == kSlotKnife ? kSlotKnifeReturn : mRememberedSlot; }
 
 void uPlayer::stopCoverState() {
-  if (mState & plstate::kCrouch)
+  if (mState & plstate::kCrouch) {
     mState &= ~kCrouchBits;
-  else if (mState & plstate::kWall)
+  } else if (mState & plstate::kWall) {
     mState &= ~kWallBits;
+    mStoreWord = 0;
+  }
   mScrAdj.mbSleep = false;
-  mStoredPos = ZeVector3(0, 0, 0);
-  mbStoredPos = 0;
-  mStoredYaw = 0.0f;
-  mbStoredYaw = 0;
+  mStorePos = ZeVector3(0, 0, 0);
+  mbStorePos = 0;
+  mStoreAngle = 0.0f;
+  mbStoreAngle = 0;
 }
 
 // ---- Stops
@@ -331,8 +334,8 @@ bool uPlayer::setKnifeEquip(bool on, bool altMotion, s32 keep) {
     }
   }
   if (!on) return equipSlot(knifeReturnSlot(), 1);
-  mKnifeReturnSlot = s32(mItemManager.getSlotNo(cItemManager::kSelectEquip1));
-  if (mKnifeReturnSlot == kSlotKnife) mKnifeReturnSlot = s32(mItemManager.getSlotNo(cItemManager::kSelectEquip2));
+  mRememberedSlot = s32(mItemManager.getSlotNo(cItemManager::kSelectEquip1));
+  if (mRememberedSlot == kSlotKnife) mRememberedSlot = s32(mItemManager.getSlotNo(cItemManager::kSelectEquip2));
   return equipSlot(kSlotKnife, 1);
 }
 

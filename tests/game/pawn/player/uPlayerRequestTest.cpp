@@ -13,6 +13,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/action/cPlActionTable.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxEffect.h"
@@ -55,6 +56,7 @@ protected:
       mPlayer[slot] = static_cast<tReqPlayer*>(unit);
       unit->buildActionTable(unit->getActionTable(), unit->getActionCount());
       unit->setState(cUnit::kStateActive);
+      if (!unit->mpOpeWepSlot) unit->mpOpeWepSlot = new cOpeWepSlot;  // the player deletes it
     }
   }
   void TearDown() override {
@@ -208,11 +210,11 @@ TEST_F(PlayerReset, TheActionStateResetAsATable) {
     p().mStatus = 0xffffffffu;
     p().mStatus2 = 0xffu;
     p().mbLaserDisp = 1;
-    p().mStoredPos = ZeVector3(1, 2, 3);
-    p().mbStoredYaw = 1;
-    p().mAimTurn = p().mAimPitch = p().mNetValue3 = p().mLean = 0.5f;
+    p().mStorePos = ZeVector3(1, 2, 3);
+    p().mbStoreAngle = 1;
+    p().mAimTurn = p().mAimPitch = p().mSmooth[3].mValue = p().mSmooth[0].mValue = 0.5f;
     p().mLieDir = 1;
-    p().mStoredScale = 1.5f;
+    p().mScale = 1.5f;
     mDamage->mEntry = !c.mbDamageOn;
     mSound->mLastSe = sNoxSound::SeRequest();
     const u32 effects = mEffects->getRecordNum();
@@ -221,16 +223,16 @@ TEST_F(PlayerReset, TheActionStateResetAsATable) {
     EXPECT_EQ(p().mStatus2, 0u) << c.mName;
     EXPECT_EQ(p().mState, c.mStateAfter) << c.mName;
     EXPECT_EQ(p().mbLaserDisp, 0) << c.mName;
-    EXPECT_EQ(p().mbStoredYaw, c.mbCoverDropped ? 0 : 1) << c.mName;
+    EXPECT_EQ(p().mbStoreAngle, c.mbCoverDropped ? 0 : 1) << c.mName;
     EXPECT_EQ(p().mAimTurn, c.mbAimZeroed ? 0.0f : 0.5f) << c.mName;
-    EXPECT_EQ(p().mNetValue3, c.mbAimZeroed ? 0.0f : 0.5f) << c.mName;
-    EXPECT_EQ(p().mLean, c.mbLeanZeroed ? 0.0f : 0.5f) << c.mName;
+    EXPECT_EQ(p().mSmooth[3].mValue, c.mbAimZeroed ? 0.0f : 0.5f) << c.mName;
+    EXPECT_EQ(p().mSmooth[0].mValue, c.mbLeanZeroed ? 0.0f : 0.5f) << c.mName;
     EXPECT_EQ(mDamage->mEntry, c.mbDamageOn) << c.mName;
     EXPECT_EQ(mDamage->mDamageMask, 15u) << c.mName;
     EXPECT_TRUE(mAttack[14]->mEntry) << c.mName;
     for (u32 n = 15; n <= 32; ++n) EXPECT_FALSE(mAttack[n]->mEntry) << c.mName << " node " << n;
     EXPECT_EQ(p().mLieDir, 0) << c.mName;
-    EXPECT_EQ(p().mScale.y, 1.5f) << c.mName;
+    EXPECT_EQ(p().uCoord::mScale.y, 1.5f) << c.mName;
     EXPECT_EQ(p().mScrAdj.mFilter, 0x3fffff00u) << c.mName;
     EXPECT_EQ(mSound->mLastSe.mRequest, c.mIceSe) << c.mName;
     EXPECT_EQ(mEffects->getRecordNum(), effects + (c.mIceSe >= 0 ? 1u : 0u)) << c.mName;
@@ -264,7 +266,7 @@ TEST_F(PlayerReset, TheStopsAsATable) {
     p().mState = c.mState;
     p().mbHitEnable = 0;
     p().mSkarnLevel = 2;
-    p().mWaitPosture = 3;
+    p().mIdlePosture = 3;
     p().mpOpeWepSlot->mSelector[2] = 4;
     p().mpOpeWepSlot->mOpenTime = 1.0f;
     p().pushActionQueue(31);
@@ -273,12 +275,12 @@ TEST_F(PlayerReset, TheStopsAsATable) {
     if (c.mStop == kGrab) p().stopForGrab();
     if (c.mStop == kClose) p().resetAndCloseMessages();
     EXPECT_EQ(p().mStatus, c.mStatusAfter) << c.mName;
-    EXPECT_EQ(p().mWaitPosture, c.mPosture) << c.mName;
+    EXPECT_EQ(p().mIdlePosture, c.mPosture) << c.mName;
     EXPECT_EQ(p().mbHitEnable, c.mHitEnable) << c.mName;
     EXPECT_EQ(p().mState, c.mStateAfter) << c.mName;
     EXPECT_EQ(p().mActNoQueueNum, 0) << c.mName;
     EXPECT_EQ(p().mSkarnLevel, 0) << c.mName;
-    EXPECT_EQ(p().mScale.x, 1.0f) << c.mName;
+    EXPECT_EQ(p().uCoord::mScale.x, 1.0f) << c.mName;
     EXPECT_EQ(p().mpOpeWepSlot->mSelector[2], 13) << c.mName;
     EXPECT_EQ(p().mpOpeWepSlot->mOpenTime, 0.0f) << c.mName;
     EXPECT_EQ(mPlayers->mEventFlag & 0x2, c.mStop == kGrab ? 0u : 0x2u) << c.mName;
@@ -296,7 +298,7 @@ TEST_F(PlayerRequest, TheKnifeToggleReturnsToTheRememberedSlotOrToElevenAfterThe
   } kCases[] = {{3, 3}, {0, 0}, {9, 11}};
   for (const auto& c : kCases) {
     p().mEquipped.clear();
-    p().mKnifeReturnSlot = c.mRemembered;
+    p().mRememberedSlot = c.mRemembered;
     EXPECT_TRUE(p().setKnifeEquip(false, false, 0));
     EXPECT_EQ(p().mEquipped, std::vector<s32>{c.mEquipped}) << c.mRemembered;
   }
@@ -304,7 +306,7 @@ TEST_F(PlayerRequest, TheKnifeToggleReturnsToTheRememberedSlotOrToElevenAfterThe
   p().mEquipped.clear();
   EXPECT_TRUE(p().setKnifeEquip(true, false, 1));
   EXPECT_EQ(p().mEquipped, std::vector<s32>{9});
-  EXPECT_EQ(p().mKnifeReturnSlot, 13);
+  EXPECT_EQ(p().mRememberedSlot, 13);
 }
 
 TEST_F(PlayerRequest, APartnerCallReachesOnlyAComputerPartner) {
