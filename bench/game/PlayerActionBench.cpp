@@ -37,6 +37,11 @@ struct RefAction {
   virtual void move(RefPlayer& p);
   virtual void end(RefPlayer& p);
   virtual void finish(RefPlayer& p);
+  // The fields the player's actions keep: owner, partner, argument, step
+  // bytes and player.
+  RefPlayer* mpOwner = nullptr;
+  RefPlayer* mpPartner = nullptr;
+  s32 mArg = 0;
   u8 mStep[4] = {};
   RefPlayer* mpPlayer = nullptr;
 };
@@ -63,6 +68,8 @@ struct RefPlayer {
         if (!isPlayer(link)) link = nullptr;
     mbKeepPartner = 0;
     if (u32(no) >= mTable.size() || !mTable[u32(no)] || priority < mRequestPriority) return false;
+    RefAction* action = mTable[u32(no)].get();
+    if (action->mpPartner != this) action->mpPartner = this;
     if (!mbChanged) mActionPrev = mActionNo;
     mActionNo = no;
     mbChanged = true;
@@ -78,30 +85,37 @@ struct RefPlayer {
       mpRunning = next;
       next->start(*this);
     }
-    if (mpRunning) mpRunning->move(*this);
+    if (mpRunning) {
+      if (!mpRunning->mpPartner) mpRunning->mpPartner = nullptr;
+      mpRunning->move(*this);
+    }
     mActionTime += mTimeStep;
   }
 };
 
 void RefAction::start(RefPlayer& p) {
   for (u8& s : mStep) s = 0;
-  mpPlayer = &p;
+  if (mpPlayer != mpOwner) mpPlayer = mpOwner;
   p.mbStarted = 1;
 }
 void RefAction::move(RefPlayer& p) {
-  if (mStep[0] == 0 && p.mbMotionEnd) {
-    p.mStatus |= kDone;
+  if (!mpPlayer) return;
+  if (mStep[0] == 0 && mpPlayer->mbMotionEnd) {
+    mpPlayer->mStatus |= kDone;
     mStep[0] = 1;
   }
 }
 void RefAction::end(RefPlayer& p) {
-  for (u32 n = 0; n < cPlAction::kFinishCallMax && !(p.mStatus & kDone); ++n) {
+  if (!mpPlayer) return;
+  for (u32 n = 0; n < cPlAction::kFinishCallMax && !(mpPlayer->mStatus & kDone); ++n) {
     finish(p);
     ++mStep[0];
   }
-  if (!(p.mStatus & kDone)) p.mStatus |= kDone;
+  if (!(mpPlayer->mStatus & kDone)) mpPlayer->mStatus |= kDone;
 }
-void RefAction::finish(RefPlayer& p) { p.mStatus |= kDone; }
+void RefAction::finish(RefPlayer& p) {
+  if (mpPlayer) mpPlayer->mStatus |= kDone;
+}
 
 // ---- The two worlds.
 struct World {
@@ -113,8 +127,10 @@ struct World {
       p.buildActionTable(p.getActionTable(), p.getActionCount());
       auto ref = std::make_unique<RefPlayer>();
       ref->mpPlayers = &refList;
-      for (s32 n = 0; n < s32(cPlActionTable::kNum); ++n)
+      for (s32 n = 0; n < s32(cPlActionTable::kNum); ++n) {
         ref->mTable.push_back(n < kRows ? std::make_unique<RefAction>() : nullptr);
+        if (RefAction* action = ref->mTable.back().get()) action->mpOwner = action->mpPartner = ref.get();
+      }
       refList.push_back(ref.get());
       refs.push_back(std::move(ref));
     }

@@ -489,6 +489,9 @@ public:
   bool setKnifeEquip(bool on, bool altMotion, s32 keep);
   void callPartner(s32 kind, cUnit* target);
   void setPartnerRequestPos(const ZeVector3& pos, const ZeVector3& facing);
+  // Float n (0-121) of the weapon level row of ids 0x100-0x14f; 0 for any
+  // other id and for n from 122 on.
+  static f32 getWeaponParam(u32 weaponId, u32 n);
 
   // Hooks of the player's later operations, each with its resting answer.
   virtual void updateEscapeRate() {}

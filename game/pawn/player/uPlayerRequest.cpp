@@ -3,10 +3,12 @@
 // running action, event actions, cancel, the resets of the action and stop
 // state that every action start and every stop run, the knife toggle and the
 // call to the computer partner.
+#include <bit>
 #include <cmath>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/base/sMessage.h"
@@ -65,6 +67,8 @@ constexpr f32 kKnifeReadyBlend = 10.0f;
 // Emotion words of a partner call: kind 2 asks the partner to come, any
 // other kind to wait.
 constexpr s32 kCallKindCome = 2, kEmotionCome = 4, kEmotionWait = 5;
+// The weapon ids whose level rows getWeaponParam reads.
+constexpr u32 kWeaponParamIdFirst = 0x100, kWeaponParamIdLast = 0x14f;
 
 // The numbers a popped queue entry may request again.
 bool isReplayable(s32 no) {
@@ -95,7 +99,7 @@ using namespace plrequest;
 void uPlayer::dropStaleLinks() {
   const sPlayer* players = sPlayer::get();
   for (cUnitRef<uPlayer>& link : mpPartner)
-    if (!players || !players->isPlayer(link.get())) link = nullptr;
+    if (const uPlayer* linked = link.get(); linked && (!players || !players->isPlayer(linked))) link.clear();
   if (const uPlayer* partner = mpPartner[kLinkPartner].get()) mPartnerNo = partner->mPlayerNo;
 }
 
@@ -103,7 +107,7 @@ bool uPlayer::requestAction(s32 no, u32 netFlags, cUnit* partner, s32 priority, 
   if (!mbKeepPartner) dropStaleLinks();
   mbKeepPartner = 0;
   // A row without an action would leave the switch with nothing to install.
-  if (u32(no) < getActionTableNum() && !getAction(no)) return false;
+  if (u32(no) < getActionTableNum() && !mActionTable.at(u32(no))) return false;
   return uPawn::requestAction(no, netFlags, partner, priority, spare);
 }
 
@@ -353,4 +357,10 @@ void uPlayer::callPartner(s32 kind, cUnit* target) {
 void uPlayer::setPartnerRequestPos(const ZeVector3& pos, const ZeVector3& facing) {
   mPartnerRequestPos = pos;
   mPartnerRequestFacing = facing;
+}
+
+// The knife's and the weapons' actions read their tuning by weapon id.
+f32 uPlayer::getWeaponParam(u32 weaponId, u32 n) {
+  if (weaponId < kWeaponParamIdFirst || weaponId > kWeaponParamIdLast) return 0.0f;
+  return std::bit_cast<f32>(sItem::getWeaponParamWord(weaponId, n));
 }

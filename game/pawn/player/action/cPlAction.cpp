@@ -40,26 +40,29 @@ using namespace plaction;
 
 uPlayer* cPlAction::findPlayer() const { return playerOf(getOwner()); }
 
-// Read through the class record, so a player whose destruction has begun
-// (its actions end last) no longer counts as one.
-uPlayer* cPlAction::getPlayer() const { return playerOf(mpPlayer.get()); }
 
+// A table action keeps its owner: once taken as the player it needs no new
+// class check.
 void cPlAction::start() {
-  uPlayer* player = findPlayer();
+  uPlayer* player = mpPlayer.get();
+  if (!player || player != getOwner()) {
+    player = findPlayer();
+    mpPlayer = player;
+  }
   clearSteps(mStep);
-  mpPlayer = player;
   if (player) player->mbActionStarted = 1;
 }
 
-bool cPlAction::isMotionEnd() const {
-  const uPlayer* player = getPlayer();
+bool cPlAction::isMotionEnd() const { return isMotionEnd(getPlayer()); }
+
+bool cPlAction::isMotionEnd(const uPlayer* player) const {
   return player && (player->mMotion[0].mState & uModel::Motion::kStatePassEnd) != 0;
 }
 
 void cPlAction::move() {
   uPlayer* player = getPlayer();
   if (!player) return;
-  if (getPhase() == 0 && isMotionEnd()) {
+  if (getPhase() == 0 && isMotionEnd(player)) {
     player->mStatus |= kStatusDone;
     setPhase(1);
   }
@@ -96,8 +99,6 @@ void cPlAction::setStanceChainWeights() {
 }
 
 // ---- cPlEventAct
-
-uPlayer* cPlEventAct::getPlayer() const { return playerOf(mpPlayer.get()); }
 
 // Unlike the event base, the start does not check the partner.
 void cPlEventAct::start() {

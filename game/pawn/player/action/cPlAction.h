@@ -34,8 +34,8 @@ public:
   // 1.0 while it rises from crouch cover or readies a weapon or knife.
   void setStanceChainWeights();
 
-  // The player taken at start; null once it is gone or being destroyed.
-  uPlayer* getPlayer() const;
+  // The player taken at start; null once it is gone.
+  uPlayer* getPlayer() const { return mpPlayer.get(); }
   u8 getPhase() const { return mStep[0]; }
   void setPhase(u8 phase) { mStep[0] = phase; }
   // Layer 0 of the player's model reports its motion played to the end.
@@ -46,8 +46,9 @@ public:
 protected:
   // The owner when it is a player (its class or one derived from it), else null.
   uPlayer* findPlayer() const;
+  bool isMotionEnd(const uPlayer* player) const;
 
-  cUnitHandle mpPlayer;
+  cUnitRef<uPlayer> mpPlayer;
 };
 
 // A helper object of the player actions that carries no state of its own.
@@ -67,10 +68,10 @@ public:
   void end() override {}
   s32 eventMove() override { return kStateAborted; }
 
-  uPlayer* getPlayer() const;
+  uPlayer* getPlayer() const { return mpPlayer.get(); }
 
 protected:
-  cUnitHandle mpPlayer;
+  cUnitRef<uPlayer> mpPlayer;
 };
 
 // Holds the player still, hits off and pad stopped, as long as the event runs.

@@ -11,6 +11,8 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -340,6 +342,19 @@ TEST_F(PlayerRequest, APartnerCallReachesOnlyAComputerPartner) {
     EXPECT_EQ(partner.mPartnerRequestPos.z, called ? 30.0f : 0.0f) << c.mName;
     partner.mPartnerRequestPos = ZeVector3(0, 0, 0);
   }
+}
+
+TEST(PlayerWeaponParam, ReadsTheLevelRowOfWeaponIdsOnlyAndOnlyItsFirst122Floats) {
+  const sParameter::WEAPON_LEVEL_STRUCT* row = sParameter::findWeaponLevel(0x100);
+  ASSERT_NE(row, nullptr);
+  // Float 3: the power column's first level (after the record head, the name
+  // and the column's own head).
+  EXPECT_EQ(uPlayer::getWeaponParam(0x100, 3), row->mPower.mD[0]);
+  EXPECT_NE(uPlayer::getWeaponParam(0x100, 3), 0.0f);
+  const struct {
+    u32 mId, mN;
+  } kOutside[] = {{0xff, 3}, {0x150, 3}, {0x200, 3}, {0x100, 122}, {0x100, 0xffffffffu}, {0x14f, 200}};
+  for (const auto& c : kOutside) EXPECT_EQ(uPlayer::getWeaponParam(c.mId, c.mN), 0.0f) << c.mId << " " << c.mN;
 }
 
 }  // namespace
