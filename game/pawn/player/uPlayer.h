@@ -74,7 +74,8 @@ public:
   void init() override;
   bool isSetUp() const { return mbSetUp != 0; }
   // Set-up steps, in order.
-  void applyCharacterRow();
+  // The parameter row of (character, costume); without one nothing changes.
+  void applyCharacterRow(u32 characterId, u32 costume);
   void setupScrAdj();
   bool buildPlayerActionTable();
   void createHavokProxy();

@@ -73,7 +73,8 @@ constexpr const char* kTableFailed = "player 0x%08x: its action table could not 
 
 void uPlayer::init() {
   uCharacter::init();
-  applyCharacterRow();
+  const u32 kind = getKindId();
+  applyCharacterRow((kind >> 8) & 0xffff, kind & 0xff);
   setupScrAdj();
   loadResources(getResourceTable(), getResourceCount());
   if (!buildPlayerActionTable()) {
@@ -105,9 +106,8 @@ void uPlayer::init() {
 }
 
 // Step 2: sex, hand type and scale from the character's parameter row.
-void uPlayer::applyCharacterRow() {
-  const u32 kind = getKindId();
-  const sParameter::PLAYER_INFO_STRUCT* row = sParameter::findPlayerInfo((kind >> 8) & 0xffff, kind & 0xff);
+void uPlayer::applyCharacterRow(u32 characterId, u32 costume) {
+  const sParameter::PLAYER_INFO_STRUCT* row = sParameter::findPlayerInfo(characterId, costume);
   if (!row) return;
   mSex = row->mSex;
   mHandType = row->mHandType;
