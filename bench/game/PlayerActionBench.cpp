@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/action/cPlAction.h"
@@ -188,10 +188,7 @@ World& world() {
 void BM_PlayerActionSwitch(benchmark::State& state) {
   World& w = world();
   w.frame();
-  const u64 before = benchHeapAllocations();
-  for (auto _ : state) w.frame();
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(benchHeapAllocations() - before), benchmark::Counter::kAvgIterations);
+  runFramesCountingAllocations(state, [&] { w.frame(); }, "allocs_per_frame");
 }
 BENCHMARK(BM_PlayerActionSwitch);
 
