@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchFrameAllocations.h"
+#include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/action/cPlAction.h"
@@ -185,10 +185,15 @@ World& world() {
   return *gWorld;
 }
 
+// The allocations are counted once around the whole loop: reading the
+// counters every frame would cost more than the frame itself.
 void BM_PlayerActionSwitch(benchmark::State& state) {
   World& w = world();
   w.frame();
-  runFramesCountingAllocations(state, [&] { w.frame(); }, "allocs_per_frame");
+  const u64 before = benchHeapAllocations();
+  for (auto _ : state) w.frame();
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(double(benchHeapAllocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlayerActionSwitch);
 
