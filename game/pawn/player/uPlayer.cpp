@@ -8,6 +8,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/physics/cHavok.h"
+#include "game/interface/base/sId.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdScope00.h"
@@ -161,6 +162,13 @@ void uPlayer::restart() {
   setMode(kModeRunning, kSubStart);
   if (uPlIntel* intel = mpPlIntel.get()) intel->restart();
   resetState(true);
+  if (sId* ids = sId::get()) ids->resetSlots(1, 0);
+}
+
+void uPlayer::resetIndexed(u32 index) {
+  resetRequest(index);
+  resetRef(index);
+  if (mControlKind == kControlComputer) resetPartnerMove();
 }
 
 // ---- Destruction: every holder is checked, so a player whose set-up never

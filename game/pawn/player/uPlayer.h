@@ -101,6 +101,9 @@ public:
   // ---- Slots (uPlayerSlots.cpp).
   bool isStopped();
   s32 getLodMask(s32 distance) override;
+  // The layer hook: a danger face on layer 7 leaves the body joints alone.
+  void onMotionBound(u32 layer) override;
+  bool isKnifeEquipped();
   static s32 levelOfDetail(f32 value, f32 farThreshold, f32 nearThreshold, s32 quality);
   void onMotionEvents();
   bool setResource(cResource* resource, s32 index) override;
@@ -118,6 +121,25 @@ public:
   bool playLayerMotion(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
     return playMotionOnLayer(layer, no, blend, frame, speed, attr, 3);
   }
+  bool playMotionOpt1(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOnLayer(0, no, blend, frame, speed, attr, 1);
+  }
+  bool playMotionOpt2(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOnLayer(0, no, blend, frame, speed, attr, 2);
+  }
+  bool playLayerMotionOpt1(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOnLayer(layer, no, blend, frame, speed, attr, 1);
+  }
+  bool playLayerMotionOpt2(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOnLayer(layer, no, blend, frame, speed, attr, 2);
+  }
+  // Motions a left-handed character plays mirrored (the characters' lists).
+  virtual bool isMirroredMotion(u32 no) const { return false; }
+  // Slot 111: false while the hold byte is set, else whether the placement
+  // helper is free; slot 124 sets the byte.
+  bool isHookFree() const;
+  void playPostureOverlay();
+  void setHookHold(u8 hold) { mHookHold = hold; }
   // The hurt motion map of layer 0: only bank 5 changes; sets mHurtFace.
   void mapHurtMotion(u32& bank, u32& index);
   bool needsPostureChange() const;
@@ -128,7 +150,9 @@ public:
   virtual bool isInDangerState() const { return mSkarnLevel > 0; }
   virtual void resetEquippedWeapon(s32 mode) {}
   virtual void resetNeck();
-  virtual void resetIndexed(u32 index) {}
+  // The indexed resets: the character's request and reference records of the
+  // index, and a computer partner's think state.
+  void resetIndexed(u32 index);
   virtual void onWeaponMotionEvent(uWeapon* weapon, u32 bits) {}
   virtual void spawnWaterSplash() {}
   virtual void spawnGroundEffect(s32 effect) {}

@@ -25,6 +25,7 @@
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sLightLinker.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uEfCam.h"
@@ -91,8 +92,8 @@ void uPlayer::init() {
   createSubUnits();
   setupSubHitSets();
   mObjAdj.setNum(player_setup::kObjAdjNodes);
-  mpOpeWepSlot = new cOpeWepSlot;
-  mpOpeEmotion = new cOpeEmotion;
+  if (!mpOpeWepSlot) mpOpeWepSlot = new cOpeWepSlot;
+  if (!mpOpeEmotion) mpOpeEmotion = new cOpeEmotion;
   createInterfaceUnits();
   setupNeck();
   mpPlIntel = uPlIntel::create(this);
@@ -147,6 +148,9 @@ void uPlayer::createHavokProxy() {
 void uPlayer::createCameraCtrl() {
   uCameraCtrl* camera = uCameraCtrl::createForPlayer(mAHCamera[0].get(), mSex == 1);
   if (camera) setCameraCtrl(camera);
+  // Until the game cameras land, a local player's view shows its own camera.
+  sNoxCamera* cameras = sNoxCamera::get();
+  if (cameras && mPlayerNo < 4 && mControlKind == kControlPad) cameras->mbOwnCameraShown[mPlayerNo] = true;
 }
 
 void uPlayer::createSubUnits() {
@@ -185,7 +189,8 @@ void uPlayer::createInterfaceUnits() {
   mpIdCockpit = uIdCockpit00::create();
   if (uIdCockpit00* hud = mpIdCockpit.get()) {
     hud->mPlayerSlot = mPlayerNo;
-    hud->mRightSide = mHandType;
+    hud->mRightSide = mSideFlag;
+    hud->mHandType = mHandType;
     hud->setPlayers(this);
   }
   mpIdScope = uIdScope00::create(mPlayerNo, mHandType, this, false);

@@ -1,6 +1,7 @@
 // The player's own forms of the unit operations: the stop test, the level of
 // detail, the motion events of layer 0, the motion start with its hurt map,
 // the resources it keeps, its viewport mask, draw switch and hit flag.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -8,6 +9,7 @@
 #include "game/flow/manager/rAHCamera.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"
@@ -53,7 +55,16 @@ constexpr u32 kKeepBank5Ranges[3][2] = {{21, 30}, {60, 71}, {110, 110}};
 constexpr u32 kHurtIndexEnd = 14;  // indices 0-13 change when hurt
 constexpr u32 kAddSkarn = 120, kAddItemLife1 = 140, kAddItemHurt = 120, kAddLife1 = 40;
 constexpr u32 kMotionAttrAdded = 0x40;
-constexpr u32 kOptionFace = 0x2;
+constexpr u32 kOptionFace = 0x1, kOptionMirror = 0x2;
+constexpr u32 kMotionAttrMirror = 0x100;
+constexpr f32 kPostureBlend = 10.0f;
+
+// Face motions of bank 5 whose body tracks a player in danger does not
+// take on the face layer, and the joints they leave alone, by sex.
+constexpr u32 kDangerFaceIndex[] = {110, 111, 113, 114, 116};
+constexpr u8 kFaceFreeJointsFemale[] = {13, 14, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 81};
+constexpr u8 kFaceFreeJointsMale[] = {13, 14, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+                                      51, 52, 53, 54, 55, 56, 81, 101};
 
 bool inKeepRanges(u32 index) {
   for (const auto& range : kKeepBank5Ranges)
@@ -116,7 +127,10 @@ void uPlayer::onMotionEvents() {
     if (uWeapon* weapon = getSlot14Weapon()) onWeaponMotionEvent(weapon, kEventWeapon);
   for (const AttackEvent& row : kAttackEvents) {
     const s32 kind = (events & row.mBits[0]) ? row.mKind[0] : (events & row.mBits[1]) ? row.mKind[1] : 0;
-    if (mHit.getNode(row.mNode)) mHit.enableAttackNode(row.mNode, kind != 0, kAttackPower, kind);
+    cHit::Node* node = mHit.getNode(row.mNode);
+    if (!node) continue;
+    mHit.enableAttackNode(row.mNode, kind != 0, 0, kind);
+    if (kind) node->mAttr2 = kAttackPower;  // the attack's attribute word: its power
   }
   if (events & kEventVibration) requestVibration(getMotionVibrationList(layer), 0);
   if (events & kEventSplash) spawnWaterSplash();
@@ -129,6 +143,31 @@ void uPlayer::onMotionEvents() {
     for (const GroundEvent& row : kGroundEvents)
       if (id == row.mId[0] || id == row.mId[1]) spawnGroundEffect(row.mEffect);
   }
+}
+
+// ---- The face layer's binding
+
+void uPlayer::onMotionBound(u32 layer) {
+  using namespace player_slots;
+  if (layer != kLayerFace) return;
+  Motion& face = mMotion[kLayerFace];
+  const u32 bank = (face.mMotionNo >> 8) & 0xf, index = face.mMotionNo & 0xff;
+  if (bank != kHurtBank || !face.mpMotionJoint) return;
+  if (std::find(std::begin(kDangerFaceIndex), std::end(kDangerFaceIndex), index) == std::end(kDangerFaceIndex)) return;
+  if (isKnifeEquipped() || !isInDangerState()) return;
+  const u8* joints = mSex == 1 ? kFaceFreeJointsFemale : kFaceFreeJointsMale;
+  const size_t count = mSex == 1 ? std::size(kFaceFreeJointsFemale) : std::size(kFaceFreeJointsMale);
+  for (size_t i = 0; i < count; ++i) {
+    const u8 n = mpJointNoMap[joints[i]];
+    if (n == kNoJoint || n >= mJointNum) continue;
+    MotionJoint& joint = face.mpMotionJoint[n];
+    joint.mRotTrack.mWeight = joint.mTransTrack.mWeight = joint.mScaleTrack.mWeight = 0.0f;
+  }
+}
+
+bool uPlayer::isKnifeEquipped() {
+  const uWeapon* weapon = getSlot14Weapon();
+  return weapon && weapon->isKindOf(&uWpKnife::DTI);
 }
 
 // ---- Motion starts
@@ -185,13 +224,27 @@ bool uPlayer::playMotionOnLayer(s32 layer, u32 no, f32 blend, f32 frame, f32 spe
     u32 bank = (no >> 8) & 0xf, index = no & 0xff;
     mapHurtMotion(bank, index);
     no = (no & ~0xfffu) | (bank << 8) | (index & 0xff);
-    if (options & kOptionFace)
-      uCharacter::playLayerMotion(kLayerFace, no, blend, frame, speed, attr | kMotionAttrAdded);
-    else
-      stopLayerMotion(kLayerFace);
+  }
+  if (mHandType == 1 && (options & kOptionMirror) && isMirroredMotion(no)) attr ^= kMotionAttrMirror;
+  if (layer == 0 && (options & kOptionFace)) {
+    uCharacter::playLayerMotion(kLayerFace, no, blend, frame, speed, attr | kMotionAttrAdded);
+    playPostureOverlay();
+    for (Motion& m : mMotion) m.mPrevSequence[0] = m.mSequence[0] = 0;
+  } else if (layer == 0) {
+    stopLayerMotion(kLayerFace);
   }
   return uCharacter::playLayerMotion(layer, no, blend, frame, speed, attr | kMotionAttrAdded);
 }
+
+// The posture overlay of layer 6 follows the idle posture (its motion index).
+void uPlayer::playPostureOverlay() {
+  using namespace player_slots;
+  if (!mPostureOverlay[2]) return;
+  uCharacter::playLayerMotion(kLayerPosture, u32(mIdlePosture), kPostureBlend, 0.0f, 1.0f, kMotionAttrAdded);
+}
+
+// The placement helper is busy while its move has time left.
+bool uPlayer::isHookFree() const { return !mHookHold && (!mpPosHokan || mpPosHokan->mTimer >= mpPosHokan->mTime); }
 
 // ---- Resources, viewport mask, draw switch, hit flag
 

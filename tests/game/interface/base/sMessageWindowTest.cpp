@@ -240,6 +240,7 @@ protected:
     ASSERT_TRUE(open(0, tableOf(system, 1800)));
     mpPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
     ASSERT_NE(mpPlayer, nullptr);
+    mpPlayer->mControlKind = uPlayer::kControlPad;  // a player is made without a control kind
   }
   static constexpr u16 kBases[2] = {0, 4};
   uPlayer* mpPlayer = nullptr;

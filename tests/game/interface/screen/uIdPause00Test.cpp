@@ -136,6 +136,7 @@ TEST_F(Pause, OpenTestInItsOrder) {
   sResource::get()->setRootDirectory(root.string().c_str());
   tuPausePlayer* player = static_cast<tuPausePlayer*>(sPlayer::get()->createPlayer(&tuPausePlayer::DTI, 0));
   ASSERT_NE(player, nullptr);
+  player->mControlKind = uPlayer::kControlPad;  // a player is made without a control kind
   struct Case {
     const char* what;
     std::function<void()> set;

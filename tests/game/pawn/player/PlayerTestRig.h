@@ -122,6 +122,16 @@ public:
     unit->init();
     return static_cast<Player*>(unit);
   }
+  // Four players: slots 0-3 with control kinds local pad, computer partner,
+  // network and local pad.
+  static constexpr s32 kFourKinds[4] = {uPlayer::kControlPad, uPlayer::kControlComputer, uPlayer::kControlNetwork,
+                                        uPlayer::kControlPad};
+  template <class Player = tPlayer>
+  bool createFour(Player* (&out)[4]) {
+    for (s32 n = 0; n < 4; ++n)
+      if (!(out[n] = create<Player>(n, kFourKinds[n]))) return false;
+    return true;
+  }
   pawntest::TestWorld& stage() { return mStage; }
 
 private:

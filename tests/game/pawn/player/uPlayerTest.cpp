@@ -341,3 +341,113 @@ TEST(PlayerSlots, HurtMotionMapTable) {
     EXPECT_EQ(player.mHurtFace, c.face) << std::hex << c.motion;
   }
 }
+
+TEST_F(PlayerSetUp, MotionEventsSwitchTheHandNodes) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->mHit.getNode(29), nullptr);
+  struct Case {
+    u32 events;
+    bool on28, on29;
+    s32 kind28, kind29;
+  };
+  const Case cases[] = {
+      {0x4, true, false, 75, 0}, {0x20, true, false, 77, 0}, {0x8 | 0x20, true, true, 77, 76},
+      {0x40, false, true, 0, 78}, {0, false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    player->mMotion[0].mSequence[0] = c.events;
+    player->onMotionEvents();
+    const cHit::Node* n28 = player->mHit.getNode(28);
+    const cHit::Node* n29 = player->mHit.getNode(29);
+    EXPECT_EQ(n28->mEntry, c.on28) << c.events;
+    EXPECT_EQ(n29->mEntry, c.on29) << c.events;
+    if (c.on28) {
+      EXPECT_EQ(n28->getHitParamId(), c.kind28);
+      EXPECT_EQ(n28->mAttr2, 16u);
+    }
+    if (c.on29) {
+      EXPECT_EQ(n29->getHitParamId(), c.kind29);
+    }
+  }
+}
+
+TEST_F(PlayerSetUp, LayerZeroMotionsCarryTheFaceLayerAndTheHurtMap) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  player->mLife = 200;
+  ASSERT_TRUE(player->playMotion(0x505, 0.0f, 0.0f, 1.0f, 0));
+  EXPECT_EQ(player->mMotion[0].mMotionNo, 0x305);
+  EXPECT_EQ(player->mMotion[uPlayer::kLayerFace].mMotionNo, 0x305);
+  EXPECT_EQ(player->mHurtFace, 1);
+  EXPECT_FALSE(player->needsPostureChange());
+  player->mLife = 1;
+  EXPECT_TRUE(player->needsPostureChange());
+  // Option 2 alone: no face layer.
+  ASSERT_TRUE(player->playMotionOpt2(0x500, 0.0f, 0.0f, 1.0f, 0));
+  EXPECT_EQ(player->mMotion[uPlayer::kLayerFace].mMotionNo, uModel::kNoMotion);
+}
+
+TEST_F(PlayerSetUp, RestartRunsTheFullResetAndTheControlUnitsRestart) {
+  tPlayer* player = world.create(1, uPlayer::kControlComputer);
+  ASSERT_NE(player, nullptr);
+  player->setMode(uPlayer::kModeLeaving, uPlayer::kSubNormal);
+  player->mActNoQueueNum = 3;
+  player->mStatus = 0x10;
+  player->restart();
+  EXPECT_EQ(player->getMode(), uPlayer::kModeRunning);
+  EXPECT_EQ(player->getSubMode(), uPlayer::kSubStart);
+  EXPECT_EQ(player->mActNoQueueNum, 0);
+  EXPECT_EQ(player->mStatus, 0u);
+  EXPECT_EQ(player->mpPlIntel->mRestartCount, 1u);
+}
+
+TEST_F(PlayerSetUp, FourPlayersTakeTheirSlotsAndKinds) {
+  tPlayer* players[4] = {};
+  ASSERT_TRUE(world.createFour(players));
+  for (s32 n = 0; n < 4; ++n) {
+    EXPECT_EQ(sPlayer::get()->getPlayer(n), players[n]);
+    EXPECT_EQ(players[n]->mPlayerNo, n);
+    EXPECT_EQ(players[n]->mControlKind, playerrig::PlayerWorld::kFourKinds[n]);
+    EXPECT_EQ(uIdMap00::getForPlayer(n), players[n]->mpIdMap.get());
+  }
+  playerrig::setMotionClock(*players[0], 12.0f, 30.0f, true);
+  EXPECT_FLOAT_EQ(players[0]->mMotion[0].mFrame, 12.0f);
+  EXPECT_TRUE(players[0]->mMotion[0].mState & uModel::Motion::kStateReachedEnd);
+}
+
+TEST_F(PlayerSetUp, ADangerFaceLeavesTheListedBodyJointsAlone) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(player->playLayerMotion(uPlayer::kLayerFace, 0x56E, 0.0f, 0.0f, 1.0f, 0));
+  player->updateMotion();
+  uModel::Motion& face = player->mMotion[uPlayer::kLayerFace];
+  ASSERT_NE(face.mpMotionJoint, nullptr);
+  auto weightOf = [&](u8 number) { return face.mpMotionJoint[player->mpJointNoMap[number]].mRotTrack.mWeight; };
+  struct Case {
+    u8 skarn;
+    u8 sex;
+    u16 motion;
+    f32 joint40, joint56, joint2;
+  };
+  const Case cases[] = {
+      {2, 0, 0x56E, 0, 0, 1},  // male list: 40-56
+      {2, 1, 0x56E, 0, 1, 1},  // female list: 40-55
+      {0, 0, 0x56E, 1, 1, 1},  // not in danger
+      {2, 0, 0x56F, 0, 0, 1},  // index 111 listed too
+      {2, 0, 0x570, 1, 1, 1},  // index 112 not listed
+  };
+  for (const Case& c : cases) {
+    for (u32 j = 0; j < player->mJointNum; ++j) {
+      uModel::MotionJoint& joint = face.mpMotionJoint[j];
+      joint.mRotTrack.mWeight = joint.mTransTrack.mWeight = joint.mScaleTrack.mWeight = 1.0f;
+    }
+    player->mSkarnLevel = c.skarn;
+    player->mSex = c.sex;
+    face.mMotionNo = c.motion;
+    player->onMotionBound(uPlayer::kLayerFace);
+    EXPECT_EQ(weightOf(40), c.joint40) << std::hex << c.motion;
+    EXPECT_EQ(weightOf(56), c.joint56) << std::hex << c.motion;
+    EXPECT_EQ(weightOf(2), c.joint2) << std::hex << c.motion;
+  }
+}
