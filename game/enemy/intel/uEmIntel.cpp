@@ -171,7 +171,7 @@ bool uEmIntel::notifyRemoteTarget(s32 argument) {
   uPawn* target = mpTargetPawn.get();
   uPlayer* player = target ? target->castTo<uPlayer>() : nullptr;
   if (!player || !player->isNetworkControlled()) return false;
-  owner->handOverToMember(argument, player->mSlotNo);
+  owner->handOverToMember(argument, player->mPlayerNo);
   return true;
 }
 
@@ -197,7 +197,7 @@ bool uEmIntel::isPawnDown(uPawn* pawn) { return pawn && (pawn->isDead() || pawn-
 s32 uEmIntel::getTargetPlayerNo() const {
   uPawn* target = mpTargetPawn.get();
   uPlayer* player = target ? target->castTo<uPlayer>() : nullptr;
-  return player ? player->mSlotNo : -1;
+  return player ? player->mPlayerNo : -1;
 }
 
 void uEmIntel::resetThink(uPawn* player) {

@@ -83,7 +83,7 @@ void uEmIntel::getPlayerRelation(s32 n, f32* dist, f32* yaw, f32* yawDiff) const
   if (yawDiff) *yawDiff = isSlot(n) ? mPlAngDiff[n] : 0.0f;
 }
 
-s32 uEmIntel::slotOf(const uPlayer* player) { return player ? player->mSlotNo : -1; }
+s32 uEmIntel::slotOf(const uPlayer* player) { return player ? player->mPlayerNo : -1; }
 
 f32 uEmIntel::getDistToPlayer(const uPlayer* player) const { return getPlayerDist(slotOf(player)); }
 

@@ -350,6 +350,13 @@ public:
   // gets it with a shared unit's action requests.
   u32 mActRandom = 0;
   u8 mNetShared = 0;  // the unit is shared with the co-op peer
+  // A request word a family posts for its own next step, and whether it waits.
+  void setPendingRequest(u32 word) {
+    mPendingRequestWord = word;
+    mbPendingRequest = 1;
+  }
+  u32 mPendingRequestWord = 0;
+  u8 mbPendingRequest = 0;
 
   // ---- Motion camera (uPawnMotionCamera.cpp): a motion carries camera
   // tracks on reserved joints; while it plays, the pawn's camera controller
