@@ -7,12 +7,17 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
+#include "game/flow/param/sParameter.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/character/uCharacter.h"
+#include "game/view/sNoxCollision.h"
 
 class cActionButton;
+class cHavok;
+class cPosHokanParent;
+class uScheduler;
 class cResource;
 class uIdCockpit00;
 
@@ -211,6 +216,225 @@ public:
   s32 mDownDamagePoints = 0;
   u32 mWeaponDrawCount = 0;
   u32 mItemGetSeCount = 0;
+
+  // ==== Frame passes, mode machine, movement and hit filter
+  // (uPlayerFrame.cpp, uPlayerMove.cpp, uPlayerHitFilter.cpp).
+  // Status bits these passes set or test.
+  enum : u32 {
+    kStatusHeld = 0x1,
+    kStatusIsDead = 0x2,
+    kStatusLying = 0x10,
+    kStatusFirearm = 0x4,
+    kStatusStatusA = 0x40,
+    kStatusTimed = 0x100,
+    kStatusReactionOnly = 0x40000,
+    kStatusAiming = 0x80000,
+    kStatusKneeBazooka = 0x100000,
+    kStatusStopped = 0x2000000,
+    kStatusCancelWindow = 0x20000000,
+    kStatusEventStop = 0x80000000u,
+  };
+  enum : u32 {
+    kStateRoundFired = 0x4,
+    kStateFixedGun = 0x80,
+    kStateCrouch = 0x100,
+    kStateCrouchReady = 0x200,
+    kStateWall = 0x400,
+    kStateWallReady = 0x800,
+    kStateWallCover = 0x1000,
+    kStateLocked = 0x4000,
+    kStateHitCancelled = 0x80000,
+    kStateVersusChain = 0x100000,
+    kStateLeave = 0x40000000,
+  };
+  // Modes and running sub-modes of the routine bytes.
+  enum : u8 { kModeFirst, kModeRunning, kModeLeaving, kModeRemove };
+  enum : u8 { kSubStart, kSubFirstStep, kSubFrame };
+
+  // The time factor times the frame's seconds: what the player's timers count by.
+  f32 getTimerStep() const;
+  // Whether the session plays versus.
+  static bool isVersusGame();
+  // The three passes of move line 6.
+  void move() override;
+  void frameBegin() override;
+  void update() override;
+  void moveLast() override;
+  // The mode handlers and the running sub-mode handlers.
+  virtual void runModeFirst();
+  virtual void runModeRunning();
+  virtual void runModeLeaving();
+  virtual void runModeRemove();
+  virtual void runSubStart();
+  virtual void runSubFirstStep();
+  virtual void runSubFrame();
+
+  // Movement: the third pass's move with moving floors, the push-out set
+  // up, the slide along the contact plane and the movement controller.
+  void applyMove() override;
+  void resetPosition() override;
+  virtual void setupPushOut();
+  virtual void slideAlongContact();
+  u8 moveByController(bool drop);
+  const ZeVector3& setWallTarget(u8 kind, const ZeVector3& point, const ZeVector3& second);
+  bool isLaserDisplayStart() const { return mbLaserDisplay == 1 && mbLaserDisplayOld == 0; }
+  // True: the hit does not count.
+  bool onHitCheck(cHitTree::Node* attackNode, cHitTree::Node* damageNode, cAtkParam* block,
+                  const ZeVector3& position) override;
+
+  // ---- Steps of later player work the passes call. Defaults: no change,
+  // false, silence.
+  virtual bool isStoppedByScene() const { return false; }
+  virtual bool isStopped() { return false; }
+  virtual bool isInDangerState() const { return false; }
+  virtual void stepPartnerCue() {}
+  virtual void updatePartnerRequest() {}
+  virtual void updatePartnerSignal() {}
+  virtual void dropDeadSubUnits() {}
+  virtual void updateNpcMessage() {}
+  virtual void updateLookAt() {}
+  virtual void sampleMovement() {}
+  virtual void updateNetPlayer() {}
+  virtual void updateVoice() {}
+  virtual void stepFaceLayer() {}
+  virtual void stepFlashBlind() {}
+  virtual void requestPrompts() {}
+  // The life step: true when a hit or the end of the down time asks for the
+  // hit reaction.
+  virtual bool stepLife() { return false; }
+  virtual void reactToHit() {}
+  virtual void updateRecoil() {}
+  virtual void shiftHeldUnits() {}
+  virtual void updateViewAndAimRay() {}
+  virtual void updateWeaponAim() {}
+  // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
+  virtual s32 resolveSightLine() { return 0; }
+  // The laser line, beam, end dot and the laser sight unit of a frame with
+  // the laser display flag up.
+  virtual void drawLaser(s32 sight) {}
+  virtual bool isLaserAllowed() const { return false; }
+  virtual bool isSceneLaserOff() const { return false; }
+  // The live user's control-style word; -1 (no crosshair) until the user's
+  // system information carries it.
+  virtual s32 getControlStyle() const { return -1; }
+  virtual void stepViewport() {}
+  virtual void runThink() {}
+  virtual void moveCursor() {}
+  virtual void setParentJoint(uCoord* parent, s32 joint) {}
+  virtual void snapToGroundBelow() {}
+  virtual bool isAttachJointSkipped() { return false; }
+  virtual void resetCameraToModel() {}
+  virtual void resetEquippedWeapon(s32 n) {}
+  virtual void updateItems() {}
+  virtual void stepMotionSounds() {}
+  virtual s32 getLiveStageNo() const { return -1; }
+  virtual bool isMenuOpen() const { return false; }
+  virtual void resetLaserSight() {}
+  virtual void destroyScheduler();
+  virtual void setChainMotionBlend(f32 start, f32 target, f32 frames);
+  // A hook query of the frame (slot 111): moving floors re-parent only
+  // while it answers true.
+  virtual bool canFollowFloor() const;
+
+  // ---- Record fields the passes keep.
+  u8 mbMouseUsed = 0;
+  u8 mbMarkerShown = 0, mbMarkerShownOld = 0;
+  u8 mbAimLayersLive = 0;
+  u8 mbLaserDisplay = 0, mbLaserDisplayOld = 0, mbLaserSuppress = 0;
+  u8 mbAimHold = 0, mbAimHoldHeld = 0;
+  s32 mLockOn = 0, mLockOnOld = 0;
+  f32 mSameTargetTimer = 0.0f;
+  ZeVector3 mAimOrigin{0, 0, 0}, mAimEnd{0, 0, 0};
+  // The flash ringing loop: state, request, step timer, elapsed, limit.
+  u8 mFlashSeState = 0, mbFlashSeRequest = 0;
+  f32 mFlashSeStep = 0.0f, mFlashSeElapsed = 0.0f, mFlashSeLimit = 0.0f;
+  u8 mFlashBlindStage = 0, mbFlashBlindRequest = 0;
+  // Seconds counted while status 0x40, status 0x100 (or a skarn level), life
+  // 1 unheld, and the cancel window hold.
+  f32 mStatusTimer[4] = {};
+  f32 mVoiceCueCount[3] = {};
+  f32 mPadLockTime = 0.0f;
+  f32 mItemPlaceBlock = 0.0f;
+  s32 mCallCoolDown = 0;
+  cUnitRef<uPawn> mpTargetUnit;
+  ZeVector3 mTargetStorePos{0, 0, 0};
+  f32 mTargetHoldTimer = 0.0f;
+  ZeVector3 mStoredPos{0, 0, 0};
+  u8 mbStoredPos = 0;
+  f32 mStoredYaw = 0.0f;
+  u8 mbStoredYaw = 0;
+  s32 mPropVisible = 1;
+  u8 mbPropActionDone = 0;
+  u8 mbScopeView = 0, mbScopeViewOld = 0;
+  u8 mbFloorHold = 0;
+  u8 mbOnGround = 0;
+  // Face layer: delay before the request bytes (play, stop) take effect.
+  f32 mFaceDelay = 0.0f;
+  u8 mFaceRequest[2] = {};
+  // Character flag byte: bits 0x1 and 0x4 last one frame.
+  static constexpr u8 kCharFlagFrameBits = 0x5;
+  u8 mCharFlag = 0;
+  s32 mMotionEffectCountdown = 0;
+  f32 mChainBlend = 0.0f;
+  u8 mbGroundProbeLift = 0;
+  // The third pass's probe straight down from the raised position.
+  struct GroundProbe {
+    u32 mHit = 0;
+    ZeVector3 mPos{0, 0, 0};
+    sNoxCollision::HitPolygon mPolygon;
+  };
+  GroundProbe mGroundProbe;
+  f32 mCoverAngle = 0.0f;
+  cUnitRef<uPawn> mpVersusOwner;
+  s32 mMutekiLevel = 0;
+  u8 mWallTargetKind = 0;
+  ZeVector3 mWallTargetPos{0, 0, 0}, mWallTargetVec{0, 0, 0};
+
+  // ---- Record fields of the unit the passes read (until its record lands).
+  u32 mStatus = 0, mStatus2 = 0, mState = 0, mStatusOld = 0, mStatus2Old = 0;
+  u32 mActivity = 0;
+  u8 mSkarnLevel = 0;
+  u32 mPlFlag = 0;
+  s32 mLieDir = 0;
+  f32 mVibTimer = 0.0f;
+  u8 mSmoothFlag = 0;
+  cPosHokanParent* mpPosHokan = nullptr;
+  cHavok* mpHavokProxy = nullptr;
+  cObjAdj mObjAdjSub;
+  cHit mHitSub, mHitSub2;
+  cUnitRef<uNoxModel> mpPropUnit;
+  uScheduler* mpScheduler = nullptr;
+  cUnitRef<uNoxModel> mpSchedUnit;
+
+private:
+  void frameStart();
+  void dropSchedulerOnEvent();
+  void refreshCursor();
+  void refreshTarget();
+  void stepStatusTimers();
+  void applyStoredPose();
+  void stepVibration();
+  void stepFlashRinging();
+  void endFlashRinging();
+  void runAimStep();
+  void runAimHold();
+  void runCrosshair(s32 sight, const sParameter::WEAPON_INFO_STRUCT* row);
+  bool canShowLockMarker(const sParameter::WEAPON_INFO_STRUCT* row) const;
+  void probeGround();
+  void requestPropAction();
+  void enableJeepDamageNodes();
+  void stepFaceMotion();
+  // Movement helpers (uPlayerMove.cpp).
+  bool liftsGroundProbe() const;
+  void followMovingFloor(bool attached);
+  void setPushKinds();
+  void setPushOffsets();
+  // Hit filter rules (uPlayerHitFilter.cpp).
+  bool isPartnerOut();
+  bool isFromVersusOwner(cHitTree::Node* attackNode) const;
+  bool isBelowGuard(cHitTree::Node* attackNode, cAtkParam* block) const;
+  bool isCoverFacing(cHitTree::Node* attackNode) const;
+  bool isShieldFacing(cHitTree::Node* attackNode, cAtkParam* block);
 };
 
 // Marker units made with the players: one at the head of move line 0, one in
