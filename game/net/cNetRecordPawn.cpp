@@ -87,7 +87,7 @@ bool cNetRecordPawnTarget::setFrom(const uPawn* pawn) {
   if (!pawn) return false;
   if (const uPlayer* player = const_cast<uPawn*>(pawn)->castTo<uPlayer>()) {
     mChannel = cNetRecord::kChannelPlayer;
-    mTarget = player->mSlotNo;
+    mTarget = player->mPlayerNo;
     return true;
   }
   if (pawn->mWorkId == 0) return false;
@@ -114,7 +114,7 @@ bool cNetRecordPawnTarget::isDrivenBy(const uPawn* pawn, u8 member) {
   if (member == localMember()) return false;
   if (const uPlayer* player = const_cast<uPawn*>(pawn)->castTo<uPlayer>()) {
     if (player->isComputerControlled()) return member == hostMember();
-    return cNetRecord::checkPeerSlot(player->mSlotNo) == nullptr;
+    return cNetRecord::checkPeerSlot(player->mPlayerNo) == nullptr;
   }
   const sWork::WorkIdEntry* entry = entryOf(pawn);
   return entry && entry->mOwner == member;

@@ -166,6 +166,7 @@ public:
   cUnitRef<uPlayer> mpPartner;
   u8 mPlayerSlot = 0;
   u8 mRightSide = 0;
+  u8 mHandType = 0;  // its player's: 1 left-handed
   // Views.
   s32 mLayoutSlot = kSlotBase;
   s32 mViewIndex = 0;

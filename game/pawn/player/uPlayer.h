@@ -1,39 +1,311 @@
-// The player pawn as the player manager and the item exchanges see it: its
-// slot, serial and control kind, team and user bytes, gold, contact entries,
-// cues, partner links, hit masks, inventory and the operations the manager
-// calls. The character classes (one per character and costume, kind id word
-// 0x01IIIIVV) derive from it. For physics, a melee hit asks the player's pad
-// for a vibration.
+// The player unit: every player character (local pad, computer partner or
+// the peer's player) is one of these in one of the four player slots, made
+// by the player system and moved in line 6 between the two marker units.
+// Sources: uPlayer.cpp (record, construction, state reset, destruction and
+// the small operations), uPlayerSetup.cpp (set-up), uPlayerSlots.cpp (the
+// stop test, level of detail, motion events, motion mapping, resources).
+// The character classes (one per character and costume, kind id word
+// 0x01IIIIVV) derive from it.
 #pragma once
 
 #include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/item/cItemManager.h"
-#include "game/pawn/player/action/cOpeEmotion.h"
-#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/character/uCharacter.h"
-#include "game/view/sNoxCollision.h"
+#include "game/pawn/work/cActionButton.h"
+#include "game/view/uSoundMotionSe.h"
 
-class cActionButton;
 class cHavok;
+class cNetPlayer;
+class cOpeEmotion;
+class cOpeWepSlot;
 class cPosHokanParent;
-class uScheduler;
 class cResource;
+class uEfCam;
 class uIdCockpit00;
+class uIdMap00;
+class uIdScope00;
+class uIdSubScreen00;
+class uIdWpSlot00;
+class uLaserSight;
+class uPlIntel;
+class uWeapon;
 
 class uPlayer : public uCharacter {
   ZE_DTI_DECLARE(uPlayer)
 public:
+  // ==== Unit record, construction, set-up and slots (uPlayer.cpp,
+  // uPlayerSetup.cpp, uPlayerSlots.cpp).
+  static constexpr s32 kActionNum = 172;  // rows of the action table
+  static constexpr s32 kActNoEmpty = 172;  // an empty queue entry
+  static constexpr u32 kActNoQueueMax = 16;
+  static constexpr u32 kActionButtonNum = 32;
+  static constexpr u32 kAHCameraNum = 3;
+  static constexpr u32 kSmoothNum = 5;
+  static constexpr u32 kStatusTimerNum = 4;
+  static constexpr s16 kLifeStart = 1000;
+  static constexpr s32 kLayerPosture = 6, kLayerFace = 7;
+  // Mode byte (byte 0 of the routine word) and running sub-mode (byte 1).
+  enum Mode : u8 { kModeFirst, kModeRunning, kModeLeaving, kModeRemove };
+  enum SubMode : u8 { kSubStart, kSubFirstStep, kSubNormal };
+  // Control kinds.
+  enum ControlKind : s32 { kControlNone = -1, kControlPad = 0, kControlComputer = 1, kControlNetwork = 2 };
+  // Status bits the unit itself acts on (every bit's owner is listed in the
+  // bit tables of the player's status words).
+  static constexpr u32 kStatusLying = 0x10;
+  static constexpr u32 kStatusTimed = 0x100;
+  static constexpr u32 kStatusDone = 0x10000000, kStatusCancel = 0x20000000;
+  static constexpr u32 kStateHitCancelled = 0x80000;
+  static constexpr u32 kStateLeave = 0x40000000;
+  // Option bits of mPlFlag.
+  static constexpr u32 kPlFlagInactive = 0x2;
+
+  uPlayer();
+  ~uPlayer() override;
+
+  // Set-up (uPlayerSetup.cpp): false, with one diagnostic, when the action
+  // table cannot be made; the player system then does not keep the player.
+  void init() override;
+  bool isSetUp() const { return mbSetUp != 0; }
+  // Set-up steps, in order.
+  // The parameter row of (character, costume); without one nothing changes.
+  void applyCharacterRow(u32 characterId, u32 costume);
+  void setupScrAdj();
+  bool buildPlayerActionTable();
+  void createHavokProxy();
+  void createCameraCtrl();
+  void createSubUnits();
+  void setupSubHitSets();
+  void createInterfaceUnits();
+  void setupNeck();
+  void registerActionButtons();
+  // The action-button row's request (the prompts' own parts fill it in).
+  virtual cActionButton::Desc getActionButtonDesc(u32 row);
+  void setupObjAdjSub();
+  void createPropUnit();
+  void finishChain();
+  // Releases the sub-units, interface units and resources; safe before set-up
+  // and a second time (every holder is checked).
+  void destroy() override;
+  // The state reset: with the flag also the position, the indexed resets of
+  // index 1 and the action queue.
+  void resetState(bool full);
+  void restart();
+
+  // ---- Slots (uPlayerSlots.cpp).
+  virtual bool isStopped();
+  s32 getLodMask(s32 distance) override;
+  static s32 levelOfDetail(f32 value, f32 farThreshold, f32 nearThreshold, s32 quality);
+  void onMotionEvents();
+  bool setResource(cResource* resource, s32 index) override;
+  void setViewportMask(u8 mask) override;
+  void setDrawEnable(bool on) override;
+  bool isRunning() const { return getSubMode() == kSubNormal && mLife > 0; }
+  void cancelAction() override { requestAction(0, kNetFlagLocal, nullptr, -1, 0); }
+  void clearHitFlag() override;
+  // Motion starts: slot 123 with the option word (1: the face layer follows
+  // layer 0; 2: mirror the listed motions of a left-handed player).
+  bool playMotionOnLayer(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr, u32 options);
+  bool playMotion(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
+    return playMotionOnLayer(0, no, blend, frame, speed, attr, 3);
+  }
+  bool playLayerMotion(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
+    return playMotionOnLayer(layer, no, blend, frame, speed, attr, 3);
+  }
+  bool playMotionOpt1(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOnLayer(0, no, blend, frame, speed, attr, 1);
+  }
+  bool playMotionOpt2(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOnLayer(0, no, blend, frame, speed, attr, 2);
+  }
+  bool playLayerMotionOpt1(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOnLayer(layer, no, blend, frame, speed, attr, 1);
+  }
+  bool playLayerMotionOpt2(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOnLayer(layer, no, blend, frame, speed, attr, 2);
+  }
+  // Motions a left-handed character plays mirrored (the characters' lists).
+  virtual bool isMirroredMotion(u32 no) const { return false; }
+  // Slot 111: false while the hold byte is set, else whether the placement
+  // helper is free; slot 124 sets the byte.
+  bool isHookFree() const;
+  void playPostureOverlay();
+  void setHookHold(u8 hold) { mHookHold = hold; }
+  // The hurt motion map of layer 0: only bank 5 changes; sets mHurtFace.
+  void mapHurtMotion(u32& bank, u32& index);
+  bool needsPostureChange() const;
+  // The hurt face the present life and mSkarnLevel ask for (0 not hurt).
+  u8 wantedHurtFace() const;
+  bool isHurt() const;
+  // Hooks of later player parts, with their defaults.
+  virtual bool isInDangerState() const { return mSkarnLevel > 0; }
+  virtual void resetEquippedWeapon(s32 mode) {}
+  virtual void resetNeck();
+  // The indexed resets: the character's request and reference records of the
+  // index, and a computer partner's think state.
+  void resetIndexed(u32 index);
+  virtual void onWeaponMotionEvent(uWeapon* weapon, u32 bits) {}
+  virtual void spawnWaterSplash() {}
+  virtual void spawnGroundEffect(s32 effect) {}
+  // The lying hook of the leaving mode and of event bit 0x2000.
+  virtual void onLieMotionEvent() {}
+  // The equipped weapon's kind (0 none); the item of equip slot 14's id (0 none).
+  virtual s32 getEquippedWeaponKind() { return 0; }
+  u32 getSlot14ItemId();
+  uWeapon* getSlot14Weapon();
+
+  // ---- Small operations (uPlayer.cpp).
+  void setChainMotionBlend(f32 start, f32 target, f32 frames);
+  bool stepChainMotionBlend();
+  void setChainWeights(f32 a, f32 b);
+  void resetChainWeights();
+  bool isSlot14Lightless();
+  static constexpr s32 kInventoryUnitNum = 12;
+  void setViewportMaskOfItems(u8 mask);
+  void destroyScheduler();
+  void releaseActionButtons();
+
+  // ---- Control.
+  u8 mPlayerNo = 0;
+  u8 mPartnerNo = 0;
+  s32 mControlKind = kControlNone;
+  cUnitRef<uPlIntel> mpPlIntel;
+  // ---- Status.
+  u32 mStatus = 0;
+  u32 mStatus2 = 0;
+  u32 mState = 0;
+  u32 mStatusOld = 0;
+  u32 mStatus2Old = 0;
+  u32 mActivity = 0;
+  u8 mSkarnLevel = 0;
+  u32 mPlFlag = 0;
+  // ---- Actions.
+  s32 mActNoQueue[kActNoQueueMax];
+  s32 mActNoQueueNum = 0;
+  s32 mLieDir = 0;
+  // ---- Down state (the timers count down to 0 each frame).
+  f32 mDownTimer = 0.0f;
+  f32 mDownTime = 0.0f;
+  u8 mDownCount = 0;
+  u8 mbForcedWait = 0, mbNoScaling = 0, mbKeepUp = 0, mbStoppedDying = 0;
+  s32 mLastLifeDelta = 0;
+  s32 mMultiHitCount = 0;
+  f32 mMultiHitTimer = 0.0f, mAfterMeleeTimer = 0.0f, mWaitTimer[3] = {}, mCameraCountdown = 0.0f;
+  // ---- Inventory: the slot to return to after the knife.
+  s32 mRememberedSlot = 0;
+  // ---- Operations (made at set-up, owned).
+  cOpeWepSlot* mpOpeWepSlot = nullptr;
+  cOpeEmotion* mpOpeEmotion = nullptr;
+  // ---- Interface units.
+  cUnitRef<uIdCockpit00> mpIdCockpit;
+  cUnitRef<uIdScope00> mpIdScope;
+  cUnitRef<uIdSubScreen00> mpIdSubScreen;
+  cUnitRef<uIdMap00> mpIdMap;
+  cUnitRef<uIdWpSlot00> mpIdWpSlot;
+  cActionButton* mpActionButton[kActionButtonNum] = {};
+  // ---- Sub-units.
+  cUnitRef<uEfCam> mpEfCam;
+  cUnitRef<uLaserSight> mpLaserSight;
+  cPosHokanParent* mpPosHokan = nullptr;  // owned
+  cHavok* mpHavokProxy = nullptr;         // owned
+  cNetPlayer* mpNetPlayer = nullptr;      // owned, made by the constructor
+  cUnitRef<uWeapon> mpPropUnit;
+  u8 mbPropCreated = 0;
+  cUnitHandle mpScheduler;
+  cUnitHandle mpSchedUnit;
+  // ---- Helpers.
+  cObjAdj mObjAdjSub;
+  cHit mHitSub;
+  cHit mHitSub2;
+  uSoundMotionSe mMotionSeWeapon;
+  uSoundMotionSe mMotionSeSub;
+  // The ground probe of the movement step: what it found this frame.
+  struct GroundProbe {
+    u32 mFlags = 0;
+    ZeVector3 mPos{0, 0, 0};
+    f32 mHeight = 0.0f;
+    s32 mAttr = 0;
+  };
+  GroundProbe mGroundProbe;
+  // ---- Resources.
+  cResourceRef mAHCamera[kAHCameraNum];
+  cResourceRef mVoiceStream;
+  cResourceRef mMotionSeRes;
+  cResourceRef mAttributeSeRes;
+  cResourceRef mSpareRes;
+  // ---- Presentation.
+  f32 mScale = 1.0f;
+  u8 mFlashSeState = 0;
+  u8 mbFlashRequest = 0;
+  f32 mFlashStepTimer = 0.0f, mFlashElapsed = 0.0f, mFlashLimit = 0.0f;
+  u8 mbLaserDisp = 0, mbLaserDispOld = 0, mbLaserSuppress = 0;
+  f32 mVibTimer = 0.0f;
+  u8 mFaceState = 0;
+  u8 mFaceRequest[2] = {};
+  f32 mFaceDelay = 0.0f;
+  u8 mHurtFace = 0;     // 0 none, 1 hurt, 2 at life 1, 3 skarn
+  u8 mbHurtFlag = 0;    // counts as hurt whatever the life
+  u8 mHookHold = 0;     // slot 124's hold byte, read by slot 111
+  u8 mbOwnBounds = 0;
+  u8 mViewExclude[4] = {};
+  // ---- Network smoothing and forced placement.
+  struct Smooth {
+    f32 mValue = 0.0f, mTarget = 0.0f, mStep = 0.0f;
+  };
+  Smooth mSmooth[kSmoothNum];
+  u32 mSmoothFlag = 0;
+  ZeVector3 mStorePos{0, 0, 0};
+  u8 mbStorePos = 0;
+  f32 mStoreAngle = 0.0f;
+  u8 mbStoreAngle = 0;
+  u32 mStoreWord = 0;
+  // ---- Construction values read by later parts: hit-set pass masks, the
+  // partner-count thresholds, the chain blend and the view and aim tuning.
+  u32 mHitPassMask[2] = {};
+  s32 mPartnerCountThreshold[2] = {};
+  struct ChainBlend {
+    f32 mCurrent = 0.0f, mTarget = 0.0f, mStep = 0.0f;
+    u8 mbActive = 0;
+  };
+  ChainBlend mChainBlend;
+  ZeVector3 mViewOffset[3];
+  f32 mViewPair[2] = {};
+  ZeVector3 mAimOffset;
+  f32 mAimPair[2] = {};
+  f32 mAimLimit[2] = {};
+  // ---- State kept by the state reset.
+  f32 mPadLockTime = 0.0f;
+  f32 mStatusTimer[kStatusTimerNum] = {};
+  f32 mStatusTimerDuration = 0.0f;
+  u32 mLinkWord[2] = {};
+  u32 mFrameControlFlag = 0;
+  s32 mIdlePosture = 0;
+  u8 mPostureOverlay[3] = {};
+  f32 mItemPlaceBlockTimer = 0.0f;
+  cUnitHandle mpVersusOwner;
+  f32 mVersusOwnerTimer = 0.0f;
+  struct LookAt {
+    s32 mMode = 0;
+    cUnitHandle mpTarget;
+    f32 mTimer = 0.0f;
+    u8 mbHold = 0;
+    f32 mValue = 0.0f;
+  };
+  LookAt mLookAt;
+  u8 mbPickUpHeight = 0;
+  // Set-up's inherited words whose use lies with their owners.
+  s32 mModelWord = 0;
+  u8 mModelByte = 0;
+  u8 mCharacterByte = 0;
+  s32 mModelWord2 = 0;
+  u8 mChainFlag[2] = {};
+  u8 mbSetUp = 0;
+  // ==== end of the unit record
+  // ---- What the player system and the item exchanges use.
   static constexpr s32 kContactNum = 4;
   // Per-frame flag bits the manager clears every move.
   static constexpr u32 kFrameFlagClear = 0x1 | 0x2 | 0x8;
-
-  uPlayer() = default;
-  ~uPlayer() override;
-
-  // The player's initialisation: makes its HUD, gives it the slot and side
-  // and binds it to this player.
-  void init() override;
 
   // Keeps the latest request for the vibration system to pick up.
   void requestVibration(s32 no, s32 option) {
@@ -45,8 +317,8 @@ public:
   // ---- Control.
   void setPadStop(bool on) { mbPadStop = on; }
   virtual void cancelHit() { ++mCancelHitCount; }
-  bool isNetworkControlled() const { return mControlKind == 2; }
-  bool isComputerControlled() const { return mControlKind == 1; }
+  bool isNetworkControlled() const { return mControlKind == kControlNetwork; }
+  bool isComputerControlled() const { return mControlKind == kControlComputer; }
   // Also true while the main system's event bit is set (the stand-in keeps a byte).
   virtual bool isInactive() const { return mbInactive != 0; }
   // A player is dead by its life alone: 0 or below (life 1 is down, not dead).
@@ -86,7 +358,7 @@ public:
   virtual void setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
     mItemManager.setup(items, currentSlot);
   }
-  virtual s32 getHandJointNo() const { return mHandFlag == 1 ? 11 : 6; }
+  virtual s32 getHandJointNo() const { return mHandType == 1 ? 11 : 6; }
   // The pad option that sends new items to the lowest free slot.
   virtual bool getPadOptionFlag() const { return mbPadOption != 0; }
   // The first and second item joints (weapons carried by their option bytes).
@@ -122,10 +394,9 @@ public:
   virtual const void* getSecondVoiceOwner() const { return &mSecondVoice; }
   // ORs bits into the second status word.
   s32 setStatusFlags2(u32 bits) {
-    mStatusFlag2 |= bits;
+    mStatus2 |= bits;
     return 0;
   }
-  u32 mStatusFlag2 = 0;
   // The status word after the second; the pause reads its tutorial hold.
   u32 mStatusFlag3 = 0;
   // The weapon ring is up (open or still busy): no pause for keyboard users.
@@ -141,9 +412,7 @@ public:
   s32 mVibrationOption = 0;
   u32 mVibrationRequests = 0;
 
-  u8 mSlotNo = 0;
   u32 mSerial = 0;
-  s32 mControlKind = 0;  // 0 local pad, 1 computer, 2 network
   u8 mTeamNo = 0;
   u8 mUserNo = 0;
   u32 mGold = 0;
@@ -161,7 +430,6 @@ public:
   f32 mSubCueTime = 0.0f;
   s32 mVoiceChannel = -1, mVoiceNo = -1;
   u32 mVoiceFlags = 0;
-  u8 mHandFlag = 0;
   u8 mDropMode = 0;
   ZeVector3 mDropPoint{0, 0, 0};
   f32 mAimFactor = 0.0f;
@@ -172,11 +440,8 @@ public:
   u32 mHostileMask = 0;
   u32 mOwnGroup = 0;
   cUnitRef<uPlayer> mpPartner[2];
-  // State flags read by the enemy manager: 0x100 assisted (0x100 and 0x400
-  // make the player busy for its second focus choice), 0x80000 exempts the
-  // player from enemy claims. Claim byte: bit 0 claimed by an enemy, bit 2
-  // allows a claim while an event action runs.
-  u32 mStateFlag = 0;
+  // Claim byte: bit 0 claimed by an enemy, bit 2 allows a claim while an
+  // event action runs.
   u8 mClaim = 0;
   s32 mPartnerEvaluation = 0;
   cItemManager mItemManager;
@@ -187,7 +452,7 @@ public:
   // 1 when the player can take the item (stack room, weapon and ammunition rules).
   virtual s32 canTakeItem(u32 itemId, s32 a, s32 b) { return 1; }
 
-  // ---- What the HUD reads. The status word is mStateFlag.
+  // ---- What the HUD reads of mStatus.
   static constexpr u32 kStatusDead = 0x2, kStatusReady = 0x40, kStatusHelp = 0x100;
   // Life-change word: bit 0 life fell this frame, bit 1 it rose, bits 4 and 5
   // keep the partner-command panel away.
@@ -202,11 +467,6 @@ public:
   u8 mInterfaceLock = 0;
   u8 mPartnerLocate = 0;
   u8 mPromptByte = 0;
-  cOpeWepSlot mOpeWepSlot;
-  cOpeEmotion mOpeEmotion;
-  cOpeWepSlot* mpOpeWepSlot = &mOpeWepSlot;
-  cOpeEmotion* mpOpeEmotion = &mOpeEmotion;  // null: the player has no command operation
-  cUnitRef<uIdCockpit00> mpCockpit;
 
   // Counters of the stand-in operations, read by the manager's tests.
   u32 mCancelHitCount = 0;
@@ -219,37 +479,13 @@ public:
 
   // ==== Frame passes, mode machine, movement and hit filter
   // (uPlayerFrame.cpp, uPlayerMove.cpp, uPlayerHitFilter.cpp).
-  // Status bits these passes set or test.
-  enum : u32 {
-    kStatusHeld = 0x1,
-    kStatusIsDead = 0x2,
-    kStatusLying = 0x10,
-    kStatusFirearm = 0x4,
-    kStatusStatusA = 0x40,
-    kStatusTimed = 0x100,
-    kStatusReactionOnly = 0x40000,
-    kStatusAiming = 0x80000,
-    kStatusKneeBazooka = 0x100000,
-    kStatusStopped = 0x2000000,
-    kStatusCancelWindow = 0x20000000,
-    kStatusEventStop = 0x80000000u,
-  };
-  enum : u32 {
-    kStateRoundFired = 0x4,
-    kStateFixedGun = 0x80,
-    kStateCrouch = 0x100,
-    kStateCrouchReady = 0x200,
-    kStateWall = 0x400,
-    kStateWallReady = 0x800,
-    kStateWallCover = 0x1000,
-    kStateLocked = 0x4000,
-    kStateHitCancelled = 0x80000,
-    kStateVersusChain = 0x100000,
-    kStateLeave = 0x40000000,
-  };
-  // Modes and running sub-modes of the routine bytes.
-  enum : u8 { kModeFirst, kModeRunning, kModeLeaving, kModeRemove };
-  enum : u8 { kSubStart, kSubFirstStep, kSubFrame };
+  // Further status and state bits these passes set or test.
+  static constexpr u32 kStatusHeld = 0x1, kStatusIsDead = 0x2, kStatusFirearm = 0x4, kStatusStatusA = 0x40;
+  static constexpr u32 kStatusReactionOnly = 0x40000, kStatusAiming = 0x80000, kStatusKneeBazooka = 0x100000;
+  static constexpr u32 kStatusStopped = 0x2000000, kStatusEventStop = 0x80000000u;
+  static constexpr u32 kStateRoundFired = 0x4, kStateFixedGun = 0x80, kStateCrouch = 0x100, kStateCrouchReady = 0x200;
+  static constexpr u32 kStateWall = 0x400, kStateWallReady = 0x800, kStateWallCover = 0x1000, kStateLocked = 0x4000;
+  static constexpr u32 kStateVersusChain = 0x100000;
 
   // The time factor times the frame's seconds: what the player's timers count by.
   f32 getTimerStep() const;
@@ -259,6 +495,7 @@ public:
   void move() override;
   void frameBegin() override;
   void update() override;
+  void moveAfter() override;
   void moveLast() override;
   // The mode handlers and the running sub-mode handlers.
   virtual void runModeFirst();
@@ -269,15 +506,15 @@ public:
   virtual void runSubFirstStep();
   virtual void runSubFrame();
 
-  // Movement: the third pass's move with moving floors, the push-out set
-  // up, the slide along the contact plane and the movement controller.
+  // Movement: the third pass's move with moving floors, the push-out set-up,
+  // the slide along the contact plane and the movement controller.
   void applyMove() override;
   void resetPosition() override;
   virtual void setupPushOut();
   virtual void slideAlongContact();
   u8 moveByController(bool drop);
   const ZeVector3& setWallTarget(u8 kind, const ZeVector3& point, const ZeVector3& second);
-  bool isLaserDisplayStart() const { return mbLaserDisplay == 1 && mbLaserDisplayOld == 0; }
+  bool isLaserDisplayStart() const { return mbLaserDisp == 1 && mbLaserDispOld == 0; }
   // True: the hit does not count.
   bool onHitCheck(cHitTree::Node* attackNode, cHitTree::Node* damageNode, cAtkParam* block,
                   const ZeVector3& position) override;
@@ -285,12 +522,14 @@ public:
   // ---- Steps of later player work the passes call. Defaults: no change,
   // false, silence.
   virtual bool isStoppedByScene() const { return false; }
-  virtual bool isStopped() { return false; }
-  virtual bool isInDangerState() const { return false; }
+  virtual void moveCursor() {}
   virtual void stepPartnerCue() {}
   virtual void updatePartnerRequest() {}
   virtual void updatePartnerSignal() {}
+  virtual void runThink() {}
   virtual void dropDeadSubUnits() {}
+  virtual void updateItems() {}
+  virtual void stepMotionSounds() {}
   virtual void updateNpcMessage() {}
   virtual void updateLookAt() {}
   virtual void sampleMovement() {}
@@ -306,6 +545,9 @@ public:
   virtual void updateRecoil() {}
   virtual void shiftHeldUnits() {}
   virtual void updateViewAndAimRay() {}
+  virtual s32 getLiveStageNo() const { return -1; }
+  virtual bool isMenuOpen() const { return false; }
+  virtual void resetLaserSight() {}
   virtual void updateWeaponAim() {}
   // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
   virtual s32 resolveSightLine() { return 0; }
@@ -318,112 +560,55 @@ public:
   // system information carries it.
   virtual s32 getControlStyle() const { return -1; }
   virtual void stepViewport() {}
-  virtual void runThink() {}
-  virtual void moveCursor() {}
   virtual void setParentJoint(uCoord* parent, s32 joint) {}
   virtual void snapToGroundBelow() {}
   virtual bool isAttachJointSkipped() { return false; }
   virtual void resetCameraToModel() {}
-  virtual void resetEquippedWeapon(s32 n) {}
-  virtual void updateItems() {}
-  virtual void stepMotionSounds() {}
-  virtual s32 getLiveStageNo() const { return -1; }
-  virtual bool isMenuOpen() const { return false; }
-  virtual void resetLaserSight() {}
-  virtual void destroyScheduler();
-  virtual void setChainMotionBlend(f32 start, f32 target, f32 frames);
-  // A hook query of the frame (slot 111): moving floors re-parent only
-  // while it answers true.
-  virtual bool canFollowFloor() const;
 
   // ---- Record fields the passes keep.
   u8 mbMouseUsed = 0;
   u8 mbMarkerShown = 0, mbMarkerShownOld = 0;
   u8 mbAimLayersLive = 0;
-  u8 mbLaserDisplay = 0, mbLaserDisplayOld = 0, mbLaserSuppress = 0;
   u8 mbAimHold = 0, mbAimHoldHeld = 0;
   s32 mLockOn = 0, mLockOnOld = 0;
   f32 mSameTargetTimer = 0.0f;
-  ZeVector3 mAimOrigin{0, 0, 0}, mAimEnd{0, 0, 0};
-  // The flash ringing loop: state, request, step timer, elapsed, limit.
-  u8 mFlashSeState = 0, mbFlashSeRequest = 0;
-  f32 mFlashSeStep = 0.0f, mFlashSeElapsed = 0.0f, mFlashSeLimit = 0.0f;
   u8 mFlashBlindStage = 0, mbFlashBlindRequest = 0;
-  // Seconds counted while status 0x40, status 0x100 (or a skarn level), life
-  // 1 unheld, and the cancel window hold.
-  f32 mStatusTimer[4] = {};
   f32 mVoiceCueCount[3] = {};
-  f32 mPadLockTime = 0.0f;
-  f32 mItemPlaceBlock = 0.0f;
   s32 mCallCoolDown = 0;
   cUnitRef<uPawn> mpTargetUnit;
   ZeVector3 mTargetStorePos{0, 0, 0};
   f32 mTargetHoldTimer = 0.0f;
-  ZeVector3 mStoredPos{0, 0, 0};
-  u8 mbStoredPos = 0;
-  f32 mStoredYaw = 0.0f;
-  u8 mbStoredYaw = 0;
-  s32 mPropVisible = 1;
   u8 mbPropActionDone = 0;
+  s32 mPropVisible = 1;
   u8 mbScopeView = 0, mbScopeViewOld = 0;
-  u8 mbFloorHold = 0;
   u8 mbOnGround = 0;
-  // Face layer: delay before the request bytes (play, stop) take effect.
-  f32 mFaceDelay = 0.0f;
-  u8 mFaceRequest[2] = {};
+  u8 mbGroundProbeLift = 0;
   // Character flag byte: bits 0x1 and 0x4 last one frame.
   static constexpr u8 kCharFlagFrameBits = 0x5;
   u8 mCharFlag = 0;
   s32 mMotionEffectCountdown = 0;
-  f32 mChainBlend = 0.0f;
-  u8 mbGroundProbeLift = 0;
-  // The third pass's probe straight down from the raised position.
-  struct GroundProbe {
-    u32 mHit = 0;
-    ZeVector3 mPos{0, 0, 0};
-    sNoxCollision::HitPolygon mPolygon;
-  };
-  GroundProbe mGroundProbe;
   f32 mCoverAngle = 0.0f;
-  cUnitRef<uPawn> mpVersusOwner;
   s32 mMutekiLevel = 0;
   u8 mWallTargetKind = 0;
   ZeVector3 mWallTargetPos{0, 0, 0}, mWallTargetVec{0, 0, 0};
 
-  // ---- Record fields of the unit the passes read (until its record lands).
-  u32 mStatus = 0, mStatus2 = 0, mState = 0, mStatusOld = 0, mStatus2Old = 0;
-  u32 mActivity = 0;
-  u8 mSkarnLevel = 0;
-  u32 mPlFlag = 0;
-  s32 mLieDir = 0;
-  f32 mVibTimer = 0.0f;
-  u8 mSmoothFlag = 0;
-  cPosHokanParent* mpPosHokan = nullptr;
-  cHavok* mpHavokProxy = nullptr;
-  cObjAdj mObjAdjSub;
-  cHit mHitSub, mHitSub2;
-  cUnitRef<uNoxModel> mpPropUnit;
-  uScheduler* mpScheduler = nullptr;
-  cUnitRef<uNoxModel> mpSchedUnit;
-
 private:
   void frameStart();
   void dropSchedulerOnEvent();
-  void refreshCursor();
   void refreshTarget();
   void stepStatusTimers();
   void applyStoredPose();
+  void enableJeepDamageNodes();
+  void requestPropAction();
+  void stepFaceMotion();
   void stepVibration();
   void stepFlashRinging();
   void endFlashRinging();
-  void runAimStep();
   void runAimHold();
+  void runAimStep();
   void runCrosshair(s32 sight, const sParameter::WEAPON_INFO_STRUCT* row);
   bool canShowLockMarker(const sParameter::WEAPON_INFO_STRUCT* row) const;
   void probeGround();
-  void requestPropAction();
-  void enableJeepDamageNodes();
-  void stepFaceMotion();
   // Movement helpers (uPlayerMove.cpp).
   bool liftsGroundProbe() const;
   void followMovingFloor(bool attached);
@@ -437,16 +622,22 @@ private:
   bool isShieldFacing(cHitTree::Node* attackNode, cAtkParam* block);
 };
 
-// Marker units made with the players: one at the head of move line 0, one in
-// move line 7, so that work can run before and after every player's move.
-class uBefPlayer : public uCoord {
+// Marker units the player system makes before the players: uBefPlayer at
+// the head of move line 0 counts its moves, uAftPlayer sits in line 7 (the
+// line after the players'), so that work can run before and after every
+// player's move. Both are unkillable.
+class uBefPlayer : public cUnit {
   ZE_DTI_DECLARE(uBefPlayer)
 public:
   uBefPlayer() = default;
+  void move() override { ++mFrameCount; }
+  void registerProperties(ZePropertyList* list) override;
+  u32 mFrameCount = 0;
 };
 
-class uAftPlayer : public uCoord {
+class uAftPlayer : public cUnit {
   ZE_DTI_DECLARE(uAftPlayer)
 public:
   uAftPlayer() = default;
+  void registerProperties(ZePropertyList* list) override;
 };

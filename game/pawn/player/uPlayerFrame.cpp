@@ -12,6 +12,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/view/sNoxEffect.h"
@@ -31,7 +32,6 @@ constexpr char kPropClass[] = "uWp10";
 constexpr char kJeepGunClass[] = "uWpGunEmpJeep";
 // Face motions: 383 while inactive, else 382, blended over 10 frames.
 constexpr u32 kFaceInactive = 383, kFaceActive = 382;
-constexpr s32 kFaceLayer = 7;
 constexpr f32 kFaceBlend = 10.0f;
 constexpr u32 kStartMotion = 0x500;
 constexpr s32 kMotionEffectCountdown = 10;
@@ -108,7 +108,7 @@ void uPlayer::move() {
 }
 
 void uPlayer::frameStart() {
-  if (uNoxModel* unit = mpSchedUnit.get(); unit && !unit->isAlive()) mpSchedUnit.clear();
+  if (cUnit* unit = mpSchedUnit.get(); unit && !unit->isAlive()) mpSchedUnit.clear();
   mState &= ~kStateRoundFired;
   if (const sMouse* mouse = sMouse::get(); mouse && mouse->mbCursorSet) mbMouseUsed = 1;
   if (!checkActionPartner()) {
@@ -120,37 +120,23 @@ void uPlayer::frameStart() {
 
 // A cut scene or a scene stop ends the flash-blind effect at once.
 void uPlayer::dropSchedulerOnEvent() {
-  if (!mpScheduler || !(isEffectEvent() || isStoppedByScene())) return;
+  if (!mpScheduler.get() || !(isEffectEvent() || isStoppedByScene())) return;
   mFlashBlindStage = 0;
   mbFlashBlindRequest = 0;
   destroyScheduler();
-  if (uNoxModel* unit = mpSchedUnit.get(); unit && unit->isAlive()) unit->kill();
+  if (cUnit* unit = mpSchedUnit.get(); unit && unit->isAlive()) unit->kill();
   mpSchedUnit.clear();
   endFlashRinging();
-}
-
-void uPlayer::destroyScheduler() {
-  uScheduler* scheduler = mpScheduler;
-  if (!scheduler) return;
-  mpScheduler = nullptr;
-  for (u32 i = 0; i < scheduler->getTrackNum(); ++i) {
-    if (cUnit* unit = scheduler->getUnit(i)) {
-      unit->setFix(false);
-      unit->kill();
-    }
-  }
-  scheduler->setFix(false);
-  scheduler->kill();
 }
 
 void uPlayer::frameBegin() {
   uCharacter::frameBegin();
   mActivity = 0;
   mbAimLayersLive = 0;
-  if (mControlKind == cGameSys::kControlLocal) moveCursor();
+  if (mControlKind == kControlPad) moveCursor();
   mbMarkerShownOld = mbMarkerShown;
   mbMarkerShown = 0;
-  if (mControlKind == cGameSys::kControlComputer) {
+  if (mControlKind == kControlComputer) {
     if (mCallCoolDown > 0) --mCallCoolDown;
     stepPartnerCue();
     updatePartnerRequest();
@@ -186,13 +172,13 @@ void uPlayer::update() {
   for (f32& count : mVoiceCueCount) countDown(count, step);
   countDown(mPadLockTime, step);
   stepStatusTimers();
-  countDown(mItemPlaceBlock, step);
+  countDown(mItemPlaceBlockTimer, step);
   updateNpcMessage();
   enableJeepDamageNodes();
   applyStoredPose();
   updateLookAt();
   mHit.beginFrame();
-  if (mbLaserDisplay == 1) mHitSub.beginFrame();
+  if (mbLaserDisp == 1) mHitSub.beginFrame();
   mHitSub2.beginFrame();
   sampleMovement();
   mbScopeViewOld = mbScopeView;
@@ -207,18 +193,18 @@ void uPlayer::stepStatusTimers() {
   // Life 1 counts only while nobody holds the player; a hold pauses it.
   if (mLife != 1) mStatusTimer[2] = 0.0f;
   else if (!(mStatus & kStatusHeld)) mStatusTimer[2] += dt;
-  if (mStatus & kStatusCancelWindow) mStatusTimer[3] += dt;
+  if (mStatus & kStatusCancel) mStatusTimer[3] += dt;
 }
 
 // A position (only inside +-1e8 on every axis) and then a yaw forced from outside.
 void uPlayer::applyStoredPose() {
-  if (mbStoredPos) {
-    setPosChecked(mStoredPos);
-    mbStoredPos = 0;
+  if (mbStorePos) {
+    setPosChecked(mStorePos);
+    mbStorePos = 0;
   }
-  if (mbStoredYaw) {
-    if (std::isfinite(mStoredYaw)) setAngleY(mStoredYaw);
-    mbStoredYaw = 0;
+  if (mbStoreAngle) {
+    if (std::isfinite(mStoreAngle)) setAngleY(mStoreAngle);
+    mbStoreAngle = 0;
   }
 }
 
@@ -230,7 +216,7 @@ void uPlayer::runModeRunning() {
   switch (getSubMode()) {
     case kSubStart: runSubStart(); break;
     case kSubFirstStep: runSubFirstStep(); break;
-    case kSubFrame: runSubFrame(); break;
+    case kSubNormal: runSubFrame(); break;
     default: break;
   }
   if (mState & kStateLeave) setMode(kModeLeaving);
@@ -238,7 +224,7 @@ void uPlayer::runModeRunning() {
 
 void uPlayer::runModeLeaving() {
   if (mStatus & kStatusLying) requestTilt();
-  if (mControlKind == cGameSys::kControlNetwork) return;
+  if (mControlKind == kControlNetwork) return;
   if (cNoxMainState* state = cNoxMainState::get()) state->setStatusFlag(kStatusLeaving);
 }
 
@@ -269,7 +255,7 @@ void uPlayer::runSubStart() {
 
 void uPlayer::runSubFirstStep() {
   stepAction();
-  setSubMode(kSubFrame);
+  setSubMode(kSubNormal);
   if (isVersusGame() && (mState & kStateVersusChain)) {
     setChainMotionBlend(0.0f, 0.0f, 0.0f);
     resetChain();
@@ -287,17 +273,16 @@ void uPlayer::runSubFrame() {
   stepFaceMotion();
   stepVibration();
   stepFlashBlind();
-  if (mControlKind == cGameSys::kControlLocal) requestPrompts();
+  if (mControlKind == kControlPad) requestPrompts();
   if (stepLife()) reactToHit();
   stepAction();
-  if (mControlKind == cGameSys::kControlNetwork) updateRecoil();
+  if (mControlKind == kControlNetwork) updateRecoil();
 }
 
 void uPlayer::requestPropAction() {
   if (mbPropActionDone) return;
   mbPropActionDone = 1;
-  uNoxModel* prop = mpPropUnit.get();
-  uWeapon* weapon = prop ? prop->castTo<uWeapon>() : nullptr;
+  uWeapon* weapon = mpPropUnit.get();
   if (weapon && isOfClass(weapon, kPropClass)) weapon->requestAction(kPropAction, 0, nullptr, -1, 0);
 }
 
@@ -312,18 +297,29 @@ void uPlayer::stepVibration() {
   requestVibration(kTimedVibration, 0);
 }
 
+// ---- The second pass: the frame's hit passes, then the body stands upright.
+
+void uPlayer::moveAfter() {
+  mState &= ~kStateHitCancelled;
+  if (mbHold) return;
+  mHit.resolve();
+  if (mbLaserDisp == 1) mHitSub.resolve();
+  mHitSub2.resolve();
+  setAngle(ZeVector3(0.0f, getAngle().y, 0.0f));
+}
+
 // ---- The third pass
 
 void uPlayer::moveLast() {
-  if (uNoxModel* prop = mpPropUnit.get()) prop->setDrawEnable(mPropVisible != 0);
+  if (uWeapon* prop = mpPropUnit.get()) prop->setDrawEnable(mPropVisible != 0);
   if (mbHold) return;
   uPawn::moveLast();
-  if (getMode() != kModeRunning || getSubMode() != kSubFrame) return;
+  if (getMode() != kModeRunning || getSubMode() != kSubNormal) return;
   shiftHeldUnits();
   updateViewAndAimRay();
   runAimHold();
   runAimStep();
-  mbLaserDisplayOld = mbLaserDisplay;
+  mbLaserDispOld = mbLaserDisp;
   mSameTargetTimer = (mLockOn != 0 && mLockOn == mLockOnOld) ? mSameTargetTimer + getTimerStep() : 0.0f;
   mbAimHoldHeld = mbAimHold;
   probeGround();
@@ -343,7 +339,7 @@ void uPlayer::runAimHold() {
 // The weapon-aim driver: nothing without a weapon in hand.
 void uPlayer::runAimStep() {
   uWeapon* weapon = mItemManager.getWeaponUnit(cItemManager::kSelectEquip1);
-  if (!weapon && mControlKind == cGameSys::kControlLocal && !isMenuOpen())
+  if (!weapon && mControlKind == kControlPad && !isMenuOpen())
     weapon = mItemManager.getWeaponUnit(cItemManager::kSlotNoEquip);
   if (!weapon) return;
   resetLaserSight();
@@ -354,7 +350,7 @@ void uPlayer::runAimStep() {
   const s32 sight = resolveSightLine();
   const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(weapon->getKindGroup());
   runCrosshair(sight, row);
-  if (mbLaserDisplay && !isSceneLaserOff()) {
+  if (mbLaserDisp && !isSceneLaserOff()) {
     mStatus |= kStatusAiming;
     drawLaser(sight);
   }
@@ -365,12 +361,12 @@ void uPlayer::runAimStep() {
 // lock marker while nothing else holds the aim.
 void uPlayer::runCrosshair(s32 sight, const sParameter::WEAPON_INFO_STRUCT* row) {
   const sNoxPad* pad = sNoxPad::get();
-  uIdCockpit00* hud = mpCockpit.get();
-  if (mControlKind != cGameSys::kControlLocal || !hud || !pad) return;
+  uIdCockpit00* hud = mpIdCockpit.get();
+  if (mControlKind != kControlPad || !hud || !pad) return;
   const s32 style = getControlStyle();
   if (pad->getInputKind() != sNoxPad::kInputKeyboardMouse || (style != 0 && style != 1)) return;
   const bool onTarget = (sight == kSightPawn || sight == kSightBody) && isLaserAllowed();
-  hud->mCrosshairState = !mbLaserDisplay ? 0 : onTarget ? 2 : 1;
+  hud->mCrosshairState = !mbLaserDisp ? 0 : onTarget ? 2 : 1;
   if (style != 1 || !canShowLockMarker(row)) return;
   hud->requestAim(kLockMarkerRequest);
   mbMarkerShown = 1;
@@ -384,7 +380,7 @@ bool uPlayer::canShowLockMarker(const sParameter::WEAPON_INFO_STRUCT* row) const
 }
 
 void uPlayer::probeGround() {
-  mGroundProbe.mHit = 0;
+  mGroundProbe.mFlags = 0;
   sNoxCollision* collision = sNoxCollision::get();
   if (!collision) return;
   ZeVector3 top;
@@ -392,35 +388,38 @@ void uPlayer::probeGround() {
   ZeVector3 bottom = top;
   bottom.y -= kGroundProbeDepth;
   ZePlane plane;
-  mGroundProbe.mHit = collision->checkLine(ZeSegment(top, bottom), &mGroundProbe.mPos, &plane,
-                                           &mGroundProbe.mPolygon, ~0u, kGroundProbeMask, 0);
+  sNoxCollision::HitPolygon polygon;
+  mGroundProbe.mFlags = collision->checkLine(ZeSegment(top, bottom), &mGroundProbe.mPos, &plane, &polygon, ~0u,
+                                             kGroundProbeMask, 0);
+  mGroundProbe.mHeight = mGroundProbe.mPos.y;
+  mGroundProbe.mAttr = s32(polygon.mWord[sNoxCollision::HitPolygon::kAttr0]);
 }
 
 // A flash hit raises the request; the loop rings every quarter second up to
 // the limit, or until a scene or a cut scene stops the player.
 void uPlayer::stepFlashRinging() {
   if (mFlashSeState == 0) {
-    if (!mbFlashSeRequest) return;
+    if (!mbFlashRequest) return;
     playSystemSe(kFlashRingSe, this);
     mFlashSeState = 1;
-    mFlashSeStep = kFlashRingPeriod;
-    mFlashSeElapsed = 0.0f;
+    mFlashStepTimer = kFlashRingPeriod;
+    mFlashElapsed = 0.0f;
     return;
   }
   const f32 step = getTimerStep();
-  mFlashSeStep -= step;
-  if (mFlashSeStep <= 0.0f) {
-    mFlashSeStep = kFlashRingPeriod;
+  mFlashStepTimer -= step;
+  if (mFlashStepTimer <= 0.0f) {
+    mFlashStepTimer = kFlashRingPeriod;
     playSystemSe(kFlashRingSe, this);
   }
-  mFlashSeElapsed += step;
-  if (mFlashSeElapsed >= mFlashSeLimit || isStoppedByScene() || isEffectEvent()) endFlashRinging();
+  mFlashElapsed += step;
+  if (mFlashElapsed >= mFlashLimit || isStoppedByScene() || isEffectEvent()) endFlashRinging();
 }
 
 void uPlayer::endFlashRinging() {
   if (mFlashSeState == 0) return;
   playSystemSe(kFlashEndSe, this);
-  mbFlashSeRequest = 0;
+  mbFlashRequest = 0;
   mFlashSeState = 0;
 }
 
@@ -438,11 +437,10 @@ void uPlayer::stepFaceMotion() {
   mFaceDelay = 0.0f;
   if (mFaceRequest[0]) {
     const u32 face = isInactive() ? kFaceInactive : kFaceActive;
-    if (mMotion[kFaceLayer].mMotionNo != face) playLayerMotion(kFaceLayer, face, kFaceBlend, 0.0f, 1.0f, 0);
+    if (mMotion[kLayerFace].mMotionNo != face) playLayerMotion(kLayerFace, face, kFaceBlend, 0.0f, 1.0f, 0);
   } else {
-    stopLayerMotion(kFaceLayer);
+    stopLayerMotion(kLayerFace);
   }
   mFaceRequest[0] = mFaceRequest[1] = 0;
 }
 
-void uPlayer::setChainMotionBlend(f32 start, f32 target, f32 frames) { mChainBlend = frames > 0.0f ? start : target; }

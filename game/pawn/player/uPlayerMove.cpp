@@ -70,7 +70,7 @@ bool uPlayer::liftsGroundProbe() const {
 // A floor part carried by a unit makes the player ride that unit's joint;
 // leaving it for fixed ground takes an attached player off again.
 void uPlayer::followMovingFloor(bool attached) {
-  if (!canFollowFloor() || mScrAdj.mHitPartsNo == mScrAdj.mHitPartsOld) return;
+  if (!isHookFree() || mScrAdj.mHitPartsNo == mScrAdj.mHitPartsOld) return;
   cUnit* carrier = nullptr;
   s32 joint = -1;
   findFloorCarrier(mScrAdj.mHitPartsNo, &carrier, &joint);
@@ -78,12 +78,10 @@ void uPlayer::followMovingFloor(bool attached) {
   if (attached || unit) setParentJoint(unit, unit ? joint : -1);
 }
 
-bool uPlayer::canFollowFloor() const { return !mbFloorHold && (!mpPosHokan || !mpPosHokan->mbActive); }
-
 void uPlayer::resetPosition() {
   uPawn::resetPosition();
   resetCameraToModel();
-  if (mControlKind == cGameSys::kControlComputer && hasPartnerThink()) resetPartnerMove();
+  if (mControlKind == kControlComputer && hasPartnerThink()) resetPartnerMove();
   resetChain();
   mSmoothFlag = 0;
 }

@@ -10,6 +10,8 @@ ZE_DTI_DEFINE(uWp24, uWpKnife, 0, 0)
 ZE_DTI_DEFINE(uWpStunrod, uWeapon, 0, 0)
 ZE_DTI_DEFINE(uWpShell, uWeapon, 0, 0)
 ZE_DTI_DEFINE(uWp83, uWpShell, 0, uWp83::kKindId)
+ZE_DTI_DEFINE(uWp10, uWeapon, 0, uWp10::kKindId)
+ZE_DTI_DEFINE(uWp29, uWeapon, 0, uWp29::kKindId)
 
 s32 uWeapon::getRangeBand(const f32 (&thresholds)[2], f32 distance) {
   if (thresholds[1] != 0 && distance >= thresholds[1]) return 2;

@@ -59,6 +59,21 @@ public:
 };
 
 // The shell that can be shot down: its blast may hurt the enemy that fired it.
+// The prop weapons character 3 carries from its set-up.
+class uWp10 : public uWeapon {
+  ZE_DTI_DECLARE(uWp10)
+public:
+  static constexpr u32 kKindId = 0x07011000;
+  uWp10() = default;
+};
+
+class uWp29 : public uWeapon {
+  ZE_DTI_DECLARE(uWp29)
+public:
+  static constexpr u32 kKindId = 0x07012900;
+  uWp29() = default;
+};
+
 class uWp83 : public uWpShell {
   ZE_DTI_DECLARE(uWp83)
 public:

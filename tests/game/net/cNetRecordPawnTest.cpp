@@ -139,10 +139,10 @@ TEST_F(CoopPawn, ARequestCarriesTheActionAndTheLowSixteenFlagBits) {
   ASSERT_EQ(sent.size(), 1u);
   // Player channel 4, type 1, member 0, 12 bytes: slot 0, action 3, flags 0x2340.
   EXPECT_EQ(sent[0], (Bytes{0x40, 0x01, 0xc0, 0x00, 0, 0, 0, 0, 3, 0, 0, 0, 0x40, 0x23, 0, 0}));
-  // Cancel goes out too; offline nothing goes.
+  // A player's cancel stays local (it asks with the no-send flag); offline nothing goes.
   net().clearSentRecords();
   p->cancelAction();
-  EXPECT_EQ(sentPawnRecords(), 1u);
+  EXPECT_EQ(sentPawnRecords(), 0u);
   net().clearSessionState();
   net().clearSentRecords();
   p->cancelAction();

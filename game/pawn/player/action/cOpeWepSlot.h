@@ -11,6 +11,13 @@ public:
 
   // 1 while the ring is open on screen.
   u8 isRingOpen() const { return mRingOpen; }
+  // Closed, nothing held or asked, no slot chosen.
+  void reset() {
+    mHold = mRingOpen = mItemRequest = 0;
+    mChoice = kNoChoice;
+  }
+  static constexpr s32 kNoChoice = 13;
+  s32 mChoice = kNoChoice;  // the posted slot choice
 
   u8 mHold = 0;          // 1 while the ring button is held
   u8 mRingOpen = 0;

@@ -53,7 +53,7 @@ protected:
     return mPlayer->mSteps;
   }
   void setRunning() {
-    mPlayer->setMode(uPlayer::kModeRunning, uPlayer::kSubFrame);
+    mPlayer->setMode(uPlayer::kModeRunning, uPlayer::kSubNormal);
     mPlayer->stepAction();
   }
 
@@ -111,7 +111,7 @@ TEST_F(PlayerFrame, StartEquipsPlaysAndRequestsWaitThenOneActionStepInstallsIt) 
   EXPECT_EQ(mPlayer->mMotionEffectCountdown, 10);
   pawnact::journal().clear();
   frame();
-  EXPECT_EQ(mPlayer->getSubMode(), uPlayer::kSubFrame);
+  EXPECT_EQ(mPlayer->getSubMode(), uPlayer::kSubNormal);
   EXPECT_EQ(pawnact::journal(), (Steps{"start 0", "move 0"})) << "exactly one action step";
   EXPECT_EQ(mPlayer->getRunningAction(), mPlayer->getAction(0));
 }
@@ -153,11 +153,11 @@ TEST_F(PlayerFrame, VersusResetsTheChainOnceAndSimulatesSixteenStepsOnce) {
   mPlayer->mpChain = chain;
   frame(2);  // first frame, start
   EXPECT_NE(mPlayer->mState & uPlayer::kStateVersusChain, 0u);
-  EXPECT_EQ(mPlayer->mChainBlend, 1.0f);
+  EXPECT_EQ(chain->mBlendRatio, 1.0f);
   const u32 resetsBefore = chain->mResetCount;
   frame();  // first step
   EXPECT_EQ(chain->mResetCount, resetsBefore + 1);
-  EXPECT_EQ(mPlayer->mChainBlend, 0.0f);
+  EXPECT_EQ(chain->mBlendRatio, 0.0f);
   EXPECT_EQ(chain->mSimulatedSteps, 0u);
   frame();
   EXPECT_EQ(chain->mSimulatedSteps, 16u);
@@ -204,8 +204,8 @@ TEST_F(PlayerFrame, TimedStatusVibratesEveryHalfSecond) {
 
 TEST_F(PlayerFrame, FlashRingsEveryQuarterSecondUntilItsLimit) {
   setRunning();
-  mPlayer->mbFlashSeRequest = 1;
-  mPlayer->mFlashSeLimit = 0.6f;
+  mPlayer->mbFlashRequest = 1;
+  mPlayer->mFlashLimit = 0.6f;
   std::vector<std::pair<u32, s32>> sounds;
   for (u32 i = 0; i < 14; ++i) {
     const u32 before = mSound.mSystemSeNum;
@@ -216,8 +216,8 @@ TEST_F(PlayerFrame, FlashRingsEveryQuarterSecondUntilItsLimit) {
   EXPECT_EQ(sounds, expected);
   EXPECT_EQ(mPlayer->mFlashSeState, 0);
   // A cut scene ends a running loop at once.
-  mPlayer->mbFlashSeRequest = 1;
-  mPlayer->mFlashSeLimit = 10.0f;
+  mPlayer->mbFlashRequest = 1;
+  mPlayer->mFlashLimit = 10.0f;
   frame();
   mEffects.setEventMode(true);
   frame();
@@ -231,16 +231,16 @@ TEST_F(PlayerFrame, StoredPositionIsTakenOnlyInsideTheRange) {
   mPlayer->mPos = ZeVector3(1, 2, 3);
   const f32 bad[] = {1e8f, -1e8f, std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity()};
   for (f32 v : bad) {
-    mPlayer->mStoredPos = ZeVector3(5, v, 5);
-    mPlayer->mbStoredPos = 1;
+    mPlayer->mStorePos = ZeVector3(5, v, 5);
+    mPlayer->mbStorePos = 1;
     mPlayer->update();
     EXPECT_TRUE(mPlayer->mPos == ZeVector3(1, 2, 3)) << v;
-    EXPECT_EQ(mPlayer->mbStoredPos, 0);
+    EXPECT_EQ(mPlayer->mbStorePos, 0);
   }
-  mPlayer->mStoredPos = ZeVector3(5, 9.9e7f, 5);
-  mPlayer->mbStoredPos = 1;
-  mPlayer->mStoredYaw = 0.5f;
-  mPlayer->mbStoredYaw = 1;
+  mPlayer->mStorePos = ZeVector3(5, 9.9e7f, 5);
+  mPlayer->mbStorePos = 1;
+  mPlayer->mStoreAngle = 0.5f;
+  mPlayer->mbStoreAngle = 1;
   mPlayer->update();
   EXPECT_TRUE(mPlayer->mPos == ZeVector3(5, 9.9e7f, 5));
   EXPECT_NEAR(mPlayer->getAngle().y, 0.5f, 1e-6f);
@@ -251,7 +251,7 @@ TEST_F(PlayerFrame, ThirdPassRunsTheAimAndProbeOnlyInTheRunningFrame) {
   mPlayer->mbStop = true;  // the move does nothing; only the third pass runs
   mPlayer->setMode(uPlayer::kModeRunning, uPlayer::kSubFirstStep);
   EXPECT_EQ(frame(), (Steps{"stop"}));
-  mPlayer->setMode(uPlayer::kModeRunning, uPlayer::kSubFrame);
+  mPlayer->setMode(uPlayer::kModeRunning, uPlayer::kSubNormal);
   EXPECT_EQ(frame(), (Steps{"stop", "shiftHeld", "viewAim", "viewport"}));
   mPlayer->mbHold = 1;
   EXPECT_EQ(frame(), (Steps{"stop"}));

@@ -95,10 +95,10 @@ TEST_F(PlayerMove, ChangedFloorPartReparentsOnlyWhileTheHookAllows) {
   mPlayer->applyMove();
   EXPECT_EQ(mPlayer->mReparentJoint, -2) << "fixed ground, not attached: nothing";
   place({150, pawntest::kStepHeight, z});
-  mPlayer->mbFloorHold = 1;
+  mPlayer->mHookHold = 1;
   mPlayer->applyMove();
   EXPECT_EQ(mPlayer->mReparentJoint, -2);
-  mPlayer->mbFloorHold = 0;
+  mPlayer->mHookHold = 0;
   place({50, 0, z});
   mPlayer->applyMove();
   place({150, pawntest::kStepHeight, z});
