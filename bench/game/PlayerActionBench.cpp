@@ -185,6 +185,8 @@ World& world() {
   return *gWorld;
 }
 
+// The allocations are counted once around the whole loop: reading the
+// counters every frame would cost more than the frame itself.
 void BM_PlayerActionSwitch(benchmark::State& state) {
   World& w = world();
   w.frame();

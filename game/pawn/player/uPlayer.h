@@ -96,6 +96,9 @@ public:
   // ---- Slots (uPlayerSlots.cpp).
   virtual bool isStopped();
   s32 getLodMask(s32 distance) override;
+  // The layer hook: a danger face on layer 7 leaves the body joints alone.
+  void onMotionBound(u32 layer) override;
+  bool isKnifeEquipped();
   static s32 levelOfDetail(f32 value, f32 farThreshold, f32 nearThreshold, s32 quality);
   void onMotionEvents();
   bool setResource(cResource* resource, s32 index) override;

@@ -1,6 +1,7 @@
 // The player's own forms of the unit operations: the stop test, the level of
 // detail, the motion events of layer 0, the motion start with its hurt map,
 // the resources it keeps, its viewport mask, draw switch and hit flag.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -57,6 +58,13 @@ constexpr u32 kMotionAttrAdded = 0x40;
 constexpr u32 kOptionFace = 0x1, kOptionMirror = 0x2;
 constexpr u32 kMotionAttrMirror = 0x100;
 constexpr f32 kPostureBlend = 10.0f;
+
+// Face motions of bank 5 whose body tracks a player in danger does not
+// take on the face layer, and the joints they leave alone, by sex.
+constexpr u32 kDangerFaceIndex[] = {110, 111, 113, 114, 116};
+constexpr u8 kFaceFreeJointsFemale[] = {13, 14, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 81};
+constexpr u8 kFaceFreeJointsMale[] = {13, 14, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+                                      51, 52, 53, 54, 55, 56, 81, 101};
 
 bool inKeepRanges(u32 index) {
   for (const auto& range : kKeepBank5Ranges)
@@ -135,6 +143,31 @@ void uPlayer::onMotionEvents() {
     for (const GroundEvent& row : kGroundEvents)
       if (id == row.mId[0] || id == row.mId[1]) spawnGroundEffect(row.mEffect);
   }
+}
+
+// ---- The face layer's binding
+
+void uPlayer::onMotionBound(u32 layer) {
+  using namespace player_slots;
+  if (layer != kLayerFace) return;
+  Motion& face = mMotion[kLayerFace];
+  const u32 bank = (face.mMotionNo >> 8) & 0xf, index = face.mMotionNo & 0xff;
+  if (bank != kHurtBank || !face.mpMotionJoint) return;
+  if (std::find(std::begin(kDangerFaceIndex), std::end(kDangerFaceIndex), index) == std::end(kDangerFaceIndex)) return;
+  if (isKnifeEquipped() || !isInDangerState()) return;
+  const u8* joints = mSex == 1 ? kFaceFreeJointsFemale : kFaceFreeJointsMale;
+  const size_t count = mSex == 1 ? std::size(kFaceFreeJointsFemale) : std::size(kFaceFreeJointsMale);
+  for (size_t i = 0; i < count; ++i) {
+    const u8 n = mpJointNoMap[joints[i]];
+    if (n == kNoJoint || n >= mJointNum) continue;
+    MotionJoint& joint = face.mpMotionJoint[n];
+    joint.mRotTrack.mWeight = joint.mTransTrack.mWeight = joint.mScaleTrack.mWeight = 0.0f;
+  }
+}
+
+bool uPlayer::isKnifeEquipped() {
+  const uWeapon* weapon = getSlot14Weapon();
+  return weapon && weapon->isKindOf(&uWpKnife::DTI);
 }
 
 // ---- Motion starts

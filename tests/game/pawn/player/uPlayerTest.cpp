@@ -415,3 +415,39 @@ TEST_F(PlayerSetUp, FourPlayersTakeTheirSlotsAndKinds) {
   EXPECT_FLOAT_EQ(players[0]->mMotion[0].mFrame, 12.0f);
   EXPECT_TRUE(players[0]->mMotion[0].mState & uModel::Motion::kStateReachedEnd);
 }
+
+TEST_F(PlayerSetUp, ADangerFaceLeavesTheListedBodyJointsAlone) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(player->playLayerMotion(uPlayer::kLayerFace, 0x56E, 0.0f, 0.0f, 1.0f, 0));
+  player->updateMotion();
+  uModel::Motion& face = player->mMotion[uPlayer::kLayerFace];
+  ASSERT_NE(face.mpMotionJoint, nullptr);
+  auto weightOf = [&](u8 number) { return face.mpMotionJoint[player->mpJointNoMap[number]].mRotTrack.mWeight; };
+  struct Case {
+    u8 skarn;
+    u8 sex;
+    u16 motion;
+    f32 joint40, joint56, joint2;
+  };
+  const Case cases[] = {
+      {2, 0, 0x56E, 0, 0, 1},  // male list: 40-56
+      {2, 1, 0x56E, 0, 1, 1},  // female list: 40-55
+      {0, 0, 0x56E, 1, 1, 1},  // not in danger
+      {2, 0, 0x56F, 0, 0, 1},  // index 111 listed too
+      {2, 0, 0x570, 1, 1, 1},  // index 112 not listed
+  };
+  for (const Case& c : cases) {
+    for (u32 j = 0; j < player->mJointNum; ++j) {
+      uModel::MotionJoint& joint = face.mpMotionJoint[j];
+      joint.mRotTrack.mWeight = joint.mTransTrack.mWeight = joint.mScaleTrack.mWeight = 1.0f;
+    }
+    player->mSkarnLevel = c.skarn;
+    player->mSex = c.sex;
+    face.mMotionNo = c.motion;
+    player->onMotionBound(uPlayer::kLayerFace);
+    EXPECT_EQ(weightOf(40), c.joint40) << std::hex << c.motion;
+    EXPECT_EQ(weightOf(56), c.joint56) << std::hex << c.motion;
+    EXPECT_EQ(weightOf(2), c.joint2) << std::hex << c.motion;
+  }
+}
