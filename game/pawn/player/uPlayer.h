@@ -10,6 +10,7 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/flow/param/sParameter.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/cActionButton.h"
@@ -63,12 +64,6 @@ public:
   uPlayer();
   ~uPlayer() override;
 
-  // Routine bytes: mode, sub-mode and two scratch bytes, which every mode change clears.
-  u8 getMode() const { return u8(mRno); }
-  u8 getSubMode() const { return u8(mRno >> 8); }
-  void setMode(u8 mode, u8 sub = 0) { mRno = u32(mode) | (u32(sub) << 8); }
-  void setSubMode(u8 sub) { mRno = (mRno & ~0xff00u) | (u32(sub) << 8); }
-
   // Set-up (uPlayerSetup.cpp): false, with one diagnostic, when the action
   // table cannot be made; the player system then does not keep the player.
   void init() override;
@@ -99,7 +94,7 @@ public:
   void restart();
 
   // ---- Slots (uPlayerSlots.cpp).
-  bool isStopped();
+  virtual bool isStopped();
   s32 getLodMask(s32 distance) override;
   // The layer hook: a danger face on layer 7 leaves the body joints alone.
   void onMotionBound(u32 layer) override;
@@ -557,6 +552,149 @@ private:
 
 public:
   // ==== End of the action requests.
+  // ==== Frame passes, mode machine, movement and hit filter
+  // (uPlayerFrame.cpp, uPlayerMove.cpp, uPlayerHitFilter.cpp).
+  // Further status and state bits these passes set or test.
+  static constexpr u32 kStatusHeld = 0x1, kStatusIsDead = 0x2, kStatusFirearm = 0x4, kStatusStatusA = 0x40;
+  static constexpr u32 kStatusReactionOnly = 0x40000, kStatusAiming = 0x80000, kStatusKneeBazooka = 0x100000;
+  static constexpr u32 kStatusStopped = 0x2000000, kStatusEventStop = 0x80000000u;
+  static constexpr u32 kStateRoundFired = 0x4, kStateFixedGun = 0x80, kStateCrouch = 0x100, kStateCrouchReady = 0x200;
+  static constexpr u32 kStateWall = 0x400, kStateWallReady = 0x800, kStateWallCover = 0x1000, kStateLocked = 0x4000;
+  static constexpr u32 kStateVersusChain = 0x100000;
+
+  // The time factor times the frame's seconds: what the player's timers count by.
+  f32 getTimerStep() const;
+  // Whether the session plays versus.
+  static bool isVersusGame();
+  // The three passes of move line 6.
+  void move() override;
+  void frameBegin() override;
+  void update() override;
+  void moveAfter() override;
+  void moveLast() override;
+  // The mode handlers and the running sub-mode handlers.
+  virtual void runModeFirst();
+  virtual void runModeRunning();
+  virtual void runModeLeaving();
+  virtual void runModeRemove();
+  virtual void runSubStart();
+  virtual void runSubFirstStep();
+  virtual void runSubFrame();
+
+  // Movement: the third pass's move with moving floors, the push-out set-up,
+  // the slide along the contact plane and the movement controller.
+  void applyMove() override;
+  void resetPosition() override;
+  virtual void setupPushOut();
+  virtual void slideAlongContact();
+  u8 moveByController(bool drop);
+  const ZeVector3& setWallTarget(u8 kind, const ZeVector3& point, const ZeVector3& second);
+  bool isLaserDisplayStart() const { return mbLaserDisp == 1 && mbLaserDispOld == 0; }
+  // True: the hit does not count.
+  bool onHitCheck(cHitTree::Node* attackNode, cHitTree::Node* damageNode, cAtkParam* block,
+                  const ZeVector3& position) override;
+
+  // ---- Steps of later player work the passes call. Defaults: no change,
+  // false, silence.
+  virtual bool isStoppedByScene() const { return false; }
+  virtual void moveCursor() {}
+  virtual void stepPartnerCue() {}
+  virtual void updatePartnerRequest() {}
+  virtual void updatePartnerSignal() {}
+  virtual void runThink() {}
+  virtual void dropDeadSubUnits() {}
+  virtual void updateItems() {}
+  virtual void stepMotionSounds() {}
+  virtual void updateNpcMessage() {}
+  virtual void updateLookAt() {}
+  virtual void sampleMovement() {}
+  virtual void updateNetPlayer() {}
+  virtual void updateVoice() {}
+  virtual void stepFaceLayer() {}
+  virtual void stepFlashBlind() {}
+  virtual void requestPrompts() {}
+  // The life step: true when a hit or the end of the down time asks for the
+  // hit reaction.
+  virtual bool stepLife() { return false; }
+  virtual void reactToHit() {}
+  virtual void updateRecoil() {}
+  virtual void shiftHeldUnits() {}
+  virtual void updateViewAndAimRay() {}
+  virtual s32 getLiveStageNo() const { return -1; }
+  virtual bool isMenuOpen() const { return false; }
+  virtual void resetLaserSight() {}
+  virtual void updateWeaponAim() {}
+  // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
+  virtual s32 resolveSightLine() { return 0; }
+  // The laser line, beam, end dot and the laser sight unit of a frame with
+  // the laser display flag up.
+  virtual void drawLaser(s32 sight) {}
+  virtual bool isLaserAllowed() const { return false; }
+  virtual bool isSceneLaserOff() const { return false; }
+  // The live user's control-style word; -1 (no crosshair) until the user's
+  // system information carries it.
+  virtual s32 getControlStyle() const { return -1; }
+  virtual void stepViewport() {}
+  virtual void setParentJoint(uCoord* parent, s32 joint) {}
+  virtual void snapToGroundBelow() {}
+  virtual bool isAttachJointSkipped() { return false; }
+  virtual void resetCameraToModel() {}
+
+  // ---- Record fields the passes keep.
+  u8 mbMouseUsed = 0;
+  u8 mbMarkerShown = 0, mbMarkerShownOld = 0;
+  u8 mbAimLayersLive = 0;
+  u8 mbAimHold = 0, mbAimHoldHeld = 0;
+  s32 mLockOn = 0, mLockOnOld = 0;
+  f32 mSameTargetTimer = 0.0f;
+  u8 mFlashBlindStage = 0, mbFlashBlindRequest = 0;
+  f32 mVoiceCueCount[3] = {};
+  s32 mCallCoolDown = 0;
+  cUnitRef<uPawn> mpTargetUnit;
+  ZeVector3 mTargetStorePos{0, 0, 0};
+  f32 mTargetHoldTimer = 0.0f;
+  u8 mbPropActionDone = 0;
+  s32 mPropVisible = 1;
+  u8 mbScopeView = 0, mbScopeViewOld = 0;
+  u8 mbOnGround = 0;
+  u8 mbGroundProbeLift = 0;
+  // Character flag byte: bits 0x1 and 0x4 last one frame.
+  static constexpr u8 kCharFlagFrameBits = 0x5;
+  u8 mCharFlag = 0;
+  s32 mMotionEffectCountdown = 0;
+  f32 mCoverAngle = 0.0f;
+  s32 mMutekiLevel = 0;
+  u8 mWallTargetKind = 0;
+  ZeVector3 mWallTargetPos{0, 0, 0}, mWallTargetVec{0, 0, 0};
+
+private:
+  void frameStart();
+  void dropSchedulerOnEvent();
+  void refreshTarget();
+  void stepStatusTimers();
+  void applyStoredPose();
+  void enableJeepDamageNodes();
+  void requestPropAction();
+  void stepFaceMotion();
+  void stepVibration();
+  void stepFlashRinging();
+  void endFlashRinging();
+  void runAimHold();
+  void runAimStep();
+  void runCrosshair(s32 sight, const sParameter::WEAPON_INFO_STRUCT* row);
+  bool canShowLockMarker(const sParameter::WEAPON_INFO_STRUCT* row) const;
+  void probeGround();
+  // Movement helpers (uPlayerMove.cpp).
+  bool liftsGroundProbe() const;
+  void followMovingFloor(bool attached);
+  void setPushKinds();
+  void setPushOffsets();
+  // Hit filter rules (uPlayerHitFilter.cpp).
+  bool isPartnerOut();
+  bool isFromVersusOwner(cHitTree::Node* attackNode) const;
+  bool isBelowGuard(cHitTree::Node* attackNode, cAtkParam* block) const;
+  bool isCoverFacing(cHitTree::Node* attackNode) const;
+  bool isShieldFacing(cHitTree::Node* attackNode, cAtkParam* block);
 };
 
 // Marker units the player system makes before the players: uBefPlayer at
