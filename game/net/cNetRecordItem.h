@@ -51,13 +51,15 @@ struct cNetRecordItemEvent {
   static bool isItemClass(u32 id);
 };
 
-// An item unit's own messages: item-event types 2 (erased), 3 (a state word)
-// and 6 (a word of 0), and unit-id type 6 (a state word). Payload: u32
+// An item unit's own messages: item-event types 1 (back to its wait action, a
+// word of 0), 2 (erased), 3 (a state word) and 6 (a word of 0), and unit-id
+// type 6 (a state word). Payload: u32
 // network id of the item (kind 4), u32 word a | b << 8 | c << 16 (bits 24-31
 // clear). `validate` also needs the item to be a live managed item whose
 // owner is the sender: the lookup answers the owner member of the work id,
 // or -1 when no live managed item bears it.
 struct cNetRecordItemState {
+  static constexpr u8 kTypeWait = 1;
   static constexpr u8 kTypeErase = 2;
   static constexpr u8 kTypeState = 3;
   static constexpr u8 kTypeSix = 6;

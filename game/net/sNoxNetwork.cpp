@@ -15,6 +15,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordWork.h"
@@ -463,6 +464,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)
         return takePawnRecord(record);
       if (record.mChannel == cNetRecord::kChannelEnemy) return takeEnemyRecord(record);
+      break;
+    case cNetRecord::kChannelItemEvent:
+      if (record.mType == cNetRecordItemState::kTypeWait) return takeItemWait(record);
       break;
     default:
       break;

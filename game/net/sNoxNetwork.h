@@ -12,6 +12,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 
+class uItem;
 class uPawn;
 
 class sNoxNetwork : public cSystem {
@@ -154,6 +155,11 @@ public:
   // the pawn; the hit sync copies the pawn's last hit. Both on the channel of
   // the pawn's class; nothing leaves while the session is down.
   bool sendActionRequest(const uPawn* pawn, u32 netFlags);
+  // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
+  // for an item with a work id, while the session is up.
+  bool sendItemMessage(const uItem* item, u8 type, u32 word);
+  // The owner member of the live managed item of a work id; -1 for none.
+  static s32 findItemOwner(u32 workId);
   bool sendHitSync(const uPawn* pawn);
   // Session channel: the slot record of a slot; the session start.
   bool sendSessionType3(s32 slot);
@@ -254,6 +260,8 @@ private:
   bool takeMemberLeft(const Record& record);
   bool takeObjectSpawn(const Record& record);
   bool takePawnRecord(const Record& record);
+  // Item-event type 1: the sender's item went back to its wait action.
+  bool takeItemWait(const Record& record);
   // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
   // kind request and re-parent on the enemy channel; its event to the host.
   bool takeEnemyRecord(const Record& record);

@@ -166,6 +166,10 @@ public:
   virtual void onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUnit) {}
   cHit mHit;
   f32 mMutekiTimer = 0;  // invincibility left; hit effects wait for it to run out
+  // Hit effects of the pawn's own attacks: the time left before the next may
+  // show, and the time it is reloaded with after one showed (seconds).
+  f32 mHitEffectTimer = 0.0f;
+  f32 mHitEffectInterval = 0.0f;
   u32 mPlayerMark[kPlayerNum] = {};
   // Exclusion words: bit 1 of the first and bit 2 of the second keep the pawn
   // from being targeted; bit 1 of the first also marks it as taken (not free).
