@@ -544,6 +544,18 @@ s32 aGame::countShotFired(s32 slot, u32 weaponKind, s32 weaponSlot) {
   return recordWeaponStat(1, slot, weaponSlot);
 }
 
+void aGame::addPlayerStatistic(s32 slot, u32 kind) {
+  if (!isSlot(slot) || kind >= kPlayerStatNum) return;
+  std::lock_guard guard(mLock);
+  ++mPlayerStatistic[slot][kind];
+}
+
+u32 aGame::getPlayerStatistic(s32 slot, u32 kind) {
+  if (!isSlot(slot) || kind >= kPlayerStatNum) return 0;
+  std::lock_guard guard(mLock);
+  return mPlayerStatistic[slot][kind];
+}
+
 // ---- Deaths and time.
 
 void aGame::recordPlayerDeath(s32 slot) {
