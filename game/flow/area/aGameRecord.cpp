@@ -23,6 +23,7 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpKnife.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 
 namespace aGameRecord {

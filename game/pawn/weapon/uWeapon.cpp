@@ -17,12 +17,6 @@
 #include "game/view/uChainEx.h"
 
 ZE_DTI_DEFINE(uWeapon, uItem, 1, 0)
-ZE_DTI_DEFINE(uWpLauncher, uWeapon, 0, 0)
-ZE_DTI_DEFINE(uWpKnife, uWeapon, 0, 0)
-ZE_DTI_DEFINE(uWp24, uWpKnife, 0, 0)
-ZE_DTI_DEFINE(uWpStunrod, uWeapon, 0, 0)
-ZE_DTI_DEFINE(uWpShell, uWeapon, 0, 0)
-ZE_DTI_DEFINE(uWp83, uWpShell, 0, uWp83::kKindId)
 
 namespace weapon_unit {
 

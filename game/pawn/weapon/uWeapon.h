@@ -132,6 +132,18 @@ public:
   // The step barrel and heat count by: the unit's time factor times the time scale.
   f32 getWeaponStep();
 
+  // ---- Shared operations of the weapon kinds (uWeaponKind.cpp).
+  // The enemy weapons' use at a point: the throwing kinds throw themselves
+  // there; the others do nothing.
+  virtual void useAtPoint(const ZeVector3& target, f32 unused, f32 throwAngle) {}
+  // The unit goes back to its item wait and tells the peer (item message 1).
+  static void requestWaitNotify(uItem* unit);
+  // A live hit that is not a sweep stops a drifting weapon sideways: sound 3,
+  // and only the fall of its flight is kept.
+  static void stopDriftOnHit(uItem* unit);
+  // The stage's charge gun rests at its fixed spot, turned as placed.
+  void placeAtFixedSpot();
+
   // ---- Fields, in order.
   u8 mbEraseRequest = 0;
   s32 mSoundMotionNum = 0;
@@ -170,6 +182,9 @@ public:
   // the second byte (tested first) the second joint, the first the first.
   u8 mOption[2] = {};
   u8 mbBulletEmpty = 0;
+  // Requests of the kinds' own steps (mines and bombs: bit 0 the explosion,
+  // bits 1-3 triggers; mounted guns: taken by an enemy).
+  u8 mRequestByte = 0;
 
 protected:
   // Steps of moveActive.
@@ -187,50 +202,4 @@ protected:
   void placeOnGround();
   // Cartridge launch from joint 102 with a velocity turned by `angles`.
   void launchCartridge(const ZeVector3& angles);
-};
-
-// ---- Kind stand-ins the physics and item code test for; their kind bases
-// ---- replace them.
-
-// Knife swings: melee blasts.
-class uWpKnife : public uWeapon {
-  ZE_DTI_DECLARE(uWpKnife)
-public:
-  uWpKnife() = default;
-};
-
-// The long blade: a knife whose swing segments start further back.
-class uWp24 : public uWpKnife {
-  ZE_DTI_DECLARE(uWp24)
-public:
-  uWp24() = default;
-};
-
-class uWpStunrod : public uWeapon {
-  ZE_DTI_DECLARE(uWpStunrod)
-public:
-  uWpStunrod() = default;
-};
-
-// The launcher: the weapon id of the round it is loaded with (0 none).
-class uWpLauncher : public uWeapon {
-  ZE_DTI_DECLARE(uWpLauncher)
-public:
-  uWpLauncher() = default;
-  u32 mShellId = 0;
-};
-
-// Thrown and fired shells: their blasts lift bodies by their mass.
-class uWpShell : public uWeapon {
-  ZE_DTI_DECLARE(uWpShell)
-public:
-  uWpShell() = default;
-};
-
-// The shell that can be shot down: its blast may hurt the enemy that fired it.
-class uWp83 : public uWpShell {
-  ZE_DTI_DECLARE(uWp83)
-public:
-  static constexpr u32 kKindId = 0x07018300;
-  uWp83() = default;
 };

@@ -233,8 +233,8 @@ bool inLimit(f32 v) { return v > -uItem::kPosLimit && v < uItem::kPosLimit; }
 void uWp15::init() {
   uWeapon::init();
   const uPawn* parent = getParent() ? getParent()->castTo<uPawn>() : nullptr;
-  mHitGroup = parent && parent->mHitGroup != 0 ? 1 : 0;
-  mHit.setNodeValues(mHitTargetMask, mHitGroup);
+  mHitSetGroup[1] = parent && parent->mHitSetGroup[1] != 0 ? 1 : 0;
+  mHit.setNodeValues(mHitSetGroup[0], mHitSetGroup[1]);
 }
 
 bool uWp15::acceptsHitRecord(const DmgInfo* record) { return record && (record->Attribute1 & kHitAccept); }

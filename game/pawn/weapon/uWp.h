@@ -60,8 +60,8 @@ const Spec* findSpec(u32 id);
 
 // Constructor helpers: the two hit-set group words and the hit-effect reload.
 inline void setHitWords(uPawn* pawn, u32 first, u32 second) {
-  pawn->mHitTargetMask = first;
-  pawn->mHitGroup = second;
+  pawn->mHitSetGroup[0] = first;
+  pawn->mHitSetGroup[1] = second;
 }
 
 }  // namespace wp_table
@@ -85,6 +85,9 @@ inline void setHitWords(uPawn* pawn, u32 first, u32 second) {
   u32 mState = 0;             \
   f32 mStepTimer[2] = {};     \
   f32 mBlend = 0.0f;
+
+// The charge gun: its charge mode (its own behaviour comes with the kinds).
+#define GW_WP_BODY_WP21 u8 mbChargeMode = 0;
 
 #define GW_WP_BODY_WP2D void setMuzzleVariant(u8 variant) override;
 #define GW_WP_BODY_WP2E void setMuzzleVariant(u8 variant) override;

@@ -12,6 +12,7 @@
 #include "game/object/uOmExplosive.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"

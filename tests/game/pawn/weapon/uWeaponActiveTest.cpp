@@ -217,7 +217,9 @@ TEST_F(WeaponActive, TheMuzzleEffectEndsUnlessShownInReadyOrFire) {
     weapon->moveActive();
     const auto ends = records(sNoxEffect::kEndOwner);
     ASSERT_EQ(ends.size(), c.mEnds ? 1u : 0u);
-    if (c.mEnds) EXPECT_EQ(ends[0]->mExtra, 77);
+    if (c.mEnds) {
+      EXPECT_EQ(ends[0]->mExtra, 77);
+    }
   }
 }
 

@@ -71,7 +71,9 @@ TEST_F(WeaponUnit, PropertyPageInOrderWithItsTabs) {
     EXPECT_EQ(std::string(p->mpName), want[i].mName);
     EXPECT_EQ(p->mType, want[i].mType);
     EXPECT_EQ(p->mAttribute & ~ZeProperty::kAttrAccessor, want[i].mAttr);
-    if (want[i].mCount > 1) EXPECT_EQ(p->mCount, want[i].mCount);
+    if (want[i].mCount > 1) {
+      EXPECT_EQ(p->mCount, want[i].mCount);
+    }
   }
 }
 

@@ -38,7 +38,18 @@ const std::vector<ExpectedClass>& expectedClasses() {
   return kClasses;
 }
 
-u32 idOfName(const char* name) { return 0x100 + u32(std::stoul(name + 3, nullptr, 16)); }
+// The weapon id of a per-id class name ("uWp" and two hex digits); 0 for any other name.
+u32 idOfName(const char* name) {
+  if (std::strlen(name) != 5 || std::strncmp(name, "uWp", 3) != 0) return 0;
+  u32 id = 0x100;
+  for (const char* c = name + 3; *c; ++c) {
+    const char* digits = "0123456789abcdef";
+    const char* at = std::strchr(digits, *c);
+    if (!at) return 0;
+    id = (id & 0xF00) | ((id & 0xFF) << 4) | u32(at - digits);
+  }
+  return id;
+}
 
 struct UnitDeleter {
   void operator()(ZeObject* object) const { delete object; }
@@ -46,7 +57,7 @@ struct UnitDeleter {
 using WeaponPtr = std::unique_ptr<uWeapon, UnitDeleter>;
 
 WeaponPtr create(const ZeDTI* dti) {
-  ZeObject* object = dti ? dti->newInstance() : nullptr;
+  ZeObject* object = dti ? const_cast<ZeDTI*>(dti)->newInstance() : nullptr;
   uWeapon* weapon = object ? object->castTo<uWeapon>() : nullptr;
   if (object && !weapon) delete object;
   return WeaponPtr(weapon);
@@ -59,8 +70,7 @@ void expectRowsOf(uWeapon& weapon, const ExpectedClass& want) {
   for (size_t n = 0; n < want.mRows.size(); ++n) {
     SCOPED_TRACE(n);
     EXPECT_STREQ(rows[n].mpClass->getName(), want.mRows[n].mpClass);
-    if (!want.mRows[n].mpPath) EXPECT_EQ(rows[n].mpPath, nullptr) << rows[n].mpPath;
-    else EXPECT_STREQ(rows[n].mpPath, want.mRows[n].mpPath);
+    EXPECT_STREQ(rows[n].mpPath ? rows[n].mpPath : "(none)", want.mRows[n].mpPath ? want.mRows[n].mpPath : "(none)");
   }
   const uWork::ResourceRow& end = rows[want.mRows.size()];
   EXPECT_STREQ(end.mpPath, "");
@@ -145,7 +155,7 @@ TEST(WeaponTable, KindBasesAreAbstractAndConcreteClassesCreate) {
   WeaponPtr mine = create(ZeDTI::findById(0x07010A00));
   ASSERT_NE(mine, nullptr);
   EXPECT_NE(mine->castTo<uWpMine>(), nullptr);
-  for (ZeDTI* helper : {&uWeaponSub::DTI, &uWeaponEnemySub::DTI}) {
+  for (ZeDTI* helper : {static_cast<ZeDTI*>(&uWeaponSub::DTI), static_cast<ZeDTI*>(&uWeaponEnemySub::DTI)}) {
     std::unique_ptr<ZeObject, UnitDeleter> object(helper->newInstance());
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->getDTI(), helper);
@@ -153,11 +163,12 @@ TEST(WeaponTable, KindBasesAreAbstractAndConcreteClassesCreate) {
 }
 
 TEST(WeaponTable, ClassesRegisterUnderTheirKindInIdOrder) {
-  for (const ZeDTI* parent : {&uWeapon::DTI, &uWpShell::DTI, &uWpLauncher::DTI, &uWpBomb::DTI}) {
+  const ZeDTI* const kinds[] = {&uWeapon::DTI, &uWpShell::DTI, &uWpLauncher::DTI, &uWpBomb::DTI};
+  for (const ZeDTI* parent : kinds) {
     u32 last = 0;
     for (const ZeDTI* child = parent->getChild(); child; child = child->getNext()) {
-      if (std::strncmp(child->getName(), "uWp", 3) != 0 || !wp_table::findSpec(idOfName(child->getName()))) continue;
       const u32 id = idOfName(child->getName());
+      if (!wp_table::findSpec(id)) continue;
       EXPECT_GT(id, last) << child->getName();
       last = id;
     }
@@ -209,8 +220,8 @@ TEST(WeaponTable, ConstructorValuesOfTheTable) {
     SCOPED_TRACE(c.mId);
     WeaponPtr weapon = make(c.mId);
     ASSERT_NE(weapon, nullptr);
-    EXPECT_EQ(weapon->mHitTargetMask, c.mWord[0]);
-    EXPECT_EQ(weapon->mHitGroup, c.mWord[1]);
+    EXPECT_EQ(weapon->mHitSetGroup[0], c.mWord[0]);
+    EXPECT_EQ(weapon->mHitSetGroup[1], c.mWord[1]);
     EXPECT_EQ(weapon->mHitEffectInterval, c.mReload);
   }
   WeaponPtr wp54 = make(0x154), wp76 = make(0x176), wp5b = make(0x15b);
