@@ -32,7 +32,7 @@ namespace weapontest {
 #define GW_WEAPON_TEST_CLASSES(X)                                                                                   \
   X(tuWp0101, 0x07010180) X(tuWp0103, 0x07010380) X(tuWp0107, 0x07010780) X(tuWp010a, 0x07010a80)                \
   X(tuWp010d, 0x07010d80) X(tuWp010f, 0x07010f80) X(tuWp011c, 0x07011c80) X(tuWp012c, 0x07012c80)                \
-  X(tuWp012d, 0x07012d80) X(tuWp012f, 0x07012f80) X(tuWp013e, 0x07013e80) X(tuWp0150, 0x07015080)
+  X(tuWp012d, 0x07012d80) X(tuWp012e, 0x07012e80) X(tuWp012f, 0x07012f80) X(tuWp013e, 0x07013e80) X(tuWp0150, 0x07015080)
 #define GW_WEAPON_TEST_DECLARE(Name, kind) \
   class Name : public uWeapon {            \
     ZE_DTI_DECLARE(Name)                   \

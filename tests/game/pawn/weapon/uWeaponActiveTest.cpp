@@ -140,7 +140,8 @@ TEST_F(WeaponActive, SilentBarrelSoundsPlayNothing) {
 }
 
 TEST_F(WeaponActive, HeatColumnsByHolder) {
-  area();
+  live().mProgress.mDifficulty = 3;  // levels up to 10
+  area().initRankPoints();
   const struct {
     u32 mId;
     s32 mControlKind;  // -1: no holder
@@ -217,7 +218,9 @@ TEST_F(WeaponActive, TheMuzzleEffectEndsUnlessShownInReadyOrFire) {
     weapon->moveActive();
     const auto ends = records(sNoxEffect::kEndOwner);
     ASSERT_EQ(ends.size(), c.mEnds ? 1u : 0u);
-    if (c.mEnds) EXPECT_EQ(ends[0]->mExtra, 77);
+    if (c.mEnds) {
+      EXPECT_EQ(ends[0]->mExtra, 77);
+    }
   }
 }
 

@@ -71,7 +71,9 @@ TEST_F(WeaponUnit, PropertyPageInOrderWithItsTabs) {
     EXPECT_EQ(std::string(p->mpName), want[i].mName);
     EXPECT_EQ(p->mType, want[i].mType);
     EXPECT_EQ(p->mAttribute & ~ZeProperty::kAttrAccessor, want[i].mAttr);
-    if (want[i].mCount > 1) EXPECT_EQ(p->mCount, want[i].mCount);
+    if (want[i].mCount > 1) {
+      EXPECT_EQ(p->mCount, want[i].mCount);
+    }
   }
 }
 
@@ -254,7 +256,7 @@ TEST_F(WeaponUnit, PlacedWeaponsRestByTheirIdAndSetType) {
       EXPECT_FLOAT_EQ(weapon->mPos.y, 20.0f + offset.y + c.mRaise);
       EXPECT_FLOAT_EQ(weapon->mPos.z, -50.0f + offset.z);
     }
-    EXPECT_EQ(weapon->getAngle().y, 1.0f);
+    EXPECT_NEAR(weapon->getAngle().y, 1.0f, 1e-6f);
   }
 }
 
