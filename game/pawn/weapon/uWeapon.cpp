@@ -27,8 +27,6 @@ ZE_DTI_DEFINE(uWp83, uWpShell, 0, uWp83::kKindId)
 namespace weapon_unit {
 
 constexpr u16 kPageAttr = 2, kGroupAttr = 6, kGroupEndAttr = 2, kChainAttr = 16, kTimerAttr = 32;
-// The move line the attached chain runs in.
-constexpr u32 kChainLine = 8;
 // The effect kind of a weapon whose drop record glows while it lies around.
 constexpr u32 kGlowEffectKind = 3;
 
@@ -168,7 +166,7 @@ bool uWeapon::setResource(cResource* resource, s32 index) {
       old->setFix(false);
       old->kill();
     }
-    uChainEx* unit = uChainEx::createAttached(chain, this, weapon_unit::kChainLine, kChainValue);
+    uChainEx* unit = uChainEx::createAttached(chain, this, kChainLine, 0);
     if (unit) unit->setFix(true);
     mpChainEx = unit;
     return true;

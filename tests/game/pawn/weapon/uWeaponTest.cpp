@@ -186,7 +186,7 @@ TEST_F(WeaponUnit, ResourcesGoToTheChainTheTwoTablesAndThePawn) {
   EXPECT_TRUE(weapon->setResource(chain, 0));
   uChainEx* unit = weapon->getChainEx();
   ASSERT_NE(unit, nullptr);
-  EXPECT_EQ(unit->mValue, uWeapon::kChainValue);
+  EXPECT_EQ(mUnits->getLine(uWeapon::kChainLine)->getTop(), unit);
   EXPECT_TRUE(unit->isFix());
   EXPECT_EQ(unit->mpTarget.get(), weapon);
 
