@@ -50,7 +50,7 @@ struct RefWeapon {
   f32 mTimerUp = 2.0f, mTimerDownOvh = 3.0f, mTimerDownNml = 1.0f, mHeat = 0.0f;
   f32 mWeight[4] = {};
   Eigen::Quaternionf mBarrel = Eigen::Quaternionf::Identity();
-  const f32* mpHolderWeight = nullptr;
+  f32 mHolderWeight[3] = {};  // the holder's layers 0-2
 };
 
 struct Frame {
@@ -101,7 +101,7 @@ public:
       RefWeapon& w = mRef[i];
       w.mRot = mRefFrame.trigger(i);
       if (mRefFrame.shot(i)) w.mHeatAdd = 1;
-      for (u32 n = 0; n < 3; ++n) w.mWeight[n] = w.mpHolderWeight[n];
+      for (u32 n = 0; n < 3; ++n) w.mWeight[n] = w.mHolderWeight[n];
       w.mWeight[3] = w.mRotLim > 0.0f ? std::clamp(w.mRotSpd / w.mRotLim, 0.0f, 1.0f) : 0.0f;
       refBarrel(w, dt);
       refHeat(w, dt);
@@ -128,7 +128,9 @@ public:
       bool weights = true;
       for (u32 n = 0; n < 4; ++n) weights = weights && weapon->mMotion[n].mBlend == w.mWeight[n];
       if (!same || !weights) {
-        std::fprintf(stderr, "weapon %u differs\n", i);
+        std::fprintf(stderr, "weapon %u differs: speed %g/%g angle %g/%g heat %g/%g (%d/%d) dot %g weights %g/%g %g/%g\n", i,
+                     weapon->RotSpd, w.mRotSpd, weapon->RotAng, w.mRotAng, weapon->TimerNow, w.mHeat, weapon->Now,
+                     w.mHeatNow, dot, weapon->mMotion[0].mBlend, w.mWeight[0], weapon->mMotion[3].mBlend, w.mWeight[3]);
         return false;
       }
     }
@@ -180,8 +182,7 @@ private:
     RefWeapon w;
     w.mRotAdd = weapon->RotAdd;
     w.mAxis = weapon->mBarrelAxis;
-    w.mpHolderWeight = &holder->mMotion[0].mBlend;
-    mRefHolderWeights.push_back({holder->mMotion[0].mBlend, holder->mMotion[1].mBlend, holder->mMotion[2].mBlend});
+    for (u32 n = 0; n < 3; ++n) w.mHolderWeight[n] = holder->mMotion[n].mBlend;
     mRef.push_back(w);
   }
 
@@ -248,7 +249,6 @@ private:
   std::vector<Held> mHeld;
   Frame mFrame;
   std::vector<RefWeapon> mRef;
-  std::vector<std::array<f32, 3>> mRefHolderWeights;
   Frame mRefFrame;
   u32 mRefSounds = 0;
 };

@@ -162,13 +162,7 @@ bool uWeapon::setResource(cResource* resource, s32 index) {
   if (rChain* chain = resource->castTo<rChain>()) {
     updateLocalMatrix();
     updateWorldMatrix();
-    if (uChainEx* old = mpChainEx.get()) {
-      old->setFix(false);
-      old->kill();
-    }
-    uChainEx* unit = uChainEx::createAttached(chain, this, kChainLine, 0);
-    if (unit) unit->setFix(true);
-    mpChainEx = unit;
+    uChainEx::replaceOwned(mpChainEx, chain, this, kChainLine, 0);
     return true;
   }
   if (resource->isKindOf(&rSoundMotionSe::DTI) && mSoundMotionNum < 2) {
@@ -186,10 +180,7 @@ bool uWeapon::onResourceMissing(const ZeDTI* resourceClass) {
 
 void uWeapon::preDelete() {
   uItem::preDelete();
-  if (uChainEx* chain = mpChainEx.get()) {
-    chain->setFix(false);
-    chain->kill();
-  }
+  uChainEx::releaseOwned(mpChainEx.get());
   mpChainEx.clear();
 }
 

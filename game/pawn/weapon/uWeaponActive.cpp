@@ -104,19 +104,25 @@ void uWeapon::stepBarrel(f32 dt) {
   playBarrelSounds(dt);
 }
 
-// The rotation matrix about the barrel axis, turned into the joint's
-// quaternion by its largest diagonal.
+// The joint's quaternion of the rotation matrix about the barrel axis, as
+// the largest-diagonal method gives it: for a turn about one axis that is
+// (sin h on the axis, cos h) with h the half angle, signed so that w is
+// positive while the trace 1 + 2 cos(2h) is, and else the axis part. Only
+// the rotation changes: the joint keeps its place.
 void uWeapon::setBarrelJointRotation(u32 jointIndex) {
-  ZeMatrix m;
-  switch (mBarrelAxis) {
-    case 0: m = ZeMatrix::rotationX(RotAng); break;
-    case 1: m = ZeMatrix::rotationY(RotAng); break;
-    case 2: m = ZeMatrix::rotationZ(RotAng); break;
-    default: return;
+  const u32 axis = mBarrelAxis;
+  if (axis > 2) return;
+  const f32 half = 0.5f * RotAng;
+  f32 s = std::sin(half), c = std::cos(half);
+  // |cos h| > 1/2 exactly when the trace is positive.
+  const bool byTrace = std::fabs(c) > 0.5f;
+  if ((byTrace && c < 0.0f) || (!byTrace && s < 0.0f)) {
+    s = -s;
+    c = -c;
   }
-  Joint& joint = mJoint[jointIndex];
-  m.m[3] = ZeVector4(joint.mTrans.x, joint.mTrans.y, joint.mTrans.z, 1.0f);
-  joint.setLocalMat(m);
+  ZeQuaternion q{0.0f, 0.0f, 0.0f, c};
+  (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
+  mJoint[jointIndex].mQuat = q;
 }
 
 bool uWeapon::usesAltBarrelSounds() const {
