@@ -173,13 +173,14 @@ public:
 protected:
   // Steps of moveActive.
   void endMuzzleUnlessShown();
-  void stepBarrel(f32 dt);
+  // The holder as a player (null for any other holder) is found once a frame.
+  void stepBarrel(f32 dt, const uPlayer* player);
   void setBarrelJointRotation(u32 jointIndex);
-  void playBarrelSounds(f32 dt);
+  void playBarrelSounds(f32 dt, const uPlayer* player);
   void playBarrelSe(u32 which);
-  bool usesAltBarrelSounds() const;
-  void stepHeat(f32 dt);
-  void selectHeatColumn();
+  static bool usesAltBarrelSounds(const uPlayer* player);
+  void stepHeat(f32 dt, const uPlayer* player);
+  void selectHeatColumn(const uPlayer* player);
   void adoptOrphanAttackNodes();
   // The ground placement of a stage weapon (init); the pick-up area's flags
   // are the item's.

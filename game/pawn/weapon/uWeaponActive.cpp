@@ -65,15 +65,16 @@ void uWeapon::moveActive() {
   uItem::aliveStep();
   endMuzzleUnlessShown();
   const f32 dt = getWeaponStep();
-  stepBarrel(dt);
-  stepHeat(dt);
+  const uPlayer* player = getHolderPlayer();
+  stepBarrel(dt, player);
+  stepHeat(dt, player);
   adoptOrphanAttackNodes();
   reportPendingHit();
 }
 
 void uWeapon::endMuzzleUnlessShown() {
-  if (isDraw() && weapon_active::keepsMuzzle(mActionNo)) return;
   if (mMuzzleEffect == 0) return;
+  if (isDraw() && weapon_active::keepsMuzzle(mActionNo)) return;
   if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mMuzzleEffect);
 }
 
@@ -88,7 +89,7 @@ void uWeapon::adoptOrphanAttackNodes() {
 
 // ---- Barrel
 
-void uWeapon::stepBarrel(f32 dt) {
+void uWeapon::stepBarrel(f32 dt, const uPlayer* player) {
   if (JointNo == 0 || JointNo > 0xFF) return;
   const u32 index = mpJointNoMap[JointNo];
   if (index == kNoJoint || index >= mJointNum) return;
@@ -101,7 +102,7 @@ void uWeapon::stepBarrel(f32 dt) {
   }
   RotAng += RotSpd * dt;
   setBarrelJointRotation(index);
-  playBarrelSounds(dt);
+  playBarrelSounds(dt, player);
 }
 
 // The joint's quaternion of the rotation matrix about the barrel axis, as
@@ -125,14 +126,11 @@ void uWeapon::setBarrelJointRotation(u32 jointIndex) {
   mJoint[jointIndex].mQuat = q;
 }
 
-bool uWeapon::usesAltBarrelSounds() const {
-  const uPlayer* player = getHolderPlayer();
-  return !player || player->isComputerControlled();
-}
+bool uWeapon::usesAltBarrelSounds(const uPlayer* player) { return !player || player->isComputerControlled(); }
 
-void uWeapon::playBarrelSounds(f32 dt) {
+void uWeapon::playBarrelSounds(f32 dt, const uPlayer* player) {
   if (mBarrelSeState == 0 && bRot) {
-    mbBarrelSeAlt = usesAltBarrelSounds();
+    mbBarrelSeAlt = usesAltBarrelSounds(player);
     playBarrelSe(kSeSpinStart);
     mBarrelLoopTimer = 0.0f;
     mBarrelSeState = 1;
@@ -142,7 +140,7 @@ void uWeapon::playBarrelSounds(f32 dt) {
       return;
     }
     mBarrelLoopTimer -= mBarrelLoopPeriod;
-    mbBarrelSeAlt = usesAltBarrelSounds();
+    mbBarrelSeAlt = usesAltBarrelSounds(player);
     playBarrelSe(kSeSpinLoop);
   } else if (mBarrelSeState == 1) {
     // The stop sound belongs to the set the last sound came from.
@@ -160,9 +158,9 @@ void uWeapon::playBarrelSe(u32 which) {
 
 // ---- Overheat
 
-void uWeapon::stepHeat(f32 dt) {
+void uWeapon::stepHeat(f32 dt, const uPlayer* player) {
   if (!Enable) return;
-  selectHeatColumn();
+  selectHeatColumn(player);
   const u32 column = mHeatColumn < kHeatColumnNum ? mHeatColumn : 0;
   if (Add) {
     const f32 t = TimerUp[column];
@@ -182,9 +180,8 @@ void uWeapon::stepHeat(f32 dt) {
   Add = 0;
 }
 
-void uWeapon::selectHeatColumn() {
+void uWeapon::selectHeatColumn(const uPlayer* player) {
   using namespace weapon_active;
-  const uPlayer* player = getHolderPlayer();
   if (!player) return;
   if (player->mControlKind == 0) {
     aGame* game = aGame::get();
