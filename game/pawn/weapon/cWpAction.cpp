@@ -127,11 +127,9 @@ void cWpAction::setEntryWeights(uWeapon* weapon) {
 
 bool cWpAction::copyHolderWeights(uWeapon* weapon) {
   cUnit* holder = weapon->getParentWork();
-  uModel* model = nullptr;
-  if (holder && holder->castTo<uPlayer>())
-    model = holder->castTo<uPlayer>();
-  else if (holder && holder->castTo<uEm10>())
-    model = holder->castTo<uEm10>();
+  if (!holder) return false;
+  uModel* model = holder->castTo<uPlayer>();
+  if (!model) model = holder->castTo<uEm10>();
   if (!model) return false;
   for (u32 n = 0; n < 3; ++n) layer(weapon, n).mBlend = model->mMotion[n].mBlend;
   return true;

@@ -21,8 +21,6 @@ ZE_DTI_DEFINE(uWeapon, uItem, 1, 0)
 namespace weapon_unit {
 
 constexpr u16 kPageAttr = 2, kGroupAttr = 6, kGroupEndAttr = 2, kChainAttr = 16, kTimerAttr = 32;
-// The move line the attached chain runs in.
-constexpr u32 kChainLine = 8;
 // The effect kind of a weapon whose drop record glows while it lies around.
 constexpr u32 kGlowEffectKind = 3;
 
@@ -158,13 +156,7 @@ bool uWeapon::setResource(cResource* resource, s32 index) {
   if (rChain* chain = resource->castTo<rChain>()) {
     updateLocalMatrix();
     updateWorldMatrix();
-    if (uChainEx* old = mpChainEx.get()) {
-      old->setFix(false);
-      old->kill();
-    }
-    uChainEx* unit = uChainEx::createAttached(chain, this, weapon_unit::kChainLine, kChainValue);
-    if (unit) unit->setFix(true);
-    mpChainEx = unit;
+    uChainEx::replaceOwned(mpChainEx, chain, this, kChainLine, 0);
     return true;
   }
   if (resource->isKindOf(&rSoundMotionSe::DTI) && mSoundMotionNum < 2) {
@@ -182,10 +174,7 @@ bool uWeapon::onResourceMissing(const ZeDTI* resourceClass) {
 
 void uWeapon::preDelete() {
   uItem::preDelete();
-  if (uChainEx* chain = mpChainEx.get()) {
-    chain->setFix(false);
-    chain->kill();
-  }
+  uChainEx::releaseOwned(mpChainEx.get());
   mpChainEx.clear();
 }
 

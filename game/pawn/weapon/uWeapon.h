@@ -56,9 +56,8 @@ public:
   static constexpr u32 kNoMotion = 0xFFFF;
   // Status bits the actions report to the holder: motion done, step done.
   static constexpr u32 kStatusMotionDone = 0x20000000u, kStatusStepDone = 0x10000000u;
-  // The chain unit's owned bit and the value it is made with.
-  static constexpr u32 kChainOwned = 0x2000;
-  static constexpr s32 kChainValue = 17;
+  // The move line of the attached chain unit (held with its fix bit, 0x2000).
+  static constexpr u32 kChainLine = 17;
   // Model joints: the cartridge port.
   static constexpr s32 kJointCartridge = 102;
 
@@ -189,16 +188,17 @@ public:
 protected:
   // Steps of moveActive.
   void endMuzzleUnlessShown();
-  void stepBarrel(f32 dt);
+  // The holder as a player (null for any other holder) is found once a frame.
+  void stepBarrel(f32 dt, const uPlayer* player);
   void setBarrelJointRotation(u32 jointIndex);
-  void playBarrelSounds(f32 dt);
+  void playBarrelSounds(f32 dt, const uPlayer* player);
   void playBarrelSe(u32 which);
-  bool usesAltBarrelSounds() const;
-  void stepHeat(f32 dt);
-  void selectHeatColumn();
+  static bool usesAltBarrelSounds(const uPlayer* player);
+  void stepHeat(f32 dt, const uPlayer* player);
+  void selectHeatColumn(const uPlayer* player);
   void adoptOrphanAttackNodes();
-  // Steps of init: the pick-up area's flags and the ground placement.
-  void setPickUpAreaFlags();
+  // The ground placement of a stage weapon (init); the pick-up area's flags
+  // are the item's.
   void placeOnGround();
   // Cartridge launch from joint 102 with a velocity turned by `angles`.
   void launchCartridge(const ZeVector3& angles);

@@ -65,15 +65,16 @@ void uWeapon::moveActive() {
   uItem::aliveStep();
   endMuzzleUnlessShown();
   const f32 dt = getWeaponStep();
-  stepBarrel(dt);
-  stepHeat(dt);
+  const uPlayer* player = getHolderPlayer();
+  stepBarrel(dt, player);
+  stepHeat(dt, player);
   adoptOrphanAttackNodes();
   reportPendingHit();
 }
 
 void uWeapon::endMuzzleUnlessShown() {
-  if (isDraw() && weapon_active::keepsMuzzle(mActionNo)) return;
   if (mMuzzleEffect == 0) return;
+  if (isDraw() && weapon_active::keepsMuzzle(mActionNo)) return;
   if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mMuzzleEffect);
 }
 
@@ -88,7 +89,7 @@ void uWeapon::adoptOrphanAttackNodes() {
 
 // ---- Barrel
 
-void uWeapon::stepBarrel(f32 dt) {
+void uWeapon::stepBarrel(f32 dt, const uPlayer* player) {
   if (JointNo == 0 || JointNo > 0xFF) return;
   const u32 index = mpJointNoMap[JointNo];
   if (index == kNoJoint || index >= mJointNum) return;
@@ -101,32 +102,35 @@ void uWeapon::stepBarrel(f32 dt) {
   }
   RotAng += RotSpd * dt;
   setBarrelJointRotation(index);
-  playBarrelSounds(dt);
+  playBarrelSounds(dt, player);
 }
 
-// The rotation matrix about the barrel axis, turned into the joint's
-// quaternion by its largest diagonal.
+// The joint's quaternion of the rotation matrix about the barrel axis, as
+// the largest-diagonal method gives it: for a turn about one axis that is
+// (sin h on the axis, cos h) with h the half angle, signed so that w is
+// positive while the trace 1 + 2 cos(2h) is, and else the axis part. Only
+// the rotation changes: the joint keeps its place.
 void uWeapon::setBarrelJointRotation(u32 jointIndex) {
-  ZeMatrix m;
-  switch (mBarrelAxis) {
-    case 0: m = ZeMatrix::rotationX(RotAng); break;
-    case 1: m = ZeMatrix::rotationY(RotAng); break;
-    case 2: m = ZeMatrix::rotationZ(RotAng); break;
-    default: return;
+  const u32 axis = mBarrelAxis;
+  if (axis > 2) return;
+  const f32 half = 0.5f * RotAng;
+  f32 s = std::sin(half), c = std::cos(half);
+  // |cos h| > 1/2 exactly when the trace is positive.
+  const bool byTrace = std::fabs(c) > 0.5f;
+  if ((byTrace && c < 0.0f) || (!byTrace && s < 0.0f)) {
+    s = -s;
+    c = -c;
   }
-  Joint& joint = mJoint[jointIndex];
-  m.m[3] = ZeVector4(joint.mTrans.x, joint.mTrans.y, joint.mTrans.z, 1.0f);
-  joint.setLocalMat(m);
+  ZeQuaternion q{0.0f, 0.0f, 0.0f, c};
+  (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
+  mJoint[jointIndex].mQuat = q;
 }
 
-bool uWeapon::usesAltBarrelSounds() const {
-  const uPlayer* player = getHolderPlayer();
-  return !player || player->isComputerControlled();
-}
+bool uWeapon::usesAltBarrelSounds(const uPlayer* player) { return !player || player->isComputerControlled(); }
 
-void uWeapon::playBarrelSounds(f32 dt) {
+void uWeapon::playBarrelSounds(f32 dt, const uPlayer* player) {
   if (mBarrelSeState == 0 && bRot) {
-    mbBarrelSeAlt = usesAltBarrelSounds();
+    mbBarrelSeAlt = usesAltBarrelSounds(player);
     playBarrelSe(kSeSpinStart);
     mBarrelLoopTimer = 0.0f;
     mBarrelSeState = 1;
@@ -136,7 +140,7 @@ void uWeapon::playBarrelSounds(f32 dt) {
       return;
     }
     mBarrelLoopTimer -= mBarrelLoopPeriod;
-    mbBarrelSeAlt = usesAltBarrelSounds();
+    mbBarrelSeAlt = usesAltBarrelSounds(player);
     playBarrelSe(kSeSpinLoop);
   } else if (mBarrelSeState == 1) {
     // The stop sound belongs to the set the last sound came from.
@@ -154,9 +158,9 @@ void uWeapon::playBarrelSe(u32 which) {
 
 // ---- Overheat
 
-void uWeapon::stepHeat(f32 dt) {
+void uWeapon::stepHeat(f32 dt, const uPlayer* player) {
   if (!Enable) return;
-  selectHeatColumn();
+  selectHeatColumn(player);
   const u32 column = mHeatColumn < kHeatColumnNum ? mHeatColumn : 0;
   if (Add) {
     const f32 t = TimerUp[column];
@@ -176,9 +180,8 @@ void uWeapon::stepHeat(f32 dt) {
   Add = 0;
 }
 
-void uWeapon::selectHeatColumn() {
+void uWeapon::selectHeatColumn(const uPlayer* player) {
   using namespace weapon_active;
-  const uPlayer* player = getHolderPlayer();
   if (!player) return;
   if (player->mControlKind == 0) {
     aGame* game = aGame::get();

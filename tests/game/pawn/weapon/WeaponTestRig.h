@@ -1,8 +1,8 @@
-// Shared by the weapon tests: weapon classes of the tests (variants 0x80 and
-// up, so no game class is shadowed) with the test weapon's skeleton and
+// Shared by the weapon tests: weapon classes of the tests (variant 0x90, so
+// neither a game class nor the item tests' classes are shadowed) with the test weapon's skeleton and
 // motion list from the tools, holders of known sex and hand (player rows of
-// the parameter table), and the systems a weapon talks to (units, frame rate,
-// information, parameters, effects, sounds, placed objects, the game area).
+// the parameter table), and the item world with what a weapon adds
+// (parameters, placed objects, the game area).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,15 +24,17 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxEffect.h"
 #include "resource/rMotionList.h"
+#include "tests/game/pawn/item/ItemTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/model/WeaponBuilder.h"
 
 namespace weapontest {
 
+constexpr u32 kVariant = 0x90;
 #define GW_WEAPON_TEST_CLASSES(X)                                                                                   \
-  X(tuWp0101, 0x07010180) X(tuWp0103, 0x07010380) X(tuWp0107, 0x07010780) X(tuWp010a, 0x07010a80)                \
-  X(tuWp010d, 0x07010d80) X(tuWp010f, 0x07010f80) X(tuWp011c, 0x07011c80) X(tuWp012c, 0x07012c80)                \
-  X(tuWp012d, 0x07012d80) X(tuWp012f, 0x07012f80) X(tuWp013e, 0x07013e80) X(tuWp0150, 0x07015080)
+  X(tuWp0101, 0x07010190) X(tuWp0103, 0x07010390) X(tuWp0107, 0x07010790) X(tuWp010a, 0x07010a90)                \
+  X(tuWp010d, 0x07010d90) X(tuWp010f, 0x07010f90) X(tuWp011c, 0x07011c90) X(tuWp012c, 0x07012c90)                \
+  X(tuWp012d, 0x07012d90) X(tuWp012e, 0x07012e90) X(tuWp012f, 0x07012f90) X(tuWp013e, 0x07013e90) X(tuWp0150, 0x07015090)
 #define GW_WEAPON_TEST_DECLARE(Name, kind) \
   class Name : public uWeapon {            \
     ZE_DTI_DECLARE(Name)                   \
@@ -69,7 +71,7 @@ public:
 class RigWeapon {
 public:
   RigWeapon(u32 id, const std::vector<std::optional<motionWriter::Motion>>& motions) {
-    ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id) | 0x80);
+    ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id) | kVariant);
     ZeObject* made = dti ? dti->newInstance() : nullptr;
     mpUnit = made ? made->castTo<uWeapon>() : nullptr;
     if (!mpUnit) return;
@@ -131,24 +133,18 @@ private:
   u8 mMap[256];
 };
 
-class WeaponRig : public ::testing::Test {
+// The item world (units, frame rate, information, effects, sounds, area
+// hits, co-op layer) with the parameters and placed objects a weapon adds.
+class WeaponRig : public itemunittest::ItemWorld {
 protected:
   void SetUp() override {
-    sInfoMan::env() = sInfoMan::Environment();
-    sInfoMan::env().mpGameSys = &mGameSys;
-    mUnits = std::make_unique<sUnit>();
-    mFps = std::make_unique<sFps>();
-    mInfo = std::make_unique<sInfoMan>();
+    ItemWorld::SetUp();
     mParameter = std::make_unique<sParameter>();
-    mEffects = std::make_unique<sNoxEffect>();
-    mSound = std::make_unique<sNoxSound>();
     mObjects = std::make_unique<sObjModel>();
-    setFrameSec(1.0f / 30.0f);
     mGameSys.mPlayMode = cGameSys::kModeStory;
     mGameSys.mActiveMask = 0xF;
     mGameSys.setControlKind(0, cGameSys::kControlLocal);
     mGameSys.setControlKind(1, cGameSys::kControlComputer);
-    live().mProgress.mStage = 100;
   }
   void TearDown() override {
     mWeapons.clear();
@@ -157,26 +153,17 @@ protected:
     mEnemies.clear();
     mGame.reset();
     mObjects.reset();
-    mSound.reset();
-    mEffects.reset();
     mParameter.reset();
-    mInfo.reset();
-    mFps.reset();
-    mUnits.reset();
-    sInfoMan::env() = sInfoMan::Environment();
+    ItemWorld::TearDown();
   }
 
-  cGameInfo& live() { return sInfoMan::get()->getLiveGameInfo(); }
-  void setFrameSec(f32 s) {
-    sFps::get()->mDeltaSec = s;
-    sFps::get()->mDeltaFrame = s * sFps::kBaseFps;
-  }
+  cGameInfo& live() { return info(); }
   aGame& area() {
     if (!mGame) mGame = std::make_unique<aGame>();
     return *mGame;
   }
 
-  // A weapon of the test class of the id (variant 0x80), owned by the test.
+  // A weapon of the test class of the id, owned by the test.
   uWeapon* make(u32 id) { return make(id, weaponBuild::weaponMotions()); }
   uWeapon* make(u32 id, const std::vector<std::optional<motionWriter::Motion>>& motions) {
     mWeapons.push_back(std::make_unique<RigWeapon>(id, motions));
@@ -200,21 +187,7 @@ protected:
     mEnemies.back()->setState(cUnit::kStateActive);
     return mEnemies.back().get();
   }
-  // Records of one kind in the effect journal.
-  std::vector<const sNoxEffect::Record*> records(sNoxEffect::RecordKind kind) const {
-    std::vector<const sNoxEffect::Record*> out;
-    for (u32 i = 0; i < mEffects->getRecordNum(); ++i)
-      if (mEffects->getRecord(i)->mKind == kind) out.push_back(mEffects->getRecord(i));
-    return out;
-  }
-
-  cGameSys mGameSys;
-  std::unique_ptr<sUnit> mUnits;
-  std::unique_ptr<sFps> mFps;
-  std::unique_ptr<sInfoMan> mInfo;
   std::unique_ptr<sParameter> mParameter;
-  std::unique_ptr<sNoxEffect> mEffects;
-  std::unique_ptr<sNoxSound> mSound;
   std::unique_ptr<sObjModel> mObjects;
   std::unique_ptr<aGame> mGame;
   std::vector<std::unique_ptr<RigWeapon>> mWeapons;

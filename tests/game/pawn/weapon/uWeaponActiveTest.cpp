@@ -140,7 +140,8 @@ TEST_F(WeaponActive, SilentBarrelSoundsPlayNothing) {
 }
 
 TEST_F(WeaponActive, HeatColumnsByHolder) {
-  area();
+  live().mProgress.mDifficulty = 3;  // levels up to 10
+  area().initRankPoints();
   const struct {
     u32 mId;
     s32 mControlKind;  // -1: no holder

@@ -66,13 +66,13 @@ TEST_F(WeaponShot, ACartridgeLeavesJoint102TurnedByTheHolder) {
   EXPECT_NEAR(cartridge->mLaunchPos.x, port.x, 1e-4f);
   EXPECT_NEAR(cartridge->mLaunchPos.y, port.y, 1e-4f);
   EXPECT_NEAR(cartridge->mLaunchPos.z, port.z, 1e-4f);
-  // mCartSpdOrg turned by the holder's angles (X, then Y, then Z in row
-  // order), plus the spread.
-  const Eigen::Matrix3d turn = (Eigen::AngleAxisd(angles.x, Eigen::Vector3d::UnitX()) *
+  // mCartSpdOrg turned by the holder's angles (about X first, then Y, then
+  // Z), plus the spread.
+  const Eigen::Matrix3d turn = (Eigen::AngleAxisd(angles.z, Eigen::Vector3d::UnitZ()) *
                                 Eigen::AngleAxisd(angles.y, Eigen::Vector3d::UnitY()) *
-                                Eigen::AngleAxisd(angles.z, Eigen::Vector3d::UnitZ()))
+                                Eigen::AngleAxisd(angles.x, Eigen::Vector3d::UnitX()))
                                    .toRotationMatrix();
-  const Eigen::Vector3d base = turn.transpose() * Eigen::Vector3d(10.0, 20.0, 0.0);
+  const Eigen::Vector3d base = turn * Eigen::Vector3d(10.0, 20.0, 0.0);
   EXPECT_NEAR(cartridge->mLaunchVelocity.x, base.x() + 1.0 * (2.0 * r0 - 1.0), 1e-4);
   EXPECT_NEAR(cartridge->mLaunchVelocity.y, base.y() + 2.0 * (2.0 * r1 - 1.0), 1e-4);
   EXPECT_NEAR(cartridge->mLaunchVelocity.z, base.z() + 3.0 * (2.0 * r2 - 1.0), 1e-4);

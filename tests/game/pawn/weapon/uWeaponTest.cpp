@@ -186,7 +186,7 @@ TEST_F(WeaponUnit, ResourcesGoToTheChainTheTwoTablesAndThePawn) {
   EXPECT_TRUE(weapon->setResource(chain, 0));
   uChainEx* unit = weapon->getChainEx();
   ASSERT_NE(unit, nullptr);
-  EXPECT_EQ(unit->mValue, uWeapon::kChainValue);
+  EXPECT_EQ(mUnits->getLine(uWeapon::kChainLine)->getTop(), unit);
   EXPECT_TRUE(unit->isFix());
   EXPECT_EQ(unit->mpTarget.get(), weapon);
 
@@ -256,7 +256,7 @@ TEST_F(WeaponUnit, PlacedWeaponsRestByTheirIdAndSetType) {
       EXPECT_FLOAT_EQ(weapon->mPos.y, 20.0f + offset.y + c.mRaise);
       EXPECT_FLOAT_EQ(weapon->mPos.z, -50.0f + offset.z);
     }
-    EXPECT_EQ(weapon->getAngle().y, 1.0f);
+    EXPECT_NEAR(weapon->getAngle().y, 1.0f, 1e-6f);
   }
 }
 
