@@ -73,7 +73,7 @@ struct BenchWorld {
       uPlayer* player = new uPlayer;
       (void)units.addUnit(0, player);
       player->setState(cUnit::kStateActive);
-      player->mSlotNo = u8(slot);
+      player->mPlayerNo = u8(slot);
       player->mLife = 80;
       player->mLifeMax = 100;
       player->mPos = ZeVector3{f32(slot) * 100.0f, 0, 0};

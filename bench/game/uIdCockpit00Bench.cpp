@@ -27,6 +27,8 @@
 #include "game/interface/base/uLayoutSpr.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/screen/uIdPause00.h"
+#include "game/pawn/player/action/cOpeEmotion.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "render/prim/sPrim.h"
@@ -36,7 +38,10 @@
 class tuCockpitBenchPlayer : public uPlayer {
   ZE_DTI_DECLARE(tuCockpitBenchPlayer)
 public:
-  tuCockpitBenchPlayer() = default;
+  tuCockpitBenchPlayer() {
+    mpOpeWepSlot = new cOpeWepSlot;
+    mpOpeEmotion = new cOpeEmotion;
+  }
 };
 ZE_DTI_DEFINE(tuCockpitBenchPlayer, uPlayer, 0, 0x0103F400)
 
@@ -118,13 +123,13 @@ struct CockpitBenchWorld {
   // hit and a heal in turn (flash, accent, heal).
   void startAnimations() {
     player[0]->mLife = 250;
-    player[0]->mStateFlag = uPlayer::kStatusReady;
+    player[0]->mStatus = uPlayer::kStatusReady;
     player[1]->mLife = 1;
-    player[1]->mOpeWepSlot.mItemRequest = 1;
-    player[0]->mOpeWepSlot.mItemRequest = 1;
+    player[1]->mpOpeWepSlot->mItemRequest = 1;
+    player[0]->mpOpeWepSlot->mItemRequest = 1;
     for (uPlayer* p : player) {
       p->mActionNo = 0;
-      p->mOpeEmotion.mTimerDisp = 1;
+      p->mpOpeEmotion->mTimerDisp = 1;
     }
   }
   void beginFrame() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/math/ZeMatrix.h"
+#include "core/unit/sUnit.h"
 
 ZE_DTI_DEFINE(uCameraCtrl, uCamera, 0, 0)
 
@@ -81,4 +82,18 @@ bool uCameraCtrl::runCallback(CallbackRecord* record) {
   if (!best || !record) return false;
   best->mpFunction(best->mpData, record);
   return true;
+}
+
+uCameraCtrl* uCameraCtrl::createForPlayer(cResource* cameraSet, bool female) {
+  auto* camera = new uCameraCtrl();
+  if (!camera) return nullptr;
+  camera->setFix(true);
+  sUnit* units = sUnit::get();
+  if (!units || !units->addUnit(kMoveLine, camera)) {
+    delete camera;
+    return nullptr;
+  }
+  camera->setStageCameraList(cameraSet);
+  camera->mbFemale = female ? 1 : 0;
+  return camera;
 }

@@ -15,6 +15,10 @@ public:
   static constexpr u32 kMoveLine = 8;
 
   uCameraCtrl() = default;
+  // A player's controller over its first camera set, in the camera line and
+  // kept alive until the player lets it go; null when it cannot be made.
+  static uCameraCtrl* createForPlayer(cResource* cameraSet, bool female);
+  u8 mbFemale = 0;  // the camera's player is female (mSex 1)
 
   ZeMatrix* getViewMatrix(ZeMatrix* out) override;
   ZeMatrix* getProjectionMatrix(ZeMatrix* out) override;
@@ -27,6 +31,9 @@ public:
   bool isSphereInView(const ZeSphere& sphere) const;
 
   u8 mbScope[2] = {};
+  // Asks the controller to take its owner's state afresh at its next move.
+  void requestRefresh() { ++mRefreshCount; }
+  u32 mRefreshCount = 0;
 
   // What pawns read of the controller for their camera-distance fade: the
   // cut bit (a cut camera plays), the fade-off and hold flags, and a flag that

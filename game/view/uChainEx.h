@@ -25,6 +25,16 @@ public:
   // The step that settles the chain right after a reset.
   virtual void stepExtended() { ++mStepExCount; }
 
+  // What its owner asks of it: the blend ratio toward the motion's pose and
+  // the two chain weights (1.0 each after a reset).
+  void setWeights(f32 a, f32 b) {
+    mWeight[0] = a;
+    mWeight[1] = b;
+  }
+  void resetWeights() { setWeights(1.0f, 1.0f); }
+  f32 mBlendRatio = 0.0f;
+  f32 mWeight[2] = {1.0f, 1.0f};
+
   s32 mValue = 0;
   f32 mExtValue = 0.0f;  // the first extension value; objects that carry a rider zero it
   u32 mStepExCount = 0;

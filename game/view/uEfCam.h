@@ -3,6 +3,7 @@
 // for its screen-change effect.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "effect/uEffectVFR.h"
 
 class uEfCam : public uEffectVFR {
@@ -15,6 +16,9 @@ public:
   f32 getProgress() const { return mProgress; }
   void setProgress(f32 progress) { mProgress = progress; }
 
+  // The player the unit was made for (-1 none) and its owner.
+  s32 mPlayerNo = -1;
+  cUnitHandle mpOwner;
   u32 mEffectFlag = 0;
   u32 mMode = 0;
   u8 mOption[2] = {};

@@ -23,7 +23,7 @@ uEnemy* uEmIntel::getOwner() const {
 s32 uEmIntel::getTargetPlayerNo() const {
   uPawn* target = mpTarget.get();
   uPlayer* player = target ? target->castTo<uPlayer>() : nullptr;
-  return player ? player->mSlotNo : -1;
+  return player ? player->mPlayerNo : -1;
 }
 
 void uEmIntel::resetThink(uPawn* player) {

@@ -77,10 +77,10 @@ s32 aGame::getVersusHitPoints(const DmgInfo& hit, f32 distance, s32 attackerActi
 void aGame::reportVersusHit(uPlayer* victim, const DmgInfo* hit) {
   const cGameSys* game = gameSys();
   if (!game || !game->isVersusSurvivor() || !victim || !hit || victim->isNetworkControlled()) return;
-  const s32 victimSlot = victim->mSlotNo;
+  const s32 victimSlot = victim->mPlayerNo;
   if (!isSlot(victimSlot)) return;
   uPlayer* attacker = aGameMatchReport::attackerPlayerOf(hit);
-  const s32 attackerSlot = attacker && isSlot(attacker->mSlotNo) ? s32(attacker->mSlotNo) : -1;
+  const s32 attackerSlot = attacker && isSlot(attacker->mPlayerNo) ? s32(attacker->mPlayerNo) : -1;
   s32 points = 0;
   if (attackerSlot < 0 || game->getTeamOf(attackerSlot) != game->getTeamOf(victimSlot)) {
     const f32 distance = attacker ? aGameMatchReport::distanceXZ(victim->mPos, attacker->mPos) : 0.0f;
@@ -99,10 +99,10 @@ void aGame::reportVersusHit(uPlayer* victim, const DmgInfo* hit) {
 void aGame::reportVersusKill(uPlayer* victim, const DmgInfo* hit) {
   const cGameSys* game = gameSys();
   if (!game || game->mPlayMode != cGameSys::kModeVersus || !victim) return;
-  const s32 victimSlot = victim->mSlotNo;
+  const s32 victimSlot = victim->mPlayerNo;
   if (!isSlot(victimSlot)) return;
   uPlayer* attacker = aGameMatchReport::attackerPlayerOf(hit);
-  s32 attackerSlot = attacker && isSlot(attacker->mSlotNo) ? s32(attacker->mSlotNo) : -1;
+  s32 attackerSlot = attacker && isSlot(attacker->mPlayerNo) ? s32(attacker->mPlayerNo) : -1;
   if (attackerSlot < 0) {
     const s32 source = mDamageSource[victimSlot] - kDamageSourcePlayer;
     if (isSlot(source)) attackerSlot = source;

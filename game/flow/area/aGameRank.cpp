@@ -176,13 +176,13 @@ void aGame::addRankEvent(s32 slot, s32 event) {
 
 void aGame::addRankEventByUnit(cUnit* unit, s32 event) {
   if (!isStory() || !unit) return;
-  if (const uPlayer* player = unit->castTo<uPlayer>()) addRankEvent(player->mSlotNo, event);
+  if (const uPlayer* player = unit->castTo<uPlayer>()) addRankEvent(player->mPlayerNo, event);
 }
 
 void aGame::addRankEventByHit(const DmgInfo* hit, s32 event) {
   if (!isStory() || !hit) return;
   uCoord* root = cHit::getAttackerRoot(hit);
-  if (const uPlayer* player = root ? root->castTo<uPlayer>() : nullptr) addRankEvent(player->mSlotNo, event);
+  if (const uPlayer* player = root ? root->castTo<uPlayer>() : nullptr) addRankEvent(player->mPlayerNo, event);
 }
 
 void aGame::setLevelRange(s32 low, s32 high) {
@@ -207,7 +207,7 @@ s32 aGame::scaleDamageToPlayer(s32 slot, s32 damage) {
 }
 
 s32 aGame::scaleDamageByAttacker(uPlayer* attacker, s32 damage) {
-  return attacker ? scaleDamageBySlot(attacker->mSlotNo, damage) : damage;
+  return attacker ? scaleDamageBySlot(attacker->mPlayerNo, damage) : damage;
 }
 
 s32 aGame::scaleDamageBySlot(s32 attackerSlot, s32 damage) {

@@ -342,7 +342,7 @@ void aGame::noteDamageFromHit(uPlayer* player, const DmgInfo* hit) {
 }
 
 void aGame::noteDamageFromUnit(uPlayer* player, cUnit* unit) {
-  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  const s32 slot = player ? s32(player->mPlayerNo) : -1;
   if (!isSlot(slot) || !aGameRecord::isLocalControl(gameSys(), slot)) return;
   mDamageSource[slot] = getStatIndexOf(unit, true);
 }
@@ -351,7 +351,7 @@ bool aGame::countHit(cUnit* hitting, cUnit* target, s32 hitPart) {
   const cGameSys* game = gameSys();
   if (isBenchmarkRun() || !game || !hitting || !target) return false;
   uPlayer* player = aGameRecord::playerBehind(hitting);
-  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  const s32 slot = player ? s32(player->mPlayerNo) : -1;
   if (!isSlot(slot) || !aGameRecord::isLocalControl(game, slot)) return false;
   // The hit awards: a common shell on one of the marked weapons, a knife on another.
   sInfoMan* info = sInfoMan::get();
@@ -403,7 +403,7 @@ bool aGame::recordEnemyKill(cUnit* enemy, const DmgInfo* hit) {
     // Only the commonest family's plain members count for the multi-kill awards.
     const bool counts = enemy->castTo<uEm10>() && marks.mSpecialForm != 1 && marks.mSpecialForm != 2;
     if (const uPlayer* player = root->castTo<uPlayer>()) {
-      info.mKillerSlot = player->mSlotNo;
+      info.mKillerSlot = player->mPlayerNo;
       info.mWeaponSlot = getWeaponStatSlotOf(attacker, player);
     }
     if (info.mWeaponSlot < 0) {
@@ -466,7 +466,7 @@ bool aGame::recordKillDirect(s32 slot, s32 weaponSlot, cUnit* enemy, bool fromNe
 }
 
 void aGame::recordPlayerDeathByHit(uPlayer* player, const DmgInfo* hit) {
-  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  const s32 slot = player ? s32(player->mPlayerNo) : -1;
   if (!isSlot(slot) || !aGameRecord::isLocalControl(gameSys(), slot)) return;
   {
     std::lock_guard guard(mLock);
@@ -478,7 +478,7 @@ void aGame::recordPlayerDeathByHit(uPlayer* player, const DmgInfo* hit) {
 }
 
 void aGame::recordPlayerCaught(uPlayer* player, cUnit* enemy) {
-  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  const s32 slot = player ? s32(player->mPlayerNo) : -1;
   if (!isSlot(slot) || !aGameRecord::isLocalControl(gameSys(), slot)) return;
   {
     std::lock_guard guard(mLock);
@@ -582,7 +582,7 @@ void aGame::updatePlayTime(f32 seconds) {
     uPlayer* player = game->isActiveSlot(slot) ? players->getPlayer(slot) : nullptr;
     if (!player) continue;
     const bool down = player->mLife == 1 || player->isDead();
-    const bool assisted = (player->mStateFlag & aGameRecord::kPlayerAssisted) && !down;
+    const bool assisted = (player->mStatus & aGameRecord::kPlayerAssisted) && !down;
     if (assisted) {
       if (!mAssisted[slot]) mAssistTime[slot] = 0.0f;
       mAssisted[slot] = 1;
@@ -598,7 +598,7 @@ void aGame::updatePlayTime(f32 seconds) {
       mDown[slot] = 0;
       mDamageSource[slot] = -1;
       const uPlayer* partner = player->getPartner(1);
-      recordRevive(slot, partner ? s32(partner->mSlotNo) : -1);
+      recordRevive(slot, partner ? s32(partner->mPlayerNo) : -1);
     }
     if (!mDeathDone[slot] && player->isDead()) recordPlayerDeath(slot);
   }

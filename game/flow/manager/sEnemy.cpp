@@ -368,7 +368,7 @@ void sEnemy::callPlacementSlot(uEnemy* enemy) {
 
 bool sEnemy::claimPlayer(uPlayer* player) {
   if (!player || !enemyshared::isPlayer(player)) return false;
-  if (player->mControlKind == enemycpp::kControlNetwork || (player->mStateFlag & enemycpp::kPlayerExempt))
+  if (player->mControlKind == enemycpp::kControlNetwork || (player->mStatus & enemycpp::kPlayerExempt))
     return false;
   Lock guard = lock();
   if (player->mClaim & enemycpp::kClaimed) return false;
@@ -379,9 +379,9 @@ bool sEnemy::claimPlayer(uPlayer* player) {
 
 bool sEnemy::takeAttackSlot(cUnit* unit) {
   uPlayer* player = unit ? unit->castTo<uPlayer>() : nullptr;
-  if (!player || !enemyshared::isPlayer(player) || player->mSlotNo >= kPlayerNum) return false;
+  if (!player || !enemyshared::isPlayer(player) || player->mPlayerNo >= kPlayerNum) return false;
   Lock guard = lock();
-  AttackSlot& entry = mAttackSlot[player->mSlotNo];
+  AttackSlot& entry = mAttackSlot[player->mPlayerNo];
   if (entry.mAvailable == -1) return true;
   if (entry.mAvailable == 0) return false;
   for (s32 j = 0; j < entry.mCount && j < kAttackSlotMax; ++j) {

@@ -134,8 +134,8 @@ void sEnemy::updateFocusPlayer2(f32 deltaFrames) {
     clearFocusPlayer2();
     return;
   }
-  const bool busy0 = (p0->mStateFlag & enemyfocus::kPlayerBusy) != 0;
-  const bool busy1 = (p1->mStateFlag & enemyfocus::kPlayerBusy) != 0;
+  const bool busy0 = (p0->mStatus & enemyfocus::kPlayerBusy) != 0;
+  const bool busy1 = (p1->mStatus & enemyfocus::kPlayerBusy) != 0;
   Lock guard = lock();
   if (!(busy0 && busy1)) {
     mFocus2.mFlag = 1;

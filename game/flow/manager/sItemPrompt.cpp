@@ -262,19 +262,19 @@ u8 sItem::getReservation(u32 serial) {
 }
 
 void sItem::clearPickUpReservation(uPlayer* player) {
-  if (!player || player->mSlotNo >= kSlotNum) return;
+  if (!player || player->mPlayerNo >= kSlotNum) return;
   uItem* item = findBySerial(player->mTargetItemSerial);
   {
     Lock guard = lock();
     WorkIdEntry* entry = item ? getEntryOf(item) : nullptr;
-    if (entry && entry->mReserve == u8(1u << player->mSlotNo)) entry->mReserve = 0;
+    if (entry && entry->mReserve == u8(1u << player->mPlayerNo)) entry->mReserve = 0;
   }
   // The host keeps the reservations: a guest gives its player's back to it.
   sNoxNetwork* network = sNoxNetwork::get();
   if (network && network->isGuest()) {
     cNetRecordUnitId2 release;
     release.mMember = network->getOwnMember();
-    release.mSlot = player->mSlotNo;
+    release.mSlot = player->mPlayerNo;
     release.mArgument = cNetRecordUnitId2::kArgumentCleared;
     u8 bytes[cNetRecord::kHeaderBytes + cNetRecordUnitId2::kPayloadBytes];
     if (const size_t n = release.write(bytes, sizeof(bytes))) network->sendRecord(bytes, n);
@@ -289,8 +289,8 @@ void sItem::clearNotices() {
 }
 
 void sItem::setNotice(uPlayer* player, s32 kind, cUnit* other, u32 itemId, s32 argument) {
-  if (!player || player->mSlotNo >= kSlotNum) return;
-  Notice& notice = mNotice[player->mSlotNo];
+  if (!player || player->mPlayerNo >= kSlotNum) return;
+  Notice& notice = mNotice[player->mPlayerNo];
   if (notice.mbActive) return;
   notice.mbActive = 1;
   notice.mbNew = 1;

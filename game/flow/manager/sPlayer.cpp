@@ -249,7 +249,7 @@ uPlayer* sPlayer::createPlayer(const ZeDTI* dti, s32 n) {
   if (sUnit* units = sUnit::get()) units->addUnit(kPlayerMoveLine, unit);
   unit->setFix(true);
   unit->mSerial = newSerial();
-  unit->mSlotNo = u8(n);
+  unit->mPlayerNo = u8(n);
   cSystem::Lock guard = lock();
   mpPlayer[n] = unit;
   ++mPlayerNum;
@@ -346,7 +346,7 @@ void sPlayer::removePlayer(uPlayer* unit) {
     // Only the unit its slot byte names is taken out: another unit (a stale
     // one, or a player that never had a slot) changes no slot and no count.
     cSystem::Lock guard = lock();
-    const s32 n = unit->mSlotNo;
+    const s32 n = unit->mPlayerNo;
     if (n < kSlotNum && mpPlayer[n].get() == unit) emptySlot(n);
   }
   unit->setFix(false);
@@ -466,6 +466,11 @@ void sPlayer::setEventFlag(u32 bits) {
   cSystem::Lock guard = lock();
   mEventFlag |= bits;
   mEventFlagNow = mEventFlag;
+}
+
+void sPlayer::clearEventFlag(u32 bits) {
+  cSystem::Lock guard = lock();
+  mEventFlag &= ~bits;
 }
 
 // ---- Locked setters

@@ -165,6 +165,8 @@ public:
   void resetPartnerMoves();
   void raiseDownedLife();
   void setEventFlag(u32 bits);
+  // Clears flag bits (0x2: the rescue flag) under the lock.
+  void clearEventFlag(u32 bits);
 
   // ---- Locked setters.
   void addContactCount(uPlayer* unit, s32 n);
@@ -216,6 +218,13 @@ public:
   f32 MINE_TIMER_SE = kMineTimerSeDefault;
   u32 mEventFlagNow = 0;
   u32 mEventFlag = 0;
+  // The flag word: 0x2 a rescue runs. Written under the lock.
+  static constexpr u32 kFlagRescue = 0x2;
+  u32 mFlag = 0;
+  void clearFlagLocked(u32 bits) {
+    cSystem::Lock guard = lock();
+    mFlag &= ~bits;
+  }
 
   // What the information manager records of a slot's player unit at a
   // save (installed as its capture source); false for an empty slot.

@@ -93,7 +93,7 @@ cItem* sPlayer::pickUpItem(uPlayer* player, uNoxModel* item) {
   // The row stays the picked id's; the mapped id is what the inventory keeps.
   const u32 id = mapItemId(part.mId);
   const s32 kind = kindOf(id);
-  const s32 slot = player->mSlotNo;
+  const s32 slot = player->mPlayerNo;
   cItemManager& inv = player->mItemManager;
   const s32 hand = player->getHandJointNo();
 
@@ -384,7 +384,7 @@ void sPlayer::putItem(uPlayer* player, s32 a, s32 b, cItem* entry, uNoxModel* un
   if (id == 266 || id == 309) point.y += 1.0f;
   if (id == 529) point.y += 3.0f;
   ZeVector3 angles = item->getAngle();
-  if (!player->mHandFlag && (id == 308 || id == 309 || id == 529)) angles.y = wrapAngle(angles.y + kPi);
+  if (!player->mHandType && (id == 308 || id == 309 || id == 529)) angles.y = wrapAngle(angles.y + kPi);
   item->mPos = point;
   item->setAngle(angles);
   io.releaseReservation(item);

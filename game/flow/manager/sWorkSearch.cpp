@@ -195,7 +195,7 @@ uNoxModel* sWork::search(const SearchParam& p) {
   const u32 flags = p.mFlags;
   cUnit* requester = p.mpRequester;
   uPlayer* player = requester && requester->isKindOf(&uPlayer::DTI) ? static_cast<uPlayer*>(requester) : nullptr;
-  const s32 slot = player ? s32(player->mSlotNo) : -1;
+  const s32 slot = player ? s32(player->mPlayerNo) : -1;
   cPlIntelNpcThink* think = nullptr;
   if (player && spThinkQuery)
     if ((think = spThinkQuery(player)) != nullptr) player->refreshPartnerLinks();

@@ -362,7 +362,7 @@ void sMessage::updateFileWindow(u32 w, s32 pad) {
 
 void sMessage::closeFileWindow(u32 w, s32 slot) {
   if (sNoxSound* sound = sNoxSound::get()) sound->playSystemSe(kCloseSound, this);
-  if (uPlayer* player = slotPlayer(slot)) player->mStatusFlag2 &= ~kFileButtonStatus;
+  if (uPlayer* player = slotPlayer(slot)) player->mStatus2 &= ~kFileButtonStatus;
   if (sId* ids = sId::get()) ids->resetSlots(1, 0);
   mOpenWindows &= ~(1u << w);
 }
@@ -450,7 +450,7 @@ void sMessage::drawFileButtons(const Window& window, s32 slot, f32 size, u8 anch
   uPlayer* player = slotPlayer(slot);
   if (!player) return;
   if (!back)
-    player->mStatusFlag2 &= ~kFileButtonStatus;
+    player->mStatus2 &= ~kFileButtonStatus;
   else
     player->setStatusFlags2(kFileButtonStatus);
 }
@@ -489,7 +489,7 @@ void sMessage::drawPlayerMessage(u32 key, f32 x, f32 y, f32 scale, s32 layer) {
   const uPlayer* player = players ? players->getFirstLocalPlayer() : nullptr;
   if (!player) return;
   s32 view = -1;
-  const u32 k = windowLayout(player->mSlotNo, &view);
+  const u32 k = windowLayout(player->mPlayerNo, &view);
   if (k >= kPresetNum) return;
   const f32 size = kPlayerMessageSize * scale * (k != 0 ? kSplitScale : 1.0f);
   drawMessageParam(0, key, x, y, 0, 0, size, size, u8(view * 16 + s32(k)), -1.0f, -1.0f, layer, -1);

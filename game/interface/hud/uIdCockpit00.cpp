@@ -402,10 +402,10 @@ bool uIdCockpit00::isHidden() {
   if (cockpit::statusFlags() & (kStatusHide | kStatusHideAny)) return true;
   if (cockpit::isEventByteSet() || cockpit::isPlayerStopped(mPlayerSlot)) return true;
   const uPlayer* player = mpPlayer.get();
-  if (!cockpit::isPlayer(player) || player->mLife <= 0 || (player->mStateFlag & uPlayer::kStatusDead)) return true;
+  if (!cockpit::isPlayer(player) || player->mLife <= 0 || (player->mStatus & uPlayer::kStatusDead)) return true;
   const uPlayer* partner = mpPartner.get();
   if (cockpit::gameMode() != cGameSys::kModeVersus && partner &&
-      (partner->mLife <= 0 || (partner->mStateFlag & uPlayer::kStatusDead)))
+      (partner->mLife <= 0 || (partner->mStatus & uPlayer::kStatusDead)))
     return true;
   if (player->mControlKind != cGameSys::kControlLocal) return true;
   const cGameSys* game = cockpit::gameSys();

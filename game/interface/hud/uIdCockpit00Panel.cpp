@@ -10,6 +10,8 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdCockpit00Nodes.h"
+#include "game/pawn/player/action/cOpeEmotion.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
 
 using cockpit::node;
@@ -164,7 +166,7 @@ void uIdCockpit00::updatePlug(bool first) {
     const uPlayer* unit = validPlayer(half ? mpPartner.get() : mpPlayer.get());
     if (!unit) continue;
     const s32 life = unit->mLife;
-    const u32 status = unit->mStateFlag;
+    const u32 status = unit->mStatus;
     mHalfState[half] = (status & uPlayer::kStatusReady)  ? kHalfReady
                        : (status & uPlayer::kStatusHelp) ? kHalfHelp
                        : life == 1                       ? kHalfDying
@@ -204,7 +206,7 @@ void uIdCockpit00::updatePanelStates() {
   const uPlayer* player = validPlayer(mpPlayer.get());
   const uPlayer* partner = validPlayer(mpPartner.get());
   mPartnerNeedsHelp = player && partner &&
-                      ((partner->mStateFlag & (uPlayer::kStatusReady | uPlayer::kStatusHelp)) || partner->mLife == 1 ||
+                      ((partner->mStatus & (uPlayer::kStatusReady | uPlayer::kStatusHelp)) || partner->mLife == 1 ||
                        player->mPartnerLocate == 1);
   if (cockpit::liveStage() == kStageNoPanel) return;
   mPanelNeeded = isPanelNeeded();
@@ -212,8 +214,8 @@ void uIdCockpit00::updatePanelStates() {
     const uPlayer* unit = half ? partner : player;
     mDying[half] = unit && unit->mLife == 1;
     mLife2[half] = unit && unit->mLife == 2;
-    mHelp[half] = unit && (unit->mStateFlag & uPlayer::kStatusHelp);
-    mReady[half] = unit && (unit->mStateFlag & uPlayer::kStatusReady);
+    mHelp[half] = unit && (unit->mStatus & uPlayer::kStatusHelp);
+    mReady[half] = unit && (unit->mStatus & uPlayer::kStatusReady);
   }
 }
 
@@ -222,7 +224,7 @@ bool uIdCockpit00::isPanelNeeded() {
   if (!player) return false;
   if (player->mpOpeWepSlot && player->mpOpeWepSlot->mHold == 1) return true;
   if (player->mpOpeEmotion && player->mpOpeEmotion->mTimerDisp > 0.0f) return true;
-  if (player->mStateFlag & kPanelEvents) return true;
+  if (player->mStatus & kPanelEvents) return true;
   if (player->isLifeDanger() || player->mLife == 2 || player->mLife == 1) return true;
   const uPlayer* partner = validPlayer(mpPartner.get());
   if (partner && partner->mpOpeWepSlot && partner->mpOpeWepSlot->mItemRequest == 1) return true;
@@ -232,7 +234,7 @@ bool uIdCockpit00::isPanelNeeded() {
     return true;
   }
   if (player->mActionNo != kActionRelax) return true;
-  if (partner && ((partner->mStateFlag & (uPlayer::kStatusReady | uPlayer::kStatusHelp)) || partner->isLifeDanger() ||
+  if (partner && ((partner->mStatus & (uPlayer::kStatusReady | uPlayer::kStatusHelp)) || partner->isLifeDanger() ||
                   partner->mLife == 2 || partner->mLife == 1))
     return true;
   for (s32 half = 0; half < 2; ++half) {
@@ -616,7 +618,7 @@ void uIdCockpit00::composeCommandPanel() {
   const uPlayer* player = validPlayer(mpPlayer.get());
   const uPlayer* partner = validPlayer(mpPartner.get());
   if (!mCommandEnabled || !player || !partner) return;
-  if ((player->mStateFlag & uPlayer::kStatusReady) || (player->mLifeChange & uPlayer::kLifeNoCommand)) return;
+  if ((player->mStatus & uPlayer::kStatusReady) || (player->mLifeChange & uPlayer::kLifeNoCommand)) return;
   const cGameSys* game = cockpit::gameSys();
   const bool ownForm = (game && game->mCommandLock) || cockpit::gameMode() != cGameSys::kModeStory ||
                        !partner->isComputerControlled();

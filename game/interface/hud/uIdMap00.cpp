@@ -2,6 +2,9 @@
 // per-player registry of maps.
 #include "game/interface/hud/uIdMap00.h"
 
+#include "core/unit/sUnit.h"
+#include "game/interface/hud/uIdCockpit00.h"
+
 ZE_DTI_DEFINE(uIdMap00, cUnit, 0, 0)
 
 // Constant-initialised: the start-up step that settles them may run first.
@@ -39,4 +42,19 @@ bool uIdMap00::addEnemy(cUnit* enemy) {
 void uIdMap00::removeEnemy(cUnit* enemy) {
   for (cUnitHandle& entry : mpTrack)
     if (enemy && entry.get() == enemy) entry.clear();
+}
+
+uIdMap00* uIdMap00::create(s32 player, cUnit* owner, bool leftHanded) {
+  auto* map = new uIdMap00;
+  if (!map) return nullptr;
+  map->setFix(true);
+  sUnit* units = sUnit::get();
+  if (!units || !units->addUnit(uIdCockpit00::kMoveLine, map)) {
+    delete map;
+    return nullptr;
+  }
+  map->setPlayer(player);
+  map->mpOwner = owner;
+  map->mbLeftHanded = leftHanded ? 1 : 0;
+  return map;
 }

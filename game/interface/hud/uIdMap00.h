@@ -25,6 +25,11 @@ public:
   // The map of a player (null when none); a map registers itself for one
   // player and leaves at its destruction.
   static uIdMap00* getForPlayer(s32 player);
+  // A player's map: registered for the player, in the interface line, kept
+  // alive until its owner kills it; null when it cannot be made.
+  static uIdMap00* create(s32 player, cUnit* owner, bool leftHanded);
+  cUnitHandle mpOwner;
+  u8 mbLeftHanded = 0;
   bool setPlayer(s32 player);
 
   // Puts the enemy into the first free tracker entry; false when both are taken.

@@ -185,16 +185,16 @@ bool uIdPause00::firstPlayerBlocks() {
   const sPlayer* players = sPlayer::get();
   uPlayer* first = players ? players->getFirstLocalPlayer() : nullptr;
   if (!first) return false;
-  const u32 either = first->mStatusFlag2 | first->mStatusFlag3;
+  const u32 either = first->mStatus2 | first->mStatusFlag3;
   if (either & kPlayerRefuseOnce) {
-    first->mStatusFlag2 &= ~kPlayerRefuseOnce;
+    first->mStatus2 &= ~kPlayerRefuseOnce;
     first->mStatusFlag3 &= ~kPlayerRefuseOnce;
     return true;
   }
   const sNoxPad* pad = sNoxPad::get();
   if (!pad || pad->getInputKind() != sNoxPad::kInputKeyboardMouse) return false;
   aGame* a = gameArea();
-  return first->isWeaponRingUp() || (a && a->isPlayerStopped(first->mSlotNo)) || (either & kPlayerHold);
+  return first->isWeaponRingUp() || (a && a->isPlayerStopped(first->mPlayerNo)) || (either & kPlayerHold);
 }
 
 s32 uIdPause00::chooseEntries(s32 slot, s32 (&entries)[kEntryMax]) {

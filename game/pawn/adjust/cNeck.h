@@ -90,6 +90,10 @@ public:
   bool mbJointFrame = false;
   bool mbInfiniteSearch = false;
   bool mbWiden = false;
+  // The turn limits of chain slots 0-3 (radians) that a character gives its
+  // neck, and whether they hold.
+  f32 mTurnLimit[kChainSlotNum] = {};
+  bool mbTurnLimit = false;
 
 private:
   // The steps that work on the model's joint records (in the source file).

@@ -120,6 +120,10 @@ public:
   // The event's row for the unit's class; null for a number outside the
   // class's range or one it skips.
   static const MotionEvent* findMotionEvent(const uNoxModel* unit, u32 e);
+  // Of a layer's two event sequences: the event number of bit b of the first,
+  // and the vibration list the second names.
+  static u32 getMotionEventNumber(const Motion& layer, u32 bit);
+  static s32 getMotionVibrationList(const Motion& layer);
   virtual void emitMotionEffects();
 
   // ---- Request records (uCharacterRequest.cpp). Indices 0-3; kNewestRecord
@@ -195,6 +199,9 @@ public:
   u16 mReservedValue[2] = {};
   u8 mReservedByte[2] = {};
   u8 mbRiding = 0;
+  // From the player parameter record: 0 male, 1 female; 0 right-handed, 1 left-handed.
+  u8 mSex = 0;
+  u8 mHandType = 0;
 
 private:
   bool takeChainResource(cResource* resource);

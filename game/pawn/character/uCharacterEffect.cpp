@@ -72,6 +72,9 @@ s32 vibrationList(const uModel::Motion& layer) {
 
 }  // namespace
 
+u32 uCharacter::getMotionEventNumber(const Motion& layer, u32 bit) { return eventNumber(layer, bit); }
+s32 uCharacter::getMotionVibrationList(const Motion& layer) { return vibrationList(layer); }
+
 const uCharacter::MotionEvent* uCharacter::findMotionEvent(const uNoxModel* unit, u32 e) {
   const EventRange& range = eventRangeOf(unit);
   if (e < range.mFirst || e - range.mFirst >= range.mCount) return nullptr;

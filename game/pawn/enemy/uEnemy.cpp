@@ -268,9 +268,9 @@ void uEnemy::updateViewFade() {
   uCharacter::updateViewFade();
   if (!(mEmStatus & kStatusKeepVisible)) return;
   uPlayer* player = asPlayerIfAlive(mpTarget.get());
-  if (!player || player->mSlotNo >= kFadeViewNum) return;
-  mFadeState[player->mSlotNo] = 0;
-  setViewFade(player->mSlotNo, 1.0f);
+  if (!player || player->mPlayerNo >= kFadeViewNum) return;
+  mFadeState[player->mPlayerNo] = 0;
+  setViewFade(player->mPlayerNo, 1.0f);
 }
 
 void uEnemy::initRenderFlags() {

@@ -197,7 +197,7 @@ s32 uEnemy::applyHit(const DmgInfo* record) {
   mAtkWeaponKind = getAttackerWeaponKind(record);
   cUnit* attacker = record->mpAttacker.get();
   uPlayer* player = attacker ? attacker->castTo<uPlayer>() : nullptr;
-  mLastAttacker = player ? s32(player->mSlotNo) : -1;
+  mLastAttacker = player ? s32(player->mPlayerNo) : -1;
   if (uEmIntel* intel = getIntel()) intel->onEnemyHit(this, record);
   takeDamage(record, getHitDamagePoints(record));
   recordKillOrHit(record);
@@ -302,8 +302,8 @@ s32 uEnemy::getAttackerPlayerNo(const DmgInfo* record) const {
   cUnit* attacker = record ? record->mpAttacker.get() : nullptr;
   uPlayer* player = attacker ? attacker->castTo<uPlayer>() : nullptr;
   const sPlayer* players = sPlayer::get();
-  if (!player || !players || !players->isPlayer(player) || player->mSlotNo >= kPlayerNum) return kOtherAttacker;
-  return player->mSlotNo;
+  if (!player || !players || !players->isPlayer(player) || player->mPlayerNo >= kPlayerNum) return kOtherAttacker;
+  return player->mPlayerNo;
 }
 
 u16 uEnemy::getAttackerWeaponKind(const DmgInfo* record) {

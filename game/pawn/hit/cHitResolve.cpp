@@ -251,7 +251,7 @@ void noteAttackingPlayer(cHit* set, cUnit* attacker) {
     top = parent;
   }
   uPlayer* player = as<uPlayer>(top);
-  hurt->mLastAttacker = player ? s32(player->mSlotNo) : -1;
+  hurt->mLastAttacker = player ? s32(player->mPlayerNo) : -1;
 }
 
 // A weapon's hit from its far range band loses attribute bits 0x40 and 0x80.

@@ -86,7 +86,7 @@ void cItem::attachUnit() {
   } else if (weapon && weapon->mOption[0]) {
     joint = player->getItemJointNo(0);
   } else {
-    alternate = player->mHandFlag == 1;
+    alternate = player->mHandType == 1;
   }
   const ZeVector3& pos = second ? (alternate ? ofs->mPosFL : ofs->mPosFR) : (alternate ? ofs->mPosML : ofs->mPosMR);
   const ZeVector3& ang = second ? (alternate ? ofs->mAngFL : ofs->mAngFR) : (alternate ? ofs->mAngML : ofs->mAngMR);

@@ -1,34 +1,295 @@
-// The player pawn as the player manager and the item exchanges see it: its
-// slot, serial and control kind, team and user bytes, gold, contact entries,
-// cues, partner links, hit masks, inventory and the operations the manager
-// calls. The character classes (one per character and costume, kind id word
-// 0x01IIIIVV) derive from it. For physics, a melee hit asks the player's pad
-// for a vibration.
+// The player unit: every player character (local pad, computer partner or
+// the peer's player) is one of these in one of the four player slots, made
+// by the player system and moved in line 6 between the two marker units.
+// Sources: uPlayer.cpp (record, construction, state reset, destruction and
+// the small operations), uPlayerSetup.cpp (set-up), uPlayerSlots.cpp (the
+// stop test, level of detail, motion events, motion mapping, resources).
+// The character classes (one per character and costume, kind id word
+// 0x01IIIIVV) derive from it.
 #pragma once
 
 #include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
 #include "game/pawn/item/cItemManager.h"
-#include "game/pawn/player/action/cOpeEmotion.h"
-#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/character/uCharacter.h"
+#include "game/pawn/work/cActionButton.h"
+#include "game/view/uSoundMotionSe.h"
 
-class cActionButton;
+class cHavok;
+class cNetPlayer;
+class cOpeEmotion;
+class cOpeWepSlot;
+class cPosHokanParent;
 class cResource;
+class uEfCam;
 class uIdCockpit00;
+class uIdMap00;
+class uIdScope00;
+class uIdSubScreen00;
+class uIdWpSlot00;
+class uLaserSight;
+class uPlIntel;
+class uWeapon;
 
 class uPlayer : public uCharacter {
   ZE_DTI_DECLARE(uPlayer)
 public:
+  // ==== Unit record, construction, set-up and slots (uPlayer.cpp,
+  // uPlayerSetup.cpp, uPlayerSlots.cpp).
+  static constexpr s32 kActionNum = 172;  // rows of the action table
+  static constexpr s32 kActNoEmpty = 172;  // an empty queue entry
+  static constexpr u32 kActNoQueueMax = 16;
+  static constexpr u32 kActionButtonNum = 32;
+  static constexpr u32 kAHCameraNum = 3;
+  static constexpr u32 kSmoothNum = 5;
+  static constexpr u32 kStatusTimerNum = 4;
+  static constexpr s16 kLifeStart = 1000;
+  static constexpr s32 kLayerPosture = 6, kLayerFace = 7;
+  // Mode byte (byte 0 of the routine word) and running sub-mode (byte 1).
+  enum Mode : u8 { kModeFirst, kModeRunning, kModeLeaving, kModeRemove };
+  enum SubMode : u8 { kSubStart, kSubFirstStep, kSubNormal };
+  // Control kinds.
+  enum ControlKind : s32 { kControlNone = -1, kControlPad = 0, kControlComputer = 1, kControlNetwork = 2 };
+  // Status bits the unit itself acts on (every bit's owner is listed in the
+  // bit tables of the player's status words).
+  static constexpr u32 kStatusLying = 0x10;
+  static constexpr u32 kStatusTimed = 0x100;
+  static constexpr u32 kStatusDone = 0x10000000, kStatusCancel = 0x20000000;
+  static constexpr u32 kStateHitCancelled = 0x80000;
+  static constexpr u32 kStateLeave = 0x40000000;
+  // Option bits of mPlFlag.
+  static constexpr u32 kPlFlagInactive = 0x2;
+
+  uPlayer();
+  ~uPlayer() override;
+
+  // Routine bytes: mode, sub-mode and two scratch bytes, which every mode change clears.
+  u8 getMode() const { return u8(mRno); }
+  u8 getSubMode() const { return u8(mRno >> 8); }
+  void setMode(u8 mode, u8 sub = 0) { mRno = u32(mode) | (u32(sub) << 8); }
+  void setSubMode(u8 sub) { mRno = (mRno & ~0xff00u) | (u32(sub) << 8); }
+
+  // Set-up (uPlayerSetup.cpp): false, with one diagnostic, when the action
+  // table cannot be made; the player system then does not keep the player.
+  void init() override;
+  bool isSetUp() const { return mbSetUp != 0; }
+  // Set-up steps, in order.
+  // The parameter row of (character, costume); without one nothing changes.
+  void applyCharacterRow(u32 characterId, u32 costume);
+  void setupScrAdj();
+  bool buildPlayerActionTable();
+  void createHavokProxy();
+  void createCameraCtrl();
+  void createSubUnits();
+  void setupSubHitSets();
+  void createInterfaceUnits();
+  void setupNeck();
+  void registerActionButtons();
+  // The action-button row's request (the prompts' own parts fill it in).
+  virtual cActionButton::Desc getActionButtonDesc(u32 row);
+  void setupObjAdjSub();
+  void createPropUnit();
+  void finishChain();
+  // Releases the sub-units, interface units and resources; safe before set-up
+  // and a second time (every holder is checked).
+  void destroy() override;
+  // The state reset: with the flag also the position, the indexed resets of
+  // index 1 and the action queue.
+  void resetState(bool full);
+  void restart();
+
+  // ---- Slots (uPlayerSlots.cpp).
+  bool isStopped();
+  s32 getLodMask(s32 distance) override;
+  static s32 levelOfDetail(f32 value, f32 farThreshold, f32 nearThreshold, s32 quality);
+  void onMotionEvents();
+  bool setResource(cResource* resource, s32 index) override;
+  void setViewportMask(u8 mask) override;
+  void setDrawEnable(bool on) override;
+  bool isRunning() const { return getSubMode() == kSubNormal && mLife > 0; }
+  void cancelAction() override { requestAction(0, kNetFlagLocal, nullptr, -1, 0); }
+  void clearHitFlag() override;
+  // Motion starts: slot 123 with the option word (1: the face layer follows
+  // layer 0; 2: mirror the listed motions of a left-handed player).
+  bool playMotionOnLayer(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr, u32 options);
+  bool playMotion(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
+    return playMotionOnLayer(0, no, blend, frame, speed, attr, 3);
+  }
+  bool playLayerMotion(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
+    return playMotionOnLayer(layer, no, blend, frame, speed, attr, 3);
+  }
+  // The hurt motion map of layer 0: only bank 5 changes; sets mHurtFace.
+  void mapHurtMotion(u32& bank, u32& index);
+  bool needsPostureChange() const;
+  // The hurt face the present life and mSkarnLevel ask for (0 not hurt).
+  u8 wantedHurtFace() const;
+  bool isHurt() const;
+  // Hooks of later player parts, with their defaults.
+  virtual bool isInDangerState() const { return mSkarnLevel > 0; }
+  virtual void resetEquippedWeapon(s32 mode) {}
+  virtual void resetNeck();
+  virtual void resetIndexed(u32 index) {}
+  virtual void onWeaponMotionEvent(uWeapon* weapon, u32 bits) {}
+  virtual void spawnWaterSplash() {}
+  virtual void spawnGroundEffect(s32 effect) {}
+  // The lying hook of the leaving mode and of event bit 0x2000.
+  virtual void onLieMotionEvent() {}
+  // The equipped weapon's kind (0 none); the item of equip slot 14's id (0 none).
+  virtual s32 getEquippedWeaponKind() { return 0; }
+  u32 getSlot14ItemId();
+  uWeapon* getSlot14Weapon();
+
+  // ---- Small operations (uPlayer.cpp).
+  void setChainMotionBlend(f32 start, f32 target, f32 frames);
+  bool stepChainMotionBlend();
+  void setChainWeights(f32 a, f32 b);
+  void resetChainWeights();
+  bool isSlot14Lightless();
+  static constexpr s32 kInventoryUnitNum = 12;
+  void setViewportMaskOfItems(u8 mask);
+  void destroyScheduler();
+  void releaseActionButtons();
+
+  // ---- Control.
+  u8 mPlayerNo = 0;
+  u8 mPartnerNo = 0;
+  s32 mControlKind = kControlNone;
+  cUnitRef<uPlIntel> mpPlIntel;
+  // ---- Status.
+  u32 mStatus = 0;
+  u32 mStatus2 = 0;
+  u32 mState = 0;
+  u32 mStatusOld = 0;
+  u32 mStatus2Old = 0;
+  u32 mActivity = 0;
+  u8 mSkarnLevel = 0;
+  u32 mPlFlag = 0;
+  // ---- Actions.
+  s32 mActNoQueue[kActNoQueueMax];
+  s32 mActNoQueueNum = 0;
+  s32 mLieDir = 0;
+  // ---- Down state (the timers count down to 0 each frame).
+  f32 mDownTimer = 0.0f;
+  f32 mDownTime = 0.0f;
+  u8 mDownCount = 0;
+  u8 mbForcedWait = 0, mbNoScaling = 0, mbKeepUp = 0, mbStoppedDying = 0;
+  s32 mLastLifeDelta = 0;
+  s32 mMultiHitCount = 0;
+  f32 mMultiHitTimer = 0.0f, mAfterMeleeTimer = 0.0f, mWaitTimer[3] = {}, mCameraCountdown = 0.0f;
+  // ---- Inventory: the slot to return to after the knife.
+  s32 mRememberedSlot = 0;
+  // ---- Operations (made at set-up, owned).
+  cOpeWepSlot* mpOpeWepSlot = nullptr;
+  cOpeEmotion* mpOpeEmotion = nullptr;
+  // ---- Interface units.
+  cUnitRef<uIdCockpit00> mpIdCockpit;
+  cUnitRef<uIdScope00> mpIdScope;
+  cUnitRef<uIdSubScreen00> mpIdSubScreen;
+  cUnitRef<uIdMap00> mpIdMap;
+  cUnitRef<uIdWpSlot00> mpIdWpSlot;
+  cActionButton* mpActionButton[kActionButtonNum] = {};
+  // ---- Sub-units.
+  cUnitRef<uEfCam> mpEfCam;
+  cUnitRef<uLaserSight> mpLaserSight;
+  cPosHokanParent* mpPosHokan = nullptr;  // owned
+  cHavok* mpHavokProxy = nullptr;         // owned
+  cNetPlayer* mpNetPlayer = nullptr;      // owned, made by the constructor
+  cUnitRef<uWeapon> mpPropUnit;
+  u8 mbPropCreated = 0;
+  cUnitHandle mpScheduler;
+  cUnitHandle mpSchedUnit;
+  // ---- Helpers.
+  cObjAdj mObjAdjSub;
+  cHit mHitSub;
+  cHit mHitSub2;
+  uSoundMotionSe mMotionSeWeapon;
+  uSoundMotionSe mMotionSeSub;
+  // The ground probe of the movement step: what it found this frame.
+  struct GroundProbe {
+    u32 mFlags = 0;
+    ZeVector3 mPos{0, 0, 0};
+    f32 mHeight = 0.0f;
+    s32 mAttr = 0;
+  };
+  GroundProbe mGroundProbe;
+  // ---- Resources.
+  cResourceRef mAHCamera[kAHCameraNum];
+  cResourceRef mVoiceStream;
+  cResourceRef mMotionSeRes;
+  cResourceRef mAttributeSeRes;
+  cResourceRef mSpareRes;
+  // ---- Presentation.
+  f32 mScale = 1.0f;
+  u8 mFlashSeState = 0;
+  u8 mbFlashRequest = 0;
+  f32 mFlashStepTimer = 0.0f, mFlashElapsed = 0.0f, mFlashLimit = 0.0f;
+  u8 mbLaserDisp = 0, mbLaserDispOld = 0, mbLaserSuppress = 0;
+  f32 mVibTimer = 0.0f;
+  u8 mFaceState = 0;
+  u8 mFaceRequest[2] = {};
+  f32 mFaceDelay = 0.0f;
+  u8 mHurtFace = 0;     // 0 none, 1 hurt, 2 at life 1, 3 skarn
+  u8 mbHurtFlag = 0;    // counts as hurt whatever the life
+  u8 mHookHold = 0;     // slot 124's hold byte, read by slot 111
+  u8 mbOwnBounds = 0;
+  u8 mViewExclude[4] = {};
+  // ---- Network smoothing and forced placement.
+  struct Smooth {
+    f32 mValue = 0.0f, mTarget = 0.0f, mStep = 0.0f;
+  };
+  Smooth mSmooth[kSmoothNum];
+  u32 mSmoothFlag = 0;
+  ZeVector3 mStorePos{0, 0, 0};
+  u8 mbStorePos = 0;
+  f32 mStoreAngle = 0.0f;
+  u8 mbStoreAngle = 0;
+  u32 mStoreWord = 0;
+  // ---- Construction values read by later parts: hit-set pass masks, the
+  // partner-count thresholds, the chain blend and the view and aim tuning.
+  u32 mHitPassMask[2] = {};
+  s32 mPartnerCountThreshold[2] = {};
+  struct ChainBlend {
+    f32 mCurrent = 0.0f, mTarget = 0.0f, mStep = 0.0f;
+    u8 mbActive = 0;
+  };
+  ChainBlend mChainBlend;
+  ZeVector3 mViewOffset[3];
+  f32 mViewPair[2] = {};
+  ZeVector3 mAimOffset;
+  f32 mAimPair[2] = {};
+  f32 mAimLimit[2] = {};
+  // ---- State kept by the state reset.
+  f32 mPadLockTime = 0.0f;
+  f32 mStatusTimer[kStatusTimerNum] = {};
+  f32 mStatusTimerDuration = 0.0f;
+  u32 mLinkWord[2] = {};
+  u32 mFrameControlFlag = 0;
+  s32 mIdlePosture = 0;
+  u8 mPostureOverlay[3] = {};
+  f32 mItemPlaceBlockTimer = 0.0f;
+  cUnitHandle mpVersusOwner;
+  f32 mVersusOwnerTimer = 0.0f;
+  struct LookAt {
+    s32 mMode = 0;
+    cUnitHandle mpTarget;
+    f32 mTimer = 0.0f;
+    u8 mbHold = 0;
+    f32 mValue = 0.0f;
+  };
+  LookAt mLookAt;
+  u8 mbPickUpHeight = 0;
+  // Set-up's inherited words whose use lies with their owners.
+  s32 mModelWord = 0;
+  u8 mModelByte = 0;
+  u8 mCharacterByte = 0;
+  s32 mModelWord2 = 0;
+  u8 mChainFlag[2] = {};
+  u8 mbSetUp = 0;
+  // ==== end of the unit record
+  // ---- What the player system and the item exchanges use.
   static constexpr s32 kContactNum = 4;
   // Per-frame flag bits the manager clears every move.
   static constexpr u32 kFrameFlagClear = 0x1 | 0x2 | 0x8;
-
-  uPlayer() = default;
-  ~uPlayer() override;
-
-  // The player's initialisation: makes its HUD, gives it the slot and side
-  // and binds it to this player.
-  void init() override;
 
   // Keeps the latest request for the vibration system to pick up.
   void requestVibration(s32 no, s32 option) {
@@ -40,8 +301,8 @@ public:
   // ---- Control.
   void setPadStop(bool on) { mbPadStop = on; }
   virtual void cancelHit() { ++mCancelHitCount; }
-  bool isNetworkControlled() const { return mControlKind == 2; }
-  bool isComputerControlled() const { return mControlKind == 1; }
+  bool isNetworkControlled() const { return mControlKind == kControlNetwork; }
+  bool isComputerControlled() const { return mControlKind == kControlComputer; }
   // Also true while the main system's event bit is set (the stand-in keeps a byte).
   virtual bool isInactive() const { return mbInactive != 0; }
   // A player is dead by its life alone: 0 or below (life 1 is down, not dead).
@@ -81,7 +342,7 @@ public:
   virtual void setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
     mItemManager.setup(items, currentSlot);
   }
-  virtual s32 getHandJointNo() const { return mHandFlag == 1 ? 11 : 6; }
+  virtual s32 getHandJointNo() const { return mHandType == 1 ? 11 : 6; }
   // The pad option that sends new items to the lowest free slot.
   virtual bool getPadOptionFlag() const { return mbPadOption != 0; }
   // The first and second item joints (weapons carried by their option bytes).
@@ -117,10 +378,9 @@ public:
   virtual const void* getSecondVoiceOwner() const { return &mSecondVoice; }
   // ORs bits into the second status word.
   s32 setStatusFlags2(u32 bits) {
-    mStatusFlag2 |= bits;
+    mStatus2 |= bits;
     return 0;
   }
-  u32 mStatusFlag2 = 0;
   // The status word after the second; the pause reads its tutorial hold.
   u32 mStatusFlag3 = 0;
   // The weapon ring is up (open or still busy): no pause for keyboard users.
@@ -136,9 +396,7 @@ public:
   s32 mVibrationOption = 0;
   u32 mVibrationRequests = 0;
 
-  u8 mSlotNo = 0;
   u32 mSerial = 0;
-  s32 mControlKind = 0;  // 0 local pad, 1 computer, 2 network
   u8 mTeamNo = 0;
   u8 mUserNo = 0;
   u32 mGold = 0;
@@ -156,7 +414,6 @@ public:
   f32 mSubCueTime = 0.0f;
   s32 mVoiceChannel = -1, mVoiceNo = -1;
   u32 mVoiceFlags = 0;
-  u8 mHandFlag = 0;
   u8 mDropMode = 0;
   ZeVector3 mDropPoint{0, 0, 0};
   ZeVector3 mBlastPos{0, 0, 0};  // where the player's last bomb, mine or projectile exploded
@@ -171,11 +428,8 @@ public:
   u32 mHostileMask = 0;
   u32 mOwnGroup = 0;
   cUnitRef<uPlayer> mpPartner[2];
-  // State flags read by the enemy manager: 0x100 assisted (0x100 and 0x400
-  // make the player busy for its second focus choice), 0x80000 exempts the
-  // player from enemy claims. Claim byte: bit 0 claimed by an enemy, bit 2
-  // allows a claim while an event action runs.
-  u32 mStateFlag = 0;
+  // Claim byte: bit 0 claimed by an enemy, bit 2 allows a claim while an
+  // event action runs.
   u8 mClaim = 0;
   s32 mPartnerEvaluation = 0;
   cItemManager mItemManager;
@@ -186,7 +440,7 @@ public:
   // 1 when the player can take the item (stack room, weapon and ammunition rules).
   virtual s32 canTakeItem(u32 itemId, s32 a, s32 b) { return 1; }
 
-  // ---- What the HUD reads. The status word is mStateFlag.
+  // ---- What the HUD reads of mStatus.
   static constexpr u32 kStatusDead = 0x2, kStatusReady = 0x40, kStatusHelp = 0x100;
   // Life-change word: bit 0 life fell this frame, bit 1 it rose, bits 4 and 5
   // keep the partner-command panel away.
@@ -201,11 +455,6 @@ public:
   u8 mInterfaceLock = 0;
   u8 mPartnerLocate = 0;
   u8 mPromptByte = 0;
-  cOpeWepSlot mOpeWepSlot;
-  cOpeEmotion mOpeEmotion;
-  cOpeWepSlot* mpOpeWepSlot = &mOpeWepSlot;
-  cOpeEmotion* mpOpeEmotion = &mOpeEmotion;  // null: the player has no command operation
-  cUnitRef<uIdCockpit00> mpCockpit;
 
   // Counters of the stand-in operations, read by the manager's tests.
   u32 mCancelHitCount = 0;
@@ -215,18 +464,97 @@ public:
   s32 mDownDamagePoints = 0;
   u32 mWeaponDrawCount = 0;
   u32 mItemGetSeCount = 0;
+
+  // ==== Action requests, the action queue, stops and resets (uPlayerRequest.cpp).
+  // Refreshes the partner links (unless the keep-partner byte holds), then
+  // the pawn's request. An empty row is refused: nothing recorded or sent.
+  bool requestAction(s32 no, u32 netFlags = 0, cUnit* partner = nullptr, s32 priority = -1, s32 spare = 0) override;
+  bool startEventAction(ZeDTI* record, cUnit* partner, s32 arg, s32 spare = 0) override;
+  bool setEventAction(cEventAct* action, cUnit* partner) override;
+  const ActionRow* getActionTable() override;
+  u32 getActionCount() override;
+
+  // The queue of action numbers waiting for the running action (a stack).
+  s32 clearActionQueue();
+  void pushActionQueue(s32 no);
+  // The top entry is a number waiting.
+  bool hasQueuedAction() const;
+  // Pops the top entry while the running action allows it (done or cancel
+  // window) and requests it again when it is one the queue knows (31, 32,
+  // 33, 93, 97, 99). Answers the popped number when it was requested or is
+  // 171 (left to the caller), else kActNoEmpty (nothing popped, or a
+  // number dropped).
+  s32 replayQueuedAction();
+
+  void resetActionState(s32 kind, bool full);
+  void resetStopState(s32 stopCover, s32 resetWeapon);
+  void stopForEvent(s32 kind, s32 flag, s32 clearQueue);
+  void stopForGrab();
+  void resetAndCloseMessages();
+  bool setKnifeEquip(bool on, bool altMotion, s32 keep);
+  void callPartner(s32 kind, cUnit* target);
+  void setPartnerRequestPos(const ZeVector3& pos, const ZeVector3& facing);
+  // Float n (0-121) of the weapon level row of ids 0x100-0x14f; 0 for any
+  // other id and for n from 122 on.
+  static f32 getWeaponParam(u32 weaponId, u32 n);
+
+  // Hooks of the player's later operations, each with its resting answer.
+  virtual void updateEscapeRate() {}
+  virtual void setScopeView(s32 on) {}
+  virtual void setDamageNodeSet(s32 set, s32 flag) {}
+  virtual void queuePartnerRequest(s32 kind, cUnit* target) {}
+  // The posture overlay on layer 6 is on: a full reset leaves that layer playing.
+  virtual bool isPostureOverlayOn() const { return false; }
+  virtual void setWaitPosture(s32 posture) { mIdlePosture = posture; }
+  // Damage reception on or off; the reaction-only choice is the hit rules'.
+  virtual void setHitEnable(s32 on, s32 flag) { mbHitEnable = u8(on != 0); }
+
+  u8 mbKeepPartner = 0;  // set by the use-on-partner handler for one request
+  u8 mbActionStarted = 0;  // an action started this frame
+  u8 mbHitEnable = 1;
+  // The aim turn and pitch factor that a reset of the action state zeroes.
+  f32 mAimTurn = 0.0f, mAimPitch = 0.0f;
+  // What a caller leaves with its computer partner: where it stands and its
+  // facing offset.
+  ZeVector3 mPartnerRequestPos{0, 0, 0};
+  ZeVector3 mPartnerRequestFacing{0, 0, 0};
+  s32 mEmotionWord = 0;
+
+private:
+  // Drops links sPlayer no longer accepts; the partner's slot into mPartnerNo.
+  void dropStaleLinks();
+  void cancelFrameHit();
+  void dropCoverState();
+  void resetAimValues(s32 kind);
+  void resetAdjusters();
+  bool areDamageNodesForcedOff() const;
+  void resetHitNodes();
+  void stopUpperMotions();
+  void resetHandWeapon(bool full);
+  void endIceFreeze();
+  void stopCoverState();
+  s32 knifeReturnSlot() const;
+
+public:
+  // ==== End of the action requests.
 };
 
-// Marker units made with the players: one at the head of move line 0, one in
-// move line 7, so that work can run before and after every player's move.
-class uBefPlayer : public uCoord {
+// Marker units the player system makes before the players: uBefPlayer at
+// the head of move line 0 counts its moves, uAftPlayer sits in line 7 (the
+// line after the players'), so that work can run before and after every
+// player's move. Both are unkillable.
+class uBefPlayer : public cUnit {
   ZE_DTI_DECLARE(uBefPlayer)
 public:
   uBefPlayer() = default;
+  void move() override { ++mFrameCount; }
+  void registerProperties(ZePropertyList* list) override;
+  u32 mFrameCount = 0;
 };
 
-class uAftPlayer : public uCoord {
+class uAftPlayer : public cUnit {
   ZE_DTI_DECLARE(uAftPlayer)
 public:
   uAftPlayer() = default;
+  void registerProperties(ZePropertyList* list) override;
 };

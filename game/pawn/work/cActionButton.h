@@ -88,6 +88,7 @@ public:
   s32 getButtonIndex() const { return mCheckCode & 0xff; }
 
   cUnitHandle mOwner;
+  u8 mbOwned = 0;  // its owner made it and releases it
   bool mbHadOwner = false;  // an owner was given: its loss makes the prompt inactive
   u8 mEnable = 0;           // the requester's kind byte: non-zero while it wants the prompt
   u8 mActive = 0;

@@ -353,6 +353,13 @@ public:
   u8 mNetFlags = 0;
   u32 mPendingHit = 0;
   u8 mbDeadFlag = 0;  // what isDead answers
+  // A request word a family posts for its own next step, and whether it waits.
+  void setPendingRequest(u32 word) {
+    mPendingRequestWord = word;
+    mbPendingRequest = 1;
+  }
+  u32 mPendingRequestWord = 0;
+  u8 mbPendingRequest = 0;
 
   // ---- Motion camera (uPawnMotionCamera.cpp): a motion carries camera
   // tracks on reserved joints; while it plays, the pawn's camera controller

@@ -38,6 +38,6 @@ s32 uPawn::recordAttacker(const DmgInfo* record) {
   if (uWork* work = root ? root->castTo<uWork>() : nullptr; work && work->getParentWork()) root = work->getRootWork();
   uPlayer* player = root ? root->castTo<uPlayer>() : nullptr;
   if (!player) return -1;
-  mLastAttacker = player->mSlotNo;
+  mLastAttacker = player->mPlayerNo;
   return mLastAttacker;
 }

@@ -169,8 +169,8 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   ASSERT_TRUE(bootUntil([&] { return areas->getGameArea() && areas->getGameArea()->isPlaying(); }));
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  ASSERT_TRUE(bootUntil([&] { return player->mpCockpit.get() != nullptr; }));
-  uIdCockpit00* hud = player->mpCockpit.get();
+  ASSERT_TRUE(bootUntil([&] { return player->mpIdCockpit.get() != nullptr; }));
+  uIdCockpit00* hud = player->mpIdCockpit.get();
   ASSERT_NE(hud->getNode(0), nullptr) << "the cockpit layout did not bind";
   // The test stage is stage 100, which never raises the panel by itself (the
   // event test is skipped there): the test raises it as that test would.

@@ -429,7 +429,7 @@ TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
   openCoop(kHost);
   uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
   ASSERT_NE(player, nullptr);
-  ASSERT_EQ(player->mSlotNo, 1);
+  ASSERT_EQ(player->mPlayerNo, 1);
   sItem& items = *sItem::get();
   uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
   ASSERT_NE(item, nullptr);

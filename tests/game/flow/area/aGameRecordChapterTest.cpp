@@ -60,7 +60,7 @@ TEST_F(GameRecordChapter, RescueSettlesTheAssistedTimeBetweenTeamMatesOnce) {
   EXPECT_EQ(averageCount(0, 1), 0u);
 
   // The play-time step starts the mark from the player's state flag and times it.
-  assisted->mStateFlag |= 0x100;
+  assisted->mStatus |= 0x100;
   area().updatePlayTime(1.5f);
   area().updatePlayTime(2.0f);
   struct Case {

@@ -232,7 +232,7 @@ TEST_F(GameRecordHit, KillsByPlayerOrDirectAreRecordedOncePerEnemy) {
 }
 
 TEST_F(GameRecordHit, HitsCountOnlyCountedWeaponsOnCountedTargets) {
-  mpPlayer->mSlotNo = 0;
+  mpPlayer->mPlayerNo = 0;
   cItem& held = mpPlayer->mItemManager.mItem[0];
   held.Id = 258;  // weapon slot 1
   held.Alive = true;
@@ -276,7 +276,7 @@ TEST_F(GameRecordHit, HitsCountOnlyCountedWeaponsOnCountedTargets) {
 }
 
 TEST_F(GameRecordHit, WhatHurtAPlayerIsTheCauseOfItsDeath) {
-  mpPlayer->mSlotNo = 0;
+  mpPlayer->mPlayerNo = 0;
   uEnemy* part = make<tuHitEnemy192>();
   const DmgInfo byPart = hitBy(make<tuHitPistol>(part));
   area().noteDamageFromHit(mpPlayer, &byPart);

@@ -386,7 +386,7 @@ TEST_F(EnemyAttack, ClaimNeedsAnUnclaimedLocalPlayer) {
   uPlayer* player = makePlayer(0);
   for (const auto& c : cases) {
     player->mControlKind = c.mControlKind;
-    player->mStateFlag = c.mStateFlag;
+    player->mStatus = c.mStateFlag;
     player->mClaim = c.mClaim;
     player->mActionNo = c.mActionNo;
     EXPECT_EQ(mEnemy.claimPlayer(player), c.mClaimed) << c.mName;
@@ -652,8 +652,8 @@ TEST_F(EnemyGroup, SecondFocusPicksThePlayerThatIsNotBusy) {
   } cases[] = {
       {0x100, 0, p1, true}, {0, 0x400, p0, true}, {0x100, 0x400, nullptr, false}, {0x2, 0x8, nullptr, true}};
   for (const auto& c : cases) {
-    p0->mStateFlag = c.mFlag0;
-    p1->mStateFlag = c.mFlag1;
+    p0->mStatus = c.mFlag0;
+    p1->mStatus = c.mFlag1;
     mEnemy.clearFocusPlayer2();
     mEnemy.updateFocusPlayer2(sEnemy::kFocusFrames);  // the time runs out without a preference
     EXPECT_EQ(mEnemy.getFocusPlayer2().mFlag, c.mSet ? 1 : 0);

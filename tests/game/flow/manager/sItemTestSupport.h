@@ -124,7 +124,7 @@ protected:
     uPlayer* player = new uPlayer;
     EXPECT_TRUE(sUnit::get()->addUnit(0, player));
     player->setState(cUnit::kStateActive);
-    player->mSlotNo = u8(slot);
+    player->mPlayerNo = u8(slot);
     player->mLife = s16(life);
     player->mLifeMax = s16(lifeMax);
     player->mPos = pos;

@@ -84,7 +84,7 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->getDTI(), &tuPlayerMgrB::DTI);
   EXPECT_EQ(p->getKindId(), 0x01007281u);
-  EXPECT_EQ(p->mSlotNo, 1);
+  EXPECT_EQ(p->mPlayerNo, 1);
   EXPECT_NE(p->mSerial, 0u);
   EXPECT_TRUE(p->isFix());
   EXPECT_EQ(p->getMoveLine(), sPlayer::kPlayerMoveLine);
@@ -142,7 +142,7 @@ TEST_F(PlayerWorld, CreateRefusesOtherClassesAndTakenSlots) {
   EXPECT_EQ(mPlayers->createPlayer(nullptr, -1), nullptr);
   uPlayer* first = mPlayers->createPlayer(&tuPlayerMgrA::DTI, 2);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->mSlotNo, 2);
+  EXPECT_EQ(first->mPlayerNo, 2);
   EXPECT_EQ(mPlayers->findFreeSlot(2), -1);
   EXPECT_EQ(mPlayers->createPlayer(&tuPlayerMgrA::DTI, 2), nullptr);
   EXPECT_EQ(mPlayers->findFreeSlot(5), -1);
@@ -159,7 +159,7 @@ TEST_F(PlayerWorld, RemovingAUnitThatIsNotItsSlotsUnitChangesNoSlot) {
   // A second unit that claims slot 0 (a stale copy, or one made outside the manager).
   auto* stray = new tuPlayerMgrA;
   mUnits->addUnit(sPlayer::kPlayerMoveLine, stray);
-  stray->mSlotNo = 0;
+  stray->mPlayerNo = 0;
   mPlayers->removePlayer(stray);
   EXPECT_EQ(mPlayers->getPlayer(0), p0);
   EXPECT_EQ(mPlayers->getPlayerNum(), 2);
@@ -167,7 +167,7 @@ TEST_F(PlayerWorld, RemovingAUnitThatIsNotItsSlotsUnitChangesNoSlot) {
   // A slot byte past the slots changes nothing either.
   auto* far = new tuPlayerMgrA;
   mUnits->addUnit(sPlayer::kPlayerMoveLine, far);
-  far->mSlotNo = 200;
+  far->mPlayerNo = 200;
   mPlayers->removePlayer(far);
   EXPECT_EQ(mPlayers->getPlayerNum(), 2);
 
@@ -210,7 +210,7 @@ TEST_F(PlayerWorld, PlayKindAndFirstLocalPlayer) {
       if (c.mControl[n] >= 0) make(n, c.mControl[n]);
     EXPECT_EQ(mPlayers->getPlayKind(), c.mPlayKind);
     const uPlayer* local = mPlayers->getFirstLocalPlayer();
-    EXPECT_EQ(local ? s32(local->mSlotNo) : -1, c.mFirstLocal);
+    EXPECT_EQ(local ? s32(local->mPlayerNo) : -1, c.mFirstLocal);
     mPlayers->cleanup();
   }
 }

@@ -194,7 +194,7 @@ TEST_F(WorkSearch, ARequesterOnlyFlagEndsTheWalkWithoutARequester) {
 // The per-requester tests with a requesting player in slot 1.
 struct WorkSearchRequester : WorkSearch {
   WorkSearchRequester() {
-    mPlayer.mSlotNo = 1;
+    mPlayer.mPlayerNo = 1;
     mPlayer.mSerial = 7;
     sWork::setThinkQuery([](uPlayer* player) { return player->mSerial == 7 ? &sThink : nullptr; });
   }

@@ -253,7 +253,7 @@ TEST_F(FileWindow, PagesWithDecideAndCancelAndClosesOnTheLast) {
   const u32 decide = mpPad->getDecideMask(), cancel = mpPad->getCancelMask();
 
   frame(1.0f);  // page 0 shows one button and clears the button bit
-  EXPECT_EQ(mpPlayer->mStatusFlag2 & 0x10, 0u);
+  EXPECT_EQ(mpPlayer->mStatus2 & 0x10, 0u);
   const u32 sounds = mpSound->mSystemSeNum;
   frame(1.0f, cancel);  // nothing before the first page
   EXPECT_EQ(mpMessages->getWindow(0).message, 0);
@@ -262,7 +262,7 @@ TEST_F(FileWindow, PagesWithDecideAndCancelAndClosesOnTheLast) {
   EXPECT_EQ(mpMessages->getWindow(0).message, 1);
   EXPECT_EQ(mpSound->mLastSystemSe, 17);
   frame(1.0f);
-  EXPECT_EQ(mpPlayer->mStatusFlag2 & 0x10, 0x10u);  // the back button shows
+  EXPECT_EQ(mpPlayer->mStatus2 & 0x10, 0x10u);  // the back button shows
   frame(1.0f, cancel);
   EXPECT_EQ(mpMessages->getWindow(0).message, 0);
   EXPECT_EQ(mpSound->mLastSystemSe, 18);
@@ -274,7 +274,7 @@ TEST_F(FileWindow, PagesWithDecideAndCancelAndClosesOnTheLast) {
   frame(1.0f, decide);
   EXPECT_FALSE(mpMessages->isMessageShown(0));
   EXPECT_EQ(mpSound->mLastSystemSe, 29);
-  EXPECT_EQ(mpPlayer->mStatusFlag2 & 0x10, 0u);
+  EXPECT_EQ(mpPlayer->mStatus2 & 0x10, 0u);
 
   // A list runs to the end of the table; a slot without pad closes it.
   mpMessages->openMessage(sMessage::kFileTable, 1, 0, 0.0f, 0, 0);

@@ -18,6 +18,8 @@
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/pawn/player/action/cOpeEmotion.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "tools/interface/CockpitLayout.h"
@@ -27,7 +29,11 @@
 class tuCockpitPlayer : public uPlayer {
   ZE_DTI_DECLARE(tuCockpitPlayer)
 public:
-  tuCockpitPlayer() = default;
+  // The ring and command operations a set-up would make; the player deletes them.
+  tuCockpitPlayer() {
+    mpOpeWepSlot = new cOpeWepSlot;
+    mpOpeEmotion = new cOpeEmotion;
+  }
 };
 
 namespace cockpittest {
@@ -87,7 +93,7 @@ protected:
   // cockpit layout bound (no resource manager: init finds none).
   uIdCockpit00* makeHud(uPlayer* p) {
     auto* hud = new uIdCockpit00;
-    hud->mPlayerSlot = p->mSlotNo;
+    hud->mPlayerSlot = p->mPlayerNo;
     hud->mRightSide = p->mSideFlag;
     hud->setPlayers(p);
     hud->init();

@@ -72,10 +72,10 @@ TEST_F(CockpitPanel, LifeStatesFollowLifeAndTheQuarterOfTheMaximum) {
     EXPECT_EQ(record().mLifeState, c.mState) << c.mLife;
     EXPECT_EQ(mpHud->mHalfState[0], c.mHalfState) << c.mLife;
   }
-  mpPlayer->mStateFlag = uPlayer::kStatusHelp;
+  mpPlayer->mStatus = uPlayer::kStatusHelp;
   frame(mpHud);
   EXPECT_EQ(mpHud->mHalfState[0], 2);
-  mpPlayer->mStateFlag = uPlayer::kStatusReady | uPlayer::kStatusHelp;
+  mpPlayer->mStatus = uPlayer::kStatusReady | uPlayer::kStatusHelp;
   frame(mpHud);
   EXPECT_EQ(mpHud->mHalfState[0], 1);
 }
@@ -280,8 +280,8 @@ TEST_F(CockpitPanel, StateAnimationsCueAtTheirStartAndWraps) {
   const Case cases[] = {
       {[](uPlayer& p) { p.mLifeChange = uPlayer::kLifeRose; }, 40, {39}},
       {[](uPlayer& p) { p.mLife = 1; }, 80, {33, 34, 34}},
-      {[](uPlayer& p) { p.mStateFlag = uPlayer::kStatusHelp; }, 30, {35, 36, 36}},
-      {[](uPlayer& p) { p.mStateFlag = uPlayer::kStatusReady; }, 110, {38, 38, 38}},
+      {[](uPlayer& p) { p.mStatus = uPlayer::kStatusHelp; }, 30, {35, 36, 36}},
+      {[](uPlayer& p) { p.mStatus = uPlayer::kStatusReady; }, 110, {38, 38, 38}},
   };
   for (const Case& c : cases) {
     reset();
@@ -322,7 +322,7 @@ TEST_F(CockpitPanel, ThePartnersCuesAreShiftedInSingleViewAndSilentInSplit) {
 TEST_F(CockpitPanel, TheCommandPanelShowsAfterHalfASecondAndFadesAfterRelease) {
   uPlayer* partner = makePlayer(1);
   pair(mpPlayer, partner);
-  cOpeEmotion& ope = mpPlayer->mOpeEmotion;
+  cOpeEmotion& ope = *mpPlayer->mpOpeEmotion;
   ope.mTimerDisp = 1;
   frame(mpHud);
   EXPECT_EQ(mpHud->mCommandStep, 1);
@@ -352,7 +352,7 @@ TEST_F(CockpitPanel, TheCommandPanelHighlightsTheChosenCommand) {
   mpPlayer->mPartnerCommand = 2;
   frames(mpHud, 3);
   ASSERT_TRUE(mpHud->mPanelVisible);
-  cOpeEmotion& ope = mpPlayer->mOpeEmotion;
+  cOpeEmotion& ope = *mpPlayer->mpOpeEmotion;
   ope.mTimerDisp = 1;
   frame(mpHud);
   ope.mConfirm = 1;
@@ -370,6 +370,7 @@ TEST_F(CockpitPanel, TheCommandPanelHighlightsTheChosenCommand) {
   EXPECT_EQ(node(mpHud, "emotion04")->mColor & 0xFFFFFF, 0xFFA500u);
   EXPECT_FALSE(node(mpHud, "emotion05")->mIsDisp);
   // Without the command operation the panel does not run.
+  delete mpPlayer->mpOpeEmotion;
   mpPlayer->mpOpeEmotion = nullptr;
   frame(mpHud);
   EXPECT_FALSE(mpHud->mCommandEnabled);

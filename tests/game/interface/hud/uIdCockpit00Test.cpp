@@ -160,9 +160,9 @@ const HiddenCase kHiddenCases[] = {
     {"stage 109", [](cGameSys&, sInfoMan& i, uPlayer&, uPlayer&, sNoxCamera&) { i.getLiveGameInfo().mProgress.mStage = 109; }, false},
     {"stage 100", [](cGameSys&, sInfoMan& i, uPlayer&, uPlayer&, sNoxCamera&) { i.getLiveGameInfo().mProgress.mStage = 100; }, true},
     {"dead player", [](cGameSys&, sInfoMan&, uPlayer& p, uPlayer&, sNoxCamera&) { p.mLife = 0; }, false},
-    {"dead status", [](cGameSys&, sInfoMan&, uPlayer& p, uPlayer&, sNoxCamera&) { p.mStateFlag |= 0x2; }, false},
+    {"dead status", [](cGameSys&, sInfoMan&, uPlayer& p, uPlayer&, sNoxCamera&) { p.mStatus |= 0x2; }, false},
     {"dead partner", [](cGameSys&, sInfoMan&, uPlayer&, uPlayer& q, sNoxCamera&) { q.mLife = -5; }, false},
-    {"partner dead status", [](cGameSys&, sInfoMan&, uPlayer&, uPlayer& q, sNoxCamera&) { q.mStateFlag |= 0x2; }, false},
+    {"partner dead status", [](cGameSys&, sInfoMan&, uPlayer&, uPlayer& q, sNoxCamera&) { q.mStatus |= 0x2; }, false},
     {"dead partner in versus",
      [](cGameSys& g, sInfoMan&, uPlayer&, uPlayer& q, sNoxCamera&) {
        g.mPlayMode = cGameSys::kModeVersus;
@@ -363,7 +363,7 @@ TEST_F(CockpitWorld, ThePlayerMakesItsHudOnLine27AndEndsItWithItself) {
   uPlayer* p = makePlayer(1);
   p->mSideFlag = 1;
   mUnits->move();
-  uIdCockpit00* hud = p->mpCockpit.get();
+  uIdCockpit00* hud = p->mpIdCockpit.get();
   ASSERT_NE(hud, nullptr);
   EXPECT_EQ(hud->getMoveLine(), 27u);
   EXPECT_TRUE(hud->isFix());

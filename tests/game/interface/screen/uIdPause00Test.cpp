@@ -169,7 +169,7 @@ TEST_F(Pause, OpenTestInItsOrder) {
        },
        kPauseStart, false},
       {"tutorial hold, pad", [player] { player->mStatusFlag3 = 0x10; }, kPauseStart, true},
-      {"refuse once", [player] { player->mStatusFlag2 = 0x100; }, kPauseStart, false},
+      {"refuse once", [player] { player->mStatus2 = 0x100; }, kPauseStart, false},
       {"keyboard back key",
        [this] {
          mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
@@ -188,16 +188,16 @@ TEST_F(Pause, OpenTestInItsOrder) {
     mpPad->mInputKind = sNoxPad::kInputPad;
     mpPad->mKeyTrg = 0;
     player->mbRing = false;
-    player->mStatusFlag2 = player->mStatusFlag3 = 0;
+    player->mStatus2 = player->mStatusFlag3 = 0;
     c.set();
     step(c.trg);
     EXPECT_EQ(mPause->isOpen(), c.opens) << c.what;
   }
   // The refuse-once bit is cleared: the next press opens.
-  EXPECT_EQ(player->mStatusFlag2 & 0x100, 0u);
+  EXPECT_EQ(player->mStatus2 & 0x100, 0u);
   mpPad->mKeyTrg = 0;
   mpPad->mInputKind = sNoxPad::kInputPad;
-  player->mStatusFlag2 = 0x100;
+  player->mStatus2 = 0x100;
   mPause = std::make_unique<uIdPause00>();
   step(kPauseStart);
   EXPECT_FALSE(mPause->isOpen());

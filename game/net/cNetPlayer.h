@@ -1,0 +1,26 @@
+// A player's co-op sync record: made with the player and deleted with it.
+// This form keeps the player it belongs to and counts what the player asks
+// of it; the sync messages themselves are not here yet.
+#pragma once
+
+#include "core/object/ZeObject.h"
+#include "core/unit/cUnitHandle.h"
+
+class cNetPlayer : public ZeObject {
+  ZE_DTI_DECLARE(cNetPlayer)
+public:
+  explicit cNetPlayer(cUnit* owner = nullptr) : mpOwner(owner) {}
+
+  // The calls the player makes, counted until the sync messages land.
+  void onUpdate() { ++mUpdateCount; }
+  void onDeath() { ++mDeathCount; }
+  void clearSyncCounter() { mSyncCounter = 0; }
+  void syncVehiclePeriodic() { ++mVehicleSyncCount; }
+  void syncWalkParams() { ++mWalkSyncCount; }
+  void syncWeaponParams() { ++mWeaponSyncCount; }
+
+  cUnitHandle mpOwner;
+  u32 mSyncCounter = 0;
+  u32 mUpdateCount = 0, mDeathCount = 0;
+  u32 mVehicleSyncCount = 0, mWalkSyncCount = 0, mWeaponSyncCount = 0;
+};

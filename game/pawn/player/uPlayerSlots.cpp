@@ -1,0 +1,230 @@
+// The player's own forms of the unit operations: the stop test, the level of
+// detail, the motion events of layer 0, the motion start with its hurt map,
+// the resources it keeps, its viewport mask, draw switch and hit flag.
+#include <cstring>
+#include <iterator>
+
+#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/manager/rAHCamera.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "render/device/sRender.h"
+#include "render/resource/rModel.h"
+#include "sound/rSoundStreamRequest.h"
+
+namespace player_slots {
+
+// Mixed stop flags: 0x100000 hides the players, 0x80000000 pauses them;
+// main status 0x800 keeps the hits of a paused player.
+constexpr u32 kStopHide = 0x100000;
+constexpr u32 kStopPause = 0x80000000u;
+constexpr u32 kStatusKeepHits = 0x800;
+// Exemption byte (the character's second exclusion word): 0x1 no pause, 0x2 no hiding.
+constexpr u32 kExemptPause = 0x1, kExemptHide = 0x2;
+
+// Level of detail: far 4; at or below the far threshold the pair of the
+// render quality setting (above the near threshold, at or below it).
+constexpr s32 kLodFar = 4;
+constexpr s32 kLodPairs[5][2] = {{2, 1}, {4, 1}, {2, 2}, {4, 2}, {4, 4}};
+constexpr s32 kLodOther[2] = {2, 1};
+
+// Motion events of layer 0 that switch the two hand attack nodes: the node,
+// the event bits and the hit kinds of the first and the second bit.
+struct AttackEvent {
+  u32 mNode;
+  u32 mBits[2];
+  s32 mKind[2];
+};
+constexpr AttackEvent kAttackEvents[2] = {{28, {0x4, 0x20}, {75, 77}}, {29, {0x8, 0x40}, {76, 78}}};
+constexpr u32 kAttackPower = 16;
+constexpr u32 kEventWeapon = 0x1, kEventVibration = 0x10, kEventSplash = 0x80, kEventLie = 0x2000;
+// Event ids whose raising spawns a ground effect, and the effect.
+struct GroundEvent {
+  u32 mId[2];
+  s32 mEffect;
+};
+constexpr GroundEvent kGroundEvents[2] = {{{6, 18}, 2}, {{10, 11}, 23}};
+
+// Hurt motions: bank 5 only; item 266 moves to bank 2 except these indices.
+constexpr u32 kHurtBank = 5, kSecondBank = 2, kHurtOtherBank = 3;
+constexpr u32 kItemBank2 = 266, kItemKeepBank = 304;
+constexpr u32 kKeepBank5Ranges[3][2] = {{21, 30}, {60, 71}, {110, 110}};
+constexpr u32 kHurtIndexEnd = 14;  // indices 0-13 change when hurt
+constexpr u32 kAddSkarn = 120, kAddItemLife1 = 140, kAddItemHurt = 120, kAddLife1 = 40;
+constexpr u32 kMotionAttrAdded = 0x40;
+constexpr u32 kOptionFace = 0x2;
+
+bool inKeepRanges(u32 index) {
+  for (const auto& range : kKeepBank5Ranges)
+    if (index >= range[0] && index <= range[1]) return true;
+  return false;
+}
+
+}  // namespace player_slots
+
+// ---- Stop test
+
+bool uPlayer::isStopped() {
+  using namespace player_slots;
+  const cNoxMainState* state = cNoxMainState::get();
+  const u32 stop = state ? state->getStopFlag(cNoxMainState::kStopMix) : 0;
+  const u32 exempt = mExcludeFlag[1];
+  if (!(exempt & kExemptHide)) {
+    if (stop & kStopHide) {
+      if (getState() == kStateActive && (mFlags & (kFlagTrans | kFlagVisible)) == (kFlagTrans | kFlagVisible)) {
+        setDrawEnable(false);
+        mbHiddenByStop = 1;
+      }
+    } else if (mbHiddenByStop) {
+      setDrawEnable(true);
+      mbHiddenByStop = 0;
+    }
+  }
+  if (!(exempt & kExemptPause)) mbHold = (stop & kStopPause) ? 1 : 0;
+  if (mbHold && !((state ? state->getStatusFlag() : 0) & kStatusKeepHits)) {
+    clearHitFlag();
+    mState |= kStateHitCancelled;
+  }
+  return mbHold != 0;
+}
+
+// ---- Level of detail
+
+s32 uPlayer::levelOfDetail(f32 value, f32 farThreshold, f32 nearThreshold, s32 quality) {
+  using namespace player_slots;
+  if (value > farThreshold) return kLodFar;
+  const s32* pair = quality >= 0 && quality < s32(std::size(kLodPairs)) ? kLodPairs[quality] : kLodOther;
+  return value > nearThreshold ? pair[0] : pair[1];
+}
+
+s32 uPlayer::getLodMask(s32 distance) {
+  if (mRenderInfo.mLOD >= 0) return mRenderInfo.mLOD;
+  s32 threshold[2] = {0, 0};
+  if (mpModel) std::memcpy(threshold, mpModel->mHeaderExtra, sizeof threshold);
+  const sRender* render = sRender::get();
+  return levelOfDetail(f32(distance), f32(threshold[1]), f32(threshold[0]), render ? s32(render->mLodOffset) : 0);
+}
+
+// ---- Motion events of layer 0
+
+void uPlayer::onMotionEvents() {
+  using namespace player_slots;
+  const Motion& layer = mMotion[0];
+  const u32 events = layer.mSequence[0];
+  if (events & kEventWeapon)
+    if (uWeapon* weapon = getSlot14Weapon()) onWeaponMotionEvent(weapon, kEventWeapon);
+  for (const AttackEvent& row : kAttackEvents) {
+    const s32 kind = (events & row.mBits[0]) ? row.mKind[0] : (events & row.mBits[1]) ? row.mKind[1] : 0;
+    if (mHit.getNode(row.mNode)) mHit.enableAttackNode(row.mNode, kind != 0, kAttackPower, kind);
+  }
+  if (events & kEventVibration) requestVibration(getMotionVibrationList(layer), 0);
+  if (events & kEventSplash) spawnWaterSplash();
+  if (events & kEventLie) onLieMotionEvent();
+  emitMotionEffects();
+  const u32 raised = events & ~layer.mPrevSequence[0];
+  for (u32 bit = 0; bit < 32; ++bit) {
+    if (!(raised & (1u << bit))) continue;
+    const u32 id = getMotionEventNumber(layer, bit);
+    for (const GroundEvent& row : kGroundEvents)
+      if (id == row.mId[0] || id == row.mId[1]) spawnGroundEffect(row.mEffect);
+  }
+}
+
+// ---- Motion starts
+
+bool uPlayer::isHurt() const {
+  return (mLife <= mLifeMax / 4 && mLife > 1) || mLife == 1 || mbHurtFlag || mSkarnLevel > 0 || isInDangerState();
+}
+
+u8 uPlayer::wantedHurtFace() const {
+  if (!isHurt()) return 0;
+  if (mSkarnLevel > 0) return 3;
+  return mLife == 1 ? 2 : 1;
+}
+
+bool uPlayer::needsPostureChange() const { return mHurtFace != wantedHurtFace(); }
+
+void uPlayer::mapHurtMotion(u32& bank, u32& index) {
+  using namespace player_slots;
+  mHurtFace = 0;
+  if (bank != kHurtBank) return;
+  const s32 weaponKind = getEquippedWeaponKind();
+  const u32 item = getSlot14ItemId();
+  if (weaponKind == 3 || weaponKind == 4) bank = kSecondBank;
+  if (item == kItemBank2 && !inKeepRanges(index)) bank = kSecondBank;
+  if (!isHurt() || index >= kHurtIndexEnd) return;
+  if (item == kItemKeepBank) {
+    bank = kHurtBank;
+    if (mSkarnLevel > 0) {
+      index += kAddSkarn;
+      mHurtFace = 3;
+    } else if (mLife == 1) {
+      index += kAddItemLife1;
+      mHurtFace = 2;
+    } else {
+      index += kAddItemHurt;
+      mHurtFace = 1;
+    }
+    return;
+  }
+  bank = kHurtOtherBank;
+  mHurtFace = 1;
+  if (mSkarnLevel > 0) {
+    index += kAddSkarn;
+    mHurtFace = 3;
+  } else if (mLife == 1) {
+    index += kAddLife1;
+    mHurtFace = 2;
+  }
+}
+
+bool uPlayer::playMotionOnLayer(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr, u32 options) {
+  using namespace player_slots;
+  if (layer == 0) {
+    u32 bank = (no >> 8) & 0xf, index = no & 0xff;
+    mapHurtMotion(bank, index);
+    no = (no & ~0xfffu) | (bank << 8) | (index & 0xff);
+    if (options & kOptionFace)
+      uCharacter::playLayerMotion(kLayerFace, no, blend, frame, speed, attr | kMotionAttrAdded);
+    else
+      stopLayerMotion(kLayerFace);
+  }
+  return uCharacter::playLayerMotion(layer, no, blend, frame, speed, attr | kMotionAttrAdded);
+}
+
+// ---- Resources, viewport mask, draw switch, hit flag
+
+bool uPlayer::setResource(cResource* resource, s32 index) {
+  if (!resource) return uCharacter::setResource(resource, index);
+  if (resource->isKindOf(&rAHCamera::DTI)) {
+    for (cResourceRef& holder : mAHCamera)
+      if (!holder.get()) {
+        holder.set(resource);
+        return true;
+      }
+    return true;
+  }
+  if (resource->isKindOf(&rSoundStreamRequest::DTI)) {
+    if (!mVoiceStream.get()) mVoiceStream.set(resource);
+    return true;
+  }
+  if (resource->isKindOf(&rSoundMotionSe::DTI) && !mMotionSeRes.get()) mMotionSeRes.set(resource);
+  if (resource->isKindOf(&rSoundAttributeSe::DTI) && !mAttributeSeRes.get()) mAttributeSeRes.set(resource);
+  return uCharacter::setResource(resource, index);
+}
+
+void uPlayer::setViewportMask(u8 mask) {
+  uCharacter::setViewportMask(mask);
+  setViewportMaskOfItems(mask);
+}
+
+void uPlayer::setDrawEnable(bool on) {
+  uCharacter::setDrawEnable(on);
+  setWeaponDraw(on ? 1 : 0, 0, 0);
+}
+
+void uPlayer::clearHitFlag() {
+  uCharacter::clearHitFlag();
+  mGroundProbe = GroundProbe{};
+}

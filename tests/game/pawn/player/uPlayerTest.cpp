@@ -1,0 +1,343 @@
+// The player unit: construction, the state reset, set-up on the test player
+// set, destruction before set-up, the failed action table, the markers, the
+// stop test, level of detail and the hurt motion map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ZeError.h"
+#include "core/object/ZePropertyList.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
+#include "game/flow/physics/cHavok.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/hud/uIdMap00.h"
+#include "game/interface/hud/uIdScope00.h"
+#include "game/interface/hud/uIdSubScreen00.h"
+#include "game/interface/hud/uIdWpSlot00.h"
+#include "game/interface/sActionButton.h"
+#include "game/net/cNetPlayer.h"
+#include "game/pawn/player/action/cOpeEmotion.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/pawn/sub/cPosHokan.h"
+#include "game/view/uCameraCtrl.h"
+#include "game/view/uEfCam.h"
+#include "game/view/uLaserSight.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
+
+namespace {
+
+using playerrig::tPlayer;
+
+// A player whose action table names a class that makes no instance (an
+// abstract record), as an allocation that fails would leave it.
+class tPlayerNoTable : public tPlayer {
+  ZE_DTI_DECLARE(tPlayerNoTable)
+public:
+  const ActionRow* getActionTable() override {
+    static const ActionRow rows[2] = {{nullptr, 0}, {&uPlayer::DTI, 0}};
+    return rows;
+  }
+  u32 getActionCount() override { return 2; }
+};
+
+std::vector<std::string> gErrors;
+void keepError(const char* text, void*) { gErrors.emplace_back(text); }
+
+}  // namespace
+
+ZE_DTI_DEFINE(tPlayerNoTable, playerrig::tPlayer, 0, 0x01000081)
+
+TEST(PlayerUnit, ConstructionSetsTheRecord) {
+  tPlayer player;
+  EXPECT_EQ(player.mLife, 1000);
+  EXPECT_EQ(player.mLifeMax, 1000);
+  EXPECT_EQ(player.mControlKind, -1);
+  for (s32 entry : player.mActNoQueue) EXPECT_EQ(entry, 172);
+  EXPECT_EQ(player.mActNoQueueNum, 0);
+  EXPECT_EQ(player.mHitPassMask[0], 112u);
+  EXPECT_EQ(player.mHitPassMask[1], 15u);
+  EXPECT_EQ(player.mBlendNum, 8u);
+  EXPECT_FLOAT_EQ(player.mScrAdj.mRadius, 40.0f);
+  EXPECT_FLOAT_EQ(player.mScrAdj.mHeight, 100.0f);
+  EXPECT_EQ(player.mScrAdj.mFilter, 0x3fffff00u);
+  EXPECT_NEAR(player.mScrAdj.mSlopeAngleU, 0.5236f, 1e-4f);
+  EXPECT_NEAR(player.mScrAdj.mSlopeAngleD, 0.5236f, 1e-4f);
+  EXPECT_FLOAT_EQ(player.mScrAdj.mSlopeRaiseU, 0.0f);
+  EXPECT_FLOAT_EQ(player.mScrAdj.mSlopeRaiseD, 25.0f);
+  EXPECT_EQ(player.mPartnerCountThreshold[0], 1000);
+  EXPECT_EQ(player.mPartnerCountThreshold[1], -1000);
+  const ZeVector3 views[3] = {{-16, 42, -0.3f}, {-16, 34, -25.5f}, {-16, 25, 31}};
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(player.mViewOffset[i].x, views[i].x);
+    EXPECT_FLOAT_EQ(player.mViewOffset[i].y, views[i].y);
+    EXPECT_FLOAT_EQ(player.mViewOffset[i].z, views[i].z);
+  }
+  EXPECT_FLOAT_EQ(player.mViewPair[0], 62.4f);
+  EXPECT_FLOAT_EQ(player.mViewPair[1], 71.8f);
+  EXPECT_FLOAT_EQ(player.mAimOffset.x, -0.2f);
+  EXPECT_FLOAT_EQ(player.mAimOffset.y, -0.275f);
+  EXPECT_FLOAT_EQ(player.mAimPair[0], 0.2f);
+  EXPECT_FLOAT_EQ(player.mAimPair[1], 0.5f);
+  EXPECT_FLOAT_EQ(player.mAimLimit[0], 15.0f);
+  EXPECT_FLOAT_EQ(player.mAimLimit[1], 15.0f);
+  EXPECT_FLOAT_EQ(player.mScale, 1.0f);
+  ASSERT_NE(player.mpNetPlayer, nullptr);
+  EXPECT_EQ(player.mpNetPlayer->mpOwner.get(), &player);
+  // The state reset ran with its flag.
+  EXPECT_EQ(player.mVoiceCueKind, 10);
+  EXPECT_EQ(player.mSubCueKind, 4);
+  EXPECT_EQ(player.getTransView(), 15u);
+  EXPECT_EQ(player.mPostureOverlay[2], 1);
+  EXPECT_FLOAT_EQ(player.mLookAt.mValue, 2.0f);
+  EXPECT_EQ(player.mpOpeWepSlot, nullptr);
+  EXPECT_FALSE(player.isSetUp());
+}
+
+TEST(PlayerUnit, StateResetClearsStatusQueueAndLinks) {
+  tPlayer player;
+  tPlayer other;
+  player.mStatus = player.mStatus2 = player.mState = 0xffffffffu;
+  player.mStatusOld = player.mStatus2Old = 7;
+  player.mPlFlag = 0xff;
+  player.mSkarnLevel = 2;
+  player.mDownCount = 3;
+  player.mActNoQueue[0] = 31;
+  player.mActNoQueueNum = 1;
+  player.mpPartner[1] = &other;
+  player.mVoiceCueKind = 1;
+  player.setViewportMask(1);
+  player.mbStorePos = 1;
+
+  player.resetState(false);
+  EXPECT_EQ(player.mStatus | player.mStatus2 | player.mState | player.mStatusOld | player.mStatus2Old, 0u);
+  EXPECT_EQ(player.mPlFlag, 0u);
+  EXPECT_EQ(player.mSkarnLevel, 0);
+  EXPECT_EQ(player.mDownCount, 0);
+  EXPECT_EQ(player.getPartner(1), nullptr);
+  EXPECT_EQ(player.mVoiceCueKind, 10);
+  EXPECT_EQ(player.getTransView(), 15u);
+  EXPECT_EQ(player.mbStorePos, 0);
+  EXPECT_EQ(player.mActNoQueueNum, 1) << "only the flagged reset empties the queue";
+  player.resetState(true);
+  EXPECT_EQ(player.mActNoQueueNum, 0);
+  EXPECT_EQ(player.mActNoQueue[0], 172);
+}
+
+TEST(PlayerUnit, DestroyedBeforeSetUpFreesOnlyWhatExists) {
+  auto* player = new tPlayer;
+  player->destroy();
+  EXPECT_EQ(player->mpNetPlayer, nullptr);
+  player->destroy();  // twice: nothing is freed again
+  delete player;
+}
+
+TEST(PlayerMarkers, BeforeCountsItsMovesAndBothCarryAPageOfTheirOwn) {
+  uBefPlayer before;
+  uAftPlayer after;
+  before.move();
+  before.move();
+  after.move();
+  EXPECT_EQ(before.mFrameCount, 2u);
+  for (ZeObject* marker : {static_cast<ZeObject*>(&before), static_cast<ZeObject*>(&after)}) {
+    ZePropertyList list;
+    marker->registerProperties(&list);
+    EXPECT_NE(list.findByName(marker->getDTI()->getName()), nullptr) << marker->getDTI()->getName();
+  }
+}
+
+struct PlayerSetUp : ::testing::Test {
+  playerrig::PlayerWorld world;
+};
+
+TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
+  tPlayer* player = world.create(2, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->isSetUp());
+  EXPECT_EQ(player->mPlayerNo, 2);
+  EXPECT_EQ(player->mSex, 0);
+  EXPECT_EQ(player->mHandType, 0);
+  EXPECT_FLOAT_EQ(player->mScale, 1.0f);
+  EXPECT_FLOAT_EQ(player->mScrAdj.mSlopeRaiseD, 20.0f);
+  // Resources: the model, the camera sets in arrival order, the push-out nodes as player pushes.
+  EXPECT_NE(player->mpModel, nullptr);
+  for (u32 i = 0; i < 3; ++i) EXPECT_NE(player->mAHCamera[i].get(), nullptr) << i;
+  EXPECT_EQ(player->mObjAdj.getUseNum(), 30u);
+  for (u32 i = 0; i < player->mObjAdj.getNum(); ++i)
+    if (const cObjAdj::Node* node = player->mObjAdj.getNode(i)) {
+      EXPECT_EQ(node->mType, 8u) << i;
+    }
+  ASSERT_NE(player->mpHavokProxy, nullptr);
+  ASSERT_NE(player->mpPosHokan, nullptr);
+  EXPECT_EQ(player->mpPosHokan->mpUnit.get(), player);
+  // Sub-units and interface units, each with the player's number.
+  ASSERT_NE(player->mpPlIntel.get(), nullptr);
+  EXPECT_EQ(player->mpPlIntel->mpOwner.get(), player);
+  ASSERT_NE(player->mpEfCam.get(), nullptr);
+  EXPECT_EQ(player->mpEfCam->mPlayerNo, 2);
+  ASSERT_NE(player->mpLaserSight.get(), nullptr);
+  EXPECT_EQ(player->mpLaserSight->mPlayerNo, 2);
+  ASSERT_NE(player->mpIdScope.get(), nullptr);
+  EXPECT_EQ(player->mpIdScope->mPlayerNo, 2);
+  ASSERT_NE(player->mpIdWpSlot.get(), nullptr);
+  ASSERT_NE(player->mpIdSubScreen.get(), nullptr);
+  EXPECT_EQ(player->mpIdSubScreen->mpOwner.get(), player);
+  ASSERT_NE(player->mpIdMap.get(), nullptr);
+  EXPECT_EQ(uIdMap00::getForPlayer(2), player->mpIdMap.get());
+  ASSERT_NE(player->mpIdCockpit.get(), nullptr);
+  EXPECT_EQ(player->mpIdCockpit->mPlayerSlot, 2);
+  ASSERT_NE(player->mpOpeWepSlot, nullptr);
+  ASSERT_NE(player->mpOpeEmotion, nullptr);
+  ASSERT_NE(player->getCameraCtrl(), nullptr);
+  EXPECT_EQ(player->getCameraCtrl()->getStageCameraList(), player->mAHCamera[0].get());
+  // Action buttons: rows 27-30 for slots 0-3, the others for the player's own slot.
+  for (u32 row = 0; row < uPlayer::kActionButtonNum; ++row) {
+    ASSERT_NE(player->mpActionButton[row], nullptr) << row;
+    const s32 expected = row >= 27 && row <= 30 ? s32(row - 27) : 2;
+    EXPECT_EQ(player->mpActionButton[row]->mPlayer, expected) << row;
+    EXPECT_EQ(player->mpActionButton[row]->mbOwned, 1);
+  }
+  // The sub push-out node on joint 4.
+  ASSERT_NE(player->mObjAdjSub.getNode(0), nullptr);
+  const cObjAdj::Node* sub = player->mObjAdjSub.getNode(0);
+  EXPECT_EQ(sub->Jnt0, 4);
+  EXPECT_FLOAT_EQ(sub->mRadius, 5.0f);
+  EXPECT_EQ(sub->mAttr2, 6u);
+  EXPECT_EQ(sub->mAttr3, 8u);
+  EXPECT_EQ(player->mModelWord, -50);
+  EXPECT_EQ(player->mModelWord2, 2000);
+  EXPECT_EQ(player->mPendingRequestWord, 1u);
+  EXPECT_EQ(player->mbPendingRequest, 1);
+}
+
+TEST_F(PlayerSetUp, CharacterOnesRowGivesStep15AndTheLeftHandedGroups) {
+  tPlayer player;
+  player.applyCharacterRow(1, 0);
+  player.setupScrAdj();
+  player.setupObjAdjSub();
+  EXPECT_EQ(player.mSex, 1);
+  EXPECT_EQ(player.mHandType, 1);
+  EXPECT_FLOAT_EQ(player.mScrAdj.mSlopeRaiseD, 15.0f);
+  ASSERT_NE(player.mObjAdjSub.getNode(0), nullptr);
+  EXPECT_EQ(player.mObjAdjSub.getNode(0)->mAttr2, 11u);
+  EXPECT_EQ(player.mObjAdjSub.getNode(0)->mAttr3, 13u);
+}
+
+TEST_F(PlayerSetUp, DestructionReleasesTheSubUnits) {
+  tPlayer* player = world.create(0, uPlayer::kControlComputer);
+  ASSERT_NE(player, nullptr);
+  uPlIntel* intel = player->mpPlIntel.get();
+  uIdScope00* scope = player->mpIdScope.get();
+  ASSERT_NE(intel, nullptr);
+  player->destroy();
+  EXPECT_EQ(intel->mOwnerGoneCount, 1u);
+  EXPECT_FALSE(intel->isFix());
+  EXPECT_EQ(intel->getState(), cUnit::kStateKill);
+  EXPECT_EQ(scope->getState(), cUnit::kStateKill);
+  EXPECT_EQ(player->mpOpeWepSlot, nullptr);
+  for (cActionButton* entry : player->mpActionButton) EXPECT_EQ(entry, nullptr);
+}
+
+TEST_F(PlayerSetUp, AFailedActionTableFailsCreationWithOneDiagnostic) {
+  ZeMessageSink saved = ZeMessageSink::global();
+  ZeMessageSink::global().mOutput[ZeMessageSink::kOutputError] = keepError;
+  gErrors.clear();
+  tPlayerNoTable* player = world.create<tPlayerNoTable>(1, uPlayer::kControlPad);
+  ZeMessageSink::global() = saved;
+  ASSERT_NE(player, nullptr);
+  u32 tableErrors = 0;
+  for (const std::string& text : gErrors) tableErrors += text.find("action table") != std::string::npos;
+  EXPECT_EQ(tableErrors, 1u);
+  EXPECT_FALSE(player->isSetUp());
+  EXPECT_EQ(sPlayer::get()->getPlayer(1), nullptr);
+  EXPECT_EQ(player->getState(), cUnit::kStateKill);
+}
+
+TEST(PlayerSlots, LevelOfDetailTable) {
+  struct Case {
+    f32 value;
+    s32 quality;
+    s32 level;
+  };
+  // Far threshold 1000, near 500.
+  const Case cases[] = {
+      {1001, 0, 4}, {1001, 9, 4},                                          // above far
+      {600, 0, 2},  {600, 1, 4}, {600, 2, 2}, {600, 3, 4}, {600, 4, 4},   // above near
+      {500, 0, 1},  {500, 1, 1}, {500, 2, 2}, {500, 3, 2}, {500, 4, 4},   // at or below near
+      {600, 5, 2},  {100, 5, 1}, {100, -1, 1},                            // other settings
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(uPlayer::levelOfDetail(c.value, 1000.0f, 500.0f, c.quality), c.level) << c.value << " " << c.quality;
+}
+
+TEST_F(PlayerSetUp, StopTestHidesPausesAndCancelsHits) {
+  cNoxMainState& state = *cNoxMainState::get();
+  tPlayer player;
+  player.setState(cUnit::kStateActive);
+  struct Step {
+    u32 stop;
+    u32 status;
+    bool paused;
+    bool drawn;
+    u32 state;
+  };
+  const Step steps[] = {
+      {0x100000, 0, false, false, 0},              // hidden and marked
+      {0, 0, false, true, 0},                       // shown again
+      {0x80000000u, 0, true, true, 0x80000},        // paused: the frame's hit cancelled
+      {0x80000000u, 0x800, true, true, 0},          // status 0x800 keeps hits
+  };
+  for (const Step& s : steps) {
+    state.mStopFlag[cNoxMainState::kStopMix] = s.stop;
+    state.mStatusFlag = s.status;
+    player.mState = 0;
+    EXPECT_EQ(player.isStopped(), s.paused) << s.stop;
+    EXPECT_EQ(player.isDraw(), s.drawn) << s.stop;
+    EXPECT_EQ(player.mState, s.state) << s.stop;
+  }
+  state.mStopFlag[cNoxMainState::kStopMix] = 0;
+  state.mStatusFlag = 0;
+}
+
+TEST(PlayerSlots, HurtMotionMapTable) {
+  struct Case {
+    s16 life;
+    u8 skarn;
+    u32 item;
+    u32 motion;
+    u32 mapped;
+    u8 face;
+  };
+  const Case cases[] = {
+      {200, 0, 0, 0x505, 0x305, 1},    // a quarter of 1000 or less
+      {1, 0, 0, 0x50C, 0x334, 2},      // life 1
+      {1000, 0, 0, 0x505, 0x505, 0},   // not hurt
+      {200, 0, 0, 0x50E, 0x50E, 0},    // index 14 unchanged
+      {200, 0, 0, 0x305, 0x305, 0},    // other banks unchanged
+      {1, 0, 304, 0x503, 0x58F, 2},    // item 304 keeps bank 5
+      {200, 0, 304, 0x503, 0x57B, 1},
+      {200, 2, 304, 0x503, 0x57B, 3},  // skarn: +120 face 3
+      {1000, 2, 0, 0x503, 0x37B, 3},
+      {1000, 0, 266, 0x520, 0x220, 0},  // item 266: bank 2
+      {1000, 0, 266, 0x515, 0x515, 0},  // except 21-30
+      {1000, 0, 266, 0x56E, 0x56E, 0},  // and 110
+  };
+  for (const Case& c : cases) {
+    tPlayer player;
+    player.mLife = c.life;
+    player.mSkarnLevel = c.skarn;
+    u32 bank = (c.motion >> 8) & 0xf, index = c.motion & 0xff;
+    if (c.item) {
+      const u8 levels[cItem::kLevelNum] = {};
+      player.mItemManager.addItem(c.item, 1, 1, 0, 0, 0, levels, nullptr, -1, nullptr);
+      player.mItemManager.equip(0);
+    }
+    player.mapHurtMotion(bank, index);
+    EXPECT_EQ((bank << 8) | index, c.mapped) << std::hex << c.motion << " item " << std::dec << c.item;
+    EXPECT_EQ(player.mHurtFace, c.face) << std::hex << c.motion;
+  }
+}

@@ -1,0 +1,88 @@
+// The test player: skeleton, motion lists, node lists and camera sets.
+#include "tools/model/PlayerSetBuilder.h"
+
+#include <fstream>
+
+namespace playerBuild {
+
+namespace {
+
+std::array<f32, 16> lift(f32 y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1}; }
+
+bool writeFile(const std::string& path, const std::vector<u8>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+// Hit node types: 0 attack, 1 damage.
+constexpr s8 kAttack = 0, kDamage = 1;
+constexpr s16 kHandJoint = 14;
+
+}  // namespace
+
+const std::vector<u8>& jointNumbers() {
+  static const std::vector<u8> numbers = [] {
+    std::vector<u8> n = {1, 2, 3, 4, 13, 14};
+    for (u8 j = 40; j <= 57; ++j) n.push_back(j);
+    for (u8 j : {81, 100, 101, 147, 250}) n.push_back(j);
+    return n;
+  }();
+  return numbers;
+}
+
+modelWriter::Model model() {
+  modelWriter::Model m;
+  const std::vector<u8>& numbers = jointNumbers();
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    modelWriter::Joint joint;
+    joint.number = numbers[i];
+    joint.parent = i == 0 ? 255 : u8(i - 1);
+    joint.offset[1] = i == 0 ? 0.0f : 2.0f;
+    joint.length = joint.offset[1];
+    m.joints.push_back(joint);
+    m.localMatrices.push_back(lift(joint.offset[1]));
+    m.baseMatrices.push_back(lift(-2.0f * f32(i)));
+  }
+  return m;
+}
+
+std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank) {
+  std::vector<std::optional<motionWriter::Motion>> list;
+  for (u32 i = 0; i < kMotionsPerBank; ++i) {
+    motionWriter::Motion motion;
+    motion.frameNum = kMotionFrames;
+    list.push_back(motion);
+  }
+  return list;
+}
+
+std::vector<NodeDesc> hitNodes() {
+  std::vector<NodeDesc> nodes{{kDamage, 2, 30.0f}};
+  while (nodes.size() < kHitNodeNum) nodes.push_back({kAttack, kHandJoint, 10.0f});
+  return nodes;
+}
+
+std::vector<NodeDesc> objAdjNodes() {
+  std::vector<NodeDesc> nodes;
+  const std::vector<u8>& numbers = jointNumbers();
+  for (u32 i = 0; i < kObjAdjNodeNum; ++i) nodes.push_back({0, s16(numbers[i % numbers.size()]), 20.0f});
+  return nodes;
+}
+
+std::vector<u8> cameraSet(u32 n) { return {'A', 'H', 'C', u8('0' + n), 0, 0, 0, 0}; }
+
+std::string modelFile() { return "pl.mod"; }
+std::string motionFile(u32 bank) { return "pl_bank" + std::to_string(bank) + ".lmt"; }
+std::string cameraFile(u32 n) { return "pl_cam" + std::to_string(n) + ".ahc"; }
+
+bool writeSet(const std::string& folder) {
+  if (!writeFile(folder + "/" + modelFile(), modelWriter::build(model()))) return false;
+  for (u32 bank = 0; bank < kBankNum; ++bank)
+    if (!writeFile(folder + "/" + motionFile(bank), motionWriter::buildLmt(motionList(bank)))) return false;
+  for (u32 n = 0; n < kCameraSetNum; ++n)
+    if (!writeFile(folder + "/" + cameraFile(n), cameraSet(n))) return false;
+  return true;
+}
+
+}  // namespace playerBuild

@@ -1,0 +1,53 @@
+// The test player of the player code: a skeleton with the joint numbers the
+// player's set-up, neck, push-out and face hooks use, motion lists for the
+// banks the player plays, a hit tree, 30 push-out nodes, three camera sets
+// and a voice stream table. Output depends on the arguments alone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ModelWriter.h"
+#include "tools/formats/MotionWriter.h"
+
+namespace playerBuild {
+
+// Joint numbers (the joint map's keys), each joint the child of the one before.
+const std::vector<u8>& jointNumbers();
+// Motion banks written (list n holds bank n) and the motions in each list:
+// enough for every bank-5 index the hurt map reaches (up to 0x8f) and every
+// bank-3 index (up to 0x35).
+constexpr u32 kBankNum = 16;
+constexpr u32 kMotionsPerBank = 160;
+constexpr u32 kMotionFrames = 30;
+constexpr u32 kObjAdjNodeNum = 30;
+constexpr u32 kCameraSetNum = 3;
+// Hit tree: one damage node on joint 2 and attack nodes up to 29 (the two
+// hand nodes 28 and 29 the motion events switch).
+constexpr u32 kHitNodeNum = 30;
+
+modelWriter::Model model();
+std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
+// The hit tree's and the push-out set's nodes (their resources have no file
+// form yet: tests fill them in memory from these): type, joint, radius.
+struct NodeDesc {
+  s8 mType;
+  s16 mJoint;
+  f32 mRadius;
+};
+std::vector<NodeDesc> hitNodes();
+std::vector<NodeDesc> objAdjNodes();
+// A camera set: its bytes are kept as they are.
+std::vector<u8> cameraSet(u32 n);
+
+// File names under the set's folder.
+std::string modelFile();
+std::string motionFile(u32 bank);
+std::string cameraFile(u32 n);
+
+// Writes the model, the motion lists and the camera sets into an existing
+// folder; false when a file cannot be written.
+bool writeSet(const std::string& folder);
+
+}  // namespace playerBuild
