@@ -135,6 +135,11 @@ const RecordRun kRecords[] = {
     enemyRecord<cNetRecordEnemyRequest>,
     enemyRecord<cNetRecordEnemyParent>,
     enemyRecord<cNetRecordEnemyEvent>,
+    // The item units' own messages (types 1-3 and 6): work id 9 is a live
+    // item the peer owns, no other is.
+    [](const u8* d, size_t n) {
+      roundTrip<cNetRecordItemState>(d, n, [](u32 workId) -> s32 { return workId == 9 ? kPeer : -1; });
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -209,6 +214,8 @@ fuzz::Seeds recordSeeds() {
   parent.mJoint = 3;
   cNetRecordEnemyEvent event;
   event.mWorkId = u16(cNetRecord::getNetWorkId(enemyId)), event.mArg[1] = 9;
+  cNetRecordItemState itemWait;
+  itemWait.mType = cNetRecordItemState::kTypeWait, itemWait.mNetId = drop.mNetId;
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -236,7 +243,8 @@ fuzz::Seeds recordSeeds() {
           {"enemy-owner.rec", seed(21, owner)},
           {"enemy-request.rec", seed(22, request)},
           {"enemy-parent.rec", seed(23 | kHostPeerBit, parent)},
-          {"enemy-event.rec", seed(24, event)}};
+          {"enemy-event.rec", seed(24, event)},
+          {"item-wait.rec", seed(25, itemWait)}};
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ void cWpAction_wp_act_gunemp_ready_loop::onStart(uWeapon* weapon) {
   playLayers(weapon, kMotionGunReady, 0);
   startBarrelLayer(weapon);
   const uPlayer* player = weapon->getHolderPlayer();
-  if (player && (player->mStateFlag & kPlayerGunHold))
+  if (player && (player->mState & kPlayerGunHold))
     for (u32 n = 0; n <= kBarrelLayer; ++n) layer(weapon, n).mSpeed = 0.0f;
 }
 

@@ -184,6 +184,8 @@ public:
   // Requests of the kinds' own steps (mines and bombs: bit 0 the explosion,
   // bits 1-3 triggers; mounted guns: taken by an enemy).
   u8 mRequestByte = 0;
+  // Cleared by every reset of its player's action state.
+  u8 mbPlayerHold = 0;
 
 protected:
   // Steps of moveActive.

@@ -185,7 +185,7 @@ void uWeapon::selectHeatColumn(const uPlayer* player) {
   if (!player) return;
   if (player->mControlKind == 0) {
     aGame* game = aGame::get();
-    const s32 level = game ? game->getPlayerLevel(player->mSlotNo) : 0;
+    const s32 level = game ? game->getPlayerLevel(player->mPlayerNo) : 0;
     mHeatColumn = level < kHeatLevelMid ? 0 : level < kHeatLevelHigh ? 1 : 2;
     return;
   }

@@ -153,5 +153,5 @@ void uWeapon::onShot() {
   const cGameSys* game = sInfoMan::env().mpGameSys;
   aGame* area = aGame::get();
   if (player && area && game && game->mPlayMode == cGameSys::kModeStory)
-    area->addPlayerStatistic(player->mSlotNo, aGame::kPlayerStatShot);
+    area->addPlayerStatistic(player->mPlayerNo, aGame::kPlayerStatShot);
 }

@@ -221,12 +221,15 @@ TEST_F(LoadManTest, GamePhaseFollowsTheSession) {
     std::vector<std::string> mPaths;
   } cases[] = {
       // The cartridge object comes first in both play phases; item 518 of the
-      // common set is the test's player class, which needs item 320.
+      // common set is the test's player class, which needs item 320; the
+      // common set's thrown and placed weapons follow.
       {"story",
        0,
        false,
        {"Image\\Archive\\GameResource", "Image\\Archive\\uOmCartridge", "Image\\Archive\\uPlLoadManTest",
-        "Image\\Archive\\uPlLoEff", "Image\\Archive\\uWp40"}},
+        "Image\\Archive\\uPlLoEff", "Image\\Archive\\uWp40", "Image\\Archive\\uWp06", "Image\\Archive\\uWp07",
+        "Image\\Archive\\uWp08", "Image\\Archive\\uWp0a", "Image\\Archive\\uWp3c", "Image\\Archive\\uWp3d",
+        "Image\\Archive\\uWp3e", "Image\\Archive\\uWp36"}},
       {"benchmark",
        0,
        true,

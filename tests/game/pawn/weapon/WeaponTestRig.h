@@ -176,7 +176,7 @@ protected:
     uPlayer* player = newPlayer(kind);
     player->setState(cUnit::kStateActive);
     player->mControlKind = controlKind;
-    player->mSlotNo = slot;
+    player->mPlayerNo = slot;
     mPlayers.push_back(player);
     if (weapon) weapon->setParentWork(player);
     return player;

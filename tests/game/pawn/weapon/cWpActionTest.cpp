@@ -248,7 +248,7 @@ TEST_F(WeaponAction, MountedGunLayersFollowHolderAndBarrel) {
   EXPECT_EQ(gun->mMotion[3].mBlend, 0.0f);
 
   // A rider holding still stops the gun's layers.
-  rider->mStateFlag = 0x1;
+  rider->mState = 0x1;
   start(gun, uWeapon::kActGunEmpReadyLoop);
   for (u32 n = 0; n < 4; ++n) EXPECT_EQ(gun->mMotion[n].mSpeed, 0.0f);
 
