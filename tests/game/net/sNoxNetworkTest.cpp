@@ -450,16 +450,27 @@ TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
 
 namespace {
 
+// A managed item with its work id and its action table, put down (local).
+uItem* putDownSharedItem() {
+  sItem& items = *sItem::get();
+  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
+  if (!item) return nullptr;
+  items.update();
+  item->buildActionTable(item->getActionTable(), item->getActionCount());
+  item->requestAction(uItem::kActPut, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  return item;
+}
+
 // Item-event 1: the peer's own item went back to its wait action. It is taken
 // as the item's action 0, kept local (nothing echoes back), and only for a
 // live item that the sender owns.
 TEST_F(CoopManagers, ItemWaitTakesThePeersItemBackToWaitWithoutEcho) {
   openCoop(kHost);
   sItem& items = *sItem::get();
-  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
+  uItem* item = putDownSharedItem();
   ASSERT_NE(item, nullptr);
-  items.update();
   ASSERT_NE(item->mWorkId, 0u);
+  ASSERT_EQ(item->mActionNo, uItem::kActPut);
   auto waitFrom = [&](u8 member, u32 workId) {
     cNetRecordItemState wait;
     wait.mType = cNetRecordItemState::kTypeWait;
@@ -468,11 +479,6 @@ TEST_F(CoopManagers, ItemWaitTakesThePeersItemBackToWaitWithoutEcho) {
     wait.mWord = 0;
     return bytesOf(wait);
   };
-  // The item's actions, as its set-up would build them; it was put down.
-  item->buildActionTable(item->getActionTable(), item->getActionCount());
-  ASSERT_TRUE(item->requestAction(uItem::kActPut, uPawn::kNetFlagLocal, nullptr, -1, 0));
-  ASSERT_EQ(item->mActionNo, uItem::kActPut);
-
   items.getEntryInfo(s32(item->mWorkId))->mOwner = kHost;  // ours: the guest may not speak for it
   EXPECT_FALSE(deliver(waitFrom(kGuest, item->mWorkId)));
   EXPECT_EQ(item->mActionNo, uItem::kActPut);
@@ -485,21 +491,13 @@ TEST_F(CoopManagers, ItemWaitTakesThePeersItemBackToWaitWithoutEcho) {
   EXPECT_EQ(net().getSentRecordNum(), sentBefore) << "nothing goes back to the sender";
 }
 
-}  // namespace
-
-namespace {
-
 // An ended bomb, mine or projectile goes back to its wait at home and tells
 // the peer once, by item message 1 (no action-request copy besides).
 TEST_F(CoopManagers, WaitNoticeSendsItemMessageOneOnly) {
   openCoop(kHost);
-  sItem& items = *sItem::get();
-  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
+  uItem* item = putDownSharedItem();
   ASSERT_NE(item, nullptr);
-  items.update();
   ASSERT_NE(item->mWorkId, 0u);
-  item->buildActionTable(item->getActionTable(), item->getActionCount());
-  ASSERT_TRUE(item->requestAction(uItem::kActPut, uPawn::kNetFlagLocal, nullptr, -1, 0));
   net().clearSentRecords();
   uWeapon::requestWaitNotify(item);
   EXPECT_EQ(item->mActionNo, uItem::kActWait);
