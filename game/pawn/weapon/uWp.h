@@ -71,7 +71,7 @@ inline void setHitWords(uPawn* pawn, u32 first, u32 second) {
 // A struck weapon of these stays where it is.
 #define GW_WP_BODY_NOFALL \
   void startHitFall() override {}
-// Hit-set words of the blade-like enemy weapons, and one own word.
+// One own word of the enemy weapons (its use comes with their behaviour).
 #define GW_WP_BODY_OWNWORD u32 mOwnWord = 0;
 
 #define GW_WP_BODY_WP15                                          \
