@@ -453,7 +453,13 @@ bool sNoxNetwork::takeRecord(const Record& record) {
                     : cNetRecord::report("versus report", cNetRecord::kFaultType);
       if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
       if (record.mType == kUnitIdEnemyEvent) return takeEnemyEvent(record);
+      if (record.mType == cNetRecordItemState::kUnitIdState) return takeItemState(record);
       return takeUnitId(record);
+    case cNetRecord::kChannelItemEvent:
+      if (record.mType == cNetRecordItemState::kTypeWait || record.mType == cNetRecordItemState::kTypeErase ||
+          record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemState::kTypeSix)
+        return takeItemState(record);
+      break;
     case cNetRecord::kChannelWork:
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
       if (record.mType == cNetRecordMemberLeft::kType) return takeMemberLeft(record);
@@ -464,9 +470,6 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)
         return takePawnRecord(record);
       if (record.mChannel == cNetRecord::kChannelEnemy) return takeEnemyRecord(record);
-      break;
-    case cNetRecord::kChannelItemEvent:
-      if (record.mType == cNetRecordItemState::kTypeWait) return takeItemWait(record);
       break;
     default:
       break;

@@ -158,8 +158,6 @@ public:
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);
-  // The owner member of the live managed item of a work id; -1 for none.
-  static s32 findItemOwner(u32 workId);
   bool sendHitSync(const uPawn* pawn);
   // Session channel: the slot record of a slot; the session start.
   bool sendSessionType3(s32 slot);
@@ -260,12 +258,13 @@ private:
   bool takeMemberLeft(const Record& record);
   bool takeObjectSpawn(const Record& record);
   bool takePawnRecord(const Record& record);
-  // Item-event type 1: the sender's item went back to its wait action.
-  bool takeItemWait(const Record& record);
   // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
   // kind request and re-parent on the enemy channel; its event to the host.
   bool takeEnemyRecord(const Record& record);
   bool takeEnemyEvent(const Record& record);
+  // An item unit's own messages (sNoxNetworkItem.cpp): wait, erase, state
+  // and network word on the item-event channel, its request to the host.
+  bool takeItemState(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   f32 frameSeconds() const;

@@ -1,21 +1,19 @@
-// The item units' own messages on the item-event channel: sending them, and
-// taking a peer's type 1 (its item went back to the wait action).
-#include "game/flow/manager/sItem.h"
+// The co-op layer's side of an item unit's own messages: sending them, and
+// taking wait, erase, state and network word on the item-event channel and
+// the item's request that only the host answers, each through its
+// `validate` against the item manager's work-id table before it touches the
+// item.
 #include "game/net/cNetRecordItem.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 
-namespace {
-
-uItem* findLiveItem(u32 workId) {
-  sItem* items = sItem::get();
-  sWork::WorkIdEntry* entry = items ? items->getEntryInfo(s32(workId)) : nullptr;
-  if (!entry || entry->mId == 0) return nullptr;
-  uNoxModel* unit = entry->mpUnit.get();
-  return unit ? unit->castTo<uItem>() : nullptr;
+bool sNoxNetwork::takeItemState(const Record& record) {
+  // Requests are the host's to answer; on a guest the record changes nothing.
+  if (record.mChannel == cNetRecord::kChannelUnitId && !isHost()) return false;
+  cNetRecordItemState state;
+  if (!state.validate(record.mBytes, record.mSize, &cNetRecordItemState::findLiveItemOwner)) return false;
+  return state.apply();
 }
-
-}  // namespace
 
 bool sNoxNetwork::sendItemMessage(const uItem* item, u8 type, u32 word) {
   if (!item || !isSessionUp() || item->mWorkId == 0) return false;
@@ -27,17 +25,4 @@ bool sNoxNetwork::sendItemMessage(const uItem* item, u8 type, u32 word) {
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordItemState::kPayloadBytes];
   const size_t size = record.write(bytes, sizeof(bytes));
   return size != 0 && sendRecord(bytes, size);
-}
-
-s32 sNoxNetwork::findItemOwner(u32 workId) {
-  if (!findLiveItem(workId)) return -1;
-  return sItem::get()->getEntryInfo(s32(workId))->mOwner;
-}
-
-bool sNoxNetwork::takeItemWait(const Record& record) {
-  cNetRecordItemState wait;
-  if (!wait.validate(record.mBytes, record.mSize, &findItemOwner)) return false;
-  uItem* item = findLiveItem(cNetRecord::getNetWorkId(wait.mNetId));
-  // Local: the peer already knows, so nothing goes back.
-  return item && item->requestAction(uItem::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
 }
