@@ -175,7 +175,7 @@ void sNoxPad::updateInputKind() {
   const sPlayer* players = sPlayer::get();
   const uPlayer* first = players ? players->getFirstLocalPlayer() : nullptr;
   const cGameSys* game = sInfoMan::env().mpGameSys;
-  if (first && game && game->getUserIndex(first->mSlotNo) >= 0) p = u32(game->getUserIndex(first->mSlotNo)) % sPad::kPadNum;
+  if (first && game && game->getUserIndex(first->mPlayerNo) >= 0) p = u32(game->getUserIndex(first->mPlayerNo)) % sPad::kPadNum;
   if (mPad[p].Trg != 0) mInputKind = kInputPad;
   if (const sKeyboard* keyboard = sKeyboard::get(); keyboard && anyKey(keyboard->mTrg) && !keyboard->isTrg(kVkHome))
     mInputKind = kInputKeyboardMouse;
