@@ -72,6 +72,9 @@ public:
   bool mbShowCursorRequest = true;
   bool mbClipRequest = false;
   bool mbCursorShown = true;
+  // Raised by the window procedure when it sets the cursor; the player's aim
+  // takes the mouse from then on.
+  bool mbCursorSet = false;
   bool mbCursorClipped = false;
 
 private:

@@ -74,6 +74,13 @@ public:
 
   u32 getHandleSlot() const { return mHandleSlot; }
 
+  // The owner's routine bytes in mRno: byte 0 the mode, byte 1 the sub-mode,
+  // bytes 2 and 3 scratch, cleared by every mode change.
+  u8 getMode() const { return u8(mRno); }
+  u8 getSubMode() const { return u8(mRno >> 8); }
+  void setMode(u8 mode, u8 sub = 0) { mRno = u32(mode) | (u32(sub) << 8); }
+  void setSubMode(u8 sub) { mRno = (mRno & ~0xff00u) | (u32(sub) << 8); }
+
   // Units live in the "Unit" heap, 16-byte aligned.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;

@@ -144,8 +144,12 @@ void uCoord::setAngleY(f32 y) {
   setAngle(a);
 }
 
+bool uCoord::isPosInRange(const ZeVector3& v) {
+  return coordInRange(v.x) && coordInRange(v.y) && coordInRange(v.z);
+}
+
 const ZeVector3& uCoord::setPosChecked(const ZeVector3& v) {
-  if (coordInRange(v.x) && coordInRange(v.y) && coordInRange(v.z)) {
+  if (isPosInRange(v)) {
     mPos.x = v.x;
     mPos.y = v.y;
     mPos.z = v.z;

@@ -37,6 +37,8 @@ public:
   ZeVector3* getAngle(ZeVector3* out) const;
   ZeVector3 getAngle() const;
   void setAngleY(f32 y);
+  // Every component strictly within +-1e8 (NaN never is).
+  static bool isPosInRange(const ZeVector3& v);
   // Copy only when every component lies strictly within +-1e8 (NaN never does).
   const ZeVector3& setPosChecked(const ZeVector3& v);
   const ZeQuaternion& setQuatChecked(const ZeQuaternion& q);

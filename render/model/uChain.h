@@ -17,6 +17,8 @@ public:
 
   // Puts every chain joint back on the target model's pose.
   virtual void resetPose() { ++mResetCount; }
+  // Runs the simulation the given number of steps at once.
+  virtual void simulate(u32 steps) { mSimulatedSteps += steps; }
   void setChainResource(cResource* resource) { mChainResource.set(resource); }
   cResource* getChainResource() const { return mChainResource.get(); }
   void setCollisionResource(cResource* resource) { mCollisionResource.set(resource); }
@@ -25,6 +27,7 @@ public:
   cUnitRef<uModel> mpTarget;     // the model whose joints the chain hangs on
   cUnitHandle mpCollisionOwner;  // the unit whose collision shapes the chain avoids
   u32 mResetCount = 0;
+  u32 mSimulatedSteps = 0;
 
 private:
   cResourceRef mChainResource;

@@ -97,6 +97,13 @@ public:
   virtual void requestTilt() { mbKeepTilt = true; }
   void updateTilt();
   virtual ZeQuaternion* getQuatPtr() { return &mQuat; }
+  // The matrix of the joint the character rides (the parent's own world
+  // matrix for a joint below 0); identity without a parent.
+  ZeMatrix getParentJointMatrix() const;
+  // The character's rotation carried into the world by that matrix.
+  ZeQuaternion getQuatInParent(const ZeMatrix& parent) const;
+  // The matrix with its translation and its fourth column cleared.
+  static ZeMatrix rotationPart(const ZeMatrix& m);
   // Marks (on) or only clears the navigation faces under `pos`; false without
   // a path-finding module with a mesh.
   bool markNavMesh(bool on, const ZeVector3& pos, f32 radius);
@@ -202,6 +209,11 @@ public:
   // From the player parameter record: 0 male, 1 female; 0 right-handed, 1 left-handed.
   u8 mSex = 0;
   u8 mHandType = 0;
+
+protected:
+  // The unit and joint that carry a stage collision part (the running stage
+  // area's table); false, with null and -1, when none does.
+  virtual bool findFloorCarrier(s32 part, cUnit** unit, s32* joint);
 
 private:
   bool takeChainResource(cResource* resource);

@@ -6,8 +6,10 @@
 #include "game/ai/cAIModule.h"
 #include "game/ai/sAI.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/character/uCharacter.h"
+#include "core/unit/QuatOfRotation.h"
 
 namespace {
 
@@ -185,4 +187,36 @@ void uCharacter::updateNavMark() {
   ZeVector3 pos;
   if (!getPosition(&pos)) pos = mPos;
   markNavMesh(true, pos, kNavMarkRadius);
+}
+
+// ---- Riding a joint of another unit
+
+ZeMatrix uCharacter::getParentJointMatrix() const {
+  uCoord* parent = mpParent.get();
+  if (!parent) return ZeMatrix();
+  return mParentNo < 0 ? parent->mWorldMat : parent->getJointMatrix(mParentNo);
+}
+
+ZeQuaternion uCharacter::getQuatInParent(const ZeMatrix& parent) const {
+  ZeMatrix local;
+  rotationRowsOfQuat(mQuat, local);
+  return quatOfRotationRows(local * rotationPart(parent));
+}
+
+ZeMatrix uCharacter::rotationPart(const ZeMatrix& m) {
+  ZeMatrix r = m;
+  r.m[3] = ZeVector4{0, 0, 0, 1};
+  for (u32 i = 0; i < 3; ++i) r.m[i].w = 0.0f;
+  return r;
+}
+
+bool uCharacter::findFloorCarrier(s32 part, cUnit** unit, s32* joint) {
+  const aStageBase* stage = aStageBase::getCurrent();
+  if (!stage) {
+    *unit = nullptr;
+    *joint = -1;
+    return false;
+  }
+  stage->getCollisionAttrParam(part, unit, joint);
+  return *unit != nullptr;
 }

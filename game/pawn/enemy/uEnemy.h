@@ -146,12 +146,6 @@ public:
   // Called once, the first frame the manager finds the enemy dead.
   virtual void onFoundDead() { ++mFoundDeadCalls; }
 
-  // ---- Mode bytes (byte 0 of mRno the mode, byte 1 the sub-mode).
-  u8 getMode() const { return u8(mRno); }
-  u8 getSubMode() const { return u8(mRno >> 8); }
-  void setMode(u8 mode, u8 sub = 0) { mRno = u32(mode) | (u32(sub) << 8); }
-  void setSubMode(u8 sub) { mRno = (mRno & ~0xff00u) | (u32(sub) << 8); }
-
   // ---- Links.
   uEmIntel* getIntel() const;
   void setIntel(uEmIntel* intel);
@@ -332,11 +326,6 @@ public:
   u32 mHostSpawnCalls = 0;
   u32 mFoundDeadCalls = 0;
 
-protected:
-  // The unit and joint that carry a stage collision part (the running stage
-  // area's table); false, with null and -1, when none does.
-  virtual bool findFloorCarrier(s32 part, cUnit** unit, s32* joint);
-
 private:
   // Steps of move.
   void dropDeadTarget();
@@ -358,7 +347,6 @@ private:
   // Movement steps.
   void rideMovingFloor(const ZeVector3& worldPos);
   void sendParentChange(uCoord* parent, s32 joint);
-  ZeMatrix parentJointMatrix() const;
   // Motion steps.
   // The character's joint helper takes mJointExOn and re-applies its layer
   // flag after a motion change; a request's flag 0x20 toggles the helper's

@@ -3,8 +3,6 @@
 // a joint of another unit, the slope slide and the two turning helpers.
 #include <cmath>
 
-#include "core/unit/QuatOfRotation.h"
-#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sFps.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordPawn.h"
@@ -23,30 +21,15 @@ constexpr f32 kSlideTinySq = 1.4210855e-14f;  // 2^-46
 ZeVector3 crossOf(const ZeVector3& a, const ZeVector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-
-ZeMatrix rotationOnly(const ZeMatrix& m) {
-  ZeMatrix r = m;
-  r.m[3] = ZeVector4{0, 0, 0, 1};
-  for (u32 i = 0; i < 3; ++i) r.m[i].w = 0.0f;
-  return r;
-}
 }  // namespace enemymove
 
 using namespace enemymove;
 
-ZeMatrix uEnemy::parentJointMatrix() const {
-  uCoord* parent = mpParent.get();
-  if (!parent) return ZeMatrix();
-  return mParentNo < 0 ? parent->mWorldMat : parent->getJointMatrix(mParentNo);
-}
-
 void uEnemy::applyMove() {
   const bool riding = isRiding() && mpParent.get();
-  const ZeMatrix parent = riding ? parentJointMatrix() : ZeMatrix();
+  const ZeMatrix parent = riding ? getParentJointMatrix() : ZeMatrix();
   ZeVector3 pos = riding ? parent.transformPoint(mPos) : mPos;
-  ZeMatrix local;
-  rotationRowsOfQuat(mQuat, local);
-  const ZeQuaternion worldRot = riding ? quatOfRotationRows(local * rotationOnly(parent)) : mQuat;
+  const ZeQuaternion worldRot = riding ? getQuatInParent(parent) : mQuat;
   const ZeVector3 unadjusted = pos;
   mScrAdj.mHitFlag = 0;
   mObjAdj.applyAdjust(pos, mHistory[1].mPos, mObjAdjOption != 0, true);
@@ -59,17 +42,6 @@ void uEnemy::applyMove() {
   mHavok.moveCharacterProxy(mTimeScale * (fps ? fps->mDeltaSec : 0.0f), pos);
   mMoveDelta = pos - unadjusted;
   shiftModel(mMoveDelta);
-}
-
-bool uEnemy::findFloorCarrier(s32 part, cUnit** unit, s32* joint) {
-  const aStageBase* stage = aStageBase::getCurrent();
-  if (!stage) {
-    *unit = nullptr;
-    *joint = -1;
-    return false;
-  }
-  stage->getCollisionAttrParam(part, unit, joint);
-  return *unit != nullptr;
 }
 
 // On the host (or alone) a change of the floor part under the enemy makes it
@@ -86,11 +58,11 @@ void uEnemy::rideMovingFloor(const ZeVector3& worldPos) {
 }
 
 void uEnemy::attachToParent(const ZeVector3& worldPos, uCoord* parent, s32 joint) {
-  const ZeMatrix world = rotationOnly(mWorldMat);
+  const ZeMatrix world = rotationPart(mWorldMat);
   if (parent) {
     const ZeMatrix p = joint < 0 ? parent->mWorldMat : parent->getJointMatrix(joint);
     setPosChecked(ZeGeomMath::inverse(p).transformPoint(worldPos));
-    setAngle(ZeMatrix::toEulerXMiddle(world * ZeGeomMath::inverse(rotationOnly(p))));
+    setAngle(ZeMatrix::toEulerXMiddle(world * ZeGeomMath::inverse(rotationPart(p))));
     setParent(parent, joint);
     mbRiding = 1;
   } else {
@@ -118,7 +90,7 @@ void uEnemy::sendParentChange(uCoord* parent, s32 joint) {
 }
 
 void uEnemy::attachKeepWorld(uCoord* parent, s32 joint) {
-  const ZeVector3 world = isRiding() && mpParent.get() ? parentJointMatrix().transformPoint(mPos) : mPos;
+  const ZeVector3 world = isRiding() && mpParent.get() ? getParentJointMatrix().transformPoint(mPos) : mPos;
   attachToParent(world, parent, joint);
   // The old smoothing targets were in the old frame.
   mNetFlags = u8(mNetFlags & ~(kNetPosOn | kNetTurnOn));

@@ -121,10 +121,10 @@ void uPlayer::resetState(bool full) {
   mVoiceChannel = mVoiceNo = -1;
   mVoiceFlags = 0;
 
-  mStorePos = ZeVector3{0, 0, 0};
-  mbStorePos = 0;
-  mStoreAngle = 0.0f;
-  mbStoreAngle = 0;
+  mStoredPos = ZeVector3{0, 0, 0};
+  mbStoredPos = 0;
+  mStoredYaw = 0.0f;
+  mbStoredYaw = 0;
   mStoreWord = 0;
   mStatus = mStatusOld = mStatus2 = mStatus2Old = mState = 0;
   mFrameControlFlag = 0;
@@ -139,7 +139,7 @@ void uPlayer::resetState(bool full) {
   mFaceRequest[0] = mFaceRequest[1] = 0;
   mPostureOverlay[0] = mPostureOverlay[1] = 0;
   mPostureOverlay[2] = 1;
-  mItemPlaceBlockTimer = 0.0f;
+  mItemPlaceBlock = 0.0f;
   mpVersusOwner.clear();
   mVersusOwnerTimer = 0.0f;
   mStatusTimer[0] = 0.0f;
@@ -234,13 +234,6 @@ void uPlayer::releaseActionButtons() {
   }
 }
 
-void uPlayer::destroyScheduler() {
-  player_unit::killKept(mpSchedUnit.get());
-  player_unit::killKept(mpScheduler.get());
-  mpSchedUnit.clear();
-  mpScheduler.clear();
-}
-
 // ---- Chain blend
 
 void uPlayer::setChainMotionBlend(f32 start, f32 target, f32 frames) {
@@ -252,6 +245,7 @@ void uPlayer::setChainMotionBlend(f32 start, f32 target, f32 frames) {
     return;
   }
   mChainBlend.mbActive = 0;
+  mChainBlend.mCurrent = mChainBlend.mTarget = target;
   if (chain) chain->mBlendRatio = target;
 }
 
@@ -293,7 +287,8 @@ bool uPlayer::isSlot14Lightless() {
 void uPlayer::setViewportMaskOfItems(u8 mask) {
   for (s32 slot = 0; slot < kInventoryUnitNum; ++slot)
     if (uItem* unit = mItemManager.getItemUnit(slot)) unit->setViewportMask(mask);
-  if (uWeapon* prop = mpPropUnit.get()) prop->setViewportMask(mask);
+  if (uNoxModel* prop = mpPropUnit.get())
+    if (uPawn* pawn = prop->castTo<uPawn>()) pawn->setViewportMask(mask);
 }
 
 // ---- Markers: the unit's list with an empty page of their own.

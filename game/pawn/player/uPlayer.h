@@ -10,9 +10,11 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/flow/param/sParameter.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/cActionButton.h"
+#include "game/view/sNoxCollision.h"
 #include "game/view/uSoundMotionSe.h"
 
 class cHavok;
@@ -29,6 +31,7 @@ class uIdSubScreen00;
 class uIdWpSlot00;
 class uLaserSight;
 class uPlIntel;
+class uScheduler;
 class uWeapon;
 
 class uPlayer : public uCharacter {
@@ -45,29 +48,15 @@ public:
   static constexpr u32 kStatusTimerNum = 4;
   static constexpr s16 kLifeStart = 1000;
   static constexpr s32 kLayerPosture = 6, kLayerFace = 7;
-  // Mode byte (byte 0 of the routine word) and running sub-mode (byte 1).
-  enum Mode : u8 { kModeFirst, kModeRunning, kModeLeaving, kModeRemove };
-  enum SubMode : u8 { kSubStart, kSubFirstStep, kSubNormal };
   // Control kinds.
   enum ControlKind : s32 { kControlNone = -1, kControlPad = 0, kControlComputer = 1, kControlNetwork = 2 };
-  // Status bits the unit itself acts on (every bit's owner is listed in the
-  // bit tables of the player's status words).
-  static constexpr u32 kStatusLying = 0x10;
-  static constexpr u32 kStatusTimed = 0x100;
-  static constexpr u32 kStatusDone = 0x10000000, kStatusCancel = 0x20000000;
-  static constexpr u32 kStateHitCancelled = 0x80000;
-  static constexpr u32 kStateLeave = 0x40000000;
+  // Status bits the unit itself acts on beside those of the frame passes.
+  static constexpr u32 kStatusDone = 0x10000000;
   // Option bits of mPlFlag.
   static constexpr u32 kPlFlagInactive = 0x2;
 
   uPlayer();
   ~uPlayer() override;
-
-  // Routine bytes: mode, sub-mode and two scratch bytes, which every mode change clears.
-  u8 getMode() const { return u8(mRno); }
-  u8 getSubMode() const { return u8(mRno >> 8); }
-  void setMode(u8 mode, u8 sub = 0) { mRno = u32(mode) | (u32(sub) << 8); }
-  void setSubMode(u8 sub) { mRno = (mRno & ~0xff00u) | (u32(sub) << 8); }
 
   // Set-up (uPlayerSetup.cpp): false, with one diagnostic, when the action
   // table cannot be made; the player system then does not keep the player.
@@ -99,7 +88,7 @@ public:
   void restart();
 
   // ---- Slots (uPlayerSlots.cpp).
-  bool isStopped();
+  virtual bool isStopped();
   s32 getLodMask(s32 distance) override;
   // The layer hook: a danger face on layer 7 leaves the body joints alone.
   void onMotionBound(u32 layer) override;
@@ -109,7 +98,7 @@ public:
   bool setResource(cResource* resource, s32 index) override;
   void setViewportMask(u8 mask) override;
   void setDrawEnable(bool on) override;
-  bool isRunning() const { return getSubMode() == kSubNormal && mLife > 0; }
+  bool isRunning() const { return getSubMode() == kSubFrame && mLife > 0; }
   void cancelAction() override { requestAction(0, kNetFlagLocal, nullptr, -1, 0); }
   void clearHitFlag() override;
   // Motion starts: slot 123 with the option word (1: the face layer follows
@@ -135,11 +124,9 @@ public:
   }
   // Motions a left-handed character plays mirrored (the characters' lists).
   virtual bool isMirroredMotion(u32 no) const { return false; }
-  // Slot 111: false while the hold byte is set, else whether the placement
-  // helper is free; slot 124 sets the byte.
-  bool isHookFree() const;
   void playPostureOverlay();
-  void setHookHold(u8 hold) { mHookHold = hold; }
+  // Slot 124: the hold byte that slot 111 (canFollowFloor) reads.
+  void setHookHold(u8 hold) { mbFloorHold = hold; }
   // The hurt motion map of layer 0: only bank 5 changes; sets mHurtFace.
   void mapHurtMotion(u32& bank, u32& index);
   bool needsPostureChange() const;
@@ -148,7 +135,6 @@ public:
   bool isHurt() const;
   // Hooks of later player parts, with their defaults.
   virtual bool isInDangerState() const { return mSkarnLevel > 0; }
-  virtual void resetEquippedWeapon(s32 mode) {}
   virtual void resetNeck();
   // The indexed resets: the character's request and reference records of the
   // index, and a computer partner's think state.
@@ -171,7 +157,6 @@ public:
   bool isSlot14Lightless();
   static constexpr s32 kInventoryUnitNum = 12;
   void setViewportMaskOfItems(u8 mask);
-  void destroyScheduler();
   void releaseActionButtons();
 
   // ---- Control.
@@ -218,24 +203,13 @@ public:
   cPosHokanParent* mpPosHokan = nullptr;  // owned
   cHavok* mpHavokProxy = nullptr;         // owned
   cNetPlayer* mpNetPlayer = nullptr;      // owned, made by the constructor
-  cUnitRef<uWeapon> mpPropUnit;
   u8 mbPropCreated = 0;
-  cUnitHandle mpScheduler;
-  cUnitHandle mpSchedUnit;
   // ---- Helpers.
   cObjAdj mObjAdjSub;
   cHit mHitSub;
   cHit mHitSub2;
   uSoundMotionSe mMotionSeWeapon;
   uSoundMotionSe mMotionSeSub;
-  // The ground probe of the movement step: what it found this frame.
-  struct GroundProbe {
-    u32 mFlags = 0;
-    ZeVector3 mPos{0, 0, 0};
-    f32 mHeight = 0.0f;
-    s32 mAttr = 0;
-  };
-  GroundProbe mGroundProbe;
   // ---- Resources.
   cResourceRef mAHCamera[kAHCameraNum];
   cResourceRef mVoiceStream;
@@ -244,17 +218,10 @@ public:
   cResourceRef mSpareRes;
   // ---- Presentation.
   f32 mScale = 1.0f;
-  u8 mFlashSeState = 0;
-  u8 mbFlashRequest = 0;
-  f32 mFlashStepTimer = 0.0f, mFlashElapsed = 0.0f, mFlashLimit = 0.0f;
-  u8 mbLaserDisp = 0, mbLaserDispOld = 0, mbLaserSuppress = 0;
   f32 mVibTimer = 0.0f;
   u8 mFaceState = 0;
-  u8 mFaceRequest[2] = {};
-  f32 mFaceDelay = 0.0f;
   u8 mHurtFace = 0;     // 0 none, 1 hurt, 2 at life 1, 3 skarn
   u8 mbHurtFlag = 0;    // counts as hurt whatever the life
-  u8 mHookHold = 0;     // slot 124's hold byte, read by slot 111
   u8 mbOwnBounds = 0;
   u8 mViewExclude[4] = {};
   // ---- Network smoothing and forced placement.
@@ -263,10 +230,6 @@ public:
   };
   Smooth mSmooth[kSmoothNum];
   u32 mSmoothFlag = 0;
-  ZeVector3 mStorePos{0, 0, 0};
-  u8 mbStorePos = 0;
-  f32 mStoreAngle = 0.0f;
-  u8 mbStoreAngle = 0;
   u32 mStoreWord = 0;
   // ---- Construction values read by later parts: hit-set pass masks, the
   // partner-count thresholds, the chain blend and the view and aim tuning.
@@ -283,15 +246,11 @@ public:
   f32 mAimPair[2] = {};
   f32 mAimLimit[2] = {};
   // ---- State kept by the state reset.
-  f32 mPadLockTime = 0.0f;
-  f32 mStatusTimer[kStatusTimerNum] = {};
   f32 mStatusTimerDuration = 0.0f;
   u32 mLinkWord[2] = {};
   u32 mFrameControlFlag = 0;
   s32 mIdlePosture = 0;
   u8 mPostureOverlay[3] = {};
-  f32 mItemPlaceBlockTimer = 0.0f;
-  cUnitHandle mpVersusOwner;
   f32 mVersusOwnerTimer = 0.0f;
   struct LookAt {
     s32 mMode = 0;
@@ -484,6 +443,211 @@ public:
   s32 mDownDamagePoints = 0;
   u32 mWeaponDrawCount = 0;
   u32 mItemGetSeCount = 0;
+
+  // ==== Frame passes, mode machine, movement and hit filter
+  // (uPlayerFrame.cpp, uPlayerMove.cpp, uPlayerHitFilter.cpp).
+  // Status bits these passes set or test.
+  enum : u32 {
+    kStatusHeld = 0x1,
+    kStatusIsDead = 0x2,
+    kStatusLying = 0x10,
+    kStatusFirearm = 0x4,
+    kStatusStatusA = 0x40,
+    kStatusTimed = 0x100,
+    kStatusReactionOnly = 0x40000,
+    kStatusAiming = 0x80000,
+    kStatusKneeBazooka = 0x100000,
+    kStatusStopped = 0x2000000,
+    kStatusCancelWindow = 0x20000000,
+    kStatusEventStop = 0x80000000u,
+  };
+  enum : u32 {
+    kStateRoundFired = 0x4,
+    kStateFixedGun = 0x80,
+    kStateCrouch = 0x100,
+    kStateCrouchReady = 0x200,
+    kStateWall = 0x400,
+    kStateWallReady = 0x800,
+    kStateWallCover = 0x1000,
+    kStateLocked = 0x4000,
+    kStateHitCancelled = 0x80000,
+    kStateVersusChain = 0x100000,
+    kStateLeave = 0x40000000,
+  };
+  // Modes and running sub-modes of the routine bytes.
+  enum : u8 { kModeFirst, kModeRunning, kModeLeaving, kModeRemove };
+  enum : u8 { kSubStart, kSubFirstStep, kSubFrame };
+
+  // The time factor times the frame's seconds: what the player's timers count by.
+  f32 getTimerStep() const;
+  // Whether the session plays versus.
+  static bool isVersusGame();
+  // The three passes of move line 6.
+  void move() override;
+  void frameBegin() override;
+  void update() override;
+  void moveLast() override;
+  // The mode handlers and the running sub-mode handlers.
+  virtual void runModeFirst();
+  virtual void runModeRunning();
+  virtual void runModeLeaving();
+  virtual void runModeRemove();
+  virtual void runSubStart();
+  virtual void runSubFirstStep();
+  virtual void runSubFrame();
+
+  // Movement: the third pass's move with moving floors, the push-out set
+  // up, the slide along the contact plane and the movement controller.
+  void applyMove() override;
+  void resetPosition() override;
+  virtual void setupPushOut();
+  virtual void slideAlongContact();
+  u8 moveByController(bool drop);
+  const ZeVector3& setWallTarget(u8 kind, const ZeVector3& point, const ZeVector3& second);
+  bool isLaserDisplayStart() const { return mbLaserDisplay == 1 && mbLaserDisplayOld == 0; }
+  // True: the hit does not count.
+  bool onHitCheck(cHitTree::Node* attackNode, cHitTree::Node* damageNode, cAtkParam* block,
+                  const ZeVector3& position) override;
+
+  // ---- Steps of later player work the passes call. Defaults: no change,
+  // false, silence.
+  virtual bool isStoppedByScene() const { return false; }
+  virtual void stepPartnerCue() {}
+  virtual void updatePartnerRequest() {}
+  virtual void updatePartnerSignal() {}
+  virtual void dropDeadSubUnits() {}
+  virtual void updateNpcMessage() {}
+  virtual void updateLookAt() {}
+  virtual void sampleMovement() {}
+  virtual void updateNetPlayer() {}
+  virtual void updateVoice() {}
+  virtual void stepFaceLayer() {}
+  virtual void stepFlashBlind() {}
+  virtual void requestPrompts() {}
+  // The life step: true when a hit or the end of the down time asks for the
+  // hit reaction.
+  virtual bool stepLife() { return false; }
+  virtual void reactToHit() {}
+  virtual void updateRecoil() {}
+  virtual void shiftHeldUnits() {}
+  virtual void updateViewAndAimRay() {}
+  virtual void updateWeaponAim() {}
+  // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
+  virtual s32 resolveSightLine() { return 0; }
+  // The laser line, beam, end dot and the laser sight unit of a frame with
+  // the laser display flag up.
+  virtual void drawLaser(s32 sight) {}
+  virtual bool isLaserAllowed() const { return false; }
+  virtual bool isSceneLaserOff() const { return false; }
+  // The live user's control-style word; -1 (no crosshair) until the user's
+  // system information carries it.
+  virtual s32 getControlStyle() const { return -1; }
+  virtual void stepViewport() {}
+  virtual void runThink() {}
+  virtual void moveCursor() {}
+  virtual void setParentJoint(uCoord* parent, s32 joint) {}
+  virtual void snapToGroundBelow() {}
+  virtual bool isAttachJointSkipped() { return false; }
+  virtual void resetCameraToModel() {}
+  virtual void resetEquippedWeapon(s32 n) {}
+  virtual void updateItems() {}
+  virtual void stepMotionSounds() {}
+  virtual s32 getLiveStageNo() const { return -1; }
+  virtual bool isMenuOpen() const { return false; }
+  virtual void resetLaserSight() {}
+  virtual void destroyScheduler();
+  // A hook query of the frame (slot 111): moving floors re-parent only
+  // while it answers true.
+  virtual bool canFollowFloor() const;
+
+  // ---- Record fields the passes keep.
+  u8 mbMouseUsed = 0;
+  u8 mbMarkerShown = 0, mbMarkerShownOld = 0;
+  u8 mbAimLayersLive = 0;
+  u8 mbLaserDisplay = 0, mbLaserDisplayOld = 0, mbLaserSuppress = 0;
+  u8 mbAimHold = 0, mbAimHoldHeld = 0;
+  s32 mLockOn = 0, mLockOnOld = 0;
+  f32 mSameTargetTimer = 0.0f;
+  ZeVector3 mAimOrigin{0, 0, 0}, mAimEnd{0, 0, 0};
+  // The flash ringing loop: state, request, step timer, elapsed, limit.
+  u8 mFlashSeState = 0, mbFlashSeRequest = 0;
+  f32 mFlashSeStep = 0.0f, mFlashSeElapsed = 0.0f, mFlashSeLimit = 0.0f;
+  u8 mFlashBlindStage = 0, mbFlashBlindRequest = 0;
+  // Seconds counted while status 0x40, status 0x100 (or a skarn level), life
+  // 1 unheld, and the cancel window hold.
+  f32 mStatusTimer[4] = {};
+  f32 mVoiceCueCount[3] = {};
+  f32 mPadLockTime = 0.0f;
+  f32 mItemPlaceBlock = 0.0f;
+  s32 mCallCoolDown = 0;
+  cUnitRef<uPawn> mpTargetUnit;
+  ZeVector3 mTargetStorePos{0, 0, 0};
+  f32 mTargetHoldTimer = 0.0f;
+  ZeVector3 mStoredPos{0, 0, 0};
+  u8 mbStoredPos = 0;
+  f32 mStoredYaw = 0.0f;
+  u8 mbStoredYaw = 0;
+  s32 mPropVisible = 1;
+  u8 mbPropActionDone = 0;
+  u8 mbScopeView = 0, mbScopeViewOld = 0;
+  u8 mbFloorHold = 0;
+  u8 mbOnGround = 0;
+  // Face layer: delay before the request bytes (play, stop) take effect.
+  f32 mFaceDelay = 0.0f;
+  u8 mFaceRequest[2] = {};
+  // Character flag byte: bits 0x1 and 0x4 last one frame.
+  static constexpr u8 kCharFlagFrameBits = 0x5;
+  u8 mCharFlag = 0;
+  s32 mMotionEffectCountdown = 0;
+  u8 mbGroundProbeLift = 0;
+  // The third pass's probe straight down from the raised position.
+  struct GroundProbe {
+    u32 mHit = 0;
+    ZeVector3 mPos{0, 0, 0};
+    sNoxCollision::HitPolygon mPolygon;
+  };
+  GroundProbe mGroundProbe;
+  f32 mCoverAngle = 0.0f;
+  cUnitRef<uPawn> mpVersusOwner;
+  s32 mMutekiLevel = 0;
+  u8 mWallTargetKind = 0;
+  ZeVector3 mWallTargetPos{0, 0, 0}, mWallTargetVec{0, 0, 0};
+
+  // The flash-blind scheduler (owned) and its camera effect unit, and the
+  // held prop of character 3.
+  uScheduler* mpScheduler = nullptr;
+  cUnitRef<uNoxModel> mpSchedUnit;
+  cUnitRef<uNoxModel> mpPropUnit;
+
+private:
+  void frameStart();
+  void dropSchedulerOnEvent();
+  void refreshCursor();
+  void refreshTarget();
+  void stepStatusTimers();
+  void applyStoredPose();
+  void stepVibration();
+  void stepFlashRinging();
+  void endFlashRinging();
+  void runAimStep();
+  void runAimHold();
+  void runCrosshair(s32 sight, const sParameter::WEAPON_INFO_STRUCT* row);
+  bool canShowLockMarker(const sParameter::WEAPON_INFO_STRUCT* row) const;
+  void probeGround();
+  void requestPropAction();
+  void enableJeepDamageNodes();
+  void stepFaceMotion();
+  // Movement helpers (uPlayerMove.cpp).
+  bool liftsGroundProbe() const;
+  void followMovingFloor(bool attached);
+  void setPushKinds();
+  void setPushOffsets();
+  // Hit filter rules (uPlayerHitFilter.cpp).
+  bool isPartnerOut();
+  bool isFromVersusOwner(cHitTree::Node* attackNode) const;
+  bool isBelowGuard(cHitTree::Node* attackNode, cAtkParam* block) const;
+  bool isCoverFacing(cHitTree::Node* attackNode) const;
+  bool isShieldFacing(cHitTree::Node* attackNode, cAtkParam* block);
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

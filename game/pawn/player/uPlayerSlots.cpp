@@ -243,9 +243,6 @@ void uPlayer::playPostureOverlay() {
   uCharacter::playLayerMotion(kLayerPosture, u32(mIdlePosture), kPostureBlend, 0.0f, 1.0f, kMotionAttrAdded);
 }
 
-// The placement helper is busy while its move has time left.
-bool uPlayer::isHookFree() const { return !mHookHold && (!mpPosHokan || mpPosHokan->mTimer >= mpPosHokan->mTime); }
-
 // ---- Resources, viewport mask, draw switch, hit flag
 
 bool uPlayer::setResource(cResource* resource, s32 index) {

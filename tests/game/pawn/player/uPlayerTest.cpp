@@ -111,7 +111,7 @@ TEST(PlayerUnit, StateResetClearsStatusQueueAndLinks) {
   player.mpPartner[1] = &other;
   player.mVoiceCueKind = 1;
   player.setViewportMask(1);
-  player.mbStorePos = 1;
+  player.mbStoredPos = 1;
 
   player.resetState(false);
   EXPECT_EQ(player.mStatus | player.mStatus2 | player.mState | player.mStatusOld | player.mStatus2Old, 0u);
@@ -121,7 +121,7 @@ TEST(PlayerUnit, StateResetClearsStatusQueueAndLinks) {
   EXPECT_EQ(player.getPartner(1), nullptr);
   EXPECT_EQ(player.mVoiceCueKind, 10);
   EXPECT_EQ(player.getTransView(), 15u);
-  EXPECT_EQ(player.mbStorePos, 0);
+  EXPECT_EQ(player.mbStoredPos, 0);
   EXPECT_EQ(player.mActNoQueueNum, 1) << "only the flagged reset empties the queue";
   player.resetState(true);
   EXPECT_EQ(player.mActNoQueueNum, 0);
@@ -391,7 +391,7 @@ TEST_F(PlayerSetUp, LayerZeroMotionsCarryTheFaceLayerAndTheHurtMap) {
 TEST_F(PlayerSetUp, RestartRunsTheFullResetAndTheControlUnitsRestart) {
   tPlayer* player = world.create(1, uPlayer::kControlComputer);
   ASSERT_NE(player, nullptr);
-  player->setMode(uPlayer::kModeLeaving, uPlayer::kSubNormal);
+  player->setMode(uPlayer::kModeLeaving, uPlayer::kSubFrame);
   player->mActNoQueueNum = 3;
   player->mStatus = 0x10;
   player->restart();

@@ -1,0 +1,448 @@
+// The player's three passes of move line 6: the move (frame start, the stop
+// test, frameBegin, the mode machine, update), the running frame of the
+// action step, and the third pass (movement, aim, laser, ground probe, the
+// flash ringing loop). The second pass lives with the unit's record.
+#include <cmath>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "game/interface/hud/uIdCockpit00.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/sNoxPad.h"
+#include "game/view/uChainEx.h"
+#include "input/sMouse.h"
+#include "resource/uScheduler.h"
+
+namespace playerframe {
+
+// Get-up actions by lying side, and the wait every fallback asks for.
+constexpr s32 kActWait = 0, kActGetUpFront = 151, kActGetUpBack = 152;
+// What a uWp10 prop is asked to play once the player runs.
+constexpr s32 kPropAction = 28;
+constexpr char kPropClass[] = "uWp10";
+// A weapon of this family in hand keeps every damage node of the body on.
+constexpr char kJeepGunClass[] = "uWpGunEmpJeep";
+// Face motions: 383 while inactive, else 382, blended over 10 frames.
+constexpr u32 kFaceInactive = 383, kFaceActive = 382;
+constexpr s32 kFaceLayer = 7;
+constexpr f32 kFaceBlend = 10.0f;
+constexpr u32 kStartMotion = 0x500;
+constexpr s32 kMotionEffectCountdown = 10;
+constexpr u32 kVersusChainSteps = 16;
+// The main status bit a leaving player raises every frame.
+constexpr u32 kStatusLeaving = 0x8000000;
+// Timed-status vibration: request 35 every half second.
+constexpr s32 kTimedVibration = 35;
+constexpr f32 kVibrationPeriod = 0.5f;
+// Flash ringing: sound 80 every quarter second, 82 at the end.
+constexpr s32 kFlashRingSe = 80, kFlashEndSe = 82;
+constexpr f32 kFlashRingPeriod = 0.25f;
+// The ground probe: from the raised position 35 down, game stage mask.
+constexpr f32 kGroundProbeDepth = 35.0f;
+constexpr u32 kGroundProbeMask = 0x3fffff00;
+// Sight results, the cockpit's lock-marker request and the main system's
+// input hold.
+constexpr s32 kSightPawn = 1, kSightBody = 2;
+constexpr u8 kLockMarkerRequest = 3;
+constexpr u32 kSystemHoldInput = 0x1000;
+// The aim-hold byte stays clear on action 108 outside stage 205.
+constexpr s32 kActFixedGunLeave = 108;
+constexpr s32 kStageFixedGun = 205;
+
+f32 frameSeconds() {
+  const sFps* fps = sFps::get();
+  return fps ? fps->mDeltaSec : 0.0f;
+}
+
+// Whether the unit's class is the named one or derives from it; a name no
+// class carries matches nothing.
+bool isOfClass(const ZeObject* object, const char* name) {
+  const ZeDTI* record = ZeDTI::findByName(name, nullptr);
+  return object && record && object->isKindOf(record);
+}
+
+bool isEffectEvent() {
+  const sNoxEffect* fx = sNoxEffect::get();
+  return fx && fx->mIsEventMode;
+}
+
+void playSystemSe(s32 no, const void* who) {
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSystemSe(no, who);
+}
+
+// Counts a timer down by `step`, never below 0.
+void countDown(f32& timer, f32 step) { timer = timer > step ? timer - step : 0.0f; }
+
+}  // namespace playerframe
+
+using namespace playerframe;
+
+f32 uPlayer::getTimerStep() const { return mTimeScale * frameSeconds(); }
+
+bool uPlayer::isVersusGame() {
+  const cGameSys* gs = sInfoMan::env().mpGameSys;
+  return gs && gs->mPlayMode == cGameSys::kModeVersus;
+}
+
+// ---- The move (first pass)
+
+void uPlayer::move() {
+  frameStart();
+  if (isStopped()) return;
+  frameBegin();
+  switch (getMode()) {
+    case kModeFirst: runModeFirst(); break;
+    case kModeRunning: runModeRunning(); break;
+    case kModeLeaving: runModeLeaving(); break;
+    case kModeRemove: runModeRemove(); break;
+    default: break;
+  }
+  update();
+}
+
+void uPlayer::frameStart() {
+  if (uNoxModel* unit = mpSchedUnit.get(); unit && !unit->isAlive()) mpSchedUnit.clear();
+  mState &= ~kStateRoundFired;
+  if (const sMouse* mouse = sMouse::get(); mouse && mouse->mbCursorSet) mbMouseUsed = 1;
+  if (!checkActionPartner()) {
+    const s32 getUp = mLieDir == 0 ? kActGetUpFront : kActGetUpBack;
+    requestAction((mStatus & kStatusLying) ? getUp : kActWait, 0, nullptr, -1, 0);
+  }
+  dropSchedulerOnEvent();
+}
+
+// A cut scene or a scene stop ends the flash-blind effect at once.
+void uPlayer::dropSchedulerOnEvent() {
+  if (!mpScheduler || !(isEffectEvent() || isStoppedByScene())) return;
+  mFlashBlindStage = 0;
+  mbFlashBlindRequest = 0;
+  destroyScheduler();
+  if (uNoxModel* unit = mpSchedUnit.get(); unit && unit->isAlive()) unit->kill();
+  mpSchedUnit.clear();
+  endFlashRinging();
+}
+
+void uPlayer::destroyScheduler() {
+  uScheduler* scheduler = mpScheduler;
+  if (!scheduler) return;
+  mpScheduler = nullptr;
+  for (u32 i = 0; i < scheduler->getTrackNum(); ++i) {
+    if (cUnit* unit = scheduler->getUnit(i)) {
+      unit->setFix(false);
+      unit->kill();
+    }
+  }
+  scheduler->setFix(false);
+  scheduler->kill();
+}
+
+void uPlayer::frameBegin() {
+  uCharacter::frameBegin();
+  mActivity = 0;
+  mbAimLayersLive = 0;
+  if (mControlKind == cGameSys::kControlLocal) moveCursor();
+  mbMarkerShownOld = mbMarkerShown;
+  mbMarkerShown = 0;
+  if (mControlKind == cGameSys::kControlComputer) {
+    if (mCallCoolDown > 0) --mCallCoolDown;
+    stepPartnerCue();
+    updatePartnerRequest();
+    updatePartnerSignal();
+    if (hasPartnerThink()) runThink();
+  }
+  dropDeadSubUnits();
+  mCharFlag &= u8(~kCharFlagFrameBits);
+  mStatusOld = mStatus;
+  mStatus2Old = mStatus2;
+  refreshTarget();
+}
+
+void uPlayer::refreshTarget() {
+  uPawn* target = mpTargetUnit.get();
+  if (target && target->isAlive()) {
+    ZeVector3 at;
+    target->getJointPos(&at, cSub::getEnemyInfoWord(target), 0.0f);
+    mTargetStorePos = at;
+    countDown(mTargetHoldTimer, getTimerStep());
+    if (mTargetHoldTimer > 0.0f) return;
+  }
+  mpTargetUnit.clear();
+  mTargetStorePos = ZeVector3(0, 0, 0);
+  mTargetHoldTimer = 0.0f;
+}
+
+void uPlayer::update() {
+  uCharacter::update();
+  updateItems();
+  stepMotionSounds();
+  const f32 step = getTimerStep();
+  for (f32& count : mVoiceCueCount) countDown(count, step);
+  countDown(mPadLockTime, step);
+  stepStatusTimers();
+  countDown(mItemPlaceBlock, step);
+  updateNpcMessage();
+  enableJeepDamageNodes();
+  applyStoredPose();
+  updateLookAt();
+  mHit.beginFrame();
+  if (mbLaserDisplay == 1) mHitSub.beginFrame();
+  mHitSub2.beginFrame();
+  sampleMovement();
+  mbScopeViewOld = mbScopeView;
+  updateNetPlayer();
+  if (mSkarnLevel > 0) --mSkarnLevel;
+}
+
+void uPlayer::stepStatusTimers() {
+  const f32 dt = frameSeconds();
+  mStatusTimer[0] = (mStatus & kStatusStatusA) ? mStatusTimer[0] + dt : 0.0f;
+  mStatusTimer[1] = ((mStatus & kStatusTimed) || mSkarnLevel > 0) ? mStatusTimer[1] + dt : 0.0f;
+  // Life 1 counts only while nobody holds the player; a hold pauses it.
+  if (mLife != 1) mStatusTimer[2] = 0.0f;
+  else if (!(mStatus & kStatusHeld)) mStatusTimer[2] += dt;
+  if (mStatus & kStatusCancelWindow) mStatusTimer[3] += dt;
+}
+
+// A position (only inside +-1e8 on every axis) and then a yaw forced from outside.
+void uPlayer::applyStoredPose() {
+  if (mbStoredPos) {
+    setPosChecked(mStoredPos);
+    mbStoredPos = 0;
+  }
+  if (mbStoredYaw) {
+    if (std::isfinite(mStoredYaw)) setAngleY(mStoredYaw);
+    mbStoredYaw = 0;
+  }
+}
+
+// ---- The mode machine
+
+void uPlayer::runModeFirst() { setMode(kModeRunning, kSubStart); }
+
+void uPlayer::runModeRunning() {
+  switch (getSubMode()) {
+    case kSubStart: runSubStart(); break;
+    case kSubFirstStep: runSubFirstStep(); break;
+    case kSubFrame: runSubFrame(); break;
+    default: break;
+  }
+  if (mState & kStateLeave) setMode(kModeLeaving);
+}
+
+void uPlayer::runModeLeaving() {
+  if (mStatus & kStatusLying) requestTilt();
+  if (mControlKind == cGameSys::kControlNetwork) return;
+  if (cNoxMainState* state = cNoxMainState::get()) state->setStatusFlag(kStatusLeaving);
+}
+
+void uPlayer::runModeRemove() {
+  if (sPlayer* players = sPlayer::get()) {
+    players->removePlayer(this);
+    return;
+  }
+  setFix(false);
+  preDelete();
+  kill();
+}
+
+void uPlayer::runSubStart() {
+  const s32 equipped = s32(mItemManager.getSlotNo(cItemManager::kSelectEquip1));
+  equipSlot(equipped == cItemManager::kSlotAny ? 4 : equipped, 1);
+  setDrawEnable(true);
+  playMotion(kStartMotion, 0.0f, 0.0f, 1.0f, 0);
+  requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
+  attachFsmOrder();
+  mMotionEffectCountdown = kMotionEffectCountdown;
+  if (isVersusGame()) {
+    setChainMotionBlend(1.0f, 1.0f, 0.0f);
+    mState |= kStateVersusChain;
+  }
+  setSubMode(kSubFirstStep);
+}
+
+void uPlayer::runSubFirstStep() {
+  stepAction();
+  setSubMode(kSubFrame);
+  if (isVersusGame() && (mState & kStateVersusChain)) {
+    setChainMotionBlend(0.0f, 0.0f, 0.0f);
+    resetChain();
+  }
+}
+
+void uPlayer::runSubFrame() {
+  if (isVersusGame() && (mState & kStateVersusChain)) {
+    mState &= ~kStateVersusChain;
+    if (uChainEx* chain = getChain()) chain->simulate(kVersusChainSteps);
+  }
+  requestPropAction();
+  updateVoice();
+  stepFaceLayer();
+  stepFaceMotion();
+  stepVibration();
+  stepFlashBlind();
+  if (mControlKind == cGameSys::kControlLocal) requestPrompts();
+  if (stepLife()) reactToHit();
+  stepAction();
+  if (mControlKind == cGameSys::kControlNetwork) updateRecoil();
+}
+
+void uPlayer::requestPropAction() {
+  if (mbPropActionDone) return;
+  mbPropActionDone = 1;
+  uNoxModel* prop = mpPropUnit.get();
+  uWeapon* weapon = prop ? prop->castTo<uWeapon>() : nullptr;
+  if (weapon && isOfClass(weapon, kPropClass)) weapon->requestAction(kPropAction, 0, nullptr, -1, 0);
+}
+
+void uPlayer::stepVibration() {
+  if (!(mStatus & kStatusTimed)) {
+    mVibTimer = 0.0f;
+    return;
+  }
+  mVibTimer -= getTimerStep();
+  if (mVibTimer > 0.0f) return;
+  mVibTimer = kVibrationPeriod;
+  requestVibration(kTimedVibration, 0);
+}
+
+// ---- The third pass
+
+void uPlayer::moveLast() {
+  if (uNoxModel* prop = mpPropUnit.get()) prop->setDrawEnable(mPropVisible != 0);
+  if (mbHold) return;
+  uPawn::moveLast();
+  if (getMode() != kModeRunning || getSubMode() != kSubFrame) return;
+  shiftHeldUnits();
+  updateViewAndAimRay();
+  runAimHold();
+  runAimStep();
+  mbLaserDisplayOld = mbLaserDisplay;
+  mSameTargetTimer = (mLockOn != 0 && mLockOn == mLockOnOld) ? mSameTargetTimer + getTimerStep() : 0.0f;
+  mbAimHoldHeld = mbAimHold;
+  probeGround();
+  stepFlashRinging();
+  mObjAdjSub.applyAdjust(mPos, mHistory[1].mPos, false, true);
+  stepViewport();
+}
+
+void uPlayer::runAimHold() {
+  mbAimHold = (mState & kStateFixedGun) ? 1 : 0;
+  if (mActionNo != kActFixedGunLeave) return;
+  if (getLiveStageNo() == kStageFixedGun) return;
+  mbAimHold = 0;
+  mbAimHoldHeld = 0;
+}
+
+// The weapon-aim driver: nothing without a weapon in hand.
+void uPlayer::runAimStep() {
+  uWeapon* weapon = mItemManager.getWeaponUnit(cItemManager::kSelectEquip1);
+  if (!weapon && mControlKind == cGameSys::kControlLocal && !isMenuOpen())
+    weapon = mItemManager.getWeaponUnit(cItemManager::kSlotNoEquip);
+  if (!weapon) return;
+  resetLaserSight();
+  mLockOnOld = mLockOn;
+  mLockOn = 0;
+  mbLaserSuppress = 0;
+  updateWeaponAim();
+  const s32 sight = resolveSightLine();
+  const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(weapon->getKindGroup());
+  runCrosshair(sight, row);
+  if (mbLaserDisplay && !isSceneLaserOff()) {
+    mStatus |= kStatusAiming;
+    drawLaser(sight);
+  }
+}
+
+// Keyboard and mouse play in control styles 0 and 1 only: the crosshair
+// follows the laser and what the sight line hit; style 1 also shows the
+// lock marker while nothing else holds the aim.
+void uPlayer::runCrosshair(s32 sight, const sParameter::WEAPON_INFO_STRUCT* row) {
+  const sNoxPad* pad = sNoxPad::get();
+  uIdCockpit00* hud = mpIdCockpit.get();
+  if (mControlKind != cGameSys::kControlLocal || !hud || !pad) return;
+  const s32 style = getControlStyle();
+  if (pad->getInputKind() != sNoxPad::kInputKeyboardMouse || (style != 0 && style != 1)) return;
+  const bool onTarget = (sight == kSightPawn || sight == kSightBody) && isLaserAllowed();
+  hud->mCrosshairState = !mbLaserDisplay ? 0 : onTarget ? 2 : 1;
+  if (style != 1 || !canShowLockMarker(row)) return;
+  hud->requestAim(kLockMarkerRequest);
+  mbMarkerShown = 1;
+}
+
+bool uPlayer::canShowLockMarker(const sParameter::WEAPON_INFO_STRUCT* row) const {
+  if (!row || (row->mScopeType != 0 && (mStatus & kStatusFirearm))) return false;
+  if (mbAimHoldHeld || !mpOpeWepSlot || mpOpeWepSlot->isRingOpen() || mbPadStop) return false;
+  const cNoxMainState* state = cNoxMainState::get();
+  return !(state && (state->mSystemFlag & kSystemHoldInput)) && !isStoppedByScene();
+}
+
+void uPlayer::probeGround() {
+  mGroundProbe.mHit = 0;
+  sNoxCollision* collision = sNoxCollision::get();
+  if (!collision) return;
+  ZeVector3 top;
+  getOffsetPosRaised(&top);
+  ZeVector3 bottom = top;
+  bottom.y -= kGroundProbeDepth;
+  ZePlane plane;
+  mGroundProbe.mHit = collision->checkLine(ZeSegment(top, bottom), &mGroundProbe.mPos, &plane,
+                                           &mGroundProbe.mPolygon, ~0u, kGroundProbeMask, 0);
+}
+
+// A flash hit raises the request; the loop rings every quarter second up to
+// the limit, or until a scene or a cut scene stops the player.
+void uPlayer::stepFlashRinging() {
+  if (mFlashSeState == 0) {
+    if (!mbFlashSeRequest) return;
+    playSystemSe(kFlashRingSe, this);
+    mFlashSeState = 1;
+    mFlashSeStep = kFlashRingPeriod;
+    mFlashSeElapsed = 0.0f;
+    return;
+  }
+  const f32 step = getTimerStep();
+  mFlashSeStep -= step;
+  if (mFlashSeStep <= 0.0f) {
+    mFlashSeStep = kFlashRingPeriod;
+    playSystemSe(kFlashRingSe, this);
+  }
+  mFlashSeElapsed += step;
+  if (mFlashSeElapsed >= mFlashSeLimit || isStoppedByScene() || isEffectEvent()) endFlashRinging();
+}
+
+void uPlayer::endFlashRinging() {
+  if (mFlashSeState == 0) return;
+  playSystemSe(kFlashEndSe, this);
+  mbFlashSeRequest = 0;
+  mFlashSeState = 0;
+}
+
+void uPlayer::enableJeepDamageNodes() {
+  if (isOfClass(mItemManager.getWeaponUnit(cItemManager::kSelectEquip1), kJeepGunClass))
+    mHit.enableAllDamageNodes(true, 0, ~0u);
+}
+
+// Request byte 0 plays the face motion once the delay has run, byte 1 stops
+// the face layer.
+void uPlayer::stepFaceMotion() {
+  if (!mFaceRequest[0] && !mFaceRequest[1]) return;
+  mFaceDelay -= getTimerStep();
+  if (mFaceDelay > 0.0f) return;
+  mFaceDelay = 0.0f;
+  if (mFaceRequest[0]) {
+    const u32 face = isInactive() ? kFaceInactive : kFaceActive;
+    if (mMotion[kFaceLayer].mMotionNo != face) playLayerMotion(kFaceLayer, face, kFaceBlend, 0.0f, 1.0f, 0);
+  } else {
+    stopLayerMotion(kFaceLayer);
+  }
+  mFaceRequest[0] = mFaceRequest[1] = 0;
+}
+

@@ -1,0 +1,154 @@
+// The player's movement: the third pass's move (moving parents, push-out
+// against units and the stage with the player's own probe distances, moving
+// floors, the physics proxy), the position reset, the push-out set-up, the
+// slide along the contact plane and the movement controller.
+#include <cmath>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/physics/cHavok.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cPosHokan.h"
+#include "geometry/ZeGeomMath.h"
+
+namespace playermove {
+
+// The probe starts this much lower so the adjuster puts the player back on
+// the ground below it every frame.
+constexpr f32 kProbeLift = 10.0f;
+// Stage push-out: probe top, step-down (knee-bazooka dash: far lower), sweep drop.
+constexpr f32 kProbeTop = 30.0f;
+constexpr f32 kStepDown = -15.0f, kStepDownDash = -200.0f;
+constexpr f32 kSweepDrop = -15.0f;
+// Cover and lock bits of mState that keep the probe where it is.
+constexpr u32 kNoLiftState = uPlayer::kStateCrouch | uPlayer::kStateWall | uPlayer::kStateWallCover |
+                             uPlayer::kStateLocked;
+constexpr f32 kSlideMin = 0.01f;
+constexpr f32 kSlideTinySq = 1.4210855e-14f;  // 2^-46
+constexpr f32 kMovedEpsilon = 1.1920929e-7f;   // 2^-23
+// Push kinds of the push-out nodes.
+constexpr u32 kPushDead = 11, kPushMoving = 4, kPushStill = 8;
+// The push-out nodes' height: 30 minus the first joint's height, floored.
+constexpr f32 kPushTop = 30.0f, kPushFloor = -80.0f;
+constexpr s32 kActRelaxLimit = 2;  // wait and relax push as if still
+
+ZeVector3 crossOf(const ZeVector3& a, const ZeVector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+f32 lengthSq(const ZeVector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
+}  // namespace playermove
+
+using namespace playermove;
+
+void uPlayer::applyMove() {
+  const bool attached = mbRiding && mpParent.get();
+  const ZeMatrix parent = attached ? getParentJointMatrix() : ZeMatrix();
+  const ZeVector3 start = attached ? parent.transformPoint(mPos) : mPos;
+  const ZeQuaternion rotation = attached ? getQuatInParent(parent) : mQuat;
+  ZeVector3 pos = start;
+  mObjAdj.applyAdjust(pos, mHistory[1].mPos, true, true);
+  mbGroundProbeLift = liftsGroundProbe() ? 1 : 0;
+  if (mbGroundProbeLift) pos.y -= kProbeLift;
+  const f32 stepDown = (mStatus & kStatusKneeBazooka) ? kStepDownDash : kStepDown;
+  const u32 contact = mScrAdj.adjust(pos, rotation, parent, kProbeTop, stepDown, kSweepDrop);
+  // A position outside +-1e8 (or not a number) is dropped: the player stays.
+  if (!isPosInRange(pos)) pos = start;
+  setPosChecked(attached ? ZeGeomMath::inverse(parent).transformPoint(pos) : pos);
+  followMovingFloor(attached);
+  if (mpHavokProxy) mpHavokProxy->moveCharacterProxy(getTimerStep(), pos);
+  mbOnGround = (contact & 3u) != 0 && !(mStatus & kStatusLying) ? 1 : 0;
+  mMoveDelta = pos - start;
+  shiftModel(mMoveDelta);
+}
+
+bool uPlayer::liftsGroundProbe() const {
+  if (mStatus & kStatusStopped) return false;
+  return !(mState & kNoLiftState) && !mScrAdj.mbSleep && !mpParent.get();
+}
+
+// A floor part carried by a unit makes the player ride that unit's joint;
+// leaving it for fixed ground takes an attached player off again.
+void uPlayer::followMovingFloor(bool attached) {
+  if (!canFollowFloor() || mScrAdj.mHitPartsNo == mScrAdj.mHitPartsOld) return;
+  cUnit* carrier = nullptr;
+  s32 joint = -1;
+  findFloorCarrier(mScrAdj.mHitPartsNo, &carrier, &joint);
+  uCoord* unit = carrier ? carrier->castTo<uCoord>() : nullptr;
+  if (attached || unit) setParentJoint(unit, unit ? joint : -1);
+}
+
+bool uPlayer::canFollowFloor() const { return !mbFloorHold && (!mpPosHokan || !mpPosHokan->mbActive); }
+
+void uPlayer::resetPosition() {
+  uPawn::resetPosition();
+  resetCameraToModel();
+  if (mControlKind == cGameSys::kControlComputer && hasPartnerThink()) resetPartnerMove();
+  resetChain();
+  mSmoothFlag = 0;
+}
+
+// ---- Push-out set-up
+
+void uPlayer::setupPushOut() {
+  if (isAttachJointSkipped()) {
+    for (u32 i = 0; i < mObjAdj.getNum(); ++i) mObjAdj.setNodeEnable(i, false);
+  }
+  setPushKinds();
+  if (!mObjAdj.mbSleep) setPushOffsets();
+  for (u32 i = 0; i < mObjAdjSub.getNum(); ++i)
+    if (cObjAdj::Node* node = mObjAdjSub.getNode(i)) node->update();
+}
+
+void uPlayer::setPushKinds() {
+  u32 kind = 0;
+  if (mStatus & kStatusIsDead) {
+    kind = kPushDead;
+  } else if (!(mStatus & (kStatusEventStop | kStatusHeld))) {
+    const bool moved = lengthSq(mPos - mHistory[1].mPos) > kMovedEpsilon;
+    kind = moved && mActionNo >= kActRelaxLimit ? kPushMoving : kPushStill;
+  }
+  if (kind == 0) return;
+  for (u32 i = 0; i < mObjAdj.getNum(); ++i)
+    if (cObjAdj::Node* node = mObjAdj.getNode(i)) node->mAttr1 = kind;
+}
+
+void uPlayer::setPushOffsets() {
+  cObjAdj::Node* first = mObjAdj.getNode(0);
+  if (!first || mJointNum == 0) return;
+  const f32 jointHeight = mJoint[0].mWorldMat.m[3].y - mWorldMat.m[3].y;
+  const f32 y = std::max(kPushTop - jointHeight, kPushFloor);
+  const ZeVector3 base = first->getOffset(0);
+  for (u32 i = 0; i < 2; ++i)
+    if (cObjAdj::Node* node = mObjAdj.getNode(i)) node->setOffset(0, ZeVector3(base.x, y, base.z));
+}
+
+// ---- Slide and controller
+
+void uPlayer::slideAlongContact() {
+  const ZeVector3 a = mHistory[0].mPos, b = mHistory[1].mPos;
+  const ZeVector3 step = a - b;
+  const f32 length = std::sqrt(lengthSq(step));
+  if (mScrAdj.mbSleep || !(length > kSlideMin) || !(mScrAdj.mHitFlag & 3u)) return;
+  const ZeVector3 n(mScrAdj.mHitPlane.x, mScrAdj.mHitPlane.y, mScrAdj.mHitPlane.z);
+  const ZeVector3 along = crossOf(crossOf(n, step), n);
+  const f32 alongSq = lengthSq(along);
+  setPosChecked(alongSq > kSlideTinySq ? b + along * (length / std::sqrt(alongSq)) : a);
+}
+
+u8 uPlayer::moveByController(bool drop) {
+  if (!mpPosHokan) return 0;
+  ZeVector3 pos = mPos, angle = getAngle();
+  const u8 result = mpPosHokan->step(getTimerStep(), &pos, &angle) ? 1 : 0;
+  setPosChecked(pos);
+  setAngle(angle);
+  if (drop) snapToGroundBelow();
+  return result;
+}
+
+const ZeVector3& uPlayer::setWallTarget(u8 kind, const ZeVector3& point, const ZeVector3& second) {
+  mWallTargetKind = kind;
+  mWallTargetPos = point;
+  mWallTargetVec = second;
+  return second;
+}

@@ -1,0 +1,205 @@
+// The player's movement on the pawn test world: the ground probe's lift and
+// step-down, ground contact while lying, moving floors, the push-out set-up,
+// the slide along the contact plane and the movement controller.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "game/flow/system/sFps.h"
+#include "game/pawn/sub/cPosHokan.h"
+#include "tests/game/pawn/PawnTestWorld.h"
+#include "tests/game/pawn/player/PlayerFrameTestSupport.h"
+
+namespace {
+
+class tuPlayerRider : public tuPlayerFrame {
+public:
+  uCoord* mpCarrier = nullptr;
+
+protected:
+  bool findFloorCarrier(s32 part, cUnit** unit, s32* joint) override {
+    *unit = part == 1 ? mpCarrier : nullptr;
+    *joint = part == 1 ? 3 : -1;
+    return *unit != nullptr;
+  }
+};
+
+class PlayerMove : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mFps.mDeltaSec = 1.0f / 30.0f;
+    mPlayer->mScrAdj.setup(40, 100, {}, 0x3fffff00);
+  }
+  void place(const ZeVector3& p) {
+    mPlayer->mPos = p;
+    mPlayer->mHistory[1].mPos = p;
+    mPlayer->updateLocalMatrix();
+    mPlayer->updateWorldMatrix();
+    mPlayer->mScrAdj.setMove(p, true);
+  }
+
+  pawntest::TestWorld mWorld;
+  sFps mFps;
+  std::unique_ptr<tuPlayerRider> mPlayer = std::make_unique<tuPlayerRider>();
+};
+
+TEST_F(PlayerMove, ProbeLiftAndStepDownFollowStatusCoverAndParent) {
+  uCoord parent;
+  parent.updateLocalMatrix();
+  parent.updateWorldMatrix();
+  struct Case {
+    f32 mHeight;
+    u32 mStatus, mState;
+    bool mbParent;
+    f32 mLands;
+    u8 mLift;
+  };
+  const Case cases[] = {
+      {20, 0, 0, false, 0, 1},                  // lifted by 10, the step-down of 15 reaches the floor
+      {40, 0, 0, false, 30, 1},                 // lifted, out of reach: left where the lift put it
+      {40, 0x100000, 0, false, 0, 1},           // knee-bazooka dash: 200 down
+      {20, 0x2000000, 0, false, 20, 0},         // stopped: no lift
+      {20, 0, 0x100, false, 20, 0},             // crouching in cover
+      {20, 0, 0x1000, false, 20, 0},            // wall cover
+      {20, 0, 0x4000, false, 20, 0},            // locked to an object
+      {20, 0, 0x200, false, 0, 1},              // crouch ready alone lifts
+  };
+  for (const Case& c : cases) {
+    place({0, c.mHeight, pawntest::kFlatZ});
+    mPlayer->mStatus = c.mStatus;
+    mPlayer->mState = c.mState;
+    mPlayer->applyMove();
+    EXPECT_NEAR(mPlayer->mPos.y, c.mLands, 1e-3f) << c.mHeight << " " << c.mStatus << " " << c.mState;
+    EXPECT_EQ(mPlayer->mbGroundProbeLift, c.mLift) << c.mHeight << " " << c.mStatus << " " << c.mState;
+    EXPECT_NEAR(mPlayer->mMoveDelta.y, c.mLands - c.mHeight, 1e-3f);
+  }
+}
+
+TEST_F(PlayerMove, LyingNeverReportsGround) {
+  place({0, 0, pawntest::kFlatZ});
+  mPlayer->applyMove();
+  EXPECT_EQ(mPlayer->mbOnGround, 1);
+  mPlayer->mStatus = uPlayer::kStatusLying;
+  mPlayer->applyMove();
+  EXPECT_EQ(mPlayer->mbOnGround, 0);
+  EXPECT_NE(mPlayer->mScrAdj.mHitFlag & 3u, 0u) << "the adjuster still touched the floor";
+}
+
+TEST_F(PlayerMove, ChangedFloorPartReparentsOnlyWhileTheHookAllows) {
+  uCoord carrier;
+  mPlayer->mpCarrier = &carrier;
+  const f32 z = pawntest::kStepZ;
+  place({50, 0, z});
+  mPlayer->applyMove();
+  EXPECT_EQ(mPlayer->mReparentJoint, -2) << "fixed ground, not attached: nothing";
+  place({150, pawntest::kStepHeight, z});
+  mPlayer->mbFloorHold = 1;
+  mPlayer->applyMove();
+  EXPECT_EQ(mPlayer->mReparentJoint, -2);
+  mPlayer->mbFloorHold = 0;
+  place({50, 0, z});
+  mPlayer->applyMove();
+  place({150, pawntest::kStepHeight, z});
+  mPlayer->applyMove();
+  EXPECT_EQ(mPlayer->mpReparented, &carrier);
+  EXPECT_EQ(mPlayer->mReparentJoint, 3);
+  // A running movement controller holds the floor too.
+  cPosHokanParent controller;
+  controller.mbActive = 1;
+  mPlayer->mpPosHokan = &controller;
+  mPlayer->mReparentJoint = -2;
+  place({50, 0, z});
+  mPlayer->applyMove();
+  EXPECT_EQ(mPlayer->mReparentJoint, -2);
+  mPlayer->mpPosHokan = nullptr;
+}
+
+TEST_F(PlayerMove, PushKindsFollowDeathMotionAndAction) {
+  mPlayer->mObjAdj.setup(mPlayer.get(), 2);
+  ASSERT_NE(mPlayer->mObjAdj.addNode(0, 5, cNoxTree::kShapeSphere), nullptr);
+  ASSERT_NE(mPlayer->mObjAdj.addNode(0, 5, cNoxTree::kShapeSphere), nullptr);
+  mPlayer->buildActions();
+  struct Case {
+    u32 mStatus;
+    f32 mMoved;
+    s32 mAction;
+    u32 mKind;
+  };
+  const Case cases[] = {
+      {0x2, 5.0f, 5, 11}, {0, 5.0f, 5, 4}, {0, 0.0f, 5, 8}, {0, 5.0f, 1, 8}, {0, 5.0f, 0, 8},
+      {0x1, 5.0f, 5, 99},           // held: unchanged
+      {0x80000000u, 5.0f, 5, 99},   // stopped for an event: unchanged
+  };
+  for (const Case& c : cases) {
+    for (u32 i = 0; i < 2; ++i) mPlayer->mObjAdj.getNode(i)->mAttr1 = 99;
+    mPlayer->mStatus = c.mStatus;
+    mPlayer->mActionNo = c.mAction;
+    mPlayer->mHistory[1].mPos = ZeVector3(0, 0, 0);
+    mPlayer->mPos = ZeVector3(c.mMoved, 0, 0);
+    mPlayer->setupPushOut();
+    EXPECT_EQ(mPlayer->mObjAdj.getNode(0)->mAttr1, c.mKind) << c.mStatus << " " << c.mMoved << " " << c.mAction;
+    EXPECT_EQ(mPlayer->mObjAdj.getNode(1)->mAttr1, c.mKind);
+  }
+}
+
+TEST_F(PlayerMove, SlideProjectsOntoTheContactPlaneKeepingTheStepLength) {
+  uPlayer& p = *mPlayer;
+  const f32 s = std::sqrt(0.5f);
+  const ZeVector4 slope{0, s, -s, 0};  // rises toward +z at 45 degrees
+  struct Case {
+    bool mbSleep;
+    u32 mHit;
+    ZeVector4 mPlane;
+    ZeVector3 mB, mA, mExpect;
+  };
+  const ZeVector3 untouched(7, 7, 7);
+  const Case cases[] = {
+      {true, 2, slope, {0, 0, 0}, {0, 0, 1}, untouched},                   // asleep
+      {false, 0, slope, {0, 0, 0}, {0, 0, 1}, untouched},                  // no contact
+      {false, 2, slope, {0, 0, 0}, {0, 0, 0.01f}, untouched},              // 0.01 apart
+      {false, 2, slope, {0, 0, 0}, {0, 0, 1}, {0, s, s}},                  // up the slope
+      {false, 1, ZeVector4{0, 0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}},  // step along the normal: A
+      {false, 2, ZeVector4{0, 1, 0, 0}, {0, 0, 99999992.0f}, {0, 0, 100000016.0f}, untouched},  // beyond 1e8
+  };
+  for (const Case& c : cases) {
+    p.mScrAdj.mbSleep = c.mbSleep;
+    p.mScrAdj.mHitFlag = c.mHit;
+    p.mScrAdj.mHitPlane = c.mPlane;
+    p.mHistory[1].mPos = c.mB;
+    p.mHistory[0].mPos = c.mA;
+    p.mPos = untouched;
+    p.slideAlongContact();
+    EXPECT_NEAR(p.mPos.x, c.mExpect.x, 1e-5f);
+    EXPECT_NEAR(p.mPos.y, c.mExpect.y, 1e-5f);
+    EXPECT_NEAR(p.mPos.z, c.mExpect.z, 1e-5f);
+  }
+}
+
+TEST_F(PlayerMove, ControllerTakesOnlyPositionsInsideTheRangeButAlwaysTheAngles) {
+  uPlayer& p = *mPlayer;
+  EXPECT_EQ(p.moveByController(true), 0) << "no controller";
+  cPosHokanParent controller;
+  p.mpPosHokan = &controller;
+  const ZeVector3 start(0, 0, 0), angle(0, 0, 0), endAngle(0, 1.0f, 0);
+  const f32 bad[] = {1e8f, std::numeric_limits<f32>::quiet_NaN()};
+  for (f32 v : bad) {
+    p.mPos = start;
+    p.setAngle(angle);
+    const ZeVector3 end(v, 0, 0);
+    controller.setup(&start, &angle, &end, &endAngle, 0.0f, false);
+    p.moveByController(false);
+    EXPECT_TRUE(p.mPos == start) << v;
+    EXPECT_NEAR(p.getAngle().y, 1.0f, 1e-5f);
+  }
+  const ZeVector3 end(30, 0, 0);
+  controller.setup(&start, &angle, &end, &endAngle, 1.0f, false);
+  const u32 snaps = mPlayer->mGroundSnaps;
+  EXPECT_EQ(p.moveByController(true), 1);
+  EXPECT_NEAR(p.mPos.x, 1.0f, 1e-4f) << "one thirtieth of a second of a one-second move";
+  EXPECT_EQ(mPlayer->mGroundSnaps, snaps + 1);
+  p.mpPosHokan = nullptr;
+}
+
+}  // namespace
