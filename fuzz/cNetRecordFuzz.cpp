@@ -25,7 +25,16 @@
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+
+// The item the item-state records name (variant 0x80: no game class).
+class fzNetItem : public uItem {
+  ZE_DTI_DECLARE(fzNetItem)
+public:
+  fzNetItem() = default;
+};
+ZE_DTI_DEFINE(fzNetItem, uItem, 0, 0x0702fd80)
 
 namespace {
 
@@ -103,6 +112,25 @@ void enemyRecord(const u8* data, size_t size) {
   roundTrip<Record>(data, size, static_cast<const sWork&>(*enemies));
 }
 
+// A managed item whose work id the peer owns.
+uItem* peerItem() {
+  static cUnitRef<uItem> made;
+  sItem* items = sItem::get();
+  if (!items) return nullptr;
+  if (uItem* item = made.get()) return item;
+  uItem* item = items->createByClass(&fzNetItem::DTI, 1);
+  if (!item) return nullptr;
+  item->setState(cUnit::kStateActive);
+  if (sWork::WorkIdEntry* entry = items->getEntryOf(item)) entry->mOwner = kPeer;
+  made = item;
+  return item;
+}
+
+void itemState(const u8* data, size_t size) {
+  if (!peerItem()) return;
+  roundTrip<cNetRecordItemState>(data, size, &cNetRecordItemState::findLiveItemOwner);
+}
+
 using RecordRun = void (*)(const u8* data, size_t size);
 const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
@@ -135,6 +163,7 @@ const RecordRun kRecords[] = {
     enemyRecord<cNetRecordEnemyRequest>,
     enemyRecord<cNetRecordEnemyParent>,
     enemyRecord<cNetRecordEnemyEvent>,
+    itemState,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -209,6 +238,10 @@ fuzz::Seeds recordSeeds() {
   parent.mJoint = 3;
   cNetRecordEnemyEvent event;
   event.mWorkId = u16(cNetRecord::getNetWorkId(enemyId)), event.mArg[1] = 9;
+  const uItem* sharedItem = peerItem();
+  cNetRecordItemState itemState;
+  itemState.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedItem ? sharedItem->mWorkId : 1);
+  itemState.mWord = cNetRecordItemState::pack(1, 2, 3);
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -236,7 +269,8 @@ fuzz::Seeds recordSeeds() {
           {"enemy-owner.rec", seed(21, owner)},
           {"enemy-request.rec", seed(22, request)},
           {"enemy-parent.rec", seed(23 | kHostPeerBit, parent)},
-          {"enemy-event.rec", seed(24, event)}};
+          {"enemy-event.rec", seed(24, event)},
+          {"item-state.rec", seed(25, itemState)}};
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the same drop table over plain copies of the same players and lying items
 // (std::vector records) and draws the same five rolls. Both sides give the
 // same item, count and drop mode for every generator state (checked before
-// timing); the manager's roll must not allocate.
+// timing); the manager's roll must not allocate, and neither must a round
+// of the inventory's own operations (adding, equipping, stacks, ammunition,
+// combining, supply, the save image's entries).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,8 +12,10 @@
 #include <random>
 #include <vector>
 
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchItemClass.h"
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
@@ -19,6 +23,7 @@
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -27,15 +32,7 @@
   X(bIt0201, 0x07020100)                                                                      \
   X(bIt0202, 0x07020200) X(bIt0203, 0x07020300) X(bIt0204, 0x07020400) X(bIt0209, 0x07020900) \
       X(bIt0305, 0x07030500) X(bIt0402, 0x07040200) X(bWp06, 0x07010600)
-#define GW_ITEM_BENCH_CLASS(Name, kind) \
-  class Name : public uItem {           \
-    ZE_DTI_DECLARE(Name)                \
-  public:                               \
-    Name() = default;                   \
-  };                                    \
-  ZE_DTI_DEFINE(Name, uItem, 0, kind)
-GW_ITEM_BENCH_CLASSES(GW_ITEM_BENCH_CLASS)
-#undef GW_ITEM_BENCH_CLASS
+GW_ITEM_BENCH_CLASSES(GW_BENCH_ITEM_CLASS)
 
 namespace {
 
@@ -274,6 +271,47 @@ void BM_HandDropRoll(benchmark::State& state) { runRolls<refRoll>(state); }
 BENCHMARK(BM_ItemDropRoll)->Repetitions(5);
 BENCHMARK(BM_HandDropRoll)->Repetitions(5);
 
+// One round of inventory operations on entries without units; the answers
+// are folded so that none is left out.
+// `empty` reads an entry back (into a slot nobody holds there).
+u64 inventoryRound(cItemManager& inv, cItemManager& empty, cPlayerInfo::Item (&image)[cPlayerInfo::kItemNum]) {
+  static constexpr u8 kNoLevels[cItem::kLevelNum] = {};
+  static constexpr u8 kLevels[cItem::kLevelNum] = {2, 1, 1, 1, 0, 0, 0, 0, 0};
+  constexpr s32 kAnySlot = cItemManager::kSlotAny;
+  u64 fold = 0;
+  inv.resetEntries();
+  const cItem* gun = inv.addItem(0x102, -2, 99, -1, -1, kAnySlot, kLevels, nullptr, -1, nullptr);
+  inv.addItem(0x201, 20, -1, -1, -1, kAnySlot, kNoLevels, nullptr, -1, nullptr);
+  inv.addItem(0x201, 48, -1, -1, -1, kAnySlot, kNoLevels, nullptr, -1, nullptr);
+  inv.addItem(0x305, -1, -1, -1, -1, kAnySlot, kNoLevels, nullptr, -1, nullptr);
+  inv.addItem(0x305, -1, -1, -1, -1, kAnySlot, kNoLevels, nullptr, -1, nullptr);
+  inv.addItem(0x10C, 4, 6, -1, -1, kAnySlot, kNoLevels, nullptr, -1, nullptr);
+  inv.addItem(0x210, 5, -1, -1, -1, kAnySlot, kNoLevels, nullptr, -1, nullptr);
+  fold += inv.findFreeSlotNo(0x301, false) + inv.findFreeSlotNo(0x103, true);
+  inv.setEquip(0);
+  inv.setEquip(3);
+  fold += u32(inv.addToStacks(0x201, 40)) + u32(inv.consumeItem(0x201, 12));
+  fold += u32(inv.countAmmoFor(gun)) + inv.canReload(gun) + inv.findReloadableSlot();
+  fold += inv.chooseSupplyItem(400, true, true) + cItemManager::getCombineResult(0x210, 0x10C);
+  const u32 herb = inv.findItem(0x305, 0) ? inv.findItem(0x305, 0)->SlotNo : 0;
+  const u32 otherHerb = inv.findItem(0x305, 1) ? inv.findItem(0x305, 1)->SlotNo : 0;
+  fold += inv.canMoveOnto(s32(herb), s32(otherHerb)) && inv.moveOnto(nullptr, s32(herb), s32(otherHerb));
+  fold += inv.getSlotNo(cItemManager::kSelectEquip1) + inv.getSlotNo(cItemManager::kSelectCarried);
+  inv.writeEntries(image);
+  cItem restored;
+  fold += empty.readEntry(image[1], &restored) + restored.Id;
+  return fold + u32(inv.countLive());
+}
+
+void BM_InventoryOperations(benchmark::State& state) {
+  cItemManager inv, empty;
+  cPlayerInfo::Item image[cPlayerInfo::kItemNum] = {};
+  u64 fold = inventoryRound(inv, empty, image);
+  runFramesCountingAllocations(state, [&] { fold += inventoryRound(inv, empty, image); }, "heap_allocs");
+  benchmark::DoNotOptimize(fold);
+}
+BENCHMARK(BM_InventoryOperations);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -289,11 +327,22 @@ int main(int argc, char** argv) {
     }
     ++modes[a.mMode < 6 ? a.mMode : 0];
   }
+  // The inventory round must really fill the inventory it measures.
+  {
+    cItemManager inv, empty;
+    cPlayerInfo::Item image[cPlayerInfo::kItemNum] = {};
+    inventoryRound(inv, empty, image);
+    if (inv.countLive() < 5 || !inv.findItem(0x102, 0)) {
+      std::fprintf(stderr, "inventory round left %d entries\n", inv.countLive());
+      return 1;
+    }
+  }
   std::printf("drop modes over %u states: none %u, money %u, weighted %u, herb %u, supply %u, blank %u\n",
               kStateNum, modes[0], modes[1], modes[2], modes[3], modes[4], modes[5]);
   benchmark::Initialize(&argc, argv);
   return runBenchmarksWithRatios(
       {{"BM_ItemDropRoll/repeats:5", "BM_HandDropRoll/repeats:5", 0.8,
         "random drop roll over 2 players and 64 lying items"}},
-      {{"BM_ItemDropRoll/repeats:5", "heap_allocs", 0, "drop roll: heap allocations per 256 rolls"}});
+      {{"BM_ItemDropRoll/repeats:5", "heap_allocs", 0, "drop roll: heap allocations per 256 rolls"},
+       {"BM_InventoryOperations", "heap_allocs", 0, "inventory operations: heap allocations per round"}});
 }

@@ -2,6 +2,7 @@
 #include "game/net/cNetRecordItem.h"
 
 #include "core/object/ZeDTI.h"
+#include "game/flow/manager/sItem.h"
 #include "game/pawn/item/uItem.h"
 
 namespace netrecorditem {
@@ -123,12 +124,43 @@ bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owne
   if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
   const s32 itemOwner = owner ? owner(cNetRecord::getNetWorkId(netId)) : -1;
   if (itemOwner < 0) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-  if (itemOwner != header.mMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  if (isOwnerOnly(channel, type) && itemOwner != header.mMember)
+    return cNetRecord::report(kName, cNetRecord::kFaultMember);
   if (word >> 24) return cNetRecord::report(kName, "state word bits 24-31");
   mChannel = channel;
   mType = type;
   mMember = header.mMember;
   mNetId = netId;
   mWord = word;
+  return true;
+}
+
+uItem* cNetRecordItemState::findLiveItem(u32 workId) {
+  sItem* items = sItem::get();
+  sWork::WorkIdEntry* entry = items ? items->getEntryInfo(s32(workId)) : nullptr;
+  if (!entry || workId == 0 || entry->mId != workId) return nullptr;
+  uNoxModel* unit = entry->mpUnit.get();
+  uItem* item = unit ? unit->castTo<uItem>() : nullptr;
+  return item && item->isAlive() ? item : nullptr;
+}
+
+s32 cNetRecordItemState::findLiveItemOwner(u32 workId) {
+  if (!findLiveItem(workId)) return -1;
+  return sItem::get()->getEntryInfo(s32(workId))->mOwner;
+}
+
+bool cNetRecordItemState::apply() const {
+  uItem* item = findLiveItem(cNetRecord::getNetWorkId(mNetId));
+  if (!item) return false;
+  const u8 a = u8(mWord), b = u8(mWord >> 8), c = u8(mWord >> 16);
+  if (mChannel == cNetRecord::kChannelUnitId) {
+    item->onNetRequest(a, b, c);
+    return true;
+  }
+  switch (mType) {
+    case kTypeErase: item->kill(); break;
+    case kTypeState: item->onNetState(a, b, c); break;
+    default: item->mNetWord = mWord; break;
+  }
   return true;
 }

@@ -51,12 +51,16 @@ struct cNetRecordItemEvent {
   static bool isItemClass(u32 id);
 };
 
-// An item unit's own messages: item-event types 2 (erased), 3 (a state word)
-// and 6 (a word of 0), and unit-id type 6 (a state word). Payload: u32
-// network id of the item (kind 4), u32 word a | b << 8 | c << 16 (bits 24-31
-// clear). `validate` also needs the item to be a live managed item whose
-// owner is the sender: the lookup answers the owner member of the work id,
-// or -1 when no live managed item bears it.
+// An item unit's own messages: item-event types 2 (erased), 3 (a state word
+// every machine takes) and 6 (a network word), and unit-id type 6 (a request
+// the host answers). Payload: u32 network id of the item (kind 4), u32 word
+// a | b << 8 | c << 16 (bits 24-31 clear). `validate` also needs the item to
+// be a live managed item: the lookup answers the owner member of the work
+// id, or -1 when no live managed item bears it. Erase and state come only
+// from the item's owner; the network word and the request are how the other
+// machines ask the owner (a cracked weapon, a use), so any present member
+// may send those.
+class uItem;
 struct cNetRecordItemState {
   static constexpr u8 kTypeErase = 2;
   static constexpr u8 kTypeState = 3;
@@ -74,4 +78,16 @@ struct cNetRecordItemState {
   static u32 pack(u8 a, u8 b, u8 c) { return u32(a) | u32(b) << 8 | u32(c) << 16; }
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, OwnerLookup owner);
+  // Whether only the item's owner may send this kind.
+  static bool isOwnerOnly(u8 channel, u8 type) {
+    return channel == cNetRecord::kChannelItemEvent && type != kTypeSix;
+  }
+  // Applies a validated record to the item it names: erase kills it, a state
+  // goes to its state hook, the network word is stored, a request goes to
+  // its request hook. False when the item has gone since.
+  bool apply() const;
+  // The item manager's live item of a work id, and its entry's owner (-1
+  // when there is none): the lookup the receiver hands to validate.
+  static uItem* findLiveItem(u32 workId);
+  static s32 findLiveItemOwner(u32 workId);
 };

@@ -21,6 +21,7 @@ constexpr const char* kHitName = "pawn hit sync";
 constexpr const char* kFaultTarget = "target (no such pawn)";
 constexpr const char* kFaultSender = "member (does not drive the pawn)";
 constexpr const char* kFaultAction = "action (outside the table)";
+constexpr const char* kFaultEmptyAction = "action (a player's empty entry)";
 constexpr const char* kFaultFlags = "flags";
 constexpr const char* kFaultFinite = "value (not finite)";
 
@@ -182,6 +183,8 @@ bool cNetRecordPawnAction::validate(const u8* data, size_t size, u8 channel) {
   u32 flags = 0;
   if (!reader.readS32(action) || !reader.readU32(flags)) return cNetRecord::report(kActionName, cNetRecord::kFaultShort);
   if (u32(action) >= pawn->getActionTableNum()) return cNetRecord::report(kActionName, netrecordpawn::kFaultAction);
+  // A player refuses a request for an entry without an action.
+  if (pawn->castTo<uPlayer>() && !pawn->getAction(action)) return cNetRecord::report(kActionName, kFaultEmptyAction);
   if (flags > 0xffffu) return cNetRecord::report(kActionName, kFaultFlags);
   mTarget = target;
   mMember = header.mMember;

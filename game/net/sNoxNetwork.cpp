@@ -15,6 +15,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordWork.h"
@@ -452,7 +453,13 @@ bool sNoxNetwork::takeRecord(const Record& record) {
                     : cNetRecord::report("versus report", cNetRecord::kFaultType);
       if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
       if (record.mType == kUnitIdEnemyEvent) return takeEnemyEvent(record);
+      if (record.mType == cNetRecordItemState::kUnitIdState) return takeItemState(record);
       return takeUnitId(record);
+    case cNetRecord::kChannelItemEvent:
+      if (record.mType == cNetRecordItemState::kTypeErase || record.mType == cNetRecordItemState::kTypeState ||
+          record.mType == cNetRecordItemState::kTypeSix)
+        return takeItemState(record);
+      break;
     case cNetRecord::kChannelWork:
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
       if (record.mType == cNetRecordMemberLeft::kType) return takeMemberLeft(record);

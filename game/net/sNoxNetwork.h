@@ -258,6 +258,9 @@ private:
   // kind request and re-parent on the enemy channel; its event to the host.
   bool takeEnemyRecord(const Record& record);
   bool takeEnemyEvent(const Record& record);
+  // An item unit's own messages (sNoxNetworkItem.cpp): erase, state and
+  // network word on the item-event channel, its request to the host.
+  bool takeItemState(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   f32 frameSeconds() const;

@@ -31,6 +31,9 @@ public:
   bool isSphereInView(const ZeSphere& sphere) const;
 
   u8 mbScope[2] = {};
+  // Asks the controller to take its owner's state afresh at its next move.
+  void requestRefresh() { ++mRefreshCount; }
+  u32 mRefreshCount = 0;
 
   // What pawns read of the controller for their camera-distance fade: the
   // cut bit (a cut camera plays), the fade-off and hold flags, and a flag that

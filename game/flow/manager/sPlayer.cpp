@@ -468,6 +468,11 @@ void sPlayer::setEventFlag(u32 bits) {
   mEventFlagNow = mEventFlag;
 }
 
+void sPlayer::clearEventFlag(u32 bits) {
+  cSystem::Lock guard = lock();
+  mEventFlag &= ~bits;
+}
+
 // ---- Locked setters
 
 void sPlayer::addContactCount(uPlayer* unit, s32 n) {

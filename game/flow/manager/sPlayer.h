@@ -165,6 +165,8 @@ public:
   void resetPartnerMoves();
   void raiseDownedLife();
   void setEventFlag(u32 bits);
+  // Clears flag bits (0x2: the rescue flag) under the lock.
+  void clearEventFlag(u32 bits);
 
   // ---- Locked setters.
   void addContactCount(uPlayer* unit, s32 n);

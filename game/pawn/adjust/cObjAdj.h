@@ -37,6 +37,8 @@ public:
   Node* getNode(u32 n) const { return mppNode && n < mNum ? mppNode[n] : nullptr; }
   void setNodeEnable(u32 n, bool on);
   void enableAll();
+  // Skipped (on): no shape of the set takes part in the push-out pass.
+  void setAllSkip(bool on) { mbSleep = on; }
   void scaleNodes(f32 factor);
 
   void updateTravelNode(const ZeVector3& from, const ZeVector3& to, const ZeVector3& facing);

@@ -96,8 +96,11 @@ public:
   virtual void onGet() { clearThrowRequest(); }
   virtual void onPut() { clearThrowRequest(); }
   virtual void onDrop() { clearThrowRequest(); }
-  virtual void onHook17(s32 a, s32 b, s32 c) {}
-  virtual void onHook18(s32 a, s32 b, s32 c) {}
+  // The two co-op hooks: a request (a, b, c) that the host answers (unit-id
+  // 6), and a state (a, b, c) that every machine takes, the sender's own
+  // copy included (item 3). The item base does nothing with either.
+  virtual void onNetRequest(u8 a, u8 b, u8 c) {}
+  virtual void onNetState(u8 a, u8 b, u8 c) {}
 
   // ---- Requests (uItemRequest.cpp).
   void throwItem(bool thrown, bool reSetUp, u16 id, s32 count, const ZeVector3& velocity,
@@ -117,13 +120,16 @@ public:
   }
   const sParameter::ITEM_INFO_STRUCT* resetSetInfo(u16 id, s32 count);
   // Messages to the peer for this item: unit-id 6 and item 3 with the word
-  // a | b << 8 | c << 16, item 6 with 0.
+  // a | b << 8 | c << 16, item 6 with 0. The host takes its own request at
+  // once; a sent state also reaches this machine's own item.
   void sendUnitIdState(u8 a, u8 b, u8 c);
   void sendItemState(u8 a, u8 b, u8 c);
   void sendItemType6();
   void sendItemErase();
 
   // ---- Frame parts (uItemFrame.cpp, uItemFloor.cpp).
+  // The vanish and age timers of update, with the warning glow.
+  void countTimers();
   void stepHits();
   bool isHitByOther();
   void followGround();
@@ -182,6 +188,8 @@ public:
   ThrowRequest mThrow;
   bool mbThrown = false;
   s32 mWeaponWord[3] = {-1, 0, 0};
+  // The last network word a machine sent for this item (item message 6).
+  u32 mNetWord = 0;
   // Pawn state the item code keeps: stop exemption, the last freeze answer,
   // the contact word (bit 2: the flight touched something), the draw word,
   // the draw option byte and the two draw option words the render front reads.
@@ -211,7 +219,6 @@ public:
 private:
   void applyHiding(u32 stop);
   bool isFrozenBy(u32 stop) const;
-  void countTimers();
   void placeFromSetInfo();
   void makePickUpArea();
   void attachToFloor(cUnit* parent, s32 joint);

@@ -3,8 +3,9 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
-#include "game/view/sNoxCollision.h"
 #include "geometry/ZeGeomMath.h"
+#include "geometry/collision/sCollision.h"
+#include "geometry/collision/sCollisionQuery.h"
 
 namespace item_floor {
 
@@ -67,17 +68,17 @@ void uItem::moveAfter() {
 
 void uItem::followGround() {
   using namespace item_floor;
-  sNoxCollision* stage = sNoxCollision::get();
-  if (!stage) return;
+  sCollision* collision = sCollision::get();
+  if (!collision) return;
   ZeVector3 here;
   getWorldPos(&here, u32(-1));
   const ZeSegment segment(ZeVector3{here.x, here.y + kFloorReach, here.z},
                           ZeVector3{here.x, here.y - kFloorReach, here.z});
-  ZeVector3 hit;
-  ZePlane plane;
-  sNoxCollision::HitPolygon polygon;
-  if (!stage->checkLine(segment, &hit, &plane, &polygon, 0xFFFFFFFFu, kFloorFilter, 0)) return;
-  const s32 part = s32(polygon.mWord[sNoxCollision::HitPolygon::kPart]);
+  sCollision::QueryInfo query = sCollision::QueryInfo::kDefault;
+  query.mAttrMask = kFloorFilter;
+  sCollision::HitInfo hit;
+  if (!collision->findSegment(segment, 0, &hit, &query)) return;
+  const s32 part = s32(hit.mPart);
   aStageBase* current = aStageBase::getCurrent();
   if (part != mGroundPart) {
     cUnit* parent = nullptr;

@@ -14,9 +14,9 @@ namespace item_request {
 constexpr u32 kAreaFlags = 0x101C10, kAreaHitAuto = 0x9000000;
 constexpr u32 kAreaCheckEff = 0x1200, kAreaCheckOba = 0x400;
 
-void sendState(uItem* item, u8 channel, u8 type, u32 word) {
+bool sendState(uItem* item, u8 channel, u8 type, u32 word) {
   sNoxNetwork* network = sNoxNetwork::get();
-  if (!network || !network->isSessionUp() || item->mWorkId == 0) return;
+  if (!network || !network->isSessionUp() || item->mWorkId == 0) return false;
   cNetRecordItemState record;
   record.mChannel = channel;
   record.mType = type;
@@ -24,7 +24,8 @@ void sendState(uItem* item, u8 channel, u8 type, u32 word) {
   record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId);
   record.mWord = word;
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordItemState::kPayloadBytes];
-  if (const size_t size = record.write(bytes, sizeof(bytes))) network->sendRecord(bytes, size);
+  const size_t size = record.write(bytes, sizeof(bytes));
+  return size && network->sendRecord(bytes, size);
 }
 
 }  // namespace item_request
@@ -176,13 +177,19 @@ void uItem::setPickUpEnable(bool on) {
 // ---- Messages to the peer
 
 void uItem::sendUnitIdState(u8 a, u8 b, u8 c) {
+  const sNoxNetwork* network = sNoxNetwork::get();
+  if (network && network->isHost() && mWorkId != 0) {
+    onNetRequest(a, b, c);
+    return;
+  }
   item_request::sendState(this, cNetRecord::kChannelUnitId, cNetRecordItemState::kUnitIdState,
                           cNetRecordItemState::pack(a, b, c));
 }
 
 void uItem::sendItemState(u8 a, u8 b, u8 c) {
-  item_request::sendState(this, cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeState,
-                          cNetRecordItemState::pack(a, b, c));
+  if (item_request::sendState(this, cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeState,
+                              cNetRecordItemState::pack(a, b, c)))
+    onNetState(a, b, c);
 }
 
 void uItem::sendItemType6() {

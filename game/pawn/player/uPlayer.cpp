@@ -102,8 +102,7 @@ void uPlayer::resetState(bool full) {
   if (full) {
     resetPosition();
     resetIndexed(1);
-    for (s32& entry : mActNoQueue) entry = kActNoEmpty;
-    mActNoQueueNum = 0;
+    clearActionQueue();
   }
   if (mpOpeEmotion) mpOpeEmotion->reset();
   mPadLockTime = 0.0f;

@@ -648,6 +648,80 @@ private:
   bool isBelowGuard(cHitTree::Node* attackNode, cAtkParam* block) const;
   bool isCoverFacing(cHitTree::Node* attackNode) const;
   bool isShieldFacing(cHitTree::Node* attackNode, cAtkParam* block);
+
+public:
+  // ==== Action requests, the action queue, stops and resets (uPlayerRequest.cpp).
+  // Refreshes the partner links (unless the keep-partner byte holds), then
+  // the pawn's request. An empty row is refused: nothing recorded or sent.
+  bool requestAction(s32 no, u32 netFlags = 0, cUnit* partner = nullptr, s32 priority = -1, s32 spare = 0) override;
+  bool startEventAction(ZeDTI* record, cUnit* partner, s32 arg, s32 spare = 0) override;
+  bool setEventAction(cEventAct* action, cUnit* partner) override;
+  const ActionRow* getActionTable() override;
+  u32 getActionCount() override;
+
+  // The queue of action numbers waiting for the running action (a stack).
+  s32 clearActionQueue();
+  void pushActionQueue(s32 no);
+  // The top entry is a number waiting.
+  bool hasQueuedAction() const;
+  // Pops the top entry while the running action allows it (done or cancel
+  // window) and requests it again when it is one the queue knows (31, 32,
+  // 33, 93, 97, 99). Answers the popped number when it was requested or is
+  // 171 (left to the caller), else kActNoEmpty (nothing popped, or a
+  // number dropped).
+  s32 replayQueuedAction();
+
+  void resetActionState(s32 kind, bool full);
+  void resetStopState(s32 stopCover, s32 resetWeapon);
+  void stopForEvent(s32 kind, s32 flag, s32 clearQueue);
+  void stopForGrab();
+  void resetAndCloseMessages();
+  bool setKnifeEquip(bool on, bool altMotion, s32 keep);
+  void callPartner(s32 kind, cUnit* target);
+  void setPartnerRequestPos(const ZeVector3& pos, const ZeVector3& facing);
+  // Float n (0-121) of the weapon level row of ids 0x100-0x14f; 0 for any
+  // other id and for n from 122 on.
+  static f32 getWeaponParam(u32 weaponId, u32 n);
+
+  // Hooks of the player's later operations, each with its resting answer.
+  virtual void updateEscapeRate() {}
+  virtual void setScopeView(s32 on) {}
+  virtual void setDamageNodeSet(s32 set, s32 flag) {}
+  virtual void queuePartnerRequest(s32 kind, cUnit* target) {}
+  // The posture overlay on layer 6 is on: a full reset leaves that layer playing.
+  virtual bool isPostureOverlayOn() const { return false; }
+  virtual void setWaitPosture(s32 posture) { mIdlePosture = posture; }
+  // Damage reception on or off; the reaction-only choice is the hit rules'.
+  virtual void setHitEnable(s32 on, s32 flag) { mbHitEnable = u8(on != 0); }
+
+  u8 mbKeepPartner = 0;  // set by the use-on-partner handler for one request
+  u8 mbActionStarted = 0;  // an action started this frame
+  u8 mbHitEnable = 1;
+  // The aim turn and pitch factor that a reset of the action state zeroes.
+  f32 mAimTurn = 0.0f, mAimPitch = 0.0f;
+  // What a caller leaves with its computer partner: where it stands and its
+  // facing offset.
+  ZeVector3 mPartnerRequestPos{0, 0, 0};
+  ZeVector3 mPartnerRequestFacing{0, 0, 0};
+  s32 mEmotionWord = 0;
+
+private:
+  // Drops links sPlayer no longer accepts; the partner's slot into mPartnerNo.
+  void dropStaleLinks();
+  void cancelFrameHit();
+  void dropCoverState();
+  void resetAimValues(s32 kind);
+  void resetAdjusters();
+  bool areDamageNodesForcedOff() const;
+  void resetHitNodes();
+  void stopUpperMotions();
+  void resetHandWeapon(bool full);
+  void endIceFreeze();
+  void stopCoverState();
+  s32 knifeReturnSlot() const;
+
+public:
+  // ==== End of the action requests.
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

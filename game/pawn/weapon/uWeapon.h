@@ -15,6 +15,8 @@ public:
   // mark that a refill clears.
   u8 mOption[2] = {};
   bool mbBulletEmpty = false;
+  // Cleared by every reset of its player's action state.
+  u8 mbPlayerHold = 0;
 
   // The range band of a distance from the two range thresholds of the
   // weapon's parameter row: 2 from the second (non-zero) threshold on, else 1
@@ -28,6 +30,15 @@ class uWpKnife : public uWeapon {
   ZE_DTI_DECLARE(uWpKnife)
 public:
   uWpKnife() = default;
+  // The knife's own ready motion while its player takes it in hand; the
+  // knife keeps the last one asked for.
+  virtual void playReadyMotion(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    mReadyMotion = no;
+    ++mReadyMotionCount;
+  }
+  u8 mbKept = 0;  // the player keeps the knife out after its action
+  u32 mReadyMotion = 0;
+  u32 mReadyMotionCount = 0;
 };
 
 // The long blade: a knife whose swing segments start further back.

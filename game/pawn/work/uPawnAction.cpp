@@ -48,7 +48,10 @@ u32 uPawn::buildActionTable(const ActionRow* rows, u32 count) {
 bool uPawn::requestAction(s32 no, u32 netFlags, cUnit* partner, s32 priority, s32 spare) {
   if (no == kEventAction || no == kNoAction || !isTableNo(no, mActionTable.mLength)) return false;
   if (priority < mRequestPriority) return false;
-  if (cAction* action = getAction(no)) action->setPartner(partner ? partner : this);
+  if (cAction* action = getAction(no)) {
+    cUnit* target = partner ? partner : this;
+    if (action->getPartner() != target) action->setPartner(target);
+  }
   if (!mbActionChanged) mActionPrev = mActionNo;
   mActionNo = no;
   mbActionChanged = true;
@@ -86,8 +89,9 @@ void uPawn::stepAction() {
     afterAction();
     return;
   }
+  // Only the event number installs an event action.
   cEventAct* event = nullptr;
-  if (cAction* running = mRunAction.get()) event = running->castTo<cEventAct>();
+  if (cAction* running = mRunAction.get(); running && mActionNo == kEventAction) event = running->castTo<cEventAct>();
   // An event action installed above lives on in the running holder; one that
   // lost against a later table request of the same frame is deleted here.
   mEventAction.release();
@@ -120,8 +124,8 @@ f32 uPawn::getActionStep() const { return mTimeScale * frameStep(); }
 cAction* uPawn::getAction(s32 no) const {
   if (no == kNoAction) return nullptr;
   if (no == kEventAction) return mEventAction.get();
-  ZeObject* entry = mActionTable.at(u32(no));
-  return entry ? entry->castTo<cAction>() : nullptr;
+  // buildActionTable stores actions only (or null), so no class check is needed.
+  return static_cast<cAction*>(mActionTable.at(u32(no)));
 }
 
 bool uPawn::isEventActionOf(const ZeDTI* record) const {

@@ -1,10 +1,33 @@
 // The item unit's own co-op records (item-event types 2, 3, 6 and unit-id
-// type 6): written field by field, and crafted records refused by validate.
+// type 6): written field by field, crafted records refused by validate, and
+// what a taken record does to the item it names.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "game/flow/manager/sItem.h"
 #include "game/net/cNetRecordItem.h"
+#include "game/pawn/item/uItem.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+
+namespace {
+
+// Records what the item's two co-op hooks receive.
+class tNetItem : public uItem {
+  ZE_DTI_DECLARE(tNetItem)
+public:
+  void onNetRequest(u8 a, u8 b, u8 c) override { mRequest = s32(cNetRecordItemState::pack(a, b, c)); }
+  void onNetState(u8 a, u8 b, u8 c) override { mState = s32(cNetRecordItemState::pack(a, b, c)); }
+  s32 mRequest = -1, mState = -1;
+};
+
+}  // namespace
+
+ZE_DTI_DEFINE(tNetItem, uItem, 0, 0x0702fe80)
 
 namespace {
 
@@ -72,6 +95,7 @@ TEST_F(ItemStateRecord, CraftedRecordsChangeNothing) {
       {"enemy kind", 1, cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 0x12), 0, 3, 12},
       {"no live item", 1, cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x13), 0, 3, 12},
       {"not the owner", 2, kNetId, 0, 3, 12},
+      {"erase not from the owner", 2, kNetId, 0, 2, 12},
       {"bits 24-31", 1, kNetId, 0x01000000, 3, 12},
   };
   for (const Case& c : cases) {
@@ -91,6 +115,108 @@ TEST_F(ItemStateRecord, CraftedRecordsChangeNothing) {
   }
   cNetRecordItemState in;
   EXPECT_FALSE(in.validate(nullptr, 12, &ownerOfWorkId));
+}
+
+// The network word and the request ask the owner for something: any present
+// member may send them.
+TEST_F(ItemStateRecord, WordAndRequestComeFromAnyPresentMember) {
+  for (u8 channel : {u8(cNetRecord::kChannelItemEvent), u8(cNetRecord::kChannelUnitId)}) {
+    cNetRecordItemState out;
+    out.mChannel = channel;
+    out.mType = 6;
+    out.mMember = 2;
+    out.mNetId = kNetId;
+    out.mWord = 5;
+    u8 bytes[12];
+    ASSERT_EQ(out.write(bytes, sizeof(bytes)), 12u);
+    cNetRecordItemState in;
+    EXPECT_TRUE(in.validate(bytes, sizeof(bytes), &ownerOfWorkId)) << int(channel);
+    EXPECT_EQ(in.mMember, 2);
+  }
+}
+
+// A two-machine session with one managed item, through the co-op layer's
+// receive path as the transport delivers records.
+class CoopItem : public cooptest::CoopWorld {
+protected:
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+  }
+  void TearDown() override {
+    if (mpItem) sItem::get()->releaseUnitIds(mpItem.get());
+    mpItem.reset();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  void makeItem(u8 owner) {
+    mpItem = std::make_unique<tNetItem>();
+    mpItem->setState(cUnit::kStateActive);
+    ASSERT_NE(sItem::get()->entryWorkId(mpItem.get(), 0, 1), 0);
+    sItem::get()->getEntryOf(mpItem.get())->mOwner = owner;
+  }
+  cooptest::Bytes record(u8 channel, u8 type, u8 member, u32 word) const {
+    cNetRecordItemState r;
+    r.mChannel = channel;
+    r.mType = type;
+    r.mMember = member;
+    r.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, mpItem->mWorkId);
+    r.mWord = word;
+    return bytesOf(r);
+  }
+
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+  std::unique_ptr<tNetItem> mpItem;
+};
+
+TEST_F(CoopItem, TakenRecordsReachTheItem) {
+  openCoop(kGuest);
+  makeItem(kHost);
+  const u8 kItemChannel = cNetRecord::kChannelItemEvent;
+  EXPECT_TRUE(deliver(record(kItemChannel, 3, kHost, 0x030201)));
+  EXPECT_EQ(mpItem->mState, 0x030201);
+  EXPECT_TRUE(deliver(record(kItemChannel, 6, kHost, 0x77)));
+  EXPECT_EQ(mpItem->mNetWord, 0x77u);
+  // A request is the host's to answer: this guest leaves it alone.
+  EXPECT_FALSE(deliver(record(cNetRecord::kChannelUnitId, 6, kHost, 9)));
+  EXPECT_EQ(mpItem->mRequest, -1);
+  EXPECT_TRUE(deliver(record(kItemChannel, 2, kHost, 0)));
+  EXPECT_FALSE(mpItem->isAlive());
+  // Once erased the item is no live item: a late state changes nothing.
+  const u32 reportsBefore = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(record(kItemChannel, 3, kHost, 0x010101)));
+  EXPECT_EQ(mpItem->mState, 0x030201);
+  EXPECT_EQ(cNetRecord::getReportCount(), reportsBefore + 1);
+}
+
+TEST_F(CoopItem, HostAnswersAGuestsRequestButNotItsErase) {
+  openCoop(kHost);
+  makeItem(kHost);
+  EXPECT_TRUE(deliver(record(cNetRecord::kChannelUnitId, 6, kGuest, 0x0204)));
+  EXPECT_EQ(mpItem->mRequest, 0x0204);
+  const u32 reportsBefore = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(record(cNetRecord::kChannelItemEvent, 2, kGuest, 0)));
+  EXPECT_TRUE(mpItem->isAlive());
+  EXPECT_EQ(cNetRecord::getReportCount(), reportsBefore + 1);
+}
+
+// The sender's own copy: the host takes its own request at once, a sent
+// state reaches this machine's item too; offline neither happens.
+TEST_F(CoopItem, OwnRequestAndStateOnTheSendingMachine) {
+  makeItem(kHost);
+  mpItem->sendItemState(1, 2, 3);
+  mpItem->sendUnitIdState(4, 5, 6);
+  EXPECT_EQ(mpItem->mState, -1);
+  EXPECT_EQ(mpItem->mRequest, -1);
+  openCoop(kHost);
+  mpItem->sendUnitIdState(4, 5, 6);
+  EXPECT_EQ(mpItem->mRequest, 0x060504);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelUnitId, 6).empty());
+  mpItem->sendItemState(1, 2, 3);
+  EXPECT_EQ(mpItem->mState, 0x030201);
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, 3).size(), 1u);
 }
 
 }  // namespace

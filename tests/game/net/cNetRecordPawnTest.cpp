@@ -57,7 +57,7 @@ protected:
     uPlayer* p = sPlayer::get()->getPlayer(slot);
     if (!p) p = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
     p->mControlKind = controlKind;
-    p->buildActionTable(kPawnRows, 4);
+    p->buildActionTable(p->getActionTable(), p->getActionCount());
     return p;
   }
   // An enemy and a placed object with work ids, owned by `owner`.
@@ -145,7 +145,7 @@ TEST_F(CoopPawn, ARequestCarriesTheActionAndTheLowSixteenFlagBits) {
   EXPECT_EQ(sentPawnRecords(), 0u);
   net().clearSessionState();
   net().clearSentRecords();
-  p->cancelAction();
+  ASSERT_TRUE(p->requestAction(3));
   EXPECT_EQ(net().getSentRecordNum(), 0u);
 }
 
@@ -162,7 +162,8 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
       {"the peer's player", actionBytes(4, kGuest, 1, 3, 0), true},
       {"our own player", actionBytes(4, kGuest, 0, 3, 0), false},
       {"slot outside 0-3", actionBytes(4, kGuest, 7, 3, 0), false},
-      {"action past the table", actionBytes(4, kGuest, 1, 4, 0), false},
+      {"action past the table", actionBytes(4, kGuest, 1, 172, 0), false},
+      {"the table's empty entry", actionBytes(4, kGuest, 1, 171, 0), false},
       {"negative action", actionBytes(4, kGuest, 1, -1, 0), false},
       {"event action number", actionBytes(4, kGuest, 1, uPawn::kEventAction, 0), false},
       {"flags past 16 bits", actionBytes(4, kGuest, 1, 3, 0x10000), false},
@@ -170,9 +171,13 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
   };
   for (const Case& c : cases) {
     peerPlayer->mActionNo = 0;
+    peerPlayer->mbActionChanged = false;
     net().clearSentRecords();
+    const u32 reports = cNetRecord::getReportCount();
     EXPECT_EQ(deliver(c.mBytes), c.mTaken) << c.mName;
     EXPECT_EQ(peerPlayer->mActionNo, c.mTaken ? 3 : 0) << c.mName;
+    EXPECT_EQ(peerPlayer->mbActionChanged, c.mTaken) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + (c.mTaken ? 0u : 1u)) << c.mName;  // one diagnostic
     EXPECT_EQ(net().getSentRecordNum(), 0u) << c.mName;  // never echoed
   }
   Bytes shortRecord = actionBytes(4, kGuest, 1, 3, 0);

@@ -23,4 +23,10 @@ public:
   u8 mRingOpen = 0;
   u8 mItemRequest = 0;   // 1 while the player asks its partner for an item
   s32 mRequestItemId = 0;
+  static constexpr s32 kSelectorNum = 4, kNoSelection = 13;
+  f32 mOpenTime = 0.0f;  // how long the ring's grid has been open
+  s32 mSelector[kSelectorNum] = {kNoSelection, kNoSelection, kNoSelection, kNoSelection};
+  void clearSelectors() {
+    for (s32& selector : mSelector) selector = kNoSelection;
+  }
 };

@@ -3,7 +3,6 @@
 // descriptors, the first reservation winning, and notices of 3 seconds.
 #include <gtest/gtest.h>
 
-#include <vector>
 
 #include "game/interface/sActionButton.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
@@ -142,9 +141,8 @@ TEST_F(ItemPrompt, FirstReservationWinsAndSlotsAreChecked) {
 
 TEST_F(ItemPrompt, PickUpCallbackSetsTheTargetAndRequestsAction87) {
   uPlayer* player = addPlayer(0);
-  // A table long enough for the pick-up action; its rows install nothing.
-  const std::vector<uPawn::ActionRow> rows(88, uPawn::ActionRow{nullptr, 0});
-  player->buildActionTable(rows.data(), u32(rows.size()));
+  // The player's own table: a request for an entry without an action is refused.
+  player->buildActionTable(player->getActionTable(), player->getActionCount());
   uItem* item = makeLiveItem(0x20a, ZeVector3{0, 25, 0});
   makeZone(item, 0x1);
   items().move();

@@ -581,8 +581,7 @@ TEST_F(PlayerWorld, StartPositionPutsTheSecondSideAtThePartnerOffset) {
 
 TEST_F(PlayerWorld, ActionsAndMinesAreResetForEveryPlayer) {
   uPlayer* p = make(0);
-  const uPawn::ActionRow rows[1] = {{nullptr, 0}};
-  p->buildActionTable(rows, 1);
+  p->buildActionTable(p->getActionTable(), p->getActionCount());
   p->mActionNo = 57;
   tuPlayerMgrItem weaponUnit;
   const u8 level[cItem::kLevelNum] = {};

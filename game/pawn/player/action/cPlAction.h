@@ -1,0 +1,100 @@
+// The player's action base: one object per row of the player's action table,
+// run by the pawn's action step (start, move every frame, end when replaced),
+// and the two event actions that scripted events push onto a player. Every
+// action class of the table is declared from cPlActionTable.inc; a class that
+// only has its row so far runs the base's bodies.
+#pragma once
+
+#include "core/unit/cUnitHandle.h"
+#include "game/pawn/work/cEventAct.h"
+
+class uPlayer;
+
+class cPlAction : public cAction {
+  ZE_DTI_DECLARE(cPlAction)
+public:
+  // The done bit of the player's first status word: the action may be left.
+  static constexpr u32 kStatusDone = 0x10000000u;
+  // The default end gives finish this many calls to set the done bit.
+  static constexpr u32 kFinishCallMax = 256;
+
+  cPlAction() = default;
+
+  // Takes the owner as the player when it is one, clears the phase and the
+  // spare step bytes and marks the player's action as started this frame.
+  void start() override;
+  // Done once layer 0's motion has ended (phase 0 only).
+  void move() override;
+  // Runs finish, one phase at a time, until the done bit is set.
+  void end() override;
+  // Sets the done bit; classes that must complete work on an early end override it.
+  virtual void finish();
+
+  // Character 01 (every costume but variant 6) takes chain weights 3.0 and
+  // 1.0 while it rises from crouch cover or readies a weapon or knife.
+  void setStanceChainWeights();
+
+  // The player taken at start; null once it is gone.
+  uPlayer* getPlayer() const { return mpPlayer.get(); }
+  u8 getPhase() const { return mStep[0]; }
+  void setPhase(u8 phase) { mStep[0] = phase; }
+  // Layer 0 of the player's model reports its motion played to the end.
+  bool isMotionEnd() const;
+  // How many default ends gave up on finish and set the done bit themselves.
+  static u32 getFinishLimitCount();
+
+protected:
+  // The owner when it is a player (its class or one derived from it), else null.
+  uPlayer* findPlayer() const;
+  bool isMotionEnd(const uPlayer* player) const;
+
+  cUnitRef<uPlayer> mpPlayer;
+};
+
+// A helper object of the player actions that carries no state of its own.
+class cPlActionSub : public ZeObject {
+  ZE_DTI_DECLARE(cPlActionSub)
+public:
+  cPlActionSub() = default;
+};
+
+// An event action on a player: its start stops the player for the event; a
+// class that does not override eventMove aborts at its first move.
+class cPlEventAct : public cEventAct {
+  ZE_DTI_DECLARE(cPlEventAct)
+public:
+  cPlEventAct() = default;
+  void start() override;
+  void end() override {}
+  s32 eventMove() override { return kStateAborted; }
+
+  uPlayer* getPlayer() const { return mpPlayer.get(); }
+
+protected:
+  cUnitRef<uPlayer> mpPlayer;
+};
+
+// Holds the player still, hits off and pad stopped, as long as the event runs.
+class cPlEventAct_stop : public cPlEventAct {
+  ZE_DTI_DECLARE(cPlEventAct_stop)
+public:
+  static constexpr u32 kStillMotion = 0x500;
+  static constexpr f32 kStillBlend = 10.0f;
+
+  cPlEventAct_stop() = default;
+  void start() override;
+  // Hits, push-out and pad back; the stage push-out stays asleep until the
+  // next action's reset wakes it.
+  void end() override;
+  s32 eventMove() override { return kStateRunning; }
+};
+
+// The action classes of the table, declared from one list.
+#define GW_PL_ACTION(Class, Parent) \
+  class Class : public Parent {     \
+    ZE_DTI_DECLARE(Class)           \
+  public:                           \
+    Class() = default;              \
+  };
+#include "game/pawn/player/action/cPlActionTable.inc"
+#undef GW_PL_ACTION
