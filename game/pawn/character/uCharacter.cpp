@@ -61,7 +61,10 @@ void uCharacter::destroy() {
   delete mpShapeEx;
   mpShapeEx = nullptr;
   destroyHelpers();
-  uChainEx::releaseOwned(mpChain.get());
+  if (uChainEx* chain = mpChain.get()) {
+    chain->setFix(false);
+    chain->kill();
+  }
   mpChain.clear();
   releasePathControl();
 }
@@ -100,7 +103,13 @@ bool uCharacter::takeChainResource(cResource* resource) {
   if (!chain) return false;
   updateLocalMatrix();
   updateWorldMatrix();
-  uChainEx::replaceOwned(mpChain, chain, this, kChainLine, 0);
+  if (uChainEx* old = mpChain.get()) {
+    old->setFix(false);
+    old->kill();
+  }
+  uChainEx* unit = uChainEx::createAttached(chain, this, kChainLine, 0);
+  if (unit) unit->setFix(true);
+  mpChain = unit;
   return true;
 }
 
