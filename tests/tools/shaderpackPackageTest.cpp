@@ -37,14 +37,15 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 9u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 10u);
   // Technique and the highest variation the render core selects.
   const struct {
     const char* name;
     u32 variation;
   } used[] = {{"tQdScreenClear", 0}, {"tQdScreenCopy", 16},    {"tQdResolve", 8},
               {"tQdBackBufferCopy", 5}, {"tQdYUY2Copy", 1},    {"tQdReductionCopy", 1},
-              {"tQdToneMapCopy", 0},  {"tQdOcclusion", 0},    {"tQdPrimStandard", 2879}};
+              {"tQdToneMapCopy", 0},  {"tQdOcclusion", 0},    {"tQdPrimStandard", 2879},
+              {"tQdMaterialStandard", 23039}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

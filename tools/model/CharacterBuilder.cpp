@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/formats/ShaderPackageWriter.h"
+
 namespace charBuild {
 
 using modelWriter::Model;
@@ -15,6 +17,9 @@ using motionWriter::Motion;
 using motionWriter::Track;
 
 namespace {
+
+// Every material of our models draws with the standard model technique.
+const u32 kStandardTechnique = shaderPackageWriter::hashName("tQdMaterialStandard");
 
 constexpr f32 kPi = 3.14159265358979f;
 
@@ -288,14 +293,14 @@ void addMaterials(Model* m) {
   m->textures = {"chr\\biped\\skin", "chr\\biped\\cloth", "chr\\biped\\cloth_NM", "chr\\biped\\metal"};
   m->materials.resize(3);
   // Skin, cloth (with a normal map), metal (alpha blended edge, blend mode 1).
-  m->materials[0].techniqueHash = 0x51A1B001;
+  m->materials[0].techniqueHash = kStandardTechnique;
   m->materials[0].switches = switchWord(1, 0, 0, 0, 0, 0);
   m->materials[0].textures[kBaseMap] = 1;
-  m->materials[1].techniqueHash = 0x51A1B002;
+  m->materials[1].techniqueHash = kStandardTechnique;
   m->materials[1].switches = switchWord(1, 0, 1, 0, 0, 0);
   m->materials[1].textures[kBaseMap] = 2;
   m->materials[1].textures[kNormalMap] = 3;
-  m->materials[2].techniqueHash = 0x51A1B003;
+  m->materials[2].techniqueHash = kStandardTechnique;
   m->materials[2].flags = blendFlags(1);
   m->materials[2].specularPow = 32.0f;
   m->materials[2].textures[kBaseMap] = 4;
@@ -387,7 +392,7 @@ Model boxModel(const std::vector<Box>& boxes, const std::vector<u32>& materialId
   m.parts.push_back(part);
   m.materials.resize(materialIds.size());
   for (size_t i = 0; i < materialIds.size(); ++i) {
-    m.materials[i].techniqueHash = 0x51A1B010;
+    m.materials[i].techniqueHash = kStandardTechnique;
     m.materials[i].switches = modelWriter::switchWord(1, 0, 0, 0, 0, 0);
     m.materials[i].flags = (materialIds[i] & 0xFF) << kMaterialIdShift;
   }

@@ -27,7 +27,8 @@ constexpr ParamInfo kParams[] = {
     {"gQdNormalMipMapScale", 3, 1}, {"gQdLHDRDecodeFactor", 4, 1},    {"gQdOcclusion", 4, 1},
     {"gQdViewProj", 4, 4},         {"InvViewportSize", 4, 1},        {"InvTextureSize", 4, 1},
     {"QdBaseSampler", 0, 1},       {"QdBaseMipSampler", 0, 1},       {"QdDepthSampler", 0, 1},
-    {"QdPrimBaseLinearSampler", 0, 1},
+    {"QdPrimBaseLinearSampler", 0, 1}, {"gQdWorld", 4, 3},            {"gQdQuantPosScale", 4, 1},
+    {"gQdQuantPosOffset", 4, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {
@@ -43,6 +44,8 @@ u32 sizeOf(const ParamInfo& p) { return p.type == 4 || p.type == 5 ? 16u * p.cou
 std::string glslDecl(const ParamInfo& p) {
   if (p.type == 3) return std::string("float ") + p.name;
   if (p.type == 4 && p.count == 4) return std::string("layout(row_major) mat4 ") + p.name;
+  // Three rows of a transposed row-vector matrix: the affine part on the left.
+  if (p.type == 4 && p.count == 3) return std::string("layout(row_major) mat4x3 ") + p.name;
   if (p.count == 1) return std::string("vec4 ") + p.name;
   return "vec4 " + std::string(p.name) + "[" + std::to_string(p.count) + "]";
 }
@@ -358,9 +361,65 @@ TechniqueSpec primStandard() {
   return t;
 }
 
+// The model vertex: position as four signed 16-bit normalised values over
+// the model's box (extent and origin in gQdQuantPosScale/Offset), normal
+// bytes. Every scene declaration of a model material holds both, so the
+// layout is accepted for skinned and rigid primitives alike. Positions are
+// drawn in the bind pose through the unit's world matrix (gQdWorld): joints
+// do not move the vertices yet.
+StageSpec materialVertex() {
+  StageSpec s;
+  s.blocks = {{"cbQdMaterialVertex", {"gQdWorld", "gQdViewProj", "gQdQuantPosScale", "gQdQuantPosOffset"}}};
+  s.inputs = {{"POSITION", 0, 0}, {"NORMAL", 0, 1}};
+  s.body = std::string("layout(location = 0) in vec4 aPosition;\n"
+                       "layout(location = 1) in vec4 aNormal;\n"
+                       "out vec3 vNormal;\n"
+                       "void main() {\n"
+                       "  vec4 local = vec4(aPosition.xyz * gQdQuantPosScale.xyz + gQdQuantPosOffset.xyz, 1.0);\n"
+                       "  vec3 world = gQdWorld * local;\n"
+                       "  vNormal = mat3(gQdWorld) * (aNormal.xyz * 2.0 - 1.0);\n"
+                       "  gl_Position = gQdViewProj * vec4(world, 1.0);\n") +
+           kClipFixup + "}\n";
+  return s;
+}
+
+// One light from above and in front over a grey base, a quarter of it
+// ambient.
+StageSpec materialPixel() {
+  StageSpec s;
+  s.stage = glBlobWriter::kPixel;
+  s.body = "in vec3 vNormal;\n"
+           "out vec4 oColour;\n"
+           "void main() {\n"
+           "  float lit = max(dot(normalize(vNormal + vec3(1e-6)), normalize(vec3(0.3, 0.8, 0.5))), 0.0);\n"
+           "  oColour = vec4(vec3(0.8) * (0.25 + 0.75 * lit), 1.0);\n"
+           "}\n";
+  return s;
+}
+
+// The model materials' technique. Digits, lowest first, with the strides the
+// model resource packs a material's switch word into: 0 skinning, 1 the
+// lighting function, 2-5 the material's further switches. Every variation
+// draws with the same two stages.
+TechniqueSpec materialStandard() {
+  TechniqueSpec t;
+  t.name = "tQdMaterialStandard";
+  t.switches = {{"QD_MAT_SKIN", 1, {"0", "1", "2", "3", "4", "5", "6", "7"}},
+                {"QD_MAT_LIGHTING", 8, {"0", "1", "2", "3", "4", "5", "6", "7", "8"}},
+                {"QD_MAT_DIGIT2", 72, {"0", "1", "2", "3"}},
+                {"QD_MAT_DIGIT3", 288, {"0", "1", "2", "3", "4"}},
+                {"QD_MAT_DIGIT4", 1440, {"0", "1", "2", "3", "4", "5", "6", "7"}},
+                {"QD_MAT_DIGIT5", 11520, {"0", "1"}}};
+  t.variations = 23040;
+  t.vertex = {materialVertex()};
+  t.pixel = {materialPixel()};
+  t.pixelOf.assign(t.variations, 0);
+  return t;
+}
+
 std::vector<TechniqueSpec> techniques() {
-  return {screenClear(), screenCopy(),    resolve(),   backBufferCopy(),
-          yuy2Copy(),    reductionCopy(), toneMapCopy(), occlusion(), primStandard()};
+  return {screenClear(), screenCopy(),    resolve(),     backBufferCopy(), yuy2Copy(),
+          reductionCopy(), toneMapCopy(), occlusion(), primStandard(), materialStandard()};
 }
 
 // ---- Package

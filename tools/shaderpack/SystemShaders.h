@@ -1,6 +1,7 @@
 // The GL backend's system shader package: the render core's own techniques
 // (screen clear and copies, resolve, present copy, tone map, occlusion) and
-// the primitive batcher's "tQdPrimStandard", as GLSL 330 in GL shader blobs.
+// the primitive batcher's "tQdPrimStandard" and the model materials'
+// "tQdMaterialStandard", as GLSL 330 in GL shader blobs.
 #pragma once
 
 #include <string>

@@ -2,8 +2,10 @@
 // select compiles and links, and each uniform block member sits at the offset
 // the package's parameter references give it (the render core writes values
 // there).
+#include <iterator>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "tests/platform/gl/DeviceSuiteSupport.h"
 #include "tools/shaderpack/SystemShaders.h"
@@ -51,6 +53,61 @@ TEST_F(GlSystemShaderTest, EveryProgramLinksWithThePackagesBlockOffsets) {
   }
   EXPECT_GE(programs, 20u);
   EXPECT_GE(blocks, 8u);
+}
+
+
+// A model's scene vertex (written out by hand from the renderer's first
+// built-in declaration): quantised position, joint indices and weights,
+// normal, tangent and two coordinate pairs; no colour. The model material
+// technique's vertex shader takes it; the primitive batcher's, which wants a
+// colour, is refused, as a model drawn through it would be.
+const gpu::InputElement kSkinnedSceneVertex[] = {
+    {"POSITION", 0, gpu::kFormatR16G16B16A16Snorm, 0, 0},  {"BLENDINDICES", 0, gpu::kFormatR8G8B8A8Uint, 0, 8},
+    {"BLENDWEIGHT", 0, gpu::kFormatR8G8B8A8Unorm, 0, 12}, {"NORMAL", 0, gpu::kFormatR8G8B8A8Unorm, 0, 16},
+    {"TANGENT", 0, gpu::kFormatR8G8B8A8Unorm, 0, 20},     {"TEXCOORD", 0, gpu::kFormatR16G16Float, 0, 24},
+    {"TEXCOORD", 1, gpu::kFormatR16G16Float, 0, 28},
+};
+// A rigid model's vertex: float position and normal bytes only.
+const gpu::InputElement kRigidSceneVertex[] = {
+    {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 0},
+    {"NORMAL", 0, gpu::kFormatR8G8B8A8Unorm, 0, 12},
+};
+
+const spw::Technique* techniqueNamed(const spw::Package& package, const char* name) {
+  for (const spw::Technique& t : package.techniques)
+    if (t.hash == spw::hashName(name)) return &t;
+  return nullptr;
+}
+
+TEST_F(GlSystemShaderTest, ModelVertexLayoutsAreTakenByTheMaterialTechniqueOnly) {
+  ASSERT_TRUE(isGl());
+  const spw::Package package = systemShaders::buildPackage();
+  const spw::Technique* material = techniqueNamed(package, "tQdMaterialStandard");
+  const spw::Technique* prim = techniqueNamed(package, "tQdPrimStandard");
+  ASSERT_TRUE(material && prim);
+  // The lighting digit (stride 8) and every switch the model resource packs.
+  ASSERT_EQ(material->variations, 23040u);
+  ASSERT_EQ(material->switches.size(), 6u);
+  EXPECT_EQ(material->switches[1].stride, 8u);
+
+  struct Case {
+    const spw::Technique* technique;
+    const gpu::InputElement* elements;
+    u32 count;
+    bool taken;
+  };
+  const Case cases[] = {
+      {material, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), true},
+      {material, kRigidSceneVertex, u32(std::size(kRigidSceneVertex)), true},
+      {prim, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<u8>& code = c.technique->vertex[0].code;
+    gpu::InputLayout* layout = nullptr;
+    const gpu::Result r = mpDevice->createInputLayout(c.elements, c.count, code.data(), u32(code.size()), &layout);
+    if (layout) keep(layout);
+    EXPECT_EQ(!gpu::failed(r) && layout, c.taken) << std::hex << c.technique->hash << " with " << c.count << " elements";
+  }
 }
 
 }  // namespace
