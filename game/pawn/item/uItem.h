@@ -108,6 +108,7 @@ public:
   void throwAtTarget(bool thrown, bool reSetUp, u16 id, s32 count, const ZeVector3& target, f32 throwAngle,
                      const ZeVector3& throwDist, const ZeVector3& rollSpeed, f32 decay, s32 rotAxisNo,
                      bool pushOutInFlight);
+  void leaveHand(bool thrown, bool reSetUp, u16 id, s32 count);
   void putDown(bool thrown, bool reSetUp, u16 id, s32 count);
   void dropDown(bool thrown, bool reSetUp, u16 id, s32 count);
   void startGet();

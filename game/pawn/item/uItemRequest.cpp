@@ -32,15 +32,21 @@ bool sendState(uItem* item, u8 channel, u8 type, u32 word) {
 
 // ---- Requests
 
+// What every release from a hand shares, after the kind's own hook: no
+// pick-up while it moves, and with `reSetUp` a fresh placement to pick up
+// again once it lands.
+void uItem::leaveHand(bool thrown, bool reSetUp, u16 id, s32 count) {
+  setPickUpEnable(false);
+  mbThrown = thrown;
+  if (!reSetUp) return;
+  mbPickUpOnLanding = true;
+  resetSetInfo(id, count);
+}
+
 void uItem::throwItem(bool thrown, bool reSetUp, u16 id, s32 count, const ZeVector3& velocity,
                       const ZeVector3& rollSpeed, f32 decay, s32 rotAxisNo, bool pushOutInFlight) {
   onThrow();
-  setPickUpEnable(false);
-  mbThrown = thrown;
-  if (reSetUp) {
-    mbPickUpOnLanding = true;
-    resetSetInfo(id, count);
-  }
+  leaveHand(thrown, reSetUp, id, count);
   mThrow.mMode = 0;
   mThrow.mMoveSpd = velocity;
   mThrow.mRollSpd = rollSpeed;
@@ -54,12 +60,7 @@ void uItem::throwAtTarget(bool thrown, bool reSetUp, u16 id, s32 count, const Ze
                           const ZeVector3& throwDist, const ZeVector3& rollSpeed, f32 decay, s32 rotAxisNo,
                           bool pushOutInFlight) {
   onThrow();
-  setPickUpEnable(false);
-  mbThrown = thrown;
-  if (reSetUp) {
-    mbPickUpOnLanding = true;
-    resetSetInfo(id, count);
-  }
+  leaveHand(thrown, reSetUp, id, count);
   mThrow.mMode = 1;
   mThrow.mThrowPos = target;
   mThrow.mThrowAng = throwAngle;
@@ -73,12 +74,7 @@ void uItem::throwAtTarget(bool thrown, bool reSetUp, u16 id, s32 count, const Ze
 
 void uItem::putDown(bool thrown, bool reSetUp, u16 id, s32 count) {
   onPut();
-  setPickUpEnable(false);
-  mbThrown = thrown;
-  if (reSetUp) {
-    mbPickUpOnLanding = true;
-    resetSetInfo(id, count);
-  }
+  leaveHand(thrown, reSetUp, id, count);
   requestAction(kActPut, 0, nullptr, -1, 0);
 }
 
@@ -86,12 +82,7 @@ void uItem::dropDown(bool thrown, bool reSetUp, u16 id, s32 count) {
   // The hook clears the request; the rotation axis number keeps its value.
   const s32 rotAxisNo = mThrow.RotAxisNo;
   onDrop();
-  setPickUpEnable(false);
-  mbThrown = thrown;
-  if (reSetUp) {
-    mbPickUpOnLanding = true;
-    resetSetInfo(id, count);
-  }
+  leaveHand(thrown, reSetUp, id, count);
   mThrow.mMode = 0;
   mThrow.mMoveSpd = ZeVector3{0, 0, 0};
   mThrow.mRollSpd = ZeVector3{0, 0, 0};
