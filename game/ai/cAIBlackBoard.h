@@ -3,7 +3,7 @@
 // not here yet.
 #pragma once
 
-#include "game/ai/cAIModule.h"
+#include "game/ai/toolkit/cAIModule.h"
 
 class cAIBlackBoard : public cAIModule {
   ZE_DTI_DECLARE(cAIBlackBoard)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/math/ZeVector.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 
 class cAIPathCostManager : public cAIModule {
   ZE_DTI_DECLARE(cAIPathCostManager)

@@ -8,7 +8,7 @@
 #include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 
 class cAIPathCostManager;
 

@@ -5,7 +5,7 @@
 // functions and their construction values; the picking itself is not here yet.
 #pragma once
 
-#include "game/ai/cAIModule.h"
+#include "game/ai/toolkit/cAIWayPoint.h"
 
 class rAIPositionEvaluationFuncList;
 

@@ -4,7 +4,7 @@
 // the analysis itself is not here yet.
 #pragma once
 
-#include "game/ai/cAIModule.h"
+#include "game/ai/toolkit/cAIModule.h"
 
 class cAITerrainVisibilityAnalyzer : public cAIModule {
   ZE_DTI_DECLARE(cAITerrainVisibilityAnalyzer)

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/unit/uCoord.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sObjModel.h"

@@ -2,7 +2,7 @@
 #include "game/flow/script/cFSMOrder.h"
 
 #include "core/object/ZePropertyList.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/fsm/cAIFSMManager.h"
 #include "game/ai/sAI.h"
 #include "game/pawn/work/uPawn.h"
 

@@ -3,7 +3,7 @@
 // the character leaves on the navigation mesh.
 #include <cmath>
 
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/sAI.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/stage/aStageBase.h"

@@ -3,7 +3,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 
 #include "core/object/ZePropertyList.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/area/aGame.h"

@@ -8,7 +8,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/cAIPathTrace.h"
 #include "game/ai/sAI.h"
 #include "game/pawn/enemy/uEnemy.h"

@@ -2,7 +2,7 @@
 // step's three answers; the shared path test on top of it.
 #include <gtest/gtest.h>
 
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/cAIPathTrace.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"

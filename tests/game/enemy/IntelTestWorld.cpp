@@ -8,7 +8,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/io/ZeMemoryStream.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/area/aGame.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "game/ai/cAIModule.h"
+#include "game/ai/toolkit/cAIModule.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"

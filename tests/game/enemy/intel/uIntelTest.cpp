@@ -6,7 +6,7 @@
 #include "core/math/ZeRandom.h"
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/cAIPathCostManager.h"
 #include "game/ai/cAIPositionPickUpWork.h"
 #include "game/ai/sAI.h"

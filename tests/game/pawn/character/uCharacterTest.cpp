@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/unit/sUnit.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/sInfoMan.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/unit/sUnit.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"

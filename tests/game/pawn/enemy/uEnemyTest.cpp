@@ -8,7 +8,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/cAIModule.h"
+#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/enemy/uEmKinds.h"
