@@ -8,7 +8,7 @@
 #include "core/app/sMain.h"
 #include "core/unit/sArea.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/rAIFSM.h"
+#include "game/ai/resource/rAIFSM.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"

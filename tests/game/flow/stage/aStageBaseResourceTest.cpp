@@ -22,7 +22,7 @@
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
 #include "game/ai/cAIPositionPickUp.h"
-#include "game/ai/rAIFSM.h"
+#include "game/ai/resource/rAIFSM.h"
 #include "game/ai/rAIWayPoint.h"
 #include "game/ai/cAIPathCostManager.h"
 #include "game/ai/resource/rNavigationMesh.h"
@@ -517,9 +517,8 @@ TEST_F(StageNeighbours, OwnedUnitsOnTheirLinesReplaceTheOldOne) {
 TEST(StageNeighbourResources, BytesKeptAsWrittenByHand) {
   u8 file[] = {'E', 'F', 'L', 0x00, 0x02, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0xFF};
   std::unique_ptr<cImageResource> kinds[] = {
-      std::make_unique<rEffectList>(), std::make_unique<rGoalPos>(), std::make_unique<sLightLinker::rLightLinker>(),
-      std::make_unique<rAIFSM>()};
-  const char* extensions[] = {"efl", "glp", "lnk", "fsm"};
+      std::make_unique<rEffectList>(), std::make_unique<rGoalPos>(), std::make_unique<sLightLinker::rLightLinker>()};
+  const char* extensions[] = {"efl", "glp", "lnk"};
   for (u32 k = 0; k < std::size(kinds); ++k) {
     cImageResource& resource = *kinds[k];
     EXPECT_STREQ(resource.getExtension(), extensions[k]);

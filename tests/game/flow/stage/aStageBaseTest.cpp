@@ -15,7 +15,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/rAIFSM.h"
+#include "game/ai/resource/rAIFSM.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/cFSMTaskCtrl.h"

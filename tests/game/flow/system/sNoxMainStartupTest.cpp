@@ -269,7 +269,7 @@ TEST_F(NoxMainStartup, EveryScriptedOrderIsRegisteredOnceWithTheStateMachineRegi
     EXPECT_STREQ(registry->getActionInfo(i)->mActionName.getText(), expected[i]) << i;
   EXPECT_STREQ(registry->getActionInfo(cFSMOrder::kOrderNum - 1)->mActionName.getText(), "PlayerCheck");
   for (u32 i = 0; i < registry->getActionInfoNum(); ++i)
-    EXPECT_EQ(registry->getActionInfo(i)->mpOwnerClass, &cFSMOrder::DTI) << i;
+    EXPECT_EQ(registry->getActionInfo(i)->mEnterFunc.mpOwnerClass, &cFSMOrder::DTI) << i;
   EXPECT_NE(registry->findActionInfo("ApplySound"), nullptr);
   EXPECT_EQ(registry->findActionInfo("flag"), nullptr);  // exact names
   EXPECT_NE(registry->findOwnerInfoByClass(&cFSMOrder::DTI), nullptr);
@@ -281,7 +281,7 @@ TEST(NoxAIModules, ARegisteredNameKeepsItsPlaceAndTakesTheNewValues) {
   registry.registerAction("Timer", &cFSMOrder::DTI, nullptr, nullptr, nullptr);
   registry.registerAction("Flag", &cAIModule::DTI, nullptr, nullptr, &cFSMOrder::DTI);
   ASSERT_EQ(registry.getActionInfoNum(), 2u);
-  EXPECT_EQ(registry.getActionInfo(0)->mpOwnerClass, &cAIModule::DTI);
+  EXPECT_EQ(registry.getActionInfo(0)->mEnterFunc.mpOwnerClass, &cAIModule::DTI);
   EXPECT_EQ(registry.getActionInfo(0)->mpParamClass, &cFSMOrder::DTI);
   EXPECT_EQ(registry.getOwnerInfoNum(), 2u);  // one per owner class
   EXPECT_EQ(registry.getOwnerInfo(&cFSMOrder::DTI), registry.findOwnerInfoByClass(&cFSMOrder::DTI));

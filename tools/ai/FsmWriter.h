@@ -1,0 +1,81 @@
+// Writer of state-machine documents from a plain description, apart from the
+// engine's saver: the XML object document ("fsm.xml") is printed here element
+// by element in the object serializer's XML form; the binary document ("fsm")
+// is that XML read by the engine and saved as binary. Samples give the
+// documents the tests, the fuzz corpus and the fsmwrite program use.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+
+struct FsmDesc {
+  struct Condition;
+  // One condition operand; an empty kind leaves the slot null. Kinds: "ConstS32",
+  // "ConstF32", "BitFlag32", "BitNo32" (`value`), "ConstString" (`text`),
+  // "Property", "ArrayProperty" (`text` the property name, `owner`,
+  // `singleton`, `index`), "SubCondition" (`sub`, may be null), "Base".
+  struct Param {
+    std::string kind;
+    std::string name;
+    s32 value = 0;
+    f32 number = 0.0f;  // ConstF32
+    std::string text;
+    std::string owner;
+    bool singleton = false;
+    u32 index = 0;
+    std::shared_ptr<Condition> sub;
+  };
+  struct Condition {
+    std::string name;
+    u32 code = 0;
+    Param a, b;
+  };
+  struct Transition {
+    std::string name, destination;
+    std::vector<Condition> conditions;
+  };
+  struct Action {
+    std::string action, param;
+  };
+  struct State {
+    std::string name;
+    std::vector<Action> actions;
+    std::vector<Transition> transitions;
+    bool afterTransitionCheck = true;
+    u32 attribute = 0;
+    std::shared_ptr<FsmDesc> sub;
+  };
+  // An action parameter object: its class ("cAIFSMFuncParam" or a class
+  // derived from it) and its name.
+  struct FuncParam {
+    std::string className = "cAIFSMFuncParam";
+    std::string name;
+  };
+  std::string name, owner, initial;
+  std::vector<State> states;
+  std::vector<FuncParam> params;
+  State world;
+};
+
+namespace FsmWriter {
+std::string writeXml(const FsmDesc& desc);
+// The binary document; empty when the engine refuses the XML.
+std::vector<u8> writeBinary(const FsmDesc& desc);
+
+// Parameter helpers.
+FsmDesc::Param constS32(s32 value);
+FsmDesc::Param constF32(f32 value);
+FsmDesc::Param bitNo32(s32 bit);
+FsmDesc::Param property(const char* name);
+FsmDesc::Param subCondition(const FsmDesc::Condition& condition);
+
+// A door: "Closed" (world-state check first), "Open" with a sub-machine
+// "Swing" of two states, and "Locked"; every parameter kind in its
+// conditions, two action parameter objects, a world transition to "Locked".
+FsmDesc door();
+// Two states switching on a property: the smallest machine that runs.
+FsmDesc toggle();
+}  // namespace FsmWriter
