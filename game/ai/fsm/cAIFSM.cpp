@@ -229,11 +229,7 @@ void cAIFSM::State::removeTransition(Transition* transition) {
 
 void cAIFSM::State::deleteSubMachine() { setSubMachine(nullptr); }
 
-void cAIFSM::State::setSubMachine(cAIFSM* machine) {
-  if (machine == mpSubMachine) return;
-  delete mpSubMachine;
-  mpSubMachine = machine;
-}
+void cAIFSM::State::setSubMachine(cAIFSM* machine) { replaceOwned(mpSubMachine, machine); }
 
 cAIFSM::Action* cAIFSM::State::findAction(const char* name) const {
   for (u32 i = 0; i < mActionList.mLength; ++i) {

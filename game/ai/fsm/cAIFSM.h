@@ -61,6 +61,14 @@ public:
   u32 getFuncParamNum() const { return mFuncParamList.mLength; }
   State* getWorldState() { return mWorldState; }
 
+  // Deletes what an owning pointer held and stores the new object.
+  template <class T>
+  static void replaceOwned(T*& slot, T* object) {
+    if (slot == object) return;
+    delete slot;
+    slot = object;
+  }
+
   // 1 + the deepest sub-machine of the states (the world state's does not count).
   u32 getDepth() const;
 

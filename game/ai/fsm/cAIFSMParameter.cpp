@@ -142,11 +142,7 @@ u32 cAIFSM::ParamConstString::getValue(cAIFSMAgent*) {
 
 cAIFSM::ParamSubCondition::~ParamSubCondition() { delete mpSubCondition; }
 
-void cAIFSM::ParamSubCondition::setSubCondition(Condition* condition) {
-  if (condition == mpSubCondition) return;
-  delete mpSubCondition;
-  mpSubCondition = condition;
-}
+void cAIFSM::ParamSubCondition::setSubCondition(Condition* condition) { replaceOwned(mpSubCondition, condition); }
 
 u32 cAIFSM::ParamSubCondition::getValue(cAIFSMAgent* agent) {
   mBool = mpSubCondition && mpSubCondition->evaluate(agent) ? 1 : 0;
@@ -165,10 +161,7 @@ void cAIFSM::Condition::deleteParams() {
 void cAIFSM::Condition::deleteParam(u32 n) { setParam(n, nullptr); }
 
 void cAIFSM::Condition::setParam(u32 n, cAIFSMParameter* param) {
-  cAIFSMParameter** slot = n == 0 ? &mpParamA : n == 1 ? &mpParamB : nullptr;
-  if (!slot || *slot == param) return;
-  delete *slot;
-  *slot = param;
+  if (n < 2) replaceOwned(n == 0 ? mpParamA : mpParamB, param);
 }
 
 void cAIFSM::Condition::replaceParams(cAIFSMParameter* a, u32 code, cAIFSMParameter* b) {

@@ -21,9 +21,13 @@ ZE_DTI_DEFINE(rAIFSM::Action, ZeObject, 0, 0)
 // ---- Owned lists
 
 void rAIFSMOwnedList::set(ZeObject* object, u32 n) {
-  if (n >= mItems.size() || mItems[n] == object) return;
-  ZeObject* old = mItems[n];
-  mItems[n] = object;
+  if (n < mItems.size()) setSlot(mItems[n], object);
+}
+
+void rAIFSMOwnedList::setSlot(ZeObject*& slot, ZeObject* object) {
+  if (slot == object) return;
+  ZeObject* old = slot;
+  slot = object;
   if (object) delete old;
 }
 
@@ -279,11 +283,7 @@ rAIFSM::Transition* rAIFSM::State::addTransition(const char* name, const char* d
   return mTransitionList.push(transition) ? transition : nullptr;
 }
 
-void rAIFSM::State::setSubMachine(rAIFSM* machine) {
-  if (machine == mpSubMachine) return;
-  delete mpSubMachine;
-  mpSubMachine = machine;
-}
+void rAIFSM::State::setSubMachine(rAIFSM* machine) { cAIFSM::replaceOwned(mpSubMachine, machine); }
 
 bool rAIFSM::State::copyTo(cAIFSM::State* state, bool copyNames, u32 level) const {
   if (!state || tooDeep(level)) return false;
@@ -393,16 +393,11 @@ rAIFSMParameter* rAIFSM::Condition::getParam(u32 n) const {
 }
 
 void rAIFSM::Condition::setParamAt(ZeObject* object, u32 n) {
-  if (n >= kParamNum || mParameterList[n] == object) return;
-  ZeObject* old = mParameterList[n];
-  mParameterList[n] = object;
-  if (object) delete old;
+  if (n < kParamNum) rAIFSMOwnedList::setSlot(mParameterList[n], object);
 }
 
 void rAIFSM::Condition::setParam(u32 n, rAIFSMParameter* param) {
-  if (n >= kParamNum || mParameterList[n] == param) return;
-  delete mParameterList[n];
-  mParameterList[n] = param;
+  if (n < kParamNum) cAIFSM::replaceOwned(mParameterList[n], static_cast<ZeObject*>(param));
 }
 
 bool rAIFSM::Condition::copyTo(cAIFSM::Condition* condition, bool copyNames, u32 level) const {

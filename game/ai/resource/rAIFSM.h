@@ -30,6 +30,9 @@ public:
   ZeObject* get(u32 n) const { return n < mItems.size() ? mItems[n] : nullptr; }
   u32 count() const { return u32(mItems.size()); }
   void set(ZeObject* object, u32 n);
+  // The element write of any owned slot the reader fills: a null object takes
+  // the old one out, another object replaces (and deletes) it.
+  static void setSlot(ZeObject*& slot, ZeObject* object);
   // More than kMaxCount leaves the list empty.
   void resize(u32 n);
   // Appends (owned); false for null.

@@ -136,9 +136,7 @@ void rAIFSM::ParamSubCondition::registerProperties(ZePropertyList* list) {
 }
 
 void rAIFSM::ParamSubCondition::setSubCondition(Condition* condition) {
-  if (condition == mpSubCondition) return;
-  delete mpSubCondition;
-  mpSubCondition = condition;
+  cAIFSM::replaceOwned(mpSubCondition, condition);
 }
 
 bool rAIFSM::ParamSubCondition::copyTo(cAIFSMParameter* runtime, bool copyNames, u32 level) const {

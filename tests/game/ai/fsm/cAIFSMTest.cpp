@@ -56,6 +56,22 @@ protected:
     s->addAction("Act", "");
     return s;
   }
+  // Two levels of nesting: the initial state "Outer" holds a machine of the
+  // `inner` states, starting in the first; the last one holds a machine of
+  // one state "Deep". Answers the inner states.
+  std::vector<cAIFSM::State*> nest(std::initializer_list<const char*> inner) {
+    auto* sub = new cAIFSM;
+    state(mMachine, "Outer")->setSubMachine(sub);
+    mMachine.mInitialStateName = "Outer";
+    std::vector<cAIFSM::State*> states;
+    for (const char* name : inner) states.push_back(state(*sub, name));
+    sub->mInitialStateName = *inner.begin();
+    auto* deep = new cAIFSM;
+    states.back()->setSubMachine(deep);
+    state(*deep, "Deep");
+    deep->mInitialStateName = "Deep";
+    return states;
+  }
 
   FsmWorld mWorld;
   cAIFSM mMachine;
@@ -205,18 +221,8 @@ TEST_F(FsmRun, AnUnresolvedDestinationThatHoldsEndsItsListsSearch) {
 }
 
 TEST_F(FsmRun, SubMachinesKeepTheirStateAndRunAfterTheParentsUpdate) {
-  cAIFSM::State* outer = state(mMachine, "Outer");
-  auto* sub = new cAIFSM;
-  outer->setSubMachine(sub);
-  cAIFSM::State* inner1 = state(*sub, "In1");
-  link(inner1, "In2", 18);
-  cAIFSM::State* inner2 = state(*sub, "In2");
-  sub->mInitialStateName = "In1";
-  auto* subSub = new cAIFSM;
-  inner2->setSubMachine(subSub);
-  state(*subSub, "Deep");
-  subSub->mInitialStateName = "Deep";
-  mMachine.mInitialStateName = "Outer";
+  const std::vector<cAIFSM::State*> states = nest({"In1", "In2"});
+  link(states[0], "In2", 18);
   start();
   ASSERT_EQ(mAgent.mCoreNum, 3u);
   EXPECT_EQ(step(), "enter Outer, update Outer, enter In1, update In1");
@@ -225,21 +231,12 @@ TEST_F(FsmRun, SubMachinesKeepTheirStateAndRunAfterTheParentsUpdate) {
   EXPECT_EQ(mAgent.mPushCount, 3u);
   EXPECT_EQ(step(), "update Outer, update In2, update Deep");
   EXPECT_EQ(mAgent.mPushCount, 2u);
-  EXPECT_EQ(mAgent.getCore(1)->mpState, inner2);
+  EXPECT_EQ(mAgent.getCore(1)->mpState, states[1]);
   EXPECT_EQ(mAgent.getCore(3), nullptr);
 }
 
 TEST_F(FsmRun, PushesCountEnterAndUpdateOfEveryLevelInTheFirstStep) {
-  cAIFSM::State* outer = state(mMachine, "Outer");
-  auto* sub = new cAIFSM;
-  outer->setSubMachine(sub);
-  cAIFSM::State* inner = state(*sub, "In");
-  sub->mInitialStateName = "In";
-  auto* subSub = new cAIFSM;
-  inner->setSubMachine(subSub);
-  state(*subSub, "Deep");
-  subSub->mInitialStateName = "Deep";
-  mMachine.mInitialStateName = "Outer";
+  nest({"In"});
   start();
   EXPECT_EQ(step(), "enter Outer, update Outer, enter In, update In, enter Deep, update Deep");
   EXPECT_EQ(mAgent.mPushCount, 4u);
