@@ -218,6 +218,17 @@ TEST_F(FsmRun, AnUnresolvedDestinationThatHoldsEndsItsListsSearch) {
   a->getTransition(0)->getCondition(0)->mCondition = 0;
   EXPECT_EQ(step(), "update A");
   EXPECT_STREQ(mAgent.getCurrentState()->mStateName.getText(), "B");
+  EXPECT_EQ(step(), "enter B, update B");
+  // One given state's transitions alone: A's holding one leads to the current
+  // state, passed over unless allowed; a change makes the next update enter.
+  cAIFSM::State* b = mAgent.getCurrentState();
+  EXPECT_FALSE(mMachine.checkStateTransitions(&mAgent, b, true));
+  EXPECT_FALSE(mMachine.checkStateTransitions(&mAgent, a, false));
+  EXPECT_FALSE(mAgent.getCurrentCore()->mbChanged);
+  EXPECT_TRUE(mMachine.checkStateTransitions(&mAgent, a, true));
+  EXPECT_EQ(mAgent.getCurrentState(), b);
+  EXPECT_TRUE(mAgent.getCurrentCore()->mbChanged);
+  EXPECT_EQ(step(), "enter B, update B");
 }
 
 TEST_F(FsmRun, SubMachinesKeepTheirStateAndRunAfterTheParentsUpdate) {
