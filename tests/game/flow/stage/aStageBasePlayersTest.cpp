@@ -57,7 +57,6 @@ SP_CLASS(tSpObjPlain)
 SP_CLASS(tSpObjByKind)
 SP_CLASS(uOmf303)
 SP_CLASS(tSpSetItem)
-SP_CLASS(tSpItem324)
 #undef SP_CLASS
 
 ZE_DTI_DEFINE(tSpPl0Normal, ZeObject, 0, 0x01000000)
@@ -75,7 +74,6 @@ ZE_DTI_DEFINE(tSpObjPlain, ZeObject, 0, 0x06F0F080)
 ZE_DTI_DEFINE(tSpObjByKind, ZeObject, 0, 0x06F0F180)
 ZE_DTI_DEFINE(uOmf303, ZeObject, 0, 0x06F0F280)
 ZE_DTI_DEFINE(tSpSetItem, ZeObject, 0, 0x07032000)  // item 0x320
-ZE_DTI_DEFINE(tSpItem324, ZeObject, 0, 0x07014400)  // item 324, stage 113's row
 
 using Outfit = aStageBase::SlotOutfit;
 using Extra = aStageBase::ExtraArchive;
@@ -483,7 +481,7 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   const std::vector<std::string> extras = paths(6);
   ASSERT_GE(extras.size(), 2u);
   EXPECT_EQ(extras[0], archiveOf(0x07032000));
-  EXPECT_TRUE(listed(6, 0x07014400));
+  EXPECT_TRUE(listed(6, 0x07014400));  // item 324, stage 113's row: the weapon class uWp44
 
   // A no-spawn area asks for no objects and no extras.
   mStage->setNoSpawn(true);
