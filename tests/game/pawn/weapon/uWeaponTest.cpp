@@ -10,6 +10,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/rSoundMotionSe.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/weapon/cWpAction.h"
 #include "game/view/rChain.h"
@@ -273,6 +274,34 @@ TEST_F(WeaponUnit, AnUnplacedWeaponNeverVanishesAndOutOfRangeStaysPut) {
   far->mbPlaced = true;
   far->init();
   EXPECT_EQ(far->mPos, ZeVector3(1, 2, 3));
+}
+
+TEST_F(WeaponUnit, AlwaysTheHeldDrawSettings) {
+  uWeapon* lying = make(0x101);
+  lying->initRenderFlags();
+  EXPECT_EQ(lying->mDrawWord, uItem::kDrawWordHeld);
+  uWeapon* carried = make(0x101);
+  uEnemy enemyUnit;
+  carried->setParent(&enemyUnit, -1);
+  carried->initRenderFlags();
+  EXPECT_EQ(carried->mDrawWord, uItem::kDrawWordHeldEnemy);
+  EXPECT_EQ(carried->mDrawOption, 1);
+  carried->setParent(nullptr, -1);
+}
+
+TEST_F(WeaponUnit, MountedGunsGlowWhilePutDown) {
+  for (u32 id : {0x12Cu, 0x101u}) {
+    SCOPED_TRACE(id);
+    const bool glows = sParameter::findItemInfo(id)->mExSlotFlag == 3;
+    mEffects->clearRecords();
+    uWeapon* weapon = make(id);
+    weapon->mDropItem.mItemSetInfo.EffType = 0;
+    weapon->onPut();
+    EXPECT_EQ(weapon->mDropItem.mItemSetInfo.EffType, glows ? 3 : 0);
+    EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), glows ? 1u : 0u);
+    weapon->onGet();
+    EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), glows ? 1u : 0u);
+  }
 }
 
 TEST_F(WeaponUnit, AnEraseRequestKillsInTheSecondPass) {
