@@ -35,6 +35,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageWriter.h"
 
 namespace {
 
@@ -514,11 +515,6 @@ struct StageLoadWorld : StagePlayersWorld {
     ArcWriter writer;
     ASSERT_TRUE(writer.write((folder() / (name + ".arc")).string()));
   }
-  void writeArchiveOf(u32 kindId) {
-    const ZeDTI* dti = ZeDTI::findById(kindId);
-    ASSERT_NE(dti, nullptr);
-    writeArchive(dti->getName());
-  }
   // Steps the stage and the loader until the stage passes `step`. Frames
   // while the loader thread works are not counted: the loop sleeps instead.
   void loadPast(u8 step) {
@@ -549,8 +545,9 @@ TEST_F(StageLoad, StageArchiveOutlivesTheExtrasPhaseAndMarksARetry) {
   mGameSys.setSlotValueC(0, 1);
   mGameSys.mActiveMask = 1;
   setProgress(100, 2000);
-  writeArchiveOf(0x01000005);
-  writeArchiveOf(0x07031000);
+  // Every player and item archive, with the cartridge objects the weapons'
+  // rows name: the live lists' weapons bring theirs.
+  ASSERT_TRUE(stagetool::writePlayerSet(mRoot.string()));
   loadPast(2);
   const sLoadMan::Entry* entry = stageEntry();
   ASSERT_NE(entry, nullptr);
