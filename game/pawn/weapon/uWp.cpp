@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "effect/rEffectList.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/sNoxEffect.h"
@@ -146,6 +148,19 @@ const Spec* const kSpecs[] = {
 };
 #undef GW_WP
 }  // namespace
+
+void killScheduler(cUnitRef<uScheduler>& scheduler) {
+  if (uScheduler* unit = scheduler.get()) {
+    for (u32 n = 0; n < unit->getTrackNum(); ++n)
+      if (cUnit* track = unit->getUnit(n)) {
+        track->setFix(false);
+        track->kill();
+      }
+    unit->setFix(false);
+    unit->kill();
+  }
+  scheduler.clear();
+}
 
 u32 getSpecNum() { return u32(sizeof(kSpecs) / sizeof(kSpecs[0])); }
 
@@ -455,3 +470,134 @@ void releaseShell(Shell* shell) {
 void uWp88::releaseFromParent() { wp_ops::releaseShell(this); }
 
 void uWp8a::releaseFromParent() { wp_ops::releaseShell(this); }
+
+
+// ---- Release steps and the own operations of the timers, lights and hits.
+
+uWp08::~uWp08() { wp_table::killScheduler(mpScheduler); }
+
+uWp6e::~uWp6e() { wp_table::killScheduler(mpScheduler); }
+
+uWp21::~uWp21() {
+  wp_ops::endEffect(mFireEffect, 0);
+  wp_ops::endEffect(mReadyEffect, 0);
+  for (wp_table::BoundJoint& constraint : mConstraint) constraint.reset();
+}
+
+void uWp21::init() {
+  mDropItem.mItemSetInfo.EffType = kDropEffectKind;
+  uWeapon::init();
+}
+
+void uWp21::fire(cItem*, const ZeVector3&, const ZeVector3&) { onShot(); }
+
+void uWp21::triggerOff() {
+  uWeapon::triggerOff();
+  wp_ops::endEffect(mFireEffect, 0);
+}
+
+bool uWp30::lightsOn() const {
+  if (!isDraw()) return false;
+  sInfoMan* info = sInfoMan::get();
+  const s32 progress = info ? info->getLiveGameInfo().mProgress.mProgress : 0;
+  return progress <= kLightsLastProgress;
+}
+
+void uWp30::moveActive() {
+  uWeapon::moveActive();
+  const bool on = lightsOn();
+  for (cUnitHandle& light : mpLight) {
+    cUnit* unit = light.get();
+    if (!unit) continue;
+    unit->setDraw(on);
+    if (!unit->isAlive()) light = nullptr;
+  }
+  if (cUnit* group = mpLightGroup.get(); group && !group->isAlive()) mpLightGroup = nullptr;
+  wp_ops::followDraw(mLightEffect, on);
+  if (uCoord* effect = mpPickUpEffect.get() ? mpPickUpEffect.get()->castTo<uCoord>() : nullptr)
+    if (wp_ops::inLimit(mPos.x) && wp_ops::inLimit(mPos.y) && wp_ops::inLimit(mPos.z)) effect->mPos = mPos;
+}
+
+void uWp5d::moveLast() {
+  if (!checkStop()) {
+    mHit.enableAllDamageNodes(true, 0, ~0u);
+    const DmgInfo* record = mHit.getDmgInfo();
+    if (record && record->Flag && !(record->Attribute2 & kHitSweep))
+      playSeAt(record->Attribute1 & kHitArmour ? kSeHitArmour : kSeHit, record->DmgPos);
+  }
+  uWeapon::moveLast();
+}
+
+void uWp5e::moveActive() {
+  uWeapon::moveActive();
+  mTimer += getWeaponStep();
+  if (mTimer < 1.0f) return;
+  mTimer = 0.0f;
+  playSeEx(kSeCrackle, this, -1);
+}
+
+void uWp5e::endEffect() { wp_ops::endEffect(mEffect[0], 0); }
+
+void uWp5e::setDrawEnable(bool on) {
+  uWeapon::setDrawEnable(on);
+  for (s32 handle : mEffect) wp_ops::followDraw(handle, on);
+}
+
+uWp65::~uWp65() { release(); }
+
+void uWp65::aliveStart() {
+  uWeapon::aliveStart();
+  mHitEffectInterval = 0.3f;
+  mOwnWord[0] = mOwnWord[1] = 0;
+}
+
+void uWp65::preDelete() {
+  uWeapon::preDelete();
+  release();
+}
+
+// The end hum and the effect's end, once, whether the unit was killed first
+// or deleted straight away.
+void uWp65::release() {
+  if (mbReleased) return;
+  mbReleased = 1;
+  playSeEx(kSeEnd, this, -1);
+  wp_ops::endEffect(mEffect, 0);
+}
+
+void uWp77::moveActive() {
+  uWeapon::moveActive();
+  if (mEffect == 0) return;
+  mTimer += getWeaponStep();
+  if (mTimer < 1.0f) return;
+  mTimer = 0.0f;
+  if (sNoxSound* sound = sNoxSound::get(); sound && mSoundResource.get())
+    sound->playSeOnJointEx(kSeHum, this, -1, kSeHumOption);
+}
+
+void uWp77::endEffect() { wp_ops::endEffect(mEffect, 0); }
+
+void uWp77::setDrawEnable(bool on) {
+  uWeapon::setDrawEnable(on);
+  wp_ops::followDraw(mEffect, on);
+}
+
+uWp5b::~uWp5b() {
+  if (sNoxSound* sound = sNoxSound::get()) sound->stopSe(kSeEngine, this, kSeEngineStopMatch);
+  wp_ops::endEffect(mEffect, 0);
+}
+
+namespace wp_ops {
+
+// The end of enemy 80's and 81's flames: the effect goes at once, and the
+// bank's end sound plays.
+void releaseFlame(uWeapon* weapon, s32& effect, s32 endSe) {
+  killEffect(effect);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSe(endSe, weapon);
+}
+
+}  // namespace wp_ops
+
+uWp80::~uWp80() { wp_ops::releaseFlame(this, mEffect, kSeEnd); }
+
+uWp81::~uWp81() { wp_ops::releaseFlame(this, mEffect, kSeEnd); }
