@@ -327,10 +327,17 @@ void uWp52::createChild() {
   if (uItem* child = wp_ops::createChildItem(this, 0x181, {0, 0, 20}, {0, 0, 0}, 5)) mpChild = child;
 }
 
-void uWp52::preDelete() {
-  uWeapon::preDelete();
+// The effect and the child go with the weapon, killed first or deleted at once.
+void uWp52::releaseChild() {
   wp_ops::killEffect(mEffect);
   wp_ops::killChild(mpChild);
+}
+
+uWp52::~uWp52() { releaseChild(); }
+
+void uWp52::preDelete() {
+  uWeapon::preDelete();
+  releaseChild();
 }
 
 void uWp62::createChild() {
@@ -340,10 +347,17 @@ void uWp62::createChild() {
 
 void uWp62::createLooseChild() { wp_ops::createChildItem(this, 0x180, {0, 0, 0}, {0, 0, 0}, -1); }
 
-void uWp62::preDelete() {
-  uWeapon::preDelete();
+void uWp62::releaseChild() {
   wp_ops::killEffect(mEffect);
   wp_ops::killChild(mpChild);
+  mConstraint.reset();
+}
+
+uWp62::~uWp62() { releaseChild(); }
+
+void uWp62::preDelete() {
+  uWeapon::preDelete();
+  releaseChild();
 }
 
 void uWp54::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) { wp_ops::throwToward(this, target, throwAngle, 0.3f); }

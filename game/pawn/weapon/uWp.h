@@ -244,7 +244,9 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   void onPut() override;
 
 #define GW_WP_BODY_CHILD(C)                  \
+  ~C() override;                          \
   void preDelete() override;              \
+  void releaseChild();                    \
   bool hasEffect() const { return mEffect != 0; } \
   cUnitHandle mpChild;                    \
   s32 mEffect = 0;

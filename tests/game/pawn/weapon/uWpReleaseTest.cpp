@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "game/flow/manager/sItem.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "resource/rScheduler.h"
@@ -299,6 +300,56 @@ TEST_F(WeaponRelease, BurningAndHummingWeaponsSoundEveryTimeUnit) {
     EXPECT_EQ(mSound->mSeRequestNum, sounds + (frame % 4 == 0 ? 1 : 0)) << frame;
   }
   EXPECT_EQ(mSound->mLastSe.mRequest, 6);
+}
+
+TEST_F(WeaponRelease, EnemyWeaponsCarryTheirItemChildrenAndTakeThemAlong) {
+  sItem items;
+  // Enemy 52's weapon: item 0x181 on its joint 5, 20 units out, held by the
+  // weapon's root work.
+  auto* wp52 = new uWp52;
+  wp52->setState(cUnit::kStateActive);
+  wp52->createChild();
+  uItem* child = wp52->mpChild.get() ? wp52->mpChild.get()->castTo<uItem>() : nullptr;
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->getDTI(), &uWp81::DTI);
+  EXPECT_EQ(child->getParent(), wp52);
+  EXPECT_EQ(child->mParentNo, 5);
+  EXPECT_EQ(child->mPos.z, 20.0f);
+  EXPECT_EQ(child->getParentWork(), wp52);
+  EXPECT_FALSE(child->isFix());
+  EXPECT_TRUE(child->isVisible());
+  cUnitRef<uItem> kept = child;
+  wp52->mEffect = 71;
+  EXPECT_TRUE(wp52->hasEffect());
+  delete wp52;
+  ASSERT_NE(kept.get(), nullptr);
+  EXPECT_FALSE(kept.get()->isAlive()) << "the child goes with its weapon";
+
+  // Enemy 62's: item 0x180 turned a quarter round on joint 0, only once;
+  // a loose one is held by the weapon itself.
+  auto* wp62 = new uWp62;
+  wp62->setState(cUnit::kStateActive);
+  wp62->createChild();
+  cUnit* first = wp62->mpChild.get();
+  wp62->createChild();
+  EXPECT_EQ(wp62->mpChild.get(), first);
+  uItem* held = first ? first->castTo<uItem>() : nullptr;
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->getDTI(), &uWp80::DTI);
+  EXPECT_EQ(held->mParentNo, 0);
+  EXPECT_EQ(held->mPos.x, 10.0f);
+  EXPECT_NEAR(held->getAngle().y, 1.5707964f, 1e-6f);
+  wp62->createLooseChild();
+  delete wp62;
+}
+
+TEST_F(WeaponRelease, TheShockWeaponsPlacedHookSetsItsHitInterval) {
+  uWp65 shock;
+  shock.mOwnWord[0] = shock.mOwnWord[1] = 5;
+  shock.aliveStart();
+  EXPECT_EQ(shock.mHitEffectInterval, 0.3f);
+  EXPECT_EQ(shock.mOwnWord[0], 0u);
+  EXPECT_EQ(shock.mOwnWord[1], 0u);
 }
 
 }  // namespace
