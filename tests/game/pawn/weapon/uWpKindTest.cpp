@@ -11,6 +11,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/interface/sActionButton.h"
 #include "game/pawn/weapon/uWp.h"
 #include "platform/os/Clock.h"
 
@@ -186,6 +187,33 @@ TEST_F(MineKind, PreDeletionRemovesTheTriggerZone) {
   mine->preDelete();
   EXPECT_EQ(mine->mpTriggerZone, nullptr);
   EXPECT_EQ(zones.getNum(), before - 1);
+}
+
+TEST(RideGunKind, PromptsAndZonesOfEverySlotGoWithTheGun) {
+  sAreaHit zones;
+  sActionButton prompts;
+  auto gun = std::make_unique<uWp2c>();
+  const u32 zonesBefore = zones.getNum(), promptsBefore = prompts.getRequestCount();
+  for (s32 slot = 0; slot < uWpGunEmpRide::kSlotNum; ++slot) {
+    gun->mpUsePrompt[slot] = prompts.entryFromDesc(gun.get(), {});
+    gun->mpCallPrompt[slot] = prompts.entryFromDesc(gun.get(), {});
+    gun->mpUseZone[slot] = zones.create(0, gun.get());
+    ASSERT_NE(gun->mpUsePrompt[slot], nullptr);
+    ASSERT_NE(gun->mpUseZone[slot], nullptr);
+  }
+  gun->mpSharedZone = zones.create(0, gun.get());
+  EXPECT_EQ(prompts.getRequestCount(), promptsBefore + 8);
+  EXPECT_EQ(zones.getNum(), zonesBefore + 5);
+  gun->preDelete();
+  EXPECT_EQ(prompts.getRequestCount(), promptsBefore);
+  EXPECT_EQ(zones.getNum(), zonesBefore);
+  for (s32 slot = 0; slot < uWpGunEmpRide::kSlotNum; ++slot) {
+    EXPECT_EQ(gun->mpUsePrompt[slot], nullptr);
+    EXPECT_EQ(gun->mpCallPrompt[slot], nullptr);
+    EXPECT_EQ(gun->mpUseZone[slot], nullptr);
+  }
+  EXPECT_EQ(gun->mpSharedZone, nullptr);
+  gun.reset();  // the destructor's second release finds nothing left
 }
 
 }  // namespace

@@ -8,9 +8,27 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/weapon/cWpAction.h"
 #include "game/pawn/weapon/uWp.h"
 
+namespace {
+
+// An enemy with sixty plain action rows, so its mounted-gun action can be asked for.
+class tuWpGunner : public uEnemy {
+  ZE_DTI_DECLARE(tuWpGunner)
+public:
+  const ActionRow* getActionTable() override {
+    static ActionRow rows[60];
+    for (ActionRow& row : rows) row = {&cWpAction_wp_act_wait::DTI, 0};
+    return rows;
+  }
+  u32 getActionCount() override { return 60; }
+};
+
+}  // namespace
+ZE_DTI_DEFINE(tuWpGunner, uEnemy, 0, 0)
 namespace {
 
 class WeaponOps : public ::testing::Test {
@@ -145,6 +163,24 @@ TEST_F(WeaponOps, RenderSetUpOfTheMontageWeaponsDrawsAsHeld) {
   wp89.initRenderFlags();
   EXPECT_EQ(wp76.mDrawWord, 0x2002u);
   EXPECT_EQ(wp89.mDrawWord, 0x2002u);
+}
+
+TEST_F(WeaponOps, AnEnemyTakesTheMountedGunAndMansIt) {
+  uWp2f gun;
+  tuWpGunner enemy;
+  gun.buildActionTable(gun.getActionTable(), gun.getActionCount());
+  enemy.buildActionTable(enemy.getActionTable(), enemy.getActionCount());
+  gun.takeByEnemy(&enemy);
+  EXPECT_EQ(gun.getParentWork(), &enemy);
+  EXPECT_EQ(gun.mActionNo, uWeapon::kActGunEmpReadyLoop);
+  EXPECT_EQ(gun.mRequestByte & 0x3, 0x3);
+  EXPECT_EQ(enemy.mpWeapon.get(), &gun);
+  EXPECT_EQ(enemy.mWepUse, 12);
+  EXPECT_EQ(enemy.mActionNo, 59);
+  gun.takeByEnemy(nullptr);
+  EXPECT_EQ(gun.getParentWork(), &enemy) << "no enemy, no change";
+  gun.clearActions();
+  enemy.clearActions();
 }
 
 }  // namespace
