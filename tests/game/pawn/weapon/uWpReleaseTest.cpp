@@ -9,7 +9,9 @@
 #include <string>
 
 #include "game/flow/manager/sItem.h"
+#include "game/flow/script/rCommonEffect.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/view/uNoxEffect.h"
 #include "game/pawn/weapon/uWp.h"
 #include "resource/rScheduler.h"
 #include "sound/rSoundRequest.h"
@@ -350,6 +352,37 @@ TEST_F(WeaponRelease, TheShockWeaponsPlacedHookSetsItsHitInterval) {
   EXPECT_EQ(shock.mHitEffectInterval, 0.3f);
   EXPECT_EQ(shock.mOwnWord[0], 0u);
   EXPECT_EQ(shock.mOwnWord[1], 0u);
+}
+
+TEST_F(WeaponRelease, EffectsFollowTheirWeaponsDrawSwitch) {
+  // Four listed effects, made as a pawn's common effects.
+  auto* resource = new rCommonEffect;
+  for (u32 i = 0; i <= rCommonEffect::kLiveParam; ++i) resource->addParam();
+  CommonEffectParam& live = const_cast<CommonEffectParam&>(*resource->getParam(rCommonEffect::kLiveParam));
+  for (u32 slot = 0; slot < 4; ++slot) live.setEffect(slot, {{4, 1, 2, slot}});
+  uWp53 source;
+  ASSERT_TRUE(source.setResource(resource, 0));
+  resource->release();
+  uNoxEffect* effect[4];
+  for (u32 slot = 0; slot < 4; ++slot) {
+    effect[slot] = mEffects->findOwnerEffect(source.mEffectHandle[slot]);
+    ASSERT_NE(effect[slot], nullptr) << slot;
+  }
+  uWp5e torch;
+  torch.mEffect[0] = source.mEffectHandle[0];
+  torch.mEffect[1] = source.mEffectHandle[1];
+  uWp77 blade;
+  blade.mEffect = source.mEffectHandle[2];
+  uWp81 flame;
+  flame.mEffect = source.mEffectHandle[3];
+  for (const bool on : {false, true}) {
+    torch.setDrawEnable(on);
+    blade.setDrawEnable(on);
+    flame.setDrawEnable(on);
+    for (u32 slot = 0; slot < 4; ++slot) EXPECT_EQ((effect[slot]->mEffectFlags & 0x800) != 0, on) << slot;
+    EXPECT_EQ((torch.mFlags & cUnit::kFlagTrans) != 0, on);
+  }
+  torch.mEffect[0] = torch.mEffect[1] = blade.mEffect = 0;
 }
 
 }  // namespace
