@@ -69,7 +69,7 @@ f32 levelValue(sParameter::LEVEL_PARAM_F sParameter::WEAPON_LEVEL_STRUCT::*colum
     static bool reported = false;
     if (!reported) {
       reported = true;
-      ZeMessageSink::report(ZeMessageSink::kOutputWarning, "uWeapon: weapon 0x%x level %d is outside its level row; reading 0", weaponId, level);
+      ZeMessageSink::report(ZeMessageSink::kOutputWarning, "uWeapon: weapon 0x%x level %d is outside its level row; reading 0\n", weaponId, level);
     }
     return 0.0f;
   }

@@ -364,12 +364,19 @@ void uWp54::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) { wp_ops::t
 
 void uWp54::preDelete() { playSe(8); }
 
-void uWp54::endEffect() {
-  if (mbEffectOn != 1) return;
-  mbEffectOn = 0;
-  wp_ops::endEffect(mEffect, 0);
-  playSe(8);
+namespace wp_ops {
+
+// The thrown enemy weapons' effect, ended once with sound entry 8.
+void endEffectWithSound(uWeapon* weapon, u8& on, s32& handle) {
+  if (on != 1) return;
+  on = 0;
+  endEffect(handle, 0);
+  weapon->playSe(8);
 }
+
+}  // namespace wp_ops
+
+void uWp54::endEffect() { wp_ops::endEffectWithSound(this, mbEffectOn, mEffect); }
 
 void uWp5c::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
   playSe(0);
@@ -386,6 +393,13 @@ void uWp6d::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) { wp_ops::t
 void uWp6e::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) { wp_ops::throwToward(this, target, throwAngle, 0.3f); }
 
 void uWp74::preDelete() { playSe(8); }
+
+void uWp74::endEffect() { wp_ops::endEffectWithSound(this, mbEffectOn, mEffect); }
+
+void uWp61::init() {
+  uWeapon::init();
+  wp_ops::setNodeAttr(mHit, 1, 4, wp_ops::kHitAttrHeavy);
+}
 
 void uWp74::startHitFall() {
   const DmgInfo* record = mHit.getDmgInfo();

@@ -300,12 +300,18 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
 
 #define GW_WP_BODY_WP74(C)       \
   void preDelete() override;  \
+  void endEffect();           \
   void startHitFall() override; \
   ZeVector3 mAim{0, 0, 0};    \
   f32 mTimer[2] = {10.0f, 10.0f}; \
   u8 mbEffectOn = 0;          \
   u8 mbStrike[2] = {};        \
   s32 mEffect = 0;
+
+// A shotgun arm whose hit nodes 1-4 strike heavily.
+#define GW_WP_BODY_WP61(C) \
+  GW_WP_BODY_NOFALL(C)     \
+  void init() override;
 
 #define GW_WP_BODY_WP5B(C)        \
   static constexpr u32 kSeEngine = 23; \

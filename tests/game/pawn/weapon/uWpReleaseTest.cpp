@@ -385,4 +385,36 @@ TEST_F(WeaponRelease, EffectsFollowTheirWeaponsDrawSwitch) {
   torch.mEffect[0] = torch.mEffect[1] = blade.mEffect = 0;
 }
 
+TEST_F(WeaponRelease, ThrownWeaponsEndTheirEffectOnceWithASound) {
+  uWp54 wp54;
+  uWp74 wp74;
+  wp54.mSoundResource.set(mBank);
+  wp74.mSoundResource.set(mBank);
+  wp54.mbEffectOn = wp74.mbEffectOn = 1;
+  wp54.mEffect = 81;
+  wp74.mEffect = 82;
+  const u32 before = mSound->mSeRequestNum;
+  for (s32 twice = 0; twice < 2; ++twice) {
+    wp54.endEffect();
+    wp74.endEffect();
+  }
+  EXPECT_EQ(mSound->mSeRequestNum, before + 2);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 8);
+  EXPECT_EQ(endsOf(81), 1u);
+  EXPECT_EQ(endsOf(82), 1u);
+  EXPECT_EQ(wp54.mbEffectOn, 0);
+  EXPECT_EQ(wp74.mEffect, 0);
+}
+
+TEST_F(WeaponRelease, TheHeavyArmsNodesStrikeHeavily) {
+  uWp61 arm;
+  ASSERT_TRUE(arm.mHit.setup(&arm, 3, true));  // nodes 0-2: node 3 and 4 are missing
+  for (u32 n = 0; n < 3; ++n) ASSERT_NE(arm.mHit.addNode(cHitTree::Node::kTypeAttack, 0), nullptr);
+  arm.mHit.getNode(0)->mAttr1 = 7;
+  arm.init();
+  EXPECT_EQ(arm.mHit.getNode(0)->mAttr1, 7u);
+  EXPECT_EQ(arm.mHit.getNode(1)->mAttr1, 0x40000u);
+  EXPECT_EQ(arm.mHit.getNode(2)->mAttr1, 0x40000u);
+}
+
 }  // namespace
