@@ -51,15 +51,22 @@ public:
   void playSeOnJointEx(s32 request, const void* owner, s32 joint, u32 flags) {
     noteSe(request, 0, owner, nullptr, joint, flags);
   }
-  // Stops the owner's playing request (`match` says how requests are matched:
-  // 3 by request among all of the owner's). No bank plays yet: the stop is
-  // counted and the last one kept (its match in mFlags).
-  void stopSe(s32 request, const void* owner, u32 match) {
-    ++mSeStopNum;
-    mLastSeStop = SeRequest{request, 0, owner, {}, -1, match};
-  }
   // Plays the request at the position for each owner slot whose bit is set.
   void playSeForOwners(u32 ownerMask, s32 request, const f32 pos[3]) { noteSe(request, ownerMask, nullptr, pos); }
+  // Stops an owner's playing request; the mode says how the bank matches it
+  // (3: request and owner). Journaled: the count and the last stop.
+  struct SeStop {
+    s32 mRequest = -1;
+    const void* mpOwner = nullptr;
+    u32 mMode = 0;
+  };
+  void stopSe(s32 request, const void* owner, u32 mode) {
+    Lock guard = lock();
+    mLastSeStop = SeStop{request, owner, mode};
+    ++mSeStopNum;
+  }
+  u32 mSeStopNum = 0;
+  SeStop mLastSeStop;
   struct SeRequest {
     s32 mRequest = -1;
     u32 mOwnerMask = 0;
@@ -86,8 +93,6 @@ public:
   void playMaterialSe(const void* holder, s32 number, s32 variant, const f32 pos[3]);
   u32 mSeRequestNum = 0;
   SeRequest mLastSe;
-  u32 mSeStopNum = 0;
-  SeRequest mLastSeStop;
 
   // Voice streams of a request resource (cue, owner): played plainly, at a
   // world position or on a unit's joint, faded and stopped. No bank plays

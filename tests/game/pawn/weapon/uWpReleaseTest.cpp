@@ -163,7 +163,7 @@ TEST_F(WeaponRelease, EffectsEndAndEndSoundsPlayAsWeaponsGo) {
   EXPECT_EQ(mSound->mSeStopNum, 1u);
   EXPECT_EQ(mSound->mLastSeStop.mRequest, 23);
   EXPECT_EQ(mSound->mLastSeStop.mpOwner, sawId);
-  EXPECT_EQ(mSound->mLastSeStop.mFlags, 3u);
+  EXPECT_EQ(mSound->mLastSeStop.mMode, 3u);
   EXPECT_EQ(endsOf(43), 1u);
 
   // The flames play their bank's end sound.
