@@ -246,6 +246,8 @@ fuzz::Seeds recordSeeds() {
   cNetRecordItemState itemState;
   itemState.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedItem ? sharedItem->mWorkId : 1);
   itemState.mWord = cNetRecordItemState::pack(1, 2, 3);
+  cNetRecordItemState itemWait = itemState;
+  itemWait.mType = cNetRecordItemState::kTypeWait, itemWait.mWord = 0;
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -275,6 +277,7 @@ fuzz::Seeds recordSeeds() {
           {"enemy-parent.rec", seed(23 | kHostPeerBit, parent)},
           {"enemy-event.rec", seed(24, event)},
           {"item-state.rec", seed(25, itemState)},
+          {"item-wait.rec", seed(25, itemWait)},
           {"enemy-death.rec", seed(26, death)}};
 }
 

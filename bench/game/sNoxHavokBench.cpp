@@ -28,6 +28,7 @@
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/object/uOmHavok.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpKnife.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/ZeError.h"
 #include "core/ZeString.h"
 #include "core/math/ZeCrc.h"
 
@@ -15,6 +16,7 @@ constexpr u32 kBuckets = 4096;
 ZeDTI* sIdTable[kBuckets];
 ZeDTI* sNameTable[kBuckets];
 u32 sCount;
+u32 sTakenIdCount;
 
 constinit ZeDTI sRoot{nullptr, nullptr, 0, 0, 0};
 
@@ -28,9 +30,19 @@ ZeDTI& ZeDTI::root() { return sRoot; }
 
 u32 ZeDTI::count() { return sCount; }
 
+u32 ZeDTI::getTakenIdCount() { return sTakenIdCount; }
+
 void ZeDTI::registerClass() {
   const u32 h = ZeCrc::hashString(mpName);
-  if (mId == 0) mId = h & 0x7FFFFFFFu;
+  if (mId == 0) {
+    mId = h & 0x7FFFFFFFu;
+  } else if (const ZeDTI* taken = findById(mId)) {
+    // Lookups by id keep answering the first record; which of two static
+    // registrations comes first is not fixed, so a second one is a fault.
+    ++sTakenIdCount;
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "class records: %s takes id 0x%08x of %s\n",
+                          mpName ? mpName : "(nameless)", mId, taken->mpName ? taken->mpName : "(nameless)");
+  }
   if (!mpParent) mpParent = &sRoot;
 
   // Append to the parent's child list. A parent that registers later keeps the

@@ -34,6 +34,9 @@ public:
   static ZeDTI* findById(u32 id);
   static ZeDTI& root();
   static u32 count();  // records registered so far
+  // Records that gave an explicit id another record had already taken (each
+  // reported once; lookups by id answer the first).
+  static u32 getTakenIdCount();
 
   // Selection sort of the child list by name bytes, then each child's list.
   void sortChildren();

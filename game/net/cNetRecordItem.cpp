@@ -109,12 +109,12 @@ size_t cNetRecordItemState::write(u8* out, size_t size) const {
 
 bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owner) {
   static constexpr const char* kName = "item state";
-  // Channel and type choose among the four; checkHeader refuses any other.
+  // Channel and type choose among the five; checkHeader refuses any other.
   u8 channel = data && size >= 1 ? u8((data[0] >> 4) & 0xf) : 0;
   u8 type = netrecorditem::peekType(data, size);
   if (channel != cNetRecord::kChannelUnitId) channel = cNetRecord::kChannelItemEvent;
   if (channel == cNetRecord::kChannelUnitId) type = kUnitIdState;
-  else if (type != kTypeErase && type != kTypeSix) type = kTypeState;
+  else if (type != kTypeWait && type != kTypeErase && type != kTypeSix) type = kTypeState;
   cNetRecord::Header header;
   if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, kPayloadBytes, &header)))
     return false;
@@ -158,6 +158,7 @@ bool cNetRecordItemState::apply() const {
     return true;
   }
   switch (mType) {
+    case kTypeWait: item->requestAction(uItem::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0); break;
     case kTypeErase: item->kill(); break;
     case kTypeState: item->onNetState(a, b, c); break;
     default: item->mNetWord = mWord; break;

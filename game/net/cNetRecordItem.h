@@ -51,17 +51,18 @@ struct cNetRecordItemEvent {
   static bool isItemClass(u32 id);
 };
 
-// An item unit's own messages: item-event types 2 (erased), 3 (a state word
-// every machine takes) and 6 (a network word), and unit-id type 6 (a request
-// the host answers). Payload: u32 network id of the item (kind 4), u32 word
-// a | b << 8 | c << 16 (bits 24-31 clear). `validate` also needs the item to
-// be a live managed item: the lookup answers the owner member of the work
-// id, or -1 when no live managed item bears it. Erase and state come only
-// from the item's owner; the network word and the request are how the other
-// machines ask the owner (a cracked weapon, a use), so any present member
-// may send those.
+// An item unit's own messages: item-event types 1 (back to its wait action,
+// a word of 0), 2 (erased), 3 (a state word every machine takes) and 6 (a
+// network word), and unit-id type 6 (a request the host answers). Payload:
+// u32 network id of the item (kind 4), u32 word a | b << 8 | c << 16 (bits
+// 24-31 clear). `validate` also needs the item to be a live managed item: the
+// lookup answers the owner member of the work id, or -1 when no live managed
+// item bears it. The wait, erase and state come only from the item's owner;
+// the network word and the request are how the other machines ask the owner
+// (a cracked weapon, a use), so any present member may send those.
 class uItem;
 struct cNetRecordItemState {
+  static constexpr u8 kTypeWait = 1;
   static constexpr u8 kTypeErase = 2;
   static constexpr u8 kTypeState = 3;
   static constexpr u8 kTypeSix = 6;
@@ -82,7 +83,8 @@ struct cNetRecordItemState {
   static bool isOwnerOnly(u8 channel, u8 type) {
     return channel == cNetRecord::kChannelItemEvent && type != kTypeSix;
   }
-  // Applies a validated record to the item it names: erase kills it, a state
+  // Applies a validated record to the item it names: the wait is its action
+  // 0 kept local (the sender has it already), erase kills it, a state
   // goes to its state hook, the network word is stored, a request goes to
   // its request hook. False when the item has gone since.
   bool apply() const;

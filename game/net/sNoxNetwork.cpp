@@ -456,8 +456,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordItemState::kUnitIdState) return takeItemState(record);
       return takeUnitId(record);
     case cNetRecord::kChannelItemEvent:
-      if (record.mType == cNetRecordItemState::kTypeErase || record.mType == cNetRecordItemState::kTypeState ||
-          record.mType == cNetRecordItemState::kTypeSix)
+      if (record.mType == cNetRecordItemState::kTypeWait || record.mType == cNetRecordItemState::kTypeErase ||
+          record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemState::kTypeSix)
         return takeItemState(record);
       break;
     case cNetRecord::kChannelWork:

@@ -12,6 +12,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 
+class uItem;
 class uPawn;
 
 class sNoxNetwork : public cSystem {
@@ -157,6 +158,9 @@ public:
   // the pawn; the hit sync copies the pawn's last hit. Both on the channel of
   // the pawn's class; nothing leaves while the session is down.
   bool sendActionRequest(const uPawn* pawn, u32 netFlags);
+  // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
+  // for an item with a work id, while the session is up.
+  bool sendItemMessage(const uItem* item, u8 type, u32 word);
   bool sendHitSync(const uPawn* pawn);
   // Session channel: the slot record of a slot; the session start.
   bool sendSessionType3(s32 slot);
@@ -261,8 +265,8 @@ private:
   // kind request and re-parent on the enemy channel; its event to the host.
   bool takeEnemyRecord(const Record& record);
   bool takeEnemyEvent(const Record& record);
-  // An item unit's own messages (sNoxNetworkItem.cpp): erase, state and
-  // network word on the item-event channel, its request to the host.
+  // An item unit's own messages (sNoxNetworkItem.cpp): wait, erase, state
+  // and network word on the item-event channel, its request to the host.
   bool takeItemState(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);

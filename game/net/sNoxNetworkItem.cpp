@@ -1,9 +1,11 @@
-// The co-op layer's side of an item unit's own messages: erase, state and
-// network word on the item-event channel, and the item's request that only
-// the host answers; each through its `validate` against the item manager's
-// work-id table before it touches the item.
+// The co-op layer's side of an item unit's own messages: sending them, and
+// taking wait, erase, state and network word on the item-event channel and
+// the item's request that only the host answers, each through its
+// `validate` against the item manager's work-id table before it touches the
+// item.
 #include "game/net/cNetRecordItem.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/item/uItem.h"
 
 bool sNoxNetwork::takeItemState(const Record& record) {
   // Requests are the host's to answer; on a guest the record changes nothing.
@@ -11,4 +13,16 @@ bool sNoxNetwork::takeItemState(const Record& record) {
   cNetRecordItemState state;
   if (!state.validate(record.mBytes, record.mSize, &cNetRecordItemState::findLiveItemOwner)) return false;
   return state.apply();
+}
+
+bool sNoxNetwork::sendItemMessage(const uItem* item, u8 type, u32 word) {
+  if (!item || !isSessionUp() || item->mWorkId == 0) return false;
+  cNetRecordItemState record;
+  record.mType = type;
+  record.mMember = getOwnMember();
+  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId);
+  record.mWord = word;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordItemState::kPayloadBytes];
+  const size_t size = record.write(bytes, sizeof(bytes));
+  return size != 0 && sendRecord(bytes, size);
 }

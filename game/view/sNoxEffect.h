@@ -132,6 +132,17 @@ public:
   // journaled; a handle is never 0 or -1, so holders can tell "never
   // started" (0) and "ended" (-1) from a live one.
   s32 spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset);
+  // Every entry of set n of a pawn's common-effect resource on the pawn
+  // (joint -1, no offset); answers the last handle, 0 when none was made.
+  static constexpr u32 kCommonSetLine = 19;
+  s32 spawnCommonEffectSet(cUnit* unit, u32 set);
+  void spawnCommonEffectSet5(cUnit* unit) { spawnCommonEffectSet(unit, 5); }
+  s32 spawnCommonEffectSet8(cUnit* unit) { return spawnCommonEffectSet(unit, 8); }
+  void spawnCommonEffectSet9(cUnit* unit) { spawnCommonEffectSet(unit, 9); }
+  // The attack-node effect step of a weapon's move. Its contact effects come
+  // with the hit effects; until then the steps are counted.
+  void updateWeaponEffectTimer(cUnit* unit) { ++mWeaponTimerSteps; }
+  u32 mWeaponTimerSteps = 0;
 
   u32 getRecordNum() const { return mRecordNum; }
   const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }

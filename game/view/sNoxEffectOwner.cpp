@@ -2,6 +2,9 @@
 // them), journaled until the effect units play them.
 #include "game/view/sNoxEffect.h"
 
+#include "game/flow/script/rCommonEffect.h"
+#include "game/pawn/work/uPawn.h"
+
 s32 sNoxEffect::spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset) {
   static constexpr s32 kSpawnExtra[2] = {4, -1};
   Lock guard = lock();
@@ -18,4 +21,20 @@ s32 sNoxEffect::spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 jo
     r->mKindId = u32(handle);
   }
   return handle;
+}
+
+s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set) {
+  const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
+  const rCommonEffect* resource = pawn ? pawn->mCommonEffectResource.getAs<rCommonEffect>() : nullptr;
+  const CommonEffectParam* param = resource ? resource->getParam(set) : nullptr;
+  if (!param) return 0;
+  s32 last = 0;
+  for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
+    const CommonEffectParam::Effect* entry = param->getEffect(n);
+    if (!entry) continue;
+    EffectKey key;
+    for (u32 i = 0; i < 4; ++i) key.mWord[i] = entry->mKey[i];
+    if (const s32 handle = spawnOnUnit(kCommonSetLine, key, unit, -1, ZeVector3(0, 0, 0))) last = handle;
+  }
+  return last;
 }

@@ -21,3 +21,17 @@ uChainEx* uChainEx::createAttached(rChain* chain, uNoxModel* owner, u32 line, s3
   }
   return unit;
 }
+
+uChainEx* uChainEx::replaceOwned(cUnitRef<uChainEx>& held, rChain* chain, uNoxModel* owner, u32 line, s32 value) {
+  releaseOwned(held.get());
+  uChainEx* unit = createAttached(chain, owner, line, value);
+  if (unit) unit->setFix(true);
+  held = unit;
+  return unit;
+}
+
+void uChainEx::releaseOwned(uChainEx* chain) {
+  if (!chain) return;
+  chain->setFix(false);
+  chain->kill();
+}

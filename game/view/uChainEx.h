@@ -3,6 +3,7 @@
 // follows the reset when the owner puts the chain back on its pose.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "render/model/uChain.h"
 
 class rChain;
@@ -16,6 +17,11 @@ public:
   // A chain unit for the owner, added to the move line; null when the unit
   // cannot be made or the line cannot take it.
   static uChainEx* createAttached(rChain* chain, uNoxModel* owner, u32 line, s32 value);
+  // An owned chain (its fix bit set) in place of the one `held` names, which
+  // is let go first; `held` names the new one (none when it cannot be made).
+  static uChainEx* replaceOwned(cUnitRef<uChainEx>& held, rChain* chain, uNoxModel* owner, u32 line, s32 value);
+  // Lets an owned chain go: its fix bit cleared, killed; nothing for null.
+  static void releaseOwned(uChainEx* chain);
   // The step that settles the chain right after a reset.
   virtual void stepExtended() { ++mStepExCount; }
 

@@ -9,6 +9,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
@@ -213,17 +214,30 @@ bool writeActionButtonArt(const std::string& root) {
   return true;
 }
 
+// An empty archive of a class, unless the root holds one already.
+bool writeEmptyClassArchive(const std::string& root, const ZeDTI& record) {
+  const std::string file = archiveFile(root, sLoadMan::archivePath(record.getName()).c_str());
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !error && (std::filesystem::exists(file) || ArcWriter().write(file));
+}
+
 // Player and item units ask for an archive of their class's name when a
 // stage loads them; the stand-in units take nothing from it, so each is
-// empty. Written for every such class the program registers.
+// empty. Written for every such class the program registers, and for the
+// cartridge object a weapon's row names (the load fetches it with the weapon).
 bool writePlayerSet(const std::string& root, const ZeDTI& record) {
   for (ZeDTI* child = record.getChild(); child; child = child->getNext()) {
     const u32 kind = child->getId() >> 24;
     if (kind == kKindPlayer || kind == kKindItem) {
-      const std::string file = archiveFile(root, sLoadMan::archivePath(child->getName()).c_str());
-      std::error_code error;
-      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-      if (error || (!std::filesystem::exists(file) && !ArcWriter().write(file))) return false;
+      if (!writeEmptyClassArchive(root, *child)) return false;
+      const sParameter::WEAPON_INFO_STRUCT* weapon =
+          kind == kKindItem ? sParameter::findWeaponInfo(child->getId() >> 8 & 0xFFFF) : nullptr;
+      const ZeDTI* cartridge =
+          weapon && weapon->mCartOmId != 0
+              ? ZeDTI::findById(u32(sLoadMan::kKindObject) << 24 | (u32(weapon->mCartOmId) & 0xFFFF) << 8)
+              : nullptr;
+      if (cartridge && !writeEmptyClassArchive(root, *cartridge)) return false;
     }
     if (!writePlayerSet(root, *child)) return false;
   }

@@ -1,6 +1,7 @@
 // stagebuild: writes the test stage (stage 100 and its first event's archive)
 // the stage a new story enters (601 and its events, with the test stage's
-// content) and the player set's archives under a resource root.
+// content) and the player set's archives (with the weapons' cartridge
+// objects) under a resource root.
 //   stagebuild <root>
 #include <cstdio>
 

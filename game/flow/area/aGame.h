@@ -318,6 +318,11 @@ public:
   // Takes a kill record from the peer; false (nothing changed) when it fails its checks.
   bool takeKillRecord(s32 slot, const u8* data, size_t size);
   s32 countShotFired(s32 slot, u32 weaponKind, s32 weaponSlot);
+  // The per-player counts of the play statistics (kind 4: shots fired),
+  // counted under the area's lock: weapons count from the job threads.
+  static constexpr u32 kPlayerStatNum = 8, kPlayerStatShot = 4;
+  void addPlayerStatistic(s32 slot, u32 kind);
+  u32 getPlayerStatistic(s32 slot, u32 kind);
   void recordEnemyStat(s32 kind, s32 slot, s32 index);
   s32 recordWeaponStat(s32 kind, s32 slot, s32 weaponSlot);
   void recordPlayerDeath(s32 slot);
@@ -408,6 +413,7 @@ public:
   void updateTitleStateFull();
   void updateBenchmarkEndState();
   ChapterSummary mChapterSummary[kSlotNum];
+  u32 mPlayerStatistic[kSlotNum][kPlayerStatNum] = {};
 
   // ---- The in-game flow's own state: screens, timers, latches and session notices.
   cUnitHandle mpScheduler;

@@ -23,6 +23,7 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpKnife.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 
 namespace aGameRecord {
@@ -542,6 +543,18 @@ s32 aGame::countShotFired(s32 slot, u32 weaponKind, s32 weaponSlot) {
   if (!isCountedWeaponKind(weaponKind)) return 0;
   if (sInfoMan* info = sInfoMan::get()) info->addPlayerStat(u32(slot), aGameRecord::kShots, 1);
   return recordWeaponStat(1, slot, weaponSlot);
+}
+
+void aGame::addPlayerStatistic(s32 slot, u32 kind) {
+  if (!isSlot(slot) || kind >= kPlayerStatNum) return;
+  std::lock_guard guard(mLock);
+  ++mPlayerStatistic[slot][kind];
+}
+
+u32 aGame::getPlayerStatistic(s32 slot, u32 kind) {
+  if (!isSlot(slot) || kind >= kPlayerStatNum) return 0;
+  std::lock_guard guard(mLock);
+  return mPlayerStatistic[slot][kind];
 }
 
 // ---- Deaths and time.

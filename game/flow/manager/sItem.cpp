@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/ZeError.h"
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/info/cGameSys.h"
@@ -262,8 +263,14 @@ uItem* sItem::createByClass(const ZeDTI* dti, u32 takeWorkId) {
 }
 
 uItem* sItem::createById(u32 kind, u32 id, u32 variant, u32 takeWorkId) {
-  const ZeDTI* dti = ZeDTI::findById((kind & 0xff) << 24 | (id & 0xffff) << 8 | (variant & 0xff));
-  return dti ? createByClass(dti, takeWorkId) : nullptr;
+  const u32 kindWord = (kind & 0xff) << 24 | (id & 0xffff) << 8 | (variant & 0xff);
+  const ZeDTI* dti = ZeDTI::findById(kindWord);
+  if (!dti) {
+    // Placement and enemy weapon records may name ids the game has no class for.
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "items: no class for kind word 0x%08x\n", kindWord);
+    return nullptr;
+  }
+  return createByClass(dti, takeWorkId);
 }
 
 uItem* sItem::createFromSetInfo(const cItemSetInfo& info, u8 setGroup, s32 setNo, bool unlocked) {

@@ -119,6 +119,10 @@ public:
 #undef GW_TUNE_S32_ARRAY
 #undef GW_TUNE_F32_ARRAY
 #undef GW_TUNE_VECTOR3
+  // Beside the numbered block: the delay before a placed mine arms, seconds,
+  // read at every reset of a mine.
+  static constexpr f32 kMineArmDelayDefault = 3.0f;
+  f32 mMineArmDelay = kMineArmDelayDefault;
 
   // ---- The tables: constant after start-up (rows of the tools' editors are
   // ---- the only writers). Read them through the lookups above.

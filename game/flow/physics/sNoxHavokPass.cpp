@@ -13,6 +13,7 @@
 #include "game/object/uOmBreak.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionQuery.h"

@@ -61,10 +61,7 @@ void uCharacter::destroy() {
   delete mpShapeEx;
   mpShapeEx = nullptr;
   destroyHelpers();
-  if (uChainEx* chain = mpChain.get()) {
-    chain->setFix(false);
-    chain->kill();
-  }
+  uChainEx::releaseOwned(mpChain.get());
   mpChain.clear();
   releasePathControl();
 }
@@ -103,13 +100,7 @@ bool uCharacter::takeChainResource(cResource* resource) {
   if (!chain) return false;
   updateLocalMatrix();
   updateWorldMatrix();
-  if (uChainEx* old = mpChain.get()) {
-    old->setFix(false);
-    old->kill();
-  }
-  uChainEx* unit = uChainEx::createAttached(chain, this, kChainLine, 0);
-  if (unit) unit->setFix(true);
-  mpChain = unit;
+  uChainEx::replaceOwned(mpChain, chain, this, kChainLine, 0);
   return true;
 }
 

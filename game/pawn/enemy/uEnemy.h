@@ -254,6 +254,7 @@ public:
   cMotVarManager mMotVar;
   u32 mWepId = kDefaultWepId;
   s32 mWepNum = 0;
+  s32 mWepUse = 0;  // how the enemy uses its weapon (12: a mounted gun it mans)
   s32 mHate[4] = {};
   cUnitRef<uPawn> mpSubPart[kSubPartNum];
   PartLife mPart[kPartNum];

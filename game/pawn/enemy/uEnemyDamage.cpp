@@ -21,6 +21,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 

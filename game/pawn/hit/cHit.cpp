@@ -10,6 +10,7 @@
 #include "game/flow/script/rHit.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "game/pawn/work/uWork.h"
 #include "game/view/sNoxCollision.h"

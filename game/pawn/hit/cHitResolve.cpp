@@ -263,7 +263,7 @@ void applyRangeBand(DmgInfo* record, cUnit* attacker, f32 length) {
     if (!parent) break;
     weapon = parent;
   }
-  if (weapon->getRangeBand(length) == 2) record->Attribute1 &= ~kNoRangeAttr1;
+  if (weapon->getRangeLevelOf(length) == 2) record->Attribute1 &= ~kNoRangeAttr1;
 }
 
 }  // namespace cHitPass

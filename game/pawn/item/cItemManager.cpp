@@ -13,6 +13,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 
 ZE_DTI_DEFINE(cItem, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cItemManager, ZeObject, 0, 0)

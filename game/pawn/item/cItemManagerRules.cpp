@@ -11,6 +11,7 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 
 namespace item_rules {
 

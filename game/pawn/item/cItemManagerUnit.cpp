@@ -8,6 +8,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 
 namespace item_unit_place {
 

@@ -71,6 +71,8 @@ public:
   void preDelete() override;
   void update() override;
   void initRenderFlags() override;
+  // The draw settings of an item in a hand: word 0x8008 under an enemy, else 0x2002.
+  void initHeldRenderFlags();
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return kActNum; }
   void applyMove() override;

@@ -135,6 +135,10 @@ void uItem::initRenderFlags() {
     mDrawOption = 0;
     return;
   }
+  initHeldRenderFlags();
+}
+
+void uItem::initHeldRenderFlags() {
   uCoord* parent = getParent();
   mDrawWord = parent && parent->isKindOf(&uEnemy::DTI) ? kDrawWordHeldEnemy : kDrawWordHeld;
   if (parent) mDrawOption = 1;

@@ -435,6 +435,10 @@ public:
   u32 mVoiceFlags = 0;
   u8 mDropMode = 0;
   ZeVector3 mDropPoint{0, 0, 0};
+  ZeVector3 mBlastPos{0, 0, 0};  // where the player's last bomb, mine or projectile exploded
+  // The shot line of the current aim: its origin and target points.
+  ZeVector3 mShotOrigin{0, 0, 0};
+  ZeVector3 mShotTarget{0, 0, 0};
   f32 mAimFactor = 0.0f;
   f32 mYawOffset = 0.0f;  // degrees
   f32 mPrevHeight = 0.0f;  // height in the previous frame

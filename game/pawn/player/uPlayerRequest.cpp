@@ -16,6 +16,7 @@
 #include "game/pawn/player/action/cPlActionTable.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpKnife.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
 

@@ -24,6 +24,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/uCameraCtrl.h"

@@ -11,6 +11,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpKnife.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundStreamRequest.h"

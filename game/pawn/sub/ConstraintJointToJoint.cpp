@@ -5,7 +5,6 @@
 #include "game/pawn/sub/cSub.h"
 
 ZE_DTI_DEFINE(ConstraintJointToJoint, uModel::Constraint, 0, 0)
-ZE_DTI_DEFINE(ConstraintJointToJointWp2e, ConstraintJointToJoint, 0, 0)
 
 void ConstraintJointToJoint::registerProperties(ZePropertyList* list) {
   list->addAccessor<&ConstraintJointToJoint::getModel, &ConstraintJointToJoint::setModel>(
@@ -34,8 +33,4 @@ void ConstraintJointToJoint::apply(uModel::Joint* joint, uModel* owner) {
   ZeMatrix offset;
   cSub::matrixFromPosAngles(offset, mPosOfs, mAngOfs);
   joint->mWorldMat = scale * offset * local * model->mJoint[index].mWorldMat;
-}
-
-void ConstraintJointToJointWp2e::apply(uModel::Joint* joint, uModel* owner) {
-  ConstraintJointToJoint::apply(joint, owner);
 }

@@ -25,11 +25,3 @@ public:
   ZeVector3 mAngOfs;
 };
 
-// The weapons' variant; its own apply runs the base one (the weapon's extra
-// work joins it with the weapons).
-class ConstraintJointToJointWp2e : public ConstraintJointToJoint {
-  ZE_DTI_DECLARE(ConstraintJointToJointWp2e)
-public:
-  ConstraintJointToJointWp2e() = default;
-  void apply(uModel::Joint* joint, uModel* owner) override;
-};

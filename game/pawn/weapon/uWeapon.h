@@ -1,93 +1,207 @@
-// Weapons as the physics passes tell them apart: the weapon base, the melee
-// weapons (knife, its long variant, stun rod) and shells. The weapon class
-// bits come from the parameter tables by the class's kind id word.
+// The weapon unit: every firearm and melee weapon, held by a player or an
+// enemy, lying in the stage or mounted, and the projectiles weapons make. An
+// item unit with the weapon action table, motions with automatic variants, a
+// spinning barrel with its sounds, an overheat meter, cartridge ejection, the
+// shot's effects and sounds, the placement of stage weapons, two motion sound
+// tables and an attached chain. Its holder's actions decide when it fires.
+// Sources: uWeapon.cpp (record, construction, properties, action table,
+// resources, draw settings, parameter reads), uWeaponMotion.cpp (motions),
+// uWeaponActive.cpp (frame passes, barrel, heat), uWeaponShot.cpp (placement,
+// cartridges, shots).
 #pragma once
 
 #include "game/pawn/item/uItem.h"
 
+class cItem;
+class uChainEx;
+class uPlayer;
+
 class uWeapon : public uItem {
   ZE_DTI_DECLARE(uWeapon)
 public:
-  uWeapon() = default;
+  // Weapon actions: rows 5-28 of the table after the five item actions.
+  enum WeaponAction : s32 {
+    kActWpWait = kActNum,
+    kActReadyBegin,
+    kActReadyBeginRestart,
+    kActReadyLoop,
+    kActReadyEnd,
+    kActFire,
+    kActReload,
+    kActWpThrow,
+    kActWeaponChangeReady,
+    kActWallStickReady,
+    kActBomb,
+    kActLightGet,
+    kActLightPut,
+    kActLightDrop,
+    kActGunEmpReadyLoop,
+    kActGunEmpFire,
+    kActLoadFirst,
+    kActLoadSecond,
+    kActLoadGroundFirst,
+    kActLoadGroundSecond,
+    kActCoopLoad,
+    kActKnifeHandRev,
+    kActFireErase,
+    kActHalloranWait,
+    kActWpNum
+  };
+  static constexpr u32 kNoSound = 0xFFFF;
+  static constexpr u32 kBarrelSoundNum = 6;  // start, loop, stop; then the alternate three
+  enum BarrelSound : u32 { kSeSpinStart, kSeSpinLoop, kSeSpinStop, kSeAltOffset = 3 };
+  static constexpr u32 kHeatColumnNum = 3;
+  // Motion attribute bits: loop, the layer stopped where it is, mirrored.
+  static constexpr u32 kMotionLoop = 0x4, kMotionHold = 0x10, kMotionMirror = 0x100;
+  static constexpr u32 kNoMotion = 0xFFFF;
+  // Status bits the actions report to the holder: motion done, step done.
+  static constexpr u32 kStatusMotionDone = 0x20000000u, kStatusStepDone = 0x10000000u;
+  // The move line of the attached chain unit (held with its fix bit, 0x2000).
+  static constexpr u32 kChainLine = 17;
+  // Model joints: the cartridge port.
+  static constexpr s32 kJointCartridge = 102;
 
-  // The two option bytes that choose where the inventory hangs the weapon on
-  // its player (the second item joint, then the first); the empty-magazine
-  // mark that a refill clears.
+  uWeapon();
+  ~uWeapon() override;
+  void registerProperties(ZePropertyList* list) override;
+
+  // ---- Added operations, in slot order.
+  virtual void requestErase() { mbEraseRequest = 1; }
+  virtual bool playMotion(u32 motionNo, f32 blend, f32 frame, f32 speed, u32 attr);
+  virtual bool playLayerMotion(u32 layer, u32 motionNo, f32 blend, f32 frame, f32 speed, u32 attr);
+  virtual void ejectCartridge();
+  virtual void ejectCartridgeOnPawn();
+  // The player-side and enemy-side shots come with the shells and
+  // projectiles; until then these hooks make no shot.
+  virtual void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target);
+  virtual s32 fireFromPawn(const ZeVector3& origin, const ZeVector3& target, s32 result, s32 argument);
+  virtual void onShot();
+  virtual void triggerOn() { bRot = 1; }
+  virtual void onTriggerShot() {}
+  virtual void triggerOff() { bRot = 0; }
+
+  // ---- The unit, pawn and item operations it overrides.
+  void init() override;
+  void moveLast() override;
+  void moveAfter() override;
+  bool checkStop() override;
+  void preDelete() override;
+  void update() override;
+  bool setResource(cResource* resource, s32 index) override;
+  bool onResourceMissing(const ZeDTI* resourceClass) override;
+  void initRenderFlags() override;
+  const ActionRow* getActionTable() override;
+  u32 getActionCount() override { return kActWpNum; }
+  void aliveStart() override;
+  void aliveStep() override { moveActive(); }
+  void onGet() override;
+  void onPut() override;
+  // The alive routine's per-frame step (kinds call it from theirs).
+  virtual void moveActive();
+
+  // ---- Other operations.
+  // The firing gate: no barrel, or the barrel at full speed.
+  bool isBarrelAtSpeed() const { return JointNo == 0 || RotSpd >= RotLim; }
+  // RotSpd / RotLim within 0..1; 0 without a top speed.
+  f32 getBarrelSpinRatio() const;
+  // List bits 8-11 kept, the index turned to the variant the model has.
+  u32 resolveMotionNo(u32 motionNo) const;
+  // Range level 0-2 and decay scale of a distance by a weapon's parameter row.
+  static s32 getRangeLevel(u32 kindWord, f32 distance);
+  static f32 getDecayScale(u32 kindWord, f32 distance);
+  s32 getRangeLevelOf(f32 distance) const { return getRangeLevel(getKindId(), distance); }
+  f32 getDecayScaleOf(f32 distance) const { return getDecayScale(getKindId(), distance); }
+  // Level-table values of a weapon id: damage, reload factor, critical, pierce.
+  static f32 getLevelPower(u32 weaponId, s32 level);
+  static f32 getLevelReload(u32 weaponId, s32 level);
+  static f32 getLevelCritical(u32 weaponId, s32 level);
+  static f32 getLevelThrough(u32 weaponId, s32 level);
+  static s32 getHolderHandJoint(const uPlayer* player);
+  static void setPlayerBlastPos(uPlayer* player, const ZeVector3& position);
+  // The light group a view draws the weapon with: 0 in a view that hides it.
+  virtual u32 getLightGroupAt(s32 view);
+  // The holder (the work the weapon belongs to, weakly held), as a pawn and as a player.
+  uPawn* getHolder() const;
+  uPlayer* getHolderPlayer() const;
+  // The player's sex and hand bytes of its parameter row (0 without a row).
+  static u8 getPlayerSex(const uPlayer* player);
+  static u8 getPlayerHandType(const uPlayer* player);
+  uChainEx* getChainEx() const;
+  void setChainEx(uChainEx* chain);
+  // The step barrel and heat count by: the unit's time factor times the time scale.
+  f32 getWeaponStep();
+
+  // ---- Shared operations of the weapon kinds (uWeaponKind.cpp).
+  // The enemy weapons' use at a point: the throwing kinds throw themselves
+  // there; the others do nothing.
+  virtual void useAtPoint(const ZeVector3& target, f32 unused, f32 throwAngle) {}
+  // The unit goes back to its item wait and tells the peer (item message 1).
+  static void requestWaitNotify(uItem* unit);
+  // A live hit that is not a sweep stops a drifting weapon sideways: sound 3,
+  // and only the fall of its flight is kept.
+  static void stopDriftOnHit(uItem* unit);
+  // The stage's charge gun rests at its fixed spot, turned as placed.
+  void placeAtFixedSpot();
+
+  // ---- Fields, in order.
+  u8 mbEraseRequest = 0;
+  s32 mSoundMotionNum = 0;
+  cResourceRef mSoundMotion[2];
+  cUnitRef<uChainEx> mpChainEx;
+  u8 mbAttack = 0;
+  u8 mbFireRequest = 0;
+  cItem* mpFireEntry = nullptr;  // valid only until the next third pass
+  s32 mBurstCount = 0;
+  s32 mMuzzleEffect = 0;
+  f32 RotAng = 0.0f;
+  f32 RotAdd = 20.0f;
+  f32 RotSub = 10.0f;
+  f32 RotSpd = 0.0f;
+  f32 RotLim = 20.0f;
+  u8 bRot = 0;
+  u32 JointNo = 0;
+  u32 mBarrelSe[kBarrelSoundNum] = {kNoSound, kNoSound, kNoSound, kNoSound, kNoSound, kNoSound};
+  s32 mBarrelSeOption = 0;
+  f32 mBarrelLoopTimer = 0.0f;
+  f32 mBarrelLoopPeriod = 0.0f;
+  u8 mBarrelSeState = 0;  // 0 idle, 1 spinning
+  u8 mBarrelAxis = 2;     // 0 X, 1 Y, 2 Z
+  u8 mbBarrelSeAlt = 0;
+  u8 Enable = 0;
+  u8 Now = 0;
+  u8 Add = 0;
+  f32 TimerUp[kHeatColumnNum] = {};
+  f32 TimerDownOvh[kHeatColumnNum] = {};
+  f32 TimerDownNml[kHeatColumnNum] = {};
+  f32 TimerNow = 0.0f;
+  u8 mHeatColumn = 1;
+  u8 SeType = 0;
+  u8 mbSymmetry = 0;
+  // Which of the player's two item joints the inventory hangs the weapon on:
+  // the second byte (tested first) the second joint, the first the first.
   u8 mOption[2] = {};
-  bool mbBulletEmpty = false;
+  u8 mbBulletEmpty = 0;
+  // Requests of the kinds' own steps (mines and bombs: bit 0 the explosion,
+  // bits 1-3 triggers; mounted guns: taken by an enemy).
+  u8 mRequestByte = 0;
   // Cleared by every reset of its player's action state.
   u8 mbPlayerHold = 0;
 
-  // The range band of a distance from the two range thresholds of the
-  // weapon's parameter row: 2 from the second (non-zero) threshold on, else 1
-  // from the first (non-zero), else 0. A weapon without a row is in band 0.
-  s32 getRangeBand(f32 distance) const;
-  static s32 getRangeBand(const f32 (&thresholds)[2], f32 distance);
-};
-
-// Knife swings: melee blasts.
-class uWpKnife : public uWeapon {
-  ZE_DTI_DECLARE(uWpKnife)
-public:
-  uWpKnife() = default;
-  // The knife's own ready motion while its player takes it in hand; the
-  // knife keeps the last one asked for.
-  virtual void playReadyMotion(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
-    mReadyMotion = no;
-    ++mReadyMotionCount;
-  }
-  u8 mbKept = 0;  // the player keeps the knife out after its action
-  u32 mReadyMotion = 0;
-  u32 mReadyMotionCount = 0;
-};
-
-// The long blade: a knife whose swing segments start further back.
-class uWp24 : public uWpKnife {
-  ZE_DTI_DECLARE(uWp24)
-public:
-  uWp24() = default;
-};
-
-class uWpStunrod : public uWeapon {
-  ZE_DTI_DECLARE(uWpStunrod)
-public:
-  uWpStunrod() = default;
-};
-
-// The launcher: the weapon id of the round it is loaded with (0 none).
-class uWpLauncher : public uWeapon {
-  ZE_DTI_DECLARE(uWpLauncher)
-public:
-  uWpLauncher() = default;
-  u32 mShellId = 0;
-};
-
-// Thrown and fired shells: their blasts lift bodies by their mass.
-class uWpShell : public uWeapon {
-  ZE_DTI_DECLARE(uWpShell)
-public:
-  uWpShell() = default;
-};
-
-// The shell that can be shot down: its blast may hurt the enemy that fired it.
-// The prop weapons character 3 carries from its set-up.
-class uWp10 : public uWeapon {
-  ZE_DTI_DECLARE(uWp10)
-public:
-  static constexpr u32 kKindId = 0x07011000;
-  uWp10() = default;
-};
-
-class uWp29 : public uWeapon {
-  ZE_DTI_DECLARE(uWp29)
-public:
-  static constexpr u32 kKindId = 0x07012900;
-  uWp29() = default;
-};
-
-class uWp83 : public uWpShell {
-  ZE_DTI_DECLARE(uWp83)
-public:
-  static constexpr u32 kKindId = 0x07018300;
-  uWp83() = default;
+protected:
+  // Steps of moveActive.
+  void endMuzzleUnlessShown();
+  // The holder as a player (null for any other holder) is found once a frame.
+  void stepBarrel(f32 dt, const uPlayer* player);
+  void setBarrelJointRotation(u32 jointIndex);
+  void playBarrelSounds(f32 dt, const uPlayer* player);
+  void playBarrelSe(u32 which);
+  static bool usesAltBarrelSounds(const uPlayer* player);
+  void stepHeat(f32 dt, const uPlayer* player);
+  void selectHeatColumn(const uPlayer* player);
+  void adoptOrphanAttackNodes();
+  // The ground placement of a stage weapon (init); the pick-up area's flags
+  // are the item's.
+  void placeOnGround();
+  // Cartridge launch from joint 102 with a velocity turned by `angles`.
+  void launchCartridge(const ZeVector3& angles);
 };

@@ -1,4 +1,4 @@
 // Class record of the pooled shell unit.
 #include "game/pawn/weapon/uWpShellCommon.h"
 
-ZE_DTI_DEFINE(uWpShellCommon, uWeapon, 0, 0)
+ZE_DTI_DEFINE(uWpShellCommon, uWeapon, 0, uWpShellCommon::kKindId)

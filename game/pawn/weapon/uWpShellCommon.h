@@ -10,6 +10,7 @@
 class uWpShellCommon : public uWeapon {
   ZE_DTI_DECLARE(uWpShellCommon)
 public:
+  static constexpr u32 kKindId = 0x07012B00;
   uWpShellCommon() = default;
 
   // Back into the pool: free, not moved, not drawn (its stuck-on decals and

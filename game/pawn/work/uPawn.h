@@ -166,6 +166,13 @@ public:
   virtual void onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUnit) {}
   cHit mHit;
   f32 mMutekiTimer = 0;  // invincibility left; hit effects wait for it to run out
+  // Hit effects of the pawn's own attacks: the time left before the next may
+  // show, and the time it is reloaded with after one showed (seconds).
+  f32 mHitEffectTimer = 0.0f;
+  f32 mHitEffectInterval = 0.0f;
+  // The two group words the pawn's hit set writes into its nodes (the
+  // attack side's and the damage side's).
+  u32 mHitSetGroup[2] = {};
   u32 mPlayerMark[kPlayerNum] = {};
   // Exclusion words: bit 1 of the first and bit 2 of the second keep the pawn
   // from being targeted; bit 1 of the first also marks it as taken (not free).

@@ -109,6 +109,24 @@ TEST(ZeDTI, CopyMatchesLikeTheOriginal) {
 }
 
 // Records built by hand so that the order of registration is the test's.
+TEST(ZeDTI, SecondRecordOnATakenIdIsReportedAndLookupKeepsTheFirst) {
+  static ZeDTI second{"dtiSecondDog", &ZeObject::DTI, 8, 0x03001080u, 0};
+  static ZeDTI hashed{"dtiHashedOnce", &ZeObject::DTI, 8, 0, 0};
+  static u32 before = 0, after = 0;
+  // Once per process, as above.
+  static const bool registered = [] {
+    before = ZeDTI::getTakenIdCount();
+    second.registerClass();
+    hashed.registerClass();
+    after = ZeDTI::getTakenIdCount();
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  EXPECT_EQ(after, before + 1) << "one diagnostic for the taken explicit id, none for a name's id";
+  EXPECT_EQ(ZeDTI::findById(0x03001080u), &dtiDog::DTI);
+  EXPECT_EQ(ZeDTI::findByName("dtiSecondDog", nullptr), &second);
+}
+
 TEST(ZeDTI, ChildRegisteredBeforeParentKeepsItsPlace) {
   static ZeDTI parent{"dtiLateParent", &ZeObject::DTI, 8, 0, 0};
   static ZeDTI childA{"dtiLateChildA", &parent, 8, 0, 0};

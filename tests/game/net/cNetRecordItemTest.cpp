@@ -1,4 +1,4 @@
-// The item unit's own co-op records (item-event types 2, 3, 6 and unit-id
+// The item unit's own co-op records (item-event types 1, 2, 3, 6 and unit-id
 // type 6): written field by field, crafted records refused by validate, and
 // what a taken record does to the item it names.
 #include <gtest/gtest.h>
@@ -59,11 +59,12 @@ TEST_F(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
   EXPECT_EQ(record.write(bytes, 11), 0u) << "too small a buffer writes nothing";
 }
 
-TEST_F(ItemStateRecord, RoundTripOfTheFourKinds) {
+TEST_F(ItemStateRecord, RoundTripOfTheFiveKinds) {
   struct Case {
     u8 mChannel, mType;
-  } const cases[] = {{cNetRecord::kChannelItemEvent, 2}, {cNetRecord::kChannelItemEvent, 3},
-                     {cNetRecord::kChannelItemEvent, 6}, {cNetRecord::kChannelUnitId, 6}};
+  } const cases[] = {{cNetRecord::kChannelItemEvent, 1}, {cNetRecord::kChannelItemEvent, 2},
+                     {cNetRecord::kChannelItemEvent, 3}, {cNetRecord::kChannelItemEvent, 6},
+                     {cNetRecord::kChannelUnitId, 6}};
   for (const Case& c : cases) {
     cNetRecordItemState out;
     out.mChannel = c.mChannel;
@@ -92,6 +93,8 @@ TEST_F(ItemStateRecord, CraftedRecordsChangeNothing) {
   } const cases[] = {
       {"short", 1, kNetId, 0, 3, 11},
       {"unknown type", 1, kNetId, 0, 4, 12},
+      {"wait, not the owner", 2, kNetId, 0, 1, 12},
+      {"wait, no live item", 1, cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x13), 0, 1, 12},
       {"enemy kind", 1, cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 0x12), 0, 3, 12},
       {"no live item", 1, cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x13), 0, 3, 12},
       {"not the owner", 2, kNetId, 0, 3, 12},

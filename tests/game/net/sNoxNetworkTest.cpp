@@ -16,9 +16,11 @@
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
@@ -442,6 +444,72 @@ TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
   ASSERT_TRUE(deliver(sent[0]));
   EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
   sPlayer::get()->removePlayer(player);
+}
+
+}  // namespace
+
+namespace {
+
+// A managed item with its work id and its action table, put down (local).
+uItem* putDownSharedItem() {
+  sItem& items = *sItem::get();
+  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
+  if (!item) return nullptr;
+  items.update();
+  item->buildActionTable(item->getActionTable(), item->getActionCount());
+  item->requestAction(uItem::kActPut, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  return item;
+}
+
+// Item-event 1: the peer's own item went back to its wait action. It is taken
+// as the item's action 0, kept local (nothing echoes back), and only for a
+// live item that the sender owns.
+TEST_F(CoopManagers, ItemWaitTakesThePeersItemBackToWaitWithoutEcho) {
+  openCoop(kHost);
+  sItem& items = *sItem::get();
+  uItem* item = putDownSharedItem();
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->mWorkId, 0u);
+  ASSERT_EQ(item->mActionNo, uItem::kActPut);
+  auto waitFrom = [&](u8 member, u32 workId) {
+    cNetRecordItemState wait;
+    wait.mType = cNetRecordItemState::kTypeWait;
+    wait.mMember = member;
+    wait.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, workId);
+    wait.mWord = 0;
+    return bytesOf(wait);
+  };
+  items.getEntryInfo(s32(item->mWorkId))->mOwner = kHost;  // ours: the guest may not speak for it
+  EXPECT_FALSE(deliver(waitFrom(kGuest, item->mWorkId)));
+  EXPECT_EQ(item->mActionNo, uItem::kActPut);
+  EXPECT_FALSE(deliver(waitFrom(kGuest, item->mWorkId + 1))) << "no live item bears the id";
+
+  items.getEntryInfo(s32(item->mWorkId))->mOwner = kGuest;
+  const u32 sentBefore = net().getSentRecordNum();
+  ASSERT_TRUE(deliver(waitFrom(kGuest, item->mWorkId)));
+  EXPECT_EQ(item->mActionNo, uItem::kActWait);
+  EXPECT_EQ(net().getSentRecordNum(), sentBefore) << "nothing goes back to the sender";
+}
+
+// An ended bomb, mine or projectile goes back to its wait at home and tells
+// the peer once, by item message 1 (no action-request copy besides).
+TEST_F(CoopManagers, WaitNoticeSendsItemMessageOneOnly) {
+  openCoop(kHost);
+  uItem* item = putDownSharedItem();
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->mWorkId, 0u);
+  net().clearSentRecords();
+  uWeapon::requestWaitNotify(item);
+  EXPECT_EQ(item->mActionNo, uItem::kActWait);
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeWait);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(net().getSentRecordNum(), 1u);
+  cNetRecordItemState wait;
+  wait.mType = cNetRecordItemState::kTypeWait;
+  wait.mMember = kHost;
+  wait.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId);
+  EXPECT_EQ(sent[0], bytesOf(wait));
+  uWeapon::requestWaitNotify(nullptr);
 }
 
 }  // namespace

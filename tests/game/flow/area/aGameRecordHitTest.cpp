@@ -12,6 +12,7 @@
 #include "game/object/uOmExplosive.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
@@ -38,17 +39,6 @@ RECORD_HIT_UNIT(tuHitItem512, uPawn, 0x070200f0)
 RECORD_HIT_UNIT(tuHitPlayer, uPlayer, 0x010002f0)
 #undef RECORD_HIT_UNIT
 
-// Stand-ins of classes the rules name that are not built yet: their records
-// carry those names. They must go when the classes themselves are built.
-#define RECORD_HIT_NAMED(Class, Name, Parent, Id)                                              \
-  class Class : public Parent {                                                                \
-    ZE_DTI_DECLARE(Class)                                                                      \
-  };                                                                                           \
-  constinit Class::DTIType Class::DTI{Name, &Parent::DTI, u32(sizeof(Class)), u32(Id), u8(0)}; \
-  ZeObject* Class::DTIType::newInstance() { return new Class; }                                \
-  static ZeDTIRegistrar ZE_DTI_CONCAT(sRecordHitRegistrar, __COUNTER__){Class::DTI};
-RECORD_HIT_NAMED(tuHitWp36, "uWp36", uWeapon, 0x070036f0)  // kind 54: no weapon slot
-#undef RECORD_HIT_NAMED
 class tuHitBarrel5 : public uOmExplosive {
   ZE_DTI_DECLARE(tuHitBarrel5)
 };
@@ -160,7 +150,7 @@ TEST_F(GameRecordHit, MultiKillAwardBitsCountOnTheAttacker) {
     if (n == 0 || n == 4) attacker = make<tuHitGrenade>(mpPlayer);
     if (n == 1 || n == 5) attacker = make<tuHitBarrel5>();
     if (n == 2) attacker = make<tuHitBarrel6>();
-    if (n == 3) attacker = make<tuHitWp36>(mpPlayer);
+    if (n == 3) attacker = make<uWp36>(mpPlayer);
     ASSERT_NE(attacker, nullptr);
     for (s32 kill = 0; kill < 3; ++kill) {
       cUnit* enemy = c.mbCommon ? static_cast<cUnit*>(make<tuHitEm10>()) : make<tuHitEnemy34>();

@@ -31,7 +31,7 @@ namespace itemtest {
   X(tuIt020a, 0x07020a00)                                                                               \
   X(tuIt020b, 0x07020b00) X(tuIt020c, 0x07020c00) X(tuIt020d, 0x07020d00) X(tuIt0303, 0x07030300)       \
       X(tuIt0304, 0x07030400) X(tuIt0305v1, 0x07030501) X(tuIt0401, 0x07040100) X(tuIt0403, 0x07040300) \
-          X(tuWp32, 0x07013200) X(tuWp33, 0x07013300)
+          X(tuWp32, 0x07013280) X(tuWp33, 0x07013380)
 #define GW_ITEM_TEST_DECLARE(Name, kind) \
   class Name : public uItem {            \
     ZE_DTI_DECLARE(Name)                 \

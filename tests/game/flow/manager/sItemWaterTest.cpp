@@ -17,9 +17,9 @@
     Name() = default;                   \
   };                                    \
   ZE_DTI_DEFINE(Name, uItem, 0, kind)
-GW_ITEM_WATER_CLASS(tuItWater150, 0x07015000)
-GW_ITEM_WATER_CLASS(tuItWater16f, 0x07016f00)
-GW_ITEM_WATER_CLASS(tuItWater152, 0x07015200)
+GW_ITEM_WATER_CLASS(tuItWater150, 0x07015082)
+GW_ITEM_WATER_CLASS(tuItWater16f, 0x07016f82)
+GW_ITEM_WATER_CLASS(tuItWater152, 0x07015282)
 #undef GW_ITEM_WATER_CLASS
 
 namespace {

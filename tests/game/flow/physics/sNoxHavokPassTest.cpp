@@ -11,6 +11,7 @@
 #include "game/object/uOmBreak.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 #include "tests/game/flow/physics/NoxHavokTestSupport.h"
 
 namespace {

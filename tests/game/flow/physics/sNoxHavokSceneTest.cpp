@@ -15,6 +15,8 @@
 #include "game/object/uOmBreak.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpKnife.h"
+#include "game/pawn/weapon/uWpShell.h"
 #include "geometry/ZeGeomRecords.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/physics/NoxHavokTestSupport.h"

@@ -35,6 +35,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageWriter.h"
 
 namespace {
 
@@ -57,7 +58,6 @@ SP_CLASS(tSpObjPlain)
 SP_CLASS(tSpObjByKind)
 SP_CLASS(uOmf303)
 SP_CLASS(tSpSetItem)
-SP_CLASS(tSpItem324)
 #undef SP_CLASS
 
 ZE_DTI_DEFINE(tSpPl0Normal, ZeObject, 0, 0x01000000)
@@ -75,7 +75,6 @@ ZE_DTI_DEFINE(tSpObjPlain, ZeObject, 0, 0x06F0F080)
 ZE_DTI_DEFINE(tSpObjByKind, ZeObject, 0, 0x06F0F180)
 ZE_DTI_DEFINE(uOmf303, ZeObject, 0, 0x06F0F280)
 ZE_DTI_DEFINE(tSpSetItem, ZeObject, 0, 0x07032000)  // item 0x320
-ZE_DTI_DEFINE(tSpItem324, ZeObject, 0, 0x07014400)  // item 324, stage 113's row
 
 using Outfit = aStageBase::SlotOutfit;
 using Extra = aStageBase::ExtraArchive;
@@ -483,7 +482,7 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   const std::vector<std::string> extras = paths(6);
   ASSERT_GE(extras.size(), 2u);
   EXPECT_EQ(extras[0], archiveOf(0x07032000));
-  EXPECT_TRUE(listed(6, 0x07014400));
+  EXPECT_TRUE(listed(6, 0x07014400));  // item 324, stage 113's row: the weapon class uWp44
 
   // A no-spawn area asks for no objects and no extras.
   mStage->setNoSpawn(true);
@@ -516,11 +515,6 @@ struct StageLoadWorld : StagePlayersWorld {
     ArcWriter writer;
     ASSERT_TRUE(writer.write((folder() / (name + ".arc")).string()));
   }
-  void writeArchiveOf(u32 kindId) {
-    const ZeDTI* dti = ZeDTI::findById(kindId);
-    ASSERT_NE(dti, nullptr);
-    writeArchive(dti->getName());
-  }
   // Steps the stage and the loader until the stage passes `step`. Frames
   // while the loader thread works are not counted: the loop sleeps instead.
   void loadPast(u8 step) {
@@ -551,8 +545,9 @@ TEST_F(StageLoad, StageArchiveOutlivesTheExtrasPhaseAndMarksARetry) {
   mGameSys.setSlotValueC(0, 1);
   mGameSys.mActiveMask = 1;
   setProgress(100, 2000);
-  writeArchiveOf(0x01000005);
-  writeArchiveOf(0x07031000);
+  // Every player and item archive, with the cartridge objects the weapons'
+  // rows name: the live lists' weapons bring theirs.
+  ASSERT_TRUE(stagetool::writePlayerSet(mRoot.string()));
   loadPast(2);
   const sLoadMan::Entry* entry = stageEntry();
   ASSERT_NE(entry, nullptr);

@@ -28,20 +28,13 @@ class tLoadManEnemy : public ZeObject {
 class tLoadManObject : public ZeObject {
   ZE_DTI_DECLARE(tLoadManObject)
 };
-class tLoadManItem : public ZeObject {
-  ZE_DTI_DECLARE(tLoadManItem)
-};
-class tLoadManItemB : public ZeObject {
-  ZE_DTI_DECLARE(tLoadManItemB)
-};
 class uPlLoadManTest : public ZeObject {
   ZE_DTI_DECLARE(uPlLoadManTest)
 };
-// enemy 36 needs object 4656 and item 356; item 518 needs item 320.
+// enemy 36 needs object 4656 and item 356; item 518 needs item 320 (the
+// weapon classes uWp64 and uWp40 answer for both items).
 ZE_DTI_DEFINE(tLoadManEnemy, ZeObject, 0, 0x03002400)
 ZE_DTI_DEFINE(tLoadManObject, ZeObject, 0, 0x06123000)
-ZE_DTI_DEFINE(tLoadManItem, ZeObject, 0, 0x07016400)
-ZE_DTI_DEFINE(tLoadManItemB, ZeObject, 0, 0x07014000)
 ZE_DTI_DEFINE(uPlLoadManTest, ZeObject, 0, 0x07020600)
 
 sLoadMan::Session sViewerSession() {
@@ -198,7 +191,7 @@ TEST_F(LoadManTest, ArchivesOfAKindIdBringTheirNeedsOnce) {
   EXPECT_TRUE(mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 36, 0, false));
   EXPECT_EQ(paths(8),
             (std::vector<std::string>{"Image\\Archive\\tLoadManEnemy", "Image\\Archive\\tLoadManObject",
-                                      "Image\\Archive\\tLoadManItem"}));
+                                      "Image\\Archive\\uWp64"}));
   EXPECT_EQ(mpLoad->getList(8)[0].mpOwner, &tLoadManEnemy::DTI);
   EXPECT_FALSE(mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 37, 0, false));
   // A player class brings its effect archive.
@@ -206,7 +199,7 @@ TEST_F(LoadManTest, ArchivesOfAKindIdBringTheirNeedsOnce) {
   const std::vector<std::string> got = paths(8);
   EXPECT_EQ(got[3], "Image\\Archive\\uPlLoadManTest");
   EXPECT_EQ(got[4], "Image\\Archive\\uPlLoEff");
-  EXPECT_EQ(got[5], "Image\\Archive\\tLoadManItemB");  // item 518 needs item 320
+  EXPECT_EQ(got[5], "Image\\Archive\\uWp40");  // item 518 needs item 320
   EXPECT_EQ(mpLoad->getList(8)[3].mState, sLoadMan::kEntryNow);
   EXPECT_EQ(mpLoad->commit(), 6u);
 
@@ -228,12 +221,15 @@ TEST_F(LoadManTest, GamePhaseFollowsTheSession) {
     std::vector<std::string> mPaths;
   } cases[] = {
       // The cartridge object comes first in both play phases; item 518 of the
-      // common set is the test's player class, which needs item 320.
+      // common set is the test's player class, which needs item 320; the
+      // common set's thrown and placed weapons follow.
       {"story",
        0,
        false,
        {"Image\\Archive\\GameResource", "Image\\Archive\\uOmCartridge", "Image\\Archive\\uPlLoadManTest",
-        "Image\\Archive\\uPlLoEff", "Image\\Archive\\tLoadManItemB"}},
+        "Image\\Archive\\uPlLoEff", "Image\\Archive\\uWp40", "Image\\Archive\\uWp06", "Image\\Archive\\uWp07",
+        "Image\\Archive\\uWp08", "Image\\Archive\\uWp0a", "Image\\Archive\\uWp3c", "Image\\Archive\\uWp3d",
+        "Image\\Archive\\uWp3e", "Image\\Archive\\uWp36"}},
       {"benchmark",
        0,
        true,

@@ -23,6 +23,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "game/flow/script/rHit.h"
 #include "game/pawn/hit/cHitParam.h"
+#include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "game/view/sNoxCollision.h"
 #include "tests/game/pawn/hit/HitTestSupport.h"

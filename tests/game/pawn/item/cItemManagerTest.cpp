@@ -18,6 +18,7 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 
 namespace {

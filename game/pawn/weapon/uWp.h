@@ -1,0 +1,384 @@
+// The per-id weapon classes: uWpII is weapon 0x1II, with the kind word
+// 0x0701II00 as its explicit class id. Every class is one row of
+// uWpTable.inc: its parent kind, its resource table (group pattern,
+// row layout and the rows that differ), its constructor values and, for the
+// few with operations of their own, the name of its body below.
+#pragma once
+
+#include "game/pawn/sub/ConstraintJointToJoint.h"
+#include "game/pawn/weapon/ConstraintJointToJointWp2e.h"
+#include "game/pawn/weapon/uWpBomb.h"
+#include "game/pawn/weapon/uWpBow.h"
+#include "game/pawn/weapon/uWpGunEmpJeep.h"
+#include "game/pawn/weapon/uWpGunEmpRide.h"
+#include "game/pawn/weapon/uWpKnife.h"
+#include "game/pawn/weapon/uWpLauncher.h"
+#include "game/pawn/weapon/uWpMine.h"
+#include "game/pawn/weapon/uWpShell.h"
+#include "game/pawn/weapon/uWpShotGun.h"
+#include "game/pawn/weapon/uWpStunrod.h"
+#include "resource/cResourceRef.h"
+#include "resource/uScheduler.h"
+
+struct DmgInfo;
+class uEnemy;
+
+namespace wp_table {
+
+// The rows a table entry can name. Both layouts keep this order; the
+// 15-row layout has no second and third motion-sound rows.
+enum Row : u8 { model, objadj, motion, hit, se, se2, mse1, mse2, mse3, attr, pl0, pl1, sched, hkcol, adh, cef, cef2,
+                chain, extra, kRowKindNum };
+// A row that differs from the pattern: its path (null: no path) and, for an
+// extra row after the chain, its class.
+struct Edit {
+  Row mRow;
+  const char* mpPath;
+  const ZeDTI* mpClass;
+};
+// Group 'H' (held by players), 'P' (projectiles) or 'E' (enemy-side); base
+// layout 17 or 15 rows; the adhesion name (null none) and the motion-sound
+// digits.
+struct Spec {
+  u32 mId;
+  char mGroup;
+  u8 mLayout;
+  const char* mpAdhesion;
+  const char* mpDigits;
+  const Edit* mpEdit;
+  u32 mEditNum;
+};
+static constexpr u32 kRowMax = 24;
+static constexpr u32 kPathMax = 64;
+// A class's resource table, built from its spec at its first request.
+struct Table {
+  explicit Table(const Spec& spec);
+  uWork::ResourceRow mRow[kRowMax] = {};
+  char mPath[kRowMax][kPathMax] = {};
+  u32 mNum = 0;
+};
+
+u32 getSpecNum();
+const Spec* getSpec(u32 n);
+const Spec* findSpec(u32 id);
+
+// Constructor helpers: the two hit-set group words and the hit-effect reload.
+inline void setHitWords(uPawn* pawn, u32 first, u32 second) {
+  pawn->mHitSetGroup[0] = first;
+  pawn->mHitSetGroup[1] = second;
+}
+
+// A constraint a weapon puts on a joint of some model (its own, or its
+// holder's hand). Reset takes it off that joint when the joint still names it,
+// and clears its target: a weapon that goes leaves no joint pointing at it.
+// The kinds' behaviour binds them; the weapon resets them before it goes.
+template <class Constraint>
+struct BoundConstraint {
+  BoundConstraint() = default;
+  BoundConstraint(const BoundConstraint&) = delete;
+  BoundConstraint& operator=(const BoundConstraint&) = delete;
+  ~BoundConstraint() { reset(); }
+  void bind(uModel* host, s32 jointNo) {
+    reset();
+    uModel::Joint* joint = host ? host->getJoint(jointNo) : nullptr;
+    if (!joint) return;
+    joint->mpConstraint = &mConstraint;
+    mpHost = host;
+    mHostJoint = jointNo;
+  }
+  void reset() {
+    if (uModel* host = mpHost.get())
+      if (uModel::Joint* joint = host->getJoint(mHostJoint); joint && joint->mpConstraint == &mConstraint)
+        joint->mpConstraint = nullptr;
+    mpHost.clear();
+    mHostJoint = -1;
+    mConstraint.mpModel.clear();
+    mConstraint.mJointNo = -1;
+    mConstraint.mPosOfs = {0, 0, 0};
+    mConstraint.mAngOfs = {0, 0, 0};
+  }
+  bool isBound() const { return mpHost.get() != nullptr; }
+  Constraint mConstraint;
+  cUnitRef<uModel> mpHost;
+  s32 mHostJoint = -1;
+};
+using BoundJoint = BoundConstraint<ConstraintJointToJoint>;
+
+// The scheduler a weapon's effect timeline plays in (made by the kind's
+// behaviour): the units of its tracks go with it, though they are fixed.
+void killScheduler(cUnitRef<uScheduler>& scheduler);
+
+}  // namespace wp_table
+
+// ---- Bodies of the classes with operations of their own.
+#define GW_WP_BODY_PLAIN(C)
+// A struck weapon of these stays where it is.
+#define GW_WP_BODY_NOFALL(C) \
+  void startHitFall() override {}
+// One own word of the enemy weapons (its use comes with their behaviour).
+#define GW_WP_BODY_OWNWORD(C) u32 mOwnWord = 0;
+
+#define GW_WP_BODY_SCHEDULER(C) \
+  ~C() override;                \
+  cUnitRef<uScheduler> mpScheduler;
+
+// The bow's string constraint.
+#define GW_WP_BODY_WP0F(C) wp_table::BoundJoint mConstraint;
+
+#define GW_WP_BODY_WP15(C)                                          \
+  static constexpr u32 kHitAccept = 0x10000000u | 0x40000000u;   \
+  void init() override;                                          \
+  /* A hit record is taken only with one of the accepted bits. */ \
+  static bool acceptsHitRecord(const DmgInfo* record);         \
+  cResourceRef mChainResource;                                   \
+  wp_table::BoundJoint mConstraint[3];
+
+#define GW_WP_BODY_WP1E(C) \
+  void aliveStart() override; \
+  u32 mState = 0;             \
+  f32 mStepTimer[2] = {};     \
+  f32 mBlend = 0.0f;
+
+// The charge gun: its charge mode, its fire and ready effects and its two
+// constraints (its beam and charge come with its behaviour).
+#define GW_WP_BODY_WP21(C)                                                  \
+  ~C() override;                                                            \
+  void init() override;                                                     \
+  /* The beam is the active step's: a shot only makes its effects. */      \
+  void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override; \
+  void triggerOff() override;                                               \
+  void onDrop() override { onPut(); }                                       \
+  static constexpr u8 kDropEffectKind = 1;                                  \
+  u8 mbChargeMode = 0;                                                      \
+  s32 mFireEffect = 0;                                                      \
+  s32 mReadyEffect = 0;                                                     \
+  wp_table::BoundJoint mConstraint[2];
+
+#define GW_WP_BODY_WP2D(C) void setMuzzleVariant(u8 variant) override;
+#define GW_WP_BODY_WP2E(C)                 \
+  void setMuzzleVariant(u8 variant) override; \
+  wp_table::BoundConstraint<ConstraintJointToJointWp2e> mConstraint[3];
+
+// The lamp: six light parts and their group unit from its lights timeline, a
+// light effect and the pick-up effect's unit. The lights burn while the lamp
+// is shown, up to a story point.
+#define GW_WP_BODY_WP30(C)                         \
+  static constexpr u32 kLightNum = 6;              \
+  static constexpr s32 kLightsLastProgress = 3249; \
+  void moveActive() override;                      \
+  void onDrop() override { onPut(); }              \
+  bool lightsOn() const;                           \
+  cUnitHandle mpLight[kLightNum];                  \
+  cUnitHandle mpLightGroup;                        \
+  s32 mLightEffect = 0;                            \
+  cUnitHandle mpPickUpEffect;
+
+// Enemy 23's shotgun arm: its damage nodes are always on and a hit on it
+// sounds by where it struck.
+#define GW_WP_BODY_WP5D(C)                                   \
+  static constexpr u32 kHitSweep = 0x400000, kHitArmour = 0x800; \
+  static constexpr s32 kSeHit = 10, kSeHitArmour = 11;       \
+  void moveLast() override;                                  \
+  void startHitFall() override {}                            \
+  wp_table::BoundJoint mConstraint[3];                       \
+  cResourceRef mResource;
+
+// A burning weapon: a crackle every time unit, two effects that follow its draw.
+#define GW_WP_BODY_WP5E(C)             \
+  static constexpr s32 kSeCrackle = 6; \
+  void moveActive() override;          \
+  void endEffect();                    \
+  void setDrawEnable(bool on) override; \
+  f32 mTimer = 0.0f;                   \
+  s32 mEffect[2] = {};
+
+// An electric weapon with a hum it makes when it goes.
+#define GW_WP_BODY_WP65(C)          \
+  static constexpr s32 kSeEnd = 9;  \
+  ~C() override;                    \
+  void aliveStart() override;       \
+  void preDelete() override;        \
+  void release();                   \
+  u32 mOwnWord[2] = {};             \
+  s32 mEffect = 0;                  \
+  u8 mbReleased = 0;
+
+// A humming blade: while its effect runs, a hum every time unit.
+#define GW_WP_BODY_WP77(C)                        \
+  static constexpr s32 kSeHum = 10, kSeHumOption = 200; \
+  void moveActive() override;                     \
+  void endEffect();                               \
+  void setDrawEnable(bool on) override;           \
+  f32 mTimer = 0.0f;                              \
+  s32 mEffect = 0;
+
+#define GW_WP_BODY_WP2F(C)                                            \
+  /* What a manning enemy does with the gun: its weapon-use word and */ \
+  /* its mounted-gun attack action. */                                  \
+  static constexpr s32 kEnemyWepUseGunEmp = 12;                        \
+  static constexpr s32 kEnemyActGunEmpRide = 59;                       \
+  void init() override;                                                \
+  void takeByEnemy(uEnemy* enemy) override;
+
+#define GW_WP_BODY_WP34(C)                  \
+  void preDelete() override;             \
+  void onGet() override;                 \
+  void onPut() override;                 \
+  f32 mChargeRate = 1.0f;                \
+  ZeVector3 mLockPoint{0, 0, 0};         \
+  u8 mbLockOn = 0;                       \
+  u8 mbFire = 0;                         \
+  u8 mbChargeMode = 0;                   \
+  u8 mLockState = 0;                     \
+  u8 mbSeLatch = 0;                      \
+  u8 mbShownLatch[2] = {1, 0};           \
+  s32 mEffect[2] = {-1, -1};             \
+  f32 mTimer[2] = {};                    \
+  void setHeatDown(f32 t) {              \
+    for (u32 i = 0; i < kHeatColumnNum; ++i) TimerDownOvh[i] = TimerDownNml[i] = t; \
+  }
+
+#define GW_WP_BODY_WP35(C)  \
+  void init() override;  \
+  void onGet() override; \
+  void onPut() override;
+
+#define GW_WP_BODY_CHILD(C)                  \
+  ~C() override;                          \
+  void preDelete() override;              \
+  void releaseChild();                    \
+  bool hasEffect() const { return mEffect != 0; } \
+  cUnitHandle mpChild;                    \
+  s32 mEffect = 0;
+
+#define GW_WP_BODY_WP52(C)      \
+  GW_WP_BODY_CHILD(C)           \
+  void aliveStart() override; \
+  void createChild();
+
+#define GW_WP_BODY_WP62(C) \
+  GW_WP_BODY_CHILD(C)      \
+  wp_table::BoundJoint mConstraint; \
+  void createChild();   \
+  void createLooseChild();
+
+// The throwing enemy weapons: the use-at-point operation throws them.
+#define GW_WP_BODY_THROW(C)                                                   \
+  void useAtPoint(const ZeVector3& target, f32 unused, f32 throwAngle) override;
+
+#define GW_WP_BODY_WP54(C)     \
+  GW_WP_BODY_THROW(C)          \
+  void preDelete() override; \
+  void endEffect();         \
+  ZeVector3 mAim{0, 0, 0};  \
+  f32 mTimer = 6.5f;        \
+  u8 mbEffectOn = 0;        \
+  u8 mbStruck = 0;          \
+  s32 mEffect = 0;
+
+#define GW_WP_BODY_WP5C(C)   \
+  GW_WP_BODY_THROW(C)        \
+  GW_WP_BODY_NOFALL(C)       \
+  u8 mByte = 0;           \
+  ZeVector3 mAim{0, 0, 0}; \
+  u8 mFlag[2] = {};
+
+#define GW_WP_BODY_WP6C(C)      \
+  GW_WP_BODY_THROW(C)           \
+  ZeVector3 mAim{0, 0, 0};   \
+  s32 mEffect[2] = {};
+
+#define GW_WP_BODY_WP6D(C)      \
+  GW_WP_BODY_THROW(C)           \
+  ZeVector3 mAim{0, 0, 0};   \
+  s32 mEffect[2] = {};       \
+  f32 mTimer = 3.5f;
+
+#define GW_WP_BODY_WP6E(C) \
+  GW_WP_BODY_WP6D(C)       \
+  GW_WP_BODY_SCHEDULER(C)
+
+#define GW_WP_BODY_WP74(C)       \
+  void preDelete() override;  \
+  void endEffect();           \
+  void startHitFall() override; \
+  ZeVector3 mAim{0, 0, 0};    \
+  f32 mTimer[2] = {10.0f, 10.0f}; \
+  u8 mbEffectOn = 0;          \
+  u8 mbStrike[2] = {};        \
+  s32 mEffect = 0;
+
+// A shotgun arm whose hit nodes 1-4 strike heavily.
+#define GW_WP_BODY_WP61(C) \
+  GW_WP_BODY_NOFALL(C)     \
+  void init() override;
+
+#define GW_WP_BODY_WP5B(C)        \
+  static constexpr u32 kSeEngine = 23; \
+  /* The engine's loop is stopped by its request among all of the unit's. */ \
+  static constexpr u32 kSeEngineStopMatch = 3; \
+  ~C() override;               \
+  void moveActive() override;  \
+  void stopEngine();           \
+  f32 mRate = 0.4f;            \
+  u8 mbArmed = 0;              \
+  u8 mbPlayed = 0;             \
+  s32 mEffect = 0;
+
+#define GW_WP_BODY_TWOWORDS(C) u32 mOwnWord[2] = {};
+
+#define GW_WP_BODY_RENDER2002(C) void initRenderFlags() override;
+#define GW_WP_BODY_WP89(C) \
+  GW_WP_BODY_RENDER2002(C) \
+  cResourceRef mResource;
+
+#define GW_WP_BODY_RELEASE78(C)         \
+  void moveInit() override;          \
+  cResourceRef mResource;            \
+  void startHitFall() override {}    \
+  void releaseFromHolder();          \
+  u8 mbReleased = 0;
+
+#define GW_WP_BODY_RELEASE79(C)         \
+  void startHitFall() override {}    \
+  cResourceRef mResource;            \
+  void releaseFromHolder();          \
+  void releaseToGround();
+
+#define GW_WP_BODY_WP7A(C)         \
+  void aliveStart() override;   \
+  void startHitFall() override {}
+
+#define GW_WP_BODY_WP80(C)        \
+  static constexpr s32 kSeEnd = 11; \
+  ~C() override;                 \
+  GW_WP_BODY_NOFALL(C)            \
+  u32 mOwnWord = 0;            \
+  u8 mOwnByte = 0;             \
+  s32 mEffect = 0;
+
+#define GW_WP_BODY_WP81(C)        \
+  GW_WP_BODY_WP80(C)              \
+  void setDrawEnable(bool on) override;
+
+#define GW_WP_BODY_SHELLRELEASE(C) \
+  void releaseFromParent();     \
+  u8 mbReleased = 0;
+
+#define GW_WP_BODY_WP8A(C)       \
+  GW_WP_BODY_SHELLRELEASE(C)     \
+  GW_WP_BODY_NOFALL(C)
+
+#define GW_WP_STRIP(...) __VA_ARGS__
+#define GW_WP(ii, Parent, group, layout, adhesion, digits, Body, ctor, ...)   \
+  class uWp##ii : public Parent {                                            \
+    ZE_DTI_DECLARE(uWp##ii)                                                  \
+  public:                                                                    \
+    static constexpr u32 kKindId = 0x0701##ii##00;                           \
+    uWp##ii() { GW_WP_STRIP ctor }                                           \
+    const ResourceRow* getResourceTable() override;                          \
+    u32 getResourceCount() override;                                         \
+    GW_WP_BODY_##Body(uWp##ii)                                               \
+  };
+#include "game/pawn/weapon/uWpTable.inc"
+#undef GW_WP

@@ -1,0 +1,32 @@
+// The launcher kind: rocket and grenade launchers. A launcher fires the
+// projectile `mShellId`; some show their round as a model part that moves
+// between the launcher and the off hand (the part-swap launchers).
+#pragma once
+
+#include "game/pawn/weapon/uWeapon.h"
+
+class uWpLauncher : public uWeapon {
+  ZE_DTI_DECLARE(uWpLauncher)
+public:
+  uWpLauncher() = default;
+
+  // The weapon's placed hook; a part-swap launcher then shows its round in
+  // the launcher, not in the off hand.
+  void aliveStart() override;
+  void swapToNormalPart();
+  // A part-swap launcher's parts: the normal and off-hand part bits, the
+  // shown part bit 0.
+  void setSwapParts(u32 normal, u32 offHand) {
+    mNormalPart = normal;
+    mOffHandPart = offHand;
+    mShownPart = 0;
+    mbPartSwap = 1;
+  }
+
+  u32 mShellId = 0;  // the weapon id of the round it fires (0 none)
+  u32 mShownPart = 0;
+  u32 mOffHandPart = 0;
+  u32 mNormalPart = 0;
+  u8 mbPartSwap = 0;
+  u8 mbMouseAim = 0;
+};
