@@ -1,0 +1,312 @@
+// A* searches over the AI graph: the whole search per call, and the
+// resumable one with its lists kept in the object.
+#include "game/ai/toolkit/cAIAStar.h"
+
+#include <algorithm>
+
+#include "core/object/ZePropertyList.h"
+
+ZE_DTI_DEFINE(cAIAStar, cAIGraph, 0, 0)
+ZE_DTI_DEFINE(cAIAStar::AStarNode, ZeObject, 0, 0)
+ZE_DTI_DEFINE(cAIAStar_Share, cAIAStar, 0, 0)
+
+namespace {
+
+using AStarNode = cAIAStar::AStarNode;
+
+// The open lists are binary heaps held in a ZeArray, each record knowing its
+// place. Ties go to the record opened first, which is the choice a scan of
+// a list in opening order makes.
+using HeapLess = bool (*)(const AStarNode& a, const AStarNode& b);
+
+bool lessBySum(const AStarNode& a, const AStarNode& b) {
+  const f32 fa = a.mCost + a.mEstimate, fb = b.mCost + b.mEstimate;
+  return fa < fb || (fa == fb && a.mOrder < b.mOrder);
+}
+
+bool lessByCost(const AStarNode& a, const AStarNode& b) {
+  return a.mCost < b.mCost || (a.mCost == b.mCost && a.mOrder < b.mOrder);
+}
+
+AStarNode* heapAt(const ZeArray& heap, u32 i) { return static_cast<AStarNode*>(heap.mpArray[i]); }
+
+void heapPlace(ZeArray& heap, u32 i, AStarNode* record) {
+  heap.mpArray[i] = record;
+  record->mHeapIndex = i;
+}
+
+template <HeapLess less>
+void siftUp(ZeArray& heap, u32 i) {
+  AStarNode* record = heapAt(heap, i);
+  while (i > 0) {
+    const u32 parent = (i - 1) / 2;
+    AStarNode* above = heapAt(heap, parent);
+    if (!less(*record, *above)) break;
+    heapPlace(heap, i, above);
+    i = parent;
+  }
+  heapPlace(heap, i, record);
+}
+
+template <HeapLess less>
+void siftDown(ZeArray& heap, u32 i) {
+  AStarNode* record = heapAt(heap, i);
+  const u32 n = heap.mLength;
+  for (;;) {
+    u32 child = 2 * i + 1;
+    if (child >= n) break;
+    if (child + 1 < n && less(*heapAt(heap, child + 1), *heapAt(heap, child))) ++child;
+    if (!less(*heapAt(heap, child), *record)) break;
+    heapPlace(heap, i, heapAt(heap, child));
+    i = child;
+  }
+  heapPlace(heap, i, record);
+}
+
+template <HeapLess less>
+bool heapPush(ZeArray& heap, AStarNode* record) {
+  if (!heap.push(record)) return false;
+  record->mHeapIndex = heap.mLength - 1;
+  siftUp<less>(heap, heap.mLength - 1);
+  return true;
+}
+
+template <HeapLess less>
+void heapPopTop(ZeArray& heap) {
+  AStarNode* last = heapAt(heap, heap.mLength - 1);
+  heap.mpArray[--heap.mLength] = nullptr;
+  if (heap.mLength == 0) return;
+  heapPlace(heap, 0, last);
+  siftDown<less>(heap, 0);
+}
+
+// A record whose key changed either way.
+template <HeapLess less>
+void heapFix(ZeArray& heap, u32 i) {
+  AStarNode* record = heapAt(heap, i);
+  siftUp<less>(heap, i);
+  siftDown<less>(heap, record->mHeapIndex);
+}
+
+}  // namespace
+
+// ---- Shared parts ---------------------------------------------------------------------------
+
+void cAIAStar::registerProperties(ZePropertyList* list) {
+  cAIGraph::registerProperties(list);
+  list->addMember(this, "mSecurityCost", ZeProperty::kF32, &mSecurityCost);
+}
+
+bool cAIAStar::compareCost(ZeObject* a, ZeObject* b, void*) {
+  return static_cast<AStarNode*>(a)->mCost > static_cast<AStarNode*>(b)->mCost;
+}
+
+void cAIAStar::storePath(const AStarNode& found, bool startFirst) {
+  u32 n = 0;
+  for (const AStarNode* record = &found; record; record = record->mpParent) ++n;
+  if (mpPath.size() < n) mpPath.resize(n);
+  u32 i = startFirst ? n : 0;
+  for (const AStarNode* record = &found; record; record = record->mpParent) {
+    PathEntry& entry = mpPath[startFirst ? --i : i++];
+    entry.mFlag = 0;
+    entry.mpNode = record->mpNode;
+    entry.mpLinkValue = record->mpLinkValue;
+  }
+  mPathLength = n;
+}
+
+ZeObject* cAIAStar::getPathObject(u32 i) const {
+  const PathEntry* entry = getPathEntryAt(i);
+  return entry && entry->mpNode ? entry->mpNode->mpObject : nullptr;
+}
+
+ZeObject* cAIAStar::getPathEntry(u32 i, u32* outValue) const {
+  const PathEntry* entry = getPathEntryAt(i);
+  if (!entry) return nullptr;
+  if (outValue) *outValue = entry->mpLinkValue ? *entry->mpLinkValue : 0;
+  return entry->mpNode ? entry->mpNode->mpObject : nullptr;
+}
+
+// ---- The whole search -----------------------------------------------------------------------
+
+u32 cAIAStar::findPath(Node* start, Node* goal, f32* outCost) {
+  if (!start || !goal || goal->mID >= mNodeNum) return kNotFound;
+  ZeObject* goalObject = goal->mpObject;
+  return search(start, [goalObject](ZeObject* object) { return object == goalObject; }, goalObject, outCost);
+}
+
+u32 cAIAStar::findPathByPredicate(Node* start, const PredicateCallback& predicate, f32* outCost) {
+  if (!start || !predicate.isSet()) return kNotFound;
+  return search(start, [&predicate](ZeObject* object) { return predicate(object); }, nullptr, outCost);
+}
+
+// With a goal object h is estimate(goal, neighbour), else estimate(chosen, neighbour).
+template <class GoalTest>
+u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* outCost) {
+  if (start->mID >= mNodeNum) return kNotFound;
+  if (mRecord.size() < mNodeNum) mRecord.resize(mNodeNum);
+  if (++mStamp == 0) {
+    for (AStarNode& record : mRecord) record.mStamp = 0;
+    mStamp = 1;
+  }
+  mOpenHeap.resize(0);
+  u32 order = 0;
+  auto open = [&](AStarNode& record, AStarNode* parent, u32* linkValue, Node* node, f32 g, f32 h) {
+    record.mStamp = mStamp;
+    record.mList = 1;
+    record.mpParent = parent;
+    record.mpLinkValue = linkValue;
+    record.mpNode = node;
+    record.mCost = g;
+    record.mEstimate = h;
+    record.mOrder = order++;
+    return heapPush<lessBySum>(mOpenHeap, &record);
+  };
+  if (!open(mRecord[start->mID], nullptr, nullptr, start, 0.0f, 0.0f)) return kNotFound;
+  const bool filter = mFilterCallback.isSet();
+  const bool adjust = mCostCallback.isSet();
+  while (mOpenHeap.mLength != 0) {
+    AStarNode& current = *heapAt(mOpenHeap, 0);
+    if (isGoal(current.mpNode->mpObject)) {
+      storePath(current, true);
+      if (outCost) *outCost = current.mCost;
+      mOpenHeap.resize(0);
+      return kFound;
+    }
+    if (current.mEstimate > mSecurityCost) break;
+    heapPopTop<lessBySum>(mOpenHeap);
+    current.mList = 2;
+    ZeObject* currentObject = current.mpNode->mpObject;
+    ZeObject* estimateFrom = goalObject ? goalObject : currentObject;
+    Link* link = current.mpNode->mpLink;
+    for (u32 n = current.mpNode->mNumberOfLink; n > 0 && link; --n, link = link->mpNext) {
+      Node* neighbour = link->mpTarget;
+      if (!link->mEnable || !neighbour || neighbour->mID >= mNodeNum) continue;
+      if (filter && !mFilterCallback(neighbour->mpObject, currentObject)) continue;
+      AStarNode& record = mRecord[neighbour->mID];
+      const u8 list = record.mStamp == mStamp ? record.mList : 0;
+      if (list == 2) continue;
+      const f32 h = estimate(estimateFrom, neighbour->mpObject);
+      f32 g = link->mCost + current.mCost;
+      if (list == 1) {
+        if (record.mCost + record.mEstimate > g + h) {
+          record.mpParent = &current;
+          record.mCost = g;
+          record.mEstimate = h;
+          siftUp<lessBySum>(mOpenHeap, record.mHeapIndex);
+        }
+        continue;
+      }
+      if (adjust) mCostCallback(neighbour->mpObject, &g);
+      if (!open(record, &current, &link->mValue, neighbour, g, h)) break;
+    }
+  }
+  mOpenHeap.resize(0);
+  return kNotFound;
+}
+
+// ---- The resumable search -------------------------------------------------------------------
+
+cAIAStar_Share::~cAIAStar_Share() { endSearch(); }
+
+u32 cAIAStar_Share::findPath(Node* start, Node* goal, f32* outCost) {
+  if (!start || !goal) return kNotFound;
+  ZeObject* goalObject = goal->mpObject;
+  return search(start, [goalObject](ZeObject* object) { return object == goalObject; }, outCost);
+}
+
+u32 cAIAStar_Share::findPathByPredicate(Node* start, const PredicateCallback& predicate, f32* outCost) {
+  if (!start || !predicate.isSet()) return kNotFound;
+  return search(start, [&predicate](ZeObject* object) { return predicate(object); }, outCost);
+}
+
+cAIAStar::AStarNode* cAIAStar_Share::newRecord() {
+  if (mPoolUsed == mPool.size()) mPool.emplace_back();
+  AStarNode* record = &mPool[mPoolUsed];
+  *record = AStarNode();
+  record->mOrder = mPoolUsed++;
+  return record;
+}
+
+cAIAStar::AStarNode* cAIAStar_Share::findRecord(const Node* node) const {
+  AStarNode* known = node->mID < mRecordById.size() ? mRecordById[node->mID] : nullptr;
+  if (!known || known->mpNode == node) return known;
+  // Another node of this search has the same id: look through the lists.
+  for (const ZeArray* list : {&mOpenList, &mCloseList})
+    for (u32 i = 0; i < list->mLength; ++i)
+      if (static_cast<AStarNode*>(list->mpArray[i])->mpNode == node) return static_cast<AStarNode*>(list->mpArray[i]);
+  return nullptr;
+}
+
+void cAIAStar_Share::endSearch() {
+  for (u32 i = 0; i < mPoolUsed; ++i) {
+    AStarNode& record = mPool[i];
+    if (record.mpNode && record.mpNode->mID < mRecordById.size() && mRecordById[record.mpNode->mID] == &record)
+      mRecordById[record.mpNode->mID] = nullptr;
+  }
+  mPoolUsed = 0;
+  mOpenList.resize(0);
+  mCloseList.resize(0);
+}
+
+template <class GoalTest>
+u32 cAIAStar_Share::search(Node* start, GoalTest isGoal, f32* outCost) {
+  auto open = [&](AStarNode* parent, u32* linkValue, Node* node, f32 g, f32 h) {
+    AStarNode* record = newRecord();
+    record->mpParent = parent;
+    record->mpLinkValue = linkValue;
+    record->mpNode = node;
+    record->mCost = g;
+    record->mEstimate = h;
+    record->mList = 1;
+    if (node->mID >= mRecordById.size()) mRecordById.resize(std::max<size_t>(u32(node->mID) + 1, 2 * mRecordById.size()));
+    if (!mRecordById[node->mID]) mRecordById[node->mID] = record;
+    return heapPush<lessByCost>(mOpenList, record);
+  };
+  if (mOpenList.mLength == 0) {
+    endSearch();
+    if (!open(nullptr, nullptr, start, 0.0f, 0.0f)) return kNotFound;
+  }
+  const bool adjust = mCostCallback.isSet();
+  for (u32 expanded = 0;;) {
+    AStarNode* current = heapAt(mOpenList, 0);
+    if (isGoal(current->mpNode->mpObject)) {
+      storePath(*current, false);
+      if (outCost) *outCost = current->mCost;
+      endSearch();
+      return kFound;
+    }
+    if (expanded >= mStepLimit) return kRunning;
+    if (current->mEstimate > mSecurityCost) break;
+    heapPopTop<lessByCost>(mOpenList);
+    current->mList = 2;
+    if (!mCloseList.push(current)) break;
+    ZeObject* currentObject = current->mpNode->mpObject;
+    for (Link* link = current->mpNode->mpLink; link; link = link->mpNext) {
+      Node* neighbour = link->mpTarget;
+      if (!link->mEnable || !neighbour) continue;
+      AStarNode* record = findRecord(neighbour);
+      if (record && record->mList == 2) continue;
+      const f32 h = estimate(currentObject, neighbour->mpObject);
+      f32 g = link->mCost + current->mCost;
+      if (record) {
+        if (record->mCost + record->mEstimate > g + h) {
+          record->mpParent = current;
+          record->mCost = g;
+          record->mEstimate = h;
+          heapFix<lessByCost>(mOpenList, record->mHeapIndex);
+        }
+        continue;
+      }
+      if (adjust) mCostCallback(neighbour->mpObject, &g);
+      if (!open(current, &link->mValue, neighbour, g, h)) {
+        endSearch();
+        return kNotFound;
+      }
+    }
+    ++expanded;
+    if (mOpenList.mLength == 0) break;
+  }
+  endSearch();
+  return kNotFound;
+}
