@@ -17,75 +17,75 @@ using AStarNode = cAIAStar::AStarNode;
 // The open lists are binary heaps held in a ZeArray, each record knowing its
 // place. Ties go to the record opened first, which is the choice a scan of
 // a list in opening order makes.
-using HeapLess = bool (*)(const AStarNode& a, const AStarNode& b);
+using OpenHeapLess = bool (*)(const AStarNode& a, const AStarNode& b);
 
-bool lessBySum(const AStarNode& a, const AStarNode& b) {
+bool openLessBySum(const AStarNode& a, const AStarNode& b) {
   const f32 fa = a.mCost + a.mEstimate, fb = b.mCost + b.mEstimate;
   return fa < fb || (fa == fb && a.mOrder < b.mOrder);
 }
 
-bool lessByCost(const AStarNode& a, const AStarNode& b) {
+bool openLessByCost(const AStarNode& a, const AStarNode& b) {
   return a.mCost < b.mCost || (a.mCost == b.mCost && a.mOrder < b.mOrder);
 }
 
-AStarNode* heapAt(const ZeArray& heap, u32 i) { return static_cast<AStarNode*>(heap.mpArray[i]); }
+AStarNode* openHeapAt(const ZeArray& heap, u32 i) { return static_cast<AStarNode*>(heap.mpArray[i]); }
 
-void heapPlace(ZeArray& heap, u32 i, AStarNode* record) {
+void openHeapPlace(ZeArray& heap, u32 i, AStarNode* record) {
   heap.mpArray[i] = record;
   record->mHeapIndex = i;
 }
 
-template <HeapLess less>
-void siftUp(ZeArray& heap, u32 i) {
-  AStarNode* record = heapAt(heap, i);
+template <OpenHeapLess less>
+void openSiftUp(ZeArray& heap, u32 i) {
+  AStarNode* record = openHeapAt(heap, i);
   while (i > 0) {
     const u32 parent = (i - 1) / 2;
-    AStarNode* above = heapAt(heap, parent);
+    AStarNode* above = openHeapAt(heap, parent);
     if (!less(*record, *above)) break;
-    heapPlace(heap, i, above);
+    openHeapPlace(heap, i, above);
     i = parent;
   }
-  heapPlace(heap, i, record);
+  openHeapPlace(heap, i, record);
 }
 
-template <HeapLess less>
-void siftDown(ZeArray& heap, u32 i) {
-  AStarNode* record = heapAt(heap, i);
+template <OpenHeapLess less>
+void openSiftDown(ZeArray& heap, u32 i) {
+  AStarNode* record = openHeapAt(heap, i);
   const u32 n = heap.mLength;
   for (;;) {
     u32 child = 2 * i + 1;
     if (child >= n) break;
-    if (child + 1 < n && less(*heapAt(heap, child + 1), *heapAt(heap, child))) ++child;
-    if (!less(*heapAt(heap, child), *record)) break;
-    heapPlace(heap, i, heapAt(heap, child));
+    if (child + 1 < n && less(*openHeapAt(heap, child + 1), *openHeapAt(heap, child))) ++child;
+    if (!less(*openHeapAt(heap, child), *record)) break;
+    openHeapPlace(heap, i, openHeapAt(heap, child));
     i = child;
   }
-  heapPlace(heap, i, record);
+  openHeapPlace(heap, i, record);
 }
 
-template <HeapLess less>
-bool heapPush(ZeArray& heap, AStarNode* record) {
+template <OpenHeapLess less>
+bool openHeapPush(ZeArray& heap, AStarNode* record) {
   if (!heap.push(record)) return false;
   record->mHeapIndex = heap.mLength - 1;
-  siftUp<less>(heap, heap.mLength - 1);
+  openSiftUp<less>(heap, heap.mLength - 1);
   return true;
 }
 
-template <HeapLess less>
-void heapPopTop(ZeArray& heap) {
-  AStarNode* last = heapAt(heap, heap.mLength - 1);
+template <OpenHeapLess less>
+void openHeapPopTop(ZeArray& heap) {
+  AStarNode* last = openHeapAt(heap, heap.mLength - 1);
   heap.mpArray[--heap.mLength] = nullptr;
   if (heap.mLength == 0) return;
-  heapPlace(heap, 0, last);
-  siftDown<less>(heap, 0);
+  openHeapPlace(heap, 0, last);
+  openSiftDown<less>(heap, 0);
 }
 
 // A record whose key changed either way.
-template <HeapLess less>
-void heapFix(ZeArray& heap, u32 i) {
-  AStarNode* record = heapAt(heap, i);
-  siftUp<less>(heap, i);
-  siftDown<less>(heap, record->mHeapIndex);
+template <OpenHeapLess less>
+void openHeapFix(ZeArray& heap, u32 i) {
+  AStarNode* record = openHeapAt(heap, i);
+  openSiftUp<less>(heap, i);
+  openSiftDown<less>(heap, record->mHeapIndex);
 }
 
 }  // namespace
@@ -160,13 +160,13 @@ u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* ou
     record.mCost = g;
     record.mEstimate = h;
     record.mOrder = order++;
-    return heapPush<lessBySum>(mOpenHeap, &record);
+    return openHeapPush<openLessBySum>(mOpenHeap, &record);
   };
   if (!open(mRecord[start->mID], nullptr, nullptr, start, 0.0f, 0.0f)) return kNotFound;
   const bool filter = mFilterCallback.isSet();
   const bool adjust = mCostCallback.isSet();
   while (mOpenHeap.mLength != 0) {
-    AStarNode& current = *heapAt(mOpenHeap, 0);
+    AStarNode& current = *openHeapAt(mOpenHeap, 0);
     if (isGoal(current.mpNode->mpObject)) {
       storePath(current, true);
       if (outCost) *outCost = current.mCost;
@@ -174,7 +174,7 @@ u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* ou
       return kFound;
     }
     if (current.mEstimate > mSecurityCost) break;
-    heapPopTop<lessBySum>(mOpenHeap);
+    openHeapPopTop<openLessBySum>(mOpenHeap);
     current.mList = 2;
     ZeObject* currentObject = current.mpNode->mpObject;
     ZeObject* estimateFrom = goalObject ? goalObject : currentObject;
@@ -193,7 +193,7 @@ u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* ou
           record.mpParent = &current;
           record.mCost = g;
           record.mEstimate = h;
-          siftUp<lessBySum>(mOpenHeap, record.mHeapIndex);
+          openSiftUp<openLessBySum>(mOpenHeap, record.mHeapIndex);
         }
         continue;
       }
@@ -261,7 +261,7 @@ u32 cAIAStar_Share::search(Node* start, GoalTest isGoal, f32* outCost) {
     record->mList = 1;
     if (node->mID >= mRecordById.size()) mRecordById.resize(std::max<size_t>(u32(node->mID) + 1, 2 * mRecordById.size()));
     if (!mRecordById[node->mID]) mRecordById[node->mID] = record;
-    return heapPush<lessByCost>(mOpenList, record);
+    return openHeapPush<openLessByCost>(mOpenList, record);
   };
   if (mOpenList.mLength == 0) {
     endSearch();
@@ -269,7 +269,7 @@ u32 cAIAStar_Share::search(Node* start, GoalTest isGoal, f32* outCost) {
   }
   const bool adjust = mCostCallback.isSet();
   for (u32 expanded = 0;;) {
-    AStarNode* current = heapAt(mOpenList, 0);
+    AStarNode* current = openHeapAt(mOpenList, 0);
     if (isGoal(current->mpNode->mpObject)) {
       storePath(*current, false);
       if (outCost) *outCost = current->mCost;
@@ -278,7 +278,7 @@ u32 cAIAStar_Share::search(Node* start, GoalTest isGoal, f32* outCost) {
     }
     if (expanded >= mStepLimit) return kRunning;
     if (current->mEstimate > mSecurityCost) break;
-    heapPopTop<lessByCost>(mOpenList);
+    openHeapPopTop<openLessByCost>(mOpenList);
     current->mList = 2;
     if (!mCloseList.push(current)) break;
     ZeObject* currentObject = current->mpNode->mpObject;
@@ -294,7 +294,7 @@ u32 cAIAStar_Share::search(Node* start, GoalTest isGoal, f32* outCost) {
           record->mpParent = current;
           record->mCost = g;
           record->mEstimate = h;
-          heapFix<lessByCost>(mOpenList, record->mHeapIndex);
+          openHeapFix<openLessByCost>(mOpenList, record->mHeapIndex);
         }
         continue;
       }

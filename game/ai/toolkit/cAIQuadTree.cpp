@@ -3,12 +3,12 @@
 #include "game/ai/toolkit/cAIQuadTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/object/ZeArray.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
-
 
 ZE_DTI_DEFINE(cAITreeBase, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cAITreeBase::Node, ZeObject, 0, 0)
@@ -17,55 +17,47 @@ ZE_DTI_DEFINE(cAIOctTree, cAITreeBase, 0, 0)
 
 namespace {
 
+// Gathers the even bit positions back into the low 8 bits.
+u32 gatherMortonBits(u32 x) {
+  x &= 0x5555u;
+  x = (x | (x >> 1)) & 0x3333u;
+  x = (x | (x >> 2)) & 0x0F0Fu;
+  return (x | (x >> 4)) & 0x00FFu;
+}
+
 // Column bits to the even positions, row bits to the odd ones.
-u32 interleave2(u32 column, u32 row) {
-  u32 code = 0;
-  for (u32 b = 0; b < 8; ++b) code |= ((column >> b) & 1u) << (2 * b) | ((row >> b) & 1u) << (2 * b + 1);
-  return code;
+u32 mortonCode2(u32 column, u32 row) {
+  return cAITreeBase::spreadMortonBits(column) | cAITreeBase::spreadMortonBits(row) << 1;
 }
 
-void split2(u32 code, u32& column, u32& row) {
-  column = row = 0;
-  for (u32 b = 0; b < 8; ++b) {
-    column |= ((code >> (2 * b)) & 1u) << b;
-    row |= ((code >> (2 * b + 1)) & 1u) << b;
-  }
+void mortonSplit2(u32 code, u32& column, u32& row) {
+  column = gatherMortonBits(code);
+  row = gatherMortonBits(code >> 1);
 }
 
-u32 interleave3(u32 x, u32 y, u32 z) {
+u32 mortonCode3(u32 x, u32 y, u32 z) {
   u32 code = 0;
   for (u32 b = 0; b < 8; ++b)
     code |= ((x >> b) & 1u) << (3 * b) | ((y >> b) & 1u) << (3 * b + 1) | ((z >> b) & 1u) << (3 * b + 2);
   return code;
 }
 
-bool isFinite(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFiniteTreeVector(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The cell of an offset along one axis of `cells` cells: offsets are clamped
-// to [0, size] first (one that is no number counts as 0), and the far edge
-// belongs to the last cell. Truncation never sees a value outside [0, cells].
-u32 clampedAxisCell(f32 offset, f32 size, u32 cells) {
-  if (!(offset > 0.0f)) offset = 0.0f;
-  if (offset > size) offset = size;
-  const f32 t = offset / (size / f32(cells));
-  if (!(t < f32(cells))) return cells - 1;
-  return std::min(u32(t), cells - 1);
-}
-
-bool checkLevels(u8 levels) { return levels >= 1 && levels <= cAITreeBase::kLevelMax; }
+bool isUsableTreeLevels(u8 levels) { return levels >= 1 && levels <= cAITreeBase::kLevelMax; }
 
 // Every extent must be a finite number; x and z (and y when `positiveY`) above 0.
-bool checkBox(const ZeVector3& origin, const ZeVector3& size, bool positiveY) {
-  return isFinite(origin) && isFinite(size) && isFinite(origin + size) && size.x > 0.0f && size.z > 0.0f &&
+bool isUsableTreeBox(const ZeVector3& origin, const ZeVector3& size, bool positiveY) {
+  return isFiniteTreeVector(origin) && isFiniteTreeVector(size) && isFiniteTreeVector(origin + size) && size.x > 0.0f && size.z > 0.0f &&
          (positiveY ? size.y > 0.0f : size.y >= 0.0f);
 }
 
-bool overlapsClosed(const ZeAABB& a, const ZeAABB& b) {
-  return !(a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
-           b.min.z > a.max.z);
+// Closed intervals along x and z: touching counts.
+bool treeRectMeetsBox(f32 minX, f32 minZ, f32 maxX, f32 maxZ, const ZeAABB& box) {
+  return !(minX > box.max.x || box.min.x > maxX || minZ > box.max.z || box.min.z > maxZ);
 }
 
-ZeAABB triangleBox(const ZeTriangle& t) { return ZeAABB(ZeGeomMath::vmin(ZeGeomMath::vmin(t.p0, t.p1), t.p2), ZeGeomMath::vmax(ZeGeomMath::vmax(t.p0, t.p1), t.p2)); }
+ZeAABB treeTriangleBounds(const ZeTriangle& t) { return ZeAABB(ZeGeomMath::vmin(ZeGeomMath::vmin(t.p0, t.p1), t.p2), ZeGeomMath::vmax(ZeGeomMath::vmax(t.p0, t.p1), t.p2)); }
 
 }  // namespace
 
@@ -85,20 +77,18 @@ void cAITreeBase::resetCells(u8 levels, u32 cellNum) {
   mRefusedFilingNum = 0;
 }
 
-void cAITreeBase::fileAt(u32 n, ZeObject* object, u32 value) {
-  if (n < mCellNum) mpCell[n].add(object, value);
-  else ++mRefusedFilingNum;
-}
-
 // ---- Quadtree set-up ----------------------------------------------------------------------
 
 u32 cAIQuadTree::getFullCellNum(u8 levels) { return u32(((u64(1) << (2 * u32(levels))) - 1) / 3); }
 
 bool cAIQuadTree::init(const ZeVector3& origin, const ZeVector3& size, u8 levels, u8 mode) {
-  if (!checkLevels(levels) || !checkBox(origin, size, false)) return false;
+  if (!isUsableTreeLevels(levels) || !isUsableTreeBox(origin, size, false)) return false;
   resetCells(levels, getFullCellNum(levels));
   mOrigin = origin;
   mSize = size;
+  mCellSize.x = size.x / f32(mDivideNum);
+  mCellSize.z = size.z / f32(mDivideNum);
+  mDeepestStart = getLevelStart(u8(levels - 1));
   mMode = mode;
   releaseCellBoxes();
   return true;
@@ -109,7 +99,7 @@ bool cAIQuadTree::initFromBox(const ZeAABB& box, u8 levels, u8 mode) {
 }
 
 bool cAIQuadTree::initWithCellCount(const ZeAABB& box, u8 levels, u32 cellCount, u8 mode) {
-  if (!checkLevels(levels)) return false;
+  if (!isUsableTreeLevels(levels)) return false;
   if (cellCount > getFullCellNum(levels)) return false;
   if (!initFromBox(box, levels, mode)) return false;
   resetCells(levels, cellCount);
@@ -119,19 +109,15 @@ bool cAIQuadTree::initWithCellCount(const ZeAABB& box, u8 levels, u32 cellCount,
 void cAIQuadTree::buildCellBoxes() {
   if (mLevelNum == 0) return;
   const u32 deepest = u32(mDivideNum) * mDivideNum;
-  std::vector<ZeAABB> boxes(deepest);
-  for (u32 code = 0; code < deepest; ++code) boxes[code] = getCellBox(code, u8(mLevelNum - 1));
+  std::vector<CellRect> boxes(deepest);
+  for (u32 code = 0; code < deepest; ++code) {
+    const ZeAABB box = getCellBox(code, u8(mLevelNum - 1));
+    boxes[code] = {box.min.x, box.min.z, box.max.x, box.max.z};
+  }
   mpCellBox.swap(boxes);
 }
 
 // ---- Codes and boxes ------------------------------------------------------------------------
-
-u32 cAIQuadTree::axisCell(f32 offset, f32 size) const { return clampedAxisCell(offset, size, mDivideNum); }
-
-u32 cAIQuadTree::getCellCode(const ZeVector3& point) const {
-  if (mLevelNum == 0) return 0;
-  return interleave2(axisCell(point.x - mOrigin.x, mSize.x), axisCell(point.z - mOrigin.z, mSize.z));
-}
 
 ZeAABB cAIQuadTree::getCellBox(u32 k, u8 level) const {
   f32 x0 = mOrigin.x, x1 = mOrigin.x + mSize.x, z0 = mOrigin.z, z1 = mOrigin.z + mSize.z;
@@ -146,8 +132,8 @@ ZeAABB cAIQuadTree::getCellBox(u32 k, u8 level) const {
   return ZeAABB(ZeVector3(x0, mOrigin.y - 1.0f, z0), ZeVector3(x1, mOrigin.y + mSize.y + 1.0f, z1));
 }
 
-ZeAABB cAIQuadTree::deepestCellBox(u32 code) const {
-  return code < mpCellBox.size() ? mpCellBox[code] : getCellBox(code, u8(mLevelNum - 1));
+bool cAIQuadTree::meetsCellHeights(const ZeAABB& box) const {
+  return !(mOrigin.y - 1.0f > box.max.y || box.min.y > mOrigin.y + mSize.y + 1.0f);
 }
 
 // ---- Filing -----------------------------------------------------------------------------------
@@ -155,25 +141,27 @@ ZeAABB cAIQuadTree::deepestCellBox(u32 code) const {
 void cAIQuadTree::commonCell(const ZeAABB& box, u32& level, u32& code, u32& codeLo, u32& codeHi) const {
   codeLo = getCellCode(box.min);
   codeHi = getCellCode(box.max);
-  const u32 differ = codeLo ^ codeHi;
-  level = mLevelNum - 1u;
-  for (u32 i = 1; i < mLevelNum; ++i)
-    if ((differ >> (2 * (i - 1))) & 3u) level = mLevelNum - i - 1u;
-  code = codeLo >> (2 * (mLevelNum - 1u - level));
+  // The highest 2-bit group in which the codes differ, counted from the
+  // deepest level up, ends the levels they share.
+  const u32 groups = (u32(std::bit_width(codeLo ^ codeHi)) + 1) / 2;
+  level = mLevelNum - 1u - groups;
+  code = codeLo >> (2 * groups);
 }
 
 template <class Overlaps>
 void cAIQuadTree::fileDeepest(ZeObject* object, u32 value, u32 level, u32 codeLo, u32 codeHi, Overlaps overlaps) {
-  const u32 shift = 2 * (mLevelNum - 1u - level);
+  // The common cell's square of deepest columns and rows holds the candidates.
+  const u32 side = 1u << (mLevelNum - 1u - level);
   u32 columnLo = 0, rowLo = 0, columnHi = 0, rowHi = 0;
-  split2(codeLo, columnLo, rowLo);
-  split2(codeHi, columnHi, rowHi);
-  const u32 last = mDivideNum - 1u;
-  const u32 start = getLevelStart(u8(mLevelNum - 1));
-  for (u32 row = rowLo ? rowLo - 1 : 0; row <= std::min(rowHi + 1, last); ++row)
-    for (u32 column = columnLo ? columnLo - 1 : 0; column <= std::min(columnHi + 1, last); ++column) {
-      const u32 code = interleave2(column, row);
-      if ((code >> shift) == (codeLo >> shift) && overlaps(code)) fileAt(start + code, object, value);
+  mortonSplit2(codeLo, columnLo, rowLo);
+  mortonSplit2(codeHi, columnHi, rowHi);
+  const u32 firstColumn = columnLo & ~(side - 1), firstRow = rowLo & ~(side - 1);
+  const u32 columnEnd = std::min(columnHi + 1, firstColumn + side - 1);
+  const u32 rowEnd = std::min(rowHi + 1, firstRow + side - 1);
+  for (u32 row = std::max(rowLo, firstRow + 1) - 1; row <= rowEnd; ++row)
+    for (u32 column = std::max(columnLo, firstColumn + 1) - 1; column <= columnEnd; ++column) {
+      const u32 code = mortonCode2(column, row);
+      if (overlaps(code)) fileAt(mDeepestStart + code, object, value);
     }
 }
 
@@ -185,12 +173,22 @@ void cAIQuadTree::insertBox(ZeObject* object, const ZeAABB& box, u32 value) {
     fileAt(getLevelStart(u8(level)) + code, object, value);
     return;
   }
-  fileDeepest(object, value, level, codeLo, codeHi,
-              [&](u32 cell) { return overlapsClosed(deepestCellBox(cell), box); });
+  if (!meetsCellHeights(box)) return;
+  if (hasCellBoxes()) {
+    fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell) {
+      const CellRect& r = mpCellBox[cell];
+      return treeRectMeetsBox(r.mMinX, r.mMinZ, r.mMaxX, r.mMaxZ, box);
+    });
+    return;
+  }
+  fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell) {
+    const ZeAABB cellBox = getCellBox(cell, u8(mLevelNum - 1));
+    return treeRectMeetsBox(cellBox.min.x, cellBox.min.z, cellBox.max.x, cellBox.max.z, box);
+  });
 }
 
 void cAIQuadTree::insertTriangle(ZeObject* object, const ZeTriangle& triangle, u32 value) {
-  insertBox(object, triangleBox(triangle), value);
+  insertBox(object, treeTriangleBounds(triangle), value);
 }
 
 void cAIQuadTree::insertObb(ZeObject* object, const ZeOBB& obb, u32 value) {
@@ -209,15 +207,21 @@ void cAIQuadTree::insertObb(ZeObject* object, const ZeOBB& obb, u32 value) {
     fileAt(getLevelStart(u8(level)) + code, object, value);
     return;
   }
-  fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell) {
-    if (hasCellBoxes()) return overlapsClosed(mpCellBox[cell], box);
-    return ZeGeom::testOBBAABB(obb, getCellBox(cell, u8(mLevelNum - 1)));
-  });
+  if (hasCellBoxes()) {
+    if (!meetsCellHeights(box)) return;
+    fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell) {
+      const CellRect& r = mpCellBox[cell];
+      return treeRectMeetsBox(r.mMinX, r.mMinZ, r.mMaxX, r.mMaxZ, box);
+    });
+    return;
+  }
+  fileDeepest(object, value, level, codeLo, codeHi,
+              [&](u32 cell) { return ZeGeom::testOBBAABB(obb, getCellBox(cell, u8(mLevelNum - 1))); });
 }
 
 void cAIQuadTree::insertAtPoint(ZeObject* object, const ZeVector3& point) {
   if (mLevelNum == 0) return;
-  fileAt(getLevelStart(u8(mLevelNum - 1)) + getCellCode(point), object, 0);
+  fileAt(mDeepestStart + getCellCode(point), object, 0);
 }
 
 // ---- Lookups ------------------------------------------------------------------------------------
@@ -234,7 +238,7 @@ const cAIQuadTree::Node* cAIQuadTree::getCellAt(const ZeVector3& point, u8 level
 void cAIQuadTree::collectCellsUnderTriangle(const ZeTriangle& triangle, ZeArray& out) {
   if (mLevelNum == 0) return;
   u32 common = 0, code = 0, codeLo = 0, codeHi = 0;
-  commonCell(triangleBox(triangle), common, code, codeLo, codeHi);
+  commonCell(treeTriangleBounds(triangle), common, code, codeLo, codeHi);
   // Below the root the common cell's square holds 4^(l - c) cells of level l.
   const u32 first = std::max(common, 1u);
   for (u32 level = first; level < mLevelNum; ++level) {
@@ -250,21 +254,21 @@ void cAIQuadTree::collectCellsUnderTriangle(const ZeTriangle& triangle, ZeArray&
 u32 cAIOctTree::getFullCellNum(u8 levels) { return u32(((u64(1) << (3 * u32(levels))) - 1) / 7); }
 
 bool cAIOctTree::init(const ZeVector3& origin, const ZeVector3& size, u8 levels) {
-  if (!checkLevels(levels) || !checkBox(origin, size, true)) return false;
+  if (!isUsableTreeLevels(levels) || !isUsableTreeBox(origin, size, true)) return false;
   resetCells(levels, getFullCellNum(levels));
   mOrigin = origin;
   mSize = size;
+  mCellSize = ZeVector3(size.x / f32(mDivideNum), size.y / f32(mDivideNum), size.z / f32(mDivideNum));
   return true;
 }
 
 bool cAIOctTree::initFromBox(const ZeAABB& box, u8 levels) { return init(box.min, box.max - box.min, levels); }
 
-u32 cAIOctTree::axisCell(f32 offset, f32 size) const { return clampedAxisCell(offset, size, mDivideNum); }
-
 u32 cAIOctTree::getCellCode(const ZeVector3& point) const {
   if (mLevelNum == 0) return 0;
-  return interleave3(axisCell(point.x - mOrigin.x, mSize.x), axisCell(point.y - mOrigin.y, mSize.y),
-                     axisCell(point.z - mOrigin.z, mSize.z));
+  return mortonCode3(getAxisCell(point.x - mOrigin.x, mSize.x, mCellSize.x, mDivideNum),
+                     getAxisCell(point.y - mOrigin.y, mSize.y, mCellSize.y, mDivideNum),
+                     getAxisCell(point.z - mOrigin.z, mSize.z, mCellSize.z, mDivideNum));
 }
 
 cAIOctTree::Node* cAIOctTree::getCell(const ZeVector3& point, u8 level) {

@@ -14,6 +14,16 @@
 
 class ZeArray;
 
+// Each byte's bits spread to the even positions, for the codes of lookups.
+struct cAIMortonSpread {
+  constexpr cAIMortonSpread() {
+    for (u32 x = 0; x < 256; ++x)
+      for (u32 b = 0; b < 8; ++b) mBits[x] = u16(mBits[x] | ((x >> b) & 1u) << (2 * b));
+  }
+  u16 mBits[256] = {};
+};
+inline constexpr cAIMortonSpread kAIMortonSpread{};
+
 class cAITreeBase : public ZeObject {
   ZE_DTI_DECLARE(cAITreeBase)
 public:
@@ -46,11 +56,29 @@ public:
   // fewer cells than its levels hold); they are skipped.
   u32 getRefusedFilingNum() const { return mRefusedFilingNum; }
 
+  // The cell of an offset along one axis of `cells` cells of extent `step`:
+  // the offset is clamped to [0, size] first (one that is no number counts
+  // as 0), and the far edge belongs to the last cell, so the truncation
+  // never sees a value outside [0, cells].
+  static u32 getAxisCell(f32 offset, f32 size, f32 step, u32 cells) {
+    if (!(offset > 0.0f)) offset = 0.0f;
+    if (offset > size) offset = size;
+    const f32 t = offset / step;
+    if (!(t < f32(cells))) return cells - 1;
+    const u32 cell = u32(t);
+    return cell < cells ? cell : cells - 1;
+  }
+  // The low 8 bits of x spread to the even bit positions.
+  static u32 spreadMortonBits(u32 x) { return kAIMortonSpread.mBits[x & 0xFFu]; }
+
 protected:
   // Fresh empty cells; the level count and sides are the caller's to check.
   void resetCells(u8 levels, u32 cellNum);
   // Files the entry in cell n, or counts the refusal.
-  void fileAt(u32 n, ZeObject* object, u32 value);
+  void fileAt(u32 n, ZeObject* object, u32 value) {
+    if (n < mCellNum) mpCell[n].add(object, value);
+    else ++mRefusedFilingNum;
+  }
 
   u8 mLevelNum = 0;
   u8 mDivideNum = 0;
@@ -78,11 +106,11 @@ public:
 
   // Boxes of the deepest cells in code order, kept for a run of filings.
   void buildCellBoxes();
-  void releaseCellBoxes() { std::vector<ZeAABB>().swap(mpCellBox); }
+  void releaseCellBoxes() { std::vector<CellRect>().swap(mpCellBox); }
 
   // Deepest-level code of the cell holding the point; the offsets are clamped
   // to the box (a value that is no number counts as the minimum), y ignored.
-  u32 getCellCode(const ZeVector3& point) const;
+  u32 getCellCode(const ZeVector3& point) const { return mLevelNum ? codeOf(point) : 0; }
   // Cell k of a level, found by halving the tree's rectangle level by level;
   // every cell runs from origin.y - 1 to origin.y + size.y + 1.
   ZeAABB getCellBox(u32 k, u8 level) const;
@@ -101,8 +129,10 @@ public:
   // Null for a level not below `mLevelNum` or a cell past `mCellNum`.
   Node* getCellAt(const ZeVector3& point, u8 level);
   const Node* getCellAt(const ZeVector3& point, u8 level) const;
-  Node* getDeepestCell(const ZeVector3& point) { return getCellAt(point, u8(mLevelNum - 1)); }
-  const Node* getDeepestCell(const ZeVector3& point) const { return getCellAt(point, u8(mLevelNum - 1)); }
+  Node* getDeepestCell(const ZeVector3& point) { return mLevelNum ? getCellByIndex(mDeepestStart + codeOf(point)) : nullptr; }
+  const Node* getDeepestCell(const ZeVector3& point) const {
+    return mLevelNum ? getCellByIndex(mDeepestStart + codeOf(point)) : nullptr;
+  }
   // Appends the cells of levels 1 and below that lie in the common cell of
   // the triangle's box: that cell, then its descendants level by level in
   // index order. The root never.
@@ -114,6 +144,10 @@ public:
   bool hasCellBoxes() const { return !mpCellBox.empty(); }
 
 private:
+  u32 codeOf(const ZeVector3& point) const {
+    return spreadMortonBits(getAxisCell(point.x - mOrigin.x, mSize.x, mCellSize.x, mDivideNum)) |
+           spreadMortonBits(getAxisCell(point.z - mOrigin.z, mSize.z, mCellSize.z, mDivideNum)) << 1;
+  }
   // The level both corners' codes share and the common cell's code there.
   void commonCell(const ZeAABB& box, u32& level, u32& code, u32& codeLo, u32& codeHi) const;
   // Files into the deepest cells under the common cell for which `overlaps`
@@ -121,13 +155,20 @@ private:
   // each side, which the test decides).
   template <class Overlaps>
   void fileDeepest(ZeObject* object, u32 value, u32 level, u32 codeLo, u32 codeHi, Overlaps overlaps);
-  ZeAABB deepestCellBox(u32 code) const;
-  u32 axisCell(f32 offset, f32 size) const;
+  // Every cell spans the same heights, so a box misses all or none of them there.
+  bool meetsCellHeights(const ZeAABB& box) const;
 
   u8 mMode = 0;
   ZeVector3 mOrigin;
   ZeVector3 mSize;
-  std::vector<ZeAABB> mpCellBox;
+  // The deepest cells' x-z rectangles; their heights are those of every cell.
+  struct CellRect {
+    f32 mMinX, mMinZ, mMaxX, mMaxZ;
+  };
+  std::vector<CellRect> mpCellBox;
+  // A deepest cell's extent along x and z, and the deepest level's first index.
+  ZeVector3 mCellSize;
+  u32 mDeepestStart = 0;
 };
 
 // Nothing in the game files into it. Its levels mirror the quadtree's: level
@@ -156,8 +197,8 @@ public:
 
 private:
   void fileAtCommonCell(ZeObject* object, u32 codeXor, u32 code);
-  u32 axisCell(f32 offset, f32 size) const;
 
   ZeVector3 mOrigin;
   ZeVector3 mSize;
+  ZeVector3 mCellSize;  // a deepest cell's extent
 };
