@@ -14,15 +14,9 @@ namespace {
 
 using AStarNode = cAIAStar::AStarNode;
 
-// The open lists are binary heaps held in a ZeArray, each record knowing its
-// place. Ties go to the record opened first, which is the choice a scan of
-// a list in opening order makes.
+// The resumable search's open list is a binary heap held in its ZeArray,
+// each record knowing its place. Ties go to the record opened first.
 using OpenHeapLess = bool (*)(const AStarNode& a, const AStarNode& b);
-
-bool openLessBySum(const AStarNode& a, const AStarNode& b) {
-  const f32 fa = a.mCost + a.mEstimate, fb = b.mCost + b.mEstimate;
-  return fa < fb || (fa == fb && a.mOrder < b.mOrder);
-}
 
 bool openLessByCost(const AStarNode& a, const AStarNode& b) {
   return a.mCost < b.mCost || (a.mCost == b.mCost && a.mOrder < b.mOrder);
@@ -140,42 +134,86 @@ u32 cAIAStar::findPathByPredicate(Node* start, const PredicateCallback& predicat
   return search(start, [&predicate](ZeObject* object) { return predicate(object); }, nullptr, outCost);
 }
 
+// The open heap of the whole search: (g + h, opening order) in compact
+// items, each node's place kept by id, so a choice costs no scan.
+bool cAIAStar::OpenItem::isBefore(const OpenItem& other) const {
+  return mKey < other.mKey || (mKey == other.mKey && mOrder < other.mOrder);
+}
+
+void cAIAStar::openSiftUp(u32 place) {
+  const OpenItem item = mOpenHeap[place];
+  while (place > 0) {
+    const u32 parent = (place - 1) / 2;
+    if (!item.isBefore(mOpenHeap[parent])) break;
+    mOpenHeap[place] = mOpenHeap[parent];
+    mHeapPlace[mOpenHeap[place].mID] = place;
+    place = parent;
+  }
+  mOpenHeap[place] = item;
+  mHeapPlace[item.mID] = place;
+}
+
+void cAIAStar::openPopTop() {
+  const OpenItem last = mOpenHeap.back();
+  mOpenHeap.pop_back();
+  const u32 n = u32(mOpenHeap.size());
+  if (n == 0) return;
+  u32 place = 0;
+  for (;;) {
+    u32 child = 2 * place + 1;
+    if (child >= n) break;
+    if (child + 1 < n && mOpenHeap[child + 1].isBefore(mOpenHeap[child])) ++child;
+    if (!mOpenHeap[child].isBefore(last)) break;
+    mOpenHeap[place] = mOpenHeap[child];
+    mHeapPlace[mOpenHeap[place].mID] = place;
+    place = child;
+  }
+  mOpenHeap[place] = last;
+  mHeapPlace[last.mID] = place;
+}
+
 // With a goal object h is estimate(goal, neighbour), else estimate(chosen, neighbour).
 template <class GoalTest>
 u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* outCost) {
   if (start->mID >= mNodeNum) return kNotFound;
-  if (mRecord.size() < mNodeNum) mRecord.resize(mNodeNum);
-  if (++mStamp == 0) {
-    for (AStarNode& record : mRecord) record.mStamp = 0;
+  if (mRecord.size() < mNodeNum) {
+    mRecord.resize(mNodeNum);
+    mState.resize(mNodeNum, 0);
+    mHeapPlace.resize(mNodeNum, 0);
+    mOpenHeap.reserve(mNodeNum);
+  }
+  if (++mStamp > kStampMax) {
+    std::fill(mState.begin(), mState.end(), 0u);
     mStamp = 1;
   }
-  mOpenHeap.resize(0);
+  const u32 openState = mStamp << 2 | 1u, closedState = mStamp << 2 | 2u;
+  mOpenHeap.clear();
   u32 order = 0;
-  auto open = [&](AStarNode& record, AStarNode* parent, u32* linkValue, Node* node, f32 g, f32 h) {
-    record.mStamp = mStamp;
-    record.mList = 1;
+  auto open = [&](u32 id, AStarNode* parent, u32* linkValue, Node* node, f32 g, f32 h) {
+    AStarNode& record = mRecord[id];
+    mState[id] = openState;
     record.mpParent = parent;
     record.mpLinkValue = linkValue;
     record.mpNode = node;
     record.mCost = g;
     record.mEstimate = h;
-    record.mOrder = order++;
-    return openHeapPush<openLessBySum>(mOpenHeap, &record);
+    mOpenHeap.push_back({g + h, order++, id});
+    openSiftUp(u32(mOpenHeap.size() - 1));
   };
-  if (!open(mRecord[start->mID], nullptr, nullptr, start, 0.0f, 0.0f)) return kNotFound;
+  open(start->mID, nullptr, nullptr, start, 0.0f, 0.0f);
   const bool filter = mFilterCallback.isSet();
   const bool adjust = mCostCallback.isSet();
-  while (mOpenHeap.mLength != 0) {
-    AStarNode& current = *openHeapAt(mOpenHeap, 0);
+  while (!mOpenHeap.empty()) {
+    const u32 id = mOpenHeap.front().mID;
+    AStarNode& current = mRecord[id];
     if (isGoal(current.mpNode->mpObject)) {
       storePath(current, true);
       if (outCost) *outCost = current.mCost;
-      mOpenHeap.resize(0);
       return kFound;
     }
     if (current.mEstimate > mSecurityCost) break;
-    openHeapPopTop<openLessBySum>(mOpenHeap);
-    current.mList = 2;
+    openPopTop();
+    mState[id] = closedState;
     ZeObject* currentObject = current.mpNode->mpObject;
     ZeObject* estimateFrom = goalObject ? goalObject : currentObject;
     Link* link = current.mpNode->mpLink;
@@ -183,25 +221,26 @@ u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* ou
       Node* neighbour = link->mpTarget;
       if (!link->mEnable || !neighbour || neighbour->mID >= mNodeNum) continue;
       if (filter && !mFilterCallback(neighbour->mpObject, currentObject)) continue;
-      AStarNode& record = mRecord[neighbour->mID];
-      const u8 list = record.mStamp == mStamp ? record.mList : 0;
-      if (list == 2) continue;
+      const u32 next = neighbour->mID;
+      const u32 state = mState[next];
+      if (state == closedState) continue;
       const f32 h = estimate(estimateFrom, neighbour->mpObject);
       f32 g = link->mCost + current.mCost;
-      if (list == 1) {
+      if (state == openState) {
+        AStarNode& record = mRecord[next];
         if (record.mCost + record.mEstimate > g + h) {
           record.mpParent = &current;
           record.mCost = g;
           record.mEstimate = h;
-          openSiftUp<openLessBySum>(mOpenHeap, record.mHeapIndex);
+          mOpenHeap[mHeapPlace[next]].mKey = g + h;
+          openSiftUp(mHeapPlace[next]);
         }
         continue;
       }
       if (adjust) mCostCallback(neighbour->mpObject, &g);
-      if (!open(record, &current, &link->mValue, neighbour, g, h)) break;
+      open(next, &current, &link->mValue, neighbour, g, h);
     }
   }
-  mOpenHeap.resize(0);
   return kNotFound;
 }
 

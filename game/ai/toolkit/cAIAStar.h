@@ -27,12 +27,10 @@ public:
     Node* mpNode = nullptr;
     f32 mCost = 0.0f;      // g: accumulated link cost
     f32 mEstimate = 0.0f;  // h
-    // Search bookkeeping: opening order (ties go to the earlier), place in
-    // the open heap, the search that last wrote the record, and its list
-    // (0 none, 1 open, 2 closed).
+    // Resumable search bookkeeping: opening order (ties go to the earlier),
+    // place in the open heap, and the list (0 none, 1 open, 2 closed).
     u32 mOrder = 0;
     u32 mHeapIndex = 0;
-    u32 mStamp = 0;
     u8 mList = 0;
   };
 
@@ -85,13 +83,27 @@ protected:
   f32 estimate(ZeObject* a, ZeObject* b) const { return mEstimateCallback.isSet() ? mEstimateCallback(a, b) : 0.0f; }
 
 private:
+  // An open record: its g + h, when it was opened, and its node id.
+  struct OpenItem {
+    f32 mKey;
+    u32 mOrder;
+    u32 mID;
+    bool isBefore(const OpenItem& other) const;
+  };
+  static constexpr u32 kStampMax = 0x3FFFFFFF;
+
   template <class GoalTest>
   u32 search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* outCost);
+  void openSiftUp(u32 place);
+  void openPopTop();
 
-  // One record per node id, valid for the search whose stamp it carries, and
-  // the open heap: kept from search to search so a warmed search allocates nothing.
+  // One record per node id; per id the search stamp and list (stamp << 2 |
+  // 0 none, 1 open, 2 closed) and the place in the open heap. All kept from
+  // search to search, so a warmed search allocates nothing.
   std::vector<AStarNode> mRecord;
-  ZeArray mOpenHeap;
+  std::vector<u32> mState;
+  std::vector<u32> mHeapPlace;
+  std::vector<OpenItem> mOpenHeap;
   u32 mStamp = 0;
 };
 

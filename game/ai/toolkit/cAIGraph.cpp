@@ -34,17 +34,22 @@ cAIGraph::Link* cAIGraph::Node::addLink(Node* target, f32 cost, u32 value) {
   link->mpTarget = target;
   link->mCost = cost;
   link->mValue = value;
+  appendLink(link);
+  return link;
+}
+
+void cAIGraph::Node::appendLink(Link* link) {
+  link->mpNext = nullptr;
   if (mpLastLink) mpLastLink->mpNext = link;
   else mpLink = link;
   mpLastLink = link;
   ++mNumberOfLink;
-  return link;
 }
 
 void cAIGraph::Node::clearLinks() {
   for (Link* link = mpLink; link;) {
     Link* next = link->mpNext;
-    delete link;
+    if (!link->mPooled) delete link;
     link = next;
   }
   mpLink = mpLastLink = nullptr;
@@ -70,6 +75,7 @@ bool cAIGraph::setNodeCount(u32 n) {
     return false;
   }
   mpNode.reset(n ? new Node[n] : nullptr);
+  mLinkUsed = 0;
   mNodeArraySize = mNodeNum = n;
   for (u32 i = 0; i < n; ++i) mpNode[i].mID = u16(i);
   return true;
@@ -85,10 +91,23 @@ void cAIGraph::setNode(ZeObject* object, u32 i) {
 
 void cAIGraph::clearAllLinks() {
   for (u32 i = 0; i < mNodeArraySize; ++i) mpNode[i].clearLinks();
+  mLinkUsed = 0;
 }
 
 void cAIGraph::addCountedLink(Node& from, Node* to, f32 cost, u32 value) {
-  if (!to || !from.addLink(to, cost, value)) ++mRefusedLinkNum;
+  if (!to || from.mNumberOfLink >= kLinkMax) {
+    ++mRefusedLinkNum;
+    return;
+  }
+  if (mLinkUsed == mLinkBlock.size() * kLinkBlock) mLinkBlock.emplace_back(new Link[kLinkBlock]);
+  Link* link = &mLinkBlock[mLinkUsed / kLinkBlock][mLinkUsed % kLinkBlock];
+  ++mLinkUsed;
+  *link = Link();
+  link->mpTarget = to;
+  link->mCost = cost;
+  link->mValue = value;
+  link->mPooled = 1;
+  from.appendLink(link);
 }
 
 void cAIGraph::buildLinksByIterator(const IteratorCallback& callback) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/object/ZeObject.h"
 #include "game/ai/toolkit/cAICallback.h"
@@ -25,6 +26,7 @@ public:
     Link* mpNext = nullptr;
     u32 mValue = 0;   // the builder's value (an edge or portal number of the caller)
     u8 mEnable = 1;   // 0: every search ignores the link
+    u8 mPooled = 0;   // 1: in its graph's link blocks, freed with them
   };
 
   class Node : public ZeObject {
@@ -42,6 +44,8 @@ public:
     // Appends a link; null (nothing added) for a node that has 255 already.
     Link* addLink(Node* target, f32 cost, u32 value);
     void clearLinks();
+    // Appends a link made by the caller, below the 255.
+    void appendLink(Link* link);
 
     ZeObject* mpObject = nullptr;  // compared by identity only
     u16 mID = 0;
@@ -86,6 +90,14 @@ public:
   Node* findNode(const ZeObject* object) const;
   u32 getRefusedLinkNum() const { return mRefusedLinkNum; }
 
+private:
+  // The builders' links, in blocks in creation order, so that a node's links
+  // lie together; declared before the nodes, which walk them when they go.
+  static constexpr u32 kLinkBlock = 4096;
+  std::vector<std::unique_ptr<Link[]>> mLinkBlock;
+  u32 mLinkUsed = 0;
+
+public:
   u8 mOwnObject = 0;  // 1: the graph deletes the objects it replaces and, at the end, all of them
   std::unique_ptr<Node[]> mpNode;
   // Sizes the searches' state. An owner searching another graph's nodes sets
