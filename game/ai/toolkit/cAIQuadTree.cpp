@@ -3,7 +3,6 @@
 #include "game/ai/toolkit/cAIQuadTree.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "core/object/ZeArray.h"
@@ -79,8 +78,6 @@ void cAITreeBase::resetCells(u8 levels, u32 cellNum) {
 
 // ---- Quadtree set-up ----------------------------------------------------------------------
 
-u32 cAIQuadTree::getFullCellNum(u8 levels) { return u32(((u64(1) << (2 * u32(levels))) - 1) / 3); }
-
 bool cAIQuadTree::init(const ZeVector3& origin, const ZeVector3& size, u8 levels, u8 mode) {
   if (!isUsableTreeLevels(levels) || !isUsableTreeBox(origin, size, false)) return false;
   resetCells(levels, getFullCellNum(levels));
@@ -141,11 +138,8 @@ bool cAIQuadTree::meetsCellHeights(const ZeAABB& box) const {
 void cAIQuadTree::commonCell(const ZeAABB& box, u32& level, u32& code, u32& codeLo, u32& codeHi) const {
   codeLo = getCellCode(box.min);
   codeHi = getCellCode(box.max);
-  // The highest 2-bit group in which the codes differ, counted from the
-  // deepest level up, ends the levels they share.
-  const u32 groups = (u32(std::bit_width(codeLo ^ codeHi)) + 1) / 2;
-  level = mLevelNum - 1u - groups;
-  code = codeLo >> (2 * groups);
+  level = commonLevel(codeLo ^ codeHi, 2);
+  code = codeLo >> (2 * (mLevelNum - 1u - level));
 }
 
 template <class Overlaps>
@@ -227,8 +221,7 @@ void cAIQuadTree::insertAtPoint(ZeObject* object, const ZeVector3& point) {
 // ---- Lookups ------------------------------------------------------------------------------------
 
 cAIQuadTree::Node* cAIQuadTree::getCellAt(const ZeVector3& point, u8 level) {
-  if (level >= mLevelNum) return nullptr;
-  return getCellByIndex((getCellCode(point) >> (2 * (mLevelNum - level - 1u))) + getLevelStart(level));
+  return cellAtLevel(getCellCode(point), level, 2);
 }
 
 const cAIQuadTree::Node* cAIQuadTree::getCellAt(const ZeVector3& point, u8 level) const {
@@ -251,8 +244,6 @@ void cAIQuadTree::collectCellsUnderTriangle(const ZeTriangle& triangle, ZeArray&
 
 // ---- Octree -----------------------------------------------------------------------------------------
 
-u32 cAIOctTree::getFullCellNum(u8 levels) { return u32(((u64(1) << (3 * u32(levels))) - 1) / 7); }
-
 bool cAIOctTree::init(const ZeVector3& origin, const ZeVector3& size, u8 levels) {
   if (!isUsableTreeLevels(levels) || !isUsableTreeBox(origin, size, true)) return false;
   resetCells(levels, getFullCellNum(levels));
@@ -272,8 +263,7 @@ u32 cAIOctTree::getCellCode(const ZeVector3& point) const {
 }
 
 cAIOctTree::Node* cAIOctTree::getCell(const ZeVector3& point, u8 level) {
-  if (level >= mLevelNum) return nullptr;
-  return getCellByIndex((getCellCode(point) >> (3 * (mLevelNum - level - 1u))) + getLevelStart(level));
+  return cellAtLevel(getCellCode(point), level, 3);
 }
 
 void cAIOctTree::insertAtPoint(ZeObject* object, const ZeVector3& point) {
@@ -283,9 +273,7 @@ void cAIOctTree::insertAtPoint(ZeObject* object, const ZeVector3& point) {
 
 void cAIOctTree::fileAtCommonCell(ZeObject* object, u32 codeXor, u32 code) {
   if (mLevelNum == 0) return;
-  u32 level = mLevelNum - 1u;
-  for (u32 i = 1; i < mLevelNum; ++i)
-    if ((codeXor >> (3 * (i - 1))) & 7u) level = mLevelNum - i - 1u;
+  const u32 level = commonLevel(codeXor, 3);
   fileAt(getLevelStart(u8(level)) + (code >> (3 * (mLevelNum - 1u - level))), object, 0);
 }
 

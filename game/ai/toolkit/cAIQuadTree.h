@@ -6,6 +6,7 @@
 // three-dimensional counterpart with the same level layout.
 #pragma once
 
+#include <bit>
 #include <vector>
 
 #include "core/math/ZeVector.h"
@@ -72,6 +73,21 @@ public:
   static u32 spreadMortonBits(u32 x) { return kAIMortonSpread.mBits[x & 0xFFu]; }
 
 protected:
+  // Both trees split a cell into 2^bits children (2 for the quadtree, 3 for
+  // the octree): the cells of `levels` full levels, and the deepest code's
+  // cell at `level` and its index.
+  static u32 fullCellNum(u8 levels, u32 bits) {
+    return u32(((u64(1) << (bits * levels)) - 1) / ((u64(1) << bits) - 1));
+  }
+  Node* cellAtLevel(u32 code, u8 level, u32 bits) {
+    if (level >= mLevelNum) return nullptr;
+    return getCellByIndex((code >> (bits * (mLevelNum - level - 1u))) + fullCellNum(level, bits));
+  }
+  // The deepest level whose cell holds both codes: the highest group of
+  // `bits` bits in which they differ ends the levels they share.
+  u32 commonLevel(u32 codeXor, u32 bits) const {
+    return mLevelNum - 1u - (u32(std::bit_width(codeXor)) + bits - 1) / bits;
+  }
   // Fresh empty cells; the level count and sides are the caller's to check.
   void resetCells(u8 levels, u32 cellNum);
   // Files the entry in cell n, or counts the refusal.
@@ -92,7 +108,7 @@ class cAIQuadTree : public cAITreeBase {
   ZE_DTI_DECLARE(cAIQuadTree)
 public:
   // Cells in a full tree of `levels` levels: (4^levels - 1) / 3.
-  static u32 getFullCellNum(u8 levels);
+  static u32 getFullCellNum(u8 levels) { return fullCellNum(levels, 2); }
   // First cell of `level` in the array: (4^level - 1) / 3.
   static u32 getLevelStart(u8 level) { return getFullCellNum(level); }
 
@@ -177,7 +193,7 @@ private:
 class cAIOctTree : public cAITreeBase {
   ZE_DTI_DECLARE(cAIOctTree)
 public:
-  static u32 getFullCellNum(u8 levels);
+  static u32 getFullCellNum(u8 levels) { return fullCellNum(levels, 3); }
   static u32 getLevelStart(u8 level) { return getFullCellNum(level); }
 
   // Refused as the quadtree's, every extent finite and positive.
