@@ -163,7 +163,7 @@ bool sidesAgree() {
     for (u32 column = 0; column < UniformGrid::kCells; ++column) {
       u32 code = 0;  // Morton code of (column, row), worked out apart from the tree
       for (u32 b = 0; b < 8; ++b) code |= ((column >> b) & 1u) << (2 * b) | ((row >> b) & 1u) << (2 * b + 1);
-      const std::vector<cAITreeBase::Entry>& ours = f.tree.getCellByIndex(start + code)->mEntry;
+      const cAITreeBase::EntryList& ours = f.tree.getCellByIndex(start + code)->mEntry;
       const std::vector<cAITreeBase::Entry>& theirs = f.uniform.cell(column, row);
       entries += ours.size();
       bool same = ours.size() == theirs.size();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "core/object/ZeArray.h"
 #include "geometry/ZeGeom.h"
@@ -62,9 +64,37 @@ ZeAABB treeTriangleBounds(const ZeTriangle& t) { return ZeAABB(ZeGeomMath::vmin(
 
 // ---- Cells -------------------------------------------------------------------------------
 
+// Entries are plain pairs: storage is raw memory, copied bytewise.
+static_assert(std::is_trivially_copyable_v<cAITreeBase::Entry>);
+
+void cAITreeBase::EntryList::reserve(u32 n) {
+  auto* data = static_cast<Entry*>(::operator new(sizeof(Entry) * n));
+  if (mSize) std::memcpy(static_cast<void*>(data), mpData, sizeof(Entry) * mSize);
+  ::operator delete(mpData);
+  mpData = data;
+  mCapacity = n;
+}
+
+void cAITreeBase::EntryList::resize(u32 n) {
+  if (n > mCapacity) reserve(n);
+  std::fill(mpData + std::min(mSize, n), mpData + n, Entry());
+  mSize = n;
+}
+
+void cAITreeBase::EntryList::erase(u32 i) {
+  std::copy(mpData + i + 1, mpData + mSize, mpData + i);
+  --mSize;
+}
+
+void cAITreeBase::EntryList::clear() {
+  ::operator delete(mpData);
+  mpData = nullptr;
+  mSize = mCapacity = 0;
+}
+
 bool cAITreeBase::Node::removeAt(u32 i) {
   if (i >= mEntry.size()) return false;
-  mEntry.erase(mEntry.begin() + i);
+  mEntry.erase(i);
   return true;
 }
 
@@ -105,13 +135,16 @@ bool cAIQuadTree::initWithCellCount(const ZeAABB& box, u8 levels, u32 cellCount,
 
 void cAIQuadTree::buildCellBoxes() {
   if (mLevelNum == 0) return;
-  const u32 deepest = u32(mDivideNum) * mDivideNum;
-  std::vector<CellRect> boxes(deepest);
-  for (u32 code = 0; code < deepest; ++code) {
-    const ZeAABB box = getCellBox(code, u8(mLevelNum - 1));
-    boxes[code] = {box.min.x, box.min.z, box.max.x, box.max.z};
+  const u32 n = mDivideNum;
+  CellEdges edges;
+  for (std::vector<f32>* side : {&edges.mMinX, &edges.mMaxX, &edges.mMinZ, &edges.mMaxZ}) side->resize(n);
+  for (u32 i = 0; i < n; ++i) {
+    const ZeAABB column = getCellBox(mortonCode2(i, 0), u8(mLevelNum - 1));
+    const ZeAABB row = getCellBox(mortonCode2(0, i), u8(mLevelNum - 1));
+    edges.mMinX[i] = column.min.x, edges.mMaxX[i] = column.max.x;
+    edges.mMinZ[i] = row.min.z, edges.mMaxZ[i] = row.max.z;
   }
-  mpCellBox.swap(boxes);
+  mpCellBox = std::move(edges);
 }
 
 // ---- Codes and boxes ------------------------------------------------------------------------
@@ -127,6 +160,11 @@ ZeAABB cAIQuadTree::getCellBox(u32 k, u8 level) const {
     else z1 = zMid;
   }
   return ZeAABB(ZeVector3(x0, mOrigin.y - 1.0f, z0), ZeVector3(x1, mOrigin.y + mSize.y + 1.0f, z1));
+}
+
+bool cAIQuadTree::builtCellMeets(u32 column, u32 row, const ZeAABB& box) const {
+  return treeRectMeetsBox(mpCellBox.mMinX[column], mpCellBox.mMinZ[row], mpCellBox.mMaxX[column], mpCellBox.mMaxZ[row],
+                          box);
 }
 
 bool cAIQuadTree::meetsCellHeights(const ZeAABB& box) const {
@@ -155,7 +193,7 @@ void cAIQuadTree::fileDeepest(ZeObject* object, u32 value, u32 level, u32 codeLo
   for (u32 row = std::max(rowLo, firstRow + 1) - 1; row <= rowEnd; ++row)
     for (u32 column = std::max(columnLo, firstColumn + 1) - 1; column <= columnEnd; ++column) {
       const u32 code = mortonCode2(column, row);
-      if (overlaps(code)) fileAt(mDeepestStart + code, object, value);
+      if (overlaps(code, column, row)) fileAt(mDeepestStart + code, object, value);
     }
 }
 
@@ -169,13 +207,10 @@ void cAIQuadTree::insertBox(ZeObject* object, const ZeAABB& box, u32 value) {
   }
   if (!meetsCellHeights(box)) return;
   if (hasCellBoxes()) {
-    fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell) {
-      const CellRect& r = mpCellBox[cell];
-      return treeRectMeetsBox(r.mMinX, r.mMinZ, r.mMaxX, r.mMaxZ, box);
-    });
+    fileDeepest(object, value, level, codeLo, codeHi, [&](u32, u32 column, u32 row) { return builtCellMeets(column, row, box); });
     return;
   }
-  fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell) {
+  fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell, u32, u32) {
     const ZeAABB cellBox = getCellBox(cell, u8(mLevelNum - 1));
     return treeRectMeetsBox(cellBox.min.x, cellBox.min.z, cellBox.max.x, cellBox.max.z, box);
   });
@@ -203,14 +238,12 @@ void cAIQuadTree::insertObb(ZeObject* object, const ZeOBB& obb, u32 value) {
   }
   if (hasCellBoxes()) {
     if (!meetsCellHeights(box)) return;
-    fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell) {
-      const CellRect& r = mpCellBox[cell];
-      return treeRectMeetsBox(r.mMinX, r.mMinZ, r.mMaxX, r.mMaxZ, box);
-    });
+    fileDeepest(object, value, level, codeLo, codeHi, [&](u32, u32 column, u32 row) { return builtCellMeets(column, row, box); });
     return;
   }
-  fileDeepest(object, value, level, codeLo, codeHi,
-              [&](u32 cell) { return ZeGeom::testOBBAABB(obb, getCellBox(cell, u8(mLevelNum - 1))); });
+  fileDeepest(object, value, level, codeLo, codeHi, [&](u32 cell, u32, u32) {
+    return ZeGeom::testOBBAABB(obb, getCellBox(cell, u8(mLevelNum - 1)));
+  });
 }
 
 void cAIQuadTree::insertAtPoint(ZeObject* object, const ZeVector3& point) {

@@ -36,16 +36,51 @@ public:
     u32 mValue = 0;
     ZeObject* mpObject = nullptr;
   };
+  // A cell's entries in filing order. Trees hold thousands of cells, so the
+  // list is one pointer and two counts; it grows by doubling.
+  class EntryList {
+  public:
+    EntryList() = default;
+    EntryList(const EntryList&) = delete;
+    EntryList& operator=(const EntryList&) = delete;
+    ~EntryList() { clear(); }
+
+    u32 size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    Entry& operator[](u32 i) { return mpData[i]; }
+    const Entry& operator[](u32 i) const { return mpData[i]; }
+    Entry& back() { return mpData[mSize - 1]; }
+    const Entry& back() const { return mpData[mSize - 1]; }
+    Entry* begin() { return mpData; }
+    Entry* end() { return mpData + mSize; }
+    const Entry* begin() const { return mpData; }
+    const Entry* end() const { return mpData + mSize; }
+    void push_back(const Entry& entry) {
+      if (mSize == mCapacity) reserve(mCapacity ? 2 * mCapacity : 1);
+      mpData[mSize++] = entry;
+    }
+    // Entries past the old size start empty.
+    void resize(u32 n);
+    void erase(u32 i);
+    void clear();
+
+  private:
+    void reserve(u32 n);
+    Entry* mpData = nullptr;
+    u32 mSize = 0;
+    u32 mCapacity = 0;
+  };
+
   class Node : public ZeObject {
     ZE_DTI_DECLARE(Node)
   public:
-    u32 getCount() const { return u32(mEntry.size()); }
+    u32 getCount() const { return mEntry.size(); }
     void add(ZeObject* object, u32 value) { mEntry.push_back({value, object}); }
     // False when i is not below the count; the others keep their order.
     bool removeAt(u32 i);
-    void clear() { std::vector<Entry>().swap(mEntry); }
+    void clear() { mEntry.clear(); }
 
-    std::vector<Entry> mEntry;
+    EntryList mEntry;
   };
 
   u8 getLevelNum() const { return mLevelNum; }
@@ -122,7 +157,7 @@ public:
 
   // Boxes of the deepest cells in code order, kept for a run of filings.
   void buildCellBoxes();
-  void releaseCellBoxes() { std::vector<CellRect>().swap(mpCellBox); }
+  void releaseCellBoxes() { mpCellBox = CellEdges(); }
 
   // Deepest-level code of the cell holding the point; the offsets are clamped
   // to the box (a value that is no number counts as the minimum), y ignored.
@@ -157,7 +192,7 @@ public:
   u8 getMode() const { return mMode; }
   const ZeVector3& getOrigin() const { return mOrigin; }
   const ZeVector3& getSize() const { return mSize; }
-  bool hasCellBoxes() const { return !mpCellBox.empty(); }
+  bool hasCellBoxes() const { return !mpCellBox.mMinX.empty(); }
 
 private:
   u32 codeOf(const ZeVector3& point) const {
@@ -166,22 +201,26 @@ private:
   }
   // The level both corners' codes share and the common cell's code there.
   void commonCell(const ZeAABB& box, u32& level, u32& code, u32& codeLo, u32& codeHi) const;
-  // Files into the deepest cells under the common cell for which `overlaps`
-  // holds, in the columns and rows the box's corners reach (and one more on
-  // each side, which the test decides).
+  // Files into the deepest cells under the common cell for which
+  // overlaps(code, column, row) holds, in the columns and rows the box's
+  // corners reach (and one more on each side, which the test decides).
   template <class Overlaps>
   void fileDeepest(ZeObject* object, u32 value, u32 level, u32 codeLo, u32 codeHi, Overlaps overlaps);
+  // The built box of the deepest cell (column, row) against the box, along x and z.
+  bool builtCellMeets(u32 column, u32 row, const ZeAABB& box) const;
   // Every cell spans the same heights, so a box misses all or none of them there.
   bool meetsCellHeights(const ZeAABB& box) const;
 
   u8 mMode = 0;
   ZeVector3 mOrigin;
   ZeVector3 mSize;
-  // The deepest cells' x-z rectangles; their heights are those of every cell.
-  struct CellRect {
-    f32 mMinX, mMinZ, mMaxX, mMaxZ;
+  // The deepest cells' boxes, held by their columns and rows: a cell's x
+  // range depends on its column bits alone and its z range on its row bits,
+  // and every cell spans the same heights. Empty until built.
+  struct CellEdges {
+    std::vector<f32> mMinX, mMaxX, mMinZ, mMaxZ;
   };
-  std::vector<CellRect> mpCellBox;
+  CellEdges mpCellBox;
   // A deepest cell's extent along x and z, and the deepest level's first index.
   ZeVector3 mCellSize;
   u32 mDeepestStart = 0;
