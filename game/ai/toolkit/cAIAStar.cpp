@@ -134,53 +134,47 @@ u32 cAIAStar::findPathByPredicate(Node* start, const PredicateCallback& predicat
   return search(start, [&predicate](ZeObject* object) { return predicate(object); }, nullptr, outCost);
 }
 
-// The open heap of the whole search: (g + h, opening order) in compact
-// items, each node's place kept by id, so a choice costs no scan.
-bool cAIAStar::OpenItem::isBefore(const OpenItem& other) const {
-  return mKey < other.mKey || (mKey == other.mKey && mOrder < other.mOrder);
+// The open heap of the whole search holds compact items keyed (g + h,
+// opening order). A better way to an open record pushes a new item with the
+// record's first opening order; the old one goes stale (its key is no longer
+// the record's) and is dropped when it comes up, so the choice is the one
+// a scan of the open list in opening order makes.
+bool cAIAStar::OpenItem::isAfter(const OpenItem& other) const {
+  return mKey > other.mKey || (mKey == other.mKey && mOrder > other.mOrder);
 }
 
-void cAIAStar::openSiftUp(u32 place) {
-  const OpenItem item = mOpenHeap[place];
-  while (place > 0) {
-    const u32 parent = (place - 1) / 2;
-    if (!item.isBefore(mOpenHeap[parent])) break;
-    mOpenHeap[place] = mOpenHeap[parent];
-    mHeapPlace[mOpenHeap[place].mID] = place;
-    place = parent;
-  }
-  mOpenHeap[place] = item;
-  mHeapPlace[item.mID] = place;
+void cAIAStar::openPush(const OpenItem& item) {
+  mOpenHeap.push_back(item);
+  std::push_heap(mOpenHeap.begin(), mOpenHeap.end(), [](const OpenItem& a, const OpenItem& b) { return a.isAfter(b); });
 }
 
 void cAIAStar::openPopTop() {
-  const OpenItem last = mOpenHeap.back();
+  std::pop_heap(mOpenHeap.begin(), mOpenHeap.end(), [](const OpenItem& a, const OpenItem& b) { return a.isAfter(b); });
   mOpenHeap.pop_back();
-  const u32 n = u32(mOpenHeap.size());
-  if (n == 0) return;
-  u32 place = 0;
-  for (;;) {
-    u32 child = 2 * place + 1;
-    if (child >= n) break;
-    if (child + 1 < n && mOpenHeap[child + 1].isBefore(mOpenHeap[child])) ++child;
-    if (!mOpenHeap[child].isBefore(last)) break;
-    mOpenHeap[place] = mOpenHeap[child];
-    mHeapPlace[mOpenHeap[place].mID] = place;
-    place = child;
+}
+
+void cAIAStar::storeSlotPath(u32 found) {
+  u32 n = 0;
+  for (u32 id = found; id != kNoParent; id = mSlot[id].mParent) ++n;
+  if (mpPath.size() < n) mpPath.resize(n);
+  u32 i = n;
+  for (u32 id = found; id != kNoParent; id = mSlot[id].mParent) {
+    PathEntry& entry = mpPath[--i];
+    entry.mFlag = 0;
+    entry.mpNode = mSlot[id].mpNode;
+    entry.mpLinkValue = mSlot[id].mpLinkValue;
   }
-  mOpenHeap[place] = last;
-  mHeapPlace[last.mID] = place;
+  mPathLength = n;
 }
 
 // With a goal object h is estimate(goal, neighbour), else estimate(chosen, neighbour).
 template <class GoalTest>
 u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* outCost) {
   if (start->mID >= mNodeNum) return kNotFound;
-  if (mRecord.size() < mNodeNum) {
-    mRecord.resize(mNodeNum);
+  if (mSlot.size() < mNodeNum) {
+    mSlot.resize(mNodeNum);
     mState.resize(mNodeNum, 0);
-    mHeapPlace.resize(mNodeNum, 0);
-    mOpenHeap.reserve(mNodeNum);
+    mOpenHeap.reserve(2 * size_t(mNodeNum));
   }
   if (++mStamp > kStampMax) {
     std::fill(mState.begin(), mState.end(), 0u);
@@ -189,25 +183,24 @@ u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* ou
   const u32 openState = mStamp << 2 | 1u, closedState = mStamp << 2 | 2u;
   mOpenHeap.clear();
   u32 order = 0;
-  auto open = [&](u32 id, AStarNode* parent, u32* linkValue, Node* node, f32 g, f32 h) {
-    AStarNode& record = mRecord[id];
+  auto open = [&](u32 id, u32 parent, u32* linkValue, Node* node, f32 g, f32 h) {
+    SearchSlot& slot = mSlot[id];
     mState[id] = openState;
-    record.mpParent = parent;
-    record.mpLinkValue = linkValue;
-    record.mpNode = node;
-    record.mCost = g;
-    record.mEstimate = h;
-    mOpenHeap.push_back({g + h, order++, id});
-    openSiftUp(u32(mOpenHeap.size() - 1));
+    slot = {node, linkValue, g, h, parent, order++};
+    openPush({g + h, slot.mOrder, id});
   };
-  open(start->mID, nullptr, nullptr, start, 0.0f, 0.0f);
+  open(start->mID, kNoParent, nullptr, start, 0.0f, 0.0f);
   const bool filter = mFilterCallback.isSet();
   const bool adjust = mCostCallback.isSet();
   while (!mOpenHeap.empty()) {
     const u32 id = mOpenHeap.front().mID;
-    AStarNode& current = mRecord[id];
+    const SearchSlot& current = mSlot[id];
+    if (mState[id] != openState || mOpenHeap.front().mKey != current.mCost + current.mEstimate) {
+      openPopTop();  // stale
+      continue;
+    }
     if (isGoal(current.mpNode->mpObject)) {
-      storePath(current, true);
+      storeSlotPath(id);
       if (outCost) *outCost = current.mCost;
       return kFound;
     }
@@ -216,6 +209,7 @@ u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* ou
     mState[id] = closedState;
     ZeObject* currentObject = current.mpNode->mpObject;
     ZeObject* estimateFrom = goalObject ? goalObject : currentObject;
+    const f32 currentCost = current.mCost;
     Link* link = current.mpNode->mpLink;
     for (u32 n = current.mpNode->mNumberOfLink; n > 0 && link; --n, link = link->mpNext) {
       Node* neighbour = link->mpTarget;
@@ -225,20 +219,19 @@ u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* ou
       const u32 state = mState[next];
       if (state == closedState) continue;
       const f32 h = estimate(estimateFrom, neighbour->mpObject);
-      f32 g = link->mCost + current.mCost;
+      f32 g = link->mCost + currentCost;
       if (state == openState) {
-        AStarNode& record = mRecord[next];
-        if (record.mCost + record.mEstimate > g + h) {
-          record.mpParent = &current;
-          record.mCost = g;
-          record.mEstimate = h;
-          mOpenHeap[mHeapPlace[next]].mKey = g + h;
-          openSiftUp(mHeapPlace[next]);
+        SearchSlot& slot = mSlot[next];
+        if (slot.mCost + slot.mEstimate > g + h) {
+          slot.mParent = id;
+          slot.mCost = g;
+          slot.mEstimate = h;
+          openPush({g + h, slot.mOrder, next});
         }
         continue;
       }
       if (adjust) mCostCallback(neighbour->mpObject, &g);
-      open(next, &current, &link->mValue, neighbour, g, h);
+      open(next, id, &link->mValue, neighbour, g, h);
     }
   }
   return kNotFound;

@@ -27,8 +27,8 @@ public:
     Node* mpNode = nullptr;
     f32 mCost = 0.0f;      // g: accumulated link cost
     f32 mEstimate = 0.0f;  // h
-    // Resumable search bookkeeping: opening order (ties go to the earlier),
-    // place in the open heap, and the list (0 none, 1 open, 2 closed).
+    // Search bookkeeping: opening order (ties go to the earlier), place in
+    // the resumable search's open heap, and its list (0 none, 1 open, 2 closed).
     u32 mOrder = 0;
     u32 mHeapIndex = 0;
     u8 mList = 0;
@@ -88,21 +88,31 @@ private:
     f32 mKey;
     u32 mOrder;
     u32 mID;
-    bool isBefore(const OpenItem& other) const;
+    bool isAfter(const OpenItem& other) const;
+  };
+  // The whole search's record of one node, by id: the parent as an id.
+  struct SearchSlot {
+    Node* mpNode;
+    u32* mpLinkValue;
+    f32 mCost;
+    f32 mEstimate;
+    u32 mParent;
+    u32 mOrder;
   };
   static constexpr u32 kStampMax = 0x3FFFFFFF;
+  static constexpr u32 kNoParent = ~0u;
 
   template <class GoalTest>
   u32 search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* outCost);
-  void openSiftUp(u32 place);
+  void openPush(const OpenItem& item);
   void openPopTop();
+  void storeSlotPath(u32 found);
 
-  // One record per node id; per id the search stamp and list (stamp << 2 |
-  // 0 none, 1 open, 2 closed) and the place in the open heap. All kept from
-  // search to search, so a warmed search allocates nothing.
-  std::vector<AStarNode> mRecord;
+  // One record per node id, and per id the search stamp and list (stamp <<
+  // 2 | 0 none, 1 open, 2 closed). All kept from search to search, so a
+  // warmed search allocates nothing.
+  std::vector<SearchSlot> mSlot;
   std::vector<u32> mState;
-  std::vector<u32> mHeapPlace;
   std::vector<OpenItem> mOpenHeap;
   u32 mStamp = 0;
 };
