@@ -14,10 +14,8 @@ namespace {
 
 using AStarNode = cAIAStar::AStarNode;
 
-// The resumable search's open list is a binary heap held in its ZeArray,
-// each record knowing its place. Ties go to the record opened first.
-using OpenHeapLess = bool (*)(const AStarNode& a, const AStarNode& b);
-
+// The resumable search's open list is a binary heap on (g, opening order)
+// held in its ZeArray, each record knowing its place.
 bool openLessByCost(const AStarNode& a, const AStarNode& b) {
   return a.mCost < b.mCost || (a.mCost == b.mCost && a.mOrder < b.mOrder);
 }
@@ -29,57 +27,52 @@ void openHeapPlace(ZeArray& heap, u32 i, AStarNode* record) {
   record->mHeapIndex = i;
 }
 
-template <OpenHeapLess less>
 void openSiftUp(ZeArray& heap, u32 i) {
   AStarNode* record = openHeapAt(heap, i);
   while (i > 0) {
     const u32 parent = (i - 1) / 2;
     AStarNode* above = openHeapAt(heap, parent);
-    if (!less(*record, *above)) break;
+    if (!openLessByCost(*record, *above)) break;
     openHeapPlace(heap, i, above);
     i = parent;
   }
   openHeapPlace(heap, i, record);
 }
 
-template <OpenHeapLess less>
 void openSiftDown(ZeArray& heap, u32 i) {
   AStarNode* record = openHeapAt(heap, i);
   const u32 n = heap.mLength;
   for (;;) {
     u32 child = 2 * i + 1;
     if (child >= n) break;
-    if (child + 1 < n && less(*openHeapAt(heap, child + 1), *openHeapAt(heap, child))) ++child;
-    if (!less(*openHeapAt(heap, child), *record)) break;
+    if (child + 1 < n && openLessByCost(*openHeapAt(heap, child + 1), *openHeapAt(heap, child))) ++child;
+    if (!openLessByCost(*openHeapAt(heap, child), *record)) break;
     openHeapPlace(heap, i, openHeapAt(heap, child));
     i = child;
   }
   openHeapPlace(heap, i, record);
 }
 
-template <OpenHeapLess less>
 bool openHeapPush(ZeArray& heap, AStarNode* record) {
   if (!heap.push(record)) return false;
   record->mHeapIndex = heap.mLength - 1;
-  openSiftUp<less>(heap, heap.mLength - 1);
+  openSiftUp(heap, heap.mLength - 1);
   return true;
 }
 
-template <OpenHeapLess less>
 void openHeapPopTop(ZeArray& heap) {
   AStarNode* last = openHeapAt(heap, heap.mLength - 1);
   heap.mpArray[--heap.mLength] = nullptr;
   if (heap.mLength == 0) return;
   openHeapPlace(heap, 0, last);
-  openSiftDown<less>(heap, 0);
+  openSiftDown(heap, 0);
 }
 
 // A record whose key changed either way.
-template <OpenHeapLess less>
 void openHeapFix(ZeArray& heap, u32 i) {
   AStarNode* record = openHeapAt(heap, i);
-  openSiftUp<less>(heap, i);
-  openSiftDown<less>(heap, record->mHeapIndex);
+  openSiftUp(heap, i);
+  openSiftDown(heap, record->mHeapIndex);
 }
 
 }  // namespace
@@ -95,13 +88,13 @@ bool cAIAStar::compareCost(ZeObject* a, ZeObject* b, void*) {
   return static_cast<AStarNode*>(a)->mCost > static_cast<AStarNode*>(b)->mCost;
 }
 
-void cAIAStar::storePath(const AStarNode& found, bool startFirst) {
+void cAIAStar::storePath(const AStarNode& found) {
   u32 n = 0;
   for (const AStarNode* record = &found; record; record = record->mpParent) ++n;
   if (mpPath.size() < n) mpPath.resize(n);
-  u32 i = startFirst ? n : 0;
+  u32 i = 0;
   for (const AStarNode* record = &found; record; record = record->mpParent) {
-    PathEntry& entry = mpPath[startFirst ? --i : i++];
+    PathEntry& entry = mpPath[i++];
     entry.mFlag = 0;
     entry.mpNode = record->mpNode;
     entry.mpLinkValue = record->mpLinkValue;
@@ -291,9 +284,10 @@ u32 cAIAStar_Share::search(Node* start, GoalTest isGoal, f32* outCost) {
     record->mCost = g;
     record->mEstimate = h;
     record->mList = 1;
-    if (node->mID >= mRecordById.size()) mRecordById.resize(std::max<size_t>(u32(node->mID) + 1, 2 * mRecordById.size()));
+    if (node->mID >= mRecordById.size())
+      mRecordById.resize(std::min<size_t>(std::max<size_t>(u32(node->mID) + 1, 2 * mRecordById.size()), kNodeMax));
     if (!mRecordById[node->mID]) mRecordById[node->mID] = record;
-    return openHeapPush<openLessByCost>(mOpenList, record);
+    return openHeapPush(mOpenList, record);
   };
   if (mOpenList.mLength == 0) {
     endSearch();
@@ -303,14 +297,14 @@ u32 cAIAStar_Share::search(Node* start, GoalTest isGoal, f32* outCost) {
   for (u32 expanded = 0;;) {
     AStarNode* current = openHeapAt(mOpenList, 0);
     if (isGoal(current->mpNode->mpObject)) {
-      storePath(*current, false);
+      storePath(*current);
       if (outCost) *outCost = current->mCost;
       endSearch();
       return kFound;
     }
     if (expanded >= mStepLimit) return kRunning;
     if (current->mEstimate > mSecurityCost) break;
-    openHeapPopTop<openLessByCost>(mOpenList);
+    openHeapPopTop(mOpenList);
     current->mList = 2;
     if (!mCloseList.push(current)) break;
     ZeObject* currentObject = current->mpNode->mpObject;
@@ -326,7 +320,7 @@ u32 cAIAStar_Share::search(Node* start, GoalTest isGoal, f32* outCost) {
           record->mpParent = current;
           record->mCost = g;
           record->mEstimate = h;
-          openHeapFix<openLessByCost>(mOpenList, record->mHeapIndex);
+          openHeapFix(mOpenList, record->mHeapIndex);
         }
         continue;
       }

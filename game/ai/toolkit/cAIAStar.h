@@ -77,9 +77,8 @@ public:
   EstimateCallback mEstimateCallback;
 
 protected:
-  // Writes the chain from `found` through the parents: from the start when
-  // `startFirst`, else from the found end.
-  void storePath(const AStarNode& found, bool startFirst);
+  // Writes the chain from `found` through the parents, the found end first.
+  void storePath(const AStarNode& found);
   f32 estimate(ZeObject* a, ZeObject* b) const { return mEstimateCallback.isSet() ? mEstimateCallback(a, b) : 0.0f; }
 
 private:
