@@ -132,16 +132,16 @@ u32 cAIAStar::findPathByPredicate(Node* start, const PredicateCallback& predicat
 // record's first opening order; the old one goes stale (its key is no longer
 // the record's) and is dropped when it comes up, so the choice is the one
 // a scan of the open list in opening order makes.
-bool cAIAStar::OpenItem::isAfter(const OpenItem& other) const {
+inline bool cAIAStar::OpenItem::isAfter(const OpenItem& other) const {
   return mKey > other.mKey || (mKey == other.mKey && mOrder > other.mOrder);
 }
 
-void cAIAStar::openPush(const OpenItem& item) {
+inline void cAIAStar::openPush(const OpenItem& item) {
   mOpenHeap.push_back(item);
   std::push_heap(mOpenHeap.begin(), mOpenHeap.end(), [](const OpenItem& a, const OpenItem& b) { return a.isAfter(b); });
 }
 
-void cAIAStar::openPopTop() {
+inline void cAIAStar::openPopTop() {
   std::pop_heap(mOpenHeap.begin(), mOpenHeap.end(), [](const OpenItem& a, const OpenItem& b) { return a.isAfter(b); });
   mOpenHeap.pop_back();
 }
@@ -225,6 +225,7 @@ u32 cAIAStar::search(Node* start, GoalTest isGoal, ZeObject* goalObject, f32* ou
       }
       if (adjust) mCostCallback(neighbour->mpObject, &g);
       open(next, id, &link->mValue, neighbour, g, h);
+      __builtin_prefetch(neighbour->mpLink);  // an opened node is often expanded soon
     }
   }
   return kNotFound;

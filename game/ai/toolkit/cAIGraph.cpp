@@ -34,15 +34,16 @@ cAIGraph::Link* cAIGraph::Node::addLink(Node* target, f32 cost, u32 value) {
   link->mpTarget = target;
   link->mCost = cost;
   link->mValue = value;
-  appendLink(link);
+  Link* last = mpLink;
+  while (last && last->mpNext) last = last->mpNext;
+  appendLink(link, last);
   return link;
 }
 
-void cAIGraph::Node::appendLink(Link* link) {
+void cAIGraph::Node::appendLink(Link* link, Link* last) {
   link->mpNext = nullptr;
-  if (mpLastLink) mpLastLink->mpNext = link;
+  if (last) last->mpNext = link;
   else mpLink = link;
-  mpLastLink = link;
   ++mNumberOfLink;
 }
 
@@ -52,7 +53,7 @@ void cAIGraph::Node::clearLinks() {
     if (!link->mPooled) delete link;
     link = next;
   }
-  mpLink = mpLastLink = nullptr;
+  mpLink = nullptr;
   mNumberOfLink = 0;
 }
 
@@ -94,7 +95,7 @@ void cAIGraph::clearAllLinks() {
   mLinkUsed = 0;
 }
 
-void cAIGraph::addCountedLink(Node& from, Node* to, f32 cost, u32 value) {
+void cAIGraph::addCountedLink(Node& from, Link*& last, Node* to, f32 cost, u32 value) {
   if (!to || from.mNumberOfLink >= kLinkMax) {
     ++mRefusedLinkNum;
     return;
@@ -107,7 +108,8 @@ void cAIGraph::addCountedLink(Node& from, Node* to, f32 cost, u32 value) {
   link->mCost = cost;
   link->mValue = value;
   link->mPooled = 1;
-  from.appendLink(link);
+  from.appendLink(link, last);
+  last = link;
 }
 
 void cAIGraph::buildLinksByIterator(const IteratorCallback& callback) {
@@ -117,20 +119,25 @@ void cAIGraph::buildLinksByIterator(const IteratorCallback& callback) {
     Node& node = mpNode[i];
     u32 cursor = 0, target = 0, value = 0;
     f32 cost = 0.0f;
-    while (callback(node.mpObject, &cursor, &target, &cost, &value)) addCountedLink(node, getNode(target), cost, value);
+    Link* last = nullptr;
+    while (callback(node.mpObject, &cursor, &target, &cost, &value))
+      addCountedLink(node, last, getNode(target), cost, value);
   }
 }
 
 void cAIGraph::buildLinksByPairs(const PairCallback& callback) {
   clearAllLinks();
   if (!callback.isSet()) return;
-  for (u32 i = 0; i < mNodeArraySize; ++i)
+  for (u32 i = 0; i < mNodeArraySize; ++i) {
+    Link* last = nullptr;
     for (u32 j = 0; j < mNodeArraySize; ++j) {
       if (i == j) continue;
       f32 cost = 0.0f;
       u32 value = 0;
-      if (callback(mpNode[i].mpObject, mpNode[j].mpObject, &cost, &value)) addCountedLink(mpNode[i], &mpNode[j], cost, value);
+      if (callback(mpNode[i].mpObject, mpNode[j].mpObject, &cost, &value))
+        addCountedLink(mpNode[i], last, &mpNode[j], cost, value);
     }
+  }
 }
 
 template <class ObjectAt>

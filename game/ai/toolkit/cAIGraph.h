@@ -44,16 +44,14 @@ public:
     // Appends a link; null (nothing added) for a node that has 255 already.
     Link* addLink(Node* target, f32 cost, u32 value);
     void clearLinks();
-    // Appends a link made by the caller, below the 255.
-    void appendLink(Link* link);
+    // Appends a link made by the caller, below the 255, after `last` (the
+    // node's last link, null for none).
+    void appendLink(Link* link, Link* last);
 
     ZeObject* mpObject = nullptr;  // compared by identity only
     u16 mID = 0;
     u8 mNumberOfLink = 0;
     Link* mpLink = nullptr;
-
-  private:
-    Link* mpLastLink = nullptr;
   };
 
   // The builders' callbacks. Iterator: (object, cursor, target index, cost,
@@ -111,7 +109,8 @@ private:
   bool buildNodes(u32 count, ObjectAt objectAt, const PairCallback& callback);
   void deleteOwnedObjects();
   void clearAllLinks();
-  void addCountedLink(Node& from, Node* to, f32 cost, u32 value);
+  // Builders add a node's links in one run and keep its last link.
+  void addCountedLink(Node& from, Link*& last, Node* to, f32 cost, u32 value);
 
   u32 mNodeArraySize = 0;
   u32 mRefusedLinkNum = 0;
