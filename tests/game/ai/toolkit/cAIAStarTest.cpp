@@ -53,6 +53,10 @@ TEST(AIAStar, NullOrOutOfRangeEndsAtOnceAndKeepsTheOldPath) {
     EXPECT_EQ(pathText(w.mSearch, w.mTable), "0,1,2");
   }
   EXPECT_EQ(w.mSearch.findPath(w.node(2), w.node(0), &cost), 4u);  // no way back
+  // A link to a node whose id the search has no state for is passed over.
+  w.node(0)->addLink(far, 0.5f, 9);
+  ASSERT_EQ(w.mSearch.findPath(w.node(0), w.node(2), &cost), 2u);
+  EXPECT_EQ(pathText(w.mSearch, w.mTable), "0,1,2");
   EXPECT_EQ(pathText(w.mSearch, w.mTable), "0,1,2");
   EXPECT_EQ(w.mShare.findPath(nullptr, w.node(2), &cost), 4u);
   EXPECT_EQ(w.mShare.findPath(w.node(0), nullptr, &cost), 4u);
