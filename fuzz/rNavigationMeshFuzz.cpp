@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
-#include "game/ai/cAIQuadTree.h"
+#include "game/ai/toolkit/cAIQuadTree.h"
 #include "game/ai/resource/rNavigationMesh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const cAIQuadTree& tree = *mesh.getCellTree();
   for (u32 n = 0; n < tree.getCellNum(); ++n)
-    for (const cAIQuadTree::Entry& entry : tree.getCellAt(n)->mEntry)
-      if (mesh.getNodePosition(entry.mpNode) < 0) __builtin_trap();
+    for (const cAIQuadTree::Entry& entry : tree.getCellByIndex(n)->mEntry)
+      if (mesh.getNodePosition(entry.mpObject) < 0) __builtin_trap();
   ZeMemoryStream written;
   if (!mesh.save(&written)) __builtin_trap();
   std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());

@@ -18,7 +18,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/io/ZeMemoryStream.h"
-#include "game/ai/cAIQuadTree.h"
+#include "game/ai/toolkit/cAIQuadTree.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "tools/ai/NavWriter.h"
 
@@ -33,10 +33,10 @@ constexpr u32 kSeed = 0x4E415621;
 // it; -1 when none holds it.
 s32 findTriangle(const rNavigationMesh& mesh, const ZeVector3& p) {
   const cAIQuadTree& tree = *mesh.getCellTree();
-  const cAIQuadTree::Node* cell = tree.getCell(p, u8(tree.getDepth() - 1));
+  const cAIQuadTree::Node* cell = tree.getDeepestCell(p);
   if (!cell) return -1;
   for (const cAIQuadTree::Entry& entry : cell->mEntry) {
-    const auto* node = static_cast<const rNavigationMesh::nodeData*>(entry.mpNode);
+    const auto* node = static_cast<const rNavigationMesh::nodeData*>(entry.mpObject);
     const ZeVector3 a = mesh.getVertex(node->mpVertexIndex[0]);
     const ZeVector3 b = mesh.getVertex(node->mpVertexIndex[1]);
     const ZeVector3 c = mesh.getVertex(node->mpVertexIndex[2]);

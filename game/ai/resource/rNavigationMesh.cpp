@@ -9,7 +9,7 @@
 #include "core/ZeError.h"
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
-#include "game/ai/cAIQuadTree.h"
+#include "game/ai/toolkit/cAIQuadTree.h"
 #include "resource/cFileImage.h"
 
 ZE_DTI_DEFINE(rNavigationMesh, cResource, 0, 0)
@@ -160,23 +160,23 @@ bool rNavigationMeshReader::readTree(cAIQuadTree& tree, const ZeAABB& box,
   u8 depth = 0;
   u32 cellNum = 0;
   if (!readU8(depth, "tree depth")) return false;
-  if (depth == 0 || depth > cAIQuadTree::kDepthMax) return fail("tree depth", depth);
+  if (depth == 0 || depth > cAITreeBase::kLevelMax) return fail("tree depth", depth);
   if (!readCount(cellNum, 4, "cell count")) return false;
   if (cellNum > cAIQuadTree::getFullCellNum(depth)) return fail("cell count", cellNum);
   ZeVector3 lo, hi;
   growRootBox(box, lo, hi);
-  tree.init(lo, hi, depth, cellNum, 1);
+  if (!tree.initWithCellCount(ZeAABB(lo, hi), depth, cellNum, 1)) return fail("tree box");
   for (u32 n = 0; n < cellNum; ++n) {
     u32 entryNum = 0;
     if (!readCount(entryNum, kEntryBytes, "cell entry count")) return false;
-    cAIQuadTree::Node& cell = *tree.getCellAt(n);
+    cAIQuadTree::Node& cell = *tree.getCellByIndex(n);
     cell.mEntry.resize(entryNum);
     for (cAIQuadTree::Entry& entry : cell.mEntry) {
       u32 node = 0;
       if (!readU32(node, "cell node")) return false;
       if (node >= nodes.size()) return fail("cell node", node);
-      if (!readU32(entry.mTag, "cell tag")) return false;
-      entry.mpNode = &nodes[node];
+      if (!readU32(entry.mValue, "cell tag")) return false;
+      entry.mpObject = &nodes[node];
     }
   }
   return true;
@@ -358,20 +358,20 @@ bool rNavigationMesh::save(ZeStream* stream) {
     out.vector3(group.mAABB.min), out.u32v(0);
     out.vector3(group.mAABB.max), out.u32v(0);
   }
-  out.u8v(mpCellTree->getDepth());
+  out.u8v(mpCellTree->getLevelNum());
   out.u32v(mpCellTree->getCellNum());
   for (u32 n = 0; n < mpCellTree->getCellNum(); ++n) {
-    const cAIQuadTree::Node& cell = *mpCellTree->getCellAt(n);
+    const cAIQuadTree::Node& cell = *mpCellTree->getCellByIndex(n);
     out.u32v(cell.getCount());
     for (const cAIQuadTree::Entry& entry : cell.mEntry) {
       // The entry's place in the node array, which is its mIndex in every
       // mesh the tools make.
-      const s32 position = getNodePosition(entry.mpNode);
+      const s32 position = getNodePosition(entry.mpObject);
       if (position < 0) {
         ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: cell %u names a node outside the mesh\n", getPath(), n);
         return false;
       }
-      out.u32v(u32(position)), out.u32v(entry.mTag);
+      out.u32v(u32(position)), out.u32v(entry.mValue);
     }
   }
   const u32 size = u32(out.bytes().size());
@@ -396,11 +396,11 @@ bool rNavigationMesh::buildCellTree() {
   auto tree = std::make_unique<cAIQuadTree>();
   ZeVector3 lo, hi;
   growRootBox(mpNodeInfo[0].mAABB, lo, hi);
-  tree->buildInit(lo, hi, kBuildDepth, 1);
-  tree->computeCellBoxes();
+  if (!tree->initFromBox(ZeAABB(lo, hi), kBuildDepth, 1)) return false;
+  tree->buildCellBoxes();
   for (nodeData& node : mpNode) {
     const u32* corner = node.mpVertexIndex.data();
-    tree->insertTriangle(&node, mpVertex[corner[0]], mpVertex[corner[1]], mpVertex[corner[2]], 0);
+    tree->insertTriangle(&node, ZeTriangle(mpVertex[corner[0]], mpVertex[corner[1]], mpVertex[corner[2]]), 0);
   }
   tree->releaseCellBoxes();
   mpCellTree = std::move(tree);

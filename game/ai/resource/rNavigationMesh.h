@@ -113,8 +113,9 @@ public:
 
   cAIQuadTree* getCellTree() const { return mpCellTree.get(); }
   // A depth-7 tree over group 0's box with an entry for every node in each
-  // deepest cell its triangle's box touches; false (no tree) without a group
-  // or with a node of fewer than three corners or a corner past the vertices.
+  // deepest cell its triangle's box touches; false (no tree) without a group,
+  // with a group box that is no finite number, or with a node of fewer than
+  // three corners or a corner past the vertices.
   bool buildCellTree();
 
   // The property list's accessors.

@@ -7,12 +7,13 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
-#include "game/ai/cAIQuadTree.h"
+#include "game/ai/toolkit/cAIQuadTree.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tools/ai/NavWriter.h"
@@ -52,16 +53,17 @@ TEST(NavFile, ReadsTheIndependentTriangleAndWritesItBackByteForByte) {
   // The root box grows by the unit half diagonal: 1/sqrt(2) in x and z, 0 in y.
   cAIQuadTree* tree = mesh.getCellTree();
   ASSERT_NE(tree, nullptr);
-  ZeVector3 lo, hi;
-  tree->getBox(lo, hi);
+  ZeAABB bounds;
+  tree->getBounds(bounds);
+  const ZeVector3 lo = bounds.min, hi = bounds.max;
   EXPECT_NEAR(lo.x, -0.70710678f, 1e-6f);
   EXPECT_NEAR(hi.z, 100.70710678f, 1e-4f);
   EXPECT_EQ(lo.y, 0.0f);
   EXPECT_EQ(hi.y, 0.0f);
-  EXPECT_EQ(tree->getDepth(), 1u);
+  EXPECT_EQ(tree->getLevelNum(), 1u);
   ASSERT_EQ(tree->getCellNum(), 1u);
-  ASSERT_EQ(tree->getCellAt(0)->getCount(), 1u);
-  EXPECT_EQ(tree->getCellAt(0)->mEntry[0].mpNode, mesh.getNode(0));
+  ASSERT_EQ(tree->getCellByIndex(0)->getCount(), 1u);
+  EXPECT_EQ(tree->getCellByIndex(0)->mEntry[0].mpObject, mesh.getNode(0));
   EXPECT_EQ(saveBytes(mesh), bytes);
 }
 
@@ -80,18 +82,19 @@ TEST(NavFile, ReadsTheIndependentLinkedMeshWithItsKindAndTree) {
   EXPECT_EQ(mesh.getNode(1)->getLink(0).attribute, 3u);
   EXPECT_EQ(mesh.getNodeInfo(0)->mNodeOffset, 2u);
   // Group (0,0,0)-(60,0,80): the root box runs from (-0.6, 0, -0.8) to (60.6, 0, 80.8).
-  ZeVector3 lo, hi;
-  mesh.getCellTree()->getBox(lo, hi);
+  ZeAABB bounds;
+  mesh.getCellTree()->getBounds(bounds);
+  const ZeVector3 lo = bounds.min, hi = bounds.max;
   EXPECT_NEAR(lo.x, -0.6f, 1e-6f);
   EXPECT_NEAR(lo.z, -0.8f, 1e-6f);
   EXPECT_NEAR(hi.x, 60.6f, 1e-5f);
   EXPECT_NEAR(hi.z, 80.8f, 1e-5f);
   const cAIQuadTree& tree = *mesh.getCellTree();
   ASSERT_EQ(tree.getCellNum(), 5u);
-  EXPECT_EQ(tree.getCellAt(0)->mEntry[0].mTag, 9u);
-  EXPECT_EQ(tree.getCellAt(0)->mEntry[0].mpNode, mesh.getNode(1));
-  EXPECT_EQ(tree.getCellAt(2)->getCount(), 0u);  // an empty cell is its count alone
-  EXPECT_EQ(tree.getCellAt(4)->getCount(), 2u);
+  EXPECT_EQ(tree.getCellByIndex(0)->mEntry[0].mValue, 9u);
+  EXPECT_EQ(tree.getCellByIndex(0)->mEntry[0].mpObject, mesh.getNode(1));
+  EXPECT_EQ(tree.getCellByIndex(2)->getCount(), 0u);  // an empty cell is its count alone
+  EXPECT_EQ(tree.getCellByIndex(4)->getCount(), 2u);
   EXPECT_EQ(saveBytes(mesh), bytes);
 }
 
@@ -121,7 +124,7 @@ protected:
     EXPECT_EQ(mMesh.getNodeNum(), 1u) << what;
     EXPECT_EQ(mMesh.getVertexNum(), 3u) << what;
     ASSERT_NE(mMesh.getCellTree(), nullptr) << what;
-    EXPECT_EQ(mMesh.getCellTree()->getCellAt(0)->mEntry[0].mpNode, mMesh.getNode(0)) << what;
+    EXPECT_EQ(mMesh.getCellTree()->getCellByIndex(0)->mEntry[0].mpObject, mMesh.getNode(0)) << what;
   }
   rNavigationMesh mMesh;
   std::vector<u8> mTriangle;
@@ -152,6 +155,7 @@ TEST_F(NavRefusal, DamagedFilesChangeNothing) {
       {"group without x extent", [](NavDesc& d) { d.groups[0].max[0] = 0.0f; }},
       {"group without z extent", [](NavDesc& d) { d.groups[0].max[2] = 0.0f; }},
       {"group box not a number", [](NavDesc& d) { d.groups[0].min[0] = std::nanf(""); }},
+      {"endless group box", [](NavDesc& d) { d.groups[0].max[2] = std::numeric_limits<f32>::infinity(); }},
       {"depth 0", [](NavDesc& d) { d.depth = 0; }},
       {"depth 9", [](NavDesc& d) { d.depth = 9; }},
       {"more cells than the depth has", [](NavDesc& d) { d.cells.resize(2); }},
@@ -210,14 +214,15 @@ TEST(NavCellTree, BuildPutsEveryNodeInEachDeepestCellItsBoxTouches) {
   ASSERT_TRUE(loadBytes(mesh, NavWriter::write(NavWriter::grid(5, 64.0f, 0))));
   ASSERT_TRUE(mesh.buildCellTree());
   const cAIQuadTree& tree = *mesh.getCellTree();
-  EXPECT_EQ(tree.getDepth(), 7u);
-  EXPECT_EQ(tree.getCellsPerSide(), 64u);
+  EXPECT_EQ(tree.getLevelNum(), 7u);
+  EXPECT_EQ(tree.getDivideNum(), 64u);
   EXPECT_EQ(tree.getMode(), 1u);
   ASSERT_EQ(tree.getCellNum(), 5461u);
   const u32 deepest = cAIQuadTree::getLevelStart(6);
-  for (u32 n = 0; n < deepest; ++n) EXPECT_EQ(tree.getCellAt(n)->getCount(), 0u) << n;
-  ZeVector3 lo, hi;
-  tree.getBox(lo, hi);
+  for (u32 n = 0; n < deepest; ++n) EXPECT_EQ(tree.getCellByIndex(n)->getCount(), 0u) << n;
+  ZeAABB bounds;
+  tree.getBounds(bounds);
+  const ZeVector3 lo = bounds.min, hi = bounds.max;
   const f32 width = (hi.x - lo.x) / 64.0f, depth = (hi.z - lo.z) / 64.0f;
   for (u32 code = 0; code < 4096; ++code) {
     u32 column = 0, row = 0;
@@ -236,9 +241,9 @@ TEST(NavCellTree, BuildPutsEveryNodeInEachDeepestCellItsBoxTouches) {
       }
       if (minX <= x1 && maxX >= x0 && minZ <= z1 && maxZ >= z0) expected.insert(mesh.getNode(n));
     }
-    for (const cAIQuadTree::Entry& entry : tree.getCellAt(deepest + code)->mEntry) {
-      EXPECT_EQ(entry.mTag, 0u);
-      found.insert(entry.mpNode);
+    for (const cAIQuadTree::Entry& entry : tree.getCellByIndex(deepest + code)->mEntry) {
+      EXPECT_EQ(entry.mValue, 0u);
+      found.insert(entry.mpObject);
     }
     ASSERT_EQ(found, expected) << "cell " << code;
   }
