@@ -127,8 +127,7 @@ public:
 
   CoreHeader mCoreHeader;
 
-private:
-
+protected:
   std::unique_ptr<cAIQuadTree> mpCellTree;
   std::vector<ZeVector3> mpVertex;
   std::vector<nodeData> mpNode;
