@@ -3,6 +3,7 @@
 #include "game/ai/resource/rNavigationMeshXml.h"
 
 #include "core/ZeError.h"
+#include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "game/ai/cAIQuadTree.h"
@@ -176,7 +177,7 @@ bool rNavigationMeshXml::load(ZeStream* stream) {
   unload();
   ZeObjectSerializer serializer;
   if (!stream || serializer.loadXml(stream, getDTI()->getName(), this, ZeObjectSerializer::kKindScene) != this) {
-    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: navigation mesh document not read\n", getPath());
+    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: navigation mesh document refused: not read\n", getPath());
     unload();
     return false;
   }
@@ -216,8 +217,18 @@ bool rNavigationMeshXml::checkDocument() {
 
 bool rNavigationMeshXml::save(ZeStream* stream) {
   if (mAttr & kAttrNative) return rNavigationMesh::save(stream);
+  // Put together in memory and handed over at once, so a stream that takes
+  // less than the whole document is seen.
+  ZeMemoryStream document;
   ZeObjectSerializer serializer;
-  return stream && serializer.saveXml(stream, getDTI()->getName(), this, ZeObjectSerializer::kKindScene);
+  if (!stream || !serializer.saveXml(&document, getDTI()->getName(), this, ZeObjectSerializer::kKindScene)) return false;
+  const u32 size = document.tell();
+  if (stream->write(document.getBuffer(), size) != size) {
+    ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: navigation mesh document write failed\n", getPath());
+    return false;
+  }
+  stream->flush();
+  return true;
 }
 
 bool rNavigationMeshXml::convert(ZeStream* stream, u32) {
