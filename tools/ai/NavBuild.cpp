@@ -34,10 +34,10 @@ bool NavBuild::build(const std::vector<u8>& document, const NavBuildOptions& opt
   mesh.removeDegenerateNodes();
   bool settled = false;
   for (u32 round = 0; round < kMergeRounds && !settled; ++round) {
-    settled = mesh.mergeNodePairs(options.normalLimit, options.tolerance);
+    settled = mesh.mergeNodePairs(options.normalLimit, options.mergeTolerance);
     if (mesh.hasOverflowed()) return fail("a joined node needs over 32 slots");
   }
-  if (!mesh.repairSides(options.tolerance)) return fail("a repaired node needs over 32 corners");
+  if (!mesh.repairSides(options.sideTolerance)) return fail("a repaired node needs over 32 corners");
   if (!mesh.convertToNavigationMesh()) return fail("no cell tree over the nodes");
   ZeMemoryStream xmlOut, navOut;
   if (!mesh.save(&xmlOut)) return fail("navigation mesh document not written");

@@ -13,7 +13,11 @@ struct NavBuildOptions {
   u32 flags = 0x03;         // slope and area filters
   f32 weld = 0.01f;         // walk-mesh positions closer than this merge
   f32 normalLimit = 0.05f;  // pairs whose normals differ by more stay apart
-  f32 tolerance = 5.0f;     // degrees: convexity and corners on sides
+  // Degrees. A joined polygon counts its corner angles above 180 minus this
+  // (180 counts them all, so only convex polygons pass); a corner lies on a
+  // side when its angles there are within this of 0 or 180.
+  f32 mergeTolerance = 180.0f;
+  f32 sideTolerance = 2.0f;
   u32 attributeNum = 1;
   u32 kind = 0;
 };

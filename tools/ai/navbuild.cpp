@@ -1,6 +1,7 @@
 // navbuild [options] IN.mod.xml OUT: builds OUT.nav.xml and OUT.nav from a
 // walk-mesh document. Options: --max-slope D, --min-slope D, --flags N,
-// --weld DIST, --normal-limit L, --tolerance D. Exit 1 on any failure.
+// --weld DIST, --normal-limit L, --merge-tolerance D,
+// --side-tolerance D. Exit 1 on any failure.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@ bool writeFile(const std::string& path, const std::vector<u8>& bytes) {
 int usage() {
   std::fprintf(stderr,
                "usage: navbuild [--max-slope D] [--min-slope D] [--flags N] [--weld DIST] [--normal-limit L] "
-               "[--tolerance D] IN.mod.xml OUT\n");
+               "[--merge-tolerance D] [--side-tolerance D] IN.mod.xml OUT\n");
   return 2;
 }
 }  // namespace
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(name, "--flags")) options.flags = u32(std::strtoul(value, nullptr, 0));
     else if (!std::strcmp(name, "--weld")) options.weld = std::strtof(value, nullptr);
     else if (!std::strcmp(name, "--normal-limit")) options.normalLimit = std::strtof(value, nullptr);
-    else if (!std::strcmp(name, "--tolerance")) options.tolerance = std::strtof(value, nullptr);
+    else if (!std::strcmp(name, "--merge-tolerance")) options.mergeTolerance = std::strtof(value, nullptr);
+    else if (!std::strcmp(name, "--side-tolerance")) options.sideTolerance = std::strtof(value, nullptr);
     else return usage();
   }
   if (argc - at != 2) return usage();

@@ -198,7 +198,10 @@ bool rNavigationMeshXml::removeDegenerateNodes() {
       if (neighbour.mNumberOfIndex == 0) continue;
       for (u32 l = 0; l < neighbour.mNumberOfIndex && l < kSlots; ++l)
         if (neighbour.linkNode[l] == node.mIndex && node.mIndex >= 0) {
-          neighbour.clearLink(l);
+          // Emptied; the slot keeps its side.
+          neighbour.linkNode[l] = -1;
+          neighbour.linkCost[l] = 0.0f;
+          neighbour.attribute[l] = 0;
           if (neighbour.mNumberOfLink > 0) --neighbour.mNumberOfLink;
         }
     }
