@@ -5,18 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
 #include "game/ai/cAIQuadTree.h"
 #include "game/ai/path/cAIPathFinding.h"
+#include "game/ai/resource/rNavigationMeshDae.h"
 #include "game/ai/resource/rNavigationMeshXml.h"
+#include "resource/sResource.h"
 #include "tests/core/DiagnosticsCapture.h"
+#include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavWriter.h"
 #include "tools/ai/NavXmlWriter.h"
 
 namespace rNavigationMeshXmlTest {
+
+namespace fs = std::filesystem;
 
 using Node = rNavigationMeshXml::IntermidiateNode;
 
@@ -195,9 +203,28 @@ TEST(NavXmlDocument, ThePathFinderConvertsAnXmlMeshHandedToIt) {
 
 TEST(NavXmlDocument, CreatesItselfOnlyFromAWalkMeshThatIsThere) {
   rNavigationMeshXml mesh;
-  mesh.setPath("stage\\none");
-  EXPECT_FALSE(mesh.create());  // no resource manager, no walk mesh
-  EXPECT_EQ(mesh.getNavigationMeshDae(), nullptr);
+  mesh.setPath("stage\\walk");
+  EXPECT_FALSE(mesh.create());  // no resource manager
+  const fs::path root = fs::temp_directory_path() / ("gw_navxml_" + std::to_string(std::random_device()() % 1000000));
+  const fs::path cwd = fs::current_path();
+  fs::remove_all(root);
+  fs::create_directories(root / "resource" / "stage");
+  {
+    sResource resources(sResource::kRingSize, 1);
+    resources.setRootDirectory(root.string().c_str());
+    EXPECT_FALSE(mesh.create());  // no walk mesh of that path
+    std::ofstream(root / "resource" / "stage" / "walk.mod.xml") << ModXmlWriter::write(ModXmlWriter::square(4.0f, false));
+    ASSERT_TRUE(mesh.create());
+    ASSERT_NE(mesh.getNavigationMeshDae(), nullptr);
+    EXPECT_EQ(mesh.getNavigationMeshDae()->mMesh[0].position.size(), 4u);
+    rNavigationMeshDae* dae = mesh.getNavigationMeshDae();
+    dae->buildTriangles(45.0f, 0.0f, 3);
+    EXPECT_TRUE(mesh.buildFromDae(0, 1, nullptr));  // from the source it keeps
+    EXPECT_EQ(mesh.mpIntermidiate.size(), 2u);
+    mesh.setNavigationMeshDaeObject(nullptr);
+  }
+  fs::current_path(cwd);
+  fs::remove_all(root);
 }
 
 }  // namespace rNavigationMeshXmlTest
