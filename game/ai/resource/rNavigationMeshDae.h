@@ -96,6 +96,10 @@ public:
   void cutCluster(u32 target, u32 cutter, u32 mode);
   // True when anything merged.
   bool weldPositions(f32 distance);
+  // Each point pairs with the first later unpaired one strictly closer than
+  // the distance, and the pair becomes its midpoint; `renumber` maps old
+  // positions to new. True when anything merged.
+  static bool weldPoints(std::vector<ZeVector3>& points, f32 distance, std::vector<u32>& renumber);
 
   s32 findVertex(const ZeVector3& point) const;
   Box getClusterBox(u32 cluster) const;

@@ -217,37 +217,43 @@ void rNavigationMeshDae::splitClusters() {
 
 // ---- Welding and small helpers -----------------------------------------------------------
 
-bool rNavigationMeshDae::weldPositions(f32 distance) {
-  using namespace daeBuild;
-  if (mMesh.empty()) return false;
-  Mesh& mesh = mMesh[0];
-  const size_t n = mesh.position.size();
-  std::vector<u32> renumber(n, 0);
+bool rNavigationMeshDae::weldPoints(std::vector<ZeVector3>& points, f32 distance, std::vector<u32>& renumber) {
+  const size_t n = points.size();
+  renumber.assign(n, 0);
   std::vector<u8> consumed(n, 0);
   std::vector<ZeVector3> out;
   out.reserve(n);
-  bool merged = false;
   for (size_t i = 0; i < n; ++i) {
     if (consumed[i]) continue;
     consumed[i] = 1;
     size_t partner = n;
     for (size_t j = i + 1; j < n && partner == n; ++j)
-      if (!consumed[j] && (mesh.position[j] - mesh.position[i]).length() < distance) partner = j;
+      if (!consumed[j] && (points[j] - points[i]).length() < distance) partner = j;
     renumber[i] = u32(out.size());
     if (partner == n) {
-      out.push_back(mesh.position[i]);
+      out.push_back(points[i]);
       continue;
     }
     consumed[partner] = 1;
     renumber[partner] = u32(out.size());
-    out.push_back((mesh.position[i] + mesh.position[partner]) * 0.5f);
-    merged = true;
+    out.push_back((points[i] + points[partner]) * 0.5f);
   }
+  const bool merged = out.size() != n;
+  points.swap(out);
+  return merged;
+}
+
+bool rNavigationMeshDae::weldPositions(f32 distance) {
+  using namespace daeBuild;
+  if (mMesh.empty()) return false;
+  Mesh& mesh = mMesh[0];
+  const size_t n = mesh.position.size();
+  std::vector<u32> renumber;
+  const bool merged = weldPoints(mesh.position, distance, renumber);
   for (Cluster& cluster : mesh.cluster)
     for (Polygon& polygon : cluster.polygon)
       for (u32& corner : polygon.corner)
         if (corner < n) corner = renumber[corner];
-  mesh.position.swap(out);
   return merged;
 }
 

@@ -34,6 +34,22 @@ f32 angleBetween(const ZeVector3& a, const ZeVector3& b) {
 
 u64 sideKey(s32 a, s32 b) { return u64(u32(std::min(a, b))) << 32 | u32(std::max(a, b)); }
 
+// Appends the valid links of `from` across `side` to `to`'s slots from
+// `links` on, crossing `to`'s side `position`; false when a 33rd slot is needed.
+bool bringLinks(const Node& from, u32 side, Node& to, u32 position, u32& links) {
+  const u32 slots = from.getLinkSlotCount();
+  for (u32 k = 0; k < slots; ++k) {
+    if (from.linkNode[k] < 0 || from.portalNumber[k] != side) continue;
+    if (links >= rNavigationMeshXml::kSlots) return false;
+    to.linkNode[links] = from.linkNode[k];
+    to.attribute[links] = from.attribute[k];
+    to.portalNumber[links] = position;
+    to.linkCost[links] = from.linkCost[k];
+    ++links;
+  }
+  return true;
+}
+
 }  // namespace navAuthor
 
 bool rNavigationMeshXml::buildFromDae(u32 kind, u32 attributeNum, rNavigationMeshDae* dae) {
@@ -112,32 +128,13 @@ bool rNavigationMeshXml::buildFromDae(u32 kind, u32 attributeNum, rNavigationMes
 bool rNavigationMeshXml::weldVertices(f32 distance) {
   using namespace navAuthor;
   const size_t n = mpVertex.size();
-  std::vector<u32> renumber(n, 0);
-  std::vector<u8> consumed(n, 0);
-  std::vector<ZeVector3> out;
-  out.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    if (consumed[i]) continue;
-    consumed[i] = 1;
-    size_t partner = n;
-    for (size_t j = i + 1; j < n && partner == n; ++j)
-      if (!consumed[j] && (mpVertex[j] - mpVertex[i]).length() < distance) partner = j;
-    renumber[i] = u32(out.size());
-    if (partner == n) {
-      out.push_back(mpVertex[i]);
-      continue;
-    }
-    consumed[partner] = 1;
-    renumber[partner] = u32(out.size());
-    out.push_back((mpVertex[i] + mpVertex[partner]) * 0.5f);
-  }
+  std::vector<u32> renumber;
+  rNavigationMeshDae::weldPoints(mpVertex, distance, renumber);
   for (Node& node : mpIntermidiate)
     for (u32 k = 0; k < node.mNumberOfIndex && k < kSlots; ++k)
       if (node.mVertexIndex[k] >= 0 && size_t(node.mVertexIndex[k]) < n)
         node.mVertexIndex[k] = s32(renumber[size_t(node.mVertexIndex[k])]);
-  const bool unchanged = out.size() == n;
-  mpVertex.swap(out);
-  return unchanged;
+  return mpVertex.size() == n;
 }
 
 ZeVector3 rNavigationMeshXml::getIntermidiateCenter(u32 n) const {
@@ -394,19 +391,7 @@ bool rNavigationMeshXml::mergeNodePairs(f32 normalLimit, f32 tolerance) {
       auto bring = [&](const Node& from, u32 side) {
         const u32 position = joint.mNumberOfIndex;
         joint.mVertexIndex[joint.mNumberOfIndex++] = from.mVertexIndex[side];
-        const u32 slots = from.getLinkSlotCount();
-        for (u32 k = 0; k < slots; ++k) {
-          if (from.linkNode[k] < 0 || from.portalNumber[k] != side) continue;
-          if (links >= kSlots) {
-            mbOverflow = true;
-            return;
-          }
-          joint.linkNode[links] = from.linkNode[k];
-          joint.attribute[links] = from.attribute[k];
-          joint.portalNumber[links] = position;
-          joint.linkCost[links] = from.linkCost[k];
-          ++links;
-        }
+        if (!bringLinks(from, side, joint, position, links)) mbOverflow = true;
       };
       for (u32 k = 1; k < na; ++k) bring(a, (s + k) % na);
       for (u32 k = 0; k + 1 < nb; ++k) bring(b, (p + k) % nb);
@@ -545,18 +530,9 @@ bool rNavigationMeshXml::repairSides(f32 tolerance) {
       if (hasCorner(v)) continue;
       const u32 position = rebuilt.mNumberOfIndex;
       if (!addCorner(v)) break;
-      const u32 slots = node.getLinkSlotCount();
-      for (u32 m = 0; m < slots; ++m) {
-        if (node.linkNode[m] < 0 || node.portalNumber[m] != k) continue;
-        if (links >= kSlots) {
-          mbOverflow = true;
-          break;
-        }
-        rebuilt.linkNode[links] = node.linkNode[m];
-        rebuilt.attribute[links] = node.attribute[m];
-        rebuilt.portalNumber[links] = position;
-        rebuilt.linkCost[links] = node.linkCost[m];
-        ++links;
+      if (!bringLinks(node, k, rebuilt, position, links)) {
+        mbOverflow = true;
+        break;
       }
       if (hasLink(node, k)) continue;
       // Corners of other nodes' unlinked sides lying on this unlinked side.
