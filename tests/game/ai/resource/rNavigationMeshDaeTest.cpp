@@ -29,7 +29,8 @@ bool loadText(rNavigationMeshDae& dae, std::string text) {
 }
 
 // Written by hand, apart from the tool's writer: three geometries of 3, 5 and
-// 2 positions, the second with two inputs and two clusters of one material.
+// 2 positions, the second with two inputs, an input outside its polygons
+// (ignored) and two clusters of one material.
 const char* const kHandDocument = R"(<?xml version="1.0"?>
 <COLLADA>
  <material name="stone"><param name="DIFFUSE">0.25 0.5 0.75 1</param><param name="Attr0">3</param>
@@ -41,6 +42,7 @@ const char* const kHandDocument = R"(<?xml version="1.0"?>
  <geometry name="floor07-geometry"><mesh>
   <source id="b-pos"><array id="y" type="float" count="15">0 0 0 1 0 0 1 0 1 0 0 1 2 2 2</array></source>
   <source id="b-nrm"><array id="z" type="int" count="3">0 1 0</array></source>
+  <input semantic="POSITION" source="#b-nrm"/>
   <polygons count="1" material="#stone"><input semantic="POSITION" source="#b-pos"/>
    <input semantic="NORMAL" source="#b-nrm"/><p>4 1 3 1 2 1 1 1</p></polygons>
   <polygons count="1" material="#none"><input semantic="POSITION" source="#b-pos"/><p>0 1 2</p></polygons>
