@@ -145,12 +145,18 @@ struct LinkOut {
 };
 using Links = std::vector<std::vector<LinkOut>>;
 
-Links oursBuild() {
+// Our build: triangles, sides and the linked intermediate nodes.
+void oursBuildInto(rNavigationMeshXml& mesh) {
   rNavigationMeshDae& dae = loaded().dae;
   dae.buildTriangles(180.0f, 0.0f, 0);
-  rNavigationMeshXml mesh;
   mesh.buildFromDae(0, 1, &dae);
   mesh.setNavigationMeshDaeObject(nullptr);
+}
+
+// Its links, for the check.
+Links oursBuild() {
+  rNavigationMeshXml mesh;
+  oursBuildInto(mesh);
   Links out(mesh.mpIntermidiate.size());
   for (size_t n = 0; n < out.size(); ++n) {
     const rNavigationMeshXml::IntermidiateNode& node = mesh.mpIntermidiate[n];
@@ -198,7 +204,11 @@ Links handBuild() {
 
 void BM_BuildNodes(benchmark::State& state) {
   const u64 before = benchHeapAllocations();
-  for (auto _ : state) benchmark::DoNotOptimize(oursBuild());
+  for (auto _ : state) {
+    rNavigationMeshXml mesh;
+    oursBuildInto(mesh);
+    benchmark::DoNotOptimize(mesh.mpIntermidiate.data());
+  }
   state.counters["allocs"] = benchmark::Counter(double(benchHeapAllocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BuildNodes)->Unit(benchmark::kMillisecond);

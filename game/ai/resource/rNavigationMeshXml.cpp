@@ -2,6 +2,8 @@
 // its XML document, loading, saving and the conversion to the native nodes.
 #include "game/ai/resource/rNavigationMeshXml.h"
 
+#include <algorithm>
+
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeObjectSerializer.h"
@@ -16,13 +18,11 @@ ZE_DTI_DEFINE(rNavigationMeshXml::IntermidiateNode, ZeObject, 0, 0)
 // ---- Intermediate nodes --------------------------------------------------------------
 
 rNavigationMeshXml::IntermidiateNode::IntermidiateNode() {
-  for (u32 k = 0; k < kSlots; ++k) {
-    mVertexIndex[k] = -1;
-    linkNode[k] = -1;
-    attribute[k] = 0;
-    portalNumber[k] = 0;
-    linkCost[k] = 0.0f;
-  }
+  std::fill_n(mVertexIndex, kSlots, -1);
+  std::fill_n(linkNode, kSlots, -1);
+  std::fill_n(attribute, kSlots, 0u);
+  std::fill_n(portalNumber, kSlots, 0u);
+  std::fill_n(linkCost, kSlots, 0.0f);
 }
 
 rNavigationMeshXml::IntermidiateNode::IntermidiateNode(const IntermidiateNode& other) : ZeObject() { assign(other); }
@@ -33,13 +33,11 @@ void rNavigationMeshXml::IntermidiateNode::assign(const IntermidiateNode& other)
   mpAttribute = other.mpAttribute;
   mNumberOfIndex = other.mNumberOfIndex;
   mNumberOfLink = other.mNumberOfLink;
-  for (u32 k = 0; k < kSlots; ++k) {
-    mVertexIndex[k] = other.mVertexIndex[k];
-    linkNode[k] = other.linkNode[k];
-    attribute[k] = other.attribute[k];
-    portalNumber[k] = other.portalNumber[k];
-    linkCost[k] = other.linkCost[k];
-  }
+  std::copy_n(other.mVertexIndex, kSlots, mVertexIndex);
+  std::copy_n(other.linkNode, kSlots, linkNode);
+  std::copy_n(other.attribute, kSlots, attribute);
+  std::copy_n(other.portalNumber, kSlots, portalNumber);
+  std::copy_n(other.linkCost, kSlots, linkCost);
 }
 
 rNavigationMeshXml::IntermidiateNode* rNavigationMeshXml::IntermidiateNode::clone() const {

@@ -71,12 +71,27 @@ bool rNavigationMeshXml::buildFromDae(u32 kind, u32 attributeNum, rNavigationMes
   const std::vector<rNavigationMeshDae::Triangle>& tri = source->mTriangle;
   const u32 count = u32(tri.size());
   resizeIntermidiate(count);
-  // The triangles on each edge, in triangle order.
-  std::vector<std::vector<u32>> onEdge(source->mEdge.size());
+  // The triangles on each edge, in triangle order, as one flat list with
+  // each edge's run found through its offset.
+  const size_t edgeNum = source->mEdge.size();
+  std::vector<u32> offset(edgeNum + 1, 0), onEdge;
+  auto onEdgeOf = [&](u32 j, int k) {
+    const s32 e = tri[j].edge[k];
+    // A side on the same edge as an earlier side of its triangle counts once.
+    for (int m = 0; m < k; ++m)
+      if (tri[j].edge[m] == e) return -1;
+    return e >= 0 && size_t(e) < edgeNum ? e : -1;
+  };
   for (u32 j = 0; j < count; ++j)
-    for (s32 e : tri[j].edge)
-      if (e >= 0 && size_t(e) < onEdge.size() && (onEdge[size_t(e)].empty() || onEdge[size_t(e)].back() != j))
-        onEdge[size_t(e)].push_back(j);
+    for (int k = 0; k < 3; ++k)
+      if (const s32 e = onEdgeOf(j, k); e >= 0) ++offset[size_t(e) + 1];
+  for (size_t e = 0; e < edgeNum; ++e) offset[e + 1] += offset[e];
+  onEdge.resize(offset[edgeNum]);
+  std::vector<u32> fill(offset.begin(), offset.end() - 1);
+  for (u32 j = 0; j < count; ++j)
+    for (int k = 0; k < 3; ++k)
+      if (const s32 e = onEdgeOf(j, k); e >= 0) onEdge[fill[size_t(e)]++] = j;
+  std::vector<u32> others;
   for (u32 j = 0; j < count; ++j) {
     Node& node = mpIntermidiate[j];
     node.mIndex = s32(j);
@@ -100,11 +115,11 @@ bool rNavigationMeshXml::buildFromDae(u32 kind, u32 attributeNum, rNavigationMes
     for (u32 w = 0; w < 3; ++w)
       if (tri[j].neighbour[w] >= 0 && !addLink(u32(tri[j].neighbour[w]), w)) mbOverflow = true;
     // The other triangles on this one's edges, in triangle order, each once.
-    std::vector<u32> others;
+    others.clear();
     for (s32 e : tri[j].edge)
-      if (e >= 0 && size_t(e) < onEdge.size())
-        for (u32 b : onEdge[size_t(e)])
-          if (b != j) others.push_back(b);
+      if (e >= 0 && size_t(e) < edgeNum)
+        for (u32 at = offset[size_t(e)]; at < offset[size_t(e) + 1]; ++at)
+          if (onEdge[at] != j) others.push_back(onEdge[at]);
     std::sort(others.begin(), others.end());
     others.erase(std::unique(others.begin(), others.end()), others.end());
     for (u32 b : others) {
