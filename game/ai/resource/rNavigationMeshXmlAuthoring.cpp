@@ -379,7 +379,9 @@ bool rNavigationMeshXml::mergeNodePairs(f32 normalLimit, f32 tolerance) {
     if (merged[i]) continue;
     const Node& a = mpIntermidiate[i];
     const u32 na = std::min(a.mNumberOfIndex, kSlots);
-    for (u32 slot = 0; slot < a.mNumberOfLink && slot < kSlots && na >= 3; ++slot) {
+    // The slots that hold its valid links (empty ones may lie between them).
+    const u32 slots = a.getLinkSlotCount();
+    for (u32 slot = 0; slot < slots && na >= 3; ++slot) {
       const s32 j = a.linkNode[slot];
       if (j < 0 || u32(j) >= count || u32(j) == i || merged[size_t(j)]) continue;
       if ((normal[i] - normal[size_t(j)]).length() > normalLimit) continue;

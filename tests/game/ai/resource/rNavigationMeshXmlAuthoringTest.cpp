@@ -169,6 +169,14 @@ TEST(NavAuthoring, JoinsASquaresTrianglesIntoOneNode) {
   EXPECT_EQ(node.mpAttribute[0], 5u);
   EXPECT_TRUE(mesh.isConvexPolygon(node, 180.0f, nullptr));
   EXPECT_TRUE(mesh.mergeNodePairs(0.1f, 180.0f));  // nothing left to join
+  // A link behind an emptied slot is still seen.
+  rNavigationMeshXml gap;
+  fromDae(gap, ModXmlWriter::square(10.0f, true), 0, 1);
+  Node& first = gap.mpIntermidiate[0];
+  first.linkNode[1] = first.linkNode[0], first.portalNumber[1] = first.portalNumber[0];
+  first.linkNode[0] = -1;
+  EXPECT_FALSE(gap.mergeNodePairs(0.1f, 180.0f));
+  EXPECT_EQ(gap.mpIntermidiate.size(), 1u);
 }
 
 TEST(NavAuthoring, DropsStraightCornersAndCostsLinksToTheirSides) {
