@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
 #include "game/ai/resource/rNavigationMeshDae.h"
 
@@ -125,27 +124,44 @@ void rNavigationMeshDae::buildTriangles(f32 maxSlope, f32 minSlope, u32 flags) {
   buildEdges();
 }
 
-// Sides are found through a table keyed by their two vertices in either order;
-// a later triangle on a side that already has two replaces the second.
+// Sides are found per vertex: each side is filed under the smaller of its two
+// vertices, and a vertex's few sides are searched for the larger one. A later
+// triangle on a side that already has two replaces the second.
 void rNavigationMeshDae::buildEdges() {
   using namespace daeBuild;
   mEdge.clear();
   mEdge.reserve(mTriangle.size() * 3);
-  std::unordered_map<u64, u32> table;
-  table.reserve(mTriangle.size() * 3);
+  // Room per vertex for every side that could be filed under it.
+  size_t vertexNum = mVertex.size();
+  for (const Triangle& t : mTriangle)
+    for (s32 c : t.corner) vertexNum = std::max(vertexNum, size_t(c) + 1);
+  std::vector<u32> start(vertexNum + 1, 0);
+  for (const Triangle& t : mTriangle)
+    for (int k = 0; k < 3; ++k) ++start[size_t(std::min(t.corner[k], t.corner[(k + 1) % 3])) + 1];
+  for (size_t v = 0; v < vertexNum; ++v) start[v + 1] += start[v];
+  std::vector<u32> filed(start.back());
+  std::vector<u32> used(vertexNum, 0);
   for (Triangle& t : mTriangle) {
     for (int k = 0; k < 3; ++k) {
       const s32 v = t.corner[k], w = t.corner[(k + 1) % 3];
-      const u64 key = u64(u32(std::min(v, w))) << 32 | u32(std::max(v, w));
-      auto [at, added] = table.try_emplace(key, u32(mEdge.size()));
-      if (added) {
+      const size_t lo = size_t(std::min(v, w));
+      const s32 hi = std::max(v, w);
+      const u32* bucket = &filed[start[lo]];
+      s32 found = -1;
+      for (u32 i = 0; i < used[lo] && found < 0; ++i) {
+        const Edge& e = mEdge[bucket[i]];
+        if (std::max(e.v0, e.v1) == hi) found = s32(bucket[i]);
+      }
+      if (found < 0) {
+        found = s32(mEdge.size());
         Edge e;
         e.first = t.number, e.v0 = v, e.v1 = w;
         mEdge.push_back(e);
+        filed[start[lo] + used[lo]++] = u32(found);
       } else {
-        mEdge[at->second].second = t.number;
+        mEdge[size_t(found)].second = t.number;
       }
-      t.edge[k] = s32(at->second);
+      t.edge[k] = found;
     }
   }
   for (Triangle& t : mTriangle) {

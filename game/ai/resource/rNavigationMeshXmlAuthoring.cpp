@@ -115,9 +115,10 @@ bool rNavigationMeshXml::buildFromDae(u32 kind, u32 attributeNum, rNavigationMes
     for (u32 w = 0; w < 3; ++w)
       if (tri[j].neighbour[w] >= 0 && !addLink(u32(tri[j].neighbour[w]), w)) mbOverflow = true;
     // The other triangles on this one's edges, in triangle order, each once.
+    // On an edge of two triangles the other one is the neighbour, linked above.
     others.clear();
     for (s32 e : tri[j].edge)
-      if (e >= 0 && size_t(e) < edgeNum)
+      if (e >= 0 && size_t(e) < edgeNum && offset[size_t(e) + 1] - offset[size_t(e)] > 2)
         for (u32 at = offset[size_t(e)]; at < offset[size_t(e) + 1]; ++at)
           if (onEdge[at] != j) others.push_back(onEdge[at]);
     std::sort(others.begin(), others.end());
