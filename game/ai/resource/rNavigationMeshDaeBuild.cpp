@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "game/ai/resource/rNavigationMeshDae.h"
 
@@ -233,9 +234,47 @@ void rNavigationMeshDae::splitClusters() {
 
 // ---- Welding and small helpers -----------------------------------------------------------
 
+// Candidates come from a grid of cells as wide as the distance, so a point
+// meets only the points of the 27 cells around it. A cell's list holds its
+// points in order, so the first later unpaired one is found as a scan of all
+// points would find it.
 bool rNavigationMeshDae::weldPoints(std::vector<ZeVector3>& points, f32 distance, std::vector<u32>& renumber) {
+  using namespace daeBuild;
   const size_t n = points.size();
-  renumber.assign(n, 0);
+  renumber.resize(n);
+  for (size_t i = 0; i < n; ++i) renumber[i] = u32(i);
+  if (!(distance > 0.0f) || n < 2) return false;
+  struct Cell {
+    s64 x, y, z;
+    bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct CellHash {
+    size_t operator()(const Cell& c) const {
+      return size_t(u64(c.x) * 0x9E3779B97F4A7C15ull ^ u64(c.y) * 0xC2B2AE3D27D4EB4Full ^ u64(c.z) * 0x165667B19E3779F9ull);
+    }
+  };
+  // Cell numbers are clamped (in order, so points a distance apart stay in
+  // neighbouring cells); a point that is not a number meets no other.
+  constexpr f64 kCellLimit = 1099511627776.0;  // 2^40
+  auto cellOf = [&](const ZeVector3& p, Cell& c) {
+    f64 v[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      const f64 q = std::floor(f64(p[axis]) / f64(distance));
+      if (std::isnan(q)) return false;
+      v[axis] = std::clamp(q, -kCellLimit, kCellLimit);
+    }
+    c = {s64(v[0]), s64(v[1]), s64(v[2])};
+    return true;
+  };
+  std::unordered_map<Cell, std::vector<u32>, CellHash> grid;
+  grid.reserve(n);
+  std::vector<Cell> cell(n);
+  std::vector<u8> gridded(n, 0);
+  for (size_t i = 0; i < n; ++i)
+    if (cellOf(points[i], cell[i])) {
+      grid[cell[i]].push_back(u32(i));
+      gridded[i] = 1;
+    }
   std::vector<u8> consumed(n, 0);
   std::vector<ZeVector3> out;
   out.reserve(n);
@@ -243,8 +282,16 @@ bool rNavigationMeshDae::weldPoints(std::vector<ZeVector3>& points, f32 distance
     if (consumed[i]) continue;
     consumed[i] = 1;
     size_t partner = n;
-    for (size_t j = i + 1; j < n && partner == n; ++j)
-      if (!consumed[j] && (points[j] - points[i]).length() < distance) partner = j;
+    if (gridded[i])
+      for (s64 dx = -1; dx <= 1; ++dx)
+        for (s64 dy = -1; dy <= 1; ++dy)
+          for (s64 dz = -1; dz <= 1; ++dz) {
+            const auto at = grid.find({cell[i].x + dx, cell[i].y + dy, cell[i].z + dz});
+            if (at == grid.end()) continue;
+            const std::vector<u32>& list = at->second;
+            for (auto j = std::upper_bound(list.begin(), list.end(), u32(i)); j != list.end() && *j < partner; ++j)
+              if (!consumed[*j] && (points[*j] - points[i]).length() < distance) partner = *j;
+          }
     renumber[i] = u32(out.size());
     if (partner == n) {
       out.push_back(points[i]);

@@ -247,6 +247,36 @@ TEST(WalkMeshBuilder, WeldsStrictlyCloserPairsAtTheirMidpoint) {
   EXPECT_EQ(dae.mMesh[0].cluster[0].polygon[0].corner, (std::vector<u32>{1, 1, 0}));
 }
 
+// The grid the weld looks through finds the partner a scan of every later
+// point finds, on seeded points packed close together.
+TEST(WalkMeshBuilder, WeldsAsAScanOfEveryLaterPointWould) {
+  std::mt19937 random(59);
+  std::uniform_real_distribution<f32> coordinate(0.0f, 4.0f);
+  std::vector<ZeVector3> points;
+  for (int i = 0; i < 600; ++i) {
+    const f32 x = coordinate(random);
+    const f32 y = coordinate(random) * 0.1f;
+    const f32 z = coordinate(random);
+    points.push_back({x, y, z});
+  }
+  for (const f32 distance : {0.05f, 0.3f, 1.0f}) {
+    std::vector<ZeVector3> scanned;
+    std::vector<u8> consumed(points.size(), 0);
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (consumed[i]) continue;
+      consumed[i] = 1;
+      size_t j = i + 1;
+      while (j < points.size() && (consumed[j] || !((points[j] - points[i]).length() < distance))) ++j;
+      if (j < points.size()) consumed[j] = 1;
+      scanned.push_back(j < points.size() ? (points[i] + points[j]) * 0.5f : points[i]);
+    }
+    std::vector<ZeVector3> welded = points;
+    std::vector<u32> renumber;
+    EXPECT_TRUE(rNavigationMeshDae::weldPoints(welded, distance, renumber));
+    EXPECT_TRUE(welded == scanned) << distance;
+  }
+}
+
 TEST(WalkMeshBuilder, QuantizesAndTestsPointsInTriangles) {
   EXPECT_FLOAT_EQ(rNavigationMeshDae::quantize(-1.23456f), -1.2345f);
   EXPECT_FLOAT_EQ(rNavigationMeshDae::quantize(2.00019f), 2.0001f);
