@@ -2,12 +2,17 @@
 #include "game/ai/path/cAIPathFinding.h"
 
 #include "core/math/ZeMatrix.h"
+#include "game/ai/resource/rNavigationMeshXml.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomRecords.h"
 
 ZE_DTI_DEFINE(cAIPathFinding, cAIModule, 0, 0)
 
-void cAIPathFinding::setNavigationMesh(cResource* mesh) { mMesh.set(mesh); }
+// An editable mesh is turned into its native nodes first.
+void cAIPathFinding::setNavigationMesh(cResource* mesh) {
+  if (rNavigationMeshXml* xml = mesh ? mesh->castTo<rNavigationMeshXml>() : nullptr) xml->convertToNavigationMesh();
+  mMesh.set(mesh);
+}
 
 namespace cAIPathFindingWork {
 

@@ -128,8 +128,7 @@ public:
 
   CoreHeader mCoreHeader;
 
-private:
-
+protected:
   std::unique_ptr<cAIQuadTree> mpCellTree;
   std::vector<ZeVector3> mpVertex;
   std::vector<nodeData> mpNode;
