@@ -53,6 +53,20 @@ public:
   }
   // Plays the request at the position for each owner slot whose bit is set.
   void playSeForOwners(u32 ownerMask, s32 request, const f32 pos[3]) { noteSe(request, ownerMask, nullptr, pos); }
+  // Stops an owner's playing request; the mode says how the bank matches it
+  // (3: request and owner). Journaled: the count and the last stop.
+  struct SeStop {
+    s32 mRequest = -1;
+    const void* mpOwner = nullptr;
+    u32 mMode = 0;
+  };
+  void stopSe(s32 request, const void* owner, u32 mode) {
+    Lock guard = lock();
+    mLastSeStop = SeStop{request, owner, mode};
+    ++mSeStopNum;
+  }
+  u32 mSeStopNum = 0;
+  SeStop mLastSeStop;
   struct SeRequest {
     s32 mRequest = -1;
     u32 mOwnerMask = 0;

@@ -13,6 +13,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/action/cPlActionTable.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"

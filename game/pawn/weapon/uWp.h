@@ -9,6 +9,7 @@
 #include "game/pawn/weapon/uWpBow.h"
 #include "game/pawn/weapon/uWpGunEmpJeep.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
+#include "game/pawn/weapon/uWpKindBase.h"
 #include "game/pawn/weapon/uWpKnife.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "game/pawn/weapon/uWpMine.h"
@@ -228,7 +229,7 @@ inline void setHitWords(uPawn* pawn, u32 first, u32 second) {
 
 #define GW_WP_STRIP(...) __VA_ARGS__
 #define GW_WP(ii, Parent, group, layout, adhesion, digits, Body, ctor, ...)   \
-  class uWp##ii : public Parent {                                            \
+  class uWp##ii : public wp_table::KindBase<Parent, 0x1##ii>::type {        \
     ZE_DTI_DECLARE(uWp##ii)                                                  \
   public:                                                                    \
     static constexpr u32 kKindId = 0x0701##ii##00;                           \
