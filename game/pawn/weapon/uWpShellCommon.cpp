@@ -24,6 +24,8 @@ cAtkParam* contactOf(cHit::Node* node) { return node ? node->getAtkParam() : nul
 uWpShellCommon::uWpShellCommon() {
   mHitSetGroup[0] = 0xFFFF09F0u;
   mHitSetGroup[1] = 15;
+  // A shot is never picked up: it has no drop record's pick-up area.
+  mbAreaWanted = false;
 }
 
 void uWpShellCommon::init() {
