@@ -272,6 +272,23 @@ TEST_F(ShellNet, ANetworkDrivenPlayersShellDiesAndALocalOneGetsAWorkId) {
   uWeapon::registerShellNet(weapon, local);
   EXPECT_TRUE(local->isAlive());
   EXPECT_NE(local->mWorkId, 0);
+  EXPECT_EQ(mNetwork->getSentRecordNum(), 0u) << "co-op is off";
+  // In a session the peer is told: message 14, or 20 for the alternative.
+  ASSERT_TRUE(mNetwork->openSession(1, 0));
+  for (bool alt : {false, true}) {
+    mNetwork->clearSentRecords();
+    uWpShell* told = shell(0x140);
+    if (alt)
+      uWeapon::registerShellNetAlt(weapon, told);
+    else
+      uWeapon::registerShellNet(weapon, told);
+    ASSERT_EQ(mNetwork->getSentRecordNum(), 1u);
+    const sNoxNetwork::Record* record = mNetwork->getSentRecord(0);
+    EXPECT_EQ(record->mType, alt ? 20 : 14);
+    EXPECT_EQ(record->mBytes[4], 1) << "the player's slot";
+    EXPECT_EQ(record->mBytes[8] | (record->mBytes[9] << 8), 0x4000 | told->mWorkId);
+    EXPECT_GE(told->mWorkId, 1 << 8) << "ids from the member's base";
+  }
   // Without a player at the root: nothing at all.
   uWeapon* held = make(0x103);
   held->setParentWork(enemy());
