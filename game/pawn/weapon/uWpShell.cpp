@@ -48,15 +48,16 @@ void uWpShell::setDetonate(u8 flag) {
   if (flag) mVelocity = ZeVector3(-1.0f, 0, 0);
 }
 
-void uWpShell::setRay(const ZeVector3& from, const ZeVector3& to, cUnit* owner, s32 value, bool extend) {
+ZeVector3 uWpShell::reachPast(const ZeVector3& from, const ZeVector3& to) {
   static constexpr f32 kMinLength = 1.1920929e-7f, kExtend = 15.0f;
+  const ZeVector3 d = to - from;
+  const f32 length = d.length();
+  return length > kMinLength ? to + d * (kExtend / length) : to;
+}
+
+void uWpShell::setRay(const ZeVector3& from, const ZeVector3& to, cUnit* owner, s32 value, bool extend) {
   mRayFrom = from;
-  mRayTo = to;
-  if (extend) {
-    const ZeVector3 d = to - from;
-    const f32 length = d.length();
-    if (length > kMinLength) mRayTo = to + d * (kExtend / length);
-  }
+  mRayTo = extend ? reachPast(from, to) : to;
   mRayOwner = owner;
   mRayValue = value;
 }

@@ -59,6 +59,9 @@ public:
   // The flight ray: the segment, pushed 15 on when asked (and longer than
   // the smallest step), with its owner and value.
   void setRay(const ZeVector3& from, const ZeVector3& to, cUnit* owner, s32 value, bool extend);
+  // The end pushed 15 past `to` along the segment (unchanged for a segment
+  // shorter than the smallest step): where a hit's ray reaches.
+  static ZeVector3 reachPast(const ZeVector3& from, const ZeVector3& to);
   // What every release of a shot from its weapon ends with: free of any
   // parent, not drawn, no longer held by its maker, owned by the weapon.
   static void releaseShot(uWeapon* weapon, uWeapon* shell);

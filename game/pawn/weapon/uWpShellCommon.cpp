@@ -8,12 +8,12 @@
 #include "game/flow/physics/sHavok.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpShell.h"
 
 ZE_DTI_DEFINE(uWpShellCommon, uWeapon, 0, uWpShellCommon::kKindId)
 
 namespace wp_shell_common {
 
-constexpr f32 kMinLength = 1.1920929e-7f, kExtend = 15.0f;
 constexpr f32 kFramesPerSecond = 30.0f;
 constexpr s32 kSePlayerHit = 1;
 
@@ -84,14 +84,8 @@ void uWpShellCommon::returnToPool() {
 }
 
 void uWpShellCommon::setRay(const ZeVector3& start, const ZeVector3& end, cUnit* owner, s32 value, bool extend) {
-  using namespace wp_shell_common;
   mRayFrom = start;
-  mRayTo = end;
-  if (extend) {
-    const ZeVector3 d = end - start;
-    const f32 length = d.length();
-    if (length > kMinLength) mRayTo = end + d * (kExtend / length);
-  }
+  mRayTo = extend ? uWpShell::reachPast(start, end) : end;
   mRayValue = value;
   mRayOwner = owner;
 }

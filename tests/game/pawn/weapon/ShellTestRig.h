@@ -9,6 +9,7 @@
 
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sShell.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
@@ -26,6 +27,32 @@ constexpr u32 kFilterWideOnly = 0x400, kFilterSurface = 0x4000;
 constexpr f32 kWallX = 100.0f;  // the world's wall, facing -x
 // Radius of explosion node 3 in the hand-made sets.
 constexpr f32 kNode3Radius = 150.0f;
+
+// World direction of a unit's nose (its local -X).
+inline ZeVector3 noseOf(uCoord* unit) {
+  unit->updateLocalMatrix();
+  unit->updateWorldMatrix();
+  return ZeVector3(-unit->mWorldMat.m[0].x, -unit->mWorldMat.m[0].y, -unit->mWorldMat.m[0].z);
+}
+
+// The test weapon 0x103's parameter row, open for a test and restored after it.
+class WeaponRowPatch {
+public:
+  WeaponRowPatch() : mpRow(const_cast<sParameter::WEAPON_INFO_STRUCT*>(sParameter::findWeaponInfo(0x103))) {
+    if (mpRow) mSaved = *mpRow;
+  }
+  ~WeaponRowPatch() {
+    if (mpRow) *mpRow = mSaved;
+  }
+  WeaponRowPatch(const WeaponRowPatch&) = delete;
+  WeaponRowPatch& operator=(const WeaponRowPatch&) = delete;
+  sParameter::WEAPON_INFO_STRUCT* operator->() const { return mpRow; }
+  bool isOpen() const { return mpRow != nullptr; }
+
+private:
+  sParameter::WEAPON_INFO_STRUCT* mpRow;
+  sParameter::WEAPON_INFO_STRUCT mSaved;
+};
 
 class ShellRig : public WeaponRig {
 protected:

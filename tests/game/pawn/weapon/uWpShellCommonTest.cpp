@@ -190,22 +190,19 @@ protected:
     mPool = std::make_unique<sShell>();
     mPool->createShells();
     for (s32 i = 0; i < 8; ++i) mPool->getShell(i)->init();
-    mRow = const_cast<sParameter::WEAPON_INFO_STRUCT*>(sParameter::findWeaponInfo(0x103));
-    mSaved = *mRow;
+    ASSERT_TRUE(mRow.isOpen());
     mEntry.Id = 0x103;
     mEntry.mLevel[cItem::kLvPower] = 2;
     mEntry.mLevel[cItem::kLvThrough] = 3;
     mEntry.mLevel[cItem::kLvCritical] = 1;
   }
   void TearDown() override {
-    *mRow = mSaved;
     mPool->killAllShells();
     mPool.reset();
     ShellRig::TearDown();
   }
   std::unique_ptr<sShell> mPool;
-  sParameter::WEAPON_INFO_STRUCT* mRow = nullptr;
-  sParameter::WEAPON_INFO_STRUCT mSaved;
+  WeaponRowPatch mRow;
   cItem mEntry;
 };
 

@@ -31,24 +31,12 @@ struct V {
 V yaw(V v, f64 t) { return {v.x * std::cos(t) + v.z * std::sin(t), v.y, -v.x * std::sin(t) + v.z * std::cos(t)}; }
 V roll(V v, f64 t) { return {v.x * std::cos(t) - v.y * std::sin(t), v.x * std::sin(t) + v.y * std::cos(t), v.z}; }
 
-ZeVector3 noseOf(uWeapon* s) {
-  s->updateLocalMatrix();
-  s->updateWorldMatrix();
-  return ZeVector3(-s->mWorldMat.m[0].x, -s->mWorldMat.m[0].y, -s->mWorldMat.m[0].z);
-}
-
 class ShellPlace : public ShellRig {
 protected:
   void SetUp() override {
     ShellRig::SetUp();
-    mRow = const_cast<sParameter::WEAPON_INFO_STRUCT*>(sParameter::findWeaponInfo(0x103));
-    ASSERT_NE(mRow, nullptr);
-    mSaved = *mRow;
+    ASSERT_TRUE(mRow.isOpen());
     mRow->mLaserDir = 0;
-  }
-  void TearDown() override {
-    *mRow = mSaved;
-    ShellRig::TearDown();
   }
   uWeapon* gun(u32 id, const ZeVector3& pos, f32 yawAngle) {
     uWeapon* weapon = make(id);
@@ -66,8 +54,7 @@ protected:
     return unit ? unit->castTo<uWpShell>() : nullptr;
   }
 
-  sParameter::WEAPON_INFO_STRUCT* mRow = nullptr;
-  sParameter::WEAPON_INFO_STRUCT mSaved;
+  WeaponRowPatch mRow;
 };
 
 TEST_F(ShellPlace, TheSpreadTurnReplacesTheYawCodeOnJoint101) {

@@ -31,12 +31,6 @@ void expectNear(const ZeVector3& a, const ZeVector3& b, f32 eps, const char* wha
   EXPECT_NEAR(a.z, b.z, eps) << what;
 }
 
-ZeVector3 noseOf(uWpShell* s) {
-  s->updateLocalMatrix();
-  s->updateWorldMatrix();
-  return ZeVector3(-s->mWorldMat.m[0].x, -s->mWorldMat.m[0].y, -s->mWorldMat.m[0].z);
-}
-
 u32 countRecords(const std::vector<const sNoxEffect::Record*>& records, u32 number) {
   u32 n = 0;
   for (const sNoxEffect::Record* r : records) n += r->mKey.mWord[3] == number ? 1 : 0;
@@ -128,14 +122,8 @@ class ShellLaunch : public ShellRig {
 protected:
   void SetUp() override {
     ShellRig::SetUp();
-    mRow = const_cast<sParameter::WEAPON_INFO_STRUCT*>(sParameter::findWeaponInfo(0x103));
-    ASSERT_NE(mRow, nullptr);
-    mSaved = *mRow;
+    ASSERT_TRUE(mRow.isOpen());
     mEntry.Id = 0x103;
-  }
-  void TearDown() override {
-    *mRow = mSaved;
-    ShellRig::TearDown();
   }
   uWeapon* gun(const ZeVector3& pos, f32 yaw) {
     uWeapon* weapon = make(0x103);
@@ -154,8 +142,7 @@ protected:
   // The test skeleton's muzzle (joint 100) in the weapon's space.
   static constexpr f32 kMuzzle[3] = {1, 1, 21};
 
-  sParameter::WEAPON_INFO_STRUCT* mRow = nullptr;
-  sParameter::WEAPON_INFO_STRUCT mSaved;
+  WeaponRowPatch mRow;
   cItem mEntry;
 };
 
