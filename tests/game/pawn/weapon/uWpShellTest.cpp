@@ -507,3 +507,60 @@ TEST_F(ShellFlight, EnemyEightyDeflectsOrCatches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellFlight, ThePlacedHookDriftsOnceAndAttachesTheTrailsAndTheRemovalEndsThem) {
+  uWpShell* s = shell(0x144, ZeVector3(0, 150, 0));
+  s->mCarrierVel = ZeVector3(30, 0, -60);
+  s->aliveStart();
+  expectNear(s->mPos, ZeVector3(1, 150, -2), 1e-4f, "one frame of drift");
+  expectNear(s->mHistory[0].mPos, s->mPos, 0.0f, "the previous position restarts there");
+  EXPECT_TRUE(s->isDraw());
+  const auto trails = records(sNoxEffect::kSpawnOnUnit);
+  ASSERT_EQ(trails.size(), 2u);
+  for (u32 i = 0; i < 2; ++i) {
+    EXPECT_EQ(trails[i]->mKey.mWord[2], (uItem::kindWordOf(0x144) & 0xFFFF)) << "the projectile's own list";
+    EXPECT_EQ(trails[i]->mKey.mWord[3], i);
+    EXPECT_EQ(trails[i]->mUnit.get(), s);
+    EXPECT_EQ(s->mTrailEffect[i], s32(trails[i]->mKindId));
+  }
+  s->preDelete();
+  EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), 2u);
+  EXPECT_EQ(s->mTrailEffect[0], 0);
+  EXPECT_EQ(mSound->mLastSeStop.mRequest, 80) << "the loud kinds' loop stops";
+  uWpShell* second = shell(0x183);
+  second->preDelete();
+  EXPECT_EQ(mSound->mLastSe.mRequest, 11) << "the second set's end sound";
+}
+
+TEST_F(ShellFlight, PositionsPastTheLimitOrNotANumberAreNotTaken) {
+  uWpShell* s = plain(ZeVector3(0, 150, 0));
+  s->mVelocity = ZeVector3(std::nanf(""), 0, 0);
+  s->mCarrierVel = ZeVector3(0, 4.0e9f, 0);
+  s->moveActive();
+  expectNear(s->mPos, ZeVector3(0, 150, 0), 0.0f, "kept");
+}
+
+TEST_F(ShellLaunch, ASingularMuzzleKeepsTheNoseAxis) {
+  uWeapon* weapon = gun(ZeVector3(-200, 100, 50), 0.0f);
+  weapon->mScale = ZeVector3(0, 0, 0);
+  weapon->updateLocalMatrix();
+  weapon->updateWorldMatrix();
+  uWpShell* s = fresh(0x140);
+  uWeapon::launchShell(weapon, s, &mEntry, 0);
+  EXPECT_TRUE(std::isfinite(s->mQuat.x) && std::isfinite(s->mQuat.w));
+  expectNear(noseOf(s), ZeVector3(-1, 0, 0), 1e-6f, "the nose axis");
+}
+
+TEST_F(ShellKinds, TheShellThatCanBeShotKeepsItsDamageNodesOn) {
+  uWpShell* s = shell(0x183);
+  s->mHit.clear();
+  ASSERT_TRUE(s->mHit.setup(s, 1, true));
+  ASSERT_NE(s->mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere), nullptr);
+  EXPECT_FALSE(s->mHit.isDamageNodeEnabled(0));
+  s->moveActive();
+  EXPECT_TRUE(s->mHit.isDamageNodeEnabled(0));
+}
+
+}  // namespace
