@@ -180,10 +180,9 @@ void uWpShell::moveByVelocity(f32 dt) {
 }
 
 void uWpShell::sweepNode(u32 n) {
+  // The matrices are this step's already (the move refreshed them).
   cHit::Node* node = mHit.getNode(n);
   if (!node) return;
-  updateLocalMatrix();
-  updateWorldMatrix();
   if (mSweepStep == 0) {
     const ZeVector3 back = mHistory[0].mPos + getWorldRotation().transformVector(node->getOffset(0));
     mSweepOfs = node->getOffset(1);
