@@ -236,6 +236,7 @@ TEST_F(PlayerShot, TheShotFliesTenPastTheTargetWithTheRangeOfItsGroup) {
     EXPECT_EQ(node->mDamageMask, 0x5678u);
     EXPECT_EQ(node->getSource(), weapon);
     EXPECT_EQ(node->getHitParamId(), s32(mRow->mHitParamNo));
+    EXPECT_EQ(node->getAtkParam()->mHitParam.AtckPoint, s32(uWeapon::getLevelPower(0x103, 2)));
     const s32 through = s32(uWeapon::getLevelThrough(0x103, 3));
     EXPECT_EQ(node->mPierceCount, u8(through));
     EXPECT_EQ((node->mFlagByte & cHit::Node::kFlagPierce) != 0, through > 1);

@@ -12,6 +12,7 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/weapon/uWpShellKind.h"
 #include "game/view/sNoxPad.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {
@@ -561,6 +562,60 @@ TEST_F(ShellKinds, TheShellThatCanBeShotKeepsItsDamageNodesOn) {
   EXPECT_FALSE(s->mHit.isDamageNodeEnabled(0));
   s->moveActive();
   EXPECT_TRUE(s->mHit.isDamageNodeEnabled(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellFlight, AWallHitSwitchesOffAFlightNodeThatDoesNotStraddleIt) {
+  for (bool straddles : {false, true}) {
+    uWpShell* s = plain(ZeVector3(90, 150, 0));
+    s->setAngle(ZeVector3(0, kPi, 0));  // the nose along +X: local +X points back
+    s->mAtkParamNo[5] = 99;
+    if (straddles) s->mHit.getNode(5)->setOffset(1, ZeVector3(100, 0, 0));
+    frame(s);
+    ASSERT_EQ(s->getStep(), uWpShell::kStageBurnOut);
+    EXPECT_EQ(s->mHit.getNode(5)->mEntry, straddles) << straddles;
+  }
+}
+
+TEST_F(ShellFlight, TheImpactSoundByKindCarrierAndSurfaceAndTheShootersBlast) {
+  rSoundRequest* bank = new rSoundRequest;
+  const struct {
+    const char* mName;
+    u32 mId;
+    bool mbCarrier, mbSurface;
+    s32 mSe;
+  } cases[] = {{"second set", 0x183, true, false, 2},
+               {"carrier", 0x140, true, false, 1},
+               {"carrier after a surface", 0x140, true, true, 60},
+               {"no carrier", 0x140, false, false, 3},
+               {"no carrier after a surface", 0x140, false, true, 65}};
+  for (const auto& c : cases) {
+    uWpShell* s = shell(c.mId, ZeVector3(0, 150, 0));
+    s->mSoundResource.set(bank);
+    s->mLoopSeStep = uWpShell::kLoopStopped;  // the loop's own sounds are done
+    s->mSurfaceHit = c.mbSurface ? 1 : 0;
+    s->mLifeTime = 0.01f;
+    uPlayer* player = nullptr;
+    if (c.mbCarrier) {
+      uWeapon* weapon = make(0x10d);
+      player = hold(weapon, Holder::kMan);
+      player->mSoundResource.set(bank);
+      s->setParentWork(weapon);
+    }
+    frame(s);
+    ASSERT_EQ(s->mExploded, 1) << c.mName;
+    EXPECT_EQ(mSound->mLastSe.mRequest, c.mSe) << c.mName;
+    if (player) {
+      EXPECT_TRUE(player->mStatus & 0x1000000u) << c.mName;
+      EXPECT_NEAR(player->mBlastPos.y, 150.0f, 1.0f) << c.mName;
+      player->mSoundResource.set(nullptr);
+    }
+    s->mSoundResource.set(nullptr);
+  }
+  bank->release();
 }
 
 }  // namespace
