@@ -115,13 +115,12 @@ void enemyRecord(const u8* data, size_t size) {
   roundTrip<Record>(data, size, static_cast<const sWork&>(*enemies));
 }
 
-// A managed item whose work id the peer owns.
-uItem* peerItem() {
-  static cUnitRef<uItem> made;
+// A managed item of the class whose work id the peer owns, made once for its holder.
+uItem* peerManagedItem(const ZeDTI* dti, cUnitRef<uItem>& made) {
   sItem* items = sItem::get();
   if (!items) return nullptr;
   if (uItem* item = made.get()) return item;
-  uItem* item = items->createByClass(&fzNetItem::DTI, 1);
+  uItem* item = items->createByClass(dti, 1);
   if (!item) return nullptr;
   item->setState(cUnit::kStateActive);
   if (sWork::WorkIdEntry* entry = items->getEntryOf(item)) entry->mOwner = kPeer;
@@ -129,24 +128,21 @@ uItem* peerItem() {
   return item;
 }
 
-void itemState(const u8* data, size_t size) {
-  if (!peerItem()) return;
-  roundTrip<cNetRecordItemState>(data, size, &cNetRecordItemState::findLiveItemOwner);
+uItem* peerItem() {
+  static cUnitRef<uItem> made;
+  return peerManagedItem(&fzNetItem::DTI, made);
 }
 
 // A flying projectile whose work id the peer owns.
 uWpShell* peerShell() {
-  static cUnitRef<uWpShell> made;
-  sItem* items = sItem::get();
-  if (!items) return nullptr;
-  if (uWpShell* shell = made.get()) return shell;
-  uItem* item = items->createByClass(ZeDTI::findById(uItem::kindWordOf(0x140)), 1);
-  uWpShell* shell = item ? item->castTo<uWpShell>() : nullptr;
-  if (!shell) return nullptr;
-  shell->setState(cUnit::kStateActive);
-  if (sWork::WorkIdEntry* entry = items->getEntryOf(shell)) entry->mOwner = kPeer;
-  made = shell;
-  return shell;
+  static cUnitRef<uItem> made;
+  uItem* item = peerManagedItem(ZeDTI::findById(uItem::kindWordOf(0x140)), made);
+  return item ? item->castTo<uWpShell>() : nullptr;
+}
+
+void itemState(const u8* data, size_t size) {
+  if (!peerItem()) return;
+  roundTrip<cNetRecordItemState>(data, size, &cNetRecordItemState::findLiveItemOwner);
 }
 
 void shellFired(const u8* data, size_t size) {

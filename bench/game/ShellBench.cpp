@@ -9,13 +9,12 @@
 // none.
 #include <benchmark/benchmark.h>
 
-#include <btBulletCollisionCommon.h>
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "bench/common/BenchBulletStage.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
@@ -51,14 +50,7 @@ struct Scene {
   std::vector<std::unique_ptr<uWpShellCommon>> shots;
   std::vector<uWpShell*> shells;
   std::vector<ZeVector3> shotFrom, shotTo, shellFrom;
-  // Bullet's side.
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world{&dispatcher, &broadphase, &config};
-  btTriangleMesh triangles;
-  std::unique_ptr<btBvhTriangleMeshShape> shape;
-  btCollisionObject object;
+  BenchBulletStage bullet;  // Bullet's side
   std::vector<ZeVector3> refPos, refEnd;
 
   Scene() {
@@ -66,10 +58,7 @@ struct Scene {
     fps.mDeltaFrame = 1.0f;
     addMesh(SbcTestMeshes::floor(5000.0f, 0.0f));
     addMesh(SbcTestMeshes::wall(4000.0f, 5000.0f, 800.0f));
-    shape = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
-    object.setCollisionShape(shape.get());
-    world.addCollisionObject(&object);
-    world.updateAabbs();
+    bullet.build();
     for (u32 i = 0; i < kShotNum; ++i) {
       auto shot = std::make_unique<uWpShellCommon>();
       shot->setState(cUnit::kStateActive);
@@ -113,18 +102,7 @@ struct Scene {
     auto m = std::make_unique<rCollision>();
     SbcBuilder::buildInto(mesh, *m);
     collision->registerSbc(m.get(), 3, true, 0);
-    for (u32 p = 0; p < m->getPartsNum(); ++p) {
-      const rCollision::Parts& part = m->getParts()[p];
-      const u32 next = p + 1 < m->getPartsNum() ? m->getParts()[p + 1].mTriangleStart : m->getTriangleNum();
-      for (u32 t = part.mTriangleStart; t < next; ++t) {
-        btVector3 v[3];
-        for (int k = 0; k < 3; ++k) {
-          const rCollision::Vertex& q = m->getVertices()[part.mVertexStart + m->getTriangles()[t].mVertex[k]];
-          v[k] = btVector3(q.x, q.y, q.z);
-        }
-        triangles.addTriangle(v[0], v[1], v[2]);
-      }
-    }
+    bullet.addMesh(*m);
     meshes.push_back(std::move(m));
   }
 
@@ -165,12 +143,7 @@ struct Scene {
     }
     if (hits) *hits = n;
   }
-  u32 rayHits(const ZeVector3& a, const ZeVector3& b) {
-    const btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
-    btCollisionWorld::ClosestRayResultCallback result(from, to);
-    world.rayTest(from, to, result);
-    return result.hasHit() ? 1 : 0;
-  }
+  u32 rayHits(const ZeVector3& a, const ZeVector3& b) { return bullet.rayHits(a, b) ? 1 : 0; }
 };
 
 Scene& scene() {

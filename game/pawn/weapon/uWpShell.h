@@ -12,6 +12,8 @@
 
 #include "game/pawn/weapon/uWeapon.h"
 
+class sNoxCollision;
+
 class uWpShell : public uWeapon {
   ZE_DTI_DECLARE(uWpShell)
 public:
@@ -138,8 +140,8 @@ protected:
   void sweepNode(u32 n);
   void cutNodeAtWall(u32 n, const ZeVector3& point);
   void checkOwnHits(Impact& impact);
-  void testStage(Impact& impact);
-  void testSurface(Impact& impact);
+  void testStage(sNoxCollision* stage, Impact& impact);
+  void testSurface(sNoxCollision* stage, Impact& impact);
   void castRay();
   void stepLoopSe();
   void stopLoopSe();

@@ -62,6 +62,8 @@ uPawn* uWpShell::getCarrier() const {
 }
 
 uPlayer* uWpShell::getRootPlayer() {
+  // Without an owner the root is the projectile itself, never a player.
+  if (!getParentWork()) return nullptr;
   uWork* root = getRootWork();
   return root ? root->castTo<uPlayer>() : nullptr;
 }
@@ -126,7 +128,8 @@ bool uWpShell::stepFlight() {
   checkOwnHits(impact);
   const ZeVector3 previous = mHistory[0].mPos;
   if (mPos.x == previous.x && mPos.y == previous.y && mPos.z == previous.z) return false;
-  testStage(impact);
+  sNoxCollision* stage = sNoxCollision::get();
+  testStage(stage, impact);
   mFlyTime += dt;
   if (mFlyTime >= mLifeTime) {
     mFlyTime = mLifeTime;
@@ -134,7 +137,7 @@ bool uWpShell::stepFlight() {
     impact.mbLifeEnd = true;
     impact.mbQuiet = id == 0x14A || id == 0x144 || id == 0x14C;
   }
-  if (!impact.any()) testSurface(impact);
+  if (!impact.any()) testSurface(stage, impact);
   sItem* items = sItem::get();
   const bool local = !items || items->isLocalOwner(this);
   const bool shot = getShellClass(getShellId()) == kClassLoud && mHitEffectTimer > 0.0f;
@@ -234,8 +237,7 @@ void uWpShell::checkOwnHits(Impact& impact) {
   }
 }
 
-void uWpShell::testStage(Impact& impact) {
-  sNoxCollision* stage = sNoxCollision::get();
+void uWpShell::testStage(sNoxCollision* stage, Impact& impact) {
   if (!stage) return;
   ZeVector3 point;
   ZePlane plane;
@@ -251,9 +253,8 @@ void uWpShell::testStage(Impact& impact) {
   cutNodeAtWall(kNodeFlightA, point);
 }
 
-void uWpShell::testSurface(Impact& impact) {
+void uWpShell::testSurface(sNoxCollision* stage, Impact& impact) {
   using namespace wp_shell_flight;
-  sNoxCollision* stage = sNoxCollision::get();
   if (!stage) return;
   ZeVector3 point;
   ZePlane plane;
