@@ -7,7 +7,7 @@
 // Sources: uWeapon.cpp (record, construction, properties, action table,
 // resources, draw settings, parameter reads), uWeaponMotion.cpp (motions),
 // uWeaponActive.cpp (frame passes, barrel, heat), uWeaponShot.cpp (placement,
-// cartridges, shots).
+// cartridges, shots), uWpShellLaunch.cpp (how projectiles leave the weapon).
 #pragma once
 
 #include "game/pawn/item/uItem.h"

@@ -2,7 +2,9 @@
 // 0x0701II00 as its explicit class id. Every class is one row of
 // uWpTable.inc: its parent kind, its resource table (group pattern,
 // row layout and the rows that differ), its constructor values and, for the
-// few with operations of their own, the name of its body below.
+// few with operations of their own, the name of its body below. The class
+// derives from its parent kind, or from the class uWpKindBase.h picks for its
+// id (the projectile kinds' constructor rows and steps, a few enemy guns).
 #pragma once
 
 #include "game/pawn/weapon/uWpBomb.h"
