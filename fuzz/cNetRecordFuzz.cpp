@@ -22,11 +22,13 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/net/cNetRecordShell.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpShell.h"
 
 // The item the item-state records name (variant 0x80: no game class).
 class fzNetItem : public uItem {
@@ -113,13 +115,12 @@ void enemyRecord(const u8* data, size_t size) {
   roundTrip<Record>(data, size, static_cast<const sWork&>(*enemies));
 }
 
-// A managed item whose work id the peer owns.
-uItem* peerItem() {
-  static cUnitRef<uItem> made;
+// A managed item of the class whose work id the peer owns, made once for its holder.
+uItem* peerManagedItem(const ZeDTI* dti, cUnitRef<uItem>& made) {
   sItem* items = sItem::get();
   if (!items) return nullptr;
   if (uItem* item = made.get()) return item;
-  uItem* item = items->createByClass(&fzNetItem::DTI, 1);
+  uItem* item = items->createByClass(dti, 1);
   if (!item) return nullptr;
   item->setState(cUnit::kStateActive);
   if (sWork::WorkIdEntry* entry = items->getEntryOf(item)) entry->mOwner = kPeer;
@@ -127,9 +128,26 @@ uItem* peerItem() {
   return item;
 }
 
+uItem* peerItem() {
+  static cUnitRef<uItem> made;
+  return peerManagedItem(&fzNetItem::DTI, made);
+}
+
+// A flying projectile whose work id the peer owns.
+uWpShell* peerShell() {
+  static cUnitRef<uItem> made;
+  uItem* item = peerManagedItem(ZeDTI::findById(uItem::kindWordOf(0x140)), made);
+  return item ? item->castTo<uWpShell>() : nullptr;
+}
+
 void itemState(const u8* data, size_t size) {
   if (!peerItem()) return;
   roundTrip<cNetRecordItemState>(data, size, &cNetRecordItemState::findLiveItemOwner);
+}
+
+void shellFired(const u8* data, size_t size) {
+  if (!peerShell()) return;
+  roundTrip<cNetRecordShellFired>(data, size, &cNetRecordShellFired::findLiveShell);
 }
 
 using RecordRun = void (*)(const u8* data, size_t size);
@@ -166,6 +184,7 @@ const RecordRun kRecords[] = {
     enemyRecord<cNetRecordEnemyEvent>,
     itemState,
     enemyRecord<cNetRecordEnemyDeath>,
+    shellFired,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -248,6 +267,11 @@ fuzz::Seeds recordSeeds() {
   itemState.mWord = cNetRecordItemState::pack(1, 2, 3);
   cNetRecordItemState itemWait = itemState;
   itemWait.mType = cNetRecordItemState::kTypeWait, itemWait.mWord = 0;
+  const uWpShell* sharedShell = peerShell();
+  cNetRecordShellFired fired;
+  fired.mSlot = 1, fired.mWorkId = sharedShell ? sharedShell->mWorkId : 1;
+  cNetRecordShellFired firedAlt = fired;
+  firedAlt.mType = cNetRecordShellFired::kTypeFiredAlt;
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -278,7 +302,9 @@ fuzz::Seeds recordSeeds() {
           {"enemy-event.rec", seed(24, event)},
           {"item-state.rec", seed(25, itemState)},
           {"item-wait.rec", seed(25, itemWait)},
-          {"enemy-death.rec", seed(26, death)}};
+          {"enemy-death.rec", seed(26, death)},
+          {"shell-fired.rec", seed(27, fired)},
+          {"shell-fired-alt.rec", seed(27, firedAlt)}};
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // allocations per query, and scaling over 1-8 job threads; and 1,000 capsule
 // adjustments per frame over 1-8 job threads.
 #include <benchmark/benchmark.h>
-#include <btBulletCollisionCommon.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/common/BenchBulletStage.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchJobs.h"
 #include "bench/common/BenchRatio.h"
@@ -34,13 +34,7 @@ struct Scene {
   std::vector<ZeSegment> segments;
   std::vector<ZeVector3> capsuleStarts;
   // Bullet's side.
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world{&dispatcher, &broadphase, &config};
-  btTriangleMesh triangles;
-  std::unique_ptr<btBvhTriangleMeshShape> shape;
-  btCollisionObject object;
+  BenchBulletStage bullet;
 
   Scene() {
     main = std::make_unique<sMain>();
@@ -51,22 +45,8 @@ struct Scene {
       for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
     SbcBuilder::buildInto(terrain, mesh);
     system->registerSbc(&mesh, 1, true, 0);
-    for (u32 p = 0; p < mesh.getPartsNum(); ++p) {
-      const rCollision::Parts& part = mesh.getParts()[p];
-      const u32 next = p + 1 < mesh.getPartsNum() ? mesh.getParts()[p + 1].mTriangleStart : mesh.getTriangleNum();
-      for (u32 t = part.mTriangleStart; t < next; ++t) {
-        btVector3 v[3];
-        for (int k = 0; k < 3; ++k) {
-          const rCollision::Vertex& q = mesh.getVertices()[part.mVertexStart + mesh.getTriangles()[t].mVertex[k]];
-          v[k] = btVector3(q.x, q.y, q.z);
-        }
-        triangles.addTriangle(v[0], v[1], v[2]);
-      }
-    }
-    shape = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
-    object.setCollisionShape(shape.get());
-    world.addCollisionObject(&object);
-    world.updateAabbs();
+    bullet.addMesh(mesh);
+    bullet.build();
     // Seeded probes: mostly short drops (ground probes) and some long shots.
     std::mt19937 random(2024);
     std::uniform_real_distribution<f32> across(-4500, 4500), drift(-150, 150);
@@ -84,10 +64,7 @@ struct Scene {
       capsuleStarts.emplace_back(ground.x, ground.y + 1, ground.z);
     }
   }
-  ~Scene() {
-    world.removeCollisionObject(&object);
-    delete system;
-  }
+  ~Scene() { delete system; }
 };
 
 Scene& scene() {
@@ -141,7 +118,7 @@ void BM_BulletRayTest(benchmark::State& state) {
     for (const ZeSegment& seg : s.segments) {
       const btVector3 from(seg.a.x, seg.a.y, seg.a.z), to(seg.b.x, seg.b.y, seg.b.z);
       btCollisionWorld::ClosestRayResultCallback result(from, to);
-      s.world.rayTest(from, to, result);
+      s.bullet.world.rayTest(from, to, result);
       benchmark::DoNotOptimize(result.m_closestHitFraction);
     }
   }
@@ -171,7 +148,7 @@ void BM_BulletSphereSweep(benchmark::State& state) {
       from.setOrigin(btVector3(seg.a.x, seg.a.y, seg.a.z));
       to.setOrigin(btVector3(seg.b.x, seg.b.y, seg.b.z));
       btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
-      s.world.convexSweepTest(&sphere, from, to, result);
+      s.bullet.world.convexSweepTest(&sphere, from, to, result);
       benchmark::DoNotOptimize(result.m_closestHitFraction);
     }
   }
@@ -189,7 +166,7 @@ bool sameHitsAsBullet(Scene& s) {
     const btVector3 from(seg.a.x, seg.a.y, seg.a.z), to(seg.b.x, seg.b.y, seg.b.z);
     const f32 length = (seg.b - seg.a).length();
     btCollisionWorld::ClosestRayResultCallback ray(from, to);
-    s.world.rayTest(from, to, ray);
+    s.bullet.world.rayTest(from, to, ray);
     sCollision::HitInfo report;
     const bool hit = s.system->findSegment(seg, 0, &report, &sCollision::QueryInfo::kDefault) != 0;
     rayHits += hit ? 1 : 0;
@@ -201,7 +178,7 @@ bool sameHitsAsBullet(Scene& s) {
     start.setOrigin(from);
     end.setOrigin(to);
     btCollisionWorld::ClosestConvexResultCallback sweep(from, to);
-    s.world.convexSweepTest(&sphere, start, end, sweep);
+    s.bullet.world.convexSweepTest(&sphere, start, end, sweep);
     ZeVector3 stop = seg.b;
     const bool met = s.system->castSphere(stop, seg.a, kSphere, &sCollision::QueryInfo::kDefault) != 0;
     // The cast stops 0.01 short of its contact; Bullet's sweep keeps a margin.

@@ -4,6 +4,7 @@
 #include "core/object/ZeDTI.h"
 #include "game/flow/manager/sItem.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWpShell.h"
 
 namespace netrecorditem {
 
@@ -158,7 +159,11 @@ bool cNetRecordItemState::apply() const {
     return true;
   }
   switch (mType) {
-    case kTypeWait: item->requestAction(uItem::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0); break;
+    case kTypeWait:
+      // A flying projectile's impact runs here too.
+      if (uWpShell* shell = item->castTo<uWpShell>()) shell->takeNetImpact();
+      item->requestAction(uItem::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
+      break;
     case kTypeErase: item->kill(); break;
     case kTypeState: item->onNetState(a, b, c); break;
     default: item->mNetWord = mWord; break;

@@ -18,6 +18,7 @@
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
+#include "game/net/cNetRecordShell.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -465,6 +466,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordMemberLeft::kType) return takeMemberLeft(record);
       break;
     case cNetRecord::kChannelPlayer:
+      if (record.mType == cNetRecordShellFired::kTypeFired || record.mType == cNetRecordShellFired::kTypeFiredAlt)
+        return takeShellFired(record);
+      [[fallthrough]];
     case cNetRecord::kChannelEnemy:
     case cNetRecord::kChannelObject:
       if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)

@@ -13,6 +13,7 @@
 #include "game/net/cNetRecordGame.h"
 
 class uItem;
+struct cNetRecordShellFired;
 class uPawn;
 
 class sNoxNetwork : public cSystem {
@@ -161,6 +162,8 @@ public:
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);
+  // A fired projectile (player message 14 or 20); only while co-op is on.
+  bool sendShellFired(const cNetRecordShellFired& record);
   bool sendHitSync(const uPawn* pawn);
   // Session channel: the slot record of a slot; the session start.
   bool sendSessionType3(s32 slot);
@@ -268,6 +271,7 @@ private:
   // An item unit's own messages (sNoxNetworkItem.cpp): wait, erase, state
   // and network word on the item-event channel, its request to the host.
   bool takeItemState(const Record& record);
+  bool takeShellFired(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   f32 frameSeconds() const;

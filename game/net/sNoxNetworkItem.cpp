@@ -4,6 +4,8 @@
 // `validate` against the item manager's work-id table before it touches the
 // item.
 #include "game/net/cNetRecordItem.h"
+#include "game/net/cNetRecordShell.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 
@@ -25,4 +27,20 @@ bool sNoxNetwork::sendItemMessage(const uItem* item, u8 type, u32 word) {
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordItemState::kPayloadBytes];
   const size_t size = record.write(bytes, sizeof(bytes));
   return size != 0 && sendRecord(bytes, size);
+}
+
+bool sNoxNetwork::sendShellFired(const cNetRecordShellFired& record) {
+  if (!isSessionUp() || isCoopEnded()) return false;
+  cNetRecordShellFired out = record;
+  out.mMember = getOwnMember();
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordShellFired::kPayloadBytes];
+  const size_t size = out.write(bytes, sizeof(bytes));
+  return size != 0 && sendRecord(bytes, size);
+}
+
+bool sNoxNetwork::takeShellFired(const Record& record) {
+  cNetRecordShellFired fired;
+  if (!fired.validate(record.mBytes, record.mSize, &cNetRecordShellFired::findLiveShell)) return false;
+  sPlayer* players = sPlayer::get();
+  return fired.apply(players ? players->getPlayer(fired.mSlot) : nullptr);
 }

@@ -49,6 +49,8 @@ public:
     kMotionSurface = 7,
     kSpawnOnUnit = 8,  // an owner effect of a group on a unit (mFlags: group, mExtra: joint)
     kEndOwner = 9,     // an owner effect ended (mExtra: its handle)
+    kBulletHit = 10,   // a shot's hit effect on the stage (mVector: the normal, mFlags: the attribute)
+    kHitSurfaceSe = 11,  // the surface contact sound of a hit (mFlags: the attribute)
   };
   // A motion surface effect's record flags: the foot in the low byte.
   static constexpr u32 kMotionTurned = 0x100, kMotionMode = 0x200;
@@ -132,6 +134,11 @@ public:
   // journaled; a handle is never 0 or -1, so holders can tell "never
   // started" (0) and "ended" (-1) from a live one.
   s32 spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset);
+  // A shot's hit on the stage: the surface's hit effect at the point along
+  // the normal, and the contact sound of the surface. Journaled until the
+  // surface effect tables play them.
+  void spawnBulletHit(const ZeVector3& point, const ZeVector3& normal, u32 attr);
+  void playHitSurfaceSe(const ZeVector3& point, u32 attr);
   // Every entry of set n of a pawn's common-effect resource on the pawn
   // (joint -1, no offset); answers the last handle, 0 when none was made.
   static constexpr u32 kCommonSetLine = 19;

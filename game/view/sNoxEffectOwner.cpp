@@ -23,6 +23,25 @@ s32 sNoxEffect::spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 jo
   return handle;
 }
 
+void sNoxEffect::spawnBulletHit(const ZeVector3& point, const ZeVector3& normal, u32 attr) {
+  Lock guard = lock();
+  if (Record* r = nextRecord()) {
+    r->mKind = kBulletHit;
+    r->mPosition = point;
+    r->mVector = normal;
+    r->mFlags = attr;
+  }
+}
+
+void sNoxEffect::playHitSurfaceSe(const ZeVector3& point, u32 attr) {
+  Lock guard = lock();
+  if (Record* r = nextRecord()) {
+    r->mKind = kHitSurfaceSe;
+    r->mPosition = point;
+    r->mFlags = attr;
+  }
+}
+
 s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set) {
   const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
   const rCommonEffect* resource = pawn ? pawn->mCommonEffectResource.getAs<rCommonEffect>() : nullptr;

@@ -51,7 +51,7 @@ void sShell::move() {
 void sShell::resetShells() {
   if (!mpPool) return;
   for (s32 i = 0; i < kShellNum; ++i)
-    if (uWpShellCommon* shell = mpPool[i].get()) shell->reset();
+    if (uWpShellCommon* shell = mpPool[i].get()) shell->returnToPool();
 }
 
 void sShell::killAll() {
@@ -92,7 +92,10 @@ uWpShellCommon* sShell::takeShell() {
   for (s32 i = 0; i < kShellNum; ++i) {
     const s32 slot = (mNextIndex + i) % kShellNum;
     uWpShellCommon* shell = mpPool[slot].get();
-    if (!shell || shell->mbInUse.load(std::memory_order_relaxed)) continue;
+    if (!shell || shell->mInUse.load(std::memory_order_relaxed)) continue;
+    // Marked here, under the lock: two weapons firing on job threads can
+    // never be handed the same shot.
+    shell->mInUse.store(1, std::memory_order_relaxed);
     shell->setMove(true);
     shell->setDraw(true);
     mNextIndex = (slot + 1) % kShellNum;

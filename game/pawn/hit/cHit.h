@@ -147,6 +147,8 @@ public:
   bool mDamageEnable = true;
   HitCallback mpHitCallback = nullptr;
   bool mHitOld = false;
+  // Set by a shot once its contact has been taken (its next launch clears it).
+  bool mbResolved = false;
 
 private:
   bool allocTable(u32 n);

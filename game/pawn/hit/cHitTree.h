@@ -65,4 +65,12 @@ public:
   AttackCallback mpAttackCallback = nullptr;
   DamageCallback mpDamageCallback = nullptr;
   cHit* mpHit = nullptr;
+  // Set by whoever moves the node for a frame's contact test (a shot's
+  // segment); the contact handlers read it.
+  u8 mContactByte = 0;
+  // Flag bits: kFlagPierce lets a shot go on through what it strikes.
+  static constexpr u8 kFlagPierce = 0x10;
+  u8 mFlagByte = 0;
+  // How many targets a piercing shot may still pass (its model-link entry).
+  u8 mPierceCount = 0;
 };

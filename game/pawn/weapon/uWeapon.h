@@ -7,7 +7,7 @@
 // Sources: uWeapon.cpp (record, construction, properties, action table,
 // resources, draw settings, parameter reads), uWeaponMotion.cpp (motions),
 // uWeaponActive.cpp (frame passes, barrel, heat), uWeaponShot.cpp (placement,
-// cartridges, shots).
+// cartridges, shots), uWpShellLaunch.cpp (how projectiles leave the weapon).
 #pragma once
 
 #include "game/pawn/item/uItem.h"
@@ -143,6 +143,27 @@ public:
   // The stage's charge gun rests at its fixed spot, turned as placed.
   void placeAtFixedSpot();
 
+  // ---- Projectiles and shots (uWpShellLaunch.cpp, uWeaponShot.cpp).
+  // Places a fresh projectile at the weapon's muzzle (joint 100, the tip
+  // 103 for the blocked-muzzle test) and hands it over; `aim` allows the
+  // mouse aim. Nothing without weapon, projectile, entry, row or joints.
+  static void launchShell(uWeapon* weapon, uWeapon* shell, const cItem* item, u8 aim);
+  // A work id for the projectile and the peer told (player message 14, or
+  // 20 for the alternative); a network-driven player's projectile dies here.
+  static void registerShellNet(uWeapon* weapon, uWeapon* shell);
+  static void registerShellNetAlt(uWeapon* weapon, uWeapon* shell);
+  // The hand release on joint 101 with a spread turn 1-13 (else the yaw
+  // code's turn), and the release along joint 100's aim. A null entry takes
+  // the weapon's own id.
+  static void placeShell(uWeapon* weapon, uWeapon* shell, const cItem* item, s32 spread);
+  static void placeShellAlongAim(uWeapon* weapon, uWeapon* shell, const cItem* item);
+  // A shot made for the weapon becomes the weapon's own: its hits and
+  // effects count as the weapon's.
+  static void linkShotToWeapon(uWeapon* shot, uWeapon* weapon);
+  // A player's sound entry by its view: a local player in the first view, a
+  // player driven by a partner or the peer, a local player in another view.
+  static s32 getSeByView(const uPlayer* player, const s32 (&entries)[3]);
+
   // ---- Fields, in order.
   u8 mbEraseRequest = 0;
   s32 mSoundMotionNum = 0;
@@ -186,6 +207,9 @@ public:
   u8 mRequestByte = 0;
   // Cleared by every reset of its player's action state.
   u8 mbPlayerHold = 0;
+  // The kind id word a shot made for a weapon counts as (the weapon's); 0
+  // for a unit that counts as itself.
+  u32 mShotKindWord = 0;
 
 protected:
   // Steps of moveActive.

@@ -1,16 +1,22 @@
 // The weapon's placement in the stage and its shots: the ground placement of
 // a stage weapon, cartridge ejection through the placed-object manager's
 // pool, and the flash, muzzle effect, sounds and count of every shot.
+#include <algorithm>
+
 #include "core/math/ZeRandom.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sShell.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/object/uObjModel.h"
+#include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpShell.h"
+#include "game/pawn/weapon/uWpShellCommon.h"
 #include "game/view/sNoxEffect.h"
 
 namespace weapon_shot {
@@ -27,6 +33,10 @@ constexpr s32 kShotByView[3] = {1, 3, 51};
 constexpr s32 kDryFireByView[3] = {27, 29, 28};
 constexpr s32 kEnemyShotSe = 1, kMountedGunShotSe = 80;
 constexpr u32 kMountedGunId = 0x12F;
+// The player's shot: the aim point lies this far past the target; the
+// long-range weapon groups' and the others' step per frame.
+constexpr f32 kAimPast = 10.0f;
+constexpr f32 kRangeLong = 2500.0f, kRangeShort = 800.0f;
 
 f32 raiseOf(u32 id) {
   if (id >= 0x106 && id <= 0x108) return kRaiseLow;
@@ -52,14 +62,14 @@ ZeQuaternion rotationOf(const ZeMatrix& m) {
   return joint.mQuat;
 }
 
-// A player's sound entry by its view: a local player in the first view, a
-// player driven by a partner or the peer, a local player in another view.
-s32 entryByView(const uPlayer* player, const s32 (&entries)[3]) {
+s32 entryByView(const uPlayer* player, const s32 (&entries)[3]) { return uWeapon::getSeByView(player, entries); }
+
+}  // namespace weapon_shot
+
+s32 uWeapon::getSeByView(const uPlayer* player, const s32 (&entries)[3]) {
   if (player->mControlKind != 0) return entries[1];
   return player->mSecondPosition ? entries[2] : entries[0];
 }
-
-}  // namespace weapon_shot
 
 // ---- Placement
 
@@ -127,9 +137,103 @@ void uWeapon::launchCartridge(const ZeVector3& angles) {
 
 // ---- Shots
 
-void uWeapon::fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) {}
+void uWeapon::fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) {
+  using namespace weapon_shot;
+  uPlayer* player = getHolderPlayer();
+  if (!entry || !entry->isWeapon() || !player) return;
+  mHit.clear();
+  if (!mHit.setup(this, 1, false)) return;
+  const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(entry->Id);
+  const ZeVector3 line = target - origin;
+  const f32 length = line.length();
+  const ZeVector3 aim = length > 0.0f ? target + line * (kAimPast / length) : target;
+  sShell* shells = sShell::get();
+  uWpShellCommon* shell = shells ? shells->takeShell() : nullptr;
+  if (!shell) return;
+  const u32 group = row ? row->mWepGroup : 0;
+  const f32 range = group == 4 || group == 16 || group == 128 ? kRangeLong : kRangeShort;
+  shell->launch(origin, aim, range, player);
+  shell->mInUse.store(1, std::memory_order_relaxed);
+  linkShotToWeapon(shell, this);
+  if (cHit::Node* node = shell->mHit.getNode(0)) {
+    node->mAttackSerial = cHit::newAttackSerial();
+    node->mAttackMask = player->mHitSetGroup[0];
+    node->mDamageMask = player->mHitSetGroup[1];
+    node->setUnit(shell);
+    node->mpSource = this;
+    node->mpAttackCallback = nullptr;
+    if (row) node->setHitParam(s32(row->mHitParamNo));
+    node->setAtkPoint(s32(getLevelPower(entry->Id, entry->mLevel[cItem::kLvPower])));
+    const s32 pierce = s32(getLevelThrough(entry->Id, entry->mLevel[cItem::kLvThrough]));
+    if (pierce > 1) node->mFlagByte |= cHit::Node::kFlagPierce;
+    node->mPierceCount = u8(std::clamp(pierce, 0, 255));
+    if (cAtkParam* block = node->getAtkParam())
+      block->mHitParam.CriticalRatio = getLevelCritical(entry->Id, entry->mLevel[cItem::kLvCritical]);
+    shell->mPendingHit = mPendingHit;
+    mPendingHit = 0;
+    shell->bindHitNode(node);
+  }
+  onShot();
+}
+
+void uWeapon::linkShotToWeapon(uWeapon* shot, uWeapon* weapon) {
+  if (!shot || !weapon) return;
+  shot->setAdhesionEnable(0);
+  for (u32 i = 0; i < 2; ++i) shot->mSoundMotion[i].set(weapon->mSoundMotion[i].get());
+  shot->mSoundMotionNum = weapon->mSoundMotionNum;
+  shot->setParentWork(weapon);
+  shot->mShotKindWord = weapon->getKindId();
+}
+
+namespace weapon_shot {
+
+struct EnemyShot {
+  u32 mShooterId;
+  u32 mShellId;
+  bool mbAlongAim;
+  bool mbCallerSpread;
+  s32 mNodeId;
+};
+// By the shooter's id, in the order they are tested; the last row is any other.
+constexpr EnemyShot kEnemyShots[] = {
+    {0x15D, 0x184, true, false, 0x10018},  {0x189, 0x18B, true, false, 0x16000E},
+    {0x16A, 0x186, false, true, 0x10018},  {0x168, 0x183, false, false, 0x10018},
+    {0x176, 0x186, false, false, 0x10018}, {0, 0x185, false, false, 0x10018},
+};
+constexpr u32 kEnemyShotValue = 0xFFFF09AFu;
+constexpr u32 kFlashlessShooter = 0x15D;
+constexpr s32 kShotSeMountedGun = 3, kShotSeOther = 0;
+
+const EnemyShot& enemyShotOf(u32 id) {
+  for (const EnemyShot& shot : kEnemyShots)
+    if (shot.mShooterId == id) return shot;
+  return kEnemyShots[sizeof(kEnemyShots) / sizeof(kEnemyShots[0]) - 1];
+}
+
+}  // namespace weapon_shot
 
 s32 uWeapon::fireFromPawn(const ZeVector3& origin, const ZeVector3& target, s32 result, s32 argument) {
+  using namespace weapon_shot;
+  uCoord* parent = getParent();
+  if (!parent || !parent->castTo<uPawn>()) return result;
+  Add = 1;
+  const u32 id = getItemId();
+  if (id != kFlashlessShooter) {
+    if (sNoxEffect* effects = sNoxEffect::get()) effects->spawnCommonEffectSet5(this);
+    ZeVector3 at;
+    copyPos(&at);
+    playSeAt(id == kMountedGunId ? kShotSeMountedGun : kShotSeOther, at);
+  }
+  const EnemyShot& shot = enemyShotOf(id);
+  sItem* items = sItem::get();
+  uItem* made = items ? items->createById(uItem::kKindItem, shot.mShellId, 0, 0) : nullptr;
+  uWeapon* shell = made ? made->castTo<uWeapon>() : nullptr;
+  if (!shell) return result;
+  if (shot.mbAlongAim)
+    placeShellAlongAim(this, shell, nullptr);
+  else
+    placeShell(this, shell, nullptr, shot.mbCallerSpread ? argument : 0);
+  shell->mHit.enableAttackNode(uWpShell::kNodeFlightA, true, kEnemyShotValue, shot.mNodeId);
   return result;
 }
 

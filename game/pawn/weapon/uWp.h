@@ -2,7 +2,9 @@
 // 0x0701II00 as its explicit class id. Every class is one row of
 // uWpTable.inc: its parent kind, its resource table (group pattern,
 // row layout and the rows that differ), its constructor values and, for the
-// few with operations of their own, the name of its body below.
+// few with operations of their own, the name of its body below. The class
+// derives from its parent kind, or from the class uWpKindBase.h picks for its
+// id (the projectile kinds' constructor rows and steps, a few enemy guns).
 #pragma once
 
 #include "game/pawn/sub/ConstraintJointToJoint.h"
@@ -11,6 +13,7 @@
 #include "game/pawn/weapon/uWpBow.h"
 #include "game/pawn/weapon/uWpGunEmpJeep.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
+#include "game/pawn/weapon/uWpKindBase.h"
 #include "game/pawn/weapon/uWpKnife.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "game/pawn/weapon/uWpMine.h"
@@ -371,7 +374,7 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
 
 #define GW_WP_STRIP(...) __VA_ARGS__
 #define GW_WP(ii, Parent, group, layout, adhesion, digits, Body, ctor, ...)   \
-  class uWp##ii : public Parent {                                            \
+  class uWp##ii : public wp_table::KindBase<Parent, 0x1##ii>::type {        \
     ZE_DTI_DECLARE(uWp##ii)                                                  \
   public:                                                                    \
     static constexpr u32 kKindId = 0x0701##ii##00;                           \

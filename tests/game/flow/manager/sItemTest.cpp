@@ -383,7 +383,7 @@ TEST_F(ItemManager, DeleteShellClearsAThrownItemAndKeepsAPlacedOne) {
 TEST_F(ItemManager, OneDeleteShellRequestClearsThrownItemsThenResetsTheHundredShells) {
   sShell shells;
   shells.createShells();
-  for (s32 i = 0; i < sShell::kShellNum; ++i) shells.getShell(i)->mbInUse = 1;
+  for (s32 i = 0; i < sShell::kShellNum; ++i) shells.getShell(i)->mInUse = 1;
   uItem* thrown = makeLiveItem(0x133);
   items().mbRequestDeleteShell = true;
   items().move();  // the item manager moves first in the frame
@@ -391,7 +391,7 @@ TEST_F(ItemManager, OneDeleteShellRequestClearsThrownItemsThenResetsTheHundredSh
   EXPECT_TRUE(items().mbRequestDeleteShell) << "the shell manager answers the same request";
   shells.move();
   EXPECT_FALSE(items().mbRequestDeleteShell);
-  for (s32 i = 0; i < sShell::kShellNum; ++i) EXPECT_EQ(shells.getShell(i)->mbInUse, 0) << i;
+  for (s32 i = 0; i < sShell::kShellNum; ++i) EXPECT_EQ(shells.getShell(i)->mInUse, 0) << i;
 }
 
 TEST_F(ItemManager, ItemCarriedByAnEnemyTakesAnIdFromTheEnemysId) {

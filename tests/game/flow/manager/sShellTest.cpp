@@ -21,7 +21,7 @@ struct ShellFixture : ::testing::Test {
   void SetUp() override { mShell.createShells(); }
   // Marks every pooled shell in use, as weapons do while shells are out.
   void useAll() {
-    for (s32 i = 0; i < sShell::kShellNum; ++i) mShell.getShell(i)->mbInUse = 1;
+    for (s32 i = 0; i < sShell::kShellNum; ++i) mShell.getShell(i)->mInUse = 1;
   }
   s32 slotOf(const uWpShellCommon* shell) const {
     for (s32 i = 0; i < sShell::kShellNum; ++i)
@@ -52,7 +52,7 @@ TEST_F(ShellFixture, CreateShellsFillsAHiddenFixedPoolInLineSixteen) {
 TEST_F(ShellFixture, AFullPoolGivesNullAndAReleasedShellIsTakenNext) {
   useAll();
   EXPECT_EQ(mShell.takeShell(), nullptr);
-  mShell.getShell(37)->mbInUse = 0;
+  mShell.getShell(37)->mInUse = 0;
   uWpShellCommon* shell = mShell.takeShell();
   ASSERT_EQ(shell, mShell.getShell(37));
   EXPECT_TRUE(shell->mFlags & cUnit::kFlagMove);
@@ -60,24 +60,24 @@ TEST_F(ShellFixture, AFullPoolGivesNullAndAReleasedShellIsTakenNext) {
   EXPECT_EQ(mShell.getNextIndex(), 38);
 
   // The search goes on past 37 and wraps: 50 comes before 20.
-  shell->mbInUse = 1;
-  mShell.getShell(20)->mbInUse = 0;
-  mShell.getShell(50)->mbInUse = 0;
+  shell->mInUse = 1;
+  mShell.getShell(20)->mInUse = 0;
+  mShell.getShell(50)->mInUse = 0;
   EXPECT_EQ(slotOf(mShell.takeShell()), 50);
-  // 50 is still free (no weapon marked it), but the search starts past it.
+  EXPECT_EQ(mShell.getShell(50)->mInUse, 1) << "taken is marked at once";
   EXPECT_EQ(slotOf(mShell.takeShell()), 20);
   EXPECT_EQ(mShell.getNextIndex(), 21);
-  EXPECT_EQ(slotOf(mShell.takeShell()), 50);
+  EXPECT_EQ(mShell.takeShell(), nullptr);
 }
 
 TEST_F(ShellFixture, TheSearchWrapsFromTheLastSlotToTheFirst) {
   for (s32 i = 0; i < sShell::kShellNum; ++i) {
     uWpShellCommon* shell = mShell.takeShell();
     ASSERT_EQ(slotOf(shell), i);
-    shell->mbInUse = 1;
+    shell->mInUse = 1;
   }
   EXPECT_EQ(mShell.getNextIndex(), 0);
-  mShell.getShell(3)->mbInUse = 0;
+  mShell.getShell(3)->mInUse = 0;
   EXPECT_EQ(slotOf(mShell.takeShell()), 3);
 }
 
@@ -96,7 +96,7 @@ TEST_F(ShellFixture, ResetShellsPutsEveryShellBackIntoThePool) {
   mShell.resetShells();
   for (s32 i = 0; i < sShell::kShellNum; ++i) {
     const uWpShellCommon* shell = mShell.getShell(i);
-    EXPECT_EQ(shell->mbInUse, 0) << i;
+    EXPECT_EQ(shell->mInUse, 0) << i;
     EXPECT_FALSE(shell->mFlags & (cUnit::kFlagMove | cUnit::kFlagTrans)) << i;
   }
 }
@@ -105,11 +105,11 @@ TEST_F(ShellFixture, TheItemManagersDeleteRequestResetsTheShellsOnceAndIsCleared
   sItem item;
   useAll();
   mShell.move();
-  EXPECT_EQ(mShell.getShell(5)->mbInUse, 1) << "no request, no reset";
+  EXPECT_EQ(mShell.getShell(5)->mInUse, 1) << "no request, no reset";
   item.mbRequestDeleteShell = true;
   mShell.move();
   EXPECT_FALSE(item.mbRequestDeleteShell);
-  for (s32 i = 0; i < sShell::kShellNum; ++i) EXPECT_EQ(mShell.getShell(i)->mbInUse, 0) << i;
+  for (s32 i = 0; i < sShell::kShellNum; ++i) EXPECT_EQ(mShell.getShell(i)->mInUse, 0) << i;
 }
 
 TEST_F(ShellFixture, KillAllHidesThePoolAndKillAllShellsDestroysIt) {
@@ -189,7 +189,7 @@ TEST_F(ShellFixture, ThreadsTakingUnderTheLockNeverShareAShell) {
           ++nulls;
           continue;
         }
-        shell->mbInUse = 1;  // the weapon marks it at once
+        shell->mInUse = 1;  // the weapon marks it at once
         taken[size_t(t)].push_back(shell);
       }
     });

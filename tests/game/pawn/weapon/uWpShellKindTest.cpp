@@ -1,0 +1,118 @@
+// The projectile kinds with steps of their own: the climbing missile and
+// its warning, the turning bolt, the re-arming flight node and the rocket's
+// common-effect resources.
+#include <gtest/gtest.h>
+
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/rCommonEffect.h"
+#include "sound/rSoundRequest.h"
+#include "game/pawn/weapon/uWpShellKind.h"
+#include "tests/game/pawn/weapon/ShellTestRig.h"
+
+namespace {
+
+using namespace shelltest;
+
+class ShellKindSteps : public ShellRig {};
+
+TEST_F(ShellKindSteps, TheMissileAndTheBoltClimbToTheirCapsWhateverTheFrameTime) {
+  const struct {
+    u32 mId;
+    f32 mRate;  // per second
+    f32 mCap;
+  } cases[] = {{0x145, 13.0f * 0.017453292f, 1.5707964f}, {0x14A, 0.06981317f, 1.5184364f}};
+  for (const auto& c : cases) {
+    setFrameSec(1.0f / 30.0f);
+    uWpShell* s = shell(c.mId, ZeVector3(0, 150, 0));
+    s->moveActive();
+    EXPECT_NEAR(s->getAngle().x, c.mRate / 30.0f, 1e-6f) << std::hex << c.mId;
+    setFrameSec(50.0f);
+    uWpShell* late = shell(c.mId, ZeVector3(0, 150, 0));
+    // The angle goes through the rotation's quaternion: read back within its rounding.
+    for (int frame = 0; frame < 2; ++frame) {
+      late->moveActive();
+      EXPECT_NEAR(late->getAngle().x, c.mCap, 1e-3f) << std::hex << c.mId;
+      EXPECT_LE(late->getAngle().x, c.mCap + 1e-6f) << std::hex << c.mId;
+    }
+  }
+}
+
+TEST_F(ShellKindSteps, TheMissileWarnsAPlayerCloseBehindItOnceAndNeverItsShooter) {
+  sPlayer players;
+  uPlayer* slot[4] = {};
+  for (s32 n = 0; n < 4; ++n) slot[n] = players.createPlayer(&uPlayer::DTI, n);
+  ASSERT_NE(slot[3], nullptr);
+  const auto place = [&](s32 n, const ZeVector3& at) {
+    slot[n]->mPos = at;
+    slot[n]->updateLocalMatrix();
+    slot[n]->updateWorldMatrix();
+  };
+  // The missile flies along +Z: from z -100 it is at 0 after one frame.
+  const struct {
+    const char* mName;
+    s32 mShooter;  // -1: not a player
+    s32 mPlayer;
+    f32 mZ;
+    bool mbWarned;
+  } cases[] = {{"behind", -1, 0, -150, true},
+               {"behind the shooter itself", 0, 0, -150, false},
+               {"behind, another slot", 0, 2, -150, true},
+               {"ahead", -1, 1, 150, false},
+               {"too far", -1, 1, -250, false}};
+  for (const auto& c : cases) {
+    for (s32 n = 0; n < 4; ++n) place(n, ZeVector3(5000, 0, 5000));
+    place(c.mPlayer, ZeVector3(0, 150, c.mZ));
+    auto* s = static_cast<uWpShellMissile*>(shell(0x145, ZeVector3(0, 150, -100)));
+    if (c.mShooter >= 0) {
+      uWeapon* weapon = make(0x10d);
+      weapon->setParentWork(slot[c.mShooter]);
+      slot[c.mShooter]->mPlayerNo = u8(c.mShooter);
+      s->setParentWork(weapon);
+    }
+    s->aliveStart();
+    EXPECT_EQ(s->mShooterSlot, c.mShooter >= 0 ? c.mShooter : 255) << c.mName;
+    s->moveActive();
+    EXPECT_EQ(s->mbWarned, c.mbWarned) << c.mName;
+  }
+}
+
+TEST_F(ShellKindSteps, TheRearmingNodeTakesItsOwnWordAfterAContact) {
+  uWpShell* s = shell(0x184);
+  s->moveActive();
+  EXPECT_EQ(s->mHit.getNode(4)->mAttackMask, 0xFFFF09AFu);
+  s->mHit.getNode(4)->mContactByte = 1;
+  s->moveActive();
+  EXPECT_EQ(s->mHit.getNode(4)->mAttackMask, 0xFFFF0DAFu);
+  EXPECT_EQ(s->mHit.getNode(4)->getHitParamId(), 0x10021);
+}
+
+TEST_F(ShellKindSteps, TheRocketTakesItsFirstEffectResourceOrUpgradedItsSecond) {
+  for (bool powered : {false, true}) {
+    uWpShell* s = shell(0x144);
+    s->mPowered = powered ? 1 : 0;
+    rCommonEffect* first = new rCommonEffect;
+    rCommonEffect* second = new rCommonEffect;
+    EXPECT_TRUE(s->setResource(first, 0));
+    EXPECT_TRUE(s->setResource(second, 1));
+    EXPECT_EQ(s->mCommonEffectResource.get(), powered ? second : first) << powered;
+    EXPECT_EQ(s->mHitEffectNo[0], powered ? 108 : 65) << powered;
+    EXPECT_EQ(s->mHitEffectNo[1], powered ? 109 : 66) << powered;
+    s->mCommonEffectResource.release();
+    first->release();
+    second->release();
+  }
+}
+
+TEST_F(ShellKindSteps, TheSecondSoundBankStaysWithTheProjectile) {
+  uWpShell* s = shell(0x145);
+  rSoundRequest* banks[3] = {new rSoundRequest, new rSoundRequest, new rSoundRequest};
+  for (s32 i = 0; i < 3; ++i) EXPECT_TRUE(s->setResource(banks[i], i));
+  EXPECT_EQ(s->mSeBankCount, 3);
+  EXPECT_EQ(s->mSeBank2.get(), banks[1]);
+  EXPECT_EQ(s->mSoundResource.get(), banks[2]) << "the third goes to the pawn again";
+  s->mSeBank2.release();
+  s->mSoundResource.release();
+  for (rSoundRequest* bank : banks) bank->release();
+}
+
+}  // namespace
