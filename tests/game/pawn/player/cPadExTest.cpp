@@ -17,7 +17,7 @@
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
 
-namespace {
+namespace padextest {
 
 constexpr f32 kDeg = 0.017453292f;
 
@@ -353,4 +353,4 @@ TEST_F(ControlState, FrameFlags) {
   EXPECT_TRUE(mPlayer->mFrameControlFlag & 0x1000);
 }
 
-}  // namespace
+}  // namespace padextest

@@ -11,7 +11,7 @@
 #include "core/object/ZePropertyList.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 
-namespace {
+namespace padrecordtest {
 
 class PadRecord : public ::testing::Test {
 protected:
@@ -243,4 +243,4 @@ TEST_F(PadRecord, MouseOnlyWithKeyboardInputAndWithoutTheHold) {
   }
 }
 
-}  // namespace
+}  // namespace padrecordtest
