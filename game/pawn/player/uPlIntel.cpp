@@ -125,8 +125,10 @@ void uPlIntel::clearMembers() {
 
 void uPlIntel::move() {
   using namespace plintel;
+  // The owner's stop test (the player's own, for a player owner).
   uPawn* owner = mpOwner.get();
-  if (owner && cSub::isUnitStopped(owner)) {
+  uPlayer* player = getPlayer();
+  if (player ? player->isStopped() : owner && cSub::isUnitStopped(owner)) {
     const cNoxMainState* main = cNoxMainState::get();
     if (main && (main->getStatusFlag() & kStatusPadHold)) mPadEx.mFireLockTimer = cPadEx::kFireLockTime;
     return;
