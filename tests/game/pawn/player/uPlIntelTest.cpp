@@ -18,6 +18,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace plinteltest {
 
@@ -359,6 +360,44 @@ TEST_F(ControlUnit, QueuedRequestsReplayInTheNextHandlerThatChecks) {
     EXPECT_EQ(mPlayer->mPartnerUses, c.uses) << c.action;
     EXPECT_EQ(mPlayer->hasQueuedAction(), c.status == 0) << c.action;
   }
+}
+
+}  // namespace plinteltest
+
+namespace plinteltest {
+
+// The players of the player system: each gets its control unit, and the
+// first local player's step raises the pad system's marker while it runs.
+using playerrig::tPlayer;
+
+TEST(ControlUnitWorld, PlayersOwnTheirControlStateAndTheFirstLocalOneMarksItsStep) {
+  playerrig::PlayerWorld world;
+  tPlayer* first = world.create(0, uPlayer::kControlPad);
+  tPlayer* second = world.create(1, uPlayer::kControlPad);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first->mpPlIntel.get(), nullptr);
+  EXPECT_EQ(first->getPlIntel(), &first->mpPlIntel->mPadEx);
+  EXPECT_EQ(first->getIntelPad(), &first->mpPlIntel->mPadEx.mPad);
+  sNoxPad* pads = sNoxPad::get();
+  std::unique_ptr<sNoxPad> own;
+  if (!pads) {
+    own = std::make_unique<sNoxPad>();
+    pads = own.get();
+  }
+  cPadEx& state = first->mpPlIntel->mPadEx;
+  state.setup(first);
+  state.mbPadStop = true;  // ends at the stop test: the marker stays
+  state.stepLocal(first);
+  EXPECT_EQ(pads->mLocalPlayerMarker, 1);
+  state.mbPadStop = false;
+  state.stepLocal(first);
+  EXPECT_EQ(pads->mLocalPlayerMarker, 0);
+  EXPECT_TRUE(state.mStepTrace & (1u << 21));
+  pads->mLocalPlayerMarker = 0;
+  second->mpPlIntel->mPadEx.mbPadStop = true;
+  second->mpPlIntel->mPadEx.stepLocal(second);
+  EXPECT_EQ(pads->mLocalPlayerMarker, 0);
 }
 
 }  // namespace plinteltest
