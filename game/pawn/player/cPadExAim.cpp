@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/work/uWork.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/cPadExRules.h"
@@ -95,7 +99,66 @@ s32 coverEdge(const uPlayer* player) {
 }
 
 f32 sign(f32 v) { return v < 0 ? -1.0f : 1.0f; }
+
+// The knife start's search lists: (kind, sub-kind), 255 any.
+using Kind = sWork::SearchKind;
+constexpr Kind kKnifeListA[] = {{0x20, 255}, {0x22, 255}, {0x23, 255}, {0x24, 255}, {0x26, 255},
+                                {0x34, 0},   {0x40, 0},   {0x41, 0},   {0x44, 255}, {0x80, 255},
+                                {0x81, 255}, {0x82, 255}, {0x83, 255}, {0x84, 255}};
+constexpr Kind kKnifeListB[] = {{0x13, 255}, {0x31, 255}, {0x32, 255}, {0x92, 255}, {0x0d, 255}, {0x0e, 255}};
+constexpr Kind kKnifeListC[] = {{0x10, 255}, {0x11, 255}, {0x12, 255}, {0x14, 255}, {0x15, 255}, {0x1f, 255},
+                                {0x21, 255}, {0x30, 255}, {0x9d, 255}, {0x0b, 255}, {0x0c, 255}, {0x66, 255}};
+constexpr Kind kKnifeListD[] = {{0x11, 255}, {0xf802, 255}};
+constexpr u32 kKnifeEnemyFlags = 0x100172, kKnifeDoorFlags = 0x100012;
+constexpr u32 kDoorKind = 20;
+constexpr f32 kKnifeReach = 200.0f, kKnifeAngle = 1.5707964f;
+
+sWork::SearchParam knifeSearch(uPlayer* player, u32 flags, const Kind* kinds, s32 count) {
+  sWork::SearchParam param;
+  player->copyPos(&param.mPos);
+  param.mFlags = flags;
+  param.mRadius = param.mHeight = kKnifeReach;
+  param.mYaw = player->getFacingYaw();
+  param.mYawRange = kKnifeAngle;
+  param.mpRequester = player;
+  param.mpExclude = player;
+  param.mpKinds = kinds;
+  param.mKindNum = count;
+  return param;
+}
+
+// A door counts when it lies within the angle of the facing, is solid and
+// the player stands on the side its facing points to.
+bool isKnifeDoor(uPlayer* player, uNoxModel* hit) {
+  const ZeVector3 from = [&] { ZeVector3 v; player->copyPos(&v); return v; }();
+  ZeVector3 at;
+  hit->copyPos(&at);
+  if (!cSub::isYawInRange(from, at, player->getFacingYaw(), kKnifeAngle)) return false;
+  const uWork* work = hit->castTo<uWork>();
+  cUnit* owner = work ? work->getParentWork() : nullptr;
+  uOmDoor* door = owner ? owner->castTo<uOmDoor>() : hit->castTo<uOmDoor>();
+  if (!door || !(door->mDoorState & uOmDoor::kDoorSolid)) return false;
+  const f32 yaw = door->getWorldAngle().y;
+  return (from.x - at.x) * std::sin(yaw) + (from.z - at.z) * std::cos(yaw) > 0;
+}
 }  // namespace padexaim
+
+cUnit* uPlayer::findKnifeTarget() {
+  using namespace padexaim;
+  if (sEnemy* enemies = sEnemy::get()) {
+    const std::pair<const Kind*, s32> lists[] = {{kKnifeListA, s32(std::size(kKnifeListA))},
+                                                 {kKnifeListB, s32(std::size(kKnifeListB))},
+                                                 {kKnifeListC, s32(std::size(kKnifeListC))}};
+    for (const auto& [kinds, count] : lists)
+      if (uEnemy* hit = enemies->searchEnemy(knifeSearch(this, kKnifeEnemyFlags, kinds, count))) return hit;
+  }
+  sObjModel* objects = sObjModel::get();
+  if (!objects) return nullptr;
+  sWork::SearchParam door = knifeSearch(this, kKnifeDoorFlags, nullptr, 0);
+  door.mId = kDoorKind;
+  if (uNoxModel* hit = objects->search(door); hit && isKnifeDoor(this, hit)) return hit;
+  return objects->search(knifeSearch(this, kKnifeEnemyFlags, kKnifeListD, s32(std::size(kKnifeListD))));
+}
 
 
 void cPadEx::updateWalk(uPlayer* player, u32 a, f32 dL, f32 pL, f32 dR, f32 pR, f32 yawDiff) {

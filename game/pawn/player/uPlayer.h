@@ -527,8 +527,10 @@ public:
   virtual s32 getSlot14ItemClass() { return 0; }
   // The aim ray (origin and end); false without one.
   virtual bool getAimRay(ZeVector3& origin, ZeVector3& end) { return false; }
-  // The knife start's target search; null when nothing is in reach.
-  virtual cUnit* findKnifeTarget() { return nullptr; }
+  // The knife start's target search (enemy lists A, B, C, an open door
+  // facing the player, then the object list), within 200 and 90 degrees of
+  // the facing; null when nothing is in reach.
+  virtual cUnit* findKnifeTarget();
   u8 mbKeyboardMode = 0, mbMouseFacing = 0, mbTurning = 0, mbWalkToTarget = 0, mbWaitItemConfirm = 0;
   u8 mbAim = 0;  // the aim byte: aiming this frame
   f32 mDesiredYaw = 0.0f, mWalkTargetYaw = 0.0f;

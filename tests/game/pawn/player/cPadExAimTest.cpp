@@ -23,6 +23,8 @@ public:
   f32 getWeaponSwing() override { return mSwing; }
   f32 getCameraPitch() const override { return mPitch; }
   s32 getSlot14ItemClass() override { return mItemClass; }
+  cUnit* mpKnifeTarget = nullptr;
+  cUnit* findKnifeTarget() override { return mpKnifeTarget; }
   bool getAimRay(ZeVector3& origin, ZeVector3& end) override {
     origin = ZeVector3(0, 0, 0);
     end = mRayEnd;
@@ -334,6 +336,37 @@ TEST_F(AimControl, AimStartDivisors) {
   mPad.mPad.mStickPowR = 0;
   mPad.startAim(mPlayer.get(), false);
   EXPECT_EQ(mPad.mCamAng[0], 9.0f);
+}
+
+TEST_F(AimControl, TheKnifeKeyStartLooksForATargetForAKeyboardPlayerOnly) {
+  tuPlayerFrame target;
+  mPlayer->mpKnifeTarget = &target;
+  struct Case {
+    bool keyboard, knife, knifeKey, found;
+  } cases[] = {{true, true, true, true}, {true, false, true, false}, {true, true, false, false},
+               {false, true, true, false}};
+  for (const Case& c : cases) {
+    mRig.mPads.mInputKind = c.keyboard ? sNoxPad::kInputKeyboardMouse : sNoxPad::kInputPad;
+    mPad.mbAutoTarget = false;
+    mPad.mbKnifeKey = c.knifeKey;
+    mPad.startAim(mPlayer.get(), c.knife);
+    EXPECT_EQ(mPad.mbAutoTarget, c.found) << c.keyboard << c.knife << c.knifeKey;
+  }
+  // Without the enemy and object systems nothing is in reach.
+  tuPlayerFrame plain;
+  EXPECT_EQ(plain.findKnifeTarget(), nullptr);
+}
+
+// Partner values come unchecked: not-finite sticks read 0 and nothing
+// downstream turns NaN.
+TEST_F(AimControl, NonFiniteSticksReadZero) {
+  mPad.mPad.On = 0x800;
+  mPlayer->mControlKind = uPlayer::kControlComputer;
+  mPlayer->mStatus = 0x4;
+  mPad.updateAim(mPlayer.get(), NAN, INFINITY, -INFINITY, NAN);
+  for (f32 v : {mPad.mWaistAngleY, mPad.mAimRateX, mPad.mAimAngleY, mPad.mStickTurboCnt, mPad.mBulrCnt.x})
+    EXPECT_TRUE(std::isfinite(v));
+  EXPECT_EQ(mPad.mAimRateXOrg, 0.0f);
 }
 
 }  // namespace aimtest

@@ -353,4 +353,21 @@ TEST_F(ControlState, FrameFlags) {
   EXPECT_TRUE(mPlayer->mFrameControlFlag & 0x1000);
 }
 
+// The mouse terms of the steering and the cover turn divide by the step's
+// seconds: a zero step skips them.
+TEST_F(ControlState, AZeroFrameSkipsTheMouseTerms) {
+  mRig.keyboardMouse();
+  mRig.user().mWordD = 0;
+  mRig.mMouse.mDx = 40;
+  mRig.setFrame(0.0f);
+  mPlayer->mState = 0x400;
+  const f32 cover = mPlayer->mCoverAngle;
+  step(0);
+  EXPECT_EQ(mPad.mSteeringRate, 0.0f);
+  EXPECT_EQ(mPlayer->mCoverAngle, cover);
+  mRig.setFrame(0.1f);
+  step(0);
+  EXPECT_GT(mPad.mSteeringRate, 0.0f);
+}
+
 }  // namespace padextest
