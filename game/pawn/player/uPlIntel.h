@@ -90,6 +90,7 @@ public:
   bool request(uPlayer* player, s32 no);
   bool checkCommonRequests(uPlayer* player, bool full);
   bool checkAimRequests(uPlayer* player);
+  bool checkCoverSteps(uPlayer* player, bool crouch);
   bool checkCoverCrouch(uPlayer* player);
   bool checkCoverStick(uPlayer* player);
   bool checkKnife(uPlayer* player);

@@ -597,10 +597,15 @@ bool uPlIntel::checkAimRequests(uPlayer* p) {
   return request(p, p->mActionNo == 31 ? 0 : 29);
 }
 
-bool uPlIntel::checkCoverCrouch(uPlayer* p) {
+// Steps 1-6 of the cover ladders: the crouch cover (leaving it is 11, its
+// ready stance 0x200, outside it 15) and the stick cover (18, 0x800, 22).
+bool uPlIntel::checkCoverSteps(uPlayer* p, bool crouch) {
   using namespace plhandler;
+  const u32 cover = crouch ? kStateCrouch : kStateWall;
+  const u32 readyBit = crouch ? kStateCrouchReady : kStateWallReady;
+  const s32 toReady = crouch ? 15 : 22;
   if (p->isDeathDue()) return request(p, 157);
-  if ((p->mState & kStateCrouch) && (p->mState & kStateLeaving)) return request(p, 11);
+  if ((p->mState & cover) && (p->mState & kStateLeaving)) return request(p, crouch ? 11 : 18);
   if (checkEmotion(p)) return true;
   if (p->isAbleToActInStage()) {
     if (req(this, 32)) return request(p, 32);
@@ -608,44 +613,28 @@ bool uPlIntel::checkCoverCrouch(uPlayer* p) {
     if (req(this, 95) || req(this, 97)) return request(p, p->canReachNearPlayer() ? 97 : 95);
     if (req(this, 93)) return request(p, 93);
   }
-  const bool ready = p->mState & kStateCrouchReady;
+  const bool ready = p->mState & readyBit;
   if (p->isAbleToActExceptWp37()) {
     if (req(this, 27) && p->isSlotUsable(cItemManager::kSelectEquip1)) {
-      if (!ready) return request(p, 15);
+      if (!ready) return request(p, toReady);
       if (equippedSlot(p) == kSlotKnife) return request(p, p->isSlotUsable(cItemManager::kSelectEquip2) ? 38 : 36);
       return request(p, 27);
     }
-    if (req(this, 34) && p->isSlotUsable(kSlotKnife)) return request(p, ready ? 34 : 15);
+    if (req(this, 34) && p->isSlotUsable(kSlotKnife)) return request(p, ready ? 34 : toReady);
   }
-  if (req(this, 31) && hasSlot14(p) && reloadable(p)) return request(p, 31);
+  return req(this, 31) && hasSlot14(p) && reloadable(p) && request(p, 31);
+}
+
+bool uPlIntel::checkCoverCrouch(uPlayer* p) {
+  using namespace plhandler;
+  if (checkCoverSteps(p, true)) return true;
   if (req(this, 13) && p->mActionNo != 13) return request(p, 13);
   if (req(this, 14) && p->mActionNo != 14) return request(p, 14);
   return false;
 }
 
-bool uPlIntel::checkCoverStick(uPlayer* p) {
-  using namespace plhandler;
-  if (p->isDeathDue()) return request(p, 157);
-  if ((p->mState & kStateWall) && (p->mState & kStateLeaving)) return request(p, 18);
-  if (checkEmotion(p)) return true;
-  if (p->isAbleToActInStage()) {
-    if (req(this, 32)) return request(p, 32);
-    if (req(this, 99)) return request(p, 99);
-    if (req(this, 95) || req(this, 97)) return request(p, p->canReachNearPlayer() ? 97 : 95);
-    if (req(this, 93)) return request(p, 93);
-  }
-  const bool ready = p->mState & kStateWallReady;
-  if (p->isAbleToActExceptWp37()) {
-    if (req(this, 27) && p->isSlotUsable(cItemManager::kSelectEquip1)) {
-      if (!ready) return request(p, 22);
-      if (equippedSlot(p) == kSlotKnife) return request(p, p->isSlotUsable(cItemManager::kSelectEquip2) ? 38 : 36);
-      return request(p, 27);
-    }
-    if (req(this, 34) && p->isSlotUsable(kSlotKnife)) return request(p, ready ? 34 : 22);
-  }
-  if (req(this, 31) && hasSlot14(p) && reloadable(p)) return request(p, 31);
-  return false;
-}
+// No turn step: the stick cover turns through the local step's cover yaw.
+bool uPlIntel::checkCoverStick(uPlayer* p) { return checkCoverSteps(p, false); }
 
 bool uPlIntel::checkKnife(uPlayer* p) {
   using namespace plhandler;
