@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "core/math/ZeRandom.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/cPadEx.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
@@ -367,6 +369,27 @@ TEST_F(AimControl, NonFiniteSticksReadZero) {
   for (f32 v : {mPad.mWaistAngleY, mPad.mAimRateX, mPad.mAimAngleY, mPad.mStickTurboCnt, mPad.mBulrCnt.x})
     EXPECT_TRUE(std::isfinite(v));
   EXPECT_EQ(mPad.mAimRateXOrg, 0.0f);
+}
+
+// A weapon row without a pitch range keeps the pitch: nothing divides by it.
+TEST_F(AimControl, AZeroPitchRangeKeepsThePitch) {
+  cItem* e = mPlayer->mItemManager.getEntry(0);
+  e->Alive = true, e->Id = 0x101, e->SlotNo = 0, e->EquipType = 1, e->Num = 5, e->Max = 10;
+  sParameter::WEAPON_INFO_STRUCT& row = sParameter::sWeaponTable[1];
+  const f32 up = row.mAimAngXUp, down = row.mAimAngXDw;
+  const u32 scope = row.mScopeType;
+  row.mAimAngXUp = row.mAimAngXDw = 0;
+  row.mScopeType = 0;
+  mouseAim();
+  mPad.mAimRateXOrg = 0.3f;
+  mPad.updateAim(mPlayer.get(), 0, 1, 0, 0);
+  EXPECT_EQ(mPad.mAimRateXOrg, 0.3f);
+  mPlayer->mRecoil = -4.0f;
+  mPlayer->mState = 0x4;
+  mPad.updateAim(mPlayer.get(), 0, 1, 0, 0);
+  EXPECT_EQ(mPad.mAimRateXOrg, 0.3f);
+  EXPECT_EQ(mPad.mRecoilAng, -4.0f);
+  row.mAimAngXUp = up, row.mAimAngXDw = down, row.mScopeType = scope;
 }
 
 }  // namespace aimtest
