@@ -37,6 +37,9 @@ constexpr KeyPair kKeys[cPad::kKeyPairNum] = {{12, 0},          {13, 1},        
                                               {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0},
                                               {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}};
 
+// Plain comparisons: NaN is ruled out before, and they stay in registers.
+inline f32 clampf(f32 v, f32 lo, f32 hi) { return v < lo ? lo : v > hi ? hi : v; }
+
 bool isPadInput() {
   const sNoxPad* pads = sNoxPad::get();
   return !pads || pads->getInputKind() == sNoxPad::kInputPad;
@@ -119,8 +122,8 @@ void cPad::angleToVector(ZeVector3& out, f32 degrees, f32 length) {
 void cPad::stickToAngle(f32 x, f32 y, f32& direction, f32& power) {
   using namespace padrecord;
   // NaN reads as centred.
-  x = std::isnan(x) ? 0.0f : std::fmin(std::fmax(x, -1.0f), 1.0f);
-  y = std::isnan(y) ? 0.0f : std::fmin(std::fmax(y, -1.0f), 1.0f);
+  x = std::isnan(x) ? 0.0f : padrecord::clampf(x, -1.0f, 1.0f);
+  y = std::isnan(y) ? 0.0f : padrecord::clampf(y, -1.0f, 1.0f);
   direction = -std::atan2(x, y) * kDegPerRad;
   power = std::sqrt(x * x + y * y);
   if (power > 1.0f) power = 1.0f;
@@ -179,10 +182,10 @@ void cPad::update() {
       // A fed value that is not finite reads 0, then clamps as a device value.
       word = mFeedOn;
       for (u32 i = 0; i < kAnalogNum; ++i) analog[i] = std::isfinite(mFeedStick[i]) ? mFeedStick[i] : 0.0f;
-      analog[kDirL] = std::fmin(std::fmax(analog[kDirL], -180.0f), 180.0f);
-      analog[kDirR] = std::fmin(std::fmax(analog[kDirR], -180.0f), 180.0f);
-      for (u32 i : {kPowL, kPowR}) analog[i] = std::fmin(std::fmax(analog[i], 0.0f), 1.0f);
-      for (u32 i : {kTrgL, kTrgR}) analog[i] = std::fmin(std::fmax(analog[i], 0.0f), kTriggerMax);
+      analog[kDirL] = clampf(analog[kDirL], -180.0f, 180.0f);
+      analog[kDirR] = clampf(analog[kDirR], -180.0f, 180.0f);
+      for (u32 i : {kPowL, kPowR}) analog[i] = clampf(analog[i], 0.0f, 1.0f);
+      for (u32 i : {kTrgL, kTrgR}) analog[i] = clampf(analog[i], 0.0f, kTriggerMax);
     }
   }
   Old = On;
@@ -201,24 +204,27 @@ void cPad::update() {
   Rel = Old & ~On;
   mRep = 0;
   const sFps* fps = sFps::get();
-  const f32 step = fps ? std::fmax(fps->mDeltaFrame, kRepeatStepMin) : kRepeatStepMin;
+  const f32 step = fps && fps->mDeltaFrame > kRepeatStepMin ? fps->mDeltaFrame : kRepeatStepMin;
   stepBits(step, fps ? fps->mDeltaSecOrg : 0.0f);
   mTrgRep = Trg | mRep;
   readMouse();
 }
 
 // The whole 32-bit loop runs every frame.
+// The words are read into locals: the table writes could otherwise alias
+// them and force a reload every bit.
 void cPad::stepBits(f32 repeatStep, f32 seconds) {
-  using namespace padrecord;
-  const u32 changed = Trg | Rel;
+  const u32 on = On, changed = Trg | Rel;
+  u32 rep = 0;
   for (u32 i = 0; i < kBitNum; ++i) {
     const u32 bit = 1u << i;
-    if (On & bit) {
-      mRepCnt[i] += repeatStep;
-      if (mRepCnt[i] >= kRepeatStart) {
-        mRep |= bit;
-        mRepCnt[i] = kRepeatRestart;
+    if (on & bit) {
+      f32 count = mRepCnt[i] + repeatStep;
+      if (count >= kRepeatStart) {
+        rep |= bit;
+        count = kRepeatRestart;
       }
+      mRepCnt[i] = count;
       mOnTime[i] += seconds;
     } else {
       mRepCnt[i] = 0;
@@ -226,6 +232,7 @@ void cPad::stepBits(f32 repeatStep, f32 seconds) {
     }
     if (changed & bit) mOnTime[i] = mOffTime[i] = 0;
   }
+  mRep = rep;
 }
 
 void cPad::readMouse() {

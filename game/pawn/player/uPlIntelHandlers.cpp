@@ -4,6 +4,8 @@
 // running action.
 #include <cmath>
 
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
@@ -37,6 +39,16 @@ bool reloadable(uPlayer* p) {
   return e && p->mItemManager.canReload(e);
 }
 bool isWeaponId(u32 id) { return id >= 0x100 && id <= 0x1ff; }
+const sParameter::WEAPON_INFO_STRUCT* weaponRow(uPlayer* p) {
+  const u32 id = p->getSlot14ItemId();
+  return isWeaponId(id) ? sParameter::findWeaponInfo(id) : nullptr;
+}
+bool isScopedWeapon(uPlayer* p) {
+  const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(p);
+  return row && row->mScopeType != 0;
+}
+constexpr u32 kWepGroupScoped = 4;
+constexpr u32 kCtlStickClick = 0x1000;
 bool isStickCover(const uPlayer* p) { return p->mState & kStateWall; }
 bool isCrouchCover(const uPlayer* p) { return p->mState & kStateCrouch; }
 bool isFixedGun(const uPlayer* p) { return p->mState & (kStateFixedGun | kStateFixedGunA); }
@@ -223,9 +235,7 @@ void hFire(uPlIntel* i, uPlayer* p) {
 
 void hReload(uPlIntel* i, uPlayer* p) {
   if (cancel(p) && i->checkStance(p)) return;
-  const u32 id = p->getSlot14ItemId();
-  const bool scoped = false;  // scoped weapons keep the reload to its end
-  if (done(p) || (p->isKeyboardMouseInput() && cancel(p) && !(isWeaponId(id) && scoped)))
+  if (done(p) || (p->isKeyboardMouseInput() && cancel(p) && !isScopedWeapon(p)))
     i->returnToStance(p);
   else
     i->copyAimValues(p);
@@ -590,6 +600,10 @@ bool uPlIntel::checkAimRequests(uPlayer* p) {
     const bool canFire = p->canFire() && !(p->mStatus & kNoFire);
     if (req(this, 30) && canFire) return request(p, 30);
     if (!canFire && mPadEx.isNewRequest(30)) p->playEmptySound();
+    // A scoped weapon in the scope view: the right stick click toggles it.
+    const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(p);
+    if (row && row->mWepGroup == kWepGroupScoped && p->mbScopeView && (p->mFrameControlFlag & kCtlStickClick))
+      p->setScopeView(0);
     return false;
   }
   if (req(this, 28)) return false;
