@@ -40,12 +40,7 @@ constexpr KeyPair kKeys[cPad::kKeyPairNum] = {{12, 0},          {13, 1},        
 // Plain comparisons: NaN is ruled out before, and they stay in registers.
 inline f32 clampf(f32 v, f32 lo, f32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-bool isPadInput() {
-  const sNoxPad* pads = sNoxPad::get();
-  return !pads || pads->getInputKind() == sNoxPad::kInputPad;
-}
 }  // namespace padrecord
-
 
 cPad::cPad() {
   clear();
@@ -156,9 +151,8 @@ u32 cPad::readActionKeys() {
   return bits;
 }
 
-void cPad::readSticks(u32& word, f32 (&analog)[kAnalogNum]) const {
+void cPad::readSticks(const sNoxPad* pads, u32& word, f32 (&analog)[kAnalogNum]) const {
   using namespace padrecord;
-  const sNoxPad* pads = sNoxPad::get();
   if (!pads || mPortNo >= kPortNum) return;
   const s32 port = s32(mPortNo);
   word = pads->getOn(port);
@@ -172,11 +166,12 @@ void cPad::readSticks(u32& word, f32 (&analog)[kAnalogNum]) const {
 
 void cPad::update() {
   using namespace padrecord;
+  const sNoxPad* pads = sNoxPad::get();
   u32 word = 0;
   f32 analog[kAnalogNum] = {};
   if (Enable) {
     if (mPadMode == kModeDirect || mPadMode == kModeRemap) {
-      readSticks(word, analog);
+      readSticks(pads, word, analog);
       if (mPadMode == kModeRemap) word = remapButtons(word);
     } else if (mPadMode == kModeFeed) {
       // A fed value that is not finite reads 0, then clamps as a device value.
@@ -190,9 +185,10 @@ void cPad::update() {
   }
   Old = On;
   On = word;
-  if (!isPadInput()) On |= readActionKeys();
+  const bool keyboard = pads && pads->getInputKind() != sNoxPad::kInputPad;
+  if (keyboard) On |= readActionKeys();
   if (Enable && !EnableOld) Old = On;
-  if (const sNoxPad* pads = sNoxPad::get(); pads && pads->isTrgSuppressed()) Old = On;
+  if (pads && pads->isTrgSuppressed()) Old = On;
   mStickDirL = analog[kDirL];
   mStickDirR = analog[kDirR];
   mStickPowL = analog[kPowL];
@@ -207,7 +203,7 @@ void cPad::update() {
   const f32 step = fps && fps->mDeltaFrame > kRepeatStepMin ? fps->mDeltaFrame : kRepeatStepMin;
   stepBits(step, fps ? fps->mDeltaSecOrg : 0.0f);
   mTrgRep = Trg | mRep;
-  readMouse();
+  readMouse(keyboard);
 }
 
 // The whole 32-bit loop runs every frame.
@@ -235,11 +231,11 @@ void cPad::stepBits(f32 repeatStep, f32 seconds) {
   mRep = rep;
 }
 
-void cPad::readMouse() {
+void cPad::readMouse(bool keyboard) {
   using namespace padrecord;
   const cNoxMainState* main = cNoxMainState::get();
   const sMouse* mouse = sMouse::get();
-  const bool read = !isPadInput() && main && !(main->mSystemFlag & kSystemFlagInputHold) && main->isWindowActive() &&
+  const bool read = keyboard && main && !(main->mSystemFlag & kSystemFlagInputHold) && main->isWindowActive() &&
                     mouse;
   if (!read) {
     mMousePos[0] = mMousePos[1] = 0;

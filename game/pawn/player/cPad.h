@@ -12,6 +12,8 @@
 #include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 
+class sNoxPad;
+
 class cPad : public ZeObject {
   ZE_DTI_DECLARE(cPad)
 public:
@@ -85,7 +87,7 @@ public:
   f32 mMouseAxisZ = 0;
 
 private:
-  void readSticks(u32& word, f32 (&analog)[kAnalogNum]) const;
+  void readSticks(const sNoxPad* pads, u32& word, f32 (&analog)[kAnalogNum]) const;
   void stepBits(f32 repeatStep, f32 seconds);
-  void readMouse();
+  void readMouse(bool keyboard);
 };

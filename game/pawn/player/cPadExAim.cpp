@@ -507,5 +507,20 @@ void cPadEx::startAim(uPlayer* player, bool knife) {
   if (cover || rightPushed) divisor = pitch < 0 ? 1.7f : knife ? 1.1f : 1.8f;
   mCamAng[0] = pitch / divisor;
   mCamAng[1] = player->getCameraYaw();
-  if (km && knife && mbKnifeKey && player->findKnifeTarget()) mbAutoTarget = true;
+  if (!(km && knife && mbKnifeKey)) return;
+  cUnit* target = player->findKnifeTarget();
+  if (!target) return;
+  mbAutoTarget = true;
+  // Toward the target: style 1 turns the aim's yaw, style 0 the player's
+  // desired yaw (the yaw that points at it).
+  ZeVector3 from, at;
+  player->copyPos(&from);
+  uCoord* coord = target->castTo<uCoord>();
+  if (!coord) return;
+  coord->copyPos(&at);
+  const f32 yaw = cSub::yawTo(from, at);
+  if (keyboardStyle() == 1)
+    mCamAng[1] = cSub::wrapAngle(yaw - player->getFacingYaw());
+  else
+    player->mDesiredYaw = yaw;
 }

@@ -354,6 +354,18 @@ TEST_F(AimControl, TheKnifeKeyStartLooksForATargetForAKeyboardPlayerOnly) {
     mPad.startAim(mPlayer.get(), c.knife);
     EXPECT_EQ(mPad.mbAutoTarget, c.found) << c.keyboard << c.knife << c.knifeKey;
   }
+  // The aim or the desired yaw turns toward the target.
+  target.mWorldMat.m[3].x = 100.0f;
+  target.mWorldMat.m[3].z = 100.0f;
+  mRig.mPads.mInputKind = sNoxPad::kInputKeyboardMouse;
+  mPad.mbKnifeKey = true;
+  for (s32 style : {0, 1}) {
+    mRig.user().mWordD = style;
+    mPlayer->mDesiredYaw = 0;
+    mPad.mCamAng[1] = 0;
+    mPad.startAim(mPlayer.get(), true);
+    EXPECT_NEAR(style == 0 ? mPlayer->mDesiredYaw : mPad.mCamAng[1], 0.7853982f, 1e-5f) << style;
+  }
   // Without the enemy and object systems nothing is in reach.
   tuPlayerFrame plain;
   EXPECT_EQ(plain.findKnifeTarget(), nullptr);
