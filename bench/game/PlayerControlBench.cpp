@@ -70,7 +70,8 @@ struct Systems {
       }
     }
     pads.mInputKind = keys ? sNoxPad::kInputKeyboardMouse : sNoxPad::kInputPad;
-    for (u32 w = 0; w < sNoxPad::kKeyNum / 32; ++w) pads.mKeyHeld[w] = keys ? (f * 0x2545F491u) ^ (w * 0x9E3779B9u) : 0;
+    for (u32 w = 0; w < sNoxPad::kKeyNum / 32; ++w)
+      pads.mKeyHeld[w] = keys ? (f * 0x2545F491u) ^ (w * 0x9E3779B9u) : 0;
     mouse.mDx = s32(f % 9) - 4;
     mouse.mDy = s32(f % 7) - 3;
     mouse.mWheel = s32(f % 3) - 1;
@@ -217,17 +218,20 @@ struct PadWorld {
       const RefPad& r = refs[i];
       const bool same = p.On == r.on && p.Trg == r.trg && p.Rel == r.rel && p.mRep == r.rep &&
                         p.mTrgRep == r.trgRep && p.mStickDirL == r.stick[0] && p.mStickPowR == r.stick[3] &&
-                        p.mTriggerR == r.stick[5] && p.mMouseDir == r.mouseDir && p.mMouseAxisZ == r.axis[2] &&
-                        p.mOnTime == r.onTime;
+                        p.mTriggerR == r.stick[5] && p.mMouseDir == r.mouseDir &&
+                        p.mMouseAxisZ == r.axis[2] && p.mOnTime == r.onTime;
       if (!same) {
-        std::fprintf(stderr, "rel %x/%x trgrep %x/%x z %g/%g\n", p.Rel, r.rel, p.mTrgRep, r.trgRep, double(p.mMouseAxisZ), double(r.axis[2]));
-        std::fprintf(stderr, "record %u: on %x/%x trg %x/%x rep %x/%x dirL %g/%g powR %g/%g trgR %g/%g mouse %g/%g\n", i,
-                     p.On, r.on, p.Trg, r.trg, p.mRep, r.rep, double(p.mStickDirL), double(r.stick[0]),
+        std::fprintf(stderr, "rel %x/%x trgrep %x/%x z %g/%g\n", p.Rel, r.rel, p.mTrgRep, r.trgRep,
+                     double(p.mMouseAxisZ), double(r.axis[2]));
+        std::fprintf(stderr,
+                     "record %u: on %x/%x trg %x/%x rep %x/%x dirL %g/%g powR %g/%g trgR %g/%g mouse %g/%g\n",
+                     i, p.On, r.on, p.Trg, r.trg, p.mRep, r.rep, double(p.mStickDirL), double(r.stick[0]),
                      double(p.mStickPowR), double(r.stick[3]), double(p.mTriggerR), double(r.stick[5]),
                      double(p.mMouseDir), double(r.mouseDir));
         for (u32 b = 0; b < 32; ++b)
           if (p.mOnTime[b] != r.onTime[b])
-            std::fprintf(stderr, "bit %u: %a/%a rel %x/%x\n", b, double(p.mOnTime[b]), double(r.onTime[b]), p.Rel, r.rel);
+            std::fprintf(stderr, "bit %u: %a/%a rel %x/%x\n", b, double(p.mOnTime[b]), double(r.onTime[b]),
+                         p.Rel, r.rel);
         return false;
       }
     }
@@ -366,7 +370,8 @@ int main(int argc, char** argv) {
   const int result = runBenchmarksWithRatios(
       {{"BM_PadUpdate/0", "BM_HandWrittenPadUpdate/0", 0.9, "4 pad records, modes 0-2, pad input"},
        {"BM_PadUpdate/1", "BM_HandWrittenPadUpdate/1", 0.9, "4 pad records, modes 0-2, keyboard and mouse"},
-       {"BM_BankTurnover", "BM_MemcpyMemsetBanks", 1.0, "request bank turnover vs memcpy + memset of 512 bools"}},
+       {"BM_BankTurnover", "BM_MemcpyMemsetBanks", 1.0,
+        "request bank turnover vs memcpy + memset of 512 bools"}},
       {{"BM_ControlStep", "allocs_per_frame", 0, "heap allocations per frame of 4 players' control step"}});
   gSystems = nullptr;
   return result;

@@ -23,7 +23,8 @@ constexpr u32 kSystemFlagInputHold = 0x1000;
 // Bits that pass the remap unchanged: back, start, the direction pad, the
 // right stick click and every stick-direction bit.
 constexpr u32 kRemapPass = 0x00FF00FD;
-constexpr u32 kSource[cPad::kSourceNum] = {0x1000, 0x2000, 0x4000, 0x8000, 0x100, 0x200, 0x400, 0x800, 0x2, 0x4};
+constexpr u32 kSource[cPad::kSourceNum] = {0x1000, 0x2000, 0x4000, 0x8000, 0x100,
+                                           0x200,  0x400,  0x800,  0x2,    0x4};
 constexpr u32 kTarget[cPad::kMapNum] = {0x800, 0x400, 0x8000, 0x4000, 0x200, 0x100, 0x1000, 0x2000,
                                         0x4,   0x2,   0x8100, 0,      0,     0,     0,      0};
 constexpr u8 kRowSame[cPad::kMapNum] = {6, 7, 3, 2, 5, 4, 1, 0, 9, 8, 11, 11, 11, 11, 11, 11};
@@ -32,10 +33,11 @@ struct KeyPair {
   s32 mOption;
   u32 mTarget;
 };
-constexpr KeyPair kKeys[cPad::kKeyPairNum] = {{12, 0},          {13, 1},          {14, 2},          {4, 3},
-                                              {21, 4},          {11, 5},          {22, 6},          {16, 7},
-                                              {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0},
-                                              {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}};
+constexpr KeyPair kKeys[cPad::kKeyPairNum] = {
+    {12, 0},           {13, 1},           {14, 2},           {4, 3},
+    {21, 4},           {11, 5},           {22, 6},           {16, 7},
+    {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0},
+    {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}, {cPad::kNoKey, 0}};
 
 // Plain comparisons: NaN is ruled out before, and they stay in registers.
 inline f32 clampf(f32 v, f32 lo, f32 hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -94,7 +96,9 @@ void cPad::clear() {
   mOffTime.fill(0);
 }
 
-const u8 (&cPad::mapRow(u32 row))[kMapNum] { return row == 1 || row == 3 ? padrecord::kRowAlt : padrecord::kRowSame; }
+const u8 (&cPad::mapRow(u32 row))[kMapNum] {
+  return row == 1 || row == 3 ? padrecord::kRowAlt : padrecord::kRowSame;
+}
 
 // Rows 0-3 (the low byte of the argument); any other row selects row 0.
 void cPad::setButtonMap(u32 row) {
@@ -235,8 +239,8 @@ void cPad::readMouse(bool keyboard) {
   using namespace padrecord;
   const cNoxMainState* main = cNoxMainState::get();
   const sMouse* mouse = sMouse::get();
-  const bool read = keyboard && main && !(main->mSystemFlag & kSystemFlagInputHold) && main->isWindowActive() &&
-                    mouse;
+  const bool read =
+      keyboard && main && !(main->mSystemFlag & kSystemFlagInputHold) && main->isWindowActive() && mouse;
   if (!read) {
     mMousePos[0] = mMousePos[1] = 0;
     mMouseDir = mMousePow = mMouseAxisX = mMouseAxisY = mMouseAxisZ = 0;

@@ -12,7 +12,6 @@
 
 ZE_DTI_DEFINE(cPadEx, ZeObject, 0, 0)
 
-
 namespace padexbase {
 constexpr f32 kSectorPower = 0.3f;
 constexpr f32 kLeftSide = 70.0f, kLeftBack = 110.0f, kLeftStraightBack = 130.0f;
@@ -29,7 +28,6 @@ u32 sector(f32 d, f32 pow, f32 side, f32 back) {
   return cPadEx::kSectorNone;
 }
 }  // namespace padexbase
-
 
 cPadEx::cPadEx() {
   mPad.Enable = false;
@@ -195,7 +193,8 @@ u8 cPadEx::getPadOptionFlag(const uPlayer* player) const {
 u32 cPadEx::sectorLeft(f32 dir, f32 pow, bool* straightBack) {
   using namespace padex;
   using namespace padexbase;
-  if (straightBack) *straightBack = pow > kSectorPower && (dir < -kLeftStraightBack || dir > kLeftStraightBack);
+  if (straightBack)
+    *straightBack = pow > kSectorPower && (dir < -kLeftStraightBack || dir > kLeftStraightBack);
   return sector(dir, pow, kLeftSide, kLeftBack);
 }
 

@@ -22,7 +22,13 @@ public:
   static constexpr u32 kNoRingChoice = 13;
   static constexpr s32 kNoEmotion = -1, kEmotionMax = 8;
   // Stick sector codes.
-  enum Sector : u32 { kSectorNone = 0, kSectorForward = 1, kSectorBack = 2, kSectorLeft = 4, kSectorRight = 8 };
+  enum Sector : u32 {
+    kSectorNone = 0,
+    kSectorForward = 1,
+    kSectorBack = 2,
+    kSectorLeft = 4,
+    kSectorRight = 8
+  };
   static constexpr f32 kStickDeadZone = 0.1f, kStickSaturation = 0.95f;
   static constexpr u32 kAimHoldMask = 0x400;
   static constexpr f32 kAimHoldTime = 0.05f;

@@ -7,13 +7,12 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"
-#include "game/object/uObjModel.h"
-#include "game/pawn/work/uWork.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/sub/cSub.h"
-
+#include "game/pawn/work/uWork.h"
 
 namespace padexaim {
 constexpr u32 kBottom = 0x4000, kTriggers = 0xC00;
@@ -130,7 +129,11 @@ sWork::SearchParam knifeSearch(uPlayer* player, u32 flags, const Kind* kinds, s3
 // A door counts when it lies within the angle of the facing, is solid and
 // the player stands on the side its facing points to.
 bool isKnifeDoor(uPlayer* player, uNoxModel* hit) {
-  const ZeVector3 from = [&] { ZeVector3 v; player->copyPos(&v); return v; }();
+  const ZeVector3 from = [&] {
+    ZeVector3 v;
+    player->copyPos(&v);
+    return v;
+  }();
   ZeVector3 at;
   hit->copyPos(&at);
   if (!cSub::isYawInRange(from, at, player->getFacingYaw(), kKnifeAngle)) return false;
@@ -160,7 +163,6 @@ cUnit* uPlayer::findKnifeTarget() {
   return objects->search(knifeSearch(this, kKnifeEnemyFlags, kKnifeListD, s32(std::size(kKnifeListD))));
 }
 
-
 void cPadEx::updateWalk(uPlayer* player, u32 a, f32 dL, f32 pL, f32 dR, f32 pR, f32 yawDiff) {
   using namespace padex;
   using namespace padexaim;
@@ -188,8 +190,9 @@ void cPadEx::updateWalk(uPlayer* player, u32 a, f32 dL, f32 pL, f32 dR, f32 pR, 
       }
       factor = clampf(std::fabs(std::sin(angle * kRadPerDeg)) * power, kMouseFactorMin, kMouseFactorMax);
     } else if (!run) {
-      const f32 t = (std::fmax(kRightSideBound, std::fabs(std::sin(dR * kRadPerDeg)) * pR) - kRightSideBound) /
-                    (1.0f - kRightSideBound);
+      const f32 t =
+          (std::fmax(kRightSideBound, std::fabs(std::sin(dR * kRadPerDeg)) * pR) - kRightSideBound) /
+          (1.0f - kRightSideBound);
       factor = kWalkFactorMin + (kWalkFactorMax - kWalkFactorMin) * t;
     }
     mWalkSpeedFactor = std::fmax(factor, kWalkFactorMin);
@@ -328,7 +331,8 @@ void cPadEx::updateAim(uPlayer* player, f32 dL, f32 pL, f32 dR, f32 pR) {
     else
       mStickTurboCnt -= accel.mLoss * sec;
     mStickTurboCnt = clampf(mStickTurboCnt, 0.0f, 1.0f);
-    aimPow = clampf((kStickSaturation - accel.mBase) * mStickTurboCnt + accel.mBase * aimPow * 1.0526316f, 0.0f, 1.0f);
+    aimPow = clampf((kStickSaturation - accel.mBase) * mStickTurboCnt + accel.mBase * aimPow * 1.0526316f,
+                    0.0f, 1.0f);
   }
   // 7. Stick vector.
   ZeVector3 stick;
@@ -460,7 +464,8 @@ void cPadEx::stickToCamera(uPlayer* player, const ZeVector3& aimPoint, f32& dL, 
     if (setting == 2 || setting == 3) x = -x;
     if (!(style == 1 && (player->mStatus2 & kState2KeepStick))) {
       dL = -std::atan2(x, y) * kDegPerRad;
-      pL = std::sqrt(x * x + y * y) * ((player->mState & kStateFixedGun) ? kStickPointingFixed : kStickPointing);
+      pL = std::sqrt(x * x + y * y) *
+           ((player->mState & kStateFixedGun) ? kStickPointingFixed : kStickPointing);
     }
   } else {
     ZeVector3 origin, end;

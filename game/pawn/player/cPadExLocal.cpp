@@ -11,7 +11,6 @@
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/sub/cSub.h"
 
-
 namespace padexlocal {
 // Pad bits.
 constexpr u32 kL3 = 0x2, kR3 = 0x4, kL1 = 0x100, kR1 = 0x200, kR2 = 0x800;
@@ -28,8 +27,18 @@ constexpr u32 kStateCrouch = 0x100, kStateCrouchReady = 0x200, kStateWall = 0x40
 constexpr u32 kCtlTrigger = 0x10, kCtlAimHold = 0x40, kCtlStickClick = 0x1000, kCtlBottom = 0x800;
 // Action keys (game actions of the option words).
 enum Key : s32 {
-  kKeyForward = 0, kKeyBackward = 1, kKeyLeft = 2, kKeyRight = 3, kKeyKnee = 4, kKeyTurn180 = 6,
-  kKeyTurnL = 9, kKeyTurnR = 10, kKeyFire = 12, kKeyReload = 18, kKeyProvoke = 38, kKeyKnife = 39
+  kKeyForward = 0,
+  kKeyBackward = 1,
+  kKeyLeft = 2,
+  kKeyRight = 3,
+  kKeyKnee = 4,
+  kKeyTurn180 = 6,
+  kKeyTurnL = 9,
+  kKeyTurnR = 10,
+  kKeyFire = 12,
+  kKeyReload = 18,
+  kKeyProvoke = 38,
+  kKeyKnife = 39
 };
 constexpr f32 kMouseTurnFactor = 0.001f;
 constexpr f32 kMouseFacingLimit = 0.0873f;  // 5 degrees
@@ -53,7 +62,6 @@ struct MarkerScope {
 
 f32 screenWidth() { return kScreenRefWidth; }
 }  // namespace padexlocal
-
 
 bool cPadEx::isStopped(const uPlayer* player) const {
   using namespace padex;
@@ -125,7 +133,8 @@ void cPadEx::stepLocal(uPlayer* player) {
   player->mbKeyboardMode = keyboard && keyboardModeWord() != 1 ? 1 : 0;
   // 3. Fire lock.
   trace(3);
-  if (mFireLockTimer > 0) mFireLockTimer = keyHeld(kKeyFire) ? std::fmax(mFireLockTimer - seconds, 0.0f) : 0.0f;
+  if (mFireLockTimer > 0)
+    mFireLockTimer = keyHeld(kKeyFire) ? std::fmax(mFireLockTimer - seconds, 0.0f) : 0.0f;
   // 4. Waiting for a co-op item confirmation.
   trace(4);
   if (player->mbWaitItemConfirm) {
@@ -233,8 +242,8 @@ void cPadEx::stepLocal(uPlayer* player) {
     const cNoxMainState* main = cNoxMainState::get();
     const bool allowed = gameMode() != 0 || !(main && (main->getStatusFlag() & kStatusNoRelax));
     const bool ringClosed = !(player->mpOpeWepSlot && player->mpOpeWepSlot->isRingOpen());
-    if (player->isAbleToAct() && !player->isProximityBlocked() && !(player->mState & kStateWalkOnly) && ringClosed &&
-        allowed)
+    if (player->isAbleToAct() && !player->isProximityBlocked() && !(player->mState & kStateWalkOnly) &&
+        ringClosed && allowed)
       setRequest(1);
   }
   // 14. The request rules.
@@ -298,7 +307,8 @@ void cPadEx::stepRequests(uPlayer* player, u32 on, u32 trg, u32 a, u32 r, bool s
   if (strafe && a == kSectorNone && side) setRequest(r == kSectorLeft ? 7 : 8);
   if ((straightBack && (trg & kBottom)) || keyPressed(kKeyTurn180)) setRequest(9);
   const u32 crouchSector = strafe ? r : a;
-  if (crouchSector == kSectorNone || crouchSector == kSectorForward || crouchSector == kSectorBack) setRequest(12);
+  if (crouchSector == kSectorNone || crouchSector == kSectorForward || crouchSector == kSectorBack)
+    setRequest(12);
   if (crouchSector == kSectorLeft) setRequest(13);
   if (crouchSector == kSectorRight) setRequest(14);
   if (a == kSectorNone) setRequest(19);
@@ -349,8 +359,10 @@ void cPadEx::stepRequests(uPlayer* player, u32 on, u32 trg, u32 a, u32 r, bool s
     if (strafe) {
       knee = r;
       if (km && keyboardStyle() == 0 && r == kSectorNone)
-        knee = keyHeld(kKeyRight) ? kSectorRight : keyHeld(kKeyLeft) ? kSectorLeft
-                                                 : keyHeld(kKeyBackward) ? kSectorBack : kSectorNone;
+        knee = keyHeld(kKeyRight)      ? kSectorRight
+               : keyHeld(kKeyLeft)     ? kSectorLeft
+               : keyHeld(kKeyBackward) ? kSectorBack
+                                       : kSectorNone;
     } else {
       knee = a;
     }
@@ -399,7 +411,8 @@ void cPadEx::stepCoverTurn(uPlayer* player) {
     if (left || right) p += 1.0f;
     s = clampf(s, -1.0f, 1.0f);
     if (keyboardStyle() == 0 && seconds > 0) {
-      const f32 mouse = finite(mPad.mMouseAxisX) * (screenWidth() / kScreenRefWidth) * (1.0f / seconds) * 0.001f;
+      const f32 mouse =
+          finite(mPad.mMouseAxisX) * (screenWidth() / kScreenRefWidth) * (1.0f / seconds) * 0.001f;
       s += mouse;
       p += std::fabs(mouse);
     }

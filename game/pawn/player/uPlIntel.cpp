@@ -28,7 +28,6 @@ constexpr f32 kStepLimit = 20.0f;
 constexpr f32 kTwoPowMinus32 = 2.3283064e-10f;
 }  // namespace plintel
 
-
 // ---- The player's accessors.
 
 cPadEx* uPlayer::getPlIntel() const {
@@ -135,9 +134,14 @@ void uPlIntel::move() {
   }
   preThink();
   switch (mIntelMode) {
-    case kModeInit: thinkInit(); break;
-    case kModeMain: thinkMain(); break;
-    default: break;  // modes 2 and 3 idle
+    case kModeInit:
+      thinkInit();
+      break;
+    case kModeMain:
+      thinkMain();
+      break;
+    default:
+      break;  // modes 2 and 3 idle
   }
   postThink();
 }
@@ -160,10 +164,17 @@ void uPlIntel::thinkInit() {
 void uPlIntel::thinkMain() {
   using namespace plintel;
   switch (mIntelSubMode) {
-    case kSubSetup: mainSetup(); break;
-    case kSubWait: mainWait(); break;
-    case kSubRun: mainStep(); break;
-    default: break;
+    case kSubSetup:
+      mainSetup();
+      break;
+    case kSubWait:
+      mainWait();
+      break;
+    case kSubRun:
+      mainStep();
+      break;
+    default:
+      break;
   }
   if (uPlayer* player = getPlayer()) {
     const u32 value = ZeRandom::next();
@@ -219,10 +230,17 @@ void uPlIntel::stepByKind() {
   const uPlayer* player = getPlayer();
   if (!player) return;
   switch (player->mControlKind) {
-    case uPlayer::kControlPad: stepLocal(); break;
-    case uPlayer::kControlComputer: stepPartner(); break;
-    case uPlayer::kControlNetwork: stepRemote(); break;
-    default: break;
+    case uPlayer::kControlPad:
+      stepLocal();
+      break;
+    case uPlayer::kControlComputer:
+      stepPartner();
+      break;
+    case uPlayer::kControlNetwork:
+      stepRemote();
+      break;
+    default:
+      break;
   }
 }
 

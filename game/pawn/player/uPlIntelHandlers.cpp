@@ -94,7 +94,8 @@ void hTurn(uPlIntel* i, uPlayer* p) {
     return;
   }
   const cNoxMainState* main = cNoxMainState::get();
-  if (!(main && (main->mSystemFlag & kMainFlagNoTurnFactor))) p->mCtlWalkSpeedFactor = i->mPadEx.mWalkSpeedFactor;
+  if (!(main && (main->mSystemFlag & kMainFlagNoTurnFactor)))
+    p->mCtlWalkSpeedFactor = i->mPadEx.mWalkSpeedFactor;
   p->mCtlPadOption = i->mPadEx.getPadOptionFlag(p);
   if (p->getWalkStyle() != p->mWalkMotionStyle) i->request(p, p->mActionNo);
 }
@@ -459,7 +460,8 @@ struct Table {
     mEntry[33] = hWeaponChangeReady;
     mEntry[38] = hKnifeToWeapon;
     mEntry[39] = hKnifeAttack;
-    for (u32 n : {11u, 18u, 25u, 73u, 74u, 108u, 111u, 120u, 122u, 130u, 131u, 133u, 156u, 168u}) mEntry[n] = hDoneWait;
+    for (u32 n : {11u, 18u, 25u, 73u, 74u, 108u, 111u, 120u, 122u, 130u, 131u, 133u, 156u, 168u})
+      mEntry[n] = hDoneWait;
     for (u32 n = 40; n <= 46; ++n) mEntry[n] = hDoneWait;
     for (u32 n = 49; n <= 70; ++n) mEntry[n] = hDoneWait;
     for (u32 n = 78; n <= 86; ++n) mEntry[n] = hDoneWait;
@@ -504,7 +506,6 @@ struct Table {
 };
 constexpr Table kTable;
 }  // namespace plhandler
-
 
 const uPlIntel::Handler* uPlIntel::handlerTable() { return plhandler::kTable.mEntry; }
 
@@ -573,7 +574,8 @@ bool uPlIntel::checkCommonRequests(uPlayer* p, bool full) {
       if (p->isSlotUsable(cItemManager::kSelectEquip1)) return request(p, 27);
       if (p->canPutItem()) return request(p, 91);
     }
-    if (req(this, 71) && ((p->getKindId() >> 8) & 0xffff) == u32(kKneeCharacter) && p->mLife > kKneeLifeBound + 2)
+    if (req(this, 71) && ((p->getKindId() >> 8) & 0xffff) == u32(kKneeCharacter) &&
+        p->mLife > kKneeLifeBound + 2)
       return request(p, 71);
   }
   // 7. Turns and the walk family.
@@ -631,7 +633,8 @@ bool uPlIntel::checkCoverSteps(uPlayer* p, bool crouch) {
   if (p->isAbleToActExceptWp37()) {
     if (req(this, 27) && p->isSlotUsable(cItemManager::kSelectEquip1)) {
       if (!ready) return request(p, toReady);
-      if (equippedSlot(p) == kSlotKnife) return request(p, p->isSlotUsable(cItemManager::kSelectEquip2) ? 38 : 36);
+      if (equippedSlot(p) == kSlotKnife)
+        return request(p, p->isSlotUsable(cItemManager::kSelectEquip2) ? 38 : 36);
       return request(p, 27);
     }
     if (req(this, 34) && p->isSlotUsable(kSlotKnife)) return request(p, ready ? 34 : toReady);

@@ -172,7 +172,7 @@ TEST_F(AimControl, PitchClampsAndInversion) {
   for (s32 invert : {0, 1, 3}) {
     mRig.mGameSys.mSlotOption[0].mOptionB = invert;
     mPad.resetAim(mPlayer.get());
-    mRig.setFrame(1.0f);  // far past the range
+    mRig.setFrame(1.0f);                        // far past the range
     mPad.updateAim(mPlayer.get(), 0, 1, 0, 0);  // stick up
     const f32 up = invert == 0 ? -0.5f : 0.5f;
     EXPECT_NEAR(mPad.mAimRateXOrg, up, 1e-6f) << invert;
@@ -243,7 +243,7 @@ TEST_F(AimControl, RecoilReturnsAtFiveTimesItsSizeASecond) {
   mouseAim();
   mPlayer->mRecoil = -9.0f;  // degrees of pitch
   mPlayer->mSwing = 1.0f;
-  mPlayer->mState = 0x4;     // a shot this frame
+  mPlayer->mState = 0x4;  // a shot this frame
   mPad.updateAim(mPlayer.get(), 0, 0, 0, 0);
   EXPECT_EQ(mPad.mRecoilAng, -9.0f);
   EXPECT_EQ(mPad.mRecoilCorrectAng, -45.0f);
@@ -323,8 +323,8 @@ TEST_F(AimControl, AimStartDivisors) {
     bool knife;
     f32 divisor;
   } cases[] = {
-      {0, 0, 0.26f, false, 1.3f},    {0, 0, 0.26f, true, 1.3f},     {0, 0.5f, -0.34f, false, 1.7f},
-      {0, 0.5f, 0.36f, false, 1.8f}, {0, 0.5f, 0.22f, true, 1.1f},  {0x400, 0.5f, 0.36f, false, 1.8f},
+      {0, 0, 0.26f, false, 1.3f},    {0, 0, 0.26f, true, 1.3f},    {0, 0.5f, -0.34f, false, 1.7f},
+      {0, 0.5f, 0.36f, false, 1.8f}, {0, 0.5f, 0.22f, true, 1.1f}, {0x400, 0.5f, 0.36f, false, 1.8f},
   };
   for (const Case& c : cases) {
     mPad.mPad.mStickPowR = c.rightPower;
@@ -345,7 +345,9 @@ TEST_F(AimControl, TheKnifeKeyStartLooksForATargetForAKeyboardPlayerOnly) {
   mPlayer->mpKnifeTarget = &target;
   struct Case {
     bool keyboard, knife, knifeKey, found;
-  } cases[] = {{true, true, true, true}, {true, false, true, false}, {true, true, false, false},
+  } cases[] = {{true, true, true, true},
+               {true, false, true, false},
+               {true, true, false, false},
                {false, true, true, false}};
   for (const Case& c : cases) {
     mRig.mPads.mInputKind = c.keyboard ? sNoxPad::kInputKeyboardMouse : sNoxPad::kInputPad;

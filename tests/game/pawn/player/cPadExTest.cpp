@@ -2,8 +2,6 @@
 // sectors, and the local command step over the scripted pad system: its
 // stops, the ring, aim hold, the request rules, mouse facing, vehicle rates,
 // stick-cover turning and the frame flags.
-#include "game/pawn/player/cPadEx.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/cPadEx.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
 
@@ -64,7 +63,8 @@ TEST(ControlStateClass, SetUpValuesAndPages) {
   EXPECT_TRUE(pad.mPad.Enable);
   EXPECT_EQ(pad.EmotionNoRequest, -1);
   EXPECT_EQ(pad.mWalkSpeedFactor, 1.0f);
-  for (u32 ring : {pad.RequestEquipSlotNo, pad.mRequestUseSlotNo, pad.mRequestGiveSlotNo, pad.mRequestDropSlotNo})
+  for (u32 ring :
+       {pad.RequestEquipSlotNo, pad.mRequestUseSlotNo, pad.mRequestGiveSlotNo, pad.mRequestDropSlotNo})
     EXPECT_EQ(ring, 13u);
   EXPECT_EQ(pad.mScopeMousePowRateX, 0.0002f);
   EXPECT_EQ(pad.mScopeMousePowRateY, 0.0003f);
@@ -94,8 +94,8 @@ TEST(ControlStateClass, SetUpValuesAndPages) {
 TEST(ControlStateClass, DeadZoneAndStickSums) {
   struct Zone {
     f32 in, out;
-  } zones[] = {{0.525f, 0.5f}, {-0.3f, -0.2353f}, {0.05f, 0.0f}, {-0.099f, 0.0f}, {0.95f, 1.0f}, {2.0f, 1.0f},
-               {-2.0f, -1.0f}, {NAN, 0.0f}};
+  } zones[] = {{0.525f, 0.5f}, {-0.3f, -0.2353f}, {0.05f, 0.0f},  {-0.099f, 0.0f},
+               {0.95f, 1.0f},  {2.0f, 1.0f},      {-2.0f, -1.0f}, {NAN, 0.0f}};
   for (const Zone& z : zones) {
     const ZeVector3 v = cPadEx::deadZone(ZeVector3(z.in, z.in, 0));
     EXPECT_NEAR(v.x, z.out, 1e-4f) << z.in;
@@ -114,9 +114,9 @@ TEST(ControlStateClass, SectorBoundsAreStrict) {
     f32 dir, pow;
     u32 left, right;
   } cases[] = {
-      {0, 0.3f, 0, 0},       {0, 0.31f, 1, 1},      {69.9f, 1, 1, 4},   {70, 1, 0, 4},      {70.1f, 1, 4, 4},
-      {-110, 1, 0, 8},       {-111, 1, 2, 8},       {110, 1, 0, 4},     {30, 1, 1, 0},      {-30, 1, 1, 0},
-      {150, 1, 2, 0},        {150.5f, 1, 2, 2},     {-179, 1, 2, 2},    {-90, 1, 8, 8},
+      {0, 0.3f, 0, 0}, {0, 0.31f, 1, 1},  {69.9f, 1, 1, 4}, {70, 1, 0, 4},  {70.1f, 1, 4, 4},
+      {-110, 1, 0, 8}, {-111, 1, 2, 8},   {110, 1, 0, 4},   {30, 1, 1, 0},  {-30, 1, 1, 0},
+      {150, 1, 2, 0},  {150.5f, 1, 2, 2}, {-179, 1, 2, 2},  {-90, 1, 8, 8},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cPadEx::sectorLeft(c.dir, c.pow), c.left) << c.dir << " " << c.pow;
@@ -284,7 +284,10 @@ TEST_F(ControlState, VehicleThrottleBrakeAndSteering) {
     f32 rt;
     u32 held;
     f32 accel;
-  } cases[] = {{0.625f, 0x4000, 0.5f}, {0.625f, 0, 0.25f}, {0.3f, 0x4000, 0.0f}, {0.95f, 0x4000, 1.0f},
+  } cases[] = {{0.625f, 0x4000, 0.5f},
+               {0.625f, 0, 0.25f},
+               {0.3f, 0x4000, 0.0f},
+               {0.95f, 0x4000, 1.0f},
                {0.95f, 0, 0.5f}};
   for (const Case& c : cases) {
     step(c.held, 0, 0, 0, 0, c.rt, c.rt);
@@ -300,8 +303,8 @@ TEST_F(ControlState, StickCoverTurnsAtMostAQuarterPiAFrameInsideItsWindow) {
   mPlayer->mWallYaw = 0;
   mPlayer->mWallSide = 0;
   mPlayer->mCoverAngle = 3.14159265f;  // facing away from the wall
-  mRig.setFrame(0.5f);  // 110 degrees a second would turn 55 here
-  step(0, 90, 1.0f);    // pushed left: the cover yaw grows
+  mRig.setFrame(0.5f);                 // 110 degrees a second would turn 55 here
+  step(0, 90, 1.0f);                   // pushed left: the cover yaw grows
   EXPECT_NEAR(cSub::wrapAngle(mPlayer->mCoverAngle - 3.14159265f), 45.0f * kDeg, 1e-4f);
   step(0, 90, 1.0f);
   EXPECT_NEAR(cSub::wrapAngle(mPlayer->mCoverAngle - 3.14159265f), 70.0f * kDeg, 1e-4f);
@@ -312,7 +315,7 @@ TEST_F(ControlState, StickCoverTurnsAtMostAQuarterPiAFrameInsideItsWindow) {
 
 TEST_F(ControlState, MouseFacingTurnsTheDesiredYaw) {
   mRig.keyboardMouse();
-  mRig.user().mWordD = 0;   // strafing keyboard style
+  mRig.user().mWordD = 0;  // strafing keyboard style
   mRig.user().mMouseLevel = 9;
   mPlayer->mStatus2 = 0x20;
   struct Case {

@@ -1,14 +1,13 @@
 // The pad record over scripted pads: the record, its clear, sticks and
 // triggers, edges and repeats, the remap rows, the keyboard's action keys
 // and the mouse.
-#include "game/pawn/player/cPad.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
+#include "game/pawn/player/cPad.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 
 namespace padrecordtest {
@@ -98,11 +97,24 @@ TEST(PadRecordClass, RemapRows) {
   struct Case {
     u32 row, in, out;
   } cases[] = {
-      {0, 0x8000, 0x8000}, {0, 0x100, 0x100},    {1, 0x100, 0x400},  {1, 0x400, 0x800},  {1, 0x800, 0x8100},
-      {1, 0x8000, 0},      {3, 0x100, 0x400},    {3, 0x800, 0x8100}, {2, 0x800, 0x800},  {1, 0x1, 0x1},
-      {1, 0x8, 0x8},       {1, 0xF0, 0xF0},      {1, 0xFF0000, 0xFF0000}, {1, 0x2, 0x2}, {1, 0x4, 0x4},
+      {0, 0x8000, 0x8000},
+      {0, 0x100, 0x100},
+      {1, 0x100, 0x400},
+      {1, 0x400, 0x800},
+      {1, 0x800, 0x8100},
+      {1, 0x8000, 0},
+      {3, 0x100, 0x400},
+      {3, 0x800, 0x8100},
+      {2, 0x800, 0x800},
+      {1, 0x1, 0x1},
+      {1, 0x8, 0x8},
+      {1, 0xF0, 0xF0},
+      {1, 0xFF0000, 0xFF0000},
+      {1, 0x2, 0x2},
+      {1, 0x4, 0x4},
       // Rows past 3 select row 0; only the low byte counts.
-      {5, 0x100, 0x100},   {0x101, 0x100, 0x400},
+      {5, 0x100, 0x100},
+      {0x101, 0x100, 0x400},
   };
   for (const Case& c : cases) {
     pad.setButtonMap(c.row);
@@ -192,7 +204,8 @@ TEST_F(PadRecord, ActionKeysJoinOnlyWithKeyboardAndMouse) {
   struct Pair {
     s32 option;
     u32 bit;
-  } pairs[] = {{12, 0x800}, {13, 0x400}, {14, 0x8000}, {4, 0x4000}, {21, 0x200}, {11, 0x100}, {22, 0x1000}, {16, 0x2000}};
+  } pairs[] = {{12, 0x800}, {13, 0x400}, {14, 0x8000}, {4, 0x4000},
+               {21, 0x200}, {11, 0x100}, {22, 0x1000}, {16, 0x2000}};
   for (const Pair& p : pairs) {
     mRig.holdAction(p.option);
     mRig.mPads.mInputKind = sNoxPad::kInputPad;

@@ -1,8 +1,6 @@
 // The control unit: its factory, parts and partner record, the mode machine
 // frame by frame and by control kind, the stop, the random values, the
 // partner's path test, and the per-action handlers as one table.
-#include "game/pawn/player/uPlIntel.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +14,7 @@
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -85,8 +84,8 @@ TEST(ControlUnitClass, PartnerPathTest) {
     f32 a, b;
     bool pass;
   } cases[] = {
-      {0x10000, 25, 0, false}, {0x10000, 15, 0, true},   {0x10000, -25, 0, true}, {0x40000, 0, 0, false},
-      {0x80000, 0, 0, false},  {0x200000, 0, 0, false},  {0x8100, 20, 0, false},  {0x8100, 19, 0, true},
+      {0x10000, 25, 0, false}, {0x10000, 15, 0, true},  {0x10000, -25, 0, true}, {0x40000, 0, 0, false},
+      {0x80000, 0, 0, false},  {0x200000, 0, 0, false}, {0x8100, 20, 0, false},  {0x8100, 19, 0, true},
       {0x100, 30, 0, true},    {0, 100, 0, true},
   };
   for (const Case& c : cases)
@@ -304,7 +303,8 @@ TEST_F(ControlUnit, HandlersByAction) {
     uPlIntel::handlerTable()[c.action](mIntel.get(), mPlayer.get());
     const std::vector<s32> got = mPlayer->requests();
     const std::vector<s32> want = c.want < 0 ? std::vector<s32>{} : std::vector<s32>{c.want};
-    EXPECT_EQ(got, want) << "action " << c.action << " status " << std::hex << c.status << " state " << c.state;
+    EXPECT_EQ(got, want) << "action " << c.action << " status " << std::hex << c.status << " state "
+                         << c.state;
   }
 }
 
