@@ -124,11 +124,17 @@ void cPadEx::setup(uPlayer* player) {
   mFireLockTimer = 0;
 }
 
+// One pass over the banks, a 16-byte block at a time: last frame's bank is
+// moved out and this frame's cleared while the block is in a register.
 void cPadEx::beginFrame() {
-  using namespace padex;
-  using namespace padexbase;
-  std::memcpy(mOld, mOn, sizeof(mOn));
-  std::memset(mOn, 0, sizeof(mOn));
+  constexpr u32 kBlock = 16;
+  static_assert(kBankNum % kBlock == 0);
+  for (u32 i = 0; i < kBankNum; i += kBlock) {
+    u8 block[kBlock];
+    std::memcpy(block, mOn + i, kBlock);
+    std::memcpy(mOld + i, block, kBlock);
+    std::memset(mOn + i, 0, kBlock);
+  }
   mbFrameFlag = false;
   mFrameVector = ZeVector3(0, 0, 0);
 }
