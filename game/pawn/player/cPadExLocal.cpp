@@ -49,7 +49,6 @@ constexpr f32 kCoverTurnMax = padex::kPi / 4.0f;
 constexpr f32 kCoverPower = 0.3f;
 constexpr f32 kCoverWindow[2][2] = {{-25.0f, 70.0f}, {-70.0f, 25.0f}};
 constexpr s32 kProvokeBlockProgress = 100;
-constexpr f32 kAimPointDistance = 5000.0f;
 constexpr f32 kScreenRefWidth = 1280.0f;
 
 struct MarkerScope {
@@ -62,6 +61,14 @@ struct MarkerScope {
 
 f32 screenWidth() { return kScreenRefWidth; }
 }  // namespace padexlocal
+
+ZeVector3 uPlayer::getCameraAimPoint() {
+  constexpr f32 kAimPointDistance = 5000.0f;
+  ZeVector3 at;
+  copyPos(&at);
+  const f32 yaw = getFacingYaw();
+  return ZeVector3(at.x + std::sin(yaw) * kAimPointDistance, at.y, at.z + std::cos(yaw) * kAimPointDistance);
+}
 
 bool cPadEx::isStopped(const uPlayer* player) const {
   using namespace padex;
@@ -268,8 +275,7 @@ void cPadEx::stepLocal(uPlayer* player) {
   // 19. The camera stick and the aim.
   trace(19);
   if (km) {
-    const ZeVector3 aimPoint(0, 0, kAimPointDistance);
-    stickToCamera(player, aimPoint, dL, pL, dR, pR);
+    stickToCamera(player, player->getCameraAimPoint(), dL, pL, dR, pR);
   }
   updateAim(player, dL, pL, dR, pR);
   // 20. Frame control flags.

@@ -525,6 +525,9 @@ public:
   f32 getFacingYaw() const { return mWorldAngle.y; }
   // Item class of slot 14's item (2 pointing aim, 3 no waist range).
   virtual s32 getSlot14ItemClass() { return 0; }
+  // The camera's aim point 5000 ahead; until the view work gives it, the
+  // point 5000 ahead of the player's facing.
+  virtual ZeVector3 getCameraAimPoint();
   // The aim ray (origin and end); false without one.
   virtual bool getAimRay(ZeVector3& origin, ZeVector3& end) { return false; }
   // The knife start's target search (enemy lists A, B, C, an open door
