@@ -243,29 +243,32 @@ struct PadWorld {
 
 Systems* gSystems = nullptr;
 
-void BM_PadUpdate(benchmark::State& state) {
+// Both sides sample the same scripted frames; only the sampling differs.
+template <class Sample>
+void runPadFrames(benchmark::State& state, Sample sample) {
   const bool keys = state.range(0) != 0;
   PadWorld w;
   u32 f = 0;
   for (auto _ : state) {
     gSystems->script(++f % 64, keys);
     w.feed(f % 64);
-    for (cPad& pad : w.pads) pad.update();
+    sample(w);
     benchmark::DoNotOptimize(w.pads[0].On);
+    benchmark::DoNotOptimize(w.refs[0].on);
   }
+}
+
+void BM_PadUpdate(benchmark::State& state) {
+  runPadFrames(state, [](PadWorld& w) {
+    for (cPad& pad : w.pads) pad.update();
+  });
 }
 BENCHMARK(BM_PadUpdate)->Arg(0)->Arg(1);
 
 void BM_HandWrittenPadUpdate(benchmark::State& state) {
-  const bool keys = state.range(0) != 0;
-  PadWorld w;
-  u32 f = 0;
-  for (auto _ : state) {
-    gSystems->script(++f % 64, keys);
-    w.feed(f % 64);
+  runPadFrames(state, [](PadWorld& w) {
     for (RefPad& r : w.refs) refUpdate(r);
-    benchmark::DoNotOptimize(w.refs[0].on);
-  }
+  });
 }
 BENCHMARK(BM_HandWrittenPadUpdate)->Arg(0)->Arg(1);
 
