@@ -1,12 +1,18 @@
 // The partner's think object as the game managers ask it: whether the
 // computer-controlled partner wants an item, its long-wait mark, the wait flag
-// that holds back its answers to prompts, and its busy state. The partner's
-// own thinking is not here.
+// that holds back its answers to prompts, its busy state, its set-up for a
+// player and that player's control state, and the frame's think. The
+// partner's own thinking is not here: think() leaves the control state to
+// whatever a subclass writes through the control state's operations.
 #pragma once
 
 #include "core/object/ZeObject.h"
+#include "core/unit/cUnitHandle.h"
 
+class cPadEx;
 class cUnit;
+class uPlayer;
+class uPlIntel;
 
 class cPlIntelNpcThink : public ZeObject {
   ZE_DTI_DECLARE(cPlIntelNpcThink)
@@ -33,6 +39,21 @@ public:
     if (mMoveMode >= 6 && mMoveMode <= 8 && mMoveTime >= kLongWaitSec) mbLongWait = 1;
   }
   bool isBusy() const { return mbBusy != 0; }
+
+  // Flag word bits the player reads.
+  static constexpr u32 kFlagRequestBusy = 0x20000, kFlagTutorialGate = 0x20000000;
+  static constexpr u32 kPartnerRecordBytes = 24;
+  // Prepares the think for the player and its control state.
+  virtual void setup(uPlayer* player, uPlIntel* intel, cPadEx* pad);
+  // One frame of thinking: fills the control state through its operations.
+  virtual void think() { ++mThinkCount; }
+
+  u32 mFlag = 0;
+  cUnitRef<uPlayer> mpPlayer;
+  cPadEx* mpPad = nullptr;  // the control state of the player's own control unit
+  u8 mPartnerSettings[kPartnerRecordBytes] = {};
+  u32 mSetupCount = 0;
+  u32 mThinkCount = 0;
 
   s32 mMoveMode = 0;
   f32 mMoveTime = 0.0f;

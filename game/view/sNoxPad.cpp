@@ -139,7 +139,10 @@ u32 sNoxPad::foldMenuKeys(const u32* keys, const u32* held, u32 decide, u32 canc
 void sNoxPad::readKeyboardWords() {
   const sKeyboard* keyboard = sKeyboard::get();
   const bool read = keyboard && !mInputLock && mInputKind == kInputKeyboardMouse;
-  for (u32 w = 0; w < kKeyNum / 32; ++w) mKeyPressed[w] = keyboard ? keyboard->mTrg[w] : 0;
+  for (u32 w = 0; w < kKeyNum / 32; ++w) {
+    mKeyPressed[w] = keyboard ? keyboard->mTrg[w] : 0;
+    mKeyHeld[w] = keyboard ? keyboard->mOn[w] : 0;
+  }
   mKeyTrg = read ? foldMenuKeys(keyboard->mTrg, keyboard->mOn, mDecideButton, mCancelButton) : 0;
   mKeyRep = read ? foldMenuKeys(keyboard->mRep, keyboard->mOn, mDecideButton, mCancelButton) : 0;
   mKeyOn = read ? foldMenuKeys(keyboard->mOn, keyboard->mOn, mDecideButton, mCancelButton) : 0;
@@ -160,10 +163,61 @@ void sNoxPad::updateMouseUsed() {
 void sNoxPad::readMouseWords() {
   const sMouse* mouse = sMouse::get();
   mMouseInput = 0;
+  mMouseHeld = 0;
   if (!mouse || !mMouseUsed) return;
-  mMouseInput = mouse->mTrg & ((1u << sMouse::kButtonNum) - 1);
-  if (mouse->mWheel > 0) mMouseInput |= 1u << kMouseWheelUp;
-  if (mouse->mWheel < 0) mMouseInput |= 1u << kMouseWheelDown;
+  u32 wheel = 0;
+  if (mouse->mWheel > 0) wheel |= 1u << kMouseWheelUp;
+  if (mouse->mWheel < 0) wheel |= 1u << kMouseWheelDown;
+  mMouseInput = (mouse->mTrg & ((1u << sMouse::kButtonNum) - 1)) | wheel;
+  mMouseHeld = (mouse->mOn & ((1u << sMouse::kButtonNum) - 1)) | wheel;
+}
+
+// ---- The key assignment
+
+namespace {
+// Virtual-key codes of key ids 1-95, in id order.
+constexpr u8 kKeyIdVirtualKey[95] = {
+    8,   9,   13,                                                    // Backspace, Tab, Enter
+    160, 161, 162, 163, 164, 165,                                    // Shift, Ctrl, Alt (left, right)
+    32,  33,  34,  35,  36,  37,  38,  39,  40,  45,  46,             // Space .. Delete
+    48,  49,  50,  51,  52,  53,  54,  55,  56,  57,                  // digits
+    65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,   // letters
+    78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,
+    96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 109,  // numeric pad
+    110, 111,
+    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,       // F1-F12
+    186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222, 226,       // punctuation
+};
+// Mouse input kinds of key ids 96-100: buttons 0-2, wheel up, wheel down.
+constexpr s8 kKeyIdMouse[5] = {0, 1, 2, sNoxPad::kMouseWheelUp, sNoxPad::kMouseWheelDown};
+}  // namespace
+
+s32 sNoxPad::keyIdToVirtualKey(s32 id) { return id >= 1 && id < kKeyIdFirstMouse ? kKeyIdVirtualKey[id - 1] : -1; }
+
+s32 sNoxPad::keyIdToMouseInput(s32 id) {
+  return id >= kKeyIdFirstMouse && id <= kKeyIdNum ? kKeyIdMouse[id - kKeyIdFirstMouse] : -1;
+}
+
+bool sNoxPad::isKeyIdHeld(s32 id) const {
+  if (const s32 vk = keyIdToVirtualKey(id); vk >= 0) return isKeyboardKeyHeld(vk, false);
+  if (const s32 kind = keyIdToMouseInput(id); kind >= 0) return isMouseInputHeld(kind, false);
+  return false;
+}
+
+bool sNoxPad::isKeyIdTrg(s32 id) const {
+  if (const s32 vk = keyIdToVirtualKey(id); vk >= 0) return isKeyboardKeyOn(vk, false);
+  if (const s32 kind = keyIdToMouseInput(id); kind >= 0) return isMouseInput(kind, false);
+  return false;
+}
+
+bool sNoxPad::isActionKeyHeld(s32 k) const {
+  const sInfoMan* info = sInfoMan::get();
+  return mInputKind != kInputPad && info && isKeyIdHeld(info->getOption(k));
+}
+
+bool sNoxPad::isActionKeyPressed(s32 k) const {
+  const sInfoMan* info = sInfoMan::get();
+  return mInputKind != kInputPad && info && isKeyIdTrg(info->getOption(k));
 }
 
 // Each rule overrides the ones before it: the pad of the first local player

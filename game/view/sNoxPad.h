@@ -3,8 +3,9 @@
 // is blocked, and its second step (after the keyboard and the mouse) folds
 // the frame's pads, keys and mouse into the words the game reads, decides
 // whether the pad or the keyboard and mouse is in use, and whether the mouse
-// is. The input notice, the key assignment, the action tests and the
-// cursor's rules are not here yet.
+// is, and answers the game's key assignment (action keys through the live
+// user's option words). The input notice and the cursor's rules are not
+// here yet.
 #pragma once
 
 #include "input/sPad.h"
@@ -92,6 +93,58 @@ public:
     return (mMouseInput >> u32(kind)) & 1u;
   }
   void setActivePad(s32 pad) { mActivePad = s32(u32(pad) % kPadNum); }
+
+  // Sticks (signed 16-bit range, y positive up) and trigger bytes of pad
+  // port 0-3; 0 for any other port, a port without a device and while input
+  // is locked.
+  s32 getLx(s32 port) const { return readPad(port, &Pad::Lx); }
+  s32 getLy(s32 port) const { return readPad(port, &Pad::Ly); }
+  s32 getRx(s32 port) const { return readPad(port, &Pad::Rx); }
+  s32 getRy(s32 port) const { return readPad(port, &Pad::Ry); }
+  u8 getLt(s32 port) const { return u8(readPad(port, &Pad::Lz)); }
+  u8 getRt(s32 port) const { return u8(readPad(port, &Pad::Rz)); }
+
+  // Trigger suppression: an interface screen sets it as it closes; it holds
+  // through the pad system's next two moves, and while it holds the players'
+  // pad records take every held button as already held.
+  void setTrgSuppress() { mInputHold = 2; }
+  bool isTrgSuppressed() const { return mInputHold > 0; }
+
+  // Set by the first local player's control step while it runs.
+  u8 mLocalPlayerMarker = 0;
+
+  // Key ids 1-100 of the key table: 1-95 keyboard keys, 96-100 the mouse's
+  // buttons 0-2 and its wheel up and down. Held this frame, or pressed this
+  // frame; other ids never answer. The lock and the input kind apply.
+  static constexpr s32 kKeyIdNum = 100, kKeyIdFirstMouse = 96;
+  static s32 keyIdToVirtualKey(s32 id);
+  static s32 keyIdToMouseInput(s32 id);
+  bool isKeyIdHeld(s32 id) const;
+  bool isKeyIdTrg(s32 id) const;
+  // The key assigned to game action k (option word k of the live user's
+  // options) held or pressed this frame; false while the pad is in use.
+  bool isActionKeyHeld(s32 k) const;
+  bool isActionKeyPressed(s32 k) const;
+  // A keyboard key (virtual-key code) held this frame; the lock and input
+  // kind apply unless forced.
+  bool isKeyboardKeyHeld(s32 key, bool force) const {
+    if (key < 0 || key >= s32(kKeyNum)) return false;
+    if (!force && (mInputLock || mInputKind == kInputPad)) return false;
+    return (mKeyHeld[u32(key) / 32] >> (u32(key) % 32)) & 1u;
+  }
+  void setKeyHeld(s32 key, bool on) {
+    if (key < 0 || key >= s32(kKeyNum)) return;
+    const u32 bit = 1u << (u32(key) % 32);
+    mKeyHeld[u32(key) / 32] = on ? (mKeyHeld[u32(key) / 32] | bit) : (mKeyHeld[u32(key) / 32] & ~bit);
+  }
+  // The mouse input kinds held this frame (buttons, and the wheel moved).
+  bool isMouseInputHeld(s32 kind, bool force) const {
+    if (kind < 0 || kind > kMouseWheelDown) return false;
+    if (!force && (mInputLock || mInputKind == kInputPad)) return false;
+    return (mMouseHeld >> u32(kind)) & 1u;
+  }
+  u32 mKeyHeld[kKeyNum / 32] = {};
+  u32 mMouseHeld = 0;
   u32 mKeyPressed[kKeyNum / 32] = {};
   u32 mMouseInput = 0;
 
@@ -121,6 +174,11 @@ private:
   void updateMouseUsed();
   void updateInputKind();
   bool isPadPresent(u32 pad) const;
+  template <class T>
+  s32 readPad(s32 port, T Pad::*field) const {
+    if (port < 0 || port >= s32(sPad::kPadNum) || mInputLock) return 0;
+    return s32(mPad[port].*field);
+  }
 
   static sNoxPad* spInstance;
 };

@@ -98,6 +98,20 @@ public:
   f32 mPathCostAdd = 0.0f;
   f32 mSpareF32[3] = {};
   u32 mSpareU32[4] = {};
+  // The mode machine of an intel that runs one (the player's control unit):
+  // the intel mode (0 initialise, 1 main, 2 and 3 idle), the main sub-mode,
+  // two flag bytes and a word the modes reset, the cached owner, and the
+  // search radius of the intel reset.
+  u8 mIntelMode = 0, mIntelSubMode = 0, mIntelFlag[2] = {};
+  u32 mIntelWord = 0;
+  cUnitRef<uPawn> mpCachedOwner;
+  f32 mSearchRange = 0.0f;
+  static constexpr f32 kSearchRangeReset = 200.0f;
+  // The intel reset: the search radius back to 200, the path state cleared.
+  virtual void resetIntel() {
+    mSearchRange = kSearchRangeReset;
+    resetPathTrace();
+  }
 
 private:
   void releaseTraceShared();

@@ -152,6 +152,11 @@ public:
   // The live user's stored partner command: what a computer partner is told
   // in campaign mode while the session's command lock is clear.
   s32 mPartnerCommand = 0;
+  // The live user's partner settings per player slot (24 bytes each), which
+  // a control unit copies into its partner think. Kept here until the
+  // user's record places them.
+  static constexpr u32 kPartnerRecordBytes = 24;
+  u8 mPartnerRecord[kUserNum][kPartnerRecordBytes] = {};
 
   // ---- Language
   static constexpr s32 kLanguageNum = 9;

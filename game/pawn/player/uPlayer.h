@@ -19,6 +19,8 @@
 class cHavok;
 class cNetPlayer;
 class cOpeEmotion;
+class cPad;
+class cPadEx;
 class cOpeWepSlot;
 class cPosHokanParent;
 class cResource;
@@ -483,6 +485,75 @@ public:
   s32 mDownDamagePoints = 0;
   u32 mWeaponDrawCount = 0;
   u32 mItemGetSeCount = 0;
+
+  // ==== Control: what the control unit, its control state and its handlers
+  // read and write of the player (uPlIntel*.cpp, cPadEx*.cpp). Queries of
+  // later player work are hooks with their resting answers.
+  cPadEx* getPlIntel() const;   // the control state, null without a control unit
+  cPad* getIntelPad() const;    // its pad record
+  // Control kind 0 while keyboard and mouse are the active input.
+  bool isKeyboardMouseInput() const;
+  bool isPadLocked() const { return mPadLockTime > 0.0f; }
+  virtual bool isAbleToAct() { return true; }
+  virtual bool isAbleToActInStage() { return true; }
+  virtual bool isAbleToActExceptWp37() { return true; }
+  virtual bool isSlotUsable(s32 selector) { return true; }
+  virtual bool hasSlot14Bullets() { return true; }
+  virtual bool canReachNearPlayer() { return false; }
+  virtual bool isHelpless() { return false; }
+  // The cover-return test: true when it acted (it may request 12, 16, 26, 36).
+  virtual bool checkCoverReturn() { return false; }
+  virtual bool pollNetItemConfirm() { return false; }
+  virtual s32 getDeathActionByCause() { return 157; }
+  // The life check of slot 88: true when the player must die now.
+  virtual bool isDeathDue() { return false; }
+  // The player system's proximity test with radius 0.
+  virtual bool isProximityBlocked() { return false; }
+  virtual bool canPutItem() { return true; }
+  // Firing possible (no overheat, class, the weapon's ready flag).
+  virtual bool canFire() { return true; }
+  virtual void playEmptySound() { ++mEmptySoundCount; }
+  // A popped combined partner-use request (171); the partner-use work
+  // takes it, until then it is dropped.
+  virtual void onPartnerUseQueued() {}
+  // The walk style: 0 normal, 1 injured, 2 dying, 3 hidden.
+  virtual u8 getWalkStyle() const { return mHideCount > 0 ? 3 : mLife == 1 ? 2 : isLifeDanger() ? 1 : 0; }
+  // The weapon's fire mode (1-4) and the shot values of slot 14's item.
+  virtual s32 getWeaponFireMode() { return 0; }
+  virtual f32 getWeaponRecoil() { return 0.0f; }
+  virtual f32 getWeaponSwing() { return 0.0f; }
+  virtual f32 getZoomMagnification(s32 level) { return 1.0f; }
+  // Camera pitch and camera-relative yaw when aiming starts.
+  virtual f32 getCameraPitch() const { return 0.0f; }
+  virtual f32 getCameraYaw() const { return 0.0f; }
+  f32 getFacingYaw() const { return mWorldAngle.y; }
+  // Item class of slot 14's item (2 pointing aim, 3 no waist range).
+  virtual s32 getSlot14ItemClass() { return 0; }
+  // The camera's aim point 5000 ahead; until the view work gives it, the
+  // point 5000 ahead of the player's facing.
+  virtual ZeVector3 getCameraAimPoint();
+  // The aim ray (origin and end); false without one.
+  virtual bool getAimRay(ZeVector3& origin, ZeVector3& end) { return false; }
+  // The knife start's target search (enemy lists A, B, C, an open door
+  // facing the player, then the object list), within 200 and 90 degrees of
+  // the facing; null when nothing is in reach.
+  virtual cUnit* findKnifeTarget();
+  u8 mbKeyboardMode = 0, mbMouseFacing = 0, mbTurning = 0, mbWalkToTarget = 0, mbWaitItemConfirm = 0;
+  u8 mbAim = 0;  // the aim byte: aiming this frame
+  f32 mDesiredYaw = 0.0f, mWalkTargetYaw = 0.0f;
+  s32 mHideCount = 0;
+  u8 mWalkMotionStyle = 0, mKneeHitCount = 0, mBurstShots = 0;
+  s32 mExtWaitWord = 0;
+  f32 mCamPitchKick = 0.0f, mCamKick[2] = {};
+  f32 mWallYaw = 0.0f;
+  u8 mWallSide = 0;
+  f32 mCtlWalkAngleY = 0.0f, mCtlWalkSideRate = 0.0f, mCtlWalkSpeedFactor = 1.0f;
+  u8 mCtlPadOption = 0;
+  f32 mCtlAimRateX = 0.0f, mCtlWaistAngleY = 0.0f, mCtlAimAngleY = 0.0f;
+  f32 mCtlAccel = 0.0f, mCtlBreak = 0.0f, mCtlSteer = 0.0f;
+  u32 mRandomU32 = 0;
+  f32 mRandomF32 = 0.0f;
+  u32 mEmptySoundCount = 0;
 
   // ==== Action requests, the action queue, stops and resets (uPlayerRequest.cpp).
   // Refreshes the partner links (unless the keep-partner byte holds), then

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/flow/info/sInfoMan.h"
 #include "input/sKeyboard.h"
 #include "input/sMouse.h"
 #include "platform/input/Input.h"
@@ -114,6 +115,75 @@ TEST_F(NoxPadStep, InputKindFollowsTheLastRuleThatApplies) {
     mPads.postMove();
     EXPECT_EQ(mPads.getInputKind(), c.after) << c.padTrg << " " << c.mouseDx;
   }
+}
+
+// Sticks and triggers by port: the engine's two pads answer, ports 2 and 3
+// and any other port read nothing, and a lock silences them all.
+TEST_F(NoxPadStep, SticksAndTriggersByPort) {
+  mPads.mPad[0].Lx = -1200, mPads.mPad[0].Ry = 300, mPads.mPad[0].Rz = 200;
+  mPads.mPad[1].Ly = 77, mPads.mPad[1].Lz = 9;
+  EXPECT_EQ(mPads.getLx(0), -1200);
+  EXPECT_EQ(mPads.getRy(0), 300);
+  EXPECT_EQ(mPads.getRt(0), 200);
+  EXPECT_EQ(mPads.getLy(1), 77);
+  EXPECT_EQ(mPads.getLt(1), 9);
+  for (s32 port : {2, 3, 4, -1}) EXPECT_EQ(mPads.getLx(port) | mPads.getLy(port) | mPads.getLt(port), 0) << port;
+  mPads.mInputLock = true;
+  EXPECT_EQ(mPads.getLx(0), 0);
+  EXPECT_EQ(mPads.getRt(0), 0);
+}
+
+// Set as a screen closes, the suppression holds through two moves.
+TEST_F(NoxPadStep, TriggerSuppressionLastsTwoMoves) {
+  mPads.setTrgSuppress();
+  EXPECT_TRUE(mPads.isTrgSuppressed());
+  mPads.move();
+  EXPECT_TRUE(mPads.isTrgSuppressed());
+  mPads.move();
+  EXPECT_FALSE(mPads.isTrgSuppressed());
+}
+
+TEST(NoxPadKeys, KeyIdsNameKeysAndMouseInputs) {
+  struct Case {
+    s32 id, vk, mouse;
+  } cases[] = {{1, 8, -1},    {3, 13, -1},   {4, 160, -1},  {9, 165, -1},  {10, 32, -1},  {20, 46, -1},
+               {21, 48, -1},  {31, 65, -1},  {56, 90, -1},  {57, 96, -1},  {69, 109, -1}, {71, 111, -1},
+               {72, 112, -1}, {83, 123, -1}, {84, 186, -1}, {90, 192, -1}, {91, 219, -1}, {95, 226, -1},
+               {96, -1, 0},   {98, -1, 2},   {99, -1, 8},   {100, -1, 9},  {0, -1, -1},   {101, -1, -1},
+               {-5, -1, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(sNoxPad::keyIdToVirtualKey(c.id), c.vk) << c.id;
+    EXPECT_EQ(sNoxPad::keyIdToMouseInput(c.id), c.mouse) << c.id;
+  }
+}
+
+// Action keys go through the live user's option words; held and pressed
+// come from this frame's keyboard and mouse, and nothing answers while the
+// pad is in use or input is locked.
+TEST_F(NoxPadStep, ActionKeysFollowTheOptionWords) {
+  sInfoMan info;
+  info.setOption(5, 31);  // key id 31: 'A'
+  info.setOption(6, 97);  // key id 97: mouse button 1
+  mPads.mInputKind = sNoxPad::kInputKeyboardMouse;
+  keys({kVkA});
+  mMouse.mOn = 1u << 1;
+  mMouse.mTrg = 0;
+  mPads.postMove();
+  EXPECT_TRUE(mPads.isActionKeyHeld(5));
+  EXPECT_TRUE(mPads.isActionKeyPressed(5));
+  EXPECT_TRUE(mPads.isActionKeyHeld(6));
+  EXPECT_FALSE(mPads.isActionKeyPressed(6));
+  keys({}, {kVkA});  // still held, no longer pressed
+  mPads.postMove();
+  EXPECT_TRUE(mPads.isActionKeyHeld(5));
+  EXPECT_FALSE(mPads.isActionKeyPressed(5));
+  EXPECT_FALSE(mPads.isActionKeyHeld(7));  // no key assigned
+  mPads.mInputLock = true;
+  EXPECT_FALSE(mPads.isActionKeyHeld(5));
+  mPads.mInputLock = false;
+  mPads.mInputKind = sNoxPad::kInputPad;
+  EXPECT_FALSE(mPads.isActionKeyHeld(5));
+  EXPECT_FALSE(mPads.isActionKeyHeld(6));
 }
 
 }  // namespace

@@ -1,0 +1,424 @@
+// The control unit: its factory, parts and partner record, the mode machine
+// frame by frame and by control kind, the stop, the random values, the
+// partner's path test, and the per-action handlers as one table.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/math/ZeRandom.h"
+#include "core/unit/sUnit.h"
+#include "game/ai/cAIFlockFinder.h"
+#include "game/ai/cPlIntelNpcStage.h"
+#include "game/ai/cPlIntelNpcThink.h"
+#include "game/pawn/player/action/cOpeEmotion.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "tests/game/pawn/player/PadTestRig.h"
+#include "tests/game/pawn/player/PlayerFrameTestSupport.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
+
+namespace plinteltest {
+
+class tCtlPlayer : public tuPlayerFrame {
+public:
+  bool mbHelpless = false;
+  u32 mPartnerUses = 0;
+  bool isHelpless() override { return mbHelpless; }
+  void onPartnerUseQueued() override { ++mPartnerUses; }
+  // The requests of the journal, in order.
+  std::vector<s32> requests() const {
+    std::vector<s32> out;
+    for (const std::string& step : mSteps)
+      if (step.rfind("request ", 0) == 0) out.push_back(std::stoi(step.substr(8)));
+    return out;
+  }
+};
+
+void equip(uPlayer& p, u32 id = 0x101) {
+  cItem* e = p.mItemManager.getEntry(0);
+  e->Alive = true;
+  e->Id = id;
+  e->SlotNo = 0;
+  e->EquipType = 1;
+  e->Num = 5;
+  e->Max = 10;
+}
+
+TEST(ControlUnitClass, FactoryAndParts) {
+  EXPECT_EQ(uPlIntel::create(nullptr), nullptr);
+  sUnit units;
+  tCtlPlayer player;
+  uPlIntel* intel = uPlIntel::create(&player);
+  ASSERT_NE(intel, nullptr);
+  EXPECT_TRUE(intel->isFix());
+  EXPECT_EQ(intel->getMoveLine(), 5u);
+  EXPECT_EQ(intel->getPlayer(), &player);
+  EXPECT_STREQ(uPlIntel::DTI.getName(), "uPlIntel");
+  // Init: no drawing, three partner objects, the slot's partner record.
+  sInfoMan info;
+  player.mPlayerNo = 2;
+  for (u32 i = 0; i < sInfoMan::kPartnerRecordBytes; ++i) info.mPartnerRecord[2][i] = u8(0xA0 + i);
+  intel->mFlags |= cUnit::kFlagTrans;
+  intel->init();
+  EXPECT_FALSE(intel->mFlags & cUnit::kFlagTrans);
+  ASSERT_NE(intel->mpNpcStage, nullptr);
+  ASSERT_NE(intel->mpNpcThink, nullptr);
+  ASSERT_NE(intel->mpFinder, nullptr);
+  EXPECT_EQ(intel->mpFinder->mValue, 100);
+  const u8 expected[24] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB,
+                           0xAC, 0xAD, 0xAE, 0xAF, 0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7};
+  for (u32 i = 0; i < 24; ++i) EXPECT_EQ(intel->mpNpcThink->mPartnerSettings[i], expected[i]) << i;
+  // The player's slot 13: the parts go, every later use checks for null.
+  intel->onOwnerGone();
+  EXPECT_EQ(intel->mpNpcThink, nullptr);
+  EXPECT_EQ(intel->mOwnerGoneCount, 1u);
+  intel->restart();  // the set-up calls skip the missing objects
+  EXPECT_EQ(intel->mRestartCount, 1u);
+}
+
+TEST(ControlUnitClass, PartnerPathTest) {
+  struct Case {
+    u32 attr;
+    f32 a, b;
+    bool pass;
+  } cases[] = {
+      {0x10000, 25, 0, false}, {0x10000, 15, 0, true},  {0x10000, -25, 0, true}, {0x40000, 0, 0, false},
+      {0x80000, 0, 0, false},  {0x200000, 0, 0, false}, {0x8100, 20, 0, false},  {0x8100, 19, 0, true},
+      {0x100, 30, 0, true},    {0, 100, 0, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(uPlIntel::isPathNodePassable(c.attr, c.a, 0, c.b), c.pass) << std::hex << c.attr << " " << c.a;
+}
+
+class ControlUnit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mPlayer->buildActions();
+    mPlayer->mpOpeWepSlot = new cOpeWepSlot;
+    mPlayer->mpOpeEmotion = new cOpeEmotion;
+    mPlayer->mControlKind = uPlayer::kControlPad;
+    equip(*mPlayer);
+    mIntel->mpOwner = mPlayer.get();
+    mIntel->init();
+  }
+  void TearDown() override {
+    mIntel.reset();
+    mPlayer.reset();
+  }
+  void frames(u32 n) {
+    for (u32 i = 0; i < n; ++i) mIntel->move();
+  }
+  padtest::PadRig mRig;
+  std::unique_ptr<tCtlPlayer> mPlayer = std::make_unique<tCtlPlayer>();
+  std::unique_ptr<uPlIntel> mIntel = std::make_unique<uPlIntel>();
+};
+
+TEST_F(ControlUnit, TakesThreeFramesToReachItsStep) {
+  for (u32 frame = 1; frame <= 3; ++frame) {
+    mIntel->move();
+    EXPECT_EQ(mIntel->mHandlerRuns, 0u) << frame;
+    EXPECT_TRUE(mPlayer->requests().empty()) << frame;
+  }
+  EXPECT_EQ(mIntel->mIntelMode, uPlIntel::kModeMain);
+  EXPECT_EQ(mIntel->mIntelSubMode, uPlIntel::kSubRun);
+  EXPECT_EQ(mIntel->mSearchRange, 200.0f);
+  EXPECT_TRUE(mIntel->mPadEx.mPad.Enable);
+  mIntel->move();
+  EXPECT_EQ(mIntel->mHandlerRuns, 1u);
+  EXPECT_EQ(mIntel->mRingUpdateCount, 1u);
+  EXPECT_EQ(mIntel->mpRingPad, &mIntel->mPadEx.mPad);
+}
+
+TEST_F(ControlUnit, AKindChangeSetsTheStateUpAgain) {
+  frames(4);
+  const u32 setups = mIntel->mpNpcThink->mSetupCount;
+  mPlayer->mControlKind = uPlayer::kControlComputer;
+  mIntel->move();  // the change is seen; the partner step runs once
+  EXPECT_EQ(mIntel->mpNpcThink->mSetupCount, setups + 1);
+  EXPECT_EQ(mIntel->mpNpcStage->mSetupCount, setups + 1);
+  EXPECT_EQ(mIntel->mpNpcThink->mpPad, &mIntel->mPadEx);
+  const u32 runs = mIntel->mHandlerRuns;
+  const u32 thinks = mIntel->mpNpcThink->mThinkCount;
+  frames(2);
+  EXPECT_EQ(mIntel->mHandlerRuns, runs);
+  mIntel->move();
+  EXPECT_EQ(mIntel->mHandlerRuns, runs + 1);
+  EXPECT_EQ(mIntel->mpNpcThink->mThinkCount, thinks + 1);
+  // A remote player only advances its ring, without a pad record.
+  mPlayer->mControlKind = uPlayer::kControlNetwork;
+  frames(3);
+  const u32 rings = mIntel->mRingUpdateCount;
+  const u32 remoteRuns = mIntel->mHandlerRuns;
+  frames(2);
+  EXPECT_EQ(mIntel->mRingUpdateCount, rings + 2);
+  EXPECT_EQ(mIntel->mpRingPad, nullptr);
+  EXPECT_EQ(mIntel->mHandlerRuns, remoteRuns);
+}
+
+TEST_F(ControlUnit, APendingActionChangeSkipsTheHandler) {
+  frames(4);
+  const u32 runs = mIntel->mHandlerRuns, rings = mIntel->mRingUpdateCount;
+  mPlayer->mbActionChanged = true;
+  mIntel->move();
+  EXPECT_EQ(mIntel->mHandlerRuns, runs);
+  EXPECT_EQ(mIntel->mRingUpdateCount, rings + 1);
+  EXPECT_TRUE(mIntel->mPadEx.mStepTrace & (1u << 21));  // the pad was read
+  // Action numbers past the table never index it.
+  mPlayer->mbActionChanged = false;
+  mPlayer->mActionNo = 172;
+  mIntel->move();
+  EXPECT_EQ(mIntel->mHandlerRuns, runs);
+}
+
+TEST_F(ControlUnit, AStoppedOwnerRunsNothingButTheFireLock) {
+  frames(4);
+  mPlayer->mbStop = true;
+  mPlayer->mFrameControlFlag = 0x55;
+  mPlayer->mRandomU32 = 7;
+  u32 before[4], after[4];
+  ZeRandom::getState(before);
+  mRig.mMain.mStatusFlag = 0x1000;
+  mIntel->move();
+  ZeRandom::getState(after);
+  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(before[i], after[i]);
+  EXPECT_EQ(mPlayer->mFrameControlFlag, 0x55u);
+  EXPECT_EQ(mPlayer->mRandomU32, 7u);
+  EXPECT_FLOAT_EQ(mIntel->mPadEx.mFireLockTimer, 0.2f);
+  // Running again: one fresh u32 and the same value x 2^-32.
+  mPlayer->mbStop = false;
+  mRig.mMain.mStatusFlag = 0;
+  u32 state[4];
+  ZeRandom::getState(state);
+  mIntel->move();
+  u32 later[4];
+  ZeRandom::getState(later);
+  ZeRandom::setState(state);
+  u32 value = ZeRandom::next();
+  // The control step itself may draw first (the aim sway): find the value.
+  while (value != mPlayer->mRandomU32) {
+    u32 now[4];
+    ZeRandom::getState(now);
+    ASSERT_FALSE(now[0] == later[0] && now[1] == later[1] && now[2] == later[2] && now[3] == later[3]);
+    value = ZeRandom::next();
+  }
+  EXPECT_FLOAT_EQ(mPlayer->mRandomF32, f32(value) * 2.3283064e-10f);
+}
+
+// The handlers as one table: the running action, its status bits, the
+// player's state, this frame's and last frame's requests, and the one
+// request the handler makes (-1 none).
+TEST_F(ControlUnit, HandlersByAction) {
+  constexpr u32 kDone = 0x10000000, kCancel = 0x20000000, kReady = 0x40000000;
+  struct Case {
+    s32 action;
+    u32 status, state;
+    std::vector<u32> on, old;
+    s32 want;
+  } cases[] = {
+      {0, kCancel, 0, {1}, {}, 1},
+      {0, 0, 0, {}, {}, -1},
+      {0, 0, 0, {99, 93}, {}, 99},
+      {0, 0, 0, {95}, {}, 95},
+      {0, 0, 0, {93}, {}, 93},
+      {0, 0, 0, {47}, {}, 47},
+      {0, 0, 0, {129}, {}, 129},
+      {0, 0, 0, {27}, {}, 27},
+      {0, 0, 0, {9, 2}, {}, 9},
+      {0, 0, 0x10, {5}, {}, 2},
+      {1, 0, 0, {}, {}, 0},
+      {2, 0, 0, {0}, {}, 0},
+      {2, 0, 0, {2}, {}, -1},
+      {5, 0, 0, {5}, {}, -1},
+      {7, 0, 0, {0}, {}, 0},
+      {9, kDone, 0, {}, {}, 0},
+      {9, kCancel, 0, {6}, {}, 6},
+      {10, kDone, 0x100, {}, {}, 12},
+      {12, 0, 0x100, {13}, {}, 13},
+      {12, 0, 0x100 | 0x8000, {}, {}, 11},
+      {12, 0, 0x100, {27}, {}, 15},
+      {12, 0, 0x300, {27}, {}, 27},
+      {13, 0, 0x100, {12}, {}, 12},
+      {17, kDone, 0x400, {}, {}, 19},
+      {19, 0, 0x400, {27}, {}, 22},
+      {19, kReady, 0x400, {}, {}, 25},
+      {19, 0, 0x400, {20}, {}, -1},
+      {22, kDone, 0x400, {27}, {}, 28},
+      {22, kDone, 0x400, {34}, {}, 34},
+      {28, 0, 0, {28, 30}, {}, 30},
+      {27, kCancel, 0, {28, 30}, {}, 30},
+      {27, kReady, 0, {9}, {}, 9},
+      {27, kReady, 0, {5}, {}, 5},
+      {27, kReady, 0, {}, {}, -1},
+      {27, kDone, 0, {27}, {}, 28},
+      {38, kDone, 0, {}, {}, 28},
+      {33, kDone, 0, {}, {}, 28},
+      {31, kDone, 0x100, {}, {}, 12},
+      {31, kDone, 0, {}, {}, 28},
+      {92, kDone, 0, {}, {}, 0},
+      {96, kDone, 0, {}, {}, 32},
+      {100, kDone, 0x400, {}, {}, 19},
+      {28, 0, 0, {}, {}, 29},
+      {28, 0, 0x400, {28}, {}, -1},
+      {28, kReady, 0x400, {28}, {}, 26},
+      {35, 0, 0, {}, {}, 36},
+      {36, kDone, 0, {}, {}, 0},
+      {47, kDone, 0, {}, {}, 0},
+      {47, kDone, 0x100, {}, {}, 12},
+      {71, kDone, 0, {}, {}, 72},
+      {72, kCancel, 0, {73}, {}, 73},
+      {72, kReady, 0, {76}, {}, 76},
+      {72, kReady, 0, {76}, {76}, -1},
+      {72, kDone, 0, {}, {}, 74},
+      {87, kDone, 0, {}, {}, 88},
+      {88, kDone, 0x400 | 0x800, {}, {}, 26},
+      {99, kDone, 0, {}, {}, 100},
+      {103, 0x400, 0x20, {}, {}, 106},
+      {103, 0x400, 0, {}, {}, 0},
+      {107, kDone, 0, {}, {}, 109},
+      {109, 0, 0x80, {}, {}, 108},
+      {119, 0x400, 0, {}, {}, 122},
+      {123, kDone, 0, {}, {}, 124},
+      {124, kCancel, 0, {}, {}, 125},
+      {124, kDone, 0, {}, {}, 128},
+      {132, kDone, 0x80, {}, {}, 108},
+      {134, kDone, 0, {}, {}, 151},
+      {138, kDone, 0, {}, {}, 151},
+      {140, kDone, 0, {}, {}, 0},
+      {149, kDone, 0, {}, {}, 151},
+      {154, kDone, 0, {}, {}, 106},
+      {11, kDone, 0, {}, {}, 0},
+      {168, kDone, 0, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    mPlayer->mSteps.clear();
+    mPlayer->mActionNo = c.action;
+    mPlayer->mStatus = c.status;
+    mPlayer->mState = c.state;
+    mIntel->mPadEx.beginFrame();
+    mIntel->mPadEx.beginFrame();
+    for (u32 k : c.old) mIntel->mPadEx.mOld[k] = true;
+    for (u32 k : c.on) mIntel->mPadEx.setRequest(k);
+    uPlIntel::handlerTable()[c.action](mIntel.get(), mPlayer.get());
+    const std::vector<s32> got = mPlayer->requests();
+    const std::vector<s32> want = c.want < 0 ? std::vector<s32>{} : std::vector<s32>{c.want};
+    EXPECT_EQ(got, want) << "action " << c.action << " status " << std::hex << c.status << " state "
+                         << c.state;
+  }
+}
+
+TEST_F(ControlUnit, SharedEmptyAndDeathHandlers) {
+  const uPlIntel::Handler* table = uPlIntel::handlerTable();
+  EXPECT_EQ(table[134], table[135]);
+  EXPECT_EQ(table[135], table[136]);
+  EXPECT_EQ(table[137], table[138]);
+  EXPECT_EQ(table[169], table[170]);
+  for (s32 no : {128, 155, 157, 160, 163, 167, 169, 170, 171}) {
+    mPlayer->mSteps.clear();
+    mPlayer->mActionNo = no;
+    mPlayer->mStatus = 0x70000000;
+    for (u32 k = 0; k < 172; ++k) mIntel->mPadEx.setRequest(k);
+    table[no](mIntel.get(), mPlayer.get());
+    EXPECT_TRUE(mPlayer->requests().empty()) << no;
+  }
+  // A helpless player dies by its cause instead of getting up.
+  mPlayer->mSteps.clear();
+  mPlayer->mbHelpless = true;
+  mPlayer->mStatus = 0x10000000;
+  table[134](mIntel.get(), mPlayer.get());
+  EXPECT_EQ(mPlayer->requests(), std::vector<s32>{157});
+}
+
+TEST_F(ControlUnit, TheWalkHandlerKeepsWalkingUntilTheStyleChanges) {
+  mPlayer->mActionNo = 2;
+  mPlayer->mLife = mPlayer->mLifeMax = 1000;
+  mIntel->mPadEx.beginFrame();
+  mIntel->mPadEx.setRequest(2);
+  mIntel->mPadEx.setRequest(170);
+  mIntel->mPadEx.mWalkAngleY = 12;
+  uPlIntel::handlerTable()[2](mIntel.get(), mPlayer.get());
+  EXPECT_TRUE(mPlayer->requests().empty());
+  EXPECT_EQ(mPlayer->mCtlWalkAngleY, 12.0f);
+  EXPECT_TRUE(mPlayer->mFrameControlFlag & 0x1);
+  // A quarter of life: the injured style asks for the walk again.
+  mPlayer->mLife = 250;
+  uPlIntel::handlerTable()[2](mIntel.get(), mPlayer.get());
+  EXPECT_EQ(mPlayer->requests(), std::vector<s32>{2});
+  // Back (6) takes no keep-walking request.
+  mPlayer->mFrameControlFlag = 0;
+  mPlayer->mActionNo = 6;
+  mPlayer->mWalkMotionStyle = 1;
+  uPlIntel::handlerTable()[6](mIntel.get(), mPlayer.get());
+  EXPECT_FALSE(mPlayer->mFrameControlFlag & 0x1);
+}
+
+TEST_F(ControlUnit, QueuedRequestsReplayInTheNextHandlerThatChecks) {
+  struct Case {
+    s32 action, queued;
+    u32 status;
+    std::vector<s32> want;
+    u32 uses;
+  } cases[] = {
+      {16, 31, 0x10000000, {31}, 0},  // crouch ready: the queued reload
+      {26, 32, 0x20000000, {32}, 0},  // stick ready
+      {92, 97, 0x10000000, {97}, 0},  // item put
+      {16, 31, 0, {}, 0},             // not yet: kept, and the handler stops
+      {32, 171, 0x10000000, {}, 1},   // the combined partner use goes to its work
+      {33, 40, 0x10000000, {}, 0},    // unknown numbers drop
+  };
+  for (const Case& c : cases) {
+    mPlayer->mSteps.clear();
+    mPlayer->mPartnerUses = 0;
+    mPlayer->clearActionQueue();
+    mPlayer->pushActionQueue(c.queued);
+    mPlayer->mActionNo = c.action;
+    mPlayer->mStatus = c.status;
+    mPlayer->mState = c.action == 16 ? 0x300 : c.action == 26 ? 0xC00 : 0;
+    mIntel->mPadEx.beginFrame();
+    uPlIntel::handlerTable()[c.action](mIntel.get(), mPlayer.get());
+    EXPECT_EQ(mPlayer->requests(), c.want) << c.action << " " << c.queued;
+    EXPECT_EQ(mPlayer->mPartnerUses, c.uses) << c.action;
+    EXPECT_EQ(mPlayer->hasQueuedAction(), c.status == 0) << c.action;
+  }
+}
+
+}  // namespace plinteltest
+
+namespace plinteltest {
+
+// The players of the player system: each gets its control unit, and the
+// first local player's step raises the pad system's marker while it runs.
+using playerrig::tPlayer;
+
+TEST(ControlUnitWorld, PlayersOwnTheirControlStateAndTheFirstLocalOneMarksItsStep) {
+  playerrig::PlayerWorld world;
+  tPlayer* first = world.create(0, uPlayer::kControlPad);
+  tPlayer* second = world.create(1, uPlayer::kControlPad);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first->mpPlIntel.get(), nullptr);
+  EXPECT_EQ(first->getPlIntel(), &first->mpPlIntel->mPadEx);
+  EXPECT_EQ(first->getIntelPad(), &first->mpPlIntel->mPadEx.mPad);
+  sNoxPad* pads = sNoxPad::get();
+  std::unique_ptr<sNoxPad> own;
+  if (!pads) {
+    own = std::make_unique<sNoxPad>();
+    pads = own.get();
+  }
+  cPadEx& state = first->mpPlIntel->mPadEx;
+  state.setup(first);
+  state.mbPadStop = true;  // ends at the stop test: the marker stays
+  state.stepLocal(first);
+  EXPECT_EQ(pads->mLocalPlayerMarker, 1);
+  state.mbPadStop = false;
+  state.stepLocal(first);
+  EXPECT_EQ(pads->mLocalPlayerMarker, 0);
+  EXPECT_TRUE(state.mStepTrace & (1u << 21));
+  pads->mLocalPlayerMarker = 0;
+  second->mpPlIntel->mPadEx.mbPadStop = true;
+  second->mpPlIntel->mPadEx.stepLocal(second);
+  EXPECT_EQ(pads->mLocalPlayerMarker, 0);
+}
+
+}  // namespace plinteltest
