@@ -13,6 +13,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/NetRecordTestPeers.h"
 
 namespace {
 
@@ -37,10 +38,9 @@ s32 ownerOfWorkId(u32 workId) { return workId == 0x12 ? 1 : -1; }
 constexpr u32 kNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x12);
 
 // Members 1 and 2 are in the session.
-bool twoPeers(u8 member) { return member == 1 || member == 2; }
 class ItemStateRecord : public ::testing::Test {
 protected:
-  void SetUp() override { cNetRecord::setPresenceQuery(&twoPeers); }
+  void SetUp() override { cNetRecord::setPresenceQuery(&net_record_test::twoPeers); }
   void TearDown() override { cNetRecord::setPresenceQuery(nullptr); }
 };
 

@@ -13,6 +13,7 @@
 #include "game/net/cNetRecordShell.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
+#include "tests/game/net/NetRecordTestPeers.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ uWpShell* lookup(u32 workId, s32* owner) {
   return gShell;
 }
 
-bool twoPeers(u8 member) { return member == 1 || member == 2; }
-
 // Header word, then the slot and the network id, little-endian.
 std::vector<u8> bytesOf(u8 channel, u8 type, u8 member, u32 payload, u32 slot, u32 netId) {
   const u32 header = u32(channel) << 4 | u32(type) << 8 | u32(member) << 16 | payload << 20;
@@ -41,7 +40,7 @@ std::vector<u8> bytesOf(u8 channel, u8 type, u8 member, u32 payload, u32 slot, u
 class ShellFiredRecord : public ::testing::Test {
 protected:
   void SetUp() override {
-    cNetRecord::setPresenceQuery(&twoPeers);
+    cNetRecord::setPresenceQuery(&net_record_test::twoPeers);
     sInfoMan::env() = sInfoMan::Environment();
     sInfoMan::env().mpGameSys = &mGameSys;
     mGameSys.mActiveMask = 0xF;
