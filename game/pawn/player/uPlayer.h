@@ -100,7 +100,9 @@ public:
   void onMotionBound(u32 layer) override;
   bool isKnifeEquipped();
   static s32 levelOfDetail(f32 value, f32 farThreshold, f32 nearThreshold, s32 quality);
-  void onMotionEvents();
+  // The motion events of layer 0, then the character's motion effects.
+  void emitMotionEffects() override;
+  void playBlowSe(cHit::Node* node);
   bool setResource(cResource* resource, s32 index) override;
   void setViewportMask(u8 mask) override;
   void setDrawEnable(bool on) override;
@@ -168,6 +170,17 @@ public:
   void setViewportMaskOfItems(u8 mask);
   void destroyScheduler();
   void releaseActionButtons();
+  // The scope camera's entry in the camera callback list (kind 7), made anew
+  // with the value; removed again before the record goes.
+  struct ScopeCamera {
+    f32 mValue = 0.0f;
+    uPlayer* mpOwner = nullptr;
+    u32 mHandle = 0;
+  };
+  ScopeCamera mScopeCamera;
+  void addScopeCameraCallback(f32 value);
+  void removeScopeCameraCallback();
+  static s32 scopeCameraCallback(void* record);
 
   // ---- Control.
   u8 mPlayerNo = 0;
@@ -420,7 +433,6 @@ public:
   u8 mUserNo = 0;
   u32 mGold = 0;
   u32 mGoldSub = 0;  // the word after the gold
-  u8 mbCoopWait = 0;  // raised by co-op actions while they wait for the partner
   u8 mbInactive = 0;
   u8 mbPadStop = 0;
   s32 mContactNum = 0;
@@ -534,6 +546,23 @@ public:
   ZeVector3 mPartnerRequestPos{0, 0, 0};
   ZeVector3 mPartnerRequestFacing{0, 0, 0};
   s32 mEmotionWord = 0;
+  // What a command leaves for the action it requests: the target unit, the
+  // point, yaw, word and height, and the object of the cover actions.
+  struct ActionTarget {
+    cUnitHandle mpUnit;
+    ZeVector3 mPos{0, 0, 0};
+    f32 mYaw = 0.0f;
+    s32 mWord = 0;
+    f32 mHeight = 0.0f;
+    cUnitHandle mpObject;
+  };
+  ActionTarget mActionTarget;
+  // The target and cover helpers' state that a stop out of cover drops.
+  struct CoverHelper {
+    u8 mByte[2] = {};
+    ZeVector3 mPoint[4];
+  };
+  CoverHelper mCoverHelper;
 
 private:
   // Drops links sPlayer no longer accepts; the partner's slot into mPartnerNo.
@@ -596,7 +625,8 @@ public:
 
   // ---- Steps of later player work the passes call. Defaults: no change,
   // false, silence.
-  virtual bool isStoppedByScene() const { return false; }
+  // The running game scene stops this player, or a cut scene runs.
+  bool isStoppedByScene() const;
   virtual void moveCursor() {}
   virtual void stepPartnerCue() {}
   virtual void updatePartnerRequest() {}
@@ -631,9 +661,9 @@ public:
   virtual void drawLaser(s32 sight) {}
   virtual bool isLaserAllowed() const { return false; }
   virtual bool isSceneLaserOff() const { return false; }
-  // The live user's control-style word; -1 (no crosshair) until the user's
-  // system information carries it.
-  virtual s32 getControlStyle() const { return -1; }
+  // The live user's keyboard control style; -1 (no crosshair) without the
+  // information system.
+  s32 getControlStyle() const;
   virtual void stepViewport() {}
   virtual void setParentJoint(uCoord* parent, s32 joint) {}
   virtual void snapToGroundBelow() {}

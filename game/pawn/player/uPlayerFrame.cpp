@@ -4,12 +4,14 @@
 // flash ringing loop). The second pass lives with the unit's record.
 #include <cmath>
 
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -108,6 +110,7 @@ void uPlayer::move() {
 }
 
 void uPlayer::frameStart() {
+  mbActionStarted = 0;
   if (cUnit* unit = mpSchedUnit.get(); unit && !unit->isAlive()) mpSchedUnit.clear();
   mState &= ~kStateRoundFired;
   if (const sMouse* mouse = sMouse::get(); mouse && mouse->mbCursorSet) mbMouseUsed = 1;
@@ -116,6 +119,13 @@ void uPlayer::frameStart() {
     requestAction((mStatus & kStatusLying) ? getUp : kActWait, 0, nullptr, -1, 0);
   }
   dropSchedulerOnEvent();
+}
+
+bool uPlayer::isStoppedByScene() const {
+  if (isEffectEvent()) return true;
+  const sNoxArea* areas = sNoxArea::get();
+  aGame* game = areas ? areas->getGameArea() : nullptr;
+  return game && game->isPlayerStopped(mPlayerNo);
 }
 
 // A cut scene or a scene stop ends the flash-blind effect at once.
@@ -354,6 +364,11 @@ void uPlayer::runAimStep() {
     mStatus |= kStatusAiming;
     drawLaser(sight);
   }
+}
+
+s32 uPlayer::getControlStyle() const {
+  const sInfoMan* info = sInfoMan::get();
+  return info ? info->getKeyboardControlStyle() : -1;
 }
 
 // Keyboard and mouse play in control styles 0 and 1 only: the crosshair

@@ -168,6 +168,7 @@ void uPlayer::resetActionState(s32 kind, bool full) {
   const s32 draw = isDraw() ? 1 : 0;
   setWeaponDraw(draw, draw, 1);
   setScopeView(0);
+  mbPairReady = 0;
   mStatusTimer[kCancelWindowTimer] = 0.0f;
   setWaitPosture(0);
   if (mState & plstate::kCoverLeave) dropCoverState();
@@ -175,6 +176,7 @@ void uPlayer::resetActionState(s32 kind, bool full) {
   resetAdjusters();
   resetHitNodes();
   if (full) stopUpperMotions();
+  mbSkipMotionAdjust = 0;
   mLieDir = 0;
   if (uCameraCtrl* camera = getCameraCtrl()) camera->requestRefresh();
   resetHandWeapon(full);
@@ -184,6 +186,7 @@ void uPlayer::resetActionState(s32 kind, bool full) {
 
 void uPlayer::dropCoverState() {
   mScrAdj.mbSleep = false;
+  mActionTarget.mpObject.clear();
   mStoreWord = 0;
   mbStorePos = 0;
   mState &= ~kCoverBits;
@@ -212,6 +215,9 @@ void uPlayer::resetAdjusters() {
     mObjAdj.setAllSkip(false);
   }
   mScrAdj.mFilter = kStageMask;
+  // A new action starts without the push-out contacts of the last one.
+  for (u32 i = 0; i < mObjAdj.getNum(); ++i)
+    if (cObjAdj::Node* node = mObjAdj.getNode(i)) node->mAdjNum = 0;
 }
 
 // Hits come back unless the player's options force them off (and not on).
@@ -281,8 +287,10 @@ s32 uPlayer::knifeReturnSlot() const { return mRememberedSlot == kSlotKnife ? kS
 void uPlayer::stopCoverState() {
   if (mState & plstate::kCrouch) {
     mState &= ~kCrouchBits;
+    mActionTarget.mpObject.clear();
   } else if (mState & plstate::kWall) {
     mState &= ~kWallBits;
+    mActionTarget.mpObject.clear();
     mStoreWord = 0;
   }
   mScrAdj.mbSleep = false;
@@ -290,6 +298,7 @@ void uPlayer::stopCoverState() {
   mbStorePos = 0;
   mStoreAngle = 0.0f;
   mbStoreAngle = 0;
+  mCoverHelper = CoverHelper{};
 }
 
 // ---- Stops
