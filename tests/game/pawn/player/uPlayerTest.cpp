@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/cHavok.h"
+#include "game/flow/script/rCommonEffect.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
@@ -31,11 +34,13 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uCameraCallback.h"
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
+#include "game/view/uNoxEffect.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace {
@@ -567,6 +572,29 @@ TEST_F(PlayerSetUp, CrosshairAndLockMarkerFollowTheLaserTheSightAndTheControlSty
   user.mWordD = 0;
   main.mSystemFlag = 0;
   player->mpOpeWepSlot->mRingOpen = 0;
+}
+
+TEST_F(PlayerSetUp, TheIceLookHidesTheCommonEffectsAndClearingItShowsAndRestartsThem) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  auto* common = new rCommonEffect;
+  for (u32 i = 0; i <= rCommonEffect::kLiveParam; ++i) common->addParam();
+  const_cast<CommonEffectParam&>(*common->getParam(rCommonEffect::kLiveParam)).setEffect(0, {{4, 1, 2, 0}});
+  ASSERT_TRUE(player->setResource(common, 0));
+  uNoxEffect* live = sNoxEffect::get()->findOwnerEffect(player->mEffectHandle[0]);
+  ASSERT_NE(live, nullptr);
+  live->mEffectFlags = 0xc00;
+  // The ice textures as placeholder files: they load as nothing, softly.
+  const std::filesystem::path folder =
+      std::filesystem::path(sResource::get()->getRootDirectory()) / "nativePC" / "effect" / "tex" / "0033";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"tx0033_BM.tex", "tx0033_NM.tex"}) std::ofstream(folder / name) << "placeholder";
+  player->setIceLook();
+  EXPECT_EQ(live->mEffectFlags & 0xc00u, 0u);
+  player->clearIceLook();
+  EXPECT_EQ(live->mEffectFlags & 0xc00u, 0xc00u);
+  EXPECT_NE(live->mEffectFlags & uNoxEffect::kEffectFlagRestart, 0u);
+  common->release();
 }
 
 TEST_F(PlayerSetUp, TheScopeCameraKeepsOneEntryOfKindSeven) {
