@@ -634,7 +634,8 @@ public:
   virtual void runThink() {}
   virtual void dropDeadSubUnits() {}
   virtual void updateItems() {}
-  virtual void stepMotionSounds() {}
+  // The motion sound units follow the weapon in hand and the carried unit.
+  void stepMotionSounds();
   virtual void updateNpcMessage() {}
   virtual void updateLookAt() {}
   virtual void sampleMovement() {}

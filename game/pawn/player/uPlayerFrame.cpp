@@ -196,6 +196,22 @@ void uPlayer::update() {
   if (mSkarnLevel > 0) --mSkarnLevel;
 }
 
+namespace playerframe {
+
+// A motion sound unit takes the unit it plays for when that changes, and
+// steps while its unit is active and visible.
+void stepMotionSound(uSoundMotionSe& sound, cUnit* unit) {
+  if (sound.mpOwner.get() != unit) sound.mpOwner = unit;
+  if (unit && unit->getState() == cUnit::kStateActive && unit->isVisible()) sound.move();
+}
+
+}  // namespace playerframe
+
+void uPlayer::stepMotionSounds() {
+  stepMotionSound(mMotionSeWeapon, mItemManager.getWeaponUnit(cItemManager::kSelectEquip1));
+  stepMotionSound(mMotionSeSub, mItemManager.getItemUnit(cItemManager::kSelectCarried));
+}
+
 void uPlayer::stepStatusTimers() {
   const f32 dt = frameSeconds();
   mStatusTimer[0] = (mStatus & kStatusStatusA) ? mStatusTimer[0] + dt : 0.0f;

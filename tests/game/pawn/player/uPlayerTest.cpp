@@ -79,6 +79,17 @@ class tBlowEnemy : public uEnemy {
 };
 constexpr u32 kWeaponId = 0x102, kWeaponVariant = 0xe6;
 
+// The test weapon made by the item system and equipped from slot 0.
+uItem* equipTestWeapon(uPlayer& player) {
+  uItem* weapon = sItem::get()->createById(7, kWeaponId, kWeaponVariant, 0);
+  const u8 levels[cItem::kLevelNum] = {};
+  if (!weapon || !player.mItemManager.addItem(kWeaponId, 1, 1, 0, 0, 0, levels, nullptr, -1, weapon) ||
+      !player.mItemManager.equip(0))
+    return nullptr;
+  sItem::get()->update();  // the new unit joins the item system's list
+  return weapon;
+}
+
 std::vector<std::string> gErrors;
 void keepError(const char* text, void*) { gErrors.emplace_back(text); }
 
@@ -513,12 +524,8 @@ TEST_F(PlayerSetUp, CrosshairAndLockMarkerFollowTheLaserTheSightAndTheControlSty
   const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(kWeaponId);
   ASSERT_NE(row, nullptr);
   ASSERT_EQ(row->mScopeType, 0u);
-  uItem* weapon = sItem::get()->createById(7, kWeaponId, kWeaponVariant, 0);
+  uItem* weapon = equipTestWeapon(*player);
   ASSERT_NE(weapon, nullptr);
-  const u8 levels[cItem::kLevelNum] = {};
-  ASSERT_NE(player->mItemManager.addItem(kWeaponId, 1, 1, 0, 0, 0, levels, nullptr, -1, weapon), nullptr);
-  ASSERT_TRUE(player->mItemManager.equip(0));
-  sItem::get()->update();  // the new unit joins the item system's list
   ASSERT_EQ(player->getSlot14Weapon(), weapon);
   player->setMode(uPlayer::kModeRunning, uPlayer::kSubNormal);
   cSystemInfo::Live& user = sInfoMan::get()->getLiveSystemInfo().mLive;
@@ -595,6 +602,25 @@ TEST_F(PlayerSetUp, TheIceLookHidesTheCommonEffectsAndClearingItShowsAndRestarts
   EXPECT_EQ(live->mEffectFlags & 0xc00u, 0xc00u);
   EXPECT_NE(live->mEffectFlags & uNoxEffect::kEffectFlagRestart, 0u);
   common->release();
+}
+
+TEST_F(PlayerSetUp, TheWeaponsMotionSoundFollowsTheWeaponInHandAndStepsWhileItShows) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  player->update();
+  EXPECT_EQ(player->mMotionSeWeapon.mpOwner.get(), nullptr);
+  uItem* weapon = equipTestWeapon(*player);
+  ASSERT_NE(weapon, nullptr);
+  weapon->setState(cUnit::kStateActive);
+  weapon->setVisible(true);
+  const u32 before = player->mMotionSeWeapon.mMoveCount;
+  player->update();
+  EXPECT_EQ(player->mMotionSeWeapon.mpOwner.get(), weapon);
+  EXPECT_EQ(player->mMotionSeWeapon.mMoveCount, before + 1);
+  weapon->setVisible(false);
+  player->update();
+  EXPECT_EQ(player->mMotionSeWeapon.mMoveCount, before + 1) << "hidden: no step";
+  EXPECT_EQ(player->mMotionSeSub.mMoveCount, 0u) << "nothing carried";
 }
 
 TEST_F(PlayerSetUp, TheScopeCameraKeepsOneEntryOfKindSeven) {
