@@ -653,7 +653,6 @@ public:
   virtual void updateViewAndAimRay() {}
   virtual s32 getLiveStageNo() const { return -1; }
   virtual bool isMenuOpen() const { return false; }
-  virtual void resetLaserSight() {}
   virtual void updateWeaponAim() {}
   // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
   virtual s32 resolveSightLine() { return 0; }

@@ -20,6 +20,7 @@
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uChainEx.h"
+#include "game/view/uLaserSight.h"
 #include "input/sMouse.h"
 #include "resource/uScheduler.h"
 
@@ -368,7 +369,7 @@ void uPlayer::runAimStep() {
   if (!weapon && mControlKind == kControlPad && !isMenuOpen())
     weapon = mItemManager.getWeaponUnit(cItemManager::kSlotNoEquip);
   if (!weapon) return;
-  resetLaserSight();
+  if (uLaserSight* laser = mpLaserSight.get()) laser->reset(mPlayerNo);
   mLockOnOld = mLockOn;
   mLockOn = 0;
   mbLaserSuppress = 0;
