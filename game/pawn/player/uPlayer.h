@@ -105,6 +105,15 @@ public:
   void playBlowSe(cHit::Node* node);
   bool setResource(cResource* resource, s32 index) override;
   void setViewportMask(u8 mask) override;
+  // Slot 20: with the own-bounds byte the sphere is the model's carried by the
+  // base joint, grown by the centre's distance from the player; else the
+  // model unit's bounds.
+  void updateBounds() override;
+  // Slot 76: the pawn's fade, then the views that show this player's own
+  // camera show the player fully.
+  void updateViewFade() override;
+  // Slot 77: the player's scripted-order object.
+  cFSMOrder* createFsmOrder() override;
   void setDrawEnable(bool on) override;
   bool isRunning() const { return getSubMode() == kSubNormal && mLife > 0; }
   void cancelAction() override { requestAction(0, kNetFlagLocal, nullptr, -1, 0); }

@@ -2,9 +2,11 @@
 // detail, the motion events of layer 0, the motion start with its hurt map,
 // the resources it keeps, its viewport mask, draw switch and hit flag.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
+#include "game/flow/script/cFSMOrderPlayer.h"
 #include "game/flow/script/rSoundMotionSe.h"
 #include "game/flow/manager/rAHCamera.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -14,6 +16,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/uCameraCtrl.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundStreamRequest.h"
@@ -299,6 +303,31 @@ bool uPlayer::setResource(cResource* resource, s32 index) {
   if (resource->isKindOf(&rSoundMotionSe::DTI) && !mMotionSeRes.get()) mMotionSeRes.set(resource);
   if (resource->isKindOf(&rSoundAttributeSe::DTI) && !mAttributeSeRes.get()) mAttributeSeRes.set(resource);
   return uCharacter::setResource(resource, index);
+}
+
+cFSMOrder* uPlayer::createFsmOrder() { return new cFSMOrderPlayer(this); }
+
+void uPlayer::updateBounds() {
+  if (!mpModel || !mbOwnBounds) return uNoxModel::updateBounds();
+  const ZeMatrix& base = mJointNum > 0 ? mJoint[0].mWorldMat : mWorldMat;
+  const ZeVector4& sphere = mpModel->mBoundSphere;
+  const ZeVector3 centre = base.transformPoint(ZeVector3(sphere.x, sphere.y, sphere.z));
+  const ZeVector3 d = centre - mPos;
+  const f32 scale = std::max({uCoord::mScale.x, uCoord::mScale.y, uCoord::mScale.z});
+  mBoundSphere = {centre.x, centre.y, centre.z, sphere.w * scale + std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z)};
+}
+
+void uPlayer::updateViewFade() {
+  uCharacter::updateViewFade();
+  const sNoxCamera* cameras = sNoxCamera::get();
+  const uCameraCtrl* own = getCameraCtrl();
+  if (!cameras || !own) return;
+  for (u32 view = 0; view < kFadeComputedViews; ++view) {
+    const s32 port = cameras->findActiveView(view);
+    if (port >= s32(sNoxCamera::kViewNum) || cameras->getViewportCamera(u32(port)) != own) continue;
+    mViewExclude[view] = 0;
+    setViewFade(s32(view), 1.0f);
+  }
 }
 
 void uPlayer::setViewportMask(u8 mask) {

@@ -16,6 +16,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/cHavok.h"
+#include "game/flow/script/cFSMOrderPlayer.h"
 #include "game/flow/script/rCommonEffect.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
@@ -34,6 +35,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uCameraCallback.h"
@@ -631,6 +633,42 @@ TEST_F(PlayerSetUp, TheWeaponsMotionSoundFollowsTheWeaponInHandAndStepsWhileItSh
   player->update();
   EXPECT_EQ(player->mMotionSeWeapon.mMoveCount, before + 1) << "hidden: no step";
   EXPECT_EQ(player->mMotionSeSub.mMoveCount, 0u) << "nothing carried";
+}
+
+TEST_F(PlayerSetUp, OrderObjectOwnCameraFadeAndOwnBounds) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  cFSMOrder* order = player->createFsmOrder();
+  ASSERT_NE(order, nullptr);
+  EXPECT_NE(order->castTo<cFSMOrderPlayer>(), nullptr);
+  delete order;
+  // A view showing the player's own camera shows the player fully.
+  sNoxCamera* cameras = sNoxCamera::get();
+  uCameraCtrl* own = player->getCameraCtrl();
+  ASSERT_NE(cameras, nullptr);
+  ASSERT_NE(own, nullptr);
+  cameras->setView(0, own, true);
+  player->mViewExclude[0] = 1;
+  player->setViewFade(0, 0.25f);
+  player->updateViewFade();
+  EXPECT_EQ(player->mViewExclude[0], 0);
+  EXPECT_EQ(player->getViewFade(0), 1.0f);
+  cameras->setView(0, nullptr, false);
+  // The own-bounds sphere rides the base joint and grows by its distance.
+  ASSERT_GT(player->mJointNum, 0u);
+  ASSERT_NE(player->mpModel, nullptr);
+  player->mbOwnBounds = 1;
+  player->mPos = ZeVector3(0, 0, 0);
+  player->mJoint[0].mWorldMat = ZeMatrix::identity();
+  player->mJoint[0].mWorldMat.m[3] = ZeVector4{30, 40, 0, 1};
+  const ZeVector4 model = player->mpModel->mBoundSphere;
+  player->updateBounds();
+  const ZeVector3 centre(model.x + 30, model.y + 40, model.z);
+  EXPECT_FLOAT_EQ(player->mBoundSphere.x, centre.x);
+  EXPECT_FLOAT_EQ(player->mBoundSphere.y, centre.y);
+  EXPECT_FLOAT_EQ(player->mBoundSphere.w,
+                  model.w + std::sqrt(centre.x * centre.x + centre.y * centre.y + centre.z * centre.z));
+  player->mbOwnBounds = 0;
 }
 
 TEST_F(PlayerSetUp, TheScopeCameraKeepsOneEntryOfKindSeven) {
