@@ -68,23 +68,23 @@ public:
   // table cannot be made; the player system then does not keep the player.
   void init() override;
   bool isSetUp() const { return mbSetUp != 0; }
-  // Set-up steps, in order.
+  // Set-up steps, in order (virtual so that a character may add to one).
   // The parameter row of (character, costume); without one nothing changes.
-  void applyCharacterRow(u32 characterId, u32 costume);
-  void setupScrAdj();
-  bool buildPlayerActionTable();
-  void createHavokProxy();
-  void createCameraCtrl();
-  void createSubUnits();
-  void setupSubHitSets();
-  void createInterfaceUnits();
-  void setupNeck();
-  void registerActionButtons();
+  virtual void applyCharacterRow(u32 characterId, u32 costume);
+  virtual void setupScrAdj();
+  virtual bool buildPlayerActionTable();
+  virtual void createHavokProxy();
+  virtual void createCameraCtrl();
+  virtual void createSubUnits();
+  virtual void setupSubHitSets();
+  virtual void createInterfaceUnits();
+  virtual void setupNeck();
+  virtual void registerActionButtons();
   // The action-button row's request (the prompts' own parts fill it in).
   virtual cActionButton::Desc getActionButtonDesc(u32 row);
-  void setupObjAdjSub();
-  void createPropUnit();
-  void finishChain();
+  virtual void setupObjAdjSub();
+  virtual void createPropUnit();
+  virtual void finishChain();
   // Releases the sub-units, interface units and resources; safe before set-up
   // and a second time (every holder is checked).
   void destroy() override;

@@ -71,6 +71,67 @@ public:
   bool mbAllowed = false;
 };
 
+// A player whose set-up steps journal themselves; the steps done inline in
+// between are seen from the next step (what exists by then).
+class tSetUpJournal : public tPlayer {
+  ZE_DTI_DECLARE(tSetUpJournal)
+public:
+  std::vector<std::string> mSteps;
+  void note(const char* step) { mSteps.emplace_back(step); }
+  void applyCharacterRow(u32 id, u32 costume) override {
+    note("row");
+    tPlayer::applyCharacterRow(id, costume);
+  }
+  void setupScrAdj() override {
+    note("scrAdj");
+    tPlayer::setupScrAdj();
+  }
+  bool buildPlayerActionTable() override {
+    note(mpModel ? "resources, table" : "table without resources");
+    return tPlayer::buildPlayerActionTable();
+  }
+  void createHavokProxy() override {
+    note(mpPosHokan ? "placement helper, proxy" : "proxy");
+    tPlayer::createHavokProxy();
+  }
+  void createCameraCtrl() override {
+    note("camera");
+    tPlayer::createCameraCtrl();
+  }
+  void createSubUnits() override {
+    note("effect camera and laser");
+    tPlayer::createSubUnits();
+  }
+  void setupSubHitSets() override {
+    note("sub hit sets");
+    tPlayer::setupSubHitSets();
+  }
+  void createInterfaceUnits() override {
+    note(mpOpeWepSlot && mpOpeEmotion ? "operations, interface" : "interface");
+    tPlayer::createInterfaceUnits();
+  }
+  void setupNeck() override {
+    note("neck");
+    tPlayer::setupNeck();
+  }
+  void registerActionButtons() override {
+    note(mpPlIntel.get() ? "control unit, buttons" : "buttons");
+    tPlayer::registerActionButtons();
+  }
+  void setupObjAdjSub() override {
+    note("sub push-out");
+    tPlayer::setupObjAdjSub();
+  }
+  void createPropUnit() override {
+    note(mModelWord == -50 ? "light group, model word, prop" : "prop");
+    tPlayer::createPropUnit();
+  }
+  void finishChain() override {
+    note("chain");
+    tPlayer::finishChain();
+  }
+};
+
 // A weapon of id 0x102 (a row without a scope) and an enemy of id 0x60,
 // whose own reactions carry the sound of a blow.
 class tPlWeapon : public uWeapon {
@@ -99,6 +160,7 @@ void keepError(const char* text, void*) { gErrors.emplace_back(text); }
 
 ZE_DTI_DEFINE(tPlayerNoTable, playerrig::tPlayer, 0, 0x01000081)
 ZE_DTI_DEFINE(tAimPlayer, playerrig::tPlayer, 0, 0x01000082)
+ZE_DTI_DEFINE(tSetUpJournal, playerrig::tPlayer, 0, 0x01000083)
 ZE_DTI_DEFINE(tPlWeapon, uWeapon, 0, 0x07000000 | (kWeaponId << 8) | kWeaponVariant)
 ZE_DTI_DEFINE(tBlowEnemy, uEnemy, 0, 0x030060e6)
 
@@ -262,6 +324,26 @@ TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
   EXPECT_EQ(player->mModelWord2, 2000);
   EXPECT_EQ(player->mPendingRequestWord, 1u);
   EXPECT_EQ(player->mbPendingRequest, 1);
+}
+
+TEST_F(PlayerSetUp, SetUpRunsItsStepsInOrder) {
+  tSetUpJournal* player = world.create<tSetUpJournal>(1, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  const std::vector<std::string> expected = {"row",
+                                             "scrAdj",
+                                             "resources, table",
+                                             "placement helper, proxy",
+                                             "camera",
+                                             "effect camera and laser",
+                                             "sub hit sets",
+                                             "operations, interface",
+                                             "neck",
+                                             "control unit, buttons",
+                                             "sub push-out",
+                                             "light group, model word, prop",
+                                             "chain"};
+  EXPECT_EQ(player->mSteps, expected);
+  EXPECT_TRUE(player->isSetUp());
 }
 
 TEST_F(PlayerSetUp, CharacterOnesRowGivesStep15AndTheLeftHandedGroups) {
