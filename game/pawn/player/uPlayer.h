@@ -660,7 +660,8 @@ public:
   virtual void updateRecoil() {}
   virtual void shiftHeldUnits() {}
   virtual void updateViewAndAimRay() {}
-  virtual s32 getLiveStageNo() const { return -1; }
+  // The live game record's stage number; -1 without the information system.
+  virtual s32 getLiveStageNo() const;
   virtual bool isMenuOpen() const { return false; }
   virtual void updateWeaponAim() {}
   // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.

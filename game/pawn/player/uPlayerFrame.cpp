@@ -383,6 +383,11 @@ void uPlayer::runAimStep() {
   }
 }
 
+s32 uPlayer::getLiveStageNo() const {
+  sInfoMan* info = sInfoMan::get();
+  return info ? info->getLiveGameInfo().mProgress.mStage : -1;
+}
+
 s32 uPlayer::getControlStyle() const {
   const sInfoMan* info = sInfoMan::get();
   return info ? info->getKeyboardControlStyle() : -1;

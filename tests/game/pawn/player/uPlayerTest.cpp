@@ -675,6 +675,22 @@ TEST_F(PlayerSetUp, CrosshairAndLockMarkerFollowTheLaserTheSightAndTheControlSty
   player->mpOpeWepSlot->mRingOpen = 0;
 }
 
+TEST_F(PlayerSetUp, TheAimHoldOfLeavingAFixedGunReadsTheLiveStage) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  player->setMode(uPlayer::kModeRunning, uPlayer::kSubNormal);
+  player->mState |= uPlayer::kStateFixedGun;
+  player->mActionNo = 108;
+  cGameInfo::Progress& progress = sInfoMan::get()->getLiveGameInfo().mProgress;
+  for (s32 stage : {205, 301}) {
+    progress.mStage = stage;
+    player->moveLast();
+    EXPECT_EQ(player->getLiveStageNo(), stage);
+    EXPECT_EQ(player->mbAimHold, stage == 205 ? 1 : 0) << stage;
+  }
+  progress.mStage = 0;
+}
+
 TEST_F(PlayerSetUp, TheIceLookHidesTheCommonEffectsAndClearingItShowsAndRestartsThem) {
   tPlayer* player = world.create(0, uPlayer::kControlPad);
   ASSERT_NE(player, nullptr);
