@@ -31,6 +31,7 @@ private:
     void* mpRecord = nullptr;
     s32 mKind = 0;
     u32 mHandle = 0;
+    bool isUsed() const { return mpCallback != nullptr; }
   };
   static std::mutex sLock;
   static Entry sEntry[kEntryMax];
