@@ -49,18 +49,24 @@ constexpr f32 kTolerance = 1e-4f;
 // The player's probe distances, written out again for the direct twin.
 constexpr f32 kProbeLift = 10.0f, kProbeTop = 30.0f, kStepDown = -15.0f, kSweepDrop = -15.0f;
 
+// Every model unit asks for the null-white texture as it is made: the root
+// must be set before the two players are.
+struct RootSet {
+  explicit RootSet(const gametest::ModelRoot& root) { sResource::get()->setRootDirectory(root.string().c_str()); }
+};
+
 struct World {
   gametest::ModelRoot mRoot;
   os::ManualClock mClock{1};
   os::ScopedClock mScoped{mClock};
   sNoxMain mMain;
+  RootSet mRootSet{mRoot};
   std::unique_ptr<rCollision> mFloor;
   uBenchPlayer mOurs, mDirect;
   cHavok mOursProxy, mDirectProxy;
   f32 mAngle[2] = {};
 
   World() {
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
     sFps::get()->mDeltaSec = kFrameSec;
     addFloor();
     setUp(mOurs, mOursProxy);
@@ -137,7 +143,7 @@ void BM_PlayerThirdPass(benchmark::State& state) {
   }
   state.counters["allocs/frame"] = double(benchHeapAllocations() - before) / double(state.iterations());
 }
-BENCHMARK(BM_PlayerThirdPass);
+BENCHMARK(BM_PlayerThirdPass)->Repetitions(5);
 
 void BM_DirectThirdPass(benchmark::State& state) {
   World& w = world();
@@ -146,7 +152,7 @@ void BM_DirectThirdPass(benchmark::State& state) {
     benchmark::DoNotOptimize(w.mDirect.mPos);
   }
 }
-BENCHMARK(BM_DirectThirdPass);
+BENCHMARK(BM_DirectThirdPass)->Repetitions(5);
 
 }  // namespace
 

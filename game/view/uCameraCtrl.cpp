@@ -5,6 +5,7 @@
 
 #include "core/math/ZeMatrix.h"
 #include "core/unit/sUnit.h"
+#include "game/view/cHandleSlots.h"
 
 ZE_DTI_DEFINE(uCameraCtrl, uCamera, 0, 0)
 
@@ -50,23 +51,14 @@ bool uCameraCtrl::isSphereInView(const ZeSphere& sphere) const {
 // ---- Callback cameras
 
 u32 uCameraCtrl::addCallback(Callback function, void* data, s32 priority) {
-  if (!function) return 0;
-  for (CallbackEntry& entry : mCallback) {
-    if (entry.mpFunction) continue;
-    entry = CallbackEntry{function, data, priority, mNextHandle};
-    mNextHandle = mNextHandle == 0xFFFFFFFFu ? 1 : mNextHandle + 1;
-    return entry.mHandle;
-  }
-  return 0;
+  return function ? handleslots::add(mCallback, mNextHandle, CallbackEntry{function, data, priority, 0}) : 0;
 }
 
 bool uCameraCtrl::removeCallback(u32 handle) {
-  for (CallbackEntry& entry : mCallback)
-    if (handle != 0 && entry.mpFunction && entry.mHandle == handle) {
-      entry = CallbackEntry{};
-      return true;
-    }
-  return false;
+  CallbackEntry* entry = handleslots::find(mCallback, handle);
+  if (!entry) return false;
+  *entry = CallbackEntry{};
+  return true;
 }
 
 u32 uCameraCtrl::getCallbackNum() const {

@@ -82,6 +82,7 @@ private:
     void* mpData = nullptr;
     s32 mPriority = 0;
     u32 mHandle = 0;
+    bool isUsed() const { return mpFunction != nullptr; }
   };
   CallbackEntry mCallback[kCallbackMax];
   u32 mNextHandle = 1;

@@ -1,8 +1,9 @@
 // The laser sight of a player's weapon. This form keeps the player number it
-// belongs to (set by that player) and whether it is shown; the beam's ray, dot and drawing are
-// not here yet.
+// belongs to (set by that player), its line and whether it is shown (the
+// unit's draw bit); the beam's dot and drawing are not here yet.
 #pragma once
 
+#include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
 
 class uLaserSight : public cUnit {
@@ -17,5 +18,13 @@ public:
   // unit heap is full or there is no unit manager.
   static uLaserSight* create();
 
+  // Every aim step starts from nothing: no line, hidden, the player's number.
+  void reset(s32 playerNo) {
+    mOrigin = mEnd = ZeVector3(0, 0, 0);
+    mPlayerNo = playerNo;
+    setDraw(false);
+  }
+
   s32 mPlayerNo = -1;
+  ZeVector3 mOrigin{0, 0, 0}, mEnd{0, 0, 0};
 };

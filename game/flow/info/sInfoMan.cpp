@@ -309,6 +309,11 @@ void sInfoMan::setMainPlayer(s32 n) {
   getLiveGameInfo().mProgress.mMainPlayer = n;
 }
 
+void sInfoMan::setGameInfoWord(s32 value) {
+  auto guard = lock();
+  getLiveGameInfo().mProgress.mPlayerWord = value;
+}
+
 void sInfoMan::setDifficulty(s32 d) {
   if (d < 0 || d > 3) return;
   auto guard = lock();

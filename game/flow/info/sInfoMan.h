@@ -87,6 +87,9 @@ public:
   void addListedNo(u8 n);
   void addListedNo2(u8 n);
   void setMainPlayer(s32 n);
+  // The word of the live game record that the player code keeps (the last
+  // progress word): the emotion action and the partner's signals write it.
+  void setGameInfoWord(s32 value);
   void setDifficulty(s32 d);
   void setChapterNo(s32 c);
   void setStageNo(s32 stage);
@@ -107,6 +110,9 @@ public:
   void addEnemyKill(u32 slot);
   void addPlayTime(f32 seconds);
   f32 getMouseScale() const;
+  // The live user's keyboard control style: 0 strafing with mouse facing, 1
+  // also keeps a scoped weapon's sight point when stepping out of cover.
+  s32 getKeyboardControlStyle() const { return mSystem[mLiveUser].mLive.mWordD; }
   // The live user's swap-buttons option: the mouse's second button decides
   // and the first cancels. Kept here until the user's record places it.
   bool isMouseButtonSwap() const { return mMouseButtonSwap != 0; }

@@ -228,7 +228,7 @@ bool sPlayer::isPartnerNavBlocked() const {
 bool sPlayer::updateCoopReady(s32 n) {
   s32 count = 0;
   for (const auto& slot : mpPlayer)
-    if (const uPlayer* p = slot.get(); p && p->mbCoopWait) ++count;
+    if (const uPlayer* p = slot.get(); p && p->mbPairReady) ++count;
   mbCoopReady = count >= n;
   return mbCoopReady;
 }

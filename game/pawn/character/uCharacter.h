@@ -132,6 +132,11 @@ public:
   static u32 getMotionEventNumber(const Motion& layer, u32 bit);
   static s32 getMotionVibrationList(const Motion& layer);
   virtual void emitMotionEffects();
+  // The ice look of a freeze: the ice textures on every part material and
+  // the pawn's eight common effects hidden; clearing it puts back each part's
+  // own maps from the model data and shows the effects again.
+  void setIceLook();
+  void clearIceLook();
 
   // ---- Request records (uCharacterRequest.cpp). Indices 0-3; kNewestRecord
   // is the newest record in use (record 1 when none is).

@@ -13,8 +13,13 @@
 #include "game/flow/system/sNoxVibration.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
 #include "game/view/uSoundMotionSe.h"
+#include "render/material/cMaterialStandard.h"
+#include "render/resource/rModel.h"
+#include "render/resource/rTexture.h"
 #include "resource/rMotionList.h"
+#include "resource/sResource.h"
 
 namespace {
 
@@ -116,4 +121,54 @@ void uCharacter::spawnGroundEffect(u32 e, s32 foot) {
   const Joint* joint = &mJoint[index];
   const ZeVector3 at(joint->mWorldMat.m[3].x, joint->mWorldMat.m[3].y - kGroundDrop, joint->mWorldMat.m[3].z);
   sNoxEffect::get()->spawnEffectListAt(this, at, ZeQuaternion{}, kFootEntry[foot]);
+}
+
+// ---- Ice look
+
+namespace character_ice {
+
+constexpr const char* kIceBaseMap = "effect\\tex\\0033\\tx0033_BM";
+constexpr const char* kIceNormalMap = "effect\\tex\\0033\\tx0033_NM";
+// Effect flags the ice look clears on the common effects (drawn, moving).
+constexpr u32 kIceEffectBits = 0x400 | 0x800;
+
+rTexture* loadTexture(const char* path) {
+  sResource* resources = sResource::get();
+  return resources ? static_cast<rTexture*>(resources->getResource(&rTexture::DTI, path, sResource::kLoadNow))
+                   : nullptr;
+}
+
+void setPartMaps(cMaterial* material, rTexture* base, rTexture* normal) {
+  if (!material) return;
+  material->setBaseMap(base);
+  if (cMaterialStandard* standard = material->castTo<cMaterialStandard>()) standard->setNormalMap(normal);
+}
+
+void showCommonEffects(const s32 (&handles)[8], bool on) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return;
+  for (s32 handle : handles) {
+    uNoxEffect* live = effects->findOwnerEffect(handle);
+    if (!live) continue;
+    live->mEffectFlags = on ? (live->mEffectFlags | kIceEffectBits) : (live->mEffectFlags & ~kIceEffectBits);
+    if (on) live->setRestart(true);
+  }
+}
+
+}  // namespace character_ice
+
+void uCharacter::setIceLook() {
+  rTexture* base = character_ice::loadTexture(character_ice::kIceBaseMap);
+  rTexture* normal = character_ice::loadTexture(character_ice::kIceNormalMap);
+  for (u32 i = 0; i < mMaterialNum; ++i) character_ice::setPartMaps(mpMaterial[i], base, normal);
+  if (base) base->release();
+  if (normal) normal->release();
+  character_ice::showCommonEffects(mEffectHandle, false);
+}
+
+void uCharacter::clearIceLook() {
+  const u32 own = mpModel ? u32(mpModel->mMaterial.size()) : 0;
+  for (u32 i = 0; i < mMaterialNum && i < own; ++i)
+    character_ice::setPartMaps(mpMaterial[i], mpModel->mMaterial[i].mpBaseMap, mpModel->mMaterial[i].mpNormalMap);
+  character_ice::showCommonEffects(mEffectHandle, true);
 }

@@ -96,6 +96,8 @@ public:
   bool mbLightGroupFixed = false;
   u32 mLotFlag = 0;
   bool mbAwake = false;
+  // The model's own hide flag: a unit a stop hid is not shown again while it is set.
+  u8 mbOwnHide = 0;
   ZeVector3 mDrawPos;
 
   u32 mWorkKey = 0;  // written by the co-op layer

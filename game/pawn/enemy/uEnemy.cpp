@@ -52,10 +52,6 @@ constexpr u32 kShadowRecvGroup = 1;
 constexpr f32 kFlockValue1 = 300.0f;
 constexpr f32 kFlockValue2 = 150.0f;
 constexpr f32 kShrinkDecRate = 0.95f;
-constexpr const char* kFrozenBaseMap = "effect\\tex\\0033\\tx0033_BM";
-constexpr const char* kFrozenNormalMap = "effect\\tex\\0033\\tx0033_NM";
-// Effect flags the frozen look clears on the common effects (drawn, moving).
-constexpr u32 kFrozenEffectBits = 0x400 | 0x800;
 }  // namespace enemybase
 
 using namespace enemybase;
@@ -467,43 +463,6 @@ void uEnemy::sendNetRequest(u8 a, u8 b, u8 c) {
 
 // ---- Frozen look
 
-// The frozen look: the ice textures on every part material, the pawn's
-// eight common effects hidden. Thawing puts back each part's own maps from
-// the model data and shows the effects again.
-void uEnemy::setFrozenLook() {
-  sResource* resources = sResource::get();
-  rTexture* base = resources ? static_cast<rTexture*>(
-                                   resources->getResource(&rTexture::DTI, kFrozenBaseMap, sResource::kLoadNow))
-                             : nullptr;
-  rTexture* normal = resources ? static_cast<rTexture*>(
-                                     resources->getResource(&rTexture::DTI, kFrozenNormalMap, sResource::kLoadNow))
-                               : nullptr;
-  for (u32 i = 0; i < mMaterialNum; ++i) setPartMaps(mpMaterial[i], base, normal);
-  if (base) base->release();
-  if (normal) normal->release();
-  showCommonEffects(false);
-}
+void uEnemy::setFrozenLook() { setIceLook(); }
 
-void uEnemy::clearFrozenLook() {
-  const u32 own = mpModel ? u32(mpModel->mMaterial.size()) : 0;
-  for (u32 i = 0; i < mMaterialNum && i < own; ++i)
-    setPartMaps(mpMaterial[i], mpModel->mMaterial[i].mpBaseMap, mpModel->mMaterial[i].mpNormalMap);
-  showCommonEffects(true);
-}
-
-void uEnemy::setPartMaps(cMaterial* material, rTexture* base, rTexture* normal) {
-  if (!material) return;
-  material->setBaseMap(base);
-  if (cMaterialStandard* standard = material->castTo<cMaterialStandard>()) standard->setNormalMap(normal);
-}
-
-void uEnemy::showCommonEffects(bool on) {
-  sNoxEffect* effects = sNoxEffect::get();
-  if (!effects) return;
-  for (s32 handle : mEffectHandle) {
-    uNoxEffect* live = effects->findOwnerEffect(handle);
-    if (!live) continue;
-    live->mEffectFlags = on ? (live->mEffectFlags | kFrozenEffectBits) : (live->mEffectFlags & ~kFrozenEffectBits);
-    if (on) live->setRestart(true);
-  }
-}
+void uEnemy::clearFrozenLook() { clearIceLook(); }

@@ -332,8 +332,6 @@ private:
   // Steps of move.
   void dropDeadTarget();
   void renewNavMarkIfPathCut();
-  void showCommonEffects(bool on);
-  static void setPartMaps(cMaterial* material, rTexture* base, rTexture* normal);
   void dispatchMode();
   void resetFrameState();
   void reportToFlock();

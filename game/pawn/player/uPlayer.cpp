@@ -24,6 +24,7 @@
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uCameraCallback.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
@@ -207,6 +208,7 @@ void uPlayer::destroy() {
   killKept(mpPropUnit.get());
   mpPropUnit.clear();
   destroyScheduler();
+  removeScopeCameraCallback();
   mItemManager.clearAll();
   releaseActionButtons();
   if (uIdMap00* map = mpIdMap.get()) killKept(map);
@@ -238,6 +240,25 @@ void uPlayer::destroyScheduler() {
   player_unit::killKept(mpScheduler.get());
   mpSchedUnit.clear();
   mpScheduler.clear();
+}
+
+// ---- Scope camera
+
+// The scope view fills the frame from the record; until it does, the entry
+// only holds the view's place in the list.
+s32 uPlayer::scopeCameraCallback(void* record) { return record ? 1 : 0; }
+
+void uPlayer::addScopeCameraCallback(f32 value) {
+  removeScopeCameraCallback();
+  mScopeCamera = ScopeCamera{};
+  mScopeCamera.mValue = value;
+  mScopeCamera.mpOwner = this;
+  mScopeCamera.mHandle = uCameraCallback::addEntry(&scopeCameraCallback, &mScopeCamera, uCameraCallback::kKindScope);
+}
+
+void uPlayer::removeScopeCameraCallback() {
+  uCameraCallback::removeEntry(mScopeCamera.mHandle);
+  mScopeCamera.mHandle = 0;
 }
 
 // ---- Chain blend

@@ -70,23 +70,23 @@ public:
   // table cannot be made; the player system then does not keep the player.
   void init() override;
   bool isSetUp() const { return mbSetUp != 0; }
-  // Set-up steps, in order.
+  // Set-up steps, in order (virtual so that a character may add to one).
   // The parameter row of (character, costume); without one nothing changes.
-  void applyCharacterRow(u32 characterId, u32 costume);
-  void setupScrAdj();
-  bool buildPlayerActionTable();
-  void createHavokProxy();
-  void createCameraCtrl();
-  void createSubUnits();
-  void setupSubHitSets();
-  void createInterfaceUnits();
-  void setupNeck();
-  void registerActionButtons();
+  virtual void applyCharacterRow(u32 characterId, u32 costume);
+  virtual void setupScrAdj();
+  virtual bool buildPlayerActionTable();
+  virtual void createHavokProxy();
+  virtual void createCameraCtrl();
+  virtual void createSubUnits();
+  virtual void setupSubHitSets();
+  virtual void createInterfaceUnits();
+  virtual void setupNeck();
+  virtual void registerActionButtons();
   // The action-button row's request (the prompts' own parts fill it in).
   virtual cActionButton::Desc getActionButtonDesc(u32 row);
-  void setupObjAdjSub();
-  void createPropUnit();
-  void finishChain();
+  virtual void setupObjAdjSub();
+  virtual void createPropUnit();
+  virtual void finishChain();
   // Releases the sub-units, interface units and resources; safe before set-up
   // and a second time (every holder is checked).
   void destroy() override;
@@ -102,9 +102,20 @@ public:
   void onMotionBound(u32 layer) override;
   bool isKnifeEquipped();
   static s32 levelOfDetail(f32 value, f32 farThreshold, f32 nearThreshold, s32 quality);
-  void onMotionEvents();
+  // The motion events of layer 0, then the character's motion effects.
+  void emitMotionEffects() override;
+  void playBlowSe(cHit::Node* node);
   bool setResource(cResource* resource, s32 index) override;
   void setViewportMask(u8 mask) override;
+  // Slot 20: with the own-bounds byte the sphere is the model's carried by the
+  // base joint, grown by the centre's distance from the player; else the
+  // model unit's bounds.
+  void updateBounds() override;
+  // Slot 76: the pawn's fade, then the views that show this player's own
+  // camera show the player fully.
+  void updateViewFade() override;
+  // Slot 77: the player's scripted-order object.
+  cFSMOrder* createFsmOrder() override;
   void setDrawEnable(bool on) override;
   bool isRunning() const { return getSubMode() == kSubNormal && mLife > 0; }
   void cancelAction() override { requestAction(0, kNetFlagLocal, nullptr, -1, 0); }
@@ -170,6 +181,17 @@ public:
   void setViewportMaskOfItems(u8 mask);
   void destroyScheduler();
   void releaseActionButtons();
+  // The scope camera's entry in the camera callback list (kind 7), made anew
+  // with the value; removed again before the record goes.
+  struct ScopeCamera {
+    f32 mValue = 0.0f;
+    uPlayer* mpOwner = nullptr;
+    u32 mHandle = 0;
+  };
+  ScopeCamera mScopeCamera;
+  void addScopeCameraCallback(f32 value);
+  void removeScopeCameraCallback();
+  static s32 scopeCameraCallback(void* record);
 
   // ---- Control.
   u8 mPlayerNo = 0;
@@ -422,7 +444,6 @@ public:
   u8 mUserNo = 0;
   u32 mGold = 0;
   u32 mGoldSub = 0;  // the word after the gold
-  u8 mbCoopWait = 0;  // raised by co-op actions while they wait for the partner
   u8 mbInactive = 0;
   u8 mbPadStop = 0;
   s32 mContactNum = 0;
@@ -609,6 +630,23 @@ public:
   ZeVector3 mPartnerRequestPos{0, 0, 0};
   ZeVector3 mPartnerRequestFacing{0, 0, 0};
   s32 mEmotionWord = 0;
+  // What a command leaves for the action it requests: the target unit, the
+  // point, yaw, word and height, and the object of the cover actions.
+  struct ActionTarget {
+    cUnitHandle mpUnit;
+    ZeVector3 mPos{0, 0, 0};
+    f32 mYaw = 0.0f;
+    s32 mWord = 0;
+    f32 mHeight = 0.0f;
+    cUnitHandle mpObject;
+  };
+  ActionTarget mActionTarget;
+  // The target and cover helpers' state that a stop out of cover drops.
+  struct CoverHelper {
+    u8 mByte[2] = {};
+    ZeVector3 mPoint[4];
+  };
+  CoverHelper mCoverHelper;
 
 private:
   // Drops links sPlayer no longer accepts; the partner's slot into mPartnerNo.
@@ -671,7 +709,8 @@ public:
 
   // ---- Steps of later player work the passes call. Defaults: no change,
   // false, silence.
-  virtual bool isStoppedByScene() const { return false; }
+  // The running game scene stops this player, or a cut scene runs.
+  bool isStoppedByScene() const;
   virtual void moveCursor() {}
   virtual void stepPartnerCue() {}
   virtual void updatePartnerRequest() {}
@@ -679,7 +718,8 @@ public:
   virtual void runThink() {}
   virtual void dropDeadSubUnits() {}
   virtual void updateItems() {}
-  virtual void stepMotionSounds() {}
+  // The motion sound units follow the weapon in hand and the carried unit.
+  void stepMotionSounds();
   virtual void updateNpcMessage() {}
   virtual void updateLookAt() {}
   virtual void sampleMovement() {}
@@ -695,9 +735,9 @@ public:
   virtual void updateRecoil() {}
   virtual void shiftHeldUnits() {}
   virtual void updateViewAndAimRay() {}
-  virtual s32 getLiveStageNo() const { return -1; }
+  // The live game record's stage number; -1 without the information system.
+  virtual s32 getLiveStageNo() const;
   virtual bool isMenuOpen() const { return false; }
-  virtual void resetLaserSight() {}
   virtual void updateWeaponAim() {}
   // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
   virtual s32 resolveSightLine() { return 0; }
@@ -706,9 +746,9 @@ public:
   virtual void drawLaser(s32 sight) {}
   virtual bool isLaserAllowed() const { return false; }
   virtual bool isSceneLaserOff() const { return false; }
-  // The live user's control-style word; -1 (no crosshair) until the user's
-  // system information carries it.
-  virtual s32 getControlStyle() const { return -1; }
+  // The live user's keyboard control style; -1 (no crosshair) without the
+  // information system.
+  s32 getControlStyle() const;
   virtual void stepViewport() {}
   virtual void setParentJoint(uCoord* parent, s32 joint) {}
   virtual void snapToGroundBelow() {}

@@ -4,12 +4,14 @@
 // flash ringing loop). The second pass lives with the unit's record.
 #include <cmath>
 
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -18,6 +20,7 @@
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uChainEx.h"
+#include "game/view/uLaserSight.h"
 #include "input/sMouse.h"
 #include "resource/uScheduler.h"
 
@@ -108,6 +111,7 @@ void uPlayer::move() {
 }
 
 void uPlayer::frameStart() {
+  mbActionStarted = 0;
   if (cUnit* unit = mpSchedUnit.get(); unit && !unit->isAlive()) mpSchedUnit.clear();
   mState &= ~kStateRoundFired;
   if (const sMouse* mouse = sMouse::get(); mouse && mouse->mbCursorSet) mbMouseUsed = 1;
@@ -116,6 +120,13 @@ void uPlayer::frameStart() {
     requestAction((mStatus & kStatusLying) ? getUp : kActWait, 0, nullptr, -1, 0);
   }
   dropSchedulerOnEvent();
+}
+
+bool uPlayer::isStoppedByScene() const {
+  if (isEffectEvent()) return true;
+  const sNoxArea* areas = sNoxArea::get();
+  aGame* game = areas ? areas->getGameArea() : nullptr;
+  return game && game->isPlayerStopped(mPlayerNo);
 }
 
 // A cut scene or a scene stop ends the flash-blind effect at once.
@@ -184,6 +195,22 @@ void uPlayer::update() {
   mbScopeViewOld = mbScopeView;
   updateNetPlayer();
   if (mSkarnLevel > 0) --mSkarnLevel;
+}
+
+namespace playerframe {
+
+// A motion sound unit takes the unit it plays for when that changes, and
+// steps while its unit is active and visible.
+void stepMotionSound(uSoundMotionSe& sound, cUnit* unit) {
+  if (sound.mpOwner.get() != unit) sound.mpOwner = unit;
+  if (unit && unit->getState() == cUnit::kStateActive && unit->isVisible()) sound.move();
+}
+
+}  // namespace playerframe
+
+void uPlayer::stepMotionSounds() {
+  stepMotionSound(mMotionSeWeapon, mItemManager.getWeaponUnit(cItemManager::kSelectEquip1));
+  stepMotionSound(mMotionSeSub, mItemManager.getItemUnit(cItemManager::kSelectCarried));
 }
 
 void uPlayer::stepStatusTimers() {
@@ -342,7 +369,7 @@ void uPlayer::runAimStep() {
   if (!weapon && mControlKind == kControlPad && !isMenuOpen())
     weapon = mItemManager.getWeaponUnit(cItemManager::kSlotNoEquip);
   if (!weapon) return;
-  resetLaserSight();
+  if (uLaserSight* laser = mpLaserSight.get()) laser->reset(mPlayerNo);
   mLockOnOld = mLockOn;
   mLockOn = 0;
   mbLaserSuppress = 0;
@@ -354,6 +381,16 @@ void uPlayer::runAimStep() {
     mStatus |= kStatusAiming;
     drawLaser(sight);
   }
+}
+
+s32 uPlayer::getLiveStageNo() const {
+  sInfoMan* info = sInfoMan::get();
+  return info ? info->getLiveGameInfo().mProgress.mStage : -1;
+}
+
+s32 uPlayer::getControlStyle() const {
+  const sInfoMan* info = sInfoMan::get();
+  return info ? info->getKeyboardControlStyle() : -1;
 }
 
 // Keyboard and mouse play in control styles 0 and 1 only: the crosshair

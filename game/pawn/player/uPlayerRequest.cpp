@@ -170,6 +170,7 @@ void uPlayer::resetActionState(s32 kind, bool full) {
   const s32 draw = isDraw() ? 1 : 0;
   setWeaponDraw(draw, draw, 1);
   setScopeView(0);
+  mbPairReady = 0;
   mStatusTimer[kCancelWindowTimer] = 0.0f;
   setWaitPosture(0);
   if (mState & plstate::kCoverLeave) dropCoverState();
@@ -177,6 +178,7 @@ void uPlayer::resetActionState(s32 kind, bool full) {
   resetAdjusters();
   resetHitNodes();
   if (full) stopUpperMotions();
+  mbSkipMotionAdjust = 0;
   mLieDir = 0;
   if (uCameraCtrl* camera = getCameraCtrl()) camera->requestRefresh();
   resetHandWeapon(full);
@@ -186,6 +188,7 @@ void uPlayer::resetActionState(s32 kind, bool full) {
 
 void uPlayer::dropCoverState() {
   mScrAdj.mbSleep = false;
+  mActionTarget.mpObject.clear();
   mStoreWord = 0;
   mbStorePos = 0;
   mState &= ~kCoverBits;
@@ -214,6 +217,9 @@ void uPlayer::resetAdjusters() {
     mObjAdj.setAllSkip(false);
   }
   mScrAdj.mFilter = kStageMask;
+  // A new action starts without the push-out contacts of the last one.
+  for (u32 i = 0; i < mObjAdj.getNum(); ++i)
+    if (cObjAdj::Node* node = mObjAdj.getNode(i)) node->mAdjNum = 0;
 }
 
 // Hits come back unless the player's options force them off (and not on).
@@ -283,8 +289,10 @@ s32 uPlayer::knifeReturnSlot() const { return mRememberedSlot == kSlotKnife ? kS
 void uPlayer::stopCoverState() {
   if (mState & plstate::kCrouch) {
     mState &= ~kCrouchBits;
+    mActionTarget.mpObject.clear();
   } else if (mState & plstate::kWall) {
     mState &= ~kWallBits;
+    mActionTarget.mpObject.clear();
     mStoreWord = 0;
   }
   mScrAdj.mbSleep = false;
@@ -292,6 +300,7 @@ void uPlayer::stopCoverState() {
   mbStorePos = 0;
   mStoreAngle = 0.0f;
   mbStoreAngle = 0;
+  mCoverHelper = CoverHelper{};
 }
 
 // ---- Stops

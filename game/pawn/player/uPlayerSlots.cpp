@@ -2,16 +2,23 @@
 // detail, the motion events of layer 0, the motion start with its hurt map,
 // the resources it keeps, its viewport mask, draw switch and hit flag.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
+#include "game/flow/script/cFSMOrderPlayer.h"
 #include "game/flow/script/rSoundMotionSe.h"
 #include "game/flow/manager/rAHCamera.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpKnife.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/uCameraCtrl.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundStreamRequest.h"
@@ -41,6 +48,11 @@ struct AttackEvent {
 };
 constexpr AttackEvent kAttackEvents[2] = {{28, {0x4, 0x20}, {75, 77}}, {29, {0x8, 0x40}, {76, 78}}};
 constexpr u32 kAttackPower = 16;
+// A fresh blow of the first two kinds sounds where it struck (one sound per
+// kind), except on the enemies whose own reactions carry the sound.
+constexpr s32 kBlowKind[2] = {75, 76};
+constexpr s32 kBlowSe[2] = {1, 67};
+constexpr u32 kSilentEnemyIds[] = {0x60, 0x61, 0x62, 0x63, 0x65, 0x6c, 0x70};
 constexpr u32 kEventWeapon = 0x1, kEventVibration = 0x10, kEventSplash = 0x80, kEventLie = 0x2000;
 // Event ids whose raising spawns a ground effect, and the effect.
 struct GroundEvent {
@@ -67,6 +79,12 @@ constexpr u8 kFaceFreeJointsFemale[] = {13, 14, 40, 41, 42, 43, 44, 45, 46, 47, 
 constexpr u8 kFaceFreeJointsMale[] = {13, 14, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
                                       51, 52, 53, 54, 55, 56, 81, 101};
 
+bool isSilentBlowTarget(const cUnit* unit) {
+  if (!unit || !unit->isKindOf(&uEnemy::DTI)) return false;
+  const u32 id = (unit->getDTI()->getId() >> 8) & 0xffff;
+  return std::find(std::begin(kSilentEnemyIds), std::end(kSilentEnemyIds), id) != std::end(kSilentEnemyIds);
+}
+
 bool inKeepRanges(u32 index) {
   for (const auto& range : kKeepBank5Ranges)
     if (index >= range[0] && index <= range[1]) return true;
@@ -89,7 +107,7 @@ bool uPlayer::isStopped() {
         mbHiddenByStop = 1;
       }
     } else if (mbHiddenByStop) {
-      setDrawEnable(true);
+      if (!mbOwnHide) setDrawEnable(true);
       mbHiddenByStop = 0;
     }
   }
@@ -120,7 +138,7 @@ s32 uPlayer::getLodMask(s32 distance) {
 
 // ---- Motion events of layer 0
 
-void uPlayer::onMotionEvents() {
+void uPlayer::emitMotionEffects() {
   using namespace player_slots;
   const Motion& layer = mMotion[0];
   const u32 events = layer.mSequence[0];
@@ -130,19 +148,39 @@ void uPlayer::onMotionEvents() {
     const s32 kind = (events & row.mBits[0]) ? row.mKind[0] : (events & row.mBits[1]) ? row.mKind[1] : 0;
     cHit::Node* node = mHit.getNode(row.mNode);
     if (!node) continue;
+    playBlowSe(node);
     mHit.enableAttackNode(row.mNode, kind != 0, 0, kind);
     if (kind) node->mAttr2 = kAttackPower;  // the attack's attribute word: its power
   }
   if (events & kEventVibration) requestVibration(getMotionVibrationList(layer), 0);
   if (events & kEventSplash) spawnWaterSplash();
   if (events & kEventLie) onLieMotionEvent();
-  emitMotionEffects();
+  uCharacter::emitMotionEffects();
   const u32 raised = events & ~layer.mPrevSequence[0];
   for (u32 bit = 0; bit < 32; ++bit) {
     if (!(raised & (1u << bit))) continue;
     const u32 id = getMotionEventNumber(layer, bit);
     for (const GroundEvent& row : kGroundEvents)
       if (id == row.mId[0] || id == row.mId[1]) spawnGroundEffect(row.mEffect);
+  }
+}
+
+// The last hit pass's blow of a hand node: the node hit (its result) with
+// the kind it carried then.
+void uPlayer::playBlowSe(cHit::Node* node) {
+  using namespace player_slots;
+  const cAtkParam* block = node->mResult ? node->getAtkParam() : nullptr;
+  if (!block || block->mHitNum == 0) return;
+  const s32 kind = node->getHitParamId();
+  for (u32 k = 0; k < 2; ++k) {
+    if (kind != kBlowKind[k]) continue;
+    const cAtkParam::HitUnit& hit = block->mHitUnit[0];
+    if (isSilentBlowTarget(hit.mpUnit.get())) return;
+    if (sNoxSound* sound = sNoxSound::get()) {
+      const f32 at[3] = {hit.mPos.x, hit.mPos.y, hit.mPos.z};
+      sound->playSeAt(kBlowSe[k], at);
+    }
+    return;
   }
 }
 
@@ -266,6 +304,31 @@ bool uPlayer::setResource(cResource* resource, s32 index) {
   if (resource->isKindOf(&rSoundMotionSe::DTI) && !mMotionSeRes.get()) mMotionSeRes.set(resource);
   if (resource->isKindOf(&rSoundAttributeSe::DTI) && !mAttributeSeRes.get()) mAttributeSeRes.set(resource);
   return uCharacter::setResource(resource, index);
+}
+
+cFSMOrder* uPlayer::createFsmOrder() { return new cFSMOrderPlayer(this); }
+
+void uPlayer::updateBounds() {
+  if (!mpModel || !mbOwnBounds) return uNoxModel::updateBounds();
+  const ZeMatrix& base = mJointNum > 0 ? mJoint[0].mWorldMat : mWorldMat;
+  const ZeVector4& sphere = mpModel->mBoundSphere;
+  const ZeVector3 centre = base.transformPoint(ZeVector3(sphere.x, sphere.y, sphere.z));
+  const ZeVector3 d = centre - mPos;
+  const f32 scale = std::max({uCoord::mScale.x, uCoord::mScale.y, uCoord::mScale.z});
+  mBoundSphere = {centre.x, centre.y, centre.z, sphere.w * scale + std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z)};
+}
+
+void uPlayer::updateViewFade() {
+  uCharacter::updateViewFade();
+  const sNoxCamera* cameras = sNoxCamera::get();
+  const uCameraCtrl* own = getCameraCtrl();
+  if (!cameras || !own) return;
+  for (u32 view = 0; view < kFadeComputedViews; ++view) {
+    const s32 port = cameras->findActiveView(view);
+    if (port >= s32(sNoxCamera::kViewNum) || cameras->getViewportCamera(u32(port)) != own) continue;
+    mViewExclude[view] = 0;
+    setViewFade(s32(view), 1.0f);
+  }
 }
 
 void uPlayer::setViewportMask(u8 mask) {

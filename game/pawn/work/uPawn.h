@@ -364,6 +364,11 @@ public:
   }
   u32 mPendingRequestWord = 0;
   u8 mbPendingRequest = 0;
+  // Two-player actions: this half's paired motion is started and held (the
+  // player system counts the set bytes every frame).
+  u8 mbPairReady = 0;
+  // Set: the next layer-0 motion change skips the motion-start adjustment once.
+  u8 mbSkipMotionAdjust = 0;
 
   // ---- Motion camera (uPawnMotionCamera.cpp): a motion carries camera
   // tracks on reserved joints; while it plays, the pawn's camera controller

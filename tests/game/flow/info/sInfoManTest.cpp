@@ -188,6 +188,20 @@ TEST_F(InfoManTest, OptionWords) {
   }
 }
 
+TEST_F(InfoManTest, PlayerWordGoesToTheLastProgressWordAndTheControlStyleIsRead) {
+  mInfo->setGameInfoWord(-3);
+  cGameInfo& live = mInfo->getLiveGameInfo();
+  EXPECT_EQ(live.mProgress.mPlayerWord, -3);
+  live.commit();
+  // The tail starts with the ten progress words, little-endian: the last is bytes 36-39.
+  const u8* tail = live.getTail();
+  const u8 expected[4] = {0xfd, 0xff, 0xff, 0xff};
+  EXPECT_EQ(std::memcmp(tail + 36, expected, 4), 0);
+  EXPECT_EQ(mInfo->getKeyboardControlStyle(), 0);
+  mInfo->getLiveSystemInfo().mLive.mWordD = 1;
+  EXPECT_EQ(mInfo->getKeyboardControlStyle(), 1);
+}
+
 TEST_F(InfoManTest, SlotOptionCopies) {
   mOnline.signIn(0, "first");
   mOnline.signIn(1, "second");

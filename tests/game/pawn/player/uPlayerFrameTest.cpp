@@ -99,6 +99,18 @@ TEST_F(PlayerFrame, StopTestReturnsBeforeFrameBeginAndKeepsLastFramesStatus) {
   EXPECT_EQ(mPlayer->mStatusOld, 0x40u);
 }
 
+TEST_F(PlayerFrame, FrameStartClearsTheActionStartedByteAndACutSceneStopsThePlayer) {
+  setRunning();
+  mPlayer->mbActionStarted = 1;
+  mPlayer->mbStop = true;  // cleared before the stop test
+  frame();
+  EXPECT_EQ(mPlayer->mbActionStarted, 0);
+  EXPECT_FALSE(mPlayer->isStoppedByScene());
+  mEffects.setEventMode(true);
+  EXPECT_TRUE(mPlayer->isStoppedByScene());
+  mEffects.setEventMode(false);
+}
+
 TEST_F(PlayerFrame, StartEquipsPlaysAndRequestsWaitThenOneActionStepInstallsIt) {
   // An empty first weapon slot names 13 (any): slot 4 is equipped instead.
   frame();  // mode 0 -> running, start

@@ -77,6 +77,20 @@ TEST_F(PlayerMove, ProbeLiftAndStepDownFollowStatusCoverAndParent) {
   }
 }
 
+TEST_F(PlayerMove, AMoveOutsideTheRangeIsDroppedAndThePlayerStays) {
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+  const f32 xs[] = {1e8f, -1e8f, 2e8f, nan, inf};
+  for (f32 x : xs) {
+    place({x, 20, pawntest::kFlatZ});
+    mPlayer->applyMove();
+    EXPECT_EQ(mPlayer->mPos.y, 20.0f) << x << ": the lifted probe's position is not taken";
+    EXPECT_EQ(mPlayer->mMoveDelta.y, 0.0f) << x;
+  }
+  place({9.9e7f, 20, pawntest::kFlatZ});
+  mPlayer->applyMove();
+  EXPECT_NE(mPlayer->mPos.y, 20.0f) << "inside the range the move is taken";
+}
+
 TEST_F(PlayerMove, LyingNeverReportsGround) {
   place({0, 0, pawntest::kFlatZ});
   mPlayer->applyMove();

@@ -175,12 +175,18 @@ protected:
     mDamage = p().mHit.addNode(cHitTree::Node::kTypeDamage, cNoxTree::kShapeSphere);
     ASSERT_NE(mDamage, nullptr);
     for (cHitTree::Node* node : mAttack) node->mEntry = true;
+    ASSERT_TRUE(p().mObjAdj.setup(&p(), 1));
+    mPush = p().mObjAdj.addNode(0, 5, cNoxTree::kShapeSphere);
+    ASSERT_NE(mPush, nullptr);
   }
+  // The cover object an action target names: the second player stands in.
+  cUnit* coverObject() { return mPlayer[1]; }
   pawntest::TestWorld mWorld;
   pawnact::BorrowedSystem<sNoxSound> mSound;
   pawnact::BorrowedSystem<sNoxEffect> mEffects;
   cHitTree::Node* mAttack[33] = {};
   cHitTree::Node* mDamage = nullptr;
+  cObjAdj::Node* mPush = nullptr;
 };
 
 TEST_F(PlayerReset, TheActionStateResetAsATable) {
@@ -218,6 +224,10 @@ TEST_F(PlayerReset, TheActionStateResetAsATable) {
     p().mLieDir = 1;
     p().mScale = 1.5f;
     mDamage->mEntry = !c.mbDamageOn;
+    p().mbPairReady = 1;
+    p().mbSkipMotionAdjust = 1;
+    p().mActionTarget.mpObject = coverObject();
+    mPush->mAdjNum = 3;
     mSound->mLastSe = sNoxSound::SeRequest();
     const u32 effects = mEffects->getRecordNum();
     p().resetActionState(c.mKind, true);
@@ -234,6 +244,10 @@ TEST_F(PlayerReset, TheActionStateResetAsATable) {
     EXPECT_TRUE(mAttack[14]->mEntry) << c.mName;
     for (u32 n = 15; n <= 32; ++n) EXPECT_FALSE(mAttack[n]->mEntry) << c.mName << " node " << n;
     EXPECT_EQ(p().mLieDir, 0) << c.mName;
+    EXPECT_EQ(p().mbPairReady, 0) << c.mName;
+    EXPECT_EQ(p().mbSkipMotionAdjust, 0) << c.mName;
+    EXPECT_EQ(p().mActionTarget.mpObject.get(), c.mbCoverDropped ? nullptr : coverObject()) << c.mName;
+    EXPECT_EQ(mPush->mAdjNum, 0u) << c.mName;
     EXPECT_EQ(p().uCoord::mScale.y, 1.5f) << c.mName;
     EXPECT_EQ(p().mScrAdj.mFilter, 0x3fffff00u) << c.mName;
     EXPECT_EQ(mSound->mLastSe.mRequest, c.mIceSe) << c.mName;
@@ -252,15 +266,18 @@ TEST_F(PlayerReset, TheStopsAsATable) {
     s32 mPosture;
     u8 mHitEnable;
     u32 mStateAfter;
+    bool mbObjectDropped, mbHelpersCleared;
   } kCases[] = {
-      {"event", kEvent, 0, 0, 0, 0x80000000u | 0x2000020u | 0x40000u, 0, 0, 0},
-      {"event with a hit option", kEvent, 0, 0x20, 0, 0x80000000u | 0x2000020u, 0, 0, 0},
-      {"grab", kGrab, 0, 0, 0, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0},
-      {"grab after a holding hit", kGrab, 0x8000, 0, 0, 0x1u | 0x2000020u | 0x40000u, 5, 1, 0},
-      {"grab in crouch cover", kGrab, 0, 0, 0x100 | 0x200, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0},
-      {"grab against a wall", kGrab, 0, 0, 0x400 | 0x1000 | 0x2000, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0},
-      {"grab while riding keeps cover", kGrab, 0, 0, 0x20 | 0x100, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0x120},
-      {"death", kClose, 0, 0, 0, 0x2u | 0x2000020u | 0x40000u, 0, 0, 0},
+      {"event", kEvent, 0, 0, 0, 0x80000000u | 0x2000020u | 0x40000u, 0, 0, 0, false, true},
+      {"event with a hit option", kEvent, 0, 0x20, 0, 0x80000000u | 0x2000020u, 0, 0, 0, false, true},
+      {"grab", kGrab, 0, 0, 0, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0, false, true},
+      {"grab after a holding hit", kGrab, 0x8000, 0, 0, 0x1u | 0x2000020u | 0x40000u, 5, 1, 0, false, true},
+      {"grab in crouch cover", kGrab, 0, 0, 0x100 | 0x200, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0, true, true},
+      {"grab against a wall", kGrab, 0, 0, 0x400 | 0x1000 | 0x2000, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0, true,
+       true},
+      {"grab while riding keeps cover", kGrab, 0, 0, 0x20 | 0x100, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0x120, false,
+       false},
+      {"death", kClose, 0, 0, 0, 0x2u | 0x2000020u | 0x40000u, 0, 0, 0, false, true},
   };
   for (const auto& c : kCases) {
     p().mStatus = c.mStatusBefore;
@@ -273,6 +290,9 @@ TEST_F(PlayerReset, TheStopsAsATable) {
     p().mpOpeWepSlot->mOpenTime = 1.0f;
     p().pushActionQueue(31);
     mPlayers->setEventFlag(0x2);
+    p().mActionTarget.mpObject = coverObject();
+    p().mCoverHelper.mByte[1] = 1;
+    p().mCoverHelper.mPoint[3] = ZeVector3(1, 2, 3);
     if (c.mStop == kEvent) p().stopForEvent(1, 0, 1);
     if (c.mStop == kGrab) p().stopForGrab();
     if (c.mStop == kClose) p().resetAndCloseMessages();
@@ -287,6 +307,10 @@ TEST_F(PlayerReset, TheStopsAsATable) {
     EXPECT_EQ(p().mpOpeWepSlot->mOpenTime, 0.0f) << c.mName;
     EXPECT_EQ(mPlayers->mEventFlag & 0x2, c.mStop == kGrab ? 0u : 0x2u) << c.mName;
     EXPECT_TRUE(mDamage->mEntry) << c.mName;
+    // The stops' action-state reset drops the object only when leaving cover.
+    EXPECT_EQ(p().mActionTarget.mpObject.get(), c.mbObjectDropped ? nullptr : coverObject()) << c.mName;
+    EXPECT_EQ(p().mCoverHelper.mByte[1], c.mbHelpersCleared ? 0 : 1) << c.mName;
+    EXPECT_EQ(p().mCoverHelper.mPoint[3].z, c.mbHelpersCleared ? 0.0f : 3.0f) << c.mName;
     mPlayers->clearEventFlag(0x2);
   }
 }

@@ -4,15 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/ZeError.h"
 #include "core/object/ZePropertyList.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/cHavok.h"
+#include "game/flow/script/cFSMOrderPlayer.h"
+#include "game/flow/script/rCommonEffect.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdScope00.h"
@@ -20,13 +27,22 @@
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetPlayer.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/hit/cHitParam.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cPosHokan.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/sNoxPad.h"
+#include "game/view/uCameraCallback.h"
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
+#include "game/view/uNoxEffect.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace {
@@ -45,12 +61,108 @@ public:
   u32 getActionCount() override { return 2; }
 };
 
+// A player whose sight-line result and laser rule the test sets.
+class tAimPlayer : public tPlayer {
+  ZE_DTI_DECLARE(tAimPlayer)
+public:
+  s32 resolveSightLine() override { return mSight; }
+  bool isLaserAllowed() const override { return mbAllowed; }
+  s32 mSight = 0;
+  bool mbAllowed = false;
+};
+
+// A player whose set-up steps journal themselves; the steps done inline in
+// between are seen from the next step (what exists by then).
+class tSetUpJournal : public tPlayer {
+  ZE_DTI_DECLARE(tSetUpJournal)
+public:
+  std::vector<std::string> mSteps;
+  void note(const char* step) { mSteps.emplace_back(step); }
+  void applyCharacterRow(u32 id, u32 costume) override {
+    note("row");
+    tPlayer::applyCharacterRow(id, costume);
+  }
+  void setupScrAdj() override {
+    note("scrAdj");
+    tPlayer::setupScrAdj();
+  }
+  bool buildPlayerActionTable() override {
+    note(mpModel ? "resources, table" : "table without resources");
+    return tPlayer::buildPlayerActionTable();
+  }
+  void createHavokProxy() override {
+    note(mpPosHokan ? "placement helper, proxy" : "proxy");
+    tPlayer::createHavokProxy();
+  }
+  void createCameraCtrl() override {
+    note("camera");
+    tPlayer::createCameraCtrl();
+  }
+  void createSubUnits() override {
+    note("effect camera and laser");
+    tPlayer::createSubUnits();
+  }
+  void setupSubHitSets() override {
+    note("sub hit sets");
+    tPlayer::setupSubHitSets();
+  }
+  void createInterfaceUnits() override {
+    note(mpOpeWepSlot && mpOpeEmotion ? "operations, interface" : "interface");
+    tPlayer::createInterfaceUnits();
+  }
+  void setupNeck() override {
+    note("neck");
+    tPlayer::setupNeck();
+  }
+  void registerActionButtons() override {
+    note(mpPlIntel.get() ? "control unit, buttons" : "buttons");
+    tPlayer::registerActionButtons();
+  }
+  void setupObjAdjSub() override {
+    note("sub push-out");
+    tPlayer::setupObjAdjSub();
+  }
+  void createPropUnit() override {
+    note(mModelWord == -50 ? "light group, model word, prop" : "prop");
+    tPlayer::createPropUnit();
+  }
+  void finishChain() override {
+    note("chain");
+    tPlayer::finishChain();
+  }
+};
+
+// A weapon of id 0x102 (a row without a scope) and an enemy of id 0x60,
+// whose own reactions carry the sound of a blow.
+class tPlWeapon : public uWeapon {
+  ZE_DTI_DECLARE(tPlWeapon)
+};
+class tBlowEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tBlowEnemy)
+};
+constexpr u32 kWeaponId = 0x102, kWeaponVariant = 0xe6;
+
+// The test weapon made by the item system and equipped from slot 0.
+uItem* equipTestWeapon(uPlayer& player) {
+  uItem* weapon = sItem::get()->createById(7, kWeaponId, kWeaponVariant, 0);
+  const u8 levels[cItem::kLevelNum] = {};
+  if (!weapon || !player.mItemManager.addItem(kWeaponId, 1, 1, 0, 0, 0, levels, nullptr, -1, weapon) ||
+      !player.mItemManager.equip(0))
+    return nullptr;
+  sItem::get()->update();  // the new unit joins the item system's list
+  return weapon;
+}
+
 std::vector<std::string> gErrors;
 void keepError(const char* text, void*) { gErrors.emplace_back(text); }
 
 }  // namespace
 
 ZE_DTI_DEFINE(tPlayerNoTable, playerrig::tPlayer, 0, 0x01000081)
+ZE_DTI_DEFINE(tAimPlayer, playerrig::tPlayer, 0, 0x01000082)
+ZE_DTI_DEFINE(tSetUpJournal, playerrig::tPlayer, 0, 0x01000083)
+ZE_DTI_DEFINE(tPlWeapon, uWeapon, 0, 0x07000000 | (kWeaponId << 8) | kWeaponVariant)
+ZE_DTI_DEFINE(tBlowEnemy, uEnemy, 0, 0x030060e6)
 
 TEST(PlayerUnit, ConstructionSetsTheRecord) {
   tPlayer player;
@@ -214,6 +326,26 @@ TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
   EXPECT_EQ(player->mbPendingRequest, 1);
 }
 
+TEST_F(PlayerSetUp, SetUpRunsItsStepsInOrder) {
+  tSetUpJournal* player = world.create<tSetUpJournal>(1, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  const std::vector<std::string> expected = {"row",
+                                             "scrAdj",
+                                             "resources, table",
+                                             "placement helper, proxy",
+                                             "camera",
+                                             "effect camera and laser",
+                                             "sub hit sets",
+                                             "operations, interface",
+                                             "neck",
+                                             "control unit, buttons",
+                                             "sub push-out",
+                                             "light group, model word, prop",
+                                             "chain"};
+  EXPECT_EQ(player->mSteps, expected);
+  EXPECT_TRUE(player->isSetUp());
+}
+
 TEST_F(PlayerSetUp, CharacterOnesRowGivesStep15AndTheLeftHandedGroups) {
   tPlayer player;
   player.applyCharacterRow(1, 0);
@@ -281,19 +413,24 @@ TEST_F(PlayerSetUp, StopTestHidesPausesAndCancelsHits) {
   struct Step {
     u32 stop;
     u32 status;
+    u8 ownHide;
     bool paused;
     bool drawn;
     u32 state;
   };
   const Step steps[] = {
-      {0x100000, 0, false, false, 0},              // hidden and marked
-      {0, 0, false, true, 0},                       // shown again
-      {0x80000000u, 0, true, true, 0x80000},        // paused: the frame's hit cancelled
-      {0x80000000u, 0x800, true, true, 0},          // status 0x800 keeps hits
+      {0x100000, 0, 0, false, false, 0},              // hidden and marked
+      {0, 0, 0, false, true, 0},                       // shown again
+      {0x80000000u, 0, 0, true, true, 0x80000},        // paused: the frame's hit cancelled
+      {0x80000000u, 0x800, 0, true, true, 0},          // status 0x800 keeps hits
+      {0x100000, 0, 1, false, false, 0},               // hidden again
+      {0, 0, 1, false, false, 0},                      // the model's own hide flag keeps it hidden
+      {0, 0, 0, false, false, 0},                      // and the mark is gone: nothing to show
   };
   for (const Step& s : steps) {
     state.mStopFlag[cNoxMainState::kStopMix] = s.stop;
     state.mStatusFlag = s.status;
+    player.mbOwnHide = s.ownHide;
     player.mState = 0;
     EXPECT_EQ(player.isStopped(), s.paused) << s.stop;
     EXPECT_EQ(player.isDraw(), s.drawn) << s.stop;
@@ -357,7 +494,7 @@ TEST_F(PlayerSetUp, MotionEventsSwitchTheHandNodes) {
   };
   for (const Case& c : cases) {
     player->mMotion[0].mSequence[0] = c.events;
-    player->onMotionEvents();
+    player->emitMotionEffects();
     const cHit::Node* n28 = player->mHit.getNode(28);
     const cHit::Node* n29 = player->mHit.getNode(29);
     EXPECT_EQ(n28->mEntry, c.on28) << c.events;
@@ -370,6 +507,281 @@ TEST_F(PlayerSetUp, MotionEventsSwitchTheHandNodes) {
       EXPECT_EQ(n29->getHitParamId(), c.kind29);
     }
   }
+}
+
+TEST_F(PlayerSetUp, AFreshBlowOfTheHandNodesSoundsWhereItStruckExceptOnSomeEnemies) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  tPlayer* struck = world.create(1, uPlayer::kControlComputer);
+  ASSERT_NE(struck, nullptr);
+  tBlowEnemy enemy;
+  sNoxSound& sound = *sNoxSound::get();
+  struct Case {
+    u32 node;
+    s32 kind;
+    bool hit;
+    cUnit* target;
+    s32 se;
+  };
+  const Case cases[] = {
+      {28, 75, true, struck, 1},   {29, 76, true, struck, 67}, {28, 77, true, struck, -1},
+      {28, 75, false, struck, -1}, {29, 76, true, &enemy, -1},
+  };
+  for (const Case& c : cases) {
+    player->mMotion[0].mSequence[0] = 0;
+    player->mHit.enableAttackNode(c.node, true, 0, c.kind);
+    cHit::Node* node = player->mHit.getNode(c.node);
+    ASSERT_NE(node, nullptr);
+    cAtkParam* block = node->getAtkParam();
+    ASSERT_NE(block, nullptr);
+    node->mResult = c.hit;
+    block->mHitNum = 1;
+    block->mHitUnit[0].mPos = ZeVector3(1, 2, 3);
+    block->mHitUnit[0].mpUnit = c.target;
+    sound.mLastSe = sNoxSound::SeRequest();
+    player->emitMotionEffects();
+    EXPECT_EQ(sound.mLastSe.mRequest, c.se) << c.node << " " << c.kind;
+    if (c.se >= 0) {
+      EXPECT_EQ(sound.mLastSe.mPos[1], 2.0f);
+    }
+    EXPECT_FALSE(node->mEntry) << "no event bit: the node goes off again";
+    block->mHitUnit[0].mpUnit.clear();
+    node->mResult = false;
+  }
+}
+
+TEST_F(PlayerSetUp, RemoveModeTakesThePlayerOutThroughThePlayerSystem) {
+  tPlayer* player = world.create(2, uPlayer::kControlPad);
+  tPlayer* other = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(other, nullptr);
+  sPlayer* players = sPlayer::get();
+  const s32 before = players->getPlayerNum();
+  player->setFix(true);
+  player->setMode(uPlayer::kModeRemove);
+  player->move();
+  EXPECT_EQ(players->getPlayer(2), nullptr);
+  EXPECT_EQ(players->getPlayer(0), other);
+  EXPECT_EQ(players->getPlayerNum(), before - 1);
+  EXPECT_FALSE(player->isFix());
+  EXPECT_FALSE(player->isAlive());
+  EXPECT_EQ(player->mpNetPlayer, nullptr) << "the destroy hook ran";
+}
+
+TEST_F(PlayerSetUp, PushOutNodesTakeTheFirstJointsHeightFlooredAtMinus80) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  ASSERT_GE(player->mObjAdj.getNum(), 2u);
+  ASSERT_GT(player->mJointNum, 0u);
+  cObjAdj::Node* first = player->mObjAdj.getNode(0);
+  cObjAdj::Node* second = player->mObjAdj.getNode(1);
+  struct Case {
+    f32 jointHeight;
+    bool skip;
+    f32 y;
+  };
+  const Case cases[] = {{20.0f, false, 10.0f}, {-5.0f, false, 35.0f}, {110.0f, false, -80.0f},
+                        {150.0f, false, -80.0f}, {20.0f, true, 77.0f}};
+  for (const Case& c : cases) {
+    first->setOffset(0, ZeVector3(3, 77, -4));
+    second->setOffset(0, ZeVector3(9, 77, 9));
+    player->mWorldMat.m[3].y = 100.0f;
+    player->mJoint[0].mWorldMat.m[3].y = 100.0f + c.jointHeight;
+    player->mObjAdj.mbSleep = c.skip;
+    player->setupPushOut();
+    EXPECT_EQ(first->getOffset(0).y, c.y) << c.jointHeight;
+    EXPECT_EQ(second->getOffset(0).y, c.y) << c.jointHeight;
+    if (!c.skip) {
+      EXPECT_EQ(second->getOffset(0).x, 3.0f) << "node 0's horizontal offsets";
+      EXPECT_EQ(second->getOffset(0).z, -4.0f);
+    }
+  }
+  player->mObjAdj.mbSleep = false;
+}
+
+TEST_F(PlayerSetUp, CrosshairAndLockMarkerFollowTheLaserTheSightAndTheControlStyle) {
+  tAimPlayer* player = world.create<tAimPlayer>(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  uIdCockpit00* hud = player->mpIdCockpit.get();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(player->mpOpeWepSlot, nullptr);
+  const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(kWeaponId);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->mScopeType, 0u);
+  uItem* weapon = equipTestWeapon(*player);
+  ASSERT_NE(weapon, nullptr);
+  ASSERT_EQ(player->getSlot14Weapon(), weapon);
+  player->setMode(uPlayer::kModeRunning, uPlayer::kSubNormal);
+  cSystemInfo::Live& user = sInfoMan::get()->getLiveSystemInfo().mLive;
+  sNoxPad& pad = *sNoxPad::get();
+  cNoxMainState& main = *cNoxMainState::get();
+  constexpr u8 kKeys = sNoxPad::kInputKeyboardMouse, kPad = sNoxPad::kInputPad;
+  constexpr u8 kUntouched = 9;
+  struct Case {
+    const char* name;
+    u8 input;
+    s32 style;
+    u8 laser;
+    s32 sight;
+    bool allowed;
+    u8 ringOpen;
+    u32 systemFlag;
+    u8 crosshair;
+    bool marker;
+  };
+  const Case cases[] = {
+      {"laser off", kKeys, 0, 0, 1, true, 0, 0, 0, false},
+      {"on a pawn, allowed", kKeys, 0, 1, 1, true, 0, 0, 2, false},
+      {"on a body, allowed", kKeys, 0, 1, 2, true, 0, 0, 2, false},
+      {"on a pawn, not allowed", kKeys, 0, 1, 1, false, 0, 0, 1, false},
+      {"on the stage", kKeys, 0, 1, 3, true, 0, 0, 1, false},
+      {"style 1 raises the lock marker", kKeys, 1, 1, 3, true, 0, 0, 1, true},
+      {"style 1 without the laser", kKeys, 1, 0, 0, false, 0, 0, 0, true},
+      {"style 1, the ring open", kKeys, 1, 1, 1, true, 1, 0, 2, false},
+      {"style 1, input held", kKeys, 1, 1, 1, true, 0, 0x1000, 2, false},
+      {"style 2", kKeys, 2, 1, 1, true, 0, 0, kUntouched, false},
+      {"pad input", kPad, 1, 1, 1, true, 0, 0, kUntouched, false},
+  };
+  for (const Case& c : cases) {
+    pad.mInputKind = c.input;
+    user.mWordD = c.style;
+    player->mbLaserDisp = c.laser;
+    player->mSight = c.sight;
+    player->mbAllowed = c.allowed;
+    player->mpOpeWepSlot->mRingOpen = c.ringOpen;
+    main.mSystemFlag = c.systemFlag;
+    hud->mCrosshairState = kUntouched;
+    hud->mAimRequest = 0;
+    hud->mAimKind = 0;
+    player->mbMarkerShown = 0;
+    player->moveLast();
+    EXPECT_EQ(hud->mCrosshairState, c.crosshair) << c.name;
+    EXPECT_EQ(hud->mAimRequest == 1 && hud->mAimKind == 3, c.marker) << c.name;
+    EXPECT_EQ(player->mbMarkerShown, c.marker ? 1 : 0) << c.name;
+  }
+  // Every aim step starts the laser sight afresh: no line, hidden, the player's number.
+  uLaserSight* laser = player->mpLaserSight.get();
+  ASSERT_NE(laser, nullptr);
+  laser->mEnd = ZeVector3(1, 2, 3);
+  laser->setDraw(true);
+  laser->mPlayerNo = 3;
+  player->moveLast();
+  EXPECT_TRUE(laser->mEnd == ZeVector3(0, 0, 0));
+  EXPECT_EQ(laser->mFlags & cUnit::kFlagTrans, 0u);
+  EXPECT_EQ(laser->mPlayerNo, 0);
+  pad.mInputKind = kKeys;
+  user.mWordD = 0;
+  main.mSystemFlag = 0;
+  player->mpOpeWepSlot->mRingOpen = 0;
+}
+
+TEST_F(PlayerSetUp, TheAimHoldOfLeavingAFixedGunReadsTheLiveStage) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  player->setMode(uPlayer::kModeRunning, uPlayer::kSubNormal);
+  player->mState |= uPlayer::kStateFixedGun;
+  player->mActionNo = 108;
+  cGameInfo::Progress& progress = sInfoMan::get()->getLiveGameInfo().mProgress;
+  for (s32 stage : {205, 301}) {
+    progress.mStage = stage;
+    player->moveLast();
+    EXPECT_EQ(player->getLiveStageNo(), stage);
+    EXPECT_EQ(player->mbAimHold, stage == 205 ? 1 : 0) << stage;
+  }
+  progress.mStage = 0;
+}
+
+TEST_F(PlayerSetUp, TheIceLookHidesTheCommonEffectsAndClearingItShowsAndRestartsThem) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  auto* common = new rCommonEffect;
+  for (u32 i = 0; i <= rCommonEffect::kLiveParam; ++i) common->addParam();
+  const_cast<CommonEffectParam&>(*common->getParam(rCommonEffect::kLiveParam)).setEffect(0, {{4, 1, 2, 0}});
+  ASSERT_TRUE(player->setResource(common, 0));
+  uNoxEffect* live = sNoxEffect::get()->findOwnerEffect(player->mEffectHandle[0]);
+  ASSERT_NE(live, nullptr);
+  live->mEffectFlags = 0xc00;
+  // The ice textures as placeholder files: they load as nothing, softly.
+  const std::filesystem::path folder =
+      std::filesystem::path(sResource::get()->getRootDirectory()) / "nativePC" / "effect" / "tex" / "0033";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"tx0033_BM.tex", "tx0033_NM.tex"}) std::ofstream(folder / name) << "placeholder";
+  player->setIceLook();
+  EXPECT_EQ(live->mEffectFlags & 0xc00u, 0u);
+  player->clearIceLook();
+  EXPECT_EQ(live->mEffectFlags & 0xc00u, 0xc00u);
+  EXPECT_NE(live->mEffectFlags & uNoxEffect::kEffectFlagRestart, 0u);
+  common->release();
+}
+
+TEST_F(PlayerSetUp, TheWeaponsMotionSoundFollowsTheWeaponInHandAndStepsWhileItShows) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  player->update();
+  EXPECT_EQ(player->mMotionSeWeapon.mpOwner.get(), nullptr);
+  uItem* weapon = equipTestWeapon(*player);
+  ASSERT_NE(weapon, nullptr);
+  weapon->setState(cUnit::kStateActive);
+  weapon->setVisible(true);
+  const u32 before = player->mMotionSeWeapon.mMoveCount;
+  player->update();
+  EXPECT_EQ(player->mMotionSeWeapon.mpOwner.get(), weapon);
+  EXPECT_EQ(player->mMotionSeWeapon.mMoveCount, before + 1);
+  weapon->setVisible(false);
+  player->update();
+  EXPECT_EQ(player->mMotionSeWeapon.mMoveCount, before + 1) << "hidden: no step";
+  EXPECT_EQ(player->mMotionSeSub.mMoveCount, 0u) << "nothing carried";
+}
+
+TEST_F(PlayerSetUp, OrderObjectOwnCameraFadeAndOwnBounds) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  cFSMOrder* order = player->createFsmOrder();
+  ASSERT_NE(order, nullptr);
+  EXPECT_NE(order->castTo<cFSMOrderPlayer>(), nullptr);
+  delete order;
+  // A view showing the player's own camera shows the player fully.
+  sNoxCamera* cameras = sNoxCamera::get();
+  uCameraCtrl* own = player->getCameraCtrl();
+  ASSERT_NE(cameras, nullptr);
+  ASSERT_NE(own, nullptr);
+  cameras->setView(0, own, true);
+  player->mViewExclude[0] = 1;
+  player->setViewFade(0, 0.25f);
+  player->updateViewFade();
+  EXPECT_EQ(player->mViewExclude[0], 0);
+  EXPECT_EQ(player->getViewFade(0), 1.0f);
+  cameras->setView(0, nullptr, false);
+  // The own-bounds sphere rides the base joint and grows by its distance.
+  ASSERT_GT(player->mJointNum, 0u);
+  ASSERT_NE(player->mpModel, nullptr);
+  player->mbOwnBounds = 1;
+  player->mPos = ZeVector3(0, 0, 0);
+  player->mJoint[0].mWorldMat = ZeMatrix::identity();
+  player->mJoint[0].mWorldMat.m[3] = ZeVector4{30, 40, 0, 1};
+  const ZeVector4 model = player->mpModel->mBoundSphere;
+  player->updateBounds();
+  const ZeVector3 centre(model.x + 30, model.y + 40, model.z);
+  EXPECT_FLOAT_EQ(player->mBoundSphere.x, centre.x);
+  EXPECT_FLOAT_EQ(player->mBoundSphere.y, centre.y);
+  EXPECT_FLOAT_EQ(player->mBoundSphere.w,
+                  model.w + std::sqrt(centre.x * centre.x + centre.y * centre.y + centre.z * centre.z));
+  player->mbOwnBounds = 0;
+}
+
+TEST_F(PlayerSetUp, TheScopeCameraKeepsOneEntryOfKindSeven) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  const u32 before = uCameraCallback::getEntryNum(uCameraCallback::kKindScope);
+  player->addScopeCameraCallback(0.5f);
+  player->addScopeCameraCallback(0.75f);  // made anew: still one entry
+  EXPECT_EQ(uCameraCallback::getEntryNum(uCameraCallback::kKindScope), before + 1);
+  EXPECT_EQ(uCameraCallback::findRecord(player->mScopeCamera.mHandle), &player->mScopeCamera);
+  EXPECT_EQ(player->mScopeCamera.mValue, 0.75f);
+  const u32 handle = player->mScopeCamera.mHandle;
+  player->destroy();
+  EXPECT_EQ(uCameraCallback::findRecord(handle), nullptr);
+  EXPECT_EQ(uCameraCallback::getEntryNum(uCameraCallback::kKindScope), before);
 }
 
 TEST_F(PlayerSetUp, LayerZeroMotionsCarryTheFaceLayerAndTheHurtMap) {
