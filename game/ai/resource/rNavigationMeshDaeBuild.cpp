@@ -19,6 +19,8 @@ constexpr f32 kQuantum = 10000.0f;
 constexpr f32 kFindTolerance = 0.0001f;
 constexpr f32 kZeroCross = 0.0001f;
 constexpr f32 kCutWeld = 2.0f;
+// The mode bit of a cut that keeps only the corners below a crossing cutter.
+constexpr u32 kCutLowerSide = 0x10;
 
 f32 triangleArea(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c) {
   return 0.5f * (b - a).cross(c - a).length();
@@ -655,7 +657,7 @@ void rNavigationMeshDae::cutClusters(u32 mask0, u32 mask1, u32 mask2) {
     if (c != target) cutCluster(target, c, 2);
 }
 
-void rNavigationMeshDae::cutCluster(u32 target, u32 cutter, u32) {
+void rNavigationMeshDae::cutCluster(u32 target, u32 cutter, u32 mode) {
   using namespace daeBuild;
   if (mMesh.empty() || target >= mMesh[0].cluster.size() || cutter >= mMesh[0].cluster.size() || target == cutter)
     return;
@@ -674,11 +676,14 @@ void rNavigationMeshDae::cutCluster(u32 target, u32 cutter, u32) {
     TriangleCut cut(corner[0], corner[1], corner[2], normal);
     // Cut points, each pair from one cutter polygon joined as a segment.
     std::vector<ZeVector3> point(corner, corner + 3);
+    // The normal of the cutter polygon that gave each cut point (unused for the corners).
+    std::vector<ZeVector3> pointCutter(3);
     std::vector<std::pair<u32, u32>> segment;
-    auto addPoint = [&](const ZeVector3& p) {
+    auto addPoint = [&](const ZeVector3& p, const ZeVector3& cutterNormal) {
       for (u32 i = 0; i < point.size(); ++i)
         if ((point[i] - p).length() < 0.001f) return i;
       point.push_back(p);
+      pointCutter.push_back(cutterNormal);
       return u32(point.size() - 1);
     };
     for (const Polygon& other : mesh.cluster[cutter].polygon) {
@@ -697,27 +702,47 @@ void rNavigationMeshDae::cutCluster(u32 target, u32 cutter, u32) {
       if (!planeCrossing(tri, normal, planeDistance, s0, s1)) continue;
       if (!cut.clip(quantize(s0), quantize(s1), c0, c1)) continue;
       if ((c1 - c0).length() < 0.0001f) continue;
-      const u32 i0 = addPoint(quantize(c0)), i1 = addPoint(quantize(c1));
+      const ZeVector3 cutterNormal = normalised((tri[1] - tri[0]).cross(tri[2] - tri[0]));
+      const u32 i0 = addPoint(quantize(c0), cutterNormal), i1 = addPoint(quantize(c1), cutterNormal);
       if (i0 != i1) segment.push_back({i0, i1});
     }
     if (segment.empty()) {
       made.push_back(polygon);
       continue;
     }
-    // The target's sides, split where cut points lie on them.
+    // The target's sides, split where cut points lie on them. A side that
+    // crosses the cut brings both its corners, or with mode bit 0x10 only the
+    // one on the lower side of the crossing cutter polygon's plane; a corner no
+    // side brings takes no part in the new triangles.
+    std::vector<std::pair<f32, u32>> along[3];
+    bool brought[3] = {false, false, false};
     for (u32 k = 0; k < 3; ++k) {
+      const u32 next = (k + 1) % 3;
       const ZeVector3& a = point[k];
-      const ZeVector3& b = point[(k + 1) % 3];
-      std::vector<std::pair<f32, u32>> along;
+      const ZeVector3& b = point[next];
       for (u32 i = 3; i < point.size(); ++i) {
         const ZeVector3 ab = b - a, ap = point[i] - a;
         const f32 t = ab.dot(ap) / ab.lengthSq();
-        if (t > 0.0f && t < 1.0f && (a + ab * t - point[i]).length() < 0.001f) along.push_back({t, i});
+        if (t > 0.0f && t < 1.0f && (a + ab * t - point[i]).length() < 0.001f) along[k].push_back({t, i});
       }
-      std::sort(along.begin(), along.end());
+      std::sort(along[k].begin(), along[k].end());
+      if (along[k].empty() || !(mode & kCutLowerSide)) {
+        brought[k] = brought[next] = true;
+        continue;
+      }
+      // Both corners measured against the same plane: its offset cancels.
+      const ZeVector3& cutterNormal = pointCutter[along[k].front().second];
+      (cutterNormal.dot(a) <= cutterNormal.dot(b) ? brought[k] : brought[next]) = true;
+    }
+    auto isLeftOut = [&](u32 i) { return i < 3 && !brought[i]; };
+    for (u32 k = 0; k < 3; ++k) {
       u32 from = k;
-      for (const auto& [t, i] : along) segment.push_back({from, i}), from = i;
-      segment.push_back({from, (k + 1) % 3});
+      auto join = [&](u32 to) {
+        if (!isLeftOut(from) && !isLeftOut(to)) segment.push_back({from, to});
+        from = to;
+      };
+      for (const auto& [t, i] : along[k]) join(i);
+      join((k + 1) % 3);
     }
     // Every other pair that crosses no segment joins them, in point order.
     auto isJoined = [&](u32 i, u32 j) {
@@ -727,7 +752,7 @@ void rNavigationMeshDae::cutCluster(u32 target, u32 cutter, u32) {
     };
     for (u32 i = 0; i < point.size(); ++i)
       for (u32 j = i + 1; j < point.size(); ++j) {
-        if (isJoined(i, j) || (point[i] - point[j]).length() < 0.01f) continue;
+        if (isLeftOut(i) || isLeftOut(j) || isJoined(i, j) || (point[i] - point[j]).length() < 0.01f) continue;
         bool free = true;
         for (const auto& s : segment) {
           if (s.first == i || s.first == j || s.second == i || s.second == j) continue;
@@ -735,7 +760,7 @@ void rNavigationMeshDae::cutCluster(u32 target, u32 cutter, u32) {
         }
         // A segment through another point would overlap two others.
         for (u32 m = 0; m < point.size() && free; ++m) {
-          if (m == i || m == j) continue;
+          if (m == i || m == j || isLeftOut(m)) continue;
           const ZeVector3 ab = point[j] - point[i], ap = point[m] - point[i];
           const f32 t = ab.dot(ap) / ab.lengthSq();
           if (t > 0.0f && t < 1.0f && (point[i] + ab * t - point[m]).length() < 0.001f) free = false;
@@ -751,7 +776,7 @@ void rNavigationMeshDae::cutCluster(u32 target, u32 cutter, u32) {
           if (!isJoined(i, k) || !isJoined(j, k) || triangleArea(point[i], point[j], point[k]) < kKeepArea) continue;
           bool empty = true;
           for (u32 m = 0; m < point.size() && empty; ++m) {
-            if (m == i || m == j || m == k) continue;
+            if (m == i || m == j || m == k || isLeftOut(m)) continue;
             if ((point[m] - point[i]).length() <= 0.001f || (point[m] - point[j]).length() <= 0.001f ||
                 (point[m] - point[k]).length() <= 0.001f)
               continue;

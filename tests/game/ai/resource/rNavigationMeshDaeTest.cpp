@@ -340,6 +340,32 @@ TEST(WalkMeshBuilder, CutsAFloorAlongACrossingWall) {
   EXPECT_FALSE(dae.weldPositions(2.0f));  // welded until nothing merges
 }
 
+TEST(WalkMeshBuilder, CutsWithTheLowerSideModeKeepOnlyCornersBelowTheCutter) {
+  // A floor triangle and a wall at z = 50 whose normal points to +z. Of the two
+  // sides the wall crosses, the lower-side mode keeps only the corners below
+  // it, so the corner (100, 0, 100) drops out and with it what lies above.
+  struct Case {
+    u32 mode;
+    f32 area;
+    f32 highestZ;
+  };
+  const Case cases[] = {{2, 5000.0f, 100.0f}, {0x10, 3750.0f, 50.0f}};
+  for (const Case& c : cases) {
+    rNavigationMeshDae dae;
+    fill(dae,
+         {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {-10, -10, 50}, {110, -10, 50}, {110, 10, 50}, {-10, 10, 50}},
+         {{{0, 1, 2}}, {{3, 4, 5}, {3, 5, 6}}});
+    dae.cutCluster(0, 1, c.mode);
+    f32 area = 0.0f, highestZ = 0.0f;
+    for (const rNavigationMeshDae::Polygon& p : dae.mMesh[0].cluster[0].polygon) {
+      area += areaOf(dae, p);
+      for (u32 corner : p.corner) highestZ = std::max(highestZ, dae.mMesh[0].position[corner].z);
+    }
+    EXPECT_NEAR(area, c.area, 0.01f) << c.mode;
+    EXPECT_NEAR(highestZ, c.highestZ, 0.01f) << c.mode;
+  }
+}
+
 // ---- Delaunay triangulation against CGAL ------------------------------------------------
 
 using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
