@@ -14,6 +14,7 @@ public:
   // Attribute bits (mAttr).
   enum : u32 {
     kAttrMotion = 0x02,      // set by the motion classes; read by nothing here
+    kAttrCreatable = 0x04,   // the class can make itself when its file is missing (create)
     kAttrDerived = 0x08,     // a child class reads the native form (sResource::getDerivedResource)
     kAttrNative = 0x10,      // the file lives under the native folder
     kAttrCache = 0x40,       // a cache copy of the file was asked for
@@ -76,6 +77,9 @@ public:
   u32 mAttr = 0;
   u32 mSize = 0;
   u64 mID = 0;
+  // Asked for with the manager's create flag: a missing file calls create
+  // instead of ending the program (creatable classes only).
+  bool mbCreateAsked = false;
 
 private:
   // Written by the loader and decompression threads while callers poll it.

@@ -250,6 +250,7 @@ cResource* sResource::newInstance(const ZeDTI* dti, const char* path, u64 key, u
   // Marked before anyone else sees it: once queued, the loader thread reads
   // the attributes while this thread returns.
   if (flags & kMark) resource->mAttr |= cResource::kAttrMarked;
+  resource->mbCreateAsked = (flags & kCreate) != 0;
   return resource;
 }
 
@@ -257,6 +258,13 @@ void sResource::destroyResource(cResource* resource) { delete resource; }
 
 bool sResource::loadFromFile(cResource* resource, const char* filePath, bool async) {
   if (!resource->claimLoad()) return resource->isReady();  // another thread reads it
+  // A creatable resource asked for with the create flag makes itself when its
+  // file is not there, and then counts as loaded.
+  if (resource->mbCreateAsked && (resource->mAttr & cResource::kAttrCreatable) && !ZeFile::exists(filePath)) {
+    const bool made = resource->create();
+    resource->setState(made ? cResource::kStateReady : cResource::kStateFailed);
+    return made;
+  }
   ZeFile file;
   if (!file.open(filePath, async ? ZeFile::kModeReadAsync : ZeFile::kModeRead)) {
     char line[kFilePathMax * 2];

@@ -31,6 +31,7 @@ public:
     kHddCache = 0x04,
     kCompactPath = 0x10,
     kBackground = 0x20,
+    kCreate = 0x40,  // a missing file lets a creatable resource make itself instead
     kFindOnly = 0x80,
     kMark = 0x100,
     kQuality0 = 0x800,

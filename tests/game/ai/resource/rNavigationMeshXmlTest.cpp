@@ -222,6 +222,17 @@ TEST(NavXmlDocument, CreatesItselfOnlyFromAWalkMeshThatIsThere) {
     EXPECT_TRUE(mesh.buildFromDae(0, 1, nullptr));  // from the source it keeps
     EXPECT_EQ(mesh.mpIntermidiate.size(), 2u);
     mesh.setNavigationMeshDaeObject(nullptr);
+
+    // Asked for through the manager with the create flag, a missing "nav.xml"
+    // is made from the walk mesh; without a walk mesh the request fails
+    // instead of ending the program.
+    const u32 flags = sResource::kLoadNow | sResource::kCreate;
+    cResource* made = resources.getResource(&rNavigationMeshXml::DTI, "stage\\walk", flags);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isReady());
+    ASSERT_NE(static_cast<rNavigationMeshXml*>(made)->getNavigationMeshDae(), nullptr);
+    resources.releaseResource(made);
+    EXPECT_EQ(resources.getResource(&rNavigationMeshXml::DTI, "stage\\none", flags), nullptr);
   }
   fs::current_path(cwd);
   fs::remove_all(root);
