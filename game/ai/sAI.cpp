@@ -24,9 +24,10 @@ bool isModuleOfClass(const ZeDTI* own, const ZeDTI* requested) {
   return false;
 }
 
-// Both without a name, or both named with the same length and the same
-// bytes, ASCII letters folded.
-bool isModuleNamed(const ZeString& own, const char* name) {
+
+}  // namespace
+
+bool sAI::isSameName(const ZeString& own, const char* name) {
   const ZeString request(name);
   if (own.isEmpty() || request.isEmpty()) return own.isEmpty() && request.isEmpty();
   if (own.getLength() != request.getLength()) return false;
@@ -37,8 +38,6 @@ bool isModuleNamed(const ZeString& own, const char* name) {
     if (fold(a[i]) != fold(b[i])) return false;
   return true;
 }
-
-}  // namespace
 
 ZE_DTI_DEFINE(sAI, cSystem, 0, 0)
 ZE_DTI_DEFINE(sAI::Iterator, ZeObject, 0, 0)
@@ -166,14 +165,14 @@ void sAI::deleteAllModules() {
 cAIModule* sAI::findModule(const ZeDTI* record, const char* name) const {
   for (cAIModule* module = mpModule; module; module = module->mpNextModule) {
     if (record && !isModuleOfClass(module->getDTI(), record)) continue;
-    if (!name || isModuleNamed(module->mModuleName, name)) return module;
+    if (!name || isSameName(module->mModuleName, name)) return module;
   }
   return nullptr;
 }
 
 cAIModule* sAI::findModuleByName(const char* name) const {
   for (cAIModule* module = mpModule; module; module = module->mpNextModule)
-    if (isModuleNamed(module->mModuleName, name)) return module;
+    if (isSameName(module->mModuleName, name)) return module;
   return nullptr;
 }
 
