@@ -24,10 +24,9 @@ bool isModuleOfClass(const ZeDTI* own, const ZeDTI* requested) {
   return false;
 }
 
-
-}  // namespace
-
-bool sAI::isSameName(const ZeString& own, const char* name) {
+// Both without a name, or both named with the same length and the same
+// bytes, ASCII letters folded.
+bool isModuleNamed(const ZeString& own, const char* name) {
   const ZeString request(name);
   if (own.isEmpty() || request.isEmpty()) return own.isEmpty() && request.isEmpty();
   if (own.getLength() != request.getLength()) return false;
@@ -38,6 +37,8 @@ bool sAI::isSameName(const ZeString& own, const char* name) {
     if (fold(a[i]) != fold(b[i])) return false;
   return true;
 }
+
+}  // namespace
 
 ZE_DTI_DEFINE(sAI, cSystem, 0, 0)
 ZE_DTI_DEFINE(sAI::Iterator, ZeObject, 0, 0)
@@ -165,14 +166,14 @@ void sAI::deleteAllModules() {
 cAIModule* sAI::findModule(const ZeDTI* record, const char* name) const {
   for (cAIModule* module = mpModule; module; module = module->mpNextModule) {
     if (record && !isModuleOfClass(module->getDTI(), record)) continue;
-    if (!name || isSameName(module->mModuleName, name)) return module;
+    if (!name || isModuleNamed(module->mModuleName, name)) return module;
   }
   return nullptr;
 }
 
 cAIModule* sAI::findModuleByName(const char* name) const {
   for (cAIModule* module = mpModule; module; module = module->mpNextModule)
-    if (isSameName(module->mModuleName, name)) return module;
+    if (isModuleNamed(module->mModuleName, name)) return module;
   return nullptr;
 }
 

@@ -5,7 +5,6 @@
 // them by class and name for any AI user, and runs their clean-up and move.
 #pragma once
 
-#include "core/ZeString.h"
 #include "core/object/cSystem.h"
 
 class cAIFSMManager;
@@ -32,9 +31,6 @@ public:
   sAI();
   ~sAI() override;
   static sAI* get() { return spInstance; }
-  // Names of modules, queries and layout entries: both without a name, or the same length
-  // and the same bytes with ASCII letters folded.
-  static bool isSameName(const ZeString& own, const char* name);
 
   void registerProperties(ZePropertyList* list) override;
   void cleanup() override;

@@ -8,7 +8,6 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "game/ai/resource/cAIFileCursor.h"
-#include "game/ai/sAI.h"
 
 ZE_DTI_DEFINE(rAIDynamicLayout, cResource, 0, 0)
 ZE_DTI_DEFINE(rAIDynamicLayout::ObjPath, ZeObject, 0, 0)
@@ -17,6 +16,16 @@ namespace {
 // An entry's smallest record: the box, the name length and the name's zero.
 constexpr u32 kLayoutBoxBytes = 80;
 constexpr u32 kLayoutEntryMinBytes = kLayoutBoxBytes + 4 + 1;
+
+// The same length, then the same bytes with ASCII letters folded.
+bool isLayoutNamed(const ZeString& own, const char* name) {
+  const u32 length = name ? u32(std::strlen(name)) : 0;
+  if (own.getLength() != length) return false;
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (u32 i = 0; i < length; ++i)
+    if (fold(own.getText()[i]) != fold(name[i])) return false;
+  return true;
+}
 }  // namespace
 
 ZeOBB rAIDynamicLayout::getDefaultOBB() { return ZeOBB(ZeVector3(1, 1, 1), ZeMatrix::identity()); }
@@ -53,7 +62,7 @@ void rAIDynamicLayout::setPathAt(ZeObject* object, u32 n) {
 
 bool rAIDynamicLayout::findPath(const char* name, u32* outIndex) const {
   for (u32 i = 0; i < mNumberOfPath; ++i) {
-    if (!sAI::isSameName(mpObjPath[i].mName, name)) continue;
+    if (!isLayoutNamed(mpObjPath[i].mName, name)) continue;
     if (outIndex) *outIndex = i;
     return true;
   }
