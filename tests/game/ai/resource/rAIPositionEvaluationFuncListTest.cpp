@@ -117,6 +117,21 @@ TEST(PefResource, RefusesDocumentsItCannotReadAndMakesNoObjectOfAnotherClass) {
   EXPECT_EQ(other.getFuncList(), nullptr);
 }
 
+TEST(PefResource, RefusesADocumentThatGivesOneFilterToTwoFunctions) {
+  std::string text = AiWriter::writePefXml(AiWriter::samplePef());
+  const size_t start = text.find("<classref name=\"mpFilter\" type=\"cPositionFilterRangeAroundPos\"");
+  const size_t end = text.find("</classref>", start) + std::string("</classref>").size();
+  ASSERT_NE(start, std::string::npos);
+  // The second function names the first one's filter (object 4) again.
+  text.replace(start, end - start, "<classref name=\"mpFilter\" type=\"cPositionFilterDoughnutAroundPlayerPos\" id=\"4\"/>");
+  rAIPositionEvaluationFuncListXml xml;
+  DiagnosticsCapture capture;
+  EXPECT_FALSE(loadText(xml, text));
+  const std::string lines = capture.take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+  EXPECT_EQ(xml.getFuncList(), nullptr);
+}
+
 TEST(PefResource, AnExternalListOutlivesItAndAnOwnedOneGoesWithIt) {
   cAIPositionEvaluationFuncList given("Given", false);
   given.addFunc(new cAIPositionEvaluationFunc("CoverPoint"));

@@ -212,6 +212,8 @@ TEST(WayBuild, GrowsTheNodesBoxBy50AtDepth5AndSavesAsBinaryFromXml) {
 
   ZeMemoryStream binary;
   ASSERT_TRUE(xml.saveNative(&binary));
+  ASSERT_NE(xml.getCellTree(), nullptr);
+  EXPECT_EQ(xml.getCellTree()->getMode(), 1u);  // a build spreads entries over the cells
   rAIWayPoint way;
   ASSERT_TRUE(loadBytes(way, streamBytes(binary)));
   const cAIQuadTree& tree = *way.getCellTree();
