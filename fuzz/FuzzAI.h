@@ -64,9 +64,10 @@ inline void exerciseLayout(rAIDynamicLayout& layout) {
            std::strlen(name) == layout.getObjPath(i)->mName.getLength();
   }
   ZeMemoryStream written;
-  if (!layout.rAIDynamicLayout::save(&written)) __builtin_trap();
+  if (layout.rAIDynamicLayout::save(&written) != fits) __builtin_trap();
+  if (!fits) return;
   rAIDynamicLayout copy;
-  if (reload(copy, written) != fits || (fits && copy.getPathNum() != layout.getPathNum())) __builtin_trap();
+  if (!reload(copy, written) || copy.getPathNum() != layout.getPathNum()) __builtin_trap();
 }
 
 inline void exerciseFuncList(const rAIPositionEvaluationFuncList& resource) {

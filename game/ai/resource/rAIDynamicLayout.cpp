@@ -126,6 +126,14 @@ bool rAIDynamicLayout::loadBinary(ZeStream* stream) {
 }
 
 bool rAIDynamicLayout::saveBinary(ZeStream* stream) {
+  for (u32 i = 0; i < mNumberOfPath; ++i)
+    if (const ZeString& name = mpObjPath[i].mName;
+        name.getLength() > kNameMax || std::strlen(name.getText()) != name.getLength()) {
+      ZeMessageSink::report(ZeMessageSink::kOutputError,
+                            "%s: entry %u's name is longer than %u or holds a zero byte; not written\n", getPath(), i,
+                            kNameMax);
+      return false;
+    }
   cAIFileBytes out;
   out.u32v(kMagic), out.u32v(kVersion), out.u32v(mNumberOfPath);
   for (const ObjPath& entry : mpObjPath) {

@@ -41,7 +41,8 @@ public:
   // False, with one diagnostic line, for a file that is not a version-1
   // layout or whose count or names do not hold; the table is then unchanged.
   bool load(ZeStream* stream) override;
-  // False, with one diagnostic line, when the stream takes fewer bytes.
+  // False, with one diagnostic line, for a name longer than the file takes
+  // or when the stream takes fewer bytes.
   bool save(ZeStream* stream) override;
 
   // The first entry whose name equals `name` ignoring case; the index is

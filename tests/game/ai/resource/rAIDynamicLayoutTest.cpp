@@ -157,6 +157,11 @@ TEST(DpthFile, RefusesDamagedFilesWithOneLineAndKeepsItsTable) {
   rAIDynamicLayout layout;
   ASSERT_TRUE(loadBytes(layout, longest));
   EXPECT_EQ(layout.getObjPath(1)->mName.getLength(), 255u);
+  // A longer name set in memory is not written.
+  layout.getObjPath(1)->mName.assign(std::string(256, 'n').c_str());
+  DiagnosticsCapture capture;
+  EXPECT_TRUE(saveBytes(layout).empty());
+  EXPECT_NE(capture.take(), "");
 }
 
 TEST(DpthLookup, FindsNamesOfEqualLengthIgnoringCase) {
