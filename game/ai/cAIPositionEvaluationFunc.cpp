@@ -167,14 +167,12 @@ void cAIPositionEvaluationFunc::setFilter(cAIPositionFilterObject* filter) {
   mpFilter = filter;
 }
 
-// The reader's writes: a null takes the filter out (it moves elsewhere),
-// anything but a filter is not taken.
+// The reader's writes: anything but a filter is not taken, and the filter
+// replaced is not deleted here: the reader made it and frees what the result
+// no longer holds (a null takes the filter out, as it moves elsewhere).
 void cAIPositionEvaluationFunc::setFilterObject(ZeObject* object) {
-  if (!object) {
-    mpFilter = nullptr;
-    return;
-  }
-  if (object->isKindOf(&cAIPositionFilterObject::DTI)) setFilter(static_cast<cAIPositionFilterObject*>(object));
+  if (!object || object->isKindOf(&cAIPositionFilterObject::DTI))
+    mpFilter = static_cast<cAIPositionFilterObject*>(object);
 }
 
 void cAIPositionEvaluationFunc::setEvaluationAt(ZeObject* object, u32 n) {

@@ -51,17 +51,14 @@ void rAIPositionEvaluationFuncList::registerProperties(ZePropertyList* list) {
 
 ZeObject* rAIPositionEvaluationFuncList::getFuncListObject() { return mpFuncList; }
 
-// The reader's write: a list it made becomes the resource's own; a null
-// takes the list out without deleting it (the reader moves it elsewhere).
+// The reader's write: a list it made becomes the resource's own. The list
+// replaced is not deleted here: the load starts without one, so any list
+// replaced is one the reader made, and it frees what the result no longer
+// holds (a null takes the list out, as it moves elsewhere).
 void rAIPositionEvaluationFuncList::setFuncListObject(ZeObject* object) {
-  if (!object) {
-    if (!mbExternal) mpFuncList = nullptr;
-    return;
-  }
-  auto* list = object->castTo<cAIPositionEvaluationFuncList>();
-  if (!list || list == mpFuncList) return;
-  dropOwnList();
-  mpFuncList = list;
+  if (object && !object->isKindOf(&cAIPositionEvaluationFuncList::DTI)) return;
+  if (mbExternal && !object) return;
+  mpFuncList = static_cast<cAIPositionEvaluationFuncList*>(object);
   mbExternal = false;
 }
 

@@ -1,6 +1,8 @@
 // Editable way-point resources: the XML document and the save as binary.
 #include "game/ai/resource/rAIWayPointXml.h"
 
+#include <unordered_set>
+
 #include "core/ZeError.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
@@ -41,12 +43,13 @@ bool rAIWayPointXml::setNavigationMeshDae(cResource* mesh) {
 }
 
 // The reader hands over an object it made with one reference: that one
-// becomes the resource's.
+// becomes the resource's. A mesh replaced is not released here: the load
+// starts without one, so it is one the reader made, and the reader frees
+// what the result no longer holds.
 void rAIWayPointXml::setNavigationMeshDaeObject(ZeObject* object) {
-  cResource* mesh = object ? object->castTo<cResource>() : nullptr;
-  if (object && (!mesh || !setNavigationMeshDae(mesh))) return;
-  if (mesh) mesh->release();
-  if (!object) setNavigationMeshDae(nullptr);
+  const ZeDTI* source = wayPointSourceClass();
+  if (object && (!source || !object->isKindOf(source))) return;
+  mpNavigationMeshDae = static_cast<cResource*>(object);
 }
 
 bool rAIWayPointXml::load(ZeStream* stream) {
@@ -59,7 +62,15 @@ bool rAIWayPointXml::load(ZeStream* stream) {
     ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: no way points read\n", getPath());
     return false;
   }
-  return true;
+  // One way point in two slots would be deleted twice.
+  std::unordered_set<const ZeObject*> seen;
+  bool shared = false;
+  for (ZeObject*& slot : mNodeList.mItems)
+    if (slot && !seen.insert(slot).second) slot = nullptr, shared = true;  // the first slot keeps it
+  if (!shared) return true;
+  resizeNodes(0);
+  ZeMessageSink::report(ZeMessageSink::kOutputError, "%s refused: one way point is held twice\n", getPath());
+  return false;
 }
 
 bool rAIWayPointXml::save(ZeStream* stream) {

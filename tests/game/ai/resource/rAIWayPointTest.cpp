@@ -262,6 +262,22 @@ TEST(WayXml, TakesOnlyNodesAndNoSourceMeshOfAnotherClass) {
   EXPECT_NE(capture.take(), "");
 }
 
+TEST(WayXml, RefusesADocumentThatPutsOneWayPointInTwoSlots) {
+  std::string text = AiWriter::writeWayXml(AiWriter::triangleWay());
+  const size_t start = text.find("<classref type=\"rAIWayPoint::Node\" id=\"3\">");
+  const size_t end = text.find("</classref>", start) + std::string("</classref>").size();
+  ASSERT_NE(start, std::string::npos);
+  text.replace(start, end - start, "<classref type=\"rAIWayPoint::Node\" id=\"2\"/>");
+  rAIWayPointXml xml;
+  DiagnosticsCapture capture;
+  if (loadText(xml, text)) {
+    // The reader may have refused the second slot itself: then no node is held twice.
+    EXPECT_NE(xml.getNode(0), xml.getNode(1));
+  } else {
+    EXPECT_EQ(xml.getNodeNum(), 0u);
+  }
+}
+
 // Links as sets of position numbers, per way point.
 std::vector<std::set<u32>> linkSets(const std::vector<rAIWayPoint::Node>& nodes) {
   std::vector<std::set<u32>> out;
