@@ -18,31 +18,6 @@ ZE_DTI_DEFINE(rAIFSM::Transition, ZeObject, 0, 0)
 ZE_DTI_DEFINE(rAIFSM::Condition, ZeObject, 0, 0)
 ZE_DTI_DEFINE(rAIFSM::Action, ZeObject, 0, 0)
 
-// ---- Owned lists
-
-void rAIFSMOwnedList::set(ZeObject* object, u32 n) {
-  if (n < mItems.size()) setSlot(mItems[n], object);
-}
-
-void rAIFSMOwnedList::setSlot(ZeObject*& slot, ZeObject* object) {
-  if (slot == object) return;
-  ZeObject* old = slot;
-  slot = object;
-  if (object) delete old;
-}
-
-void rAIFSMOwnedList::resize(u32 n) {
-  for (ZeObject* object : mItems) delete object;
-  std::vector<ZeObject*>().swap(mItems);
-  if (n <= kMaxCount) mItems.assign(n, nullptr);
-}
-
-bool rAIFSMOwnedList::push(ZeObject* object) {
-  if (!object) return false;
-  mItems.push_back(object);
-  return true;
-}
-
 namespace {
 
 template <class T>

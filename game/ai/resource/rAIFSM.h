@@ -8,38 +8,14 @@
 #include <vector>
 
 #include "core/ZeString.h"
+#include "game/ai/cAIOwnedList.h"
 #include "game/ai/fsm/cAIFSM.h"
 #include "resource/cResource.h"
 
 class cAIFSMParameter;
 class rAIFSMParameter;
 
-// An array of owned objects as the document reader and writer reach it:
-// element n (null past the count), the count, set n (nothing past the count;
-// a null slot takes the object out without deleting it, the reader's way of
-// moving objects it has met), and resize, which deletes every element and
-// leaves the new count of null slots.
-class rAIFSMOwnedList {
-public:
-  static constexpr u32 kMaxCount = 65536;
-  rAIFSMOwnedList() = default;
-  ~rAIFSMOwnedList() { resize(0); }
-  rAIFSMOwnedList(const rAIFSMOwnedList&) = delete;
-  rAIFSMOwnedList& operator=(const rAIFSMOwnedList&) = delete;
-
-  ZeObject* get(u32 n) const { return n < mItems.size() ? mItems[n] : nullptr; }
-  u32 count() const { return u32(mItems.size()); }
-  void set(ZeObject* object, u32 n);
-  // The element write of any owned slot the reader fills: a null object takes
-  // the old one out, another object replaces (and deletes) it.
-  static void setSlot(ZeObject*& slot, ZeObject* object);
-  // More than kMaxCount leaves the list empty.
-  void resize(u32 n);
-  // Appends (owned); false for null.
-  bool push(ZeObject* object);
-
-  std::vector<ZeObject*> mItems;
-};
+using rAIFSMOwnedList = cAIOwnedList;
 
 class rAIFSM : public cResource {
   ZE_DTI_DECLARE(rAIFSM)

@@ -1,7 +1,7 @@
 // The way-point module.
 #include "game/ai/toolkit/cAIWayPoint.h"
 
-#include "game/ai/rAIWayPoint.h"
+#include "game/ai/resource/rAIWayPoint.h"
 
 ZE_DTI_DEFINE(cAIWayPoint, cAIModule, 0, 0)
 

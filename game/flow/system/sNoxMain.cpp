@@ -185,11 +185,11 @@ T* madeNoxAI(T* object, const char* name) {
   return object;
 }
 
-cAIPositionEvaluationFunc* makeNoxFunc(const char* name, cPositionFilter* filter,
-                                       std::initializer_list<cPositionEvaluation*> evaluations) {
+cAIPositionEvaluationFunc* makeNoxFunc(const char* name, cAIPositionFilterObject* filter,
+                                       std::initializer_list<cAIPositionEvaluationObject*> evaluations) {
   cAIPositionEvaluationFunc* func = madeNoxAI(new cAIPositionEvaluationFunc(name), name);
   func->setFilter(madeNoxAI(filter, name));
-  for (cPositionEvaluation* e : evaluations) func->addEvaluation(madeNoxAI(e, name));
+  for (cAIPositionEvaluationObject* e : evaluations) func->addEvaluation(madeNoxAI(e, name));
   return func;
 }
 
@@ -198,24 +198,24 @@ cAIPositionEvaluationFuncList* makeNoxFuncList() {
   constexpr const char* kLow = "VisibilityLow";
   cAIPositionEvaluationFuncList* list = madeNoxAI(new cAIPositionEvaluationFuncList("Main", true), "Main");
   list->addFunc(makeNoxFunc("CoverPoint", new cPositionFilterDoughnutAroundPlayerPos(300.0f, 1200.0f, 500.0f, true),
-                            {new cPositionEvaluationPlayerVisibility(300.0f, kHigh),
-                             new cPositionEvaluationPlayerVisibility(-250.0f, kLow),
-                             new cPositionEvaluationPlayerRange(-0.01f), new cPositionEvaluationDistToPos(-0.02f)}));
+                            {new cPositionEvaluationPlayerVisibility(300, kHigh),
+                             new cPositionEvaluationPlayerVisibility(-250, kLow),
+                             new cPositionEvaluationPlayerRange(1, -0.01f), new cPositionEvaluationDistToPos(1, -0.02f)}));
   list->addFunc(makeNoxFunc("AttackPoint", new cPositionFilterRangeAroundPlayerPos(600.0f, 500.0f, true),
-                            {new cPositionEvaluationPlayerVisibility(50.0f, kHigh),
-                             new cPositionEvaluationPlayerVisibility(100.0f, kLow),
-                             new cPositionEvaluationPlayerRange(-0.01f)}));
+                            {new cPositionEvaluationPlayerVisibility(50, kHigh),
+                             new cPositionEvaluationPlayerVisibility(100, kLow),
+                             new cPositionEvaluationPlayerRange(1, -0.01f)}));
   list->addFunc(makeNoxFunc("CoverPointKeep", new cPositionFilterRangeAroundKeepPos(1000.0f, 300.0f, true),
-                            {new cPositionEvaluationPlayerVisibility(-50.0f, kHigh),
-                             new cPositionEvaluationDistToPos(-0.01f)}));
+                            {new cPositionEvaluationPlayerVisibility(-50, kHigh),
+                             new cPositionEvaluationDistToPos(1, -0.01f)}));
   list->addFunc(makeNoxFunc("AttackPointKeep", new cPositionFilterRangeAroundKeepPos(1000.0f, 300.0f, true),
-                            {new cPositionEvaluationPlayerVisibility(100.0f, kHigh),
-                             new cPositionEvaluationPlayerRange(-0.01f), new cPositionEvaluationDistToPos(-0.01f)}));
+                            {new cPositionEvaluationPlayerVisibility(100, kHigh),
+                             new cPositionEvaluationPlayerRange(1, -0.01f), new cPositionEvaluationDistToPos(1, -0.01f)}));
   list->addFunc(makeNoxFunc("NpcAwayPoint",
                             new cPositionFilterDoughnutAroundAwayPos(1300.0f, 3000.0f, 10000.0f, true),
-                            {new cPositionEvaluationDistToPos(-1.0f)}));
+                            {new cPositionEvaluationDistToPos(1, -1.0f)}));
   list->addFunc(makeNoxFunc("NpcNearPoint", new cPositionFilterDoughnutAroundNearPos(0.0f, 250.0f, 150.0f, true),
-                            {new cPositionEvaluationNearRange(-1.0f)}));
+                            {new cPositionEvaluationNearRange(1, -1.0f)}));
   return list;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"

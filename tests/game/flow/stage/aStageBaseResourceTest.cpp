@@ -23,7 +23,7 @@
 #include "game/ai/toolkit/cAIWayPoint.h"
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/resource/rAIFSM.h"
-#include "game/ai/rAIWayPoint.h"
+#include "game/ai/resource/rAIWayPoint.h"
 #include "game/ai/cAIPathCostManager.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"

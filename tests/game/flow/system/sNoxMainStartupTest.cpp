@@ -19,8 +19,8 @@
 #include "game/ai/cAIPathCostManager.h"
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/cAITerrainAnalyzer.h"
-#include "game/ai/rAIPositionEvaluationFuncList.h"
-#include "game/ai/rAIWayPoint.h"
+#include "game/ai/resource/rAIPositionEvaluationFuncList.h"
+#include "game/ai/resource/rAIWayPoint.h"
 #include "game/ai/sAI.h"
 #include "game/flow/script/cFSMOrder.h"
 #include "game/flow/system/sNoxMain.h"
@@ -117,10 +117,11 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
   const cAIPositionEvaluationFuncList* list = pickUp->getEvaluationFuncList();
   ASSERT_NE(list, nullptr);
   EXPECT_STREQ(list->getName(), "Main");
-  EXPECT_TRUE(list->isEnable());
+  EXPECT_TRUE(list->mAutoDelete);
   struct Evaluation {
     const ZeDTI* mpClass;
-    f32 mWeight;
+    s32 mWeight;
+    f32 mRatio;  // the distance evaluations'
     const char* mAnalyzer;
   };
   struct Func {
@@ -136,65 +137,81 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
        3,
        {300, 1200, 500},
        4,
-       {{&cPositionEvaluationPlayerVisibility::DTI, 300.0f, "VisibilityHigh"},
-        {&cPositionEvaluationPlayerVisibility::DTI, -250.0f, "VisibilityLow"},
-        {&cPositionEvaluationPlayerRange::DTI, -0.01f, nullptr},
-        {&cPositionEvaluationDistToPos::DTI, -0.02f, nullptr}}},
+       {{&cPositionEvaluationPlayerVisibility::DTI, 300, 0.0f, "VisibilityHigh"},
+        {&cPositionEvaluationPlayerVisibility::DTI, -250, 0.0f, "VisibilityLow"},
+        {&cPositionEvaluationPlayerRange::DTI, 1, -0.01f, nullptr},
+        {&cPositionEvaluationDistToPos::DTI, 1, -0.02f, nullptr}}},
       {"AttackPoint",
        &cPositionFilterRangeAroundPlayerPos::DTI,
        2,
        {600, 500, 0},
        3,
-       {{&cPositionEvaluationPlayerVisibility::DTI, 50.0f, "VisibilityHigh"},
-        {&cPositionEvaluationPlayerVisibility::DTI, 100.0f, "VisibilityLow"},
-        {&cPositionEvaluationPlayerRange::DTI, -0.01f, nullptr}}},
+       {{&cPositionEvaluationPlayerVisibility::DTI, 50, 0.0f, "VisibilityHigh"},
+        {&cPositionEvaluationPlayerVisibility::DTI, 100, 0.0f, "VisibilityLow"},
+        {&cPositionEvaluationPlayerRange::DTI, 1, -0.01f, nullptr}}},
       {"CoverPointKeep",
        &cPositionFilterRangeAroundKeepPos::DTI,
        2,
        {1000, 300, 0},
        2,
-       {{&cPositionEvaluationPlayerVisibility::DTI, -50.0f, "VisibilityHigh"},
-        {&cPositionEvaluationDistToPos::DTI, -0.01f, nullptr}}},
+       {{&cPositionEvaluationPlayerVisibility::DTI, -50, 0.0f, "VisibilityHigh"},
+        {&cPositionEvaluationDistToPos::DTI, 1, -0.01f, nullptr}}},
       {"AttackPointKeep",
        &cPositionFilterRangeAroundKeepPos::DTI,
        2,
        {1000, 300, 0},
        3,
-       {{&cPositionEvaluationPlayerVisibility::DTI, 100.0f, "VisibilityHigh"},
-        {&cPositionEvaluationPlayerRange::DTI, -0.01f, nullptr},
-        {&cPositionEvaluationDistToPos::DTI, -0.01f, nullptr}}},
+       {{&cPositionEvaluationPlayerVisibility::DTI, 100, 0.0f, "VisibilityHigh"},
+        {&cPositionEvaluationPlayerRange::DTI, 1, -0.01f, nullptr},
+        {&cPositionEvaluationDistToPos::DTI, 1, -0.01f, nullptr}}},
       {"NpcAwayPoint",
        &cPositionFilterDoughnutAroundAwayPos::DTI,
        3,
        {1300, 3000, 10000},
        1,
-       {{&cPositionEvaluationDistToPos::DTI, -1.0f, nullptr}}},
+       {{&cPositionEvaluationDistToPos::DTI, 1, -1.0f, nullptr}}},
       {"NpcNearPoint",
        &cPositionFilterDoughnutAroundNearPos::DTI,
        3,
        {0, 250, 150},
        1,
-       {{&cPositionEvaluationNearRange::DTI, -1.0f, nullptr}}},
+       {{&cPositionEvaluationNearRange::DTI, 1, -1.0f, nullptr}}},
   };
   ASSERT_EQ(list->getFuncNum(), std::size(funcs));
   for (u32 i = 0; i < std::size(funcs); ++i) {
     const Func& f = funcs[i];
     const cAIPositionEvaluationFunc* func = list->getFunc(i);
     EXPECT_STREQ(func->getName(), f.mName);
-    const cPositionFilter* filter = func->getFilter();
+    const cAIPositionFilterObject* filter = func->getFilter();
     ASSERT_NE(filter, nullptr) << f.mName;
     EXPECT_EQ(filter->getDTI(), f.mpFilter) << f.mName;
-    ASSERT_EQ(filter->getValueNum(), f.mValueNum) << f.mName;
-    for (u32 v = 0; v < f.mValueNum; ++v) EXPECT_EQ(filter->getValue(v), f.mValue[v]) << f.mName << " " << v;
-    EXPECT_TRUE(filter->getFlag()) << f.mName;
+    f32 values[3] = {};
+    bool inner = false;
+    if (filter->isKindOf(&cPositionFilterDoughnutAroundPos::DTI)) {
+      auto* ring = static_cast<const cPositionFilterDoughnutAroundPos*>(filter);
+      ASSERT_EQ(f.mValueNum, 3u) << f.mName;
+      values[0] = ring->mRangeNearXZ, values[1] = ring->mRangeFarXZ, values[2] = ring->mRangeY;
+      inner = ring->mInner;
+    } else {
+      ASSERT_TRUE(filter->isKindOf(&cPositionFilterRangeAroundPos::DTI)) << f.mName;
+      auto* range = static_cast<const cPositionFilterRangeAroundPos*>(filter);
+      ASSERT_EQ(f.mValueNum, 2u) << f.mName;
+      values[0] = range->mRangeXZ, values[1] = range->mRangeY;
+      inner = range->mInner;
+    }
+    for (u32 v = 0; v < f.mValueNum; ++v) EXPECT_EQ(values[v], f.mValue[v]) << f.mName << " " << v;
+    EXPECT_TRUE(inner) << f.mName;
     ASSERT_EQ(func->getEvaluationNum(), f.mEvaluationNum) << f.mName;
     for (u32 e = 0; e < f.mEvaluationNum; ++e) {
-      const cPositionEvaluation* evaluation = func->getEvaluation(e);
+      const cAIPositionEvaluationObject* evaluation = func->getEvaluation(e);
       EXPECT_EQ(evaluation->getDTI(), f.mEvaluation[e].mpClass) << f.mName << " " << e;
-      EXPECT_EQ(evaluation->getWeight(), f.mEvaluation[e].mWeight) << f.mName << " " << e;
+      EXPECT_EQ(evaluation->mWeight, f.mEvaluation[e].mWeight) << f.mName << " " << e;
       if (f.mEvaluation[e].mAnalyzer) {
-        EXPECT_STREQ(static_cast<const cPositionEvaluationPlayerVisibility*>(evaluation)->getAnalyzerName(),
+        EXPECT_STREQ(static_cast<const cPositionEvaluationPlayerVisibility*>(evaluation)->mAnalyzerName.getText(),
                      f.mEvaluation[e].mAnalyzer);
+      } else {
+        EXPECT_EQ(static_cast<const cPositionEvaluationDistToPos*>(evaluation)->mRatio, f.mEvaluation[e].mRatio)
+            << f.mName << " " << e;
       }
     }
   }
