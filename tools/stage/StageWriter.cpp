@@ -213,18 +213,25 @@ bool writeActionButtonArt(const std::string& root) {
   return true;
 }
 
+bool writeEmptyArchive(const std::string& root, const std::string& name) {
+  const std::string file = archiveFile(root, sLoadMan::archivePath(name.c_str()).c_str());
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !error && (std::filesystem::exists(file) || ArcWriter().write(file));
+}
+
 // Player and item units ask for an archive of their class's name when a
-// stage loads them; the stand-in units take nothing from it, so each is
-// empty. Written for every such class the program registers.
+// stage loads them, a player also for its character's effects ("uPl00Eff"
+// for every costume of "uPl00..."); the stand-in units take nothing from
+// them, so each is empty. Written for every such class the program registers.
 bool writePlayerSet(const std::string& root, const ZeDTI& record) {
   for (ZeDTI* child = record.getChild(); child; child = child->getNext()) {
     const u32 kind = child->getId() >> 24;
-    if (kind == kKindPlayer || kind == kKindItem) {
-      const std::string file = archiveFile(root, sLoadMan::archivePath(child->getName()).c_str());
-      std::error_code error;
-      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-      if (error || (!std::filesystem::exists(file) && !ArcWriter().write(file))) return false;
-    }
+    const std::string name = child->getName();
+    if ((kind == kKindPlayer || kind == kKindItem) && !writeEmptyArchive(root, name)) return false;
+    if (kind == kKindPlayer && name.rfind("uPl", 0) == 0 && name.size() >= 5 &&
+        !writeEmptyArchive(root, name.substr(0, 5) + "Eff"))
+      return false;
     if (!writePlayerSet(root, *child)) return false;
   }
   return true;
