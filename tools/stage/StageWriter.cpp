@@ -225,16 +225,18 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
 // for every costume of "uPl00..."); the stand-in units take nothing from
 // them, so each is empty. Written for every such class the program registers.
 bool writePlayerSet(const std::string& root, const ZeDTI& record) {
-  for (ZeDTI* child = record.getChild(); child; child = child->getNext()) {
-    const u32 kind = child->getId() >> 24;
-    const std::string name = child->getName();
-    if ((kind == kKindPlayer || kind == kKindItem) && !writeEmptyArchive(root, name)) return false;
-    if (kind == kKindPlayer && name.rfind("uPl", 0) == 0 && name.size() >= 5 &&
-        !writeEmptyArchive(root, name.substr(0, 5) + "Eff"))
-      return false;
-    if (!writePlayerSet(root, *child)) return false;
-  }
+  for (ZeDTI* child = record.getChild(); child; child = child->getNext())
+    if (!writeClassArchives(root, *child) || !writePlayerSet(root, *child)) return false;
   return true;
+}
+
+bool writeClassArchives(const std::string& root, const ZeDTI& record) {
+  const u32 kind = record.getId() >> 24;
+  const std::string name = record.getName();
+  if (kind != kKindPlayer && kind != kKindItem) return true;
+  if (!writeEmptyArchive(root, name)) return false;
+  return kind != kKindPlayer || name.rfind("uPl", 0) != 0 || name.size() < 5 ||
+         writeEmptyArchive(root, name.substr(0, 5) + "Eff");
 }
 
 bool writePlayerSet(const std::string& root) { return writePlayerSet(root, ZeObject::DTI); }

@@ -100,7 +100,8 @@ protected:
     ASSERT_TRUE(gametest::writeBootArchives(mRoot.string()));
     ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
     ASSERT_TRUE(writePromptEvent());
-    writePlayerAndItemArchives(&ZeObject::DTI);
+    // Every player and item class's archive, as the demo tree has them.
+    ASSERT_TRUE(stagetool::writePlayerSet(mRoot.string()));
     mBaseCollision = sCollision::get() ? sCollision::get()->getRegisteredNum() : 0;
     // The item arrangement before the stage is confirmed as it opens.
     uIdScreens::reset();
@@ -117,18 +118,6 @@ protected:
   }
 
 
-  // The asset tree holds an archive for every player and item class the
-  // program knows; the stand-in units take nothing from them, so they are
-  // empty.
-  void writePlayerAndItemArchives(ZeDTI* record) {
-    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
-      const u32 kind = child->getId() >> 24;
-      if (kind == kKindPlayer || kind == kKindItem) {
-        ASSERT_TRUE(gametest::writeEmptyArchive(mRoot.string(), sLoadMan::archivePath(child->getName())));
-      }
-      writePlayerAndItemArchives(child);
-    }
-  }
   // The stage's event archive as the stage tool writes it, its scene swapped
   // for the prompt scene.
   bool writePromptEvent() {
@@ -142,9 +131,6 @@ protected:
     return swapped && ArcWriter::writeFile(stagetool::archiveFile(mRoot.string(), stagetool::kEventArchive),
                                            stagetool::buildArchive(entries));
   }
-  static constexpr u32 kKindPlayer = 0x01;
-  static constexpr u32 kKindItem = 0x07;
-
   // Runs main-system frames until `done` answers true; false when `limit`
   // frames pass first. Frames while the loader works are not counted.
   template <class Done>
@@ -181,6 +167,9 @@ protected:
 
   void startStorySession() {
     gametest::startStorySession(tuStageEndToEndPlayer::DTI.getId(), stagetool::kStageNo, s32(stagetool::kProgress));
+    // One player: the story's partner (character 1 of the user's record) is
+    // taken out of the record, so no retry brings it in.
+    sInfoMan::get()->getGameInfoOf(0).mPlayer.block(cPlayerInfo::kCheckpoint).mHeader[1].mPresent = 0;
   }
 
   u32 countUnfixedUnits() {
