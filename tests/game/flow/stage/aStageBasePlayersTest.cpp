@@ -503,6 +503,10 @@ struct StageLoadWorld : StagePlayersWorld {
     StagePlayersWorld::SetUp();
     std::filesystem::create_directories(folder());
     writeArchive("s100");
+    // Every player class's archives, as the demo tree has them: a costume
+    // also asks for the classes the loader's dependency table names for it
+    // (the other character's among them).
+    ASSERT_TRUE(stagetool::writePlayerSet(mRoot.string()));
     mResources = std::make_unique<sResource>(sResource::kRingSize, 1);
     mResources->setRootDirectory(mRoot.string().c_str());
   }
