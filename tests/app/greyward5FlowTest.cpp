@@ -21,15 +21,18 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/base/cSprite.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdTitle00.h"
+#include "game/pawn/player/uPlCharacters.h"
 #include "game/view/sNoxPad.h"
 #include "platform/input/Input.h"
 #include "sound/rSoundRequest.h"
@@ -165,6 +168,20 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
                                             "uIdStartUp02", "uIdStartUp04"}));
   EXPECT_TRUE(loadingShown);
   EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mStage, 601);
+  // The new game's character 0 plays slot 0 and the partner character 1 slot
+  // 1, in one of their costumes; slot 0 has its HUD and is let go to be
+  // played within the first frames.
+  for (s32 slot : {0, 1}) {
+    const uPlayer* player = sPlayer::get()->getPlayer(slot);
+    ASSERT_NE(player, nullptr) << slot;
+    EXPECT_EQ(player->getDTI()->getId() & 0xFFFFFF00u, 0x01000000u | u32(slot) << 8) << slot;
+    EXPECT_TRUE(player->getDTI()->isKindOf(slot == 0 ? static_cast<const ZeDTI*>(&uPl00Dorin::DTI) : &uPl01Ilse::DTI))
+        << player->getDTI()->getName();
+  }
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  aGame* game = sNoxArea::get()->getGameArea();
+  EXPECT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  EXPECT_NE(player->mpIdCockpit.get(), nullptr);
 }
 
 }  // namespace

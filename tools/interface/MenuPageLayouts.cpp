@@ -111,8 +111,16 @@ std::vector<SpriteRow> chapters() {
   rows.push_back(solid("select", 640, 220, 250, 190, kBar, kPlatePri + 2));
   rows.push_back(solid("left", 460, 220, 24, 48, kArrow, kFramePri));
   rows.push_back(solid("right", 820, 220, 24, 48, kArrow, kFramePri));
-  // Picture sources: the locked plate, the chapters' pictures and the ranks.
-  for (const char* name : {"ch00", "s", "a", "b", "c", "s01_01"}) rows.push_back(solid(name, 0, 0, 32, 32, kPicture, 0));
+  // Picture sources: the locked plate, the chapters' pictures and the ranks
+  // (language 6 has ranks of its own), each a texel row of its own so that a
+  // copied picture tells which it is.
+  s32 texel = 0;
+  for (const char* name : {"ch00", "s", "a", "b", "c", "s01_01", "rs", "ra", "rb", "rc"}) {
+    SpriteRow row = solid(name, 0, 0, 32, 32, kPicture, 0);
+    row.mImageRect = {0, texel, 4, texel + 1};
+    ++texel;
+    rows.push_back(row);
+  }
   for (s32 e = 1; e <= 6; ++e)
     for (s32 p = 1; p <= 4; ++p)
       rows.push_back(solid(numbered("ch%02d", e) + numbered("-%02d", p), 0, 0, 220, 160, kPicture, 0));

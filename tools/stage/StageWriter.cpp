@@ -214,34 +214,39 @@ bool writeActionButtonArt(const std::string& root) {
   return true;
 }
 
-// An empty archive of a class, unless the root holds one already.
-bool writeEmptyClassArchive(const std::string& root, const ZeDTI& record) {
-  const std::string file = archiveFile(root, sLoadMan::archivePath(record.getName()).c_str());
+bool writeEmptyArchive(const std::string& root, const std::string& name) {
+  const std::string file = archiveFile(root, sLoadMan::archivePath(name.c_str()).c_str());
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
   return !error && (std::filesystem::exists(file) || ArcWriter().write(file));
 }
 
 // Player and item units ask for an archive of their class's name when a
-// stage loads them; the stand-in units take nothing from it, so each is
-// empty. Written for every such class the program registers, and for the
-// cartridge object a weapon's row names (the load fetches it with the weapon).
+// stage loads them, a player also for its character's effects ("uPl00Eff"
+// for every costume of "uPl00..."), a weapon for the cartridge object its row
+// names (the load fetches it with the weapon); the stand-in units take
+// nothing from them, so each is empty. Written for every such class the
+// program registers.
 bool writePlayerSet(const std::string& root, const ZeDTI& record) {
-  for (ZeDTI* child = record.getChild(); child; child = child->getNext()) {
-    const u32 kind = child->getId() >> 24;
-    if (kind == kKindPlayer || kind == kKindItem) {
-      if (!writeEmptyClassArchive(root, *child)) return false;
-      const sParameter::WEAPON_INFO_STRUCT* weapon =
-          kind == kKindItem ? sParameter::findWeaponInfo(child->getId() >> 8 & 0xFFFF) : nullptr;
-      const ZeDTI* cartridge =
-          weapon && weapon->mCartOmId != 0
-              ? ZeDTI::findById(u32(sLoadMan::kKindObject) << 24 | (u32(weapon->mCartOmId) & 0xFFFF) << 8)
-              : nullptr;
-      if (cartridge && !writeEmptyClassArchive(root, *cartridge)) return false;
-    }
-    if (!writePlayerSet(root, *child)) return false;
-  }
+  for (ZeDTI* child = record.getChild(); child; child = child->getNext())
+    if (!writeClassArchives(root, *child) || !writePlayerSet(root, *child)) return false;
   return true;
+}
+
+bool writeClassArchives(const std::string& root, const ZeDTI& record) {
+  const u32 kind = record.getId() >> 24;
+  const std::string name = record.getName();
+  if (kind != kKindPlayer && kind != kKindItem) return true;
+  if (!writeEmptyArchive(root, name)) return false;
+  if (kind == kKindItem) {
+    const sParameter::WEAPON_INFO_STRUCT* weapon = sParameter::findWeaponInfo(record.getId() >> 8 & 0xFFFF);
+    const ZeDTI* cartridge =
+        weapon && weapon->mCartOmId != 0
+            ? ZeDTI::findById(u32(sLoadMan::kKindObject) << 24 | (u32(weapon->mCartOmId) & 0xFFFF) << 8)
+            : nullptr;
+    return !cartridge || writeEmptyArchive(root, cartridge->getName());
+  }
+  return name.rfind("uPl", 0) != 0 || name.size() < 5 || writeEmptyArchive(root, name.substr(0, 5) + "Eff");
 }
 
 bool writePlayerSet(const std::string& root) { return writePlayerSet(root, ZeObject::DTI); }

@@ -11,6 +11,7 @@
 #include "core/ZeTypes.h"
 
 class rLayout;
+class ZeDTI;
 
 namespace stagetool {
 
@@ -110,10 +111,13 @@ bool writeActionButtonArt(const std::string& root);
 bool writeStage100(const std::string& root);
 // The path with the test stage's name replaced by stage's ("s601").
 std::string forStage(const std::string& path, s32 stage);
-// Empty archives for every player and item class (id kinds 1 and 7), and for
-// the cartridge object each weapon's row names, that has none under the root yet.
+// Empty archives for every player and item class (id kinds 1 and 7) that
+// has none under the root yet; writeClassArchives does one class (a player
+// class also gets its character's effects archive, a weapon the cartridge
+// object its row names).
 constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
 bool writePlayerSet(const std::string& root);
+bool writeClassArchives(const std::string& root, const ZeDTI& record);
 // The test stage's archive rewritten for another stage number.
 bool writeStageCopy(const std::string& root, s32 stage);
 // The archives of every event of a stage in the event table, each holding

@@ -83,6 +83,10 @@ public:
     WeaponRecord mWeapon[kWeaponNum];
     EnemyRecord mEnemy[kEnemyNum];
     ChapterResult mChapter[4][16];
+    // Best times of each chapter per difficulty, the best three in seconds (0
+    // none), shown on the chapter plates. Kept while the program runs: the
+    // save image does not carry them yet.
+    u32 mChapterTime[4][16][3] = {};
     VersusRecord mVersus[4][8][10];
     SkirmRecord mSkirm[3][8][10];
     StockEntry mStock[kStockNum];

@@ -379,6 +379,14 @@ void sInfoMan::startChapter() {
   game.clearAllPlayerStats();
 }
 
+sInfoMan::ChapterCoins sInfoMan::getChapterCoins(s32 chapter) const {
+  return chapter >= 0 && chapter < 16 ? mChapterCoins[chapter] : ChapterCoins();
+}
+
+void sInfoMan::setChapterCoins(s32 chapter, s32 found, s32 total) {
+  if (chapter >= 0 && chapter < 16) mChapterCoins[chapter] = ChapterCoins{found, total};
+}
+
 // ---- Statistics
 
 void sInfoMan::addAverage(u32 n, f32 x) {

@@ -97,6 +97,15 @@ public:
   void addPlayerStat(u32 slot, u32 counter, u32 n);
   void addPlayerTime(f32 seconds);
   void startChapter();
+  // The coins of a chapter and the number the live user has found (0 and 0
+  // for a chapter out of 0-15). The stages' coin tables and the collection
+  // records that count them are not here yet: until they are, a chapter has
+  // the coins last set for it, none at first.
+  struct ChapterCoins {
+    s32 mFound = 0, mTotal = 0;
+  };
+  ChapterCoins getChapterCoins(s32 chapter) const;
+  void setChapterCoins(s32 chapter, s32 found, s32 total);
   static bool isSpecialStage(s32 stage) { return (stage >= 600 && stage <= 699) || stage == 803; }
   static bool isExtraStage(s32 stage) { return stage >= 800 && stage <= 899; }
   static s32 chapterOfStage(s32 stage) { return stage / 100; }
@@ -304,6 +313,7 @@ private:
   static s32 languageIndex(s32 language) { return language >= 0 && language < kLanguageNum ? language : 0; }
   void createAlert();
 
+  ChapterCoins mChapterCoins[16];
   s32 mLiveUser = 0;
   s32 mStackDepth = 0;
   s32 mStack[kStackDepth] = {};

@@ -2,6 +2,12 @@
 // scenario of its own. Its update keeps the stage update rule (nothing
 // while the save-data system works) and runs the base update; its set-up
 // has nothing to wait for.
+//
+// The story's opening scene plays here, and the game area holds the players
+// until a scene, a jump or the stage-start actions let them go (this stage
+// takes no stage-start actions). The scene's trigger is not built yet: until
+// it is, the stage lets the players go itself at its first frame of play, so
+// a new game can be played.
 #pragma once
 
 #include "game/flow/stage/aStageBase.h"
@@ -18,4 +24,7 @@ public:
   void setupStart() override {}
   bool setupStep() override { return true; }
   void setupEnd() override {}
+
+private:
+  bool mbPlayersReleased = false;
 };

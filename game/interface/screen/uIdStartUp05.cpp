@@ -26,6 +26,15 @@ constexpr f32 kSideScale = 0.85f, kSideGrey = 0.7f;
 constexpr const char* kNoTime = "--------";
 constexpr s32 kDifficultyColumns = 4;
 constexpr const char* kRankImages[5] = {"s", "a", "b", "c", "s01_01"};
+// Language 6 has ranks of its own; "none" is shared.
+constexpr const char* kRankImagesOwn[5] = {"rs", "ra", "rb", "rc", "s01_01"};
+constexpr s32 kOwnRankLanguage = 6;
+// The coin count beside its sprite (which the layout places 140 up the
+// plate), and the centre's best times: a column per difficulty under the
+// chapter's name, the best three one row each.
+constexpr s32 kCoinTextSize = 24, kCoinTextDx = 44, kCoinTextY = 140;
+constexpr s32 kTimeTextSize = 22, kTimeColumnX = 640, kTimeColumnSpacing = 150, kTimeTopY = 420, kTimeRowSpacing = 28;
+constexpr s32 kTimeRows = 3;
 
 }  // namespace
 
@@ -137,6 +146,7 @@ void uIdStartUp05::draw(cTrans* context) {
   }
   if (mCursor > 0) showNodeAlpha("left", alpha);
   if (mCursor < kChapterNum - 1) showNodeAlpha("right", alpha);
+  drawBestTimes(white);
   drawTitleMessage(kChapterDescription, kChapterDescriptionY);
   drawButtonGuide(0);
   showTitleBase(kChapterTitle);
@@ -164,16 +174,41 @@ void uIdStartUp05::drawPlate(s32 i, s32 chapter) {
   copyNodeImage(name, image);
   setNodePosColorScale(name, x, kPlateY, &colour, centre ? 1.0f : kSideScale);
   sInfoMan* info = startUpPage::info();
+  const cSystemInfo::Live* live = info ? &info->getLiveSystemInfo().mLive : nullptr;
+  const char* const* ranks = live && live->mLanguage == kOwnRankLanguage ? kRankImagesOwn : kRankImages;
   for (s32 j = 0; j < kDifficultyColumns; ++j) {
     std::snprintf(name, sizeof name, "s%02d_%02d", i, j + 11);
-    const cSystemInfo::ChapterResult* result =
-        info ? &info->getLiveSystemInfo().mLive.mChapter[j][chapter] : nullptr;
+    const cSystemInfo::ChapterResult* result = live ? &live->mChapter[j][chapter] : nullptr;
     const u32 grade = result && result->mSet ? std::min<u32>(result->mGrade, 3) : 4;
-    copyNodeImage(name, kRankImages[grade]);
+    copyNodeImage(name, ranks[grade]);
     showNodeAlpha(name, colour.a);
+  }
+  const sInfoMan::ChapterCoins coins = info ? info->getChapterCoins(chapter) : sInfoMan::ChapterCoins();
+  if (coins.mTotal > 0) {
+    std::snprintf(name, sizeof name, "coin_%02d", i);
+    showNodeAlpha(name, colour.a);
+    char count[24];
+    std::snprintf(count, sizeof count, "%d/%d", coins.mFound, coins.mTotal);
+    drawTextCenteredXY(kCoinTextSize, x + kCoinTextDx, kCoinTextY, &colour, count, kTextLayer);
   }
   if (row.mPart == 0) {
     std::snprintf(name, sizeof name, "ch_%02d", i);
     showNodeAlpha(name, colour.a);
+  }
+}
+
+// The centre chapter's best times, per difficulty column, "--------" where
+// there is none.
+void uIdStartUp05::drawBestTimes(const Colour& colour) {
+  sInfoMan* info = startUpPage::info();
+  const cSystemInfo::Live* live = info ? &info->getLiveSystemInfo().mLive : nullptr;
+  char text[24];
+  for (s32 j = 0; j < kDifficultyColumns; ++j) {
+    const s32 x = kTimeColumnX + kTimeColumnSpacing * (2 * j - kDifficultyColumns + 1) / 2;
+    for (s32 k = 0; k < kTimeRows; ++k) {
+      const u32 seconds = live ? live->mChapterTime[j][mCursor][k] : 0;
+      formatBestTime(text, sizeof text, seconds);
+      drawTextCenteredXY(kTimeTextSize, x, kTimeTopY + kTimeRowSpacing * k, &colour, text, kTextLayer);
+    }
   }
 }

@@ -161,6 +161,7 @@ private:
   void stepInput();
   void moveChapter(s32 next);
   void drawPlate(s32 i, s32 chapter);
+  void drawBestTimes(const Colour& colour);
 };
 
 // Page 3: session settings; deciding here starts the campaign.

@@ -10,13 +10,13 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/pawn/player/uPlCharacters.h"
 #include "game/view/sNoxPad.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 #include "tests/game/flow/manager/sPlayerTestSupport.h"
 
 ZE_DTI_DEFINE(tuPlayerMgrA, uPlayer, 0, playertest::kClassA)
 ZE_DTI_DEFINE(tuPlayerMgrB, tuPlayerMgrA, 0, playertest::kClassB)
-ZE_DTI_DEFINE(tuPlayerMgrTable, tuPlayerMgrA, 0, playertest::kClassTable)
 ZE_DTI_DEFINE(tuPlayerMgrAlert, cUnit, 0, 0)
 ZE_DTI_DEFINE(tuPlayerMgrItem, uNoxModel, 0, 0)
 
@@ -292,7 +292,7 @@ TEST_F(PlayerWorld, RunTimeComputerPlayerIsMirroredOnAGuest) {
   // Character 0 costume 5 from the player table, with its default items.
   uPlayer* p = mPlayers->createPlayerInSlot(2, 0, 5, 3);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->getDTI(), &tuPlayerMgrTable::DTI);
+  EXPECT_EQ(p->getDTI(), &uPl00DorinCos1::DTI);
   EXPECT_EQ(p->mControlKind, cGameSys::kControlNetwork);
   EXPECT_EQ(p->mTeamNo, 3);
   EXPECT_EQ(p->mLife, 1000);

@@ -34,12 +34,6 @@ class tuPlayerMgrB : public tuPlayerMgrA {
 public:
   tuPlayerMgrB() = default;
 };
-// Character 0 costume 5, a row of the player table.
-class tuPlayerMgrTable : public tuPlayerMgrA {
-  ZE_DTI_DECLARE(tuPlayerMgrTable)
-public:
-  tuPlayerMgrTable() = default;
-};
 class tuPlayerMgrAlert : public cUnit {
   ZE_DTI_DECLARE(tuPlayerMgrAlert)
 public:
@@ -55,7 +49,6 @@ namespace playertest {
 
 constexpr u32 kClassA = 0x01007180;
 constexpr u32 kClassB = 0x01007281;
-constexpr u32 kClassTable = 0x01000005;
 
 // Records what the manager asks of the systems around it.
 struct Call {

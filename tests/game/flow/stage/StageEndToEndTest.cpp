@@ -170,6 +170,9 @@ protected:
 
   void startStorySession() {
     gametest::startStorySession(tuStageEndToEndPlayer::DTI.getId(), stagetool::kStageNo, s32(stagetool::kProgress));
+    // One player: the story's partner (character 1 of the user's record) is
+    // taken out of the record, so no retry brings it in.
+    sInfoMan::get()->getGameInfoOf(0).mPlayer.block(cPlayerInfo::kCheckpoint).mHeader[1].mPresent = 0;
   }
 
   u32 countUnfixedUnits() {

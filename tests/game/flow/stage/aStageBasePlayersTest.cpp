@@ -45,9 +45,6 @@ namespace {
   class Name : public ZeObject { \
     ZE_DTI_DECLARE(Name)   \
   };
-SP_CLASS(tSpPl0Normal)
-SP_CLASS(tSpPl0Plain)
-SP_CLASS(tSpPl1ArmourB)
 SP_CLASS(tSpWeapon)
 SP_CLASS(tSpItem)
 SP_CLASS(tSpEm16)
@@ -60,11 +57,9 @@ SP_CLASS(uOmf303)
 SP_CLASS(tSpSetItem)
 #undef SP_CLASS
 
-ZE_DTI_DEFINE(tSpPl0Normal, ZeObject, 0, 0x01000000)
-ZE_DTI_DEFINE(tSpPl0Plain, ZeObject, 0, 0x01000004)
-// Character 0 costume 5 (0x01000005) is the player manager tests' table
-// class: the player table names that word, and one class answers for it.
-ZE_DTI_DEFINE(tSpPl1ArmourB, ZeObject, 0, 0x01000102)
+// The players are the program's character classes (0x01000000 character 0
+// in its first costume, 0x01000004 its plain one, 0x01000005 its fifth,
+// 0x01000102 character 1 in its second armour).
 ZE_DTI_DEFINE(tSpWeapon, ZeObject, 0, 0x0701F000)  // weapon 0x1f0 (kind byte 1)
 ZE_DTI_DEFINE(tSpItem, ZeObject, 0, 0x07031000)    // item 0x310
 ZE_DTI_DEFINE(tSpEm16, ZeObject, 0, 0x03001080)
@@ -506,6 +501,10 @@ struct StageLoadWorld : StagePlayersWorld {
     StagePlayersWorld::SetUp();
     std::filesystem::create_directories(folder());
     writeArchive("s100");
+    // Every player class's archives, as the demo tree has them: a costume
+    // also asks for the classes the loader's dependency table names for it
+    // (the other character's among them).
+    ASSERT_TRUE(stagetool::writePlayerSet(mRoot.string()));
     mResources = std::make_unique<sResource>(sResource::kRingSize, 1);
     mResources->setRootDirectory(mRoot.string().c_str());
   }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "game/interface/screen/uIdNowLoading00.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/ScreenTestWorld.h"
 
 namespace {
@@ -87,6 +89,65 @@ TEST_F(LoadingScreen, CaptionsByLanguageAndRegionNoneForTheLastThree) {
   screen.init();
   EXPECT_EQ(screen.mCaption, nullptr);
   EXPECT_EQ(screen.mLayoutSlot, uIdBase::kNoSlot) << "no layout in this tree: the screen runs without it";
+}
+
+// The history texts as the message system queues them: the entry's title
+// (message 2012 + n) and text (2112 + n, ending at the text's place: the
+// screen's right edge without the layout), grey 0xBEBEBE at the entry's
+// alpha on layer 1; during a cross-fade the previous entry at its own.
+class LoadingTexts : public LoadingScreen, public messageTest::Fixture {
+protected:
+  void SetUp() override {
+    LoadingScreen::SetUp();
+    std::vector<std::vector<u32>> messages(2200 - 32, {messageTest::glyph(282)});
+    for (s32 n = 0; n < 46; ++n) {
+      messages[2012 + n] = msgWriter::text("AB");
+      messages[2112 + n] = msgWriter::text("ABC");
+    }
+    ASSERT_TRUE(open(0, messageTest::tableOf(messages, 2200)));
+  }
+  std::vector<sMessage::Command> drawn(uIdNowLoading00& screen) {
+    mSystem.beginFrame();
+    screen.draw(nullptr);
+    const sMessage::Command* commands = mSystem.getCommands(0);
+    return std::vector<sMessage::Command>(commands, commands + mSystem.getCommandCount(0));
+  }
+  // An entry's five glyphs from `at`: two of the title, three of the text.
+  void expectEntry(const std::vector<sMessage::Command>& glyphs, size_t at, s32 alpha) {
+    ASSERT_LE(at + 5, glyphs.size());
+    for (size_t g = at; g < at + 5; ++g) {
+      EXPECT_EQ(glyphs[g].colour, u32(alpha) << 24 | 0xBEBEBEu) << g;
+      EXPECT_EQ(glyphs[g].layer, 1);
+      EXPECT_EQ(glyphs[g].rect.h, 30.0f);
+    }
+    EXPECT_EQ(glyphs[at].rect.x, 0.0f);
+    const sMessage::Command& last = glyphs[at + 4];
+    EXPECT_NEAR(last.rect.x + last.rect.w, 1280.0f, 1.0f);
+  }
+};
+
+TEST_F(LoadingTexts, HistoryEntriesAreDrawnAtTheirAlphasAndNothingBeforeTheDelay) {
+  uIdNowLoading00 waiting(0.5f);
+  run(waiting, 0.4f);
+  EXPECT_TRUE(drawn(waiting).empty()) << "before the delay only the fill";
+
+  uIdNowLoading00 screen(0.0f);
+  screen.setHistory(3);
+  screen.mState = uIdNowLoading00::kStateShown;
+  run(screen, 1.0f);
+  std::vector<sMessage::Command> glyphs = drawn(screen);
+  ASSERT_EQ(glyphs.size(), 5u);
+  expectEntry(glyphs, 0, screen.mHistAlpha);
+  // Entry 3 has shown; the cross-fade to entry 4 is half-way.
+  run(screen, 1.0f + 10.0f + 1.0f + 2 * kFrame);
+  ASSERT_EQ(screen.mHist, 4);
+  ASSERT_EQ(screen.mPrev, 3);
+  ASSERT_GT(screen.mHistAlpha, 0);
+  ASSERT_GT(screen.mPrevAlpha, 0);
+  glyphs = drawn(screen);
+  ASSERT_EQ(glyphs.size(), 10u);
+  expectEntry(glyphs, 0, screen.mHistAlpha);
+  expectEntry(glyphs, 5, screen.mPrevAlpha);
 }
 
 }  // namespace

@@ -439,6 +439,37 @@ TEST_F(Pages, ChapterScrollBlocksInputAndLockedChaptersAreRefused) {
   std::memset(cleared, 0, sizeof cleared);
 }
 
+TEST_F(Pages, ChapterPlatesShowRanksOfTheLanguageAndCoinsWhereTheChapterHasThem) {
+  cSystemInfo::Live& live = info().getLiveSystemInfo().mLive;
+  const s32 language = live.mLanguage;
+  live.mChapter[1][0] = cSystemInfo::ChapterResult{1, 0, 0};  // chapter 0: S on difficulty 1
+  info().setChapterCoins(1, 2, 5);
+  game().mChapterNo = 0;
+  auto page = open<uIdStartUp05>();
+  toInput(*page);
+  // Plate 3 is the cursor's chapter 0, plate 4 chapter 1.
+  const auto image = [&](const char* name) {
+    const cSprite* sprite = page->findNode(name);
+    return sprite ? sprite->mImageRect.top : -1;
+  };
+  const struct {
+    s32 language;
+    const char* rank;
+    const char* none;
+  } cases[] = {{0, "s", "s01_01"}, {6, "rs", "s01_01"}};
+  for (const auto& c : cases) {
+    live.mLanguage = c.language;
+    page->draw(nullptr);
+    EXPECT_EQ(image("s03_12"), image(c.rank)) << c.language;
+    EXPECT_EQ(image("s03_11"), image(c.none)) << c.language;
+  }
+  EXPECT_TRUE(page->findNode("coin_04")->mIsDisp);
+  EXPECT_FALSE(page->findNode("coin_03")->mIsDisp);
+  live.mLanguage = language;
+  live.mChapter[1][0] = cSystemInfo::ChapterResult();
+  info().setChapterCoins(1, 0, 0);
+}
+
 TEST_F(Pages, ChapterBestTimeText) {
   char text[32];
   uIdStartUp05::formatBestTime(text, sizeof text, 0);

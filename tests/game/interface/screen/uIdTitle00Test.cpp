@@ -3,7 +3,9 @@
 // and the title music that counts as started when there is none.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
@@ -11,6 +13,7 @@
 #include "game/interface/screen/uIdTitle00.h"
 #include "resource/cResource.h"
 #include "sound/sSoundN.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/ScreenTestWorld.h"
 
 namespace {
@@ -224,6 +227,72 @@ TEST_F(TitleScreen, TitleMusicCountsAsStartedWhenAbsent) {
   mpSound->setAreaSound(nullptr);
   set->release();
   area.end();
+}
+
+
+// The menu's texts as the message system queues them: entries centred on
+// x 640 at y 510 + 32 i (the sub-menu's at 505 + 32 i), size 36, layer 61,
+// the selected one in 0xFF5440, the others white at alpha 0xC8.
+class TitleTexts : public TitleScreen, public messageTest::Fixture {
+protected:
+  void SetUp() override {
+    TitleScreen::SetUp();
+    // A different length per entry tells the entries' glyphs apart.
+    std::vector<std::vector<u32>> messages(2500 - 32, {messageTest::glyph(282)});
+    const char* texts[] = {"AB", "ABC", "A", "ABCD", "AA", "BBB"};
+    const s32 numbers[] = {2331, 2214, 2332, 2333, 2383, 2384};
+    for (u32 n = 0; n < 6; ++n) messages[numbers[n]] = msgWriter::text(texts[n]);
+    messages[2385] = messages[2386] = msgWriter::text("B");
+    ASSERT_TRUE(open(0, messageTest::tableOf(messages, 2500)));
+  }
+  // The glyphs queued by one frame.
+  std::vector<sMessage::Command> frameGlyphs() {
+    mSystem.beginFrame();
+    frame();
+    const sMessage::Command* commands = mSystem.getCommands(0);
+    return std::vector<sMessage::Command>(commands, commands + mSystem.getCommandCount(0));
+  }
+  // Checks entry after entry: glyph count, first glyph's place, colour, layer.
+  void expectEntries(const std::vector<sMessage::Command>& glyphs, const std::vector<const char*>& texts, s32 top,
+                     s32 selected) {
+    size_t at = 0;
+    for (s32 i = 0; i < s32(texts.size()); ++i) {
+      SCOPED_TRACE(i);
+      const size_t n = std::strlen(texts[i]);
+      ASSERT_LE(at + n, glyphs.size());
+      const f32 width = f32(s32(mSystem.getTextWidth(0, texts[i], 36)));
+      EXPECT_EQ(glyphs[at].rect.x, f32(640 - s32(width) / 2));
+      EXPECT_EQ(glyphs[at].rect.y, f32(top + 32 * i));
+      EXPECT_EQ(glyphs[at].rect.h, 36.0f);
+      for (size_t g = at; g < at + n; ++g) {
+        EXPECT_EQ(glyphs[g].colour, i == selected ? 0xFFFF5440u : 0xC8FFFFFFu);
+        EXPECT_EQ(glyphs[g].layer, 61);
+      }
+      at += n;
+    }
+  }
+};
+
+TEST_F(TitleTexts, MenuAndSubMenuEntriesArePlacedAndColouredByTheCursor) {
+  // From the prompt, as the player comes: start opens the menu.
+  toPrompt();
+  frame(kPadStart);
+  for (s32 n = 0; n < 120 && !mpTitle->mbMenuShown; ++n) frame();
+  ASSERT_TRUE(mpTitle->mbMenuShown);
+  takeSe();
+  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 0);
+  frame(uIdBase::kDown);
+  takeSe();
+  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1);
+  frame(uIdBase::kDown);  // entry 2: the sub-menu
+  frame(screenTest::kDecide);
+  takeSe();
+  ASSERT_TRUE(mpTitle->mbSubMenuShown);
+  const std::vector<sMessage::Command> sub = frameGlyphs();
+  expectEntries(sub, {"AA", "BBB"}, 505, 0);
+  // Then the selected entry's description, at y 579.
+  ASSERT_EQ(sub.size(), 6u);
+  EXPECT_EQ(sub[5].rect.y, 579.0f);
 }
 
 }  // namespace

@@ -9,24 +9,21 @@
 
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActionTable.h"
-#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/player/uPlCharacters.h"
 #include "game/view/uChainEx.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 namespace {
 
-// Character 01 in an ordinary costume and in variant 6, and character 02.
+// Character 01 in an ordinary costume and character 02 (character 01 in
+// variant 6 is its costume class uPl01IlseCos2).
 class tPlActPlayer01 : public uPlayer {
   ZE_DTI_DECLARE(tPlActPlayer01)
-};
-class tPlActPlayer01v6 : public uPlayer {
-  ZE_DTI_DECLARE(tPlActPlayer01v6)
 };
 class tPlActPlayer02 : public uPlayer {
   ZE_DTI_DECLARE(tPlActPlayer02)
 };
 ZE_DTI_DEFINE(tPlActPlayer01, uPlayer, 0, 0x010001c0u)
-ZE_DTI_DEFINE(tPlActPlayer01v6, uPlayer, 0, 0x01000106u)
 ZE_DTI_DEFINE(tPlActPlayer02, uPlayer, 0, 0x010002c0u)
 
 // Finish sets the done bit on its third call; each call is counted.
@@ -237,7 +234,7 @@ TEST(PlayerStanceChain, CharacterOneTakesTheWeightsExceptInVariantSix) {
     f32 mWeight0;
   } kCases[] = {
       {"character 01", [] { return std::unique_ptr<uPlayer>(new tPlActPlayer01); }, 3.0f},
-      {"character 01 variant 6", [] { return std::unique_ptr<uPlayer>(new tPlActPlayer01v6); }, 0.0f},
+      {"character 01 variant 6", [] { return std::unique_ptr<uPlayer>(new uPl01IlseCos2); }, 0.0f},
       {"character 02", [] { return std::unique_ptr<uPlayer>(new tPlActPlayer02); }, 0.0f},
   };
   for (const auto& c : kCases) {
