@@ -44,18 +44,6 @@ constexpr u32 kVariant = 0x90;
 GW_WEAPON_TEST_CLASSES(GW_WEAPON_TEST_DECLARE)
 #undef GW_WEAPON_TEST_DECLARE
 
-// Holders by their player row: character 0 costume 7 (sex 0, right hand),
-// character 2 costume 1 (sex 1, right hand), character 1 costume 7 (sex 1,
-// left hand).
-#define GW_WEAPON_TEST_PLAYERS(X) X(tuWpHolderMan, 0x01000007) X(tuWpHolderWoman, 0x01000201) X(tuWpHolderLeft, 0x01000107)
-#define GW_WEAPON_TEST_DECLARE_PLAYER(Name, kind) \
-  class Name : public uPlayer {                   \
-    ZE_DTI_DECLARE(Name)                          \
-  public:                                         \
-    Name() = default;                             \
-  };
-GW_WEAPON_TEST_PLAYERS(GW_WEAPON_TEST_DECLARE_PLAYER)
-#undef GW_WEAPON_TEST_DECLARE_PLAYER
 
 enum class Holder { kMan, kWoman, kLeft };
 
