@@ -1,20 +1,34 @@
-// A path trace over a path-finding module: from a start face toward a goal
-// face, one step at a time. This form finds whether the faces connect, keeps
-// the found path as a short list of points (face centres, start to goal) and
-// walks it; the walkers' cost and passability rules reach the search through
-// two callback slots. A test may script the walk (setScript).
+// A path trace over the path finder: a start and a goal, the A* search over
+// the path finder's graph (whole or spread over calls), and the found chain of
+// faces pulled straight through their shared edges into a few trace points.
+// The straight-walk form the intels use (step, stepWayPoint over the face
+// list, scriptable for tests) lives beside it.
 #pragma once
+
+#include <vector>
 
 #include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/ai/path/cAIPathFinding.h"
+#include "game/ai/toolkit/cAIAStar.h"
 
 class cAIPathCostManager;
 
-class cAIPathTrace : public ZeObject {
+class cAIPathTrace : public cAIModule {
   ZE_DTI_DECLARE(cAIPathTrace)
 public:
+  // One trace point.
+  class TracePoint : public ZeObject {
+    ZE_DTI_DECLARE(TracePoint)
+  public:
+    ZeVector3 mPosition;
+  };
+  // Search states.
+  enum SearchState : u32 { kSearchPending = 1, kSearchFound = 2, kSearchNoPath = 4, kSearchRunning = 8 };
+  static constexpr f32 kEstimateScale = 0.01f;
+  static constexpr f32 kPortalMinSq = 1e-8f;
+
   using Node = cAIPathFinding::Node;
   enum Result : u32 { kFailed, kNextPoint, kArrived };
   // State word: 0 set up (no search yet), 1 searched, 2 following the points.
@@ -43,8 +57,51 @@ public:
   };
   static void setScript(Script* script);
 
-  explicit cAIPathTrace(cAIPathFinding* finder = nullptr) : mpFinder(finder) {}
-  ~cAIPathTrace() override = default;
+  explicit cAIPathTrace(cAIPathFinding* finder = nullptr);
+  cAIPathTrace(const cAIPathTrace&) = delete;
+  cAIPathTrace& operator=(const cAIPathTrace&) = delete;
+  ~cAIPathTrace() override;
+  void registerProperties(ZePropertyList* list) override;
+
+  // Arms a search between two graph nodes; the positions are their faces' centres.
+  void setQuery(cAIGraph::Node* startNode, cAIGraph::Node* goalNode, bool sharing);
+  // Arms a search between the faces under two positions (nearest face when
+  // none lies under one); nothing without a path finder.
+  void setQueryByPosition(const ZeVector3& startPosition, const ZeVector3& goalPosition, bool sharing);
+  void setPathFinding(cAIPathFinding* pathFinder) { mpFinder = pathFinder; }
+  cAIPathFinding* getPathFinding() const { return mpFinder; }
+  // Whether the start can be reached, searched from the goal; neither form
+  // changes the trace's state (only the search's stored path).
+  bool canReach();
+  bool canReachBetween(cAIGraph::Node* a, cAIGraph::Node* b);
+  virtual void reset();
+  // One step of the armed search; true once the path is found and the trace
+  // points (from `current`) are built. No path re-arms the search. The total
+  // cost is written only for `moveAlong`'s form (`withCost`).
+  bool updateSearch(const ZeVector3& current, bool withCost);
+  void buildTracePoints(const ZeVector3& current);
+  // The position projected onto the plane of the face under it; false when none.
+  bool projectToMesh(const ZeVector3& position, ZeVector3& out) const;
+  static bool isOnMesh(const ZeVector3& position);
+
+  // The user's hooks, forwarded only when both context and function are set.
+  void setUserCostHook(const cAIAStar::CostCallback& hook) { mUserCost = hook; }
+  void setUserFilterHook(const cAIAStar::FilterCallback& hook) { mUserFilter = hook; }
+
+  u32 getSearchState() const { return mSearchState; }
+  u32 getTracePointNum() const { return u32(mTracePoint.size()); }
+  const ZeVector3* getTracePoint(u32 n) const {
+    return n < mTracePoint.size() ? &mTracePoint[n].mPosition : nullptr;
+  }
+  f32 getTotalLength() const { return mTotalLength; }
+  f32 getTotalCost() const { return mTotalCost; }
+  cAIGraph::Node* getStartGraphNode() const { return mpStartNode; }
+  cAIGraph::Node* getEndGraphNode() const { return mpEndNode; }
+  const ZeVector3& getStartPosition() const { return mStartPosition; }
+  const ZeVector3& getGoalPosition() const { return mGoalPosition; }
+  cAIAStar_Share* getAStar() const { return mpAStar; }
+
+  bool mSharing = false;
 
   // One step from `from` toward `to`: arrived within the reach distance or on
   // the goal face, else the next point along the connected faces, else failed.
@@ -92,6 +149,34 @@ public:
   }
 
 protected:
+  // The search object's callbacks.
+  f32 estimateCost(ZeObject* a, ZeObject* b);
+  void adjustCost(ZeObject* object, f32* cost);
+  bool filterLink(ZeObject* neighbour, ZeObject* current);
+  void setSearchNodeNum();
+  // The found faces, start first, from the search that ran.
+  const cAIPathFinding::Node* getPathNode(u32 m) const;
+  void pullStraight(u32 portalNum);
+
+  cAIAStar_Share* mpAStar = nullptr;  // owned
+  u32 mCurrent = 0;
+  std::vector<TracePoint> mTracePoint;
+  f32 mMoveDistance = 0.0f;
+  u32 mSearchState = kSearchPending;
+  cAIGraph::Node* mpStartNode = nullptr;
+  cAIGraph::Node* mpEndNode = nullptr;
+  ZeVector3 mStartPosition;
+  ZeVector3 mGoalPosition;
+  f32 mTotalLength = 0.0f;
+  f32 mTotalCost = 0.0f;
+  cAIAStar::CostCallback mUserCost;
+  cAIAStar::FilterCallback mUserFilter;
+  // The portals of the last build (kept for their storage).
+  struct Portal {
+    ZeVector3 mEnd[2];
+  };
+  std::vector<Portal> mPortal;
+
   cAIPathFinding* finder() const;
   u32 walk(ZeVector3& out, const ZeVector3& at, const ZeVector3* goal, f32 range);
 
