@@ -10,8 +10,13 @@
 #include "game/ai/toolkit/cAIModule.h"
 #include "resource/cResourceRef.h"
 
+struct ZeAABB;
 struct ZeCapsule;
 struct ZeMatrix;
+struct ZeOBB;
+struct ZeSphere;
+struct ZeTriangle;
+class ZeArray;
 class rNavigationMesh;
 
 // The navigation module: the graph that paths are found over.
@@ -83,6 +88,27 @@ public:
   // The graph builder's iterator: link `*cursor` of the node's face.
   bool enumNodeLink(ZeObject* object, u32* cursor, u32* target, f32* cost, u32* value);
   const rNavigationMesh* getMesh() const;
+
+  // Faces closed and opened, attribute bits set and cleared, one face or
+  // every face a shape overlaps; under the module lock.
+  // Appends the graph nodes of the faces listed in the cells the box covers, each once.
+  void collectNodesInBox(ZeArray& out, const ZeAABB& box) const;
+  // Enables or disables the links that lead into the node (in each
+  // neighbour the first one back); the node's own links stay as they are.
+  void setNodeOpen(cAIGraph::Node* graphNode, bool open);
+  // Sets or clears bits in attribute word n; nothing when the face has no word n.
+  void setNodeAttribute(cAIGraph::Node* graphNode, u32 n, u32 bits, bool set);
+  // The shapes are carried by the matrix (rows as vectors, with the w
+  // divide; null: as given). A sphere's radius is not scaled; a box's
+  // corners are used as they come out, unsorted.
+  void setCostInSphere(const ZeSphere& sphere, bool open, const ZeMatrix* matrix);
+  void setCostInCapsule(const ZeCapsule& capsule, bool open, const ZeMatrix* matrix);
+  void setCostInAabb(const ZeAABB& box, bool open, const ZeMatrix* matrix);
+  void setCostInObb(const ZeOBB& obb, bool open, const ZeMatrix* matrix);
+  void setAttrInSphere(const ZeSphere& sphere, u32 n, u32 bits, bool set, const ZeMatrix* matrix);
+  void setAttrInCapsule(const ZeCapsule& capsule, u32 n, u32 bits, bool set, const ZeMatrix* matrix);
+  void setAttrInAabb(const ZeAABB& box, u32 n, u32 bits, bool set, const ZeMatrix* matrix);
+  void setAttrInObb(const ZeOBB& obb, u32 n, u32 bits, bool set, const ZeMatrix* matrix);
   // The start and goal of the next trace.
   struct Query {
     const Node* mpStart = nullptr;
@@ -107,6 +133,18 @@ public:
   bool mbEnable = true;
 
 private:
+  // The faces of the candidate box whose triangle passes the test, given to `apply`.
+  template <class Test, class Apply>
+  void forFacesInShape(const ZeAABB& candidates, Test overlaps, Apply apply);
+  template <class Apply>
+  void forFacesInSphere(const ZeSphere& sphere, const ZeMatrix* matrix, Apply apply);
+  template <class Apply>
+  void forFacesInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, Apply apply);
+  template <class Apply>
+  void forFacesInAabb(const ZeAABB& box, const ZeMatrix* matrix, Apply apply);
+  template <class Apply>
+  void forFacesInObb(const ZeOBB& obb, const ZeMatrix* matrix, Apply apply);
+
   bool buildGraph(const rNavigationMesh& mesh);
   bool rayHitNode(const rNavigationMesh& mesh, u32 face, const ZeVector3& probe, f32& best) const;
 
