@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/object/ZePropertyList.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "geometry/ZeGeom.h"
@@ -308,9 +309,31 @@ cAIPathFinding* cAIPathTrace::finder() const {
   return ai ? ai->findPathFinding(nullptr) : nullptr;
 }
 
-void cAIPathTrace::setNodeFlag(u32 n, bool on) {
-  if (n >= 32) return;
-  mNodeFlag = on ? (mNodeFlag | (1u << n)) : (mNodeFlag & ~(1u << n));
+cAICostManagePathTrace::cAICostManagePathTrace(cAIPathFinding* finder) : cAIPathTrace(finder) {
+  mpAStar->mCostCallback.set<&cAICostManagePathTrace::addNodeCost>(this);
+}
+
+bool cAICostManagePathTrace::allocNodeFlags() {
+  if (!mpCostManager) return false;
+  mNodeFlagWord.assign((mpCostManager->getCostInfoCount() + 31) / 32, 0u);
+  return true;
+}
+
+void cAICostManagePathTrace::setNodeFlag(u32 i, bool on) {
+  if (!mpCostManager || i >= mpCostManager->getCostInfoCount() || i / 32 >= mNodeFlagWord.size()) return;
+  u32& word = mNodeFlagWord[i / 32];
+  word = on ? (word | (1u << (i % 32))) : (word & ~(1u << (i % 32)));
+}
+
+void cAICostManagePathTrace::addNodeCost(ZeObject* object, f32* cost) {
+  const auto* face = static_cast<const cAIPathFinding::Node*>(object);
+  if (mpCostManager && face && face->mIndex >= 0) {
+    f32 sum = 0.0f;
+    for (u32 i = 0; i < mpCostManager->getCostInfoCount(); ++i)
+      if (getNodeFlag(i)) sum += mpCostManager->getNodeCost(u32(face->mIndex), i);
+    *cost += mpCostManager->clampCost(sum);
+  }
+  adjustCost(object, cost);
 }
 
 void cAIPathTrace::setPoints(const ZeVector3* points, u32 n) {

@@ -138,8 +138,6 @@ public:
   u32 getCurrentIndex() const { return mState == kStateFollow ? mTarget + 1 : 0; }
   const Node* getStartNode() const { return mpStart; }
   const Node* getEndNode() const { return mpEnd; }
-  void setNodeFlag(u32 n, bool on);
-  bool getNodeFlag(u32 n) const { return n < 32 && (mNodeFlag & (1u << n)); }
 
   // For scripts and tests: the point list and the walk state as given.
   void setPoints(const ZeVector3* points, u32 n);
@@ -191,13 +189,24 @@ protected:
   u32 mState = kStateSetUp;
   u32 mTarget = 0;  // the point walked to
   u32 mPointNum = 0;
-  u32 mNodeFlag = 0;
   ZeVector3 mPoint[kPointMax];
 };
 
-// The trace that the intels embed and the game's routines build on the stack.
+// The trace that the intels embed and the game's routines build on the
+// stack: entering a face costs, on top of the link, the weighted counters of
+// the cost kinds whose bit the trace has set (at most `mMaxNodeCost`).
 class cAICostManagePathTrace : public cAIPathTrace {
   ZE_DTI_DECLARE(cAICostManagePathTrace)
 public:
-  using cAIPathTrace::cAIPathTrace;
+  explicit cAICostManagePathTrace(cAIPathFinding* finder = nullptr);
+  // One bit per cost info of the bound manager, all clear; false without a manager.
+  bool allocNodeFlags();
+  void freeNodeFlags() { mNodeFlagWord.clear(); }
+  // Bit i, when below the manager's cost-info count and the bits exist.
+  void setNodeFlag(u32 i, bool on);
+  bool getNodeFlag(u32 i) const { return i / 32 < mNodeFlagWord.size() && (mNodeFlagWord[i / 32] >> (i % 32)) & 1u; }
+
+private:
+  void addNodeCost(ZeObject* object, f32* cost);
+  std::vector<u32> mNodeFlagWord;
 };

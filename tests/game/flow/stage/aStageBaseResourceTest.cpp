@@ -24,7 +24,7 @@
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/resource/rAIFSM.h"
 #include "game/ai/rAIWayPoint.h"
-#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/cGameSys.h"
