@@ -80,6 +80,22 @@ public:
   // cost is written only for `moveAlong`'s form (`withCost`).
   bool updateSearch(const ZeVector3& current, bool withCost);
   void buildTracePoints(const ZeVector3& current);
+  // The advance forms: 0 not ready (no path yet, still searching, no path,
+  // no mesh; nothing written), 1 following (out written), 2 arrived (the
+  // trace is reset). One search step per call.
+  // Walks `step` further along the points (one segment per call; the out
+  // point may pass a corner); zero-length segments are passed over.
+  virtual u32 moveAlong(ZeVector3& out, const ZeVector3& current, f32 step);
+  // The point to head for; passed once inside the vertical capsule from
+  // (x, y - down, z) to (x, y + up, z) of the radius around the current
+  // position, with `chain` every point passed in one call.
+  virtual u32 advanceInCylinder(ZeVector3& out, const ZeVector3& current, f32 radius, f32 up, f32 down, bool chain);
+  // The same with a radius around the current position.
+  virtual u32 advanceInRadius(ZeVector3& out, const ZeVector3& current, f32 radius, bool chain);
+  u32 getCurrentTraceIndex() const { return mCurrent; }
+  // For scripts and tests: found trace points as given.
+  void setTracePoints(const ZeVector3* points, u32 n);
+
   // The position projected onto the plane of the face under it; false when none.
   bool projectToMesh(const ZeVector3& position, ZeVector3& out) const;
   static bool isOnMesh(const ZeVector3& position);
@@ -155,6 +171,10 @@ protected:
   // The found faces, start first, from the search that ran.
   const cAIPathFinding::Node* getPathNode(u32 m) const;
   void pullStraight(u32 portalNum);
+  // The advance forms' common start: true once trace points exist.
+  bool startAdvance(const ZeVector3& current, bool withCost);
+  template <class Reached>
+  u32 advanceToTarget(ZeVector3& out, const ZeVector3& current, bool chain, Reached reached);
 
   cAIAStar_Share* mpAStar = nullptr;  // owned
   u32 mCurrent = 0;

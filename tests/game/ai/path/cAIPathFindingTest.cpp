@@ -343,3 +343,84 @@ TEST(PathTraceQuery, ProjectsOntoTheFacePlane) {
 }
 
 }  // namespace cAIPathFindingTest
+
+namespace cAIPathFollowTest {
+
+using cAIPathFindingTest::Finder;
+
+TEST(PathTraceFollow, MoveAlongTakesOneSegmentPerCall) {
+  const ZeVector3 points[] = {{0, 0, 0}, {100, 0, 0}, {100, 0, 0}, {100, 0, 100}, {200, 0, 100}};
+  for (bool withTwin : {false, true}) {  // a zero-length segment is passed over
+    SCOPED_TRACE(withTwin);
+    std::vector<ZeVector3> list(std::begin(points), std::end(points));
+    if (!withTwin) list.erase(list.begin() + 2);
+    cAIPathTrace trace;
+    trace.setTracePoints(list.data(), u32(list.size()));
+    ZeVector3 out;
+    ASSERT_EQ(trace.moveAlong(out, {0, 0, 0}, 250), 1u);
+    EXPECT_EQ(out.x, 100.0f);
+    EXPECT_EQ(out.z, 150.0f);  // beyond the corner: one segment per call
+    ASSERT_EQ(trace.moveAlong(out, {0, 0, 0}, 0), 1u);
+    EXPECT_EQ(out.x, 150.0f);
+    EXPECT_EQ(out.z, 100.0f);
+    const ZeVector3 before = out;
+    EXPECT_EQ(trace.moveAlong(out, {0, 0, 0}, 60), 2u);
+    EXPECT_EQ(trace.getTracePointNum(), 0u);
+    out = before;
+    EXPECT_EQ(trace.moveAlong(out, {0, 0, 0}, 10), 0u);  // reset: nothing until a new query
+    EXPECT_EQ(out.x, before.x);
+  }
+}
+
+TEST(PathTraceFollow, RadiusAndCylinderPassPointsAndArrive) {
+  const ZeVector3 points[] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}};
+  {
+    cAIPathTrace trace;
+    trace.setTracePoints(points, 4);
+    ZeVector3 out;
+    EXPECT_EQ(trace.advanceInRadius(out, {0, 0, 0}, 5, false), 1u);
+    EXPECT_EQ(out.x, 10.0f);
+    EXPECT_EQ(trace.advanceInRadius(out, {9, 0, 0}, 5, false), 1u);  // one point per call without chain
+    EXPECT_EQ(out.x, 20.0f);
+    EXPECT_EQ(trace.getCurrentTraceIndex(), 2u);
+  }
+  {
+    cAIPathTrace trace;
+    trace.setTracePoints(points, 4);
+    ZeVector3 out;
+    EXPECT_EQ(trace.advanceInRadius(out, {15, 0, 0}, 50, true), 2u);  // every point inside at once
+    EXPECT_EQ(trace.advanceInRadius(out, {15, 0, 0}, 50, true), 0u);
+  }
+  struct Case {
+    f32 mY, mUp, mDown;
+    u32 mIndex;  // the point headed for after the call
+  } cases[] = {{-5, 6, 0, 2}, {-5, 3, 0, 1}, {5, 0, 6, 2}, {5, 0, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mY << " " << c.mUp << " " << c.mDown);
+    cAIPathTrace trace;
+    trace.setTracePoints(points, 4);
+    ZeVector3 out;
+    EXPECT_EQ(trace.advanceInCylinder(out, {10, c.mY, 0}, 1, c.mUp, c.mDown, false), 1u);
+    EXPECT_EQ(trace.getCurrentTraceIndex(), c.mIndex);
+  }
+}
+
+TEST(PathTraceFollow, SearchesThenFollowsTheCorridor) {
+  Finder f(cAIPathFindingTest::makeCorridor());
+  cAIPathTrace trace(&f.finder);
+  trace.setQueryByPosition({50, 0, 20}, {250, 0, 280}, true);
+  ZeVector3 out(-1, -1, -1);
+  u32 result = 0;
+  for (u32 call = 0; call < 4 && result == 0; ++call) result = trace.advanceInRadius(out, {50, 0, 20}, 1, false);
+  ASSERT_EQ(result, 1u);
+  EXPECT_NEAR(out.x, 100.0f, 1e-3);
+  EXPECT_NEAR(out.z, 40.0f, 1e-3);
+  cAIPathFinding empty;
+  cAIPathTrace none(&empty);
+  none.setQuery(nullptr, nullptr, false);
+  out = ZeVector3(7, 7, 7);
+  EXPECT_EQ(none.advanceInRadius(out, {0, 0, 0}, 1, true), 0u);
+  EXPECT_EQ(out.x, 7.0f);
+}
+
+}  // namespace cAIPathFollowTest
