@@ -9,7 +9,7 @@
 #include "game/ai/fsm/cAIFSMManager.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
-#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "resource/sResource.h"

@@ -6,7 +6,7 @@
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/sAI.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"

@@ -8,7 +8,7 @@
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
-#include "game/ai/cAIPathTrace.h"
+#include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/cAIPositionPickUpWork.h"
 
 class uPawn;

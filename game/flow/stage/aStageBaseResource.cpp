@@ -12,7 +12,7 @@
 #include "effect/uEffectVFR.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
-#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/resource/rAIWayPoint.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"

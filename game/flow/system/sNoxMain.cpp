@@ -16,7 +16,7 @@
 #include "game/ai/fsm/cAIFSMManager.h"
 #include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
-#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/cAITerrainAnalyzer.h"
 #include "game/ai/sAI.h"
@@ -242,6 +242,7 @@ void sNoxMain::configureAI() {
   cAINavMeshCostManager* cost = madeNoxAI(mpAI->findNavModule(), "NavMeshCostManager");
   cost->setPathFinding(mpAI->findPathFinding(nullptr));
   cost->setEnable(true);
+  cost->setCostInfoCount(1);
   cost->setCostInfo(0, "cost_a", 10.0f, 180.0f, kNoxCostLimit, 0);
   mpAI->appendModule(madeNoxAI(new cAIFlockManager("FlockManager", kNoxFlockValue), "FlockManager"));
   mpAI->registerModule(&cAIFSMManager::DTI, "FSM");

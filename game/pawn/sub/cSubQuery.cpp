@@ -9,7 +9,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/ai/path/cAIPathFinding.h"
-#include "game/ai/cAIPathTrace.h"
+#include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/sAI.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/cAreaHit.h"

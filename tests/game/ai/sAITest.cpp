@@ -13,7 +13,7 @@
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
-#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "resource/sResource.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/math/ZeVector.h"
-#include "game/ai/cAIPathTrace.h"
+#include "game/ai/path/cAIPathTrace.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "platform/os/Clock.h"

@@ -11,6 +11,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"

@@ -7,7 +7,7 @@
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "game/ai/path/cAIPathFinding.h"
-#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/cAIPositionPickUpWork.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/intel/uEmIntel.h"

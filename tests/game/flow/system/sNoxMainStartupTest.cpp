@@ -16,7 +16,7 @@
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
-#include "game/ai/cAIPathCostManager.h"
+#include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/cAIPositionPickUp.h"
 #include "game/ai/cAITerrainAnalyzer.h"
 #include "game/ai/resource/rAIPositionEvaluationFuncList.h"
@@ -102,13 +102,13 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
   auto* cost = ai->findNavModule();
   EXPECT_EQ(cost->getPathFinding(), pathFinding);
   EXPECT_TRUE(cost->isEnable());
+  ASSERT_EQ(cost->getCostInfoCount(), 1u);
   const cAINavMeshCostManager::CostInfo* entry = cost->getCostInfo(0);
-  EXPECT_STREQ(entry->mName, "cost_a");
-  EXPECT_EQ(entry->mValue[0], 10.0f);
-  EXPECT_EQ(entry->mValue[1], 180.0f);
-  EXPECT_EQ(entry->mLimit, 2147483647);
-  EXPECT_EQ(entry->mFlag, 0u);
-  EXPECT_FALSE(cost->getCostInfo(1)->mbUsed);
+  EXPECT_STREQ(entry->mName.getText(), "cost_a");
+  EXPECT_EQ(entry->mCost, 10.0f);
+  EXPECT_EQ(entry->mLifeTime, 180.0f);
+  EXPECT_EQ(entry->mMaxCount, 2147483647);
+  EXPECT_EQ(entry->mAttribute, 0u);
   EXPECT_EQ(ai->findModule<cAIFlockManager>()->getValue(), 50u);
   EXPECT_EQ(ai->findModule<cAIWayPoint>("FSM"), nullptr);  // a name under another class finds nothing
 
@@ -312,7 +312,7 @@ TEST(NoxAIModules, TablesRefuseWhatTheyCannotHold) {
   EXPECT_EQ(ai.getModuleNum(), 40u);
   EXPECT_EQ(ai.getModule(40), nullptr);
   cAINavMeshCostManager cost("c");
-  EXPECT_FALSE(cost.setCostInfo(cAINavMeshCostManager::kCostMax, "x", 1, 2, 3, 4));
+  EXPECT_FALSE(cost.setCostInfo(0, "x", 1, 2, 3, 4));  // no cost infos yet
   cAIModule longName("a name that is longer than the thirty-one bytes kept");
   EXPECT_STREQ(longName.getName(), "a name that is longer than the thirty-one bytes kept");
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/path/cAIPathFinding.h"
-#include "game/ai/cAIPathTrace.h"
+#include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/pawn/sub/cSub.h"
