@@ -38,12 +38,14 @@ public:
     mPlays.push_back({layer, no, blend, frame, speed, attr});
     return uPlayer::playLayerMotion(layer, no, blend, frame, speed, attr);
   }
+  bool hasPartnerThink() const override { return mbThink; }
   const Play* lastOn(s32 layer) const {
     for (auto it = mPlays.rbegin(); it != mPlays.rend(); ++it)
       if (it->mLayer == layer) return &*it;
     return nullptr;
   }
   std::vector<Play> mPlays;
+  bool mbThink = false;
 };
 // Character 02, for the shy fidgets.
 class tWalker02 : public tWalker {
@@ -416,6 +418,41 @@ TEST_F(PlayerLocomotion, CharacterTwoHoldsItsPostureInItsShyFidgets) {
     shy->stepAction();
     EXPECT_EQ(shy->mIdlePosture, c.second) << c.first;
   }
+}
+
+TEST_F(PlayerLocomotion, AComputerPartnersEvaluationForcesItsFidget) {
+  tWalker02* other = mWorld.create<tWalker02>(2, uPlayer::kControlComputer);
+  ASSERT_NE(other, nullptr);
+  struct Case {
+    tWalker* mpPlayer;
+    s32 mControl, mEvaluation;
+    u32 mMotion;
+    s32 mPosture;
+  };
+  // Step 4 of mSex 0 is row 8: 183, 196, 183.
+  const Case cases[] = {
+      {mPlayer, uPlayer::kControlComputer, 1000, 0x100 + 196, 0xffff},
+      {mPlayer, uPlayer::kControlComputer, -1000, 0x100 + 183, 0xffff},
+      {mPlayer, uPlayer::kControlComputer, 999, 0x100 + 183, 0},
+      {mPlayer, uPlayer::kControlPad, 1000, 0x100 + 183, 0},  // only a computer partner is evaluated
+      {other, uPlayer::kControlComputer, 1000, 0x100 + 183, 0},  // nor character 2
+  };
+  for (const Case& c : cases) {
+    tWalker* p = c.mpPlayer;
+    p->mControlKind = c.mControl;
+    p->mbThink = true;
+    p->mPartnerEvaluation = c.mEvaluation;
+    p->mSex = 0;
+    run(1, p);
+    p->getAction(1)->castTo<cPlAction_pl_act_relax>()->mIdleStep = 4;
+    p->mMotion[0].mState |= uModel::Motion::kStatePassEnd;
+    p->mPlays.clear();
+    p->stepAction();
+    ASSERT_FALSE(p->mPlays.empty());
+    EXPECT_EQ(p->mPlays.back().mNo, c.mMotion) << c.mEvaluation << " " << c.mControl;
+    EXPECT_EQ(p->mIdlePosture, c.mPosture) << c.mEvaluation << " " << c.mControl;
+  }
+  mPlayer->mControlKind = uPlayer::kControlPad;
 }
 
 TEST_F(PlayerLocomotion, RunSlowsInTheOpeningStageAndBreathesOnItsTimer) {
