@@ -18,9 +18,13 @@ public:
   void syncVehiclePeriodic() { ++mVehicleSyncCount; }
   void syncWalkParams() { ++mWalkSyncCount; }
   void syncWeaponParams() { ++mWeaponSyncCount; }
+  // The idle sync of the standing actions and the turn sync of the turns.
+  void syncIdle() { ++mIdleSyncCount; }
+  void syncTurn() { ++mTurnSyncCount; }
 
   cUnitHandle mpOwner;
   u32 mSyncCounter = 0;
   u32 mUpdateCount = 0, mDeathCount = 0;
   u32 mVehicleSyncCount = 0, mWalkSyncCount = 0, mWeaponSyncCount = 0;
+  u32 mIdleSyncCount = 0, mTurnSyncCount = 0;
 };

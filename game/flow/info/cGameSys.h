@@ -154,6 +154,8 @@ public:
   s32 mNetworkMode = 0;
   s32 mMemberIndex = 0;
   s32 mHostIndex = 0;
+  // Online: 1 once the host's stage is ready (idle fidgets wait for it).
+  s32 mHostState = 0;
   u32 mFinishedMask = 0;
   s32 mNetworkWord = 0;
   s32 mSpawnRequestCount = 0;

@@ -316,6 +316,47 @@ void uPlayer::setViewportMaskOfItems(u8 mask) {
   if (uWeapon* prop = mpPropUnit.get()) prop->setViewportMask(mask);
 }
 
+// ---- The idle fidgets' partner evaluation and neck settings.
+
+namespace {
+constexpr s32 kEvaluationHigh = 1000, kEvaluationLow = -1000;
+constexpr u32 kLastEvaluatedCharacter = 1;
+constexpr s32 kLookModeFree = 0, kLookModePartner = 2;
+
+// The think's evaluation of a computer partner of character 0 or 1, else
+// nothing to compare.
+bool partnerEvaluation(const uPlayer& player, s32& value) {
+  if (!player.isComputerControlled() || ((player.getDTI()->getId() >> 8) & 0xffffu) > kLastEvaluatedCharacter)
+    return false;
+  value = player.hasPartnerThink() ? player.mPartnerEvaluation : 0;
+  return true;
+}
+}  // namespace
+
+bool uPlayer::isPartnerEvaluationHigh() const {
+  s32 value = 0;
+  return partnerEvaluation(*this, value) && value >= kEvaluationHigh;
+}
+
+bool uPlayer::isPartnerEvaluationLow() const {
+  s32 value = 0;
+  return partnerEvaluation(*this, value) && kEvaluationLow >= value;
+}
+
+void uPlayer::setNeckFreeLook() {
+  if (mpNeck) mpNeck->setActionType(cNeck::kLook);
+  mLookAt.mMode = kLookModePartner;
+  mLookAt.mTimer = 0.0f;
+  mLookAt.mbHold = 1;
+}
+
+void uPlayer::setNeckIdleLook() {
+  if (mpNeck) mpNeck->setActionType(cNeck::kFollowMotion);
+  mLookAt.mMode = kLookModeFree;
+  mLookAt.mTimer = 0.0f;
+  mLookAt.mbHold = 0;
+}
+
 // ---- Markers: the unit's list with an empty page of their own.
 
 void uBefPlayer::registerProperties(ZePropertyList* list) {

@@ -570,6 +570,16 @@ public:
   u8 mWallSide = 0;
   f32 mCtlWalkAngleY = 0.0f, mCtlWalkSideRate = 0.0f, mCtlWalkSpeedFactor = 1.0f;
   u8 mCtlPadOption = 0;
+  // The copied strafing flag the walking actions read; 0 for a computer partner.
+  u8 getPadWalkFlag() const { return isComputerControlled() ? 0 : mCtlPadOption; }
+  // A computer partner of character 0 or 1 whose think's evaluation is at
+  // least +1000 (high) or at most -1000 (low); without a think it counts as 0.
+  bool isPartnerEvaluationHigh() const;
+  bool isPartnerEvaluationLow() const;
+  // The neck and look-at settings of the idle fidgets: looking about freely
+  // at the partner, or following the fidget's motion.
+  void setNeckFreeLook();
+  void setNeckIdleLook();
   f32 mCtlAimRateX = 0.0f, mCtlWaistAngleY = 0.0f, mCtlAimAngleY = 0.0f;
   f32 mCtlAccel = 0.0f, mCtlBreak = 0.0f, mCtlSteer = 0.0f;
   u32 mRandomU32 = 0;

@@ -13,8 +13,10 @@ ZE_DTI_DEFINE(cPlEventAct, cEventAct, 0, 0)
 ZE_DTI_DEFINE(cPlEventAct_stop, cPlEventAct, 0, 0)
 
 #define GW_PL_ACTION(Class, Parent) ZE_DTI_DEFINE(Class, Parent, 0, 0)
+#define GW_PL_ACTION_OWN(Class, Parent) ZE_DTI_DEFINE(Class, Parent, 0, 0)
 #include "game/pawn/player/action/cPlActionTable.inc"
 #undef GW_PL_ACTION
+#undef GW_PL_ACTION_OWN
 
 namespace plaction {
 

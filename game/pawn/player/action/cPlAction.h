@@ -34,6 +34,18 @@ public:
   // 1.0 while it rises from crouch cover or readies a weapon or knife.
   void setStanceChainWeights();
 
+  // ---- Steering of the walking actions (cPlActLocomotion.cpp); angles in degrees.
+  // Moves the lean toward the stick direction (folded into -90..90) by ten
+  // times the difference per second, clamped to +-45; out is the lean over
+  // 45 (-1..1).
+  static void smoothSteer(f32 dt, f32 target, f32& lean, f32& out);
+  // smoothSteer toward the copied stick direction, the split of the lean
+  // into the weights of layers 0-2 (when writeWeights), and the turn at up to
+  // the walk turn speed (the strafing style's faster one unless fixedTurn).
+  static void steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fixedTurn);
+  // The side-step's correction in the strafing style: side 0 left, 1 right.
+  static void applySidestepMove(uPlayer* player, s32 side);
+
   // The player taken at start; null once it is gone.
   uPlayer* getPlayer() const { return mpPlayer.get(); }
   u8 getPhase() const { return mStep[0]; }
@@ -89,12 +101,17 @@ public:
   s32 eventMove() override { return kStateRunning; }
 };
 
-// The action classes of the table, declared from one list.
+// The action classes of the table, declared from one list; the families with
+// bodies of their own declare theirs in their headers, included here.
 #define GW_PL_ACTION(Class, Parent) \
   class Class : public Parent {     \
     ZE_DTI_DECLARE(Class)           \
   public:                           \
     Class() = default;              \
   };
+#define GW_PL_ACTION_OWN(Class, Parent)
 #include "game/pawn/player/action/cPlActionTable.inc"
 #undef GW_PL_ACTION
+#undef GW_PL_ACTION_OWN
+
+#include "game/pawn/player/action/cPlActLocomotion.h"

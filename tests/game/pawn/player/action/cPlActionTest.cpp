@@ -129,10 +129,11 @@ protected:
 };
 
 TEST_F(PlayerActionProtocol, StartMarksThePlayerAndMoveIsDoneOnceTheMotionEnded) {
-  cPlAction* action = mPlayer->getAction(2)->castTo<cPlAction>();
+  constexpr s32 kDefaultBodies = 10;  // an action that still runs the base's bodies
+  cPlAction* action = mPlayer->getAction(kDefaultBodies)->castTo<cPlAction>();
   action->mStep[0] = 7;
   action->mStep[3] = 9;
-  run(2);
+  run(kDefaultBodies);
   EXPECT_EQ(action->getPlayer(), mPlayer.get());
   EXPECT_EQ(mPlayer->mbActionStarted, 1);
   EXPECT_EQ(action->getPhase(), 0);
@@ -218,12 +219,17 @@ TEST(PlayerEventAction, TheStopEventHoldsThePlayerAndRestoresItAfterEvenOneFrame
   EXPECT_EQ(player->mbPadStop, 1);
   EXPECT_TRUE(player->mObjAdj.mbSleep);
   EXPECT_TRUE(player->mScrAdj.mbSleep);
-  ASSERT_TRUE(player->requestAction(0, uPawn::kNetFlagLocal));
+  // An action without a reset of its own (10) leaves the push-out asleep;
+  // the wait's reset wakes it.
+  ASSERT_TRUE(player->requestAction(10, uPawn::kNetFlagLocal));
   player->stepAction();
   EXPECT_EQ(player->mbHitEnable, 1);
   EXPECT_EQ(player->mbPadStop, 0);
   EXPECT_FALSE(player->mObjAdj.mbSleep);
   EXPECT_TRUE(player->mScrAdj.mbSleep);
+  ASSERT_TRUE(player->requestAction(0, uPawn::kNetFlagLocal));
+  player->stepAction();
+  EXPECT_FALSE(player->mScrAdj.mbSleep);
   event->release();
 }
 
