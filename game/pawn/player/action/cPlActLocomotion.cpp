@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
 #include "game/net/cNetPlayer.h"
