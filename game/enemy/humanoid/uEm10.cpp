@@ -194,6 +194,17 @@ void uEm10::frameBegin() {
   }
 }
 
+bool uEm10::isIdleForVoice() const {
+  constexpr u32 kBusyFlags = 0x1u | 0x4u | 0x8u | 0x10u | 0x400u;
+  return mLife >= 1 && mActionNo >= 0 && mActionNo <= 6 && !(mActFlag & kBusyFlags);
+}
+
+void uEm10::afterAction() {
+  uEnemy::afterAction();
+  s32 voice = 0;
+  if (isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice)) playSe(voice);
+}
+
 s32 uEm10::pickIdleVoice(u32 random) const {
   if (mActionNo == 1 || mActionNo == 3) return em10_unit::kSearchVoice;
   return em10_unit::kIdleVoice[(random + u32(mManagerSlot)) % 7u];

@@ -85,6 +85,12 @@ public:
   const ActionRow* getActionTable() override;
   u32 getActionCount() override;
   void frameBegin() override;
+  // The enemy's after-action step, then the idle voice while the enemy
+  // idles (see isIdleForVoice).
+  void afterAction() override;
+  // Alive, in one of the actions 0-6, and none of the action flag bits 0,
+  // 2, 3, 4 and 10 raised.
+  bool isIdleForVoice() const;
 
   // States 11, 12, 15 and 17 hold a grabbed player.
   bool isGrabState() const {

@@ -209,6 +209,26 @@ TEST_F(Em10, DamageStockWindowVoicesAndLatch) {
   EXPECT_TRUE(e->updateIdleVoice(0.25f, &voice));
   EXPECT_EQ(voice, 400);
 
+  // Only an idle enemy counts its idle voice down.
+  const struct {
+    s32 mAction;
+    u32 mFlag;
+    s16 mLife;
+    bool mIdle;
+  } idles[] = {{0, 0, 10, true}, {6, 0x2, 10, true}, {7, 0, 10, false}, {0, 0x400, 10, false},
+               {2, 0x10, 10, false}, {3, 0x1, 10, false}, {1, 0, 0, false}};
+  for (const auto& c : idles) {
+    e->mActionNo = c.mAction;
+    e->mActFlag = c.mFlag;
+    e->mLife = c.mLife;
+    EXPECT_EQ(e->isIdleForVoice(), c.mIdle) << c.mAction << " " << c.mFlag << " " << c.mLife;
+    e->mIdleVoiceTimer = 5.0f;
+    e->afterAction();
+    EXPECT_EQ(e->mIdleVoiceTimer < 5.0f, c.mIdle);
+  }
+  e->mLife = 10;
+  e->mActFlag = 0;
+
   e->setLatch(7);
   EXPECT_FALSE(e->stepLatch());
   EXPECT_FALSE(e->stepLatch());
