@@ -29,6 +29,8 @@ public:
   struct Grip {
     f32 mPos[4];
     f32 mAngle[4];
+    ZeVector3 pos() const { return {mPos[0], mPos[1], mPos[2]}; }
+    ZeVector3 angle() const { return {mAngle[0], mAngle[1], mAngle[2]}; }
   };
   struct WeaponRecord {
     s32 mKind;  // 7 item or weapon, 6 object; -1 ends the table
@@ -103,6 +105,12 @@ public:
                           u8 mirror);
   u32 releaseWeapon();
   void resetWeaponState();
+  // A carried unit is going: the held weapon is released, the second object
+  // or the extra item forgotten.
+  s32 forgetUnit(cUnit* unit);
+  // Think attributes: A sets bit 9 and clears bit 8, B the other way round.
+  void setThinkAttrA() { mThinkAttr = (mThinkAttr | 0x200u) & ~0x100u; }
+  void setThinkAttrB() { mThinkAttr = (mThinkAttr | 0x100u) & ~0x200u; }
 
   // ---- Damage stock, voices and the latch (uEm10.cpp).
   // The manager slot the unit's idle-voice start and voice choices read.

@@ -160,10 +160,9 @@ s32 uEm10::takeOutWeapon(u32 key, s32 subCount, bool makeMain, s32 gripType, u8 
     if (uPawn* old = mpWeapon.get()) old->setParent(nullptr, -1);
     mpWeapon = nullptr;
     const Grip& grip = record->mGrip[selectGrip(mAltGrip, gripType)];
-    ZeVector3 pos{grip.mPos[0], grip.mPos[1], grip.mPos[2]};
-    const ZeVector3 angle{grip.mAngle[0], grip.mAngle[1], grip.mAngle[2]};
+    ZeVector3 pos = grip.pos();
     if (record->mFlags & kScaleGrip) pos = {pos.x * mScale.x, pos.y * mScale.y, pos.z * mScale.z};
-    mpWeapon = createWeaponItem(record, pos, angle, gripType, mirror);
+    mpWeapon = createWeaponItem(record, pos, grip.angle(), gripType, mirror);
   }
   if (subCount == 0) {
     if (uPawn* second = mpOffhandItem.get()) {
@@ -172,9 +171,7 @@ s32 uEm10::takeOutWeapon(u32 key, s32 subCount, bool makeMain, s32 gripType, u8 
     }
     mpOffhandItem = nullptr;
   } else if (!(record->mFlags & kNoSecondObject) && !mpOffhandItem.get()) {
-    const Grip& grip = record->mGrip[4];
-    mpOffhandItem = createWeaponItem(record, {grip.mPos[0], grip.mPos[1], grip.mPos[2]},
-                                     {grip.mAngle[0], grip.mAngle[1], grip.mAngle[2]}, 4, mirror);
+    mpOffhandItem = createWeaponItem(record, record->mGrip[4].pos(), record->mGrip[4].angle(), 4, mirror);
   }
   if (!mpWeapon.get()) return s32(releaseWeapon());
   mWepType = mWepTypeOrg = record->mState;
@@ -189,6 +186,14 @@ u32 uEm10::releaseWeapon() {
   mFlag3 |= kPlaceWeaponDropped;
   mpWeaponRecord = getWeaponRecords();
   return kEmptyWeaponKey;
+}
+
+s32 uEm10::forgetUnit(cUnit* unit) {
+  if (!unit) return 0;
+  if (unit == mpWeapon.get()) releaseWeapon();
+  if (unit == mpOffhandItem.get()) mpOffhandItem = nullptr;
+  if (unit == mpSubWeapon.get()) mpSubWeapon = nullptr;
+  return 0;
 }
 
 void uEm10::resetWeaponState() {
@@ -210,7 +215,5 @@ void em10_weapon::setUpSecondItem(uEm10* enemy, uPawn* weapon, const uEm10::Weap
   // Only the item forms carry a second item here; the torch's effect object
   // comes with the carried objects.
   if (enemy->mpSubWeapon.get() || record->mId == 340) return;
-  const uEm10::Grip& grip = record->mGrip[1];
-  enemy->mpSubWeapon = enemy->createWeaponItem(record, {grip.mPos[0], grip.mPos[1], grip.mPos[2]},
-                                               {grip.mAngle[0], grip.mAngle[1], grip.mAngle[2]}, 1, 0);
+  enemy->mpSubWeapon = enemy->createWeaponItem(record, record->mGrip[1].pos(), record->mGrip[1].angle(), 1, 0);
 }

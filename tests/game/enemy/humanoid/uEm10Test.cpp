@@ -156,6 +156,19 @@ TEST_F(Em10, WeaponTakeOutReleaseAndReset) {
   EXPECT_TRUE(e->mFlag3 & uEm10::kPlaceWeaponDropped);
   EXPECT_EQ(e->mpWeaponRecord->getKey(), uEm10::kEmptyWeaponKey);
 
+  // Carried units that go are forgotten; the held weapon is released.
+  uEnemy* a = mWorld.makeEnemy({0, 0, 0});
+  uEnemy* b = mWorld.makeEnemy({0, 0, 0});
+  e->mpWeapon = a;
+  e->mpSubWeapon = b;
+  e->mWepType = 3;
+  e->forgetUnit(b);
+  EXPECT_EQ(e->mpSubWeapon.get(), nullptr);
+  EXPECT_EQ(e->mWepType, 3);
+  e->forgetUnit(a);
+  EXPECT_EQ(e->mpWeapon.get(), nullptr);
+  EXPECT_EQ(e->mWepType, 0);
+
   const struct {
     s32 mState;
     u32 mWepId;
@@ -228,6 +241,12 @@ TEST_F(Em10, DamageStockWindowVoicesAndLatch) {
   }
   e->mLife = 10;
   e->mActFlag = 0;
+
+  e->mThinkAttr = 0x100;
+  e->setThinkAttrA();
+  EXPECT_EQ(e->mThinkAttr, 0x200u);
+  e->setThinkAttrB();
+  EXPECT_EQ(e->mThinkAttr, 0x100u);
 
   e->setLatch(7);
   EXPECT_FALSE(e->stepLatch());
