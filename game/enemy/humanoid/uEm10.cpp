@@ -194,6 +194,14 @@ void uEm10::frameBegin() {
   }
 }
 
+void uEm10::update() {
+  if (mThinkAttr & kThinkInert) {
+    mIsFly = true;
+    mObjAdj.mbSleep = true;
+  }
+  uEnemy::update();
+}
+
 bool uEm10::isIdleForVoice() const {
   constexpr u32 kBusyFlags = 0x1u | 0x4u | 0x8u | 0x10u | 0x400u;
   return mLife >= 1 && mActionNo >= 0 && mActionNo <= 6 && !(mActFlag & kBusyFlags);

@@ -87,6 +87,9 @@ public:
   const ActionRow* getActionTable() override;
   u32 getActionCount() override;
   void frameBegin() override;
+  // An inert enemy (think attribute bit 24) flies and pushes no one.
+  void update() override;
+  static constexpr u32 kThinkInert = 0x1000000;
   // The enemy's after-action step, then the idle voice while the enemy
   // idles (see isIdleForVoice).
   void afterAction() override;

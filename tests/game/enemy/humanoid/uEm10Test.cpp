@@ -242,6 +242,15 @@ TEST_F(Em10, DamageStockWindowVoicesAndLatch) {
   e->mLife = 10;
   e->mActFlag = 0;
 
+  e->mObjAdj.mbSleep = false;
+  e->mIsFly = false;
+  e->update();
+  EXPECT_FALSE(e->mIsFly);
+  e->mThinkAttr = 0x1000000;  // inert
+  e->update();
+  EXPECT_TRUE(e->mIsFly);
+  EXPECT_TRUE(e->mObjAdj.mbSleep);
+
   e->mThinkAttr = 0x100;
   e->setThinkAttrA();
   EXPECT_EQ(e->mThinkAttr, 0x200u);
