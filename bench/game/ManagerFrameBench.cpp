@@ -27,7 +27,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/manager/cAreaHit.h"

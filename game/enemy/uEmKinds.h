@@ -22,4 +22,5 @@
     Class() = default;                             \
   };
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_DECLARE)
-#undef GW_ENEMY_KIND_DECLARE
+// Kept defined: the humanoid kinds declare and define theirs with these.
+#define GW_ENEMY_KIND_RECORD(Class, Parent, Kind) ZE_DTI_DEFINE(Class, Parent, 0, Kind)

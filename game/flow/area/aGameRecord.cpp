@@ -10,7 +10,7 @@
 #include "core/object/ZeDTI.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/uCoord.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"

@@ -9,7 +9,7 @@
 #include "core/math/ZeRandom.h"
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sEnemyShared.h"

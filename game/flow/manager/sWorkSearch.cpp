@@ -4,7 +4,7 @@
 
 #include "core/object/ZeDTI.h"
 #include "game/ai/cPlIntelNpcThink.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"

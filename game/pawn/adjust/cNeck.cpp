@@ -7,7 +7,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
-#include "game/enemy/uEm1d.h"
+#include "game/enemy/humanoid/uEm1d.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/sub/PoseMath.h"
 #include "game/pawn/sub/cSub.h"

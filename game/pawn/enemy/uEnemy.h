@@ -312,6 +312,16 @@ public:
   u8 mObjAdjOption = 1;
   u8 mKillCount = 1;
 
+  // What the running action sets and what every action start resets: the
+  // action's flag word and the previous action's, the keep-stage-push-out-off
+  // byte, and the follow-up prompt offered per player (art 256: none).
+  static constexpr s32 kNoButtonArt = 256;
+  u32 mActFlag = 0;
+  u32 mActFlagOld = 0;
+  u8 mbKeepScrAdjOff = 0;
+  u8 mActButtonOn[4] = {};
+  s32 mActButtonArt[4] = {kNoButtonArt, kNoButtonArt, kNoButtonArt, kNoButtonArt};
+
   u32 mSpawnSerial = 0;   // 1-255, handed out by the enemy manager at creation
   u8 mbDeadReported = 0;  // the manager has called onFoundDead
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/ZeError.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"

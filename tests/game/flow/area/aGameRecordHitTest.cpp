@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/unit/uCoord.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/hit/cHit.h"

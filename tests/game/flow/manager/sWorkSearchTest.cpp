@@ -3,7 +3,7 @@
 #include "tests/game/flow/manager/sWorkTestWorld.h"
 
 #include "game/ai/cPlIntelNpcThink.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/pawn/item/uItem.h"

@@ -40,7 +40,8 @@
 namespace {
 
 // Classes found by kind id (kind byte, 16-bit id, variant); their names are
-// the archives the loading manager asks for.
+// the archives the loading manager asks for. Enemy 0d and objects 4610 and
+// 4611 are the game's own classes.
 #define SP_CLASS(Name)     \
   class Name : public ZeObject { \
     ZE_DTI_DECLARE(Name)   \
@@ -48,9 +49,6 @@ namespace {
 SP_CLASS(tSpWeapon)
 SP_CLASS(tSpItem)
 SP_CLASS(tSpEm16)
-SP_CLASS(tSpEm13)
-SP_CLASS(tSpObj4610)
-SP_CLASS(tSpObj4611)
 SP_CLASS(tSpObjPlain)
 SP_CLASS(tSpObjByKind)
 SP_CLASS(uOmf303)
@@ -63,9 +61,6 @@ SP_CLASS(tSpSetItem)
 ZE_DTI_DEFINE(tSpWeapon, ZeObject, 0, 0x0701F000)  // weapon 0x1f0 (kind byte 1)
 ZE_DTI_DEFINE(tSpItem, ZeObject, 0, 0x07031000)    // item 0x310
 ZE_DTI_DEFINE(tSpEm16, ZeObject, 0, 0x03001080)
-ZE_DTI_DEFINE(tSpEm13, ZeObject, 0, 0x03000D00)
-ZE_DTI_DEFINE(tSpObj4610, ZeObject, 0, 0x06120200)
-ZE_DTI_DEFINE(tSpObj4611, ZeObject, 0, 0x06120300)
 ZE_DTI_DEFINE(tSpObjPlain, ZeObject, 0, 0x06F0F080)
 ZE_DTI_DEFINE(tSpObjByKind, ZeObject, 0, 0x06F0F180)
 ZE_DTI_DEFINE(uOmf303, ZeObject, 0, 0x06F0F280)

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/system/sLoadMan.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
@@ -21,19 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Kind-id classes for the dependency walk (ids no game class uses).
-class tLoadManEnemy : public ZeObject {
-  ZE_DTI_DECLARE(tLoadManEnemy)
-};
+// Kind-id classes for the dependency walk (ids no game class uses), beside
+// the game's enemy 36.
 class tLoadManObject : public ZeObject {
   ZE_DTI_DECLARE(tLoadManObject)
 };
 class uPlLoadManTest : public ZeObject {
   ZE_DTI_DECLARE(uPlLoadManTest)
 };
-// enemy 36 needs object 4656 and item 356; item 518 needs item 320 (the
+// enemy 36 (the game's uEm24) needs object 4656 and item 356; item 518 needs item 320 (the
 // weapon classes uWp64 and uWp40 answer for both items).
-ZE_DTI_DEFINE(tLoadManEnemy, ZeObject, 0, 0x03002400)
 ZE_DTI_DEFINE(tLoadManObject, ZeObject, 0, 0x06123000)
 ZE_DTI_DEFINE(uPlLoadManTest, ZeObject, 0, 0x07020600)
 
@@ -190,9 +188,9 @@ TEST_F(LoadManTest, ArchivesOfAKindIdBringTheirNeedsOnce) {
   mpLoad->selectList(8);
   EXPECT_TRUE(mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 36, 0, false));
   EXPECT_EQ(paths(8),
-            (std::vector<std::string>{"Image\\Archive\\tLoadManEnemy", "Image\\Archive\\tLoadManObject",
+            (std::vector<std::string>{"Image\\Archive\\uEm24", "Image\\Archive\\tLoadManObject",
                                       "Image\\Archive\\uWp64"}));
-  EXPECT_EQ(mpLoad->getList(8)[0].mpOwner, &tLoadManEnemy::DTI);
+  EXPECT_EQ(mpLoad->getList(8)[0].mpOwner, &uEm24::DTI);
   EXPECT_FALSE(mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 37, 0, false));
   // A player class brings its effect archive.
   EXPECT_TRUE(mpLoad->addArchiveOfKind(sLoadMan::kKindItem, 0x206, 0, true));
@@ -208,7 +206,7 @@ TEST_F(LoadManTest, ArchivesOfAKindIdBringTheirNeedsOnce) {
   EXPECT_EQ(mpLoad->requestUnit(1, 36), 0u);  // item 36: no class
   mpLoad->selectList(9);
   mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 36, 0, false);
-  EXPECT_EQ(paths(9), std::vector<std::string>{"Image\\Archive\\tLoadManEnemy"});
+  EXPECT_EQ(paths(9), std::vector<std::string>{"Image\\Archive\\uEm24"});
 }
 
 TEST_F(LoadManTest, GamePhaseFollowsTheSession) {

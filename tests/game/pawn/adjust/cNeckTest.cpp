@@ -8,7 +8,7 @@
 #include <random>
 
 #include "core/io/ZeMemoryStream.h"
-#include "game/enemy/uEm1d.h"
+#include "game/enemy/humanoid/uEm1d.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/adjust/rNeckXml.h"
 #include "game/pawn/character/uCharacter.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "core/unit/sUnit.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"

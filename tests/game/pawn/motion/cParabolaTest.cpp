@@ -13,7 +13,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
 #include "core/unit/uCoord.h"
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"

@@ -4,7 +4,7 @@
 // reach). Only their class records and these fields are here yet.
 #pragma once
 
-#include "game/enemy/uEm10.h"
+#include "game/enemy/humanoid/uEm10.h"
 
 // The neck fields both carry.
 struct uEmNeckFields {

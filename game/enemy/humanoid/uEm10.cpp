@@ -1,0 +1,240 @@
+// The common humanoid enemy: class record, construction, resource and action
+// rows, the damage-stock window, idle voices and the latch.
+#include "game/enemy/humanoid/uEm10.h"
+
+#include "core/math/ZeRandom.h"
+#include "core/object/ZePropertyList.h"
+#include "game/enemy/em10/cEm10Action.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/flow/script/rAdhesion.h"
+#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/rHit.h"
+#include "game/flow/script/rJointEx.h"
+#include "game/flow/script/rObjAdj.h"
+#include "game/flow/script/rSoundMotionSe.h"
+#include "game/view/rChain.h"
+#include "render/resource/rModel.h"
+#include "render/resource/rModelMontage.h"
+#include "render/resource/rShape.h"
+#include "render/resource/rShapeWeight.h"
+#include "resource/rCloth.h"
+#include "resource/rMotionList.h"
+#include "sound/rSoundRequest.h"
+
+ZE_DTI_DEFINE(uEm10, uEnemy, 0, uEm10::kKindId)
+
+namespace em10_unit {
+constexpr s16 kLife = 1500;
+constexpr f32 kSlopeLimit = 0.5235988f;  // 30 degrees
+constexpr s32 kIdleVoice[7] = {301, 302, 305, 306, 308, 309, 311};
+constexpr s32 kSearchVoice = 300;
+constexpr s32 kVoiceSetStep = 50;
+f32 idleStart(s32 slot) { return 15.0f + f32(u32(5 * slot) % 15u); }
+constexpr cSub::WeightedRow kMontageRows[] = {
+    {1.0f, 0},   {1.0f, 1},   {1.0f, 2},   {1.0f, 3},   {1.0f, 4},   {1.0f, 5},   {1.0f, 6},   {1.0f, 17},
+    {1.0f, 18},  {1.0f, 19},  {1.0f, 23},  {1.0f, 32},  {1.0f, 33},  {1.0f, 36},  {1.0f, 41},  {2.7f, 7},
+    {2.7f, 8},   {2.7f, 9},   {2.7f, 11},  {2.7f, 21},  {2.2f, 10},  {2.2f, 20},  {2.2f, 22},  {2.2f, 24},
+    {1.9f, 12},  {1.9f, 13},  {1.9f, 15},  {1.9f, 30},  {1.9f, 31},  {1.9f, 35},  {1.9f, 37},  {1.9f, 42},
+    {2.4f, 14},  {2.4f, 16},  {2.4f, 29},  {2.4f, 34},  {2.4f, 40},  {3.0f, 38},  {3.0f, 47},  {4.0f, 39},
+    {4.0f, 50},  {2.5f, 48},  {3.5f, 49},  {3.75f, 43}, {3.75f, 44}, {3.75f, 45}, {3.75f, 46}, {0.0f, -1},
+};
+// Voice sets by exact kind word: the mask of the slot (0: always set 0).
+struct VoiceRow {
+  u32 mKind;
+  u32 mMask;
+};
+constexpr VoiceRow kVoiceRows[] = {
+    {0x03001d00, 3}, {0x03001100, 1}, {0x03001e00, 1}, {0x03001200, 3}, {0x03001300, 0},
+    {0x03001400, 3}, {0x03002100, 0}, {0x03002300, 0}, {0x03002400, 0}, {0x03009200, 0},
+};
+constexpr u32 kEm12 = 0x03001200, kEm13 = 0x03001300, kEm14 = 0x03001400, kEm23 = 0x03002300;
+constexpr u32 kNoWeaponKey = 0x70100;
+}  // namespace em10_unit
+
+uEm10::uEm10() {
+  mLife = mLifeMax = em10_unit::kLife;
+  setScrAdjParam(1, 50.0f, 5.0f, 0.0f);
+  mScrAdj.setup(40.0f, 100.0f, {0, 0, 0}, cScrAdj::kDefaultFilter);
+  mScrAdj.mSlopeAngleU = em10_unit::kSlopeLimit;
+  mScrAdj.mSlopeAngleD = 0.0f;
+  if (ZeRandom::next() & 1) mEmStatus |= kStatusCoin;
+  mIdleVoiceTimer = em10_unit::idleStart(mManagerSlot);
+  mpWeaponRecord = getWeaponRecords();
+}
+
+void uEm10::registerProperties(ZePropertyList* list) {
+  uEnemy::registerProperties(list);
+  list->addMember(this, "mWepNum", ZeProperty::kS32, &mWepNum);
+  list->addMember(this, "mSubBomb", ZeProperty::kU32, &mSubBomb);
+  list->addMember(this, "mGoto[GOTO_PRI_DEFAULT].mbGoto", ZeProperty::kBool, &mbGotoDefault);
+  list->addMember(this, "mbGotoAng", ZeProperty::kBool, &mbGotoAng);
+  list->addMember(this, "mbLefty", ZeProperty::kBool, &mbLefty);
+  list->addMember(this, "mMotVarNo", ZeProperty::kU32, &mMotVarNo);
+  list->addMember(this, "mAreaKeepType", ZeProperty::kU32, &mAreaKeepType);
+  list->addMember(this, "mAreaKeepDist", ZeProperty::kF32, &mAreaKeepDist);
+  list->addMarker(this, ZeProperty::kGroup, "Skarn");
+  list->addMember(this, "mSkarnType", ZeProperty::kU32, &mSkarnType);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMember(this, "mThinkAttr", ZeProperty::kU32, &mThinkAttr);
+}
+
+s32 uEm10::voiceSetOf(u32 kindWord, s32 slot) {
+  for (const em10_unit::VoiceRow& row : em10_unit::kVoiceRows)
+    if (row.mKind == kindWord) return s32(u32(slot) & row.mMask);
+  return s32(u32(slot) & 3u);
+}
+
+s32 uEm10::foldEm14Montage(u32 r) {
+  const s32 n = s32(r % 56u);
+  if ((n >= 22 && n <= 25) || (n >= 32 && n <= 37) || n == 39) return n - 20;
+  if ((n >= 40 && n <= 45) || n == 47 || n == 48 || (n >= 50 && n <= 54)) return n - 40;
+  return n;
+}
+
+s32 uEm10::pickDefaultMontage() { return cSub::pickWeighted(em10_unit::kMontageRows); }
+
+void uEm10::pickMontage() {
+  mSavedScale = mScale;
+  if (mMontageNo == kNoMontage) {
+    const u32 kind = getKindId();
+    s32 no;
+    if (kind == em10_unit::kEm23) no = 0;
+    else if (kind == em10_unit::kEm14) no = foldEm14Montage(ZeRandom::next());
+    else if (kind == em10_unit::kEm12) no = s32(ZeRandom::next() & 15u);
+    else if (kind == em10_unit::kEm13) no = s32(ZeRandom::next() & 1u);
+    else no = pickDefaultMontage();
+    setMontage(u32(no));
+  }
+  mScale = mSavedScale;
+}
+
+void uEm10::init() {
+  uEnemy::init();
+  mSavedScale = mScale;
+  // The resource rows are not loaded here yet: a missing resource file is
+  // fatal to the resource manager, and the manager-level worlds that step
+  // this class have none.
+  s32 montage = mMontageNo;
+  if (montage == kNoMontage) montage = getKindId() == em10_unit::kEm12 ? s32(ZeRandom::next() & 15u) : pickDefaultMontage();
+  setMontage(u32(montage));
+  mScale = mSavedScale;
+  if (mWepId != em10_unit::kNoWeaponKey) takeOutWeapon(mWepId, mWepNum, true, 0, mbLefty ? 1 : 0);
+  buildActionTable(getActionTable(), getActionCount());
+  mMotVarNo = u32(montage) & 15u;
+  mVoiceSet = voiceSetOf(getKindId(), mManagerSlot);
+  mObjAdj.enableAll();
+  mScale = mSavedScale;
+  requestAction(0, 0, nullptr, -1, 0);
+  applySavedState();
+}
+
+void uEm10::applySavedState() {
+  if (mFlag3 & kPlaceWeaponDropped) {
+    if (uPawn* weapon = mpWeapon.get()) weapon->setParent(nullptr, -1);
+    releaseWeapon();
+  } else if (mFlag3 & kPlaceWeaponReset) {
+    resetWeaponState();
+  }
+  if (mFlag3 & kPlaceSkarnOut) mWepNum = 0;
+}
+
+void uEm10::setManagerSlot(s32 slot) {
+  mManagerSlot = slot;
+  mIdleVoiceTimer = em10_unit::idleStart(slot);
+}
+
+const uWork::ResourceRow* uEm10::getResourceTable() {
+  static const ResourceRow kRows[kResourceNum] = {
+      {"pawn\\em\\em10\\model\\em1000_low", &rModel::DTI},
+      {"pawn\\em\\em10\\model\\em1000", &rModel::DTI},
+      {"pawn\\em\\em10\\model\\em1000", &rModelMontage::DTI},
+      {"pawn\\em\\em10\\soft\\em10", &rHit::DTI},
+      {"pawn\\em\\em10\\soft\\em10", &rObjAdj::DTI},
+      {"sound\\se\\em\\se_em10", &rSoundRequest::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g00", &rMotionList::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g01", &rMotionList::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g02", &rMotionList::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g03", &rMotionList::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g04", &rMotionList::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g05", &rMotionList::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g06", &rMotionList::DTI},
+      {nullptr, &rMotionList::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g08", &rMotionList::DTI},
+      {"pawn\\em\\em10\\motion\\em10_g09", &rMotionList::DTI},
+      {"pawn\\em\\em10\\model\\em1000", &rShape::DTI},
+      {"pawn\\em\\em10\\model\\em1000", &rShapeWeight::DTI},
+      {nullptr, &rChain::DTI},
+      {nullptr, &rCloth::DTI},
+      {nullptr, &rCloth::DTI},
+      {"pawn\\em\\em10\\model\\em10", &rJointEx::DTI},
+      {"sound\\se\\em\\se_em10", &rSoundMotionSe::DTI},
+      {"sound\\se\\em\\se_em10_sandal", &rSoundAttributeSe::DTI},
+      {"effect\\adh\\em\\em10", &rAdhesion::DTI},
+      {"effect\\cef\\em\\em10", &rCommonEffect::DTI},
+      {nullptr, &rChainCol::DTI},
+  };
+  return kRows;
+}
+
+const uPawn::ActionRow* uEm10::getActionTable() {
+#define GW_EM10_ACTION_ROW(No, Class) {&Class::DTI, 0},
+  static const ActionRow kRows[em10::kActionNum] = {GW_EM10_ACTION_TABLE(GW_EM10_ACTION_ROW)};
+#undef GW_EM10_ACTION_ROW
+  return kRows;
+}
+
+u32 uEm10::getActionCount() { return em10::kActionNum; }
+
+void uEm10::frameBegin() {
+  uEnemy::frameBegin();
+  mDamageStockTimer += getDeltaTime();
+  if (mDamageStockTimer >= kStockWindow) {
+    mDamageStockTimer = 0.0f;
+    mDamageStock = 0;
+  }
+}
+
+void uEm10::update() {
+  if (mThinkAttr & kThinkInert) {
+    mIsFly = true;
+    mObjAdj.mbSleep = true;
+  }
+  uEnemy::update();
+}
+
+bool uEm10::isIdleForVoice() const {
+  constexpr u32 kBusyFlags = 0x1u | 0x4u | 0x8u | 0x10u | 0x400u;
+  return mLife >= 1 && mActionNo >= 0 && mActionNo <= 6 && !(mActFlag & kBusyFlags);
+}
+
+void uEm10::afterAction() {
+  uEnemy::afterAction();
+  s32 voice = 0;
+  if (isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice)) playSe(voice);
+}
+
+s32 uEm10::pickIdleVoice(u32 random) const {
+  if (mActionNo == 1 || mActionNo == 3) return em10_unit::kSearchVoice;
+  return em10_unit::kIdleVoice[(random + u32(mManagerSlot)) % 7u];
+}
+
+bool uEm10::updateIdleVoice(f32 step, s32* voice) {
+  mIdleVoiceTimer -= step;
+  if (mIdleVoiceTimer > 0.0f) return false;
+  const u32 random = mActRandom;
+  if (random % 5u != 0) return false;
+  mIdleVoiceTimer = f32((random >> 3) % 7u) + 7.5f;
+  if (mLife <= 0) return false;
+  if (voice) *voice = pickIdleVoice(random) + em10_unit::kVoiceSetStep * mVoiceSet;
+  return true;
+}
+
+bool uEm10::stepLatch() {
+  if (mLatchCount > 0) {
+    --mLatchCount;
+    return false;
+  }
+  mLatchValue = 0;
+  mLatchCount = 0;
+  return true;
+}

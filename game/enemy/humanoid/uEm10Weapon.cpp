@@ -1,0 +1,219 @@
+// The common humanoid enemy's weapons: the compiled-in weapon records, the
+// grip choice and mirroring, and the weapon life cycle (take out, create,
+// release, reset).
+#include "game/enemy/humanoid/uEm10.h"
+
+#include <array>
+#include <cmath>
+
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/pawn/item/uItem.h"
+
+namespace em10_weapon {
+constexpr s32 kKindItem = 7, kKindObject = 6;
+constexpr f32 kPi = 3.14159265f;
+constexpr f32 kPosLimit = 1e8f;
+constexpr s32 kJointHand = 8, kJointOther = 13, kJointSecond = 15, kJointAlt = 9;
+
+// The second item of a record's own id, made once and carried as held item 2.
+void setUpSecondItem(uEm10* enemy, uPawn* weapon, const uEm10::WeaponRecord* record);
+
+// (kind, id, state, flags, set-up) of each record, in table order.
+struct Row {
+  s32 mKind, mId, mState;
+  u32 mFlags;
+  uEm10::SetUpFn mpSetUp;
+};
+constexpr uEm10::SetUpFn kSet = &setUpSecondItem;
+// The grips shared by the records: grips 0-3 of the common sidearm, grip 4
+// of the second object.
+constexpr uEm10::Grip kGrip[5] = {
+    {{-28, -2, 14, 0}, {0, -0.872665f, 0, 0}}, {{-28, -2, 14, 0}, {0, -0.872665f, 0, 0}},
+    {{-27, -2, 20, 0}, {0, -0.698132f, 0, 0}}, {{-27, -2, 20, 0}, {0, -0.698132f, 0, 0}},
+    {{13.644f, -3.461f, -17.206f, 0}, {0.124526f, 1.59126f, 1.88082f, 0}},
+};
+constexpr Row kRows[uEm10::kWeaponRecordNum] = {
+    {7, 0, 0, 0, nullptr},     {7, 341, 1, 0, nullptr},  {7, 336, 1, 0, nullptr},   {7, 345, 2, 2, nullptr},
+    {7, 337, 1, 0, nullptr},   {7, 346, 1, 0, nullptr},  {7, 338, 3, 18, nullptr},  {7, 362, 11, 2, nullptr},
+    {7, 354, 4, 18, nullptr},  {7, 342, 11, 2, nullptr}, {7, 339, 2, 2, nullptr},   {7, 349, 15, 2, nullptr},
+    {7, 369, 2, 2, nullptr},   {7, 360, 17, 2, nullptr}, {7, 370, 1, 0, nullptr},   {7, 364, 6, 0, kSet},
+    {7, 371, 1, 0, nullptr},   {7, 365, 6, 0, nullptr},  {7, 373, 1, 0, nullptr},   {7, 366, 6, 0, nullptr},
+    {7, 340, 6, 0, kSet},      {7, 351, 7, 2, nullptr},  {7, 372, 16, 2, nullptr},  {7, 367, 7, 2, nullptr},
+    {7, 352, 8, 2, kSet},      {7, 355, 8, 2, kSet},     {7, 356, 5, 2, nullptr},   {7, 357, 14, 2, nullptr},
+    {7, 353, 13, 2, kSet},     {7, 350, 9, 2, kSet},     {7, 361, 1, 0, nullptr},   {6, 49, 0, 0, nullptr},
+};
+
+std::array<uEm10::WeaponRecord, uEm10::kWeaponRecordNum + 1> buildRecords() {
+  std::array<uEm10::WeaponRecord, uEm10::kWeaponRecordNum + 1> out{};
+  for (u32 i = 0; i < uEm10::kWeaponRecordNum; ++i) {
+    uEm10::WeaponRecord& r = out[i];
+    r.mKind = kRows[i].mKind;
+    r.mId = kRows[i].mId;
+    for (u32 g = 0; g < 5; ++g) r.mGrip[g] = kGrip[g];
+    r.mState = kRows[i].mState;
+    r.mFlags = kRows[i].mFlags;
+    r.mpSetUp = kRows[i].mpSetUp;
+  }
+  out[uEm10::kWeaponRecordNum].mKind = -1;
+  return out;
+}
+
+bool inRange(const ZeVector3& p) {
+  return std::fabs(p.x) < kPosLimit && std::fabs(p.y) < kPosLimit && std::fabs(p.z) < kPosLimit;
+}
+bool isOneOf(s32 id, std::initializer_list<s32> ids) {
+  for (s32 x : ids)
+    if (x == id) return true;
+  return false;
+}
+}  // namespace em10_weapon
+
+const uEm10::WeaponRecord* uEm10::getWeaponRecords() {
+  static const auto kRecords = em10_weapon::buildRecords();
+  return kRecords.data();
+}
+
+const uEm10::WeaponRecord* uEm10::findWeaponRecord(u32 key) {
+  for (const WeaponRecord* r = getWeaponRecords(); r->mKind != -1; ++r)
+    if (r->getKey() == key) return r;
+  return nullptr;
+}
+
+s32 uEm10::selectGrip(u8 alternateGrip, s32 gripType) {
+  if (gripType == 4) return 4;
+  return (alternateGrip == 1 ? 2 : 0) + (gripType == 1 ? 1 : 0);
+}
+
+uEm10::Attach uEm10::placeWeapon(const WeaponRecord& record, const ZeVector3& pos, const ZeVector3& angle,
+                                 s32 gripType, u8 mirror) {
+  using namespace em10_weapon;
+  Attach a{kJointHand, record.mId, pos, angle};
+  if (gripType == 1) {
+    a.mJoint = kJointOther;
+    if (mirror) {
+      a.mPos.x = -a.mPos.x;
+      a.mAngle.y = record.mId == 353 ? kPi : -a.mAngle.y;
+    }
+  } else if (gripType == 4) {
+    a.mJoint = kJointSecond;
+    if (mirror) {
+      a.mPos.x = -a.mPos.x;
+      a.mAngle.y = -a.mAngle.y;
+    }
+  } else if (mirror && !isOneOf(record.mId, {351, 352, 355, 367})) {
+    a.mPos.x = -a.mPos.x;
+    a.mAngle.y = -a.mAngle.y;
+    a.mAngle.z = a.mAngle.z == 0.0f ? kPi : -a.mAngle.z;
+  }
+  if (record.mKind != kKindItem) return a;
+  if (record.mId == 362) a.mJoint = kJointAlt;
+  if (record.mId == 354) a.mJoint = kJointOther;
+  // The two-part weapons are held as their one-hand forms.
+  if (gripType == 0) {
+    if (record.mId == 353) a.mId = 357;
+    if (record.mId == 352) a.mId = 351;
+    if (record.mId == 355) a.mId = 367;
+  }
+  if (mirror == 1) a.mJoint = gripType == 1 ? kJointHand : gripType == 4 ? kJointSecond : kJointOther;
+  return a;
+}
+
+uPawn* uEm10::createWeaponItem(const WeaponRecord* record, const ZeVector3& pos, const ZeVector3& angle,
+                               s32 gripType, u8 mirror) {
+  using namespace em10_weapon;
+  mbWeaponMade = 1;
+  if (!record) return nullptr;
+  const Attach a = placeWeapon(*record, pos, angle, gripType, mirror);
+  uPawn* unit = nullptr;
+  if (record->mKind == kKindObject) {
+    const ZeDTI* dti = ZeDTI::findById(((u32(kKindObject) << 16) | u32(a.mId)) << 8);
+    sObjModel* objects = sObjModel::get();
+    uNoxModel* made = dti && objects ? objects->create(dti, sObjModel::kMoveLine, true, 0) : nullptr;
+    unit = made ? made->castTo<uPawn>() : nullptr;
+  } else if (record->mKind == kKindItem) {
+    sItem* items = sItem::get();
+    unit = items ? items->createById(u32(kKindItem), u32(a.mId), 0, 0) : nullptr;
+    if (unit) {
+      unit->setParent(this, a.mJoint);
+      if (inRange(a.mPos)) unit->mPos = a.mPos;
+      unit->setAngle(a.mAngle);
+      unit->mScale = {1, 1, 1};
+    }
+  }
+  if (!unit) return nullptr;
+  unit->setDraw(true);
+  unit->setFix(false);
+  if (record->mpSetUp && !mbInSetUp) {
+    mbInSetUp = 1;
+    record->mpSetUp(this, unit, record);
+    mbInSetUp = 0;
+  }
+  return unit;
+}
+
+s32 uEm10::takeOutWeapon(u32 key, s32 subCount, bool makeMain, s32 gripType, u8 mirror) {
+  const WeaponRecord* record = findWeaponRecord(key);
+  if (!record) return -1;
+  mpWeaponRecord = record;
+  if (makeMain) {
+    if (uPawn* old = mpWeapon.get()) old->setParent(nullptr, -1);
+    mpWeapon = nullptr;
+    const Grip& grip = record->mGrip[selectGrip(mAltGrip, gripType)];
+    ZeVector3 pos = grip.pos();
+    if (record->mFlags & kScaleGrip) pos = {pos.x * mScale.x, pos.y * mScale.y, pos.z * mScale.z};
+    mpWeapon = createWeaponItem(record, pos, grip.angle(), gripType, mirror);
+  }
+  if (subCount == 0) {
+    if (uPawn* second = mpOffhandItem.get()) {
+      second->setFix(false);
+      second->kill();
+    }
+    mpOffhandItem = nullptr;
+  } else if (!(record->mFlags & kNoSecondObject) && !mpOffhandItem.get()) {
+    mpOffhandItem = createWeaponItem(record, record->mGrip[4].pos(), record->mGrip[4].angle(), 4, mirror);
+  }
+  if (!mpWeapon.get()) return s32(releaseWeapon());
+  mWepType = mWepTypeOrg = record->mState;
+  mWepNum = subCount;
+  if (record->mpSetUp) record->mpSetUp(this, mpWeapon.get(), record);
+  return 0;
+}
+
+u32 uEm10::releaseWeapon() {
+  mpWeapon = nullptr;
+  mWepType = 0;
+  mFlag3 |= kPlaceWeaponDropped;
+  mpWeaponRecord = getWeaponRecords();
+  return kEmptyWeaponKey;
+}
+
+s32 uEm10::forgetUnit(cUnit* unit) {
+  if (!unit) return 0;
+  if (unit == mpWeapon.get()) releaseWeapon();
+  if (unit == mpOffhandItem.get()) mpOffhandItem = nullptr;
+  if (unit == mpSubWeapon.get()) mpSubWeapon = nullptr;
+  return 0;
+}
+
+void uEm10::resetWeaponState() {
+  mpSubWeapon = nullptr;
+  if (mWepType == 8) {
+    mWepType = 7;
+    mWepId = mWepId == 0x70160 ? 0x7015f : 0x7016f;
+    if (const WeaponRecord* r = findWeaponRecord(mWepId)) mpWeaponRecord = r;
+  } else if (mWepType == 13) {
+    mWepType = 14;
+    mWepId = 0x70165;
+    if (const WeaponRecord* r = findWeaponRecord(mWepId)) mpWeaponRecord = r;
+  }
+  mFlag3 |= kPlaceWeaponReset;
+  mWepNum = 0;
+}
+
+void em10_weapon::setUpSecondItem(uEm10* enemy, uPawn* weapon, const uEm10::WeaponRecord* record) {
+  // Only the item forms carry a second item here; the torch's effect object
+  // comes with the carried objects.
+  if (enemy->mpSubWeapon.get() || record->mId == 340) return;
+  enemy->mpSubWeapon = enemy->createWeaponItem(record, record->mGrip[1].pos(), record->mGrip[1].angle(), 1, 0);
+}

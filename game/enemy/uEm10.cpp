@@ -1,4 +1,0 @@
-// The humanoid enemy's class record.
-#include "game/enemy/uEm10.h"
-
-ZE_DTI_DEFINE(uEm10, uEnemy, 0, uEm10::kKindId)

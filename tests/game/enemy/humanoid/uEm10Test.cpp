@@ -1,0 +1,371 @@
+// The common humanoid enemy: construction values, its resource and action
+// rows, the weapon records with the grip choice and mirroring, the weapon
+// release and reset, the damage-stock window, idle voices and the latch.
+#include "game/enemy/humanoid/uEm10.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/enemy/em10/cEm10Action.h"
+#include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEm1d.h"
+#include "game/net/cNetEnemy.h"
+#include "game/flow/manager/sEnemy.h"
+#include "resource/rMotionList.h"
+#include "tests/game/enemy/IntelTestWorld.h"
+
+namespace {
+
+class Em10 : public testing::Test {
+protected:
+  uEm10* make() {
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+    EXPECT_NE(e, nullptr);
+    return e;
+  }
+  inteltest::IntelTestWorld mWorld;
+};
+
+TEST_F(Em10, ConstructionValues) {
+  uEm10* e = make();
+  EXPECT_EQ(e->mLife, 1500);
+  EXPECT_EQ(e->mLifeMax, 1500);
+  const f32* adj = e->getScrAdjParam(1);
+  EXPECT_EQ(adj[0], 50.0f);
+  EXPECT_EQ(adj[1], 5.0f);
+  EXPECT_EQ(adj[2], 0.0f);
+  EXPECT_EQ(e->mScrAdj.mRadius, 40.0f);
+  EXPECT_EQ(e->mScrAdj.mHeight, 100.0f);
+  EXPECT_EQ(e->mScrAdj.mFilter, 0x3fffff00u);
+  EXPECT_NEAR(e->mScrAdj.mSlopeAngleU, 0.5235988f, 1e-7f);
+  EXPECT_EQ(e->mFireClearDist, 3000.0f);
+  EXPECT_EQ(e->mpWeaponRecord->getKey(), uEm10::kEmptyWeaponKey);
+  const struct {
+    s32 mSlot;
+    f32 mTimer;
+  } slots[] = {{0, 15}, {1, 20}, {2, 25}, {3, 15}, {5, 25}};
+  for (const auto& s : slots) {
+    e->setManagerSlot(s.mSlot);
+    EXPECT_EQ(e->mIdleVoiceTimer, s.mTimer) << s.mSlot;
+  }
+}
+
+TEST_F(Em10, ResourceAndActionRows) {
+  uEm10* e = make();
+  ASSERT_EQ(e->getResourceCount(), 27u);
+  const uWork::ResourceRow* rows = e->getResourceTable();
+  u32 motionLists = 0;
+  for (u32 i = 0; i < 27; ++i) {
+    const bool fileless = i == 13 || i == 18 || i == 19 || i == 20 || i == 26;
+    EXPECT_EQ(rows[i].mpPath == nullptr, fileless) << i;
+    if (rows[i].mpClass == &rMotionList::DTI) ++motionLists;
+  }
+  EXPECT_EQ(motionLists, 10u);
+  EXPECT_STREQ(rows[0].mpPath, "pawn\\em\\em10\\model\\em1000_low");
+  EXPECT_STREQ(rows[12].mpPath, "pawn\\em\\em10\\motion\\em10_g06");
+  EXPECT_STREQ(rows[23].mpPath, "sound\\se\\em\\se_em10_sandal");
+  EXPECT_STREQ(rows[26].mpClass->getName(), "rChainCol");
+
+  ASSERT_EQ(e->getActionCount(), 157u);
+  const uPawn::ActionRow* actions = e->getActionTable();
+  const struct {
+    u32 mNo;
+    const char* mName;
+  } named[] = {{0, "cEm10ActWait"},      {65, "cEm10ActAtkGunShot"},  {108, "cEm10ActDmgBody"},
+               {138, "cEm10ActDmgCounterSkarnB"}, {150, "cEm10ActDeadErase"}, {156, "cEm10ActBackHoldDmg"}};
+  for (const auto& n : named) EXPECT_STREQ(actions[n.mNo].mpClass->getName(), n.mName);
+  for (u32 i = 0; i < 157; ++i) {
+    EXPECT_EQ(actions[i].mArg, 0);
+    EXPECT_TRUE(actions[i].mpClass->isKindOf(&cEmAction::DTI)) << i;
+  }
+  EXPECT_EQ(e->buildActionTable(actions, 157), 157u);
+}
+
+TEST_F(Em10, WeaponRecordsByKey) {
+  u32 n = 0;
+  for (const uEm10::WeaponRecord* r = uEm10::getWeaponRecords(); r->mKind != -1; ++r) ++n;
+  EXPECT_EQ(n, 32u);
+  EXPECT_EQ(sizeof(uEm10::WeaponRecord) >= 224u, true);
+  const struct {
+    u32 mKey;
+    s32 mState;
+    u32 mFlags;
+    bool mSetUp;
+  } cases[] = {{0x70000, 0, 0, false},  {0x70150, 1, 0, false}, {0x70152, 3, 18, false}, {0x70162, 4, 18, false},
+               {0x70154, 6, 0, true},   {0x70160, 8, 2, true},  {0x70161, 13, 2, true},  {0x7016c, 6, 0, true},
+               {0x70156, 11, 2, false}, {0x60031, 0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.mKey);
+    const uEm10::WeaponRecord* r = uEm10::findWeaponRecord(c.mKey);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mState, c.mState);
+    EXPECT_EQ(r->mFlags, c.mFlags);
+    EXPECT_EQ(r->mpSetUp != nullptr, c.mSetUp);
+  }
+  EXPECT_EQ(uEm10::findWeaponRecord(0x70100), nullptr);
+  EXPECT_EQ(uEm10::findWeaponRecord(0xffffffffu), nullptr);
+}
+
+TEST_F(Em10, GripsAndMirroring) {
+  EXPECT_EQ(uEm10::selectGrip(0, 0), 0);
+  EXPECT_EQ(uEm10::selectGrip(1, 0), 2);
+  EXPECT_EQ(uEm10::selectGrip(1, 1), 3);
+  EXPECT_EQ(uEm10::selectGrip(0, 1), 1);
+  EXPECT_EQ(uEm10::selectGrip(1, 4), 4);
+  const ZeVector3 pos{-28, -2, 14}, angle{0, -0.5f, 0};
+  const struct {
+    u32 mKey;
+    s32 mGripType;
+    u8 mMirror;
+    s32 mJoint;
+    s32 mId;
+    f32 mPosX;
+    f32 mAngleY;
+    f32 mAngleZ;
+  } cases[] = {
+      {0x70163, 0, 1, 13, 367, -28, -0.5f, 0},        // left-handed 355: held as 367, unmirrored
+      {0x70150, 0, 1, 13, 336, 28, 0.5f, 3.14159265f},  // mirrored: z 0 becomes pi
+      {0x70150, 0, 0, 8, 336, -28, -0.5f, 0},
+      {0x7016a, 0, 0, 9, 362, -28, -0.5f, 0},
+      {0x70162, 0, 0, 13, 354, -28, -0.5f, 0},
+      {0x70161, 1, 1, 8, 353, 28, 3.14159265f, 0},
+      {0x70161, 0, 0, 8, 357, -28, -0.5f, 0},
+      {0x70160, 4, 1, 15, 352, 28, 0.5f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.mKey << std::dec << " type " << c.mGripType);
+    const uEm10::Attach a = uEm10::placeWeapon(*uEm10::findWeaponRecord(c.mKey), pos, angle, c.mGripType, c.mMirror);
+    EXPECT_EQ(a.mJoint, c.mJoint);
+    EXPECT_EQ(a.mId, c.mId);
+    EXPECT_EQ(a.mPos.x, c.mPosX);
+    EXPECT_NEAR(a.mAngle.y, c.mAngleY, 1e-6f);
+    EXPECT_NEAR(a.mAngle.z, c.mAngleZ, 1e-6f);
+  }
+}
+
+TEST_F(Em10, WeaponTakeOutReleaseAndReset) {
+  uEm10* e = make();
+  EXPECT_EQ(e->takeOutWeapon(0x70100, 0, true, 0, 0), -1);  // no record: nothing changes
+  EXPECT_EQ(e->mbWeaponMade, 0);
+  // 342 has no class: the enemy stays unarmed, the attempt is marked.
+  EXPECT_EQ(e->takeOutWeapon(0x70156, 0, true, 0, 0), s32(uEm10::kEmptyWeaponKey));
+  EXPECT_EQ(e->mbWeaponMade, 1);
+  EXPECT_EQ(e->mpWeapon.get(), nullptr);
+  EXPECT_EQ(e->mWepType, 0);
+  EXPECT_TRUE(e->mFlag3 & uEm10::kPlaceWeaponDropped);
+  EXPECT_EQ(e->mpWeaponRecord->getKey(), uEm10::kEmptyWeaponKey);
+
+  // Carried units that go are forgotten; the held weapon is released.
+  uEnemy* a = mWorld.makeEnemy({0, 0, 0});
+  uEnemy* b = mWorld.makeEnemy({0, 0, 0});
+  e->mpWeapon = a;
+  e->mpSubWeapon = b;
+  e->mWepType = 3;
+  e->forgetUnit(b);
+  EXPECT_EQ(e->mpSubWeapon.get(), nullptr);
+  EXPECT_EQ(e->mWepType, 3);
+  e->forgetUnit(a);
+  EXPECT_EQ(e->mpWeapon.get(), nullptr);
+  EXPECT_EQ(e->mWepType, 0);
+
+  const struct {
+    s32 mState;
+    u32 mWepId;
+    s32 mStateAfter;
+    u32 mWepIdAfter;
+  } resets[] = {{8, 0x70163, 7, 0x7016f}, {8, 0x70160, 7, 0x7015f}, {13, 0x70161, 14, 0x70165}, {2, 0x70153, 2, 0x70153}};
+  for (const auto& r : resets) {
+    SCOPED_TRACE(r.mState);
+    e->mFlag3 = 0;
+    e->mWepType = r.mState;
+    e->mWepId = r.mWepId;
+    e->mWepNum = 2;
+    e->resetWeaponState();
+    EXPECT_EQ(e->mWepType, r.mStateAfter);
+    EXPECT_EQ(e->mWepId, r.mWepIdAfter);
+    EXPECT_TRUE(e->mFlag3 & uEm10::kPlaceWeaponReset);
+    EXPECT_EQ(e->mWepNum, 0);
+  }
+}
+
+TEST_F(Em10, DamageStockWindowVoicesAndLatch) {
+  uEm10* e = make();
+  mWorld.setDeltaSec(1.0f / 30.0f);
+  e->mDamageStock = 300;
+  const f32 step = e->getDeltaTime();
+  ASSERT_GT(step, 0.0f);
+  e->mDamageStockTimer = 180.0f - step * 0.5f;  // this frame's step reaches the window
+  e->frameBegin();
+  EXPECT_EQ(e->mDamageStock, 0);
+  EXPECT_EQ(e->mDamageStockTimer, 0.0f);
+  e->mDamageStockTimer = 0;
+  e->mDamageStock = 300;
+  e->frameBegin();
+  EXPECT_EQ(e->mDamageStock, 300);
+
+  e->setManagerSlot(2);
+  e->mActionNo = 0;
+  e->mActRandom = 45;
+  e->mIdleVoiceTimer = 0.5f;
+  s32 voice = -1;
+  EXPECT_FALSE(e->updateIdleVoice(0.25f, &voice));
+  EXPECT_TRUE(e->updateIdleVoice(0.25f, &voice));
+  EXPECT_EQ(voice, 309);
+  EXPECT_EQ(e->mIdleVoiceTimer, 12.5f);
+  e->mIdleVoiceTimer = 0;
+  e->mActRandom = 46;  // not a multiple of 5: no voice, the timer waits at 0
+  EXPECT_FALSE(e->updateIdleVoice(0.25f, &voice));
+  e->mActionNo = 3;
+  e->mActRandom = 45;
+  e->mVoiceSet = 2;
+  EXPECT_TRUE(e->updateIdleVoice(0.25f, &voice));
+  EXPECT_EQ(voice, 400);
+
+  // Only an idle enemy counts its idle voice down.
+  const struct {
+    s32 mAction;
+    u32 mFlag;
+    s16 mLife;
+    bool mIdle;
+  } idles[] = {{0, 0, 10, true}, {6, 0x2, 10, true}, {7, 0, 10, false}, {0, 0x400, 10, false},
+               {2, 0x10, 10, false}, {3, 0x1, 10, false}, {1, 0, 0, false}};
+  for (const auto& c : idles) {
+    e->mActionNo = c.mAction;
+    e->mActFlag = c.mFlag;
+    e->mLife = c.mLife;
+    EXPECT_EQ(e->isIdleForVoice(), c.mIdle) << c.mAction << " " << c.mFlag << " " << c.mLife;
+    e->mIdleVoiceTimer = 5.0f;
+    e->afterAction();
+    EXPECT_EQ(e->mIdleVoiceTimer < 5.0f, c.mIdle);
+  }
+  e->mLife = 10;
+  e->mActFlag = 0;
+
+  e->mObjAdj.mbSleep = false;
+  e->mIsFly = false;
+  e->update();
+  EXPECT_FALSE(e->mIsFly);
+  e->mThinkAttr = 0x1000000;  // inert
+  e->update();
+  EXPECT_TRUE(e->mIsFly);
+  EXPECT_TRUE(e->mObjAdj.mbSleep);
+
+  e->mThinkAttr = 0x100;
+  e->setThinkAttrA();
+  EXPECT_EQ(e->mThinkAttr, 0x200u);
+  e->setThinkAttrB();
+  EXPECT_EQ(e->mThinkAttr, 0x100u);
+
+  e->setLatch(7);
+  EXPECT_FALSE(e->stepLatch());
+  EXPECT_FALSE(e->stepLatch());
+  EXPECT_FALSE(e->stepLatch());
+  EXPECT_TRUE(e->stepLatch());
+  EXPECT_EQ(e->mLatchValue, 0);
+}
+
+TEST(Em10Records, KindsAndParents) {
+  EXPECT_EQ(uEm10::DTI.getId(), 0x03001000u);
+  EXPECT_EQ(uEm10::DTI.getParent(), &uEnemy::DTI);
+  EXPECT_TRUE(uEm1d::DTI.isKindOf(&uEm10::DTI));
+  EXPECT_EQ(uEm1d::DTI.getId(), 0x03001d00u);
+  EXPECT_EQ(cEm10Action::DTI.getParent(), &cEmAction::DTI);
+  EXPECT_EQ(cEmAction::DTI.getParent(), &cAction::DTI);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HumanoidRecords, KindsParentsAndExactIds) {
+  const struct {
+    const ZeDTI* mRecord;
+    const ZeDTI* mParent;
+    u32 mKind;
+  } units[] = {
+      {&uEm0b::DTI, &uEnemy::DTI, 0x03000b00}, {&uEm11::DTI, &uEm10::DTI, 0x03001100},
+      {&uEm12::DTI, &uEm10::DTI, 0x03001200}, {&uEm24::DTI, &uEm12::DTI, 0x03002400},
+      {&uEm92::DTI, &uEm10::DTI, 0x03009200}, {&uEm26::DTI, &uEm20::DTI, 0x03002600},
+      {&uOm1203::DTI, &uOmChildEm10::DTI, 0x06120300}, {&uOm120d::DTI, &uOm120a::DTI, 0x06120d00},
+  };
+  for (const auto& u : units) {
+    SCOPED_TRACE(u.mRecord->getName());
+    EXPECT_EQ(u.mRecord->getParent(), u.mParent);
+    EXPECT_EQ(u.mRecord->getId(), u.mKind);
+    EXPECT_EQ(ZeDTI::findById(u.mKind), u.mRecord);
+  }
+  EXPECT_TRUE(uOmChildEm10::DTI.isAbstract());
+  EXPECT_EQ(uOmChildEm10::DTI.getFlags(), 1u);
+  // By record every variant is a common humanoid; by id only the class itself.
+  for (const ZeDTI* v : std::initializer_list<const ZeDTI*>{&uEm1d::DTI, &uEm11::DTI, &uEm1e::DTI, &uEm12::DTI, &uEm24::DTI, &uEm13::DTI,
+                         &uEm14::DTI, &uEm23::DTI, &uEm21::DTI, &uEm92::DTI}) {
+    EXPECT_TRUE(v->isKindOf(&uEm10::DTI)) << v->getName();
+    EXPECT_NE(v->getId(), uEm10::kKindId) << v->getName();
+  }
+  EXPECT_FALSE(uEm0c::DTI.isKindOf(&uEm10::DTI));
+  EXPECT_EQ(cNetEm10::DTI.getParent(), &cNetEnemy::DTI);
+  EXPECT_EQ(cNetEnemy::DTI.getParent(), &ZeObject::DTI);
+}
+
+}  // namespace
+
+namespace {
+
+class Em10Init : public testing::Test {
+protected:
+  template <class T>
+  T* make() {
+    return static_cast<T*>(sEnemy::get()->create(&T::DTI, sEnemy::kMoveLine, true, 1));
+  }
+  inteltest::IntelTestWorld mWorld;
+};
+
+TEST_F(Em10Init, MontagePicksAndVoiceSets) {
+  const struct {
+    u32 mDraw;
+    s32 mMontage;
+  } folds[] = {{37, 17}, {47, 7}, {46, 46}, {22, 2}, {39, 19}, {54, 14}, {55, 55}, {56 + 37, 17}, {21, 21}};
+  for (const auto& f : folds) EXPECT_EQ(uEm10::foldEm14Montage(f.mDraw), f.mMontage) << f.mDraw;
+  for (s32 i = 0; i < 64; ++i) {
+    const s32 m = uEm10::pickDefaultMontage();
+    EXPECT_TRUE(m >= 0 && m <= 50 && m != 25 && m != 26 && m != 27 && m != 28) << m;
+  }
+  const struct {
+    u32 mKind;
+    s32 mSlot;
+    s32 mSet;
+  } voices[] = {{0x03001000, 7, 3}, {0x03001d00, 6, 2}, {0x03001100, 3, 1}, {0x03001e00, 2, 0},
+                {0x03001200, 7, 3}, {0x03001300, 7, 0}, {0x03001400, 5, 1}, {0x03002300, 7, 0},
+                {0x03002400, 7, 0}, {0x03009200, 3, 0}, {0x03002100, 3, 0}};
+  for (const auto& v : voices) EXPECT_EQ(uEm10::voiceSetOf(v.mKind, v.mSlot), v.mSet) << std::hex << v.mKind;
+
+  uEm23* e23 = make<uEm23>();
+  ASSERT_NE(e23, nullptr);
+  e23->mScale = {1.5f, 1.5f, 1.5f};
+  e23->pickMontage();
+  EXPECT_EQ(e23->getMontageNo() % 100, 0);
+  EXPECT_EQ(e23->mScale.x, 1.5f);
+}
+
+TEST_F(Em10Init, ARecreatedEnemyWithADroppedWeaponComesBackUnarmed) {
+  uEm10* e = make<uEm10>();
+  ASSERT_NE(e, nullptr);
+  e->mWepType = 8;
+  e->mFlag3 = uEm10::kPlaceWeaponDropped | uEm10::kPlaceWeaponReset | uEm10::kPlaceSkarnOut;
+  e->mWepNum = 2;
+  e->applySavedState();
+  EXPECT_EQ(e->mpWeapon.get(), nullptr);
+  EXPECT_EQ(e->mWepType, 0);  // dropped wins over reset
+  EXPECT_EQ(e->mWepNum, 0);
+  EXPECT_EQ(e->mpWeaponRecord->getKey(), uEm10::kEmptyWeaponKey);
+  e->mFlag3 = uEm10::kPlaceWeaponReset;
+  e->mWepType = 13;
+  e->mWepNum = 1;
+  e->applySavedState();
+  EXPECT_EQ(e->mWepType, 14);
+  EXPECT_EQ(e->mWepId, 0x70165u);
+  EXPECT_EQ(e->mWepNum, 0);
+}
+
+}  // namespace
