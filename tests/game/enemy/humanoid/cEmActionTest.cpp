@@ -16,6 +16,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 #include "tests/core/app/AppTestSupport.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 
