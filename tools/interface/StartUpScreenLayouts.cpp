@@ -7,6 +7,7 @@
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "tools/formats/SdlWriter.h"
+#include "tools/formats/TexWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
 
 namespace startUpScreenLayouts {
@@ -143,6 +144,50 @@ std::vector<SpriteRow> loading() {
   std::vector<SpriteRow> rows{root()};
   for (u32 i = 1; const char* name = uIdNowLoading00::getSpriteName(i); ++i) rows.push_back(loadingSprite(name, 0));
   return rows;
+}
+
+std::vector<SpriteRow> show() {
+  std::vector<SpriteRow> rows{root()};
+  for (u32 i = 0; const char* name = uIdNowLoading00::getShowSpriteName(i); ++i) {
+    const std::string n = name;
+    SpriteRow row;
+    if (n == "load01_null") {
+      row = solid(n, 0, 0, 0, 0, 0, 0xFFFFFFFF, 60);
+      row.mTexture = nullptr;
+    } else if (n == uIdNowLoading00::kPadPictureSprite) {
+      row = solid(n, 0, 640, 360, 512, 256, 0xFFFFFFFF, 80);
+    } else if (n == "word") {
+      row = solid(n, 0, 1080, 660, 240, 28, kPale, 70);
+    } else {
+      // The loops: a block that sweeps along the lower edge over 119 frames.
+      row = solid(n, 0, 200 + 40 * s32(i), 620, 24, 24, startsWith(name, "load08") ? kEmber : kSteel, 75);
+      row.mKeys = {KeyRow{layoutWriter::kTrackPos, 0, 3, {row.mPos.x, row.mPos.y, 0}},
+                   KeyRow{layoutWriter::kTrackPos, 119, 3, {row.mPos.x + 600, row.mPos.y, 0}}};
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<u8> padPicture(u32 controlType, u32 language) {
+  constexpr u32 kW = 64, kH = 32;
+  texWriter::Texture t;
+  t.width = kW;
+  t.height = kH;
+  t.code = 21;  // 32-bit RGBA, one level
+  // Grey levels only, so the file's swapped red and blue do not matter: a
+  // pale body with two grips, one dark button per control type along its
+  // top, and a band at the bottom whose width counts the language.
+  texWriter::fillPattern(&t, [&](u32, u32, u32 i) -> u8 {
+    const u32 x = (i / 4) % kW, y = (i / 4) / kW;
+    const bool grip = y >= 20 && y < 28 && ((x >= 8 && x < 20) || (x >= 44 && x < 56));
+    const bool body = grip || (y >= 6 && y < 20 && x >= 8 && x < 56);
+    const bool button = y >= 9 && y < 13 && x >= 30 && x < 30 + 5 * (controlType + 1) && (x - 30) % 5 < 4;
+    const bool band = y >= 29 && x < 7 * (language + 1);
+    if (i % 4 == 3) return body || band ? 0xFF : 0x00;
+    return button ? 0x30 : band ? 0x90 : 0xE0;
+  });
+  return texWriter::build(t);
 }
 
 }  // namespace startUpScreenLayouts

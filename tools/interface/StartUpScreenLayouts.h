@@ -19,5 +19,11 @@ std::vector<u8> titleSchedule();
 // The loading screen: its animated letters, plates, debris and smoke, the
 // history entries' places and the caption pictures.
 std::vector<layoutWriter::SpriteRow> loading();
+// The loading screen's show layout ("id\jpn\show_E3\e3_load"): its loops,
+// its word and the place of the controller picture ("pic").
+std::vector<layoutWriter::SpriteRow> show();
+// The controller picture of a control type (0-3) and language (0-8): a small
+// pad shape whose buttons mark the type and whose band marks the language.
+std::vector<u8> padPicture(u32 controlType, u32 language);
 
 }  // namespace startUpScreenLayouts

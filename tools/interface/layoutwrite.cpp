@@ -5,6 +5,8 @@
 //   layoutwrite page NAME OUT.lsp       a start-up page's layout ("top26" ...)
 //   layoutwrite title OUT.lsp OUT.sdl   the title's layout and its scene schedule
 //   layoutwrite loading OUT.lsp         the loading screen's layout
+//   layoutwrite show OUT.lsp            the loading screen's show layout
+//   layoutwrite pads DIR                its 36 controller pictures into DIR
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +16,7 @@
 #include "tools/interface/IconArt.h"
 #include "tools/interface/LayoutWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
+#include "game/interface/screen/uIdNowLoading00.h"
 #include "tools/interface/StartUpScreenLayouts.h"
 
 namespace {
@@ -22,7 +25,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
                "OUT.tex | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
-               "OUT.lsp\n");
+               "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR\n");
   return 2;
 }
 
@@ -52,6 +55,19 @@ int main(int argc, char** argv) {
                : 1;
   if (argc == 3 && std::strcmp(argv[1], "loading") == 0)
     return write(argv[2], layoutWriter::build(startUpScreenLayouts::loading())) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "show") == 0)
+    return write(argv[2], layoutWriter::build(startUpScreenLayouts::show())) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "pads") == 0) {
+    for (s32 type = 0; type < 4; ++type)
+      for (s32 language = 0; language < 9; ++language) {
+        char path[uIdNowLoading00::kPadPicturePathBytes];
+        uIdNowLoading00::getPadPicturePath(type, language, path);
+        // The resource path's file part, as a loose file.
+        const std::string file = std::string(argv[2]) + "/" + (std::strchr(path, '\\') + 1) + ".tex";
+        if (!write(file.c_str(), startUpScreenLayouts::padPicture(u32(type), u32(language)))) return 1;
+      }
+    return 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
     return write(argv[2], layoutWriter::build(layoutWriter::sample())) ? 0 : 1;
   return usage();

@@ -4,8 +4,10 @@
 #include "game/interface/screen/uIdNowLoading00.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
+#include "core/ZeError.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -15,6 +17,7 @@
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/view/sNoxCamera.h"
+#include "render/resource/rTexture.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uIdNowLoading00, uIdBase, 0, 0)
@@ -83,6 +86,10 @@ constexpr const char* kLoadingShowSprites[16] = {
     "load01_loop_s", "load10_loop_s", "load01_loop_i", "load10_loop_i",
 };
 
+// The controller pictures' letters: control type, then language.
+constexpr char kPadTypeLetters[] = "abcd";
+constexpr char kPadLanguageLetters[] = "jegfsirpc";
+
 s32 loadingLanguage() {
   const cNoxMainState* main = cNoxMainState::get();
   const s32 language = main ? s32(main->getLanguage()) : 0;
@@ -114,10 +121,21 @@ bool uIdNowLoading00::isShowMode() const {
 
 const char* uIdNowLoading00::getSpriteName(u32 i) { return i < kSpriteNum ? kLoadingSprites[i] : nullptr; }
 
+const char* uIdNowLoading00::getShowSpriteName(u32 i) {
+  return i < std::size(kLoadingShowSprites) ? kLoadingShowSprites[i] : nullptr;
+}
+
 const char* uIdNowLoading00::getCaption(s32 language, bool otherRegion) {
   if (language < 0 || language >= kLoadingLanguageNum) language = 0;
   if (language >= s32(std::size(kLoadingCaptions))) return nullptr;
   return otherRegion ? kLoadingCaptions[language].other : kLoadingCaptions[language].first;
+}
+
+void uIdNowLoading00::getPadPicturePath(s32 controlType, s32 language, char (&out)[kPadPicturePathBytes]) {
+  const s32 type = std::clamp(controlType, 0, s32(std::size(kPadTypeLetters)) - 2);
+  if (language < 0 || language >= kLoadingLanguageNum) language = 0;
+  std::snprintf(out, sizeof(out), "etc\\pad_%c_%c_360_NOMIP_BM", kPadTypeLetters[type],
+                kPadLanguageLetters[language]);
 }
 
 void uIdNowLoading00::setHistory(s32 n) {
@@ -139,6 +157,7 @@ void uIdNowLoading00::init() {
 // A tree without the loading layout shows the fill and the texts alone.
 void uIdNowLoading00::buildLayout() {
   releaseLayout();
+  mPadPicture = nullptr;
   std::fill(std::begin(mSprite), std::end(mSprite), nullptr);
   sResource* resources = sResource::get();
   sInfoMan* info = sInfoMan::get();
@@ -159,10 +178,32 @@ void uIdNowLoading00::buildLayout() {
     layouts->setSlotPause(true, s32(kLayoutSlot));
   }
   if (isShowMode()) {
+    loadPadPicture();
     for (u32 i = 0; i < std::size(kLoadingShowSprites); ++i) mSprite[i] = findNode(kLoadingShowSprites[i]);
     return;
   }
   for (u32 i = 0; i < kSpriteNum; ++i) mSprite[i] = findNode(kLoadingSprites[i]);
+}
+
+// Only while a game is being loaded, and only with the history shown: the
+// picture tells the visitor the controls of the coming play.
+void uIdNowLoading00::loadPadPicture() {
+  sResource* resources = sResource::get();
+  sInfoMan* info = sInfoMan::get();
+  if (!resources || !info || !sInfoMan::env().mbInGame || !mShowHistory) return;
+  cSprite* sprite = findNode(kPadPictureSprite);
+  if (!sprite) return;
+  char path[kPadPicturePathBytes];
+  getPadPicturePath(info->getLiveSystemInfo().mLive.mControlScheme, loadingLanguage(), path);
+  cResource* picture = resources->getPresentResource(&rTexture::DTI, path);
+  if (!picture) {
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "uIdNowLoading00: controller picture \"%s\" is missing\n",
+                          path);
+    return;
+  }
+  mPadPicture = picture->castTo<rTexture>();
+  sprite->setTexture(mPadPicture);
+  picture->release();
 }
 
 void uIdNowLoading00::move() {

@@ -8,6 +8,7 @@
 #include "game/interface/base/uIdBase.h"
 
 class cSprite;
+class rTexture;
 
 class uIdNowLoading00 : public uIdBase {
   ZE_DTI_DECLARE(uIdNowLoading00)
@@ -22,6 +23,8 @@ public:
   static constexpr f32 kShowFrameCycle = 119.0f;
   static constexpr const char* kLayoutPath = "id\\cockpit\\cp_load_360";
   static constexpr const char* kShowLayoutPath = "id\\jpn\\show_E3\\e3_load";
+  static constexpr const char* kPadPictureSprite = "pic";
+  static constexpr u32 kPadPicturePathBytes = 32;
   enum State : u8 { kStateWaiting = 0, kStateFadingIn = 1, kStateShown = 2 };
 
   // The delay is the seconds before the screen fades in (the main system's
@@ -42,7 +45,12 @@ public:
   // The name of the layout sprite the screen drives as sprite i; null past
   // the table (for the writers of its layout).
   static const char* getSpriteName(u32 i);
+  // The same for the show layout's sprites.
+  static const char* getShowSpriteName(u32 i);
   bool isShowMode() const;
+  // The controller picture of a control type (0-3, above 3 as 3, below 0 as
+  // 0) and language (0-8, others as 0), e.g. "etc\\pad_b_e_360_NOMIP_BM".
+  static void getPadPicturePath(s32 controlType, s32 language, char (&out)[kPadPicturePathBytes]);
 
   // What the main system writes and reads while it shows the screen.
   u8 mControl = 0;
@@ -64,6 +72,9 @@ public:
   s32 mCaptionAlpha = 0;
   f32 mCaptionTime = 0;
   const char* mCaption = nullptr;
+  // The controller picture of the show layout, held by its "pic" sprite
+  // (null without one); it lives as long as the layout.
+  rTexture* mPadPicture = nullptr;
 
 private:
   virtual void stepHistory(f32 seconds);
@@ -71,6 +82,7 @@ private:
   virtual void updateNormal();
   virtual void updateShow();
   void buildLayout();
+  void loadPadPicture();
   void showSprite(u32 i, bool on);
   void drawHistory(s32 entry, s32 alpha);
 

@@ -1,15 +1,27 @@
 // The loading screen: nothing but the fill before its delay, three seconds of
 // fade-in, the history series (two-second cross-fade, ten seconds an entry,
 // 45 wrapping to 0, the entry the next screen starts from), the caption by
-// language and region.
+// language and region; the show run's layout with the controller picture of
+// the live user's control type and language.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "game/flow/info/sInfoMan.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdNowLoading00.h"
+#include "render/resource/rTexture.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/ScreenTestWorld.h"
+#include "tools/formats/FormatBytes.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/interface/LayoutWriter.h"
+#include "tools/interface/StartUpScreenLayouts.h"
 
 namespace {
 
@@ -91,6 +103,84 @@ TEST_F(LoadingScreen, CaptionsByLanguageAndRegionNoneForTheLastThree) {
   EXPECT_EQ(screen.mLayoutSlot, uIdBase::kNoSlot) << "no layout in this tree: the screen runs without it";
 }
 
+TEST_F(LoadingScreen, ControllerPictureNamesByControlTypeAndLanguage) {
+  const struct {
+    s32 type, language;
+    const char* path;
+  } cases[] = {
+      {0, 0, "etc\\pad_a_j_360_NOMIP_BM"},
+      {1, 1, "etc\\pad_b_e_360_NOMIP_BM"},
+      {2, 2, "etc\\pad_c_g_360_NOMIP_BM"},
+      {3, 3, "etc\\pad_d_f_360_NOMIP_BM"},
+      {0, 4, "etc\\pad_a_s_360_NOMIP_BM"},
+      {1, 5, "etc\\pad_b_i_360_NOMIP_BM"},
+      {2, 6, "etc\\pad_c_r_360_NOMIP_BM"},
+      {3, 7, "etc\\pad_d_p_360_NOMIP_BM"},
+      {0, 8, "etc\\pad_a_c_360_NOMIP_BM"},
+      // Control types above 3 read as 3; a type below 0 and a language out
+      // of 0-8 read as 0.
+      {4, 1, "etc\\pad_d_e_360_NOMIP_BM"},
+      {99, 8, "etc\\pad_d_c_360_NOMIP_BM"},
+      {-1, 2, "etc\\pad_a_g_360_NOMIP_BM"},
+      {1, 9, "etc\\pad_b_j_360_NOMIP_BM"},
+      {2, -1, "etc\\pad_c_j_360_NOMIP_BM"},
+  };
+  for (const auto& c : cases) {
+    char path[uIdNowLoading00::kPadPicturePathBytes];
+    uIdNowLoading00::getPadPicturePath(c.type, c.language, path);
+    EXPECT_STREQ(path, c.path) << c.type << " " << c.language;
+  }
+}
+
+// The show run over a tree with the show layout and one controller picture:
+// the picture of the live user's control type and the language goes into
+// the "pic" sprite, only while a game loads; the screen draws nothing itself.
+class LoadingShow : public LoadingScreen {
+protected:
+  void SetUp() override {
+    LoadingScreen::SetUp();
+    const std::filesystem::path native = std::filesystem::path(mRoot.string()) / "nativePC";
+    std::filesystem::create_directories(native / "id" / "jpn" / "show_E3");
+    std::filesystem::create_directories(native / "etc");
+    ASSERT_TRUE(writeFormatFile((native / "id" / "jpn" / "show_E3" / "e3_load.lsp").string().c_str(),
+                                layoutWriter::build(startUpScreenLayouts::show())));
+    ASSERT_TRUE(writeFormatFile((native / "etc" / "pad_c_g_360_NOMIP_BM.tex").string().c_str(),
+                                startUpScreenLayouts::padPicture(2, 2)));
+    // The layout's solid sprites draw with the null-white texture.
+    ASSERT_TRUE(writeFormatFile((native / "system" / "texture" / "NullWhite.tex").string().c_str(), texWriter::white()));
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mMain.mSystemFlag = 0x2;
+    mMain.mLanguage = 2;
+    sInfoMan::get()->getLiveSystemInfo().mLive.mControlScheme = 2;
+  }
+  void TearDown() override { sInfoMan::env().mbInGame = false; }
+  gametest::ModelRoot mRoot;
+};
+
+TEST_F(LoadingShow, TheShowLayoutTakesThePictureOfTheControlTypeAndLanguageWhileAGameLoads) {
+  sInfoMan::env().mbInGame = true;
+  {
+    uIdNowLoading00 screen(0.0f);
+    screen.init();
+    ASSERT_NE(screen.mLayoutSlot, uIdBase::kNoSlot) << "the show layout is loaded";
+    cSprite* pic = screen.getSprite(5);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(ZeString::compareText(pic->mName, "pic"), 0);
+    ASSERT_NE(screen.mPadPicture, nullptr);
+    EXPECT_EQ(pic->getTexture(), screen.mPadPicture);
+    EXPECT_STREQ(screen.mPadPicture->getPath(), "etc\\pad_c_g_360_NOMIP_BM");
+  }
+  // Without the history shown, or outside a game, the layout keeps its own.
+  for (const bool inGame : {true, false}) {
+    sInfoMan::env().mbInGame = inGame;
+    uIdNowLoading00 screen(0.0f);
+    screen.mShowHistory = inGame ? 0 : 1;
+    screen.init();
+    ASSERT_NE(screen.getSprite(5), nullptr);
+    EXPECT_EQ(screen.mPadPicture, nullptr) << inGame;
+  }
+}
+
 // The history texts as the message system queues them: the entry's title
 // (message 2012 + n) and text (2112 + n, ending at the text's place: the
 // screen's right edge without the layout), grey 0xBEBEBE at the entry's
@@ -148,6 +238,14 @@ TEST_F(LoadingTexts, HistoryEntriesAreDrawnAtTheirAlphasAndNothingBeforeTheDelay
   ASSERT_EQ(glyphs.size(), 10u);
   expectEntry(glyphs, 0, screen.mHistAlpha);
   expectEntry(glyphs, 5, screen.mPrevAlpha);
+
+  // The show run draws nothing of its own, whichever of its two bits is set.
+  for (const u32 flag : {0x1u, 0x2u}) {
+    mMain.mSystemFlag = flag;
+    screen.mState = uIdNowLoading00::kStateShown;
+    run(screen, 1.0f);
+    EXPECT_TRUE(drawn(screen).empty()) << flag;
+  }
 }
 
 }  // namespace
