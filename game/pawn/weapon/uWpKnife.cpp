@@ -5,7 +5,10 @@
 
 #include "game/pawn/weapon/uWpMelee.h"
 
+#include <cmath>
+
 #include "game/enemy/uEm80.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
@@ -132,4 +135,85 @@ void uWpKnife::moveActive() {
     playSeAt(kSePlayerStruck, contact->mHitUnit[0].mPos);
   }
   if (uPlayer* player = getHolderPlayer()) player->requestVibration(wp_melee::kVibration, wp_melee::kVibrationOn);
+}
+
+ZeMatrix uWpKnife::getSparkMatrix(const ZeMatrix& blade, const ZeVector3& angles, const ZeVector3& point,
+                                  const ZeVector3& holder, u32 surface) {
+  ZeMatrix out;
+  const ZeVector3 flat(holder.x - point.x, 0.0f, holder.z - point.z);
+  const f32 length = flat.length();
+  if (surface & kSurfaceFaceHolder) {
+    if (length > 0.0f) {
+      // The turn of +Z onto the direction toward the holder, about their common normal.
+      const ZeVector3 b = flat * (1.0f / length);
+      const f32 c = b.z;
+      if (c < -0.999f) {
+        // Opposite: a half turn about +X (perpendicular to +Z).
+        out[1] = ZeVector4{0, -1, 0, 0};
+        out[2] = ZeVector4{0, 0, -1, 0};
+      } else {
+        // k = Z x b = (-b.y, b.x, 0); rows are the images of X, Y and Z.
+        const ZeVector3 k(-b.y, b.x, 0.0f);
+        const f32 f = 1.0f / (1.0f + c);
+        const auto image = [&](const ZeVector3& v) {
+          const ZeVector3 kv(k.y * v.z - k.z * v.y, k.z * v.x - k.x * v.z, k.x * v.y - k.y * v.x);
+          const f32 kd = k.x * v.x + k.y * v.y + k.z * v.z;
+          return v * c + kv + k * (kd * f);
+        };
+        const ZeVector3 x = image(ZeVector3(1, 0, 0)), y = image(ZeVector3(0, 1, 0));
+        out[0] = ZeVector4{x.x, x.y, x.z, 0};
+        out[1] = ZeVector4{y.x, y.y, y.z, 0};
+        out[2] = ZeVector4{b.x, b.y, b.z, 0};
+      }
+    }
+  } else {
+    ZeMatrix rotation = blade;
+    rotation[3] = ZeVector4{0, 0, 0, 1};
+    ZeMatrix turn;
+    ZeMatrix::makeEulerRotation(turn, angles, ZeVector3(0, 0, 0));
+    out = turn * rotation;
+  }
+  out[3] = ZeVector4{point.x, point.y, point.z, 1};
+  return out;
+}
+
+void uWpKnife::moveLast() {
+  uWeapon::moveLast();
+  if (mbHold) return;
+  const f32 dt = getWeaponStep();
+  mHitEffectInterval = mHitEffectInterval - dt > 0.0f ? mHitEffectInterval - dt : 0.0f;
+  if (mHitEffectInterval > 0.0f) return;
+  uPawn* holder = getHolder();
+  for (u32 n = 0; n < mHit.mNum; ++n) {
+    cHit::Node* node = mHit.getNode(n);
+    const cAtkParam* block = node && node->isAttack() ? node->getAtkParam() : nullptr;
+    if (!block || !node->mEntry || !node->mResult || block->mStageHit == 0) continue;
+    const u32 surface = u32(block->mStageAttr[0]);
+    if (surface == 0) return;
+
+    constexpr f32 kQuarter = 1.5707964f;
+    u32 spark = kSparkHand;
+    ZeVector3 angles(kQuarter, 0.0f, -kQuarter);
+    const uPlayer* player = holder ? holder->castTo<uPlayer>() : nullptr;
+    if (player && ((player->getKindId() >> 8) & 0xFFFFu) == 2) {
+      spark = kSparkCharacter02;
+      angles = ZeVector3(-kQuarter, 0.0f, 0.0f);
+    } else if (wp_melee::holdsOffHand(holder)) {
+      spark = kSparkOffHand;
+      angles = ZeVector3(-kQuarter, 0.0f, 0.0f);
+    }
+    if (sNoxEffect* effects = sNoxEffect::get()) {
+      // Without a holder there is no spark, only the surface's sound.
+      if (holder) {
+        sNoxEffect::EffectKey key;
+        key.mWord[3] = spark;
+        effects->spawnByIdAtMatrix(
+            key, getSparkMatrix(getJointMatrix(kJointBlade), angles, block->mStagePos, holder->mPos, surface));
+      }
+      effects->playHitSurfaceSe(block->mStagePos, surface);
+    }
+    mHitEffectInterval = kHitEffectReload;
+    if (sPlayer* players = sPlayer::get()) players->pushEventPos(block->mStagePos);
+    return;
+  }
 }

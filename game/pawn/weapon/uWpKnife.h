@@ -32,6 +32,15 @@ public:
   // The blade tip in the world: joint 1's matrix on (0, 0, reach).
   ZeVector3 getBladeTip();
   void endWoundEffect();
+  // The hit sparks: one per interval, at the first attack node that met a
+  // surface this frame.
+  void moveLast() override;
+  // Where a spark stands: facing the holder across the floor on a surface
+  // with kSurfaceFaceHolder, else the blade's rotation turned by the angles.
+  static ZeMatrix getSparkMatrix(const ZeMatrix& blade, const ZeVector3& angles, const ZeVector3& point,
+                                 const ZeVector3& holder, u32 surface);
+  static constexpr u32 kSurfaceFaceHolder = 0x80000;
+  static constexpr u32 kSparkHand = 56, kSparkOffHand = 57, kSparkCharacter02 = 64;
   void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override {}
 
   // The knife's own ready motion while its player takes it in hand; the

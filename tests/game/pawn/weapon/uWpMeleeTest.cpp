@@ -15,6 +15,12 @@ namespace {
 
 using namespace shelltest;
 
+void expectClose(const ZeVector3& a, const ZeVector3& b, f32 eps, const char* what) {
+  EXPECT_NEAR(a.x, b.x, eps) << what;
+  EXPECT_NEAR(a.y, b.y, eps) << what;
+  EXPECT_NEAR(a.z, b.z, eps) << what;
+}
+
 class Melee : public ShellRig {
 protected:
   void SetUp() override {
@@ -198,6 +204,85 @@ TEST_F(Melee, KnifeContactWoundsEnemiesSoundsOnPlayersAndVibrates) {
   knife->moveActive();
   EXPECT_EQ(knife->mWoundEffect, 0);
   EXPECT_EQ(lastRecord()->mKind, sNoxEffect::kEndOwner);
+}
+
+// Node n met a surface of the attribute at the point this frame.
+void meleeTouch(uWeapon* weapon, u32 n, u32 surface, const ZeVector3& at) {
+  cHit::Node* node = weapon->mHit.getNode(n);
+  node->mEntry = true;
+  node->mResult = true;
+  cAtkParam* block = node->getAtkParam();
+  block->mStageHit = 1;
+  block->mStageAttr[0] = surface;
+  block->mStagePos = at;
+}
+
+TEST_F(Melee, KnifeSparksOncePerIntervalByItsHolder) {
+  setFrameSec(0.15f);
+  // The spark by the holder, with the Z axis its angles give a blade whose
+  // world rotation is the identity: row 2 of Rx(a) Ry(b) Rz(c), worked by hand.
+  const struct {
+    Holder mHolder;
+    u8 mHand;
+    u32 mSpark;
+    ZeVector3 mZ;
+  } cases[] = {{Holder::kMan, 0, 56, {-1, 0, 0}}, {Holder::kLeft, 1, 57, {0, 1, 0}}, {Holder::kWoman, 0, 64, {0, 1, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mSpark);
+    uWpKnife* knife = melee<uWpKnife>(0x101);
+    hold(knife, c.mHolder)->mHandType = c.mHand;
+    knife->mHitEffectInterval = 0.0f;
+    meleeTouch(knife, 1, 0x40, ZeVector3(3, 4, 5));
+    meleeTouch(knife, 2, 0x40, ZeVector3(6, 7, 8));
+    const u32 from = mEffects->getRecordNum();
+    knife->moveLast();
+    EXPECT_EQ(recordsOf(sNoxEffect::kSpawnAtMatrix, from), 1u) << "one spark over all nodes";
+    EXPECT_EQ(recordsOf(sNoxEffect::kHitSurfaceSe, from), 1u);
+    const sNoxEffect::Record* spark = mEffects->getRecord(from);
+    EXPECT_EQ(spark->mKey.mWord[3], c.mSpark);
+    expectClose(spark->mPosition, ZeVector3(3, 4, 5), 0.0f, "the contact point");
+    expectClose(spark->mVector, c.mZ, 1e-5f, "turned by the angles");
+    EXPECT_EQ(knife->mHitEffectInterval, 0.3f);
+    // The interval runs: 0.15 s later still no spark, at 0.3 s the next.
+    for (u32 frame = 0; frame < 2; ++frame) {
+      const u32 n = mEffects->getRecordNum();
+      knife->moveLast();
+      EXPECT_EQ(recordsOf(sNoxEffect::kSpawnAtMatrix, n), frame == 1 ? 1u : 0u) << frame;
+    }
+  }
+}
+
+TEST_F(Melee, KnifeSparkOnAFacingSurfaceTurnsTowardTheHolder) {
+  // The holder stands at x 100 or -100 from a contact at the origin; its
+  // height does not count. Opposite +Z within -0.999 it is a half turn about +X.
+  const struct {
+    ZeVector3 mHolder;
+    ZeVector3 mZ;
+    ZeVector3 mY;
+  } cases[] = {{{100, 500, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, -50, 100}, {0, 0, 1}, {0, 1, 0}},
+               {{0, 0, -100}, {0, 0, -1}, {0, -1, 0}}, {{-100, 0, 0}, {-1, 0, 0}, {0, 1, 0}}};
+  ZeMatrix blade = ZeMatrix::rotationY(0.5f);
+  for (const auto& c : cases) {
+    const ZeMatrix m = uWpKnife::getSparkMatrix(blade, ZeVector3(1, 2, 3), ZeVector3(0, 0, 0), c.mHolder, 0x80040);
+    expectClose(ZeVector3(m[2][0], m[2][1], m[2][2]), c.mZ, 1e-5f, "Z");
+    expectClose(ZeVector3(m[1][0], m[1][1], m[1][2]), c.mY, 1e-5f, "Y");
+    expectClose(ZeVector3(m[3][0], m[3][1], m[3][2]), ZeVector3(0, 0, 0), 0.0f, "at the contact");
+  }
+}
+
+TEST_F(Melee, KnifeSparksStopAtAZeroSurfaceWordOrAHold) {
+  uWpKnife* knife = melee<uWpKnife>(0x101);
+  hold(knife, Holder::kMan);
+  knife->mHitEffectInterval = 0.0f;
+  meleeTouch(knife, 0, 0, ZeVector3(1, 1, 1));
+  meleeTouch(knife, 1, 0x40, ZeVector3(2, 2, 2));
+  const u32 from = mEffects->getRecordNum();
+  knife->moveLast();
+  EXPECT_EQ(mEffects->getRecordNum(), from) << "the first zero word ends the scan";
+  meleeTouch(knife, 0, 0x40, ZeVector3(1, 1, 1));
+  knife->mbHold = 1;
+  knife->moveLast();
+  EXPECT_EQ(mEffects->getRecordNum(), from);
 }
 
 TEST_F(Melee, StunRodIsLiveOnlyOutOfTheHolsterWithTheWeaponStatus) {
