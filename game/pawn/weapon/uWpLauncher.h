@@ -14,6 +14,9 @@ public:
   // the launcher, not in the off hand.
   void aliveStart() override;
   void swapToNormalPart();
+  // A part-swap launcher shows its round in the off hand while a player
+  // holding it that way has it, else in the launcher.
+  void moveActive() override;
   // A part-swap launcher's parts: the normal and off-hand part bits, the
   // shown part bit 0.
   void setSwapParts(u32 normal, u32 offHand) {
