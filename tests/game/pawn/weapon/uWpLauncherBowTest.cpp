@@ -1,8 +1,10 @@
 // The launcher's round part by the holder's hand and the bow's creak.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "game/pawn/weapon/uWp.h"
-#include "tests/game/pawn/weapon/WeaponTestRig.h"
+#include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {
 
@@ -64,6 +66,76 @@ TEST_F(LauncherBow, BowCreaksOnEachNewHolderMotionButTheHeldDraw) {
     }
   }
   bow.setParentWork(nullptr);
+}
+
+TEST(LauncherDrift, AlongTheFlightByTheYawBetweenCarrierAndRound) {
+  // A carrier moving 30 in a frame of 0.5 s (60 a second); the round flies along +Z.
+  const ZeVector3 z(0, 0, 1);
+  const struct {
+    ZeVector3 mMoved;
+    f32 mDt;
+    f32 mSpeed;  // along +Z
+  } cases[] = {{{0, 0, 30}, 0.5f, 60.0f},           {{30, 0, 0}, 0.5f, 0.0f},  // a quarter: cos 0
+               {{0, 30, 0}, 0.5f, 0.0f},            // straight up: yaw 0, but |d| / dt all along
+               {{0, 0, -30}, 0.5f, 0.0f},           // backwards
+               {{0, 0, 0}, 0.5f, 0.0f},             // standing still
+               {{0, 0, 30}, 0.0f, 0.0f},            // a zero frame time: no division
+               {{-21.213203f, 0, 21.213203f}, 0.5f, 42.426407f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mMoved.x);
+    const ZeVector3 v = uWpLauncher::getCarrierDrift(c.mMoved, z, c.mDt);
+    EXPECT_NEAR(v.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(v.y, 0.0f, 1e-4f);
+    if (c.mMoved.y != 0.0f) {
+      EXPECT_NEAR(v.z, 60.0f, 1e-3f);
+      continue;
+    }
+    EXPECT_NEAR(v.z, c.mSpeed, 1e-3f);
+  }
+}
+
+class LauncherFire : public shelltest::ShellRig {};
+
+TEST_F(LauncherFire, TheRoundIsPoweredByAnUnlimitedLevelAndDriftsWithItsCarrier) {
+  setFrameSec(0.5f);
+  for (u8 bullets : {13, 14}) {
+    SCOPED_TRACE(bullets);
+    uWp0d launcher;
+    launcher.setState(cUnit::kStateActive);
+    uPlayer* player = hold(&launcher, Holder::kMan);
+    // Without a skeleton the round keeps its placed rotation: its nose along -X.
+    player->mPosBeforeMotion = ZeVector3(0, 0, 0);
+    player->mPos = ZeVector3(-30, 0, 0);
+    cItem entry;
+    entry.Id = 0x10D;
+    entry.mLevel[cItem::kLvBulletMax] = bullets;
+    uWeapon* made = launcher.fireRound(&entry);
+    uWpShell* round = made ? made->castTo<uWpShell>() : nullptr;
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->getItemId(), 0x144u);
+    EXPECT_EQ(round->mPowered, bullets > 13 ? 1 : 0);
+    EXPECT_NEAR(round->mCarrierVel.x, -60.0f, 1e-3f);
+    launcher.setParentWork(nullptr);
+  }
+}
+
+TEST_F(LauncherFire, TheLoadedRoundPartLeavesUnlessTheLevelIsUnlimited) {
+  const struct {
+    bool m35;
+    u8 mBullets;
+    bool mShown;
+  } cases[] = {{false, 13, false}, {false, 14, true}, {true, 14, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m35);
+    std::unique_ptr<uWpLauncher> launcher(c.m35 ? static_cast<uWpLauncher*>(new uWp35) : new uWp0d);
+    launcher->setState(cUnit::kStateActive);
+    launcher->setPartDisp(true, uWpLauncher::kLoadedRoundPart);
+    cItem entry;
+    entry.Id = c.m35 ? 0x135 : 0x10D;
+    entry.mLevel[cItem::kLvBulletMax] = c.mBullets;
+    launcher->fire(&entry, ZeVector3(0, 0, 0), ZeVector3(0, 0, -100));
+    EXPECT_EQ(launcher->getPartDisp(uWpLauncher::kLoadedRoundPart), c.mShown);
+  }
 }
 
 }  // namespace
