@@ -5,6 +5,7 @@
 // fixed record list that tools and tests read back.
 #pragma once
 
+#include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
@@ -51,6 +52,7 @@ public:
     kEndOwner = 9,     // an owner effect ended (mExtra: its handle)
     kBulletHit = 10,   // a shot's hit effect on the stage (mVector: the normal, mFlags: the attribute)
     kHitSurfaceSe = 11,  // the surface contact sound of a hit (mFlags: the attribute)
+    kSpawnAtMatrix = 12,  // an effect by world matrix (mVector: the matrix's Z axis)
   };
   // A motion surface effect's record flags: the foot in the low byte.
   static constexpr u32 kMotionTurned = 0x100, kMotionMode = 0x200;
@@ -139,6 +141,10 @@ public:
   // surface effect tables play them.
   void spawnBulletHit(const ZeVector3& point, const ZeVector3& normal, u32 attr);
   void playHitSurfaceSe(const ZeVector3& point, u32 attr);
+  // The effect the key names placed by a world matrix (cm): journaled with
+  // the translation and the Z axis until the effect units place it; answers
+  // its handle.
+  s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix);
   // Every entry of set n of a pawn's common-effect resource on the pawn
   // (joint -1, no offset); answers the last handle, 0 when none was made.
   static constexpr u32 kCommonSetLine = 19;

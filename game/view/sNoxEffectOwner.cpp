@@ -42,6 +42,18 @@ void sNoxEffect::playHitSurfaceSe(const ZeVector3& point, u32 attr) {
   }
 }
 
+s32 sNoxEffect::spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix) {
+  Lock guard = lock();
+  const s32 handle = takeHandle();
+  if (Record* r = nextRecord()) {
+    r->mKind = kSpawnAtMatrix;
+    r->mKey = key;
+    r->mPosition = ZeVector3(matrix[3][0], matrix[3][1], matrix[3][2]);
+    r->mVector = ZeVector3(matrix[2][0], matrix[2][1], matrix[2][2]);
+  }
+  return handle;
+}
+
 s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set) {
   const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
   const rCommonEffect* resource = pawn ? pawn->mCommonEffectResource.getAs<rCommonEffect>() : nullptr;

@@ -243,6 +243,7 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
 
 #define GW_WP_BODY_WP35(C)  \
   void init() override;  \
+  void moveActive() override; \
   void onGet() override; \
   void onPut() override;
 

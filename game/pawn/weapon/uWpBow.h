@@ -13,6 +13,12 @@ public:
     mOption[0] = 1;
   }
 
+  // The creak: sound entry 11 on the player holder at each new holder
+  // motion other than the held draw (1306).
+  static constexpr u32 kMotionDrawHeld = 1306;
+  static constexpr s32 kSeCreak = 11;
+  void moveActive() override;
+
   u32 mArrowId = 0;
   u32 mHolderMotion = kNoMotion;
 };

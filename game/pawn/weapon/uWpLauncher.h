@@ -14,6 +14,21 @@ public:
   // the launcher, not in the off hand.
   void aliveStart() override;
   void swapToNormalPart();
+  // A part-swap launcher shows its round in the off hand while a player
+  // holding it that way has it, else in the launcher.
+  void moveActive() override;
+  // Creates the round `mShellId`, places it at the muzzle and hands it the
+  // carrier's drift; a round of an unlimited level is powered.
+  void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override;
+  // The shot itself: the round made (null when none could be).
+  uWeapon* fireRound(cItem* entry);
+  // The drift a round flying along `dir` (a unit vector) takes from a
+  // carrier that moved `moved` in a frame of `dt` seconds: along the flight,
+  // scaled by the cosine of the yaw between them, none for a turn of more
+  // than a quarter, for a carrier standing still or a zero frame time.
+  static ZeVector3 getCarrierDrift(const ZeVector3& moved, const ZeVector3& dir, f32 dt);
+  static constexpr u32 kShellKind = 7;
+  static constexpr u32 kLoadedRoundPart = 2, kLoadedRoundKept = 0x10D, kLoadedRoundHidden = 0x135;
   // A part-swap launcher's parts: the normal and off-hand part bits, the
   // shown part bit 0.
   void setSwapParts(u32 normal, u32 offHand) {

@@ -1,0 +1,381 @@
+// The melee kinds' frames: the knife's attack node, blade tip, wall test and
+// contact effects; the stun rod's live test, charge effect, contact and sounds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/enemy/uEm80.h"
+#include "game/pawn/hit/cHitParam.h"
+#include "game/pawn/weapon/uWp.h"
+#include "sound/rSoundRequest.h"
+#include "tests/game/pawn/weapon/ShellTestRig.h"
+
+namespace {
+
+using namespace shelltest;
+
+void expectClose(const ZeVector3& a, const ZeVector3& b, f32 eps, const char* what) {
+  EXPECT_NEAR(a.x, b.x, eps) << what;
+  EXPECT_NEAR(a.y, b.y, eps) << what;
+  EXPECT_NEAR(a.z, b.z, eps) << what;
+}
+
+class Melee : public ShellRig {
+protected:
+  void SetUp() override {
+    ShellRig::SetUp();
+    mBank = new rSoundRequest;
+  }
+  void TearDown() override {
+    mUnits.clear();
+    mBank->release();
+    ShellRig::TearDown();
+  }
+
+  // A weapon of the game's class of the id, active and shown at the
+  // position (no skeleton: its joints answer its world matrix), with six
+  // attack nodes and a sound bank.
+  template <class T>
+  T* melee(u32 id, const ZeVector3& pos = {0, 100, 0}) {
+    ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
+    ZeObject* made = dti ? dti->newInstance() : nullptr;
+    T* unit = made ? made->castTo<T>() : nullptr;
+    EXPECT_NE(unit, nullptr) << std::hex << id;
+    if (!unit) return nullptr;
+    mUnits.emplace_back(unit);
+    unit->setState(cUnit::kStateActive);
+    unit->setDraw(true);
+    unit->mPos = pos;
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+    unit->mSoundResource.set(mBank);
+    giveNodes(unit);
+    return unit;
+  }
+  // The hitting node `n` of the weapon's set has struck the unit at the point.
+  static void strike(uWeapon* weapon, u32 n, cUnit* struck, const ZeVector3& at) {
+    cHit::Node* node = weapon->mHit.getNode(n);
+    cAtkParam* contact = node->getAtkParam();
+    contact->mHitUnit[0].mpUnit = struck;
+    contact->mHitUnit[0].mPos = at;
+    contact->mHitNum = 1;
+    contact->mPos = at;
+    weapon->mHit.mpHitNode = node;
+  }
+  static bool entered(uWeapon* weapon, u32 n) { return weapon->mHit.getNode(n)->mEntry; }
+  // The records of a kind the effects journaled since `from`.
+  u32 recordsOf(sNoxEffect::RecordKind kind, u32 from = 0) const {
+    u32 n = 0;
+    for (u32 i = from; i < mEffects->getRecordNum(); ++i) n += mEffects->getRecord(i)->mKind == kind;
+    return n;
+  }
+  const sNoxEffect::Record* lastRecord() const { return mEffects->getRecord(mEffects->getRecordNum() - 1); }
+
+  rSoundRequest* mBank = nullptr;
+  std::vector<std::unique_ptr<uWeapon>> mUnits;
+};
+
+TEST_F(Melee, KnifeNodeFollowsTheAttackFlagWithTheHoldersNibble) {
+  const struct {
+    u16 mMotion;
+    bool mHeld;
+    u32 mNode;
+    u32 mValue;
+  } cases[] = {{0, false, 0, 0xFFFF09F0u}, {40, false, 1, 0xFFFF09F0u}, {41, true, 0, 0xFFFF09F5u}, {40, true, 1, 0xFFFF09F5u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mMotion);
+    uWpKnife* knife = melee<uWpKnife>(0x101);
+    if (c.mHeld) hold(knife, Holder::kMan)->mHitSetGroup[0] = 0x1235;
+    knife->mMotion[0].mMotionNo = c.mMotion;
+    knife->mbAttack = 1;
+    knife->moveActive();
+    EXPECT_TRUE(entered(knife, c.mNode));
+    EXPECT_FALSE(entered(knife, 1 - c.mNode));
+    EXPECT_EQ(knife->mHit.getNode(c.mNode)->mAttackMask, c.mValue);
+    EXPECT_EQ(knife->mHit.getNode(c.mNode)->getHitParamId(), 1);
+    knife->mbAttack = 0;
+    knife->moveActive();
+    EXPECT_FALSE(entered(knife, 0));
+    EXPECT_FALSE(entered(knife, 1)) << "the strike ends the frame the flag clears";
+  }
+}
+
+TEST_F(Melee, KnifeSweepsAtItsTipUnlessAWallStandsBetween) {
+  // The tip lies 35 (10 for 0x124) along the blade's Z; the test from the
+  // holder (raised 145, 130 for the second variant) meets the wall at x 100
+  // only from its near side, and only in a collision group the test takes
+  // (groups 0-7 are left out).
+  const struct {
+    u32 mId;
+    u8 mVariant;
+    f32 mHolderX;
+    u8 mWallGroup;
+    f32 mReach;
+    bool mSwept;
+  } cases[] = {{0x101, 0, 150, 8, 35, true}, {0x124, 0, 150, 8, 10, true}, {0x10e, 0, 50, 8, 35, false},
+               {0x123, 1, 50, 29, 35, false}, {0x123, 1, 150, 8, 35, true}, {0x101, 0, 50, 7, 35, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mId);
+    mWorld->getEntry(mWorld.mWall)->mGroup = c.mWallGroup;
+    const u32 before = mHavok->getQueryCount();
+    uWpKnife* knife = melee<uWpKnife>(c.mId, ZeVector3(120, 140, 0));
+    uPlayer* holder = hold(knife, Holder::kMan);
+    holder->mPos = ZeVector3(c.mHolderX, 0, 0);
+    holder->mSex = c.mVariant;
+    knife->mbAttack = 1;
+    knife->moveActive();
+    EXPECT_TRUE(entered(knife, 0)) << "the wall stops only the sweep";
+    ASSERT_EQ(mHavok->getQueryCount(), before + (c.mSwept ? 1u : 0u));
+    if (!c.mSwept) continue;
+    const ZeVector3 at = metres(mHavok->getQuery(before)->mPosition);
+    EXPECT_NEAR(at.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 140.0f, 1e-3f);
+    EXPECT_NEAR(at.z, c.mReach, 1e-3f);
+    EXPECT_EQ(mHavok->getQuery(before)->mpOwner, knife);
+  }
+}
+
+TEST_F(Melee, KnifeWallTestStartsLowerForTheSecondVariant) {
+  // The tip stands 10 above the ceiling (y 300, facing down); from a holder
+  // at y 160 the test starts above it (raised 145) or below it (130).
+  mWorld->getEntry(mWorld.mCeiling)->mGroup = 8;
+  for (u8 variant : {0, 1}) {
+    SCOPED_TRACE(variant);
+    const u32 before = mHavok->getQueryCount();
+    uWpKnife* knife = melee<uWpKnife>(0x101, ZeVector3(120, 310, 0));
+    uPlayer* holder = hold(knife, Holder::kMan);
+    holder->mPos = ZeVector3(150, 160, 0);
+    holder->mSex = variant;
+    knife->mbAttack = 1;
+    knife->moveActive();
+    EXPECT_EQ(mHavok->getQueryCount(), before + (variant ? 0u : 1u));
+  }
+}
+
+TEST_F(Melee, KnifeContactWoundsEnemiesSoundsOnPlayersAndVibrates) {
+  uWpKnife* knife = melee<uWpKnife>(0x101);
+  uPlayer* holder = hold(knife, Holder::kMan);
+  uEm80 enemy;
+  enemy.setState(cUnit::kStateActive);
+  const ZeVector3 at(5, 6, 7);
+  knife->mbAttack = 1;
+
+  strike(knife, 0, &enemy, at);
+  knife->moveActive();
+  ASSERT_NE(knife->mWoundEffect, 0);
+  const s32 first = knife->mWoundEffect;
+  const sNoxEffect::Record* wound = lastRecord();
+  EXPECT_EQ(wound->mKind, sNoxEffect::kSpawnOnUnit);
+  EXPECT_EQ(wound->mUnit.get(), &enemy);
+  const u32 key[4] = {5, 0, 1, 0};
+  for (u32 w = 0; w < 4; ++w) EXPECT_EQ(wound->mKey.mWord[w], key[w]) << w;
+  EXPECT_EQ(holder->mVibrationNo, 8);
+  EXPECT_EQ(holder->mVibrationRequests, 1u);
+
+  // A guarding enemy 80 (bit 4, or bit 16 without 11) keeps the last wound;
+  // bit 16 with bit 11 is no guard.
+  const struct {
+    u32 mState;
+    bool mGuard;
+  } states[] = {{0x10, true}, {0x10000, true}, {0x10800, false}};
+  s32 last = first;
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.mState);
+    enemy.mStateFlag = s.mState;
+    const u32 ends = recordsOf(sNoxEffect::kEndOwner);
+    knife->moveActive();
+    EXPECT_EQ(knife->mWoundEffect == last, s.mGuard);
+    EXPECT_EQ(recordsOf(sNoxEffect::kEndOwner), ends + (s.mGuard ? 0u : 1u));
+    last = knife->mWoundEffect;
+  }
+
+  uPlayer* other = hold(nullptr, Holder::kWoman);
+  strike(knife, 0, other, at);
+  const u32 sounds = mSound->mSeRequestNum;
+  knife->moveActive();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 2);
+  EXPECT_EQ(mSound->mLastSe.mPos[0], 5.0f);
+  EXPECT_EQ(knife->mWoundEffect, last);
+
+  // Put away: the wound effect ends.
+  knife->setDraw(false);
+  knife->moveActive();
+  EXPECT_EQ(knife->mWoundEffect, 0);
+  EXPECT_EQ(lastRecord()->mKind, sNoxEffect::kEndOwner);
+}
+
+// Node n met a surface of the attribute at the point this frame.
+void meleeTouch(uWeapon* weapon, u32 n, u32 surface, const ZeVector3& at) {
+  cHit::Node* node = weapon->mHit.getNode(n);
+  node->mEntry = true;
+  node->mResult = true;
+  cAtkParam* block = node->getAtkParam();
+  block->mStageHit = 1;
+  block->mStageAttr[0] = surface;
+  block->mStagePos = at;
+}
+
+TEST_F(Melee, KnifeSparksOncePerIntervalByItsHolder) {
+  setFrameSec(0.15f);
+  // The spark by the holder, with the Z axis its angles give a blade whose
+  // world rotation is the identity: row 2 of Rx(a) Ry(b) Rz(c), worked by hand.
+  const struct {
+    Holder mHolder;
+    u8 mHand;
+    u32 mSpark;
+    ZeVector3 mZ;
+  } cases[] = {{Holder::kMan, 0, 56, {-1, 0, 0}}, {Holder::kLeft, 1, 57, {0, 1, 0}}, {Holder::kWoman, 0, 64, {0, 1, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mSpark);
+    uWpKnife* knife = melee<uWpKnife>(0x101);
+    hold(knife, c.mHolder)->mHandType = c.mHand;
+    knife->mHitEffectInterval = 0.0f;
+    meleeTouch(knife, 1, 0x40, ZeVector3(3, 4, 5));
+    meleeTouch(knife, 2, 0x40, ZeVector3(6, 7, 8));
+    const u32 from = mEffects->getRecordNum();
+    knife->moveLast();
+    EXPECT_EQ(recordsOf(sNoxEffect::kSpawnAtMatrix, from), 1u) << "one spark over all nodes";
+    EXPECT_EQ(recordsOf(sNoxEffect::kHitSurfaceSe, from), 1u);
+    const sNoxEffect::Record* spark = mEffects->getRecord(from);
+    EXPECT_EQ(spark->mKey.mWord[3], c.mSpark);
+    expectClose(spark->mPosition, ZeVector3(3, 4, 5), 0.0f, "the contact point");
+    expectClose(spark->mVector, c.mZ, 1e-5f, "turned by the angles");
+    EXPECT_EQ(knife->mHitEffectInterval, 0.3f);
+    // The interval runs: 0.15 s later still no spark, at 0.3 s the next.
+    for (u32 frame = 0; frame < 2; ++frame) {
+      const u32 n = mEffects->getRecordNum();
+      knife->moveLast();
+      EXPECT_EQ(recordsOf(sNoxEffect::kSpawnAtMatrix, n), frame == 1 ? 1u : 0u) << frame;
+    }
+  }
+}
+
+TEST_F(Melee, KnifeSparkOnAFacingSurfaceTurnsTowardTheHolder) {
+  // The holder stands at x 100 or -100 from a contact at the origin; its
+  // height does not count. Opposite +Z within -0.999 it is a half turn about +X.
+  const struct {
+    ZeVector3 mHolder;
+    ZeVector3 mZ;
+    ZeVector3 mY;
+  } cases[] = {{{100, 500, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, -50, 100}, {0, 0, 1}, {0, 1, 0}},
+               {{0, 0, -100}, {0, 0, -1}, {0, -1, 0}}, {{-100, 0, 0}, {-1, 0, 0}, {0, 1, 0}}};
+  ZeMatrix blade = ZeMatrix::rotationY(0.5f);
+  for (const auto& c : cases) {
+    const ZeMatrix m = uWpKnife::getSparkMatrix(blade, ZeVector3(1, 2, 3), ZeVector3(0, 0, 0), c.mHolder, 0x80040);
+    expectClose(ZeVector3(m[2][0], m[2][1], m[2][2]), c.mZ, 1e-5f, "Z");
+    expectClose(ZeVector3(m[1][0], m[1][1], m[1][2]), c.mY, 1e-5f, "Y");
+    expectClose(ZeVector3(m[3][0], m[3][1], m[3][2]), ZeVector3(0, 0, 0), 0.0f, "at the contact");
+  }
+}
+
+TEST_F(Melee, KnifeSparksStopAtAZeroSurfaceWordOrAHold) {
+  uWpKnife* knife = melee<uWpKnife>(0x101);
+  hold(knife, Holder::kMan);
+  knife->mHitEffectInterval = 0.0f;
+  meleeTouch(knife, 0, 0, ZeVector3(1, 1, 1));
+  meleeTouch(knife, 1, 0x40, ZeVector3(2, 2, 2));
+  const u32 from = mEffects->getRecordNum();
+  knife->moveLast();
+  EXPECT_EQ(mEffects->getRecordNum(), from) << "the first zero word ends the scan";
+  meleeTouch(knife, 0, 0x40, ZeVector3(1, 1, 1));
+  knife->mbHold = 1;
+  knife->moveLast();
+  EXPECT_EQ(mEffects->getRecordNum(), from);
+}
+
+TEST_F(Melee, StunRodIsLiveOnlyOutOfTheHolsterWithTheWeaponStatus) {
+  // joint: the rod's parent joint; status: the player's weapon bit.
+  const struct {
+    u8 mVariant;
+    s32 mJoint;
+    bool mStatus;
+    bool mLive;
+  } cases[] = {{0, 11, true, true}, {0, 117, true, false}, {0, 11, false, false},
+               {1, 2, true, false}, {1, 117, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mJoint);
+    uWpStunrod* rod = melee<uWpStunrod>(0x122);
+    uPlayer* player = hold(rod, Holder::kMan);
+    player->mSex = c.mVariant;
+    player->mStatus = c.mStatus ? uPlayer::kStatusFirearm : 0;
+    rod->mParentNo = c.mJoint;
+    rod->mbAttack = 1;
+    const u32 queries = mHavok->getQueryCount();
+    rod->moveActive();
+    EXPECT_EQ(rod->mChargeEffect != 0, c.mLive);
+    EXPECT_EQ(entered(rod, 0), c.mLive) << "a holstered rod does not strike";
+    EXPECT_EQ(mHavok->getQueryCount(), queries + (c.mLive ? 1u : 0u));
+  }
+}
+
+TEST_F(Melee, StunRodHumsAndCrackles) {
+  setFrameSec(0.5f);
+  uWpStunrod* rod = melee<uWpStunrod>(0x122);
+  uPlayer* player = hold(rod, Holder::kMan);
+  player->mStatus = uPlayer::kStatusFirearm;
+  const u32 sounds = mSound->mSeRequestNum;
+  rod->moveActive();
+  ASSERT_NE(rod->mChargeEffect, 0);
+  EXPECT_EQ(lastRecord()->mUnit.get(), rod);
+  EXPECT_EQ(lastRecord()->mKey.mWord[2], 0x22u);
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 2) << "hum and crackle at once";
+  EXPECT_EQ(mSound->mLastSe.mRequest, 20);
+  // Then the crackle every 2.0 s, the hum every 2.5 s.
+  const s32 expected[] = {-1, -1, -1, 20, 21};
+  for (s32 e : expected) {
+    const u32 n = mSound->mSeRequestNum;
+    rod->moveActive();
+    EXPECT_EQ(mSound->mSeRequestNum, n + (e < 0 ? 0u : 1u));
+    if (e >= 0) {
+      EXPECT_EQ(mSound->mLastSe.mRequest, e);
+    }
+  }
+  // Going out ends the charge once, with the out sound; idle frames are silent.
+  player->mStatus = 0;
+  const u32 n = mSound->mSeRequestNum;
+  rod->moveActive();
+  rod->moveActive();
+  EXPECT_EQ(rod->mChargeEffect, 0);
+  EXPECT_EQ(mSound->mSeRequestNum, n + 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 29);
+}
+
+TEST_F(Melee, StunRodContactFlashesUnlessAGuardingEnemyIsAmongTheTargets) {
+  uWpStunrod* rod = melee<uWpStunrod>(0x122);
+  uPlayer* player = hold(rod, Holder::kLeft);
+  player->mHandType = 1;
+  player->mStatus = uPlayer::kStatusFirearm;
+  rod->mbAttack = 1;
+  uEm80 enemy;
+  enemy.setState(cUnit::kStateActive);
+  const ZeVector3 at(1, 2, 3);
+
+  strike(rod, 1, &enemy, at);
+  rod->moveActive();
+  EXPECT_TRUE(entered(rod, 1)) << "the off hand strikes with node 1";
+  EXPECT_EQ(rod->mHit.getNode(1)->getHitParamId(), 9);
+  EXPECT_NE(rod->mMuzzleEffect, 0);
+  EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById), 1u);
+  EXPECT_EQ(lastRecord()->mKey.mWord[3], 91u);
+  EXPECT_EQ(player->mVibrationRequests, 1u);
+
+  enemy.mStateFlag = 0x10;
+  const s32 muzzle = rod->mMuzzleEffect;
+  rod->moveActive();
+  EXPECT_EQ(rod->mMuzzleEffect, muzzle);
+  EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById), 1u);
+  EXPECT_EQ(player->mVibrationRequests, 1u);
+
+  // A full record of 16 targets past its count: only 16 are read.
+  cAtkParam* contact = rod->mHit.getNode(1)->getAtkParam();
+  for (u32 i = 0; i < cAtkParam::kHitUnitNum; ++i) contact->mHitUnit[i].mpUnit = player;
+  contact->mHitNum = 40;
+  const u32 sounds = mSound->mSeRequestNum;
+  rod->moveActive();
+  EXPECT_GE(mSound->mSeRequestNum, sounds + cAtkParam::kHitUnitNum);
+  EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById), 2u);
+}
+
+}  // namespace
