@@ -1,4 +1,4 @@
-// Reading and writing the AI's own little-endian binary files ("way",
+// Reading and writing the AI's own little-endian binary files ("nav", "way",
 // "dpth"): a cursor over the checked file image, which checks every count
 // against the bytes left before anything is made from it, and a byte builder
 // that puts a file together in memory so a stream taking less is seen.
@@ -52,7 +52,7 @@ public:
   bool fail(const char* field) { return mImage.fail(field); }
   bool fail(const char* field, u64 value) { return mImage.fail(field, value); }
 
-private:
+protected:
   cFileImage& mImage;
   u32 mAt = 0;
 };

@@ -9,6 +9,7 @@
 #include "core/ZeError.h"
 #include "core/io/ZeStream.h"
 #include "core/object/ZePropertyList.h"
+#include "game/ai/resource/cAIFileCursor.h"
 #include "game/ai/toolkit/cAIQuadTree.h"
 #include "resource/cFileImage.h"
 
@@ -53,47 +54,15 @@ bool isUsableGroupBox(const ZeAABB& box) {
 // Reads the NAV file's fields in order from the whole file kept in memory;
 // every count is checked against the bytes left before anything is made
 // from it. The first failed check gives the one diagnostic line.
-class rNavigationMeshReader {
+class rNavigationMeshReader : public cAIFileCursor {
 public:
-  explicit rNavigationMeshReader(cFileImage& image) : mImage(image) {}
-
-  bool readU32(u32& out, const char* field) {
-    if (!mImage.checkRange(mAt, 1, 4, 1, field)) return false;
-    out = mImage.get<u32>(mAt);
-    mAt += 4;
-    return true;
-  }
-  bool readF32(f32& out, const char* field) {
-    u32 bits = 0;
-    if (!readU32(bits, field)) return false;
-    std::memcpy(&out, &bits, sizeof out);
-    return true;
-  }
-  bool readU8(u8& out, const char* field) {
-    if (!mImage.checkRange(mAt, 1, 1, 1, field)) return false;
-    out = mImage.get<u8>(mAt++);
-    return true;
-  }
-  // A count of records the bytes left can hold.
-  bool readCount(u32& out, u32 stride, const char* field) {
-    return readU32(out, field) && mImage.checkRange(mAt, out, stride, 1, field);
-  }
-  bool readVector(ZeVector3& out, const char* field) {
-    return readF32(out.x, field) && readF32(out.y, field) && readF32(out.z, field);
-  }
+  using cAIFileCursor::cAIFileCursor;
 
   bool readHeader(rNavigationMesh::CoreHeader& header);
   bool readVertices(std::vector<ZeVector3>& vertices, u32 count);
-  bool checkRoom(u32 count, u32 stride, const char* field) { return mImage.checkRange(mAt, count, stride, 1, field); }
   bool readNode(rNavigationMesh::nodeData& node, u32 vertexNum, u32 nodeNum);
   bool readGroups(std::vector<rNavigationMesh::nodeInfo>& groups, u32 count);
   bool readTree(cAIQuadTree& tree, const ZeAABB& box, std::vector<rNavigationMesh::nodeData>& nodes);
-  bool fail(const char* field) { return mImage.fail(field); }
-  bool fail(const char* field, u64 value) { return mImage.fail(field, value); }
-
-private:
-  cFileImage& mImage;
-  u32 mAt = 0;
 };
 
 bool rNavigationMeshReader::readHeader(rNavigationMesh::CoreHeader& header) {
