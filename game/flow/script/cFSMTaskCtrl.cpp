@@ -79,19 +79,30 @@ void cFSMTaskCtrl::postText(const char* text, s32 a, s32 b) {
 uFSMTask* cFSMTaskCtrl::addTask() {
   auto* task = new uFSMTask();
   if (sUnit* units = sUnit::get()) units->addUnit(kTaskMoveLine, task);
+  std::lock_guard<std::mutex> guard(mTaskUnitLock);
   mTaskUnits.emplace_back(task);
   return task;
 }
 
-uFSMTask* cFSMTaskCtrl::getTaskUnit(u32 n) const { return n < mTaskUnits.size() ? mTaskUnits[n].get() : nullptr; }
+u32 cFSMTaskCtrl::getTaskUnitNum() const {
+  std::lock_guard<std::mutex> guard(mTaskUnitLock);
+  return u32(mTaskUnits.size());
+}
+
+uFSMTask* cFSMTaskCtrl::getTaskUnit(u32 n) const {
+  std::lock_guard<std::mutex> guard(mTaskUnitLock);
+  return n < mTaskUnits.size() ? mTaskUnits[n].get() : nullptr;
+}
 
 void cFSMTaskCtrl::killAll() {
+  std::lock_guard<std::mutex> guard(mTaskUnitLock);
   for (const cUnitRef<uFSMTask>& ref : mTaskUnits)
     if (uFSMTask* task = ref.get(); task && task->isAlive()) task->kill();
   mTaskUnits.clear();
 }
 
 void cFSMTaskCtrl::dropDeadTaskUnits() {
+  std::lock_guard<std::mutex> guard(mTaskUnitLock);
   std::erase_if(mTaskUnits, [](const cUnitRef<uFSMTask>& ref) {
     uFSMTask* task = ref.get();
     if (!task || !task->isAlive()) return true;

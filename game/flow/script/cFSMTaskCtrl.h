@@ -5,6 +5,7 @@
 // the one after.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,10 @@ public:
   void clear();
 
   // A new task unit without an order, on move line 0, kept in creation order.
-  // Pawns hand their order sets to such tasks.
+  // Pawns hand their order sets to such tasks, from their parallel frame
+  // passes too: the task-unit list is guarded.
   uFSMTask* addTask();
-  u32 getTaskUnitNum() const { return u32(mTaskUnits.size()); }
+  u32 getTaskUnitNum() const;
   uFSMTask* getTaskUnit(u32 n) const;
   // Kills every task unit and forgets them.
   void killAll();
@@ -83,6 +85,7 @@ private:
   // that has let its order go is killed there.
   void dropDeadTaskUnits();
 
+  mutable std::mutex mTaskUnitLock;  // guards mTaskUnits
   std::vector<cUnitRef<uFSMTask>> mTaskUnits;
   std::vector<Entry> mEntries;
   std::string mPostedText;

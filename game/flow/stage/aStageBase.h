@@ -462,10 +462,11 @@ public:
   cUnit* getAutoEffect(u32 n) const;
 
   struct Neighbours;
-  // Owns the neighbour state; made on first use, freed with the stage.
+  // Owns the neighbour state, made with the stage and freed with it. (Made on
+  // first use, two pawns' parallel frame passes could each make one.)
   struct NeighbourHold {
     Neighbours* mp = nullptr;
-    NeighbourHold() = default;
+    NeighbourHold();
     ~NeighbourHold();
     NeighbourHold(const NeighbourHold&) = delete;
     NeighbourHold& operator=(const NeighbourHold&) = delete;

@@ -572,10 +572,10 @@ struct aStageBase::Neighbours {
   std::vector<cUnitHandle> mAutoEffect;
 };
 
+aStageBase::NeighbourHold::NeighbourHold() : mp(new Neighbours) {}
 aStageBase::NeighbourHold::~NeighbourHold() { delete mp; }
 
 aStageBase::Neighbours& aStageBase::neighbours() {
-  if (!mNeighbours.mp) mNeighbours.mp = new Neighbours;
   return *mNeighbours.mp;
 }
 

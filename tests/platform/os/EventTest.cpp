@@ -13,6 +13,8 @@
 
 namespace {
 
+using os::u32;
+
 // Two threads hand a token back and forth through two events; the waits mix
 // polling and sleeping so the signal lands in every phase of a wait.
 TEST(OsEventThreads, APingPongLosesNoSignal) {

@@ -168,11 +168,10 @@ protected:
   cGameSys& session() { return *sInfoMan::env().mpGameSys; }
   cGameInfo& live() { return sInfoMan::get()->getLiveGameInfo(); }
 
+  // The user's record brings the story's partner too (character 1, played by
+  // the computer): both players' frame passes run on the job threads.
   void startStorySession() {
     gametest::startStorySession(tuStageEndToEndPlayer::DTI.getId(), stagetool::kStageNo, s32(stagetool::kProgress));
-    // One player: the story's partner (character 1 of the user's record) is
-    // taken out of the record, so no retry brings it in.
-    sInfoMan::get()->getGameInfoOf(0).mPlayer.block(cPlayerInfo::kCheckpoint).mHeader[1].mPresent = 0;
   }
 
   u32 countUnfixedUnits() {
@@ -219,6 +218,7 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->getDTI(), &tuStageEndToEndPlayer::DTI);
+  EXPECT_NE(sPlayer::get()->getPlayer(1), nullptr);
   // The in-game area handed the action-button art to the button system:
   // without it no prompt could be answered.
   EXPECT_TRUE(sActionButton::get()->mbResource);
