@@ -246,7 +246,8 @@ bool writeClassArchives(const std::string& root, const ZeDTI& record) {
             : nullptr;
     return !cartridge || writeEmptyArchive(root, cartridge->getName());
   }
-  return name.rfind("uPl", 0) != 0 || name.size() < 5 || writeEmptyArchive(root, name.substr(0, 5) + "Eff");
+  const std::string effects = sLoadMan::playerEffectArchive(name.c_str());
+  return effects.empty() || writeEmptyArchive(root, effects);
 }
 
 bool writePlayerSet(const std::string& root) { return writePlayerSet(root, ZeObject::DTI); }

@@ -395,10 +395,17 @@ void sLoadMan::addKindArchives(u32 id, bool now, KindVisit& visit, u32 depth) {
   const ZeDTI* parent = record->getParent();
   if (parent && std::strcmp(parent->getName(), kLmEm10) == 0)
     addArchive(archivePath(kLmEm10) + kLmEffectSuffix, nullptr, now);
-  if (std::strncmp(name, kLmPlayerPrefix, 3) == 0 && std::strcmp(name, kLmPlayerNoEffect) != 0 &&
-      std::strlen(name) >= 5)
-    addArchive(archivePath(std::string(name, 5).c_str()) + kLmEffectSuffix, nullptr, now);
+  if (const std::string effects = playerEffectArchive(name); !effects.empty())
+    addArchive(archivePath(effects.c_str()), nullptr, now);
   addDependencies(id, now, visit, depth);
+}
+
+// The character is the first five letters: "uPl86Osric" is character 86's
+// costume, so the rule for "uPl86" holds for its costumes too.
+std::string sLoadMan::playerEffectArchive(const char* className) {
+  if (!className || std::strncmp(className, kLmPlayerPrefix, 3) != 0 || std::strlen(className) < 5) return {};
+  if (std::strncmp(className, kLmPlayerNoEffect, 5) == 0) return {};
+  return std::string(className, 5) + kLmEffectSuffix;
 }
 
 void sLoadMan::addDependencies(u32 id, bool now, KindVisit& visit, u32 depth) {

@@ -172,6 +172,10 @@ public:
   static void setAfterLoadHook(AfterLoadHook hook) { spAfterLoadHook = hook; }
   // "Image\Archive\" + name.
   static std::string archivePath(const char* name);
+  // The effects archive a player class brings: its character's ("uPl00Eff"
+  // for every costume of "uPl00..."); empty for other classes and for
+  // character 86's costumes, which use character 00's effects.
+  static std::string playerEffectArchive(const char* className);
 
 private:
   struct KindVisit;

@@ -14,6 +14,7 @@
 
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/pawn/player/uPlCharacters.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -200,6 +201,14 @@ TEST_F(LoadManTest, ArchivesOfAKindIdBringTheirNeedsOnce) {
   EXPECT_EQ(got[5], "Image\\Archive\\uWp40");  // item 518 needs item 320
   EXPECT_EQ(mpLoad->getList(8)[3].mState, sLoadMan::kEntryNow);
   EXPECT_EQ(mpLoad->commit(), 6u);
+  // Character 86's costume plays with character 00's effects: none of its own.
+  mpLoad->selectList(7);
+  EXPECT_TRUE(mpLoad->addArchiveOfClass(&uPl86Osric::DTI, false));
+  EXPECT_EQ(paths(7), std::vector<std::string>{"Image\\Archive\\uPl86Osric"});
+  EXPECT_EQ(sLoadMan::playerEffectArchive("uPl01ArmorA"), "uPl01Eff");
+  EXPECT_EQ(sLoadMan::playerEffectArchive("uPl86"), "");
+  EXPECT_EQ(sLoadMan::playerEffectArchive("uPl0"), "");
+  EXPECT_EQ(sLoadMan::playerEffectArchive("uEm10"), "");
 
   // No needs in the event viewer.
   sLoadMan::setSessionSource(sViewerSession);
