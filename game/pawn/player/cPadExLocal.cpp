@@ -87,8 +87,9 @@ void cPadEx::stepRing(uPlayer* player) {
   using namespace padexlocal;
   RequestEquipSlotNo = mRequestUseSlotNo = mRequestGiveSlotNo = mRequestDropSlotNo = kNoRingChoice;
   const cOpeWepSlot* ring = player->mpOpeWepSlot;
-  if (!ring) return;
-  auto choice = [&](s32 n) { return ring->mSelector[n] >= 0 && ring->mSelector[n] < s32(kNoRingChoice); };
+  auto choice = [&](s32 n) {
+    return ring && ring->mSelector[n] >= 0 && ring->mSelector[n] < s32(kNoRingChoice);
+  };
   if (choice(0)) {
     RequestEquipSlotNo = u32(ring->mSelector[0]);
     setRequest(32);
@@ -99,7 +100,13 @@ void cPadEx::stepRing(uPlayer* player) {
     setRequest(95);
     setRequest(97);
   }
-  if (choice(2)) {
+  // The entry the inventory holds out for hand-over (its passing mark) goes
+  // before the ring's hand choice.
+  const cItem* offered = player->mItemManager.findEquipType3();
+  if (offered && offered->SlotNo < kNoRingChoice) {
+    mRequestGiveSlotNo = offered->SlotNo;
+    setRequest(99);
+  } else if (choice(2)) {
     mRequestGiveSlotNo = u32(ring->mSelector[2]);
     setRequest(99);
   }

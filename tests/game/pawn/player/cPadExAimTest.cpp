@@ -5,13 +5,39 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/math/ZeRandom.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
+#include "platform/os/Clock.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
+
+// Enemies of a kind in each of the knife start's lists: A (0x20), B (0x13),
+// C (0x10), and 0x34 with a variant that list A does not take.
+class tKnifeEnemyA : public uEnemy {
+  ZE_DTI_DECLARE(tKnifeEnemyA)
+};
+class tKnifeEnemyB : public uEnemy {
+  ZE_DTI_DECLARE(tKnifeEnemyB)
+};
+class tKnifeEnemyC : public uEnemy {
+  ZE_DTI_DECLARE(tKnifeEnemyC)
+};
+class tKnifeEnemyOff : public uEnemy {
+  ZE_DTI_DECLARE(tKnifeEnemyOff)
+};
+ZE_DTI_DEFINE(tKnifeEnemyA, uEnemy, 0, 0x030020d1)
+ZE_DTI_DEFINE(tKnifeEnemyB, uEnemy, 0, 0x030013d1)
+ZE_DTI_DEFINE(tKnifeEnemyC, uEnemy, 0, 0x030010d1)
+ZE_DTI_DEFINE(tKnifeEnemyOff, uEnemy, 0, 0x030034d1)
 
 namespace aimtest {
 
@@ -20,7 +46,7 @@ public:
   f32 mRecoil = 0, mSwing = 0, mPitch = 0;
   s32 mItemClass = 0;
   bool mbRay = false;
-  ZeVector3 mRayEnd{0, 0, 100};
+  ZeVector3 mRayOrigin{0, 0, 0}, mRayEnd{0, 0, 100};
   f32 getWeaponRecoil() override { return mRecoil; }
   f32 getWeaponSwing() override { return mSwing; }
   f32 getCameraPitch() const override { return mPitch; }
@@ -28,7 +54,7 @@ public:
   cUnit* mpKnifeTarget = nullptr;
   cUnit* findKnifeTarget() override { return mpKnifeTarget; }
   bool getAimRay(ZeVector3& origin, ZeVector3& end) override {
-    origin = ZeVector3(0, 0, 0);
+    origin = mRayOrigin;
     end = mRayEnd;
     return mbRay;
   }
@@ -99,6 +125,31 @@ TEST_F(AimControl, StrafingWalkValues) {
   EXPECT_TRUE(mPad.isRequest(9));
 }
 
+// A keyboard-and-mouse runner's walk angle adds the facing step's mouse
+// turn (a quarter turn of four times the yaw left) to the left stick, with
+// a dead angle of 0.01 degrees.
+TEST_F(AimControl, AKeyboardRunnerSteersWithTheMouseTurn) {
+  mRig.keyboardMouse();
+  mRig.user().mWordD = 0;
+  mPlayer->mActionNo = 5;
+  mPad.mPad.On = 0x4000;
+  struct Case {
+    u8 strafe;
+    f32 dL, yawDiff, angle;
+  } cases[] = {
+      {1, 0, 0.25f, (45.0f - 0.01f) * 1.125f},  // (0, 1) + (1, 0): 45 degrees
+      {1, 0, -0.25f, -(45.0f - 0.01f) * 1.125f},
+      {1, 10, 0, (10.0f - 0.01f) * 1.125f},  // a pad player's 20-degree dead angle would give 0
+      {1, 0.005f, 0, 0},
+      {0, 0, 0.25f, (45.0f - 0.01f) * 1.125f},
+  };
+  for (const Case& c : cases) {
+    mPad.mPadOptionFlag = c.strafe;
+    mPad.updateWalk(mPlayer.get(), 1, c.dL, 1, 0, 0, c.yawDiff);
+    EXPECT_NEAR(mPad.mWalkAngleY, c.angle, 1e-3f) << c.dL << " " << c.yawDiff;
+  }
+}
+
 TEST_F(AimControl, WithoutStrafingTheWalkTakesTheLeftStick) {
   mPad.mPadOptionFlag = 0;
   mPad.updateWalk(mPlayer.get(), 1, 30, 1, 80, 1, 0);
@@ -165,6 +216,43 @@ TEST_F(AimControl, TurningScalesAndTheWaistRange) {
   mPad.resetAim(mPlayer.get());
   mPad.updateAim(mPlayer.get(), -90, 1, 0, 0);
   EXPECT_NEAR(mPad.mAimAngleY, 2.895f - 0.5f, 1e-4f);
+}
+
+// The magnification comes from the weapon's level row: its scope column
+// is words 108-121 (weapon 0x11c magnifies 4, 6 and 8 at levels 0-2).
+// Zoomed in, the turn scales by the level-0 magnification, the sway by the
+// magnification at the entry's scope level.
+TEST_F(AimControl, TheScopeMagnificationScalesTurnAndSway) {
+  const f32 column[] = {4.0f, 6.0f, 8.0f, 1.0f};
+  for (u32 level = 0; level < 4; ++level) EXPECT_EQ(uPlayer::getWeaponParam(0x11c, 108 + level), column[level]);
+  cItem* e = mPlayer->mItemManager.getEntry(0);
+  e->Alive = true, e->Id = 0x11c, e->SlotNo = 0, e->EquipType = 1, e->Num = 5, e->Max = 10;
+  EXPECT_EQ(mPlayer->getZoomMagnification(2), 8.0f);
+  EXPECT_EQ(mPlayer->getZoomMagnification(14), 0.0f);
+  EXPECT_EQ(mPlayer->getZoomMagnification(-1), 0.0f);
+  sParameter::WEAPON_INFO_STRUCT& row = sParameter::sWeaponTable[0x1c];
+  const u32 scope = row.mScopeType;
+  row.mScopeType = 1;  // a keyboard player sways only with a scope
+  mouseAim();
+  const u32 seed[4] = {5, 6, 7, 8};
+  auto aim = [&](f32 zoom) {
+    ZeRandom::setState(seed);
+    mPad.resetAim(mPlayer.get());
+    mPad.mBulrCnt = ZeVector3(90, 90, 0);  // where the sway is near its peak
+    mPad.mAimRateZoom = zoom;
+    mPad.updateAim(mPlayer.get(), -90, 1, 0, 0);
+    return std::pair<f32, f32>(mPad.mWaistAngleYOrg + mPad.mAimAngleY, mPad.mAimAngleBlur.y);
+  };
+  for (u8 level : {u8(0), u8(2)}) {
+    e->mLevel[cItem::kLvScope] = level;
+    const auto [turn0, sway0] = aim(0.0f);
+    const auto [turn1, sway1] = aim(1.0f);
+    ASSERT_GT(std::fabs(sway0), 0.01f);
+    const f32 m = level == 0 ? 4.0f : 8.0f;
+    EXPECT_NEAR(turn1 / turn0, 0.25f, 1e-4f) << int(level);
+    EXPECT_NEAR(sway1 / sway0, 1.0f / ((m * 0.7764706f - 1.0f) * 0.4f + 1.0f), 1e-4f) << int(level);
+  }
+  row.mScopeType = scope;
 }
 
 TEST_F(AimControl, PitchClampsAndInversion) {
@@ -368,9 +456,74 @@ TEST_F(AimControl, TheKnifeKeyStartLooksForATargetForAKeyboardPlayerOnly) {
     mPad.startAim(mPlayer.get(), true);
     EXPECT_NEAR(style == 0 ? mPlayer->mDesiredYaw : mPad.mCamAng[1], 0.7853982f, 1e-5f) << style;
   }
+  // Style 0 with the aim's origin 20 to the side: the desired yaw y puts the
+  // target on the aim line, 100 cos y - 100 sin y = 20. A target inside the
+  // offset keeps the plain yaw.
+  mRig.user().mWordD = 0;
+  mPlayer->mbRay = true;
+  struct Side {
+    f32 offset;
+    double yaw;
+  } sides[] = {{20, std::acos(20.0 / std::hypot(100.0, 100.0)) - std::atan2(100.0, 100.0)},
+               {-35, std::acos(-35.0 / std::hypot(100.0, 100.0)) - std::atan2(100.0, 100.0)},
+               {150, std::atan2(100.0, 100.0)}};
+  for (const Side& c : sides) {
+    mPlayer->mRayOrigin = ZeVector3(c.offset, 150, 0);
+    mPad.startAim(mPlayer.get(), true);
+    EXPECT_NEAR(mPlayer->mDesiredYaw, c.yaw, 1e-5) << c.offset;
+  }
+  mPlayer->mbRay = false;
   // Without the enemy and object systems nothing is in reach.
   tuPlayerFrame plain;
   EXPECT_EQ(plain.findKnifeTarget(), nullptr);
+}
+
+// The knife start's search over the enemy manager: the lists in order
+// (a hit of an earlier list wins over a nearer one of a later list), within
+// 200 and 90 degrees of the facing, never the player itself.
+TEST(AimStartWorld, TheKnifeSearchTakesTheListsInOrderWithinReachAndFacing) {
+  os::ManualClock clock;
+  os::ScopedClock scopedClock{clock};
+  gametest::ModelRoot root;
+  sNoxMain main;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  sEnemy& enemies = *sEnemy::get();
+  enemies.mbActive = 1;
+  tuPlayerFrame player;  // at the origin, facing +z
+  auto make = [&](const ZeDTI& dti) {
+    auto* em = static_cast<uEnemy*>(enemies.create(&dti, sEnemy::kMoveLine, true, 0));
+    em->mLife = 100;
+    em->setState(cUnit::kStateActive);
+    return em;
+  };
+  auto place = [](uEnemy* em, f32 x, f32 z) {
+    em->mPos = em->mPrevPos = ZeVector3(x, 0, z);
+    em->mWorldMat.m[3].x = x, em->mWorldMat.m[3].z = z;
+    em->mBoundSphere = ZeVector4(x, 0, z, 10.0f);
+  };
+  uEnemy* a = make(tKnifeEnemyA::DTI);
+  uEnemy* b = make(tKnifeEnemyB::DTI);
+  uEnemy* c = make(tKnifeEnemyC::DTI);
+  uEnemy* off = make(tKnifeEnemyOff::DTI);
+  enemies.update();
+  struct Case {
+    const char* name;
+    f32 a[2], b[2], c[2];
+    uEnemy* want;
+  } cases[] = {
+      {"list A first", {0, 150}, {0, 50}, {0, 20}, a},
+      {"A behind", {0, -150}, {0, 50}, {0, 20}, b},
+      {"A and B out of reach", {0, 250}, {0, 201}, {0, 20}, c},
+      {"C at 81 degrees", {0, 250}, {0, 201}, {190, 30}, c},
+      {"C past 90 degrees", {0, 250}, {0, 201}, {190, -10}, nullptr},
+  };
+  place(off, 0, 10);
+  for (const Case& k : cases) {
+    place(a, k.a[0], k.a[1]);
+    place(b, k.b[0], k.b[1]);
+    place(c, k.c[0], k.c[1]);
+    EXPECT_EQ(player.findKnifeTarget(), k.want) << k.name;
+  }
 }
 
 // Partner values come unchecked: not-finite sticks read 0 and nothing
