@@ -5,13 +5,16 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/math/ZeRandom.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
 #include "platform/os/Clock.h"
@@ -38,6 +41,15 @@ ZE_DTI_DEFINE(tKnifeEnemyA, uEnemy, 0, 0x030020d1)
 ZE_DTI_DEFINE(tKnifeEnemyB, uEnemy, 0, 0x030013d1)
 ZE_DTI_DEFINE(tKnifeEnemyC, uEnemy, 0, 0x030010d1)
 ZE_DTI_DEFINE(tKnifeEnemyOff, uEnemy, 0, 0x030034d1)
+// A door unit of object kind 20 and an object of list D (0x11).
+class tKnifeDoor : public uOmDoor {
+  ZE_DTI_DECLARE(tKnifeDoor)
+};
+class tKnifeObjectD : public uObjModel {
+  ZE_DTI_DECLARE(tKnifeObjectD)
+};
+ZE_DTI_DEFINE(tKnifeDoor, uOmDoor, 0, 0x060014d3)
+ZE_DTI_DEFINE(tKnifeObjectD, uObjModel, 0, 0x060011d3)
 
 namespace aimtest {
 
@@ -478,33 +490,51 @@ TEST_F(AimControl, TheKnifeKeyStartLooksForATargetForAKeyboardPlayerOnly) {
   EXPECT_EQ(plain.findKnifeTarget(), nullptr);
 }
 
-// The knife start's search over the enemy manager: the lists in order
-// (a hit of an earlier list wins over a nearer one of a later list), within
-// 200 and 90 degrees of the facing, never the player itself.
-TEST(AimStartWorld, TheKnifeSearchTakesTheListsInOrderWithinReachAndFacing) {
-  os::ManualClock clock;
-  os::ScopedClock scopedClock{clock};
-  gametest::ModelRoot root;
-  sNoxMain main;
-  sResource::get()->setRootDirectory(root.string().c_str());
+// The knife start's search over the game's managers, for a player at the
+// origin facing +z.
+class KnifeSearch : public ::testing::Test {
+protected:
+  // Model units ask for the root's null-white texture when they are made:
+  // the player is made once the root is set. The main system ends in the
+  // root it began with.
+  KnifeSearch() : mSavedRoot(sResource::get()->getRootDirectory()) {
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPlayer = std::make_unique<tuPlayerFrame>();
+  }
+  ~KnifeSearch() override {
+    mpPlayer.reset();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+  }
+  template <class T>
+  T* make(sWork& manager, u32 moveLine, f32 x, f32 z) {
+    auto* unit = static_cast<T*>(manager.create(&T::DTI, moveLine, true, 0));
+    unit->mLife = 100;
+    unit->setState(cUnit::kStateActive);
+    place(unit, x, z);
+    return unit;
+  }
+  static void place(uPawn* unit, f32 x, f32 z) {
+    unit->mPos = ZeVector3(x, 0, z);
+    unit->mWorldMat.m[3].x = x, unit->mWorldMat.m[3].z = z;
+    unit->mBoundSphere = ZeVector4(x, 0, z, 10.0f);
+  }
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  gametest::ModelRoot mRoot;
+  sNoxMain mMain;
+  std::string mSavedRoot;
+  std::unique_ptr<tuPlayerFrame> mpPlayer;
+};
+
+// The enemy lists in order (a hit of an earlier list wins over a nearer one
+// of a later list), within 200 and 90 degrees of the facing.
+TEST_F(KnifeSearch, TakesTheEnemyListsInOrderWithinReachAndFacing) {
   sEnemy& enemies = *sEnemy::get();
   enemies.mbActive = 1;
-  tuPlayerFrame player;  // at the origin, facing +z
-  auto make = [&](const ZeDTI& dti) {
-    auto* em = static_cast<uEnemy*>(enemies.create(&dti, sEnemy::kMoveLine, true, 0));
-    em->mLife = 100;
-    em->setState(cUnit::kStateActive);
-    return em;
-  };
-  auto place = [](uEnemy* em, f32 x, f32 z) {
-    em->mPos = em->mPrevPos = ZeVector3(x, 0, z);
-    em->mWorldMat.m[3].x = x, em->mWorldMat.m[3].z = z;
-    em->mBoundSphere = ZeVector4(x, 0, z, 10.0f);
-  };
-  uEnemy* a = make(tKnifeEnemyA::DTI);
-  uEnemy* b = make(tKnifeEnemyB::DTI);
-  uEnemy* c = make(tKnifeEnemyC::DTI);
-  uEnemy* off = make(tKnifeEnemyOff::DTI);
+  uEnemy* a = make<tKnifeEnemyA>(enemies, sEnemy::kMoveLine, 0, 0);
+  uEnemy* b = make<tKnifeEnemyB>(enemies, sEnemy::kMoveLine, 0, 0);
+  uEnemy* c = make<tKnifeEnemyC>(enemies, sEnemy::kMoveLine, 0, 0);
+  make<tKnifeEnemyOff>(enemies, sEnemy::kMoveLine, 0, 10);
   enemies.update();
   struct Case {
     const char* name;
@@ -517,13 +547,41 @@ TEST(AimStartWorld, TheKnifeSearchTakesTheListsInOrderWithinReachAndFacing) {
       {"C at 81 degrees", {0, 250}, {0, 201}, {190, 30}, c},
       {"C past 90 degrees", {0, 250}, {0, 201}, {190, -10}, nullptr},
   };
-  place(off, 0, 10);
   for (const Case& k : cases) {
     place(a, k.a[0], k.a[1]);
     place(b, k.b[0], k.b[1]);
     place(c, k.c[0], k.c[1]);
-    EXPECT_EQ(player.findKnifeTarget(), k.want) << k.name;
+    EXPECT_EQ(mpPlayer->findKnifeTarget(), k.want) << k.name;
   }
+}
+
+// No enemy in reach: a solid door (kind 20) ahead whose facing points at the
+// player, else an object of list D.
+TEST_F(KnifeSearch, ThenADoorFacingThePlayerThenTheObjectList) {
+  sObjModel& objects = *sObjModel::get();
+  objects.mbActive = 1;
+  tKnifeDoor* door = make<tKnifeDoor>(objects, sObjModel::kMoveLine, 0, 100);
+  uObjModel* crate = make<tKnifeObjectD>(objects, sObjModel::kMoveLine, 0, 50);
+  objects.update();
+  struct Case {
+    const char* name;
+    f32 z, yaw;
+    u8 state;
+    uNoxModel* want;
+  } cases[] = {
+      {"facing the player", 100, 3.14159f, uOmDoor::kDoorSolid, door},
+      {"the player behind it", 100, 0, uOmDoor::kDoorSolid, crate},
+      {"not solid", 100, 3.14159f, 0, crate},
+      {"behind the player", -100, 0, uOmDoor::kDoorSolid, crate},
+  };
+  for (const Case& k : cases) {
+    place(door, 0, k.z);
+    door->mWorldAngle.y = k.yaw;
+    door->mDoorState = k.state;
+    EXPECT_EQ(mpPlayer->findKnifeTarget(), k.want) << k.name;
+  }
+  place(crate, 0, 250);
+  EXPECT_EQ(mpPlayer->findKnifeTarget(), nullptr);
 }
 
 // Partner values come unchecked: not-finite sticks read 0 and nothing
