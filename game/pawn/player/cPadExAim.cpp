@@ -484,7 +484,7 @@ void cPadEx::stickToCamera(uPlayer* player, const ZeVector3& aimPoint, f32& dL, 
   const bool fixedGun = (player->mState & kStateFixedGunB) ||
                         ((player->mState & 0x80) && player->getLiveStageNo() == kStageFixedGun);
   if ((data.mpRow && data.mbScoped) || fixedGun) {
-    const f32 s = (step != 0 ? 1.0f / step : 1.0f);
+    const f32 s = (step != 0 ? 1.0f / step : 1.0f) * screenWidthRatio();
     const f32 k = mPointingAimSpd > 0 ? 1.0f / mPointingAimSpd : 0.0f;
     const f32 scale = style == 1 ? 1.0f : k;
     f32 x = -std::sin(dL * kRadPerDeg) * pL * scale + finite(mPad.mMouseAxisX) * mScopeMousePowRateX * s;

@@ -49,7 +49,6 @@ constexpr f32 kCoverTurnMax = padex::kPi / 4.0f;
 constexpr f32 kCoverPower = 0.3f;
 constexpr f32 kCoverWindow[2][2] = {{-25.0f, 70.0f}, {-70.0f, 25.0f}};
 constexpr s32 kProvokeBlockProgress = 100;
-constexpr f32 kScreenRefWidth = 1280.0f;
 
 struct MarkerScope {
   sNoxPad* mpPads = nullptr;
@@ -58,8 +57,6 @@ struct MarkerScope {
     if (mbArmed && mpPads) mpPads->mLocalPlayerMarker = on ? 1 : 0;
   }
 };
-
-f32 screenWidth() { return kScreenRefWidth; }
 }  // namespace padexlocal
 
 ZeVector3 uPlayer::getCameraAimPoint() {
@@ -425,7 +422,7 @@ void cPadEx::stepCoverTurn(uPlayer* player) {
     s = clampf(s, -1.0f, 1.0f);
     if (keyboardStyle() == 0 && seconds > 0) {
       const f32 mouse =
-          finite(mPad.mMouseAxisX) * (screenWidth() / kScreenRefWidth) * (1.0f / seconds) * 0.001f;
+          finite(mPad.mMouseAxisX) * screenWidthRatio() * (1.0f / seconds) * 0.001f;
       s += mouse;
       p += std::fabs(mouse);
     }

@@ -14,6 +14,7 @@
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/cPad.h"
+#include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
@@ -23,7 +24,6 @@
 #include "game/view/uChainEx.h"
 #include "game/view/uLaserSight.h"
 #include "input/sMouse.h"
-#include "render/device/sRender.h"
 #include "resource/uScheduler.h"
 
 namespace playerframe {
@@ -167,8 +167,7 @@ void uPlayer::moveCursor() {
   const cPad* pad = getIntelPad();
   if (!pad) return;
   if (mbMarkerShown && mbMarkerShownOld) {
-    const sRender* render = sRender::get();
-    const sRender::Size screen = render ? render->getScreenSize() : sRender::Size{1280, 720};
+    const sRender::Size screen = padex::screenSize();
     const f32 limit[2] = {f32(screen.mWidth), f32(screen.mHeight)};
     const f32 delta[2] = {pad->mMouseAxisX, pad->mMouseAxisY};
     for (u32 i = 0; i < 2; ++i) {

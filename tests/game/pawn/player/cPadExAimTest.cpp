@@ -18,6 +18,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
 #include "platform/os/Clock.h"
+#include "render/device/sRender.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PadTestRig.h"
@@ -490,18 +491,18 @@ TEST_F(AimControl, TheKnifeKeyStartLooksForATargetForAKeyboardPlayerOnly) {
   EXPECT_EQ(plain.findKnifeTarget(), nullptr);
 }
 
-// The knife start's search over the game's managers, for a player at the
-// origin facing +z.
-class KnifeSearch : public ::testing::Test {
+// The game's systems, for a player at the origin facing +z: the knife
+// start's search over the managers and the screen the mouse is scaled to.
+class AimWorld : public ::testing::Test {
 protected:
   // Model units ask for the root's null-white texture when they are made:
   // the player is made once the root is set. The main system ends in the
   // root it began with.
-  KnifeSearch() : mSavedRoot(sResource::get()->getRootDirectory()) {
+  AimWorld() : mSavedRoot(sResource::get()->getRootDirectory()) {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     mpPlayer = std::make_unique<tuPlayerFrame>();
   }
-  ~KnifeSearch() override {
+  ~AimWorld() override {
     mpPlayer.reset();
     sResource::get()->setRootDirectory(mSavedRoot.c_str());
   }
@@ -528,7 +529,7 @@ protected:
 
 // The enemy lists in order (a hit of an earlier list wins over a nearer one
 // of a later list), within 200 and 90 degrees of the facing.
-TEST_F(KnifeSearch, TakesTheEnemyListsInOrderWithinReachAndFacing) {
+TEST_F(AimWorld, TheKnifeSearchTakesTheEnemyListsInOrderWithinReachAndFacing) {
   sEnemy& enemies = *sEnemy::get();
   enemies.mbActive = 1;
   uEnemy* a = make<tKnifeEnemyA>(enemies, sEnemy::kMoveLine, 0, 0);
@@ -557,7 +558,7 @@ TEST_F(KnifeSearch, TakesTheEnemyListsInOrderWithinReachAndFacing) {
 
 // No enemy in reach: a solid door (kind 20) ahead whose facing points at the
 // player, else an object of list D.
-TEST_F(KnifeSearch, ThenADoorFacingThePlayerThenTheObjectList) {
+TEST_F(AimWorld, TheKnifeSearchThenTakesADoorFacingThePlayerThenTheObjectList) {
   sObjModel& objects = *sObjModel::get();
   objects.mbActive = 1;
   tKnifeDoor* door = make<tKnifeDoor>(objects, sObjModel::kMoveLine, 0, 100);
@@ -582,6 +583,36 @@ TEST_F(KnifeSearch, ThenADoorFacingThePlayerThenTheObjectList) {
   }
   place(crate, 0, 250);
   EXPECT_EQ(mpPlayer->findKnifeTarget(), nullptr);
+}
+
+// The pointing aim's mouse term scales with the screen width (1280 wide is
+// 1.0): 100 x 0.0002 x (1 / 0.01 s) x 2.0 at a fixed gun is 4 at 1280.
+TEST_F(AimWorld, ThePointingAimMouseScalesWithTheScreenWidth) {
+  sRender* render = sRender::get();
+  sNoxPad* pads = sNoxPad::get();
+  sInfoMan* info = sInfoMan::get();
+  sFps* fps = sFps::get();
+  ASSERT_TRUE(render && pads && info && fps);
+  const sRender::Size saved = render->mScreenSize;
+  pads->mInputKind = sNoxPad::kInputKeyboardMouse;
+  info->getLiveSystemInfo().mLive.mWordD = 1;
+  fps->mDeltaSec = 0.01f;
+  mpPlayer->mControlKind = uPlayer::kControlPad;
+  mpPlayer->mbAim = 1;
+  mpPlayer->mState = 0x40;
+  cPadEx pad;
+  pad.setup(mpPlayer.get());
+  pad.mPad.mMouseAxisX = 100;
+  auto power = [&](s32 width) {
+    render->mScreenSize = {width, 720};
+    f32 dL = 0, pL = 0, dR = 0, pR = 0;
+    pad.stickToCamera(mpPlayer.get(), ZeVector3(0, 0, 0), dL, pL, dR, pR);
+    EXPECT_NEAR(dL, -90.0f, 1e-3f);
+    return pL;
+  };
+  EXPECT_NEAR(power(1280), 4.0f, 1e-4f);
+  EXPECT_NEAR(power(2560), 8.0f, 1e-4f);
+  render->mScreenSize = saved;
 }
 
 // Partner values come unchecked: not-finite sticks read 0 and nothing
