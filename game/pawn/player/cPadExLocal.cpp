@@ -421,8 +421,7 @@ void cPadEx::stepCoverTurn(uPlayer* player) {
     if (left || right) p += 1.0f;
     s = clampf(s, -1.0f, 1.0f);
     if (keyboardStyle() == 0 && seconds > 0) {
-      const f32 mouse =
-          finite(mPad.mMouseAxisX) * screenWidthRatio() * (1.0f / seconds) * 0.001f;
+      const f32 mouse = finite(mPad.mMouseAxisX) * screenWidthRatio() * (1.0f / seconds) * 0.001f;
       s += mouse;
       p += std::fabs(mouse);
     }

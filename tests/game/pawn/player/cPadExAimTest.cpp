@@ -237,7 +237,8 @@ TEST_F(AimControl, TurningScalesAndTheWaistRange) {
 // magnification at the entry's scope level.
 TEST_F(AimControl, TheScopeMagnificationScalesTurnAndSway) {
   const f32 column[] = {4.0f, 6.0f, 8.0f, 1.0f};
-  for (u32 level = 0; level < 4; ++level) EXPECT_EQ(uPlayer::getWeaponParam(0x11c, 108 + level), column[level]);
+  for (u32 level = 0; level < 4; ++level)
+    EXPECT_EQ(uPlayer::getWeaponParam(0x11c, 108 + level), column[level]);
   cItem* e = mPlayer->mItemManager.getEntry(0);
   e->Alive = true, e->Id = 0x11c, e->SlotNo = 0, e->EquipType = 1, e->Num = 5, e->Max = 10;
   EXPECT_EQ(mPlayer->getZoomMagnification(2), 8.0f);

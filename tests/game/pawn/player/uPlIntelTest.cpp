@@ -9,12 +9,12 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/manager/sItem.h"
-#include "game/flow/param/sParameter.h"
-#include "game/flow/param/sParameterRecords.h"
 #include "game/ai/cAIFlockFinder.h"
 #include "game/ai/cPlIntelNpcStage.h"
 #include "game/ai/cPlIntelNpcThink.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlIntel.h"
@@ -124,12 +124,12 @@ TEST(ControlUnitClass, TheFrameBeginMovesTheScreenCursor) {
     f32 x, y;
     u8 usedAfter;
   } cases[] = {
-      {0, 0, 1, 50, -30, 300, 200, 0},         // the position, once
-      {0, 0, 0, 50, -30, 300, 200, 0},         // not used again: kept
-      {1, 1, 1, 50, -30, 350, 170, 1},         // marker held: moved, the byte waits
-      {1, 1, 0, 2000, -1000, 1280, 0, 0},      // clamped to the screen
-      {1, 1, 0, NAN, INFINITY, 1280, 0, 0},    // motion that is not finite moves nothing
-      {1, 0, 1, 50, -30, 300, 200, 0},         // shown this frame only: the position
+      {0, 0, 1, 50, -30, 300, 200, 0},       // the position, once
+      {0, 0, 0, 50, -30, 300, 200, 0},       // not used again: kept
+      {1, 1, 1, 50, -30, 350, 170, 1},       // marker held: moved, the byte waits
+      {1, 1, 0, 2000, -1000, 1280, 0, 0},    // clamped to the screen
+      {1, 1, 0, NAN, INFINITY, 1280, 0, 0},  // motion that is not finite moves nothing
+      {1, 0, 1, 50, -30, 300, 200, 0},       // shown this frame only: the position
   };
   for (const Case& c : cases) {
     player.mbMarkerShown = c.shown, player.mbMarkerShownOld = c.shownOld, player.mbMouseUsed = c.used;
@@ -379,7 +379,8 @@ TEST_F(ControlUnit, AnEmptyWeaponChangesUnlessItsRecordIsOfUseKindOne) {
     u32 useKind;
     s32 want;
   } cases[] = {
-      {0x102, 0, 1, 0}, {0x102, 0, 2, 32}, {0x102, 0, 0, 32}, {0x102, 3, 2, 0}, {0x301, 0, 1, 32}, {0x301, 2, 1, 0},
+      {0x102, 0, 1, 0}, {0x102, 0, 2, 32}, {0x102, 0, 0, 32},
+      {0x102, 3, 2, 0}, {0x301, 0, 1, 32}, {0x301, 2, 1, 0},
   };
   for (const Case& c : cases) {
     e->Id = c.id, e->Num = c.num;
@@ -388,7 +389,8 @@ TEST_F(ControlUnit, AnEmptyWeaponChangesUnlessItsRecordIsOfUseKindOne) {
     mPlayer->mActionNo = 92;
     mPlayer->mStatus = kDone;
     uPlIntel::handlerTable()[92](mIntel.get(), mPlayer.get());
-    EXPECT_EQ(mPlayer->requests(), std::vector<s32>{c.want}) << std::hex << c.id << " " << c.num << " " << c.useKind;
+    EXPECT_EQ(mPlayer->requests(), std::vector<s32>{c.want})
+        << std::hex << c.id << " " << c.num << " " << c.useKind;
   }
   record.mItemExecX = kind;
 }
@@ -544,12 +546,9 @@ TEST(ControlUnitWorld, TheSpinningBarrelAndTheTriggerGun) {
     std::vector<u32> on;
     u8 driven;
   } barrels[] = {
-      {"firing at speed", 1, 20, 0, 30, 0, {30}, 1},
-      {"not at speed", 1, 19, 0, 30, 0, {30}, 0},
-      {"overheated", 1, 20, 1, 30, 0, {30}, 0},
-      {"no fire request", 1, 20, 0, 30, 0, {}, 0},
-      {"no barrel", 0, 20, 0, 30, 0, {30}, 0},
-      {"fixed gun fire", 1, 20, 0, 110, 0x80, {}, 1},
+      {"firing at speed", 1, 20, 0, 30, 0, {30}, 1}, {"not at speed", 1, 19, 0, 30, 0, {30}, 0},
+      {"overheated", 1, 20, 1, 30, 0, {30}, 0},      {"no fire request", 1, 20, 0, 30, 0, {}, 0},
+      {"no barrel", 0, 20, 0, 30, 0, {30}, 0},       {"fixed gun fire", 1, 20, 0, 110, 0x80, {}, 1},
   };
   pad.mPad.On = 0x800;
   for (const Barrel& c : barrels) {
