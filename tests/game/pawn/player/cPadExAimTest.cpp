@@ -1,6 +1,7 @@
 // Aim and walk control: the strafing walk values, the aim update's zoom,
-// scales, slot speeds, acceleration, inversion, clamps, waist range, sway and
-// recoil, the camera-relative stick and the aim start's divisors.
+// scales and magnification, slot speeds, acceleration, inversion, clamps,
+// waist range, sway and recoil, the camera-relative stick and its screen
+// scale, and the aim start's divisors, knife search and facing solve.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The control unit: its factory, parts and partner record, the mode machine
 // frame by frame and by control kind, the stop, the random values, the
-// partner's path test, and the per-action handlers as one table.
+// partner's path test, the player's frame-begin cursor, and the per-action
+// handlers as one table with their weapon-change and fire rules.
 #include <gtest/gtest.h>
 
 #include <memory>
