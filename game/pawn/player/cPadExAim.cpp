@@ -145,7 +145,37 @@ bool isKnifeDoor(uPlayer* player, uNoxModel* hit) {
   const f32 yaw = door->getWorldAngle().y;
   return (from.x - at.x) * std::sin(yaw) + (from.z - at.z) * std::cos(yaw) > 0;
 }
+// The facing yaw whose aim line runs through the target, the aim's origin
+// kept at its side offset from the player: ten Newton steps, from the
+// plain yaw toward the target, on the target's distance from that line.
+// Without an aim ray, or a target inside the offset, the plain yaw.
+f32 solveFacingYaw(uPlayer* player, const ZeVector3& from, const ZeVector3& at) {
+  constexpr s32 kNewtonSteps = 10;
+  const f32 plain = cSub::yawTo(from, at);
+  ZeVector3 origin, end;
+  if (!player->getAimRay(origin, end)) return plain;
+  const f32 facing = player->getFacingYaw();
+  const f32 side = (origin.x - from.x) * std::cos(facing) - (origin.z - from.z) * std::sin(facing);
+  const f32 dx = at.x - from.x, dz = at.z - from.z;
+  if (!(side * side < dx * dx + dz * dz)) return plain;
+  f32 yaw = plain;
+  for (s32 i = 0; i < kNewtonSteps; ++i) {
+    const f32 c = std::cos(yaw), s = std::sin(yaw);
+    const f32 slope = -dx * s - dz * c;
+    if (!(std::fabs(slope) > 1e-6f)) break;
+    yaw -= (dx * c - dz * s - side) / slope;
+  }
+  return std::isfinite(yaw) ? cSub::wrapAngle(yaw) : plain;
+}
 }  // namespace padexaim
+
+f32 uPlayer::getZoomMagnification(s32 level) {
+  // The scope column is the last of the level row's eight: after the row's
+  // two head words and seven columns of 15 (a head and 14 levels).
+  constexpr u32 kScopeWord = 2 + 7 * 15 + 1;
+  if (level < 0 || level >= s32(sParameter::kLevelNum)) return 0.0f;
+  return getWeaponParam(getSlot14ItemId(), kScopeWord + u32(level));
+}
 
 cUnit* uPlayer::findKnifeTarget() {
   using namespace padexaim;
@@ -171,8 +201,15 @@ void cPadEx::updateWalk(uPlayer* player, u32 a, f32 dL, f32 pL, f32 dR, f32 pR, 
   const bool strafe = mPadOptionFlag == 1 && player->mControlKind != uPlayer::kControlComputer;
   const bool run = (mPad.On & kBottom) != 0;
   const bool styleZero = km && keyboardStyle() == 0;
+  // The mouse turn of the facing step: a quarter turn toward the desired
+  // yaw, four times the yaw still to turn.
+  const f32 mouseTurnDir = yawDiff < 0 ? -90.0f : 90.0f, mouseTurnPow = std::fabs(yawDiff) * 4.0f;
   auto runDead = [&](f32 d) {
     const f32 dead = km ? kRunDeadAngleMouse : kRunDeadAngle;
+    if (km) {
+      f32 power = 0;
+      cPadEx::combineStick(d, power, d, pL, mouseTurnDir, mouseTurnPow);
+    }
     if (std::fabs(d) <= dead) return 0.0f;
     return (d - sign(d) * dead) * 180.0f / (180.0f - kRunDeadAngle);
   };
@@ -186,8 +223,7 @@ void cPadEx::updateWalk(uPlayer* player, u32 a, f32 dL, f32 pL, f32 dR, f32 pR, 
     if (km) {
       f32 angle = dR, power = pR;
       if (keyboardStyle() == 0) {
-        cPadEx::combineStick(angle, power, dR, std::fmin(pR, 0.9f), yawDiff < 0 ? -90.0f : 90.0f,
-                             std::fabs(yawDiff) * 4.0f);
+        cPadEx::combineStick(angle, power, dR, std::fmin(pR, 0.9f), mouseTurnDir, mouseTurnPow);
       }
       factor = clampf(std::fabs(std::sin(angle * kRadPerDeg)) * power, kMouseFactorMin, kMouseFactorMax);
     } else if (!run) {
@@ -306,7 +342,9 @@ void cPadEx::updateAim(uPlayer* player, f32 dL, f32 pL, f32 dR, f32 pR) {
   const f32 z = mAimRateZoom;
   f32 swayScale, turnScale;
   if (data.mpRow) {
-    const f32 m = std::fmax(player->getZoomMagnification(1), kMagnificationMin);
+    const cItem* entry = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+    const s32 level = entry ? entry->mLevel[cItem::kLvScope] : 0;
+    const f32 m = std::fmax(player->getZoomMagnification(level), kMagnificationMin);
     const f32 m0 = std::fmax(player->getZoomMagnification(0), 1.0f);
     swayScale = 1.0f / ((z * m * 0.7764706f + (1.0f - z) - 1.0f) * 0.4f + 1.0f);
     turnScale = 1.0f / (z * m0 + (1.0f - z));
@@ -446,7 +484,7 @@ void cPadEx::stickToCamera(uPlayer* player, const ZeVector3& aimPoint, f32& dL, 
   const bool fixedGun = (player->mState & kStateFixedGunB) ||
                         ((player->mState & 0x80) && player->getLiveStageNo() == kStageFixedGun);
   if ((data.mpRow && data.mbScoped) || fixedGun) {
-    const f32 s = (step != 0 ? 1.0f / step : 1.0f);
+    const f32 s = (step != 0 ? 1.0f / step : 1.0f) * screenWidthRatio();
     const f32 k = mPointingAimSpd > 0 ? 1.0f / mPointingAimSpd : 0.0f;
     const f32 scale = style == 1 ? 1.0f : k;
     f32 x = -std::sin(dL * kRadPerDeg) * pL * scale + finite(mPad.mMouseAxisX) * mScopeMousePowRateX * s;
@@ -524,9 +562,8 @@ void cPadEx::startAim(uPlayer* player, bool knife) {
   uCoord* coord = target->castTo<uCoord>();
   if (!coord) return;
   coord->copyPos(&at);
-  const f32 yaw = cSub::yawTo(from, at);
   if (keyboardStyle() == 1)
-    mCamAng[1] = cSub::wrapAngle(yaw - player->getFacingYaw());
+    mCamAng[1] = cSub::wrapAngle(cSub::yawTo(from, at) - player->getFacingYaw());
   else
-    player->mDesiredYaw = yaw;
+    player->mDesiredYaw = solveFacingYaw(player, from, at);
 }

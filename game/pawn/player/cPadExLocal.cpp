@@ -49,7 +49,6 @@ constexpr f32 kCoverTurnMax = padex::kPi / 4.0f;
 constexpr f32 kCoverPower = 0.3f;
 constexpr f32 kCoverWindow[2][2] = {{-25.0f, 70.0f}, {-70.0f, 25.0f}};
 constexpr s32 kProvokeBlockProgress = 100;
-constexpr f32 kScreenRefWidth = 1280.0f;
 
 struct MarkerScope {
   sNoxPad* mpPads = nullptr;
@@ -58,8 +57,6 @@ struct MarkerScope {
     if (mbArmed && mpPads) mpPads->mLocalPlayerMarker = on ? 1 : 0;
   }
 };
-
-f32 screenWidth() { return kScreenRefWidth; }
 }  // namespace padexlocal
 
 ZeVector3 uPlayer::getCameraAimPoint() {
@@ -87,8 +84,9 @@ void cPadEx::stepRing(uPlayer* player) {
   using namespace padexlocal;
   RequestEquipSlotNo = mRequestUseSlotNo = mRequestGiveSlotNo = mRequestDropSlotNo = kNoRingChoice;
   const cOpeWepSlot* ring = player->mpOpeWepSlot;
-  if (!ring) return;
-  auto choice = [&](s32 n) { return ring->mSelector[n] >= 0 && ring->mSelector[n] < s32(kNoRingChoice); };
+  auto choice = [&](s32 n) {
+    return ring && ring->mSelector[n] >= 0 && ring->mSelector[n] < s32(kNoRingChoice);
+  };
   if (choice(0)) {
     RequestEquipSlotNo = u32(ring->mSelector[0]);
     setRequest(32);
@@ -99,7 +97,13 @@ void cPadEx::stepRing(uPlayer* player) {
     setRequest(95);
     setRequest(97);
   }
-  if (choice(2)) {
+  // The entry the inventory holds out for hand-over (its passing mark) goes
+  // before the ring's hand choice.
+  const cItem* offered = player->mItemManager.findEquipType3();
+  if (offered && offered->SlotNo < kNoRingChoice) {
+    mRequestGiveSlotNo = offered->SlotNo;
+    setRequest(99);
+  } else if (choice(2)) {
     mRequestGiveSlotNo = u32(ring->mSelector[2]);
     setRequest(99);
   }
@@ -417,8 +421,7 @@ void cPadEx::stepCoverTurn(uPlayer* player) {
     if (left || right) p += 1.0f;
     s = clampf(s, -1.0f, 1.0f);
     if (keyboardStyle() == 0 && seconds > 0) {
-      const f32 mouse =
-          finite(mPad.mMouseAxisX) * (screenWidth() / kScreenRefWidth) * (1.0f / seconds) * 0.001f;
+      const f32 mouse = finite(mPad.mMouseAxisX) * screenWidthRatio() * (1.0f / seconds) * 0.001f;
       s += mouse;
       p += std::fabs(mouse);
     }

@@ -10,6 +10,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxPad.h"
+#include "render/device/sRender.h"
 
 namespace padex {
 constexpr f32 kDegPerRad = 57.29578f;
@@ -31,6 +32,14 @@ inline f32 wrapDeg(f32 d) {
   if (d < 0.0f) d += 360.0f;
   return d - 180.0f;
 }
+
+// The screen the mouse terms are scaled to (1280 wide is 1.0), 1280 x 720
+// without a renderer.
+inline sRender::Size screenSize() {
+  const sRender* render = sRender::get();
+  return render ? render->getScreenSize() : sRender::Size{1280, 720};
+}
+inline f32 screenWidthRatio() { return f32(screenSize().mWidth) / 1280.0f; }
 
 inline cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 

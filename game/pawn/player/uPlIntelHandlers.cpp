@@ -9,6 +9,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 namespace plhandler {
 constexpr u32 kDone = 0x10000000, kCancel = 0x20000000, kReadyCancel = 0x40000000;
@@ -25,6 +26,7 @@ constexpr s32 kKneeCharacter = 3;
 constexpr s32 kKneeLifeBound = 0;  // the parameter bound the knee attack's life test adds 2 to
 constexpr u8 kKneeHitMax = 3;
 constexpr s32 kExtWaitDone = 255;
+constexpr u32 kUseKindKeep = 1;
 
 using Handler = uPlIntel::Handler;
 
@@ -50,6 +52,18 @@ bool isScopedWeapon(uPlayer* p) {
 constexpr u32 kWepGroupScoped = 4;
 constexpr u32 kCtlStickClick = 0x1000;
 bool isStickCover(const uPlayer* p) { return p->mState & kStateWall; }
+bool isOverheated(uPlayer* p) {
+  const uWeapon* w = p->getSlot14Weapon();
+  return w && w->Now;
+}
+// A weapon with a spinning barrel that is up to speed keeps it driven while
+// the fire goes on.
+void markBarrel(uPlayer* p) {
+  uWeapon* w = p->getSlot14Weapon();
+  if (w && w->JointNo != 0 && w->isBarrelAtSpeed()) w->triggerOn();
+}
+constexpr u32 kWeaponTriggerGun = 303;
+constexpr u32 kPadTrigger = 0x800;
 bool isCrouchCover(const uPlayer* p) { return p->mState & kStateCrouch; }
 bool isFixedGun(const uPlayer* p) { return p->mState & (kStateFixedGun | kStateFixedGunA); }
 
@@ -224,6 +238,7 @@ void hFire(uPlIntel* i, uPlayer* p) {
   if (i->checkWeaponChange(p, false)) return;
   const s32 mode = p->getWeaponFireMode();
   const bool firing = req(i, 30) && p->canFire() && !(p->mStatus & kNoFire);
+  if (req(i, 30) && p->hasSlot14Bullets() && !isOverheated(p)) markBarrel(p);
   if (cancel(p)) {
     if (firing && (mode == 1 || mode == 2 || mode == 4 || (mode == 3 && p->mBurstShots < 3))) {
       i->request(p, 30);
@@ -364,11 +379,14 @@ void hEventWait(uPlIntel* i, uPlayer* p) {
 }
 
 void hFixedGunLoop(uPlIntel* i, uPlayer* p) {
-  if (isFixedGun(p) && !(p->mFrameControlFlag & kCtlTrigger) && !(i->mPadEx.mPad.On & 0x800)) {
+  if (isFixedGun(p) && !(p->mFrameControlFlag & kCtlTrigger) && !(i->mPadEx.mPad.On & kPadTrigger)) {
     i->request(p, 108);
     return;
   }
-  if (req(i, 110) && p->hasSlot14Bullets() && p->canFire()) {
+  // Weapon 303 fires only while the trigger itself is held.
+  const bool trigger = (p->mFrameControlFlag & kCtlTrigger) || (i->mPadEx.mPad.On & kPadTrigger);
+  if (req(i, 110) && p->hasSlot14Bullets() && !isOverheated(p) &&
+      (p->getSlot14ItemId() != kWeaponTriggerGun || trigger)) {
     i->request(p, 110);
     return;
   }
@@ -377,10 +395,11 @@ void hFixedGunLoop(uPlIntel* i, uPlayer* p) {
 }
 
 void hFixedGunFire(uPlIntel* i, uPlayer* p) {
-  if (isFixedGun(p) && !(i->mPadEx.mPad.On & 0x800)) {
+  if (isFixedGun(p) && !(i->mPadEx.mPad.On & kPadTrigger)) {
     i->request(p, 108);
     return;
   }
+  markBarrel(p);
   if (cancel(p) && req(i, 110) && p->hasSlot14Bullets() && p->getWeaponFireMode() != 0) {
     i->request(p, 110);
   } else if (done(p)) {
@@ -703,10 +722,10 @@ bool uPlIntel::checkWeaponChange(uPlayer* p, bool force) {
   if (!(p->mStatus & (kCancel | kDone))) return false;
   const cItem* e = p->mItemManager.getSlot(cItemManager::kSelectEquip1);
   bool change = force || !e;
-  if (!change) {
-    const bool empty = cItemManager::getEntryNum(e) <= 0;
-    change = empty && !isWeaponId(e->Id);
-    if (empty && isWeaponId(e->Id)) change = !p->hasSlot14Bullets() && !reloadable(p);
+  if (!change && !cItemManager::hasBullet(e)) {
+    // An empty weapon stays in hand when its item record is of use kind 1.
+    const sParameter::ITEM_INFO_STRUCT* item = sParameter::findItemInfo(e->Id);
+    change = !isWeaponId(e->Id) || !item || item->mItemExecX != kUseKindKeep;
   }
   return change && request(p, 32);
 }

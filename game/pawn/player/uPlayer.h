@@ -543,7 +543,9 @@ public:
   virtual s32 getWeaponFireMode() { return 0; }
   virtual f32 getWeaponRecoil() { return 0.0f; }
   virtual f32 getWeaponSwing() { return 0.0f; }
-  virtual f32 getZoomMagnification(s32 level) { return 1.0f; }
+  // The scope magnification of slot 14's weapon at an upgrade level (its
+  // level row's scope column); 0 for other items and levels outside 0-13.
+  virtual f32 getZoomMagnification(s32 level);
   // Camera pitch and camera-relative yaw when aiming starts.
   virtual f32 getCameraPitch() const { return 0.0f; }
   virtual f32 getCameraYaw() const { return 0.0f; }
@@ -721,7 +723,10 @@ public:
   // false, silence.
   // The running game scene stops this player, or a cut scene runs.
   bool isStoppedByScene() const;
-  virtual void moveCursor() {}
+  // The screen cursor point of a local human: moved by the pad record's
+  // mouse motion while the lock marker stays shown, else set once from the
+  // mouse position after the cursor was used.
+  void moveCursor();
   virtual void stepPartnerCue() {}
   virtual void updatePartnerRequest() {}
   virtual void updatePartnerSignal() {}
@@ -767,6 +772,7 @@ public:
 
   // ---- Record fields the passes keep.
   u8 mbMouseUsed = 0;
+  f32 mScreenCursor[2] = {};
   u8 mbMarkerShown = 0, mbMarkerShownOld = 0;
   u8 mbAimLayersLive = 0;
   u8 mbAimHold = 0, mbAimHoldHeld = 0;

@@ -13,10 +13,12 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/interface/hud/uIdCockpit00.h"
+#include "game/pawn/player/cPad.h"
+#include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/interface/hud/uIdCockpit00.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uChainEx.h"
@@ -159,6 +161,24 @@ void uPlayer::frameBegin() {
   mStatusOld = mStatus;
   mStatus2Old = mStatus2;
   refreshTarget();
+}
+
+void uPlayer::moveCursor() {
+  const cPad* pad = getIntelPad();
+  if (!pad) return;
+  if (mbMarkerShown && mbMarkerShownOld) {
+    const sRender::Size screen = padex::screenSize();
+    const f32 limit[2] = {f32(screen.mWidth), f32(screen.mHeight)};
+    const f32 delta[2] = {pad->mMouseAxisX, pad->mMouseAxisY};
+    for (u32 i = 0; i < 2; ++i) {
+      const f32 moved = mScreenCursor[i] + (std::isfinite(delta[i]) ? delta[i] : 0.0f);
+      mScreenCursor[i] = moved < 0.0f ? 0.0f : moved > limit[i] ? limit[i] : moved;
+    }
+  } else if (mbMouseUsed) {
+    mScreenCursor[0] = f32(pad->mMousePos[0]);
+    mScreenCursor[1] = f32(pad->mMousePos[1]);
+    mbMouseUsed = 0;
+  }
 }
 
 void uPlayer::refreshTarget() {

@@ -1,17 +1,57 @@
 // Aim and walk control: the strafing walk values, the aim update's zoom,
-// scales, slot speeds, acceleration, inversion, clamps, waist range, sway and
-// recoil, the camera-relative stick and the aim start's divisors.
+// scales and magnification, slot speeds, acceleration, inversion, clamps,
+// waist range, sway and recoil, the camera-relative stick and its screen
+// scale, and the aim start's divisors, knife search and facing solve.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "core/math/ZeRandom.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
+#include "platform/os/Clock.h"
+#include "render/device/sRender.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
+
+// Enemies of a kind in each of the knife start's lists: A (0x20), B (0x13),
+// C (0x10), and 0x34 with a variant that list A does not take.
+class tKnifeEnemyA : public uEnemy {
+  ZE_DTI_DECLARE(tKnifeEnemyA)
+};
+class tKnifeEnemyB : public uEnemy {
+  ZE_DTI_DECLARE(tKnifeEnemyB)
+};
+class tKnifeEnemyC : public uEnemy {
+  ZE_DTI_DECLARE(tKnifeEnemyC)
+};
+class tKnifeEnemyOff : public uEnemy {
+  ZE_DTI_DECLARE(tKnifeEnemyOff)
+};
+ZE_DTI_DEFINE(tKnifeEnemyA, uEnemy, 0, 0x030020d1)
+ZE_DTI_DEFINE(tKnifeEnemyB, uEnemy, 0, 0x030013d1)
+ZE_DTI_DEFINE(tKnifeEnemyC, uEnemy, 0, 0x030010d1)
+ZE_DTI_DEFINE(tKnifeEnemyOff, uEnemy, 0, 0x030034d1)
+// A door unit of object kind 20 and an object of list D (0x11).
+class tKnifeDoor : public uOmDoor {
+  ZE_DTI_DECLARE(tKnifeDoor)
+};
+class tKnifeObjectD : public uObjModel {
+  ZE_DTI_DECLARE(tKnifeObjectD)
+};
+ZE_DTI_DEFINE(tKnifeDoor, uOmDoor, 0, 0x060014d3)
+ZE_DTI_DEFINE(tKnifeObjectD, uObjModel, 0, 0x060011d3)
 
 namespace aimtest {
 
@@ -20,7 +60,7 @@ public:
   f32 mRecoil = 0, mSwing = 0, mPitch = 0;
   s32 mItemClass = 0;
   bool mbRay = false;
-  ZeVector3 mRayEnd{0, 0, 100};
+  ZeVector3 mRayOrigin{0, 0, 0}, mRayEnd{0, 0, 100};
   f32 getWeaponRecoil() override { return mRecoil; }
   f32 getWeaponSwing() override { return mSwing; }
   f32 getCameraPitch() const override { return mPitch; }
@@ -28,7 +68,7 @@ public:
   cUnit* mpKnifeTarget = nullptr;
   cUnit* findKnifeTarget() override { return mpKnifeTarget; }
   bool getAimRay(ZeVector3& origin, ZeVector3& end) override {
-    origin = ZeVector3(0, 0, 0);
+    origin = mRayOrigin;
     end = mRayEnd;
     return mbRay;
   }
@@ -99,6 +139,31 @@ TEST_F(AimControl, StrafingWalkValues) {
   EXPECT_TRUE(mPad.isRequest(9));
 }
 
+// A keyboard-and-mouse runner's walk angle adds the facing step's mouse
+// turn (a quarter turn of four times the yaw left) to the left stick, with
+// a dead angle of 0.01 degrees.
+TEST_F(AimControl, AKeyboardRunnerSteersWithTheMouseTurn) {
+  mRig.keyboardMouse();
+  mRig.user().mWordD = 0;
+  mPlayer->mActionNo = 5;
+  mPad.mPad.On = 0x4000;
+  struct Case {
+    u8 strafe;
+    f32 dL, yawDiff, angle;
+  } cases[] = {
+      {1, 0, 0.25f, (45.0f - 0.01f) * 1.125f},  // (0, 1) + (1, 0): 45 degrees
+      {1, 0, -0.25f, -(45.0f - 0.01f) * 1.125f},
+      {1, 10, 0, (10.0f - 0.01f) * 1.125f},  // a pad player's 20-degree dead angle would give 0
+      {1, 0.005f, 0, 0},
+      {0, 0, 0.25f, (45.0f - 0.01f) * 1.125f},
+  };
+  for (const Case& c : cases) {
+    mPad.mPadOptionFlag = c.strafe;
+    mPad.updateWalk(mPlayer.get(), 1, c.dL, 1, 0, 0, c.yawDiff);
+    EXPECT_NEAR(mPad.mWalkAngleY, c.angle, 1e-3f) << c.dL << " " << c.yawDiff;
+  }
+}
+
 TEST_F(AimControl, WithoutStrafingTheWalkTakesTheLeftStick) {
   mPad.mPadOptionFlag = 0;
   mPad.updateWalk(mPlayer.get(), 1, 30, 1, 80, 1, 0);
@@ -165,6 +230,44 @@ TEST_F(AimControl, TurningScalesAndTheWaistRange) {
   mPad.resetAim(mPlayer.get());
   mPad.updateAim(mPlayer.get(), -90, 1, 0, 0);
   EXPECT_NEAR(mPad.mAimAngleY, 2.895f - 0.5f, 1e-4f);
+}
+
+// The magnification comes from the weapon's level row: its scope column
+// is words 108-121 (weapon 0x11c magnifies 4, 6 and 8 at levels 0-2).
+// Zoomed in, the turn scales by the level-0 magnification, the sway by the
+// magnification at the entry's scope level.
+TEST_F(AimControl, TheScopeMagnificationScalesTurnAndSway) {
+  const f32 column[] = {4.0f, 6.0f, 8.0f, 1.0f};
+  for (u32 level = 0; level < 4; ++level)
+    EXPECT_EQ(uPlayer::getWeaponParam(0x11c, 108 + level), column[level]);
+  cItem* e = mPlayer->mItemManager.getEntry(0);
+  e->Alive = true, e->Id = 0x11c, e->SlotNo = 0, e->EquipType = 1, e->Num = 5, e->Max = 10;
+  EXPECT_EQ(mPlayer->getZoomMagnification(2), 8.0f);
+  EXPECT_EQ(mPlayer->getZoomMagnification(14), 0.0f);
+  EXPECT_EQ(mPlayer->getZoomMagnification(-1), 0.0f);
+  sParameter::WEAPON_INFO_STRUCT& row = sParameter::sWeaponTable[0x1c];
+  const u32 scope = row.mScopeType;
+  row.mScopeType = 1;  // a keyboard player sways only with a scope
+  mouseAim();
+  const u32 seed[4] = {5, 6, 7, 8};
+  auto aim = [&](f32 zoom) {
+    ZeRandom::setState(seed);
+    mPad.resetAim(mPlayer.get());
+    mPad.mBulrCnt = ZeVector3(90, 90, 0);  // where the sway is near its peak
+    mPad.mAimRateZoom = zoom;
+    mPad.updateAim(mPlayer.get(), -90, 1, 0, 0);
+    return std::pair<f32, f32>(mPad.mWaistAngleYOrg + mPad.mAimAngleY, mPad.mAimAngleBlur.y);
+  };
+  for (u8 level : {u8(0), u8(2)}) {
+    e->mLevel[cItem::kLvScope] = level;
+    const auto [turn0, sway0] = aim(0.0f);
+    const auto [turn1, sway1] = aim(1.0f);
+    ASSERT_GT(std::fabs(sway0), 0.01f);
+    const f32 m = level == 0 ? 4.0f : 8.0f;
+    EXPECT_NEAR(turn1 / turn0, 0.25f, 1e-4f) << int(level);
+    EXPECT_NEAR(sway1 / sway0, 1.0f / ((m * 0.7764706f - 1.0f) * 0.4f + 1.0f), 1e-4f) << int(level);
+  }
+  row.mScopeType = scope;
 }
 
 TEST_F(AimControl, PitchClampsAndInversion) {
@@ -368,9 +471,150 @@ TEST_F(AimControl, TheKnifeKeyStartLooksForATargetForAKeyboardPlayerOnly) {
     mPad.startAim(mPlayer.get(), true);
     EXPECT_NEAR(style == 0 ? mPlayer->mDesiredYaw : mPad.mCamAng[1], 0.7853982f, 1e-5f) << style;
   }
+  // Style 0 with the aim's origin 20 to the side: the desired yaw y puts the
+  // target on the aim line, 100 cos y - 100 sin y = 20. A target inside the
+  // offset keeps the plain yaw.
+  mRig.user().mWordD = 0;
+  mPlayer->mbRay = true;
+  struct Side {
+    f32 offset;
+    double yaw;
+  } sides[] = {{20, std::acos(20.0 / std::hypot(100.0, 100.0)) - std::atan2(100.0, 100.0)},
+               {-35, std::acos(-35.0 / std::hypot(100.0, 100.0)) - std::atan2(100.0, 100.0)},
+               {150, std::atan2(100.0, 100.0)}};
+  for (const Side& c : sides) {
+    mPlayer->mRayOrigin = ZeVector3(c.offset, 150, 0);
+    mPad.startAim(mPlayer.get(), true);
+    EXPECT_NEAR(mPlayer->mDesiredYaw, c.yaw, 1e-5) << c.offset;
+  }
+  mPlayer->mbRay = false;
   // Without the enemy and object systems nothing is in reach.
   tuPlayerFrame plain;
   EXPECT_EQ(plain.findKnifeTarget(), nullptr);
+}
+
+// The game's systems, for a player at the origin facing +z: the knife
+// start's search over the managers and the screen the mouse is scaled to.
+class AimWorld : public ::testing::Test {
+protected:
+  // Model units ask for the root's null-white texture when they are made:
+  // the player is made once the root is set. The main system ends in the
+  // root it began with.
+  AimWorld() : mSavedRoot(sResource::get()->getRootDirectory()) {
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPlayer = std::make_unique<tuPlayerFrame>();
+  }
+  ~AimWorld() override {
+    mpPlayer.reset();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+  }
+  template <class T>
+  T* make(sWork& manager, u32 moveLine, f32 x, f32 z) {
+    auto* unit = static_cast<T*>(manager.create(&T::DTI, moveLine, true, 0));
+    unit->mLife = 100;
+    unit->setState(cUnit::kStateActive);
+    place(unit, x, z);
+    return unit;
+  }
+  static void place(uPawn* unit, f32 x, f32 z) {
+    unit->mPos = ZeVector3(x, 0, z);
+    unit->mWorldMat.m[3].x = x, unit->mWorldMat.m[3].z = z;
+    unit->mBoundSphere = ZeVector4(x, 0, z, 10.0f);
+  }
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  gametest::ModelRoot mRoot;
+  sNoxMain mMain;
+  std::string mSavedRoot;
+  std::unique_ptr<tuPlayerFrame> mpPlayer;
+};
+
+// The enemy lists in order (a hit of an earlier list wins over a nearer one
+// of a later list), within 200 and 90 degrees of the facing.
+TEST_F(AimWorld, TheKnifeSearchTakesTheEnemyListsInOrderWithinReachAndFacing) {
+  sEnemy& enemies = *sEnemy::get();
+  enemies.mbActive = 1;
+  uEnemy* a = make<tKnifeEnemyA>(enemies, sEnemy::kMoveLine, 0, 0);
+  uEnemy* b = make<tKnifeEnemyB>(enemies, sEnemy::kMoveLine, 0, 0);
+  uEnemy* c = make<tKnifeEnemyC>(enemies, sEnemy::kMoveLine, 0, 0);
+  make<tKnifeEnemyOff>(enemies, sEnemy::kMoveLine, 0, 10);
+  enemies.update();
+  struct Case {
+    const char* name;
+    f32 a[2], b[2], c[2];
+    uEnemy* want;
+  } cases[] = {
+      {"list A first", {0, 150}, {0, 50}, {0, 20}, a},
+      {"A behind", {0, -150}, {0, 50}, {0, 20}, b},
+      {"A and B out of reach", {0, 250}, {0, 201}, {0, 20}, c},
+      {"C at 81 degrees", {0, 250}, {0, 201}, {190, 30}, c},
+      {"C past 90 degrees", {0, 250}, {0, 201}, {190, -10}, nullptr},
+  };
+  for (const Case& k : cases) {
+    place(a, k.a[0], k.a[1]);
+    place(b, k.b[0], k.b[1]);
+    place(c, k.c[0], k.c[1]);
+    EXPECT_EQ(mpPlayer->findKnifeTarget(), k.want) << k.name;
+  }
+}
+
+// No enemy in reach: a solid door (kind 20) ahead whose facing points at the
+// player, else an object of list D.
+TEST_F(AimWorld, TheKnifeSearchThenTakesADoorFacingThePlayerThenTheObjectList) {
+  sObjModel& objects = *sObjModel::get();
+  objects.mbActive = 1;
+  tKnifeDoor* door = make<tKnifeDoor>(objects, sObjModel::kMoveLine, 0, 100);
+  uObjModel* crate = make<tKnifeObjectD>(objects, sObjModel::kMoveLine, 0, 50);
+  objects.update();
+  struct Case {
+    const char* name;
+    f32 z, yaw;
+    u8 state;
+    uNoxModel* want;
+  } cases[] = {
+      {"facing the player", 100, 3.14159f, uOmDoor::kDoorSolid, door},
+      {"the player behind it", 100, 0, uOmDoor::kDoorSolid, crate},
+      {"not solid", 100, 3.14159f, 0, crate},
+      {"behind the player", -100, 0, uOmDoor::kDoorSolid, crate},
+  };
+  for (const Case& k : cases) {
+    place(door, 0, k.z);
+    door->mWorldAngle.y = k.yaw;
+    door->mDoorState = k.state;
+    EXPECT_EQ(mpPlayer->findKnifeTarget(), k.want) << k.name;
+  }
+  place(crate, 0, 250);
+  EXPECT_EQ(mpPlayer->findKnifeTarget(), nullptr);
+}
+
+// The pointing aim's mouse term scales with the screen width (1280 wide is
+// 1.0): 100 x 0.0002 x (1 / 0.01 s) x 2.0 at a fixed gun is 4 at 1280.
+TEST_F(AimWorld, ThePointingAimMouseScalesWithTheScreenWidth) {
+  sRender* render = sRender::get();
+  sNoxPad* pads = sNoxPad::get();
+  sInfoMan* info = sInfoMan::get();
+  sFps* fps = sFps::get();
+  ASSERT_TRUE(render && pads && info && fps);
+  const sRender::Size saved = render->mScreenSize;
+  pads->mInputKind = sNoxPad::kInputKeyboardMouse;
+  info->getLiveSystemInfo().mLive.mWordD = 1;
+  fps->mDeltaSec = 0.01f;
+  mpPlayer->mControlKind = uPlayer::kControlPad;
+  mpPlayer->mbAim = 1;
+  mpPlayer->mState = 0x40;
+  cPadEx pad;
+  pad.setup(mpPlayer.get());
+  pad.mPad.mMouseAxisX = 100;
+  auto power = [&](s32 width) {
+    render->mScreenSize = {width, 720};
+    f32 dL = 0, pL = 0, dR = 0, pR = 0;
+    pad.stickToCamera(mpPlayer.get(), ZeVector3(0, 0, 0), dL, pL, dR, pR);
+    EXPECT_NEAR(dL, -90.0f, 1e-3f);
+    return pL;
+  };
+  EXPECT_NEAR(power(1280), 4.0f, 1e-4f);
+  EXPECT_NEAR(power(2560), 8.0f, 1e-4f);
+  render->mScreenSize = saved;
 }
 
 // Partner values come unchecked: not-finite sticks read 0 and nothing

@@ -187,8 +187,26 @@ TEST_F(ControlState, RingChoicesAndEmotionsBecomeRequests) {
   step(0);
   for (u32 k : {32u, 33u, 95u, 97u, 99u, 93u, 129u}) EXPECT_TRUE(has(mPad, k)) << k;
   EXPECT_EQ(mPad.RequestEquipSlotNo, 2u);
+  EXPECT_EQ(mPad.mRequestGiveSlotNo, 5u);
   EXPECT_EQ(mPad.mRequestDropSlotNo, 6u);
   EXPECT_EQ(mPad.EmotionNoRequest, 3);
+  // The entry the inventory holds out for hand-over wins over the ring's
+  // hand choice; one without a slot number does not count.
+  cItem* held = mPlayer->mItemManager.getEntry(3);
+  held->Alive = true, held->Id = 0x301, held->Num = 1, held->SlotNo = 7, held->EquipType = 3;
+  step(0);
+  EXPECT_EQ(mPad.mRequestGiveSlotNo, 7u);
+  held->SlotNo = 13;
+  step(0);
+  EXPECT_EQ(mPad.mRequestGiveSlotNo, 5u);
+  ring.mSelector[2] = 13;
+  step(0);
+  EXPECT_EQ(mPad.mRequestGiveSlotNo, 13u);
+  EXPECT_FALSE(has(mPad, 99));
+  held->SlotNo = 7;
+  step(0);
+  EXPECT_TRUE(has(mPad, 99));
+  EXPECT_EQ(mPad.mRequestGiveSlotNo, 7u);
   // An emotion outside -1..8 is none; a locked pad asks for none.
   mPlayer->mpOpeEmotion->mChoice = 9;
   step(0);

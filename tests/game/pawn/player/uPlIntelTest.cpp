@@ -1,6 +1,7 @@
 // The control unit: its factory, parts and partner record, the mode machine
 // frame by frame and by control kind, the stop, the random values, the
-// partner's path test, and the per-action handlers as one table.
+// partner's path test, the player's frame-begin cursor, and the per-action
+// handlers as one table with their weapon-change and fire rules.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,12 +13,23 @@
 #include "game/ai/cAIFlockFinder.h"
 #include "game/ai/cPlIntelNpcStage.h"
 #include "game/ai/cPlIntelNpcThink.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlIntel.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+
+// A gun with a spinning barrel, of weapon id 303 (the gun that fires only
+// while its trigger is held at the fixed-gun loop).
+class tBarrelGun : public uWeapon {
+  ZE_DTI_DECLARE(tBarrelGun)
+};
+ZE_DTI_DEFINE(tBarrelGun, uWeapon, 0, 0x07012fd2)
 
 namespace plinteltest {
 
@@ -90,6 +102,51 @@ TEST(ControlUnitClass, PartnerPathTest) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(uPlIntel::isPathNodePassable(c.attr, c.a, 0, c.b), c.pass) << std::hex << c.attr << " " << c.a;
+}
+
+// A local human's screen cursor at frame begin: taken once from the mouse
+// position after the cursor was used, moved by the mouse motion (clamped to
+// the screen) while the lock marker stays shown.
+TEST(ControlUnitClass, TheFrameBeginMovesTheScreenCursor) {
+  padtest::PadRig rig;
+  sUnit units;
+  tCtlPlayer player;
+  player.mControlKind = uPlayer::kControlPad;
+  player.mbMouseUsed = 1;
+  player.frameBegin();  // no control unit yet
+  EXPECT_EQ(player.mbMouseUsed, 1);
+  player.mpPlIntel = uPlIntel::create(&player);
+  ASSERT_NE(player.mpPlIntel.get(), nullptr);
+  cPad& pad = player.mpPlIntel->mPadEx.mPad;
+  pad.mMousePos[0] = 300, pad.mMousePos[1] = 200;
+  struct Case {
+    u8 shown, shownOld, used;
+    f32 dx, dy;
+    f32 x, y;
+    u8 usedAfter;
+  } cases[] = {
+      {0, 0, 1, 50, -30, 300, 200, 0},       // the position, once
+      {0, 0, 0, 50, -30, 300, 200, 0},       // not used again: kept
+      {1, 1, 1, 50, -30, 350, 170, 1},       // marker held: moved, the byte waits
+      {1, 1, 0, 2000, -1000, 1280, 0, 0},    // clamped to the screen
+      {1, 1, 0, NAN, INFINITY, 1280, 0, 0},  // motion that is not finite moves nothing
+      {1, 0, 1, 50, -30, 300, 200, 0},       // shown this frame only: the position
+  };
+  for (const Case& c : cases) {
+    player.mbMarkerShown = c.shown, player.mbMarkerShownOld = c.shownOld, player.mbMouseUsed = c.used;
+    pad.mMouseAxisX = c.dx, pad.mMouseAxisY = c.dy;
+    player.frameBegin();
+    EXPECT_EQ(player.mScreenCursor[0], c.x) << c.dx;
+    EXPECT_EQ(player.mScreenCursor[1], c.y) << c.dy;
+    EXPECT_EQ(player.mbMouseUsed, c.usedAfter) << c.dx;
+    EXPECT_EQ(player.mbMarkerShown, 0);
+  }
+  // The partner's frame begin leaves it alone.
+  player.mControlKind = uPlayer::kControlComputer;
+  player.mbMouseUsed = 1;
+  pad.mMousePos[0] = 5;
+  player.frameBegin();
+  EXPECT_EQ(player.mScreenCursor[0], 300.0f);
 }
 
 class ControlUnit : public ::testing::Test {
@@ -308,6 +365,37 @@ TEST_F(ControlUnit, HandlersByAction) {
   }
 }
 
+// The weapon change of the item seconds: an empty weapon stays in hand only
+// when its item record is of use kind 1; an empty item never does.
+TEST_F(ControlUnit, AnEmptyWeaponChangesUnlessItsRecordIsOfUseKindOne) {
+  constexpr u32 kDone = 0x10000000;
+  sParameter::ITEM_INFO_STRUCT& record = sParameter::sItemTableList[1][2];  // id 0x102
+  const u32 kind = record.mItemExecX;
+  cItem* e = mPlayer->mItemManager.getEntry(0);
+  e->Id = 0x102;
+  ASSERT_FALSE(cItemManager::isBulletInfinite(e));
+  struct Case {
+    u32 id;
+    s32 num;
+    u32 useKind;
+    s32 want;
+  } cases[] = {
+      {0x102, 0, 1, 0}, {0x102, 0, 2, 32}, {0x102, 0, 0, 32},
+      {0x102, 3, 2, 0}, {0x301, 0, 1, 32}, {0x301, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    e->Id = c.id, e->Num = c.num;
+    record.mItemExecX = c.useKind;
+    mPlayer->mSteps.clear();
+    mPlayer->mActionNo = 92;
+    mPlayer->mStatus = kDone;
+    uPlIntel::handlerTable()[92](mIntel.get(), mPlayer.get());
+    EXPECT_EQ(mPlayer->requests(), std::vector<s32>{c.want})
+        << std::hex << c.id << " " << c.num << " " << c.useKind;
+  }
+  record.mItemExecX = kind;
+}
+
 TEST_F(ControlUnit, SharedEmptyAndDeathHandlers) {
   const uPlIntel::Handler* table = uPlIntel::handlerTable();
   EXPECT_EQ(table[134], table[135]);
@@ -419,6 +507,76 @@ TEST(ControlUnitWorld, PlayersOwnTheirControlStateAndTheFirstLocalOneMarksItsSte
   second->mpPlIntel->mPadEx.mbPadStop = true;
   second->mpPlIntel->mPadEx.stepLocal(second);
   EXPECT_EQ(pads->mLocalPlayerMarker, 0);
+}
+
+// The fire handlers over a held gun with a spinning barrel: the barrel is
+// kept driven while the fire can go on at speed; weapon 303 at the fixed-gun
+// loop fires only with the trigger held; an overheated gun does not fire.
+TEST(ControlUnitWorld, TheSpinningBarrelAndTheTriggerGun) {
+  playerrig::PlayerWorld world;
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  uPlIntel* intel = player->mpPlIntel.get();
+  ASSERT_NE(intel, nullptr);
+  constexpr u32 kGunId = 0x12f;
+  auto* gun = static_cast<tBarrelGun*>(sItem::get()->createById(7, kGunId, 0xd2, 0));
+  ASSERT_NE(gun, nullptr);
+  const u8 levels[cItem::kLevelNum] = {};
+  ASSERT_NE(player->mItemManager.addItem(kGunId, 5, 5, 0, 0, 0, levels, nullptr, -1, gun), nullptr);
+  ASSERT_TRUE(player->mItemManager.equip(0));
+  sItem::get()->update();
+  ASSERT_EQ(player->getSlot14Weapon(), gun);
+  cPadEx& pad = intel->mPadEx;
+  auto run = [&](s32 action, const std::vector<u32>& on) {
+    player->mActionNo = action;
+    player->mbActionChanged = false;
+    player->mStatus = 0;
+    pad.beginFrame();
+    for (u32 k : on) pad.setRequest(k);
+    gun->bRot = 0;
+    uPlIntel::handlerTable()[action](intel, player);
+    return player->mbActionChanged ? player->mActionNo : -1;
+  };
+  struct Barrel {
+    const char* name;
+    u32 joint;
+    f32 speed;
+    u8 hot;
+    s32 action;
+    u32 state;
+    std::vector<u32> on;
+    u8 driven;
+  } barrels[] = {
+      {"firing at speed", 1, 20, 0, 30, 0, {30}, 1}, {"not at speed", 1, 19, 0, 30, 0, {30}, 0},
+      {"overheated", 1, 20, 1, 30, 0, {30}, 0},      {"no fire request", 1, 20, 0, 30, 0, {}, 0},
+      {"no barrel", 0, 20, 0, 30, 0, {30}, 0},       {"fixed gun fire", 1, 20, 0, 110, 0x80, {}, 1},
+  };
+  pad.mPad.On = 0x800;
+  for (const Barrel& c : barrels) {
+    gun->JointNo = c.joint, gun->RotSpd = c.speed, gun->RotLim = 20, gun->Now = c.hot;
+    player->mState = c.state;
+    run(c.action, c.on);
+    EXPECT_EQ(gun->bRot, c.driven) << c.name;
+  }
+  gun->Now = 0;
+  // The fixed-gun loop away from the gun: 303 needs the trigger, others not.
+  player->mState = 0;
+  cItem* entry = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  ASSERT_NE(entry, nullptr);
+  struct Loop {
+    u32 id;
+    u32 held;
+    u8 hot;
+    s32 want;
+  } loops[] = {{kGunId, 0x800, 0, 110}, {kGunId, 0, 0, -1}, {0x12e, 0, 0, 110}, {0x12e, 0, 1, -1}};
+  for (const Loop& c : loops) {
+    entry->Id = c.id;
+    pad.mPad.On = c.held;
+    player->mFrameControlFlag = 0;
+    gun->Now = c.hot;
+    EXPECT_EQ(run(109, {110}), c.want) << std::hex << c.id << " " << c.held << " " << int(c.hot);
+  }
+  entry->Id = kGunId;
 }
 
 }  // namespace plinteltest
