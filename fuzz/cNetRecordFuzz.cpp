@@ -188,6 +188,9 @@ const RecordRun kRecords[] = {
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
+// The peer drives slot 1, as the co-op layer's slot table would say.
+u8 slotMember(s32 slot) { return slot == 1 ? kPeer : 255; }
+
 // The session every input meets.
 bool session(bool peerHosts) {
   cGameSys* sys = sInfoMan::env().mpGameSys;
@@ -199,6 +202,7 @@ bool session(bool peerHosts) {
   game.mActiveMask = 0x3;
   game.setControlKind(0, cGameSys::kControlLocal);
   game.setControlKind(1, cGameSys::kControlNetwork);
+  cNetRecord::setSlotMemberQuery(&slotMember);
   return true;
 }
 

@@ -27,13 +27,9 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 
-// Item classes of the lying items, by kind id word (0x07, id, variant 0;
-// the weapon 0x106 is the game's own bomb class, this one variant 0x80).
-#define GW_ITEM_BENCH_CLASSES(X)                                                              \
-  X(bIt0201, 0x07020100)                                                                      \
-  X(bIt0202, 0x07020200) X(bIt0203, 0x07020300) X(bIt0204, 0x07020400) X(bIt0209, 0x07020900) \
-      X(bIt0305, 0x07030500) X(bIt0402, 0x07040200) X(bWp06, 0x07010680)
-GW_ITEM_BENCH_CLASSES(GW_BENCH_ITEM_CLASS)
+// The lying items are the game's own item classes; the weapon 0x106 is the
+// game's bomb class, so this one is variant 0x80.
+GW_BENCH_ITEM_CLASS(bWp06, 0x07010680)
 
 namespace {
 

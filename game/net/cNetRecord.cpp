@@ -10,6 +10,7 @@
 
 namespace {
 std::atomic<cNetRecord::PresenceQuery> gNetRecordPresence{nullptr};
+std::atomic<cNetRecord::SlotMemberQuery> gNetRecordSlotMember{nullptr};
 std::atomic<u32> gNetRecordReports{0};
 
 // Types the co-op layer sends, per channel, as one bit per type (types 0-31).
@@ -116,6 +117,7 @@ void cNetRecord::Writer::writeF32(f32 v) {
 bool cNetRecord::isKnownType(u8 channel, u8 type) { return type < 32 && (knownTypeMask(channel) >> type & 1u); }
 
 void cNetRecord::setPresenceQuery(PresenceQuery query) { gNetRecordPresence.store(query); }
+void cNetRecord::setSlotMemberQuery(SlotMemberQuery query) { gNetRecordSlotMember.store(query); }
 
 bool cNetRecord::isMemberPresent(u8 member) {
   if (member >= kMemberNum) return false;
@@ -160,6 +162,12 @@ const char* cNetRecord::checkPeerSlot(s32 slot) {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   if (slot < 0 || slot >= kSlotNum || !sys || !sys->isNetworkSlot(slot)) return kFaultSlot;
   return nullptr;
+}
+
+const char* cNetRecord::checkSenderSlot(s32 slot, u8 member) {
+  if (const char* fault = checkPeerSlot(slot)) return fault;
+  const SlotMemberQuery query = gNetRecordSlotMember.load();
+  return query && query(slot) == member ? nullptr : kFaultSlot;
 }
 
 bool cNetRecord::report(const char* record, const char* fault) {

@@ -110,6 +110,11 @@ public:
   using PresenceQuery = bool (*)(u8 member);
   static void setPresenceQuery(PresenceQuery query);
   static bool isMemberPresent(u8 member);
+  // Which member drives a player slot (255 none). The co-op layer installs
+  // its slot table's answer while a session is up; without it no slot is
+  // anyone's, so every record that speaks for a slot is refused.
+  using SlotMemberQuery = u8 (*)(s32 slot);
+  static void setSlotMemberQuery(SlotMemberQuery query);
 
   // The checks. Each answers null when the value passes, else the name of the
   // failing field for the diagnostic.
@@ -129,6 +134,9 @@ public:
   // A player slot 0-3 that is active and driven over the network, so the
   // peer may speak for it; this machine's own slots and computer slots refuse.
   static const char* checkPeerSlot(s32 slot);
+  // checkPeerSlot, and the slot is the sender's own: a member may speak for
+  // the slots it drives, never for another member's.
+  static const char* checkSenderSlot(s32 slot, u8 member);
 
   // One diagnostic line naming the record and the field; answers whether the
   // record passed (fault null). The count of diagnostics is kept for tests.

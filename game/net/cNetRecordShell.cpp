@@ -24,7 +24,8 @@ bool cNetRecordShellFired::validate(const u8* data, size_t size, ShellLookup loo
   u32 slot = 0, netId = 0;
   if (!reader.readU32(slot) || !reader.readU32(netId)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
   // Read as unsigned first, so a huge slot word never turns into a valid negative index.
-  if (!cNetRecord::report(kName, slot > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(slot))))
+  if (!cNetRecord::report(kName, slot > 3u ? cNetRecord::kFaultSlot
+                                            : cNetRecord::checkSenderSlot(s32(slot), header.mMember)))
     return false;
   if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
   s32 owner = -1;

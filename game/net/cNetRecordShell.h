@@ -28,8 +28,8 @@ struct cNetRecordShellFired {
   u32 mWorkId = 0;
 
   size_t write(u8* out, size_t size) const;
-  // The slot must be one the sender drives, the work id a live projectile the
-  // sender owns.
+  // The slot must be a network slot that the sending member itself drives,
+  // the work id a live projectile the sender owns.
   bool validate(const u8* data, size_t size, ShellLookup lookup);
   // A projectile that has lost its owner is credited to the sender's player.
   bool apply(uPlayer* player) const;

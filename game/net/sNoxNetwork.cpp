@@ -37,6 +37,11 @@ bool isPresent(u8 member) {
   const sNoxNetwork* network = sNoxNetwork::get();
   return network && network->isMemberPresent(member);
 }
+// The member driving a slot, for the records that speak for one.
+u8 memberOfSlot(s32 slot) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  return network ? network->findMemberSlot(slot) : sNoxNetwork::kNoMember;
+}
 
 cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 // The manager whose units carry the network-id kind nibble.
@@ -54,7 +59,10 @@ sNoxNetwork::sNoxNetwork() { spInstance = this; }
 
 sNoxNetwork::~sNoxNetwork() {
   if (spInstance == this) {
-    if (isSessionUp()) cNetRecord::setPresenceQuery(nullptr);
+    if (isSessionUp()) {
+      cNetRecord::setPresenceQuery(nullptr);
+      cNetRecord::setSlotMemberQuery(nullptr);
+    }
     spInstance = nullptr;
   }
 }
@@ -112,6 +120,7 @@ bool sNoxNetwork::openSession(u8 ownMember, u8 hostMember) {
   mMember[ownMember].mFlags = kMemberInGame;
   mJoinedCount = 1;
   cNetRecord::setPresenceQuery(&noxnetwork::isPresent);
+  cNetRecord::setSlotMemberQuery(&noxnetwork::memberOfSlot);
   syncGameSys();
   return true;
 }
@@ -139,6 +148,8 @@ void sNoxNetwork::onMemberLeft(u8 member) {
   mLeftMask |= 1u << member;
   if (mJoinedCount > 1) --mJoinedCount;
   if (mPartner == member) mPartner = kNoMember;
+  for (u8& m : mSlotMember)
+    if (m == member) m = kNoMember;
   if (member == mHostMember) mbCoopEnded = 1;
   bool anyOther = false;
   for (u8 n = 0; n < kMemberMax; ++n)
@@ -157,7 +168,10 @@ void sNoxNetwork::onNetworkDown(s32 code) {
 
 void sNoxNetwork::clearSessionState() {
   Lock guard = lock();
-  if (isSessionUp()) cNetRecord::setPresenceQuery(nullptr);
+  if (isSessionUp()) {
+    cNetRecord::setPresenceQuery(nullptr);
+    cNetRecord::setSlotMemberQuery(nullptr);
+  }
   mbSessionUp = 0;
   mOwnMember = 254;
   mHostMember = kNoMember;
@@ -169,6 +183,7 @@ void sNoxNetwork::clearSessionState() {
   mbCoopEnded = mbEndRequested = 0;
   for (f32& t : mWaitTimer) t = 0.0f;
   for (u8& b : mbSlotRecord) b = 0;
+  for (u8& m : mSlotMember) m = kNoMember;
   mRecordInNum = 0;
 }
 
@@ -492,6 +507,9 @@ bool sNoxNetwork::takeWaitPoint(const Record& record) {
 bool sNoxNetwork::takeSlotRecord(const Record& record) {
   cNetRecordGameSlot slot;
   if (!slot.validate(record.mBytes, record.mSize)) return false;
+  u8& holder = mSlotMember[slot.mSlot];
+  if (holder != kNoMember && holder != slot.mMember) return cNetRecord::report("slot", cNetRecord::kFaultMember);
+  holder = slot.mMember;
   mSlotRecord[slot.mSlot] = slot;
   mbSlotRecord[slot.mSlot] = 1;
   mMember[slot.mMember].mFlags |= kMemberSlotRecord;

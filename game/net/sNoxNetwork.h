@@ -85,9 +85,15 @@ public:
   u8 getHostMember() const { return mHostMember; }
   bool isMemberPresent(s32 member) const;
   // The member that drives a player slot: this machine for its own pad's
-  // slots, the host for computer slots, the partner for network slots;
-  // kNoMember when no session runs or the slot is not active.
+  // slots, the host for computer slots, for a network slot the member that
+  // holds it (getSlotMember), else the partner; kNoMember when no session
+  // runs or the slot is not active.
   u8 findMemberSlot(s32 player);
+  // Who drives each network slot: the sender of the slot's record in the
+  // handshake. The first member to send one holds the slot (another
+  // member's record for it is refused) until it leaves; kNoMember where no
+  // record came. findMemberSlot answers from it first.
+  u8 getSlotMember(s32 slot) const { return slot >= 0 && slot < 4 ? mSlotMember[slot] : kNoMember; }
   const Member* getMember(s32 member) const;
   // The partner: cached once found (the record is then not copied again);
   // -1 with no session, kNoMember when no other member plays.
@@ -301,6 +307,7 @@ private:
 
   cNetRecordGameSlot mSlotRecord[4];
   u8 mbSlotRecord[4] = {};
+  u8 mSlotMember[4] = {kNoMember, kNoMember, kNoMember, kNoMember};
 
   Record mRecordOut[kRecordBoxMax];
   u32 mRecordOutNum = 0;

@@ -169,6 +169,9 @@ public:
   // Event (cut-scene) mode, which effect units, players and weapons read.
   void setEventMode(bool on) { mIsEventMode = on; }
   bool mIsEventMode = false;
+  // The effect system's pause state: effects hold still, and timelines that
+  // play beside them (a projectile's or bomb's after-effect) end at once.
+  bool mPause = false;
   bool mbWaterSurface = false;
   f32 mWaterHeight = 0.0f;
 

@@ -9,6 +9,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sNoxEffect.h"
 #include "resource/uScheduler.h"
 
 namespace wp_shell_kind {
@@ -181,7 +182,9 @@ uWpShellScheduled::~uWpShellScheduled() {
 void uWpShellScheduled::moveActive() {
   uWpShell::moveActive();
   uScheduler* scheduler = mpScheduler.get();
-  if (!mExploded || !scheduler) return;
+  // Only the burn-out waits on the schedule: the removal's frame count goes
+  // on from the end timer, which a finished schedule would keep setting back.
+  if (!mExploded || !scheduler || getStep() != kStageBurnOut) return;
   const bool finished = scheduler->getFrame() + 1 >= scheduler->getFrameNum();
   if (finished) {
     mEndTimer = mEndWait;  // the burn-out ends with the schedule
@@ -190,7 +193,16 @@ void uWpShellScheduled::moveActive() {
   }
   if (mSchedulerStep == 0) {
     scheduler->setPause(false);
+    scheduler->move();
     mSchedulerStep = 1;
+    return;
+  }
+  // While the effects are paused the after-effect cannot play out: the
+  // burn-out ends now rather than waiting on a schedule that stands still.
+  const sNoxEffect* effects = sNoxEffect::get();
+  if (effects && effects->mPause) {
+    mEndTimer = mEndWait;
+    return;
   }
   scheduler->move();
 }

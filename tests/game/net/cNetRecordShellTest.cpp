@@ -20,6 +20,9 @@ namespace {
 constexpr u32 kWorkId = 0x12, kOtherItem = 0x13;
 uWpShell* gShell = nullptr;
 
+// Member 1 drives slot 1, member 2 slot 2 (both network slots here).
+u8 slotMembers(s32 slot) { return slot == 1 || slot == 2 ? u8(slot) : 255; }
+
 // Work id 0x12 is member 1's live projectile; 0x13 a live item that is no
 // projectile; nothing else is live.
 uWpShell* lookup(u32 workId, s32* owner) {
@@ -41,18 +44,22 @@ class ShellFiredRecord : public ::testing::Test {
 protected:
   void SetUp() override {
     cNetRecord::setPresenceQuery(&net_record_test::twoPeers);
+    cNetRecord::setSlotMemberQuery(&slotMembers);
     sInfoMan::env() = sInfoMan::Environment();
     sInfoMan::env().mpGameSys = &mGameSys;
     mGameSys.mActiveMask = 0xF;
     mGameSys.mMemberIndex = 0;
     mGameSys.setControlKind(0, cGameSys::kControlLocal);
     mGameSys.setControlKind(1, cGameSys::kControlNetwork);
+    mGameSys.setControlKind(2, cGameSys::kControlNetwork);
+    mGameSys.setControlKind(3, cGameSys::kControlComputer);
     gShell = &mShell;
   }
   void TearDown() override {
     gShell = nullptr;
     sInfoMan::env() = sInfoMan::Environment();
     cNetRecord::setPresenceQuery(nullptr);
+    cNetRecord::setSlotMemberQuery(nullptr);
   }
   cGameSys mGameSys;
   uWpShell mShell;
@@ -90,10 +97,12 @@ TEST_F(ShellFiredRecord, CraftedRecordsAreRefusedWithOneDiagnosticEach) {
       {"slot 4", bytesOf(4, 14, 1, 8, 4, 0x4012)},
       {"slot -1", bytesOf(4, 14, 1, 8, 0xFFFFFFFFu, 0x4012)},
       {"a slot the sender does not drive", bytesOf(4, 14, 1, 8, 0, 0x4012)},
+      {"the other member's network slot", bytesOf(4, 14, 1, 8, 2, 0x4012)},
+      {"a computer slot", bytesOf(4, 14, 1, 8, 3, 0x4012)},
       {"an enemy's network id", bytesOf(4, 14, 1, 8, 1, 0x2012)},
       {"bits past the id", bytesOf(4, 14, 1, 8, 1, 0x14012)},
       {"a work id no projectile bears", bytesOf(4, 14, 1, 8, 1, 0x4000 | kOtherItem)},
-      {"another member's projectile", bytesOf(4, 14, 2, 8, 1, 0x4012)},
+      {"another member's projectile", bytesOf(4, 14, 2, 8, 2, 0x4012)},
   };
   for (const auto& c : cases) {
     cNetRecordShellFired record;
@@ -109,6 +118,10 @@ TEST_F(ShellFiredRecord, CraftedRecordsAreRefusedWithOneDiagnosticEach) {
   EXPECT_FALSE(record.validate(bytes.data(), bytes.size() - 1, &lookup)) << "short";
   EXPECT_FALSE(record.validate(nullptr, 0, &lookup)) << "empty";
   EXPECT_EQ(cNetRecord::getReportCount(), before + 2);
+  // Without the co-op layer's slot table no slot is the sender's.
+  cNetRecord::setSlotMemberQuery(nullptr);
+  EXPECT_FALSE(record.validate(bytes.data(), bytes.size(), &lookup));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 3);
 }
 
 // What taken records do to the projectiles they name.

@@ -262,6 +262,42 @@ TEST_F(CoopNetwork, SlotRecordsTravelFromTheLiveRecordToThePeersSlot) {
   EXPECT_FALSE(deliver(own));
 }
 
+TEST_F(CoopNetwork, EachNetworkSlotIsHeldByTheMemberThatSentItsRecord) {
+  openCoop(kHost);
+  constexpr u8 kThird = 2;
+  u8 name[sNoxNetwork::kMemberRecordBytes] = {'T', 'h', 'i', 'r', 'd'};
+  ASSERT_TRUE(net().addMember(kThird, name));
+  game().mActiveMask = 7;
+  game().setControlKind(2, cGameSys::kControlNetwork);
+  const auto slotRecord = [](u8 member, s32 slot) {
+    cNetRecordGameSlot record;
+    record.mMember = member;
+    record.mSlot = slot;
+    return bytesOf(record);
+  };
+  EXPECT_EQ(net().getSlotMember(1), sNoxNetwork::kNoMember);
+  ASSERT_TRUE(deliver(slotRecord(kGuest, 1)));
+  ASSERT_TRUE(deliver(slotRecord(kThird, 2)));
+  EXPECT_EQ(net().getSlotMember(1), kGuest);
+  EXPECT_EQ(net().findMemberSlot(2), kThird) << "the table, not the first partner";
+  EXPECT_EQ(net().findMemberSlot(0), kHost);
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(slotRecord(kThird, 1))) << "a held slot";
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  EXPECT_EQ(net().getSlotMember(1), kGuest);
+  // The records that speak for a slot ask the table.
+  EXPECT_EQ(cNetRecord::checkSenderSlot(1, kGuest), nullptr);
+  EXPECT_NE(cNetRecord::checkSenderSlot(1, kThird), nullptr);
+  EXPECT_NE(cNetRecord::checkSenderSlot(0, kGuest), nullptr) << "the host's own slot";
+  // A member that leaves frees its slot; the session's end clears the table.
+  net().onMemberLeft(kGuest);
+  EXPECT_EQ(net().getSlotMember(1), sNoxNetwork::kNoMember);
+  EXPECT_EQ(net().getSlotMember(2), kThird);
+  net().clearSessionState();
+  EXPECT_EQ(net().getSlotMember(2), sNoxNetwork::kNoMember);
+  EXPECT_NE(cNetRecord::checkSenderSlot(2, kThird), nullptr);
+}
+
 TEST_F(CoopNetwork, AMemberRecordMustEndItsNameInsideIt) {
   openCoop(kHost);
   net().onMemberLeft(kGuest);

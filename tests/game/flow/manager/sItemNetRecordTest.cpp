@@ -11,6 +11,12 @@
 #include "game/flow/manager/sItem.h"
 #include "game/net/cNetRecordItem.h"
 
+// A class on an item's kind word that is no item.
+class tNetNotAnItem : public ZeObject {
+  ZE_DTI_DECLARE(tNetNotAnItem)
+};
+ZE_DTI_DEFINE(tNetNotAnItem, ZeObject, 0, 0x0702ff00)
+
 namespace itemtest_net {
 
 struct ItemNetRecord : ::testing::Test {
@@ -95,7 +101,7 @@ TEST_F(ItemNetRecord, CraftedItemEventsAreRefusedWithOneDiagnosticEach) {
       {"bits above the id", itemEvent(11, 1, 0x14001, 0x20a, 1, 0, 1)},
       {"unknown item", itemEvent(11, 1, 0x4001, 0x4ff, 1, 0, 1)},
       {"item id too wide", itemEvent(11, 1, 0x4001, 0x10201, 1, 0, 1)},
-      {"not an item class", itemEvent(11, 1, 0x4001, 0x0, 1, 0, 1)},
+      {"not an item class", itemEvent(11, 1, 0x4001, 0x2ff, 1, 0, 1)},
       {"slot 4", itemEvent(11, 1, 0x4001, 0x20a, 4, 0, 1)},
       {"our own slot", itemEvent(11, 1, 0x4001, 0x20a, 0, 0, 1)},
       {"computer slot", itemEvent(11, 1, 0x4001, 0x20a, 2, 0, 1)},

@@ -254,7 +254,7 @@ TEST_F(ItemManager, AnObjectDropsTheLockedItemItHeldSinceStageStart) {
 TEST_F(ItemManager, ObjectOfKind8e2ReceivesItsHeldItem) {
   rLayout* layout = makeLayout();
   layout->addSetInfo(new rLayout::SetInfo("tuIt0303", makeRecord(0x303, 3, 2, 9)));
-  layout->addSetInfo(new rLayout::SetInfo("tuIt0304", makeRecord(0x304, 2, 2, 9)));
+  layout->addSetInfo(new rLayout::SetInfo("uIt0304", makeRecord(0x304, 2, 2, 9)));
   enter(layout);
   tuItemReceiver* receiver = makeUnit<tuItemReceiver>(2, 9);
   uItem* item = items().dropFromSetInfo(receiver, false);

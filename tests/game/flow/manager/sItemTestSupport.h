@@ -24,14 +24,15 @@
 
 namespace itemtest {
 
-// Item classes of the tests, by kind id word 0x07 << 24 | id << 8 | variant.
-// The ids lie outside the loading manager's common item set, so no archive
-// request of the game changes with them; 0x305 is registered as variant 1.
-#define GW_ITEM_TEST_CLASSES(X)                                                                         \
-  X(tuIt020a, 0x07020a00)                                                                               \
-  X(tuIt020b, 0x07020b00) X(tuIt020c, 0x07020c00) X(tuIt020d, 0x07020d00) X(tuIt0303, 0x07030300)       \
-      X(tuIt0304, 0x07030400) X(tuIt0305v1, 0x07030501) X(tuIt0401, 0x07040100) X(tuIt0403, 0x07040300) \
-          X(tuWp32, 0x07013280) X(tuWp33, 0x07013380)
+// Item classes of the tests, by kind id word 0x07 << 24 | id << 8 | variant,
+// for ids the game has no class of (items 0x304, 0x401 and 0x403 are the
+// game's own classes). The ids lie outside the loading manager's common item
+// set, so no archive request of the game changes with them; 0x305 is
+// registered as variant 1.
+#define GW_ITEM_TEST_CLASSES(X)                                                                   \
+  X(tuIt020a, 0x07020a00)                                                                         \
+  X(tuIt020b, 0x07020b00) X(tuIt020c, 0x07020c00) X(tuIt020d, 0x07020d00) X(tuIt0303, 0x07030300) \
+      X(tuIt0305v1, 0x07030501) X(tuWp32, 0x07013280) X(tuWp33, 0x07013380)
 #define GW_ITEM_TEST_DECLARE(Name, kind) \
   class Name : public uItem {            \
     ZE_DTI_DECLARE(Name)                 \

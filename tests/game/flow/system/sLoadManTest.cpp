@@ -32,9 +32,11 @@ class uPlLoadManTest : public ZeObject {
   ZE_DTI_DECLARE(uPlLoadManTest)
 };
 // enemy 36 (the game's uEm24) needs object 4656 and item 356; item 518 needs item 320 (the
-// weapon classes uWp64 and uWp40 answer for both items).
+// weapon classes uWp64 and uWp40 answer for both items). The player-named
+// class is a variant of item 518 (the game's uIt0206 is variant 0), which
+// brings the needs of every variant.
 ZE_DTI_DEFINE(tLoadManObject, ZeObject, 0, 0x06123000)
-ZE_DTI_DEFINE(uPlLoadManTest, ZeObject, 0, 0x07020600)
+ZE_DTI_DEFINE(uPlLoadManTest, ZeObject, 0, 0x07020680)
 
 sLoadMan::Session sViewerSession() {
   sLoadMan::Session s;
@@ -194,7 +196,7 @@ TEST_F(LoadManTest, ArchivesOfAKindIdBringTheirNeedsOnce) {
   EXPECT_EQ(mpLoad->getList(8)[0].mpOwner, &uEm24::DTI);
   EXPECT_FALSE(mpLoad->addArchiveOfKind(sLoadMan::kKindEnemy, 37, 0, false));
   // A player class brings its effect archive.
-  EXPECT_TRUE(mpLoad->addArchiveOfKind(sLoadMan::kKindItem, 0x206, 0, true));
+  EXPECT_TRUE(mpLoad->addArchiveOfKind(sLoadMan::kKindItem, 0x206, 0x80, true));
   const std::vector<std::string> got = paths(8);
   EXPECT_EQ(got[3], "Image\\Archive\\uPlLoadManTest");
   EXPECT_EQ(got[4], "Image\\Archive\\uPlLoEff");
@@ -227,16 +229,22 @@ TEST_F(LoadManTest, GamePhaseFollowsTheSession) {
     bool mbDemoPlay;
     std::vector<std::string> mPaths;
   } cases[] = {
-      // The cartridge object comes first in both play phases; item 518 of the
-      // common set is the test's player class, which needs item 320; the
-      // common set's thrown and placed weapons follow.
+      // The cartridge object comes first in both play phases; then the common
+      // items and kinds, the game's item classes, each launcher round
+      // bringing its projectile (item 518 needs item 320 and so on); the
+      // common set's thrown and placed weapons among them.
       {"story",
        0,
        false,
-       {"Image\\Archive\\GameResource", "Image\\Archive\\uOmCartridge", "Image\\Archive\\uPlLoadManTest",
-        "Image\\Archive\\uPlLoEff", "Image\\Archive\\uWp40", "Image\\Archive\\uWp06", "Image\\Archive\\uWp07",
-        "Image\\Archive\\uWp08", "Image\\Archive\\uWp0a", "Image\\Archive\\uWp3c", "Image\\Archive\\uWp3d",
-        "Image\\Archive\\uWp3e", "Image\\Archive\\uWp36"}},
+       {"Image\\Archive\\GameResource", "Image\\Archive\\uOmCartridge", "Image\\Archive\\uIt0201",
+        "Image\\Archive\\uIt0202", "Image\\Archive\\uIt0203", "Image\\Archive\\uIt0204", "Image\\Archive\\uIt0209",
+        "Image\\Archive\\uIt0206", "Image\\Archive\\uWp40", "Image\\Archive\\uIt0207", "Image\\Archive\\uWp41",
+        "Image\\Archive\\uIt0208", "Image\\Archive\\uWp42", "Image\\Archive\\uIt020e", "Image\\Archive\\uWp4d",
+        "Image\\Archive\\uIt020f", "Image\\Archive\\uWp4e", "Image\\Archive\\uIt0210", "Image\\Archive\\uWp4f",
+        "Image\\Archive\\uIt0301", "Image\\Archive\\uIt0302", "Image\\Archive\\uIt0305", "Image\\Archive\\uIt0306",
+        "Image\\Archive\\uIt0307", "Image\\Archive\\uIt0309", "Image\\Archive\\uWp06", "Image\\Archive\\uWp07",
+        "Image\\Archive\\uWp08", "Image\\Archive\\uWp0a", "Image\\Archive\\uIt0402", "Image\\Archive\\uWp3c",
+        "Image\\Archive\\uWp3d", "Image\\Archive\\uWp3e", "Image\\Archive\\uWp36"}},
       {"benchmark",
        0,
        true,

@@ -10,17 +10,14 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "platform/os/Clock.h"
+#include "tests/game/flow/system/cNoxMainStateTestSupport.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 
 namespace {
 
 using itemunittest::newItem;
 
-// A plain main system holding the game's shared state: the stop and status
-// words without the game's systems.
-struct StopMain : sMain, cNoxMainState {
-  StopMain() : cNoxMainState(this) {}
-};
+using StopMain = mainstatetest::StateMain;
 
 class ItemStop : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/pawn/weapon/uWp.h"
 #include "platform/os/Clock.h"
+#include "tests/game/flow/system/cNoxMainStateTestSupport.h"
 
 namespace {
 
@@ -109,11 +110,7 @@ TEST(WeaponKindOperations, StunRodBombAndJeepMuzzle) {
   }
 }
 
-// A plain main system holding the game's shared state: the stop words
-// without the game's systems.
-struct StopMain : sMain, cNoxMainState {
-  StopMain() : cNoxMainState(this) {}
-};
+using StopMain = mainstatetest::StateMain;
 
 class MineKind : public ::testing::Test {
 protected:

@@ -1,13 +1,18 @@
 // The projectile kinds with steps of their own: the climbing missile and
-// its warning, the turning bolt, the re-arming flight node and the rocket's
-// common-effect resources.
+// its warning, the turning bolt, the re-arming flight node, the rocket's
+// common-effect resources, the scheduled after-effect and the mounted guns'
+// shells that end when the main system calls shots off.
 #include <gtest/gtest.h>
 
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/rCommonEffect.h"
+#include "resource/rScheduler.h"
+#include "resource/uScheduler.h"
 #include "sound/rSoundRequest.h"
 #include "game/pawn/weapon/uWpShellKind.h"
+#include "tests/game/flow/system/cNoxMainStateTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
+#include "tools/formats/SdlWriter.h"
 
 namespace {
 
@@ -113,6 +118,112 @@ TEST_F(ShellKindSteps, TheSecondSoundBankStaysWithTheProjectile) {
   s->mSeBank2.release();
   s->mSoundResource.release();
   for (rSoundRequest* bank : banks) bank->release();
+}
+
+// 0x14E with a timeline of five frames (done at frame 4), played by a
+// scheduler on the unit list.
+class ScheduledShell : public ShellRig {
+protected:
+  uWpShellScheduled* scheduled() {
+    SdlWriter w;
+    w.frameWord = kFrames;
+    auto* timeline = new rScheduler;
+    EXPECT_TRUE(loadBytes(*timeline, w.build()));
+    mpScheduler = new uScheduler;
+    EXPECT_TRUE(mUnits->addUnit(2, mpScheduler));
+    mpScheduler->setScheduler(timeline);
+    timeline->release();
+    auto* s = static_cast<uWpShellScheduled*>(shell(0x14E));
+    s->mpScheduler = mpScheduler;
+    return s;
+  }
+  // Frames from the detonation (its own frame counted) until the removal.
+  static u32 framesToRemoval(uWpShell* s) {
+    u32 frames = 0;
+    while (s->getStep() != uWpShell::kStageRemoval && frames < 100) {
+      frame(s);
+      ++frames;
+    }
+    return frames;
+  }
+  static constexpr u32 kFrames = 5;
+  uScheduler* mpScheduler = nullptr;
+};
+
+TEST_F(ScheduledShell, ItsScheduleRunsFromTheExplosionAndEndsTheBurnOut) {
+  uWpShellScheduled* s = scheduled();
+  for (int i = 0; i < 3; ++i) frame(s);
+  EXPECT_EQ(s->getStep(), uWpShell::kStageFlight);
+  EXPECT_EQ(mpScheduler->getFrame(), 0u) << "nothing plays in flight";
+  EXPECT_EQ(s->mSchedulerStep, 0);
+  s->setDetonate(1);
+  frame(s);
+  ASSERT_EQ(s->mExploded, 1);
+  EXPECT_FALSE(mpScheduler->mPause) << "step 0 starts it";
+  EXPECT_EQ(s->mSchedulerStep, 1);
+  EXPECT_EQ(mpScheduler->getFrame(), 1u);
+  // Frames 2, 3 and 4, then the finished schedule sets the end timer and the
+  // next burn-out step goes on to the removal, well before the 1.0-s burn-out.
+  EXPECT_EQ(framesToRemoval(s), kFrames);
+  EXPECT_TRUE(mpScheduler->mPause);
+  EXPECT_EQ(mpScheduler->getFrame(), kFrames - 1);
+  // The removal then counts its frames as for any projectile.
+  u32 frames = 0;
+  while (!s->mbEraseRequest && frames < 20) {
+    frame(s);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4u);
+}
+
+TEST_F(ScheduledShell, PausedEffectsEndTheBurnOutAtOnce) {
+  uWpShellScheduled* s = scheduled();
+  s->setDetonate(1);
+  frame(s);
+  ASSERT_EQ(s->mSchedulerStep, 1);
+  mEffects->mPause = true;
+  frame(s);
+  EXPECT_EQ(mpScheduler->getFrame(), 1u) << "a paused effect system leaves the schedule where it is";
+  EXPECT_EQ(s->mEndTimer, s->mEndWait);
+  frame(s);
+  EXPECT_EQ(s->getStep(), uWpShell::kStageRemoval);
+  mEffects->mPause = false;
+}
+
+TEST_F(ScheduledShell, WithoutAScheduleItBurnsOutForItsFullSecond) {
+  uWpShellScheduled* s = static_cast<uWpShellScheduled*>(shell(0x14E));
+  s->setDetonate(1);
+  const u32 frames = framesToRemoval(s);
+  EXPECT_GE(frames, 30u);
+  EXPECT_LE(frames, 32u);
+}
+
+TEST_F(ShellKindSteps, TheMountedGunShellsEndAtTheirNextStepOnceShotsAreCalledOff) {
+  mainstatetest::StateMain main;
+  cNoxMainState* state = cNoxMainState::get();
+  ASSERT_NE(state, nullptr);
+  for (u32 id : {0x147u, 0x148u}) {
+    SCOPED_TRACE(id);
+    uWpShell* s = shell(id, ZeVector3(-400, 150, 0));
+    auto* timed = static_cast<uWpShellTimed*>(s);
+    s->mEffectHandle[0] = 7;
+    s->move();
+    EXPECT_EQ(s->getStep(), uWpShell::kStageFlight) << "flies on without the bit";
+    EXPECT_EQ(s->mEffectHandle[0], 7);
+    state->setStatusFlag(uWpShellTimed::kStatusEndShots);
+    s->move();
+    EXPECT_EQ(timed->mbEnded, 1);
+    EXPECT_EQ(s->mEffectHandle[0], -1) << "its attached effects stopped";
+    EXPECT_NE(s->getStep(), uWpShell::kStageFlight) << "the same move's flight step ends it";
+    EXPECT_TRUE(records(sNoxEffect::kBulletHit).empty());
+    EXPECT_EQ(mHavok->getQueryCount(), 0u) << "no explosion of its own";
+    // Once per projectile: a later effect stays.
+    s->mEffectHandle[0] = 8;
+    s->move();
+    EXPECT_EQ(s->mEffectHandle[0], 8);
+    s->mEffectHandle[0] = -1;
+    state->clearStatusFlag(uWpShellTimed::kStatusEndShots);
+  }
 }
 
 }  // namespace
