@@ -1,0 +1,451 @@
+// The common humanoid enemy's action family: finishing at motion end, the
+// follow-up window and the prompt table, the press of a prompt, the grab's
+// help prompt, the standard ends, the small moves and the interpolated move.
+#include "game/enemy/em10/cEm10Action.h"
+
+#include <gtest/gtest.h>
+
+#include "game/enemy/em10/cEm10ActAtk.h"
+#include "game/enemy/em10/cEm10ActAtkGun.h"
+#include "game/enemy/em10/cEm10ActCatch.h"
+#include "game/enemy/em10/cEm10ActDead.h"
+#include "game/enemy/em10/cEm10ActDmg.h"
+#include "game/enemy/em10/cEm10ActMove.h"
+#include "game/enemy/em10/cEmActInterpolation.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/interface/sActionButton.h"
+#include "tests/game/enemy/em10/Em10ActionTestSupport.h"
+
+namespace em10test {
+namespace {
+
+using Family = Em10ActionTest;
+
+u32 requestCount() { return sActionButton::get()->getRequestCount(); }
+
+TEST_F(Family, FinishRulesByClass) {
+  const struct {
+    const char* mName;
+    cEm10Action* (*mMake)(Family*, uEnemy*);
+    f32 mFrame;
+    bool mEnd;
+    u8 mDone;
+  } cases[] = {
+      {"turn running", [](Family* f, uEnemy* e) -> cEm10Action* { return f->start<cEm10ActTurn>(e); }, 10, false, 0},
+      {"turn at end", [](Family* f, uEnemy* e) -> cEm10Action* { return f->start<cEm10ActTurn>(e); }, 10, true, 1},
+      {"shot SG at once", [](Family* f, uEnemy* e) -> cEm10Action* { return f->start<cEm10ActAtkGunShotSG>(e); }, 0,
+       false, 1},
+      {"sit wait under limit",
+       [](Family* f, uEnemy* e) -> cEm10Action* {
+         auto* a = f->start<cEm10ActSitWait>(e);
+         a->mFrameLimit = 50;
+         return a;
+       },
+       50, false, 0},
+      {"sit wait past limit",
+       [](Family* f, uEnemy* e) -> cEm10Action* {
+         auto* a = f->start<cEm10ActWallWaitL>(e);
+         a->mFrameLimit = 50;
+         return a;
+       },
+       50.5f, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    JournalEm10* e = makeEnemy();
+    cEm10Action* a = c.mMake(this, e);
+    motion(e, c.mFrame, c.mEnd);
+    a->move();
+    EXPECT_EQ(e->mbActEnd, c.mDone);
+  }
+}
+
+TEST_F(Family, WindowOpensOnceAndClosesOnceWithCountingAndSkip) {
+  JournalEm10* e = makeEnemy();
+  e->mEnemyFlags = 2u << 1;  // player 1 has just followed up
+  auto* fat = start<cEm10ActDmgFat>(e);
+  const u32 before = requestCount();
+  const u32 events[] = {0, cEm10Action::kEventFollowUp, cEm10Action::kEventFollowUp, 0, cEm10Action::kEventFollowUp};
+  const u32 buttons[] = {0, 3, 3, 0, 0};  // the second raise opens nothing
+  for (u32 i = 0; i < 5; ++i) {
+    motion(e, f32(i), false, events[i]);
+    fat->move();
+    EXPECT_EQ(requestCount() - before, buttons[i]) << i;
+  }
+  EXPECT_EQ(e->mEnemyFlags, 0u) << "the skip clears the player's bit";
+  EXPECT_EQ(e->mbPromptOn, 1) << "counted once";
+  for (s32 slot = 0; slot < 4; ++slot) EXPECT_EQ(e->mActButtonArt[slot], 256);
+  // A second stagger counts up and offers every player.
+  auto* again = start<cEm10ActDmgFat>(e);
+  motion(e, 0, false, cEm10Action::kEventFollowUp);
+  again->move();
+  EXPECT_EQ(e->mbPromptOn, 2);
+  EXPECT_EQ(requestCount() - before, 4u);
+  for (s32 slot = 0; slot < 4; ++slot) EXPECT_EQ(e->mActButtonArt[slot], 75);
+}
+
+TEST_F(Family, PromptTableGivesAreasArtsAndActions) {
+  const struct {
+    const char* mName;
+    cEm10ActPrompt* (*mMake)(Family*, uEnemy*);
+    u32 mActFlag;  // set on the enemy before opening
+    s32 mAreas;
+    s32 mKind;
+    u32 mAttr;
+    f32 mSize;  // radius, or the box's first size
+    s32 mArt[2];
+    s32 mPlayerAction[2];
+  } cases[] = {
+      {"body weak",
+       [](Family* f, uEnemy* e) -> cEm10ActPrompt* {
+         auto* a = f->start<cEm10ActDmgBody>(e);
+         a->mbPrompt = 1;
+         return a;
+       },
+       0, 1, 3, 0x9100010, 100, {11, -1}, {49, -1}},
+      {"body strong",
+       [](Family* f, uEnemy* e) -> cEm10ActPrompt* {
+         auto* a = f->start<cEm10ActDmgBody>(e);
+         a->mbPrompt = 1;
+         a->mbStrong = 1;
+         return a;
+       },
+       0, 1, 3, 0x9100010, 100, {73, -1}, {50, -1}},
+      {"body without prompt flag", [](Family* f, uEnemy* e) -> cEm10ActPrompt* { return f->start<cEm10ActDmgBody>(e); },
+       0, 0, 0, 0, 0, {-1, -1}, {-1, -1}},
+      {"head",
+       [](Family* f, uEnemy* e) -> cEm10ActPrompt* {
+         auto* a = f->start<cEm10ActDmgHead>(e);
+         a->mbPrompt = 1;
+         return a;
+       },
+       0, 1, 3, 0x9000010, 155, {73, -1}, {50, -1}},
+      {"leg kind 5",
+       [](Family* f, uEnemy* e) -> cEm10ActPrompt* {
+         auto* a = f->start<cEm10ActDmgLeg>(e);
+         a->mReactKind = 5;
+         return a;
+       },
+       0, 0, 0, 0, 0, {-1, -1}, {-1, -1}},
+      {"leg kind 6",
+       [](Family* f, uEnemy* e) -> cEm10ActPrompt* {
+         auto* a = f->start<cEm10ActDmgLeg>(e);
+         a->mReactKind = 6;
+         return a;
+       },
+       0, 1, 3, 0x9100010, 200, {73, -1}, {50, -1}},
+      {"leg kind 8",
+       [](Family* f, uEnemy* e) -> cEm10ActPrompt* {
+         auto* a = f->start<cEm10ActDmgLeg>(e);
+         a->mReactKind = 8;
+         return a;
+       },
+       0, 2, 5, 0x9100010, 280, {11, 79}, {49, 57}},
+      {"arm kind 2",
+       [](Family* f, uEnemy* e) -> cEm10ActPrompt* {
+         auto* a = f->start<cEm10ActDmgArm>(e);
+         a->mReactKind = 2;
+         return a;
+       },
+       0, 2, 5, 0x9100010, 280, {12, 74}, {48, 51}},
+      {"yoro back variant 1",
+       [](Family* f, uEnemy* e) -> cEm10ActPrompt* {
+         auto* a = f->start<cEm10ActDmgYoro_B>(e);
+         a->mVariant = 1;
+         return a;
+       },
+       0, 2, 5, 0xb000010, 280, {76, 75}, {53, 52}},
+      {"gg head", [](Family* f, uEnemy* e) -> cEm10ActPrompt* { return f->start<cEm10ActDmgGGHead>(e); }, 0, 1, 3,
+       0x9000010, 200, {172, -1}, {66, -1}},
+      {"ice lying", [](Family* f, uEnemy* e) -> cEm10ActPrompt* { return f->start<cEm10ActDmgIce>(e); }, 0x8, 1, 3,
+       0xc100010, 90, {78, -1}, {56, -1}},
+      {"ice standing", [](Family* f, uEnemy* e) -> cEm10ActPrompt* { return f->start<cEm10ActDmgIce>(e); }, 0, 1, 3,
+       0x9100010, 100, {73, -1}, {50, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    JournalEm10* e = makeEnemy();
+    cEm10ActPrompt* a = c.mMake(this, e);
+    e->mActFlag = c.mActFlag;
+    const u32 before = requestCount();
+    a->openPrompt();
+    s32 areas = 0;
+    for (s32 n = 0; n < 2; ++n) {
+      cAreaHit* area = a->mpAreaHit[n];
+      if (!area) continue;
+      ++areas;
+      EXPECT_EQ(area->mFlags, c.mAttr);
+      EXPECT_EQ(area->getOwner(), e);
+      for (s32 slot = 0; slot < 4; ++slot) {
+        cActionButton* b = a->mpButton[n][slot];
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->mMessage, c.mArt[n]);
+        EXPECT_EQ(b->mSecond, c.mPlayerAction[n]);
+        EXPECT_EQ(b->mKindNo, c.mActFlag ? 27 : 25);
+        EXPECT_EQ(b->mMode, 3);
+        EXPECT_EQ(b->mCheckCode, 257);
+        EXPECT_EQ(b->mpFlagSource, area);
+        EXPECT_EQ(b->mFirst, s32(e->mSpawnSerial));
+      }
+    }
+    EXPECT_EQ(areas, c.mAreas);
+    EXPECT_EQ(requestCount() - before, u32(4 * c.mAreas));
+    EXPECT_EQ(e->mActButtonArt[3], c.mAreas ? c.mArt[c.mAreas - 1] : 256);
+    if (a->getActionNo() == cEm10ActDmgArm::kActionNo) {
+      EXPECT_TRUE(e->mActFlag & 0x2000);
+    }
+    a->closePrompt();
+    EXPECT_EQ(requestCount(), before);
+  }
+}
+
+TEST_F(Family, InterruptedReactionClosesItsPromptInItsEnd) {
+  JournalEm10* e = makeEnemy();
+  auto* yoro = start<cEm10ActDmgYoro_F>(e);
+  const u32 before = requestCount();
+  const u32 areasBefore = sAreaHit::get()->getNum();
+  motion(e, 3, false, cEm10Action::kEventFollowUp);
+  yoro->move();
+  ASSERT_EQ(requestCount() - before, 8u);
+  EXPECT_EQ(sAreaHit::get()->getNum() - areasBefore, 2u);
+  yoro->end();
+  EXPECT_EQ(requestCount(), before);
+  EXPECT_EQ(sAreaHit::get()->getNum(), areasBefore);
+  for (s32 slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(e->mActButtonArt[slot], 256);
+    EXPECT_EQ(e->mActButtonOn[slot], 0);
+  }
+  yoro->end();  // a second end finds nothing to close
+  EXPECT_EQ(requestCount(), before);
+}
+
+TEST_F(Family, PressMakesThePlayerStrikeThisEnemyAndRefusesStrangers) {
+  JournalEm10* e = makeEnemy();
+  e->mSpawnSerial = 7;
+  auto* body = start<cEm10ActDmgBody>(e);
+  body->mbPrompt = 1;
+  body->openPrompt();
+  cActionButton* b = body->mpButton[0][2];
+  ASSERT_NE(b, nullptr);
+  uPlayer* p = mWorld.player(2);
+  p->buildActionTable(p->getActionTable(), p->getActionCount());
+  EXPECT_EQ(b->mpTest(p, 2, b->mTestArgument), 1);
+  EXPECT_EQ(b->mpTest(e, 2, b->mTestArgument), 0) << "only a player may use it";
+  EXPECT_EQ(b->mpTest(p, 2, 99), 0) << "an unknown enemy serial";
+  b->mpCallback(p, 2, b->mFirst, b->mSecond, b->mThird);
+  EXPECT_EQ(p->mpTargetUnit.get(), e);
+  EXPECT_EQ(p->mActionNo, 49);
+  uPlayer* other = mWorld.player(3);
+  const s32 was = other->mActionNo;
+  b->mpCallback(other, 3, 99, 49, 0);  // no such enemy: nothing
+  EXPECT_EQ(other->mActionNo, was);
+  e->mLife = 0;
+  EXPECT_EQ(b->mpTest(p, 2, b->mTestArgument), 0) << "a dead enemy offers nothing";
+}
+
+TEST_F(Family, GrabHelpSkipsTheHeldPlayerAndUsesTheVersusArtBetweenTeams) {
+  JournalEm10* e = makeEnemy();
+  e->mpTarget = mWorld.player(1);
+  auto* hold = start<cEm10ActNeckHang>(e);
+  hold->openPrompt();
+  EXPECT_EQ(hold->mpButton[0][1], nullptr);
+  for (s32 slot : {0, 2, 3}) {
+    ASSERT_NE(hold->mpButton[0][slot], nullptr);
+    EXPECT_EQ(hold->mpButton[0][slot]->mMessage, 43);
+    EXPECT_EQ(hold->mpButton[0][slot]->mKindNo, 17);
+    EXPECT_EQ(hold->mpButton[0][slot]->mCheckCode, 268);
+    EXPECT_EQ(hold->mpButton[0][slot]->mSecond, 55);
+  }
+  EXPECT_EQ(e->mActButtonArt[1], 256);
+  hold->end();
+  EXPECT_EQ(e->mActButtonArt[0], 256);
+
+  cGameSys& sys = *sInfoMan::env().mpGameSys;
+  sys.mPlayMode = cGameSys::kModeVersus;
+  sys.mPlayKind = 2;  // teams
+  sys.setTeamNo(0, 0);
+  sys.setTeamNo(1, 1);
+  sys.setTeamNo(2, 1);
+  EXPECT_EQ(em10::getHelpArt(0, 1), 185);
+  EXPECT_EQ(em10::getHelpArt(2, 1), 43);
+  sys.mPlayMode = cGameSys::kModeStory;
+}
+
+TEST_F(Family, StandardEndsByRow) {
+  JournalEm10* e = makeEnemy();
+  e->mFootAdjust = false;
+  start<cEm10ActDmgKnee>(e)->end();
+  EXPECT_TRUE(e->mFootAdjust);
+
+  e->mbSit = 1;
+  start<cEm10ActSitWait>(e)->end();
+  EXPECT_EQ(e->mbSit, 0);
+
+  e->mObjAdj.mbSleep = true;
+  e->mFootAdjust = false;
+  e->mScrAdj.mFilter = 0x100;
+  auto* jump = start<cEm10ActJumpDown>(e);
+  e->mScrAdj.mFilter = 0x100;
+  jump->end();
+  EXPECT_FALSE(e->mObjAdj.mbSleep);
+  EXPECT_TRUE(e->mFootAdjust);
+  EXPECT_EQ(e->mScrAdj.mFilter, 0x3fffff00u);
+
+  e->mbAimHold = 1;
+  start<cEm10ActAtkGunShotRR>(e)->end();
+  EXPECT_EQ(e->mbAimHold, 0);
+
+  e->mLife = 50;
+  start<cEm10ActDeadFaceDownPF>(e)->end();
+  EXPECT_EQ(e->mLife, 0);
+
+  e->mActFlag = 0;
+  auto* window = start<cEm10ActOverWindow>(e);
+  e->mActFlag = 0x40001;
+  e->mScrAdj.mbSleep = true;
+  window->end();
+  EXPECT_EQ(e->mActFlag, 1u);
+  EXPECT_FALSE(e->mScrAdj.mbSleep);
+
+  // A row without an end leaves the enemy alone.
+  e->mFootAdjust = false;
+  start<cEm10ActWalk>(e)->end();
+  EXPECT_FALSE(e->mFootAdjust);
+  EXPECT_EQ(em10::getEndFlags(-1), 0u);
+}
+
+TEST_F(Family, PeepsGoOnAtMotionEndOrPastFrame75OnTheSides) {
+  JournalEm10* e = makeEnemy();
+  auto* front = start<cEm10ActAtkGunPeep>(e);
+  auto* side = start<cEm10ActAtkGunPeepL>(e);
+  motion(e, 0, true);
+  front->move();
+  motion(e, 0, true);
+  side->move();
+  EXPECT_EQ(front->step(), 1);
+  EXPECT_EQ(side->step(), 1);
+  motion(e, 76, false);
+  front->move();
+  motion(e, 76, false);
+  side->move();
+  EXPECT_EQ(front->step(), 1) << "the front peep waits for the motion end";
+  EXPECT_EQ(side->step(), 2);
+  side->move();
+  EXPECT_EQ(e->mbActEnd, 1);
+}
+
+TEST_F(Family, FlashPlaysItsLoopByTheRandomBitAndCountsLoops) {
+  for (u32 random : {0u, 1u}) {
+    SCOPED_TRACE(random);
+    JournalEm10* e = makeEnemy();
+    e->mActRandom = random;
+    auto* flash = start<cEm10ActDmgFlash>(e);
+    flash->mLoopNum = 2;
+    motion(e, 5, true);
+    flash->move();
+    EXPECT_EQ(flash->step(), 1);
+    motion(e, 5, true);
+    flash->move();
+    EXPECT_EQ(flash->step(), 1) << "one loop of two";
+    motion(e, 5, true);
+    flash->move();
+    EXPECT_EQ(flash->step(), 2);
+    motion(e, 0);
+    flash->move();
+    EXPECT_EQ(e->mbActEnd, 1);
+  }
+}
+
+TEST_F(Family, SmallMovesOfTheReactionsAndDeaths) {
+  JournalEm10* e = makeEnemy();
+  auto* appear = start<cEm10ActDmgAppearSkarnB>(e);
+  motion(e, 161);
+  appear->move();
+  EXPECT_EQ(e->mBreakRegionBit & 1, 0);
+  motion(e, 162);
+  appear->move();
+  EXPECT_EQ(e->mBreakRegionBit & 1, 1);
+  EXPECT_EQ(e->mbActEnd, 0);
+  appear->move();
+  EXPECT_EQ(e->mbActEnd, 1);
+
+  auto* normal = start<cEm10ActDeadNormalPF>(e);
+  e->mbActEnd = 0;
+  normal->move();
+  EXPECT_EQ(e->mModelFlag, 16u);
+  e->mbSkarnFormOut = 1;
+  normal->move();
+  EXPECT_EQ(e->mModelFlag, 4u);
+  normal->move();
+  EXPECT_EQ(e->mbActEnd, 1);
+
+  // The face-up parasite form death: the form leaves at motion end.
+  JournalEm10* body = makeEnemy({10, 0, 20});
+  body->mSkarnType = 8;
+  auto* faceUp = start<cEm10ActDeadFaceUpPF>(body);
+  motion(body, 30, true);
+  faceUp->move();
+  EXPECT_EQ(body->mbSkarnFormOut, 1);
+  EXPECT_GT(body->mSettles, 0);
+  EXPECT_FALSE(body->mFootAdjust);
+}
+
+TEST_F(Family, GuestKeepsTheWaitMotionAfterGrabLikeActions) {
+  mWorld.openCoop(1);  // this machine is the guest
+  const struct {
+    s32 mPrev;
+    u32 mFlagOld;
+    u32 mFlag;
+    bool mWait;
+  } cases[] = {{88, 0, 0, true},   {151, 0, 0, true}, {0, 0x400, 0, true},
+               {50, 0, 0, false}, {88, 0, 0x4, false}, {101, 0, 0x8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mPrev);
+    JournalEm10* e = makeEnemy();
+    auto* yoroke = start<cEm10ActDmgYoroke>(e);
+    e->mActionPrev = c.mPrev;
+    e->mActFlagOld = c.mFlagOld;
+    e->mActFlag = c.mFlag;
+    motion(e, 10, true);
+    yoroke->move();
+    EXPECT_EQ(e->mbActEnd, 1);
+    EXPECT_EQ(e->mBaseMotions.size(), c.mWait ? 1u : 0u);
+  }
+}
+
+TEST_F(Family, InterpolationSlidesTurnsAndRequestsTheWait) {
+  inteltest::TestEnemy* e = mWorld.makeEnemy({260, 0, -20});
+  auto* a = start<cEmActInterpolation>(e);
+  ASSERT_EQ(a->mTimeLeft, 30.0f);
+  // 300 away with 15 frames left: half way, 150 from the target.
+  a->mTimeLeft = 16.0f;
+  e->setAngle({0, 3.0f, 0});
+  a->move();
+  EXPECT_NEAR(e->mPos.x, -40.0f + 150.0f, 1e-3f);
+  EXPECT_NEAR(e->getAngle().y, 3.0f - 0.34906587f, 1e-5f) << "at most 20 degrees a frame";
+  EXPECT_TRUE(e->mObjAdj.mbSleep);
+  EXPECT_TRUE(e->mRequests.empty());
+  // Within 4 of the target the time drops to 0: the target pose, action 0.
+  e->mPos = {-38, 0, -20};
+  a->move();
+  EXPECT_EQ(a->mTimeLeft, 0.0f);
+  EXPECT_EQ(e->getAngle().y, 0.0f);
+  EXPECT_FALSE(e->mObjAdj.mbSleep);
+  ASSERT_EQ(e->mRequests.size(), 1u);
+  EXPECT_EQ(e->mRequests[0].mAction, 0);
+  EXPECT_EQ(e->mRequests[0].mFlags, 1u);
+  // A start far outside the world is never written.
+  inteltest::TestEnemy* far = mWorld.makeEnemy({0, 0, 0});
+  auto* b = start<cEmActInterpolation>(far);
+  b->mStartPos = {3e9f, 0, 0};
+  far->mPos = {0, 0, 0};
+  b->move();
+  EXPECT_EQ(far->mPos.x, 0.0f);
+}
+
+}  // namespace
+}  // namespace em10test
