@@ -77,6 +77,22 @@ TEST_F(RifleBurst, PausesFiresTwoHalvesAndStops) {
   EXPECT_NEAR(mEnemy->mAimRate, 0.9f, 1e-7f);
 }
 
+TEST_F(RifleBurst, PauseLimitByTheRandomWordAndTheBiasedDestination) {
+  const struct {
+    u32 mRandom;
+    f32 mLimit;
+  } cases[] = {{0, 0.5f}, {1, 1.0f}, {2, 1.5f}, {3, 2.0f}, {6, 1.5f}, {0xfffffffc, 0.5f}};
+  for (const auto& c : cases) {
+    mEnemy->mActRandom = c.mRandom;
+    EXPECT_EQ(start<cEm10ActAtkGunShot>(mEnemy)->mPauseLimit, c.mLimit) << c.mRandom;
+  }
+  auto* shot = start<cEm10ActAtkGunShot>(mEnemy);
+  place(mTarget, {1000, 0, 0});
+  motion(mEnemy, 0);
+  shot->move();
+  EXPECT_NEAR(mEnemy->mDestDir, 1.5707964f + 0.07f, 1e-5f);
+}
+
 TEST_F(RifleBurst, AimHeightsByStepCrouchAndDistance) {
   auto* shot = start<cEm10ActAtkGunShot>(mEnemy);
   const struct {

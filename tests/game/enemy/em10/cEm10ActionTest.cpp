@@ -275,6 +275,50 @@ TEST_F(Family, GrabHelpSkipsTheHeldPlayerAndUsesTheVersusArtBetweenTeams) {
   sys.mPlayMode = cGameSys::kModeStory;
 }
 
+TEST_F(Family, SpearJumpOffersTheCatchBoxWithThePadsButton) {
+  JournalEm10* e = makeEnemy();
+  auto* jump = start<cEm10ActAtkSpearJump>(e);
+  jump->openPrompt();
+  cAreaHit* area = jump->mpAreaHit[0];
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->getShapeType(), 5);
+  EXPECT_EQ(area->mFlags, 0xb000010u);
+  EXPECT_EQ(jump->mpAreaHit[1], nullptr);
+  for (s32 slot = 0; slot < 4; ++slot) {
+    cActionButton* b = jump->mpButton[0][slot];
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mMessage, 30);
+    EXPECT_EQ(b->mKindNo, sActionButton::get()->getButtonForPawn(0, mWorld.player(slot)));
+  }
+  EXPECT_EQ(e->mbPromptOn, 1);
+  jump->end();
+  EXPECT_EQ(jump->mpButton[0][0], nullptr);
+  EXPECT_EQ(e->mActButtonArt[0], 256);
+}
+
+TEST_F(Family, GunRideEndSeatsTheEnemyOnItsMountedGun) {
+  JournalEm10* e = makeEnemy({50, 0, 50});
+  auto* ride = start<cEm10ActAtkGunEmpRide>(e);
+  e->mScrAdj.mbSleep = true;
+  e->mObjAdj.mbSleep = true;
+  e->mFootAdjust = false;
+  ride->end();  // no gun: both push-outs back, feet adjusted
+  EXPECT_FALSE(e->mScrAdj.mbSleep);
+  EXPECT_FALSE(e->mObjAdj.mbSleep);
+  EXPECT_TRUE(e->mFootAdjust);
+  JournalWeapon* gun = arm(e);
+  ride->end();
+  EXPECT_EQ(gun->getHolder(), e);
+  EXPECT_EQ(e->getParent(), gun);
+  EXPECT_EQ(e->mPos, ZeVector3(0, 0, 0));
+  EXPECT_TRUE(e->mScrAdj.mbSleep);
+  EXPECT_TRUE(e->mObjAdj.mbSleep);
+  // Already seated: nothing moves again.
+  e->mPos = {1, 2, 3};
+  ride->end();
+  EXPECT_EQ(e->mPos, ZeVector3(1, 2, 3));
+}
+
 TEST_F(Family, StandardEndsByRow) {
   JournalEm10* e = makeEnemy();
   e->mFootAdjust = false;
@@ -438,6 +482,17 @@ TEST_F(Family, InterpolationSlidesTurnsAndRequestsTheWait) {
   ASSERT_EQ(e->mRequests.size(), 1u);
   EXPECT_EQ(e->mRequests[0].mAction, 0);
   EXPECT_EQ(e->mRequests[0].mFlags, 1u);
+  // Elapsed frames are the frame system's, not scaled and at least 0.01.
+  inteltest::TestEnemy* slow = mWorld.makeEnemy({500, 0, 0});
+  auto* c = start<cEmActInterpolation>(slow);
+  slow->mTimeScale = 0.5f;
+  sFps::get()->mDeltaFrame = 2.0f;
+  c->move();
+  EXPECT_EQ(c->mTimeLeft, 28.0f);
+  sFps::get()->mDeltaFrame = 0.0f;
+  c->move();
+  EXPECT_NEAR(c->mTimeLeft, 27.99f, 1e-5f);
+  sFps::get()->mDeltaFrame = 1.0f;
   // A start far outside the world is never written.
   inteltest::TestEnemy* far = mWorld.makeEnemy({0, 0, 0});
   auto* b = start<cEmActInterpolation>(far);
