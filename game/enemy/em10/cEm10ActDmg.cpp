@@ -54,13 +54,7 @@ void cEm10ActDmgArmWeapon::dropWeapon() {
   mpEm10->releaseWeapon();
 }
 
-void cEm10ActDmgFat::move() {
-  if (!hasEnemy()) return;
-  updateFollowUpWindow();
-  finishAtMotionEnd();
-}
-
-void cEm10ActDmgGG::move() {
+void cEm10ActDmgStagger::move() {
   if (!hasEnemy()) return;
   updateFollowUpWindow();
   finishAtMotionEnd();
@@ -115,23 +109,12 @@ void cEm10ActDmgYoroke::move() {
   moveSteps(this);
 }
 
-void cEm10ActDmgYoro_F::openPrompt() {
+void cEm10ActDmgYoro::openPrompt() {
   if (mVariant == 1 && mpEnemy) mpEnemy->mActFlag |= em10_dmg::kFlagYoroVariant;
   cEm10ActPrompt::openPrompt();
 }
 
-void cEm10ActDmgYoro_F::move() {
-  if (!hasEnemy()) return;
-  updateFollowUpWindow();
-  cEm10ActDmgYoroke::moveSteps(this);
-}
-
-void cEm10ActDmgYoro_B::openPrompt() {
-  if (mVariant == 1 && mpEnemy) mpEnemy->mActFlag |= em10_dmg::kFlagYoroVariant;
-  cEm10ActPrompt::openPrompt();
-}
-
-void cEm10ActDmgYoro_B::move() {
+void cEm10ActDmgYoro::move() {
   if (!hasEnemy()) return;
   updateFollowUpWindow();
   cEm10ActDmgYoroke::moveSteps(this);

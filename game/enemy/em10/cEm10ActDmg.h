@@ -51,14 +51,17 @@ class cEm10ActDmgLeg : public cEm10ActPrompt {
   s32 getPromptCase() override;
   s32 mReactKind = 0;
 };
-// The fat, the heavy-gun and the guard staggers: follow-up window, finish.
-class cEm10ActDmgFat : public cEm10ActPrompt {
-  GW_EM10_ACTION_BODY(119, cEm10ActDmgFat)
+// A stagger that only keeps its follow-up window and finishes at motion end.
+class cEm10ActDmgStagger : public cEm10ActPrompt {
+public:
   void move() override;
 };
-class cEm10ActDmgGG : public cEm10ActPrompt {
+// The fat, the heavy-gun and the guard staggers.
+class cEm10ActDmgFat : public cEm10ActDmgStagger {
+  GW_EM10_ACTION_BODY(119, cEm10ActDmgFat)
+};
+class cEm10ActDmgGG : public cEm10ActDmgStagger {
   GW_EM10_ACTION_BODY(120, cEm10ActDmgGG)
-  void move() override;
 };
 GW_EM10_FINISH_CLASS(121, cEm10ActDmgGG2, cEm10Action)
 // Three motions in a row on list 2 (86 / 91 then 87 / 92).
@@ -80,19 +83,20 @@ class cEm10ActDmgYoroke : public cEm10Action {
   // actions keeps playing the wait motion.
   static void keepAliveOnGuest(cEm10Action* action);
 };
-class cEm10ActDmgYoro_F : public cEm10ActPrompt {
-  GW_EM10_ACTION_BODY(125, cEm10ActDmgYoro_F)
+// The front and back reels: two prompts; variant 1 raises action flag
+// 0x100000 and offers its own pair.
+class cEm10ActDmgYoro : public cEm10ActPrompt {
+public:
   void move() override;
   s32 getPromptCase() override { return mVariant == 1 ? 1 : 0; }
   void openPrompt() override;
   u8 mVariant = 0;
 };
-class cEm10ActDmgYoro_B : public cEm10ActPrompt {
+class cEm10ActDmgYoro_F : public cEm10ActDmgYoro {
+  GW_EM10_ACTION_BODY(125, cEm10ActDmgYoro_F)
+};
+class cEm10ActDmgYoro_B : public cEm10ActDmgYoro {
   GW_EM10_ACTION_BODY(126, cEm10ActDmgYoro_B)
-  void move() override;
-  s32 getPromptCase() override { return mVariant == 1 ? 1 : 0; }
-  void openPrompt() override;
-  u8 mVariant = 0;
 };
 class cEm10ActDmgGuard : public cEm10ActPrompt {
   GW_EM10_ACTION_BODY(127, cEm10ActDmgGuard)
