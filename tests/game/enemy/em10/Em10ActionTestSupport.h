@@ -97,7 +97,7 @@ protected:
     unit->updateLocalMatrix();
     unit->updateWorldMatrix();
   }
-  static void motion(uEnemy* e, f32 frame, bool end = false, u32 events = 0) {
+  static void motion(uModel* e, f32 frame, bool end = false, u32 events = 0) {
     e->mMotion[0].mFrame = frame;
     e->mMotion[0].mState = end ? uModel::Motion::kStateReachedEnd : 0;
     e->mMotion[0].mSequence[0] = events;

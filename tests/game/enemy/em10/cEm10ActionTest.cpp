@@ -18,6 +18,7 @@
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
+#include "tests/core/app/AppTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -26,6 +27,67 @@ namespace {
 using Family = Em10ActionTest;
 
 u32 requestCount() { return sActionButton::get()->getRequestCount(); }
+
+// Every row's class, made from its record as the unit's action table makes it.
+cEm10Action* makeRow(u32 row) {
+  ZeObject* made = em10::getActionRows()[row].mpClass->newInstance();
+  return made ? made->castTo<cEm10Action>() : nullptr;
+}
+
+TEST_F(Family, RowsMakeTheirClassesInOrderWithTheirRecords) {
+  for (u32 row = 0; row < em10::kActionNum; ++row) {
+    std::unique_ptr<cEm10Action> a(makeRow(row));
+    ASSERT_NE(a, nullptr) << row;
+    EXPECT_EQ(a->getActionNo(), s32(row));
+    EXPECT_EQ(a->getDTI()->getParent(), &cEm10Action::DTI) << row;
+  }
+  EXPECT_STREQ(em10::getActionRows()[67].mpClass->getName(), "cEm10ActAtkGunShotGG");
+  EXPECT_STREQ(em10::getActionRows()[156].mpClass->getName(), "cEm10ActBackHoldDmg");
+  for (const char* name : {"cEm10ActNeckHang_PL", "cEm10ActNeckHangEscape_PL", "cEm10ActBackHold_PL",
+                           "cEm10ActBackHoldEscape_PL", "cEm10ActAtkSkarnEat_PL", "cEm10ActAtkSpearBig_PL"}) {
+    const ZeDTI* dti = ZeDTI::findByName(name, nullptr);
+    ASSERT_NE(dti, nullptr) << name;
+    EXPECT_EQ(dti->getParent(), &cEventAct::DTI);
+  }
+  EXPECT_EQ(cEmActInterpolation::DTI.getParent(), &cEmAction::DTI);
+}
+
+TEST_F(Family, EveryRowOnANonEnemyDoesNothingAndOnAnArmedEnemyRunsItsSteps) {
+  uPlayer* player = mWorld.player(0);
+  const ZeVector3 pos = player->mPos;
+  for (u32 row = 0; row < em10::kActionNum; ++row) {
+    SCOPED_TRACE(row);
+    std::unique_ptr<cEm10Action> a(makeRow(row));
+    SinkCapture sink;
+    a->setOwner(player);
+    a->start();
+    motion(player, 200, true, ~0u);
+    a->move();
+    a->end();
+    const std::string errors = sink.takeErrors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "one diagnostic, from the start";
+  }
+  EXPECT_EQ(player->mPos, pos);
+  // On a common humanoid with a weapon and a player target, through a run of
+  // frames that raise every event and end every motion.
+  JournalEm10* e = makeEnemy();
+  arm(e);
+  e->mpTarget = player;
+  const u32 requests = sActionButton::get()->getRequestCount();
+  for (u32 row = 0; row < em10::kActionNum; ++row) {
+    SCOPED_TRACE(row);
+    cEm10Action* a = makeRow(row);
+    mActions.emplace_back(a);
+    a->setOwner(e);
+    a->start();
+    for (s32 f = 0; f < 8; ++f) {
+      motion(e, f32(f * 40), f % 2 == 1, f < 4 ? ~0u : 0u);
+      a->move();
+    }
+    a->end();
+  }
+  EXPECT_EQ(sActionButton::get()->getRequestCount(), requests) << "no prompt outlives its action";
+}
 
 TEST_F(Family, FinishRulesByClass) {
   const struct {
