@@ -268,7 +268,9 @@ void cEm10ActAtkGunShotGG::move() {
   const ZeVector3 e = getEnemyPos();
   const ZeVector3 p = em10::positionOf(target) + em10::getScatterRow(u32(mShotCount));
   uWeapon* weapon = getHeldWeapon();
-  f32 barrelYaw = mpEnemy->getAngle().y;
+  // The yaw is read once: the rotation is kept as a quaternion.
+  f32 yaw = mpEnemy->getAngle().y;
+  f32 barrelYaw = yaw;
   ZeVector3 muzzle = e;
   if (weapon) {
     weapon->updateWorldMatrix();
@@ -280,8 +282,10 @@ void cEm10ActAtkGunShotGG::move() {
   const sFps* fps = sFps::get();
   const f32 limit = kTurnRate * mpEnemy->mTimeScale * (fps ? fps->mDeltaSec : 0.0f);
   const f32 turnStep = std::clamp(cSub::wrapAngle(mpEnemy->mDestDir - barrelYaw), -limit, limit);
-  const f32 yaw = mpEnemy->getAngle().y + turnStep;
-  if (std::isfinite(yaw)) mpEnemy->setAngleY(yaw);
+  if (std::isfinite(yaw + turnStep)) {
+    yaw += turnStep;
+    mpEnemy->setAngleY(yaw);
+  }
   const u8 stepNow = step();
   switch (stepNow) {
     case 0:
@@ -314,18 +318,18 @@ void cEm10ActAtkGunShotGG::move() {
       break;
   }
   if (weapon) weapon->onTriggerShot();
-  if (stepNow <= 1) blendGrid(p, e, barrelYaw);
+  if (stepNow <= 1) blendGrid(p, e, yaw - barrelYaw);
   mSoundTimer += getElapsed();
   if (mSoundTimer >= 0.5f) mSoundTimer = 0;
 }
 
-void cEm10ActAtkGunShotGG::blendGrid(const ZeVector3& point, const ZeVector3& e, f32 barrelYaw) {
+void cEm10ActAtkGunShotGG::blendGrid(const ZeVector3& point, const ZeVector3& e, f32 yawOffset) {
   ZeVector3 g = point;
   if (point.y + 1.0f >= e.y) g.y += 60.0f;
   const f32 pitchTarget = getPitchRatio(g, e, 1.0f) * 1.2f;
   mPitchBlend = 0.035f * pitchTarget + 0.965f * mPitchBlend;
   if (std::fabs(mPitchBlend) <= 0.001f) mPitchBlend = 0;
-  const f32 yawTarget = getYawRatio(g, e, mpEnemy->getAngle().y - barrelYaw, 1.0f);
+  const f32 yawTarget = getYawRatio(g, e, yawOffset, 1.0f);
   mYawBlend = 0.1f * yawTarget + 0.9f * mYawBlend;
   f32 w[3];
   cSub::splitBlend(mYawBlend, w[0], w[1], w[2]);

@@ -90,7 +90,8 @@ class cEm10ActAtkGunShotGG : public cEm10ActGun {
   f32 mSoundTimer = 0;
 
 private:
-  void blendGrid(const ZeVector3& point, const ZeVector3& enemyPos, f32 barrelYaw);
+  // yawOffset: the enemy's yaw less the barrel's.
+  void blendGrid(const ZeVector3& point, const ZeVector3& enemyPos, f32 yawOffset);
 };
 
 class cEm10ActAtkGunShotRR : public cEm10ActGun {
