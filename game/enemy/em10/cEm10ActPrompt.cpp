@@ -53,6 +53,8 @@ constexpr PromptRow kPromptRows[] = {
     {135, 1, 3, kLying, {0, -50, 0}, {90, 90, 0}, 78, 56, kPromptLying},
     {137, 0, 3, kStd, kCyl, r100, 73, 50, 0},
     // The spear jump's catch area (offset z 180, y -205; sizes 300, 260, 1000).
+    // Its press is the player's checked catch by the enemy, which comes with
+    // the player's grab operations: no player action here.
     {90, 0, 5, kYoro, {0, -205, 180}, {300, 260, 1000}, 30, -1, kPromptCatch},
     {153, 0, 3, kStd, kCyl, r250, kHelpArt, 55, kPromptHelp},
     {154, 0, 3, kStd, kCyl, r250, kHelpArt, 55, kPromptHelp},
