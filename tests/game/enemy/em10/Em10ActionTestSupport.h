@@ -25,6 +25,17 @@ public:
   void playBaseMotion(s32 n, s32 b) override { mBaseMotions.push_back(n); }
   void playVoice(s32 n) override { mVoices.push_back(n); }
   void settle() override { ++mSettles; }
+  struct Played {
+    s32 mLayer;
+    u32 mNo;  // list << 8 | index
+    f32 mBlend;
+    bool operator==(const Played&) const = default;
+  };
+  bool playLayerMotion(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
+    mPlayed.push_back({layer, no, blend});
+    return uEm10::playLayerMotion(layer, no, blend, frame, speed, attr);
+  }
+  std::vector<Played> mPlayed;
   std::vector<s32> mBaseMotions;
   std::vector<s32> mVoices;
   s32 mSettles = 0;

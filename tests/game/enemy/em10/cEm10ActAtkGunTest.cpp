@@ -200,6 +200,10 @@ TEST_F(RifleBurst, SweepSpinsUpFiresEveryNineFramesAndBlendsTheGrid) {
   sweep->move();
   ASSERT_EQ(sweep->step(), 1);
   EXPECT_EQ(mEnemy->mVoices, std::vector<s32>{19});
+  using P = JournalEm10::Played;
+  const std::vector<P> grid{{0, 0x238, 0}, {1, 0x244, 0}, {2, 0x23e, 0}, {3, 0x236, 0}, {4, 0x242, 0}, {5, 0x23c, 0}};
+  EXPECT_EQ(mEnemy->mPlayed, grid) << "list 2: 56, 68, 62, 54, 66, 60 on layers 0-5";
+  mEnemy->mPlayed.clear();
   EXPECT_EQ(mWeapon->mTriggerShots, spin);
   // The reference of the blends, in double, from the values of the frame
   // that ended the spin-up.
@@ -250,6 +254,9 @@ TEST_F(RifleBurst, SweepSpinsUpFiresEveryNineFramesAndBlendsTheGrid) {
     }
   }
   EXPECT_LT(maxError, 1e-4);
+  ASSERT_EQ(mEnemy->mPlayed.size(), 6u * 11u) << "the grid restarts with each shot";
+  EXPECT_EQ(mEnemy->mPlayed[6].mNo, 0x238u);
+  EXPECT_EQ(mEnemy->mPlayed[6].mBlend, 2.0f);
   EXPECT_EQ(mWeapon->mShots.size(), 11u) << "one shot per 9 frames in 3.5 s";
   EXPECT_EQ(mWeapon->mShots[0].mDir, ZeVector3(-3000, 0, 0));
   EXPECT_NEAR(f32(frames) * kFrame, 3.5f, kFrame * 1.01f);
@@ -331,6 +338,8 @@ TEST_F(RifleBurst, WarningShotsEverySixFramesOfTheFiringMotion) {
     EXPECT_EQ(mWeapon->mShots.size(), c.mShots);
     EXPECT_EQ(mWeapon->mActions, (std::vector<s32>{8, 9}));
     EXPECT_EQ(warn->step(), 2);
+    EXPECT_EQ(mEnemy->mPlayed.back().mNo, 0x935u) << "closing motion 53 on list 9";
+    EXPECT_EQ(mEnemy->mPlayed[mEnemy->mPlayed.size() - 2].mNo, 0x934u) << "firing motion 52";
   }
 }
 

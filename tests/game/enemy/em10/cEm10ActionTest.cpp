@@ -440,6 +440,8 @@ TEST_F(Family, PeepsGoOnAtMotionEndOrPastFrame75OnTheSides) {
   side->move();
   EXPECT_EQ(front->step(), 1) << "the front peep waits for the motion end";
   EXPECT_EQ(side->step(), 2);
+  using P = JournalEm10::Played;
+  EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x93a, 5}, {0, 0x93d, 5}, {0, 0x93e, 5}})) << "58, then 61 and 62";
   side->move();
   EXPECT_EQ(e->mbActEnd, 1);
 }
@@ -463,6 +465,9 @@ TEST_F(Family, FlashPlaysItsLoopByTheRandomBitAndCountsLoops) {
     motion(e, 0);
     flash->move();
     EXPECT_EQ(e->mbActEnd, 1);
+    using P = JournalEm10::Played;
+    const u32 loop = random ? 112 : 115;
+    EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x500 | loop, 60}, {0, 0x500 | (loop + 1), 60}}));
   }
 }
 
