@@ -1,6 +1,8 @@
 // The follow-up prompt table and the standard opening and closing.
 #include "game/enemy/em10/cEm10ActPrompt.h"
 
+#include <cmath>
+
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -108,10 +110,16 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
   sActionButton* buttons = sActionButton::get();
   const sPlayer* players = sPlayer::get();
   if (!areas || !buttons || !players) return;
+  // Zones stay where they are made: the offset is turned by the enemy's yaw
+  // and added to its position, and a box takes the enemy's yaw.
+  const f32 yaw = e->getAngle().y;
+  const f32 c = std::cos(yaw), sn = std::sin(yaw);
+  const ZeVector3& o = row.mOffset;
   sAreaHit::Desc desc;
   desc.mType = row.mAreaKind;
   desc.mFlags = row.mAttr;
-  desc.mPos = row.mOffset;
+  desc.mPos = e->mPos + ZeVector3(o.x * c + o.z * sn, o.y, o.z * c - o.x * sn);
+  if (row.mAreaKind == 5) desc.mAngle = ZeVector3(0, yaw, 0);
   if (row.mAreaKind == 5) {
     desc.mBoxSize = row.mSize;
   } else {

@@ -285,6 +285,31 @@ TEST_F(Family, InterruptedReactionClosesItsPromptInItsEnd) {
   EXPECT_EQ(requestCount(), before);
 }
 
+TEST_F(Family, ZonesSitAroundTheTurnedEnemyAndGiveTheirPlayersTheButtons) {
+  JournalEm10* e = makeEnemy({500, 0, 500});
+  e->setAngleY(1.5707964f);  // facing +x: the front box lies at x 590
+  auto* arm = start<cEm10ActDmgArm>(e);
+  arm->mReactKind = 1;
+  arm->openPrompt();
+  ASSERT_NE(arm->mpAreaHit[0], nullptr);
+  ASSERT_NE(arm->mpAreaHit[1], nullptr);
+  place(mWorld.player(0), {590, 0, 500});
+  place(mWorld.player(1), {410, 0, 500});
+  place(mWorld.player(2), {500, 0, 800});
+  for (cAreaHit* zone : arm->mpAreaHit) zone->update();
+  EXPECT_EQ(arm->mpAreaHit[0]->mResult & 0xf, 1u) << "player 0 stands in front";
+  EXPECT_EQ(arm->mpAreaHit[1]->mResult & 0xf, 2u) << "player 1 stands behind";
+  for (s32 n = 0; n < 2; ++n) {
+    for (s32 slot = 0; slot < 4; ++slot) {
+      cActionButton* b = arm->mpButton[n][slot];
+      b->update();
+      b->update();  // shown at the earliest one update after it is enabled
+      EXPECT_EQ(b->mPlayerMask, n == slot ? 1u << slot : 0u) << n << " " << slot;
+    }
+  }
+  arm->closePrompt();
+}
+
 TEST_F(Family, PressMakesThePlayerStrikeThisEnemyAndRefusesStrangers) {
   JournalEm10* e = makeEnemy();
   e->mSpawnSerial = 7;
