@@ -6,6 +6,12 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/view/sNoxEffect.h"
 
+void cEm10ActGrab::start() {
+  cEm10ActPrompt::start();
+  mbSavedPos = hasEnemy() ? 1 : 0;
+  if (mbSavedPos) mSavedPos = mpEnemy->mPos;
+}
+
 void cEm10ActGrab::end() {
   uEnemy* e = mpEnemy;
   if (!e) return;

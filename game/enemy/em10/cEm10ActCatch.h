@@ -11,6 +11,8 @@
 // the position saved before the grab, the grab's two effects.
 class cEm10ActGrab : public cEm10ActPrompt {
 public:
+  // Saves the position the end restores.
+  void start() override;
   void end() override;
   ZeVector3 mSavedPos{0, 0, 0};
   u8 mbSavedPos = 0;

@@ -144,6 +144,11 @@ void cEm10ActDmgAppearSkarnB::move() {
   }
 }
 
+void cEm10ActDmgFlash::start() {
+  cEm10ActPrompt::start();
+  mLoop = 0;
+}
+
 void cEm10ActDmgFlash::move() {
   if (!hasEnemy()) return;
   // The window closes only once the loops are done.

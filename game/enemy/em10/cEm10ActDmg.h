@@ -125,6 +125,7 @@ class cEm10ActDmgIce : public cEm10ActPrompt {
 // The flash blind: a loop motion counted to the start's loop count.
 class cEm10ActDmgFlash : public cEm10ActPrompt {
   GW_EM10_ACTION_BODY(137, cEm10ActDmgFlash)
+  void start() override;
   void move() override;
   s32 mLoop = 0;
   s32 mLoopNum = 1;

@@ -17,8 +17,11 @@ GW_EM10_FINISH_CLASS(19, cEm10ActBobDown, cEm10Action)
 // A wait that the start bounds by a frame limit.
 class cEm10ActTimedWait : public cEm10Action {
 public:
+  // Until the starts give it, the limit is none: the wait runs to motion end.
+  void start() override;
   void move() override;
-  f32 mFrameLimit = 0;
+  static constexpr f32 kNoLimit = 3.0e38f;
+  f32 mFrameLimit = kNoLimit;
 };
 class cEm10ActSitWait : public cEm10ActTimedWait {
   GW_EM10_ACTION_BODY(33, cEm10ActSitWait)

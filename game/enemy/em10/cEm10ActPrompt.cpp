@@ -92,6 +92,8 @@ void pressFollowUp(cUnit*, s32 slot, s32 enemySerial, s32 playerAction, f32) {
 
 void cEm10ActPrompt::openPrompt() {
   if (!mpEnemy) return;
+  // Prompts an earlier run left open are never lost: they close first.
+  closePrompt();
   const em10::PromptRow* rows[2] = {};
   const s32 caseNo = getPromptCase();
   const u32 n = caseNo < 0 ? 0 : em10::findPromptRows(getActionNo(), caseNo, rows);

@@ -283,6 +283,31 @@ TEST_F(Family, InterruptedReactionClosesItsPromptInItsEnd) {
   }
   yoro->end();  // a second end finds nothing to close
   EXPECT_EQ(requestCount(), before);
+  // Opened twice without a close in between: the first prompts go.
+  yoro->openPrompt();
+  yoro->openPrompt();
+  EXPECT_EQ(requestCount() - before, 8u);
+  yoro->closePrompt();
+}
+
+TEST_F(Family, StartsGiveWhatTheMovesReadUntilTheClassStartsCome) {
+  JournalEm10* e = makeEnemy({20, 0, 30});
+  auto* sit = start<cEm10ActSitWait>(e);
+  motion(e, 120);
+  sit->move();
+  EXPECT_EQ(e->mbActEnd, 0) << "no frame limit: the wait runs to motion end";
+  // The flash counts its loops afresh at each start.
+  auto* flash = start<cEm10ActDmgFlash>(e);
+  flash->mLoop = 5;
+  flash->start();
+  EXPECT_EQ(flash->mLoop, 0);
+  // A grab puts the enemy back where it stood when it began.
+  auto* hold = start<cEm10ActBackHold>(e);
+  e->mPos = {70, 0, 70};
+  e->mFootAdjust = false;
+  hold->end();
+  EXPECT_EQ(e->mPos, ZeVector3(20, 0, 30));
+  EXPECT_TRUE(e->mFootAdjust);
 }
 
 TEST_F(Family, ZonesSitAroundTheTurnedEnemyAndGiveTheirPlayersTheButtons) {
