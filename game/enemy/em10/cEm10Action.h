@@ -1,12 +1,18 @@
-// The common humanoid enemy's actions: the family base and one class per
-// row of the unit's action table, in row order (action number = row). Only
-// their class records live here yet; each class's own steps come with its
-// group.
+// The common humanoid enemy's actions: the family base with the rules many
+// classes share (finishing at motion end, the follow-up window, the ends as
+// one table) and one class per row of the unit's action table, in row order
+// (action number = row). Classes with a move or end of their own are
+// declared in their group's header (cEm10ActMove.h, cEm10ActAtk.h,
+// cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h); the
+// others come from the table below.
 #pragma once
 
 #include "game/enemy/humanoid/cEmAction.h"
+#include "game/pawn/work/uPawn.h"
 
 class uEm10;
+class uPlayer;
+class uWeapon;
 
 class cEm10Action : public cEmAction {
   ZE_DTI_DECLARE(cEm10Action)
@@ -16,181 +22,250 @@ public:
   // humanoid, the stage push-out mask back to the default, not flying, no
   // attack sound played yet.
   void start() override;
+  // The family's standard end of the class's row (see em10::getEndFlags).
+  void end() override;
+  // The follow-up prompt of the classes that offer one; nothing here.
+  virtual void openPrompt() {}
+  virtual void closePrompt() {}
+  // The row of the action table the class stands for; -1 for the base.
+  virtual s32 getActionNo() const { return -1; }
+
+  // ---- What the moves read of the owner's model (layer 0).
+  // Motion state bit 4: the current motion reached its end.
+  bool isMotionEnd() const;
+  f32 getMotionFrame() const;
+  // Bits of the current motion's event word now raised.
+  bool isMotionEvent(u32 bits) const;
+  // Event bit 24: the frame where the weapon fires or the hand lets go.
+  bool isActionKey() const { return isMotionEvent(kEventActionKey); }
+  static constexpr u32 kEventFollowUp = 0x400, kEventActionKey = 0x1000000;
+
+  // ---- Shared steps.
+  void finish();
+  // Finish at motion end.
+  void finishAtMotionEnd();
+  // Motion-speed factor times the frame's seconds.
+  f32 getElapsed() const;
+  // The held weapon when it is a weapon unit.
+  uWeapon* getHeldWeapon() const;
+  // The target when it is a player.
+  uPlayer* getTargetPlayer() const;
+  // The follow-up window on sub-step byte 1: opened while the motion raises
+  // event bit 10, closed once it drops; each at most once per start.
+  void updateFollowUpWindow();
+  // A weapon action on the held weapon; nothing without one.
+  void requestWeaponAction(s32 no);
+  void setNodeAttributes(u32 attribute);
 
   uEm10* mpEm10 = nullptr;  // the owner as a common humanoid; not owned
   u8 mbSePlayed = 0;
+  s32 mEffectHandle = -1;  // the action's effect, ended by the standard end
 };
 
-// X(number, class)
-#define GW_EM10_ACTION_TABLE(X) \
-  X(0, cEm10ActWait) \
-  X(1, cEm10ActWaitSearch) \
-  X(2, cEm10ActWalk) \
-  X(3, cEm10ActWalkSearch) \
-  X(4, cEm10ActWalkGuard) \
-  X(5, cEm10ActWalkNoMotion) \
-  X(6, cEm10ActRun) \
-  X(7, cEm10ActBack) \
-  X(8, cEm10ActTurn) \
-  X(9, cEm10ActRotate) \
-  X(10, cEm10ActPara_L) \
-  X(11, cEm10ActPara_R) \
-  X(12, cEm10ActSideStep_L) \
-  X(13, cEm10ActSideStep_R) \
-  X(14, cEm10ActRoll) \
-  X(15, cEm10ActDownRoll_L) \
-  X(16, cEm10ActDownRoll_R) \
-  X(17, cEm10ActBackStep) \
-  X(18, cEm10ActIndiJump) \
-  X(19, cEm10ActBobDown) \
-  X(20, cEm10ActFind) \
-  X(21, cEm10ActDemoGatling) \
-  X(22, cEm10ActFall) \
-  X(23, cEm10ActLanding) \
-  X(24, cEm10ActJump) \
-  X(25, cEm10ActJumpDown) \
-  X(26, cEm10ActSideJump) \
-  X(27, cEm10ActOverWindow) \
-  X(28, cEm10ActHangWall) \
-  X(29, cEm10ActHangWall2) \
-  X(30, cEm10ActHighJump) \
-  X(31, cEm10ActOpenDoor) \
-  X(32, cEm10ActSitDown) \
-  X(33, cEm10ActSitWait) \
-  X(34, cEm10ActSitStand) \
-  X(35, cEm10ActWallHydeL) \
-  X(36, cEm10ActWallWaitL) \
-  X(37, cEm10ActWallAimL) \
-  X(38, cEm10ActWallHydeR) \
-  X(39, cEm10ActWallWaitR) \
-  X(40, cEm10ActWallAimR) \
-  X(41, cEm10ActTakeWeapon) \
-  X(42, cEm10ActIgniteWeapon) \
-  X(43, cEm10ActAtkKick) \
-  X(44, cEm10ActAtkKick16) \
-  X(45, cEm10ActAtkIndiPunch) \
-  X(46, cEm10ActAtkFatHandPunch) \
-  X(47, cEm10ActAtkFatHandSwing) \
-  X(48, cEm10ActAtkOneHand) \
-  X(49, cEm10ActAtkDashOneHand) \
-  X(50, cEm10ActAtkStunRod) \
-  X(51, cEm10ActAtkDashStunRod) \
-  X(52, cEm10ActAtkChain) \
-  X(53, cEm10ActAtkChainLong) \
-  X(54, cEm10ActAtkBothHand) \
-  X(55, cEm10ActAtkDashBothHand) \
-  X(56, cEm10ActAtkBowgun) \
-  X(57, cEm10ActAtkBow) \
-  X(58, cEm10ActAtkBowReload) \
-  X(59, cEm10ActAtkGunEmpRide) \
-  X(60, cEm10ActAtkGunEmpRideOff) \
-  X(61, cEm10ActAtkGunEmpWait) \
-  X(62, cEm10ActAtkGunEmpShot) \
-  X(63, cEm10ActAtkGunAimStartMG) \
-  X(64, cEm10ActAtkGunAim) \
-  X(65, cEm10ActAtkGunShot) \
-  X(66, cEm10ActAtkGunShotSG) \
-  X(67, cEm10ActAtkGunShotGG) \
-  X(68, cEm10ActAtkGunShotRR) \
-  X(69, cEm10ActAtkGunReload) \
-  X(70, cEm10ActAtkGunWarnShot) \
-  X(71, cEm10ActAtkGunWarnShotL) \
-  X(72, cEm10ActAtkGunWarnShotR) \
-  X(73, cEm10ActAtkGunPeep) \
-  X(74, cEm10ActAtkGunPeepL) \
-  X(75, cEm10ActAtkGunPeepR) \
-  X(76, cEm10ActAtkSitGunAim) \
-  X(77, cEm10ActAtkSitGunShot) \
-  X(78, cEm10ActAtkSitGunReload) \
-  X(79, cEm10ActAtkGunBlow) \
-  X(80, cEm10ActAtkGunBomb) \
-  X(81, cEm10ActAtkGunBombSit) \
-  X(82, cEm10ActAtkGunBombPeepL) \
-  X(83, cEm10ActAtkGunBombPeepR) \
-  X(84, cEm10ActAtkThrow) \
-  X(85, cEm10ActAtkThrowTrack) \
-  X(86, cEm10ActAtkDashBomb) \
-  X(87, cEm10ActAtkSpearBig) \
-  X(88, cEm10ActAtkSpearBigStart) \
-  X(89, cEm10ActAtkSpearHML) \
-  X(90, cEm10ActAtkSpearJump) \
-  X(91, cEm10ActAtkShieldTackle) \
-  X(92, cEm10ActAtkShieldSpear) \
-  X(93, cEm10ActAtkTorchFire) \
-  X(94, cEm10ActAtkTorchDash) \
-  X(95, cEm10ActAtkTorchRanda) \
-  X(96, cEm10ActAtkSkarnV) \
-  X(97, cEm10ActAtkSkarnH) \
-  X(98, cEm10ActAtkSkarnRand) \
-  X(99, cEm10ActAtkSkarnSmash) \
-  X(100, cEm10ActAtkSkarnEat) \
-  X(101, cEm10ActAtkSkarnEatStart) \
-  X(102, cEm10ActAtkSkarnEatBackStart) \
-  X(103, cEm10ActAtkSkarnHead) \
-  X(104, cEm10ActAtkSkarnHeadBack) \
-  X(105, cEm10ActAtkSkarnHeadDash) \
-  X(106, cEm10ActRiseFaceUp) \
-  X(107, cEm10ActRiseFaceDown) \
-  X(108, cEm10ActDmgBody) \
-  X(109, cEm10ActDmgHead) \
-  X(110, cEm10ActDmgArm) \
-  X(111, cEm10ActDmgArmWeapon) \
-  X(112, cEm10ActDmgLeg) \
-  X(113, cEm10ActDmgKnee) \
-  X(114, cEm10ActDmg1m) \
-  X(115, cEm10ActDmgFlyoff) \
-  X(116, cEm10ActDmgLadder) \
-  X(117, cEm10ActDmgFall_F) \
-  X(118, cEm10ActDmgFall_B) \
-  X(119, cEm10ActDmgFat) \
-  X(120, cEm10ActDmgGG) \
-  X(121, cEm10ActDmgGG2) \
-  X(122, cEm10ActDmgGGHead) \
-  X(123, cEm10ActDmgGGLeg) \
-  X(124, cEm10ActDmgYoroke) \
-  X(125, cEm10ActDmgYoro_F) \
-  X(126, cEm10ActDmgYoro_B) \
-  X(127, cEm10ActDmgGuard) \
-  X(128, cEm10ActDmgUpper) \
-  X(129, cEm10ActDmgShieldBack) \
-  X(130, cEm10ActDmgAtFaceUp) \
-  X(131, cEm10ActDmgAtFaceDown) \
-  X(132, cEm10ActDmgAppearSkarn) \
-  X(133, cEm10ActDmgAppearSkarnB) \
-  X(134, cEm10ActDmgFire) \
-  X(135, cEm10ActDmgIce) \
-  X(136, cEm10ActDmgSulfate) \
-  X(137, cEm10ActDmgFlash) \
-  X(138, cEm10ActDmgCounterSkarnB) \
-  X(139, cEm10ActDeadNormal) \
-  X(140, cEm10ActDeadNormal2) \
-  X(141, cEm10ActDeadFaceUp) \
-  X(142, cEm10ActDeadFaceDown) \
-  X(143, cEm10ActDeadSkarnB) \
-  X(144, cEm10ActDeadNormalPF) \
-  X(145, cEm10ActDeadFaceUpPF) \
-  X(146, cEm10ActDeadFaceDownPF) \
-  X(147, cEm10ActDeadArmyBomb) \
-  X(148, cEm10ActDeadArmyBurn) \
-  X(149, cEm10ActDeadHeadExplosion) \
-  X(150, cEm10ActDeadErase) \
-  X(151, cEm10ActCatch) \
-  X(152, cEm10ActDashCatch) \
-  X(153, cEm10ActNeckHang) \
-  X(154, cEm10ActNeckHangDmg) \
-  X(155, cEm10ActBackHold) \
-  X(156, cEm10ActBackHoldDmg)
+// One class of the table: its record and its row number.
+#define GW_EM10_ACTION_BODY(No, Class) \
+  ZE_DTI_DECLARE(Class) \
+public: \
+  static constexpr s32 kActionNo = No; \
+  s32 getActionNo() const override { return kActionNo; }
 
-#define GW_EM10_ACTION_DECLARE(No, Class) \
+// X(number, class, P: declared here from the table / G: in its group header)
+#define GW_EM10_ACTION_TABLE(X) \
+  X(0, cEm10ActWait, P) \
+  X(1, cEm10ActWaitSearch, G) \
+  X(2, cEm10ActWalk, P) \
+  X(3, cEm10ActWalkSearch, P) \
+  X(4, cEm10ActWalkGuard, P) \
+  X(5, cEm10ActWalkNoMotion, P) \
+  X(6, cEm10ActRun, P) \
+  X(7, cEm10ActBack, P) \
+  X(8, cEm10ActTurn, G) \
+  X(9, cEm10ActRotate, P) \
+  X(10, cEm10ActPara_L, P) \
+  X(11, cEm10ActPara_R, P) \
+  X(12, cEm10ActSideStep_L, G) \
+  X(13, cEm10ActSideStep_R, G) \
+  X(14, cEm10ActRoll, G) \
+  X(15, cEm10ActDownRoll_L, G) \
+  X(16, cEm10ActDownRoll_R, G) \
+  X(17, cEm10ActBackStep, P) \
+  X(18, cEm10ActIndiJump, P) \
+  X(19, cEm10ActBobDown, G) \
+  X(20, cEm10ActFind, P) \
+  X(21, cEm10ActDemoGatling, G) \
+  X(22, cEm10ActFall, P) \
+  X(23, cEm10ActLanding, P) \
+  X(24, cEm10ActJump, P) \
+  X(25, cEm10ActJumpDown, P) \
+  X(26, cEm10ActSideJump, P) \
+  X(27, cEm10ActOverWindow, P) \
+  X(28, cEm10ActHangWall, P) \
+  X(29, cEm10ActHangWall2, P) \
+  X(30, cEm10ActHighJump, P) \
+  X(31, cEm10ActOpenDoor, P) \
+  X(32, cEm10ActSitDown, P) \
+  X(33, cEm10ActSitWait, G) \
+  X(34, cEm10ActSitStand, P) \
+  X(35, cEm10ActWallHydeL, P) \
+  X(36, cEm10ActWallWaitL, G) \
+  X(37, cEm10ActWallAimL, P) \
+  X(38, cEm10ActWallHydeR, P) \
+  X(39, cEm10ActWallWaitR, G) \
+  X(40, cEm10ActWallAimR, P) \
+  X(41, cEm10ActTakeWeapon, G) \
+  X(42, cEm10ActIgniteWeapon, G) \
+  X(43, cEm10ActAtkKick, P) \
+  X(44, cEm10ActAtkKick16, P) \
+  X(45, cEm10ActAtkIndiPunch, P) \
+  X(46, cEm10ActAtkFatHandPunch, P) \
+  X(47, cEm10ActAtkFatHandSwing, P) \
+  X(48, cEm10ActAtkOneHand, P) \
+  X(49, cEm10ActAtkDashOneHand, P) \
+  X(50, cEm10ActAtkStunRod, P) \
+  X(51, cEm10ActAtkDashStunRod, P) \
+  X(52, cEm10ActAtkChain, P) \
+  X(53, cEm10ActAtkChainLong, G) \
+  X(54, cEm10ActAtkBothHand, P) \
+  X(55, cEm10ActAtkDashBothHand, P) \
+  X(56, cEm10ActAtkBowgun, P) \
+  X(57, cEm10ActAtkBow, P) \
+  X(58, cEm10ActAtkBowReload, G) \
+  X(59, cEm10ActAtkGunEmpRide, G) \
+  X(60, cEm10ActAtkGunEmpRideOff, G) \
+  X(61, cEm10ActAtkGunEmpWait, P) \
+  X(62, cEm10ActAtkGunEmpShot, P) \
+  X(63, cEm10ActAtkGunAimStartMG, G) \
+  X(64, cEm10ActAtkGunAim, G) \
+  X(65, cEm10ActAtkGunShot, G) \
+  X(66, cEm10ActAtkGunShotSG, G) \
+  X(67, cEm10ActAtkGunShotGG, G) \
+  X(68, cEm10ActAtkGunShotRR, G) \
+  X(69, cEm10ActAtkGunReload, G) \
+  X(70, cEm10ActAtkGunWarnShot, G) \
+  X(71, cEm10ActAtkGunWarnShotL, G) \
+  X(72, cEm10ActAtkGunWarnShotR, G) \
+  X(73, cEm10ActAtkGunPeep, G) \
+  X(74, cEm10ActAtkGunPeepL, G) \
+  X(75, cEm10ActAtkGunPeepR, G) \
+  X(76, cEm10ActAtkSitGunAim, G) \
+  X(77, cEm10ActAtkSitGunShot, G) \
+  X(78, cEm10ActAtkSitGunReload, G) \
+  X(79, cEm10ActAtkGunBlow, P) \
+  X(80, cEm10ActAtkGunBomb, P) \
+  X(81, cEm10ActAtkGunBombSit, P) \
+  X(82, cEm10ActAtkGunBombPeepL, P) \
+  X(83, cEm10ActAtkGunBombPeepR, P) \
+  X(84, cEm10ActAtkThrow, P) \
+  X(85, cEm10ActAtkThrowTrack, P) \
+  X(86, cEm10ActAtkDashBomb, P) \
+  X(87, cEm10ActAtkSpearBig, P) \
+  X(88, cEm10ActAtkSpearBigStart, P) \
+  X(89, cEm10ActAtkSpearHML, P) \
+  X(90, cEm10ActAtkSpearJump, G) \
+  X(91, cEm10ActAtkShieldTackle, P) \
+  X(92, cEm10ActAtkShieldSpear, P) \
+  X(93, cEm10ActAtkTorchFire, P) \
+  X(94, cEm10ActAtkTorchDash, P) \
+  X(95, cEm10ActAtkTorchRanda, P) \
+  X(96, cEm10ActAtkSkarnV, P) \
+  X(97, cEm10ActAtkSkarnH, P) \
+  X(98, cEm10ActAtkSkarnRand, P) \
+  X(99, cEm10ActAtkSkarnSmash, P) \
+  X(100, cEm10ActAtkSkarnEat, P) \
+  X(101, cEm10ActAtkSkarnEatStart, P) \
+  X(102, cEm10ActAtkSkarnEatBackStart, P) \
+  X(103, cEm10ActAtkSkarnHead, P) \
+  X(104, cEm10ActAtkSkarnHeadBack, P) \
+  X(105, cEm10ActAtkSkarnHeadDash, P) \
+  X(106, cEm10ActRiseFaceUp, P) \
+  X(107, cEm10ActRiseFaceDown, P) \
+  X(108, cEm10ActDmgBody, G) \
+  X(109, cEm10ActDmgHead, G) \
+  X(110, cEm10ActDmgArm, G) \
+  X(111, cEm10ActDmgArmWeapon, G) \
+  X(112, cEm10ActDmgLeg, G) \
+  X(113, cEm10ActDmgKnee, P) \
+  X(114, cEm10ActDmg1m, P) \
+  X(115, cEm10ActDmgFlyoff, P) \
+  X(116, cEm10ActDmgLadder, P) \
+  X(117, cEm10ActDmgFall_F, P) \
+  X(118, cEm10ActDmgFall_B, P) \
+  X(119, cEm10ActDmgFat, G) \
+  X(120, cEm10ActDmgGG, G) \
+  X(121, cEm10ActDmgGG2, G) \
+  X(122, cEm10ActDmgGGHead, G) \
+  X(123, cEm10ActDmgGGLeg, G) \
+  X(124, cEm10ActDmgYoroke, G) \
+  X(125, cEm10ActDmgYoro_F, G) \
+  X(126, cEm10ActDmgYoro_B, G) \
+  X(127, cEm10ActDmgGuard, G) \
+  X(128, cEm10ActDmgUpper, P) \
+  X(129, cEm10ActDmgShieldBack, G) \
+  X(130, cEm10ActDmgAtFaceUp, G) \
+  X(131, cEm10ActDmgAtFaceDown, G) \
+  X(132, cEm10ActDmgAppearSkarn, G) \
+  X(133, cEm10ActDmgAppearSkarnB, G) \
+  X(134, cEm10ActDmgFire, P) \
+  X(135, cEm10ActDmgIce, G) \
+  X(136, cEm10ActDmgSulfate, P) \
+  X(137, cEm10ActDmgFlash, G) \
+  X(138, cEm10ActDmgCounterSkarnB, G) \
+  X(139, cEm10ActDeadNormal, P) \
+  X(140, cEm10ActDeadNormal2, P) \
+  X(141, cEm10ActDeadFaceUp, P) \
+  X(142, cEm10ActDeadFaceDown, P) \
+  X(143, cEm10ActDeadSkarnB, G) \
+  X(144, cEm10ActDeadNormalPF, G) \
+  X(145, cEm10ActDeadFaceUpPF, G) \
+  X(146, cEm10ActDeadFaceDownPF, G) \
+  X(147, cEm10ActDeadArmyBomb, P) \
+  X(148, cEm10ActDeadArmyBurn, P) \
+  X(149, cEm10ActDeadHeadExplosion, P) \
+  X(150, cEm10ActDeadErase, P) \
+  X(151, cEm10ActCatch, P) \
+  X(152, cEm10ActDashCatch, P) \
+  X(153, cEm10ActNeckHang, G) \
+  X(154, cEm10ActNeckHangDmg, G) \
+  X(155, cEm10ActBackHold, G) \
+  X(156, cEm10ActBackHoldDmg, G)
+
+#define GW_EM10_ACTION_DECLARE_P(No, Class) \
   class Class : public cEm10Action { \
-    ZE_DTI_DECLARE(Class) \
-  public: \
-    static constexpr s32 kActionNo = No; \
-    Class() = default; \
+    GW_EM10_ACTION_BODY(No, Class) \
   };
+#define GW_EM10_ACTION_DECLARE_G(No, Class)
+#define GW_EM10_ACTION_DECLARE(No, Class, Where) GW_EM10_ACTION_DECLARE_##Where(No, Class)
 GW_EM10_ACTION_TABLE(GW_EM10_ACTION_DECLARE)
 #undef GW_EM10_ACTION_DECLARE
 
 namespace em10 {
 constexpr u32 kActionNum = 157;
+// The unit's action rows: one class per row, in row order.
+const uPawn::ActionRow* getActionRows();
+
+// What a class's end does, by row: one bit per standard step.
+enum EndFlag : u32 {
+  kEndFootAdjust = 0x1,        // "mFootAdjust" = 1
+  kEndClose = 0x2,             // closePrompt
+  kEndParasiteOff = 0x4,       // the parasite's damage nodes off (kind 2)
+  kEndEffect = 0x8,            // end the action's effect
+  kEndVoice330 = 0x10,         // voice 330
+  kEndLife0 = 0x20,            // life 0
+  kEndPushOutOn = 0x40,        // the push-out set enabled
+  kEndScrAdjHeight = 0x80,     // the stage push-out height word cleared
+  kEndAimHold = 0x100,         // the aim-hold byte cleared
+  kEndSit = 0x200,             // the sit byte cleared
+  kEndNodeAttr7 = 0x400,       // every push-out node attribute 7
+  kEndScrAdjFlag0 = 0x800,     // the stage push-out first flag byte 0
+  kEndNeck0 = 0x1000,          // neck type 0
+  kEndMask = 0x2000,           // push-out mask 0x3fffff00
+  kEndWindowFlag = 0x4000,     // action flag bit 0x40000 cleared
+  kEndEm13Height = 0x8000,     // a uEm13 clears its stage push-out height word
+  kEndSkipOff = 0x10000,       // the push-out nodes' skip flags cleared
+  kEndHitWake = 0x20000,       // hit-set "mSleep" 0
+};
+// The parasite unit and the stage push-out height word are not part of the
+// unit yet: their end steps (kEndParasiteOff, kEndScrAdjHeight,
+// kEndEm13Height) are kept in the table and do nothing until they come.
+u32 getEndFlags(s32 actionNo);
 }  // namespace em10

@@ -57,22 +57,25 @@ f32 cEmAction::getTurnLimit(const uEnemy* enemy, f32 degreesPerSecond, s32 jitte
   return (degreesPerSecond + f32(j)) * em_action::kRadPerDeg * enemy->mTimeScale * delta;
 }
 
-void cEmAction::turnBy(uEnemy* enemy, f32 step, f32 degreesPerSecond, s32 jitter) {
+// The yaw is read once by the callers: the rotation is kept as a quaternion.
+void cEmAction::turnBy(uEnemy* enemy, f32 yaw, f32 step, f32 degreesPerSecond, s32 jitter) {
   if (!enemy) return;
   const f32 limit = getTurnLimit(enemy, degreesPerSecond, jitter);
   if (step > limit) step = limit;
   if (step < -limit) step = -limit;
-  const f32 yaw = enemy->getAngle().y + step;
+  yaw += step;
   if (!std::isfinite(yaw)) return;  // a broken step keeps the yaw
   enemy->setAngleY(yaw);
 }
 
 void cEmAction::turnByPendingYaw(uEnemy* enemy, f32 degreesPerSecond, s32 jitter) {
-  if (enemy) turnBy(enemy, enemy->mDestDir, degreesPerSecond, jitter);
+  if (enemy) turnBy(enemy, enemy->getAngle().y, enemy->mDestDir, degreesPerSecond, jitter);
 }
 
 void cEmAction::turnToTargetYaw(uEnemy* enemy, f32 degreesPerSecond, s32 jitter) {
-  if (enemy) turnBy(enemy, cSub::wrapAngle(enemy->mDestDir - enemy->getAngle().y), degreesPerSecond, jitter);
+  if (!enemy) return;
+  const f32 yaw = enemy->getAngle().y;
+  turnBy(enemy, yaw, cSub::wrapAngle(enemy->mDestDir - yaw), degreesPerSecond, jitter);
 }
 
 void cEmAction::turnToTargetPos(uEnemy* enemy, f32 degreesPerSecond, s32 jitter) {

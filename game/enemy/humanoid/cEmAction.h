@@ -46,5 +46,5 @@ public:
   uEnemy* mpEnemy = nullptr;  // the owner as an enemy; not owned
 
 private:
-  static void turnBy(uEnemy* enemy, f32 step, f32 degreesPerSecond, s32 jitter);
+  static void turnBy(uEnemy* enemy, f32 yaw, f32 step, f32 degreesPerSecond, s32 jitter);
 };

@@ -5,6 +5,8 @@
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/em10/cEm10Action.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/flow/script/rAdhesion.h"
 #include "game/flow/script/rCommonEffect.h"
@@ -176,12 +178,7 @@ const uWork::ResourceRow* uEm10::getResourceTable() {
   return kRows;
 }
 
-const uPawn::ActionRow* uEm10::getActionTable() {
-#define GW_EM10_ACTION_ROW(No, Class) {&Class::DTI, 0},
-  static const ActionRow kRows[em10::kActionNum] = {GW_EM10_ACTION_TABLE(GW_EM10_ACTION_ROW)};
-#undef GW_EM10_ACTION_ROW
-  return kRows;
-}
+const uPawn::ActionRow* uEm10::getActionTable() { return em10::getActionRows(); }
 
 u32 uEm10::getActionCount() { return em10::kActionNum; }
 
@@ -237,4 +234,24 @@ bool uEm10::stepLatch() {
   mLatchValue = 0;
   mLatchCount = 0;
   return true;
+}
+
+// ---- What the actions call.
+
+void uEm10::playBaseMotion(s32 n, s32 b) { playMotionVariationKey(mWepType, n, s32(mMotVarNo), b); }
+
+// The voice table and its request come with the unit's voices; until then a
+// line plays nothing.
+void uEm10::playVoice(s32) {}
+void uEm10::playVoiceRequest(s32) {}
+
+// The character's motion-variation refresh comes with the character's
+// settle; the inert enemy skips it either way.
+void uEm10::settle() {}
+
+s32 uEm10::canPrompt(cUnit* player, s32, s32 enemySerial) {
+  const sEnemy* enemies = sEnemy::get();
+  uEnemy* enemy = enemies && enemySerial > 0 ? enemies->findBySerial(u32(enemySerial)) : nullptr;
+  if (!player || !player->castTo<uPlayer>() || !enemy) return 0;
+  return enemy->mLife > 0 ? 1 : 0;
 }

@@ -131,6 +131,21 @@ public:
   // The stage push-out object's collision mask.
   void setPushOutMask(u32 mask) { mScrAdj.mFilter = mask; }
 
+  // ---- What the actions call (uEm10.cpp).
+  // Motion type n of the motion set of (weapon type, "mMotVarNo"), played
+  // with argument b.
+  virtual void playBaseMotion(s32 n, s32 b);
+  // Voice line n of the enemy's voice set.
+  virtual void playVoice(s32 n);
+  // Voice request n (a sound entry of the voice set).
+  virtual void playVoiceRequest(s32 n);
+  // The body has settled: the motion variation refreshed (not while inert).
+  virtual void settle();
+  void setBreakRegionBit(u8 bits) { mBreakRegionBit |= bits; }
+  // The availability test of every follow-up prompt: the asking unit is a
+  // player and the enemy (the argument: its spawn serial) is alive.
+  static s32 canPrompt(cUnit* player, s32 slot, s32 enemySerial);
+
   s32 mStateWord = 0;
   u32 mLinkWord2 = 0;        // second link word: 0 while no second grabber joins
   u8 mbLink = 0;

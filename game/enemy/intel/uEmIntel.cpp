@@ -158,7 +158,7 @@ void uEmIntel::enterDyingRoutine(cUnit* unit) {
 }
 
 bool uEmIntel::postIfActionDone(uEnemy* owner, s32 request) {
-  if (!owner || !owner->mCanInterrupt) return false;
+  if (!owner || !owner->mbActEnd) return false;
   setThinkReqNo(request);
   return true;
 }

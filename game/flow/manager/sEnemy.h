@@ -246,6 +246,9 @@ public:
 
   bool mArmyWaitFlag = false;
   f32 mArmyWaitTimer = 0.0f;
+  // Set by scripts: enemies hold their fire (the rifle burst ends at once on
+  // the host or a single machine).
+  u8 mbHoldFire = 0;
   cLodControl mLodCtrl;
 
 private:

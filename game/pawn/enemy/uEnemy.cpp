@@ -294,7 +294,7 @@ void uEnemy::preAction() {
 }
 
 bool uEnemy::requestAction(s32 no, u32 netFlags, cUnit* partner, s32 priority, s32 spare) {
-  mCanInterrupt = 0;
+  mbActEnd = 0;
   return uCharacter::requestAction(no, netFlags, partner, priority, 0);
 }
 

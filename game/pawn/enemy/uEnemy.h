@@ -246,7 +246,7 @@ public:
   f32 mDestDir = 0;
   ZeVector3 mDestPos{0, 0, 0};
   ZeVector4 mDestPlane{0, 0, 0, 0};
-  u8 mCanInterrupt = 0;  // the action-finished byte: the running action is done
+  u8 mbActEnd = 0;  // the running action is done: the intel requests the next one
   u8 mbDeathEnd = 0;     // set by the death actions when they end
   u8 mIsCtrlHere = 1;
   cUnitRef<uPawn> mpTarget;
@@ -321,6 +321,21 @@ public:
   u8 mbKeepScrAdjOff = 0;
   u8 mActButtonOn[4] = {};
   s32 mActButtonArt[4] = {kNoButtonArt, kNoButtonArt, kNoButtonArt, kNoButtonArt};
+  // The vertical aim the after-action step eases toward (radians) and its
+  // rate; the aiming byte the enemy search of the work manager reads; the
+  // enemy flag word (bits 1-4, 2 << slot: that player has just used a
+  // follow-up on this enemy); the parasite form has left the body; the
+  // aim-hold and sit bytes the gun and cover actions keep.
+  f32 mAimPitch = 0;
+  f32 mAimRate = 0;
+  u8 mbAiming = 0;
+  u32 mEnemyFlags = 0;
+  u8 mbSkarnFormOut = 0;
+  u8 mbAimHold = 0;
+  u8 mbSit = 0;
+  // The model flag word the deaths and the head stump set (16 and 4 by the
+  // parasite-form deaths, 1 while an inert enemy lies still).
+  u32 mModelFlag = 0;
 
   u32 mSpawnSerial = 0;   // 1-255, handed out by the enemy manager at creation
   u8 mbDeadReported = 0;  // the manager has called onFoundDead

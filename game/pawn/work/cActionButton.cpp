@@ -3,6 +3,7 @@
 #include "game/pawn/work/cActionButton.h"
 
 #include "core/unit/cUnit.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
@@ -97,11 +98,19 @@ bool cActionButton::isSlotAllowed(s32 slot) {
 }
 
 // The players the flag source allows (modes 1 and 3).
+// A trigger zone serves as a flag source too: its result word holds the
+// players inside the same way (bit n for slot n, bit 4 for any).
 u32 cActionButton::flagBits() const {
-  const FlagSource* source = mpFlagSource ? mpFlagSource->castTo<FlagSource>() : nullptr;
-  if (!source) return 0;
-  if (mPlayer == kPlayerAny) return source->mPlayerFlags & kFlagAny ? source->mPlayerFlags & kAnyBits : 0;
-  return source->mPlayerFlags & playerBitsOf(mPlayer);
+  if (!mpFlagSource) return 0;
+  u32 flags = 0;
+  if (const FlagSource* source = mpFlagSource->castTo<FlagSource>())
+    flags = source->mPlayerFlags;
+  else if (const cAreaHit* zone = mpFlagSource->castTo<cAreaHit>())
+    flags = zone->mResult;
+  else
+    return 0;
+  if (mPlayer == kPlayerAny) return flags & kFlagAny ? flags & kAnyBits : 0;
+  return flags & playerBitsOf(mPlayer);
 }
 
 // The slots among `bits` whose test answers 1 and that are allowed.

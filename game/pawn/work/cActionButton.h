@@ -26,8 +26,9 @@ public:
   static constexpr s32 kMessageHidden = 256;
 
   // What gives the allowed players in modes 1 and 3: bit n for slot n, bit
-  // 4 for "any" (then the low four bits are the players). Any other object
-  // as flag source allows nobody.
+  // 4 for "any" (then the low four bits are the players). A trigger zone
+  // (cAreaHit) gives its result word the same way; any other object as flag
+  // source allows nobody.
   class FlagSource : public ZeObject {
     ZE_DTI_DECLARE(FlagSource)
   public:

@@ -289,7 +289,7 @@ TEST_F(EmIntel, ClaimNeedsALivingHitPlayerAboveOneHitPoint) {
 TEST_F(EmIntel, PostsWhenTheActionIsDone) {
   make();
   EXPECT_FALSE(mIntel->postIfActionDone(mEnemy, 159));
-  mEnemy->mCanInterrupt = 1;
+  mEnemy->mbActEnd = 1;
   EXPECT_TRUE(mIntel->postIfActionDone(mEnemy, 159));
   EXPECT_EQ(mIntel->mThinkReqNo, 159);
   EXPECT_TRUE(uEmIntel::isPawnDown(mEnemy) == false);

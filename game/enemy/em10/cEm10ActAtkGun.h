@@ -1,0 +1,199 @@
+// Gun attacks of the common humanoid enemy: turning to aim, the aimed rifle
+// burst, the sweeping machine-gun burst, the heavy shot, warning shots, the
+// crouched shot, reloads, the scripted machine-gun demonstration, taking out
+// and lighting the held weapon, peeping from cover and the mounted gun's
+// seat. The action decides when to fire and where; the held weapon makes the
+// shot. Moves and ends in cEm10ActAtkGun.cpp.
+#pragma once
+
+#include "core/math/ZeVector.h"
+#include "game/enemy/em10/cEm10ActDmg.h"
+
+namespace em10 {
+// Shots per rifle burst by the target player's damage level 0-10; a level
+// outside is clamped.
+constexpr s32 kBurstLevelNum = 11;
+s32 getBurstLength(s32 level);
+// The machine gun's scatter offsets, by shot count mod 15 (row 14: none).
+constexpr u32 kScatterRowNum = 15;
+const ZeVector3& getScatterRow(u32 shotCount);
+// Weapon actions the gun attacks ask for.
+enum : s32 { kWpActWait = 5, kWpActReady = 8, kWpActLower = 9, kWpActFire = 10 };
+// Voice lines: opening fire, stopping.
+enum : s32 { kVoiceOpenFire = 19, kVoiceStopFire = 20 };
+// Motion types of the enemy's motion set: aim, shot.
+enum : s32 { kBaseMotionAim = 61, kBaseMotionShot = 63 };
+}  // namespace em10
+
+// The shared steps of the firearm actions.
+class cEm10ActGun : public cEm10Action {
+public:
+  // The enemy's position (joint -1).
+  ZeVector3 getEnemyPos() const;
+  // pitch = atan2(rise, horizontal distance) clamped to [-1, 1], times the
+  // factor, into the enemy's aim with the rate 0.9.
+  void aimAt(const ZeVector3& from, const ZeVector3& point, f32 factor);
+  bool isWithinDestDir(f32 range) const;
+  void turn(f32 rate, s32 jitter) { turnToTargetYaw(mpEnemy, rate, jitter); }
+  void fireFromPawn(const ZeVector3& direction);
+};
+
+GW_EM10_FINISH_CLASS(60, cEm10ActAtkGunEmpRideOff, cEm10Action)
+GW_EM10_FINISH_AT_ONCE_CLASS(66, cEm10ActAtkGunShotSG)
+
+class cEm10ActAtkGunEmpRide : public cEm10Action {
+  GW_EM10_ACTION_BODY(59, cEm10ActAtkGunEmpRide)
+  // The enemy stays seated on the mounted gun between its gun actions.
+  void end() override;
+  static constexpr u32 kSeatMotion = 3983;  // list 15, taken from the gun
+};
+
+class cEm10ActAtkGunAimStartMG : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(63, cEm10ActAtkGunAimStartMG)
+  void move() override;
+};
+class cEm10ActAtkGunAim : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(64, cEm10ActAtkGunAim)
+  void move() override;
+};
+
+// The rifle burst: a pause, n shots, a pause, n more, then it stops.
+class cEm10ActAtkGunShot : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(65, cEm10ActAtkGunShot)
+  void start() override;
+  void move() override;
+  // Where the burst aims this frame.
+  ZeVector3 getAimPoint(const uPlayer* target) const;
+  s32 mShotCount = 0;
+  s32 mUnused = 0;
+  f32 mPauseTimer = 0;
+  f32 mPauseLimit = 0;
+
+private:
+  void moveStep(uPlayer* target, const ZeVector3& aim);
+};
+
+// The sweeping machine-gun burst on the six-motion aim grid.
+class cEm10ActAtkGunShotGG : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(67, cEm10ActAtkGunShotGG)
+  void start() override;
+  void move() override;
+  void end() override;
+  static constexpr s32 kGridNum = 6;
+  static const s32 kGridMotion[kGridNum];
+  static constexpr f32 kSpinUp = 1.5f, kBurstTime = 3.5f, kTurnRate = 1.3962634f;
+  void playGrid(f32 blend);
+  s32 mShotCount = 0;
+  f32 mPitchBlend = 0;
+  f32 mYawBlend = 0;
+  f32 mTimer = 0;
+  f32 mSoundTimer = 0;
+
+private:
+  // yawOffset: the enemy's yaw less the barrel's.
+  void blendGrid(const ZeVector3& point, const ZeVector3& enemyPos, f32 yawOffset);
+};
+
+class cEm10ActAtkGunShotRR : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(68, cEm10ActAtkGunShotRR)
+  void start() override;
+  void move() override;
+  static constexpr f32 kFireFrame = 147.0f;
+  s32 mShotCount = 0;
+};
+
+class cEm10ActAtkGunReload : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(69, cEm10ActAtkGunReload)
+  void move() override;
+  void end() override;
+  static constexpr f32 kLoadedFrame = 200.0f;
+  static void moveReload(cEm10ActGun* action, bool partTest);
+};
+class cEm10ActAtkSitGunReload : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(78, cEm10ActAtkSitGunReload)
+  void move() override { cEm10ActAtkGunReload::moveReload(this, false); }
+  void end() override { requestWeaponAction(em10::kWpActWait); }
+};
+class cEm10ActAtkBowReload : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(58, cEm10ActAtkBowReload)
+  void move() override;
+  void end() override { requestWeaponAction(em10::kWpActWait); }
+};
+
+// Warning shots: a lead-in, a firing motion with a shot every 6 frames, a
+// closing motion.
+class cEm10ActWarnShot : public cEm10ActGun {
+public:
+  void start() override;
+  void move() override;
+  virtual s32 getFireMotion() const = 0;
+  static constexpr f32 kShotFrames = 6.0f;
+  f32 mNextShotFrame = 0;
+};
+class cEm10ActAtkGunWarnShot : public cEm10ActWarnShot {
+  GW_EM10_ACTION_BODY(70, cEm10ActAtkGunWarnShot)
+  s32 getFireMotion() const override { return 49; }
+};
+class cEm10ActAtkGunWarnShotL : public cEm10ActWarnShot {
+  GW_EM10_ACTION_BODY(71, cEm10ActAtkGunWarnShotL)
+  s32 getFireMotion() const override { return 52; }
+};
+class cEm10ActAtkGunWarnShotR : public cEm10ActWarnShot {
+  GW_EM10_ACTION_BODY(72, cEm10ActAtkGunWarnShotR)
+  s32 getFireMotion() const override { return 55; }
+};
+
+// Peeping from cover: three motions on list 9.
+class cEm10ActPeep : public cEm10Action {
+public:
+  void move() override;
+  virtual s32 getFirstMotion() const = 0;
+  // The side peeps go on past frame 75; the front one at motion end.
+  virtual bool isSide() const { return true; }
+  static constexpr f32 kSideFrame = 75.0f;
+};
+class cEm10ActAtkGunPeep : public cEm10ActPeep {
+  GW_EM10_ACTION_BODY(73, cEm10ActAtkGunPeep)
+  s32 getFirstMotion() const override { return 58; }
+  bool isSide() const override { return false; }
+};
+class cEm10ActAtkGunPeepL : public cEm10ActPeep {
+  GW_EM10_ACTION_BODY(74, cEm10ActAtkGunPeepL)
+  s32 getFirstMotion() const override { return 61; }
+};
+class cEm10ActAtkGunPeepR : public cEm10ActPeep {
+  GW_EM10_ACTION_BODY(75, cEm10ActAtkGunPeepR)
+  s32 getFirstMotion() const override { return 64; }
+};
+
+class cEm10ActAtkSitGunAim : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(76, cEm10ActAtkSitGunAim)
+  void move() override;
+};
+class cEm10ActAtkSitGunShot : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(77, cEm10ActAtkSitGunShot)
+  void start() override;
+  void move() override;
+  static constexpr s32 kShotMax = 15;
+  s32 mShotCount = 0;
+  f32 mSmoothPitch = 0;
+};
+
+class cEm10ActDemoGatling : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(21, cEm10ActDemoGatling)
+  void start() override;
+  void move() override;
+  void end() override;
+  static constexpr f32 kStopFrame = 180.0f;
+  f32 mNextShotFrame = 0;
+  u8 mbTrigger = 0;
+};
+
+class cEm10ActTakeWeapon : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(41, cEm10ActTakeWeapon)
+  void move() override;
+};
+class cEm10ActIgniteWeapon : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(42, cEm10ActIgniteWeapon)
+  void move() override;
+};
