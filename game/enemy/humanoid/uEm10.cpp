@@ -60,7 +60,11 @@ uEm10::uEm10() {
   if (ZeRandom::next() & 1) mEmStatus |= kStatusCoin;
   mIdleVoiceTimer = em10_unit::idleStart(mManagerSlot);
   mpWeaponRecord = getWeaponRecords();
+  mpNetSync = std::make_unique<cNetEm10>();
+  mpNetSync->mpOwner = this;
 }
+
+uEm10::~uEm10() = default;
 
 void uEm10::registerProperties(ZePropertyList* list) {
   uEnemy::registerProperties(list);

@@ -12,6 +12,9 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
+#include <memory>
+
+#include "game/net/cNetEnemy.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 class uEm10 : public uEnemy {
@@ -73,7 +76,13 @@ public:
 
   uEm10();
 
+  ~uEm10() override;
   void registerProperties(ZePropertyList* list) override;
+  // The co-op sync record carries the unit's state to the peer.
+  u32 writeNet(u8* out, u32 size) override { return mpNetSync ? mpNetSync->write(out, size) : 0; }
+  void readNet(const u8* data, u32 size) override {
+    if (mpNetSync) mpNetSync->read(data, size);
+  }
   // Resources, montage, the placed weapon, the action table, the voice set,
   // the push-out nodes, action 0, and the saved placement state.
   void init() override;
@@ -168,6 +177,8 @@ public:
   void destroy() override;
   // The head stump (uOm1202) at joint 3, drawing on, adhesion on.
   void attachHeadStump();
+  // The head-break effect (3, 0, base type, 15) on the unit, its handle kept.
+  void startHeadBreakEffect();
   // The head piece (uOm1203) at joint 4, drawing on, when missing.
   uPawn* createChildModel();
   // The parasite head out of the neck: a uEm0e at joint 2 (kind 1) or a
@@ -201,7 +212,6 @@ private:
   s32 breakHead(DmgInfo* record, s32 partKind, s32 d, bool hasHead);
   // Effect, region bit, sound and stump: what both head-break paths do.
   void startHeadBreak();
-  void startHeadBreakEffect();
   s32 emergeByDamage(DmgInfo* record, s32 d);
   // The segment from the previous position raised by 10 to the position
   // lowered by 10 meets stage ground without attribute bit 0x200000.
@@ -297,6 +307,7 @@ public:
   cUnitRef<uEnemy> mpSkarnUnit;
   cUnitRef<uPawn> mpHeadStump;
   cUnitRef<uPawn> mpChildModel;
+  std::unique_ptr<cNetEm10> mpNetSync;
   // Bit of mEmStatus that the constructor raises with probability one half.
   static constexpr u32 kStatusCoin = 0x40;
 };

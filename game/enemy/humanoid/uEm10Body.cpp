@@ -171,6 +171,7 @@ void uEm10::destroy() {
       if (part.get() == head) part = nullptr;
   }
   mpSkarnUnit = nullptr;
+  mpNetSync.reset();
 }
 
 bool uEm10::landsOnPlainGround() const {

@@ -334,6 +334,7 @@ public:
   // read by their intel and reactions; cleared by every move step.
   u32 mDmgReq = 0;
   s32 mSyncByte = 0;  // the co-op sync byte, kept sign-extended
+  u32 mSyncWord2 = 0;  // the co-op second sync word
   // The kind's calcDamage already scales its points by the attacker.
   u8 mbCalcScalesDamage = 0;
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one
