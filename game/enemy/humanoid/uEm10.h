@@ -17,6 +17,8 @@
 #include "game/net/cNetEnemy.h"
 #include "game/pawn/enemy/uEnemy.h"
 
+class uLaserSight;
+
 class uEm10 : public uEnemy {
   ZE_DTI_DECLARE(uEm10)
 public:
@@ -89,6 +91,17 @@ public:
   // The saved state of a re-created enemy (placement-state bits): a dropped
   // weapon stays dropped, a reset weapon reset, a parasite out keeps none.
   void applySavedState();
+  // The neck chain is bound for a uEm14 and for montages 0-24 and 29-48.
+  static bool bindsNeck(u32 kindWord, s32 montage);
+  void setUpNeck(s32 montage);
+  // The motion-event voices raised this frame (event numbers of 300 and
+  // up), none while the head stump is carried or the motion stands still.
+  u32 collectMotionVoices(s32* out, u32 max) const;
+  void playMotionVoices();
+  // While firing with a weapon held: the laser's colour, and on one frame in
+  // ten the clear distance along the muzzle.
+  void updateLaserSight();
+  bool isLaserFrame() const;
   // The placement set-up: the montage picked before init when the
   // placement gives none.
   void pickMontage();
@@ -308,6 +321,8 @@ public:
   cUnitRef<uPawn> mpHeadStump;
   cUnitRef<uPawn> mpChildModel;
   std::unique_ptr<cNetEm10> mpNetSync;
+  cUnitRef<uLaserSight> mpLaserSight;
+  u32 mFrameCounter = 0;  // after-action steps run; spreads the laser rays
   // Bit of mEmStatus that the constructor raises with probability one half.
   static constexpr u32 kStatusCoin = 0x40;
 };

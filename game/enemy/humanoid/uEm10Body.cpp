@@ -13,6 +13,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"
 
 namespace em10_body {
@@ -171,6 +172,11 @@ void uEm10::destroy() {
       if (part.get() == head) part = nullptr;
   }
   mpSkarnUnit = nullptr;
+  if (uLaserSight* laser = mpLaserSight.get()) {
+    laser->setFix(false);
+    laser->kill();
+  }
+  mpLaserSight = nullptr;
   mpNetSync.reset();
 }
 

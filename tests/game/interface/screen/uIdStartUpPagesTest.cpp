@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "game/interface/base/cSprite.h"
 #include "core/app/sApp.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
