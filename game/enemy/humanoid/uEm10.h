@@ -188,6 +188,12 @@ public:
   void move() override;
   void moveAfter() override;
   void destroy() override;
+  // The carried units follow the unit: move and draw switches, the hit
+  // flags' clearing, and the frame's movement.
+  void setMoveEnable(bool on) override;
+  void setDrawEnable(bool on) override;
+  void clearHitFlag() override;
+  void applyMove() override;
   // The head stump (uOm1202) at joint 3, drawing on, adhesion on.
   void attachHeadStump();
   // The head-break effect (3, 0, base type, 15) on the unit, its handle kept.

@@ -207,3 +207,38 @@ bool uEm10::canPrompt(cUnit* asking, uEm10* enemy) {
   if (sObjModel* objects = sObjModel::get(); objects && objects->checkLine(a, b, 0.0f, nullptr, 0)) return false;
   return enemy->mLife > 0 && !player->isDead();
 }
+
+// ---- Carried units follow the unit
+
+void uEm10::setMoveEnable(bool on) {
+  uEnemy::setMoveEnable(on);
+  for (uPawn* unit : {mpWeapon.get(), mpOffhandItem.get(), mpSubWeapon.get(), mpHeadStump.get(),
+                      static_cast<uPawn*>(mpSkarnUnit.get()), mpChildModel.get()})
+    if (unit) unit->setMoveEnable(on);
+}
+
+void uEm10::setDrawEnable(bool on) {
+  uEnemy::setDrawEnable(on);
+  if (uPawn* weapon = mpWeapon.get()) {
+    weapon->setDrawEnable(on);
+    if (uLaserSight* laser = mpLaserSight.get()) laser->setDraw(on);
+  }
+  for (uPawn* unit : {mpOffhandItem.get(), mpSubWeapon.get(), mpHeadStump.get(),
+                      static_cast<uPawn*>(mpSkarnUnit.get()), mpChildModel.get()})
+    if (unit) unit->setDrawEnable(on);
+}
+
+void uEm10::clearHitFlag() {
+  uEnemy::clearHitFlag();
+  if (uEnemy* head = getSkarnHead()) head->clearHitFlag();
+  for (uPawn* unit : {mpWeapon.get(), mpOffhandItem.get(), mpSubWeapon.get()})
+    if (unit) unit->clearHitFlag();
+}
+
+void uEm10::applyMove() {
+  const ZeVector3 before = mPos;
+  uEnemy::applyMove();
+  const ZeVector3 delta = mPos - before;
+  for (uPawn* unit : {mpWeapon.get(), mpOffhandItem.get(), mpSubWeapon.get(), mpChildModel.get()})
+    if (unit) unit->shiftModel(delta);
+}

@@ -107,6 +107,31 @@ TEST_F(Em10Body, DropWeaponsAndTheDestroyHook) {
   e->destroy();  // the manager runs the hook once more
 }
 
+TEST_F(Em10Body, CarriedUnitsFollowTheSwitchesAndTheMove) {
+  uEm10* e = make();
+  e->attachHeadStump();
+  uPawn* piece = e->createChildModel();
+  uPawn* weapon = mWorld.makeEnemy({0, 0, 0});
+  e->mpWeapon = weapon;
+  e->mpLaserSight = uLaserSight::create();
+  uLaserSight* laser = e->mpLaserSight.get();
+  ASSERT_TRUE(piece && laser && e->mpHeadStump.get());
+  auto drawn = [](const cUnit* u) { return (u->mFlags & cUnit::kFlagTrans) != 0; };
+  e->setDrawEnable(false);
+  EXPECT_FALSE(drawn(e->mpHeadStump.get()));
+  EXPECT_FALSE(drawn(piece));
+  EXPECT_FALSE(drawn(weapon));
+  EXPECT_FALSE(drawn(laser)) << "the sight goes with a held weapon";
+  e->setDrawEnable(true);
+  EXPECT_TRUE(drawn(piece));
+  EXPECT_TRUE(drawn(laser));
+  e->setMoveEnable(false);
+  EXPECT_FALSE(piece->mFlags & cUnit::kFlagMove);
+  EXPECT_FALSE(weapon->mFlags & cUnit::kFlagMove);
+  e->setMoveEnable(true);
+  EXPECT_TRUE(weapon->mFlags & cUnit::kFlagMove);
+}
+
 TEST_F(Em10Body, KillsAndErase) {
   uEm10* e = make();
   e->killWithVoice();
