@@ -14,6 +14,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/net/cNetRecord.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/rMotionList.h"
@@ -342,6 +343,29 @@ TEST_F(Em10Damage, ParasiteComesOutInsteadOfDeathWhileTheCounterHasRoom) {
     EXPECT_EQ(enemies->getCounter(0) + enemies->getCounter(2), before + (took ? 1 : 0)) << c.mName;
     e->kill();
   }
+}
+
+// In a session the owner's head break tells the peer: the head shot of the
+// player (player message 28) and the head break (enemy message 7).
+TEST_F(Em10Damage, HeadBreakTellsThePeer) {
+  mWorld.openCoop(0);
+  uEm10* e = make();
+  ASSERT_NE(e->mWorkId, 0);
+  uPlayer* shooter = mWorld.player(0);
+  e->mActRandom = 1;
+  DmgInfo r = hit(100, kNodeHead, 0x2002);
+  r.setAttacker(shooter);
+  r.CriticalRatio = 8.0f;
+  ASSERT_TRUE(e->onHit(&r));
+  e->calcDamage(&r);
+  ASSERT_TRUE(e->mDmgReq & uEm10::kDmgHeadBroken);
+  bool headShot = false, headBreak = false;
+  for (u32 i = 0; i < mWorld.getSentNum(); ++i) {
+    headShot |= mWorld.getSentChannel(i) == cNetRecord::kChannelPlayer && mWorld.getSentType(i) == 28;
+    headBreak |= mWorld.getSentChannel(i) == cNetRecord::kChannelEnemy && mWorld.getSentType(i) == 7;
+  }
+  EXPECT_TRUE(headShot);
+  EXPECT_TRUE(headBreak);
 }
 
 TEST_F(Em10Damage, MarksAndTheUntouchableStage500Enemy) {
