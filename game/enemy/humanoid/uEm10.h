@@ -212,6 +212,13 @@ public:
   // Whether a player may follow this enemy up with a prompt: a clear line
   // between them (stage and objects), life left, and the player able to.
   static bool canPrompt(cUnit* asking, uEm10* enemy);
+  // The common effect of a four-word key at the ground under the unit;
+  // false when no ground lies there.
+  bool spawnGroundEffect(const u32 (&key)[4]);
+  // The neck attack's drop: (3, 0, 16, 31) on the unit, (3, 0, 16, 35) on the ground.
+  void spawnBodyDropEffects();
+  // The scripted-order event action is cancelled into action 0.
+  void cancelAction() override;
   // Voices are numbers 300 and up, offset by the voice set; none while the
   // head stump is carried.
   void playVoice(s32 n);

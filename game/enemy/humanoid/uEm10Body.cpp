@@ -27,6 +27,7 @@ constexpr u32 kStageMask = 0x3fffff00;
 constexpr u32 kStageKind = 2;
 constexpr u32 kAttrSoftGround = 0x200000;
 constexpr f32 kHiddenScale = 0.01f;
+constexpr u32 kGroundEffectKind = 2;
 
 uPawn* makeObject(const ZeDTI& dti, uEm10* parent, s32 joint) {
   sObjModel* objects = sObjModel::get();
@@ -241,4 +242,35 @@ void uEm10::applyMove() {
   const ZeVector3 delta = mPos - before;
   for (uPawn* unit : {mpWeapon.get(), mpOffhandItem.get(), mpSubWeapon.get(), mpChildModel.get()})
     if (unit) unit->shiftModel(delta);
+}
+
+// ---- Ground effects and the event cancel
+
+bool uEm10::spawnGroundEffect(const u32 (&key)[4]) {
+  // The ground along the unit's vertical move line: from 50 above it to 200 below.
+  sNoxCollision* stage = sNoxCollision::get();
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!stage || !effects) return false;
+  const ZeSegment line(mPos + ZeVector3(0, sNoxCollision::kLineAbove, 0), mPos - ZeVector3(0, sNoxCollision::kLineBelow, 0));
+  ZeVector3 point;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  if (!stage->checkLine(line, &point, &plane, &polygon, kStageKind, kStageMask, 0)) return false;
+  sNoxEffect::EffectKey k;
+  for (u32 i = 0; i < 4; ++i) k.mWord[i] = key[i];
+  effects->spawnById(k, point, ZeVector3(0, 0, 0), kGroundEffectKind, sNoxEffect::SpawnBlock());
+  return true;
+}
+
+void uEm10::spawnBodyDropEffects() {
+  if (sNoxEffect* effects = sNoxEffect::get()) {
+    sNoxEffect::EffectKey k;
+    k.mWord[0] = 3, k.mWord[1] = 0, k.mWord[2] = 16, k.mWord[3] = 31;
+    effects->spawnOnUnit(0, k, this, -1, ZeVector3(0, 0, 0));
+  }
+  spawnGroundEffect({3, 0, 16, 35});
+}
+
+void uEm10::cancelAction() {
+  if (mActionNo == kEventAction) requestAction(0, 1, nullptr, -1, 0);
 }

@@ -132,6 +132,17 @@ TEST_F(Em10Body, CarriedUnitsFollowTheSwitchesAndTheMove) {
   EXPECT_TRUE(weapon->mFlags & cUnit::kFlagMove);
 }
 
+TEST_F(Em10Body, BodyDropEffectsFindTheGround) {
+  uEm10* e = make();
+  e->mPos = {0, 0, 0};
+  const u32 before = mWorld.getEffectNum();
+  e->spawnBodyDropEffects();
+  EXPECT_EQ(mWorld.getEffectNum(), before + 1) << "no ground: only the effect on the unit";
+  mWorld.addQuad({-100, -5, -100}, {-100, -5, 100}, {100, -5, 100}, {100, -5, -100});
+  e->spawnBodyDropEffects();
+  EXPECT_EQ(mWorld.getEffectNum(), before + 3);
+}
+
 TEST_F(Em10Body, KillsAndErase) {
   uEm10* e = make();
   e->killWithVoice();
