@@ -80,6 +80,7 @@ uEm10::uEm10() {
   if (ZeRandom::next() & 1) mEmStatus |= kStatusCoin;
   mIdleVoiceTimer = em10_unit::idleStart(mManagerSlot);
   mpWeaponRecord = getWeaponRecords();
+  mbCalcScalesDamage = 1;  // calcDamage scales by the attacker itself
   mpNetSync = std::make_unique<cNetEm10>();
   mpNetSync->mpOwner = this;
 }

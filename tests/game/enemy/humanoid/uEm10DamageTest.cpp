@@ -368,6 +368,25 @@ TEST_F(Em10Damage, HeadBreakTellsThePeer) {
   EXPECT_TRUE(headBreak);
 }
 
+// Through the enemy's hit handling: a refused hit takes nothing, a broken
+// head kills (its mark is the kill-at-once bit), a plain hit takes its points.
+TEST_F(Em10Damage, HitHandlingTakesWhatTheRulesGive) {
+  uEm10* armoured = make(uEm24::DTI);
+  DmgInfo refused = hit(400, kNodeHead);
+  armoured->applyHit(&refused);
+  EXPECT_EQ(armoured->mLife, 1500);
+  uEm10* e = make();
+  DmgInfo plain = hit(400);
+  e->applyHit(&plain);
+  EXPECT_EQ(e->mLife, 1100);
+  e->mActRandom = 1;
+  DmgInfo head = hit(100, kNodeHead, 0x2002);
+  head.CriticalRatio = 8.0f;
+  e->applyHit(&head);
+  EXPECT_TRUE(e->mBreakRegionBit & 1);
+  EXPECT_EQ(e->mLife, 0);
+}
+
 TEST_F(Em10Damage, MarksAndTheUntouchableStage500Enemy) {
   uEm10* e = make();
   DmgInfo r = hit(100, kNodeBody, 0, 0x200);
