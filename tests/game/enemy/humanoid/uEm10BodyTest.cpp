@@ -143,6 +143,22 @@ TEST_F(Em10Body, BodyDropEffectsFindTheGround) {
   EXPECT_EQ(mWorld.getEffectNum(), before + 3);
 }
 
+// The torch's set-up carries its flame object in the off hand, once.
+TEST_F(Em10Body, TorchCarriesItsFlame) {
+  uEm10* e = make();
+  const uEm10::WeaponRecord* torch = uEm10::findWeaponRecord(0x70154);
+  ASSERT_NE(torch, nullptr);
+  ASSERT_NE(torch->mpSetUp, nullptr);
+  torch->mpSetUp(e, nullptr, torch);
+  uPawn* flame = e->mpSubWeapon.get();
+  ASSERT_NE(flame, nullptr);
+  EXPECT_TRUE(flame->isKindOf(&uOm1206::DTI));
+  EXPECT_EQ(flame->mParentNo, 13);
+  EXPECT_EQ(flame->mPos.x, -3.0f);
+  torch->mpSetUp(e, nullptr, torch);
+  EXPECT_EQ(e->mpSubWeapon.get(), flame) << "nothing more while one is carried";
+}
+
 TEST_F(Em10Body, KillsAndErase) {
   uEm10* e = make();
   e->killWithVoice();
