@@ -10,6 +10,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWp.h"
 
 namespace em10_weapon {
 constexpr s32 kKindItem = 7, kKindObject = 6;
@@ -184,6 +185,13 @@ s32 uEm10::takeOutWeapon(u32 key, s32 subCount, bool makeMain, s32 gripType, u8 
 }
 
 u32 uEm10::releaseWeapon() {
+  // A weapon the item system still manages lets go of what it carries for
+  // its holder. (The mounted gun's own release of its enemy user comes with
+  // the mounted guns.)
+  uPawn* weapon = mpWeapon.get();
+  sItem* items = sItem::get();
+  if (weapon && items && items->isManaged(weapon))
+    if (uWp62* child = weapon->castTo<uWp62>()) child->releaseChild();
   mpWeapon = nullptr;
   mWepType = 0;
   mFlag3 |= kPlaceWeaponDropped;

@@ -7,6 +7,8 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
@@ -157,6 +159,23 @@ TEST_F(Em10Body, TorchCarriesItsFlame) {
   EXPECT_EQ(flame->mPos.x, -3.0f);
   torch->mpSetUp(e, nullptr, torch);
   EXPECT_EQ(e->mpSubWeapon.get(), flame) << "nothing more while one is carried";
+}
+
+// Releasing a managed uWp62 lets go of the child item it carries.
+TEST_F(Em10Body, ReleaseLetsAManagedWeaponDropItsChild) {
+  uEm10* e = make();
+  uItem* gun = sItem::get()->createById(7, 0x162, 0, 1);
+  ASSERT_NE(gun, nullptr);
+  uWp62* wp62 = gun->castTo<uWp62>();
+  ASSERT_NE(wp62, nullptr);
+  uEnemy* child = mWorld.makeEnemy({0, 0, 0});
+  wp62->mpChild = child;
+  sItem::get()->update();
+  ASSERT_TRUE(sItem::get()->isManaged(gun));
+  e->mpWeapon = gun;
+  EXPECT_EQ(e->releaseWeapon(), uEm10::kEmptyWeaponKey);
+  EXPECT_EQ(wp62->mpChild.get(), nullptr);
+  EXPECT_EQ(child->getState(), cUnit::kStateKill);
 }
 
 TEST_F(Em10Body, KillsAndErase) {
