@@ -16,6 +16,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetEnemy.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/cNetRecordItem.h"
@@ -150,6 +151,21 @@ void shellFired(const u8* data, size_t size) {
   roundTrip<cNetRecordShellFired>(data, size, &cNetRecordShellFired::findLiveShell);
 }
 
+// The peer enemy's sync record: a record that validates is applied, and the
+// enemy's own record written after it validates too.
+void em10Sync(const u8* data, size_t size) {
+  uEnemy* enemy = peerEnemy();
+  uEm10* em10 = enemy ? enemy->castTo<uEm10>() : nullptr;
+  if (!em10 || !em10->mpNetSync || size > 0xffffffffu) return;
+  cNetEm10::Record record;
+  if (!em10->mpNetSync->validate(data, u32(size), &record)) return;
+  if (!em10->mpNetSync->read(data, u32(size))) __builtin_trap();
+  u8 out[kRecordMax];
+  const u32 n = em10->writeNet(out, sizeof out);
+  if (n != cNetEm10::getRecordBytes(em10->mActionNo)) __builtin_trap();
+  if (!em10->mpNetSync->validate(out, n, &record)) __builtin_trap();
+}
+
 using RecordRun = void (*)(const u8* data, size_t size);
 const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
@@ -185,6 +201,9 @@ const RecordRun kRecords[] = {
     itemState,
     enemyRecord<cNetRecordEnemyDeath>,
     shellFired,
+    enemyRecord<cNetRecordEnemyHeadBreak>,
+    enemyRecord<cNetRecordPlayerHeadShot>,
+    em10Sync,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -276,6 +295,18 @@ fuzz::Seeds recordSeeds() {
   fired.mSlot = 1, fired.mWorkId = sharedShell ? sharedShell->mWorkId : 1;
   cNetRecordShellFired firedAlt = fired;
   firedAlt.mType = cNetRecordShellFired::kTypeFiredAlt;
+  cNetRecordEnemyHeadBreak headBreak;
+  headBreak.mNetId = enemyId, headBreak.mBreakRegionReq = 1, headBreak.mSyncByte = 3;
+  cNetRecordPlayerHeadShot headShot;
+  headShot.mNetId = u16(enemyId);
+  std::vector<u8> sync(1 + kRecordMax);
+  sync[0] = 30;
+  if (uEnemy* e = peerEnemy()) {
+    e->mDestDir = 0.5f, e->mDestPos = ZeVector3(1, 2, 3), e->mWepNum = 1;
+    sync.resize(1 + e->writeNet(sync.data() + 1, kRecordMax));
+  } else {
+    sync.resize(1);
+  }
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -308,7 +339,10 @@ fuzz::Seeds recordSeeds() {
           {"item-wait.rec", seed(25, itemWait)},
           {"enemy-death.rec", seed(26, death)},
           {"shell-fired.rec", seed(27, fired)},
-          {"shell-fired-alt.rec", seed(27, firedAlt)}};
+          {"shell-fired-alt.rec", seed(27, firedAlt)},
+          {"enemy-head-break.rec", seed(28, headBreak)},
+          {"player-head-shot.rec", seed(29, headShot)},
+          {"em10-sync.rec", sync}};
 }
 
 }  // namespace

@@ -1,7 +1,194 @@
-// Class records of the enemies' co-op sync records.
+// The enemies' co-op sync records: the base record, and the enemy-10 kind's
+// extra part with its checks and what a received record changes.
 #include "game/net/cNetEnemy.h"
 
+#include <cmath>
+
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/pawn/enemy/uEnemy.h"
+
 ZE_DTI_DEFINE(cNetEnemy, ZeObject, 0, 0)
-#define GW_NET_ENEMY_KIND_DEFINE(Class) ZE_DTI_DEFINE(Class, cNetEnemy, 0, 0)
-GW_NET_ENEMY_KIND_TABLE(GW_NET_ENEMY_KIND_DEFINE)
-#undef GW_NET_ENEMY_KIND_DEFINE
+ZE_DTI_DEFINE(cNetEm0b, cNetEnemy, 0, 0)
+ZE_DTI_DEFINE(cNetEm0c, cNetEnemy, 0, 0)
+ZE_DTI_DEFINE(cNetEm10, cNetEnemy, 0, 0)
+ZE_DTI_DEFINE(cNetEm20, cNetEnemy, 0, 0)
+ZE_DTI_DEFINE(cNetEm22, cNetEnemy, 0, 0)
+
+namespace net_enemy {
+constexpr const char* kName = "enemy-10 sync record";
+constexpr const char* kFaultAction = "action (outside the table)";
+constexpr const char* kFaultPos = "position (not finite)";
+constexpr const char* kFaultDest = "destination (not finite)";
+constexpr const char* kFaultWepNum = "weapon count (negative)";
+constexpr const char* kFaultNoOwner = "owner (none)";
+constexpr s32 kInterpFrames = 30;
+constexpr u8 kHoldDrop = 0, kHoldKeep = 6;
+constexpr u32 kWeaponKindBits = 0x70000;
+constexpr s32 kSeRegionBreak = 23;
+
+bool finite(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool readVector(cNetRecord::Reader& r, ZeVector3* v) { return r.readF32(v->x) && r.readF32(v->y) && r.readF32(v->z); }
+void writeVector(cNetRecord::Writer& w, const ZeVector3& v) {
+  w.writeF32(v.x);
+  w.writeF32(v.y);
+  w.writeF32(v.z);
+}
+}  // namespace net_enemy
+
+// ---- Base record
+
+cNetEnemy::Base cNetEnemy::makeBase(const uEnemy& enemy) {
+  Base b;
+  b.mAction = enemy.mActionNo;
+  b.mLife = enemy.mLife;
+  b.mLifeMax = enemy.mLifeMax;
+  b.mState = enemy.mbDeadFlag;
+  b.mSyncByte = s8(enemy.mSyncByte);
+  // The target's network id comes with the network ids of every unit kind;
+  // until then no target is named.
+  b.mTargetId = 0;
+  b.mPos = enemy.mPos;
+  b.mYaw = enemy.getAngle().y;
+  b.mSyncWord = enemy.mSyncWord2;
+  return b;
+}
+
+void cNetEnemy::writeBase(cNetRecord::Writer& w, const Base& b) {
+  w.writeS32(b.mAction);
+  w.writeS16(b.mLife);
+  w.writeS16(b.mLifeMax);
+  w.writeU8(b.mState);
+  w.writeU8(u8(b.mSyncByte));
+  w.writeU16(b.mTargetId);
+  net_enemy::writeVector(w, b.mPos);
+  w.writeF32(b.mYaw);
+  w.writeU32(b.mSyncWord);
+}
+
+const char* cNetEnemy::readBase(cNetRecord::Reader& r, const uEnemy& enemy, Base* out) {
+  Base b;
+  u8 sync = 0;
+  if (!r.readS32(b.mAction) || !r.readS16(b.mLife) || !r.readS16(b.mLifeMax) || !r.readU8(b.mState) ||
+      !r.readU8(sync) || !r.readU16(b.mTargetId) || !net_enemy::readVector(r, &b.mPos) || !r.readF32(b.mYaw) ||
+      !r.readU32(b.mSyncWord))
+    return cNetRecord::kFaultShort;
+  b.mSyncByte = s8(sync);
+  if (b.mAction != uPawn::kEventAction && (b.mAction < 0 || u32(b.mAction) >= enemy.getActionTableNum()))
+    return net_enemy::kFaultAction;
+  if (!net_enemy::finite(b.mPos) || !std::isfinite(b.mYaw)) return net_enemy::kFaultPos;
+  *out = b;
+  return nullptr;
+}
+
+void cNetEnemy::applyBase(uEnemy& enemy, const Base& b) {
+  mStateBefore = enemy.mbDeadFlag;
+  const s16 max = b.mLifeMax > 0 ? b.mLifeMax : 0;
+  enemy.mLifeMax = max;
+  enemy.mLife = b.mLife < 0 ? s16(0) : b.mLife > max ? max : b.mLife;
+  enemy.mbDeadFlag = b.mState;
+  enemy.mSyncWord2 = b.mSyncWord;
+  enemy.mSyncByte = b.mSyncByte;
+  mRecvAction = b.mAction;
+  mRecvPos = b.mPos;
+  mRecvAngle = enemy.getAngle();
+  mRecvAngle.y = b.mYaw;
+  enemy.mNetTargetPos = b.mPos;
+  enemy.mNetTargetYaw = b.mYaw;
+  enemy.startNetPosLerp(f32(net_enemy::kInterpFrames));
+}
+
+// ---- Enemy 10
+
+u32 cNetEm10::getRecordBytes(s32 action) {
+  u32 n = kBaseBytes + kExtraBytes;
+  if (action >= kAimFirst && action <= kAimLast) n += kAimBytes;
+  if (action == kVisibleAction) n += kVisibleBytes;
+  return n;
+}
+
+u32 cNetEm10::write(u8* out, u32 size) {
+  cUnit* unit = mpOwner.get();
+  uEm10* enemy = unit ? unit->castTo<uEm10>() : nullptr;
+  if (!enemy) return 0;
+  cNetRecord::Writer w(out, size);
+  writeBase(w, makeBase(*enemy));
+  w.writeU32(enemy->mActRandom);
+  w.writeF32(enemy->mDestDir);
+  net_enemy::writeVector(w, enemy->mDestPos);
+  w.writeU8(enemy->mBreakRegionBit);
+  w.writeU8(u8(enemy->mWepType));
+  w.writeS16(s16(enemy->mWepNum));
+  const s32 action = enemy->mActionNo;
+  if (action >= kAimFirst && action <= kAimLast) {
+    w.writeU8(mAim[0]);
+    w.writeU8(mAim[1]);
+    w.writeU16(0);
+    for (u32 v : mAimVector) w.writeU32(v);
+  }
+  if (action == kVisibleAction) w.writeU32(enemy->isVisible() && enemy->getState() == cUnit::kStateActive ? 1 : 0);
+  return w.isOverflow() ? 0 : u32(w.getSize());
+}
+
+bool cNetEm10::validate(const u8* data, u32 size, Record* out) const {
+  cUnit* unit = mpOwner.get();
+  const uEm10* enemy = unit ? unit->castTo<uEm10>() : nullptr;
+  if (!enemy) return cNetRecord::report(net_enemy::kName, net_enemy::kFaultNoOwner);
+  cNetRecord::Reader r(data, size);
+  Record rec;
+  if (!cNetRecord::report(net_enemy::kName, readBase(r, *enemy, &rec.mBase))) return false;
+  if (size != getRecordBytes(rec.mBase.mAction)) return cNetRecord::report(net_enemy::kName, cNetRecord::kFaultLength);
+  Extra& x = rec.mExtra;
+  if (!r.readU32(x.mRandom) || !r.readF32(x.mDestDir) || !net_enemy::readVector(r, &x.mDestPos) ||
+      !r.readU8(x.mBreakRegionBit) || !r.readU8(x.mHoldState) || !r.readS16(x.mWepNum))
+    return cNetRecord::report(net_enemy::kName, cNetRecord::kFaultShort);
+  if (!std::isfinite(x.mDestDir) || !net_enemy::finite(x.mDestPos))
+    return cNetRecord::report(net_enemy::kName, net_enemy::kFaultDest);
+  if (x.mWepNum < 0) return cNetRecord::report(net_enemy::kName, net_enemy::kFaultWepNum);
+  const s32 action = rec.mBase.mAction;
+  if (action >= kAimFirst && action <= kAimLast) {
+    u16 unused = 0;
+    if (!r.readU8(x.mAim[0]) || !r.readU8(x.mAim[1]) || !r.readU16(unused) || !r.readU32(x.mAimVector[0]) ||
+        !r.readU32(x.mAimVector[1]) || !r.readU32(x.mAimVector[2]))
+      return cNetRecord::report(net_enemy::kName, cNetRecord::kFaultShort);
+  }
+  if (action == kVisibleAction && !r.readU32(x.mVisible))
+    return cNetRecord::report(net_enemy::kName, cNetRecord::kFaultShort);
+  *out = rec;
+  return true;
+}
+
+bool cNetEm10::read(const u8* data, u32 size) {
+  Record rec;
+  if (!validate(data, size, &rec)) return false;
+  uEm10* enemy = mpOwner.get()->castTo<uEm10>();
+  applyBase(*enemy, rec.mBase);
+  const Extra& x = rec.mExtra;
+  enemy->mActRandom = x.mRandom;
+  enemy->mDestDir = x.mDestDir;
+  enemy->mDestPos = x.mDestPos;
+  const u8 before = enemy->mBreakRegionBit;
+  enemy->mBreakRegionBit = x.mBreakRegionBit;
+  if ((x.mBreakRegionBit & 1) && !(before & 1)) {
+    enemy->startHeadBreakEffect();
+    enemy->playSe(net_enemy::kSeRegionBreak);
+    enemy->attachHeadStump();
+  }
+  if (s32(x.mHoldState) != enemy->mWepType) {
+    if (x.mHoldState == net_enemy::kHoldDrop) {
+      if (uPawn* weapon = enemy->mpWeapon.get()) weapon->setParent(nullptr, -1);
+      enemy->releaseWeapon();
+    } else if (x.mHoldState != net_enemy::kHoldKeep) {
+      enemy->takeOutWeapon(enemy->mWepId | net_enemy::kWeaponKindBits, x.mWepNum, true, 0, enemy->mbLefty ? 1 : 0);
+    }
+  }
+  enemy->mWepNum = x.mWepNum;
+  mAim[0] = x.mAim[0];
+  mAim[1] = x.mAim[1];
+  for (u32 i = 0; i < 3; ++i) mAimVector[i] = x.mAimVector[i];
+  if (rec.mBase.mAction == kVisibleAction) enemy->setDrawEnable(x.mVisible != 0);
+  // Waits are requested only when they change; the rest always.
+  const s32 action = rec.mBase.mAction;
+  if ((action == 0 || action == 1) && action == enemy->mActionNo) return true;
+  enemy->requestAction(action, 1, nullptr, -1, 0);
+  return true;
+}

@@ -26,6 +26,8 @@ constexpr const char* kFaultAction = "action (outside the table)";
 constexpr const char* kFaultPlayer = "player";
 constexpr const char* kFaultParent = "parent (no such unit)";
 constexpr const char* kFaultPadding = "padding";
+constexpr const char* kHeadBreakName = "enemy head break";
+constexpr const char* kHeadShotName = "player head shot";
 
 u8 hostIndex() {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
@@ -342,5 +344,78 @@ bool cNetRecordEnemyEvent::validate(const u8* data, size_t size, const sWork& ma
 bool cNetRecordEnemyEvent::apply() const {
   if (!mpEnemy) return false;
   mpEnemy->onNetEvent(mArg[0], mArg[1], mArg[2]);
+  return true;
+}
+
+// ---- Head break (type 7)
+
+size_t cNetRecordEnemyHeadBreak::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  writer.writeU8(mBreakRegionReq);
+  writer.writeU8(mBreakRegionBit);
+  writer.writeU8(mSyncByte);
+  writer.writeU8(0);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyHeadBreak::validate(const u8* data, size_t size, const sWork& manager) {
+  const char* name = netrecordenemy::kHeadBreakName;
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  const sWork::WorkIdEntry* entry = nullptr;
+  if (!netrecordenemy::readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId,
+                                       &enemy, &entry))
+    return false;
+  if (entry->mOwner != header.mMember) return cNetRecord::report(name, netrecordenemy::kFaultOwner);
+  u8 req = 0, bit = 0, sync = 0, pad = 0;
+  if (!reader.readU8(req) || !reader.readU8(bit) || !reader.readU8(sync) || !reader.readU8(pad))
+    return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(name, netrecordenemy::kFaultPadding);
+  mMember = header.mMember;
+  mNetId = netId;
+  mBreakRegionReq = req;
+  mBreakRegionBit = bit;
+  mSyncByte = sync;
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyHeadBreak::apply() const {
+  if (!mpEnemy) return false;
+  mpEnemy->mBreakRegionReq = mBreakRegionReq;
+  mpEnemy->mBreakRegionBit = mBreakRegionBit;
+  mpEnemy->mSyncByte = s32(s8(mSyncByte));
+  return true;
+}
+
+// ---- Head shot (player type 28)
+
+size_t cNetRecordPlayerHeadShot::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU16(mNetId);
+  writer.writeU16(0);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordPlayerHeadShot::validate(const u8* data, size_t size, const sWork& manager) {
+  const char* name = netrecordenemy::kHeadShotName;
+  cNetRecord::Header header;
+  if (!cNetRecord::report(name, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u16 netId = 0, pad = 0;
+  if (!reader.readU16(netId) || !reader.readU16(pad)) return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(name, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindEnemy))) return false;
+  uEnemy* enemy = netrecordenemy::enemyAt(manager, cNetRecord::getNetWorkId(netId), nullptr);
+  if (!enemy) return cNetRecord::report(name, netrecordenemy::kFaultEnemy);
+  if (pad != 0) return cNetRecord::report(name, netrecordenemy::kFaultPadding);
+  mMember = header.mMember;
+  mNetId = netId;
+  mpEnemy = enemy;
   return true;
 }

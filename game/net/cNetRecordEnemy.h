@@ -151,3 +151,39 @@ struct cNetRecordEnemyEvent {
   bool validate(const u8* data, size_t size, const sWork& manager);
   bool apply() const;
 };
+
+// Head break, type 7: the owner broke the enemy's head. Payload: u32 network
+// id, u8 the break request byte, u8 the broken-region byte, u8 the enemy's
+// sync byte, u8 zero. Only from the entry's owner; the receiver stores the
+// three bytes, so its move step plays the head explosion.
+struct cNetRecordEnemyHeadBreak {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 7;
+  static constexpr u32 kPayloadBytes = 8;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u8 mBreakRegionReq = 0;
+  u8 mBreakRegionBit = 0;
+  u8 mSyncByte = 0;
+  uEnemy* mpEnemy = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  bool apply() const;
+};
+
+// Head shot, player type 28: the sender's player shot an enemy's head off.
+// Payload: u16 the enemy's network id, u16 zero; from any present member.
+struct cNetRecordPlayerHeadShot {
+  static constexpr u8 kChannel = cNetRecord::kChannelPlayer;
+  static constexpr u8 kType = 28;
+  static constexpr u32 kPayloadBytes = 4;
+
+  u8 mMember = 0;
+  u16 mNetId = 0;
+  uEnemy* mpEnemy = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+};

@@ -15,6 +15,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
@@ -483,6 +484,13 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     case cNetRecord::kChannelPlayer:
       if (record.mType == cNetRecordShellFired::kTypeFired || record.mType == cNetRecordShellFired::kTypeFiredAlt)
         return takeShellFired(record);
+      // The head shot's partner voice cue comes with the partner voices:
+      // the record is checked and taken.
+      if (record.mType == cNetRecordPlayerHeadShot::kType) {
+        sEnemy* enemies = sEnemy::get();
+        cNetRecordPlayerHeadShot shot;
+        return enemies && shot.validate(record.mBytes, record.mSize, *enemies);
+      }
       [[fallthrough]];
     case cNetRecord::kChannelEnemy:
     case cNetRecord::kChannelObject:

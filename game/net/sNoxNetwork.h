@@ -15,6 +15,8 @@
 class uItem;
 struct cNetRecordShellFired;
 class uPawn;
+class uEnemy;
+class uPlayer;
 
 class sNoxNetwork : public cSystem {
   ZE_DTI_DECLARE(sNoxNetwork)
@@ -145,6 +147,10 @@ public:
   // Enemy message 4, the death, for an enemy with a network id; false when
   // the session is down or the record cannot go.
   bool sendEnemyDeath(const uPawn* enemy);
+  // Enemy message 7 after a head break, and player message 28 (the head shot
+  // of a live player), for an enemy with a network id; only while co-op is on.
+  bool sendEnemyType7(const uEnemy* enemy);
+  bool sendPlayerType28(const uPlayer* player, const uEnemy* enemy);
   u32 getSentRecordNum() const { return mRecordOutNum; }
   const Record* getSentRecord(u32 i) const { return i < mRecordOutNum ? &mRecordOut[i] : nullptr; }
   void clearSentRecords() { mRecordOutNum = 0; }

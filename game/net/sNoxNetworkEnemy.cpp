@@ -7,6 +7,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 
 u8 sNoxNetwork::findMemberSlot(s32 player) {
@@ -42,6 +44,8 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
       return takeEnemyRecordOf<cNetRecordEnemyRequest>(record, *enemies);
     case cNetRecordEnemyParent::kType:
       return takeEnemyRecordOf<cNetRecordEnemyParent>(record, *enemies);
+    case cNetRecordEnemyHeadBreak::kType:
+      return takeEnemyRecordOf<cNetRecordEnemyHeadBreak>(record, *enemies);
     default:
       return cNetRecord::report("enemy message", cNetRecord::kFaultType);
   }
@@ -53,6 +57,27 @@ bool sNoxNetwork::sendEnemyDeath(const uPawn* enemy) {
   record.mMember = getOwnMember();
   record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyDeath::kPayloadBytes];
+  return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
+}
+
+bool sNoxNetwork::sendEnemyType7(const uEnemy* enemy) {
+  if (!enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded()) return false;
+  cNetRecordEnemyHeadBreak record;
+  record.mMember = getOwnMember();
+  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  record.mBreakRegionReq = enemy->mBreakRegionReq;
+  record.mBreakRegionBit = enemy->mBreakRegionBit;
+  record.mSyncByte = u8(enemy->mSyncByte);
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyHeadBreak::kPayloadBytes];
+  return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
+}
+
+bool sNoxNetwork::sendPlayerType28(const uPlayer* player, const uEnemy* enemy) {
+  if (!player || (player->getState() != cUnit::kStateInit && player->getState() != cUnit::kStateActive) || !enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded()) return false;
+  cNetRecordPlayerHeadShot record;
+  record.mMember = getOwnMember();
+  record.mNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId));
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayerHeadShot::kPayloadBytes];
   return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
 }
 

@@ -26,5 +26,7 @@ public:
   }
 
   s32 mPlayerNo = -1;
+  // The beam's four colour slots (an enemy's sight sets them while it fires).
+  ZeVector4 mColour[4];
   ZeVector3 mOrigin{0, 0, 0}, mEnd{0, 0, 0};
 };

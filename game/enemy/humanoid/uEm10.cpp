@@ -2,8 +2,15 @@
 // rows, the damage-stock window, idle voices and the latch.
 #include "game/enemy/humanoid/uEm10.h"
 
+#include <cmath>
+
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
+#include "game/pawn/adjust/cNeck.h"
+#include "game/view/sNoxCollision.h"
+#include "game/view/uLaserSight.h"
+#include "render/model/uModel.h"
+#include "geometry/ZeGeomRecords.h"
 #include "game/enemy/em10/cEm10Action.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -51,6 +58,19 @@ constexpr VoiceRow kVoiceRows[] = {
 };
 constexpr u32 kEm12 = 0x03001200, kEm13 = 0x03001300, kEm14 = 0x03001400, kEm23 = 0x03002300;
 constexpr u32 kNoWeaponKey = 0x70100;
+// The neck look: joints of the chain and the eyes, and the eye limits.
+constexpr s32 kNeckJoints[6] = {1, 2, 3, 4, 56, 57};
+constexpr f32 kEyeLimitPitch = 0.4363323f, kEyeLimitYaw = 0.6108652f;
+constexpr u32 kPushOutNodeAttr = 7;
+constexpr s32 kMotionVoiceFirst = 300;
+constexpr s32 kVoiceOption = 61;
+// The laser sight while firing: its colour, the ray's length and how often
+// (one frame in ten, spread over the enemies by their manager slot) the ray
+// is cast; the muzzle is the weapon's joint 100.
+constexpr f32 kLaserColour[4] = {0.0f, 0.565f, 0.0f, 0.229f};
+constexpr u32 kLaserPeriod = 10;
+constexpr s32 kMuzzleJoint = 100;
+constexpr u32 kStageKind = 2, kStageMask = 0x3fffff00;
 }  // namespace em10_unit
 
 uEm10::uEm10() {
@@ -62,7 +82,12 @@ uEm10::uEm10() {
   if (ZeRandom::next() & 1) mEmStatus |= kStatusCoin;
   mIdleVoiceTimer = em10_unit::idleStart(mManagerSlot);
   mpWeaponRecord = getWeaponRecords();
+  mbCalcScalesDamage = 1;  // calcDamage scales by the attacker itself
+  mpNetSync = std::make_unique<cNetEm10>();
+  mpNetSync->mpOwner = this;
 }
+
+uEm10::~uEm10() = default;
 
 void uEm10::registerProperties(ZePropertyList* list) {
   uEnemy::registerProperties(list);
@@ -121,13 +146,32 @@ void uEm10::init() {
   setMontage(u32(montage));
   mScale = mSavedScale;
   if (mWepId != em10_unit::kNoWeaponKey) takeOutWeapon(mWepId, mWepNum, true, 0, mbLefty ? 1 : 0);
+  if (mpNeck) setUpNeck(montage);
+  const u32 kind = getKindId();
+  if ((kind == kKindEm14 || kind == kKindEm23) && !mpLaserSight.get()) mpLaserSight = uLaserSight::create();
   buildActionTable(getActionTable(), getActionCount());
   mMotVarNo = u32(montage) & 15u;
   mVoiceSet = voiceSetOf(getKindId(), mManagerSlot);
   mObjAdj.enableAll();
+  for (u32 i = 0; i < mObjAdj.getUseNum(); ++i)
+    if (cObjAdj::Node* node = mObjAdj.getNode(i)) node->mAttr1 = em10_unit::kPushOutNodeAttr;
   mScale = mSavedScale;
   requestAction(0, 0, nullptr, -1, 0);
+  if (mBreakRegionBit & 1) attachHeadStump();
   applySavedState();
+}
+
+bool uEm10::bindsNeck(u32 kindWord, s32 montage) {
+  return kindWord == kKindEm14 || (montage >= 0 && montage <= 24) || (montage >= 29 && montage <= 48);
+}
+
+void uEm10::setUpNeck(s32 montage) {
+  using namespace em10_unit;
+  if (bindsNeck(getKindId(), montage))
+    mpNeck->setup(this, kNeckJoints[0], kNeckJoints[1], kNeckJoints[2], kNeckJoints[3], kNeckJoints[4], kNeckJoints[5]);
+  mpNeck->setActionType(cNeck::kLook);
+  mpNeck->mEyeLimitUp = mpNeck->mEyeLimitBottom = ZeVector3(kEyeLimitPitch, kEyeLimitYaw, 0.0f);
+  mpNeck->mbMove = true;
 }
 
 void uEm10::applySavedState() {
@@ -205,9 +249,62 @@ bool uEm10::isIdleForVoice() const {
 }
 
 void uEm10::afterAction() {
+  // The hit-set switch that some actions ask for comes with the hit sets'
+  // group switching; the request is taken here.
+  mbHitSetChangeReq = 0;
   uEnemy::afterAction();
+  if (mSkarnType == 2 && getSkarnHead() && mpNeck) mpNeck->setActionType(cNeck::kFollowMotion);
+  playMotionVoices();
   s32 voice = 0;
-  if (isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice)) playSe(voice);
+  if (isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice)) playVoice(voice - kVoiceSetStep * mVoiceSet);
+  updateLaserSight();
+  ++mFrameCounter;
+}
+
+u32 uEm10::collectMotionVoices(s32* out, u32 max) const {
+  if (mpHeadStump.get() || mMotion[0].mSpeed == 0.0f) return 0;
+  const uModel::Motion& layer = mMotion[0];
+  const u32 raised = layer.mSequence[0] & ~layer.mPrevSequence[0];
+  u32 n = 0;
+  for (u32 bit = 0; bit < 32 && n < max; ++bit) {
+    if (!(raised & (1u << bit))) continue;
+    const s32 number = s32(getMotionEventNumber(layer, bit));
+    if (number >= em10_unit::kMotionVoiceFirst) out[n++] = number;
+  }
+  return n;
+}
+
+void uEm10::playMotionVoices() {
+  s32 voices[32];
+  const u32 n = collectMotionVoices(voices, 32);
+  for (u32 i = 0; i < n; ++i) playVoice(voices[i]);
+}
+
+bool uEm10::isLaserFrame() const {
+  return u32(mManagerSlot) % em10_unit::kLaserPeriod == mFrameCounter % em10_unit::kLaserPeriod;
+}
+
+void uEm10::updateLaserSight() {
+  using namespace em10_unit;
+  uLaserSight* laser = mpLaserSight.get();
+  uPawn* weapon = mpWeapon.get();
+  if (!laser || !mbFiring || !weapon) return;
+  for (ZeVector4& c : laser->mColour) c = ZeVector4(kLaserColour[0], kLaserColour[1], kLaserColour[2], kLaserColour[3]);
+  if (!isLaserFrame()) return;
+  mFireClearDist = kFireClearDist;
+  const ZeMatrix& muzzle = weapon->getJointMatrix(kMuzzleJoint);
+  const ZeVector3 from(muzzle.m[3].x, muzzle.m[3].y, muzzle.m[3].z);
+  ZeVector3 dir(muzzle.m[2].x, muzzle.m[2].y, muzzle.m[2].z);
+  const f32 length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+  sNoxCollision* stage = sNoxCollision::get();
+  if (!stage || !(length > 0.0f)) return;
+  dir = dir * (kFireClearDist / length);
+  ZeVector3 hitPos;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  if (!stage->checkLine(ZeSegment(from, from + dir), &hitPos, &plane, &polygon, kStageKind, kStageMask, 0)) return;
+  const ZeVector3 d = hitPos - from;
+  mFireClearDist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
 s32 uEm10::pickIdleVoice(u32 random) const {

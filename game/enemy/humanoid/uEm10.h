@@ -5,12 +5,19 @@
 // table of weapon records, keeps a damage stock inside a 180-frame window,
 // plays idle voices, and gives its resource rows and its 157 action rows.
 // Sources: uEm10.cpp (record, construction, tables, frame, voices, latch),
-// uEm10Weapon.cpp (weapon records and the weapon life cycle).
+// uEm10Weapon.cpp (weapon records and the weapon life cycle), uEm10Damage.cpp
+// (damage intake, damage points, head break, parasite emergence, hit
+// reaction), uEm10Body.cpp (carried units, kill operations, move steps).
 #pragma once
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
+#include <memory>
+
+#include "game/net/cNetEnemy.h"
 #include "game/pawn/enemy/uEnemy.h"
+
+class uLaserSight;
 
 class uEm10 : public uEnemy {
   ZE_DTI_DECLARE(uEm10)
@@ -20,6 +27,11 @@ public:
   static constexpr u32 kResourceNum = 27;
   static constexpr f32 kStockWindow = 180.0f;  // frame steps a damage stock is kept
   static constexpr f32 kFireClearDist = 3000.0f;
+  // Kind words of the variants that the unit's rules test by exact kind.
+  static constexpr u32 kKindEm11 = 0x03001100, kKindEm12 = 0x03001200, kKindEm13 = 0x03001300,
+                       kKindEm14 = 0x03001400, kKindEm21 = 0x03002100, kKindEm23 = 0x03002300,
+                       kKindEm24 = 0x03002400, kKindEm92 = 0x03009200, kKindEm1d = 0x03001d00,
+                       kKindEm1e = 0x03001e00;
 
   // One weapon record: 56 words. Words 4-35 are grips 0-3 and 36-43 grip 4
   // (position x, y, z, spare, Euler angles x, y, z, spare); word 44 the
@@ -66,13 +78,30 @@ public:
 
   uEm10();
 
+  ~uEm10() override;
   void registerProperties(ZePropertyList* list) override;
+  // The co-op sync record carries the unit's state to the peer.
+  u32 writeNet(u8* out, u32 size) override { return mpNetSync ? mpNetSync->write(out, size) : 0; }
+  void readNet(const u8* data, u32 size) override {
+    if (mpNetSync) mpNetSync->read(data, size);
+  }
   // Resources, montage, the placed weapon, the action table, the voice set,
   // the push-out nodes, action 0, and the saved placement state.
   void init() override;
   // The saved state of a re-created enemy (placement-state bits): a dropped
   // weapon stays dropped, a reset weapon reset, a parasite out keeps none.
   void applySavedState();
+  // The neck chain is bound for a uEm14 and for montages 0-24 and 29-48.
+  static bool bindsNeck(u32 kindWord, s32 montage);
+  void setUpNeck(s32 montage);
+  // The motion-event voices raised this frame (event numbers of 300 and
+  // up), none while the head stump is carried or the motion stands still.
+  u32 collectMotionVoices(s32* out, u32 max) const;
+  void playMotionVoices();
+  // While firing with a weapon held: the laser's colour, and on one frame in
+  // ten the clear distance along the muzzle.
+  void updateLaserSight();
+  bool isLaserFrame() const;
   // The placement set-up: the montage picked before init when the
   // placement gives none.
   void pickMontage();
@@ -97,6 +126,126 @@ public:
   // 2, 3, 4 and 10 raised.
   bool isIdleForVoice() const;
 
+  // ---- Damage rules (uEm10Damage.cpp).
+  // Damage bits (mDmgReq) with a fixed meaning.
+  enum DmgBit : u32 {
+    kDmgHeadBroken = 0x10,
+    kDmgSkarnHead1 = 0x80,
+    kDmgSkarnHead2 = 0x100,
+    kDmgSkarnForm8 = 0x200,
+    kDmgSkarnForm4 = 0x400,
+    kDmgStagger = 0x1000,
+    kDmgGuarded = 0x80000,
+    kDmgPlayer0 = 0x100000,  // << player slot
+  };
+  // Marking a hit raises its kill-at-once extra bit.
+  static constexpr u32 kExtraMarked = 0x10000000;
+  // Parts 60 and up are the parasite head's.
+  static constexpr u8 kHeadPartFirst = 60;
+  bool onHit(DmgInfo* record) override;
+  s32 calcDamage(DmgInfo* record) override;
+  void playHitSe(const DmgInfo* record, uPawn* hitUnit) override { playHitReaction(record, hitUnit); }
+  // What a hit plays: up to two sounds and two effects, planned apart from
+  // playing so that the rules can be read back.
+  struct HitReaction {
+    enum Kind : u8 { kSeAt, kSystemSeAt, kEffectOnUnit, kEffectAt };
+    struct Entry {
+      Kind mKind;
+      s32 mNumber;       // sound number, or the effect key's last word
+      u32 mKey[4];       // effect key
+      uPawn* mpUnit;     // the unit that plays or carries it
+      ZeVector3 mPos;
+    };
+    Entry mEntry[4];
+    u32 mNum = 0;
+    void add(const Entry& e) {
+      if (mNum < 4) mEntry[mNum++] = e;
+    }
+  };
+  HitReaction planHitReaction(const DmgInfo* record, uPawn* hitUnit);
+  void playHitReaction(const DmgInfo* record, uPawn* hitUnit);
+  // Variant queries (the variants answer by their armour and head gear).
+  virtual bool isGuarded(s32 partKind, const ZeVector3& pos) { return false; }
+  virtual bool queryHeadState() { return false; }
+  virtual bool hasHeadGear() const { return false; }
+  virtual s32 getBaseType() const { return 0x10; }
+  // The variants' multipliers: step 2 (and the armour-piece rule) and the
+  // armour multipliers after the guard rule.
+  virtual s32 scaleVariantDamage(const DmgInfo* record, s32 d) { return d; }
+  virtual s32 scaleArmourDamage(const DmgInfo* record, s32 d) { return d; }
+  // The kind of a part number: the enemy's part map below 60, the parasite
+  // head's from 60 on; 0 for a part no map names.
+  s32 getPartKind(u32 part) const;
+  // The hit's head-break value: the record's ratio truncated; NaN and values
+  // outside the 32-bit range count as 0.
+  static s32 headBreakValue(f32 ratio);
+  // The stock adds with saturation, so a flood of hits never wraps it.
+  static s32 addStock(s32 stock, s32 d);
+  uEnemy* getSkarnHead() const;
+  bool isEm13Family() const;  // uEm13, uEm24 or uEm23: no head break by damage
+
+  // ---- Carried units, kills and the frame steps (uEm10Body.cpp).
+  void move() override;
+  void moveAfter() override;
+  void destroy() override;
+  // The carried units follow the unit: move and draw switches, the hit
+  // flags' clearing, and the frame's movement.
+  void setMoveEnable(bool on) override;
+  void setDrawEnable(bool on) override;
+  void clearHitFlag() override;
+  void applyMove() override;
+  // The head stump (uOm1202) at joint 3, drawing on, adhesion on.
+  void attachHeadStump();
+  // The head-break effect (3, 0, base type, 15) on the unit, its handle kept.
+  void startHeadBreakEffect();
+  // The head piece (uOm1203) at joint 4, drawing on, when missing.
+  uPawn* createChildModel();
+  // The parasite head out of the neck: a uEm0e at joint 2 (kind 1) or a
+  // uEm0d at joint 15 (kind 2); true unless its creation failed.
+  bool emergeSkarnHead();
+  // The head break of the request path: effect, life 0, region bit, sound,
+  // stump and head piece.
+  void explodeHead();
+  void killWithVoice();
+  void eraseNow();
+  void dropWeapons();
+  // Whether a player may follow this enemy up with a prompt: a clear line
+  // between them (stage and objects), life left, and the player able to.
+  static bool canPrompt(cUnit* asking, uEm10* enemy);
+  // The common effect of a four-word key at the ground under the unit;
+  // false when no ground lies there.
+  bool spawnGroundEffect(const u32 (&key)[4]);
+  // The neck attack's drop: (3, 0, 16, 31) on the unit, (3, 0, 16, 35) on the ground.
+  void spawnBodyDropEffects();
+  // The scripted-order event action is cancelled into action 0.
+  void cancelAction() override;
+  // Voices are numbers 300 and up, offset by the voice set; none while the
+  // head stump is carried.
+  void playVoice(s32 n);
+  static constexpr s32 kVoiceKill = 329;
+  static constexpr s32 kVoiceSetStep = 50;
+
+private:
+  void noteAttacker(const DmgInfo* record, uPlayer* player, s32 partKind, s32 headKind);
+  void stockDamage(const DmgInfo* record, s32 headKind);
+  void forceStagger(const DmgInfo* record);
+  void raiseHitBits(const DmgInfo* record, bool hasHead);
+  s32 motionEventValue(u32 event) const;
+  bool guardsByMotion(const DmgInfo* record) const;
+  static void mark(DmgInfo* record);
+  void markReaction(DmgInfo* record, s32 d, bool hasHead);
+  bool mayBreakHead(const DmgInfo* record, s32 partKind, s32 d, s32 remaining) const;
+  s32 breakHead(DmgInfo* record, s32 partKind, s32 d, bool hasHead);
+  // Effect, region bit, sound and stump: what both head-break paths do.
+  void startHeadBreak();
+  s32 emergeByDamage(DmgInfo* record, s32 d);
+  // The segment from the previous position raised by 10 to the position
+  // lowered by 10 meets stage ground without attribute bit 0x200000.
+  bool landsOnPlainGround() const;
+  // The head piece re-attached at joint 2 playing its break motion.
+  void showHeadPiece();
+
+public:
   // States 11, 12, 15 and 17 hold a grabbed player.
   bool isGrabState() const {
     return mStateWord == 11 || mStateWord == 12 || mStateWord == 15 || mStateWord == 17;
@@ -193,6 +342,15 @@ public:
   u32 mSkarnType = 0;
   u32 mThinkAttr = 0;  // bits 8 and 9 exclusive; bit 24: inert
   u8 mbInSetUp = 0;  // a set-up operation is making its item
+  u8 mbDieAtOnce = 0;
+  cUnitRef<uPawn> mpKiller;  // the player whose hit kills at once
+  s32 mHeadBreakEffect = 0;  // handle of the head-break effect (0: none)
+  cUnitRef<uEnemy> mpSkarnUnit;
+  cUnitRef<uPawn> mpHeadStump;
+  cUnitRef<uPawn> mpChildModel;
+  std::unique_ptr<cNetEm10> mpNetSync;
+  cUnitRef<uLaserSight> mpLaserSight;
+  u32 mFrameCounter = 0;  // after-action steps run; spreads the laser rays
   // Bit of mEmStatus that the constructor raises with probability one half.
   static constexpr u32 kStatusCoin = 0x40;
 };

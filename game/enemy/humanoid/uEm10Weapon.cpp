@@ -6,15 +6,19 @@
 #include <array>
 #include <cmath>
 
+#include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWp.h"
 
 namespace em10_weapon {
 constexpr s32 kKindItem = 7, kKindObject = 6;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kPosLimit = 1e8f;
 constexpr s32 kJointHand = 8, kJointOther = 13, kJointSecond = 15, kJointAlt = 9;
+constexpr s32 kTorchId = 340;
+const ZeVector3 kTorchFlamePos(-3, -1, 0);
 
 // The second item of a record's own id, made once and carried as held item 2.
 void setUpSecondItem(uEm10* enemy, uPawn* weapon, const uEm10::WeaponRecord* record);
@@ -181,6 +185,13 @@ s32 uEm10::takeOutWeapon(u32 key, s32 subCount, bool makeMain, s32 gripType, u8 
 }
 
 u32 uEm10::releaseWeapon() {
+  // A weapon the item system still manages lets go of what it carries for
+  // its holder. (The mounted gun's own release of its enemy user comes with
+  // the mounted guns.)
+  uPawn* weapon = mpWeapon.get();
+  sItem* items = sItem::get();
+  if (weapon && items && items->isManaged(weapon))
+    if (uWp62* child = weapon->castTo<uWp62>()) child->releaseChild();
   mpWeapon = nullptr;
   mWepType = 0;
   mFlag3 |= kPlaceWeaponDropped;
@@ -212,8 +223,18 @@ void uEm10::resetWeaponState() {
 }
 
 void em10_weapon::setUpSecondItem(uEm10* enemy, uPawn* weapon, const uEm10::WeaponRecord* record) {
-  // Only the item forms carry a second item here; the torch's effect object
-  // comes with the carried objects.
-  if (enemy->mpSubWeapon.get() || record->mId == 340) return;
+  if (enemy->mpSubWeapon.get()) return;
+  if (record->mId == kTorchId) {
+    // The torch carries its flame: an effect object in the off hand.
+    sObjModel* objects = sObjModel::get();
+    uNoxModel* made = objects ? objects->create(&uOm1206::DTI, sObjModel::kMoveLine, true, 0) : nullptr;
+    uPawn* flame = made ? made->castTo<uPawn>() : nullptr;
+    if (!flame) return;
+    flame->setParent(enemy, kJointOther);
+    flame->mPos = kTorchFlamePos;
+    flame->setDrawEnable(true);
+    enemy->mpSubWeapon = flame;
+    return;
+  }
   enemy->mpSubWeapon = enemy->createWeaponItem(record, record->mGrip[1].pos(), record->mGrip[1].angle(), 1, 0);
 }

@@ -202,6 +202,7 @@ void uEnemy::update() {
 
 void uEnemy::resetFrameState() {
   mIsHit = 0;
+  mDmgReq = 0;
   mIsShrink = 0;
   for (u8& flag : mKindFlag) flag = 0;
   mHitReactOk = 1;

@@ -125,8 +125,14 @@ public:
   virtual void onRemoteHit(const DmgInfo* record, uPawn* part) { onHitApplied(record); }
   virtual s32 onHitApplied(const DmgInfo* record) { return 0; }
   virtual bool acceptDamage(s32 node, s32 points) { return true; }
-  virtual bool recordHit(const DmgInfo* record);
-  virtual s32 getHitDamagePoints(const DmgInfo* record);
+  // The hit hooks, in the order applyHit calls them: the intake (records the
+  // hit part, sector and attacker; false refuses the hit, which then takes
+  // no life and no flinch), the points to take, and the hit sound of the
+  // unit hit (the enemy or one of its sub-parts). A kind's intake may mark
+  // the record (its kill-at-once bit), so the record is theirs to change.
+  virtual bool onHit(DmgInfo* record);
+  virtual s32 calcDamage(DmgInfo* record);
+  virtual void playHitSe(const DmgInfo* record, uPawn* hitUnit) {}
   virtual bool countHit(const DmgInfo* record) { return true; }
   virtual void setExInt2(s32 v) { mExInt2 = v; }
   virtual s32 getExInt2() { return mExInt2; }
@@ -171,7 +177,7 @@ public:
 
   // ---- Damage intake (uEnemyDamage.cpp).
   bool checkHit(uPawn* part);
-  s32 applyHit(const DmgInfo* record);
+  s32 applyHit(DmgInfo* record);
   void takeDamage(const DmgInfo* record, s32 points);
   s32 setDamageDirection(const DmgInfo* record, s32 type);
   static s32 getHitDirectionSector(const ZeVector3& vector, const ZeMatrix& world, s32 type);
@@ -339,6 +345,13 @@ public:
 
   u32 mSpawnSerial = 0;   // 1-255, handed out by the enemy manager at creation
   u8 mbDeadReported = 0;  // the manager has called onFoundDead
+  // The damage bits of this frame's hit, raised by the kinds' hit hooks and
+  // read by their intel and reactions; cleared by every move step.
+  u32 mDmgReq = 0;
+  s32 mSyncByte = 0;  // the co-op sync byte, kept sign-extended
+  u32 mSyncWord2 = 0;  // the co-op second sync word
+  // The kind's calcDamage already scales its points by the attacker.
+  u8 mbCalcScalesDamage = 0;
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one
   ZeVector3 mPrevPos{0, 0, 0};  // position at the end of the last move
   u32 mGrabLink = 0;            // non-zero while linked to a grab

@@ -191,7 +191,7 @@ bool uEnemy::decideCoopHit(const DmgInfo* record, uPawn* part) {
 
 // ---- Applying a record
 
-s32 uEnemy::applyHit(const DmgInfo* record) {
+s32 uEnemy::applyHit(DmgInfo* record) {
   if (!record || !record->Flag) return 0;
   mIsHit = 1;
   mAtkWeaponKind = getAttackerWeaponKind(record);
@@ -199,13 +199,16 @@ s32 uEnemy::applyHit(const DmgInfo* record) {
   uPlayer* player = attacker ? attacker->castTo<uPlayer>() : nullptr;
   mLastAttacker = player ? s32(player->mPlayerNo) : -1;
   if (uEmIntel* intel = getIntel()) intel->onHit(this, record);
-  takeDamage(record, getHitDamagePoints(record));
+  const bool accepted = onHit(record);
+  if (accepted) takeDamage(record, calcDamage(record));
   recordKillOrHit(record);
   updateHitReaction(record);
-  if (recordHit(record)) addShrinkDamage(record);
+  if (accepted) addShrinkDamage(record);
   spawnHitEffects(record);
   raisePendingMuteki(getAttackerPlayerNo(record), record->MutekiTimer);
-  return onHitApplied(record);
+  const s32 result = onHitApplied(record);
+  playHitSe(record, this);
+  return result;
 }
 
 void uEnemy::recordKillOrHit(const DmgInfo* record) {
@@ -232,7 +235,9 @@ void uEnemy::takeDamage(const DmgInfo* record, s32 points) {
   if (!record) return;
   aGame* game = aGame::get();
   uPlayer* attacker = rootPlayerOf(record);
-  if (mDmgScaleFirst) {
+  if (mbCalcScalesDamage) {
+    if (!acceptDamage(record->NodeNo, points)) return;
+  } else if (mDmgScaleFirst) {
     if (game) points = game->scaleDamageByAttacker(attacker, points);
     if (!acceptDamage(record->NodeNo, points)) return;
   } else {
@@ -268,11 +273,11 @@ bool uEnemy::damage(s32 points, f32 timer) {
   return mLife == 0;
 }
 
-s32 uEnemy::getHitDamagePoints(const DmgInfo* record) { return record ? record->DmgPoint : 0; }
+s32 uEnemy::calcDamage(DmgInfo* record) { return record ? record->DmgPoint : 0; }
 
 // ---- Direction and region
 
-bool uEnemy::recordHit(const DmgInfo* record) {
+bool uEnemy::onHit(DmgInfo* record) {
   setDamageDirection(record, 0);
   return true;
 }

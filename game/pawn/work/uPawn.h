@@ -443,9 +443,10 @@ public:
   cUnitRef<uCameraCtrl> mpCameraCtrl;
   void setCameraCtrl(uCameraCtrl* ctrl);
   uCameraCtrl* getCameraCtrl() const;
+  // The centre of hit node n's shape; the pawn's position without one.
+  ZeVector3 hitNodeCentre(u32 n) const;
 
 private:
-  ZeVector3 hitNodeCentre(u32 n) const;
   // The joint of a joint number (0-255 in the joint number map); null when none.
   const uModel::Joint* findJoint(s32 joint) const;
   // The current motion's track of a joint and component (0 rotation, 1

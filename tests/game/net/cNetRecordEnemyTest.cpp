@@ -290,4 +290,75 @@ TEST_F(CoopEnemy, EventGoesToTheHostFromAnyPresentMember) {
   EXPECT_EQ(mpEnemy->mEvent, -1);
 }
 
+
+// Head break (type 7) and head shot (player type 28): writers against bytes
+// written out by hand, the sender and id checks on crafted records, and
+// what a taken head break changes.
+TEST_F(CoopEnemy, HeadBreakFromTheOwnerStoresTheThreeBytes) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  const u32 id = netId();
+  cNetRecordEnemyHeadBreak r;
+  r.mMember = kGuest;
+  r.mNetId = id;
+  r.mBreakRegionReq = 1;
+  r.mBreakRegionBit = 0;
+  r.mSyncByte = 0xfe;
+  // channel 7, type 7, member 1, 8 bytes
+  const Bytes expected = {0x70, 0x07, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 0};
+  ASSERT_EQ(bytesOf(r), expected);
+  const u32 foreignKind = cNetRecord::makeNetId(cNetRecord::kNetKindObjModel, mpEnemy->mWorkId);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool hostOwns;
+  } refused[] = {
+      {"sender not the owner", expected, true},
+      {"padding", {0x70, 0x07, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 7}, false},
+      {"short", {0x70, 0x07, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe}, false},
+      {"network id kind", {0x70, 0x07, 0x81, 0x00, u8(foreignKind), u8(foreignKind >> 8), 0, 0, 1, 0, 0, 0}, false},
+      {"work id past the table", {0x70, 0x07, 0x81, 0x00, 0xff, 0x2f, 0, 0, 1, 0, 0, 0}, false},
+      {"sender absent", {0x70, 0x07, 0x83, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0, 0}, false},
+  };
+  for (const auto& c : refused) {
+    entry()->mOwner = c.hostOwns ? kHost : kGuest;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(c.bytes)) << c.name;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.name;
+    EXPECT_EQ(mpEnemy->mBreakRegionReq, 0) << c.name;
+  }
+  entry()->mOwner = kGuest;
+  ASSERT_TRUE(deliver(expected));
+  EXPECT_EQ(mpEnemy->mBreakRegionReq, 1);
+  EXPECT_EQ(mpEnemy->mSyncByte, -2) << "the sync byte is kept sign-extended";
+}
+
+TEST_F(CoopEnemy, HeadShotNamesALiveEnemy) {
+  openCoop(kHost);
+  makeEnemy(kHost);
+  const u32 id = netId();
+  cNetRecordPlayerHeadShot r;
+  r.mMember = kGuest;
+  r.mNetId = u16(id);
+  // channel 4, type 28, member 1, 4 bytes
+  const Bytes expected = {0x40, 0x1c, 0x41, 0x00, u8(id), u8(id >> 8), 0, 0};
+  ASSERT_EQ(bytesOf(r), expected);
+  cNetRecordPlayerHeadShot in;
+  ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
+  EXPECT_EQ(in.mpEnemy, mpEnemy.get());
+  const Bytes refused[] = {
+      {0x40, 0x1c, 0x41, 0x00, u8(id), u8((id >> 8) & 0x0f), 0, 0},  // kind nibble 0
+      {0x40, 0x1c, 0x41, 0x00, 0xff, 0x2f, 0, 0},                     // work id past the table
+      {0x40, 0x1c, 0x41, 0x00, u8(id), u8(id >> 8), 1, 0},            // padding
+      {0x40, 0x1c, 0x31, 0x00, u8(id), u8(id >> 8), 0},               // short
+  };
+  for (const Bytes& b : refused) {
+    cNetRecordPlayerHeadShot kept;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(kept.validate(b.data(), b.size(), *sEnemy::get()));
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+    EXPECT_EQ(kept.mpEnemy, nullptr);
+  }
+}
+
 }  // namespace

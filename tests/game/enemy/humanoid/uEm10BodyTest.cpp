@@ -1,0 +1,234 @@
+// The common humanoid enemy's body: the neck binding rule, the motion-event
+// voices, the head explosion of the request path, the weapons dropped at
+// death, the destroy hook's carried units, the kills, the follow-up prompt
+// test and the laser sight's frames.
+#include <gtest/gtest.h>
+
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/weapon/uWp.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/uLaserSight.h"
+#include "resource/rMotionList.h"
+#include "tests/game/enemy/IntelTestWorld.h"
+
+namespace {
+
+class Em10Body : public testing::Test {
+protected:
+  uEm10* make(const ZeDTI& dti = uEm10::DTI) {
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(&dti, sEnemy::kMoveLine, true, 1));
+    EXPECT_NE(e, nullptr);
+    e->buildActionTable(e->getActionTable(), e->getActionCount());
+    return e;
+  }
+  inteltest::IntelTestWorld mWorld;
+};
+
+TEST_F(Em10Body, NeckJointsByKindAndMontage) {
+  const struct {
+    u32 mKind;
+    s32 mMontage;
+    bool mbBinds;
+  } cases[] = {
+      {uEm10::kKindId, 0, true},  {uEm10::kKindId, 24, true}, {uEm10::kKindId, 25, false},
+      {uEm10::kKindId, 26, false}, {uEm10::kKindId, 28, false}, {uEm10::kKindId, 29, true},
+      {uEm10::kKindId, 48, true}, {uEm10::kKindId, 49, false}, {uEm10::kKindEm14, 26, true},
+      {uEm10::kKindEm12, 26, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(uEm10::bindsNeck(c.mKind, c.mMontage), c.mbBinds) << std::hex << c.mKind << " " << c.mMontage;
+}
+
+TEST_F(Em10Body, MotionVoicesOfTheRaisedEvents) {
+  uEm10* e = make();
+  rMotionList::Sequence sequence{};
+  sequence.mParam[0] = 299u | (300u << 16);  // events 0 and 1
+  sequence.mParam[1] = 12u | (345u << 16);   // events 2 and 3
+  e->mMotion[0].mpSequenceTable[0] = &sequence;
+  e->mMotion[0].mSequence[0] = 0xf;
+  e->mMotion[0].mPrevSequence[0] = 0x8;  // event 3 was already raised
+  s32 voices[32];
+  ASSERT_EQ(e->collectMotionVoices(voices, 32), 1u);
+  EXPECT_EQ(voices[0], 300);
+  e->mMotion[0].mSpeed = 0.0f;
+  EXPECT_EQ(e->collectMotionVoices(voices, 32), 0u) << "a still motion says nothing";
+  e->mMotion[0].mSpeed = 1.0f;
+  e->attachHeadStump();
+  ASSERT_NE(e->mpHeadStump.get(), nullptr);
+  EXPECT_EQ(e->collectMotionVoices(voices, 32), 0u) << "no voices without a head";
+  e->mMotion[0].mpSequenceTable[0] = nullptr;
+}
+
+TEST_F(Em10Body, RequestedHeadExplosion) {
+  uEm10* e = make();
+  e->mBreakRegionReq = 1;
+  e->move();
+  EXPECT_EQ(e->mBreakRegionReq, 0);
+  EXPECT_EQ(e->mBreakRegionBit & 1, 1);
+  EXPECT_EQ(e->mLife, 0);
+  EXPECT_NE(e->mpHeadStump.get(), nullptr);
+  ASSERT_NE(e->mpChildModel.get(), nullptr);
+  EXPECT_EQ(e->mpChildModel.get()->mParentNo, 2) << "the head piece moves to joint 2";
+  EXPECT_NE(e->mHeadBreakEffect, 0);
+}
+
+TEST_F(Em10Body, DropWeaponsAndTheDestroyHook) {
+  uEm10* e = make();
+  uEnemy* weapon = mWorld.makeEnemy({0, 0, 0});
+  e->mpWeapon = weapon;
+  e->mWepType = 3;
+  e->mWepNum = 2;
+  e->mSkarnType = 1;
+  e->dropWeapons();
+  EXPECT_EQ(e->mpWeapon.get(), nullptr);
+  EXPECT_EQ(weapon->getState(), cUnit::kStateKill);
+  EXPECT_EQ(e->mWepNum, 0);
+  EXPECT_EQ(e->mWepType, 0);
+  EXPECT_TRUE(e->mFlag3 & uEm10::kPlaceWeaponDropped);
+  ASSERT_NE(e->mpSkarnUnit.get(), nullptr) << "the parasite head comes out as the weapons drop";
+  EXPECT_TRUE(e->mFlag3 & uEm10::kPlaceSkarnOut);
+  EXPECT_EQ(e->mpSubPart[0].get(), e->mpSkarnUnit.get());
+
+  e->attachHeadStump();
+  uPawn* stump = e->mpHeadStump.get();
+  uPawn* piece = e->createChildModel();
+  uEnemy* head = e->mpSkarnUnit.get();
+  e->mpLaserSight = uLaserSight::create();
+  uLaserSight* laser = e->mpLaserSight.get();
+  ASSERT_TRUE(stump && piece && laser);
+  e->destroy();
+  EXPECT_EQ(stump->getState(), cUnit::kStateKill);
+  EXPECT_EQ(piece->getState(), cUnit::kStateKill);
+  EXPECT_EQ(head->getState(), cUnit::kStateKill);
+  EXPECT_EQ(laser->getState(), cUnit::kStateKill);
+  EXPECT_EQ(e->mpSubPart[0].get(), nullptr);
+  EXPECT_EQ(e->mpNetSync, nullptr);
+  EXPECT_EQ(e->writeNet(nullptr, 0), 0u);
+  e->destroy();  // the manager runs the hook once more
+}
+
+TEST_F(Em10Body, CarriedUnitsFollowTheSwitchesAndTheMove) {
+  uEm10* e = make();
+  e->attachHeadStump();
+  uPawn* piece = e->createChildModel();
+  uPawn* weapon = mWorld.makeEnemy({0, 0, 0});
+  e->mpWeapon = weapon;
+  e->mpLaserSight = uLaserSight::create();
+  uLaserSight* laser = e->mpLaserSight.get();
+  ASSERT_TRUE(piece && laser && e->mpHeadStump.get());
+  auto drawn = [](const cUnit* u) { return (u->mFlags & cUnit::kFlagTrans) != 0; };
+  e->setDrawEnable(false);
+  EXPECT_FALSE(drawn(e->mpHeadStump.get()));
+  EXPECT_FALSE(drawn(piece));
+  EXPECT_FALSE(drawn(weapon));
+  EXPECT_FALSE(drawn(laser)) << "the sight goes with a held weapon";
+  e->setDrawEnable(true);
+  EXPECT_TRUE(drawn(piece));
+  EXPECT_TRUE(drawn(laser));
+  e->setMoveEnable(false);
+  EXPECT_FALSE(piece->mFlags & cUnit::kFlagMove);
+  EXPECT_FALSE(weapon->mFlags & cUnit::kFlagMove);
+  e->setMoveEnable(true);
+  EXPECT_TRUE(weapon->mFlags & cUnit::kFlagMove);
+}
+
+TEST_F(Em10Body, BodyDropEffectsFindTheGround) {
+  uEm10* e = make();
+  e->mPos = {0, 0, 0};
+  const u32 before = mWorld.getEffectNum();
+  e->spawnBodyDropEffects();
+  EXPECT_EQ(mWorld.getEffectNum(), before + 1) << "no ground: only the effect on the unit";
+  mWorld.addQuad({-100, -5, -100}, {-100, -5, 100}, {100, -5, 100}, {100, -5, -100});
+  e->spawnBodyDropEffects();
+  EXPECT_EQ(mWorld.getEffectNum(), before + 3);
+}
+
+// The torch's set-up carries its flame object in the off hand, once.
+TEST_F(Em10Body, TorchCarriesItsFlame) {
+  uEm10* e = make();
+  const uEm10::WeaponRecord* torch = uEm10::findWeaponRecord(0x70154);
+  ASSERT_NE(torch, nullptr);
+  ASSERT_NE(torch->mpSetUp, nullptr);
+  torch->mpSetUp(e, nullptr, torch);
+  uPawn* flame = e->mpSubWeapon.get();
+  ASSERT_NE(flame, nullptr);
+  EXPECT_TRUE(flame->isKindOf(&uOm1206::DTI));
+  EXPECT_EQ(flame->mParentNo, 13);
+  EXPECT_EQ(flame->mPos.x, -3.0f);
+  torch->mpSetUp(e, nullptr, torch);
+  EXPECT_EQ(e->mpSubWeapon.get(), flame) << "nothing more while one is carried";
+}
+
+// Releasing a managed uWp62 lets go of the child item it carries.
+TEST_F(Em10Body, ReleaseLetsAManagedWeaponDropItsChild) {
+  uEm10* e = make();
+  uItem* gun = sItem::get()->createById(7, 0x162, 0, 1);
+  ASSERT_NE(gun, nullptr);
+  uWp62* wp62 = gun->castTo<uWp62>();
+  ASSERT_NE(wp62, nullptr);
+  uEnemy* child = mWorld.makeEnemy({0, 0, 0});
+  wp62->mpChild = child;
+  sItem::get()->update();
+  ASSERT_TRUE(sItem::get()->isManaged(gun));
+  e->mpWeapon = gun;
+  EXPECT_EQ(e->releaseWeapon(), uEm10::kEmptyWeaponKey);
+  EXPECT_EQ(wp62->mpChild.get(), nullptr);
+  EXPECT_EQ(child->getState(), cUnit::kStateKill);
+}
+
+TEST_F(Em10Body, KillsAndErase) {
+  uEm10* e = make();
+  e->killWithVoice();
+  EXPECT_EQ(e->mLife, 0);
+  uEm10* f = make();
+  f->eraseNow();
+  EXPECT_EQ(f->mLife, 0);
+  EXPECT_EQ(f->getMode(), 2);
+  EXPECT_EQ(f->getSubMode(), 0);
+}
+
+TEST_F(Em10Body, PromptNeedsAPlayerAClearLineAndLife) {
+  uEm10* e = make();
+  e->mPos = {0, 0, 0};
+  e->mLife = 100;
+  uPlayer* player = mWorld.player(0);
+  ASSERT_NE(player, nullptr);
+  mWorld.placePlayer(0, {200, 0, 0});
+  EXPECT_TRUE(uEm10::canPrompt(player, e));
+  EXPECT_FALSE(uEm10::canPrompt(e, e)) << "only players ask";
+  EXPECT_FALSE(uEm10::canPrompt(nullptr, e));
+  e->mLife = 0;
+  EXPECT_FALSE(uEm10::canPrompt(player, e));
+  e->mLife = 100;
+  mWorld.addWallX(100, -500, 500, 300);
+  EXPECT_FALSE(uEm10::canPrompt(player, e)) << "a wall between them";
+}
+
+TEST_F(Em10Body, LaserSightOneFrameInTenBySlot) {
+  uEm10* e = make();
+  e->setManagerSlot(13);
+  const struct {
+    u32 mCounter;
+    bool mbRay;
+  } frames[] = {{3, true}, {13, true}, {4, false}, {0, false}, {23, true}};
+  for (const auto& f : frames) {
+    e->mFrameCounter = f.mCounter;
+    EXPECT_EQ(e->isLaserFrame(), f.mbRay) << f.mCounter;
+  }
+  e->mpLaserSight = uLaserSight::create();
+  e->mpWeapon = mWorld.makeEnemy({0, 0, 0});
+  e->mbFiring = 1;
+  e->mFireClearDist = 1.0f;
+  e->mFrameCounter = 4;
+  e->updateLaserSight();
+  EXPECT_EQ(e->mpLaserSight.get()->mColour[2].y, 0.565f);
+  EXPECT_EQ(e->mFireClearDist, 1.0f) << "not this enemy's frame";
+  e->mFrameCounter = 3;
+  e->updateLaserSight();
+  EXPECT_GT(e->mFireClearDist, 1.0f);
+  EXPECT_LE(e->mFireClearDist, uEm10::kFireClearDist);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The enemy-10 sync record: its bytes against a layout written out by hand,
+// a record carried from one enemy to another, the per-action lengths, and
+// crafted records that are refused without changing anything.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/net/cNetEnemy.h"
+#include "tests/game/enemy/IntelTestWorld.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+void putU32(Bytes& b, u32 v) {
+  for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
+}
+void putF32(Bytes& b, f32 f) {
+  u32 v;
+  std::memcpy(&v, &f, 4);
+  putU32(b, v);
+}
+void putU16(Bytes& b, u16 v) {
+  b.push_back(u8(v));
+  b.push_back(u8(v >> 8));
+}
+
+class NetEm10 : public testing::Test {
+protected:
+  uEm10* make() {
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+    EXPECT_NE(e, nullptr);
+    e->buildActionTable(e->getActionTable(), e->getActionCount());
+    return e;
+  }
+  // A record for action `action` written by hand from the layout.
+  static Bytes byHand(s32 action, f32 destDir, ZeVector3 destPos, s16 wepNum, f32 posX = 10.0f) {
+    Bytes b;
+    putU32(b, u32(action));
+    putU16(b, 900);  // life
+    putU16(b, 1500);
+    b.push_back(0);     // state flags
+    b.push_back(0xff);  // sync byte -1
+    putU16(b, 0);       // target
+    putF32(b, posX);
+    putF32(b, 20.0f);
+    putF32(b, 30.0f);
+    putF32(b, 0.0f);    // yaw
+    putU32(b, 0x1234);  // second sync word
+    putU32(b, 77);      // random word
+    putF32(b, destDir);
+    putF32(b, destPos.x);
+    putF32(b, destPos.y);
+    putF32(b, destPos.z);
+    b.push_back(0);  // broken regions
+    b.push_back(0);  // hold state
+    putU16(b, u16(wepNum));
+    if (action >= 108 && action <= 138) {
+      b.insert(b.end(), {3, 4, 0, 0});
+      putU32(b, 5);
+      putU32(b, 6);
+      putU32(b, 7);
+    }
+    if (action == 150) putU32(b, 1);
+    return b;
+  }
+  inteltest::IntelTestWorld mWorld;
+};
+
+TEST_F(NetEm10, WritesTheLayoutAndCarriesTheState) {
+  uEm10* a = make();
+  a->mActionNo = 2;
+  a->mLife = 900;
+  a->mPos = {10, 20, 30};
+  a->mSyncByte = -1;
+  a->mSyncWord2 = 0x1234;
+  a->mActRandom = 77;
+  a->mDestDir = 1.25f;
+  a->mDestPos = {4, 5, 6};
+  a->mWepNum = 2;
+  u8 out[128];
+  const u32 n = a->writeNet(out, sizeof(out));
+  const Bytes expected = byHand(2, 1.25f, {4, 5, 6}, 2);
+  ASSERT_EQ(n, 56u);
+  EXPECT_EQ(Bytes(out, out + n), expected);
+  EXPECT_EQ(a->writeNet(out, 40), 0u) << "no room";
+
+  uEm10* b = make();
+  ASSERT_TRUE(b->mpNetSync->read(out, n));
+  EXPECT_EQ(b->mLife, 900);
+  EXPECT_EQ(b->mSyncByte, -1);
+  EXPECT_EQ(b->mSyncWord2, 0x1234u);
+  EXPECT_EQ(b->mActRandom, 77u);
+  EXPECT_EQ(b->mDestDir, 1.25f);
+  EXPECT_EQ(b->mDestPos.z, 6.0f);
+  EXPECT_EQ(b->mWepNum, 2);
+  EXPECT_EQ(b->mNetTargetPos.x, 10.0f);
+  EXPECT_EQ(b->mpNetSync->mRecvAction, 2);
+}
+
+TEST_F(NetEm10, LengthsByActionAndTheBrokenHead) {
+  EXPECT_EQ(cNetEm10::getRecordBytes(0), 56u);
+  EXPECT_EQ(cNetEm10::getRecordBytes(108), 72u);
+  EXPECT_EQ(cNetEm10::getRecordBytes(138), 72u);
+  EXPECT_EQ(cNetEm10::getRecordBytes(139), 56u);
+  EXPECT_EQ(cNetEm10::getRecordBytes(150), 60u);
+  uEm10* e = make();
+  Bytes aim = byHand(110, 0, {0, 0, 0}, 0);
+  ASSERT_TRUE(e->mpNetSync->read(aim.data(), u32(aim.size())));
+  EXPECT_EQ(e->mpNetSync->mAim[1], 4);
+  EXPECT_EQ(e->mpNetSync->mAimVector[2], 7u);
+  Bytes head = byHand(3, 0, {0, 0, 0}, 0);
+  head[52] = 1;  // bit 0 of the broken regions newly set
+  ASSERT_TRUE(e->mpNetSync->read(head.data(), u32(head.size())));
+  EXPECT_EQ(e->mBreakRegionBit, 1);
+  EXPECT_NE(e->mpHeadStump.get(), nullptr);
+}
+
+TEST_F(NetEm10, RefusesCraftedRecordsAndChangesNothing) {
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  const f32 inf = std::numeric_limits<f32>::infinity();
+  Bytes shortRecord = byHand(2, 0, {0, 0, 0}, 0);
+  shortRecord.resize(40);
+  Bytes aimWithout = byHand(2, 0, {0, 0, 0}, 0);
+  aimWithout[0] = 110;  // an aiming action without its aim part
+  Bytes longRecord = byHand(2, 0, {0, 0, 0}, 0);
+  longRecord.push_back(0);
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+  } cases[] = {
+      {"short", shortRecord},
+      {"aim part missing", aimWithout},
+      {"one byte too many", longRecord},
+      {"action 157", byHand(157, 0, {0, 0, 0}, 0)},
+      {"action -5", byHand(-5, 0, {0, 0, 0}, 0)},
+      {"NaN direction", byHand(2, nan, {0, 0, 0}, 0)},
+      {"infinite destination", byHand(2, 0, {0, inf, 0}, 0)},
+      {"negative weapon count", byHand(2, 0, {0, 0, 0}, -1)},
+      {"NaN position", byHand(2, 0, {0, 0, 0}, 0, nan)},
+  };
+  uEm10* e = make();
+  e->mDestDir = 0.5f;
+  e->mLife = 1500;
+  for (const auto& c : cases) {
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(e->mpNetSync->read(c.mBytes.data(), u32(c.mBytes.size()))) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
+    EXPECT_EQ(e->mDestDir, 0.5f) << c.mName;
+    EXPECT_EQ(e->mLife, 1500) << c.mName;
+  }
+  Bytes event = byHand(s32(0x80000000u), 0, {0, 0, 0}, 0);
+  EXPECT_TRUE(e->mpNetSync->read(event.data(), u32(event.size()))) << "the event action";
+}
+
+}  // namespace
