@@ -156,7 +156,7 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
       kind = buttons->getButtonForPawn(0, player);
     }
     mpButton[n][slot] = buttons->entry(player, 1, slot, kind, kMode, check, art, 0.0f, area, nullptr, 0, nullptr, 0,
-                                       &pressFollowUp, serial, row.mPlayerAction, 0.0f, &uEm10::canPrompt, serial);
+                                       &pressFollowUp, serial, row.mPlayerAction, 0.0f, &uEm10::canPromptBySerial, serial);
     e->mActButtonOn[slot] = 1;
     e->mActButtonArt[slot] = art;
   }

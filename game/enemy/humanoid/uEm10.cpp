@@ -337,18 +337,17 @@ bool uEm10::stepLatch() {
 
 void uEm10::playBaseMotion(s32 n, s32 b) { playMotionVariationKey(mWepType, n, s32(mMotVarNo), b); }
 
-// The voice table and its request come with the unit's voices; until then a
-// line plays nothing.
-void uEm10::playVoice(s32) {}
+// The voice request table comes with the unit's voices; until then a
+// request plays nothing.
 void uEm10::playVoiceRequest(s32) {}
 
 // The character's motion-variation refresh comes with the character's
 // settle; the inert enemy skips it either way.
 void uEm10::settle() {}
 
-s32 uEm10::canPrompt(cUnit* player, s32, s32 enemySerial) {
+s32 uEm10::canPromptBySerial(cUnit* player, s32, s32 enemySerial) {
   const sEnemy* enemies = sEnemy::get();
   uEnemy* enemy = enemies && enemySerial > 0 ? enemies->findBySerial(u32(enemySerial)) : nullptr;
-  if (!player || !player->castTo<uPlayer>() || !enemy) return 0;
-  return enemy->mLife > 0 ? 1 : 0;
+  uEm10* em10 = enemy ? enemy->castTo<uEm10>() : nullptr;
+  return em10 && canPrompt(player, em10) ? 1 : 0;
 }

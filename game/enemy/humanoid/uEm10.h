@@ -221,7 +221,7 @@ public:
   void cancelAction() override;
   // Voices are numbers 300 and up, offset by the voice set; none while the
   // head stump is carried.
-  void playVoice(s32 n);
+  virtual void playVoice(s32 n);
   static constexpr s32 kVoiceKill = 329;
   static constexpr s32 kVoiceSetStep = 50;
 
@@ -284,16 +284,15 @@ public:
   // Motion type n of the motion set of (weapon type, "mMotVarNo"), played
   // with argument b.
   virtual void playBaseMotion(s32 n, s32 b);
-  // Voice line n of the enemy's voice set.
-  virtual void playVoice(s32 n);
   // Voice request n (a sound entry of the voice set).
   virtual void playVoiceRequest(s32 n);
   // The body has settled: the motion variation refreshed (not while inert).
   virtual void settle();
   void setBreakRegionBit(u8 bits) { mBreakRegionBit |= bits; }
-  // The availability test of every follow-up prompt: the asking unit is a
-  // player and the enemy (the argument: its spawn serial) is alive.
-  static s32 canPrompt(cUnit* player, s32 slot, s32 enemySerial);
+  // The availability test of every follow-up prompt, in the button system's
+  // callback form: `canPrompt` for the enemy whose spawn serial the prompt
+  // carries (a serial naming no enemy-10 unit: 0).
+  static s32 canPromptBySerial(cUnit* player, s32 slot, s32 enemySerial);
 
   s32 mStateWord = 0;
   u32 mLinkWord2 = 0;        // second link word: 0 while no second grabber joins
