@@ -72,6 +72,9 @@ public:
     u32 mAttr = 0;  // attribute bits (0x200000: a unit stands on it)
   };
   static constexpr f32 kNearestStart = 1.0e7f;
+  // (x, y, z, 1) times the matrix (rows as vectors), divided by the
+  // resulting w; the point as given without a matrix.
+  static ZeVector3 transformPoint(const ZeMatrix* matrix, const ZeVector3& p);
 
   // Graph node n; null when n is not below the node count.
   cAIGraph::Node* getGraphNode(u32 n) const;

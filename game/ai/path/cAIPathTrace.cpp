@@ -73,7 +73,10 @@ cAIPathTrace::cAIPathTrace(cAIPathFinding* finder) : mpFinder(finder) {
   mpAStar->mFilterCallback.set<&cAIPathTrace::filterLink>(this);
 }
 
-cAIPathTrace::~cAIPathTrace() { delete mpAStar; }
+cAIPathTrace::~cAIPathTrace() {
+  if (mRegistered) setAvoidance(false);
+  delete mpAStar;
+}
 
 void cAIPathTrace::registerProperties(ZePropertyList* list) {
   cAIModule::registerProperties(list);
@@ -99,6 +102,9 @@ bool cAIPathTrace::filterLink(ZeObject* neighbour, ZeObject* current) {
 
 void cAIPathTrace::reset() {
   mTracePoint.clear();
+  mDetourPoint.clear();
+  mDetourIndex = 0;
+  mDetour = false;
   mpStartNode = nullptr;
   mpEndNode = nullptr;
   mCurrent = 0;
