@@ -133,29 +133,59 @@ TEST_F(Avoid, HitGroupsAreListedNearestBoxFirst) {
 }
 
 TEST_F(Avoid, DetourTakesTheShorterWayRoundCountingOffMeshEdgesDouble) {
-  // From inside the block's box towards a trace point beyond it, entering at
-  // (220, 105) and leaving at (220, 215): straight up the near side, unless
-  // that side starts off the mesh, then round the three others (the exit,
-  // off the mesh beyond the nearest-face probes, then is left out).
+  // Outlines start at the corner of smallest x and z and go round through
+  // the one of smallest x and largest z.
   struct Case {
+    const char* mWhat;
     bool mWithTopRight;
+    ZeVector3 mCentre, mHalf, mCurrent, mBeyond;
+    u32 mAnswer;
     std::vector<std::pair<f32, f32>> mDetour;
   } cases[] = {
-      {true, {{220, 105}, {220, 215}}},
-      {false, {{220, 105}, {180, 105}, {180, 215}}},
+      // Entering at (220, 105), leaving at (220, 215): up the near side...
+      {"near side",
+       true,
+       {200, 0, 160},
+       {20, 50, 55},
+       {181, 0, 115},
+       {260, 0, 250},
+       2,
+       {{220, 105}, {220, 215}}},
+      // ...unless that side starts off the mesh: round the three others (the
+      // exit, beyond the nearest-face probes, is then left out).
+      {"off the mesh",
+       false,
+       {200, 0, 160},
+       {20, 50, 55},
+       {181, 0, 115},
+       {260, 0, 250},
+       2,
+       {{220, 105}, {180, 105}, {180, 215}}},
+      // Opposite corners of a square: equal ways, the one outside the two indices.
+      {"tie",
+       true,
+       {200, 0, 150},
+       {20, 50, 20},
+       {170, 0, 120},
+       {230, 0, 180},
+       2,
+       {{180, 130}, {220, 130}, {220, 170}}},
+      // Every corner behind the unit as it faces the point beyond: no entry.
+      {"no entry", true, {200, 0, 150}, {20, 50, 20}, {250, 0, 150}, {290, 0, 150}, 0, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mWithTopRight);
+    SCOPED_TRACE(c.mWhat);
     mAi.deleteAllModules();
     build(c.mWithTopRight);
-    Obstacle block({200, 0, 160});
-    addBlock(block);
+    Obstacle block(c.mCentre);
+    mpDynamic->addUnit(&block.unit, ZeOBB(c.mHalf, ZeMatrix::identity()));
+    ASSERT_TRUE(mpDynamic->updateGroups());
     ASSERT_EQ(mpDynamic->getGroup(0)->getPointNum(), 4u);
     cAIPathTrace trace(mpFinder);
-    const ZeVector3 points[] = {{150, 0, 50}, {200, 0, 150}, {260, 0, 250}};
+    const ZeVector3 points[] = {{150, 0, 50}, c.mCentre, c.mBeyond};
     trace.setTracePoints(points, 3);
-    const ZeVector3 current(181, 0, 115);
-    EXPECT_EQ(trace.buildDetour(1, 0, current), 2u);  // past the point inside the box
+    // The point inside the box is passed over.
+    EXPECT_EQ(trace.buildDetour(1, 0, c.mCurrent), c.mAnswer);
     std::vector<std::pair<f32, f32>> detour;
     for (u32 k = 0; k < trace.getDetourPointNum(); ++k) {
       const ZeVector3& p = *trace.getDetourPoint(k);
@@ -163,8 +193,8 @@ TEST_F(Avoid, DetourTakesTheShorterWayRoundCountingOffMeshEdgesDouble) {
       detour.push_back({p.x, p.z});
     }
     EXPECT_EQ(detour, c.mDetour);
-    EXPECT_EQ(trace.buildDetour(1, 1, current), 0u);  // no such group
-    EXPECT_EQ(trace.buildDetour(1, -1, current), 0u);
+    EXPECT_EQ(trace.buildDetour(1, 1, c.mCurrent), 0u);  // no such group
+    EXPECT_EQ(trace.buildDetour(1, -1, c.mCurrent), 0u);
   }
 }
 
