@@ -130,6 +130,16 @@ public:
   // For scripts and tests: found trace points as given.
   void setTracePoints(const ZeVector3* points, u32 n);
 
+  // The shared edge crossed from one face of a found path to the next.
+  struct Portal {
+    ZeVector3 mEnd[2];
+  };
+  using PointSink = void (*)(void* context, const ZeVector3& point);
+  // Pulls the way from start to goal through the portals straight: every
+  // point after the start is handed to the sink (the goal is not).
+  static void pullStraight(const ZeVector3& start, const ZeVector3& goal, const Portal* portal, u32 portalNum,
+                           PointSink sink, void* context);
+
   // The position projected onto the plane of the face under it; false when none.
   bool projectToMesh(const ZeVector3& position, ZeVector3& out) const;
   static bool isOnMesh(const ZeVector3& position);
@@ -204,7 +214,6 @@ protected:
   void setSearchNodeNum();
   // The found faces, start first, from the search that ran.
   const cAIPathFinding::Node* getPathNode(u32 m) const;
-  void pullStraight(u32 portalNum);
   // The advance forms' common start: true once trace points exist.
   bool startAdvance(const ZeVector3& current, bool withCost);
   template <class Reached>
@@ -226,9 +235,6 @@ protected:
   cAIAStar::CostCallback mUserCost;
   cAIAStar::FilterCallback mUserFilter;
   // The portals of the last build (kept for their storage).
-  struct Portal {
-    ZeVector3 mEnd[2];
-  };
   std::vector<Portal> mPortal;
 
   bool mRegistered = false;
