@@ -19,7 +19,6 @@ ZE_DTI_DEFINE(cAIDynamicPathFinding::GroupManagement, ZeObject, 0, 0)
 
 namespace cAIDynamicPathFindingWork {
 
-constexpr const char* kResourceTypeName = "resource";
 
 bool isApart(const ZeVector3& a, const ZeVector3& b) {
   return (a - b).lengthSq() > cAIDynamicPathFinding::kMoveEpsilon * cAIDynamicPathFinding::kMoveEpsilon;
@@ -43,7 +42,7 @@ void cAIDynamicPathFinding::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mGroup", ZeProperty::kClass, &mGroup);
   list->addCustomAccessor<&cAIDynamicPathFinding::getDynamicPathAccessor,
                           &cAIDynamicPathFinding::setDynamicPathResource>(
-      this, "mpDynamicPath", cAIDynamicPathFindingWork::kResourceTypeName);
+      this, "mpDynamicPath", cResource::kPropertyTypeName);
 }
 
 rAIDynamicLayout* cAIDynamicPathFinding::getDynamicLayout() const {

@@ -18,7 +18,6 @@ ZE_DTI_DEFINE(cAIPathFinding::Node, ZeObject, 0, 0)
 
 namespace cAIPathFindingWork {
 
-constexpr const char* kResourceTypeName = "resource";
 constexpr f32 kProbeBest = 100000.0f;
 constexpr u32 kCountMax = 255;  // link and attribute counts are single bytes
 constexpr u32 kCornerMin = 3;
@@ -58,7 +57,7 @@ cAIPathFinding::~cAIPathFinding() { delete mpGraph; }
 void cAIPathFinding::registerProperties(ZePropertyList* list) {
   cAIModule::registerProperties(list);
   list->addCustomAccessor<&cAIPathFinding::getNavigationMesh, &cAIPathFinding::setNavigationMesh>(
-      this, "mpNavigationMesh", cAIPathFindingWork::kResourceTypeName);
+      this, "mpNavigationMesh", cResource::kPropertyTypeName);
   list->addMember(this, "mpGraph", ZeProperty::kClassRef, &mpGraph, ZeProperty::kAttrNotStored);
 }
 

@@ -248,6 +248,19 @@ TEST(DynamicPathFinding, ShapesComeFromTheResourceByClassName) {
   Obstacle b({100, 0, 0});
   EXPECT_FALSE(module.addUnitFromResource(&b.unit));
   EXPECT_EQ(module.getUnitNum(), 1u);
+
+  // The module's own properties: the groups and the resource, settable.
+  ZePropertyList list;
+  module.registerProperties(&list);
+  ASSERT_NE(list.findByName("mGroup"), nullptr);
+  EXPECT_EQ(list.findByName("mGroup")->mType, ZeProperty::kClass);
+  ZeProperty* resource = list.findByName("mpDynamicPath");
+  ASSERT_NE(resource, nullptr);
+  EXPECT_EQ(resource->getObject(), other);
+  auto* third = new rAIDynamicLayout;
+  EXPECT_TRUE(resource->setObject(third));
+  third->release();
+  EXPECT_EQ(module.getDynamicPathResource(), third);
 }
 
 }  // namespace cAIDynamicPathFindingTest
