@@ -12,20 +12,11 @@
 #include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/resource/rAIDynamicLayout.h"
 #include "game/ai/sAI.h"
+#include "tests/game/ai/path/PathTestWorld.h"
 
 namespace cAIDynamicPathFindingTest {
 
-// A unit standing at a point: position and world matrix agree.
-struct Obstacle {
-  explicit Obstacle(const ZeVector3& at) { place(at); }
-  void place(const ZeVector3& at) {
-    unit.mPos = at;
-    unit.mWorldMat.m[3].x = at.x;
-    unit.mWorldMat.m[3].y = at.y;
-    unit.mWorldMat.m[3].z = at.z;
-  }
-  uCoord unit;
-};
+using pathtestworld::Obstacle;
 
 ZeOBB cube(f32 half) { return ZeOBB(ZeVector3(half, half, half), ZeMatrix::identity()); }
 

@@ -11,15 +11,15 @@
 #include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "tests/core/DiagnosticsCapture.h"
-#include "tests/game/ai/path/PathTestMeshes.h"
+#include "tests/game/ai/path/PathTestWorld.h"
 #include "tools/ai/NavWriter.h"
 
 namespace cAIPathFindingTest {
 
-using pathtestmesh::Faces;
-using pathtestmesh::makeCells;
-using pathtestmesh::makeCorridor;
-using pathtestmesh::makeMesh;
+using pathtestworld::Faces;
+using pathtestworld::makeCells;
+using pathtestworld::makeCorridor;
+using pathtestworld::makeMesh;
 
 struct Finder {
   explicit Finder(rNavigationMesh* mesh) {

@@ -11,7 +11,7 @@
 #include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/resource/rAIDynamicLayout.h"
 #include "game/ai/sAI.h"
-#include "tests/game/ai/path/PathTestMeshes.h"
+#include "tests/game/ai/path/PathTestWorld.h"
 
 namespace cAIPathTraceAvoidTest {
 
@@ -26,21 +26,13 @@ Cells field(bool withTopRight) {
   return cells;
 }
 
-struct Obstacle {
-  explicit Obstacle(const ZeVector3& at) {
-    unit.mPos = at;
-    unit.mWorldMat.m[3].x = at.x;
-    unit.mWorldMat.m[3].y = at.y;
-    unit.mWorldMat.m[3].z = at.z;
-  }
-  uCoord unit;
-};
+using pathtestworld::Obstacle;
 
 class Avoid : public ::testing::Test {
 protected:
   void build(bool withTopRight, bool withResource = true) {
     auto* finder = new cAIPathFinding(sAI::kPathFindingName);
-    rNavigationMesh* mesh = pathtestmesh::makeCells(field(withTopRight));
+    rNavigationMesh* mesh = pathtestworld::makeCells(field(withTopRight));
     finder->setNavigationMesh(mesh);
     mesh->release();
     mAi.appendModule(finder);
@@ -245,9 +237,7 @@ TEST_F(Avoid, ReplanDropsTheDetourAndLooksAgain) {
   ASSERT_EQ(trace.advanceInRadius(out, {181, 0, 115}, 5, false), 1u);
   ASSERT_TRUE(trace.isDetouring());
   // The block moves away: the regrouping tells the detouring trace.
-  block.unit.mPos = {1000, 0, 1000};
-  block.unit.mWorldMat.m[3].x = 1000;
-  block.unit.mWorldMat.m[3].z = 1000;
+  block.place({1000, 0, 1000});
   ASSERT_TRUE(mpDynamic->updateGroups());
   EXPECT_TRUE(trace.isReplanRequested());
   ASSERT_EQ(trace.advanceInCylinder(out, {181, 0, 115}, 5, 10, 10, false), 1u);

@@ -1,4 +1,4 @@
-// Navigation meshes made in code for the path tests.
+// Navigation meshes made in code and standing obstacles for the path tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/unit/uCoord.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "geometry/ZeGeomRecords.h"
 
-namespace pathtestmesh {
+namespace pathtestworld {
 
 using Faces = std::vector<std::vector<u32>>;
 
@@ -74,4 +75,16 @@ inline rNavigationMesh* makeCorridor() {
   return makeCells({{0, 0}, {100, 0}, {200, 0}, {200, 100}, {200, 200}});
 }
 
-}  // namespace pathtestmesh
+// A unit standing at a point: position and world matrix agree.
+struct Obstacle {
+  explicit Obstacle(const ZeVector3& at) { place(at); }
+  void place(const ZeVector3& at) {
+    unit.mPos = at;
+    unit.mWorldMat.m[3].x = at.x;
+    unit.mWorldMat.m[3].y = at.y;
+    unit.mWorldMat.m[3].z = at.z;
+  }
+  uCoord unit;
+};
+
+}  // namespace pathtestworld
