@@ -60,12 +60,13 @@ public:
     u8 getAttributeNum() const { return mNumberOfAttribute; }
     u8 getLinkNum() const { return mNumberOfLink; }
 
+    // First: the searches' estimates read it from every neighbour.
+    ZeVector3 mCenter;
     s32 mIndex = -1;
     std::vector<u32> mpAttribute;
     std::vector<NodeLink> mpLink;
     u8 mNumberOfAttribute = 0;
     u8 mNumberOfLink = 0;
-    ZeVector3 mCenter;
 
     ZeVector3 mVertex[3];
     s32 mLink[3] = {-1, -1, -1};
