@@ -115,8 +115,8 @@ public:
   // first trace point from i on outside the group's box; answers that
   // point's index, 0 when no detour can be built.
   u32 buildDetour(u32 i, s32 g, const ZeVector3& current);
-  bool isDetouring() const { return mDetour; }
-  s32 getLastGroup() const { return mLastGroup; }
+  bool isDetouring() const { return mDetour.load(std::memory_order_relaxed); }
+  s32 getLastGroup() const { return mLastGroup.load(std::memory_order_relaxed); }
   u32 getDetourPointNum() const { return u32(mDetourPoint.size()); }
   const ZeVector3* getDetourPoint(u32 n) const {
     return n < mDetourPoint.size() ? &mDetourPoint[n].mPosition : nullptr;
@@ -238,14 +238,15 @@ protected:
   std::vector<Portal> mPortal;
 
   bool mRegistered = false;
-  bool mDetour = false;
-  // Written by the dynamic path finding's regrouping, read by the owner.
+  // The dynamic path finding's regrouping reads the detour and the group met
+  // and writes the re-plan request from its own thread.
+  std::atomic<bool> mDetour{false};
   std::atomic<u8> mReplan{0};
   bool mObstacleMet = false;
   u32 mDetourIndex = 0;
   std::vector<TracePoint> mDetourPoint;
   std::vector<u32> mHitGroup;
-  s32 mLastGroup = -1;
+  std::atomic<s32> mLastGroup{-1};
 
   cAIPathFinding* finder() const;
   u32 walk(ZeVector3& out, const ZeVector3& at, const ZeVector3* goal, f32 range);

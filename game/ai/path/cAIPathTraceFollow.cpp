@@ -121,7 +121,7 @@ u32 cAIPathTrace::advanceAvoiding(ZeVector3& out, const ZeVector3& current, Reac
     mDetour = false;
   }
   if (mObstacleMet) {
-    const u32 beyond = buildDetour(mCurrent, mLastGroup, current);
+    const u32 beyond = buildDetour(mCurrent, getLastGroup(), current);
     mDetour = beyond != 0 && !mDetourPoint.empty();
     if (mDetour) mCurrent = beyond;
     mObstacleMet = false;
@@ -162,7 +162,7 @@ bool cAIPathTrace::checkObstacle(const ZeVector3& position) {
   auto guard = module->lock();
   const ZeVector3 probe(position.x, position.y + 1.0f, position.z);
   for (u32 g = 0; g < module->getGroupNum(); ++g) {
-    if (s32(g) == mLastGroup || !cAIPathTraceFollowWork::isInside(module->getGroup(g)->mBox, probe)) continue;
+    if (s32(g) == getLastGroup() || !cAIPathTraceFollowWork::isInside(module->getGroup(g)->mBox, probe)) continue;
     mLastGroup = s32(g);
     return true;
   }
