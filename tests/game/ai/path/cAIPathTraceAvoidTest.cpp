@@ -162,6 +162,17 @@ TEST_F(Avoid, DetourTakesTheShorterWayRoundCountingOffMeshEdgesDouble) {
        {230, 0, 180},
        2,
        {{180, 130}, {220, 130}, {220, 170}}},
+      // The point beyond lies far below: the corner nearest it falls behind
+      // the unit, so the entry is a far corner; the exit, nearer the unit,
+      // swaps with it and the way round (the short side) is walked backwards.
+      {"swap",
+       true,
+       {235, 0, 150},
+       {55, 50, 20},
+       {100, 0, 148},
+       {185, -200, 135},
+       2,
+       {{180, 130}, {290, 130}}},
       // Every corner behind the unit as it faces the point beyond: no entry.
       {"no entry", true, {200, 0, 150}, {20, 50, 20}, {250, 0, 150}, {290, 0, 150}, 0, {}},
   };
