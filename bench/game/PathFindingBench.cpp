@@ -1,5 +1,5 @@
-// Path finding on a navigation mesh of 20,000 triangles (100 x 100 quads of
-// 100 units, corners jittered by the seeded generator, written by the NAV
+// Path finding on a navigation mesh of 20,000 triangles (the AI benchmarks'
+// grid of 100 x 100 quads of 100 units with seeded jitter, written by the NAV
 // writer): 200 seeded pairs of a trace query and the first point to head for,
 // beside a hand-written reference (a uniform grid of face lists for the face
 // lookup, a binary-heap A* over flat arrays, the same straight pulling over a
@@ -19,6 +19,8 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/common/BenchThreadPool.h"
+#include "bench/game/BenchAIGrid.h"
+#include "bench/game/BenchAIHeapSearch.h"
 #include "core/app/sMain.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeRandom.h"
@@ -35,9 +37,9 @@
 
 namespace {
 
-constexpr u32 kSide = 100;
-constexpr f32 kQuad = 100.0f;
-constexpr f32 kJitter = 20.0f;
+constexpr u32 kSide = BenchAIGrid::kSide;
+constexpr f32 kQuad = BenchAIGrid::kQuad;
+constexpr f32 kJitter = BenchAIGrid::kJitter;
 constexpr u32 kPairs = 200;
 constexpr u32 kSeed = 0x9A7F1D;
 constexpr u32 kDecayThreads = 4;
@@ -55,56 +57,46 @@ public:
   u64 mNow = 1;
 };
 
-// The grid with its corners moved, link costs 0.01 x the distance of the
-// new centres (so no two ways cost the same), one group over all of it.
-NavDesc jitteredGrid() {
+// The NAV form of the benchmark grid: one node per triangle, linked across
+// each side (portal = the side) at the grid's cost, one group over all of it.
+NavDesc gridDesc(const BenchAIGrid& grid) {
   NavDesc desc = NavWriter::grid(kSide, kQuad, 0);
-  ZeRandom::setState(ZeRandom::kStartWords);
-  ZeRandom::seed(kSeed);
-  for (size_t v = 0; v < desc.vertices.size(); v += 3) {
-    const f32 dx = (ZeRandom::nextFloat() * 2.0f - 1.0f) * kJitter;
-    const f32 dz = (ZeRandom::nextFloat() * 2.0f - 1.0f) * kJitter;
-    desc.vertices[v] += dx;
-    desc.vertices[v + 2] += dz;
-  }
-  auto centre = [&](u32 n) {
-    ZeVector3 sum;
-    for (u32 corner : desc.nodes[n].corners)
-      sum = sum + ZeVector3(desc.vertices[corner * 3], desc.vertices[corner * 3 + 1],
-                            desc.vertices[corner * 3 + 2]);
-    return sum * (1.0f / 3.0f);
-  };
-  for (u32 n = 0; n < desc.nodes.size(); ++n)
-    for (NavDesc::Link& link : desc.nodes[n].links)
-      link.cost = 0.01f * (centre(n) - centre(link.node)).length();
+  const u32 row = kSide + 1;
+  for (u32 z = 0; z < kSide; ++z)
+    for (u32 x = 0; x < kSide; ++x) {
+      const u32 a = z * row + x, b = a + 1, c = a + row + 1, d = a + row;
+      const u32 t = (z * kSide + x) * 2;
+      const u32 quad[2][3] = {{a, b, c}, {a, c, d}};
+      for (u32 k = 0; k < 2; ++k) {
+        NavDesc::Node& node = desc.nodes[t + k];
+        const BenchTriangle& triangle = grid.mTriangle[t + k];
+        node.corners.assign(quad[k], quad[k] + 3);
+        node.links.clear();
+        for (u32 i = 0; i < 3; ++i) {
+          for (u32 axis = 0; axis < 3; ++axis)
+            desc.vertices[quad[k][i] * 3 + axis] = triangle.mCorner[i][axis];
+          const s32 across = triangle.mNeighbour[i];
+          if (across >= 0)
+            node.links.push_back(
+                {u32(across), 0, i, BenchAIGrid::distanceCost(triangle, grid.mTriangle[u32(across)])});
+        }
+      }
+    }
   NavDesc::Group& group = desc.groups[0];
   for (u32 axis = 0; axis < 3; ++axis) {
-    group.min[axis] = 1e30f;
-    group.max[axis] = -1e30f;
+    group.min[axis] = grid.mMin[axis];
+    group.max[axis] = grid.mMax[axis];
   }
-  for (size_t v = 0; v < desc.vertices.size(); ++v) {
-    group.min[v % 3] = std::min(group.min[v % 3], desc.vertices[v]);
-    group.max[v % 3] = std::max(group.max[v % 3], desc.vertices[v]);
-  }
-  group.max[1] += 10.0f;
   return desc;
 }
 
 // The reference: faces listed in a uniform grid of quads by their bounds, a
-// point-in-triangle test on the plane, A* over flat link arrays with a
-// binary heap of (key, face), stale entries skipped.
+// point-in-triangle test on the plane, the benchmarks' binary-heap A*, the
+// portals in a std::vector.
 class Reference {
 public:
-  explicit Reference(const NavDesc& desc) : mDesc(desc) {
+  Reference(const NavDesc& desc, const BenchAIGrid& grid) : mDesc(desc), mSearch(grid) {
     const u32 n = u32(desc.nodes.size());
-    mFirst.push_back(0);
-    for (const NavDesc::Node& node : desc.nodes) {
-      ZeVector3 c[3];
-      for (u32 k = 0; k < 3; ++k) c[k] = vertex(node.corners[k]);
-      mCentre.push_back((c[0] + c[1] + c[2]) * (1.0f / 3.0f));
-      for (const NavDesc::Link& link : node.links) mLink.push_back(link);
-      mFirst.push_back(u32(mLink.size()));
-    }
     mMin = ZeVector3(desc.groups[0].min[0], 0, desc.groups[0].min[2]);
     mCell = (desc.groups[0].max[0] - desc.groups[0].min[0]) / f32(kSide);
     mBucket.resize(kSide * kSide);
@@ -119,9 +111,6 @@ public:
         for (u32 x = cellOf(lo[0], mMin.x); x <= cellOf(hi[0], mMin.x); ++x)
           mBucket[z * kSide + x].push_back(f);
     }
-    mG.resize(n), mParent.resize(n), mStamp.resize(n), mClosed.resize(n);
-    mHeap.reserve(n * 3);
-    mPath.reserve(n);
     mPortal.reserve(n);
     mPoint.reserve(n);
   }
@@ -141,14 +130,15 @@ public:
   // The first point to head for from start towards goal; false without a path.
   bool firstPoint(const ZeVector3& start, const ZeVector3& goal, ZeVector3& out) {
     const s32 from = faceAt(start), to = faceAt(goal);
-    if (from < 0 || to < 0 || !search(u32(from), u32(to))) return false;
+    if (from < 0 || to < 0 || mSearch.search(u32(from), u32(to), false) < 0) return false;
+    const std::vector<u32>& path = mSearch.path();  // goal to start
     mPortal.clear();
-    for (size_t m = mPath.size() - 1; m > 0; --m) {
-      const u32 face = mPath[m], next = mPath[m - 1];
-      for (u32 l = mFirst[face]; l < mFirst[face + 1]; ++l)
-        if (mLink[l].node == next) {
-          const std::vector<u32>& c = mDesc.nodes[face].corners;
-          mPortal.push_back({{vertex(c[mLink[l].portal % 3]), vertex(c[(mLink[l].portal + 1) % 3])}});
+    for (size_t m = path.size() - 1; m > 0; --m) {
+      const NavDesc::Node& face = mDesc.nodes[path[m]];
+      for (const NavDesc::Link& link : face.links)
+        if (link.node == path[m - 1]) {
+          mPortal.push_back(
+              {{vertex(face.corners[link.portal % 3]), vertex(face.corners[(link.portal + 1) % 3])}});
           break;
         }
     }
@@ -163,8 +153,8 @@ public:
     out = mPoint.empty() ? goal : mPoint[0];
     return true;
   }
-  u32 lastFace(u32 m) const { return mPath[mPath.size() - 1 - m]; }
-  u32 pathLength() const { return u32(mPath.size()); }
+  u32 lastFace(u32 m) const { return mSearch.path()[mSearch.path().size() - 1 - m]; }
+  u32 pathLength() const { return u32(mSearch.path().size()); }
 
 private:
   ZeVector3 vertex(u32 v) const {
@@ -174,63 +164,14 @@ private:
     const f32 cell = std::floor((value - origin) / mCell);
     return u32(std::clamp(cell, 0.0f, f32(kSide - 1)));
   }
-  f32 estimate(u32 a, u32 b) const { return 0.01f * (mCentre[a] - mCentre[b]).length(); }
-
-  bool search(u32 start, u32 goal) {
-    ++mSearch;
-    mHeap.clear();
-    mPath.clear();
-    open(start, start, 0.0f, estimate(start, goal));
-    while (!mHeap.empty()) {
-      std::pop_heap(mHeap.begin(), mHeap.end(), later);
-      const Entry top = mHeap.back();
-      mHeap.pop_back();
-      if (mClosed[top.mFace] == mSearch) continue;
-      if (top.mFace == goal) {
-        for (u32 at = goal;; at = mParent[at]) {
-          mPath.push_back(at);
-          if (at == start) break;
-        }
-        return true;
-      }
-      mClosed[top.mFace] = mSearch;
-      for (u32 l = mFirst[top.mFace]; l < mFirst[top.mFace + 1]; ++l) {
-        const u32 next = mLink[l].node;
-        if (mClosed[next] == mSearch) continue;
-        const f32 g = mG[top.mFace] + mLink[l].cost;
-        if (mStamp[next] == mSearch && !(mG[next] > g)) continue;
-        open(next, top.mFace, g, g + estimate(next, goal));
-      }
-    }
-    return false;
-  }
-  struct Entry {
-    f32 mKey;
-    u32 mFace;
-  };
-  static bool later(const Entry& a, const Entry& b) { return a.mKey > b.mKey; }
-  void open(u32 face, u32 parent, f32 g, f32 key) {
-    mStamp[face] = mSearch;
-    mG[face] = g;
-    mParent[face] = parent;
-    mHeap.push_back({key, face});
-    std::push_heap(mHeap.begin(), mHeap.end(), later);
-  }
 
   const NavDesc& mDesc;
-  std::vector<u32> mFirst;
-  std::vector<NavDesc::Link> mLink;
-  std::vector<ZeVector3> mCentre;
+  BenchHeapSearch mSearch;
   std::vector<std::vector<u32>> mBucket;
   ZeVector3 mMin;
   f32 mCell = 1.0f;
-  std::vector<f32> mG;
-  std::vector<u32> mParent, mStamp, mClosed;
-  std::vector<Entry> mHeap;
-  std::vector<u32> mPath;  // goal to start
   std::vector<cAIPathTrace::Portal> mPortal;
   std::vector<ZeVector3> mPoint;
-  u32 mSearch = 0;
 };
 
 // Faces named by the position's x, for the decay's counters.
@@ -249,7 +190,7 @@ void fillCosts(IndexByX& costs) {
 }
 
 struct Fixture {
-  Fixture() : desc(jitteredGrid()), reference(desc) {
+  Fixture() : grid(kSeed), desc(gridDesc(grid)), reference(desc, grid) {
     main.mCPULogicalProcessorNum = sMain::kJobThreadMax;
     main.setClock(&clock);
     main.setJobThreadNum(kDecayThreads);
@@ -317,6 +258,7 @@ struct Fixture {
   BenchClock clock;
   pathBenchMain main;
   sAI ai;
+  BenchAIGrid grid;
   NavDesc desc;
   Reference reference;
   cAIPathFinding* finder = nullptr;
