@@ -236,6 +236,26 @@ TEST_F(Avoid, FollowingWalksTheDetourThenTheTraceAndArrives) {
   EXPECT_EQ(trace.advanceInRadius(out, {259, 0, 249}, 5, true), 0u);
 }
 
+TEST_F(Avoid, AvoidingTracesPassOnePointPerCallEvenWithChain) {
+  build(true);
+  const ZeVector3 points[] = {{10, 0, 10}, {12, 0, 10}, {14, 0, 10}, {16, 0, 10}};
+  struct Case {
+    bool mAvoid;
+    std::vector<u32> mAnswers;
+  } cases[] = {{false, {2}}, {true, {1, 1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mAvoid);
+    cAIPathTrace trace(mpFinder);
+    trace.setAvoidance(c.mAvoid);
+    trace.setTracePoints(points, 4);
+    std::vector<u32> answers;
+    ZeVector3 out;
+    for (u32 result = 1; result == 1;)
+      answers.push_back(result = trace.advanceInRadius(out, {12, 0, 10}, 50, true));
+    EXPECT_EQ(answers, c.mAnswers);
+  }
+}
+
 TEST_F(Avoid, ReplanDropsTheDetourAndLooksAgain) {
   build(true);
   Obstacle block({200, 0, 160});
