@@ -2,10 +2,62 @@
 #include "game/ai/path/cAIPathCostManager.h"
 
 #include "core/app/sMain.h"
+#include "core/object/ZePropertyList.h"
 #include "game/ai/sAI.h"
 
 ZE_DTI_DEFINE(cAIPathCostManager, cAIModule, 0, 0)
 ZE_DTI_DEFINE(cAINavMeshCostManager, cAIPathCostManager, 0, 0)
+ZE_DTI_DEFINE(cAIPathCostManager::CostInfo, ZeObject, 0, 0)
+ZE_DTI_DEFINE(cAIPathCostManager::NodeCostJobInfo, ZeObject, 0, 0)
+
+void cAIPathCostManager::CostInfo::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mName", ZeProperty::kString, &mName);
+  list->addMember(this, "mCost", ZeProperty::kF32, &mCost);
+  list->addMember(this, "mMaxCount", ZeProperty::kS32, &mMaxCount);
+  list->addMember(this, "mLifeTime", ZeProperty::kF32, &mLifeTime);
+  list->addMember(this, "mAttribute", ZeProperty::kU32, &mAttribute);
+}
+
+void cAIPathCostManager::NodeCostJobInfo::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mIndex", ZeProperty::kU32, &mIndex);
+  list->addMember(this, "mCount", ZeProperty::kU32, &mCount);
+}
+
+void cAIPathCostManager::registerProperties(ZePropertyList* list) {
+  cAIModule::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "Setting");
+  list->addMember(this, "mMaxNodeCost", ZeProperty::kF32, &mMaxNodeCost);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMarker(this, ZeProperty::kGroup, "Cost Info");
+  if (ZeProperty* p =
+          list->addArrayAccessor<&cAIPathCostManager::getCostInfoAt, &cAIPathCostManager::setCostInfoAt,
+                                 &cAIPathCostManager::getCostInfoNum, &cAIPathCostManager::resizeCostInfos>(
+              this, "mCostInfoList", ZeProperty::kClass))
+    p->mpClass = &CostInfo::DTI;
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMarker(this, ZeProperty::kGroup, "Node Cost Job Info");
+  list->addAccessor<&cAIPathCostManager::getNodeCostInfoNum>(
+      this, "mNodeCostInfoListLength", ZeProperty::kU32,
+      ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+  if (ZeProperty* p = list->addArrayAccessor<&cAIPathCostManager::getJobInfoAt, nullptr,
+                                             &cAIPathCostManager::getJobInfoNum>(
+          this, "mNodeCostJobInfoList", ZeProperty::kClass,
+          ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored))
+    p->mpClass = &NodeCostJobInfo::DTI;
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMember(this, "mIsParallelUpdate", ZeProperty::kBool, &mIsParallelUpdate);
+  list->addEvent<&cAIPathCostManager::clearCost>(this, "Clear Cost");
+}
+
+void cAIPathCostManager::setCostInfoAt(ZeObject* object, u32 n) {
+  if (!object || n >= mCostInfoList.size() || !object->isKindOf(&CostInfo::DTI) ||
+      object == &mCostInfoList[n])
+    return;
+  const CostInfo& from = *static_cast<const CostInfo*>(object);
+  setCostInfo(n, from.mName.getText(), from.mCost, from.mLifeTime, from.mMaxCount, from.mAttribute);
+}
 
 bool cAIPathCostManager::setNodeCount(u32 n) {
   mNodeCostInfoList = std::vector<NodeCostInfo>(n);
@@ -16,11 +68,11 @@ bool cAIPathCostManager::setNodeCount(u32 n) {
   mNodeCostJobInfoList.clear();
   const u32 each = n / kJobNum;
   if (each == 0) {
-    if (n > 0) mNodeCostJobInfoList.push_back({0, n});
+    if (n > 0) mNodeCostJobInfoList.emplace_back(0, n);
     return true;
   }
-  for (u32 j = 0; j < kJobNum; ++j) mNodeCostJobInfoList.push_back({j * each, each});
-  if (n % kJobNum) mNodeCostJobInfoList.push_back({kJobNum * each, n - kJobNum * each});
+  for (u32 j = 0; j < kJobNum; ++j) mNodeCostJobInfoList.emplace_back(j * each, each);
+  if (n % kJobNum) mNodeCostJobInfoList.emplace_back(kJobNum * each, n - kJobNum * each);
   return true;
 }
 
@@ -29,7 +81,8 @@ bool cAIPathCostManager::setCostInfoCount(u32 n) {
   return true;
 }
 
-bool cAIPathCostManager::setCostInfo(u32 i, const char* name, f32 cost, f32 lifeTime, s32 maxCount, u32 attribute) {
+bool cAIPathCostManager::setCostInfo(u32 i, const char* name, f32 cost, f32 lifeTime, s32 maxCount,
+                                     u32 attribute) {
   if (i >= mCostInfoList.size()) return false;
   CostInfo& info = mCostInfoList[i];
   info.mName = name ? name : "";

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/math/ZeVector.h"
 #include "core/ZeString.h"
+#include "core/math/ZeVector.h"
 #include "game/ai/path/cAIPathFinding.h"
 
 class cAIPathCostManager : public cAIModule {
@@ -19,7 +19,10 @@ public:
   static constexpr u32 kAttrDropAll = 0x1;  // the time running out drops every count at once
 
   // One kind of cost.
-  struct CostInfo {
+  class CostInfo : public ZeObject {
+    ZE_DTI_DECLARE(CostInfo)
+  public:
+    void registerProperties(ZePropertyList* list) override;
     ZeString mName;
     f32 mCost = 0.0f;      // per count
     f32 mLifeTime = 0.0f;  // frames one count lasts
@@ -36,12 +39,18 @@ public:
     u32 mIndex = 0;
     std::vector<CostInfoCounter> mCounter;
   };
-  struct NodeCostJobInfo {
+  class NodeCostJobInfo : public ZeObject {
+    ZE_DTI_DECLARE(NodeCostJobInfo)
+  public:
+    NodeCostJobInfo() = default;
+    NodeCostJobInfo(u32 index, u32 count) : mIndex(index), mCount(count) {}
+    void registerProperties(ZePropertyList* list) override;
     u32 mIndex = 0;
     u32 mCount = 0;
   };
 
   using cAIModule::cAIModule;
+  void registerProperties(ZePropertyList* list) override;
   // The decay of every counter (on the job threads with `mIsParallelUpdate`).
   void move() override;
   // Sizes the counters to the navigation faces; false in the base.
@@ -69,6 +78,7 @@ public:
   f32 getNodeCost(u32 face, u32 i) const;
   s32 getNodeCount(u32 face, u32 i) const;
   f32 clampCost(f32 x) const { return x < mMaxNodeCost ? x : mMaxNodeCost; }
+  // Every counter of every face back to count 0 and timer 0 ("Clear Cost").
   void clearCost();
   void clearCostInfos() { mCostInfoList.clear(); }
   void clearNodeCostInfos() { mNodeCostInfoList.clear(); }
@@ -82,6 +92,17 @@ public:
   bool mIsParallelUpdate = true;
 
 private:
+  // The property list's views of the arrays.
+  ZeObject* getCostInfoAt(u32 n) { return n < mCostInfoList.size() ? &mCostInfoList[n] : nullptr; }
+  void setCostInfoAt(ZeObject* object, u32 n);
+  u32 getCostInfoNum() { return getCostInfoCount(); }
+  void resizeCostInfos(u32 n) { setCostInfoCount(n); }
+  ZeObject* getJobInfoAt(u32 n) {
+    return n < mNodeCostJobInfoList.size() ? &mNodeCostJobInfoList[n] : nullptr;
+  }
+  u32 getJobInfoNum() { return u32(mNodeCostJobInfoList.size()); }
+  u32 getNodeCostInfoNum() { return getNodeCostInfoListLength(); }
+
   template <class Change>
   bool changeNodeCostAt(const ZeVector3& position, u32 i, Change change);
   static void decayJob(void* object, std::uintptr_t job);

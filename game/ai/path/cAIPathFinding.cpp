@@ -18,7 +18,6 @@ ZE_DTI_DEFINE(cAIPathFinding::Node, ZeObject, 0, 0)
 
 namespace cAIPathFindingWork {
 
-constexpr const char* kResourceTypeName = "resource";
 constexpr f32 kProbeBest = 100000.0f;
 constexpr u32 kCountMax = 255;  // link and attribute counts are single bytes
 constexpr u32 kCornerMin = 3;
@@ -58,7 +57,7 @@ cAIPathFinding::~cAIPathFinding() { delete mpGraph; }
 void cAIPathFinding::registerProperties(ZePropertyList* list) {
   cAIModule::registerProperties(list);
   list->addCustomAccessor<&cAIPathFinding::getNavigationMesh, &cAIPathFinding::setNavigationMesh>(
-      this, "mpNavigationMesh", cAIPathFindingWork::kResourceTypeName);
+      this, "mpNavigationMesh", cResource::kPropertyTypeName);
   list->addMember(this, "mpGraph", ZeProperty::kClassRef, &mpGraph, ZeProperty::kAttrNotStored);
 }
 
@@ -97,9 +96,12 @@ bool cAIPathFinding::buildGraph(const rNavigationMesh& mesh) {
   mpGraph = new cAIGraph;
   mpGraph->mOwnObject = 1;
   if (!mpGraph->setNodeCount(mesh.getNodeNum())) return false;
+  // The nodes first, one after another, their tables after them: searches
+  // read the centres of neighbours, which then lie close together.
+  for (u32 i = 0; i < mesh.getNodeNum(); ++i) mpGraph->setNode(new Node, i);
   for (u32 i = 0; i < mesh.getNodeNum(); ++i) {
     const rNavigationMesh::nodeData& data = *mesh.getNode(i);
-    auto* node = new Node;
+    auto* node = static_cast<Node*>(mpGraph->getNode(i)->mpObject);
     node->mIndex = data.mIndex;
     node->mpAttribute = data.mpAttribute;
     node->mNumberOfAttribute = u8(data.mpAttribute.size());
@@ -113,7 +115,6 @@ bool cAIPathFinding::buildGraph(const rNavigationMesh& mesh) {
     for (u32 k = 0; k < data.getNumberOfIndex(); ++k) sum = sum + cAIPathFindingWork::corner(mesh, data, k);
     node->mCenter = sum * (1.0f / f32(data.getNumberOfIndex()));
     for (u32 k = 0; k < 3; ++k) node->mVertex[k] = cAIPathFindingWork::corner(mesh, data, k);
-    mpGraph->setNode(node, i);
   }
   mpGraph->buildLinksByIterator(cAIGraph::IteratorCallback::bind<&cAIPathFinding::enumNodeLink>(this));
   return true;

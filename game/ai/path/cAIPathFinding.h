@@ -60,18 +60,22 @@ public:
     u8 getAttributeNum() const { return mNumberOfAttribute; }
     u8 getLinkNum() const { return mNumberOfLink; }
 
+    // First: the searches' estimates read it from every neighbour.
+    ZeVector3 mCenter;
     s32 mIndex = -1;
     std::vector<u32> mpAttribute;
     std::vector<NodeLink> mpLink;
     u8 mNumberOfAttribute = 0;
     u8 mNumberOfLink = 0;
-    ZeVector3 mCenter;
 
     ZeVector3 mVertex[3];
     s32 mLink[3] = {-1, -1, -1};
     u32 mAttr = 0;  // attribute bits (0x200000: a unit stands on it)
   };
   static constexpr f32 kNearestStart = 1.0e7f;
+  // (x, y, z, 1) times the matrix (rows as vectors), divided by the
+  // resulting w; the point as given without a matrix.
+  static ZeVector3 transformPoint(const ZeMatrix* matrix, const ZeVector3& p);
 
   // Graph node n; null when n is not below the node count.
   cAIGraph::Node* getGraphNode(u32 n) const;

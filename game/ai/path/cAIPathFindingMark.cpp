@@ -12,10 +12,7 @@
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomRecords.h"
 
-namespace cAIPathFindingMarkWork {
-
-// (x, y, z, 1) times the matrix, divided by the resulting w.
-ZeVector3 transformDivide(const ZeMatrix* matrix, const ZeVector3& p) {
+ZeVector3 cAIPathFinding::transformPoint(const ZeMatrix* matrix, const ZeVector3& p) {
   if (!matrix) return p;
   const ZeMatrix& m = *matrix;
   const f32 x = p.x * m[0].x + p.y * m[1].x + p.z * m[2].x + m[3].x;
@@ -24,6 +21,8 @@ ZeVector3 transformDivide(const ZeMatrix* matrix, const ZeVector3& p) {
   const f32 w = p.x * m[0].w + p.y * m[1].w + p.z * m[2].w + m[3].w;
   return ZeVector3(x / w, y / w, z / w);
 }
+
+namespace cAIPathFindingMarkWork {
 
 bool isFiniteBox(const ZeAABB& box) {
   return std::isfinite(box.min.x) && std::isfinite(box.min.z) && std::isfinite(box.max.x) &&
@@ -97,7 +96,7 @@ void cAIPathFinding::forFacesInShape(const ZeAABB& candidates, Test overlaps, Ap
 
 template <class Apply>
 void cAIPathFinding::forFacesInSphere(const ZeSphere& sphere, const ZeMatrix* matrix, Apply apply) {
-  const ZeSphere world(cAIPathFindingMarkWork::transformDivide(matrix, sphere.c), sphere.radius());
+  const ZeSphere world(transformPoint(matrix, sphere.c), sphere.radius());
   const ZeVector3 reach(world.radius(), world.radius(), world.radius());
   forFacesInShape(ZeAABB(world.c - reach, world.c + reach),
                   [&](const ZeTriangle& tri) { return ZeGeom::testTriangleSphere(tri, world); }, apply);
@@ -106,8 +105,8 @@ void cAIPathFinding::forFacesInSphere(const ZeSphere& sphere, const ZeMatrix* ma
 template <class Apply>
 void cAIPathFinding::forFacesInCapsule(const ZeCapsule& capsule, const ZeMatrix* matrix, Apply apply) {
   ZeCapsule world = capsule;
-  world.p0 = cAIPathFindingMarkWork::transformDivide(matrix, capsule.p0);
-  world.p1 = cAIPathFindingMarkWork::transformDivide(matrix, capsule.p1);
+  world.p0 = transformPoint(matrix, capsule.p0);
+  world.p1 = transformPoint(matrix, capsule.p1);
   const ZeVector3 reach(world.r, world.r, world.r);
   const ZeVector3 lo(std::fmin(world.p0.x, world.p1.x), std::fmin(world.p0.y, world.p1.y),
                      std::fmin(world.p0.z, world.p1.z));
@@ -119,8 +118,7 @@ void cAIPathFinding::forFacesInCapsule(const ZeCapsule& capsule, const ZeMatrix*
 
 template <class Apply>
 void cAIPathFinding::forFacesInAabb(const ZeAABB& box, const ZeMatrix* matrix, Apply apply) {
-  const ZeAABB world(cAIPathFindingMarkWork::transformDivide(matrix, box.min),
-                     cAIPathFindingMarkWork::transformDivide(matrix, box.max));
+  const ZeAABB world(transformPoint(matrix, box.min), transformPoint(matrix, box.max));
   forFacesInShape(world, [&](const ZeTriangle& tri) { return ZeGeom::testTriangleAABB(tri, world); }, apply);
 }
 

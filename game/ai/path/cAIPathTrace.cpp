@@ -73,7 +73,10 @@ cAIPathTrace::cAIPathTrace(cAIPathFinding* finder) : mpFinder(finder) {
   mpAStar->mFilterCallback.set<&cAIPathTrace::filterLink>(this);
 }
 
-cAIPathTrace::~cAIPathTrace() { delete mpAStar; }
+cAIPathTrace::~cAIPathTrace() {
+  if (mRegistered) setAvoidance(false);
+  delete mpAStar;
+}
 
 void cAIPathTrace::registerProperties(ZePropertyList* list) {
   cAIModule::registerProperties(list);
@@ -99,6 +102,9 @@ bool cAIPathTrace::filterLink(ZeObject* neighbour, ZeObject* current) {
 
 void cAIPathTrace::reset() {
   mTracePoint.clear();
+  mDetourPoint.clear();
+  mDetourIndex = 0;
+  mDetour = false;
   mpStartNode = nullptr;
   mpEndNode = nullptr;
   mCurrent = 0;
@@ -193,17 +199,24 @@ void cAIPathTrace::buildTracePoints(const ZeVector3& current) {
     if ((portal.mEnd[1] - portal.mEnd[0]).lengthSq() < kPortalMinSq) continue;
     mPortal.push_back(portal);
   }
-  if (mPortal.size() >= 2) pullStraight(u32(mPortal.size()));
+  if (mPortal.size() >= 2)
+    pullStraight(
+        mStartPosition, mGoalPosition, mPortal.data(), u32(mPortal.size()),
+        [](void* trace, const ZeVector3& point) {
+          static_cast<cAIPathTrace*>(trace)->mTracePoint.emplace_back().mPosition = point;
+        },
+        this);
   mTracePoint.emplace_back().mPosition = mGoalPosition;
   for (size_t n = 1; n < mTracePoint.size(); ++n)
     mTotalLength += (mTracePoint[n].mPosition - mTracePoint[n - 1].mPosition).length();
 }
 
-void cAIPathTrace::pullStraight(u32 portalNum) {
+void cAIPathTrace::pullStraight(const ZeVector3& start, const ZeVector3& goal, const Portal* portal, u32 portalNum,
+                                PointSink sink, void* context) {
   using namespace cAIPathTraceWork;
-  ZeVector3 apex = mStartPosition;
+  ZeVector3 apex = start;
   auto append = [&](const ZeVector3& point) {
-    mTracePoint.emplace_back().mPosition = point;
+    sink(context, point);
     apex = point;
   };
   u32 w = 0;
@@ -211,23 +224,23 @@ void cAIPathTrace::pullStraight(u32 portalNum) {
     bool restarted = false;
     for (u32 i = w + 1; i < portalNum && !restarted; ++i) {
       const bool last = i == portalNum - 1;
-      const ZeVector3 aim = last ? mGoalPosition : midpoint(mPortal[i].mEnd[0], mPortal[i].mEnd[1]);
+      const ZeVector3 aim = last ? goal : midpoint(portal[i].mEnd[0], portal[i].mEnd[1]);
       bool passes = true;
-      for (u32 j = w; j < i && passes; ++j) passes = passesPortal(apex, aim, mPortal[j].mEnd[0], mPortal[j].mEnd[1]);
+      for (u32 j = w; j < i && passes; ++j) passes = passesPortal(apex, aim, portal[j].mEnd[0], portal[j].mEnd[1]);
       if (!passes) {
         // Turn at the portal before the failed aim: cross the portals up to
         // it on the straight line towards its midpoint.
-        const ZeVector3 turn = midpoint(mPortal[i - 1].mEnd[0], mPortal[i - 1].mEnd[1]);
+        const ZeVector3 turn = midpoint(portal[i - 1].mEnd[0], portal[i - 1].mEnd[1]);
         for (u32 j = w; j < i && (apex - turn).lengthSq() >= kPortalMinSq; ++j)
-          append(crossVertical(mPortal[j].mEnd[0], mPortal[j].mEnd[1], apex, turn));
+          append(crossVertical(portal[j].mEnd[0], portal[j].mEnd[1], apex, turn));
         w = i;
         restarted = true;
       } else if (last) {
-        if ((apex - mGoalPosition).lengthSq() > kPortalMinSq) {
+        if ((apex - goal).lengthSq() > kPortalMinSq) {
           // Every crossing lies on the one plane through the goal and this apex.
           const ZeVector3 from = apex;
           for (u32 j = w; j < portalNum; ++j)
-            append(crossVertical(mPortal[j].mEnd[0], mPortal[j].mEnd[1], from, mGoalPosition));
+            append(crossVertical(portal[j].mEnd[0], portal[j].mEnd[1], from, goal));
         }
         return;
       }

@@ -5,6 +5,7 @@
 // list, scriptable for tests) lives beside it.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "core/math/ZeVector.h"
@@ -14,6 +15,7 @@
 #include "game/ai/toolkit/cAIAStar.h"
 
 class cAIPathCostManager;
+struct ZeSegment;
 
 class cAIPathTrace : public cAIModule {
   ZE_DTI_DECLARE(cAIPathTrace)
@@ -89,12 +91,54 @@ public:
   // The point to head for; passed once inside the vertical capsule from
   // (x, y - down, z) to (x, y + up, z) of the radius around the current
   // position, with `chain` every point passed in one call.
-  virtual u32 advanceInCylinder(ZeVector3& out, const ZeVector3& current, f32 radius, f32 up, f32 down, bool chain);
+  virtual u32 advanceInCylinder(ZeVector3& out, const ZeVector3& current, f32 radius, f32 up, f32 down,
+                                bool chain);
   // The same with a radius around the current position.
   virtual u32 advanceInRadius(ZeVector3& out, const ZeVector3& current, f32 radius, bool chain);
   u32 getCurrentTraceIndex() const { return mCurrent; }
+
+  // Steering around groups of moving obstacles. On registers the trace with
+  // the first dynamic path finding, when that holds its resource (else the
+  // trace stays unregistered); off unregisters it. No such module: nothing.
+  void setAvoidance(bool on);
+  bool isAvoiding() const { return mRegistered; }
+  // Whether (x, y + 1, z) lies in a group's box (bounds inclusive), skipping
+  // the group met last; the group found becomes the last met.
+  bool checkObstacle(const ZeVector3& position);
+  // Every group whose box the segment meets, each written to `last` as
+  // found; the trace's hit list becomes them, nearest box centre first.
+  // False (list kept) when none.
+  bool collectHitGroups(const ZeSegment& segment, u32& last);
+  u32 getHitGroupNum() const { return u32(mHitGroup.size()); }
+  const u32* getHitGroups() const { return mHitGroup.data(); }
+  // Detour points around group g's outline from the current position to the
+  // first trace point from i on outside the group's box; answers that
+  // point's index, 0 when no detour can be built.
+  u32 buildDetour(u32 i, s32 g, const ZeVector3& current);
+  bool isDetouring() const { return mDetour.load(std::memory_order_relaxed); }
+  s32 getLastGroup() const { return mLastGroup.load(std::memory_order_relaxed); }
+  u32 getDetourPointNum() const { return u32(mDetourPoint.size()); }
+  const ZeVector3* getDetourPoint(u32 n) const {
+    return n < mDetourPoint.size() ? &mDetourPoint[n].mPosition : nullptr;
+  }
+  u32 getDetourIndex() const { return mDetourIndex; }
+  // Set by the dynamic path finding when the group being avoided changed.
+  void requestReplan() { mReplan.store(1, std::memory_order_relaxed); }
+  bool isReplanRequested() const { return mReplan.load(std::memory_order_relaxed) != 0; }
+  // The module the trace was registered with is going away.
+  void forgetAvoidance() { mRegistered = false; }
   // For scripts and tests: found trace points as given.
   void setTracePoints(const ZeVector3* points, u32 n);
+
+  // The shared edge crossed from one face of a found path to the next.
+  struct Portal {
+    ZeVector3 mEnd[2];
+  };
+  using PointSink = void (*)(void* context, const ZeVector3& point);
+  // Pulls the way from start to goal through the portals straight: every
+  // point after the start is handed to the sink (the goal is not).
+  static void pullStraight(const ZeVector3& start, const ZeVector3& goal, const Portal* portal, u32 portalNum,
+                           PointSink sink, void* context);
 
   // The position projected onto the plane of the face under it; false when none.
   bool projectToMesh(const ZeVector3& position, ZeVector3& out) const;
@@ -170,11 +214,12 @@ protected:
   void setSearchNodeNum();
   // The found faces, start first, from the search that ran.
   const cAIPathFinding::Node* getPathNode(u32 m) const;
-  void pullStraight(u32 portalNum);
   // The advance forms' common start: true once trace points exist.
   bool startAdvance(const ZeVector3& current, bool withCost);
   template <class Reached>
   u32 advanceToTarget(ZeVector3& out, const ZeVector3& current, bool chain, Reached reached);
+  template <class Reached>
+  u32 advanceAvoiding(ZeVector3& out, const ZeVector3& current, Reached reached);
 
   cAIAStar_Share* mpAStar = nullptr;  // owned
   u32 mCurrent = 0;
@@ -190,10 +235,18 @@ protected:
   cAIAStar::CostCallback mUserCost;
   cAIAStar::FilterCallback mUserFilter;
   // The portals of the last build (kept for their storage).
-  struct Portal {
-    ZeVector3 mEnd[2];
-  };
   std::vector<Portal> mPortal;
+
+  bool mRegistered = false;
+  // The dynamic path finding's regrouping reads the detour and the group met
+  // and writes the re-plan request from its own thread.
+  std::atomic<bool> mDetour{false};
+  std::atomic<u8> mReplan{0};
+  bool mObstacleMet = false;
+  u32 mDetourIndex = 0;
+  std::vector<TracePoint> mDetourPoint;
+  std::vector<u32> mHitGroup;
+  std::atomic<s32> mLastGroup{-1};
 
   cAIPathFinding* finder() const;
   u32 walk(ZeVector3& out, const ZeVector3& at, const ZeVector3* goal, f32 range);
@@ -224,7 +277,9 @@ public:
   void freeNodeFlags() { mNodeFlagWord.clear(); }
   // Bit i, when below the manager's cost-info count and the bits exist.
   void setNodeFlag(u32 i, bool on);
-  bool getNodeFlag(u32 i) const { return i / 32 < mNodeFlagWord.size() && (mNodeFlagWord[i / 32] >> (i % 32)) & 1u; }
+  bool getNodeFlag(u32 i) const {
+    return i / 32 < mNodeFlagWord.size() && (mNodeFlagWord[i / 32] >> (i % 32)) & 1u;
+  }
 
 private:
   void addNodeCost(ZeObject* object, f32* cost);

@@ -7,6 +7,7 @@
 
 #include "core/app/sMain.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/object/ZePropertyList.h"
 #include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/resource/rNavigationMesh.h"
@@ -153,6 +154,70 @@ TEST(PathCostManager, DecayOnJobThreadsEqualsTheFrameThread) {
       for (u32 i = 0; i < 2; ++i) differ += costs.getNodeCount(face, i) != reference.getNodeCount(face, i);
     EXPECT_EQ(differ, 0u);
   }
+}
+
+TEST(PathCostManager, PropertiesListTheGroupsAndClearCostEmptiesEveryCounter) {
+  IndexByX costs;
+  costs.setCostInfoCount(2);
+  costs.setCostInfo(1, "cost_b", 4, 60, 9, 1);
+  costs.setNodeCount(10);
+  costs.addNodeCostAt({3, 0, 0}, 1);
+  costs.addNodeCostAt({7, 0, 0}, 0);
+  ZePropertyList base;
+  cAIModule().registerProperties(&base);
+  ZePropertyList list;
+  costs.registerProperties(&list);
+  struct Row {
+    const char* mName;
+    u16 mType;
+  } rows[] = {{"Setting", ZeProperty::kGroup},
+              {"mMaxNodeCost", ZeProperty::kF32},
+              {"", ZeProperty::kGroupEnd},
+              {"Cost Info", ZeProperty::kGroup},
+              {"mCostInfoList", ZeProperty::kClass},
+              {"", ZeProperty::kGroupEnd},
+              {"Node Cost Job Info", ZeProperty::kGroup},
+              {"mNodeCostInfoListLength", ZeProperty::kU32},
+              {"mNodeCostJobInfoList", ZeProperty::kClass},
+              {"", ZeProperty::kGroupEnd},
+              {"mIsParallelUpdate", ZeProperty::kBool},
+              {"Clear Cost", ZeProperty::kEvent}};
+  ASSERT_EQ(list.count(), base.count() + std::size(rows));
+  for (u32 i = 0; i < std::size(rows); ++i) {
+    const ZeProperty* p = list.getAt(base.count() + i);
+    EXPECT_STREQ(p->mpName, rows[i].mName);
+    EXPECT_EQ(p->mType, rows[i].mType) << rows[i].mName;
+  }
+  EXPECT_EQ(list.findByName("mNodeCostInfoListLength")->getU32(), 10u);
+
+  // The cost infos and jobs as elements, with their own properties in order.
+  ZeProperty* infos = list.findByName("mCostInfoList");
+  ASSERT_EQ(infos->getCount(), 2u);
+  infos->mIndex = 1;
+  ZeObject* info = infos->getObject();
+  ASSERT_NE(info, nullptr);
+  ZePropertyList infoList;
+  info->registerProperties(&infoList);
+  ZePropertyList objectBase;
+  ZeObject().registerProperties(&objectBase);
+  const char* infoNames[] = {"mName", "mCost", "mMaxCount", "mLifeTime", "mAttribute"};
+  ASSERT_EQ(infoList.count(), objectBase.count() + std::size(infoNames));
+  for (u32 i = 0; i < std::size(infoNames); ++i)
+    EXPECT_STREQ(infoList.getAt(objectBase.count() + i)->mpName, infoNames[i]);
+  EXPECT_STREQ(infoList.findByName("mName")->getString(), "cost_b");
+  EXPECT_EQ(infoList.findByName("mMaxCount")->getU32(), 9u);
+  ZeProperty* jobs = list.findByName("mNodeCostJobInfoList");
+  ASSERT_EQ(jobs->getCount(), 9u);  // 10 faces: eight jobs of one, the ninth of two
+  jobs->mIndex = 8;
+  ZePropertyList jobList;
+  ASSERT_NE(jobs->getObject(), nullptr);
+  jobs->getObject()->registerProperties(&jobList);
+  EXPECT_EQ(jobList.findByName("mIndex")->getU32(), 8u);
+  EXPECT_EQ(jobList.findByName("mCount")->getU32(), 2u);
+
+  list.findByName("Clear Cost")->invokeEvent();
+  for (u32 face = 0; face < 10; ++face)
+    for (u32 i = 0; i < 2; ++i) EXPECT_EQ(costs.getNodeCount(face, i), 0);
 }
 
 // Two linked triangles over one 100-unit square, both listed in the root cell.
