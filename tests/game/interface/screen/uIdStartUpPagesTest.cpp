@@ -21,6 +21,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "core/unit/sUnit.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
