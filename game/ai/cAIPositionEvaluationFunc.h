@@ -146,8 +146,9 @@ public:
   ZeString mAnalyzerName;
 };
 
-// Scores mMaxPoint within mAngle degrees of the unit's facing, falling off
-// linearly towards mMinPoint straight behind it.
+// Scores mMaxPoint within mAngle degrees of the unit's facing; past that
+// edge the score starts again from mMinPoint and climbs linearly back to
+// mMaxPoint straight behind the unit.
 class cPositionEvaluationSectorFromPos : public cAIPositionEvaluationObject {
   ZE_DTI_DECLARE(cPositionEvaluationSectorFromPos)
 public:
