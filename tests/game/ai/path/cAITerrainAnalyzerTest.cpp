@@ -7,9 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "core/io/ZeMemoryStream.h"
 #include "game/ai/cAIPositionEvaluationFunc.h"
 #include "game/ai/path/cAITerrainAnalyzer.h"
+#include "game/ai/resource/rAIWayPoint.h"
 #include "geometry/ZeGeomRecords.h"
+#include "tools/ai/AiWriter.h"
 
 namespace cAITerrainAnalyzerTest {
 
@@ -192,6 +195,34 @@ TEST_F(ScriptedStage, BadlySetAnalyzersAreUnusable) {
   pastBit31.setup();
   EXPECT_TRUE(pastBit31.isUsable());
   EXPECT_EQ(pastBit31.getLevel(viewOf(words), 0.1f), 3u);
+}
+
+TEST_F(ScriptedStage, TheWriterStoresEachFieldAtItsStartBit) {
+  // Walls 300 away (level 1) in every direction; the low analyzer sees them too.
+  wallsByDirection({300, 300, 300, 300, 300, 300, 300, 300}, 0x1);
+  cAITerrainVisibilityAnalyzer high("VisibilityHigh", 0, 0, 1100.0f, 180.0f, 4, 8, 1, 0x3bf3f300, 63);
+  cAITerrainVisibilityAnalyzer low("VisibilityLow", 0, 16, 1100.0f, 50.0f, 4, 8, 1, 0x3bf3f300, 63);
+  cAITerrainHeightAnalyzer height("Height", 1, 4, 40.0f, -40.0f, 4);  // bands of 20: both points in band 2
+  cAITerrainHeightAnalyzer off("Off", 1, 0, 40.0f, -40.0f, 4, false);  // disabled: writes nothing
+  cAITerrainAnalyzer* analyzers[] = {&high, &low, &height, &off};
+  WayDesc way = AiWriter::triangleWay();
+  way.nodes[0].attributes = {0xFFFFFFFF, 0xFFFFFFFF};  // old bits in every field
+  way.nodes[1].attributes.clear();
+  AiWriter::analyzeWay(way, analyzers, 4);
+  const std::vector<u32> first = {0x55555555, 0xFFFFFFEF}, second = {0x55555555, 0x20};
+  EXPECT_EQ(way.nodes[0].attributes, first);
+  EXPECT_EQ(way.nodes[1].attributes, second);
+  // Read back from the file the writer makes: level 1 in every direction of both.
+  rAIWayPoint points;
+  std::vector<u8> bytes = AiWriter::writeWay(way);
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  ASSERT_TRUE(points.load(&stream));
+  const cAIPositionCandidate view(*points.getNode(0));
+  for (s32 d = 0; d < 8; ++d) {
+    EXPECT_EQ(high.getLevelAt(view, d), 1u);
+    EXPECT_EQ(low.getLevelAt(view, d), 1u);
+  }
+  EXPECT_EQ(height.getHeight(view), 2u);
 }
 
 TEST(TerrainAnalyzerList, FindsByExactNameAndClassAndOwnsItsAnalyzers) {
