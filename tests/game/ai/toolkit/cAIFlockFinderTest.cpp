@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
 
+#include "core/math/ZeRandom.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/resource/rNavigationMesh.h"
@@ -235,6 +238,91 @@ TEST_F(HullWorld, HullsScalePushAndMeetTriangles) {
     const auto& m = editable.mpMemberPoint[i];
     EXPECT_FLOAT_EQ(m.angle, std::atan2(m.x - 5.0f, m.z - 5.0f));
   }
+}
+
+// Andrew's monotone chain in double over (x, z): the hull's corners.
+std::set<std::tuple<f32, f32>> monotoneChain(std::vector<std::tuple<f32, f32>> points) {
+  std::sort(points.begin(), points.end());
+  auto cross = [](const std::tuple<f32, f32>& o, const std::tuple<f32, f32>& a, const std::tuple<f32, f32>& b) {
+    return (f64(std::get<0>(a)) - std::get<0>(o)) * (f64(std::get<1>(b)) - std::get<1>(o)) -
+           (f64(std::get<1>(a)) - std::get<1>(o)) * (f64(std::get<0>(b)) - std::get<0>(o));
+  };
+  std::vector<std::tuple<f32, f32>> hull;
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t start = hull.size();
+    for (const auto& p : points) {
+      while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+      hull.push_back(p);
+    }
+    hull.pop_back();
+    std::reverse(points.begin(), points.end());
+  }
+  return {hull.begin(), hull.end()};
+}
+
+// Seeded bodies: the flocks are the connected groups of the neighbour rule
+// (found here by a plain union-find) and each hull holds the monotone chain's corners.
+TEST(FlockReference, GroupsAndHullsMatchUnionFindAndMonotoneChain) {
+  ZeRandom::seed(66);
+  size_t hullsChecked = 0;
+  for (u32 round = 0; round < 20; ++round) {
+    sAI ai;
+    constexpr u32 kBodies = 40;
+    auto* manager = new cAIFlockManager("FlockManager", kBodies);
+    ai.appendModule(manager);
+    std::vector<cAIFlockManager::ElementInfo> bodies;
+    for (u32 i = 0; i < kBodies; ++i) {
+      const f32 x = ZeRandom::nextFloat() * 200.0f;
+      const f32 z = ZeRandom::nextFloat() * 200.0f;
+      const f32 radius = 5.0f + ZeRandom::nextFloat() * 15.0f;
+      const f32 bottom = ZeRandom::nextFloat() * 30.0f;
+      const f32 height = 1.0f + ZeRandom::nextFloat() * 20.0f;
+      manager->addElementSpan(ZeVector3(x, 0.0f, z), radius, bottom, bottom + height, 1);
+    }
+    manager->move();
+    std::vector<u32> parent(kBodies);
+    for (u32 i = 0; i < kBodies; ++i) parent[i] = i;
+    auto root = [&](u32 i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    for (u32 i = 0; i < kBodies; ++i)
+      for (u32 j = i + 1; j < kBodies; ++j) {
+        const auto& a = *manager->getElement(i);
+        const auto& b = *manager->getElement(j);
+        const f32 low = std::min(a.getBottom(), b.getBottom());
+        const bool heights = std::max(a.getTop() - low, b.getBottom() - low) <=
+                             (b.getTop() - b.getBottom()) + (a.getTop() - a.getBottom());
+        const f32 dx = a.mPos.x - b.mPos.x, dz = a.mPos.z - b.mPos.z, reach = a.mRadius + b.mRadius;
+        if (heights && dx * dx + dz * dz <= reach * reach) parent[root(i)] = root(j);
+      }
+    std::map<u32, std::vector<std::tuple<f32, f32>>> groups;
+    for (u32 i = 0; i < kBodies; ++i)
+      groups[root(i)].emplace_back(manager->getElement(i)->mPos.x, manager->getElement(i)->mPos.z);
+    std::set<std::set<std::tuple<f32, f32>>> expectedMembers, expectedHulls, members, hulls;
+    for (auto& [r, points] : groups) {
+      expectedMembers.insert({points.begin(), points.end()});
+      if (points.size() >= 3) expectedHulls.insert(monotoneChain(points));
+    }
+    cAIFlockFinder finder(nullptr);
+    finder.buildFlocks(0);
+    finder.buildHulls();
+    for (u32 f = 0; f < finder.getFlockNum(); ++f) {
+      const cAIFlockFinder::FlockInfo& flock = *finder.getFlock(f);
+      std::set<std::tuple<f32, f32>> m, h;
+      for (u32 i = 0; i < flock.getMemberPointNum(); ++i) m.emplace(flock.mpMemberPoint[i].x, flock.mpMemberPoint[i].z);
+      members.insert(m);
+      for (u32 i = 0; i < flock.mHullNum; ++i) h.emplace(flock.mpHull[i].x, flock.mpHull[i].z);
+      if (flock.mMemberNum >= 3) {
+        hulls.insert(h);
+        EXPECT_TRUE(flock.mpHull[0] == flock.mpHull[flock.mHullNum - 1]) << "closed on its first point";
+      }
+    }
+    EXPECT_EQ(members, expectedMembers) << round;
+    EXPECT_EQ(hulls, expectedHulls) << round;
+    hullsChecked += expectedHulls.size();
+  }
+  EXPECT_GT(hullsChecked, 20u) << "the seeded scenes make flocks of three and more";
 }
 
 // Two cells of 100 along x, split into four linked faces: 1 - 0 - 3 - 2.
