@@ -8,7 +8,10 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
-#include "game/ai/cAIPositionPickUpWork.h"
+#include "game/ai/path/cAIPositionPickUp.h"
+#include "game/ai/path/cAIPositionPickUpWork.h"
+#include "game/ai/path/cAITerrainAnalyzer.h"
+#include "game/ai/sAI.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cAIPositionPickUpObject, ZeObject, 0, 0)
@@ -71,6 +74,19 @@ bool getSubjectPosition(ZeVector3& out, const cUnit* subject) {
   return true;
 }
 
+bool getSubjectPosition(ZeVector3& out, ZeVector3& angles, const cUnit* subject) {
+  if (!getSubjectPosition(out, subject)) return false;
+  angles = static_cast<const uModel*>(subject)->getAngle();
+  return true;
+}
+
+s32 truncateScore(f32 score) {
+  if (score != score) return 0;
+  if (!(score > -2147483648.0f)) return INT32_MIN;
+  if (score >= 2147483648.0f) return INT32_MAX;
+  return s32(score);
+}
+
 namespace {
 const cUnit* pickUpSubjectOf(const cAIPositionPickUpWork* work) { return work ? work->mpSubject : nullptr; }
 
@@ -78,7 +94,66 @@ f32 pickUpDistanceXZ(const ZeVector3& a, const ZeVector3& b) {
   const f32 dx = a.x - b.x, dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
 }
+
+constexpr f32 kPi = 3.1415927f;
+constexpr f32 kTwoPi = 6.2831855f;
+constexpr f32 kDegree = 0.017453292f;
+
+// Into 0 <= a < 2pi.
+f32 wrapAngle(f32 a) {
+  a = a >= 0.0f ? std::fmod(a, kTwoPi) : kTwoPi - std::fmod(-a, kTwoPi);
+  return a >= kTwoPi ? 0.0f : a;
+}
+
+// The size of a turn by a, whichever way is shorter.
+f32 turnSize(f32 a) {
+  f32 w = wrapAngle(a);
+  if (w >= kPi) w -= kTwoPi;
+  return std::fabs(w);
+}
+
+f32 bearing(const ZeVector3& from, const ZeVector3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+
+// The first analyzer list's analyzer of that name and class; none without a list.
+template <class T>
+const T* findPickUpAnalyzer(const ZeString& name) {
+  sAI* ai = sAI::get();
+  const cAITerrainAnalyzerList* list = ai ? ai->findModule<cAITerrainAnalyzerList>() : nullptr;
+  return list ? static_cast<const T*>(list->findAnalyzer(name.getText(), &T::DTI)) : nullptr;
+}
+
+// The level stored at `at` for the direction from `at` towards `towards`.
+s32 levelTowards(const cAITerrainVisibilityAnalyzer& analyzer, const cAIPositionCandidate& at,
+                 const ZeVector3& towards) {
+  return s32(analyzer.getLevel(at, wrapAngle(std::atan2(at.mPos.x - towards.x, at.mPos.z - towards.z) + kPi)));
+}
 }  // namespace
+
+// The way point nearest the centre, as the last query that found one saw it.
+class cPositionEvaluationVisibilityThroughToPos::Work : public cAIPositionPickUpObjectWork {
+  ZE_DTI_DECLARE(Work)
+public:
+  explicit Work(const ZeObject* owner = nullptr) : cAIPositionPickUpObjectWork(owner) {}
+  void store(const rAIWayPoint::Node& node) {
+    mWords.assign(node.mpAttribute.begin(), node.mpAttribute.end());
+    mView = cAIPositionCandidate(node);
+    mView.mpAttribute = mWords.empty() ? nullptr : mWords.data();  // a copy: the way points may go first
+  }
+  bool hasWayPoint() const { return mView.mID != kNone; }
+
+  static constexpr u32 kNone = 0xFFFFFFFFu;
+  cAIPositionCandidate mView = makeEmpty();
+  std::vector<u32> mWords;
+
+private:
+  static cAIPositionCandidate makeEmpty() {
+    cAIPositionCandidate view;
+    view.mID = kNone;
+    return view;
+  }
+};
+
+ZE_DTI_DEFINE(cPositionEvaluationVisibilityThroughToPos::Work, cAIPositionPickUpObjectWork, 0, 0)
 
 cPositionFilterRangeAroundPos::cPositionFilterRangeAroundPos(f32 rangeXZ, f32 rangeY, bool inner)
     : cPositionFilterRangeAroundPos() {
@@ -92,9 +167,10 @@ void cPositionFilterRangeAroundPos::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mRangeY", ZeProperty::kF32, &mRangeY);
 }
 
-bool cPositionFilterRangeAroundPos::test(cAIPositionPickUpWork* work, const ZeVector3& candidate) {
+bool cPositionFilterRangeAroundPos::test(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
   ZeVector3 centre;
   if (!getCenterPos(centre, pickUpSubjectOf(work))) return false;
+  const ZeVector3& candidate = view.mPos;
   const f32 dXZ = pickUpDistanceXZ(candidate, centre), dY = std::fabs(candidate.y - centre.y);
   return mInner ? dXZ <= mRangeXZ && dY <= mRangeY : dXZ > mRangeXZ || dY > mRangeY;
 }
@@ -112,9 +188,10 @@ void cPositionFilterDoughnutAroundPos::registerProperties(ZePropertyList* list) 
   list->addMember(this, "mRangeY", ZeProperty::kF32, &mRangeY);
 }
 
-bool cPositionFilterDoughnutAroundPos::test(cAIPositionPickUpWork* work, const ZeVector3& candidate) {
+bool cPositionFilterDoughnutAroundPos::test(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
   ZeVector3 centre;
   if (!getCenterPos(centre, pickUpSubjectOf(work))) return false;
+  const ZeVector3& candidate = view.mPos;
   const f32 dXZ = pickUpDistanceXZ(candidate, centre), dY = std::fabs(candidate.y - centre.y);
   if (mInner) return mRangeNearXZ <= dXZ && dXZ <= mRangeFarXZ && dY <= mRangeY;
   return dXZ < mRangeNearXZ || dXZ > mRangeFarXZ || dY > mRangeY;
@@ -130,14 +207,100 @@ void cPositionEvaluationDistToPos::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mRatio", ZeProperty::kF32, &mRatio);
 }
 
-s32 cPositionEvaluationDistToPos::evaluate(cAIPositionPickUpWork* work, const ZeVector3& candidate) {
+s32 cPositionEvaluationDistToPos::evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
   ZeVector3 centre;
   if (!getCenterPos(centre, pickUpSubjectOf(work))) return 0;
-  const f32 score = (candidate - centre).length() * mRatio;
-  // Truncated; a score no s32 holds is clamped rather than left undefined.
-  if (!(score > -2147483648.0f)) return score != score ? 0 : INT32_MIN;
-  if (score >= 2147483648.0f) return INT32_MAX;
-  return s32(score);
+  return truncateScore((view.mPos - centre).length() * mRatio);
+}
+
+void cPositionFilterSectorFromPos::registerProperties(ZePropertyList* list) {
+  cAIPositionFilterObject::registerProperties(list);
+  list->addMember(this, "mInner", ZeProperty::kBool, &mInner);
+  list->addMember(this, "mRangeXZ", ZeProperty::kF32, &mRangeXZ);
+  list->addMember(this, "mRangeY", ZeProperty::kF32, &mRangeY);
+  list->addMember(this, "mAngle", ZeProperty::kF32, &mAngle);
+}
+
+void cPositionFilterSectorFromPos::prepare(cAIPositionPickUpWork* work) { mHalfWidth = mAngle * kDegree; }
+
+bool cPositionFilterSectorFromPos::test(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
+  ZeVector3 centre, angles;
+  if (!getCenterPos(centre, angles, pickUpSubjectOf(work))) return false;
+  const f32 dXZ = pickUpDistanceXZ(view.mPos, centre), dY = std::fabs(view.mPos.y - centre.y);
+  const f32 turn = turnSize(bearing(centre, view.mPos) - angles.y);
+  const bool inside = dXZ <= mRangeXZ && dY <= mRangeY && turn <= mHalfWidth;
+  return mInner ? inside : !inside;
+}
+
+void cPositionEvaluationVisibilityToPos::registerProperties(ZePropertyList* list) {
+  cAIPositionEvaluationObject::registerProperties(list);
+  list->addMember(this, "mAnalyzerName", ZeProperty::kString, &mAnalyzerName);
+}
+
+s32 cPositionEvaluationVisibilityToPos::evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
+  ZeVector3 centre;
+  if (!getCenterPos(centre, pickUpSubjectOf(work))) return 0;
+  const auto* analyzer = findPickUpAnalyzer<cAITerrainVisibilityAnalyzer>(mAnalyzerName);
+  return analyzer ? levelTowards(*analyzer, view, centre) : 0;
+}
+
+void cPositionEvaluationVisibilityThroughToPos::prepare(cAIPositionPickUpWork* work) {
+  if (!work) return;
+  auto* record = static_cast<Work*>(work->findObjectWork(this));
+  if (!record && !(record = static_cast<Work*>(work->appendObjectWork(new Work(this))))) return;
+  ZeVector3 centre;
+  if (!getCenterPos(centre, pickUpSubjectOf(work))) return;
+  const cAIWayPoint* source = work->mpPickUp ? work->mpPickUp->getSource() : nullptr;
+  const rAIWayPoint* points = source ? source->getWayPoint() : nullptr;
+  if (const rAIWayPoint::Node* nearest = points ? points->findNearestNode(centre) : nullptr) record->store(*nearest);
+}
+
+s32 cPositionEvaluationVisibilityThroughToPos::evaluate(cAIPositionPickUpWork* work,
+                                                        const cAIPositionCandidate& view) {
+  ZeVector3 centre;
+  if (!getCenterPos(centre, pickUpSubjectOf(work))) return 0;
+  const auto* analyzer = findPickUpAnalyzer<cAITerrainVisibilityAnalyzer>(mAnalyzerName);
+  if (!analyzer) return 0;
+  s32 score = levelTowards(*analyzer, view, centre);
+  const auto* record = static_cast<const Work*>(work->findObjectWork(this));
+  if (record && record->hasWayPoint()) score += levelTowards(*analyzer, record->mView, view.mPos);
+  return score;
+}
+
+void cPositionEvaluationSectorFromPos::registerProperties(ZePropertyList* list) {
+  cAIPositionEvaluationObject::registerProperties(list);
+  list->addMember(this, "mMaxPoint", ZeProperty::kS32, &mMaxPoint);
+  list->addMember(this, "mMinPoint", ZeProperty::kS32, &mMinPoint);
+  list->addMember(this, "mAngle", ZeProperty::kF32, &mAngle);
+}
+
+void cPositionEvaluationSectorFromPos::prepare(cAIPositionPickUpWork* work) {
+  mHalfWidth = mAngle * kDegree;
+  mFalloffWidth = kPi - mHalfWidth;
+  mPointRange = f32(mMaxPoint - mMinPoint);
+}
+
+s32 cPositionEvaluationSectorFromPos::evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
+  ZeVector3 centre, angles;
+  if (!getCenterPos(centre, angles, pickUpSubjectOf(work))) return 0;
+  const f32 turn = turnSize(bearing(centre, view.mPos) - angles.y);
+  if (turn <= mHalfWidth) return mMaxPoint;
+  const f32 t = std::min((turn - mHalfWidth) / mFalloffWidth, 1.0f);
+  return s32(u32(truncateScore(mPointRange * t)) + u32(mMinPoint));
+}
+
+void cPositionEvaluationNearCorner::registerProperties(ZePropertyList* list) {
+  cAIPositionEvaluationObject::registerProperties(list);
+  list->addMember(this, "mDetail", ZeProperty::kBool, &mDetail);
+  list->addMember(this, "mDivNo", ZeProperty::kS32, &mDivNo);
+}
+
+s32 cPositionEvaluationNearCorner::evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
+  ZeVector3 centre, angles;
+  if (!getCenterPos(centre, angles, pickUpSubjectOf(work))) return 0;
+  const auto* analyzer = findPickUpAnalyzer<cAITerrainNearCornerAnalyzer>(mAnalyzerName);
+  if (!analyzer) return 0;
+  return mDetail ? analyzer->isNearCorner(view, mDivNo) : analyzer->isNearAnyCorner(view);
 }
 
 // ---- Functions and lists -------------------------------------------------------------------------

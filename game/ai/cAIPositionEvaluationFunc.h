@@ -10,12 +10,31 @@
 #include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "game/ai/cAIOwnedList.h"
+#include "game/ai/resource/rAIWayPoint.h"
 
 class cAIPositionPickUpWork;
+class cAITerrainAnalyzer;
 class cUnit;
+class ZeDTI;
 
-// A candidate of a query: one way point.
-using cAIPositionCandidate = ZeObject;
+// A candidate of a query as filters and evaluations see it: one way point's
+// id, position and attribute words (the terrain analyzers' bits). Reads past
+// its words give 0.
+struct cAIPositionCandidate {
+  cAIPositionCandidate() = default;
+  // A bare position: id 0, no words.
+  cAIPositionCandidate(const ZeVector3& position) : mPos(position) {}  // NOLINT: a position is a candidate
+  explicit cAIPositionCandidate(const rAIWayPoint::Node& node)
+      : mID(node.mID), mPos(node.mPos), mAttributeNum(node.getAttributeNum()),
+        mpAttribute(node.mpAttribute.empty() ? nullptr : node.mpAttribute.data()) {}
+  bool hasWord(u32 i) const { return i < mAttributeNum && mpAttribute; }
+  u32 getWord(u32 i) const { return hasWord(i) ? mpAttribute[i] : 0; }
+
+  u32 mID = 0;
+  ZeVector3 mPos;
+  u32 mAttributeNum = 0;
+  const u32* mpAttribute = nullptr;
+};
 
 // Base of filters and evaluations. They live in the "Resource" heap,
 // 16-byte aligned.
@@ -39,7 +58,7 @@ public:
   cAIPositionFilterObject() { mName = "cAIPositionFilterObject"; }
   void registerProperties(ZePropertyList* list) override;
   // Whether the candidate is kept; the base keeps every one.
-  virtual bool test(cAIPositionPickUpWork* work, const ZeVector3& candidate) { return true; }
+  virtual bool test(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) { return true; }
 };
 
 class cAIPositionEvaluationObject : public cAIPositionPickUpObject {
@@ -48,14 +67,15 @@ public:
   cAIPositionEvaluationObject() { mName = "cAIPositionEvaluationObject"; }
   void registerProperties(ZePropertyList* list) override;
   // The candidate's score; the base gives 0.
-  virtual s32 evaluate(cAIPositionPickUpWork* work, const ZeVector3& candidate) { return 0; }
+  virtual s32 evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) { return 0; }
 
   s32 mWeight = 1;
 };
 
 // The centre a query measures from: the subject's position, when the subject
-// is a model (or derives from one).
+// is a model (or derives from one); the second form adds its Euler angles.
 bool getSubjectPosition(ZeVector3& out, const cUnit* subject);
+bool getSubjectPosition(ZeVector3& out, ZeVector3& angles, const cUnit* subject);
 
 // Keeps candidates within (mInner) or outside a cylinder around the centre:
 // horizontal radius mRangeXZ, half height mRangeY.
@@ -65,7 +85,7 @@ public:
   cPositionFilterRangeAroundPos() { mName = "cPositionFilterRangeAroundPos"; }
   cPositionFilterRangeAroundPos(f32 rangeXZ, f32 rangeY, bool inner);
   void registerProperties(ZePropertyList* list) override;
-  bool test(cAIPositionPickUpWork* work, const ZeVector3& candidate) override;
+  bool test(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
   virtual bool getCenterPos(ZeVector3& out, const cUnit* subject) { return getSubjectPosition(out, subject); }
 
   f32 mRangeXZ = 0.0f;
@@ -81,7 +101,7 @@ public:
   cPositionFilterDoughnutAroundPos() { mName = "cPositionFilterDoughnutAroundPos"; }
   cPositionFilterDoughnutAroundPos(f32 nearXZ, f32 farXZ, f32 rangeY, bool inner);
   void registerProperties(ZePropertyList* list) override;
-  bool test(cAIPositionPickUpWork* work, const ZeVector3& candidate) override;
+  bool test(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
   virtual bool getCenterPos(ZeVector3& out, const cUnit* subject) { return getSubjectPosition(out, subject); }
 
   f32 mRangeNearXZ = 0.0f;
@@ -90,22 +110,99 @@ public:
   bool mInner = true;
 };
 
+// Keeps candidates within (mInner) or outside a sector in front of the
+// centre: radius mRangeXZ, half height mRangeY, mAngle degrees on each side
+// of the unit's facing.
 class cPositionFilterSectorFromPos : public cAIPositionFilterObject {
   ZE_DTI_DECLARE(cPositionFilterSectorFromPos)
 public:
   cPositionFilterSectorFromPos() { mName = "cPositionFilterSectorFromPos"; }
+  void registerProperties(ZePropertyList* list) override;
+  void prepare(cAIPositionPickUpWork* work) override;
+  bool test(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
+  virtual bool getCenterPos(ZeVector3& out, ZeVector3& angles, const cUnit* subject) {
+    return getSubjectPosition(out, angles, subject);
+  }
+
+  f32 mRangeXZ = 0.0f;
+  f32 mRangeY = 0.0f;
+  f32 mAngle = 0.0f;
+  f32 mHalfWidth = 0.0f;  // mAngle in radians, from prepare
+  bool mInner = true;
 };
 
-// Scores how far the terrain analyzer named mAnalyzerName sees through from
-// the centre to the candidate.
+// Scores how far one sees from the candidate towards the centre: the level
+// the visibility analyzer named mAnalyzerName stored at the candidate.
+class cPositionEvaluationVisibilityToPos : public cAIPositionEvaluationObject {
+  ZE_DTI_DECLARE(cPositionEvaluationVisibilityToPos)
+public:
+  cPositionEvaluationVisibilityToPos() : mAnalyzerName("cAITerrainVisibilityAnalyzer") {
+    mName = "cPositionEvaluationVisibilityToPos";
+  }
+  void registerProperties(ZePropertyList* list) override;
+  s32 evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
+  virtual bool getCenterPos(ZeVector3& out, const cUnit* subject) { return getSubjectPosition(out, subject); }
+
+  ZeString mAnalyzerName;
+};
+
+// Scores mMaxPoint within mAngle degrees of the unit's facing; past that
+// edge the score starts again from mMinPoint and climbs linearly back to
+// mMaxPoint straight behind the unit.
+class cPositionEvaluationSectorFromPos : public cAIPositionEvaluationObject {
+  ZE_DTI_DECLARE(cPositionEvaluationSectorFromPos)
+public:
+  cPositionEvaluationSectorFromPos() { mName = "cPositionEvaluationSectorFromPos"; }
+  void registerProperties(ZePropertyList* list) override;
+  void prepare(cAIPositionPickUpWork* work) override;
+  s32 evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
+  virtual bool getCenterPos(ZeVector3& out, ZeVector3& angles, const cUnit* subject) {
+    return getSubjectPosition(out, angles, subject);
+  }
+
+  s32 mMaxPoint = 100;
+  s32 mMinPoint = 0;
+  f32 mAngle = 0.0f;
+  // Derived by prepare.
+  f32 mHalfWidth = 0.0f;
+  f32 mFalloffWidth = 0.0f;  // pi minus the half width
+  f32 mPointRange = 0.0f;    // mMaxPoint - mMinPoint
+};
+
+// 1 when the near-corner analyzer marked the candidate: corner mDivNo with
+// mDetail, any corner without; else 0.
+class cPositionEvaluationNearCorner : public cAIPositionEvaluationObject {
+  ZE_DTI_DECLARE(cPositionEvaluationNearCorner)
+public:
+  cPositionEvaluationNearCorner() : mAnalyzerName("cAITerrainNearCornerAnalyzer") {
+    mName = "cPositionEvaluationNearCorner";
+  }
+  void registerProperties(ZePropertyList* list) override;
+  s32 evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
+  virtual bool getCenterPos(ZeVector3& out, ZeVector3& angles, const cUnit* subject) {
+    return getSubjectPosition(out, angles, subject);
+  }
+
+  ZeString mAnalyzerName;  // not a property
+  bool mDetail = false;
+  s32 mDivNo = 0;
+};
+
+// Scores how far one sees through from the centre to the candidate.
+// The through form adds how far the way point nearest the centre sees
+// towards the candidate; that way point is kept in the work record and
+// refreshed by each query whose centre finds one.
 class cPositionEvaluationVisibilityThroughToPos : public cAIPositionEvaluationObject {
   ZE_DTI_DECLARE(cPositionEvaluationVisibilityThroughToPos)
 public:
+  class Work;
   cPositionEvaluationVisibilityThroughToPos()
       : mAnalyzerName("cAITerrainVisibilityAnalyzer") {
     mName = "cPositionEvaluationVisibilityThroughToPos";
   }
   void registerProperties(ZePropertyList* list) override;
+  void prepare(cAIPositionPickUpWork* work) override;
+  s32 evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
   virtual bool getCenterPos(ZeVector3& out, const cUnit* subject) { return getSubjectPosition(out, subject); }
 
   ZeString mAnalyzerName;
@@ -121,7 +218,7 @@ public:
     mRatio = ratio;
   }
   void registerProperties(ZePropertyList* list) override;
-  s32 evaluate(cAIPositionPickUpWork* work, const ZeVector3& candidate) override;
+  s32 evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
   virtual bool getCenterPos(ZeVector3& out, const cUnit* subject) { return getSubjectPosition(out, subject); }
 
   f32 mRatio = 1.0f;
@@ -186,16 +283,8 @@ GW_AI_DISTANCE(cPositionEvaluationPlayerRange)
 GW_AI_DISTANCE(cPositionEvaluationNearRange)
 #undef GW_AI_DISTANCE
 
-#define GW_AI_EVALUATION(Name)                                                   \
-  class Name : public cAIPositionEvaluationObject {                              \
-    ZE_DTI_DECLARE(Name)                                                         \
-  public:                                                                        \
-    Name() { mName = #Name; }                                                    \
-  };
-GW_AI_EVALUATION(cPositionEvaluationVisibilityToPos)
-GW_AI_EVALUATION(cPositionEvaluationSectorFromPos)
-GW_AI_EVALUATION(cPositionEvaluationNearCorner)
-#undef GW_AI_EVALUATION
+// Truncates a score towards zero; one no s32 holds saturates, NaN gives 0.
+s32 truncateScore(f32 score);
 
 // One named query: its filter (none keeps every candidate) and its
 // evaluations, all owned.

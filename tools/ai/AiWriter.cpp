@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/io/ZeMemoryStream.h"
+#include "game/ai/path/cAITerrainAnalyzer.h"
 #include "game/ai/resource/rAIPositionEvaluationFuncListXml.h"
 #include "tools/ai/ObjectXmlOut.h"
 
@@ -189,6 +190,24 @@ u32 wayCellIndex(const WayDesc& desc, const f32 pos[3]) {
   u32 code = 0;
   for (u32 b = 0; b < 8; ++b) code |= ((column >> b) & 1u) << (2 * b) | ((row >> b) & 1u) << (2 * b + 1);
   return ((1u << (2 * (desc.depth - 1))) - 1) / 3 + code;
+}
+
+void analyzeWay(WayDesc& desc, cAITerrainAnalyzer* const* analyzers, u32 count) {
+  for (WayDesc::Node& node : desc.nodes)
+    for (u32 a = 0; a < count; ++a) {
+      cAITerrainAnalyzer* analyzer = analyzers[a];
+      if (!analyzer || !analyzer->mEnableAnalyze || !analyzer->isUsable()) continue;
+      cAITerrainAnalyzer::Request request;
+      request.mPos = ZeVector3(node.pos[0], node.pos[1], node.pos[2]);
+      if (!analyzer->analyze(request)) continue;
+      const u32 bits = u32(analyzer->mUseBitNum), shift = u32(analyzer->mStartBit);
+      const u32 field = (bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u) << shift;
+      const bool shifted = analyzer->isKindOf(&cAITerrainHeightAnalyzer::DTI);
+      const u32 value = (shifted ? request.mValue : request.mValue << shift) & field;
+      if (node.attributes.size() <= request.mWordIndex) node.attributes.resize(request.mWordIndex + 1, 0);
+      u32& word = node.attributes[request.mWordIndex];
+      word = (word & ~field) | value;
+    }
 }
 
 WayDesc triangleWay() {

@@ -11,6 +11,8 @@
 
 #include "core/ZeTypes.h"
 
+class cAITerrainAnalyzer;
+
 struct WayDesc {
   struct Node {
     u32 id = 0;
@@ -63,6 +65,12 @@ std::string writeDpthXml(const DpthDesc& desc);
 std::string writePefXml(const PefDesc& desc);
 // The binary document; empty when the engine refuses the XML.
 std::vector<u8> writePef(const PefDesc& desc);
+
+// The analysis pass: every enabled analyzer analyzes every way point, and
+// its field in the word it names (grown as needed) is cleared and given the
+// value: shifted to the analyzer's start bit, except a height value, which
+// comes shifted. Analyzers that refuse leave the way point as it was.
+void analyzeWay(WayDesc& desc, cAITerrainAnalyzer* const* analyzers, u32 count);
 
 // A way point's deepest cell in a tree of `depth` levels over the box: the
 // index in the file's cell order.

@@ -27,14 +27,14 @@ void cAIModule::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mpPrevModule", ZeProperty::kClassRef, &mpPrevModule, ZeProperty::kAttrNotStored);
 }
 
-bool cAIModule::isNamed(const char* name) const {
-  const ZeString request(name);
-  if (mModuleName.isEmpty() || request.isEmpty()) return mModuleName.isEmpty() && request.isEmpty();
-  if (mModuleName.getLength() != request.getLength()) return false;
+bool cAIModule::namesMatch(const ZeString& name, const char* text) {
+  const ZeString request(text);
+  if (name.isEmpty() || request.isEmpty()) return name.isEmpty() && request.isEmpty();
+  if (name.getLength() != request.getLength()) return false;
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  const char* a = mModuleName.getText();
+  const char* a = name.getText();
   const char* b = request.getText();
-  for (u32 i = 0; i < mModuleName.getLength(); ++i)
+  for (u32 i = 0; i < name.getLength(); ++i)
     if (fold(a[i]) != fold(b[i])) return false;
   return true;
 }

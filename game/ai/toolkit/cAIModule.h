@@ -18,7 +18,9 @@ public:
   // The name rule of every module lookup: both unnamed ("" and null name
   // nobody), or both named with the same length and the same bytes, ASCII
   // letters folded.
-  bool isNamed(const char* name) const;
+  bool isNamed(const char* name) const { return namesMatch(mModuleName, name); }
+  // The same rule for any name of the toolkit (packets, world-interface modules).
+  static bool namesMatch(const ZeString& name, const char* request);
   // The AI system's clean-up and per-frame passes; nothing in the base.
   virtual void cleanup() {}
   virtual void move() {}

@@ -9,7 +9,7 @@
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/ai/path/cAIPathTrace.h"
-#include "game/ai/cAIPositionPickUpWork.h"
+#include "game/ai/path/cAIPositionPickUpWork.h"
 
 class uPawn;
 

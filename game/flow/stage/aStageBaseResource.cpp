@@ -894,7 +894,7 @@ void aStageBase::releaseNeighbours() {
     if (cAIPathFinding* pathFinding = ai->findPathFinding(nullptr)) pathFinding->releaseGraph();
     // The pick-up keeps its function list for the next stage; only the
     // stage's way points go.
-    if (cAIWayPoint* wayPoint = ai->findWayPoint()) wayPoint->releaseWayPoint();
+    if (cAIWayPoint* wayPoint = ai->findWayPoint()) wayPoint->setWayPoint(nullptr);
   }
   if (sHavok* physics = sHavok::get(); physics && physics->getStageCollision()) physics->clearStage();
   if (sNoxEffect* effects = sNoxEffect::get()) effects->setStageEffectList(nullptr);

@@ -17,8 +17,8 @@
 #include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
 #include "game/ai/path/cAIPathCostManager.h"
-#include "game/ai/cAIPositionPickUp.h"
-#include "game/ai/cAITerrainAnalyzer.h"
+#include "game/ai/path/cAIPositionPickUp.h"
+#include "game/ai/path/cAITerrainAnalyzer.h"
 #include "game/ai/sAI.h"
 #include "game/flow/area/aInit.h"
 #include "game/flow/info/cGameSys.h"
@@ -159,22 +159,13 @@ namespace {
 // the away and near points of the partner.
 constexpr u32 kNoxCollisionFilter = 0x3BF3F300;
 constexpr u32 kNoxContactFlag = 63;
-constexpr u32 kNoxLowVisibilityBit = 16;
+constexpr s32 kNoxLowVisibilityBit = 16;
 constexpr s32 kNoxCostLimit = 2147483647;
 constexpr u32 kNoxFlockValue = 50;
 
-cAITerrainVisibilityAnalyzer* makeNoxVisibility(const char* name, u32 startBit, f32 offset) {
-  cAITerrainVisibilityAnalyzer::Setup setup;
-  setup.mStartBit = startBit;
-  setup.mRange = 1100.0f;
-  setup.mOffset = offset;
-  setup.mLevelStepNum = 4;
-  setup.mDirectionNum = 8;
-  setup.mCollisionType = 1;
-  setup.mCollisionFilter = kNoxCollisionFilter;
-  setup.mCollisionContactFlag = kNoxContactFlag;
-  setup.mbEnable = true;
-  return new cAITerrainVisibilityAnalyzer(name, setup);
+cAITerrainVisibilityAnalyzer* makeNoxVisibility(const char* name, s32 startBit, f32 offset) {
+  return new cAITerrainVisibilityAnalyzer(name, 0, startBit, 1100.0f, offset, 4, 8, 1, kNoxCollisionFilter,
+                                          kNoxContactFlag, true);
 }
 
 // Every part of the AI set-up comes from the heaps sized for it: one that

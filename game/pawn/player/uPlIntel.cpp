@@ -8,7 +8,7 @@
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/cAIFlockFinder.h"
+#include "game/ai/toolkit/cAIFlockFinder.h"
 #include "game/ai/cPlIntelNpcStage.h"
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/flow/info/sInfoMan.h"
@@ -95,7 +95,7 @@ void uPlIntel::init() {
   mFlags &= ~u32(kFlagTrans);
   if (!mpNpcStage) mpNpcStage = new cPlIntelNpcStage;
   if (!mpNpcThink) mpNpcThink = new cPlIntelNpcThink;
-  if (!mpFinder) mpFinder = new cAIFlockFinder(0);
+  if (!mpFinder) mpFinder = new cAIFlockFinder(nullptr);
   uPlayer* player = getPlayer();
   const sInfoMan* info = sInfoMan::get();
   if (player && info && mpNpcThink && player->mPlayerNo < sInfoMan::kUserNum)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/ai/cAIPositionEvaluationFunc.h"
-#include "game/ai/cAIPositionPickUpWork.h"
+#include "game/ai/path/cAIPositionPickUpWork.h"
 #include "render/model/uModel.h"
 
 namespace cAIPositionEvaluationFuncTest {

@@ -8,7 +8,7 @@
 
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
-#include "game/ai/cAIBlackBoard.h"
+#include "game/ai/toolkit/cAIBlackBoard.h"
 #include "game/ai/fsm/cAIFSMManager.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIFlockManager.h"

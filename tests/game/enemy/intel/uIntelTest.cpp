@@ -8,7 +8,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/path/cAIPathCostManager.h"
-#include "game/ai/cAIPositionPickUpWork.h"
+#include "game/ai/path/cAIPositionPickUpWork.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/pawn/player/uPlayer.h"

@@ -21,7 +21,7 @@
 #include "effect/uEffectVFR.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
-#include "game/ai/cAIPositionPickUp.h"
+#include "game/ai/path/cAIPositionPickUp.h"
 #include "game/ai/resource/rAIFSM.h"
 #include "game/ai/path/cAIPathCostManager.h"
 #include "game/ai/resource/rAIWayPoint.h"

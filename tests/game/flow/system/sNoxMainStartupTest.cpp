@@ -17,8 +17,8 @@
 #include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
 #include "game/ai/path/cAIPathCostManager.h"
-#include "game/ai/cAIPositionPickUp.h"
-#include "game/ai/cAITerrainAnalyzer.h"
+#include "game/ai/path/cAIPositionPickUp.h"
+#include "game/ai/path/cAITerrainAnalyzer.h"
 #include "game/ai/resource/rAIPositionEvaluationFuncList.h"
 #include "game/ai/resource/rAIWayPoint.h"
 #include "game/ai/sAI.h"
@@ -72,17 +72,20 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
   for (u32 i = 0; i < 2; ++i) {
     auto* a = static_cast<cAITerrainVisibilityAnalyzer*>(analyzers->getAnalyzer(i));
     ASSERT_TRUE(a->isKindOf(&cAITerrainVisibilityAnalyzer::DTI));
-    const cAITerrainVisibilityAnalyzer::Setup& s = a->getSetup();
-    EXPECT_STREQ(a->getName(), analyzerCases[i].mName);
-    EXPECT_EQ(s.mStartBit, analyzerCases[i].mStartBit);
+    const cAITerrainVisibilityAnalyzer& s = *a;
+    EXPECT_STREQ(a->mName.getText(), analyzerCases[i].mName);
+    EXPECT_EQ(s.mWordIndex, 0);
+    EXPECT_EQ(u32(s.mStartBit), analyzerCases[i].mStartBit);
     EXPECT_EQ(s.mOffset, analyzerCases[i].mOffset);
     EXPECT_EQ(s.mRange, 1100.0f);
-    EXPECT_EQ(s.mLevelStepNum, 4u);
-    EXPECT_EQ(s.mDirectionNum, 8u);
+    EXPECT_EQ(s.mLevelStepNum, 4);
+    EXPECT_EQ(s.mDirectionNum, 8);
+    EXPECT_EQ(s.getLevelStep(), 275);
+    EXPECT_EQ(s.mUseBitNum, 16);
     EXPECT_EQ(s.mCollisionType, 1u);
     EXPECT_EQ(s.mCollisionFilter, 0x3BF3F300u);
     EXPECT_EQ(s.mCollisionContactFlag, 63u);
-    EXPECT_TRUE(s.mbEnable);
+    EXPECT_TRUE(s.mEnableAnalyze);
   }
 
   // Users that ask by class alone find the path finder and the way points;
@@ -109,7 +112,7 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
   EXPECT_EQ(entry->mLifeTime, 180.0f);
   EXPECT_EQ(entry->mMaxCount, 2147483647);
   EXPECT_EQ(entry->mAttribute, 0u);
-  EXPECT_EQ(ai->findModule<cAIFlockManager>()->getValue(), 50u);
+  EXPECT_EQ(ai->findModule<cAIFlockManager>()->getCapacity(), 50u);
   EXPECT_EQ(ai->findModule<cAIWayPoint>("FSM"), nullptr);  // a name under another class finds nothing
 
   // The six evaluation functions: filter class and values, then each

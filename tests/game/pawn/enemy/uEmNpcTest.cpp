@@ -149,14 +149,14 @@ struct NpcWorld : ::testing::Test {
 TEST_F(NpcWorld, InitKeepsThemOutOfTargetingAndTheFlockYetHitsLand) {
   cAIFlockManager* flock = sAI::get()->findModule<cAIFlockManager>();
   ASSERT_NE(flock, nullptr);
-  flock->clearElements();
+  flock->move();
   uEm85Linnet* npc = create<uEm85Linnet>();
   npc->init();
   EXPECT_TRUE(npc->mExcludeFlag[0] & uPawn::kExcludeTarget0);
   EXPECT_FALSE(npc->mExcludeFlag[0] & uEnemy::kExcludeFlockReport);
   EXPECT_FALSE(npc->isTargetable());
   npc->moveAfter();
-  EXPECT_EQ(flock->getElementNum(), 0u);
+  EXPECT_EQ(flock->getWriteCount(), 0u);
   // A hit through the enemy's damage intake still takes life.
   npc->mHit.setup(npc, 1, true);
   uPlayer* attacker = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);

@@ -190,18 +190,20 @@ TEST_F(EnemyBase, AttackSetsCarryTheirLengthAndIds) {
 TEST_F(EnemyBase, FlockReportFailsSilentlyWhenFull) {
   cAIFlockManager* flock = sAI::get()->findModule<cAIFlockManager>();
   ASSERT_NE(flock, nullptr);
-  flock->clearElements();
+  flock->move();  // an empty write buffer
   mEnemy->mPos = ZeVector3(1, 2, 3);
   mEnemy->init();
   mEnemy->moveAfter();
+  ASSERT_EQ(flock->getWriteCount(), 1u);
+  flock->move();  // the finders' frame
   ASSERT_EQ(flock->getElementNum(), 1u);
   EXPECT_TRUE(flock->getElement(0)->mPos == ZeVector3(1, 2, 3));
-  EXPECT_EQ(flock->getElement(0)->mValue1, 300.0f);
-  EXPECT_EQ(flock->getElement(0)->mValue2, 150.0f);
-  EXPECT_EQ(flock->getElement(0)->mLife, 10);
-  while (flock->getElementNum() < cAIFlockManager::kElementMax) mEnemy->moveAfter();
+  EXPECT_EQ(flock->getElement(0)->mRadius, 300.0f);
+  EXPECT_EQ(flock->getElement(0)->mUpperOffset.y, 150.0f);
+  EXPECT_EQ(flock->getElement(0)->mWeight, 10);
+  while (flock->getWriteCount() < flock->getCapacity()) mEnemy->moveAfter();
   mEnemy->moveAfter();
-  EXPECT_EQ(flock->getElementNum(), cAIFlockManager::kElementMax);
+  EXPECT_EQ(flock->getWriteCount(), flock->getCapacity());
 }
 
 TEST_F(EnemyBase, DrawPassesByViewCount) {

@@ -10,7 +10,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/cAIFlockFinder.h"
+#include "game/ai/toolkit/cAIFlockFinder.h"
 #include "game/ai/cPlIntelNpcStage.h"
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/flow/manager/sItem.h"
@@ -78,7 +78,7 @@ TEST(ControlUnitClass, FactoryAndParts) {
   ASSERT_NE(intel->mpNpcStage, nullptr);
   ASSERT_NE(intel->mpNpcThink, nullptr);
   ASSERT_NE(intel->mpFinder, nullptr);
-  EXPECT_EQ(intel->mpFinder->mValue, 100);
+  EXPECT_EQ(intel->mpFinder->mPenalty, 100.0f);
   const u8 expected[24] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB,
                            0xAC, 0xAD, 0xAE, 0xAF, 0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7};
   for (u32 i = 0; i < 24; ++i) EXPECT_EQ(intel->mpNpcThink->mPartnerSettings[i], expected[i]) << i;

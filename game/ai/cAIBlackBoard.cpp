@@ -1,4 +1,0 @@
-// The AI blackboard: the class record.
-#include "game/ai/cAIBlackBoard.h"
-
-ZE_DTI_DEFINE(cAIBlackBoard, cAIModule, 0, 0)
