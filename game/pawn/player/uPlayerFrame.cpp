@@ -15,6 +15,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/pawn/player/cPad.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
