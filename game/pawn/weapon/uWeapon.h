@@ -202,6 +202,8 @@ public:
   // the second byte (tested first) the second joint, the first the first.
   u8 mOption[2] = {};
   u8 mbBulletEmpty = 0;
+  // The holder's weapon motions this weapon brings, one list per body type.
+  cResourceRef mMotionList[2];
   // Requests of the kinds' own steps (mines and bombs: bit 0 the explosion,
   // bits 1-3 triggers; mounted guns: taken by an enemy).
   u8 mRequestByte = 0;

@@ -29,4 +29,13 @@ public:
   void clearSelectors() {
     for (s32& selector : mSelector) selector = kNoSelection;
   }
+  // The four posted choices: equip, use, hand to the partner, dump. Closing
+  // a posted one keeps the grid open a while longer.
+  enum Choice : s32 { kChoiceEquip, kChoiceUse, kChoiceHand, kChoiceDump };
+  static constexpr f32 kOpenTime = 1.5f;
+  void closeChoice(s32 n) {
+    if (n < 0 || n >= kSelectorNum || mSelector[n] == kNoSelection) return;
+    mSelector[n] = kNoSelection;
+    mOpenTime = kOpenTime;
+  }
 };
