@@ -358,7 +358,8 @@ bool uPlayer::applyDamage(s32 points, s32 kind, f32 invincibleTime, s32 force) {
   }
   const s32 before = mLife;
   const bool dead = damage(points, invincibleTime);
-  if (!force) {
+  if (force) return dead;
+  {
     // The unforced path stops a player at 3 (from 3 or more) or at 2.
     s32 floor = 0;
     if (before >= 3 && mLife < 3) floor = 3;
@@ -371,5 +372,6 @@ bool uPlayer::applyDamage(s32 points, s32 kind, f32 invincibleTime, s32 force) {
     }
     mDamageState = 0;
   }
-  return dead;
+  // A floored player lives: what the damage answered no longer holds.
+  return dead && mLife <= 0;
 }
