@@ -837,6 +837,17 @@ public:
   // player never goes below 2 this way.
   bool applyDamage(s32 points, s32 kind, f32 invincibleTime, s32 force);
 
+  // ---- What the weapon-slot ring asks of the player (later player parts
+  // answer them; these are their resting answers).
+  virtual bool canOpenWeaponRing() { return true; }
+  virtual bool canReachPartner() { return getPartner(1) != nullptr; }
+  virtual bool areBothInventoriesFull() { return false; }
+  virtual void cueItemVoice(s32 id) { mItemVoiceId = id; }
+  bool isEventActionRunning() const { return mActionNo == kEventAction; }
+  s32 mItemVoiceId = 0;
+  s32 mShowPartnerGrid = 0;  // the partner's grid is shown beside the own one
+  f32 mViewHoldTime = 0.0f;  // held at 0.5 while the ring's grid is open
+
   u8 mbWeaponInHand = 0;
   s32 mHandPoseA = 1, mHandPoseB = 1, mCoatWord = 0;
   s32 mEquipRequest = cItemManager::kSlotAny;  // the selector the equip requests last asked for

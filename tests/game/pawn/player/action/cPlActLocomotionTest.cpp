@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/net/cNetPlayer.h"
