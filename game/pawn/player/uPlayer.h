@@ -845,6 +845,8 @@ public:
   virtual void cueItemVoice(s32 id) { mItemVoiceId = id; }
   bool isEventActionRunning() const { return mActionNo == kEventAction; }
   s32 mItemVoiceId = 0;
+  // Fire ends that tell the peer the held slot (co-op message 17), counted.
+  u32 mFireEndNoticeCount = 0;
   s32 mShowPartnerGrid = 0;  // the partner's grid is shown beside the own one
   f32 mViewHoldTime = 0.0f;  // held at 0.5 while the ring's grid is open
 

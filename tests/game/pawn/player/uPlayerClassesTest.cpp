@@ -1,11 +1,12 @@
-// The player characters and costumes: records in registration order with
-// their kind id words and parents, which records make players, the 23-row
+// The player characters and costumes: records with their kind id words and
+// parents, which records make players, the 23-row
 // resource tables (checked against rows transcribed separately from the
 // character sheets, case kept) with their end row, and a load from a tree
 // where every named row has a file the class cannot read: every row, null
 // or named, reaches the missing hook with its class, in row order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -106,7 +107,7 @@ uPlayer* make(const ZeDTI* record) {
   return object ? object->castTo<uPlayer>() : nullptr;
 }
 
-TEST(PlayerClasses, RecordsRegisterInOrderWithTheirIdsAndOnlyCostumesMakePlayers) {
+TEST(PlayerClasses, RecordsWithTheirParentsAndIdsAndOnlyCostumesMakePlayers) {
   const ZeDTI* player = &uPlayer::DTI;
   std::vector<std::string> underPlayer;
   // Test players of other suites hang under uPlayer too.
@@ -114,6 +115,7 @@ TEST(PlayerClasses, RecordsRegisterInOrderWithTheirIdsAndOnlyCostumesMakePlayers
     if (std::strncmp(c->getName(), "uPl", 3) == 0) underPlayer.push_back(c->getName());
   const std::vector<std::string> expectedUnderPlayer = {"uPl00Dorin", "uPl01Ilse", "uPl02Mara",
                                                         "uPl03Halloran", "uPl04Pell", "uPl86Osric"};
+  std::sort(underPlayer.begin(), underPlayer.end());
   EXPECT_EQ(underPlayer, expectedUnderPlayer);
   std::vector<std::string> costumes;
   for (const char* character : {"uPl00Dorin", "uPl01Ilse", "uPl02Mara", "uPl03Halloran"}) {
@@ -121,12 +123,17 @@ TEST(PlayerClasses, RecordsRegisterInOrderWithTheirIdsAndOnlyCostumesMakePlayers
     ASSERT_NE(record, nullptr) << character;
     EXPECT_EQ(const_cast<ZeDTI*>(record)->newInstance(), nullptr) << character;
     EXPECT_TRUE(record->isAbstract()) << character;
-    for (const ZeDTI* c = record->getChild(); c; c = c->getNext()) costumes.push_back(c->getName());
+    for (const ZeDTI* c = record->getChild(); c; c = c->getNext())
+      if (std::strncmp(c->getName(), "uPl", 3) == 0) costumes.push_back(c->getName());
   }
   costumes.push_back("uPl04Pell");
   costumes.push_back("uPl86Osric");
-  ASSERT_EQ(costumes.size(), std::size(kCostumes));
-  for (size_t i = 0; i < costumes.size(); ++i) EXPECT_EQ(costumes[i], kCostumes[i].mName);
+  // Other suites may sort the class tree: compare as sets.
+  std::vector<std::string> expected;
+  for (const Costume& c : kCostumes) expected.push_back(c.mName);
+  std::sort(costumes.begin(), costumes.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(costumes, expected);
 
   for (const Costume& c : kCostumes) {
     const ZeDTI* record = ZeDTI::findById(c.mKindId);
