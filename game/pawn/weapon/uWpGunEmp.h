@@ -36,6 +36,7 @@ public:
   u32 mShellId[2] = {};
   ZeVector3 mLimitAngle{0, 0, 0};
   f32 mLimitRange = kLimitRangeDefault;
+  f32 mTurretYaw = 0.0f;  // the turret joint's turn from its rest (radians)
   cUnitRef<uCameraCtrl> mpGunCamera;
   u8 mbCameraBound = 0;
   s32 mUserNo = 0;

@@ -253,6 +253,8 @@ void cPlAction_pl_act_weapon_ready_loop::move() {
   }
   const cItem* e = heldEntry(player);
   setAimLayerWeights(player, 1.0f, fixedGun && e && e->Id == 0x12C ? 0.55f : 1.0f);
+  if (uWeapon* weapon = fixedGun ? heldWeapon(player) : nullptr)
+    cPlActKnifeBase::updateGunEmpAim(player, weapon->castTo<uWpGunEmp>());
   player->mbAimLayersLive = 1;
   player->mStatus |= kStatusDone;
   syncWeapon(player);
@@ -539,7 +541,12 @@ void cPlAction_pl_act_weapon_fire::move() {
     }
     mVibWait = 0.3f;
   }
-  if (mbAimOn) setAimLayerWeights(player, 1.0f, 1.0f);
+  if (mbAimOn) {
+    uWeapon* weapon = heldWeapon(player);
+    uWpGunEmp* gun = weapon ? weapon->castTo<uWpGunEmp>() : nullptr;
+    setAimLayerWeights(player, 1.0f, gun && e && e->Id == 0x12C ? 0.55f : 1.0f);
+    if (gun) cPlActKnifeBase::updateGunEmpAim(player, gun);
+  }
   if (uWeapon* weapon = heldWeapon(player)) weapon->fireStep(e);
   player->mbAimLayersLive = 1;
   if (mRecoilTime > 0.0f) mRecoilTime -= step;

@@ -71,6 +71,9 @@ struct Firearm : ::testing::Test {
   // One frame of the running action, the motion at `frame` (ended or not).
   void frame(f32 motionFrame, bool end = false) {
     playerrig::setMotionClock(*mPlayer, motionFrame, 60.0f, end);
+    // The actions read the pass-end bit of layer 0.
+    u16& state = mPlayer->mMotion[0].mState;
+    state = end ? u16(state | uModel::Motion::kStatePassEnd) : u16(state & ~uModel::Motion::kStatePassEnd);
     mPlayer->stepAction();
   }
 
