@@ -41,12 +41,10 @@ bool has(s32 stage) {
 // ---- Small operations
 
 void cOpeWepSlot::playSe(s32 no) {
-  using namespace ope_wep_slot;
   if (sNoxSound* sound = sNoxSound::get()) sound->playSystemSe(no, nullptr);
 }
 
 s32 cOpeWepSlot::getProgressNo() {
-  using namespace ope_wep_slot;
   sInfoMan* info = sInfoMan::get();
   return info ? info->getLiveGameInfo().mProgress.mProgress : 0;
 }
@@ -61,7 +59,6 @@ bool cOpeWepSlot::stepFlip(f32 limit) {
 }
 
 void cOpeWepSlot::reset() {
-  using namespace ope_wep_slot;
   mOpenTime = 0.0f;
   mRno = mSubRno = mSavedRno = mArmed = 0;
   mRingOpen = mConfirmOn = mConfirmSpare = 0;
@@ -73,14 +70,12 @@ void cOpeWepSlot::reset() {
 }
 
 bool cOpeWepSlot::isChoicePending() const {
-  using namespace ope_wep_slot;
   for (s32 choice : mSelector)
     if (choice != kNoSelection) return true;
   return false;
 }
 
 void cOpeWepSlot::setItemRequest(s32 cell, s32 id) {
-  using namespace ope_wep_slot;
   mItemRequest = 1;
   mRequestTime = kRequestTime;
   mRequestSlot = cell;
@@ -88,7 +83,6 @@ void cOpeWepSlot::setItemRequest(s32 cell, s32 id) {
 }
 
 void cOpeWepSlot::clearPassingState(uPlayer* player) {
-  using namespace ope_wep_slot;
   if (!player) return;
   for (s32 cell = 0; cell < kCellNum; ++cell)
     if (cItem* e = player->mItemManager.getSlot(cell); e && e->EquipType == 3) e->EquipType = 0;
@@ -104,7 +98,6 @@ bool cOpeWepSlot::canRun(uPlayer* player) {
 }
 
 bool cOpeWepSlot::canCommand(uPlayer* player) {
-  using namespace ope_wep_slot;
   if (!player) return false;
   if (player->mStatus & (0x2 | 0x100 | 0x1 | 0x40)) return false;
   if (player->mStatus2 & 0x2) return false;
@@ -115,7 +108,6 @@ bool cOpeWepSlot::canCommand(uPlayer* player) {
 bool cOpeWepSlot::canEquipNow(uPlayer* player) { return player && !(player->mStatus & 0x20) && canCommand(player); }
 
 void cOpeWepSlot::chooseEquip(uPlayer* player) {
-  using namespace ope_wep_slot;
   cItem* e = player ? player->mItemManager.getSlot(mCursor) : nullptr;
   if (e && player->mItemManager.getSlot(cItemManager::kSelectEquip1) == e) {
     resetMouse();
@@ -126,7 +118,6 @@ void cOpeWepSlot::chooseEquip(uPlayer* player) {
 }
 
 void cOpeWepSlot::chooseUse(uPlayer* player) {
-  using namespace ope_wep_slot;
   mSelector[kChoiceUse] = mCursor;
   mRno = kOwnGrid;
   setMouseMap(kMapGrid);
@@ -134,21 +125,18 @@ void cOpeWepSlot::chooseUse(uPlayer* player) {
 }
 
 void cOpeWepSlot::chooseHand(uPlayer* player) {
-  using namespace ope_wep_slot;
   mSelector[kChoiceHand] = mCursor;
   mRno = kOwnGrid;
   setMouseMap(kMapGrid);
 }
 
 void cOpeWepSlot::chooseDump(uPlayer* player) {
-  using namespace ope_wep_slot;
   mSelector[kChoiceDump] = mCursor;
   mRno = kOwnGrid;
   setMouseMap(kMapGrid);
 }
 
 void cOpeWepSlot::notice(u8 type, s32 a, s32 b) {
-  using namespace ope_wep_slot;
   if (mNoticeNum == kNoticeMax) {
     for (u32 i = 1; i < kNoticeMax; ++i) mNotice[i - 1] = mNotice[i];
     --mNoticeNum;
@@ -158,36 +146,30 @@ void cOpeWepSlot::notice(u8 type, s32 a, s32 b) {
 }
 
 void cOpeWepSlot::setMouseMap(s32 map) {
-  using namespace ope_wep_slot;
   if (sId* ids = sId::get()) ids->setMap(map, 0);
 }
 
 void cOpeWepSlot::resetMouse() {
-  using namespace ope_wep_slot;
   if (sId* ids = sId::get()) ids->resetSlots(0, 0);
   mClickedId = -1;
 }
 
 bool cOpeWepSlot::isDecide(u32 input) const {
-  using namespace ope_wep_slot;
   const sNoxPad* pads = sNoxPad::get();
   return pads && (input & pads->getDecideMask());
 }
 
 bool cOpeWepSlot::isCancel(u32 input) const {
-  using namespace ope_wep_slot;
   const sNoxPad* pads = sNoxPad::get();
   return pads && (input & pads->getCancelMask());
 }
 
 void cOpeWepSlot::close() {
-  using namespace ope_wep_slot;
   resetMouse();
   reset();
 }
 
 void cOpeWepSlot::open() {
-  using namespace ope_wep_slot;
   mRno = kOwnGrid;
   mRingOpen = 1;
   mOpenedNow = 1;
@@ -203,7 +185,6 @@ void cOpeWepSlot::open() {
 // ---- The per-frame step
 
 u32 cOpeWepSlot::readInput(uPlayer* player, cPad* pad, u32* repeat) const {
-  using namespace ope_wep_slot;
   const sNoxPad* pads = sNoxPad::get();
   const u32 keys = pads ? pads->getKeyboardMenuBits(true) : 0;
   const u32 keyRep = pads ? pads->getKeyboardMenuRepBits(true) : 0;
@@ -417,7 +398,6 @@ void cOpeWepSlot::runOwnGrid(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
 }
 
 void cOpeWepSlot::runPartnerGrid(uPlayer* player, cPad* pad, u32 input, u32 repeat) {
-  using namespace ope_wep_slot;
   setMouseMap(kMapGrid);
   const sNoxPad* pads = sNoxPad::get();
   if (isCancel(input) || (input & kBitOpen) || (pads && pads->isKeyboardCancelTrg())) {
@@ -462,7 +442,6 @@ void cOpeWepSlot::navigate(uPlayer* player, u32 input, u32 repeat, bool partnerG
 }
 
 void cOpeWepSlot::moveCursor(uPlayer* player, u32 input, u32 repeat) {
-  using namespace ope_wep_slot;
   const u32 bits = (input | repeat) & 0xF00F0u;
   const bool twoGrids = player->mShowPartnerGrid && player->getPartner(1);
   const s32 table = mPage ^ (player->mHandType != 0 ? 1 : 0);
@@ -501,7 +480,6 @@ void cOpeWepSlot::moveCursor(uPlayer* player, u32 input, u32 repeat) {
 }
 
 void cOpeWepSlot::moveTarget(u32 input, u32 repeat) {
-  using namespace ope_wep_slot;
   const u32 bits = (input | repeat) & 0xF00F0u;
   const s32 before = mTarget;
   const s32 row = mTarget / 3, col = mTarget % 3;
@@ -515,7 +493,6 @@ void cOpeWepSlot::moveTarget(u32 input, u32 repeat) {
 // ---- Mouse rectangles
 
 void cOpeWepSlot::getCellAnchor(s32 cell, bool rightGrid, s32* x, s32* y) {
-  using namespace ope_wep_slot;
   static constexpr s32 kLeftX[3] = {370, 466, 562}, kRightX[3] = {815, 911, 1007}, kRowY[3] = {211, 308, 404};
   const s32 c = cell >= 0 && cell < kCellNum ? cell : 0;
   *x = (rightGrid ? kRightX : kLeftX)[c % 3];
@@ -523,7 +500,6 @@ void cOpeWepSlot::getCellAnchor(s32 cell, bool rightGrid, s32* x, s32* y) {
 }
 
 void cOpeWepSlot::setMenuRects(uPlayer* player) {
-  using namespace ope_wep_slot;
   sId* ids = sId::get();
   if (!ids || !player) return;
   const bool left = player->mHandType == 1;

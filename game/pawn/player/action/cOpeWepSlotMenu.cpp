@@ -22,7 +22,6 @@ bool isPassable(u32 id) {
 
 
 void cOpeWepSlot::buildMenu(uPlayer* player, const cItem* entry) {
-  using namespace ope_wep_slot_menu;
   const u32 id = entry->Id;
   const bool partner = player->getPartner(1) != nullptr;
   s32 codes[kMenuMax];
@@ -96,14 +95,12 @@ void cOpeWepSlot::refreshMenuEnable(uPlayer* player, const cItem* entry) {
 }
 
 void cOpeWepSlot::backToGrid() {
-  using namespace ope_wep_slot_menu;
   mRno = kOwnGrid;
   setMouseMap(kMapGrid);
   mMenuRefresh = 0;
 }
 
 void cOpeWepSlot::swapCells(uPlayer* player) {
-  using namespace ope_wep_slot_menu;
   player->mItemManager.swapSlots(mCursor, mTarget);
   notice(kMsgMove, mCursor, mTarget);
   mCursor = mTarget;
@@ -114,7 +111,6 @@ void cOpeWepSlot::swapCells(uPlayer* player) {
 }
 
 void cOpeWepSlot::postTake(uPlayer* player, s32 partnerCell, s32 ownCell, s32 id) {
-  using namespace ope_wep_slot_menu;
   mItemRequest = 1;
   mRequestTime = kRequestTime;
   mRequestItemId = id;
@@ -318,7 +314,6 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
 }
 
 void cOpeWepSlot::combineOrSwap(uPlayer* player, bool swapOtherwise) {
-  using namespace ope_wep_slot_menu;
   cItemManager& items = player->mItemManager;
   const cItem* source = items.getSlot(mCursor);
   const bool ammo = source && (source->Id >> 8) == 2;
@@ -348,7 +343,6 @@ void cOpeWepSlot::combineOrSwap(uPlayer* player, bool swapOtherwise) {
 }
 
 void cOpeWepSlot::updateMove(uPlayer* player, cPad* pad, u32 input, u32 repeat) {
-  using namespace ope_wep_slot_menu;
   if (mSubRno == 1) {
     mRno = kOwnGrid;
     mMenuOpen = mCombined = 0;

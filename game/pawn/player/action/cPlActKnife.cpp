@@ -29,18 +29,6 @@ f32 clampGunYaw(f32 yaw, f32 turn, f32 rest, f32 range) {
   return rest + std::clamp(d, -range, range);
 }
 
-const sParameter::WEAPON_INFO_STRUCT* rowOf(const cItem* e) {
-  return e && e->isWeapon() ? sParameter::findWeaponInfo(e->Id) : nullptr;
-}
-
-void syncWeapon(uPlayer* player) {
-  if (player->mpNetPlayer) player->mpNetPlayer->syncWeaponParams();
-}
-
-void clearSync(uPlayer* player) {
-  if (player->mpNetPlayer) player->mpNetPlayer->clearSyncCounter();
-}
-
 s32 requestedSlot(uPlayer* player) {
   const s32 choice = player->mpOpeWepSlot ? player->mpOpeWepSlot->getChoice(cOpeWepSlot::kChoiceEquip)
                                           : cOpeWepSlot::kNoChoice;
@@ -59,7 +47,7 @@ void playSet(uPlayer* player, const u32 (&set)[3], f32 frame) {
 }
 
 void windowFromLaserFrame(uPlayer* player) {
-  const sParameter::WEAPON_INFO_STRUCT* row = rowOf(player->mItemManager.getSlot(cItemManager::kSelectEquip1));
+  const sParameter::WEAPON_INFO_STRUCT* row = cPlActWeaponBase::weaponRow(player->mItemManager.getSlot(cItemManager::kSelectEquip1));
   if (row && player->mMotion[0].mFrame >= row->mFrameDispLaserReadyBegin) player->mStatus |= plweapon::kStatusWindow;
 }
 
@@ -228,7 +216,7 @@ void cPlAction_pl_act_knife_ready_end::move() {
       if (!isMotionEnd(player)) break;
       player->setWeaponMotionList(mTargetSlot, 6);
       mSwapFrame = plweapon::kChangeSwapFrameCover;
-      if (const sParameter::WEAPON_INFO_STRUCT* row = rowOf(player->mItemManager.getSlot(mTargetSlot))) {
+      if (const sParameter::WEAPON_INFO_STRUCT* row = cPlActWeaponBase::weaponRow(player->mItemManager.getSlot(mTargetSlot))) {
         if (row->mbCarry) mSwapFrame = plweapon::kChangeSwapFrame;
         if (row->mWepGroup == 4) {
           mSwapFrame = plweapon::kChangeSwapFrame;
@@ -258,7 +246,7 @@ void cPlAction_pl_act_knife_ready_end::move() {
           player->playLayerMotionOpt2(0, mbAltMotion ? plweapon::kChangeAlt : plweapon::kChangeSecond, kBlend,
                                       mSwapFrame, 1.0f, kAttrHold);
         }
-        const sParameter::WEAPON_INFO_STRUCT* row = rowOf(player->mItemManager.getSlot(cItemManager::kSelectEquip1));
+        const sParameter::WEAPON_INFO_STRUCT* row = cPlActWeaponBase::weaponRow(player->mItemManager.getSlot(cItemManager::kSelectEquip1));
         mSwapFrame = row && (row->mbCarry || row->mWepGroup == 4) ? plweapon::kChangeCancelFrame
                                                                   : plweapon::kChangeCancelFrameCover;
         setPhase(3);
@@ -288,7 +276,7 @@ void cPlAction_pl_act_knife_ready_begin_from_weapon_ready::start() {
   mTargetSlot = plknife::requestedSlot(player);
   player->setWeaponMotionList(mTargetSlot, 6);
   if (player->mControlKind == uPlayer::kControlPad) player->mStatus2 |= 0x40;
-  plknife::clearSync(player);
+  clearSync(player);
 }
 
 void cPlAction_pl_act_knife_ready_begin_from_weapon_ready::move() {
@@ -333,7 +321,7 @@ void cPlAction_pl_act_knife_ready_end_to_weapon_ready::start() {
   player->mStatus |= plweapon::kStatusKnife;
   mTargetSlot = plknife::requestedSlot(player);
   if (player->mControlKind == uPlayer::kControlPad) player->mStatus2 |= 0x40;
-  plknife::clearSync(player);
+  clearSync(player);
 }
 
 void cPlAction_pl_act_knife_ready_end_to_weapon_ready::move() {

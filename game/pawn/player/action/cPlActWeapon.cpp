@@ -58,10 +58,6 @@ u32 burstModeOf(uPlayer* player, const sParameter::WEAPON_INFO_STRUCT* row) {
 
 bool isSlowBlendId(u32 id) { return id == 0x121 || id == 0x12E || id == 0x12F; }
 
-const sParameter::WEAPON_INFO_STRUCT* weaponRow(const cItem* e) {
-  return e && e->isWeapon() ? sParameter::findWeaponInfo(e->Id) : nullptr;
-}
-
 const sParameter::ITEM_INFO_STRUCT* itemRow(const cItem* e) { return e ? sParameter::findItemInfo(e->Id) : nullptr; }
 
 f32 levelValue(const sParameter::LEVEL_PARAM_F& row, u8 level) { return row.mD[std::min<u32>(level, 13)]; }
@@ -69,22 +65,15 @@ f32 levelValue(const sParameter::LEVEL_PARAM_F& row, u8 level) { return row.mD[s
 // Anything the owner could still fight with: a weapon that reloads from
 // nothing or still has rounds, or any ammunition.
 bool hasUsable(uPlayer* player) {
+  using Base = cPlActWeaponBase;
   for (s32 slot = 0; slot < kSlotGrid; ++slot) {
     const cItem* e = player->mItemManager.getSlot(slot);
     if (!e) continue;
     if ((e->Id >> 8) == 2) return true;
-    const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(e);
+    const sParameter::WEAPON_INFO_STRUCT* row = Base::weaponRow(e);
     if (row && (row->mReloadMode == 1 || (row->mReloadMode == 0 && e->Num > 0))) return true;
   }
   return false;
-}
-
-void clearSync(uPlayer* player) {
-  if (player->mpNetPlayer) player->mpNetPlayer->clearSyncCounter();
-}
-
-void syncWeapon(uPlayer* player) {
-  if (player->mpNetPlayer) player->mpNetPlayer->syncWeaponParams();
 }
 
 // The ring's grid closes while a weapon action runs; a lock keeps its input off.
@@ -101,13 +90,25 @@ s32 changeTarget(uPlayer* player) {
 
 bool usesAltChange(uPlayer* player, s32 slot) {
   const u32 kind = player->getKindId();
-  const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(player->mItemManager.getSlot(slot));
+  const sParameter::WEAPON_INFO_STRUCT* row = cPlActWeaponBase::weaponRow(player->mItemManager.getSlot(slot));
   return ((kind >> 8) & 0xffff) == 3 && (kind & 0xff) == 0 && row && row->mWepGroup == 4;
 }
 
 }  // namespace plweapon
 
 // ---- Shared helpers
+
+const sParameter::WEAPON_INFO_STRUCT* cPlActWeaponBase::weaponRow(const cItem* e) {
+  return e && e->isWeapon() ? sParameter::findWeaponInfo(e->Id) : nullptr;
+}
+
+void cPlActWeaponBase::clearSync(uPlayer* player) {
+  if (player->mpNetPlayer) player->mpNetPlayer->clearSyncCounter();
+}
+
+void cPlActWeaponBase::syncWeapon(uPlayer* player) {
+  if (player->mpNetPlayer) player->mpNetPlayer->syncWeaponParams();
+}
 
 f32 cPlActWeaponBase::frameStep(uPlayer* player) { return player->getTimerStep(); }
 

@@ -6,6 +6,7 @@
 // mark the ends (0x10000000) the control handlers read.
 #pragma once
 
+#include "game/flow/param/sParameter.h"
 #include "game/pawn/player/action/cPlAction.h"
 
 class cItem;
@@ -58,6 +59,12 @@ public:
   static uWeapon* heldWeapon(uPlayer* player);
   static void requestWeapon(uPlayer* player, s32 no);
   static f32 frameStep(uPlayer* player);
+  // The weapon row of an entry that is a weapon (null otherwise).
+  static const sParameter::WEAPON_INFO_STRUCT* weaponRow(const cItem* entry);
+  // The co-op sync record: its counter cleared at a start, the weapon values
+  // sent every move.
+  static void clearSync(uPlayer* player);
+  static void syncWeapon(uPlayer* player);
 };
 
 class cPlAction_pl_act_weapon_ready_begin : public cPlActWeaponBase {
