@@ -746,7 +746,9 @@ public:
   virtual bool stepLife() { return false; }
   virtual void reactToHit() {}
   virtual void updateRecoil() {}
-  virtual void shiftHeldUnits() {}
+  // The units in hand (14) and of the held sub item (16) follow the shift the
+  // body took this frame (uPlayerEquip.cpp).
+  virtual void shiftHeldUnits();
   virtual void updateViewAndAimRay() {}
   // The live game record's stage number; -1 without the information system.
   virtual s32 getLiveStageNo() const;
@@ -836,7 +838,16 @@ public:
   // Damage with the armour rule; true when life reached 0. Unforced, a
   // player never goes below 2 this way.
   bool applyDamage(s32 points, s32 kind, f32 invincibleTime, s32 force);
-
+  // The world matrices of the player, then of the units in hand and of the sub item.
+  void updateWorldMatrixWithWeapons();
+  // A placed item unit's notice to the peer: the unit gets a work id first
+  // (the member number above bit 8, marked with bit 16); kind 0 put, 1
+  // dumped, 2 carried object dropped (messages 11-13). Answers the id sent.
+  u32 sendItemPlaced(uNoxModel* unit, s32 kind);
+  // Whether fewer than 30 units of item 266 are in the stage.
+  bool isBelowItem266Limit();
+  u32 mItemPlacedNoticeCount = 0;
+  u32 mLastItemPlacedType = 0;
   // ---- What the weapon-slot ring asks of the player (later player parts
   // answer them; these are their resting answers).
   virtual bool canOpenWeaponRing() { return true; }

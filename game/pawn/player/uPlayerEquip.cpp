@@ -375,3 +375,46 @@ bool uPlayer::applyDamage(s32 points, s32 kind, f32 invincibleTime, s32 force) {
   // A floored player lives: what the damage answered no longer holds.
   return dead && mLife <= 0;
 }
+
+// ---- Held units, placed-item notices, the item-266 limit
+
+void uPlayer::updateWorldMatrixWithWeapons() {
+  updateWorldMatrix();
+  for (s32 selector : {cItemManager::kSelectEquip1, cItemManager::kSelectCarried})
+    if (cItem* e = mItemManager.getSlot(selector))
+      if (uNoxModel* unit = e->mpUnit.get()) unit->updateWorldMatrix();
+}
+
+void uPlayer::shiftHeldUnits() {
+  for (s32 selector : {cItemManager::kSelectEquip1, cItemManager::kSelectCarried})
+    if (cItem* e = mItemManager.getSlot(selector))
+      if (uNoxModel* unit = e->mpUnit.get())
+        if (uPawn* pawn = unit->castTo<uPawn>()) pawn->shiftModel(mMoveDelta);
+}
+
+u32 uPlayer::sendItemPlaced(uNoxModel* unit, s32 kind) {
+  if (!unit || kind < 0 || kind > 2) return 0;
+  u32 id = unit->mWorkId;
+  if (id == 0) {
+    const cGameSys* gs = sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr;
+    const s32 member = gs ? gs->mMemberIndex : 0;
+    sItem* items = sItem::get();
+    id = items ? items->entryWorkId(unit, 0, member << 8) : 0;
+    if (id == 0) return 0;
+    id |= 0x10000;
+  }
+  mLastItemPlacedType = u32(11 + kind);
+  ++mItemPlacedNoticeCount;
+  return id;
+}
+
+bool uPlayer::isBelowItem266Limit() {
+  static constexpr u32 kId = 266;
+  static constexpr s32 kLimit = 30;
+  sItem* items = sItem::get();
+  if (!items) return true;
+  s32 count = 0;
+  for (const cUnitRef<uNoxModel>& ref : items->getWorkList())
+    if (const uNoxModel* unit = ref.get(); unit && ((unit->getDTI()->getId() >> 8) & 0xffff) == kId) ++count;
+  return count < kLimit;
+}

@@ -410,4 +410,32 @@ TEST_F(Equip, OverheatAndTheRiddenGunLetGo) {
   EXPECT_EQ(ride->getUser(), nullptr);
 }
 
+TEST_F(Equip, PlacedItemsTakeAWorkIdFromTheMembersRangeAndHeldUnitsFollowTheBody) {
+  sInfoMan::env().mpGameSys->mMemberIndex = 1;
+  uItem* placed = sItem::get()->createById(uItem::kKindItem, 277, 0, 0);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_EQ(placed->mWorkId, 0u);
+  const u32 id = mPlayer->sendItemPlaced(placed, 1);
+  EXPECT_EQ(id & 0x10000u, 0x10000u);
+  EXPECT_GE(id & 0xffffu, 0x100u) << "from the member's range";
+  EXPECT_EQ(placed->mWorkId, id & 0xffffu);
+  EXPECT_EQ(mPlayer->mLastItemPlacedType, 12u);
+  // A unit with a work id keeps it and the notice carries no mark.
+  EXPECT_EQ(mPlayer->sendItemPlaced(placed, 0), placed->mWorkId);
+  EXPECT_EQ(mPlayer->mLastItemPlacedType, 11u);
+  EXPECT_EQ(mPlayer->sendItemPlaced(placed, 3), 0u) << "no such notice";
+  sInfoMan::env().mpGameSys->mMemberIndex = 0;
+
+  cItem* gun = put(mPlayer, 0x105, 0, 10, 10, 1);
+  uNoxModel* unit = makeUnit(0x105);
+  ASSERT_NE(unit, nullptr);
+  gun->mpUnit = unit;
+  unit->mWorldMat.m[3] = ZeVector4{1, 2, 3, 1};
+  mPlayer->mMoveDelta = ZeVector3{10, 0, -5};
+  mPlayer->shiftHeldUnits();
+  EXPECT_FLOAT_EQ(unit->mWorldMat.m[3].x, 11.0f);
+  EXPECT_FLOAT_EQ(unit->mWorldMat.m[3].z, -2.0f);
+  EXPECT_TRUE(mPlayer->isBelowItem266Limit());
+}
+
 }  // namespace uPlayerEquipTest
