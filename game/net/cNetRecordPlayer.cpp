@@ -1,6 +1,51 @@
 // The player manager's co-op records: parse, check and write.
 #include "game/net/cNetRecordPlayer.h"
 
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/param/sParameterRecords.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/uPlayer.h"
+
+namespace net_record_player {
+
+constexpr s32 kCellNum = 9;
+constexpr const char* kFaultCell = "cell";
+constexpr const char* kFaultItem = "cell item";
+constexpr const char* kFaultPlayer = "player";
+
+// Header and slot of a player notice; the reader is left at the fields.
+bool readHead(const char* name, const u8* data, size_t size, u8 type, u32 payload, cNetRecord::Header* header,
+              cNetRecord::Reader* reader, s32* slot) {
+  if (!cNetRecord::report(name, cNetRecord::checkHeader(data, size, cNetRecord::kChannelPlayer, type, payload, header)))
+    return false;
+  *reader = cNetRecord::Reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u32 word = 0;
+  if (!reader->readU32(word)) return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(name, word > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(word)))) return false;
+  *slot = s32(word);
+  return true;
+}
+
+uPlayer* playerOf(s32 slot) {
+  sPlayer* players = sPlayer::get();
+  return players ? players->getPlayer(slot) : nullptr;
+}
+
+bool isCell(s32 cell) { return cell >= 0 && cell < kCellNum; }
+
+// The cell holds an item the parameter tables know.
+bool holdsKnownItem(uPlayer* player, s32 cell) {
+  cItem* e = player ? player->mItemManager.getSlot(cell) : nullptr;
+  return e && sParameter::findItemInfo(e->Id);
+}
+
+void writeHead(cNetRecord::Writer& writer, u8 type, u8 member, u32 payload, s32 slot) {
+  writer.writeU32(cNetRecord::Header{cNetRecord::kChannelPlayer, type, member, u16(payload)}.pack());
+  writer.writeU32(u32(slot));
+}
+
+}  // namespace net_record_player
+
 size_t cNetRecordPlayer17::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
@@ -29,5 +74,141 @@ bool cNetRecordPlayer17::validate(const u8* data, size_t size) {
   mSlot = s32(slot);
   mInventorySlot = inventorySlot;
   mValue = value;
+  return true;
+}
+
+// ---- The player's item notices
+
+size_t cNetRecordPlayer2::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayer2::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  s32 slot = 0;
+  if (!readHead("player 2", data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
+  if (!playerOf(slot)) return cNetRecord::report("player 2", kFaultPlayer);
+  mMember = header.mMember;
+  mSlot = slot;
+  return true;
+}
+
+bool cNetRecordPlayer2::apply() const {
+  uPlayer* player = net_record_player::playerOf(mSlot);
+  uWeapon* weapon = player ? player->mItemManager.getWeaponUnit(cItemManager::kSelectEquip1) : nullptr;
+  if (!weapon || !weapon->Enable) return false;
+  player->setWeaponOverheat();
+  return true;
+}
+
+size_t cNetRecordPlayer9::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
+  writer.writeU32(u32(mCellA & 0xff) | u32(mCellB & 0xff) << 8);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayer9::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "player 9";
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  s32 slot = 0;
+  if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
+  u32 cells = 0;
+  if (!reader.readU32(cells)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const s32 a = s32(cells & 0xff), b = s32(cells >> 8 & 0xff);
+  if ((cells >> 16) != 0 || !isCell(a) || !isCell(b)) return cNetRecord::report(kName, kFaultCell);
+  uPlayer* player = playerOf(slot);
+  if (!player) return cNetRecord::report(kName, kFaultPlayer);
+  // The moved cell must hold an item; the target may be empty.
+  if (!holdsKnownItem(player, a)) return cNetRecord::report(kName, kFaultItem);
+  mMember = header.mMember;
+  mSlot = slot;
+  mCellA = a;
+  mCellB = b;
+  return true;
+}
+
+bool cNetRecordPlayer9::apply() const {
+  uPlayer* player = net_record_player::playerOf(mSlot);
+  if (!player) return false;
+  player->mItemManager.swapSlots(mCellA, mCellB);
+  return true;
+}
+
+size_t cNetRecordPlayer11::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  net_record_player::writeHead(writer, mType, mMember, kPayloadBytes, mSlot);
+  writer.writeU32(mWorkId);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayer11::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "player 11";
+  static constexpr s32 kWorkIdTable = 2048;
+  if (!data || size < cNetRecord::kHeaderBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const u8 type = u8(cNetRecord::Header::unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 |
+                                                u32(data[3]) << 24)
+                         .mType);
+  if (type < kTypeFirst || type > kTypeLast) return cNetRecord::report(kName, cNetRecord::kFaultType);
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  s32 slot = 0;
+  if (!readHead(kName, data, size, type, kPayloadBytes, &header, &reader, &slot)) return false;
+  u32 workId = 0;
+  if (!reader.readU32(workId)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  // The placed unit's work id: the sender's member number above bit 8 and
+  // the mark of bit 16 leave the low bits for the table.
+  if (!cNetRecord::report(kName, cNetRecord::checkWorkIdRun(workId & 0xffffu, 0, kWorkIdTable))) return false;
+  if ((workId >> 17) != 0) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  mMember = header.mMember;
+  mType = type;
+  mSlot = slot;
+  mWorkId = workId;
+  return true;
+}
+
+size_t cNetRecordPlayer18::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
+  writer.writeS32(mPartnerCell);
+  writer.writeS32(mOwnCell);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayer18::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "player 18";
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  s32 slot = 0;
+  if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
+  s32 partnerCell = 0, ownCell = 0;
+  if (!reader.readS32(partnerCell) || !reader.readS32(ownCell)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!isCell(partnerCell) || (ownCell != -1 && !isCell(ownCell))) return cNetRecord::report(kName, kFaultCell);
+  uPlayer* player = playerOf(slot);
+  uPlayer* partner = player ? player->getPartner(1) : nullptr;
+  if (!partner) return cNetRecord::report(kName, kFaultPlayer);
+  if (!holdsKnownItem(partner, partnerCell) || (ownCell != -1 && !holdsKnownItem(player, ownCell)))
+    return cNetRecord::report(kName, kFaultItem);
+  mMember = header.mMember;
+  mSlot = slot;
+  mPartnerCell = partnerCell;
+  mOwnCell = ownCell;
+  return true;
+}
+
+bool cNetRecordPlayer18::apply() const {
+  uPlayer* player = net_record_player::playerOf(mSlot);
+  uPlayer* partner = player ? player->getPartner(1) : nullptr;
+  cItem* wanted = partner ? partner->mItemManager.getSlot(mPartnerCell) : nullptr;
+  if (!wanted || !player->mpOpeWepSlot) return false;
+  player->mpOpeWepSlot->setItemRequest(mPartnerCell, s32(wanted->Id));
   return true;
 }

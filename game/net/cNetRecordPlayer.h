@@ -1,6 +1,8 @@
 // Co-op records of the player manager: the put-item message (player channel,
 // type 17) that a player sends when it puts an item down, naming the
-// inventory slot that the item left. `validate` parses and checks every byte
+// inventory slot that the item left; and the player's own item notices: its
+// weapon overheated (2), two ring cells swapped (9), an item placed (11-13)
+// and an item asked of the partner (18). `validate` parses and checks every byte
 // before it fills a field; a refused record leaves the object as it was and
 // gives one diagnostic.
 #pragma once
@@ -25,4 +27,59 @@ struct cNetRecordPlayer17 {
 
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
+};
+
+// The player notices share a head: the u32 slot of a player the sender drives.
+// Each `validate` also checks the cells against that player's inventory (or
+// its partner's), and `apply` acts on the receiving machine's player units.
+
+// Payload: u32 slot. The slot's held weapon counts as overheated.
+struct cNetRecordPlayer2 {
+  static constexpr u8 kType = 2;
+  static constexpr u32 kPayloadBytes = 4;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  // Only a weapon with overheating enabled takes the mark.
+  bool apply() const;
+};
+
+// Payload: u32 slot, u32 cells (a | b << 8): the ring swapped cells a and b.
+struct cNetRecordPlayer9 {
+  static constexpr u8 kType = 9;
+  static constexpr u32 kPayloadBytes = 8;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  s32 mCellA = 0, mCellB = 0;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  bool apply() const;
+};
+
+// Payload: u32 slot, u32 work id of the placed item unit; type 11 put, 12
+// dumped, 13 carried object dropped.
+struct cNetRecordPlayer11 {
+  static constexpr u8 kTypeFirst = 11, kTypeLast = 13;
+  static constexpr u32 kPayloadBytes = 8;
+  u8 mMember = 0;
+  u8 mType = kTypeFirst;
+  s32 mSlot = 0;
+  u32 mWorkId = 0;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+};
+
+// Payload: u32 slot, s32 partner cell, s32 own cell (-1: only asking). The
+// partner cell must hold an item with a row in the partner's inventory.
+struct cNetRecordPlayer18 {
+  static constexpr u8 kType = 18;
+  static constexpr u32 kPayloadBytes = 12;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  s32 mPartnerCell = 0, mOwnCell = -1;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  // Shows the request on the sender's player's ring with the asked item's id.
+  bool apply() const;
 };

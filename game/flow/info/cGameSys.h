@@ -137,6 +137,8 @@ public:
   s32 mViewerWord[2] = {};
   u8 mViewerDone = 0;
   u8 mViewerByte = 0;
+  // Set: the players' "nothing left to fire" voice cue stays quiet.
+  u8 mbVoiceSuppress = 0;
   s32 mSettingsChoice = 0;
   u32 mActiveMask = 3;
   u32 mLocalMask = 1;

@@ -156,7 +156,8 @@ public:
   bool isHurt() const;
   // Hooks of later player parts, with their defaults.
   virtual bool isInDangerState() const { return mSkarnLevel > 0; }
-  virtual void resetEquippedWeapon(s32 mode) {}
+  // Lets go of a ridden or jeep gun in hand (uPlayerEquip.cpp).
+  virtual void resetEquippedWeapon(s32 atExit);
   virtual void resetNeck();
   // The indexed resets: the character's request and reference records of the
   // index, and a computer partner's think state.
@@ -392,9 +393,11 @@ public:
   virtual s32 getItemJointNo(s32 n) const { return n == 0 ? 6 : 11; }
   u8 mbPadOption = 0;
   u8 mBodyByte = 0;  // set: the second body's equip offsets and carry place
-  virtual void setWeaponDraw(s32 a, s32 b, s32 c) { ++mWeaponDrawCount; }
-  virtual bool equipSlot(s32 slot, s32 flag) { return mItemManager.equip(slot); }
-  virtual void playItemGetSe(u32 id, s32 flag) { ++mItemGetSeCount; }
+  // Shows or hides the weapon in hand; answers the hand pose's result.
+  virtual s32 setWeaponDraw(s32 show, s32 withSubItems, s32 lightAllowed);
+  // Makes the selector's slot the equip (the flag is the caller's, unused here).
+  virtual bool equipSlot(s32 selector, s32 flag);
+  virtual void playItemGetSe(u32 id, s32 forceWeaponSound);
   virtual void setVoiceCue(u8 kind, s32 time) {
     mVoiceCueKind = kind;
     mVoiceCueTime = time;
@@ -480,7 +483,7 @@ public:
   u32 mTargetItemSerial = 0;
   u8 mHandOver = 0;
   // 1 when the player can take the item (stack room, weapon and ammunition rules).
-  virtual s32 canTakeItem(u32 itemId, s32 a, s32 b) { return 1; }
+  virtual s32 canTakeItem(u32 itemId, s32 forPickUp, s32 needFreeSlot);
 
   // ---- What the HUD reads of mStatus.
   static constexpr u32 kStatusDead = 0x2, kStatusReady = 0x40, kStatusHelp = 0x100;
@@ -518,7 +521,7 @@ public:
   virtual bool isAbleToAct() { return true; }
   virtual bool isAbleToActInStage() { return true; }
   virtual bool isAbleToActExceptWp37() { return true; }
-  virtual bool isSlotUsable(s32 selector) { return true; }
+  virtual bool isSlotUsable(s32 selector);
   virtual bool hasSlot14Bullets() { return true; }
   virtual bool canReachNearPlayer() { return false; }
   virtual bool isHelpless() { return false; }
@@ -748,7 +751,9 @@ public:
   virtual bool stepLife() { return false; }
   virtual void reactToHit() {}
   virtual void updateRecoil() {}
-  virtual void shiftHeldUnits() {}
+  // The units in hand (14) and of the held sub item (16) follow the shift the
+  // body took this frame (uPlayerEquip.cpp).
+  virtual void shiftHeldUnits();
   virtual void updateViewAndAimRay() {}
   // The live game record's stage number; -1 without the information system.
   virtual s32 getLiveStageNo() const;
@@ -759,7 +764,7 @@ public:
   // The laser line, beam, end dot and the laser sight unit of a frame with
   // the laser display flag up.
   virtual void drawLaser(s32 sight) {}
-  virtual bool isLaserAllowed() const { return false; }
+  virtual bool isLaserAllowed() const;
   virtual bool isSceneLaserOff() const { return false; }
   // The live user's keyboard control style; -1 (no crosshair) without the
   // information system.
@@ -797,6 +802,77 @@ public:
   s32 mMutekiLevel = 0;
   u8 mWallTargetKind = 0;
   ZeVector3 mWallTargetPos{0, 0, 0}, mWallTargetVec{0, 0, 0};
+
+  // ==== Equipment and items (uPlayerEquip.cpp): equipping, showing the
+  // weapon, the hand pose, the taking rule and the slot queries, the item
+  // sounds, the weapon unit states, the hand-over operations of the player
+  // system and damage with armour.
+  static constexpr u32 kPlFlagWeaponHidden = 0x80;
+  static constexpr u32 kStateNoHandLight = 0x20;
+  static constexpr u32 kStatePartsOff = 0x20000000;
+  static constexpr s32 kSlotKnife = 9;
+  // Hand pose: word A 0 is the knife grip, word B 0 the second grip; the coat
+  // word (character 3) shows the coat part.
+  s32 refreshHandPose();
+  s32 setHandPoseA(s32 word);
+  s32 setHandPoseB(s32 word);
+  s32 setCoatFlag(s32 word);
+  // Sets motion-list slot listSlot of the model from the selector's weapon
+  // (its list for the player's body type), else the player's own list.
+  void setWeaponMotionList(s32 selector, s32 listSlot);
+  bool hasItem(u32 id);
+  bool canPickUpItem(u32 id, s32 needFreeSlot);
+  static bool isFirearm(u32 id);
+  // The slot number of the first live firearm below slot 9 not being handed
+  // over; 11 for none.
+  s32 findFirearmSlot();
+  u32 getItemMenuKind(u32 id) const;
+  // What a weapon is handed over as: the mine launcher by its loaded round.
+  static u32 getHandOverId(u32 id, const cItem* entry);
+  u32 getShotLineMask();
+  // The system sound of taking an item, before the screen offsets (0 none).
+  static s32 getItemGetSeNo(u32 id, s32 forceWeaponSound);
+  void setWeaponOverheat();
+  // The hand-over operations, each one player-system operation under its lock.
+  cItem* takeItemUnit(uNoxModel* unit);
+  s32 useItemUnitNow(uNoxModel* unit);
+  s32 useItemOn(uPlayer* target, s32 selector, s32 spread);
+  s32 handItemTo(uPlayer* other, s32 selector);
+  void putItemDown(s32 a, s32 b, cItem* entry, uNoxModel* unit, bool asNewUnit);
+  void dumpItem(s32 a, s32 b, cItem* entry, uNoxModel* unit, bool asNewUnit);
+  uNoxModel* dropCarriedItem(s32 a, s32 b, bool reequip);
+  // Damage with the armour rule; true when life reached 0. Unforced, a
+  // player never goes below 2 this way.
+  bool applyDamage(s32 points, s32 kind, f32 invincibleTime, s32 force);
+  // The world matrices of the player, then of the units in hand and of the sub item.
+  void updateWorldMatrixWithWeapons();
+  // A placed item unit's notice to the peer: the unit gets a work id first
+  // (the member number above bit 8, marked with bit 16); kind 0 put, 1
+  // dumped, 2 carried object dropped (messages 11-13). Answers the id sent.
+  u32 sendItemPlaced(uNoxModel* unit, s32 kind);
+  // Whether fewer than 30 units of item 266 are in the stage.
+  bool isBelowItem266Limit();
+  u32 mItemPlacedNoticeCount = 0;
+  u32 mLastItemPlacedType = 0;
+  // ---- What the weapon-slot ring asks of the player (later player parts
+  // answer them; these are their resting answers).
+  virtual bool canOpenWeaponRing() { return true; }
+  virtual bool canReachPartner() { return getPartner(1) != nullptr; }
+  virtual bool areBothInventoriesFull() { return false; }
+  virtual void cueItemVoice(s32 id) { mItemVoiceId = id; }
+  bool isEventActionRunning() const { return mActionNo == kEventAction; }
+  s32 mItemVoiceId = 0;
+  // Fire ends that tell the peer the held slot (co-op message 17), counted.
+  u32 mFireEndNoticeCount = 0;
+  s32 mShowPartnerGrid = 0;  // the partner's grid is shown beside the own one
+  f32 mViewHoldTime = 0.0f;  // held at 0.5 while the ring's grid is open
+
+  u8 mbWeaponInHand = 0;
+  s32 mHandPoseA = 1, mHandPoseB = 1, mCoatWord = 0;
+  s32 mEquipRequest = cItemManager::kSlotAny;  // the selector the equip requests last asked for
+  u8 mbArmorIgnore = 0;
+  u8 mDamageState = 0;
+  u8 mbRevive = 0;
 
 private:
   void frameStart();

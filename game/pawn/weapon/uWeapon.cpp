@@ -253,3 +253,14 @@ f32 uWeapon::getBarrelSpinRatio() const {
   const f32 ratio = RotSpd / RotLim;
   return ratio < 0.0f ? 0.0f : ratio > 1.0f ? 1.0f : ratio;
 }
+
+// ---- The holder's weapon actions
+
+void uWeapon::requestWeaponAction(s32 no) {
+  if (mActionJournalNum == kActionJournalNum) {
+    for (u32 i = 1; i < kActionJournalNum; ++i) mActionJournal[i - 1] = mActionJournal[i];
+    --mActionJournalNum;
+  }
+  mActionJournal[mActionJournalNum++] = no;
+  requestAction(no, 0, nullptr, -1, 0);
+}

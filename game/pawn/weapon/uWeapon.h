@@ -202,6 +202,21 @@ public:
   // the second byte (tested first) the second joint, the first the first.
   u8 mOption[2] = {};
   u8 mbBulletEmpty = 0;
+  // The holder's weapon motions this weapon brings, one list per body type.
+  cResourceRef mMotionList[2];
+  // What the holder's actions ask of the weapon: weapon actions (kept in a
+  // short journal, newest last), the firing flag between fire start and
+  // end, the per-frame fire hook, and the continuous-fire flag that keeps
+  // the holder's fire action waiting.
+  static constexpr u32 kActionJournalNum = 16;
+  void requestWeaponAction(s32 no);
+  void fireStart() { mbFiring = 1; }
+  void fireEnd() { mbFiring = 0; }
+  virtual void fireStep(cItem* entry) {}
+  s32 mActionJournal[kActionJournalNum] = {};
+  u32 mActionJournalNum = 0;
+  u8 mbFiring = 0;
+  u8 mbContinuousFire = 0;
   // Requests of the kinds' own steps (mines and bombs: bit 0 the explosion,
   // bits 1-3 triggers; mounted guns: taken by an enemy).
   u8 mRequestByte = 0;

@@ -16,9 +16,27 @@ public:
 
   uWpGunEmp() = default;
 
+  // The user: the player who took the gun, held weakly. Taking sets the
+  // player's fixed-gun and locked state bits; letting go clears them, at the
+  // gun's exit point when asked. Each is journaled for the users' actions.
+  void attachUser(uPlayer* player);
+  void detachUser();
+  void detachUserAtExit(s32 atExit);
+  uPlayer* getUser() const;
+  // The gun back at rest (mode 0: nobody uses it).
+  virtual void resetGun(s32 mode) {
+    mResetMode = mode;
+    ++mResetCount;
+  }
+  static constexpr u32 kUserState = 0x80 | 0x4000;
+
+  cUnitHandle mpUser;
+  u32 mAttachCount = 0, mDetachCount = 0, mDetachAtExitCount = 0, mResetCount = 0;
+  s32 mLastExitMode = -1, mResetMode = -1;
   u32 mShellId[2] = {};
   ZeVector3 mLimitAngle{0, 0, 0};
   f32 mLimitRange = kLimitRangeDefault;
+  f32 mTurretYaw = 0.0f;  // the turret joint's turn from its rest (radians)
   cUnitRef<uCameraCtrl> mpGunCamera;
   u8 mbCameraBound = 0;
   s32 mUserNo = 0;

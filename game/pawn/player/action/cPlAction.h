@@ -115,3 +115,5 @@ public:
 #undef GW_PL_ACTION_OWN
 
 #include "game/pawn/player/action/cPlActLocomotion.h"
+#include "game/pawn/player/action/cPlActWeapon.h"
+#include "game/pawn/player/action/cPlActKnife.h"

@@ -172,6 +172,7 @@ TEST_F(ControlState, AnInactivePartnerOrAnOpenRingEndsTheStep) {
   EXPECT_TRUE(has(mPad, 2));
   mPlayer->mpPartner[1] = nullptr;
   mPlayer->mpOpeWepSlot->mRingOpen = 1;
+  mPlayer->mpOpeWepSlot->mOpenTime = 1.0f;  // shown and with time left
   mPlayer->mpOpeEmotion->mTimerDisp = 2.0f;
   step(0x800, 0, 1.0f);
   EXPECT_EQ(requests(mPad), (std::vector<u32>{0, 12}));

@@ -649,6 +649,7 @@ TEST_F(PlayerSetUp, CrosshairAndLockMarkerFollowTheLaserTheSightAndTheControlSty
     player->mSight = c.sight;
     player->mbAllowed = c.allowed;
     player->mpOpeWepSlot->mRingOpen = c.ringOpen;
+    player->mpOpeWepSlot->mOpenTime = c.ringOpen ? 1.0f : 0.0f;
     main.mSystemFlag = c.systemFlag;
     hud->mCrosshairState = kUntouched;
     hud->mAimRequest = 0;

@@ -1,0 +1,161 @@
+// The player's firearm actions: raise (27), hold (28, the knife's 35, the
+// fixed gun's 109), lower (29), fire (30, the knife's 39, the fixed gun's
+// 110), reload (31), change weapon (32) and change while aiming (33). They
+// play the layered aim motions, ask the held weapon for its weapon actions,
+// count rounds through the inventory and open the windows (0x20000000) and
+// mark the ends (0x10000000) the control handlers read.
+#pragma once
+
+#include "game/flow/param/sParameter.h"
+#include "game/pawn/player/action/cPlAction.h"
+
+class cItem;
+class uWeapon;
+
+namespace plweapon {
+// The tuning the actions read, with its defaults.
+constexpr f32 kReadyLoopLength = 41.0f, kReadyBeginCancelFrame = 0.0f;
+constexpr f32 kThrowReleaseFrame = 11.0f, kReleaseFrame2 = 30.0f, kScopeOffFrame = 30.0f;
+constexpr f32 kShotFramesAutoFire = 20.0f, kAutoFireInterval = 0.2f;
+constexpr f32 kChangeSwapFrame = 8.0f, kChangeCancelFrame = 20.0f;
+constexpr f32 kChangeSwapFrameCover = 18.0f, kChangeCancelFrameCover = 18.0f;
+constexpr f32 kChangeReadyShowFrame = 15.0f, kChangeSwapFrameAlt = 12.0f, kChangeReadyAimRate = 0.8f;
+// Status bits.
+constexpr u32 kStatusWeapon = 0x4, kStatusKnife = 0x8, kStatusLowering = 0x1000, kStatusChanging = 0x4000;
+constexpr u32 kStatusReloading = 0x10000, kStatusAutoFire = 0x04000000, kStatusFiring = 0x08000000;
+constexpr u32 kStatusDone = 0x10000000, kStatusWindow = 0x20000000, kStatusReadyCancel = 0x40000000;
+// Motions: the three aim layers of each use.
+constexpr u32 kReadyBegin[3] = {0x516, 0x517, 0x515}, kReadyLoop[3] = {0x51A, 0x51B, 0x519};
+constexpr u32 kFire[3] = {0x51D, 0x51E, 0x51C}, kReload[3] = {0x520, 0x521, 0x51F};
+constexpr u32 kReloadMirror[3] = {0x551, 0x552, 0x550};
+constexpr u32 kReadyEnd = 0x518, kThrowAway = 0x528;
+constexpr u32 kChangeMotion = 0x614, kChangeSecond = 0x514, kChangeAlt = 0x1F0;
+// Weapon actions of the held weapon.
+constexpr s32 kWpReadyBegin = 6, kWpReadyLoop = 8, kWpReadyEnd = 9, kWpFire = 10, kWpReload = 11;
+constexpr s32 kWpChangeReady = 13, kWpGunEmpLoop = 19, kWpGunEmpFire = 20, kWpFireErase = 27;
+// The one-shot launcher that is thrown away once empty.
+constexpr u32 kIdOneShotLauncher = 0x10D;
+// Held ids whose fire end tells the peer nothing.
+bool isQuietFireEnd(u32 id);
+// The weapon action a player action asks for first (0 none).
+s32 firstWeaponAction(s32 actionNo);
+// The start frame of a loop continued from the previous action: layer 0's
+// progress times the loop length, within 0 .. length - 1 (0 without a length).
+f32 readyLoopPhase(f32 frame, f32 frameMax);
+// The refill of a reload: the rounds taken from the stock.
+s32 refillCount(s32 capacity, s32 num, s32 stock);
+}  // namespace plweapon
+
+class cPlActWeaponBase : public cPlAction {
+  ZE_DTI_DECLARE(cPlActWeaponBase)
+public:
+  cPlActWeaponBase() = default;
+  // The shared helpers of the firearm actions.
+  static f32 getReadyLoopPhase(uPlayer* player, bool always);
+  static void setAimLayerWeights(uPlayer* player, f32 upScale, f32 downScale);
+  static void playAimSet(uPlayer* player, const u32 (&motions)[3], f32 blend, f32 frame, f32 speed, u32 attr);
+  static void playFireMotions(uPlayer* player, u32 flags);
+  static cItem* heldEntry(uPlayer* player);
+  static uWeapon* heldWeapon(uPlayer* player);
+  static void requestWeapon(uPlayer* player, s32 no);
+  static f32 frameStep(uPlayer* player);
+  // The weapon row of an entry that is a weapon (null otherwise).
+  static const sParameter::WEAPON_INFO_STRUCT* weaponRow(const cItem* entry);
+  // The co-op sync record: its counter cleared at a start, the weapon values
+  // sent every move.
+  static void clearSync(uPlayer* player);
+  static void syncWeapon(uPlayer* player);
+};
+
+class cPlAction_pl_act_weapon_ready_begin : public cPlActWeaponBase {
+  ZE_DTI_DECLARE(cPlAction_pl_act_weapon_ready_begin)
+public:
+  cPlAction_pl_act_weapon_ready_begin() = default;
+  void start() override;
+  void move() override;
+  u8 mbTurned = 0;
+};
+
+class cPlAction_pl_act_weapon_ready_loop : public cPlActWeaponBase {
+  ZE_DTI_DECLARE(cPlAction_pl_act_weapon_ready_loop)
+public:
+  cPlAction_pl_act_weapon_ready_loop() = default;
+  void start() override;
+  void move() override;
+  f32 mLoopPhase = 0.0f;
+  f32 mSavedLayerSpeed = 1.0f;
+  u8 mbLayersHeld = 0;
+};
+
+class cPlAction_pl_act_weapon_ready_end : public cPlActWeaponBase {
+  ZE_DTI_DECLARE(cPlAction_pl_act_weapon_ready_end)
+public:
+  cPlAction_pl_act_weapon_ready_end() = default;
+  void start() override;
+  void move() override;
+};
+
+class cPlAction_pl_act_weapon_fire : public cPlActWeaponBase {
+  ZE_DTI_DECLARE(cPlAction_pl_act_weapon_fire)
+public:
+  cPlAction_pl_act_weapon_fire() = default;
+  void start() override;
+  void move() override;
+  void end() override;
+  // Type 0 the first shot, 1 a repeat, 2 the stop.
+  void fireShot(uPlayer* player, s32 type, f32 phase);
+
+  f32 mShotTime = 0.0f;
+  f32 mShotFrames = 0.0f;
+  u8 mbFireMotion = 0;
+  u8 mbAimOn = 0;
+  f32 mRecoilTime = 0.0f;
+  f32 mVibWait = 0.0f;
+  u8 mbVibPending = 0;
+  f32 mPhase = 0.0f;
+
+private:
+  void shoot(uPlayer* player);
+  void followThrough(uPlayer* player, f32 interval);
+  bool hasRound(uPlayer* player) const;
+  void cueLastRound(uPlayer* player);
+};
+
+class cPlAction_pl_act_weapon_reload : public cPlActWeaponBase {
+  ZE_DTI_DECLARE(cPlAction_pl_act_weapon_reload)
+public:
+  cPlAction_pl_act_weapon_reload() = default;
+  void start() override;
+  void move() override;
+  void stepOperation(uPlayer* player, u8 step);
+  f32 mLoopPhase = 0.0f;
+};
+
+class cPlAction_pl_act_weapon_change : public cPlActWeaponBase {
+  ZE_DTI_DECLARE(cPlAction_pl_act_weapon_change)
+public:
+  cPlAction_pl_act_weapon_change() = default;
+  void start() override;
+  void move() override;
+  void end() override;
+  void stepOperation(uPlayer* player, u8 step);
+  s32 mTargetSlot = 0;
+  f32 mSwapFrame = 0.0f;
+  f32 mCancelFrame = 0.0f;
+  u8 mbCancelOpen = 0;
+  u8 mbAltMotion = 0;
+  u8 mOperations = 0;  // step operations run (the end completes them)
+};
+
+class cPlAction_pl_act_weapon_change_ready : public cPlActWeaponBase {
+  ZE_DTI_DECLARE(cPlAction_pl_act_weapon_change_ready)
+public:
+  cPlAction_pl_act_weapon_change_ready() = default;
+  void start() override;
+  void move() override;
+  void stepOperation(uPlayer* player, u8 step);
+  s32 mTargetSlot = 0;
+  f32 mSwapFrame = 0.0f;
+  u8 mbAltMotion = 0;
+  f32 mLoopPhase = 0.0f;
+};

@@ -1,0 +1,173 @@
+// The player's item notices from the peer (2 overheat, 9 cells swapped,
+// 11-13 item placed, 18 item asked): records written by hand, the writers
+// checked against them, every refusal with one diagnostic and nothing
+// changed, and what an accepted record does to the players.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordPlayer.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
+
+namespace cNetRecordPlayerTest {
+
+// Header word: channel 4 in bits 4-7, type in bits 8-15, member in bits
+// 16-19, payload length in bits 20-31; then little-endian words.
+std::vector<u8> record(u8 type, u8 member, std::vector<u32> words, s32 payload = -1) {
+  const u32 length = payload < 0 ? u32(words.size() * 4) : u32(payload);
+  words.insert(words.begin(), 4u << 4 | u32(type) << 8 | u32(member) << 16 | length << 20);
+  std::vector<u8> out;
+  for (u32 w : words)
+    for (int b = 0; b < 4; ++b) out.push_back(u8(w >> (8 * b)));
+  return out;
+}
+
+struct PeerNotices : ::testing::Test {
+  PeerNotices() {
+    mLocal = mWorld.create(0, uPlayer::kControlPad);
+    mRemote = mWorld.create(1, uPlayer::kControlNetwork);
+    cGameSys& gs = *sInfoMan::env().mpGameSys;
+    gs.mMemberIndex = 0;
+    gs.mHostIndex = 0;
+    gs.mJoinMember = 1;
+    gs.mActiveMask = 0x3;
+    gs.setControlKind(0, cGameSys::kControlLocal);
+    gs.setControlKind(1, cGameSys::kControlNetwork);
+    mRemote->mpPartner[1] = mLocal;
+  }
+  static cItem* put(uPlayer* p, u32 id, u32 slot) {
+    cItem* e = p->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+    e->Id = id;
+    e->SlotNo = slot;
+    e->Num = 5;
+    e->Max = 50;
+    e->Alive = true;
+    return e;
+  }
+  playerrig::PlayerWorld mWorld;
+  playerrig::tPlayer* mLocal = nullptr;
+  playerrig::tPlayer* mRemote = nullptr;
+};
+
+TEST_F(PeerNotices, WritersMatchHandWrittenBytes) {
+  u8 out[16];
+  cNetRecordPlayer9 move;
+  move.mMember = 1;
+  move.mSlot = 1;
+  move.mCellA = 4;
+  move.mCellB = 7;
+  ASSERT_EQ(move.write(out, sizeof out), 12u);
+  EXPECT_EQ(std::vector<u8>(out, out + 12), record(9, 1, {1, 4 | 7 << 8}));
+  cNetRecordPlayer18 ask;
+  ask.mMember = 1;
+  ask.mSlot = 1;
+  ask.mPartnerCell = 2;
+  ask.mOwnCell = -1;
+  ASSERT_EQ(ask.write(out, sizeof out), 16u);
+  EXPECT_EQ(std::vector<u8>(out, out + 16), record(18, 1, {1, 2, 0xffffffffu}));
+  cNetRecordPlayer11 placed;
+  placed.mMember = 1;
+  placed.mType = 12;
+  placed.mSlot = 1;
+  placed.mWorkId = 0x10105;
+  ASSERT_EQ(placed.write(out, sizeof out), 12u);
+  EXPECT_EQ(std::vector<u8>(out, out + 12), record(12, 1, {1, 0x10105}));
+  cNetRecordPlayer2 heat;
+  heat.mMember = 1;
+  heat.mSlot = 1;
+  ASSERT_EQ(heat.write(out, 7), 0u) << "too small";
+  ASSERT_EQ(heat.write(out, sizeof out), 8u);
+  EXPECT_EQ(std::vector<u8>(out, out + 8), record(2, 1, {1}));
+}
+
+TEST_F(PeerNotices, AcceptedRecordsActOnThePlayers) {
+  put(mRemote, 0x105, 4);
+  put(mLocal, 0x200, 2);
+  cNetRecordPlayer9 move;
+  const auto bytes9 = record(9, 1, {1, 4 | 7 << 8});
+  ASSERT_TRUE(move.validate(bytes9.data(), bytes9.size()));
+  EXPECT_TRUE(move.apply());
+  EXPECT_EQ(mRemote->mItemManager.getSlot(7)->Id, 0x105u);
+
+  cNetRecordPlayer18 ask;
+  const auto bytes18 = record(18, 1, {1, 2, 0xffffffffu});
+  ASSERT_TRUE(ask.validate(bytes18.data(), bytes18.size()));
+  EXPECT_EQ(ask.mOwnCell, -1);
+  EXPECT_TRUE(ask.apply());
+  EXPECT_EQ(mRemote->mpOpeWepSlot->mItemRequest, 1);
+  EXPECT_EQ(mRemote->mpOpeWepSlot->mRequestItemId, 0x200);
+  EXPECT_EQ(mRemote->mpOpeWepSlot->mRequestSlot, 2);
+
+  for (u8 type : {u8(11), u8(12), u8(13)}) {
+    cNetRecordPlayer11 placed;
+    const auto bytes = record(type, 1, {1, 0x10105});
+    ASSERT_TRUE(placed.validate(bytes.data(), bytes.size())) << int(type);
+    EXPECT_EQ(placed.mType, type);
+    EXPECT_EQ(placed.mWorkId, 0x10105u);
+  }
+  // Overheat marks only a weapon whose overheating is on: here none is held.
+  cNetRecordPlayer2 heat;
+  const auto bytes2 = record(2, 1, {1});
+  ASSERT_TRUE(heat.validate(bytes2.data(), bytes2.size()));
+  EXPECT_FALSE(heat.apply());
+}
+
+TEST_F(PeerNotices, BadRecordsChangeNothingWithOneDiagnostic) {
+  put(mRemote, 0x105, 4);
+  put(mLocal, 0x200, 2);
+  struct Case {
+    const char* mName;
+    std::vector<u8> mBytes;
+  };
+  const Case cases[] = {
+      {"9 short", record(9, 1, {1})},
+      {"9 length word", record(9, 1, {1, 4}, 4)},
+      {"9 our own slot", record(9, 1, {0, 4 | 7 << 8})},
+      {"9 slot past the slots", record(9, 1, {7, 4 | 7 << 8})},
+      {"9 cell 9", record(9, 1, {1, 4 | 9 << 8})},
+      {"9 bits above the cells", record(9, 1, {1, 4 | 7 << 8 | 1 << 16})},
+      {"9 empty source cell", record(9, 1, {1, 5 | 7 << 8})},
+      {"9 absent member", record(9, 3, {1, 4 | 7 << 8})},
+      {"18 partner cell -1", record(18, 1, {1, 0xffffffffu, 0xffffffffu})},
+      {"18 own cell 9", record(18, 1, {1, 2, 9})},
+      {"18 empty partner cell", record(18, 1, {1, 3, 0xffffffffu})},
+      {"18 own cell empty", record(18, 1, {1, 2, 5})},
+      {"11 type 14", record(14, 1, {1, 5})},
+      {"11 work id 0", record(11, 1, {1, 0})},
+      {"11 work id past the table", record(11, 1, {1, 4000})},
+      {"11 bits above the mark", record(11, 1, {1, 0x20005})},
+      {"2 computer slot", record(2, 1, {2})},
+  };
+  for (const Case& c : cases) {
+    const u32 before = cNetRecord::getReportCount();
+    bool accepted = false;
+    const u8 type = u8(c.mBytes[1]);
+    if (type == 9) {
+      cNetRecordPlayer9 r;
+      accepted = r.validate(c.mBytes.data(), c.mBytes.size());
+      EXPECT_EQ(r.mCellA, 0) << c.mName;
+    } else if (type == 18) {
+      cNetRecordPlayer18 r;
+      accepted = r.validate(c.mBytes.data(), c.mBytes.size());
+      EXPECT_EQ(r.mPartnerCell, 0) << c.mName;
+    } else if (type >= 11 && type <= 14) {
+      cNetRecordPlayer11 r;
+      accepted = r.validate(c.mBytes.data(), c.mBytes.size());
+      EXPECT_EQ(r.mWorkId, 0u) << c.mName;
+    } else {
+      cNetRecordPlayer2 r;
+      accepted = r.validate(c.mBytes.data(), c.mBytes.size());
+    }
+    EXPECT_FALSE(accepted) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mName;
+  }
+  EXPECT_EQ(mRemote->mItemManager.getSlot(4)->Id, 0x105u);
+  EXPECT_EQ(mRemote->mpOpeWepSlot->mItemRequest, 0);
+}
+
+}  // namespace cNetRecordPlayerTest

@@ -1,0 +1,371 @@
+// The weapon-slot ring: the start delay and opening, a computer player's
+// reset, direct equips (pad directions, number keys, stepping over empty
+// cells), pending choices blocking input, the page flips' frame counts, the
+// cursor crossing into the partner's grid, the command lists and their
+// enabled commands, moving, combining and asking the partner (with their
+// notices), the request timer and the menu rectangles.
+#include <gtest/gtest.h>
+
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/cPad.h"
+#include "game/pawn/player/uPlayer.h"
+#include "tests/game/pawn/player/PadTestRig.h"
+
+namespace cOpeWepSlotTest {
+
+struct Ring : ::testing::Test {
+  Ring() {
+    mPlayer.mControlKind = uPlayer::kControlPad;
+    mPartner.mControlKind = uPlayer::kControlComputer;
+    mRig.mInfo.getLiveGameInfo().mProgress.mStage = 200;
+    mRig.mInfo.getLiveGameInfo().mProgress.mProgress = 3000;
+  }
+  static cItem* put(uPlayer& p, u32 id, u32 slot, s32 num = 1, s32 max = 50, u32 equip = 0) {
+    cItem* e = p.mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+    e->Id = id;
+    e->SlotNo = slot;
+    e->Num = num;
+    e->Max = max;
+    e->EquipType = equip;
+    e->Alive = true;
+    return e;
+  }
+  // One frame with the pad's pressed word.
+  void frame(u32 trg = 0, u32 on = 0) {
+    mPad.Trg = trg;
+    mPad.On = on;
+    mRing.update(&mPlayer, &mPad);
+  }
+  // Through the start delay into the closed state.
+  void toClosed() {
+    for (s32 i = 0; i < 12 && mRing.mRno != cOpeWepSlot::kClosed; ++i) frame();
+  }
+  void openGrid() {
+    toClosed();
+    frame(cOpeWepSlot::kBitOpen);
+  }
+  s32 lastSe() const { return mSound.mLastSystemSe; }
+  u32 decide() const { return mRig.mPads.getDecideMask(); }
+  u32 cancel() const { return mRig.mPads.getCancelMask(); }
+
+  padtest::PadRig mRig;
+  sNoxSound mSound;
+  sItem mItems;
+  uPlayer mPlayer;
+  uPlayer mPartner;
+  cPad mPad;
+  cOpeWepSlot mRing;
+};
+
+TEST_F(Ring, StartDelayThenOpenOnTheTopButton) {
+  frame();
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kDelay);
+  EXPECT_EQ(mRing.mOwnFirst, 0);
+  EXPECT_EQ(mRing.mPartnerFirst, 9);
+  // 0.25 s at 1/30 s a frame: the delay ends on the eighth frame.
+  s32 frames = 0;
+  while (mRing.mRno == cOpeWepSlot::kDelay && frames < 20) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8);
+  mRing.mLockTime = 0.3f;
+  frame(cOpeWepSlot::kBitOpen);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kClosed) << "the lock blocks the open";
+  mRing.mLockTime = 0.0f;
+  mRing.mCursor = 0;
+  frame(cOpeWepSlot::kBitOpen);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  EXPECT_EQ(mRing.mCursor, 4);
+  EXPECT_FLOAT_EQ(mRing.mOpenTime, 1.5f);
+  EXPECT_EQ(mRing.mOpenedNow, 1);
+  EXPECT_EQ(mRing.isRingOpen(), 1);
+  EXPECT_EQ(lastSe(), 60);
+  EXPECT_FLOAT_EQ(mPlayer.mViewHoldTime, 0.5f);
+  // The top button again closes it.
+  frame(cOpeWepSlot::kBitOpen);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
+  EXPECT_EQ(mRing.isRingOpen(), 0);
+  EXPECT_EQ(mRing.mWasReset, 1);
+}
+
+TEST_F(Ring, ComputerPlayerResetsEveryFrameAndTheRequestStillCountsDown) {
+  mPlayer.mControlKind = uPlayer::kControlComputer;
+  mRing.setItemRequest(3, 0x200);
+  mRing.mRno = cOpeWepSlot::kOwnGrid;
+  mRing.mRingOpen = 1;
+  mRing.mOpenTime = 1.0f;
+  frame(cOpeWepSlot::kBitOpen);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
+  EXPECT_EQ(mRing.mWasReset, 1);
+  EXPECT_NEAR(mRing.mRequestTime, 8.0f - 1.0f / 30.0f, 1e-5f);
+  // Without a pad record only the request counts down.
+  mPlayer.mControlKind = uPlayer::kControlNetwork;
+  mRing.mRno = cOpeWepSlot::kClosed;
+  mRing.mRequestTime = 0.02f;
+  mRing.update(&mPlayer, nullptr);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kClosed);
+  EXPECT_EQ(mRing.mItemRequest, 0);
+  EXPECT_EQ(mRing.mRequestTime, 0.0f);
+}
+
+TEST_F(Ring, DirectEquipByPadKeysAndStepping) {
+  for (u32 slot = 0; slot < 9; ++slot) put(mPlayer, 0x105, slot);
+  struct Direct {
+    u32 mTrg;
+    s32 mCell;
+  };
+  for (const Direct& d : {Direct{0x10, 1}, Direct{0x40, 7}, Direct{0x80, 3}, Direct{0x20, 5}}) {
+    toClosed();
+    mRing.clearSelectors();
+    frame(d.mTrg);
+    EXPECT_EQ(mRing.mSelector[cOpeWepSlot::kChoiceEquip], d.mCell) << std::hex << d.mTrg;
+    EXPECT_EQ(mRing.mDirect, 1);
+    EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart) << "reset after a direct equip";
+  }
+  // A pending choice blocks the next one.
+  toClosed();
+  frame(0x40);
+  EXPECT_EQ(mRing.mSelector[0], 5);
+  // Number keys 23-31 pick cells 0-8 (keyboard play).
+  mRing.clearSelectors();
+  mRig.keyboardMouse();
+  toClosed();
+  mRig.assign(23 + 6, 40);
+  mRig.holdKeyId(40, true, true);
+  frame();
+  EXPECT_EQ(mRing.mSelector[0], 6);
+  mRig.holdKeyId(40, false);
+  // Next and previous step over empty cells and stop at the start.
+  mPlayer.mItemManager.clearAll();
+  put(mPlayer, 0x105, 2);
+  put(mPlayer, 0x105, 7);
+  struct Step {
+    s32 mKey;
+    s32 mFrom;
+    s32 mCell;  // -1: nothing chosen
+  };
+  for (const Step& s : {Step{33, 2, 7}, Step{33, 7, 2}, Step{32, 2, 7}, Step{32, 8, 7}}) {
+    mRing.clearSelectors();
+    toClosed();
+    mRing.mCursor = s.mFrom;
+    const s32 keyId = s.mKey == 33 ? 41 : 42;
+    mRig.holdKeyId(41, false);
+    mRig.holdKeyId(42, false);
+    mRig.assign(s.mKey, keyId);
+    mRig.holdKeyId(keyId, true, true);
+    frame();
+    mRig.holdKeyId(keyId, false);
+    EXPECT_EQ(mRing.mSelector[0], s.mCell) << s.mKey << " from " << s.mFrom;
+  }
+  mPlayer.mItemManager.clearAll();
+  put(mPlayer, 0x105, 4);
+  mRing.clearSelectors();
+  toClosed();
+  mRing.mCursor = 4;
+  mRig.assign(33, 41);
+  mRig.holdKeyId(41, true, true);
+  frame();
+  EXPECT_EQ(mRing.mSelector[0], cOpeWepSlot::kNoSelection) << "only the start cell holds an item";
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kClosed);
+}
+
+TEST_F(Ring, CursorCrossesIntoThePartnerGridOnlyWhenShown) {
+  mPlayer.mpPartner[1] = &mPartner;
+  openGrid();
+  mRing.mCursor = 2;
+  frame(0x20);
+  EXPECT_EQ(mRing.mCursor, 2) << "stops at the edge without the partner grid";
+  frame(0x10);
+  EXPECT_EQ(mRing.mCursor, 2) << "top row";
+  mPlayer.mShowPartnerGrid = 1;
+  frame(0x20);
+  EXPECT_EQ(mRing.mCursor, 0);
+  EXPECT_EQ(mRing.mPage, 1);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kPartnerGrid);
+  EXPECT_EQ(lastSe(), 60);
+}
+
+TEST_F(Ring, PageFlipsTakeFiveAndThreeAndAHalfFrames) {
+  mPlayer.mpPartner[1] = &mPartner;
+  openGrid();
+  frame(cOpeWepSlot::kBitPage);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid) << "the first frame never flips";
+  frame(cOpeWepSlot::kBitPage);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kFlipOut);
+  EXPECT_EQ(lastSe(), 59);
+  s32 frames = 0;
+  while (mRing.mRno != cOpeWepSlot::kOwnGrid && frames < 20) {
+    frame();
+    ++frames;
+  }
+  // Start, five flipping frames, the flipped state.
+  EXPECT_EQ(frames, 7);
+  EXPECT_EQ(mPlayer.mShowPartnerGrid, 1);
+  frame(cOpeWepSlot::kBitPage);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kFlipBack);
+  frames = 0;
+  while (mRing.mRno != cOpeWepSlot::kOwnGrid && frames < 20) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 6) << "3.5 frames round up to four";
+  EXPECT_EQ(mPlayer.mShowPartnerGrid, 0);
+}
+
+TEST_F(Ring, CommandListsByItemAndTheDiscardGate) {
+  mPlayer.mpPartner[1] = &mPartner;
+  struct List {
+    u32 mId;
+    s32 mKind;
+    std::vector<s32> mCodes;
+  };
+  const List lists[] = {
+      {310, 0, {0, 7, 5, 2, 3}}, {262, 0, {0, 5, 2, 3}}, {0x105, 0, {0, 5, 3}}, {0x200, 1, {0, 5, 2, 3}},
+      {773, 2, {0, 4, 5, 2, 3}}, {775, 2, {0, 4, 5, 3}}, {774, 2, {0, 5, 2, 3}},
+  };
+  for (const List& l : lists) {
+    mPlayer.mItemManager.clearAll();
+    put(mPlayer, l.mId, 4, 5);
+    mRing.reset();
+    openGrid();
+    frame(decide());
+    ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMenu) << l.mId;
+    EXPECT_EQ(mRing.mMenuKind, l.mKind) << l.mId;
+    ASSERT_EQ(mRing.mMenuCount, s32(l.mCodes.size())) << l.mId;
+    for (size_t i = 0; i < l.mCodes.size(); ++i) EXPECT_EQ(mRing.mMenuCode[i], l.mCodes[i]) << l.mId << " " << i;
+    EXPECT_EQ(lastSe(), 66);
+  }
+  // Without a partner there is no hand command; discard waits for progress 1177.
+  mPlayer.mpPartner[1] = nullptr;
+  mPlayer.mItemManager.clearAll();
+  put(mPlayer, 0x105, 4);
+  for (s32 progress : {1176, 1177}) {
+    mRig.mInfo.getLiveGameInfo().mProgress.mProgress = progress;
+    mRing.reset();
+    openGrid();
+    frame(decide());
+    ASSERT_EQ(mRing.mMenuCount, 2);
+    EXPECT_EQ(mRing.mMenuCode[1], cOpeWepSlot::kCmdDiscard);
+    EXPECT_EQ(mRing.mMenuEnable[0], 1);
+    EXPECT_EQ(mRing.mMenuEnable[1], progress > 1176 ? 1 : 0) << progress;
+  }
+  // An empty cell refuses.
+  mRing.reset();
+  openGrid();
+  mRing.mCursor = 0;
+  frame(decide());
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  EXPECT_EQ(lastSe(), 65);
+}
+
+TEST_F(Ring, MoveSwapsCellsAndCombineMergesStacks) {
+  put(mPlayer, 0x105, 4);
+  put(mPlayer, 0x200, 5, 10, 50);
+  put(mPlayer, 0x200, 8, 10, 50);
+  openGrid();
+  frame(cOpeWepSlot::kBitMove);
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMoving);
+  EXPECT_EQ(lastSe(), 57);
+  frame(0x40);  // target down to 7
+  EXPECT_EQ(mRing.mTarget, 7);
+  frame(decide());
+  EXPECT_EQ(mPlayer.mItemManager.getSlot(7)->Id, 0x105u);
+  EXPECT_EQ(mPlayer.mItemManager.getSlot(4), nullptr);
+  EXPECT_EQ(mRing.mCursor, 7);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  EXPECT_EQ(lastSe(), 58);
+  ASSERT_EQ(mRing.mNoticeNum, 1u);
+  EXPECT_EQ(mRing.mNotice[0].mType, cOpeWepSlot::kMsgMove);
+  EXPECT_EQ(mRing.mNotice[0].mA, 4);
+  EXPECT_EQ(mRing.mNotice[0].mB, 7);
+  // Moving ammunition onto the same ammunition combines the two.
+  mRing.mCursor = 5;
+  frame(cOpeWepSlot::kBitMove);
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMoving);
+  frame(0x40);
+  EXPECT_EQ(mRing.mTarget, 8);
+  frame(decide());
+  EXPECT_EQ(mPlayer.mItemManager.getSlot(8)->Num, 20);
+  EXPECT_EQ(mPlayer.mItemManager.getSlot(5), nullptr);
+  EXPECT_EQ(mRing.mCombined, 1);
+  EXPECT_FLOAT_EQ(mRing.mCombineTime, 0.667f);
+  EXPECT_EQ(lastSe(), 50);
+  ASSERT_EQ(mRing.mNoticeNum, 3u);
+  EXPECT_EQ(mRing.mNotice[1].mType, cOpeWepSlot::kMsgCombine);
+  EXPECT_EQ(mRing.mNotice[1].mA, 5);
+  EXPECT_EQ(mRing.mNotice[2].mA, 8);
+}
+
+TEST_F(Ring, AskingThePartnerPostsATakeAndClosesAfterADelay) {
+  mPlayer.mpPartner[1] = &mPartner;
+  mPlayer.mShowPartnerGrid = 1;
+  put(mPartner, 0x200, 0, 10, 50);
+  openGrid();
+  mRing.mCursor = 2;
+  frame(0x20);
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kPartnerGrid);
+  frame(decide());
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kPartnerMenu);
+  EXPECT_EQ(mRing.mMenuCode[0], cOpeWepSlot::kCmdAsk);
+  frame();
+  frame(decide());
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kClosing);
+  EXPECT_EQ(mRing.mItemRequest, 1);
+  EXPECT_EQ(mRing.mRequestItemId, 0x200);
+  EXPECT_EQ(mRing.mRequestSlot, 0);
+  EXPECT_EQ(mPlayer.mItemVoiceId, 0x200);
+  ASSERT_EQ(mRing.mNoticeNum, 1u);
+  EXPECT_EQ(mRing.mNotice[0].mType, cOpeWepSlot::kMsgTake);
+  EXPECT_EQ(mRing.mNotice[0].mA, 0);
+  EXPECT_EQ(mRing.mNotice[0].mB, -1);
+  // 0.2 s later it closes.
+  s32 frames = 0;
+  while (mRing.mRno == cOpeWepSlot::kClosing && frames < 20) {
+    frame();
+    ++frames;
+  }
+  // Six frames of 1/30 s in single precision leave a sliver of the 0.2 s.
+  EXPECT_GE(frames, 6);
+  EXPECT_LE(frames, 7);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
+}
+
+TEST_F(Ring, PendingChoiceOrLockBlocksCommands) {
+  put(mPlayer, 0x105, 4);
+  openGrid();
+  mRing.mSelector[cOpeWepSlot::kChoiceUse] = 2;
+  frame(decide());
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  frame(cOpeWepSlot::kBitEquip);
+  EXPECT_EQ(mRing.mSelector[0], cOpeWepSlot::kNoSelection);
+  mRing.closeChoice(cOpeWepSlot::kChoiceUse);
+  EXPECT_FLOAT_EQ(mRing.mOpenTime, 1.5f);
+  mRing.mLockTime = 0.3f;
+  frame(decide());
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  mRing.mLockTime = 0.0f;
+  frame(cOpeWepSlot::kBitEquip);
+  EXPECT_EQ(mRing.mSelector[0], 4) << "the right trigger equips the cursor cell";
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
+}
+
+TEST_F(Ring, MenuRectanglesAtTheCellAnchor) {
+  struct Anchor {
+    s32 mCell;
+    bool mRight;
+    s32 mX, mY;
+  };
+  for (const Anchor& a : {Anchor{0, false, 370, 211}, Anchor{5, false, 562, 308}, Anchor{8, false, 562, 404},
+                          Anchor{0, true, 815, 211}, Anchor{4, true, 911, 308}, Anchor{8, true, 1007, 404}}) {
+    s32 x = 0, y = 0;
+    cOpeWepSlot::getCellAnchor(a.mCell, a.mRight, &x, &y);
+    EXPECT_EQ(x, a.mX) << a.mCell << a.mRight;
+    EXPECT_EQ(y, a.mY) << a.mCell << a.mRight;
+  }
+}
+
+}  // namespace cOpeWepSlotTest

@@ -1,0 +1,441 @@
+// Player equipment: the taking rule, the slot and item queries, showing the
+// weapon (hide flag, hand light, sub items, hand pose), equipping (second
+// equip, empty selector, the ring's equip choice), the item-get sounds with
+// their screen offsets, damage with armour and the ridden gun let go.
+#include <gtest/gtest.h>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/uPlCharacters.h"
+#include "game/pawn/weapon/uWpGunEmpRide.h"
+#include "game/pawn/weapon/uWpLauncher.h"
+#include "game/view/sNoxCamera.h"
+#include "render/model/uModel.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
+
+namespace uPlayerEquipTest {
+
+using playerrig::tPlayer;
+
+struct Equip : ::testing::Test {
+  Equip() {
+    mPlayer = mWorld.create(0, uPlayer::kControlPad);
+    mPartner = mWorld.create(1, uPlayer::kControlComputer);
+    info().mProgress.mStage = 200;
+    info().mProgress.mProgress = 3000;
+  }
+  cGameInfo& info() { return sInfoMan::get()->getLiveGameInfo(); }
+  // A live entry placed by hand.
+  static cItem* put(uPlayer* p, u32 id, u32 slot, s32 num = 1, s32 max = 50, u32 equip = 0) {
+    cItem* e = p->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+    e->Id = id;
+    e->SlotNo = slot;
+    e->Num = num;
+    e->Max = max;
+    e->EquipType = equip;
+    e->Alive = true;
+    return e;
+  }
+  // Fills grid slots 0-8 (and the knife slot) with a treasure-free filler.
+  void fillGrid(uPlayer* p) {
+    for (u32 slot = 0; slot < 9; ++slot)
+      if (p->mItemManager.isSlotFree(s32(slot))) put(p, 0x0301, slot);
+  }
+  // A unit of the game's class of an id, kept by the item manager.
+  uNoxModel* makeUnit(u32 id) {
+    uItem* unit = sItem::get()->createById(uItem::kKindItem, id, 0, 1);
+    if (unit) unit->setState(cUnit::kStateActive);
+    sItem::get()->update();  // the new unit joins the managed list
+    return unit;
+  }
+  // The first weapon id whose row forbids a second copy.
+  static u32 singleCopyWeapon() {
+    for (u32 id = 0x101; id < 0x150; ++id)
+      if (const auto* row = sParameter::findWeaponInfo(id); row && !row->mbSecondCopy && sParameter::findItemInfo(id))
+        return id;
+    return 0;
+  }
+
+  playerrig::PlayerWorld mWorld;
+  tPlayer* mPlayer = nullptr;
+  tPlayer* mPartner = nullptr;
+};
+
+TEST_F(Equip, TakingRuleFirstMatchWins) {
+  ASSERT_NE(mPlayer, nullptr);
+  mPlayer->mpPartner[1] = mPartner;
+  const u32 single = singleCopyWeapon();
+  ASSERT_NE(single, 0u);
+  EXPECT_EQ(mPlayer->canTakeItem(cItem::kNoId, 0, 1), 1);
+  // A free grid: a weapon not yet held is taken.
+  EXPECT_EQ(mPlayer->canTakeItem(single, 0, 1), 1);
+  put(mPlayer, single, 0);
+  EXPECT_EQ(mPlayer->canTakeItem(single, 0, 1), 0) << "a second copy despite free slots";
+  // The mine launcher's rounds while it is held.
+  EXPECT_EQ(mPlayer->canTakeItem(294, 0, 1), 1);
+  put(mPlayer, 268, 1);
+  EXPECT_EQ(mPlayer->canTakeItem(294, 0, 1), 0);
+  EXPECT_EQ(mPlayer->canTakeItem(314, 0, 1), 0);
+  fillGrid(mPlayer);
+  // Full grid: only items of their own slot, stacks with room, money and
+  // special kinds, or a caller that needs no slot.
+  EXPECT_EQ(mPlayer->canTakeItem(0x130, 0, 1), 1) << "extra-slot item";
+  EXPECT_EQ(mPlayer->canTakeItem(0x105, 0, 1), 0);
+  EXPECT_EQ(mPlayer->canTakeItem(0x105, 0, 0), 1);
+  EXPECT_EQ(mPlayer->canTakeItem(0x401, 0, 1), 1);
+  EXPECT_EQ(mPlayer->canTakeItem(0x601, 0, 1), 1);
+  EXPECT_EQ(mPlayer->canTakeItem(0x200, 0, 1), 0) << "no stack of it held";
+  mPlayer->mItemManager.clearSlot(8);
+  put(mPlayer, 0x200, 8, 10, 50);
+  fillGrid(mPlayer);
+  EXPECT_EQ(mPlayer->canTakeItem(0x200, 0, 1), 1) << "its stack has room";
+  mPlayer->mItemManager.getSlot(8)->Num = 50;
+  EXPECT_EQ(mPlayer->canTakeItem(0x200, 0, 1), 0) << "its stack is full";
+  // A partner being rescued (or marked) blocks everything but extra-slot items.
+  mPartner->mStatus |= 0x2;
+  EXPECT_EQ(mPlayer->canTakeItem(0x401, 0, 1), 0);
+  EXPECT_EQ(mPlayer->canTakeItem(0x130, 0, 1), 1);
+  mPartner->mStatus = 0;
+  mPartner->mPlFlag |= 0x2;
+  EXPECT_EQ(mPlayer->canTakeItem(0x401, 0, 0), 0);
+  mPartner->mPlFlag = 0;
+  // An entry being handed over: a pick-up is allowed unless the partner
+  // already holds that weapon.
+  mPlayer->mItemManager.getSlot(0)->EquipType = 3;
+  EXPECT_EQ(mPlayer->canTakeItem(0x105, 1, 1), 1);
+  put(mPartner, single, 0);
+  EXPECT_EQ(mPlayer->canTakeItem(0x105, 1, 1), 0);
+  EXPECT_EQ(mPlayer->canTakeItem(0x105, 0, 0), 1) << "not a pick-up";
+}
+
+TEST_F(Equip, SlotAndItemQueries) {
+  cItem* gun = put(mPlayer, 0x105, 0, 0, 10, 1);
+  put(mPlayer, 0x101, 9);    // knife, ready kind 2
+  put(mPlayer, 0x106, 2, 0);  // ready kind 3, empty
+  put(mPlayer, 262, 3);       // not a firearm
+  // Ready kind 1 is usable without rounds; kind 3 needs a count.
+  EXPECT_TRUE(mPlayer->isSlotUsable(cItemManager::kSelectEquip1));
+  EXPECT_FALSE(mPlayer->isSlotUsable(2));
+  EXPECT_FALSE(mPlayer->isSlotUsable(5)) << "empty slot";
+  EXPECT_FALSE(mPlayer->isSlotUsable(cItemManager::kSlotNoEquip));
+  EXPECT_TRUE(mPlayer->isSlotUsable(9));
+  info().mProgress.mStage = 100;
+  info().mProgress.mProgress = 1176;
+  EXPECT_FALSE(mPlayer->isSlotUsable(9)) << "knife out of reach early in stage 100";
+  info().mProgress.mProgress = 1177;
+  EXPECT_TRUE(mPlayer->isSlotUsable(9));
+
+  struct Firearm {
+    u32 mId;
+    bool mFirearm;
+  };
+  for (const Firearm& f : {Firearm{0x105, true}, Firearm{262, false}, Firearm{263, false}, Firearm{264, false},
+                           Firearm{266, false}, Firearm{316, false}, Firearm{318, false}, Firearm{0x200, false},
+                           Firearm{0x12345, false}})
+    EXPECT_EQ(uPlayer::isFirearm(f.mId), f.mFirearm) << f.mId;
+  EXPECT_EQ(mPlayer->findFirearmSlot(), 0);
+  gun->EquipType = 3;
+  EXPECT_EQ(mPlayer->findFirearmSlot(), cItemManager::kSlotNoEquip) << "being handed over";
+  gun->EquipType = 1;
+
+  EXPECT_EQ(mPlayer->getShotLineMask(), 0x80005400u);
+  for (u32 id : {268u, 269u, 309u}) {
+    gun->Id = id;
+    EXPECT_EQ(mPlayer->getShotLineMask(), 0x80005800u) << id;
+  }
+  gun->Id = 0x105;
+  EXPECT_TRUE(mPlayer->isLaserAllowed());
+  mPlayer->mStatus2 |= 0x8;
+  EXPECT_FALSE(mPlayer->isLaserAllowed());
+  mPlayer->mStatus2 = 0;
+  gun->Id = 304;
+  EXPECT_FALSE(mPlayer->isLaserAllowed());
+  gun->Id = 0x101;  // ready kind 2
+  EXPECT_FALSE(mPlayer->isLaserAllowed());
+  gun->Id = 0x105;
+
+  mPlayer->mLife = mPlayer->mLifeMax = 1000;
+  EXPECT_EQ(mPlayer->getItemMenuKind(0x301), 0x300u);
+  EXPECT_EQ(mPlayer->getItemMenuKind(0x105), 0x100u);
+  mPlayer->mLife = 500;
+  EXPECT_EQ(mPlayer->getItemMenuKind(0x301), 0x301u);
+  EXPECT_TRUE(mPlayer->hasItem(262));
+  EXPECT_FALSE(mPlayer->hasItem(263));
+}
+
+TEST_F(Equip, HandOverIdOfTheMineLauncherFollowsItsRound) {
+  cItem* launcher = put(mPlayer, 268, 0);
+  EXPECT_EQ(uPlayer::getHandOverId(268, launcher), 268u) << "no unit";
+  uNoxModel* unit = makeUnit(268);
+  ASSERT_NE(unit, nullptr);
+  auto* round = unit->castTo<uWpLauncher>();
+  ASSERT_NE(round, nullptr);
+  launcher->mpUnit = unit;
+  const u32 pairs[][2] = {{320, 293}, {321, 294}, {322, 295}, {333, 313}, {334, 314}, {335, 315}, {323, 268}};
+  for (const auto& pair : pairs) {
+    round->mShellId = pair[0];
+    EXPECT_EQ(uPlayer::getHandOverId(268, launcher), pair[1]) << pair[0];
+  }
+  EXPECT_EQ(uPlayer::getHandOverId(0x105, launcher), 0x105u);
+}
+
+TEST_F(Equip, WeaponDrawHidesWithTheFlagAndTheLightNeedsAVisibleActivePlayer) {
+  cItem* gun = put(mPlayer, 0x105, 0, 10, 10, 1);
+  cItem* light = put(mPlayer, 277, 1);
+  uNoxModel* lamp = makeUnit(277);
+  ASSERT_NE(lamp, nullptr);
+  light->mpUnit = lamp;
+  auto lampLit = [&] { return (lamp->mFlags & cUnit::kFlagTrans) && lamp->getPartDisp(0) && lamp->getPartDisp(1); };
+
+  mPlayer->setWeaponDraw(1, 1, 1);
+  EXPECT_EQ(mPlayer->mbWeaponInHand, 1);
+  EXPECT_TRUE(lampLit());
+  mPlayer->mPlFlag |= uPlayer::kPlFlagWeaponHidden;
+  mPlayer->setWeaponDraw(1, 1, 1);
+  EXPECT_EQ(mPlayer->mbWeaponInHand, 0);
+  mPlayer->mPlFlag = 0;
+
+  struct Case {
+    const char* mWhat;
+    s32 mStage;
+    u32 mState;
+    bool mHidden;
+    s32 mLightAllowed;
+    bool mLit;
+  };
+  const Case cases[] = {
+      {"plain", 200, 0, false, 1, true},           {"stage 100", 100, 0, false, 1, false},
+      {"stage 109", 109, 0, false, 1, false},      {"stage 111", 111, 0, false, 1, false},
+      {"riding", 200, 0x20, false, 1, false},      {"player hidden", 200, 0, true, 1, false},
+      {"light not allowed", 200, 0, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    info().mProgress.mStage = c.mStage;
+    mPlayer->mState = c.mState;
+    mPlayer->setVisible(!c.mHidden);
+    mPlayer->setWeaponDraw(1, 1, c.mLightAllowed);
+    EXPECT_EQ(lampLit(), c.mLit) << c.mWhat;
+  }
+  mPlayer->setVisible(true);
+  mPlayer->mState = 0;
+  info().mProgress.mStage = 200;
+  gun->Id = 289;
+  mPlayer->setWeaponDraw(1, 1, 1);
+  EXPECT_FALSE(lamp->mFlags & cUnit::kFlagTrans) << "289 in hand";
+  // The light itself in hand: its lamp parts follow the weapon's show.
+  gun->EquipType = 0;
+  light->EquipType = 1;
+  mPlayer->setWeaponDraw(0, 0, 1);
+  EXPECT_TRUE(lamp->mFlags & cUnit::kFlagTrans);
+  EXPECT_FALSE(lamp->getPartDisp(0));
+  mPlayer->setWeaponDraw(1, 0, 1);
+  EXPECT_TRUE(lampLit());
+}
+
+TEST_F(Equip, HandPoseFromTheKnifeSlotTheSecondGripAndThePlainCostume) {
+  // Words A/B to the montage variant.
+  struct Pose {
+    s32 mA, mB, mVariant;
+  };
+  for (const Pose& p : {Pose{1, 1, 0}, Pose{1, 0, 1}, Pose{0, 1, 2}, Pose{0, 0, 3}}) {
+    mPlayer->mHandPoseA = p.mA;
+    mPlayer->setHandPoseB(p.mB);
+    EXPECT_EQ(mPlayer->getMontageNo(), p.mVariant) << p.mA << p.mB;
+  }
+  // Showing the knife of slot 9 takes the knife grip.
+  put(mPlayer, 0x101, 9, 1, 1, 1);
+  mPlayer->setWeaponDraw(1, 0, 0);
+  EXPECT_EQ(mPlayer->mHandPoseA, 0);
+  EXPECT_EQ(mPlayer->mHandPoseB, 1);
+  EXPECT_EQ(mPlayer->getMontageNo(), 2);
+  mPlayer->setWeaponDraw(0, 0, 0);
+  EXPECT_EQ(mPlayer->getMontageNo(), 0) << "hidden: both words normal";
+  // Character 0's part 6 always goes; the parts-off state clears 1, 2 and 8.
+  mPlayer->setPartDisp(true, 6);
+  mPlayer->mState |= uPlayer::kStatePartsOff;
+  EXPECT_EQ(mPlayer->refreshHandPose(), 0);
+  EXPECT_FALSE(mPlayer->getPartDisp(6));
+  for (u32 part : {1u, 2u, 8u}) EXPECT_FALSE(mPlayer->getPartDisp(part)) << part;
+  EXPECT_TRUE(mPlayer->getPartDisp(3));
+  // The plain costume of characters 0 and 1: 1 on stage 100, else 0.
+  for (const ZeDTI* record : {static_cast<const ZeDTI*>(&uPl00DorinPlain::DTI), static_cast<const ZeDTI*>(&uPl01IlsePlain::DTI)}) {
+    uPlayer* plain = const_cast<ZeDTI*>(record)->newInstance()->castTo<uPlayer>();
+    plain->mHandPoseA = plain->mHandPoseB = 0;
+    info().mProgress.mStage = 100;
+    plain->refreshHandPose();
+    EXPECT_EQ(plain->getMontageNo(), 1) << record->getName();
+    info().mProgress.mStage = 101;
+    plain->refreshHandPose();
+    EXPECT_EQ(plain->getMontageNo(), 0) << record->getName();
+    delete plain;
+  }
+  // Character 3's coat part follows the coat word.
+  uPlayer* halloran = uPl03HalloranCos1::DTI.newInstance()->castTo<uPlayer>();
+  EXPECT_EQ(halloran->setCoatFlag(1), 3);
+  EXPECT_TRUE(halloran->getPartDisp(5));
+  halloran->setCoatFlag(0);
+  EXPECT_FALSE(halloran->getPartDisp(5));
+  delete halloran;
+}
+
+TEST_F(Equip, EquipSlotSecondEquipEmptySelectorAndTheRingsChoice) {
+  put(mPlayer, 0x105, 0, 10, 10, 1);
+  put(mPlayer, 0x10c, 4, 10, 10, 0);
+  put(mPlayer, 0x115, 6, 10, 10, 2);
+  ASSERT_NE(mPlayer->mpOpeWepSlot, nullptr);
+  cOpeWepSlot& ring = *mPlayer->mpOpeWepSlot;
+  ring.mSelector[cOpeWepSlot::kChoiceEquip] = 6;
+  ring.mOpenTime = 0.2f;
+  mPlayer->equipSlot(cItemManager::kSelectEquip2, 1);
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 6u) << "the second's slot";
+  EXPECT_EQ(ring.mSelector[0], cOpeWepSlot::kNoSelection);
+  EXPECT_FLOAT_EQ(ring.mOpenTime, 1.5f);
+  // A closed choice leaves the open time alone.
+  ring.mOpenTime = 0.2f;
+  mPlayer->mEquipRequest = 0;
+  mPlayer->equipSlot(7, 1);
+  EXPECT_FLOAT_EQ(ring.mOpenTime, 0.2f);
+  EXPECT_EQ(mPlayer->mEquipRequest, 4) << "an empty selector records 4";
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 4u);
+  EXPECT_EQ(mPlayer->mbWeaponInHand, 1);
+  // An inactive player equips with the weapon hidden.
+  mPlayer->setState(cUnit::kStateInit);
+  mPlayer->equipSlot(0, 1);
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
+  EXPECT_EQ(mPlayer->mbWeaponInHand, 0);
+  mPlayer->setState(cUnit::kStateActive);
+}
+
+TEST_F(Equip, ItemGetSoundsAndTheirScreenOffsets) {
+  struct Sound {
+    u32 mId;
+    s32 mForce;
+    s32 mNo;
+  };
+  const Sound sounds[] = {{262, 0, 50}, {266, 0, 50}, {0x101, 0, 0}, {0x101, 1, 50}, {310, 0, 51}, {316, 1, 51},
+                          {0x200, 0, 50}, {0x301, 0, 51}, {1025, 0, 52}, {1027, 0, 52}, {0x405, 0, 51},
+                          {0x501, 0, 2}, {0x601, 0, 0}};
+  for (const Sound& s : sounds) EXPECT_EQ(uPlayer::getItemGetSeNo(s.mId, s.mForce), s.mNo) << s.mId;
+
+  cGameSys& gs = *sInfoMan::env().mpGameSys;
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  struct Screen {
+    s32 mScene;
+    s32 mView;
+    s32 mControl;
+    s32 mNo;
+  };
+  const Screen screens[] = {{0, 0, cGameSys::kControlLocal, 50},  {0, 0, cGameSys::kControlNetwork, 450},
+                            {1, 0, cGameSys::kControlNetwork, 50}, {1, 1, cGameSys::kControlLocal, 250}};
+  sNoxCamera* cameras = sNoxCamera::get();
+  ASSERT_NE(cameras, nullptr);
+  for (const Screen& s : screens) {
+    gs.mSceneState = s.mScene;
+    gs.mActiveMask |= 1;
+    gs.setControlKind(0, s.mControl);
+    cameras->mPlayerView[0] = s.mView;
+    mPlayer->playItemGetSe(262, 0);
+    EXPECT_EQ(sound->mLastSystemSe, s.mNo) << s.mScene << " " << s.mView << " " << s.mControl;
+  }
+}
+
+TEST_F(Equip, DamageWithArmourAndTheUnforcedFloor) {
+  struct Case {
+    s32 mLife;
+    s32 mPoints;
+    s32 mKind;
+    u32 mArmor;
+    s32 mForce;
+    s32 mLifeAfter;
+    bool mResult;
+  };
+  const Case cases[] = {
+      {100, 7, 2, 0x606, 0, 97, false},  // 7 x 5 / 10 = 3
+      {100, 7, 1, 0x606, 0, 93, false},  // the other armour
+      {100, 7, 1, 0x601, 0, 97, false},
+      {100, 1, 2, 0x606, 0, 99, false},  // never below 1
+      {4, 10, 0, 0, 0, 3, false},        // stops at 3
+      {2, 10, 0, 0, 0, 2, false},        // stops at 2
+      {1, 10, 0, 0, 0, 1, false},        // takes nothing
+      {1, 10, 0, 0, 1, 0, true},         // forced
+      {5, 10, 2, 0x606, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    mPlayer->mItemManager.clearAll();
+    if (c.mArmor) put(mPlayer, c.mArmor, 10);
+    mPlayer->mLifeMax = 1000;
+    mPlayer->mLife = s16(c.mLife);
+    mPlayer->mDamageState = 1;
+    EXPECT_EQ(mPlayer->applyDamage(c.mPoints, c.mKind, 0.0f, c.mForce), c.mResult) << c.mLife << "/" << c.mPoints;
+    EXPECT_EQ(mPlayer->mLife, c.mLifeAfter) << c.mLife << "/" << c.mPoints << " kind " << c.mKind;
+    if (!c.mForce && c.mLife > 1) {
+      EXPECT_EQ(mPlayer->mDamageState, 0);
+    }
+  }
+  mPlayer->mbArmorIgnore = 1;
+  put(mPlayer, 0x606, 10);
+  mPlayer->mLife = 100;
+  mPlayer->applyDamage(7, 2, 0.0f, 0);
+  EXPECT_EQ(mPlayer->mLife, 93) << "armour ignored";
+}
+
+TEST_F(Equip, OverheatAndTheRiddenGunLetGo) {
+  cItem* entry = put(mPlayer, 0x12c, 0, 1, 1, 1);
+  uNoxModel* unit = makeUnit(0x12c);
+  ASSERT_NE(unit, nullptr);
+  auto* ride = unit->castTo<uWpGunEmpRide>();
+  ASSERT_NE(ride, nullptr);
+  entry->mpUnit = unit;
+  mPlayer->setWeaponOverheat();
+  EXPECT_EQ(ride->Now, 0) << "overheating not enabled";
+  ride->Enable = 1;
+  mPlayer->setWeaponOverheat();
+  EXPECT_EQ(ride->Now, 1);
+  EXPECT_FLOAT_EQ(ride->TimerNow, 1.0f);
+
+  ride->attachUser(mPlayer);
+  EXPECT_EQ(mPlayer->mState & uWpGunEmp::kUserState, uWpGunEmp::kUserState);
+  mPlayer->resetEquippedWeapon(1);
+  EXPECT_EQ(ride->mDetachAtExitCount, 1u);
+  EXPECT_EQ(ride->mLastExitMode, 1);
+  EXPECT_EQ(ride->mResetMode, 0);
+  EXPECT_EQ(mPlayer->mState & uWpGunEmp::kUserState, 0u);
+  EXPECT_EQ(ride->getUser(), nullptr);
+}
+
+TEST_F(Equip, PlacedItemsTakeAWorkIdFromTheMembersRangeAndHeldUnitsFollowTheBody) {
+  sInfoMan::env().mpGameSys->mMemberIndex = 1;
+  uItem* placed = sItem::get()->createById(uItem::kKindItem, 277, 0, 0);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_EQ(placed->mWorkId, 0u);
+  const u32 id = mPlayer->sendItemPlaced(placed, 1);
+  EXPECT_EQ(id & 0x10000u, 0x10000u);
+  EXPECT_GE(id & 0xffffu, 0x100u) << "from the member's range";
+  EXPECT_EQ(placed->mWorkId, id & 0xffffu);
+  EXPECT_EQ(mPlayer->mLastItemPlacedType, 12u);
+  // A unit with a work id keeps it and the notice carries no mark.
+  EXPECT_EQ(mPlayer->sendItemPlaced(placed, 0), placed->mWorkId);
+  EXPECT_EQ(mPlayer->mLastItemPlacedType, 11u);
+  EXPECT_EQ(mPlayer->sendItemPlaced(placed, 3), 0u) << "no such notice";
+  sInfoMan::env().mpGameSys->mMemberIndex = 0;
+
+  cItem* gun = put(mPlayer, 0x105, 0, 10, 10, 1);
+  uNoxModel* unit = makeUnit(0x105);
+  ASSERT_NE(unit, nullptr);
+  gun->mpUnit = unit;
+  unit->mWorldMat.m[3] = ZeVector4{1, 2, 3, 1};
+  mPlayer->mMoveDelta = ZeVector3{10, 0, -5};
+  mPlayer->shiftHeldUnits();
+  EXPECT_FLOAT_EQ(unit->mWorldMat.m[3].x, 11.0f);
+  EXPECT_FLOAT_EQ(unit->mWorldMat.m[3].z, -2.0f);
+  EXPECT_TRUE(mPlayer->isBelowItem266Limit());
+}
+
+}  // namespace uPlayerEquipTest
