@@ -101,6 +101,7 @@ u32 ArcWriter::classIdOf(const char* className) {
 bool ArcWriter::writeFile(const std::string& file, const std::vector<u8>& bytes) {
   FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  // An empty file writes nothing (fwrite must not see an empty vector's null data).
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }

@@ -18,6 +18,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/player/uPlCharacters.h"
 #include "game/object/uItemSetInfo.h"
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -221,6 +222,26 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
   return !error && (std::filesystem::exists(file) || ArcWriter().write(file));
 }
 
+// A costume loads every named row of its resource table from a loose file;
+// the program has no character content of its own, so each is an empty file,
+// which fails to load softly (the player plays without that resource). A
+// missing file would end the program.
+static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
+  const uWork::ResourceRow* row = findPlayerCostumeTable(&record);
+  for (; row && row->mpPath && *row->mpPath; ++row) {
+    ZeObject* made = const_cast<ZeDTI*>(row->mpClass)->newInstance();
+    cResource* resource = made ? made->castTo<cResource>() : nullptr;
+    const std::string file = resource ? nativeFile(root, row->mpPath, resource->getExtension()) : std::string();
+    delete made;
+    if (file.empty()) continue;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error) return false;
+    if (!std::filesystem::exists(file) && !ArcWriter::writeFile(file, {})) return false;
+  }
+  return true;
+}
+
 // Player and item units ask for an archive of their class's name when a
 // stage loads them, a player also for its character's effects ("uPl00Eff"
 // for every costume of "uPl00..."), a weapon for the cartridge object its row
@@ -247,7 +268,7 @@ bool writeClassArchives(const std::string& root, const ZeDTI& record) {
     return !cartridge || writeEmptyArchive(root, cartridge->getName());
   }
   const std::string effects = sLoadMan::playerEffectArchive(name.c_str());
-  return effects.empty() || writeEmptyArchive(root, effects);
+  return (effects.empty() || writeEmptyArchive(root, effects)) && writeCostumeFiles(root, record);
 }
 
 bool writePlayerSet(const std::string& root) { return writePlayerSet(root, ZeObject::DTI); }

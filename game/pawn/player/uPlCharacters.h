@@ -25,3 +25,7 @@ inline constexpr u32 kPlayerResourceNum = 23;
 #include "game/pawn/player/uPlCharacters.inc"
 #undef GW_PLAYER_CHARACTER
 #undef GW_PLAYER_COSTUME
+
+// The resource table of a costume class (what its getResourceTable answers),
+// without making a player; null for any other class. Asset writers use it.
+const uWork::ResourceRow* findPlayerCostumeTable(const ZeDTI* record);

@@ -137,12 +137,29 @@ constexpr Table makeTable(const CharacterRows& c, const char* model, const char*
 }  // namespace
 
 #define GW_PLAYER_CHARACTER(Class) ZE_DTI_DEFINE_NOINSTANCE(Class, uPlayer, ZeDTI::kAbstract, 0)
-#define GW_PLAYER_COSTUME(Class, Character, id, rows, model, motionSe, montage, jointEx, chain, chainCol) \
-  ZE_DTI_DEFINE(Class, Character, 0, id)                                                                 \
-  const uWork::ResourceRow* Class::getResourceTable() {                                                  \
-    static constexpr Table kTable = makeTable(k##rows, model, motionSe, montage, jointEx, chain, chainCol); \
-    return kTable.data();                                                                                \
-  }
+#define GW_PLAYER_COSTUME(Class, Character, id, rows, model, motionSe, montage, jointEx, chain, chainCol)        \
+  ZE_DTI_DEFINE(Class, Character, 0, id)                                                                        \
+  namespace {                                                                                                   \
+  constexpr Table k##Class##Table = makeTable(k##rows, model, motionSe, montage, jointEx, chain, chainCol);     \
+  }                                                                                                             \
+  const uWork::ResourceRow* Class::getResourceTable() { return k##Class##Table.data(); }
 #include "game/pawn/player/uPlCharacters.inc"
 #undef GW_PLAYER_CHARACTER
 #undef GW_PLAYER_COSTUME
+
+const uWork::ResourceRow* findPlayerCostumeTable(const ZeDTI* record) {
+  struct Entry {
+    const ZeDTI* mpClass;
+    const Row* mpTable;
+  };
+#define GW_PLAYER_CHARACTER(Class)
+#define GW_PLAYER_COSTUME(Class, ...) {&Class::DTI, k##Class##Table.data()},
+  static const Entry kEntries[] = {
+#include "game/pawn/player/uPlCharacters.inc"
+  };
+#undef GW_PLAYER_CHARACTER
+#undef GW_PLAYER_COSTUME
+  for (const Entry& entry : kEntries)
+    if (entry.mpClass == record) return entry.mpTable;
+  return nullptr;
+}
