@@ -156,6 +156,11 @@ public:
   bool isHurt() const;
   // Hooks of later player parts, with their defaults.
   virtual bool isInDangerState() const { return mSkarnLevel > 0; }
+  // The start-point check of a shot leaving the player away from its
+  // origin: kShotStartBlocked when a stage wall stands between `origin` and
+  // `start`, with `start` moved onto the wall; 0 when the way is clear.
+  static constexpr s32 kShotStartBlocked = 3;
+  s32 checkShotStart(const ZeVector3& origin, ZeVector3& start) const;
   virtual void resetEquippedWeapon(s32 mode) {}
   virtual void resetNeck();
   // The indexed resets: the character's request and reference records of the

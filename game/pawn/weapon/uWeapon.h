@@ -160,6 +160,15 @@ public:
   // A shot made for the weapon becomes the weapon's own: its hits and
   // effects count as the weapon's.
   static void linkShotToWeapon(uWeapon* shot, uWeapon* weapon);
+  // The first hit node of a player's shot made for this weapon, set up but
+  // not bound: a new attack serial, the player's two hit words, the shot as
+  // owner and this weapon's set as source, the HIT_PARAM entry (none below
+  // 0), the entry's power, pierce and critical levels; the weapon's pending
+  // network word moves to the shot. Null when the shot has no node.
+  cHit::Node* armShotNode(uWeapon* shot, const uPlayer* player, const cItem* entry, s32 hitParamNo);
+  // A direction turned toward an aim point seen from `from`, at most 20
+  // degrees in pitch and in yaw, each clamped on its own (the mouse aim).
+  static ZeVector3 aimWithinLimit(const ZeVector3& dir, const ZeVector3& from, const ZeVector3& aim);
   // A player's sound entry by its view: a local player in the first view, a
   // player driven by a partner or the peer, a local player in another view.
   static s32 getSeByView(const uPlayer* player, const s32 (&entries)[3]);

@@ -155,25 +155,29 @@ void uWeapon::fire(cItem* entry, const ZeVector3& origin, const ZeVector3& targe
   shell->launch(origin, aim, range, player);
   shell->mInUse.store(1, std::memory_order_relaxed);
   linkShotToWeapon(shell, this);
-  if (cHit::Node* node = shell->mHit.getNode(0)) {
-    node->mAttackSerial = cHit::newAttackSerial();
-    node->mAttackMask = player->mHitSetGroup[0];
-    node->mDamageMask = player->mHitSetGroup[1];
-    node->setUnit(shell);
-    node->mpSource = this;
-    node->mpAttackCallback = nullptr;
-    if (row) node->setHitParam(s32(row->mHitParamNo));
-    node->setAtkPoint(s32(getLevelPower(entry->Id, entry->mLevel[cItem::kLvPower])));
-    const s32 pierce = s32(getLevelThrough(entry->Id, entry->mLevel[cItem::kLvThrough]));
-    if (pierce > 1) node->mFlagByte |= cHit::Node::kFlagPierce;
-    node->mPierceCount = u8(std::clamp(pierce, 0, 255));
-    if (cAtkParam* block = node->getAtkParam())
-      block->mHitParam.CriticalRatio = getLevelCritical(entry->Id, entry->mLevel[cItem::kLvCritical]);
-    shell->mPendingHit = mPendingHit;
-    mPendingHit = 0;
-    shell->bindHitNode(node);
-  }
+  if (cHit::Node* node = armShotNode(shell, player, entry, row ? s32(row->mHitParamNo) : -1)) shell->bindHitNode(node);
   onShot();
+}
+
+cHit::Node* uWeapon::armShotNode(uWeapon* shot, const uPlayer* player, const cItem* entry, s32 hitParamNo) {
+  cHit::Node* node = shot->mHit.getNode(0);
+  if (!node) return nullptr;
+  node->mAttackSerial = cHit::newAttackSerial();
+  node->mAttackMask = player->mHitSetGroup[0];
+  node->mDamageMask = player->mHitSetGroup[1];
+  node->setUnit(shot);
+  node->mpSource = this;
+  node->mpAttackCallback = nullptr;
+  if (hitParamNo >= 0) node->setHitParam(hitParamNo);
+  node->setAtkPoint(s32(getLevelPower(entry->Id, entry->mLevel[cItem::kLvPower])));
+  const s32 pierce = s32(getLevelThrough(entry->Id, entry->mLevel[cItem::kLvThrough]));
+  if (pierce > 1) node->mFlagByte |= cHit::Node::kFlagPierce;
+  node->mPierceCount = u8(std::clamp(pierce, 0, 255));
+  if (cAtkParam* block = node->getAtkParam())
+    block->mHitParam.CriticalRatio = getLevelCritical(entry->Id, entry->mLevel[cItem::kLvCritical]);
+  shot->mPendingHit = mPendingHit;
+  mPendingHit = 0;
+  return node;
 }
 
 void uWeapon::linkShotToWeapon(uWeapon* shot, uWeapon* weapon) {

@@ -125,8 +125,16 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   ~C() override;                \
   cUnitRef<uScheduler> mpScheduler;
 
-// The bow's string constraint.
-#define GW_WP_BODY_WP0F(C) wp_table::BoundJoint mConstraint;
+// The bow's string (joint 10) follows the player's joint 15; the arrow parts
+// show by the player's danger state.
+#define GW_WP_BODY_WP0F(C)                                             \
+  static constexpr s32 kJointString = 10, kJointPlayerString = 15;     \
+  static constexpr u32 kPartArrowA = 1, kPartArrowB = 2;                \
+  static constexpr s32 kDangerActionMin = 9;                            \
+  static constexpr u32 kDangerStatusBit = 0x40;                         \
+  void aliveStart() override;                                           \
+  void moveActive() override;                                           \
+  wp_table::BoundJoint mConstraint;
 
 #define GW_WP_BODY_WP15(C)                                          \
   static constexpr u32 kHitAccept = 0x10000000u | 0x40000000u;   \

@@ -55,7 +55,7 @@ TEST(WeaponKindDefaults, EachKindStartsFromItsValues) {
   uWp0f bow;
   EXPECT_EQ(bow.mbSymmetry, 1) << "every bow motion plays mirrored";
   EXPECT_EQ(bow.mOption[0], 1);
-  EXPECT_EQ(bow.mArrowId, 0u);
+  EXPECT_EQ(bow.mArrowId, 0x145u) << "0x10F looses arrow 0x145";
   EXPECT_EQ(bow.mHolderMotion, uWeapon::kNoMotion);
 
   uWp06 bomb;
