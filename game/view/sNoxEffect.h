@@ -53,6 +53,8 @@ public:
     kBulletHit = 10,   // a shot's hit effect on the stage (mVector: the normal, mFlags: the attribute)
     kHitSurfaceSe = 11,  // the surface contact sound of a hit (mFlags: the attribute)
     kSpawnAtMatrix = 12,  // an effect by world matrix (mVector: the matrix's Z axis)
+    kUnitCommonEffects = 13,  // a unit's ground effects (mVector: the normal, mFlags: the surface word)
+    kWeaponEffects = 14,      // a weapon's muzzle and shell effects by a matrix (mVector: its Z axis)
   };
   // A motion surface effect's record flags: the foot in the low byte.
   static constexpr u32 kMotionTurned = 0x100, kMotionMode = 0x200;
@@ -145,6 +147,11 @@ public:
   // the translation and the Z axis until the effect units place it; answers
   // its handle.
   s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix);
+  // A unit's common ground effects at a point, along a normal, on a surface
+  // word; a weapon's muzzle-and-shell effects placed by a world matrix.
+  // Journaled until the effect units play them.
+  void spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& normal, u32 surface);
+  void spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix);
   // Every entry of set n of a pawn's common-effect resource on the pawn
   // (joint -1, no offset); answers the last handle, 0 when none was made.
   static constexpr u32 kCommonSetLine = 19;

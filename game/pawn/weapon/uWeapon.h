@@ -118,6 +118,9 @@ public:
   static f32 getLevelThrough(u32 weaponId, s32 level);
   static s32 getHolderHandJoint(const uPlayer* player);
   static void setPlayerBlastPos(uPlayer* player, const ZeVector3& position);
+  // True when the current stage has a fall-out plane, the unit stands at or
+  // below it and, when the stage lists fall areas, inside one of them.
+  static bool isBelowFallPlane(const uCoord* unit);
   // The light group a view draws the weapon with: 0 in a view that hides it.
   virtual u32 getLightGroupAt(s32 view);
   // The holder (the work the weapon belongs to, weakly held), as a pawn and as a player.
