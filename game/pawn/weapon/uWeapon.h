@@ -121,6 +121,8 @@ public:
   // True when the current stage has a fall-out plane, the unit stands at or
   // below it and, when the stage lists fall areas, inside one of them.
   static bool isBelowFallPlane(const uCoord* unit);
+  // The quaternion of a matrix's rotation, by the joints' own conversion.
+  static ZeQuaternion rotationOf(const ZeMatrix& m);
   // The light group a view draws the weapon with: 0 in a view that hides it.
   virtual u32 getLightGroupAt(s32 view);
   // The holder (the work the weapon belongs to, weakly held), as a pawn and as a player.

@@ -53,18 +53,17 @@ ZeVector3 spread(const ZeVector3& range) {
   return ZeVector3(range.x * x, range.y * y, range.z * z);
 }
 
-// The quaternion of a matrix's rotation, by the joints' own conversion.
-ZeQuaternion rotationOf(const ZeMatrix& m) {
+s32 entryByView(const uPlayer* player, const s32 (&entries)[3]) { return uWeapon::getSeByView(player, entries); }
+
+}  // namespace weapon_shot
+
+ZeQuaternion uWeapon::rotationOf(const ZeMatrix& m) {
   uModel::Joint joint;
   ZeMatrix rotation = m;
   rotation.m[3] = ZeVector4(0, 0, 0, 1);
   joint.setLocalMat(rotation);
   return joint.mQuat;
 }
-
-s32 entryByView(const uPlayer* player, const s32 (&entries)[3]) { return uWeapon::getSeByView(player, entries); }
-
-}  // namespace weapon_shot
 
 s32 uWeapon::getSeByView(const uPlayer* player, const s32 (&entries)[3]) {
   if (player->mControlKind != 0) return entries[1];
@@ -132,7 +131,7 @@ void uWeapon::launchCartridge(const ZeVector3& angles) {
   const ZeVector3 velocity = turn.transformVector(row->mCartSpdOrg) + weapon_shot::spread(row->mCartSpdRnd);
   const ZeVector3 spin = row->mCartRotOrg + weapon_shot::spread(row->mCartRotRnd);
   cartridge->launch(row->mCartOmId, this, ZeVector3(port.m[3].x, port.m[3].y, port.m[3].z),
-                    weapon_shot::rotationOf(port), velocity, spin, row->mCartDecayOrg, 0);
+                    rotationOf(port), velocity, spin, row->mCartDecayOrg, 0);
 }
 
 // ---- Shots

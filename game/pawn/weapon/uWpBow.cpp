@@ -58,14 +58,6 @@ ZeMatrix shortestTurn(const ZeVector3& from, const ZeVector3& to) {
   return axisRotation(c * (1.0f / s), d, s);
 }
 
-ZeQuaternion quatOf(const ZeMatrix& m) {
-  uModel::Joint joint;
-  ZeMatrix rotation = m;
-  rotation.m[3] = ZeVector4(0, 0, 0, 1);
-  joint.setLocalMat(rotation);
-  return joint.mQuat;
-}
-
 }  // namespace wp_bow
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpBow, uWeapon, ZeDTI::kAbstract, 0)
@@ -107,7 +99,7 @@ uWeapon* uWpBow::fireArrow(cItem* entry) {
     flight = flight * shortestTurn(dir, aimed);
   }
   arrow->setPosChecked(at - rowOf(joint, 0) * kArrowBack);
-  arrow->setQuatChecked(quatOf(flight));
+  arrow->setQuatChecked(rotationOf(flight));
   uWpShell::releaseShot(this, arrow);
   arrow->mPendingHit = mPendingHit;
   mPendingHit = 0;

@@ -62,6 +62,7 @@ protected:
     mItemManager = std::make_unique<sItem>();
   }
   void TearDown() override {
+    mGameUnits.clear();
     for (uWpShell* shell : mShells) delete shell;
     mShells.clear();
     mItemManager.reset();
@@ -86,6 +87,26 @@ protected:
     s->setRoutine(uItem::kRoutineAlive, uItem::kAliveStep);
     giveNodes(s);
     return s;
+  }
+  // A weapon of the game's class of the id, active and shown at the
+  // position (no skeleton: its joints answer its world matrix), with six
+  // attack nodes and the sound bank; the rig owns it.
+  template <class T>
+  T* gameUnit(u32 id, const ZeVector3& pos, cResource* bank) {
+    ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
+    ZeObject* made = dti ? dti->newInstance() : nullptr;
+    T* unit = made ? made->castTo<T>() : nullptr;
+    EXPECT_NE(unit, nullptr) << std::hex << id;
+    if (!unit) return nullptr;
+    mGameUnits.emplace_back(unit);
+    unit->setState(cUnit::kStateActive);
+    unit->setDraw(true);
+    unit->mPos = pos;
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+    unit->mSoundResource.set(bank);
+    giveNodes(unit);
+    return unit;
   }
   static void giveNodes(uPawn* pawn) {
     pawn->mHit.clear();
@@ -116,6 +137,7 @@ protected:
   std::unique_ptr<sNoxHavok> mHavok;
   std::unique_ptr<sItem> mItemManager;
   std::vector<uWpShell*> mShells;
+  std::vector<std::unique_ptr<uWeapon>> mGameUnits;
 };
 
 }  // namespace shelltest

@@ -49,29 +49,12 @@ protected:
     setFrameSec(0.5f);
   }
   void TearDown() override {
-    for (auto& unit : mUnits) unit->setParentWork(nullptr);
-    mUnits.clear();
     mBank->release();
     ShellRig::TearDown();
   }
-  // A bomb or mine of the game's class of the id, active and shown, with six
-  // attack nodes (node 3 of radius 150) and a sound bank.
   template <class T>
   T* make(u32 id, const ZeVector3& pos) {
-    ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
-    ZeObject* made = dti ? dti->newInstance() : nullptr;
-    T* unit = made ? made->castTo<T>() : nullptr;
-    EXPECT_NE(unit, nullptr) << std::hex << id;
-    if (!unit) return nullptr;
-    mUnits.emplace_back(unit);
-    unit->setState(cUnit::kStateActive);
-    unit->setDraw(true);
-    unit->mPos = pos;
-    unit->updateLocalMatrix();
-    unit->updateWorldMatrix();
-    unit->mSoundResource.set(mBank);
-    giveNodes(unit);
-    return unit;
+    return gameUnit<T>(id, pos, mBank);
   }
   u32 recordsOf(sNoxEffect::RecordKind kind, u32 number, u32 from = 0) const {
     u32 n = 0;
@@ -84,7 +67,6 @@ protected:
   static bool live(uWeapon* weapon, u32 n) { return weapon->mHit.getNode(n)->mEntry; }
 
   rSoundRequest* mBank = nullptr;
-  std::vector<std::unique_ptr<uWeapon>> mUnits;
 };
 
 // ---- Bombs
