@@ -786,6 +786,12 @@ public:
   u8 mbPropActionDone = 0;
   s32 mPropVisible = 1;
   u8 mbScopeView = 0, mbScopeViewOld = 0;
+  // The aim target the aim step finds each frame: the unit under the
+  // crosshair (weakly held), the index of its aimed hit node (-1 none) and
+  // how long the aim has rested on it (seconds).
+  cUnitRef<uPawn> mpAimUnit;
+  s32 mAimPart = -1;
+  f32 mAimTimer = 0.0f;
   u8 mbOnGround = 0;
   u8 mbGroundProbeLift = 0;
   // Character flag byte: bits 0x1 and 0x4 last one frame.

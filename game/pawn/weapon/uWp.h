@@ -145,7 +145,10 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   wp_table::BoundJoint mConstraint[3];
 
 #define GW_WP_BODY_WP1E(C) \
+  static constexpr f32 kSettle = 0.1f, kBlendRate = 6.0f; \
+  static constexpr u32 kStatusTense = 0x4, kStatusRelaxed = 0x10000; \
   void aliveStart() override; \
+  void moveActive() override; \
   u32 mState = 0;             \
   f32 mStepTimer[2] = {};     \
   f32 mBlend = 0.0f;
@@ -231,23 +234,55 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   void init() override;                                                \
   void takeByEnemy(uEnemy* enemy) override;
 
-#define GW_WP_BODY_WP34(C)                  \
-  void preDelete() override;             \
-  void onGet() override;                 \
-  void onPut() override;                 \
-  f32 mChargeRate = 1.0f;                \
-  ZeVector3 mLockPoint{0, 0, 0};         \
-  u8 mbLockOn = 0;                       \
-  u8 mbFire = 0;                         \
-  u8 mbChargeMode = 0;                   \
-  u8 mLockState = 0;                     \
-  u8 mbSeLatch = 0;                      \
-  u8 mbShownLatch[2] = {1, 0};           \
-  s32 mEffect[2] = {-1, -1};             \
-  f32 mTimer[2] = {};                    \
-  void setHeatDown(f32 t) {              \
+// The lock-on launcher: locks onto the weak part of enemy 42 (any part with
+// mbNoVexLimit) while the scope is on, and fires a sticking bomb there.
+#define GW_WP_BODY_WP34(C)                                                          \
+  static constexpr f32 kLockTime = 2.5f, kLostHold = 1.0f, kSearchDecay = 0.7352941f; \
+  static constexpr f32 kLockRateScale = 0.4f, kChargeSePeriod = 0.6666667f;         \
+  static constexpr s32 kWeakPart = 11;                                              \
+  static constexpr u32 kBombId = 0x13F;                                             \
+  void init() override;                                                            \
+  void preDelete() override;                                                       \
+  void onGet() override;                                                           \
+  void onPut() override;                                                           \
+  void moveActive() override;                                                      \
+  void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override; \
+  /* The bomb made by the shot (null without a complete lock). */                  \
+  uWeapon* fireBomb();                                                             \
+  static bool isLockClass(const cUnit* unit);                                      \
+  void clearLock();                                                                \
+  f32 mChargeRate = 1.0f;                                                          \
+  ZeVector3 mLockPoint{0, 0, 0};                                                   \
+  u8 mbLockOn = 0;                                                                 \
+  u8 mbFire = 0;                                                                   \
+  u8 mbChargeMode = 0;                                                             \
+  u8 mLockState = 0;                                                               \
+  u8 mbSeLatch = 0;                                                                \
+  u8 mbShownLatch[2] = {1, 0};                                                     \
+  u8 mbNoVexLimit = 0;                                                             \
+  s32 mEffect[2] = {-1, -1};                                                       \
+  f32 mTimer[2] = {};                                                              \
+  f32 mLockOnTimer = 0.0f;                                                         \
+  f32 mLockRate = 0.0f;                                                            \
+  f32 mLostTimer = 0.0f;                                                           \
+  f32 mChargeSeTimer = 0.0f;                                                       \
+  /* The charge count the item shows (1 once cooled). */                          \
+  s32 mChargeCount = 0;                                                            \
+  cUnitRef<uPawn> mpLockTarget;                                                    \
+  s32 mLockNode = -1;                                                              \
+  void setHeatDown(f32 t) {                                                        \
     for (u32 i = 0; i < kHeatColumnNum; ++i) TimerDownOvh[i] = TimerDownNml[i] = t; \
   }
+
+// The sticking bomb: rides on the unit (and hit node) it was fired at, 1
+// above it, and shows its arrival after 0.2 s.
+#define GW_WP_BODY_WP3F(C)                                   \
+  static constexpr f32 kRide = 1.0f, kArrival = 0.2f;         \
+  static constexpr s32 kSeArrival = 65;                      \
+  void moveActive() override;                                \
+  cUnitRef<uPawn> mpFollow;                                  \
+  s32 mFollowNode = -1;                                      \
+  u8 mStep = 0;
 
 #define GW_WP_BODY_WP35(C)  \
   void init() override;  \
