@@ -165,6 +165,10 @@ public:
   // A shot made for the weapon becomes the weapon's own: its hits and
   // effects count as the weapon's.
   static void linkShotToWeapon(uWeapon* shot, uWeapon* weapon);
+  // A projectile shot from this weapon drifts with its holder: the holder's
+  // movement this frame over the scaled frame time (none for a zero frame
+  // time, or when the shot is no projectile or there is no holder).
+  void giveHolderDrift(uWeapon* shot);
   // The first hit node of a player's shot made for this weapon, set up but
   // not bound: a new attack serial, the player's two hit words, the shot as
   // owner and this weapon's set as source, the HIT_PARAM entry (none below

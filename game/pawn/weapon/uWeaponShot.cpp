@@ -179,6 +179,13 @@ cHit::Node* uWeapon::armShotNode(uWeapon* shot, const uPlayer* player, const cIt
   return node;
 }
 
+void uWeapon::giveHolderDrift(uWeapon* shot) {
+  uWpShell* shell = shot ? shot->castTo<uWpShell>() : nullptr;
+  const uPawn* carrier = getHolder();
+  const f32 dt = getWeaponStep();
+  if (shell && carrier && dt > 0.0f) shell->mCarrierVel = (carrier->mPos - carrier->mPosBeforeMotion) * (1.0f / dt);
+}
+
 void uWeapon::linkShotToWeapon(uWeapon* shot, uWeapon* weapon) {
   if (!shot || !weapon) return;
   shot->setAdhesionEnable(0);

@@ -142,7 +142,27 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   /* A hit record is taken only with one of the accepted bits. */ \
   static bool acceptsHitRecord(const DmgInfo* record);         \
   cResourceRef mChainResource;                                   \
-  wp_table::BoundJoint mConstraint[3];
+  wp_table::BoundJoint mConstraint[3];                           \
+  /* The trigger motions 40/41/42 with sounds 20/21/22 (option 22), the */ \
+  /* running sound again every second; the chain texture's 28 frames. */   \
+  static constexpr u32 kSeOption = 22, kTexFrameNum = 28, kShotId = 0x146; \
+  static constexpr f32 kLoopSePeriod = 1.0f, kTexFrameStep = 0.035714287f; \
+  void triggerOn() override;                                     \
+  void onTriggerShot() override;                                 \
+  void triggerOff() override;                                    \
+  void moveLast() override;                                      \
+  void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override; \
+  /* The shot itself: the projectile made (null when none was). */ \
+  uWeapon* fireShot(cItem* entry);                               \
+  void stepTextureScroll(f32 dt);                                \
+  u8 mbMotion41 = 0;                                             \
+  u8 mbTexRequest = 0;                                           \
+  f32 mTexSpeed = 0.35714287f;                                   \
+  f32 mTexOffset = 0.0f;                                         \
+  f32 mTexScroll = 0.0f;                                         \
+  u8 mTexFrame = 0;                                              \
+  u8 mTexState = 0;                                              \
+  f32 mLoopSeTimer = 0.0f;
 
 #define GW_WP_BODY_WP1E(C) \
   static constexpr f32 kSettle = 0.1f, kBlendRate = 6.0f; \

@@ -117,12 +117,7 @@ uWeapon* uWpBow::fireArrow(cItem* entry) {
       playSeAt(kSeEnemyLoose, at);
     }
   }
-  const uPawn* carrier = getHolder();
-  if (uWpShell* shell = arrow->castTo<uWpShell>(); shell && carrier) {
-    const f32 dt = getWeaponStep();
-    // A zero frame time gives no drift rather than a division by it.
-    if (dt > 0.0f) shell->mCarrierVel = (carrier->mPos - carrier->mPosBeforeMotion) * (1.0f / dt);
-  }
+  giveHolderDrift(arrow);
   onShot();
   return arrow;
 }

@@ -3,6 +3,7 @@
 // effect, strikes with one attack node and hums and crackles on two timers.
 #include "game/pawn/weapon/uWpStunrod.h"
 
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpMelee.h"

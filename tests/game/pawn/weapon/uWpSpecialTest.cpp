@@ -225,4 +225,51 @@ TEST_F(LockOn, OverheatedItChargesWithASoundEveryTwoThirdsOfASecond) {
   EXPECT_NEAR(mGun->mChargeRate, 0.75f, 1e-6f);
 }
 
+// ---- The motor weapon 0x115
+
+TEST_F(Special, MotorTextureFramesWrapFrom27To0OnWholeTwentyEighths) {
+  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0), mBank);
+  // 0.35714287 a second: a frame's 1/28 in 0.1 s; frames of 0.05 s.
+  const f32 dt = 0.05f;
+  for (u32 step = 0; step < 28; ++step) {
+    SCOPED_TRACE(step);
+    motor->mbTexRequest = 1;
+    motor->stepTextureScroll(dt);  // state 0: the frame moves on
+    const u8 frame = u8((step + 1) % 28);
+    ASSERT_EQ(motor->mTexFrame, frame);
+    EXPECT_EQ(motor->mTexOffset, f32(frame) * 0.035714287f);
+    EXPECT_EQ(motor->mTexState, 1);
+    motor->stepTextureScroll(dt);
+    EXPECT_EQ(motor->mTexState, 1) << "half way";
+    motor->stepTextureScroll(dt);
+    motor->stepTextureScroll(dt);  // past it (rounding): set back on the offset
+    EXPECT_EQ(motor->mTexState, 0);
+    EXPECT_EQ(motor->mTexScroll, motor->mTexOffset);
+  }
+  EXPECT_EQ(motor->mTexFrame, 0) << "27 wraps to 0";
+}
+
+TEST_F(Special, MotorTriggerMotionsAndSounds) {
+  setFrameSec(0.25f);
+  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0), mBank);
+  motor->triggerOn();
+  EXPECT_EQ(motor->bRot, 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 20);
+  EXPECT_EQ(motor->mLoopSeTimer, 1.0f);
+  const u32 sounds = mSound->mSeRequestNum;
+  motor->mMotion[0].mState = 0;
+  for (u32 f = 0; f < 3; ++f) motor->onTriggerShot();
+  EXPECT_EQ(motor->mbMotion41, 0) << "the start motion still runs";
+  EXPECT_EQ(mSound->mSeRequestNum, sounds);
+  motor->mMotion[0].mState = uModel::Motion::kStateReachedEnd;
+  motor->onTriggerShot();  // 1 s: the running sound, and motion 41
+  EXPECT_EQ(motor->mbMotion41, 1);
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 21);
+  motor->triggerOff();
+  EXPECT_EQ(motor->bRot, 0);
+  EXPECT_EQ(motor->mbMotion41, 0);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 22);
+}
+
 }  // namespace
