@@ -164,6 +164,26 @@ public:
   void updateWeaponEffectTimer(cUnit* unit) { ++mWeaponTimerSteps; }
   u32 mWeaponTimerSteps = 0;
 
+  // The collision spheres a running effect reports (a beam's body): the
+  // number it holds answered, at most `max` written. Until the effect units
+  // report theirs, the one effect with spheres is given them here.
+  struct EffectSphere {
+    ZeVector3 mCenter{0, 0, 0};
+    f32 mRadius = 0.0f;
+  };
+  static constexpr u32 kEffectSphereMax = 32;
+  void setEffectSpheres(s32 handle, const EffectSphere* spheres, u32 n) {
+    mSphereHandle = handle;
+    mSphereNum = n < kEffectSphereMax ? n : kEffectSphereMax;
+    for (u32 i = 0; i < mSphereNum; ++i) mSpheres[i] = spheres[i];
+    mSphereTotal = n;
+  }
+  u32 getEffectSpheres(s32 handle, EffectSphere* out, u32 max) const {
+    if (handle == 0 || handle != mSphereHandle) return 0;
+    for (u32 i = 0; i < mSphereNum && i < max; ++i) out[i] = mSpheres[i];
+    return mSphereTotal;
+  }
+
   u32 getRecordNum() const { return mRecordNum; }
   const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
   u32 getDroppedNum() const { return mDropped; }
@@ -180,6 +200,9 @@ public:
   f32 mWaterHeight = 0.0f;
 
 private:
+  s32 mSphereHandle = 0;
+  u32 mSphereNum = 0, mSphereTotal = 0;
+  EffectSphere mSpheres[kEffectSphereMax];
   cResourceRef mStageEffectList;
   Record* nextRecord();
   // The next handle, 1 ... 0x7FFFFFFF then 1 again: never 0 or -1. Under the lock.

@@ -183,9 +183,26 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   void triggerOff() override;                                               \
   void onDrop() override { onPut(); }                                       \
   static constexpr u8 kDropEffectKind = 1;                                  \
+  /* The beam: up to 16 spheres of the fire effect, each a pair of attack */ \
+  /* nodes; its sounds follow the beam's far end. */                         \
+  static constexpr u32 kBeamSphereMax = 16, kBeamRecordBit = 0x1000000u;    \
+  static constexpr u32 kBeamOwnerWord = 15;                                 \
+  static constexpr f32 kBeamSePeriod = 1.5f, kBeamLoopPeriod = 1.0f;       \
+  void triggerOn() override;                                                \
+  void moveLast() override;                                                 \
+  void playBeamLoopSound(const uPlayer* player);                            \
   u8 mbChargeMode = 0;                                                      \
   s32 mFireEffect = 0;                                                      \
   s32 mReadyEffect = 0;                                                     \
+  /* The entry of the running shot, by value (the inventory may change). */ \
+  u32 mBeamId = 0;                                                          \
+  u8 mBeamPower = 0, mBeamThrough = 0;                                      \
+  u32 mBeamNodeNum = 0;                                                     \
+  ZeVector3 mBeamEnd{0, 0, 0};                                              \
+  f32 mBeamSeTimer[2] = {};                                                 \
+  s32 mBeamLoopSe = -1;                                                     \
+  u8 mBeamSeState = 0;                                                      \
+  u8 mbBeamSeMoving = 0;                                                    \
   wp_table::BoundJoint mConstraint[2];
 
 #define GW_WP_BODY_WP2D(C) void setMuzzleVariant(u8 variant) override;

@@ -272,4 +272,63 @@ TEST_F(Special, MotorTriggerMotionsAndSounds) {
   EXPECT_EQ(mSound->mLastSe.mRequest, 22);
 }
 
+// ---- The beam weapon 0x121
+
+TEST_F(Special, BeamReadsAtMostSixteenSpheresIntoNodePairsAndFollowsTheFarthest) {
+  setFrameSec(0.5f);
+  uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0), mBank);
+  uPlayer* player = hold(beam, Holder::kMan);
+  player->mHitSetGroup[0] = 0x1234;
+  cItem entry;
+  entry.Id = 0x121;
+  entry.mLevel[cItem::kLvPower] = 1;
+  beam->mpFireEntry = &entry;
+  beam->triggerOn();
+  beam->mpFireEntry = nullptr;
+  ASSERT_GT(beam->mFireEffect, 0);
+  // 20 spheres along +z, the 16th (z 1600) the last one read.
+  sNoxEffect::EffectSphere spheres[20];
+  for (u32 i = 0; i < 20; ++i) spheres[i] = {ZeVector3(0, 100, 100.0f * f32(i + 1)), 10.0f + f32(i)};
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 20);
+  beam->moveLast();
+  ASSERT_EQ(beam->mBeamNodeNum, 32u);
+  EXPECT_EQ(beam->mBeamEnd.z, 1600.0f);
+  const s32 row = s32(sParameter::findWeaponInfo(0x121)->mHitParamNo);
+  for (u32 i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    const cHit::Node* first = beam->mHit.getNode(2 * i);
+    const cHit::Node* second = beam->mHit.getNode(2 * i + 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getOffset(0).z, 100.0f * f32(i + 1));
+    EXPECT_EQ(first->mRadius, 10.0f + f32(i));
+    EXPECT_EQ(first->mAttackMask, 0x1234u);
+    EXPECT_EQ(second->mAttackMask, 15u);
+    EXPECT_EQ(first->getHitParamId(), row);
+    EXPECT_EQ(const_cast<cHit::Node*>(first)->getAtkParam()->mHitParam.AtckPoint, s32(uWeapon::getLevelPower(0x121, 1)));
+    EXPECT_EQ(const_cast<cHit::Node*>(second)->getAtkParam()->mHitParam.AtckPoint, 0);
+    EXPECT_TRUE(const_cast<cHit::Node*>(second)->getAtkParam()->mHitParam.Attribute1 & 0x1000000u);
+    EXPECT_NE(first->mAttackSerial, second->mAttackSerial);
+  }
+  // The start and hum, then the loop of player 0 at the beam's end.
+  EXPECT_EQ(beam->mBeamSeState, 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 106);
+  EXPECT_EQ(mSound->mLastSe.mPos[2], 1600.0f);
+  // At 1.5 s the hum again and the loop restarted (past 1 s), nothing before.
+  const u32 sounds = mSound->mSeRequestNum;
+  beam->moveLast();
+  beam->moveLast();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds) << "1 s is not past 1 s";
+  beam->moveLast();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 2);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 106);
+  // No sphere: no nodes; the effect ended: the end sound.
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 0);
+  beam->triggerOff();
+  beam->moveLast();
+  EXPECT_EQ(beam->mBeamNodeNum, 0u);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 104);
+  EXPECT_EQ(beam->mBeamSeState, 0);
+}
+
 }  // namespace
