@@ -13,6 +13,7 @@
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
 namespace shelltest {
@@ -60,9 +61,11 @@ protected:
     WeaponRig::SetUp();
     mHavok = std::make_unique<sNoxHavok>();
     mItemManager = std::make_unique<sItem>();
+    mBank = new rSoundRequest;
   }
   void TearDown() override {
     mGameUnits.clear();
+    mBank->release();
     for (uWpShell* shell : mShells) delete shell;
     mShells.clear();
     mItemManager.reset();
@@ -90,9 +93,9 @@ protected:
   }
   // A weapon of the game's class of the id, active and shown at the
   // position (no skeleton: its joints answer its world matrix), with six
-  // attack nodes and the sound bank; the rig owns it.
+  // attack nodes and the rig's sound bank; the rig owns it.
   template <class T>
-  T* gameUnit(u32 id, const ZeVector3& pos, cResource* bank) {
+  T* gameUnit(u32 id, const ZeVector3& pos) {
     ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
     ZeObject* made = dti ? dti->newInstance() : nullptr;
     T* unit = made ? made->castTo<T>() : nullptr;
@@ -104,7 +107,7 @@ protected:
     unit->mPos = pos;
     unit->updateLocalMatrix();
     unit->updateWorldMatrix();
-    unit->mSoundResource.set(bank);
+    unit->mSoundResource.set(mBank);
     giveNodes(unit);
     return unit;
   }
@@ -138,6 +141,7 @@ protected:
   std::unique_ptr<sItem> mItemManager;
   std::vector<uWpShell*> mShells;
   std::vector<std::unique_ptr<uWeapon>> mGameUnits;
+  rSoundRequest* mBank = nullptr;
 };
 
 }  // namespace shelltest

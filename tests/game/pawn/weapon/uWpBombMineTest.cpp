@@ -13,7 +13,6 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
-#include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 class tuWpBlastHost : public cArea {
@@ -45,16 +44,11 @@ class Blast : public ShellRig {
 protected:
   void SetUp() override {
     ShellRig::SetUp();
-    mBank = new rSoundRequest;
     setFrameSec(0.5f);
-  }
-  void TearDown() override {
-    mBank->release();
-    ShellRig::TearDown();
   }
   template <class T>
   T* make(u32 id, const ZeVector3& pos) {
-    return gameUnit<T>(id, pos, mBank);
+    return gameUnit<T>(id, pos);
   }
   u32 recordsOf(sNoxEffect::RecordKind kind, u32 number, u32 from = 0) const {
     u32 n = 0;
@@ -66,7 +60,6 @@ protected:
   }
   static bool live(uWeapon* weapon, u32 n) { return weapon->mHit.getNode(n)->mEntry; }
 
-  rSoundRequest* mBank = nullptr;
 };
 
 // ---- Bombs
@@ -193,7 +186,8 @@ TEST_F(Blast, TheThrowerHearsItMarksItsBlastAndTheBombLingersThenGoes) {
     u8 mSurface0, mSurface1;
     s32 mSe;
   } cases[] = {{0x106, 0, 0, 1},  // in the air the surface bytes clear
-               {0x106, 1, 0, 1},  {0x13C, 1, 0, 60}, {0x13D, 0, 1, 85}, {0x13E, 1, 1, 60}, {0x13F, 1, 0, -1}};
+               {0x106, 1, 0, 1},  {0x13C, 1, 0, 60}, {0x13D, 0, 1, 85}, {0x13E, 1, 1, 60},
+               {0x13F, 1, 0, 65}};  // 0x13F's blast is silent: only its arrival sounds
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mId);
     uWpBomb* bomb = make<uWpBomb>(c.mId, ZeVector3(0, 1000, 20000));

@@ -6,7 +6,6 @@
 
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxPad.h"
-#include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {
@@ -155,13 +154,11 @@ protected:
     mBow.updateLocalMatrix();
     mBow.updateWorldMatrix();
     mEntry.Id = 0x10F;
-    mBank = new rSoundRequest;
     mBow.mSoundResource.set(mBank);
   }
   void TearDown() override {
     mBow.setParentWork(nullptr);
     mBow.mSoundResource.set(nullptr);
-    mBank->release();
     ShellRig::TearDown();
   }
   uWpShell* loose() {
@@ -175,7 +172,6 @@ protected:
   }
   uWp0f mBow;
   cItem mEntry;
-  rSoundRequest* mBank = nullptr;
 };
 
 TEST_F(BowFire, TheArrowLeavesJoint8BehindItsNockAlongTheTurnedZAndDrifts) {

@@ -23,18 +23,9 @@ void expectClose(const ZeVector3& a, const ZeVector3& b, f32 eps, const char* wh
 
 class Melee : public ShellRig {
 protected:
-  void SetUp() override {
-    ShellRig::SetUp();
-    mBank = new rSoundRequest;
-  }
-  void TearDown() override {
-    mBank->release();
-    ShellRig::TearDown();
-  }
-
   template <class T>
   T* melee(u32 id, const ZeVector3& pos = {0, 100, 0}) {
-    return gameUnit<T>(id, pos, mBank);
+    return gameUnit<T>(id, pos);
   }
   // The hitting node `n` of the weapon's set has struck the unit at the point.
   static void strike(uWeapon* weapon, u32 n, cUnit* struck, const ZeVector3& at) {
@@ -55,7 +46,6 @@ protected:
   }
   const sNoxEffect::Record* lastRecord() const { return mEffects->getRecord(mEffects->getRecordNum() - 1); }
 
-  rSoundRequest* mBank = nullptr;
 };
 
 TEST_F(Melee, KnifeNodeFollowsTheAttackFlagWithTheHoldersNibble) {

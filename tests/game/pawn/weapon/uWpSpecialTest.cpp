@@ -7,29 +7,17 @@
 #include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
 #include "game/pawn/weapon/uWp.h"
-#include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {
 
 using namespace shelltest;
 
-class Special : public ShellRig {
-protected:
-  void SetUp() override {
-    ShellRig::SetUp();
-    mBank = new rSoundRequest;
-  }
-  void TearDown() override {
-    mBank->release();
-    ShellRig::TearDown();
-  }
-  rSoundRequest* mBank = nullptr;
-};
+class Special : public ShellRig {};
 
 TEST_F(Special, PosesCrossFadeAfterATenthOfASecondInTheOtherStance) {
   setFrameSec(0.04f);
-  uWp1e* weapon = gameUnit<uWp1e>(0x11E, ZeVector3(0, 100, 0), mBank);
+  uWp1e* weapon = gameUnit<uWp1e>(0x11E, ZeVector3(0, 100, 0));
   uPlayer* player = hold(weapon, Holder::kMan);
   // Per frame: the holder tense (status bit 2 without bit 16), then the
   // state and blend after it.
@@ -57,7 +45,7 @@ protected:
   void SetUp() override {
     Special::SetUp();
     setFrameSec(0.5f);
-    mGun = gameUnit<uWp34>(0x134, ZeVector3(0, 100, 0), mBank);
+    mGun = gameUnit<uWp34>(0x134, ZeVector3(0, 100, 0));
     mPlayer = hold(mGun, Holder::kMan);
     mPlayer->mbScopeView = 1;
     mBoss.setState(cUnit::kStateActive);
@@ -228,7 +216,7 @@ TEST_F(LockOn, OverheatedItChargesWithASoundEveryTwoThirdsOfASecond) {
 // ---- The motor weapon 0x115
 
 TEST_F(Special, MotorTextureFramesWrapFrom27To0OnWholeTwentyEighths) {
-  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0), mBank);
+  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0));
   // 0.35714287 a second: a frame's 1/28 in 0.1 s; frames of 0.05 s.
   const f32 dt = 0.05f;
   for (u32 step = 0; step < 28; ++step) {
@@ -251,7 +239,7 @@ TEST_F(Special, MotorTextureFramesWrapFrom27To0OnWholeTwentyEighths) {
 
 TEST_F(Special, MotorTriggerMotionsAndSounds) {
   setFrameSec(0.25f);
-  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0), mBank);
+  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0));
   motor->triggerOn();
   EXPECT_EQ(motor->bRot, 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 20);
@@ -276,7 +264,7 @@ TEST_F(Special, MotorTriggerMotionsAndSounds) {
 
 TEST_F(Special, BeamReadsAtMostSixteenSpheresIntoNodePairsAndFollowsTheFarthest) {
   setFrameSec(0.5f);
-  uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0), mBank);
+  uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
   uPlayer* player = hold(beam, Holder::kMan);
   player->mHitSetGroup[0] = 0x1234;
   cItem entry;
