@@ -191,6 +191,14 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   void triggerOn() override;                                                \
   void moveLast() override;                                                 \
   void playBeamLoopSound(const uPlayer* player);                            \
+  /* Lying in the stage in charge mode under game flag 64, a charge every */ \
+  /* second up to 100; the ready effect while readying. */                  \
+  static constexpr u32 kChargeFlag = 64;                                    \
+  static constexpr s32 kChargeMax = 100;                                    \
+  static constexpr f32 kChargePeriod = 1.0f;                                \
+  void move() override;                                                     \
+  f32 mChargeTimer = 0.0f;                                                  \
+  s32 mChargeCount = 0;                                                     \
   u8 mbChargeMode = 0;                                                      \
   s32 mFireEffect = 0;                                                      \
   s32 mReadyEffect = 0;                                                     \

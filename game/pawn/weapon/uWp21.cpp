@@ -2,6 +2,7 @@
 // from the fire effect's spheres and the beam's sounds.
 #include <algorithm>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/item/cItemManager.h"
@@ -12,7 +13,7 @@
 
 namespace wp_beam {
 
-constexpr u32 kEffectFire = 0, kEffectFireSide = 4;
+constexpr u32 kEffectFire = 0, kEffectFireSide = 4, kEffectReady = 3;
 // Sounds by view: the beam starting, its hum (again every 1.5 s), its end;
 // the loop by player (0, 1, remote).
 constexpr s32 kSeStart[3] = {100, 120, 110}, kSeHum[3] = {102, 122, 112}, kSeEnd[3] = {104, 124, 114};
@@ -117,4 +118,31 @@ void uWp21::playBeamLoopSound(const uPlayer* player) {
   playSeAt(n, mBeamEnd);
   mBeamLoopSe = n;
   mbBeamSeMoving = 1;
+}
+
+void uWp21::move() {
+  using namespace wp_beam;
+  uWeapon::move();
+  if (mbFrozen) return;
+  sInfoMan* info = sInfoMan::get();
+  u32* flags = info ? info->getLiveGameInfo().mStage.getGameFlagWord(kChargeFlag) : nullptr;
+  const bool charging = flags && (*flags & cStageInfo::flagMask(kChargeFlag));
+  if (!getHolder() && mbChargeMode && charging) {
+    mChargeTimer += getItemStep();
+    if (mChargeTimer >= kChargePeriod) {
+      mChargeCount = std::min(mChargeCount + 1, kChargeMax);
+      mChargeTimer = 0.0f;
+    }
+  } else {
+    mChargeTimer = 0.0f;
+  }
+  const bool readying = mActionNo == kActReadyBegin || mActionNo == kActReadyLoop || mActionNo == kActReadyEnd;
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return;
+  if (readying && mReadyEffect == 0) {
+    mReadyEffect = effects->spawnOnUnit(0, wp_melee::weaponKey(this, kEffectReady), this, -1, ZeVector3(0, 0, 0));
+  } else if (!readying && mReadyEffect != 0) {
+    effects->endOwnerEffect(mReadyEffect);
+    mReadyEffect = 0;
+  }
 }

@@ -319,4 +319,34 @@ TEST_F(Special, BeamReadsAtMostSixteenSpheresIntoNodePairsAndFollowsTheFarthest)
   EXPECT_EQ(beam->mBeamSeState, 0);
 }
 
+TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
+  setFrameSec(0.5f);
+  uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
+  beam->mbChargeMode = 1;
+  for (u32 f = 0; f < 4; ++f) beam->move();
+  EXPECT_EQ(beam->mChargeCount, 0) << "no charge without game flag 64";
+  *info().mStage.getGameFlagWord(64) |= cStageInfo::flagMask(64);
+  for (u32 f = 0; f < 4; ++f) beam->move();
+  EXPECT_EQ(beam->mChargeCount, 2) << "one a second";
+  beam->mChargeCount = 99;
+  for (u32 f = 0; f < 6; ++f) beam->move();
+  EXPECT_EQ(beam->mChargeCount, 100);
+  hold(beam, Holder::kMan);
+  beam->mChargeTimer = 0.5f;
+  beam->move();
+  EXPECT_EQ(beam->mChargeTimer, 0.0f) << "held: no charge";
+
+  const struct {
+    s32 mAction;
+    bool mReady;
+  } actions[] = {{uWeapon::kActReadyBegin, true}, {uWeapon::kActReadyLoop, true}, {uWeapon::kActReadyBeginRestart, false},
+                 {uWeapon::kActReadyEnd, true},   {uWeapon::kActWpWait, false}};
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.mAction);
+    beam->mActionNo = a.mAction;
+    beam->move();
+    EXPECT_EQ(beam->mReadyEffect != 0, a.mReady);
+  }
+}
+
 }  // namespace
