@@ -53,6 +53,8 @@ public:
     kBulletHit = 10,   // a shot's hit effect on the stage (mVector: the normal, mFlags: the attribute)
     kHitSurfaceSe = 11,  // the surface contact sound of a hit (mFlags: the attribute)
     kSpawnAtMatrix = 12,  // an effect by world matrix (mVector: the matrix's Z axis)
+    kUnitCommonEffects = 13,  // a unit's ground effects (mVector: the normal, mFlags: the surface word)
+    kWeaponEffects = 14,      // a weapon's muzzle and shell effects by a matrix (mVector: its Z axis)
   };
   // A motion surface effect's record flags: the foot in the low byte.
   static constexpr u32 kMotionTurned = 0x100, kMotionMode = 0x200;
@@ -145,6 +147,11 @@ public:
   // the translation and the Z axis until the effect units place it; answers
   // its handle.
   s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix);
+  // A unit's common ground effects at a point, along a normal, on a surface
+  // word; a weapon's muzzle-and-shell effects placed by a world matrix.
+  // Journaled until the effect units play them.
+  void spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& normal, u32 surface);
+  void spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix);
   // Every entry of set n of a pawn's common-effect resource on the pawn
   // (joint -1, no offset); answers the last handle, 0 when none was made.
   static constexpr u32 kCommonSetLine = 19;
@@ -156,6 +163,26 @@ public:
   // with the hit effects; until then the steps are counted.
   void updateWeaponEffectTimer(cUnit* unit) { ++mWeaponTimerSteps; }
   u32 mWeaponTimerSteps = 0;
+
+  // The collision spheres a running effect reports (a beam's body): the
+  // number it holds answered, at most `max` written. Until the effect units
+  // report theirs, the one effect with spheres is given them here.
+  struct EffectSphere {
+    ZeVector3 mCenter{0, 0, 0};
+    f32 mRadius = 0.0f;
+  };
+  static constexpr u32 kEffectSphereMax = 32;
+  void setEffectSpheres(s32 handle, const EffectSphere* spheres, u32 n) {
+    mSphereHandle = handle;
+    mSphereNum = n < kEffectSphereMax ? n : kEffectSphereMax;
+    for (u32 i = 0; i < mSphereNum; ++i) mSpheres[i] = spheres[i];
+    mSphereTotal = n;
+  }
+  u32 getEffectSpheres(s32 handle, EffectSphere* out, u32 max) const {
+    if (handle == 0 || handle != mSphereHandle) return 0;
+    for (u32 i = 0; i < mSphereNum && i < max; ++i) out[i] = mSpheres[i];
+    return mSphereTotal;
+  }
 
   u32 getRecordNum() const { return mRecordNum; }
   const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
@@ -176,6 +203,9 @@ public:
   f32 mWaterHeight = 0.0f;
 
 private:
+  s32 mSphereHandle = 0;
+  u32 mSphereNum = 0, mSphereTotal = 0;
+  EffectSphere mSpheres[kEffectSphereMax];
   cResourceRef mStageEffectList;
   Record* nextRecord();
   // The next handle, 1 ... 0x7FFFFFFF then 1 again: never 0 or -1. Under the lock.

@@ -54,6 +54,27 @@ s32 sNoxEffect::spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix) 
   return handle;
 }
 
+void sNoxEffect::spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& normal, u32 surface) {
+  Lock guard = lock();
+  if (Record* r = nextRecord()) {
+    r->mKind = kUnitCommonEffects;
+    r->mUnit = unit;
+    r->mPosition = point;
+    r->mVector = normal;
+    r->mFlags = surface;
+  }
+}
+
+void sNoxEffect::spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix) {
+  Lock guard = lock();
+  if (Record* r = nextRecord()) {
+    r->mKind = kWeaponEffects;
+    r->mUnit = weapon;
+    r->mPosition = ZeVector3(matrix[3][0], matrix[3][1], matrix[3][2]);
+    r->mVector = ZeVector3(matrix[2][0], matrix[2][1], matrix[2][2]);
+  }
+}
+
 s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set) {
   const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
   const rCommonEffect* resource = pawn ? pawn->mCommonEffectResource.getAs<rCommonEffect>() : nullptr;

@@ -21,6 +21,7 @@ class cItem;
 class uAftPlayer;
 class uBefPlayer;
 class uNoxModel;
+class uCoord;
 class uPlayer;
 class ZeDTI;
 
@@ -183,6 +184,14 @@ public:
   void startHoldTimer();
   bool isWithinHoldTimer(f32 x);
   void pushEventPos(const ZeVector3& pos);
+  // A blast mark under the unit (a bomb or mine that went off): effect
+  // (0, 0, 0, 2) at its position and yaw on the surface under it, or lying
+  // on the fall-out plane with the attribute 0x80000 when the unit is below
+  // it. Three marks at most: a new one ends the oldest.
+  static constexpr u32 kBlastMarkNum = 3;
+  static constexpr u32 kBlastMarkEffect = 2, kFallPlaneSurface = 0x80000u;
+  void spawnBlastMark(uCoord* unit);
+  s32 getBlastMark(u32 slot) const { return slot < kBlastMarkNum ? mBlastMark[slot] : 0; }
   void clearEventPos();
   // The positions pushed during the previous frame.
   s32 getEventPosNum() const { return mEventPosNum[mEventPosSide]; }
@@ -237,6 +246,8 @@ public:
   uAftPlayer* getAftPlayer() const;
 
 private:
+  s32 mBlastMark[kBlastMarkNum] = {};  // effect handles, 0 none
+  u32 mBlastMarkNext = 0;
   static cGameSys* gameSys();
   static cGameInfo* gameInfo();
   void emptySlot(s32 n);

@@ -367,6 +367,19 @@ public:
   using BattleQuery = bool (*)(aStageBase* stage);
   static void setBattleQuery(BattleQuery query) { spBattleQuery = query ? query : &defaultBattleQuery; }
 
+  // ---- The fall-out plane: a height below which units have fallen out of
+  // the stage, bounded by the fall areas when the stage lists any (boxes,
+  // min and max corners). None until a stage sets it.
+  static constexpr u32 kFallAreaMax = 8;
+  struct FallArea {
+    ZeVector3 mMin{0, 0, 0};
+    ZeVector3 mMax{0, 0, 0};
+  };
+  bool mbFallPlane = false;
+  f32 mFallPlaneHeight = 0.0f;
+  FallArea mFallArea[kFallAreaMax];
+  u32 mFallAreaNum = 0;
+
 protected:
   void loadPrepare();
   bool loadSetup();

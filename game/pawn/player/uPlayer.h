@@ -158,6 +158,11 @@ public:
   virtual bool isInDangerState() const { return mSkarnLevel > 0; }
   // Lets go of a ridden or jeep gun in hand (uPlayerEquip.cpp).
   virtual void resetEquippedWeapon(s32 atExit);
+  // The start-point check of a shot leaving the player away from its
+  // origin: kShotStartBlocked when a stage wall stands between `origin` and
+  // `start`, with `start` moved onto the wall; 0 when the way is clear.
+  static constexpr s32 kShotStartBlocked = 3;
+  s32 checkShotStart(const ZeVector3& origin, ZeVector3& start) const;
   virtual void resetNeck();
   // The indexed resets: the character's request and reference records of the
   // index, and a computer partner's think state.
@@ -792,6 +797,12 @@ public:
   u8 mbPropActionDone = 0;
   s32 mPropVisible = 1;
   u8 mbScopeView = 0, mbScopeViewOld = 0;
+  // The aim target the aim step finds each frame: the unit under the
+  // crosshair (weakly held), the index of its aimed hit node (-1 none) and
+  // how long the aim has rested on it (seconds).
+  cUnitRef<uPawn> mpAimUnit;
+  s32 mAimPart = -1;
+  f32 mAimTimer = 0.0f;
   u8 mbOnGround = 0;
   u8 mbGroundProbeLift = 0;
   // Character flag byte: bits 0x1 and 0x4 last one frame.

@@ -2,6 +2,7 @@
 // table, resources, draw settings and the reads of the weapon parameter rows.
 #include "game/pawn/weapon/uWeapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ZeError.h"
@@ -9,6 +10,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/player/uPlayer.h"
@@ -147,6 +149,20 @@ s32 uWeapon::getHolderHandJoint(const uPlayer* player) { return player ? player-
 
 void uWeapon::setPlayerBlastPos(uPlayer* player, const ZeVector3& position) {
   if (player) player->mBlastPos = position;
+}
+
+bool uWeapon::isBelowFallPlane(const uCoord* unit) {
+  const aStageBase* stage = aStageBase::getCurrent();
+  if (!unit || !stage || !stage->mbFallPlane || unit->mPos.y > stage->mFallPlaneHeight) return false;
+  const u32 areas = std::min(stage->mFallAreaNum, aStageBase::kFallAreaMax);
+  if (areas == 0) return true;
+  const ZeVector3& p = unit->mPos;
+  for (u32 i = 0; i < areas; ++i) {
+    const aStageBase::FallArea& a = stage->mFallArea[i];
+    if (p.x >= a.mMin.x && p.x <= a.mMax.x && p.y >= a.mMin.y && p.y <= a.mMax.y && p.z >= a.mMin.z && p.z <= a.mMax.z)
+      return true;
+  }
+  return false;
 }
 
 // ---- Resources

@@ -118,6 +118,11 @@ public:
   static f32 getLevelThrough(u32 weaponId, s32 level);
   static s32 getHolderHandJoint(const uPlayer* player);
   static void setPlayerBlastPos(uPlayer* player, const ZeVector3& position);
+  // True when the current stage has a fall-out plane, the unit stands at or
+  // below it and, when the stage lists fall areas, inside one of them.
+  static bool isBelowFallPlane(const uCoord* unit);
+  // The quaternion of a matrix's rotation, by the joints' own conversion.
+  static ZeQuaternion rotationOf(const ZeMatrix& m);
   // The light group a view draws the weapon with: 0 in a view that hides it.
   virtual u32 getLightGroupAt(s32 view);
   // The holder (the work the weapon belongs to, weakly held), as a pawn and as a player.
@@ -160,6 +165,19 @@ public:
   // A shot made for the weapon becomes the weapon's own: its hits and
   // effects count as the weapon's.
   static void linkShotToWeapon(uWeapon* shot, uWeapon* weapon);
+  // A projectile shot from this weapon drifts with its holder: the holder's
+  // movement this frame over the scaled frame time (none for a zero frame
+  // time, or when the shot is no projectile or there is no holder).
+  void giveHolderDrift(uWeapon* shot);
+  // The first hit node of a player's shot made for this weapon, set up but
+  // not bound: a new attack serial, the player's two hit words, the shot as
+  // owner and this weapon's set as source, the HIT_PARAM entry (none below
+  // 0), the entry's power, pierce and critical levels; the weapon's pending
+  // network word moves to the shot. Null when the shot has no node.
+  cHit::Node* armShotNode(uWeapon* shot, const uPlayer* player, const cItem* entry, s32 hitParamNo);
+  // A direction turned toward an aim point seen from `from`, at most 20
+  // degrees in pitch and in yaw, each clamped on its own (the mouse aim).
+  static ZeVector3 aimWithinLimit(const ZeVector3& dir, const ZeVector3& from, const ZeVector3& aim);
   // A player's sound entry by its view: a local player in the first view, a
   // player driven by a partner or the peer, a local player in another view.
   static s32 getSeByView(const uPlayer* player, const s32 (&entries)[3]);

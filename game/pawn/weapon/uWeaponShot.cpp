@@ -53,18 +53,17 @@ ZeVector3 spread(const ZeVector3& range) {
   return ZeVector3(range.x * x, range.y * y, range.z * z);
 }
 
-// The quaternion of a matrix's rotation, by the joints' own conversion.
-ZeQuaternion rotationOf(const ZeMatrix& m) {
+s32 entryByView(const uPlayer* player, const s32 (&entries)[3]) { return uWeapon::getSeByView(player, entries); }
+
+}  // namespace weapon_shot
+
+ZeQuaternion uWeapon::rotationOf(const ZeMatrix& m) {
   uModel::Joint joint;
   ZeMatrix rotation = m;
   rotation.m[3] = ZeVector4(0, 0, 0, 1);
   joint.setLocalMat(rotation);
   return joint.mQuat;
 }
-
-s32 entryByView(const uPlayer* player, const s32 (&entries)[3]) { return uWeapon::getSeByView(player, entries); }
-
-}  // namespace weapon_shot
 
 s32 uWeapon::getSeByView(const uPlayer* player, const s32 (&entries)[3]) {
   if (player->mControlKind != 0) return entries[1];
@@ -132,7 +131,7 @@ void uWeapon::launchCartridge(const ZeVector3& angles) {
   const ZeVector3 velocity = turn.transformVector(row->mCartSpdOrg) + weapon_shot::spread(row->mCartSpdRnd);
   const ZeVector3 spin = row->mCartRotOrg + weapon_shot::spread(row->mCartRotRnd);
   cartridge->launch(row->mCartOmId, this, ZeVector3(port.m[3].x, port.m[3].y, port.m[3].z),
-                    weapon_shot::rotationOf(port), velocity, spin, row->mCartDecayOrg, 0);
+                    rotationOf(port), velocity, spin, row->mCartDecayOrg, 0);
 }
 
 // ---- Shots
@@ -155,25 +154,36 @@ void uWeapon::fire(cItem* entry, const ZeVector3& origin, const ZeVector3& targe
   shell->launch(origin, aim, range, player);
   shell->mInUse.store(1, std::memory_order_relaxed);
   linkShotToWeapon(shell, this);
-  if (cHit::Node* node = shell->mHit.getNode(0)) {
-    node->mAttackSerial = cHit::newAttackSerial();
-    node->mAttackMask = player->mHitSetGroup[0];
-    node->mDamageMask = player->mHitSetGroup[1];
-    node->setUnit(shell);
-    node->mpSource = this;
-    node->mpAttackCallback = nullptr;
-    if (row) node->setHitParam(s32(row->mHitParamNo));
-    node->setAtkPoint(s32(getLevelPower(entry->Id, entry->mLevel[cItem::kLvPower])));
-    const s32 pierce = s32(getLevelThrough(entry->Id, entry->mLevel[cItem::kLvThrough]));
-    if (pierce > 1) node->mFlagByte |= cHit::Node::kFlagPierce;
-    node->mPierceCount = u8(std::clamp(pierce, 0, 255));
-    if (cAtkParam* block = node->getAtkParam())
-      block->mHitParam.CriticalRatio = getLevelCritical(entry->Id, entry->mLevel[cItem::kLvCritical]);
-    shell->mPendingHit = mPendingHit;
-    mPendingHit = 0;
-    shell->bindHitNode(node);
-  }
+  if (cHit::Node* node = armShotNode(shell, player, entry, row ? s32(row->mHitParamNo) : -1)) shell->bindHitNode(node);
   onShot();
+}
+
+cHit::Node* uWeapon::armShotNode(uWeapon* shot, const uPlayer* player, const cItem* entry, s32 hitParamNo) {
+  cHit::Node* node = shot->mHit.getNode(0);
+  if (!node) return nullptr;
+  node->mAttackSerial = cHit::newAttackSerial();
+  node->mAttackMask = player->mHitSetGroup[0];
+  node->mDamageMask = player->mHitSetGroup[1];
+  node->setUnit(shot);
+  node->mpSource = this;
+  node->mpAttackCallback = nullptr;
+  if (hitParamNo >= 0) node->setHitParam(hitParamNo);
+  node->setAtkPoint(s32(getLevelPower(entry->Id, entry->mLevel[cItem::kLvPower])));
+  const s32 pierce = s32(getLevelThrough(entry->Id, entry->mLevel[cItem::kLvThrough]));
+  if (pierce > 1) node->mFlagByte |= cHit::Node::kFlagPierce;
+  node->mPierceCount = u8(std::clamp(pierce, 0, 255));
+  if (cAtkParam* block = node->getAtkParam())
+    block->mHitParam.CriticalRatio = getLevelCritical(entry->Id, entry->mLevel[cItem::kLvCritical]);
+  shot->mPendingHit = mPendingHit;
+  mPendingHit = 0;
+  return node;
+}
+
+void uWeapon::giveHolderDrift(uWeapon* shot) {
+  uWpShell* shell = shot ? shot->castTo<uWpShell>() : nullptr;
+  const uPawn* carrier = getHolder();
+  const f32 dt = getWeaponStep();
+  if (shell && carrier && dt > 0.0f) shell->mCarrierVel = (carrier->mPos - carrier->mPosBeforeMotion) * (1.0f / dt);
 }
 
 void uWeapon::linkShotToWeapon(uWeapon* shot, uWeapon* weapon) {

@@ -125,8 +125,16 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   ~C() override;                \
   cUnitRef<uScheduler> mpScheduler;
 
-// The bow's string constraint.
-#define GW_WP_BODY_WP0F(C) wp_table::BoundJoint mConstraint;
+// The bow's string (joint 10) follows the player's joint 15; the arrow parts
+// show by the player's danger state.
+#define GW_WP_BODY_WP0F(C)                                             \
+  static constexpr s32 kJointString = 10, kJointPlayerString = 15;     \
+  static constexpr u32 kPartArrowA = 1, kPartArrowB = 2;                \
+  static constexpr s32 kDangerActionMin = 9;                            \
+  static constexpr u32 kDangerStatusBit = 0x40;                         \
+  void aliveStart() override;                                           \
+  void moveActive() override;                                           \
+  wp_table::BoundJoint mConstraint;
 
 #define GW_WP_BODY_WP15(C)                                          \
   static constexpr u32 kHitAccept = 0x10000000u | 0x40000000u;   \
@@ -134,10 +142,33 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   /* A hit record is taken only with one of the accepted bits. */ \
   static bool acceptsHitRecord(const DmgInfo* record);         \
   cResourceRef mChainResource;                                   \
-  wp_table::BoundJoint mConstraint[3];
+  wp_table::BoundJoint mConstraint[3];                           \
+  /* The trigger motions 40/41/42 with sounds 20/21/22 (option 22), the */ \
+  /* running sound again every second; the chain texture's 28 frames. */   \
+  static constexpr u32 kSeOption = 22, kTexFrameNum = 28, kShotId = 0x146; \
+  static constexpr f32 kLoopSePeriod = 1.0f, kTexFrameStep = 0.035714287f; \
+  void triggerOn() override;                                     \
+  void onTriggerShot() override;                                 \
+  void triggerOff() override;                                    \
+  void moveLast() override;                                      \
+  void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override; \
+  /* The shot itself: the projectile made (null when none was). */ \
+  uWeapon* fireShot(cItem* entry);                               \
+  void stepTextureScroll(f32 dt);                                \
+  u8 mbMotion41 = 0;                                             \
+  u8 mbTexRequest = 0;                                           \
+  f32 mTexSpeed = 0.35714287f;                                   \
+  f32 mTexOffset = 0.0f;                                         \
+  f32 mTexScroll = 0.0f;                                         \
+  u8 mTexFrame = 0;                                              \
+  u8 mTexState = 0;                                              \
+  f32 mLoopSeTimer = 0.0f;
 
 #define GW_WP_BODY_WP1E(C) \
+  static constexpr f32 kSettle = 0.1f, kBlendRate = 6.0f; \
+  static constexpr u32 kStatusTense = 0x4, kStatusRelaxed = 0x10000; \
   void aliveStart() override; \
+  void moveActive() override; \
   u32 mState = 0;             \
   f32 mStepTimer[2] = {};     \
   f32 mBlend = 0.0f;
@@ -152,9 +183,34 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   void triggerOff() override;                                               \
   void onDrop() override { onPut(); }                                       \
   static constexpr u8 kDropEffectKind = 1;                                  \
+  /* The beam: up to 16 spheres of the fire effect, each a pair of attack */ \
+  /* nodes; its sounds follow the beam's far end. */                         \
+  static constexpr u32 kBeamSphereMax = 16, kBeamRecordBit = 0x1000000u;    \
+  static constexpr u32 kBeamOwnerWord = 15;                                 \
+  static constexpr f32 kBeamSePeriod = 1.5f, kBeamLoopPeriod = 1.0f;       \
+  void triggerOn() override;                                                \
+  void moveLast() override;                                                 \
+  void playBeamLoopSound(const uPlayer* player);                            \
+  /* Lying in the stage in charge mode under game flag 64, a charge every */ \
+  /* second up to 100; the ready effect while readying. */                  \
+  static constexpr u32 kChargeFlag = 64;                                    \
+  static constexpr s32 kChargeMax = 100;                                    \
+  static constexpr f32 kChargePeriod = 1.0f;                                \
+  void move() override;                                                     \
+  f32 mChargeTimer = 0.0f;                                                  \
+  s32 mChargeCount = 0;                                                     \
   u8 mbChargeMode = 0;                                                      \
   s32 mFireEffect = 0;                                                      \
   s32 mReadyEffect = 0;                                                     \
+  /* The entry of the running shot, by value (the inventory may change). */ \
+  u32 mBeamId = 0;                                                          \
+  u8 mBeamPower = 0, mBeamThrough = 0;                                      \
+  u32 mBeamNodeNum = 0;                                                     \
+  ZeVector3 mBeamEnd{0, 0, 0};                                              \
+  f32 mBeamSeTimer[2] = {};                                                 \
+  s32 mBeamLoopSe = -1;                                                     \
+  u8 mBeamSeState = 0;                                                      \
+  u8 mbBeamSeMoving = 0;                                                    \
   wp_table::BoundJoint mConstraint[2];
 
 #define GW_WP_BODY_WP2D(C) void setMuzzleVariant(u8 variant) override;
@@ -223,23 +279,55 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   void init() override;                                                \
   void takeByEnemy(uEnemy* enemy) override;
 
-#define GW_WP_BODY_WP34(C)                  \
-  void preDelete() override;             \
-  void onGet() override;                 \
-  void onPut() override;                 \
-  f32 mChargeRate = 1.0f;                \
-  ZeVector3 mLockPoint{0, 0, 0};         \
-  u8 mbLockOn = 0;                       \
-  u8 mbFire = 0;                         \
-  u8 mbChargeMode = 0;                   \
-  u8 mLockState = 0;                     \
-  u8 mbSeLatch = 0;                      \
-  u8 mbShownLatch[2] = {1, 0};           \
-  s32 mEffect[2] = {-1, -1};             \
-  f32 mTimer[2] = {};                    \
-  void setHeatDown(f32 t) {              \
+// The lock-on launcher: locks onto the weak part of enemy 42 (any part with
+// mbNoVexLimit) while the scope is on, and fires a sticking bomb there.
+#define GW_WP_BODY_WP34(C)                                                          \
+  static constexpr f32 kLockTime = 2.5f, kLostHold = 1.0f, kSearchDecay = 0.7352941f; \
+  static constexpr f32 kLockRateScale = 0.4f, kChargeSePeriod = 0.6666667f;         \
+  static constexpr s32 kWeakPart = 11;                                              \
+  static constexpr u32 kBombId = 0x13F;                                             \
+  void init() override;                                                            \
+  void preDelete() override;                                                       \
+  void onGet() override;                                                           \
+  void onPut() override;                                                           \
+  void moveActive() override;                                                      \
+  void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override; \
+  /* The bomb made by the shot (null without a complete lock). */                  \
+  uWeapon* fireBomb();                                                             \
+  static bool isLockClass(const cUnit* unit);                                      \
+  void clearLock();                                                                \
+  f32 mChargeRate = 1.0f;                                                          \
+  ZeVector3 mLockPoint{0, 0, 0};                                                   \
+  u8 mbLockOn = 0;                                                                 \
+  u8 mbFire = 0;                                                                   \
+  u8 mbChargeMode = 0;                                                             \
+  u8 mLockState = 0;                                                               \
+  u8 mbSeLatch = 0;                                                                \
+  u8 mbShownLatch[2] = {1, 0};                                                     \
+  u8 mbNoVexLimit = 0;                                                             \
+  s32 mEffect[2] = {-1, -1};                                                       \
+  f32 mTimer[2] = {};                                                              \
+  f32 mLockOnTimer = 0.0f;                                                         \
+  f32 mLockRate = 0.0f;                                                            \
+  f32 mLostTimer = 0.0f;                                                           \
+  f32 mChargeSeTimer = 0.0f;                                                       \
+  /* The charge count the item shows (1 once cooled). */                          \
+  s32 mChargeCount = 0;                                                            \
+  cUnitRef<uPawn> mpLockTarget;                                                    \
+  s32 mLockNode = -1;                                                              \
+  void setHeatDown(f32 t) {                                                        \
     for (u32 i = 0; i < kHeatColumnNum; ++i) TimerDownOvh[i] = TimerDownNml[i] = t; \
   }
+
+// The sticking bomb: rides on the unit (and hit node) it was fired at, 1
+// above it, and shows its arrival after 0.2 s.
+#define GW_WP_BODY_WP3F(C)                                   \
+  static constexpr f32 kRide = 1.0f, kArrival = 0.2f;         \
+  static constexpr s32 kSeArrival = 65;                      \
+  void moveActive() override;                                \
+  cUnitRef<uPawn> mpFollow;                                  \
+  s32 mFollowNode = -1;                                      \
+  u8 mStep = 0;
 
 #define GW_WP_BODY_WP35(C)  \
   void init() override;  \

@@ -10,8 +10,26 @@ class cAreaHit;
 class uWpMine : public uWeapon {
   ZE_DTI_DECLARE(uWpMine)
 public:
+  static constexpr u32 kBlastNodeNum = 4;
+  // Trigger zone flag words: any enemy; in versus, other teams' players
+  // (the low four bits the slots that fire it).
+  static constexpr u32 kZoneFlags = 0xB002120u, kZoneFlagsVersus = 0xB002130u;
+  static constexpr s32 kZoneKind = 3;
+  static constexpr f32 kZoneSize = 100.0f;
+  static constexpr u32 kHitGroup = 32, kPushOutGroupBit = 0x10;
+  static constexpr f32 kBlinkPeriod = 0.6666667f;
+  static constexpr s32 kSeBlink = 40;
+  static constexpr u32 kEraseFrames = 5;
+  static constexpr u8 kRequestExplode = 0x1;
+
   uWpMine();
   ~uWpMine() override;
+  // The constructor values: the four nodes' HIT_PARAM entries and values.
+  void setBlast(s32 e0, s32 e1, s32 e2, s32 e3, u32 v0, u32 v1, u32 v2, u32 v3);
+  // Placed: the trigger zone (disabled until armed) and the blink effect.
+  void aliveStart() override;
+  // Arming, blinking, the trigger and the explosion.
+  void moveActive() override;
 
   // Hides unless thrown or put down, freezes by the stop word (see the source).
   bool checkStop() override;
@@ -25,16 +43,23 @@ public:
   void onGet() override;
 
   u32 mSpare = 0;
-  u32 mFrameCounter = 0;
+  u32 mFrameCounter = 0;  // frames since the explosion
   u8 mbExploded = 0;
   f32 mBlinkTimer = 0.0f;
   f32 mArmDelay = 0.0f;  // seconds, from the parameter system at every reset
+  s32 mHitParam[kBlastNodeNum] = {-1, -1, -1, -1};  // HIT_PARAM entries (low 16 bits taken)
+  u32 mAttack[kBlastNodeNum] = {};
   s32 mBlinkEffect = 0;  // 0: none
+  u8 mbEffectShown = 0;
+  // The push-out group word of a versus mine: its team's slots and bit 4.
+  u32 mPushOutGroup = 0;
   // The zone belongs to the area-hit system; removal goes through it, which
   // ignores a zone it no longer lists.
   cAreaHit* mpTriggerZone = nullptr;
 
 private:
+  void explode();
+  void spawnBlink(u32 number);
   bool isLoose() const;
   void releaseZoneAndBlink();
 };

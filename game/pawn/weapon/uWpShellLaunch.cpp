@@ -116,6 +116,10 @@ void uWpShell::releaseShot(uWeapon* weapon, uWeapon* shell) {
   shell->setParentWork(weapon);
 }
 
+ZeVector3 uWeapon::aimWithinLimit(const ZeVector3& dir, const ZeVector3& from, const ZeVector3& aim) {
+  return wp_shell_launch::aimToward(dir, from, aim);
+}
+
 // ---- Muzzle launch
 
 void uWeapon::launchShell(uWeapon* weapon, uWeapon* shell, const cItem* item, u8 aim) {

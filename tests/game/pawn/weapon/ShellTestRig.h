@@ -13,6 +13,7 @@
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
 namespace shelltest {
@@ -60,8 +61,11 @@ protected:
     WeaponRig::SetUp();
     mHavok = std::make_unique<sNoxHavok>();
     mItemManager = std::make_unique<sItem>();
+    mBank = new rSoundRequest;
   }
   void TearDown() override {
+    mGameUnits.clear();
+    mBank->release();
     for (uWpShell* shell : mShells) delete shell;
     mShells.clear();
     mItemManager.reset();
@@ -86,6 +90,26 @@ protected:
     s->setRoutine(uItem::kRoutineAlive, uItem::kAliveStep);
     giveNodes(s);
     return s;
+  }
+  // A weapon of the game's class of the id, active and shown at the
+  // position (no skeleton: its joints answer its world matrix), with six
+  // attack nodes and the rig's sound bank; the rig owns it.
+  template <class T>
+  T* gameUnit(u32 id, const ZeVector3& pos) {
+    ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
+    ZeObject* made = dti ? dti->newInstance() : nullptr;
+    T* unit = made ? made->castTo<T>() : nullptr;
+    EXPECT_NE(unit, nullptr) << std::hex << id;
+    if (!unit) return nullptr;
+    mGameUnits.emplace_back(unit);
+    unit->setState(cUnit::kStateActive);
+    unit->setDraw(true);
+    unit->mPos = pos;
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+    unit->mSoundResource.set(mBank);
+    giveNodes(unit);
+    return unit;
   }
   static void giveNodes(uPawn* pawn) {
     pawn->mHit.clear();
@@ -116,6 +140,8 @@ protected:
   std::unique_ptr<sNoxHavok> mHavok;
   std::unique_ptr<sItem> mItemManager;
   std::vector<uWpShell*> mShells;
+  std::vector<std::unique_ptr<uWeapon>> mGameUnits;
+  rSoundRequest* mBank = nullptr;
 };
 
 }  // namespace shelltest

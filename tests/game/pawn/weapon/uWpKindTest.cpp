@@ -56,13 +56,16 @@ TEST(WeaponKindDefaults, EachKindStartsFromItsValues) {
   uWp0f bow;
   EXPECT_EQ(bow.mbSymmetry, 1) << "every bow motion plays mirrored";
   EXPECT_EQ(bow.mOption[0], 1);
-  EXPECT_EQ(bow.mArrowId, 0u);
+  EXPECT_EQ(bow.mArrowId, 0x145u) << "0x10F looses arrow 0x145";
   EXPECT_EQ(bow.mHolderMotion, uWeapon::kNoMotion);
 
   uWp06 bomb;
   EXPECT_EQ(bomb.mLingerLength, 1.0f);
   EXPECT_EQ(bomb.mbBlastActive, 1);
-  for (u32 n = 0; n < uWpBomb::kBlastNodeNum; ++n) EXPECT_EQ(bomb.mHitParam[n], -1);
+  const s32 entries[uWpBomb::kBlastNodeNum] = {79, 80, 81, 82};
+  for (u32 n = 0; n < uWpBomb::kBlastNodeNum; ++n) EXPECT_EQ(bomb.mHitParam[n], entries[n]);
+  EXPECT_EQ(bomb.mFuseLength, 2.0f);
+  EXPECT_EQ(bomb.mAttack[2], 0xFFFF09F0u);
   for (u32 view = 0; view < uPawn::kFadeViewNum; ++view) {
     EXPECT_EQ(bomb.mFadeMode[view], 1);
     EXPECT_EQ(bomb.mViewFade[view], 1.0f);

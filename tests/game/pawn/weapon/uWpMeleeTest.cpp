@@ -23,35 +23,9 @@ void expectClose(const ZeVector3& a, const ZeVector3& b, f32 eps, const char* wh
 
 class Melee : public ShellRig {
 protected:
-  void SetUp() override {
-    ShellRig::SetUp();
-    mBank = new rSoundRequest;
-  }
-  void TearDown() override {
-    mUnits.clear();
-    mBank->release();
-    ShellRig::TearDown();
-  }
-
-  // A weapon of the game's class of the id, active and shown at the
-  // position (no skeleton: its joints answer its world matrix), with six
-  // attack nodes and a sound bank.
   template <class T>
   T* melee(u32 id, const ZeVector3& pos = {0, 100, 0}) {
-    ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
-    ZeObject* made = dti ? dti->newInstance() : nullptr;
-    T* unit = made ? made->castTo<T>() : nullptr;
-    EXPECT_NE(unit, nullptr) << std::hex << id;
-    if (!unit) return nullptr;
-    mUnits.emplace_back(unit);
-    unit->setState(cUnit::kStateActive);
-    unit->setDraw(true);
-    unit->mPos = pos;
-    unit->updateLocalMatrix();
-    unit->updateWorldMatrix();
-    unit->mSoundResource.set(mBank);
-    giveNodes(unit);
-    return unit;
+    return gameUnit<T>(id, pos);
   }
   // The hitting node `n` of the weapon's set has struck the unit at the point.
   static void strike(uWeapon* weapon, u32 n, cUnit* struck, const ZeVector3& at) {
@@ -72,8 +46,6 @@ protected:
   }
   const sNoxEffect::Record* lastRecord() const { return mEffects->getRecord(mEffects->getRecordNum() - 1); }
 
-  rSoundRequest* mBank = nullptr;
-  std::vector<std::unique_ptr<uWeapon>> mUnits;
 };
 
 TEST_F(Melee, KnifeNodeFollowsTheAttackFlagWithTheHoldersNibble) {

@@ -1,0 +1,5 @@
+// Records of enemy 42 and its core.
+#include "game/enemy/uEm42.h"
+
+ZE_DTI_DEFINE(uEm42, uEnemy, 0, uEm42::kKindId)
+ZE_DTI_DEFINE(uEm42Core, uEnemy, 0, 0)

@@ -1,0 +1,19 @@
+// Enemy 42 and its core: the boss whose weak parts the lock-on launcher
+// locks onto (records only; their behaviour comes with the enemy itself).
+#pragma once
+
+#include "game/pawn/enemy/uEnemy.h"
+
+class uEm42 : public uEnemy {
+  ZE_DTI_DECLARE(uEm42)
+public:
+  static constexpr u32 kKindId = 0x03004200;
+  uEm42() = default;
+};
+
+// The core units of enemy 42 (no kind word of their own yet).
+class uEm42Core : public uEnemy {
+  ZE_DTI_DECLARE(uEm42Core)
+public:
+  uEm42Core() = default;
+};

@@ -1,0 +1,382 @@
+// Bombs and mines: the fuse and what forces it, the explosion's probes,
+// effects, nodes, push and the thrower's sound and record, the linger; the
+// mine's zone words, arming, blink, trigger and its end; the blast marks and
+// the fall-out plane.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/unit/cArea.h"
+#include "core/unit/sArea.h"
+#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/weapon/uWp.h"
+#include "tests/game/pawn/weapon/ShellTestRig.h"
+
+class tuWpBlastHost : public cArea {
+  ZE_DTI_DECLARE(tuWpBlastHost)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+};
+ZE_DTI_DEFINE(tuWpBlastHost, cArea, 0, 0)
+
+class tuWpBlastStage : public aStageBase {
+  ZE_DTI_DECLARE(tuWpBlastStage)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+  ZeDTI* getHostArea() override { return &tuWpBlastHost::DTI; }
+};
+ZE_DTI_DEFINE(tuWpBlastStage, aStageBase, 0, 0)
+
+namespace {
+
+using namespace shelltest;
+
+class Blast : public ShellRig {
+protected:
+  void SetUp() override {
+    ShellRig::SetUp();
+    setFrameSec(0.5f);
+  }
+  template <class T>
+  T* make(u32 id, const ZeVector3& pos) {
+    return gameUnit<T>(id, pos);
+  }
+  u32 recordsOf(sNoxEffect::RecordKind kind, u32 number, u32 from = 0) const {
+    u32 n = 0;
+    for (u32 i = from; i < mEffects->getRecordNum(); ++i) {
+      const sNoxEffect::Record* r = mEffects->getRecord(i);
+      n += r->mKind == kind && (kind != sNoxEffect::kSpawnById || r->mKey.mWord[3] == number);
+    }
+    return n;
+  }
+  static bool live(uWeapon* weapon, u32 n) { return weapon->mHit.getNode(n)->mEntry; }
+
+};
+
+// ---- Bombs
+
+TEST_F(Blast, BombsExplodeWhenTheirFuseRunsOutAndEggsOnTheirFirstLooseFrame) {
+  // Frames of 0.5 s; far above the floor (no ground).
+  const struct {
+    u32 mId;
+    u32 mFrames;
+    s32 mEntry0;
+    u32 mValue0;
+  } cases[] = {{0x106, 4, 79, 15}, {0x107, 6, 83, 15}, {0x13C, 1, 140, 0xFFFF0DFFu}, {0x13E, 1, 140, 0xFFFF0DFFu},
+               {0x13F, 2, 79, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mId);
+    uWpBomb* bomb = make<uWpBomb>(c.mId, ZeVector3(0, 1000, 20000));
+    bomb->moveActive();
+    EXPECT_EQ(bomb->mbExploded, 0) << "held: no fuse";
+    bomb->mbThrown = true;
+    for (u32 f = 1; f < c.mFrames; ++f) bomb->moveActive();
+    EXPECT_EQ(bomb->mbExploded, 0);
+    bomb->moveActive();
+    ASSERT_EQ(bomb->mbExploded, 1);
+    EXPECT_FALSE(bomb->isDraw());
+    EXPECT_TRUE(live(bomb, 0));
+    EXPECT_EQ(bomb->mHit.getNode(0)->mAttackMask, c.mValue0);
+    EXPECT_EQ(bomb->mHit.getNode(0)->getHitParamId(), c.mEntry0);
+  }
+}
+
+TEST_F(Blast, ContactsLandingsAndRestingForceTheFuse) {
+  // The mask shares a contact bit; bit 0 of the mask and resting on an
+  // object; a landing with contact bits 0-1 on a surface word of bit 0x400.
+  const struct {
+    u32 mId;
+    u32 mContact;
+    s32 mFlight;
+    bool mLanded;
+    u32 mSurface;
+    bool mNow;
+  } cases[] = {{0x107, 0x2, 0, false, 0, true},     {0x106, 0x2, 0, false, 0, false},
+               {0x136, 0x20, 0, false, 0, true},    {0x107, 0, 2, false, 0, true},
+               {0x106, 0, 2, false, 0, false},      {0x106, 0x1, 0, true, 0x400, true},
+               {0x106, 0x1, 0, true, 0x200, false}, {0x106, 0x4, 0, true, 0x400, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mId);
+    uWpBomb* bomb = make<uWpBomb>(c.mId, ZeVector3(0, 1000, 20000));
+    bomb->mbThrown = true;
+    bomb->mParabola.mHitFlag = c.mContact;
+    bomb->mParabola.mRno = c.mFlight;
+    bomb->mParabola.mbLanding = c.mLanded;
+    bomb->mParabola.mScrMaterial = c.mSurface;
+    bomb->moveActive();
+    EXPECT_EQ(bomb->mbExploded, c.mNow ? 1 : 0);
+  }
+}
+
+TEST_F(Blast, GroundOrAirEffectsByIdAndHeight) {
+  // The floor lies at y 0: 0x106 is on ground within 180, the others within 20.
+  const struct {
+    u32 mId;
+    f32 mHeight;
+    bool mGround;
+    u32 mAirEffect;
+  } cases[] = {{0x106, 150, true, 20}, {0x106, 250, false, 20}, {0x108, 15, true, 94},
+               {0x108, 150, false, 94}, {0x107, 10, true, 63},  {0x107, 150, false, 63}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mId);
+    SCOPED_TRACE(c.mHeight);
+    uWpBomb* bomb = make<uWpBomb>(c.mId, ZeVector3(-300, c.mHeight, 0));
+    bomb->mbThrown = true;
+    bomb->mFuseLength = 0.0f;
+    bomb->mSurface[0] = bomb->mSurface[1] = 1;
+    const u32 from = mEffects->getRecordNum();
+    bomb->moveActive();
+    ASSERT_EQ(bomb->mbExploded, 1);
+    const sNoxEffect::RecordKind ground =
+        c.mId == 0x107 ? sNoxEffect::kWeaponEffects : sNoxEffect::kUnitCommonEffects;
+    EXPECT_EQ(recordsOf(ground, 0, from), c.mGround ? 1u : 0u);
+    EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById, c.mAirEffect, from), c.mGround ? 0u : 1u);
+    if (!c.mGround) {
+      EXPECT_EQ(bomb->mSurface[0] + bomb->mSurface[1], 0) << "the air clears both surface bytes";
+    }
+  }
+  // The egg bombs' effect plays wherever they go off.
+  uWpBomb* egg = make<uWpBomb>(0x136, ZeVector3(-300, 150, 0));
+  egg->mbThrown = true;
+  egg->mFuseLength = 0.0f;
+  const u32 from = mEffects->getRecordNum();
+  egg->moveActive();
+  EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById, 93, from), 1u);
+}
+
+TEST_F(Blast, TheFireBombBurnsEachFrameUnlessItsSurfaceDoesNot) {
+  for (bool noBurn : {false, true}) {
+    SCOPED_TRACE(noBurn);
+    mWorld.setFilter(pawntest::TestWorld::kMeshFloor, pawntest::kTestAttr | (noBurn ? uWpBomb::kSurfaceNoBurn : 0u));
+    uWpBomb* bomb = make<uWpBomb>(0x107, ZeVector3(-300, 10, 0));
+    bomb->mbThrown = true;
+    bomb->mFuseLength = 0.0f;
+    bomb->mParabola.mMoveSpd = ZeVector3(0, -100, 0);  // no yaw: the matrix stays unturned
+    const u32 from = mEffects->getRecordNum();
+    bomb->moveActive();
+    ASSERT_EQ(bomb->mbExploded, 1);
+    EXPECT_EQ(recordsOf(sNoxEffect::kWeaponEffects, 0, from), 1u) << "its fire effects either way";
+    EXPECT_EQ(bomb->mbBlastActive, noBurn ? 0 : 1);
+    EXPECT_EQ(live(bomb, 1), !noBurn);
+    bomb->mHit.enableAttackNode(1, false, 0, -1);
+    bomb->mHit.enableAttackNode(3, false, 0, -1);
+    bomb->moveActive();
+    EXPECT_EQ(live(bomb, 1), !noBurn) << "re-enabled each lingering frame";
+    EXPECT_EQ(live(bomb, 3), !noBurn);
+    if (!noBurn) {
+      EXPECT_EQ(bomb->mHit.getNode(1)->getHitParamId(), 84);
+      EXPECT_EQ(bomb->mHit.getNode(3)->mAttackMask, 0xFFFF0990u);
+    }
+  }
+  mWorld.setFilter(pawntest::TestWorld::kMeshFloor, pawntest::kTestAttr);
+}
+
+TEST_F(Blast, TheThrowerHearsItMarksItsBlastAndTheBombLingersThenGoes) {
+  const struct {
+    u32 mId;
+    u8 mSurface0, mSurface1;
+    s32 mSe;
+  } cases[] = {{0x106, 0, 0, 1},  // in the air the surface bytes clear
+               {0x106, 1, 0, 1},  {0x13C, 1, 0, 60}, {0x13D, 0, 1, 85}, {0x13E, 1, 1, 60},
+               {0x13F, 1, 0, 65}};  // 0x13F's blast is silent: only its arrival sounds
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mId);
+    uWpBomb* bomb = make<uWpBomb>(c.mId, ZeVector3(0, 1000, 20000));
+    uPlayer* thrower = hold(bomb, Holder::kMan);
+    bomb->mbThrown = true;
+    bomb->mFuseLength = 0.0f;
+    bomb->mSurface[0] = c.mSurface0;
+    bomb->mSurface[1] = c.mSurface1;
+    const u32 sounds = mSound->mSeRequestNum;
+    const u32 queries = mHavok->getQueryCount();
+    bomb->moveActive();
+    ASSERT_EQ(bomb->mbExploded, 1);
+    EXPECT_EQ(mSound->mSeRequestNum, sounds + (c.mSe >= 0 ? 1u : 0u));
+    if (c.mSe >= 0) {
+      EXPECT_EQ(mSound->mLastSe.mRequest, c.mSe);
+    }
+    EXPECT_TRUE(thrower->mStatus & uWpBomb::kPlayerStatusBlast);
+    EXPECT_EQ(thrower->mBlastPos.z, 20000.0f);
+    // Only 0x106 pushes loose physics objects (node 3's radius, 150).
+    EXPECT_EQ(mHavok->getQueryCount(), queries + (c.mId == 0x106 ? 1u : 0u));
+    // Linger: 1 s at 0.5 s a frame.
+    bomb->moveActive();
+    EXPECT_EQ(bomb->mbEraseRequest, 0);
+    bomb->moveActive();
+    EXPECT_EQ(bomb->mbEraseRequest, 1);
+  }
+}
+
+// ---- Mines
+
+class MineTest : public Blast {
+protected:
+  uWpMine* mine(const ZeVector3& pos = {0, 0, 20000}) { return make<uWpMine>(0x10A, pos); }
+  // Struck by another unit's attack this frame.
+  static void strike(uWpMine* m, cUnit* by) {
+    DmgInfo* record = m->mHit.getDmgInfo();
+    record->Flag = 1;
+    record->mpAttacker = by;
+  }
+};
+
+TEST_F(MineTest, TheZoneFiresForEnemiesOrInVersusForOtherTeamsOnly) {
+  const struct {
+    s32 mMode;
+    bool mHeld;
+    u32 mFlags;
+    u32 mGroup;
+  } cases[] = {{cGameSys::kModeStory, true, 0xB002120u, 0},
+               {cGameSys::kModeVersus, false, 0xB002120u, 0},
+               {cGameSys::kModeVersus, true, 0xB00213Au, 0x15u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mFlags);
+    mGameSys.mPlayMode = c.mMode;
+    mGameSys.mPlayKind = 2;  // team play
+    for (s32 slot = 0; slot < 4; ++slot) mGameSys.setTeamNo(slot, slot % 2);  // slots 0 and 2 one team
+    uWpMine* m = mine();
+    if (c.mHeld) hold(m, Holder::kMan, 0, 2);
+    const u32 from = mEffects->getRecordNum();
+    m->aliveStart();
+    ASSERT_NE(m->mpTriggerZone, nullptr);
+    EXPECT_EQ(m->mpTriggerZone->mFlags, c.mFlags);
+    EXPECT_FALSE(m->mpTriggerZone->mbEnable) << "disabled until armed";
+    EXPECT_EQ(m->mpTriggerZone->getShapeType(), 3);
+    EXPECT_EQ(m->mPushOutGroup, c.mGroup);
+    EXPECT_EQ(m->mHitGroup, 32u);
+    EXPECT_EQ(recordsOf(sNoxEffect::kSpawnOnUnit, 0, from), 1u) << "the blink effect";
+    EXPECT_EQ(mEffects->getRecord(from)->mKey.mWord[2], 10u);
+  }
+  mGameSys.mPlayMode = cGameSys::kModeStory;
+}
+
+TEST_F(MineTest, ArmsAfterThreeSecondsThenBlinksAndFiresFromItsZone) {
+  setFrameSec(1.0f);
+  uWpMine* m = mine();
+  uPlayer* holder = hold(m, Holder::kMan);
+  m->aliveStart();
+  m->mbThrown = true;
+  ASSERT_EQ(m->mArmDelay, 3.0f);
+  for (u32 f = 0; f < 3; ++f) m->moveActive();
+  EXPECT_FALSE(m->mpTriggerZone->mbEnable) << "still arming";
+  const u32 sounds = mSound->mSeRequestNum;
+  m->moveActive();
+  EXPECT_TRUE(m->mpTriggerZone->mbEnable);
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 40);
+  EXPECT_EQ(m->mBlinkTimer, 0.6666667f);
+  EXPECT_EQ(m->mbExploded, 0);
+
+  m->mpTriggerZone->mResult = cAreaHit::kResultEnemy;
+  m->moveActive();
+  ASSERT_EQ(m->mbExploded, 1);
+  EXPECT_EQ(m->mpTriggerZone, nullptr) << "the zone goes";
+  EXPECT_EQ(mAreas->getNum(), 0u);
+  for (u32 n = 0; n < 4; ++n) EXPECT_TRUE(live(m, n)) << n;
+  EXPECT_EQ(m->mHit.getNode(0)->getHitParamId(), 91);
+  EXPECT_EQ(m->mHit.getNode(3)->mAttackMask, 0xFFFF09F0u);
+  EXPECT_TRUE(holder->mStatus & uWpBomb::kPlayerStatusBlast);
+  EXPECT_FALSE(m->isDraw());
+  for (u32 f = 1; f < 5; ++f) {
+    m->moveActive();
+    EXPECT_EQ(m->mbEraseRequest, 0) << f;
+  }
+  m->moveActive();
+  EXPECT_EQ(m->mbEraseRequest, 1) << "erased 5 frames on";
+}
+
+TEST_F(MineTest, StruckBeforeArmingItExplodesThatFrameButNotWhileCarried) {
+  setFrameSec(0.5f);
+  for (bool carried : {false, true}) {
+    SCOPED_TRACE(carried);
+    uWpMine* m = mine();
+    m->aliveStart();
+    m->mbThrown = true;
+    m->mbHeld = carried;
+    m->moveActive();
+    strike(m, enemy());
+    m->moveActive();
+    EXPECT_EQ(m->mArmDelay, 0.0f);
+    EXPECT_EQ(m->mbExploded, carried ? 0 : 1);
+  }
+  // Its own attack is no strike.
+  uWpMine* m = mine();
+  m->aliveStart();
+  m->mbThrown = true;
+  strike(m, m);
+  m->moveActive();
+  EXPECT_EQ(m->mbExploded, 0);
+  EXPECT_GT(m->mArmDelay, 0.0f);
+}
+
+// ---- Blast marks and the fall-out plane
+
+class BlastMark : public Blast {
+protected:
+  void SetUp() override {
+    Blast::SetUp();
+    mArea = std::make_unique<sArea>();
+    mArea->requestJump(&tuWpBlastStage::DTI);
+    mArea->move();
+    mStage = aStageBase::getCurrent();
+    ASSERT_NE(mStage, nullptr);
+  }
+  void TearDown() override {
+    mArea.reset();
+    Blast::TearDown();
+  }
+  std::unique_ptr<sArea> mArea;
+  aStageBase* mStage = nullptr;
+};
+
+TEST_F(BlastMark, BelowTheFallPlaneOnlyInsideAListedArea) {
+  uWeapon* unit = make<uWpBomb>(0x106, ZeVector3(0, -50, 0));
+  EXPECT_FALSE(uWeapon::isBelowFallPlane(unit)) << "no plane";
+  mStage->mbFallPlane = true;
+  mStage->mFallPlaneHeight = -50.0f;
+  EXPECT_TRUE(uWeapon::isBelowFallPlane(unit)) << "at the plane, no areas";
+  unit->mPos.y = -49.0f;
+  EXPECT_FALSE(uWeapon::isBelowFallPlane(unit));
+  unit->mPos.y = -60.0f;
+  mStage->mFallArea[0] = {ZeVector3(100, -1000, -100), ZeVector3(200, 0, 100)};
+  mStage->mFallAreaNum = 1;
+  EXPECT_FALSE(uWeapon::isBelowFallPlane(unit)) << "outside the listed area";
+  unit->mPos.x = 150.0f;
+  EXPECT_TRUE(uWeapon::isBelowFallPlane(unit));
+  mStage->mFallAreaNum = 200;  // a count beyond the list reads the list
+  EXPECT_TRUE(uWeapon::isBelowFallPlane(unit));
+}
+
+TEST_F(BlastMark, AFourthMarkEndsTheFirstAndAMarkBelowThePlaneLiesOnIt) {
+  sPlayer players;
+  uWeapon* unit = make<uWpBomb>(0x106, ZeVector3(-300, 10, 0));
+  s32 first = 0;
+  for (u32 n = 0; n < 4; ++n) {
+    players.spawnBlastMark(unit);
+    if (n == 0) first = players.getBlastMark(0);
+  }
+  EXPECT_NE(players.getBlastMark(0), first) << "the fourth took the first slot";
+  EXPECT_NE(players.getBlastMark(1), 0);
+  EXPECT_NE(players.getBlastMark(2), 0);
+  const sNoxEffect::Record* mark = mEffects->getRecord(mEffects->getRecordNum() - 1);
+  EXPECT_EQ(mark->mKey.mWord[3], 2u);
+  EXPECT_EQ(mark->mPosition.y, 10.0f);
+
+  mStage->mbFallPlane = true;
+  mStage->mFallPlaneHeight = 40.0f;
+  players.spawnBlastMark(unit);
+  mark = mEffects->getRecord(mEffects->getRecordNum() - 1);
+  EXPECT_EQ(mark->mPosition.y, 40.0f);
+  EXPECT_EQ(mark->mBlock.mWord1, 0x80000u);
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// Player special weapons: the pose cross-fade of 0x11E, the lock-on
+// launcher 0x134 (search, lock, loss, charge, shot) and its sticking bomb.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/enemy/uEm42.h"
+#include "game/enemy/uEm80.h"
+#include "game/pawn/weapon/uWp.h"
+#include "tests/game/pawn/weapon/ShellTestRig.h"
+
+namespace {
+
+using namespace shelltest;
+
+class Special : public ShellRig {};
+
+TEST_F(Special, PosesCrossFadeAfterATenthOfASecondInTheOtherStance) {
+  setFrameSec(0.04f);
+  uWp1e* weapon = gameUnit<uWp1e>(0x11E, ZeVector3(0, 100, 0));
+  uPlayer* player = hold(weapon, Holder::kMan);
+  // Per frame: the holder tense (status bit 2 without bit 16), then the
+  // state and blend after it.
+  const struct {
+    u32 mStatus;
+    u32 mState;
+    f32 mBlend;
+  } frames[] = {{0x4, 0, 0},          {0x4, 0, 0},       {0x4, 1, 0},      // 0.12 s > 0.1: turns
+                {0x4, 1, 0.24f},      {0x4, 1, 0.48f},   {0x4, 1, 0.72f},  {0x4, 1, 0.96f}, {0x4, 1, 1.0f},
+                {0x10004, 1, 1.0f},   {0, 1, 1.0f},      {0, 0, 1.0f},     // bit 16 counts as relaxed
+                {0, 0, 0.76f},        {0x4, 0, 0.76f},   {0, 0, 0.52f}};   // a short tense spell changes nothing
+  for (u32 f = 0; f < sizeof(frames) / sizeof(frames[0]); ++f) {
+    SCOPED_TRACE(f);
+    player->mStatus = frames[f].mStatus;
+    weapon->moveActive();
+    EXPECT_EQ(weapon->mState, frames[f].mState);
+    EXPECT_NEAR(weapon->mBlend, frames[f].mBlend, 1e-5f);
+    EXPECT_NEAR(weapon->mMotion[1].mBlend, frames[f].mBlend, 1e-5f);
+    EXPECT_NEAR(weapon->mMotion[2].mBlend, 1.0f - frames[f].mBlend, 1e-5f);
+  }
+}
+
+class LockOn : public Special {
+protected:
+  void SetUp() override {
+    Special::SetUp();
+    setFrameSec(0.5f);
+    mGun = gameUnit<uWp34>(0x134, ZeVector3(0, 100, 0));
+    mPlayer = hold(mGun, Holder::kMan);
+    mPlayer->mbScopeView = 1;
+    mBoss.setState(cUnit::kStateActive);
+    mBoss.mPos = ZeVector3(0, 0, 900);
+    mPlayer->mShotTarget = ZeVector3(5, 6, 7);
+  }
+  void aimAt(uPawn* unit, s32 part) {
+    mPlayer->mpAimUnit = unit;
+    mPlayer->mAimPart = part;
+  }
+  void frames(u32 n) {
+    for (u32 i = 0; i < n; ++i) mGun->moveActive();
+  }
+  uWp34* mGun = nullptr;
+  uPlayer* mPlayer = nullptr;
+  uEm42 mBoss;
+};
+
+TEST_F(LockOn, LocksOnlyOnEnemy42sWeakPartThroughTheScopeAfterTwoAndAHalfSeconds) {
+  uEm42Core core;
+  core.setState(cUnit::kStateActive);
+  uEm80 other;
+  other.setState(cUnit::kStateActive);
+  const struct {
+    uPawn* mTarget;
+    s32 mPart;
+    u8 mScope, mNoVexLimit;
+    bool mLocks;
+  } cases[] = {{&mBoss, 11, 1, 0, true},  {&core, 11, 1, 0, true},  {&mBoss, 3, 1, 0, false},
+               {&mBoss, 3, 1, 1, true},   {&other, 11, 1, 0, false}, {&other, 11, 1, 1, false},
+               {&mBoss, 11, 0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mPart);
+    mGun->clearLock();
+    mGun->mbNoVexLimit = c.mNoVexLimit;
+    mPlayer->mbScopeView = c.mScope;
+    aimAt(c.mTarget, c.mPart);
+    frames(2);
+    EXPECT_NEAR(mGun->mLockRate, c.mLocks ? 0.4f : 0.0f, 1e-6f) << "timer 1.0 x 0.4";
+    frames(3);
+    EXPECT_EQ(mGun->mbLockOn, 0) << "2.5 s is not past 2.5 s";
+    const u32 sounds = mSound->mSeRequestNum;
+    frames(1);
+    EXPECT_EQ(mGun->mbLockOn, c.mLocks ? 1 : 0);
+    EXPECT_EQ(mGun->mbFire, c.mLocks ? 1 : 0);
+    if (c.mLocks) {
+      EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+      EXPECT_EQ(mSound->mLastSe.mRequest, 62);
+      EXPECT_EQ(mGun->mLockRate, 1.0f);
+      EXPECT_EQ(mGun->mLockPoint.z, 7.0f) << "the player's aim point";
+    }
+  }
+  mPlayer->mpAimUnit.clear();
+}
+
+TEST_F(LockOn, ALockSurvivesASecondLostAndASearchDecaysToNothing) {
+  aimAt(&mBoss, 11);
+  frames(6);
+  ASSERT_EQ(mGun->mLockState, 1);
+  aimAt(nullptr, -1);
+  frames(1);
+  aimAt(&mBoss, 11);
+  frames(1);
+  EXPECT_EQ(mGun->mLockState, 1) << "half a second lost";
+  aimAt(nullptr, -1);
+  frames(1);
+  EXPECT_EQ(mGun->mLockState, 1);
+  frames(1);
+  EXPECT_EQ(mGun->mLockState, 0) << "a second lost drops it";
+  EXPECT_EQ(mSound->mLastSe.mRequest, 63);
+  EXPECT_EQ(mGun->mpLockTarget.get(), nullptr);
+
+  // A search at 2.0 loses 0.7352941 a second without a target: gone in 2.72 s.
+  aimAt(&mBoss, 11);
+  frames(4);
+  ASSERT_NEAR(mGun->mLockOnTimer, 2.0f, 1e-6f);
+  aimAt(nullptr, -1);
+  frames(5);
+  EXPECT_NEAR(mGun->mLockOnTimer, 2.0f - 2.5f * 0.7352941f, 1e-5f);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 61) << "the lost sound";
+  frames(1);
+  EXPECT_EQ(mGun->mLockOnTimer, 0.0f);
+  EXPECT_EQ(mGun->mpLockTarget.get(), nullptr);
+
+  // A target that dies takes the lock with it.
+  aimAt(&mBoss, 11);
+  frames(6);
+  ASSERT_EQ(mGun->mLockState, 1);
+  mBoss.setState(cUnit::kStateKill);
+  frames(1);
+  EXPECT_EQ(mGun->mbLockOn, 0);
+  aimAt(nullptr, -1);
+}
+
+TEST_F(LockOn, TheShotSticksABombOnTheLockedPartAndChargesAfter) {
+  EXPECT_EQ(mGun->fireBomb(), nullptr) << "no lock, no bomb";
+  EXPECT_EQ(mGun->mbChargeMode, 1);
+  EXPECT_EQ(mGun->Add, 1) << "a shot all the same";
+  mGun->mbChargeMode = 0;
+  mGun->Add = 0;  // no heat from that shot: the search runs cool
+  aimAt(&mBoss, 11);
+  frames(6);
+  aimAt(nullptr, -1);
+  mGun->mPendingHit = 4;
+  mGun->Add = 0;
+  uWeapon* made = mGun->fireBomb();
+  uWp3f* bomb = made ? made->castTo<uWp3f>() : nullptr;
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_EQ(bomb->mpFollow.get(), &mBoss);
+  EXPECT_EQ(bomb->mFollowNode, 11);
+  EXPECT_EQ(bomb->mPos.z, 900.0f) << "the boss has no node 11: its position";
+  EXPECT_TRUE(bomb->mbThrown);
+  EXPECT_EQ(bomb->mPendingHit, 4u);
+  EXPECT_EQ(mGun->mbLockOn, 0);
+  EXPECT_EQ(mGun->mpLockTarget.get(), nullptr);
+  EXPECT_EQ(mGun->mbChargeMode, 1);
+  EXPECT_EQ(mGun->Add, 1);
+
+  // The bomb rides 1 above the boss; its arrival shows at 0.2 s, once.
+  setFrameSec(0.1f);
+  bomb->mFuseLength = 100.0f;
+  bomb->mSoundResource.set(mBank);
+  mBoss.mPos = ZeVector3(50, 20, 900);
+  const u32 sounds = mSound->mSeRequestNum;
+  bomb->moveActive();
+  EXPECT_EQ(bomb->mPos.x, 50.0f);
+  EXPECT_EQ(bomb->mPos.y, 21.0f);
+  EXPECT_EQ(mSound->mSeRequestNum, sounds);
+  bomb->moveActive();
+  bomb->moveActive();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 65);
+  EXPECT_EQ(mSound->mLastSe.mPos[1], 0.0f) << "at the bomb's x and z on the ground";
+  EXPECT_EQ(bomb->mStep, 1);
+  // A followed unit that dies is let go.
+  mBoss.setState(cUnit::kStateKill);
+  bomb->moveActive();
+  EXPECT_EQ(bomb->mpFollow.get(), nullptr);
+}
+
+TEST_F(LockOn, OverheatedItChargesWithASoundEveryTwoThirdsOfASecond) {
+  setFrameSec(0.2f);
+  mGun->Enable = 0;  // the heat stays where the test puts it
+  mGun->Now = 1;
+  const u32 from = mEffects->getRecordNum();
+  const u32 sounds = mSound->mSeRequestNum;
+  frames(1);
+  EXPECT_EQ(mGun->mbChargeMode, 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 66);
+  const sNoxEffect::Record* charging = mEffects->getRecord(from);
+  ASSERT_NE(charging, nullptr);
+  EXPECT_EQ(charging->mKey.mWord[2], 0x34u);
+  EXPECT_EQ(charging->mKey.mWord[3], 8u);
+  frames(3);  // 0.6 s
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+  frames(1);  // 0.8 s: past 0.6666667
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 2);
+  mGun->Now = 0;
+  mGun->TimerNow = 0.25f;
+  frames(1);
+  EXPECT_EQ(mGun->mbChargeMode, 0);
+  EXPECT_EQ(mGun->mChargeCount, 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 67);
+  EXPECT_EQ(mEffects->getRecord(mEffects->getRecordNum() - 1)->mKey.mWord[3], 0u) << "the idle effect back";
+  EXPECT_NEAR(mGun->mChargeRate, 0.75f, 1e-6f);
+}
+
+// ---- The motor weapon 0x115
+
+TEST_F(Special, MotorTextureFramesWrapFrom27To0OnWholeTwentyEighths) {
+  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0));
+  // 0.35714287 a second: a frame's 1/28 in 0.1 s; frames of 0.05 s.
+  const f32 dt = 0.05f;
+  for (u32 step = 0; step < 28; ++step) {
+    SCOPED_TRACE(step);
+    motor->mbTexRequest = 1;
+    motor->stepTextureScroll(dt);  // state 0: the frame moves on
+    const u8 frame = u8((step + 1) % 28);
+    ASSERT_EQ(motor->mTexFrame, frame);
+    EXPECT_EQ(motor->mTexOffset, f32(frame) * 0.035714287f);
+    EXPECT_EQ(motor->mTexState, 1);
+    motor->stepTextureScroll(dt);
+    EXPECT_EQ(motor->mTexState, 1) << "half way";
+    motor->stepTextureScroll(dt);
+    motor->stepTextureScroll(dt);  // past it (rounding): set back on the offset
+    EXPECT_EQ(motor->mTexState, 0);
+    EXPECT_EQ(motor->mTexScroll, motor->mTexOffset);
+  }
+  EXPECT_EQ(motor->mTexFrame, 0) << "27 wraps to 0";
+}
+
+TEST_F(Special, MotorTriggerMotionsAndSounds) {
+  setFrameSec(0.25f);
+  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0));
+  motor->triggerOn();
+  EXPECT_EQ(motor->bRot, 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 20);
+  EXPECT_EQ(motor->mLoopSeTimer, 1.0f);
+  const u32 sounds = mSound->mSeRequestNum;
+  motor->mMotion[0].mState = 0;
+  for (u32 f = 0; f < 3; ++f) motor->onTriggerShot();
+  EXPECT_EQ(motor->mbMotion41, 0) << "the start motion still runs";
+  EXPECT_EQ(mSound->mSeRequestNum, sounds);
+  motor->mMotion[0].mState = uModel::Motion::kStateReachedEnd;
+  motor->onTriggerShot();  // 1 s: the running sound, and motion 41
+  EXPECT_EQ(motor->mbMotion41, 1);
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 21);
+  motor->triggerOff();
+  EXPECT_EQ(motor->bRot, 0);
+  EXPECT_EQ(motor->mbMotion41, 0);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 22);
+}
+
+// ---- The beam weapon 0x121
+
+TEST_F(Special, BeamReadsAtMostSixteenSpheresIntoNodePairsAndFollowsTheFarthest) {
+  setFrameSec(0.5f);
+  uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
+  uPlayer* player = hold(beam, Holder::kMan);
+  player->mHitSetGroup[0] = 0x1234;
+  cItem entry;
+  entry.Id = 0x121;
+  entry.mLevel[cItem::kLvPower] = 1;
+  beam->mpFireEntry = &entry;
+  beam->triggerOn();
+  beam->mpFireEntry = nullptr;
+  ASSERT_GT(beam->mFireEffect, 0);
+  // 20 spheres along +z, the 16th (z 1600) the last one read.
+  sNoxEffect::EffectSphere spheres[20];
+  for (u32 i = 0; i < 20; ++i) spheres[i] = {ZeVector3(0, 100, 100.0f * f32(i + 1)), 10.0f + f32(i)};
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 20);
+  beam->moveLast();
+  ASSERT_EQ(beam->mBeamNodeNum, 32u);
+  EXPECT_EQ(beam->mBeamEnd.z, 1600.0f);
+  const s32 row = s32(sParameter::findWeaponInfo(0x121)->mHitParamNo);
+  for (u32 i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    const cHit::Node* first = beam->mHit.getNode(2 * i);
+    const cHit::Node* second = beam->mHit.getNode(2 * i + 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getOffset(0).z, 100.0f * f32(i + 1));
+    EXPECT_EQ(first->mRadius, 10.0f + f32(i));
+    EXPECT_EQ(first->mAttackMask, 0x1234u);
+    EXPECT_EQ(second->mAttackMask, 15u);
+    EXPECT_EQ(first->getHitParamId(), row);
+    EXPECT_EQ(const_cast<cHit::Node*>(first)->getAtkParam()->mHitParam.AtckPoint, s32(uWeapon::getLevelPower(0x121, 1)));
+    EXPECT_EQ(const_cast<cHit::Node*>(second)->getAtkParam()->mHitParam.AtckPoint, 0);
+    EXPECT_TRUE(const_cast<cHit::Node*>(second)->getAtkParam()->mHitParam.Attribute1 & 0x1000000u);
+    EXPECT_NE(first->mAttackSerial, second->mAttackSerial);
+  }
+  // The start and hum, then the loop of player 0 at the beam's end.
+  EXPECT_EQ(beam->mBeamSeState, 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 106);
+  EXPECT_EQ(mSound->mLastSe.mPos[2], 1600.0f);
+  // At 1.5 s the hum again and the loop restarted (past 1 s), nothing before.
+  const u32 sounds = mSound->mSeRequestNum;
+  beam->moveLast();
+  beam->moveLast();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds) << "1 s is not past 1 s";
+  beam->moveLast();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 2);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 106);
+  // No sphere: no nodes; the effect ended: the end sound.
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 0);
+  beam->triggerOff();
+  beam->moveLast();
+  EXPECT_EQ(beam->mBeamNodeNum, 0u);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 104);
+  EXPECT_EQ(beam->mBeamSeState, 0);
+}
+
+TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
+  setFrameSec(0.5f);
+  uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
+  beam->mbChargeMode = 1;
+  for (u32 f = 0; f < 4; ++f) beam->move();
+  EXPECT_EQ(beam->mChargeCount, 0) << "no charge without game flag 64";
+  *info().mStage.getGameFlagWord(64) |= cStageInfo::flagMask(64);
+  for (u32 f = 0; f < 4; ++f) beam->move();
+  EXPECT_EQ(beam->mChargeCount, 2) << "one a second";
+  beam->mChargeCount = 99;
+  for (u32 f = 0; f < 6; ++f) beam->move();
+  EXPECT_EQ(beam->mChargeCount, 100);
+  hold(beam, Holder::kMan);
+  beam->mChargeTimer = 0.5f;
+  beam->move();
+  EXPECT_EQ(beam->mChargeTimer, 0.0f) << "held: no charge";
+
+  const struct {
+    s32 mAction;
+    bool mReady;
+  } actions[] = {{uWeapon::kActReadyBegin, true}, {uWeapon::kActReadyLoop, true}, {uWeapon::kActReadyBeginRestart, false},
+                 {uWeapon::kActReadyEnd, true},   {uWeapon::kActWpWait, false}};
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.mAction);
+    beam->mActionNo = a.mAction;
+    beam->move();
+    EXPECT_EQ(beam->mReadyEffect != 0, a.mReady);
+  }
+}
+
+}  // namespace
