@@ -135,6 +135,11 @@ public:
   // Motion type n of the motion set of (weapon type, "mMotVarNo"), played
   // with argument b.
   virtual void playBaseMotion(s32 n, s32 b);
+  // Entry `entry` of the motion-variation table for the weapon type, with
+  // variation `variation` instead of "mMotVarNo", played with argument b.
+  virtual void playMotEntry(s32 entry, s32 variation, s32 b) {
+    playMotionVariationKey(mWepType, entry, variation, b);
+  }
   // Voice line n of the enemy's voice set.
   virtual void playVoice(s32 n);
   // Voice request n (a sound entry of the voice set).
@@ -193,6 +198,10 @@ public:
   u32 mSkarnType = 0;
   u32 mThinkAttr = 0;  // bits 8 and 9 exclusive; bit 24: inert
   u8 mbInSetUp = 0;  // a set-up operation is making its item
+  // The placement's fixed per-unit number (modulo and bit tests).
+  u32 mUnitSeed = 0;
+  // The item the enemy threw last.
+  cUnitRef<uPawn> mpLastThrown;
   // Bit of mEmStatus that the constructor raises with probability one half.
   static constexpr u32 kStatusCoin = 0x40;
 };
