@@ -251,6 +251,9 @@ class cEm10ActAtkBowgun : public cEm10ActGun {
 class cEm10ActAtkBow : public cEm10ActGun {
   GW_EM10_ACTION_BODY(57, cEm10ActAtkBow)
   void start() override;
+  void move() override;
+  static constexpr f32 kLayerSpeed = 1.5f;
+  static constexpr u32 kVolleyBit = 0x20;  // think attribute bit 5
   u32 mShotCount = 0;
 };
 

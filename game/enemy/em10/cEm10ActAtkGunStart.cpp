@@ -6,6 +6,7 @@
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -120,6 +121,89 @@ void cEm10ActAtkBow::start() {
   mpEnemy->mDestDir += 0.05f;
   mpEnemy->mActFlag |= kFlagAim;
   mShotCount = 0;
+}
+
+// The bow's own arrow operations (nock, reset) come with the enemy-side
+// bow; here the shot is its use at the aim point.
+void cEm10ActAtkBow::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  uPlayer* target = getTargetPlayer();
+  if (!target || e->mLife < 1) return finish();
+  uWeapon* bow = getHeldWeapon();
+  ZeVector3 from, at;
+  e->getWorldPos(&from, 1);
+  target->getWorldPos(&at, 1);
+  const f32 dh = cSub::distXZ(from, at);
+  if (step() <= 3) {
+    const f32 pitch = std::clamp(std::atan2(at.y - from.y, dh), -1.0f, 1.0f);
+    const bool released = (step() == 2 || step() == 3) && getMotionFrame() >= 20.0f;
+    if (std::isfinite(pitch)) e->mAimPitch = released ? 0.0f : getBowPitch(pitch, dh);
+    e->mAimRate = 0.9f;
+  }
+  const auto draw = [&](s32 entry, u32 bowMotion) {
+    if (mpEm10) mpEm10->playMotEntry(entry, 0, 0);
+    if (bow) bow->playLayerMotion(0, bowMotion, 0.0f, 0.0f, 1.0f, 4);
+  };
+  switch (step()) {
+    case 0:
+    case 1:
+      turnToTargetPlayer(e, 200, 10);
+      if (isMotionEnd()) {
+        if (step() == 0)
+          draw(185, 0);
+        else
+          draw(186, 1);
+        ++step();
+      }
+      break;
+    case 2:
+      if (bow ? isActionKey() : isMotionEnd()) {
+        if (bow) e->mActFlag |= kFlagArrow;
+        step() = 3;
+      }
+      break;
+    case 3: {
+      turnToTargetPlayer(e, 10000, 10);
+      const ZeVector3 pos = worldPosOf(e), targetPos = worldPosOf(target);
+      sEnemy* enemies = sEnemy::get();
+      if (bow && (!enemies || enemies->isLocalOwner(e))) {
+        bow->useAtPoint(getBowAimPoint(pos, targetPos), 0.0f, 0.0f);
+        playCue(this, kVoiceOpenFire);
+      }
+      e->mActFlag &= ~kFlagArrow;
+      ++mShotCount;
+      // The next arrow goes slightly to the side.
+      if (mShotCount < 3) e->mDestDir = cSub::yawTo(pos, targetPos) + 0.1f;
+      step() = 4;
+      break;
+    }
+    case 4:
+      turnToTargetPlayer(e, 200, 10);
+      if (!isMotionEnd()) break;
+      if (bow) bow->playLayerMotion(0, 0, 0.0f, 0.0f, 1.0f, 4);
+      if (!mpEm10 || !(mpEm10->mThinkAttr & kVolleyBit) || mShotCount >= getVolleyLength(getPlayerLevel(target)) ||
+          (target->mPlFlag & 1u)) {
+        finish();
+      } else {
+        draw(185, 0);
+        step() = 6;
+      }
+      break;
+    case 6:
+      if (isMotionEnd()) {
+        finish();
+      } else if (bow) {
+        draw(186, 1);
+        step() = 2;
+      }
+      break;
+    default:
+      finish();
+      break;
+  }
+  for (u32 i = 0; i < 3; ++i) e->mMotion[i].mSpeed = kLayerSpeed;
+  if (bow) bow->mMotion[0].mSpeed = kLayerSpeed;
 }
 
 void cEm10ActAtkBowReload::start() {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -234,6 +235,80 @@ TEST_F(RangedStart, BowgunOpensByFacingAndSideAndNeedsAPlayer) {
       EXPECT_TRUE(e->mPlayed[0].mNo == 0x918u || e->mPlayed[0].mNo == 0x919u) << "(9, 24) or (9, 25) by side";
     }
   }
+}
+
+class Bow : public Em10ActionTest {
+protected:
+  void SetUp() override {
+    mEnemy = makeEnemy();
+    mBow = arm(mEnemy);
+    mTarget = mWorld.player(0);
+    place(mTarget, {0, 0, 200});
+    mEnemy->mpTarget = mTarget;
+  }
+  // Draw, nock at the key, loose on the next frame, follow through.
+  void arrow(cEm10ActAtkBow* bow, bool drawn = false) {
+    if (!drawn) {
+      motion(mEnemy, 30, true);
+      bow->move();
+    }
+    ASSERT_EQ(bow->step(), 2);
+    motion(mEnemy, 5, false, kThrowKey);
+    bow->move();
+    ASSERT_EQ(bow->step(), 3);
+    EXPECT_EQ(mEnemy->mActFlag & 0x100u, 0x100u) << "an arrow is nocked";
+    motion(mEnemy, 25);
+    bow->move();
+    EXPECT_EQ(mEnemy->mAimPitch, 0.0f) << "released from frame 20";
+    EXPECT_EQ(mEnemy->mActFlag & 0x100u, 0u);
+    mLooseDir = mEnemy->mDestDir;
+    motion(mEnemy, 40, true);
+    bow->move();
+  }
+  JournalEm10* mEnemy = nullptr;
+  JournalWeapon* mBow = nullptr;
+  uPlayer* mTarget = nullptr;
+  f32 mLooseDir = 0;  // the destination yaw the loose leaves
+};
+
+TEST_F(Bow, VolleyOfTwoAtLevelZeroAimsFiveHundredAwayAndToTheSide) {
+  mEnemy->mThinkAttr = cEm10ActAtkBow::kVolleyBit;
+  auto* bow = start<cEm10ActAtkBow>(mEnemy);
+  EXPECT_EQ(bow->step(), 1);
+  EXPECT_EQ(mEnemy->mActFlag, 0x40u);
+  arrow(bow);
+  EXPECT_NEAR(mLooseDir, cSub::yawTo({0, 0, 0}, {0, 0, 200}) + 0.1f, 1e-6f);
+  ASSERT_EQ(bow->step(), 6) << "the next arrow";
+  motion(mEnemy, 0);
+  bow->move();  // the draw again
+  arrow(bow, true);
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
+  EXPECT_EQ(bow->mShotCount, 2u);
+  ASSERT_EQ(mBow->mAimedAt.size(), 2u);
+  EXPECT_EQ(mBow->mAimedAt[0], ZeVector3(0, 0, 500)) << "a near target: the point 500 away";
+  EXPECT_EQ(mEnemy->mVoices, (std::vector<s32>{19, 19}));
+  EXPECT_EQ(mEnemy->mEntries, (std::vector<s32>{185 << 8, 186 << 8, 185 << 8, 186 << 8}));
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(mEnemy->mMotion[i].mSpeed, 1.5f) << i;
+}
+
+TEST_F(Bow, OneArrowWithoutTheVolleyBitOrWhenTheTargetRaisesFlagZero) {
+  const struct {
+    u32 mThink;
+    u32 mPlFlag;
+  } cases[] = {{0, 0}, {cEm10ActAtkBow::kVolleyBit, 1}};
+  for (const auto& c : cases) {
+    mEnemy->mbActEnd = 0;
+    mEnemy->mThinkAttr = c.mThink;
+    mTarget->mPlFlag = c.mPlFlag;
+    auto* bow = start<cEm10ActAtkBow>(mEnemy);
+    arrow(bow);
+    EXPECT_EQ(mEnemy->mbActEnd, 1) << c.mThink;
+    EXPECT_EQ(bow->mShotCount, 1u);
+  }
+  mEnemy->mbActEnd = 0;
+  mEnemy->mpTarget = nullptr;
+  start<cEm10ActAtkBow>(mEnemy)->move();
+  EXPECT_EQ(mEnemy->mbActEnd, 1) << "no player: done";
 }
 
 }  // namespace
