@@ -205,6 +205,41 @@ TEST_F(RangedStart, ShootingStartsMarkFiringAndTheSitShotSeedsItsPitch) {
   EXPECT_EQ(e->mbFiring, 1);
 }
 
+TEST_F(RangedStart, AimStartsByTheDestinationWithin110Degrees) {
+  const struct {
+    ZeVector3 mDest;
+    s32 mWepType;
+    s32 mKey;
+    u8 mStep;
+    f32 mBias;
+  } cases[] = {
+      {{0, 0, 1000}, 0, 61, 1, 0},        // ahead
+      {{1000, 0, -300}, 0, 61, 1, 0},     // 106.7 degrees off
+      {{0, 0, -1000}, 0, 5, 0, 0},        // behind
+      {{0, 0, 1000}, 11, 61, 1, 0.07f},   // the machine gun's bias
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mDest.z);
+    JournalEm10* e = makeEnemy();
+    JournalWeapon* w = arm(e);
+    e->mDestPos = c.mDest;
+    e->mWepType = c.mWepType;
+    e->mDestDir = 0.5f;
+    auto* aim = start<cEm10ActAtkGunAim>(e);
+    EXPECT_EQ(e->mBaseMotions, std::vector<s32>{c.mKey});
+    EXPECT_EQ(aim->step(), c.mStep);
+    EXPECT_FLOAT_EQ(e->mDestDir, 0.5f + c.mBias);
+    EXPECT_EQ(w->mActions, std::vector<s32>{8});
+    EXPECT_EQ(e->mActFlag, 0x40u);
+  }
+  JournalEm10* e = makeEnemy();
+  e->mDestPos = {0, 0, 1000};
+  auto* mg = start<cEm10ActAtkGunAimStartMG>(e);
+  EXPECT_EQ(mg->step(), 1);
+  ASSERT_EQ(e->mPlayed.size(), 1u);
+  EXPECT_EQ(e->mPlayed[0], (JournalEm10::Played{0, 0x947, 10})) << "(9, 71) with blend 10";
+}
+
 TEST_F(RangedStart, BowgunOpensByFacingAndSideAndNeedsAPlayer) {
   JournalEm10* e = makeEnemy();
   arm(e);
