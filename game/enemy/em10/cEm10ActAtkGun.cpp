@@ -143,16 +143,6 @@ void cEm10ActAtkGunAim::move() {
 
 // ---- Rifle burst.
 
-void cEm10ActAtkGunShot::start() {
-  cEm10Action::start();
-  if (!hasEnemy()) return;
-  step() = 2;
-  mShotCount = 0;
-  mPauseTimer = 0;
-  mPauseLimit = 0.5f * f32(mpEnemy->mActRandom & 3u) + 0.5f;
-  mpEnemy->mbAiming = 1;
-}
-
 ZeVector3 cEm10ActAtkGunShot::getAimPoint(const uPlayer* target) const {
   const ZeVector3 at = em10::positionOf(target);
   ZeVector3 p = at;
@@ -246,14 +236,6 @@ void cEm10ActAtkGunShot::moveStep(uPlayer* target, const ZeVector3& aim) {
 // ---- Machine-gun sweep.
 
 const s32 cEm10ActAtkGunShotGG::kGridMotion[kGridNum] = {56, 68, 62, 54, 66, 60};
-
-void cEm10ActAtkGunShotGG::start() {
-  cEm10Action::start();
-  if (!hasEnemy()) return;
-  mShotCount = 0;
-  mPitchBlend = mYawBlend = mTimer = mSoundTimer = 0;
-  mpEnemy->mbAiming = 1;
-}
 
 void cEm10ActAtkGunShotGG::playGrid(f32 blend) {
   for (s32 layer = 0; layer < kGridNum; ++layer)
@@ -350,12 +332,6 @@ void cEm10ActAtkGunShotGG::end() {
 
 // ---- Heavy shot.
 
-void cEm10ActAtkGunShotRR::start() {
-  cEm10Action::start();
-  mShotCount = 0;
-  if (hasEnemy()) mpEnemy->mbAiming = 1;
-}
-
 void cEm10ActAtkGunShotRR::move() {
   if (!hasEnemy()) return;
   uPlayer* target = getTargetPlayer();
@@ -429,11 +405,6 @@ void cEm10ActAtkBowReload::move() {
 
 // ---- Warning shots.
 
-void cEm10ActWarnShot::start() {
-  cEm10Action::start();
-  mNextShotFrame = 0;
-}
-
 void cEm10ActWarnShot::move() {
   if (!hasEnemy()) return;
   switch (step()) {
@@ -492,12 +463,6 @@ void cEm10ActAtkSitGunAim::move() {
   mpEnemy->mAimRate = em10::kAimRate;
   turn(30, 10);
   if ((getMotionFrame() >= 5.0f && isWithinDestDir(0.33f)) || isMotionEnd()) finish();
-}
-
-void cEm10ActAtkSitGunShot::start() {
-  cEm10Action::start();
-  mShotCount = 0;
-  mSmoothPitch = 0;
 }
 
 void cEm10ActAtkSitGunShot::move() {

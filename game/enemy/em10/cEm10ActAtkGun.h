@@ -38,11 +38,16 @@ public:
   void fireFromPawn(const ZeVector3& direction);
 };
 
-GW_EM10_FINISH_CLASS(60, cEm10ActAtkGunEmpRideOff, cEm10Action)
+class cEm10ActAtkGunEmpRideOff : public cEm10Action {
+  GW_EM10_ACTION_BODY(60, cEm10ActAtkGunEmpRideOff)
+  void start() override;
+  void move() override { hasEnemy() ? finishAtMotionEnd() : void(); }
+};
 GW_EM10_FINISH_AT_ONCE_CLASS(66, cEm10ActAtkGunShotSG)
 
 class cEm10ActAtkGunEmpRide : public cEm10Action {
   GW_EM10_ACTION_BODY(59, cEm10ActAtkGunEmpRide)
+  void start() override;
   // The enemy stays seated on the mounted gun between its gun actions.
   void end() override;
   static constexpr u32 kSeatMotion = 3983;  // list 15, taken from the gun
@@ -50,10 +55,12 @@ class cEm10ActAtkGunEmpRide : public cEm10Action {
 
 class cEm10ActAtkGunAimStartMG : public cEm10ActGun {
   GW_EM10_ACTION_BODY(63, cEm10ActAtkGunAimStartMG)
+  void start() override;
   void move() override;
 };
 class cEm10ActAtkGunAim : public cEm10ActGun {
   GW_EM10_ACTION_BODY(64, cEm10ActAtkGunAim)
+  void start() override;
   void move() override;
 };
 
@@ -104,6 +111,7 @@ class cEm10ActAtkGunShotRR : public cEm10ActGun {
 
 class cEm10ActAtkGunReload : public cEm10ActGun {
   GW_EM10_ACTION_BODY(69, cEm10ActAtkGunReload)
+  void start() override;
   void move() override;
   void end() override;
   static constexpr f32 kLoadedFrame = 200.0f;
@@ -111,11 +119,13 @@ class cEm10ActAtkGunReload : public cEm10ActGun {
 };
 class cEm10ActAtkSitGunReload : public cEm10ActGun {
   GW_EM10_ACTION_BODY(78, cEm10ActAtkSitGunReload)
+  void start() override;
   void move() override { cEm10ActAtkGunReload::moveReload(this, false); }
   void end() override { requestWeaponAction(em10::kWpActWait); }
 };
 class cEm10ActAtkBowReload : public cEm10ActGun {
   GW_EM10_ACTION_BODY(58, cEm10ActAtkBowReload)
+  void start() override;
   void move() override;
   void end() override { requestWeaponAction(em10::kWpActWait); }
 };
@@ -146,6 +156,8 @@ class cEm10ActAtkGunWarnShotR : public cEm10ActWarnShot {
 // Peeping from cover: three motions on list 9.
 class cEm10ActPeep : public cEm10Action {
 public:
+  // The lead-in motion, the one before the first.
+  void start() override;
   void move() override;
   virtual s32 getFirstMotion() const = 0;
   // The side peeps go on past frame 75; the front one at motion end.
@@ -168,6 +180,7 @@ class cEm10ActAtkGunPeepR : public cEm10ActPeep {
 
 class cEm10ActAtkSitGunAim : public cEm10ActGun {
   GW_EM10_ACTION_BODY(76, cEm10ActAtkSitGunAim)
+  void start() override;
   void move() override;
 };
 class cEm10ActAtkSitGunShot : public cEm10ActGun {
@@ -196,4 +209,99 @@ class cEm10ActTakeWeapon : public cEm10ActGun {
 class cEm10ActIgniteWeapon : public cEm10ActGun {
   GW_EM10_ACTION_BODY(42, cEm10ActIgniteWeapon)
   void move() override;
+};
+
+// ---- The mounted gun's loops; their moves come with the mounted gun.
+
+class cEm10ActAtkGunEmpWait : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(61, cEm10ActAtkGunEmpWait)
+  void start() override;
+  u32 mLoopCount = 0;
+};
+class cEm10ActAtkGunEmpShot : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(62, cEm10ActAtkGunEmpShot)
+  void start() override;
+  u32 mLoopCount = 0;
+  f32 mShotTimer = 0;
+  u32 mShotIndex = 0;
+};
+
+// ---- Bowgun and bow.
+
+namespace em10 {
+// Speeds of the bowgun's bolt: aimed, and leading the target.
+constexpr f32 kBoltSpeed = 2300.0f, kBoltSpeedLead = 3600.0f;
+// The line of fire: the muzzle segment's length and the stage mask.
+constexpr f32 kMuzzleReach = 500.0f;
+constexpr u32 kLineOfFireMask = 0x3fffff00;
+// Where a bow aims: the target, or the point kMinBowReach away in its
+// direction when the target is nearer.
+constexpr f32 kMinBowReach = 500.0f;
+ZeVector3 getBowAimPoint(const ZeVector3& from, const ZeVector3& target);
+// The bow's pitch: the aim pitch lifted by the arc, 0.5 x min(1, d / 1000).
+f32 getBowPitch(f32 pitch, f32 horizontalDist);
+// Arrows in a volley against a target of the level.
+u32 getVolleyLength(s32 level);
+}  // namespace em10
+
+class cEm10ActAtkBowgun : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(56, cEm10ActAtkBowgun)
+  void start() override;
+};
+class cEm10ActAtkBow : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(57, cEm10ActAtkBow)
+  void start() override;
+  void move() override;
+  static constexpr f32 kLayerSpeed = 1.5f;
+  static constexpr u32 kVolleyBit = 0x20;  // think attribute bit 5
+  u32 mShotCount = 0;
+};
+
+// ---- Butt strike and grenades.
+
+namespace em10 {
+// Grenade items: the smoke and the frag (category 7).
+constexpr u32 kGrenadeKeyAlt = 0x7016d, kGrenadeKey = 0x7016e;
+// Weapon kind whose throw keeps its full reach and marks the throw.
+constexpr s32 kWepTypeFullReach = 15;
+// Throw reach: standing 450..3100, kneeling up to 1700; both x 0.65 unless
+// the throw keeps its full reach.
+constexpr f32 kThrowMin = 450.0f, kThrowMax = 3100.0f, kThrowMaxKneel = 1700.0f, kThrowShort = 0.65f;
+constexpr f32 kThrowAngle = 0.5235988f;
+// The throw's reach toward a point `dist` away.
+f32 getThrowReach(f32 dist, bool kneeling, bool fullReach);
+// The landing point: `reach` from `from` toward `aim`, scattered by the
+// unit's seed, read as a signed word: x by (s mod 11 - 5) x 10, z by
+// ((s >> 3) mod 11 - 5) x 10.
+ZeVector3 getThrowLanding(const ZeVector3& from, const ZeVector3& aim, f32 reach, u32 seed);
+}  // namespace em10
+
+class cEm10ActAtkGunBlow : public cEm10ActGun {
+  GW_EM10_ACTION_BODY(79, cEm10ActAtkGunBlow)
+  void start() override;
+};
+// The grenade thrown while holding a gun: made in the hand at the item
+// event, thrown in the attack window.
+class cEm10ActGrenade : public cEm10ActGun {
+public:
+  void move() override;
+  virtual bool isKneeling() const = 0;
+};
+class cEm10ActAtkGunBomb : public cEm10ActGrenade {
+  GW_EM10_ACTION_BODY(80, cEm10ActAtkGunBomb)
+  void start() override;
+  bool isKneeling() const override { return false; }
+};
+class cEm10ActAtkGunBombSit : public cEm10ActGrenade {
+  GW_EM10_ACTION_BODY(81, cEm10ActAtkGunBombSit)
+  void start() override;
+  bool isKneeling() const override { return true; }
+};
+class cEm10ActAtkGunBombPeepL : public cEm10Action {
+  GW_EM10_ACTION_BODY(82, cEm10ActAtkGunBombPeepL)
+  void start() override;
+};
+class cEm10ActAtkGunBombPeepR : public cEm10Action {
+  GW_EM10_ACTION_BODY(83, cEm10ActAtkGunBombPeepR)
+  void start() override;
 };

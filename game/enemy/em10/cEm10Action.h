@@ -127,13 +127,13 @@ public: \
   X(53, cEm10ActAtkChainLong, G) \
   X(54, cEm10ActAtkBothHand, P) \
   X(55, cEm10ActAtkDashBothHand, P) \
-  X(56, cEm10ActAtkBowgun, P) \
-  X(57, cEm10ActAtkBow, P) \
+  X(56, cEm10ActAtkBowgun, G) \
+  X(57, cEm10ActAtkBow, G) \
   X(58, cEm10ActAtkBowReload, G) \
   X(59, cEm10ActAtkGunEmpRide, G) \
   X(60, cEm10ActAtkGunEmpRideOff, G) \
-  X(61, cEm10ActAtkGunEmpWait, P) \
-  X(62, cEm10ActAtkGunEmpShot, P) \
+  X(61, cEm10ActAtkGunEmpWait, G) \
+  X(62, cEm10ActAtkGunEmpShot, G) \
   X(63, cEm10ActAtkGunAimStartMG, G) \
   X(64, cEm10ActAtkGunAim, G) \
   X(65, cEm10ActAtkGunShot, G) \
@@ -150,11 +150,11 @@ public: \
   X(76, cEm10ActAtkSitGunAim, G) \
   X(77, cEm10ActAtkSitGunShot, G) \
   X(78, cEm10ActAtkSitGunReload, G) \
-  X(79, cEm10ActAtkGunBlow, P) \
-  X(80, cEm10ActAtkGunBomb, P) \
-  X(81, cEm10ActAtkGunBombSit, P) \
-  X(82, cEm10ActAtkGunBombPeepL, P) \
-  X(83, cEm10ActAtkGunBombPeepR, P) \
+  X(79, cEm10ActAtkGunBlow, G) \
+  X(80, cEm10ActAtkGunBomb, G) \
+  X(81, cEm10ActAtkGunBombSit, G) \
+  X(82, cEm10ActAtkGunBombPeepL, G) \
+  X(83, cEm10ActAtkGunBombPeepR, G) \
   X(84, cEm10ActAtkThrow, P) \
   X(85, cEm10ActAtkThrowTrack, P) \
   X(86, cEm10ActAtkDashBomb, P) \

@@ -284,6 +284,11 @@ public:
   // Motion type n of the motion set of (weapon type, "mMotVarNo"), played
   // with argument b.
   virtual void playBaseMotion(s32 n, s32 b);
+  // Entry `entry` of the motion-variation table for the weapon type, with
+  // variation `variation` instead of "mMotVarNo", played with argument b.
+  virtual void playMotEntry(s32 entry, s32 variation, s32 b) {
+    playMotionVariationKey(mWepType, entry, variation, b);
+  }
   // Voice request n (a sound entry of the voice set).
   virtual void playVoiceRequest(s32 n);
   // The body has settled: the motion variation refreshed (not while inert).
@@ -350,6 +355,10 @@ public:
   std::unique_ptr<cNetEm10> mpNetSync;
   cUnitRef<uLaserSight> mpLaserSight;
   u32 mFrameCounter = 0;  // after-action steps run; spreads the laser rays
+  // The placement's fixed per-unit number (modulo and bit tests).
+  u32 mUnitSeed = 0;
+  // The item the enemy threw last.
+  cUnitRef<uPawn> mpLastThrown;
   // Bit of mEmStatus that the constructor raises with probability one half.
   static constexpr u32 kStatusCoin = 0x40;
 };

@@ -23,6 +23,8 @@ class JournalEm10 : public uEm10 {
   ZE_DTI_DECLARE(JournalEm10)
 public:
   void playBaseMotion(s32 n, s32 b) override { mBaseMotions.push_back(n); }
+  // Table entries as entry << 8 | variation.
+  void playMotEntry(s32 entry, s32 variation, s32) override { mEntries.push_back(entry << 8 | variation); }
   void playVoice(s32 n) override { mVoices.push_back(n); }
   void settle() override { ++mSettles; }
   struct Played {
@@ -37,6 +39,7 @@ public:
   }
   std::vector<Played> mPlayed;
   std::vector<s32> mBaseMotions;
+  std::vector<s32> mEntries;
   std::vector<s32> mVoices;
   s32 mSettles = 0;
 };

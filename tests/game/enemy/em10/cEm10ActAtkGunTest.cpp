@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(RifleBurst, PausesFiresTwoHalvesAndStops) {
-  mEnemy->mActRandom = 3;  // pause limit 2.0 s
+  mEnemy->mUnitSeed = 3;  // pause limit 2.0 s
   auto* shot = start<cEm10ActAtkGunShot>(mEnemy);
   EXPECT_EQ(shot->step(), 2);
   EXPECT_EQ(shot->mPauseLimit, 2.0f);
@@ -63,8 +63,9 @@ TEST_F(RifleBurst, PausesFiresTwoHalvesAndStops) {
   }
   EXPECT_EQ(mWeapon->mAimedAt.size(), 20u);
   EXPECT_EQ(mEnemy->mVoices, (std::vector<s32>{19, 20}));
-  // Pause, nine shots, the second pause at the tenth, nine more.
-  std::vector<s32> motions{63}, actions{10};
+  // The start's aim, the pause, nine shots, the second pause at the tenth,
+  // nine more.
+  std::vector<s32> motions{61, 63}, actions{8, 10};
   for (s32 i = 0; i < 9; ++i) motions.push_back(63), actions.push_back(10);
   motions.push_back(61), actions.push_back(8);
   motions.push_back(63), actions.push_back(10);
@@ -77,13 +78,14 @@ TEST_F(RifleBurst, PausesFiresTwoHalvesAndStops) {
   EXPECT_NEAR(mEnemy->mAimRate, 0.9f, 1e-7f);
 }
 
-TEST_F(RifleBurst, PauseLimitByTheRandomWordAndTheBiasedDestination) {
+TEST_F(RifleBurst, PauseLimitByTheUnitSeedAndTheBiasedDestination) {
+  mEnemy->mActRandom = 3;  // not what the limit reads
   const struct {
     u32 mRandom;
     f32 mLimit;
   } cases[] = {{0, 0.5f}, {1, 1.0f}, {2, 1.5f}, {3, 2.0f}, {6, 1.5f}, {0xfffffffc, 0.5f}};
   for (const auto& c : cases) {
-    mEnemy->mActRandom = c.mRandom;
+    mEnemy->mUnitSeed = c.mRandom;
     EXPECT_EQ(start<cEm10ActAtkGunShot>(mEnemy)->mPauseLimit, c.mLimit) << c.mRandom;
   }
   auto* shot = start<cEm10ActAtkGunShot>(mEnemy);
@@ -187,6 +189,13 @@ TEST_F(RifleBurst, SweepSpinsUpFiresEveryNineFramesAndBlendsTheGrid) {
   mEnemy->mpTarget = mTarget;
   place(mTarget, {300, 0, 1000});
   auto* sweep = start<cEm10ActAtkGunShotGG>(mEnemy);
+  using P = JournalEm10::Played;
+  const std::vector<P> opening{{0, 0x237, 30}, {1, 0x243, 30}, {2, 0x23d, 30},
+                               {3, 0x235, 30}, {4, 0x241, 30}, {5, 0x23b, 30}};
+  EXPECT_EQ(mEnemy->mPlayed, opening) << "list 2: 55, 67, 61, 53, 65, 59 with blend 30";
+  EXPECT_EQ(mWeapon->mActions, std::vector<s32>{10});
+  EXPECT_EQ(mEnemy->mActFlag & 0x40u, 0x40u);
+  mEnemy->mPlayed.clear();
   // Spin-up: the frames until the timer (in single precision) passes 1.5 s.
   s32 spin = 0;
   for (f32 t = 0; !(t > 1.5f); t += kFrame) ++spin;
@@ -200,7 +209,6 @@ TEST_F(RifleBurst, SweepSpinsUpFiresEveryNineFramesAndBlendsTheGrid) {
   sweep->move();
   ASSERT_EQ(sweep->step(), 1);
   EXPECT_EQ(mEnemy->mVoices, std::vector<s32>{19});
-  using P = JournalEm10::Played;
   const std::vector<P> grid{{0, 0x238, 0}, {1, 0x244, 0}, {2, 0x23e, 0}, {3, 0x236, 0}, {4, 0x242, 0}, {5, 0x23c, 0}};
   EXPECT_EQ(mEnemy->mPlayed, grid) << "list 2: 56, 68, 62, 54, 66, 60 on layers 0-5";
   mEnemy->mPlayed.clear();
@@ -276,7 +284,7 @@ TEST_F(RifleBurst, HeavyShotFiresPastFrame147AndCountsAtMotionEnd) {
   rr->move();
   ASSERT_EQ(mWeapon->mShots.size(), 1u);
   EXPECT_EQ(mEnemy->mbReloadPending, 1);
-  EXPECT_EQ(mEnemy->mBaseMotions, std::vector<s32>{63});
+  EXPECT_EQ(mEnemy->mBaseMotions, (std::vector<s32>{61, 63})) << "the start's aim, then the shot";
   motion(mEnemy, 150, false, kKey);
   rr->move();
   EXPECT_EQ(rr->step(), 2);
@@ -336,7 +344,7 @@ TEST_F(RifleBurst, WarningShotsEverySixFramesOfTheFiringMotion) {
       warn->move();
     }
     EXPECT_EQ(mWeapon->mShots.size(), c.mShots);
-    EXPECT_EQ(mWeapon->mActions, (std::vector<s32>{8, 9}));
+    EXPECT_EQ(mWeapon->mActions, (std::vector<s32>{6, 8, 9})) << "the start's ready begin first";
     EXPECT_EQ(warn->step(), 2);
     EXPECT_EQ(mEnemy->mPlayed.back().mNo, 0x935u) << "closing motion 53 on list 9";
     EXPECT_EQ(mEnemy->mPlayed[mEnemy->mPlayed.size() - 2].mNo, 0x934u) << "firing motion 52";
@@ -352,7 +360,7 @@ TEST_F(RifleBurst, CrouchedShotEndsOnItsFifteenthShot) {
   }
   EXPECT_EQ(mWeapon->mShots.size(), 15u);
   EXPECT_EQ(sit->mShotCount, 15);
-  EXPECT_EQ(mWeapon->mActions.size(), 14u);
+  EXPECT_EQ(mWeapon->mActions.size(), 15u) << "the start fires the first";
 }
 
 TEST_F(RifleBurst, DemonstrationReleasesAHeldTriggerInItsEnd) {

@@ -491,7 +491,8 @@ TEST_F(Family, PeepsGoOnAtMotionEndOrPastFrame75OnTheSides) {
   EXPECT_EQ(front->step(), 1) << "the front peep waits for the motion end";
   EXPECT_EQ(side->step(), 2);
   using P = JournalEm10::Played;
-  EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x93a, 5}, {0, 0x93d, 5}, {0, 0x93e, 5}})) << "58, then 61 and 62";
+  EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x939, 5}, {0, 0x93c, 5}, {0, 0x93a, 5}, {0, 0x93d, 5}, {0, 0x93e, 5}}))
+      << "the lead-ins 57 and 60 at the starts, then 58, 61 and 62";
   side->move();
   EXPECT_EQ(e->mbActEnd, 1);
 }
