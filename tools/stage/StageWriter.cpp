@@ -228,12 +228,28 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
 // missing file would end the program.
 static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
   const uWork::ResourceRow* row = findPlayerCostumeTable(&record);
-  for (; row && row->mpPath && *row->mpPath; ++row) {
-    ZeObject* made = const_cast<ZeDTI*>(row->mpClass)->newInstance();
-    cResource* resource = made ? made->castTo<cResource>() : nullptr;
-    const std::string file = resource ? nativeFile(root, row->mpPath, resource->getExtension()) : std::string();
-    delete made;
-    if (file.empty()) continue;
+  // A row without a path loads nothing; the empty path ends the table.
+  for (; row && !(row->mpPath && !*row->mpPath); ++row) {
+    if (!row->mpPath) continue;
+    // Where the resource manager looks: the native or the resource folder by
+    // the class's attribute, and the class's extension (which may be empty),
+    // as its type table gives them, else as a fresh instance carries them.
+    u32 attr = 0;
+    std::string extension;
+    sResource* resources = sResource::get();
+    if (const sResource::TypeInfo* type = resources ? resources->getTypeInfo(row->mpClass) : nullptr) {
+      attr = type->mAttr;
+      extension = type->getExt();
+    } else {
+      ZeObject* made = const_cast<ZeDTI*>(row->mpClass)->newInstance();
+      cResource* resource = made ? made->castTo<cResource>() : nullptr;
+      if (resource) attr = resource->mAttr, extension = resource->getExtension();
+      delete made;
+      if (!resource) continue;
+    }
+    std::string file = root + ((attr & cResource::kAttrNative) ? "/nativePC/" : "/resource/");
+    for (const char* c = row->mpPath; *c; ++c) file += *c == '\\' ? '/' : *c;
+    file += "." + extension;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;

@@ -4,6 +4,7 @@
 
 #include "game/interface/sActionButton.h"
 #include "game/pawn/adjust/cNeck.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/view/sNoxEffect.h"
 
 void cEm10ActGrab::start() {
