@@ -3,8 +3,9 @@
 //   scores through the way point nearest the unit, two distance scores) over
 //   4,000 seeded way points carrying visibility words, with a warmed work
 //   record, beside a hand-written loop over a std::vector of the same points
-//   (the same tests, the same integer scores, std::sort); the same kept way
-//   points with the same totals are asserted first.
+//   (the nearest way point by a scan, the same tests, the same integer
+//   scores, std::sort); the same kept way points with the same totals are
+//   asserted first.
 // - Flocks of 50 and 256 seeded bodies: buildFlocks + buildHulls beside a
 //   union-find over the same neighbour rule and Andrew's monotone chain; the
 //   same member and outline point sets are asserted first.
@@ -93,11 +94,13 @@ public:
       const u32 high = level(p, centre, 0) + level(*nearest, p.pos, 0);
       const u32 low = level(p, centre, kLowBit) + level(*nearest, p.pos, kLowBit);
       const f32 distance = (p.pos - centre).length();
-      const u32 total = u32(kHighWeight) * high + u32(kLowWeight) * low + u32(truncateScore(distance * kRangeRatio)) +
+      const u32 total = u32(kHighWeight) * high + u32(kLowWeight) * low +
+                        u32(truncateScore(distance * kRangeRatio)) +
                         u32(truncateScore(distance * kDistRatio));
       mResult.push_back({p.id, s32(total)});
     }
-    std::sort(mResult.begin(), mResult.end(), [](const RefResult& a, const RefResult& b) { return a.total > b.total; });
+    std::sort(mResult.begin(), mResult.end(),
+              [](const RefResult& a, const RefResult& b) { return a.total > b.total; });
   }
 
   std::vector<RefPoint> mPoint;
@@ -112,13 +115,14 @@ public:
     auto* analyzers = new cAITerrainAnalyzerList("TerrainAnalyzerList");
     analyzers->addAnalyzer(
         new cAITerrainVisibilityAnalyzer("VisibilityHigh", 0, 0, 1100.0f, 180.0f, 4, 8, 1, 0x3fffff00, 63));
-    analyzers->addAnalyzer(
-        new cAITerrainVisibilityAnalyzer("VisibilityLow", 0, kLowBit, 1100.0f, 50.0f, 4, 8, 1, 0x3fffff00, 63));
+    analyzers->addAnalyzer(new cAITerrainVisibilityAnalyzer("VisibilityLow", 0, kLowBit, 1100.0f, 50.0f, 4, 8,
+                                                            1, 0x3fffff00, 63));
     ai.appendModule(analyzers);
     auto* list = new cAIPositionEvaluationFuncList("Main", true);
     auto* func = new cAIPositionEvaluationFunc("CoverPoint");
     func->setFilter(new cPositionFilterDoughnutAroundPos(kNear, kFar, kRangeY, true));
-    for (auto [weight, name] : {std::pair{kHighWeight, "VisibilityHigh"}, std::pair{kLowWeight, "VisibilityLow"}}) {
+    for (auto [weight, name] :
+         {std::pair{kHighWeight, "VisibilityHigh"}, std::pair{kLowWeight, "VisibilityLow"}}) {
       auto* through = new cPositionEvaluationVisibilityThroughToPos;
       through->mWeight = weight;
       through->mAnalyzerName = name;
@@ -195,7 +199,7 @@ bool coverSidesAgree() {
   CoverScene& scene = *gCover;
   if (!scene.query()) return false;
   scene.mReference.query(scene.mModel.mPos);
-  const cAIPositionPickUpWork& work = scene.mWork;
+  cAIPositionPickUpWork& work = scene.mWork;
   const std::vector<RefResult>& theirs = scene.mReference.mResult;
   if (work.getResultNum() != theirs.size() || theirs.size() < kWayPoints / 4) {
     std::fprintf(stderr, "CoverPoint kept %u way points, the loop %zu\n", work.getResultNum(), theirs.size());
@@ -204,8 +208,8 @@ bool coverSidesAgree() {
   std::multiset<std::pair<u32, s32>> ours, reference;
   std::set<s32> totals;
   for (u32 i = 0; i < work.getResultNum(); ++i) {
-    const s32 total = const_cast<cAIPositionPickUpWork&>(work).getResultEntry(i)->mTotal;
-    if (i && total > const_cast<cAIPositionPickUpWork&>(work).getResultEntry(i - 1)->mTotal) return false;
+    const s32 total = work.getResultEntry(i)->mTotal;
+    if (i && total > work.getResultEntry(i - 1)->mTotal) return false;
     ours.emplace(work.getResult(i)->mID, total);
     reference.emplace(theirs[i].id, theirs[i].total);
     totals.insert(total);
@@ -235,8 +239,10 @@ public:
     }
     mGroupNum = n;
     for (u32 i = 0; i < n; ++i) {
-      if (mGroup[i].size() >= 3) FlockReference::monotoneChain(mGroup[i], mHull[i]);
-      else mHull[i].clear();
+      if (mGroup[i].size() >= 3)
+        FlockReference::monotoneChain(mGroup[i], mHull[i]);
+      else
+        mHull[i].clear();
     }
   }
   void sets(PointSets& members, PointSets& hulls) const {
@@ -298,7 +304,8 @@ public:
     for (u32 f = 0; f < mpFinder->getFlockNum(); ++f) {
       const cAIFlockFinder::FlockInfo& flock = *mpFinder->getFlock(f);
       std::set<PointXZ> m, h;
-      for (u32 i = 0; i < flock.getMemberPointNum(); ++i) m.emplace(flock.mpMemberPoint[i].x, flock.mpMemberPoint[i].z);
+      for (u32 i = 0; i < flock.getMemberPointNum(); ++i)
+        m.emplace(flock.mpMemberPoint[i].x, flock.mpMemberPoint[i].z);
       members.insert(m);
       if (flock.mMemberNum < 3) continue;
       for (u32 i = 0; i < flock.mHullNum; ++i) h.emplace(flock.mpHull[i].x, flock.mpHull[i].z);
@@ -376,8 +383,10 @@ int main(int argc, char** argv) {
   auto ai = std::make_unique<sAI>();  // the one AI system every scene's modules join
   gCover = std::make_unique<CoverScene>(*ai);
   for (u32 bodies : kBodyCounts) gFlocks[bodies] = std::make_unique<FlockScene>(*ai, bodies);
-  if (!coverSidesAgree()) std::fprintf(stderr, "CoverPoint and the std::vector loop disagree\n");
-  else if (!flockSidesAgree()) std::fprintf(stderr, "the flocks and the union-find disagree\n");
+  if (!coverSidesAgree())
+    std::fprintf(stderr, "CoverPoint and the std::vector loop disagree\n");
+  else if (!flockSidesAgree())
+    std::fprintf(stderr, "the flocks and the union-find disagree\n");
   else
     result = runBenchmarksWithRatios(
         {{"BM_CoverPoint", "BM_CoverPointVector", 0.8,
@@ -389,8 +398,10 @@ int main(int argc, char** argv) {
         {{"BM_CoverPoint", "allocs", 0, "heap allocations per warmed CoverPoint query"},
          {"BM_FlockBuild/50", "allocs", 0, "heap allocations per flock build, 50 bodies"},
          {"BM_FlockBuild/256", "allocs", 0, "heap allocations per flock build, 256 bodies"},
-         {"BM_FlockFrame/50", "allocs/frame", 0, "heap allocations per frame of registration, move, build"},
-         {"BM_FlockFrame/256", "allocs/frame", 0, "heap allocations per frame of registration, move, build"}});
+         {"BM_FlockFrame/50", "allocs/frame", 0,
+          "heap allocations per frame: 50 bodies registered, move, build"},
+         {"BM_FlockFrame/256", "allocs/frame", 0,
+          "heap allocations per frame: 256 bodies registered, move, build"}});
   gFlocks.clear();
   gCover.reset();
   ai.reset();
