@@ -38,9 +38,7 @@ bool cAIPositionPickUp::pickUp(cAIPositionPickUpWork* work, const char* name) {
   if (!work || !mpFuncList || !points) return false;
   work->prepareResults(points->getNodeNum());
   const cAIPositionEvaluationFunc* func = mpFuncList->findFunc(name);
-  if (!func || !evaluate(work, func)) return false;
-  work->sort();
-  return true;
+  return func && evaluate(work, func);  // evaluate leaves the results sorted
 }
 
 bool cAIPositionPickUp::evaluate(cAIPositionPickUpWork* work, const cAIPositionEvaluationFunc* func) {

@@ -3,6 +3,7 @@
 #include "game/ai/toolkit/cAIFlockFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -122,6 +123,7 @@ cAIFlockFinder::cAIFlockFinder(const char* managerName) {
   for (NeighborInfo& info : mpNeighbor) info.mpBits.assign(words, 0);
   mpFlock.resize(capacity);
   mpFlockOrder.resize(capacity);
+  mpRoot.resize(capacity);
   for (u32 i = 0; i < capacity; ++i) {
     FlockInfo& flock = mpFlock[i];
     flock.mMemberPointCapacity = capacity;
@@ -139,46 +141,50 @@ void cAIFlockFinder::findNeighbors(u32 i) {
   const cAIFlockManager::ElementInfo& a = *mpManager->getElement(i);
   const f32 bottomA = a.getBottom(), topA = a.getTop();
   const f32 ax = a.mPos.x + a.mLowerOffset.x, az = a.mPos.z + a.mLowerOffset.z;
-  for (u32 j = i + 1; j < mpManager->getElementNum(); ++j) {
+  const u32 n = mpManager->getElementNum();
+  for (u32 j = i + 1; j < n; ++j) {
     const cAIFlockManager::ElementInfo& b = *mpManager->getElement(j);
     const f32 bottomB = b.getBottom(), topB = b.getTop();
     const f32 low = std::min(bottomA, bottomB);
     // The second term reads the later body's bottom, not its top: a later
     // body lying wholly below the earlier one does not count as touching.
-    if (std::max(topA - low, bottomB - low) > (topB - bottomB) + (topA - bottomA)) continue;
+    const bool heights = !(std::max(topA - low, bottomB - low) > (topB - bottomB) + (topA - bottomA));
     const f32 dx = ax - (b.mPos.x + b.mLowerOffset.x), dz = az - (b.mPos.z + b.mLowerOffset.z);
     const f32 reach = a.mRadius + b.mRadius;
-    if (dx * dx + dz * dz > reach * reach) continue;
-    info.set(j);
+    const bool circles = !(dx * dx + dz * dz > reach * reach);
+    // Without branches: which pairs touch is no pattern a predictor learns.
+    info.mpBits[j >> 5] |= u32(heights & circles) << (j & 31);
   }
 }
 
+// Every body's set grows to its whole flock (the bodies reached through
+// shared neighbours) in the first body of that flock, the flock's head; the
+// others stop being heads. Joining through a union-find whose roots are the
+// smallest index gives the heads and sets that merging the sets pass by pass
+// until none share a bit would give, in one pass over the neighbour bits.
 void cAIFlockFinder::mergeNeighbors(u32 n) {
-  bool merged = true;
-  while (merged) {
-    merged = false;
-    u32 processed = 0;
-    for (u32 i = 0; i < n; ++i) {
-      mpNeighbor[i].mVisited = 0;
-      if (!mpNeighbor[i].mHead) ++processed;
-    }
-    while (processed < n) {
-      u32 k = 0;
-      while (k < n && !(mpNeighbor[k].mHead && !mpNeighbor[k].mVisited)) ++k;
-      if (k == n) return;
-      NeighborInfo& head = mpNeighbor[k];
-      head.mVisited = 1;
-      ++processed;
-      for (u32 m = k + 1; m < n; ++m) {
-        NeighborInfo& other = mpNeighbor[m];
-        if (!other.mHead || !head.shares(other)) continue;
-        head.merge(other);
-        other.mHead = 0;
-        other.mVisited = 1;
-        ++processed;
-        merged = true;
+  auto root = [this](u32 i) {
+    while (mpRoot[i] != i) i = mpRoot[i] = mpRoot[mpRoot[i]];
+    return i;
+  };
+  for (u32 i = 0; i < n; ++i) mpRoot[i] = i;
+  for (u32 i = 0; i < n; ++i) {
+    const NeighborInfo& info = mpNeighbor[i];
+    for (u32 w = 0; w < info.mpBits.size(); ++w)
+      for (u32 bits = info.mpBits[w]; bits; bits &= bits - 1) {
+        const u32 j = w * 32 + u32(std::countr_zero(bits));
+        if (j >= n) break;
+        const u32 a = root(i), b = root(j);
+        if (a < b) mpRoot[b] = a;
+        else mpRoot[a] = b;
       }
-    }
+  }
+  for (u32 i = 0; i < n; ++i) {
+    NeighborInfo& info = mpNeighbor[i];
+    const u32 head = root(i);
+    info.mVisited = 1;
+    info.mHead = head == i;
+    if (head != i) mpNeighbor[head].merge(info);
   }
 }
 
@@ -189,21 +195,23 @@ void cAIFlockFinder::collectFlocks(u32 n, u32 flags) {
     FlockInfo& flock = *mpFlockOrder[mFlockNum++];
     flock.reset();
     ZeVector3 sum(0, 0, 0);
-    for (u32 j = 0; j < n; ++j) {
-      if (!head.test(j)) continue;
-      const cAIFlockManager::ElementInfo& e = *mpManager->getElement(j);
-      flock.mWeight += e.mWeight;
-      if (flock.mMemberNum < flock.mMemberPointCapacity)
-        flock.mpMemberPoint[flock.mMemberNum] = {e.mPos.x, e.mPos.y, e.mPos.z, 0.0f};
-      sum = sum + e.mPos;
-      for (const ZeVector3& corner : {e.mPos + e.mLowerOffset, e.mPos + e.mUpperOffset}) {
-        flock.mMin = ZeVector3(std::min(flock.mMin.x, corner.x), std::min(flock.mMin.y, corner.y),
-                               std::min(flock.mMin.z, corner.z));
-        flock.mMax = ZeVector3(std::max(flock.mMax.x, corner.x), std::max(flock.mMax.y, corner.y),
-                               std::max(flock.mMax.z, corner.z));
+    // The members in body order: the set bits below n.
+    for (u32 w = 0, j = 0; w * 32 < n; ++w)
+      for (u32 bits = head.mpBits[w]; bits && (j = w * 32 + u32(std::countr_zero(bits))) < n;
+           bits &= bits - 1) {
+        const cAIFlockManager::ElementInfo& e = *mpManager->getElement(j);
+        flock.mWeight += e.mWeight;
+        if (flock.mMemberNum < flock.mMemberPointCapacity)
+          flock.mpMemberPoint[flock.mMemberNum] = {e.mPos.x, e.mPos.y, e.mPos.z, 0.0f};
+        sum = sum + e.mPos;
+        for (const ZeVector3& corner : {e.mPos + e.mLowerOffset, e.mPos + e.mUpperOffset}) {
+          flock.mMin = ZeVector3(std::min(flock.mMin.x, corner.x), std::min(flock.mMin.y, corner.y),
+                                 std::min(flock.mMin.z, corner.z));
+          flock.mMax = ZeVector3(std::max(flock.mMax.x, corner.x), std::max(flock.mMax.y, corner.y),
+                                 std::max(flock.mMax.z, corner.z));
+        }
+        ++flock.mMemberNum;
       }
-      ++flock.mMemberNum;
-    }
     if ((flags & 1) && flock.mMemberNum <= 1) {
       --mFlockNum;
       continue;
@@ -227,8 +235,6 @@ void cAIFlockFinder::buildFlocks(u32 flags) {
     mpNeighbor[i].mHead = 1;
     findNeighbors(i);
   }
-  for (u32 i = 0; i < n; ++i)
-    for (u32 j = i; j < n; ++j) mpNeighbor[j].assign(i, mpNeighbor[i].test(j));
   mergeNeighbors(n);
   collectFlocks(n, flags);
 }

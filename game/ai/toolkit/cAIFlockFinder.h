@@ -103,6 +103,7 @@ private:
   u32 mFlockNum = 0;
   std::vector<FlockInfo> mpFlock;
   std::vector<FlockInfo*> mpFlockOrder;  // what getFlock and the sort see
+  std::vector<u32> mpRoot;               // the flock joins' union-find, by body
   cAIPathFinding* mpPathFinding = nullptr;
   cAIFlockManager* mpManager = nullptr;
 };

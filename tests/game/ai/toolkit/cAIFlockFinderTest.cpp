@@ -18,6 +18,7 @@
 #include "game/ai/toolkit/cAIFlockFinder.h"
 #include "game/ai/toolkit/cAIFlockManager.h"
 #include "geometry/ZeGeomRecords.h"
+#include "tests/game/ai/toolkit/FlockReferenceSupport.h"
 
 namespace cAIFlockFinderTest {
 
@@ -240,26 +241,6 @@ TEST_F(HullWorld, HullsScalePushAndMeetTriangles) {
   }
 }
 
-// Andrew's monotone chain in double over (x, z): the hull's corners.
-std::set<std::tuple<f32, f32>> monotoneChain(std::vector<std::tuple<f32, f32>> points) {
-  std::sort(points.begin(), points.end());
-  auto cross = [](const std::tuple<f32, f32>& o, const std::tuple<f32, f32>& a, const std::tuple<f32, f32>& b) {
-    return (f64(std::get<0>(a)) - std::get<0>(o)) * (f64(std::get<1>(b)) - std::get<1>(o)) -
-           (f64(std::get<1>(a)) - std::get<1>(o)) * (f64(std::get<0>(b)) - std::get<0>(o));
-  };
-  std::vector<std::tuple<f32, f32>> hull;
-  for (int pass = 0; pass < 2; ++pass) {
-    const size_t start = hull.size();
-    for (const auto& p : points) {
-      while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
-      hull.push_back(p);
-    }
-    hull.pop_back();
-    std::reverse(points.begin(), points.end());
-  }
-  return {hull.begin(), hull.end()};
-}
-
 // Seeded bodies: the flocks are the connected groups of the neighbour rule
 // (found here by a plain union-find) and each hull holds the monotone chain's corners.
 TEST(FlockReference, GroupsAndHullsMatchUnionFindAndMonotoneChain) {
@@ -280,29 +261,18 @@ TEST(FlockReference, GroupsAndHullsMatchUnionFindAndMonotoneChain) {
       manager->addElementSpan(ZeVector3(x, 0.0f, z), radius, bottom, bottom + height, 1);
     }
     manager->move();
-    std::vector<u32> parent(kBodies);
-    for (u32 i = 0; i < kBodies; ++i) parent[i] = i;
-    auto root = [&](u32 i) {
-      while (parent[i] != i) i = parent[i] = parent[parent[i]];
-      return i;
-    };
-    for (u32 i = 0; i < kBodies; ++i)
-      for (u32 j = i + 1; j < kBodies; ++j) {
-        const auto& a = *manager->getElement(i);
-        const auto& b = *manager->getElement(j);
-        const f32 low = std::min(a.getBottom(), b.getBottom());
-        const bool heights = std::max(a.getTop() - low, b.getBottom() - low) <=
-                             (b.getTop() - b.getBottom()) + (a.getTop() - a.getBottom());
-        const f32 dx = a.mPos.x - b.mPos.x, dz = a.mPos.z - b.mPos.z, reach = a.mRadius + b.mRadius;
-        if (heights && dx * dx + dz * dz <= reach * reach) parent[root(i)] = root(j);
-      }
+    FlockReference::UnionFind sets;
+    FlockReference::groupBodies(*manager, sets);
     std::map<u32, std::vector<std::tuple<f32, f32>>> groups;
     for (u32 i = 0; i < kBodies; ++i)
-      groups[root(i)].emplace_back(manager->getElement(i)->mPos.x, manager->getElement(i)->mPos.z);
+      groups[sets.root(i)].emplace_back(manager->getElement(i)->mPos.x, manager->getElement(i)->mPos.z);
     std::set<std::set<std::tuple<f32, f32>>> expectedMembers, expectedHulls, members, hulls;
     for (auto& [r, points] : groups) {
       expectedMembers.insert({points.begin(), points.end()});
-      if (points.size() >= 3) expectedHulls.insert(monotoneChain(points));
+      if (points.size() < 3) continue;
+      std::vector<FlockReference::PointXZ> hull;
+      FlockReference::monotoneChain(points, hull);
+      expectedHulls.insert({hull.begin(), hull.end()});
     }
     cAIFlockFinder finder(nullptr);
     finder.buildFlocks(0);
