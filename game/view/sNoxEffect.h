@@ -53,6 +53,7 @@ public:
     kBulletHit = 10,   // a shot's hit effect on the stage (mVector: the normal, mFlags: the attribute)
     kHitSurfaceSe = 11,  // the surface contact sound of a hit (mFlags: the attribute)
     kSpawnAtMatrix = 12,  // an effect by world matrix (mVector: the matrix's Z axis)
+    kUnitCommon = 13,     // a unit's common effects at a point (mFlags: the flag word)
   };
   // A motion surface effect's record flags: the foot in the low byte.
   static constexpr u32 kMotionTurned = 0x100, kMotionMode = 0x200;
@@ -145,6 +146,9 @@ public:
   // the translation and the Z axis until the effect units place it; answers
   // its handle.
   s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix);
+  // The unit's common effects (an explosion's) at a point with a flag word;
+  // journaled until the effect units play them.
+  void spawnUnitCommonEffects(cUnit* unit, const ZeVector3& position, u32 flags);
   // Every entry of set n of a pawn's common-effect resource on the pawn
   // (joint -1, no offset); answers the last handle, 0 when none was made.
   static constexpr u32 kCommonSetLine = 19;

@@ -54,6 +54,16 @@ s32 sNoxEffect::spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix) 
   return handle;
 }
 
+void sNoxEffect::spawnUnitCommonEffects(cUnit* unit, const ZeVector3& position, u32 flags) {
+  Lock guard = lock();
+  if (Record* r = nextRecord()) {
+    r->mKind = kUnitCommon;
+    r->mUnit = unit;
+    r->mPosition = position;
+    r->mFlags = flags;
+  }
+}
+
 s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set) {
   const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
   const rCommonEffect* resource = pawn ? pawn->mCommonEffectResource.getAs<rCommonEffect>() : nullptr;

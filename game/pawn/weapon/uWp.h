@@ -271,15 +271,26 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
 #define GW_WP_BODY_THROW(C)                                                   \
   void useAtPoint(const ZeVector3& target, f32 unused, f32 throwAngle) override;
 
+// The timed charge: armed by its holder's start request, set off by its
+// fuse (6.5 s) or a player's strike; it blasts two frames after it goes off.
 #define GW_WP_BODY_WP54(C)     \
   GW_WP_BODY_THROW(C)          \
+  static constexpr f32 kFuse = 6.5f; \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   void preDelete() override; \
   void endEffect();         \
+  void moveActive() override; \
+  /* A player's strike sets it off. */ \
+  void onDamageCheck();     \
   ZeVector3 mAim{0, 0, 0};  \
-  f32 mTimer = 6.5f;        \
+  f32 mTimer = kFuse;       \
   u8 mbEffectOn = 0;        \
   u8 mbStruck = 0;          \
-  s32 mEffect = 0;
+  s32 mEffect = 0;          \
+  u8 mbExploded = 0;        \
+  u8 mbStarted = 0;         \
+  u8 mbStartRequest = 0;    \
+  u32 mFrame = 0;
 
 #define GW_WP_BODY_WP5C(C)   \
   GW_WP_BODY_THROW(C)        \

@@ -1,0 +1,135 @@
+// The timed charge: its start, its fuse, a player's strike, the explosion on
+// any machine once a trigger bit or the shared explosion request is set, and
+// the blast frames after it.
+#include <gtest/gtest.h>
+
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/weapon/uWp.h"
+#include "sound/rSoundRequest.h"
+#include "tests/game/pawn/weapon/WeaponTestRig.h"
+
+namespace {
+
+class TimedCharge : public weapontest::WeaponRig {
+protected:
+  void SetUp() override {
+    WeaponRig::SetUp();
+    mBank = new rSoundRequest;
+    mCharge.setState(cUnit::kStateActive);
+    mCharge.mSoundResource.set(mBank);
+    ASSERT_TRUE(mCharge.mHit.createTable(3, true));
+    mpPlayer = hold(nullptr, weapontest::Holder::kMan);
+  }
+  void TearDown() override {
+    mCharge.mSoundResource.release();
+    mBank->release();
+    WeaponRig::TearDown();
+  }
+  void strike(cUnit* by, u32 flags) {
+    DmgInfo* record = mCharge.mHit.getDmgInfo();
+    record->Flag = true;
+    record->mpAttacker = by;
+    record->Attribute1 = flags;
+  }
+  void calm() { mCharge.mHit.getDmgInfo()->Flag = false; }
+  u8 state() const { return u8(mCharge.mRno >> 16); }
+  const sNoxEffect::Record* common() const {
+    const auto list = records(sNoxEffect::kUnitCommon);
+    return list.empty() ? nullptr : list.back();
+  }
+
+  uWp54 mCharge;
+  uPlayer* mpPlayer = nullptr;
+  rSoundRequest* mBank = nullptr;
+};
+
+TEST_F(TimedCharge, TheFuseRunsSixAndAHalfSecondsThenItBlasts) {
+  setFrameSec(0.5f);
+  mCharge.mbStartRequest = 1;
+  mCharge.moveActive();
+  EXPECT_EQ(mCharge.mbStarted, 1);
+  EXPECT_EQ(mCharge.mbStartRequest, 0);
+  EXPECT_EQ(mCharge.mbEffectOn, 1);
+  EXPECT_EQ(mCharge.mTimer, 6.0f);
+  ASSERT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u);
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit)[0]->mKey.mWord[2], 84u);
+  // A second start request changes nothing.
+  mCharge.mbStartRequest = 1;
+  mCharge.moveActive();
+  EXPECT_EQ(mCharge.mTimer, 5.5f);
+  for (s32 n = 0; n < 11; ++n) mCharge.moveActive();
+  EXPECT_EQ(mCharge.mTimer, 0.0f);
+  EXPECT_EQ(mCharge.mRequestByte, 0x4) << "the fuse sets trigger bit 2 on its owner";
+  EXPECT_EQ(state(), uWp54::kStateLive);
+  mCharge.moveActive();
+  EXPECT_EQ(state(), uWp54::kStateExploded);
+  EXPECT_EQ(mCharge.mRequestByte & 1, 1);
+  EXPECT_EQ(mCharge.mbStruck, 0);
+  EXPECT_EQ(mCharge.mbEffectOn, 0);
+  EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
+  ASSERT_NE(common(), nullptr);
+  mCharge.moveActive();
+  EXPECT_TRUE(mCharge.isDraw());
+  mCharge.moveActive();
+  EXPECT_EQ(state(), uWp54::kStateBlast);
+  EXPECT_FALSE(mCharge.isDraw());
+  for (s32 n = 0; n < 27; ++n) mCharge.moveActive();
+  EXPECT_EQ(mCharge.mbEraseRequest, 0);
+  mCharge.moveActive();
+  EXPECT_EQ(mCharge.mbEraseRequest, 1);
+}
+
+TEST_F(TimedCharge, OnlyAPlayersFreeBlowOrAShellSetsItOff) {
+  const struct {
+    const char* mpWhat;
+    u32 mFlags;
+    bool mbOff;
+  } cases[] = {{"plain blow", 0, true},         {"flag 0x800", 0x800, false},     {"flag 0x1000000", 0x1000000, false},
+               {"flag 0x2000000", 0x2000000, false}, {"second byte bit 1", 0x200, false}, {"other bits", 0x100, true}};
+  for (const auto& c : cases) {
+    uWp54 charge;
+    charge.setState(cUnit::kStateActive);
+    ASSERT_TRUE(charge.mHit.createTable(1, true));
+    DmgInfo* record = charge.mHit.getDmgInfo();
+    record->Flag = true;
+    record->mpAttacker = mpPlayer;
+    record->Attribute1 = c.mFlags;
+    charge.onDamageCheck();
+    EXPECT_EQ(charge.mbExploded, c.mbOff) << c.mpWhat;
+    EXPECT_EQ(charge.mbStruck, c.mbOff) << c.mpWhat;
+  }
+  // Its own record, or an enemy's blow, does nothing.
+  strike(&mCharge, 0);
+  mCharge.onDamageCheck();
+  strike(enemy(), 0);
+  mCharge.onDamageCheck();
+  EXPECT_EQ(mCharge.mbExploded, 0);
+}
+
+TEST_F(TimedCharge, AStruckChargeExplodesAtOnceMarkedStruck) {
+  strike(mpPlayer, 0);
+  mCharge.moveActive();
+  EXPECT_EQ(state(), uWp54::kStateExploded);
+  EXPECT_EQ(mCharge.mbStruck, 1);
+  ASSERT_NE(common(), nullptr);
+  EXPECT_EQ(common()->mFlags, 0x10000000u);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 2) << "not landed on soft ground";
+}
+
+TEST_F(TimedCharge, ATriggerBitOrTheSharedRequestSetsItOffOnAnyMachine) {
+  for (u8 bits : {u8(0x1), u8(0x2), u8(0x8)}) {
+    uWp54 charge;
+    charge.setState(cUnit::kStateActive);
+    charge.mRequestByte = bits;
+    charge.moveActive();
+    EXPECT_EQ(u8(charge.mRno >> 16), uWp54::kStateExploded) << int(bits);
+    EXPECT_EQ(charge.mRequestByte & 1, 1) << int(bits);
+  }
+  // Without a start the fuse never runs.
+  setFrameSec(1.0f);
+  for (s32 n = 0; n < 10; ++n) mCharge.moveActive();
+  EXPECT_EQ(state(), uWp54::kStateLive);
+  EXPECT_EQ(mCharge.mRequestByte, 0);
+}
+
+}  // namespace
