@@ -346,7 +346,10 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
 #define GW_WP_BODY_WP61(C) \
   GW_WP_BODY_NOFALL(C)     \
   void init() override;    \
-  u8 mOwnByte = 0;
+  /* Marked weak by strong or close hits; it goes when its life is out. */ \
+  void moveActive() override; \
+  u8 mOwnByte = 0;         \
+  u8 mbWeak = 0;
 
 #define GW_WP_BODY_WP5B(C)        \
   static constexpr u32 kSeEngine = 23; \

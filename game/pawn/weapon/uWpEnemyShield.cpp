@@ -1,5 +1,6 @@
 // How an enemy shield takes a hit: its damage, the parts that fall, and
-// the shield units uWp60 and uWp63 that apply it every frame.
+// the shield units uWp60 and uWp63 that apply it every frame; the shotgun
+// arm uWp61's hits.
 #include "game/pawn/weapon/uWpEnemyShield.h"
 
 #include <cmath>
@@ -88,6 +89,8 @@ constexpr s32 kJointPartOne = 1;
 // from this close, or a close hit.
 constexpr u32 kStrongStrike = 0xC0;
 constexpr f32 kWeakNear = 300.0f;
+// The effect a shotgun arm leaves when it goes: (0, 0, 20, 0).
+constexpr u32 kArmGoneList = 20;
 
 u8 stateOf(const uItem& unit) { return u8(unit.mRno >> 16); }
 void setStateOf(uItem& unit, u8 state) { unit.mRno = (unit.mRno & 0xFF00FFFFu) | u32(state) << 16; }
@@ -185,6 +188,28 @@ void breakShield(Shield& s) {
 }  // namespace
 
 }  // namespace wp_enemy
+
+void uWp61::moveActive() {
+  using namespace wp_enemy;
+  uWeapon::moveActive();
+  mbWeak = 0;
+  mHit.enableAllDamageNodes(true, 0, ~0u);
+  const DmgInfo* record = mHit.getDmgInfo();
+  const uCoord* attacker = record && record->Flag ? cHit::getAttackerRoot(record) : nullptr;
+  if (!attacker || attacker == this) return;
+  if ((record->Attribute1 & kStrongStrike) || (record->Attribute2 & (kHitCrushA | kHitClose))) mbWeak = 1;
+  playSe(kSeHold);
+  if (mLife > 0) return;
+  resetHolder(*this);
+  if (sNoxEffect* effects = sNoxEffect::get()) {
+    sNoxEffect::EffectKey key;
+    key.mWord[2] = kArmGoneList;
+    ZeVector3 at;
+    copyPos(&at);
+    effects->spawnById(key, at, {0, 0, 0}, 0, {});
+  }
+  requestErase();
+}
 
 void uWp60::moveActive() { wp_enemy::stepShield(*this); }
 void uWp63::moveActive() { wp_enemy::stepShield(*this); }

@@ -295,4 +295,38 @@ TEST_F(EnemyShieldUnit, ItsOwnHitsAndNoHitChangeNothing) {
   EXPECT_EQ(mShield.mParts.mBreakCount, 0u);
 }
 
+TEST_F(EnemyShieldUnit, TheShotgunArmIsMarkedWeakAndGoesWithoutLife) {
+  uWp61 arm;
+  arm.setState(cUnit::kStateActive);
+  arm.mSoundResource.set(mBank);
+  ASSERT_TRUE(arm.mHit.createTable(1, true));
+  DmgInfo* record = arm.mHit.getDmgInfo();
+  const struct {
+    u32 mFirst, mSecond;
+    u8 mWeak;
+  } cases[] = {{0, 0, 0}, {0x40, 0, 1}, {0x80, 0, 1}, {0, 0x4, 1}, {0, 0x2000, 1}, {0x100, 0x800, 0}};
+  for (const auto& c : cases) {
+    record->Flag = true;
+    record->mpAttacker = mpPlayer;
+    record->Attribute1 = c.mFirst;
+    record->Attribute2 = c.mSecond;
+    const u32 sounds = mSound->mSeRequestNum;
+    arm.moveActive();
+    EXPECT_EQ(arm.mbWeak, c.mWeak) << std::hex << c.mFirst << " " << c.mSecond;
+    EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+    EXPECT_EQ(arm.mbEraseRequest, 0);
+  }
+  // The next frame clears the mark; with no life left a hit erases it.
+  record->Flag = false;
+  arm.moveActive();
+  EXPECT_EQ(arm.mbWeak, 0);
+  EXPECT_EQ(arm.mbEraseRequest, 0);
+  arm.mLife = 0;
+  record->Flag = true;
+  arm.moveActive();
+  EXPECT_EQ(arm.mbEraseRequest, 1);
+  EXPECT_EQ(records(sNoxEffect::kSpawnById).back()->mKey.mWord[2], 20u);
+  arm.mSoundResource.release();
+}
+
 }  // namespace
