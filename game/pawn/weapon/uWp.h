@@ -304,11 +304,20 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   ZeVector3 mAim{0, 0, 0};   \
   s32 mEffect[2] = {};
 
+// A charge with a 3.5-s fuse that any blow sets off while it lies loose; it
+// explodes on the machine that sees it go.
 #define GW_WP_BODY_WP6D(C)      \
   GW_WP_BODY_THROW(C)           \
+  static constexpr f32 kFuse = 3.5f; \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1; \
+  void moveActive() override; \
   ZeVector3 mAim{0, 0, 0};   \
   s32 mEffect[2] = {};       \
-  f32 mTimer = 3.5f;
+  f32 mTimer = kFuse;        \
+  u8 mbExploded = 0;         \
+  u8 mbStarted = 0;          \
+  u8 mbStartRequest = 0;     \
+  u32 mFrame = 0;
 
 #define GW_WP_BODY_WP6E(C) \
   GW_WP_BODY_WP6D(C)       \

@@ -1,6 +1,7 @@
 // The enemies' charges: the timed charge uWp54's whole step (its start, its
-// fuse, a player's strike, the explosion and the blast) and the explosion
-// request every machine shares through item message 4.
+// fuse, a player's strike, the explosion and the blast) with the explosion
+// request every machine shares through item message 4, and the charges any
+// blow sets off (uWp6d, uWp6e).
 #include "game/flow/manager/sItem.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/net/cNetRecordItem.h"
@@ -8,10 +9,15 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 
 namespace wp_charge {
+
+using wp_enemy::effectKeyOf;
+using wp_enemy::setStateOf;
+using wp_enemy::stateOf;
 
 // Request byte: bit 0 the explosion request, bits 1-3 the triggers.
 constexpr u8 kExplode = cNetRecordItemState::kExplodeRequest, kTriggerMask = 0xE, kTriggerFuse = 0x4;
@@ -26,9 +32,9 @@ constexpr u32 kCommonStruck = 0x10000000u;
 constexpr s32 kBlastStruck = 0x1001B, kBlastFuse = 0x1001C;
 constexpr u32 kBlastFrame = 2, kEraseFrame = 30;
 constexpr f32 kReleaseHeight = 60.0f;
+constexpr s32 kBlast6e = 0x10016;
+constexpr u32 kValue6e = 0xFFFF09EFu;
 
-u8 stateOf(const uItem& unit) { return u8(unit.mRno >> 16); }
-void setStateOf(uItem& unit, u8 state) { unit.mRno = (unit.mRno & 0xFF00FFFFu) | u32(state) << 16; }
 
 bool isLocalOwner(uItem& unit) {
   sItem* items = sItem::get();
@@ -62,12 +68,85 @@ void releaseFromEnemy(uWeapon& weapon) {
   weapon.setParentWork(nullptr);
 }
 
-sNoxEffect::EffectKey keyOf(u32 list, u32 variant) {
-  sNoxEffect::EffectKey key;
-  key.mWord[0] = 5;
-  key.mWord[2] = list;
-  key.mWord[3] = variant;
-  return key;
+
+// The stage from 30 above the point to 50 below it: true on a hit, with the
+// surface's attribute word.
+bool probeGround(const ZeVector3& at, u32* attr) {
+  sNoxCollision* stage = sNoxCollision::get();
+  if (!stage) return false;
+  ZeVector3 point;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  const ZeVector3 from{at.x, at.y + kProbeUp, at.z}, to{at.x, at.y - kProbeDown, at.z};
+  const bool hit = stage->checkLine(ZeSegment(from, to), &point, &plane, &polygon, kProbeKind, kProbeFilter, 0) != 0;
+  *attr = polygon.mWord[sNoxCollision::HitPolygon::kAttr0];
+  return hit;
+}
+
+void spawnCommon(uWeapon& weapon, const ZeVector3& at, u32 flags) {
+  if (sNoxEffect* effects = sNoxEffect::get()) effects->spawnUnitCommonEffects(&weapon, at, flags);
+}
+
+// The charges that any blow sets off (uWp6d, uWp6e): they go off on the
+// machine that sees it; `hitParam` and `value` are their blast's, and
+// `eraseAfter` the seconds (or, when 0, the 30 frames) their blast lasts.
+template <class Charge>
+void stepBlowCharge(Charge& c, s32 hitParam, u32 value, f32 eraseAfter) {
+  c.uWeapon::moveActive();
+  if (c.mbStartRequest && !c.mbStarted) {
+    c.playSe(kSeStart);
+    c.mTimer = Charge::kFuse;
+    c.mbStarted = 1;
+  }
+  c.mbStartRequest = 0;
+  if (stateOf(c) == Charge::kStateExploded) {
+    if (eraseAfter > 0.0f) {
+      c.mTimer += c.getItemStep();
+      if (c.mTimer >= eraseAfter) c.requestErase();
+    } else if (++c.mFrame >= kEraseFrame) {
+      c.requestErase();
+    }
+    return;
+  }
+  if (stateOf(c) != Charge::kStateLive) return;
+  ZeVector3 at;
+  c.copyPos(&at);
+  const bool loose = c.getParent() == nullptr;
+  c.mHit.enableAllDamageNodes(loose, 0, ~0u);
+  const DmgInfo* record = c.mHit.getDmgInfo();
+  const uCoord* attacker = loose && record && record->Flag ? cHit::getAttackerRoot(record) : nullptr;
+  if (attacker && attacker != &c) {
+    spawnCommon(c, at, kCommonStruck);
+    c.mbExploded = 1;
+  }
+  if (c.mbStarted && !c.mbExploded) {
+    c.mTimer -= c.getItemStep();
+    if (c.mTimer <= 0.0f) {
+      u32 attr = 0;
+      spawnCommon(c, at, uItem::isInLimit(at) && probeGround(at, &attr) ? 0 : kCommonStruck);
+      c.mbExploded = 1;
+    }
+  }
+  if (!c.mbExploded) return;
+  if (uCoord* parent = c.getParent())
+    if (uEm10* holder = parent->castTo<uEm10>()) {
+      holder->forgetUnit(&c);
+      c.resetWorldTransform();
+    }
+  c.dropDown(true, false, u16(c.getItemId()), 0);
+  for (s32& handle : c.mEffect)
+    if (handle != 0) {
+      if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(handle);
+      handle = 0;
+    }
+  c.playSe(kSeBlast);
+  c.mThrow.mMoveSpd = {0, 0, 0};
+  c.mTimer = 0.0f;
+  c.setDrawEnable(false);
+  c.mHit.enableAttackNode(0, true, value, hitParam);
+  c.mHit.enableAllDamageNodes(false, 0, 0);
+  c.mFrame = 0;
+  setStateOf(c, Charge::kStateExploded);
 }
 
 // Raises the explosion request once, telling the other machines.
@@ -91,7 +170,7 @@ void uWp54::moveActive() {
   onDamageCheck();
   if (mbStartRequest && !mbStarted) {
     if (sNoxEffect* effects = sNoxEffect::get())
-      mEffect = effects->spawnOnUnit(0, keyOf(kEffectList54, 0), this, -1, {0, 0, 0});
+      mEffect = effects->spawnOnUnit(0, effectKeyOf(kEffectList54, 0), this, -1, {0, 0, 0});
     mbEffectOn = 1;
     playSe(kSeStart);
     playSe(kSeArm);
@@ -116,17 +195,8 @@ void uWp54::moveActive() {
       const bool placed = uItem::isInLimit(at);
       if (placed) mPos = at;
       u32 groundAttr = 0;
-      bool groundHit = false;
-      if (sNoxCollision* stage = placed ? sNoxCollision::get() : nullptr) {
-        ZeVector3 point;
-        ZePlane plane;
-        sNoxCollision::HitPolygon polygon;
-        const ZeVector3 from{at.x, at.y + kProbeUp, at.z}, to{at.x, at.y - kProbeDown, at.z};
-        groundHit = stage->checkLine(ZeSegment(from, to), &point, &plane, &polygon, kProbeKind, kProbeFilter, 0) != 0;
-        groundAttr = polygon.mWord[sNoxCollision::HitPolygon::kAttr0];
-      }
-      if (sNoxEffect* effects = sNoxEffect::get())
-        effects->spawnUnitCommonEffects(this, at, !mbStruck && groundHit ? 0 : kCommonStruck);
+      const bool groundHit = placed && probeGround(at, &groundAttr);
+      spawnCommon(*this, at, !mbStruck && groundHit ? 0 : kCommonStruck);
       if (mSoundResource.get()) playSe(kSeGone);
       const bool soft = (mContactWord & 0x1) && groundHit && (groundAttr & kSoftGround);
       playSeAt(soft ? kSeSoft : kSeBlast, at);
@@ -154,3 +224,9 @@ void uWp54::moveActive() {
     default: break;
   }
 }
+
+void uWp6d::moveActive() { wp_charge::stepBlowCharge(*this, wp_charge::kBlastStruck, wp_charge::kValueA, 0.0f); }
+
+// Its timeline plays from the explosion on when the timeline units come; the
+// blast lasts a second.
+void uWp6e::moveActive() { wp_charge::stepBlowCharge(*this, wp_charge::kBlast6e, wp_charge::kValue6e, 1.0f); }

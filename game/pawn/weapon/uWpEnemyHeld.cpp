@@ -1,10 +1,23 @@
-// The held charge's throw at a target.
+// What the enemy-held weapons share, and the held charge's throw at a target.
 #include "game/pawn/weapon/uWpEnemyHeld.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "game/pawn/item/uItem.h"
+
 namespace wp_enemy {
+
+u8 stateOf(const uItem& unit) { return u8(unit.mRno >> 16); }
+void setStateOf(uItem& unit, u8 state) { unit.mRno = (unit.mRno & 0xFF00FFFFu) | u32(state) << 16; }
+
+sNoxEffect::EffectKey effectKeyOf(u32 list, u32 variant) {
+  sNoxEffect::EffectKey key;
+  key.mWord[0] = 5;
+  key.mWord[2] = list;
+  key.mWord[3] = variant;
+  return key;
+}
 
 f32 throwAngleOf(f32 power) {
   const f32 w = std::min(power * 0.00033333333f, 1.5f);

@@ -1,11 +1,21 @@
-// The stage-free rules of the enemy-held weapons: how a held charge is
-// thrown at a target (uWp62::throwAt applies them).
+// What the enemy-held weapons share: their state byte and effect blocks, and
+// the stage-free rule of how a held charge is thrown at a target.
 #pragma once
 
 #include "core/ZeTypes.h"
 #include "core/math/ZeVector.h"
+#include "game/view/sNoxEffect.h"
+
+class uItem;
 
 namespace wp_enemy {
+
+// ---- Shared by the enemy-held weapons' steps.
+// Their state is the unit's third routine byte.
+u8 stateOf(const uItem& unit);
+void setStateOf(uItem& unit, u8 state);
+// A weapon effect block (5, 0, list, variant).
+sNoxEffect::EffectKey effectKeyOf(u32 list, u32 variant);
 
 // ---- Throws of a held charge (uWp62).
 // The throw angle of a throw of `power`: pi / (12.5 - 3 w), w = min(power / 3000, 1.5).

@@ -11,6 +11,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/view/sNoxEffect.h"
 
 namespace wp_enemy {
@@ -92,20 +93,11 @@ constexpr f32 kWeakNear = 300.0f;
 // The effect a shotgun arm leaves when it goes: (0, 0, 20, 0).
 constexpr u32 kArmGoneList = 20;
 
-u8 stateOf(const uItem& unit) { return u8(unit.mRno >> 16); }
-void setStateOf(uItem& unit, u8 state) { unit.mRno = (unit.mRno & 0xFF00FFFFu) | u32(state) << 16; }
 
-sNoxEffect::EffectKey keyOf(u32 list, u32 variant) {
-  sNoxEffect::EffectKey key;
-  key.mWord[0] = 5;
-  key.mWord[2] = list;
-  key.mWord[3] = variant;
-  return key;
-}
 
 s32 spawnOn(uItem& unit, u32 list, u32 variant, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects ? effects->spawnOnUnit(0, keyOf(list, variant), &unit, joint, {0, 0, 0}) : 0;
+  return effects ? effects->spawnOnUnit(0, effectKeyOf(list, variant), &unit, joint, {0, 0, 0}) : 0;
 }
 
 void resetHolder(uItem& unit) {
@@ -178,7 +170,7 @@ void breakShield(Shield& s) {
   if (sNoxEffect* effects = sNoxEffect::get()) {
     ZeVector3 at;
     s.copyPos(&at);
-    effects->spawnById(keyOf(Shield::kEffectList, kEffectFall), at, {0, 0, 0}, 0, {});
+    effects->spawnById(effectKeyOf(Shield::kEffectList, kEffectFall), at, {0, 0, 0}, 0, {});
   }
   resetHolder(s);
   s.playSe(kSeBreak);

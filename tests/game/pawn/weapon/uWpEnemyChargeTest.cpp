@@ -1,6 +1,6 @@
 // The timed charge: its start, its fuse, a player's strike, the explosion on
 // any machine once a trigger bit or the shared explosion request is set, and
-// the blast frames after it.
+// the blast frames after it; the charges any blow sets off.
 #include <gtest/gtest.h>
 
 #include "game/pawn/hit/DmgInfo.h"
@@ -130,6 +130,66 @@ TEST_F(TimedCharge, ATriggerBitOrTheSharedRequestSetsItOffOnAnyMachine) {
   for (s32 n = 0; n < 10; ++n) mCharge.moveActive();
   EXPECT_EQ(state(), uWp54::kStateLive);
   EXPECT_EQ(mCharge.mRequestByte, 0);
+}
+
+// Any blow sets a loose uWp6d or uWp6e off; the 6d's blast goes 30 frames
+// later, the 6e's a second later. Held, blows do nothing.
+TEST_F(TimedCharge, BlowChargesGoOffLooseAndEraseAfterTheirBlast) {
+  setFrameSec(0.25f);
+  uWp6d d;
+  uWp6e e;
+  for (uWeapon* c : {static_cast<uWeapon*>(&d), static_cast<uWeapon*>(&e)}) {
+    c->setState(cUnit::kStateActive);
+    ASSERT_TRUE(c->mHit.createTable(1, true));
+    DmgInfo* record = c->mHit.getDmgInfo();
+    record->Flag = true;
+    record->mpAttacker = enemy();
+  }
+  uPawn* holder = enemy();
+  d.setParent(holder, -1);
+  d.moveActive();
+  EXPECT_EQ(u8(d.mRno >> 16), uWp6d::kStateLive) << "held: blows do nothing";
+  d.setParent(nullptr, -1);
+  d.moveActive();
+  e.moveActive();
+  for (const uWeapon* c : {static_cast<const uWeapon*>(&d), static_cast<const uWeapon*>(&e)}) {
+    EXPECT_EQ(u8(c->mRno >> 16), uWp6d::kStateExploded);
+    EXPECT_FALSE(c->isDraw());
+    EXPECT_EQ(c->mRequestByte, 0) << "no shared request";
+  }
+  for (s32 n = 0; n < 3; ++n) {
+    d.moveActive();
+    e.moveActive();
+  }
+  EXPECT_EQ(e.mbEraseRequest, 0);
+  e.moveActive();
+  EXPECT_EQ(e.mbEraseRequest, 1);
+  for (s32 n = 4; n < 30; ++n) d.moveActive();
+  EXPECT_EQ(d.mbEraseRequest, 0);
+  d.moveActive();
+  EXPECT_EQ(d.mbEraseRequest, 1);
+}
+
+TEST_F(TimedCharge, ABlowChargesFuseRunsThreeAndAHalfSeconds) {
+  setFrameSec(0.5f);
+  uWp6d d;
+  d.setState(cUnit::kStateActive);
+  d.mbStartRequest = 1;
+  for (s32 n = 0; n < 6; ++n) d.moveActive();
+  EXPECT_EQ(u8(d.mRno >> 16), uWp6d::kStateLive);
+  d.moveActive();
+  EXPECT_EQ(u8(d.mRno >> 16), uWp6d::kStateExploded);
+  ASSERT_NE(common(), nullptr);
+  EXPECT_EQ(common()->mFlags, 0u) << "the stage's floor under it";
+  // High above the floor the probe finds nothing: the flag word is set.
+  uWp6d high;
+  high.setState(cUnit::kStateActive);
+  high.mPos = {0, 5000, 0};
+  high.mWorldMat.m[3] = ZeVector4(0, 5000, 0, 1);
+  high.mbStartRequest = 1;
+  for (s32 n = 0; n < 7; ++n) high.moveActive();
+  ASSERT_EQ(u8(high.mRno >> 16), uWp6d::kStateExploded);
+  EXPECT_EQ(common()->mFlags, 0x10000000u);
 }
 
 }  // namespace
