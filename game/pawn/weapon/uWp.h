@@ -216,7 +216,15 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   f32 mTimer = 0.0f;                              \
   s32 mEffect = 0;
 
+// The ridden guns on stands keep their yaw within their limit.
+#define GW_WP_BODY_YAWLIMIT(C)  \
+  void moveActive() override; \
+  void applyYawLimit();       \
+  f32 mLimitPrevYaw = 0.0f;
+#define GW_WP_BODY_WP2C(C) GW_WP_BODY_YAWLIMIT(C)
+
 #define GW_WP_BODY_WP2F(C)                                            \
+  GW_WP_BODY_YAWLIMIT(C)                                               \
   /* What a manning enemy does with the gun: its weapon-use word and */ \
   /* its mounted-gun attack action. */                                  \
   static constexpr s32 kEnemyWepUseGunEmp = 12;                        \

@@ -1,5 +1,7 @@
-// The mounted-gun kind's record.
+// The mounted-gun kind's record, its yaw limit and the guns on stands that keep it.
 #include "game/pawn/weapon/uWpGunEmp.h"
+
+#include "game/pawn/weapon/uWp.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpGunEmp, uWeapon, ZeDTI::kAbstract, 0)
 
@@ -32,4 +34,28 @@ f32 uWpGunEmp::limitYaw(f32 centre, f32 range, f32 previous, f32 current) {
     if ((cur <= lo && lo <= prev) || (cur >= hi && lo > cur - kTwoPi)) return lo;
   }
   return cur;
+}
+
+namespace gun_emp {
+
+template <class Gun>
+void applyYawLimitOf(Gun& gun) {
+  const f32 yaw = uWpGunEmp::limitYaw(gun.mLimitAngle.y, gun.mLimitRange, gun.mLimitPrevYaw, gun.getAngle().y);
+  gun.setAngleY(yaw);
+  gun.mLimitPrevYaw = yaw;
+}
+
+}  // namespace gun_emp
+
+void uWp2c::applyYawLimit() { gun_emp::applyYawLimitOf(*this); }
+void uWp2f::applyYawLimit() { gun_emp::applyYawLimitOf(*this); }
+
+void uWp2c::moveActive() {
+  uWpGunEmpRide::moveActive();
+  applyYawLimit();
+}
+
+void uWp2f::moveActive() {
+  uWpGunEmpRide::moveActive();
+  applyYawLimit();
 }

@@ -165,6 +165,27 @@ TEST(MountedGunYawLimit, ClampsAtTheEdgesAcrossZero) {
   EXPECT_NEAR(uWpGunEmp::limitYaw(0.1f + 2 * kPi, 0.3f, 0.35f + 2 * kPi, 0.5f - 4 * kPi), 0.4f, 1e-4f);
 }
 
+TEST(MountedGunYawLimit, GunsOnStandsKeepTheirYawFrameByFrame) {
+  uWp2c gun;
+  gun.mLimitAngle = {0, 0.1f, 0};
+  gun.mLimitRange = 0.3f;
+  gun.mLimitPrevYaw = 0.35f;
+  gun.setAngleY(0.5f);
+  gun.applyYawLimit();
+  EXPECT_NEAR(gun.getAngle().y, 0.4f, 1e-5f);
+  EXPECT_NEAR(gun.mLimitPrevYaw, 0.4f, 1e-5f);
+  gun.setAngleY(0.2f);
+  gun.applyYawLimit();
+  EXPECT_NEAR(gun.getAngle().y, 0.2f, 1e-5f);
+  uWp2f enemyGun;
+  enemyGun.mLimitAngle = {0, 0.1f, 0};
+  enemyGun.mLimitRange = 0.3f;
+  enemyGun.mLimitPrevYaw = 6.2f;
+  enemyGun.setAngleY(6.0f);
+  enemyGun.applyYawLimit();
+  EXPECT_NEAR(enemyGun.mLimitPrevYaw, -0.2f, 1e-5f);
+}
+
 TEST(MountedGunZoom, DistanceStickAndYawBound) {
   uWp2d gun;
   EXPECT_FLOAT_EQ(uWpGunEmpJeep::zoomOfDistance(1300), 0.5f);
