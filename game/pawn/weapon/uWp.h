@@ -269,11 +269,21 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   void aliveStart() override; \
   void createChild();
 
+// The held charge: while its hold effect lives a player's strike sets it
+// off; it blasts the frame after and goes a second later.
 #define GW_WP_BODY_WP62(C) \
   GW_WP_BODY_CHILD(C)      \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   wp_table::BoundJoint mConstraint; \
   void createChild();   \
-  void createLooseChild();
+  void createLooseChild(); \
+  void moveActive() override; \
+  void onDamageCheck();  \
+  /* The hold effect on joint 6, once. */ \
+  void startHoldEffect(); \
+  u8 mbExploded = 0;     \
+  u8 mbHoldStarted = 0;  \
+  f32 mTimer = 0.0f;
 
 // The throwing enemy weapons: the use-at-point operation throws them.
 #define GW_WP_BODY_THROW(C)                                                   \

@@ -1,8 +1,9 @@
 // The enemies' charges: the timed charge uWp54's whole step (its start, its
 // fuse, a player's strike, the explosion and the blast) with the explosion
-// request every machine shares through item message 4, and the charges any
-// blow sets off (uWp6d, uWp6e).
+// request every machine shares through item message 4, the held charge
+// uWp62, and the charges any blow sets off (uWp6d, uWp6e).
 #include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/sNoxNetwork.h"
@@ -32,6 +33,9 @@ constexpr u32 kCommonStruck = 0x10000000u;
 constexpr s32 kBlastStruck = 0x1001B, kBlastFuse = 0x1001C;
 constexpr u32 kBlastFrame = 2, kEraseFrame = 30;
 constexpr f32 kReleaseHeight = 60.0f;
+constexpr s32 kBlast62 = 0x1002D, kSe62 = 40, kHoldJoint62 = 6;
+constexpr u32 kHoldList62 = 128, kHoldVariant62 = 2;
+constexpr f32 kBlastTime62 = 1.0f;
 constexpr s32 kBlast6e = 0x10016;
 constexpr u32 kValue6e = 0xFFFF09EFu;
 
@@ -42,10 +46,18 @@ bool isLocalOwner(uItem& unit) {
 }
 
 // A live blow from a shell, or from a player whose blow may set charges off.
-bool isPlayerStrike(const uItem& unit, const DmgInfo* record) {
+// `managedOrLive` also asks the attacker to be a unit the item system
+// manages or a live player.
+bool isPlayerStrike(const uItem& unit, const DmgInfo* record, bool managedOrLive) {
   if (!record || !record->Flag) return false;
-  const uCoord* root = cHit::getAttackerRoot(record);
+  uCoord* root = cHit::getAttackerRoot(record);
   if (!root || root == &unit) return false;
+  if (managedOrLive) {
+    sItem* items = sItem::get();
+    sPlayer* players = sPlayer::get();
+    uNoxModel* model = root->castTo<uNoxModel>();
+    if (!(items && model && items->isManaged(model)) && !(players && players->isPlayer(root))) return false;
+  }
   if (root->isKindOf(&uWpShell::DTI)) return true;
   return root->isKindOf(&uPlayer::DTI) && !(record->Attribute1 & kNoStrikeFlags) &&
          !(record->Attribute1 & kNoStrikeByte2);
@@ -159,7 +171,7 @@ void raiseExplosion(uWeapon& weapon) {
 }  // namespace wp_charge
 
 void uWp54::onDamageCheck() {
-  if (!wp_charge::isPlayerStrike(*this, mHit.getDmgInfo())) return;
+  if (!wp_charge::isPlayerStrike(*this, mHit.getDmgInfo(), false)) return;
   mbExploded = 1;
   mbStruck = 1;
 }
@@ -230,3 +242,50 @@ void uWp6d::moveActive() { wp_charge::stepBlowCharge(*this, wp_charge::kBlastStr
 // Its timeline plays from the explosion on when the timeline units come; the
 // blast lasts a second.
 void uWp6e::moveActive() { wp_charge::stepBlowCharge(*this, wp_charge::kBlast6e, wp_charge::kValue6e, 1.0f); }
+
+void uWp62::startHoldEffect() {
+  if (mbHoldStarted) return;
+  mbHoldStarted = 1;
+  if (sNoxEffect* effects = sNoxEffect::get())
+    mEffect = effects->spawnOnUnit(0, wp_enemy::effectKeyOf(wp_charge::kHoldList62, wp_charge::kHoldVariant62), this,
+                                   wp_charge::kHoldJoint62, {0, 0, 0});
+}
+
+void uWp62::onDamageCheck() {
+  if ((mRequestByte & wp_charge::kExplode) || !hasEffect()) return;
+  if (wp_charge::isPlayerStrike(*this, mHit.getDmgInfo(), true)) mbExploded = 1;
+}
+
+void uWp62::moveActive() {
+  using namespace wp_charge;
+  uWeapon::moveActive();
+  onDamageCheck();
+  if (mRequestByte & kTriggerMask) mbExploded = 1;
+  if (mbExploded) raiseExplosion(*this);
+  switch (stateOf(*this)) {
+    case kStateLive: {
+      mHit.enableAllDamageNodes(hasEffect(), 0, ~0u);
+      if (!(mRequestByte & kExplode)) break;
+      ZeVector3 at;
+      copyPos(&at);
+      spawnCommon(*this, at, kCommonStruck);
+      playSeAt(kSe62, at);
+      releaseFromEnemy(*this);
+      mHit.enableAllDamageNodes(false, 0, 0);
+      mbExploded = 0;
+      setStateOf(*this, kStateExploded);
+      break;
+    }
+    case kStateExploded:
+      setDrawEnable(false);
+      mHit.enableAttackNode(1, true, kValueA, kBlast62);
+      mTimer = 0.0f;
+      setStateOf(*this, kStateBlast);
+      break;
+    case kStateBlast:
+      mTimer += getItemStep();
+      if (mTimer >= kBlastTime62) requestErase();
+      break;
+    default: break;
+  }
+}

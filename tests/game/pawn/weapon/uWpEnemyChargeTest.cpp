@@ -192,4 +192,46 @@ TEST_F(TimedCharge, ABlowChargesFuseRunsThreeAndAHalfSeconds) {
   EXPECT_EQ(common()->mFlags, 0x10000000u);
 }
 
+// The held charge: a strike counts only while its hold effect lives and
+// only from a live player or a managed unit; a trigger bit sets it off on
+// any machine; it blasts the next frame and goes a second later.
+TEST_F(TimedCharge, TheHeldChargeBlastsTheFrameAfterItGoesOff) {
+  setFrameSec(0.25f);
+  uWp62 held;
+  held.setState(cUnit::kStateActive);
+  held.mSoundResource.set(mBank);
+  ASSERT_TRUE(held.mHit.createTable(2, true));
+  DmgInfo* record = held.mHit.getDmgInfo();
+  record->Flag = true;
+  record->mpAttacker = mpPlayer;
+  held.moveActive();
+  EXPECT_EQ(held.mbExploded, 0) << "no hold effect yet";
+  const size_t spawns = records(sNoxEffect::kSpawnOnUnit).size();
+  held.startHoldEffect();
+  ASSERT_NE(held.mEffect, 0);
+  const s32 effect = held.mEffect;
+  held.startHoldEffect();
+  ASSERT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), spawns + 1) << "once";
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mKey.mWord[2], 128u);
+  EXPECT_EQ(held.mEffect, effect);
+  held.moveActive();
+  EXPECT_EQ(u8(held.mRno >> 16), uWp62::kStateLive) << "a player the player system does not list";
+  held.mRequestByte |= 0x2;
+  held.moveActive();
+  EXPECT_EQ(u8(held.mRno >> 16), uWp62::kStateExploded);
+  EXPECT_EQ(held.mRequestByte & 1, 1);
+  EXPECT_EQ(held.mbExploded, 0);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 40);
+  ASSERT_NE(common(), nullptr);
+  EXPECT_EQ(common()->mFlags, 0x10000000u);
+  held.moveActive();
+  EXPECT_EQ(u8(held.mRno >> 16), uWp62::kStateBlast);
+  EXPECT_FALSE(held.isDraw());
+  for (s32 n = 0; n < 3; ++n) held.moveActive();
+  EXPECT_EQ(held.mbEraseRequest, 0);
+  held.moveActive();
+  EXPECT_EQ(held.mbEraseRequest, 1);
+  held.mSoundResource.release();
+}
+
 }  // namespace
