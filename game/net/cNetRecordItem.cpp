@@ -110,12 +110,12 @@ size_t cNetRecordItemState::write(u8* out, size_t size) const {
 
 bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owner) {
   static constexpr const char* kName = "item state";
-  // Channel and type choose among the five; checkHeader refuses any other.
+  // Channel and type choose among the six; checkHeader refuses any other.
   u8 channel = data && size >= 1 ? u8((data[0] >> 4) & 0xf) : 0;
   u8 type = netrecorditem::peekType(data, size);
   if (channel != cNetRecord::kChannelUnitId) channel = cNetRecord::kChannelItemEvent;
   if (channel == cNetRecord::kChannelUnitId) type = kUnitIdState;
-  else if (type != kTypeWait && type != kTypeErase && type != kTypeSix) type = kTypeState;
+  else if (type != kTypeWait && type != kTypeErase && type != kTypeExplode && type != kTypeSix) type = kTypeState;
   cNetRecord::Header header;
   if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, kPayloadBytes, &header)))
     return false;
@@ -166,6 +166,10 @@ bool cNetRecordItemState::apply() const {
       break;
     case kTypeErase: item->kill(); break;
     case kTypeState: item->onNetState(a, b, c); break;
+    case kTypeExplode:
+      // Only weapons explode; the request byte's bit 0 sets them off here.
+      if (uWeapon* weapon = item->castTo<uWeapon>()) weapon->mRequestByte |= kExplodeRequest;
+      break;
     default: item->mNetWord = mWord; break;
   }
   return true;

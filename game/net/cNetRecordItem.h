@@ -52,8 +52,9 @@ struct cNetRecordItemEvent {
 };
 
 // An item unit's own messages: item-event types 1 (back to its wait action,
-// a word of 0), 2 (erased), 3 (a state word every machine takes) and 6 (a
-// network word), and unit-id type 6 (a request the host answers). Payload:
+// a word of 0), 2 (erased), 3 (a state word every machine takes), 4 (a
+// weapon's explosion: a charge or shield went off on its owner's machine) and
+// 6 (a network word), and unit-id type 6 (a request the host answers). Payload:
 // u32 network id of the item (kind 4), u32 word a | b << 8 | c << 16 (bits
 // 24-31 clear). `validate` also needs the item to be a live managed item: the
 // lookup answers the owner member of the work id, or -1 when no live managed
@@ -65,6 +66,9 @@ struct cNetRecordItemState {
   static constexpr u8 kTypeWait = 1;
   static constexpr u8 kTypeErase = 2;
   static constexpr u8 kTypeState = 3;
+  static constexpr u8 kTypeExplode = 4;
+  // The explosion request: bit 0 of a weapon's request byte.
+  static constexpr u8 kExplodeRequest = 0x1;
   static constexpr u8 kTypeSix = 6;
   static constexpr u8 kUnitIdState = 6;
   static constexpr u32 kPayloadBytes = 8;

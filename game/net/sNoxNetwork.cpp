@@ -474,7 +474,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       return takeUnitId(record);
     case cNetRecord::kChannelItemEvent:
       if (record.mType == cNetRecordItemState::kTypeWait || record.mType == cNetRecordItemState::kTypeErase ||
-          record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemState::kTypeSix)
+          record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemState::kTypeExplode ||
+          record.mType == cNetRecordItemState::kTypeSix)
         return takeItemState(record);
       break;
     case cNetRecord::kChannelWork:

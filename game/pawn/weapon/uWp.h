@@ -11,6 +11,7 @@
 #include "game/pawn/weapon/ConstraintJointToJointWp2e.h"
 #include "game/pawn/weapon/uWpBomb.h"
 #include "game/pawn/weapon/uWpBow.h"
+#include "game/pawn/weapon/uWpEnemyShield.h"
 #include "game/pawn/weapon/uWpGunEmpJeep.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
 #include "game/pawn/weapon/uWpKindBase.h"
@@ -271,7 +272,15 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   f32 mTimer = 0.0f;                              \
   s32 mEffect = 0;
 
+// The ridden guns on stands keep their yaw within their limit.
+#define GW_WP_BODY_YAWLIMIT(C)  \
+  void moveActive() override; \
+  void applyYawLimit();       \
+  f32 mLimitPrevYaw = 0.0f;
+#define GW_WP_BODY_WP2C(C) GW_WP_BODY_YAWLIMIT(C)
+
 #define GW_WP_BODY_WP2F(C)                                            \
+  GW_WP_BODY_YAWLIMIT(C)                                               \
   /* What a manning enemy does with the gun: its weapon-use word and */ \
   /* its mounted-gun attack action. */                                  \
   static constexpr s32 kEnemyWepUseGunEmp = 12;                        \
@@ -348,25 +357,46 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   void aliveStart() override; \
   void createChild();
 
+// The held charge: while its hold effect lives a player's strike sets it
+// off; it blasts the frame after and goes a second later.
 #define GW_WP_BODY_WP62(C) \
   GW_WP_BODY_CHILD(C)      \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   wp_table::BoundJoint mConstraint; \
   void createChild();   \
-  void createLooseChild();
+  void createLooseChild(); \
+  void moveActive() override; \
+  void onDamageCheck();  \
+  /* The hold effect on joint 6, once. */ \
+  void startHoldEffect(); \
+  u8 mbExploded = 0;     \
+  u8 mbHoldStarted = 0;  \
+  f32 mTimer = 0.0f;
 
 // The throwing enemy weapons: the use-at-point operation throws them.
 #define GW_WP_BODY_THROW(C)                                                   \
   void useAtPoint(const ZeVector3& target, f32 unused, f32 throwAngle) override;
 
+// The timed charge: armed by its holder's start request, set off by its
+// fuse (6.5 s) or a player's strike; it blasts two frames after it goes off.
 #define GW_WP_BODY_WP54(C)     \
   GW_WP_BODY_THROW(C)          \
+  static constexpr f32 kFuse = 6.5f; \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   void preDelete() override; \
   void endEffect();         \
+  void moveActive() override; \
+  /* A player's strike sets it off. */ \
+  void onDamageCheck();     \
   ZeVector3 mAim{0, 0, 0};  \
-  f32 mTimer = 6.5f;        \
+  f32 mTimer = kFuse;       \
   u8 mbEffectOn = 0;        \
   u8 mbStruck = 0;          \
-  s32 mEffect = 0;
+  s32 mEffect = 0;          \
+  u8 mbExploded = 0;        \
+  u8 mbStarted = 0;         \
+  u8 mbStartRequest = 0;    \
+  u32 mFrame = 0;
 
 #define GW_WP_BODY_WP5C(C)   \
   GW_WP_BODY_THROW(C)        \
@@ -380,11 +410,20 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   ZeVector3 mAim{0, 0, 0};   \
   s32 mEffect[2] = {};
 
+// A charge with a 3.5-s fuse that any blow sets off while it lies loose; it
+// explodes on the machine that sees it go.
 #define GW_WP_BODY_WP6D(C)      \
   GW_WP_BODY_THROW(C)           \
+  static constexpr f32 kFuse = 3.5f; \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1; \
+  void moveActive() override; \
   ZeVector3 mAim{0, 0, 0};   \
   s32 mEffect[2] = {};       \
-  f32 mTimer = 3.5f;
+  f32 mTimer = kFuse;        \
+  u8 mbExploded = 0;         \
+  u8 mbStarted = 0;          \
+  u8 mbStartRequest = 0;     \
+  u32 mFrame = 0;
 
 #define GW_WP_BODY_WP6E(C) \
   GW_WP_BODY_WP6D(C)       \
@@ -400,10 +439,32 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   u8 mbStrike[2] = {};        \
   s32 mEffect = 0;
 
+// The enemy shields: nine parts that break one by one, a fall at no life or
+// the sixth break; `list` is their effect list, `points` each part's points.
+#define GW_WP_BODY_SHIELD(C, list, points)                                 \
+  GW_WP_BODY_NOFALL(C)                                                     \
+  static constexpr u32 kEffectList = list;                                 \
+  static constexpr u8 kStateLive = 0, kStateFallen = 1, kStateBroken = 2;  \
+  void moveActive() override;                                              \
+  /* The effect of a part that breaks, by the damage kind that broke it. */ \
+  void spawnBreakEffect(u32 damageKind, u32 part);                         \
+  /* Broken at once (its break-now byte): life 0, erased. */               \
+  void onBroken();                                                         \
+  u8 mbWeak = 0;                                                           \
+  u8 mbBreakNow = 0;                                                       \
+  f32 mFallTimer = 0.0f;                                                   \
+  wp_enemy::ShieldParts mParts{points};
+#define GW_WP_BODY_WP60(C) GW_WP_BODY_SHIELD(C, 96, 300)
+#define GW_WP_BODY_WP63(C) GW_WP_BODY_SHIELD(C, 99, 450)
+
 // A shotgun arm whose hit nodes 1-4 strike heavily.
 #define GW_WP_BODY_WP61(C) \
   GW_WP_BODY_NOFALL(C)     \
-  void init() override;
+  void init() override;    \
+  /* Marked weak by strong or close hits; it goes when its life is out. */ \
+  void moveActive() override; \
+  u8 mOwnByte = 0;         \
+  u8 mbWeak = 0;
 
 #define GW_WP_BODY_WP5B(C)        \
   static constexpr u32 kSeEngine = 23; \
@@ -424,22 +485,47 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   GW_WP_BODY_RENDER2002(C) \
   cResourceRef mResource;
 
-#define GW_WP_BODY_RELEASE78(C)         \
-  void moveInit() override;          \
-  cResourceRef mResource;            \
-  void startHitFall() override {}    \
-  void releaseFromHolder();          \
-  u8 mbReleased = 0;
+// Enemy 45's weapons: a montage (mResource) shows them intact (mode 0) or
+// damaged (mode 1).
+#define GW_WP_BODY_MONTAGE(C)                                             \
+  bool setResource(cResource* resource, s32 index) override;              \
+  /* Modes 0 and 1 apply with a montage held; others are ignored. */      \
+  void setMontageMode(s32 mode);                                          \
+  cResourceRef mResource;                                                 \
+  s32 mMontageState = 0;
+
+// Enemy 45's breakable club: it is erased when its swing strikes or a
+// player breaks it, and shows its damage once below half its life.
+#define GW_WP_BODY_RELEASE78(C)                                           \
+  GW_WP_BODY_MONTAGE(C)                                                   \
+  static constexpr s16 kLife = 5200;                                      \
+  void moveInit() override;                                               \
+  void aliveStart() override;                                             \
+  void moveActive() override;                                             \
+  void startHitFall() override {}                                         \
+  void releaseFromHolder();                                               \
+  u8 mbReleased = 0;                                                      \
+  s32 mEffect = -1;                                                       \
+  u8 mbFlightContact = 0;                                                 \
+  u8 mbDamaged = 0;
 
 #define GW_WP_BODY_RELEASE79(C)         \
+  GW_WP_BODY_MONTAGE(C)              \
   void startHitFall() override {}    \
-  cResourceRef mResource;            \
+  void aliveStart() override;        \
+  /* Enemy 45's actions break it: the damaged look, step 1. */ \
+  void breakMontage();               \
   void releaseFromHolder();          \
-  void releaseToGround();
+  void releaseToGround();            \
+  u8 mOwnByte = 0;                   \
+  u8 mStepByte = 0;                  \
+  s32 mOwnWord = -1;
 
 #define GW_WP_BODY_WP7A(C)         \
   void aliveStart() override;   \
-  void startHitFall() override {}
+  void startHitFall() override {} \
+  u32 mOwnWord = 0;             \
+  u8 mOwnByte = 0;
 
 #define GW_WP_BODY_WP80(C)        \
   static constexpr s32 kSeEnd = 11; \

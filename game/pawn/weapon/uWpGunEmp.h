@@ -33,6 +33,12 @@ public:
   cUnitHandle mpUser;
   u32 mAttachCount = 0, mDetachCount = 0, mDetachAtExitCount = 0, mResetCount = 0;
   s32 mLastExitMode = -1, mResetMode = -1;
+  // The yaw limit: the yaw a gun turning from `previous` to `current` keeps
+  // within centre ± range (angles wrapped to [0, 2 pi), a turn of more than
+  // pi counting the other way). A turn that crosses an edge stops there,
+  // across yaw 0 as well; the edge is answered unwrapped (centre ± range).
+  static f32 limitYaw(f32 centre, f32 range, f32 previous, f32 current);
+
   u32 mShellId[2] = {};
   ZeVector3 mLimitAngle{0, 0, 0};
   f32 mLimitRange = kLimitRangeDefault;

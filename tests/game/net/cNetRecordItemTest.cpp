@@ -1,4 +1,4 @@
-// The item unit's own co-op records (item-event types 1, 2, 3, 6 and unit-id
+// The item unit's own co-op records (item-event types 1, 2, 3, 4, 6 and unit-id
 // type 6): written field by field, crafted records refused by validate, and
 // what a taken record does to the item it names.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWp.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -59,11 +60,12 @@ TEST_F(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
   EXPECT_EQ(record.write(bytes, 11), 0u) << "too small a buffer writes nothing";
 }
 
-TEST_F(ItemStateRecord, RoundTripOfTheFiveKinds) {
+TEST_F(ItemStateRecord, RoundTripOfTheSixKinds) {
   struct Case {
     u8 mChannel, mType;
   } const cases[] = {{cNetRecord::kChannelItemEvent, 1}, {cNetRecord::kChannelItemEvent, 2},
-                     {cNetRecord::kChannelItemEvent, 3}, {cNetRecord::kChannelItemEvent, 6},
+                     {cNetRecord::kChannelItemEvent, 3}, {cNetRecord::kChannelItemEvent, 4},
+                     {cNetRecord::kChannelItemEvent, 6},
                      {cNetRecord::kChannelUnitId, 6}};
   for (const Case& c : cases) {
     cNetRecordItemState out;
@@ -92,7 +94,8 @@ TEST_F(ItemStateRecord, CraftedRecordsChangeNothing) {
     size_t mSize;
   } const cases[] = {
       {"short", 1, kNetId, 0, 3, 11},
-      {"unknown type", 1, kNetId, 0, 4, 12},
+      {"unknown type", 1, kNetId, 0, 5, 12},
+      {"explosion not from the owner", 2, kNetId, 0, 4, 12},
       {"wait, not the owner", 2, kNetId, 0, 1, 12},
       {"wait, no live item", 1, cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x13), 0, 1, 12},
       {"enemy kind", 1, cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 0x12), 0, 3, 12},
@@ -220,6 +223,33 @@ TEST_F(CoopItem, OwnRequestAndStateOnTheSendingMachine) {
   mpItem->sendItemState(1, 2, 3);
   EXPECT_EQ(mpItem->mState, 0x030201);
   EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, 3).size(), 1u);
+}
+
+// A charge's explosion goes off on every machine: the owner's message sets
+// the weapon's explosion request; nobody else's does, and an item that is
+// no weapon takes it without harm.
+TEST_F(CoopItem, ExplosionFromTheOwnerSetsTheWeaponsRequest) {
+  openCoop(kGuest);
+  auto charge = std::make_unique<uWp54>();
+  charge->setState(cUnit::kStateActive);
+  ASSERT_NE(sItem::get()->entryWorkId(charge.get(), 0, 1), 0);
+  sItem::get()->getEntryOf(charge.get())->mOwner = kHost;
+  auto recordFor = [&](u8 member) {
+    cNetRecordItemState r;
+    r.mType = cNetRecordItemState::kTypeExplode;
+    r.mMember = member;
+    r.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, charge->mWorkId);
+    return bytesOf(r);
+  };
+  EXPECT_FALSE(deliver(recordFor(kGuest)));
+  EXPECT_EQ(charge->mRequestByte, 0);
+  EXPECT_TRUE(deliver(recordFor(kHost)));
+  EXPECT_EQ(charge->mRequestByte, cNetRecordItemState::kExplodeRequest);
+  sItem::get()->releaseUnitIds(charge.get());
+
+  makeItem(kHost);
+  EXPECT_TRUE(deliver(record(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeExplode, kHost, 0)));
+  EXPECT_EQ(mpItem->mState, -1);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// What the enemy-held weapons share: their state byte and effect blocks, and
+// the stage-free rule of how a held charge is thrown at a target.
+#pragma once
+
+#include "core/ZeTypes.h"
+#include "core/math/ZeVector.h"
+#include "game/view/sNoxEffect.h"
+
+class uItem;
+
+namespace wp_enemy {
+
+// ---- Shared by the enemy-held weapons' steps.
+// Their state is the unit's third routine byte.
+u8 stateOf(const uItem& unit);
+void setStateOf(uItem& unit, u8 state);
+// A weapon effect block (5, 0, list, variant).
+sNoxEffect::EffectKey effectKeyOf(u32 list, u32 variant);
+
+// ---- Throws of a held charge (uWp62).
+// The throw angle of a throw of `power`: pi / (12.5 - 3 w), w = min(power / 3000, 1.5).
+f32 throwAngleOf(f32 power);
+// A target this far or farther is scattered.
+static constexpr f32 kThrowScatterFrom = 700.0f;
+static constexpr f32 kThrowScatterStep = 18.0f;
+static constexpr f32 kThrowDistMin = 500.0f, kThrowDistMax = 5000.0f, kThrowDistMaxWide = 10000.0f;
+static constexpr f32 kThrowRaise = 140.0f;
+static constexpr s32 kStageWideThrow = 200;
+// The aim point of a throw from `from` at `target` with the holder's random
+// word `r`, in `stage`: scattered when far, its distance clamped, raised.
+ZeVector3 throwAimOf(const ZeVector3& from, const ZeVector3& target, u32 r, s32 stage);
+
+}  // namespace wp_enemy
