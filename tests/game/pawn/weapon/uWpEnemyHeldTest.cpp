@@ -12,7 +12,7 @@
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
-namespace {
+namespace enemyheldtest {
 
 constexpr f32 kPi = 3.14159265f;
 
@@ -350,4 +350,4 @@ TEST_F(EnemyShieldUnit, TheShotgunArmIsMarkedWeakAndGoesWithoutLife) {
   arm.mSoundResource.release();
 }
 
-}  // namespace
+}  // namespace enemyheldtest
