@@ -378,10 +378,7 @@ public:
   virtual void restartStage() { ++mRestartCount; }
   // The down-state damage: ends the down state (with 5000 points and both
   // players down it ends both).
-  virtual void applyDownDamage(s32 points, s32 life) {
-    mDownDamagePoints = points;
-    ++mDownDamageCount;
-  }
+  virtual void applyDownDamage(s32 points, s32 life);
   virtual void setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
     mItemManager.setup(items, currentSlot);
   }
@@ -745,7 +742,7 @@ public:
   virtual void requestPrompts() {}
   // The life step: true when a hit or the end of the down time asks for the
   // hit reaction.
-  virtual bool stepLife() { return false; }
+  virtual bool stepLife();
   virtual void reactToHit() {}
   virtual void updateRecoil();
   virtual void shiftHeldUnits() {}
@@ -906,6 +903,36 @@ public:
   f32 mPitchKickLeft = 0.0f, mPitchKickSpeed = 0.0f;
   f32 mYawKickLeft = 0.0f, mYawKickSpeed = 0.0f;
   u8 mbJustFired = 0;
+
+  // ==== Life, damage, down state and death (uPlayerLife.cpp).
+  u32 getCharacterId() const;
+  // The down time by the live game's difficulty: 30, 15, 15 or 3 seconds.
+  f32 getDyingTime() const;
+  // Remote players take no damage here; the points are scaled by the scene
+  // and the game mode (at least 1 when positive).
+  bool damage(s32 points, f32 timer) override;
+  void setLife(s32 n) override;
+  void addLife(s32 n) override;
+  void subLife(s32 n) override;
+  // The down-state rules after a change of life.
+  void onLifeChanged(s32 delta, s32 old);
+  s32 setLifeFromNet(s32 value);
+  bool isWaitTimerRunning(s32 n) const;
+  bool canBeRevived(uPlayer* helper, uPlayer* target) const;
+  // The death action the record (or none) asks for, requested; -1 for a remote player.
+  s32 chooseDeathAction(const DmgInfo* record);
+  void dieByTimeout();
+  void dieInstantly();
+  // The struggle record of versus and score attack: whether there is one,
+  // the press byte of this frame and the mark the step leaves.
+  u8 mbStruggle = 0, mbStrugglePress = 0, mbStruggleMarked = 0;
+  cUnitHandle mpLastHitter;
+
+private:
+  void markLifeChange(s32 old);
+  void clampLifeTo(s32 n);
+  void goDown(s32 old);
+  void stepDownTimer(f32 dt);
 };
 
 // Marker units the player system makes before the players: uBefPlayer at
