@@ -743,7 +743,7 @@ public:
   // The life step: true when a hit or the end of the down time asks for the
   // hit reaction.
   virtual bool stepLife();
-  virtual void reactToHit() {}
+  virtual void reactToHit();
   virtual void updateRecoil();
   virtual void shiftHeldUnits() {}
   virtual void updateViewAndAimRay();
@@ -927,6 +927,25 @@ public:
   // the press byte of this frame and the mark the step leaves.
   u8 mbStruggle = 0, mbStrugglePress = 0, mbStruggleMarked = 0;
   cUnitHandle mpLastHitter;
+  // The hit reaction of a frame with a recorded hit: the damage (multi-hit
+  // table by level band), kill rules, then the death or damage action.
+  s32 chooseDamageAction(const DmgInfo& record, s32 reaction, s32 points);
+  virtual s32 getMultiHitBand() const;  // by the scene's player level: below 4, 4-6, 7 up
+  s32 takeMultiHit(const DmgInfo& record, s32& reaction);
+  // Whether the player counts as armoured (costumes 5 and 7 of character 0,
+  // character 3 in its coat) while not down.
+  bool isArmoured() const;
+  // The damage of one hit with its blow level (the hit steps give it; until
+  // then the plain damage).
+  virtual bool applyDamage(s32 points, s32 blow, f32 timer, s32 flag) { return damage(points, timer); }
+  // The attacker is one of the close-blow weapons (uWp84, uWp85).
+  virtual bool isCloseBlowWeapon(const cUnit* unit) const;
+  // The attacker's root is an object of the flash class.
+  virtual bool isFlashObject(const uCoord* root) const { return false; }
+  // A running event action of the stop class.
+  virtual bool isInStopEvent() const { return false; }
+  ZeVector3 mDamagePos{0, 0, 0}, mDamageDir{0, 0, 0};
+  s32 mCoatWord = 0;
 
 private:
   void markLifeChange(s32 old);

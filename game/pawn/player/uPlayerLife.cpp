@@ -13,6 +13,9 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/hit/cHit.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWp.h"
 
 namespace pllife {
 constexpr s32 kNoDownCharacter = 4;
@@ -313,4 +316,147 @@ void uPlayer::dieInstantly() {
   mState |= kStateLeaving | kStateKilled;
   mStatus |= kStatusDeadBit;
   setLife(0);
+}
+
+// ---- The hit reaction
+
+namespace pllife {
+// Points of the n-th hit of a multi-hit attack by the player's level band.
+constexpr s32 kMultiHitPoints[3][6] = {
+    {40, 40, 40, 60, 60, 120}, {60, 60, 60, 80, 160, 160}, {80, 80, 120, 200, 200, 200}};
+constexpr s32 kMultiHitLimit[3] = {6, 5, 4};
+constexpr f32 kMultiHitReset = 2.0f;
+constexpr f32 kMultiHitRadius = 500.0f, kMultiHitHeight = 100000.0f;
+constexpr s32 kDamageMax = 32767;
+constexpr s32 kVibrationHit = 30;
+constexpr s32 kActDieFallCliff = 128;
+}  // namespace pllife
+
+s32 uPlayer::getMultiHitBand() const {
+  aGame* game = aGame::get();
+  const s32 level = game ? game->getPlayerLevel(mPlayerNo) : 0;
+  return level < 4 ? 0 : level < 7 ? 1 : 2;
+}
+
+// The points and reaction level of a multi-hit attack's next hit: below the
+// band's limit level 1; at the limit 2 (3 close by), the count starts over.
+s32 uPlayer::takeMultiHit(const DmgInfo& record, s32& reaction) {
+  const s32 band = getMultiHitBand();
+  if (mLife <= 1) mMultiHitCount = kMultiHitLimit[band] - 1;  // down or dead: straight to the limit
+  const s32 n = std::clamp(mMultiHitCount, 0, 5);
+  const s32 points = kMultiHitPoints[band][n];
+  ++mMultiHitCount;
+  mMultiHitTimer = kMultiHitReset;
+  if (mMultiHitCount < kMultiHitLimit[band]) {
+    reaction = 1;
+    return points;
+  }
+  reaction = 2;
+  mMultiHitCount = 0;
+  mMultiHitTimer = 0.0f;
+  const uCoord* root = cHit::getAttackerRoot(&record);
+  const cUnit* attacker = record.mpAttacker.get();
+  if ((root && cSub::isInCylinder(mPos, root->mPos, kMultiHitRadius, kMultiHitHeight)) || isCloseBlowWeapon(attacker))
+    reaction = 3;
+  return points;
+}
+
+bool uPlayer::isCloseBlowWeapon(const cUnit* unit) const {
+  return unit && (unit->isKindOf(&uWp84::DTI) || unit->isKindOf(&uWp85::DTI));
+}
+
+bool uPlayer::isArmoured() const {
+  if (mLife == 1) return false;
+  const u32 chara = getCharacterId(), costume = getKindId() & 0xff;
+  return (chara == 0 && (costume == 5 || costume == 7)) || (chara == 3 && mCoatWord == 1);
+}
+
+void uPlayer::reactToHit() {
+  DmgInfo* record = mHit.getDmgInfo();
+  if (!record || !record->Flag) return;
+  const s32 lifeBefore = mLife;
+  mMutekiLevel = record->mWord[1] > 0 ? record->mWord[1] : 0;
+  const s32 blow = (record->Attribute2 & 0x80) ? 1 : (record->Attribute2 & 0x100) ? 2 : 0;
+  s32 reaction = 0;
+  s32 scaled = 0;
+  if (!(record->Attribute2 & 0x1)) {
+    if ((record->Attribute2 & 0x400) && mLife != 1) {
+      scaled = std::min(takeMultiHit(*record, reaction), kDamageMax);
+    } else {
+      scaled = std::min(record->DmgPoint, kDamageMax);
+      if (mLife > 2 && (record->Attribute2 & 0x1000000)) mbKeepUp = 1;
+    }
+    applyDamage(scaled, blow, record->MutekiTimer, 1);
+    mbKeepUp = 0;
+  }
+  mbNoScaling = 0;
+  if (record->Attribute1 & 0x2) mStatus |= 0x2000;
+  mDamagePos = record->DmgPos;
+  mDamageDir = record->DmgVec;
+  if (!isDemoPlay()) {
+    if (record->Attribute1 & (0x4000000 | 0x10000000)) {
+      mState |= kStateKilled;
+      mLife = 0;
+    }
+  } else {
+    mState &= ~kStateKilled;
+    mLife = mLifeMax;
+  }
+  if ((record->Attribute2 & 0x20) && mLife == 1 && lifeBefore != 1) mLife = std::min<s16>(2, mLifeMax);
+  if (mState & kStateCliff) {
+    requestAction(kActDieFallCliff, 0, nullptr, -1, 0);
+    return;
+  }
+  if (isDead()) {
+    chooseDeathAction(record);
+    return;
+  }
+  if (record->Attribute2 & 0x10) mStatus |= 0x8000;
+  const s32 no = chooseDamageAction(*record, reaction, scaled);
+  if (no < 0) return;
+  requestAction(no, 0, nullptr, -1, 0);
+}
+
+// The damage action of a hit outside the versus rules; -1 for none (a
+// level-1 multi-hit only shakes the pad).
+s32 uPlayer::chooseDamageAction(const DmgInfo& record, s32 reaction, s32 points) {
+  const u32 a1 = record.Attribute1, a2 = record.Attribute2, a3 = record.Attribute3;
+  if (reaction == 1) {
+    requestVibration(kVibrationHit, 0);
+    return -1;
+  }
+  if (mSkarnLevel > 0 && (a2 & 0x1)) return -1;
+  if (isInStopEvent() && !(a3 & 0x2) && !(a1 & 0xc0)) return -1;
+  if (!(a1 & 0x40000000) && !(a2 & 0x1)) {
+    if (points >= 451)
+      rankEvent(mPlayerNo, 1);
+    else if (points >= 100)
+      rankEvent(mPlayerNo, 0);
+  }
+  mState |= 0x8;
+  if (mState & kStateRidingBoat) return 154;
+  if (reaction == 3) return 134;
+  if (reaction == 2) return 133;
+  if (a2 & 0x1) return 153;
+  if (a2 & 0x1000000) return 142;
+  if (a2 & 0x2000000) {
+    if (isArmoured()) return -1;
+    const uCoord* root = cHit::getAttackerRoot(&record);
+    return root && isFlashObject(root) ? 143 : 144;
+  }
+  if (a2 & 0x4000000) return 145;
+  if (a2 & 0x8000000) return 146;
+  if (a2 & 0x8000) return 148;
+  if (a2 & 0x400000) return 156;
+  if (!(a1 & 0x100)) {
+    if (!(mState & kStateOnFire)) {
+      if (a1 & 0x80) return 134;
+      if (a1 & 0x40) return 137;
+    } else if (a1 & 0xc0) {
+      return 133;
+    }
+    if (a1 & 0x88000000u) return 140;
+    if ((a1 & 0x40000000) && !(mStatus & kStatusHelp)) return 132;
+  }
+  return 133;
 }

@@ -2,6 +2,8 @@
 // rules, the life step's down timer and struggle, and the death choices.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
@@ -332,6 +334,113 @@ TEST_F(PlayerLife, PeerLifeIsClampedAndBothDownEmptiesTheSecondsDownTime) {
   EXPECT_EQ(player->mDownDamageCount, 1u);
 }
 
+// A player whose level band is set by the test.
+class tPlayerBand : public playerrig::tPlayer {
+  ZE_DTI_DECLARE(tPlayerBand)
+public:
+  s32 getMultiHitBand() const override { return mBand; }
+  s32 mBand = 0;
+};
+
+TEST_F(PlayerLife, MultiHitsTakeTheBandsPointsAndTheLimitHitReacts) {
+  struct Case {
+    s32 band;
+    std::vector<s32> points;
+  };
+  const Case cases[] = {{0, {40, 40, 40, 60, 60, 120}}, {1, {60, 60, 60, 80, 160}}, {2, {80, 80, 120, 200}}};
+  tPlayerBand* p = world.create<tPlayerBand>(1, uPlayer::kControlPad);
+  ASSERT_NE(p, nullptr);
+  p->mTimeScale = 1.0f;
+  DmgInfo* record = p->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr);
+  for (const Case& c : cases) {
+    p->mBand = c.band;
+    p->mLifeMax = 5000;
+    p->mLife = 5000;
+    p->mMultiHitCount = 0;
+    record->Flag = true;
+    record->Attribute1 = 0, record->Attribute3 = 0;
+    record->Attribute2 = 0x400;
+    for (size_t i = 0; i < c.points.size(); ++i) {
+      const s32 before = p->mLife;
+      const u32 vibrations = p->mVibrationRequests;
+      p->reactToHit();
+      EXPECT_EQ(before - p->mLife, c.points[i]) << c.band << " hit " << i;
+      const bool last = i + 1 == c.points.size();
+      EXPECT_EQ(p->mVibrationRequests - vibrations, last ? 0u : 1u) << c.band << " hit " << i;  // level 1 shakes
+      EXPECT_EQ(p->mMultiHitCount, last ? 0 : s32(i + 1)) << c.band << " hit " << i;
+      EXPECT_FLOAT_EQ(p->mMultiHitTimer, last ? 0.0f : 2.0f);
+    }
+    // A limit hit from afar is reaction 2 (the common damage); near by it is 3 (the small blow).
+    s32 reaction = 0;
+    p->mMultiHitCount = s32(c.points.size()) - 1;
+    p->takeMultiHit(*record, reaction);
+    EXPECT_EQ(reaction, 2);
+    EXPECT_EQ(p->chooseDamageAction(*record, 2, 0), 133);
+    EXPECT_EQ(p->chooseDamageAction(*record, 3, 0), 134);
+  }
+  // A downed player jumps straight to the limit.
+  p->mBand = 1;
+  p->mLife = 1;
+  p->mMultiHitCount = 0;
+  s32 reaction = 0;
+  EXPECT_EQ(p->takeMultiHit(*record, reaction), 160);
+  EXPECT_EQ(reaction, 2);
+}
+
+TEST_F(PlayerLife, TheDamageActionFollowsTheAttributesInOrder) {
+  struct Case {
+    u32 state, a1, a2;
+    s32 want;
+  };
+  const Case cases[] = {
+      {0x20, 0, 0x1, 154},        {0, 0, 0x1, 153},           {0, 0, 0x1000000, 142},   {0, 0, 0x2000000, 144},
+      {0, 0, 0x4000000, 145},     {0, 0, 0x8000000, 146},     {0, 0, 0x8000, 148},      {0, 0, 0x400000, 156},
+      {0, 0x80, 0, 134},          {0, 0x40, 0, 137},          {0x10, 0x80, 0, 133},     {0, 0x8000000, 0, 140},
+      {0, 0x80000000u, 0, 140},   {0, 0x40000000, 0, 132},    {0, 0x180, 0, 133},       {0, 0, 0, 133},
+  };
+  DmgInfo record;
+  for (const Case& c : cases) {
+    player->mState = c.state;
+    record.Attribute1 = c.a1;
+    record.Attribute2 = c.a2;
+    EXPECT_EQ(player->chooseDamageAction(record, 0, 0), c.want) << std::hex << c.state << " " << c.a1 << " " << c.a2;
+    EXPECT_NE(player->mState & 0x8, 0u);
+  }
+  record.Attribute1 = 0, record.Attribute2 = 0;
+  player->mState = 0;
+  const u32 vibrations = player->mVibrationRequests;
+  EXPECT_EQ(player->chooseDamageAction(record, 1, 0), -1);
+  EXPECT_EQ(player->mVibrationRequests, vibrations + 1);
+  EXPECT_EQ(player->mVibrationNo, 30);
+  player->mSkarnLevel = 1;
+  record.Attribute2 = 0x1;
+  EXPECT_EQ(player->chooseDamageAction(record, 0, 0), -1);
+}
+
+TEST_F(PlayerLife, KillBitsEndThePlayerAndAHitThatMayNotDownLeavesTwo) {
+  DmgInfo* record = player->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr);
+  record->Flag = true;
+  record->Attribute1 = 0x4000000;
+  record->Attribute2 = 0x1;  // guarded: no points
+  player->mLife = 500;
+  player->reactToHit();
+  EXPECT_EQ(player->mLife, 0);
+  EXPECT_NE(player->mState & 0x80000000u, 0u);
+
+  player->mState = 0;
+  player->mLife = 500;
+  record->Attribute1 = 0;
+  record->Attribute2 = 0x20;
+  record->DmgPoint = 498;
+  record->DmgPos = ZeVector3(1, 2, 3);
+  player->reactToHit();
+  EXPECT_EQ(player->mLife, 2);
+  EXPECT_TRUE(player->mDamagePos == ZeVector3(1, 2, 3));
+}
+
 }  // namespace playerlifetest
 
 ZE_DTI_DEFINE(playerlifetest::tPlayerNoDown, playerrig::tPlayer, 0, 0x010004f0)
+ZE_DTI_DEFINE(playerlifetest::tPlayerBand, playerrig::tPlayer, 0, 0x010000b7)
