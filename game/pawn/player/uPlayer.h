@@ -897,6 +897,7 @@ public:
   f32 mAimYaw = 0.0f, mAimPitchAngle = 0.0f, mAimPitchBlur = 0.0f;
   f32 mYawAccel = 0.0f, mPitchAccel = 0.0f;
   ZeVector3 mSightOrigin{0, 0, 0}, mSightEnd{0, 0, 0}, mSightFar{0, 0, 0}, mCamera5000{0, 0, 0};
+  ZeVector3 mCameraDir{0, 0, 1};
   // Recoil: the copy of the aim pitch value the kick moves, what is left of
   // each kick and its return speed per second.
   f32 mRecoilPitch = 0.0f;

@@ -255,7 +255,8 @@ void uPlayer::updateSight(const sParameter::WEAPON_INFO_STRUCT* row, bool keyboa
   if (uCameraCtrl* camera = getCameraCtrl()) {
     if (mAimOptionCopy == 0) {
       eye = camera->mCameraPos;
-      direction = normalizedOr(camera->mTargetPos - camera->mCameraPos, direction);
+      // A camera whose eye and target meet keeps last frame's direction.
+      direction = mCameraDir = normalizedOr(camera->mTargetPos - camera->mCameraPos, mCameraDir);
       if ((mStatus & (kStatusAimA | kStatusAimB)) && !(mStatus & kStatusAimFrozen)) turnAimByCamera(dt);
     }
   }

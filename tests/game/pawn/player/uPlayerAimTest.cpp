@@ -215,6 +215,14 @@ TEST_F(PlayerAim, CameraModeTurnsByTheMouseAndTheFrozenBitStopsIt) {
   EXPECT_TRUE(sight->mOrigin == camera->mCameraPos);
   const ZeVector3 d = player->mSightEnd - player->mSightOrigin;
   EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 5000.0f, 0.05f);
+  // A camera whose eye and target meet keeps the last direction.
+  const ZeVector3 lastDir = player->mCameraDir;
+  const ZeVector3 target = camera->mTargetPos;
+  camera->mTargetPos = camera->mCameraPos;
+  player->updateWeaponAim();
+  EXPECT_TRUE(player->mCameraDir == lastDir);
+  EXPECT_TRUE(std::isfinite(player->mSightEnd.x) && std::isfinite(player->mSightEnd.z));
+  camera->mTargetPos = target;
   sight->kill();
 }
 
