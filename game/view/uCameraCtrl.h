@@ -76,6 +76,25 @@ public:
   cResource* getStageCameraList() const { return mStageCameraList.get(); }
   void releaseStageCameraList() { mStageCameraList.set(nullptr); }
 
+  // What the player's view step leaves for the controller each frame: the
+  // camera types while not aiming and while aiming, the first-person
+  // sub-camera's record and the ground part word (-1 without contact).
+  struct FirstPerson {
+    u8 mbAim = 0;
+    u8 mbLookAtPartner = 0;
+    ZeVector3 mPartnerTarget{0, 0, 0};
+    ZeMatrix mViewMatrix;
+    ZeVector3 mGroundNormal{0, 1, 0};
+    f32 mBlend = 0.0f;
+    u8 mbBlend = 0;
+    f32 mFpsValue = 0.0f;
+    u8 mbFpsValue = 0;
+  };
+  s32 mNormalType = 0;
+  s32 mAimType = 0;
+  FirstPerson mFirstPerson;
+  s32 mGroundPart = -1;
+
 private:
   struct CallbackEntry {
     Callback mpFunction = nullptr;

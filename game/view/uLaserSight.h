@@ -25,8 +25,17 @@ public:
     setDraw(false);
   }
 
+  // The frame's line and the two hit-node words of its player.
+  void setLine(const ZeVector3& origin, const ZeVector3& end, const u32 (&nodeWord)[2]) {
+    mOrigin = origin;
+    mEnd = end;
+    mNodeWord[0] = nodeWord[0];
+    mNodeWord[1] = nodeWord[1];
+  }
+
   s32 mPlayerNo = -1;
   // The beam's four colour slots (an enemy's sight sets them while it fires).
   ZeVector4 mColour[4];
   ZeVector3 mOrigin{0, 0, 0}, mEnd{0, 0, 0};
+  u32 mNodeWord[2] = {};
 };

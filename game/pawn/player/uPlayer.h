@@ -384,10 +384,7 @@ public:
   virtual void restartStage() { ++mRestartCount; }
   // The down-state damage: ends the down state (with 5000 points and both
   // players down it ends both).
-  virtual void applyDownDamage(s32 points, s32 life) {
-    mDownDamagePoints = points;
-    ++mDownDamageCount;
-  }
+  virtual void applyDownDamage(s32 points, s32 life);
   virtual void setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
     mItemManager.setup(items, currentSlot);
   }
@@ -564,7 +561,7 @@ public:
   // point 5000 ahead of the player's facing.
   virtual ZeVector3 getCameraAimPoint();
   // The aim ray (origin and end); false without one.
-  virtual bool getAimRay(ZeVector3& origin, ZeVector3& end) { return false; }
+  virtual bool getAimRay(ZeVector3& origin, ZeVector3& end);
   // The knife start's target search (enemy lists A, B, C, an open door
   // facing the player, then the object list), within 200 and 90 degrees of
   // the facing; null when nothing is in reach.
@@ -753,19 +750,21 @@ public:
   virtual void requestPrompts() {}
   // The life step: true when a hit or the end of the down time asks for the
   // hit reaction.
-  virtual bool stepLife() { return false; }
-  virtual void reactToHit() {}
-  virtual void updateRecoil() {}
+  virtual bool stepLife();
+  virtual void reactToHit();
+  virtual void updateRecoil();
   // The units in hand (14) and of the held sub item (16) follow the shift the
   // body took this frame (uPlayerEquip.cpp).
   virtual void shiftHeldUnits();
-  virtual void updateViewAndAimRay() {}
+  virtual void updateViewAndAimRay();
   // The live game record's stage number; -1 without the information system.
   virtual s32 getLiveStageNo() const;
   virtual bool isMenuOpen() const { return false; }
-  virtual void updateWeaponAim() {}
+  virtual void updateWeaponAim();
   // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
-  virtual s32 resolveSightLine() { return 0; }
+  virtual s32 resolveSightLine();
+  // The laser line clipped by the stage and the physics world: 0 or 2.
+  virtual s32 resolveLaserLine();
   // The laser line, beam, end dot and the laser sight unit of a frame with
   // the laser display flag up.
   virtual void drawLaser(s32 sight) {}
@@ -913,6 +912,131 @@ private:
   bool isBelowGuard(cHitTree::Node* attackNode, cAtkParam* block) const;
   bool isCoverFacing(cHitTree::Node* attackNode) const;
   bool isShieldFacing(cHitTree::Node* attackNode, cAtkParam* block);
+
+public:
+  // ==== View selection and aim ray (uPlayerView.cpp).
+  // Camera types: the controller's normal and aim cameras, by held item and cover.
+  s32 chooseCameraType(bool aiming, u32 heldId, bool nonGun) const;
+  // The item of slot 14 asks for aiming this frame (status, control flags, ready column).
+  bool isAimingView(u32 heldId) const;
+  // The live user's aim option: 0 the camera turns the aim, 1 pointing at the cursor.
+  virtual s32 getAimOption() const;
+  virtual void restoreViewCamera() { mpSavedCamera = cUnitHandle(); }
+  // The mouse-aim row of a held id (weapon ids 0x100-0x1ff; anything else 0x106) into the copies.
+  void refreshAimTable(u32 heldId);
+  // The aim ray from the aim joint's frame, the hand offset and the pitch of the aim pitch factor.
+  void updateAimRay();
+  u8 mbPartnerLookRequest = 0, mbPartnerLookActive = 0;
+  f32 mPartnerLookTimer = 0.0f;
+  u8 mbKeepPitch = 0, mbHadParent = 0;
+  f32 mKeptPitch = 0.0f;
+  f32 mFixedViewYaw = 0.0f;
+  u8 mbViewOffsetOn = 0;
+  ZeVector3 mViewOffsetPos{0, 0, 0}, mViewOffsetAng{0, 0, 0};
+  u8 mbAimTurnAllowed = 1, mAimOptionCopy = 0, mbAimStartCaptured = 0, mbCursorHold = 0;
+  ZeVector3 mAimStartAngles{0, 0, 0};
+  f32 mFpsValue = 0.8f;
+  cUnitHandle mpSavedCamera;
+  f32 mSavedCameraTimer = 0.0f;
+  u8 mbAimTableRefresh = 1;
+  ZeVector3 mAimOfsAng{0, 0, 0}, mAimOfs{0, 0, 0}, mAimOfsUp{0, 0, 0}, mAimOfsDown{0, 0, 0};
+  f32 mAimAngXUp = 0.0f, mAimAngXDown = 0.0f;
+  s32 mAimJoint = 0;
+  u8 mbAimRayValid = 0;
+  ZeVector3 mAimRayOrigin{0, 0, 0}, mAimRayEnd{0, 0, 0};
+
+  // ==== Weapon aim, laser line and recoil (uPlayerAim.cpp).
+  static constexpr u32 kStateScopeHold = 0x400000;
+  // The accelerated key and stick aim: past the threshold the ramp rises and
+  // the value grows by ramp x step away from 0; below it the ramp falls.
+  static f32 stepAimAccel(f32 value, f32& accel, f32 threshold, f32 step, f32 rise, f32 fall, f32 dt);
+  // The aim yaw window: a = last frame's yaw, b = this frame's (both in [0, 2pi));
+  // answers the yaw kept inside [lo, hi] (wrapCover: a turn of more than pi first
+  // moves by 2pi toward 0, as in cover).
+  static f32 limitAimYaw(f32 a, f32 b, f32 lo, f32 hi, bool wrapCover);
+  // The cover window (lo, hi) of the present cover side and aim option, radians.
+  void getCoverYawWindow(f32& lo, f32& hi) const;
+  // out = to; a nearest stage hit between the points: out = the hit, answer 3; else 0.
+  s32 testStageSegment(const ZeVector3& from, const ZeVector3& to, ZeVector3& out) const;
+  f32 getRecoilPitchKick(u32 id);
+  f32 getRecoilYawKick(u32 id, f32 current);
+  // The stage's laser length factor (1 without a row).
+  f32 getLaserLengthFactor() const;
+  // The live user's aim-reverse option: bit 0 the vertical, bit 1 the horizontal mouse axis.
+  virtual s32 getAimReverseOption() const { return 0; }
+  // The ridden fixed gun's window (its yaw in [0, 2pi) +- its half range); false unless slot 14 holds one.
+  bool getFixedGunYawWindow(f32& lo, f32& hi);
+  void updateLaserLine(uWeapon* unit, u32 id, const sParameter::WEAPON_INFO_STRUCT* row, bool keyboard);
+  void trackParentYaw();
+  void turnAimByCamera(f32 dt);
+  void updateSight(const sParameter::WEAPON_INFO_STRUCT* row, bool keyboard, f32 dt);
+  void applyAimYawWindow(f32 startYaw);
+  // The line that shows what the sight hits (none until a sight unit is bound).
+  cUnitRef<uLaserSight> mpSightLine;
+  u32 mHitNodeWord[2] = {};
+  u8 mbSightResolved = 0;
+  ZeVector3 mLaserOrigin{0, 0, 0}, mLaserOriginCopy{0, 0, 0}, mMuzzlePos{0, 0, 0};
+  ZeVector3 mLaserEnd{0, 0, 0}, mLaserEndOld{0, 0, 0}, mLaserHitPos{0, 0, 0}, mLaserDir{0, 0, 1};
+  f32 mLaserBlend = 1.0f, mLaserHoldTimer = 0.0f;
+  u8 mbLaserSmooth = 0, mbScopeLaserOld = 0;
+  u8 mbFollowParent = 0, mbParentYawTracking = 0;
+  f32 mLastParentYaw = 0.0f, mParentYawChange = 0.0f;
+  f32 mAimYaw = 0.0f, mAimPitchAngle = 0.0f, mAimPitchBlur = 0.0f;
+  f32 mYawAccel = 0.0f, mPitchAccel = 0.0f;
+  ZeVector3 mSightOrigin{0, 0, 0}, mSightEnd{0, 0, 0}, mSightFar{0, 0, 0}, mCamera5000{0, 0, 0};
+  ZeVector3 mCameraDir{0, 0, 1};
+  // Recoil: the copy of the aim pitch value the kick moves, what is left of
+  // each kick and its return speed per second.
+  f32 mRecoilPitch = 0.0f;
+  f32 mPitchKickLeft = 0.0f, mPitchKickSpeed = 0.0f;
+  f32 mYawKickLeft = 0.0f, mYawKickSpeed = 0.0f;
+  u8 mbJustFired = 0;
+
+  // ==== Life, damage, down state and death (uPlayerLife.cpp).
+  u32 getCharacterId() const;
+  // The down time by the live game's difficulty: 30, 15, 15 or 3 seconds.
+  f32 getDyingTime() const;
+  // Remote players take no damage here; the points are scaled by the scene
+  // and the game mode (at least 1 when positive).
+  bool damage(s32 points, f32 timer) override;
+  void setLife(s32 n) override;
+  void addLife(s32 n) override;
+  void subLife(s32 n) override;
+  // The down-state rules after a change of life.
+  void onLifeChanged(s32 delta, s32 old);
+  s32 setLifeFromNet(s32 value);
+  bool isWaitTimerRunning(s32 n) const;
+  bool canBeRevived(uPlayer* helper, uPlayer* target) const;
+  // The death action the record (or none) asks for, requested; -1 for a remote player.
+  s32 chooseDeathAction(const DmgInfo* record);
+  void dieByTimeout();
+  void dieInstantly();
+  // The struggle record of versus and score attack: whether there is one,
+  // the press byte of this frame and the mark the step leaves.
+  u8 mbStruggle = 0, mbStrugglePress = 0, mbStruggleMarked = 0;
+  cUnitHandle mpLastHitter;
+  // The hit reaction of a frame with a recorded hit: the damage (multi-hit
+  // table by level band), kill rules, then the death or damage action.
+  s32 chooseDamageAction(const DmgInfo& record, s32 reaction, s32 points);
+  virtual s32 getMultiHitBand() const;  // by the scene's player level: below 4, 4-6, 7 up
+  s32 takeMultiHit(const DmgInfo& record, s32& reaction);
+  // Whether the player counts as armoured (costumes 5 and 7 of character 0,
+  // character 3 in its coat) while not down.
+  bool isArmoured() const;
+  // The attacker is one of the close-blow weapons (uWp84, uWp85).
+  virtual bool isCloseBlowWeapon(const cUnit* unit) const;
+  // The attacker's root is an object of the flash class.
+  virtual bool isFlashObject(const uCoord* root) const { return false; }
+  // A running event action of the stop class.
+  virtual bool isInStopEvent() const { return false; }
+  ZeVector3 mDamagePos{0, 0, 0}, mDamageDir{0, 0, 0};
+  s32 mCoatWord = 0;
+
+private:
+  void markLifeChange(s32 old);
+  void clampLifeTo(s32 n);
+  void goDown(s32 old);
+  void stepDownTimer(f32 dt);
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

@@ -396,6 +396,7 @@ void uPlayer::runAimStep() {
   mbLaserSuppress = 0;
   updateWeaponAim();
   const s32 sight = resolveSightLine();
+  resolveLaserLine();
   const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(weapon->getKindGroup());
   runCrosshair(sight, row);
   if (mbLaserDisp && !isSceneLaserOff()) {

@@ -660,14 +660,17 @@ TEST_F(PlayerSetUp, CrosshairAndLockMarkerFollowTheLaserTheSightAndTheControlSty
     EXPECT_EQ(hud->mAimRequest == 1 && hud->mAimKind == 3, c.marker) << c.name;
     EXPECT_EQ(player->mbMarkerShown, c.marker ? 1 : 0) << c.name;
   }
-  // Every aim step starts the laser sight afresh: no line, hidden, the player's number.
+  // Every aim step starts the laser sight afresh (hidden, the player's
+  // number), then the weapon aim gives it the frame's laser line.
   uLaserSight* laser = player->mpLaserSight.get();
   ASSERT_NE(laser, nullptr);
   laser->mEnd = ZeVector3(1, 2, 3);
   laser->setDraw(true);
   laser->mPlayerNo = 3;
   player->moveLast();
-  EXPECT_TRUE(laser->mEnd == ZeVector3(0, 0, 0));
+  EXPECT_TRUE(laser->mEnd == player->mLaserEnd);
+  EXPECT_TRUE(laser->mOrigin == player->mLaserOrigin);
+  EXPECT_FALSE(laser->mEnd == ZeVector3(1, 2, 3));
   EXPECT_EQ(laser->mFlags & cUnit::kFlagTrans, 0u);
   EXPECT_EQ(laser->mPlayerNo, 0);
   pad.mInputKind = kKeys;

@@ -1,0 +1,331 @@
+// The player's weapon aim: the key and stick ramp, the aim yaw window, the
+// laser line of the weapon in hand, the camera-mode turn, and the recoil of
+// shots with its return.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/math/ZeRandom.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/sFps.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/player/cPad.h"
+#include "game/pawn/player/cPadEx.h"
+#include "game/pawn/player/cPadExRules.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sNoxPad.h"
+#include "game/view/uCameraCtrl.h"
+#include "game/view/uLaserSight.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
+
+namespace playeraimtest {
+
+constexpr f32 kPi = 3.1415927f, k2Pi = 6.2831855f, kDegToRad = 0.017453292f;
+constexpr u32 kWeaponId = 0x102, kWeaponVariant = 0xe7;
+
+class tAimWeapon : public uWeapon {
+  ZE_DTI_DECLARE(tAimWeapon)
+};
+
+struct RowGuard {
+  explicit RowGuard(u32 id) : row(sParameter::sWeaponTable[id - sParameter::kWeaponIdBase]), saved(row) {}
+  ~RowGuard() { row = saved; }
+  sParameter::WEAPON_INFO_STRUCT& row;
+  sParameter::WEAPON_INFO_STRUCT saved;
+};
+
+struct PlayerAim : ::testing::Test {
+  void SetUp() override {
+    player = world.create(0, uPlayer::kControlPad);
+    ASSERT_NE(player, nullptr);
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    player->mTimeScale = 1.0f;
+    ZeRandom::getState(randomState);
+    ZeRandom::seed(49);
+  }
+  void TearDown() override { ZeRandom::setState(randomState); }
+  // Slot 14 holds the id without a unit (the recoil reads the id alone).
+  void hold(u32 id) {
+    cItem* e = player->mItemManager.getEntry(0);
+    e->Alive = true;
+    e->EquipType = 1;
+    e->Id = id;
+  }
+  uItem* equipWeapon() {
+    uItem* weapon = sItem::get()->createById(7, kWeaponId, kWeaponVariant, 0);
+    const u8 levels[cItem::kLevelNum] = {};
+    if (!weapon || !player->mItemManager.addItem(kWeaponId, 1, 1, 0, 0, 0, levels, nullptr, -1, weapon) ||
+        !player->mItemManager.equip(0))
+      return nullptr;
+    sItem::get()->update();
+    return weapon;
+  }
+  void shoot() {
+    player->mState |= uPlayer::kStateRoundFired;
+    player->updateRecoil();
+    player->mState &= ~uPlayer::kStateRoundFired;
+  }
+  playerrig::PlayerWorld world;
+  playerrig::tPlayer* player = nullptr;
+  u32 randomState[4] = {};
+};
+
+TEST(PlayerAimRamp, TheRampRisesPastTheThresholdAndFallsBelowIt) {
+  struct Case {
+    f32 value, accel, wantValue, wantAccel;
+  };
+  const Case cases[] = {
+      {5.0f, 0.0f, 8.0f, 0.2f},    // rises by 2/s x 0.1 s, value grows by 0.2 x 15
+      {-5.0f, 0.95f, -20.0f, 1.0f}, // at most 1; signed like the value
+      {0.5f, 0.5f, 0.5f, 0.0f},    // falls by 100/s, not below 0
+      {1.0f, 0.3f, 1.0f, 0.0f},    // the threshold itself does not count
+  };
+  for (const Case& c : cases) {
+    f32 accel = c.accel;
+    EXPECT_FLOAT_EQ(uPlayer::stepAimAccel(c.value, accel, 1.0f, 15.0f, 2.0f, 100.0f, 0.1f), c.wantValue) << c.value;
+    EXPECT_FLOAT_EQ(accel, c.wantAccel) << c.value;
+  }
+}
+
+TEST(PlayerAimWindow, TheYawStopsAtTheWindowsEdgesAcrossTheWrap) {
+  struct Case {
+    f32 a, b, lo, hi;
+    bool cover;
+    f32 want;
+  };
+  const Case cases[] = {
+      {1.5f, 2.5f, 1.0f, 2.0f, true, 2.0f},             // past the upper edge
+      {1.5f, 0.5f, 1.0f, 2.0f, true, 1.0f},             // past the lower edge
+      {1.5f, 1.8f, 1.0f, 2.0f, true, 1.8f},             // inside
+      {1.5f, 1.5f, 1.0f, 2.0f, true, 1.5f},             // no turn
+      {0.2f, 6.1f, -0.5f, 0.5f, true, 6.1f},            // across 0, still inside
+      {0.2f, 5.5f, -0.5f, 0.5f, true, -0.5f},           // across 0 and past the lower edge
+      {6.0f, 0.3f, 5.5f, 6.2f, false, 6.2f},            // a fixed gun turned up across 0
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(uPlayer::limitAimYaw(c.a, c.b, c.lo, c.hi, c.cover), c.want) << c.a << " -> " << c.b;
+}
+
+TEST_F(PlayerAim, TheCoverWindowTakesTheSidesRangeAndCameraModesExtra) {
+  struct Case {
+    u8 side, option;
+    f32 loDeg, hiDeg;
+  };
+  const Case cases[] = {{1, 0, -95.0f, 25.0f}, {1, 1, -70.0f, 25.0f}, {2, 0, -25.0f, 95.0f}, {0, 1, -25.0f, 70.0f}};
+  player->mWallYaw = 0.25f;
+  for (const Case& c : cases) {
+    player->mWallSide = c.side;
+    player->mAimOptionCopy = c.option;
+    f32 lo = 0, hi = 0;
+    player->getCoverYawWindow(lo, hi);
+    EXPECT_NEAR(lo, 0.25f + kPi + c.loDeg * kDegToRad, 1e-5f) << int(c.side) << " " << int(c.option);
+    EXPECT_NEAR(hi, 0.25f + kPi + c.hiDeg * kDegToRad, 1e-5f) << int(c.side) << " " << int(c.option);
+  }
+}
+
+TEST_F(PlayerAim, AHeldIdOutsideTheWeaponsStopsTheWeaponAim) {
+  hold(0x301);
+  uLaserSight* laser = player->mpLaserSight.get();
+  ASSERT_NE(laser, nullptr);
+  laser->mEnd = ZeVector3(1, 2, 3);
+  player->mLaserEnd = ZeVector3(4, 5, 6);
+  player->updateWeaponAim();
+  EXPECT_TRUE(laser->mEnd == ZeVector3(1, 2, 3));
+  EXPECT_TRUE(player->mLaserEnd == ZeVector3(4, 5, 6));
+}
+
+TEST_F(PlayerAim, TheLaserRunsAlongTheMuzzleJointByTheWeaponsDirection) {
+  RowGuard guard(kWeaponId);
+  guard.row.mLaserLength = 1000.0f;
+  guard.row.mScopeType = 0;
+  uItem* weapon = equipWeapon();
+  ASSERT_NE(weapon, nullptr);
+  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  const f32 factor = player->getLaserLengthFactor();
+  struct Case {
+    u32 dir;
+    ZeVector3 local;
+  };
+  const Case cases[] = {{0, {-1000, 0, 0}}, {1, {0, 0, 1000}}, {2, {0, 0, -1000}}};
+  for (const Case& c : cases) {
+    guard.row.mLaserDir = c.dir;
+    player->updateWeaponAim();
+    // The test weapon has no joints: muzzle and laser joint are joint 0.
+    const ZeMatrix& m = weapon->getJointMatrix(0);
+    const ZeVector3 want = m.transformPoint(c.local * factor);
+    EXPECT_NEAR(player->mLaserEnd.x, want.x, 1e-2f) << c.dir;
+    EXPECT_NEAR(player->mLaserEnd.y, want.y, 1e-2f) << c.dir;
+    EXPECT_NEAR(player->mLaserEnd.z, want.z, 1e-2f) << c.dir;
+    EXPECT_TRUE(player->mpLaserSight.get()->mEnd == player->mLaserEnd);
+    EXPECT_TRUE(player->mLaserEndOld == player->mLaserEnd);
+  }
+  // Entering the scope view while aiming out of cover holds the laser
+  // unsmoothed for 0.2 s.
+  player->mLaserBlend = 0.5f;
+  player->mState |= uPlayer::kStateWall | uPlayer::kStateWallReady;
+  player->mbScopeView = 1;
+  player->updateWeaponAim();
+  EXPECT_EQ(player->mbLaserSmooth, 1);
+  EXPECT_NEAR(player->mLaserHoldTimer, 0.2f - 1.0f / 30.0f, 1e-5f);
+  for (s32 i = 0; i < 6; ++i) player->updateWeaponAim();
+  EXPECT_LE(player->mLaserHoldTimer, 0.0f);
+  const ZeVector3 held = player->mLaserEnd;
+  player->mLaserEndOld = held + ZeVector3(100, 0, 0);
+  player->updateWeaponAim();  // now smoothed: half way from the last end
+  EXPECT_NEAR(player->mLaserEnd.x, held.x + 50.0f, 1e-2f);
+}
+
+TEST_F(PlayerAim, CameraModeTurnsByTheMouseAndTheFrozenBitStopsIt) {
+  uLaserSight* sight = uLaserSight::create();
+  ASSERT_NE(sight, nullptr);
+  player->mpSightLine = sight;
+  ASSERT_NE(equipWeapon(), nullptr);
+  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  cPad* pad = player->getIntelPad();
+  ASSERT_NE(pad, nullptr);
+  player->mStatus = 0x4;
+  player->mAimOptionCopy = 0;
+  pad->mMouseAxisX = 10.0f;
+  const f32 s = padex::screenWidthRatio();
+  player->mAimYaw = 1.0f;
+  player->updateWeaponAim();
+  EXPECT_NEAR(player->mAimYaw - 1.0f, 5.0f * kDegToRad * 10.0f * s * 1.2f * -0.02f, 1e-5f);
+  // At 1920 pixels that is -0.0314.
+  EXPECT_NEAR(5.0f * kDegToRad * 10.0f * 1.5f * 1.2f * -0.02f, -0.0314f, 1e-4f);
+
+  pad->mMouseAxisX = 0.0f;
+  pad->mMouseAxisY = 1e6f;  // far past the pitch range
+  player->updateWeaponAim();
+  EXPECT_FLOAT_EQ(player->mAimPitchAngle, 1.8f);
+  pad->mMouseAxisY = -1e6f;
+  player->updateWeaponAim();
+  EXPECT_FLOAT_EQ(player->mAimPitchAngle, -2.5f);
+
+  player->mStatus2 = 0x80;
+  pad->mMouseAxisX = 10.0f;
+  pad->mMouseAxisY = 10.0f;
+  const f32 yaw = player->mAimYaw, pitch = player->mAimPitchAngle;
+  player->updateWeaponAim();
+  EXPECT_FLOAT_EQ(player->mAimYaw, yaw);
+  EXPECT_FLOAT_EQ(player->mAimPitchAngle, pitch);
+  // The sight runs from the camera eye 5000 and far along the camera's line.
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_TRUE(sight->mOrigin == camera->mCameraPos);
+  const ZeVector3 d = player->mSightEnd - player->mSightOrigin;
+  EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 5000.0f, 0.05f);
+  // A camera whose eye and target meet keeps the last direction.
+  const ZeVector3 lastDir = player->mCameraDir;
+  const ZeVector3 target = camera->mTargetPos;
+  camera->mTargetPos = camera->mCameraPos;
+  player->updateWeaponAim();
+  EXPECT_TRUE(player->mCameraDir == lastDir);
+  EXPECT_TRUE(std::isfinite(player->mSightEnd.x) && std::isfinite(player->mSightEnd.z));
+  camera->mTargetPos = target;
+  sight->kill();
+}
+
+// ---- Recoil
+
+TEST_F(PlayerAim, KicksFollowTheRecoilClassAndAClassPastTheTableKicksNothing) {
+  RowGuard guard(kWeaponId);
+  struct Case {
+    u32 shock;
+    f32 pitch, yaw;
+  };
+  const Case cases[] = {{0, 0.0f, 0.0f}, {1, -0.2f, 1.5f}, {2, -0.4f, 2.0f}, {3, -0.7f, 3.5f},
+                        {4, -1.0f, 4.0f}, {5, -0.2f, 0.0f}, {6, 0.0f, 0.0f}, {0xffffffffu, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    guard.row.mRecoilShock = c.shock;
+    for (s32 i = 0; i < 50; ++i) {
+      const f32 p = player->getRecoilPitchKick(kWeaponId);
+      const f32 y = player->getRecoilYawKick(kWeaponId, 0.0f);
+      if (c.pitch == 0.0f) {
+        EXPECT_EQ(p, 0.0f) << c.shock;
+      } else {
+        EXPECT_LE(p, 0.7f * c.pitch + 1e-6f) << c.shock;
+        EXPECT_GE(p, c.pitch) << c.shock;
+      }
+      EXPECT_LE(std::fabs(y), c.yaw + 1e-6f) << c.shock;
+    }
+  }
+  guard.row.mRecoilShock = 4;
+  EXPECT_EQ(player->getRecoilPitchKick(0x301), 0.0f);
+  EXPECT_EQ(player->getRecoilYawKick(0x99, 0.0f), 0.0f);
+  // The yaw kick never strays more than its size from the current yaw.
+  for (s32 i = 0; i < 50; ++i) {
+    const f32 y = player->getRecoilYawKick(kWeaponId, 10.0f);
+    EXPECT_TRUE(y == 14.0f || y == 6.0f) << y;
+  }
+}
+
+TEST_F(PlayerAim, AKickReturnsInAFifthOfASecondWithoutOvershootingAfterOneHeldFrame) {
+  RowGuard guard(kWeaponId);
+  guard.row.mRecoilShock = 4;
+  guard.row.mAimAngXUp = 60.0f;
+  guard.row.mAimAngXDw = 45.0f;
+  hold(kWeaponId);
+  player->mRecoilPitch = 0.0f;
+  player->mCtlWaistAngleY = 0.0f;
+  shoot();
+  const f32 kickedPitch = player->mRecoilPitch, kickedYaw = player->mCtlWaistAngleY;
+  ASSERT_LT(kickedPitch, 0.0f);
+  ASSERT_NE(kickedYaw, 0.0f);
+  EXPECT_NEAR(kickedPitch, player->mPitchKickLeft / 45.0f, 1e-6f);  // divided by the down range at 0
+  player->updateRecoil();  // the frame after the shot keeps the kick
+  EXPECT_FLOAT_EQ(player->mRecoilPitch, kickedPitch);
+  EXPECT_FLOAT_EQ(player->mCtlWaistAngleY, kickedYaw);
+  f32 lastPitch = kickedPitch, lastYaw = std::fabs(kickedYaw);
+  for (s32 i = 0; i < 6; ++i) {  // 6 x 1/30 s
+    player->updateRecoil();
+    EXPECT_GE(player->mRecoilPitch, lastPitch);
+    EXPECT_LE(player->mRecoilPitch, 1e-6f);
+    EXPECT_LE(std::fabs(player->mCtlWaistAngleY), lastYaw + 1e-6f);
+    EXPECT_GE(player->mCtlWaistAngleY * kickedYaw, -1e-6f);  // never past 0
+    lastPitch = player->mRecoilPitch;
+    lastYaw = std::fabs(player->mCtlWaistAngleY);
+  }
+  EXPECT_NEAR(player->mRecoilPitch, 0.0f, 1e-5f);
+  EXPECT_NEAR(player->mCtlWaistAngleY, 0.0f, 1e-5f);
+  player->updateRecoil();
+  EXPECT_NEAR(player->mRecoilPitch, 0.0f, 1e-5f);
+  EXPECT_EQ(player->mYawKickSpeed, 0.0f);
+}
+
+TEST_F(PlayerAim, ASecondShotFirstTakesBackWhatTheFirstYawKickLeft) {
+  RowGuard guard(kWeaponId);
+  guard.row.mRecoilShock = 3;
+  hold(kWeaponId);
+  player->mCtlWaistAngleY = 0.0f;
+  shoot();
+  player->updateRecoil();
+  player->updateRecoil();  // a third of the way back
+  const f32 rest = player->mYawKickLeft;
+  ASSERT_NE(rest, 0.0f);
+  shoot();
+  EXPECT_NEAR(player->mCtlWaistAngleY, player->mYawKickLeft, 1e-5f);  // only the new kick remains
+  EXPECT_NEAR(player->mYawKickSpeed, 5.0f * player->mYawKickLeft, 1e-5f);
+}
+
+TEST_F(PlayerAim, WithoutAWeaponThereIsNoKickAndAnyAuthoredRangeKeepsThePitchFinite) {
+  hold(0xffff);
+  player->mRecoilPitch = 0.25f;
+  shoot();
+  EXPECT_EQ(player->mRecoilPitch, 0.25f);
+  EXPECT_EQ(player->mCtlWaistAngleY, 0.0f);
+  // Every weapon row, whatever its ranges (some are authored as 0): a shot
+  // and its return leave a finite pitch.
+  for (u32 id = 0x100; id < 0x100 + sParameter::kWeaponRows; ++id) {
+    hold(id);
+    player->mRecoilPitch = 0.0f;
+    shoot();
+    for (s32 i = 0; i < 8; ++i) player->updateRecoil();
+    EXPECT_TRUE(std::isfinite(player->mRecoilPitch)) << std::hex << id;
+  }
+}
+
+}  // namespace playeraimtest
+
+ZE_DTI_DEFINE(playeraimtest::tAimWeapon, uWeapon, 0,
+              0x07000000 | (playeraimtest::kWeaponId << 8) | playeraimtest::kWeaponVariant)
