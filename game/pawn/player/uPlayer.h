@@ -1030,7 +1030,6 @@ public:
   // A running event action of the stop class.
   virtual bool isInStopEvent() const { return false; }
   ZeVector3 mDamagePos{0, 0, 0}, mDamageDir{0, 0, 0};
-  s32 mCoatWord = 0;
 
 private:
   void markLifeChange(s32 old);

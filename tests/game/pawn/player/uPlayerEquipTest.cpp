@@ -365,7 +365,7 @@ TEST_F(Equip, DamageWithArmourAndTheUnforcedFloor) {
       {2, 10, 0, 0, 0, 2, false},        // stops at 2
       {1, 10, 0, 0, 0, 1, false},        // takes nothing
       {1, 10, 0, 0, 1, 0, true},         // forced
-      {5, 10, 2, 0x606, 1, 0, true},
+      {5, 10, 2, 0x606, 1, 1, false},  // forced to 0 by 5: the player goes down instead
   };
   for (const Case& c : cases) {
     mPlayer->mItemManager.clearAll();
@@ -373,6 +373,9 @@ TEST_F(Equip, DamageWithArmourAndTheUnforcedFloor) {
     mPlayer->mLifeMax = 1000;
     mPlayer->mLife = s16(c.mLife);
     mPlayer->mDamageState = 1;
+    // Each case starts up: an earlier case's fall to 2 leaves a down timer,
+    // and a down player's hit keeps life 1 while down time remains.
+    mPlayer->mDownTimer = 0.0f;
     EXPECT_EQ(mPlayer->applyDamage(c.mPoints, c.mKind, 0.0f, c.mForce), c.mResult) << c.mLife << "/" << c.mPoints;
     EXPECT_EQ(mPlayer->mLife, c.mLifeAfter) << c.mLife << "/" << c.mPoints << " kind " << c.mKind;
     if (!c.mForce && c.mLife > 1) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/math/ZeRandom.h"
+#include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 

@@ -6,6 +6,7 @@
 
 #include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
+#include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
