@@ -26,7 +26,10 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/view/sNoxEffect.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -55,8 +58,12 @@ u32 nextRandom(u32& state) {
   return state >> 8;
 }
 
+// Directions the hits come from.
+const ZeVector3 kDirections[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0.7f, 0, 0.7f}, {-0.7f, 0, -0.7f}};
+constexpr u32 kDirectionNum = 6;
+
 struct Hit {
-  u8 mEnemy, mNode, mAttacker;
+  u8 mEnemy, mNode, mAttacker, mDirection;
   s32 mPoints;
   u32 mHitBits, mExtraBits, mActRandom;
   f32 mCritical;
@@ -81,9 +88,11 @@ std::vector<Hit> makeHits() {
     }
     const u32 random = nextRandom(seed);
     const u32 critical = nextRandom(seed) % 13;
+    const u32 direction = nextRandom(seed) % kDirectionNum;
     h.mEnemy = u8(enemy);
     h.mNode = u8(node);
     h.mAttacker = u8(attacker);
+    h.mDirection = u8(direction);
     h.mPoints = s32(points);
     h.mHitBits = hitBits;
     h.mExtraBits = extraBits;
@@ -96,7 +105,7 @@ std::vector<Hit> makeHits() {
 // What one hit gives, on either side.
 struct Outcome {
   u8 mAccepted;
-  s32 mDamage, mStock;
+  s32 mDamage, mStock, mSector;
   u32 mDmgReq, mExtraAfter;
   s32 mReaction[4];  // sound numbers and effect key words, 0 past the last
   bool operator==(const Outcome&) const = default;
@@ -141,6 +150,7 @@ struct Engine {
     r.Attribute1 = h.mExtraBits;
     r.CriticalRatio = h.mCritical;
     r.mAttackerKindId = kAttackers[h.mAttacker];
+    r.DmgVec = kDirections[h.mDirection];
     return r;
   }
   // One hit as the game takes it; `out` (when given) gets what it gave.
@@ -157,7 +167,7 @@ struct Engine {
       e->playHitReaction(&r, e);
     }
     if (!out) return;
-    *out = {u8(accepted), d, e->mDamageStock, e->mDmgReq, r.Attribute1, {}};
+    *out = {u8(accepted), d, e->mDamageStock, accepted ? e->mHitSector : 0, e->mDmgReq, r.Attribute1, {}};
     if (!accepted) return;
     const uEm10::HitReaction plan = e->planHitReaction(&r, e);
     for (u32 i = 0; i < plan.mNum; ++i)
@@ -166,7 +176,10 @@ struct Engine {
   }
 };
 
-// ---- The hand-written table version.
+// ---- The hand-written table version. Given the enemies, it also plays what
+// it decides through the same engine calls: the hit direction, the reaction's
+// sounds and effects, and the head break's effect, sound, stump, piece and
+// co-op notice; without them it decides only.
 
 struct Table {
   struct Row {
@@ -199,8 +212,9 @@ struct Table {
   s32 mStock[kVariantNum] = {};
   s32 mSound[kAttackerNum] = {};  // the normal hit sound by attacker, 0 none
   s64 mPlayed = 0;                // what the reactions played, summed
+  uEm10* const* mpEnemy = nullptr;
 
-  Table() {
+  explicit Table(uEm10* const* enemies = nullptr) : mpEnemy(enemies) {
     for (u32 a = 0; a < kAttackerNum; ++a) {
       const u32 group = sParameter::getWepGroupOf(kAttackers[a]);
       mSound[a] = group == 1 || group == 2 ? 251
@@ -222,11 +236,18 @@ struct Table {
     s32& stock = mStock[h.mEnemy];
     if (row.mEm14 && part == 11 && h.mPoints != 0 && !(hit & 0x2)) req |= 0x4000000;
     if (row.mEm24 && part == 2 && !(hit & 0x2002)) {
-      if (out) *out = {0, 0, stock, req | 0x80000, extra, {}};
+      if (out) *out = {0, 0, stock, 0, req | 0x80000, extra, {}};
       return;
     }
     const bool dieAtOnce = (extra & 0xc0) != 0;
     const s32 d = h.mPoints;
+    uEm10* e = mpEnemy ? mpEnemy[h.mEnemy] : nullptr;
+    s32 sector = 0;
+    if (e) {
+      e->mHitRegion = part;
+      e->mHitVec = kDirections[h.mDirection];
+      sector = e->mHitSector = uEnemy::getHitDirectionSector(e->mHitVec, e->mWorldMat, 0);
+    }
     stock = add(stock, d);
     if (row.mFamily13) {
       stock = add(stock, (hit & 0x800) ? d / 2 : d);
@@ -268,6 +289,7 @@ struct Table {
       if (breaks) {
         req |= 0x10;
         extraOut |= kMark;
+        if (e) breakHead(e);
       }
     }
     // The reaction.
@@ -278,12 +300,39 @@ struct Table {
     if (req & 0x8000) reaction[n++] = 503;
     if (req & 0x40) reaction[n++] = 14;
     for (u32 i = 0; i < n; ++i) mPlayed += reaction[i];
-    if (out) *out = {1, d, stock, req, extraOut, {reaction[0], reaction[1], reaction[2], reaction[3]}};
+    if (e) play(e, mSound[h.mAttacker], req);
+    if (out) *out = {1, d, stock, sector, req, extraOut, {reaction[0], reaction[1], reaction[2], reaction[3]}};
+  }
+  static void breakHead(uEm10* e) {
+    e->startHeadBreakEffect();
+    e->setBreakRegionBit(1);
+    e->playSe(23);
+    e->attachHeadStump();
+    if (uPawn* piece = e->createChildModel()) {
+      piece->setParent(e, 2);
+      piece->setMotion(0, uEnemy::packMotion(0, 20), 0.0f, 0.0f, 1.0f, 4);
+    }
+    e->mBreakRegionReq |= 1;
+    if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyType7(e);
+  }
+  static void play(uEm10* e, s32 sound, u32 req) {
+    if (sound) e->playSeAt(sound, ZeVector3());
+    const f32 at[3] = {e->mPos.x, e->mPos.y, e->mPos.z};
+    if (sNoxSound* system = sNoxSound::get()) {
+      if (req & 0x2) system->playSystemSeAt(501, at);
+      if (req & 0x8000) system->playSystemSeAt(503, at);
+    }
+    if (req & 0x40)
+      if (sNoxEffect* effects = sNoxEffect::get()) {
+        sNoxEffect::EffectKey key;
+        key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = 16, key.mWord[3] = 14;
+        effects->spawnOnUnit(0, key, e, -1, ZeVector3(0, 0, 0));
+      }
   }
 };
 
 std::unique_ptr<Engine> gEngine;
-std::unique_ptr<Table> gTable;
+std::unique_ptr<Table> gTable, gRules;
 std::vector<Hit> gHits;
 
 void BM_Em10Damage(benchmark::State& state) {
@@ -306,15 +355,26 @@ void BM_Em10DamageTable(benchmark::State& state) {
 }
 BENCHMARK(BM_Em10DamageTable)->Unit(benchmark::kMillisecond);
 
+void BM_Em10DamageRulesOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Hit& h : gHits) gRules->take(h, nullptr);
+    benchmark::DoNotOptimize(gRules->mPlayed);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Em10DamageRulesOnly)->Unit(benchmark::kMillisecond);
+
 // Every record gives the same outcome on both sides; the stocks carry from
 // one hit of an enemy to its next, so the run goes in order.
 bool sidesAgree() {
   u32 accepted = 0, broken = 0, staggered = 0, differ = 0;
   for (u32 i = 0; i < kRecordNum; ++i) {
-    Outcome ours{}, theirs{};
+    Outcome ours{}, theirs{}, decided{};
     gEngine->take(gHits[i], &ours);
     gTable->take(gHits[i], &theirs);
-    if (!(ours == theirs)) {
+    gRules->take(gHits[i], &decided);
+    decided.mSector = theirs.mSector;  // the deciding side does not take the direction
+    if (!(ours == theirs) || !(decided == theirs)) {
       if (differ++ < 5)
         std::printf("record %u (variant %u node %u hit %08x extra %08x): engine %u %d %d %08x %08x, table %u %d %d %08x %08x\n",
                     i, gHits[i].mEnemy, gHits[i].mNode, gHits[i].mHitBits, gHits[i].mExtraBits, ours.mAccepted,
@@ -336,7 +396,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   gHits = makeHits();
   gEngine = std::make_unique<Engine>();
-  gTable = std::make_unique<Table>();
+  gTable = std::make_unique<Table>(gEngine->mpEnemy);
+  gRules = std::make_unique<Table>();
   if (!gEngine->ready()) {
     std::fprintf(stderr, "the enemies could not be made\n");
     return 1;
@@ -344,8 +405,10 @@ int main(int argc, char** argv) {
   if (!sidesAgree()) return 1;
   const int result = runBenchmarksWithRatios(
       {{"BM_Em10Damage", "BM_Em10DamageTable", 0.8,
-        "100,000 hits: onHit, calcDamage, playHitReaction vs a table version"}});
+        "100,000 hits: onHit, calcDamage, playHitReaction vs a table version playing the same"},
+       {"BM_Em10Damage", "BM_Em10DamageRulesOnly", 0, "the same vs the table version deciding only"}});
   gEngine.reset();
   gTable.reset();
+  gRules.reset();
   return result;
 }
