@@ -233,17 +233,18 @@ void uEm10::noteAttacker(const DmgInfo* record, uPlayer* player, s32 partKind, s
     if (mbDieAtOnce || anyOf(hit, 0x2)) mpKiller = player;
   }
   const bool alive = isLiveUnit(record->mpAttacker.get());
-  const s32 dropEvent = dropRankEvent(sParameter::getWepGroupOf(record->mAttackerKindId));
+  // The class lookup only for an event that is added.
+  auto dropEvent = [record] { return dropRankEvent(sParameter::getWepGroupOf(record->mAttackerKindId)); };
   const u32 part = record->NodeNo;
   if (part < kHead && (partKind == kPartHead || (partKind >= 7 && partKind <= 10))) {
     if (kind == kKindEm24 || kind == kKindEm23) {
-      if (alive) addRankEvent(slot, dropEvent);
+      if (alive) addRankEvent(slot, dropEvent());
     } else {
       addRankEvent(slot, kRankHit);
     }
   }
   const bool onHead = part >= kHead && (headKind == 1 || (headKind == 2 && partKind == 11));
-  if (onHead && alive) addRankEvent(slot, dropEvent);
+  if (onHead && alive) addRankEvent(slot, dropEvent());
 }
 
 void uEm10::stockDamage(const DmgInfo* record, s32 headKind) {
@@ -295,13 +296,14 @@ void uEm10::raiseHitBits(const DmgInfo* record, bool hasHead) {
   const u32 hit = record->Attribute2;
   const u32 extra = record->Attribute1;
   const bool plainNoHead = !hasHead && !isEm13Family();
+  // Without branches: the hit bits are as good as random to the predictor.
+  u32 bits = 0;
   for (const BitRule& rule : kBitRules) {
-    if (rule.mHitAny && !anyOf(hit, rule.mHitAny)) continue;
-    if (rule.mExtraAny && !anyOf(extra, rule.mExtraAny)) continue;
-    if (anyOf(hit, rule.mHitNone)) continue;
-    if (rule.mGate == kPlainNoHead && !plainNoHead) continue;
-    mDmgReq |= rule.mBits;
+    const bool holds = (!rule.mHitAny || anyOf(hit, rule.mHitAny)) & (!rule.mExtraAny || anyOf(extra, rule.mExtraAny)) &
+                       !anyOf(hit, rule.mHitNone) & (rule.mGate != kPlainNoHead || plainNoHead);
+    bits |= rule.mBits & (0u - u32(holds));
   }
+  mDmgReq |= bits;
   if (!anyOf(hit, 0x2000000)) return;
   switch (getKindId()) {
     case kKindEm23: if (mPartFlag & 0x4) mDmgReq |= 0x4; break;
