@@ -1,11 +1,12 @@
 // The common humanoid enemy's damage rules: 100,000 seeded hit records over
 // uEm10 and its variants, each taken by onHit, then calcDamage and
 // playHitReaction when it is accepted. Beside it, a hand-written
-// table-driven version of the same rules on plain records. Both sides first
-// run every record and must agree on each one: accepted or refused, the
-// damage points, the damage bits, the damage stock, the marked extra bits
-// and the sounds and effects of the reaction. Goal: at least 0.8x the
-// table version.
+// table-driven version of the same rules on plain records, which plays what it
+// decides through the same engine calls (the goal's reference: at least 0.8x),
+// and the same table deciding only (shown, no goal). All three first run every
+// record and must agree on each one: accepted or refused, the damage points,
+// the damage bits, the damage stock, the hit direction, the marked extra bits
+// and the sounds and effects of the reaction.
 //
 // The records have no attacker unit (no forced stagger, no rank event, no
 // co-op message) and the enemies no parasite head, stand on stage 0 and keep
