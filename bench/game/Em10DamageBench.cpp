@@ -50,7 +50,7 @@ const u32 kAttackers[] = {0, 0x070143da, uEm10::DTI.getId()};
 constexpr u32 kAttackerNum = 3;
 
 // The bits the rules test, drawn one by one.
-constexpr u32 kHitPool[] = {0x2,     0x4,       0x8,       0x800,     0x1000,    0x2000,   0x8000,
+constexpr u32 kHitPool[] = {0x2,     0x4,       0x8,       0x800,     0x1000,    0x2000,     0x8000,
                             0x80000, 0x1000000, 0x2000000, 0x4000000, 0x8000000, 0x10000000, 0x20000000};
 constexpr u32 kExtraPool[] = {0x8, 0x40, 0x80, 0x200, 0x800, 0x8000, 0x10000, 0x40000, 0x1000000, 0x40000000};
 
@@ -60,7 +60,8 @@ u32 nextRandom(u32& state) {
 }
 
 // Directions the hits come from.
-const ZeVector3 kDirections[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0.7f, 0, 0.7f}, {-0.7f, 0, -0.7f}};
+const ZeVector3 kDirections[] = {{0, 0, 1},  {0, 0, -1},      {1, 0, 0},
+                                 {-1, 0, 0}, {0.7f, 0, 0.7f}, {-0.7f, 0, -0.7f}};
 constexpr u32 kDirectionNum = 6;
 
 struct Hit {
@@ -172,8 +173,9 @@ struct Engine {
     if (!accepted) return;
     const uEm10::HitReaction plan = e->planHitReaction(&r, e);
     for (u32 i = 0; i < plan.mNum; ++i)
-      out->mReaction[i] = plan.mEntry[i].mKind == uEm10::HitReaction::kEffectOnUnit ? s32(plan.mEntry[i].mKey[3])
-                                                                                     : plan.mEntry[i].mNumber;
+      out->mReaction[i] = plan.mEntry[i].mKind == uEm10::HitReaction::kEffectOnUnit
+                              ? s32(plan.mEntry[i].mKey[3])
+                              : plan.mEntry[i].mNumber;
   }
 };
 
@@ -184,28 +186,36 @@ struct Engine {
 
 struct Table {
   struct Row {
-    bool mFamily13;   // the heavy family: double stock, limit, no head break
+    bool mFamily13;                  // the heavy family: double stock, limit, no head break
     bool mEm14, mEm24, mHeavyReact;  // uEm14; uEm24; uEm24 or uEm23
-    s32 mStockLimit;  // heavy family's stagger limit
+    s32 mStockLimit;                 // heavy family's stagger limit
     u32 mBreakWidth;
     bool mForcedByBit;  // hit bit 0x1000 breaks the head
     u32 mHelmetBit;     // damage bits for hit bit 0x2000000
   };
   static constexpr Row kRows[kVariantNum] = {
-      {false, false, false, false, 0, 8, true, 0x4},     {false, false, false, false, 0, 8, true, 0x4},
-      {false, false, false, false, 0, 8, true, 0x4},     {true, false, false, false, 1200, 16, false, 0x4},
-      {false, true, false, false, 0, 8, true, 0x4},      {true, false, false, true, 3600, 8, true, 0},
-      {true, false, true, true, 1400, 8, true, 0},       {false, false, false, false, 0, 12, false, 0x4},
+      {false, false, false, false, 0, 8, true, 0x4}, {false, false, false, false, 0, 8, true, 0x4},
+      {false, false, false, false, 0, 8, true, 0x4}, {true, false, false, false, 1200, 16, false, 0x4},
+      {false, true, false, false, 0, 8, true, 0x4},  {true, false, false, true, 3600, 8, true, 0},
+      {true, false, true, true, 1400, 8, true, 0},   {false, false, false, false, 0, 12, false, 0x4},
   };
   struct BitRule {
     u32 mHitAny, mExtraAny, mHitNone, mBits;
     bool mbNotHeavy;
   };
   static constexpr BitRule kBitRules[] = {
-      {0x8000, 0, 0, 0x8000, false},        {0x1000000, 0, 0, 0x2, false},       {0x4000000, 0, 0, 0x10000, false},
-      {0x8000000, 0, 0, 0x20000, false},    {0x30800000, 0, 0, 0x20000000, false}, {0x2, 0, 0, 0x4040, false},
-      {0x2, 0x10000, 0, 0x10, false},       {0x2, 0x8, 0, 0x10000000, false},    {0x4, 0, 0, 0x4001, false},
-      {0x8, 0, 0, 0x8000000, true},         {0, 0x3000000, 0, 0x8, false},       {0, 0x40000000, 0, 0x800, false},
+      {0x8000, 0, 0, 0x8000, false},
+      {0x1000000, 0, 0, 0x2, false},
+      {0x4000000, 0, 0, 0x10000, false},
+      {0x8000000, 0, 0, 0x20000, false},
+      {0x30800000, 0, 0, 0x20000000, false},
+      {0x2, 0, 0, 0x4040, false},
+      {0x2, 0x10000, 0, 0x10, false},
+      {0x2, 0x8, 0, 0x10000000, false},
+      {0x4, 0, 0, 0x4001, false},
+      {0x8, 0, 0, 0x8000000, true},
+      {0, 0x3000000, 0, 0x8, false},
+      {0, 0x40000000, 0, 0x800, false},
       {0, 0x800, 0x8002, 0x40000, false},
   };
   static constexpr u32 kMark = 0x10000000;
@@ -302,7 +312,8 @@ struct Table {
     if (req & 0x40) reaction[n++] = 14;
     for (u32 i = 0; i < n; ++i) mPlayed += reaction[i];
     if (e) play(e, mSound[h.mAttacker], req);
-    if (out) *out = {1, d, stock, sector, req, extraOut, {reaction[0], reaction[1], reaction[2], reaction[3]}};
+    if (out)
+      *out = {1, d, stock, sector, req, extraOut, {reaction[0], reaction[1], reaction[2], reaction[3]}};
   }
   static void breakHead(uEm10* e) {
     e->startHeadBreakEffect();
@@ -342,8 +353,8 @@ void BM_Em10Damage(benchmark::State& state) {
     for (const Hit& h : gHits) gEngine->take(h, nullptr);
     benchmark::ClobberMemory();
   }
-  state.counters["allocs_per_hit"] =
-      benchmark::Counter(double(benchHeapAllocations() - before) / kRecordNum, benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_hit"] = benchmark::Counter(double(benchHeapAllocations() - before) / kRecordNum,
+                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Em10Damage)->Unit(benchmark::kMillisecond);
 
@@ -377,17 +388,19 @@ bool sidesAgree() {
     decided.mSector = theirs.mSector;  // the deciding side does not take the direction
     if (!(ours == theirs) || !(decided == theirs)) {
       if (differ++ < 5)
-        std::printf("record %u (variant %u node %u hit %08x extra %08x): engine %u %d %d %08x %08x, table %u %d %d %08x %08x\n",
-                    i, gHits[i].mEnemy, gHits[i].mNode, gHits[i].mHitBits, gHits[i].mExtraBits, ours.mAccepted,
-                    ours.mDamage, ours.mStock, ours.mDmgReq, ours.mExtraAfter, theirs.mAccepted, theirs.mDamage,
-                    theirs.mStock, theirs.mDmgReq, theirs.mExtraAfter);
+        std::printf(
+            "record %u (variant %u node %u hit %08x extra %08x): engine %u %d %d %08x %08x, table %u %d %d "
+            "%08x %08x\n",
+            i, gHits[i].mEnemy, gHits[i].mNode, gHits[i].mHitBits, gHits[i].mExtraBits, ours.mAccepted,
+            ours.mDamage, ours.mStock, ours.mDmgReq, ours.mExtraAfter, theirs.mAccepted, theirs.mDamage,
+            theirs.mStock, theirs.mDmgReq, theirs.mExtraAfter);
     }
     accepted += ours.mAccepted;
     broken += (ours.mDmgReq & 0x10) != 0;
     staggered += (ours.mDmgReq & 0x1000) != 0;
   }
-  std::printf("%u records: %u accepted, %u head breaks, %u staggers; %u differ\n", kRecordNum, accepted, broken,
-              staggered, differ);
+  std::printf("%u records: %u accepted, %u head breaks, %u staggers; %u differ\n", kRecordNum, accepted,
+              broken, staggered, differ);
   return differ == 0 && accepted > 0 && broken > 0 && staggered > 0;
 }
 

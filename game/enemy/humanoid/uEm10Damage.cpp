@@ -299,8 +299,9 @@ void uEm10::raiseHitBits(const DmgInfo* record, bool hasHead) {
   // Without branches: the hit bits are as good as random to the predictor.
   u32 bits = 0;
   for (const BitRule& rule : kBitRules) {
-    const bool holds = (!rule.mHitAny || anyOf(hit, rule.mHitAny)) & (!rule.mExtraAny || anyOf(extra, rule.mExtraAny)) &
-                       !anyOf(hit, rule.mHitNone) & (rule.mGate != kPlainNoHead || plainNoHead);
+    const bool holds = (!rule.mHitAny || anyOf(hit, rule.mHitAny)) &
+                       (!rule.mExtraAny || anyOf(extra, rule.mExtraAny)) & !anyOf(hit, rule.mHitNone) &
+                       (rule.mGate != kPlainNoHead || plainNoHead);
     bits |= rule.mBits & (0u - u32(holds));
   }
   mDmgReq |= bits;
