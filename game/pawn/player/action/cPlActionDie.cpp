@@ -3,7 +3,6 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
-#include "game/view/uChainEx.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cPlActDieBase, cPlAction, ZeDTI::kAbstract, 0)
 
@@ -43,6 +42,7 @@ void cPlActDieBase::start() {
   player->resetAndCloseMessages();
   if (!keepsAimStatus()) player->mStatus &= ~kStatusKeepAim;
   startOwn(player);
+  if (laysChainDown() && isCharacter00(player)) player->setChainMotionBlend(1.0f, 1.0f, 0.0f);
   player->setWaitPosture(kDyingPosture);
   player->pushViewFadeMode(kDyingFadeMode);
   startAfterFade(player);
@@ -54,6 +54,7 @@ void cPlActDieBase::end() {
   if (!player) return;
   endBeforeFade(player);
   player->popViewFadeMode();
+  if (laysChainDown() && isCharacter00(player)) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
   endOwn(player);
 }
 
@@ -166,7 +167,6 @@ void cPlAction_pl_act_die_blow::endOwn(uPlayer* player) {
 
 void cPlAction_pl_act_die_lie::startOwn(uPlayer* player) {
   layDown(player, 0);
-  if (isCharacter00(player)) player->setChainMotionBlend(1.0f, 1.0f, 0.0f);
 }
 void cPlAction_pl_act_die_lie::move() {
   uPlayer* player = getPlayer();
@@ -174,23 +174,16 @@ void cPlAction_pl_act_die_lie::move() {
   moveGroundTilt(player);
   moveLying(player, 101, false, 100.0f, true);
 }
-void cPlAction_pl_act_die_lie::endOwn(uPlayer* player) {
-  if (isCharacter00(player)) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
-}
 
 void cPlAction_pl_act_die_syokei_lie::startOwn(uPlayer* player) {
   layDown(player, 0);
   focusOn(player);
-  if (isCharacter00(player)) player->setChainMotionBlend(1.0f, 1.0f, 0.0f);
 }
 void cPlAction_pl_act_die_syokei_lie::move() {
   uPlayer* player = getPlayer();
   if (!player) return;
   moveGroundTilt(player);
   moveLying(player, 96, true, 100.0f, true);
-}
-void cPlAction_pl_act_die_syokei_lie::endOwn(uPlayer* player) {
-  if (isCharacter00(player)) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
 }
 
 void cPlAction_pl_act_die_skarn_beat::startOwn(uPlayer* player) {
@@ -208,7 +201,6 @@ void cPlAction_pl_act_die_skarn_beat::move() {
 
 void cPlAction_pl_act_die_bomb::startOwn(uPlayer* player) {
   layDown(player, 0);
-  if (isCharacter00(player)) player->setChainMotionBlend(1.0f, 1.0f, 0.0f);
 }
 void cPlAction_pl_act_die_bomb::move() {
   uPlayer* player = getPlayer();
@@ -220,9 +212,6 @@ void cPlAction_pl_act_die_bomb::move() {
     if (isDemoPlay()) player->setDrawEnable(true);
   }
   moveLying(player, 96, false, 100.0f, false);
-}
-void cPlAction_pl_act_die_bomb::endOwn(uPlayer* player) {
-  if (isCharacter00(player)) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
 }
 
 // ---- die_boatair: the model is drawn at every distance while it falls.
@@ -282,7 +271,7 @@ void cPlAction_pl_act_die_halloran_blow::startOwn(uPlayer* player) {
   player->mScrAdj.mbSleep = true;
   player->mObjAdj.setAllSkip(true);
   player->mbGroundContact = 1;
-  if (uChainEx* chain = player->getChain()) chain->mFlags &= ~u32(cUnit::kFlagMove);
+  player->setChainMove(false);
 }
 void cPlAction_pl_act_die_halloran_blow::move() {
   uPlayer* player = getPlayer();
@@ -319,7 +308,6 @@ void cPlAction_pl_act_die_leave_common::move() {
 
 void cPlAction_pl_act_die_leave_lie::startOwn(uPlayer* player) {
   layDown(player, 0);
-  if (isCharacter00(player)) player->setChainMotionBlend(1.0f, 1.0f, 0.0f);
 }
 void cPlAction_pl_act_die_leave_lie::move() {
   uPlayer* player = getPlayer();
@@ -328,7 +316,4 @@ void cPlAction_pl_act_die_leave_lie::move() {
   if (getPhase() != 0) return;
   leaveNow(player);
   setPhase(1);
-}
-void cPlAction_pl_act_die_leave_lie::endOwn(uPlayer* player) {
-  if (isCharacter00(player)) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
 }

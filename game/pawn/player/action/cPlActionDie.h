@@ -41,6 +41,8 @@ protected:
   virtual void endBeforeFade(uPlayer* player) {}
   virtual void endOwn(uPlayer* player) {}
   virtual bool keepsAimStatus() const { return false; }
+  // Character 00 lays its chain down for the death and has it reset at the end.
+  virtual bool laysChainDown() const { return false; }
 
   static void playDeathMotion(uPlayer* player, u32 motion);
   // The done bit, then the final death.
@@ -48,7 +50,6 @@ protected:
   // The lying deaths' phases: the motion (phase 0), the decal at `decalFrame`
   // (phase 1, none when !decal) and the death at the motion's end (phase 2).
   void moveLying(uPlayer* player, u32 motion, bool opt1, f32 decalFrame, bool decal);
-  // Character 00 lays its chain down at the start and resets it at the end.
   static bool isCharacter00(const uPlayer* player);
 };
 
@@ -58,36 +59,32 @@ protected:
   public:                              \
     Class() = default;                 \
     void move() override;              \
-                                       \
-  protected:                           \
     Body                               \
   };
 
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_common, void startOwn(uPlayer* player) override;
-                void endBeforeFade(uPlayer* player) override;)
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_blow, void startOwn(uPlayer* player) override;
-                void endOwn(uPlayer* player) override; bool keepsAimStatus() const override { return true; })
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_lie, void startOwn(uPlayer* player) override;
-                void endOwn(uPlayer* player) override;)
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_boatair, void startOwn(uPlayer* player) override;
-                void endOwn(uPlayer* player) override;
+// The class bodies: the hooks each one fills, and its own fields.
+#define GW_PL_DIE_START void startOwn(uPlayer* player) override;
+#define GW_PL_DIE_END void endOwn(uPlayer* player) override;
+#define GW_PL_DIE_CHAIN \
+  bool laysChainDown() const override { return true; }
+#define GW_PL_DIE_KEEP_AIM \
+  bool keepsAimStatus() const override { return true; }
 
-                public
-                : s32 mSavedCullLevel = -1;)
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_syokei_lie, void startOwn(uPlayer* player) override;
-                void endOwn(uPlayer* player) override;)
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_fire, void startFirst(uPlayer* player) override;
-                void startOwn(uPlayer* player) override;
-                void startAfterFade(uPlayer* player) override;)
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_bomb, void startOwn(uPlayer* player) override;
-                void endOwn(uPlayer* player) override;)
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_skarn_beat, void startOwn(uPlayer* player) override;)
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_halloran_blow, void startOwn(uPlayer* player) override;
-                bool keepsAimStatus() const override { return true; }
-
-                public
-                : u32 mSpare = 0;)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_common, GW_PL_DIE_START void endBeforeFade(uPlayer* player) override;)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_blow, GW_PL_DIE_START GW_PL_DIE_END GW_PL_DIE_KEEP_AIM)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_lie, GW_PL_DIE_START GW_PL_DIE_CHAIN)
+// The model's cull level before the action, -1 when none was saved.
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_boatair, GW_PL_DIE_START GW_PL_DIE_END s32 mSavedCullLevel = -1;)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_syokei_lie, GW_PL_DIE_START GW_PL_DIE_CHAIN)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_fire,
+                void startFirst(uPlayer* player) override; GW_PL_DIE_START void startAfterFade(uPlayer* player) override;)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_bomb, GW_PL_DIE_START GW_PL_DIE_CHAIN)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_skarn_beat, GW_PL_DIE_START)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_halloran_blow, GW_PL_DIE_START GW_PL_DIE_KEEP_AIM u32 mSpare = 0;)
 GW_PL_DIE_CLASS(cPlAction_pl_act_die_leave_common, )
-GW_PL_DIE_CLASS(cPlAction_pl_act_die_leave_lie, void startOwn(uPlayer* player) override;
-                void endOwn(uPlayer* player) override;)
+GW_PL_DIE_CLASS(cPlAction_pl_act_die_leave_lie, GW_PL_DIE_START GW_PL_DIE_CHAIN)
 #undef GW_PL_DIE_CLASS
+#undef GW_PL_DIE_START
+#undef GW_PL_DIE_END
+#undef GW_PL_DIE_CHAIN
+#undef GW_PL_DIE_KEEP_AIM

@@ -11,6 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/action/cPlActionDie.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/uChainEx.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace {
@@ -164,6 +165,8 @@ TEST_F(PlayerDeath, CommonBlendsTheChainFromFrame110AndAsksTheCamerasUntilTheyTa
   ASSERT_NE(cameras, nullptr);
   cameras->mbFocusTaken = 0;
   const u32 before = cameras->mFocusRequests;
+  uChainEx chain;
+  mPlayer->mpChain = &chain;
   playerrig::setMotionClock(*mPlayer, 0.0f, 400.0f, false);
   cPlAction* act = run(157);
   at(109.0f);
@@ -176,11 +179,26 @@ TEST_F(PlayerDeath, CommonBlendsTheChainFromFrame110AndAsksTheCamerasUntilTheyTa
   EXPECT_EQ(act->mStep[2], 1);
   at(111.0f);
   EXPECT_EQ(cameras->mFocusRequests, before + 3);  // taken: not asked again
-  if (mPlayer->getChain()) {
-    EXPECT_EQ(mPlayer->mChainBlend.mbActive, 1);
-    EXPECT_NEAR(mPlayer->mChainBlend.mStep, 1.0f / 72.0f, 1e-6f);  // 1.2 s at 60 frames
-  }
+  EXPECT_EQ(mPlayer->mChainBlend.mbActive, 1);
+  EXPECT_NEAR(mPlayer->mChainBlend.mStep, 1.0f / 72.0f, 1e-6f);  // 1.2 s at 60 frames
   cameras->mbFocusTaken = 0;
+  mPlayer->getAction(157)->end();
+  mPlayer->mpChain = nullptr;
+}
+
+TEST_F(PlayerDeath, CharacterZeroLaysItsChainDownAndTheEndResetsIt) {
+  uChainEx chain;
+  mPlayer->mpChain = &chain;
+  chain.mBlendRatio = 0.25f;
+  cPlAction* act = run(159);
+  EXPECT_EQ(chain.mBlendRatio, 1.0f);
+  act->end();
+  EXPECT_EQ(chain.mBlendRatio, 0.0f);
+  // die_halloran_blow stops the chain unit's own move.
+  chain.setMove(true);
+  run(165);
+  EXPECT_FALSE(chain.mFlags & cUnit::kFlagMove);
+  mPlayer->mpChain = nullptr;
 }
 
 TEST_F(PlayerDeath, BlowDiesOnceTheBlowSequenceHasSetTheDoneBit) {
