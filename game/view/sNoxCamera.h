@@ -79,6 +79,16 @@ public:
   // saved level back, or, with nothing pushed, resets the view layout. Each
   // pop lays the views out again.
   static constexpr s32 kSavedLevelNum = 2;
+
+  // ---- The player the cameras close in on (a dying player). The request is
+  // kept; the focus flag byte is set once the cameras have taken it.
+  void setFocusPlayer(s32 playerNo) {
+    mFocusPlayer = playerNo;
+    ++mFocusRequests;
+  }
+  s32 mFocusPlayer = -1;
+  u8 mbFocusTaken = 0;
+  u32 mFocusRequests = 0;
   void pushViewState();
   void popViewState();
   s32 getCamStack() const { return mCamStack; }

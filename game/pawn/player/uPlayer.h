@@ -217,6 +217,11 @@ public:
   s32 mActNoQueue[kActNoQueueMax];
   s32 mActNoQueueNum = 0;
   s32 mLieDir = 0;
+  // The blow sequence of the damage blows: its phase and three working
+  // bytes; and whether the push-out set's lying-body shape is on.
+  u8 mBlowPhase = 0;
+  u8 mBlowBytes[3] = {};
+  u8 mbLieBodyShape = 0;
   // ---- Down state (the timers count down to 0 each frame).
   f32 mDownTimer = 0.0f;
   f32 mDownTime = 0.0f;

@@ -46,6 +46,16 @@ public:
   // The side-step's correction in the strafing style: side 0 left, 1 right.
   static void applySidestepMove(uPlayer* player, s32 side);
 
+  // ---- Operations shared with the damage actions. Until those are built,
+  // the ground tilt, the boat step, character effects and action sounds do
+  // nothing, and the blow sequence only answers: 1 while it runs, with the
+  // done bit set once its motion has ended.
+  static void moveGroundTilt(uPlayer* player) {}
+  static void moveBoatStep(uPlayer* player) {}
+  static void playCharacterEffect(uPlayer* player, s32 effect) {}
+  static void playActionSound(uPlayer* player, s32 bank, s32 no, s32 kind) {}
+  s32 moveBlow(uPlayer* player, s32 kind, s32 option);
+
   // The player taken at start; null once it is gone.
   uPlayer* getPlayer() const { return mpPlayer.get(); }
   u8 getPhase() const { return mStep[0]; }
@@ -100,6 +110,8 @@ public:
   void end() override;
   s32 eventMove() override { return kStateRunning; }
 };
+
+#include "game/pawn/player/action/cPlActionDie.h"
 
 // The action classes of the table, declared from one list; the families with
 // bodies of their own declare theirs in their headers, included here.
