@@ -369,6 +369,24 @@ TEST_F(WeaponRelease, TheLampHangsInBothHandsWhileHeldAndLetsGoWhenPutDown) {
   }
 }
 
+TEST_F(WeaponRelease, TheLampStartsOnceOnTheOffHandWithItsLightEffect) {
+  uWp30 lamp;
+  lamp.setState(cUnit::kStateActive);
+  uPlayer* player = hold(&lamp, weapontest::Holder::kMan);
+  lamp.init();
+  EXPECT_EQ(lamp.getParent(), player);
+  EXPECT_EQ(lamp.mParentNo, 11) << "the hand other than the item hand (6)";
+  ASSERT_NE(lamp.mLightEffect, 0);
+  const auto spawns = records(sNoxEffect::kSpawnOnUnit);
+  ASSERT_EQ(spawns.size(), 1u);
+  EXPECT_EQ(spawns[0]->mKey.mWord[0], 5u);
+  EXPECT_EQ(spawns[0]->mKey.mWord[2], 0x30u);
+  EXPECT_EQ(spawns[0]->mKey.mWord[3], 0u);
+  lamp.init();
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u) << "once";
+  lamp.setParent(nullptr, -1);
+}
+
 TEST_F(WeaponRelease, ThePlacedLampSoundsWithOption17AndItsGoingEndsItsEffects) {
   auto* lamp = new uWp30;
   lamp->mSoundResource.set(mBank);
