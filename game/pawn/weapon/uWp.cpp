@@ -524,28 +524,6 @@ void uWp21::triggerOff() {
   wp_ops::endEffect(mFireEffect, 0);
 }
 
-bool uWp30::lightsOn() const {
-  if (!isDraw()) return false;
-  sInfoMan* info = sInfoMan::get();
-  const s32 progress = info ? info->getLiveGameInfo().mProgress.mProgress : 0;
-  return progress <= kLightsLastProgress;
-}
-
-void uWp30::moveActive() {
-  uWeapon::moveActive();
-  const bool on = lightsOn();
-  for (cUnitHandle& light : mpLight) {
-    cUnit* unit = light.get();
-    if (!unit) continue;
-    unit->setDraw(on);
-    if (!unit->isAlive()) light = nullptr;
-  }
-  if (cUnit* group = mpLightGroup.get(); group && !group->isAlive()) mpLightGroup = nullptr;
-  wp_ops::followDraw(mLightEffect, on);
-  if (uCoord* effect = mpPickUpEffect.get() ? mpPickUpEffect.get()->castTo<uCoord>() : nullptr)
-    if (wp_ops::inLimit(mPos.x) && wp_ops::inLimit(mPos.y) && wp_ops::inLimit(mPos.z)) effect->mPos = mPos;
-}
-
 void uWp5d::moveLast() {
   if (!checkStop()) {
     mHit.enableAllDamageNodes(true, 0, ~0u);

@@ -101,6 +101,18 @@ struct BoundConstraint {
     mConstraint.mPosOfs = {0, 0, 0};
     mConstraint.mAngOfs = {0, 0, 0};
   }
+  // Binds the host's joint to follow the target's joint at the offsets;
+  // false (nothing bound) when the host lacks the joint.
+  bool follow(uModel* host, s32 jointNo, uModel* target, s32 targetJoint, const ZeVector3& posOfs = {0, 0, 0},
+              const ZeVector3& angOfs = {0, 0, 0}) {
+    bind(host, jointNo);
+    if (!isBound()) return false;
+    mConstraint.mpModel = target;
+    mConstraint.mJointNo = targetJoint;
+    mConstraint.mPosOfs = posOfs;
+    mConstraint.mAngOfs = angOfs;
+    return true;
+  }
   bool isBound() const { return mpHost.get() != nullptr; }
   Constraint mConstraint;
   cUnitRef<uModel> mpHost;
@@ -113,6 +125,28 @@ using BoundJoint = BoundConstraint<ConstraintJointToJoint>;
 void killScheduler(cUnitRef<uScheduler>& scheduler);
 
 }  // namespace wp_table
+
+// Effect and position helpers the classes' own operations share.
+namespace wp_ops {
+// Ends the owner effect unless the handle is `none`; the handle becomes `none`.
+void endEffect(s32& handle, s32 none);
+// Kills the owner effect at once; the handle becomes 0.
+void killEffect(s32& handle);
+// The effect's drawn bit follows `on`.
+void followDraw(s32 handle, bool on);
+// A coordinate inside the stage's position limit.
+bool inLimit(f32 v);
+// A weapon put down: its constraints released, no rotation but the
+// holder's yaw (none without a holder).
+template <class Constraint, size_t N>
+void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&constraints)[N]) {
+  const uPawn* holder = weapon->getHolder();
+  const f32 yaw = holder ? holder->getAngle().y : 0.0f;
+  weapon->setAngle(ZeVector3(0, 0, 0));
+  weapon->setAngleY(yaw);
+  for (auto& constraint : constraints) constraint.reset();
+}
+}  // namespace wp_ops
 
 // ---- Bodies of the classes with operations of their own.
 #define GW_WP_BODY_PLAIN(C)
@@ -212,6 +246,16 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
   s32 mBeamLoopSe = -1;                                                     \
   u8 mBeamSeState = 0;                                                      \
   u8 mbBeamSeMoving = 0;                                                    \
+  /* Placed, picked up and put down: in hand joint 20 holds the item hand */ \
+  /* and joint 1 the holder's joint 2; the chain moves only in hand. */      \
+  static constexpr u32 kMotionPlaced = 44, kMotionHeld = 0, kMotionDown = 42; \
+  static constexpr s32 kJointGrip = 20, kJointBack = 1, kPlayerJointBack = 2; \
+  static constexpr s32 kChainTunePlaced = 15;                               \
+  void aliveStart() override;                                               \
+  void onGet() override;                                                    \
+  void onPut() override;                                                    \
+  /* The chain tuning value handed to the chain on the next pick-up. */     \
+  s32 mChainTune = 0;                                                       \
   wp_table::BoundJoint mConstraint[2];
 
 #define GW_WP_BODY_WP2D(C) void setMuzzleVariant(u8 variant) override;
@@ -221,17 +265,37 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
 
 // The lamp: six light parts and their group unit from its lights timeline, a
 // light effect and the pick-up effect's unit. The lights burn while the lamp
-// is shown, up to a story point.
-#define GW_WP_BODY_WP30(C)                         \
-  static constexpr u32 kLightNum = 6;              \
-  static constexpr s32 kLightsLastProgress = 3249; \
-  void moveActive() override;                      \
-  void onDrop() override { onPut(); }              \
-  bool lightsOn() const;                           \
-  cUnitHandle mpLight[kLightNum];                  \
-  cUnitHandle mpLightGroup;                        \
-  s32 mLightEffect = 0;                            \
-  cUnitHandle mpPickUpEffect;
+// is shown, up to a story point; the visible light only while it is in hand.
+// Held, it hangs in both hands: joint 0 on the off hand, joint 15 on the
+// item hand and joint 14 on its own joint 20.
+#define GW_WP_BODY_WP30(C)                                                  \
+  static constexpr u32 kLightNum = 6;                                       \
+  static constexpr s32 kLightsLastProgress = 3249;                          \
+  static constexpr u32 kLightVisible = 4, kLightGroupLine = 10;             \
+  static constexpr s32 kLightJoint = 17;                                    \
+  static constexpr s32 kJointOffHand = 0, kJointItemHand = 15, kJointTie = 14, kJointTieTarget = 20; \
+  static constexpr u32 kMotionHeld = 40, kMotionHeldVariant = 41, kMotionDown = 42; \
+  static constexpr s32 kSePlaced = 10;                                      \
+  static constexpr u32 kSePlacedOption = 17, kEffectLight = 0;              \
+  ~C() override;                                                            \
+  bool setResource(cResource* resource, s32 index) override;                \
+  void init() override;                                                     \
+  void aliveStart() override;                                               \
+  void onGet() override;                                                    \
+  void onPut() override;                                                    \
+  void moveActive() override;                                               \
+  void onDrop() override { onPut(); }                                       \
+  bool lightsOn() const;                                                    \
+  /* The holder's hand other than its item hand (-1 without a player). */   \
+  static s32 offHandJointOf(const uPlayer* player);                         \
+  wp_table::BoundJoint mConstraint[3];                                      \
+  cUnitHandle mpLight[kLightNum];                                           \
+  cUnitHandle mpLightGroup;                                                 \
+  u32 mLightParam = 10;                                                     \
+  s32 mLightEffect = 0;                                                     \
+  cUnitHandle mpPickUpEffect;                                               \
+  u8 mbInit = 0;                                                            \
+  u8 mbLightShown = 0;
 
 // Enemy 23's shotgun arm: its damage nodes are always on and a hit on it
 // sounds by where it struck.

@@ -10,6 +10,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpMelee.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uChainEx.h"
 
 namespace wp_beam {
 
@@ -145,4 +146,42 @@ void uWp21::move() {
     effects->endOwnerEffect(mReadyEffect);
     mReadyEffect = 0;
   }
+}
+
+void uWp21::aliveStart() {
+  uWeapon::aliveStart();
+  if (uChainEx* chain = getChainEx()) {
+    playMotion(kMotionPlaced, 0.0f, 0.0f, 1.0f, kMotionLoop);
+    chain->move();
+  }
+  if (getHolder()) {
+    onGet();
+    return;
+  }
+  mChainTune = kChainTunePlaced;
+}
+
+void uWp21::onGet() {
+  constexpr f32 kHalfPi = 1.5707964f, kPi = 3.1415927f;
+  uWeapon::onGet();
+  uPlayer* player = getHolderPlayer();
+  if (!player) return;
+  if (uChainEx* chain = getChainEx()) {
+    chain->setMove(true);
+    chain->mValue = mChainTune;
+  }
+  playMotion(kMotionHeld, 0.0f, 0.0f, 1.0f, kMotionLoop);
+  const bool second = wp_melee::isSecondVariant(player);
+  mConstraint[0].follow(this, kJointGrip, player, getHolderHandJoint(player),
+                        second ? ZeVector3(0, -4, 0) : ZeVector3(0, 0, 0),
+                        second ? ZeVector3(kPi, kPi, 0) : ZeVector3(0, 0, 0));
+  mConstraint[1].follow(this, kJointBack, player, kPlayerJointBack, ZeVector3(0, 0, 0), ZeVector3(kHalfPi, kHalfPi, 0));
+}
+
+void uWp21::onPut() {
+  wp_ops::settleOnHolderYaw(this, mConstraint);
+  playMotion(kMotionDown, 0.0f, 0.0f, 1.0f, 0);
+  if (uChainEx* chain = getChainEx()) chain->setMove(false);
+  uWeapon::onPut();
+  mbChargeMode = 0;
 }

@@ -23,9 +23,14 @@ namespace {
 class tuWpTrackUnit : public cUnit {
   ZE_DTI_DECLARE(tuWpTrackUnit)
 };
+// A track unit with a place, as the lamp's light parts are.
+class tuWpTrackCoord : public uCoord {
+  ZE_DTI_DECLARE(tuWpTrackCoord)
+};
 
 }  // namespace
 ZE_DTI_DEFINE(tuWpTrackUnit, cUnit, 0, 0x5D1E0B53)
+ZE_DTI_DEFINE(tuWpTrackCoord, uCoord, 0, 0x5D1E0B54)
 namespace {
 
 class WeaponRelease : public weapontest::WeaponRig {
@@ -53,11 +58,7 @@ protected:
   // A scheduler on the unit list playing a timeline of two unit tracks, its
   // track units made and fixed, as an effect timeline keeps them.
   uScheduler* startScheduler() {
-    SdlWriter w;
-    w.frameWord = 10;
-    for (s32 t = 0; t < 2; ++t) w.tracks.push_back({2, 0, 3, "t" + std::to_string(t), tuWpTrackUnit::DTI.getId(), {}, {}});
-    auto* timeline = new rScheduler;
-    EXPECT_TRUE(loadBytes(*timeline, w.build()));
+    rScheduler* timeline = makeTimeline(2, tuWpTrackUnit::DTI.getId());
     auto* scheduler = new uScheduler;
     EXPECT_TRUE(mUnits->addUnit(2, scheduler));
     scheduler->setScheduler(timeline);
@@ -67,6 +68,15 @@ protected:
     for (u32 n = 0; n < scheduler->getTrackNum(); ++n)
       if (cUnit* unit = scheduler->getUnit(n)) unit->setFix(true);
     return scheduler;
+  }
+  // A timeline of unit tracks of the class.
+  static rScheduler* makeTimeline(s32 tracks, u32 classId) {
+    SdlWriter w;
+    w.frameWord = 10;
+    for (s32 t = 0; t < tracks; ++t) w.tracks.push_back({2, 0, 3, "t" + std::to_string(t), classId, {}, {}});
+    auto* timeline = new rScheduler;
+    EXPECT_TRUE(loadBytes(*timeline, w.build()));
+    return timeline;
   }
   u32 endsOf(s32 handle) const {
     u32 n = 0;
@@ -240,6 +250,157 @@ TEST_F(WeaponRelease, TheLampsLightsBurnWhileItIsShownUpToTheirStoryPoint) {
     EXPECT_EQ(lamp.mpLight[3].get(), nullptr);
     EXPECT_EQ(lamp.mpLight[0].get(), &parts[0]);
   }
+}
+
+TEST_F(WeaponRelease, TheLampsLightGroupComesFromItsTimelineAndGoesWithIt) {
+  rScheduler* timeline = makeTimeline(6, tuWpTrackCoord::DTI.getId());
+  auto* lamp = new uWp30;
+  lamp->setState(cUnit::kStateActive);
+  ASSERT_TRUE(lamp->setResource(timeline, 0));
+  timeline->release();
+  cUnit* group = lamp->mpLightGroup.get();
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isKindOf(&uScheduler::DTI));
+  EXPECT_EQ(group->getMoveLine(), 10u);
+  EXPECT_TRUE(group->isFix());
+  uCoord* parts[6] = {};
+  for (u32 n = 0; n < 6; ++n) {
+    SCOPED_TRACE(n);
+    cUnit* unit = lamp->mpLight[n].get();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit, static_cast<uScheduler*>(group)->getUnit(n));
+    parts[n] = unit->castTo<uCoord>();
+    ASSERT_NE(parts[n], nullptr);
+  }
+  // The lamp's own lights and the two on its bulb joint; part 2 follows part 0.
+  for (u32 n : {0u, 1u, 3u, 5u}) {
+    EXPECT_EQ(parts[n]->getParent(), lamp) << n;
+    EXPECT_EQ(parts[n]->mParentNo, 17) << n;
+  }
+  EXPECT_EQ(parts[2]->getParent(), parts[0]);
+  EXPECT_FALSE(parts[4]->isDraw()) << "the visible light waits for a hand";
+
+  const u32 stops = mSound->mSeStopNum;
+  delete lamp;
+  for (uCoord* part : parts) EXPECT_FALSE(part->isAlive());
+  EXPECT_FALSE(group->isAlive());
+  EXPECT_EQ(mSound->mSeStopNum, stops + 1);
+  EXPECT_EQ(mSound->mLastSeStop.mRequest, 10);
+  EXPECT_EQ(mSound->mLastSeStop.mpOwner, lamp);
+}
+
+TEST_F(WeaponRelease, TheLampHangsInBothHandsWhileHeldAndLetsGoWhenPutDown) {
+  const struct {
+    u8 mHandType;
+    s32 mItemHand, mOffHand;
+  } cases[] = {{0, 6, 11}, {1, 11, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mItemHand);
+    // Its joints 0, 14 and 15, outliving the lamp.
+    uModel::Joint joints[3];
+    u8 map[256];
+    std::memset(map, 0xFF, sizeof(map));
+    const u8 numbers[3] = {0, 14, 15};
+    for (u8 i = 0; i < 3; ++i) {
+      joints[i].mNo = numbers[i];
+      joints[i].mParent = uModel::kNoJoint;
+      map[numbers[i]] = i;
+    }
+    uWp53 light, other, pickUp;
+    for (uWp53* unit : {&light, &other, &pickUp}) unit->setState(cUnit::kStateActive);
+    {
+      uWp30 lamp;
+      lamp.setState(cUnit::kStateActive);
+      lamp.setDraw(true);
+      lamp.mJoint = joints;
+      lamp.mJointNum = 3;
+      lamp.mpJointNoMap = map;
+      lamp.mpLight[4] = &light;
+      lamp.mpLight[0] = &other;
+      lamp.mpPickUpEffect = &pickUp;
+      info().mProgress.mProgress = 0;
+      uPlayer* player = hold(&lamp, weapontest::Holder::kMan);
+      player->mHandType = c.mHandType;
+      player->setAngleY(1.0f);
+      EXPECT_EQ(uWp30::offHandJointOf(player), c.mOffHand);
+
+      lamp.onGet();
+      EXPECT_FALSE(pickUp.isAlive()) << "the pick-up effect ends";
+      EXPECT_EQ(lamp.mpPickUpEffect.get(), nullptr);
+      const struct {
+        u32 mIndex;
+        uModel* mTarget;
+        s32 mTargetJoint;
+      } bound[] = {{0, player, c.mOffHand}, {2, player, c.mItemHand}, {1, &lamp, 20}};
+      for (const auto& b : bound) {
+        SCOPED_TRACE(b.mIndex);
+        const uModel::Constraint* constraint = joints[b.mIndex].mpConstraint;
+        ASSERT_NE(constraint, nullptr);
+        const auto* toJoint = static_cast<const ConstraintJointToJoint*>(constraint);
+        EXPECT_EQ(toJoint->getModel(), b.mTarget);
+        EXPECT_EQ(toJoint->mJointNo, b.mTargetJoint);
+      }
+      lamp.moveActive();
+      EXPECT_TRUE(light.isDraw());
+      EXPECT_TRUE(other.isDraw());
+
+      lamp.setAngle(ZeVector3(0.3f, 0.2f, 0.1f));
+      lamp.onPut();
+      for (const uModel::Joint& joint : joints) EXPECT_EQ(joint.mpConstraint, nullptr);
+      for (const auto& constraint : lamp.mConstraint) EXPECT_FALSE(constraint.isBound());
+      EXPECT_EQ(lamp.getAngle().x, 0.0f);
+      EXPECT_NEAR(lamp.getAngle().y, 1.0f, 1e-6f) << "the holder's yaw only";
+      EXPECT_EQ(lamp.getAngle().z, 0.0f);
+      lamp.moveActive();
+      EXPECT_FALSE(light.isDraw()) << "the visible light only in hand";
+      EXPECT_TRUE(other.isDraw());
+
+      // Held by no player: nothing is bound.
+      lamp.setParentWork(enemy());
+      lamp.onGet();
+      for (const uModel::Joint& joint : joints) EXPECT_EQ(joint.mpConstraint, nullptr);
+      lamp.onPut();
+      lamp.mpLight[0] = nullptr;
+      lamp.mpLight[4] = nullptr;
+      lamp.mJoint = nullptr;
+      lamp.mJointNum = 0;
+      lamp.mpJointNoMap = uModel::sNoJointMap;
+    }
+  }
+}
+
+TEST_F(WeaponRelease, TheLampStartsOnceOnTheOffHandWithItsLightEffect) {
+  uWp30 lamp;
+  lamp.setState(cUnit::kStateActive);
+  uPlayer* player = hold(&lamp, weapontest::Holder::kMan);
+  lamp.init();
+  EXPECT_EQ(lamp.getParent(), player);
+  EXPECT_EQ(lamp.mParentNo, 11) << "the hand other than the item hand (6)";
+  ASSERT_NE(lamp.mLightEffect, 0);
+  const auto spawns = records(sNoxEffect::kSpawnOnUnit);
+  ASSERT_EQ(spawns.size(), 1u);
+  EXPECT_EQ(spawns[0]->mKey.mWord[0], 5u);
+  EXPECT_EQ(spawns[0]->mKey.mWord[2], 0x30u);
+  EXPECT_EQ(spawns[0]->mKey.mWord[3], 0u);
+  lamp.init();
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u) << "once";
+  lamp.setParent(nullptr, -1);
+}
+
+TEST_F(WeaponRelease, ThePlacedLampSoundsWithOption17AndItsGoingEndsItsEffects) {
+  auto* lamp = new uWp30;
+  lamp->mSoundResource.set(mBank);
+  lamp->aliveStart();
+  EXPECT_EQ(lamp->getRoutine(), uItem::kRoutineAlive);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 10);
+  EXPECT_EQ(mSound->mLastSe.mFlags, 17u);
+  EXPECT_EQ(mSound->mLastSe.mpOwner, lamp);
+  lamp->mLightEffect = mEffects->spawnOnUnit(0, sNoxEffect::EffectKey{}, lamp, -1, ZeVector3(0, 0, 0));
+  ASSERT_NE(lamp->mLightEffect, 0);
+  const s32 effect = lamp->mLightEffect;
+  delete lamp;
+  EXPECT_EQ(mEffects->findOwnerEffect(effect), nullptr) << "killed with the lamp";
+  EXPECT_EQ(mSound->mLastSeStop.mRequest, 10);
 }
 
 TEST_F(WeaponRelease, TheShotgunArmSoundsWhereItWasStruckUnlessSwept) {

@@ -1,5 +1,6 @@
 // Player special weapons: the pose cross-fade of 0x11E, the lock-on
-// launcher 0x134 (search, lock, loss, charge, shot) and its sticking bomb.
+// launcher 0x134 (search, lock, loss, charge, shot) and its sticking bomb,
+// the motor weapon 0x115 and the beam weapon 0x121.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -347,6 +348,71 @@ TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
     beam->mActionNo = a.mAction;
     beam->move();
     EXPECT_EQ(beam->mReadyEffect != 0, a.mReady);
+  }
+}
+
+
+TEST_F(Special, BeamHangsOnTheItemHandAndTheBackWhileHeldAndChargesNoMoreOncePutDown) {
+  constexpr f32 kPi = 3.1415927f, kHalfPi = 1.5707964f;
+  const struct {
+    u8 mSex;  // 1: the second character variant
+    ZeVector3 mGripPos, mGripAng;
+  } cases[] = {{0, {0, 0, 0}, {0, 0, 0}}, {1, {0, -4, 0}, {kPi, kPi, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mSex));
+    // Joints 1 and 20 of the weapon.
+    uModel::Joint joints[2];
+    u8 map[256];
+    for (u8& e : map) e = uModel::kNoJoint;
+    const u8 numbers[2] = {uWp21::kJointBack, uWp21::kJointGrip};
+    for (u8 i = 0; i < 2; ++i) {
+      joints[i].mNo = numbers[i];
+      joints[i].mParent = uModel::kNoJoint;
+      map[numbers[i]] = i;
+    }
+    uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
+    beam->mJoint = joints;
+    beam->mJointNum = 2;
+    beam->mpJointNoMap = map;
+
+    beam->aliveStart();  // lying: the chain's tuning waits for a hand
+    EXPECT_EQ(beam->mChainTune, uWp21::kChainTunePlaced);
+    for (const uModel::Joint& joint : joints) EXPECT_EQ(joint.mpConstraint, nullptr);
+
+    uPlayer* player = hold(beam, Holder::kMan);
+    player->mSex = c.mSex;
+    player->setAngleY(0.5f);
+    beam->onGet();
+    const auto* grip = static_cast<const ConstraintJointToJoint*>(joints[1].mpConstraint);
+    const auto* back = static_cast<const ConstraintJointToJoint*>(joints[0].mpConstraint);
+    ASSERT_NE(grip, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(grip->getModel(), player);
+    EXPECT_EQ(grip->mJointNo, player->getHandJointNo());
+    EXPECT_EQ(back->getModel(), player);
+    EXPECT_EQ(back->mJointNo, 2);
+    const auto expectNear = [](const ZeVector3& got, const ZeVector3& want) {
+      EXPECT_NEAR(got.x, want.x, 1e-6f);
+      EXPECT_NEAR(got.y, want.y, 1e-6f);
+      EXPECT_NEAR(got.z, want.z, 1e-6f);
+    };
+    expectNear(grip->mPosOfs, c.mGripPos);
+    expectNear(grip->mAngOfs, c.mGripAng);
+    expectNear(back->mPosOfs, ZeVector3(0, 0, 0));
+    EXPECT_NEAR(back->mAngOfs.x, kHalfPi, 1e-6f);
+    EXPECT_NEAR(back->mAngOfs.y, kHalfPi, 1e-6f);
+
+    beam->mbChargeMode = 1;
+    beam->setAngle(ZeVector3(0.3f, 0.2f, 0.1f));
+    beam->onPut();
+    for (const uModel::Joint& joint : joints) EXPECT_EQ(joint.mpConstraint, nullptr);
+    EXPECT_EQ(beam->mbChargeMode, 0);
+    EXPECT_EQ(beam->getAngle().x, 0.0f);
+    EXPECT_NEAR(beam->getAngle().y, 0.5f, 1e-6f) << "the holder's yaw only";
+    EXPECT_EQ(beam->getAngle().z, 0.0f);
+    beam->mJoint = nullptr;
+    beam->mJointNum = 0;
+    beam->mpJointNoMap = uModel::sNoJointMap;
   }
 }
 
