@@ -184,10 +184,15 @@ std::vector<u8> placementListFile(rLayout& list) {
   return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
 }
 
-std::string nativeFile(const std::string& root, const char* path, const char* extension) {
-  std::string file = root + "/nativePC/";
+// The file of an engine path in one of the root's two folders.
+static std::string folderFile(const std::string& root, const char* folder, const char* path, const char* extension) {
+  std::string file = root + "/" + folder + "/";
   for (const char* c = path; *c; ++c) file += *c == '\\' ? '/' : *c;
   return file + "." + extension;
+}
+
+std::string nativeFile(const std::string& root, const char* path, const char* extension) {
+  return folderFile(root, "nativePC", path, extension);
 }
 
 std::string archiveFile(const std::string& root, const char* archivePath) {
@@ -228,9 +233,9 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
 // missing file would end the program.
 static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
   const uWork::ResourceRow* row = findPlayerCostumeTable(&record);
-  // A row without a path loads nothing; the empty path ends the table.
-  for (; row && !(row->mpPath && !*row->mpPath); ++row) {
-    if (!row->mpPath) continue;
+  for (; row; ++row) {
+    if (!row->mpPath) continue;  // a row without a path loads nothing
+    if (!*row->mpPath) break;    // the end row
     // Where the resource manager looks: the native or the resource folder by
     // the class's attribute, and the class's extension (which may be empty),
     // as its type table gives them, else as a fresh instance carries them.
@@ -247,9 +252,8 @@ static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
       delete made;
       if (!resource) continue;
     }
-    std::string file = root + ((attr & cResource::kAttrNative) ? "/nativePC/" : "/resource/");
-    for (const char* c = row->mpPath; *c; ++c) file += *c == '\\' ? '/' : *c;
-    file += "." + extension;
+    const std::string file =
+        folderFile(root, (attr & cResource::kAttrNative) ? "nativePC" : "resource", row->mpPath, extension.c_str());
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;

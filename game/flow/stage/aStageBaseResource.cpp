@@ -581,16 +581,15 @@ aStageBase::Neighbours& aStageBase::neighbours() {
 
 cFSMTaskCtrl* aStageBase::getTaskCtrl() { return &neighbours().mTaskCtrl; }
 uSoundSeGenerator* aStageBase::getSeGenerator() { return &neighbours().mSeGenerator; }
-u32 aStageBase::getLinkUnitNum() const { return mNeighbours.mp ? u32(mNeighbours.mp->mLinkUnits.size()) : 0; }
+u32 aStageBase::getLinkUnitNum() const { return u32(mNeighbours.mp->mLinkUnits.size()); }
 cLinkUnit* aStageBase::getLinkUnit(u32 n) const {
-  return mNeighbours.mp && n < mNeighbours.mp->mLinkUnits.size() ? mNeighbours.mp->mLinkUnits[n] : nullptr;
+  return n < mNeighbours.mp->mLinkUnits.size() ? mNeighbours.mp->mLinkUnits[n] : nullptr;
 }
 u32 aStageBase::getAutoEffectNum() const {
-  return mNeighbours.mp ? u32(mNeighbours.mp->mAutoEffect.size()) : 0;
+  return u32(mNeighbours.mp->mAutoEffect.size());
 }
 cUnit* aStageBase::getAutoEffect(u32 n) const {
-  return mNeighbours.mp && n < mNeighbours.mp->mAutoEffect.size() ? mNeighbours.mp->mAutoEffect[n].get()
-                                                                  : nullptr;
+  return n < mNeighbours.mp->mAutoEffect.size() ? mNeighbours.mp->mAutoEffect[n].get() : nullptr;
 }
 
 namespace aStageBaseResource {
@@ -782,12 +781,11 @@ void aStageBase::takeLinkUnits(cResource* resource) {
 }
 
 void aStageBase::dispatchUnitToFsm(cUnit* unit) {
-  if (!unit || !mNeighbours.mp) return;
+  if (!unit) return;
   for (cLinkUnit* link : mNeighbours.mp->mLinkUnits) link->offer(unit);
 }
 
 bool aStageBase::isTaskCameraBusy() {
-  if (!mNeighbours.mp) return false;
   std::lock_guard<std::recursive_mutex> guard(mLock);
   cFSMTaskCtrl& tasks = mNeighbours.mp->mTaskCtrl;
   for (u32 n = 0; n < tasks.getTaskNum(); ++n) {
@@ -801,7 +799,7 @@ bool aStageBase::isTaskCameraBusy() {
 
 void* aStageBase::takeTaskEntry(u8 key1, u8 key2, u16 key3, u8 flag) {
   std::lock_guard<std::recursive_mutex> guard(mLock);
-  return mNeighbours.mp ? mNeighbours.mp->mTaskCtrl.takeEntry(key1, key2, key3, flag) : nullptr;
+  return mNeighbours.mp->mTaskCtrl.takeEntry(key1, key2, key3, flag);
 }
 
 void aStageBase::addTaskEntry(u8 key1, u8 key2, u16 key3, u8 flag, void* payload, uEffectVFR* ownerEffect) {
@@ -826,7 +824,6 @@ void aStageBase::postTaskText(const char* text, s32 a, s32 b) {
 }
 
 void aStageBase::stepNeighbours(f32 deltaSec) {
-  if (!mNeighbours.mp) return;
   mNeighbours.mp->mSeGenerator.move();
   std::lock_guard<std::recursive_mutex> guard(mLock);
   mNeighbours.mp->mTaskCtrl.move(deltaSec);
@@ -876,19 +873,18 @@ cUnit* aStageBase::spawnNavPickUp() {
 // ---- Giving back
 
 void aStageBase::releaseNeighbours() {
-  if (Neighbours* held = mNeighbours.mp) {
-    for (cUnitHandle& effect : held->mAutoEffect) killOwned(effect);
-    held->mAutoEffect.clear();
-    held->mLinkUnits.clear();
-    std::vector<cResource*> links;
-    links.swap(held->mLinkUnitRes);
-    for (cResource* resource : links) resource->release();
-    {
-      std::lock_guard<std::recursive_mutex> guard(mLock);
-      held->mTaskCtrl.clear();
-    }
-    held->mSeGenerator.setGenerator(nullptr);
+  Neighbours* held = mNeighbours.mp;
+  for (cUnitHandle& effect : held->mAutoEffect) killOwned(effect);
+  held->mAutoEffect.clear();
+  held->mLinkUnits.clear();
+  std::vector<cResource*> links;
+  links.swap(held->mLinkUnitRes);
+  for (cResource* resource : links) resource->release();
+  {
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    held->mTaskCtrl.clear();
   }
+  held->mSeGenerator.setGenerator(nullptr);
   if (uCameraCtrl* camera = mpCameraCtrl.get()) camera->releaseStageCameraList();
   if (sAI* ai = sAI::get()) {
     if (cAIPathFinding* pathFinding = ai->findPathFinding(nullptr)) pathFinding->releaseGraph();
