@@ -151,6 +151,9 @@ public:
   // of a live player), for an enemy with a network id; only while co-op is on.
   bool sendEnemyType7(const uEnemy* enemy);
   bool sendPlayerType28(const uPlayer* player, const uEnemy* enemy);
+  // Player message 17: the player's held inventory slot, as a fire end or a
+  // put-down reports it; only while co-op is on.
+  bool sendPlayerType17(const uPlayer* player, s32 inventorySlot);
   u32 getSentRecordNum() const { return mRecordOutNum; }
   const Record* getSentRecord(u32 i) const { return i < mRecordOutNum ? &mRecordOut[i] : nullptr; }
   void clearSentRecords() { mRecordOutNum = 0; }

@@ -4,10 +4,12 @@
 // `validate` against the item manager's work-id table before it touches the
 // item.
 #include "game/net/cNetRecordItem.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordShell.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/player/uPlayer.h"
 
 bool sNoxNetwork::takeItemState(const Record& record) {
   // Requests are the host's to answer; on a guest the record changes nothing.
@@ -25,6 +27,17 @@ bool sNoxNetwork::sendItemMessage(const uItem* item, u8 type, u32 word) {
   record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId);
   record.mWord = word;
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordItemState::kPayloadBytes];
+  const size_t size = record.write(bytes, sizeof(bytes));
+  return size != 0 && sendRecord(bytes, size);
+}
+
+bool sNoxNetwork::sendPlayerType17(const uPlayer* player, s32 inventorySlot) {
+  if (!player || !isSessionUp() || isCoopEnded()) return false;
+  cNetRecordPlayer17 record;
+  record.mMember = getOwnMember();
+  record.mSlot = player->mPlayerNo;
+  record.mInventorySlot = inventorySlot;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayer17::kPayloadBytes];
   const size_t size = record.write(bytes, sizeof(bytes));
   return size != 0 && sendRecord(bytes, size);
 }

@@ -31,6 +31,14 @@ public:
   bool isSphereInView(const ZeSphere& sphere) const;
 
   u8 mbScope[2] = {};
+  // The scope mode's camera option, its second view angle (degrees) and the
+  // first-person zoom (mode, level).
+  s32 mScopeOption = 0;
+  f32 mScopeFov2 = 0.0f;
+  s32 mZoomMode = 0, mZoomLevel = 0;
+  // The shake a player asked for: strength, time (seconds) and flags.
+  f32 mShakeStrength = 0.0f, mShakeTime = 0.0f;
+  u8 mShakeFlags = 0;
   // Asks the controller to take its owner's state afresh at its next move.
   void requestRefresh() { ++mRefreshCount; }
   u32 mRefreshCount = 0;

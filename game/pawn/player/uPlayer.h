@@ -351,6 +351,8 @@ public:
     mVibrationOption = option;
     ++mVibrationRequests;
   }
+  // The camera controller's shake (strength, seconds, flags); nothing without one.
+  void setCameraShake(f32 strength, f32 time, u8 flags);
 
   // ---- Control.
   void setPadStop(bool on) { mbPadStop = on; }
@@ -390,9 +392,9 @@ public:
   // The down-state damage: ends the down state (with 5000 points and both
   // players down it ends both).
   virtual void applyDownDamage(s32 points, s32 life);
-  virtual void setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
-    mItemManager.setup(items, currentSlot);
-  }
+  // Fills the inventory from the saved records: an entry of state 1 is the
+  // equip and plays the draw motion, a weapon without rounds shows empty.
+  virtual void setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot);
   virtual s32 getHandJointNo() const { return mHandType == 1 ? 11 : 6; }
   // The pad option that sends new items to the lowest free slot.
   virtual bool getPadOptionFlag() const { return mbPadOption != 0; }
@@ -405,6 +407,11 @@ public:
   // Makes the selector's slot the equip (the flag is the caller's, unused here).
   virtual bool equipSlot(s32 selector, s32 flag);
   virtual void playItemGetSe(u32 id, s32 forceWeaponSound);
+  // The equipped weapon unit's sound 0 (a scoped weapon's by the view).
+  void playWeaponSe();
+  // The motion the held item maps the base code to, on the layer; false
+  // when the map gives none.
+  bool playWeaponLayerMotion(s32 layer, u32 baseCode, u32 option);
   virtual void setVoiceCue(u8 kind, s32 time) {
     mVoiceCueKind = kind;
     mVoiceCueTime = time;
@@ -633,7 +640,10 @@ public:
 
   // Hooks of the player's later operations, each with its resting answer.
   virtual void updateEscapeRate() {}
-  virtual void setScopeView(s32 on) {}
+  // On with a scoped weapon in hand: the camera's scope mode, the player
+  // hidden in its own view and the overlay shown there; anything else closes it.
+  virtual void setScopeView(s32 on);
+  void resetScopeZoom();
   virtual void setDamageNodeSet(s32 set, s32 flag) {}
   virtual void queuePartnerRequest(s32 kind, cUnit* target) {}
   // The posture overlay on layer 6 is on: a full reset leaves that layer playing.
@@ -647,6 +657,9 @@ public:
   u8 mbHitEnable = 1;
   // The aim turn and pitch factor that a reset of the action state zeroes.
   f32 mAimTurn = 0.0f, mAimPitch = 0.0f;
+  // The feet's turn while aiming (-1, 0 still, 1) and whether a firearm is raised.
+  s8 mFootTurn = 0;
+  u8 mbWeaponRaised = 0;
   // What a caller leaves with its computer partner: where it stands and its
   // facing offset.
   ZeVector3 mPartnerRequestPos{0, 0, 0};
@@ -751,7 +764,13 @@ public:
   virtual void updateNetPlayer() {}
   virtual void updateVoice() {}
   virtual void stepFaceLayer() {}
-  virtual void stepFlashBlind() {}
+  virtual void stepFlashBlind();
+  // Asks for the flash-blind screen effect (kind 1 the flash bomb's, 0 the
+  // other); a request while one plays waits for its end.
+  void requestFlashBlind(u8 kind) {
+    mFlashBlindKind = kind;
+    mbFlashBlindRequest = 1;
+  }
   virtual void requestPrompts() {}
   // The life step: true when a hit or the end of the down time asks for the
   // hit reaction.
@@ -793,6 +812,7 @@ public:
   s32 mLockOn = 0, mLockOnOld = 0;
   f32 mSameTargetTimer = 0.0f;
   u8 mFlashBlindStage = 0, mbFlashBlindRequest = 0;
+  u8 mFlashBlindKind = 0;
   f32 mVoiceCueCount[3] = {};
   s32 mCallCoolDown = 0;
   cUnitRef<uPawn> mpTargetUnit;
@@ -801,6 +821,9 @@ public:
   u8 mbPropActionDone = 0;
   s32 mPropVisible = 1;
   u8 mbScopeView = 0, mbScopeViewOld = 0;
+  // The scope's silent (no open sound) and extra flags, and the slot's
+  // camera option the camera's scope mode takes.
+  u8 mbScopeSilent = 0, mbScopeExtra = 0, mCameraOption = 0;
   // The aim target the aim step finds each frame: the unit under the
   // crosshair (weakly held), the index of its aimed hit node (-1 none) and
   // how long the aim has rested on it (seconds).

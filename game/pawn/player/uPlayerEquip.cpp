@@ -1,9 +1,12 @@
 // The player's equipment and items: which slot is equipped, the weapon shown
 // in hand with the hand light, the hand pose, the taking rule and the slot
 // queries, the item-get sounds, the weapon unit states, the hand-over
-// operations that run in the player system, and damage with armour.
+// operations that run in the player system, the scope view, the inventory's
+// set-up, damage with armour and the flash-blind screen effect.
 #include <algorithm>
 
+#include "effect/rEffectList.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
@@ -14,11 +17,20 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpGunEmpJeep.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
+#include "game/flow/system/sNoxArea.h"
+#include "game/interface/hud/uIdScope00.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uCameraCtrl.h"
+#include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"
+#include "resource/rScheduler.h"
+#include "resource/sResource.h"
+#include "resource/uScheduler.h"
 
 namespace player_equip {
 
@@ -43,6 +55,19 @@ constexpr s32 kItemGetSeShared = 200, kItemGetSeRemote = 400;
 constexpr u32 kLineMaskWide = 0x80005800u, kLineMaskNormal = 0x80005400u;
 constexpr u32 kWideLineWeapons[] = {268, 269, 309};
 constexpr s32 kStateMenuRecovery = 0x301;
+// The scope: the camera's view angle is this over the zoom factor above 1,
+// else the plain angle (also its second angle); the weapon sound entries of
+// the scope opening and of the scoped shot heard in a second view or by others.
+constexpr f32 kScopeFovBase = 42.5f, kScopeFovPlain = 33.0f;
+constexpr s32 kSeScopeOpen = 42, kSeScopedOtherView = 41, kSeScopedOthers = 40;
+constexpr u32 kIdJointShotWeapon = 302;
+constexpr s32 kJointMuzzleFar = 103;
+constexpr u32 kMotionDraw = 622;
+// The flash-blind screen effect by kind (0 the stun grenade's, 1 the flash bomb's).
+constexpr const char* kFlashSchedulerPath[2] = {"pawn\\wp\\wp6e\\effect\\wp6e", "pawn\\wp\\wp08\\effect\\wp08"};
+constexpr const char* kFlashEffectPath[2] = {"effect\\efl\\wp\\wp6e\\wp6e05", "effect\\efl\\wp\\wp08\\wp0805"};
+constexpr u32 kSchedulerLine = 2, kFlashEffectLine = 19;
+constexpr u32 kEfCamOptionOff = 0x4;
 
 template <class T, size_t N>
 bool contains(const T (&list)[N], T value) {
@@ -54,6 +79,42 @@ u32 kindOf(u32 id) { return id >> 8; }
 void setParts(uModel* model, const u32* parts, size_t n, bool on) {
   if (!model) return;
   for (size_t i = 0; i < n; ++i) model->setPartDisp(on, parts[i]);
+}
+
+// The player's view by the camera system; -1 without one.
+s32 viewOf(const uPlayer& player) {
+  const sNoxCamera* cameras = sNoxCamera::get();
+  return cameras ? cameras->getViewOfPlayer(player.mPlayerNo) : -1;
+}
+
+u8 viewBit(s32 view) { return view >= 0 && view < 8 ? u8(1u << view) : 0; }
+
+bool isStoppedByGame(const uPlayer& player) {
+  const sNoxArea* areas = sNoxArea::get();
+  aGame* game = areas ? areas->getGameArea() : nullptr;
+  return game && game->isPlayerStopped(player.mPlayerNo);
+}
+
+// Ends the effect's scheduler with its (owned) track units.
+void endFlashScheduler(cUnitHandle& holder) {
+  uScheduler* scheduler = holder.get() ? holder.get()->castTo<uScheduler>() : nullptr;
+  if (scheduler) {
+    for (u32 n = 0; n < scheduler->getTrackNum(); ++n)
+      if (cUnit* track = scheduler->getUnit(n)) track->setFix(false);
+    scheduler->setFix(false);
+    scheduler->kill();
+  }
+  holder.clear();
+}
+
+// A resource the manager holds or can load now, as the class asked; null otherwise.
+template <class T>
+T* fetchPresent(const char* path) {
+  sResource* resources = sResource::get();
+  cResource* found = resources ? resources->getPresentResource(&T::DTI, path) : nullptr;
+  T* typed = found ? found->castTo<T>() : nullptr;
+  if (found && !typed) found->release();
+  return typed;
 }
 
 }  // namespace player_equip
@@ -289,6 +350,88 @@ void uPlayer::playItemGetSe(u32 id, s32 forceWeaponSound) {
   }
 }
 
+void uPlayer::playWeaponSe() {
+  using namespace player_equip;
+  cItem* hand = mItemManager.getSlot(cItemManager::kSelectEquip1);
+  uWeapon* weapon = mItemManager.getWeaponUnit(cItemManager::kSelectEquip1);
+  if (!hand || !weapon) return;
+  const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(hand->Id);
+  if (row && row->mScopeType != 0) {
+    s32 entry = kSeScopedOthers;
+    if (mControlKind == kControlPad) entry = viewOf(*this) == 0 ? 0 : kSeScopedOtherView;
+    weapon->playSeEx(entry, weapon, -1);
+    return;
+  }
+  weapon->playSeEx(0, weapon, hand->Id == kIdJointShotWeapon ? kJointMuzzleFar : -1);
+}
+
+bool uPlayer::playWeaponLayerMotion(s32 layer, u32 baseCode, u32 option) {
+  const u32 no = cSub::mapKindCode(baseCode, getSlot14ItemId());
+  if (no == 0) return false;
+  return playLayerMotion(layer, no, 0.0f, 0.0f, 1.0f, option);
+}
+
+// ---- Scope view
+
+void uPlayer::setScopeView(s32 on) {
+  using namespace player_equip;
+  uCameraCtrl* camera = getCameraCtrl();
+  if (!camera) return;
+  const s32 view = viewOf(*this);
+  const u8 bit = viewBit(view);
+  uIdScope00* overlay = mpIdScope.get();
+  if (on == 1) {
+    if (mbScopeView) return;
+    const cItem* hand = mItemManager.getSlot(cItemManager::kSelectEquip1);
+    const sParameter::WEAPON_INFO_STRUCT* row =
+        hand && hand->isWeapon() ? sParameter::findWeaponInfo(hand->Id) : nullptr;
+    if (!row || row->mScopeType == 0) return;
+    if (!isStoppedByGame(*this)) setViewportMask(u8(getTransView() & ~bit));
+    addScopeCameraCallback(f32(mCameraOption));
+    camera->mScopeOption = mCameraOption;
+    camera->mbScope[0] = 1;
+    mbScopeView = 1;
+    const f32 zoom = getZoomMagnification(hand->mLevel[cItem::kLvScope]);
+    camera->mFov = zoom > 1.0f ? kScopeFovBase / zoom : kScopeFovPlain;
+    camera->mScopeFov2 = kScopeFovPlain;
+    if (overlay) {
+      overlay->setDraw(true);
+      overlay->setTransView(bit);
+    }
+    if (mControlKind == kControlPad && !mbScopeSilent)
+      if (uWeapon* weapon = mItemManager.getWeaponUnit(cItemManager::kSelectEquip1))
+        weapon->playSeEx(kSeScopeOpen, weapon, -1);
+    return;
+  }
+  if (!mbScopeView) return;
+  if (!isStoppedByGame(*this)) setViewportMask(u8(getTransView() | bit));
+  removeScopeCameraCallback();
+  camera->mbScope[0] = camera->mbScope[1] = 0;
+  if (overlay) {
+    overlay->setDraw(false);
+    overlay->setTransView(0);
+  }
+  mbScopeView = 0;
+  mbScopeExtra = 0;
+}
+
+void uPlayer::setCameraShake(f32 strength, f32 time, u8 flags) {
+  uCameraCtrl* camera = getCameraCtrl();
+  if (!camera) return;
+  camera->mShakeStrength = strength;
+  camera->mShakeTime = time;
+  camera->mShakeFlags = flags;
+}
+
+void uPlayer::resetScopeZoom() {
+  uCameraCtrl* camera = getCameraCtrl();
+  const cItem* hand = mItemManager.getSlot(cItemManager::kSelectEquip1);
+  const sParameter::WEAPON_INFO_STRUCT* row = hand && hand->isWeapon() ? sParameter::findWeaponInfo(hand->Id) : nullptr;
+  if (!camera || !row || row->mScopeType == 0) return;
+  camera->mZoomMode = 1;
+  camera->mZoomLevel = 0;
+}
+
 // ---- Weapon unit states
 
 void uPlayer::setWeaponOverheat() {
@@ -344,6 +487,21 @@ void uPlayer::dumpItem(s32 a, s32 b, cItem* entry, uNoxModel* unit, bool asNewUn
 uNoxModel* uPlayer::dropCarriedItem(s32 a, s32 b, bool reequip) {
   sPlayer* players = sPlayer::get();
   return players ? players->releaseSlot10Weapon(this, a, b, reequip) : nullptr;
+}
+
+// ---- Inventory set-up
+
+void uPlayer::setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
+  mItemManager.setup(items, currentSlot);
+  bool equipped = false;
+  for (cItem& e : mItemManager.mItem) {
+    if (!e.Alive) continue;
+    if (e.EquipType == 1) equipped = true;
+    if (uWeapon* weapon = e.mpUnit.get() ? e.mpUnit.get()->castTo<uWeapon>() : nullptr)
+      if (!cItemManager::hasBullet(&e)) weapon->mbBulletEmpty = 1;
+  }
+  // The equip starts drawn: the draw motion on the body layer.
+  if (equipped) playLayerMotion(0, player_equip::kMotionDraw, 0.0f, 0.0f, 1.0f, 0);
 }
 
 // ---- Damage with armour
@@ -417,4 +575,74 @@ bool uPlayer::isBelowItem266Limit() {
   for (const cUnitRef<uNoxModel>& ref : items->getWorkList())
     if (const uNoxModel* unit = ref.get(); unit && ((unit->getDTI()->getId() >> 8) & 0xffff) == kId) ++count;
   return count < kLimit;
+}
+
+// ---- The flash-blind screen effect
+
+void uPlayer::stepFlashBlind() {
+  using namespace player_equip;
+  const u8 mask = viewBit(viewOf(*this));
+  if (mFlashBlindStage == 0) {
+    if (!mbFlashBlindRequest) return;
+    const u32 kind = mFlashBlindKind == 1 ? 1u : 0u;
+    rScheduler* timeline = fetchPresent<rScheduler>(kFlashSchedulerPath[kind]);
+    rEffectList* list = fetchPresent<rEffectList>(kFlashEffectPath[kind]);
+    sUnit* units = sUnit::get();
+    if (timeline && units) {
+      auto* scheduler = new uScheduler;
+      if (units->addUnit(kSchedulerLine, scheduler)) {
+        scheduler->setScheduler(timeline);
+        scheduler->setFrame(1);
+        scheduler->applyFrame(true);
+        for (u32 n = 0; n < scheduler->getTrackNum(); ++n)
+          if (cUnit* track = scheduler->getUnit(n)) {
+            track->setTransView(mask);
+            track->setFix(true);
+          }
+        scheduler->setFix(true);
+        scheduler->setPause(false);
+        mpScheduler = scheduler;
+        mFlashBlindStage = 1;
+      } else {
+        delete scheduler;
+      }
+    }
+    if (list && units) {
+      auto* effect = new uEfCam;
+      effect->setTransView(mask);
+      effect->setEffectList(list);
+      effect->mEffectFlag &= ~kEfCamOptionOff;
+      effect->mOption[0] = 0;
+      if (units->addUnit(kFlashEffectLine, effect))
+        mpSchedUnit = effect;
+      else
+        delete effect;
+    }
+    if (timeline) timeline->release();
+    if (list) list->release();
+    mbFlashBlindRequest = 0;
+    return;
+  }
+  uScheduler* scheduler = mpScheduler.get() ? mpScheduler.get()->castTo<uScheduler>() : nullptr;
+  if (!scheduler) {
+    mFlashBlindStage = 0;
+    return;
+  }
+  if (scheduler->getFrame() + 1 >= scheduler->getFrameNum()) {
+    endFlashScheduler(mpScheduler);
+    mFlashBlindStage = 0;
+    return;
+  }
+  const sNoxEffect* effects = sNoxEffect::get();
+  if (isStoppedByGame(*this) || (effects && effects->mPause)) {
+    endFlashScheduler(mpScheduler);
+    mFlashBlindStage = 0;
+    mbFlashBlindRequest = 0;
+    if (cUnit* effect = mpSchedUnit.get(); effect && effect->isAlive()) effect->kill();
+    mpSchedUnit.clear();
+    return;
+  }
+  scheduler->move();
+  for (u32 n = 0; n < scheduler->getTrackNum(); ++n)
+    if (cUnit* track = scheduler->getUnit(n)) track->setTransView(mask);
 }

@@ -23,6 +23,8 @@ constexpr u32 kMainNoRunBits = 0x40000000 | 0x20000000;
 // Keys: 23-31 the cells, 32 previous, 33 next; keyboard 88 page, 90 move.
 constexpr s32 kKeyCell0 = 23, kKeyPrev = 32, kKeyNext = 33, kKeyPage = 88, kKeyMove = 90;
 constexpr f32 kFrame = 1.0f / 30.0f;
+// Function 12 of the key assignment and the key ids of the mouse's first two buttons.
+constexpr s32 kFunctionEquip = 12, kKeyIdMouse0 = 96, kKeyIdMouse1 = 97;
 
 f32 frameSeconds() {
   const sFps* fps = sFps::get();
@@ -185,9 +187,14 @@ void cOpeWepSlot::open() {
 // ---- The per-frame step
 
 u32 cOpeWepSlot::readInput(uPlayer* player, cPad* pad, u32* repeat) const {
+  using namespace ope_wep_slot;
   const sNoxPad* pads = sNoxPad::get();
-  const u32 keys = pads ? pads->getKeyboardMenuBits(true) : 0;
-  const u32 keyRep = pads ? pads->getKeyboardMenuRepBits(true) : 0;
+  // With function 12 on a mouse button the keyboard's menu bits stay out.
+  const sInfoMan* info = sInfoMan::get();
+  const s32 key12 = info ? info->getOption(kFunctionEquip) : 0;
+  const bool keysOff = key12 == kKeyIdMouse0 || key12 == kKeyIdMouse1;
+  const u32 keys = pads && !keysOff ? pads->getKeyboardMenuBits(true) : 0;
+  const u32 keyRep = pads && !keysOff ? pads->getKeyboardMenuRepBits(true) : 0;
   *repeat = pad->mTrgRep | keyRep;
   return pad->Trg | keys;
 }
@@ -346,13 +353,13 @@ bool cOpeWepSlot::checkDirectEquip(uPlayer* player, cPad* pad) {
 void cOpeWepSlot::runOwnGrid(uPlayer* player, cPad* pad, u32 input, u32 repeat) {
   using namespace ope_wep_slot;
   setMouseMap(kMapGrid);
-  if (isCancel(input) || (input & kBitOpen)) {
+  if (isCancel(input) || (input & kBitOpen) || checkMouseCancel(player)) {
     close();
     return;
   }
   const bool free = mLockTime <= 0.0f && !isChoicePending();
   cItem* entry = player->mItemManager.getSlot(mCursor);
-  if (isDecide(input)) {
+  if (isDecide(input) || isMouseHitIn(mOwnFirst, mOwnLast)) {
     if (!free) return;
     if (!entry) {
       playSe(kSeRefuse);
@@ -369,7 +376,7 @@ void cOpeWepSlot::runOwnGrid(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
   }
   const sNoxPad* pads = sNoxPad::get();
   const bool moveKey = pads && pads->isKeyboardKeyHeld(kKeyMove, false) && mArmed;
-  if ((pad->Trg & kBitMove) || moveKey) {
+  if ((pad->Trg & kBitMove) || checkMouseDrag() || moveKey) {
     if (!free) return;
     const bool movable =
         entry && (entry->Num > 0 || entry->isWeapon() || entry->Id == 0x601 || entry->Id == 0x606);
@@ -386,7 +393,7 @@ void cOpeWepSlot::runOwnGrid(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
     playSe(kSeAccept);
     return;
   }
-  if (input & kBitEquip) {
+  if ((input & kBitEquip) && !isEquipKeyBlocked()) {
     if (free && canEquipNow(player)) {
       mDirect = 0;
       chooseEquip(player);
@@ -400,11 +407,11 @@ void cOpeWepSlot::runOwnGrid(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
 void cOpeWepSlot::runPartnerGrid(uPlayer* player, cPad* pad, u32 input, u32 repeat) {
   setMouseMap(kMapGrid);
   const sNoxPad* pads = sNoxPad::get();
-  if (isCancel(input) || (input & kBitOpen) || (pads && pads->isKeyboardCancelTrg())) {
+  if (isCancel(input) || (input & kBitOpen) || (pads && pads->isKeyboardCancelTrg()) || checkMouseCancel(player)) {
     close();
     return;
   }
-  if (isDecide(input) || (pad->Trg & kBitMove)) {
+  if (isDecide(input) || isMouseHitIn(mPartnerFirst, mPartnerLast) || (pad->Trg & kBitMove)) {
     if (mLockTime > 0.0f) return;
     uPlayer* partner = player->getPartner(1);
     cItem* entry = partner ? partner->mItemManager.getSlot(mCursor) : nullptr;
@@ -431,6 +438,8 @@ void cOpeWepSlot::runPartnerGrid(uPlayer* player, cPad* pad, u32 input, u32 repe
 void cOpeWepSlot::navigate(uPlayer* player, u32 input, u32 repeat, bool partnerGrid) {
   using namespace ope_wep_slot;
   moveCursor(player, input, repeat);
+  updateMouseCursor(player, !partnerGrid && !player->mShowPartnerGrid);
+  input = checkPageButton(player, input);
   const sNoxPad* pads = sNoxPad::get();
   const bool page = (input & kBitPage) || (pads && pads->isKeyboardKeyHeld(kKeyPage, false));
   if (page && player->getPartner(1) && mArmed) {

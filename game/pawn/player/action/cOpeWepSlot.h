@@ -92,6 +92,25 @@ public:
   bool checkDirectEquip(uPlayer* player, cPad* pad);
   // The five command rectangles of map 201 at the cursor cell's anchor.
   void setMenuRects(uPlayer* player);
+  // ---- The mouse on the slot overlay's maps (request slot 0).
+  // A press on an own cell held while the pointer moves to another entry:
+  // that cell becomes the cursor and the drag starts (true).
+  bool checkMouseDrag();
+  // The pointer over a cell moves the cursor there; over the partner's grid
+  // (unless ownOnly) it also turns the page.
+  void updateMouseCursor(uPlayer* player, bool ownOnly);
+  void updateMouseMenuCursor();
+  // The input with the page bit when the page button was clicked.
+  u32 checkPageButton(uPlayer* player, u32 input);
+  // A press that closes: outside every entry, on an entry of the grid map
+  // that is neither a cell nor the page button, on the hidden grid's side,
+  // or on the last command row.
+  bool checkMouseCancel(uPlayer* player);
+  // A click on an entry of the grid map within [first, last].
+  bool isMouseHitIn(s32 first, s32 last) const;
+  // The key assigned to function 12 blocks the right-trigger equip of the
+  // keyboard-and-mouse input.
+  static bool isEquipKeyBlocked();
   static void getCellAnchor(s32 cell, bool rightGrid, s32* x, s32* y);
 
   // ---- Fields the HUD and the control step read (mRingOpen is the grid

@@ -1,11 +1,14 @@
 // The weapon-slot ring's command lists: building them by item, which
 // commands are enabled, the own list with its move, combine, discard and
 // exchange sub-states, moving an item, and the partner's list.
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/interface/base/sId.h"
+#include "game/view/sNoxPad.h"
 
 namespace ope_wep_slot_menu {
 
@@ -131,8 +134,13 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
     return;
   }
   if (mMenuRefresh) refreshMenuEnable(player, entry);
-  const bool decide = (isDecide(input) || (pad->Trg & kBitMove)) && mLockTime <= 0.0f;
-  const bool cancel = isCancel(input);
+  // A click on a command row picks it.
+  sId* ids = sId::get();
+  const s32 clickedRow = ids && ids->getSlotMap(0) == kMapMenu ? ids->getClickReleaseId(0) : -1;
+  const bool rowClicked = mSubRno <= 2 && clickedRow >= 0 && clickedRow < mMenuCount;
+  if (rowClicked) mMenuCursor = clickedRow;
+  const bool decide = (isDecide(input) || (pad->Trg & kBitMove) || rowClicked) && mLockTime <= 0.0f;
+  const bool cancel = isCancel(input) || (mSubRno <= 2 && !rowClicked && checkMouseCancel(player));
   switch (mSubRno) {
     case 0:
     case 1:
@@ -199,7 +207,9 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
         mMenuCursor = (bits & kBitDown) ? (mMenuCursor + 1) % mMenuCount : (mMenuCursor + mMenuCount - 1) % mMenuCount;
         playSe(kSeList);
       }
-      if ((input & kBitEquip) && mLockTime <= 0.0f && !isChoicePending() && canEquipNow(player)) {
+      updateMouseMenuCursor();
+      if ((input & kBitEquip) && !isEquipKeyBlocked() && mLockTime <= 0.0f && !isChoicePending() &&
+          canEquipNow(player)) {
         mDirect = 0;
         chooseEquip(player);
         reset();
@@ -349,10 +359,27 @@ void cOpeWepSlot::updateMove(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
     mMenuCursor = 0;
     return;
   }
-  const bool decide = (isDecide(input) || (pad->Trg & kBitMove)) && mLockTime <= 0.0f;
+  // A drag ends where the button is let go: on an own cell that cell is the
+  // target, anywhere else the move is cancelled.
+  bool dropped = false, dropCancelled = false;
+  if (mDragged) {
+    sId* ids = sId::get();
+    if (!ids || !ids->isMouseButtonOn(sId::kButtonDecide)) {
+      const s32 released = ids ? ids->getReleasedId(0) : -1;
+      mDragged = 0;
+      mClickedId = -1;
+      if (released >= mOwnFirst && released <= mOwnLast) {
+        mTarget = released % kCellNum;
+        dropped = true;
+      } else {
+        dropCancelled = true;
+      }
+    }
+  }
+  const bool decide = (isDecide(input) || (pad->Trg & kBitMove) || dropped) && mLockTime <= 0.0f;
   if (decide) {
     combineOrSwap(player, true);
-  } else if (isCancel(input)) {
+  } else if (isCancel(input) || dropCancelled || checkMouseCancel(player)) {
     mRno = kOwnGrid;
     mMenuOpen = 0;
   } else {
@@ -435,4 +462,96 @@ void cOpeWepSlot::updatePartnerMenu(uPlayer* player, cPad* pad, u32 input, u32 r
     }
     default: mSubRno = 2; return;
   }
+}
+
+// ---- The mouse
+
+namespace ope_wep_slot_mouse {
+constexpr s32 kSlot = 0;
+constexpr s32 kCellEntries = 18;  // both grids' cells: entries 0-17 of the grid map
+// The page buttons: hand type 1 uses 20 (own grid) and 21 (partner grid shown), others 18 and 19.
+constexpr s32 kPageEntryLeft = 20, kPageEntryRight = 18;
+constexpr s32 kFunctionEquip = 12;
+
+s32 foldCell(s32 entry) { return entry % cOpeWepSlot::kCellNum; }
+}  // namespace ope_wep_slot_mouse
+
+bool cOpeWepSlot::isMouseHitIn(s32 first, s32 last) const {
+  sId* ids = sId::get();
+  return ids && ids->getSlotMap(ope_wep_slot_mouse::kSlot) == kMapGrid &&
+         ids->isIdHitInRange(first, last, sId::kHitClick, ope_wep_slot_mouse::kSlot);
+}
+
+bool cOpeWepSlot::isEquipKeyBlocked() {
+  const sNoxPad* pads = sNoxPad::get();
+  return pads && pads->getInputKind() == sNoxPad::kInputKeyboardMouse &&
+         pads->isActionKeyHeld(ope_wep_slot_mouse::kFunctionEquip);
+}
+
+bool cOpeWepSlot::checkMouseDrag() {
+  using namespace ope_wep_slot_mouse;
+  sId* ids = sId::get();
+  if (!ids) return false;
+  const s32 clicked = ids->getClickedId(kSlot);
+  if (clicked >= mOwnFirst && clicked <= mOwnLast) mClickedId = clicked;
+  if (mClickedId < 0 || !ids->isMouseButtonOn(sId::kButtonDecide)) return false;
+  const s32 under = ids->getPointedId(kSlot);
+  if (under < 0 || under == mClickedId) return false;
+  mCursor = foldCell(mClickedId);
+  mDragged = 1;
+  return true;
+}
+
+void cOpeWepSlot::updateMouseCursor(uPlayer* player, bool ownOnly) {
+  using namespace ope_wep_slot_mouse;
+  const cGameSys* gs = sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr;
+  if (gs && gs->isSkirmNormal())
+    mPageEntry = -1;
+  else
+    mPageEntry = (player->mHandType == 1 ? kPageEntryLeft : kPageEntryRight) + (player->mShowPartnerGrid ? 1 : 0);
+  sId* ids = sId::get();
+  const s32 hovered = ids ? ids->getMovedId(kSlot) : -1;
+  if (hovered < 0 || hovered >= kCellEntries) return;
+  const bool own = hovered >= mOwnFirst && hovered <= mOwnLast;
+  if (ownOnly && !own) return;
+  const s32 page = own ? 0 : 1;
+  if (foldCell(hovered) == mCursor && page == mPage) return;
+  mCursor = foldCell(hovered);
+  if (!ownOnly) {
+    if (page == 1 && mPage == 0) mRno = kPartnerGrid;
+    if (page == 0 && mPage == 1) mRno = kOwnGrid;
+    mPage = page;
+  }
+  playSe(kSeOpen);
+}
+
+void cOpeWepSlot::updateMouseMenuCursor() {
+  sId* ids = sId::get();
+  const s32 hovered = ids ? ids->getMovedId(ope_wep_slot_mouse::kSlot) : -1;
+  if (hovered < 0 || hovered >= mMenuCount || hovered == mMenuCursor) return;
+  mMenuCursor = hovered;
+  playSe(kSeList);
+}
+
+u32 cOpeWepSlot::checkPageButton(uPlayer* player, u32 input) {
+  if (mPageEntry < 0 || !player) return input;
+  sId* ids = sId::get();
+  if (ids && ids->isIdHit(mPageEntry, sId::kHitClick, ope_wep_slot_mouse::kSlot)) input |= kBitPage;
+  return input;
+}
+
+bool cOpeWepSlot::checkMouseCancel(uPlayer* player) {
+  using namespace ope_wep_slot_mouse;
+  sId* ids = sId::get();
+  if (!ids || ids->isMouseUnused() || !ids->isMouseButtonTrg(sId::kButtonDecide)) return false;
+  const s32 pressed = ids->getClickedId(kSlot);
+  if (pressed < 0) return true;
+  const s32 map = ids->getSlotMap(kSlot);
+  if (map == kMapGrid) {
+    if (pressed >= kCellEntries) return pressed != mPageEntry;
+    const bool own = pressed >= mOwnFirst && pressed <= mOwnLast;
+    return !own && !player->mShowPartnerGrid;
+  }
+  if (map == kMapMenu) return pressed >= mMenuCount - 1;
+  return false;
 }

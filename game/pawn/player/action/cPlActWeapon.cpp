@@ -2,6 +2,7 @@
 #include "game/pawn/player/action/cPlActWeapon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -9,8 +10,11 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/net/cNetPlayer.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
 #include "render/model/uModel.h"
 
@@ -46,6 +50,16 @@ constexpr s32 kSlotGrid = 9;
 constexpr u32 kStatus2ReadyBegin = 0x4, kStatus2FireLocal = 0x40, kStatus2Kept = 0x80 | 0x400;
 constexpr u32 kStateRound = 0x4;
 constexpr u32 kActivityShot = 0x8, kActivityMark = 0x20, kActivityReload = 0x10;
+// Cover: in cover, its two sub-states the reload and change clear, aiming
+// out of cover, and the ready begin of a local human.
+constexpr u32 kStateCover = 0x100, kStateCoverSubA = 0x200, kStateCoverAim = 0x400, kStateCoverSubB = 0x800;
+constexpr u32 kStateReadyLocal = 0x400000;
+constexpr u32 kWepGroupSecondGrip = 4, kWepGroupLarge = 128;
+constexpr s32 kNeckActionAim = 2;
+// Recoil shake: seconds, the strength of the heavy group (8) and its flag.
+constexpr f32 kShakeTime = 0.1f, kShakeHeavy = 3.0f, kShakePlain = 1.0f;
+constexpr u32 kWepGroupHeavy = 8;
+constexpr u8 kShakeFlagHeavy = 1;
 constexpr u8 kVoiceLastRound = 5;
 constexpr s32 kVoiceLastRoundTime = 3;
 
@@ -86,6 +100,26 @@ s32 changeTarget(uPlayer* player) {
   const s32 choice = player->mpOpeWepSlot ? player->mpOpeWepSlot->getChoice(cOpeWepSlot::kChoiceEquip)
                                           : cOpeWepSlot::kNoChoice;
   return choice != cOpeWepSlot::kNoChoice ? choice : player->mEquipRequest;
+}
+
+bool inCover(const uPlayer* player) { return player->mState & (kStateCover | kStateCoverAim); }
+
+void turnBody(uPlayer* player, f32 degrees) {
+  if (degrees == 0.0f) return;
+  ZeVector3 angle = player->getAngle();
+  angle.y = cSub::wrapAngle(angle.y + degrees * 0.017453292f);
+  player->setAngle(angle);
+}
+
+// Character 01's chain in cover: its aim weights, and back to rest (but
+// for costume variant 6).
+bool isCoverChainCharacter(const uPlayer* player) {
+  const u32 kind = player->getKindId();
+  return ((kind >> 8) & 0xffff) == 1;
+}
+
+void resetCoverChainWeights(uPlayer* player) {
+  if (isCoverChainCharacter(player) && (player->getKindId() & 0xff) != 6) player->resetChainWeights();
 }
 
 bool usesAltChange(uPlayer* player, s32 slot) {
@@ -159,6 +193,83 @@ void cPlActWeaponBase::playFireMotions(uPlayer* player, u32 flags) {
   }
 }
 
+void cPlActWeaponBase::playFootTurnMotions(uPlayer* player, s32 kind, f32 startFrame, f32 speed, bool force) {
+  using namespace plweapon;
+  if (!player->findMotion(kFootStill[0][0])) return;
+  const u32(*set)[3] = nullptr;
+  f32 frame = 0.0f;
+  s8 state = 0;
+  if (player->mAimTurn > 0.0f && (player->mFootTurn != 1 || force)) {
+    set = &kFootTurnA;
+    state = 1;
+  } else if (player->mAimTurn < 0.0f && (player->mFootTurn != -1 || force)) {
+    set = &kFootTurnB;
+    state = -1;
+  } else if (player->mAimTurn == 0.0f && (player->mFootTurn != 0 || force)) {
+    set = &kFootStill[std::clamp(kind, 0, 2)];
+    frame = startFrame;
+  }
+  if (!set) return;
+  for (s32 n = 0; n < 3; ++n) player->playLayerMotion(3 + n, (*set)[n], kBlend, frame, speed, 0);
+  player->mFootTurn = state;
+}
+
+f32 cPlActWeaponBase::cutCoverTurn(const uPlayer* player, f32 yaw, f32 turn) {
+  const sParameter* params = sParameter::get();
+  const bool side1 = player->mWallSide == 1;
+  const f32 minDeg = params ? (side1 ? params->mCoverYawMinR : params->mCoverYawMinL) : (side1 ? -70.0f : -25.0f);
+  const f32 maxDeg = params ? (side1 ? params->mCoverYawMaxR : params->mCoverYawMaxL) : (side1 ? 25.0f : 70.0f);
+  constexpr f32 kDegToRad = 0.017453292f;
+  const f32 base = player->mWallYaw + 3.14159265f;
+  const f32 lo = base + minDeg * kDegToRad, hi = base + maxDeg * kDegToRad;
+  // The turned yaw taken by whole turns to the side of the range's centre.
+  const f32 centre = 0.5f * (lo + hi);
+  const f32 target = centre + cSub::wrapAngle(yaw + turn - centre);
+  const f32 held = std::clamp(target, lo, hi);
+  return cSub::wrapAngle(held - yaw);
+}
+
+void cPlActWeaponBase::updateAim(uPlayer* player) {
+  using namespace plweapon;
+  constexpr f32 kDegToRad = 0.017453292f;
+  constexpr f32 kFootTurnRate = 132.0f;
+  constexpr u32 kStateCoverTurnFree = 0x2000;
+  constexpr f32 kTurnEpsilon = 1e-5f;
+  playFootTurnMotions(player, 0, 0.0f, 1.0f, false);
+  f32 turn = player->mAimTurn * kDegToRad;
+  if (player->mFootTurn != 0) {
+    const f32 step = frameStep(player);
+    // A frame without time gives the feet no speed.
+    f32 footSpeed = step > 0.0f ? std::fabs(player->mAimTurn) / (step * kFootTurnRate) : 0.0f;
+    ZeVector3 angle = player->getAngle();
+    if ((player->mState & uPlayer::kStateWall) && !(player->mState & kStateCoverTurnFree)) {
+      const f32 cut = cutCoverTurn(player, angle.y, turn);
+      // The range test works on wrapped angles: a turn kept whole may come
+      // back a rounding step off.
+      if (std::fabs(cut - turn) > kTurnEpsilon) footSpeed = 0.0f;
+      turn = (player->mState & uPlayer::kStateWallReady) ? cut : 0.0f;
+    }
+    for (s32 layer = 3; layer < 6; ++layer) player->mMotion[layer].mSpeed = footSpeed;
+    angle.y = cSub::wrapAngle(angle.y + turn);
+    player->setAngle(angle);
+  }
+  f32 centre, down, up;
+  cSub::splitBlend(std::clamp(player->mAimPitch, -1.0f, 1.0f), centre, down, up);
+  player->mMotion[3].mBlend = 1.0f;
+  player->mMotion[4].mBlend = down;
+  player->mMotion[5].mBlend = up;
+}
+
+void cPlActWeaponBase::returnToCoverPoint(uPlayer* player) {
+  using namespace plweapon;
+  const f32(&off)[3] = player->mWallSide == 1 ? kCoverReloadOffsetL : kCoverReloadOffsetR;
+  const f32 y = player->mWallYaw, c = std::cos(y), s = std::sin(y);
+  // The offset in the wall's frame: X = (cos y, 0, -sin y), Z = (sin y, 0, cos y).
+  const ZeVector3& point = player->mWallTargetPos;
+  player->mPos = ZeVector3(point.x + off[0] * c + off[2] * s, point.y + off[1], point.z - off[0] * s + off[2] * c);
+  player->setAngle(ZeVector3(0.0f, y, 0.0f));
+}
+
 cItem* cPlActWeaponBase::heldEntry(uPlayer* player) { return player->mItemManager.getSlot(cItemManager::kSelectEquip1); }
 
 uWeapon* cPlActWeaponBase::heldWeapon(uPlayer* player) {
@@ -182,8 +293,15 @@ void cPlAction_pl_act_weapon_ready_begin::start() {
   player->mStatus2 |= kStatus2ReadyBegin;
   player->mbLaserDisp = 0;
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->mOpenTime = 0.0f;
+  player->resetScopeZoom();
+  player->mFootTurn = 0;
+  turnBody(player, player->mAimTurn);
   mbTurned = 0;
+  if (player->mpNeck) player->mpNeck->setActionType(kNeckActionAim);
+  if (inCover(player) && isCoverChainCharacter(player)) player->setChainWeights(3.0f, 1.0f);
+  if (player->mControlKind == uPlayer::kControlPad && !player->mbPadStop) player->mState |= kStateReadyLocal;
   clearSync(player);
+  player->mbWeaponRaised = 0;
 }
 
 void cPlAction_pl_act_weapon_ready_begin::move() {
@@ -199,6 +317,7 @@ void cPlAction_pl_act_weapon_ready_begin::move() {
       setPhase(1);
       break;
     case 1:
+      player->mbWeaponRaised = 1;
       if (row) {
         if (frame >= row->mFrameDispLaserReadyBegin) {
           player->mbLaserDisp = 1;
@@ -217,9 +336,20 @@ void cPlAction_pl_act_weapon_ready_begin::move() {
     default: break;
   }
   setAimLayerWeights(player, 1.0f, 1.0f);
+  // The start already turned by this frame's aim turn.
+  if (mbTurned) turnBody(player, player->mAimTurn);
   mbTurned = 1;
   player->mbAimLayersLive = 1;
   syncWeapon(player);
+}
+
+void cPlAction_pl_act_weapon_ready_begin::end() {
+  using namespace plweapon;
+  cPlAction::end();
+  uPlayer* player = getPlayer();
+  if (!player) return;
+  player->mbWeaponRaised = 1;
+  if (inCover(player)) resetCoverChainWeights(player);
 }
 
 // ---- Ready loop (28, 35, 109)
@@ -249,6 +379,7 @@ void cPlAction_pl_act_weapon_ready_loop::move() {
     const cItem* e = heldEntry(player);
     const f32 blend = e && isSlowBlendId(e->Id) ? kBlendSlow : kBlend;
     playAimSet(player, kReadyLoop, blend, 0.0f, 1.0f, 0);
+    if (!fixedGun) playFootTurnMotions(player, 0, mLoopPhase, 1.0f, true);
     requestWeapon(player, fixedGun ? kWpGunEmpLoop : kWpReadyLoop);
     setPhase(1);
   }
@@ -256,6 +387,8 @@ void cPlAction_pl_act_weapon_ready_loop::move() {
   setAimLayerWeights(player, 1.0f, fixedGun && e && e->Id == 0x12C ? 0.55f : 1.0f);
   if (uWeapon* weapon = fixedGun ? heldWeapon(player) : nullptr)
     cPlActKnifeBase::updateGunEmpAim(player, weapon->castTo<uWpGunEmp>());
+  else if (!fixedGun)
+    updateAim(player);
   player->mbAimLayersLive = 1;
   player->mStatus |= kStatusDone;
   syncWeapon(player);
@@ -349,6 +482,7 @@ void cPlAction_pl_act_weapon_fire::fireShot(uPlayer* player, s32 type, f32 phase
     playFireMotions(player, (mode == 2 || mode == 4 ? 0 : kAttrHold) | (type == 1 ? kAttrRepeat : 0));
     mbFireMotion = 1;
   }
+  if ((type == 0 || (mode != 2 && mode != 4)) && !fixedGun) playFootTurnMotions(player, 1, phase, 1.0f, true);
   mVibWait = 0.0f;
   mbVibPending = 1;
   mRecoilTime = 0.0f;
@@ -545,12 +679,20 @@ void cPlAction_pl_act_weapon_fire::move() {
   if (mbAimOn) {
     uWeapon* weapon = heldWeapon(player);
     uWpGunEmp* gun = weapon ? weapon->castTo<uWpGunEmp>() : nullptr;
-    setAimLayerWeights(player, 1.0f, gun && e && e->Id == 0x12C ? 0.55f : 1.0f);
-    if (gun) cPlActKnifeBase::updateGunEmpAim(player, gun);
+    if (weapon) {
+      setAimLayerWeights(player, 1.0f, gun && e && e->Id == 0x12C ? 0.55f : 1.0f);
+      if (gun)
+        cPlActKnifeBase::updateGunEmpAim(player, gun);
+      else
+        updateAim(player);
+    }
   }
   if (uWeapon* weapon = heldWeapon(player)) weapon->fireStep(e);
   player->mbAimLayersLive = 1;
-  if (mRecoilTime > 0.0f) mRecoilTime -= step;
+  if (mRecoilTime > 0.0f) {
+    mRecoilTime -= step;
+    shakeForRecoil(player, weaponRow(e));
+  }
   syncWeapon(player);
 }
 
@@ -566,7 +708,21 @@ void cPlAction_pl_act_weapon_fire::end() {
     e->clear(false);
   }
   player->mStatus2 &= ~0x400u;
-  if (e && !isQuietFireEnd(e->Id)) ++player->mFireEndNoticeCount;
+  if (e && !isQuietFireEnd(e->Id)) {
+    ++player->mFireEndNoticeCount;
+    if (sNoxNetwork* network = sNoxNetwork::get()) network->sendPlayerType17(player, s32(e->SlotNo));
+  }
+}
+
+void cPlAction_pl_act_weapon_fire::shakeForRecoil(uPlayer* player, const sParameter::WEAPON_INFO_STRUCT* row) {
+  using namespace plweapon;
+  // No strength table by shock class is kept: the class number is the strength.
+  if (row && row->mRecoilShock != 0)
+    player->setCameraShake(f32(row->mRecoilShock), kShakeTime, 0);
+  else if (row && row->mWepGroup == kWepGroupHeavy)
+    player->setCameraShake(kShakeHeavy, kShakeTime, kShakeFlagHeavy);
+  else
+    player->setCameraShake(kShakePlain, kShakeTime, 0);
 }
 
 // ---- Reload (31)
@@ -577,9 +733,23 @@ void cPlAction_pl_act_weapon_reload::start() {
   uPlayer* player = getPlayer();
   if (!player) return;
   mLoopPhase = getReadyLoopPhase(player, false);
-  player->resetActionState(0, false);
-  player->mStatus |= kStatusWeapon | kStatusReloading;
+  mbInCover = inCover(player) ? 1 : 0;
+  const bool coverAim = player->mState & kStateCoverAim;
+  if (mbInCover) {
+    player->resetActionState(0, true);
+    player->mState &= ~(kStateCoverSubA | kStateCoverSubB);
+    player->setDamageNodeSet(1, 0);
+  } else {
+    player->resetActionState(0, false);
+    player->mStatus |= kStatusWeapon;
+  }
+  player->mStatus |= kStatusReloading;
   player->setWaitPosture(3);
+  player->mObjAdj.setAllSkip(true);
+  if (coverAim) {
+    returnToCoverPoint(player);
+    player->mScrAdj.setMove(player->mPos, true);
+  }
   clearSync(player);
 }
 
@@ -598,8 +768,13 @@ void cPlAction_pl_act_weapon_reload::move() {
       const f32 speed = factor > 0.0f ? 1.0f / factor : 1.0f;
       const u32 id = e ? e->Id : 0;
       const bool mirror = player->mHandType == 1 && (id == 0x103 || id == 0x113 || id == 0x11B || id == 0x11C);
-      const u32(&set)[3] = mirror ? kReloadMirror : kReload;
-      for (s32 layer = 0; layer < 3; ++layer) player->playLayerMotionOpt2(layer, set[layer], kBlend, 0.0f, speed, 0);
+      if (mbInCover) {
+        player->playLayerMotionOpt2(0, kReloadCover, kBlend, 0.0f, speed, 0);
+      } else {
+        const u32(&set)[3] = mirror ? kReloadMirror : kReload;
+        for (s32 layer = 0; layer < 3; ++layer) player->playLayerMotionOpt2(layer, set[layer], kBlend, 0.0f, speed, 0);
+        playFootTurnMotions(player, 2, mLoopPhase, speed, true);
+      }
       requestWeapon(player, kWpReload);
       setPhase(1);
       break;
@@ -625,7 +800,10 @@ void cPlAction_pl_act_weapon_reload::move() {
       break;
     default: break;
   }
-  setAimLayerWeights(player, 1.0f, 1.0f);
+  if (!mbInCover) {
+    setAimLayerWeights(player, 1.0f, 1.0f);
+    updateAim(player);
+  }
   syncWeapon(player);
 }
 
@@ -667,6 +845,10 @@ void cPlAction_pl_act_weapon_change::start() {
   lockRing(player, 0.3f);
   player->setWeaponDraw(0, 1, 1);
   player->setWeaponMotionList(mTargetSlot, 6);
+  if (inCover(player)) {
+    player->mState &= ~kStateCoverSubA;
+    player->mYawOffset = 0.0f;
+  }
   mSwapFrame = mCancelFrame = 0.0f;
   mbCancelOpen = mbAltMotion = 0;
   mOperations = 0;
@@ -682,9 +864,8 @@ void cPlAction_pl_act_weapon_change::move() {
     case 0:
       lockRing(player, 0.3f);
       mbAltMotion = usesAltChange(player, mTargetSlot) ? 1 : 0;
-      mSwapFrame = mbAltMotion ? kChangeSwapFrameAlt : kChangeSwapFrame;
-      mCancelFrame = kChangeCancelFrame;
-      player->playLayerMotion(0, mbAltMotion ? kChangeAlt : kChangeMotion, kBlend, 0.0f, 1.0f, kAttrHold);
+      mMotion = changeMotion(player);
+      player->playLayerMotion(0, mMotion, kBlend, 0.0f, 1.0f, kAttrHold);
       setPhase(1);
       break;
     case 1:
@@ -699,7 +880,8 @@ void cPlAction_pl_act_weapon_change::move() {
         break;
       }
       stepOperation(player, 1);
-      player->playLayerMotion(0, mbAltMotion ? kChangeAlt : kChangeSecond, kBlend, mSwapFrame, 1.0f, kAttrHold);
+      player->playLayerMotion(0, mMotion == kChangeMotion ? kChangeSecond : mMotion, kBlend, mSwapFrame, 1.0f,
+                              kAttrHold);
       setPhase(2);
       break;
     case 2:
@@ -717,6 +899,27 @@ void cPlAction_pl_act_weapon_change::move() {
     default: break;
   }
   syncWeapon(player);
+}
+
+// The change's motion and its swap and cancel frames: in cover by the target
+// weapon's kind, else the alternative motion or the plain one.
+u32 cPlAction_pl_act_weapon_change::changeMotion(uPlayer* player) {
+  using namespace plweapon;
+  mSwapFrame = kChangeSwapFrame;
+  mCancelFrame = kChangeCancelFrame;
+  if (inCover(player)) {
+    const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(player->mItemManager.getSlot(mTargetSlot));
+    if (row && (row->mWepGroup == kWepGroupSecondGrip || row->mWepGroup == kWepGroupLarge)) return kChangeCoverBig;
+    if (row && row->mbCarry == 1) return kChangeCoverCarry;
+    mSwapFrame = kChangeSwapFrameCover;
+    mCancelFrame = kChangeCancelFrameCover;
+    return kChangeCoverPlain;
+  }
+  if (mbAltMotion) {
+    mSwapFrame = kChangeSwapFrameAlt;
+    return kChangeAlt;
+  }
+  return kChangeMotion;
 }
 
 void cPlAction_pl_act_weapon_change::stepOperation(uPlayer* player, u8 step) {

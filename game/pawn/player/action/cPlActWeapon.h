@@ -30,6 +30,16 @@ constexpr u32 kFire[3] = {0x51D, 0x51E, 0x51C}, kReload[3] = {0x520, 0x521, 0x51
 constexpr u32 kReloadMirror[3] = {0x551, 0x552, 0x550};
 constexpr u32 kReadyEnd = 0x518, kThrowAway = 0x528;
 constexpr u32 kChangeMotion = 0x614, kChangeSecond = 0x514, kChangeAlt = 0x1F0;
+constexpr u32 kReloadCover = 0x54B;
+// The changes in cover: a two-handed or big weapon, a carried one, anything else.
+constexpr u32 kChangeCoverBig = 0x1A5, kChangeCoverCarry = 0x1A6, kChangeCoverPlain = 0x1A7;
+// Foot-turn motions of layers 3-5: still (standing, after a shot, reloading)
+// and turning one way or the other.
+constexpr u32 kFootStill[3][3] = {{0x53D, 0x53E, 0x53C}, {0x540, 0x541, 0x53F}, {0x549, 0x54A, 0x548}};
+constexpr u32 kFootTurnA[3] = {0x545, 0x547, 0x543}, kFootTurnB[3] = {0x544, 0x546, 0x542};
+// Where a reload from a cover aim puts the player, from the cover point in
+// the wall's frame: cover side 1, the other side.
+constexpr f32 kCoverReloadOffsetL[3] = {-30.0f, 0.0f, 20.0f}, kCoverReloadOffsetR[3] = {30.0f, 0.0f, 20.0f};
 // Weapon actions of the held weapon.
 constexpr s32 kWpReadyBegin = 6, kWpReadyLoop = 8, kWpReadyEnd = 9, kWpFire = 10, kWpReload = 11;
 constexpr s32 kWpChangeReady = 13, kWpGunEmpLoop = 19, kWpGunEmpFire = 20, kWpFireErase = 27;
@@ -55,6 +65,19 @@ public:
   static void setAimLayerWeights(uPlayer* player, f32 upScale, f32 downScale);
   static void playAimSet(uPlayer* player, const u32 (&motions)[3], f32 blend, f32 frame, f32 speed, u32 attr);
   static void playFireMotions(uPlayer* player, u32 flags);
+  // The feet on layers 3-5: the turning set of the aim turn's direction, or
+  // the still set of `kind` (0 standing, 1 after a shot, 2 reloading) once the
+  // turn stops; `force` plays the set even when the state already matches.
+  static void playFootTurnMotions(uPlayer* player, s32 kind, f32 startFrame, f32 speed, bool force);
+  // The per-frame aim of a held firearm: the feet, the body turned by the aim
+  // turn (held inside the cover's range while aiming out of cover) and the
+  // feet's aim weights.
+  static void updateAim(uPlayer* player);
+  // The turn of this frame cut so that the body stays inside the cover's yaw
+  // range (radians in, radians out).
+  static f32 cutCoverTurn(const uPlayer* player, f32 yaw, f32 turn);
+  // The place beside the cover point a reload from a cover aim starts from.
+  static void returnToCoverPoint(uPlayer* player);
   static cItem* heldEntry(uPlayer* player);
   static uWeapon* heldWeapon(uPlayer* player);
   static void requestWeapon(uPlayer* player, s32 no);
@@ -73,6 +96,7 @@ public:
   cPlAction_pl_act_weapon_ready_begin() = default;
   void start() override;
   void move() override;
+  void end() override;
   u8 mbTurned = 0;
 };
 
@@ -116,6 +140,8 @@ public:
 
 private:
   void shoot(uPlayer* player);
+  // The camera shake of a shot's recoil, by the weapon's shock class or group.
+  static void shakeForRecoil(uPlayer* player, const sParameter::WEAPON_INFO_STRUCT* row);
   void followThrough(uPlayer* player, f32 interval);
   bool hasRound(uPlayer* player) const;
   void cueLastRound(uPlayer* player);
@@ -129,6 +155,7 @@ public:
   void move() override;
   void stepOperation(uPlayer* player, u8 step);
   f32 mLoopPhase = 0.0f;
+  u8 mbInCover = 0;  // started in cover: the cover motion, no aim
 };
 
 class cPlAction_pl_act_weapon_change : public cPlActWeaponBase {
@@ -145,6 +172,10 @@ public:
   u8 mbCancelOpen = 0;
   u8 mbAltMotion = 0;
   u8 mOperations = 0;  // step operations run (the end completes them)
+  u32 mMotion = 0;     // the first half's motion
+
+private:
+  u32 changeMotion(uPlayer* player);
 };
 
 class cPlAction_pl_act_weapon_change_ready : public cPlActWeaponBase {

@@ -1,7 +1,9 @@
 // Player equipment: the taking rule, the slot and item queries, showing the
 // weapon (hide flag, hand light, sub items, hand pose), equipping (second
 // equip, empty selector, the ring's equip choice), the item-get sounds with
-// their screen offsets, damage with armour and the ridden gun let go.
+// their screen offsets, damage with armour and the ridden gun let go; the
+// scope view, the weapon sound and layer motion, the inventory's set-up and
+// the flash-blind effect.
 #include <gtest/gtest.h>
 
 #include "game/flow/info/cGameSys.h"
@@ -15,9 +17,21 @@
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
 #include "game/pawn/weapon/uWpLauncher.h"
+#include "effect/rEffectList.h"
+#include "game/interface/hud/uIdScope00.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uCameraCtrl.h"
+#include "game/view/uEfCam.h"
 #include "render/model/uModel.h"
+#include "resource/rScheduler.h"
+#include "resource/sResource.h"
+#include "resource/uScheduler.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/formats/SdlWriter.h"
 
 namespace uPlayerEquipTest {
 
@@ -439,6 +453,217 @@ TEST_F(Equip, PlacedItemsTakeAWorkIdFromTheMembersRangeAndHeldUnitsFollowTheBody
   EXPECT_FLOAT_EQ(unit->mWorldMat.m[3].x, 11.0f);
   EXPECT_FLOAT_EQ(unit->mWorldMat.m[3].z, -2.0f);
   EXPECT_TRUE(mPlayer->isBelowItem266Limit());
+}
+
+
+// A weapon held in slot 0 with its unit, a sound bank, and the player's own
+// camera controller and scope overlay.
+struct Scope : Equip {
+  Scope() {
+    mBank = new rSoundRequest;
+    mCamera = new uCameraCtrl;
+    EXPECT_TRUE(sUnit::get()->addUnit(uCameraCtrl::kMoveLine, mCamera));
+    mPlayer->setCameraCtrl(mCamera);
+    if (!mPlayer->mpIdScope.get()) mPlayer->mpIdScope = uIdScope00::create(0, 0, mPlayer, false);
+    sNoxCamera::get()->mPlayerView[0] = 1;
+    mPlayer->setViewportMask(0x0f);
+  }
+  ~Scope() override {
+    if (mWeapon) mWeapon->mSoundResource.set(nullptr);
+    mBank->release();
+  }
+  // The first weapon with (or without) a scope that has a unit class.
+  uWeapon* hold(bool scoped) {
+    for (u32 id = 0x102; id < 0x150; ++id) {
+      const auto* row = sParameter::findWeaponInfo(id);
+      if (!row || (row->mScopeType != 0) != scoped || id == 302 || !sParameter::findItemInfo(id)) continue;
+      uNoxModel* unit = makeUnit(id);
+      uWeapon* weapon = unit ? unit->castTo<uWeapon>() : nullptr;
+      if (!weapon) continue;
+      mEntry = put(mPlayer, id, 0, 5, 5, 1);
+      mEntry->mpUnit = unit;
+      weapon->mSoundResource.set(mBank);
+      return mWeapon = weapon;
+    }
+    return nullptr;
+  }
+  const sNoxSound::SeRequest& lastSe() { return sNoxSound::get()->mLastSe; }
+
+  rSoundRequest* mBank = nullptr;
+  uCameraCtrl* mCamera = nullptr;
+  uWeapon* mWeapon = nullptr;
+  cItem* mEntry = nullptr;
+};
+
+TEST_F(Scope, OpensOnceWithAScopedWeaponAndClosesOnlyWhenOpen) {
+  ASSERT_NE(hold(false), nullptr);
+  mPlayer->setScopeView(1);
+  EXPECT_EQ(mPlayer->mbScopeView, 0) << "no scope on this weapon";
+  mPlayer->mItemManager.clearAll();
+  ASSERT_NE(hold(true), nullptr);
+  uIdScope00* overlay = mPlayer->mpIdScope.get();
+  ASSERT_NE(overlay, nullptr);
+  const f32 zoom = mPlayer->getZoomMagnification(mEntry->mLevel[cItem::kLvScope]);
+  const u32 sounds = sNoxSound::get()->mSeRequestNum;
+  mPlayer->setScopeView(1);
+  EXPECT_EQ(mPlayer->mbScopeView, 1);
+  EXPECT_EQ(mCamera->mbScope[0], 1);
+  EXPECT_FLOAT_EQ(mCamera->mFov, zoom > 1.0f ? 42.5f / zoom : 33.0f);
+  EXPECT_FLOAT_EQ(mCamera->mScopeFov2, 33.0f);
+  EXPECT_EQ(mPlayer->getTransView(), 0x0du) << "hidden in its own view (1)";
+  EXPECT_TRUE(overlay->mFlags & cUnit::kFlagTrans);
+  EXPECT_EQ(overlay->getTransView(), 0x02u) << "the overlay in view 1 only";
+  EXPECT_EQ(sNoxSound::get()->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(lastSe().mRequest, 42);
+  // A second open changes nothing (no second sound).
+  mCamera->mFov = 99.0f;
+  mPlayer->setScopeView(1);
+  EXPECT_FLOAT_EQ(mCamera->mFov, 99.0f);
+  EXPECT_EQ(sNoxSound::get()->mSeRequestNum, sounds + 1);
+  mPlayer->mbScopeExtra = 1;
+  mPlayer->setScopeView(0);
+  EXPECT_EQ(mPlayer->mbScopeView, 0);
+  EXPECT_EQ(mPlayer->mbScopeExtra, 0);
+  EXPECT_EQ(mCamera->mbScope[0] | mCamera->mbScope[1], 0);
+  EXPECT_EQ(mPlayer->getTransView(), 0x0fu);
+  EXPECT_FALSE(overlay->mFlags & cUnit::kFlagTrans);
+  EXPECT_EQ(overlay->getTransView(), 0u);
+  // A close while closed does nothing.
+  mPlayer->setViewportMask(0x01);
+  mPlayer->setScopeView(0);
+  EXPECT_EQ(mPlayer->getTransView(), 0x01u);
+  // The silent flag or a computer player opens without the sound.
+  mPlayer->mbScopeSilent = 1;
+  const u32 before = sNoxSound::get()->mSeRequestNum;
+  mPlayer->setScopeView(1);
+  EXPECT_EQ(mPlayer->mbScopeView, 1);
+  EXPECT_EQ(sNoxSound::get()->mSeRequestNum, before);
+  // The zoom reset needs the scope weapon and the camera.
+  mPlayer->resetScopeZoom();
+  EXPECT_EQ(mCamera->mZoomMode, 1);
+  EXPECT_EQ(mCamera->mZoomLevel, 0);
+}
+
+TEST_F(Scope, WeaponSoundByScopeAndViewAndTheLayerMotionByTheHeldItem) {
+  ASSERT_NE(hold(true), nullptr);
+  struct Case {
+    s32 mControl;
+    s32 mView;
+    s32 mEntry;
+  };
+  for (const Case& c : {Case{uPlayer::kControlPad, 0, 0}, Case{uPlayer::kControlPad, 1, 41},
+                        Case{uPlayer::kControlComputer, 0, 40}}) {
+    mPlayer->mControlKind = c.mControl;
+    sNoxCamera::get()->mPlayerView[0] = c.mView;
+    mPlayer->playWeaponSe();
+    EXPECT_EQ(lastSe().mRequest, c.mEntry) << c.mControl << " " << c.mView;
+  }
+  mPlayer->mControlKind = uPlayer::kControlPad;
+  mWeapon->mSoundResource.set(nullptr);
+  mPlayer->mItemManager.clearAll();
+  ASSERT_NE(hold(false), nullptr);
+  mPlayer->playWeaponSe();
+  EXPECT_EQ(lastSe().mRequest, 0);
+  EXPECT_EQ(lastSe().mJoint, -1);
+  // 302 sounds at its far muzzle joint.
+  mEntry->Id = 302;
+  mPlayer->playWeaponSe();
+  EXPECT_EQ(lastSe().mJoint, 103);
+
+  // Item 266 maps list-2 code 22 to list 5's 115; a code of list 1 maps to nothing.
+  mEntry->Id = 266;
+  EXPECT_TRUE(mPlayer->playWeaponLayerMotion(3, 0x216, 0));
+  EXPECT_EQ(mPlayer->mMotion[3].mMotionNo, 0x573);
+  EXPECT_FALSE(mPlayer->playWeaponLayerMotion(4, 0x116, 0));
+}
+
+TEST_F(Equip, InventorySetUpPlaysTheDrawMotionForTheEquip) {
+  cPlayerInfo::Item records[cPlayerInfo::kItemNum] = {};
+  records[0].mId = 0x105;
+  records[0].mCount = 10;
+  records[0].mValue[0] = 10;
+  records[0].mSlotNo = 0;
+  records[0].mEquip = 1;
+  records[1].mId = 0x10c;
+  records[1].mSlotNo = 1;
+  records[1].mEquip = 2;
+  mPlayer->mMotion[0].mMotionNo = uModel::kNoMotion;
+  mPlayer->setupInventory(records, 2);
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip2), 1u);
+  EXPECT_EQ(mPlayer->mMotion[0].mMotionNo, 622);
+  // Without an equip record nothing plays.
+  records[0].mEquip = 0;
+  mPlayer->mMotion[0].mMotionNo = uModel::kNoMotion;
+  mPlayer->setupInventory(records, 2);
+  EXPECT_EQ(mPlayer->mMotion[0].mMotionNo, uModel::kNoMotion);
+}
+
+// The flash-blind effect over a five-frame schedule and its camera effect.
+struct FlashBlind : Equip {
+  FlashBlind() {
+    SdlWriter w;
+    w.frameWord = kFrames;
+    mTimeline = static_cast<rScheduler*>(
+        sResource::get()->createArchivedResource(&rScheduler::DTI, "pawn\\wp\\wp08\\effect\\wp08", 0, 0));
+    EXPECT_TRUE(mTimeline && loadBytes(*mTimeline, w.build()));
+    mList = static_cast<rEffectList*>(
+        sResource::get()->createArchivedResource(&rEffectList::DTI, "effect\\efl\\wp\\wp08\\wp0805", 0, 0));
+    sNoxCamera::get()->mPlayerView[0] = 2;
+  }
+  ~FlashBlind() override {
+    mPlayer->destroyScheduler();
+    if (mTimeline) mTimeline->release();
+    if (mList) mList->release();
+  }
+  uScheduler* scheduler() {
+    cUnit* unit = mPlayer->mpScheduler.get();
+    return unit ? unit->castTo<uScheduler>() : nullptr;
+  }
+  static constexpr u32 kFrames = 5;
+  rScheduler* mTimeline = nullptr;
+  rEffectList* mList = nullptr;
+};
+
+TEST_F(FlashBlind, StartsOnRequestRunsToItsLastFrameAndStopsWithThePlayer) {
+  mPlayer->stepFlashBlind();
+  EXPECT_EQ(mPlayer->mFlashBlindStage, 0) << "no request";
+  mPlayer->requestFlashBlind(1);
+  mPlayer->stepFlashBlind();
+  ASSERT_EQ(mPlayer->mFlashBlindStage, 1);
+  EXPECT_EQ(mPlayer->mbFlashBlindRequest, 0);
+  ASSERT_NE(scheduler(), nullptr);
+  EXPECT_EQ(scheduler()->getFrame(), 1u);
+  EXPECT_FALSE(scheduler()->mPause);
+  EXPECT_TRUE(scheduler()->isFix());
+  uEfCam* effect = mPlayer->mpSchedUnit.get() ? mPlayer->mpSchedUnit.get()->castTo<uEfCam>() : nullptr;
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->getTransView(), 0x04u) << "the player's view only";
+  EXPECT_EQ(effect->getEffectList(), mList);
+  // A request while it plays waits.
+  mPlayer->requestFlashBlind(0);
+  s32 frames = 0;
+  while (mPlayer->mFlashBlindStage == 1 && frames < 20) {
+    mPlayer->stepFlashBlind();
+    ++frames;
+  }
+  EXPECT_EQ(frames, s32(kFrames) - 1) << "ends once the frame reaches the count minus 1";
+  EXPECT_EQ(scheduler(), nullptr);
+  EXPECT_EQ(mPlayer->mbFlashBlindRequest, 1) << "the waiting request is still there";
+
+  // A paused effect system ends it at once, with the effect unit.
+  mPlayer->requestFlashBlind(1);
+  mPlayer->stepFlashBlind();
+  ASSERT_EQ(mPlayer->mFlashBlindStage, 1);
+  cUnit* second = mPlayer->mpSchedUnit.get();
+  ASSERT_NE(second, nullptr);
+  sNoxEffect::get()->mPause = true;
+  mPlayer->stepFlashBlind();
+  sNoxEffect::get()->mPause = false;
+  EXPECT_EQ(mPlayer->mFlashBlindStage, 0);
+  EXPECT_EQ(mPlayer->mbFlashBlindRequest, 0);
+  EXPECT_EQ(scheduler(), nullptr);
+  EXPECT_EQ(mPlayer->mpSchedUnit.get(), nullptr);
 }
 
 }  // namespace uPlayerEquipTest

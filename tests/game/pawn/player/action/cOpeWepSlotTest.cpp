@@ -3,12 +3,15 @@
 // cells), pending choices blocking input, the page flips' frame counts, the
 // cursor crossing into the partner's grid, the command lists and their
 // enabled commands, moving, combining and asking the partner (with their
-// notices), the request timer and the menu rectangles.
+// notices), the request timer and the menu rectangles; the mouse (hover,
+// clicks, drag and drop, the closing press) and the key of function 12.
 #include <gtest/gtest.h>
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/interface/base/sId.h"
+#include "input/sMouse.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
@@ -366,6 +369,114 @@ TEST_F(Ring, MenuRectanglesAtTheCellAnchor) {
     EXPECT_EQ(x, a.mX) << a.mCell << a.mRight;
     EXPECT_EQ(y, a.mY) << a.mCell << a.mRight;
   }
+}
+
+// The slot overlay's maps: 200 with both grids' cells (90 x 90 at the
+// anchors) and four page buttons, 201 with five command rows.
+struct RingMouse : Ring {
+  RingMouse() {
+    auto* list = new sId::rIdMapList;
+    list->resizeMaps(cOpeWepSlot::kMapMenu + 1);
+    auto* grid = new sId::Map;
+    for (s32 e = 0; e < 18; ++e) {
+      s32 x = 0, y = 0;
+      cOpeWepSlot::getCellAnchor(e % 9, e >= 9, &x, &y);
+      grid->addEntry(makeId({x, y, x + 90, y + 90}));
+    }
+    for (s32 e = 0; e < 4; ++e) grid->addEntry(makeId({100 + 50 * e, 600, 140 + 50 * e, 640}));
+    list->setMap(grid, cOpeWepSlot::kMapGrid);
+    auto* menu = new sId::Map;
+    for (s32 r = 0; r < 5; ++r) menu->addEntry(makeId({0, 0, 1, 1}));
+    list->setMap(menu, cOpeWepSlot::kMapMenu);
+    mIds.setIdMapList(list);
+    list->release();
+    mRig.keyboardMouse();
+    mRig.mPads.mMouseUsed = true;
+  }
+  ~RingMouse() override { mIds.clearIdMapList(); }
+  static sId::Id* makeId(const ZeRect& rect) {
+    auto* id = new sId::Id;
+    id->mRect = rect;
+    return id;
+  }
+  static ZeRect cellRect(s32 entry) {
+    s32 x = 0, y = 0;
+    cOpeWepSlot::getCellAnchor(entry % 9, entry >= 9, &x, &y);
+    return {x, y, x + 90, y + 90};
+  }
+  // The mouse over an entry's middle (-1: outside every entry) with its decide
+  // button held or not, then the hit update and a ring frame.
+  void mouse(s32 entry, bool held) {
+    const ZeRect r = entry >= 0 ? cellRect(entry) : ZeRect{1200, 700, 1200, 700};
+    sMouse* m = sMouse::get();
+    const s32 x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    const u32 on = held ? 1u : 0u;
+    m->mDx = x - m->mX, m->mDy = y - m->mY, m->mX = x, m->mY = y;
+    m->mTrg = on & ~m->mOn, m->mRel = m->mOn & ~on, m->mOn = on;
+    mIds.move();
+    frame();
+  }
+  sId mIds;
+};
+
+TEST_F(RingMouse, HoverMovesTheCursorAndAClickOpensTheList) {
+  put(mPlayer, 0x105, 2, 5, 10);
+  openGrid();
+  mouse(4, false);  // the map is in the slot from this frame on
+  mouse(2, false);
+  EXPECT_EQ(mRing.mCursor, 2);
+  EXPECT_EQ(lastSe(), 60);
+  // The partner's grid is hidden: hovering there changes nothing.
+  mouse(11, false);
+  EXPECT_EQ(mRing.mCursor, 2);
+  EXPECT_EQ(mRing.mPage, 0);
+  EXPECT_EQ(mRing.mPageEntry, 18);
+  mouse(2, true);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid) << "a press alone does not decide";
+  mouse(2, false);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kMenu);
+  EXPECT_EQ(lastSe(), 66);
+  // A press outside every entry: the list goes back to the grid, then the grid closes.
+  mouse(-1, true);
+  mouse(-1, false);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  mouse(-1, true);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
+}
+
+TEST_F(RingMouse, DragAndDropSwapsTheCellsAndAPressOnTheHiddenGridCloses) {
+  cItem* gun = put(mPlayer, 0x105, 0, 5, 10);
+  openGrid();
+  mouse(4, false);
+  mouse(0, true);  // pressed on cell 0
+  EXPECT_EQ(mRing.mClickedId, 0);
+  mouse(4, true);  // dragged onto cell 4
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kMoving);
+  EXPECT_EQ(mRing.mCursor, 0);
+  EXPECT_EQ(mRing.mDragged, 1);
+  mouse(4, false);  // let go on cell 4
+  EXPECT_EQ(gun->SlotNo, 4u);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  EXPECT_EQ(lastSe(), 58);
+  // Let go outside the grid: the move is cancelled.
+  mRing.mCursor = 4;
+  mouse(4, true);
+  mouse(1, true);
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMoving);
+  mouse(-1, false);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  EXPECT_EQ(gun->SlotNo, 4u);
+  // A press on the partner's side while its grid is hidden closes.
+  mouse(13, true);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
+}
+
+TEST_F(RingMouse, TheKeyOfFunction12HoldsBackTheRightTriggerEquip) {
+  EXPECT_FALSE(cOpeWepSlot::isEquipKeyBlocked());
+  mRig.holdAction(12);
+  EXPECT_TRUE(cOpeWepSlot::isEquipKeyBlocked());
+  mRig.mPads.mInputKind = sNoxPad::kInputPad;
+  EXPECT_FALSE(cOpeWepSlot::isEquipKeyBlocked()) << "only for the keyboard-and-mouse input";
 }
 
 }  // namespace cOpeWepSlotTest

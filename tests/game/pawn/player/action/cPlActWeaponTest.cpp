@@ -1,7 +1,9 @@
 // The firearm actions: the weapon action each asks its weapon for, the
 // ready-loop phase, the fire modes on the motion clock (refire, bursts of
 // three, the automatic interval), the last-round voice cue, the reload's
-// refill from the stock, and a weapon change that still equips when cut short.
+// refill from the stock, a weapon change that still equips when cut short;
+// the feet's turn motions and the cover's yaw range, the cover reload and
+// change, the recoil shake and the fire end's message to the peer.
 #include <gtest/gtest.h>
 
 #include "game/flow/info/cGameSys.h"
@@ -10,10 +12,15 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/action/cPlActWeapon.h"
+#include "core/unit/sUnit.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace cPlActWeaponTest {
@@ -237,6 +244,172 @@ TEST_F(Firearm, AnInterruptedChangeStillEquips) {
   EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 6u);
   frame(8.0f);
   EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
+}
+
+TEST_F(Firearm, FeetTurnWithTheAimAndStandStillByKind) {
+  struct Step {
+    f32 mTurn;
+    s32 mKind;
+    bool mForce;
+    s8 mState;
+    u32 mLayer3;  // kNoMotion: nothing played
+  };
+  const u32 none = uModel::kNoMotion;
+  // Each row plays from the state the row before left.
+  const Step steps[] = {
+      {10.0f, 0, false, 1, 0x545},  {10.0f, 0, false, 1, none},  {-5.0f, 0, false, -1, 0x544},
+      {0.0f, 1, false, 0, 0x540},   {0.0f, 2, false, 0, none},   {0.0f, 2, true, 0, 0x549},
+  };
+  mPlayer->mFootTurn = 0;
+  for (const Step& st : steps) {
+    mPlayer->mAimTurn = st.mTurn;
+    for (s32 layer = 3; layer < 6; ++layer) mPlayer->mMotion[layer].mMotionNo = u16(none);
+    cPlActWeaponBase::playFootTurnMotions(mPlayer, st.mKind, 0.0f, 1.0f, st.mForce);
+    EXPECT_EQ(mPlayer->mFootTurn, st.mState) << st.mTurn << " " << st.mKind;
+    EXPECT_EQ(mPlayer->mMotion[3].mMotionNo, st.mLayer3) << st.mTurn << " " << st.mKind;
+  }
+  EXPECT_EQ(mPlayer->mMotion[4].mMotionNo, 0x54A);
+  EXPECT_EQ(mPlayer->mMotion[5].mMotionNo, 0x548);
+}
+
+TEST_F(Firearm, TheAimTurnsTheBodyButNeverOutOfTheCoversRange) {
+  constexpr f32 kDeg = 0.017453292f;
+  mPlayer->mAimPitch = 0.5f;
+  mPlayer->mFootTurn = 0;
+  mPlayer->mAimTurn = 10.0f;
+  mPlayer->setAngle(ZeVector3(0, 0, 0));
+  cPlActWeaponBase::updateAim(mPlayer);
+  EXPECT_NEAR(mPlayer->getAngle().y, 10.0f * kDeg, 1e-4f);
+  EXPECT_FLOAT_EQ(mPlayer->mMotion[3].mBlend, 1.0f);
+  EXPECT_FLOAT_EQ(mPlayer->mMotion[4].mBlend, 0.5f);
+  EXPECT_FLOAT_EQ(mPlayer->mMotion[5].mBlend, 0.0f);
+  // 10 degrees in a 1/60 s frame: the feet run at 10 / (1/60 x 132).
+  EXPECT_NEAR(mPlayer->mMotion[3].mSpeed, 10.0f * 60.0f / 132.0f, 1e-3f);
+
+  // Aiming out of cover on side 1 with the wall's yaw 0: the body stays
+  // within (180 - 70, 180 + 25) degrees; 190 + 30 is cut at 205.
+  mPlayer->mState = uPlayer::kStateWall | uPlayer::kStateWallReady;
+  mPlayer->mWallSide = 1;
+  mPlayer->mWallYaw = 0.0f;
+  struct Case {
+    f32 mFrom, mTurn, mTo;  // degrees
+    bool mFeetStop;
+  };
+  for (const Case& c : {Case{190.0f, 30.0f, 205.0f, true}, Case{170.0f, 10.0f, 180.0f, false},
+                        Case{120.0f, -30.0f, 110.0f, true}}) {
+    mPlayer->setAngle(ZeVector3(0, c.mFrom * kDeg, 0));
+    mPlayer->mAimTurn = c.mTurn;
+    cPlActWeaponBase::updateAim(mPlayer);
+    EXPECT_NEAR(cSub::wrapAngle(mPlayer->getAngle().y - c.mTo * kDeg), 0.0f, 1e-3f) << c.mFrom << " " << c.mTurn;
+    EXPECT_EQ(mPlayer->mMotion[3].mSpeed == 0.0f, c.mFeetStop) << c.mFrom << " " << c.mTurn;
+  }
+  // Without the sub-state the body does not turn at all.
+  mPlayer->mState = uPlayer::kStateWall;
+  mPlayer->setAngle(ZeVector3(0, 3.0f, 0));
+  mPlayer->mAimTurn = 5.0f;
+  cPlActWeaponBase::updateAim(mPlayer);
+  EXPECT_NEAR(mPlayer->getAngle().y, 3.0f, 1e-5f);
+  // A frame without time: the feet stand.
+  mPlayer->mState = 0;
+  sFps::get()->mDeltaSec = 0.0f;
+  cPlActWeaponBase::updateAim(mPlayer);
+  EXPECT_EQ(mPlayer->mMotion[3].mSpeed, 0.0f);
+}
+
+TEST_F(Firearm, ReloadInCoverPlaysTheCoverMotionFromBesideTheCoverPoint) {
+  const u32 id = gunOfMode(0) ? gunOfMode(0) : gunOfMode(1);
+  ASSERT_NE(id, 0u);
+  hold(id, 0);
+  struct Case {
+    u8 mSide;
+    f32 mX;  // the offset's x before the wall's turn
+  };
+  constexpr f32 kHalfPi = 1.5707964f;
+  for (const Case& c : {Case{1, -30.0f}, Case{0, 30.0f}}) {
+    mPlayer->mState = uPlayer::kStateWall | 0x200 | 0x800;
+    mPlayer->mWallSide = c.mSide;
+    mPlayer->mWallYaw = kHalfPi;  // the wall's X is (0, 0, -1), its Z (1, 0, 0)
+    mPlayer->mWallTargetPos = ZeVector3(100, 0, 100);
+    run(31);
+    EXPECT_NEAR(mPlayer->mPos.x, 100.0f + 20.0f, 1e-3f);
+    EXPECT_NEAR(mPlayer->mPos.z, 100.0f - c.mX, 1e-3f);
+    EXPECT_NEAR(mPlayer->getAngle().y, kHalfPi, 1e-5f);
+    EXPECT_FALSE(mPlayer->mState & (0x200 | 0x800));
+    frame(0.0f);
+    EXPECT_EQ(mPlayer->mMotion[0].mMotionNo, plweapon::kReloadCover);
+    run(0);
+  }
+}
+
+TEST_F(Firearm, AChangeInCoverPicksItsMotionByTheTargetWeapon) {
+  hold(0x105, 5, 0);
+  cItem* other = mPlayer->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+  other->SlotNo = 6;
+  other->Num = 1;
+  other->Alive = true;
+  // A weapon of neither group 4 nor 128 and not carried: the plain cover
+  // change, swapping at 18.
+  u32 plain = 0;
+  for (u32 id = 0x102; id < 0x150 && !plain; ++id)
+    if (const auto* row = sParameter::findWeaponInfo(id);
+        row && row->mWepGroup != 4 && row->mWepGroup != 128 && !row->mbCarry)
+      plain = id;
+  ASSERT_NE(plain, 0u);
+  other->Id = plain;
+  mPlayer->mState = 0x100 | 0x200;
+  mPlayer->mYawOffset = 12.0f;
+  mPlayer->mpOpeWepSlot->mSelector[0] = 6;
+  run(32);
+  EXPECT_FALSE(mPlayer->mState & 0x200);
+  EXPECT_EQ(mPlayer->mYawOffset, 0.0f);
+  frame(0.0f);
+  EXPECT_EQ(mPlayer->mMotion[0].mMotionNo, plweapon::kChangeCoverPlain);
+  frame(17.0f);
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
+  frame(18.0f);
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 6u);
+  EXPECT_EQ(mPlayer->mMotion[0].mMotionNo, plweapon::kChangeCoverPlain) << "the second half is the same motion";
+}
+
+TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
+  // A gun with a recoil class: its shot shakes by the class.
+  u32 id = 0;
+  for (u32 n = 0x101; n < 0x150 && !id; ++n) {
+    const auto* row = sParameter::findWeaponInfo(n);
+    const auto* item = sParameter::findItemInfo(n);
+    if (row && item && row->mRecoilShock != 0 && row->mBurstMode <= 1 && item->mItemReadyX == 1 &&
+        sParameter::findWeaponLevel(n) && n != 0x105 && n != 0x10D)
+      id = n;
+  }
+  ASSERT_NE(id, 0u);
+  auto* camera = new uCameraCtrl;
+  ASSERT_TRUE(sUnit::get()->addUnit(uCameraCtrl::kMoveLine, camera));
+  mPlayer->setCameraCtrl(camera);
+  sNoxNetwork& net = *sNoxNetwork::get();
+  ASSERT_TRUE(net.openSession(0, 0));
+  const u8 peer[sNoxNetwork::kMemberRecordBytes] = {'P'};
+  ASSERT_TRUE(net.addMember(1, peer));
+  net.clearSentRecords();
+  hold(id, 5, 2);
+  const auto* row = sParameter::findWeaponInfo(id);
+  run(30);
+  frame(0.0f);
+  EXPECT_FLOAT_EQ(camera->mShakeStrength, f32(row->mRecoilShock));
+  EXPECT_FLOAT_EQ(camera->mShakeTime, 0.1f);
+  run(28);
+  // Player channel, type 17, 12 bytes: player slot 0, inventory slot 2, -1.
+  bool found = false;
+  for (u32 i = 0; i < net.getSentRecordNum(); ++i) {
+    const sNoxNetwork::Record* r = net.getSentRecord(i);
+    if (r->mChannel != cNetRecord::kChannelPlayer || r->mType != 17) continue;
+    found = true;
+    const u8 expected[] = {0, 0, 0, 0, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+    ASSERT_EQ(r->mSize, cNetRecord::kHeaderBytes + sizeof(expected));
+    for (u32 b = 0; b < sizeof(expected); ++b) EXPECT_EQ(r->mBytes[cNetRecord::kHeaderBytes + b], expected[b]) << b;
+  }
+  EXPECT_TRUE(found);
+  net.clearSessionState();
+  net.clearSentRecords();
 }
 
 }  // namespace cPlActWeaponTest
