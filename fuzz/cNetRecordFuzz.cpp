@@ -166,6 +166,18 @@ void em10Sync(const u8* data, size_t size) {
   if (!em10->mpNetSync->validate(out, n, &record)) __builtin_trap();
 }
 
+// The co-op move request: the peer's player of slot 1 asks this machine's
+// player of slot 0, who hangs from a ledge (the climb rescue's condition).
+void coopRequest(const u8* data, size_t size) {
+  peerPlayer();
+  sPlayer* players = sPlayer::get();
+  if (!players) return;
+  uPlayer* local = players->getPlayer(0);
+  if (!local && (local = players->createPlayer(&uPlayer::DTI, 0)) != nullptr) local->mControlKind = 0;
+  if (local) local->mState |= uPlayer::kStateHanging;
+  roundTrip<cNetRecordPlayer21>(data, size);
+}
+
 using RecordRun = void (*)(const u8* data, size_t size);
 const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
@@ -204,6 +216,7 @@ const RecordRun kRecords[] = {
     enemyRecord<cNetRecordEnemyHeadBreak>,
     enemyRecord<cNetRecordPlayerHeadShot>,
     em10Sync,
+    coopRequest,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -299,6 +312,8 @@ fuzz::Seeds recordSeeds() {
   headBreak.mNetId = enemyId, headBreak.mBreakRegionReq = 1, headBreak.mSyncByte = 3;
   cNetRecordPlayerHeadShot headShot;
   headShot.mNetId = u16(enemyId);
+  cNetRecordPlayer21 coop;
+  coop.mSlot = 1, coop.mKind = uPlayer::kCoopClimbRescue, coop.mPartnerSlot = 0;
   std::vector<u8> sync(1 + kRecordMax);
   sync[0] = 30;
   if (uEnemy* e = peerEnemy()) {
@@ -342,7 +357,8 @@ fuzz::Seeds recordSeeds() {
           {"shell-fired-alt.rec", seed(27, firedAlt)},
           {"enemy-head-break.rec", seed(28, headBreak)},
           {"player-head-shot.rec", seed(29, headShot)},
-          {"em10-sync.rec", sync}};
+          {"em10-sync.rec", sync},
+          {"coop-request.rec", seed(31, coop)}};
 }
 
 }  // namespace

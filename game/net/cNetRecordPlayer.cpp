@@ -212,3 +212,76 @@ bool cNetRecordPlayer18::apply() const {
   player->mpOpeWepSlot->setItemRequest(mPartnerCell, s32(wanted->Id));
   return true;
 }
+
+// ---- The co-op move request
+
+size_t cNetRecordPlayer21::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
+  writer.writeU32(u32(mKind));
+  writer.writeU32(0);
+  writer.writeU32(u32(mPartnerSlot));
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayer21::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "player 21";
+  static constexpr const char* kFaultKind = "kind";
+  static constexpr const char* kFaultZero = "zero word";
+  static constexpr const char* kFaultCondition = "move condition";
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  s32 slot = 0;
+  if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
+  u32 kind = 0, zero = 0, partnerSlot = 0;
+  if (!reader.readU32(kind) || !reader.readU32(zero) || !reader.readU32(partnerSlot))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (kind >= u32(kKindNum)) return cNetRecord::report(kName, kFaultKind);
+  if (zero != 0) return cNetRecord::report(kName, kFaultZero);
+  if (partnerSlot > 3u || s32(partnerSlot) == slot) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  uPlayer* requester = playerOf(slot);
+  uPlayer* partner = playerOf(s32(partnerSlot));
+  if (!requester || !partner) return cNetRecord::report(kName, kFaultPlayer);
+  bool holds = false;
+  switch (s32(kind)) {
+    case uPlayer::kCoopTreat:
+      holds = requester->getPartner(1) == partner && requester->canBeRevived(requester, partner);
+      break;
+    case uPlayer::kCoopItemLoad:
+      holds = requester->canCoopItemLoadWith(partner);
+      break;
+    default:
+      holds = partner->isHanging();
+      break;
+  }
+  if (!holds) return cNetRecord::report(kName, kFaultCondition);
+  mMember = header.mMember;
+  mSlot = slot;
+  mKind = s32(kind);
+  mPartnerSlot = s32(partnerSlot);
+  return true;
+}
+
+bool cNetRecordPlayer21::apply() const {
+  uPlayer* partner = net_record_player::playerOf(mPartnerSlot);
+  if (!partner || !net_record_player::playerOf(mSlot)) return false;
+  switch (mKind) {
+    case uPlayer::kCoopTreat:
+      uPlayer::runCoopTreat(mSlot);
+      return true;
+    case uPlayer::kCoopItemLoad:
+      uPlayer::runCoopItemLoad(mSlot, partner);
+      return true;
+    case uPlayer::kCoopClimbRescue:
+      uPlayer::runCoopClimbRescue(mSlot, partner);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool cNetRecordPlayer21::take(const u8* data, size_t size) {
+  cNetRecordPlayer21 record;
+  return record.validate(data, size) && record.apply();
+}

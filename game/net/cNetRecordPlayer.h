@@ -83,3 +83,25 @@ struct cNetRecordPlayer18 {
   // Shows the request on the sender's player's ring with the asked item's id.
   bool apply() const;
 };
+
+// Payload: u32 requesting slot, u32 kind, u32 zero, u32 partner slot. The
+// peer's player asks for a paired co-op move with this machine's player:
+// kind 0 treatment, 1 item load, 2 climb rescue. The requester must be a
+// player the sender drives, the partner another existing player, and the
+// move's condition must hold here too (the partner can be revived, the load
+// pair holds 309 empty and 529, the partner hangs).
+struct cNetRecordPlayer21 {
+  static constexpr u8 kType = 21;
+  static constexpr u32 kPayloadBytes = 16;
+  static constexpr s32 kKindNum = 3;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  s32 mKind = 0;
+  s32 mPartnerSlot = 0;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  // Runs the move's command on this machine (validated records only).
+  bool apply() const;
+  // validate, then apply: the receive path's one call.
+  static bool take(const u8* data, size_t size);
+};

@@ -21,6 +21,7 @@
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordShell.h"
 #include "game/net/cNetRecordWork.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(sNoxNetwork, cSystem, 0, 0)
@@ -485,6 +486,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     case cNetRecord::kChannelPlayer:
       if (record.mType == cNetRecordShellFired::kTypeFired || record.mType == cNetRecordShellFired::kTypeFiredAlt)
         return takeShellFired(record);
+      if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
       // The head shot's partner voice cue comes with the partner voices:
       // the record is checked and taken.
       if (record.mType == cNetRecordPlayerHeadShot::kType) {

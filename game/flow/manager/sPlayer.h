@@ -234,6 +234,10 @@ public:
     cSystem::Lock guard = lock();
     mFlag &= ~bits;
   }
+  void setFlagLocked(u32 bits) {
+    cSystem::Lock guard = lock();
+    mFlag |= bits;
+  }
 
   // What the information manager records of a slot's player unit at a
   // save (installed as its capture source); false for an empty slot.

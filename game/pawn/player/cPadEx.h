@@ -120,6 +120,8 @@ public:
   bool mbAutoTarget = false;
   f32 mFireLockTimer = 0;
   u32 mStepTrace = 0;
+  // What the back-step and turn commands copy to the player.
+  f32 mBackStepValue = 0, mTurnValue = 0;
 
 private:
   bool isStopped(const uPlayer* player) const;

@@ -327,7 +327,7 @@ void hKneeSecond(uPlIntel* i, uPlayer* p) {
 
 template <s32 Second>
 void hItemFirst(uPlIntel* i, uPlayer* p) {
-  if (done(p) && !p->pollNetItemConfirm()) i->request(p, Second);
+  if (done(p) && p->pollNetItemConfirm()) i->request(p, Second);
 }
 
 void hItemGetSecond(uPlIntel* i, uPlayer* p) {

@@ -155,7 +155,7 @@ public:
   u8 wantedHurtFace() const;
   bool isHurt() const;
   // Hooks of later player parts, with their defaults.
-  virtual bool isInDangerState() const { return mSkarnLevel > 0; }
+  virtual bool isInDangerState() const;
   // Lets go of a ridden or jeep gun in hand (uPlayerEquip.cpp).
   virtual void resetEquippedWeapon(s32 atExit);
   // The start-point check of a shot leaving the player away from its
@@ -356,11 +356,12 @@ public:
 
   // ---- Control.
   void setPadStop(bool on) { mbPadStop = on; }
-  virtual void cancelHit() { ++mCancelHitCount; }
+  // Clears this frame's hit and marks it cancelled (mState 0x80000).
+  virtual void cancelHit();
   bool isNetworkControlled() const { return mControlKind == kControlNetwork; }
   bool isComputerControlled() const { return mControlKind == kControlComputer; }
-  // Also true while the main system's event bit is set (the stand-in keeps a byte).
-  virtual bool isInactive() const { return mbInactive != 0; }
+  // Down or dead, or any player while a scripted event runs (uPlayerQuery.cpp).
+  virtual bool isInactive() const;
   // A player is dead by its life alone: 0 or below (life 1 is down, not dead).
   bool isDead() const override { return mLife <= 0; }
   // Life above 1 and at most a quarter of the maximum.
@@ -369,8 +370,12 @@ public:
   // ---- Partner links: 1 the partner, 0 the nearest teammate; a link to a
   // unit that is gone reads null.
   uPlayer* getPartner(s32 which) const { return which == 0 || which == 1 ? mpPartner[which].get() : nullptr; }
-  virtual void refreshPartnerLinks() { ++mPartnerRefreshCount; }
-  virtual bool canReach(uNoxModel* unit, u32 mode) { return unit != nullptr; }
+  // The player system's per-frame link upkeep: last frame's links kept as
+  // the previous ones, the nearest candidates found anew.
+  virtual void refreshPartnerLinks();
+  // In reach (cylinder 300 x 180, or mState 0x10), then the segment tests
+  // that `mode`'s bits ask for, each between the points raised by 50.
+  virtual bool canReach(uNoxModel* unit, u32 mode);
   void addPartnerEvaluation(s32 delta) { mPartnerEvaluation += delta; }
   // The partner think of the player's control unit (a computer-controlled
   // player's): whether it has one, its long-wait mark (raised after three
@@ -461,7 +466,6 @@ public:
   u8 mUserNo = 0;
   u32 mGold = 0;
   u32 mGoldSub = 0;  // the word after the gold
-  u8 mbInactive = 0;
   u8 mbPadStop = 0;
   s32 mContactNum = 0;
   const void* mpContactShape[kContactNum] = {};
@@ -532,16 +536,16 @@ public:
   // Control kind 0 while keyboard and mouse are the active input.
   bool isKeyboardMouseInput() const;
   bool isPadLocked() const { return mPadLockTime > 0.0f; }
-  virtual bool isAbleToAct() { return true; }
-  virtual bool isAbleToActInStage() { return true; }
-  virtual bool isAbleToActExceptWp37() { return true; }
+  virtual bool isAbleToAct();
+  virtual bool isAbleToActInStage();
+  virtual bool isAbleToActExceptWp37();
   virtual bool isSlotUsable(s32 selector);
   virtual bool hasSlot14Bullets() { return true; }
-  virtual bool canReachNearPlayer() { return false; }
-  virtual bool isHelpless() { return false; }
+  virtual bool canReachNearPlayer();
+  virtual bool isHelpless();
   // The cover-return test: true when it acted (it may request 12, 16, 26, 36).
   virtual bool checkCoverReturn() { return false; }
-  virtual bool pollNetItemConfirm() { return false; }
+  virtual bool pollNetItemConfirm();
   virtual s32 getDeathActionByCause() { return 157; }
   // The life check of slot 88: true when the player must die now.
   virtual bool isDeathDue() { return false; }
@@ -580,6 +584,149 @@ public:
   virtual cUnit* findKnifeTarget();
   u8 mbKeyboardMode = 0, mbMouseFacing = 0, mbTurning = 0, mbWalkToTarget = 0, mbWaitItemConfirm = 0;
   u8 mbAim = 0;  // the aim byte: aiming this frame
+
+  // ==== State queries (uPlayerQuery.cpp): computed on the spot, no state
+  // changed (but canPlaceItem's block timer).
+  // Dead, or at life 1 with the down time run out, or marked dead or inactive.
+  bool isDownOrDead() const;
+  bool isGrabbableByEnemy();
+  // Placing the item of `slot`: never in cover, and not while riding (or
+  // just off) a tram, boat or moving floor.
+  bool canPlaceItem(s32 slot);
+  bool isStoryDanger() const;
+  // The story danger windows of the progress number for a player class.
+  static bool isStoryDangerProgress(u32 kindId, s32 progress);
+  static constexpr f32 kItemPlaceBlockTime = 1.0f;
+  u8 mDownByte = 0;          // set while a down action runs
+  u8 mDangerByte = 0;        // forces the danger answer
+  u8 mbStoryDangerOff = 0;   // the story danger rule never answers true
+
+  // ==== Status, reach and partner links (uPlayerStatus.cpp).
+  static constexpr f32 kStatusTimeDefault = 2.9f;
+  static constexpr f32 kReachRadius = 300.0f, kReachHeight = 180.0f, kReachLineLift = 50.0f;
+  static constexpr f32 kLinkKeepMargin = 30.0f, kLinkSearchStart = 100000.0f;
+  // canReach's test bits.
+  static constexpr u32 kReachStageA = 0x1, kReachStageABack = 0x2, kReachStageB = 0x4, kReachStageBBack = 0x8;
+  static constexpr u32 kReachObjects = 0x10, kReachHandOver = 0x11;
+  // Wait postures the rules choose.
+  enum : s32 { kPostureNormal = 0, kPostureHurt = 5, kPostureDanger = 6, kPostureDown = 7, kPostureDead = 10 };
+  // ORs bits into mStatus; with 0x100 the status timer is set (0: 2.9 s).
+  void setStatusFlags(u32 bits, f32 timer);
+  // Kind 1: not dead; kind 2: always; others: not held, dead or timed.
+  bool canInteract(s32 kind) const;
+  static bool isActionAllowedForKey(s32 kind, s32 action);
+  bool isUsingObject(s32 kind, const cUnit* unit) const {
+    return mObjectUseKind == kind && mpObjectUse.get() == unit;
+  }
+  void setObjectLock(bool on);
+  bool isInReachOf(const uCoord* unit) const;
+  // 1 the partner (nearest same-team player outside a group), 0 the nearest
+  // same-team player; `previous` stays unless 30 or more farther.
+  uPlayer* findPartnerCandidate(s32 flag, uPlayer* previous);
+  uPlayer* getPreviousPartner(s32 flag) const {
+    return flag == 0 || flag == 1 ? mpPreviousPartner[flag].get() : nullptr;
+  }
+  void setPartnerLink(s32 flag, uPlayer* unit) {
+    if (flag == 0 || flag == 1) mpPartner[flag] = unit;
+  }
+  void setPreviousPartnerLink(s32 flag, uPlayer* unit) {
+    if (flag == 0 || flag == 1) mpPreviousPartner[flag] = unit;
+  }
+  uPlayer* findGroupedPlayer() const;
+  // Adds to the attention counters of the enemies around the player (up to
+  // 100) for this player and its partner; nothing without a partner.
+  void addEnemyAttention(f32 amount, f32 partnerAmount);
+  bool getPadStop() const;
+  // The recoil-return value stage scripts set (0 gives 0.5).
+  void setPadLockTime(f32 value) { mPadLockTime = value == 0.0f ? kPadLockDefault : value; }
+  static constexpr f32 kPadLockDefault = 0.5f;
+  void switchViewCamera(cUnit* camera, f32 value);
+  void setLookAt(s32 mode, const ZeVector3& target);
+  void clearTraversalRecord() { mTraversal = Traversal{}; }
+  // The slot remembered when the knife was drawn, 9 read as 11.
+  s32 getKnifeReturnSlot() const { return mRememberedSlot == 9 ? 11 : mRememberedSlot; }
+  static constexpr u32 kGroupApart = 0x1;
+  u32 mGroupFlag = 0;  // bit 0x1: the player stands apart from the others
+  cUnitRef<uPlayer> mpPreviousPartner[2];
+  s32 mObjectUseKind = 0;
+  cUnitHandle mpObjectUse;
+  u8 mbObjectLockHeld = 0;
+  ZeVector3 mObjectLockPos{0, 0, 0};
+  f32 mSavedCameraValue = 0.0f;
+  ZeVector3 mLookAtTarget{0, 0, 0};
+  // The co-op item confirmation: the wait, its timer, result and the get byte.
+  u8 mbNetWait = 0, mItemGetResult = 0;
+  f32 mNetWaitTimer = 0.0f;
+  s32 mNetWaitResult = 0;
+  u8 mbPostureChange = 0;
+  s32 mHurtCount = 0;
+  // The jump and ledge geometry the player's probes found (the action
+  // buttons read it): two validity words, flags, the target point and height.
+  struct Traversal {
+    u32 mValid[2] = {};
+    u32 mFlags = 0;
+    u32 mWord3 = 0, mWord4 = 0;
+    ZeVector3 mTarget{0, 0, 0};
+    f32 mHeight = 0.0f;
+  };
+  Traversal mTraversal;
+
+  // ==== Action commands and action-button callbacks (uPlayerCommand.cpp).
+  // Every command finds the player by slot and does nothing for an empty
+  // slot (or a null target where it needs one).
+  // The command of action `no`: its preparation (aim reset, the values it
+  // copies), then the request; melee actions aim at the target's joint
+  // `value`. Numbers no command knows do nothing.
+  static void runCommand(s32 no, s32 slot, cUnit* target, s32 value);
+  // Action 129 with the emotion number the control state asked for.
+  static void runEmotionFromPad(s32 slot);
+  static void requestAvoidCrouch(s32 slot, cUnit* enemy, s32 joint);
+  static void requestAvoidFront(s32 slot, cUnit* enemy, s32 joint);
+  static void requestAvoidBack(s32 slot, cUnit* enemy, s32 joint);
+  static void requestAvoidLeft(s32 slot, cUnit* enemy, s32 joint);
+  static void requestAvoidRight(s32 slot, cUnit* enemy, s32 joint);
+  // The paired co-op moves, run directly when the peer asks for them.
+  static void runCoopTreat(s32 slot);
+  static void runCoopItemLoad(s32 slot, cUnit* other);
+  static void runCoopClimbRescue(s32 slot, cUnit* other);
+  static void runCoopJump(s32 slot, cUnit* other, s32 first);
+  // Their action-button callbacks (owner: the other player): online the
+  // player waits for the peer, who is sent message 21; offline the command.
+  static void onCoopTreatButton(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  static void onCoopItemLoadButton(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  static void onCoopClimbRescueButton(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  // The conditions of the player's own action buttons.
+  enum ButtonCondition : s32 {
+    kCondStatus800, kCondNever, kCondCoverReloadIn, kCondCoverReloadAim, kCondCoverReady, kCondItem529Loaded,
+    kCondUseKind3, kCondUseKind4, kCondCoopItemLoad, kCondNotEmpty309, kCondNum
+  };
+  static s32 testButtonCondition(s32 condition, s32 slot);
+  static void onStatus800Button(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  // The traversal record's rules (flag 0x800, 0x40000, 0x400 drop and step,
+  // 0x200, 0x2000), then the partner's area rule.
+  enum TraversalRule : s32 { kTravFlag800, kTravFlag40000, kTravDrop, kTravStep, kTravFlag200, kTravFlag2000 };
+  static bool testTraversal(s32 rule, s32 slot);
+  // The partner holds 529 and this player an empty 309.
+  bool canCoopItemLoad();
+  bool canCoopItemLoadWith(uPlayer* partner);
+  // Hanging from a ledge (the cliff state).
+  static constexpr u32 kStateHanging = 0x10000;
+  bool isHanging() const { return (mState & kStateHanging) != 0; }
+  // The peer asked for a co-op move (message 21 kind 0-2).
+  static constexpr s32 kCoopTreat = 0, kCoopItemLoad = 1, kCoopClimbRescue = 2;
+  static bool sendCoopRequest(const uPlayer* player, s32 kind, s32 partnerSlot);
+  static bool isOnlineGame();
+  void clearActionButtons() { releaseActionButtons(); }
+  void resetActionButtonHandles() {
+    for (cActionButton*& entry : mpActionButton) entry = nullptr;
+  }
+  static constexpr f32 kTurnAmountFlagged = 1.1f, kStatus800Time = 0.5f;
+  f32 mTurnAmount = 0.0f, mBackStepValue = 0.0f;
+  s32 mWaitValue = 0;
+  f32 mCoopPose[3] = {};
+  u8 mbPartnerRequest = 0;
+  f32 mStatus800Timer = 0.0f;
+  u8 mBodyType = 0;  // 0 takes the first action of a co-op jump pair
   f32 mDesiredYaw = 0.0f, mWalkTargetYaw = 0.0f;
   s32 mHideCount = 0;
   u8 mWalkMotionStyle = 0, mKneeHitCount = 0, mBurstShots = 0;
@@ -644,11 +791,13 @@ public:
   // hidden in its own view and the overlay shown there; anything else closes it.
   virtual void setScopeView(s32 on);
   void resetScopeZoom();
-  virtual void setDamageNodeSet(s32 set, s32 flag) {}
+  virtual void setDamageNodeSet(s32 set, s32 flag);
   virtual void queuePartnerRequest(s32 kind, cUnit* target) {}
   // The posture overlay on layer 6 is on: a full reset leaves that layer playing.
   virtual bool isPostureOverlayOn() const { return false; }
-  virtual void setWaitPosture(s32 posture) { mIdlePosture = posture; }
+  // The idle posture asked for, overridden by the hurt, danger, down and dead rules.
+  virtual void setWaitPosture(s32 posture);
+  s32 getWaitPosture() const { return mIdlePosture; }
   // Damage reception on or off; the reaction-only choice is the hit rules'.
   virtual void setHitEnable(s32 on, s32 flag) { mbHitEnable = u8(on != 0); }
 
@@ -754,7 +903,7 @@ public:
   virtual void updatePartnerRequest() {}
   virtual void updatePartnerSignal() {}
   virtual void runThink() {}
-  virtual void dropDeadSubUnits() {}
+  virtual void dropDeadSubUnits();
   virtual void updateItems() {}
   // The motion sound units follow the weapon in hand and the carried unit.
   void stepMotionSounds();
@@ -894,9 +1043,9 @@ public:
   u32 mLastItemPlacedType = 0;
   // ---- What the weapon-slot ring asks of the player (later player parts
   // answer them; these are their resting answers).
-  virtual bool canOpenWeaponRing() { return true; }
-  virtual bool canReachPartner() { return getPartner(1) != nullptr; }
-  virtual bool areBothInventoriesFull() { return false; }
+  virtual bool canOpenWeaponRing();
+  virtual bool canReachPartner();
+  virtual bool areBothInventoriesFull();
   virtual void cueItemVoice(s32 id) { mItemVoiceId = id; }
   bool isEventActionRunning() const { return mActionNo == kEventAction; }
   s32 mItemVoiceId = 0;
@@ -949,7 +1098,7 @@ public:
   bool isAimingView(u32 heldId) const;
   // The live user's aim option: 0 the camera turns the aim, 1 pointing at the cursor.
   virtual s32 getAimOption() const;
-  virtual void restoreViewCamera() { mpSavedCamera = cUnitHandle(); }
+  virtual void restoreViewCamera();
   // The mouse-aim row of a held id (weapon ids 0x100-0x1ff; anything else 0x106) into the copies.
   void refreshAimTable(u32 heldId);
   // The aim ray from the aim joint's frame, the hand offset and the pitch of the aim pitch factor.

@@ -170,4 +170,117 @@ TEST_F(PeerNotices, BadRecordsChangeNothingWithOneDiagnostic) {
   EXPECT_EQ(mRemote->mpOpeWepSlot->mItemRequest, 0);
 }
 
+// Message 21: the peer's player (slot 1) asks for a paired move with this
+// machine's player (slot 0).
+struct CoopRequest : PeerNotices {
+  CoopRequest() {
+    for (uPlayer* p : {static_cast<uPlayer*>(mLocal), static_cast<uPlayer*>(mRemote)}) {
+      p->mLifeMax = 100;
+      p->mLife = 100;
+      p->mActionNo = 0;
+    }
+  }
+  static cItem* equip(uPlayer* p, u32 id, s32 num) {
+    cItem* e = p->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+    e->Id = id;
+    e->Num = num;
+    e->Alive = true;
+    p->mItemManager.setEquip(s32(e->SlotNo));
+    return e;
+  }
+  void makeDown() {
+    mLocal->mLife = 1;
+    mLocal->mDownTimer = 10.0f;
+  }
+};
+
+TEST_F(CoopRequest, WriterMatchesHandWrittenBytes) {
+  cNetRecordPlayer21 ask;
+  ask.mMember = 1;
+  ask.mSlot = 1;
+  ask.mKind = 2;
+  ask.mPartnerSlot = 0;
+  u8 out[20];
+  ASSERT_EQ(ask.write(out, 19), 0u) << "too small";
+  ASSERT_EQ(ask.write(out, sizeof out), 20u);
+  // Header 0x01011540: channel 4, type 21, member 1, 16 payload bytes.
+  const u8 expected[20] = {0x40, 0x15, 0x01, 0x01, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(out, expected, sizeof expected), 0);
+  EXPECT_EQ(std::vector<u8>(out, out + 20), record(21, 1, {1, 2, 0, 0}));
+}
+
+TEST_F(CoopRequest, EachKindRunsItsMoveWhenItsConditionHoldsHere) {
+  makeDown();
+  const auto treat = record(21, 1, {1, 0, 0, 0});
+  EXPECT_TRUE(cNetRecordPlayer21::take(treat.data(), treat.size()));
+  EXPECT_EQ(mRemote->mActionNo, 112);
+  EXPECT_EQ(mLocal->mActionNo, uPawn::kEventAction) << "the treated side waits in its event";
+
+  mLocal->mLife = 100;
+  mLocal->mActionNo = 0;
+  equip(mRemote, 309, 0);
+  equip(mLocal, 529, 1);
+  const auto load = record(21, 1, {1, 1, 0, 0});
+  EXPECT_TRUE(cNetRecordPlayer21::take(load.data(), load.size()));
+  EXPECT_EQ(mRemote->mActionNo, 121);
+  EXPECT_EQ(mLocal->mActionNo, 120);
+
+  mLocal->mState |= uPlayer::kStateHanging;
+  mLocal->mPos = ZeVector3(3, 4, 5);
+  const auto rescue = record(21, 1, {1, 2, 0, 0});
+  cNetRecordPlayer21 r;
+  ASSERT_TRUE(r.validate(rescue.data(), rescue.size()));
+  EXPECT_EQ(r.mKind, 2);
+  EXPECT_EQ(r.mPartnerSlot, 0);
+  EXPECT_TRUE(r.apply());
+  EXPECT_EQ(mLocal->mActionNo, 126);
+  EXPECT_EQ(mRemote->mActionNo, 127);
+  EXPECT_FLOAT_EQ(mRemote->mActionTarget.mPos.z, 5.0f);
+}
+
+TEST_F(CoopRequest, BadRequestsChangeNothingWithOneDiagnostic) {
+  struct Case {
+    const char* mName;
+    std::vector<u8> mBytes;
+    bool mbDown;  // this machine's player is down (the treatment's condition)
+  };
+  const Case cases[] = {
+      {"short", record(21, 1, {1, 0, 0}), true},
+      {"payload length", record(21, 1, {1, 0, 0, 0}, 12), true},
+      {"kind 3", record(21, 1, {1, 3, 0, 0}), true},
+      {"huge kind", record(21, 1, {1, 0x80000000u, 0, 0}), true},
+      {"zero word set", record(21, 1, {1, 0, 7, 0}), true},
+      {"requester not the sender's", record(21, 1, {0, 0, 0, 1}), true},
+      {"requester past the slots", record(21, 1, {9, 0, 0, 0}), true},
+      {"partner past the slots", record(21, 1, {1, 0, 0, 4}), true},
+      {"partner is the requester", record(21, 1, {1, 0, 0, 1}), true},
+      {"partner slot empty", record(21, 1, {1, 2, 0, 3}), true},
+      {"absent member", record(21, 3, {1, 0, 0, 0}), true},
+      {"treatment of a healthy player", record(21, 1, {1, 0, 0, 0}), false},
+      {"load without the items", record(21, 1, {1, 1, 0, 0}), true},
+      {"rescue of a player not hanging", record(21, 1, {1, 2, 0, 0}), true},
+  };
+  for (const Case& c : cases) {
+    if (c.mbDown) makeDown();
+    else mLocal->mLife = 100;
+    mLocal->mActionNo = mRemote->mActionNo = 0;
+    cNetRecordPlayer21 r;
+    r.mSlot = 7;
+    r.mKind = 7;
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(r.validate(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mName;
+    EXPECT_EQ(r.mSlot, 7) << c.mName;
+    EXPECT_EQ(r.mKind, 7) << c.mName;
+    EXPECT_FALSE(cNetRecordPlayer21::take(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(mLocal->mActionNo, 0) << c.mName;
+    EXPECT_EQ(mRemote->mActionNo, 0) << c.mName;
+  }
+  // The requester's partner must be the named player for a treatment.
+  makeDown();
+  mRemote->mpPartner[1].clear();
+  const auto treat = record(21, 1, {1, 0, 0, 0});
+  EXPECT_FALSE(cNetRecordPlayer21::take(treat.data(), treat.size()));
+}
+
 }  // namespace cNetRecordPlayerTest

@@ -1,4 +1,7 @@
 // The player's firearm actions and their shared helpers.
+// The family header first: it declares the weapon bases before the knife
+// actions that derive from them (this header alone would reach them first).
+#include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActWeapon.h"
 
 #include <algorithm>

@@ -111,6 +111,14 @@ public:
   s32 eventMove() override { return kStateRunning; }
 };
 
+// The treated partner's side of the co-op treatment: held still while the
+// treating player's action runs.
+class cPlAction_pl_act_coop_treat_rec : public cPlEventAct_stop {
+  ZE_DTI_DECLARE(cPlAction_pl_act_coop_treat_rec)
+public:
+  cPlAction_pl_act_coop_treat_rec() = default;
+};
+
 #include "game/pawn/player/action/cPlActionDie.h"
 
 // The action classes of the table, declared from one list; the families with

@@ -518,6 +518,7 @@ TEST_F(PlayerWorld, LockedSettersIgnoreNullAndBadContactIndex) {
   EXPECT_EQ(p->mLifeMax, 1000);
   EXPECT_EQ(p->mLife, 1000);
   p->mLife = 1;
+  p->mDownTimer = 5.0f;  // down with time left: not yet out of play
   mPlayers->raiseDownedLife();
   EXPECT_EQ(p->mLife, 2);
 }

@@ -311,6 +311,7 @@ TEST_F(PlayerLife, InstantDeathAndTheReviveCheck) {
     target->mSkarnLevel = c.skarn;
     target->mStatus = c.status;
     target->mState = c.state;
+    target->mDownTimer = 5.0f;  // down with time left: not yet out of play
     EXPECT_EQ(player->canBeRevived(player, target), c.want) << c.life << " " << int(c.skarn) << " " << c.status;
   }
   EXPECT_FALSE(player->canBeRevived(player, nullptr));

@@ -858,7 +858,7 @@ TEST_F(PlayerSetUp, ADangerFaceLeavesTheListedBodyJointsAlone) {
       uModel::MotionJoint& joint = face.mpMotionJoint[j];
       joint.mRotTrack.mWeight = joint.mTransTrack.mWeight = joint.mScaleTrack.mWeight = 1.0f;
     }
-    player->mSkarnLevel = c.skarn;
+    player->mDangerByte = c.skarn;  // the danger byte forces the danger state
     player->mSex = c.sex;
     face.mMotionNo = c.motion;
     player->onMotionBound(uPlayer::kLayerFace);

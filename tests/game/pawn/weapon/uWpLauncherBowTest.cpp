@@ -287,7 +287,7 @@ TEST_F(BowFire, StringFollowsPlayerJoint15AndArrowPartsFollowTheDangerState) {
   } cases[] = {{0, 0, 0x40, true}, {1, 9, 0, false}, {1, 10, 0, true}, {1, 10, 0x40, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mAction);
-    player->mSkarnLevel = c.mDanger;
+    player->mDangerByte = c.mDanger;
     player->mActionNo = c.mAction;
     player->mStatus = c.mStatus;
     mBow.setPartDisp(!c.mShown, uWp0f::kPartArrowA);
@@ -298,7 +298,7 @@ TEST_F(BowFire, StringFollowsPlayerJoint15AndArrowPartsFollowTheDangerState) {
   }
   // Off the hand joint the parts are left alone.
   mBow.setParent(player, 3);
-  player->mSkarnLevel = 1;
+  player->mDangerByte = 1;
   player->mActionNo = 0;
   mBow.setPartDisp(true, uWp0f::kPartArrowA);
   mBow.moveActive();
