@@ -298,6 +298,7 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   u32 mBeamId = 0;                                                          \
   u8 mBeamPower = 0, mBeamThrough = 0;                                      \
   u32 mBeamNodeNum = 0;                                                     \
+  u8 mbBeamNodesMade = 0; /* the hit set holds the beam's node pairs */    \
   ZeVector3 mBeamEnd{0, 0, 0};                                              \
   f32 mBeamSeTimer[2] = {};                                                 \
   s32 mBeamLoopSe = -1;                                                     \

@@ -493,6 +493,47 @@ TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
 }
 
 
+// A steady beam keeps its node pairs from frame to frame (no hit set is made
+// again), each as if new; another sphere count sets the set up afresh.
+TEST_F(Special, BeamKeepsItsNodePairsWhileItsSphereCountHolds) {
+  uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
+  uPlayer* player = hold(beam, Holder::kMan);
+  player->mHitSetGroup[0] = 0x1234;
+  cItem entry;
+  entry.Id = 0x121;
+  beam->mpFireEntry = &entry;
+  beam->triggerOn();
+  beam->mpFireEntry = nullptr;
+  sNoxEffect::EffectSphere spheres[4];
+  for (u32 i = 0; i < 4; ++i) spheres[i] = {ZeVector3(0, 100, 100.0f * f32(i + 1)), 10.0f};
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 4);
+  beam->moveLast();
+  ASSERT_EQ(beam->mBeamNodeNum, 8u);
+  cHit::Node* first = beam->mHit.getNode(0);
+  ASSERT_NE(first, nullptr);
+  const u32 serial = first->mAttackSerial;
+  // What the last frame's hit pass left on it.
+  first->mResult = true;
+  first->mEntry = true;
+  first->getAtkParam()->mHitNum = 3;
+  first->mFlagByte |= cHit::Node::kFlagPierce;
+  spheres[0].mCenter.z = 50.0f;
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 4);
+  beam->moveLast();
+  ASSERT_EQ(beam->mHit.getNode(0), first) << "the same node";
+  EXPECT_FALSE(first->mResult);
+  EXPECT_FALSE(first->mEntry);
+  EXPECT_EQ(first->getAtkParam()->mHitNum, 0u);
+  EXPECT_EQ(first->mFlagByte & cHit::Node::kFlagPierce, 0) << "no pierce level";
+  EXPECT_NE(first->mAttackSerial, serial);
+  EXPECT_EQ(first->getOffset(0).z, 50.0f);
+  EXPECT_TRUE(first->getAtkParam()->mHitParam.Attribute1 & 0x1000000u);
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 3);
+  beam->moveLast();
+  EXPECT_EQ(beam->mBeamNodeNum, 6u);
+  EXPECT_EQ(beam->mHit.mNum, 6u);
+}
+
 TEST_F(Special, BeamHangsOnTheItemHandAndTheBackWhileHeldAndChargesNoMoreOncePutDown) {
   constexpr f32 kPi = 3.1415927f, kHalfPi = 1.5707964f;
   const struct {
