@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "core/unit/sUnit.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -11,8 +10,8 @@
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
@@ -228,40 +227,16 @@ bool uWp08::setResource(cResource* resource, s32 index) {
   rScheduler* timeline = resource ? resource->castTo<rScheduler>() : nullptr;
   if (!timeline) return uWpBomb::setResource(resource, index);
   wp_table::killScheduler(mpScheduler);
-  auto* flash = new uScheduler;
-  sUnit* units = sUnit::get();
-  if (!units || !units->addUnit(kTimelineLine, flash)) {
-    delete flash;  // without its line the timeline cannot live: no flash
-    return true;
+  // Without its line the timeline cannot live: no flash.
+  if (uScheduler* flash = makeTimeline(timeline, kTimelineLine, true)) {
+    flash->setFix(true);
+    mpScheduler = flash;
   }
-  flash->setScheduler(timeline);
-  flash->setPause(true);
-  flash->setMove(false);  // the bomb steps it
-  flash->setFix(true);
-  mpScheduler = flash;
   return true;
 }
 
 void uWp08::moveActive() {
   uWpBomb::moveActive();
   uScheduler* flash = mpScheduler.get();
-  if (!mbExploded || !flash) return;
-  if (flash->getFrame() + 1 >= flash->getFrameNum()) {
-    mLingerTimer = mLingerLength;
-    flash->setPause(true);
-    return;
-  }
-  if (mTimelineStep == 0) {
-    flash->setPause(false);
-    flash->move();
-    mTimelineStep = 1;
-    return;
-  }
-  // With the effects paused the flash cannot play out: the linger ends now.
-  const sNoxEffect* effects = sNoxEffect::get();
-  if (effects && effects->mPause) {
-    mLingerTimer = mLingerLength;
-    return;
-  }
-  flash->move();
+  if (mbExploded && flash && stepAfterTimeline(flash, mTimelineStep)) mLingerTimer = mLingerLength;
 }
