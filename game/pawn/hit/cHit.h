@@ -149,6 +149,9 @@ public:
   bool mHitOld = false;
   // Set by a shot once its contact has been taken (its next launch clears it).
   bool mbResolved = false;
+  // The second-pass byte: a placed mine sets it and clears it again once it
+  // lies loose; nothing reads it yet.
+  u8 mbSecondPass = 0;
 
 private:
   bool allocTable(u32 n);

@@ -15,6 +15,8 @@
 class cItem;
 class uChainEx;
 class uPlayer;
+class rScheduler;
+class uScheduler;
 
 class uWeapon : public uItem {
   ZE_DTI_DECLARE(uWeapon)
@@ -165,6 +167,14 @@ public:
   // A shot made for the weapon becomes the weapon's own: its hits and
   // effects count as the weapon's.
   static void linkShotToWeapon(uWeapon* shot, uWeapon* weapon);
+  // An after-effect timeline (a scheduler unit of its own, made from `timeline`
+  // on the move line, moved by its weapon only when `byWeapon`); null when
+  // the line cannot take it.
+  static uScheduler* makeTimeline(rScheduler* timeline, u32 line, bool byWeapon);
+  // One frame of an exploded weapon's after-effect timeline (`step` 0 starts
+  // it): true when its wait should end now, the timeline at its last frame
+  // (then paused) or the effects paused so that it cannot play out.
+  static bool stepAfterTimeline(uScheduler* timeline, u8& step);
   // A projectile shot from this weapon drifts with its holder: the holder's
   // movement this frame over the scaled frame time (none for a zero frame
   // time, or when the shot is no projectile or there is no holder).

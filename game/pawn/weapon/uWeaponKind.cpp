@@ -1,11 +1,15 @@
 // Operations the weapon kinds share: the wait notice of ended bombs, mines
-// and projectiles, the stop of a struck drifting weapon, and the fixed spot
-// of the stage's charge gun.
+// and projectiles, their after-effect timelines, the stop of a struck
+// drifting weapon, and the fixed spot of the stage's charge gun.
 #include "game/net/cNetRecordItem.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
+#include "core/unit/sUnit.h"
+#include "game/view/sNoxEffect.h"
 #include "game/view/uChainEx.h"
+#include "resource/rScheduler.h"
+#include "resource/uScheduler.h"
 
 namespace weapon_kind {
 
@@ -17,6 +21,39 @@ constexpr ZeVector3 kFixedSpot{-9301.27f, 162.9f, -18053.9f};
 constexpr f32 kFixedSpotYaw = -1.605703f;
 
 }  // namespace weapon_kind
+
+uScheduler* uWeapon::makeTimeline(rScheduler* timeline, u32 line, bool byWeapon) {
+  auto* unit = new uScheduler;
+  sUnit* units = sUnit::get();
+  if (!units || !units->addUnit(line, unit)) {
+    delete unit;
+    return nullptr;
+  }
+  unit->setScheduler(timeline);
+  if (byWeapon) {
+    unit->setPause(true);
+    unit->setMove(false);
+  }
+  return unit;
+}
+
+bool uWeapon::stepAfterTimeline(uScheduler* timeline, u8& step) {
+  if (timeline->getFrame() + 1 >= timeline->getFrameNum()) {
+    timeline->setPause(true);
+    return true;
+  }
+  if (step == 0) {
+    timeline->setPause(false);
+    timeline->move();
+    step = 1;
+    return false;
+  }
+  // With the effects paused the after-effect cannot play out: its wait ends now.
+  const sNoxEffect* effects = sNoxEffect::get();
+  if (effects && effects->mPause) return true;
+  timeline->move();
+  return false;
+}
 
 void uWeapon::requestWaitNotify(uItem* unit) {
   if (!unit) return;

@@ -7,6 +7,7 @@
 // id (the projectile kinds' constructor rows and steps, a few enemy guns).
 #pragma once
 
+#include "core/object/ZePropertyList.h"
 #include "game/pawn/sub/ConstraintJointToJoint.h"
 #include "game/pawn/weapon/ConstraintJointToJointWp2e.h"
 #include "game/pawn/weapon/uWpBomb.h"
@@ -120,6 +121,28 @@ struct BoundConstraint {
 };
 using BoundJoint = BoundConstraint<ConstraintJointToJoint>;
 
+// A weapon's embedded constraints as its property "mConstraint": an array of
+// class references (attribute 32) to the constraint objects inside the unit.
+template <class Constraint, size_t N>
+ConstraintJointToJoint* constraintAt(BoundConstraint<Constraint> (&constraints)[N], u32 n) {
+  return n < N ? &constraints[n].mConstraint : nullptr;
+}
+template <class Constraint>
+ConstraintJointToJoint* constraintAt(BoundConstraint<Constraint>& constraint, u32 n) {
+  return n == 0 ? &constraint.mConstraint : nullptr;
+}
+#define GW_WP_CONSTRAINT_PAGE(C, count)                                                      \
+  void registerProperties(ZePropertyList* list) override;                                  \
+  ConstraintJointToJoint* getConstraintAt(u32 n) { return wp_table::constraintAt(mConstraint, n); } \
+  u32 getConstraintNum() { return count; }
+// Registers "mConstraint" for a class that declared GW_WP_CONSTRAINT_PAGE.
+template <class C>
+void addConstraintProperty(C* weapon, ZePropertyList* list) {
+  if (ZeProperty* p = list->addArrayAccessor<&C::getConstraintAt, nullptr, &C::getConstraintNum>(
+          weapon, "mConstraint", ZeProperty::kClassRef))
+    p->mpClass = &ConstraintJointToJoint::DTI;
+}
+
 // The scheduler a weapon's effect timeline plays in (made by the kind's
 // behaviour): the units of its tracks go with it, though they are fixed.
 void killScheduler(cUnitRef<uScheduler>& scheduler);
@@ -169,15 +192,49 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   static constexpr u32 kDangerStatusBit = 0x40;                         \
   void aliveStart() override;                                           \
   void moveActive() override;                                           \
+  GW_WP_CONSTRAINT_PAGE(C, 1)                                           \
   wp_table::BoundJoint mConstraint;
+
+// The fire bomb's flash: its timeline (a scheduler unit kept paused on the
+// timeline line, stepped only by the bomb) plays once it has exploded; its
+// end ends the linger.
+#define GW_WP_BODY_WP08(C)                                           \
+  GW_WP_BODY_SCHEDULER(C)                                            \
+  static constexpr u32 kTimelineLine = 10;                           \
+  bool setResource(cResource* resource, s32 index) override;         \
+  void moveActive() override;                                        \
+  u8 mTimelineStep = 0;
 
 #define GW_WP_BODY_WP15(C)                                          \
   static constexpr u32 kHitAccept = 0x10000000u | 0x40000000u;   \
   void init() override;                                          \
   /* A hit record is taken only with one of the accepted bits. */ \
   static bool acceptsHitRecord(const DmgInfo* record);         \
+  /* The chain's collision resource, handed to the chain when placed. */ \
   cResourceRef mChainResource;                                   \
   wp_table::BoundJoint mConstraint[3];                           \
+  GW_WP_CONSTRAINT_PAGE(C, 3)                                    \
+  bool setResource(cResource* resource, s32 index) override;     \
+  /* Placed: the chain set up, joints 20, 1 and 14 bound in hand. */ \
+  static constexpr s32 kJointGrip = 20, kJointBack = 1, kJointTie = 14, kJointTieTarget = 21; \
+  static constexpr s32 kPlayerJointBack = 2;                     \
+  static constexpr u32 kChainLayer = 3, kMotionChainHand = 50, kMotionChainHolster = 51; \
+  static constexpr s32 kSeHit = 40;                              \
+  static constexpr u32 kHitNoSound = 0x400000;                   \
+  void aliveStart() override;                                    \
+  /* Joint 20 follows the hand in hand, the back when holstered; the chain */ \
+  /* blends back to its pose over mChainHokanTime after each change. */       \
+  void moveActive() override;                                    \
+  void stepChainBlend(f32 dt);                                   \
+  void update() override;                                        \
+  void writeTextureScroll();                                     \
+  u8 mbInHand = 0;                                               \
+  f32 mChainBlend = 0.0f;                                        \
+  f32 mChainHokanTime = 1.0f;                                    \
+  u8 mChainBlendState = 0;                                       \
+  u8 mbHolster = 0;                                              \
+  u8 mbUseChainBlend = 1;                                        \
+  u8 mbChainReset = 0;                                           \
   /* The trigger motions 40/41/42 with sounds 20/21/22 (option 22), the */ \
   /* running sound again every second; the chain texture's 28 frames. */   \
   static constexpr u32 kSeOption = 22, kTexFrameNum = 28, kShotId = 0x146; \
@@ -241,6 +298,7 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   u32 mBeamId = 0;                                                          \
   u8 mBeamPower = 0, mBeamThrough = 0;                                      \
   u32 mBeamNodeNum = 0;                                                     \
+  u8 mbBeamNodesMade = 0; /* the hit set holds the beam's node pairs */    \
   ZeVector3 mBeamEnd{0, 0, 0};                                              \
   f32 mBeamSeTimer[2] = {};                                                 \
   s32 mBeamLoopSe = -1;                                                     \

@@ -1,8 +1,14 @@
-// Weapon 0x115, the motor weapon: its trigger motions and sounds, the chain
+// Weapon 0x115, the motor weapon: its trigger motions and sounds, the hand
+// and holster constraints with the chain's blend back to its pose, the chain
 // texture's scroll and its shot (projectile 0x146).
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/rChain.h"
+#include "game/view/uChainEx.h"
+#include "render/material/cMaterialStandard.h"
 
 namespace wp_motor {
 
@@ -15,6 +21,87 @@ void playMotorSe(uWeapon* weapon, s32 n) {
 }
 
 }  // namespace wp_motor
+
+void uWp15::registerProperties(ZePropertyList* list) {
+  uWeapon::registerProperties(list);
+  list->addMember(this, "mbUseChainBlend", ZeProperty::kBool, &mbUseChainBlend);
+  list->addMember(this, "mbChainReset", ZeProperty::kBool, &mbChainReset);
+  list->addMember(this, "mChainHokanTime", ZeProperty::kF32, &mChainHokanTime);
+  wp_table::addConstraintProperty(this, list);
+}
+
+bool uWp15::setResource(cResource* resource, s32 index) {
+  if (resource && resource->isKindOf(&rChainCol::DTI)) {
+    mChainResource.set(resource);
+    return true;
+  }
+  return uWeapon::setResource(resource, index);
+}
+
+void uWp15::aliveStart() {
+  constexpr f32 kHalfPi = 1.5707964f;
+  uWeapon::aliveStart();
+  if (uChainEx* chain = getChainEx()) {
+    chain->setCollisionResource(mChainResource.get());
+    chain->mpCollisionOwner = getHolder();
+    chain->move();
+  }
+  uPlayer* player = getHolderPlayer();
+  if (player && getJoint(kJointGrip) && getJoint(kJointBack) && getJoint(kJointTie)) {
+    mConstraint[0].follow(this, kJointGrip, player, getHolderHandJoint(player));
+    mConstraint[1].follow(this, kJointBack, player, kPlayerJointBack, ZeVector3(0, 0, 0),
+                          ZeVector3(kHalfPi, kHalfPi, 0));
+    mConstraint[2].follow(this, kJointTie, this, kJointTieTarget);
+  }
+  updateWorldMatrix();
+  mbInHand = 1;
+  mbChainReset = 1;
+  playLayerMotion(kChainLayer, kMotionChainHand, 0.0f, 0.0f, 1.0f, kMotionLoop);
+}
+
+void uWp15::moveActive() {
+  constexpr f32 kPi = 3.1415927f;
+  uPlayer* player = getHolderPlayer();
+  if (player && mConstraint[0].isBound()) {
+    const s32 hand = getHolderHandJoint(player);
+    const bool inHand = getParent() == player && mParentNo == hand;
+    if (inHand && !mbInHand) {
+      mConstraint[0].follow(this, kJointGrip, player, hand);
+      mbHolster = 0;
+      mbChainReset = 1;
+    } else if (!inHand && mbInHand) {
+      mConstraint[0].follow(this, kJointGrip, player, kPlayerJointBack, ZeVector3(-50, -35, 0), ZeVector3(0, 0, kPi));
+      mbHolster = 1;
+      mbChainReset = 1;
+    }
+    mbInHand = inHand;
+  }
+  if (mbUseChainBlend && mChainBlendState < 2) stepChainBlend(getWeaponStep());
+  uWeapon::moveActive();
+}
+
+void uWp15::stepChainBlend(f32 dt) {
+  if (mbChainReset) {
+    mbChainReset = 0;
+    playLayerMotion(kChainLayer, mbHolster ? kMotionChainHolster : kMotionChainHand, 0.0f, 0.0f, 1.0f, kMotionLoop);
+    mChainBlend = 1.0f;
+    mChainBlendState = 1;
+  } else if (mChainBlendState == 1) {
+    // A blend time of zero or less (an edited property) ends the blend at once.
+    mChainBlend = mChainHokanTime > 0.0f ? mChainBlend - dt / mChainHokanTime : 0.0f;
+    if (mChainBlend <= 0.0f) {
+      mChainBlend = 0.0f;
+      mChainBlendState = 0;
+    }
+  }
+  if (uChainEx* chain = getChainEx()) chain->mBlendRatio = mChainBlend;
+}
+
+void uWp15::update() {
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (record && record->Flag && !(record->Attribute1 & kHitNoSound)) playSeAt(kSeHit, record->DmgPos);
+  uWeapon::update();
+}
 
 void uWp15::triggerOn() {
   using namespace wp_motor;
@@ -72,8 +159,21 @@ void uWp15::stepTextureScroll(f32 dt) {
   }
 }
 
+// The scroll is the U offset of both UV offsets of every standard material;
+// their V stays.
+void uWp15::writeTextureScroll() {
+  for (u32 i = 0; i < mMaterialNum; ++i) {
+    cMaterial* material = mpMaterial[i];
+    if (!material || !material->isKindOf(&cMaterialStandard::DTI)) continue;
+    auto* standard = static_cast<cMaterialStandard*>(material);
+    standard->mUVScroll.x = mTexScroll;
+    standard->mUVScroll2.x = mTexScroll;
+  }
+}
+
 void uWp15::moveLast() {
   stepTextureScroll(getWeaponStep());
+  writeTextureScroll();
   uWeapon::moveLast();
 }
 

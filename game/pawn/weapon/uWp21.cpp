@@ -50,8 +50,19 @@ void uWp21::moveLast() {
   const u32 n = std::min(total, kBeamSphereMax);
   mBeamNodeNum = 0;
   if (n > 0) {
-    mHit.clear();
-    if (mHit.setup(this, 2 * n, false)) {
+    // A beam of as many spheres as last frame keeps its node pairs, each made
+    // as new below; any other count sets the hit set up afresh.
+    bool reuse = mbBeamNodesMade && mHit.mUseNum == 2 * n && mHit.mNum == 2 * n;
+    for (u32 j = 0; reuse && j < 2 * n; ++j) {
+      const cHit::Node* node = mHit.getNode(j);
+      reuse = node && node->isAttack() && node->getSource() == this;
+    }
+    if (!reuse) {
+      mHit.clear();
+      mbBeamNodesMade = 0;
+    }
+    if (reuse || mHit.setup(this, 2 * n, false)) {
+      mbBeamNodesMade = 1;
       const s32 power = s32(getLevelPower(mBeamId, mBeamPower));
       const s32 pierce = s32(getLevelThrough(mBeamId, mBeamThrough));
       f32 farthest = -1.0f;
@@ -63,8 +74,13 @@ void uWp21::moveLast() {
           mBeamEnd = centre;
         }
         for (u32 k = 0; k < 2; ++k) {
-          cHit::Node* node = mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere);
+          cHit::Node* node = reuse ? mHit.getNode(2 * i + k) : mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere);
           if (!node) continue;
+          if (reuse) {
+            node->resetResult();
+            node->mEntry = false;
+            node->mFlagByte &= u8(~cHit::Node::kFlagPierce);
+          }
           node->setUnit(this);
           node->mpSource = this;
           node->mpHit = &mHit;

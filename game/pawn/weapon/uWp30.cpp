@@ -1,7 +1,6 @@
 // Weapon 0x130, the lamp: its light group from the lights timeline, the
 // hands it hangs in while held, and what it does when placed, picked up and
 // put down.
-#include "core/unit/sUnit.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
@@ -57,13 +56,8 @@ bool uWp30::setResource(cResource* resource, s32 index) {
   if (!timeline) return uWeapon::setResource(resource, index);
   for (cUnitHandle& light : mpLight) wp_lamp::killUnit(light);
   wp_lamp::killUnit(mpLightGroup);
-  auto* group = new uScheduler;
-  sUnit* units = sUnit::get();
-  if (!units || !units->addUnit(kLightGroupLine, group)) {
-    delete group;  // without its line the group cannot live: no lights
-    return true;
-  }
-  group->setScheduler(timeline);
+  uScheduler* group = makeTimeline(timeline, kLightGroupLine, false);
+  if (!group) return true;  // without its line the group cannot live: no lights
   group->move();
   group->setFix(true);
   mpLightGroup = group;

@@ -30,9 +30,12 @@ void showEffect(s32 handle, bool shown) {
   effect->mEffectFlags = shown ? (effect->mEffectFlags | kEffectDrawn) : (effect->mEffectFlags & ~kEffectDrawn);
 }
 
-s32 spawnOn(uWeapon* weapon, cUnit* on, u32 number) {
+// The idle effect that returns after cooling goes to effect group 20.
+constexpr u32 kCooledGroup = 20;
+
+s32 spawnOn(uWeapon* weapon, cUnit* on, u32 number, u32 group = 0) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects ? effects->spawnOnUnit(0, wp_melee::weaponKey(weapon, number), on, -1, ZeVector3(0, 0, 0)) : -1;
+  return effects ? effects->spawnOnUnit(group, wp_melee::weaponKey(weapon, number), on, -1, ZeVector3(0, 0, 0)) : -1;
 }
 
 void end(s32& handle) {
@@ -136,7 +139,7 @@ void uWp34::moveActive() {
     mChargeCount = 1;
     mbChargeMode = 0;
     end(mEffect[1]);
-    mEffect[0] = spawnOn(this, this, kEffectIdle);
+    mEffect[0] = spawnOn(this, this, kEffectIdle, kCooledGroup);
     playSeEx(kSeCooled, this, -1);
   }
   mChargeRate = 1.0f - TimerNow;

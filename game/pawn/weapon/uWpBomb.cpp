@@ -10,8 +10,11 @@
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
+#include "resource/rScheduler.h"
+#include "resource/uScheduler.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpBomb, uWeapon, ZeDTI::kAbstract, 0)
 
@@ -216,4 +219,24 @@ void uWpBomb::explode() {
       area->addPlayerStatistic(player->mPlayerNo, aGame::kPlayerStatShot);
   }
   requestWaitNotify(this);
+}
+
+// ---- The fire bomb 0x108's flash timeline
+
+bool uWp08::setResource(cResource* resource, s32 index) {
+  rScheduler* timeline = resource ? resource->castTo<rScheduler>() : nullptr;
+  if (!timeline) return uWpBomb::setResource(resource, index);
+  wp_table::killScheduler(mpScheduler);
+  // Without its line the timeline cannot live: no flash.
+  if (uScheduler* flash = makeTimeline(timeline, kTimelineLine, true)) {
+    flash->setFix(true);
+    mpScheduler = flash;
+  }
+  return true;
+}
+
+void uWp08::moveActive() {
+  uWpBomb::moveActive();
+  uScheduler* flash = mpScheduler.get();
+  if (mbExploded && flash && stepAfterTimeline(flash, mTimelineStep)) mLingerTimer = mLingerLength;
 }

@@ -124,6 +124,11 @@ uWeapon* uWpBow::fireArrow(cItem* entry) {
 
 // ---- The bow 0x10F
 
+void uWp0f::registerProperties(ZePropertyList* list) {
+  uWpBow::registerProperties(list);
+  wp_table::addConstraintProperty(this, list);
+}
+
 void uWp0f::aliveStart() {
   uWpBow::aliveStart();
   uPlayer* player = getHolderPlayer();

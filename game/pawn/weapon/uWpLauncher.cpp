@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sItem.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
@@ -12,6 +13,11 @@
 #include "game/pawn/weapon/uWpMelee.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpLauncher, uWeapon, ZeDTI::kAbstract, 0)
+
+void uWpLauncher::registerProperties(ZePropertyList* list) {
+  uWeapon::registerProperties(list);
+  list->addMember(this, "mShellId", ZeProperty::kU32, &mShellId);
+}
 
 void uWpLauncher::aliveStart() {
   uWeapon::aliveStart();

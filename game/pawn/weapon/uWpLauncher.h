@@ -10,6 +10,9 @@ class uWpLauncher : public uWeapon {
 public:
   uWpLauncher() = default;
 
+  // The weapon's page, then "mShellId".
+  void registerProperties(ZePropertyList* list) override;
+
   // The weapon's placed hook; a part-swap launcher then shows its round in
   // the launcher, not in the off hand.
   void aliveStart() override;

@@ -72,6 +72,7 @@ void uWpMine::aliveStart() {
       mpTriggerZone->mbLock = false;
     }
   }
+  mHit.mbSecondPass = 1;
   spawnBlink(0);
 }
 
@@ -80,16 +81,25 @@ void uWpMine::spawnBlink(u32 number) {
   if (!effects) return;
   if (mBlinkEffect != 0) effects->endOwnerEffect(mBlinkEffect);
   mBlinkEffect = effects->spawnOnUnit(0, wp_melee::weaponKey(this, number), this, -1, ZeVector3(0, 0, 0));
+  // Force-updated and kept, not drawn on its own (journaled spawns have no unit yet).
+  if (uNoxEffect* blink = effects->findOwnerEffect(mBlinkEffect)) {
+    blink->setForceUpdate(true);
+    blink->mEffectFlags = (blink->mEffectFlags | kEffectKeep) & ~kEffectOwnDraw;
+  }
 }
 
 void uWpMine::moveActive() {
   uWeapon::moveActive();
+  mActStatus &= ~kStatusLoose;
   if (mbExploded) {
     if (++mFrameCounter >= kEraseFrames) {
       setFix(false);
       requestErase();
     }
   } else if (isLoose()) {
+    mActStatus |= kStatusLoose;
+    mbNoPickUpAtSetUp = true;
+    mHit.mbSecondPass = 0;
     const DmgInfo* record = mHit.getDmgInfo();
     cUnit* attacker = record && record->Flag ? record->mpAttacker.get() : nullptr;
     uWork* attackerWork = attacker ? attacker->castTo<uWork>() : nullptr;

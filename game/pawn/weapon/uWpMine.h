@@ -21,6 +21,11 @@ public:
   static constexpr s32 kSeBlink = 40;
   static constexpr u32 kEraseFrames = 5;
   static constexpr u8 kRequestExplode = 0x1;
+  // Bit 2 of the status word: set while the mine lies loose, cleared at the
+  // start of every active step.
+  static constexpr u32 kStatusLoose = 0x4;
+  // The blink effect's flag bits: kept (0x400) and not drawn on its own (0x80).
+  static constexpr u32 kEffectKeep = 0x400, kEffectOwnDraw = 0x80;
 
   uWpMine();
   ~uWpMine() override;

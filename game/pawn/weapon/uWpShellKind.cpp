@@ -185,26 +185,8 @@ void uWpShellScheduled::moveActive() {
   // Only the burn-out waits on the schedule: the removal's frame count goes
   // on from the end timer, which a finished schedule would keep setting back.
   if (!mExploded || !scheduler || getStep() != kStageBurnOut) return;
-  const bool finished = scheduler->getFrame() + 1 >= scheduler->getFrameNum();
-  if (finished) {
-    mEndTimer = mEndWait;  // the burn-out ends with the schedule
-    scheduler->setPause(true);
-    return;
-  }
-  if (mSchedulerStep == 0) {
-    scheduler->setPause(false);
-    scheduler->move();
-    mSchedulerStep = 1;
-    return;
-  }
-  // While the effects are paused the after-effect cannot play out: the
-  // burn-out ends now rather than waiting on a schedule that stands still.
-  const sNoxEffect* effects = sNoxEffect::get();
-  if (effects && effects->mPause) {
-    mEndTimer = mEndWait;
-    return;
-  }
-  scheduler->move();
+  // The burn-out ends with the schedule, or at once while the effects are paused.
+  if (stepAfterTimeline(scheduler, mSchedulerStep)) mEndTimer = mEndWait;
 }
 
 // ---- 0x183

@@ -48,10 +48,15 @@ void uWpShotGun::fire(cItem* entry, const ZeVector3& origin, const ZeVector3& ta
       info ? sParameter::findStageInfo(u32(info->getLiveGameInfo().mProgress.mStage)) : nullptr;
   const f32 stageFactor = stage ? stage->mLaserLengthMagAsl : 1.0f;
 
-  mHit.clear();
   SHOT_NUM = getPelletCount(entry);
-  // No pellets (a level beyond its row) is no shot, not a flash without pellets.
-  if (SHOT_NUM <= 0 || !mHit.setup(this, u32(SHOT_NUM), false)) return;
+  // The set holds no nodes of its own (each pellet's node is its shell's):
+  // a table of this shot's size is kept rather than made again every shot.
+  const bool kept = SHOT_NUM > 0 && mHit.mppNode && mHit.mNum == u32(SHOT_NUM) && mHit.mUseNum == 0;
+  if (!kept) {
+    mHit.clear();
+    // No pellets (a level beyond its row) is no shot, not a flash without pellets.
+    if (SHOT_NUM <= 0 || !mHit.setup(this, u32(SHOT_NUM), false)) return;
+  }
   const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(entry->Id);
   const f32 length = (row ? row->mLaserLength : 0.0f) * stageFactor + kLengthPast;
   const f32 yawFactor = getRangeYawFactor(entry->mLevel[cItem::kLvRange]);

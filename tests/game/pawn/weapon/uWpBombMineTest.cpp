@@ -13,7 +13,10 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
+#include "resource/rScheduler.h"
+#include "resource/uScheduler.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
+#include "tools/formats/SdlWriter.h"
 
 class tuWpBlastHost : public cArea {
   ZE_DTI_DECLARE(tuWpBlastHost)
@@ -216,6 +219,55 @@ TEST_F(Blast, TheThrowerHearsItMarksItsBlastAndTheBombLingersThenGoes) {
   }
 }
 
+// 0x108's flash: a timeline of five frames (done at frame 4) from its
+// resource; frames of 0.05 s, so the 1-s linger alone would take 20.
+TEST_F(Blast, TheFlashBombsTimelinePlaysFromTheExplosionAndEndsItsLinger) {
+  setFrameSec(0.05f);
+  for (bool pausedEffects : {false, true}) {
+    SCOPED_TRACE(pausedEffects);
+    uWp08* bomb = make<uWp08>(0x108, ZeVector3(0, 1000, 20000));
+    SdlWriter w;
+    w.frameWord = 5;
+    auto* timeline = new rScheduler;
+    ASSERT_TRUE(loadBytes(*timeline, w.build()));
+    EXPECT_TRUE(bomb->setResource(timeline, 0));
+    timeline->release();
+    uScheduler* flash = bomb->mpScheduler.get();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->mPause) << "still until the blast";
+    EXPECT_FALSE(flash->isMove()) << "only the bomb steps it";
+    EXPECT_EQ(flash->getMoveLine(), uWp08::kTimelineLine);
+    bomb->mbThrown = true;
+    bomb->mFuseLength = 0.0f;
+    bomb->moveActive();
+    ASSERT_EQ(bomb->mbExploded, 1);
+    EXPECT_FALSE(flash->mPause);
+    EXPECT_EQ(flash->getFrame(), 1u);
+    EXPECT_EQ(bomb->mTimelineStep, 1);
+    bomb->moveActive();
+    EXPECT_EQ(flash->getFrame(), 2u);
+    if (pausedEffects) {
+      mEffects->mPause = true;
+      bomb->moveActive();
+      mEffects->mPause = false;
+      EXPECT_EQ(flash->getFrame(), 2u) << "a paused effect system leaves the flash where it is";
+      EXPECT_EQ(bomb->mLingerTimer, bomb->mLingerLength);
+    } else {
+      for (u32 f = 3; f < 5; ++f) {
+        bomb->moveActive();
+        EXPECT_EQ(flash->getFrame(), f);
+        EXPECT_LT(bomb->mLingerTimer, bomb->mLingerLength);
+      }
+      bomb->moveActive();  // at its last frame: the linger ends, the flash stops
+      EXPECT_EQ(bomb->mLingerTimer, bomb->mLingerLength);
+      EXPECT_TRUE(flash->mPause);
+      EXPECT_EQ(bomb->mbEraseRequest, 0);
+    }
+    bomb->moveActive();
+    EXPECT_EQ(bomb->mbEraseRequest, 1);
+  }
+}
+
 // ---- Mines
 
 class MineTest : public Blast {
@@ -292,6 +344,25 @@ TEST_F(MineTest, ArmsAfterThreeSecondsThenBlinksAndFiresFromItsZone) {
   }
   m->moveActive();
   EXPECT_EQ(m->mbEraseRequest, 1) << "erased 5 frames on";
+}
+
+TEST_F(MineTest, LyingLooseItCarriesStatusBit2AndDropsTheSecondPassByte) {
+  uWpMine* m = mine();
+  m->aliveStart();
+  EXPECT_EQ(m->mHit.mbSecondPass, 1) << "set when placed";
+  m->mActStatus = uWpMine::kStatusLoose;
+  m->moveActive();  // not yet loose
+  EXPECT_EQ(m->mActStatus & uWpMine::kStatusLoose, 0u);
+  EXPECT_EQ(m->mHit.mbSecondPass, 1);
+  EXPECT_FALSE(m->mbNoPickUpAtSetUp);
+  m->mbThrown = true;
+  m->moveActive();
+  EXPECT_EQ(m->mActStatus & uWpMine::kStatusLoose, uWpMine::kStatusLoose);
+  EXPECT_EQ(m->mHit.mbSecondPass, 0);
+  EXPECT_TRUE(m->mbNoPickUpAtSetUp);
+  m->mbExploded = 1;
+  m->moveActive();
+  EXPECT_EQ(m->mActStatus & uWpMine::kStatusLoose, 0u) << "cleared each step, not set once exploded";
 }
 
 TEST_F(MineTest, StruckBeforeArmingItExplodesThatFrameButNotWhileCarried) {

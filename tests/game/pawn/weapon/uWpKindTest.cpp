@@ -2,7 +2,9 @@
 // mine's stop test, reset and release.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
@@ -83,6 +85,78 @@ TEST(WeaponKindDefaults, EachKindStartsFromItsValues) {
   uWp2d jeep;
   EXPECT_EQ(jeep.mCameraFovy[0], 40.0f);
   EXPECT_EQ(jeep.mCameraFovy[1], 40.0f);
+}
+
+// The kind pages: each comes after the whole weapon page, and the embedded
+// constraints are reached through "mConstraint" at their own addresses.
+TEST(WeaponKindDefaults, KindPagesFollowTheWeaponPage) {
+  const auto indexOf = [](const ZePropertyList& list, const char* name) {
+    for (u32 n = 0; n < list.count(); ++n)
+      if (std::strcmp(list.getAt(n)->mpName, name) == 0) return s32(n);
+    return -1;
+  };
+  const auto weaponPageEnd = [](const ZePropertyList& list) {
+    s32 end = -1;
+    for (u32 n = 0; n < list.count(); ++n)
+      if (list.getAt(n)->mType == ZeProperty::kPageEnd) end = s32(n);
+    return end;
+  };
+  const auto expectConstraints = [&](const ZePropertyList& list, const std::vector<const ConstraintJointToJoint*>& want) {
+    ZeProperty* p = list.findByName("mConstraint");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->mType, ZeProperty::kClassRef);
+    EXPECT_TRUE(p->isArray()) << "attribute 32";
+    EXPECT_EQ(p->mpClass, &ConstraintJointToJoint::DTI);
+    ASSERT_EQ(p->getCount(), u32(want.size()));
+    for (u32 i = 0; i < want.size(); ++i) {
+      p->mIndex = i;
+      EXPECT_EQ(p->getObject(), want[i]) << i;
+    }
+    p->mIndex = u32(want.size());
+    EXPECT_EQ(p->getObject(), nullptr) << "past the last";
+    EXPECT_GT(indexOf(list, "mConstraint"), weaponPageEnd(list));
+  };
+
+  uWp0f bow;
+  ZePropertyList bowList;
+  bow.registerProperties(&bowList);
+  expectConstraints(bowList, {&bow.mConstraint.mConstraint});
+
+  uWp0c launcher;
+  ZePropertyList launcherList;
+  launcher.registerProperties(&launcherList);
+  ZeProperty* shell = launcherList.findByName("mShellId");
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(shell->mType, ZeProperty::kU32);
+  EXPECT_EQ(shell->getU32(), 0x140u);
+  EXPECT_TRUE(shell->setU32(0x144));
+  EXPECT_EQ(launcher.mShellId, 0x144u);
+  EXPECT_GT(indexOf(launcherList, "mShellId"), weaponPageEnd(launcherList));
+
+  uWp15 motor;
+  EXPECT_EQ(motor.JointNo, 22u);
+  EXPECT_EQ(motor.RotAdd, 40.0f);
+  ZePropertyList motorList;
+  motor.registerProperties(&motorList);
+  const struct {
+    const char* mpName;
+    u16 mType;
+  } own[] = {{"mbUseChainBlend", ZeProperty::kBool}, {"mbChainReset", ZeProperty::kBool},
+             {"mChainHokanTime", ZeProperty::kF32}, {"mConstraint", ZeProperty::kClassRef}};
+  s32 last = weaponPageEnd(motorList);
+  for (const auto& o : own) {
+    SCOPED_TRACE(o.mpName);
+    const s32 at = indexOf(motorList, o.mpName);
+    EXPECT_GT(at, last) << "in this order, after the weapon page";
+    last = at;
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(motorList.getAt(u32(at))->mType, o.mType);
+  }
+  EXPECT_EQ(motorList.findByName("mbUseChainBlend")->getU8(), 1);
+  EXPECT_EQ(motorList.findByName("mbChainReset")->getU8(), 0);
+  EXPECT_EQ(motorList.findByName("mChainHokanTime")->getF32(), 1.0f);
+  expectConstraints(motorList, {&motor.mConstraint[0].mConstraint, &motor.mConstraint[1].mConstraint,
+                                &motor.mConstraint[2].mConstraint});
 }
 
 TEST(WeaponKindOperations, StunRodBombAndJeepMuzzle) {

@@ -8,7 +8,11 @@
 #include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
 #include "game/pawn/hit/cHitParam.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/rChain.h"
+#include "game/view/uChainEx.h"
+#include "render/material/cMaterialStandard.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {
@@ -212,6 +216,7 @@ TEST_F(LockOn, OverheatedItChargesWithASoundEveryTwoThirdsOfASecond) {
   EXPECT_EQ(mGun->mChargeCount, 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 67);
   EXPECT_EQ(mEffects->getRecord(mEffects->getRecordNum() - 1)->mKey.mWord[3], 0u) << "the idle effect back";
+  EXPECT_EQ(mEffects->getRecord(mEffects->getRecordNum() - 1)->mFlags, 20u) << "in effect group 20";
   EXPECT_NEAR(mGun->mChargeRate, 0.75f, 1e-6f);
 }
 
@@ -260,6 +265,142 @@ TEST_F(Special, MotorTriggerMotionsAndSounds) {
   EXPECT_EQ(motor->bRot, 0);
   EXPECT_EQ(motor->mbMotion41, 0);
   EXPECT_EQ(mSound->mLastSe.mRequest, 22);
+}
+
+TEST_F(Special, MotorHangsOnTheHandOrTheBackAndBlendsItsChainBackOverItsTime) {
+  constexpr f32 kPi = 3.1415927f, kHalfPi = 1.5707964f;
+  setFrameSec(0.25f);
+  // Joints 1, 14 and 20 of the weapon.
+  uModel::Joint joints[3];
+  u8 map[256];
+  for (u8& e : map) e = uModel::kNoJoint;
+  const u8 numbers[3] = {uWp15::kJointBack, uWp15::kJointTie, uWp15::kJointGrip};
+  for (u8 i = 0; i < 3; ++i) {
+    joints[i].mNo = numbers[i];
+    joints[i].mParent = uModel::kNoJoint;
+    map[numbers[i]] = i;
+  }
+  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0));
+  rChain* chainResource = new rChain;
+  rChainCol* collision = new rChainCol;
+  EXPECT_TRUE(motor->setResource(chainResource, 0));
+  EXPECT_TRUE(motor->setResource(collision, 0));
+  EXPECT_EQ(motor->mChainResource.get(), collision) << "the collision stays with the weapon until placed";
+  uChainEx* chain = motor->getChainEx();
+  ASSERT_NE(chain, nullptr);
+
+  motor->mJoint = joints;
+  motor->mJointNum = 3;
+  motor->mpJointNoMap = map;
+  uPlayer* player = hold(motor, Holder::kMan);
+  const s32 hand = uWeapon::getHolderHandJoint(player);
+  motor->aliveStart();
+  EXPECT_EQ(chain->getCollisionResource(), collision);
+  EXPECT_EQ(chain->mpCollisionOwner.get(), player);
+  const auto* back = static_cast<const ConstraintJointToJoint*>(joints[0].mpConstraint);
+  const auto* tie = static_cast<const ConstraintJointToJoint*>(joints[1].mpConstraint);
+  const auto* grip = static_cast<const ConstraintJointToJoint*>(joints[2].mpConstraint);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(tie, nullptr);
+  ASSERT_NE(grip, nullptr);
+  EXPECT_EQ(grip->getModel(), player);
+  EXPECT_EQ(grip->mJointNo, hand);
+  EXPECT_EQ(back->getModel(), player);
+  EXPECT_EQ(back->mJointNo, 2);
+  EXPECT_NEAR(back->mAngOfs.x, kHalfPi, 1e-6f);
+  EXPECT_NEAR(back->mAngOfs.y, kHalfPi, 1e-6f);
+  EXPECT_EQ(tie->getModel(), motor);
+  EXPECT_EQ(tie->mJointNo, 21);
+  EXPECT_EQ(motor->mbInHand, 1);
+  EXPECT_EQ(motor->mbChainReset, 1);
+
+  // Per frame of 0.25 s: where the weapon hangs, then the blend after the step.
+  motor->setParent(player, hand);
+  const struct {
+    s32 mParentJoint;
+    f32 mBlend;
+    u8 mState, mHolster;
+  } frames[] = {{hand, 1.0f, 1, 0}, {hand, 0.75f, 1, 0}, {hand, 0.5f, 1, 0}, {hand, 0.25f, 1, 0},
+                {hand, 0.0f, 0, 0}, {hand, 0.0f, 0, 0},  {3, 1.0f, 1, 1},     {3, 0.75f, 1, 1},
+                {hand, 1.0f, 1, 0}};
+  for (u32 f = 0; f < sizeof(frames) / sizeof(frames[0]); ++f) {
+    SCOPED_TRACE(f);
+    motor->setParent(player, frames[f].mParentJoint);
+    motor->moveActive();
+    EXPECT_NEAR(motor->mChainBlend, frames[f].mBlend, 1e-6f);
+    EXPECT_NEAR(chain->mBlendRatio, frames[f].mBlend, 1e-6f);
+    EXPECT_EQ(motor->mChainBlendState, frames[f].mState);
+    EXPECT_EQ(motor->mbHolster, frames[f].mHolster);
+    const bool holstered = frames[f].mHolster != 0;
+    EXPECT_EQ(grip->mJointNo, holstered ? 2 : hand);
+    EXPECT_EQ(grip->mPosOfs.x, holstered ? -50.0f : 0.0f);
+    EXPECT_EQ(grip->mPosOfs.y, holstered ? -35.0f : 0.0f);
+    EXPECT_NEAR(grip->mAngOfs.z, holstered ? kPi : 0.0f, 1e-6f);
+  }
+  // An edited blend time of 0 ends the blend at once instead of dividing by it.
+  motor->mChainHokanTime = 0.0f;
+  motor->setParent(player, 3);
+  motor->moveActive();
+  motor->moveActive();
+  EXPECT_EQ(motor->mChainBlend, 0.0f);
+  EXPECT_EQ(motor->mChainBlendState, 0);
+  // Without chain blending the weight stays.
+  motor->mbUseChainBlend = 0;
+  motor->setParent(player, hand);
+  motor->moveActive();
+  EXPECT_EQ(motor->mbChainReset, 1) << "requested, not played";
+  EXPECT_EQ(motor->mChainBlend, 0.0f);
+
+  for (uModel::Joint& joint : joints) joint.mpConstraint = nullptr;
+  motor->mJoint = nullptr;
+  motor->mJointNum = 0;
+  motor->mpJointNoMap = uModel::sNoJointMap;
+  chainResource->release();
+  collision->release();
+}
+
+TEST_F(Special, MotorWritesItsScrollIntoBothUOffsetsAndSoundsUnsweptHits) {
+  setFrameSec(0.05f);
+  uWp15* motor = gameUnit<uWp15>(0x115, ZeVector3(0, 100, 0));
+  cMaterialStandard standard;
+  standard.mUVScroll = ZeVector4(0.5f, 0.25f, 0, 0);
+  standard.mUVScroll2 = ZeVector4(0.5f, 0.75f, 0, 0);
+  cMaterial* materials[1] = {&standard};
+  motor->mpMaterial = materials;
+  motor->mMaterialNum = 1;
+  motor->mbTexRequest = 1;
+  motor->moveLast();  // frame 1
+  motor->moveLast();  // scrolls 0.35714287 x 0.05
+  EXPECT_EQ(motor->mTexFrame, 1);
+  const f32 scroll = motor->mTexScroll;
+  EXPECT_NEAR(scroll, 0.35714287f * 0.05f, 1e-7f);
+  EXPECT_EQ(standard.mUVScroll.x, scroll);
+  EXPECT_EQ(standard.mUVScroll2.x, scroll);
+  EXPECT_EQ(standard.mUVScroll.y, 0.25f) << "V stays";
+  EXPECT_EQ(standard.mUVScroll2.y, 0.75f);
+  motor->mpMaterial = nullptr;
+  motor->mMaterialNum = 0;
+
+  // A recorded hit sounds 40 at its point, unless it carries 0x400000.
+  DmgInfo* record = motor->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr);
+  const struct {
+    u32 mAttr;
+    bool mFlag, mSound;
+  } hits[] = {{0, true, true}, {0x400000, true, false}, {0, false, false}};
+  for (const auto& h : hits) {
+    SCOPED_TRACE(h.mAttr);
+    record->Flag = h.mFlag;
+    record->Attribute1 = h.mAttr;
+    record->DmgPos = ZeVector3(1, 2, 3);
+    const u32 before = mSound->mSeRequestNum;
+    motor->update();
+    EXPECT_EQ(mSound->mSeRequestNum, before + (h.mSound ? 1 : 0));
+    if (h.mSound) {
+      EXPECT_EQ(mSound->mLastSe.mRequest, 40);
+      EXPECT_EQ(mSound->mLastSe.mPos[1], 2.0f);
+    }
+  }
 }
 
 // ---- The beam weapon 0x121
@@ -351,6 +492,47 @@ TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
   }
 }
 
+
+// A steady beam keeps its node pairs from frame to frame (no hit set is made
+// again), each as if new; another sphere count sets the set up afresh.
+TEST_F(Special, BeamKeepsItsNodePairsWhileItsSphereCountHolds) {
+  uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
+  uPlayer* player = hold(beam, Holder::kMan);
+  player->mHitSetGroup[0] = 0x1234;
+  cItem entry;
+  entry.Id = 0x121;
+  beam->mpFireEntry = &entry;
+  beam->triggerOn();
+  beam->mpFireEntry = nullptr;
+  sNoxEffect::EffectSphere spheres[4];
+  for (u32 i = 0; i < 4; ++i) spheres[i] = {ZeVector3(0, 100, 100.0f * f32(i + 1)), 10.0f};
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 4);
+  beam->moveLast();
+  ASSERT_EQ(beam->mBeamNodeNum, 8u);
+  cHit::Node* first = beam->mHit.getNode(0);
+  ASSERT_NE(first, nullptr);
+  const u32 serial = first->mAttackSerial;
+  // What the last frame's hit pass left on it.
+  first->mResult = true;
+  first->mEntry = true;
+  first->getAtkParam()->mHitNum = 3;
+  first->mFlagByte |= cHit::Node::kFlagPierce;
+  spheres[0].mCenter.z = 50.0f;
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 4);
+  beam->moveLast();
+  ASSERT_EQ(beam->mHit.getNode(0), first) << "the same node";
+  EXPECT_FALSE(first->mResult);
+  EXPECT_FALSE(first->mEntry);
+  EXPECT_EQ(first->getAtkParam()->mHitNum, 0u);
+  EXPECT_EQ(first->mFlagByte & cHit::Node::kFlagPierce, 0) << "no pierce level";
+  EXPECT_NE(first->mAttackSerial, serial);
+  EXPECT_EQ(first->getOffset(0).z, 50.0f);
+  EXPECT_TRUE(first->getAtkParam()->mHitParam.Attribute1 & 0x1000000u);
+  mEffects->setEffectSpheres(beam->mFireEffect, spheres, 3);
+  beam->moveLast();
+  EXPECT_EQ(beam->mBeamNodeNum, 6u);
+  EXPECT_EQ(beam->mHit.mNum, 6u);
+}
 
 TEST_F(Special, BeamHangsOnTheItemHandAndTheBackWhileHeldAndChargesNoMoreOncePutDown) {
   constexpr f32 kPi = 3.1415927f, kHalfPi = 1.5707964f;
