@@ -4,10 +4,6 @@
 // test and the laser sight's frames.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/manager/sEnemy.h"
@@ -24,8 +20,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
-#include "resource/sResource.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/enemy/humanoid/Em10ResourceFiles.h"
 
 class tEm10FallHost : public cArea {
   ZE_DTI_DECLARE(tEm10FallHost)
@@ -255,35 +251,11 @@ TEST_F(Em10Body, ReleaseFreesTheShotgunArmAndTheMountedGun) {
   }
 }
 
-// Every named resource row of the class gets a file its class cannot read:
-// init asks for each and takes the missing-resource path.
-void writeUnreadableRows(const ZeDTI& dti) {
-  sResource* manager = sResource::get();
-  ZeObject* object = const_cast<ZeDTI&>(dti).newInstance();
-  uEm10* unit = object ? object->castTo<uEm10>() : nullptr;
-  ASSERT_NE(unit, nullptr);
-  for (u32 i = 0; i < unit->getResourceCount(); ++i) {
-    const uWork::ResourceRow& row = unit->getResourceTable()[i];
-    if (!row.mpPath) continue;
-    cResource* probe = static_cast<cResource*>(const_cast<ZeDTI*>(row.mpClass)->newInstance());
-    probe->setPath(row.mpPath);
-    char file[sResource::kFilePathMax];
-    manager->makeFilePath(probe, file, probe->mAttr & cResource::kAttrCompact);
-    delete probe;
-    std::string path = file;
-    for (char& c : path)
-      if (c == '\\') c = '/';
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << "not a resource";
-  }
-  delete object;
-}
-
 // Init makes the intel and locks the view of the exact plain kinds (view 1
 // on stage 100); the headless and the inert carry their model flags.
 TEST_F(Em10Body, InitIntelViewLockAndModelFlags) {
-  writeUnreadableRows(uEm10::DTI);
-  writeUnreadableRows(uEm13::DTI);
+  em10test::writeUnreadableRows(uEm10::DTI);
+  em10test::writeUnreadableRows(uEm13::DTI);
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindId));
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindEm12));
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindEm14));
