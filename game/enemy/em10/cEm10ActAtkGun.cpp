@@ -8,6 +8,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
@@ -40,6 +41,16 @@ ZeVector3 positionOf(const uCoord* unit) {
   unit->getWorldPos(&p, u32(-1));
   return p;
 }
+// The target's position, or, while the player is linked to a unit and the
+// enemy stands within a right angle of that unit's back, the unit's stored
+// aim point.
+ZeVector3 linkedAimPoint(const uPlayer* target, const ZeVector3& enemyPos) {
+  constexpr f32 kPi = 3.14159265f, kHalfPi = 1.5707964f;
+  const uPawn* linked = (target->mState & uPlayer::kStateWall) ? target->mpLinkedUnit.get() : nullptr;
+  if (linked && cSub::isYawInRange(linked->mPos, enemyPos, linked->getAngle().y + kPi, kHalfPi))
+    return linked->getTargetPos();
+  return positionOf(target);
+}
 }  // namespace
 
 s32 getBurstLength(s32 level) { return kBurstLength[std::clamp(level, 0, kBurstLevelNum - 1)]; }
@@ -64,6 +75,20 @@ bool cEm10ActGun::isWithinDestDir(f32 range) const {
 
 void cEm10ActGun::fireFromPawn(const ZeVector3& direction) {
   if (uWeapon* weapon = getHeldWeapon()) weapon->fireFromPawn(em10::kOrigin, direction, 0, 0);
+}
+
+// ---- The grenade thrown while holding a gun.
+
+void cEm10ActAtkGunBomb::end() {
+  if (!hasEnemy() || !mpEm10) return;
+  uEm10* em = mpEm10;
+  if (uPawn* item = em->mpSubWeapon.get()) {
+    item->setParent(nullptr, -1);
+    item->kill();
+    em->forgetUnit(item);
+  }
+  // The full-reach throw's mark (action flag 0x100).
+  if (em->mWepType == em10::kWepTypeFullReach) mpEnemy->mActFlag &= ~0x100u;
 }
 
 // ---- Mounted gun seat.
@@ -145,7 +170,7 @@ void cEm10ActAtkGunAim::move() {
 
 ZeVector3 cEm10ActAtkGunShot::getAimPoint(const uPlayer* target) const {
   const ZeVector3 at = em10::positionOf(target);
-  ZeVector3 p = at;
+  ZeVector3 p = em10::linkedAimPoint(target, getEnemyPos());
   const bool crouch = em10::isCrouching(target);
   if (mStep[0] <= 1)
     p.y = at.y + (crouch ? em10::kAimHighCrouch : em10::kAimHigh);
@@ -248,7 +273,7 @@ void cEm10ActAtkGunShotGG::move() {
   uPlayer* target = getTargetPlayer();
   if (!target) return finish();
   const ZeVector3 e = getEnemyPos();
-  const ZeVector3 p = em10::positionOf(target) + em10::getScatterRow(u32(mShotCount));
+  const ZeVector3 p = em10::linkedAimPoint(target, e) + em10::getScatterRow(u32(mShotCount));
   uWeapon* weapon = getHeldWeapon();
   // The yaw is read once: the rotation is kept as a quaternion.
   f32 yaw = mpEnemy->getAngle().y;
@@ -322,11 +347,10 @@ void cEm10ActAtkGunShotGG::blendGrid(const ZeVector3& point, const ZeVector3& e,
   }
 }
 
-// The neck's blend value comes with the neck's blend; the trigger and the
-// aiming byte are released here.
 void cEm10ActAtkGunShotGG::end() {
   if (!hasEnemy()) return;
   if (uWeapon* weapon = getHeldWeapon()) weapon->triggerOff();
+  if (mpEnemy->mpNeck) mpEnemy->mpNeck->mBlend = 1.0f;
   mpEnemy->mbAiming = 0;
 }
 
@@ -399,8 +423,9 @@ void cEm10ActAtkGunReload::end() {
 void cEm10ActAtkBowReload::move() {
   if (!hasEnemy()) return;
   if (!getTargetPlayer()) return finish();
-  // The bow's own reload comes with the bow's enemy-side operations.
-  if (step() == 0 && isMotionEnd()) finish();
+  if (step() != 0 || !isMotionEnd()) return;
+  if (uWeapon* bow = getHeldWeapon()) bow->reloadByHolder();
+  finish();
 }
 
 // ---- Warning shots.
@@ -551,13 +576,17 @@ void cEm10ActTakeWeapon::move() {
   }
 }
 
-// The fuse's start request of the torch and the fire bottle comes with
-// their fuse; the action keeps its timing.
 void cEm10ActIgniteWeapon::move() {
   if (!hasEnemy()) return;
   turn(15, 10);
   if (step() == 0) {
-    if (isActionKey() || isMotionEnd()) step() = 1;
+    if (!isActionKey() && !isMotionEnd()) return;
+    // The held fire bottle or timed charge starts its fuse.
+    if (uWeapon* held = getHeldWeapon()) {
+      if (uWp6c* bottle = held->castTo<uWp6c>()) bottle->mbStartRequest = 1;
+      else if (uWp54* charge = held->castTo<uWp54>()) charge->mbStartRequest = 1;
+    }
+    step() = 1;
   } else {
     finishAtMotionEnd();
   }

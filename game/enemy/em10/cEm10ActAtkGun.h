@@ -290,6 +290,8 @@ public:
 class cEm10ActAtkGunBomb : public cEm10ActGrenade {
   GW_EM10_ACTION_BODY(80, cEm10ActAtkGunBomb)
   void start() override;
+  // An unthrown grenade goes with the action.
+  void end() override;
   bool isKneeling() const override { return false; }
 };
 class cEm10ActAtkGunBombSit : public cEm10ActGrenade {

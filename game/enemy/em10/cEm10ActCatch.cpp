@@ -11,6 +11,7 @@ void cEm10ActGrab::start() {
   cEm10ActPrompt::start();
   mbSavedPos = hasEnemy() ? 1 : 0;
   if (mbSavedPos) mSavedPos = mpEnemy->mPos;
+  if (const cObjAdj::Node* node = mbSavedPos ? mpEnemy->mObjAdj.getNode(0) : nullptr) mNodeKind = node->mAttr1;
 }
 
 void cEm10ActGrab::end() {
@@ -34,7 +35,12 @@ void cEm10ActGrab::end() {
   e->mScrAdj.mbSleep = false;
   e->mObjAdj.setAllSkip(false);
   if (getActionNo() == cEm10ActBackHold::kActionNo) e->mFootAdjust = true;
-  if (damaged) setNodeAttributes(7);
+  if (!damaged) return;
+  setNodeAttributes(7);
+  if (cObjAdj::Node* node = e->mObjAdj.getNode(0)) {
+    node->mAttr1 = mNodeKind;
+    node->mAttr2 = 0;
+  }
 }
 
 #define GW_EM10_PL_ACTION_DEFINE(Class) ZE_DTI_DEFINE(Class, cEventAct, 0, 0)

@@ -17,6 +17,9 @@ public:
   ZeVector3 mSavedPos{0, 0, 0};
   u8 mbSavedPos = 0;
   s32 mEffectHandle2 = -1;
+  // Push-out node 0's kind (its first attribute word) as the grab found it;
+  // the damaged grabs give it back at their end.
+  u32 mNodeKind = 0;
 };
 class cEm10ActNeckHang : public cEm10ActGrab {
   GW_EM10_ACTION_BODY(153, cEm10ActNeckHang)

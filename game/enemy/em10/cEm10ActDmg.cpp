@@ -3,7 +3,7 @@
 
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 
 namespace em10_dmg {
 constexpr u32 kFlagArmPrompt = 0x2000, kFlagYoroVariant = 0x100000;
@@ -11,6 +11,8 @@ constexpr u32 kFlagDown = 0x4, kFlagLying = 0x8;  // action flag bits 2 and 3
 constexpr u32 kFlagOldGrab = 0x400;
 constexpr f32 kYorokeSettleFrame = 135.0f;
 constexpr f32 kPeepSideFrame = 75.0f;
+constexpr f32 kDropFactor5a = 1.0f, kDropFactor = 0.1f;
+constexpr s32 kDropMode = 5;
 // Actions after which a guest keeps the wait motion playing.
 constexpr s32 kKeepAliveAfter[] = {88, 101, 102, 151, 152};
 }  // namespace em10_dmg
@@ -46,12 +48,23 @@ void cEm10ActDmgArmWeapon::move() {
   finishAtMotionEnd();
 }
 
-// The throw itself comes with the weapon's enemy-side release; here the
-// weapon leaves the hand.
+// The struck arm lets its weapon fall where it is: no speed, and a speed
+// factor of 0.1 (1.0 for the uWp5a).
 void cEm10ActDmgArmWeapon::dropWeapon() {
   uWeapon* weapon = getHeldWeapon();
-  if (!weapon || !mpEm10 || !weapon->isMove()) return;
+  if (!weapon || !mpEm10 || weapon->getState() != cUnit::kStateActive || !weapon->isMove()) return;
+  weapon->resetWorldTransform();
+  const f32 factor = weapon->castTo<uWp5a>() ? em10_dmg::kDropFactor5a : em10_dmg::kDropFactor;
+  weapon->throwItem(true, false, u16(weapon->getItemId()), 1, ZeVector3(0, 0, 0), ZeVector3(0, 0, 0), factor,
+                    em10_dmg::kDropMode, false);
+  weapon->mbThrown = true;
   mpEm10->releaseWeapon();
+}
+
+void cEm10ActDmgCounterSkarnB::move() {
+  if (!hasEnemy()) return;
+  enableParasiteDamageNodes(true);
+  finishAtMotionEnd();
 }
 
 void cEm10ActDmgStagger::move() {

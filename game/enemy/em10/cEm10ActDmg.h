@@ -132,5 +132,5 @@ class cEm10ActDmgFlash : public cEm10ActPrompt {
 };
 class cEm10ActDmgCounterSkarnB : public cEm10Action {
   GW_EM10_ACTION_BODY(138, cEm10ActDmgCounterSkarnB)
-  void move() override { finishAtMotionEnd(); }
+  void move() override;
 };

@@ -23,6 +23,8 @@ constexpr ZeVector3 r100{100, 200, 0}, r155{155, 200, 0}, r200{200, 200, 0}, r25
 constexpr s32 kKind = 25, kKindLying = 27, kMode = 3, kCheck = 257;
 constexpr s32 kHelpKind = 17, kHelpCheck = 268;
 constexpr s32 kHelpArt = 43, kHelpArtVersus = 185;
+// The play mode whose spear-jump buttons carry the option flag.
+constexpr s32 kPlayModeCatchFlag = 3;
 
 // Cases: the body's 0 weak, 1 strong; the leg's 0 kind 6, 1 kinds 1-3 and
 // 8, 2 kind 9; the staggers' 0 plain, 1 variant 1; the ice's 0 standing, 1
@@ -54,9 +56,8 @@ constexpr PromptRow kPromptRows[] = {
     {135, 0, 3, kStd, kCyl, r100, 73, 50, 0},
     {135, 1, 3, kLying, {0, -50, 0}, {90, 90, 0}, 78, 56, kPromptLying},
     {137, 0, 3, kStd, kCyl, r100, 73, 50, 0},
-    // The spear jump's catch area (offset z 180, y -205; sizes 300, 260, 1000).
-    // Its press is the player's checked catch by the enemy, which comes with
-    // the player's grab operations: no player action here.
+    // The spear jump's catch area (offset z 180, y -205; sizes 300, 260,
+    // 1000); its press is the player's checked catch by the enemy.
     {90, 0, 5, kYoro, {0, -205, 180}, {300, 260, 1000}, 30, -1, kPromptCatch},
     {153, 0, 3, kStd, kCyl, r250, kHelpArt, 55, kPromptHelp},
     {154, 0, 3, kStd, kCyl, r250, kHelpArt, 55, kPromptHelp},
@@ -71,6 +72,13 @@ u32 findPromptRows(s32 action, s32 caseNo, const PromptRow* out[2]) {
     if (row.mAction == action && row.mCase == caseNo && n < 2) out[n++] = &row;
   return n;
 }
+
+namespace {
+s32 playMode() {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return sys ? sys->mPlayMode : cGameSys::kModeStory;
+}
+}  // namespace
 
 s32 getHelpArt(s32 helperSlot, s32 grabbedSlot) {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
@@ -87,6 +95,14 @@ void pressFollowUp(cUnit*, s32 slot, s32 enemySerial, s32 playerAction, f32) {
   if (!player || !enemy || playerAction < 0) return;
   player->mpTargetUnit = enemy;
   player->requestAction(playerAction, 0, nullptr, -1, 0);
+}
+
+void pressCatch(cUnit*, s32 slot, s32 enemySerial, s32, f32) {
+  const sPlayer* players = sPlayer::get();
+  const sEnemy* enemies = sEnemy::get();
+  uPlayer* player = players ? players->getPlayer(slot) : nullptr;
+  uEnemy* enemy = enemies && enemySerial > 0 ? enemies->findBySerial(u32(enemySerial)) : nullptr;
+  if (player && enemy) player->catchByEnemyChecked(slot, enemy, enemy->mPos);
 }
 }  // namespace em10
 
@@ -155,8 +171,13 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
     } else if (row.mFlags & kPromptCatch) {
       kind = buttons->getButtonForPawn(0, player);
     }
-    mpButton[n][slot] = buttons->entry(player, 1, slot, kind, kMode, check, art, 0.0f, area, nullptr, 0, nullptr, 0,
-                                       &pressFollowUp, serial, row.mPlayerAction, 0.0f, &uEm10::canPromptBySerial, serial);
+    const bool catches = (row.mFlags & kPromptCatch) != 0;
+    cActionButton* button =
+        buttons->entry(player, 1, slot, kind, kMode, check, art, 0.0f, area, nullptr, 0, nullptr, 0,
+                       catches ? &pressCatch : &pressFollowUp, serial, row.mPlayerAction, 0.0f,
+                       &uEm10::canPromptBySerial, serial);
+    if (button && catches && playMode() == kPlayModeCatchFlag) button->mOption = 1;
+    mpButton[n][slot] = button;
     e->mActButtonOn[slot] = 1;
     e->mActButtonArt[slot] = art;
   }

@@ -40,6 +40,9 @@ s32 getHelpArt(s32 helperSlot, s32 grabbedSlot);
 // The press of a follow-up button: the slot's player takes the enemy (by its
 // spawn serial) as its target and requests the player action.
 void pressFollowUp(cUnit* owner, s32 slot, s32 enemySerial, s32 playerAction, f32);
+// The press of the spear jump's catch button: the slot's player is caught by
+// the enemy (by its spawn serial) at the enemy's position.
+void pressCatch(cUnit* owner, s32 slot, s32 enemySerial, s32, f32);
 }  // namespace em10
 
 // A class with a follow-up prompt: two sets of four buttons, an area hit per

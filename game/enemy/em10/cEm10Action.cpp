@@ -41,7 +41,8 @@ constexpr EndRow kEndRows[] = {
     {61, kEndSkipOff | kEndFootAdjust},
     {65, kEndAimHold},
     {68, kEndAimHold},
-    {87, kEndNeck0 | kEndScrAdjFlag0 | kEndSkipOff | kEndPushOutOn},
+    {87, kEndNeck0 | kEndScrAdjFlag0 | kEndSkipOff | kEndPushOutOn | kEndSpearMotion},
+    {88, kEndSpearMotion},
     {90, kEndClose},
     {100, kEndNeck0 | kEndScrAdjFlag0 | kEndSkipOff | kEndPushOutOn | kEndHitWake},
     {101, kEndEffect | kEndParasiteOff},
@@ -85,6 +86,8 @@ constexpr EndRow kEndRows[] = {
 };
 }  // namespace
 
+constexpr u32 kSpearMotionLefty = 10;
+
 u32 getEndFlags(s32 actionNo) {
   for (const EndRow& row : kEndRows)
     if (row.mAction == actionNo) return row.mFlags;
@@ -112,6 +115,7 @@ void cEm10Action::end() {
     if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mEffectHandle);
     mEffectHandle = -1;
   }
+  if (flags & kEndParasiteOff) enableParasiteDamageNodes(false);
   if ((flags & kEndVoice330) && mpEm10) mpEm10->playVoiceRequest(330);
   if (flags & kEndLife0) e->setLife(0);
   if (flags & kEndMask) {
@@ -121,6 +125,8 @@ void cEm10Action::end() {
   if (flags & kEndSkipOff) e->mObjAdj.setAllSkip(false);
   // The set's disable byte is its skip flag here (see cEmAction::start).
   if (flags & kEndPushOutOn) e->mObjAdj.mbSleep = false;
+  if ((flags & kEndScrAdjHeight) || ((flags & kEndEm13Height) && e->getKindId() == uEm10::kKindEm13))
+    e->mScrAdj.mAdjustPositionContactMode = 0;
   if (flags & kEndNeck0) {
     if (e->mpNeck) e->mpNeck->setActionType(0);
   }
@@ -130,6 +136,14 @@ void cEm10Action::end() {
   if (flags & kEndNodeAttr7) setNodeAttributes(7);
   if (flags & kEndWindowFlag) e->mActFlag &= ~0x40000u;
   if (flags & kEndFootAdjust) e->mFootAdjust = true;
+  if ((flags & kEndSpearMotion) && mpEm10)
+    if (uWeapon* weapon = getHeldWeapon()) weapon->playMotion(mpEm10->mbLefty ? kSpearMotionLefty : 0, 0.0f, 0.0f, 1.0f, 4);
+}
+
+void cEm10Action::enableParasiteDamageNodes(bool on) {
+  if (!mpEm10 || mpEm10->mSkarnType != 2) return;
+  if (uEnemy* head = mpEm10->getSkarnHead())
+    head->mHit.enableDamageNode(em10::kParasiteNodeGroup, on, 0, em10::kParasiteNodeMask);
 }
 
 void cEm10Action::setNodeAttributes(u32 attribute) {

@@ -56,6 +56,8 @@ public:
   // A weapon action on the held weapon; nothing without one.
   void requestWeaponAction(s32 no);
   void setNodeAttributes(u32 attribute);
+  // Damage node group 10 of a kind-2 parasite head on or off.
+  void enableParasiteDamageNodes(bool on);
 
   uEm10* mpEm10 = nullptr;  // the owner as a common humanoid; not owned
   u8 mbSePlayed = 0;
@@ -263,9 +265,10 @@ enum EndFlag : u32 {
   kEndEm13Height = 0x8000,     // a uEm13 clears its stage push-out height word
   kEndSkipOff = 0x10000,       // the push-out nodes' skip flags cleared
   kEndHitWake = 0x20000,       // hit-set "mSleep" 0
+  kEndSpearMotion = 0x40000,   // the spear's motion (list 0, 10 left-handed else 0, mode 4)
 };
-// The parasite unit and the stage push-out height word are not part of the
-// unit yet: their end steps (kEndParasiteOff, kEndScrAdjHeight,
-// kEndEm13Height) are kept in the table and do nothing until they come.
+// The stage push-out height word is its contact-mode word.
 u32 getEndFlags(s32 actionNo);
+// The parasite head's damage nodes that the reactions switch (kind 2 only).
+constexpr u32 kParasiteNodeGroup = 10, kParasiteNodeMask = 16;
 }  // namespace em10

@@ -12,7 +12,11 @@
 #include "render/model/uModel.h"
 #include "geometry/ZeGeomRecords.h"
 #include "game/enemy/em10/cEm10Action.h"
+#include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/view/sNoxCamera.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/flow/script/rAdhesion.h"
@@ -71,6 +75,18 @@ constexpr f32 kLaserColour[4] = {0.0f, 0.565f, 0.0f, 0.229f};
 constexpr u32 kLaserPeriod = 10;
 constexpr s32 kMuzzleJoint = 100;
 constexpr u32 kStageKind = 2, kStageMask = 0x3fffff00;
+// The hit-set switch an action asks for: node 22 with its hit parameter.
+constexpr u32 kHitSetChangeNode = 22, kHitSetChangeValue = 512;
+constexpr s32 kHitSetChangeParam = 0x1002f;
+// Dropping below the stage's fall plane: the light water splash 55 ahead on
+// the plane, sound 9 (10 for a heavy fall); stage 407 splashes its own way.
+constexpr s32 kStageOwnSplash = 407;
+// The stage whose enemies of the plain kinds are drawn for view 1.
+constexpr s32 kStageViewOne = 100;
+constexpr f32 kSplashAhead = 55.0f;
+constexpr u32 kSplashEffect[4] = {0, 0, 0, 78};
+constexpr u32 kSplashOwners = 0x80000;
+constexpr s32 kSeSplash = 9, kSeSplashHeavy = 10;
 }  // namespace em10_unit
 
 uEm10::uEm10() {
@@ -137,10 +153,10 @@ void uEm10::pickMontage() {
 
 void uEm10::init() {
   uEnemy::init();
+  if (!getIntel()) setIntel(uEmIntel10::create(this));
   mSavedScale = mScale;
-  // The resource rows are not loaded here yet: a missing resource file is
-  // fatal to the resource manager, and the manager-level worlds that step
-  // this class have none.
+  loadResources(getResourceTable(), getResourceCount());
+  lockView();
   s32 montage = mMontageNo;
   if (montage == kNoMontage) montage = getKindId() == em10_unit::kEm12 ? s32(ZeRandom::next() & 15u) : pickDefaultMontage();
   setMontage(u32(montage));
@@ -159,6 +175,18 @@ void uEm10::init() {
   requestAction(0, 0, nullptr, -1, 0);
   if (mBreakRegionBit & 1) attachHeadStump();
   applySavedState();
+}
+
+bool uEm10::locksView(u32 kindWord) {
+  return kindWord == kKindId || kindWord == kKindEm12 || kindWord == kKindEm14;
+}
+
+void uEm10::lockView() {
+  using namespace em10_unit;
+  if (!locksView(getKindId())) return;
+  mbViewLock = 1;
+  const sNoxCamera* cameras = sNoxCamera::get();
+  if ((cameras && cameras->countActiveViews() > 1) || sItem::getStageNo() == kStageViewOne) setViewNoOnce(1);
 }
 
 bool uEm10::bindsNeck(u32 kindWord, s32 montage) {
@@ -238,8 +266,10 @@ void uEm10::frameBegin() {
 void uEm10::update() {
   if (mThinkAttr & kThinkInert) {
     mIsFly = true;
+    mModelFlag |= kModelFlagInert;
     mObjAdj.mbSleep = true;
   }
+  if (mpHeadStump.get()) mModelFlag |= kModelFlagHeadless;
   uEnemy::update();
 }
 
@@ -249,16 +279,33 @@ bool uEm10::isIdleForVoice() const {
 }
 
 void uEm10::afterAction() {
-  // The hit-set switch that some actions ask for comes with the hit sets'
-  // group switching; the request is taken here.
-  mbHitSetChangeReq = 0;
+  using namespace em10_unit;
+  if (mbHitSetChangeReq == 1) {
+    mHit.enableAttackNode(kHitSetChangeNode, true, kHitSetChangeValue, kHitSetChangeParam);
+    mbHitSetChangeReq = 0;
+  }
   uEnemy::afterAction();
   if (mSkarnType == 2 && getSkarnHead() && mpNeck) mpNeck->setActionType(cNeck::kFollowMotion);
   playMotionVoices();
+  checkFallPlane();
   s32 voice = 0;
-  if (isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice)) playVoice(voice - kVoiceSetStep * mVoiceSet);
+  uEmIntel10* intel = getIntel() ? getIntel()->castTo<uEmIntel10>() : nullptr;
+  if (!(intel && intel->isBusy(this)) && isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice)) playVoice(voice - kVoiceSetStep * mVoiceSet);
   updateLaserSight();
   ++mFrameCounter;
+}
+
+bool uEm10::checkFallPlane() {
+  using namespace em10_unit;
+  const aStageBase* stage = aStageBase::getCurrent();
+  if (mbFallPlaneSplash || !stage || !stage->mbFallPlane || stage->getStageNo() == kStageOwnSplash) return false;
+  const f32 plane = stage->mFallPlaneHeight;
+  if (!(mPos.y < plane)) return false;
+  mbFallPlaneSplash = 1;
+  const f32 yaw = getAngle().y;
+  const ZeVector3 at = mPos + ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kSplashAhead;
+  sWork::playSplash(at, plane, kSplashEffect, kSplashOwners, mbFallEffect ? kSeSplashHeavy : kSeSplash);
+  return true;
 }
 
 u32 uEm10::collectMotionVoices(s32* out, u32 max) const {

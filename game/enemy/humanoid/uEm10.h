@@ -91,6 +91,10 @@ public:
   // The saved state of a re-created enemy (placement-state bits): a dropped
   // weapon stays dropped, a reset weapon reset, a parasite out keeps none.
   void applySavedState();
+  // A plain uEm10, a uEm12 or a uEm14 (exact kinds) locks its view: view 1
+  // with more than one view shown or on stage 100.
+  static bool locksView(u32 kindWord);
+  void lockView();
   // The neck chain is bound for a uEm14 and for montages 0-24 and 29-48.
   static bool bindsNeck(u32 kindWord, s32 montage);
   void setUpNeck(s32 montage);
@@ -119,12 +123,17 @@ public:
   // An inert enemy (think attribute bit 24) flies and pushes no one.
   void update() override;
   static constexpr u32 kThinkInert = 0x1000000;
+  // Model flags: 1 for an inert enemy, 0x40 while the head stump is carried.
+  static constexpr u32 kModelFlagInert = 0x1, kModelFlagHeadless = 0x40;
   // The enemy's after-action step, then the idle voice while the enemy
   // idles (see isIdleForVoice).
   void afterAction() override;
   // Alive, in one of the actions 0-6, and none of the action flag bits 0,
   // 2, 3, 4 and 10 raised.
   bool isIdleForVoice() const;
+  // Once: dropping below the stage's fall plane splashes ahead of the unit
+  // (not on stage 407); true when it splashed.
+  bool checkFallPlane();
 
   // ---- Damage rules (uEm10Damage.cpp).
   // Damage bits (mDmgReq) with a fixed meaning.
@@ -256,6 +265,10 @@ public:
   uPawn* createWeaponItem(const WeaponRecord* record, const ZeVector3& pos, const ZeVector3& angle, s32 gripType,
                           u8 mirror);
   u32 releaseWeapon();
+  // The class-specific release of a weapon the item system still manages:
+  // the charge lets its child go, the shotgun arm its joint constraints, the
+  // mounted gun its enemy user.
+  static void releaseHeldWeaponClass(uPawn* weapon);
   void resetWeaponState();
   // A carried unit is going: the held weapon is released, the second object
   // or the extra item forgotten.
@@ -279,6 +292,8 @@ public:
   bool stepLatch();
   // The stage push-out object's collision mask.
   void setPushOutMask(u32 mask) { mScrAdj.mFilter = mask; }
+  // Asks the after-action step to switch the hit set.
+  void requestHitSetChange() { mbHitSetChangeReq = 1; }
 
   // ---- What the actions call (uEm10.cpp).
   // Motion type n of the motion set of (weapon type, "mMotVarNo"), played
@@ -329,6 +344,7 @@ public:
   u8 mbFiring = 0;
   u8 mbPromptOn = 0;
   u8 mbHitSetChangeReq = 0;
+  u8 mbFallPlaneSplash = 0;  // the one-shot fall byte
   s32 mLatchValue = 0;
   s32 mLatchCount = 0;
   ZeVector3 mSavedScale{1, 1, 1};

@@ -18,6 +18,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
 
 namespace em10_damage {
@@ -196,9 +197,14 @@ bool uEm10::onHit(DmgInfo* record) {
     mDmgReq |= kDmgGuarded;
     return false;
   }
-  // Think bit 18 lets go of a mounted gun when hit; the gun's own release
-  // of its user comes with the mounted guns.
-  if ((mThinkAttr & 0x40000) && !anyOf(extra, 0x40000000) && mWepUse == 12) mScrAdj.setMove(mPos, true);
+  // Think bit 18 lets go of a mounted gun when hit.
+  if ((mThinkAttr & 0x40000) && !anyOf(extra, 0x40000000)) {
+    uPawn* held = mpWeapon.get();
+    if (uWp2f* gun = held ? held->castTo<uWp2f>() : nullptr) {
+      gun->releaseEnemyUser();
+      mScrAdj.setMove(mPos, true);
+    }
+  }
   if (anyOf(extra, 0xc0)) {
     mbDieAtOnce = 1;
     setDamageDirection(record, 0);
@@ -429,10 +435,10 @@ s32 uEm10::breakHead(DmgInfo* record, s32 partKind, s32 d, bool hasHead) {
   startHeadBreak();
   addRankEvent(slotOf(player), kRankHeadBreak);
   if (const s32 out = emergeByDamage(record, d); out >= 0) return out;
-  // The partner's voice cue on a head shot comes with the partner voices;
-  // the peer gets its notice here.
-  if (player && anyOf(hit, 0x3200))
+  if (player && anyOf(hit, 0x3200)) {
+    player->cueVoiceOnContact(this);
     if (sNoxNetwork* net = sNoxNetwork::get()) net->sendPlayerType28(player, this);
+  }
   mDmgReq |= kDmgHeadBroken;
   mark(record);
   showHeadPiece();

@@ -184,14 +184,22 @@ s32 uEm10::takeOutWeapon(u32 key, s32 subCount, bool makeMain, s32 gripType, u8 
   return 0;
 }
 
-u32 uEm10::releaseWeapon() {
-  // A weapon the item system still manages lets go of what it carries for
-  // its holder. (The mounted gun's own release of its enemy user comes with
-  // the mounted guns.)
-  uPawn* weapon = mpWeapon.get();
+void uEm10::releaseHeldWeaponClass(uPawn* weapon) {
   sItem* items = sItem::get();
-  if (weapon && items && items->isManaged(weapon))
-    if (uWp62* child = weapon->castTo<uWp62>()) child->releaseChild();
+  if (!weapon || !items || !items->isManaged(weapon)) return;
+  if (uWp62* charge = weapon->castTo<uWp62>()) {
+    charge->releaseChild();
+  } else if (uWp5d* arm = weapon->castTo<uWp5d>()) {
+    // The shotgun arm is held by three joint constraints on its holder.
+    for (wp_table::BoundJoint& c : arm->mConstraint) c.reset();
+  } else if (uWp2f* gun = weapon->castTo<uWp2f>()) {
+    gun->releaseEnemyUser();
+  }
+}
+
+u32 uEm10::releaseWeapon() {
+  // A weapon the item system still manages lets go of what it holds on to.
+  releaseHeldWeaponClass(mpWeapon.get());
   mpWeapon = nullptr;
   mWepType = 0;
   mFlag3 |= kPlaceWeaponDropped;

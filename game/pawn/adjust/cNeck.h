@@ -94,6 +94,8 @@ public:
   // neck, and whether they hold.
   f32 mTurnLimit[kChainSlotNum] = {};
   bool mbTurnLimit = false;
+  // The blend value the actions set (1.0 the full look).
+  f32 mBlend = 1.0f;
 
 private:
   // The steps that work on the model's joint records (in the source file).

@@ -376,6 +376,22 @@ public:
   // In reach (cylinder 300 x 180, or mState 0x10), then the segment tests
   // that `mode`'s bits ask for, each between the points raised by 50.
   virtual bool canReach(uNoxModel* unit, u32 mode);
+  // A head broken within the partner's sight (a sphere of radius 30, 180
+  // above the unit, inside the partner's camera view) cues its voice.
+  void cueVoiceOnContact(cUnit* unit);
+  // An enemy's catch that the player's prompt answered (the spear jump). The
+  // grab start itself (its line test and the caught action) comes with the
+  // player's grab operations; this form keeps the catcher and the point.
+  virtual bool catchByEnemyChecked(s32 slot, uPawn* enemy, const ZeVector3& point) {
+    mpCaughtBy = enemy;
+    mCaughtPoint = point;
+    return enemy != nullptr;
+  }
+  cUnitRef<uPawn> mpCaughtBy;
+  ZeVector3 mCaughtPoint{0, 0, 0};
+  // While mState has kStateWall: the unit the player is linked to; enemies
+  // behind it aim at its stored aim point (its target position).
+  cUnitRef<uPawn> mpLinkedUnit;
   void addPartnerEvaluation(s32 delta) { mPartnerEvaluation += delta; }
   // The partner think of the player's control unit (a computer-controlled
   // player's): whether it has one, its long-wait mark (raised after three

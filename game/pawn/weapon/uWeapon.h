@@ -70,6 +70,9 @@ public:
   // ---- Added operations, in slot order.
   virtual void requestErase() { mbEraseRequest = 1; }
   virtual bool playMotion(u32 motionNo, f32 blend, f32 frame, f32 speed, u32 attr);
+  // The per-id reload an enemy holder's reload action asks for; nothing for
+  // the kinds without one.
+  virtual void reloadByHolder() {}
   virtual bool playLayerMotion(u32 layer, u32 motionNo, f32 blend, f32 frame, f32 speed, u32 attr);
   virtual void ejectCartridge();
   virtual void ejectCartridgeOnPawn();

@@ -408,7 +408,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   static constexpr s32 kEnemyWepUseGunEmp = 12;                        \
   static constexpr s32 kEnemyActGunEmpRide = 59;                       \
   void init() override;                                                \
-  void takeByEnemy(uEnemy* enemy) override;
+  void takeByEnemy(uEnemy* enemy) override;                            \
+  /* The manning enemy lets go: the gun is no longer its weapon. */    \
+  void releaseEnemyUser();
 
 // The lock-on launcher: locks onto the weak part of enemy 42 (any part with
 // mbNoVexLimit) while the scope is on, and fires a sticking bomb there.
@@ -530,7 +532,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 #define GW_WP_BODY_WP6C(C)      \
   GW_WP_BODY_THROW(C)           \
   ZeVector3 mAim{0, 0, 0};   \
-  s32 mEffect[2] = {};
+  s32 mEffect[2] = {};       \
+  /* Set by the holder's arming action: the fuse is to start. */ \
+  u8 mbStartRequest = 0;
 
 // A charge with a 3.5-s fuse that any blow sets off while it lies loose; it
 // explodes on the machine that sees it go.

@@ -99,6 +99,7 @@ public:
   u8 mExclusive = 0;  // wrong buttons fail the check
   u8 mPressed = 0;    // set in the frame the prompt was answered
   u8 mPressedAgain = 0;
+  u8 mOption = 0;     // the requester's option flag
   u8 mArmed = 0;      // the enable byte the previous update saw
   s32 mPlayer = 0;    // 0-3 one slot, 4 any
   u32 mPlayerMask = 0;

@@ -219,6 +219,11 @@ public:
   virtual void setMoveEnable(bool on) { setMove(on); }
   virtual void setDrawEnable(bool on) { setDraw(on); }
   virtual void setViewportMask(u8 mask);
+  // The view the pawn is drawn for, set once at init by the kinds that lock
+  // it (view-lock byte set); what draws by it comes with the view work.
+  void setViewNoOnce(s32 view) { mViewNo = view; }
+  u8 mbViewLock = 0;
+  s32 mViewNo = 0;
   virtual void clearHitFlag();
   virtual const ZeVector3& getTargetPos() const { return mTargetPos; }
   // Without a sound resource nothing plays.

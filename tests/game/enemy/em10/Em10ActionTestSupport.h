@@ -58,6 +58,13 @@ public:
   void useAtPoint(const ZeVector3& target, f32, f32) override { mAimedAt.push_back(target); }
   void onTriggerShot() override { ++mTriggerShots; }
   void triggerOff() override { ++mTriggerOffs; }
+  bool playMotion(u32 no, f32, f32, f32, u32 attr) override {
+    mMotions.push_back(no << 8 | attr);
+    return true;
+  }
+  void reloadByHolder() override { ++mReloads; }
+  std::vector<u32> mMotions;  // motion << 8 | attribute
+  s32 mReloads = 0;
   bool requestAction(s32 no, u32 = 0, cUnit* = nullptr, s32 = -1, s32 = 0) override {
     mActions.push_back(no);
     return true;

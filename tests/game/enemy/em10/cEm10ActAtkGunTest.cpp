@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
@@ -397,6 +399,75 @@ TEST_F(RifleBurst, TakingOutAWeaponWithNoneLeftKeepsTheCountAtZero) {
     EXPECT_EQ(mEnemy->mWepNum, std::max(count - 1, 0));
     EXPECT_NE(mEnemy->mpWeaponRecord, nullptr);
   }
+}
+
+// While the target is linked to a unit (state bit 0x400) and the enemy
+// stands within a right angle of that unit's back, the burst aims at the
+// unit's stored aim point, at the target's heights.
+TEST_F(RifleBurst, LinkedTargetGivesTheLinkedUnitsAimPoint) {
+  auto* shot = start<cEm10ActAtkGunShot>(mEnemy);
+  shot->step() = 0;
+  uEnemy* linked = mWorld.makeEnemy({0, 0, 900});
+  linked->mTargetPos = {300, 77, 600};
+  mTarget->mpLinkedUnit = linked;
+  const struct {
+    u32 mState;
+    f32 mYaw;  // the linked unit's facing: 0 turns its back to the enemy
+    bool mbLinked;
+  } cases[] = {{0x400, 0.0f, true}, {0x400, 1.2f, true}, {0x400, 1.7f, false}, {0x400, 3.1415927f, false},
+               {0, 0.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mState << " yaw " << c.mYaw);
+    mTarget->mState = c.mState;
+    linked->setAngle({0, c.mYaw, 0});
+    const ZeVector3 p = shot->getAimPoint(mTarget);
+    EXPECT_EQ(p.x, c.mbLinked ? 300.0f : 0.0f);
+    EXPECT_EQ(p.z, c.mbLinked ? 600.0f : 1000.0f);
+    EXPECT_EQ(p.y, 55.0f);
+  }
+  mTarget->mpLinkedUnit = nullptr;
+}
+
+// Small gun-side steps: the sweep's end gives the neck its full blend, the
+// ignite starts the held bottle's or charge's fuse on the action key, the
+// bow reloads at the end of its motion.
+TEST_F(RifleBurst, SweepEndNeckBlendIgniteAndBowReload) {
+  cNeck neck;
+  neck.mBlend = 0.25f;
+  cNeck* own = mEnemy->mpNeck;
+  mEnemy->mpNeck = &neck;
+  start<cEm10ActAtkGunShotGG>(mEnemy)->end();
+  EXPECT_EQ(neck.mBlend, 1.0f);
+  mEnemy->mpNeck = own;
+
+  for (const u32 id : {0x16cu, 0x154u}) {
+    SCOPED_TRACE(id);
+    uItem* item = sItem::get()->createById(7, id, 0, 1);
+    ASSERT_NE(item, nullptr);
+    mEnemy->mpWeapon = item;
+    auto* ignite = start<cEm10ActIgniteWeapon>(mEnemy);
+    auto started = [&] {
+      if (auto* bottle = item->castTo<uWp6c>()) return bottle->mbStartRequest;
+      return item->castTo<uWp54>()->mbStartRequest;
+    };
+    motion(mEnemy, 3);
+    ignite->move();
+    EXPECT_EQ(started(), 0);
+    motion(mEnemy, 4, false, kKey);
+    ignite->move();
+    EXPECT_EQ(started(), 1);
+    EXPECT_EQ(ignite->step(), 1);
+  }
+  mEnemy->mpWeapon = mWeapon;
+
+  auto* reload = start<cEm10ActAtkBowReload>(mEnemy);
+  motion(mEnemy, 10);
+  reload->move();
+  EXPECT_EQ(mWeapon->mReloads, 0);
+  motion(mEnemy, 20, true);
+  reload->move();
+  EXPECT_EQ(mWeapon->mReloads, 1);
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
+#include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/hit/cHit.h"
+#include "game/pawn/item/uItem.h"
 #include "tests/core/app/AppTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -618,6 +622,144 @@ TEST_F(Family, InterpolationSlidesTurnsAndRequestsTheWait) {
   far->mPos = {0, 0, 0};
   b->move();
   EXPECT_EQ(far->mPos.x, 0.0f);
+}
+
+// The ends that reach the parasite head, the push-out contact word, the
+// spear's motion, the gun grenade and the damaged grabs' node kind.
+TEST_F(Family, EndsOfTheParasiteContactWordSpearGrenadeAndGrabNode) {
+  JournalEm10* e = makeEnemy();
+  e->mSkarnType = 2;
+  ASSERT_TRUE(e->emergeSkarnHead());
+  ASSERT_NE(e->mpSkarnUnit.get(), nullptr);
+  e->mpSkarnUnit.get()->setState(cUnit::kStateActive);
+  sEnemy::get()->update();  // the head joins the live list
+  uEnemy* head = e->getSkarnHead();
+  ASSERT_NE(head, nullptr);
+  head->mHit.clear();
+  ASSERT_TRUE(head->mHit.setup(head, 11, true));
+  for (u32 n = 0; n < 11; ++n) ASSERT_NE(head->mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere), nullptr);
+  head->mHit.getNode(10)->mEntry = true;
+  start<cEm10ActDmgLeg>(e)->end();
+  EXPECT_FALSE(head->mHit.getNode(10)->mEntry);
+  auto* counter = start<cEm10ActDmgCounterSkarnB>(e);
+  counter->move();
+  EXPECT_TRUE(head->mHit.getNode(10)->mEntry);
+  EXPECT_EQ(head->mHit.getNode(10)->mDamageMask, 16u);
+  counter->end();
+  EXPECT_FALSE(head->mHit.getNode(10)->mEntry);
+  e->mSkarnType = 1;  // only the kind-2 head is switched
+  head->mHit.getNode(10)->mEntry = true;
+  start<cEm10ActDmgLeg>(e)->end();
+  EXPECT_TRUE(head->mHit.getNode(10)->mEntry);
+
+  e->mScrAdj.mAdjustPositionContactMode = 3;
+  start<cEm10ActJumpDown>(e)->end();
+  EXPECT_EQ(e->mScrAdj.mAdjustPositionContactMode, 3u) << "only a uEm13's jump down clears it";
+  start<cEm10ActDmgFall_B>(e)->end();
+  EXPECT_EQ(e->mScrAdj.mAdjustPositionContactMode, 0u);
+  auto* e13 = static_cast<uEm10*>(sEnemy::get()->create(&uEm13::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(e13, nullptr);
+  e13->mScrAdj.mAdjustPositionContactMode = 3;
+  start<cEm10ActJumpDown>(e13)->end();
+  EXPECT_EQ(e13->mScrAdj.mAdjustPositionContactMode, 0u);
+
+  JournalWeapon* spear = arm(e);
+  e->mbLefty = false;
+  start<cEm10ActAtkSpearBigStart>(e)->end();
+  e->mbLefty = true;
+  start<cEm10ActAtkSpearBig>(e)->end();
+  EXPECT_EQ(spear->mMotions, (std::vector<u32>{0u << 8 | 4u, 10u << 8 | 4u}));
+
+  uEnemy* grenade = mWorld.makeEnemy({0, 0, 0});
+  e->mpSubWeapon = grenade;
+  e->mWepType = em10::kWepTypeFullReach;
+  auto* bomb = start<cEm10ActAtkGunBomb>(e);
+  e->mActFlag = 0x101;
+  bomb->end();
+  EXPECT_EQ(e->mpSubWeapon.get(), nullptr);
+  EXPECT_EQ(grenade->getState(), cUnit::kStateKill);
+  EXPECT_EQ(e->mActFlag, 1u);
+  e->mWepType = 1;
+  e->mActFlag = 0x100;
+  bomb->end();
+  EXPECT_EQ(e->mActFlag, 0x100u) << "the mark is the full-reach throw's only";
+
+  e->mObjAdj.setup(e, 2);
+  ASSERT_NE(e->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeSphere), nullptr);
+  ASSERT_NE(e->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeSphere), nullptr);
+  e->mObjAdj.getNode(0)->mAttr1 = 49;
+  for (const bool damaged : {true, false}) {
+    SCOPED_TRACE(damaged);
+    cEm10ActGrab* grab = damaged ? static_cast<cEm10ActGrab*>(start<cEm10ActBackHoldDmg>(e))
+                                 : static_cast<cEm10ActGrab*>(start<cEm10ActBackHold>(e));
+    e->mObjAdj.getNode(0)->mAttr1 = 3;
+    e->mObjAdj.getNode(0)->mAttr2 = 5;
+    e->mObjAdj.getNode(1)->mAttr1 = 3;
+    grab->end();
+    EXPECT_EQ(e->mObjAdj.getNode(0)->mAttr1, damaged ? 49u : 3u);
+    EXPECT_EQ(e->mObjAdj.getNode(0)->mAttr2, damaged ? 0u : 5u);
+    EXPECT_EQ(e->mObjAdj.getNode(1)->mAttr1, damaged ? 7u : 3u);
+    e->mObjAdj.getNode(0)->mAttr1 = 49;
+  }
+}
+
+// The struck arm throws an active, movable weapon where it is (speed factor
+// 1.0 for the uWp5a, else 0.1) and lets it go; a frozen one stays.
+TEST_F(Family, ArmDropThrowsTheWeaponFromTheHand) {
+  const struct {
+    u32 mId;
+    bool mbMove;
+    f32 mDecay;
+  } cases[] = {{0x15a, true, 1.0f}, {0x162, true, 0.1f}, {0x162, false, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.mId << " " << c.mbMove);
+    JournalEm10* e = makeEnemy();
+    uItem* item = sItem::get()->createById(7, c.mId, 0, 1);
+    uWeapon* weapon = item ? item->castTo<uWeapon>() : nullptr;
+    ASSERT_NE(weapon, nullptr);
+    weapon->setState(cUnit::kStateActive);
+    weapon->setMove(c.mbMove);
+    e->mpWeapon = weapon;
+    auto* drop = start<cEm10ActDmgArmWeapon>(e);
+    drop->dropWeapon();
+    if (!c.mbMove) {
+      EXPECT_EQ(e->mpWeapon.get(), weapon);
+      continue;
+    }
+    EXPECT_EQ(e->mpWeapon.get(), nullptr);
+    EXPECT_TRUE(weapon->mbThrown);
+    EXPECT_EQ(weapon->mThrow.mMode, 0u);
+    EXPECT_EQ(weapon->mThrow.mMoveSpd, ZeVector3(0, 0, 0));
+    EXPECT_EQ(weapon->mThrow.mDecay, c.mDecay);
+    EXPECT_EQ(weapon->mThrow.RotAxisNo, 5);
+  }
+}
+
+// The spear jump's press catches the pressing player at the enemy; in play
+// mode 3 its buttons carry the option flag.
+TEST_F(Family, SpearJumpPressCatchesThePlayerAndMode3FlagsTheButtons) {
+  JournalEm10* e = makeEnemy({20, 0, 30});
+  e->mSpawnSerial = 9;
+  cGameSys& sys = *sInfoMan::env().mpGameSys;
+  for (const s32 mode : {0, 3}) {
+    SCOPED_TRACE(mode);
+    sys.mPlayMode = mode;
+    auto* jump = start<cEm10ActAtkSpearJump>(e);
+    jump->openPrompt();
+    cActionButton* b = jump->mpButton[0][1];
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mOption, mode == 3 ? 1 : 0);
+    uPlayer* p = mWorld.player(1);
+    p->mpCaughtBy = nullptr;
+    b->mpCallback(p, 1, b->mFirst, b->mSecond, b->mThird);
+    EXPECT_EQ(p->mpCaughtBy.get(), e);
+    EXPECT_EQ(p->mCaughtPoint, ZeVector3(20, 0, 30));
+    p->mpCaughtBy = nullptr;
+    b->mpCallback(p, 1, 99, b->mSecond, b->mThird);
+    EXPECT_EQ(p->mpCaughtBy.get(), nullptr) << "a stranger's serial catches no one";
+    jump->end();
+  }
+  sys.mPlayMode = cGameSys::kModeStory;
 }
 
 }  // namespace

@@ -7,12 +7,38 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/enemy/intel/uEmIntel10.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/pawn/hit/cHit.h"
+#include "game/view/sNoxEffect.h"
+#include "core/unit/sArea.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/enemy/humanoid/Em10ResourceFiles.h"
+
+class tEm10FallHost : public cArea {
+  ZE_DTI_DECLARE(tEm10FallHost)
+};
+ZE_DTI_DEFINE(tEm10FallHost, cArea, 0, 0)
+
+class tEm10FallStage : public aStageBase {
+  ZE_DTI_DECLARE(tEm10FallStage)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+  ZeDTI* getHostArea() override { return &tEm10FallHost::DTI; }
+  void setStageNo(s32 n) { mStageNo = n; }
+};
+ZE_DTI_DEFINE(tEm10FallStage, aStageBase, 0, 0)
 
 namespace {
 
@@ -176,6 +202,149 @@ TEST_F(Em10Body, ReleaseLetsAManagedWeaponDropItsChild) {
   EXPECT_EQ(e->releaseWeapon(), uEm10::kEmptyWeaponKey);
   EXPECT_EQ(wp62->mpChild.get(), nullptr);
   EXPECT_EQ(child->getState(), cUnit::kStateKill);
+}
+
+// The shotgun arm lets go of its holder's joints; the mounted gun lets go of
+// the enemy manning it, also when a hit asks for it (think bit 18), but not
+// for a hit with extra bit 0x40000000.
+TEST_F(Em10Body, ReleaseFreesTheShotgunArmAndTheMountedGun) {
+  uEm10* e = make();
+  uItem* made = sItem::get()->createById(7, 0x15d, 0, 1);
+  uWp5d* arm = made ? made->castTo<uWp5d>() : nullptr;
+  ASSERT_NE(arm, nullptr);
+  for (wp_table::BoundJoint& c : arm->mConstraint) {
+    c.mpHost = e;
+    c.mHostJoint = 3;
+  }
+  sItem::get()->update();
+  e->mpWeapon = arm;
+  e->releaseWeapon();
+  for (const wp_table::BoundJoint& c : arm->mConstraint) EXPECT_FALSE(c.isBound());
+
+  const struct {
+    u32 mExtra;
+    bool mbReleased;
+  } hits[] = {{0, true}, {0x40000000, false}};
+  for (const auto& h : hits) {
+    SCOPED_TRACE(h.mExtra);
+    uItem* item = sItem::get()->createById(7, 0x12f, 0, 1);
+    uWp2f* gun = item ? item->castTo<uWp2f>() : nullptr;
+    ASSERT_NE(gun, nullptr);
+    sItem::get()->update();
+    gun->takeByEnemy(e);
+    ASSERT_EQ(e->mpWeapon.get(), gun);
+    e->mThinkAttr = 0x40000;
+    e->mPos = {10, 0, 20};
+    DmgInfo record{};
+    record.Attribute1 = h.mExtra;
+    e->onHit(&record);
+    EXPECT_EQ(e->mpWeapon.get() == nullptr, h.mbReleased);
+    EXPECT_EQ(gun->getParentWork() == nullptr, h.mbReleased);
+    if (h.mbReleased) {
+      EXPECT_EQ(e->mWepUse, 0);
+      EXPECT_EQ(e->mScrAdj.mOld, e->mPos) << "the stage push-out starts again where the enemy is";
+    }
+    e->mpWeapon = gun;
+    e->releaseWeapon();
+    EXPECT_EQ(gun->getParentWork(), nullptr);
+    e->mThinkAttr = 0;
+  }
+}
+
+// Init makes the intel and locks the view of the exact plain kinds (view 1
+// on stage 100); the headless and the inert carry their model flags.
+TEST_F(Em10Body, InitIntelViewLockAndModelFlags) {
+  em10test::writeUnreadableRows(uEm10::DTI);
+  em10test::writeUnreadableRows(uEm13::DTI);
+  EXPECT_TRUE(uEm10::locksView(uEm10::kKindId));
+  EXPECT_TRUE(uEm10::locksView(uEm10::kKindEm12));
+  EXPECT_TRUE(uEm10::locksView(uEm10::kKindEm14));
+  EXPECT_FALSE(uEm10::locksView(uEm10::kKindEm13));
+  EXPECT_FALSE(uEm10::locksView(uEm10::kKindEm1d));
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 100;
+  uEm10* e = make();
+  e->init();
+  const uEmIntel10* intel = e->getIntel() ? e->getIntel()->castTo<uEmIntel10>() : nullptr;
+  ASSERT_NE(intel, nullptr);
+  EXPECT_EQ(intel->getOwner(), e);
+  EXPECT_EQ(e->mbViewLock, 1);
+  EXPECT_EQ(e->mViewNo, 1);
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
+  uEm10* e13 = make(uEm13::DTI);
+  e13->init();
+  EXPECT_EQ(e13->mbViewLock, 0);
+  EXPECT_EQ(e13->mViewNo, 0);
+
+  e->mModelFlag = 0;
+  e->update();
+  EXPECT_EQ(e->mModelFlag, 0u);
+  e->attachHeadStump();
+  e->update();
+  EXPECT_EQ(e->mModelFlag, uEm10::kModelFlagHeadless);
+  e->mThinkAttr = uEm10::kThinkInert;
+  e->update();
+  EXPECT_EQ(e->mModelFlag, uEm10::kModelFlagHeadless | uEm10::kModelFlagInert);
+}
+
+// Dropping below the stage's fall plane splashes once, 55 ahead on the
+// plane, with sound 9 (10 for a heavy fall); stage 407 splashes its own way.
+TEST_F(Em10Body, FallPlaneSplashesOnceAheadOnThePlane) {
+  sArea area;
+  area.requestJump(&tEm10FallStage::DTI);
+  area.move();
+  auto* stage = aStageBase::getCurrent() ? aStageBase::getCurrent()->castTo<tEm10FallStage>() : nullptr;
+  ASSERT_NE(stage, nullptr);
+  stage->mbFallPlane = true;
+  stage->mFallPlaneHeight = -50.0f;
+  const struct {
+    s32 mStage;
+    f32 mY;
+    u8 mbHeavy;
+    s32 mSe;  // -1: no splash
+  } cases[] = {{0, -49.0f, 0, -1}, {0, -51.0f, 0, 9}, {0, -51.0f, 1, 10}, {407, -51.0f, 0, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mStage << " " << c.mY << " " << int(c.mbHeavy));
+    stage->setStageNo(c.mStage);
+    uEm10* e = make();
+    e->mPos = {100, c.mY, 200};
+    e->setAngle({0, 1.5707964f, 0});  // facing +x
+    e->mbFallEffect = c.mbHeavy;
+    sNoxEffect::get()->clearRecords();
+    const u32 sounds = mWorld.getSoundNum();
+    EXPECT_EQ(e->checkFallPlane(), c.mSe >= 0);
+    if (c.mSe < 0) {
+      EXPECT_EQ(sNoxEffect::get()->getRecordNum(), 0u);
+      continue;
+    }
+    ASSERT_EQ(sNoxEffect::get()->getRecordNum(), 1u);
+    const sNoxEffect::Record* r = sNoxEffect::get()->getRecord(0);
+    EXPECT_EQ(r->mKey.mWord[3], 78u);
+    EXPECT_NEAR(r->mPosition.x, 155.0f, 1e-3f);
+    EXPECT_NEAR(r->mPosition.y, -50.0f, 1e-3f);
+    EXPECT_NEAR(r->mPosition.z, 200.0f, 1e-3f);
+    EXPECT_EQ(mWorld.getSoundNum(), sounds + 1);
+    EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, c.mSe);
+    EXPECT_FALSE(e->checkFallPlane()) << "once";
+  }
+}
+
+// A requested hit-set switch turns attack node 22 on with its hit
+// parameter, once.
+TEST_F(Em10Body, HitSetSwitchTurnsNode22On) {
+  uEm10* e = make();
+  e->mHit.clear();
+  ASSERT_TRUE(e->mHit.setup(e, 23, true));
+  for (u32 n = 0; n < 23; ++n) ASSERT_NE(e->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
+  e->afterAction();
+  EXPECT_FALSE(e->mHit.getNode(22)->mEntry);
+  e->requestHitSetChange();
+  e->afterAction();
+  const cHit::Node* node = e->mHit.getNode(22);
+  EXPECT_TRUE(node->mEntry);
+  EXPECT_EQ(node->mAttackMask, 512u);
+  EXPECT_EQ(node->getHitParamId(), 0x1002f);
+  EXPECT_EQ(e->mbHitSetChangeReq, 0);
+  EXPECT_FALSE(e->mHit.getNode(21)->mEntry);
 }
 
 TEST_F(Em10Body, KillsAndErase) {
