@@ -579,15 +579,6 @@ void cPlAction_pl_act_damage_ice_vs::freeze(uPlayer* player) {
   }
 }
 
-cActionButton* cPlAction_pl_act_damage_ice_vs::listedButton(s32 slot) const {
-  const sActionButton* buttons = sActionButton::get();
-  cActionButton* entry = slot >= 0 && slot < kSlotNum ? mpButton[slot] : nullptr;
-  if (!buttons || !entry) return nullptr;
-  for (u32 n = 0; n < buttons->getRequestCount(); ++n)
-    if (buttons->getRequest(n) == entry) return entry;
-  return nullptr;
-}
-
 void cPlAction_pl_act_damage_ice_vs::thaw(uPlayer* player) {
   player->clearIceLook();
   player->mMotion[0].mSpeed = 1.0f;
@@ -608,7 +599,7 @@ void cPlAction_pl_act_damage_ice_vs::moveOwn(uPlayer* player) {
     case 2: {
       const f32 dt = player->getTimerStep();
       mMeltTime -= dt;
-      cActionButton* own = listedButton(mOwnSlot);
+      cActionButton* own = mpButton[mOwnSlot];
       if (player->mControlKind == uPlayer::kControlPad && own && own->mPressed) mMeltTime -= kIceMashBonus * dt;
       if (mMeltTime < 0.0f) {
         thaw(player);
@@ -635,7 +626,8 @@ void cPlAction_pl_act_damage_ice_vs::moveOwn(uPlayer* player) {
   }
 }
 
-// Cleans up also when another action cuts the freeze short.
+// Cleans up also when another action cuts the freeze short. The prompts are
+// this action's until removed, also once the system has stopped listing them.
 void cPlAction_pl_act_damage_ice_vs::end() {
   uPlayer* player = getPlayer();
   if (!player) return;

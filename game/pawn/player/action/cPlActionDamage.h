@@ -182,8 +182,8 @@ public:
   // frozen player (the prompt's owner, so a removed player strikes nobody).
   static void strikeFrozen(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
 
-  // Made for this action and removed by its end; the prompts are read only
-  // while the action-button system still lists them.
+  // Made for this action and removed by its end (the prompts stay this
+  // action's until then, also when the system has stopped listing them).
   cActionButton* mpButton[kSlotNum] = {};
   cAreaHit* mpAreaHit[kSlotNum] = {};
   f32 mMeltTime = 0.0f;
@@ -200,7 +200,6 @@ protected:
 private:
   void freeze(uPlayer* player);
   void offerStrike(uPlayer* player, uPlayer* other, s32 slot);
-  cActionButton* listedButton(s32 slot) const;
   void thaw(uPlayer* player);
 };
 

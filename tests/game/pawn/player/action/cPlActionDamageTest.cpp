@@ -495,4 +495,12 @@ TEST_F(PlayerIceVersus, OpponentsGetAZoneAndAPromptThatStrikesTheFrozenPlayer) {
   EXPECT_EQ(mOther[1]->mActionNo, before);
 }
 
+TEST_F(PlayerIceVersus, AnEndAfterTheStageClearedThePromptsStillFreesThem) {
+  auto* act = freeze();
+  ASSERT_NE(act->mpButton[0], nullptr);
+  sActionButton::get()->clearAll();  // the stage's prompts go first
+  act->end();                        // the leak checker sees any prompt left behind
+  for (s32 n = 0; n < 4; ++n) EXPECT_EQ(act->mpButton[n], nullptr);
+}
+
 }  // namespace
