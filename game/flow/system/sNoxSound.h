@@ -93,6 +93,15 @@ public:
   void playMaterialSe(const void* holder, s32 number, s32 variant, const f32 pos[3]);
   u32 mSeRequestNum = 0;
   SeRequest mLastSe;
+  // The mix a flash hit starts on a local player (three mix values); journaled.
+  void startFlashMix(f32 a, f32 b, f32 c) {
+    mFlashMix[0] = a;
+    mFlashMix[1] = b;
+    mFlashMix[2] = c;
+    ++mFlashMixCount;
+  }
+  f32 mFlashMix[3] = {};
+  u32 mFlashMixCount = 0;
 
   // Voice streams of a request resource (cue, owner): played plainly, at a
   // world position or on a unit's joint, faded and stopped. No bank plays

@@ -977,7 +977,7 @@ public:
   s32 mLockOn = 0, mLockOnOld = 0;
   f32 mSameTargetTimer = 0.0f;
   u8 mFlashBlindStage = 0, mbFlashBlindRequest = 0;
-  u8 mFlashBlindKind = 0;
+  u8 mFlashBlindKind = 0;  // 0 a flash object's flash, 1 a player's flash bomb
   f32 mVoiceCueCount[3] = {};
   s32 mCallCoolDown = 0;
   cUnitRef<uPawn> mpTargetUnit;
@@ -1223,6 +1223,11 @@ public:
   // A running event action of the stop class.
   virtual bool isInStopEvent() const { return false; }
   ZeVector3 mDamagePos{0, 0, 0}, mDamageDir{0, 0, 0};
+  // Wait timer n (0-2) takes the value in versus play only.
+  void setWaitTimer(s32 n, f32 value);
+  // The boat the player rides is held still under it while a damage action
+  // runs on board (the stage objects' boat does the work).
+  virtual void holdRiddenBoat(uNoxModel* boat) {}
 
 private:
   void markLifeChange(s32 old);

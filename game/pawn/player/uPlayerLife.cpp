@@ -246,6 +246,10 @@ void uPlayer::stepDownTimer(f32 dt) {
 
 bool uPlayer::isWaitTimerRunning(s32 n) const { return n >= 0 && n < 3 && mWaitTimer[n] > 0.0f; }
 
+void uPlayer::setWaitTimer(s32 n, f32 value) {
+  if (n >= 0 && n < 3 && isVersusGame()) mWaitTimer[n] = value;
+}
+
 bool uPlayer::canBeRevived(uPlayer* helper, uPlayer* target) const {
   return target && target->mLife == 1 && target->mSkarnLevel == 0 && !(target->mStatus & kStatusHelp) &&
          target->mActionNo != kEventAction && !(target->mState & kStateCliff) && !target->isInactive();

@@ -46,15 +46,30 @@ public:
   // The side-step's correction in the strafing style: side 0 left, 1 right.
   static void applySidestepMove(uPlayer* player, s32 side);
 
-  // ---- Operations shared with the damage actions. Until those are built,
-  // the ground tilt, the boat step, character effects and action sounds do
-  // nothing, and the blow sequence only answers: 1 while it runs, with the
-  // done bit set once its motion has ended.
-  static void moveGroundTilt(uPlayer* player) {}
-  static void moveBoatStep(uPlayer* player) {}
-  static void playCharacterEffect(uPlayer* player, s32 effect) {}
-  static void playActionSound(uPlayer* player, s32 bank, s32 no, s32 kind) {}
-  s32 moveBlow(uPlayer* player, s32 kind, s32 option);
+  // ---- Operations shared by the damage and death actions (cPlActionDamage.cpp).
+  // P is the player's position minus the last hit's direction. Within 90
+  // degrees of the facing the player turns to face P exactly and the answer
+  // is 0 (front); else 1 (back), turning to face away from P when asked.
+  static s32 checkDamageBack(uPlayer* player, bool turnBack);
+  // 0 when P lies on the negative side of the facing, else 1; turns to face P when asked.
+  static s32 checkDamageSide(uPlayer* player, bool turn);
+  // The last hit landed below the twist joint; a character without one is never hit low.
+  static s32 isDamageLow(uPlayer* player);
+  // The body follows the ground's slope this frame.
+  static void moveGroundTilt(uPlayer* player);
+  // A ridden boat active in the object manager is held still under the player.
+  static void moveBoatStep(uPlayer* player);
+  // Character effect n: (2, 0, character number, n) on the player.
+  static void playCharacterEffect(uPlayer* player, s32 effect);
+  // Sound a, b or c by the player's view (local pad in view 0, other
+  // players, local pad in any other view), flag 1, the player as owner.
+  static void playActionSound(uPlayer* player, s32 a, s32 b, s32 c);
+  // The pad vibration of a damage or death motion.
+  static void vibrate(uPlayer* player, s32 no);
+  // The blow sequence (its phase in uPlayer::mBlowPhase): thrown, landing
+  // on ground at most 20 below from frame 25 on, lying; 1 while in the air or
+  // landing, the done bit once the landing motion has ended.
+  s32 moveBlow(uPlayer* player, s32 death, s32 argument);
 
   // The player taken at start; null once it is gone.
   uPlayer* getPlayer() const { return mpPlayer.get(); }
@@ -119,6 +134,7 @@ public:
   cPlAction_pl_act_coop_treat_rec() = default;
 };
 
+#include "game/pawn/player/action/cPlActionDamage.h"
 #include "game/pawn/player/action/cPlActionDie.h"
 
 // The action classes of the table, declared from one list; the families with

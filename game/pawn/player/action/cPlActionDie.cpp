@@ -26,12 +26,6 @@ void layDown(uPlayer* player, s32 lieDir) {
 
 }  // namespace
 
-s32 cPlAction::moveBlow(uPlayer* player, s32, s32) {
-  if (!player) return 0;
-  if (isMotionEnd(player)) player->mStatus |= kStatusDone;
-  return 1;
-}
-
 // ---- The shared parts
 
 void cPlActDieBase::start() {
@@ -79,7 +73,7 @@ void cPlActDieBase::moveLying(uPlayer* player, u32 motion, bool opt1, f32 decalF
         player->playLayerMotionOpt1(0, motion, kBlend, 0.0f, 1.0f, kAttr);
       else
         playDeathMotion(player, motion);
-      player->requestVibration(kVibration, 0);
+      vibrate(player, kVibration);
       setPhase(1);
       break;
     case 1:
@@ -225,7 +219,7 @@ void cPlAction_pl_act_die_boatair::move() {
   if (!player) return;
   if (getPhase() == 0) {
     playDeathMotion(player, 98);
-    player->requestVibration(kVibration, 0);
+    vibrate(player, kVibration);
     setPhase(1);
   } else if (getPhase() < 3 && isMotionEnd(player)) {
     // One death, also when the motion ends in the phase after.
@@ -251,7 +245,7 @@ void cPlAction_pl_act_die_fire::move() {
     playDeathMotion(player, 25);
     playCharacterEffect(player, 9);
     playActionSound(player, 101, 501, 301);
-    player->requestVibration(kVibration, 0);
+    vibrate(player, kVibration);
     setPhase(1);
   } else if (getPhase() == 1 && isMotionEnd(player)) {
     die(player);
@@ -278,7 +272,7 @@ void cPlAction_pl_act_die_halloran_blow::move() {
   if (!player) return;
   if (getPhase() == 0) {
     player->playLayerMotionOpt1(0, 30, 0.0f, 0.0f, 1.0f, kAttr);
-    player->requestVibration(kVibration, 0);
+    vibrate(player, kVibration);
     setPhase(1);
   } else if (getPhase() == 1 && (player->mMotion[0].mFrame >= kHalloranEndFrame || isMotionEnd(player))) {
     player->dieInstantly();

@@ -5,14 +5,16 @@
 #pragma once
 
 #include "game/pawn/player/action/cPlAction.h"
+#include "game/pawn/player/action/cPlActionDamage.h"
 
 namespace pldie {
 constexpr s32 kDyingPosture = 10;
 constexpr u8 kDyingFadeMode = 1;
 constexpr s32 kVibration = 33;
-constexpr u32 kStatusKeepAim = 0x2000000u, kStatusLying = 0x10u;
-constexpr f32 kBlend = 10.0f;
-constexpr u32 kAttr = 4;
+using pldamage::kAttr;
+using pldamage::kBlend;
+using pldamage::kStatusKeepAim;
+using pldamage::kStatusLying;
 constexpr f32 kChainBlendFrame = 110.0f, kChainBlendSeconds = 1.2f;
 constexpr f32 kFramesPerSecond = 60.0f;  // the chain blend steps by game frames
 constexpr f32 kHalloranEndFrame = 160.0f;

@@ -78,7 +78,7 @@ TEST_F(PlayerDeath, EveryDeathMarksThePlayerDarkensTheViewsAndGivesThemBack) {
     bool keepsAim, lies;
     s32 lieDir;
   };
-  const Case cases[] = {{157, false, true, 1},  {158, true, false, 0},  {159, false, true, 0},
+  const Case cases[] = {{157, false, true, 1},  {158, true, true, 0},  {159, false, true, 0},
                         {160, false, false, 0}, {161, false, true, 0},  {162, false, true, 1},
                         {163, false, true, 0},  {164, false, true, 0},  {165, true, false, 0},
                         {166, false, false, 0}, {167, false, true, 0}};
@@ -205,9 +205,18 @@ TEST_F(PlayerDeath, BlowDiesOnceTheBlowSequenceHasSetTheDoneBit) {
   playerrig::setMotionClock(*mPlayer, 0.0f, 400.0f, false);
   mPlayer->mbLieBodyShape = 0;
   mPlayer->mBlowPhase = 4;
+  mPlayer->mPos = ZeVector3(0, 10, 0);
   cPlAction* act = run(158);
-  EXPECT_EQ(mPlayer->mBlowPhase, 0);
+  // The entry frame throws the body (the sequence answers 0 there).
+  EXPECT_EQ(mPlayer->mBlowPhase, 1);
+  EXPECT_EQ(mPlayer->mLastMotion0, 4u);
+  EXPECT_EQ(mPlayer->mVibrationNo, 33);
   EXPECT_EQ(mPlayer->mbLieBodyShape, 1);
+  EXPECT_EQ(act->getPhase(), 0);
+  at(10.0f);
+  EXPECT_EQ(act->getPhase(), 1);
+  at(30.0f);  // lands on the rig's floor: the landing motion starts
+  EXPECT_EQ(mPlayer->mLastMotion0, 22u);
   EXPECT_EQ(act->getPhase(), 1);
   at(50.0f);
   EXPECT_EQ(act->getPhase(), 2);
