@@ -150,7 +150,9 @@ void cEm10ActAtkGunEmpShot::move() {
   if (mShotTimer < kShotFrames) {
     const sFps* fps = sFps::get();
     mShotTimer += mpEnemy->mTimeScale * (fps ? fps->mDeltaFrame : 0.0f);
-  } else if (gun->isBarrelAtSpeed()) {
+  }
+  // Checked in the frame the timer reaches 4, so a shot every 4 frames.
+  if (mShotTimer >= kShotFrames && gun->isBarrelAtSpeed()) {
     gun->fire(nullptr, ZeVector3(0, 0, 0), ZeVector3(0, 0, 0));
     ++mShotIndex;
     mShotTimer = 0;
