@@ -74,7 +74,7 @@ bool sNoxNetwork::sendGunEnemyTake(const uItem* gun, const uEnemy* enemy) {
 bool sNoxNetwork::takeGunEmp(const Record& record) {
   sItem* items = sItem::get();
   sEnemy* enemies = sEnemy::get();
-  const s32 itemTable = items ? items->getEntryNum() : 0;
+  const s32 itemTable = items ? items->mWorkIdNum : 0;
   if (record.mType == cNetRecordGunEmpTake::kType) {
     // The host keeps the stage's guns and answers the asking.
     if (!isHost()) return false;
@@ -83,7 +83,7 @@ bool sNoxNetwork::takeGunEmp(const Record& record) {
            take.apply(&cNetRecordGunEmpTake::findLiveUnit);
   }
   cNetRecordGunEmpEnemyTake take;
-  return take.validate(record.mBytes, record.mSize, itemTable, enemies ? enemies->getEntryNum() : 0,
+  return take.validate(record.mBytes, record.mSize, itemTable, enemies ? enemies->mWorkIdNum : 0,
                        &cNetRecordGunEmpTake::findLiveUnit) &&
          take.apply(&cNetRecordGunEmpTake::findLiveUnit);
 }
