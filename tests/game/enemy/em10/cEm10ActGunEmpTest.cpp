@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -173,6 +174,102 @@ TEST_F(MountedGunAction, ALostTargetEndsTheBurstAndOnlyTheEndReleasesTheTrigger)
   EXPECT_EQ(mGun->mTriggerOffs, offs);
   shot->end();
   EXPECT_EQ(mGun->mTriggerOffs, offs + 1);
+}
+
+// The gun that enemies man finds its enemy: the first of the manager's list
+// inside its occupied shared zone that passes every test.
+class MountedGunScan : public MountedGunAction {
+protected:
+  void SetUp() override {
+    MountedGunAction::SetUp();
+    mZone.init(2, mGun);
+    mZone.setPos({0, 0, 0});
+    mZone.setShapeSize(200, 0);
+    mZone.mResult = cAreaHit::kResultEnemy;
+    mGun->mpSharedZone = &mZone;
+    mEnemy->mEmStatus = uWp2f::kEnemyMayMan;
+    place(mEnemy, {0, 0, -100});
+  }
+  void TearDown() override {
+    mGun->mpSharedZone = nullptr;
+    MountedGunAction::TearDown();
+  }
+  cAreaHit mZone;
+};
+
+TEST_F(MountedGunScan, EveryTestMustPassForTheEnemyToTakeTheGun) {
+  arm(mEnemy);
+  EXPECT_TRUE(mGun->mayManGun(mEnemy));
+  const struct {
+    const char* mpWhat;
+    void (*mpSpoil)(JournalEm10*);
+  } cases[] = {
+      {"no weapon link", [](JournalEm10* e) { e->mpWeapon = nullptr; }},
+      {"driven elsewhere", [](JournalEm10* e) { e->mIsCtrlHere = 0; }},
+      {"not alive", [](JournalEm10* e) { e->setState(cUnit::kStateKill); }},
+      {"in an event action", [](JournalEm10* e) { e->mActionNo = uPawn::kEventAction; }},
+      {"flag 0x400", [](JournalEm10* e) { e->mEmStatus |= 0x400; }},
+      {"flag 1", [](JournalEm10* e) { e->mEmStatus |= 0x1; }},
+      {"flag 0x10", [](JournalEm10* e) { e->mEmStatus |= 0x10; }},
+      {"flag 8", [](JournalEm10* e) { e->mEmStatus |= 0x8; }},
+      {"without status 0x40000", [](JournalEm10* e) { e->mEmStatus = 0; }},
+      {"outside the zone", [](JournalEm10* e) { place(e, {0, 0, -300}); }},
+  };
+  for (const auto& c : cases) {
+    JournalEm10* e = makeEnemy({0, 0, -100});
+    arm(e);
+    e->mEmStatus = uWp2f::kEnemyMayMan;
+    c.mpSpoil(e);
+    EXPECT_FALSE(mGun->mayManGun(e)) << c.mpWhat;
+    e->setState(cUnit::kStateActive);
+  }
+}
+
+TEST_F(MountedGunScan, TheFirstFitEnemyTakesItAndARelease50BehindCoolsItTwoSeconds) {
+  JournalEm10* busy = makeEnemy({0, 0, -100});
+  arm(busy);  // listed before the fit one, but flagged
+  busy->mEmStatus = uWp2f::kEnemyMayMan | 0x1;
+  JournalEm10* fit = makeEnemy({0, 0, -100});
+  arm(fit);
+  fit->mEmStatus = uWp2f::kEnemyMayMan;
+  mEnemy->mEmStatus = 0;
+  mZone.mResult = 0;
+  mGun->moveActive();
+  EXPECT_NE(fit->mpWeapon.get(), mGun) << "the shared zone is not occupied";
+  mZone.mResult = cAreaHit::kResultEnemy;
+  mGun->mRequestByte = uWpGunEmpRide::kReqTake;
+  mGun->moveActive();
+  EXPECT_NE(fit->mpWeapon.get(), mGun) << "a take is pending";
+  mGun->mRequestByte = 0;
+  mGun->moveActive();
+  EXPECT_EQ(fit->mpWeapon.get(), mGun);
+  EXPECT_EQ(mGun->getParentWork(), fit);
+  EXPECT_NE(busy->mpWeapon.get(), mGun);
+
+  place(mGun, {0, 0, 0});
+  mGun->setAngleY(3.14159265f / 2);
+  mGun->updateLocalMatrix();
+  mGun->updateWorldMatrix();
+  const s32 offs = mGun->mTriggerOffs;
+  mGun->releaseEnemyUser(fit);
+  EXPECT_NEAR(fit->mPos.x, -50, 1e-3f);
+  EXPECT_NEAR(fit->mPos.z, 0, 1e-3f);
+  EXPECT_FLOAT_EQ(fit->getAngle().y, 3.14159265f / 2);
+  EXPECT_EQ(fit->mpWeapon.get(), nullptr);
+  EXPECT_EQ(mGun->getParentWork(), nullptr);
+  EXPECT_EQ(mGun->mTriggerOffs, offs + 1);
+  EXPECT_EQ(mGun->mActions.back(), uWeapon::kActWpWait);
+  EXPECT_EQ(mGun->mEnemyCoolDown, 2.0f);
+  // Cooling: nobody takes it for 2 s.
+  arm(fit);
+  place(fit, {0, 0, -100});
+  mWorld.setDeltaSec(0.5f);
+  for (s32 n = 0; n < 3; ++n) {
+    mGun->moveActive();
+    EXPECT_NE(fit->mpWeapon.get(), mGun) << n;
+  }
+  mGun->moveActive();
+  EXPECT_EQ(fit->mpWeapon.get(), mGun) << "the cool-down is out";
 }
 
 }  // namespace
