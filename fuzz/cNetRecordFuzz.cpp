@@ -19,6 +19,7 @@
 #include "game/net/cNetEnemy.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGame.h"
+#include "game/net/cNetRecordGunEmp.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
@@ -178,6 +179,24 @@ void coopRequest(const u8* data, size_t size) {
   roundTrip<cNetRecordPlayer21>(data, size);
 }
 
+// A stand gun that enemies man, whose work id the peer owns.
+uItem* peerGun() {
+  static cUnitRef<uItem> made;
+  return peerManagedItem(ZeDTI::findById(uItem::kindWordOf(0x12F)), made);
+}
+
+void gunTake(const u8* data, size_t size) {
+  peerPlayer();
+  if (!peerGun()) return;
+  roundTrip<cNetRecordGunEmpTake>(data, size, sItem::kWorkIdNum, &cNetRecordGunEmpTake::findLiveUnit);
+}
+
+void gunEnemyTake(const u8* data, size_t size) {
+  if (!peerGun() || !peerEnemy()) return;
+  roundTrip<cNetRecordGunEmpEnemyTake>(data, size, sItem::kWorkIdNum, sEnemy::kWorkIdNum,
+                                       &cNetRecordGunEmpTake::findLiveUnit);
+}
+
 using RecordRun = void (*)(const u8* data, size_t size);
 const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
@@ -217,6 +236,8 @@ const RecordRun kRecords[] = {
     enemyRecord<cNetRecordPlayerHeadShot>,
     em10Sync,
     coopRequest,
+    gunTake,
+    gunEnemyTake,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -314,6 +335,12 @@ fuzz::Seeds recordSeeds() {
   headShot.mNetId = u16(enemyId);
   cNetRecordPlayer21 coop;
   coop.mSlot = 1, coop.mKind = uPlayer::kCoopClimbRescue, coop.mPartnerSlot = 0;
+  const uItem* sharedGun = peerGun();
+  cNetRecordGunEmpTake gunTake;
+  gunTake.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedGun ? sharedGun->mWorkId : 1);
+  gunTake.mSlot = 1;
+  cNetRecordGunEmpEnemyTake gunEnemyTake;
+  gunEnemyTake.mGunNetId = gunTake.mGunNetId, gunEnemyTake.mEnemyNetId = enemyId;
   std::vector<u8> sync(1 + kRecordMax);
   sync[0] = 30;
   if (uEnemy* e = peerEnemy()) {
@@ -358,7 +385,9 @@ fuzz::Seeds recordSeeds() {
           {"enemy-head-break.rec", seed(28, headBreak)},
           {"player-head-shot.rec", seed(29, headShot)},
           {"em10-sync.rec", sync},
-          {"coop-request.rec", seed(31, coop)}};
+          {"coop-request.rec", seed(31, coop)},
+          {"gun-take.rec", seed(32, gunTake)},
+          {"gun-enemy-take.rec", seed(33, gunEnemyTake)}};
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordGunEmp.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
@@ -478,6 +479,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
           record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemState::kTypeExplode ||
           record.mType == cNetRecordItemState::kTypeSix)
         return takeItemState(record);
+      if (record.mType == cNetRecordGunEmpTake::kType || record.mType == cNetRecordGunEmpEnemyTake::kType)
+        return takeGunEmp(record);
       break;
     case cNetRecord::kChannelWork:
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);

@@ -177,6 +177,10 @@ public:
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);
+  // The mounted guns' records (sNoxNetworkItem.cpp): a player of this
+  // machine asks for a stand gun; an enemy took a gun.
+  bool sendGunTake(const uItem* gun, s32 slot);
+  bool sendGunEnemyTake(const uItem* gun, const uEnemy* enemy);
   // A fired projectile (player message 14 or 20); only while co-op is on.
   bool sendShellFired(const cNetRecordShellFired& record);
   bool sendHitSync(const uPawn* pawn);
@@ -286,6 +290,7 @@ private:
   // An item unit's own messages (sNoxNetworkItem.cpp): wait, erase, state
   // and network word on the item-event channel, its request to the host.
   bool takeItemState(const Record& record);
+  bool takeGunEmp(const Record& record);
   bool takeShellFired(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);

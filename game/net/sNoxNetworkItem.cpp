@@ -5,9 +5,13 @@
 // item.
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/net/cNetRecordGunEmp.h"
 #include "game/net/cNetRecordShell.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -56,4 +60,43 @@ bool sNoxNetwork::takeShellFired(const Record& record) {
   if (!fired.validate(record.mBytes, record.mSize, &cNetRecordShellFired::findLiveShell)) return false;
   sPlayer* players = sPlayer::get();
   return fired.apply(players ? players->getPlayer(fired.mSlot) : nullptr);
+}
+
+bool sNoxNetwork::sendGunTake(const uItem* gun, s32 slot) {
+  if (!gun || !isSessionUp() || gun->mWorkId == 0) return false;
+  cNetRecordGunEmpTake record;
+  record.mMember = getOwnMember();
+  record.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, gun->mWorkId);
+  record.mSlot = slot;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGunEmpTake::kPayloadBytes];
+  const size_t size = record.write(bytes, sizeof(bytes));
+  return size != 0 && sendRecord(bytes, size);
+}
+
+bool sNoxNetwork::sendGunEnemyTake(const uItem* gun, const uEnemy* enemy) {
+  if (!gun || !enemy || !isSessionUp() || gun->mWorkId == 0 || enemy->mWorkId == 0) return false;
+  cNetRecordGunEmpEnemyTake record;
+  record.mMember = getOwnMember();
+  record.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, gun->mWorkId);
+  record.mEnemyNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGunEmpEnemyTake::kPayloadBytes];
+  const size_t size = record.write(bytes, sizeof(bytes));
+  return size != 0 && sendRecord(bytes, size);
+}
+
+bool sNoxNetwork::takeGunEmp(const Record& record) {
+  sItem* items = sItem::get();
+  sEnemy* enemies = sEnemy::get();
+  const s32 itemTable = items ? items->mWorkIdNum : 0;
+  if (record.mType == cNetRecordGunEmpTake::kType) {
+    // The host keeps the stage's guns and answers the asking.
+    if (!isHost()) return false;
+    cNetRecordGunEmpTake take;
+    return take.validate(record.mBytes, record.mSize, itemTable, &cNetRecordGunEmpTake::findLiveUnit) &&
+           take.apply(&cNetRecordGunEmpTake::findLiveUnit);
+  }
+  cNetRecordGunEmpEnemyTake take;
+  return take.validate(record.mBytes, record.mSize, itemTable, enemies ? enemies->mWorkIdNum : 0,
+                       &cNetRecordGunEmpTake::findLiveUnit) &&
+         take.apply(&cNetRecordGunEmpTake::findLiveUnit);
 }

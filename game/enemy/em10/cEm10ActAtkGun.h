@@ -9,6 +9,18 @@
 #include "core/math/ZeVector.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
 
+class uWpGunEmp;
+
+namespace em10_gunemp {
+// The mounted burst's scatter offsets, by shot count mod 15 (row 14: none).
+const ZeVector3& getScatterRow(u32 shotCount);
+// The burst's aim over a target dy above the enemy: +70 from 250 up, +10
+// below that, -70 under -400, -10 from -400 to under -250.
+ZeVector3 raiseShotAim(ZeVector3 aim, f32 enemyY);
+// The gun's yaw a turn toward `desired` gives, at most `step`, in the arc.
+f32 turnGunYaw(f32 gunYaw, f32 desired, f32 step, f32 centre, f32 halfWidth);
+}  // namespace em10_gunemp
+
 namespace em10 {
 // Shots per rifle burst by the target player's damage level 0-10; a level
 // outside is clamped.
@@ -36,6 +48,9 @@ public:
   bool isWithinDestDir(f32 range) const;
   void turn(f32 rate, s32 jitter) { turnToTargetYaw(mpEnemy, rate, jitter); }
   void fireFromPawn(const ZeVector3& direction);
+  // The manned gun turns toward `aim` by at most `rate` radians a second of
+  // the target's time, held in its arc (cEm10ActGunEmp.cpp).
+  void turnMountedGun(uWpGunEmp* gun, const ZeVector3& aim, f32 rate);
 };
 
 class cEm10ActAtkGunEmpRideOff : public cEm10Action {
@@ -48,6 +63,8 @@ GW_EM10_FINISH_AT_ONCE_CLASS(66, cEm10ActAtkGunShotSG)
 class cEm10ActAtkGunEmpRide : public cEm10Action {
   GW_EM10_ACTION_BODY(59, cEm10ActAtkGunEmpRide)
   void start() override;
+  // Walks to 100 behind the gun and takes the handles (cEm10ActGunEmp.cpp).
+  void move() override;
   // The enemy stays seated on the mounted gun between its gun actions.
   void end() override;
   static constexpr u32 kSeatMotion = 3983;  // list 15, taken from the gun
@@ -211,16 +228,23 @@ class cEm10ActIgniteWeapon : public cEm10ActGun {
   void move() override;
 };
 
-// ---- The mounted gun's loops; their moves come with the mounted gun.
+// ---- The mounted gun's loops.
 
 class cEm10ActAtkGunEmpWait : public cEm10ActGun {
   GW_EM10_ACTION_BODY(61, cEm10ActAtkGunEmpWait)
   void start() override;
+  void move() override;
+  static constexpr f32 kWaitTurnRate = 0.61086524f;  // 35 degrees a second
   u32 mLoopCount = 0;
 };
+// A shot every 4 frames once the barrel is at speed, 12 loops; the end
+// releases the trigger however the burst stops.
 class cEm10ActAtkGunEmpShot : public cEm10ActGun {
   GW_EM10_ACTION_BODY(62, cEm10ActAtkGunEmpShot)
   void start() override;
+  void move() override;
+  void end() override;
+  static constexpr f32 kShotTurnRate = 0.34906587f;  // 20 degrees a second
   u32 mLoopCount = 0;
   f32 mShotTimer = 0;
   u32 mShotIndex = 0;

@@ -286,17 +286,6 @@ void uWp2f::takeByEnemy(uEnemy* enemy) {
   enemy->requestAction(kEnemyActGunEmpRide, 0, nullptr, -1, 0);
 }
 
-void uWp2f::releaseEnemyUser() {
-  cUnit* parent = mpParentWork.get();
-  uEnemy* enemy = parent ? parent->castTo<uEnemy>() : nullptr;
-  if (!enemy) return;
-  if (enemy->mpWeapon.get() == this) {
-    enemy->mpWeapon = nullptr;
-    enemy->mWepUse = 0;
-  }
-  setParentWork(nullptr);
-}
-
 void uWp34::preDelete() {
   uWeapon::preDelete();
   wp_ops::endEffect(mEffect[0], -1);

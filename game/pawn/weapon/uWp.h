@@ -407,10 +407,20 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   /* its mounted-gun attack action. */                                  \
   static constexpr s32 kEnemyWepUseGunEmp = 12;                        \
   static constexpr s32 kEnemyActGunEmpRide = 59;                       \
+  /* Who may take it: flags and status of the enemy's status word. */   \
+  static constexpr u32 kEnemyRefuse = 0x400 | 0x1 | 0x10 | 0x8;        \
+  static constexpr u32 kEnemyMayMan = 0x40000;                         \
+  static constexpr f32 kEnemyCoolDown = 2.0f, kEnemyBehind = 50.0f;    \
+  static constexpr s32 kSeHit = 40;                                    \
   void init() override;                                                \
   void takeByEnemy(uEnemy* enemy) override;                            \
-  /* The manning enemy lets go: the gun is no longer its weapon. */    \
-  void releaseEnemyUser();
+  /* The first enemy of the list that may man the gun now, or null. */  \
+  uEnemy* findEnemyUser() const;                                       \
+  bool mayManGun(const uEnemy* enemy) const;                           \
+  /* The enemy leaves the gun, 50 behind it; the gun cools for 2 s. */  \
+  void releaseEnemyUser(uEnemy* enemy);                                \
+  f32 mEnemyCoolDown = 0.0f;                                           \
+  u8 mbOverheatSe = 0;
 
 // The lock-on launcher: locks onto the weak part of enemy 42 (any part with
 // mbNoVexLimit) while the scope is on, and fires a sticking bomb there.

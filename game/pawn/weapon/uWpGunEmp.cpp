@@ -4,8 +4,19 @@
 
 #include <cmath>
 
+#include <algorithm>
+
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
+#include "game/view/sNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpGunEmp, uWeapon, ZeDTI::kAbstract, 0)
 
@@ -36,6 +47,7 @@ void uWpGunEmp::detachUserAtExit(s32 atExit) {
 namespace gun_emp {
 
 constexpr f32 kPi = 3.14159265f, kTwoPi = 6.2831853f;
+constexpr f32 kPosLimit = 1.0e8f;
 
 f32 wrapTwoPi(f32 a) {
   if (!std::isfinite(a)) return 0.0f;
@@ -43,7 +55,169 @@ f32 wrapTwoPi(f32 a) {
   return a < 0.0f ? a + kTwoPi : a;
 }
 
+bool inPosLimit(const ZeVector3& p) {
+  return std::fabs(p.x) <= kPosLimit && std::fabs(p.y) <= kPosLimit && std::fabs(p.z) <= kPosLimit;
+}
+
+void endEffect(s32& handle) {
+  if (handle != 0)
+    if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(handle);
+  handle = 0;
+}
+
+// Bit 0 of the player's option byte picks the effects' second variant.
+u32 variantOf(const uPlayer* player, const u32 (&variants)[2]) {
+  return variants[player && (player->mPlFlag & 0x1) ? 1 : 0];
+}
+
 }  // namespace gun_emp
+
+// ---- Per-id set-up
+
+void uWpGunEmp::setHeatTimers(const f32 (&up)[kHeatColumnNum], const f32 (&overheat)[kHeatColumnNum],
+                              const f32 (&normal)[kHeatColumnNum]) {
+  Enable = 1;
+  for (u32 i = 0; i < kHeatColumnNum; ++i) {
+    TimerUp[i] = up[i];
+    TimerDownOvh[i] = overheat[i];
+    TimerDownNml[i] = normal[i];
+  }
+}
+
+void uWpGunEmp::setHeatEffects(u32 effectNo, u32 overheatA, u32 overheatB, u32 smokeA, u32 smokeB, s32 seOption) {
+  mOverheatEffectNo = mSmokeEffectNo = effectNo;
+  mOverheatVariant[0] = overheatA;
+  mOverheatVariant[1] = overheatB;
+  mSmokeVariant[0] = smokeA;
+  mSmokeVariant[1] = smokeB;
+  mEffectSeOption = seOption;
+  mbEffectsOn = 1;
+}
+
+void uWpGunEmp::setGunBarrelSounds() {
+  static constexpr u32 kSounds[kBarrelSoundNum] = {20, 21, 22, 35, 36, 37};
+  for (u32 i = 0; i < kBarrelSoundNum; ++i) mBarrelSe[i] = kSounds[i];
+  mBarrelLoopPeriod = 0.5f;
+}
+
+// ---- Heat look
+
+void uWpGunEmp::updateHeatEffects() {
+  using namespace gun_emp;
+  sNoxEffect* effects = sNoxEffect::get();
+  uPlayer* player = getHolderPlayer();
+  if (Enable && Now) {
+    endEffect(mSmokeEffect);
+    if (mOverheatEffect != 0) return;
+    if (player) playSe(getSeByView(player, kSeOverheatByView));
+    if (effects)
+      mOverheatEffect = effects->spawnOnUnit(0, wp_enemy::effectKeyOf(mOverheatEffectNo, variantOf(player, mOverheatVariant)),
+                                             this, -1, {0, 0, 0});
+    playSe(kSeOverheat);
+    return;
+  }
+  endEffect(mOverheatEffect);
+  if (TimerNow > kSmokeHeat) {
+    mSmokeTimer = kSmokeHold;
+    if (mSmokeEffect == 0 && effects)
+      mSmokeEffect =
+          effects->spawnOnUnit(0, wp_enemy::effectKeyOf(mSmokeEffectNo, variantOf(player, mSmokeVariant)), this, -1, {0, 0, 0});
+    return;
+  }
+  mSmokeTimer = std::max(0.0f, mSmokeTimer - getWeaponStep());
+  if (mSmokeTimer <= 0.0f) endEffect(mSmokeEffect);
+}
+
+// ---- Users
+
+s32 uWpGunEmp::liveStage() {
+  sInfoMan* info = sInfoMan::get();
+  return info ? info->getLiveGameInfo().mProgress.mStage : 0;
+}
+
+ZeVector3 uWpGunEmp::pointBehind(f32 behind, f32 height, const ZeVector3& keep) const {
+  // The gun's frame: row 2 its forward axis, row 3 its place.
+  const ZeVector4& forward = mWorldMat.m[2];
+  const ZeVector4& place = mWorldMat.m[3];
+  const ZeVector3 p(place.x - forward.x * behind, height, place.z - forward.z * behind);
+  return gun_emp::inPosLimit(p) ? p : keep;
+}
+
+void uWpGunEmp::bindUserPlayer(uPlayer* player, s32 joint, u8 usedBit) {
+  if (!player) return;
+  static constexpr s32 kGunSlot = 10;
+  const u8 levels[cItem::kLevelNum] = {};
+  player->mItemManager.requestItemSet(getItemId(), 1, 1, 0, 0, kGunSlot, levels, player,
+                                      getHolderHandJoint(player), this);
+  setParentWork(player);
+  player->equipSlot(kGunSlot, 0);
+  player->setParent(this, joint);
+  mRequestByte = u8((mRequestByte & ~kReqUserMask) | ((player->mPlayerNo & 3) << kReqUserShift) | usedBit);
+}
+
+void uWpGunEmp::bindCameraUser(uPlayer* player) {
+  if (!player) return;
+  const s32 stage = liveStage();
+  mbCameraBound = stage == kStageCameraVehicle || stage == kStageCameraFixed;
+  if (!mbCameraBound) return;
+  mUserNo = player->mPlayerNo;
+  mUserOption = s32(player->mPlFlag & 0xff);
+  if (stage == kStageCameraVehicle) setAngleY(kVehicleStageYaw);
+}
+
+void uWpGunEmp::releaseUser(uPlayer* player, bool silent, u32 stateBits, u8 requestBits) {
+  mRequestByte &= u8(~(requestBits | kReqUserMask));
+  mbCameraBound = 0;
+  if (liveStage() == kStageCameraFixed) setAngleY(gun_emp::wrapTwoPi(mLimitAngle.y));
+  if (player) {
+    player->resetWorldTransform();
+    player->setParent(nullptr, 0);
+    if (!silent && getParent()) {
+      const ZeVector3 at = player->mPos;
+      player->mPos = pointBehind(kReleaseBehind, at.y, at);
+    }
+    player->mState &= ~stateBits;
+    if (!silent) player->requestAction(0);
+  }
+  requestAction(kActWpWait, 0, nullptr, -1, 0);
+  setParentWork(nullptr);
+  mpUser = nullptr;
+}
+
+namespace gun_emp {
+
+using CameraSet = uWpGunEmp::CameraSet;
+// Stages 111 and 205, by weapon (0x12C, 0x12F, other) for user 0, then for the others.
+const CameraSet kCameraFixed[2][3] = {
+    {{{{0, 33, -60}, {0, 50, -140}, {0, 35, -85}}, {0, -5000, 7000}, {50, 20}},
+     {{{0, 33, -60}, {0, 40, -139}, {0, 35, -85}}, {0, 0, 7000}, {60, 20}},
+     {{{0, 13, -60}, {0, 14, -75}, {0, 15, -85}}, {0, 0, 7000}, {50, 25}}},
+    {{{{0, 33, -60}, {0, 50, -139}, {0, 35, -85}}, {0, 0, 7000}, {50, 20}},
+     {{{0, 33, -60}, {0, 40, -139}, {0, 35, -85}}, {0, 0, 7000}, {60, 20}},
+     {{{0, 20, -90}, {0, 20, -100}, {0, 20, -120}}, {0, 0, 7000}, {50, 25}}},
+};
+const CameraSet kCameraDual[2] = {
+    {{{0, 13, -60}, {0, 14, -75}, {0, 15, -85}}, {0, 0, 7000}, {45, 20}},
+    {{{0, 18, -86}, {0, 19, -101}, {0, 20, -115}}, {0, 0, 7000}, {45, 20}},
+};
+// Other stages: the second vehicle gun, then by user (0, the others).
+const CameraSet kCameraChase[3] = {
+    {{{34, 36, -136}, {32, 21, -187}, {31, 10, -202}}, {0, 0, 7000}, {35, 35}},
+    {{{-32, 41, -167}, {-38, 11, -192}, {-40, 7, -192}}, {0, 0, 7000}, {35, 35}},
+    {{{34, 36, -176}, {32, 21, -187}, {31, 10, -202}}, {0, 0, 7000}, {35, 35}},
+};
+
+}  // namespace gun_emp
+
+uWpGunEmp::CameraSet uWpGunEmp::getCameraSet(u32 weaponId, s32 user, s32 stage) {
+  using namespace gun_emp;
+  if (stage == kStageCameraVehicle || stage == kStageCameraFixed)
+    return kCameraFixed[user == 0 ? 0 : 1][weaponId == 0x12C ? 0 : weaponId == 0x12F ? 1 : 2];
+  if (weaponId == 0x12E) return kCameraChase[0];
+  return kCameraChase[user == 0 ? 1 : 2];
+}
+
+uWpGunEmp::CameraSet uWpGunEmp::getDualCameraSet(s32 user) { return gun_emp::kCameraDual[user == 0 ? 0 : 1]; }
 
 f32 uWpGunEmp::limitYaw(f32 centre, f32 range, f32 previous, f32 current) {
   using namespace gun_emp;
@@ -84,4 +258,60 @@ void uWp2c::moveActive() {
 void uWp2f::moveActive() {
   uWpGunEmpRide::moveActive();
   applyYawLimit();
+  mEnemyCoolDown = std::max(0.0f, mEnemyCoolDown - getWeaponStep());
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  const bool settled = !sys || sys->mSpawnRequestCount == sys->mHostSpawnCount;
+  const bool shared = mpSharedZone && (mpSharedZone->mResult & cAreaHit::kResultEnemy);
+  if (settled && !(mRequestByte & kReqTake) && mEnemyCoolDown <= 0.0f && shared)
+    if (uEnemy* enemy = findEnemyUser()) {
+      takeByEnemy(enemy);
+      if (sNoxNetwork* net = sNoxNetwork::get()) net->sendGunEnemyTake(this, enemy);
+    }
+  if (Enable && Now) {
+    if (!mbOverheatSe) playSe(kSeOverheat);
+    mbOverheatSe = 1;
+  } else {
+    mbOverheatSe = 0;
+  }
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (record && record->Flag) playSeAt(kSeHit, record->DmgPos);
+}
+
+bool uWp2f::mayManGun(const uEnemy* enemy) const {
+  if (!enemy || !enemy->mpWeapon.get()) return false;
+  if (!enemy->mIsCtrlHere || !const_cast<uEnemy*>(enemy)->isAlive() || !enemy->isKindOf(&uEm10::DTI)) return false;
+  if (enemy->mActionNo == uPawn::kEventAction) return false;
+  if ((enemy->mEmStatus & kEnemyRefuse) || !(enemy->mEmStatus & kEnemyMayMan)) return false;
+  return mpSharedZone && mpSharedZone->isUnitInside(const_cast<uEnemy*>(enemy));
+}
+
+uEnemy* uWp2f::findEnemyUser() const {
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  const sEnemy::UnitList& list = enemies->getWorkList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    cUnit* unit = list[i].get();
+    uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+    if (mayManGun(enemy)) return enemy;
+  }
+  return nullptr;
+}
+
+void uWp2f::releaseEnemyUser(uEnemy* enemy) {
+  if (enemy) {
+    const f32 yaw = getAngle().y;
+    enemy->resetWorldTransform();
+    enemy->setParent(nullptr, 0);
+    ZeVector3 place;
+    copyPos(&place);
+    enemy->mPos = pointBehind(kEnemyBehind, place.y, enemy->mPos);
+    enemy->setAngle(ZeVector3(0, yaw, 0));
+    enemy->mpWeapon = nullptr;
+    enemy->mWepUse = 0;
+  }
+  setParentWork(nullptr);
+  mRequestByte &= u8(~(kReqTake | kReqUsed));
+  triggerOff();
+  requestAction(kActWpWait, 0, nullptr, -1, 0);
+  mEnemyCoolDown = kEnemyCoolDown;
 }

@@ -1,0 +1,54 @@
+// Co-op records of the mounted guns: a player asks the gun's keeper for a
+// stand gun (item event 14), and the keeper tells the peer which enemy took
+// a gun that enemies man (item event 15). Each `validate` checks every byte
+// before it fills a field; a refused record leaves the object as it was and
+// gives one diagnostic.
+#pragma once
+
+#include <cstddef>
+
+#include "game/net/cNetRecord.h"
+
+class cUnit;
+
+// The live unit of a network kind (2 enemy, 4 item) and work id, or null;
+// the receiver hands the managers' lookup, tests their own.
+using cNetGunEmpLookup = cUnit* (*)(u8 netKind, u32 workId);
+
+// Item event 14: payload u32 network id of the gun (kind 4), u32 the asking
+// player's slot. The slot is one the sender drives; the gun a stand gun.
+struct cNetRecordGunEmpTake {
+  static constexpr u8 kChannel = cNetRecord::kChannelItemEvent;
+  static constexpr u8 kType = 14;
+  static constexpr u32 kPayloadBytes = 8;
+
+  u8 mMember = 0;
+  u32 mGunNetId = 0;
+  s32 mSlot = 0;
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, s32 tableSize, cNetGunEmpLookup lookup);
+  // The answer on the keeper's machine: the gun's take handler for the
+  // slot's player (it checks again that the player may take it).
+  bool apply(cNetGunEmpLookup lookup) const;
+  // The item and enemy managers' live units.
+  static cUnit* findLiveUnit(u8 netKind, u32 workId);
+};
+
+// Item event 15: payload u32 network id of the gun (kind 4), u32 network id
+// of the enemy (kind 2) that took it. The gun is a stand gun, the enemy a
+// common humanoid enemy.
+struct cNetRecordGunEmpEnemyTake {
+  static constexpr u8 kChannel = cNetRecord::kChannelItemEvent;
+  static constexpr u8 kType = 15;
+  static constexpr u32 kPayloadBytes = 8;
+
+  u8 mMember = 0;
+  u32 mGunNetId = 0;
+  u32 mEnemyNetId = 0;
+
+  size_t write(u8* out, size_t size) const;
+  // `itemTableSize`, `enemyTableSize`: the two managers' work-id table sizes.
+  bool validate(const u8* data, size_t size, s32 itemTableSize, s32 enemyTableSize, cNetGunEmpLookup lookup);
+  bool apply(cNetGunEmpLookup lookup) const;
+};

@@ -1,0 +1,159 @@
+// The mounted guns' co-op records (item events 14 and 15): the bytes they
+// write, crafted records refused by validate with one diagnostic and nothing
+// filled, and the enemy take handing the gun to the enemy.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/net/cNetRecordGunEmp.h"
+#include "game/pawn/weapon/uWp.h"
+#include "tests/game/net/NetRecordTestPeers.h"
+
+namespace {
+
+constexpr s32 kItemTable = 64, kEnemyTable = 16;
+constexpr u32 kGunId = 0x4003, kEnemyId = 0x2005;
+
+// Item 3 a stand gun, item 4 a vehicle gun, enemy 5 a common humanoid
+// enemy, enemy 6 a unit of another kind.
+struct Units {
+  uWp2f mGun;
+  uWp2d mJeep;
+  uEm10 mEnemy;
+  uWp2c mOther;
+};
+Units* gUnits = nullptr;
+
+cUnit* lookup(u8 kind, u32 workId) {
+  if (kind == cNetRecord::kNetKindItem && workId == 3) return &gUnits->mGun;
+  if (kind == cNetRecord::kNetKindItem && workId == 4) return &gUnits->mJeep;
+  if (kind == cNetRecord::kNetKindEnemy && workId == 5) return &gUnits->mEnemy;
+  if (kind == cNetRecord::kNetKindEnemy && workId == 6) return &gUnits->mOther;
+  return nullptr;
+}
+
+// Member 1 drives slot 1.
+u8 slotMember(s32 slot) { return slot == 1 ? 1 : 255; }
+
+std::vector<u8> bytes(std::initializer_list<u8> list) { return std::vector<u8>(list); }
+
+class GunEmpRecord : public ::testing::Test {
+protected:
+  void SetUp() override {
+    gUnits = &mUnits;
+    sInfoMan::env() = sInfoMan::Environment();
+    sInfoMan::env().mpGameSys = &mGameSys;
+    mGameSys.mActiveMask = 0x3;
+    mGameSys.setControlKind(0, cGameSys::kControlLocal);
+    mGameSys.setControlKind(1, cGameSys::kControlNetwork);
+    cNetRecord::setPresenceQuery(&net_record_test::twoPeers);
+    cNetRecord::setSlotMemberQuery(&slotMember);
+  }
+  void TearDown() override {
+    cNetRecord::setPresenceQuery(nullptr);
+    cNetRecord::setSlotMemberQuery(nullptr);
+    gUnits = nullptr;
+    sInfoMan::env() = sInfoMan::Environment();
+  }
+  cGameSys mGameSys;
+  Units mUnits;
+};
+
+// Header: channel 5 in bits 4-7, the type, member 1 and 8 payload bytes.
+const std::vector<u8> kTake = bytes({0x50, 14, 0x81, 0x00, 0x03, 0x40, 0, 0, 1, 0, 0, 0});
+const std::vector<u8> kEnemyTake = bytes({0x50, 15, 0x81, 0x00, 0x03, 0x40, 0, 0, 0x05, 0x20, 0, 0});
+
+TEST_F(GunEmpRecord, WritesTheBytesByHand) {
+  cNetRecordGunEmpTake take;
+  take.mMember = 1, take.mGunNetId = kGunId, take.mSlot = 1;
+  u8 out[16] = {};
+  ASSERT_EQ(take.write(out, sizeof out), kTake.size());
+  EXPECT_EQ(std::memcmp(out, kTake.data(), kTake.size()), 0);
+  EXPECT_EQ(take.write(out, 11), 0u) << "too small a buffer writes nothing";
+  cNetRecordGunEmpEnemyTake enemy;
+  enemy.mMember = 1, enemy.mGunNetId = kGunId, enemy.mEnemyNetId = kEnemyId;
+  ASSERT_EQ(enemy.write(out, sizeof out), kEnemyTake.size());
+  EXPECT_EQ(std::memcmp(out, kEnemyTake.data(), kEnemyTake.size()), 0);
+
+  cNetRecordGunEmpTake readTake;
+  ASSERT_TRUE(readTake.validate(kTake.data(), kTake.size(), kItemTable, &lookup));
+  EXPECT_EQ(readTake.mGunNetId, kGunId);
+  EXPECT_EQ(readTake.mSlot, 1);
+  EXPECT_EQ(readTake.mMember, 1);
+  cNetRecordGunEmpEnemyTake readEnemy;
+  ASSERT_TRUE(readEnemy.validate(kEnemyTake.data(), kEnemyTake.size(), kItemTable, kEnemyTable, &lookup));
+  EXPECT_EQ(readEnemy.mEnemyNetId, kEnemyId);
+}
+
+// Each crafted record: one diagnostic, and the record object untouched.
+TEST_F(GunEmpRecord, CraftedTakeRequestsAreRefused) {
+  const struct {
+    const char* mpWhat;
+    std::vector<u8> mBytes;
+  } cases[] = {
+      {"short", bytes({0x50, 14, 0x81, 0x00, 0x03, 0x40, 0, 0, 1, 0, 0})},
+      {"sender not present", bytes({0x50, 14, 0x83, 0x00, 0x03, 0x40, 0, 0, 1, 0, 0, 0})},
+      {"enemy kind nibble", bytes({0x50, 14, 0x81, 0x00, 0x03, 0x20, 0, 0, 1, 0, 0, 0})},
+      {"bits above the id", bytes({0x50, 14, 0x81, 0x00, 0x03, 0x40, 1, 0, 1, 0, 0, 0})},
+      {"work id 0", bytes({0x50, 14, 0x81, 0x00, 0x00, 0x40, 0, 0, 1, 0, 0, 0})},
+      {"work id past the table", bytes({0x50, 14, 0x81, 0x00, 0x40, 0x40, 0, 0, 1, 0, 0, 0})},
+      {"slot 4", bytes({0x50, 14, 0x81, 0x00, 0x03, 0x40, 0, 0, 4, 0, 0, 0})},
+      {"slot -1", bytes({0x50, 14, 0x81, 0x00, 0x03, 0x40, 0, 0, 0xff, 0xff, 0xff, 0xff})},
+      {"a slot the sender does not drive", bytes({0x50, 14, 0x81, 0x00, 0x03, 0x40, 0, 0, 0, 0, 0, 0})},
+      {"a vehicle gun", bytes({0x50, 14, 0x81, 0x00, 0x04, 0x40, 0, 0, 1, 0, 0, 0})},
+      {"no unit", bytes({0x50, 14, 0x81, 0x00, 0x09, 0x40, 0, 0, 1, 0, 0, 0})},
+      {"the other type", kEnemyTake},
+  };
+  for (const auto& c : cases) {
+    cNetRecordGunEmpTake take;
+    take.mSlot = 77;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(take.validate(c.mBytes.data(), c.mBytes.size(), kItemTable, &lookup)) << c.mpWhat;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mpWhat;
+    EXPECT_EQ(take.mSlot, 77) << c.mpWhat;
+    EXPECT_EQ(take.mGunNetId, 0u) << c.mpWhat;
+  }
+}
+
+TEST_F(GunEmpRecord, CraftedEnemyTakesAreRefused) {
+  const struct {
+    const char* mpWhat;
+    std::vector<u8> mBytes;
+  } cases[] = {
+      {"sender not present", bytes({0x50, 15, 0x80, 0x00, 0x03, 0x40, 0, 0, 0x05, 0x20, 0, 0})},
+      {"gun with the enemy nibble", bytes({0x50, 15, 0x81, 0x00, 0x03, 0x20, 0, 0, 0x05, 0x20, 0, 0})},
+      {"enemy with the item nibble", bytes({0x50, 15, 0x81, 0x00, 0x03, 0x40, 0, 0, 0x05, 0x40, 0, 0})},
+      {"enemy past its table", bytes({0x50, 15, 0x81, 0x00, 0x03, 0x40, 0, 0, 0x10, 0x20, 0, 0})},
+      {"a vehicle gun", bytes({0x50, 15, 0x81, 0x00, 0x04, 0x40, 0, 0, 0x05, 0x20, 0, 0})},
+      {"not a common humanoid enemy", bytes({0x50, 15, 0x81, 0x00, 0x03, 0x40, 0, 0, 0x06, 0x20, 0, 0})},
+      {"long", bytes({0x50, 15, 0x81, 0x00, 0x03, 0x40, 0, 0, 0x05, 0x20, 0, 0, 0})},
+  };
+  for (const auto& c : cases) {
+    cNetRecordGunEmpEnemyTake take;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(take.validate(c.mBytes.data(), c.mBytes.size(), kItemTable, kEnemyTable, &lookup)) << c.mpWhat;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mpWhat;
+    EXPECT_EQ(take.mEnemyNetId, 0u) << c.mpWhat;
+  }
+}
+
+TEST_F(GunEmpRecord, TheEnemyTakeHandsTheGunToTheEnemy) {
+  cNetRecordGunEmpEnemyTake take;
+  ASSERT_TRUE(take.validate(kEnemyTake.data(), kEnemyTake.size(), kItemTable, kEnemyTable, &lookup));
+  EXPECT_TRUE(take.apply(&lookup));
+  EXPECT_EQ(mUnits.mEnemy.mpWeapon.get(), &mUnits.mGun);
+  EXPECT_EQ(mUnits.mEnemy.mWepUse, uWp2f::kEnemyWepUseGunEmp);
+  EXPECT_EQ(mUnits.mGun.getParentWork(), &mUnits.mEnemy);
+  EXPECT_EQ(mUnits.mGun.mRequestByte & 0x3, 0x3);
+  // Gone since: nothing happens.
+  gUnits = nullptr;
+  EXPECT_FALSE(take.apply([](u8, u32) -> cUnit* { return nullptr; }));
+  gUnits = &mUnits;
+  mUnits.mEnemy.mpWeapon = nullptr;
+}
+
+}  // namespace

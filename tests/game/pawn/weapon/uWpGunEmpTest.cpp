@@ -1,0 +1,305 @@
+// The mounted guns: their per-id set-up, the heat look, taking and leaving a
+// stand gun (the owner's re-check of a late take request among them), the
+// chase-camera tables and the turn sounds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/flow/manager/sPlayer.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/uPlCharacters.h"
+#include "game/pawn/weapon/uWp.h"
+#include "sound/rSoundRequest.h"
+#include "tests/game/pawn/weapon/WeaponTestRig.h"
+
+namespace gunemptest {
+
+TEST(MountedGunSetUp, EachIdCarriesItsShellsHeatEffectsAndSounds) {
+  uWp2c wp2c;
+  uWp2d wp2d;
+  uWp2e wp2e;
+  uWp2f wp2f;
+  const struct {
+    const char* mpName;
+    const uWpGunEmp* mpGun;
+    u32 mShell, mShell2;
+    f32 mUp[3], mDownOvh[3], mDownNml[3];
+    u32 mJoint, mEffect, mVariants[4];
+    s32 mSeOption;
+    f32 mRotAdd;
+    u8 mbEffects;
+  } cases[] = {
+      {"2c", &wp2c, 330, 0, {0, 0, 0}, {3, 3, 3}, {3, 3, 3}, 0, 45, {1, 3, 4, 5}, 0, 20, 0},
+      {"2f", &wp2f, 329, 389, {10, 10, 10}, {5, 5, 5}, {3, 3, 3}, 3, 47, {3, 5, 5, 5}, 1, 40, 1},
+      {"2d", &wp2d, 327, 0, {12, 10, 10}, {5, 5, 5}, {3, 3, 4}, 0, 45, {1, 3, 4, 5}, 3, 20, 1},
+      {"2e", &wp2e, 328, 0, {17, 15, 14}, {5, 5, 5}, {4, 5, 6}, 4, 46, {1, 3, 4, 5}, 103, 15, 1},
+  };
+  for (const auto& c : cases) {
+    const uWpGunEmp& g = *c.mpGun;
+    SCOPED_TRACE(c.mpName);
+    EXPECT_EQ(g.mShellId[0], c.mShell);
+    EXPECT_EQ(g.mShellId[1], c.mShell2);
+    EXPECT_EQ(g.Enable, 1);
+    for (u32 i = 0; i < 3; ++i) {
+      EXPECT_EQ(g.TimerUp[i], c.mUp[i]) << i;
+      EXPECT_EQ(g.TimerDownOvh[i], c.mDownOvh[i]) << i;
+      EXPECT_EQ(g.TimerDownNml[i], c.mDownNml[i]) << i;
+    }
+    EXPECT_EQ(g.JointNo, c.mJoint);
+    EXPECT_EQ(g.mOverheatEffectNo, c.mEffect);
+    EXPECT_EQ(g.mSmokeEffectNo, c.mEffect);
+    EXPECT_EQ(g.mOverheatVariant[0], c.mVariants[0]);
+    EXPECT_EQ(g.mOverheatVariant[1], c.mVariants[1]);
+    EXPECT_EQ(g.mSmokeVariant[0], c.mVariants[2]);
+    EXPECT_EQ(g.mSmokeVariant[1], c.mVariants[3]);
+    EXPECT_EQ(g.mEffectSeOption, c.mSeOption);
+    EXPECT_EQ(g.RotAdd, c.mRotAdd);
+    EXPECT_EQ(g.mbEffectsOn, c.mbEffects);
+  }
+  for (const uWpGunEmpRide* ride : {static_cast<const uWpGunEmpRide*>(&wp2c), static_cast<const uWpGunEmpRide*>(&wp2f)}) {
+    EXPECT_EQ(ride->mTurnStartSe, 24u);
+    EXPECT_EQ(ride->mTurnLoopSe, 25u);
+    EXPECT_EQ(ride->mTurnStopSe, 26u);
+    EXPECT_EQ(ride->mTurnSePeriod, 0.5f);
+    EXPECT_EQ(ride->mbTurnSeOn, 1);
+  }
+  const u32 barrel[6] = {20, 21, 22, 35, 36, 37};
+  for (u32 i = 0; i < 6; ++i) {
+    EXPECT_EQ(wp2f.mBarrelSe[i], barrel[i]);
+    EXPECT_EQ(wp2e.mBarrelSe[i], barrel[i]);
+  }
+  EXPECT_EQ(wp2e.mBarrelSeOption, 103);
+  EXPECT_EQ(wp2f.mBarrelLoopPeriod, 0.5f);
+}
+
+TEST(MountedGunCamera, TablesByStageWeaponAndUser) {
+  const struct {
+    u32 mId;
+    s32 mUser, mStage;
+    ZeVector3 mOfs1;
+    ZeVector3 mBase;
+    f32 mFovy0, mFovy1;
+  } cases[] = {
+      {0x12C, 0, 205, {0, 50, -140}, {0, -5000, 7000}, 50, 20},
+      {0x12C, 1, 111, {0, 50, -139}, {0, 0, 7000}, 50, 20},
+      {0x12F, 3, 205, {0, 40, -139}, {0, 0, 7000}, 60, 20},
+      {0x12D, 0, 111, {0, 14, -75}, {0, 0, 7000}, 50, 25},
+      {0x12D, 2, 111, {0, 20, -100}, {0, 0, 7000}, 50, 25},
+      // Other stages: the second vehicle gun, else by user.
+      {0x12E, 0, 100, {32, 21, -187}, {0, 0, 7000}, 35, 35},
+      {0x12D, 0, 100, {-38, 11, -192}, {0, 0, 7000}, 35, 35},
+      {0x12C, 1, 100, {32, 21, -187}, {0, 0, 7000}, 35, 35},
+  };
+  for (const auto& c : cases) {
+    const uWpGunEmp::CameraSet set = uWpGunEmp::getCameraSet(c.mId, c.mUser, c.mStage);
+    EXPECT_EQ(set.mOfs[1], c.mOfs1) << std::hex << c.mId << std::dec << " user " << c.mUser << " stage " << c.mStage;
+    EXPECT_EQ(set.mBase, c.mBase) << c.mId;
+    EXPECT_EQ(set.mFovy[0], c.mFovy0) << c.mId;
+    EXPECT_EQ(set.mFovy[1], c.mFovy1) << c.mId;
+  }
+  EXPECT_EQ(uWpGunEmp::getCameraSet(0x12E, 1, 100).mOfs[0], ZeVector3(34, 36, -136));
+  EXPECT_EQ(uWpGunEmp::getCameraSet(0x12D, 1, 100).mOfs[0], ZeVector3(34, 36, -176));
+  EXPECT_EQ(uWpGunEmp::getDualCameraSet(0).mOfs[2], ZeVector3(0, 15, -85));
+  EXPECT_EQ(uWpGunEmp::getDualCameraSet(1).mOfs[0], ZeVector3(0, 18, -86));
+  EXPECT_EQ(uWpGunEmp::getDualCameraSet(1).mFovy[0], 45.0f);
+}
+
+// A stand gun for players and enemies with a sound bank, and the player
+// system with two players of the rig's character in slots 0 and 1.
+class MountedGun : public weapontest::WeaponRig {
+protected:
+  void SetUp() override {
+    WeaponRig::SetUp();
+    mBank = new rSoundRequest;
+    mGun.setState(cUnit::kStateActive);
+    mGun.mSoundResource.set(mBank);
+    mGun.buildActionTable(mGun.getActionTable(), mGun.getActionCount());
+    mPlayerSystem = std::make_unique<sPlayer>();
+    for (s32 slot = 0; slot < 2; ++slot) {
+      uPlayer* unit = mPlayerSystem->createPlayer(&uPl00DorinCos3::DTI, slot);
+      ASSERT_NE(unit, nullptr);
+      unit->buildActionTable(unit->getActionTable(), unit->getActionCount());
+      unit->setState(cUnit::kStateActive);
+      if (!unit->mpOpeWepSlot) unit->mpOpeWepSlot = new cOpeWepSlot;
+      mpPlayer[slot] = unit;
+    }
+  }
+  void TearDown() override {
+    mGun.clearActions();
+    mGun.mSoundResource.release();
+    mBank->release();
+    mPlayerSystem.reset();
+    WeaponRig::TearDown();
+  }
+  static void place(uCoord* unit, const ZeVector3& pos, f32 yaw = 0.0f) {
+    unit->mPos = pos;
+    unit->setAngleY(yaw);
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+  }
+  u8 userBits() const { return u8((mGun.mRequestByte & uWpGunEmp::kReqUserMask) >> uWpGunEmp::kReqUserShift); }
+  const sNoxEffect::Record* lastSpawn() const {
+    const auto list = records(sNoxEffect::kSpawnOnUnit);
+    return list.empty() ? nullptr : list.back();
+  }
+
+  uWp2f mGun;
+  rSoundRequest* mBank = nullptr;
+  std::unique_ptr<sPlayer> mPlayerSystem;
+  uPlayer* mpPlayer[2] = {};
+};
+
+TEST_F(MountedGun, OverheatShowsItsEffectOnceAndSmokeLingersHalfASecond) {
+  setFrameSec(0.25f);
+  mGun.Now = 1;
+  mGun.updateHeatEffects();
+  ASSERT_NE(lastSpawn(), nullptr);
+  EXPECT_EQ(lastSpawn()->mKey.mWord[2], 47u);
+  EXPECT_EQ(lastSpawn()->mKey.mWord[3], 3u) << "variant A without a player's option bit";
+  EXPECT_EQ(mSound->mLastSe.mRequest, uWpGunEmp::kSeOverheat);
+  const s32 overheat = mGun.mOverheatEffect;
+  EXPECT_NE(overheat, 0);
+  mGun.updateHeatEffects();
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u) << "one overheat effect while it lasts";
+
+  // Cooling: the overheat effect ends; heat above 0.7 smokes (variant B by
+  // the holder's option bit), and the smoke stays 0.5 s after.
+  hold(&mGun, weapontest::Holder::kMan)->mPlFlag = 0x1;
+  mGun.Now = 0;
+  mGun.TimerNow = 0.75f;
+  mGun.updateHeatEffects();
+  EXPECT_EQ(mGun.mOverheatEffect, 0);
+  ASSERT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
+  EXPECT_EQ(records(sNoxEffect::kEndOwner)[0]->mExtra, overheat);
+  EXPECT_EQ(lastSpawn()->mKey.mWord[3], 5u);
+  EXPECT_EQ(mGun.mSmokeTimer, 0.5f);
+  mGun.TimerNow = 0.7f;
+  mGun.updateHeatEffects();
+  EXPECT_NE(mGun.mSmokeEffect, 0);
+  mGun.updateHeatEffects();
+  EXPECT_EQ(mGun.mSmokeEffect, 0) << "gone once the timer reaches 0";
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 2u);
+}
+
+TEST_F(MountedGun, TheUseChecksFollowTheRequestByteAndThePlayersState) {
+  EXPECT_TRUE(uWpGunEmpRide::canUse(&mGun));
+  EXPECT_TRUE(uWpGunEmpRide::canUseBy(&mGun, 0));
+  EXPECT_FALSE(uWpGunEmpRide::canUseBy(&mGun, 2)) << "no player there";
+  EXPECT_FALSE(uWpGunEmpRide::canUseBy(&mGun, -1));
+  EXPECT_FALSE(uWpGunEmpRide::canUse(mpPlayer[0])) << "not a stand gun";
+  mpPlayer[1]->mState |= uWpGunEmpRide::kStateOnGun;
+  EXPECT_FALSE(uWpGunEmpRide::canUseBy(&mGun, 1)) << "already on a gun";
+  mGun.mRequestByte = uWpGunEmpRide::kReqUsed | 1 << uWpGunEmp::kReqUserShift;
+  EXPECT_FALSE(uWpGunEmpRide::canUse(&mGun));
+  EXPECT_TRUE(uWpGunEmpRide::isUsedBy(&mGun, 1));
+  EXPECT_FALSE(uWpGunEmpRide::isUsedBy(&mGun, 0)) << "another slot's user bits";
+  mpPlayer[1]->mStatus2 |= uWpGunEmpRide::kStatus2NotUser;
+  EXPECT_FALSE(uWpGunEmpRide::isUsedBy(&mGun, 1));
+}
+
+TEST_F(MountedGun, ATakeBindsThePlayerOnlyWhileItMayStillTakeTheGun) {
+  place(&mGun, {0, 0, 0});
+  mGun.requestTake(mpPlayer[1]);
+  EXPECT_EQ(mpPlayer[1]->mActionNo, uWpGunEmpRide::kPlActTake);
+  EXPECT_EQ(mGun.getHolder(), mpPlayer[1]);
+  EXPECT_EQ(mpPlayer[1]->getParent(), &mGun);
+  EXPECT_EQ(mGun.mRequestByte & (uWpGunEmpRide::kReqTake | uWpGunEmpRide::kReqUsed), 0x3);
+  EXPECT_EQ(userBits(), 1);
+
+  // A late request from the other player: the gun is taken, so it stands.
+  mpPlayer[0]->requestAction(5);
+  mGun.onTakeRequest(mpPlayer[0]);
+  EXPECT_EQ(mpPlayer[0]->mActionNo, uWpGunEmpRide::kPlActStand);
+  EXPECT_EQ(mGun.getHolder(), mpPlayer[1]);
+  EXPECT_EQ(userBits(), 1);
+  EXPECT_EQ(mpPlayer[0]->getParent(), nullptr);
+}
+
+TEST_F(MountedGun, OnTheGunThenOffItOneHundredBehindAtThePlayersHeight) {
+  uWp2c base;  // the gun's parent, so the release places the player
+  base.setState(cUnit::kStateActive);
+  place(&base, {0, 0, 0});
+  mGun.setParent(&base, -1);
+  place(&mGun, {1000, 40, 0}, 3.14159265f / 2);  // facing +x
+  mGun.setUserPlayer(mpPlayer[0]);
+  EXPECT_EQ(mpPlayer[0]->mState & uWpGunEmp::kUserState, uWpGunEmp::kUserState);
+  EXPECT_EQ(mpPlayer[0]->mActionNo, uWpGunEmpRide::kPlActOnGun);
+  EXPECT_EQ(mGun.mActionNo, uWeapon::kActGunEmpReadyLoop);
+  EXPECT_EQ(mGun.getUser(), mpPlayer[0]);
+  EXPECT_EQ(mGun.mbCameraBound, 0) << "stage 100 binds no camera of the gun";
+
+  // Riding the gun 15 below its origin.
+  mpPlayer[0]->mPos = {0, -15, 0};
+  mpPlayer[0]->updateLocalMatrix();
+  mpPlayer[0]->updateWorldMatrix();
+  mGun.detachUserAtExit(mpPlayer[0], false);
+  EXPECT_NEAR(mpPlayer[0]->mPos.x, 900, 1e-3f);
+  EXPECT_NEAR(mpPlayer[0]->mPos.z, 0, 1e-3f);
+  EXPECT_FLOAT_EQ(mpPlayer[0]->mPos.y, 25) << "its own height";
+  EXPECT_EQ(mpPlayer[0]->mState & uWpGunEmp::kUserState, 0u);
+  EXPECT_EQ(mpPlayer[0]->mActionNo, 0);
+  EXPECT_EQ(mGun.mRequestByte & 0x33, 0);
+  EXPECT_EQ(mGun.mActionNo, uWeapon::kActWpWait);
+  EXPECT_EQ(mGun.getHolder(), nullptr);
+
+  // Silent: where it stands. A gun beyond ±1e8 never writes the place.
+  mGun.setUserPlayer(mpPlayer[0]);
+  mpPlayer[0]->requestAction(5);
+  mpPlayer[0]->setParent(nullptr, 0);
+  place(mpPlayer[0], {7, 8, 9});
+  mGun.detachUserAtExit(mpPlayer[0], true);
+  EXPECT_EQ(mpPlayer[0]->mPos, ZeVector3(7, 8, 9));
+  EXPECT_EQ(mpPlayer[0]->mActionNo, 5);
+  mGun.setUserPlayer(mpPlayer[0]);
+  place(&mGun, {2.0e8f, 0, 0});
+  mpPlayer[0]->setParent(nullptr, 0);
+  place(mpPlayer[0], {7, 8, 9});
+  mGun.detachUserAtExit(mpPlayer[0], false);
+  EXPECT_EQ(mpPlayer[0]->mPos, ZeVector3(7, 8, 9));
+  mGun.setParent(nullptr, -1);
+}
+
+TEST_F(MountedGun, TheCameraStagesBindTheUserAndStageOneElevenTurnsTheGun) {
+  info().mProgress.mStage = 111;
+  mpPlayer[1]->mPlFlag = 0x101;
+  mGun.setUserPlayer(mpPlayer[1]);
+  EXPECT_EQ(mGun.mbCameraBound, 1);
+  EXPECT_EQ(mGun.mUserNo, 1);
+  EXPECT_EQ(mGun.mUserOption, 0x01);
+  EXPECT_FLOAT_EQ(mGun.getAngle().y, uWpGunEmp::kVehicleStageYaw);
+  // Stage 205: the release turns the gun back to its centre.
+  info().mProgress.mStage = 205;
+  mGun.mLimitAngle = {0, 1.25f, 0};
+  mGun.detachUserAtExit(mpPlayer[1], true);
+  EXPECT_FLOAT_EQ(mGun.getAngle().y, 1.25f);
+  EXPECT_EQ(mGun.mbCameraBound, 0);
+}
+
+TEST_F(MountedGun, TurnSoundsStartLoopAndStopWithTheUsersTurn) {
+  setFrameSec(0.1f);
+  mGun.mRequestByte = uWpGunEmpRide::kReqUsed;
+  struct Frame {
+    f32 mYaw;
+    s32 mSe;  // the last sound after the frame (-1: none yet)
+    u8 mState;
+  };
+  // 0.1 s turns count from dt x 0.08726647 = 0.0087 on.
+  const Frame frames[] = {
+      {0.005f, -1, 0},  // below the step: quiet
+      {0.100f, 25, 1},  // start, then loop
+      {0.200f, 25, 1},  // still within the period
+      {0.200f, 26, 0},  // stopped
+      {0.300f, 25, 1},  // timer out: starts again
+  };
+  mGun.mPrevYaw = 0;
+  mGun.mPrevPitch = 0;
+  for (const auto& f : frames) {
+    mGun.setAngleY(f.mYaw);
+    mGun.moveActive();
+    EXPECT_EQ(mSound->mLastSe.mRequest, f.mSe) << f.mYaw;
+    EXPECT_EQ(mGun.mTurnSeState, f.mState) << f.mYaw;
+  }
+}
+
+}  // namespace gunemptest
