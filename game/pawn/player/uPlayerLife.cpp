@@ -128,7 +128,7 @@ void uPlayer::onLifeChanged(s32 delta, s32 old) {
   mbStoppedDying = 0;
   if (getCharacterId() == kNoDownCharacter) return;
   mLastLifeDelta = delta;
-  if (isDemoPlay()) {
+  if (pllife::isDemoPlay()) {
     mDownTimer = 0.0f;
     return;
   }
@@ -192,7 +192,7 @@ void uPlayer::applyDownDamage(s32 points, s32 life) {
 bool uPlayer::stepLife() {
   mpLastHitter = cUnitHandle();
   if (mainStatus() & kMainStop) return false;
-  if (isDemoPlay()) setLife(mLifeMax);
+  if (pllife::isDemoPlay()) setLife(mLifeMax);
   const f32 dt = getTimerStep();
   if (mCameraCountdown > 0.0f) mCameraCountdown = std::max(mCameraCountdown - dt, 0.0f);
   stepDownTimer(dt);
@@ -307,7 +307,7 @@ void uPlayer::dieInstantly() {
   clearPlayerFlags(sPlayer::kFlagRescue);
   mbStoppedDying = 0;
   mAfterMeleeTimer = 0.0f;
-  if (isDemoPlay()) {
+  if (pllife::isDemoPlay()) {
     requestAction(mLieDir == 0 ? 151 : 152, 0, nullptr, -1, 0);
     resetState(false);
     setLife(mLifeMax);
@@ -393,7 +393,7 @@ void uPlayer::reactToHit() {
   if (record->Attribute1 & 0x2) mStatus |= 0x2000;
   mDamagePos = record->DmgPos;
   mDamageDir = record->DmgVec;
-  if (!isDemoPlay()) {
+  if (!pllife::isDemoPlay()) {
     if (record->Attribute1 & (0x4000000 | 0x10000000)) {
       mState |= kStateKilled;
       mLife = 0;
