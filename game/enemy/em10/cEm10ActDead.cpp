@@ -3,6 +3,7 @@
 // corpse at rest or dissolve it, the burning death and the quiet erase.
 #include "game/enemy/em10/cEm10ActDead.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/enemy/humanoid/uEm10.h"
@@ -130,6 +131,19 @@ void darkenIfBurnt(uEnemy* e) {
 s32 em10::getGameMode() {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   return sys ? sys->mPlayMode : cGameSys::kModeStory;
+}
+
+bool em10::findsDropGround(const uEnemy* e) {
+  const ZeVector3 from = e->mPrevPos + ZeVector3(0, 10, 0), to = e->mPos - ZeVector3(0, 10, 0);
+  sNoxCollision* stage = sNoxCollision::get();
+  if (!stage || (from.x == to.x && from.y == to.y && from.z == to.z)) return false;
+  ZeVector3 point;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  if (!stage->checkLine(ZeSegment(from, to), &point, &plane, &polygon, em10_dead::kStageKind, em10_dead::kStageMask,
+                        0))
+    return false;
+  return !(polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & em10_dead::kAttrNoDrop);
 }
 
 bool em10::isVanishingCorpse(u32 kind, u32 thinkAttr, s32 gameMode) {
@@ -305,17 +319,9 @@ void cEm10ActDeadErase::move() {
       // The item drops where the body lies on ground that takes one; only
       // the machine that runs the session (or no session) drops it.
       const sNoxNetwork* net = sNoxNetwork::get();
-      if (!(em10_dead::thinkOf(this) & em10_dead::kThinkNoDrop) && !(net && net->isGuest())) {
-        const ZeVector3 from = e->mPrevPos + ZeVector3(0, 10, 0), to = e->mPos - ZeVector3(0, 10, 0);
-        sNoxCollision* stage = sNoxCollision::get();
-        ZeVector3 point;
-        ZePlane plane;
-        sNoxCollision::HitPolygon polygon;
-        const bool same = from.x == to.x && from.y == to.y && from.z == to.z;
-        if (stage && !same && stage->checkLine(ZeSegment(from, to), &point, &plane, &polygon, em10_dead::kStageKind, em10_dead::kStageMask, 0) &&
-            !(polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & em10_dead::kAttrNoDrop))
-          if (sItem* items = sItem::get()) items->dropItem(e, true, false, true);
-      }
+      if (!(em10_dead::thinkOf(this) & em10_dead::kThinkNoDrop) && !(net && net->isGuest()) &&
+          em10::findsDropGround(e))
+        if (sItem* items = sItem::get()) items->dropItem(e, true, false, true);
       mTimer = 3.0f;
       step() = 2;
       break;
@@ -345,7 +351,7 @@ void cEm10ActDeadErase::move() {
   }
   // A body erased in the air over stage 202 falls to the ground.
   if (sItem::getStageNo() == 202 && !(e->mScrAdj.mHitFlag & 3u)) {
-    mFallSpeed = mFallSpeed + em10_dead::kFallStep > em10_dead::kFallMax ? em10_dead::kFallMax : mFallSpeed + em10_dead::kFallStep;
+    mFallSpeed = std::min(mFallSpeed + em10_dead::kFallStep, em10_dead::kFallMax);
     const f32 y = e->mPos.y - mFallSpeed;
     if (std::fabs(y) <= em10_dead::kPosLimit) e->mPos.y = y;
   }

@@ -97,6 +97,9 @@ namespace em10 {
 // The corpse vanishes: a uEm14 with think bit 0x40, or a uEm13, uEm23 or
 // uEm24 in any game mode but 0.
 bool isVanishingCorpse(u32 kind, u32 thinkAttr, s32 gameMode);
+// The line from 10 above the kept position to 10 below the body meets
+// stage ground whose attribute lacks 0x2000000 (ground that takes a drop).
+bool findsDropGround(const uEnemy* enemy);
 // The game mode word (0, story, without a game system).
 s32 getGameMode();
 }  // namespace em10
