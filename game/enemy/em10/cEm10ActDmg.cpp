@@ -3,7 +3,11 @@
 
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/adjust/cNeck.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uChainEx.h"
 
 namespace em10_dmg {
 constexpr u32 kFlagArmPrompt = 0x2000, kFlagYoroVariant = 0x100000;
@@ -15,6 +19,11 @@ constexpr f32 kDropFactor5a = 1.0f, kDropFactor = 0.1f;
 constexpr s32 kDropMode = 5;
 // Actions after which a guest keeps the wait motion playing.
 constexpr s32 kKeepAliveAfter[] = {88, 101, 102, 151, 152};
+// Region bit 1: the parasite has burst from the neck (bit 0 is the head).
+constexpr u8 kSkarnRegionBit = 0x2;
+constexpr u32 kFlagFrozen = 0x200000, kFlagFaceDown = 0x20, kFlagKeepGun = 0x200;
+constexpr u32 kGroundKey[4] = {3, 0, 16, 35};
+constexpr s32 kRifle = 11;
 }  // namespace em10_dmg
 
 s32 cEm10ActDmgArm::getPromptCase() { return mReactKind >= 1 && mReactKind <= 4 ? 0 : -1; }
@@ -149,17 +158,12 @@ void cEm10ActDmgAppearSkarnB::move() {
   if (!hasEnemy()) return;
   if (step() == 0) {
     if (getMotionFrame() >= kBreakFrame) {
-      if (mpEm10) mpEm10->setBreakRegionBit(1);
+      if (mpEm10) mpEm10->setBreakRegionBit(em10_dmg::kSkarnRegionBit);
       step() = 1;
     }
   } else {
     finish();
   }
-}
-
-void cEm10ActDmgFlash::start() {
-  cEm10ActPrompt::start();
-  mLoop = 0;
 }
 
 void cEm10ActDmgFlash::move() {
@@ -191,4 +195,229 @@ void cEm10ActDmgFlash::move() {
       finish();
       break;
   }
+}
+
+// ---- Shared steps of the reactions.
+
+namespace em10_dmg {
+bool isMotion(const uEnemy* e, s32 list, s32 index) {
+  return e->mMotion[0].mMotionNo == uEnemy::packMotion(list, index);
+}
+// The body's ground effect once, when motion (list, index) reaches `frame`.
+void groundAt(cEm10Action* a, s32 list, s32 index, f32 frame, u8& done) {
+  if (done || !isMotion(a->mpEnemy, list, index) || a->getMotionFrame() < frame) return;
+  done = 1;
+  if (a->mpEm10) a->mpEm10->spawnGroundEffect(kGroundKey);
+}
+void ground(cEm10Action* a) {
+  if (a->mpEm10) a->mpEm10->spawnGroundEffect(kGroundKey);
+}
+}  // namespace em10_dmg
+
+void em10::settleBody(cEm10Action* action) {
+  if (action->mpEm10) action->mpEm10->settle();
+  if (action->mpEnemy) action->mpEnemy->mFootAdjust = false;
+}
+
+void em10::charBody(uEnemy* enemy) {
+  ZeVector3 f;
+  enemy->getBaseMapFactor(&f);
+  enemy->setBaseMapFactor(charStep(f));
+}
+
+s32 em10::spawnEffectOnEnemy(uEnemy* enemy, u32 group, u32 entry) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects || !enemy) return -1;
+  sNoxEffect::EffectKey key;
+  key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = group, key.mWord[3] = entry;
+  return effects->spawnOnUnit(0, key, enemy, -1, ZeVector3(0, 0, 0));
+}
+
+void cEm10ActDmgBody::move() {
+  if (!hasEnemy()) return;
+  if (isMotionEnd()) em10::settleBody(this);
+  em10_dmg::groundAt(this, 5, 32, 16.0f, mbGround[0]);
+  em10_dmg::groundAt(this, 5, 65, 72.0f, mbGround[1]);
+  updateFollowUpWindow();
+  if (!mpEm10 || mpEm10->mWepType != em10_dmg::kRifle) return cEm10ActDmgYoroke::moveSteps(this);
+  // A rifleman that keeps its gun (or is going down) is done at once;
+  // otherwise it brings the rifle up again before it ends.
+  if (mpEnemy->mActFlag & (em10_dmg::kFlagDown | em10_dmg::kFlagKeepGun)) return finish();
+  if (step() == 0) {
+    if (isMotionEnd()) {
+      mpEnemy->changeLayerMotion(9, 71, 30.0f, 0.0f, 1.0f, 0);
+      step() = 1;
+    }
+  } else {
+    finishAtMotionEnd();
+  }
+}
+
+void cEm10ActDmgHead::moveHeadSteps(cEm10Action* a, u8 (&done)[2]) {
+  if (!a->hasEnemy()) return;
+  if (a->isMotionEnd()) em10::settleBody(a);
+  em10_dmg::groundAt(a, 5, 67, 40.0f, done[0]);
+  em10_dmg::groundAt(a, 5, 67, 146.0f, done[1]);
+  a->updateFollowUpWindow();
+  cEm10ActDmgYoroke::moveSteps(a);
+}
+
+void cEm10ActDmgLeg::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  const f32 frame = getMotionFrame();
+  if (uEnemy* skarn = mpEm10 ? mpEm10->mpSkarnUnit.get() : nullptr; skarn && mpEm10->mSkarnType == 2) {
+    const f32 last = (e->mActFlag & (em10_dmg::kFlagDown | em10_dmg::kFlagLying)) ? 126.0f : 320.0f;
+    skarn->mHit.enableDamageNode(10, frame <= last, 0, 16);
+  }
+  em10_dmg::groundAt(this, 5, 32, 16.0f, mbGround);
+  em10_dmg::groundAt(this, 5, 63, 44.0f, mbGround);
+  em10_dmg::groundAt(this, 5, 66, 86.0f, mbGround);
+  if ((e->mActFlag & em10_dmg::kFlagDown) && frame >= 25.0f) {
+    e->mActFlag = (e->mActFlag & ~em10_dmg::kFlagDown) | em10_dmg::kFlagLying;
+    em10_dmg::ground(this);
+  }
+  if (e->mActFlag & em10_dmg::kFlagLying) em10::settleBody(this);
+  updateFollowUpWindow();
+  cEm10ActDmgYoroke::moveSteps(this);
+}
+
+void cEm10ActDmgKnee::move() {
+  if (!hasEnemy()) return;
+  em10::settleBody(this);
+  switch (step()) {
+    case 0:
+      if (getMotionFrame() > 20.0f) {
+        em10_dmg::ground(this);
+        step() = 1;
+      }
+      break;
+    case 1:
+      if (isMotionEnd()) {
+        finish();
+        cEm10ActDmgYoroke::keepAliveOnGuest(this);
+        step() = 2;
+      }
+      break;
+    default:
+      finish();
+      break;
+  }
+}
+
+void cEm10ActDmg1m::move() {
+  if (!hasEnemy()) return;
+  em10::settleBody(this);
+  if (step() == 0 && getMotionFrame() > 20.0f) {
+    em10_dmg::ground(this);
+    step() = 1;
+  }
+  finishAtMotionEnd();
+}
+
+void cEm10ActDmgGuard::move() {
+  if (!hasEnemy()) return;
+  em10_dmg::groundAt(this, 5, 106, 12.0f, mbGround);
+  updateFollowUpWindow();
+  finishAtMotionEnd();
+}
+
+void cEm10ActDmgFire::moveBurn(cEm10Action* a, bool lieDown) {
+  if (!a->hasEnemy()) return;
+  if (a->getMotionFrame() > 190.0f) {
+    em10::settleBody(a);
+    if (lieDown) a->mpEnemy->mActFlag |= em10_dmg::kFlagLying;
+  }
+  if (a->mpEnemy->mLife <= 0) em10::charBody(a->mpEnemy);
+  a->finishAtMotionEnd();
+}
+
+void cEm10ActDmgIce::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  switch (step()) {
+    case 0: {
+      if (e->mActFlag & em10_dmg::kFlagLying) {
+        e->changeLayerMotion(5, (e->mActFlag & em10_dmg::kFlagFaceDown) ? 61 : 60, 15.0f, 0.0f, 1.0f, 0);
+      } else {
+        // Unsigned: every word picks one of the three poses.
+        static constexpr s32 kPose[3] = {0, 2, 1};
+        e->changeLayerMotion(5, kPose[e->mActRandom % 3u], 20.0f, 0.0f, 1.0f, 0);
+      }
+      e->setFrozenLook();
+      mbIceLook = 1;
+      step() = 1;
+      [[fallthrough]];
+    }
+    case 1:
+      if (getMotionFrame() > mFreezeFrame) {
+        e->mMotion[0].mSpeed = 0.0f;
+        openPrompt();
+        step() = 2;
+      }
+      break;
+    case 2:
+      mFreezeTime -= getElapsed();
+      if (mFreezeTime <= 1.0f) {
+        // The thaw shows its crack one second before the ice lets go.
+        mIceEffect = em10::spawnEffectOnEnemy(e, u32(mpEm10 ? mpEm10->getBaseType() : 0x10), 36);
+        step() = 3;
+      }
+      break;
+    case 3:
+      mFreezeTime -= getElapsed();
+      if (mFreezeTime < 0.0f) {
+        e->mMotion[0].mSpeed = 1.0f;
+        e->mActFlag &= ~em10_dmg::kFlagFrozen;
+        closePrompt();
+        if (mbIceLook) {
+          e->clearFrozenLook();
+          mbIceLook = 0;
+        }
+        step() = 4;
+      }
+      break;
+    case 4:
+      if (isMotionEnd()) {
+        finish();
+        cEm10ActDmgYoroke::keepAliveOnGuest(this);
+        step() = 5;
+      }
+      break;
+    default:
+      finish();
+      break;
+  }
+}
+
+void cEm10ActDmgIce::end() {
+  cEm10Action::end();
+  uEnemy* e = mpEnemy;
+  if (!e) return;
+  closePrompt();
+  if (mbIceLook) {
+    e->clearFrozenLook();
+    mbIceLook = 0;
+  }
+  if (e->mpNeck) e->mpNeck->setActionType(0);
+  // An enemy that died frozen keeps no thaw crack.
+  if (e->mLife < 1 && mIceEffect >= 0) {
+    if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mIceEffect);
+    mIceEffect = -1;
+  }
+}
+
+void cEm10ActDmgAppearSkarnB::end() {
+  cEm10Action::end();
+  if (!mpEnemy) return;
+  if (mEffectHandle >= 0) {
+    if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mEffectHandle);
+    mEffectHandle = -1;
+  }
+  uEnemy* skarn = mpEm10 ? mpEm10->mpSkarnUnit.get() : nullptr;
+  if (!(mpEnemy->mBreakRegionBit & em10_dmg::kSkarnRegionBit)) {
+    mpEnemy->mBreakRegionBit |= em10_dmg::kSkarnRegionBit;
+    if (uChainEx* chain = skarn ? skarn->getChain() : nullptr) chain->resetPose();
+  }
+  if (skarn) skarn->changeMotion(0, 1, 30.0f, 0.0f, 1.0f, 1);
 }

@@ -186,12 +186,12 @@ public: \
   X(110, cEm10ActDmgArm, G) \
   X(111, cEm10ActDmgArmWeapon, G) \
   X(112, cEm10ActDmgLeg, G) \
-  X(113, cEm10ActDmgKnee, P) \
-  X(114, cEm10ActDmg1m, P) \
-  X(115, cEm10ActDmgFlyoff, P) \
-  X(116, cEm10ActDmgLadder, P) \
-  X(117, cEm10ActDmgFall_F, P) \
-  X(118, cEm10ActDmgFall_B, P) \
+  X(113, cEm10ActDmgKnee, G) \
+  X(114, cEm10ActDmg1m, G) \
+  X(115, cEm10ActDmgFlyoff, G) \
+  X(116, cEm10ActDmgLadder, G) \
+  X(117, cEm10ActDmgFall_F, G) \
+  X(118, cEm10ActDmgFall_B, G) \
   X(119, cEm10ActDmgFat, G) \
   X(120, cEm10ActDmgGG, G) \
   X(121, cEm10ActDmgGG2, G) \
@@ -201,29 +201,29 @@ public: \
   X(125, cEm10ActDmgYoro_F, G) \
   X(126, cEm10ActDmgYoro_B, G) \
   X(127, cEm10ActDmgGuard, G) \
-  X(128, cEm10ActDmgUpper, P) \
+  X(128, cEm10ActDmgUpper, G) \
   X(129, cEm10ActDmgShieldBack, G) \
   X(130, cEm10ActDmgAtFaceUp, G) \
   X(131, cEm10ActDmgAtFaceDown, G) \
   X(132, cEm10ActDmgAppearSkarn, G) \
   X(133, cEm10ActDmgAppearSkarnB, G) \
-  X(134, cEm10ActDmgFire, P) \
+  X(134, cEm10ActDmgFire, G) \
   X(135, cEm10ActDmgIce, G) \
-  X(136, cEm10ActDmgSulfate, P) \
+  X(136, cEm10ActDmgSulfate, G) \
   X(137, cEm10ActDmgFlash, G) \
   X(138, cEm10ActDmgCounterSkarnB, G) \
-  X(139, cEm10ActDeadNormal, P) \
-  X(140, cEm10ActDeadNormal2, P) \
-  X(141, cEm10ActDeadFaceUp, P) \
-  X(142, cEm10ActDeadFaceDown, P) \
+  X(139, cEm10ActDeadNormal, G) \
+  X(140, cEm10ActDeadNormal2, G) \
+  X(141, cEm10ActDeadFaceUp, G) \
+  X(142, cEm10ActDeadFaceDown, G) \
   X(143, cEm10ActDeadSkarnB, G) \
   X(144, cEm10ActDeadNormalPF, G) \
   X(145, cEm10ActDeadFaceUpPF, G) \
   X(146, cEm10ActDeadFaceDownPF, G) \
-  X(147, cEm10ActDeadArmyBomb, P) \
-  X(148, cEm10ActDeadArmyBurn, P) \
-  X(149, cEm10ActDeadHeadExplosion, P) \
-  X(150, cEm10ActDeadErase, P) \
+  X(147, cEm10ActDeadArmyBomb, G) \
+  X(148, cEm10ActDeadArmyBurn, G) \
+  X(149, cEm10ActDeadHeadExplosion, G) \
+  X(150, cEm10ActDeadErase, G) \
   X(151, cEm10ActCatch, P) \
   X(152, cEm10ActDashCatch, P) \
   X(153, cEm10ActNeckHang, G) \

@@ -388,9 +388,11 @@ void uEm10::playBaseMotion(s32 n, s32 b) { playMotionVariationKey(mWepType, n, s
 // request plays nothing.
 void uEm10::playVoiceRequest(s32) {}
 
-// The character's motion-variation refresh comes with the character's
-// settle; the inert enemy skips it either way.
-void uEm10::settle() {}
+// The settled body picks its motions by its own variation number again (a
+// reaction may have played another's); the inert enemy keeps its state.
+void uEm10::settle() {
+  if (!(mThinkAttr & kThinkInert)) mMotVar.setVariation(s32(mMotVarNo));
+}
 
 s32 uEm10::canPromptBySerial(cUnit* player, s32, s32 enemySerial) {
   const sEnemy* enemies = sEnemy::get();

@@ -366,6 +366,16 @@ public:
   u32 mHostSpawnCalls = 0;
   u32 mFoundDeadCalls = 0;
 
+  // What the reactions and deaths read and leave: the request bits the intel
+  // leaves for the next reaction (0x100, 0x200, 0x400, each used once), the
+  // body flags (0x10 burnt: the corpse chars; 0x20 at rest), the grab-ready
+  // byte of a parasite form and the pawn's state bits (0x2: the form has
+  // taken the body over).
+  u32 mActReqFlags = 0;
+  u32 mBodyFlags = 0;
+  u8 mbGrabReady = 0;
+  u32 mPawnState = 0;
+
 private:
   // Steps of move.
   void dropDeadTarget();

@@ -27,6 +27,11 @@ public:
   void playMotEntry(s32 entry, s32 variation, s32) override { mEntries.push_back(entry << 8 | variation); }
   void playVoice(s32 n) override { mVoices.push_back(n); }
   void settle() override { ++mSettles; }
+  // The ice look loads the ice maps; here it is only counted.
+  void setFrozenLook() override { ++mFrozenLooks; }
+  void clearFrozenLook() override { ++mClearedLooks; }
+  s32 mFrozenLooks = 0;
+  s32 mClearedLooks = 0;
   struct Played {
     s32 mLayer;
     u32 mNo;  // list << 8 | index

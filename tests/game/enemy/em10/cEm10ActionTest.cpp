@@ -508,6 +508,7 @@ TEST_F(Family, FlashPlaysItsLoopByTheRandomBitAndCountsLoops) {
     e->mActRandom = random;
     auto* flash = start<cEm10ActDmgFlash>(e);
     flash->mLoopNum = 2;
+    e->mPlayed.clear();  // the start's own blind pose
     motion(e, 5, true);
     flash->move();
     EXPECT_EQ(flash->step(), 1);
@@ -531,10 +532,10 @@ TEST_F(Family, SmallMovesOfTheReactionsAndDeaths) {
   auto* appear = start<cEm10ActDmgAppearSkarnB>(e);
   motion(e, 161);
   appear->move();
-  EXPECT_EQ(e->mBreakRegionBit & 1, 0);
+  EXPECT_EQ(e->mBreakRegionBit, 0);
   motion(e, 162);
   appear->move();
-  EXPECT_EQ(e->mBreakRegionBit & 1, 1);
+  EXPECT_EQ(e->mBreakRegionBit, 2) << "region bit 1, the neck; bit 0 is the head's";
   EXPECT_EQ(e->mbActEnd, 0);
   appear->move();
   EXPECT_EQ(e->mbActEnd, 1);

@@ -1,0 +1,342 @@
+// The common humanoid enemy's damage reactions: the start's choice against
+// cases worked out by hand from the rules, what a start leaves on the enemy
+// (motion, bits, used request bits, voice, mirror), and the moves: the
+// rifleman's recovery, ground effects once, the leg's drop to the ground, the
+// burning body, and the freeze with its thaw on an injected clock.
+#include <gtest/gtest.h>
+
+#include "game/enemy/em10/cEm10ActDmg.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/view/sNoxEffect.h"
+#include "render/material/cMaterial.h"
+#include "tests/game/enemy/em10/Em10ActionTestSupport.h"
+
+namespace em10test {
+namespace {
+
+using em10::DmgChoice;
+using em10::DmgInput;
+using Reaction = Em10ActionTest;
+
+DmgInput hit(s32 sector, s32 part, u32 seed, s32 wepKind, u32 req = 0, u32 prev = 0, u32 kind = 0) {
+  DmgInput in;
+  in.mKind = kind;
+  in.mSector = sector;
+  in.mPart = part;
+  in.mSeed = seed;
+  in.mWepKind = wepKind;
+  in.mReq = req;
+  in.mPrev = prev;
+  return in;
+}
+DmgChoice pick(s32 list, s32 index, u32 bits = 0, s32 phase = 0, u8 follow = 0, u32 used = 0, u8 mirror = 0,
+               u8 pair = 0) {
+  DmgChoice c;
+  c.mList = list, c.mIndex = index, c.mBits = bits, c.mPhase = phase, c.mFollow = follow;
+  c.mReqUsed = used, c.mbMirror = mirror, c.mbSkarnPair = pair;
+  return c;
+}
+
+TEST(DmgReactionChoice, TablesByWorkedCases) {
+  using F = DmgChoice (*)(const DmgInput&);
+  const F body = em10::chooseBodyReaction, head = em10::chooseHeadReaction, arm = em10::chooseArmReaction,
+          leg = em10::chooseLegReaction;
+  DmgInput skarnLeg = hit(2, 7, 0, 0, 0, 0x200);
+  skarnLeg.mbSkarn2 = true;
+  const struct {
+    const char* mName;
+    F mChoose;
+    DmgInput mIn;
+    DmgChoice mWant;
+  } cases[] = {
+      // 28 mod 21 = 7: the heavy front reaction and its strike prompt.
+      {"body rifle front 28", body, hit(1, 0, 28, 11), pick(9, 96, 0, 1, 1)},
+      {"body kind 14 front 28", body, hit(1, 0, 28, 14), pick(5, 0)},
+      // 16 mod 8 = 0 after a plain standing action; else 16 mod 17 = 16.
+      {"body plain before 16", body, hit(1, 0, 16, 0, 0, 0x1), pick(5, 65, 0x4)},
+      {"body down before 16", body, hit(1, 0, 16, 0, 0, 0x1 | 0x4), pick(5, 1)},
+      {"body 16", body, hit(1, 0, 16, 0), pick(5, 1)},
+      {"body knock-down beats the grab", body, hit(1, 0, 3, 0, 0x200, 0x400), pick(5, 65, 0x4, 0, 0, 0x200)},
+      {"body knock-down even", body, hit(1, 0, 4, 0, 0x200), pick(5, 62, 0, 0, 0, 0x200)},
+      {"body grab broken", body, hit(1, 0, 3, 0, 0, 0x400), pick(5, 32, 0x200, 0, 1)},
+      // 8 / 8 = 1, 1 mod 3 = 1.
+      {"body rifle special back 8", body, hit(2, 0, 8, 11, 0x100), pick(5, 22, 0, 0, 0, 0x100)},
+      {"body uEm24 back", body, hit(2, 0, 0, 0, 0, 0, uEm10::kKindEm24), pick(7, 60)},
+      {"body uEm13 back odd", body, hit(2, 0, 3, 0, 0, 0, uEm10::kKindEm13), pick(5, 4)},
+      {"head knock-down odd", head, hit(1, 0, 5, 0, 0x200), pick(5, 68, 0x4, 0, 0, 0x200)},
+      {"head grab broken 3", head, hit(1, 0, 3, 0, 0, 0x400), pick(5, 12, 0, 0, 1)},
+      // 5 mod 12 = 5: the heavy head reaction keeps the prompt.
+      {"head rifle front 5", head, hit(1, 0, 5, 11), pick(9, 96, 0, 0, 1)},
+      {"head rifle special front 0", head, hit(1, 0, 0, 14, 0x100), pick(5, 1, 0, 0, 0, 0x100)},
+      {"head plain before 8", head, hit(1, 0, 8, 0, 0, 0x1), pick(5, 68, 0x4)},
+      {"head front 13", head, hit(1, 0, 13, 0), pick(5, 3, 0, 0, 1)},
+      {"head back 8", head, hit(2, 0, 8, 0), pick(5, 3, 0, 0, 1)},
+      // 2 mod 4 = 2; the phase is 0 for a knock-down.
+      {"arm knock-down part 4", arm, hit(1, 4, 2, 0, 0x200), pick(5, 67, 0x4, 0, 0, 0x200)},
+      {"arm grab broken part 6", arm, hit(1, 6, 2, 0, 0, 0x400), pick(5, 23, 0, 2)},
+      {"arm rifle drop part 4", arm, hit(1, 4, 1, 11), pick(9, 98, 0, 1)},
+      {"arm back part 5", arm, hit(2, 5, 2, 0), pick(5, 110, 0, 4)},
+      {"arm front part 5 bit 2", arm, hit(1, 5, 4, 0), pick(5, 26, 0, 1)},
+      {"arm front part 4 a 2", arm, hit(1, 4, 5, 0), pick(5, 23, 0, 2)},
+      // 9 mod 8 = 1: down, which keeps the gun.
+      {"leg rifle part 9", leg, hit(1, 9, 9, 11), pick(5, 32, 0x200, 3)},
+      {"leg knock-down part 7 mirrors", leg, hit(1, 7, 4, 0, 0x200), pick(5, 63, 0x24, 7, 0, 0x200, 1)},
+      {"leg knock-down part 8", leg, hit(1, 8, 4, 0, 0x200), pick(5, 63, 0x24, 7, 0, 0x200)},
+      {"leg parasite pair after keep-gun", leg, skarnLeg, pick(8, 41, 0x4, 5, 0, 0, 1, 1)},
+      {"leg uEm13", leg, hit(1, 9, 0, 0, 0, 0, uEm10::kKindEm13), pick(5, 32, 0, 6, 0, 0, 1)},
+      {"leg special fall part 8", leg, hit(2, 8, 7, 0, 0x100), pick(5, 35, 0x44, 4, 0, 0x100)},
+      {"leg other part", leg, hit(1, 3, 1, 0), pick(-1, -1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    const DmgChoice got = c.mChoose(c.mIn);
+    EXPECT_EQ(got.mList, c.mWant.mList);
+    EXPECT_EQ(got.mIndex, c.mWant.mIndex);
+    EXPECT_EQ(got.mBits, c.mWant.mBits);
+    EXPECT_EQ(got.mPhase, c.mWant.mPhase);
+    EXPECT_EQ(got.mFollow, c.mWant.mFollow);
+    EXPECT_EQ(got.mReqUsed, c.mWant.mReqUsed);
+    EXPECT_EQ(got.mbMirror, c.mWant.mbMirror);
+    EXPECT_EQ(got.mbSkarnPair, c.mWant.mbSkarnPair);
+  }
+  EXPECT_EQ(em10::getVoiceCueEntry(1), 321);
+  EXPECT_EQ(em10::getVoiceCueEntry(20), 319);
+  EXPECT_EQ(em10::getVoiceCueEntry(21), -1);
+  EXPECT_EQ(em10::getFlashStunCount(5), 4);
+  EXPECT_EQ(em10::getFlashStunCount(-3), 6);
+  EXPECT_EQ(em10::getFlashStunCount(40), 2);
+}
+
+TEST_F(Reaction, StartsPlayTheChoiceAndUseTheRequestBitOnce) {
+  JournalEm10* e = makeEnemy();
+  e->mUnitSeed = 3;
+  e->mHitSector = 1;
+  e->mActReqFlags = 0x200 | 0x100;
+  start<cEm10ActDmgBody>(e);
+  using P = JournalEm10::Played;
+  EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x541, 20}}));  // 5:65
+  EXPECT_EQ(e->mActFlag, 0x1u | 0x4u);
+  EXPECT_EQ(e->mActReqFlags, 0x100u) << "the knock-down bit is used, the other kept";
+  EXPECT_EQ(e->mVoices, std::vector<s32>{321});
+  // The next hit no longer reads it: the special front rule of 3 mod 16.
+  e->mPlayed.clear();
+  start<cEm10ActDmgBody>(e);
+  EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x500, 20}}));
+  EXPECT_EQ(e->mActReqFlags, 0u);
+  // A mirrored leg reaction flips the joint helper; the leg's cue is 6.
+  e->mHitRegion = 7;
+  e->mActReqFlags = 0x200;
+  e->mJointExOn = 0;
+  start<cEm10ActDmgLeg>(e);
+  EXPECT_EQ(e->mJointExOn, 1);
+  EXPECT_EQ(e->mVoices.back(), 323);
+  // The burst from the neck gives the interrupted action's bits back.
+  e->mActFlag = 0x40 | 0x8;
+  start<cEm10ActDmgAppearSkarn>(e);
+  EXPECT_EQ(e->mActFlag, 0x1u | 0x40u | 0x8u);
+  // The shield's back reaction plays nothing for other weapon kinds.
+  e->mPlayed.clear();
+  start<cEm10ActDmgShieldBack>(e);
+  EXPECT_TRUE(e->mPlayed.empty());
+}
+
+TEST_F(Reaction, RiflemanRecoversOrEndsAtOnceAndTheGroundEffectPlaysOnce) {
+  mWorld.addQuad({-1000, 0, -1000}, {-1000, 0, 1000}, {1000, 0, 1000}, {1000, 0, -1000});
+  for (u32 flags : {0u, 0x4u, 0x200u}) {
+    SCOPED_TRACE(flags);
+    JournalEm10* e = makeEnemy();
+    e->mWepType = 11;
+    auto* body = start<cEm10ActDmgBody>(e);
+    e->mActFlag |= flags;
+    motion(e, 5);
+    body->move();
+    EXPECT_EQ(e->mbActEnd, flags ? 1 : 0);
+    if (flags) continue;
+    e->mPlayed.clear();
+    motion(e, 40, true);
+    body->move();
+    EXPECT_EQ(e->mbActEnd, 0);
+    using P = JournalEm10::Played;
+    EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x947, 30}}));  // the rifle back up: 9:71
+    EXPECT_EQ(e->mSettles, 1);
+    motion(e, 30, true);
+    body->move();
+    EXPECT_EQ(e->mbActEnd, 1);
+  }
+  // 5:32 lays its ground effect once, from frame 16 on.
+  JournalEm10* e = makeEnemy();
+  auto* body = start<cEm10ActDmgBody>(e);
+  e->mMotion[0].mMotionNo = u16(uEnemy::packMotion(5, 32));
+  sNoxEffect* effects = sNoxEffect::get();
+  effects->clearRecords();
+  const auto grounds = [&] {
+    u32 n = 0;
+    for (u32 i = 0; i < effects->getRecordNum(); ++i) {
+      const auto* r = effects->getRecord(i);
+      n += r->mKind == sNoxEffect::kSpawnById && r->mKey.mWord[2] == 16 && r->mKey.mWord[3] == 35;
+    }
+    return n;
+  };
+  for (f32 frame : {15.0f, 16.0f, 17.0f, 30.0f}) {
+    e->mMotion[0].mFrame = frame;
+    body->move();
+  }
+  EXPECT_EQ(grounds(), 1u);
+}
+
+TEST_F(Reaction, LegDropsToTheGroundAtFrame25AndSettlesLying) {
+  JournalEm10* e = makeEnemy();
+  auto* legAction = start<cEm10ActDmgLeg>(e);
+  e->mActFlag |= 0x4;
+  motion(e, 24);
+  legAction->move();
+  EXPECT_EQ(e->mActFlag & 0xc, 0x4u);
+  EXPECT_EQ(e->mSettles, 0);
+  motion(e, 25);
+  legAction->move();
+  EXPECT_EQ(e->mActFlag & 0xc, 0x8u);
+  EXPECT_EQ(e->mSettles, 1);
+  EXPECT_FALSE(e->mFootAdjust);
+  // The knee drop settles every frame and ends at motion end.
+  auto* knee = start<cEm10ActDmgKnee>(e);
+  EXPECT_EQ(e->mActFlag & 0x44, 0x44u);
+  for (f32 frame : {10.0f, 21.0f}) {
+    motion(e, frame);
+    knee->move();
+  }
+  EXPECT_EQ(knee->step(), 1);
+  motion(e, 40, true);
+  knee->move();
+  EXPECT_EQ(e->mbActEnd, 1);
+  EXPECT_EQ(e->mSettles, 4);
+}
+
+TEST_F(Reaction, BurningLiesPast190AndADeadBodyChars) {
+  cMaterial material;
+  cMaterial* list[1] = {&material};
+  for (bool acid : {false, true}) {
+    SCOPED_TRACE(acid);
+    JournalEm10* e = makeEnemy();
+    e->mpMaterial = list;
+    e->mMaterialNum = 1;
+    material.mBaseMapFactor = {1, 1, 1, 1};
+    cEm10Action* burn =
+        acid ? static_cast<cEm10Action*>(start<cEm10ActDmgSulfate>(e)) : start<cEm10ActDmgFire>(e);
+    motion(e, 190);
+    burn->move();
+    EXPECT_EQ(e->mActFlag & 0x8, 0u);
+    EXPECT_FLOAT_EQ(material.mBaseMapFactor.x, 1.0f) << "alive: no charring";
+    e->mLife = 0;
+    for (s32 i = 0; i < 69; ++i) {
+      motion(e, 191);
+      burn->move();
+    }
+    EXPECT_EQ(e->mActFlag & 0x8, acid ? 0u : 0x8u);
+    EXPECT_LT(material.mBaseMapFactor.x, 0.5f);
+    EXPECT_GT(material.mBaseMapFactor.x, 0.49f) << "0.99 to the 69th";
+    EXPECT_FLOAT_EQ(material.mBaseMapFactor.w, 1.0f);
+    e->mpMaterial = nullptr;
+    e->mMaterialNum = 0;
+  }
+}
+
+TEST_F(Reaction, IcePosesByTheRandomWord) {
+  const struct {
+    u32 mRandom;
+    u32 mFlag;
+    u32 mMotion;
+  } cases[] = {{0, 0, 0x500}, {1, 0, 0x502}, {2, 0, 0x501}, {0xffffffffu, 0, 0x500}, {1, 0x8, 0x53c},
+               {1, 0x28, 0x53d}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mRandom);
+    JournalEm10* e = makeEnemy();
+    e->mActRandom = c.mRandom;
+    e->mActFlag = c.mFlag;
+    auto* ice = start<cEm10ActDmgIce>(e);
+    EXPECT_EQ(e->mActFlag, 0x1u | 0x40u | 0x200000u | c.mFlag) << "lying and face-down kept";
+    e->mPlayed.clear();
+    motion(e, 0);
+    ice->move();
+    ASSERT_EQ(e->mPlayed.size(), 1u);
+    EXPECT_EQ(e->mPlayed[0].mNo, c.mMotion);
+    EXPECT_EQ(e->mFrozenLooks, 1);
+  }
+}
+
+TEST_F(Reaction, IceThawsOnTheClockAndADeadEnemyLosesItsCrack) {
+  for (bool dies : {false, true}) {
+    SCOPED_TRACE(dies);
+    JournalEm10* e = makeEnemy();
+    e->mUnitSeed = 4;
+    auto* ice = start<cEm10ActDmgIce>(e);
+    EXPECT_FLOAT_EQ(ice->mFreezeTime, 10.0f);
+    EXPECT_FLOAT_EQ(ice->mFreezeFrame, 14.0f);
+    ice->mFreezeTime = 2.5f;
+    sNoxEffect* effects = sNoxEffect::get();
+    effects->clearRecords();
+    motion(e, 0);
+    ice->move();  // the frozen pose
+    // The test model has no motions: the pose it failed to play stands at a
+    // far frame, which already passed the freeze frame. Step 1 again from 14.
+    ASSERT_EQ(e->mFrozenLooks, 1);
+    ice->step() = 1;
+    e->mMotion[0].mSpeed = 1.0f;
+    motion(e, 14);
+    ice->move();
+    EXPECT_EQ(ice->step(), 1) << "the motion stops only past the freeze frame";
+    motion(e, 15);
+    ice->move();
+    EXPECT_EQ(ice->step(), 2);
+    EXPECT_FLOAT_EQ(e->mMotion[0].mSpeed, 0.0f);
+    s32 crackFrame = -1, thawFrame = -1;
+    for (s32 frame = 1; frame <= 90 && thawFrame < 0; ++frame) {
+      ice->move();
+      if (crackFrame < 0 && effects->getRecordNum() > 0) crackFrame = frame;
+      if (e->mClearedLooks > 0) thawFrame = frame;
+    }
+    EXPECT_NEAR(crackFrame, 45, 1) << "1.5 s: one second before the thaw (frame steps of 1/30 s)";
+    EXPECT_NEAR(thawFrame, 76, 1) << "below 0 after 2.5 s";
+    const auto* crack = effects->getRecord(0);
+    ASSERT_NE(crack, nullptr);
+    EXPECT_EQ(crack->mKind, sNoxEffect::kSpawnOnUnit);
+    EXPECT_EQ(crack->mKey.mWord[2], 16u);
+    EXPECT_EQ(crack->mKey.mWord[3], 36u);
+    EXPECT_FLOAT_EQ(e->mMotion[0].mSpeed, 1.0f);
+    EXPECT_EQ(e->mActFlag & 0x200000, 0u);
+    motion(e, 60, true);
+    ice->move();
+    EXPECT_EQ(e->mbActEnd, 1);
+    if (dies) e->mLife = 0;
+    ice->end();
+    EXPECT_EQ(effects->getRecord(effects->getRecordNum() - 1)->mKind == sNoxEffect::kEndOwner, dies);
+    EXPECT_EQ(e->mClearedLooks, 1) << "restored once";
+  }
+}
+
+TEST_F(Reaction, NeckBurstEndMarksItsRegionOnce) {
+  JournalEm10* e = makeEnemy();
+  auto* burst = start<cEm10ActDmgAppearSkarnB>(e);
+  EXPECT_EQ(e->mActFlag, 0x1u | 0x40u | 0x100u);
+  EXPECT_GE(burst->mEffectHandle, 0);
+  sNoxEffect::get()->clearRecords();
+  burst->end();
+  EXPECT_EQ(e->mBreakRegionBit, 2);
+  EXPECT_EQ(burst->mEffectHandle, -1);
+  EXPECT_EQ(sNoxEffect::get()->getRecord(0)->mKind, sNoxEffect::kEndOwner);
+}
+
+TEST_F(Reaction, SettleRefreshesTheVariationUnlessInert) {
+  auto* e = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(e, nullptr);
+  e->mMotVarNo = 3;
+  e->settle();
+  e->settle();
+  EXPECT_EQ(e->mMotVar.getVariation(), 3);
+  e->mThinkAttr = uEm10::kThinkInert;
+  e->mMotVarNo = 5;
+  e->settle();
+  EXPECT_EQ(e->mMotVar.getVariation(), 3);
+}
+
+}  // namespace
+}  // namespace em10test
