@@ -8,6 +8,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
@@ -328,6 +329,7 @@ void cEm10ActAtkGunShotGG::end() {
   if (!hasEnemy()) return;
   if (uWeapon* weapon = getHeldWeapon()) weapon->triggerOff();
   mpEnemy->mbAiming = 0;
+  if (mpEnemy->mpNeck) mpEnemy->mpNeck->mWeight = 1.0f;
 }
 
 // ---- Heavy shot.
