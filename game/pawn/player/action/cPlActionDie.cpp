@@ -10,7 +10,7 @@ using namespace pldie;
 
 namespace {
 
-bool isDemoPlay() {
+bool isDemoRunning() {
   const sPlayer* players = sPlayer::get();
   return players && players->isDemoPlay();
 }
@@ -123,7 +123,7 @@ void cPlAction_pl_act_die_common::move() {
 }
 
 void cPlAction_pl_act_die_common::endBeforeFade(uPlayer* player) {
-  if (isDemoPlay() || uPlayer::isVersusGame()) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
+  if (isDemoRunning() || uPlayer::isVersusGame()) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
 }
 
 // ---- die_blow: the blow sequence carries the body; it sets the done bit.
@@ -209,7 +209,7 @@ void cPlAction_pl_act_die_bomb::move() {
   if (getPhase() == 0) {
     playCharacterEffect(player, 24);
     player->setDrawEnable(false);
-    if (isDemoPlay()) player->setDrawEnable(true);
+    if (isDemoRunning()) player->setDrawEnable(true);
   }
   moveLying(player, 96, false, 100.0f, false);
 }
@@ -263,7 +263,7 @@ void cPlAction_pl_act_die_fire::move() {
 
 void cPlAction_pl_act_die_halloran_blow::startOwn(uPlayer* player) {
   focusOn(player);
-  if (!isDemoPlay()) {
+  if (!isDemoRunning()) {
     player->mPos = ZeVector3(0.0f, 0.0f, 0.0f);
     player->setAngleY(kHalloranYaw);
   }
