@@ -350,7 +350,7 @@ void cEm10ActAtkGunShotGG::blendGrid(const ZeVector3& point, const ZeVector3& e,
 void cEm10ActAtkGunShotGG::end() {
   if (!hasEnemy()) return;
   if (uWeapon* weapon = getHeldWeapon()) weapon->triggerOff();
-  if (mpEnemy->mpNeck) mpEnemy->mpNeck->mBlend = 1.0f;
+  if (mpEnemy->mpNeck) mpEnemy->mpNeck->mWeight = 1.0f;
   mpEnemy->mbAiming = 0;
 }
 

@@ -266,11 +266,26 @@ ZeVector3 getBowAimPoint(const ZeVector3& from, const ZeVector3& target);
 f32 getBowPitch(f32 pitch, f32 horizontalDist);
 // Arrows in a volley against a target of the level.
 u32 getVolleyLength(s32 level);
+// The aim point at a player riding a vehicle enemy: the vehicle's goal
+// position when `from` lies within 90 degrees of the vehicle's rear, else
+// `aim` (also for a player on foot).
+ZeVector3 getVehicleAimPoint(const ZeVector3& from, const uPlayer* target, const ZeVector3& aim);
 }  // namespace em10
 
 class cEm10ActAtkBowgun : public cEm10ActGun {
   GW_EM10_ACTION_BODY(56, cEm10ActAtkBowgun)
   void start() override;
+  void move() override;
+  // Turn rates: aimed, leading while a jeep is about, leading otherwise.
+  static constexpr f32 kTurnAimed = 50, kTurnLeadJeep = 10, kTurnLead = 450;
+  // A target of this level or more may be shot from this frame of the aim.
+  static constexpr s32 kEarlyLevel = 7;
+  static constexpr f32 kEarlyFrame = 60.0f;
+  // The muzzle segment (500 along the weapon's Z) meets neither stage nor objects.
+  bool isLineOfFireClear() const;
+
+private:
+  void aimBowgun(uPlayer* target, bool leading);
 };
 class cEm10ActAtkBow : public cEm10ActGun {
   GW_EM10_ACTION_BODY(57, cEm10ActAtkBow)
@@ -303,6 +318,13 @@ ZeVector3 getThrowLanding(const ZeVector3& from, const ZeVector3& aim, f32 reach
 class cEm10ActAtkGunBlow : public cEm10ActGun {
   GW_EM10_ACTION_BODY(79, cEm10ActAtkGunBlow)
   void start() override;
+  void move() override;
+  // The strike's node on the weapon, its HIT_PARAM entries (uEm23, others),
+  // and the family's attack value: the four player bits.
+  static constexpr u32 kStrikeNode = 1, kStrikeValue = 15;
+  static constexpr s32 kHitParamEm23 = 0x10022, kHitParam = 0x10004;
+  static constexpr s32 kSeStrike = 20;
+  u8 mbHitLanded = 0;
 };
 // The grenade thrown while holding a gun: made in the hand at the item
 // event, thrown in the attack window.

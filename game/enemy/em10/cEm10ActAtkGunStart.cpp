@@ -6,19 +6,26 @@
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/flow/area/aGame.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
+#include "game/view/sNoxCollision.h"
+#include "geometry/ZeGeomRecords.h"
 
 namespace em10_start {
 namespace {
 using namespace em10;
 constexpr u32 kFlagAim = 0x40, kFlagArrow = 0x100, kFlagFront = 0x200, kFlagEm23Aim = 0x400000;
 constexpr u32 kEventItem = 0x2000000;
+constexpr u32 kStageKind = 2;
+constexpr s32 kRankAvoided = 6;
 constexpr s32 kWpActReload = 11, kWpActGunEmpReady = 19, kWpActGunEmpFire = 20;
 constexpr s32 kVoiceShout = 5, kVoiceThrow = 16;
 constexpr f32 kDefaultBlend = 60.0f;
@@ -53,6 +60,15 @@ void markFiring(cEm10Action* a) {
   a->mpEnemy->mbAiming = 1;
   if (a->mpEm10) a->mpEm10->mbFiring = 1;
 }
+// The enemy's shared work entry is claimed (claim byte 2): the next draw
+// waits. The entry's state byte cannot be what is meant: a live enemy's own
+// entry is always primary (2), which would end every volley after its first
+// arrow; the claim byte is the one the game sets and clears during play.
+bool isWorkEntryBusy(uEnemy* e) {
+  sEnemy* enemies = sEnemy::get();
+  const sWork::WorkIdEntry* entry = enemies ? enemies->getEntryOf(e) : nullptr;
+  return entry && entry->mReserve == 2;
+}
 // Mounted-gun seating: the enemy's collision is skipped while it rides.
 void skipCollision(uEnemy* e) {
   e->mScrAdj.mbSleep = true;
@@ -71,6 +87,16 @@ ZeVector3 getBowAimPoint(const ZeVector3& from, const ZeVector3& target) {
 f32 getBowPitch(f32 pitch, f32 horizontalDist) { return pitch + 0.5f * std::min(1.0f, horizontalDist * 0.001f); }
 
 u32 getVolleyLength(s32 level) { return level < 5 ? 2u : 3u; }
+
+ZeVector3 getVehicleAimPoint(const ZeVector3& from, const uPlayer* target, const ZeVector3& aim) {
+  if (!(target->mPlFlag & uPlayer::kPlFlagLinked)) return aim;
+  uPawn* link = target->mpLinkUnit.get();
+  const uEnemy* vehicle = link ? link->castTo<uEnemy>() : nullptr;
+  if (!vehicle) return aim;
+  const f32 rear = vehicle->getAngle().y + 3.1415927f;
+  const f32 off = cSub::wrapAngle(cSub::yawTo(em10_start::worldPosOf(vehicle), from) - rear);
+  return std::fabs(off) <= 1.5707964f ? vehicle->getGoalPos() : aim;
+}
 
 f32 getThrowReach(f32 dist, bool kneeling, bool fullReach) {
   if (kneeling) return std::min(dist, kThrowMaxKneel) * kThrowShort;
@@ -110,6 +136,100 @@ void cEm10ActAtkBowgun::start() {
   }
   step() = 0;
   e->mActFlag |= kFlagAim;
+  uWeapon* weapon = getHeldWeapon();
+  if (auto* bowgun = weapon ? weapon->castTo<uWp52>() : nullptr; bowgun && !bowgun->hasEffect())
+    bowgun->startThrowEffect();
+}
+
+void cEm10ActAtkBowgun::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  uPlayer* target = getTargetPlayer();
+  if (!target || e->mLife < 1) return finish();
+  ZeVector3 from, at;
+  e->getWorldPos(&from, 2);
+  target->getWorldPos(&at, 2);
+  aimAt(from, at, 1.0f);
+  const bool leading = mpEm10 && (mpEm10->mThinkAttr & uEm10::kThinkInert);
+  uWeapon* weapon = getHeldWeapon();
+  switch (step()) {
+    case 0:
+      if (isWithinDestDir(0.2f) || isMotionEnd()) {
+        if (mpEm10) mpEm10->playMotEntry(89, 60, 0);
+        step() = 1;
+      }
+      break;
+    case 1:
+      aimBowgun(target, leading);
+      if (isMotionEnd() || (getPlayerLevel(target) >= kEarlyLevel && getMotionFrame() >= kEarlyFrame)) {
+        if (!isLineOfFireClear()) return finish();
+        if (mpEm10) mpEm10->playMotEntry(90, 0, 0);
+        weaponMotion(weapon, 0);
+        step() = 2;
+      }
+      break;
+    case 2:
+      if (weapon && isActionKey()) {
+        sEnemy* enemies = sEnemy::get();
+        if (!enemies || enemies->isLocalOwner(e)) {
+          if (auto* bowgun = weapon->castTo<uWp52>()) bowgun->throwHeld(leading ? kBoltSpeedLead : kBoltSpeed);
+          playCue(this, kVoiceOpenFire);
+        }
+        step() = 3;
+      } else if (isMotionEnd()) {
+        step() = 3;
+      }
+      break;
+    case 3:
+      if (isMotionEnd()) {
+        if (mpEm10) mpEm10->playMotEntry(93, 0, 0);
+        weaponMotion(weapon, 3);
+        step() = 4;
+      }
+      break;
+    default:
+      finishAtMotionEnd();
+      break;
+  }
+}
+
+// Leading (think bit 24) aims where the target will be after ten more
+// frames of its last movement.
+void cEm10ActAtkBowgun::aimBowgun(uPlayer* target, bool leading) {
+  uEnemy* e = mpEnemy;
+  const ZeVector3 pos = worldPosOf(e);
+  ZeVector3 aim = worldPosOf(target);
+  f32 rate = kTurnAimed;
+  if (leading) {
+    aim += (target->mPos - target->mPrevPos) * 10.0f;
+    const sObjModel* objects = sObjModel::get();
+    if (objects && objects->findJeep()) {
+      rate = kTurnLeadJeep;
+    } else {
+      rate = kTurnLead;
+      if (e->mpNeck) e->mpNeck->setActionType(5);
+    }
+  } else {
+    aim = getVehicleAimPoint(pos, target, aim);
+  }
+  const f32 yaw = cSub::yawTo(pos, aim);
+  if (std::isfinite(yaw)) e->mDestDir = yaw;
+  turnToTargetYaw(e, rate, 0);
+}
+
+bool cEm10ActAtkBowgun::isLineOfFireClear() const {
+  uWeapon* weapon = getHeldWeapon();
+  if (!weapon) return true;
+  const ZeMatrix& m = weapon->mWorldMat;
+  const ZeSegment muzzle(m.transformPoint({0, 0, 0}), m.transformPoint({0, 0, kMuzzleReach}));
+  ZeVector3 point, normal;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  if (sNoxCollision* stage = sNoxCollision::get();
+      stage && stage->checkLine(muzzle, &point, &plane, &polygon, kStageKind, kLineOfFireMask, 0))
+    return false;
+  sObjModel* objects = sObjModel::get();
+  return !(objects && objects->rayCastObjects(muzzle, &point, &normal, nullptr, 0));
 }
 
 void cEm10ActAtkBow::start() {
@@ -193,7 +313,7 @@ void cEm10ActAtkBow::move() {
     case 6:
       if (isMotionEnd()) {
         finish();
-      } else if (bow) {
+      } else if (bow && !isWorkEntryBusy(e)) {
         draw(186, 1);
         step() = 2;
       }
@@ -335,6 +455,7 @@ void cEm10ActAtkGunShotGG::start() {
   uEnemy* e = mpEnemy;
   static const s32 kStart[12] = {2, 55, 2, 67, 2, 61, 2, 53, 2, 65, 2, 59};
   e->playMotions6(kStart, 30.0f, 0.0f, 0, 1);
+  if (e->mpNeck) e->mpNeck->mWeight = 0.0f;  // the end gives the look back
   e->mLayerMode = 0;  // the aim mode word
   if (uWeapon* weapon = getHeldWeapon()) {
     weapon->requestAction(kWpActFire);
@@ -371,6 +492,9 @@ void cEm10ActAtkGunReload::start() {
   if (uWeapon* weapon = getHeldWeapon()) {
     if (auto* wp68 = weapon->castTo<uWp68>()) {
       weaponMotion(wp68, 50);
+      // The loaded part (model part 2) shows again; the shot hides it and an
+      // unfinished reload's end hides it once more.
+      wp68->setPartDisp(true, 2);
     } else if (weapon->castTo<uWp6a>()) {
       if (slow)
         weaponMotion(weapon, 55);
@@ -452,6 +576,24 @@ void cEm10ActAtkGunBlow::start() {
   requestWeaponAction(kWpActWait);
   playCue(this, kVoiceShout);
   e->mActFlag |= kFlagAim;
+  mbHitLanded = 0;
+}
+
+void cEm10ActAtkGunBlow::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  uPlayer* target = getTargetPlayer();
+  if (!target) return finish();
+  turnToTargetPlayer(e, scaleByPlayerLevel(target, 250.0f), 10);
+  const bool em23 = e->isKindOf(&uEm23::DTI);
+  uWeapon* weapon = getHeldWeapon();
+  if (weapon && isActionKey())
+    weapon->mHit.enableAttackNode(kStrikeNode, true, kStrikeValue, em23 ? kHitParamEm23 : kHitParam);
+  if (weapon && !mbHitLanded && playSeForAttacker(weapon, kSeStrike, false)) mbHitLanded = 1;
+  if (!isMotionEnd()) return;
+  finish();
+  if (em23 && !mbHitLanded && target->mPlayerNo < 4)
+    if (aGame* game = aGame::get()) game->addRankEvent(target->mPlayerNo, kRankAvoided);
 }
 
 void cEm10ActAtkGunBomb::start() {
@@ -531,7 +673,8 @@ void cEm10ActGrenade::move() {
       if (e->mWepNum > 0) e->mWepNum -= 1;
       const ZeVector3 from = worldPosOf(e);
       // The intel keeps no target position of its own yet: the target's.
-      const ZeVector3 aim = worldPosOf(target);
+      ZeVector3 aim = worldPosOf(target);
+      if (!isKneeling()) aim = getVehicleAimPoint(from, target, aim);
       const f32 reach = getThrowReach((aim - from).length(), isKneeling(), fullReach);
       grenade->useAtPoint(getThrowLanding(from, aim, reach, em->mUnitSeed), 0.0f, kThrowAngle);
       em->forgetUnit(grenade);

@@ -22,13 +22,204 @@ public:
   void move() override;
   static constexpr f32 kNoLimit = 3.0e38f;
   f32 mFrameLimit = kNoLimit;
+  // The wait's length in motion frames from the unit's seed: kind 16
+  // (n mod 4) x 50 + 90; stance 1 (n mod 4) x 30 + 90; else (n mod 5) x 15 + 60.
+  static f32 getWaitFrames(u32 seed, s32 wepType, s32 stance);
 };
 class cEm10ActSitWait : public cEm10ActTimedWait {
   GW_EM10_ACTION_BODY(33, cEm10ActSitWait)
+  void start() override;
 };
 class cEm10ActWallWaitL : public cEm10ActTimedWait {
   GW_EM10_ACTION_BODY(36, cEm10ActWallWaitL)
+  void start() override;
 };
 class cEm10ActWallWaitR : public cEm10ActTimedWait {
   GW_EM10_ACTION_BODY(39, cEm10ActWallWaitR)
+  void start() override;
+};
+
+// ---- Locomotion, turning and cover that the intel steers by "mDestPos" and
+// "mDestDir"; each ends at its motion's end (or on arrival) so the intel
+// plans again at least once a motion cycle.
+
+namespace em10 {
+// Stage-collision masks: the normal one, and the one of a jump, which lets
+// the enemy pass what attribute bits 0x000c4c00 mark.
+constexpr u32 kMaskNormal = 0x3fffff00, kMaskJump = 0x3ff3b300;
+// Action flags of traversal: airborne, climbing, in flight.
+constexpr u32 kFlagAirborne = 0x100, kFlagClimb = 0x800, kFlagFlight = 0x1000000, kFlagJumpAside = 0x20000;
+// Layer-0 attribute bits the approach steps raise.
+constexpr u16 kMotionCtrlApproach = 0x1001, kMotionCtrlTurn = 0x1009;
+}  // namespace em10
+
+// Shared steps of the locomotion moves.
+class cEm10ActLoco : public cEm10Action {
+public:
+  // Moves the enemy the fraction f of the horizontal way to "mDestPos"
+  // (height kept); a position past +-1e8 is not taken.
+  void approach(f32 f);
+  // The horizontal distance to "mDestPos".
+  f32 getDestDist() const;
+  bool isAlignedToDestDir(f32 range) const;
+  // Stage push-out contact bits 0-1: standing on ground.
+  bool isOnGround() const;
+  // The landing effect (3, 0, 16, 23) at the ground under the enemy.
+  void spawnLanding();
+  bool hasParasite() const;
+  void turn(f32 rate, s32 jitter) { turnToTargetYaw(mpEnemy, rate, jitter); }
+  void gotoDest(f32 rate, s32 jitter) { turnToTargetPos(mpEnemy, rate, jitter); }
+};
+
+class cEm10ActWait : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(0, cEm10ActWait)
+  enum Mode : s32 { kModePlain = 0, kModeNeckPiece = 1, kModeGunWarmUp = 2 };
+  void end() override;
+  s32 mMode = kModePlain;
+  u8 mbNeckPieceAnim = 0;
+};
+
+// The walk family: the speed factor eases down to 1 (walks) and drives the
+// model's speed; the walk proper plays its loop after its start motion and
+// runs the parasite's form of the walk when one is out.
+class cEm10ActWalkBase : public cEm10ActLoco {
+public:
+  void start() override;
+  // The speed step; false when the enemy keeps its model speed.
+  bool easeSpeed();
+  // The parasite's walk: its loop motions, then the lean from the turn.
+  void moveParasite(f32 yawBefore, bool run);
+  f32 mSpeedFactor = 1.0f;
+  static constexpr f32 kEasePerFrame = 0.005f;
+};
+class cEm10ActWalk : public cEm10ActWalkBase {
+  GW_EM10_ACTION_BODY(2, cEm10ActWalk)
+  void start() override;
+  void move() override;
+  u8 mbStartPending = 0;
+};
+class cEm10ActWalkSearch : public cEm10ActWalkBase {
+  GW_EM10_ACTION_BODY(3, cEm10ActWalkSearch)
+  void move() override;
+};
+class cEm10ActWalkGuard : public cEm10ActWalkBase {
+  GW_EM10_ACTION_BODY(4, cEm10ActWalkGuard)
+  void move() override;
+};
+class cEm10ActWalkNoMotion : public cEm10ActWalkBase {
+  GW_EM10_ACTION_BODY(5, cEm10ActWalkNoMotion)
+  void move() override;
+};
+class cEm10ActRun : public cEm10ActWalkBase {
+  GW_EM10_ACTION_BODY(6, cEm10ActRun)
+  void start() override;
+  void move() override;
+  u8 mbStartPending[2] = {};
+  s32 mRifleVariant = 0;
+};
+
+class cEm10ActBack : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(7, cEm10ActBack)
+  void move() override;
+};
+class cEm10ActRotate : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(9, cEm10ActRotate)
+  void start() override;
+  void move() override;
+  static constexpr f32 kDoneWithin = 0.08726647f;  // 5 degrees
+  static constexpr s32 kAttachJoint = 5;
+  s32 mbFine = 0;
+};
+class cEm10ActPara_L : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(10, cEm10ActPara_L)
+  void move() override;
+};
+class cEm10ActPara_R : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(11, cEm10ActPara_R)
+  void move() override;
+};
+class cEm10ActBackStep : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(17, cEm10ActBackStep)
+  void move() override;
+};
+class cEm10ActIndiJump : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(18, cEm10ActIndiJump)
+  void move() override;
+  static constexpr f32 kTakeOffFrame = 45.0f;
+};
+class cEm10ActFall : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(22, cEm10ActFall)
+  void move() override;
+  static constexpr f32 kGravity = 1.98f, kMaxFall = 30.0f, kAhead = 100.0f;
+};
+class cEm10ActSideJump : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(26, cEm10ActSideJump)
+  void start() override;
+  void move() override;
+  static constexpr f32 kApproach = 0.3f, kJumpWithin = 55.0f;
+  static constexpr f32 kFlightFrame = 42.0f, kLandEndFrame = 70.0f;
+  f32 mLandFrame = 0;
+};
+class cEm10ActOpenDoor : public cEm10ActLoco {
+  GW_EM10_ACTION_BODY(31, cEm10ActOpenDoor)
+  void start() override;
+  void move() override;
+};
+
+// Sitting down and hiding at a wall: walk onto the spot (5% a frame), then
+// the arrival motion; after 3 s without arriving the enemy crouches where it
+// stands.
+class cEm10ActApproachPose : public cEm10ActLoco {
+public:
+  void move() override;
+  virtual f32 getArrival() const = 0;
+  virtual s32 getArrivalMotion() const = 0;
+  virtual f32 getArrivalBlend() const { return 10.0f; }
+  virtual bool isCover() const { return true; }
+  static constexpr f32 kApproach = 0.05f, kTimeout = 3.0f;
+  static constexpr s32 kTimeoutMotion = 38;
+  f32 mWalkTime = 0;
+};
+class cEm10ActSitDown : public cEm10ActApproachPose {
+  GW_EM10_ACTION_BODY(32, cEm10ActSitDown)
+  void start() override;
+  f32 getArrival() const override { return 40.0f; }
+  s32 getArrivalMotion() const override { return 38; }
+  f32 getArrivalBlend() const override { return 60.0f; }
+  bool isCover() const override { return false; }
+  static constexpr f32 kSitAtOnce = 30.0f;
+};
+class cEm10ActWallHyde : public cEm10ActApproachPose {
+public:
+  void start() override;
+  f32 getArrival() const override { return 20.0f; }
+};
+class cEm10ActWallHydeL : public cEm10ActWallHyde {
+  GW_EM10_ACTION_BODY(35, cEm10ActWallHydeL)
+  s32 getArrivalMotion() const override { return 41; }
+};
+class cEm10ActWallHydeR : public cEm10ActWallHyde {
+  GW_EM10_ACTION_BODY(38, cEm10ActWallHydeR)
+  s32 getArrivalMotion() const override { return 42; }
+};
+// Standing up and aiming from a wall: one motion while turning.
+class cEm10ActTurnPose : public cEm10ActLoco {
+public:
+  void start() override;
+  void move() override;
+  virtual s32 getMotion() const = 0;
+  virtual f32 getRate() const { return 60.0f; }
+};
+class cEm10ActSitStand : public cEm10ActTurnPose {
+  GW_EM10_ACTION_BODY(34, cEm10ActSitStand)
+  s32 getMotion() const override;
+  f32 getRate() const override { return 130.0f; }
+};
+class cEm10ActWallAimL : public cEm10ActTurnPose {
+  GW_EM10_ACTION_BODY(37, cEm10ActWallAimL)
+  s32 getMotion() const override { return 43; }
+};
+class cEm10ActWallAimR : public cEm10ActTurnPose {
+  GW_EM10_ACTION_BODY(40, cEm10ActWallAimR)
+  s32 getMotion() const override { return 44; }
 };

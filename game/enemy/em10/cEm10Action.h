@@ -73,47 +73,47 @@ public: \
 
 // X(number, class, P: declared here from the table / G: in its group header)
 #define GW_EM10_ACTION_TABLE(X) \
-  X(0, cEm10ActWait, P) \
+  X(0, cEm10ActWait, G) \
   X(1, cEm10ActWaitSearch, G) \
-  X(2, cEm10ActWalk, P) \
-  X(3, cEm10ActWalkSearch, P) \
-  X(4, cEm10ActWalkGuard, P) \
-  X(5, cEm10ActWalkNoMotion, P) \
-  X(6, cEm10ActRun, P) \
-  X(7, cEm10ActBack, P) \
+  X(2, cEm10ActWalk, G) \
+  X(3, cEm10ActWalkSearch, G) \
+  X(4, cEm10ActWalkGuard, G) \
+  X(5, cEm10ActWalkNoMotion, G) \
+  X(6, cEm10ActRun, G) \
+  X(7, cEm10ActBack, G) \
   X(8, cEm10ActTurn, G) \
-  X(9, cEm10ActRotate, P) \
-  X(10, cEm10ActPara_L, P) \
-  X(11, cEm10ActPara_R, P) \
+  X(9, cEm10ActRotate, G) \
+  X(10, cEm10ActPara_L, G) \
+  X(11, cEm10ActPara_R, G) \
   X(12, cEm10ActSideStep_L, G) \
   X(13, cEm10ActSideStep_R, G) \
   X(14, cEm10ActRoll, G) \
   X(15, cEm10ActDownRoll_L, G) \
   X(16, cEm10ActDownRoll_R, G) \
-  X(17, cEm10ActBackStep, P) \
-  X(18, cEm10ActIndiJump, P) \
+  X(17, cEm10ActBackStep, G) \
+  X(18, cEm10ActIndiJump, G) \
   X(19, cEm10ActBobDown, G) \
   X(20, cEm10ActFind, P) \
   X(21, cEm10ActDemoGatling, G) \
-  X(22, cEm10ActFall, P) \
+  X(22, cEm10ActFall, G) \
   X(23, cEm10ActLanding, P) \
   X(24, cEm10ActJump, P) \
   X(25, cEm10ActJumpDown, P) \
-  X(26, cEm10ActSideJump, P) \
+  X(26, cEm10ActSideJump, G) \
   X(27, cEm10ActOverWindow, P) \
   X(28, cEm10ActHangWall, P) \
   X(29, cEm10ActHangWall2, P) \
   X(30, cEm10ActHighJump, P) \
-  X(31, cEm10ActOpenDoor, P) \
-  X(32, cEm10ActSitDown, P) \
+  X(31, cEm10ActOpenDoor, G) \
+  X(32, cEm10ActSitDown, G) \
   X(33, cEm10ActSitWait, G) \
-  X(34, cEm10ActSitStand, P) \
-  X(35, cEm10ActWallHydeL, P) \
+  X(34, cEm10ActSitStand, G) \
+  X(35, cEm10ActWallHydeL, G) \
   X(36, cEm10ActWallWaitL, G) \
-  X(37, cEm10ActWallAimL, P) \
-  X(38, cEm10ActWallHydeR, P) \
+  X(37, cEm10ActWallAimL, G) \
+  X(38, cEm10ActWallHydeR, G) \
   X(39, cEm10ActWallWaitR, G) \
-  X(40, cEm10ActWallAimR, P) \
+  X(40, cEm10ActWallAimR, G) \
   X(41, cEm10ActTakeWeapon, G) \
   X(42, cEm10ActIgniteWeapon, G) \
   X(43, cEm10ActAtkKick, P) \

@@ -373,6 +373,7 @@ public:
   u32 mFrameCounter = 0;  // after-action steps run; spreads the laser rays
   // The placement's fixed per-unit number (modulo and bit tests).
   u32 mUnitSeed = 0;
+  s32 mStance = 0;  // 1: the seated waits take their longer form
   // The item the enemy threw last.
   cUnitRef<uPawn> mpLastThrown;
   // Bit of mEmStatus that the constructor raises with probability one half.

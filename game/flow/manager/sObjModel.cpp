@@ -20,6 +20,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBreak.h"
+#include "game/object/uOmJeep.h"
 #include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
@@ -817,4 +818,15 @@ void sObjModel::CartridgeMgr::killAll() {
     slot.clear();
   }
   mNext = 0;
+}
+
+uOmJeep* sObjModel::getJeep(s32 n) const {
+  uNoxModel* unit = n >= 0 && n < getWorkNum() ? getWork(n) : nullptr;
+  return unit ? unit->castTo<uOmJeep>() : nullptr;
+}
+
+uOmJeep* sObjModel::findJeep() const {
+  for (s32 n = 0; n < getWorkNum(); ++n)
+    if (uOmJeep* jeep = getJeep(n)) return jeep;
+  return nullptr;
 }

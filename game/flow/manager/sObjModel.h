@@ -22,6 +22,7 @@ class cResource;
 class rAreaHitShape;
 class uObjModel;
 class uOmCartridge;
+class uOmJeep;
 
 struct ObjModelKind;
 class sObjModel : public sWork {
@@ -269,6 +270,11 @@ public:
   const KindEntry& getKindEntry(s32 n) const { return mKindTable[n]; }
   // The unit at index n of the sorted live list the kind ranges refer to.
   uNoxModel* getSortedWork(s32 n) const;
+  // Work entry n when it is a jeep (or of a class derived from it); null for
+  // any other entry, an empty one or n outside the work list.
+  uOmJeep* getJeep(s32 n) const;
+  // The first jeep of the work list, walked from entry 0 with getJeep.
+  uOmJeep* findJeep() const;
   s32 getSortedWorkNum() const { return s32(mSortedList.size()); }
 
   // Queries.

@@ -94,8 +94,9 @@ public:
   // neck, and whether they hold.
   f32 mTurnLimit[kChainSlotNum] = {};
   bool mbTurnLimit = false;
-  // The blend value the actions set (1.0 the full look).
-  f32 mBlend = 1.0f;
+  // How much of the look the owner takes (1 full, 0 none); actions that aim
+  // with the whole body set 0 for their run.
+  f32 mWeight = 1.0f;
 
 private:
   // The steps that work on the model's joint records (in the source file).

@@ -251,6 +251,9 @@ public:
   u8 mJointExOn = 0;
   f32 mDestDir = 0;
   ZeVector3 mDestPos{0, 0, 0};
+  // Where the enemy is headed; the vehicle enemies that players ride give
+  // their own, the others their destination.
+  virtual ZeVector3 getGoalPos() const { return mDestPos; }
   ZeVector4 mDestPlane{0, 0, 0, 0};
   u8 mbActEnd = 0;  // the running action is done: the intel requests the next one
   u8 mbDeathEnd = 0;     // set by the death actions when they end

@@ -213,6 +213,10 @@ public:
   u32 mActivity = 0;
   u8 mSkarnLevel = 0;
   u32 mPlFlag = 0;
+  // With kPlFlagLinked the player rides the vehicle unit mpLinkUnit (enemies
+  // aim at the vehicle from behind it).
+  static constexpr u32 kPlFlagLinked = 0x400;
+  cUnitRef<uPawn> mpLinkUnit;
   // ---- Actions.
   s32 mActNoQueue[kActNoQueueMax];
   s32 mActNoQueueNum = 0;

@@ -489,7 +489,11 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 #define GW_WP_BODY_WP52(C)      \
   GW_WP_BODY_CHILD(C)           \
   void aliveStart() override; \
-  void createChild();
+  void createChild();         \
+  /* The loaded-bolt effect (5, 0, 129, 2) on joint 5, the last one ended. */ \
+  virtual void startThrowEffect(); \
+  /* The bolt leaves at `speed` (only for an active enemy holder). */ \
+  virtual void throwHeld(f32 speed);
 
 // The held charge: while its hold effect lives a player's strike sets it
 // off; it blasts the frame after and goes a second later.

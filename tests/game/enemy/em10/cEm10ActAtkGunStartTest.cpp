@@ -315,6 +315,13 @@ TEST_F(Bow, VolleyOfTwoAtLevelZeroAimsFiveHundredAwayAndToTheSide) {
   EXPECT_NEAR(mLooseDir, cSub::yawTo({0, 0, 0}, {0, 0, 200}) + 0.1f, 1e-6f);
   ASSERT_EQ(bow->step(), 6) << "the next arrow";
   motion(mEnemy, 0);
+  sWork::WorkIdEntry* entry = sEnemy::get()->getEntryOf(mEnemy);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->mState, sWork::kEntryPrimary) << "an enemy's own entry is primary: no wait on that";
+  entry->mReserve = 2;
+  bow->move();
+  EXPECT_EQ(bow->step(), 6) << "a claimed entry holds the draw";
+  entry->mReserve = 0;
   bow->move();  // the draw again
   arrow(bow, true);
   EXPECT_EQ(mEnemy->mbActEnd, 1);

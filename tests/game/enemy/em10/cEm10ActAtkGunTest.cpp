@@ -433,11 +433,11 @@ TEST_F(RifleBurst, LinkedTargetGivesTheLinkedUnitsAimPoint) {
 // bow reloads at the end of its motion.
 TEST_F(RifleBurst, SweepEndNeckBlendIgniteAndBowReload) {
   cNeck neck;
-  neck.mBlend = 0.25f;
+  neck.mWeight = 0.25f;
   cNeck* own = mEnemy->mpNeck;
   mEnemy->mpNeck = &neck;
   start<cEm10ActAtkGunShotGG>(mEnemy)->end();
-  EXPECT_EQ(neck.mBlend, 1.0f);
+  EXPECT_EQ(neck.mWeight, 1.0f);
   mEnemy->mpNeck = own;
 
   for (const u32 id : {0x16cu, 0x154u}) {
