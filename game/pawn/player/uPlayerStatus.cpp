@@ -14,8 +14,12 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/interface/hud/uIdScope00.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
+#include "game/view/uCameraCtrl.h"
+#include "game/view/uEfCam.h"
+#include "game/view/uLaserSight.h"
 #include "render/camera/uCamera.h"
 
 namespace plstatus_ops {

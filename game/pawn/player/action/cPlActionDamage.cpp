@@ -23,7 +23,7 @@ using namespace pldamage;
 
 namespace {
 
-constexpr f32 kPi = 3.14159265f, kHalfPi = 1.57079633f;
+constexpr f32 kHalfPi = 1.57079633f;
 constexpr u32 kCharacterNoMask = 0xffff00u;
 constexpr u32 kCharacter03 = 0x300u;
 constexpr u32 kCharacterEffectOwner = 2;
@@ -92,7 +92,7 @@ s32 cPlAction::checkDamageBack(uPlayer* player, bool turnBack) {
     faceYaw(player, yaw);
     return 0;
   }
-  if (turnBack) faceYaw(player, cSub::wrapAngle(yaw + kPi));
+  if (turnBack) faceYaw(player, cSub::wrapAngle(yaw + cSub::kPi));
   return 1;
 }
 

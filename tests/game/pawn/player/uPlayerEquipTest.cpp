@@ -410,6 +410,7 @@ TEST_F(Equip, OverheatAndTheRiddenGunLetGo) {
   auto* ride = unit->castTo<uWpGunEmpRide>();
   ASSERT_NE(ride, nullptr);
   entry->mpUnit = unit;
+  ride->Enable = 0;
   mPlayer->setWeaponOverheat();
   EXPECT_EQ(ride->Now, 0) << "overheating not enabled";
   ride->Enable = 1;
