@@ -261,12 +261,17 @@ void cPlActWeaponBase::updateAim(uPlayer* player) {
 }
 
 void cPlActWeaponBase::returnToCoverPoint(uPlayer* player) {
-  using namespace plweapon;
-  const f32(&off)[3] = player->mWallSide == 1 ? kCoverReloadOffsetL : kCoverReloadOffsetR;
+  // Where a reload from a cover aim puts the player, from the cover point in
+  // the wall's frame: cover side 1, the other side.
+  static constexpr ZeVector3 kOffsetL{-30.0f, 0.0f, 20.0f}, kOffsetR{30.0f, 0.0f, 20.0f};
+  const sParameter* params = sParameter::get();
+  const bool side1 = player->mWallSide == 1;
+  const ZeVector3 off = params ? (side1 ? params->mCoverReloadOffsetL : params->mCoverReloadOffsetR)
+                               : (side1 ? kOffsetL : kOffsetR);
   const f32 y = player->mWallYaw, c = std::cos(y), s = std::sin(y);
   // The offset in the wall's frame: X = (cos y, 0, -sin y), Z = (sin y, 0, cos y).
   const ZeVector3& point = player->mWallTargetPos;
-  player->mPos = ZeVector3(point.x + off[0] * c + off[2] * s, point.y + off[1], point.z - off[0] * s + off[2] * c);
+  player->mPos = ZeVector3(point.x + off.x * c + off.z * s, point.y + off.y, point.z - off.x * s + off.z * c);
   player->setAngle(ZeVector3(0.0f, y, 0.0f));
 }
 
@@ -665,6 +670,10 @@ void cPlAction_pl_act_weapon_fire::move() {
       break;
     default: break;
   }
+  // The laser comes back a while after the shot.
+  if (const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(e);
+      row && player->mMotion[0].mFrame >= row->mFrameDispLaserFireAfter + interval)
+    player->mbLaserDisp = 1;
   if (mVibWait > 0.0f) {
     mVibWait -= step;
   } else if (mbVibPending) {

@@ -6,6 +6,8 @@
 // change, the recoil shake and the fire end's message to the peer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
@@ -396,6 +398,15 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   frame(0.0f);
   EXPECT_FLOAT_EQ(camera->mShakeStrength, f32(row->mRecoilShock));
   EXPECT_FLOAT_EQ(camera->mShakeTime, 0.1f);
+  // The release turns the laser off; it is back once the motion passes the
+  // weapon's laser frame after the fire interval.
+  const f32 back = row->mFrameDispLaserFireAfter + sParameter::findWeaponLevel(id)->mFireSpeed.mD[0];
+  if (back > 0.5f) {
+    frame(0.0f);
+    EXPECT_EQ(mPlayer->mbLaserDisp, 0);
+  }
+  frame(std::max(back, 0.0f));
+  EXPECT_EQ(mPlayer->mbLaserDisp, 1);
   run(28);
   // Player channel, type 17, 12 bytes: player slot 0, inventory slot 2, -1.
   bool found = false;
