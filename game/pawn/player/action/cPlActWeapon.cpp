@@ -54,6 +54,7 @@ constexpr u32 kActivityShot = 0x8, kActivityMark = 0x20, kActivityReload = 0x10;
 // out of cover, and the ready begin of a local human.
 constexpr u32 kStateCover = 0x100, kStateCoverSubA = 0x200, kStateCoverAim = 0x400, kStateCoverSubB = 0x800;
 constexpr u32 kStateReadyLocal = 0x400000;
+constexpr u32 kIdScopeExtraWeapon = 0x135;
 constexpr u32 kWepGroupSecondGrip = 4, kWepGroupLarge = 128;
 constexpr s32 kNeckActionAim = 2;
 // Recoil shake: seconds, the strength of the heavy group (8) and its flag.
@@ -386,6 +387,8 @@ void cPlAction_pl_act_weapon_ready_loop::move() {
     playAimSet(player, kReadyLoop, blend, 0.0f, 1.0f, 0);
     if (!fixedGun) playFootTurnMotions(player, 0, mLoopPhase, 1.0f, true);
     requestWeapon(player, fixedGun ? kWpGunEmpLoop : kWpReadyLoop);
+    // This weapon's scope has a second state; leaving the scope clears it.
+    if (e && e->Id == kIdScopeExtraWeapon) player->mbScopeExtra = 1;
     setPhase(1);
   }
   const cItem* e = heldEntry(player);

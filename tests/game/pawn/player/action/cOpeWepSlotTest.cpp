@@ -471,6 +471,23 @@ TEST_F(RingMouse, DragAndDropSwapsTheCellsAndAPressOnTheHiddenGridCloses) {
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
 }
 
+TEST_F(RingMouse, TheKeyboardsMenuBitsStayOutWhileFunction12IsOnAMouseButton) {
+  toClosed();
+  struct Case {
+    s32 mKeyId;
+    bool mOpens;
+  };
+  for (const Case& c : {Case{96, false}, Case{97, false}, Case{43, true}}) {
+    mRig.assign(12, c.mKeyId);
+    mRig.mPads.mKeyTrg = cOpeWepSlot::kBitOpen;  // the open bit from the keyboard
+    frame();
+    EXPECT_EQ(mRing.mRno == cOpeWepSlot::kOwnGrid, c.mOpens) << c.mKeyId;
+    mRig.mPads.mKeyTrg = 0;
+    mRing.reset();
+    toClosed();
+  }
+}
+
 TEST_F(RingMouse, TheKeyOfFunction12HoldsBackTheRightTriggerEquip) {
   EXPECT_FALSE(cOpeWepSlot::isEquipKeyBlocked());
   mRig.holdAction(12);

@@ -248,6 +248,15 @@ TEST_F(Firearm, AnInterruptedChangeStillEquips) {
   EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
 }
 
+TEST_F(Firearm, TheLoopMarksTheSecondScopeStateOfWeapon0x135) {
+  if (!sParameter::findItemInfo(0x135)) GTEST_SKIP() << "no row for 0x135";
+  hold(0x135, 5);
+  mPlayer->mbScopeExtra = 0;
+  run(28);
+  frame(0.0f);
+  EXPECT_EQ(mPlayer->mbScopeExtra, 1);
+}
+
 TEST_F(Firearm, FeetTurnWithTheAimAndStandStillByKind) {
   struct Step {
     f32 mTurn;
