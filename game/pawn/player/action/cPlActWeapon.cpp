@@ -103,6 +103,18 @@ s32 changeTarget(uPlayer* player) {
   return choice != cOpeWepSlot::kNoChoice ? choice : player->mEquipRequest;
 }
 
+// A change hides the weapon but keeps the hand light lit and the bow shown.
+constexpr u32 kIdHandLight = 0x115, kIdBow = 0x10F;
+constexpr u32 kHandLightParts[] = {0, 1};
+void keepSideItemShown(uPlayer* player) {
+  cItem* hand = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  uNoxModel* unit = hand ? hand->mpUnit.get() : nullptr;
+  if (!unit || (hand->Id != kIdHandLight && hand->Id != kIdBow)) return;
+  unit->setDrawEnable(true);
+  if (hand->Id == kIdHandLight)
+    for (u32 part : kHandLightParts) unit->setPartDisp(true, part);
+}
+
 bool inCover(const uPlayer* player) { return player->mState & (kStateCover | kStateCoverAim); }
 
 void turnBody(uPlayer* player, f32 degrees) {
@@ -856,6 +868,7 @@ void cPlAction_pl_act_weapon_change::start() {
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->closeChoice(cOpeWepSlot::kChoiceEquip);
   lockRing(player, 0.3f);
   player->setWeaponDraw(0, 1, 1);
+  keepSideItemShown(player);
   player->setWeaponMotionList(mTargetSlot, 6);
   if (inCover(player)) {
     player->mState &= ~kStateCoverSubA;
@@ -970,6 +983,7 @@ void cPlAction_pl_act_weapon_change_ready::start() {
   mTargetSlot = changeTarget(player);
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->closeChoice(cOpeWepSlot::kChoiceEquip);
   player->setWeaponDraw(0, 1, 1);
+  keepSideItemShown(player);
   player->setWeaponMotionList(mTargetSlot, 6);
   mbAltMotion = usesAltChange(player, mTargetSlot) ? 1 : 0;
   clearSync(player);

@@ -248,6 +248,23 @@ TEST_F(Firearm, AnInterruptedChangeStillEquips) {
   EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
 }
 
+TEST_F(Firearm, AChangeKeepsTheHandLightLitAndTheBowShown) {
+  for (u32 id : {0x115u, 0x10Fu}) {
+    for (s32 action : {32, 33}) {
+      mPlayer->mItemManager.clearAll();
+      cItem* e = hold(id, 1);
+      uNoxModel* unit = e->mpUnit.get();
+      ASSERT_NE(unit, nullptr) << id;
+      unit->setDrawEnable(false);
+      unit->setPartDisp(false, 0);
+      run(action);
+      EXPECT_TRUE(unit->mFlags & cUnit::kFlagTrans) << id << " " << action;
+      EXPECT_EQ(unit->getPartDisp(0), id == 0x115) << id << " " << action;
+      run(0);
+    }
+  }
+}
+
 TEST_F(Firearm, TheLoopMarksTheSecondScopeStateOfWeapon0x135) {
   if (!sParameter::findItemInfo(0x135)) GTEST_SKIP() << "no row for 0x135";
   hold(0x135, 5);
