@@ -454,6 +454,10 @@ TEST_F(RingMouse, DragAndDropSwapsTheCellsAndAPressOnTheHiddenGridCloses) {
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kMoving);
   EXPECT_EQ(mRing.mCursor, 0);
   EXPECT_EQ(mRing.mDragged, 1);
+  mouse(5, true);  // the target follows the pointer over the grid
+  EXPECT_EQ(mRing.mTarget, 5);
+  mouse(14, true);  // not over the partner's grid
+  EXPECT_EQ(mRing.mTarget, 5);
   mouse(4, false);  // let go on cell 4
   EXPECT_EQ(gun->SlotNo, 4u);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
