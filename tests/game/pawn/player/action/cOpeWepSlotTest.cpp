@@ -408,8 +408,10 @@ struct RingMouse : Ring {
   // button held or not, then the hit update and a ring frame.
   void mouse(s32 entry, bool held) {
     const ZeRect r = entry >= 0 ? cellRect(entry) : ZeRect{1200, 700, 1200, 700};
+    mouseAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, held);
+  }
+  void mouseAt(s32 x, s32 y, bool held) {
     sMouse* m = sMouse::get();
-    const s32 x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
     const u32 on = held ? 1u : 0u;
     m->mDx = x - m->mX, m->mDy = y - m->mY, m->mX = x, m->mY = y;
     m->mTrg = on & ~m->mOn, m->mRel = m->mOn & ~on, m->mOn = on;
@@ -436,10 +438,29 @@ TEST_F(RingMouse, HoverMovesTheCursorAndAClickOpensTheList) {
   mouse(2, false);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kMenu);
   EXPECT_EQ(lastSe(), 66);
-  // A press outside every entry: the list goes back to the grid, then the grid closes.
+  // A press outside every entry: the list goes back to the grid.
   mouse(-1, true);
   mouse(-1, false);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  mouse(2, true);
+  mouse(2, false);
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMenu);
+  // The command rows sit at cell 2's anchor (562, 211), 33 apart: hovering
+  // row 1 moves the list cursor, a click on it runs its command (discard:
+  // the confirmation).
+  ASSERT_GE(mRing.mMenuCount, 2);
+  ASSERT_EQ(mRing.mMenuCode[1], cOpeWepSlot::kCmdDiscard);
+  mouseAt(600, 211 + 33 + 10, false);
+  mouseAt(602, 211 + 33 + 12, false);
+  EXPECT_EQ(mRing.mMenuCursor, 1);
+  mouseAt(602, 211 + 33 + 12, true);
+  EXPECT_EQ(mRing.mSubRno, 2) << "a press on a command row neither runs nor cancels";
+  mouseAt(602, 211 + 33 + 12, false);
+  EXPECT_EQ(mRing.mSubRno, 30);
+  EXPECT_EQ(lastSe(), 71);
+  frame(cancel());
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  // From the grid a press outside closes.
   mouse(-1, true);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
 }
