@@ -226,7 +226,7 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
       }
       return;
     case 20:
-      if (decide) {
+      if (decide || (mLockTime <= 0.0f && isMouseHitIn(mOwnFirst, mOwnLast))) {
         combineOrSwap(player, false);
       } else if (cancel) {
         mCombineOn = 0;
@@ -295,7 +295,7 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
         const cItem* e = partner ? partner->mItemManager.getSlot(c) : nullptr;
         mPickable[c] = e && isPassable(e->Id) && player->canPickUpItem(e->Id, 0) ? 1 : 0;
       }
-      if (decide) {
+      if (decide || (mLockTime <= 0.0f && isMouseHitIn(mPartnerFirst, mPartnerLast))) {
         const cItem* wanted = partner ? partner->mItemManager.getSlot(mTarget) : nullptr;
         if (mPickable[mTarget] && cItemManager::hasParamFlag(wanted)) {
           player->mItemManager.clearPendingEntries();

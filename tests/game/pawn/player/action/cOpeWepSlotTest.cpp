@@ -496,6 +496,32 @@ TEST_F(RingMouse, DragAndDropSwapsTheCellsAndAPressOnTheHiddenGridCloses) {
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
 }
 
+TEST_F(RingMouse, CombineByClickingTheCommandAndThenTheTargetCell) {
+  cItem* a = put(mPlayer, 0x200, 0, 5, 50);
+  cItem* b = put(mPlayer, 0x200, 1, 5, 50);
+  openGrid();
+  mouse(4, false);
+  mouse(0, false);
+  mouse(0, true);
+  mouse(0, false);
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMenu);
+  s32 row = -1;
+  for (s32 r = 0; r < mRing.mMenuCount; ++r)
+    if (mRing.mMenuCode[r] == cOpeWepSlot::kCmdCombine) row = r;
+  ASSERT_GE(row, 0);
+  mouseAt(380, 211 + 33 * row + 10, false);  // cell 0's anchor (370, 211)
+  mouseAt(380, 211 + 33 * row + 10, true);
+  mouseAt(380, 211 + 33 * row + 10, false);
+  ASSERT_EQ(mRing.mSubRno, 20) << "row " << row << " enabled " << int(mRing.mMenuEnable[row]) << " se " << lastSe();
+  mouse(1, false);
+  EXPECT_EQ(mRing.mTarget, 1);
+  mouse(1, true);
+  mouse(1, false);
+  EXPECT_EQ(a->Num + b->Num, 10);
+  EXPECT_EQ(mRing.mCursor, 1);
+  EXPECT_EQ(lastSe(), 50) << "ammunition combined";
+}
+
 TEST_F(RingMouse, TheKeyboardsMenuBitsStayOutWhileFunction12IsOnAMouseButton) {
   toClosed();
   struct Case {
