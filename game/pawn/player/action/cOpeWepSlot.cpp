@@ -497,6 +497,13 @@ void cOpeWepSlot::moveTarget(u32 input, u32 repeat) {
   else if ((bits & kBitLeft) && col > 0) mTarget -= 1;
   else if ((bits & kBitRight) && col < 2) mTarget += 1;
   if (mTarget != before) playSe(kSeOpen);
+  // Then the pointer over a cell of the grid the target is on.
+  const sId* ids = sId::get();
+  const s32 hovered = ids ? ids->getMovedId(0) : -1;
+  const s32 first = mTargetPage == 0 ? mOwnFirst : mPartnerFirst, last = mTargetPage == 0 ? mOwnLast : mPartnerLast;
+  if (hovered < first || hovered > last || hovered % kCellNum == mTarget) return;
+  mTarget = hovered % kCellNum;
+  playSe(kSeOpen);
 }
 
 // ---- Mouse rectangles

@@ -100,11 +100,13 @@ public:
   // (unless ownOnly) it also turns the page.
   void updateMouseCursor(uPlayer* player, bool ownOnly);
   void updateMouseMenuCursor();
+  // The command row clicked this frame (below the command count), else -1.
+  s32 clickedMenuRow() const;
   // The input with the page bit when the page button was clicked.
   u32 checkPageButton(uPlayer* player, u32 input);
   // A press that closes: outside every entry, on an entry of the grid map
   // that is neither a cell nor the page button, on the hidden grid's side,
-  // or on the last command row.
+  // or on a command row past the list.
   bool checkMouseCancel(uPlayer* player);
   // A click on an entry of the grid map within [first, last].
   bool isMouseHitIn(s32 first, s32 last) const;

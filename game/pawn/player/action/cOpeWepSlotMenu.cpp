@@ -135,9 +135,8 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
   }
   if (mMenuRefresh) refreshMenuEnable(player, entry);
   // A click on a command row picks it.
-  sId* ids = sId::get();
-  const s32 clickedRow = ids && ids->getSlotMap(0) == kMapMenu ? ids->getClickReleaseId(0) : -1;
-  const bool rowClicked = mSubRno <= 2 && clickedRow >= 0 && clickedRow < mMenuCount;
+  const s32 clickedRow = clickedMenuRow();
+  const bool rowClicked = mSubRno <= 2 && clickedRow >= 0;
   if (rowClicked) mMenuCursor = clickedRow;
   const bool decide = (isDecide(input) || (pad->Trg & kBitMove) || rowClicked) && mLockTime <= 0.0f;
   const bool cancel = isCancel(input) || (mSubRno <= 2 && !rowClicked && checkMouseCancel(player));
@@ -227,7 +226,7 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
       }
       return;
     case 20:
-      if (decide) {
+      if (decide || (mLockTime <= 0.0f && isMouseHitIn(mOwnFirst, mOwnLast))) {
         combineOrSwap(player, false);
       } else if (cancel) {
         mCombineOn = 0;
@@ -296,7 +295,7 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
         const cItem* e = partner ? partner->mItemManager.getSlot(c) : nullptr;
         mPickable[c] = e && isPassable(e->Id) && player->canPickUpItem(e->Id, 0) ? 1 : 0;
       }
-      if (decide) {
+      if (decide || (mLockTime <= 0.0f && isMouseHitIn(mPartnerFirst, mPartnerLast))) {
         const cItem* wanted = partner ? partner->mItemManager.getSlot(mTarget) : nullptr;
         if (mPickable[mTarget] && cItemManager::hasParamFlag(wanted)) {
           player->mItemManager.clearPendingEntries();
@@ -397,7 +396,8 @@ void cOpeWepSlot::updatePartnerMenu(uPlayer* player, cPad* pad, u32 input, u32 r
     return;
   }
   refreshMenuEnable(player, wanted);
-  const bool decide = isDecide(input) && mLockTime <= 0.0f;
+  const s32 clickedRow = mSubRno <= 2 ? clickedMenuRow() : -1;
+  const bool decide = (isDecide(input) || clickedRow >= 0) && mLockTime <= 0.0f;
   switch (mSubRno) {
     case 0:
     case 1:
@@ -405,6 +405,7 @@ void cOpeWepSlot::updatePartnerMenu(uPlayer* player, cPad* pad, u32 input, u32 r
       mSubRno = 2;
       [[fallthrough]];
     case 2:
+      if (clickedRow >= 0) mMenuCursor = clickedRow;
       if (decide && mMenuCount > 0) {
         if (!mMenuEnable[mMenuCursor]) {
           playSe(kSeRefuse);
@@ -423,7 +424,7 @@ void cOpeWepSlot::updatePartnerMenu(uPlayer* player, cPad* pad, u32 input, u32 r
         }
         return;
       }
-      if (isCancel(input)) {
+      if (isCancel(input) || checkMouseCancel(player)) {
         mRno = kPartnerGrid;
         setMouseMap(kMapGrid);
         return;
@@ -433,6 +434,7 @@ void cOpeWepSlot::updatePartnerMenu(uPlayer* player, cPad* pad, u32 input, u32 r
                                                     : (mMenuCursor + mMenuCount - 1) % mMenuCount;
         playSe(kSeList);
       }
+      updateMouseMenuCursor();
       return;
     case 3: {
       for (s32 c = 0; c < kCellNum; ++c) {
@@ -525,6 +527,14 @@ void cOpeWepSlot::updateMouseCursor(uPlayer* player, bool ownOnly) {
   playSe(kSeOpen);
 }
 
+s32 cOpeWepSlot::clickedMenuRow() const {
+  const sId* ids = sId::get();
+  const s32 row = ids && ids->getSlotMap(ope_wep_slot_mouse::kSlot) == kMapMenu
+                      ? ids->getClickReleaseId(ope_wep_slot_mouse::kSlot)
+                      : -1;
+  return row >= 0 && row < mMenuCount ? row : -1;
+}
+
 void cOpeWepSlot::updateMouseMenuCursor() {
   sId* ids = sId::get();
   const s32 hovered = ids ? ids->getMovedId(ope_wep_slot_mouse::kSlot) : -1;
@@ -552,6 +562,7 @@ bool cOpeWepSlot::checkMouseCancel(uPlayer* player) {
     const bool own = pressed >= mOwnFirst && pressed <= mOwnLast;
     return !own && !player->mShowPartnerGrid;
   }
-  if (map == kMapMenu) return pressed >= mMenuCount - 1;
+  // The rows past the commands; a press on a command row is that command's.
+  if (map == kMapMenu) return pressed >= mMenuCount;
   return false;
 }

@@ -57,6 +57,7 @@ constexpr u32 kActivityShot = 0x8, kActivityMark = 0x20, kActivityReload = 0x10;
 // out of cover, and the ready begin of a local human.
 constexpr u32 kStateCover = 0x100, kStateCoverSubA = 0x200, kStateCoverAim = 0x400, kStateCoverSubB = 0x800;
 constexpr u32 kStateReadyLocal = 0x400000;
+constexpr u32 kIdScopeExtraWeapon = 0x135;
 constexpr u32 kWepGroupSecondGrip = 4, kWepGroupLarge = 128;
 constexpr s32 kNeckActionAim = 2;
 // Recoil shake: seconds, the strength of the heavy group (8) and its flag.
@@ -103,6 +104,18 @@ s32 changeTarget(uPlayer* player) {
   const s32 choice = player->mpOpeWepSlot ? player->mpOpeWepSlot->getChoice(cOpeWepSlot::kChoiceEquip)
                                           : cOpeWepSlot::kNoChoice;
   return choice != cOpeWepSlot::kNoChoice ? choice : player->mEquipRequest;
+}
+
+// A change hides the weapon but keeps the hand light lit and the bow shown.
+constexpr u32 kIdHandLight = 0x115, kIdBow = 0x10F;
+constexpr u32 kHandLightParts[] = {0, 1};
+void keepSideItemShown(uPlayer* player) {
+  cItem* hand = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  uNoxModel* unit = hand ? hand->mpUnit.get() : nullptr;
+  if (!unit || (hand->Id != kIdHandLight && hand->Id != kIdBow)) return;
+  unit->setDrawEnable(true);
+  if (hand->Id == kIdHandLight)
+    for (u32 part : kHandLightParts) unit->setPartDisp(true, part);
 }
 
 bool inCover(const uPlayer* player) { return player->mState & (kStateCover | kStateCoverAim); }
@@ -264,12 +277,17 @@ void cPlActWeaponBase::updateAim(uPlayer* player) {
 }
 
 void cPlActWeaponBase::returnToCoverPoint(uPlayer* player) {
-  using namespace plweapon;
-  const f32(&off)[3] = player->mWallSide == 1 ? kCoverReloadOffsetL : kCoverReloadOffsetR;
+  // Where a reload from a cover aim puts the player, from the cover point in
+  // the wall's frame: cover side 1, the other side.
+  static constexpr ZeVector3 kOffsetL{-30.0f, 0.0f, 20.0f}, kOffsetR{30.0f, 0.0f, 20.0f};
+  const sParameter* params = sParameter::get();
+  const bool side1 = player->mWallSide == 1;
+  const ZeVector3 off = params ? (side1 ? params->mCoverReloadOffsetL : params->mCoverReloadOffsetR)
+                               : (side1 ? kOffsetL : kOffsetR);
   const f32 y = player->mWallYaw, c = std::cos(y), s = std::sin(y);
   // The offset in the wall's frame: X = (cos y, 0, -sin y), Z = (sin y, 0, cos y).
   const ZeVector3& point = player->mWallTargetPos;
-  player->mPos = ZeVector3(point.x + off[0] * c + off[2] * s, point.y + off[1], point.z - off[0] * s + off[2] * c);
+  player->mPos = ZeVector3(point.x + off.x * c + off.z * s, point.y + off.y, point.z - off.x * s + off.z * c);
   player->setAngle(ZeVector3(0.0f, y, 0.0f));
 }
 
@@ -384,6 +402,8 @@ void cPlAction_pl_act_weapon_ready_loop::move() {
     playAimSet(player, kReadyLoop, blend, 0.0f, 1.0f, 0);
     if (!fixedGun) playFootTurnMotions(player, 0, mLoopPhase, 1.0f, true);
     requestWeapon(player, fixedGun ? kWpGunEmpLoop : kWpReadyLoop);
+    // This weapon's scope has a second state; leaving the scope clears it.
+    if (e && e->Id == kIdScopeExtraWeapon) player->mbScopeExtra = 1;
     setPhase(1);
   }
   const cItem* e = heldEntry(player);
@@ -668,6 +688,10 @@ void cPlAction_pl_act_weapon_fire::move() {
       break;
     default: break;
   }
+  // The laser comes back a while after the shot.
+  if (const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(e);
+      row && player->mMotion[0].mFrame >= row->mFrameDispLaserFireAfter + interval)
+    player->mbLaserDisp = 1;
   if (mVibWait > 0.0f) {
     mVibWait -= step;
   } else if (mbVibPending) {
@@ -847,6 +871,7 @@ void cPlAction_pl_act_weapon_change::start() {
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->closeChoice(cOpeWepSlot::kChoiceEquip);
   lockRing(player, 0.3f);
   player->setWeaponDraw(0, 1, 1);
+  keepSideItemShown(player);
   player->setWeaponMotionList(mTargetSlot, 6);
   if (inCover(player)) {
     player->mState &= ~kStateCoverSubA;
@@ -961,6 +986,7 @@ void cPlAction_pl_act_weapon_change_ready::start() {
   mTargetSlot = changeTarget(player);
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->closeChoice(cOpeWepSlot::kChoiceEquip);
   player->setWeaponDraw(0, 1, 1);
+  keepSideItemShown(player);
   player->setWeaponMotionList(mTargetSlot, 6);
   mbAltMotion = usesAltChange(player, mTargetSlot) ? 1 : 0;
   clearSync(player);

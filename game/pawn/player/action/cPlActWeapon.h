@@ -37,9 +37,6 @@ constexpr u32 kChangeCoverBig = 0x1A5, kChangeCoverCarry = 0x1A6, kChangeCoverPl
 // and turning one way or the other.
 constexpr u32 kFootStill[3][3] = {{0x53D, 0x53E, 0x53C}, {0x540, 0x541, 0x53F}, {0x549, 0x54A, 0x548}};
 constexpr u32 kFootTurnA[3] = {0x545, 0x547, 0x543}, kFootTurnB[3] = {0x544, 0x546, 0x542};
-// Where a reload from a cover aim puts the player, from the cover point in
-// the wall's frame: cover side 1, the other side.
-constexpr f32 kCoverReloadOffsetL[3] = {-30.0f, 0.0f, 20.0f}, kCoverReloadOffsetR[3] = {30.0f, 0.0f, 20.0f};
 // Weapon actions of the held weapon.
 constexpr s32 kWpReadyBegin = 6, kWpReadyLoop = 8, kWpReadyEnd = 9, kWpFire = 10, kWpReload = 11;
 constexpr s32 kWpChangeReady = 13, kWpGunEmpLoop = 19, kWpGunEmpFire = 20, kWpFireErase = 27;

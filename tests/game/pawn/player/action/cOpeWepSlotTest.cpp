@@ -408,8 +408,10 @@ struct RingMouse : Ring {
   // button held or not, then the hit update and a ring frame.
   void mouse(s32 entry, bool held) {
     const ZeRect r = entry >= 0 ? cellRect(entry) : ZeRect{1200, 700, 1200, 700};
+    mouseAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, held);
+  }
+  void mouseAt(s32 x, s32 y, bool held) {
     sMouse* m = sMouse::get();
-    const s32 x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
     const u32 on = held ? 1u : 0u;
     m->mDx = x - m->mX, m->mDy = y - m->mY, m->mX = x, m->mY = y;
     m->mTrg = on & ~m->mOn, m->mRel = m->mOn & ~on, m->mOn = on;
@@ -436,10 +438,29 @@ TEST_F(RingMouse, HoverMovesTheCursorAndAClickOpensTheList) {
   mouse(2, false);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kMenu);
   EXPECT_EQ(lastSe(), 66);
-  // A press outside every entry: the list goes back to the grid, then the grid closes.
+  // A press outside every entry: the list goes back to the grid.
   mouse(-1, true);
   mouse(-1, false);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  mouse(2, true);
+  mouse(2, false);
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMenu);
+  // The command rows sit at cell 2's anchor (562, 211), 33 apart: hovering
+  // row 1 moves the list cursor, a click on it runs its command (discard:
+  // the confirmation).
+  ASSERT_GE(mRing.mMenuCount, 2);
+  ASSERT_EQ(mRing.mMenuCode[1], cOpeWepSlot::kCmdDiscard);
+  mouseAt(600, 211 + 33 + 10, false);
+  mouseAt(602, 211 + 33 + 12, false);
+  EXPECT_EQ(mRing.mMenuCursor, 1);
+  mouseAt(602, 211 + 33 + 12, true);
+  EXPECT_EQ(mRing.mSubRno, 2) << "a press on a command row neither runs nor cancels";
+  mouseAt(602, 211 + 33 + 12, false);
+  EXPECT_EQ(mRing.mSubRno, 30);
+  EXPECT_EQ(lastSe(), 71);
+  frame(cancel());
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  // From the grid a press outside closes.
   mouse(-1, true);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
 }
@@ -454,6 +475,10 @@ TEST_F(RingMouse, DragAndDropSwapsTheCellsAndAPressOnTheHiddenGridCloses) {
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kMoving);
   EXPECT_EQ(mRing.mCursor, 0);
   EXPECT_EQ(mRing.mDragged, 1);
+  mouse(5, true);  // the target follows the pointer over the grid
+  EXPECT_EQ(mRing.mTarget, 5);
+  mouse(14, true);  // not over the partner's grid
+  EXPECT_EQ(mRing.mTarget, 5);
   mouse(4, false);  // let go on cell 4
   EXPECT_EQ(gun->SlotNo, 4u);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
@@ -469,6 +494,49 @@ TEST_F(RingMouse, DragAndDropSwapsTheCellsAndAPressOnTheHiddenGridCloses) {
   // A press on the partner's side while its grid is hidden closes.
   mouse(13, true);
   EXPECT_EQ(mRing.mRno, cOpeWepSlot::kStart);
+}
+
+TEST_F(RingMouse, CombineByClickingTheCommandAndThenTheTargetCell) {
+  cItem* a = put(mPlayer, 0x200, 0, 5, 50);
+  cItem* b = put(mPlayer, 0x200, 1, 5, 50);
+  openGrid();
+  mouse(4, false);
+  mouse(0, false);
+  mouse(0, true);
+  mouse(0, false);
+  ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMenu);
+  s32 row = -1;
+  for (s32 r = 0; r < mRing.mMenuCount; ++r)
+    if (mRing.mMenuCode[r] == cOpeWepSlot::kCmdCombine) row = r;
+  ASSERT_GE(row, 0);
+  mouseAt(380, 211 + 33 * row + 10, false);  // cell 0's anchor (370, 211)
+  mouseAt(380, 211 + 33 * row + 10, true);
+  mouseAt(380, 211 + 33 * row + 10, false);
+  ASSERT_EQ(mRing.mSubRno, 20) << "row " << row << " enabled " << int(mRing.mMenuEnable[row]) << " se " << lastSe();
+  mouse(1, false);
+  EXPECT_EQ(mRing.mTarget, 1);
+  mouse(1, true);
+  mouse(1, false);
+  EXPECT_EQ(a->Num + b->Num, 10);
+  EXPECT_EQ(mRing.mCursor, 1);
+  EXPECT_EQ(lastSe(), 50) << "ammunition combined";
+}
+
+TEST_F(RingMouse, TheKeyboardsMenuBitsStayOutWhileFunction12IsOnAMouseButton) {
+  toClosed();
+  struct Case {
+    s32 mKeyId;
+    bool mOpens;
+  };
+  for (const Case& c : {Case{96, false}, Case{97, false}, Case{43, true}}) {
+    mRig.assign(12, c.mKeyId);
+    mRig.mPads.mKeyTrg = cOpeWepSlot::kBitOpen;  // the open bit from the keyboard
+    frame();
+    EXPECT_EQ(mRing.mRno == cOpeWepSlot::kOwnGrid, c.mOpens) << c.mKeyId;
+    mRig.mPads.mKeyTrg = 0;
+    mRing.reset();
+    toClosed();
+  }
 }
 
 TEST_F(RingMouse, TheKeyOfFunction12HoldsBackTheRightTriggerEquip) {

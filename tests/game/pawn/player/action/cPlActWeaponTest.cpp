@@ -6,6 +6,8 @@
 // change, the recoil shake and the fire end's message to the peer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
@@ -246,6 +248,32 @@ TEST_F(Firearm, AnInterruptedChangeStillEquips) {
   EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
 }
 
+TEST_F(Firearm, AChangeKeepsTheHandLightLitAndTheBowShown) {
+  for (u32 id : {0x115u, 0x10Fu}) {
+    for (s32 action : {32, 33}) {
+      mPlayer->mItemManager.clearAll();
+      cItem* e = hold(id, 1);
+      uNoxModel* unit = e->mpUnit.get();
+      ASSERT_NE(unit, nullptr) << id;
+      unit->setDrawEnable(false);
+      unit->setPartDisp(false, 0);
+      run(action);
+      EXPECT_TRUE(unit->mFlags & cUnit::kFlagTrans) << id << " " << action;
+      EXPECT_EQ(unit->getPartDisp(0), id == 0x115) << id << " " << action;
+      run(0);
+    }
+  }
+}
+
+TEST_F(Firearm, TheLoopMarksTheSecondScopeStateOfWeapon0x135) {
+  if (!sParameter::findItemInfo(0x135)) GTEST_SKIP() << "no row for 0x135";
+  hold(0x135, 5);
+  mPlayer->mbScopeExtra = 0;
+  run(28);
+  frame(0.0f);
+  EXPECT_EQ(mPlayer->mbScopeExtra, 1);
+}
+
 TEST_F(Firearm, FeetTurnWithTheAimAndStandStillByKind) {
   struct Step {
     f32 mTurn;
@@ -396,6 +424,15 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   frame(0.0f);
   EXPECT_FLOAT_EQ(camera->mShakeStrength, f32(row->mRecoilShock));
   EXPECT_FLOAT_EQ(camera->mShakeTime, 0.1f);
+  // The release turns the laser off; it is back once the motion passes the
+  // weapon's laser frame after the fire interval.
+  const f32 back = row->mFrameDispLaserFireAfter + sParameter::findWeaponLevel(id)->mFireSpeed.mD[0];
+  if (back > 0.5f) {
+    frame(0.0f);
+    EXPECT_EQ(mPlayer->mbLaserDisp, 0);
+  }
+  frame(std::max(back, 0.0f));
+  EXPECT_EQ(mPlayer->mbLaserDisp, 1);
   run(28);
   // Player channel, type 17, 12 bytes: player slot 0, inventory slot 2, -1.
   bool found = false;
