@@ -42,7 +42,7 @@ sNoxEffect::Record* sNoxEffect::nextRecord() {
 }
 
 s32 sNoxEffect::spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
-                          const SpawnBlock& block) {
+                          const SpawnBlock& block, u32 group) {
   Lock guard = lock();
   const s32 handle = takeHandle();
   if (Record* record = nextRecord()) {
@@ -52,6 +52,7 @@ s32 sNoxEffect::spawnById(const EffectKey& key, const ZeVector3& position, const
     record->mVector = angles;
     record->mFlags = flags;
     record->mBlock = block;
+    record->mExtra = s32(group);
   }
   return handle;
 }

@@ -41,7 +41,7 @@ public:
     f32 mScale = 1.0f;
   };
   enum RecordKind : u8 {
-    kSpawnById = 1,
+    kSpawnById = 1,  // (mExtra: the effect group)
     kHavokContact = 2,
     kHitEffectList = 3,
     kHitEffectDefault = 4,
@@ -75,9 +75,10 @@ public:
   ~sNoxEffect() override;
   static sNoxEffect* get() { return spInstance; }
 
-  // The effect the key names at the position (cm); answers its handle.
+  // The effect the key names at the position (cm), in an effect group (0:
+  // the default one); answers its handle.
   s32 spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
-                const SpawnBlock& block);
+                const SpawnBlock& block, u32 group = 0);
   // The hit effect of a shot or swing on a pawn: attacker kind id, point and
   // the vector from the segment's end back to its start (cm).
   void onHavokContact(cUnit* pawn, u32 attackerKindId, const ZeVector3& point, const ZeVector3& vector, s32 extra);

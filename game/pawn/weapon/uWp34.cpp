@@ -30,8 +30,9 @@ void showEffect(s32 handle, bool shown) {
   effect->mEffectFlags = shown ? (effect->mEffectFlags | kEffectDrawn) : (effect->mEffectFlags & ~kEffectDrawn);
 }
 
-// The idle effect that returns after cooling goes to effect group 20.
-constexpr u32 kCooledGroup = 20;
+// The idle effect that returns after cooling and the bomb's arrival go to
+// effect group 20.
+constexpr u32 kEffectGroup = 20;
 
 s32 spawnOn(uWeapon* weapon, cUnit* on, u32 number, u32 group = 0) {
   sNoxEffect* effects = sNoxEffect::get();
@@ -139,7 +140,7 @@ void uWp34::moveActive() {
     mChargeCount = 1;
     mbChargeMode = 0;
     end(mEffect[1]);
-    mEffect[0] = spawnOn(this, this, kEffectIdle, kCooledGroup);
+    mEffect[0] = spawnOn(this, this, kEffectIdle, kEffectGroup);
     playSeEx(kSeCooled, this, -1);
   }
   mChargeRate = 1.0f - TimerNow;
@@ -191,7 +192,8 @@ void uWp3f::moveActive() {
   mStep = 1;
   const ZeVector3 ground(mPos.x, 0.0f, mPos.z);
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnById(wp_melee::weaponKey(this, kEffectArrival), ground, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock());
+    effects->spawnById(wp_melee::weaponKey(this, kEffectArrival), ground, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
+                       kEffectGroup);
   playSeAt(kSeArrival, ground);
   for (s32 slot = 0; slot < cAreaHit::kPlayerSlotNum; ++slot)
     if (cUnit* player = cAreaHit::getPlayerUnit(slot)) spawnOn(this, player, kEffectArrivalOnPlayer);

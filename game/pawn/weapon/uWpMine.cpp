@@ -198,12 +198,15 @@ void uWpMine::preDelete() {
   releaseZoneAndBlink();
 }
 
+void uWpMine::releaseZone() {
+  if (!mpTriggerZone) return;
+  mpTriggerZone->mbEnable = false;
+  if (sAreaHit* zones = sAreaHit::get()) zones->remove(mpTriggerZone);
+  mpTriggerZone = nullptr;
+}
+
 void uWpMine::releaseZoneAndBlink() {
-  if (mpTriggerZone) {
-    mpTriggerZone->mbEnable = false;
-    if (sAreaHit* zones = sAreaHit::get()) zones->remove(mpTriggerZone);
-    mpTriggerZone = nullptr;
-  }
+  releaseZone();
   if (mBlinkEffect != 0) {
     if (sNoxEffect* effects = sNoxEffect::get()) effects->killOwnerEffect(mBlinkEffect);
     mBlinkEffect = 0;
@@ -225,5 +228,7 @@ void uWpMine::onGet() {
   mbExploded = 0;
   mBlinkTimer = 0.0f;
   mArmDelay = wp_mine::armDelayFromParameters();
-  mpTriggerZone = nullptr;
+  // The zone of its last placing goes with the pointer, not left behind in
+  // the area hits with no mine to remove it.
+  releaseZone();
 }

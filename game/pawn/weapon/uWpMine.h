@@ -66,5 +66,6 @@ private:
   void explode();
   void spawnBlink(u32 number);
   bool isLoose() const;
+  void releaseZone();
   void releaseZoneAndBlink();
 };

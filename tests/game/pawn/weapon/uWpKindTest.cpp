@@ -234,18 +234,23 @@ TEST_F(MineKind, StopTestSparesLooseMines) {
 }
 
 TEST_F(MineKind, PickingUpReReadsTheArmingDelayAndStruckMinesStay) {
+  sAreaHit zones;
   auto mine = makeMine();
   EXPECT_EQ(mine->mArmDelay, 3.0f);
   mParameter.mMineArmDelay = 5.5f;
   mine->mbExploded = 1;
   mine->mBlinkTimer = 2.0f;
   mine->mFrameCounter = 40;
+  mine->mpTriggerZone = zones.create(0, mine.get());
+  ASSERT_NE(mine->mpTriggerZone, nullptr);
+  const u32 before = zones.getNum();
   mine->onGet();
   EXPECT_EQ(mine->mArmDelay, 5.5f);
   EXPECT_EQ(mine->mbExploded, 0);
   EXPECT_EQ(mine->mBlinkTimer, 0.0f);
   EXPECT_EQ(mine->mFrameCounter, 0u);
   EXPECT_EQ(mine->mpTriggerZone, nullptr);
+  EXPECT_EQ(zones.getNum(), before - 1) << "the old zone is not left behind";
   const u32 routine = mine->mRno;
   mine->startHitFall();
   EXPECT_EQ(mine->mRno, routine) << "a struck mine does not fall";

@@ -180,10 +180,16 @@ TEST_F(LockOn, TheShotSticksABombOnTheLockedPartAndChargesAfter) {
   EXPECT_EQ(bomb->mPos.x, 50.0f);
   EXPECT_EQ(bomb->mPos.y, 21.0f);
   EXPECT_EQ(mSound->mSeRequestNum, sounds);
+  mEffects->clearRecords();
   bomb->moveActive();
   bomb->moveActive();
   EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 65);
+  const sNoxEffect::Record* arrival = mEffects->getRecord(0);
+  ASSERT_NE(arrival, nullptr);
+  EXPECT_EQ(arrival->mKind, sNoxEffect::kSpawnById);
+  EXPECT_EQ(arrival->mKey.mWord[3], 1u);
+  EXPECT_EQ(arrival->mExtra, 20) << "in effect group 20";
   EXPECT_EQ(mSound->mLastSe.mPos[1], 0.0f) << "at the bomb's x and z on the ground";
   EXPECT_EQ(bomb->mStep, 1);
   // A followed unit that dies is let go.
