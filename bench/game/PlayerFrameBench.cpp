@@ -9,13 +9,11 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "core/unit/sUnit.h"
+#include "bench/game/BenchPlayerPasses.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/physics/sNoxHavok.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCollision.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -56,20 +54,7 @@ struct World {
     sPlayer* players = sPlayer::get();
     for (s32 n = 0; n < kPlayerNum; ++n) players->removePlayerAt(n);
   }
-  // A frame of the main loop's passes: the collision frame starts (the hit
-  // sets' contact requests of the last frame go), the units move, the
-  // collision step runs, then the second and third passes, and the physics
-  // step takes the proxies' moves that the third pass logged.
-  void frame() {
-    sUnit* units = sUnit::get();
-    sNoxCollision* collision = sNoxCollision::get();
-    collision->beginFrame();
-    units->move();
-    collision->move();
-    units->moveAfter();
-    units->moveLast();
-    sNoxHavok::get()->move();
-  }
+  void frame() { runPlayerFramePasses(); }
 };
 
 void BM_PlayerFrame(benchmark::State& state) {
