@@ -64,6 +64,17 @@ struct PlayerAim : ::testing::Test {
     sItem::get()->update();
     return weapon;
   }
+  // A second player 1000 ahead whose damage node 0 (a sphere of 30) the lines pass.
+  void makeTarget(playerrig::tPlayer*& target, ZeVector3& centre) {
+    target = world.create(1, uPlayer::kControlComputer);
+    ASSERT_NE(target, nullptr);
+    target->mPos = ZeVector3(0, 0, 1000);
+    target->updateWorldMatrix();
+    cHit::Node* node = target->mHit.getNode(0);
+    ASSERT_NE(node, nullptr);
+    node->update();
+    centre = node->getJointPoint(0);
+  }
   void shoot() {
     player->mState |= uPlayer::kStateRoundFired;
     player->updateRecoil();
@@ -332,14 +343,9 @@ TEST_F(PlayerAim, WithoutAWeaponThereIsNoKickAndAnyAuthoredRangeKeepsThePitchFin
 
 TEST_F(PlayerAim, SetUpMakesTheSightUnitAndItsNodeLocksThePawnAsAnAimer) {
   ASSERT_NE(player->mpSightLine.get(), nullptr) << "made at set-up";
-  playerrig::tPlayer* target = world.create(1, uPlayer::kControlComputer);
-  ASSERT_NE(target, nullptr);
-  target->mPos = ZeVector3(0, 0, 1000);
-  target->updateWorldMatrix();
-  cHit::Node* node = target->mHit.getNode(0);
-  ASSERT_NE(node, nullptr);
-  node->update();
-  const ZeVector3 centre = node->getJointPoint(0);
+  playerrig::tPlayer* target = nullptr;
+  ZeVector3 centre;
+  ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
   uLaserSight& sight = *player->mpSightLine.get();
   sight.mpNodeOwner = target;
   sight.mNodeNo = 0;
@@ -388,14 +394,9 @@ TEST_F(PlayerAim, SetUpMakesTheSightUnitAndItsNodeLocksThePawnAsAnAimer) {
 }
 
 TEST_F(PlayerAim, TheLasersNodeTestIsSkippedOnDisplayOneWithoutKeep) {
-  playerrig::tPlayer* target = world.create(1, uPlayer::kControlComputer);
-  ASSERT_NE(target, nullptr);
-  target->mPos = ZeVector3(0, 0, 1000);
-  target->updateWorldMatrix();
-  cHit::Node* node = target->mHit.getNode(0);
-  ASSERT_NE(node, nullptr);
-  node->update();
-  const ZeVector3 centre = node->getJointPoint(0);
+  playerrig::tPlayer* target = nullptr;
+  ZeVector3 centre;
+  ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
   uLaserSight& laser = *player->mpLaserSight.get();
   laser.mpNodeOwner = target;
   laser.mNodeNo = 0;
