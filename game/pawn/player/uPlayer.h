@@ -636,6 +636,10 @@ public:
   void switchViewCamera(cUnit* camera, f32 value);
   void setLookAt(s32 mode, const ZeVector3& target);
   void clearTraversalRecord() { mTraversal = Traversal{}; }
+  // With the camera controller, stores the shake in it.
+  void setCameraShake(f32 strength, f32 time, u8 flags);
+  // Keyboard and mouse are the active input of a player that is not the computer partner.
+  bool isKeyboardMouseInputNotAi() const;
   // The slot remembered when the knife was drawn, 9 read as 11.
   s32 getKnifeReturnSlot() const { return mRememberedSlot == 9 ? 11 : mRememberedSlot; }
   static constexpr u32 kGroupApart = 0x1;

@@ -16,6 +16,8 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
+#include "game/view/sNoxPad.h"
+#include "game/view/uCameraCtrl.h"
 #include "render/camera/uCamera.h"
 
 namespace plstatus_ops {
@@ -329,6 +331,19 @@ void uPlayer::restoreViewCamera() {
   if (view >= 0 && saved->isKindOf(&uCamera::DTI)) cameras->setViewportCamera(u32(view), static_cast<uCamera*>(saved));
   mpSavedCamera = cUnitHandle();
   mSavedCameraValue = 0.0f;
+}
+
+void uPlayer::setCameraShake(f32 strength, f32 time, u8 flags) {
+  uCameraCtrl* camera = getCameraCtrl();
+  if (!camera) return;
+  camera->mShakeStrength = strength;
+  camera->mShakeTime = time;
+  camera->mShakeFlags = flags;
+}
+
+bool uPlayer::isKeyboardMouseInputNotAi() const {
+  const sNoxPad* pads = sNoxPad::get();
+  return mControlKind != kControlComputer && pads && pads->getInputKind() == sNoxPad::kInputKeyboardMouse;
 }
 
 void uPlayer::setLookAt(s32 mode, const ZeVector3& target) {

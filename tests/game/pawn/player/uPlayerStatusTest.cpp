@@ -6,6 +6,8 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
+#include "game/view/sNoxPad.h"
+#include "game/view/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace playerstatustest {
@@ -189,6 +191,19 @@ TEST_F(PlayerStatus, SmallOperations) {
   EXPECT_FALSE(p0().mScrAdj.mbSleep);
   p0().cancelHit();
   EXPECT_TRUE(p0().mState & 0x80000);
+  if (uCameraCtrl* camera = p0().getCameraCtrl()) {
+    p0().setCameraShake(2.5f, 0.75f, 3);
+    EXPECT_FLOAT_EQ(camera->mShakeStrength, 2.5f);
+    EXPECT_FLOAT_EQ(camera->mShakeTime, 0.75f);
+    EXPECT_EQ(camera->mShakeFlags, 3);
+  }
+  sNoxPad::get()->mInputKind = sNoxPad::kInputKeyboardMouse;
+  EXPECT_TRUE(players[0]->isKeyboardMouseInputNotAi());
+  EXPECT_FALSE(players[1]->isKeyboardMouseInputNotAi()) << "the computer partner";
+  EXPECT_TRUE(players[2]->isKeyboardMouseInputNotAi()) << "a remote player counts";
+  EXPECT_FALSE(players[2]->isKeyboardMouseInput());
+  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  EXPECT_FALSE(players[0]->isKeyboardMouseInputNotAi());
 }
 
 TEST_F(PlayerStatus, NetItemWaitCountsDownThenAnswersOnce) {
