@@ -38,4 +38,12 @@ public:
   ZeVector4 mColour[4];
   ZeVector3 mOrigin{0, 0, 0}, mEnd{0, 0, 0};
   u32 mNodeWord[2] = {};
+  // The hit node the line shows: both display bytes up, the unit's node
+  // state (0 and 2 offer the node), its owner (weak) and the node's index in
+  // the owner's hit set.
+  u8 mbNodeDisp[2] = {};
+  s32 mNodeState = 0;
+  cUnitHandle mpNodeOwner;
+  s32 mNodeNo = -1;
+  bool showsNode() const { return mbNodeDisp[0] && mbNodeDisp[1] && (mNodeState == 0 || mNodeState == 2); }
 };

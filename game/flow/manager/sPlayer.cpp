@@ -736,3 +736,23 @@ void sPlayer::cleanup() {
   killMarkers();
   resetFields();
 }
+
+// ---- Aimers
+
+void sPlayer::setAimerNode(uPawn* pawn, s32 n, s32 node) {
+  if (!pawn || n < 0 || n >= uPawn::kAimerNum) return;
+  cSystem::Lock guard = lock();
+  pawn->mAimerNode[n] = node;
+}
+
+void sPlayer::setAimer(uPawn* pawn, s32 n, uPlayer* player) {
+  if (!pawn || n < 0 || n >= uPawn::kAimerNum) return;
+  cSystem::Lock guard = lock();
+  pawn->mpAimer[n] = player;
+}
+
+void sPlayer::addAimerCount(uPawn* pawn, s32 n) {
+  if (!pawn) return;
+  cSystem::Lock guard = lock();
+  pawn->mAimerCount += n;
+}

@@ -22,6 +22,7 @@ class uAftPlayer;
 class uBefPlayer;
 class uNoxModel;
 class uCoord;
+class uPawn;
 class uPlayer;
 class ZeDTI;
 
@@ -234,6 +235,10 @@ public:
     cSystem::Lock guard = lock();
     mFlag &= ~bits;
   }
+  // The aimer slots of a pawn, under the lock (slots 0-3 only).
+  void setAimerNode(uPawn* pawn, s32 n, s32 node);
+  void setAimer(uPawn* pawn, s32 n, uPlayer* player);
+  void addAimerCount(uPawn* pawn, s32 n);
   void setFlagLocked(u32 bits) {
     cSystem::Lock guard = lock();
     mFlag |= bits;

@@ -249,6 +249,13 @@ public:
   u8 mAimChanged = 0;
   u8 mAimRequest = 0;
   u8 mAimKind = 0;
+  // The aim guide the player's weapon actions ask for, marked changed.
+  s32 mAimGuideMode = 0;
+  u8 mbAimGuideChanged = 0;
+  void setAimGuide(s32 mode) {
+    mAimGuideMode = mode;
+    mbAimGuideChanged = 1;
+  }
   // The crosshair of keyboard and mouse play: 0 none, 1 shown, 2 on a target.
   u8 mCrosshairState = 0;
   f32 mAimSmooth[2] = {0.3f, 1.0f};

@@ -199,6 +199,8 @@ void uPlayer::destroy() {
   killKept(mpIdCockpit.get());
   killKept(mpEfCam.get());
   killKept(mpLaserSight.get());
+  killKept(mpSightLine.get());
+  mpSightLine.clear();
   mpIdWpSlot.clear();
   mpIdScope.clear();
   mpIdCockpit.clear();

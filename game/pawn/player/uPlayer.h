@@ -663,6 +663,10 @@ public:
   void switchViewCamera(cUnit* camera, f32 value);
   void setLookAt(s32 mode, const ZeVector3& target);
   void clearTraversalRecord() { mTraversal = Traversal{}; }
+  // With the camera controller, stores the shake in it.
+  void setCameraShake(f32 strength, f32 time, u8 flags);
+  // Keyboard and mouse are the active input of a player that is not the computer partner.
+  bool isKeyboardMouseInputNotAi() const;
   // The slot remembered when the knife was drawn, 9 read as 11.
   s32 getKnifeReturnSlot() const { return mRememberedSlot == 9 ? 11 : mRememberedSlot; }
   static constexpr u32 kGroupApart = 0x1;
@@ -1160,7 +1164,7 @@ public:
   // The stage's laser length factor (1 without a row).
   f32 getLaserLengthFactor() const;
   // The live user's aim-reverse option: bit 0 the vertical, bit 1 the horizontal mouse axis.
-  virtual s32 getAimReverseOption() const { return 0; }
+  virtual s32 getAimReverseOption() const;
   // The ridden fixed gun's window (its yaw in [0, 2pi) +- its half range); false unless slot 14 holds one.
   bool getFixedGunYawWindow(f32& lo, f32& hi);
   void updateLaserLine(uWeapon* unit, u32 id, const sParameter::WEAPON_INFO_STRUCT* row, bool keyboard);
@@ -1188,6 +1192,25 @@ public:
   f32 mPitchKickLeft = 0.0f, mPitchKickSpeed = 0.0f;
   f32 mYawKickLeft = 0.0f, mYawKickSpeed = 0.0f;
   u8 mbJustFired = 0;
+  // The hit node a line passes: where it meets the node's shape, nearer than
+  // the line's end; false when the line unit shows no node.
+  bool testLineNode(const uLaserSight& line, const ZeVector3& from, const ZeVector3& to, ZeVector3& point,
+                    uPawn*& owner, s32& nodeNo) const;
+  // The pawn becomes the locked target and counts this player as an aimer.
+  void lockPawn(uPawn* pawn, s32 nodeNo);
+  // The cockpit's aim guide for this aiming frame (keyboard and mouse, fixed guns).
+  void updateAimGuide();
+  // Pointing mode: the ray through the cursor and the key and stick turn.
+  void turnAimByPointing(f32 dt, bool aiming);
+  void turnTowardCursorHold(uCameraCtrl* camera, f32 dt);
+  void pointThroughCursor(ZeVector3& eye, ZeVector3& direction);
+  cUnitRef<uPawn> mpLockedTarget;
+  s32 mLockedNode = -1;
+  ZeVector3 mLockPoint{0, 0, 0};
+  f32 mLockTime = 0.0f;
+  u32 mNodeFlags = 0;
+  u8 mbLaserKeep = 0, mbAimGuideSet = 0;
+  f32 mAimTurnSpeed = 0.0f;
 
   // ==== Life, damage, down state and death (uPlayerLife.cpp).
   u32 getCharacterId() const;

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
+#include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/item/cItemManager.h"
@@ -16,6 +19,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
@@ -62,6 +66,22 @@ ZeVector3 normalizedOr(const ZeVector3& v, const ZeVector3& keep) {
   const f32 len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return len > 0.0f && std::isfinite(len) ? v * (1.0f / len) : keep;
 }
+
+// Pointing mode: the keys' and stick's turn, the accelerator's tuning, the
+// trigger bits of the pad and of the frame's control word, the cursor-hold
+// turn's dead angle.
+constexpr f32 kPointKeyStep = 2.0f, kPointTurn = -5.0f;
+constexpr f32 kAccelThreshold = 1.0f, kAccelStep = 15.0f, kAccelRise = 2.0f, kAccelFall = 100.0f;
+constexpr u32 kCtlTrigger = 0x10, kCtlAimHold = 0x40, kPadTriggerR = 0x800, kPadTriggerL = 0x400;
+constexpr s32 kKeyAimHold = 39;
+constexpr f32 kCursorHoldDead = 0.0017453294f;
+// Locking: what makes the sight lock its pawn, and the look joint's lift.
+constexpr u32 kStateLockSight = 0x40 | 0x80;
+// The lock lasts 1.5 s (its tuning entry has no place in the block yet).
+constexpr f32 kLockJointLift = 1.0f, kLockTime = 1.5f;
+// Aim guide modes of the cockpit, and the stage whose fixed guns show none.
+constexpr s32 kGuideNone = 0, kGuidePad = 1, kGuideMouse = 2, kGuideMouseScoped = 3;
+constexpr s32 kStageNoGuide = 205;
 
 // The range the recoil's pitch kick is divided by; an authored range of 0 or
 // less leaves the kick undivided.
@@ -253,11 +273,18 @@ void uPlayer::updateSight(const sParameter::WEAPON_INFO_STRUCT* row, bool keyboa
   ZeVector3 eye(0, 0, 0), direction(0, 0, 1);
   const f32 startYaw = mAimYaw;
   if (uCameraCtrl* camera = getCameraCtrl()) {
+    const bool aiming = (mStatus & (kStatusAimA | kStatusAimB)) && !(mStatus & kStatusAimFrozen);
     if (mAimOptionCopy == 0) {
       eye = camera->mCameraPos;
       // A camera whose eye and target meet keeps last frame's direction.
       direction = mCameraDir = normalizedOr(camera->mTargetPos - camera->mCameraPos, mCameraDir);
-      if ((mStatus & (kStatusAimA | kStatusAimB)) && !(mStatus & kStatusAimFrozen)) turnAimByCamera(dt);
+      if (aiming) turnAimByCamera(dt);
+    } else if (mAimOptionCopy == 1) {
+      pointThroughCursor(eye, direction);
+      if (mbCursorHold)
+        turnTowardCursorHold(camera, dt);
+      else
+        turnAimByPointing(dt, aiming);
     }
   }
   if (mControlKind == kControlPad) applyAimYawWindow(startYaw);
@@ -279,6 +306,81 @@ void uPlayer::updateSight(const sParameter::WEAPON_INFO_STRUCT* row, bool keyboa
     if (collision->findSegment(ZeSegment(mSightOrigin, mSightFar), 0, &info, &query)) mSightFar = info.mPoint;
   }
   if (uLaserSight* sight = mpSightLine.get()) sight->setLine(mSightOrigin, mSightFar, mHitNodeWord);
+}
+
+// The ray from this player's camera through the cursor (the screen centre
+// when the cursor is off the screen); eye and direction stay without a view.
+void uPlayer::pointThroughCursor(ZeVector3& eye, ZeVector3& direction) {
+  sNoxCamera* cameras = sNoxCamera::get();
+  const s32 view = cameras ? cameras->getViewOfPlayer(mPlayerNo) : -1;
+  uCamera* camera = view >= 0 ? cameras->getViewportCamera(u32(view)) : nullptr;
+  if (!camera) return;
+  const sRender::Size size = padex::screenSize();
+  f32 x = mScreenCursor[0], y = mScreenCursor[1];
+  if (!(x >= 0.0f && x <= f32(size.mWidth) && y >= 0.0f && y <= f32(size.mHeight))) {
+    x = f32(size.mWidth) * 0.5f;
+    y = f32(size.mHeight) * 0.5f;
+  }
+  cSub::Ray ray;
+  cSub::getScreenRay(ray, s32(x), s32(y), camera, u32(view));
+  eye = ray.mOrigin;
+  direction = mCameraDir = normalizedOr(ray.mDir, mCameraDir);
+}
+
+// Pointing mode's keys (0/1 forward and back, 2/3 the sides, 2 a press) and
+// aim stick, through the accelerators; only while a trigger or the aim-hold
+// key asks for them.
+void uPlayer::turnAimByPointing(f32 dt, bool aiming) {
+  if (!aiming) {
+    mState &= ~kStateScopeHold;
+    return;
+  }
+  const cPad* pad = getIntelPad();
+  const u32 on = pad ? pad->On : 0;
+  const bool keys = ((mFrameControlFlag & kCtlTrigger) && (on & kPadTriggerR)) ||
+                    ((mFrameControlFlag & kCtlAimHold) && ((on & kPadTriggerL) || padex::keyHeld(kKeyAimHold)));
+  if ((mState & kStateScopeHold) && !padex::keyHeld(0) && !padex::keyHeld(1)) mState &= ~kStateScopeHold;
+  if (!keys) return;
+  const sParameter* params = sParameter::get();
+  const f32 yawRate = params ? params->mAimYawRate : 5.0f;
+  const f32 pitchRate = params ? params->mAimPitchRate : 0.1f;
+  const f32 pitchMin = params ? params->mAimPitchMinPt : -1.0f;
+  const f32 pitchMax = params ? params->mAimPitchMaxPt : 1.0f;
+  f32 forward = 0.0f, side = 0.0f;
+  if (!(mState & kStateScopeHold)) {
+    forward = kPointKeyStep * (f32(padex::keyHeld(0)) - f32(padex::keyHeld(1)));
+    side = kPointKeyStep * (f32(padex::keyHeld(3)) - f32(padex::keyHeld(2)));
+  }
+  const f32 keyDir = -std::atan2(side, forward) * cSub::kRadToDeg;
+  const f32 keyPow = std::sqrt(forward * forward + side * side);
+  f32 dir = 0.0f, pow = 0.0f;
+  cPadEx::combineStick(dir, pow, pad ? pad->mStickDirR : 0.0f, pad ? pad->mStickPowR : 0.0f, keyDir, keyPow);
+  pow = (mStatus2 & kStatus2AimFrozen) ? 0.0f : std::fmin(pow, 1.0f);
+  const f32 a = dir * kDegToRad;
+  const f32 yawValue = stepAimAccel(std::sin(a) * pow * kPointTurn, mYawAccel, kAccelThreshold, kAccelStep, kAccelRise,
+                                    kAccelFall, dt);
+  f32 yaw = -(yawRate * kDegToRad * dt * yawValue);
+  if (mbFollowParent) yaw += mParentYawChange;
+  if (mbAimTurnAllowed) mAimYaw += yaw;
+  const f32 pitchValue = stepAimAccel(std::cos(a) * pow * kPointTurn, mPitchAccel, kAccelThreshold, kAccelStep,
+                                      kAccelRise, kAccelFall, dt);
+  if (mbAimTurnAllowed) mAimPitchAngle += pitchRate * dt * pitchValue;
+  mAimPitchAngle = std::fmin(std::fmax(mAimPitchAngle, pitchMin), pitchMax);
+  const cPadEx* padEx = getPlIntel();
+  mAimPitchBlur = std::fmin(std::fmax(mAimPitchAngle + (padEx ? padEx->mAimAngleBlur.x : 0.0f), pitchMin), pitchMax);
+}
+
+// The cursor hold: the aim turns from the camera's direction toward the
+// sight end until both differences are within the dead angle.
+void uPlayer::turnTowardCursorHold(uCameraCtrl* camera, f32 dt) {
+  const ZeVector3& from = camera->mCameraPos;
+  const f32 yawNow = cSub::yawTo(from, camera->mTargetPos), pitchNow = cSub::pitchTo(from, camera->mTargetPos);
+  const f32 yawDiff = cSub::yawDiffTo(from, mSightEnd, yawNow);
+  const f32 pitchDiff = cSub::pitchDiffTo(from, mSightEnd, pitchNow);
+  const bool yawDone = std::fabs(yawDiff) <= kCursorHoldDead, pitchDone = std::fabs(pitchDiff) <= kCursorHoldDead;
+  if (!yawDone) mAimYaw += mAimTurnSpeed * dt * yawDiff;
+  if (!pitchDone) mAimPitchAngle += mAimTurnSpeed * dt * pitchDiff;
+  if (yawDone && pitchDone) mbCursorHold = 0;
 }
 
 void uPlayer::applyAimYawWindow(f32 startYaw) {
@@ -322,6 +424,20 @@ s32 uPlayer::resolveSightLine() {
       r = 2;
     }
   }
+  if (const uLaserSight* sight = mpSightLine.get()) {
+    ZeVector3 point;
+    uPawn* owner = nullptr;
+    s32 nodeNo = -1;
+    if (testLineNode(*sight, mSightOrigin, mSightEnd, point, owner, nodeNo)) {
+      mNodeFlags = owner->mHit.getNode(u32(nodeNo))->mAttr1;
+      // A fixed gun's own mount is never aimed at from it.
+      if (!((mState & kStateFixedGun) && owner == getParent())) {
+        if ((mStatus & kStatusAimA) || (mState & kStateLockSight)) lockPawn(owner, nodeNo);
+        mSightEnd = point;
+        r = 1;
+      }
+    }
+  }
   mbSightResolved = 1;
   const u32 id = getSlot14ItemId();
   const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(id);
@@ -351,7 +467,87 @@ s32 uPlayer::resolveLaserLine() {
       r = 2;
     }
   }
+  const uLaserSight* laser = mpLaserSight.get();
+  if (laser && !(mbLaserDisp == 1 && !mbLaserKeep)) {
+    ZeVector3 point;
+    uPawn* owner = nullptr;
+    s32 nodeNo = -1;
+    if (testLineNode(*laser, mLaserOrigin, mLaserEnd, point, owner, nodeNo)) {
+      lockPawn(owner, nodeNo);
+      mLaserEnd = point;
+      r = 1;
+    }
+  }
   return r;
+}
+
+bool uPlayer::testLineNode(const uLaserSight& line, const ZeVector3& from, const ZeVector3& to, ZeVector3& point,
+                           uPawn*& owner, s32& nodeNo) const {
+  if (!line.showsNode()) return false;
+  cUnit* unit = line.mpNodeOwner.get();
+  if (!unit || !unit->isKindOf(&uPawn::DTI) || line.mNodeNo < 0) return false;
+  uPawn* pawn = static_cast<uPawn*>(unit);
+  const cHit::Node* node = pawn->mHit.getNode(u32(line.mNodeNo));
+  if (!node) return false;
+  f32 t = 0.0f;
+  ZeContact onLine, onShape;
+  if (!node->castSegment(ZeSegment(from, to), &t, &onLine, &onShape)) return false;
+  // Nearer than the end only: a node beyond what the line already hit is hidden.
+  const ZeVector3 toHit = onLine.point - from, toEnd = to - from;
+  if (toHit.x * toHit.x + toHit.y * toHit.y + toHit.z * toHit.z >=
+      toEnd.x * toEnd.x + toEnd.y * toEnd.y + toEnd.z * toEnd.z)
+    return false;
+  point = onLine.point;
+  owner = pawn;
+  nodeNo = line.mNodeNo;
+  return true;
+}
+
+void uPlayer::lockPawn(uPawn* pawn, s32 nodeNo) {
+  mpLockedTarget = pawn;
+  const s32 joint = cSub::getEnemyInfoWord(pawn);
+  pawn->getJointPos(&mLockPoint, joint, kLockJointLift);
+  mLockTime = kLockTime;
+  mLockedNode = nodeNo;
+  sPlayer* players = sPlayer::get();
+  if (!players) return;
+  const s32 n = pawn->mAimerCount;
+  if (n < uPawn::kAimerNum) {
+    players->setAimerNode(pawn, n, nodeNo);
+    players->setAimer(pawn, n, this);
+  }
+  players->addAimerCount(pawn, 1);
+}
+
+// ---- Aim guide and options
+
+void uPlayer::updateAimGuide() {
+  if (mbScopeView) return;
+  const bool fixedGun = (mState & kStateFixedGun) != 0;
+  const bool noGuideStage = getLiveStageNo() == kStageNoGuide;
+  s32 mode = kGuideNone;
+  if (mControlKind != kControlPad || !isKeyboardMouseInput()) {
+    if (!fixedGun) return;
+    mode = noGuideStage ? kGuideNone : kGuidePad;
+  } else {
+    const u32 id = getSlot14ItemId();
+    const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(id);
+    const s32 option = getAimOption();
+    const bool scoped = (row && row->mScopeType != 0) || option != 0;
+    if (fixedGun)
+      mode = noGuideStage ? kGuideNone : option != 0 ? kGuideMouseScoped : kGuideMouse;
+    else if (scoped)
+      return;
+    else
+      mode = kGuideMouse;
+  }
+  mbAimGuideSet = 1;
+  if (uIdCockpit00* cockpit = mpIdCockpit.get()) cockpit->setAimGuide(mode);
+}
+
+s32 uPlayer::getAimReverseOption() const {
+  sInfoMan* info = sInfoMan::get();
+  return info ? info->getLiveSystemInfo().mLive.mInvertY : 0;
 }
 
 // ---- Recoil

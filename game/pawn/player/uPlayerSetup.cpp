@@ -170,6 +170,11 @@ void uPlayer::createSubUnits() {
     laser->mPlayerNo = mPlayerNo;
     mpLaserSight = laser;
   }
+  // The sight line's unit: without it the aim step leaves the sight alone.
+  if (uLaserSight* sight = uLaserSight::create()) {
+    sight->mPlayerNo = mPlayerNo;
+    mpSightLine = sight;
+  }
 }
 
 // Step 10: one sensor node each, active, group 0, refreshed every frame.

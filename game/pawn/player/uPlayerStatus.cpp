@@ -10,13 +10,14 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/interface/hud/uIdScope00.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
+#include "game/view/sNoxPad.h"
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
@@ -333,6 +334,19 @@ void uPlayer::restoreViewCamera() {
   if (view >= 0 && saved->isKindOf(&uCamera::DTI)) cameras->setViewportCamera(u32(view), static_cast<uCamera*>(saved));
   mpSavedCamera = cUnitHandle();
   mSavedCameraValue = 0.0f;
+}
+
+void uPlayer::setCameraShake(f32 strength, f32 time, u8 flags) {
+  uCameraCtrl* camera = getCameraCtrl();
+  if (!camera) return;
+  camera->mShakeStrength = strength;
+  camera->mShakeTime = time;
+  camera->mShakeFlags = flags;
+}
+
+bool uPlayer::isKeyboardMouseInputNotAi() const {
+  const sNoxPad* pads = sNoxPad::get();
+  return mControlKind != kControlComputer && pads && pads->getInputKind() == sNoxPad::kInputKeyboardMouse;
 }
 
 void uPlayer::setLookAt(s32 mode, const ZeVector3& target) {

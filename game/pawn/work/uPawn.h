@@ -447,6 +447,12 @@ public:
   u8 mFadeDrawByte = 0;
   u32 mFadeDrawWord = 0;  // the model's further draw word: the fade draw byte while TR is below 1
   cUnitRef<uCameraCtrl> mpCameraCtrl;
+  // The players aiming at this pawn: up to four with the hit node each aims
+  // at (its index in the pawn's hit set), and how many aim (it may pass 4).
+  static constexpr s32 kAimerNum = 4;
+  cUnitHandle mpAimer[kAimerNum];
+  s32 mAimerNode[kAimerNum] = {-1, -1, -1, -1};
+  s32 mAimerCount = 0;
   void setCameraCtrl(uCameraCtrl* ctrl);
   uCameraCtrl* getCameraCtrl() const;
   // The centre of hit node n's shape; the pawn's position without one.

@@ -180,14 +180,7 @@ struct CoopRequest : PeerNotices {
       p->mActionNo = 0;
     }
   }
-  static cItem* equip(uPlayer* p, u32 id, s32 num) {
-    cItem* e = p->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
-    e->Id = id;
-    e->Num = num;
-    e->Alive = true;
-    p->mItemManager.setEquip(s32(e->SlotNo));
-    return e;
-  }
+  static cItem* equip(uPlayer* p, u32 id, s32 num) { return playerrig::equipItem(p, id, num); }
   void makeDown() {
     mLocal->mLife = 1;
     mLocal->mDownTimer = 10.0f;

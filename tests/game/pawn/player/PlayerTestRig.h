@@ -140,6 +140,16 @@ private:
   pawntest::TestWorld mStage;
 };
 
+// A live entry of the id and count in the first free slot, made the equip.
+inline cItem* equipItem(uPlayer* player, u32 id, s32 num) {
+  cItem* e = player->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+  e->Id = id;
+  e->Num = num;
+  e->Alive = true;
+  player->mItemManager.setEquip(s32(e->SlotNo));
+  return e;
+}
+
 // Layer 0's frame, length and end flag, as the motion would leave them.
 inline void setMotionClock(uPlayer& player, f32 frame, f32 count, bool end) {
   uModel::Motion& layer = player.mMotion[0];

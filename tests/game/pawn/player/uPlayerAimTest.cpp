@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
+#include "game/flow/info/cSystemInfo.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/item/uItem.h"
@@ -60,6 +63,17 @@ struct PlayerAim : ::testing::Test {
       return nullptr;
     sItem::get()->update();
     return weapon;
+  }
+  // A second player 1000 ahead whose damage node 0 (a sphere of 30) the lines pass.
+  void makeTarget(playerrig::tPlayer*& target, ZeVector3& centre) {
+    target = world.create(1, uPlayer::kControlComputer);
+    ASSERT_NE(target, nullptr);
+    target->mPos = ZeVector3(0, 0, 1000);
+    target->updateWorldMatrix();
+    cHit::Node* node = target->mHit.getNode(0);
+    ASSERT_NE(node, nullptr);
+    node->update();
+    centre = node->getJointPoint(0);
   }
   void shoot() {
     player->mState |= uPlayer::kStateRoundFired;
@@ -323,6 +337,177 @@ TEST_F(PlayerAim, WithoutAWeaponThereIsNoKickAndAnyAuthoredRangeKeepsThePitchFin
     for (s32 i = 0; i < 8; ++i) player->updateRecoil();
     EXPECT_TRUE(std::isfinite(player->mRecoilPitch)) << std::hex << id;
   }
+}
+
+// ---- Sight unit, node test and locking
+
+TEST_F(PlayerAim, SetUpMakesTheSightUnitAndItsNodeLocksThePawnAsAnAimer) {
+  ASSERT_NE(player->mpSightLine.get(), nullptr) << "made at set-up";
+  playerrig::tPlayer* target = nullptr;
+  ZeVector3 centre;
+  ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
+  uLaserSight& sight = *player->mpSightLine.get();
+  sight.mpNodeOwner = target;
+  sight.mNodeNo = 0;
+  // The line from 1000 before the node's centre to far past it.
+  const ZeVector3 from = centre - ZeVector3(0, 0, 1000), far = centre + ZeVector3(0, 0, 100000);
+  ZeVector3 point;
+  uPawn* owner = nullptr;
+  s32 nodeNo = -1;
+  EXPECT_FALSE(player->testLineNode(sight, from, far, point, owner, nodeNo)) << "display bytes down";
+  sight.mbNodeDisp[0] = sight.mbNodeDisp[1] = 1;
+  sight.mNodeState = 1;
+  EXPECT_FALSE(player->testLineNode(sight, from, far, point, owner, nodeNo)) << "node state 1";
+  sight.mNodeState = 2;
+  ASSERT_TRUE(player->testLineNode(sight, from, far, point, owner, nodeNo));
+  EXPECT_EQ(owner, target);
+  EXPECT_NEAR(point.z, centre.z - 30.0f, 0.05f) << "the sphere's near side (radius 30)";
+  // A stage hit nearer than the node hides it.
+  EXPECT_FALSE(player->testLineNode(sight, from, centre - ZeVector3(0, 0, 40), point, owner, nodeNo));
+
+  // The sight resolves onto the node; aiming (status 0x4) locks the pawn.
+  player->mSightOrigin = from;
+  player->mSightFar = far;
+  player->mStatus = 0;
+  EXPECT_EQ(player->resolveSightLine(), 1);
+  EXPECT_EQ(player->mpLockedTarget.get(), nullptr) << "not aiming: no lock";
+  EXPECT_NEAR(player->mSightEnd.z, centre.z - 30.0f, 0.05f);
+  player->mStatus = 0x4;
+  EXPECT_EQ(player->resolveSightLine(), 1);
+  EXPECT_EQ(player->mpLockedTarget.get(), target);
+  EXPECT_FLOAT_EQ(player->mLockTime, 1.5f);
+  EXPECT_EQ(target->mAimerCount, 1);
+  EXPECT_EQ(target->mpAimer[0].get(), player);
+  EXPECT_EQ(target->mAimerNode[0], 0);
+  // A fifth aimer counts without a slot.
+  target->mAimerCount = 4;
+  target->mpAimer[3] = nullptr;
+  player->resolveSightLine();
+  EXPECT_EQ(target->mAimerCount, 5);
+  EXPECT_EQ(target->mpAimer[3].get(), nullptr);
+  // Riding a fixed gun on the pawn: its node is passed by.
+  player->setParentUnit(target);
+  player->mState |= uPlayer::kStateFixedGun;
+  EXPECT_NE(player->resolveSightLine(), 1);
+  player->setParentUnit(nullptr);
+  player->mState = 0;
+}
+
+TEST_F(PlayerAim, TheLasersNodeTestIsSkippedOnDisplayOneWithoutKeep) {
+  playerrig::tPlayer* target = nullptr;
+  ZeVector3 centre;
+  ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
+  uLaserSight& laser = *player->mpLaserSight.get();
+  laser.mpNodeOwner = target;
+  laser.mNodeNo = 0;
+  laser.mbNodeDisp[0] = laser.mbNodeDisp[1] = 1;
+  struct Case {
+    u8 disp, keep;
+    s32 result;
+  };
+  const Case cases[] = {{0, 0, 1}, {1, 0, 0}, {1, 1, 1}, {2, 0, 1}};
+  for (const Case& c : cases) {
+    player->mbLaserDisp = c.disp;
+    player->mbLaserKeep = c.keep;
+    player->mLaserOrigin = centre - ZeVector3(0, 0, 500);
+    player->mLaserEnd = centre + ZeVector3(0, 0, 500);
+    EXPECT_EQ(player->resolveLaserLine(), c.result) << int(c.disp) << " " << int(c.keep);
+    if (c.result == 1) {
+      EXPECT_NEAR(player->mLaserEnd.z, centre.z - 30.0f, 0.05f);
+    }
+  }
+  EXPECT_EQ(player->mpLockedTarget.get(), target) << "the laser locks without the status rule";
+}
+
+// ---- Aim guide, reverse option, pointing mode
+
+TEST_F(PlayerAim, TheAimGuideByInputAndFixedGun) {
+  uIdCockpit00* cockpit = player->mpIdCockpit.get();
+  if (!cockpit) GTEST_SKIP() << "the rig's player has no cockpit";
+  struct Case {
+    const char* name;
+    s32 input;
+    u32 state;
+    bool set;
+    s32 mode;
+  };
+  const Case cases[] = {
+      {"pad, on foot", sNoxPad::kInputPad, 0, false, 0},
+      {"pad, fixed gun", sNoxPad::kInputPad, uPlayer::kStateFixedGun, true, 1},
+      {"mouse, on foot", sNoxPad::kInputKeyboardMouse, 0, true, 2},
+      {"mouse, fixed gun", sNoxPad::kInputKeyboardMouse, uPlayer::kStateFixedGun, true, 2},
+  };
+  for (const Case& c : cases) {
+    sNoxPad::get()->mInputKind = c.input;
+    player->mState = c.state;
+    player->mbAimGuideSet = 0;
+    cockpit->mbAimGuideChanged = 0;
+    cockpit->mAimGuideMode = -1;
+    player->updateAimGuide();
+    EXPECT_EQ(player->mbAimGuideSet != 0, c.set) << c.name;
+    if (c.set) {
+      EXPECT_EQ(cockpit->mAimGuideMode, c.mode) << c.name;
+    }
+  }
+  player->mbScopeView = 1;
+  player->mbAimGuideSet = 0;
+  player->updateAimGuide();
+  EXPECT_EQ(player->mbAimGuideSet, 0) << "nothing in the scope view";
+  player->mState = 0;
+}
+
+TEST_F(PlayerAim, TheReverseOptionNegatesTheMousePitch) {
+  ASSERT_NE(equipWeapon(), nullptr);
+  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  cPad* pad = player->getIntelPad();
+  ASSERT_NE(pad, nullptr);
+  player->mStatus = 0x4;
+  player->mAimOptionCopy = 0;
+  pad->mMouseAxisY = 10.0f;
+  s32& invert = sInfoMan::get()->getLiveSystemInfo().mLive.mInvertY;
+  const s32 saved = invert;
+  f32 change[2] = {};
+  for (s32 option : {0, 1}) {
+    invert = option;
+    EXPECT_EQ(player->getAimReverseOption(), option);
+    player->mAimPitchAngle = 0.0f;
+    player->updateWeaponAim();
+    change[option] = player->mAimPitchAngle;
+  }
+  invert = saved;
+  EXPECT_GT(change[0], 0.0f);
+  EXPECT_FLOAT_EQ(change[1], -change[0]);
+}
+
+TEST_F(PlayerAim, PointingModeTurnsByTheStickOnlyWithATriggerHeld) {
+  ASSERT_NE(equipWeapon(), nullptr);
+  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  cPad* pad = player->getIntelPad();
+  ASSERT_NE(pad, nullptr);
+  player->mStatus = 0x4;
+  player->mAimOptionCopy = 1;
+  pad->mStickDirR = 90.0f;
+  pad->mStickPowR = 1.0f;
+  player->mAimYaw = 1.0f;
+  player->mYawAccel = 0.0f;
+  player->updateWeaponAim();
+  EXPECT_FLOAT_EQ(player->mAimYaw, 1.0f) << "no trigger";
+  pad->On = 0x800;
+  player->mFrameControlFlag = 0x10;
+  player->updateWeaponAim();
+  const f32 dt = 1.0f / 30.0f;
+  // sin 90 x 1 x -5 = -5, past the threshold: the ramp rises by 2 dt and the
+  // value grows by that times 15; the yaw turns by -(5 deg x dt x value).
+  const f32 accel = 2.0f * dt, value = -5.0f - accel * 15.0f;
+  EXPECT_NEAR(player->mAimYaw - 1.0f, -(5.0f * kDegToRad * dt * value), 1e-5f);
+  EXPECT_NEAR(player->mYawAccel, accel, 1e-6f);
+  EXPECT_GE(player->mAimPitchAngle, -1.0f);
+  EXPECT_LE(player->mAimPitchAngle, 1.0f);
+  // Not aiming clears the scope hold bit.
+  player->mState |= uPlayer::kStateScopeHold;
+  player->mStatus = 0;
+  player->updateWeaponAim();
+  EXPECT_FALSE(player->mState & uPlayer::kStateScopeHold);
 }
 
 }  // namespace playeraimtest

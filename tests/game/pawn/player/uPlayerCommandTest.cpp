@@ -38,14 +38,7 @@ struct PlayerCommand : ::testing::Test {
     if (sNoxNetwork* network = sNoxNetwork::get()) network->clearSessionState();
     sInfoMan::env().mpGameSys = savedGameSys;
   }
-  static cItem* equip(uPlayer* p, u32 id, s32 num) {
-    cItem* e = p->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
-    e->Id = id;
-    e->Num = num;
-    e->Alive = true;
-    p->mItemManager.setEquip(s32(e->SlotNo));
-    return e;
-  }
+  static cItem* equip(uPlayer* p, u32 id, s32 num) { return playerrig::equipItem(p, id, num); }
   static ZeVector3 joint(uPawn* unit, s32 n) {
     ZeVector3 out;
     unit->getJointPos(&out, n, 0.0f);

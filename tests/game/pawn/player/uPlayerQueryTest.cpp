@@ -31,14 +31,7 @@ struct PlayerQuery : ::testing::Test {
     sInfoMan::env().mpGameSys = savedGameSys;
   }
   cGameInfo::Progress& progress() { return sInfoMan::get()->getLiveGameInfo().mProgress; }
-  cItem* equip(uPlayer* p, u32 id) {
-    cItem* e = p->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
-    e->Id = id;
-    e->Num = 1;
-    e->Alive = true;
-    p->mItemManager.setEquip(s32(e->SlotNo));
-    return e;
-  }
+  cItem* equip(uPlayer* p, u32 id) { return playerrig::equipItem(p, id, 1); }
   cGameSys gameSys;
   cGameSys* savedGameSys = nullptr;
   playerrig::PlayerWorld world;

@@ -3,7 +3,11 @@
 // keep margin, the idle posture rules, the pad lock and the co-op item wait.
 #include <gtest/gtest.h>
 
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
+#include "game/view/sNoxPad.h"
+#include "game/view/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace playerstatustest {
@@ -187,6 +191,19 @@ TEST_F(PlayerStatus, SmallOperations) {
   EXPECT_FALSE(p0().mScrAdj.mbSleep);
   p0().cancelHit();
   EXPECT_TRUE(p0().mState & 0x80000);
+  if (uCameraCtrl* camera = p0().getCameraCtrl()) {
+    p0().setCameraShake(2.5f, 0.75f, 3);
+    EXPECT_FLOAT_EQ(camera->mShakeStrength, 2.5f);
+    EXPECT_FLOAT_EQ(camera->mShakeTime, 0.75f);
+    EXPECT_EQ(camera->mShakeFlags, 3);
+  }
+  sNoxPad::get()->mInputKind = sNoxPad::kInputKeyboardMouse;
+  EXPECT_TRUE(players[0]->isKeyboardMouseInputNotAi());
+  EXPECT_FALSE(players[1]->isKeyboardMouseInputNotAi()) << "the computer partner";
+  EXPECT_TRUE(players[2]->isKeyboardMouseInputNotAi()) << "a remote player counts";
+  EXPECT_FALSE(players[2]->isKeyboardMouseInput());
+  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  EXPECT_FALSE(players[0]->isKeyboardMouseInputNotAi());
 }
 
 TEST_F(PlayerStatus, NetItemWaitCountsDownThenAnswersOnce) {
@@ -205,6 +222,37 @@ TEST_F(PlayerStatus, NetItemWaitCountsDownThenAnswersOnce) {
   p0().mNetWaitResult = 0;
   EXPECT_TRUE(p0().pollNetItemConfirm());
   EXPECT_EQ(p0().mItemGetResult, 1);
+}
+
+TEST_F(PlayerStatus, AttentionReachesTheEnemiesAroundForBothPartnersClamped) {
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  auto make = [&](const ZeVector3& pos) {
+    auto* e = static_cast<uEnemy*>(enemies->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+    EXPECT_NE(e, nullptr);
+    if (!e) return e;
+    e->mLifeMax = e->mLife = 100;
+    e->setState(cUnit::kStateActive);
+    e->mPos = pos;
+    return e;
+  };
+  uEnemy* nearBy = make(ZeVector3(500, 0, 0));
+  uEnemy* farOff = make(ZeVector3(1500, 0, 0));
+  ASSERT_TRUE(nearBy && farOff);
+  enemies->update();  // the new units join the live list
+  nearBy->mHate[0] = 95;
+  nearBy->mHate[1] = 3;
+  p0().mpPartner[1].clear();
+  p0().addEnemyAttention(20.0f, -5.0f);
+  EXPECT_EQ(nearBy->mHate[0], 95) << "no partner: nothing";
+  p0().mpPartner[1] = players[1];
+  p0().addEnemyAttention(20.9f, -5.0f);
+  EXPECT_EQ(nearBy->mHate[0], 100);
+  EXPECT_EQ(nearBy->mHate[1], 0);
+  EXPECT_EQ(farOff->mHate[0], 0) << "outside 1000";
+  p0().addEnemyAttention(-30.5f, 4.0f);
+  EXPECT_EQ(nearBy->mHate[0], 70) << "the integer part";
+  EXPECT_EQ(nearBy->mHate[1], 4);
 }
 
 }  // namespace playerstatustest
