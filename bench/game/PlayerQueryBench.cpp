@@ -73,7 +73,8 @@ inline bool refGrabbable(const RefPlayer& p) { return refUp(p) && p.equipId != 0
 inline bool refStoryDanger(const RefPlayer& p, const RefGame& g) {
   if (p.storyDangerOff) return false;
   if (g.progress >= 11600 && g.progress <= 11619) return true;
-  return ((p.kindId >> 8) & 0xffff) == 0 && (p.kindId & 0xff) == 0 && g.progress >= 11626 && g.progress <= 11634;
+  return ((p.kindId >> 8) & 0xffff) == 0 && (p.kindId & 0xff) == 0 && g.progress >= 11626 &&
+         g.progress <= 11634;
 }
 inline bool refDanger(const RefPlayer& p, const RefGame& g) {
   return (p.life > 1 && s32(p.life) * 4 <= s32(p.lifeMax)) || p.life == 1 || p.dangerByte || p.downByte ||
@@ -85,8 +86,9 @@ u32 refFrame(const RefPlayer* set, const RefGame& g) {
   u32 bits = 0;
   for (u32 i = 0; i < kPlayers; ++i) {
     const RefPlayer& p = set[i];
-    const u32 answers = u32(refDownOrDead(p)) | u32(refInactive(p, g)) << 1 | u32(refAbleToAct(p, set, g)) << 2 |
-                        u32(refGrabbable(p)) << 3 | u32(refDanger(p, g)) << 4;
+    const u32 answers = u32(refDownOrDead(p)) | u32(refInactive(p, g)) << 1 |
+                        u32(refAbleToAct(p, set, g)) << 2 | u32(refGrabbable(p)) << 3 |
+                        u32(refDanger(p, g)) << 4;
     bits |= answers << (i * kQueries);
   }
   return bits;
@@ -238,8 +240,8 @@ bool sidesAgree() {
         const u32 ours = check.frame();
         const u32 ref = check.refFrameStep();
         if (ours != ref) {
-          std::fprintf(stderr, "seed %u set %u event %d: queries answer %05x, the struct loop %05x\n", seed, s,
-                       int(event), ours, ref);
+          std::fprintf(stderr, "seed %u set %u event %d: queries answer %05x, the struct loop %05x\n", seed,
+                       s, int(event), ours, ref);
           return false;
         }
         const u32 ones = u32(__builtin_popcount(ours));
@@ -266,7 +268,8 @@ int main(int argc, char** argv) {
   }
   const int result = runBenchmarksWithRatios(
       {{"BM_PlayerQueries", "BM_StructQueries", 0.9,
-        "5 queries x 4 players (down or dead, inactive, able to act, grabbable, danger) vs a struct-of-fields loop"}},
+        "5 queries x 4 players (down or dead, inactive, able to act, grabbable, danger) vs a "
+        "struct-of-fields loop"}},
       {{"BM_PlayerQueries", "allocs_per_frame", 0, "heap allocations per frame of the queries"}});
   gWorld.reset();
   return result;
