@@ -102,9 +102,6 @@ public:
   s32 mAimType = 0;
   FirstPerson mFirstPerson;
   s32 mGroundPart = -1;
-  // The shake a player asks for: strength, time (seconds) and flags.
-  f32 mShakeStrength = 0.0f, mShakeTime = 0.0f;
-  u8 mShakeFlags = 0;
 
 private:
   struct CallbackEntry {

@@ -355,8 +355,6 @@ public:
     mVibrationOption = option;
     ++mVibrationRequests;
   }
-  // The camera controller's shake (strength, seconds, flags); nothing without one.
-  void setCameraShake(f32 strength, f32 time, u8 flags);
 
   // ---- Control.
   void setPadStop(bool on) { mbPadStop = on; }

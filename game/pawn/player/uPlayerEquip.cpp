@@ -415,14 +415,6 @@ void uPlayer::setScopeView(s32 on) {
   mbScopeExtra = 0;
 }
 
-void uPlayer::setCameraShake(f32 strength, f32 time, u8 flags) {
-  uCameraCtrl* camera = getCameraCtrl();
-  if (!camera) return;
-  camera->mShakeStrength = strength;
-  camera->mShakeTime = time;
-  camera->mShakeFlags = flags;
-}
-
 void uPlayer::resetScopeZoom() {
   uCameraCtrl* camera = getCameraCtrl();
   const cItem* hand = mItemManager.getSlot(cItemManager::kSelectEquip1);
