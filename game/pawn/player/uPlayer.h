@@ -1066,6 +1066,9 @@ public:
   }
   u8 mbCoatDropped = 0;  // the peer's character 3 lost its coat
   u32 mCoatDropCount = 0;
+  // Stops the player's voice stream (the voice work does it; counted here).
+  virtual void stopVoice() { ++mVoiceStopCount; }
+  u32 mVoiceStopCount = 0;
   // The blow commands of the damage handler: the aim reset, the cliff grasp
   // chance, then the request (uPlayerLife.cpp).
   void startDamageBlowS0();

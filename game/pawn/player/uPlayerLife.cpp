@@ -413,7 +413,9 @@ void uPlayer::dieInstantly() {
     setLife(mLifeMax);
     return;
   }
-  mState |= kStateLeaving | kStateKilled;
+  mState |= kStateLeaving;
+  stopVoice();
+  mState |= kStateKilled;
   mStatus |= kStatusDeadBit;
   setLife(0);
 }

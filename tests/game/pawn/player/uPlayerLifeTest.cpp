@@ -323,7 +323,9 @@ TEST_F(PlayerLife, InstantDeathAndTheReviveCheck) {
   EXPECT_FALSE(player->canBeRevived(player, nullptr));
 
   player->mDownTimer = 5.0f;
+  const u32 voiceStops = player->mVoiceStopCount;
   player->dieInstantly();
+  EXPECT_EQ(player->mVoiceStopCount, voiceStops + 1);
   EXPECT_EQ(player->mLife, 0);
   EXPECT_NE(player->mStatus & 0x2, 0u);
   EXPECT_EQ(player->mState & 0xC0000000u, 0xC0000000u);

@@ -12,9 +12,11 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/player/action/cPlActionDamage.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uChainEx.h"
@@ -399,6 +401,20 @@ TEST_F(PlayerDamage, BoatAirHidesTheWeaponAndAsksForTheBoatWaitOnce) {
   EXPECT_EQ(mPlayer->mBoatHolds, 0u);  // no ridden boat
   mPlayer->stepAction();
   EXPECT_EQ(mPlayer->mActionNo, 106);
+  // On a boat the object manager runs, the boat is held every frame; one it
+  // does not run is left alone.
+  uObjModel boat;
+  boat.setState(cUnit::kStateActive);
+  boat.mFlags |= cUnit::kFlagMove;
+  mPlayer->setParent(&boat, -1);
+  for (const bool managed : {false, true}) {
+    boat.mpWorkOwner = managed ? sObjModel::get() : nullptr;
+    run(154);
+    const u32 holds = mPlayer->mBoatHolds;
+    at(10.0f);
+    EXPECT_EQ(mPlayer->mBoatHolds, holds + (managed ? 1u : 0u));
+  }
+  mPlayer->setParent(nullptr, -1);
 }
 
 // The freeze with two opponents (other teams) and a team mate.
