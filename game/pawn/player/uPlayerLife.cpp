@@ -492,9 +492,9 @@ constexpr u32 kAttrMarked = 0x2;  // first attribute word: the hit shows its mar
 void uPlayer::noteVersusOwner(const DmgInfo& record) {
   cUnit* attacker = record.mpAttacker.get();
   uPawn* pawn = attacker && attacker->isAlive() ? attacker->castTo<uPawn>() : nullptr;
-  if (!pawn || !isVersusGame()) return;
+  if (!pawn) return;
   for (s32 kind : kVersusOwnerKind)
-    if (record.mHitParamId == kind) {
+    if (isVersusGame() && record.mHitParamId == kind) {
       mpVersusOwner = pawn;
       mVersusOwnerTimer = kVersusOwnerTime;
       break;

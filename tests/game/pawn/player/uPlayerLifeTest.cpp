@@ -613,6 +613,14 @@ TEST_F(PlayerVersusHit, AVersusHitIsTakenUnscaledClearsTheInvincibilityAndNamesT
   EXPECT_FLOAT_EQ(player->mVersusOwnerTimer, 1.0f);
   EXPECT_EQ(player->mpLastHitter.get(), attacker);
   EXPECT_EQ(player->mbNoScaling, 0);
+  // Outside versus the attacker is only the last one.
+  mode(cGameSys::kModeStory);
+  player->mpVersusOwner = nullptr;
+  player->mpLastHitter = nullptr;
+  hit(99, 0, 0, 0x1);
+  player->reactToHit();
+  EXPECT_EQ(player->mpVersusOwner.get(), nullptr);
+  EXPECT_EQ(player->mpLastHitter.get(), attacker);
   // Not a versus hit: the attack level is the hit's, at least 2 with a third member.
   struct Level {
     s32 third, id, priority, want;
