@@ -232,6 +232,21 @@ TEST_F(PlayerDamage, ReactionsPlayTheirMotionSoundEffectAndVibrationAndStoreVers
     }
   }
   mGameSys.mPlayMode = cGameSys::kModeStory;
+  // The sound by view: another player's entry, and a local player's in the second view.
+  struct View {
+    s32 control;
+    u8 second;
+    s32 sound;
+  };
+  for (const View v : {View{uPlayer::kControlComputer, 0, 501}, View{uPlayer::kControlPad, 1, 301}}) {
+    mPlayer->mControlKind = v.control;
+    mPlayer->mSecondPosition = v.second;
+    run(142)->end();
+    EXPECT_EQ(sound->mLastSe.mRequest, v.sound);
+    EXPECT_EQ(sound->mLastSe.mFlags, 1u);
+  }
+  mPlayer->mControlKind = uPlayer::kControlPad;
+  mPlayer->mSecondPosition = 0;
 }
 
 TEST_F(PlayerDamage, GetUpsAndTheSecondKnockDownLieOnlyInTheirFrameWindow) {
