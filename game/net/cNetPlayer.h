@@ -14,6 +14,7 @@ public:
   // The calls the player makes, counted until the sync messages land.
   void onUpdate() { ++mUpdateCount; }
   void onDeath() { ++mDeathCount; }
+  void onCoatDrop() { ++mCoatDropCount; }
   void clearSyncCounter() { mSyncCounter = 0; }
   void syncVehiclePeriodic() { ++mVehicleSyncCount; }
   void syncWalkParams() { ++mWalkSyncCount; }
@@ -24,7 +25,7 @@ public:
 
   cUnitHandle mpOwner;
   u32 mSyncCounter = 0;
-  u32 mUpdateCount = 0, mDeathCount = 0;
+  u32 mUpdateCount = 0, mDeathCount = 0, mCoatDropCount = 0;
   u32 mVehicleSyncCount = 0, mWalkSyncCount = 0, mWeaponSyncCount = 0;
   u32 mIdleSyncCount = 0, mTurnSyncCount = 0;
 };

@@ -101,6 +101,16 @@ public:
   void updateViewLayout() { ++mLayoutUpdateCount; }
   u32 mLayoutResetCount = 0;
   u32 mLayoutUpdateCount = 0;
+  // Pending camera assignments move into the views; a view turns toward a
+  // downed player. The cameras do the work; both are journaled.
+  void flushPendingCameras() { ++mFlushCount; }
+  void turnViewToward(s32 view, s32 playerNo) {
+    mTurnedView = view;
+    mTurnedToward = playerNo;
+    ++mTurnCount;
+  }
+  u32 mFlushCount = 0, mTurnCount = 0;
+  s32 mTurnedView = -1, mTurnedToward = -1;
 
   // Attributes that resetViewports gives the main view and the two screen
   // passes.

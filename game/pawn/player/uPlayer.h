@@ -808,7 +808,8 @@ public:
   static f32 getWeaponParam(u32 weaponId, u32 n);
 
   // Hooks of the player's later operations, each with its resting answer.
-  virtual void updateEscapeRate() {}
+  // The grab escape rate by the player's level (uPlayerLife.cpp).
+  virtual void updateEscapeRate();
   // On with a scoped weapon in hand: the camera's scope mode, the player
   // hidden in its own view and the overlay shown there; anything else closes it.
   virtual void setScopeView(s32 on);
@@ -820,12 +821,15 @@ public:
   // The idle posture asked for, overridden by the hurt, danger, down and dead rules.
   virtual void setWaitPosture(s32 posture);
   s32 getWaitPosture() const { return mIdlePosture; }
-  // Damage reception on or off; the reaction-only choice is the hit rules'.
-  virtual void setHitEnable(s32 on, s32 flag) { mbHitEnable = u8(on != 0); }
+  // Damage reception on or off (uPlayerLife.cpp): option bit 0x10 keeps it
+  // off, 0x20 on; off with reactionOnly leaves the nodes on with status bit
+  // 0x40000, so hits still arrive as reactions only.
+  virtual void setHitEnable(s32 on, s32 reactionOnly);
 
   u8 mbKeepPartner = 0;  // set by the use-on-partner handler for one request
   u8 mbActionStarted = 0;  // an action started this frame
   u8 mbHitEnable = 1;
+  f32 mEscapeRate = 0.0f;  // what grabbing enemies read
   // The aim turn and pitch factor that a reset of the action state zeroes.
   f32 mAimTurn = 0.0f, mAimPitch = 0.0f;
   // The feet's turn while aiming (-1, 0 still, 1) and whether a firearm is raised.
@@ -1236,6 +1240,8 @@ public:
   // The hit reaction of a frame with a recorded hit: the damage (multi-hit
   // table by level band), kill rules, then the death or damage action.
   s32 chooseDamageAction(const DmgInfo& record, s32 reaction, s32 points);
+  // The damage action of another player's hit; -1 for a vibration only.
+  s32 chooseVersusAction(const DmgInfo& record, bool newlyDown, u8 attackerTeam);
   virtual s32 getMultiHitBand() const;  // by the scene's player level: below 4, 4-6, 7 up
   s32 takeMultiHit(const DmgInfo& record, s32& reaction);
   // Whether the player counts as armoured (costumes 5 and 7 of character 0,
@@ -1250,6 +1256,37 @@ public:
   ZeVector3 mDamagePos{0, 0, 0}, mDamageDir{0, 0, 0};
   // Wait timer n (0-2) takes the value in versus play only.
   void setWaitTimer(s32 n, f32 value);
+  // Another player's hit in versus play (or with a third session member):
+  // the damage by the hit parameter's versus class and the attacker's team.
+  bool getVersusHitDamage(s32& points, u8& team);
+  // The versus class and team rule of each hit parameter (0-153); class 0,
+  // rule 0 (the hit's own damage, any team) until the parameter data give them.
+  struct VersusHitRule {
+    u8 mClass = 0;
+    u8 mTeamRule = 0;
+  };
+  static constexpr s32 kVersusHitRuleNum = 154;
+  static VersusHitRule sVersusHitRule[kVersusHitRuleNum];
+  // Deaths for a given reason: kind 1 with the damage record, 0 by the kind
+  // the scene stored; and from the control side once the player is dead.
+  void dieByHit(s32 kind, const DmgInfo* record);
+  void dieByControl(const void* context, s32 slot);
+  // Character 3 loses its coat (the coat word drops to 0; the character does the rest).
+  virtual void dropCoat() {
+    mCoatWord = 0;
+    ++mCoatDropCount;
+  }
+  u8 mbCoatDropped = 0;  // the peer's character 3 lost its coat
+  u32 mCoatDropCount = 0;
+  // Stops the player's voice stream (the voice work does it; counted here).
+  virtual void stopVoice() { ++mVoiceStopCount; }
+  u32 mVoiceStopCount = 0;
+  // The blow commands of the damage handler: the aim reset, the cliff grasp
+  // chance, then the request (uPlayerLife.cpp).
+  void startDamageBlowS0();
+  void startDamageBlowL0();
+  // The cliff grasp of a blow near a cliff edge; true when it took the blow.
+  virtual bool tryCliffGrasp() { return false; }
   // The boat the player rides is held still under it while a damage action
   // runs on board (the stage objects' boat does the work).
   virtual void holdRiddenBoat(uNoxModel* boat) {}
@@ -1258,6 +1295,9 @@ private:
   void markLifeChange(s32 old);
   void clampLifeTo(s32 n);
   void goDown(s32 old);
+  void noteVersusOwner(const DmgInfo& record);
+  void requestDamageAction(s32 no);
+  void turnViewToward();
   void stepDownTimer(f32 dt);
 };
 

@@ -16,6 +16,8 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/sNoxCamera.h"
+#include "game/net/cNetPlayer.h"
 
 namespace pllife {
 constexpr s32 kNoDownCharacter = 4;
@@ -63,16 +65,65 @@ void clearPlayerFlags(u32 bits) {
 void rankEvent(s32 slot, s32 kind) {
   if (aGame* game = aGame::get()) game->addRankEvent(slot, kind);
 }
+bool isCampaignPlay() { return playMode() == cGameSys::kModeStory; }
+// A co-op session with a third member plays by some of the versus rules.
+bool hasThirdMember() {
+  const cGameSys* gs = sInfoMan::env().mpGameSys;
+  return gs && gs->getMember(2) != 0;
+}
+void flushCameras() {
+  if (sNoxCamera* cameras = sNoxCamera::get()) cameras->flushPendingCameras();
+}
+void recordDeathKind(s32 slot) {
+  if (aGame* game = aGame::get()) game->recordPlayerDeath(slot);
+}
 }  // namespace pllife
 
 using namespace pllife;
 
 u32 uPlayer::getCharacterId() const { return (getKindId() >> 8) & 0xffff; }
 
+// Outside the campaign a player without a partner always has the middle time.
 f32 uPlayer::getDyingTime() const {
+  if (!isCampaignPlay() && !getPartner(1)) return kDyingTime[1];
   sInfoMan* info = sInfoMan::get();
   const s32 difficulty = info ? info->getLiveGameInfo().mProgress.mDifficulty : 1;
   return kDyingTime[difficulty >= 0 && difficulty < 4 ? difficulty : 1];
+}
+
+// ---- Escape rate and damage reception
+
+void uPlayer::updateEscapeRate() {
+  constexpr s32 kLevel[5] = {1, 3, 5, 7, 100};
+  constexpr f32 kRate[5] = {6.5f, 5.0f, 4.0f, 3.0f, 2.0f};
+  aGame* game = aGame::get();
+  const s32 level = game ? game->getPlayerLevel(mPlayerNo) : 0;
+  mEscapeRate = kRate[4];
+  for (s32 i = 0; i < 5; ++i)
+    if (level <= kLevel[i]) {
+      mEscapeRate = kRate[i];
+      break;
+    }
+}
+
+void uPlayer::setHitEnable(s32 on, s32 reactionOnly) {
+  constexpr u32 kPlFlagHitsOff = 0x10, kPlFlagHitsOn = 0x20;
+  constexpr u32 kAllNodes = ~0u;
+  bool enable = on != 0;
+  if (mPlFlag & kPlFlagHitsOff) enable = false;
+  if (mPlFlag & kPlFlagHitsOn) enable = true;
+  if (enable) {
+    mStatus &= ~kStatusReactionOnly;
+    mHit.enableAllDamageNodes(true, kAllNodes, 0);
+  } else if (reactionOnly && !(mPlFlag & kPlFlagHitsOff)) {
+    mStatus |= kStatusReactionOnly;
+    mHit.enableAllDamageNodes(true, kAllNodes, 0);
+  } else {
+    mStatus &= ~kStatusReactionOnly;
+    mHit.enableAllDamageNodes(false, kAllNodes, 0);
+  }
+  mbHitEnable = u8(enable);
+  mHit.setNodeValues(mHitPassMask[0], mHitPassMask[1]);
 }
 
 // ---- Damage and the setters
@@ -139,6 +190,7 @@ void uPlayer::onLifeChanged(s32 delta, s32 old) {
   if (old == 1 && mLife > 1) {  // up again
     updateEscapeRate();
     mbForcedWait = 1;
+    flushCameras();
     mCameraCountdown = 0.0f;
     return;
   }
@@ -169,15 +221,34 @@ void uPlayer::goDown(s32 old) {
   addPartnerEvaluation(-1);
   if (!versus && partner && (partner->mLife == 1 || partner->isDead())) mLife = 0;
   if ((mState & kStateLockedToObject) && !(mState & kStateFixedGun)) mLife = 0;
-  if (mLife == 1) mCameraCountdown = kDownCameraDelay;
+  if (mLife != 1) return;
+  turnViewToward();
+  mCameraCountdown = kDownCameraDelay;
+}
+
+// The partner's view (the own one without a partner) turns toward this
+// downed player, unless the partner is out of play.
+void uPlayer::turnViewToward() {
+  uPlayer* partner = getPartner(1);
+  if (partner && partner->isInactive()) return;
+  sNoxCamera* cameras = sNoxCamera::get();
+  if (!cameras) return;
+  const s32 view = cameras->getViewOfPlayer(partner ? partner->mPlayerNo : mPlayerNo);
+  if (view >= 0) cameras->turnViewToward(view, mPlayerNo);
 }
 
 s32 uPlayer::setLifeFromNet(s32 value) {
   const s32 old = mLife;
   mLife = s16(std::clamp(value, 0, s32(mLifeMax)));
   if (mLife == 0) return mLife;
-  if (old == 1 && mLife > 1) mCameraCountdown = 0.0f;
-  if (old > 1 && mLife == 1) mCameraCountdown = kDownCameraDelay;
+  if (old == 1 && mLife > 1) {
+    flushCameras();
+    mCameraCountdown = 0.0f;
+  }
+  if (old > 1 && mLife == 1) {
+    turnViewToward();
+    mCameraCountdown = kDownCameraDelay;
+  }
   return mLife;
 }
 
@@ -193,8 +264,13 @@ bool uPlayer::stepLife() {
   mpLastHitter = cUnitHandle();
   if (mainStatus() & kMainStop) return false;
   if (pllife::isDemoPlay()) setLife(mLifeMax);
+  // The peer's coat loss shows here.
+  if (isNetworkControlled() && getCharacterId() == 3 && mbCoatDropped && mCoatWord == 1) dropCoat();
   const f32 dt = getTimerStep();
-  if (mCameraCountdown > 0.0f) mCameraCountdown = std::max(mCameraCountdown - dt, 0.0f);
+  if (mCameraCountdown > 0.0f) {
+    mCameraCountdown = std::max(mCameraCountdown - dt, 0.0f);
+    if (mCameraCountdown == 0.0f) flushCameras();
+  }
   stepDownTimer(dt);
   if (mActionNo != kEventAction && mDownTimer <= 0.0f && !(mStatus & (kStatusHeld | kStatusNoTimeout)) && mLife == 1) {
     dieByTimeout();
@@ -214,7 +290,9 @@ bool uPlayer::stepLife() {
   }
   if (isNetworkControlled() || (mStatus & kStatusDeadBit) || (playerFlags() & sPlayer::kFlagRescue)) return false;
   const DmgInfo* record = mHit.getDmgInfo();
-  return record && record->Flag;
+  if (!record || !record->Flag) return false;
+  if (aGame* game = aGame::get()) game->noteDamageFromHit(this, record);
+  return true;
 }
 
 void uPlayer::stepDownTimer(f32 dt) {
@@ -259,6 +337,7 @@ s32 uPlayer::chooseDeathAction(const DmgInfo* record) {
   if (isNetworkControlled()) return -1;
   rankEvent(mPlayerNo, kRankDeath);
   addPartnerEvaluation(-10);
+  if (mpNetPlayer) mpNetPlayer->onDeath();
   const u32 a1 = record ? record->Attribute1 : 0, a2 = record ? record->Attribute2 : 0;
   const u32 a3 = record ? record->Attribute3 : 0;
   s32 no = 157;
@@ -293,6 +372,7 @@ void uPlayer::dieByTimeout() {
   if (isNetworkControlled()) return;
   rankEvent(mPlayerNo, kRankDeath);
   addPartnerEvaluation(-10);
+  if (mpNetPlayer) mpNetPlayer->onDeath();
   s32 no = 157;
   if (mState & kStateRidingBoat)
     no = 160;
@@ -303,6 +383,22 @@ void uPlayer::dieByTimeout() {
   else if (mStatus & kStatusLying)
     no = 167;
   requestAction(no, 0, nullptr, -1, 0);
+  recordDeathKind(mPlayerNo);
+}
+
+void uPlayer::dieByHit(s32 kind, const DmgInfo* record) {
+  aGame* game = aGame::get();
+  if (game && kind == 1) game->recordPlayerDeathByHit(this, record);
+  if (game && kind == 0) game->recordPlayerDeath(mPlayerNo);
+  chooseDeathAction(record);
+}
+
+void uPlayer::dieByControl(const void*, s32) {
+  if (cPadEx* pad = getPlIntel()) pad->resetAim(this);
+  requestAction(157, 0, nullptr, -1, 0);
+  addPartnerEvaluation(-10);
+  rankEvent(mPlayerNo, kRankDeath);
+  recordDeathKind(mPlayerNo);
 }
 
 void uPlayer::dieInstantly() {
@@ -317,7 +413,9 @@ void uPlayer::dieInstantly() {
     setLife(mLifeMax);
     return;
   }
-  mState |= kStateLeaving | kStateKilled;
+  mState |= kStateLeaving;
+  stopVoice();
+  mState |= kStateKilled;
   mStatus |= kStatusDeadBit;
   setLife(0);
 }
@@ -375,26 +473,111 @@ bool uPlayer::isArmoured() const {
   return (chara == 0 && (costume == 5 || costume == 7)) || (chara == 3 && mCoatWord == 1);
 }
 
+uPlayer::VersusHitRule uPlayer::sVersusHitRule[uPlayer::kVersusHitRuleNum];
+
+namespace pllife {
+// Kind words of the attacks that make their attacker the versus owner.
+constexpr s32 kVersusOwnerKind[10] = {99, 104, 109, 114, 119, 124, 127, 130, 65586, 65589};
+constexpr f32 kVersusOwnerTime = 1.0f;
+constexpr s32 kAttackLevelFloor = 2;
+constexpr u32 kStateReactionOnly = 0x40000, kStateFrozen = 0x20000;
+// Versus damage by class: 1-5 fixed; 6 by the distance to the hit.
+constexpr s32 kVersusClassDamage[6] = {0, 150, 100, 35, 300, 450};
+constexpr f32 kVersusNearLimit[4] = {150.0f, 600.0f, 900.0f, 10000.0f};
+constexpr s32 kVersusNearDamage[5] = {700, 300, 100, 70, 70};
+constexpr s32 kVersusDamageCap = 30000;
+constexpr u32 kAttrMarked = 0x2;  // first attribute word: the hit shows its mark
+}  // namespace pllife
+
+void uPlayer::noteVersusOwner(const DmgInfo& record) {
+  cUnit* attacker = record.mpAttacker.get();
+  uPawn* pawn = attacker && attacker->isAlive() ? attacker->castTo<uPawn>() : nullptr;
+  if (!pawn) return;
+  for (s32 kind : kVersusOwnerKind)
+    if (isVersusGame() && record.mHitParamId == kind) {
+      mpVersusOwner = pawn;
+      mVersusOwnerTimer = kVersusOwnerTime;
+      break;
+    }
+  uCoord* root = cHit::getAttackerRoot(&record);
+  mpLastHitter = root ? root->castTo<uPawn>() : nullptr;
+}
+
+bool uPlayer::getVersusHitDamage(s32& points, u8& team) {
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (!record || !record->Flag) return false;
+  const bool versus = isVersusGame(), third = hasThirdMember();
+  if (versus) {
+    if (aGame* game = aGame::get()) game->noteDamageFromHit(this, record);
+  } else if (!third) {
+    return false;
+  }
+  uCoord* root = cHit::getAttackerRoot(record);
+  const uPlayer* attacker = root && root->isAlive() ? root->castTo<uPlayer>() : nullptr;
+  if (!attacker) return false;
+  team = attacker->mTeamNo;
+  const s32 id = record->mHitParamId;
+  if (id < 0 || id >= kVersusHitRuleNum) return false;  // the table half (second word) is 0 too
+  const VersusHitRule rule = sVersusHitRule[id];
+  points = record->DmgPoint;
+  if (versus) {
+    if (rule.mClass == 6) {
+      const f32 d = (record->DmgPos - mPos).length();
+      s32 band = 0;
+      while (band < 4 && d >= kVersusNearLimit[band]) ++band;
+      points = kVersusNearDamage[band];
+    } else if (rule.mClass >= 1 && rule.mClass <= 5) {
+      points = kVersusClassDamage[rule.mClass];
+    }
+    if (!(record->Attribute1 & kAttrMarked) && rule.mClass != 6)
+      points = std::min(s32(s64(points) * 3 / 2), kVersusDamageCap);
+  }
+  if (third) {
+    if (rule.mTeamRule == 1) {
+      if (mStatus & kStatusReactionOnly) points = 0;
+    } else if (team == mTeamNo) {
+      points = 0;
+    }
+  }
+  return true;
+}
+
 void uPlayer::reactToHit() {
   DmgInfo* record = mHit.getDmgInfo();
   if (!record || !record->Flag) return;
   const s32 lifeBefore = mLife;
-  mMutekiLevel = record->mWord[1] > 0 ? record->mWord[1] : 0;
+  const bool versus = isVersusGame();
+  s32 level = std::max(record->mPriority, 0);
+  if ((versus || hasThirdMember()) && (u32(record->mHitParamId) >> 16) == 0) level = std::max(level, kAttackLevelFloor);
+  mMutekiLevel = level;
+  mSubCueTime = 0.0f;
+  noteVersusOwner(*record);
+  s32 vsPoints = 0;
+  u8 vsTeam = 0;
+  const bool vs = getVersusHitDamage(vsPoints, vsTeam);
+  if (vs && isVersusOrScoreAttack()) mbNoScaling = 1;
   const s32 blow = (record->Attribute2 & 0x80) ? 1 : (record->Attribute2 & 0x100) ? 2 : 0;
   s32 reaction = 0;
   s32 scaled = 0;
   if (!(record->Attribute2 & 0x1)) {
     if ((record->Attribute2 & 0x400) && mLife != 1) {
-      scaled = std::min(takeMultiHit(*record, reaction), kDamageMax);
+      scaled = takeMultiHit(*record, reaction);
+      if (vs) scaled = vsPoints;
     } else {
-      scaled = std::min(record->DmgPoint, kDamageMax);
-      if (mLife > 2 && (record->Attribute2 & 0x1000000)) mbKeepUp = 1;
+      scaled = vs ? vsPoints : record->DmgPoint;
+      const bool ownTeamRule = !versus || !vs || vsTeam == mTeamNo;
+      if (mLife > 2 && (record->Attribute2 & 0x1000000) && ownTeamRule) mbKeepUp = 1;
     }
-    applyDamage(scaled, blow, record->MutekiTimer, 1);
+    applyDamage(std::min(scaled, kDamageMax), blow, record->MutekiTimer, 1);
+    scaled = std::min(scaled, kDamageMax);
     mbKeepUp = 0;
   }
   mbNoScaling = 0;
   if (record->Attribute1 & 0x2) mStatus |= 0x2000;
+  if (getCharacterId() == 3 && mCoatWord == 1 && record->NodeNo == 0) {
+    dropCoat();
+    if (mpNetPlayer) mpNetPlayer->onCoatDrop();
+  }
   mDamagePos = record->DmgPos;
   mDamageDir = record->DmgVec;
   if (!pllife::isDemoPlay()) {
@@ -407,18 +590,92 @@ void uPlayer::reactToHit() {
     mLife = mLifeMax;
   }
   if ((record->Attribute2 & 0x20) && mLife == 1 && lifeBefore != 1) mLife = std::min<s16>(2, mLifeMax);
+  if (vs) {
+    if (versus) {
+      mMutekiTimer = 0.0f;
+      mMutekiLevel = 0;
+    }
+    // Reaction-only hits of another player never finish the player off.
+    if ((mStatus & kStatusReactionOnly) && !(versus && (mState & kStateReactionOnly))) {
+      if (lifeBefore > 0 && mLife <= 0)
+        mLife = std::min<s16>(1, mLifeMax);
+      else if (mLife == 1 && lifeBefore != 1)
+        mLife = std::min<s16>(reaction == 2 ? 2 : 3, mLifeMax);
+    }
+  }
   if (mState & kStateCliff) {
     requestAction(kActDieFallCliff, 0, nullptr, -1, 0);
     return;
   }
   if (isDead()) {
     chooseDeathAction(record);
+    if (aGame* game = aGame::get()) game->recordPlayerDeathByHit(this, record);
     return;
   }
   if (record->Attribute2 & 0x10) mStatus |= 0x8000;
-  const s32 no = chooseDamageAction(*record, reaction, scaled);
-  if (no < 0) return;
-  requestAction(no, 0, nullptr, -1, 0);
+  const bool newlyDown = mLife == 1 && lifeBefore != 1;
+  const s32 no = vs ? chooseVersusAction(*record, newlyDown, vsTeam) : chooseDamageAction(*record, reaction, scaled);
+  if (no >= 0) requestDamageAction(no);
+}
+
+// The riding rules, then the small and large blows through their commands.
+void uPlayer::requestDamageAction(s32 no) {
+  if (mState & kStateRidingBoat) no = 154;
+  const bool blowS = no >= 134 && no <= 136, blowL = no == 137 || no == 138;
+  if ((blowS || blowL) && (mState & kStateOnFire)) no = 133;
+  if (no == 134)
+    startDamageBlowS0();
+  else if (no == 137)
+    startDamageBlowL0();
+  else
+    requestAction(no, 0, nullptr, -1, 0);
+}
+
+void uPlayer::startDamageBlowS0() {
+  if (cPadEx* pad = getPlIntel()) pad->resetAim(this);
+  if (tryCliffGrasp()) return;
+  requestAction(134, 0, nullptr, -1, 0);
+}
+
+void uPlayer::startDamageBlowL0() {
+  if (cPadEx* pad = getPlIntel()) pad->resetAim(this);
+  if (tryCliffGrasp()) return;
+  requestAction(137, 0, nullptr, -1, 0);
+}
+
+// Another player's hit. While a wait timer of the damage actions runs, a
+// further hit of its kind only shakes the pad.
+s32 uPlayer::chooseVersusAction(const DmgInfo& record, bool newlyDown, u8 attackerTeam) {
+  const u32 a1 = record.Attribute1, a2 = record.Attribute2;
+  const bool versus = isVersusGame();
+  const bool frozen = (mState & kStateFrozen) != 0;
+  auto vibrate = [this] {
+    requestVibration(kVibrationHit, 0);
+    return -1;
+  };
+  if ((mStatus & kStatusReactionOnly) && !(versus && (mState & kStateReactionOnly))) return vibrate();
+  if (isWaitTimerRunning(0) && !newlyDown && !frozen && !(a2 & (0x1 | 0x8000000))) return vibrate();
+  if (isWaitTimerRunning(1) && (a2 & 0x1) && !newlyDown) return vibrate();
+  if (isWaitTimerRunning(2) && (a2 & 0x8000000) && !(a2 & 0x1) && !newlyDown) return vibrate();
+  if (mSkarnLevel > 0 && (a2 & 0x1)) return vibrate();
+  if (a2 & 0x1) return 153;
+  if (a2 & 0x2) {
+    if (a1 & 0xc0) return 134;
+    if ((a2 & 0x100000) && !newlyDown) return vibrate();
+    return 133;
+  }
+  if (a1 & 0xc0) {
+    if (a2 & 0x800) return newlyDown || frozen ? 133 : vibrate();
+    if (!(a2 & 0x9008000)) return (a1 & 0x80) ? 134 : 137;
+  }
+  if (a2 & 0x1000000) return 142;
+  if ((a2 & 0x2000000) && !isArmoured()) return 144;
+  if (a2 & 0x4000000) return 145;
+  if (a2 & 0x8000) return 148;
+  if (a2 & 0x400000) return 156;
+  if (a2 & 0x8000000) return versus && attackerTeam != mTeamNo ? 147 : 146;
+  if (newlyDown || frozen) return 133;
+  return vibrate();
 }
 
 // The damage action of a hit outside the versus rules; -1 for none (a
@@ -454,8 +711,8 @@ s32 uPlayer::chooseDamageAction(const DmgInfo& record, s32 reaction, s32 points)
   if (a2 & 0x400000) return 156;
   if (!(a1 & 0x100)) {
     if (!(mState & kStateOnFire)) {
-      if (a1 & 0x80) return 134;
-      if (a1 & 0x40) return 137;
+      if (a1 & 0x80) return (a3 & 0x8) ? 136 : (a3 & 0x4) ? 135 : 134;
+      if (a1 & 0x40) return (a3 & 0x4) ? 138 : 137;
     } else if (a1 & 0xc0) {
       return 133;
     }

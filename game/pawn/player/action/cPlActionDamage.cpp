@@ -223,6 +223,12 @@ void cPlActDamageBase::move() {
 
 void cPlActDamageBase::moveOwn(uPlayer* player) { movePlain(player); }
 
+void cPlActDamageBase::doneAtMotionEnd(uPlayer* player, u8 next) {
+  if (!isMotionEnd(player)) return;
+  player->mStatus |= kStatusDone;
+  setPhase(next);
+}
+
 void cPlActDamageBase::playReaction(uPlayer* player, u32 motion, bool opt1, u32 attr) {
   if (opt1)
     player->playLayerMotionOpt1(0, motion, kBlend, 0.0f, 1.0f, attr);
@@ -252,10 +258,7 @@ void cPlActDamageBase::movePlain(uPlayer* player) {
       player->mStatus &= ~kStatusLying;
     }
   }
-  if (isMotionEnd(player)) {
-    player->mStatus |= kStatusDone;
-    setPhase(2);
-  }
+  doneAtMotionEnd(player, 2);
 }
 
 // The hit mark: above the player, or where the hit landed.
@@ -380,10 +383,7 @@ void cPlAction_pl_act_damage_blow_l::moveOwn(uPlayer* player) {
   } else {
     player->mStatus &= ~kStatusLying;
   }
-  if (isMotionEnd(player)) {
-    player->mStatus |= kStatusDone;
-    setPhase(2);
-  }
+  doneAtMotionEnd(player, 2);
 }
 
 void cPlAction_pl_act_damage_blow_l::end() {
@@ -617,9 +617,7 @@ void cPlAction_pl_act_damage_ice_vs::moveOwn(uPlayer* player) {
       break;
     }
     case 3:
-      if (!isMotionEnd(player)) break;
-      player->mStatus |= kStatusDone;
-      setPhase(4);
+      doneAtMotionEnd(player, 4);
       break;
     default:
       break;

@@ -78,6 +78,8 @@ protected:
   virtual void moveOwn(uPlayer* player);
   virtual u32 chooseMotion(uPlayer* player) { return u32(row().mMotion); }
   void movePlain(uPlayer* player);
+  // The done bit and the next phase once layer 0's motion has ended.
+  void doneAtMotionEnd(uPlayer* player, u8 next);
   static void playReaction(uPlayer* player, u32 motion, bool opt1, u32 attr);
   static void markHitAbove(uPlayer* player);
   static void markHitAt(uPlayer* player);

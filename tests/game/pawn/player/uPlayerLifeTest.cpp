@@ -4,12 +4,15 @@
 
 #include <vector>
 
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/net/cNetPlayer.h"
 #include "game/pawn/player/cPadEx.h"
+#include "game/view/sNoxCamera.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace playerlifetest {
@@ -17,6 +20,10 @@ namespace playerlifetest {
 // A character-4 player (no down state).
 class tPlayerNoDown : public playerrig::tPlayer {
   ZE_DTI_DECLARE(tPlayerNoDown)
+};
+// A character-3 player (the coat).
+class tPlayerCoat : public playerrig::tPlayer {
+  ZE_DTI_DECLARE(tPlayerCoat)
 };
 
 struct PlayerLife : ::testing::Test {
@@ -317,7 +324,9 @@ TEST_F(PlayerLife, InstantDeathAndTheReviveCheck) {
   EXPECT_FALSE(player->canBeRevived(player, nullptr));
 
   player->mDownTimer = 5.0f;
+  const u32 voiceStops = player->mVoiceStopCount;
   player->dieInstantly();
+  EXPECT_EQ(player->mVoiceStopCount, voiceStops + 1);
   EXPECT_EQ(player->mLife, 0);
   EXPECT_NE(player->mStatus & 0x2, 0u);
   EXPECT_EQ(player->mState & 0xC0000000u, 0xC0000000u);
@@ -441,7 +450,331 @@ TEST_F(PlayerLife, KillBitsEndThePlayerAndAHitThatMayNotDownLeavesTwo) {
   EXPECT_TRUE(player->mDamagePos == ZeVector3(1, 2, 3));
 }
 
+TEST_F(PlayerLife, SmallAndLargeBlowsTakeTheirVariantsFromTheThirdWord) {
+  struct Case {
+    u32 a1, a3;
+    s32 want;
+  };
+  const Case cases[] = {{0x80, 0x4, 135}, {0x80, 0x8, 136}, {0x80, 0xc, 136}, {0x40, 0x4, 138}, {0x40, 0x8, 137}};
+  DmgInfo record;
+  for (const Case& c : cases) {
+    player->mState = 0;
+    record.Attribute1 = c.a1;
+    record.Attribute3 = c.a3;
+    EXPECT_EQ(player->chooseDamageAction(record, 0, 0), c.want) << std::hex << c.a1 << " " << c.a3;
+  }
+}
+
+// Another player's hits: the versus damage, the branch and what the reaction does with them.
+struct PlayerVersusHit : PlayerLife {
+  void SetUp() override {
+    PlayerLife::SetUp();
+    attacker = world.create(1, uPlayer::kControlPad);
+    ASSERT_NE(attacker, nullptr);
+    attacker->mTeamNo = 1;
+    player->mTeamNo = 0;
+    record = player->mHit.getDmgInfo();
+    ASSERT_NE(record, nullptr);
+    for (uPlayer::VersusHitRule& rule : uPlayer::sVersusHitRule) rule = {};
+  }
+  void TearDown() override {
+    for (uPlayer::VersusHitRule& rule : uPlayer::sVersusHitRule) rule = {};
+    PlayerLife::TearDown();
+  }
+  void hit(s32 id, s32 points, u32 a1 = 0, u32 a2 = 0) {
+    record->Flag = true;
+    record->setAttacker(attacker);
+    record->mHitParamId = id;
+    record->DmgPoint = points;
+    record->Attribute1 = a1;
+    record->Attribute2 = a2;
+    record->Attribute3 = 0;
+  }
+  playerrig::tPlayer* attacker = nullptr;
+  DmgInfo* record = nullptr;
+};
+
+TEST_F(PlayerVersusHit, DamageByTheHitsClassTheDistanceTheMarkAndTheTeams) {
+  struct Case {
+    s32 mode;
+    s32 third;  // session member 2
+    u8 cls, teamRule;
+    s32 points;
+    f32 distance;
+    u32 a1;
+    u8 team;  // the attacker's
+    u32 status;
+    bool answers;
+    s32 want;
+  };
+  const Case cases[] = {
+      {cGameSys::kModeVersus, 0, 0, 0, 100, 0, 0, 1, 0, true, 150},        // own damage x 3/2
+      {cGameSys::kModeVersus, 0, 2, 0, 999, 0, 0, 1, 0, true, 150},        // class 2: 100 x 3/2
+      {cGameSys::kModeVersus, 0, 2, 0, 999, 0, 0x2, 1, 0, true, 100},      // a marked hit: no 3/2
+      {cGameSys::kModeVersus, 0, 5, 0, 1, 0, 0, 1, 0, true, 675},
+      {cGameSys::kModeVersus, 0, 6, 0, 1, 149.0f, 0, 1, 0, true, 700},     // near: no 3/2 for class 6
+      {cGameSys::kModeVersus, 0, 6, 0, 1, 150.0f, 0, 1, 0, true, 300},
+      {cGameSys::kModeVersus, 0, 6, 0, 1, 899.0f, 0, 1, 0, true, 100},
+      {cGameSys::kModeVersus, 0, 6, 0, 1, 20000.0f, 0, 1, 0, true, 70},
+      {cGameSys::kModeVersus, 0, 0, 0, 25000, 0, 0, 1, 0, true, 30000},    // capped
+      {cGameSys::kModeStory, 0, 2, 0, 40, 0, 0, 1, 0, false, 0},           // no third member: not a versus hit
+      {cGameSys::kModeStory, 1, 2, 0, 40, 0, 0, 1, 0, true, 40},           // the hit's own damage
+      {cGameSys::kModeStory, 1, 0, 0, 40, 0, 0, 0, 0, true, 0},            // the own team
+      {cGameSys::kModeStory, 1, 0, 1, 40, 0, 0, 0, 0, true, 40},           // team rule 1: teams may hurt
+      {cGameSys::kModeStory, 1, 0, 1, 40, 0, 0, 1, 0x40000, true, 0},      // ... but not reaction-only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    mode(c.mode);
+    gameSys.mSessionWord[2] = c.third;
+    uPlayer::sVersusHitRule[7] = {c.cls, c.teamRule};
+    attacker->mTeamNo = c.team;
+    player->mStatus = c.status;
+    player->mPos = ZeVector3(0, 0, 0);
+    hit(7, c.points, c.a1);
+    record->DmgPos = ZeVector3(c.distance, 0, 0);
+    s32 points = -1;
+    u8 team = 9;
+    ASSERT_EQ(player->getVersusHitDamage(points, team), c.answers);
+    if (!c.answers) continue;
+    EXPECT_EQ(points, c.want);
+    EXPECT_EQ(team, c.team);
+  }
+  // Outside the table, no attacking player, no hit: no versus hit.
+  mode(cGameSys::kModeVersus);
+  s32 points = 0;
+  u8 team = 0;
+  hit(154, 10);
+  EXPECT_FALSE(player->getVersusHitDamage(points, team));
+  hit(7, 10);
+  record->setAttacker(nullptr);
+  EXPECT_FALSE(player->getVersusHitDamage(points, team));
+  hit(7, 10);
+  record->Flag = false;
+  EXPECT_FALSE(player->getVersusHitDamage(points, team));
+}
+
+TEST_F(PlayerVersusHit, TheVersusBranchAsATable) {
+  struct Case {
+    u32 a1, a2, state, status;
+    s32 waitTimer;  // -1 none
+    bool newlyDown;
+    u8 attackerTeam;
+    s32 want;  // -1 a vibration only
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0x40000, -1, false, 1, -1},            // reaction-only
+      {0, 0, 0x40000, 0x40000, -1, true, 1, 133},      // ... not in versus with state 0x40000
+      {0x80, 0, 0, 0, 0, false, 1, -1},                // wait timer 0
+      {0x80, 0, 0, 0, 0, true, 1, 134},                // ... not for a newly downed player
+      {0, 0x1, 0, 0, 1, false, 1, -1},                 // guard with timer 1
+      {0, 0x1, 0, 0, -1, false, 1, 153},
+      {0, 0x8000000, 0, 0, 2, false, 1, -1},           // freezing with timer 2
+      {0, 0x8000000, 0, 0, -1, false, 1, 147},         // another team: the versus freeze
+      {0, 0x8000000, 0, 0, -1, false, 0, 146},
+      {0xc0, 0x2, 0, 0, -1, false, 1, 134},
+      {0, 0x2, 0, 0, -1, false, 1, 133},
+      {0, 0x100002, 0, 0, -1, false, 1, -1},
+      {0, 0x100002, 0, 0, -1, true, 1, 133},
+      {0x40, 0, 0, 0, -1, false, 1, 137},
+      {0x80, 0x800, 0, 0, -1, false, 1, -1},
+      {0x80, 0x800, 0x20000, 0, -1, false, 1, 133},    // frozen
+      {0x80, 0x8000, 0, 0, -1, false, 1, 148},         // 0x9008000 keeps the blows off
+      {0, 0x1000000, 0, 0, -1, false, 1, 142},         {0, 0x2000000, 0, 0, -1, false, 1, 144},
+      {0, 0x4000000, 0, 0, -1, false, 1, 145},         {0, 0x400000, 0, 0, -1, false, 1, 156},
+      {0, 0, 0, 0, -1, false, 1, -1},                  {0, 0, 0, 0, -1, true, 1, 133},
+  };
+  mode(cGameSys::kModeVersus);
+  DmgInfo r;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    r.Attribute1 = c.a1;
+    r.Attribute2 = c.a2;
+    player->mState = c.state;
+    player->mStatus = c.status;
+    for (s32 n = 0; n < 3; ++n) player->mWaitTimer[n] = n == c.waitTimer ? 1.0f : 0.0f;
+    const u32 vibrations = player->mVibrationRequests;
+    EXPECT_EQ(player->chooseVersusAction(r, c.newlyDown, c.attackerTeam), c.want);
+    EXPECT_EQ(player->mVibrationRequests, vibrations + (c.want < 0 ? 1u : 0u));
+  }
+}
+
+TEST_F(PlayerVersusHit, AVersusHitIsTakenUnscaledClearsTheInvincibilityAndNamesTheOwner) {
+  mode(cGameSys::kModeVersus);
+  player->mLife = 1000;
+  player->mMutekiTimer = 0.0f;
+  hit(99, 100);  // one of the owner kinds, class 0: 150
+  record->MutekiTimer = 2.0f;
+  record->mPriority = 1;
+  player->reactToHit();
+  EXPECT_EQ(player->mLife, 850);  // not the versus share of 70 percent
+  EXPECT_EQ(player->mMutekiTimer, 0.0f);
+  EXPECT_EQ(player->mMutekiLevel, 0);
+  EXPECT_EQ(player->mpVersusOwner.get(), attacker);
+  EXPECT_FLOAT_EQ(player->mVersusOwnerTimer, 1.0f);
+  EXPECT_EQ(player->mpLastHitter.get(), attacker);
+  EXPECT_EQ(player->mbNoScaling, 0);
+  // Outside versus the attacker is only the last one.
+  mode(cGameSys::kModeStory);
+  player->mpVersusOwner = nullptr;
+  player->mpLastHitter = nullptr;
+  hit(99, 0, 0, 0x1);
+  player->reactToHit();
+  EXPECT_EQ(player->mpVersusOwner.get(), nullptr);
+  EXPECT_EQ(player->mpLastHitter.get(), attacker);
+  // Not a versus hit: the attack level is the hit's, at least 2 with a third member.
+  struct Level {
+    s32 third, id, priority, want;
+  };
+  mode(cGameSys::kModeStory);
+  for (const Level l : {Level{0, 5, 1, 1}, Level{1, 0x10005, 1, 1}}) {
+    gameSys.mSessionWord[2] = l.third;
+    hit(l.id, 0, 0, 0x1);
+    record->setAttacker(nullptr);
+    record->mPriority = l.priority;
+    player->reactToHit();
+    EXPECT_EQ(player->mMutekiLevel, l.want) << l.third;
+  }
+  gameSys.mSessionWord[2] = 1;
+  hit(5, 0, 0, 0x1);
+  record->setAttacker(nullptr);
+  record->mPriority = 1;
+  player->reactToHit();
+  EXPECT_EQ(player->mMutekiLevel, 2);
+  gameSys.mSessionWord[2] = 0;
+}
+
+TEST_F(PlayerLife, CharacterThreeLosesItsCoatToAHitOnItsFirstNodeAndFromThePeer) {
+  auto* coat = world.create<tPlayerCoat>(2, uPlayer::kControlPad);
+  ASSERT_NE(coat, nullptr);
+  DmgInfo* record = coat->mHit.getDmgInfo();
+  for (const u8 node : {u8(1), u8(0)}) {
+    coat->mCoatWord = 1;
+    record->Flag = true;
+    record->NodeNo = node;
+    record->Attribute2 = 0x1;
+    coat->reactToHit();
+    EXPECT_EQ(coat->mCoatWord, node == 0 ? 0 : 1);
+  }
+  EXPECT_EQ(coat->mpNetPlayer->mCoatDropCount, 1u);
+  // The peer's player shows the peer's coat loss.
+  coat->mControlKind = uPlayer::kControlNetwork;
+  coat->mCoatWord = 1;
+  coat->mbCoatDropped = 1;
+  record->Flag = false;
+  coat->stepLife();
+  EXPECT_EQ(coat->mCoatWord, 0);
+  EXPECT_EQ(coat->mCoatDropCount, 2u);
+}
+
+TEST_F(PlayerLife, TheCamerasFlushWhenThePlayerGetsUpAndTurnTowardItWhenItGoesDown) {
+  sNoxCamera* cameras = sNoxCamera::get();
+  ASSERT_NE(cameras, nullptr);
+  playerrig::tPlayer* partner = world.create(1, uPlayer::kControlComputer);
+  ASSERT_NE(partner, nullptr);
+  struct Case {
+    bool withPartner, partnerInactive;
+    s32 view;  // -1 no turn
+  };
+  for (const Case c : {Case{false, false, 0}, Case{true, false, 1}, Case{true, true, -1}}) {
+    SCOPED_TRACE(c.view);
+    player->mpPartner[1] = c.withPartner ? partner : nullptr;
+    partner->mbInactive = c.partnerInactive;
+    partner->mLife = 1000;
+    const u32 turns = cameras->mTurnCount;
+    goDown();
+    EXPECT_EQ(cameras->mTurnCount, turns + (c.view >= 0 ? 1u : 0u));
+    if (c.view >= 0) {
+      EXPECT_EQ(cameras->mTurnedView, c.view);
+      EXPECT_EQ(cameras->mTurnedToward, 0);
+    }
+    EXPECT_FLOAT_EQ(player->mCameraCountdown, 1.0f);
+    // The countdown runs out: the pending cameras go into the views.
+    const u32 flushes = cameras->mFlushCount;
+    player->stepLife();
+    EXPECT_EQ(cameras->mFlushCount, flushes);
+    player->stepLife();
+    EXPECT_EQ(cameras->mFlushCount, flushes + 1);
+    player->addLife(100);
+    EXPECT_EQ(cameras->mFlushCount, flushes + 2);
+  }
+  // The peer's life does the same.
+  player->mpPartner[1] = nullptr;
+  const u32 turns = cameras->mTurnCount, flushes = cameras->mFlushCount;
+  player->setLifeFromNet(1);
+  EXPECT_EQ(cameras->mTurnCount, turns + 1);
+  player->setLifeFromNet(300);
+  EXPECT_EQ(cameras->mFlushCount, flushes + 1);
+}
+
+TEST_F(PlayerLife, DeathsTellTheSyncRecordAndTheSceneRecordsThemOnce) {
+  auto* game = new aGame;
+  const u32 deaths = player->mpNetPlayer->mDeathCount;
+  player->chooseDeathAction(nullptr);
+  EXPECT_EQ(player->mpNetPlayer->mDeathCount, deaths + 1);
+  player->mLife = 1;
+  player->dieByTimeout();
+  EXPECT_EQ(player->mpNetPlayer->mDeathCount, deaths + 2);
+  // The control side's death: the common death, with the partner's evaluation.
+  player->mLife = 0;
+  player->dieByControl(nullptr, 0);
+  player->stepAction();
+  EXPECT_EQ(player->mActionNo, 157);
+  player->dieByHit(0, nullptr);
+  EXPECT_EQ(player->mpNetPlayer->mDeathCount, deaths + 3);
+  delete game;
+}
+
+TEST_F(PlayerLife, DamageReceptionFollowsTheOptionBitsAndTheReactionOnlyMode) {
+  struct Case {
+    s32 on, reactionOnly;
+    u32 plFlag;
+    bool nodes, reactionBit;
+  };
+  const Case cases[] = {
+      {1, 0, 0, true, false},     {0, 1, 0, true, true},     {0, 0, 0, false, false},
+      {0, 1, 0x10, false, false}, {1, 0, 0x10, false, false}, {0, 0, 0x20, true, false},
+      {0, 1, 0x30, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    player->mPlFlag = c.plFlag;
+    player->mStatus = c.reactionBit ? 0 : 0x40000;
+    player->setHitEnable(c.on, c.reactionOnly);
+    EXPECT_EQ(player->mHit.anyDamageNodeEnabled(), c.nodes);
+    EXPECT_EQ((player->mStatus & 0x40000) != 0, c.reactionBit);
+  }
+  player->mPlFlag = 0;
+}
+
+TEST_F(PlayerLife, TheEscapeRateFollowsThePlayersLevel) {
+  auto* game = new aGame;
+  gameSys.mActiveMask = 0x1;
+  sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 3;
+  game->initRankPoints();  // the hardest difficulty's level range: 0-10
+  struct Case {
+    s32 level;
+    f32 rate;
+  };
+  for (const Case c : {Case{0, 6.5f}, Case{1, 6.5f}, Case{2, 5.0f}, Case{5, 4.0f}, Case{7, 3.0f}, Case{8, 2.0f}}) {
+    game->setPlayerLevel(0, c.level);
+    ASSERT_EQ(game->getPlayerLevel(0), c.level);
+    player->updateEscapeRate();
+    EXPECT_EQ(player->mEscapeRate, c.rate) << c.level;
+  }
+  delete game;
+}
+
+TEST_F(PlayerLife, OutsideTheCampaignAPlayerWithoutPartnerHasTheMiddleDownTime) {
+  sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 0;
+  mode(cGameSys::kModeSkirm);
+  EXPECT_EQ(player->getDyingTime(), 15.0f);
+  mode(cGameSys::kModeStory);
+  EXPECT_EQ(player->getDyingTime(), 30.0f);
+}
+
 }  // namespace playerlifetest
 
 ZE_DTI_DEFINE(playerlifetest::tPlayerNoDown, playerrig::tPlayer, 0, 0x010004f0)
+ZE_DTI_DEFINE(playerlifetest::tPlayerCoat, playerrig::tPlayer, 0, 0x010003f0)
 ZE_DTI_DEFINE(playerlifetest::tPlayerBand, playerrig::tPlayer, 0, 0x010000b7)

@@ -271,7 +271,8 @@ TEST_F(PlayerReset, TheStopsAsATable) {
       {"event", kEvent, 0, 0, 0, 0x80000000u | 0x2000020u | 0x40000u, 0, 0, 0, false, true},
       {"event with a hit option", kEvent, 0, 0x20, 0, 0x80000000u | 0x2000020u, 0, 0, 0, false, true},
       {"grab", kGrab, 0, 0, 0, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0, false, true},
-      {"grab after a holding hit", kGrab, 0x8000, 0, 0, 0x1u | 0x2000020u | 0x40000u, 5, 1, 0, false, true},
+      // Hits switched back on fully: reaction-only mode (0x40000) ends.
+      {"grab after a holding hit", kGrab, 0x8000, 0, 0, 0x1u | 0x2000020u, 5, 1, 0, false, true},
       {"grab in crouch cover", kGrab, 0, 0, 0x100 | 0x200, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0, true, true},
       {"grab against a wall", kGrab, 0, 0, 0x400 | 0x1000 | 0x2000, 0x1u | 0x2000020u | 0x40000u, 5, 0, 0, true,
        true},

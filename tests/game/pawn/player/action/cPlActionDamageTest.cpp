@@ -12,9 +12,11 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/player/action/cPlActionDamage.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uChainEx.h"
@@ -230,6 +232,21 @@ TEST_F(PlayerDamage, ReactionsPlayTheirMotionSoundEffectAndVibrationAndStoreVers
     }
   }
   mGameSys.mPlayMode = cGameSys::kModeStory;
+  // The sound by view: another player's entry, and a local player's in the second view.
+  struct View {
+    s32 control;
+    u8 second;
+    s32 sound;
+  };
+  for (const View v : {View{uPlayer::kControlComputer, 0, 501}, View{uPlayer::kControlPad, 1, 301}}) {
+    mPlayer->mControlKind = v.control;
+    mPlayer->mSecondPosition = v.second;
+    run(142)->end();
+    EXPECT_EQ(sound->mLastSe.mRequest, v.sound);
+    EXPECT_EQ(sound->mLastSe.mFlags, 1u);
+  }
+  mPlayer->mControlKind = uPlayer::kControlPad;
+  mPlayer->mSecondPosition = 0;
 }
 
 TEST_F(PlayerDamage, GetUpsAndTheSecondKnockDownLieOnlyInTheirFrameWindow) {
@@ -399,6 +416,20 @@ TEST_F(PlayerDamage, BoatAirHidesTheWeaponAndAsksForTheBoatWaitOnce) {
   EXPECT_EQ(mPlayer->mBoatHolds, 0u);  // no ridden boat
   mPlayer->stepAction();
   EXPECT_EQ(mPlayer->mActionNo, 106);
+  // On a boat the object manager runs, the boat is held every frame; one it
+  // does not run is left alone.
+  uObjModel boat;
+  boat.setState(cUnit::kStateActive);
+  boat.mFlags |= cUnit::kFlagMove;
+  mPlayer->setParent(&boat, -1);
+  for (const bool managed : {false, true}) {
+    boat.mpWorkOwner = managed ? sObjModel::get() : nullptr;
+    run(154);
+    const u32 holds = mPlayer->mBoatHolds;
+    at(10.0f);
+    EXPECT_EQ(mPlayer->mBoatHolds, holds + (managed ? 1u : 0u));
+  }
+  mPlayer->setParent(nullptr, -1);
 }
 
 // The freeze with two opponents (other teams) and a team mate.

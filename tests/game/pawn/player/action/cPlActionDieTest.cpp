@@ -211,6 +211,7 @@ TEST_F(PlayerDeath, BlowDiesOnceTheBlowSequenceHasSetTheDoneBit) {
   EXPECT_EQ(mPlayer->mBlowPhase, 1);
   EXPECT_EQ(mPlayer->mLastMotion0, 4u);
   EXPECT_EQ(mPlayer->mVibrationNo, 33);
+  EXPECT_EQ(mPlayer->mVibrationOption, 1);
   EXPECT_EQ(mPlayer->mbLieBodyShape, 1);
   EXPECT_EQ(act->getPhase(), 0);
   at(10.0f);
