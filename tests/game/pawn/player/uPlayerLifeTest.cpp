@@ -679,7 +679,9 @@ TEST_F(PlayerLife, TheCamerasFlushWhenThePlayerGetsUpAndTurnTowardItWhenItGoesDo
   for (const Case c : {Case{false, false, 0}, Case{true, false, 1}, Case{true, true, -1}}) {
     SCOPED_TRACE(c.view);
     player->mpPartner[1] = c.withPartner ? partner : nullptr;
-    partner->mbInactive = c.partnerInactive;
+    // An inactive partner: one whose flag word marks it out of play.
+    partner->mPlFlag = c.partnerInactive ? u32(partner->mPlFlag | uPlayer::kPlFlagInactive)
+                                         : u32(partner->mPlFlag & ~uPlayer::kPlFlagInactive);
     partner->mLife = 1000;
     const u32 turns = cameras->mTurnCount;
     goDown();
