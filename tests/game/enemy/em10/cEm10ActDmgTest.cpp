@@ -7,6 +7,8 @@
 
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/pawn/hit/cHit.h"
+#include "game/pawn/hit/cNoxTree.h"
 #include "game/view/sNoxEffect.h"
 #include "render/material/cMaterial.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
@@ -209,6 +211,32 @@ TEST_F(Reaction, LegDropsToTheGroundAtFrame25AndSettlesLying) {
   knee->move();
   EXPECT_EQ(e->mbActEnd, 1);
   EXPECT_EQ(e->mSettles, 4);
+}
+
+TEST_F(Reaction, LegKeepsTheParasitesNode10LiveUntil320Or126Down) {
+  auto skarn = std::make_unique<uEnemy>();
+  skarn->setState(cUnit::kStateActive);
+  ASSERT_TRUE(skarn->mHit.setup(skarn.get(), 11, true));
+  for (s32 i = 0; i < 11; ++i)
+    ASSERT_NE(skarn->mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere), nullptr);
+  const struct {
+    u32 mFlag;
+    f32 mFrame;
+    bool mOn;
+  } cases[] = {{0, 320, true}, {0, 321, false}, {0x4, 126, true}, {0x4, 127, false}, {0x8, 127, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mFrame);
+    JournalEm10* e = makeEnemy();
+    e->mpSkarnUnit = skarn.get();
+    e->mSkarnType = 2;
+    auto* legAction = start<cEm10ActDmgLeg>(e);
+    EXPECT_EQ(legAction->mReactKind, 5) << "the parasite pair";
+    e->mActFlag = c.mFlag;
+    motion(e, c.mFrame);
+    legAction->move();
+    EXPECT_EQ(skarn->mHit.isDamageNodeEnabled(10), c.mOn);
+    e->mpSkarnUnit = nullptr;
+  }
 }
 
 TEST_F(Reaction, BurningLiesPast190AndADeadBodyChars) {
