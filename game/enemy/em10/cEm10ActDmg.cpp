@@ -668,3 +668,58 @@ void cEm10ActDmgUpper::move() {
     }
   }
 }
+
+// ---- Rising.
+
+f32 cEm10ActRise::getRiseFrame(bool faceDown, bool skarn2, s32 wepType, bool em12, u32 motVarNo) {
+  if (skarn2 && !faceDown) return 40.0f;
+  if (wepType == 7 || (wepType == 0 && em12)) return faceDown ? 20.0f : 42.0f;
+  if (wepType == 11) return faceDown ? 120.0f : 90.0f;
+  if (motVarNo & 1) return faceDown ? 99.0f : 89.0f;
+  return faceDown ? 169.0f : 119.0f;
+}
+
+void cEm10ActRise::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  uEm10* em = mpEm10;
+  uEnemy* skarn = em && em->mSkarnType == 2 ? em->mpSkarnUnit.get() : nullptr;
+  const bool em12 = e->getKindId() == uEm10::kKindEm12;
+  em10::settleBody(this);
+  if (step() == 0) {
+    mDownTime -= getElapsed();
+    if (mDownTime >= 0.0f) return;
+    closePrompt();
+    e->mObjAdj.mbSleep = false;
+    const s32 voice = em10::getVoiceCueEntry(8);
+    if (!isFaceDown()) {
+      if (em) em->playVoice(voice);
+      if (skarn) {
+        e->changeLayerMotion(8, 52, 60.0f, 0.0f, 1.0f, 0);
+        skarn->changeLayerMotion(0, 52, 30.0f, 0.0f, 1.0f, 0);
+      } else if (em) {
+        em->playBaseMotion(48, 0);
+      }
+    } else {
+      // After a down roll the get-up joins the roll's motion part way.
+      if (e->mActionPrev == 15 || e->mActionPrev == 16) e->changeLayerMotion(9, 161, 10.0f, 30.0f, 1.0f, 0);
+      else if (em) em->playBaseMotion(47, 0);
+      if (em) em->playVoice(voice);
+    }
+    e->mActFlag |= 0x10;
+    step() = 1;
+    return;
+  }
+  const f32 frame = getMotionFrame();
+  if (step() == 1 &&
+      frame > getRiseFrame(isFaceDown(), skarn != nullptr, em ? em->mWepType : 0, em12, em ? em->mMotVarNo : 0)) {
+    e->mActFlag &= ~(isFaceDown() ? em10_dmg::kFlagLying | em10_dmg::kFlagFaceDown : em10_dmg::kFlagLying);
+    e->mBodyFlags &= ~0x8u;
+    step() = 2;
+  }
+  if (em12 && !mbGround && frame >= (isFaceDown() ? 5.0f : 50.0f)) {
+    mbGround = 1;
+    em10_dmg::ground(this);
+  }
+  finishAtMotionEnd();
+}

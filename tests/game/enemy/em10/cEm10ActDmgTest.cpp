@@ -496,3 +496,55 @@ TEST_F(KnockDown, ToppleAlwaysCostsAndTravelStopsUnderASingularParent) {
 
 }  // namespace
 }  // namespace em10test
+
+namespace em10test {
+namespace {
+
+using Rise = Em10ActionTest;
+
+TEST(RiseFrame, ByParasiteWeaponKindAndVariant) {
+  const struct {
+    bool mDown, mSkarn;
+    s32 mWep;
+    bool mEm12;
+    u32 mVar;
+    f32 mFrame;
+  } cases[] = {
+      {false, true, 11, false, 0, 40}, {true, true, 11, false, 0, 120}, {false, false, 7, false, 0, 42},
+      {true, false, 0, true, 0, 20},   {true, false, 0, false, 0, 169}, {false, false, 11, false, 1, 90},
+      {false, false, 3, false, 1, 89}, {true, false, 3, false, 1, 99},  {false, false, 3, false, 2, 119}};
+  for (const auto& c : cases)
+    EXPECT_EQ(cEm10ActRise::getRiseFrame(c.mDown, c.mSkarn, c.mWep, c.mEm12, c.mVar), c.mFrame) << c.mFrame;
+}
+
+TEST_F(Rise, LiesOutItsTimerThenGetsUpAndStopsLyingAtTheRiseFrame) {
+  JournalEm10* e = makeEnemy();
+  e->mWepType = 11;
+  auto* rise = start<cEm10ActRiseFaceDown>(e);
+  e->mActionPrev = 15;  // after a down roll
+  e->mActFlag = 0x8 | 0x20;
+  rise->mDownTime = 0.1f;
+  s32 lying = 0;
+  while (rise->step() == 0 && lying < 10) {
+    rise->move();
+    ++lying;
+  }
+  EXPECT_NEAR(lying, 4, 1) << "0.1 s at 1/30 s a frame";
+  using P = JournalEm10::Played;
+  EXPECT_EQ(e->mPlayed.back(), (P{0, 0x9a1, 10}));  // 9:161 from the roll
+  EXPECT_EQ(e->mVoices.back(), 331);
+  EXPECT_EQ(e->mActFlag & 0x10, 0x10u);
+  motion(e, 120);
+  rise->move();
+  EXPECT_EQ(e->mActFlag & 0x28, 0x28u) << "a rifleman lies until frame 120";
+  motion(e, 121);
+  rise->move();
+  EXPECT_EQ(e->mActFlag & 0x28, 0u);
+  EXPECT_EQ(e->mbActEnd, 0);
+  motion(e, 150, true);
+  rise->move();
+  EXPECT_EQ(e->mbActEnd, 1);
+}
+
+}  // namespace
+}  // namespace em10test
