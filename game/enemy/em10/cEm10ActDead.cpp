@@ -12,7 +12,6 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/view/sNoxCollision.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/sNoxEffect.h"
 
@@ -96,7 +95,7 @@ constexpr u32 kBodyBurnt = 0x10, kBodyAtRest = 0x20;
 constexpr u32 kThinkVanish = 0x40, kThinkNoDrop = 0x1000, kThinkShrinkNeck = 0x80000, kThinkStage = 0x1000000;
 constexpr u32 kFlagBurning = 0x800000;
 constexpr u32 kGroundKey[4] = {3, 0, 16, 35};
-constexpr u32 kStageMask = 0x3fffff00, kStageKind = 2, kAttrNoDrop = 0x2000000;
+constexpr u32 kAttrNoDrop = 0x2000000;
 constexpr f32 kFallStep = 1.98f, kFallMax = 30.0f, kPosLimit = 1.0e8f;
 constexpr s32 kSeVanish = 27, kSeDissolve = 25, kSeBurn = 26, kVoiceBurn = 330;
 
@@ -133,18 +132,7 @@ s32 em10::getGameMode() {
   return sys ? sys->mPlayMode : cGameSys::kModeStory;
 }
 
-bool em10::findsDropGround(const uEnemy* e) {
-  const ZeVector3 from = e->mPrevPos + ZeVector3(0, 10, 0), to = e->mPos - ZeVector3(0, 10, 0);
-  sNoxCollision* stage = sNoxCollision::get();
-  if (!stage || (from.x == to.x && from.y == to.y && from.z == to.z)) return false;
-  ZeVector3 point;
-  ZePlane plane;
-  sNoxCollision::HitPolygon polygon;
-  if (!stage->checkLine(ZeSegment(from, to), &point, &plane, &polygon, em10_dead::kStageKind, em10_dead::kStageMask,
-                        0))
-    return false;
-  return !(polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & em10_dead::kAttrNoDrop);
-}
+bool em10::findsDropGround(const uEm10* e) { return e->meetsGroundWithout(em10_dead::kAttrNoDrop); }
 
 bool em10::isVanishingCorpse(u32 kind, u32 thinkAttr, s32 gameMode) {
   if (kind == uEm10::kKindEm14) return (thinkAttr & em10_dead::kThinkVanish) != 0;
@@ -320,7 +308,7 @@ void cEm10ActDeadErase::move() {
       // the machine that runs the session (or no session) drops it.
       const sNoxNetwork* net = sNoxNetwork::get();
       if (!(em10_dead::thinkOf(this) & em10_dead::kThinkNoDrop) && !(net && net->isGuest()) &&
-          em10::findsDropGround(e))
+          mpEm10 && em10::findsDropGround(mpEm10))
         if (sItem* items = sItem::get()) items->dropItem(e, true, false, true);
       mTimer = 3.0f;
       step() = 2;

@@ -99,7 +99,7 @@ namespace em10 {
 bool isVanishingCorpse(u32 kind, u32 thinkAttr, s32 gameMode);
 // The line from 10 above the kept position to 10 below the body meets
 // stage ground whose attribute lacks 0x2000000 (ground that takes a drop).
-bool findsDropGround(const uEnemy* enemy);
+bool findsDropGround(const uEm10* enemy);
 // The game mode word (0, story, without a game system).
 s32 getGameMode();
 }  // namespace em10

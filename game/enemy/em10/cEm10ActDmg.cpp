@@ -1,9 +1,18 @@
 // Moves and prompt cases of the common humanoid enemy's damage reactions.
 #include "game/enemy/em10/cEm10ActDmg.h"
 
+#include <cmath>
+
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/physics/sNoxHavok.h"
+#include "game/view/sNoxCollision.h"
+#include "geometry/ZeGeomMath.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
@@ -420,4 +429,311 @@ void cEm10ActDmgAppearSkarnB::end() {
     if (uChainEx* chain = skarn ? skarn->getChain() : nullptr) chain->resetPose();
   }
   if (skarn) skarn->changeMotion(0, 1, 30.0f, 0.0f, 1.0f, 1);
+}
+
+// ---- Knock-downs and falls.
+
+namespace em10_dmg {
+constexpr u32 kAirMask = 0x3ff3b300, kStageMask = 0x3fffff00, kStageKind = 2;
+constexpr u32 kLandKey[4] = {3, 0, 16, 23};
+constexpr u32 kContactGround = 0x3, kContactFloor = 0x2, kContactWall = 0x4;
+constexpr u32 kFlagFlyStop = 0x4 | 0x10;
+constexpr f32 kFlySpeed = 400.0f, kFlySpeedSlow = 240.0f, kUpperSpeed = 300.0f, kToppleSpeed = 40.0f;
+constexpr f32 kPushRadius = 100.0f, kPosLimit = 1.0e8f;
+constexpr s32 kInertStage = 109;
+constexpr s32 kLandingMotion[8] = {41, 45, 43, 47, 49, 51, 72, 53};
+
+bool onGround(const uEnemy* e) { return (e->mScrAdj.mHitFlag & kContactGround) != 0; }
+void land(cEm10Action* a) {
+  if (a->mpEm10) a->mpEm10->spawnGroundEffect(kLandKey);
+}
+void normalMask(cEm10Action* a) {
+  if (a->mpEm10) a->mpEm10->setPushOutMask(kStageMask);
+}
+// The flying body knocks over the enemies it crosses and pushes loose
+// physics objects near its hips.
+void strikeWhileFlying(uEnemy* e) {
+  for (u32 n = 13; n <= 17; ++n) e->mHit.enableAttackNode(n, true, 16, 0x10000);
+  e->mHit.enableAttackNode(21, true, 32, 0x1000d);
+  if (sNoxHavok* havok = sNoxHavok::get()) {
+    ZeVector3 at;
+    e->getJointPos(&at, 0, 0.0f);
+    havok->checkSphereOverlap(at, kPushRadius, e);
+  }
+}
+bool isInertHere(const cEm10Action* a) {
+  return a->mpEm10 && (a->mpEm10->mThinkAttr & uEm10::kThinkInert) && sItem::getStageNo() == kInertStage;
+}
+}  // namespace em10_dmg
+
+bool em10::isHostMachine() {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return !sys || sys->mMemberIndex == sys->mHostIndex;
+}
+
+void em10::applyFallDamage(uEnemy* enemy, f32 startY) {
+  if (isHostMachine() && startY - enemy->mPos.y >= kFallDamageDrop) enemy->subLife(kFallDamage);
+}
+
+bool em10::travelFlat(uEnemy* e, f32 dirX, f32 dirZ, f32 distance) {
+  const f32 len = std::sqrt(dirX * dirX + dirZ * dirZ);
+  if (!(len > 0.0f) || !std::isfinite(len) || !std::isfinite(distance)) return false;
+  ZeVector3 p;
+  e->getWorldPos(&p, u32(-1));
+  p += ZeVector3(dirX / len, 0.0f, dirZ / len) * distance;
+  if (const uCoord* parent = e->getParent()) {
+    const ZeMatrix& m = parent->mWorldMat;
+    const f32 det = m[0].x * (m[1].y * m[2].z - m[1].z * m[2].y) - m[0].y * (m[1].x * m[2].z - m[1].z * m[2].x) +
+                    m[0].z * (m[1].x * m[2].y - m[1].y * m[2].x);
+    if (!std::isfinite(det) || std::fabs(det) < 1.0e-12f) return false;
+    p = ZeGeomMath::inverse(m).transformPoint(p);
+  }
+  for (f32 v : {p.x, p.y, p.z})
+    if (!std::isfinite(v) || std::fabs(v) > em10_dmg::kPosLimit) return false;
+  e->setPosChecked(p);
+  return true;
+}
+
+s32 cEm10ActDmgFlyoff::getLandingMotion(s32 kind) {
+  return kind >= 0 && kind < 8 ? em10_dmg::kLandingMotion[kind] : -1;
+}
+
+void cEm10ActDmgFlyoff::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  const f32 elapsed = getElapsed();
+  switch (step()) {
+    case 0:
+      mTimer -= elapsed;
+      step() = 1;
+      break;
+    case 1:
+      e->mIsFly = true;
+      mTimer -= elapsed;
+      if (mTimer < 0.0f) step() = 2;
+      break;
+    case 2:
+      // The ledge correction of the landing comes with the unit's landing
+      // fix; until then every contact lands.
+      if (em10_dmg::onGround(e)) {
+        em10_dmg::normalMask(this);
+        const s32 motion = getLandingMotion(mMotionKind);
+        if (motion >= 0) e->changeLayerMotion(5, motion, 10.0f, 0.0f, 1.0f, 0);
+        em10_dmg::land(this);
+        mbGroundFx[0] = mbGroundFx[1] = 0;
+        e->mActFlag |= em10_dmg::kFlagLying;
+        e->mIsFly = false;
+        step() = 3;
+      } else if (isMotionEnd()) {
+        e->mIsFly = false;
+        e->mActFlag &= ~(em10_dmg::kFlagLying | em10_dmg::kFlagDown | em10_dmg::kFlagFaceDown);
+        step() = 3;
+      } else if (!mbWallStop && (e->mScrAdj.mHitFlag & em10_dmg::kContactWall)) {
+        stopAtWall();
+      }
+      break;
+    default: {
+      em10::settleBody(this);
+      if (em10_dmg::isMotion(e, 5, 45)) {
+        em10_dmg::groundAt(this, 5, 45, 24.0f, mbGroundFx[0]);
+        em10_dmg::groundAt(this, 5, 45, 58.0f, mbGroundFx[1]);
+      }
+      const bool ground = em10_dmg::onGround(e);
+      if (isMotionEnd() || !ground) {
+        e->mObjAdj.mbSleep = false;
+        em10_dmg::normalMask(this);
+        if (ground) em10::applyFallDamage(e, mFlyStartY);
+        finish();
+      }
+      return;
+    }
+  }
+  if (step() > 2) return;
+  em10_dmg::strikeWhileFlying(e);
+  if (em10_dmg::isInertHere(this) || mbWallStop || (e->mActFlagOld & em10_dmg::kFlagFlyStop)) return;
+  const f32 speed = mSideNo == 1 ? em10_dmg::kFlySpeedSlow : em10_dmg::kFlySpeed;
+  em10::travelFlat(e, mDirX, mDirZ, speed * elapsed);
+}
+
+// A wall met in flight: kinds 4 and 5 fly face first and test ahead, the
+// others test behind; a wall there stops the flight with the wall motion.
+void cEm10ActDmgFlyoff::stopAtWall() {
+  uEnemy* e = mpEnemy;
+  sNoxCollision* stage = sNoxCollision::get();
+  if (!stage) return;
+  const bool ahead = mMotionKind == 4 || mMotionKind == 5;
+  ZeVector3 point;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  if (!stage->checkLineRotY(ZeVector3(0, 120, 0), ZeVector3(0, 120, ahead ? 60.0f : -60.0f), e->mPos,
+                            e->getAngle().y, &point, &plane, &polygon, em10_dmg::kStageKind, em10_dmg::kStageMask,
+                            0))
+    return;
+  if (ahead) {
+    e->changeLayerMotion(5, 56, 30.0f, 0.0f, 1.0f, 0);
+    e->mActFlag &= ~em10_dmg::kFlagFaceDown;
+    mMotionKind = 7;
+  } else {
+    e->changeLayerMotion(5, 55, 30.0f, 0.0f, 1.0f, 0);
+    e->mActFlag |= em10_dmg::kFlagFaceDown;
+    mMotionKind = 6;
+  }
+  mbWallStop = 1;
+  em10::spawnEffectOnEnemy(e, 16, 4);
+}
+
+void cEm10ActDmgLadder::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  const bool ground = em10_dmg::onGround(e);
+  if (step() == 0) {
+    if (ground) {
+      e->changeLayerMotion(5, 53, 10.0f, 0.0f, 1.0f, 0);
+      e->mActFlag |= em10_dmg::kFlagLying;
+      em10_dmg::land(this);
+      e->mIsFly = false;
+      em10_dmg::normalMask(this);
+      step() = 1;
+    } else if (isMotionEnd()) {
+      e->mIsFly = false;
+      step() = 2;
+    }
+    return;
+  }
+  em10::settleBody(this);
+  if (!isMotionEnd() && ground) return;
+  e->mIsFly = false;
+  em10_dmg::normalMask(this);
+  // Step 2 came down without touching the ground: no fall test.
+  if (step() == 1 && ground) em10::applyFallDamage(e, mFlyStartY);
+  finish();
+}
+
+void cEm10ActDmgFall::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  switch (step()) {
+    case 0:
+      turnToTargetYaw(e, 1000.0f, 0);
+      if (std::fabs(cSub::wrapAngle(e->mDestDir - e->getAngle().y)) <= 0.01f) {
+        e->changeLayerMotion(5, getToppleMotion(), 10.0f, 0.0f, 1.0f, 0);
+        e->mIsFly = true;
+        step() = 1;
+      }
+      break;
+    case 1: {
+      const f32 yaw = e->getAngle().y, d = em10_dmg::kToppleSpeed * getElapsed();
+      const ZeVector3 p = e->mPos + ZeVector3(std::sin(yaw) * d, 0.0f, std::cos(yaw) * d);
+      if (std::fabs(p.x) <= em10_dmg::kPosLimit && std::fabs(p.z) <= em10_dmg::kPosLimit) e->setPosChecked(p);
+      if (getMotionFrame() >= getDownFrame()) {
+        e->mActFlag |= em10_dmg::kFlagDown;
+        step() = 2;
+      }
+      break;
+    }
+    case 2:
+      if (!em10_dmg::onGround(e) && !isMotionEnd()) break;
+      em10_dmg::normalMask(this);
+      e->mObjAdj.mbSleep = false;
+      e->mIsFly = false;
+      e->changeLayerMotion(5, 72, 10.0f, 0.0f, 1.0f, 0);
+      em10_dmg::land(this);
+      em10::spawnEffectOnEnemy(e, 16, 31);
+      // Over an edge the fall always costs, whatever the height.
+      if (em10::isHostMachine()) e->subLife(em10::kFallDamage);
+      step() = 3;
+      break;
+    default:
+      em10::settleBody(this);
+      finishAtMotionEnd();
+      break;
+  }
+}
+
+void cEm10ActDmgUpper::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  if (step() <= 1 && mbNoParent) em10::travelFlat(e, mDirX, mDirZ, em10_dmg::kUpperSpeed * getElapsed());
+  switch (step()) {
+    case 0:
+      if (getMotionFrame() > 30.0f) step() = 1;
+      break;
+    case 1:
+      if (em10_dmg::onGround(e)) {
+        e->changeLayerMotion(5, 58, 20.0f, 0.0f, 1.0f, 0);
+        e->mActFlag |= em10_dmg::kFlagLying;
+        em10_dmg::land(this);
+        e->mIsFly = false;
+        step() = 2;
+      } else if (isMotionEnd()) {
+        e->mIsFly = false;
+        step() = 2;
+      }
+      break;
+    default: {
+      em10::settleBody(this);
+      const bool ground = em10_dmg::onGround(e);
+      if (!isMotionEnd() && ground) break;
+      e->mObjAdj.mbSleep = false;
+      // The launch's fall test, from the height at the hit.
+      if (ground) em10::applyFallDamage(e, mHeight);
+      finish();
+      break;
+    }
+  }
+}
+
+// ---- Rising.
+
+f32 cEm10ActRise::getRiseFrame(bool faceDown, bool skarn2, s32 wepType, bool em12, u32 motVarNo) {
+  if (skarn2 && !faceDown) return 40.0f;
+  if (wepType == 7 || (wepType == 0 && em12)) return faceDown ? 20.0f : 42.0f;
+  if (wepType == 11) return faceDown ? 120.0f : 90.0f;
+  if (motVarNo & 1) return faceDown ? 99.0f : 89.0f;
+  return faceDown ? 169.0f : 119.0f;
+}
+
+void cEm10ActRise::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  uEm10* em = mpEm10;
+  uEnemy* skarn = em && em->mSkarnType == 2 ? em->mpSkarnUnit.get() : nullptr;
+  const bool em12 = e->getKindId() == uEm10::kKindEm12;
+  em10::settleBody(this);
+  if (step() == 0) {
+    mDownTime -= getElapsed();
+    if (mDownTime >= 0.0f) return;
+    closePrompt();
+    e->mObjAdj.mbSleep = false;
+    const s32 voice = em10::getVoiceCueEntry(8);
+    if (!isFaceDown()) {
+      if (em) em->playVoice(voice);
+      if (skarn) {
+        e->changeLayerMotion(8, 52, 60.0f, 0.0f, 1.0f, 0);
+        skarn->changeLayerMotion(0, 52, 30.0f, 0.0f, 1.0f, 0);
+      } else if (em) {
+        em->playBaseMotion(48, 0);
+      }
+    } else {
+      // After a down roll the get-up joins the roll's motion part way.
+      if (e->mActionPrev == 15 || e->mActionPrev == 16) e->changeLayerMotion(9, 161, 10.0f, 30.0f, 1.0f, 0);
+      else if (em) em->playBaseMotion(47, 0);
+      if (em) em->playVoice(voice);
+    }
+    e->mActFlag |= 0x10;
+    step() = 1;
+    return;
+  }
+  const f32 frame = getMotionFrame();
+  if (step() == 1 &&
+      frame > getRiseFrame(isFaceDown(), skarn != nullptr, em ? em->mWepType : 0, em12, em ? em->mMotVarNo : 0)) {
+    e->mActFlag &= ~(isFaceDown() ? em10_dmg::kFlagLying | em10_dmg::kFlagFaceDown : em10_dmg::kFlagLying);
+    e->mBodyFlags &= ~0x8u;
+    step() = 2;
+  }
+  if (em12 && !mbGround && frame >= (isFaceDown() ? 5.0f : 50.0f)) {
+    mbGround = 1;
+    em10_dmg::ground(this);
+  }
+  finishAtMotionEnd();
 }

@@ -202,6 +202,14 @@ class cEm10ActDmg1m : public cEm10Action {
 class cEm10ActDmgFlyoff : public cEm10Action {
   GW_EM10_ACTION_BODY(115, cEm10ActDmgFlyoff)
   void start() override;
+  void move() override;
+  // The landing motion of each landing kind 0-7 (list 5).
+  static s32 getLandingMotion(s32 kind);
+  void stopAtWall();
+  u8 mbWallStop = 0;
+  u8 mbGroundFx[2] = {};
+  f32 mDirX = 0;  // flight direction on the ground plane
+  f32 mDirZ = 0;
   f32 mTimer = 0;
   s32 mMotionKind = 0;
   u8 mbSpare = 0;
@@ -213,6 +221,7 @@ class cEm10ActDmgFlyoff : public cEm10Action {
 class cEm10ActDmgLadder : public cEm10Action {
   GW_EM10_ACTION_BODY(116, cEm10ActDmgLadder)
   void start() override;
+  void move() override;
   f32 mTimer = 0;
   s32 mWord = 0;
   f32 mFlyStartY = 0;
@@ -220,16 +229,28 @@ class cEm10ActDmgLadder : public cEm10Action {
 class cEm10ActDmgFall : public cEm10Action {
 public:
   void start() override;
+  void move() override;
+  // The topple motion (list 5) and the frame where the body goes down.
+  virtual s32 getToppleMotion() const = 0;
+  virtual f32 getDownFrame() const = 0;
 };
 class cEm10ActDmgFall_F : public cEm10ActDmgFall {
   GW_EM10_ACTION_BODY(117, cEm10ActDmgFall_F)
+  s32 getToppleMotion() const override { return 71; }
+  f32 getDownFrame() const override { return 50.0f; }
 };
 class cEm10ActDmgFall_B : public cEm10ActDmgFall {
   GW_EM10_ACTION_BODY(118, cEm10ActDmgFall_B)
+  s32 getToppleMotion() const override { return 70; }
+  f32 getDownFrame() const override { return 40.0f; }
 };
 class cEm10ActDmgUpper : public cEm10Action {
   GW_EM10_ACTION_BODY(128, cEm10ActDmgUpper)
   void start() override;
+  void move() override;
+  f32 mHeight = 0;  // the height at the hit, for the fall test
+  f32 mDirX = 0;
+  f32 mDirZ = 0;
   s32 mStepWord[2] = {};
   ZeVector3 mHitPos{0, 0, 0};
   u8 mbNoParent = 0;
@@ -246,6 +267,27 @@ class cEm10ActDmgSulfate : public cEm10Action {
   GW_EM10_ACTION_BODY(136, cEm10ActDmgSulfate)
   void start() override;
   void move() override { cEm10ActDmgFire::moveBurn(this, false); }
+};
+
+// Rising: the body lies with the down time's prompts live until its timer
+// runs out, then gets up; the lying marks go at the rise frame, so the intel
+// may act before the get-up motion ends. (Their starts open the prompts.)
+class cEm10ActRise : public cEm10ActPrompt {
+public:
+  void move() override;
+  virtual bool isFaceDown() const = 0;
+  // The frame past which the body no longer counts as lying.
+  static f32 getRiseFrame(bool faceDown, bool skarn2, s32 wepType, bool em12, u32 motVarNo);
+  f32 mDownTime = 0;  // seconds left lying
+  u8 mbGround = 0;
+};
+class cEm10ActRiseFaceUp : public cEm10ActRise {
+  GW_EM10_ACTION_BODY(106, cEm10ActRiseFaceUp)
+  bool isFaceDown() const override { return false; }
+};
+class cEm10ActRiseFaceDown : public cEm10ActRise {
+  GW_EM10_ACTION_BODY(107, cEm10ActRiseFaceDown)
+  bool isFaceDown() const override { return true; }
 };
 
 namespace em10 {
@@ -287,6 +329,15 @@ s32 getFlashStunCount(s32 level);
 DmgInput readDmgInput(const cEm10Action* action);
 // Settling: uEm10::settle and foot adjustment off.
 void settleBody(cEm10Action* action);
+// The knock-downs: a drop of 250 or more from `startY` costs 350 life, on
+// the host only; the travel along (x, z) at `speed` a second, taken into the
+// parent's space (none when its matrix cannot be inverted or the position
+// leaves +-1e8); true when the body moved.
+constexpr f32 kFallDamageDrop = 250.0f;
+constexpr s32 kFallDamage = 350;
+bool isHostMachine();
+void applyFallDamage(uEnemy* enemy, f32 startY);
+bool travelFlat(uEnemy* enemy, f32 dirX, f32 dirZ, f32 distance);
 // A body's darkening step: 1% of the way to black.
 inline ZeVector3 charStep(const ZeVector3& f) { return f * 0.99f; }
 void charBody(uEnemy* enemy);

@@ -580,6 +580,11 @@ void cEm10ActDmgFlyoff::start() {
   uEnemy* e = mpEnemy;
   mbSpare = 0;
   mStepWord[0] = mStepWord[1] = 0;
+  mbWallStop = 0;
+  mbGroundFx[0] = mbGroundFx[1] = 0;
+  // The body flies along the hit.
+  mDirX = e->mHitVec.x;
+  mDirZ = e->mHitVec.z;
   mFlyStartY = e->mPos.y;
   mTimer = 0.3f;
   mSideNo = e->mHitSector;
@@ -737,6 +742,9 @@ void cEm10ActDmgUpper::start() {
   e->mIsFly = true;
   mHitPos = e10dmg::hitPosOf(e);
   mbNoParent = e->getParent() == nullptr;
+  mHeight = e->mPos.y;
+  mDirX = e->mHitVec.x;
+  mDirZ = e->mHitVec.z;
   e10dmg::cue(this, 14);
 }
 

@@ -179,8 +179,8 @@ public: \
   X(103, cEm10ActAtkSkarnHead, P) \
   X(104, cEm10ActAtkSkarnHeadBack, P) \
   X(105, cEm10ActAtkSkarnHeadDash, P) \
-  X(106, cEm10ActRiseFaceUp, P) \
-  X(107, cEm10ActRiseFaceDown, P) \
+  X(106, cEm10ActRiseFaceUp, G) \
+  X(107, cEm10ActRiseFaceDown, G) \
   X(108, cEm10ActDmgBody, G) \
   X(109, cEm10ActDmgHead, G) \
   X(110, cEm10ActDmgArm, G) \

@@ -226,6 +226,9 @@ public:
   bool spawnGroundEffect(const u32 (&key)[4]);
   // The neck attack's drop: (3, 0, 16, 31) on the unit, (3, 0, 16, 35) on the ground.
   void spawnBodyDropEffects();
+  // The segment from the previous position raised by 10 to the position
+  // lowered by 10 meets stage ground whose attribute has none of the bits.
+  bool meetsGroundWithout(u32 attrBits) const;
   // The scripted-order event action is cancelled into action 0.
   void cancelAction() override;
   // Voices are numbers 300 and up, offset by the voice set; none while the

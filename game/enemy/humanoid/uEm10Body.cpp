@@ -181,7 +181,9 @@ void uEm10::destroy() {
   mpNetSync.reset();
 }
 
-bool uEm10::landsOnPlainGround() const {
+bool uEm10::landsOnPlainGround() const { return meetsGroundWithout(kAttrSoftGround); }
+
+bool uEm10::meetsGroundWithout(u32 attrBits) const {
   const ZeVector3 from = mPrevPos + ZeVector3(0, 10, 0);
   const ZeVector3 to = mPos - ZeVector3(0, 10, 0);
   if (from.x == to.x && from.y == to.y && from.z == to.z) return false;
@@ -191,7 +193,7 @@ bool uEm10::landsOnPlainGround() const {
   ZePlane plane;
   sNoxCollision::HitPolygon polygon;
   if (!stage->checkLine(ZeSegment(from, to), &point, &plane, &polygon, kStageKind, kStageMask, 0)) return false;
-  return !(polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & kAttrSoftGround);
+  return !(polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & attrBits);
 }
 
 bool uEm10::canPrompt(cUnit* asking, uEm10* enemy) {

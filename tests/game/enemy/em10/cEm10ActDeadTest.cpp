@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "game/enemy/em10/cEm10ActDead.h"
 #include "core/unit/sUnit.h"
+#include "game/enemy/em10/cEm10ActDead.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -45,12 +45,13 @@ TEST(DeathVanish, ByKindThinkBitAndGameMode) {
     s32 mMode;
     bool mVanish;
   } cases[] = {
-      {uEm10::kKindEm14, 0x40, 0, true},  {uEm10::kKindEm14, 0, 1, false}, {uEm10::kKindEm13, 0, 0, false},
-      {uEm10::kKindEm13, 0, 2, true},     {uEm10::kKindEm23, 0, 1, true},  {uEm10::kKindEm24, 0, 0, false},
-      {uEm10::kKindEm24, 0, 1, true},     {uEm10::kKindId, 0x40, 1, false},
+      {uEm10::kKindEm14, 0x40, 0, true}, {uEm10::kKindEm14, 0, 1, false},  {uEm10::kKindEm13, 0, 0, false},
+      {uEm10::kKindEm13, 0, 2, true},    {uEm10::kKindEm23, 0, 1, true},   {uEm10::kKindEm24, 0, 0, false},
+      {uEm10::kKindEm24, 0, 1, true},    {uEm10::kKindId, 0x40, 1, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(em10::isVanishingCorpse(c.mKind, c.mThink, c.mMode), c.mVanish) << std::hex << c.mKind << " " << c.mMode;
+    EXPECT_EQ(em10::isVanishingCorpse(c.mKind, c.mThink, c.mMode), c.mVanish)
+        << std::hex << c.mKind << " " << c.mMode;
 }
 
 TEST_F(Death, NormalDeathSettlesPastItsThresholdAndRests) {

@@ -7,6 +7,8 @@
 
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/pawn/hit/cHit.h"
+#include "game/pawn/hit/cNoxTree.h"
 #include "game/view/sNoxEffect.h"
 #include "render/material/cMaterial.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
@@ -211,6 +213,32 @@ TEST_F(Reaction, LegDropsToTheGroundAtFrame25AndSettlesLying) {
   EXPECT_EQ(e->mSettles, 4);
 }
 
+TEST_F(Reaction, LegKeepsTheParasitesNode10LiveUntil320Or126Down) {
+  auto skarn = std::make_unique<uEnemy>();
+  skarn->setState(cUnit::kStateActive);
+  ASSERT_TRUE(skarn->mHit.setup(skarn.get(), 11, true));
+  for (s32 i = 0; i < 11; ++i)
+    ASSERT_NE(skarn->mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere), nullptr);
+  const struct {
+    u32 mFlag;
+    f32 mFrame;
+    bool mOn;
+  } cases[] = {{0, 320, true}, {0, 321, false}, {0x4, 126, true}, {0x4, 127, false}, {0x8, 127, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mFrame);
+    JournalEm10* e = makeEnemy();
+    e->mpSkarnUnit = skarn.get();
+    e->mSkarnType = 2;
+    auto* legAction = start<cEm10ActDmgLeg>(e);
+    EXPECT_EQ(legAction->mReactKind, 5) << "the parasite pair";
+    e->mActFlag = c.mFlag;
+    motion(e, c.mFrame);
+    legAction->move();
+    EXPECT_EQ(skarn->mHit.isDamageNodeEnabled(10), c.mOn);
+    e->mpSkarnUnit = nullptr;
+  }
+}
+
 TEST_F(Reaction, BurningLiesPast190AndADeadBodyChars) {
   cMaterial material;
   cMaterial* list[1] = {&material};
@@ -245,8 +273,8 @@ TEST_F(Reaction, IcePosesByTheRandomWord) {
     u32 mRandom;
     u32 mFlag;
     u32 mMotion;
-  } cases[] = {{0, 0, 0x500}, {1, 0, 0x502}, {2, 0, 0x501}, {0xffffffffu, 0, 0x500}, {1, 0x8, 0x53c},
-               {1, 0x28, 0x53d}};
+  } cases[] = {{0, 0, 0x500},           {1, 0, 0x502},   {2, 0, 0x501},
+               {0xffffffffu, 0, 0x500}, {1, 0x8, 0x53c}, {1, 0x28, 0x53d}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mRandom);
     JournalEm10* e = makeEnemy();
@@ -336,6 +364,186 @@ TEST_F(Reaction, SettleRefreshesTheVariationUnlessInert) {
   e->mMotVarNo = 5;
   e->settle();
   EXPECT_EQ(e->mMotVar.getVariation(), 3);
+}
+
+}  // namespace
+}  // namespace em10test
+
+namespace em10test {
+namespace {
+
+using KnockDown = Em10ActionTest;
+
+TEST_F(KnockDown, FallDamageFromADropOf250OnTheHostOnly) {
+  const struct {
+    f32 mDrop;
+    bool mGuest;
+    s32 mLife;
+  } cases[] = {{250, false, 50}, {249, false, 400}, {400, true, 400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mDrop);
+    if (c.mGuest) mWorld.openCoop(1);
+    JournalEm10* e = makeEnemy({0, 100, 0});
+    e->mLifeMax = 1000;
+    e->mLife = 400;
+    em10::applyFallDamage(e, 100 + c.mDrop);
+    EXPECT_EQ(e->mLife, c.mLife);
+  }
+}
+
+TEST_F(KnockDown, FlyoffTravelsUnlessInertInStage109AndLandsByKind) {
+  const s32 landing[8] = {41, 45, 43, 47, 49, 51, 72, 53};
+  for (s32 kind = 0; kind < 8; ++kind) EXPECT_EQ(cEm10ActDmgFlyoff::getLandingMotion(kind), landing[kind]);
+  EXPECT_EQ(cEm10ActDmgFlyoff::getLandingMotion(8), -1);
+  for (bool inert : {false, true}) {
+    SCOPED_TRACE(inert);
+    sInfoMan::get()->getLiveGameInfo().mProgress.mStage = inert ? 109 : 0;
+    JournalEm10* e = makeEnemy({0, 300, 0});
+    e->mThinkAttr = inert ? uEm10::kThinkInert : 0;
+    e->mHitVec = {1, 0, 0};
+    e->mHitSector = 2;
+    e->mLifeMax = 1000;
+    e->mLife = 500;
+    auto* fly = start<cEm10ActDmgFlyoff>(e);
+    e->mScrAdj.mHitFlag = 0;
+    s32 frames = 0;
+    while (fly->step() < 2 && frames < 30) {
+      fly->move();
+      place(e, e->mPos);  // the frame's world matrix
+      ++frames;
+    }
+    EXPECT_EQ(frames, 10) << "a step, then 0.3 s less the first frame's share";
+    const f32 x = e->mPos.x;
+    fly->move();
+    EXPECT_NEAR(e->mPos.x - x, inert ? 0.0f : 400.0f * kFrame, 1e-3f) << "400 a second away from the hit";
+    // Down on the ground from 300 above: the landing of its kind, then the
+    // fall test at motion end.
+    e->mPos.y = 0;
+    e->mScrAdj.mHitFlag = 0x2;
+    e->mPlayed.clear();
+    fly->move();
+    using P = JournalEm10::Played;
+    const s32 kindMotion = landing[fly->mMotionKind];
+    EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, u32(0x500 | kindMotion), 10}}));
+    EXPECT_EQ(e->mActFlag & 0x8, 0x8u);
+    motion(e, 80, true);
+    const s16 life = e->mLife;
+    fly->move();
+    EXPECT_EQ(e->mbActEnd, 1);
+    EXPECT_EQ(e->mLife, life - 350) << "a drop of 300";
+  }
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
+}
+
+TEST_F(KnockDown, FlyoffStopsAtAWallBehindWithTheWallMotion) {
+  mWorld.addWallX(-50, -500, 500, 400);
+  JournalEm10* e = makeEnemy({0, 0, 0});
+  e->setAngleY(1.5707964f);  // facing +x: behind is toward the wall
+  e->mDestDir = 1.5707964f;
+  e->mHitSector = 1;
+  e->mHitRegion = 3;
+  e->mUnitSeed = 2;  // kind 1, face up
+  e->mHitVec = {-1, 0, 0};
+  auto* fly = start<cEm10ActDmgFlyoff>(e);
+  ASSERT_EQ(fly->mMotionKind, 1);
+  e->mScrAdj.mHitFlag = 0;
+  for (s32 i = 0; i < 30 && fly->step() < 2; ++i) fly->move();
+  e->mScrAdj.mHitFlag = 0x4;
+  e->mPlayed.clear();
+  const ZeVector3 before = e->mPos;
+  fly->move();
+  using P = JournalEm10::Played;
+  EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x537, 30}}));  // 5:55
+  EXPECT_EQ(fly->mMotionKind, 6);
+  EXPECT_EQ(e->mPos, before) << "the flight stops at once";
+  EXPECT_EQ(cEm10ActDmgFlyoff::getLandingMotion(fly->mMotionKind), 72);
+}
+
+TEST_F(KnockDown, ToppleAlwaysCostsAndTravelStopsUnderASingularParent) {
+  for (bool forward : {true, false}) {
+    SCOPED_TRACE(forward);
+    JournalEm10* e = makeEnemy({0, 10, 0});
+    e->mLifeMax = 1000;
+    e->mLife = 500;
+    cEm10ActDmgFall* fall =
+        forward ? static_cast<cEm10ActDmgFall*>(start<cEm10ActDmgFall_F>(e)) : start<cEm10ActDmgFall_B>(e);
+    e->mScrAdj.mHitFlag = 0;
+    motion(e, 0);
+    fall->move();
+    EXPECT_EQ(fall->step(), 1) << "already facing its way";
+    motion(e, forward ? 49.0f : 39.0f);
+    fall->move();
+    EXPECT_GT(e->mPos.z, 0.0f) << "slides forward";
+    EXPECT_EQ(e->mActFlag & 0x4, 0u);
+    motion(e, forward ? 50.0f : 40.0f);
+    fall->move();
+    EXPECT_EQ(e->mActFlag & 0x4, 0x4u);
+    e->mScrAdj.mHitFlag = 0x2;  // a few units down
+    fall->move();
+    EXPECT_EQ(e->mLife, 150);
+  }
+  JournalEm10* e = makeEnemy({10, 0, 0});
+  uEm10 parent;
+  parent.mWorldMat.m[0] = {0, 0, 0, 0};
+  e->setParentUnit(&parent);
+  EXPECT_FALSE(em10::travelFlat(e, 1, 0, 10));
+  EXPECT_FLOAT_EQ(e->mPos.x, 10.0f);
+  e->setParentUnit(nullptr);
+  EXPECT_TRUE(em10::travelFlat(e, 0, 2, 10));
+  EXPECT_FLOAT_EQ(e->mPos.z, 10.0f);
+  EXPECT_FALSE(em10::travelFlat(e, 0, 0, 10)) << "no direction, no travel";
+}
+
+}  // namespace
+}  // namespace em10test
+
+namespace em10test {
+namespace {
+
+using Rise = Em10ActionTest;
+
+TEST(RiseFrame, ByParasiteWeaponKindAndVariant) {
+  const struct {
+    bool mDown, mSkarn;
+    s32 mWep;
+    bool mEm12;
+    u32 mVar;
+    f32 mFrame;
+  } cases[] = {
+      {false, true, 11, false, 0, 40}, {true, true, 11, false, 0, 120}, {false, false, 7, false, 0, 42},
+      {true, false, 0, true, 0, 20},   {true, false, 0, false, 0, 169}, {false, false, 11, false, 1, 90},
+      {false, false, 3, false, 1, 89}, {true, false, 3, false, 1, 99},  {false, false, 3, false, 2, 119}};
+  for (const auto& c : cases)
+    EXPECT_EQ(cEm10ActRise::getRiseFrame(c.mDown, c.mSkarn, c.mWep, c.mEm12, c.mVar), c.mFrame) << c.mFrame;
+}
+
+TEST_F(Rise, LiesOutItsTimerThenGetsUpAndStopsLyingAtTheRiseFrame) {
+  JournalEm10* e = makeEnemy();
+  e->mWepType = 11;
+  auto* rise = start<cEm10ActRiseFaceDown>(e);
+  e->mActionPrev = 15;  // after a down roll
+  e->mActFlag = 0x8 | 0x20;
+  rise->mDownTime = 0.1f;
+  s32 lying = 0;
+  while (rise->step() == 0 && lying < 10) {
+    rise->move();
+    ++lying;
+  }
+  EXPECT_NEAR(lying, 4, 1) << "0.1 s at 1/30 s a frame";
+  using P = JournalEm10::Played;
+  EXPECT_EQ(e->mPlayed.back(), (P{0, 0x9a1, 10}));  // 9:161 from the roll
+  EXPECT_EQ(e->mVoices.back(), 331);
+  EXPECT_EQ(e->mActFlag & 0x10, 0x10u);
+  motion(e, 120);
+  rise->move();
+  EXPECT_EQ(e->mActFlag & 0x28, 0x28u) << "a rifleman lies until frame 120";
+  motion(e, 121);
+  rise->move();
+  EXPECT_EQ(e->mActFlag & 0x28, 0u);
+  EXPECT_EQ(e->mbActEnd, 0);
+  motion(e, 150, true);
+  rise->move();
+  EXPECT_EQ(e->mbActEnd, 1);
 }
 
 }  // namespace
