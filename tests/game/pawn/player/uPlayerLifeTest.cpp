@@ -670,15 +670,26 @@ TEST_F(PlayerLife, CharacterThreeLosesItsCoatToAHitOnItsFirstNodeAndFromThePeer)
 TEST_F(PlayerLife, TheCamerasFlushWhenThePlayerGetsUpAndTurnTowardItWhenItGoesDown) {
   sNoxCamera* cameras = sNoxCamera::get();
   ASSERT_NE(cameras, nullptr);
-  playerrig::tPlayer* partner = world.create(1, uPlayer::kControlComputer);
-  ASSERT_NE(partner, nullptr);
   struct Case {
     bool withPartner, partnerInactive;
     s32 view;  // -1 no turn
   };
+  // The partner joins after the lone case: a life change renews the links,
+  // so a teammate in the world would be found again.
+  playerrig::tPlayer* partner = nullptr;
   for (const Case c : {Case{false, false, 0}, Case{true, false, 1}, Case{true, true, -1}}) {
     SCOPED_TRACE(c.view);
-    player->mpPartner[1] = c.withPartner ? partner : nullptr;
+    if (c.withPartner && !partner) {
+      partner = world.create(1, uPlayer::kControlComputer);
+      ASSERT_NE(partner, nullptr);
+    }
+    player->mpPartner[1] = partner;
+    if (!partner) {
+      goDown();
+      EXPECT_EQ(cameras->mTurnedView, c.view);
+      player->addLife(100);
+      continue;
+    }
     // An inactive partner: one whose flag word marks it out of play.
     partner->mPlFlag = c.partnerInactive ? u32(partner->mPlFlag | uPlayer::kPlFlagInactive)
                                          : u32(partner->mPlFlag & ~uPlayer::kPlFlagInactive);
