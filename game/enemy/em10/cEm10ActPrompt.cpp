@@ -130,7 +130,7 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
   if (!areas || !buttons || !players) return;
   // Zones stay where they are made: the offset is turned by the enemy's yaw
   // and added to its position, and a box takes the enemy's yaw.
-  const f32 yaw = e->getAngle().y;
+  const f32 yaw = e->getAngleY();
   const f32 c = std::cos(yaw), sn = std::sin(yaw);
   const ZeVector3& o = row.mOffset;
   sAreaHit::Desc desc;

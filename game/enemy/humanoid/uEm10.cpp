@@ -2,6 +2,7 @@
 // rows, the damage-stock window, idle voices and the latch.
 #include "game/enemy/humanoid/uEm10.h"
 
+#include <bit>
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
@@ -302,7 +303,7 @@ bool uEm10::checkFallPlane() {
   const f32 plane = stage->mFallPlaneHeight;
   if (!(mPos.y < plane)) return false;
   mbFallPlaneSplash = 1;
-  const f32 yaw = getAngle().y;
+  const f32 yaw = getAngleY();
   const ZeVector3 at = mPos + ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kSplashAhead;
   sWork::playSplash(at, plane, kSplashEffect, kSplashOwners, mbFallEffect ? kSeSplashHeavy : kSeSplash);
   return true;
@@ -311,10 +312,9 @@ bool uEm10::checkFallPlane() {
 u32 uEm10::collectMotionVoices(s32* out, u32 max) const {
   if (mpHeadStump.get() || mMotion[0].mSpeed == 0.0f) return 0;
   const uModel::Motion& layer = mMotion[0];
-  const u32 raised = layer.mSequence[0] & ~layer.mPrevSequence[0];
   u32 n = 0;
-  for (u32 bit = 0; bit < 32 && n < max; ++bit) {
-    if (!(raised & (1u << bit))) continue;
+  for (u32 raised = layer.mSequence[0] & ~layer.mPrevSequence[0]; raised && n < max; raised &= raised - 1) {
+    const u32 bit = u32(std::countr_zero(raised));
     const s32 number = s32(getMotionEventNumber(layer, bit));
     if (number >= em10_unit::kMotionVoiceFirst) out[n++] = number;
   }
