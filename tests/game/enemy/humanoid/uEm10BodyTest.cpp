@@ -21,7 +21,7 @@
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
-#include "tests/game/enemy/humanoid/Em10ResourceFiles.h"
+#include "tests/game/pawn/work/ResourceRowFiles.h"
 
 class tEm10FallHost : public cArea {
   ZE_DTI_DECLARE(tEm10FallHost)
@@ -254,8 +254,8 @@ TEST_F(Em10Body, ReleaseFreesTheShotgunArmAndTheMountedGun) {
 // Init makes the intel and locks the view of the exact plain kinds (view 1
 // on stage 100); the headless and the inert carry their model flags.
 TEST_F(Em10Body, InitIntelViewLockAndModelFlags) {
-  em10test::writeUnreadableRows(uEm10::DTI);
-  em10test::writeUnreadableRows(uEm13::DTI);
+  pawntest::writeUnreadableRows(uEm10::DTI);
+  pawntest::writeUnreadableRows(uEm13::DTI);
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindId));
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindEm12));
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindEm14));

@@ -36,7 +36,7 @@
 #include "game/view/uCameraCtrl.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
-#include "tests/game/enemy/humanoid/Em10ResourceFiles.h"
+#include "tests/game/pawn/work/ResourceRowFiles.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 // An enemy of the kind id 0x63, whose water splash never plays.
@@ -53,7 +53,7 @@ struct EnemyWorld : ::testing::Test {
   EnemyWorld() {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     // The enemies made here reach init when the unit manager moves.
-    em10test::writeUnreadableRows(uEm10::DTI);
+    pawntest::writeUnreadableRows(uEm10::DTI);
     const u32 seed[4] = {1, 2, 3, 4};
     ZeRandom::setState(seed);
     mEnemy.mbActive = 1;
