@@ -584,8 +584,10 @@ void cEm10ActIgniteWeapon::move() {
     if (!isActionKey() && !isMotionEnd()) return;
     // The held fire bottle or timed charge starts its fuse.
     if (uWeapon* held = getHeldWeapon()) {
-      if (uWp6c* bottle = held->castTo<uWp6c>()) bottle->mbStartRequest = 1;
-      else if (uWp54* charge = held->castTo<uWp54>()) charge->mbStartRequest = 1;
+      if (uWp6c* bottle = held->castTo<uWp6c>())
+        bottle->mbStartRequest = 1;
+      else if (uWp54* charge = held->castTo<uWp54>())
+        charge->mbStartRequest = 1;
     }
     step() = 1;
   } else {

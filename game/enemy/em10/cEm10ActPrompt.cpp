@@ -172,10 +172,9 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
       kind = buttons->getButtonForPawn(0, player);
     }
     const bool catches = (row.mFlags & kPromptCatch) != 0;
-    cActionButton* button =
-        buttons->entry(player, 1, slot, kind, kMode, check, art, 0.0f, area, nullptr, 0, nullptr, 0,
-                       catches ? &pressCatch : &pressFollowUp, serial, row.mPlayerAction, 0.0f,
-                       &uEm10::canPromptBySerial, serial);
+    cActionButton* button = buttons->entry(player, 1, slot, kind, kMode, check, art, 0.0f, area, nullptr, 0,
+                                           nullptr, 0, catches ? &pressCatch : &pressFollowUp, serial,
+                                           row.mPlayerAction, 0.0f, &uEm10::canPromptBySerial, serial);
     if (button && catches && playMode() == kPlayModeCatchFlag) button->mOption = 1;
     mpButton[n][slot] = button;
     e->mActButtonOn[slot] = 1;

@@ -65,7 +65,8 @@ void cEmAction::turnBy(uEnemy* enemy, f32 yaw, f32 step, f32 degreesPerSecond, s
   turnByAngles(enemy, angles, step, degreesPerSecond, jitter);
 }
 
-void cEmAction::turnByAngles(uEnemy* enemy, const ZeVector3& angles, f32 step, f32 degreesPerSecond, s32 jitter) {
+void cEmAction::turnByAngles(uEnemy* enemy, const ZeVector3& angles, f32 step, f32 degreesPerSecond,
+                             s32 jitter) {
   if (!enemy) return;
   const f32 limit = getTurnLimit(enemy, degreesPerSecond, jitter);
   if (step > limit) step = limit;

@@ -7,26 +7,26 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
-#include "game/pawn/adjust/cNeck.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/uLaserSight.h"
-#include "render/model/uModel.h"
-#include "geometry/ZeGeomRecords.h"
 #include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/view/sNoxCamera.h"
-#include "game/flow/stage/aStageBase.h"
-#include "game/pawn/player/uPlayer.h"
-#include "game/pawn/sub/cSub.h"
 #include "game/flow/script/rAdhesion.h"
 #include "game/flow/script/rCommonEffect.h"
 #include "game/flow/script/rHit.h"
 #include "game/flow/script/rJointEx.h"
 #include "game/flow/script/rObjAdj.h"
 #include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/pawn/adjust/cNeck.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/view/rChain.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/sNoxCollision.h"
+#include "game/view/uLaserSight.h"
+#include "geometry/ZeGeomRecords.h"
+#include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
@@ -82,12 +82,12 @@ constexpr s32 kHitSetChangeParam = 0x1002f;
 // Dropping below the stage's fall plane: the light water splash 55 ahead on
 // the plane, sound 9 (10 for a heavy fall); stage 407 splashes its own way.
 constexpr s32 kStageOwnSplash = 407;
-// The stage whose enemies of the plain kinds are drawn for view 1.
-constexpr s32 kStageViewOne = 100;
 constexpr f32 kSplashAhead = 55.0f;
 constexpr u32 kSplashEffect[4] = {0, 0, 0, 78};
 constexpr u32 kSplashOwners = 0x80000;
 constexpr s32 kSeSplash = 9, kSeSplashHeavy = 10;
+// The stage whose enemies of the plain kinds are drawn for view 1.
+constexpr s32 kStageViewOne = 100;
 }  // namespace em10_unit
 
 uEm10::uEm10() {
@@ -291,7 +291,9 @@ void uEm10::afterAction() {
   checkFallPlane();
   s32 voice = 0;
   uEmIntel10* intel = getIntel() ? getIntel()->castTo<uEmIntel10>() : nullptr;
-  if (!(intel && intel->isBusy(this)) && isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice)) playVoice(voice - kVoiceSetStep * mVoiceSet);
+  const bool busy = intel && intel->isBusy(this);
+  if (!busy && isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice))
+    playVoice(voice - kVoiceSetStep * mVoiceSet);
   updateLaserSight();
   ++mFrameCounter;
 }
@@ -299,7 +301,8 @@ void uEm10::afterAction() {
 bool uEm10::checkFallPlane() {
   using namespace em10_unit;
   const aStageBase* stage = aStageBase::getCurrent();
-  if (mbFallPlaneSplash || !stage || !stage->mbFallPlane || stage->getStageNo() == kStageOwnSplash) return false;
+  if (mbFallPlaneSplash || !stage || !stage->mbFallPlane || stage->getStageNo() == kStageOwnSplash)
+    return false;
   const f32 plane = stage->mFallPlaneHeight;
   if (!(mPos.y < plane)) return false;
   mbFallPlaneSplash = 1;

@@ -133,7 +133,8 @@ TEST(CoordAngles, YawReadMatchesTheFullReadBitForBit) {
       u.mOrder = order;
       const f32 full = u.getAngle().y;
       const f32 fast = u.getAngleY();
-      EXPECT_EQ(std::memcmp(&full, &fast, sizeof full), 0) << order << " " << i << ": " << full << " vs " << fast;
+      EXPECT_EQ(std::memcmp(&full, &fast, sizeof full), 0)
+          << order << " " << i << ": " << full << " vs " << fast;
     }
   }
   tuCoord a, b;

@@ -4,20 +4,20 @@
 // test and the laser sight's frames.
 #include <gtest/gtest.h>
 
+#include "core/unit/sArea.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
-#include "game/flow/manager/sEnemy.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/pawn/hit/cHit.h"
-#include "game/view/sNoxEffect.h"
-#include "core/unit/sArea.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/pawn/weapon/uWp.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
+#include "game/view/sNoxEffect.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
@@ -334,7 +334,8 @@ TEST_F(Em10Body, HitSetSwitchTurnsNode22On) {
   uEm10* e = make();
   e->mHit.clear();
   ASSERT_TRUE(e->mHit.setup(e, 23, true));
-  for (u32 n = 0; n < 23; ++n) ASSERT_NE(e->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
+  for (u32 n = 0; n < 23; ++n)
+    ASSERT_NE(e->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
   e->afterAction();
   EXPECT_FALSE(e->mHit.getNode(22)->mEntry);
   e->requestHitSetChange();

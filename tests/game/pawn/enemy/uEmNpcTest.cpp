@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/unit/sUnit.h"
-#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/sAI.h"
+#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
