@@ -18,6 +18,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
@@ -346,6 +347,37 @@ TEST_F(Em10Body, HitSetSwitchTurnsNode22On) {
   EXPECT_EQ(node->getHitParamId(), 0x1002f);
   EXPECT_EQ(e->mbHitSetChangeReq, 0);
   EXPECT_FALSE(e->mHit.getNode(21)->mEntry);
+}
+
+// A broken head the partner's camera sees (a sphere of 30, 180 above the
+// enemy) cues the partner's voice (kind 2, 3); out of its view, or without a
+// partner, nothing.
+TEST_F(Em10Body, HeadBreakCuesThePartnerThatSeesIt) {
+  uEm10* e = make();
+  e->mPos = {0, 0, 0};
+  uPlayer* player = mWorld.player(0);
+  uPlayer* partner = mWorld.player(1);
+  uCameraCtrl camera;
+  camera.mCameraPos = {0, 200, -700};
+  camera.mCameraUp = {0, 1, 0};
+  const struct {
+    bool mbPartner;
+    ZeVector3 mLookAt;
+    bool mbCued;
+  } cases[] = {{true, {0, 180, 0}, true}, {true, {0, 180, -1400}, false}, {false, {0, 180, 0}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mbPartner << " " << c.mLookAt.z);
+    camera.mTargetPos = c.mLookAt;
+    partner->setCameraCtrl(&camera);
+    partner->mVoiceCueKind = 0;
+    partner->mVoiceCueTime = 0;
+    player->mpPartner[1] = c.mbPartner ? partner : nullptr;
+    player->cueVoiceOnContact(e);
+    EXPECT_EQ(partner->mVoiceCueKind, c.mbCued ? 2 : 0);
+    EXPECT_EQ(partner->mVoiceCueTime, c.mbCued ? 3 : 0);
+  }
+  player->mpPartner[1] = nullptr;
+  partner->setCameraCtrl(nullptr);
 }
 
 TEST_F(Em10Body, KillsAndErase) {
