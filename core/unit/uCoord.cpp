@@ -138,6 +138,16 @@ ZeVector3 uCoord::getAngle() const {
   return a;
 }
 
+f32 uCoord::getAngleY() const {
+  // The default order (Rz x Rx x Ry) reads y from row 2 alone; the rows are
+  // worked out as rotationRowsOfQuat does.
+  if (mOrder != ZeMatrix::kOrderZXY) return getAngle().y;
+  const f32 x = mQuat.x, y = mQuat.y, z = mQuat.z, w = mQuat.w;
+  const f32 m20 = 2 * (x * z + w * y), m21 = 2 * (y * z - w * x), m22 = 1 - 2 * (x * x + y * y);
+  if (m21 >= 1.0f || m21 <= -1.0f) return 0.0f;
+  return static_cast<f32>(std::atan2(static_cast<f64>(m20), static_cast<f64>(m22)));
+}
+
 void uCoord::setAngleY(f32 y) {
   ZeVector3 a = getAngle();
   a.y = y;

@@ -37,6 +37,11 @@ public:
   ZeVector3* getAngle(ZeVector3* out) const;
   ZeVector3 getAngle() const;
   void setAngleY(f32 y);
+  // The y of getAngle() alone (the same value, worked out with less).
+  f32 getAngleY() const;
+  // setAngle(angles) with y replaced: setAngleY for a caller that has read
+  // the angles already.
+  void setAngleY(const ZeVector3& angles, f32 y) { setAngle(ZeVector3(angles.x, y, angles.z)); }
   // Every component strictly within +-1e8 (NaN never is).
   static bool isPosInRange(const ZeVector3& v);
   // Copy only when every component lies strictly within +-1e8 (NaN never does).

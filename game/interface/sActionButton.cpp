@@ -2,6 +2,7 @@
 #include "game/interface/sActionButton.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/ZeError.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -22,6 +23,7 @@ sActionButton::Link& sActionButton::link() { return spLink ? *spLink : defaultLi
 
 sActionButton::sActionButton() {
   spInstance = this;
+  mFreeRequests.reserve(kFreeRequestMax);
   std::fill(std::begin(mArt), std::end(mArt), -1);
   for (s32 slot = 0; slot < kSlotNum; ++slot) {
     ButtonMgr& mgr = mMgr[slot];
@@ -37,6 +39,8 @@ sActionButton::sActionButton() {
 sActionButton::~sActionButton() {
   mRequest.clear();
   destroyPending();
+  for (cActionButton* request : mFreeRequests) delete request;
+  mFreeRequests.clear();
   releaseResource();
   if (spInstance == this) spInstance = nullptr;
 }
@@ -71,7 +75,15 @@ cActionButton* sActionButton::entry(cUnit* owner, u8 enable, s32 player, s32 kin
                                     s32 eventArgument, cUnit* targetPawn, s32 targetAction,
                                     cActionButton::Callback callback, s32 first, s32 second, f32 third,
                                     cActionButton::Test test, s32 testArgument) {
-  cActionButton* request = new cActionButton;
+  cActionButton* request = nullptr;
+  {
+    Lock guard = lock();
+    if (!mFreeRequests.empty()) {
+      request = mFreeRequests.back();
+      mFreeRequests.pop_back();
+    }
+  }
+  if (!request) request = new cActionButton;
   if (!request) return nullptr;
   {
     Lock guard = lock();
@@ -114,7 +126,14 @@ bool sActionButton::remove(cActionButton* request) {
 
 void sActionButton::destroyRequest(cActionButton* request) {
   forgetEverywhere(request);
-  delete request;
+  if (mFreeRequests.size() >= kFreeRequestMax) {
+    delete request;
+    return;
+  }
+  // Kept made anew: nothing of the old prompt survives into the next one.
+  request->~cActionButton();
+  ::new (request) cActionButton;
+  mFreeRequests.push_back(request);
 }
 
 void sActionButton::forgetEverywhere(const cActionButton* request) {

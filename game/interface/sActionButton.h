@@ -300,6 +300,10 @@ private:
   // Locked requests whose owner removed them while they were listed: they
   // leave the list at the end of the move and are destroyed then.
   std::vector<cActionButton*> mPendingDestroy;
+  // Destroyed requests kept for the next entries, made anew (a prompt that
+  // opens every few frames allocates nothing); at most kFreeRequestMax.
+  static constexpr u32 kFreeRequestMax = 64;
+  std::vector<cActionButton*> mFreeRequests;
   static s32 sNextLayoutSlot;
   static Link* spLink;
   static sActionButton* spInstance;

@@ -47,7 +47,7 @@ ZeVector3 positionOf(const uCoord* unit) {
 ZeVector3 linkedAimPoint(const uPlayer* target, const ZeVector3& enemyPos) {
   constexpr f32 kPi = 3.14159265f, kHalfPi = 1.5707964f;
   const uPawn* linked = (target->mState & uPlayer::kStateWall) ? target->mpLinkedUnit.get() : nullptr;
-  if (linked && cSub::isYawInRange(linked->mPos, enemyPos, linked->getAngle().y + kPi, kHalfPi))
+  if (linked && cSub::isYawInRange(linked->mPos, enemyPos, linked->getAngleY() + kPi, kHalfPi))
     return linked->getTargetPos();
   return positionOf(target);
 }
@@ -70,7 +70,7 @@ void cEm10ActGun::aimAt(const ZeVector3& from, const ZeVector3& point, f32 facto
 }
 
 bool cEm10ActGun::isWithinDestDir(f32 range) const {
-  return std::fabs(cSub::wrapAngle(mpEnemy->mDestDir - mpEnemy->getAngle().y)) <= range;
+  return std::fabs(cSub::wrapAngle(mpEnemy->mDestDir - mpEnemy->getAngleY())) <= range;
 }
 
 void cEm10ActGun::fireFromPawn(const ZeVector3& direction) {
@@ -275,8 +275,9 @@ void cEm10ActAtkGunShotGG::move() {
   const ZeVector3 e = getEnemyPos();
   const ZeVector3 p = em10::linkedAimPoint(target, e) + em10::getScatterRow(u32(mShotCount));
   uWeapon* weapon = getHeldWeapon();
-  // The yaw is read once: the rotation is kept as a quaternion.
-  f32 yaw = mpEnemy->getAngle().y;
+  // The angles are read once: the rotation is kept as a quaternion.
+  const ZeVector3 angles = mpEnemy->getAngle();
+  f32 yaw = angles.y;
   f32 barrelYaw = yaw;
   ZeVector3 muzzle = e;
   if (weapon) {
@@ -291,7 +292,7 @@ void cEm10ActAtkGunShotGG::move() {
   const f32 turnStep = std::clamp(cSub::wrapAngle(mpEnemy->mDestDir - barrelYaw), -limit, limit);
   if (std::isfinite(yaw + turnStep)) {
     yaw += turnStep;
-    mpEnemy->setAngleY(yaw);
+    mpEnemy->setAngleY(angles, yaw);
   }
   const u8 stepNow = step();
   switch (stepNow) {
@@ -583,8 +584,10 @@ void cEm10ActIgniteWeapon::move() {
     if (!isActionKey() && !isMotionEnd()) return;
     // The held fire bottle or timed charge starts its fuse.
     if (uWeapon* held = getHeldWeapon()) {
-      if (uWp6c* bottle = held->castTo<uWp6c>()) bottle->mbStartRequest = 1;
-      else if (uWp54* charge = held->castTo<uWp54>()) charge->mbStartRequest = 1;
+      if (uWp6c* bottle = held->castTo<uWp6c>())
+        bottle->mbStartRequest = 1;
+      else if (uWp54* charge = held->castTo<uWp54>())
+        charge->mbStartRequest = 1;
     }
     step() = 1;
   } else {

@@ -11,7 +11,8 @@ void cEm10ActGrab::start() {
   cEm10ActPrompt::start();
   mbSavedPos = hasEnemy() ? 1 : 0;
   if (mbSavedPos) mSavedPos = mpEnemy->mPos;
-  if (const cObjAdj::Node* node = mbSavedPos ? mpEnemy->mObjAdj.getNode(0) : nullptr) mNodeKind = node->mAttr1;
+  if (const cObjAdj::Node* node = mbSavedPos ? mpEnemy->mObjAdj.getNode(0) : nullptr)
+    mNodeKind = node->mAttr1;
 }
 
 void cEm10ActGrab::end() {

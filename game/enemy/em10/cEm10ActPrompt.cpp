@@ -130,7 +130,7 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
   if (!areas || !buttons || !players) return;
   // Zones stay where they are made: the offset is turned by the enemy's yaw
   // and added to its position, and a box takes the enemy's yaw.
-  const f32 yaw = e->getAngle().y;
+  const f32 yaw = e->getAngleY();
   const f32 c = std::cos(yaw), sn = std::sin(yaw);
   const ZeVector3& o = row.mOffset;
   sAreaHit::Desc desc;
@@ -172,10 +172,9 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
       kind = buttons->getButtonForPawn(0, player);
     }
     const bool catches = (row.mFlags & kPromptCatch) != 0;
-    cActionButton* button =
-        buttons->entry(player, 1, slot, kind, kMode, check, art, 0.0f, area, nullptr, 0, nullptr, 0,
-                       catches ? &pressCatch : &pressFollowUp, serial, row.mPlayerAction, 0.0f,
-                       &uEm10::canPromptBySerial, serial);
+    cActionButton* button = buttons->entry(player, 1, slot, kind, kMode, check, art, 0.0f, area, nullptr, 0,
+                                           nullptr, 0, catches ? &pressCatch : &pressFollowUp, serial,
+                                           row.mPlayerAction, 0.0f, &uEm10::canPromptBySerial, serial);
     if (button && catches && playMode() == kPlayModeCatchFlag) button->mOption = 1;
     mpButton[n][slot] = button;
     e->mActButtonOn[slot] = 1;

@@ -137,7 +137,8 @@ void cEm10Action::end() {
   if (flags & kEndWindowFlag) e->mActFlag &= ~0x40000u;
   if (flags & kEndFootAdjust) e->mFootAdjust = true;
   if ((flags & kEndSpearMotion) && mpEm10)
-    if (uWeapon* weapon = getHeldWeapon()) weapon->playMotion(mpEm10->mbLefty ? kSpearMotionLefty : 0, 0.0f, 0.0f, 1.0f, 4);
+    if (uWeapon* weapon = getHeldWeapon())
+      weapon->playMotion(mpEm10->mbLefty ? kSpearMotionLefty : 0, 0.0f, 0.0f, 1.0f, 4);
 }
 
 void cEm10Action::enableParasiteDamageNodes(bool on) {

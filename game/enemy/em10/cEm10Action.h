@@ -247,25 +247,25 @@ const uPawn::ActionRow* getActionRows();
 
 // What a class's end does, by row: one bit per standard step.
 enum EndFlag : u32 {
-  kEndFootAdjust = 0x1,        // "mFootAdjust" = 1
-  kEndClose = 0x2,             // closePrompt
-  kEndParasiteOff = 0x4,       // the parasite's damage nodes off (kind 2)
-  kEndEffect = 0x8,            // end the action's effect
-  kEndVoice330 = 0x10,         // voice 330
-  kEndLife0 = 0x20,            // life 0
-  kEndPushOutOn = 0x40,        // the push-out set enabled
-  kEndScrAdjHeight = 0x80,     // the stage push-out height word cleared
-  kEndAimHold = 0x100,         // the aim-hold byte cleared
-  kEndSit = 0x200,             // the sit byte cleared
-  kEndNodeAttr7 = 0x400,       // every push-out node attribute 7
-  kEndScrAdjFlag0 = 0x800,     // the stage push-out first flag byte 0
-  kEndNeck0 = 0x1000,          // neck type 0
-  kEndMask = 0x2000,           // push-out mask 0x3fffff00
-  kEndWindowFlag = 0x4000,     // action flag bit 0x40000 cleared
-  kEndEm13Height = 0x8000,     // a uEm13 clears its stage push-out height word
-  kEndSkipOff = 0x10000,       // the push-out nodes' skip flags cleared
-  kEndHitWake = 0x20000,       // hit-set "mSleep" 0
-  kEndSpearMotion = 0x40000,   // the spear's motion (list 0, 10 left-handed else 0, mode 4)
+  kEndFootAdjust = 0x1,       // "mFootAdjust" = 1
+  kEndClose = 0x2,            // closePrompt
+  kEndParasiteOff = 0x4,      // the parasite's damage nodes off (kind 2)
+  kEndEffect = 0x8,           // end the action's effect
+  kEndVoice330 = 0x10,        // voice 330
+  kEndLife0 = 0x20,           // life 0
+  kEndPushOutOn = 0x40,       // the push-out set enabled
+  kEndScrAdjHeight = 0x80,    // the stage push-out height word cleared
+  kEndAimHold = 0x100,        // the aim-hold byte cleared
+  kEndSit = 0x200,            // the sit byte cleared
+  kEndNodeAttr7 = 0x400,      // every push-out node attribute 7
+  kEndScrAdjFlag0 = 0x800,    // the stage push-out first flag byte 0
+  kEndNeck0 = 0x1000,         // neck type 0
+  kEndMask = 0x2000,          // push-out mask 0x3fffff00
+  kEndWindowFlag = 0x4000,    // action flag bit 0x40000 cleared
+  kEndEm13Height = 0x8000,    // a uEm13 clears its stage push-out height word
+  kEndSkipOff = 0x10000,      // the push-out nodes' skip flags cleared
+  kEndHitWake = 0x20000,      // hit-set "mSleep" 0
+  kEndSpearMotion = 0x40000,  // the spear's motion (list 0, 10 left-handed else 0, mode 4)
 };
 // The stage push-out height word is its contact-mode word.
 u32 getEndFlags(s32 actionNo);

@@ -60,22 +60,30 @@ f32 cEmAction::getTurnLimit(const uEnemy* enemy, f32 degreesPerSecond, s32 jitte
 // The yaw is read once by the callers: the rotation is kept as a quaternion.
 void cEmAction::turnBy(uEnemy* enemy, f32 yaw, f32 step, f32 degreesPerSecond, s32 jitter) {
   if (!enemy) return;
+  ZeVector3 angles = enemy->getAngle();
+  angles.y = yaw;
+  turnByAngles(enemy, angles, step, degreesPerSecond, jitter);
+}
+
+void cEmAction::turnByAngles(uEnemy* enemy, const ZeVector3& angles, f32 step, f32 degreesPerSecond,
+                             s32 jitter) {
+  if (!enemy) return;
   const f32 limit = getTurnLimit(enemy, degreesPerSecond, jitter);
   if (step > limit) step = limit;
   if (step < -limit) step = -limit;
-  yaw += step;
+  const f32 yaw = angles.y + step;
   if (!std::isfinite(yaw)) return;  // a broken step keeps the yaw
-  enemy->setAngleY(yaw);
+  enemy->setAngleY(angles, yaw);
 }
 
 void cEmAction::turnByPendingYaw(uEnemy* enemy, f32 degreesPerSecond, s32 jitter) {
-  if (enemy) turnBy(enemy, enemy->getAngle().y, enemy->mDestDir, degreesPerSecond, jitter);
+  if (enemy) turnByAngles(enemy, enemy->getAngle(), enemy->mDestDir, degreesPerSecond, jitter);
 }
 
 void cEmAction::turnToTargetYaw(uEnemy* enemy, f32 degreesPerSecond, s32 jitter) {
   if (!enemy) return;
-  const f32 yaw = enemy->getAngle().y;
-  turnBy(enemy, yaw, cSub::wrapAngle(enemy->mDestDir - yaw), degreesPerSecond, jitter);
+  const ZeVector3 angles = enemy->getAngle();
+  turnByAngles(enemy, angles, cSub::wrapAngle(enemy->mDestDir - angles.y), degreesPerSecond, jitter);
 }
 
 void cEmAction::turnToTargetPos(uEnemy* enemy, f32 degreesPerSecond, s32 jitter) {

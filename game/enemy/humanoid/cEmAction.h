@@ -47,4 +47,7 @@ public:
 
 private:
   static void turnBy(uEnemy* enemy, f32 yaw, f32 step, f32 degreesPerSecond, s32 jitter);
+  // turnBy from the enemy's angles as already read (its yaw is angles.y).
+  static void turnByAngles(uEnemy* enemy, const ZeVector3& angles, f32 step, f32 degreesPerSecond,
+                           s32 jitter);
 };

@@ -2,30 +2,31 @@
 // rows, the damage-stock window, idle voices and the latch.
 #include "game/enemy/humanoid/uEm10.h"
 
+#include <bit>
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
-#include "game/pawn/adjust/cNeck.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/uLaserSight.h"
-#include "render/model/uModel.h"
-#include "geometry/ZeGeomRecords.h"
 #include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/view/sNoxCamera.h"
-#include "game/flow/stage/aStageBase.h"
-#include "game/pawn/player/uPlayer.h"
-#include "game/pawn/sub/cSub.h"
 #include "game/flow/script/rAdhesion.h"
 #include "game/flow/script/rCommonEffect.h"
 #include "game/flow/script/rHit.h"
 #include "game/flow/script/rJointEx.h"
 #include "game/flow/script/rObjAdj.h"
 #include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/pawn/adjust/cNeck.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/view/rChain.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/sNoxCollision.h"
+#include "game/view/uLaserSight.h"
+#include "geometry/ZeGeomRecords.h"
+#include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
@@ -81,12 +82,12 @@ constexpr s32 kHitSetChangeParam = 0x1002f;
 // Dropping below the stage's fall plane: the light water splash 55 ahead on
 // the plane, sound 9 (10 for a heavy fall); stage 407 splashes its own way.
 constexpr s32 kStageOwnSplash = 407;
-// The stage whose enemies of the plain kinds are drawn for view 1.
-constexpr s32 kStageViewOne = 100;
 constexpr f32 kSplashAhead = 55.0f;
 constexpr u32 kSplashEffect[4] = {0, 0, 0, 78};
 constexpr u32 kSplashOwners = 0x80000;
 constexpr s32 kSeSplash = 9, kSeSplashHeavy = 10;
+// The stage whose enemies of the plain kinds are drawn for view 1.
+constexpr s32 kStageViewOne = 100;
 }  // namespace em10_unit
 
 uEm10::uEm10() {
@@ -290,7 +291,9 @@ void uEm10::afterAction() {
   checkFallPlane();
   s32 voice = 0;
   uEmIntel10* intel = getIntel() ? getIntel()->castTo<uEmIntel10>() : nullptr;
-  if (!(intel && intel->isBusy(this)) && isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice)) playVoice(voice - kVoiceSetStep * mVoiceSet);
+  const bool busy = intel && intel->isBusy(this);
+  if (!busy && isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice))
+    playVoice(voice - kVoiceSetStep * mVoiceSet);
   updateLaserSight();
   ++mFrameCounter;
 }
@@ -298,11 +301,12 @@ void uEm10::afterAction() {
 bool uEm10::checkFallPlane() {
   using namespace em10_unit;
   const aStageBase* stage = aStageBase::getCurrent();
-  if (mbFallPlaneSplash || !stage || !stage->mbFallPlane || stage->getStageNo() == kStageOwnSplash) return false;
+  if (mbFallPlaneSplash || !stage || !stage->mbFallPlane || stage->getStageNo() == kStageOwnSplash)
+    return false;
   const f32 plane = stage->mFallPlaneHeight;
   if (!(mPos.y < plane)) return false;
   mbFallPlaneSplash = 1;
-  const f32 yaw = getAngle().y;
+  const f32 yaw = getAngleY();
   const ZeVector3 at = mPos + ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kSplashAhead;
   sWork::playSplash(at, plane, kSplashEffect, kSplashOwners, mbFallEffect ? kSeSplashHeavy : kSeSplash);
   return true;
@@ -311,10 +315,9 @@ bool uEm10::checkFallPlane() {
 u32 uEm10::collectMotionVoices(s32* out, u32 max) const {
   if (mpHeadStump.get() || mMotion[0].mSpeed == 0.0f) return 0;
   const uModel::Motion& layer = mMotion[0];
-  const u32 raised = layer.mSequence[0] & ~layer.mPrevSequence[0];
   u32 n = 0;
-  for (u32 bit = 0; bit < 32 && n < max; ++bit) {
-    if (!(raised & (1u << bit))) continue;
+  for (u32 raised = layer.mSequence[0] & ~layer.mPrevSequence[0]; raised && n < max; raised &= raised - 1) {
+    const u32 bit = u32(std::countr_zero(raised));
     const s32 number = s32(getMotionEventNumber(layer, bit));
     if (number >= em10_unit::kMotionVoiceFirst) out[n++] = number;
   }

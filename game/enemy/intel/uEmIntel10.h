@@ -9,8 +9,8 @@
 class uEmIntel10 : public uEmIntel {
   ZE_DTI_DECLARE(uEmIntel10)
 public:
-  // An intel owned by the enemy, kept (bit 0x2000) and in
-  // move line 5; null for a null enemy.
+  // An intel owned by the enemy, kept (bit 0x2000) and in move line 5; null
+  // for a null enemy.
   static uEmIntel10* create(uEnemy* enemy);
   // Asked with the enemy every frame; true holds the enemy's idle voices.
   virtual bool isBusy(uEnemy* enemy) { return false; }

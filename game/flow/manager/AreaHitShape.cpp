@@ -2,6 +2,7 @@
 #include "game/flow/manager/AreaHitShape.h"
 
 #include <cmath>
+#include <new>
 
 ZE_DTI_DEFINE_NOINSTANCE(AreaHitShape, ZeObject, 0, 0)
 ZE_DTI_DEFINE(AHShapeBox, AreaHitShape, 0, 0)
@@ -30,6 +31,22 @@ AreaHitShape* AreaHitShape::createByType(s32 type) {
     case kBoxRotate: return new AHShapeBoxRotate;
     case kCone: return new AHShapeCone;
     default: return nullptr;
+  }
+}
+
+AreaHitShape* AreaHitShape::remakeOrCreate(AreaHitShape* kept, s32 type) {
+  if (!kept || kept->getType() != type) {
+    delete kept;
+    return createByType(type);
+  }
+  kept->~AreaHitShape();
+  switch (type) {
+    case kBox: return ::new (kept) AHShapeBox;
+    case kSphere: return ::new (kept) AHShapeSphere;
+    case kCylinder: return ::new (kept) AHShapeCylinder;
+    case kPolygon: return ::new (kept) AHShapePolygon;
+    case kBoxRotate: return ::new (kept) AHShapeBoxRotate;
+    default: return ::new (kept) AHShapeCone;
   }
 }
 

@@ -16,6 +16,9 @@ public:
 
   AreaHitShape() = default;
 
+  // A shape of the type: `kept` made anew in its own storage when it is one
+  // already, else a new one (`kept` deleted); null for an unknown type.
+  static AreaHitShape* remakeOrCreate(AreaHitShape* kept, s32 type);
   virtual s32 getType() const { return kNone; }
   // getType's answer without the virtual call.
   s32 getKind() const { return mKind; }

@@ -37,8 +37,7 @@ AreaHitShape* cAreaHit::init(s32 type, cUnit* owner) {
   mResult = 0;
   mOffset = mPosition = mAngle = ZeVector3(0, 0, 0);
   mCheckAngle = mCheckRange = 0.0f;
-  delete mpShape;
-  mpShape = AreaHitShape::createByType(type);
+  mpShape = AreaHitShape::remakeOrCreate(mpShape, type);
   return mpShape;
 }
 

@@ -3,8 +3,10 @@
 #include "game/flow/manager/sAreaHit.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/app/sMain.h"
+#include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/manager/cAreaHit.h"
 
 ZE_DTI_DEFINE(sAreaHit, cSystem, 0, 0)
@@ -15,12 +17,19 @@ sAreaHit::sAreaHit() {
   spInstance = this;
   mJobList.reserve(kJobListNum);
   mJobArg.resize(kJobArgNum);
+  mFreeZones.reserve(kFreeZoneMax);
 }
 
 sAreaHit::~sAreaHit() {
   // Zones still listed at teardown are destroyed with the list, so none is lost.
   for (cAreaHit* zone : mAreaHit) delete zone;
+  deleteFreeZones();
   if (spInstance == this) spInstance = nullptr;
+}
+
+void sAreaHit::deleteFreeZones() {
+  for (cAreaHit* zone : mFreeZones) delete zone;
+  mFreeZones.clear();
 }
 
 void sAreaHit::reserveEntries(u32 n) {
@@ -38,12 +47,21 @@ void sAreaHit::cleanup() {
     Lock guard = lock();
     for (cAreaHit* zone : mAreaHit) delete zone;
     mAreaHit.clear();
+    deleteFreeZones();
   }
   clear();
 }
 
 cAreaHit* sAreaHit::create(s32 type, cUnit* owner) {
-  cAreaHit* zone = new cAreaHit;
+  cAreaHit* zone = nullptr;
+  {
+    Lock guard = lock();
+    if (!mFreeZones.empty()) {
+      zone = mFreeZones.back();
+      mFreeZones.pop_back();
+    }
+  }
+  if (!zone) zone = new cAreaHit;
   if (!zone) return nullptr;
   zone->init(type, owner);
   Lock guard = lock();
@@ -80,7 +98,17 @@ bool sAreaHit::remove(cAreaHit* zone) {
   zone->mbEnable = false;
   zone->mResult = 0;
   mAreaHit.erase(it);
-  delete zone;
+  if (mFreeZones.size() >= kFreeZoneMax) {
+    delete zone;
+    return true;
+  }
+  // Made anew; only its shape's storage is kept, for the next init to remake.
+  AreaHitShape* shape = zone->mpShape;
+  zone->mpShape = nullptr;
+  zone->~cAreaHit();
+  ::new (zone) cAreaHit;
+  zone->mpShape = shape;
+  mFreeZones.push_back(zone);
   return true;
 }
 

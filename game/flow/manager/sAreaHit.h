@@ -91,6 +91,11 @@ private:
   static sAreaHit* spInstance;
 
   std::vector<cAreaHit*> mAreaHit;  // not owning
+  // Removed zones kept for the next ones, made anew with their shape kept
+  // for a zone of the same type; at most kFreeZoneMax.
+  static constexpr u32 kFreeZoneMax = 32;
+  std::vector<cAreaHit*> mFreeZones;
+  void deleteFreeZones();
   std::vector<cAreaHit*> mJobList;  // the frame's enabled zones, in list order
   std::vector<JobArg> mJobArg;
   u32 mJobArgNum = 0;

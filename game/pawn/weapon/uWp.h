@@ -401,8 +401,8 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   f32 mLimitPrevYaw = 0.0f;
 #define GW_WP_BODY_WP2C(C) GW_WP_BODY_YAWLIMIT(C)
 
-#define GW_WP_BODY_WP2F(C)                                            \
-  GW_WP_BODY_YAWLIMIT(C)                                               \
+#define GW_WP_BODY_WP2F(C)                                              \
+  GW_WP_BODY_YAWLIMIT(C)                                                \
   /* What a manning enemy does with the gun: its weapon-use word and */ \
   /* its mounted-gun attack action. */                                  \
   static constexpr s32 kEnemyWepUseGunEmp = 12;                        \
@@ -543,10 +543,10 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   ZeVector3 mAim{0, 0, 0}; \
   u8 mFlag[2] = {};
 
-#define GW_WP_BODY_WP6C(C)      \
-  GW_WP_BODY_THROW(C)           \
-  ZeVector3 mAim{0, 0, 0};   \
-  s32 mEffect[2] = {};       \
+#define GW_WP_BODY_WP6C(C)                                       \
+  GW_WP_BODY_THROW(C)                                            \
+  ZeVector3 mAim{0, 0, 0};                                       \
+  s32 mEffect[2] = {};                                           \
   /* Set by the holder's arming action: the fuse is to start. */ \
   u8 mbStartRequest = 0;
 

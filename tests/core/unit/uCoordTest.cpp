@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/math/ZeMatrix.h"
@@ -110,6 +111,41 @@ TEST(CoordAngles, UnknownOrderIsNoRotationAndNegativeWIsFlipped) {
   EXPECT_NEAR(a.x, 0.2f, 1e-5f);
   EXPECT_NEAR(a.y, -0.6f, 1e-5f);
   EXPECT_NEAR(a.z, 0.4f, 1e-5f);
+}
+
+// The yaw-only read gives getAngle()'s y bit for bit, in every order, over
+// seeded angles and the pitch locks (x at +-90 degrees in the usual order);
+// the two-argument setAngleY is setAngle with y replaced.
+TEST(CoordAngles, YawReadMatchesTheFullReadBitForBit) {
+  u32 state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (f32(state >> 8) / 16777216.0f - 0.5f) * 4.0f * kCoordTestPi;
+  };
+  for (u16 order = 0; order < 7; ++order) {
+    for (int i = 0; i < 200; ++i) {
+      tuCoord u;
+      u.mOrder = 4;
+      const f32 ax = i % 10 == 0 ? 0.5f * kCoordTestPi : i % 10 == 1 ? -0.5f * kCoordTestPi : next();
+      const f32 ay = next();
+      const f32 az = next();
+      u.setAngle({ax, ay, az});
+      u.mOrder = order;
+      const f32 full = u.getAngle().y;
+      const f32 fast = u.getAngleY();
+      EXPECT_EQ(std::memcmp(&full, &fast, sizeof full), 0)
+          << order << " " << i << ": " << full << " vs " << fast;
+    }
+  }
+  tuCoord a, b;
+  a.setAngle({0.2f, 0.3f, 0.4f});
+  b.mQuat = a.mQuat;
+  a.setAngleY(-0.6f);
+  b.setAngleY(b.getAngle(), -0.6f);
+  EXPECT_EQ(a.mQuat.x, b.mQuat.x);
+  EXPECT_EQ(a.mQuat.y, b.mQuat.y);
+  EXPECT_EQ(a.mQuat.z, b.mQuat.z);
+  EXPECT_EQ(a.mQuat.w, b.mQuat.w);
 }
 
 TEST(CoordSetters, CheckedSettersRefuseHugeAndNaNComponents) {

@@ -4,13 +4,12 @@
 // grid blends against a double-precision reference, the heavy shot, the
 // reload's part rule, warning and crouched shots, the demonstration's
 // trigger and taking out a weapon.
-#include "game/enemy/em10/cEm10ActAtkGun.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/flow/manager/sItem.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/item/uItem.h"
@@ -414,7 +413,10 @@ TEST_F(RifleBurst, LinkedTargetGivesTheLinkedUnitsAimPoint) {
     u32 mState;
     f32 mYaw;  // the linked unit's facing: 0 turns its back to the enemy
     bool mbLinked;
-  } cases[] = {{0x400, 0.0f, true}, {0x400, 1.2f, true}, {0x400, 1.7f, false}, {0x400, 3.1415927f, false},
+  } cases[] = {{0x400, 0.0f, true},
+               {0x400, 1.2f, true},
+               {0x400, 1.7f, false},
+               {0x400, 3.1415927f, false},
                {0, 0.0f, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mState << " yaw " << c.mYaw);

@@ -1,8 +1,6 @@
 // The common humanoid enemy's action family: finishing at motion end, the
 // follow-up window and the prompt table, the press of a prompt, the grab's
 // help prompt, the standard ends, the small moves and the interpolated move.
-#include "game/enemy/em10/cEm10Action.h"
-
 #include <gtest/gtest.h>
 
 #include "game/enemy/em10/cEm10ActAtk.h"
@@ -11,15 +9,16 @@
 #include "game/enemy/em10/cEm10ActDead.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/em10/cEm10ActMove.h"
+#include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/em10/cEmActInterpolation.h"
+#include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
-#include "game/enemy/humanoid/uEm10Kinds.h"
-#include "game/flow/manager/sItem.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/core/app/AppTestSupport.h"
@@ -638,7 +637,8 @@ TEST_F(Family, EndsOfTheParasiteContactWordSpearGrenadeAndGrabNode) {
   ASSERT_NE(head, nullptr);
   head->mHit.clear();
   ASSERT_TRUE(head->mHit.setup(head, 11, true));
-  for (u32 n = 0; n < 11; ++n) ASSERT_NE(head->mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere), nullptr);
+  for (u32 n = 0; n < 11; ++n)
+    ASSERT_NE(head->mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere), nullptr);
   head->mHit.getNode(10)->mEntry = true;
   start<cEm10ActDmgLeg>(e)->end();
   EXPECT_FALSE(head->mHit.getNode(10)->mEntry);
@@ -686,8 +686,12 @@ TEST_F(Family, EndsOfTheParasiteContactWordSpearGrenadeAndGrabNode) {
   EXPECT_EQ(e->mActFlag, 0x100u) << "the mark is the full-reach throw's only";
 
   e->mObjAdj.setup(e, 2);
-  ASSERT_NE(e->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeSphere), nullptr);
-  ASSERT_NE(e->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeSphere), nullptr);
+  ASSERT_NE(
+      e->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeSphere),
+      nullptr);
+  ASSERT_NE(
+      e->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeSphere),
+      nullptr);
   e->mObjAdj.getNode(0)->mAttr1 = 49;
   for (const bool damaged : {true, false}) {
     SCOPED_TRACE(damaged);

@@ -4,24 +4,25 @@
 // test and the laser sight's frames.
 #include <gtest/gtest.h>
 
+#include "core/unit/sArea.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
-#include "game/flow/manager/sEnemy.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/pawn/hit/cHit.h"
-#include "game/view/sNoxEffect.h"
-#include "core/unit/sArea.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/pawn/weapon/uWp.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
-#include "tests/game/enemy/humanoid/Em10ResourceFiles.h"
+#include "tests/game/pawn/work/ResourceRowFiles.h"
 
 class tEm10FallHost : public cArea {
   ZE_DTI_DECLARE(tEm10FallHost)
@@ -254,8 +255,8 @@ TEST_F(Em10Body, ReleaseFreesTheShotgunArmAndTheMountedGun) {
 // Init makes the intel and locks the view of the exact plain kinds (view 1
 // on stage 100); the headless and the inert carry their model flags.
 TEST_F(Em10Body, InitIntelViewLockAndModelFlags) {
-  em10test::writeUnreadableRows(uEm10::DTI);
-  em10test::writeUnreadableRows(uEm13::DTI);
+  pawntest::writeUnreadableRows(uEm10::DTI);
+  pawntest::writeUnreadableRows(uEm13::DTI);
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindId));
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindEm12));
   EXPECT_TRUE(uEm10::locksView(uEm10::kKindEm14));
@@ -334,7 +335,8 @@ TEST_F(Em10Body, HitSetSwitchTurnsNode22On) {
   uEm10* e = make();
   e->mHit.clear();
   ASSERT_TRUE(e->mHit.setup(e, 23, true));
-  for (u32 n = 0; n < 23; ++n) ASSERT_NE(e->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
+  for (u32 n = 0; n < 23; ++n)
+    ASSERT_NE(e->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
   e->afterAction();
   EXPECT_FALSE(e->mHit.getNode(22)->mEntry);
   e->requestHitSetChange();
@@ -345,6 +347,37 @@ TEST_F(Em10Body, HitSetSwitchTurnsNode22On) {
   EXPECT_EQ(node->getHitParamId(), 0x1002f);
   EXPECT_EQ(e->mbHitSetChangeReq, 0);
   EXPECT_FALSE(e->mHit.getNode(21)->mEntry);
+}
+
+// A broken head the partner's camera sees (a sphere of 30, 180 above the
+// enemy) cues the partner's voice (kind 2, 3); out of its view, or without a
+// partner, nothing.
+TEST_F(Em10Body, HeadBreakCuesThePartnerThatSeesIt) {
+  uEm10* e = make();
+  e->mPos = {0, 0, 0};
+  uPlayer* player = mWorld.player(0);
+  uPlayer* partner = mWorld.player(1);
+  uCameraCtrl camera;
+  camera.mCameraPos = {0, 200, -700};
+  camera.mCameraUp = {0, 1, 0};
+  const struct {
+    bool mbPartner;
+    ZeVector3 mLookAt;
+    bool mbCued;
+  } cases[] = {{true, {0, 180, 0}, true}, {true, {0, 180, -1400}, false}, {false, {0, 180, 0}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mbPartner << " " << c.mLookAt.z);
+    camera.mTargetPos = c.mLookAt;
+    partner->setCameraCtrl(&camera);
+    partner->mVoiceCueKind = 0;
+    partner->mVoiceCueTime = 0;
+    player->mpPartner[1] = c.mbPartner ? partner : nullptr;
+    player->cueVoiceOnContact(e);
+    EXPECT_EQ(partner->mVoiceCueKind, c.mbCued ? 2 : 0);
+    EXPECT_EQ(partner->mVoiceCueTime, c.mbCued ? 3 : 0);
+  }
+  player->mpPartner[1] = nullptr;
+  partner->setCameraCtrl(nullptr);
 }
 
 TEST_F(Em10Body, KillsAndErase) {

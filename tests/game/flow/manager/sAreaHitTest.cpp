@@ -127,6 +127,34 @@ TEST_F(AreaHitFixture, RemoveLeavesLockedUnknownAndNullZonesAlone) {
   EXPECT_EQ(mAreaHit.getAreaHit(1), c);
 }
 
+// A removed zone is kept for the next one and comes back as a new zone:
+// nothing of its owner, flags, result, target or shape survives, whether the
+// next zone has its shape's type or another.
+TEST_F(AreaHitFixture, AKeptZoneComesBackFresh) {
+  uCoord owner;
+  for (const s32 type : {AreaHitShape::kSphere, AreaHitShape::kBoxRotate}) {
+    SCOPED_TRACE(type);
+    cAreaHit* old = makeZone();
+    old->mResult = 0x5;
+    old->mpTarget = &owner;
+    old->setPos({10, 20, 30});
+    ASSERT_TRUE(mAreaHit.remove(old));
+    sAreaHit::Desc desc;
+    desc.mType = type;
+    cAreaHit* next = mAreaHit.createFromDesc(desc, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->mFlags, 0u);
+    EXPECT_EQ(next->mResult, 0u);
+    EXPECT_EQ(next->mpTarget.get(), nullptr);
+    EXPECT_EQ(next->mpOwner.get(), nullptr);
+    EXPECT_EQ(next->mPosition, ZeVector3(0, 0, 0));
+    ASSERT_NE(next->getShape(), nullptr);
+    EXPECT_EQ(next->getShape()->getType(), type);
+    EXPECT_EQ(next->getShape()->getPos(), ZeVector3(0, 0, 0));
+    EXPECT_TRUE(mAreaHit.remove(next));
+  }
+}
+
 TEST_F(AreaHitFixture, PurgeKeepsOnlyTheLockedZonesInOrder) {
   std::vector<cAreaHit*> zones;
   for (int i = 0; i < 6; ++i) zones.push_back(makeZone());

@@ -18,7 +18,6 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/enemy/humanoid/uEm10.h"
-#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -30,14 +29,15 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
-#include "tests/game/enemy/humanoid/Em10ResourceFiles.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/work/ResourceRowFiles.h"
 
 // An enemy of the kind id 0x63, whose water splash never plays.
 class uEnemyTestNoSplash : public uEnemy {
@@ -53,7 +53,7 @@ struct EnemyWorld : ::testing::Test {
   EnemyWorld() {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     // The enemies made here reach init when the unit manager moves.
-    em10test::writeUnreadableRows(uEm10::DTI);
+    pawntest::writeUnreadableRows(uEm10::DTI);
     const u32 seed[4] = {1, 2, 3, 4};
     ZeRandom::setState(seed);
     mEnemy.mbActive = 1;

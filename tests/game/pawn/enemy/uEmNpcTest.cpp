@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/unit/sUnit.h"
-#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/sAI.h"
+#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -29,6 +29,7 @@
 #include "render/resource/rModelMontage.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/work/ResourceRowFiles.h"
 
 namespace uEmNpcTest {
 
@@ -109,27 +110,8 @@ TEST(NpcFamily, TwentyTwoMembersWithTheirKindIdsAndTables) {
 // read: each row is asked for and ends in the missing-resource hook.
 struct NpcWorld : ::testing::Test {
   NpcWorld() {
-    sResource* manager = sResource::get();
-    manager->setRootDirectory(mRoot.string().c_str());
-    for (const Member& m : kMembers) {
-      ZeObject* object = const_cast<ZeDTI*>(m.mpClass)->newInstance();
-      uEmNpc* npc = object->castTo<uEmNpc>();
-      for (u32 i = 0; i < npc->getResourceCount(); ++i) {
-        const uWork::ResourceRow& row = npc->getResourceTable()[i];
-        if (!row.mpPath) continue;
-        cResource* probe = static_cast<cResource*>(const_cast<ZeDTI*>(row.mpClass)->newInstance());
-        probe->setPath(row.mpPath);
-        char file[sResource::kFilePathMax];
-        manager->makeFilePath(probe, file, probe->mAttr & cResource::kAttrCompact);
-        delete probe;
-        std::string path = file;
-        for (char& c : path)
-          if (c == '\\') c = '/';
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << "not a resource";
-      }
-      delete npc;
-    }
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    for (const Member& m : kMembers) pawntest::writeUnreadableRows(*m.mpClass);
     sInfoMan::env().mpGameSys->mMemberIndex = 0;
     sInfoMan::env().mpGameSys->mHostIndex = 0;
     sFps::get()->mDeltaSec = 0.0f;
