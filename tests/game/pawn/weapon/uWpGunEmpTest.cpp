@@ -6,7 +6,10 @@
 #include <cmath>
 #include <memory>
 
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/sActionButton.h"
+#include "game/pawn/work/cActionButton.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWp.h"
@@ -300,6 +303,58 @@ TEST_F(MountedGun, TurnSoundsStartLoopAndStopWithTheUsersTurn) {
     EXPECT_EQ(mSound->mLastSe.mRequest, f.mSe) << f.mYaw;
     EXPECT_EQ(mGun.mTurnSeState, f.mState) << f.mYaw;
   }
+}
+
+TEST(MountedGunPrompt, TheUseTextFollowsTheInputAndControlType) {
+  const struct {
+    bool mbPad;
+    s32 mType, mWant;
+  } cases[] = {{true, 1, 262}, {true, 0, 262}, {false, 1, 261}, {false, 3, 261}, {false, 0, 262}, {false, 2, 262}};
+  for (const auto& c : cases)
+    EXPECT_EQ(uWpGunEmpRide::usePromptIdOf(c.mbPad, c.mType), c.mWant) << c.mbPad << " " << c.mType;
+}
+
+TEST_F(MountedGun, PlacedItGivesEachPlayerAZoneAndTwoPromptsAndOneSharedZone) {
+  auto buttons = std::make_unique<sActionButton>();
+  const u32 zonesBefore = mAreas->getNum();
+  place(&mGun, {0, 0, 0});
+  mGun.mbPlaced = true;
+  mGun.onPlaced();
+  EXPECT_EQ(mGun.mbMouseAim, 1);
+  EXPECT_EQ(mAreas->getNum(), zonesBefore + 3);
+  for (s32 slot = 0; slot < 2; ++slot) {
+    ASSERT_NE(mGun.mpUseZone[slot], nullptr) << slot;
+    EXPECT_EQ(mGun.mpUseZone[slot]->mFlags, 0xB200010u | (1u << slot));
+    const cActionButton* use = mGun.mpUsePrompt[slot];
+    ASSERT_NE(use, nullptr);
+    EXPECT_EQ(use->mPlayer, slot);
+    EXPECT_EQ(use->mKindNo, 33);
+    EXPECT_EQ(use->mMode, 3);
+    EXPECT_EQ(use->mCheckCode, 262);
+    EXPECT_EQ(use->mMessage, 124);
+    EXPECT_EQ(use->mpFlagSource, mGun.mpUseZone[slot]);
+    ASSERT_NE(use->mpTest, nullptr);
+    EXPECT_EQ(use->mpTest(&mGun, slot, 0), 1) << "free";
+    const cActionButton* call = mGun.mpCallPrompt[slot];
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->mCheckCode, 260);
+    EXPECT_EQ(call->mMessage, 114);
+  }
+  EXPECT_EQ(mGun.mpUseZone[2], nullptr) << "no player in slot 2";
+  ASSERT_NE(mGun.mpSharedZone, nullptr);
+  EXPECT_EQ(mGun.mpSharedZone->mFlags, 0xB100020u);
+  mGun.mRequestByte = uWpGunEmpRide::kReqUsed;
+  EXPECT_EQ(mGun.mpUsePrompt[0]->mpTest(&mGun, 0, 0), 0) << "in use";
+  // Going, the gun removes all it made.
+  mGun.removePrompts();
+  EXPECT_EQ(mAreas->getNum(), zonesBefore);
+  EXPECT_EQ(buttons->getRequestCount(), 0u);
+  // Stage 205 keeps the mouse aim off.
+  info().mProgress.mStage = 205;
+  uWp2c other;
+  other.onPlaced();
+  EXPECT_EQ(other.mbMouseAim, 0);
+  other.removePrompts();
 }
 
 }  // namespace gunemptest
