@@ -357,4 +357,65 @@ TEST_F(MountedGun, PlacedItGivesEachPlayerAZoneAndTwoPromptsAndOneSharedZone) {
   other.removePrompts();
 }
 
+TEST_F(MountedGun, AVehicleGunTakesItsPlayerAndItsChaseCameraByStage) {
+  uWp2e jeep;
+  jeep.setState(cUnit::kStateActive);
+  jeep.buildActionTable(jeep.getActionTable(), jeep.getActionCount());
+  uPlayer* p = mpPlayer[1];
+  jeep.setVehicleUser(p);
+  EXPECT_EQ(p->getParent(), &jeep);
+  EXPECT_EQ(p->mParentNo, 1) << "the second vehicle gun seats its user on joint 1";
+  EXPECT_EQ(jeep.mRequestByte, uWpGunEmpJeep::kReqBound | 1 << uWpGunEmp::kReqUserShift);
+  EXPECT_EQ(p->mState & uWpGunEmpJeep::kUserStateJeep, uWpGunEmpJeep::kUserStateJeep);
+  EXPECT_EQ(p->mActionNo, uWpGunEmpJeep::kPlActOnGun);
+  EXPECT_EQ(jeep.mActionNo, uWeapon::kActGunEmpReadyLoop);
+  EXPECT_EQ(jeep.mbCameraBound, 0);
+  EXPECT_EQ(jeep.mCameraOfs[0], ZeVector3(34, 36, -136));
+  EXPECT_EQ(jeep.mCameraFovy[1], 35.0f);
+
+  p->requestAction(5);
+  jeep.detachUser(p, true);
+  EXPECT_EQ(p->mActionNo, 5) << "silent";
+  EXPECT_EQ(p->mState & uWpGunEmpJeep::kUserStateJeep, 0u);
+  EXPECT_EQ(jeep.mRequestByte, 0);
+  EXPECT_EQ(jeep.mActionNo, uWeapon::kActWpWait);
+
+  info().mProgress.mStage = 111;
+  jeep.setVehicleUser(mpPlayer[0]);
+  EXPECT_EQ(jeep.mbCameraBound, 1);
+  EXPECT_EQ(jeep.mCameraOfs[1], ZeVector3(0, 14, -75));
+  EXPECT_EQ(jeep.mCameraOfsDual[1], ZeVector3(0, 14, -75));
+  EXPECT_EQ(jeep.mCameraFovyDual[0], 45.0f);
+  EXPECT_EQ(jeep.mUserNo, 0);
+  EXPECT_FLOAT_EQ(jeep.getAngle().y, uWpGunEmp::kVehicleStageYaw);
+  jeep.detachUser(mpPlayer[0], false);
+  EXPECT_EQ(mpPlayer[0]->mActionNo, 0);
+  EXPECT_EQ(mpPlayer[0]->getParent(), nullptr);
+  jeep.clearActions();
+}
+
+TEST_F(MountedGun, AVehicleGunKnowsItsSpeedAndZoomsByTheChaseDistance) {
+  setFrameSec(0.1f);
+  uWp2d jeep;
+  jeep.setState(cUnit::kStateActive);
+  place(&jeep, {0, 0, 0});
+  jeep.mbPlaced = true;
+  jeep.init();
+  EXPECT_EQ(jeep.mPrevFrameTime, 0.1f);
+  place(&jeep, {10, 0, -5});
+  jeep.moveActive();
+  EXPECT_NEAR(jeep.mGunVelocity.x, 100, 1e-3f);
+  EXPECT_NEAR(jeep.mGunVelocity.z, -50, 1e-3f);
+  // Bound: the distance from the user to the chase target sets the zoom.
+  jeep.mbCameraBound = 1;
+  jeep.mpUser = mpPlayer[0];
+  place(mpPlayer[0], {0, 0, 0});
+  place(mpPlayer[1], {1300, 0, 0});
+  jeep.mpChaseTarget = mpPlayer[1];
+  jeep.moveActive();
+  EXPECT_FLOAT_EQ(jeep.mCameraZoom, 0.5f);
+  EXPECT_EQ(jeep.mGunVelocity, ZeVector3(0, 0, 0)) << "standing still";
+  jeep.mpUser = nullptr;
+}
+
 }  // namespace gunemptest
