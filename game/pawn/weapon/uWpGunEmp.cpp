@@ -297,8 +297,9 @@ uEnemy* uWp2f::findEnemyUser() const {
   return nullptr;
 }
 
-void uWp2f::releaseEnemyUser(uEnemy* enemy) {
-  if (enemy) {
+void uWp2f::releaseEnemyUser() {
+  cUnit* holder = getParentWork();
+  if (uEnemy* enemy = holder ? holder->castTo<uEnemy>() : nullptr) {
     const f32 yaw = getAngle().y;
     enemy->resetWorldTransform();
     enemy->setParent(nullptr, 0);
@@ -306,8 +307,10 @@ void uWp2f::releaseEnemyUser(uEnemy* enemy) {
     copyPos(&place);
     enemy->mPos = pointBehind(kEnemyBehind, place.y, enemy->mPos);
     enemy->setAngle(ZeVector3(0, yaw, 0));
-    enemy->mpWeapon = nullptr;
-    enemy->mWepUse = 0;
+    if (enemy->mpWeapon.get() == this) {
+      enemy->mpWeapon = nullptr;
+      enemy->mWepUse = 0;
+    }
   }
   setParentWork(nullptr);
   mRequestByte &= u8(~(kReqTake | kReqUsed));
