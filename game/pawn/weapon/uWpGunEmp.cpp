@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/uEmc1.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/cAreaHit.h"
@@ -49,11 +50,7 @@ namespace gun_emp {
 constexpr f32 kPi = 3.14159265f, kTwoPi = 6.2831853f;
 constexpr f32 kPosLimit = 1.0e8f;
 
-f32 wrapTwoPi(f32 a) {
-  if (!std::isfinite(a)) return 0.0f;
-  a = std::fmod(a, kTwoPi);
-  return a < 0.0f ? a + kTwoPi : a;
-}
+f32 wrapTwoPi(f32 a) { return uEmc1::wrapAngle2Pi(a); }
 
 bool inPosLimit(const ZeVector3& p) {
   return std::fabs(p.x) <= kPosLimit && std::fabs(p.y) <= kPosLimit && std::fabs(p.z) <= kPosLimit;
