@@ -9,6 +9,8 @@
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
+#include "game/net/cNetRecordGunEmp.h"
+#include "tests/game/net/NetRecordTestPeers.h"
 #include "game/pawn/work/cActionButton.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlCharacters.h"
@@ -217,6 +219,39 @@ TEST_F(MountedGun, ATakeBindsThePlayerOnlyWhileItMayStillTakeTheGun) {
   EXPECT_EQ(mGun.getHolder(), mpPlayer[1]);
   EXPECT_EQ(userBits(), 1);
   EXPECT_EQ(mpPlayer[0]->getParent(), nullptr);
+}
+
+cUnit* gTakenGun = nullptr;
+cUnit* takenGun(u8 kind, u32 workId) { return kind == cNetRecord::kNetKindItem && workId == 3 ? gTakenGun : nullptr; }
+u8 peerDrivesSlotOne(s32 slot) { return slot == 1 ? 1 : 255; }
+
+// The peer's player in slot 1 asks for the gun; the host answers only after
+// checking again that the player may take it.
+TEST_F(MountedGun, APeersTakeRequestBindsOnlyAfterTheOwnersCheck) {
+  mGameSys.setControlKind(1, cGameSys::kControlNetwork);
+  cNetRecord::setPresenceQuery(&net_record_test::twoPeers);
+  cNetRecord::setSlotMemberQuery(&peerDrivesSlotOne);
+  gTakenGun = &mGun;
+  const u8 take[12] = {0x50, 14, 0x81, 0x00, 0x03, 0x40, 0, 0, 1, 0, 0, 0};
+  cNetRecordGunEmpTake record;
+  ASSERT_TRUE(record.validate(take, sizeof take, 64, &takenGun));
+  // Another player took the gun while the request travelled: slot 1 stands.
+  mGun.requestTake(mpPlayer[0]);
+  ASSERT_EQ(mGun.getHolder(), mpPlayer[0]);
+  mpPlayer[1]->requestAction(5);
+  EXPECT_TRUE(record.apply(&takenGun));
+  EXPECT_EQ(mpPlayer[1]->mActionNo, uWpGunEmpRide::kPlActStand);
+  EXPECT_EQ(mGun.getHolder(), mpPlayer[0]);
+  EXPECT_EQ(userBits(), 0);
+  // Free again: the same request binds slot 1.
+  mGun.detachUserAtExit(mpPlayer[0], true);
+  EXPECT_TRUE(record.apply(&takenGun));
+  EXPECT_EQ(mpPlayer[1]->mActionNo, uWpGunEmpRide::kPlActTake);
+  EXPECT_EQ(mGun.getHolder(), mpPlayer[1]);
+  EXPECT_EQ(userBits(), 1);
+  gTakenGun = nullptr;
+  cNetRecord::setPresenceQuery(nullptr);
+  cNetRecord::setSlotMemberQuery(nullptr);
 }
 
 TEST_F(MountedGun, OnTheGunThenOffItOneHundredBehindAtThePlayersHeight) {
