@@ -7,6 +7,7 @@
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/uEmc1.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -15,7 +16,6 @@
 namespace em10_gunemp {
 namespace {
 
-constexpr f32 kTwoPi = 6.2831853f;
 constexpr f32 kMountShare = 0.05f, kMountYaw = 0.01f, kMountReach = 15.0f, kMountBehind = 100.0f;
 constexpr s32 kMountList = 15;
 constexpr u32 kMountMotion = 143;
@@ -34,12 +34,6 @@ ZeVector3 positionOf(const uCoord* unit, s32 joint = -1) {
   ZeVector3 p;
   unit->getWorldPos(&p, u32(joint));
   return p;
-}
-
-f32 wrapTwoPi(f32 a) {
-  if (!std::isfinite(a)) return 0.0f;
-  a = std::fmod(a, kTwoPi);
-  return a < 0.0f ? a + kTwoPi : a;
 }
 
 uWpGunEmp* heldGun(const cEm10Action* a) {
@@ -68,8 +62,8 @@ ZeVector3 raiseShotAim(ZeVector3 aim, f32 enemyY) {
 f32 turnGunYaw(f32 gunYaw, f32 desired, f32 step, f32 centre, f32 halfWidth) {
   const f32 limit = std::fabs(step);
   const f32 delta = std::clamp(cSub::wrapAngle(desired - gunYaw), -cSub::wrapAngle(limit), cSub::wrapAngle(limit));
-  const f32 yaw = cSub::wrapAngle(wrapTwoPi(gunYaw) + delta);
-  const f32 c = wrapTwoPi(centre), w = wrapTwoPi(halfWidth);
+  const f32 yaw = cSub::wrapAngle(uEmc1::wrapAngle2Pi(gunYaw) + delta);
+  const f32 c = uEmc1::wrapAngle2Pi(centre), w = uEmc1::wrapAngle2Pi(halfWidth);
   return std::clamp(yaw, c - w, c + w);
 }
 

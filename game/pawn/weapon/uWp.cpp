@@ -273,7 +273,7 @@ void uWp2e::setMuzzleVariant(u8 variant) {
 }
 
 void uWp2f::init() {
-  uWeapon::init();
+  uWpGunEmpRide::init();
   wp_ops::setNodeAttr(mHit, 0, 1, wp_ops::kHitAttrHeavy);
 }
 

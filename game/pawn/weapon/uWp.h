@@ -417,8 +417,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   /* The first enemy of the list that may man the gun now, or null. */  \
   uEnemy* findEnemyUser() const;                                       \
   bool mayManGun(const uEnemy* enemy) const;                           \
-  /* The enemy leaves the gun, 50 behind it; the gun cools for 2 s. */  \
-  void releaseEnemyUser(uEnemy* enemy);                                \
+  /* The manning enemy (the gun's holder) leaves it, 50 behind it at  */ \
+  /* its yaw, the gun no longer its weapon; the gun cools for 2 s.    */ \
+  void releaseEnemyUser();                                             \
   f32 mEnemyCoolDown = 0.0f;                                           \
   u8 mbOverheatSe = 0;
 

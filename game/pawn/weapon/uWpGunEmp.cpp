@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/uEmc1.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/cAreaHit.h"
@@ -49,11 +50,7 @@ namespace gun_emp {
 constexpr f32 kPi = 3.14159265f, kTwoPi = 6.2831853f;
 constexpr f32 kPosLimit = 1.0e8f;
 
-f32 wrapTwoPi(f32 a) {
-  if (!std::isfinite(a)) return 0.0f;
-  a = std::fmod(a, kTwoPi);
-  return a < 0.0f ? a + kTwoPi : a;
-}
+f32 wrapTwoPi(f32 a) { return uEmc1::wrapAngle2Pi(a); }
 
 bool inPosLimit(const ZeVector3& p) {
   return std::fabs(p.x) <= kPosLimit && std::fabs(p.y) <= kPosLimit && std::fabs(p.z) <= kPosLimit;
@@ -297,8 +294,9 @@ uEnemy* uWp2f::findEnemyUser() const {
   return nullptr;
 }
 
-void uWp2f::releaseEnemyUser(uEnemy* enemy) {
-  if (enemy) {
+void uWp2f::releaseEnemyUser() {
+  cUnit* holder = getParentWork();
+  if (uEnemy* enemy = holder ? holder->castTo<uEnemy>() : nullptr) {
     const f32 yaw = getAngle().y;
     enemy->resetWorldTransform();
     enemy->setParent(nullptr, 0);
@@ -306,8 +304,10 @@ void uWp2f::releaseEnemyUser(uEnemy* enemy) {
     copyPos(&place);
     enemy->mPos = pointBehind(kEnemyBehind, place.y, enemy->mPos);
     enemy->setAngle(ZeVector3(0, yaw, 0));
-    enemy->mpWeapon = nullptr;
-    enemy->mWepUse = 0;
+    if (enemy->mpWeapon.get() == this) {
+      enemy->mpWeapon = nullptr;
+      enemy->mWepUse = 0;
+    }
   }
   setParentWork(nullptr);
   mRequestByte &= u8(~(kReqTake | kReqUsed));

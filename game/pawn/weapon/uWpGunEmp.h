@@ -94,6 +94,7 @@ public:
   f32 mTurretYaw = 0.0f;  // the turret joint's turn from its rest (radians)
   cUnitRef<uCameraCtrl> mpGunCamera;
   u8 mbCameraBound = 0;
+  u8 mbMouseAim = 0;
   s32 mUserNo = 0;
   s32 mUserOption = 0;
   s32 mOverheatEffect = 0;

@@ -25,6 +25,29 @@ public:
   // The first operation after the weapon's: stores the muzzle variant.
   virtual void setMuzzleVariant(u8 variant) { mMuzzleVariant = variant; }
 
+  // ---- Users (the vehicle object hands its player over).
+  static constexpr u8 kReqBound = 0x1;
+  static constexpr u32 kUserStateJeep = 0x4000 | 0x40;
+  static constexpr s32 kPlActOnGun = 109;
+  // Bound as a stand gun binds, riding joint 1 of the second vehicle gun
+  // (0 of the others), request bit 0 set.
+  void bindVehicleUser(uPlayer* player);
+  // Bound unless already, the camera bound, on-gun state bits, action 109
+  // for the player and 19 for the gun.
+  void setVehicleUser(uPlayer* player);
+  // The player leaves where it sits; action 0 unless silent.
+  using uWpGunEmp::detachUser;
+  void detachUser(uPlayer* player, bool silent);
+  // The chase camera's offsets and field of view by stage, weapon and user.
+  void bindCamera(uPlayer* player);
+
+  void init() override;
+  void preDelete() override;
+  void moveActive() override;
+  // A shell carried along with the vehicle's speed.
+  void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override;
+  static constexpr f32 kMinFrameTime = 1.0e-5f;
+
   ZeVector3 mCameraOfs[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
   f32 mCameraFovy[2] = {kFovyDefault, kFovyDefault};
   ZeVector3 mCameraBase{0, 0, 0};
@@ -33,4 +56,10 @@ public:
   f32 mCameraZoom = 0.0f;
   f32 mPadZoom = 0.0f;
   u8 mAngleFlag = 0;
+  ZeVector3 mCameraOfsDual[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  f32 mCameraFovyDual[2] = {kFovyDefault, kFovyDefault};
+  cUnitHandle mpChaseTarget;  // set by the vehicle object
+  ZeVector3 mPrevPos{0, 0, 0};
+  f32 mPrevFrameTime = kMinFrameTime;
+  ZeVector3 mGunVelocity{0, 0, 0};
 };

@@ -1,13 +1,20 @@
-// The ridden mounted guns: record and release of prompts and zones.
+// The ridden mounted guns: prompts and zones, the turn sounds, taking and
+// leaving the gun, its shots.
 #include "game/pawn/weapon/uWpGunEmpRide.h"
 
 #include <cmath>
 
+#include "core/object/ZeDTI.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/sNoxPad.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpGunEmpRide, uWpGunEmp, ZeDTI::kAbstract, 0)
 
@@ -59,6 +66,7 @@ void uWpGunEmpRide::moveActive() {
   uWpGunEmp::moveActive();
   if (mbEffectsOn) updateHeatEffects();
   if (mbTurnSeOn) stepTurnSounds(getWeaponStep());
+  refreshUsePrompts();
 }
 
 void uWpGunEmpRide::stepTurnSounds(f32 dt) {
@@ -164,4 +172,145 @@ void uWpGunEmpRide::detachUserAtExit(uPlayer* player, bool silent) {
 
 void uWpGunEmpRide::releaseUserSilently() {
   if (uPlayer* user = getUser()) detachUserAtExit(user, true);
+}
+
+// ---- Placement, prompts and zones
+
+namespace wp_gun_emp_ride {
+
+constexpr f32 kPi = 3.14159265f;
+constexpr u32 kShellKind = 7;
+constexpr char kWalkUpAction[] = "cOmEventPL_ActPre";
+
+// A point in the gun's frame: `ofs` turned by its yaw, at its place.
+ZeVector3 inGunFrame(const uWpGunEmpRide& gun, const ZeVector3& ofs) {
+  const f32 yaw = gun.getAngle().y, s = std::sin(yaw), c = std::cos(yaw);
+  return gun.mPos + ZeVector3(ofs.x * c + ofs.z * s, ofs.y, -ofs.x * s + ofs.z * c);
+}
+
+// The zone a player stands in to use the gun: a box behind it, turned to face it.
+sAreaHit::Desc useZoneOf(const uWpGunEmpRide& gun, s32 slot) {
+  sAreaHit::Desc d;
+  d.mType = 5;
+  d.mFlags = uWpGunEmpRide::kUseZoneFlags | (1u << slot);
+  d.mPos = inGunFrame(gun, {0, -25, -100});
+  d.mBoxSize = {230, 200, 200};
+  d.mAngle = {0, gun.getAngle().y + kPi, 0};
+  return d;
+}
+
+// The zone enemies and players share around the gun: a cylinder behind it.
+sAreaHit::Desc sharedZoneOf(const uWpGunEmpRide& gun) {
+  sAreaHit::Desc d;
+  d.mType = 3;
+  d.mFlags = uWpGunEmpRide::kSharedZoneFlags;
+  d.mPos = inGunFrame(gun, {0, -80, -50});
+  d.mShapeSize = 100;
+  d.mHeight = 200;
+  return d;
+}
+
+bool isPadInput() {
+  const sNoxPad* pad = sNoxPad::get();
+  return pad && pad->getInputKind() == sNoxPad::kInputPad;
+}
+
+s32 controlTypeOf(s32 slot) {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return sys ? sys->getControlType(slot) : 0;
+}
+
+void usePromptAction(cUnit* gun, s32 slot, s32, s32, f32) { uWpGunEmpRide::onUsePrompt(gun, slot); }
+s32 usePromptTest(cUnit* gun, s32, s32) { return uWpGunEmpRide::canUse(gun) ? 1 : 0; }
+void callPromptAction(cUnit* gun, s32 slot, s32, s32, f32) {
+  if (uPlayer* player = playerOf(slot)) player->callPartner(1, gun);
+}
+s32 callPromptTest(cUnit* gun, s32 slot, s32) { return uWpGunEmpRide::onCallPrompt(gun, slot) ? 1 : 0; }
+
+}  // namespace wp_gun_emp_ride
+
+s32 uWpGunEmpRide::usePromptIdOf(bool padInput, s32 controlType) {
+  if (padInput) return 262;
+  return controlType == 1 || controlType == 3 ? 261 : 262;
+}
+
+void uWpGunEmpRide::init() {
+  uWpGunEmp::init();
+  if (mbPlaced) onPlaced();
+}
+
+void uWpGunEmpRide::onPlaced() {
+  using namespace wp_gun_emp_ride;
+  if (liveStage() != kNoMouseAimStage) mbMouseAim = 1;
+  mObjAdj.setAllSkip(false);
+  removePrompts();
+  sAreaHit* zones = sAreaHit::get();
+  sActionButton* prompts = sActionButton::get();
+  if (!zones) return;
+  for (s32 slot = 0; slot < kSlotNum; ++slot) {
+    if (!playerOf(slot)) continue;
+    mpUseZone[slot] = zones->createFromDesc(useZoneOf(*this, slot), this);
+    if (!prompts) continue;
+    const s32 id = usePromptIdOf(isPadInput(), controlTypeOf(slot));
+    mpUsePrompt[slot] = prompts->entry(this, 1, slot, kPromptKind, kPromptMode, id, kPromptMessage, 0.0f,
+                                       mpUseZone[slot], nullptr, 0, nullptr, 0, &usePromptAction, 0, 0, 0.0f,
+                                       &usePromptTest, 0);
+    mpCallPrompt[slot] = prompts->entry(this, 1, slot, kPromptKind, kPromptMode, kCallPromptId, kCallPromptMessage,
+                                        0.0f, mpUseZone[slot], nullptr, 0, nullptr, 0, &callPromptAction, 0, 0, 0.0f,
+                                        &callPromptTest, 0);
+  }
+  mpSharedZone = zones->createFromDesc(sharedZoneOf(*this), this);
+}
+
+void uWpGunEmpRide::refreshUsePrompts() {
+  using namespace wp_gun_emp_ride;
+  for (s32 slot = 0; slot < kSlotNum; ++slot)
+    if (mpUsePrompt[slot] && playerOf(slot)) mpUsePrompt[slot]->mCheckCode = usePromptIdOf(isPadInput(), controlTypeOf(slot));
+}
+
+void uWpGunEmpRide::onUsePrompt(cUnit* gun, s32 slot) {
+  using namespace wp_gun_emp_ride;
+  uPlayer* player = playerOf(slot);
+  uWpGunEmpRide* ride = gun ? gun->castTo<uWpGunEmpRide>() : nullptr;
+  if (!player || !ride) return;
+  // The player's walk up to the gun; a build without the event class
+  // still sends the take.
+  if (ZeDTI* walkUp = ZeDTI::findByName(kWalkUpAction, nullptr)) player->startEventAction(walkUp, ride, 0);
+  ride->requestTake(player);
+}
+
+bool uWpGunEmpRide::onCallPrompt(cUnit* gun, s32 slot) {
+  // Calling the partner to a gun nobody uses; the player's own call rules
+  // come with the partner.
+  const uPlayer* player = wp_gun_emp_ride::playerOf(slot);
+  return player && canUse(gun) && player->getPartner(1) != nullptr;
+}
+
+// ---- Shots and the user's matrices
+
+void uWpGunEmpRide::fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) {
+  using namespace wp_gun_emp_ride;
+  sItem* items = sItem::get();
+  cUnit* holder = getParentWork();
+  sPlayer* players = sPlayer::get();
+  if (holder && players && players->isPlayer(holder)) {
+    uItem* made = items ? items->createById(kShellKind, mShellId[0], 0, 0) : nullptr;
+    if (uWeapon* shell = made ? made->castTo<uWeapon>() : nullptr) {
+      launchShell(this, shell, entry, mbMouseAim);
+      if (mShellId[0] == kShellStandPlayer) registerShellNet(this, shell);
+    }
+  } else if (sEnemy* enemies = sEnemy::get(); holder && enemies && enemies->isActiveEnemy(holder)) {
+    uItem* made = items ? items->createById(kShellKind, mShellId[1], 0, 0) : nullptr;
+    if (uWeapon* shell = made ? made->castTo<uWeapon>() : nullptr) {
+      placeShell(this, shell, entry, 0);
+      ++mEnemyShotCount;
+    }
+  }
+  onShot();
+  ejectCartridge();
+}
+
+void uWpGunEmpRide::update() {
+  uWpGunEmp::update();
+  if (uPlayer* user = getHolderPlayer()) user->updateWorldMatrixWithWeapons();
 }

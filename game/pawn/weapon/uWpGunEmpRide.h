@@ -30,7 +30,32 @@ public:
   ~uWpGunEmpRide() override;
 
   void preDelete() override;
+  void init() override;
   void moveActive() override;
+  void update() override;
+  // The shot of weapon action 20: a player's shell (launched with the
+  // mouse aim, the stand gun's shell told to the peer), or for an enemy
+  // user the second shell placed at the muzzle and counted.
+  void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target) override;
+
+  // ---- Prompts and zones.
+  // Placed in the stage: the mouse aim outside stage 205, push-out on, and
+  // for each present player a use zone with its use and partner-call
+  // prompts; the zone they share.
+  virtual void onPlaced();
+  // The use prompt's text: 262 with the pad as the player's input, else
+  // 261 for control types 1 and 3 and 262 for the others.
+  static s32 usePromptIdOf(bool padInput, s32 controlType);
+  static constexpr s32 kPromptKind = 33, kPromptMode = 3, kPromptMessage = 124;
+  static constexpr s32 kCallPromptId = 260, kCallPromptMessage = 114;
+  static constexpr u32 kUseZoneFlags = 0xB200010, kSharedZoneFlags = 0xB100020;
+  static constexpr s32 kNoMouseAimStage = 205;
+  static constexpr u32 kShellStandPlayer = 330;
+  // The prompts' action and checks.
+  static void onUsePrompt(cUnit* gun, s32 slot);
+  static bool onCallPrompt(cUnit* gun, s32 slot);
+  // Each frame the use prompts' text follows the players' input.
+  void refreshUsePrompts();
 
   // ---- Taking the gun.
   // A Ride gun nobody uses.

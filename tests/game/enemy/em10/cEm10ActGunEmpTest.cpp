@@ -251,7 +251,7 @@ TEST_F(MountedGunScan, TheFirstFitEnemyTakesItAndARelease50BehindCoolsItTwoSecon
   mGun->updateLocalMatrix();
   mGun->updateWorldMatrix();
   const s32 offs = mGun->mTriggerOffs;
-  mGun->releaseEnemyUser(fit);
+  mGun->releaseEnemyUser();
   EXPECT_NEAR(fit->mPos.x, -50, 1e-3f);
   EXPECT_NEAR(fit->mPos.z, 0, 1e-3f);
   EXPECT_FLOAT_EQ(fit->getAngle().y, 3.14159265f / 2);

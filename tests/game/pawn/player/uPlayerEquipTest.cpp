@@ -410,7 +410,7 @@ TEST_F(Equip, OverheatAndTheRiddenGunLetGo) {
   auto* ride = unit->castTo<uWpGunEmpRide>();
   ASSERT_NE(ride, nullptr);
   entry->mpUnit = unit;
-  ride->Enable = 0;
+  ride->Enable = 0;  // the mounted guns have the meter on: off here to see it asked
   mPlayer->setWeaponOverheat();
   EXPECT_EQ(ride->Now, 0) << "overheating not enabled";
   ride->Enable = 1;

@@ -6,7 +6,12 @@
 #include <cmath>
 #include <memory>
 
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/sActionButton.h"
+#include "game/net/cNetRecordGunEmp.h"
+#include "tests/game/net/NetRecordTestPeers.h"
+#include "game/pawn/work/cActionButton.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWp.h"
@@ -216,6 +221,39 @@ TEST_F(MountedGun, ATakeBindsThePlayerOnlyWhileItMayStillTakeTheGun) {
   EXPECT_EQ(mpPlayer[0]->getParent(), nullptr);
 }
 
+cUnit* gTakenGun = nullptr;
+cUnit* takenGun(u8 kind, u32 workId) { return kind == cNetRecord::kNetKindItem && workId == 3 ? gTakenGun : nullptr; }
+u8 peerDrivesSlotOne(s32 slot) { return slot == 1 ? 1 : 255; }
+
+// The peer's player in slot 1 asks for the gun; the host answers only after
+// checking again that the player may take it.
+TEST_F(MountedGun, APeersTakeRequestBindsOnlyAfterTheOwnersCheck) {
+  mGameSys.setControlKind(1, cGameSys::kControlNetwork);
+  cNetRecord::setPresenceQuery(&net_record_test::twoPeers);
+  cNetRecord::setSlotMemberQuery(&peerDrivesSlotOne);
+  gTakenGun = &mGun;
+  const u8 take[12] = {0x50, 14, 0x81, 0x00, 0x03, 0x40, 0, 0, 1, 0, 0, 0};
+  cNetRecordGunEmpTake record;
+  ASSERT_TRUE(record.validate(take, sizeof take, 64, &takenGun));
+  // Another player took the gun while the request travelled: slot 1 stands.
+  mGun.requestTake(mpPlayer[0]);
+  ASSERT_EQ(mGun.getHolder(), mpPlayer[0]);
+  mpPlayer[1]->requestAction(5);
+  EXPECT_TRUE(record.apply(&takenGun));
+  EXPECT_EQ(mpPlayer[1]->mActionNo, uWpGunEmpRide::kPlActStand);
+  EXPECT_EQ(mGun.getHolder(), mpPlayer[0]);
+  EXPECT_EQ(userBits(), 0);
+  // Free again: the same request binds slot 1.
+  mGun.detachUserAtExit(mpPlayer[0], true);
+  EXPECT_TRUE(record.apply(&takenGun));
+  EXPECT_EQ(mpPlayer[1]->mActionNo, uWpGunEmpRide::kPlActTake);
+  EXPECT_EQ(mGun.getHolder(), mpPlayer[1]);
+  EXPECT_EQ(userBits(), 1);
+  gTakenGun = nullptr;
+  cNetRecord::setPresenceQuery(nullptr);
+  cNetRecord::setSlotMemberQuery(nullptr);
+}
+
 TEST_F(MountedGun, OnTheGunThenOffItOneHundredBehindAtThePlayersHeight) {
   uWp2c base;  // the gun's parent, so the release places the player
   base.setState(cUnit::kStateActive);
@@ -300,6 +338,119 @@ TEST_F(MountedGun, TurnSoundsStartLoopAndStopWithTheUsersTurn) {
     EXPECT_EQ(mSound->mLastSe.mRequest, f.mSe) << f.mYaw;
     EXPECT_EQ(mGun.mTurnSeState, f.mState) << f.mYaw;
   }
+}
+
+TEST(MountedGunPrompt, TheUseTextFollowsTheInputAndControlType) {
+  const struct {
+    bool mbPad;
+    s32 mType, mWant;
+  } cases[] = {{true, 1, 262}, {true, 0, 262}, {false, 1, 261}, {false, 3, 261}, {false, 0, 262}, {false, 2, 262}};
+  for (const auto& c : cases)
+    EXPECT_EQ(uWpGunEmpRide::usePromptIdOf(c.mbPad, c.mType), c.mWant) << c.mbPad << " " << c.mType;
+}
+
+TEST_F(MountedGun, PlacedItGivesEachPlayerAZoneAndTwoPromptsAndOneSharedZone) {
+  auto buttons = std::make_unique<sActionButton>();
+  const u32 zonesBefore = mAreas->getNum();
+  place(&mGun, {0, 0, 0});
+  mGun.mbPlaced = true;
+  mGun.onPlaced();
+  EXPECT_EQ(mGun.mbMouseAim, 1);
+  EXPECT_EQ(mAreas->getNum(), zonesBefore + 3);
+  for (s32 slot = 0; slot < 2; ++slot) {
+    ASSERT_NE(mGun.mpUseZone[slot], nullptr) << slot;
+    EXPECT_EQ(mGun.mpUseZone[slot]->mFlags, 0xB200010u | (1u << slot));
+    const cActionButton* use = mGun.mpUsePrompt[slot];
+    ASSERT_NE(use, nullptr);
+    EXPECT_EQ(use->mPlayer, slot);
+    EXPECT_EQ(use->mKindNo, 33);
+    EXPECT_EQ(use->mMode, 3);
+    EXPECT_EQ(use->mCheckCode, 262);
+    EXPECT_EQ(use->mMessage, 124);
+    EXPECT_EQ(use->mpFlagSource, mGun.mpUseZone[slot]);
+    ASSERT_NE(use->mpTest, nullptr);
+    EXPECT_EQ(use->mpTest(&mGun, slot, 0), 1) << "free";
+    const cActionButton* call = mGun.mpCallPrompt[slot];
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->mCheckCode, 260);
+    EXPECT_EQ(call->mMessage, 114);
+  }
+  EXPECT_EQ(mGun.mpUseZone[2], nullptr) << "no player in slot 2";
+  ASSERT_NE(mGun.mpSharedZone, nullptr);
+  EXPECT_EQ(mGun.mpSharedZone->mFlags, 0xB100020u);
+  mGun.mRequestByte = uWpGunEmpRide::kReqUsed;
+  EXPECT_EQ(mGun.mpUsePrompt[0]->mpTest(&mGun, 0, 0), 0) << "in use";
+  // Going, the gun removes all it made.
+  mGun.removePrompts();
+  EXPECT_EQ(mAreas->getNum(), zonesBefore);
+  EXPECT_EQ(buttons->getRequestCount(), 0u);
+  // Stage 205 keeps the mouse aim off.
+  info().mProgress.mStage = 205;
+  uWp2c other;
+  other.onPlaced();
+  EXPECT_EQ(other.mbMouseAim, 0);
+  other.removePrompts();
+}
+
+TEST_F(MountedGun, AVehicleGunTakesItsPlayerAndItsChaseCameraByStage) {
+  uWp2e jeep;
+  jeep.setState(cUnit::kStateActive);
+  jeep.buildActionTable(jeep.getActionTable(), jeep.getActionCount());
+  uPlayer* p = mpPlayer[1];
+  jeep.setVehicleUser(p);
+  EXPECT_EQ(p->getParent(), &jeep);
+  EXPECT_EQ(p->mParentNo, 1) << "the second vehicle gun seats its user on joint 1";
+  EXPECT_EQ(jeep.mRequestByte, uWpGunEmpJeep::kReqBound | 1 << uWpGunEmp::kReqUserShift);
+  EXPECT_EQ(p->mState & uWpGunEmpJeep::kUserStateJeep, uWpGunEmpJeep::kUserStateJeep);
+  EXPECT_EQ(p->mActionNo, uWpGunEmpJeep::kPlActOnGun);
+  EXPECT_EQ(jeep.mActionNo, uWeapon::kActGunEmpReadyLoop);
+  EXPECT_EQ(jeep.mbCameraBound, 0);
+  EXPECT_EQ(jeep.mCameraOfs[0], ZeVector3(34, 36, -136));
+  EXPECT_EQ(jeep.mCameraFovy[1], 35.0f);
+
+  p->requestAction(5);
+  jeep.detachUser(p, true);
+  EXPECT_EQ(p->mActionNo, 5) << "silent";
+  EXPECT_EQ(p->mState & uWpGunEmpJeep::kUserStateJeep, 0u);
+  EXPECT_EQ(jeep.mRequestByte, 0);
+  EXPECT_EQ(jeep.mActionNo, uWeapon::kActWpWait);
+
+  info().mProgress.mStage = 111;
+  jeep.setVehicleUser(mpPlayer[0]);
+  EXPECT_EQ(jeep.mbCameraBound, 1);
+  EXPECT_EQ(jeep.mCameraOfs[1], ZeVector3(0, 14, -75));
+  EXPECT_EQ(jeep.mCameraOfsDual[1], ZeVector3(0, 14, -75));
+  EXPECT_EQ(jeep.mCameraFovyDual[0], 45.0f);
+  EXPECT_EQ(jeep.mUserNo, 0);
+  EXPECT_FLOAT_EQ(jeep.getAngle().y, uWpGunEmp::kVehicleStageYaw);
+  jeep.detachUser(mpPlayer[0], false);
+  EXPECT_EQ(mpPlayer[0]->mActionNo, 0);
+  EXPECT_EQ(mpPlayer[0]->getParent(), nullptr);
+  jeep.clearActions();
+}
+
+TEST_F(MountedGun, AVehicleGunKnowsItsSpeedAndZoomsByTheChaseDistance) {
+  setFrameSec(0.1f);
+  uWp2d jeep;
+  jeep.setState(cUnit::kStateActive);
+  place(&jeep, {0, 0, 0});
+  jeep.mbPlaced = true;
+  jeep.init();
+  EXPECT_EQ(jeep.mPrevFrameTime, 0.1f);
+  place(&jeep, {10, 0, -5});
+  jeep.moveActive();
+  EXPECT_NEAR(jeep.mGunVelocity.x, 100, 1e-3f);
+  EXPECT_NEAR(jeep.mGunVelocity.z, -50, 1e-3f);
+  // Bound: the distance from the user to the chase target sets the zoom.
+  jeep.mbCameraBound = 1;
+  jeep.mpUser = mpPlayer[0];
+  place(mpPlayer[0], {0, 0, 0});
+  place(mpPlayer[1], {1300, 0, 0});
+  jeep.mpChaseTarget = mpPlayer[1];
+  jeep.moveActive();
+  EXPECT_FLOAT_EQ(jeep.mCameraZoom, 0.5f);
+  EXPECT_EQ(jeep.mGunVelocity, ZeVector3(0, 0, 0)) << "standing still";
+  jeep.mpUser = nullptr;
 }
 
 }  // namespace gunemptest
