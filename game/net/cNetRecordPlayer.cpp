@@ -5,6 +5,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 namespace net_record_player {
 

@@ -201,7 +201,7 @@ bool uEm10::onHit(DmgInfo* record) {
   if ((mThinkAttr & 0x40000) && !anyOf(extra, 0x40000000)) {
     uPawn* held = mpWeapon.get();
     if (uWp2f* gun = held ? held->castTo<uWp2f>() : nullptr) {
-      gun->releaseEnemyUser(this);
+      gun->releaseEnemyUser();
       mScrAdj.setMove(mPos, true);
     }
   }

@@ -193,8 +193,7 @@ void uEm10::releaseHeldWeaponClass(uPawn* weapon) {
     // The shotgun arm is held by three joint constraints on its holder.
     for (wp_table::BoundJoint& c : arm->mConstraint) c.reset();
   } else if (uWp2f* gun = weapon->castTo<uWp2f>()) {
-    cUnit* user = gun->mpParentWork.get();
-    gun->releaseEnemyUser(user ? user->castTo<uEnemy>() : nullptr);
+    gun->releaseEnemyUser();
   }
 }
 
