@@ -123,6 +123,10 @@ public:
   // read at every reset of a mine.
   static constexpr f32 kMineArmDelayDefault = 3.0f;
   f32 mMineArmDelay = kMineArmDelayDefault;
+  // Also beside the block: blend frames of the locomotion actions' wait
+  // motions and of their walk, run and back motions.
+  f32 mWaitBlend = 30.0f;
+  f32 mMoveBlend = 30.0f;
 
   // ---- The tables: constant after start-up (rows of the tools' editors are
   // ---- the only writers). Read them through the lookups above.

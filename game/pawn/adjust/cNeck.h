@@ -97,6 +97,9 @@ public:
   // How much of the look the owner takes (1 full, 0 none); actions that aim
   // with the whole body set 0 for their run.
   f32 mWeight = 1.0f;
+  // The turning speed the player gives its neck, degrees per second (15 at
+  // every reset, 7.5 while idling); the look steps do not read it yet.
+  f32 mTurnSpeed = 15.0f;
 
 private:
   // The steps that work on the model's joint records (in the source file).

@@ -835,6 +835,21 @@ public:
   // The feet's turn while aiming (-1, 0 still, 1) and whether a firearm is raised.
   s8 mFootTurn = 0;
   u8 mbWeaponRaised = 0;
+  // 0 from a shot until the fire action ends, else 1.
+  u8 mbNotFiring = 1;
+  // Debug switches; bit 0x1 holds the ready loop's motion still.
+  static constexpr u32 kDebugFreezeMotion = 0x1;
+  u32 mDebugFlag = 0;
+  // Plays voice `no` of the player's voice set; the character classes speak,
+  // this form keeps the last call.
+  virtual void playVoice(s32 no, s32 option, s32 channel, s32 flags) {
+    mPlayVoice = {no, option, channel, flags};
+    ++mPlayVoiceCount;
+  }
+  struct VoicePlay {
+    s32 mNo = -1, mOption = 0, mChannel = 0, mFlags = 0;
+  } mPlayVoice;
+  u32 mPlayVoiceCount = 0;
   // What a caller leaves with its computer partner: where it stands and its
   // facing offset.
   ZeVector3 mPartnerRequestPos{0, 0, 0};

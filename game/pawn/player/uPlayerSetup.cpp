@@ -216,7 +216,9 @@ void uPlayer::setupNeck() {
 }
 
 void uPlayer::resetNeck() {
-  if (mpNeck) mpNeck->setActionType(cNeck::kRest);
+  if (!mpNeck) return;
+  mpNeck->setActionType(cNeck::kRest);
+  mpNeck->mTurnSpeed = 15.0f;
 }
 
 void uPlayer::registerActionButtons() {

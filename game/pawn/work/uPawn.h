@@ -309,6 +309,9 @@ public:
   u8 mbKeepHeight = 0;
   s32 mFrameCountA = 0;
   s32 mFrameCountAPrev = 0;
+  // A running count of the pawn's own; a computer partner's reload voice is
+  // chosen by it. Nothing advances it yet.
+  u32 mPawnCounter = 0;
   u32 mFrameBlockA[4] = {};
   u32 mFrameBlockAPrev[4] = {};
   u32 mFrameBlockB[4] = {};

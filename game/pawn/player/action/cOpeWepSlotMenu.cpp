@@ -23,6 +23,25 @@ bool isPassable(u32 id) {
 
 }  // namespace ope_wep_slot_menu
 
+namespace ope_wep_slot_mouse {
+constexpr s32 kSlot = 0;
+constexpr s32 kCellEntries = 18;  // both grids' cells: entries 0-17 of the grid map
+// The page buttons: hand type 1 uses 20 (own grid) and 21 (partner grid shown), others 18 and 19.
+constexpr s32 kPageEntryLeft = 20, kPageEntryRight = 18;
+constexpr s32 kFunctionEquip = 12;
+
+s32 foldCell(s32 entry) { return entry % cOpeWepSlot::kCellNum; }
+// The discard confirmation's map (202, or 213 for hand type 1): entry 0 is
+// "yes" and the entry before the last "no", the same order as the pad's left
+// (yes) and right (no). Answers 1 for yes, 0 for no, -1 for any other entry;
+// in a map too short to tell them apart the entry counts as no.
+s32 confirmChoiceOf(s32 entry, s32 count) {
+  if (entry < 0) return -1;
+  if (entry == count - 2) return 0;
+  return entry == 0 ? 1 : -1;
+}
+}  // namespace ope_wep_slot_mouse
+
 
 void cOpeWepSlot::buildMenu(uPlayer* player, const cItem* entry) {
   const u32 id = entry->Id;
@@ -241,18 +260,35 @@ void cOpeWepSlot::updateMenu(uPlayer* player, cPad* pad, u32 input, u32 repeat) 
       mCombineOn = 0;
       return;
     case 30: {
-      if (decide) {
+      using namespace ope_wep_slot_mouse;
+      sId* ids = sId::get();
+      const s32 map = ids ? ids->getSlotMap(kSlot) : -1;
+      const bool onConfirm = map == kMapConfirm || map == kMapConfirmLeft;
+      const s32 count = onConfirm ? s32(ids->getEntryCount(kSlot)) : 0;
+      const s32 clicked = onConfirm ? ids->getClickReleaseId(kSlot) : -1;
+      // A click on "no" only cancels, so it can never confirm a choice of yes
+      // left by the pad; a click on "yes" selects it and decides.
+      const bool mouseNo = clicked >= 0 && confirmChoiceOf(clicked, count) == 0;
+      const bool mouseDecide = clicked >= 0 && !mouseNo && mLockTime <= 0.0f;
+      if ((decide && !mouseNo) || mouseDecide) {
+        if (confirmChoiceOf(clicked, count) == 1) mConfirm = 1;
         mSubRno = 31;
         return;
       }
-      if (cancel) {
+      if (cancel || mouseNo) {
         backToGrid();
         mConfirmOn = 0;
         return;
       }
       const s32 before = mConfirm;
-      if (input & kBitLeft) mConfirm = 1;
-      if (input & kBitRight) mConfirm = 0;
+      const sNoxPad* pads = sNoxPad::get();
+      if (onConfirm && pads && pads->getInputKind() == sNoxPad::kInputKeyboardMouse) {
+        const s32 hovered = confirmChoiceOf(ids->getMovedId(kSlot), count);
+        if (hovered >= 0) mConfirm = hovered;
+      } else {
+        if (input & kBitLeft) mConfirm = 1;
+        if (input & kBitRight) mConfirm = 0;
+      }
       if (mConfirm != before) playSe(kSeList);
       return;
     }
@@ -441,7 +477,10 @@ void cOpeWepSlot::updatePartnerMenu(uPlayer* player, cPad* pad, u32 input, u32 r
         const cItem* own = player->mItemManager.getSlot(c);
         mPickable[c] = own && own->EquipType != 1 && isPassable(own->Id) && partner->canPickUpItem(own->Id, 0) ? 1 : 0;
       }
-      if (decide) {
+      // A click on an own cell picks that cell and decides.
+      const bool mouse = mLockTime <= 0.0f && isMouseHitIn(mOwnFirst, mOwnLast);
+      if (mouse) mTarget = ope_wep_slot_mouse::foldCell(sId::get()->getClickReleaseId(ope_wep_slot_mouse::kSlot));
+      if (decide || mouse) {
         cItem* own = player->mItemManager.getSlot(mTarget);
         if (!mPickable[mTarget]) {
           playSe(kSeRefuse);
@@ -467,16 +506,6 @@ void cOpeWepSlot::updatePartnerMenu(uPlayer* player, cPad* pad, u32 input, u32 r
 }
 
 // ---- The mouse
-
-namespace ope_wep_slot_mouse {
-constexpr s32 kSlot = 0;
-constexpr s32 kCellEntries = 18;  // both grids' cells: entries 0-17 of the grid map
-// The page buttons: hand type 1 uses 20 (own grid) and 21 (partner grid shown), others 18 and 19.
-constexpr s32 kPageEntryLeft = 20, kPageEntryRight = 18;
-constexpr s32 kFunctionEquip = 12;
-
-s32 foldCell(s32 entry) { return entry % cOpeWepSlot::kCellNum; }
-}  // namespace ope_wep_slot_mouse
 
 bool cOpeWepSlot::isMouseHitIn(s32 first, s32 last) const {
   sId* ids = sId::get();

@@ -7,6 +7,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
 #include "game/net/cNetPlayer.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -22,6 +23,8 @@ constexpr s32 kActRelax = 1, kActWalk = 2, kActRun = 5, kActBack = 6;
 // Held in equip slot 14, these keep the wait from ever offering the fidgets.
 constexpr u32 kNoIdleItems[] = {0x10d, 0x134, 0x135, 0x138, 0x115, 0x130, 0x10f, 0x10a};
 constexpr f32 kIdleStep = 3.0f;
+// Degrees per second: the head turns slowly while the player idles.
+constexpr f32 kRelaxNeckTurnSpeed = 7.5f;
 constexpr s32 kSlowRunStage = 100, kSlowRunProgressEnd = 1120;
 constexpr f32 kBreathFirst = 4.0f, kBreathMale = 1.5f, kBreathFemale = 1.3f;
 constexpr s32 kBreathSe = 66, kBreathJoint = 4;
@@ -36,6 +39,7 @@ struct Tuning {
   f32 mWalkSpeedX = 173.9f, mWalkSpeedXLife1 = 173.9f, mWalkSpeedZ = 173.9f, mWalkSpeedZLife1 = 173.9f;
   f32 mBackSpeed = 196.6f, mBackSpeedLife1 = 196.6f;
   f32 mSlowRunRate = 0.93f, mStopLength = 32.0f, mWalkCycle = 60.0f, mRunCycle = 45.0f;
+  f32 mWaitBlend = 30.0f, mMoveBlend = 30.0f;
 };
 
 Tuning tuning() {
@@ -54,6 +58,8 @@ Tuning tuning() {
     t.mStopLength = p->mStopLength;
     t.mWalkCycle = p->mWalkCycle;
     t.mRunCycle = p->mRunCycle;
+    t.mWaitBlend = p->mWaitBlend;
+    t.mMoveBlend = p->mMoveBlend;
   }
   return t;
 }
@@ -123,9 +129,10 @@ f32 walkStartFrame(const uPlayer* player, s32 fromAction, f32 cycle) {
 // left-handed player.
 void playThreeLayers(uPlayer* player, const u32 (&motion)[3], f32 frame, f32 speed) {
   const bool left = player->mHandType == 1;
-  player->playLayerMotion(0, motion[0], kMoveBlend, frame, speed, 0);
-  player->playLayerMotion(1, motion[left ? 2 : 1], kMoveBlend, frame, speed, 0);
-  player->playLayerMotion(2, motion[left ? 1 : 2], kMoveBlend, frame, speed, 0);
+  const f32 blend = tuning().mMoveBlend;
+  player->playLayerMotion(0, motion[0], blend, frame, speed, 0);
+  player->playLayerMotion(1, motion[left ? 2 : 1], blend, frame, speed, 0);
+  player->playLayerMotion(2, motion[left ? 1 : 2], blend, frame, speed, 0);
 }
 
 // The side and facing axes of the player's yaw.
@@ -231,10 +238,10 @@ void cPlAction_pl_act_wait::move() {
       const s32 prev = player->mActionPrev;
       if (prev == kActWalk || prev == kActRun || prev == kActBack) {
         const f32 frame = stopFrame(player->mMotion[0].mFrame, player->mMotion[0].mFrameMax, tuning().mStopLength);
-        player->playMotion(kStopMotion, kWaitBlend, frame, 1.0f, kAttrStopAtEnd);
+        player->playMotion(kStopMotion, tuning().mWaitBlend, frame, 1.0f, kAttrStopAtEnd);
         setPhase(1);
       } else {
-        player->playMotion(kWaitMotion, kWaitBlend, 0.0f, 1.0f, kAttrLoop);
+        player->playMotion(kWaitMotion, tuning().mWaitBlend, 0.0f, 1.0f, kAttrLoop);
         setPhase(3);
       }
       break;
@@ -243,7 +250,7 @@ void cPlAction_pl_act_wait::move() {
       if (isMotionEnd(player)) setPhase(2);
       break;
     case 2:
-      player->playMotion(kWaitMotion, kWaitBlend, 0.0f, 1.0f, kAttrLoop);
+      player->playMotion(kWaitMotion, tuning().mWaitBlend, 0.0f, 1.0f, kAttrLoop);
       setPhase(3);
       break;
     case 3: {
@@ -326,6 +333,7 @@ void cPlAction_pl_act_relax::playNextIdle(uPlayer* player) {
     player->playMotion(kRelaxIdleBase + u32(index), kRelaxBlend, 0.0f, 1.0f, kAttrStopAtEnd);
     player->setNeckIdleLook();
   }
+  if (player->mpNeck) player->mpNeck->mTurnSpeed = kRelaxNeckTurnSpeed;
   mIdleStep = s32((step + 1) % kRelaxStepNum);
 }
 
@@ -360,7 +368,7 @@ void moveSidestep(cPlAction& action, f32& lean, s32 side) {
   if (!player) return;
   if (action.getPhase() == 0) {
     const bool left = (side == 0) != (player->mHandType == 1);
-    player->playLayerMotion(0, left ? kSideLeftMotion : kSideRightMotion, kMoveBlend,
+    player->playLayerMotion(0, left ? kSideLeftMotion : kSideRightMotion, tuning().mMoveBlend,
                             walkStartFrame(player, kActRun, tuning().mWalkCycle), 1.0f, 0);
     action.setPhase(1);
   }
@@ -425,7 +433,7 @@ void cPlAction_pl_act_back::move() {
   uPlayer* player = getPlayer();
   if (!player) return;
   if (getPhase() == 0) {
-    player->playMotion(kBackMotion, kMoveBlend, 0.0f, 1.0f, 0);
+    player->playMotion(kBackMotion, tuning().mMoveBlend, 0.0f, 1.0f, 0);
     setPhase(1);
   }
   const f32 dt = dtOf(player);

@@ -19,8 +19,6 @@ constexpr u32 kTurnLeftMotion = 0x509, kTurnRightMotion = 0x50a;
 constexpr u32 kRelaxEnterMotion = 0x1b4, kRelaxIdleBase = 0x100;
 constexpr s32 kRelaxPlainIdle = 181;
 constexpr u32 kRelaxStepNum = 24;
-// The blend frames of the wait motions and of the walk, run and back motions.
-constexpr f32 kWaitBlend = 30.0f, kMoveBlend = 30.0f;
 // Status bits: moving (0x1000000), on foot (0x1000); mStatus2 standing (0x20);
 // a fidget playing (0x20000).
 constexpr u32 kStatusMoving = 0x1000000, kStatusOnFoot = 0x1000, kStatusFidget = 0x20000;

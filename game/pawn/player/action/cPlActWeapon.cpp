@@ -12,6 +12,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetPlayer.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -48,6 +49,9 @@ f32 readyLoopPhase(f32 frame, f32 frameMax) {
 s32 refillCount(s32 capacity, s32 num, s32 stock) { return std::max(0, std::min(capacity - num, stock)); }
 
 constexpr f32 kBlend = 10.0f, kBlendSlow = 20.0f;
+// The main status bit set while battle music plays, and the reload call-out.
+constexpr u32 kMainBattleMusic = 0x4000000;
+constexpr s32 kReloadVoice = 66;
 constexpr u32 kAttrHold = 0x4, kAttrRepeat = 0x10;
 constexpr s32 kSlotGrid = 9;
 constexpr u32 kStatus2ReadyBegin = 0x4, kStatus2FireLocal = 0x40, kStatus2Kept = 0x80 | 0x400;
@@ -406,6 +410,16 @@ void cPlAction_pl_act_weapon_ready_loop::move() {
     if (e && e->Id == kIdScopeExtraWeapon) player->mbScopeExtra = 1;
     setPhase(1);
   }
+  // The debug freeze: layers 0-2 stand still while the bit is set and take
+  // layer 0's speed back when it clears.
+  if (player->mDebugFlag & uPlayer::kDebugFreezeMotion) {
+    if (!mbLayersHeld) mSavedLayerSpeed = player->mMotion[0].mSpeed;
+    mbLayersHeld = 1;
+    for (s32 layer = 0; layer < 3; ++layer) player->mMotion[layer].mSpeed = 0.0f;
+  } else if (mbLayersHeld) {
+    mbLayersHeld = 0;
+    for (s32 layer = 0; layer < 3; ++layer) player->mMotion[layer].mSpeed = mSavedLayerSpeed;
+  }
   const cItem* e = heldEntry(player);
   setAimLayerWeights(player, 1.0f, fixedGun && e && e->Id == 0x12C ? 0.55f : 1.0f);
   if (uWeapon* weapon = fixedGun ? heldWeapon(player) : nullptr)
@@ -506,6 +520,7 @@ void cPlAction_pl_act_weapon_fire::fireShot(uPlayer* player, s32 type, f32 phase
     mbFireMotion = 1;
   }
   if ((type == 0 || (mode != 2 && mode != 4)) && !fixedGun) playFootTurnMotions(player, 1, phase, 1.0f, true);
+  player->mbNotFiring = 0;
   mVibWait = 0.0f;
   mbVibPending = 1;
   mRecoilTime = 0.0f;
@@ -734,6 +749,7 @@ void cPlAction_pl_act_weapon_fire::end() {
     requestWeapon(player, kWpFireErase);
     e->clear(false);
   }
+  player->mbNotFiring = 1;
   player->mStatus2 &= ~0x400u;
   if (e && !isQuietFireEnd(e->Id)) {
     ++player->mFireEndNoticeCount;
@@ -803,6 +819,12 @@ void cPlAction_pl_act_weapon_reload::move() {
         playFootTurnMotions(player, 2, mLoopPhase, speed, true);
       }
       requestWeapon(player, kWpReload);
+      // Now and then a computer partner calls out its reload while battle
+      // music plays.
+      if (player->isComputerControlled() && player->mPawnCounter % 100 < 10) {
+        const cNoxMainState* main = cNoxMainState::get();
+        if (main && (main->getStatusFlag() & kMainBattleMusic)) player->playVoice(kReloadVoice, 0, 1, 0);
+      }
       setPhase(1);
       break;
     }

@@ -376,7 +376,7 @@ TEST_F(Ring, MenuRectanglesAtTheCellAnchor) {
 struct RingMouse : Ring {
   RingMouse() {
     auto* list = new sId::rIdMapList;
-    list->resizeMaps(cOpeWepSlot::kMapMenu + 1);
+    list->resizeMaps(cOpeWepSlot::kMapConfirmLeft + 1);
     auto* grid = new sId::Map;
     for (s32 e = 0; e < 18; ++e) {
       s32 x = 0, y = 0;
@@ -388,6 +388,12 @@ struct RingMouse : Ring {
     auto* menu = new sId::Map;
     for (s32 r = 0; r < 5; ++r) menu->addEntry(makeId({0, 0, 1, 1}));
     list->setMap(menu, cOpeWepSlot::kMapMenu);
+    // The discard confirmations: "yes", "no" and the box's last entry.
+    for (s32 map : {cOpeWepSlot::kMapConfirm, cOpeWepSlot::kMapConfirmLeft}) {
+      auto* confirm = new sId::Map;
+      for (s32 e = 0; e < 3; ++e) confirm->addEntry(makeId(confirmRect(e)));
+      list->setMap(confirm, u32(map));
+    }
     mIds.setIdMapList(list);
     list->release();
     mRig.keyboardMouse();
@@ -399,6 +405,7 @@ struct RingMouse : Ring {
     id->mRect = rect;
     return id;
   }
+  static ZeRect confirmRect(s32 entry) { return {300 + 100 * entry, 700, 360 + 100 * entry, 740}; }
   static ZeRect cellRect(s32 entry) {
     s32 x = 0, y = 0;
     cOpeWepSlot::getCellAnchor(entry % 9, entry >= 9, &x, &y);
@@ -545,6 +552,99 @@ TEST_F(RingMouse, TheKeyOfFunction12HoldsBackTheRightTriggerEquip) {
   EXPECT_TRUE(cOpeWepSlot::isEquipKeyBlocked());
   mRig.mPads.mInputKind = sNoxPad::kInputPad;
   EXPECT_FALSE(cOpeWepSlot::isEquipKeyBlocked()) << "only for the keyboard-and-mouse input";
+}
+
+// Entry 0 of the confirmation is "yes", the entry before the last "no".
+TEST_F(RingMouse, TheDiscardConfirmationTakesYesAndNoFromTheMouse) {
+  cItem* gun = put(mPlayer, 0x105, 2, 5, 10);
+  auto confirmAt = [&](s32 entry, bool held) {
+    const ZeRect r = confirmRect(entry);
+    mouseAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, held);
+  };
+  auto enterConfirm = [&] {
+    mouse(2, false);
+    mouse(2, true);
+    mouse(2, false);
+    ASSERT_EQ(mRing.mRno, cOpeWepSlot::kMenu);
+    ASSERT_EQ(mRing.mMenuCode[1], cOpeWepSlot::kCmdDiscard);
+    mouseAt(602, 211 + 33 + 12, false);
+    mouseAt(602, 211 + 33 + 12, true);
+    mouseAt(602, 211 + 33 + 12, false);
+    ASSERT_EQ(mRing.mSubRno, 30);
+  };
+  openGrid();
+  mouse(4, false);
+  enterConfirm();
+  // Hovering selects with the keyboard and mouse; the box's last entry leaves the choice.
+  confirmAt(0, false);
+  EXPECT_EQ(mRing.mConfirm, 1);
+  EXPECT_EQ(lastSe(), 66);
+  confirmAt(2, false);
+  EXPECT_EQ(mRing.mConfirm, 1);
+  confirmAt(1, false);
+  EXPECT_EQ(mRing.mConfirm, 0);
+  // The pad's input kind selects by left and right, not by hovering.
+  mRig.mPads.mInputKind = sNoxPad::kInputPad;
+  frame(0x80);
+  EXPECT_EQ(mRing.mConfirm, 1);
+  confirmAt(1, false);
+  EXPECT_EQ(mRing.mConfirm, 1);
+  // A yes is never confirmed by a click on "no".
+  mRig.keyboardMouse();
+  confirmAt(0, false);
+  ASSERT_EQ(mRing.mConfirm, 1);
+  confirmAt(1, true);
+  confirmAt(1, false);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kOwnGrid);
+  EXPECT_EQ(mRing.mConfirmOn, 0);
+  EXPECT_EQ(mRing.getChoice(cOpeWepSlot::kChoiceDump), cOpeWepSlot::kNoChoice);
+  EXPECT_EQ(gun->Id, 0x105u);
+  // A click on "yes" discards.
+  enterConfirm();
+  confirmAt(0, false);
+  confirmAt(0, true);
+  confirmAt(0, false);
+  EXPECT_EQ(mRing.mSubRno, 31);
+  frame();
+  EXPECT_EQ(mRing.getChoice(cOpeWepSlot::kChoiceDump), 2) << "the dump choice posts the cursor cell";
+  EXPECT_EQ(mRing.mConfirmOn, 0);
+  EXPECT_EQ(lastSe(), 57);
+}
+
+TEST_F(RingMouse, TheExchangePicksTheOwnItemToGiveByClick) {
+  mPlayer.mpPartner[1] = &mPartner;
+  mPlayer.mShowPartnerGrid = 1;
+  put(mPartner, 0x200, 2, 10, 50);
+  put(mPlayer, 0x105, 1, 5, 10, 1);  // in hand: not given
+  cItem* give = put(mPlayer, 0x200, 5, 10, 50);
+  openGrid();
+  mouse(4, false);
+  mRing.mRno = cOpeWepSlot::kPartnerMenu;
+  mRing.mSubRno = 3;
+  mRing.mPage = 1;
+  mRing.mCursor = 2;
+  mRing.mTargetPage = 0;
+  mRing.mTarget = 4;
+  mRing.mPickOn = mRing.mMenuOpen = 1;
+  mouse(13, false);  // the partner's grid is not where the item comes from
+  EXPECT_EQ(mRing.mTarget, 4);
+  mouse(13, true);
+  mouse(13, false);
+  EXPECT_EQ(mRing.mSubRno, 3);
+  mouse(1, true);
+  mouse(1, false);
+  EXPECT_EQ(mRing.mTarget, 1);
+  EXPECT_EQ(lastSe(), 65) << "the item in hand is not given";
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kPartnerMenu);
+  mouse(5, true);
+  mouse(5, false);
+  EXPECT_EQ(mRing.mRno, cOpeWepSlot::kClosing);
+  EXPECT_EQ(give->EquipType, 3u);
+  EXPECT_EQ(mRing.mRequestItemId, 0x200);
+  ASSERT_GE(mRing.mNoticeNum, 1u);
+  EXPECT_EQ(mRing.mNotice[mRing.mNoticeNum - 1].mType, cOpeWepSlot::kMsgTake);
+  EXPECT_EQ(mRing.mNotice[mRing.mNoticeNum - 1].mA, 2);
+  EXPECT_EQ(mRing.mNotice[mRing.mNoticeNum - 1].mB, 5);
 }
 
 }  // namespace cOpeWepSlotTest

@@ -9,8 +9,10 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
 #include "game/net/cNetPlayer.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/action/cPlActLocomotion.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
@@ -530,6 +532,43 @@ TEST_F(PlayerLocomotion, ACharacterZeroPlayerWaitsWalksAndTurnsWithinItsRate) {
   EXPECT_NE(mPlayer->mActivity & kActivityWalk, 0u);
   EXPECT_EQ(mPlayer->mpNetPlayer->mWalkSyncCount, syncs + 30);
   EXPECT_NE(mPlayer->mStatus & cPlAction::kStatusDone, 0u);
+}
+
+TEST_F(PlayerLocomotion, BlendFramesComeFromTheTuningBlock) {
+  sParameter parameter;
+  parameter.mWaitBlend = 12.0f;
+  parameter.mMoveBlend = 18.0f;
+  struct Case {
+    s32 mFrom, mNo, mLayer;
+    f32 mBlend;
+  };
+  const Case cases[] = {
+      {9, 0, 0, 12},  // wait from a stand
+      {2, 0, 0, 12},  // the stop after a walk
+      {0, 2, 0, 18}, {0, 2, 2, 18}, {0, 3, 0, 18}, {0, 5, 1, 18}, {0, 6, 0, 18},
+      {0, 7, 0, 20},  // turns keep their own blend
+  };
+  for (const Case& c : cases) {
+    run(c.mFrom);
+    mPlayer->mPlays.clear();
+    run(c.mNo);
+    const tWalker::Play* play = mPlayer->lastOn(c.mLayer);
+    ASSERT_NE(play, nullptr) << c.mNo;
+    EXPECT_EQ(play->mBlend, c.mBlend) << c.mFrom << " -> " << c.mNo << " layer " << c.mLayer;
+  }
+}
+
+TEST_F(PlayerLocomotion, RelaxSlowsTheNeckAndAResetRestoresIt) {
+  ASSERT_NE(mPlayer->mpNeck, nullptr);
+  mPlayer->resetNeck();
+  EXPECT_EQ(mPlayer->mpNeck->mTurnSpeed, 15.0f);
+  run(1);
+  EXPECT_EQ(mPlayer->mpNeck->mTurnSpeed, 15.0f);  // the entry motion leaves it
+  setEnd(true);
+  step();
+  EXPECT_EQ(mPlayer->mpNeck->mTurnSpeed, 7.5f);
+  mPlayer->resetNeck();
+  EXPECT_EQ(mPlayer->mpNeck->mTurnSpeed, 15.0f);
 }
 
 }  // namespace

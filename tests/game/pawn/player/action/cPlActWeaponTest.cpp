@@ -13,6 +13,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
@@ -447,6 +448,78 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   EXPECT_TRUE(found);
   net.clearSessionState();
   net.clearSentRecords();
+}
+
+TEST_F(Firearm, TheNotFiringByteDropsAtTheShotAndRisesAtTheFireEnd) {
+  const u32 id = gunOfMode(0) ? gunOfMode(0) : gunOfMode(1);
+  ASSERT_NE(id, 0u);
+  hold(id, 5);
+  EXPECT_EQ(mPlayer->mbNotFiring, 1);
+  run(30);
+  frame(0.0f);
+  EXPECT_EQ(mPlayer->mbNotFiring, 0);
+  run(28);
+  EXPECT_EQ(mPlayer->mbNotFiring, 1);
+}
+
+TEST_F(Firearm, TheDebugBitFreezesTheReadyLoopAndGivesTheSpeedBack) {
+  const u32 id = gunOfMode(0) ? gunOfMode(0) : gunOfMode(1);
+  ASSERT_NE(id, 0u);
+  hold(id, 5);
+  run(28);
+  frame(0.0f);
+  for (s32 layer = 0; layer < 3; ++layer) mPlayer->mMotion[layer].mSpeed = 1.5f;
+  mPlayer->mMotion[1].mSpeed = 0.5f;  // only layer 0's speed is kept
+  mPlayer->mDebugFlag = uPlayer::kDebugFreezeMotion;
+  frame(1.0f);
+  frame(2.0f);  // a second frozen frame must not keep the frozen speed
+  for (s32 layer = 0; layer < 3; ++layer) EXPECT_EQ(mPlayer->mMotion[layer].mSpeed, 0.0f) << layer;
+  mPlayer->mDebugFlag = 0;
+  frame(3.0f);
+  for (s32 layer = 0; layer < 3; ++layer) EXPECT_EQ(mPlayer->mMotion[layer].mSpeed, 1.5f) << layer;
+  mPlayer->mMotion[0].mSpeed = 0.75f;
+  frame(4.0f);  // no freeze: the speed is the motion's own
+  EXPECT_EQ(mPlayer->mMotion[0].mSpeed, 0.75f);
+}
+
+TEST_F(Firearm, AComputerPartnerSometimesCallsOutItsReloadInBattle) {
+  const u32 id = gunOfMode(0) ? gunOfMode(0) : gunOfMode(1);
+  ASSERT_NE(id, 0u);
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  struct Case {
+    s32 mControl;
+    u32 mCounter;
+    bool mBattle, mVoice;
+  };
+  const Case cases[] = {
+      {uPlayer::kControlComputer, 5, true, true},   {uPlayer::kControlComputer, 109, true, true},
+      {uPlayer::kControlComputer, 10, true, false}, {uPlayer::kControlComputer, 5, false, false},
+      {uPlayer::kControlPad, 5, true, false},
+  };
+  for (const Case& c : cases) {
+    mPlayer->mItemManager.clearAll();
+    hold(id, 0);
+    mPlayer->mControlKind = c.mControl;
+    mPlayer->mPawnCounter = c.mCounter;
+    if (c.mBattle)
+      main->setStatusFlag(0x4000000);
+    else
+      main->clearStatusFlag(0x4000000);
+    mPlayer->mPlayVoiceCount = 0;
+    mPlayer->mPlayVoice = {};
+    run(31);
+    frame(0.0f);
+    EXPECT_EQ(mPlayer->mPlayVoiceCount, c.mVoice ? 1u : 0u) << c.mControl << " " << c.mCounter << " " << c.mBattle;
+    if (c.mVoice) {
+      EXPECT_EQ(mPlayer->mPlayVoice.mNo, 66);
+      EXPECT_EQ(mPlayer->mPlayVoice.mOption, 0);
+      EXPECT_EQ(mPlayer->mPlayVoice.mChannel, 1);
+      EXPECT_EQ(mPlayer->mPlayVoice.mFlags, 0);
+    }
+  }
+  main->clearStatusFlag(0x4000000);
+  mPlayer->mControlKind = uPlayer::kControlPad;
 }
 
 }  // namespace cPlActWeaponTest
