@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/action/cPlActLocomotion.h"
@@ -142,10 +142,7 @@ World& world() {
 void BM_PlayerWalkSteering(benchmark::State& state) {
   World& w = world();
   w.frame();
-  const u64 before = benchHeapAllocations();
-  for (auto _ : state) w.frame();
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(benchHeapAllocations() - before), benchmark::Counter::kAvgIterations);
+  runFramesCountingAllocations(state, [&] { w.frame(); });
 }
 BENCHMARK(BM_PlayerWalkSteering);
 
@@ -183,7 +180,7 @@ int main(int argc, char** argv) {
   const int result = runBenchmarksWithRatios(
       {{"BM_PlayerWalkSteering", "BM_EigenWalkSteering", 1.0,
         "1,000 strafing walkers: lean, weights, turn and corrections vs the same arithmetic in Eigen"}},
-      {{"BM_PlayerWalkSteering", "allocs_per_frame", 0, "heap allocations per frame of the walkers"}});
+      {{"BM_PlayerWalkSteering", "allocs/frame", 0, "heap allocations per frame of the walkers"}});
   gWorld.reset();
   return result;
 }
