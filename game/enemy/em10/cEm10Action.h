@@ -3,7 +3,8 @@
 // one table) and one class per row of the unit's action table, in row order
 // (action number = row). Classes with a move or end of their own are
 // declared in their group's header (cEm10ActMove.h, cEm10ActAtk.h,
-// cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h); the
+// cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h,
+// cEm10ActClimb.h); the
 // others come from the table below.
 #pragma once
 
@@ -98,9 +99,9 @@ public: \
   X(24, cEm10ActJump, P) \
   X(25, cEm10ActJumpDown, P) \
   X(26, cEm10ActSideJump, G) \
-  X(27, cEm10ActOverWindow, P) \
-  X(28, cEm10ActHangWall, P) \
-  X(29, cEm10ActHangWall2, P) \
+  X(27, cEm10ActOverWindow, G) \
+  X(28, cEm10ActHangWall, G) \
+  X(29, cEm10ActHangWall2, G) \
   X(30, cEm10ActHighJump, P) \
   X(31, cEm10ActOpenDoor, G) \
   X(32, cEm10ActSitDown, G) \

@@ -254,6 +254,10 @@ public:
   // Where the enemy is headed; the vehicle enemies that players ride give
   // their own, the others their destination.
   virtual ZeVector3 getGoalPos() const { return mDestPos; }
+  // The point the intel is heading for (the top of a climb, the far side of
+  // a jump); the intel writes it with "mDestPos".
+  const ZeVector3& getIntelTargetPos() const { return mIntelTargetPos; }
+  ZeVector3 mIntelTargetPos{0, 0, 0};
   ZeVector4 mDestPlane{0, 0, 0, 0};
   u8 mbActEnd = 0;  // the running action is done: the intel requests the next one
   u8 mbDeathEnd = 0;     // set by the death actions when they end

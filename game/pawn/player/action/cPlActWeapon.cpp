@@ -1,4 +1,7 @@
 // The player's firearm actions and their shared helpers.
+// The action table first: it ends by including this file's header and the
+// knife's, which needs this header whole.
+#include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActWeapon.h"
 
 #include <algorithm>
