@@ -264,6 +264,11 @@ enum EndFlag : u32 {
   kEndEm13Height = 0x8000,     // a uEm13 clears its stage push-out height word
   kEndSkipOff = 0x10000,       // the push-out nodes' skip flags cleared
   kEndHitWake = 0x20000,       // hit-set "mSleep" 0
+  // The model's flag word, which the turning and approach steps raise on
+  // motion layer 0: bits 0, 3 and 12 (turning) or 0 and 12 cleared.
+  kEndCtrlTurn = 0x40000,
+  kEndCtrlApproach = 0x80000,
+  kEndBowgunRest = 0x100000,   // the held weapon back to its rest motion (3 from frame 190)
 };
 // The parasite unit and the stage push-out height word are not part of the
 // unit yet: their end steps (kEndParasiteOff, kEndScrAdjHeight,

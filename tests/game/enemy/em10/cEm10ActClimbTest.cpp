@@ -166,5 +166,28 @@ TEST_F(Climb, WindowMarksByClass) {
   }
 }
 
+TEST_F(Climb, EndsClearTheMotionControlBitsTheyRaised) {
+  const struct {
+    s32 mAction;
+    u16 mLeft;  // of 0x1009 | 0x2
+    bool mFoot;
+  } cases[] = {{9, 0x2, false}, {28, 0xa, true}, {29, 0xa, true}, {30, 0xa, false}, {31, 0x100b, false}};
+  JournalEm10* e = makeEnemy();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mAction);
+    ZeObject* made = em10::getActionRows()[c.mAction].mpClass->newInstance();
+    auto* a = made ? made->castTo<cEm10Action>() : nullptr;
+    ASSERT_NE(a, nullptr);
+    mActions.emplace_back(a);
+    a->setOwner(e);
+    a->start();
+    e->mMotion[0].mAttr = 0x100b;
+    e->mFootAdjust = false;
+    a->end();
+    EXPECT_EQ(e->mMotion[0].mAttr, c.mLeft);
+    EXPECT_EQ(e->mFootAdjust, c.mFoot);
+  }
+}
+
 }  // namespace
 }  // namespace em10test
