@@ -298,3 +298,218 @@ void cEm10ActOverWindow::move() {
       break;
   }
 }
+
+// ---- Jumps.
+
+bool cEm10ActJumpBase::turnForJump() {
+  if (isAlignedToDestDir(0.01f)) return true;
+  turn(80, 10);
+  return false;
+}
+
+bool cEm10ActJumpBase::isPlaying(s32 list, s32 index) const {
+  return mpEnemy->mMotion[0].mMotionNo == uEnemy::packMotion(list, index);
+}
+
+void cEm10ActJumpBase::moveLanded(f32 rate, s32 jitter, bool endOffGround) {
+  if (isPlaying(7, 92)) turnToTargetPlayer(mpEnemy, rate, jitter);
+  if (isMotionEnd() || (endOffGround && !isOnGround())) finish();
+}
+
+namespace {
+// The crouch landing when the think bit asks for it (the bit is used up).
+bool takeCrouchLanding(uEm10* em) {
+  if (!em || !(em->mThinkAttr & cEm10ActJumpBase::kThinkCrouchLanding)) return false;
+  em->mThinkAttr &= ~cEm10ActJumpBase::kThinkCrouchLanding;
+  return true;
+}
+void setMask(cEm10Action* a, u32 mask) {
+  if (a->mpEm10) a->mpEm10->setPushOutMask(mask);
+}
+}  // namespace
+
+void cEm10ActJump::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  switch (step()) {
+    case 0:
+      if (!turnForJump()) break;
+      play(e, 3, 13, 60.0f);
+      e->mVelocity = ZeVector3(0, -kTakeOff, 0);
+      e->mIsFly = true;
+      e->mActFlag |= em10::kFlagAirborne;
+      step() = 1;
+      break;
+    case 1:
+      if (!isMotionEnd()) break;
+      e->changeMotion(3, 14, 10.0f, 0.0f, 1.0f, 0);
+      e->mActFlag |= em10::kFlagFlight;
+      setMask(this, em10::kMaskJump);
+      step() = 2;
+      break;
+    case 2: {
+      const f32 dt = e->getDeltaTime();
+      e->mVelocity.y += kGravity * dt;
+      const f32 yaw = e->getAngle().y;
+      const f32 ahead = kForward * getElapsed();
+      e->setPosChecked(e->mPos + ZeVector3(std::sin(yaw) * ahead, -e->mVelocity.y * dt, std::cos(yaw) * ahead));
+      if (e->mVelocity.y <= 0.0f) break;
+      setMask(this, em10::kMaskNormal);
+      if (!isOnGround()) break;
+      if (takeCrouchLanding(mpEm10))
+        play(e, 7, 92, 0.0f);
+      else
+        play(e, 3, 15, 10.0f);
+      e->mIsFly = false;
+      e->mActFlag &= ~(em10::kFlagFlight | em10::kFlagAirborne);
+      spawnLanding();
+      step() = 3;
+      break;
+    }
+    default:
+      moveLanded(120, 10, false);
+      break;
+  }
+}
+
+f32 cEm10ActJumpDown::getCreep() const {
+  const uEnemy* e = mpEnemy;
+  if (e->isKindOf(&uEm23::DTI)) return 0;
+  const s32 kind = mpEm10 ? mpEm10->mWepType : 0;
+  return kind == 13 || kind == 8 || e->isKindOf(&uEm12::DTI) ? 10.0f : 40.0f;
+}
+
+f32 cEm10ActJumpDown::getTakeOffFrame() const {
+  const uEnemy* e = mpEnemy;
+  if (e->isKindOf(&uEm23::DTI)) return 120;
+  const s32 kind = mpEm10 ? mpEm10->mWepType : 0;
+  return kind == 13 || kind == 8 || e->isKindOf(&uEm12::DTI) ? 40.0f : 60.0f;
+}
+
+void cEm10ActJumpDown::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  switch (step()) {
+    case 0:
+      if (!turnForJump()) break;
+      if (mpEm10) mpEm10->playBaseMotion(8, 0);
+      e->mIsFly = true;
+      e->mActFlag |= em10::kFlagAirborne;
+      e->mFootAdjust = false;
+      if (e->isKindOf(&uEm13::DTI)) e->mScrAdj.mAdjustType = 2;
+      step() = 1;
+      break;
+    case 1: {
+      const f32 yaw = e->getAngle().y;
+      const f32 ahead = getCreep() * getElapsed();
+      e->setPosChecked(e->mPos + ZeVector3(std::sin(yaw) * ahead, 0, std::cos(yaw) * ahead));
+      if (getMotionFrame() >= getTakeOffFrame()) {
+        setMask(this, em10::kMaskNormal);
+        e->mObjAdj.mbSleep = false;
+        e->mActFlag |= em10::kFlagFlight;
+        step() = 2;
+      }
+      break;
+    }
+    case 2: {
+      if (!isOnGround() && !isMotionEnd()) break;
+      e->mIsFly = false;
+      e->mActFlag &= ~(em10::kFlagFlight | em10::kFlagAirborne);
+      const s32 kind = mpEm10 ? mpEm10->mWepType : 0;
+      if (e->isKindOf(&uEm23::DTI))
+        play(e, 2, 37, 0.0f);
+      else if (kind == 13)
+        play(e, 2, 81, 0.0f);
+      else if (kind == 8)
+        play(e, 7, 181, 0.0f);
+      else if (e->isKindOf(&uEm24::DTI))
+        play(e, 7, 91, 0.0f);
+      else if (e->isKindOf(&uEm12::DTI))
+        play(e, 7, takeCrouchLanding(mpEm10) ? 92 : 91, 0.0f);
+      else
+        play(e, 3, 15, 0.0f);
+      e->mFootAdjust = true;
+      spawnLanding();
+      step() = 3;
+      break;
+    }
+    default:
+      moveLanded(120, 10, true);
+      break;
+  }
+}
+
+void cEm10ActHighJump::climb() {
+  uEnemy* e = mpEnemy;
+  const f32 h = e->mDestPos.y - e->mPos.y;
+  const s32 kind = mpEm10 ? mpEm10->mWepType : 0;
+  const bool em24 = e->isKindOf(&uEm24::DTI);
+  if (e->isKindOf(&uEm23::DTI)) {
+    const s32 index = h <= kLow ? 35 : h <= 399 ? 36 : h <= 499 ? 31 : h <= 699 ? 32 : 33;
+    play(e, 2, index, 10.0f);
+    mClimbEndFrame = 66;
+    e->setPosChecked((e->mPos + e->mDestPos) * 0.5f);
+  } else if (h <= kLow) {
+    play(e, 7, kind == 8 ? 180 : em24 ? 36 : 122, 10.0f);
+    mClimbEndFrame = 83;
+  } else {
+    play(e, 7, kind == 8 ? 182 : em24 ? 37 : 124, 10.0f);
+    mClimbEndFrame = kind == 8 || em24 ? 95.0f : 100.0f;
+  }
+  setMask(this, em10::kMaskJump);
+  e->mIsFly = true;
+  e->mActFlag |= em10::kFlagClimb;
+  e->mObjAdj.mbSleep = true;
+}
+
+void cEm10ActHighJump::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  const bool em23 = e->isKindOf(&uEm23::DTI);
+  switch (step()) {
+    case 0:
+      approach(0.01f);
+      e->mMotion[0].mAttr |= em10::kMotionCtrlApproach;
+      if (isAlignedToDestDir(0.01f) && getDestDist() <= kReach) {
+        climb();
+        step() = 1;
+      } else {
+        turn(90, 0);
+        finishAtMotionEnd();
+      }
+      break;
+    case 1:
+      if (getMotionFrame() >= kFlightFrame) e->mActFlag |= em10::kFlagFlight;
+      if (getMotionFrame() > mClimbEndFrame) step() = 2;
+      break;
+    case 2: {
+      if (!isOnGround()) {
+        finishAtMotionEnd();
+        break;
+      }
+      setMask(this, em10::kMaskNormal);
+      const s32 kind = mpEm10 ? mpEm10->mWepType : 0;
+      if (em23)
+        play(e, 2, 37, 10.0f);
+      else if (kind == 8)
+        play(e, 7, 181, 10.0f);
+      else if (e->isKindOf(&uEm24::DTI) || !takeCrouchLanding(mpEm10))
+        play(e, 7, 123, 10.0f);
+      else
+        play(e, 7, 92, 0.0f);
+      spawnLanding();
+      e->mActFlag &= ~(em10::kFlagClimb | em10::kFlagFlight);
+      if (!em23) e->mObjAdj.mbSleep = false;
+      e->mIsFly = false;
+      step() = 3;
+      break;
+    }
+    default:
+      if (isPlaying(7, 92)) turnToTargetPlayer(e, 130, 0);
+      if (isMotionEnd()) {
+        finish();
+        if (em23) e->mObjAdj.mbSleep = false;
+      }
+      break;
+  }
+}

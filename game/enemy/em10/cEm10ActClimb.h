@@ -47,3 +47,42 @@ class cEm10ActOverWindow : public cEm10ActClimbBase {
   static constexpr u32 kFlagInFrame = 0x40000;
   f32 mFrameMark = 0;
 };
+
+// ---- Jumps: over a gap, down a drop, up onto a ledge.
+
+class cEm10ActJumpBase : public cEm10ActClimbBase {
+public:
+  // Turned to "mDestDir" within 0.01; otherwise turns this frame.
+  bool turnForJump();
+  bool isPlaying(s32 list, s32 index) const;
+  // The landing waits out the crouch: turning to the player while (7, 92) plays.
+  void moveLanded(f32 rate, s32 jitter, bool endOffGround);
+  static constexpr u32 kThinkCrouchLanding = 0x8000000;  // think bit 27
+};
+
+class cEm10ActJump : public cEm10ActJumpBase {
+  GW_EM10_ACTION_BODY(24, cEm10ActJump)
+  void start() override;
+  void move() override;
+  static constexpr f32 kTakeOff = 26.0f, kGravity = 1.96f, kForward = 300.0f;
+};
+
+class cEm10ActJumpDown : public cEm10ActJumpBase {
+  GW_EM10_ACTION_BODY(25, cEm10ActJumpDown)
+  void start() override;
+  void move() override;
+  // Forward speed before the take-off, and the take-off frame, by kind.
+  f32 getCreep() const;
+  f32 getTakeOffFrame() const;
+};
+
+class cEm10ActHighJump : public cEm10ActJumpBase {
+  GW_EM10_ACTION_BODY(30, cEm10ActHighJump)
+  void start() override;
+  void move() override;
+  static constexpr f32 kReach = 110, kLow = 305, kFlightFrame = 56;
+  f32 mClimbEndFrame = 0;
+
+private:
+  void climb();
+};

@@ -28,3 +28,27 @@ void cEm10ActHangWall2::start() {
   if (mpEm10) mpEm10->playBaseMotion(1, 0);
   mbQuick = 0;
 }
+
+void cEm10ActJump::start() {
+  cEm10Action::start();
+  if (!hasEnemy()) return;
+  if (mpEm10) mpEm10->playBaseMotion(0, 0);
+  mpEnemy->mVelocity = ZeVector3(0, 0, 0);
+}
+
+void cEm10ActJumpDown::start() {
+  cEm10Action::start();
+  if (!hasEnemy()) return;
+  if (mpEm10) {
+    mpEm10->playBaseMotion(0, 0);
+    mpEm10->setPushOutMask(em10::kMaskJump);
+  }
+  mpEnemy->mObjAdj.mbSleep = true;
+}
+
+void cEm10ActHighJump::start() {
+  cEm10Action::start();
+  if (!hasEnemy()) return;
+  if (mpEm10) mpEm10->playBaseMotion(1, 0);
+  mClimbEndFrame = 0;
+}

@@ -96,13 +96,13 @@ public: \
   X(21, cEm10ActDemoGatling, G) \
   X(22, cEm10ActFall, G) \
   X(23, cEm10ActLanding, P) \
-  X(24, cEm10ActJump, P) \
-  X(25, cEm10ActJumpDown, P) \
+  X(24, cEm10ActJump, G) \
+  X(25, cEm10ActJumpDown, G) \
   X(26, cEm10ActSideJump, G) \
   X(27, cEm10ActOverWindow, G) \
   X(28, cEm10ActHangWall, G) \
   X(29, cEm10ActHangWall2, G) \
-  X(30, cEm10ActHighJump, P) \
+  X(30, cEm10ActHighJump, G) \
   X(31, cEm10ActOpenDoor, G) \
   X(32, cEm10ActSitDown, G) \
   X(33, cEm10ActSitWait, G) \
