@@ -30,6 +30,13 @@ void cEm10ActClimbBase::holdOn(bool on) {
   mpEnemy->mObjAdj.mbSleep = on;
 }
 
+void cEm10ActClimbBase::letGoAtMotionEnd() {
+  if (!isMotionEnd()) return;
+  mpEnemy->mIsFly = false;
+  holdOn(false);
+  finish();
+}
+
 void cEm10ActClimbBase::placeAtHeight(f32 y) {
   uEnemy* e = mpEnemy;
   e->setPosChecked(ZeVector3(e->mPos.x, y, e->mPos.z));
@@ -238,11 +245,7 @@ void cEm10ActHangWall2::move() {
       }
       break;
     default:
-      if (isMotionEnd()) {
-        e->mIsFly = false;
-        holdOn(false);
-        finish();
-      }
+      letGoAtMotionEnd();
       break;
   }
 }
@@ -290,11 +293,7 @@ void cEm10ActOverWindow::move() {
       }
       break;
     default:
-      if (isMotionEnd()) {
-        e->mIsFly = false;
-        holdOn(false);
-        finish();
-      }
+      letGoAtMotionEnd();
       break;
   }
 }

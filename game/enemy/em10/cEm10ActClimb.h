@@ -12,6 +12,8 @@ class cEm10ActClimbBase : public cEm10ActLoco {
 public:
   // Holding on: stage push-out off and object push-out held; letting go.
   void holdOn(bool on);
+  // The climb's last step: at motion end, down, let go and done.
+  void letGoAtMotionEnd();
   // At the enemy's x and z with the height y; the movement vector zeroed.
   void placeAtHeight(f32 y);
 };

@@ -11,6 +11,7 @@
 #include "game/enemy/em10/cEm10ActClimb.h"
 #include "game/enemy/em10/cEm10ActDead.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
+#include "game/enemy/em10/cEm10ActRise.h"
 #include "game/enemy/em10/cEm10ActMove.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/system/sFps.h"

@@ -4,7 +4,7 @@
 // (action number = row). Classes with a move or end of their own are
 // declared in their group's header (cEm10ActMove.h, cEm10ActAtk.h,
 // cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h,
-// cEm10ActClimb.h); the
+// cEm10ActClimb.h, cEm10ActRise.h); the
 // others come from the table below.
 #pragma once
 
@@ -178,8 +178,8 @@ public: \
   X(103, cEm10ActAtkSkarnHead, P) \
   X(104, cEm10ActAtkSkarnHeadBack, P) \
   X(105, cEm10ActAtkSkarnHeadDash, P) \
-  X(106, cEm10ActRiseFaceUp, P) \
-  X(107, cEm10ActRiseFaceDown, P) \
+  X(106, cEm10ActRiseFaceUp, G) \
+  X(107, cEm10ActRiseFaceDown, G) \
   X(108, cEm10ActDmgBody, G) \
   X(109, cEm10ActDmgHead, G) \
   X(110, cEm10ActDmgArm, G) \
