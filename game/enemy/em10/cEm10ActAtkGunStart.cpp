@@ -24,7 +24,7 @@ namespace {
 using namespace em10;
 constexpr u32 kFlagAim = 0x40, kFlagArrow = 0x100, kFlagFront = 0x200, kFlagEm23Aim = 0x400000;
 constexpr u32 kEventItem = 0x2000000;
-constexpr u32 kStageKind = 2;
+constexpr u32 kLineOfFireKind = 2;
 constexpr s32 kRankAvoided = 6;
 constexpr s32 kWpActReload = 11, kWpActGunEmpReady = 19, kWpActGunEmpFire = 20;
 constexpr s32 kVoiceShout = 5, kVoiceThrow = 16;
@@ -226,7 +226,7 @@ bool cEm10ActAtkBowgun::isLineOfFireClear() const {
   ZePlane plane;
   sNoxCollision::HitPolygon polygon;
   if (sNoxCollision* stage = sNoxCollision::get();
-      stage && stage->checkLine(muzzle, &point, &plane, &polygon, kStageKind, kLineOfFireMask, 0))
+      stage && stage->checkLine(muzzle, &point, &plane, &polygon, kLineOfFireKind, kLineOfFireMask, 0))
     return false;
   sObjModel* objects = sObjModel::get();
   return !(objects && objects->rayCastObjects(muzzle, &point, &normal, nullptr, 0));

@@ -1,5 +1,6 @@
 // Moves and prompt cases of the common humanoid enemy's damage reactions.
 #include "game/enemy/em10/cEm10ActDmg.h"
+#include "game/enemy/em10/cEm10ActRise.h"
 
 #include <cmath>
 

@@ -269,27 +269,6 @@ class cEm10ActDmgSulfate : public cEm10Action {
   void move() override { cEm10ActDmgFire::moveBurn(this, false); }
 };
 
-// Rising: the body lies with the down time's prompts live until its timer
-// runs out, then gets up; the lying marks go at the rise frame, so the intel
-// may act before the get-up motion ends. (Their starts open the prompts.)
-class cEm10ActRise : public cEm10ActPrompt {
-public:
-  void move() override;
-  virtual bool isFaceDown() const = 0;
-  // The frame past which the body no longer counts as lying.
-  static f32 getRiseFrame(bool faceDown, bool skarn2, s32 wepType, bool em12, u32 motVarNo);
-  f32 mDownTime = 0;  // seconds left lying
-  u8 mbGround = 0;
-};
-class cEm10ActRiseFaceUp : public cEm10ActRise {
-  GW_EM10_ACTION_BODY(106, cEm10ActRiseFaceUp)
-  bool isFaceDown() const override { return false; }
-};
-class cEm10ActRiseFaceDown : public cEm10ActRise {
-  GW_EM10_ACTION_BODY(107, cEm10ActRiseFaceDown)
-  bool isFaceDown() const override { return true; }
-};
-
 namespace em10 {
 // What a reaction start reads of the hit and the enemy.
 struct DmgInput {

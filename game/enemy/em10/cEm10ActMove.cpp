@@ -293,8 +293,7 @@ void cEm10ActSideJump::move() {
         mLandFrame = 62;
       }
       if (mpEm10) mpEm10->setPushOutMask(kMaskJump);
-      // The intel's target position is its goal, "mDestPos".
-      ZeVector3 land = e->mDestPos;
+      ZeVector3 land = e->getIntelTargetPos();
       if (em23) {
         e->mObjAdj.setAllSkip(true);
       } else {

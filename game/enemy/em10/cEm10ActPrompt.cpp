@@ -54,6 +54,8 @@ constexpr PromptRow kPromptRows[] = {
     {126, 1, 5, kYoro, kBack, kBox, 75, 52, kPromptCount},
     {127, 0, 3, kStd, kCyl, r200, 11, 63, kPromptSkip | kPromptCount},
     {135, 0, 3, kStd, kCyl, r100, 73, 50, 0},
+    {106, 0, 3, kLying, {0, -50, 0}, {90, 90, 0}, 78, 56, kPromptLying},
+    {107, 0, 3, kLying, {0, -50, 0}, {90, 90, 0}, 78, 56, kPromptLying},
     {135, 1, 3, kLying, {0, -50, 0}, {90, 90, 0}, 78, 56, kPromptLying},
     {137, 0, 3, kStd, kCyl, r100, 73, 50, 0},
     // The spear jump's catch area (offset z 180, y -205; sizes 300, 260,

@@ -8,8 +8,10 @@
 #include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActCatch.h"
+#include "game/enemy/em10/cEm10ActClimb.h"
 #include "game/enemy/em10/cEm10ActDead.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
+#include "game/enemy/em10/cEm10ActRise.h"
 #include "game/enemy/em10/cEm10ActMove.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/system/sFps.h"
@@ -28,16 +30,19 @@ struct EndRow {
 };
 // The standard ends of the family; a row not listed ends with nothing.
 constexpr EndRow kEndRows[] = {
+    {9, kEndCtrlTurn},
     {25, kEndMask | kEndPushOutOn | kEndFootAdjust | kEndEm13Height},
     {27, kEndScrAdjFlag0 | kEndPushOutOn | kEndFootAdjust | kEndWindowFlag},
-    {28, kEndFootAdjust},
-    {29, kEndFootAdjust},
+    {28, kEndFootAdjust | kEndCtrlApproach},
+    {29, kEndFootAdjust | kEndCtrlApproach},
+    {30, kEndCtrlApproach},
     {33, kEndSit},
     {35, kEndNodeAttr7},
     {36, kEndSit | kEndNodeAttr7},
     {38, kEndNodeAttr7},
     {39, kEndSit | kEndNodeAttr7},
     {53, kEndClose},
+    {56, kEndBowgunRest},
     {61, kEndSkipOff | kEndFootAdjust},
     {65, kEndAimHold},
     {68, kEndAimHold},
@@ -136,6 +141,10 @@ void cEm10Action::end() {
   if (flags & kEndNodeAttr7) setNodeAttributes(7);
   if (flags & kEndWindowFlag) e->mActFlag &= ~0x40000u;
   if (flags & kEndFootAdjust) e->mFootAdjust = true;
+  if (flags & kEndCtrlTurn) e->mMotion[0].mAttr &= u16(~0x1009u);
+  if (flags & kEndCtrlApproach) e->mMotion[0].mAttr &= u16(~0x1001u);
+  if (flags & kEndBowgunRest)
+    if (uWeapon* weapon = getHeldWeapon()) weapon->playMotion(3, 0.0f, 190.0f, 1.0f, 4);
   if ((flags & kEndSpearMotion) && mpEm10)
     if (uWeapon* weapon = getHeldWeapon())
       weapon->playMotion(mpEm10->mbLefty ? kSpearMotionLefty : 0, 0.0f, 0.0f, 1.0f, 4);

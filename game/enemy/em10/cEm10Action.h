@@ -3,7 +3,8 @@
 // one table) and one class per row of the unit's action table, in row order
 // (action number = row). Classes with a move or end of their own are
 // declared in their group's header (cEm10ActMove.h, cEm10ActAtk.h,
-// cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h); the
+// cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h,
+// cEm10ActClimb.h, cEm10ActRise.h); the
 // others come from the table below.
 #pragma once
 
@@ -97,13 +98,13 @@ public: \
   X(21, cEm10ActDemoGatling, G) \
   X(22, cEm10ActFall, G) \
   X(23, cEm10ActLanding, P) \
-  X(24, cEm10ActJump, P) \
-  X(25, cEm10ActJumpDown, P) \
+  X(24, cEm10ActJump, G) \
+  X(25, cEm10ActJumpDown, G) \
   X(26, cEm10ActSideJump, G) \
-  X(27, cEm10ActOverWindow, P) \
-  X(28, cEm10ActHangWall, P) \
-  X(29, cEm10ActHangWall2, P) \
-  X(30, cEm10ActHighJump, P) \
+  X(27, cEm10ActOverWindow, G) \
+  X(28, cEm10ActHangWall, G) \
+  X(29, cEm10ActHangWall2, G) \
+  X(30, cEm10ActHighJump, G) \
   X(31, cEm10ActOpenDoor, G) \
   X(32, cEm10ActSitDown, G) \
   X(33, cEm10ActSitWait, G) \
@@ -266,6 +267,11 @@ enum EndFlag : u32 {
   kEndSkipOff = 0x10000,      // the push-out nodes' skip flags cleared
   kEndHitWake = 0x20000,      // hit-set "mSleep" 0
   kEndSpearMotion = 0x40000,  // the spear's motion (list 0, 10 left-handed else 0, mode 4)
+  // The model's flag word, which the turning and approach steps raise on
+  // motion layer 0: bits 0, 3 and 12 (turning) or 0 and 12 cleared.
+  kEndCtrlTurn = 0x80000,
+  kEndCtrlApproach = 0x100000,
+  kEndBowgunRest = 0x200000,  // the held weapon back to its rest motion (3 from frame 190)
 };
 // The stage push-out height word is its contact-mode word.
 u32 getEndFlags(s32 actionNo);

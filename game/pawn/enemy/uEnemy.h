@@ -254,6 +254,14 @@ public:
   // Where the enemy is headed; the vehicle enemies that players ride give
   // their own, the others their destination.
   virtual ZeVector3 getGoalPos() const { return mDestPos; }
+  // The point the intel is heading for (the top of a climb, the far side of
+  // a jump); the intel writes it with "mDestPos".
+  const ZeVector3& getIntelTargetPos() const { return mIntelTargetPos; }
+  ZeVector3 mIntelTargetPos{0, 0, 0};
+  // Lying after a knock-down, until the rise stands the enemy up.
+  u8 mbLying = 0;
+  // Follow-ups a player may still make on this enemy (the rise offers one).
+  u8 mFollowUpCount = 0;
   ZeVector4 mDestPlane{0, 0, 0, 0};
   u8 mbActEnd = 0;  // the running action is done: the intel requests the next one
   u8 mbDeathEnd = 0;     // set by the death actions when they end

@@ -10,11 +10,12 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/sub/cSub.h"
 
 namespace plmove {
 
-constexpr f32 kDegToRad = 0.017453292f;
+using plaim::kDegToRad;
 constexpr f32 kLeanMax = 45.0f, kLeanToWeight = 0.0222222f, kLeanRate = 10.0f;
 constexpr f32 kTurnBlend = 20.0f, kTurn180Blend = 10.0f, kRelaxEnterBlend = 100.0f, kRelaxBlend = 40.0f;
 constexpr f32 kTurn180CancelFrame = 34.0f;

@@ -134,6 +134,7 @@ protected:
   void SetUp() override {
     mEnemy = makeEnemy();
     mEnemy->mDestPos = {0, 0, 100};
+    mEnemy->mIntelTargetPos = {0, 0, 100};
     mEnemy->mDestDir = 0;
   }
   JournalEm10* mEnemy = nullptr;
@@ -147,7 +148,7 @@ TEST_F(SideJump, ApproachesThirtyPercentAFrameThenJumpsToTheMidPoint) {
   EXPECT_EQ(jump->step(), 0);
   jump->move();
   ASSERT_EQ(jump->step(), 1) << "49 away: it jumps on the second frame";
-  EXPECT_NEAR(mEnemy->mPos.z, (100 + 51) * 0.5f, 1e-3f) << "the middle of the goal and where it stood";
+  EXPECT_NEAR(mEnemy->mPos.z, (100 + 51) * 0.5f, 1e-3f) << "the middle of the intel's target and where it stood";
   EXPECT_EQ(mEnemy->mScrAdj.mFilter, em10::kMaskJump);
   EXPECT_EQ(mEnemy->mPlayed.back().mNo, 0x308u);
   EXPECT_EQ(jump->mLandFrame, 62);
@@ -190,7 +191,7 @@ TEST_F(SideJump, LandingFramesByWeaponKindAndUEm23JumpsTheWholeWay) {
   for (const auto& c : cases) {
     JournalEm10* e = makeEnemy();
     e->mWepType = c.mWepType;
-    e->mDestPos = {0, 0, 40};
+    e->mDestPos = e->mIntelTargetPos = {0, 0, 40};
     auto* jump = start<cEm10ActSideJump>(e);
     jump->move();
     EXPECT_EQ(e->mPlayed.back().mNo, c.mMotion) << c.mWepType;
@@ -199,7 +200,8 @@ TEST_F(SideJump, LandingFramesByWeaponKindAndUEm23JumpsTheWholeWay) {
   auto* e23 = static_cast<uEnemy*>(sEnemy::get()->create(&uEm23::DTI, sEnemy::kMoveLine, true, 1));
   ASSERT_NE(e23, nullptr);
   e23->setState(cUnit::kStateActive);
-  e23->mDestPos = {0, 0, 40};
+  e23->mDestPos = {0, 0, 30};
+  e23->mIntelTargetPos = {0, 0, 40};
   auto* jump = start<cEm10ActSideJump>(e23);
   jump->move();
   EXPECT_EQ(jump->mLandFrame, 80);

@@ -6,6 +6,7 @@
 #include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActCatch.h"
+#include "game/enemy/em10/cEm10ActClimb.h"
 #include "game/enemy/em10/cEm10ActDead.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/em10/cEm10ActMove.h"
@@ -296,9 +297,12 @@ TEST_F(Family, InterruptedReactionClosesItsPromptInItsEnd) {
 TEST_F(Family, StartsGiveWhatTheMovesReadUntilTheClassStartsCome) {
   JournalEm10* e = makeEnemy({20, 0, 30});
   auto* sit = start<cEm10ActSitWait>(e);
-  motion(e, 120);
+  motion(e, 60);
   sit->move();
-  EXPECT_EQ(e->mbActEnd, 0) << "no frame limit: the wait runs to motion end";
+  EXPECT_EQ(e->mbActEnd, 0) << "seed 0: the wait lasts 60 frames";
+  motion(e, 61);
+  sit->move();
+  EXPECT_EQ(e->mbActEnd, 1);
   // The flash counts its loops afresh at each start.
   auto* flash = start<cEm10ActDmgFlash>(e);
   flash->mLoop = 5;
