@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/enemy/em10/cEm10ActDmg.h"
+#include "game/enemy/em10/cEm10ActRise.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/hit/cNoxTree.h"
