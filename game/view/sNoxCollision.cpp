@@ -161,6 +161,32 @@ u32 sNoxCollision::checkLineRotY(const ZeVector3& localStart, const ZeVector3& l
   return checkLine(segment, hitPosition, hitPlane, hitPolygon, typeMask, attrMask, flag);
 }
 
+u32 sNoxCollision::checkLineRotYOrNearest(const ZeVector3& localStart, const ZeVector3& localEnd,
+                                          const ZeVector3& position, f32 angle, ZeVector3* hitPosition,
+                                          ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
+                                          u32 flag, f32 depth) {
+  const u32 result =
+      checkLineRotY(localStart, localEnd, position, angle, hitPosition, hitPlane, hitPolygon, typeMask, attrMask, flag);
+  if (result & (kSurfaceFloor | kSurfaceSlope | kSurfaceWall)) return result;
+  return probeGroundAtOffset(localStart, localEnd, position, angle, hitPosition, hitPlane, hitPolygon, typeMask,
+                             attrMask, flag, depth);
+}
+
+u32 sNoxCollision::probeGroundAtOffset(const ZeVector3&, const ZeVector3& localOffset, const ZeVector3& position,
+                                       f32 angle, ZeVector3* outPoint, ZePlane*, HitPolygon*, u32 typeMask,
+                                       u32 attrMask, u32 flag, f32 depth) {
+  if (depth == 0.0f) depth = kOffsetProbeDepth;
+  const ZeVector3 p = turnY(localOffset, position, angle);
+  const ZeSegment segment(p + ZeVector3(0, kOffsetProbeAbove, 0), p - ZeVector3(0, depth, 0));
+  ZeVector3 point;
+  ZePlane plane;
+  HitPolygon polygon;
+  const u32 result = checkLine(segment, &point, &plane, &polygon, typeMask, attrMask, flag);
+  if (result & (kSurfaceFloor | kSurfaceSlope)) return result;
+  if (outPoint) *outPoint = ZeVector3(p.x, position.y, p.z);
+  return result;
+}
+
 u32 sNoxCollision::checkGround(const ZeVector3& position, const ZeVector3& reference, ZeVector3* hitPosition,
                                HitPolygon* hitPolygon) {
   const ZeSegment segment(ZeVector3(position.x, reference.y + kGroundLift, position.z),

@@ -37,6 +37,8 @@ public:
   // ground lift) down to 100,000 below the position.
   static constexpr f32 kGroundLift = 40.0f, kGroundDepth = 100000.0f;
   static constexpr f32 kFloorAttrAbove = 10.0f, kFloorAttrBelow = 50.0f;
+  // The ground probe below an offset point: from 10 above it, 80 deep by default.
+  static constexpr f32 kOffsetProbeAbove = 10.0f, kOffsetProbeDepth = 80.0f;
   // Segments shorter than 0.1 are no query.
   static constexpr f32 kShortSegmentSq = 0.01f;
   // A swept position beyond this on any axis is not taken.
@@ -67,6 +69,19 @@ public:
   u32 checkLineRotY(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
                     ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
                     u32 flag);
+  // checkLineRotY; when it meets none of floor, slope and wall, the ground
+  // probe below the segment's end point answers instead (depth 0 means 80).
+  u32 checkLineRotYOrNearest(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position,
+                             f32 angle, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon,
+                             u32 typeMask, u32 attrMask, u32 flag, f32 depth);
+  // The ground below the offset point (local offset turned by the angle and
+  // moved by the position): a vertical test from 10 above it to `depth`
+  // below (0 means 80). Floor or slope answers the result and leaves the out
+  // point; anything else writes the offset point at the position's height.
+  // The first argument is not read.
+  u32 probeGroundAtOffset(const ZeVector3& unused, const ZeVector3& localOffset, const ZeVector3& position, f32 angle,
+                          ZeVector3* outPoint, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
+                          u32 flag, f32 depth);
   // Vertical test from 40 above the reference point's height down to far
   // below the position; the result only when it is floor or slope, else 0.
   u32 checkGround(const ZeVector3& position, const ZeVector3& reference, ZeVector3* hitPosition,

@@ -441,7 +441,7 @@ constexpr u32 kContactGround = 0x3, kContactFloor = 0x2, kContactWall = 0x4;
 constexpr u32 kFlagFlyStop = 0x4 | 0x10;
 constexpr f32 kFlySpeed = 400.0f, kFlySpeedSlow = 240.0f, kUpperSpeed = 300.0f, kToppleSpeed = 40.0f;
 constexpr f32 kPushRadius = 100.0f, kPosLimit = 1.0e8f;
-constexpr s32 kInertStage = 109;
+constexpr s32 kInertStage = 109, kLadderLedgeStage = 401;
 constexpr s32 kLandingMotion[8] = {41, 45, 43, 47, 49, 51, 72, 53};
 
 bool onGround(const uEnemy* e) { return (e->mScrAdj.mHitFlag & kContactGround) != 0; }
@@ -481,7 +481,10 @@ bool em10::travelFlat(uEnemy* e, f32 dirX, f32 dirZ, f32 distance) {
   if (!(len > 0.0f) || !std::isfinite(len) || !std::isfinite(distance)) return false;
   ZeVector3 p;
   e->getWorldPos(&p, u32(-1));
-  p += ZeVector3(dirX / len, 0.0f, dirZ / len) * distance;
+  return placeAtWorld(e, p + ZeVector3(dirX / len, 0.0f, dirZ / len) * distance);
+}
+
+bool em10::placeAtWorld(uEnemy* e, ZeVector3 p) {
   if (const uCoord* parent = e->getParent()) {
     const ZeMatrix& m = parent->mWorldMat;
     const f32 det = m[0].x * (m[1].y * m[2].z - m[1].z * m[2].y) - m[0].y * (m[1].x * m[2].z - m[1].z * m[2].x) +
@@ -495,6 +498,14 @@ bool em10::travelFlat(uEnemy* e, f32 dirX, f32 dirZ, f32 distance) {
   return true;
 }
 
+bool em10::correctLanding(uEnemy* e) {
+  if (e->mScrAdj.mHitFlag & em10_dmg::kContactFloor) return false;
+  ZeVector3 at, fixed;
+  e->getWorldPos(&at, u32(-1));
+  if (!uEm10::fixLandingPos(e->getAngle().y, at, &fixed, em10_dmg::kStageMask)) return false;
+  return placeAtWorld(e, fixed);
+}
+
 s32 cEm10ActDmgFlyoff::getLandingMotion(s32 kind) {
   return kind >= 0 && kind < 8 ? em10_dmg::kLandingMotion[kind] : -1;
 }
@@ -503,6 +514,7 @@ void cEm10ActDmgFlyoff::move() {
   if (!hasEnemy()) return;
   uEnemy* e = mpEnemy;
   const f32 elapsed = getElapsed();
+  bool corrected = false;
   switch (step()) {
     case 0:
       mTimer -= elapsed;
@@ -514,9 +526,11 @@ void cEm10ActDmgFlyoff::move() {
       if (mTimer < 0.0f) step() = 2;
       break;
     case 2:
-      // The ledge correction of the landing comes with the unit's landing
-      // fix; until then every contact lands.
-      if (em10_dmg::onGround(e)) {
+      // A contact at a ledge edge moves the body onto the corrected point
+      // instead of landing; it does not travel this frame.
+      if (em10_dmg::onGround(e) && em10::correctLanding(e)) {
+        corrected = true;
+      } else if (em10_dmg::onGround(e)) {
         em10_dmg::normalMask(this);
         const s32 motion = getLandingMotion(mMotionKind);
         if (motion >= 0) e->changeLayerMotion(5, motion, 10.0f, 0.0f, 1.0f, 0);
@@ -551,7 +565,7 @@ void cEm10ActDmgFlyoff::move() {
   }
   if (step() > 2) return;
   em10_dmg::strikeWhileFlying(e);
-  if (em10_dmg::isInertHere(this) || mbWallStop || (e->mActFlagOld & em10_dmg::kFlagFlyStop)) return;
+  if (corrected || em10_dmg::isInertHere(this) || mbWallStop || (e->mActFlagOld & em10_dmg::kFlagFlyStop)) return;
   const f32 speed = mSideNo == 1 ? em10_dmg::kFlySpeedSlow : em10_dmg::kFlySpeed;
   em10::travelFlat(e, mDirX, mDirZ, speed * elapsed);
 }
@@ -588,6 +602,10 @@ void cEm10ActDmgLadder::move() {
   uEnemy* e = mpEnemy;
   const bool ground = em10_dmg::onGround(e);
   if (step() == 0) {
+    // Stage 401's ladders stand by ledges: a contact at the edge is moved
+    // onto the corrected point while the fall runs.
+    if (ground && sItem::getStageNo() == em10_dmg::kLadderLedgeStage && !isMotionEnd() && em10::correctLanding(e))
+      return;
     if (ground) {
       e->changeLayerMotion(5, 53, 10.0f, 0.0f, 1.0f, 0);
       e->mActFlag |= em10_dmg::kFlagLying;
@@ -660,6 +678,7 @@ void cEm10ActDmgUpper::move() {
       if (getMotionFrame() > 30.0f) step() = 1;
       break;
     case 1:
+      if (em10_dmg::onGround(e) && em10::correctLanding(e)) break;
       if (em10_dmg::onGround(e)) {
         e->changeLayerMotion(5, 58, 20.0f, 0.0f, 1.0f, 0);
         e->mActFlag |= em10_dmg::kFlagLying;

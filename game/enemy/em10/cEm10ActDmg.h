@@ -317,6 +317,13 @@ constexpr s32 kFallDamage = 350;
 bool isHostMachine();
 void applyFallDamage(uEnemy* enemy, f32 startY);
 bool travelFlat(uEnemy* enemy, f32 dirX, f32 dirZ, f32 distance);
+// A world point taken into the parent's space and set, refused like the
+// travel's; true when the body moved.
+bool placeAtWorld(uEnemy* enemy, ZeVector3 p);
+// A contact without a firm floor at a ledge edge: the landing's ledge test
+// from where the body is (uEm10::fixLandingPos at its yaw, the stage mask)
+// and, when it corrects, the body moved there. True when it was moved.
+bool correctLanding(uEnemy* enemy);
 // A body's darkening step: 1% of the way to black.
 inline ZeVector3 charStep(const ZeVector3& f) { return f * 0.99f; }
 void charBody(uEnemy* enemy);

@@ -229,6 +229,14 @@ public:
   // The segment from the previous position raised by 10 to the position
   // lowered by 10 meets stage ground whose attribute has none of the bits.
   bool meetsGroundWithout(u32 attrBits) const;
+  // The ledge test of a landing: four level segments 70 long from 12 above
+  // `pos`, forward, back, left and right of the yaw, each with the ground
+  // probe below its end when it meets nothing. The first that finds neither
+  // ground nor wall answers true, with its end point at the height of `pos`
+  // (over the drop) in `out` as the corrected position: a body coming down
+  // on a ledge's lip goes over it. False (nothing to correct) when all four
+  // find something.
+  static bool fixLandingPos(f32 yaw, const ZeVector3& pos, ZeVector3* out, u32 mask);
   // The scripted-order event action is cancelled into action 0.
   void cancelAction() override;
   // Voices are numbers 300 and up, offset by the voice set; none while the

@@ -196,6 +196,23 @@ bool uEm10::meetsGroundWithout(u32 attrBits) const {
   return !(polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & attrBits);
 }
 
+bool uEm10::fixLandingPos(f32 yaw, const ZeVector3& pos, ZeVector3* out, u32 mask) {
+  constexpr f32 kRise = 12.0f, kReach = 70.0f;
+  constexpr u32 kGroundKind = 1;
+  static const ZeVector3 kEnds[4] = {
+      {0, kRise, kReach}, {0, kRise, -kReach}, {-kReach, kRise, 0}, {kReach, kRise, 0}};
+  sNoxCollision* stage = sNoxCollision::get();
+  if (!stage || !out) return false;
+  const ZeVector3 start(0, kRise, 0);
+  for (const ZeVector3& end : kEnds) {
+    ZePlane plane(ZeVector3(0, 1, 0), 0.0f);
+    sNoxCollision::HitPolygon polygon;
+    if (!stage->checkLineRotYOrNearest(start, end, pos, yaw, out, &plane, &polygon, kGroundKind, mask, 0, 0.0f))
+      return true;
+  }
+  return false;
+}
+
 bool uEm10::canPrompt(cUnit* asking, uEm10* enemy) {
   uPlayer* player = asking ? asking->castTo<uPlayer>() : nullptr;
   if (!player || !enemy) return false;

@@ -10,6 +10,7 @@
 
 namespace {
 
+using pawntest::kStepZ;
 using pawntest::TestWorld;
 using HitPolygon = sNoxCollision::HitPolygon;
 
@@ -67,6 +68,64 @@ TEST(NoxCollisionCore, FloorAttributeAndRotatedLines) {
             0u)
       << "the attribute mask leaves the wall out";
   EXPECT_EQ(world->checkLine(ZeSegment({0, 50, 0}, {0, 50, 0.05f}), &hit, &plane, &polygon, 1, 0x3fffff00, 1), 0u);
+}
+
+// Level segments 12 up and 70 long on the flat floor (x and z within 500,
+// a wall at x = 100) and off the step zone's block (top 25, from x = 100).
+TEST(NoxCollisionCore, LineOrGroundBelowItsEnd) {
+  TestWorld world;
+  const f32 quarter = f32(M_PI / 2);
+  const ZeVector3 from(0, 12, 0), ahead(0, 12, 70);
+  const struct {
+    const char* mWhat;
+    ZeVector3 mPosition;
+    f32 mAngle;
+    f32 mDepth;
+    u32 mResult;
+    ZeVector3 mOut;
+  } cases[] = {
+      {"open floor beyond the end: the line's end point", {-400, 0, 0}, 0.0f, 0.0f, 1, {-400, 12, 70}},
+      {"into the wall", {50, 0, 0}, quarter, 0.0f, 4, {100, 12, 0}},
+      {"over the floor's edge: the end at the position's height", {-450, 0, 0}, -quarter, 0.0f, 0, {-520, 0, 0}},
+      {"off the block, 37 above the floor: within 80", {150, 25, kStepZ}, -quarter, 0.0f, 1, {80, 37, kStepZ}},
+      {"off the block with depth 20: a drop", {150, 25, kStepZ}, -quarter, 20.0f, 0, {80, 25, kStepZ}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mWhat);
+    ZeVector3 out(-1, -1, -1);
+    ZePlane plane;
+    HitPolygon polygon;
+    EXPECT_EQ(world->checkLineRotYOrNearest(from, ahead, c.mPosition, c.mAngle, &out, &plane, &polygon, 1,
+                                            0x3fffff00, 1, c.mDepth),
+              c.mResult);
+    EXPECT_NEAR(out.x, c.mOut.x, 1e-3f);
+    EXPECT_NEAR(out.y, c.mOut.y, 1e-3f);
+    EXPECT_NEAR(out.z, c.mOut.z, 1e-3f);
+  }
+  // The probe itself: floor below leaves the out point and the caller's
+  // records alone; its first argument is not read.
+  ZeVector3 out(7, 7, 7);
+  ZePlane plane(ZeVector3(0, 1, 0), 5.0f);
+  HitPolygon polygon;
+  polygon.mWord[HitPolygon::kAttr0] = 99;
+  EXPECT_EQ(world->probeGroundAtOffset({1e9f, 1e9f, 1e9f}, ahead, {0, 0, 0}, 0.0f, &out, &plane, &polygon, 1,
+                                       0x3fffff00, 1, 0.0f),
+            1u);
+  EXPECT_TRUE(out == ZeVector3(7, 7, 7));
+  EXPECT_EQ(plane.e, 5.0f);
+  EXPECT_EQ(polygon.mWord[HitPolygon::kAttr0], 99u);
+  // From 10 above the offset point: 11 below the floor it starts under it,
+  // 9 below it meets it.
+  EXPECT_EQ(world->probeGroundAtOffset(ahead, {0, -11, 0}, {0, 0, 0}, 0.0f, &out, &plane, &polygon, 1, 0x3fffff00, 1,
+                                       0.0f),
+            0u);
+  EXPECT_EQ(world->probeGroundAtOffset(ahead, {0, -9, 0}, {0, 0, 0}, 0.0f, &out, &plane, &polygon, 1, 0x3fffff00, 1,
+                                       0.0f),
+            1u);
+  // The attribute mask reaches the ground probe too.
+  EXPECT_EQ(world->checkLineRotYOrNearest(from, ahead, {-400, 0, 0}, 0.0f, &out, &plane, &polygon, 1, 0x1000, 1,
+                                          0.0f),
+            0u);
 }
 
 TEST(NoxCollisionCore, SweepKeepsThePolygonAndRestoresOnAMiss) {

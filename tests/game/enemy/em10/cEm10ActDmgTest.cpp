@@ -460,6 +460,94 @@ TEST_F(KnockDown, FlyoffStopsAtAWallBehindWithTheWallMotion) {
   EXPECT_EQ(cEm10ActDmgFlyoff::getLandingMotion(fly->mMotionKind), 72);
 }
 
+// A floor ending at x = 30: a body touching down at (0, 0, 0) without a firm
+// floor is on the lip (the side probe finds the drop); at (-100, 0, 0) the
+// floor is all round.
+struct LedgeLip {
+  static void build(inteltest::IntelTestWorld& world) {
+    world.addQuad({-200, 0, -200}, {-200, 0, 200}, {30, 0, 200}, {30, 0, -200});
+  }
+  static ZeVector3 corrected(const uEnemy* e) {
+    ZeVector3 out;
+    EXPECT_TRUE(uEm10::fixLandingPos(e->getAngle().y, e->mPos, &out, 0x3fffff00));
+    return out;
+  }
+};
+
+TEST_F(KnockDown, FlyoffOnALedgeLipGoesOverInsteadOfLanding) {
+  LedgeLip::build(mWorld);
+  JournalEm10* e = makeEnemy({0, 0, 0});
+  e->mHitVec = {0, 0, 1};
+  e->mHitSector = 2;
+  auto* fly = start<cEm10ActDmgFlyoff>(e);
+  e->mScrAdj.mHitFlag = 0;
+  for (s32 i = 0; i < 30 && fly->step() < 2; ++i) fly->move();
+  ASSERT_EQ(fly->step(), 2);
+  place(e, {0, 0, 0});
+  const ZeVector3 lip = LedgeLip::corrected(e);
+  e->mScrAdj.mHitFlag = 0x1;  // ground, no firm floor
+  e->mPlayed.clear();
+  fly->move();
+  EXPECT_TRUE(e->mPos == lip) << "moved over the edge, no travel on top";
+  EXPECT_EQ(fly->step(), 2);
+  EXPECT_TRUE(e->mPlayed.empty());
+  EXPECT_EQ(e->mActFlag & 0x8, 0u);
+  // Firm floor lands at once, wherever it is; so does plain contact with
+  // floor all round.
+  for (u32 contact : {0x3u, 0x1u}) {
+    SCOPED_TRACE(contact);
+    auto* again = start<cEm10ActDmgFlyoff>(e);
+    for (s32 i = 0; i < 30 && again->step() < 2; ++i) again->move();
+    place(e, contact == 0x3 ? ZeVector3(0, 0, 0) : ZeVector3(-100, 0, 0));
+    e->mScrAdj.mHitFlag = contact;
+    again->move();
+    EXPECT_EQ(again->step(), 3);
+    EXPECT_EQ(e->mActFlag & 0x8, 0x8u);
+    EXPECT_FALSE(e->mIsFly);
+  }
+}
+
+TEST_F(KnockDown, LadderAndUpperLandingsTakeTheLedgeCorrection) {
+  LedgeLip::build(mWorld);
+  for (s32 stage : {401, 0}) {
+    SCOPED_TRACE(stage);
+    sInfoMan::get()->getLiveGameInfo().mProgress.mStage = stage;
+    JournalEm10* e = makeEnemy({0, 0, 0});
+    auto* ladder = start<cEm10ActDmgLadder>(e);
+    const ZeVector3 lip = LedgeLip::corrected(e);
+    motion(e, 10);
+    e->mScrAdj.mHitFlag = 0x1;
+    ladder->move();
+    if (stage == 401) {
+      EXPECT_TRUE(e->mPos == lip);
+      EXPECT_EQ(ladder->step(), 0);
+      // At motion end the lip lands after all.
+      place(e, {0, 0, 0});
+      motion(e, 10, true);
+      ladder->move();
+    }
+    EXPECT_EQ(ladder->step(), 1) << "lands where it is";
+    EXPECT_FLOAT_EQ(e->mPos.x, 0.0f);
+  }
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
+  // The upper's landing, after frame 30, with no travel to blur it.
+  JournalEm10* e = makeEnemy({0, 0, 0});
+  e->mHitVec = {0, 0, 0};
+  auto* upper = start<cEm10ActDmgUpper>(e);
+  e->mScrAdj.mHitFlag = 0;
+  motion(e, 31);
+  upper->move();
+  ASSERT_EQ(upper->step(), 1);
+  const ZeVector3 lip = LedgeLip::corrected(e);
+  e->mScrAdj.mHitFlag = 0x1;
+  upper->move();
+  EXPECT_TRUE(e->mPos == lip);
+  EXPECT_EQ(upper->step(), 1);
+  place(e, {-100, 0, 0});
+  upper->move();
+  EXPECT_EQ(upper->step(), 2) << "floor all round lands";
+}
+
 TEST_F(KnockDown, ToppleAlwaysCostsAndTravelStopsUnderASingularParent) {
   for (bool forward : {true, false}) {
     SCOPED_TRACE(forward);

@@ -172,6 +172,43 @@ TEST_F(Em10Body, BodyDropEffectsFindTheGround) {
   EXPECT_EQ(mWorld.getEffectNum(), before + 3);
 }
 
+// The landing's ledge test: a floor ending at x = 30 and a strip ending at
+// z = 30; 70 from the body a probe finds floor, a wall or a drop.
+TEST_F(Em10Body, LandingOnALedgeLipGoesOverTheFirstDrop) {
+  mWorld.addQuad({-200, 0, -200}, {-200, 0, 200}, {30, 0, 200}, {30, 0, -200});
+  mWorld.addQuad({970, 0, -200}, {970, 0, 30}, {1030, 0, 30}, {1030, 0, -200});
+  constexpr u32 kMask = 0x3fffff00;
+  const f32 half = 1.5707964f;
+  const struct {
+    const char* mWhat;
+    ZeVector3 mPos;
+    f32 mYaw;
+    u32 mMask;
+    bool mFixed;
+    ZeVector3 mOut;
+  } cases[] = {
+      {"floor all round", {-100, 5, 0}, 0.0f, kMask, false, {}},
+      {"the right probe over the edge", {0, 5, 0}, 0.0f, kMask, true, {70, 5, 0}},
+      {"turned half round: the left probe", {0, 5, 0}, 2 * half, kMask, true, {70, 5, 0}},
+      {"the forward drop is found before the side ones", {1000, 5, 0}, 0.0f, kMask, true, {1000, 5, 70}},
+      {"a mask that leaves the stage out", {-100, 5, 0}, 0.0f, 0x1000, true, {-100, 5, 70}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mWhat);
+    ZeVector3 out(-1, -1, -1);
+    EXPECT_EQ(uEm10::fixLandingPos(c.mYaw, c.mPos, &out, c.mMask), c.mFixed);
+    if (!c.mFixed) continue;
+    EXPECT_NEAR(out.x, c.mOut.x, 1e-3f);
+    EXPECT_NEAR(out.y, c.mOut.y, 1e-3f);
+    EXPECT_NEAR(out.z, c.mOut.z, 1e-3f);
+  }
+  // A wall 12 up counts as found: nothing to correct.
+  mWorld.addWallX(20, -200, 200, 100);
+  ZeVector3 out;
+  EXPECT_FALSE(uEm10::fixLandingPos(0.0f, {0, 5, 0}, &out, kMask));
+  EXPECT_FALSE(uEm10::fixLandingPos(0.0f, {0, 5, 0}, nullptr, kMask));
+}
+
 // The torch's set-up carries its flame object in the off hand, once.
 TEST_F(Em10Body, TorchCarriesItsFlame) {
   uEm10* e = make();
