@@ -139,6 +139,9 @@ cFSMOrder* uEnemy::createFsmOrder() { return new cFSMOrderEnemy(this); }
 // ---- Frame
 
 void uEnemy::move() {
+  // Where the last move left the unit: the water and ground tests compare it
+  // with this frame's position.
+  mPrevPos = mPos;
   dropDeadTarget();
   if (isStopped()) return;
   frameBegin();

@@ -108,6 +108,19 @@ TEST_F(EnemyBase, FirstActionStepInTheThirdActiveFrame) {
   EXPECT_EQ(mEnemy->mActionSteps, 2) << "a mode above 3 does nothing";
 }
 
+// The water and ground tests read where the last move left the enemy; left
+// unwritten it stayed at the origin.
+TEST_F(EnemyBase, EachMoveKeepsWhereTheLastMoveLeftTheEnemy) {
+  mEnemy->mPos = {120, 40, -30};
+  mEnemy->move();
+  EXPECT_EQ(mEnemy->mPrevPos.x, 120.0f);
+  EXPECT_EQ(mEnemy->mPrevPos.y, 40.0f);
+  mEnemy->mPos.y = 10;
+  mEnemy->move();
+  EXPECT_EQ(mEnemy->mPrevPos.y, 10.0f);
+  EXPECT_EQ(mEnemy->mPrevPos.z, -30.0f);
+}
+
 TEST_F(EnemyBase, InitRegistersWithTheLightLinkerAndOrdersAreTheEnemys) {
   sLightLinker* linker = sLightLinker::get();
   ASSERT_NE(linker, nullptr);
