@@ -4,7 +4,7 @@
 // (action number = row). Classes with a move or end of their own are
 // declared in their group's header (cEm10ActMove.h, cEm10ActAtk.h,
 // cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h,
-// cEm10ActClimb.h, cEm10ActRise.h); the
+// cEm10ActClimb.h, cEm10ActRise.h, cEm10ActAtkSkarn.h); the
 // others come from the table below.
 #pragma once
 
@@ -172,11 +172,11 @@ public: \
   X(95, cEm10ActAtkTorchRanda, P) \
   X(96, cEm10ActAtkSkarnV, P) \
   X(97, cEm10ActAtkSkarnH, P) \
-  X(98, cEm10ActAtkSkarnRand, P) \
+  X(98, cEm10ActAtkSkarnRand, G) \
   X(99, cEm10ActAtkSkarnSmash, P) \
-  X(100, cEm10ActAtkSkarnEat, P) \
+  X(100, cEm10ActAtkSkarnEat, G) \
   X(101, cEm10ActAtkSkarnEatStart, P) \
-  X(102, cEm10ActAtkSkarnEatBackStart, P) \
+  X(102, cEm10ActAtkSkarnEatBackStart, G) \
   X(103, cEm10ActAtkSkarnHead, P) \
   X(104, cEm10ActAtkSkarnHeadBack, P) \
   X(105, cEm10ActAtkSkarnHeadDash, P) \

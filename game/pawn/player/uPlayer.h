@@ -355,6 +355,10 @@ public:
     mVibrationOption = option;
     ++mVibrationRequests;
   }
+  // The unit that killed the player, for the game area's statistics; until
+  // the area records it, only kept here.
+  void setKiller(cUnit* killer) { mpKiller = killer; }
+  cUnitRef<cUnit> mpKiller;
 
   // ---- Control.
   void setPadStop(bool on) { mbPadStop = on; }
