@@ -93,6 +93,30 @@ s32 uEm12::headPartOf(s32 montage) {
   }
 }
 
+namespace em_variant {
+void updateSecondWeaponNode(uEm10* e) {
+  const bool on = (e->mWepType == 8 || e->mWepType == 13) && !e->isDead() && e->mpSubWeapon.get() &&
+                  !e->mpSubWeapon.get()->isDead();
+  e->mObjAdj.setNodeEnable(1, on);
+}
+}  // namespace em_variant
+
+void uEm12::updateHeadPart() {
+  const u32 bit = 1u << u32(headPartOf(mMontageNo));
+  if (hasHeadGear())
+    mPartFlag &= ~bit;
+  else
+    mPartFlag |= bit;
+}
+
+void uEm12::updateSecondWeaponNode() { em_variant::updateSecondWeaponNode(this); }
+
+void uEm12::moveAfter() {
+  uEm10::moveAfter();
+  updateSecondWeaponNode();
+  updateHeadPart();
+}
+
 void uEm12::destroy() {
   uEm10::destroy();
   for (cUnitRef<uPawn>& gear : mpHeadGear) em_variant::killUnit(gear);
@@ -197,6 +221,13 @@ bool uEm14::isGuarded(s32 partKind, const ZeVector3& pos) {
   // from the point into the body.
   const bool behind = getHitDirectionSector(mPos - pos, mWorldMat, 0) == em_variant::kSectorBehind;
   return guards(mMontageNo, partKind, behind);
+}
+
+void uEm14::moveAfter() {
+  uEm10::moveAfter();
+  mHit.enableDamageNode(24, !isDead() && mMontageNo >= 22 && mMontageNo <= 25, 0, 0);
+  em_variant::updateSecondWeaponNode(this);
+  if (getSkarnHead()) mHit.enableDamageNode(0, false, 0, 0);
 }
 
 bool uEm14::queryHeadState() {

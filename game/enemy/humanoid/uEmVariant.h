@@ -62,6 +62,12 @@ public:
   bool wearHeadGear();
   // The model part of the bare head for a montage: 11, 21, 31 or 1.
   static s32 headPartOf(s32 montage);
+  // The head part (bit n of the part flags for part n) shown only while no
+  // helmet is worn; push-out node 1 on only for a live enemy holding weapon
+  // type 8 or 13 with its second weapon alive.
+  void moveAfter() override;
+  void updateHeadPart();
+  void updateSecondWeaponNode();
   void destroy() override;
   void setMoveEnable(bool on) override;
   void setDrawEnable(bool on) override;
@@ -108,6 +114,9 @@ public:
   // By the montage's armour and the side of the unit the hit point lies on.
   bool isGuarded(s32 partKind, const ZeVector3& pos) override;
   bool queryHeadState() override;
+  // Damage node 24 on while alive in montages 22-25; push-out node 1 as the
+  // helmeted enemy's; node 0 off while a parasite head is out.
+  void moveAfter() override;
 
   cUnitRef<uPawn> mpCarried;
   s32 mCarriedWord = -1;

@@ -259,8 +259,14 @@ TEST_F(EmVariant, HelmetedEnemyHeadGear) {
   EXPECT_TRUE(e->mDmgReq & 0x4);
   EXPECT_FALSE(e->mDmgReq & uEm10::kDmgGuarded);
 
+  e->setMontage(5);
+  e->moveAfter();
+  EXPECT_EQ(e->mPartFlag, 1u << 11) << "the bare head's part shows";
+
   e->mHeadGearKind = 1;
   ASSERT_TRUE(e->wearHeadGear());
+  e->moveAfter();
+  EXPECT_EQ(e->mPartFlag, 0u) << "the helmet hides it";
   uPawn* helmet = e->mpHeadGear[0].get();
   ASSERT_NE(helmet, nullptr);
   EXPECT_TRUE(helmet->isKindOf(&uOm120b::DTI));
