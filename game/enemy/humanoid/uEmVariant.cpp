@@ -7,6 +7,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/sNoxEffect.h"
 
@@ -38,6 +39,59 @@ bool decidesHere() {
   return !net || !net->isGuest();
 }
 }  // namespace em_variant
+
+// ---- Resource rows
+
+std::array<uWork::ResourceRow, uEm10::kResourceNum> uEmVariantRows::make(uEm10* plain, const Patch* patches,
+                                                                         u32 count, bool neckRow) {
+  std::array<uWork::ResourceRow, uEm10::kResourceNum> rows;
+  const uWork::ResourceRow* base = plain->uEm10::getResourceTable();
+  for (u32 i = 0; i < uEm10::kResourceNum; ++i) rows[i] = base[i];
+  for (u32 i = 0; i < count; ++i)
+    if (patches[i].mRow < uEm10::kResourceNum) rows[patches[i].mRow].mpPath = patches[i].mpPath;
+  if (neckRow) rows[uEm10::kResourceNum - 1] = {"pawn\\em\\em10\\soft\\em10", &rNeck::DTI};
+  return rows;
+}
+
+namespace em_variant {
+// Rows of the plain table: 0 low model, 1 model, 2 montage, 5 sound requests,
+// 16 shape, 17 shape weight, 22 motion sounds, 23 attribute sounds, 24
+// adhesion, 25 common effect.
+constexpr uEmVariantRows::Patch kEm11Rows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em11\\model\\em1100"},
+    {2, "pawn\\em\\em11\\model\\em1100"},
+    {5, "sound\\se\\em\\se_em11"},
+    {16, "pawn\\em\\em11\\model\\em1100"},
+    {17, "pawn\\em\\em11\\model\\em1100"},
+    {22, "sound\\se\\em\\se_em11"},
+    {23, "sound\\se\\em\\se_em11"},
+    {24, "effect\\adh\\em\\em11"},
+    {25, "effect\\cef\\em\\em11"},
+};
+constexpr uEmVariantRows::Patch kEm21Rows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em10\\model\\em2100"},
+    {2, "pawn\\em\\em10\\model\\em2100"},
+    {5, "sound\\se\\em\\se_em21"},
+    {22, "sound\\se\\em\\se_em21"},
+    {23, "sound\\se\\em\\se_em21"},
+    {24, "effect\\adh\\em\\em21"},
+    {25, "effect\\cef\\em\\em21"},
+};
+}  // namespace em_variant
+
+const uWork::ResourceRow* uEm11::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm11Rows, std::size(em_variant::kEm11Rows), true);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm21::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm21Rows, std::size(em_variant::kEm21Rows), true);
+  return kRows.data();
+}
 
 // ---- uEm12
 

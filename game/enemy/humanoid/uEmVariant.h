@@ -4,7 +4,20 @@
 // gear and the damage multipliers).
 #pragma once
 
+#include <array>
+
 #include "game/enemy/humanoid/uEm10.h"
+
+// The plain enemy's resource rows with some rows replaced: (row, path) pairs
+// keep the row's class, the neck row is added as the last row when asked.
+struct uEmVariantRows {
+  struct Patch {
+    u32 mRow;
+    const char* mpPath;
+  };
+  static std::array<uWork::ResourceRow, uEm10::kResourceNum> make(uEm10* plain, const Patch* patches,
+                                                                  u32 count, bool neckRow);
+};
 
 class uEm11 : public uEm10 {
   ZE_DTI_DECLARE(uEm11)
@@ -12,6 +25,7 @@ public:
   static constexpr u32 kKindId = kKindEm11;
   const char* getName() override { return "Em11"; }
   s32 getBaseType() const override { return 0x11; }
+  const ResourceRow* getResourceTable() override;
 };
 
 class uEm21 : public uEm10 {
@@ -20,6 +34,7 @@ public:
   static constexpr u32 kKindId = kKindEm21;
   const char* getName() override { return "Em21"; }
   s32 getBaseType() const override { return 0x10; }
+  const ResourceRow* getResourceTable() override;
 };
 
 class uEm13 : public uEm10 {

@@ -4,10 +4,13 @@
 // head gear.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
@@ -278,6 +281,49 @@ TEST_F(EmVariant, HelmetedEnemyHeadGear) {
   EXPECT_TRUE(e->mDmgReq & uEm10::kDmgGuarded);
   EXPECT_FALSE(e->mDmgReq & 0x4);
   e->kill();
+}
+
+TEST_F(EmVariant, ResourceRowsDifferFromThePlainEnemy) {
+  uEm10* plain = make<uEm10>();
+  const uWork::ResourceRow* base = plain->getResourceTable();
+  const struct {
+    const ZeDTI* mpClass;
+    const char* mpModel;
+    const char* mpSound;
+    const char* mpAdhesion;
+    const char* mpShape;
+  } cases[] = {
+      {&uEm11::DTI, "pawn\\em\\em11\\model\\em1100", "sound\\se\\em\\se_em11", "effect\\adh\\em\\em11",
+       "pawn\\em\\em11\\model\\em1100"},
+      {&uEm21::DTI, "pawn\\em\\em10\\model\\em2100", "sound\\se\\em\\se_em21", "effect\\adh\\em\\em21",
+       "pawn\\em\\em10\\model\\em1000"},
+  };
+  for (const auto& c : cases) {
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(c.mpClass, sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->getResourceCount(), 27u);
+    const uWork::ResourceRow* rows = e->getResourceTable();
+    EXPECT_EQ(rows[0].mpPath, nullptr) << "no low model";
+    EXPECT_STREQ(rows[1].mpPath, c.mpModel);
+    EXPECT_STREQ(rows[2].mpPath, c.mpModel);
+    EXPECT_EQ(rows[2].mpClass, base[2].mpClass);
+    for (u32 row : {5u, 22u, 23u}) EXPECT_STREQ(rows[row].mpPath, c.mpSound) << row;
+    EXPECT_STREQ(rows[24].mpPath, c.mpAdhesion);
+    EXPECT_STREQ(rows[16].mpPath, c.mpShape);
+    EXPECT_STREQ(rows[26].mpPath, "pawn\\em\\em10\\soft\\em10");
+    EXPECT_EQ(rows[26].mpClass, &rNeck::DTI);
+    // Hit and push-out and the motion lists are the plain enemy's.
+    for (u32 row : {3u, 4u, 6u, 13u, 15u}) {
+      EXPECT_EQ(rows[row].mpClass, base[row].mpClass) << row;
+      EXPECT_TRUE(rows[row].mpPath == base[row].mpPath ||
+                  (rows[row].mpPath && base[row].mpPath && std::string(rows[row].mpPath) == base[row].mpPath))
+          << row;
+    }
+    pawntest::writeUnreadableRows(*c.mpClass);
+    e->init();
+    EXPECT_EQ(e->getBaseType(), c.mpClass == &uEm11::DTI ? 0x11 : 0x10);
+    e->kill();
+  }
 }
 
 // Init: each variant's scale (kept as the saved scale), the large enemy's
