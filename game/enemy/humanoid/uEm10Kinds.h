@@ -4,21 +4,14 @@
 #pragma once
 
 #include "game/enemy/humanoid/uEm1d.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/object/uObjModel.h"
 
-// X(class, parent, kind id word). uEm10, uEm1d and uEm1e have headers of their own.
+// X(class, parent, kind id word). uEm10 and its variants have headers of their own.
 #define GW_HUMANOID_KIND_TABLE(X) \
   X(uEm0b, uEnemy, 0x03000b00)    \
   X(uEm0c, uEnemy, 0x03000c00)    \
-  X(uEm11, uEm10, 0x03001100)     \
-  X(uEm12, uEm10, 0x03001200)     \
-  X(uEm24, uEm12, 0x03002400)     \
-  X(uEm13, uEm10, 0x03001300)     \
-  X(uEm14, uEm10, 0x03001400)     \
-  X(uEm23, uEm10, 0x03002300)     \
-  X(uEm21, uEm10, 0x03002100)     \
-  X(uEm92, uEm10, 0x03009200)     \
   X(uEm0d, uEnemy, 0x03000d00)    \
   X(uEm0e, uEnemy, 0x03000e00)    \
   X(uEm20, uEnemy, 0x03002000)    \

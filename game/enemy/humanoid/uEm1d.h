@@ -16,10 +16,13 @@ class uEm1d : public uEm10, public uEmNeckFields {
   ZE_DTI_DECLARE(uEm1d)
 public:
   static constexpr u32 kKindId = 0x03001d00;
+  const char* getName() override { return "Em1d"; }
 };
 
 class uEm1e : public uEm10, public uEmNeckFields {
   ZE_DTI_DECLARE(uEm1e)
 public:
   static constexpr u32 kKindId = 0x03001e00;
+  const char* getName() override { return "Em1e"; }
+  s32 getBaseType() const override { return 0x11; }
 };

@@ -93,7 +93,8 @@ TEST_F(Death, Em23DiesOnItsBackToRestInTheStoryAndDissolvesElsewhere) {
     sNoxEffect::get()->clearRecords();
     motion(e, 50, true);
     death->move();
-    EXPECT_EQ(countEffects(sNoxEffect::kSpawnOnUnit, 0x10, 37), emerged ? 1u : 0u) << "the vanish effect";
+    EXPECT_EQ(countEffects(sNoxEffect::kSpawnOnUnit, u32(e->getBaseType()), 37), emerged ? 1u : 0u)
+        << "the vanish effect, keyed by the behaviour type (0x23)";
     EXPECT_EQ(e->mbActEnd, emerged ? 0 : 1);
     death->move();
     EXPECT_EQ(e->mbActEnd, 1);

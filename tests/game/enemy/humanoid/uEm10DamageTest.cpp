@@ -288,7 +288,8 @@ TEST_F(Em10Damage, HeadBreakByValueDivisorAndDeath) {
     r.CriticalRatio = c.mValue;
     ASSERT_TRUE(e->onHit(&r)) << c.mName;
     const s32 d = e->calcDamage(&r);
-    EXPECT_EQ(d, c.mPoints) << c.mName;
+    // A uEm24's head takes nothing without hit bit 0x1.
+    EXPECT_EQ(d, c.mpClass == &uEm24::DTI ? 0 : c.mPoints) << c.mName;
     EXPECT_EQ((e->mBreakRegionBit & 1) != 0, c.mbBreaks) << c.mName;
     EXPECT_EQ((e->mDmgReq & uEm10::kDmgHeadBroken) != 0, c.mbBreaks) << c.mName;
     EXPECT_EQ((r.Attribute1 & uEm10::kExtraMarked) != 0, c.mbBreaks) << c.mName << ": a broken head kills";

@@ -1,0 +1,371 @@
+// The humanoid variants' class records and their own rules.
+#include "game/enemy/humanoid/uEmVariant.h"
+
+#include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/adjust/rNeck.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/view/sNoxEffect.h"
+
+ZE_DTI_DEFINE(uEm11, uEm10, 0, uEm11::kKindId)
+ZE_DTI_DEFINE(uEm12, uEm10, 0, uEm12::kKindId)
+ZE_DTI_DEFINE(uEm24, uEm12, 0, uEm24::kKindId)
+ZE_DTI_DEFINE(uEm13, uEm10, 0, uEm13::kKindId)
+ZE_DTI_DEFINE(uEm14, uEm10, 0, uEm14::kKindId)
+ZE_DTI_DEFINE(uEm23, uEm10, 0, uEm23::kKindId)
+ZE_DTI_DEFINE(uEm21, uEm10, 0, uEm21::kKindId)
+ZE_DTI_DEFINE(uEm92, uEm10, 0, uEm92::kKindId)
+
+namespace em_variant {
+constexpr s32 kPartHead = 2;
+constexpr s32 kSectorBehind = 2;
+bool anyOf(u32 word, u32 bits) { return (word & bits) != 0; }
+// Damage points times a factor, truncated toward zero.
+s32 scaled(s32 d, f32 factor) { return s32(f32(d) * factor); }
+void killUnit(cUnitRef<uPawn>& ref) {
+  if (uPawn* unit = ref.get()) {
+    unit->setFix(false);
+    unit->kill();
+  }
+  ref = nullptr;
+}
+// The machine that decides the enemy's damage: the host, or a lone machine.
+bool decidesHere() {
+  const sNoxNetwork* net = sNoxNetwork::get();
+  return !net || !net->isGuest();
+}
+}  // namespace em_variant
+
+// ---- Resource rows
+
+std::array<uWork::ResourceRow, uEm10::kResourceNum> uEmVariantRows::make(uEm10* plain, const Patch* patches,
+                                                                         u32 count, bool neckRow) {
+  std::array<uWork::ResourceRow, uEm10::kResourceNum> rows;
+  const uWork::ResourceRow* base = plain->uEm10::getResourceTable();
+  for (u32 i = 0; i < uEm10::kResourceNum; ++i) rows[i] = base[i];
+  for (u32 i = 0; i < count; ++i)
+    if (patches[i].mRow < uEm10::kResourceNum) rows[patches[i].mRow].mpPath = patches[i].mpPath;
+  if (neckRow) rows[uEm10::kResourceNum - 1] = {"pawn\\em\\em10\\soft\\em10", &rNeck::DTI};
+  return rows;
+}
+
+namespace em_variant {
+// Rows of the plain table: 0 low model, 1 model, 2 montage, 5 sound requests,
+// 16 shape, 17 shape weight, 22 motion sounds, 23 attribute sounds, 24
+// adhesion, 25 common effect.
+constexpr uEmVariantRows::Patch kEm11Rows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em11\\model\\em1100"},
+    {2, "pawn\\em\\em11\\model\\em1100"},
+    {5, "sound\\se\\em\\se_em11"},
+    {16, "pawn\\em\\em11\\model\\em1100"},
+    {17, "pawn\\em\\em11\\model\\em1100"},
+    {22, "sound\\se\\em\\se_em11"},
+    {23, "sound\\se\\em\\se_em11"},
+    {24, "effect\\adh\\em\\em11"},
+    {25, "effect\\cef\\em\\em11"},
+};
+constexpr uEmVariantRows::Patch kEm21Rows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em10\\model\\em2100"},
+    {2, "pawn\\em\\em10\\model\\em2100"},
+    {5, "sound\\se\\em\\se_em21"},
+    {22, "sound\\se\\em\\se_em21"},
+    {23, "sound\\se\\em\\se_em21"},
+    {24, "effect\\adh\\em\\em21"},
+    {25, "effect\\cef\\em\\em21"},
+};
+}  // namespace em_variant
+
+const uWork::ResourceRow* uEm11::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm11Rows, std::size(em_variant::kEm11Rows), true);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm21::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm21Rows, std::size(em_variant::kEm21Rows), true);
+  return kRows.data();
+}
+
+// ---- uEm12
+
+uEm12::uEm12() {
+  mScale = ZeVector3(1, 1, 1);
+  mSavedScale = mScale;
+}
+
+const ZeDTI* uEm12::headGearClass(s32 kind) {
+  switch (kind) {
+    case 0:
+      return &uOm120a::DTI;
+    case 1:
+      return &uOm120b::DTI;
+    case 2:
+      return &uOm120c::DTI;
+    case 3:
+      return &uOm120d::DTI;
+    default:
+      return nullptr;
+  }
+}
+
+bool uEm12::wearHeadGear() {
+  const ZeDTI* dti = headGearClass(mHeadGearKind);
+  sObjModel* objects = sObjModel::get();
+  if (!dti || !objects) return false;
+  uNoxModel* made = objects->create(dti, sObjModel::kMoveLine, true, 0);
+  uPawn* gear = made ? made->castTo<uPawn>() : nullptr;
+  if (!gear) return false;
+  gear->setParent(this, -1);
+  gear->setDrawEnable(true);
+  mpHeadGear[0] = gear;
+  return true;
+}
+
+void uEm12::init() {
+  uEm10::init();
+  if (!hasHeadGear()) wearHeadGear();
+}
+
+s32 uEm12::headPartOf(s32 montage) {
+  if (montage < 1 || montage > 15) return 1;
+  switch (montage & 3) {
+    case 1:
+      return 11;
+    case 2:
+      return 21;
+    case 3:
+      return 31;
+    default:
+      return 1;
+  }
+}
+
+namespace em_variant {
+void updateSecondWeaponNode(uEm10* e) {
+  const bool on = (e->mWepType == 8 || e->mWepType == 13) && !e->isDead() && e->mpSubWeapon.get() &&
+                  !e->mpSubWeapon.get()->isDead();
+  e->mObjAdj.setNodeEnable(1, on);
+}
+}  // namespace em_variant
+
+void uEm12::updateHeadPart() {
+  const u32 bit = 1u << u32(headPartOf(mMontageNo));
+  if (hasHeadGear())
+    mPartFlag &= ~bit;
+  else
+    mPartFlag |= bit;
+}
+
+void uEm12::updateSecondWeaponNode() { em_variant::updateSecondWeaponNode(this); }
+
+void uEm12::moveAfter() {
+  uEm10::moveAfter();
+  updateSecondWeaponNode();
+  updateHeadPart();
+}
+
+void uEm12::destroy() {
+  uEm10::destroy();
+  for (cUnitRef<uPawn>& gear : mpHeadGear) em_variant::killUnit(gear);
+}
+
+void uEm12::setMoveEnable(bool on) {
+  uEm10::setMoveEnable(on);
+  for (cUnitRef<uPawn>& gear : mpHeadGear)
+    if (uPawn* unit = gear.get()) unit->setMoveEnable(on);
+}
+
+void uEm12::setDrawEnable(bool on) {
+  uEm10::setDrawEnable(on);
+  for (cUnitRef<uPawn>& gear : mpHeadGear)
+    if (uPawn* unit = gear.get()) unit->setDrawEnable(on);
+}
+
+void uEm12::clearHitFlag() {
+  uEm10::clearHitFlag();
+  if (uPawn* helmet = mpHeadGear[0].get()) helmet->clearHitFlag();
+}
+
+void uEm12::applyMove() {
+  const ZeVector3 before = mPos;
+  uEm10::applyMove();
+  const ZeVector3 delta = mPos - before;
+  for (cUnitRef<uPawn>& gear : mpHeadGear)
+    if (uPawn* unit = gear.get()) unit->shiftModel(delta);
+}
+
+// ---- uEm24
+
+void uEm24::init() {
+  mHeadGearKind = kNoHeadGear;
+  uEm12::init();
+  mScale = ZeVector3(kScale, kScale, kScale);
+  mSavedScale = mScale;
+  mBreakRegionReq = 0;
+  mScrAdj.mRadius = kPushOutRadius;
+  mScrAdj.mHeight = kPushOutHeight;
+  setPushOutMask(kPushOutMask);
+}
+
+// ---- uEm13
+
+void uEm13::init() {
+  uEm10::init();
+  mScale = ZeVector3(kScale, kScale, kScale);
+  mSavedScale = mScale;
+}
+
+s32 uEm24::scaleVariantDamage(const DmgInfo* record, s32 d) {
+  const u32 hit = record->Attribute2;
+  const s32 partKind = getPartKind(record->NodeNo);
+  const bool trunk = partKind == 1 || (partKind >= 3 && partKind <= 6);
+  if (trunk && getHitDirectionSector(record->DmgVec, mWorldMat, 0) == em_variant::kSectorBehind)
+    d = em_variant::scaled(d, 1.2f);
+  if (em_variant::anyOf(hit, 0x1800)) {
+    d = em_variant::scaled(d, 0.33f);
+  } else if (em_variant::anyOf(hit, 0x2000)) {
+    const s32 stage = sItem::getStageNo();
+    d = em_variant::scaled(d, stage >= 300 && stage <= 399 ? 0.65f : 0.8f);
+  } else if (!em_variant::anyOf(hit, 0x80000)) {
+    d = em_variant::scaled(d, 0.5f);
+  }
+  if (partKind == em_variant::kPartHead && !em_variant::anyOf(hit, 0x1)) d = 0;
+  return d;
+}
+
+// ---- uEm14
+
+namespace em_variant {
+struct ArmourSpan {
+  s32 mFirst, mLast;
+  u8 mGuard[3];  // head (part kind 2), body (1), limbs (7 and 8)
+};
+constexpr ArmourSpan kArmourSpans[] = {
+    {23, 23, {1, 0, 0}}, {25, 31, {1, 0, 0}}, {32, 33, {1, 1, 1}}, {34, 37, {0, 1, 1}}, {38, 41, {1, 0, 1}},
+    {42, 43, {1, 1, 0}}, {44, 47, {1, 0, 0}}, {48, 51, {0, 1, 0}}, {52, 55, {0, 0, 1}},
+};
+constexpr u8 kUnarmoured[3] = {0, 0, 0};
+}  // namespace em_variant
+
+const u8* uEm14::armourRow(s32 montage) {
+  if (montage < 0 || montage >= kMontageNum) return nullptr;
+  for (const em_variant::ArmourSpan& span : em_variant::kArmourSpans)
+    if (montage >= span.mFirst && montage <= span.mLast) return span.mGuard;
+  return em_variant::kUnarmoured;
+}
+
+bool uEm14::guards(s32 montage, s32 partKind, bool fromBehind) {
+  const u8* row = armourRow(montage);
+  if (!row) return false;
+  if (partKind == em_variant::kPartHead) return row[0] && !(fromBehind && montage >= 26 && montage <= 31);
+  if (partKind == 1) return row[1] != 0;
+  if (partKind == 7 || partKind == 8) return row[2] && !fromBehind;
+  return false;
+}
+
+bool uEm14::isGuarded(s32 partKind, const ZeVector3& pos) {
+  // The sector of the hit point about the unit, as if the shot travelled
+  // from the point into the body.
+  const bool behind = getHitDirectionSector(mPos - pos, mWorldMat, 0) == em_variant::kSectorBehind;
+  return guards(mMontageNo, partKind, behind);
+}
+
+void uEm14::moveAfter() {
+  uEm10::moveAfter();
+  mHit.enableDamageNode(24, !isDead() && mMontageNo >= 22 && mMontageNo <= 25, 0, 0);
+  em_variant::updateSecondWeaponNode(this);
+  if (getSkarnHead()) mHit.enableDamageNode(0, false, 0, 0);
+}
+
+bool uEm14::queryHeadState() {
+  const u8* row = armourRow(mMontageNo);
+  return row && row[0];
+}
+
+// ---- uEm23
+
+namespace em_variant {
+struct Piece {
+  u32 mPartBit;
+  u8 mRegionBit;
+  u32 mEffect;
+};
+constexpr Piece kPieces[uEm23::kPieceNum] = {{0x2, 0x4, 48}, {0x4, 0x8, 50}, {0x8, 0x10, 49}};
+constexpr s32 kHelmetPiece = 1;
+constexpr s32 kHelmetJoint = 4;
+constexpr s32 kSeHelmetBreak = 28;
+}  // namespace em_variant
+
+s32 uEm23::pickPiece(u32 partFlag, u32 random) {
+  // Each test counts only while its piece is on: otherwise a lost first
+  // piece would leave the third one never to fall.
+  if ((partFlag & em_variant::kPieces[0].mPartBit) && random % 12u == 0) return 0;
+  if ((partFlag & em_variant::kPieces[1].mPartBit) && (random & 7u) == 0) return 1;
+  if ((partFlag & em_variant::kPieces[2].mPartBit) && random % 36u == 0) return 2;
+  return -1;
+}
+
+void uEm23::playPieceBreak(u32 piece) {
+  if (piece >= kPieceNum) return;
+  if (sNoxEffect* effects = sNoxEffect::get()) {
+    sNoxEffect::EffectKey key;
+    key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(getBaseType()),
+    key.mWord[3] = em_variant::kPieces[piece].mEffect;
+    effects->spawnOnUnit(0, key, this, -1, ZeVector3(0, 0, 0));
+  }
+  if (piece == em_variant::kHelmetPiece)
+    if (sNoxSound* sound = sNoxSound::get())
+      sound->playSeOnJoint(em_variant::kSeHelmetBreak, this, em_variant::kHelmetJoint);
+}
+
+void uEm23::breakPiece(u32 piece) {
+  if (piece >= kPieceNum) return;
+  mPartFlag &= ~em_variant::kPieces[piece].mPartBit;
+  setBreakRegionBit(em_variant::kPieces[piece].mRegionBit);
+  playPieceBreak(piece);
+}
+
+s32 uEm23::scaleVariantDamage(const DmgInfo* record, s32 d) {
+  const u32 hit = record->Attribute2;
+  if (em_variant::anyOf(hit, 0x400))
+    d = em_variant::scaled(d, 0.25f);
+  else if (!em_variant::anyOf(hit, 0x80000))
+    d = em_variant::scaled(d, 0.33f);
+  if (em_variant::decidesHere() && getPartKind(record->NodeNo) == em_variant::kPartHead) {
+    const s32 piece = pickPiece(mPartFlag, mActRandom);
+    if (piece >= 0) breakPiece(u32(piece));
+  }
+  return d;
+}
+
+void uEm23::init() {
+  uEm10::init();
+  mScale = ZeVector3(kScale, kScale, kScale);
+  mSavedScale = mScale;
+  mObjAdj.scaleNodes(kScale);
+  mBreakRegionReq = 0;
+  if (mMontageNo == 1)
+    mPartFlag = (mPartFlag | kPartHelmetLook) & ~kPartHelmetLookOff;
+  else
+    mPartFlag &= ~kPartHelmetLook;
+}
+
+void uEm23::afterAction() {
+  uEm10::afterAction();
+  const sNoxNetwork* net = sNoxNetwork::get();
+  if (!net || !net->isGuest()) return;
+  for (u32 i = 0; i < kPieceNum; ++i) {
+    if (!(mPartFlag & em_variant::kPieces[i].mPartBit) ||
+        !(mBreakRegionBit & em_variant::kPieces[i].mRegionBit))
+      continue;
+    mPartFlag &= ~em_variant::kPieces[i].mPartBit;
+    playPieceBreak(i);
+  }
+}

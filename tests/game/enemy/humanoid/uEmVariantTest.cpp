@@ -1,0 +1,374 @@
+// The humanoid variants' own rules on crafted hit records: behaviour types
+// and names, the armoured enemy's armour by montage and side, the large
+// enemy's damage points, the heavy's armour pieces and the helmeted enemy's
+// head gear.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEmVariant.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/pawn/adjust/rNeck.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/pawn/work/ResourceRowFiles.h"
+
+namespace {
+
+// Part map: node 0 body (kind 1), node 1 head (kind 2), node 2 arm (kind 7), node 3 leg (kind 3).
+const s32 kParts[] = {1, 2, 7, 3};
+constexpr u8 kNodeBody = 0, kNodeHead = 1, kNodeArm = 2, kNodeLeg = 3;
+// A shot travelling along +z meets the (identity-facing) unit from behind.
+const ZeVector3 kFromBehind{0, 0, 1}, kFromFront{0, 0, -1};
+
+class EmVariant : public testing::Test {
+protected:
+  template <class T>
+  T* make() {
+    auto* e = static_cast<T*>(sEnemy::get()->create(&T::DTI, sEnemy::kMoveLine, true, 1));
+    EXPECT_NE(e, nullptr);
+    e->mHit.setPartTable(kParts, 4);
+    return e;
+  }
+  static DmgInfo hit(s32 points, u8 node, u32 hitBits, const ZeVector3& travel = kFromFront) {
+    DmgInfo r;
+    r.Flag = true;
+    r.DmgPoint = points;
+    r.NodeNo = node;
+    r.Attribute2 = hitBits;
+    r.DmgVec = travel;
+    return r;
+  }
+  static void setStage(s32 stage) {
+    if (sInfoMan* info = sInfoMan::get()) info->getLiveGameInfo().mProgress.mStage = stage;
+  }
+  inteltest::IntelTestWorld mWorld;
+};
+
+TEST_F(EmVariant, BehaviourTypesAndNames) {
+  const struct {
+    const ZeDTI* mpClass;
+    s32 mBaseType;
+    const char* mName;
+  } cases[] = {
+      {&uEm11::DTI, 0x11, "Em11"}, {&uEm12::DTI, 0x12, "Em12"}, {&uEm24::DTI, 0x24, "Em24"},
+      {&uEm13::DTI, 0x13, "Em13"}, {&uEm14::DTI, 0x14, "Em14"}, {&uEm1d::DTI, 0x10, "Em1d"},
+      {&uEm1e::DTI, 0x11, "Em1e"}, {&uEm21::DTI, 0x10, "Em21"}, {&uEm23::DTI, 0x23, "Em23"},
+      {&uEm92::DTI, 0x11, "Em92"},
+  };
+  for (const auto& c : cases) {
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(c.mpClass, sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr) << c.mName;
+    EXPECT_EQ(e->getBaseType(), c.mBaseType) << c.mName;
+    EXPECT_STREQ(e->getName(), c.mName);
+    e->kill();
+  }
+}
+
+TEST_F(EmVariant, ArmouredEnemyGuardsByMontageAndSide) {
+  const struct {
+    s32 mMontage;
+    s32 mPartKind;
+    bool mbBehind;
+    bool mbGuards;
+  } cases[] = {
+      {0, 2, false, false},
+      {22, 1, false, false},
+      {24, 2, false, false},
+      {23, 2, false, true},
+      {23, 1, false, false},
+      {26, 2, false, true},
+      {26, 2, true, false},
+      {31, 2, true, false},
+      {25, 2, true, true},
+      {33, 2, true, true},
+      {33, 1, true, true},
+      {33, 7, false, true},
+      {33, 8, true, false},
+      {33, 3, false, false},
+      {34, 2, false, false},
+      {37, 8, false, true},
+      {38, 1, false, false},
+      {41, 7, false, true},
+      {42, 1, false, true},
+      {43, 7, false, false},
+      {47, 2, true, true},
+      {48, 1, false, true},
+      {51, 2, false, false},
+      {52, 7, false, true},
+      {55, 1, false, false},
+      // A montage outside the table guards nothing.
+      {-1, 2, false, false},
+      {56, 1, false, false},
+      {1000, 7, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(uEm14::guards(c.mMontage, c.mPartKind, c.mbBehind), c.mbGuards)
+        << c.mMontage << " kind " << c.mPartKind << (c.mbBehind ? " behind" : " front");
+  uEm14* e = make<uEm14>();
+  for (s32 montage : {23, 33, 47}) {
+    e->mMontageNo = montage;
+    EXPECT_TRUE(e->queryHeadState()) << montage;
+  }
+  for (s32 montage : {0, 34, 48, -1, 56}) {
+    e->mMontageNo = montage;
+    EXPECT_FALSE(e->queryHeadState()) << montage;
+  }
+}
+
+// Montage 33 armours head, body and limbs: from the front every plain hit
+// is refused; from behind the head still is, the limbs are not.
+TEST_F(EmVariant, ArmouredEnemyRefusesPlainHitsOnItsArmour) {
+  uEm14* e = make<uEm14>();
+  e->mMontageNo = 33;
+  const ZeVector3 front{0, 100, 40}, back{0, 100, -40};
+  const struct {
+    u8 mNode;
+    ZeVector3 mPoint;
+    u32 mHit;
+    bool mbTaken;
+  } cases[] = {
+      {kNodeBody, front, 0, false}, {kNodeHead, front, 0, false},  {kNodeArm, front, 0, false},
+      {kNodeHead, back, 0, false},  {kNodeArm, back, 0, true},     {kNodeBody, back, 0, false},
+      {kNodeLeg, front, 0, true},   {kNodeBody, front, 0x2, true},  // piercing
+  };
+  for (const auto& c : cases) {
+    e->mDmgReq = 0;
+    DmgInfo r = hit(100, c.mNode, c.mHit);
+    r.DmgPos = c.mPoint;
+    EXPECT_EQ(e->onHit(&r), c.mbTaken) << int(c.mNode) << " " << c.mPoint.z;
+    EXPECT_EQ((e->mDmgReq & uEm10::kDmgGuarded) != 0, !c.mbTaken) << int(c.mNode) << " " << c.mPoint.z;
+  }
+  e->mMontageNo = 0;
+  DmgInfo bare = hit(100, kNodeHead, 0);
+  bare.DmgPos = front;
+  EXPECT_TRUE(e->onHit(&bare));
+}
+
+TEST_F(EmVariant, LargeEnemyDamagePoints) {
+  const struct {
+    const char* mName;
+    s32 mPoints;
+    u8 mNode;
+    u32 mHit;
+    ZeVector3 mTravel;
+    s32 mStage;
+    s32 mWant;
+  } cases[] = {
+      {"behind, 0x2000, stage 305", 500, kNodeLeg, 0x2000, kFromBehind, 305, 390},
+      {"behind, 0x2000, stage 200", 500, kNodeLeg, 0x2000, kFromBehind, 200, 480},
+      {"front, 0x2000, stage 399", 500, kNodeLeg, 0x2000, kFromFront, 399, 325},
+      {"front, 0x2000, stage 400", 500, kNodeLeg, 0x2000, kFromFront, 400, 400},
+      {"0x800 before 0x2000", 1000, kNodeBody, 0x2800, kFromFront, 0, 330},
+      {"behind body, 0x1000", 1000, kNodeBody, 0x1000, kFromBehind, 0, 396},
+      {"plain halves", 301, kNodeBody, 0, kFromFront, 0, 150},
+      {"0x80000 keeps", 301, kNodeBody, 0x80000, kFromFront, 0, 301},
+      {"arm from behind: no bonus", 300, kNodeArm, 0x80000, kFromBehind, 0, 300},
+      {"head without bit 0x1", 1000, kNodeHead, 0x80002, kFromFront, 0, 0},
+      {"head with bit 0x1", 1000, kNodeHead, 0x80003, kFromFront, 0, 1000},
+  };
+  uEm24* e = make<uEm24>();
+  for (const auto& c : cases) {
+    setStage(c.mStage);
+    DmgInfo r = hit(c.mPoints, c.mNode, c.mHit, c.mTravel);
+    EXPECT_EQ(e->calcDamage(&r), c.mWant) << c.mName;
+  }
+  EXPECT_FALSE(e->queryHeadState());
+  EXPECT_TRUE(e->isGuarded(2, {}));
+  EXPECT_FALSE(e->isGuarded(1, {}));
+}
+
+TEST_F(EmVariant, HeavyPicksOnePieceStillOn) {
+  const struct {
+    u32 mPartFlag;
+    u32 mRandom;
+    s32 mWant;
+  } cases[] = {
+      {0xe, 0, 0},  {0xe, 36, 0},  {0xe, 8, 1},  {0xe, 72, 0}, {0xe, 5, -1},
+      {0xc, 36, 2},  // piece 1 gone: the third test decides
+      {0xc, 24, 1}, {0xc, 12, -1}, {0x8, 8, -1}, {0x8, 72, 2}, {0x0, 0, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(uEm23::pickPiece(c.mPartFlag, c.mRandom), c.mWant)
+        << std::hex << c.mPartFlag << " " << std::dec << c.mRandom;
+}
+
+// Three head hits on the owning machine: each takes at most one piece, by
+// the random word, with its region bit and break effect; the points are a
+// third (a quarter with 0x400). A peer knocks nothing off itself, and drops
+// a piece once its region bit arrives.
+TEST_F(EmVariant, HeavyLosesPiecesToHeadHits) {
+  uEm23* e = make<uEm23>();
+  e->mPartFlag = 0xe;
+  const struct {
+    u32 mRandom;
+    u32 mHit;
+    s32 mWant;
+    u32 mWantPartFlag;
+    u8 mWantRegion;
+  } hits[] = {
+      {0, 0, 33, 0xc, 0x4},        // piece 1
+      {36, 0x400, 25, 0x4, 0x14},  // piece 3
+      {36, 0x80000, 100, 0x4, 0x14},
+  };
+  for (const auto& h : hits) {
+    const u32 effects = mWorld.getEffectNum();
+    e->mActRandom = h.mRandom;
+    DmgInfo r = hit(100, kNodeHead, h.mHit);
+    EXPECT_EQ(e->calcDamage(&r), h.mWant) << h.mRandom;
+    EXPECT_EQ(e->mPartFlag, h.mWantPartFlag) << h.mRandom;
+    EXPECT_EQ(e->mBreakRegionBit, h.mWantRegion) << h.mRandom;
+    EXPECT_EQ(mWorld.getEffectNum(), effects + (h.mWant == 100 ? 0u : 1u)) << h.mRandom;
+  }
+  // A body hit never knocks a piece off.
+  e->mActRandom = 0;
+  DmgInfo body = hit(100, kNodeBody, 0);
+  e->calcDamage(&body);
+  EXPECT_EQ(e->mPartFlag, 0x4u);
+
+  uEm23* peer = make<uEm23>();
+  mWorld.openCoop(1);
+  peer->mPartFlag = 0xe;
+  peer->mActRandom = 0;
+  DmgInfo head = hit(100, kNodeHead, 0);
+  peer->calcDamage(&head);
+  EXPECT_EQ(peer->mPartFlag, 0xeu) << "a peer's copy waits for the owner";
+  peer->mBreakRegionBit = 0x8;  // the helmet's break arrived
+  const u32 sounds = mWorld.getSoundNum();
+  peer->afterAction();
+  EXPECT_EQ(peer->mPartFlag, 0xau);
+  EXPECT_GT(mWorld.getSoundNum(), sounds) << "the helmet's break sound";
+  EXPECT_TRUE(peer->queryHeadState() == false);
+}
+
+TEST_F(EmVariant, HelmetedEnemyHeadGear) {
+  const ZeDTI* gear[] = {&uOm120a::DTI, &uOm120b::DTI, &uOm120c::DTI, &uOm120d::DTI};
+  for (s32 kind = 0; kind < 4; ++kind) EXPECT_EQ(uEm12::headGearClass(kind), gear[kind]) << kind;
+  EXPECT_EQ(uEm12::headGearClass(-1), nullptr);
+  EXPECT_EQ(uEm12::headGearClass(4), nullptr);
+
+  const s32 parts[] = {1, 11, 21, 31, 1, 11, 21, 31, 1, 11, 21, 31, 1, 11, 21, 31, 1, 1};
+  for (s32 montage = 0; montage < 18; ++montage)
+    EXPECT_EQ(uEm12::headPartOf(montage), parts[montage]) << montage;
+  EXPECT_EQ(uEm12::headPartOf(-3), 1);
+
+  uEm12* e = make<uEm12>();
+  EXPECT_FALSE(e->wearHeadGear()) << "kind -1 wears nothing";
+  EXPECT_TRUE(e->queryHeadState());
+  DmgInfo bare = hit(1, kNodeBody, 0x2000000);
+  ASSERT_TRUE(e->onHit(&bare));
+  EXPECT_TRUE(e->mDmgReq & 0x4);
+  EXPECT_FALSE(e->mDmgReq & uEm10::kDmgGuarded);
+
+  e->setMontage(5);
+  e->moveAfter();
+  EXPECT_EQ(e->mPartFlag, 1u << 11) << "the bare head's part shows";
+
+  e->mHeadGearKind = 1;
+  ASSERT_TRUE(e->wearHeadGear());
+  e->moveAfter();
+  EXPECT_EQ(e->mPartFlag, 0u) << "the helmet hides it";
+  uPawn* helmet = e->mpHeadGear[0].get();
+  ASSERT_NE(helmet, nullptr);
+  EXPECT_TRUE(helmet->isKindOf(&uOm120b::DTI));
+  EXPECT_EQ(helmet->getParent(), e);
+  EXPECT_FALSE(e->queryHeadState());
+  e->mDmgReq = 0;
+  DmgInfo guarded = hit(1, kNodeBody, 0x2000000);
+  ASSERT_TRUE(e->onHit(&guarded));
+  EXPECT_TRUE(e->mDmgReq & uEm10::kDmgGuarded);
+  EXPECT_FALSE(e->mDmgReq & 0x4);
+  e->kill();
+}
+
+TEST_F(EmVariant, ResourceRowsDifferFromThePlainEnemy) {
+  uEm10* plain = make<uEm10>();
+  const uWork::ResourceRow* base = plain->getResourceTable();
+  const struct {
+    const ZeDTI* mpClass;
+    const char* mpModel;
+    const char* mpSound;
+    const char* mpAdhesion;
+    const char* mpShape;
+  } cases[] = {
+      {&uEm11::DTI, "pawn\\em\\em11\\model\\em1100", "sound\\se\\em\\se_em11", "effect\\adh\\em\\em11",
+       "pawn\\em\\em11\\model\\em1100"},
+      {&uEm21::DTI, "pawn\\em\\em10\\model\\em2100", "sound\\se\\em\\se_em21", "effect\\adh\\em\\em21",
+       "pawn\\em\\em10\\model\\em1000"},
+  };
+  for (const auto& c : cases) {
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(c.mpClass, sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->getResourceCount(), 27u);
+    const uWork::ResourceRow* rows = e->getResourceTable();
+    EXPECT_EQ(rows[0].mpPath, nullptr) << "no low model";
+    EXPECT_STREQ(rows[1].mpPath, c.mpModel);
+    EXPECT_STREQ(rows[2].mpPath, c.mpModel);
+    EXPECT_EQ(rows[2].mpClass, base[2].mpClass);
+    for (u32 row : {5u, 22u, 23u}) EXPECT_STREQ(rows[row].mpPath, c.mpSound) << row;
+    EXPECT_STREQ(rows[24].mpPath, c.mpAdhesion);
+    EXPECT_STREQ(rows[16].mpPath, c.mpShape);
+    EXPECT_STREQ(rows[26].mpPath, "pawn\\em\\em10\\soft\\em10");
+    EXPECT_EQ(rows[26].mpClass, &rNeck::DTI);
+    // Hit and push-out and the motion lists are the plain enemy's.
+    for (u32 row : {3u, 4u, 6u, 13u, 15u}) {
+      EXPECT_EQ(rows[row].mpClass, base[row].mpClass) << row;
+      EXPECT_TRUE(rows[row].mpPath == base[row].mpPath ||
+                  (rows[row].mpPath && base[row].mpPath && std::string(rows[row].mpPath) == base[row].mpPath))
+          << row;
+    }
+    pawntest::writeUnreadableRows(*c.mpClass);
+    e->init();
+    EXPECT_EQ(e->getBaseType(), c.mpClass == &uEm11::DTI ? 0x11 : 0x10);
+    e->kill();
+  }
+}
+
+// Init: each variant's scale (kept as the saved scale), the large enemy's
+// push-out and its bare head, the heavy's helmet look by montage.
+TEST_F(EmVariant, InitScalesAndLooks) {
+  const struct {
+    const ZeDTI* mpClass;
+    s32 mMontage;
+    f32 mScale;
+  } cases[] = {
+      {&uEm13::DTI, 0, 1.1f}, {&uEm24::DTI, 0, 1.4f}, {&uEm23::DTI, 0, 1.22f}, {&uEm12::DTI, 0, 1.0f}};
+  for (const auto& c : cases) {
+    pawntest::writeUnreadableRows(*c.mpClass);
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(c.mpClass, sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr);
+    e->setMontage(u32(c.mMontage));
+    e->init();
+    EXPECT_FLOAT_EQ(e->mScale.x, c.mScale) << c.mpClass->getName();
+    EXPECT_FLOAT_EQ(e->mSavedScale.y, c.mScale) << c.mpClass->getName();
+    e->kill();
+  }
+  auto* e24 = make<uEm24>();
+  e24->mHeadGearKind = 0;
+  e24->mBreakRegionReq = 0x3;
+  e24->init();
+  EXPECT_EQ(e24->mpHeadGear[0].get(), nullptr) << "a uEm24 never wears a helmet";
+  EXPECT_EQ(e24->mHeadGearKind, uEm12::kNoHeadGear);
+  EXPECT_EQ(e24->mBreakRegionReq, 0);
+  EXPECT_FLOAT_EQ(e24->mScrAdj.mRadius, 50.0f);
+  EXPECT_FLOAT_EQ(e24->mScrAdj.mHeight, 100.0f);
+  EXPECT_EQ(e24->mScrAdj.mFilter, 0x3fffff00u);
+
+  auto* e12 = make<uEm12>();
+  e12->mHeadGearKind = 3;
+  e12->init();
+  ASSERT_NE(e12->mpHeadGear[0].get(), nullptr);
+  EXPECT_TRUE(e12->mpHeadGear[0].get()->isKindOf(&uOm120d::DTI));
+
+  for (s32 montage : {0, 1}) {
+    auto* e23 = make<uEm23>();
+    e23->setMontage(u32(montage));
+    e23->mPartFlag = 0xe;
+    e23->init();
+    EXPECT_EQ(e23->mPartFlag, montage == 1 ? 0x18u : 0xeu) << montage;
+  }
+}
+
+}  // namespace
