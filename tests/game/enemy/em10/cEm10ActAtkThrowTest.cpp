@@ -188,6 +188,35 @@ TEST_F(Throw, ChargeEnemyTakesOutItsNextChargeInTheFollowThroughNeverBelowZero) 
   }
 }
 
+TEST_F(Throw, DashAndTorchEndWithTheirWeaponOrTheirMotion) {
+  std::unique_ptr<JournalWeapon> held;
+  hold(held);
+  auto* dash = start<cEm10ActAtkDashBomb>(mEnemy);
+  motion(mEnemy, 10);
+  dash->move();
+  EXPECT_EQ(mEnemy->mbActEnd, 0);
+  mEnemy->mpWeapon = nullptr;  // the charge went off in the hand
+  dash->move();
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
+
+  mEnemy->mbActEnd = 0;
+  hold(held);
+  auto* torch = start<cEm10ActAtkTorchDash>(mEnemy);
+  mEnemy->mPlayed.clear();
+  motion(mEnemy, 30, true);
+  torch->move();
+  EXPECT_EQ(torch->step(), 1);
+  EXPECT_EQ(mEnemy->mbActEnd, 0) << "the first motion's end starts the second";
+  ASSERT_FALSE(mEnemy->mPlayed.empty());
+  EXPECT_EQ(mEnemy->mPlayed.back().mNo, 0x1B9u) << "(1, 185)";
+  motion(mEnemy, 10);
+  torch->move();
+  EXPECT_EQ(mEnemy->mbActEnd, 0);
+  motion(mEnemy, 60, true);
+  torch->move();
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
+}
+
 class CoverGrenade : public Throw {
 protected:
   void SetUp() override {
