@@ -198,7 +198,8 @@ void moveCoverGrenade(cEm10Action* a) {
       const ZeVector3 from = worldPosOf(e);
       const ZeVector3 aim = e->getIntelTargetPos();
       const f32 d = em10::getCoverGrenadeDist((aim - from).length());
-      if (auto* smoke = grenade->castTo<uWp6d>()) smoke->mbStartRequest = 1;
+      if (auto* frag = grenade->castTo<uWp6d>()) frag->mbStartRequest = 1;
+      if (auto* timed = grenade->castTo<uWp6e>()) timed->mbStartRequest = 1;
       grenade->useAtPoint(em10::getThrowLanding(from, aim, d, e->mActRandom), 0.0f, kThrowAngle);
       em->forgetUnit(grenade);
       em->mpSubWeapon = nullptr;
