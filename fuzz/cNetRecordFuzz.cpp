@@ -197,6 +197,14 @@ void gunEnemyTake(const u8* data, size_t size) {
                                        &cNetRecordGunEmpTake::findLiveUnit);
 }
 
+// The peer enemy's weapon throw, naming the peer's shared item.
+void enemyThrow(const u8* data, size_t size) {
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies || !peerEnemy() || !peerItem()) return;
+  roundTrip<cNetRecordEnemyThrow>(data, size, static_cast<const sWork&>(*enemies), sItem::kWorkIdNum,
+                                  &cNetRecordGunEmpTake::findLiveUnit);
+}
+
 using RecordRun = void (*)(const u8* data, size_t size);
 const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
@@ -238,6 +246,7 @@ const RecordRun kRecords[] = {
     coopRequest,
     gunTake,
     gunEnemyTake,
+    enemyThrow,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -341,6 +350,11 @@ fuzz::Seeds recordSeeds() {
   gunTake.mSlot = 1;
   cNetRecordGunEmpEnemyTake gunEnemyTake;
   gunEnemyTake.mGunNetId = gunTake.mGunNetId, gunEnemyTake.mEnemyNetId = enemyId;
+  cNetRecordEnemyThrow thrown;
+  thrown.mNetId = enemyId;
+  thrown.mItemNetId = u16(itemState.mNetId);
+  thrown.mItemId = u16(uItem::getItemId(sharedItem));
+  thrown.mPos = ZeVector3(100, 20, -50), thrown.mVec[0] = ZeVector3(400, 0, 900), thrown.mValue = 1.0f;
   std::vector<u8> sync(1 + kRecordMax);
   sync[0] = 30;
   if (uEnemy* e = peerEnemy()) {
@@ -387,7 +401,8 @@ fuzz::Seeds recordSeeds() {
           {"em10-sync.rec", sync},
           {"coop-request.rec", seed(31, coop)},
           {"gun-take.rec", seed(32, gunTake)},
-          {"gun-enemy-take.rec", seed(33, gunEnemyTake)}};
+          {"gun-enemy-take.rec", seed(33, gunEnemyTake)},
+          {"enemy-throw.rec", seed(34, thrown)}};
 }
 
 }  // namespace

@@ -419,3 +419,130 @@ bool cNetRecordPlayerHeadShot::validate(const u8* data, size_t size, const sWork
   mpEnemy = enemy;
   return true;
 }
+
+// ---- Weapon throw (type 5)
+
+#include <cmath>
+
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWp.h"
+
+namespace netrecordenemy {
+constexpr const char* kThrowName = "enemy weapon throw";
+constexpr f32 kThrowAngle = 0.5235988f, kMineAngle = 0.12566371f;
+
+void writeVector(cNetRecord::Writer& writer, const ZeVector3& v) {
+  writer.writeF32(v.x);
+  writer.writeF32(v.y);
+  writer.writeF32(v.z);
+}
+// A vector of finite values within the item's position limit.
+bool readVector(cNetRecord::Reader& reader, ZeVector3* out) {
+  f32 x = 0, y = 0, z = 0;
+  if (!reader.readF32(x) || !reader.readF32(y) || !reader.readF32(z)) return false;
+  *out = ZeVector3(x, y, z);
+  return true;
+}
+bool isSaneVector(const ZeVector3& v) {
+  const f32 c[3] = {v.x, v.y, v.z};
+  for (f32 f : c)
+    if (!std::isfinite(f) || std::fabs(f) > uItem::kPosLimit) return false;
+  return true;
+}
+uItem* itemOf(cNetGunEmpLookup lookup, u32 netId) {
+  cUnit* unit = lookup ? lookup(cNetRecord::kNetKindItem, cNetRecord::getNetWorkId(netId)) : nullptr;
+  return unit ? unit->castTo<uItem>() : nullptr;
+}
+}  // namespace netrecordenemy
+
+size_t cNetRecordEnemyThrow::write(u8* out, size_t size) const {
+  using namespace netrecordenemy;
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  writer.writeU16(mItemNetId);
+  writer.writeU8(mMember);
+  writer.writeU8(mFlags);
+  writer.writeU16(mItemId);
+  writer.writeU16(0);
+  writeVector(writer, mPos);
+  writeVector(writer, mAngle);
+  writeVector(writer, mVec[0]);
+  writeVector(writer, mVec[1]);
+  writer.writeF32(mValue);
+  return finish(writer);
+}
+
+bool cNetRecordEnemyThrow::validate(const u8* data, size_t size, const sWork& manager, s32 itemTableSize,
+                                    cNetGunEmpLookup lookup) {
+  using namespace netrecordenemy;
+  const char* name = kThrowName;
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  const sWork::WorkIdEntry* entry = nullptr;
+  if (!readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy, &entry))
+    return false;
+  if (entry->mOwner != header.mMember) return cNetRecord::report(name, kFaultOwner);
+  if (!enemy->castTo<uEm10>()) return cNetRecord::report(name, "network id (not a common humanoid enemy)");
+  u16 itemNetId = 0, itemId = 0, pad = 0;
+  u8 sender = 0, flags = 0;
+  ZeVector3 pos, angle, vec[2];
+  f32 value = 0;
+  if (!reader.readU16(itemNetId) || !reader.readU8(sender) || !reader.readU8(flags) || !reader.readU16(itemId) ||
+      !reader.readU16(pad) || !readVector(reader, &pos) || !readVector(reader, &angle) ||
+      !readVector(reader, &vec[0]) || !readVector(reader, &vec[1]) || !reader.readF32(value))
+    return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (pad != 0 || (flags & ~u8(kFlagThrown | kFlagReSetUp))) return cNetRecord::report(name, kFaultPadding);
+  if (sender != header.mMember) return cNetRecord::report(name, "member (not the sender)");
+  if (!cNetRecord::report(name, cNetRecord::checkNetKind(itemNetId, cNetRecord::kNetKindItem))) return false;
+  if (!cNetRecord::report(name, cNetRecord::checkWorkIdRun(cNetRecord::getNetWorkId(itemNetId), 0, itemTableSize)))
+    return false;
+  const uItem* item = itemOf(lookup, itemNetId);
+  if (!item || item->getItemId() == uItem::kNoItem || item->getItemId() != itemId)
+    return cNetRecord::report(name, "item (no such kind-7 item)");
+  if (!isSaneVector(pos) || !isSaneVector(angle) || !isSaneVector(vec[0]) || !isSaneVector(vec[1]) ||
+      !std::isfinite(value))
+    return cNetRecord::report(name, "vector (not finite or out of range)");
+  mMember = header.mMember;
+  mNetId = netId;
+  mItemNetId = itemNetId;
+  mFlags = flags;
+  mItemId = itemId;
+  mPos = pos;
+  mAngle = angle;
+  mVec[0] = vec[0];
+  mVec[1] = vec[1];
+  mValue = value;
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
+  using namespace netrecordenemy;
+  uItem* item = itemOf(lookup, mItemNetId);
+  uEm10* em = mpEnemy ? mpEnemy->castTo<uEm10>() : nullptr;
+  if (!item || !em) return false;
+  item->resetWorldTransform();
+  item->mPos = mPos;
+  item->setAngle(mAngle);
+  const bool mine = item->castTo<uWp74>() != nullptr;
+  uWeapon* weapon = item->castTo<uWeapon>();
+  if (weapon && (item->castTo<uWp6c>() || item->castTo<uWp54>()))
+    weapon->useAtPoint(mVec[0], 0.0f, kThrowAngle);
+  else if (weapon && mine)
+    weapon->useAtPoint(mVec[0], kMineAngle, 0.0f);
+  else
+    item->throwItem(mFlags & kFlagThrown, mFlags & kFlagReSetUp, 0, 0, mVec[0], mVec[1], mValue, 5, false);
+  if (mine) {
+    if (em->mpWeapon.get() == item) em->mpWeapon = nullptr;
+  } else if (em->mpWeapon.get() == item) {
+    em->releaseWeapon();
+  }
+  if (sItem* items = sItem::get())
+    if (sWork::WorkIdEntry* entry = items->getEntryInfo(s32(cNetRecord::getNetWorkId(mItemNetId)))) entry->mOwner = mMember;
+  return true;
+}

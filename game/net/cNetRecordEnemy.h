@@ -187,3 +187,39 @@ struct cNetRecordPlayerHeadShot {
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, const sWork& manager);
 };
+
+#include "core/math/ZeVector.h"
+#include "game/net/cNetRecordGunEmp.h"
+
+// Weapon throw, type 5: the owner's enemy let go of its weapon item at the
+// release frame. Payload (64 bytes): u32 network id of the enemy, u16
+// network id of the item (kind 4), u8 the sender's member, u8 flags (bit 0
+// thrown, bit 1 set up again), s16 the item's id, u16 zero, the item's
+// position and Euler angles, two throw vectors (the landing point or the
+// velocity, then the spin) and f32 the throw's decay. Only from the
+// enemy's owner about a common humanoid enemy, for a live kind-7 item of
+// the item table whose id matches; every float finite and positions within
+// the item limit.
+struct cNetRecordEnemyThrow {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 5;
+  static constexpr u32 kPayloadBytes = 64;
+  static constexpr u8 kFlagThrown = 0x1, kFlagReSetUp = 0x2;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u16 mItemNetId = 0;
+  u8 mFlags = 0;
+  u16 mItemId = 0;
+  ZeVector3 mPos{0, 0, 0};
+  ZeVector3 mAngle{0, 0, 0};
+  ZeVector3 mVec[2] = {{0, 0, 0}, {0, 0, 0}};
+  f32 mValue = 0;
+  uEnemy* mpEnemy = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager, s32 itemTableSize, cNetGunEmpLookup lookup);
+  // The peer's copy of the item is placed and thrown as the owner threw it,
+  // and the enemy lets go of it; the item's entry goes to the sender.
+  bool apply(cNetGunEmpLookup lookup) const;
+};

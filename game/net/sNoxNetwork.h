@@ -8,6 +8,7 @@
 // systems it is for. Offline every wait is over at once and nothing is sent.
 #pragma once
 
+#include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
@@ -150,6 +151,10 @@ public:
   // Enemy message 7 after a head break, and player message 28 (the head shot
   // of a live player), for an enemy with a network id; only while co-op is on.
   bool sendEnemyType7(const uEnemy* enemy);
+  // Enemy message 5: the enemy threw its weapon item (the landing point or
+  // velocity and spin, the decay, the throw's flags); only while co-op is on.
+  bool sendEnemyThrow(const uEnemy* enemy, const uItem* item, const ZeVector3& first, const ZeVector3& second,
+                      f32 value, u8 flags);
   bool sendPlayerType28(const uPlayer* player, const uEnemy* enemy);
   // Player message 17: the player's held inventory slot, as a fire end or a
   // put-down reports it; only while co-op is on.

@@ -6,8 +6,10 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 
@@ -46,6 +48,12 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
       return takeEnemyRecordOf<cNetRecordEnemyParent>(record, *enemies);
     case cNetRecordEnemyHeadBreak::kType:
       return takeEnemyRecordOf<cNetRecordEnemyHeadBreak>(record, *enemies);
+    case cNetRecordEnemyThrow::kType: {
+      cNetRecordEnemyThrow message;
+      if (!message.validate(record.mBytes, record.mSize, *enemies, sItem::kWorkIdNum, &cNetRecordGunEmpTake::findLiveUnit))
+        return false;
+      return message.apply(&cNetRecordGunEmpTake::findLiveUnit);
+    }
     default:
       return cNetRecord::report("enemy message", cNetRecord::kFaultType);
   }
@@ -69,6 +77,24 @@ bool sNoxNetwork::sendEnemyType7(const uEnemy* enemy) {
   record.mBreakRegionBit = enemy->mBreakRegionBit;
   record.mSyncByte = u8(enemy->mSyncByte);
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyHeadBreak::kPayloadBytes];
+  return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
+}
+
+bool sNoxNetwork::sendEnemyThrow(const uEnemy* enemy, const uItem* item, const ZeVector3& first,
+                                 const ZeVector3& second, f32 value, u8 flags) {
+  if (!enemy || !enemy->mWorkId || !item || !item->mWorkId || !isSessionUp() || isCoopEnded()) return false;
+  cNetRecordEnemyThrow record;
+  record.mMember = getOwnMember();
+  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  record.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId));
+  record.mFlags = flags;
+  record.mItemId = u16(item->getItemId());
+  record.mPos = item->mPos;
+  record.mAngle = item->getAngle();
+  record.mVec[0] = first;
+  record.mVec[1] = second;
+  record.mValue = value;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyThrow::kPayloadBytes];
   return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
 }
 

@@ -11,6 +11,8 @@
 class uObjModel : public uPawn {
   ZE_DTI_DECLARE(uObjModel)
 public:
+  // The object's state word; 1 holds a linked player steady.
+  s32 mObjState = 0;
   // Pending contact sound: bit 0 plays at the object, bit 1 at mContactPos;
   // bit 31 mutes the physics contact kinds.
   static constexpr u32 kContactSelf = 1, kContactAtPos = 2, kContactMute = 0x80000000u;

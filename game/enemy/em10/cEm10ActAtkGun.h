@@ -343,13 +343,18 @@ class cEm10ActAtkGunBomb : public cEm10ActGrenade {
 class cEm10ActAtkGunBombSit : public cEm10ActGrenade {
   GW_EM10_ACTION_BODY(81, cEm10ActAtkGunBombSit)
   void start() override;
+  void end() override;  // as the grenade from cover
   bool isKneeling() const override { return true; }
 };
 class cEm10ActAtkGunBombPeepL : public cEm10Action {
   GW_EM10_ACTION_BODY(82, cEm10ActAtkGunBombPeepL)
   void start() override;
+  void move() override;  // cEm10ActAtkThrow.cpp
+  void end() override;
 };
 class cEm10ActAtkGunBombPeepR : public cEm10Action {
   GW_EM10_ACTION_BODY(83, cEm10ActAtkGunBombPeepR)
   void start() override;
+  void move() override;  // cEm10ActAtkThrow.cpp
+  void end() override;
 };

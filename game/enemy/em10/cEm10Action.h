@@ -4,8 +4,8 @@
 // (action number = row). Classes with a move or end of their own are
 // declared in their group's header (cEm10ActMove.h, cEm10ActAtk.h,
 // cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h,
-// cEm10ActClimb.h, cEm10ActRise.h, cEm10ActAtkSkarn.h); the
-// others come from the table below.
+// cEm10ActClimb.h, cEm10ActRise.h, cEm10ActAtkSkarn.h, cEm10ActAtkThrow.h);
+// the others come from the table below.
 #pragma once
 
 #include "game/enemy/humanoid/cEmAction.h"
@@ -158,17 +158,17 @@ public: \
   X(81, cEm10ActAtkGunBombSit, G) \
   X(82, cEm10ActAtkGunBombPeepL, G) \
   X(83, cEm10ActAtkGunBombPeepR, G) \
-  X(84, cEm10ActAtkThrow, P) \
+  X(84, cEm10ActAtkThrow, G) \
   X(85, cEm10ActAtkThrowTrack, P) \
-  X(86, cEm10ActAtkDashBomb, P) \
+  X(86, cEm10ActAtkDashBomb, G) \
   X(87, cEm10ActAtkSpearBig, P) \
   X(88, cEm10ActAtkSpearBigStart, P) \
   X(89, cEm10ActAtkSpearHML, P) \
   X(90, cEm10ActAtkSpearJump, G) \
   X(91, cEm10ActAtkShieldTackle, P) \
   X(92, cEm10ActAtkShieldSpear, P) \
-  X(93, cEm10ActAtkTorchFire, P) \
-  X(94, cEm10ActAtkTorchDash, P) \
+  X(93, cEm10ActAtkTorchFire, G) \
+  X(94, cEm10ActAtkTorchDash, G) \
   X(95, cEm10ActAtkTorchRanda, P) \
   X(96, cEm10ActAtkSkarnV, P) \
   X(97, cEm10ActAtkSkarnH, P) \

@@ -30,6 +30,22 @@ public:
   static constexpr f32 kFailedFrame = 10000.0f;
   // A character that moves further than this (squared) in one frame skips the velocity pass.
   static constexpr f32 kWarpDistSq = 2500.0f;
+  // Attach points: world positions the layout gives a character (an area's
+  // centre, a seat). A point that is not set has no joint (-1).
+  static constexpr s32 kAttachNum = 8;
+  s32 getAttachJoint(s32 n) const { return n >= 0 && n < kAttachNum && mbAttachOn[n] ? n : -1; }
+  bool getAttachPos(s32 n, ZeVector3* out) const {
+    if (getAttachJoint(n) < 0) return false;
+    *out = mAttachPos[n];
+    return true;
+  }
+  void setAttachPos(s32 n, const ZeVector3& pos) {
+    if (n < 0 || n >= kAttachNum) return;
+    mbAttachOn[n] = true;
+    mAttachPos[n] = pos;
+  }
+  bool mbAttachOn[kAttachNum] = {};
+  ZeVector3 mAttachPos[kAttachNum] = {};
   // The two stages that keep the warp test off.
   static constexpr s32 kNoWarpStage[2] = {109, 200};
   // The chain unit's move line, and the unit flag that keeps others from killing it.

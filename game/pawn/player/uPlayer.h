@@ -217,6 +217,8 @@ public:
   // aim at the vehicle from behind it).
   static constexpr u32 kPlFlagLinked = 0x400;
   cUnitRef<uPawn> mpLinkUnit;
+  // The stage object the player is linked to (a uObjModel), if any.
+  cUnitRef<uPawn> mpObjLink;
   // ---- Actions.
   s32 mActNoQueue[kActNoQueueMax];
   s32 mActNoQueueNum = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
@@ -13,6 +14,7 @@
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -361,4 +363,134 @@ TEST_F(CoopEnemy, HeadShotNamesALiveEnemy) {
   }
 }
 
+}  // namespace
+
+namespace {
+namespace throwrecord {
+
+// A timed charge that records where the peer's copy was sent.
+class tThrownCharge : public uWp54 {
+public:
+  void useAtPoint(const ZeVector3& target, f32, f32 angle) override {
+    mAt.push_back(target);
+    mAngle = angle;
+  }
+  std::vector<ZeVector3> mAt;
+  f32 mAngle = 0;
+};
+
+constexpr u32 kItemWorkId = 0x123;
+tThrownCharge* gItem = nullptr;
+cUnit* findTestUnit(u8 kind, u32 workId) {
+  return kind == cNetRecord::kNetKindItem && workId == kItemWorkId ? gItem : nullptr;
+}
+
+class CoopEnemyThrow : public CoopEnemy {
+protected:
+  void SetUp() override {
+    CoopEnemy::SetUp();
+    mpEm10 = std::make_unique<uEm10>();
+    ASSERT_NE(sEnemy::get()->entryWorkId(mpEm10.get(), 0, 1), 0);
+    sEnemy::get()->getEntryOf(mpEm10.get())->mOwner = kGuest;
+    mItem.setState(cUnit::kStateActive);
+    mpEm10->mpWeapon = &mItem;
+    gItem = &mItem;
+  }
+  void TearDown() override {
+    gItem = nullptr;
+    sEnemy::get()->releaseUnitIds(mpEm10.get());
+    mpEm10.reset();
+    CoopEnemy::TearDown();
+  }
+  u32 em10Id() const { return cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, mpEm10->mWorkId); }
+  cNetRecordEnemyThrow record() const {
+    cNetRecordEnemyThrow r;
+    r.mMember = kGuest;
+    r.mNetId = em10Id();
+    r.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, kItemWorkId));
+    r.mItemId = u16(mItem.getItemId());
+    r.mPos = {1, 0, 0};
+    r.mVec[0] = {0, 0, 2};
+    r.mValue = -1;
+    return r;
+  }
+  bool take(const Bytes& bytes) {
+    cNetRecordEnemyThrow in;
+    return in.validate(bytes.data(), bytes.size(), *sEnemy::get(), 2048, &findTestUnit) && in.apply(&findTestUnit);
+  }
+  std::unique_ptr<uEm10> mpEm10;
+  tThrownCharge mItem;
+};
+
+// The 64 bytes written out by hand from the layout.
+Bytes throwBytes(u32 enemyId, u16 itemNetId, u16 itemId, u8 sender, u8 flags) {
+  Bytes b = {0x70, 0x05, 0x01, 0x04,  // channel 7, type 5, member 1, 64 payload bytes
+             u8(enemyId), u8(enemyId >> 8), 0, 0, u8(itemNetId), u8(itemNetId >> 8), sender, flags,
+             u8(itemId), u8(itemId >> 8), 0, 0,
+             0, 0, 0x80, 0x3f, 0, 0, 0, 0, 0, 0, 0, 0,  // position (1, 0, 0)
+             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // angles
+             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40,     // first vector (0, 0, 2)
+             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // second vector
+             0, 0, 0x80, 0xbf};                         // value -1
+  return b;
+}
+
+TEST_F(CoopEnemyThrow, BytesByHandThenThePeerThrowsItsCopyAndTheEnemyLetsGo) {
+  openCoop(kHost);
+  ASSERT_NE(mItem.getItemId(), uItem::kNoItem) << "a kind-7 item";
+  const u16 itemNet = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, kItemWorkId));
+  const u16 itemId = u16(mItem.getItemId());
+  const Bytes expected = throwBytes(em10Id(), itemNet, itemId, kGuest, 0);
+  ASSERT_EQ(expected.size(), 68u);
+  EXPECT_EQ(bytesOf(record()), expected);
+  ASSERT_TRUE(take(expected));
+  ASSERT_EQ(mItem.mAt.size(), 1u);
+  EXPECT_EQ(mItem.mAt[0], ZeVector3(0, 0, 2));
+  EXPECT_FLOAT_EQ(mItem.mAngle, 0.5235988f);
+  EXPECT_EQ(mItem.mPos, ZeVector3(1, 0, 0));
+  EXPECT_EQ(mpEm10->mpWeapon.get(), nullptr);
+}
+
+TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {
+  openCoop(kHost);
+  const u32 id = em10Id();
+  const u16 itemNet = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, kItemWorkId));
+  const u16 itemId = u16(mItem.getItemId());
+  const u32 plainEnemy = [&] {
+    makeEnemy(kGuest);
+    return netId();
+  }();
+  Bytes nan = throwBytes(id, itemNet, itemId, kGuest, 0);
+  nan[4 + 36 + 3] = 0x7f, nan[4 + 36 + 2] = 0xc0;  // first vector x: NaN
+  Bytes far = throwBytes(id, itemNet, itemId, kGuest, 0);
+  far[4 + 12 + 3] = 0x7f, far[4 + 12 + 2] = 0x00;  // position x: 2^127
+  Bytes shortRecord = throwBytes(id, itemNet, itemId, kGuest, 0);
+  shortRecord.pop_back();
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool hostOwns;
+  } refused[] = {
+      {"sender not the owner", throwBytes(id, itemNet, itemId, kGuest, 0), true},
+      {"not a common enemy", throwBytes(plainEnemy, itemNet, itemId, kGuest, 0), false},
+      {"sender byte", throwBytes(id, itemNet, itemId, kHost, 0), false},
+      {"flag bits", throwBytes(id, itemNet, itemId, kGuest, 4), false},
+      {"item kind", throwBytes(id, u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, kItemWorkId)), itemId, kGuest, 0), false},
+      {"no such item", throwBytes(id, u16(itemNet + 1), itemId, kGuest, 0), false},
+      {"item id", throwBytes(id, itemNet, u16(itemId + 1), kGuest, 0), false},
+      {"not finite", nan, false},
+      {"out of range", far, false},
+      {"short", shortRecord, false},
+  };
+  for (const auto& c : refused) {
+    sEnemy::get()->getEntryOf(mpEm10.get())->mOwner = c.hostOwns ? kHost : kGuest;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(take(c.bytes)) << c.name;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.name;
+    EXPECT_TRUE(mItem.mAt.empty()) << c.name;
+    EXPECT_EQ(mpEm10->mpWeapon.get(), &mItem) << c.name;
+  }
+}
+
+}  // namespace throwrecord
 }  // namespace
