@@ -38,8 +38,3 @@ class cEm10ActAtkSkarnEatBackStart : public cEm10Action {
   // The effect its start spawns on the parasite is the family's action
   // effect, which the row's end stops.
 };
-
-namespace em10 {
-// A player's bit in attack value words: 1, 2, 4, 8 for slots 0-3, else 15.
-constexpr u32 getPlayerBit(s32 slot) { return slot >= 0 && slot < 4 ? 1u << slot : 15u; }
-}  // namespace em10

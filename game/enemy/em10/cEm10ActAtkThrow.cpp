@@ -33,7 +33,6 @@ f32 getMineThrowDist(f32 dist, f32 reach, bool loose) {
   return std::max(w, em10_throw::kMineFloor);
 }
 f32 getCoverGrenadeDist(f32 dist) { return std::min(dist, em10_throw::kCoverGrenadeCap) * em10_throw::kThrowFactor; }
-u32 getPlayerBit(s32 slot) { return slot >= 0 && slot < 4 ? 1u << slot : 15u; }
 }  // namespace em10
 
 namespace em10_throw {

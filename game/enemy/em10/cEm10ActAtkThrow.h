@@ -20,9 +20,6 @@ f32 getChargeThrowDist(f32 dist);
 f32 getMineThrowDist(f32 dist, f32 reach, bool loose);
 // The grenade from cover: min(dist, 1700) x 0.65.
 f32 getCoverGrenadeDist(f32 dist);
-// The victim mask of a target player in slot `slot`: 1 << slot for slots
-// 0-3, else every player (15).
-u32 getPlayerBit(s32 slot);
 }  // namespace em10
 
 class cEm10ActAtkThrow : public cEm10Action {

@@ -242,6 +242,9 @@ GW_EM10_ACTION_TABLE(GW_EM10_ACTION_DECLARE)
 #undef GW_EM10_ACTION_DECLARE
 
 namespace em10 {
+// A target player's bit in attack value words: 1, 2, 4, 8 for slots 0-3,
+// else every player (15).
+constexpr u32 getPlayerBit(s32 slot) { return slot >= 0 && slot < 4 ? 1u << slot : 15u; }
 constexpr u32 kActionNum = 157;
 // The unit's action rows: one class per row, in row order.
 const uPawn::ActionRow* getActionRows();

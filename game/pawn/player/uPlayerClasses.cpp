@@ -150,7 +150,7 @@ constexpr Table makeTable(const CharacterRows& c, const char* model, const char*
 const uWork::ResourceRow* findPlayerCostumeTable(const ZeDTI* record) {
   struct Entry {
     const ZeDTI* mpClass;
-    const Row* mpTable;
+    const uWork::ResourceRow* mpTable;
   };
 #define GW_PLAYER_CHARACTER(Class)
 #define GW_PLAYER_COSTUME(Class, ...) {&Class::DTI, k##Class##Table.data()},

@@ -1,6 +1,9 @@
 // The damage actions and the operations they share with the death actions:
 // the hit side tests, the blow sequence, the ground tilt, character effects,
 // view-chosen sounds and the boat step.
+// The family header first: it ends by including this file's header and the
+// death actions', which need this header whole.
+#include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActionDamage.h"
 
 #include <cmath>

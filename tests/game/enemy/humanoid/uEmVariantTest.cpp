@@ -15,7 +15,7 @@
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
-namespace {
+namespace emvarianttest {
 
 // Part map: node 0 body (kind 1), node 1 head (kind 2), node 2 arm (kind 7), node 3 leg (kind 3).
 const s32 kParts[] = {1, 2, 7, 3};
@@ -371,4 +371,4 @@ TEST_F(EmVariant, InitScalesAndLooks) {
   }
 }
 
-}  // namespace
+}  // namespace emvarianttest

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+// The action family header first: it ends by including the weapon and knife
+// headers in the order they need.
+#include "game/pawn/player/action/cPlAction.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
