@@ -110,9 +110,11 @@ void uWeapon::stepThrownStrike(uWeapon* weapon) {
   }
   w.mHit.enableAllDamageNodes(true, 0, ~0u);
   if (w.mParabola.mbLanding) {
+    // A landed weapon waiting for its erase counts its miss only once.
+    const bool first = !w.mbEraseRequest;
     if (!w.mbQuiet) w.playSe(kSeLand);
     eraseNow(w);
-    rewardMissedThrow(w);
+    if (first) rewardMissedThrow(w);
     return;
   }
   if (!strikingPlayer(w)) return;
