@@ -185,6 +185,38 @@ TEST_F(Thrown, TheHitFallHookKeepsOnlyTheFall) {
   }
 }
 
+// The looping kinds play their held motion again when it ends: motion 10 for
+// an enemy holder with its alternate-motion byte, else 0.
+class tLoopWp : public uWp5f {
+public:
+  bool playMotion(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
+    mPlayed.push_back(no);
+    return true;
+  }
+  std::vector<u32> mPlayed;
+};
+
+TEST_F(Thrown, TheLoopingKindsReplayTheirMotionByTheHolder) {
+  struct tEnemy : public uEnemy {};
+  const struct {
+    bool mbEnemy;
+    u8 mAlt;
+    bool mbEnded;
+    std::vector<u32> mWant;
+  } cases[] = {{false, 0, true, {0}}, {true, 0, true, {0}}, {true, 1, true, {10}}, {true, 1, false, {}}};
+  for (const auto& c : cases) {
+    tLoopWp w;
+    w.setState(cUnit::kStateActive);
+    tEnemy holder;
+    holder.mbAltMotion = c.mAlt;
+    if (c.mbEnemy) w.setParentWork(&holder);
+    w.mMotion[0].mState = c.mbEnded ? uModel::Motion::kStateReachedEnd : 0;
+    w.moveActive();
+    EXPECT_EQ(w.mPlayed, c.mWant) << c.mbEnemy << int(c.mAlt) << c.mbEnded;
+    w.setParentWork(nullptr);
+  }
+}
+
 // ---- The breakable thrown charge.
 
 TEST_F(Thrown, TheChargeStartsWithThreeHundredPoints) {
