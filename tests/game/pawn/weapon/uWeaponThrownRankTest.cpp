@@ -69,4 +69,23 @@ TEST_F(ThrownMiss, NoEventWithoutAnEnemyTargetingALivePlayer) {
   for (s32 slot = 0; slot < 4; ++slot) EXPECT_EQ(mWorld.getRankPoints(slot), start) << slot;
 }
 
+// A charge destroyed in an enemy-10's hands leaves them: the enemy forgets
+// it and it bursts 60 above the enemy.
+TEST_F(ThrownMiss, ADestroyedChargeLeavesTheEnemysHands) {
+  auto* e = makeEnemy({100, 0, 50});
+  auto* c = new uWp5a;
+  mWeapons.emplace_back(c);
+  c->setState(cUnit::kStateActive);
+  c->setParent(e, -1);
+  e->mpWeapon = c;
+  c->mStatus = uWp5a::kStatusDestroyed;
+  c->moveActive();
+  EXPECT_EQ(e->mpWeapon.get(), nullptr);
+  EXPECT_EQ(c->mPos.x, 100.0f);
+  EXPECT_EQ(c->mPos.y, 60.0f);
+  EXPECT_EQ(c->mPos.z, 50.0f);
+  EXPECT_EQ(c->mPrevPos.y, 60.0f);
+  EXPECT_EQ(c->mbEraseRequest, 1);
+}
+
 }  // namespace
