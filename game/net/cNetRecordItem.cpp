@@ -170,7 +170,10 @@ bool cNetRecordItemState::apply() const {
       // Only weapons explode; the request byte's bit 0 sets them off here.
       if (uWeapon* weapon = item->castTo<uWeapon>()) weapon->mRequestByte |= kExplodeRequest;
       break;
-    default: item->mNetWord = mWord; break;
+    default:
+      item->mNetWord = mWord;
+      item->mbHitFall = 1;
+      break;
   }
   return true;
 }

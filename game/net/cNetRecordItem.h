@@ -90,7 +90,8 @@ struct cNetRecordItemState {
   // Applies a validated record to the item it names: the wait is its action
   // 0 kept local (the sender has it already), erase kills it, a state
   // goes to its state hook, the network word is stored, a request goes to
-  // its request hook. False when the item has gone since.
+  // its request hook. The network word also marks a strike the peer saw
+  // (the item's hit-fall flag). False when the item has gone since.
   bool apply() const;
   // The item manager's live item of a work id, and its entry's owner (-1
   // when there is none): the lookup the receiver hands to validate.

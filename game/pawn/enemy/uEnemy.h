@@ -262,6 +262,8 @@ public:
   u8 mbLying = 0;
   // Follow-ups a player may still make on this enemy (the rise offers one).
   u8 mFollowUpCount = 0;
+  // Its held weapons play their alternate motion (a thrown loop plays motion 10).
+  u8 mbAltMotion = 0;
   ZeVector4 mDestPlane{0, 0, 0, 0};
   u8 mbActEnd = 0;  // the running action is done: the intel requests the next one
   u8 mbDeathEnd = 0;     // set by the death actions when they end

@@ -190,6 +190,11 @@ public:
   u32 mActStatus = 0;
   ThrowRequest mThrow;
   bool mbThrown = false;
+  // A landing that makes no sound.
+  u8 mbQuiet = 0;
+  // A strike the peer reported (item message 6); the kinds that crack take
+  // and clear it.
+  u8 mbHitFall = 0;
   s32 mWeaponWord[3] = {-1, 0, 0};
   // The last network word a machine sent for this item (item message 6).
   u32 mNetWord = 0;

@@ -150,6 +150,12 @@ public:
   // A live hit that is not a sweep stops a drifting weapon sideways: sound 3,
   // and only the fall of its flight is kept.
   static void stopDriftOnHit(uItem* unit);
+  // The thrown enemy weapons' strike step (uWeaponThrown.cpp), run at the end
+  // of their active step: the attack node armed while the throw moves
+  // sideways, the damage nodes open to players, and the weapon erased once
+  // it lands (a missed throw is the target player's rank event 6) or a live
+  // player strikes it.
+  static void stepThrownStrike(uWeapon* weapon);
   // The stage's charge gun rests at its fixed spot, turned as placed.
   void placeAtFixedSpot();
 

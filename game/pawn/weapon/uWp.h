@@ -179,6 +179,29 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 // One own word of the enemy weapons (its use comes with their behaviour).
 #define GW_WP_BODY_OWNWORD(C) u32 mOwnWord = 0;
 
+// The enemy weapons thrown as they are (uWeaponThrown.cpp): a whoosh every
+// 0.2 s in the air, the shared strike step, and a struck throw stops sideways.
+#define GW_WP_BODY_THROWN(C)          \
+  void moveActive() override;         \
+  void startHitFall() override;       \
+  f32 mWhooshTimer = 0.0f;
+// Thrown ones that loop their held motion instead of whooshing.
+#define GW_WP_BODY_THROWNLOOP(C) \
+  void moveActive() override;    \
+  void startHitFall() override;
+// The breakable thrown charge: 300 points, a first crack leaves 1, the next
+// hit destroys it (status bit 0, set only on the owning machine).
+#define GW_WP_BODY_WP5A(C)                                                 \
+  static constexpr u8 kStatusDestroyed = 0x1;                              \
+  static constexpr s32 kStrikePoints = 150;                                \
+  void moveActive() override;                                              \
+  void startHitFall() override;                                            \
+  u8 mbStruck = 0;                                                         \
+  f32 mWhooshTimer = 0.0f;                                                 \
+  u8 mCrackCount = 0;                                                      \
+  u8 mStatus = 0;                                                          \
+  u8 mStep = 0;
+
 #define GW_WP_BODY_SCHEDULER(C) \
   ~C() override;                \
   cUnitRef<uScheduler> mpScheduler;

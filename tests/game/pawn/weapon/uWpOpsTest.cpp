@@ -131,7 +131,8 @@ TEST_F(WeaponOps, StruckFallHooksKeepTheseWeaponsWhereTheyAre) {
     EXPECT_FALSE(item->mbPickUpOnLanding) << item->getDTI()->getName();
     EXPECT_FALSE(item->mHit.mHitOld) << item->getDTI()->getName();
   }
-  uWp50 falls;
+  // (The thrown kinds stop their drift instead: their own tests.)
+  uWp53 falls;
   falls.startHitFall();
   EXPECT_TRUE(falls.mbPickUpOnLanding) << "the others fall as items do";
 }
