@@ -21,14 +21,23 @@ public:
   // the damaged grabs give it back at their end.
   u32 mNodeKind = 0;
 };
+// The choke: waits for the held player's pose, lifts him, chokes 3 points a
+// frame while his escape prompt is up, then the final blow of 280.
 class cEm10ActNeckHang : public cEm10ActGrab {
   GW_EM10_ACTION_BODY(153, cEm10ActNeckHang)
+  void start() override;
+  void move() override;
+  s32 mGrabMotOffset = 0;  // 60 for a player with the other grab motions
 };
 class cEm10ActNeckHangDmg : public cEm10ActGrab {
   GW_EM10_ACTION_BODY(154, cEm10ActNeckHangDmg)
 };
+// The hold from behind: pins the player for the other enemies, no damage.
 class cEm10ActBackHold : public cEm10ActGrab {
   GW_EM10_ACTION_BODY(155, cEm10ActBackHold)
+  void start() override;
+  void move() override;
+  s32 mGrabMotOffset = 0;
 };
 class cEm10ActBackHoldDmg : public cEm10ActGrab {
   GW_EM10_ACTION_BODY(156, cEm10ActBackHoldDmg)
@@ -36,6 +45,24 @@ class cEm10ActBackHoldDmg : public cEm10ActGrab {
 
 // The held player's side of the grabs and of two attacks (their bodies come
 // with the enemy's action starts).
+namespace em10 {
+// The escape presses of a choke: from the player level's range, by the
+// action's random word (taken unsigned, so a negative word still lands in it).
+s32 getChokeCount(s32 level, u32 random);
+// The escape presses of a back hold, by the player level.
+s32 getBackHoldCount(s32 level);
+// A grab's start on the enemy: collision asleep, the held player's event
+// action pushed. False when there is no live player target (the action is
+// then over and nothing is pushed).
+bool startGrab(cEm10Action* action, ZeDTI* playerAction, bool sleepStage, bool suspendPushOut);
+// The grab motion offset for the target: 60 with the other grab motions.
+s32 getGrabMotOffset(const uPlayer* target);
+// The enemy's joint helper matched to the held player's mirroring.
+void mirrorToPlayer(uEnemy* enemy, const uPlayer* player);
+// The action over and the network ownership handed back.
+void releaseGrab(cEm10Action* action);
+}  // namespace em10
+
 #define GW_EM10_PL_ACTION_TABLE(X) \
   X(cEm10ActNeckHang_PL)           \
   X(cEm10ActNeckHangEscape_PL)     \
