@@ -7,6 +7,21 @@
 #include "game/enemy/em10/cEm10ActPrompt.h"
 #include "game/pawn/work/cEventAct.h"
 
+// The lunge that takes hold of a player (the intel follows a landed one with
+// a grab): only its target can be caught.
+class cEm10ActCatch : public cEm10Action {
+  GW_EM10_ACTION_BODY(151, cEm10ActCatch)
+  void start() override;
+  void move() override;
+};
+// The catch in passing: turns to the target until the action key falls.
+class cEm10ActDashCatch : public cEm10Action {
+  GW_EM10_ACTION_BODY(152, cEm10ActDashCatch)
+  void start() override;
+  void move() override;
+  u8 mbTrack = 0;
+};
+
 // A grab: help prompt for the others, the held player's own button apart,
 // the position saved before the grab, the grab's two effects.
 class cEm10ActGrab : public cEm10ActPrompt {
@@ -61,6 +76,11 @@ s32 getGrabMotOffset(const uPlayer* target);
 void mirrorToPlayer(uEnemy* enemy, const uPlayer* player);
 // The action over and the network ownership handed back.
 void releaseGrab(cEm10Action* action);
+// The catches' shared start (motion key 30 or 31) and per-frame tail: attack
+// nodes 13-16 on for the target alone while the action key is raised, and
+// the end of the motion (a miss is recorded for the target player).
+void startCatch(cEm10Action* action, s32 motionKey);
+void stepCatch(cEm10Action* action, uPlayer* target);
 }  // namespace em10
 
 #define GW_EM10_PL_ACTION_TABLE(X) \

@@ -198,3 +198,19 @@ void cEm10ActBackHold::move() {
   }
   if (!inEventAction(p)) em10::releaseGrab(this);
 }
+
+void cEm10ActDashCatch::move() {
+  if (!hasEnemy()) return;
+  uPlayer* target = getTargetPlayer();
+  if (!target) {
+    mpEnemy->mbActEnd = 1;
+    return;
+  }
+  // Sub-step 1 follows the action key: tracking is renewed as it rises and
+  // stops as it falls.
+  const bool key = isActionKey();
+  if (key && mStep[1] == 0) mStep[1] = 1, mbTrack = 1;
+  if (!key && mStep[1] == 1) mStep[1] = 0, mbTrack = 0;
+  if (mbTrack) turnToTargetPos(mpEnemy, scaleByPlayerLevel(target, 100.0f), 0);
+  em10::stepCatch(this, target);
+}

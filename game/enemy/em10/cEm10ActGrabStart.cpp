@@ -1,8 +1,11 @@
-// Starts of the common humanoid enemy's grabs: the collision put to sleep,
-// the held player's event action pushed, the escape prompt of a hold.
+// Starts of the common humanoid enemy's grabs (the collision put to sleep,
+// the held player's event action pushed, the escape prompt of a hold) and of
+// its catches, with the catches' shared per-frame tail.
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/area/aGame.h"
 #include "game/interface/sActionButton.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -71,4 +74,56 @@ void cEm10ActBackHold::start() {
   }
   openPrompt();
   mGrabMotOffset = em10::getGrabMotOffset(target);
+}
+
+namespace em10 {
+void startCatch(cEm10Action* action, s32 motionKey) {
+  action->cEm10Action::start();
+  uEm10* e = action->mpEm10;
+  if (!e) return;
+  e->playBaseMotion(motionKey, 1);
+  if (motionKey == 31) e->mActFlag |= 0x1000;
+  e->playVoice(9);
+}
+
+void stepCatch(cEm10Action* action, uPlayer* target) {
+  uEnemy* e = action->mpEnemy;
+  if (action->isActionKey()) {
+    const u32 slot = target->mPlayerNo;
+    const u32 mask = slot < 4 ? 1u << slot : 15u;
+    for (u32 n = 13; n <= 16; ++n) e->mHit.enableAttackNode(n, true, mask, 0x10003);
+  }
+  switch (action->step()) {
+    case 0: {
+      if (!action->isMotionEnd()) return;
+      releaseGrab(action);
+      if (!target->isDead())
+        if (aGame* game = aGame::get()) game->addRankEvent(target->mPlayerNo, 6);
+      const sNoxNetwork* net = sNoxNetwork::get();
+      if (net && net->isGuest() && action->mpEm10) action->mpEm10->playBaseMotion(0, 1);
+      action->step() = 1;
+      return;
+    }
+    default:
+      e->mbActEnd = 1;
+  }
+}
+}  // namespace em10
+
+void cEm10ActCatch::start() { em10::startCatch(this, 30); }
+
+void cEm10ActCatch::move() {
+  if (!hasEnemy()) return;
+  uPlayer* target = getTargetPlayer();
+  if (!target) {
+    mpEnemy->mbActEnd = 1;
+    return;
+  }
+  turnToTargetPlayer(mpEnemy, scaleByPlayerLevel(target, 300.0f), 0);
+  em10::stepCatch(this, target);
+}
+
+void cEm10ActDashCatch::start() {
+  em10::startCatch(this, 31);
+  mbTrack = 1;
 }

@@ -225,8 +225,8 @@ public: \
   X(148, cEm10ActDeadArmyBurn, G) \
   X(149, cEm10ActDeadHeadExplosion, G) \
   X(150, cEm10ActDeadErase, G) \
-  X(151, cEm10ActCatch, P) \
-  X(152, cEm10ActDashCatch, P) \
+  X(151, cEm10ActCatch, G) \
+  X(152, cEm10ActDashCatch, G) \
   X(153, cEm10ActNeckHang, G) \
   X(154, cEm10ActNeckHangDmg, G) \
   X(155, cEm10ActBackHold, G) \

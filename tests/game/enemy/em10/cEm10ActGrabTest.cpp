@@ -217,5 +217,48 @@ TEST_F(Grab, BackHoldPromptsThenPinsAndLetsGo) {
   mPlayer->mbAltGrabMotion = 0;
 }
 
+TEST_F(Grab, CatchesLungeTurnAndEndWithTheirMotion) {
+  mEnemy->setAngleY(0.0f);
+  place(mPlayer, {1000, 0, 0});
+  auto* catchAct = start<cEm10ActCatch>(mEnemy);
+  EXPECT_EQ(mEnemy->mBaseMotions.back(), 30);
+  EXPECT_EQ(mEnemy->mVoices.back(), 9);
+  EXPECT_FALSE(mEnemy->mActFlag & 0x1000);
+  frame(catchAct, 10);
+  EXPECT_GT(mEnemy->getAngleY(), 0.0f) << "turns toward the target";
+  EXPECT_EQ(mEnemy->mbActEnd, 0);
+  frame(catchAct, 40, true);
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
+  EXPECT_EQ(catchAct->step(), 1);
+  mEnemy->mbActEnd = 0;
+  frame(catchAct, 0);
+  EXPECT_EQ(mEnemy->mbActEnd, 1) << "step 1 ends every frame";
+  catchAct->end();
+
+  mEnemy->mbActEnd = 0;
+  auto* dash = start<cEm10ActDashCatch>(mEnemy);
+  EXPECT_EQ(mEnemy->mBaseMotions.back(), 31);
+  EXPECT_TRUE(mEnemy->mActFlag & 0x1000);
+  EXPECT_EQ(dash->mbTrack, 1);
+  frame(dash, 5, false, cEm10Action::kEventActionKey);
+  EXPECT_EQ(dash->mbTrack, 1);
+  frame(dash, 6);
+  EXPECT_EQ(dash->mbTrack, 0) << "tracking stops as the key falls";
+  const f32 yaw = mEnemy->getAngleY();
+  frame(dash, 7);
+  EXPECT_EQ(mEnemy->getAngleY(), yaw) << "no turn without tracking";
+  dash->end();
+
+  // Without a player target both end at once.
+  mEnemy->mpTarget = mWorld.makeEnemy({0, 0, 500});
+  for (cEm10Action* a : {static_cast<cEm10Action*>(start<cEm10ActCatch>(mEnemy)),
+                         static_cast<cEm10Action*>(start<cEm10ActDashCatch>(mEnemy))}) {
+    mEnemy->mbActEnd = 0;
+    frame(a, 0);
+    EXPECT_EQ(mEnemy->mbActEnd, 1);
+    a->end();
+  }
+}
+
 }  // namespace
 }  // namespace em10test
