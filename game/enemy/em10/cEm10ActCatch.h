@@ -22,6 +22,13 @@ class cEm10ActDashCatch : public cEm10Action {
   u8 mbTrack = 0;
 };
 
+// The big spear's impaling thrust: holds the player on the spear, 180 points.
+class cEm10ActAtkSpearBig : public cEm10Action {
+  GW_EM10_ACTION_BODY(87, cEm10ActAtkSpearBig)
+  void start() override;
+  void move() override;
+};
+
 // A grab: help prompt for the others, the held player's own button apart,
 // the position saved before the grab, the grab's two effects.
 class cEm10ActGrab : public cEm10ActPrompt {

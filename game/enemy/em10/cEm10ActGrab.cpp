@@ -1,6 +1,8 @@
 // Moves of the common humanoid enemy's grabs of a player: the enemy drives
 // both bodies against the held player, whose event action poses him and
 // raises the enemy's grab-ready byte.
+#include <cmath>
+
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/humanoid/uEm10.h"
@@ -8,6 +10,7 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxEffect.h"
 
 namespace em10 {
@@ -213,4 +216,41 @@ void cEm10ActDashCatch::move() {
   if (!key && mStep[1] == 1) mStep[1] = 0, mbTrack = 0;
   if (mbTrack) turnToTargetPos(mpEnemy, scaleByPlayerLevel(target, 100.0f), 0);
   em10::stepCatch(this, target);
+}
+
+void cEm10ActAtkSpearBig::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  uPlayer* p = getTargetPlayer();
+  if (!p || (step() < 2 && !p->isEventActionOf(&cEm10ActAtkSpearBig_PL::DTI))) return em10::releaseGrab(this);
+  const f32 frame = getMotionFrame();
+  switch (step()) {
+    case 0:
+      if (!e->mbGrabReady) break;
+      e->changeLayerMotion(7, 171, 20.0f, 0.0f, 1.0f, 0);
+      if (uWeapon* weapon = getHeldWeapon()) weapon->playMotion(mpEm10 && mpEm10->mbLefty ? 14 : 4, 0.0f, 0.0f, 1.0f, 4);
+      spawnOn(p, 3, 0, 18, 42, -1);
+      if (p->mLife != 1) {
+        p->setKiller(e);
+        p->applyDamage(180, 1, 0.0f, 1);
+      }
+      step() = 1;
+      break;
+    case 1: {
+      const ZeVector3 to = e->mPos * 0.5f + p->mPos * 0.5f;
+      constexpr f32 kFar = 1.0e8f;
+      if (std::fabs(to.x) < kFar && std::fabs(to.y) < kFar && std::fabs(to.z) < kFar) e->mPos = to;
+      e->setAngleY(p->getAngleY() + kPi);
+      if (frame < 96.0f && !isMotionEnd()) break;
+      wakeCollision(e);
+      step() = 2;
+      break;
+    }
+    case 2:
+      if (!isMotionEnd()) break;
+      if (e->mpNeck) e->mpNeck->setActionType(0);
+      wakeCollision(e);
+      return em10::releaseGrab(this);
+  }
+  if (!inEventAction(p) && (step() < 2 || frame < 175.0f)) em10::releaseGrab(this);
 }

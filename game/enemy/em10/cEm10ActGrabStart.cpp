@@ -8,6 +8,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 namespace em10 {
 namespace {
@@ -126,4 +127,10 @@ void cEm10ActCatch::move() {
 void cEm10ActDashCatch::start() {
   em10::startCatch(this, 31);
   mbTrack = 1;
+}
+
+void cEm10ActAtkSpearBig::start() {
+  cEm10Action::start();
+  if (!em10::startGrab(this, &cEm10ActAtkSpearBig_PL::DTI, true, false)) return;
+  if (uWeapon* weapon = getHeldWeapon()) weapon->playSe(2);
 }

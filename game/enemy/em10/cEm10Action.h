@@ -161,7 +161,7 @@ public: \
   X(84, cEm10ActAtkThrow, P) \
   X(85, cEm10ActAtkThrowTrack, P) \
   X(86, cEm10ActAtkDashBomb, P) \
-  X(87, cEm10ActAtkSpearBig, P) \
+  X(87, cEm10ActAtkSpearBig, G) \
   X(88, cEm10ActAtkSpearBigStart, P) \
   X(89, cEm10ActAtkSpearHML, P) \
   X(90, cEm10ActAtkSpearJump, G) \

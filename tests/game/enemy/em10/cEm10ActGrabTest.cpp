@@ -260,5 +260,42 @@ TEST_F(Grab, CatchesLungeTurnAndEndWithTheirMotion) {
   }
 }
 
+TEST_F(Grab, SpearImpalesOnceAndReleasesByStep) {
+  JournalWeapon* spear = arm(mEnemy);
+  auto* thrust = start<cEm10ActAtkSpearBig>(mEnemy);
+  EXPECT_TRUE(mPlayer->isEventActionOf(&cEm10ActAtkSpearBig_PL::DTI));
+  EXPECT_TRUE(mEnemy->mScrAdj.mbSleep);
+  mPlayer->mLife = mPlayer->mLifeMax = 1000;
+  frame(thrust, 0);
+  EXPECT_EQ(thrust->step(), 0);
+  mEnemy->mbGrabReady = 1;
+  frame(thrust, 0);
+  EXPECT_EQ(thrust->step(), 1);
+  EXPECT_EQ(mPlayer->mLife, 820);
+  EXPECT_EQ(spear->mMotions.back(), 4u << 8 | 4u);
+  frame(thrust, 10);
+  EXPECT_NEAR(mEnemy->mPos.z, 500.0f, 1e-3f);
+  frame(thrust, 96);
+  EXPECT_EQ(thrust->step(), 2);
+  EXPECT_FALSE(mEnemy->mScrAdj.mbSleep || mEnemy->mObjAdj.mbSleep);
+  // In step 2 the player may leave from frame 175 on; before, the enemy lets go.
+  mPlayer->mActionNo = 0;
+  frame(thrust, 175);
+  EXPECT_EQ(mEnemy->mbActEnd, 0);
+  frame(thrust, 174);
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
+  thrust->end();
+  // At the last life point the thrust deals nothing.
+  mEnemy->mbActEnd = 0;
+  mPlayer->mLife = 1;
+  auto* again = start<cEm10ActAtkSpearBig>(mEnemy);
+  mEnemy->mbGrabReady = 1;
+  frame(again, 0);
+  EXPECT_EQ(again->step(), 1);
+  EXPECT_EQ(mPlayer->mLife, 1);
+  again->end();
+  mPlayer->mLife = mPlayer->mLifeMax = 100;
+}
+
 }  // namespace
 }  // namespace em10test
