@@ -161,7 +161,7 @@ public: \
   X(84, cEm10ActAtkThrow, G) \
   X(85, cEm10ActAtkThrowTrack, P) \
   X(86, cEm10ActAtkDashBomb, G) \
-  X(87, cEm10ActAtkSpearBig, P) \
+  X(87, cEm10ActAtkSpearBig, G) \
   X(88, cEm10ActAtkSpearBigStart, P) \
   X(89, cEm10ActAtkSpearHML, P) \
   X(90, cEm10ActAtkSpearJump, G) \
@@ -225,8 +225,8 @@ public: \
   X(148, cEm10ActDeadArmyBurn, G) \
   X(149, cEm10ActDeadHeadExplosion, G) \
   X(150, cEm10ActDeadErase, G) \
-  X(151, cEm10ActCatch, P) \
-  X(152, cEm10ActDashCatch, P) \
+  X(151, cEm10ActCatch, G) \
+  X(152, cEm10ActDashCatch, G) \
   X(153, cEm10ActNeckHang, G) \
   X(154, cEm10ActNeckHangDmg, G) \
   X(155, cEm10ActBackHold, G) \
