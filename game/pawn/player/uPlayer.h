@@ -1108,9 +1108,6 @@ public:
   u8 mDamageState = 0;
   u8 mbRevive = 0;
   // ---- Held by an enemy's grab.
-  // The unit a death would be charged to (the grabbing enemy).
-  void setKiller(cUnit* unit) { mpKiller = unit; }
-  cUnitRef<cUnit> mpKiller;
   u8 mbAltGrabMotion = 0;  // set: every grab motion index, on both sides, is 60 higher
   u8 mbGrabMirror = 0;     // 1: the grab motions play mirrored, the enemy's joint helper matches
 
