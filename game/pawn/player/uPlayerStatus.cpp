@@ -416,7 +416,8 @@ bool uPlayer::testObjAdjContact(cUnit* unit, ZeVector3* point, ZeVector3* normal
   if (!unit || !unit->isKindOf(&uPawn::DTI)) return false;
   const cObjAdj& set = static_cast<uPawn*>(unit)->mObjAdj;
   const cObjAdj::Node* node = set.getNum() > 0 ? set.getNode(0) : nullptr;
-  if (!node || !node->mEntry || node->mShape != cNoxTree::kShapeCapsule || node->getShapeNum() == 0) return false;
+  if (!node || !node->mEntry || node->mShape != cNoxTree::kShapeCapsule || node->getShapeNum() == 0)
+    return false;
   const ZeGeometry* shape = node->getShape(0);
   if (!shape || !shape->isKindOf(&ZeGeomCapsule::DTI)) return false;
   f32 time = 0.0f;

@@ -606,7 +606,8 @@ void cPlAction_pl_act_damage_ice_vs::moveOwn(uPlayer* player) {
       const f32 dt = player->getTimerStep();
       mMeltTime -= dt;
       cActionButton* own = mpButton[mOwnSlot];
-      if (player->mControlKind == uPlayer::kControlPad && own && own->mPressed) mMeltTime -= damageTuning().mIceMashBonus * dt;
+      if (player->mControlKind == uPlayer::kControlPad && own && own->mPressed)
+        mMeltTime -= damageTuning().mIceMashBonus * dt;
       if (mMeltTime < 0.0f) {
         thaw(player);
         player->mState &= ~kStateFrozen;

@@ -524,6 +524,22 @@ TEST_F(PlayerIceVersus, FrozenFiveSecondsFromFrame10AndEveryPushCountsSix) {
   }
 }
 
+TEST_F(PlayerIceVersus, MeltTimeAndMashBonusAreTuningValues) {
+  sParameter::DamageTuning& t = sParameter::get()->mDamage;
+  const sParameter::DamageTuning saved = t;
+  t.mIceMeltTime = 2.0f;
+  t.mIceMashBonus = 11.0f;
+  auto* act = freeze();
+  EXPECT_FLOAT_EQ(act->mMeltTime, 2.0f);
+  cActionButton* own = act->mpButton[0];
+  ASSERT_NE(own, nullptr);
+  own->mPressed = 1;
+  at(10.0f);
+  EXPECT_NEAR(act->mMeltTime, 2.0f - 12.0f / 60.0f, 1e-4f) << "a pushed frame counts 1 + bonus";
+  act->end();
+  t = saved;
+}
+
 TEST_F(PlayerIceVersus, OpponentsGetAZoneAndAPromptThatStrikesTheFrozenPlayer) {
   auto* act = freeze();
   EXPECT_EQ(act->mpAreaHit[1] != nullptr, true);
