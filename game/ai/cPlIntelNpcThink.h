@@ -48,6 +48,17 @@ public:
   // One frame of thinking: fills the control state through its operations.
   virtual void think() { ++mThinkCount; }
 
+  // The two unit queries the player forwards; this think answers no to the
+  // first and yes to the second.
+  virtual bool askUnitA(cUnit*) const { return false; }
+  virtual bool askUnitB(cUnit*) const { return true; }
+  // A unit the player hands on to the think.
+  virtual void notifyUnit(cUnit* unit) { mpNotifiedUnit = unit; }
+  cUnitHandle mpNotifiedUnit;
+  // The think keeps its player inside the area its attach word 5 names: the
+  // traversal buttons do not lead it out.
+  u8 mbAreaBound = 0;
+
   u32 mFlag = 0;
   cUnitRef<uPlayer> mpPlayer;
   cPadEx* mpPad = nullptr;  // the control state of the player's own control unit

@@ -16,6 +16,12 @@ public:
   f32 getProgress() const { return mProgress; }
   void setProgress(f32 progress) { mProgress = progress; }
 
+  // Points the unit at a player's views; the unit itself.
+  uEfCam* setView(s32 playerNo, u32 viewMask) {
+    mPlayerNo = playerNo;
+    setTransView(viewMask);
+    return this;
+  }
   // The player the unit was made for (-1 none) and its owner.
   s32 mPlayerNo = -1;
   cUnitHandle mpOwner;

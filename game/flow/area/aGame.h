@@ -380,6 +380,12 @@ public:
   bool recordKillDirect(s32 slot, s32 weaponSlot, cUnit* enemy, bool fromNetwork);
   void recordPlayerDeathByHit(uPlayer* player, const struct DmgInfo* hit);
   void recordPlayerCaught(uPlayer* player, cUnit* enemy);
+  // What killed a slot's player: the killing unit's statistics index as a
+  // cause (-1 none or not counted).
+  void setKiller(s32 slot, const cUnit* killer) {
+    if (isSlot(slot)) mKillerCode[slot] = getStatIndexOf(killer, true);
+  }
+  s32 getKillerCode(s32 slot) const { return isSlot(slot) ? mKillerCode[slot] : -1; }
 
   // ---- Screens and presentation (aGameState.cpp).
   static StateHandler getStateHandler(u8 state);
@@ -413,6 +419,7 @@ public:
   void updateTitleStateFull();
   void updateBenchmarkEndState();
   ChapterSummary mChapterSummary[kSlotNum];
+  s32 mKillerCode[kSlotNum] = {-1, -1, -1, -1};
   u32 mPlayerStatistic[kSlotNum][kPlayerStatNum] = {};
 
   // ---- The in-game flow's own state: screens, timers, latches and session notices.

@@ -127,6 +127,18 @@ public:
   // motions and of their walk, run and back motions.
   f32 mWaitBlend = 30.0f;
   f32 mMoveBlend = 30.0f;
+  // Also beside the block: the player's damage actions. The wait timers
+  // (4, 1 and the get-up 6) and the guard's; the two flash mixes and their
+  // lengths in frames (60 a second); the ice's melt time, mash bonus and
+  // help-zone radius; the blow's probe frame and landing drop.
+  struct DamageTuning {
+    f32 mWaitLong = 4.0f, mWaitShort = 1.0f, mWaitGetUp = 6.0f, mGuardWait = 4.0f;
+    f32 mFlashMix[2][3] = {{5.0f, 80.0f, 200.0f}, {5.0f, 30.0f, 200.0f}};
+    f32 mFlashLength[2] = {200.0f, 100.0f};
+    f32 mIceMeltTime = 5.0f, mIceMashBonus = 5.0f, mIceZoneRadius = 300.0f;
+    f32 mBlowProbeFrame = 25.0f, mBlowLandingDrop = 20.0f;
+  };
+  DamageTuning mDamage;
 
   // ---- The tables: constant after start-up (rows of the tools' editors are
   // ---- the only writers). Read them through the lookups above.

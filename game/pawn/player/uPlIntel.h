@@ -115,4 +115,5 @@ public:
   u32 mRingUpdateCount = 0;
   const cPad* mpRingPad = nullptr;
   u32 mHandlerRuns = 0;  // handlers run so far
+  u8 mbUnitNotified = 0;  // a unit was handed on for the partner think
 };

@@ -25,6 +25,7 @@ class cOpeWepSlot;
 class cPosHokanParent;
 class cResource;
 class uEfCam;
+class cPlIntelNpcThink;
 class uIdCockpit00;
 class uIdMap00;
 class uIdScope00;
@@ -770,6 +771,24 @@ public:
   // least +1000 (high) or at most -1000 (low); without a think it counts as 0.
   bool isPartnerEvaluationHigh() const;
   bool isPartnerEvaluationLow() const;
+  // The partner think's two unit queries, forwarded (false without a
+  // control unit or think), and the unit handed on to the think: the control
+  // unit's notice byte is set, and a computer partner's think gets the unit.
+  bool askPartnerThinkA(cUnit* unit) const;
+  bool askPartnerThinkB(cUnit* unit) const;
+  void notifyPartnerThink(cUnit* unit);
+  cPlIntelNpcThink* getPartnerThink() const;
+  // While a game area runs, it records what killed this (not remote) player.
+  void setKiller(cUnit* killer);
+  // The screen effect unit; the refresh points it at this player's view and
+  // answers the unit, or the player without one.
+  void setCameraEffectUnit(uEfCam* unit);
+  uEfCam* getCameraEffectUnit() const;
+  cUnit* refreshCameraEffectView();
+  // The contact segment (two world points) against the capsule of the first
+  // push-out node of `unit`; the contact point and normal (w 1) on a hit.
+  bool testObjAdjContact(cUnit* unit, ZeVector3* point, ZeVector3* normal) const;
+  ZeVector3 mObjContactSeg[2];
   // The neck and look-at settings of the idle fidgets: looking about freely
   // at the partner, or following the fidget's motion.
   void setNeckFreeLook();

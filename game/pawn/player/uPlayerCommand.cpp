@@ -4,11 +4,13 @@
 // the action reads); and the conditions of the player's own action buttons.
 #include <cmath>
 
+#include "game/ai/cPlIntelNpcThink.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/script/sScenario.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
@@ -109,6 +111,24 @@ bool inCover(const uPlayer* p) {
 bool canReloadInCover(uPlayer* p, u32 stateBit) {
   return p->mControlKind != uPlayer::kControlPad && (p->mState & stateBit) && p->mActionNo != kActReload &&
          p->mItemManager.canReload(equip(p));
+}
+
+// A computer partner whose think binds it to the area its attach word 5
+// names (an entry of area-hit list 2) takes no traversal that leads from
+// inside that area to outside it.
+constexpr s32 kBoundAreaList = 2, kBoundAreaAttach = 5;
+constexpr f32 kAreaPointLift = 50.0f;
+bool leavesBoundArea(const uPlayer* p) {
+  if (!p->isComputerControlled()) return false;
+  const cPlIntelNpcThink* think = p->getPartnerThink();
+  const s32 area = p->getAttachWord(kBoundAreaAttach);
+  if (!think || !think->mbAreaBound || area < 0) return false;
+  const sScenario* scenario = sScenario::get();
+  const SCE_AH_LIST* list = scenario ? scenario->getAHList(kBoundAreaList) : nullptr;
+  if (!list) return false;
+  auto lifted = [](const ZeVector3& v) { return ZeVector3(v.x, v.y + kAreaPointLift, v.z); };
+  return list->checkPoint(u32(area), lifted(p->mPos), 0.0f) &&
+         !list->checkPoint(u32(area), lifted(p->mTraversal.mTarget), 0.0f);
 }
 
 void avoid(s32 slot, cUnit* enemy, s32 joint, s32 no) {
@@ -383,7 +403,5 @@ bool uPlayer::testTraversal(s32 rule, s32 slot) {
     default:
       break;
   }
-  // The computer partner's area rule needs the partner think's area binding,
-  // which its think does not keep yet: every player passes.
-  return true;
+  return !plcommand::leavesBoundArea(p);
 }

@@ -37,6 +37,7 @@ constexpr u32 kPlFlagNoStruggle = 0x4;
 // Bit 0x1 of the player system's flag word is its own; every damage clears it.
 constexpr u32 kPlayerFlagSystem = 0x1;
 constexpr s32 kActCliffFirst = 123, kActCliffLast = 128, kActSyokeiLie = 155;
+constexpr s32 kActDieHalloranBlow = 165;  // the death of a hit with Attribute3 0x1
 constexpr s32 kRankDown = 2, kRankDeath = 0;
 
 bool isDemoPlay() {
@@ -346,7 +347,7 @@ s32 uPlayer::chooseDeathAction(const DmgInfo* record) {
   else if (mState & kStateOnFire)
     no = (a2 & 0x1000000) ? 162 : 157;
   else if (a3 & 0x1)
-    no = 165;
+    no = kActDieHalloranBlow;
   else if (mActionNo == kActSyokeiLie)
     no = 161;
   else if (a1 & 0x88000000u)
@@ -359,7 +360,11 @@ s32 uPlayer::chooseDeathAction(const DmgInfo* record) {
     no = record ? 159 : 167;
   else if (a1 & 0xc0)
     no = 158;
-  requestAction(no, 0, nullptr, -1, 0);
+  // The blow death goes through its command, which resets the aim first.
+  if (no == kActDieHalloranBlow)
+    runCommand(no, s32(mPlayerNo), nullptr, 0);
+  else
+    requestAction(no, 0, nullptr, -1, 0);
   return no;
 }
 

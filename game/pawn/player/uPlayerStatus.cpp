@@ -1,9 +1,12 @@
 // The player's status operations: status bits and hits, reach and the
 // partner links the player system renews each frame, the enemies'
-// attention, the idle posture, the view camera swap and the small questions
-// the control handlers and stage objects ask.
+// attention, the idle posture, the view camera swap, the partner think's
+// queries, the screen effect unit, the push-out contact test and the small
+// questions the control handlers and stage objects ask.
 #include <cmath>
 
+#include "game/ai/cPlIntelNpcThink.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
@@ -13,6 +16,7 @@
 #include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/sNoxCamera.h"
@@ -21,6 +25,8 @@
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
+#include "geometry/ZeGeom.h"
+#include "geometry/ZeGeomCapsule.h"
 #include "render/camera/uCamera.h"
 
 namespace plstatus_ops {
@@ -364,4 +370,64 @@ void uPlayer::dropDeadSubUnits() {
   if (!live(mpLaserSight.get())) mpLaserSight.clear();
   if (!live(mpSightLine.get())) mpSightLine.clear();
   if (!live(mpEfCam.get())) mpEfCam.clear();
+}
+
+// ---- Partner think, killer, camera effect unit, object contact
+
+cPlIntelNpcThink* uPlayer::getPartnerThink() const {
+  const uPlIntel* intel = mpPlIntel.get();
+  return intel ? intel->mpNpcThink : nullptr;
+}
+
+bool uPlayer::askPartnerThinkA(cUnit* unit) const {
+  const cPlIntelNpcThink* think = getPartnerThink();
+  return think && think->askUnitA(unit);
+}
+
+bool uPlayer::askPartnerThinkB(cUnit* unit) const {
+  const cPlIntelNpcThink* think = getPartnerThink();
+  return think && think->askUnitB(unit);
+}
+
+void uPlayer::notifyPartnerThink(cUnit* unit) {
+  uPlIntel* intel = mpPlIntel.get();
+  if (!intel) return;
+  intel->mbUnitNotified = 1;
+  if (isComputerControlled() && intel->mpNpcThink) intel->mpNpcThink->notifyUnit(unit);
+}
+
+void uPlayer::setKiller(cUnit* killer) {
+  aGame* area = aGame::get();
+  if (area && !isNetworkControlled()) area->setKiller(s32(mPlayerNo), killer);
+}
+
+void uPlayer::setCameraEffectUnit(uEfCam* unit) { mpEfCam = unit; }
+uEfCam* uPlayer::getCameraEffectUnit() const { return mpEfCam.get(); }
+
+cUnit* uPlayer::refreshCameraEffectView() {
+  uEfCam* effect = mpEfCam.get();
+  if (!effect) return this;
+  const sNoxCamera* cameras = sNoxCamera::get();
+  const s32 view = cameras ? cameras->getViewOfPlayer(mPlayerNo) : -1;
+  return effect->setView(s32(mPlayerNo), view >= 0 && view < 8 ? 1u << view : 0u);
+}
+
+bool uPlayer::testObjAdjContact(cUnit* unit, ZeVector3* point, ZeVector3* normal) const {
+  if (!unit || !unit->isKindOf(&uPawn::DTI)) return false;
+  const cObjAdj& set = static_cast<uPawn*>(unit)->mObjAdj;
+  const cObjAdj::Node* node = set.getNum() > 0 ? set.getNode(0) : nullptr;
+  if (!node || !node->mEntry || node->mShape != cNoxTree::kShapeCapsule || node->getShapeNum() == 0)
+    return false;
+  const ZeGeometry* shape = node->getShape(0);
+  if (!shape || !shape->isKindOf(&ZeGeomCapsule::DTI)) return false;
+  f32 time = 0.0f;
+  ZeContact onSegment, onCapsule;
+  const bool hit = ZeGeom::contactSegmentCapsule(ZeSegment(mObjContactSeg[0], mObjContactSeg[1]),
+                                                 static_cast<const ZeGeomCapsule*>(shape)->mCapsule, &time,
+                                                 &onSegment, &onCapsule);
+  if (hit) {
+    if (point) *point = onCapsule.point;
+    if (normal) *normal = ZeVector3(onCapsule.normal.x, onCapsule.normal.y, onCapsule.normal.z, 1.0f);
+  }
+  return hit;
 }

@@ -12,6 +12,7 @@
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
@@ -35,9 +36,12 @@ constexpr s32 kVibrationOption = 1;
 // The blow sequence's phases and motions (thrown front/back, landing front/back).
 enum : u8 { kBlowThrow, kBlowAir, kBlowLanded };
 constexpr u32 kBlowMotion[2] = {4, 5}, kLandMotion[2] = {22, 23};
-// Versus wait-timer sets: timers 0, 2 and 1.
-constexpr f32 kWaitSet414[3] = {4.0f, 1.0f, 4.0f}, kWaitSet616[3] = {6.0f, 1.0f, 6.0f};
-constexpr f32 kGuardWait = 4.0f;
+// The tuning values of the parameter system; their defaults without one.
+const sParameter::DamageTuning& damageTuning() {
+  static const sParameter::DamageTuning kDefaults;
+  const sParameter* parameter = sParameter::get();
+  return parameter ? parameter->mDamage : kDefaults;
+}
 
 ZeVector3 hitPoint(const uPlayer* player) { return player->mPos - player->mDamageDir; }
 
@@ -74,7 +78,7 @@ bool landOnGround(uPlayer* player) {
   if (!player->getParent()) world = player->mPos;
   ZeVector3 ground = world;
   if (!stage->checkGround(world, world, &ground, nullptr)) return false;
-  if (ground.y < world.y - kBlowLandingDrop) return false;
+  if (ground.y < world.y - damageTuning().mBlowLandingDrop) return false;
   ZeVector3 pos = player->mPos;
   if (player->getParent())
     pos.y = toParentSpace(player, ZeVector3(world.x, ground.y, world.z)).y;
@@ -156,7 +160,7 @@ s32 cPlAction::moveBlow(uPlayer* player, s32 death, s32) {
     return 0;
   }
   if (phase > kBlowLanded) return 0;
-  if (phase == kBlowAir && player->mMotion[0].mFrame >= kBlowProbeFrame && landOnGround(player)) {
+  if (phase == kBlowAir && player->mMotion[0].mFrame >= damageTuning().mBlowProbeFrame && landOnGround(player)) {
     const s32 back = checkDamageBack(player, true);
     player->playLayerMotion(0, kLandMotion[back], kBlend, 0.0f, 1.0f, kAttr);
     phase = kBlowLanded;
@@ -200,14 +204,16 @@ void cPlActDamageBase::storeWaits(uPlayer* player, Waits waits) {
   switch (waits) {
     case kWaits414:
     case kWaits616: {
-      const f32* set = waits == kWaits414 ? kWaitSet414 : kWaitSet616;
-      player->setWaitTimer(0, set[0]);
-      player->setWaitTimer(2, set[1]);
-      player->setWaitTimer(1, set[2]);
+      // Timers 0, 2 and 1: 4, 1, 4 or 6, 1, 6.
+      const sParameter::DamageTuning& t = damageTuning();
+      const f32 outer = waits == kWaits414 ? t.mWaitLong : t.mWaitGetUp;
+      player->setWaitTimer(0, outer);
+      player->setWaitTimer(2, t.mWaitShort);
+      player->setWaitTimer(1, outer);
       break;
     }
     case kWaitsGuard:
-      player->setWaitTimer(1, kGuardWait);
+      player->setWaitTimer(1, damageTuning().mGuardWait);
       break;
     default:
       break;
@@ -406,8 +412,8 @@ void cPlAction_pl_act_damage_knock_down_2::startOwn(uPlayer* player) {
 namespace {
 // A local pad player's flash: the mix, the ringing loop and the blind effect.
 void startFlash(uPlayer* player, s32 kind) {
-  constexpr f32 kMix[2][3] = {{5.0f, 80.0f, 200.0f}, {5.0f, 30.0f, 200.0f}};
-  constexpr f32 kLengthFrames[2] = {200.0f, 100.0f};
+  const f32(&kMix)[2][3] = damageTuning().mFlashMix;
+  const f32(&kLengthFrames)[2] = damageTuning().mFlashLength;
   constexpr f32 kFramesPerSecond = 60.0f;
   if (player->mControlKind != uPlayer::kControlPad) return;
   if (sNoxSound* sound = sNoxSound::get()) sound->startFlashMix(kMix[kind][0], kMix[kind][1], kMix[kind][2]);
@@ -550,7 +556,7 @@ void cPlAction_pl_act_damage_ice_vs::offerStrike(uPlayer* player, uPlayer* other
     sAreaHit::Desc desc;
     desc.mType = kIceZoneKind;
     desc.mFlags = kIceZoneFlags | (1u << slot);
-    desc.mShapeSize = kIceZoneRadius;
+    desc.mShapeSize = damageTuning().mIceZoneRadius;
     desc.mHeight = kIceZoneHeight;
     mpAreaHit[slot] = zones->createFromDesc(desc, player);
   }
@@ -596,14 +602,15 @@ void cPlAction_pl_act_damage_ice_vs::moveOwn(uPlayer* player) {
     case 1:
       if (player->mMotion[0].mFrame < kIceFreezeFrame) break;
       player->mMotion[0].mSpeed = 0.0f;
-      mMeltTime = kIceMeltTime;
+      mMeltTime = damageTuning().mIceMeltTime;
       setPhase(2);
       break;
     case 2: {
       const f32 dt = player->getTimerStep();
       mMeltTime -= dt;
       cActionButton* own = mpButton[mOwnSlot];
-      if (player->mControlKind == uPlayer::kControlPad && own && own->mPressed) mMeltTime -= kIceMashBonus * dt;
+      if (player->mControlKind == uPlayer::kControlPad && own && own->mPressed)
+        mMeltTime -= damageTuning().mIceMashBonus * dt;
       if (mMeltTime < 0.0f) {
         thaw(player);
         player->mState &= ~kStateFrozen;

@@ -21,14 +21,15 @@ constexpr f32 kBlend = 10.0f;
 constexpr u32 kAttr = 4;
 constexpr s32 kHitMarkEffect = 84;
 constexpr f32 kHitMarkHeight = 150.0f;
-// The blow sequence: the ground probe from this frame on, the deepest landing,
-// and the frame from which the lying body stops pushing.
-constexpr f32 kBlowProbeFrame = 25.0f, kBlowLandingDrop = 20.0f, kBlowShapeOffFrame = 16.0f;
+// The blow sequence: the frame from which the lying body stops pushing (the
+// probe frame and the deepest landing are tuning values).
+constexpr f32 kBlowShapeOffFrame = 16.0f;
 constexpr f32 kLieWaitSeconds = 30.0f;
-// The versus freeze: pose held from frame 10, melt time, a pushed frame's
-// bonus, the crack effect in the last second, the help zone.
-constexpr f32 kIceFreezeFrame = 10.0f, kIceMeltTime = 5.0f, kIceMashBonus = 5.0f, kIceCrackTime = 1.0f;
-constexpr f32 kIceZoneRadius = 300.0f, kIceZoneHeight = 100.0f;
+// The versus freeze: pose held from frame 10, the crack effect in the last
+// second, the help zone's height and kind (melt time, a pushed frame's bonus
+// and the zone's radius are tuning values).
+constexpr f32 kIceFreezeFrame = 10.0f, kIceCrackTime = 1.0f;
+constexpr f32 kIceZoneHeight = 100.0f;
 constexpr u32 kIceZoneFlags = 0x0B000010u;
 constexpr s32 kIceZoneKind = 3;
 }  // namespace pldamage

@@ -6,8 +6,12 @@
 
 #include <cstring>
 
+#include "game/ai/cPlIntelNpcThink.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/cScenario.h"
+#include "game/flow/script/sScenario.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
@@ -255,6 +259,54 @@ TEST_F(PlayerCommand, TraversalRules) {
   EXPECT_FALSE(uPlayer::testTraversal(uPlayer::kTravFlag200, 0));
   a->clearTraversalRecord();
   EXPECT_FALSE(uPlayer::testTraversal(uPlayer::kTravFlag800, 0));
+}
+
+// A computer partner bound by its think to area 0 of list 2 (a sphere of
+// radius 100 at the origin) takes no traversal out of it; a human, an
+// unbound think and a target inside pass.
+TEST_F(PlayerCommand, TheBoundPartnerTakesNoTraversalOutOfItsArea) {
+  sScenario scenario;
+  auto* list = new SCE_AH_LIST;
+  auto* sphere = new AHShapeSphere;
+  sphere->mRadius = 100.0f;
+  cScenario* area = scenario.createTrigger(0);
+  area->setShape(sphere, true);
+  list->appendEntry(area);
+  scenario.mAccessList[2] = list;
+  ASSERT_NE(b->mpPlIntel.get(), nullptr);
+  if (!b->getPartnerThink()) b->mpPlIntel->mpNpcThink = new cPlIntelNpcThink;
+  cPlIntelNpcThink* think = b->getPartnerThink();
+  for (uPlayer* p : {static_cast<uPlayer*>(a), static_cast<uPlayer*>(b)}) {
+    p->mPos = ZeVector3(0, -40, 0);  // raised by 50: inside
+    p->mTraversal.mValid[0] = p->mTraversal.mValid[1] = 1;
+    p->mTraversal.mFlags = 0x800;
+    p->mTraversal.mTarget = ZeVector3(300, -40, 0);
+    p->setAttachWord(5, 0);
+  }
+  struct Case {
+    u8 bound;
+    s32 attach;
+    ZeVector3 pos, target;
+    bool partner;
+  } cases[] = {
+      {1, 0, {0, -40, 0}, {300, -40, 0}, false},  // inside to outside
+      {1, 0, {0, -40, 0}, {60, -40, 0}, true},    // stays inside
+      {1, 0, {0, 60, 0}, {300, -40, 0}, true},    // raised by 50 it is already outside
+      {1, -1, {0, -40, 0}, {300, -40, 0}, true},  // no area named
+      {1, 1, {0, -40, 0}, {300, -40, 0}, true},   // no such entry
+      {0, 0, {0, -40, 0}, {300, -40, 0}, true},   // not bound
+  };
+  for (const Case& c : cases) {
+    think->mbAreaBound = c.bound;
+    for (uPlayer* p : {static_cast<uPlayer*>(a), static_cast<uPlayer*>(b)}) {
+      p->setAttachWord(5, c.attach);
+      p->mPos = c.pos;
+      p->mTraversal.mTarget = c.target;
+    }
+    if (a->getPartnerThink()) a->getPartnerThink()->mbAreaBound = c.bound;
+    EXPECT_EQ(uPlayer::testTraversal(uPlayer::kTravFlag800, 1), c.partner) << int(c.bound) << " " << c.attach;
+    EXPECT_TRUE(uPlayer::testTraversal(uPlayer::kTravFlag800, 0)) << "a human passes";
+  }
 }
 
 }  // namespace playercommandtest

@@ -302,6 +302,20 @@ TEST_F(PlayerLife, TheDeathActionFollowsTheStateAndTheRecord) {
   EXPECT_EQ(player->chooseDeathAction(nullptr), -1);
 }
 
+TEST_F(PlayerLife, TheBlowDeathGoesThroughItsCommandWithTheAimReset) {
+  cPadEx* pad = player->getPlIntel();
+  ASSERT_NE(pad, nullptr);
+  DmgInfo record;
+  for (u32 a3 : {0x1u, 0x0u}) {
+    player->mActionNo = 0;
+    pad->mAimAngleY = 0.5f;
+    record.Attribute3 = a3;
+    const s32 no = player->chooseDeathAction(&record);
+    EXPECT_EQ(player->mActionNo, no);
+    EXPECT_EQ(pad->mAimAngleY, a3 ? 0.0f : 0.5f) << no << ": only the command resets the aim";
+  }
+}
+
 TEST_F(PlayerLife, InstantDeathAndTheReviveCheck) {
   playerrig::tPlayer* target = world.create(1, uPlayer::kControlComputer);
   ASSERT_NE(target, nullptr);

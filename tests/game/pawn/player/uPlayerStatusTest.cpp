@@ -3,11 +3,16 @@
 // keep margin, the idle posture rules, the pad lock and the co-op item wait.
 #include <gtest/gtest.h>
 
+#include "game/ai/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uCameraCtrl.h"
+#include "game/view/uEfCam.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace playerstatustest {
@@ -253,6 +258,109 @@ TEST_F(PlayerStatus, AttentionReachesTheEnemiesAroundForBothPartnersClamped) {
   p0().addEnemyAttention(-30.5f, 4.0f);
   EXPECT_EQ(nearBy->mHate[0], 70) << "the integer part";
   EXPECT_EQ(nearBy->mHate[1], 4);
+}
+
+// A think that answers the two unit queries the other way round and records
+// what it is handed.
+class tAskingThink : public cPlIntelNpcThink {
+public:
+  bool askUnitA(cUnit* unit) const override { return unit == mpYes; }
+  bool askUnitB(cUnit* unit) const override { return unit != mpYes; }
+  cUnit* mpYes = nullptr;
+};
+
+TEST_F(PlayerStatus, PartnerThinkQueriesAndNoticeNeedTheControlUnit) {
+  uPlayer& partner = *players[1];
+  uPlayer& human = p0();
+  for (uPlayer* p : {&partner, &human}) {
+    p->mpPlIntel.clear();
+    EXPECT_FALSE(p->askPartnerThinkA(&human));
+    EXPECT_FALSE(p->askPartnerThinkB(&human)) << "no control unit: false, not the think's yes";
+    p->notifyPartnerThink(&human);  // nothing to mark
+    uPlIntel* intel = uPlIntel::create(p);
+    ASSERT_NE(intel, nullptr);
+    intel->mpNpcThink = new tAskingThink;
+    static_cast<tAskingThink*>(intel->mpNpcThink)->mpYes = &partner;
+    p->mpPlIntel = intel;
+    EXPECT_TRUE(p->askPartnerThinkA(&partner));
+    EXPECT_FALSE(p->askPartnerThinkA(&human));
+    EXPECT_FALSE(p->askPartnerThinkB(&partner));
+    EXPECT_TRUE(p->askPartnerThinkB(&human));
+    p->notifyPartnerThink(players[3]);
+    EXPECT_EQ(intel->mbUnitNotified, 1);
+  }
+  EXPECT_EQ(partner.getPartnerThink()->mpNotifiedUnit.get(), players[3]);
+  EXPECT_EQ(human.getPartnerThink()->mpNotifiedUnit.get(), nullptr) << "only a computer partner's think hears";
+  // A plain think: no to the first query, yes to the second.
+  cPlIntelNpcThink plain;
+  EXPECT_FALSE(plain.askUnitA(&human));
+  EXPECT_TRUE(plain.askUnitB(&human));
+}
+
+TEST_F(PlayerStatus, KillerIsRecordedForLocalAndComputerPlayersOnly) {
+  aGame area;
+  for (s32 slot = 0; slot < 4; ++slot) area.mKillerCode[slot] = 7;
+  for (uPlayer* p : players) p->setKiller(nullptr);  // nothing counted: -1
+  EXPECT_EQ(area.getKillerCode(0), -1);
+  EXPECT_EQ(area.getKillerCode(1), -1);
+  EXPECT_EQ(area.getKillerCode(2), 7) << "a remote player's area records it";
+  EXPECT_EQ(area.getKillerCode(3), -1);
+  EXPECT_EQ(area.getKillerCode(4), -1);
+}
+
+TEST_F(PlayerStatus, CameraEffectUnitFollowsThePlayersView) {
+  uEfCam* effect = p0().getCameraEffectUnit();
+  p0().setCameraEffectUnit(nullptr);
+  EXPECT_EQ(p0().refreshCameraEffectView(), &p0()) << "without a unit the player answers";
+  uEfCam own;
+  own.setTransView(0);
+  p0().setCameraEffectUnit(&own);
+  sNoxCamera* cameras = sNoxCamera::get();
+  ASSERT_NE(cameras, nullptr);
+  const s32 keep = cameras->mPlayerView[0];
+  cameras->mPlayerView[0] = 2;
+  EXPECT_EQ(p0().refreshCameraEffectView(), &own);
+  EXPECT_EQ(own.getTransView(), 0x4u);
+  EXPECT_EQ(own.mPlayerNo, 0);
+  cameras->mPlayerView[0] = -1;
+  own.setTransView(0xf);
+  p0().refreshCameraEffectView();
+  EXPECT_EQ(own.getTransView(), 0u) << "a player without a view: no viewport";
+  cameras->mPlayerView[0] = keep;
+  p0().setCameraEffectUnit(effect);
+}
+
+TEST_F(PlayerStatus, ObjectContactTestsTheSegmentAgainstTheFirstCapsule) {
+  uPlayer& other = *players[1];
+  ZeVector3 point(9, 9, 9), normal(9, 9, 9);
+  EXPECT_FALSE(p0().testObjAdjContact(nullptr, &point, &normal));
+  ASSERT_TRUE(other.mObjAdj.setup(&other, 1));
+  EXPECT_FALSE(p0().testObjAdjContact(&other, &point, &normal)) << "no first node";
+  cObjAdj::Node* node = other.mObjAdj.addNode(0, 0, cNoxTree::kShapeCapsule);
+  ASSERT_NE(node, nullptr);
+  // An upright capsule of radius 10 at x = 100; the segment crosses it at y 50.
+  const ZeVector3 bottom(100, 0, 0), top(100, 100, 0);
+  node->setShapeFromPoints(10.0f, &bottom, &top);
+  p0().mObjContactSeg[0] = ZeVector3(0, 50, 0);
+  p0().mObjContactSeg[1] = ZeVector3(200, 50, 0);
+  EXPECT_FALSE(p0().testObjAdjContact(&other, &point, &normal)) << "inactive node";
+  other.mObjAdj.setNodeEnable(0, true);
+  ASSERT_TRUE(p0().testObjAdjContact(&other, &point, &normal));
+  EXPECT_NEAR(point.x, 90.0f, 1e-3f);
+  EXPECT_NEAR(point.y, 50.0f, 1e-3f);
+  EXPECT_NEAR(normal.x, -1.0f, 1e-3f) << "out of the capsule, toward the segment's start";
+  EXPECT_FLOAT_EQ(normal.w, 1.0f);
+  p0().mObjContactSeg[1] = ZeVector3(80, 50, 0);
+  EXPECT_FALSE(p0().testObjAdjContact(&other, &point, &normal)) << "short of the capsule";
+  // A sphere node first: not a capsule.
+  ASSERT_TRUE(other.mObjAdj.setup(&other, 1));
+  cObjAdj::Node* ball = other.mObjAdj.addNode(0, 0, cNoxTree::kShapeSphere);
+  ASSERT_NE(ball, nullptr);
+  ball->setShapeFromPoints(50.0f, &top, nullptr);
+  other.mObjAdj.setNodeEnable(0, true);
+  p0().mObjContactSeg[0] = ZeVector3(0, 100, 0);
+  p0().mObjContactSeg[1] = ZeVector3(200, 100, 0);
+  EXPECT_FALSE(p0().testObjAdjContact(&other, &point, &normal));
 }
 
 }  // namespace playerstatustest

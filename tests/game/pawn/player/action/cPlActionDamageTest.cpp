@@ -13,6 +13,7 @@
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/sActionButton.h"
@@ -402,6 +403,34 @@ TEST_F(PlayerDamage, FlashesBlindOnlyALocalPadPlayer) {
   mPlayer->mControlKind = uPlayer::kControlPad;
 }
 
+// Retuned waits and flash values are what the actions store.
+TEST_F(PlayerDamage, WaitsAndFlashesTakeTheParameterSystemsValues) {
+  sParameter* parameter = sParameter::get();
+  ASSERT_NE(parameter, nullptr);
+  const sParameter::DamageTuning saved = parameter->mDamage;
+  sParameter::DamageTuning& t = parameter->mDamage;
+  t.mWaitLong = 3.0f, t.mWaitShort = 0.5f, t.mWaitGetUp = 7.0f, t.mGuardWait = 2.0f;
+  t.mFlashMix[0][1] = 70.0f;
+  t.mFlashLength[0] = 120.0f;
+  mGameSys.mPlayMode = cGameSys::kModeVersus;
+  struct Case {
+    s32 no;
+    f32 waits[3];
+  } cases[] = {{142, {3, 3, 0.5f}}, {151, {7, 7, 0.5f}}, {153, {0, 2, 0}}};
+  for (const Case& c : cases) {
+    for (f32& w : mPlayer->mWaitTimer) w = 0.0f;
+    playerrig::setMotionClock(*mPlayer, 0.0f, 400.0f, false);
+    run(c.no)->end();
+    for (s32 n = 0; n < 3; ++n) EXPECT_EQ(mPlayer->mWaitTimer[n], c.waits[n]) << c.no << " timer " << n;
+  }
+  mGameSys.mPlayMode = cGameSys::kModeStory;
+  mPlayer->mFlashLimit = 0.0f;
+  run(143)->end();
+  EXPECT_EQ(sNoxSound::get()->mFlashMix[1], 70.0f);
+  EXPECT_FLOAT_EQ(mPlayer->mFlashLimit, 2.0f);
+  parameter->mDamage = saved;
+}
+
 TEST_F(PlayerDamage, BoatAirHidesTheWeaponAndAsksForTheBoatWaitOnce) {
   const u32 draws = mPlayer->mWeaponDrawCount;
   cPlAction* act = run(154);
@@ -493,6 +522,22 @@ TEST_F(PlayerIceVersus, FrozenFiveSecondsFromFrame10AndEveryPushCountsSix) {
     EXPECT_EQ(cracks, 1u);
     act->end();
   }
+}
+
+TEST_F(PlayerIceVersus, MeltTimeAndMashBonusAreTuningValues) {
+  sParameter::DamageTuning& t = sParameter::get()->mDamage;
+  const sParameter::DamageTuning saved = t;
+  t.mIceMeltTime = 2.0f;
+  t.mIceMashBonus = 11.0f;
+  auto* act = freeze();
+  EXPECT_FLOAT_EQ(act->mMeltTime, 2.0f);
+  cActionButton* own = act->mpButton[0];
+  ASSERT_NE(own, nullptr);
+  own->mPressed = 1;
+  at(10.0f);
+  EXPECT_NEAR(act->mMeltTime, 2.0f - 12.0f / 60.0f, 1e-4f) << "a pushed frame counts 1 + bonus";
+  act->end();
+  t = saved;
 }
 
 TEST_F(PlayerIceVersus, OpponentsGetAZoneAndAPromptThatStrikesTheFrozenPlayer) {
