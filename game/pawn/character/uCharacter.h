@@ -66,12 +66,12 @@ public:
 
   // Attach words: what attach point n is bound to (5 is the last one used),
   // -1 while unset.
-  static constexpr s32 kAttachNum = 6;
-  s32 getAttachWord(s32 n) const { return n >= 0 && n < kAttachNum ? mAttachWord[n] : -1; }
+  static constexpr s32 kAttachWordNum = 6;
+  s32 getAttachWord(s32 n) const { return n >= 0 && n < kAttachWordNum ? mAttachWord[n] : -1; }
   void setAttachWord(s32 n, s32 word) {
-    if (n >= 0 && n < kAttachNum) mAttachWord[n] = word;
+    if (n >= 0 && n < kAttachWordNum) mAttachWord[n] = word;
   }
-  s32 mAttachWord[kAttachNum] = {-1, -1, -1, -1, -1, -1};
+  s32 mAttachWord[kAttachWordNum] = {-1, -1, -1, -1, -1, -1};
 
   // ---- Life cycle, resources and members (uCharacter.cpp).
   void init() override;

@@ -358,9 +358,7 @@ public:
     mVibrationOption = option;
     ++mVibrationRequests;
   }
-  // The unit that killed the player, for the game area's statistics; until
-  // the area records it, only kept here.
-  void setKiller(cUnit* killer) { mpKiller = killer; }
+  // The unit that killed the player (set through setKiller), held weakly.
   cUnitRef<cUnit> mpKiller;
 
   // ---- Control.

@@ -397,6 +397,7 @@ void uPlayer::notifyPartnerThink(cUnit* unit) {
 }
 
 void uPlayer::setKiller(cUnit* killer) {
+  mpKiller = killer;
   aGame* area = aGame::get();
   if (area && !isNetworkControlled()) area->setKiller(s32(mPlayerNo), killer);
 }
