@@ -138,6 +138,11 @@ public:
   s32 findFreeSlot(s32 n);
   s32 getPlayKind() const;
   bool isDemoPlay() const;
+  // Demo play with the player system up; false without one.
+  static bool isDemoPlayRunning() {
+    const sPlayer* players = get();
+    return players && players->isDemoPlay();
+  }
   bool checkDemoPlay() const { return isDemoPlay(); }
   static bool returnFalse() { return false; }
   static bool alwaysFalse() { return false; }

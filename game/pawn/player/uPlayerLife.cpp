@@ -40,10 +40,6 @@ constexpr s32 kActCliffFirst = 123, kActCliffLast = 128, kActSyokeiLie = 155;
 constexpr s32 kActDieHalloranBlow = 165;  // the death of a hit with Attribute3 0x1
 constexpr s32 kRankDown = 2, kRankDeath = 0;
 
-bool isDemoPlay() {
-  const sPlayer* players = sPlayer::get();
-  return players && players->isDemoPlay();
-}
 s32 playMode() {
   const cGameSys* gs = sInfoMan::env().mpGameSys;
   return gs ? gs->mPlayMode : cGameSys::kModeStory;
@@ -180,7 +176,7 @@ void uPlayer::onLifeChanged(s32 delta, s32 old) {
   mbStoppedDying = 0;
   if (getCharacterId() == kNoDownCharacter) return;
   mLastLifeDelta = delta;
-  if (pllife::isDemoPlay()) {
+  if (sPlayer::isDemoPlayRunning()) {
     mDownTimer = 0.0f;
     return;
   }
@@ -264,7 +260,7 @@ void uPlayer::applyDownDamage(s32 points, s32 life) {
 bool uPlayer::stepLife() {
   mpLastHitter = cUnitHandle();
   if (mainStatus() & kMainStop) return false;
-  if (pllife::isDemoPlay()) setLife(mLifeMax);
+  if (sPlayer::isDemoPlayRunning()) setLife(mLifeMax);
   // The peer's coat loss shows here.
   if (isNetworkControlled() && getCharacterId() == 3 && mbCoatDropped && mCoatWord == 1) dropCoat();
   const f32 dt = getTimerStep();
@@ -412,7 +408,7 @@ void uPlayer::dieInstantly() {
   clearPlayerFlags(sPlayer::kFlagRescue);
   mbStoppedDying = 0;
   mAfterMeleeTimer = 0.0f;
-  if (pllife::isDemoPlay()) {
+  if (sPlayer::isDemoPlayRunning()) {
     requestAction(mLieDir == 0 ? 151 : 152, 0, nullptr, -1, 0);
     resetState(false);
     setLife(mLifeMax);
@@ -585,7 +581,7 @@ void uPlayer::reactToHit() {
   }
   mDamagePos = record->DmgPos;
   mDamageDir = record->DmgVec;
-  if (!pllife::isDemoPlay()) {
+  if (!sPlayer::isDemoPlayRunning()) {
     if (record->Attribute1 & (0x4000000 | 0x10000000)) {
       mState |= kStateKilled;
       mLife = 0;

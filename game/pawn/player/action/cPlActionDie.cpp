@@ -10,11 +10,6 @@ using namespace pldie;
 
 namespace {
 
-bool isInDemoPlay() {
-  const sPlayer* players = sPlayer::get();
-  return players && players->isDemoPlay();
-}
-
 void focusOn(const uPlayer* player) {
   if (sNoxCamera* cameras = sNoxCamera::get()) cameras->setFocusPlayer(player->mPlayerNo);
 }
@@ -117,7 +112,7 @@ void cPlAction_pl_act_die_common::move() {
 }
 
 void cPlAction_pl_act_die_common::endBeforeFade(uPlayer* player) {
-  if (isInDemoPlay() || uPlayer::isVersusGame()) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
+  if (sPlayer::isDemoPlayRunning() || uPlayer::isVersusGame()) player->setChainMotionBlend(0.0f, 0.0f, 0.0f);
 }
 
 // ---- die_blow: the blow sequence carries the body; it sets the done bit.
@@ -203,7 +198,7 @@ void cPlAction_pl_act_die_bomb::move() {
   if (getPhase() == 0) {
     playCharacterEffect(player, 24);
     player->setDrawEnable(false);
-    if (isInDemoPlay()) player->setDrawEnable(true);
+    if (sPlayer::isDemoPlayRunning()) player->setDrawEnable(true);
   }
   moveLying(player, 96, false, 100.0f, false);
 }
@@ -257,7 +252,7 @@ void cPlAction_pl_act_die_fire::move() {
 
 void cPlAction_pl_act_die_halloran_blow::startOwn(uPlayer* player) {
   focusOn(player);
-  if (!isInDemoPlay()) {
+  if (!sPlayer::isDemoPlayRunning()) {
     player->mPos = ZeVector3(0.0f, 0.0f, 0.0f);
     player->setAngleY(kHalloranYaw);
   }
