@@ -9,7 +9,7 @@
 // frame go), the units move, the collision step runs, then the second and
 // third passes, and the physics step takes the proxies' moves that the third
 // pass logged.
-inline void runPlayerFramePasses() {
+inline void runPlayerUnitPasses() {
   sUnit* units = sUnit::get();
   sNoxCollision* collision = sNoxCollision::get();
   collision->beginFrame();
@@ -17,5 +17,8 @@ inline void runPlayerFramePasses() {
   collision->move();
   units->moveAfter();
   units->moveLast();
+}
+inline void runPlayerFramePasses() {
+  runPlayerUnitPasses();
   sNoxHavok::get()->move();
 }
