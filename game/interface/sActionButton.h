@@ -301,8 +301,10 @@ private:
   // leave the list at the end of the move and are destroyed then.
   std::vector<cActionButton*> mPendingDestroy;
   // Destroyed requests kept for the next entries, made anew (a prompt that
-  // opens every few frames allocates nothing); at most kFreeRequestMax.
-  static constexpr u32 kFreeRequestMax = 64;
+  // opens every few frames allocates nothing); at most kFreeRequestMax, as
+  // many as a crowded stage opens at once (every enemy offering a follow-up
+  // to each of four players).
+  static constexpr u32 kFreeRequestMax = 1024;
   std::vector<cActionButton*> mFreeRequests;
   static s32 sNextLayoutSlot;
   static Link* spLink;

@@ -92,8 +92,9 @@ private:
 
   std::vector<cAreaHit*> mAreaHit;  // not owning
   // Removed zones kept for the next ones, made anew with their shape kept
-  // for a zone of the same type; at most kFreeZoneMax.
-  static constexpr u32 kFreeZoneMax = 32;
+  // for a zone of the same type; at most kFreeZoneMax, as many as a crowded
+  // stage's prompts hold at once.
+  static constexpr u32 kFreeZoneMax = 1024;
   std::vector<cAreaHit*> mFreeZones;
   void deleteFreeZones();
   std::vector<cAreaHit*> mJobList;  // the frame's enabled zones, in list order
