@@ -23,6 +23,8 @@
 #include "bench/common/BenchRatio.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEmVariant.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
@@ -220,7 +222,38 @@ struct Table {
   };
   static constexpr u32 kMark = 0x10000000;
 
+  // The armoured variants' own damage factors (uEm23's pieces come off its
+  // head hits; uEm24's trunk takes more from behind, its head nothing
+  // without hit bit 0x1).
+  static s32 scaled(s32 d, f32 factor) { return s32(f32(d) * factor); }
+  s32 scaleEm23(u32 hit, s32 partKind, u32 random, uEm10* e, s32 d) {
+    d = (hit & 0x400) ? scaled(d, 0.25f) : !(hit & 0x80000) ? scaled(d, 0.33f) : d;
+    if (partKind != 2) return d;
+    static constexpr u32 kPieceBits[3] = {0x2, 0x4, 0x8};
+    const s32 piece = (mEm23Pieces & kPieceBits[0]) && random % 12u == 0  ? 0
+                      : (mEm23Pieces & kPieceBits[1]) && (random & 7u) == 0 ? 1
+                      : (mEm23Pieces & kPieceBits[2]) && random % 36u == 0  ? 2
+                                                                             : -1;
+    if (piece >= 0) {
+      mEm23Pieces &= ~kPieceBits[piece];
+      if (e) static_cast<uEm23*>(e)->playPieceBreak(u32(piece));
+    }
+    return d;
+  }
+  static s32 scaleEm24(u32 hit, s32 partKind, s32 sector, s32 d) {
+    const bool trunk = partKind == 1 || (partKind >= 3 && partKind <= 6);
+    if (trunk && sector == 2) d = scaled(d, 1.2f);
+    if (hit & 0x1800)
+      d = scaled(d, 0.33f);
+    else if (hit & 0x2000)
+      d = scaled(d, sItem::getStageNo() >= 300 && sItem::getStageNo() <= 399 ? 0.65f : 0.8f);
+    else if (!(hit & 0x80000))
+      d = scaled(d, 0.5f);
+    return partKind == 2 && !(hit & 0x1) ? 0 : d;
+  }
+
   s32 mStock[kVariantNum] = {};
+  u32 mEm23Pieces = 0x2 | 0x4 | 0x8;  // the armour pieces uEm23 still wears
   s32 mSound[kAttackerNum] = {};  // the normal hit sound by attacker, 0 none
   s64 mPlayed = 0;                // what the reactions played, summed
   uEm10* const* mpEnemy = nullptr;
@@ -258,6 +291,13 @@ struct Table {
       e->mHitRegion = part;
       e->mHitVec = kDirections[h.mDirection];
       sector = e->mHitSector = uEnemy::getHitDirectionSector(e->mHitVec, e->mWorldMat, 0);
+    }
+    s32 points = d;
+    if (h.mEnemy == kEm23) points = scaleEm23(hit, part, h.mActRandom, e, d);
+    if (h.mEnemy == kEm24) {
+      // The deciding side has no enemy: its enemies stand unturned.
+      const s32 from = e ? sector : uEnemy::getHitDirectionSector(kDirections[h.mDirection], ZeMatrix(), 0);
+      points = scaleEm24(hit, part, from, d);
     }
     stock = add(stock, d);
     if (row.mFamily13) {
@@ -313,7 +353,7 @@ struct Table {
     for (u32 i = 0; i < n; ++i) mPlayed += reaction[i];
     if (e) play(e, mSound[h.mAttacker], req);
     if (out)
-      *out = {1, d, stock, sector, req, extraOut, {reaction[0], reaction[1], reaction[2], reaction[3]}};
+      *out = {1, points, stock, sector, req, extraOut, {reaction[0], reaction[1], reaction[2], reaction[3]}};
   }
   static void breakHead(uEm10* e) {
     e->startHeadBreakEffect();
