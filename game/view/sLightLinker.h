@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
 #include "resource/cImageResource.h"
 #include "resource/cResourceRef.h"
@@ -72,6 +73,17 @@ public:
     if (unit) ++mStageLightRegistrations;
   }
   u32 getStageLightRegistrationNum() const { return mStageLightRegistrations; }
+
+  // The linking mode (kModeLinking: units that keep light-link entries ask
+  // for their region's settings every frame), and the two region queries:
+  // four values blended between the two regions nearest the position. The
+  // regions come with the linker's own work; until then every position is
+  // outside them and gets the default.
+  static constexpr u32 kModeLinking = 1;
+  u32 mMode = 0;
+  static constexpr ZeVector4 kRegionDefault{1.0f, 1.0f, 1.0f, 1.0f};
+  ZeVector4 getRegionParamA(const ZeVector3&) const { return kRegionDefault; }
+  ZeVector4 getRegionParamB(const ZeVector3&) const { return kRegionDefault; }
 
 private:
   static sLightLinker* spInstance;

@@ -200,6 +200,10 @@ public:
   // The effect system's pause state: effects hold still, and timelines that
   // play beside them (a projectile's or bomb's after-effect) end at once.
   bool mPause = false;
+  // The effect system's view option byte: at kViewOptionOne the common
+  // enemies lock their view number to 1 at init, as with several viewports.
+  static constexpr u8 kViewOptionOne = 1;
+  u8 mViewOption = 0;
   bool mbWaterSurface = false;
   f32 mWaterHeight = 0.0f;
 

@@ -18,12 +18,14 @@
 #include "game/flow/script/rObjAdj.h"
 #include "game/flow/script/rSoundMotionSe.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/rChain.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
+#include "game/view/sNoxEffect.h"
 #include "game/view/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/model/uModel.h"
@@ -67,6 +69,9 @@ constexpr u32 kNoWeaponKey = 0x70100;
 constexpr s32 kNeckJoints[6] = {1, 2, 3, 4, 56, 57};
 constexpr f32 kEyeLimitPitch = 0.4363323f, kEyeLimitYaw = 0.6108652f;
 constexpr u32 kPushOutNodeAttr = 7;
+constexpr s32 kWepTypePushOutKind = 6;
+constexpr u32 kPushOutNodeKindOption = 49;
+constexpr s32 kJointQualityLow = 0;  // the "Joint" display setting's "LOW"
 constexpr s32 kMotionVoiceFirst = 300;
 constexpr s32 kVoiceOption = 61;
 // The laser sight while firing: its colour, the ray's length and how often
@@ -169,9 +174,7 @@ void uEm10::init() {
   buildActionTable(getActionTable(), getActionCount());
   mMotVarNo = u32(montage) & 15u;
   mVoiceSet = voiceSetOf(getKindId(), mManagerSlot);
-  mObjAdj.enableAll();
-  for (u32 i = 0; i < mObjAdj.getUseNum(); ++i)
-    if (cObjAdj::Node* node = mObjAdj.getNode(i)) node->mAttr1 = em10_unit::kPushOutNodeAttr;
+  setUpPushOutNodes();
   mScale = mSavedScale;
   requestAction(0, 0, nullptr, -1, 0);
   if (mBreakRegionBit & 1) attachHeadStump();
@@ -187,7 +190,27 @@ void uEm10::lockView() {
   if (!locksView(getKindId())) return;
   mbViewLock = 1;
   const sNoxCamera* cameras = sNoxCamera::get();
-  if ((cameras && cameras->countActiveViews() > 1) || sItem::getStageNo() == kStageViewOne) setViewNoOnce(1);
+  const sNoxEffect* effects = sNoxEffect::get();
+  const cNoxMainState* main = cNoxMainState::get();
+  if ((cameras && cameras->countActiveViews() > 1) || (effects && effects->mViewOption == sNoxEffect::kViewOptionOne) ||
+      sItem::getStageNo() == kStageViewOne || (main && main->mJointQuality == kJointQualityLow))
+    setViewNoOnce(1);
+}
+
+// Every push-out node on with the enemy's attribute; under the enemies'
+// push-out option a weapon in state 6 makes node 0 kind 49 with its second
+// word clear.
+void uEm10::setUpPushOutNodes() {
+  using namespace em10_unit;
+  mObjAdj.enableAll();
+  for (u32 i = 0; i < mObjAdj.getUseNum(); ++i)
+    if (cObjAdj::Node* node = mObjAdj.getNode(i)) node->mAttr1 = kPushOutNodeAttr;
+  const sEnemy* enemies = sEnemy::get();
+  if (!enemies || !enemies->mbPushOutKindOption || mWepType != kWepTypePushOutKind) return;
+  if (cObjAdj::Node* node = mObjAdj.getNode(0)) {
+    node->mAttr1 = kPushOutNodeKindOption;
+    node->mAttr2 = 0;
+  }
 }
 
 bool uEm10::bindsNeck(u32 kindWord, s32 montage) {

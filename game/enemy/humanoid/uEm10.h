@@ -92,9 +92,11 @@ public:
   // weapon stays dropped, a reset weapon reset, a parasite out keeps none.
   void applySavedState();
   // A plain uEm10, a uEm12 or a uEm14 (exact kinds) locks its view: view 1
-  // with more than one view shown or on stage 100.
+  // with more than one view shown, the effect system's view option 1, on
+  // stage 100 or with the "Joint" display setting low.
   static bool locksView(u32 kindWord);
   void lockView();
+  void setUpPushOutNodes();
   // The neck chain is bound for a uEm14 and for montages 0-24 and 29-48.
   static bool bindsNeck(u32 kindWord, s32 montage);
   void setUpNeck(s32 montage);
@@ -389,4 +391,19 @@ public:
   cUnitRef<uPawn> mpLastThrown;
   // Bit of mEmStatus that the constructor raises with probability one half.
   static constexpr u32 kStatusCoin = 0x40;
+
+  // The light-link entries: lights that follow the unit, by link kind. An
+  // entry in state kLinkFollow takes its region's two settings each frame
+  // while the light linker links (uEm10Body.cpp).
+  struct LightLink {
+    u8 mState = 0;
+    u8 mFlag = 0;
+    ZeVector4 mColor{1.0f, 1.0f, 1.0f, 1.0f};
+    ZeVector4 mRegionA{}, mRegionB{};
+  };
+  static constexpr u32 kLightLinkNum = 16;
+  static constexpr u8 kLinkFollow = 1;
+  static constexpr f32 kLinkLift = 120.0f;  // the region is asked at this height above the unit
+  LightLink mLightLink[kLightLinkNum];
+  void updateLightLinks();
 };

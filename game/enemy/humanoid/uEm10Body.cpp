@@ -11,6 +11,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/sLightLinker.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uLaserSight.h"
@@ -143,9 +144,21 @@ void uEm10::dropWeapons() {
 
 void uEm10::move() {
   uEnemy::move();
+  updateLightLinks();
   if (!(mBreakRegionReq & 1)) return;
   if (!(mBreakRegionBit & 1)) explodeHead();
   mBreakRegionReq &= u8(~1u);
+}
+
+void uEm10::updateLightLinks() {
+  const sLightLinker* linker = sLightLinker::get();
+  if (!linker || linker->mMode != sLightLinker::kModeLinking) return;
+  const ZeVector3 at = mPos + ZeVector3(0.0f, kLinkLift, 0.0f);
+  for (LightLink& link : mLightLink) {
+    if (link.mState != kLinkFollow) continue;
+    link.mRegionA = linker->getRegionParamA(at);
+    link.mRegionB = linker->getRegionParamB(at);
+  }
 }
 
 void uEm10::moveAfter() {

@@ -249,6 +249,9 @@ public:
   // Set by scripts: enemies hold their fire (the rifle burst ends at once on
   // the host or a single machine).
   u8 mbHoldFire = 0;
+  // The enemies' global push-out option: while set, a common enemy whose
+  // weapon state is 6 gives its first push-out node kind 49 at init.
+  u8 mbPushOutKindOption = 0;
   cLodControl mLodCtrl;
 
 private:

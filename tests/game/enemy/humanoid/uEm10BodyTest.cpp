@@ -12,11 +12,13 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/sLightLinker.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
@@ -322,6 +324,83 @@ TEST_F(Em10Body, InitIntelViewLockAndModelFlags) {
   e->mThinkAttr = uEm10::kThinkInert;
   e->update();
   EXPECT_EQ(e->mModelFlag, uEm10::kModelFlagHeadless | uEm10::kModelFlagInert);
+}
+
+// The other two conditions that lock the view to view 1: the effect system's
+// view option 1 and the "Joint" display setting low; neither alone is needed.
+TEST_F(Em10Body, ViewOneByEffectOptionOrLowJointSetting) {
+  pawntest::writeUnreadableRows(uEm10::DTI);
+  sNoxEffect* effects = sNoxEffect::get();
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(effects, nullptr);
+  ASSERT_NE(main, nullptr);
+  const s32 savedJoint = main->mJointQuality;
+  const struct {
+    u8 mOption;
+    s32 mJoint;
+    s32 mView;
+  } cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 1, 0}, {0, 0, 1}, {1, 0, 1}};
+  for (const auto& c : cases) {
+    effects->mViewOption = c.mOption;
+    main->mJointQuality = c.mJoint;
+    uEm10* e = make();
+    e->init();
+    EXPECT_EQ(e->mbViewLock, 1);
+    EXPECT_EQ(e->mViewNo, c.mView) << int(c.mOption) << " " << c.mJoint;
+    e->kill();
+  }
+  effects->mViewOption = 0;
+  main->mJointQuality = savedJoint;
+}
+
+// Push-out nodes take attribute 7; under the enemies' push-out option a
+// weapon in state 6 makes node 0 kind 49 with its second word clear.
+TEST_F(Em10Body, PushOutNodesAndTheKind49Option) {
+  const struct {
+    u8 mOption;
+    s32 mWepType;
+    u32 mNode0Attr1, mNode0Attr2;
+  } cases[] = {{0, 6, 7, 5}, {1, 6, 49, 0}, {1, 5, 7, 5}};
+  for (const auto& c : cases) {
+    uEm10* e = make();
+    ASSERT_TRUE(e->mObjAdj.setup(e, 2));
+    for (u32 i = 0; i < 2; ++i)
+      if (cObjAdj::Node* node =
+              e->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeSphere))
+        node->mAttr2 = 5;
+    ASSERT_NE(e->mObjAdj.getNode(1), nullptr);
+    sEnemy::get()->mbPushOutKindOption = c.mOption;
+    e->mWepType = c.mWepType;
+    e->setUpPushOutNodes();
+    EXPECT_EQ(e->mObjAdj.getNode(0)->mAttr1, c.mNode0Attr1) << int(c.mOption) << " " << c.mWepType;
+    EXPECT_EQ(e->mObjAdj.getNode(0)->mAttr2, c.mNode0Attr2);
+    EXPECT_EQ(e->mObjAdj.getNode(1)->mAttr1, 7u);
+    EXPECT_EQ(e->mObjAdj.getNode(1)->mAttr2, 5u);
+    e->kill();
+  }
+  sEnemy::get()->mbPushOutKindOption = 0;
+}
+
+// While the light linker links, the entries in state 1 take both region
+// settings at 120 above the unit; other entries and other modes keep theirs.
+TEST_F(Em10Body, LightLinksFollowTheirRegionWhileLinking) {
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_NE(linker, nullptr);
+  uEm10* e = make();
+  const ZeVector4 kept(0.5f, 0.25f, 0.125f, 2.0f);
+  for (uEm10::LightLink& link : e->mLightLink) link.mRegionA = link.mRegionB = kept;
+  e->mLightLink[3].mState = uEm10::kLinkFollow;
+  e->mLightLink[14].mState = 2;
+  linker->mMode = 0;
+  e->move();
+  EXPECT_EQ(e->mLightLink[3].mRegionA, kept);
+  linker->mMode = sLightLinker::kModeLinking;
+  e->move();
+  EXPECT_EQ(e->mLightLink[3].mRegionA, sLightLinker::kRegionDefault);
+  EXPECT_EQ(e->mLightLink[3].mRegionB, sLightLinker::kRegionDefault);
+  EXPECT_EQ(e->mLightLink[14].mRegionA, kept);
+  EXPECT_EQ(e->mLightLink[0].mRegionB, kept);
+  linker->mMode = 0;
 }
 
 // Dropping below the stage's fall plane splashes once, 55 ahead on the
