@@ -1,8 +1,11 @@
 // The player's action switch: four players, each requesting a new action of
-// its 172-row table every frame, so every frame ends one action, starts the
-// next and moves it. Beside it, the same switch written by hand over a
-// std::vector<std::unique_ptr<>> table with the same calls and writes. Both
-// must end with the same status words, numbers and phases.
+// a 172-row table every frame, so every frame ends one action, starts the
+// next and moves it. The rows are the action base's own bodies (the
+// benchmark's player kind fills every row with cPlAction), so what is timed
+// is the switch and not what the game's actions do. Beside it, the same
+// switch written by hand over a std::vector<std::unique_ptr<>> table with the
+// same calls and writes. Both must end with the same status words, numbers
+// and phases.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,8 +19,31 @@
 #include "game/pawn/player/action/cPlActionTable.h"
 #include "game/pawn/player/uPlayer.h"
 
+// The benchmark's player kind: every numbered row runs the action base.
+namespace playeractionbench {
+class uBenchSwitcher : public uPlayer {
+  ZE_DTI_DECLARE(uBenchSwitcher)
+public:
+  const ActionRow* getActionTable() override {
+    static const Rows rows;
+    return rows.mRow;
+  }
+  u32 getActionCount() override { return cPlActionTable::kNum; }
+
+private:
+  struct Rows {
+    ActionRow mRow[cPlActionTable::kNum] = {};
+    Rows() {
+      for (s32 n = 0; n < s32(cPlActionTable::kEmptyRow); ++n) mRow[n] = {&cPlAction::DTI, 0};
+    }
+  };
+};
+}  // namespace playeractionbench
+ZE_DTI_DEFINE(playeractionbench::uBenchSwitcher, uPlayer, 0, 0x010000fb)
+
 namespace {
 
+using playeractionbench::uBenchSwitcher;
 constexpr u32 kPlayers = 4;
 constexpr u32 kDone = cPlAction::kStatusDone;
 constexpr s32 kRows = s32(cPlActionTable::kEmptyRow);  // the numbers that have an action
@@ -122,7 +148,7 @@ struct World {
   World() {
     fps.mDeltaFrame = 1.0f;
     for (u32 i = 0; i < kPlayers; ++i) {
-      players.push_back(std::make_unique<uPlayer>());
+      players.push_back(std::make_unique<uBenchSwitcher>());
       uPlayer& p = *players.back();
       p.buildActionTable(p.getActionTable(), p.getActionCount());
       auto ref = std::make_unique<RefPlayer>();

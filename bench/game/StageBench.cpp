@@ -105,8 +105,6 @@ constexpr u32 kFrameLimit = 20000;
 constexpr u32 kSettleFrames = 120;
 constexpr u32 kCountedFrames = 600;
 
-constexpr u32 kKindPlayer = 0x01;
-constexpr u32 kKindItem = 0x07;
 
 // The stage archive's content (file format codes of the texture writer).
 constexpr u32 kTexCodeBc1 = 0x31545844;  // "DXT1"
@@ -161,7 +159,10 @@ public:
     written = ArcWriter::writeFile(stagetool::archiveFile(mRoot.string(), stagetool::kStageArchive),
                                    stagetool::buildArchive(stageContent())) &&
               written;
-    written = writeUnitArchives(&ZeObject::DTI) && written;
+    // The archives every player and item class asks for (the characters'
+    // effects and costumes, the weapons' cartridges), as the stage tool
+    // writes them.
+    written = stagetool::writePlayerSet(mRoot.string()) && written;
     // The item arrangement before the stage is confirmed as it opens.
     uIdScreens::reset();
     uIdScreens::setScript("uIdItemBox00", [](uIdBase& screen) {
@@ -273,19 +274,6 @@ public:
 
 private:
   sNoxArea& areas() { return *sNoxArea::get(); }
-
-  // An archive for every player and item class the program knows; the
-  // stand-in units take nothing from them, so they are empty.
-  bool writeUnitArchives(ZeDTI* record) {
-    bool written = true;
-    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
-      const u32 kind = child->getId() >> 24;
-      if (kind == kKindPlayer || kind == kKindItem)
-        written = mRoot.writeArchive(sLoadMan::archivePath(child->getName())) && written;
-      written = writeUnitArchives(child) && written;
-    }
-    return written;
-  }
 
   noxbench::Root mRoot{"gw_stagebench"};
   noxbench::FrameClock mFrameClock;
