@@ -15,6 +15,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/action/cPlActionAttack.h"
 #include "game/pawn/sub/cSub.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -440,7 +441,16 @@ TEST_F(Paired, EffectsAndKillOnceThenFinishedAtTheMotionEnd) {
   both(87.0f, 87.0f);
   EXPECT_EQ(mEnemy->mLife, 100);
   EXPECT_EQ(half(mEnemy)->mbKillCounted, 0);
-  both(88.0f, 88.0f);
+  // The head sound comes from the target's joint 3; this enemy has no
+  // joints, so it plays at the player.
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  frame(mPlayer, 88.0f);
+  EXPECT_EQ(sound->mLastSe.mRequest, 64);
+  EXPECT_EQ(sound->mLastSe.mpOwner, mPlayer);
+  EXPECT_EQ(sound->mLastSe.mJoint, -1);
+  mEnemy->mMotion[0].mFrame = 88.0f;
+  mEnemy->stepAction();
   EXPECT_EQ(mEnemy->mLife, 0);  // the neck hit
   EXPECT_EQ(half(mEnemy)->getFlags(), cEmAction_pl_act_attack_neck::kFlagHeadHit);
   EXPECT_EQ(half(mEnemy)->mbKillCounted, 1);
