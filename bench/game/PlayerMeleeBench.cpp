@@ -153,11 +153,19 @@ void BM_MeleeFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_MeleeFrames);
 
-// Both sides see 8 blocked segments, and the search keeps the last yaw.
+// Both sides see 8 blocked segments, and the search keeps the last yaw; the
+// frames really run the attacks: one attack and the next one's start land.
 bool sidesAgree() {
   Scene& s = scene();
   const f32 last = cSub::wrapAngle(cSub::yawTo(kTarget, kFrom) + 7.0f * plattack::kProbeTurn);
-  return s.direct() == plattack::kProbeNum && std::fabs(cSub::angleDiff(s.search(), last)) < 1e-5f;
+  if (s.direct() != plattack::kProbeNum || !(std::fabs(cSub::angleDiff(s.search(), last)) < 1e-5f)) return false;
+  for (u32 n = 0; n <= kFramesPerAttack; ++n) s.frame();
+  for (const auto& p : s.players) {
+    cAction* running = p->getRunningAction();
+    if (!running || !running->castTo<cPlAction_pl_act_attack_ex>() || p->mAfterMeleeTimer != plattack::kMeleeAfterTime)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace

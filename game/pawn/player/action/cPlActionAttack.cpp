@@ -56,6 +56,18 @@ rMotionList* motionListOf(cUnit* unit, u32 bank) {
 
 bool inFrames(f32 frame, f32 from, f32 to) { return frame >= from && frame <= to; }
 
+// The stage segment query of the attacks (every attribute bit of the probe
+// mask, no group filter); the hit point when asked.
+bool findStageHit(sCollision* system, const ZeVector3& a, const ZeVector3& b, ZeVector3* point) {
+  if (!system) return false;
+  sCollision::QueryInfo query = sCollision::QueryInfo::kDefault;
+  query.mAttrMask = kProbeMask;
+  sCollision::HitInfo hit;
+  if (!system->findSegment(ZeSegment(a, b), 0, &hit, &query)) return false;
+  if (point) *point = hit.mPoint;
+  return true;
+}
+
 }  // namespace plattack
 
 // ---- Table and geometry helpers
@@ -90,12 +102,7 @@ f32 plattack::findPlacementYaw(const ZeVector3& from, const ZeVector3& target, c
 }
 
 bool plattack::isStageBlocked(void* collision, const ZeVector3& a, const ZeVector3& b) {
-  auto* system = static_cast<sCollision*>(collision);
-  if (!system) return false;
-  sCollision::QueryInfo query = sCollision::QueryInfo::kDefault;
-  query.mAttrMask = kProbeMask;
-  sCollision::HitInfo hit;
-  return system->findSegment(ZeSegment(a, b), 0, &hit, &query) != 0;
+  return findStageHit(static_cast<sCollision*>(collision), a, b, nullptr);
 }
 
 // ---- Start
@@ -215,18 +222,14 @@ void cPlAction_pl_act_attack_ex::moveIntoPlace(uPlayer* player, cUnit* target) {
   if (player->mActionNo == kHookAgainNo) player->mAttackKind = kKindHookAgain;
   handCamera(player, target);
   // The start effect where this frame's movement line met the stage.
-  const ZeVector3 from = player->mHistory[1].mPos;
-  sCollision* stage = sCollision::get();
-  sCollision::QueryInfo query = sCollision::QueryInfo::kDefault;
-  query.mAttrMask = kProbeMask;
-  sCollision::HitInfo hit;
-  if (stage && stage->findSegment(ZeSegment(from, player->mPos), 0, &hit, &query)) {
+  ZeVector3 point;
+  if (findStageHit(sCollision::get(), player->mHistory[1].mPos, player->mPos, &point)) {
     if (sNoxEffect* effects = sNoxEffect::get()) {
       sNoxEffect::EffectKey key;
       key.mWord[0] = kEffectKind;
       key.mWord[2] = aGame::getClassKindNo(player);
       key.mWord[3] = mpRow->EffTypeIni;
-      effects->spawnOnUnit(0, key, player, -1, hit.mPoint - player->mPos);
+      effects->spawnOnUnit(0, key, player, -1, point - player->mPos);
     }
   }
   setPhase(1);
