@@ -258,6 +258,33 @@ TEST_F(Attack, PlacementGoesAroundTheWall) {
   EXPECT_NEAR(mPlayer->mPos.z, 0.0f, 0.5f);
 }
 
+TEST_F(Attack, PlacementTakesThePartnersSideWhenNearAndOnTheSameSide) {
+  playerrig::tPlayer* partner = mWorld.create(1, uPlayer::kControlComputer);
+  ASSERT_NE(partner, nullptr);
+  mPlayer->mpPartner[1] = partner;
+  const ZeVector3 point(0, 100, 0);
+  // The hook (partner side on, z 125). The player stands at -90 degrees
+  // from the point; the partner at -135 degrees (within 90) and 283 away.
+  struct Case {
+    ZeVector3 mPartner;
+    ZeVector3 mPlaced;
+  } cases[] = {
+      {{-200, 0, -200}, {-88.39f, 0, -88.39f}},  // taken
+      {{-450, 0, -450}, {-125, 0, 0}},           // beyond 500: not taken
+      {{200, 0, 200}, {-125, 0, 0}},             // 135 degrees away: not taken
+  };
+  for (const Case& c : cases) {
+    partner->mPos = c.mPartner;
+    mPlayer->requestAction(0, uPawn::kNetFlagLocal);
+    mPlayer->stepAction();
+    mPlayer->mPos = ZeVector3(-300, 0, 0);
+    attack(mPlayer, 48, nullptr, point);
+    place(mPlayer);
+    EXPECT_NEAR(mPlayer->mPos.x, c.mPlaced.x, 0.5f) << c.mPartner.x;
+    EXPECT_NEAR(mPlayer->mPos.z, c.mPlaced.z, 0.5f) << c.mPartner.x;
+  }
+}
+
 TEST_F(Attack, KnifeDrawnAtItsFrameAndAlwaysPutAway) {
   cItem* knife = playerrig::equipItem(mPlayer, 0x101, 1);
   knife->SlotNo = 9;
