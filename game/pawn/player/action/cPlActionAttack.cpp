@@ -387,6 +387,10 @@ s32 cEmAction_pl_act_attack_neck::eventMove() {
   s32 state = kStateRunning;
   if (mStep[0] == 0) {
     mbEnemyStarted = 1;
+    // An attack left before its placement ended never starts the pair: the
+    // enemy would wait for it for ever.
+    cAction* running = attacker->getRunningAction();
+    if (!running || !running->castTo<cPlAction_pl_act_attack_ex>()) return kStateFinished;
     if (attacker->mbMeleePlaced) {
       enemy->setMotionList(motionListOf(attacker, row->bUseMotBankEx ? kBankTarget : kBankAttack), kBankTarget);
       const bool mirrored = (attacker->mMotion[0].mAttr & kPairMirror) != 0;

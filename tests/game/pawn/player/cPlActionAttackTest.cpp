@@ -449,6 +449,22 @@ TEST_F(Paired, EnemyWaitsForThePlacementThenStartsInTheSameFrame) {
   EXPECT_EQ(half(mEnemy)->getPairStep(), 1);
 }
 
+TEST_F(Paired, AttackLeftBeforeItsPlacementReleasesTheEnemy) {
+  ASSERT_NE(mEnemy, nullptr);
+  startNeck(mPlayer, mEnemy);
+  cEmAction_pl_act_attack_neck* event = half(mEnemy);
+  ASSERT_NE(event, nullptr);
+  event->addRef();
+  mEnemy->stepAction();
+  EXPECT_EQ(event->mState, cEventAct::kStateRunning);
+  mPlayer->requestAction(0, uPawn::kNetFlagLocal);
+  mPlayer->stepAction();
+  mEnemy->stepAction();
+  EXPECT_EQ(event->mState, cEventAct::kStateFinished);
+  EXPECT_EQ(event->getPairStep(), 0);
+  event->release();
+}
+
 TEST_F(Paired, MirroredAttackerMirrorsTheEnemyMotion) {
   ASSERT_NE(mEnemy, nullptr);
   startNeck(mPlayer, mEnemy);
