@@ -516,6 +516,23 @@ TEST_F(Paired, EffectsAndKillOnceThenFinishedAtTheMotionEnd) {
   event->release();
 }
 
+TEST_F(Paired, MotionEndingBeforeTheKillFrameCountsTheKillThere) {
+  ASSERT_NE(mEnemy, nullptr);
+  startNeck(mPlayer, mEnemy);
+  place(mPlayer);
+  mEnemy->stepAction();
+  cEmAction_pl_act_attack_neck* event = half(mEnemy);
+  ASSERT_NE(event, nullptr);
+  event->addRef();
+  both(40.0f, 40.0f);
+  EXPECT_EQ(event->mbKillCounted, 0);
+  both(50.0f, 50.0f, true);
+  EXPECT_EQ(event->mbKillCounted, 1);
+  EXPECT_EQ(event->mState, cEventAct::kStateFinished);
+  EXPECT_EQ(mEnemy->mLife, 0);
+  event->release();
+}
+
 TEST_F(Paired, GluedOnlyInTheRowsFrames) {
   ASSERT_NE(mEnemy, nullptr);
   mPlayer->mPos = ZeVector3(0, 0, 0);
