@@ -364,6 +364,10 @@ TEST_F(Attack, NodeInSequenceAndBlowWindowAfterTheHit) {
     frame(mPlayer, w.mFrame, 0);
     EXPECT_EQ(nodeOn(mPlayer, 15), w.mOn) << w.mFrame;
     EXPECT_FALSE(nodeOn(mPlayer, 17)) << w.mFrame;
+    if (w.mOn) {
+      EXPECT_EQ(mPlayer->mHit.getNode(15)->mAttackMask, 0x10u);
+      EXPECT_EQ(mPlayer->mHit.getNode(15)->getHitParamId(), 74);
+    }
   }
   // A second hit report changes nothing.
   mPlayer->mHit.mpHitNode = mPlayer->mHit.getNode(17);
