@@ -16,6 +16,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpKnife.h"
 #include "game/pawn/weapon/uWpMelee.h"
+#include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
 #include "geometry/collision/sCollision.h"
@@ -56,18 +57,6 @@ rMotionList* motionListOf(cUnit* unit, u32 bank) {
 
 bool inFrames(f32 frame, f32 from, f32 to) { return frame >= from && frame <= to; }
 
-// The stage segment query of the attacks (every attribute bit of the probe
-// mask, no group filter); the hit point when asked.
-bool findStageHit(sCollision* system, const ZeVector3& a, const ZeVector3& b, ZeVector3* point) {
-  if (!system) return false;
-  sCollision::QueryInfo query = sCollision::QueryInfo::kDefault;
-  query.mAttrMask = kProbeMask;
-  sCollision::HitInfo hit;
-  if (!system->findSegment(ZeSegment(a, b), 0, &hit, &query)) return false;
-  if (point) *point = hit.mPoint;
-  return true;
-}
-
 }  // namespace plattack
 
 // ---- Table and geometry helpers
@@ -102,7 +91,12 @@ f32 plattack::findPlacementYaw(const ZeVector3& from, const ZeVector3& target, c
 }
 
 bool plattack::isStageBlocked(void* collision, const ZeVector3& a, const ZeVector3& b) {
-  return findStageHit(static_cast<sCollision*>(collision), a, b, nullptr);
+  auto* system = static_cast<sCollision*>(collision);
+  if (!system) return false;
+  sCollision::QueryInfo query = sCollision::QueryInfo::kDefault;
+  query.mAttrMask = kProbeMask;
+  sCollision::HitInfo hit;
+  return system->findSegment(ZeSegment(a, b), 0, &hit, &query) != 0;
 }
 
 // ---- Start
@@ -221,15 +215,16 @@ void cPlAction_pl_act_attack_ex::moveIntoPlace(uPlayer* player, cUnit* target) {
   playAttackMotion(player, target);
   if (player->mActionNo == kHookAgainNo) player->mAttackKind = kKindHookAgain;
   handCamera(player, target);
-  // The start effect where this frame's movement line met the stage.
-  ZeVector3 point;
-  if (findStageHit(sCollision::get(), player->mHistory[1].mPos, player->mPos, &point)) {
+  // The start effect where the player's line (50 above to 200 below it)
+  // meets the stage: on the ground under its feet.
+  sNoxCollision::LineHit ground;
+  if (sNoxCollision::checkLineSimple(player->mPos, ZeVector3(0, 1, 0), &ground, player)) {
     if (sNoxEffect* effects = sNoxEffect::get()) {
       sNoxEffect::EffectKey key;
       key.mWord[0] = kEffectKind;
       key.mWord[2] = aGame::getClassKindNo(player);
       key.mWord[3] = mpRow->EffTypeIni;
-      effects->spawnOnUnit(0, key, player, -1, point - player->mPos);
+      effects->spawnOnUnit(0, key, player, -1, ground.mPoint - player->mPos);
     }
   }
   setPhase(1);

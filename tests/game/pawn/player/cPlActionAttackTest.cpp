@@ -18,6 +18,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/action/cPlActionAttack.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sNoxEffect.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace cPlActionAttackTest {
@@ -282,6 +283,36 @@ TEST_F(Attack, PlacementTakesThePartnersSideWhenNearAndOnTheSameSide) {
     place(mPlayer);
     EXPECT_NEAR(mPlayer->mPos.x, c.mPlaced.x, 0.5f) << c.mPartner.x;
     EXPECT_NEAR(mPlayer->mPos.z, c.mPlaced.z, 0.5f) << c.mPartner.x;
+  }
+}
+
+TEST_F(Attack, StartEffectWhereTheMovementLineMeetsTheStage) {
+  sNoxEffect* effects = sNoxEffect::get();
+  ASSERT_NE(effects, nullptr);
+  // The lasher upper only turns. Over the test floor its effect sits on the
+  // ground under the player, also from 120 above it (the line reaches 200
+  // below); off the floor there is none.
+  struct Case {
+    ZeVector3 mPos;
+    bool mEffect;
+    f32 mDrop;
+  } cases[] = {{{150, 0, 0}, true, 0.0f}, {{150, 120, 0}, true, -120.0f}, {{3000, 0, 0}, false, 0.0f}};
+  for (const Case& c : cases) {
+    mPlayer->requestAction(0, uPawn::kNetFlagLocal);
+    mPlayer->stepAction();
+    mPlayer->mPos = c.mPos;
+    effects->clearRecords();
+    attack(mPlayer, 61, nullptr, ZeVector3(300, 100, 0));
+    place(mPlayer);
+    bool found = false;
+    for (u32 i = 0; i < effects->getRecordNum(); ++i) {
+      const sNoxEffect::Record* r = effects->getRecord(i);
+      if (r->mKey.mWord[0] == 2 && r->mKey.mWord[2] == 0 && r->mKey.mWord[3] == 1 && r->mUnit.get() == mPlayer) {
+        found = true;
+        EXPECT_EQ(r->mPosition, ZeVector3(0, c.mDrop, 0)) << c.mPos.y;
+      }
+    }
+    EXPECT_EQ(found, c.mEffect) << c.mPos.x;
   }
 }
 
