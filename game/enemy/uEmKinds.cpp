@@ -2,3 +2,4 @@
 #include "game/enemy/uEmKinds.h"
 
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_RECORD)
+GW_ENEMY_KIND_RECORD(uEm32, uEnemy, uEm32::kKindId)

@@ -406,4 +406,29 @@ public:
   static constexpr f32 kLinkLift = 120.0f;  // the region is asked at this height above the unit
   LightLink mLightLink[kLightLinkNum];
   void updateLightLinks();
+
+  // ---- What the player's melee attacks read and call.
+  // Melee hits taken in a row: the attacker's partner cheers from the second
+  // and the finishing blows give an award from the third. Nothing counts
+  // them yet (the enemy's own reactions will).
+  u32 mHitCounter = 0;
+  // The paired neck attack's moments: the head breaks (effect, region bit,
+  // sound, stump and head piece); the neck hit (life 0 and its sound); the
+  // blood of the body on the ground; the finish (life 0 and the death
+  // action that erases the body).
+  static constexpr s32 kSeNeckHit = 24;
+  static constexpr s32 kActFinishedOff = 150;
+  void breakHead() {
+    startHeadBreak();
+    showHeadPiece();
+  }
+  void onNeckHit() {
+    setLife(0);
+    playSe(kSeNeckHit);
+  }
+  void spawnDownBlood() { spawnBodyDropEffects(); }
+  void finishOff() {
+    setLife(0);
+    requestAction(kActFinishedOff, 0, nullptr, -1, 0);
+  }
 };

@@ -1340,6 +1340,27 @@ private:
   void requestDamageAction(s32 no);
   void turnViewToward();
   void stepDownTimer(f32 dt);
+
+public:
+  // ==== Melee attacks (action/cPlActionAttack.cpp).
+  // The attack kind the hit records read: 1 a landed strike, 2 the second
+  // hook (111) under way, 3 its landed hit.
+  s32 mAttackKind = 0;
+  // Set once a melee attack has finished its placement, cleared at its start
+  // and end: a paired enemy starts its motion with it and is glued while it holds.
+  u8 mbMeleePlaced = 0;
+  // The kind of the last attack counted as a shot (0x40 for a melee attack).
+  u32 mShotWord = 0;
+  // The movement controller takes the player over `time` seconds to `pos`
+  // (the player's own height kept) facing `facePoint`; aimControllerAt
+  // only turns toward the point. turnByController steps either.
+  void getPlacePosFacing(const ZeVector3& pos, const ZeVector3& facePoint, f32 time);
+  void aimControllerAt(const ZeVector3& point, f32 time);
+  u8 turnByController() { return moveByController(false); }
+  // Sound a, b or c by this player's view (cPlAction::playActionSound's
+  // choice) at the source's joint; a source without that joint plays at
+  // this player, unjointed.
+  void playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint);
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

@@ -79,6 +79,9 @@ public:
   bool isMotionEnd() const;
   // How many default ends gave up on finish and set the done bit themselves.
   static u32 getFinishLimitCount();
+  // The melee attack index of an action number: n - 48 for 48-70, else 0
+  // (so 111 is a second hook).
+  static s32 getAttackIndex(s32 actionNo) { return actionNo >= 48 && actionNo <= 70 ? actionNo - 48 : 0; }
 
 protected:
   // The owner when it is a player (its class or one derived from it), else null.
@@ -153,3 +156,4 @@ public:
 #include "game/pawn/player/action/cPlActLocomotion.h"
 #include "game/pawn/player/action/cPlActWeapon.h"
 #include "game/pawn/player/action/cPlActKnife.h"
+#include "game/pawn/player/action/cPlActionAttack.h"
