@@ -11,6 +11,11 @@
 
 namespace {
 
+// Every benchmark program draws on the headless null backend, whatever
+// display the run has; the GL device's program chooses its backend itself
+// (bench/gpu/GlDeviceBench.cpp). Set before main, ahead of any device.
+const bool gNullBackend = [] { return setenv("SDL_VIDEODRIVER", "dummy", 1) == 0; }();
+
 // The best (least) time per iteration of one benchmark over its repetitions,
 // in nanoseconds, and the counters of its first measured run.
 struct Measured {

@@ -436,8 +436,9 @@ BENCHMARK(BM_GlUploadStream)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The GL backend is chosen by a real video driver; llvmpipe on both sides.
-  setenv("SDL_VIDEODRIVER", "x11", 0);
+  // The GL backend is chosen by a real video driver (over the benchmarks'
+  // null backend); llvmpipe on both sides.
+  setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   setenv("GALLIUM_DRIVER", "llvmpipe", 0);
   benchmark::Initialize(&argc, argv);
