@@ -896,6 +896,43 @@ public:
   };
   CoverHelper mCoverHelper;
 
+  // ==== Cover (the cover actions, cPlActionCover.cpp). The cover object
+  // that asked for the cover action is the action target's object (`mpCoverObj`).
+  cUnit* getCoverObj() const { return mActionTarget.mpObject.get(); }
+  // The wall object of the present wall cover (a uOmWallStick), else empty.
+  cUnitHandle mpWallStick;
+  // The action target's position and yaw copied when the cover was taken.
+  ZeVector3 mCoverPos{0, 0, 0};
+  // The angles that face the wall object (yaw: action target yaw + pi).
+  ZeVector3 mWallAngle{0, 0, 0};
+  // The aim pitch the aim update starts from when aiming starts.
+  f32 mAimPitchInit = 0.0f;
+  // Where the interface's player marker shows this player this frame (flag
+  // 1), instead of its joint 2; the frame start clears the flag.
+  ZeVector3 mMarkerPos{0, 0, 0};
+  u8 mbMarkerPos = 0;
+
+  // ==== Placement by the movement controller and the stage-collision sleep
+  // (uPlayerPlace.cpp). Placing "facing back": the point plus the offset
+  // turned by the yaw, facing yaw + pi; without the height flag the player
+  // keeps its own height.
+  bool warpFacing(const ZeVector3& origin, f32 yaw, const ZeVector3& offset, bool useOffsetHeight,
+                  bool updateMatrices, bool withChain);
+  void getPlacePosFacing(const ZeVector3& origin, f32 yaw, f32 time, const ZeVector3& offset, bool useOffsetHeight);
+  // Turns toward the point (yaw only) over the time, keeping the position.
+  void aimControllerAt(const ZeVector3& point, f32 time);
+  // One turning step of the controller: true while it still runs.
+  bool turnByController();
+  // After a position change by anyone else: matrices, stage collision, the
+  // previous poses, the partner think's move state, the chain, smoothing.
+  bool syncWarpPosition(bool updateMatrices, bool withChain);
+  // Mode 1 puts the stage-collision adjuster to sleep, any other mode wakes it.
+  void setScrAdjSleep(s32 mode, const ZeVector3& position);
+  void setScrAdjSleepTimed(s32 mode, f32 time);
+  s32 mScrAdjSleepMode = 0, mScrAdjSleepTimedMode = 0;
+  ZeVector3 mScrAdjSleepPos{0, 0, 0};
+  f32 mScrAdjSleepTime = 0.0f;
+
 private:
   // Drops links sPlayer no longer accepts; the partner's slot into mPartnerNo.
   void dropStaleLinks();
