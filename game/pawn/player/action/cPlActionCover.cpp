@@ -105,6 +105,13 @@ s32 kindOf(const uPlayer* player) { return player->mActionTarget.mWord; }
 
 void setDone(uPlayer* player) { player->mStatus |= cPlAction::kStatusDone; }
 
+// Layer 0's motion has ended: the done bit, and the phase that follows.
+void doneAtMotionEnd(cPlAction& action, uPlayer* player, u8 next) {
+  if (!action.isMotionEnd()) return;
+  setDone(player);
+  action.setPhase(next);
+}
+
 void play(uPlayer* player, u32 motion, f32 frame, f32 speed, u32 attr = kAttrStop, f32 blend = kBlend) {
   player->playLayerMotion(0, motion, blend, frame, speed, attr);
 }
@@ -250,10 +257,7 @@ void cPlAction_pl_act_wall_crouch_on::move() {
         player->mStatus |= plcover::kStatusWindow;
         player->mStatus &= ~plcover::kStatusCoverStart;
       }
-      if (isMotionEnd(player)) {
-        plcover::setDone(player);
-        setPhase(2);
-      }
+      plcover::doneAtMotionEnd(*this, player, 2);
       break;
     default: break;
   }
@@ -285,10 +289,7 @@ void cPlAction_pl_act_wall_crouch_off::move() {
       break;
     case 1:
       player->moveByController(false);
-      if (isMotionEnd(player)) {
-        plcover::setDone(player);
-        setPhase(2);
-      }
+      plcover::doneAtMotionEnd(*this, player, 2);
       break;
     default: break;
   }
@@ -423,10 +424,7 @@ void cPlAction_pl_act_wall_crouch_f_ready::move() {
     case 1:
       if (plcover::frameOf(player) >= plcover::kReadyFrame) player->mStatus |= plcover::kStatusReady;
       if (plcover::frameOf(player) >= plcover::kCrouchBackWindow) player->mStatus |= plcover::kStatusWindow;
-      if (isMotionEnd(player)) {
-        plcover::setDone(player);
-        setPhase(2);
-      }
+      plcover::doneAtMotionEnd(*this, player, 2);
       break;
     default: break;
   }
@@ -471,10 +469,7 @@ void cPlAction_pl_act_wall_stick_on::move() {
       break;
     case 1:
       plcover::writeWallTarget(player);
-      if (isMotionEnd(player)) {
-        plcover::setDone(player);
-        setPhase(2);
-      }
+      plcover::doneAtMotionEnd(*this, player, 2);
       break;
     default: break;
   }
@@ -493,10 +488,7 @@ void moveStickOff(cPlAction& action, uPlayer* player, bool swapHands) {
     }
     case 1:
       plcover::writeWallTarget(player);
-      if (action.isMotionEnd()) {
-        plcover::setDone(player);
-        action.setPhase(2);
-      }
+      doneAtMotionEnd(action, player, 2);
       break;
     default: break;
   }
@@ -622,10 +614,7 @@ void cPlAction_pl_act_wall_stick_t_ready::move() {
       break;
     }
     case 1:
-      if (isMotionEnd(player)) {
-        plcover::setDone(player);
-        setPhase(2);
-      }
+      plcover::doneAtMotionEnd(*this, player, 2);
       break;
     default: break;
   }
@@ -694,10 +683,7 @@ void cPlAction_pl_act_wall_stick_t_ready_weapon_direct::move() {
       } else if (frame >= plweapon::kReadyBeginCancelFrame) {
         player->mStatus |= plcover::kStatusWindow;
       }
-      if (isMotionEnd(player)) {
-        plcover::setDone(player);
-        setPhase(2);
-      }
+      plcover::doneAtMotionEnd(*this, player, 2);
       break;
     }
     default: break;
@@ -746,10 +732,7 @@ void cPlAction_pl_act_wall_stick_t_ready_knife_direct::move() {
     case 2: {
       const sParameter::WEAPON_INFO_STRUCT* row = plcover::heldWeaponRow(player);
       if (row && plcover::frameOf(player) >= row->mFrameDispLaserReadyBegin) player->mStatus |= plcover::kStatusWindow;
-      if (isMotionEnd(player)) {
-        plcover::setDone(player);
-        setPhase(3);
-      }
+      plcover::doneAtMotionEnd(*this, player, 3);
       break;
     }
     default: break;
@@ -826,10 +809,7 @@ void cPlAction_pl_act_wall_stick_f_ready::move() {
       setPhase(1);
       break;
     case 1:
-      if (isMotionEnd(player)) {
-        plcover::setDone(player);
-        setPhase(2);
-      }
+      plcover::doneAtMotionEnd(*this, player, 2);
       break;
     default: break;
   }
