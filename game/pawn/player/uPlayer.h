@@ -921,17 +921,19 @@ public:
   void getPlacePosFacing(const ZeVector3& origin, f32 yaw, f32 time, const ZeVector3& offset, bool useOffsetHeight);
   // Turns toward the point (yaw only) over the time, keeping the position.
   void aimControllerAt(const ZeVector3& point, f32 time);
-  // One turning step of the controller: true while it still runs.
-  bool turnByController();
+  // One turn step: the angle only; 1 while the controller still runs.
+  u8 turnByController();
   // After a position change by anyone else: matrices, stage collision, the
   // previous poses, the partner think's move state, the chain, smoothing.
   bool syncWarpPosition(bool updateMatrices, bool withChain);
   // Mode 1 puts the stage-collision adjuster to sleep, any other mode wakes it.
+  // Both keep the mode and its position or value.
   void setScrAdjSleep(s32 mode, const ZeVector3& position);
-  void setScrAdjSleepTimed(s32 mode, f32 time);
-  s32 mScrAdjSleepMode = 0, mScrAdjSleepTimedMode = 0;
-  ZeVector3 mScrAdjSleepPos{0, 0, 0};
-  f32 mScrAdjSleepTime = 0.0f;
+  void setScrAdjSleepTimed(s32 mode, f32 value);
+  s32 mScrAdjHoldMode = 0;
+  ZeVector3 mScrAdjHoldPos{0, 0, 0};
+  s32 mScrAdjSleepMode = 0;
+  f32 mScrAdjSleepValue = 0.0f;
 
 private:
   // Drops links sPlayer no longer accepts; the partner's slot into mPartnerNo.

@@ -51,12 +51,12 @@ void uPlayer::aimControllerAt(const ZeVector3& point, f32 time) {
   mpPosHokan->setup(&startPos, &startAngle, &startPos, &angle, time, true);
 }
 
-bool uPlayer::turnByController() {
-  if (!mpPosHokan) return false;
+u8 uPlayer::turnByController() {
+  if (!mpPosHokan) return 0;
   ZeVector3 angle = getAngle();
-  const bool running = mpPosHokan->step(getTimerStep(), nullptr, &angle);
+  const u8 result = mpPosHokan->step(getTimerStep(), nullptr, &angle) ? 1 : 0;
   setAngle(angle);
-  return running;
+  return result;
 }
 
 bool uPlayer::syncWarpPosition(bool updateMatrices, bool withChain) {
@@ -76,13 +76,13 @@ bool uPlayer::syncWarpPosition(bool updateMatrices, bool withChain) {
 }
 
 void uPlayer::setScrAdjSleep(s32 mode, const ZeVector3& position) {
-  mScrAdjSleepMode = mode;
-  mScrAdjSleepPos = position;
+  mScrAdjHoldMode = mode;
+  mScrAdjHoldPos = position;
   mScrAdj.mbSleep = mode == 1;
 }
 
-void uPlayer::setScrAdjSleepTimed(s32 mode, f32 time) {
-  mScrAdjSleepTimedMode = mode;
-  mScrAdjSleepTime = time;
+void uPlayer::setScrAdjSleepTimed(s32 mode, f32 value) {
+  mScrAdjSleepMode = mode;
+  mScrAdjSleepValue = value;
   mScrAdj.mbSleep = mode == 1;
 }

@@ -6,6 +6,7 @@
 // step-out and its end, and knife_direct ending with the knife.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -332,6 +333,72 @@ TEST_F(PlayerCover, KnifeDirectEndsWithTheKnifeEvenWhenCutShort) {
     run(19);
     EXPECT_EQ(equipped(), 9u) << c.mStopFrame;
     EXPECT_EQ(cPlAction::getFinishLimitCount(), finishLimits);
+    run(0);
+  }
+}
+
+}  // namespace cPlActionCoverTest
+
+namespace cPlActionCoverTest {
+
+TEST_F(PlayerCover, RisingAndSteppingBackOpenTheirWindowsAtTheirFrames) {
+  // Crouch t_ready: 0x1a2 from frame 14; ready from 10, window and done at 18.
+  target(0);
+  run(15);
+  EXPECT_EQ(mPlayer->mPlays.back().mNo, kCrouchOff);
+  EXPECT_EQ(mPlayer->mPlays.back().mFrame, 14.0f);
+  EXPECT_TRUE(mPlayer->mState & kStateCrouchAim);
+  frame(9.0f);
+  EXPECT_FALSE(mPlayer->mStatus & (kStatusReady | kStatusWindow));
+  frame(10.0f);
+  EXPECT_TRUE(mPlayer->mStatus & kStatusReady);
+  EXPECT_FALSE(mPlayer->mStatus & (kStatusWindow | cPlAction::kStatusDone));
+  frame(18.0f);
+  EXPECT_TRUE(mPlayer->mStatus & kStatusWindow);
+  EXPECT_TRUE(mPlayer->mStatus & cPlAction::kStatusDone);
+  // Wall f_ready: back at the plain step-out place, 0x19c at the step speed;
+  // its end faces out of the wall.
+  mPlayer->mSex = 0;
+  mPlayer->mPos = {0, 3, 0};
+  target(2);
+  run(26);
+  expectNear(mPlayer->mPos, turned({kPoint.x, 3, kPoint.z}, kYaw, {-83, 0, 52}), "stepped back");
+  EXPECT_EQ(mPlayer->mPlays.back().mNo, kStepBackOther);
+  EXPECT_EQ(mPlayer->mPlays.back().mSpeed, 1.3f);
+  frame(20.0f, true);
+  EXPECT_TRUE(mPlayer->mStatus & cPlAction::kStatusDone);
+  run(0);
+  EXPECT_NEAR(cSub::angleDiff(yaw(), kYaw), 0.0f, 1e-5f);
+}
+
+TEST_F(PlayerCover, WeaponDirectOpensByTheWeaponRowOrAtOnceWithoutAWeapon) {
+  const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(0x103);
+  ASSERT_NE(row, nullptr);
+  struct Case {
+    u32 mId;  // 0 nothing in hand
+    f32 mFrame;
+  };
+  const f32 laser = row->mFrameDispLaserReadyBegin, cancel = row->mFrameReadyBeginCancel;
+  const Case cases[] = {{0x103, std::min(laser, cancel) - 1.0f}, {0x103, laser}, {0x103, cancel}, {0, 0.0f},
+                        {0x301, 0.0f}};
+  for (const Case& c : cases) {
+    mPlayer->mItemManager.clearAll();
+    if (c.mId) put(c.mId, 0, 1);
+    target(1);
+    mPlayer->mWallAngle = {0, 1.0f, 0};
+    mPlayer->mAimTurn = -20.0f;
+    mPlayer->setWallTarget(1, kPoint, {0, 1, 0});
+    run(23);
+    EXPECT_NEAR(yaw(), 1.0f - 20.0f * kDeg, 1e-5f);
+    EXPECT_EQ(mPlayer->mWallTargetKind, 0);
+    EXPECT_EQ(mPlayer->mState & (kStateWallAim | kStateWallDirect), kStateWallAim | kStateWallDirect);
+    EXPECT_EQ(mPlayer->mPlays.back().mNo, kDirect[0]);
+    frame(c.mFrame);
+    // A weapon opens by its row; anything else opens the window at once.
+    const u32 bits = c.mId != 0x103 ? kStatusWindow
+                                     : (c.mFrame >= laser ? kStatusWindow : 0u) | (c.mFrame >= cancel ? kStatusReady : 0u);
+    EXPECT_EQ(mPlayer->mStatus & (kStatusWindow | kStatusReady), bits) << std::hex << c.mId << " " << c.mFrame;
+    EXPECT_EQ(mPlayer->mbLaserDisp, c.mId == 0x103 && c.mFrame >= laser ? 1 : 0);
     run(0);
   }
 }
