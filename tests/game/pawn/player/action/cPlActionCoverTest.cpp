@@ -404,3 +404,26 @@ TEST_F(PlayerCover, WeaponDirectOpensByTheWeaponRowOrAtOnceWithoutAWeapon) {
 }
 
 }  // namespace cPlActionCoverTest
+
+namespace cPlActionCoverTest {
+
+TEST_F(PlayerCover, WallTurnsChangeOnlyTheActionNumbers) {
+  target(1);
+  run(19);
+  const u32 status = mPlayer->mStatus, state = mPlayer->mState;
+  const ZeVector3 pos = mPlayer->mPos;
+  mPlayer->mPlays.clear();
+  for (s32 no : {20, 21}) {
+    run(no);
+    frame(5.0f, true);
+    EXPECT_EQ(mPlayer->mActionNo, no);
+    EXPECT_EQ(mPlayer->getAction(no)->castTo<cPlAction>()->getPlayer(), nullptr) << no;
+  }
+  // The wait's own end ran once, clearing only the direct-attack bit.
+  EXPECT_EQ(mPlayer->mStatus, status | cPlAction::kStatusDone);
+  EXPECT_EQ(mPlayer->mState, state & ~kStateWallDirect);
+  EXPECT_TRUE(mPlayer->mPlays.empty());
+  expectNear(mPlayer->mPos, pos, "kept");
+}
+
+}  // namespace cPlActionCoverTest
