@@ -105,6 +105,15 @@ s32 kindOf(const uPlayer* player) { return player->mActionTarget.mWord; }
 
 void setDone(uPlayer* player) { player->mStatus |= cPlAction::kStatusDone; }
 
+// The start every cover action begins with: the base's, then the reset of
+// the action state of that kind; null without a player.
+uPlayer* beginCover(cPlAction& action, s32 resetKind) {
+  action.cPlAction::start();
+  uPlayer* player = action.getPlayer();
+  if (player) player->resetActionState(resetKind, true);
+  return player;
+}
+
 // Layer 0's motion has ended: the done bit, and the phase that follows.
 void doneAtMotionEnd(cPlAction& action, uPlayer* player, u8 next) {
   if (!action.isMotionEnd()) return;
@@ -229,10 +238,8 @@ bool cPlAction::isPartnerClose(const uPlayer* player) {
 // ---- Crouch cover
 
 void cPlAction_pl_act_wall_crouch_on::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   plcover::putKnifeAway(player);
   player->mState = (player->mState | plcover::kStateCrouch) & ~(plcover::kStateCrouchAim | plcover::kStateLeave);
   player->mStatus |= plcover::kStatusCoverStart;
@@ -264,10 +271,8 @@ void cPlAction_pl_act_wall_crouch_on::move() {
 }
 
 void cPlAction_pl_act_wall_crouch_off::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   player->mState &= ~(plcover::kStateCrouch | plcover::kStateCrouchAim | plcover::kStateLeave);
   player->mActionTarget.mpObject.clear();
   const uPlayer::ActionTarget& t = player->mActionTarget;
@@ -301,10 +306,8 @@ void cPlAction_pl_act_wall_crouch_off::end() {
 }
 
 void cPlAction_pl_act_wall_crouch_wait::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   plcover::skipPushOut(player);
   player->mStatus |= plcover::kStatusOnFoot;
   player->mStatus2 |= plcover::kStatus2Standing;
@@ -362,10 +365,8 @@ void cPlAction_pl_act_wall_crouch_turn_r::move() {
 }
 
 void cPlAction_pl_act_wall_crouch_t_ready::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   player->mStatus |= plcover::kStatusFirearm;
   player->mState |= plcover::kStateCrouchAim;
   plcover::skipPushOut(player);
@@ -403,10 +404,8 @@ void cPlAction_pl_act_wall_crouch_t_ready::end() {
 }
 
 void cPlAction_pl_act_wall_crouch_f_ready::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   player->mState &= ~plcover::kStateCrouchAim;
   plcover::skipPushOut(player);
   player->mTwistAngle = 0.0f;
@@ -496,10 +495,8 @@ void moveStickOff(cPlAction& action, uPlayer* player, bool swapHands) {
 }  // namespace plcover
 
 void cPlAction_pl_act_wall_stick_off::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   plcover::wakeScrAdj(player);
   player->mState &= ~(plcover::kStateWall | plcover::kStateWallAim | plcover::kStateWallDirect | plcover::kStateLeave);
   player->mActionTarget.mpObject.clear();
@@ -525,10 +522,8 @@ void cPlAction_pl_act_wall_stick_off::end() {
 }
 
 void cPlAction_pl_act_wall_stick_wait::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 2);
   if (!player) return;
-  player->resetActionState(2, true);
   player->mStatus |= plcover::kStatusOnFoot;
   player->mScrAdj.mbSleep = true;
   plcover::skipPushOut(player);
@@ -570,10 +565,8 @@ void cPlAction_pl_act_wall_stick_wait::end() {
 }
 
 void cPlAction_pl_act_wall_stick_t_ready::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   plcover::wakeScrAdj(player);
   player->mStatus |= plcover::kStatusFirearm | plcover::kStatusCoverStart;
   player->mState |= plcover::kStateWallAim;
@@ -650,10 +643,8 @@ void cPlAction_pl_act_wall_stick_t_ready::end() {
 }
 
 void cPlAction_pl_act_wall_stick_t_ready_weapon_direct::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 2);
   if (!player) return;
-  player->resetActionState(2, true);
   player->setWaitPosture(plcover::kPostureAim);
   plcover::startDirect(player, plcover::kStatusFirearm);
   if (player->mpNeck) player->mpNeck->setActionType(plcover::kNeckActionAim);
@@ -698,10 +689,8 @@ void cPlAction_pl_act_wall_stick_t_ready_weapon_direct::end() {
 }
 
 void cPlAction_pl_act_wall_stick_t_ready_knife_direct::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 2);
   if (!player) return;
-  player->resetActionState(2, true);
   plcover::startDirect(player, plcover::kStatusKnife);
   cPlActKnifeBase::rememberFirearm(player);
   player->setWeaponDraw(0, 1, 1);
@@ -758,10 +747,8 @@ void cPlAction_pl_act_wall_stick_t_ready_knife_direct::end() {
 }
 
 void cPlAction_pl_act_wall_stick_t_ready_fail::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   plcover::wakeScrAdj(player);
   player->mState &= ~(plcover::kStateWall | plcover::kStateWallAim | plcover::kStateWallDirect | plcover::kStateLeave);
   player->mActionTarget.mpObject.clear();
@@ -783,10 +770,8 @@ void cPlAction_pl_act_wall_stick_t_ready_fail::end() {
 }
 
 void cPlAction_pl_act_wall_stick_f_ready::start() {
-  cPlAction::start();
-  uPlayer* player = getPlayer();
+  uPlayer* player = plcover::beginCover(*this, 1);
   if (!player) return;
-  player->resetActionState(1, true);
   plcover::wakeScrAdj(player);
   player->mState &= ~plcover::kStateWallAim;
   player->mStatus |= plcover::kStatusOnFoot | plcover::kStatusCoverStart;
