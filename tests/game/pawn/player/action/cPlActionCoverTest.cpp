@@ -10,12 +10,14 @@
 #include <cmath>
 #include <vector>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/player/action/cPlActionCover.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sNoxPad.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace cPlActionCoverTest {
@@ -424,6 +426,43 @@ TEST_F(PlayerCover, WallTurnsChangeOnlyTheActionNumbers) {
   EXPECT_EQ(mPlayer->mState, state & ~kStateWallDirect);
   EXPECT_TRUE(mPlayer->mPlays.empty());
   expectNear(mPlayer->mPos, pos, "kept");
+}
+
+}  // namespace cPlActionCoverTest
+
+namespace cPlActionCoverTest {
+
+TEST_F(PlayerCover, StepOutKeepsTheSightPointForAPointingMouseUserWithAScope) {
+  sNoxPad* pads = sNoxPad::get();
+  sInfoMan* info = sInfoMan::get();
+  ASSERT_NE(pads, nullptr);
+  ASSERT_NE(info, nullptr);
+  u32 scoped = 0, plain = 0;
+  for (u32 id = 0x100; id < 0x150; ++id) {
+    const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(id);
+    u32& slot = row && row->mScopeType ? scoped : plain;
+    if (row && !slot) slot = id;
+  }
+  ASSERT_TRUE(scoped && plain);
+  struct Case {
+    bool mbMouse;
+    s32 mStyle;
+    bool mbScoped, mbSaved;
+  };
+  const Case cases[] = {{true, 1, true, true}, {false, 1, true, false}, {true, 0, true, false}, {true, 1, false, false}};
+  for (const Case& c : cases) {
+    pads->mInputKind = c.mbMouse ? sNoxPad::kInputKeyboardMouse : sNoxPad::kInputPad;
+    info->getLiveSystemInfo().mLive.mWordD = c.mStyle;
+    mPlayer->mItemManager.clearAll();
+    put(c.mbScoped ? scoped : plain, 0, 1);
+    mPlayer->mSightEnd = {1, 2, 3};
+    target(1);
+    run(22);
+    auto* action = mPlayer->getAction(22)->castTo<cPlAction_pl_act_wall_stick_t_ready>();
+    EXPECT_EQ(action->mbAimSaved != 0, c.mbSaved) << c.mbMouse << " " << c.mStyle << " " << c.mbScoped;
+    if (c.mbSaved) expectNear(action->mSavedAim, {1, 2, 3}, "sight point");
+    run(0);
+  }
 }
 
 }  // namespace cPlActionCoverTest
