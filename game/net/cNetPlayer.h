@@ -28,4 +28,6 @@ public:
   u32 mUpdateCount = 0, mDeathCount = 0, mCoatDropCount = 0;
   u32 mVehicleSyncCount = 0, mWalkSyncCount = 0, mWeaponSyncCount = 0;
   u32 mIdleSyncCount = 0, mTurnSyncCount = 0;
+  // The weapon word of the sync record: 0 once the knife became the equip.
+  s32 mWeaponWord = 0;
 };

@@ -896,6 +896,45 @@ public:
   };
   CoverHelper mCoverHelper;
 
+  // ==== Cover (the cover actions, cPlActionCover.cpp). The cover object
+  // that asked for the cover action is the action target's object (`mpCoverObj`).
+  cUnit* getCoverObj() const { return mActionTarget.mpObject.get(); }
+  // The wall object of the present wall cover (a uOmWallStick), else empty.
+  cUnitHandle mpWallStick;
+  // The action target's position and yaw copied when the cover was taken.
+  ZeVector3 mCoverPos{0, 0, 0};
+  // The angles that face the wall object (yaw: action target yaw + pi).
+  ZeVector3 mWallAngle{0, 0, 0};
+  // The aim pitch the aim update starts from when aiming starts.
+  f32 mAimPitchInit = 0.0f;
+  // Where the interface's player marker shows this player this frame (flag
+  // 1), instead of its joint 2; the frame start clears the flag.
+  ZeVector3 mMarkerPos{0, 0, 0};
+  u8 mbMarkerPos = 0;
+
+  // ==== Placement by the movement controller and the stage-collision sleep
+  // (uPlayerPlace.cpp). Placing "facing back": the point plus the offset
+  // turned by the yaw, facing yaw + pi; without the height flag the player
+  // keeps its own height.
+  bool warpFacing(const ZeVector3& origin, f32 yaw, const ZeVector3& offset, bool useOffsetHeight,
+                  bool updateMatrices, bool withChain);
+  void getPlacePosFacing(const ZeVector3& origin, f32 yaw, f32 time, const ZeVector3& offset, bool useOffsetHeight);
+  // Turns toward the point (yaw only) over the time, keeping the position.
+  void aimControllerAt(const ZeVector3& point, f32 time);
+  // One turn step: the angle only; 1 while the controller still runs.
+  u8 turnByController();
+  // After a position change by anyone else: matrices, stage collision, the
+  // previous poses, the partner think's move state, the chain, smoothing.
+  bool syncWarpPosition(bool updateMatrices, bool withChain);
+  // Mode 1 puts the stage-collision adjuster to sleep, any other mode wakes it.
+  // Both keep the mode and its position or value.
+  void setScrAdjSleep(s32 mode, const ZeVector3& position);
+  void setScrAdjSleepTimed(s32 mode, f32 value);
+  s32 mScrAdjHoldMode = 0;
+  ZeVector3 mScrAdjHoldPos{0, 0, 0};
+  s32 mScrAdjSleepMode = 0;
+  f32 mScrAdjSleepValue = 0.0f;
+
 private:
   // Drops links sPlayer no longer accepts; the partner's slot into mPartnerNo.
   void dropStaleLinks();
@@ -1351,12 +1390,6 @@ public:
   u8 mbMeleePlaced = 0;
   // The kind of the last attack counted as a shot (0x40 for a melee attack).
   u32 mShotWord = 0;
-  // The movement controller takes the player over `time` seconds to `pos`
-  // (the player's own height kept) facing `facePoint`; aimControllerAt
-  // only turns toward the point. turnByController steps either.
-  void getPlacePosFacing(const ZeVector3& pos, const ZeVector3& facePoint, f32 time);
-  void aimControllerAt(const ZeVector3& point, f32 time);
-  u8 turnByController() { return moveByController(false); }
   // Sound a, b or c by this player's view (cPlAction::playActionSound's
   // choice) at the source's joint; a source without that joint plays at
   // this player, unjointed.

@@ -115,6 +115,7 @@ void uPlayer::move() {
 
 void uPlayer::frameStart() {
   mbActionStarted = 0;
+  mbMarkerPos = 0;
   if (cUnit* unit = mpSchedUnit.get(); unit && !unit->isAlive()) mpSchedUnit.clear();
   mState &= ~kStateRoundFired;
   if (const sMouse* mouse = sMouse::get(); mouse && mouse->mbCursorSet) mbMouseUsed = 1;

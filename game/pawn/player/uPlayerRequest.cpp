@@ -189,6 +189,7 @@ void uPlayer::resetActionState(s32 kind, bool full) {
 void uPlayer::dropCoverState() {
   mScrAdj.mbSleep = false;
   mActionTarget.mpObject.clear();
+  mpWallStick.clear();
   mStoreWord = 0;
   mbStorePos = 0;
   mState &= ~kCoverBits;
@@ -293,6 +294,7 @@ void uPlayer::stopCoverState() {
   } else if (mState & plstate::kWall) {
     mState &= ~kWallBits;
     mActionTarget.mpObject.clear();
+    mpWallStick.clear();
     mStoreWord = 0;
   }
   mScrAdj.mbSleep = false;

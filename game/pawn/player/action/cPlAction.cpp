@@ -101,6 +101,14 @@ void cPlAction::setStanceChainWeights() {
   player->setChainWeights(kStanceChainWeight[0], kStanceChainWeight[1]);
 }
 
+void cPlAction::resetStanceChainWeights() {
+  uPlayer* player = getPlayer();
+  if (!player) return;
+  const u32 id = player->getDTI()->getId();
+  if ((id & kCharacterMask) != kCharacter01 || (id & kVariantMask) == kKeepChainVariant) return;
+  player->resetChainWeights();
+}
+
 // ---- cPlEventAct
 
 // Unlike the event base, the start does not check the partner.

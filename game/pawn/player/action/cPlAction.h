@@ -33,6 +33,12 @@ public:
   // Character 01 (every costume but variant 6) takes chain weights 3.0 and
   // 1.0 while it rises from crouch cover or readies a weapon or knife.
   void setStanceChainWeights();
+  // And back to the chain's own weights when it leaves that stance.
+  void resetStanceChainWeights();
+
+  // ---- Shared by the cover actions (cPlActionCover.cpp).
+  // The partner stands within 50 of the player on the ground plane.
+  static bool isPartnerClose(const uPlayer* player);
 
   // ---- Steering of the walking actions (cPlActLocomotion.cpp); angles in degrees.
   // Moves the lean toward the stick direction (folded into -90..90) by ten
@@ -157,3 +163,5 @@ public:
 #include "game/pawn/player/action/cPlActWeapon.h"
 #include "game/pawn/player/action/cPlActKnife.h"
 #include "game/pawn/player/action/cPlActionAttack.h"
+#include "game/pawn/player/action/cPlActionCover.h"
+#include "game/pawn/player/action/cPlActionAvoid.h"

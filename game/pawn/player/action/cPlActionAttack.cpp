@@ -72,8 +72,9 @@ const sParameter::EX_ATTACK_STRUCT* plattack::findRow(s32 charaNo, s32 attackInd
 }
 
 ZeVector3 plattack::placeAround(const ZeVector3& point, const ZeVector3& offset, f32 yaw) {
-  const f32 s = std::sin(yaw), c = std::cos(yaw);
-  return {point.x + offset.x * c + offset.z * s, point.y + offset.y, point.z - offset.x * s + offset.z * c};
+  ZeVector3 pos, angle;
+  cSub::placeFacingBack(point, yaw, offset, pos, angle);
+  return pos;
 }
 
 f32 plattack::homingYaw(f32 yaw, f32 goal, f32 degPerSec, f32 step) {
@@ -171,7 +172,7 @@ void cPlAction_pl_act_attack_ex::startPlacement(uPlayer* player) {
     }
   }
   yaw = findPlacementYaw(player->mPos, point, mpRow->PosPl, yaw, &isStageBlocked, sCollision::get());
-  player->getPlacePosFacing(placeAround(point, mpRow->PosPl, yaw), point, mpRow->HoseiTime);
+  player->getPlacePosFacing(point, yaw, mpRow->HoseiTime, mpRow->PosPl, false);
 }
 
 // ---- Move

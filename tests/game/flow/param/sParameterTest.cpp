@@ -111,8 +111,8 @@ TEST(Parameter, TuningBlockTakesItsDefaultsAndComputesTwoValues) {
   EXPECT_EQ(parameter.mGroundRayReach, 100000.0f);
   EXPECT_EQ(parameter.mGroundRayLift, 40.0f);
   for (f32 v : parameter.mValue049) EXPECT_EQ(v, 1000.0f);
-  EXPECT_EQ(parameter.mOffset094, ZeVector3(-30, 0, 61.2f));
-  EXPECT_EQ(parameter.mOffset109, ZeVector3(-83, 0, 52));
+  EXPECT_EQ(parameter.mWallStickOnOffset1, ZeVector3(-30, 0, 61.2f));
+  EXPECT_EQ(parameter.mWallStepOutOffset2, ZeVector3(-83, 0, 52));
   const s32 joints[4] = {3, 3, 1, 3};
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(parameter.mCharaJointNoA[i], joints[i]);
   EXPECT_EQ(parameter.mCharaJointNoB[3], 120);

@@ -1,0 +1,23 @@
+// The crouch spot: a stage object behind low cover. A player asks it for
+// cover; it fills the player's action target with its own place and facing
+// and requests the crouch approach. Enemies' use of the spot comes later.
+#pragma once
+
+#include "game/object/uObjModel.h"
+
+class uPlayer;
+
+class uOmCrouch : public uObjModel {
+  ZE_DTI_DECLARE(uOmCrouch)
+public:
+  static constexpr u32 kKindId = 0x06F10300u;
+  // The player action of the crouch approach.
+  static constexpr s32 kActCrouchOn = 10;
+  uOmCrouch() = default;
+  // Action target = this spot's position and yaw, word 0, object = this
+  // spot; then action 10 (stays local, no partner) and the player becomes
+  // the spot's user. False when the request was refused.
+  virtual bool requestCoverAction(uPlayer* player);
+  // The player that took the spot last (weakly held).
+  cUnitHandle mpUser;
+};

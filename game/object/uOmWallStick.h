@@ -1,0 +1,23 @@
+// The wall spot: a stage object where a player stands with the back to a
+// wall. A player asks it for cover; it fills the player's action target with
+// its place, facing and side (the side flag gives kind 2, else 1) and
+// requests the wall approach with itself as the partner.
+#pragma once
+
+#include "game/object/uObjModel.h"
+
+class uPlayer;
+
+class uOmWallStick : public uObjModel {
+  ZE_DTI_DECLARE(uOmWallStick)
+public:
+  static constexpr u32 kKindId = 0x06F10400u;
+  // The player action of the wall approach.
+  static constexpr s32 kActStickOn = 17;
+  uOmWallStick() = default;
+  // The kind of the cover this spot gives: 2 with the side flag, else 1.
+  s32 getCoverKind() const { return mbStickSide ? 2 : 1; }
+  // False when the request was refused.
+  virtual bool requestCoverAction(uPlayer* player);
+  u8 mbStickSide = 0;
+};
