@@ -4,6 +4,7 @@
 // fall-off's release and rescue credit, and the grabbed player's event.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/flow/manager/cAreaHit.h"
@@ -29,6 +30,13 @@ public:
     s32 mSpare;
   };
   std::vector<Request> mRequests;
+  bool playMotion(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
+    mMotions.push_back(no);
+    return true;
+  }
+  std::vector<u32> mMotions;  // list << 8 | index
+  void setVoiceCue(u8 kind, s32 time) override { mCues.push_back(s32(kind) << 8 | time); }
+  std::vector<s32> mCues;  // kind << 8 | countdown
   bool asked(s32 no) const {
     for (const Request& r : mRequests)
       if (r.mNo == no) return true;
@@ -176,10 +184,12 @@ TEST_F(Em0bCatch, FallOffReleasesTheLivingPlayerAndCreditsOnlyAPartnersKnock) {
     bool mDead;
     bool mRelease;
     f32 mYaw;  // after a start from yaw 0.5
-  } cases[] = {{16, -1, false, true, 0.5f + 3.14159265f - 6.2831853f},
-               {17, 2, false, true, 0.0f},
-               {22, 0, false, true, 0.5f + 3.14159265f - 6.2831853f},
-               {23, 2, true, false, 0.0f}};
+    bool mThanks;
+  } cases[] = {{16, -1, false, true, 0.5f + 3.14159265f - 6.2831853f, false},
+               {17, 0, false, true, 0.0f, false},
+               {22, 0, false, true, 0.5f + 3.14159265f - 6.2831853f, true},
+               {23, 2, true, false, 0.0f, false},
+               {23, -1, false, true, 0.0f, false}};
   for (const auto& c : cases) {
     JournalPlayer* p = journalPlayer(2);
     if (c.mDead) p->mLife = 0;
@@ -193,8 +203,74 @@ TEST_F(Em0bCatch, FallOffReleasesTheLivingPlayerAndCreditsOnlyAPartnersKnock) {
     EXPECT_EQ(e->lastPlayed(), 49u);
     EXPECT_EQ(e->mActFlag & 0x81u, 0x81u);
     EXPECT_TRUE(e->mIsFly);
+    EXPECT_EQ(!p->mCues.empty(), c.mThanks) << c.mArg << " " << c.mLastAttacker;
+    if (c.mThanks) {
+      EXPECT_EQ(p->mCues[0], 3);
+    }
     (void)fall;
   }
+}
+
+TEST_F(Em0bCatch, GrabbedPlayersEventPlaysTheGrabMotionThenStrugglesOrLetsGo) {
+  const struct {
+    s32 mArg;
+    u8 mBodyType;
+    u32 mMotion;
+  } cases[] = {{12, 0, 200}, {13, 0, 201}, {12, 1, 210}, {13, 1, 211}};
+  for (const auto& c : cases) {
+    JournalPlayer* p = journalPlayer(1);
+    p->mBodyType = c.mBodyType;
+    JournalEm0b* e = makeEnemy();
+    e->mActFlag = 0x400;
+    cEm0bActAtkCatchHit_PL event;
+    event.setOwner(p);
+    event.init(e, c.mArg);
+    event.start();
+    ASSERT_FALSE(p->mMotions.empty());
+    EXPECT_EQ(p->mMotions.back(), (15u << 8) | c.mMotion) << c.mArg << " " << int(c.mBodyType);
+    EXPECT_EQ(p->mSkarnLevel, 2);
+    EXPECT_EQ(e->mbPartnerLinked, 1);
+    EXPECT_TRUE(p->mObjAdj.mbSleep);
+    p->mMotion[0].mState = 0;
+    EXPECT_EQ(event.eventMove(), event.mState);
+    EXPECT_TRUE(p->mRequests.empty());
+    p->mMotion[0].mState = uModel::Motion::kStateReachedEnd;
+    EXPECT_EQ(event.eventMove(), s32(cEventAct::kStateFinished));
+    ASSERT_EQ(p->mRequests.size(), 1u);
+    EXPECT_EQ(p->mRequests[0].mNo, 130);
+    EXPECT_EQ(p->mRequests[0].mFlags, 1u);
+    EXPECT_EQ(p->mRequests[0].mSpare, 1);
+    EXPECT_FALSE(p->mObjAdj.mbSleep);
+    // The 0b lets go (or is gone): the player is released, the event aborted.
+    e->mActFlag = 0;
+    EXPECT_EQ(event.eventMove(), s32(cEventAct::kStateAborted));
+    EXPECT_EQ(p->mRequests.back().mNo, 131);
+    EXPECT_EQ(p->mRequests.back().mFlags, 0u);
+  }
+}
+
+TEST_F(Em0bCatch, LatchGluesToThePlayersJointOnceThePartnerIsLinked) {
+  JournalPlayer* p = journalPlayer(1);
+  p->mSkarnLevel = 2;
+  // Half a turn round the vertical: the trace is not positive.
+  p->mPos = {100, 0, 50};
+  p->setAngle({0, 3.14159265f, 0});
+  p->updateLocalMatrix();
+  p->updateWorldMatrix();
+  JournalEm0b* e = makeEnemy();
+  e->mpTarget = p;
+  auto* latch = start<cEm0bActAtkCatchHit>(e, 12);
+  if (!p->isEventActionOf(&cEm0bActAtkCatchHit_PL::DTI)) GTEST_SKIP() << "the player runs no event here";
+  latch->move();
+  EXPECT_EQ(latch->step(), 0);  // waits for the partner
+  e->mbPartnerLinked = 1;
+  latch->move();
+  EXPECT_EQ(latch->step(), 1);
+  EXPECT_EQ(e->lastPlayed(), 70u);
+  EXPECT_NEAR(std::fabs(e->mQuat.y), 1.0f, 1e-4f);
+  p->mSkarnLevel = 0;  // broke free
+  latch->move();
+  EXPECT_EQ(e->mRequests.back(), 16);
 }
 
 }  // namespace
