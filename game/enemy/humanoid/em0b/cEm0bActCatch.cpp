@@ -334,20 +334,9 @@ void cEm0bActAtkCatchEnd::start() {
 
 void cEm0bActAtkCatchEnd::move() {
   if (!hasEm0b()) return;
-  uEm0b* e = mpEm0b;
-  stepFreeze();
-  clearFrozenWhenDone();
-  if (step() == 0 && isEvent(1u << 0)) step() = 1;
-  if (step() == 1 && isFinishedOrLooped()) {
-    step() = 2;
-    changeMotion(22, 10.0f);
-  }
-  if ((step() == 1 || step() == 2) && hasGroundContact()) {
-    step() = 3;
-    playMotion(27, 10.0f);
-    e->mIsFly = false;
-    spawnGroundEffect(kEffectLand);
-  } else if (step() == 3 && isFinishedOrLooped()) {
+  const s32 before = step();
+  stepFlight(22, [this] { return hasGroundContact(); });
+  if (before == 3 && isFinishedOrLooped()) {
     step() = 4;
     finish();
   } else if (step() >= 4) {

@@ -27,7 +27,7 @@ constexpr u32 kActFlagDamage = 0x1, kActFlagDying = 0x2, kActFlagBlown = 0x80;
 constexpr f32 kBlownTime = 5.0f;
 constexpr f32 kDieHidden = 5.0f, kDieQuick = 3.0f;
 constexpr s32 kSeDie = 250, kSeEmerge = 195, kSysSeShatter = 506;
-constexpr s32 kEffectDie = 4, kEffectBomb = 13, kEffectShatter = 34, kEffectBlownLand = 3, kEffectEmerge = 1;
+constexpr s32 kEffectDie = 4, kEffectBomb = 13, kEffectShatter = 34, kEffectEmerge = 1;
 constexpr s32 kAppearOutOfGround = 4;
 constexpr f32 kEmergeSteps = 10.0f;
 
@@ -72,22 +72,13 @@ void cEm0bActDmgBlown::start() {
 void cEm0bActDmgBlown::move() {
   if (!hasEm0b()) return;
   uEm0b* e = mpEm0b;
-  stepFreeze();
-  clearFrozenWhenDone();
-  if (step() == 0 && isEvent(1u << 0)) step() = 1;
-  if (step() == 1 && isFinishedOrLooped()) {
-    step() = 2;
-    changeMotion(mArg == uEm0b::kActDmgBlownBack ? 23 : 22, 10.0f);
-  }
-  if (step() == 1 || step() == 2) {
+  const s32 before = step();
+  // The blown timer does not run while frozen; contact lands it all the same.
+  stepFlight(mArg == uEm0b::kActDmgBlownBack ? 23 : 22, [this, e] {
     if (!(e->mStateFlag & uEm0b::kStateFrozen)) mBlownTimer -= getDt();
-    if (mBlownTimer <= 0.0f || hasGroundContact()) {
-      step() = 3;
-      playMotion(27, 10.0f);
-      e->mIsFly = false;
-      spawnGroundEffect(kEffectBlownLand);
-    }
-  } else if (step() == 3 && isFinishedOrLooped()) {
+    return mBlownTimer <= 0.0f || hasGroundContact();
+  });
+  if (before == 3 && isFinishedOrLooped()) {
     step() = 99;
     finish();
   }

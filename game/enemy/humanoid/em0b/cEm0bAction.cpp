@@ -170,6 +170,14 @@ void cEm0bDmgAction::resetFreeze() {
   mThawTime = 8.0f;
 }
 
+void cEm0bDmgAction::land() {
+  constexpr s32 kEffectLand = 3;
+  step() = 3;
+  playMotion(27, 10.0f);
+  mpEm0b->mIsFly = false;
+  spawnGroundEffect(kEffectLand);
+}
+
 void cEm0bDmgAction::clearFrozenWhenDone() {
   if (mFreezeState == kFreezeNone) mpEm0b->mStateFlag &= ~uEm0b::kStateFrozen;
 }

@@ -86,6 +86,22 @@ public:
   void resetFreeze();
   // Every damage move: the frozen bit goes once the freeze is over.
   void clearFrozenWhenDone();
+  // The flight of the knocked-away actions, after the freeze step: step 0
+  // waits for event bit 0, step 1 for the motion's end (then the falling
+  // loop), and `landing` (asked in steps 1 and 2) lands it in step 3.
+  template <class Landing>
+  void stepFlight(s32 fallMotion, Landing landing) {
+    stepFreeze();
+    clearFrozenWhenDone();
+    if (step() == 0 && isEvent(1u << 0)) step() = 1;
+    if (step() == 1 && isFinishedOrLooped()) {
+      step() = 2;
+      changeMotion(fallMotion, 10.0f);
+    }
+    if ((step() == 1 || step() == 2) && landing()) land();
+  }
+  // Step 3: the landing motion, on the ground, the landing effect.
+  void land();
 
   s32 mFreezeState = kFreezeNone;
   u8 mbPauseLayers = 1;
