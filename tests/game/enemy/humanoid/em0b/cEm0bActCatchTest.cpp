@@ -273,5 +273,50 @@ TEST_F(Em0bCatch, LatchGluesToThePlayersJointOnceThePartnerIsLinked) {
   EXPECT_EQ(e->mRequests.back(), 16);
 }
 
+TEST_F(Em0bCatch, LeapTurnsUntilFrameHundredAndLandsOnContactInTheFallOrLate) {
+  const struct {
+    f32 mFrame;
+    bool mFinished;
+    bool mTurns;
+    bool mLands;
+  } cases[] = {{50.0f, false, true, false}, {99.0f, false, true, false}, {100.0f, false, false, false},
+               {126.0f, false, false, true}, {110.0f, true, false, true}};
+  for (const auto& c : cases) {
+    JournalEm0b* e = makeEnemy();
+    e->setAngle({0, 0, 0});
+    e->mDestDir = 1.0f;
+    auto* leap = start<cEm0bActAtkCatch>(e);
+    EXPECT_EQ(e->lastPlayed(), 30u);
+    motion(e, c.mFrame, c.mFinished);
+    ground(e, true);
+    leap->move();
+    EXPECT_TRUE(e->mIsFly || c.mLands);
+    // 180 degrees a second at 30 frames a second: 6 degrees a frame.
+    EXPECT_NEAR(e->getAngle().y, c.mTurns ? 0.10471976f : 0.0f, 1e-4f) << c.mFrame;
+    EXPECT_EQ(leap->step() == 1, c.mLands) << c.mFrame;
+    if (c.mLands) {
+      EXPECT_EQ(e->lastPlayed(), 25u);
+      EXPECT_FALSE(e->mIsFly);
+    }
+  }
+}
+
+TEST_F(Em0bCatch, BurstWhileLatchedReleasesThePlayerAndErasesAfterThreeSeconds) {
+  JournalPlayer* p = journalPlayer(1);
+  JournalEm0b* e = makeEnemy();
+  e->mpTarget = p;
+  e->mLastAttacker = 3;
+  e->setDrawEnable(true);
+  auto* burst = start<cEm0bActDieCatchBomb>(e, 18);
+  EXPECT_TRUE(p->asked(131));
+  EXPECT_EQ(p->mCues.size(), 1u);
+  EXPECT_FALSE(e->isDraw());
+  EXPECT_EQ(e->mActFlag & 0x83u, 0x83u);
+  for (s32 i = 0; i < 88; ++i) burst->move();
+  EXPECT_NE(e->getMode(), 3);
+  for (s32 i = 0; i < 4; ++i) burst->move();
+  EXPECT_EQ(e->getMode(), 3);
+}
+
 }  // namespace
 }  // namespace em0bcatch
