@@ -4,7 +4,6 @@
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 
 #include <cmath>
-#include <new>
 
 #include "core/ZeError.h"
 #include "game/enemy/humanoid/em0b/cEm0bAction.h"
@@ -51,16 +50,14 @@ constexpr u32 kCategoryEnemy = 0xfffffff;
 constexpr s32 kPlayerAttacks[4] = {20, 36, 51, 66};
 constexpr u32 kSpawnLine = 10;
 constexpr f32 kFiniteLimit = 1e8f;
-constexpr u32 kKindByteWeapon = 0x07, kKindByteEnemy = 0x03;
+constexpr u32 kKindByteEnemy = 0x03;
 
 // The attacking class's weapon category. Enemies give 0xfffffff, other
 // classes 0; weapon classes would give their parameter record's category
 // bit, which the item parameters do not carry yet, so they give 0 too.
 u32 weaponCategoryOf(u32 kindId) {
   const u32 kind = kindId >> 24;
-  if (kind == kKindByteEnemy) return kCategoryEnemy;
-  (void)kKindByteWeapon;
-  return 0;
+  return kind == kKindByteEnemy ? kCategoryEnemy : 0;
 }
 
 bool isFiniteWithin(const ZeVector3& v) {
