@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "fuzz/FuzzGame.h"
+#include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/net/cNetEm0b.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -167,6 +169,36 @@ void em10Sync(const u8* data, size_t size) {
   if (!em10->mpNetSync->validate(out, n, &record)) __builtin_trap();
 }
 
+// The peer 0b: its whole table of 29 actions, its work id the peer's.
+uEm0b* peerEm0b() {
+  static cUnitRef<uEnemy> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (uEnemy* e = made.get()) return e->castTo<uEm0b>();
+  auto* e = static_cast<uEm0b*>(enemies->create(&uEm0b::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  e->mNetShared = 1;
+  if (sWork::WorkIdEntry* entry = enemies->getEntryOf(e)) entry->mOwner = kPeer;
+  made = e;
+  return e;
+}
+
+// The peer 0b's sync record: one that validates is applied, and the 0b's own
+// record written after it (unless it walks on) validates too.
+void em0bSync(const u8* data, size_t size) {
+  uEm0b* e = peerEm0b();
+  if (!e || !e->mpNet || size > 0xffffffffu) return;
+  cNetEm0b::Record record;
+  if (!e->mpNet->validate(data, u32(size), &record)) return;
+  if (!e->mpNet->read(data, u32(size))) __builtin_trap();
+  e->mActionPrev = e->mActionNo == uEm0b::kActWalk ? 0 : e->mActionPrev;
+  u8 out[kRecordMax];
+  const u32 n = e->writeNet(out, sizeof out);
+  if (n != cNetEm0b::kRecordBytes) __builtin_trap();
+  if (!e->mpNet->validate(out, n, &record)) __builtin_trap();
+}
+
 // The co-op move request: the peer's player of slot 1 asks this machine's
 // player of slot 0, who hangs from a ledge (the climb rescue's condition).
 void coopRequest(const u8* data, size_t size) {
@@ -247,6 +279,7 @@ const RecordRun kRecords[] = {
     gunTake,
     gunEnemyTake,
     enemyThrow,
+    em0bSync,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -363,6 +396,14 @@ fuzz::Seeds recordSeeds() {
   } else {
     sync.resize(1);
   }
+  std::vector<u8> sync0b(1 + kRecordMax);
+  sync0b[0] = 35;
+  if (uEm0b* e = peerEm0b()) {
+    e->mActionNo = uEm0b::kActCatch, e->mDestDir = 0.5f, e->mDestPos = ZeVector3(1, 2, 3), e->mActRandom = 9;
+    sync0b.resize(1 + e->writeNet(sync0b.data() + 1, kRecordMax));
+  } else {
+    sync0b.resize(1);
+  }
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -402,7 +443,8 @@ fuzz::Seeds recordSeeds() {
           {"coop-request.rec", seed(31, coop)},
           {"gun-take.rec", seed(32, gunTake)},
           {"gun-enemy-take.rec", seed(33, gunEnemyTake)},
-          {"enemy-throw.rec", seed(34, thrown)}};
+          {"enemy-throw.rec", seed(34, thrown)},
+          {"em0b-sync.rec", sync0b}};
 }
 
 }  // namespace

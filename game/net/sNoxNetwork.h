@@ -151,6 +151,10 @@ public:
   // Enemy message 7 after a head break, and player message 28 (the head shot
   // of a live player), for an enemy with a network id; only while co-op is on.
   bool sendEnemyType7(const uEnemy* enemy);
+  // An enemy kind's short message on the enemy channel: the type, then the
+  // network id and a u32 argument; for an enemy with a network id, only
+  // while co-op is on.
+  bool sendEnemyMessage(const uEnemy* enemy, u8 type, u32 argument);
   // Enemy message 5: the enemy threw its weapon item (the landing point or
   // velocity and spin, the decay, the throw's flags); only while co-op is on.
   bool sendEnemyThrow(const uEnemy* enemy, const uItem* item, const ZeVector3& first, const ZeVector3& second,

@@ -80,6 +80,17 @@ bool sNoxNetwork::sendEnemyType7(const uEnemy* enemy) {
   return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
 }
 
+bool sNoxNetwork::sendEnemyMessage(const uEnemy* enemy, u8 type, u32 argument) {
+  if (!enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded()) return false;
+  constexpr u32 kPayloadBytes = 8;
+  u8 bytes[cNetRecord::kHeaderBytes + kPayloadBytes];
+  cNetRecord::Writer writer(bytes, sizeof(bytes));
+  writer.writeU32(cNetRecord::Header{cNetRecord::kChannelEnemy, type, getOwnMember(), u16(kPayloadBytes)}.pack());
+  writer.writeU32(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId));
+  writer.writeU32(argument);
+  return !writer.isOverflow() && sendRecord(bytes, sizeof(bytes));
+}
+
 bool sNoxNetwork::sendEnemyThrow(const uEnemy* enemy, const uItem* item, const ZeVector3& first,
                                  const ZeVector3& second, f32 value, u8 flags) {
   if (!enemy || !enemy->mWorkId || !item || !item->mWorkId || !isSessionUp() || isCoopEnded()) return false;

@@ -3,15 +3,16 @@
 // tables in registration order. Their own work comes with each class.
 #pragma once
 
+#include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/em0c/uEm0c.h"
 #include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/object/uObjModel.h"
 
-// X(class, parent, kind id word). uEm10 and its variants have headers of their own.
+// X(class, parent, kind id word). uEm10, its variants, uEm0b and uEm0c have
+// headers of their own.
 #define GW_HUMANOID_KIND_TABLE(X) \
-  X(uEm0b, uEnemy, 0x03000b00)    \
-  X(uEm0c, uEnemy, 0x03000c00)    \
   X(uEm0d, uEnemy, 0x03000d00)    \
   X(uEm0e, uEnemy, 0x03000e00)    \
   X(uEm20, uEnemy, 0x03002000)    \

@@ -65,3 +65,15 @@ public:
   u32 mCompanion = 0;
   u32 mVariant = 0;
 };
+
+// The 0b parasite's record: how it enters the stage ("Appear Type").
+class cSetInfoEm0b : public cSetInfoEnemy {
+  ZE_DTI_DECLARE(cSetInfoEm0b)
+public:
+  cSetInfoEm0b() = default;
+  void registerProperties(ZePropertyList* list) override;
+  // The coordinates, then the appear type onto a uEm0b.
+  void apply(uNoxModel* unit) override;
+
+  s32 mAppearType = 0;
+};

@@ -389,6 +389,29 @@ public:
   u8 mbGrabReady = 0;
   u32 mPawnState = 0;
 
+  // The damage kind of the latest hit as the kinds' hit hooks record it for
+  // their intel: a blow, a freeze, a burst and the kind bits.
+  u8 mbDmgBlow = 0;
+  u8 mbDmgFreeze = 0;
+  u8 mbDmgBurst = 0;
+  u32 mDmgKind = 0;
+  // Bits of the damage-option byte (uPawn::mFlag3) that the intel leaves
+  // for the next damage action: freeze it; no damage.
+  static constexpr u8 kDmgOptionFreeze = 0x01, kDmgOptionNoDamage = 0x80;
+  // The character type byte (the flying kinds give 1) and the two joints
+  // that others aim at.
+  u8 mCharType = 0;
+  s32 mTargetJointNo[2] = {-1, -1};
+  // The partner of the running exchange has taken its part (a grabbed
+  // player's event has started).
+  u8 mbPartnerLinked = 0;
+  // The state of each sub-part record (a leap's key frame sets sub-part 0 to
+  // state 0); the third value is kept for the records' own use.
+  s32 mSubPartState[kSubPartNum] = {};
+  void setSubPartState(s32 n, s32 state, s32 spare) {
+    if (n >= 0 && n < s32(kSubPartNum)) mSubPartState[n] = state;
+  }
+
 private:
   // Steps of move.
   void dropDeadTarget();

@@ -32,6 +32,7 @@ void cAtkParam::reset() {
   mAllBitsWord = kAllBits;
   mpNearest = nullptr;
   mHitNum = 0;
+  mResult = 0;
   mStageHit = 0;
 }
 

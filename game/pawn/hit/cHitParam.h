@@ -83,6 +83,9 @@ public:
   u32 mHitNum = 0;
   u32 mStageHit = 0;
   s8 mLimit = kLimitNone;
+  // What the hurt pawn made of the hit (kinds that mark it: 1 heavy, 2 burst
+  // or shock); 0 unmarked.
+  s32 mResult = 0;
 
 private:
   DmgInfo** mppPending = nullptr;

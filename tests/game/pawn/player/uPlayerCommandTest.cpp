@@ -14,6 +14,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/cPadEx.h"
