@@ -90,7 +90,7 @@ public:
 };
 
 // X(class)
-#define GW_NET_ENEMY_KIND_TABLE(X) X(cNetEm0b) X(cNetEm0c) X(cNetEm20) X(cNetEm22)
+#define GW_NET_ENEMY_KIND_TABLE(X) X(cNetEm0b) X(cNetEm20) X(cNetEm22)
 
 #define GW_NET_ENEMY_KIND_DECLARE(Class) \
   class Class : public cNetEnemy {       \

@@ -389,6 +389,18 @@ public:
   u8 mbGrabReady = 0;
   u32 mPawnState = 0;
 
+  // The point the enemy keeps to when it has nothing else to do, and the
+  // state of each sub-part (its own part records switch by it).
+  void setBasePos(const ZeVector3& pos) { mBasePos = pos; }
+  void setSubPartState(u32 part, s32 state, s32 spare) {
+    if (part < kSubPartNum) mSubPartState[part] = state;
+  }
+  ZeVector3 mBasePos{0, 0, 0};
+  s32 mSubPartState[kSubPartNum] = {};
+  // Set by the partner of a two-unit exchange once its half has begun (a
+  // seized player's event, a host whose parasite emerges).
+  u8 mbPartnerLinked = 0;
+
 private:
   // Steps of move.
   void dropDeadTarget();
