@@ -17,19 +17,22 @@
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/enemy/humanoid/em0c/Em0cTestSupport.h"
 
 namespace em0c_test {
-class Em0cNoFiles;
+
+uEm0c* makeEm0c(s32 appearKind) {
+  auto* e = static_cast<uEm0c*>(sEnemy::get()->create(&Em0cNoFiles::DTI, sEnemy::kMoveLine, true, 0));
+  if (!e) return nullptr;
+  if (appearKind >= 0) {
+    e->mAppearKind = appearKind;
+    e->init();
+  } else {
+    e->buildActionTable(e->getActionTable(), e->getActionCount());
+  }
+  e->setState(cUnit::kStateActive);
+  return e;
 }
-
-namespace em0c_test {
-
-// The 0c with its resource rows left out: its set-up runs without files.
-class Em0cNoFiles : public uEm0c {
-  ZE_DTI_DECLARE(Em0cNoFiles)
-public:
-  u32 getResourceCount() override { return 0; }
-};
 
 class Em0c : public testing::Test {
 protected:
