@@ -130,7 +130,7 @@ void cEm0cAction::start() {
 
 void cEm0cAction::end() {
   using namespace em0c_act;
-  if (!mpEm0c) return;
+  if (!hasEm0c()) return;
   mpEm0c->mObjAdj.mbSleep = false;
   mpEm0c->mScrAdj.mOfs = mpEm0c->mScrAdj.mOfsEff = ZeVector3(0, uEm0c::kScrAdjOffsetY, 0);
   if (mpEffect != kNoEffect)

@@ -5,10 +5,9 @@
 // a host. The seize of a player is in cEm0cActCatch.*.
 #pragma once
 
+#include "game/enemy/humanoid/em0c/uEm0c.h"
 #include "game/pawn/work/cAction.h"
 #include "game/pawn/work/uPawn.h"
-
-class uEm0c;
 
 namespace em0c {
 const uPawn::ActionRow* getActionRows();
@@ -36,7 +35,14 @@ public:
   // Effect n of the bank (3, 0, 12, n) on a unit at a joint; its handle.
   static s32 startBankEffect(cUnit* unit, s32 n, s32 joint);
 
-  bool hasEm0c() const { return mpEm0c != nullptr; }
+  // The owner taken again as a 0c: an action ended while its owner is
+  // being taken down (its table is cleared from the base destructor) finds
+  // no 0c and does nothing.
+  bool hasEm0c() {
+    cUnit* owner = getOwner();
+    mpEm0c = owner ? owner->castTo<uEm0c>() : nullptr;
+    return mpEm0c != nullptr;
+  }
   u8& step() { return mStep[0]; }
   // Sets the start state word of the action's class.
   void setStateWord();
