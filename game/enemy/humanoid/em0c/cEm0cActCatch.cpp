@@ -59,11 +59,8 @@ bool isDone(const uModel::Motion& m) { return (m.mState & uModel::Motion::kState
 
 void cEm0cActCatch::start() {
   using namespace em0c_catch;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
+  if (!begin(false)) return;
   uEm0c* e = mpEm0c;
-  setStateWord();
-  e->setFly(false);
   e->mHit.enableDamageNode(kSeizeNode, true, u32(-1), 0);
   uPawn* target = e->getTarget();
   uPlayer* player = target ? target->castTo<uPlayer>() : nullptr;
@@ -197,11 +194,8 @@ void cEm0cActCatch::onRescueButton(cUnit* owner, s32 slot, s32, s32 joint, f32) 
 
 void cEm0cActRelease::start() {
   using namespace em0c_catch;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
+  if (!begin(false)) return;
   uEm0c* e = mpEm0c;
-  setStateWord();
-  e->setFly(false);
   dropCarrier();
   play(kReleaseMotion, 0.0f, kAttrHold);
   uPawn* target = e->getTarget();

@@ -169,6 +169,14 @@ void cEm0cAction::spawnEffect(s32 n) {
   }
 }
 
+bool cEm0cAction::begin(bool fly) {
+  cEm0cAction::start();
+  if (!hasEm0c()) return false;
+  setStateWord();
+  mpEm0c->setFly(fly);
+  return true;
+}
+
 void cEm0cAction::setStateWord() { mpEm0c->mStateFlag = em0c::getStartStateWord(getDTI()); }
 
 void cEm0cAction::play(s32 m, f32 blend, u32 attr) {
@@ -221,10 +229,7 @@ void cEm0cAction::setUpFall() {
 
 void cEm0cActWait::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(true);
+  if (!begin(true)) return;
   if (!isCurrentMotion(1)) play(1, 15.0f, 0);
 }
 
@@ -238,10 +243,7 @@ void cEm0cActWait::move() {
 
 void cEm0cActMove::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(true);
+  if (!begin(true)) return;
   mpEm0c->mTurnSpeed = mpEm0c->mTurnSpeedTarget = kMoveTurnSpeed;
   mpEm0c->mTurnSpeedRate = 0.0f;
   if (!isCurrentMotion(3)) mpEm0c->playFlightMotions(0, 3, 5, 4, 30.0f, 0);
@@ -260,10 +262,7 @@ void cEm0cActMove::move() {
 
 void cEm0cActHover::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(true);
+  if (!begin(true)) return;
   mpEm0c->resetLean();
   if (!isCurrentMotion(1)) play(1, 10.0f, 0);
 }
@@ -278,10 +277,7 @@ void cEm0cActHover::move() {
 
 void cEm0cActTurn::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(true);
+  if (!begin(true)) return;
   const f32 e = std::fabs(cSub::wrapAngle(mpEm0c->mDestDir - mpEm0c->getAngleY()));
   const f32 byAngle = e / kPi * kStepsPerHalfTurn;
   mDuration = byAngle > kMinDuration ? byAngle : kMinDuration;
@@ -309,10 +305,7 @@ void cEm0cActTurn::move() {
 
 void cEm0cActStep::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(false);
+  if (!begin(false)) return;
   mpEm0c->setAngle(ZeVector3(0, mpEm0c->mDestDir, 0));
   play(8, 5.0f, mArg == 3 ? kAttrStepMirror : kAttrHold);
 }
@@ -343,10 +336,7 @@ void cEm0cActStep::end() {
 
 void cEm0cActReadyBgn::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(true);
+  if (!begin(true)) return;
   mpEm0c->resetLean();
   play(10, 10.0f, kAttrHold);
   spawnEffect(kFxReady);
@@ -361,10 +351,7 @@ void cEm0cActReadyBgn::move() {
 
 void cEm0cActReady::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(true);
+  if (!begin(true)) return;
   mpEm0c->resetLean();
   if (!isCurrentMotion(11)) play(11, 0.0f, 0);
 }
@@ -379,10 +366,7 @@ void cEm0cActReady::move() {
 
 void cEm0cActReadyEnd::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(true);
+  if (!begin(true)) return;
   play(12, 0.0f, kAttrHold);
 }
 
@@ -394,10 +378,7 @@ void cEm0cActReadyEnd::move() {
 
 void cEm0cActAttack::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(true);
+  if (!begin(true)) return;
   mpEm0c->resetLean();
   play(15, 10.0f, kAttrHold);
 }
@@ -421,19 +402,34 @@ void cEm0cActAttack::move() {
 // ---- Damage
 
 namespace em0c_act {
-void startDamage(cEm0cAction* a) {
-  a->setStateWord();
-  a->mpEm0c->setFly(false);
+bool startDamage(cEm0cAction* a) {
+  if (!a->begin(false)) return false;
   a->mpEm0c->resetLean();
   a->dropCarrier();
+  return true;
+}
+// The falls after a blow: the flight off, the carrier dropped, set up to
+// fall and the blow motion of the quarter.
+bool startBlowFall(cEm0cAction* a) {
+  if (!a->begin(false)) return false;
+  a->mpEm0c->resetLean();
+  a->dropCarrier();
+  a->setUpFall();
+  a->play(kBlowMotion[quarter(a)], 0.0f, kAttrHold);
+  return true;
+}
+
+// The falls end with the stage push-out back in its normal mode.
+void endFall(cEm0cAction* a) {
+  if (!a->hasEm0c()) return;
+  a->mpEm0c->mScrAdj.mAdjustPositionContactMode = 0;
+  a->cEm0cAction::end();
 }
 }  // namespace em0c_act
 
 void cEm0cActDmgBack::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  startDamage(this);
+  if (!startDamage(this)) return;
   play(kDmgBackMotion[quarter(this)], 0.0f, kAttrHold);
 }
 
@@ -452,9 +448,7 @@ void cEm0cActDmgBack::move() {
 
 void cEm0cActDmgBlow::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  startDamage(this);
+  if (!startDamage(this)) return;
   mpEm0c->mScrAdj.mAdjustPositionContactMode = kFallMode;
   play(kBlowMotion[quarter(this)], 0.0f, kAttrHold);
 }
@@ -488,26 +482,14 @@ void cEm0cActDmgBlow::move() {
   }
 }
 
-void cEm0cActDmgBlow::end() {
-  using namespace em0c_act;
-  if (!hasEm0c()) return;
-  mpEm0c->mScrAdj.mAdjustPositionContactMode = 0;
-  cEm0cAction::end();
-}
+void cEm0cActDmgBlow::end() { em0c_act::endFall(this); }
 
 // ---- Deaths
 
 void cEm0cActDieBlow::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
+  if (!startBlowFall(this)) return;
   mTimer = kDieBlowTime;
-  mpEm0c->setFly(false);
-  mpEm0c->resetLean();
-  dropCarrier();
-  setUpFall();
-  play(kBlowMotion[quarter(this)], 0.0f, kAttrHold);
   spawnEffect(kFxDieBlow);
 }
 
@@ -532,23 +514,11 @@ void cEm0cActDieBlow::move() {
   if (isDone()) mpEm0c->requestAction(30, 1, nullptr, -1, 0);
 }
 
-void cEm0cActDieBlow::end() {
-  using namespace em0c_act;
-  if (!hasEm0c()) return;
-  mpEm0c->mScrAdj.mAdjustPositionContactMode = 0;
-  cEm0cAction::end();
-}
+void cEm0cActDieBlow::end() { em0c_act::endFall(this); }
 
 void cEm0cActDieBlowFreeze::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(false);
-  mpEm0c->resetLean();
-  dropCarrier();
-  setUpFall();
-  play(kBlowMotion[quarter(this)], 0.0f, kAttrHold);
+  if (!startBlowFall(this)) return;
   mpEm0c->setFrozenLook();
   if (sNoxSound* sound = sNoxSound::get()) sound->playSystemSe(kSeFreeze, mpEm0c);
   mpEm0c->setEffectsActive(false, false);
@@ -592,19 +562,11 @@ void cEm0cActDieBlowFreeze::move() {
   }
 }
 
-void cEm0cActDieBlowFreeze::end() {
-  using namespace em0c_act;
-  if (!hasEm0c()) return;
-  mpEm0c->mScrAdj.mAdjustPositionContactMode = 0;
-  cEm0cAction::end();
-}
+void cEm0cActDieBlowFreeze::end() { em0c_act::endFall(this); }
 
 void cEm0cActDieFlash::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(false);
+  if (!begin(false)) return;
   mpEm0c->resetLean();
   mpEm0c->mActFlag = kActFlagDead;
   setUpFall();
@@ -636,19 +598,11 @@ void cEm0cActDieFlash::move() {
   if (isDone()) mpEm0c->requestAction(30, 1, nullptr, -1, 0);
 }
 
-void cEm0cActDieFlash::end() {
-  using namespace em0c_act;
-  if (!hasEm0c()) return;
-  mpEm0c->mScrAdj.mAdjustPositionContactMode = 0;
-  cEm0cAction::end();
-}
+void cEm0cActDieFlash::end() { em0c_act::endFall(this); }
 
 void cEm0cActDieExplosion::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
-  setStateWord();
-  mpEm0c->setFly(false);
+  if (!begin(false)) return;
   mpEm0c->mActFlag = kActFlagDead;
   mpEm0c->killEffects();
   spawnEffect(kFxExplosion);
@@ -682,11 +636,8 @@ void cEm0cActDieExplosion::end() {
 
 void cEm0cActErase::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
+  if (!begin(false)) return;
   uEm0c* e = mpEm0c;
-  setStateWord();
-  e->setFly(false);
   e->mActFlag = kActFlagDead;
   e->mIsFly = false;
   setHitSleep(true);
@@ -731,11 +682,8 @@ void cEm0cActErase::end() {
 
 void cEm0cActAppear::start() {
   using namespace em0c_act;
-  cEm0cAction::start();
-  if (!hasEm0c()) return;
+  if (!begin(false)) return;
   uEm0c* e = mpEm0c;
-  setStateWord();
-  e->setFly(false);
   e->mIsFly = true;
   play(mArg == 1 ? 40 : 42, 0.0f, kAttrAppear);
   setHitSleep(true);

@@ -44,6 +44,9 @@ public:
     return mpEm0c != nullptr;
   }
   u8& step() { return mStep[0]; }
+  // The family's start (above), then the class's state word and the flight
+  // model on or off (off clears its motion); false for a foreign owner.
+  bool begin(bool fly);
   // Sets the start state word of the action's class.
   void setStateWord();
   // Plays motion 0:m on layer 0 with the blend frames and attribute.
