@@ -377,6 +377,23 @@ TEST_F(Em0c, SpawnFromHost) {
   EXPECT_EQ(past->mWorkId, 0u);
 }
 
+// The tentacle model goes to the four tentacles (its path matched without
+// case); any other model is the enemy's own.
+TEST_F(Em0c, TentacleModelGoesToTheTentacles) {
+  uEm0c* e = make(0);
+  auto* tentacle = new rModel;
+  tentacle->setPath("PAWN\\EM\\em0c\\Model\\EM0C01");
+  EXPECT_TRUE(e->setResource(tentacle, 0));
+  for (u32 i = 0; i < uEm0c::kTentacleNum; ++i) EXPECT_EQ(e->getTentacle(i)->mpModel, tentacle) << i;
+  EXPECT_NE(e->mpModel, tentacle);
+  auto* body = new rModel;
+  body->setPath("pawn\\em\\em0c\\model\\em0c00");
+  e->setResource(body, 0);
+  EXPECT_EQ(e->getTentacle(0)->mpModel, tentacle);
+  tentacle->release();
+  body->release();
+}
+
 TEST_F(Em0c, TentaclesFollowAndLeaveWithTheOwner) {
   uEm0c* e = make(0);
   for (u32 i = 0; i < uEm0c::kTentacleNum; ++i) {
