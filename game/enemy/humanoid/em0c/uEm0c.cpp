@@ -130,6 +130,10 @@ void uEm0c::init() {
 
 void uEm0c::destroy() {
   using namespace em0c_unit;
+  // The hook may run again (an erase request after an explicit destroy): the
+  // attacker counter is given back once.
+  if (mbDestroyed) return;
+  mbDestroyed = 1;
   uEnemy::destroy();
   clearActions();
   for (cUnitRef<uTentacle>& t : mpTentacle) {

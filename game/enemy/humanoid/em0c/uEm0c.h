@@ -131,6 +131,7 @@ public:
 
   // The result word of the last damage rule (calcDamage).
   s32 mDamageResult = 0;
+  u8 mbDestroyed = 0;  // the destroy hook has run
 
   f32 mLean = 0;
   f32 mTurnSpeed = 0;

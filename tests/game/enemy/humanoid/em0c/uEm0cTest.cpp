@@ -410,7 +410,13 @@ TEST_F(Em0c, TentaclesFollowAndLeaveWithTheOwner) {
   mWorld.setDeltaSec(0.0f);
   uEm0c::uTentacle* first = e->getTentacle(0);
   const cUnitHandle keep(first);
+  sEnemy* enemies = sEnemy::get();
+  enemies->setCounterMaxAll(10);
+  enemies->incCounter(1);
+  enemies->incCounter(1);
   e->destroy();
+  e->destroy();  // the counter is given back once
+  EXPECT_EQ(enemies->getCounter(1), 1);
   EXPECT_EQ(e->getTentacle(0), nullptr);
   EXPECT_NE(keep.get() ? keep.get()->getState() : u32(cUnit::kStateKill), u32(cUnit::kStateActive));
   EXPECT_EQ(e->getNet(), nullptr);
