@@ -149,7 +149,7 @@ void cEm0cActCatch::move() {
     e->mStateFlag |= kEventBegun;
     player->setKiller(e);
     ZeVector3 at;
-    player->jointToWorld(&at, kSeizeSeJoint, ZeVector3(0, 0, 0));
+    player->getJointPos(&at, kSeizeSeJoint, 0.0f);
     e->playSeAt(kSeSeize, at);
   }
   if (step() == 1) {
@@ -270,7 +270,7 @@ s32 cEm0cPlEvent_Caught::eventMove() {
     bool free = false;
     const bool coin = (ZeRandom::next() & 1u) != 0;
     if (coin) {
-      const ZeVector3 from = e->getJointWorld(-1);
+      const ZeVector3 from = e->mPos;
       const ZeVector3 to = e->mWorldMat.transformPoint(ZeVector3(kCloseUpPoint[0], kCloseUpPoint[1], kCloseUpPoint[2]));
       sNoxCollision* stage = sNoxCollision::get();
       ZeVector3 hit;

@@ -190,8 +190,9 @@ f32 uEm0c::getDtSec() const { return mTimeScale * enemyshared::deltaSec(); }
 
 ZeVector3 uEm0c::getJointWorld(s32 joint) const {
   using namespace em0c_unit;
+  // A model without the joint answers the enemy's own position.
   ZeVector3 out;
-  jointToWorld(&out, joint, ZeVector3(0, 0, 0));
+  getJointPos(&out, joint, 0.0f);
   return out;
 }
 
@@ -223,7 +224,7 @@ void uEm0c::updateHoverSe(f32 dt) {
     return;
   }
   ZeVector3 other;
-  player->jointToWorld(&other, 0, ZeVector3(0, 0, 0));
+  player->getJointPos(&other, 0, 0.0f);
   const ZeVector3 v = other - getJointWorld(0);
   const f32 d = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   if (mHoverSeState == 0) {

@@ -394,6 +394,31 @@ TEST_F(Em0c, TentacleModelGoesToTheTentacles) {
   body->release();
 }
 
+// The hover sound's states by the target player's distance: near under 480,
+// far beyond 650, repeated every 5 s in between; another target resets it.
+TEST_F(Em0c, HoverSoundStates) {
+  uEm0c* e = make();
+  uPlayer* p = mWorld.player(0);
+  e->mpTarget = p;
+  const struct {
+    f32 mDistance;
+    f32 mDt;
+    s32 mState;
+    f32 mTimer;
+  } steps[] = {{600, 1, 0, 0}, {400, 1, 1, 5}, {600, 2, 1, 3}, {600, 3, 1, 5}, {700, 1, 0, 5}, {300, 1, 1, 5}};
+  for (const auto& st : steps) {
+    p->mPos = {0, 0, st.mDistance};
+    p->updateLocalMatrix();
+    p->updateWorldMatrix();
+    e->updateHoverSe(st.mDt);
+    EXPECT_EQ(e->mHoverSeState, st.mState) << st.mDistance;
+    EXPECT_FLOAT_EQ(e->mHoverSeTimer, st.mTimer) << st.mDistance;
+  }
+  e->mpTarget = mWorld.makeEnemy({0, 0, 0});
+  e->updateHoverSe(1.0f);
+  EXPECT_EQ(e->mHoverSeState, 0);
+}
+
 TEST_F(Em0c, TentaclesFollowAndLeaveWithTheOwner) {
   uEm0c* e = make(0);
   for (u32 i = 0; i < uEm0c::kTentacleNum; ++i) {
