@@ -225,6 +225,24 @@ void cEm0cAction::setUpFall() {
   mpEm0c->mScrAdj.mAdjustPositionContactMode = kFallMode;
 }
 
+namespace em0c_act {
+// Hovering in place (the hover and the ready): the lean reset, the motion
+// kept when it already plays; then turning 5 degrees a step toward the
+// heading and flying to the point.
+void beginHover(cEm0cAction* a, s32 motion, f32 blend) {
+  if (!a->begin(true)) return;
+  a->mpEm0c->resetLean();
+  if (!a->isCurrentMotion(motion)) a->play(motion, blend, 0);
+}
+
+void moveHover(cEm0cAction* a, f32 speed) {
+  if (!a->hasEm0c()) return;
+  a->mpEm0c->turnToDestDir(kTurnHover);
+  a->mpEm0c->approachPoint(speed);
+  if (a->isDone()) a->finish();
+}
+}  // namespace em0c_act
+
 // ---- Flight and turning
 
 void cEm0cActWait::start() {
@@ -260,20 +278,9 @@ void cEm0cActMove::move() {
   if (isDone()) finish();
 }
 
-void cEm0cActHover::start() {
-  using namespace em0c_act;
-  if (!begin(true)) return;
-  mpEm0c->resetLean();
-  if (!isCurrentMotion(1)) play(1, 10.0f, 0);
-}
+void cEm0cActHover::start() { em0c_act::beginHover(this, 1, 10.0f); }
 
-void cEm0cActHover::move() {
-  using namespace em0c_act;
-  if (!hasEm0c()) return;
-  mpEm0c->turnToDestDir(kTurnHover);
-  mpEm0c->approachPoint(kHoverSpeed);
-  if (isDone()) finish();
-}
+void cEm0cActHover::move() { em0c_act::moveHover(this, em0c_act::kHoverSpeed); }
 
 void cEm0cActTurn::start() {
   using namespace em0c_act;
@@ -349,20 +356,9 @@ void cEm0cActReadyBgn::move() {
   if (isDone()) mpEm0c->requestAction(7, 0, nullptr, -1, 0);
 }
 
-void cEm0cActReady::start() {
-  using namespace em0c_act;
-  if (!begin(true)) return;
-  mpEm0c->resetLean();
-  if (!isCurrentMotion(11)) play(11, 0.0f, 0);
-}
+void cEm0cActReady::start() { em0c_act::beginHover(this, 11, 0.0f); }
 
-void cEm0cActReady::move() {
-  using namespace em0c_act;
-  if (!hasEm0c()) return;
-  mpEm0c->turnToDestDir(kTurnHover);
-  mpEm0c->approachPoint(kReadySpeed);
-  if (isDone()) finish();
-}
+void cEm0cActReady::move() { em0c_act::moveHover(this, em0c_act::kReadySpeed); }
 
 void cEm0cActReadyEnd::start() {
   using namespace em0c_act;
