@@ -306,6 +306,9 @@ TEST_F(Em0c, DamageRuleAndKinds) {
     EXPECT_EQ(se[0], k.mSe0);
     EXPECT_EQ(se[1], k.mSe1);
   }
+  // The hit quarter of the damage rows: sectors 1, 3, 2, 4 are quarters 0-3.
+  const s32 quarters[5][2] = {{1, 0}, {3, 1}, {2, 2}, {4, 3}, {0, 0}};
+  for (const auto& q : quarters) EXPECT_EQ(uEm0c::quarterOfSector(q[0]), q[1]) << q[0];
   uEm0c* e = make();
   DmgInfo hit;
   hit.DmgVec = {0, 0, -1};
