@@ -10,6 +10,7 @@
 
 #include "fuzz/FuzzGame.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/em0c/uEm0c.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/net/cNetEm0b.h"
 #include "game/flow/info/cGameSys.h"
@@ -18,6 +19,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetEm0c.h"
 #include "game/net/cNetEnemy.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGame.h"
@@ -199,6 +201,33 @@ void em0bSync(const u8* data, size_t size) {
   if (!e->mpNet->validate(out, n, &record)) __builtin_trap();
 }
 
+// A flying parasite of the peer, made once without its set-up (its action
+// table only), and its sync record: a record that validates is applied, and
+// the enemy's own record written after it validates too.
+uEm0c* peerEm0c() {
+  static cUnitRef<uEm0c> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (uEm0c* e = made.get()) return e;
+  auto* e = static_cast<uEm0c*>(enemies->create(&uEm0c::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  made = e;
+  return e;
+}
+
+void em0cSync(const u8* data, size_t size) {
+  uEm0c* e = peerEm0c();
+  cNetEm0c* net = e ? e->getNet() : nullptr;
+  if (!net || size > 0xffffffffu) return;
+  cNetEm0c::Record record;
+  if (!net->validate(data, u32(size), &record)) return;
+  if (!net->read(data, u32(size))) __builtin_trap();
+  u8 out[kRecordMax];
+  const u32 n = e->writeNet(out, sizeof out);
+  if (n != cNetEm0c::kRecordBytes || !net->validate(out, n, &record)) __builtin_trap();
+}
+
 // The co-op move request: the peer's player of slot 1 asks this machine's
 // player of slot 0, who hangs from a ledge (the climb rescue's condition).
 void coopRequest(const u8* data, size_t size) {
@@ -280,6 +309,7 @@ const RecordRun kRecords[] = {
     gunEnemyTake,
     enemyThrow,
     em0bSync,
+    em0cSync,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -404,6 +434,14 @@ fuzz::Seeds recordSeeds() {
   } else {
     sync0b.resize(1);
   }
+  std::vector<u8> em0c(1 + kRecordMax);
+  em0c[0] = 36;
+  if (uEm0c* e = peerEm0c()) {
+    e->mActionNo = 5, e->mDestDir = -0.5f, e->mDestPos = ZeVector3(10, 300, -20);
+    em0c.resize(1 + e->writeNet(em0c.data() + 1, kRecordMax));
+  } else {
+    em0c.resize(1);
+  }
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -444,7 +482,8 @@ fuzz::Seeds recordSeeds() {
           {"gun-take.rec", seed(32, gunTake)},
           {"gun-enemy-take.rec", seed(33, gunEnemyTake)},
           {"enemy-throw.rec", seed(34, thrown)},
-          {"em0b-sync.rec", sync0b}};
+          {"em0b-sync.rec", sync0b},
+          {"em0c-sync.rec", em0c}};
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "game/pawn/enemy/uEnemy.h"
 
 ZE_DTI_DEFINE(cNetEnemy, ZeObject, 0, 0)
-ZE_DTI_DEFINE(cNetEm0c, cNetEnemy, 0, 0)
 ZE_DTI_DEFINE(cNetEm10, cNetEnemy, 0, 0)
 ZE_DTI_DEFINE(cNetEm20, cNetEnemy, 0, 0)
 ZE_DTI_DEFINE(cNetEm22, cNetEnemy, 0, 0)

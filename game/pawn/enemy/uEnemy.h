@@ -398,12 +398,11 @@ public:
   // Bits of the damage-option byte (uPawn::mFlag3) that the intel leaves
   // for the next damage action: freeze it; no damage.
   static constexpr u8 kDmgOptionFreeze = 0x01, kDmgOptionNoDamage = 0x80;
-  // The character type byte (the flying kinds give 1) and the two joints
-  // that others aim at.
-  u8 mCharType = 0;
+  // The two joints that others aim at. (The character type byte, which the
+  // flying kinds set to 1, is the character's mSex.)
   s32 mTargetJointNo[2] = {-1, -1};
-  // The partner of the running exchange has taken its part (a grabbed
-  // player's event has started).
+  // Set by the partner of a two-unit exchange once its half has begun (a
+  // grabbed or seized player's event, a host whose parasite emerges).
   u8 mbPartnerLinked = 0;
   // The state of each sub-part record (a leap's key frame sets sub-part 0 to
   // state 0); the third value is kept for the records' own use.
@@ -411,6 +410,9 @@ public:
   void setSubPartState(s32 n, s32 state, s32 spare) {
     if (n >= 0 && n < s32(kSubPartNum)) mSubPartState[n] = state;
   }
+  // The point the enemy keeps to when it has nothing else to do.
+  void setBasePos(const ZeVector3& pos) { mBasePos = pos; }
+  ZeVector3 mBasePos{0, 0, 0};
 
 private:
   // Steps of move.

@@ -496,6 +496,10 @@ public:
   u8 mValue = 0;
   u8 mVoiceCueKind = 0;
   s32 mVoiceCueTime = 0;
+  // Seconds the player still thanks the partner who freed it from a grab.
+  f32 mThanksTimer = 0;
+  // The close-up camera word: 1 while a grab shows the player's face up close.
+  u8 mCloseUpCamera = 0;
   u8 mSubCueKind = 0;
   f32 mSubCueTime = 0.0f;
   s32 mVoiceChannel = -1, mVoiceNo = -1;

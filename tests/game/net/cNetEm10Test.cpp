@@ -11,23 +11,14 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetEnemy.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/net/NetRecordBytes.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
-
-void putU32(Bytes& b, u32 v) {
-  for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
-}
-void putF32(Bytes& b, f32 f) {
-  u32 v;
-  std::memcpy(&v, &f, 4);
-  putU32(b, v);
-}
-void putU16(Bytes& b, u16 v) {
-  b.push_back(u8(v));
-  b.push_back(u8(v >> 8));
-}
+using netbytes::Bytes;
+using netbytes::putF32;
+using netbytes::putU16;
+using netbytes::putU32;
 
 class NetEm10 : public testing::Test {
 protected:

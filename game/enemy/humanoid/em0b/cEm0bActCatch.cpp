@@ -390,7 +390,7 @@ void cEm0bActAtkCatchHit_PL::start() {
   if (!e || !enemies || !enemies->isActiveEnemy(e)) return;
   p->stopForGrab();
   p->mSkarnLevel = kHold;
-  const s32 motion = (p->mBodyType == 1 ? kMotionBaseType1 : kMotionBase) + (mArg == uEm0b::kActCatchHitFront ? 0 : 1);
+  const s32 motion = (p->mSex == 1 ? kMotionBaseType1 : kMotionBase) + (mArg == uEm0b::kActCatchHitFront ? 0 : 1);
   if (rMotionList* list = e->mpMotionList[0]) p->setMotionList(list, kMotionList);
   p->playMotion(uEnemy::packMotion(s32(kMotionList), motion), 0.0f, 0.0f, 1.0f, 4);
   p->mObjAdj.setAllSkip(true);

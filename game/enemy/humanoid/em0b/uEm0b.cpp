@@ -70,7 +70,7 @@ uEm0b::uEm0b() {
   using namespace em0b_unit;
   mLife = mLifeMax = kLife;
   setDrawEnable(false);
-  mCharType = 0;
+  mSex = 0;  // the character type byte
   setMotionLayerNum(kMotionLayers);
   mBlendMixRate = mBlendDirRate = kBlendRetention;
   mTargetJointNo[0] = kTargetJoints[0];
@@ -162,6 +162,10 @@ void uEm0b::onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUn
 }
 
 s32 uEm0b::selectHitSe(u32 category, bool byPlayer, s32 attackNo) {
+  return selectHitSe(category, byPlayer, attackNo, em0b_unit::kPlayerAttacks);
+}
+
+s32 uEm0b::selectHitSe(u32 category, bool byPlayer, s32 attackNo, const s32 (&playerAttacks)[4]) {
   using namespace em0b_unit;
   switch (category) {
     case 1:
@@ -177,7 +181,7 @@ s32 uEm0b::selectHitSe(u32 category, bool byPlayer, s32 attackNo) {
     default: break;
   }
   if (!byPlayer) return -1;
-  for (s32 n : kPlayerAttacks)
+  for (s32 n : playerAttacks)
     if (n == attackNo) return kSeHitLight;
   return -1;
 }

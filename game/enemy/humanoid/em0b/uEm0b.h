@@ -72,6 +72,8 @@ public:
   void playHitSe(const DmgInfo* record, uPawn* hitUnit) override;
   // The hit sound for a weapon category and a player's attack number; -1 for none.
   static s32 selectHitSe(u32 category, bool byPlayer, s32 attackNo);
+  // The same rule over another parasite's own four player attacks (the 0c's).
+  static s32 selectHitSe(u32 category, bool byPlayer, s32 attackNo, const s32 (&playerAttacks)[4]);
   // Records the damage kind for the intel; always false.
   bool onHit(DmgInfo* record) override;
   u32 writeNet(u8* out, u32 size) override;

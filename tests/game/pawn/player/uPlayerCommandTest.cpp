@@ -18,6 +18,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/cPadEx.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace playercommandtest {

@@ -214,12 +214,12 @@ TEST_F(Em0bCatch, FallOffReleasesTheLivingPlayerAndCreditsOnlyAPartnersKnock) {
 TEST_F(Em0bCatch, GrabbedPlayersEventPlaysTheGrabMotionThenStrugglesOrLetsGo) {
   const struct {
     s32 mArg;
-    u8 mBodyType;
+    u8 mSex;
     u32 mMotion;
   } cases[] = {{12, 0, 200}, {13, 0, 201}, {12, 1, 210}, {13, 1, 211}};
   for (const auto& c : cases) {
     JournalPlayer* p = journalPlayer(1);
-    p->mBodyType = c.mBodyType;
+    p->mSex = c.mSex;
     JournalEm0b* e = makeEnemy();
     e->mActFlag = 0x400;
     cEm0bActAtkCatchHit_PL event;
@@ -227,7 +227,7 @@ TEST_F(Em0bCatch, GrabbedPlayersEventPlaysTheGrabMotionThenStrugglesOrLetsGo) {
     event.init(e, c.mArg);
     event.start();
     ASSERT_FALSE(p->mMotions.empty());
-    EXPECT_EQ(p->mMotions.back(), (15u << 8) | c.mMotion) << c.mArg << " " << int(c.mBodyType);
+    EXPECT_EQ(p->mMotions.back(), (15u << 8) | c.mMotion) << c.mArg << " " << int(c.mSex);
     EXPECT_EQ(p->mSkarnLevel, 2);
     EXPECT_EQ(e->mbPartnerLinked, 1);
     EXPECT_TRUE(p->mObjAdj.mbSleep);

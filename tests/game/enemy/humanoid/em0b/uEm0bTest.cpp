@@ -37,7 +37,7 @@ TEST_F(Em0b, ConstructionValuesAndRows) {
   EXPECT_EQ(e->getKindId(), 0x03000b00u);
   EXPECT_EQ(e->mLife, 1000);
   EXPECT_EQ(e->mLifeMax, 1000);
-  EXPECT_EQ(e->mCharType, 0);
+  EXPECT_EQ(e->mSex, 0);
   EXPECT_FALSE(e->isDraw());
   EXPECT_EQ(e->mBlendMixRate, 0.2f);
   EXPECT_EQ(e->mBlendDirRate, 0.2f);
