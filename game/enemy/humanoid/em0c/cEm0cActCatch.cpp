@@ -345,7 +345,7 @@ s32 cEm0cPlEvent_Escape::eventMove() {
     if (!isPlayerMotionFinished()) return mState;
     mStep[0] = 2;
     player->requestAction(0, 1, nullptr, -1, 0);
-    if (player->mThanksTimer > 0.0f) player->setVoiceCue(kVoiceThanks, kVoiceThanksTime);
+    if (player->mThanksTimer > 0.0f) player->setVoiceCue(em0c_catch::kVoiceThanks, em0c_catch::kVoiceThanksTime);
   }
   return kStateFinished;
 }
