@@ -387,6 +387,13 @@ public:
   u32 mActReqFlags = 0;
   u32 mBodyFlags = 0;
   u8 mbGrabReady = 0;
+  // The enemy's sound n for what a peer's message tells (unless muted).
+  void playNetSe(s32 n) {
+    mLastNetSe = n;
+    if (!mbNetSeMute) playSe(n);
+  }
+  u8 mbNetSeMute = 0;
+  s32 mLastNetSe = -1;
   u32 mPawnState = 0;
 
 private:
