@@ -427,9 +427,15 @@ void cEm10ActDmgAppearSkarnB::end() {
   uEnemy* skarn = mpEm10 ? mpEm10->mpSkarnUnit.get() : nullptr;
   if (!(mpEnemy->mBreakRegionBit & em10_dmg::kSkarnRegionBit)) {
     mpEnemy->mBreakRegionBit |= em10_dmg::kSkarnRegionBit;
-    if (uChainEx* chain = skarn ? skarn->getChain() : nullptr) chain->resetPose();
+    if (uChainEx* chain = skarn ? skarn->getChain() : nullptr) {
+      chain->resetPose();
+      skarn->mbSkarnReleased = 1;
+    }
   }
-  if (skarn) skarn->changeMotion(0, 1, 30.0f, 0.0f, 1.0f, 1);
+  if (!skarn) return;
+  // The head grew in from a small scale at the neck: it stands at full size now.
+  if (uModel::Joint* root = skarn->getJoint(0)) root->mScale = ZeVector3(1, 1, 1);
+  skarn->changeMotion(0, 1, 30.0f, 0.0f, 1.0f, 1);
 }
 
 // ---- Knock-downs and falls.

@@ -394,6 +394,9 @@ public:
   }
   u8 mbNetSeMute = 0;
   s32 mLastNetSe = -1;
+  // A parasite head's release byte: set once its chain let go of the host's
+  // neck (the head's update then resets its joint helper once).
+  u8 mbSkarnReleased = 0;
   u32 mPawnState = 0;
 
 private:

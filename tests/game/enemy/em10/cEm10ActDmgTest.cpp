@@ -5,6 +5,8 @@
 // burning body, and the freeze with its thaw on an injected clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/em10/cEm10ActRise.h"
 #include "game/flow/info/sInfoMan.h"
@@ -352,6 +354,24 @@ TEST_F(Reaction, NeckBurstEndMarksItsRegionOnce) {
   EXPECT_EQ(e->mBreakRegionBit, 2);
   EXPECT_EQ(burst->mEffectHandle, -1);
   EXPECT_EQ(sNoxEffect::get()->getRecord(0)->mKind, sNoxEffect::kEndOwner);
+}
+
+TEST_F(Reaction, NeckBurstEndStandsTheParasiteAtFullSize) {
+  JournalEm10* e = makeEnemy();
+  JournalEm10* head = makeEnemy({0, 150, 0});
+  e->mpSkarnUnit = head;
+  // One joint numbered 0, grown in from a small scale.
+  uModel::Joint joint;
+  joint.mScale = ZeVector3(0.2f, 0.2f, 0.2f);
+  u8 numbers[256];
+  std::fill(std::begin(numbers), std::end(numbers), u8(0xFF));
+  numbers[0] = 0;
+  const u8* keptMap = head->mpJointNoMap;
+  head->mJoint = &joint, head->mJointNum = 1, head->mpJointNoMap = numbers;
+  start<cEm10ActDmgAppearSkarnB>(e)->end();
+  EXPECT_EQ(joint.mScale, ZeVector3(1, 1, 1));
+  EXPECT_EQ(head->mbSkarnReleased, 0) << "a head without a chain has nothing to let go";
+  head->mJoint = nullptr, head->mJointNum = 0, head->mpJointNoMap = keptMap;
 }
 
 TEST_F(Reaction, SettleRefreshesTheVariationUnlessInert) {
