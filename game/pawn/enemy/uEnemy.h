@@ -386,6 +386,7 @@ public:
   // taken the body over).
   u32 mActReqFlags = 0;
   u32 mBodyFlags = 0;
+  u32 mDownFlags = 0;  // bit 0x1: down on the ground (the rising clears it)
   u8 mbGrabReady = 0;
   // The enemy's sound n for what a peer's message tells (unless muted).
   void playNetSe(s32 n) {
