@@ -105,9 +105,9 @@ class uEm10;
 // The held player's side of a grab, run on the player with the enemy as
 // partner: it poses the player from the enemy's own grab motions, raises the
 // enemy's grab-ready byte once the player is in place and follows the
-// enemy's action to know when it let go.
+// enemy's action to know when it let go. A helper without a record of its
+// own: the event actions' records derive from cEventAct's.
 class cEm10GrabEventAct : public cEventAct {
-  ZE_DTI_DECLARE(cEm10GrabEventAct)
 public:
   uPlayer* getPlayer() const { return mpPlayer.get(); }
   // The partner when it is a common humanoid enemy (or of a kind derived from it).

@@ -16,13 +16,12 @@
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 
-ZE_DTI_DEFINE_NOINSTANCE(cEm10GrabEventAct, cEventAct, 0, 0)
-ZE_DTI_DEFINE(cEm10ActNeckHang_PL, cEm10GrabEventAct, 0, 0)
-ZE_DTI_DEFINE(cEm10ActNeckHangEscape_PL, cEm10GrabEventAct, 0, 0)
-ZE_DTI_DEFINE(cEm10ActBackHold_PL, cEm10GrabEventAct, 0, 0)
-ZE_DTI_DEFINE(cEm10ActBackHoldEscape_PL, cEm10GrabEventAct, 0, 0)
-ZE_DTI_DEFINE(cEm10ActAtkSkarnEat_PL, cEm10GrabEventAct, 0, 0)
-ZE_DTI_DEFINE(cEm10ActAtkSpearBig_PL, cEm10GrabEventAct, 0, 0)
+ZE_DTI_DEFINE(cEm10ActNeckHang_PL, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cEm10ActNeckHangEscape_PL, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cEm10ActBackHold_PL, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cEm10ActBackHoldEscape_PL, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cEm10ActAtkSkarnEat_PL, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cEm10ActAtkSpearBig_PL, cEventAct, 0, 0)
 
 namespace em10_grab_pl {
 namespace {
