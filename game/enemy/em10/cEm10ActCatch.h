@@ -135,6 +135,9 @@ protected:
   void recordRescue(const uEm10* enemy);
   // Life 1 with the down time run out, or already dead.
   bool isDying() const;
+  // At the end of a hold: a dying player is finished off and killed, any
+  // other falls with the player action given.
+  void dieOrFall(s32 fall);
 
   cUnitRef<uPlayer> mpPlayer;
   s32 mGrabMotOffset = 0;

@@ -41,6 +41,18 @@ constexpr f32 kPi = 3.14159265f;
 constexpr s32 kNeckBlowSe = 3;
 constexpr u32 kLetGoNodeAttr = 7;
 
+// The holds from behind let go from frame 40: the body settles and is let
+// go of, the feet stop adjusting and the help prompt closes.
+constexpr f32 kLetGoFrame = 40.0f;
+void letGo(cEm10ActGrab* a) {
+  if (uEm10* em = a->mpEm10) {
+    em->settle();
+    em->setReleaseFlag();
+  }
+  a->mpEnemy->mFootAdjust = false;
+  a->closePrompt();
+}
+
 // A struck grab's let-go at its motion end: push-out back on, its nodes as
 // plain enemy nodes, node 0 with the radius it had before the grab.
 void restoreNodes(cEm10Action* a, f32 radius) {
@@ -209,14 +221,7 @@ void cEm10ActBackHold::move() {
       step() = 4;
       break;
     case 4:
-      if (frame > 40.0f) {
-        if (mpEm10) {
-          mpEm10->settle();
-          mpEm10->setReleaseFlag();
-        }
-        e->mFootAdjust = false;
-        closePrompt();
-      }
+      if (frame > kLetGoFrame) letGo(this);
       if (frame >= 55.0f) wakeCollision(e);
       if (!isMotionEnd()) break;
       if (e->mpNeck) e->mpNeck->setActionType(0);
@@ -309,14 +314,7 @@ void cEm10ActBackHoldDmg::move() {
     return;
   }
   const f32 frame = getMotionFrame();
-  if (frame > 40.0f) {
-    if (mpEm10) {
-      mpEm10->settle();
-      mpEm10->setReleaseFlag();
-    }
-    e->mFootAdjust = false;
-    closePrompt();
-  }
+  if (frame > kLetGoFrame) letGo(this);
   if (step() == 0 && frame > 100.0f) {
     spawnOn(e, 3, 0, 16, 35, -1);
     step() = 1;

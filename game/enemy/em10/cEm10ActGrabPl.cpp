@@ -63,6 +63,18 @@ void setPushOutSkip(uPlayer* p, bool on) {
 }
 
 s32 currentActionOf(const uEm10* e) { return e ? e->mActionNo : -1; }
+
+// Past the point of no escape: the player is marked finished off and let go
+// of by whatever held him.
+void finishOff(uPlayer* p) {
+  p->setStatusFlags(kStatusFinished, 0.0f);
+  p->setReleaseFlag();
+}
+// The player on his own again: weapon shown, push-out back.
+void freePlayer(uPlayer* p) {
+  showWeapon(p, true);
+  setPushOutSkip(p, false);
+}
 }  // namespace
 }  // namespace em10_grab_pl
 
@@ -150,6 +162,16 @@ bool cEm10GrabEventAct::isDying() const {
   return p->isDead() || (p->mLife == 1 && p->mDownTimer <= 0.0f);
 }
 
+void cEm10GrabEventAct::dieOrFall(s32 fall) {
+  uPlayer* p = getPlayer();
+  if (!isDying()) {
+    p->requestAction(fall, 1, nullptr, -1);
+    return;
+  }
+  p->setStatusFlags(kStatusFinished, 0.0f);
+  p->dieInstantly();
+}
+
 namespace {
 // The end of the two holds: the player's nodes and node 0 as they were.
 void restoreHeldNodes(uPlayer* p, f32 radius, u32 value) {
@@ -212,22 +234,14 @@ s32 cEm10ActNeckHang_PL::eventMove() {
         showWeapon(p, true);
         restorePushOut();
         p->mScrAdj.mRadius = mSavedScrRadius;
-        if (isDying()) {
-          p->setStatusFlags(kStatusFinished, 0.0f);
-          p->dieInstantly();
-        } else {
-          p->requestAction(kActFallFront, 1, nullptr, -1);
-        }
+        dieOrFall(kActFallFront);
         return kStateFinished;
       }
       break;
   }
   p->updateEscapeRate();
   if (mStep[0] == 2) {
-    if (frame >= 268.0f) {
-      p->setStatusFlags(kStatusFinished, 0.0f);
-      p->setReleaseFlag();
-    }
+    if (frame >= 268.0f) finishOff(p);
     // Past the blow the player plays his fall out whatever the enemy does.
     if (frame >= 186.0f) return kStateRunning;
   }
@@ -260,8 +274,7 @@ s32 cEm10ActNeckHangEscape_PL::eventMove() {
   p->updateEscapeRate();
   if (getMotionFrame() > 80.0f) setPushOutSkip(p, false);
   if (isMotionEnd()) {
-    showWeapon(p, true);
-    setPushOutSkip(p, false);
+    freePlayer(p);
     p->requestAction(kActWait, 1, nullptr, -1);
     return kStateFinished;
   }
@@ -406,14 +419,10 @@ void cEm10ActAtkSkarnEat_PL::start() {
 s32 cEm10ActAtkSkarnEat_PL::eventMove() {
   if (abortWith(kActWait)) return kStateAborted;
   uPlayer* p = getPlayer();
-  if (getMotionFrame() >= 150.0f) {
-    p->setStatusFlags(kStatusFinished, 0.0f);
-    p->setReleaseFlag();
-  }
+  if (getMotionFrame() >= 150.0f) finishOff(p);
   p->updateEscapeRate();
   if (mStep[0] == 0 && isMotionEnd()) {
-    showWeapon(p, true);
-    setPushOutSkip(p, false);
+    freePlayer(p);
     if (isDying() || (p->mStatus2 & uPlayer::kStatus2FatalHold))
       p->dieInstantly();
     else
@@ -442,10 +451,7 @@ s32 cEm10ActAtkSpearBig_PL::eventMove() {
   uPlayer* p = getPlayer();
   p->updateEscapeRate();
   const f32 frame = getMotionFrame();
-  if (frame >= 105.0f) {
-    p->setStatusFlags(kStatusFinished, 0.0f);
-    p->setReleaseFlag();
-  }
+  if (frame >= 105.0f) finishOff(p);
   switch (mStep[0]) {
     case 0: {
       if (frame < 112.0f) break;
@@ -466,14 +472,8 @@ s32 cEm10ActAtkSpearBig_PL::eventMove() {
     }
     case 1:
       if (!isMotionEnd()) break;
-      showWeapon(p, true);
-      setPushOutSkip(p, false);
-      if (isDying()) {
-        p->setStatusFlags(kStatusFinished, 0.0f);
-        p->dieInstantly();
-      } else {
-        p->requestAction(kActFallBack, 1, nullptr, -1);
-      }
+      freePlayer(p);
+      dieOrFall(kActFallBack);
       return kStateFinished;
   }
   if (currentActionOf(getGrabEnemy()) == cEm10ActAtkSpearBig::kActionNo) return kStateRunning;
