@@ -228,5 +228,24 @@ TEST_F(GrabPl, SpearAndBiteEndsKillADyingPlayerElseHeFalls) {
   mPlayer->mLife = 100;
 }
 
+TEST_F(GrabPl, TheEnemysGrabAndThePlayersEventMeetThroughTheReadyByte) {
+  mEnemy->mActionNo = cEm10ActNeckHang::kActionNo;
+  auto* choke = new cEm10ActNeckHang;
+  mActions.emplace_back(choke);
+  choke->setOwner(mEnemy);
+  choke->start();
+  EXPECT_EQ(mEnemy->mbGrabReady, 0);
+  motion(mEnemy, 0);
+  choke->move();
+  EXPECT_EQ(choke->step(), 0) << "the player is not in place yet";
+  // The player's next action step installs and starts the pushed event.
+  mPlayer->stepAction();
+  ASSERT_TRUE(mPlayer->isEventActionOf(&cEm10ActNeckHang_PL::DTI));
+  EXPECT_EQ(mEnemy->mbGrabReady, 1);
+  choke->move();
+  EXPECT_EQ(choke->step(), 1) << "the lift begins";
+  choke->end();
+}
+
 }  // namespace
 }  // namespace em10test
