@@ -9,6 +9,8 @@
 
 #include "game/enemy/em10/cEm10ActAtkSkarn.h"
 #include "game/enemy/em10/cEm10ActCatch.h"
+#include "game/pawn/player/cPad.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/work/cEventAct.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -245,6 +247,36 @@ TEST_F(GrabPl, TheEnemysGrabAndThePlayersEventMeetThroughTheReadyByte) {
   choke->move();
   EXPECT_EQ(choke->step(), 1) << "the lift begins";
   choke->end();
+}
+
+TEST_F(GrabPl, EscapesFreeThePlayerAndAMashPressSoundsAndShakes) {
+  mEnemy->mActionNo = cEm10ActNeckHangDmg::kActionNo;
+  auto* neck = startPl<cEm10ActNeckHangEscape_PL>();
+  EXPECT_EQ(mPlayer->getWaitPosture(), 3);
+  EXPECT_TRUE(mPlayer->mObjAdj.mbSleep);
+  EXPECT_EQ(frame(neck, 80), cEventAct::kStateRunning);
+  EXPECT_TRUE(mPlayer->mObjAdj.mbSleep);
+  frame(neck, 81);
+  EXPECT_FALSE(mPlayer->mObjAdj.mbSleep) << "push-out back past frame 80";
+  mPlayer->mActionNo = 77;
+  EXPECT_EQ(frame(neck, 100, true), cEventAct::kStateFinished);
+  EXPECT_EQ(mPlayer->mActionNo, 0);
+
+  mEnemy->mActionNo = cEm10ActBackHoldDmg::kActionNo;
+  auto* back = startPl<cEm10ActBackHoldEscape_PL>();
+  if (!mPlayer->mpPlIntel.get()) mPlayer->mpPlIntel = uPlIntel::create(mPlayer);
+  cPad* pad = mPlayer->getIntelPad();
+  ASSERT_NE(pad, nullptr);
+  mPlayer->mVibrationRequests = 0;
+  pad->Trg = 1u << 3;
+  EXPECT_EQ(frame(back, 10), cEventAct::kStateRunning);
+  EXPECT_EQ(mPlayer->mSeByViewLast, 62);
+  EXPECT_EQ(mPlayer->mSeByViewOption, 7);
+  EXPECT_EQ(mPlayer->mVibrationNo, 21);
+  pad->Trg = 0;
+  const u32 shakes = mPlayer->mVibrationRequests;
+  frame(back, 11);
+  EXPECT_EQ(mPlayer->mVibrationRequests, shakes) << "only a new press";
 }
 
 }  // namespace
