@@ -432,6 +432,7 @@ bool cNetRecordPlayerHeadShot::validate(const u8* data, size_t size, const sWork
 namespace netrecordenemy {
 constexpr const char* kThrowName = "enemy weapon throw";
 constexpr f32 kThrowAngle = 0.5235988f, kMineAngle = 0.12566371f;
+constexpr s32 kThrowNetSe = 16;  // the enemy's sound of a throw seen on another machine
 
 void writeVector(cNetRecord::Writer& writer, const ZeVector3& v) {
   writer.writeF32(v.x);
@@ -542,6 +543,7 @@ bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
   } else if (em->mpWeapon.get() == item) {
     em->releaseWeapon();
   }
+  em->playNetSe(kThrowNetSe);
   if (sItem* items = sItem::get())
     if (sWork::WorkIdEntry* entry = items->getEntryInfo(s32(cNetRecord::getNetWorkId(mItemNetId)))) entry->mOwner = mMember;
   return true;

@@ -9,6 +9,9 @@ class cEm10ActAtkChainLong : public cEm10ActPrompt {
   GW_EM10_ACTION_BODY(53, cEm10ActAtkChainLong)
   // Its prompt is opened by its own attack; the family only closes it.
   s32 getPromptCase() override { return -1; }
+  // The struggle zone around the enemy and one button per present player
+  // (art 785, button 30) in the first prompt set.
+  void openPrompt() override;
 };
 class cEm10ActAtkSpearJump : public cEm10ActPrompt {
   GW_EM10_ACTION_BODY(90, cEm10ActAtkSpearJump)

@@ -19,6 +19,7 @@ class cEm10ActAtkSkarnRand : public cEm10Action {
 // stands face to face with it and kills it at frame 100.
 class cEm10ActAtkSkarnEat : public cEm10Action {
   GW_EM10_ACTION_BODY(100, cEm10ActAtkSkarnEat)
+  void start() override;
   void move() override;
   static constexpr f32 kAhead = 70, kKillFrame = 100;
   static constexpr s32 kKillDamage = 10000;

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/interface/sActionButton.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
@@ -278,4 +283,50 @@ void cEm10ActAtkTorchFire::end() {
   cEm10Action::end();
   if (uWeapon* w = getHeldWeapon())
     if (auto* torch = w->castTo<uWp5e>()) torch->endEffect();
+}
+
+// ---- The long chain's struggle prompt
+
+namespace em10_throw {
+// The struggle zone: a rotated box whose descriptor leaves its position and
+// angles zero (the zone is put at the enemy, turned by its yaw, as the
+// family's other prompt zones are) and takes the five values in field order:
+// the box size, the shape size and the height.
+constexpr s32 kChainZoneKind = 5;
+constexpr u32 kChainZoneFlags = 0x0b000010;
+constexpr ZeVector3 kChainZoneBox{180, -155, 300};
+constexpr f32 kChainZoneShapeSize = 230, kChainZoneHeight = 900;
+constexpr s32 kChainButtonKind = 25, kChainButtonMode = 3, kChainArt = 785, kChainButton = 30;
+}  // namespace em10_throw
+
+void cEm10ActAtkChainLong::openPrompt() {
+  using namespace em10_throw;
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  sAreaHit* areas = sAreaHit::get();
+  sActionButton* buttons = sActionButton::get();
+  const sPlayer* players = sPlayer::get();
+  if (!areas || !buttons || !players) return;
+  sAreaHit::Desc desc;
+  desc.mType = kChainZoneKind;
+  desc.mFlags = kChainZoneFlags;
+  desc.mPos = e->mPos;
+  desc.mAngle = ZeVector3(0, e->getAngleY(), 0);
+  desc.mBoxSize = kChainZoneBox;
+  desc.mShapeSize = kChainZoneShapeSize;
+  desc.mHeight = kChainZoneHeight;
+  cAreaHit* zone = areas->createFromDesc(desc, e);
+  mpAreaHit[0] = zone;
+  const s32 serial = s32(e->mSpawnSerial);
+  for (s32 slot = 0; slot < kSlotNum; ++slot) {
+    uPlayer* player = players->getPlayer(slot);
+    mpButton[0][slot] = nullptr;
+    if (!player) continue;
+    mpButton[0][slot] = buttons->entry(player, 1, slot, kChainButtonKind, kChainButtonMode, kChainArt, kChainButton,
+                                       0.0f, zone, nullptr, 0, nullptr, 0, nullptr, serial, 0, 0.0f,
+                                       &uEm10::canPromptBySerial, serial);
+    e->mActButtonOn[slot] = 1;
+    e->mActButtonArt[slot] = kChainButton;
+  }
+  if (mpEm10) mpEm10->mbPromptOn = 1;
 }

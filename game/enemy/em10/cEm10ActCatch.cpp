@@ -1,5 +1,4 @@
-// The grab ends of the common humanoid enemy and the records of the held
-// player's event actions.
+// The grab ends of the common humanoid enemy.
 #include "game/enemy/em10/cEm10ActCatch.h"
 
 #include "game/interface/sActionButton.h"
@@ -43,7 +42,3 @@ void cEm10ActGrab::end() {
     node->mAttr2 = 0;
   }
 }
-
-#define GW_EM10_PL_ACTION_DEFINE(Class) ZE_DTI_DEFINE(Class, cEventAct, 0, 0)
-GW_EM10_PL_ACTION_TABLE(GW_EM10_PL_ACTION_DEFINE)
-#undef GW_EM10_PL_ACTION_DEFINE

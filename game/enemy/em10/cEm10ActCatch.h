@@ -1,6 +1,7 @@
 // Grabs of the common humanoid enemy: the help prompt that other players get
 // while a partner is held, the grab ends, and the event actions the grabs
-// push onto the held player. Ends in cEm10ActCatch.cpp.
+// push onto the held player. Ends in cEm10ActCatch.cpp, the held player's
+// side in cEm10ActGrabPl.cpp.
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -51,8 +52,14 @@ class cEm10ActNeckHang : public cEm10ActGrab {
   void move() override;
   s32 mGrabMotOffset = 0;  // 60 for a player with the other grab motions
 };
+// The choking enemy struck: it lets go with its own motion, its scale back
+// to the kept scale, its push-out nodes as they were.
 class cEm10ActNeckHangDmg : public cEm10ActGrab {
   GW_EM10_ACTION_BODY(154, cEm10ActNeckHangDmg)
+  void start() override;
+  void move() override;
+  f32 mSavedNodeRadius = 0;  // push-out node 0's radius before the grab let go
+  s32 mGrabMotOffset = 0;
 };
 // The hold from behind: pins the player for the other enemies, no damage.
 class cEm10ActBackHold : public cEm10ActGrab {
@@ -61,12 +68,15 @@ class cEm10ActBackHold : public cEm10ActGrab {
   void move() override;
   s32 mGrabMotOffset = 0;
 };
+// The holding enemy struck: it lets go with its own motion.
 class cEm10ActBackHoldDmg : public cEm10ActGrab {
   GW_EM10_ACTION_BODY(156, cEm10ActBackHoldDmg)
+  void start() override;
+  void move() override;
+  f32 mSavedNodeRadius = 0;
+  s32 mGrabMotOffset = 0;
 };
 
-// The held player's side of the grabs and of two attacks (their bodies come
-// with the enemy's action starts).
 namespace em10 {
 // The escape presses of a choke: from the player level's range, by the
 // action's random word (taken unsigned, so a negative word still lands in it).
@@ -90,16 +100,93 @@ void startCatch(cEm10Action* action, s32 motionKey);
 void stepCatch(cEm10Action* action, uPlayer* target);
 }  // namespace em10
 
-#define GW_EM10_PL_ACTION_TABLE(X) \
-  X(cEm10ActNeckHang_PL)           \
-  X(cEm10ActNeckHangEscape_PL)     \
-  X(cEm10ActBackHold_PL)           \
-  X(cEm10ActBackHoldEscape_PL)     \
-  X(cEm10ActAtkSkarnEat_PL)        \
-  X(cEm10ActAtkSpearBig_PL)
-#define GW_EM10_PL_ACTION_DECLARE(Class) \
-  class Class : public cEventAct {       \
-    ZE_DTI_DECLARE(Class)                \
-  };
-GW_EM10_PL_ACTION_TABLE(GW_EM10_PL_ACTION_DECLARE)
-#undef GW_EM10_PL_ACTION_DECLARE
+class uEm10;
+
+// The held player's side of a grab, run on the player with the enemy as
+// partner: it poses the player from the enemy's own grab motions, raises the
+// enemy's grab-ready byte once the player is in place and follows the
+// enemy's action to know when it let go. A helper without a record of its
+// own: the event actions' records derive from cEventAct's.
+class cEm10GrabEventAct : public cEventAct {
+public:
+  uPlayer* getPlayer() const { return mpPlayer.get(); }
+  // The partner when it is a common humanoid enemy (or of a kind derived from it).
+  uEm10* getGrabEnemy() const;
+
+protected:
+  // The event's start with the owner as the player; false when the event is
+  // aborted or the partner is no pawn (nothing more is done).
+  bool startOnPlayer();
+  // The abort test of every step: true (with the player request made) when
+  // the event is aborted or the partner is no pawn.
+  bool abortWith(s32 request);
+  // The player's motion list 15 becomes the enemy's list, then list 15's
+  // entry plays (mode 1 never mirrors, mode 3 mirrors for a mirrored player).
+  void playGrabMotion(s32 enemyList, s32 index, f32 blend, u32 attr, bool neverMirror = false);
+  bool isMotionEnd() const;
+  f32 getMotionFrame() const;
+  // Every push-out node of the player gets the attribute; node 0 keeps its
+  // radius and third value in the members and takes the grab's.
+  void setGrabNodes();
+  // Skip flags cleared, push-out resumed, the player's node attributes and
+  // node 0 back.
+  void restorePushOut();
+  // A rescue by another player than the held one is recorded.
+  void recordRescue(const uEm10* enemy);
+  // Life 1 with the down time run out, or already dead.
+  bool isDying() const;
+  // At the end of a hold: a dying player is finished off and killed, any
+  // other falls with the player action given.
+  void dieOrFall(s32 fall);
+
+  cUnitRef<uPlayer> mpPlayer;
+  s32 mGrabMotOffset = 0;
+  f32 mSavedNodeRadius = 0;
+  u32 mSavedNodeValue = 0;
+};
+
+// The choke seen from the held player: lifted, choked, let fall (151) or killed.
+class cEm10ActNeckHang_PL : public cEm10GrabEventAct {
+  ZE_DTI_DECLARE(cEm10ActNeckHang_PL)
+public:
+  void start() override;
+  void end() override;
+  s32 eventMove() override;
+  f32 mSavedScrRadius = 0;
+};
+// The player breaking out of the choke.
+class cEm10ActNeckHangEscape_PL : public cEm10GrabEventAct {
+  ZE_DTI_DECLARE(cEm10ActNeckHangEscape_PL)
+public:
+  void start() override;
+  s32 eventMove() override;
+};
+// The hold from behind seen from the held player.
+class cEm10ActBackHold_PL : public cEm10GrabEventAct {
+  ZE_DTI_DECLARE(cEm10ActBackHold_PL)
+public:
+  void start() override;
+  void end() override;
+  s32 eventMove() override;
+};
+// The player breaking out of the hold from behind.
+class cEm10ActBackHoldEscape_PL : public cEm10GrabEventAct {
+  ZE_DTI_DECLARE(cEm10ActBackHoldEscape_PL)
+public:
+  void start() override;
+  s32 eventMove() override;
+};
+// The parasite's bite seen from the bitten player.
+class cEm10ActAtkSkarnEat_PL : public cEm10GrabEventAct {
+  ZE_DTI_DECLARE(cEm10ActAtkSkarnEat_PL)
+public:
+  void start() override;
+  s32 eventMove() override;
+};
+// The big spear's impaling seen from the impaled player.
+class cEm10ActAtkSpearBig_PL : public cEm10GrabEventAct {
+  ZE_DTI_DECLARE(cEm10ActAtkSpearBig_PL)
+public:
+  void start() override;
+  s32 eventMove() override;
+};

@@ -8,6 +8,8 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sWork.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/view/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
@@ -325,6 +327,27 @@ bool takeCrouchLanding(uEm10* em) {
 void setMask(cEm10Action* a, u32 mask) {
   if (a->mpEm10) a->mpEm10->setPushOutMask(mask);
 }
+// A helmeted enemy climbing out of water: the line from its feet 170 up
+// meets the water's surface (attribute bit 0x80000), and the splash (core
+// list entry 0x4f) with sound request 4 for owner bit 19 sits on the stage's
+// fall plane at its x and z.
+constexpr f32 kWaterReach = 170.0f;
+constexpr u32 kWaterSurface = 0x80000, kWaterMask = 0x3fffff00;
+constexpr u32 kClimbSplash[4] = {0, 0, 0, 0x4f};
+constexpr u32 kSplashOwners = 1u << 19;
+constexpr s32 kSeClimbSplash = 4;
+void splashOutOfWater(const uEnemy* e) {
+  const aStageBase* stage = aStageBase::getCurrent();
+  sNoxCollision* collision = sNoxCollision::get();
+  if (!stage || !collision) return;
+  ZeVector3 point;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  const ZeSegment up(e->mPos, e->mPos + ZeVector3(0, kWaterReach, 0));
+  if (!collision->checkLine(up, &point, &plane, &polygon, kClimbStageKind, kWaterMask, 0)) return;
+  if (!(polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & kWaterSurface)) return;
+  sWork::playSplash(e->mPos, stage->mFallPlaneHeight, kClimbSplash, kSplashOwners, kSeClimbSplash);
+}
 }  // namespace
 
 void cEm10ActJump::move() {
@@ -455,6 +478,7 @@ void cEm10ActHighJump::climb() {
     play(e, 7, kind == 8 ? 182 : em24 ? 37 : 124, 10.0f);
     mClimbEndFrame = kind == 8 || em24 ? 95.0f : 100.0f;
   }
+  if (e->isKindOf(&uEm12::DTI)) splashOutOfWater(e);
   setMask(this, em10::kMaskJump);
   e->mIsFly = true;
   e->mActFlag |= em10::kFlagClimb;

@@ -295,6 +295,7 @@ void cEm10ActDeadErase::move() {
   uEnemy* e = mpEnemy;
   em10_dead::darkenIfBurnt(e);
   em10::settleBody(this);
+  if (mpEm10) mpEm10->setReleaseFlag();
   switch (step()) {
     case 0:
       mTimer = 0.5f;

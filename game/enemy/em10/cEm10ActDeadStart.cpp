@@ -99,6 +99,9 @@ void tookOver(uEnemy* e) {
   e->setLife(1);
   e->mPawnState |= kStateFormTookOver;
 }
+// The parasite forms' deaths hand the body to the running mode (routine
+// bytes 2, 0, 0, 0) while the parasite takes over.
+void runOn(uEnemy* e) { e->setMode(2, 0); }
 void detachAndKill(uEm10* em, uPawn* unit) {
   if (!unit) return;
   unit->setParent(nullptr, -1);
@@ -172,6 +175,7 @@ void cEm10ActDeadFaceUpPF::start() {
   e10dead::play(e, 8, 111, 0.0f);
   e->mActFlag |= e10dead::kFlagHeavy;
   e->setLife(0);
+  e10dead::runOn(e);
   e10dead::noMoreHits(e);
   e->setAngleY(e->getAngle().y + e10dead::kPi);
   e->mFootAdjust = false;
@@ -183,6 +187,7 @@ void cEm10ActDeadFaceDownPF::start() {
   uEnemy* e = mpEnemy;
   e->mActFlag |= e10dead::kFlagHeavy;
   e->setLife(0);
+  e10dead::runOn(e);
   e10dead::noMoreHits(e);
   e10dead::spawnTakeOver(this, 3);
   e->mFootAdjust = false;

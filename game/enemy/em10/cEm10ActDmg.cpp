@@ -9,6 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/physics/sNoxHavok.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/view/sNoxCollision.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/net/sNoxNetwork.h"
@@ -427,9 +428,15 @@ void cEm10ActDmgAppearSkarnB::end() {
   uEnemy* skarn = mpEm10 ? mpEm10->mpSkarnUnit.get() : nullptr;
   if (!(mpEnemy->mBreakRegionBit & em10_dmg::kSkarnRegionBit)) {
     mpEnemy->mBreakRegionBit |= em10_dmg::kSkarnRegionBit;
-    if (uChainEx* chain = skarn ? skarn->getChain() : nullptr) chain->resetPose();
+    if (uChainEx* chain = skarn ? skarn->getChain() : nullptr) {
+      chain->resetPose();
+      skarn->mbSkarnReleased = 1;
+    }
   }
-  if (skarn) skarn->changeMotion(0, 1, 30.0f, 0.0f, 1.0f, 1);
+  if (!skarn) return;
+  // The head grew in from a small scale at the neck: it stands at full size now.
+  if (uModel::Joint* root = skarn->getJoint(0)) root->mScale = ZeVector3(1, 1, 1);
+  skarn->changeMotion(0, 1, 30.0f, 0.0f, 1.0f, 1);
 }
 
 // ---- Knock-downs and falls.
@@ -439,6 +446,9 @@ constexpr u32 kAirMask = 0x3ff3b300, kStageMask = 0x3fffff00, kStageKind = 2;
 constexpr u32 kLandKey[4] = {3, 0, 16, 23};
 constexpr u32 kContactGround = 0x3, kContactFloor = 0x2, kContactWall = 0x4;
 constexpr u32 kFlagFlyStop = 0x4 | 0x10;
+constexpr s32 kSeWallStop = 4;
+// The stage push-out's state word after a topple's landing.
+constexpr u32 kPushStateToppled = 2;
 constexpr f32 kFlySpeed = 400.0f, kFlySpeedSlow = 240.0f, kUpperSpeed = 300.0f, kToppleSpeed = 40.0f;
 constexpr f32 kPushRadius = 100.0f, kPosLimit = 1.0e8f;
 constexpr s32 kInertStage = 109, kLadderLedgeStage = 401;
@@ -594,6 +604,11 @@ void cEm10ActDmgFlyoff::stopAtWall() {
     mMotionKind = 6;
   }
   mbWallStop = 1;
+  // The wall's own sound, by its surface attribute, where the body struck it.
+  if (sNoxSound* sound = sNoxSound::get()) {
+    const f32 at[3] = {point.x, point.y, point.z};
+    sound->playSeForOwners(polygon.mWord[sNoxCollision::HitPolygon::kAttr0], em10_dmg::kSeWallStop, at);
+  }
   em10::spawnEffectOnEnemy(e, 16, 4);
 }
 
@@ -652,6 +667,7 @@ void cEm10ActDmgFall::move() {
     }
     case 2:
       if (!em10_dmg::onGround(e) && !isMotionEnd()) break;
+      e->mScrAdj.mAdjustType = em10_dmg::kPushStateToppled;
       em10_dmg::normalMask(this);
       e->mObjAdj.mbSleep = false;
       e->mIsFly = false;
@@ -749,6 +765,7 @@ void cEm10ActRise::move() {
       frame > getRiseFrame(isFaceDown(), skarn != nullptr, em ? em->mWepType : 0, em12, em ? em->mMotVarNo : 0)) {
     e->mActFlag &= ~(isFaceDown() ? em10_dmg::kFlagLying | em10_dmg::kFlagFaceDown : em10_dmg::kFlagLying);
     e->mBodyFlags &= ~0x8u;
+    e->mDownFlags &= ~0x1u;
     step() = 2;
   }
   if (em12 && !mbGround && frame >= (isFaceDown() ? 5.0f : 50.0f)) {

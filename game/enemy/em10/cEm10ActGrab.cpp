@@ -6,6 +6,7 @@
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/enemy/cJointEx.h"
@@ -37,6 +38,33 @@ constexpr f32 kChokeLiftEnd = 120.0f, kChokeEnd = 90.0f;
 constexpr s32 kChokeDamage = 3, kFinalDamage = 280;
 constexpr f32 kLateRelease = 320.0f;
 constexpr f32 kPi = 3.14159265f;
+constexpr s32 kNeckBlowSe = 3;
+constexpr u32 kLetGoNodeAttr = 7;
+
+// The holds from behind let go from frame 40: the body settles and is let
+// go of, the feet stop adjusting and the help prompt closes.
+constexpr f32 kLetGoFrame = 40.0f;
+void letGo(cEm10ActGrab* a) {
+  if (uEm10* em = a->mpEm10) {
+    em->settle();
+    em->setReleaseFlag();
+  }
+  a->mpEnemy->mFootAdjust = false;
+  a->closePrompt();
+}
+
+// A struck grab's let-go at its motion end: push-out back on, its nodes as
+// plain enemy nodes, node 0 with the radius it had before the grab.
+void restoreNodes(cEm10Action* a, f32 radius) {
+  uEnemy* e = a->mpEnemy;
+  e->mObjAdj.setAllSkip(false);
+  e->mObjAdj.mbSleep = false;
+  a->setNodeAttributes(kLetGoNodeAttr);
+  if (cObjAdj::Node* node = e->mObjAdj.getNode(0)) {
+    node->mRadius = radius;
+    node->mAttr2 = 0;
+  }
+}
 
 // The enemy a part of the way to the player each frame (weight on the enemy).
 void follow(uEnemy* e, const uPlayer* p, f32 keep, f32 yawOffset) {
@@ -101,6 +129,10 @@ void cEm10ActNeckHang::move() {
       if (neck) neck->setMotion(0, 0, 0.0f, 0.0f, 1.0f, 0);
       spawnOn(neck, 4, 18, 3, 0, -1);
       spawnOn(e, 3, 0, 16, 2, 61);
+      // A helmeted enemy's head gear is let go of through its release flag.
+      if (const uEm12* helmeted = e->castTo<uEm12>())
+        if (uCharacter* gear = helmeted->mpHeadGear[0].get() ? helmeted->mpHeadGear[0].get()->castTo<uCharacter>() : nullptr)
+          gear->setReleaseFlag();
       step() = 2;
       break;
     case 2:
@@ -129,6 +161,7 @@ void cEm10ActNeckHang::move() {
       if (!isActionKey() && !isMotionEnd()) break;
       p->setKiller(e);
       p->damage(kFinalDamage, 0.0f);
+      if (neck) neck->playSeAt(kNeckBlowSe, neck->mPos);
       step() = 4;
       break;
     case 4:
@@ -188,11 +221,7 @@ void cEm10ActBackHold::move() {
       step() = 4;
       break;
     case 4:
-      if (frame > 40.0f) {
-        if (mpEm10) mpEm10->settle();
-        e->mFootAdjust = false;
-        closePrompt();
-      }
+      if (frame > kLetGoFrame) letGo(this);
       if (frame >= 55.0f) wakeCollision(e);
       if (!isMotionEnd()) break;
       if (e->mpNeck) e->mpNeck->setActionType(0);
@@ -253,4 +282,44 @@ void cEm10ActAtkSpearBig::move() {
       return em10::releaseGrab(this);
   }
   if (!inEventAction(p) && (step() < 2 || frame < 175.0f)) em10::releaseGrab(this);
+}
+
+void cEm10ActNeckHangDmg::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  if (!getTargetPlayer()) {
+    e->mbActEnd = 1;
+    return;
+  }
+  constexpr f32 kScaleBackFrame = 80.0f;
+  if (getMotionFrame() < kScaleBackFrame) {
+    e->mScale = ZeVector3(1, 1, 1);
+  } else {
+    const ZeVector3 kept = mpEm10 ? mpEm10->mSavedScale : ZeVector3(1, 1, 1);
+    e->mScale = e->mScale * 0.9f + kept * 0.1f;
+    closePrompt();
+    e->mObjAdj.setAllSkip(false);
+  }
+  if (!isMotionEnd()) return;
+  if (e->mpNeck) e->mpNeck->setActionType(0);
+  restoreNodes(this, mSavedNodeRadius);
+  em10::releaseGrab(this);
+}
+
+void cEm10ActBackHoldDmg::move() {
+  if (!hasEnemy()) return;
+  uEnemy* e = mpEnemy;
+  if (!getTargetPlayer()) {
+    e->mbActEnd = 1;
+    return;
+  }
+  const f32 frame = getMotionFrame();
+  if (frame > kLetGoFrame) letGo(this);
+  if (step() == 0 && frame > 100.0f) {
+    spawnOn(e, 3, 0, 16, 35, -1);
+    step() = 1;
+  }
+  if (!isMotionEnd()) return;
+  restoreNodes(this, mSavedNodeRadius);
+  em10::releaseGrab(this);
 }

@@ -1,6 +1,9 @@
 // Starts of the common humanoid enemy's grabs (the collision put to sleep,
 // the held player's event action pushed, the escape prompt of a hold) and of
 // its catches, with the catches' shared per-frame tail.
+#include <cmath>
+
+#include "game/enemy/em10/cEm10ActAtkSkarn.h"
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/area/aGame.h"
@@ -9,6 +12,8 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sNoxCamera.h"
+#include "game/view/sNoxEffect.h"
 
 namespace em10 {
 namespace {
@@ -85,6 +90,15 @@ void startCatch(cEm10Action* action, s32 motionKey) {
   e->playBaseMotion(motionKey, 1);
   if (motionKey == 31) e->mActFlag |= 0x1000;
   e->playVoice(9);
+  // An enemy that came with weapon kind 6 and has lost its weapon still
+  // carries kind 6's sub item: a catch needs the hands, so it goes.
+  constexpr s32 kSubItemKind = 6;
+  uPawn* sub = e->mpSubWeapon.get();
+  if (e->mWepType == 0 && e->mWepNum == 0 && e->mWepTypeOrg == kSubItemKind && sub) {
+    sub->setParent(nullptr, -1);
+    sub->kill();
+    e->forgetUnit(sub);
+  }
 }
 
 void stepCatch(cEm10Action* action, uPlayer* target) {
@@ -127,6 +141,78 @@ void cEm10ActCatch::move() {
 void cEm10ActDashCatch::start() {
   em10::startCatch(this, 31);
   mbTrack = 1;
+}
+
+namespace em10 {
+namespace {
+constexpr f32 kBrokenNodeRadius = 50.0f;
+constexpr u32 kBrokenNodeAttr = 11;
+
+// The start of a broken grab (154, 156): the enemy lets go of the player
+// with its own motion from where the player stands; false without a live
+// player target.
+template <class Broken>
+bool startBrokenGrab(Broken* a, s32 motion) {
+  a->cEm10ActGrab::start();
+  a->mSavedNodeRadius = 0;
+  a->mGrabMotOffset = 0;
+  uEnemy* e = a->mpEnemy;
+  if (!e) return false;
+  e->mActFlag |= kFlagGrab;
+  if (e->mpNeck) e->mpNeck->setActionType(kNeckType);
+  uPlayer* target = a->getTargetPlayer();
+  if (!target || target->isDead()) {
+    e->mbActEnd = 1;
+    return false;
+  }
+  a->mGrabMotOffset = getGrabMotOffset(target);
+  e->playMotionEx(6, motion + a->mGrabMotOffset, 30.0f, 0.0f, 1.0f, 4, 0);
+  mirrorToPlayer(e, target);
+  a->setNodeAttributes(kBrokenNodeAttr);
+  if (cObjAdj::Node* node = e->mObjAdj.getNode(0)) {
+    a->mSavedNodeRadius = node->mRadius;
+    node->mRadius = kBrokenNodeRadius;
+    node->mAttr2 = 0;
+  }
+  const ZeVector3& at = target->mPos;
+  if (std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) e->mPos = at;
+  return true;
+}
+}  // namespace
+}  // namespace em10
+
+void cEm10ActNeckHangDmg::start() {
+  if (!em10::startBrokenGrab(this, 11)) return;
+  uEnemy* e = mpEnemy;
+  if (uPawn* carried = mpEm10 ? mpEm10->mpOffhandItem.get() : nullptr) carried->setMotionLayer0(1, 0.0f, 0.0f, 1.0f, 0);
+  e->mObjAdj.setAllSkip(true);
+  if (sNoxEffect* effects = sNoxEffect::get()) {
+    sNoxEffect::EffectKey key;
+    key.mWord[0] = 3, key.mWord[2] = 0x10, key.mWord[3] = 1;
+    effects->spawnOnUnit(0, key, e, 61, ZeVector3(0, 0, 0));
+  }
+  e->mActFlag |= 0x1;
+  openPrompt();
+}
+
+void cEm10ActBackHoldDmg::start() {
+  if (!em10::startBrokenGrab(this, 4)) return;
+  mpEnemy->mActFlag |= 0x20 | 0x4 | 0x1;
+  openPrompt();
+}
+
+void cEm10ActAtkSkarnEat::start() {
+  cEm10Action::start();
+  uPlayer* target = getTargetPlayer();
+  // At the last life point the bite is fatal: every camera shows the bitten
+  // player and his fatal-hold bit tells his event action to kill him.
+  const bool fatal = target && !target->isDead() && target->mLife == 1;
+  if (!em10::startGrab(this, &cEm10ActAtkSkarnEat_PL::DTI, false, false)) return;
+  if (fatal) {
+    if (sNoxCamera* cameras = sNoxCamera::get()) cameras->setFocusPlayer(target->mPlayerNo);
+    target->setStatusFlags2(uPlayer::kStatus2FatalHold);
+  }
+  target->requestVibration(34, 1);
 }
 
 void cEm10ActAtkSpearBig::start() {

@@ -321,6 +321,10 @@ public:
   virtual void playVoiceRequest(s32 n);
   // The body has settled: the motion variation refreshed (not while inert).
   virtual void settle();
+  // An inert enemy (think bit 24) keeps what holds it.
+  void setReleaseFlag() override {
+    if (!(mThinkAttr & kThinkInert)) uCharacter::setReleaseFlag();
+  }
   void setBreakRegionBit(u8 bits) { mBreakRegionBit |= bits; }
   // The availability test of every follow-up prompt, in the button system's
   // callback form: `canPrompt` for the enemy whose spawn serial the prompt

@@ -116,6 +116,10 @@ public:
   virtual void stopLayerMotion(s32 layer);
   void resetLayerWeights();
   void stopUpperLayers();
+  // Sets the byte the movement step reads after a hold (a grab, a rise, a
+  // frozen pose): the character lets go of what kept it in place.
+  virtual void setReleaseFlag() { mbReleaseFlag = 1; }
+  u8 mbReleaseFlag = 0;
   void updateLocalMatrix() override;
   void updateWorldMatrix() override;
   // Body tilt toward the ground: callers ask for it in every frame it should hold.

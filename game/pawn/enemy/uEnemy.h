@@ -386,7 +386,18 @@ public:
   // taken the body over).
   u32 mActReqFlags = 0;
   u32 mBodyFlags = 0;
+  u32 mDownFlags = 0;  // bit 0x1: down on the ground (the rising clears it)
   u8 mbGrabReady = 0;
+  // The enemy's sound n for what a peer's message tells (unless muted).
+  void playNetSe(s32 n) {
+    mLastNetSe = n;
+    if (!mbNetSeMute) playSe(n);
+  }
+  u8 mbNetSeMute = 0;
+  s32 mLastNetSe = -1;
+  // A parasite head's release byte: set once its chain let go of the host's
+  // neck (the head's update then resets its joint helper once).
+  u8 mbSkarnReleased = 0;
   u32 mPawnState = 0;
 
   // The damage kind of the latest hit as the kinds' hit hooks record it for

@@ -1170,6 +1170,17 @@ public:
   // ---- Held by an enemy's grab.
   u8 mbAltGrabMotion = 0;  // set: every grab motion index, on both sides, is 60 higher
   u8 mbGrabMirror = 0;     // 1: the grab motions play mirrored, the enemy's joint helper matches
+  // Second status word: a bite at the last life point is fatal (its event action kills).
+  static constexpr u32 kStatus2FatalHold = 0x2;
+  // A sound chosen by where the player is seen: the own sound for a pad
+  // player in the first view, the other-view sound in another view, the
+  // third for a player of another machine. Played at the player.
+  void playSeByView(s32 own, s32 otherView, s32 remote, s32 option) {
+    mSeByViewOption = option;
+    mSeByViewLast = isNetworkControlled() ? remote : mViewNo == 0 ? own : otherView;
+    playSe(mSeByViewLast);
+  }
+  s32 mSeByViewOption = 0, mSeByViewLast = -1;
 
 private:
   void frameStart();

@@ -449,6 +449,7 @@ TEST_F(CoopEnemyThrow, BytesByHandThenThePeerThrowsItsCopyAndTheEnemyLetsGo) {
   EXPECT_FLOAT_EQ(mItem.mAngle, 0.5235988f);
   EXPECT_EQ(mItem.mPos, ZeVector3(1, 0, 0));
   EXPECT_EQ(mpEm10->mpWeapon.get(), nullptr);
+  EXPECT_EQ(mpEm10->mLastNetSe, 16) << "the throw's sound on the receiving machine";
 }
 
 TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {
@@ -489,6 +490,7 @@ TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.name;
     EXPECT_TRUE(mItem.mAt.empty()) << c.name;
     EXPECT_EQ(mpEm10->mpWeapon.get(), &mItem) << c.name;
+    EXPECT_EQ(mpEm10->mLastNetSe, -1) << c.name;
   }
 }
 

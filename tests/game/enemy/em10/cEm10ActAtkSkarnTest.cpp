@@ -165,6 +165,8 @@ TEST_F(SkarnEat, ReleasesAPlayerNotInTheBite) {
   sWork::WorkIdEntry* entry = sEnemy::get()->getEntryOf(mEnemy);
   ASSERT_NE(entry, nullptr);
   entry->mReserve = 2;
+  EXPECT_TRUE(mPlayer->isEventActionOf(&cEm10ActAtkSkarnEat_PL::DTI)) << "the start pushes the bite";
+  mPlayer->mActionNo = 0;  // the player has left it
   mEnemy->mbGrabReady = 1;
   a->move();
   EXPECT_EQ(mEnemy->mbActEnd, 1);

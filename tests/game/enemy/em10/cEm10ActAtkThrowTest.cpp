@@ -7,11 +7,15 @@
 #include <cmath>
 #include <memory>
 
+#include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActAtkThrow.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/cAreaHit.h"
+#include "game/interface/sActionButton.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/work/cActionButton.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -215,6 +219,54 @@ TEST_F(Throw, DashAndTorchEndWithTheirWeaponOrTheirMotion) {
   motion(mEnemy, 60, true);
   torch->move();
   EXPECT_EQ(mEnemy->mbActEnd, 1);
+}
+
+TEST_F(Throw, LongChainOpensAStruggleButtonForEveryPresentPlayer) {
+  mWorld.removePlayer(2);
+  mEnemy->setAngleY(0.5f);
+  auto* chain = start<cEm10ActAtkChainLong>(mEnemy);
+  EXPECT_EQ(chain->mpAreaHit[0], nullptr) << "the start opens nothing itself";
+  const u32 before = sActionButton::get()->getRequestCount();
+  chain->openPrompt();
+  cAreaHit* zone = chain->mpAreaHit[0];
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->getShapeType(), 5);
+  EXPECT_EQ(zone->mFlags, 0x0b000010u);
+  EXPECT_EQ(zone->getOwner(), mEnemy);
+  // Ruling: the descriptor's two vectors (position, angles) are zero and the
+  // five values fill box size, shape size and height in field order, so the
+  // box's height is its second value.
+  EXPECT_EQ(zone->getHeight(), -155.0f);
+  u32 made = 0;
+  for (s32 slot = 0; slot < 4; ++slot) {
+    SCOPED_TRACE(slot);
+    cActionButton* b = chain->mpButton[0][slot];
+    if (!mWorld.player(slot)) {
+      EXPECT_EQ(b, nullptr);
+      EXPECT_EQ(mEnemy->mActButtonOn[slot], 0);
+      continue;
+    }
+    ASSERT_NE(b, nullptr);
+    ++made;
+    EXPECT_EQ(b->mOwner.get(), mWorld.player(slot));
+    EXPECT_EQ(b->mPlayer, slot);
+    EXPECT_EQ(b->mKindNo, 25);
+    EXPECT_EQ(b->mMode, 3);
+    EXPECT_EQ(b->mCheckCode, 785);
+    EXPECT_EQ(b->mMessage, 30);
+    EXPECT_EQ(b->mValue, 0.0f);
+    EXPECT_EQ(b->mpFlagSource, zone);
+    EXPECT_EQ(mEnemy->mActButtonOn[slot], 1);
+    EXPECT_EQ(mEnemy->mActButtonArt[slot], 30);
+  }
+  EXPECT_EQ(made, 3u);
+  EXPECT_EQ(sActionButton::get()->getRequestCount(), before + made);
+  EXPECT_EQ(mEnemy->mbPromptOn, 1);
+  chain->closePrompt();
+  EXPECT_EQ(sActionButton::get()->getRequestCount(), before);
+  EXPECT_EQ(chain->mpAreaHit[0], nullptr);
+  for (s32 slot = 0; slot < 4; ++slot) EXPECT_EQ(mEnemy->mActButtonOn[slot], 0);
+  chain->end();
 }
 
 class CoverGrenade : public Throw {

@@ -211,7 +211,14 @@ TEST_F(Death, EraseDropsHidesAndFallsOnTheClock) {
   EXPECT_FALSE(em10::findsDropGround(e)) << "ground that takes no drop";
   e->mPos = e->mPrevPos = {0, 5, 0};
 
+  // An inert body keeps what holds it; the others are let go of every frame.
+  JournalEm10* inert = makeEnemy({0, 5, 0});
+  inert->mThinkAttr = uEm10::kThinkInert;
+  start<cEm10ActDeadErase>(inert)->move();
+  EXPECT_FALSE(inert->mbReleaseFlag);
+
   auto* erase = start<cEm10ActDeadErase>(e);
+  EXPECT_FALSE(e->mbReleaseFlag);
   EXPECT_TRUE(e->mVoices.empty());
   EXPECT_TRUE(e->mHit.mSleep);
   EXPECT_TRUE(e->mObjAdj.mbSleep);
@@ -222,7 +229,10 @@ TEST_F(Death, EraseDropsHidesAndFallsOnTheClock) {
   }
   // One frame to begin, 16 for half a second, 90 for three seconds.
   EXPECT_NEAR(hiddenAt, 1 + 16 + 90, 1);
+  EXPECT_TRUE(e->mbReleaseFlag);
+  e->mbReleaseFlag = 0;
   erase->move();
+  EXPECT_TRUE(e->mbReleaseFlag) << "every frame";
   EXPECT_EQ(e->mbActEnd, 1);
 
   // Over stage 202 a body in the air falls 1.98 more each frame, to 30.

@@ -5,9 +5,12 @@
 // burning body, and the freeze with its thaw on an injected clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/em10/cEm10ActRise.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/hit/cNoxTree.h"
 #include "game/view/sNoxEffect.h"
@@ -354,6 +357,24 @@ TEST_F(Reaction, NeckBurstEndMarksItsRegionOnce) {
   EXPECT_EQ(sNoxEffect::get()->getRecord(0)->mKind, sNoxEffect::kEndOwner);
 }
 
+TEST_F(Reaction, NeckBurstEndStandsTheParasiteAtFullSize) {
+  JournalEm10* e = makeEnemy();
+  JournalEm10* head = makeEnemy({0, 150, 0});
+  e->mpSkarnUnit = head;
+  // One joint numbered 0, grown in from a small scale.
+  uModel::Joint joint;
+  joint.mScale = ZeVector3(0.2f, 0.2f, 0.2f);
+  u8 numbers[256];
+  std::fill(std::begin(numbers), std::end(numbers), u8(0xFF));
+  numbers[0] = 0;
+  const u8* keptMap = head->mpJointNoMap;
+  head->mJoint = &joint, head->mJointNum = 1, head->mpJointNoMap = numbers;
+  start<cEm10ActDmgAppearSkarnB>(e)->end();
+  EXPECT_EQ(joint.mScale, ZeVector3(1, 1, 1));
+  EXPECT_EQ(head->mbSkarnReleased, 0) << "a head without a chain has nothing to let go";
+  head->mJoint = nullptr, head->mJointNum = 0, head->mpJointNoMap = keptMap;
+}
+
 TEST_F(Reaction, SettleRefreshesTheVariationUnlessInert) {
   auto* e = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
   ASSERT_NE(e, nullptr);
@@ -452,9 +473,13 @@ TEST_F(KnockDown, FlyoffStopsAtAWallBehindWithTheWallMotion) {
   e->mScrAdj.mHitFlag = 0x4;
   e->mPlayed.clear();
   const ZeVector3 before = e->mPos;
+  const u32 sounds = mWorld.getSoundNum();
   fly->move();
   using P = JournalEm10::Played;
   EXPECT_EQ(e->mPlayed, (std::vector<P>{{0, 0x537, 30}}));  // 5:55
+  ASSERT_EQ(mWorld.getSoundNum(), sounds + 1) << "the wall's surface sound";
+  EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, 4);
+  EXPECT_NEAR(sNoxSound::get()->mLastSe.mPos[0], -50.0f, 1e-3f) << "at the struck point";
   EXPECT_EQ(fly->mMotionKind, 6);
   EXPECT_EQ(e->mPos, before) << "the flight stops at once";
   EXPECT_EQ(cEm10ActDmgFlyoff::getLandingMotion(fly->mMotionKind), 72);
@@ -568,8 +593,10 @@ TEST_F(KnockDown, ToppleAlwaysCostsAndTravelStopsUnderASingularParent) {
     fall->move();
     EXPECT_EQ(e->mActFlag & 0x4, 0x4u);
     e->mScrAdj.mHitFlag = 0x2;  // a few units down
+    e->mScrAdj.mAdjustType = 1;
     fall->move();
     EXPECT_EQ(e->mLife, 150);
+    EXPECT_EQ(e->mScrAdj.mAdjustType, 2u) << "the push-out's state after a topple";
   }
   JournalEm10* e = makeEnemy({10, 0, 0});
   uEm10 parent;
@@ -623,12 +650,15 @@ TEST_F(Rise, LiesOutItsTimerThenGetsUpAndStopsLyingAtTheRiseFrame) {
   EXPECT_EQ(e->mPlayed.back(), (P{0, 0x9a1, 10}));  // 9:161 from the roll
   EXPECT_EQ(e->mVoices.back(), 331);
   EXPECT_EQ(e->mActFlag & 0x10, 0x10u);
+  e->mDownFlags = 0x1 | 0x2;
   motion(e, 120);
   rise->move();
   EXPECT_EQ(e->mActFlag & 0x28, 0x28u) << "a rifleman lies until frame 120";
+  EXPECT_EQ(e->mDownFlags, 0x3u);
   motion(e, 121);
   rise->move();
   EXPECT_EQ(e->mActFlag & 0x28, 0u);
+  EXPECT_EQ(e->mDownFlags, 0x2u) << "no longer down";
   EXPECT_EQ(e->mbActEnd, 0);
   motion(e, 150, true);
   rise->move();

@@ -297,5 +297,111 @@ TEST_F(Grab, SpearImpalesOnceAndReleasesByStep) {
   mPlayer->mLife = mPlayer->mLifeMax = 100;
 }
 
+TEST_F(Grab, StruckGrabsLetGoWithTheirOwnMotionAndGiveTheNodesBack) {
+  // One push-out node, so node 0's radius can be seen saved and restored.
+  ASSERT_TRUE(mEnemy->mObjAdj.setup(mEnemy, 1));
+  ASSERT_NE(mEnemy->mObjAdj.addNode(0, 5, 0), nullptr);
+  cObjAdj::Node* node = mEnemy->mObjAdj.getNode(0);
+  for (u8 alt : {0, 1}) {
+    SCOPED_TRACE(alt);
+    mPlayer->mbAltGrabMotion = alt;
+    const u32 v = alt ? 60 : 0;
+    node->mRadius = 25.0f;
+    node->mAttr2 = 9;
+    mEnemy->mActFlag = 0;
+    mEnemy->mbActEnd = 0;
+    mEnemy->mScale = {1.3f, 1.3f, 1.3f};
+    mEnemy->mSavedScale = {2, 2, 2};
+    auto* neck = start<cEm10ActNeckHangDmg>(mEnemy);
+    EXPECT_TRUE(played(6, 11 + v));
+    EXPECT_EQ(mEnemy->mActFlag & 0x401u, 0x401u);
+    EXPECT_EQ(node->mRadius, 50.0f);
+    EXPECT_EQ(node->mAttr1, 11u);
+    EXPECT_EQ(node->mAttr2, 0u);
+    EXPECT_EQ(mEnemy->mPos.z, 1000.0f) << "from where the player stands";
+    frame(neck, 79);
+    EXPECT_EQ(mEnemy->mScale.x, 1.0f) << "held at 1 up to frame 80";
+    frame(neck, 80);
+    EXPECT_NEAR(mEnemy->mScale.x, 1.1f, 1e-5f) << "a tenth of the way to the kept scale";
+    EXPECT_EQ(mEnemy->mbActEnd, 0);
+    frame(neck, 120, true);
+    EXPECT_EQ(mEnemy->mbActEnd, 1);
+    EXPECT_EQ(node->mRadius, 25.0f);
+    EXPECT_EQ(node->mAttr1, 7u);
+    EXPECT_FALSE(mEnemy->mObjAdj.mbSleep);
+    neck->end();
+
+    mEnemy->mbActEnd = 0;
+    mEnemy->mActFlag = 0;
+    node->mRadius = 25.0f;
+    auto* back = start<cEm10ActBackHoldDmg>(mEnemy);
+    EXPECT_TRUE(played(6, 4 + v));
+    EXPECT_EQ(mEnemy->mActFlag & 0x425u, 0x425u);
+    EXPECT_EQ(node->mRadius, 50.0f);
+    const s32 settles = mEnemy->mSettles;
+    frame(back, 40);
+    EXPECT_EQ(mEnemy->mSettles, settles);
+    frame(back, 41);
+    EXPECT_EQ(mEnemy->mSettles, settles + 1);
+    EXPECT_FALSE(mEnemy->mFootAdjust);
+    EXPECT_TRUE(mEnemy->mbReleaseFlag);
+    const u32 effects = mWorld.getEffectNum();
+    frame(back, 101);
+    frame(back, 102);
+    EXPECT_EQ(mWorld.getEffectNum(), effects + 1) << "the dust once";
+    frame(back, 130, true);
+    EXPECT_EQ(mEnemy->mbActEnd, 1);
+    EXPECT_EQ(node->mRadius, 25.0f);
+    back->end();
+  }
+  mPlayer->mbAltGrabMotion = 0;
+  // Without a live player both end at once and move nothing.
+  mPlayer->mLife = 0;
+  mEnemy->mbActEnd = 0;
+  mEnemy->mPos = {0, 0, 0};
+  start<cEm10ActNeckHangDmg>(mEnemy)->end();
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
+  EXPECT_EQ(mEnemy->mPos.z, 0.0f);
+  mPlayer->mLife = 100;
+}
+
+TEST_F(Grab, CatchDropsTheSubItemOfALostKind6Weapon) {
+  // by the weapon kinds and count of the enemy
+  const struct {
+    s32 mType, mOrg, mNum;
+    bool mDropped;
+  } cases[] = {{0, 6, 0, true}, {0, 5, 0, false}, {6, 6, 0, false}, {0, 6, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mOrg);
+    JournalWeapon* sub = arm(mEnemy);
+    mEnemy->mpWeapon = nullptr;
+    mEnemy->mpSubWeapon = sub;
+    mEnemy->mWepType = c.mType;
+    mEnemy->mWepTypeOrg = c.mOrg;
+    mEnemy->mWepNum = c.mNum;
+    start<cEm10ActCatch>(mEnemy)->end();
+    EXPECT_EQ(mEnemy->mpSubWeapon.get() == nullptr, c.mDropped);
+    EXPECT_EQ(!sub->isAlive(), c.mDropped);
+  }
+  mEnemy->mWepType = mEnemy->mWepTypeOrg = mEnemy->mWepNum = 0;
+}
+
+TEST_F(Grab, BiteStartPushesTheBiteAndMarksALastPointBiteFatal) {
+  for (s16 life : {50, 1}) {
+    SCOPED_TRACE(life);
+    mPlayer->mLife = life;
+    mPlayer->mStatus2 = 0;
+    mPlayer->mVibrationNo = 0;
+    start<cEm10ActAtkSkarnEat>(mEnemy);
+    EXPECT_TRUE(mPlayer->isEventActionOf(&cEm10ActAtkSkarnEat_PL::DTI));
+    EXPECT_EQ((mPlayer->mStatus2 & uPlayer::kStatus2FatalHold) != 0, life == 1);
+    EXPECT_EQ(mPlayer->mVibrationNo, 34);
+    EXPECT_TRUE(mEnemy->mObjAdj.mbSleep) << "push-out nodes skipped";
+    EXPECT_FALSE(mEnemy->mScrAdj.mbSleep) << "the stage push-out keeps working";
+  }
+  mPlayer->mLife = 100;
+  mPlayer->mStatus2 = 0;
+}
+
 }  // namespace
 }  // namespace em10test

@@ -4,10 +4,29 @@
 // jump's approach and climbs by height.
 #include <gtest/gtest.h>
 
+#include "core/unit/sArea.h"
 #include "game/enemy/em10/cEm10ActClimb.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/view/sNoxEffect.h"
 #include "game/pawn/sub/cSub.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
+
+// A stage with a fall plane (water) for the high jump's splash.
+class tHighJumpHost : public cArea {
+  ZE_DTI_DECLARE(tHighJumpHost)
+};
+ZE_DTI_DEFINE(tHighJumpHost, cArea, 0, 0)
+class tHighJumpStage : public aStageBase {
+  ZE_DTI_DECLARE(tHighJumpStage)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+  ZeDTI* getHostArea() override { return &tHighJumpHost::DTI; }
+};
+ZE_DTI_DEFINE(tHighJumpStage, aStageBase, 0, 0)
 
 namespace em10test {
 namespace {
@@ -137,6 +156,41 @@ TEST_F(Jump, HighJumpApproachesThenClimbsByHeight) {
     EXPECT_EQ(hj->step(), 3);
     EXPECT_EQ(e->mActFlag & 0x1000800u, 0u);
     EXPECT_FALSE(e->mIsFly);
+  }
+}
+
+TEST_F(Jump, AHelmetedEnemyClimbingOutOfWaterSplashesOnTheFallPlane) {
+  sArea area;
+  area.requestJump(&tHighJumpStage::DTI);
+  area.move();
+  aStageBase* stage = aStageBase::getCurrent();
+  ASSERT_NE(stage, nullptr);
+  stage->mbFallPlane = true;
+  stage->mFallPlaneHeight = 90.0f;
+  // The water's surface 100 above the floor (the climbing enemies stand in it).
+  mWorld.addQuad({-500, 100, -500}, {500, 100, -500}, {500, 100, 500}, {-500, 100, 500}, 0x80000);
+  // by class and by depth: a helmeted enemy (or the large one, its kind)
+  // splashes when the surface lies within 170 above its feet
+  const struct {
+    const ZeDTI* mClass;
+    f32 mFeet;
+    bool mSplash;
+  } cases[] = {{&uEm12::DTI, 0, true}, {&uEm24::DTI, 0, true}, {&uEm10::DTI, 0, false}, {&uEm12::DTI, -100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mClass->getName() << " " << c.mFeet);
+    uEm10* e = makeKind(c.mClass);
+    e->mPos = {30, c.mFeet, 40};
+    e->mDestPos = {30, c.mFeet + 300, 100};
+    sNoxEffect::get()->clearRecords();
+    auto* hj = start<cEm10ActHighJump>(e);
+    hj->move();
+    ASSERT_EQ(hj->step(), 1);
+    const sNoxEffect::Record* splash = nullptr;
+    for (u32 i = 0; i < sNoxEffect::get()->getRecordNum(); ++i)
+      if (sNoxEffect::get()->getRecord(i)->mKey.mWord[3] == 0x4f) splash = sNoxEffect::get()->getRecord(i);
+    EXPECT_EQ(splash != nullptr, c.mSplash);
+    if (!splash) continue;
+    EXPECT_EQ(splash->mPosition, ZeVector3(e->mPos.x, 90, e->mPos.z)) << "on the plane at the enemy's x and z";
   }
 }
 

@@ -463,8 +463,11 @@ TEST_F(Family, StandardEndsByRow) {
   EXPECT_EQ(e->mbAimHold, 0);
 
   e->mLife = 50;
+  e->setMode(1, 2);
   start<cEm10ActDeadFaceDownPF>(e)->end();
   EXPECT_EQ(e->mLife, 0);
+  EXPECT_EQ(e->getMode(), 2) << "control bytes 2, 0, 0, 0";
+  EXPECT_EQ(e->getSubMode(), 0);
 
   e->mActFlag = 0;
   auto* window = start<cEm10ActOverWindow>(e);
@@ -556,7 +559,10 @@ TEST_F(Family, SmallMovesOfTheReactionsAndDeaths) {
   // The face-up parasite form death: the form leaves at motion end.
   JournalEm10* body = makeEnemy({10, 0, 20});
   body->mSkarnType = 8;
+  body->setMode(1, 2);
   auto* faceUp = start<cEm10ActDeadFaceUpPF>(body);
+  EXPECT_EQ(body->getMode(), 2);
+  EXPECT_EQ(body->getSubMode(), 0);
   motion(body, 30, true);
   faceUp->move();
   EXPECT_EQ(body->mbSkarnFormOut, 1);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "game/enemy/em10/cEm10ActDmg.h"
+#include "game/enemy/em10/cEm10ActMove.h"
 #include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/area/aGame.h"
