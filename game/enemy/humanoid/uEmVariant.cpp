@@ -2,6 +2,7 @@
 #include "game/enemy/humanoid/uEmVariant.h"
 
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uOm120a.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
@@ -169,6 +170,30 @@ void uEm12::moveAfter() {
   uEm10::moveAfter();
   updateSecondWeaponNode();
   updateHeadPart();
+}
+
+void uEm12::move() {
+  uEm10::move();
+  mHeadGearByte[kGearHit] = 0;
+  if (!(mEnemyFlags & kEnemyFlagHelmetOff)) return;
+  uPawn* gear = mpHeadGear[0].get();
+  if (uOm120a* helmet = gear ? gear->castTo<uOm120a>() : nullptr) helmet->breakNow();
+}
+
+void uEm12::dropHelmet() {
+  mpHeadGear[0] = nullptr;
+  updateHeadPart();
+  if (!mHeadGearByte[kGearDropped])
+    if (uModel::Joint* neck = getJoint(3)) neck->mScale = {1, 1, 1};
+  mEnemyFlags |= kEnemyFlagHelmetOff;
+  mHeadGearByte[kGearDropped] = 1;
+}
+
+void uEm12::attachHeadStump() {
+  uEm10::attachHeadStump();
+  em_variant::killUnit(mpHeadGear[0]);
+  dropHelmet();
+  em_variant::killUnit(mpHeadGear[1]);
 }
 
 void uEm12::destroy() {

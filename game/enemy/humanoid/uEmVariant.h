@@ -83,6 +83,15 @@ public:
   void moveAfter() override;
   void updateHeadPart();
   void updateSecondWeaponNode();
+  // uEm10's move, then a helmet the owner broke (enemy flag 0x800) breaks here.
+  void move() override;
+  // uEm10's, then the helmet dropped and the other head gear gone.
+  void attachHeadStump() override;
+  // The helmet is off: its link let go, the bare head shown, joint 3 back to
+  // scale 1 (once), enemy flag 0x800 for the peer; the helmet itself goes on
+  // its own.
+  void dropHelmet();
+  static constexpr u32 kEnemyFlagHelmetOff = 0x800;
   void destroy() override;
   void setMoveEnable(bool on) override;
   void setDrawEnable(bool on) override;
@@ -91,6 +100,8 @@ public:
 
   cUnitRef<uPawn> mpHeadGear[3];
   s32 mHeadGearKind = kNoHeadGear;
+  // The head-gear bytes: a helmet hit this frame, the helmet dropped.
+  enum GearByte : u32 { kGearHit = 0, kGearDropped = 1 };
   u8 mHeadGearByte[2] = {0, 0};
 };
 
