@@ -268,7 +268,7 @@ void uPlayer::addEnemyAttention(f32 amount, f32 partnerAmount) {
     param.mPos = mPos;
     param.mRadius = kAttentionRange;
     param.mHeight = kAttentionHeight;
-    param.mYawRange = kPi;
+    param.mYawRange = plstatus_ops::kPi;
     param.mIndex = i;
     param.mpRequester = this;
     uEnemy* enemy = enemies->searchEnemy(param);

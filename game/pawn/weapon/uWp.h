@@ -560,17 +560,35 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   u8 mbStartRequest = 0;    \
   u32 mFrame = 0;
 
+// The fire bottle of the rider: a player's blow or its landing sets it off
+// where it is seen; its blaze lasts a second.
 #define GW_WP_BODY_WP5C(C)   \
   GW_WP_BODY_THROW(C)        \
   GW_WP_BODY_NOFALL(C)       \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1; \
+  void moveActive() override; \
   u8 mByte = 0;           \
   ZeVector3 mAim{0, 0, 0}; \
-  u8 mFlag[2] = {};
+  u8 mFlag[2] = {};       \
+  s32 mEffect[2] = {};    \
+  f32 mTimer = 0.0f;      \
+  u8 mbExploded = 0;      \
+  u8 mbStarted = 0;       \
+  u8 mbStartRequest = 0;
 
+// The fire bottle: its landing (on the owner) or a player's blow sets it
+// off; its blaze lasts a second.
 #define GW_WP_BODY_WP6C(C)                                       \
   GW_WP_BODY_THROW(C)                                            \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
+  void moveActive() override;                                    \
+  void onDamageCheck();                                          \
   ZeVector3 mAim{0, 0, 0};                                       \
   s32 mEffect[2] = {};                                           \
+  f32 mTimer = 0.0f;                                             \
+  u8 mbExploded = 0;                                             \
+  u8 mbStarted = 0;                                              \
+  u8 mbSoftSurface = 0;                                          \
   /* Set by the holder's arming action: the fuse is to start. */ \
   u8 mbStartRequest = 0;
 
@@ -593,15 +611,33 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   GW_WP_BODY_WP6D(C)       \
   GW_WP_BODY_SCHEDULER(C)
 
+// The floating charge: armed by its throw, it goes off by its 10-s fuse or
+// at a touch (after its first 2 s); sunk below the stage's fall-out plane it
+// floats at the plane's height.
 #define GW_WP_BODY_WP74(C)       \
+  GW_WP_BODY_THROW(C)         \
+  static constexpr f32 kScale = 0.7f, kTimerStart = 10.0f, kQuietTime = 2.0f; \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   void preDelete() override;  \
   void endEffect();           \
   void startHitFall() override; \
+  /* Placed in the enemy's hand: its look, its effect, both timers. */ \
+  void onPlaced();            \
+  void moveActive() override; \
+  void startFloating(f32 plane); \
+  void stepFloating();        \
   ZeVector3 mAim{0, 0, 0};    \
-  f32 mTimer[2] = {10.0f, 10.0f}; \
+  f32 mTimer[2] = {kTimerStart, kTimerStart}; \
   u8 mbEffectOn = 0;          \
   u8 mbStrike[2] = {};        \
-  s32 mEffect = 0;
+  s32 mEffect = 0;            \
+  u8 mbExploded = 0;          \
+  u8 mbTouched = 0;           \
+  u8 mbArmed = 0;             \
+  u8 mbFloating = 0;          \
+  ZeVector3 mFloatPoint{0, 0, 0}; \
+  f32 mFloatSpeed = 0.0f;     \
+  u32 mFrame = 0;
 
 // The enemy shields: nine parts that break one by one, a fall at no life or
 // the sixth break; `list` is their effect list, `points` each part's points.
