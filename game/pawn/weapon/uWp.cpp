@@ -348,29 +348,6 @@ void uWp52::startThrowEffect() {
   mEffect = effects->spawnOnUnit(0, key, this, 5, ZeVector3(0, 0, 0));
 }
 
-// The bolt is the child item: made when missing, let go at the weapon's
-// world position with the speed along its Z and handed to the item manager.
-// Its flight jitter and the peer's object-model message come with the
-// weapon's thrown objects.
-void uWp52::throwHeld(f32 speed) {
-  sEnemy* enemies = sEnemy::get();
-  if (!enemies || !enemies->isActiveEnemy(getHolder())) return;
-  if (!mpChild.get()) createChild();
-  uItem* bolt = mpChild.get() ? mpChild.get()->castTo<uItem>() : nullptr;
-  if (!bolt) return;
-  ZeVector3 at;
-  getWorldPos(&at, u32(-1));
-  if (!wp_ops::inLimit(at.x) || !wp_ops::inLimit(at.y) || !wp_ops::inLimit(at.z)) return;
-  bolt->setParent(nullptr, 0);
-  bolt->mPos = at;
-  bolt->setAngle(ZeVector3(0, getAngle().y, 0));
-  bolt->mVelocity = ZeVector3(0, -1.5f, speed);
-  bolt->setDrawEnable(true);
-  bolt->setFix(false);
-  mpChild = nullptr;
-  if (sItem* items = sItem::get()) items->handleUnitItem(bolt, 2);
-}
-
 void uWp52::preDelete() {
   uWeapon::preDelete();
   releaseChild();

@@ -531,6 +531,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   void onDamageCheck();  \
   /* The hold effect on joint 6, once. */ \
   void startHoldEffect(); \
+  /* The charge leaves for `target`, thrown harder with `power` (only for \
+     an active enemy holder). */ \
+  void throwAt(const ZeVector3& target, f32 power); \
   u8 mbExploded = 0;     \
   u8 mbHoldStarted = 0;  \
   f32 mTimer = 0.0f;
@@ -652,6 +655,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   void onBroken();                                                         \
   u8 mbWeak = 0;                                                           \
   u8 mbBreakNow = 0;                                                       \
+  /* The parts (bit n - 1 for part n) its set-up record marks broken: a  \
+     new break writes them, and standing parts marked there fall. */     \
+  u32 mSetUpBroken = 0;                                                    \
   f32 mFallTimer = 0.0f;                                                   \
   wp_enemy::ShieldParts mParts{points};
 #define GW_WP_BODY_WP60(C) GW_WP_BODY_SHIELD(C, 96, 300)

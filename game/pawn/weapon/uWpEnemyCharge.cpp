@@ -315,6 +315,12 @@ void uWp62::onDamageCheck() {
 void uWp62::moveActive() {
   using namespace wp_charge;
   uWeapon::moveActive();
+  // Bit 0 of the holder's enemy flags takes the charge out of its hold.
+  if (uCoord* parent = getParent())
+    if (const uEnemy* holder = parent->castTo<uEnemy>(); holder && (holder->mEnemyFlags & 0x1u)) {
+      playMotion(4, 0.0f, 0.0f, 1.0f, 0);
+      wp_ops::killEffect(mEffect);
+    }
   onDamageCheck();
   if (mRequestByte & kTriggerMask) mbExploded = 1;
   if (mbExploded) raiseExplosion(*this);
