@@ -391,6 +391,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 // A burning weapon: a crackle every time unit, two effects that follow its draw.
 #define GW_WP_BODY_WP5E(C)             \
   static constexpr s32 kSeCrackle = 6; \
+  void init() override;                \
+  /* Its flame on the holder, (5, 0, 94, 1). */ \
+  void startHolderEffect();            \
   void moveActive() override;          \
   void endEffect();                    \
   void setDrawEnable(bool on) override; \
@@ -399,8 +402,13 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 
 // An electric weapon with a hum it makes when it goes.
 #define GW_WP_BODY_WP65(C)          \
-  static constexpr s32 kSeEnd = 9;  \
+  static constexpr s32 kSeEnd = 9, kSeStart = 8, kSeHum = 10;  \
+  static constexpr f32 kHumEvery = 2.5f; \
   ~C() override;                    \
+  /* Its spark starts once its live holder's intel says the weapon is \
+     ready; then a hum every 2.5 s. */ \
+  void moveActive() override;       \
+  f32 mHumTimer = 0.0f;             \
   void aliveStart() override;       \
   void preDelete() override;        \
   void release();                   \
@@ -411,6 +419,7 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 // A humming blade: while its effect runs, a hum every time unit.
 #define GW_WP_BODY_WP77(C)                        \
   static constexpr s32 kSeHum = 10, kSeHumOption = 200; \
+  void init() override;                           \
   void moveActive() override;                     \
   void endEffect();                               \
   void setDrawEnable(bool on) override;           \

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -127,4 +129,49 @@ void uWp62::throwAt(const ZeVector3& target, f32 power) {
                         false);
   mpChild = nullptr;
   if (sItem* items = sItem::get()) items->handleUnitItem(charge, 2);
+}
+
+// ---- Burning, electric and humming weapons
+
+namespace wp_enemy {
+namespace {
+constexpr u32 kEffectGroup20 = 20;
+constexpr u32 kList5e = 94, kList65 = 101, kList77 = 119;
+
+s32 spawnOn(cUnit* unit, u32 group, u32 list, u32 variant) {
+  sNoxEffect* effects = sNoxEffect::get();
+  return effects && unit ? effects->spawnOnUnit(group, effectKeyOf(list, variant), unit, -1, {0, 0, 0}) : 0;
+}
+}  // namespace
+}  // namespace wp_enemy
+
+void uWp5e::init() {
+  uWeapon::init();
+  mHit.enableAllDamageNodes(false, 0, 0);
+  mEffect[0] = wp_enemy::spawnOn(this, wp_enemy::kEffectGroup20, wp_enemy::kList5e, 0);
+}
+
+void uWp5e::startHolderEffect() { mEffect[1] = wp_enemy::spawnOn(getHolder(), 0, wp_enemy::kList5e, 1); }
+
+void uWp77::init() {
+  uWeapon::init();
+  mEffect = wp_enemy::spawnOn(this, wp_enemy::kEffectGroup20, wp_enemy::kList77, 0);
+}
+
+void uWp65::moveActive() {
+  uWeapon::moveActive();
+  if (mEffect == 0) {
+    uPawn* pawn = getHolder();
+    uEm10* holder = pawn ? pawn->castTo<uEm10>() : nullptr;
+    const uEmIntel* intel = holder && holder->mLife > 0 && !holder->isDead() ? holder->getIntel() : nullptr;
+    if (!intel || !intel->isWeaponReady()) return;
+    mEffect = wp_enemy::spawnOn(this, 0, wp_enemy::kList65, 0);
+    playSe(kSeStart);
+    mHumTimer = 0.0f;
+    return;
+  }
+  mHumTimer += getItemStep();
+  if (mHumTimer < kHumEvery) return;
+  mHumTimer = 0.0f;
+  playSe(kSeHum);
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/intel/uEmIntel.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpEnemyHeld.h"
@@ -404,6 +406,74 @@ TEST_F(EnemyShieldUnit, TheShotgunArmIsMarkedWeakAndGoesWithoutLife) {
   EXPECT_EQ(arm.mbEraseRequest, 1);
   EXPECT_EQ(records(sNoxEffect::kSpawnById).back()->mKey.mWord[2], 20u);
   arm.mSoundResource.release();
+}
+
+// ---- Burning, electric and humming weapons
+
+class EnemyHeldEffects : public weapontest::WeaponRig {
+protected:
+  std::vector<u32> variants(sNoxEffect::RecordKind kind, u32 list) const {
+    std::vector<u32> out;
+    for (const sNoxEffect::Record* r : records(kind))
+      if (r->mKey.mWord[2] == list) out.push_back(r->mKey.mWord[3]);
+    return out;
+  }
+};
+
+TEST_F(EnemyHeldEffects, TorchAndBladeStartTheirFlameInGroupTwenty) {
+  uWp5e torch;
+  ASSERT_TRUE(torch.mHit.createTable(1, true));
+  torch.init();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 94), std::vector<u32>{0});
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 20u);
+  EXPECT_NE(torch.mEffect[0], 0);
+  uPawn* holder = enemy();
+  torch.setParentWork(holder);
+  torch.startHolderEffect();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 94), (std::vector<u32>{0, 1}));
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 0u);
+
+  uWp77 blade;
+  blade.init();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 119), std::vector<u32>{0});
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 20u);
+  EXPECT_NE(blade.mEffect, 0);
+  torch.mEffect[0] = torch.mEffect[1] = blade.mEffect = 0;
+}
+
+TEST_F(EnemyHeldEffects, ElectricWeaponWaitsForItsHoldersIntelThenHums) {
+  rSoundRequest* bank = new rSoundRequest;
+  uEm10 holder;
+  holder.setState(cUnit::kStateActive);
+  holder.mLife = holder.mLifeMax = 100;
+  uEmIntel intel;
+  holder.mpIntel = &intel;
+  uWp65 rod;
+  rod.setState(cUnit::kStateActive);
+  rod.mSoundResource.set(bank);
+  rod.setParentWork(&holder);
+  setFrameSec(0.5f);
+  rod.moveActive();
+  EXPECT_EQ(rod.mEffect, 0) << "not ready";
+  intel.mbWeaponReady = 1;
+  holder.mLife = 0;
+  rod.moveActive();
+  EXPECT_EQ(rod.mEffect, 0) << "a dead holder";
+  holder.mLife = 100;
+  rod.moveActive();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101), std::vector<u32>{0});
+  EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeStart);
+  const u32 sounds = mSound->mSeRequestNum;
+  for (s32 n = 0; n < 4; ++n) rod.moveActive();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds) << "2 s";
+  rod.moveActive();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeHum);
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101).size(), 1u) << "the spark starts once";
+  rod.setParentWork(nullptr);
+  holder.mpIntel = nullptr;
+  rod.mSoundResource.release();
+  bank->release();
 }
 
 }  // namespace enemyheldtest
