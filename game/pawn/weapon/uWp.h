@@ -719,6 +719,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   void moveActive() override;                                             \
   void startHitFall() override {}                                         \
   void releaseFromHolder();                                               \
+  /* Thrown at `target`: straight at a point it stands on, else flung at \
+     1000 up and toward it with its trail effect. */                     \
+  void throwToward(const ZeVector3& target, f32 angle, const ZeVector3& rollSpeed); \
   u8 mbReleased = 0;                                                      \
   s32 mEffect = -1;                                                       \
   u8 mbFlightContact = 0;                                                 \
