@@ -171,6 +171,22 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 }
 }  // namespace wp_ops
 
+namespace wp_ops {
+// The motor weapons' trigger: motions 40 (start), 41 (running, once 40 has
+// ended) and 42 (stop) with their three sounds (option 22), the running
+// sound again every second.
+struct MotorSounds {
+  s32 mStart, mRun, mStop;
+};
+struct MotorState {
+  u8 mbRunning = 0;  // motion 41 plays
+  f32 mLoopSeTimer = 0.0f;
+};
+void startMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
+void runMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
+void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
+}  // namespace wp_ops
+
 // ---- Bodies of the classes with operations of their own.
 #define GW_WP_BODY_PLAIN(C)
 // A struck weapon of these stays where it is.
@@ -270,14 +286,14 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   /* The shot itself: the projectile made (null when none was). */ \
   uWeapon* fireShot(cItem* entry);                               \
   void stepTextureScroll(f32 dt);                                \
-  u8 mbMotion41 = 0;                                             \
+  static constexpr wp_ops::MotorSounds kMotorSounds{20, 21, 22};  \
+  wp_ops::MotorState mMotor;                                     \
   u8 mbTexRequest = 0;                                           \
   f32 mTexSpeed = 0.35714287f;                                   \
   f32 mTexOffset = 0.0f;                                         \
   f32 mTexScroll = 0.0f;                                         \
   u8 mTexFrame = 0;                                              \
-  u8 mTexState = 0;                                              \
-  f32 mLoopSeTimer = 0.0f;
+  u8 mTexState = 0;
 
 #define GW_WP_BODY_WP1E(C) \
   static constexpr f32 kSettle = 0.1f, kBlendRate = 6.0f; \
@@ -382,10 +398,22 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 // sounds by where it struck.
 #define GW_WP_BODY_WP5D(C)                                   \
   static constexpr u32 kHitSweep = 0x400000, kHitArmour = 0x800; \
-  static constexpr s32 kSeHit = 10, kSeHitArmour = 11;       \
+  static constexpr s32 kSeHit = 10, kSeHitArmour = 11, kSeShot = 0; \
+  static constexpr wp_ops::MotorSounds kMotorSounds{1, 2, 3}; \
   void moveLast() override;                                  \
   void startHitFall() override {}                            \
+  /* Placed in an enemy-10's hands: joint 20 to its joint 8, joint 1 to \
+     its joint 2, joint 14 to its own joint 21. */            \
+  void aliveStart() override;                                \
+  void releaseFromHolder();                                  \
+  void triggerOn() override;                                 \
+  void onTriggerShot() override;                             \
+  void triggerOff() override;                                \
+  s32 fireFromPawn(const ZeVector3& origin, const ZeVector3& target, s32 result, s32 argument) override; \
+  void registerProperties(ZePropertyList* list) override;    \
   wp_table::BoundJoint mConstraint[3];                       \
+  wp_ops::MotorState mMotor;                                 \
+  f32 mUVAdd = 0.35714287f;                                  \
   cResourceRef mResource;
 
 // A burning weapon: a crackle every time unit, two effects that follow its draw.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/object/ZePropertyList.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
@@ -12,6 +13,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/uChainEx.h"
 
 namespace wp_enemy {
 
@@ -174,4 +176,50 @@ void uWp65::moveActive() {
   if (mHumTimer < kHumEvery) return;
   mHumTimer = 0.0f;
   playSe(kSeHum);
+}
+
+// ---- uWp5d, enemy 23's shotgun arm
+
+void uWp5d::registerProperties(ZePropertyList* list) {
+  uWeapon::registerProperties(list);
+  list->addMember(this, "mUVAdd", ZeProperty::kF32, &mUVAdd);
+}
+
+void uWp5d::aliveStart() {
+  constexpr f32 kHalfPi = 1.5707964f, kGripTurn = -0.31415927f;
+  constexpr s32 kJointGrip = 20, kJointBack = 1, kJointTie = 14, kJointTieTarget = 21;
+  constexpr s32 kHolderGrip = 8, kHolderBack = 2;
+  uWeapon::aliveStart();
+  if (uChainEx* chain = getChainEx()) chain->move();
+  uPawn* pawn = getHolder();
+  uEm10* holder = pawn ? pawn->castTo<uEm10>() : nullptr;
+  if (!holder || !getJoint(kJointGrip) || !getJoint(kJointBack) || !getJoint(kJointTie)) return;
+  mConstraint[0].follow(this, kJointGrip, holder, kHolderGrip, {0, 0, 0}, {0, 0, kGripTurn});
+  mConstraint[1].follow(this, kJointBack, holder, kHolderBack, {0, 0, 0}, {kHalfPi, kHalfPi, 0});
+  mConstraint[2].follow(this, kJointTie, this, kJointTieTarget);
+}
+
+void uWp5d::releaseFromHolder() {
+  for (wp_table::BoundJoint& c : mConstraint) c.reset();
+}
+
+void uWp5d::triggerOn() {
+  uWeapon::triggerOn();
+  wp_ops::startMotor(this, mMotor, kMotorSounds);
+}
+
+void uWp5d::onTriggerShot() { wp_ops::runMotor(this, mMotor, kMotorSounds); }
+
+void uWp5d::triggerOff() {
+  uWeapon::triggerOff();
+  wp_ops::stopMotor(this, mMotor, kMotorSounds);
+}
+
+s32 uWp5d::fireFromPawn(const ZeVector3& origin, const ZeVector3& target, s32 result, s32 argument) {
+  constexpr s32 kJointMuzzle = 100;
+  const s32 shot = uWeapon::fireFromPawn(origin, target, result, argument);
+  wp_ops::endEffect(mMuzzleEffect, 0);
+  const ZeMatrix& muzzle = getJointMatrix(kJointMuzzle);
+  playSeAt(kSeShot, ZeVector3(muzzle.m[3].x, muzzle.m[3].y, muzzle.m[3].z));
+  return shot;
 }
