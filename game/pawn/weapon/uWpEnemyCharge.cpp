@@ -212,6 +212,21 @@ void stepBlowCharge(Charge& c, s32 hitParam, u32 value, f32 eraseAfter) {
   setStateOf(c, Charge::kStateExploded);
 }
 
+// The frames after a timed charge's explosion: at the second it is hidden
+// and its blast node strikes; at the thirtieth it asks to be erased.
+template <class Charge>
+void stepBlastFrames(Charge& c, u32 node, s32 hitParam) {
+  ++c.mFrame;
+  if (stateOf(c) == Charge::kStateExploded) {
+    if (c.mFrame < kBlastFrame) return;
+    c.setDrawEnable(false);
+    c.mHit.enableAttackNode(node, true, kValueA, hitParam);
+    setStateOf(c, Charge::kStateBlast);
+  } else if (c.mFrame >= kEraseFrame) {
+    c.requestErase();
+  }
+}
+
 // Raises the explosion request once, telling the other machines.
 void raiseExplosion(uWeapon& weapon) {
   if (weapon.mRequestByte & kExplode) return;
@@ -277,13 +292,8 @@ void uWp54::moveActive() {
       break;
     }
     case kStateExploded:
-      if (++mFrame < kBlastFrame) break;
-      setDrawEnable(false);
-      mHit.enableAttackNode(0, true, kValueA, mbStruck ? kBlastStruck : kBlastFuse);
-      setStateOf(*this, kStateBlast);
-      break;
     case kStateBlast:
-      if (++mFrame >= kEraseFrame) requestErase();
+      stepBlastFrames(*this, 0, mbStruck ? kBlastStruck : kBlastFuse);
       break;
     default:
       break;
@@ -478,13 +488,8 @@ void uWp74::moveActive() {
       break;
     }
     case kStateExploded:
-      if (++mFrame < kBlastFrame) break;
-      setDrawEnable(false);
-      mHit.enableAttackNode(2, true, kValueA, kBlast74);
-      setStateOf(*this, kStateBlast);
-      break;
     case kStateBlast:
-      if (++mFrame >= kEraseFrame) requestErase();
+      stepBlastFrames(*this, 2, kBlast74);
       break;
     default:
       break;
