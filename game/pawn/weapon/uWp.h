@@ -647,9 +647,12 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   u8 mbStartRequest = 0;     \
   u32 mFrame = 0;
 
+// Its timeline plays out from the explosion; its end cuts the blast short.
 #define GW_WP_BODY_WP6E(C) \
   GW_WP_BODY_WP6D(C)       \
-  GW_WP_BODY_SCHEDULER(C)
+  GW_WP_BODY_SCHEDULER(C)  \
+  bool setResource(cResource* resource, s32 index) override; \
+  u8 mTimelineStep = 0;
 
 // The floating charge: armed by its throw, it goes off by its 10-s fuse or
 // at a touch (after its first 2 s); sunk below the stage's fall-out plane it

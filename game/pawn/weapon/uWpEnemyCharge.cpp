@@ -20,6 +20,8 @@
 #include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
+#include "resource/rScheduler.h"
+#include "resource/uScheduler.h"
 
 namespace wp_charge {
 
@@ -304,9 +306,25 @@ void uWp6d::moveActive() {
   wp_charge::stepBlowCharge(*this, wp_charge::kBlastStruck, wp_charge::kValueA, 0.0f);
 }
 
-// Its timeline plays from the explosion on when the timeline units come; the
-// blast lasts a second.
-void uWp6e::moveActive() { wp_charge::stepBlowCharge(*this, wp_charge::kBlast6e, wp_charge::kValue6e, 1.0f); }
+// The blast lasts a second, or ends with its timeline (or at once while the
+// effects are paused).
+void uWp6e::moveActive() {
+  const bool exploded = wp_enemy::stateOf(*this) == kStateExploded;
+  wp_charge::stepBlowCharge(*this, wp_charge::kBlast6e, wp_charge::kValue6e, 1.0f);
+  uScheduler* timeline = mpScheduler.get();
+  if (exploded && timeline && stepAfterTimeline(timeline, mTimelineStep)) mTimer = 1.0f;
+}
+
+bool uWp6e::setResource(cResource* resource, s32 index) {
+  rScheduler* timeline = resource ? resource->castTo<rScheduler>() : nullptr;
+  if (!timeline) return uWeapon::setResource(resource, index);
+  wp_table::killScheduler(mpScheduler);
+  if (uScheduler* unit = makeTimeline(timeline, uWp08::kTimelineLine, true)) {
+    unit->setFix(true);
+    mpScheduler = unit;
+  }
+  return true;
+}
 
 void uWp62::startHoldEffect() {
   if (mbHoldStarted) return;
