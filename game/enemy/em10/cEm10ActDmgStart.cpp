@@ -815,6 +815,7 @@ void cEm10ActDmgIce::start() {
   if (e->mActFlagOld & e10dmg::kFlagLying)
     e->mActFlag |= e10dmg::kFlagLying | (e->mActFlagOld & e10dmg::kFlagFaceDown);
   if (mpEm10) {
+    mpEm10->killChildModel();
     const s32 k = mpEm10->mWepType;
     if (k == 8)
       if (uWeapon* weapon = getHeldWeapon()) weapon->playMotion(0, 0.0f, 0.0f, 1.0f, 4);

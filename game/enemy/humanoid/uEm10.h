@@ -206,11 +206,13 @@ public:
   void clearHitFlag() override;
   void applyMove() override;
   // The head stump (uOm1202) at joint 3, drawing on, adhesion on.
-  void attachHeadStump();
+  virtual void attachHeadStump();
   // The head-break effect (3, 0, base type, 15) on the unit, its handle kept.
   void startHeadBreakEffect();
   // The head piece (uOm1203) at joint 4, drawing on, when missing.
   uPawn* createChildModel();
+  // Kills the head piece alone (it asks for this at the end of its motions).
+  void killChildModel();
   // The parasite head out of the neck: a uEm0e at joint 2 (kind 1) or a
   // uEm0d at joint 15 (kind 2); true unless its creation failed.
   bool emergeSkarnHead();

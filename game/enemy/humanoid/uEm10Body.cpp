@@ -61,6 +61,8 @@ uPawn* uEm10::createChildModel() {
   return mpChildModel.get();
 }
 
+void uEm10::killChildModel() { killRef(mpChildModel); }
+
 void uEm10::showHeadPiece() {
   uPawn* piece = createChildModel();
   if (!piece) return;

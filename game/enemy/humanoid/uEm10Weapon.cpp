@@ -190,8 +190,7 @@ void uEm10::releaseHeldWeaponClass(uPawn* weapon) {
   if (uWp62* charge = weapon->castTo<uWp62>()) {
     charge->releaseChild();
   } else if (uWp5d* arm = weapon->castTo<uWp5d>()) {
-    // The shotgun arm is held by three joint constraints on its holder.
-    for (wp_table::BoundJoint& c : arm->mConstraint) c.reset();
+    arm->releaseFromHolder();
   } else if (uWp2f* gun = weapon->castTo<uWp2f>()) {
     gun->releaseEnemyUser();
   }

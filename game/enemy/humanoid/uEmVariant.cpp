@@ -2,6 +2,8 @@
 #include "game/enemy/humanoid/uEmVariant.h"
 
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEm1d.h"
+#include "game/enemy/humanoid/uOm120a.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
@@ -79,6 +81,123 @@ constexpr uEmVariantRows::Patch kEm21Rows[] = {
     {24, "effect\\adh\\em\\em21"},
     {25, "effect\\cef\\em\\em21"},
 };
+
+// Rows without a file: the motion lists but g07, and the shapes.
+#define GW_NO_MOTION_LISTS_BUT_G07                                                                     \
+  {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, nullptr}, {10, nullptr}, {11, nullptr}, {12, nullptr}, \
+      {13, kG07}, {14, nullptr}, {                                                                     \
+    15, nullptr                                                                                        \
+  }
+constexpr const char* kG07 = "pawn\\em\\em10\\motion\\em10_g07";
+constexpr uEmVariantRows::Patch kEm12Rows[] = {
+    {0, "pawn\\em\\em12\\model\\em1200_low"},
+    {1, "pawn\\em\\em12\\model\\em1200"},
+    {2, "pawn\\em\\em12\\model\\em1200"},
+    {4, "pawn\\em\\em12\\soft\\em12"},
+    {5, "sound\\se\\em\\se_em12"},
+    {8, nullptr},
+    {13, kG07},
+    {15, nullptr},
+    {16, nullptr},
+    {17, nullptr},
+    {22, "sound\\se\\em\\se_em12"},
+    {23, "sound\\se\\em\\se_em12"},
+    {24, "effect\\adh\\em\\em12"},
+    {25, "effect\\cef\\em\\em12"},
+};
+constexpr uEmVariantRows::Patch kEm24Rows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em24\\model\\em2400"},
+    {2, nullptr},
+    {3, "pawn\\em\\em24\\soft\\em24"},
+    {4, "pawn\\em\\em24\\soft\\em24"},
+    {5, "sound\\se\\em\\se_em24"},
+    {8, nullptr},
+    {13, kG07},
+    {15, nullptr},
+    {22, "sound\\se\\em\\se_em24"},
+    {23, "sound\\se\\em\\se_em24"},
+    {24, "effect\\adh\\em\\em24"},
+    {25, "effect\\cef\\em\\em24"},
+};
+constexpr uEmVariantRows::Patch kEm13Rows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em13\\model\\em1300"},
+    {2, "pawn\\em\\em13\\model\\em1300"},
+    {5, "sound\\se\\em\\se_em13"},
+    {21, "pawn\\em\\em13\\model\\em13"},
+    {22, "sound\\se\\em\\se_em13"},
+    {23, "sound\\se\\em\\se_em13"},
+    {24, "effect\\adh\\em\\em13"},
+    {25, "effect\\cef\\em\\em13"},
+};
+// The armoured enemy's extra motion list takes the free g07 row.
+constexpr uEmVariantRows::Patch kEm14Rows[] = {
+    {0, "pawn\\em\\em14\\model\\em1400_low"},
+    {1, "pawn\\em\\em14\\model\\em1400"},
+    {2, "pawn\\em\\em14\\model\\em1400"},
+    {3, "pawn\\em\\em14\\soft\\em14"},
+    {4, "pawn\\em\\em14\\soft\\em14"},
+    {5, "sound\\se\\em\\se_em14"},
+    {8, "pawn\\em\\em14\\motion\\em14_g11"},
+    {13, "pawn\\em\\em14\\motion\\em14_g12"},
+    {16, nullptr},
+    {17, nullptr},
+    {22, "sound\\se\\em\\se_em14"},
+    {23, "sound\\se\\em\\se_em14"},
+    {24, "effect\\adh\\em\\em14"},
+    {25, "effect\\cef\\em\\em14"},
+};
+constexpr uEmVariantRows::Patch kEm1dRows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em10\\model\\em1001"},
+    {2, "pawn\\em\\em10\\model\\em1001"},
+    {4, "pawn\\em\\em10\\soft\\em1d"},
+    {5, "sound\\se\\em\\se_em1d"},
+    GW_NO_MOTION_LISTS_BUT_G07,
+    {16, "pawn\\em\\em10\\model\\em1001"},
+    {22, "sound\\se\\em\\se_em1d"},
+};
+constexpr uEmVariantRows::Patch kEm1eRows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em11\\model\\em1100"},
+    {2, "pawn\\em\\em11\\model\\em1100"},
+    {5, "sound\\se\\em\\se_em1e"},
+    GW_NO_MOTION_LISTS_BUT_G07,
+    {16, "pawn\\em\\em11\\model\\em1100"},
+    {22, "sound\\se\\em\\se_em1e"},
+    {23, "sound\\se\\em\\se_em11"},
+    {24, "effect\\adh\\em\\em11"},
+    {25, "effect\\cef\\em\\em11"},
+};
+#undef GW_NO_MOTION_LISTS_BUT_G07
+constexpr uEmVariantRows::Patch kEm23Rows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em23\\model\\em2300"},
+    {2, nullptr},
+    {3, "pawn\\em\\em23\\soft\\em23"},
+    {4, "pawn\\em\\em23\\soft\\em23"},
+    {5, "sound\\se\\em\\se_em23"},
+    {8, "pawn\\em\\em23\\motion\\em23_g23"},
+    {15, "pawn\\em\\em14\\motion\\em14_g12"},
+    {21, "pawn\\em\\em23\\model\\em23"},
+    {22, "sound\\se\\em\\se_em23"},
+    {23, "sound\\se\\em\\se_em23"},
+    {24, "effect\\adh\\em\\em23"},
+    {25, "effect\\cef\\em\\em23"},
+};
+// The last row holds the neck, so the chain's collision has no row here.
+constexpr uEmVariantRows::Patch kEm92Rows[] = {
+    {0, nullptr},
+    {1, "pawn\\em\\em92\\model\\em9200"},
+    {2, "pawn\\em\\em92\\model\\em9200"},
+    {5, "sound\\se\\em\\se_em92"},
+    {18, "pawn\\em\\em92\\model\\em92"},
+    {22, "sound\\se\\em\\se_em92"},
+    {23, "sound\\se\\em\\se_em92"},
+    {24, "effect\\adh\\em\\em92"},
+    {25, "effect\\cef\\em\\em92"},
+};
 }  // namespace em_variant
 
 const uWork::ResourceRow* uEm11::getResourceTable() {
@@ -90,6 +209,54 @@ const uWork::ResourceRow* uEm11::getResourceTable() {
 const uWork::ResourceRow* uEm21::getResourceTable() {
   static const auto kRows =
       uEmVariantRows::make(this, em_variant::kEm21Rows, std::size(em_variant::kEm21Rows), true);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm12::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm12Rows, std::size(em_variant::kEm12Rows), false);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm24::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm24Rows, std::size(em_variant::kEm24Rows), true);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm13::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm13Rows, std::size(em_variant::kEm13Rows), true);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm14::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm14Rows, std::size(em_variant::kEm14Rows), false);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm1d::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm1dRows, std::size(em_variant::kEm1dRows), true);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm1e::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm1eRows, std::size(em_variant::kEm1eRows), true);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm23::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm23Rows, std::size(em_variant::kEm23Rows), true);
+  return kRows.data();
+}
+
+const uWork::ResourceRow* uEm92::getResourceTable() {
+  static const auto kRows =
+      uEmVariantRows::make(this, em_variant::kEm92Rows, std::size(em_variant::kEm92Rows), true);
   return kRows.data();
 }
 
@@ -169,6 +336,30 @@ void uEm12::moveAfter() {
   uEm10::moveAfter();
   updateSecondWeaponNode();
   updateHeadPart();
+}
+
+void uEm12::move() {
+  uEm10::move();
+  mHeadGearByte[kGearHit] = 0;
+  if (!(mEnemyFlags & kEnemyFlagHelmetOff)) return;
+  uPawn* gear = mpHeadGear[0].get();
+  if (uOm120a* helmet = gear ? gear->castTo<uOm120a>() : nullptr) helmet->breakNow();
+}
+
+void uEm12::dropHelmet() {
+  mpHeadGear[0] = nullptr;
+  updateHeadPart();
+  if (!mHeadGearByte[kGearDropped])
+    if (uModel::Joint* neck = getJoint(3)) neck->mScale = {1, 1, 1};
+  mEnemyFlags |= kEnemyFlagHelmetOff;
+  mHeadGearByte[kGearDropped] = 1;
+}
+
+void uEm12::attachHeadStump() {
+  uEm10::attachHeadStump();
+  em_variant::killUnit(mpHeadGear[0]);
+  dropHelmet();
+  em_variant::killUnit(mpHeadGear[1]);
 }
 
 void uEm12::destroy() {

@@ -44,6 +44,7 @@ public:
   static constexpr f32 kScale = 1.1f;
   const char* getName() override { return "Em13"; }
   s32 getBaseType() const override { return 0x13; }
+  const ResourceRow* getResourceTable() override;
   void init() override;
 };
 
@@ -53,6 +54,7 @@ public:
   static constexpr u32 kKindId = kKindEm92;
   const char* getName() override { return "Em92"; }
   s32 getBaseType() const override { return 0x11; }
+  const ResourceRow* getResourceTable() override;
 };
 
 // The helmeted enemy: up to three head-gear units carried; the first is the
@@ -65,6 +67,7 @@ public:
   uEm12();
   const char* getName() override { return "Em12"; }
   s32 getBaseType() const override { return 0x12; }
+  const ResourceRow* getResourceTable() override;
   void init() override;
   bool hasHeadGear() const override { return mpHeadGear[0].get() != nullptr; }
   // True while the head is bare.
@@ -83,6 +86,15 @@ public:
   void moveAfter() override;
   void updateHeadPart();
   void updateSecondWeaponNode();
+  // uEm10's move, then a helmet the owner broke (enemy flag 0x800) breaks here.
+  void move() override;
+  // uEm10's, then the helmet dropped and the other head gear gone.
+  void attachHeadStump() override;
+  // The helmet is off: its link let go, the bare head shown, joint 3 back to
+  // scale 1 (once), enemy flag 0x800 for the peer; the helmet itself goes on
+  // its own.
+  void dropHelmet();
+  static constexpr u32 kEnemyFlagHelmetOff = 0x800;
   void destroy() override;
   void setMoveEnable(bool on) override;
   void setDrawEnable(bool on) override;
@@ -91,6 +103,8 @@ public:
 
   cUnitRef<uPawn> mpHeadGear[3];
   s32 mHeadGearKind = kNoHeadGear;
+  // The head-gear bytes: a helmet hit this frame, the helmet dropped.
+  enum GearByte : u32 { kGearHit = 0, kGearDropped = 1 };
   u8 mHeadGearByte[2] = {0, 0};
 };
 
@@ -105,6 +119,7 @@ public:
   static constexpr u32 kPushOutMask = 0x3fffff00;
   const char* getName() override { return "Em24"; }
   s32 getBaseType() const override { return 0x24; }
+  const ResourceRow* getResourceTable() override;
   void init() override;
   bool isGuarded(s32 partKind, const ZeVector3&) override { return partKind == 2; }
   bool queryHeadState() override { return false; }
@@ -120,6 +135,7 @@ public:
   static constexpr s32 kMontageNum = 56;
   const char* getName() override { return "Em14"; }
   s32 getBaseType() const override { return 0x14; }
+  const ResourceRow* getResourceTable() override;
   // The three guard bytes of a montage (head, body, limbs); none for a
   // montage outside 0-55.
   static const u8* armourRow(s32 montage);
@@ -149,6 +165,7 @@ public:
   static constexpr u32 kPartHelmetLook = 0x10, kPartHelmetLookOff = 0x6;
   const char* getName() override { return "Em23"; }
   s32 getBaseType() const override { return 0x23; }
+  const ResourceRow* getResourceTable() override;
   // Scale 1.22 (body and push-out nodes), no region requests, the montage's
   // helmet look.
   void init() override;

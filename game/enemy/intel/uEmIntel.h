@@ -56,6 +56,11 @@ public:
   virtual void thinkRemote() {}
   // The owner tells its intel of every hit it applies.
   virtual void onHit(uEnemy* owner, const DmgInfo* record) {}
+  // True once the intelligence lets the enemy's held weapon start. The
+  // common enemy's rule for it comes with its intel; until then the byte
+  // answers.
+  virtual bool isWeaponReady() const { return mbWeaponReady != 0; }
+  u8 mbWeaponReady = 0;
 
   void thinkByMode();
   uEnemy* getOwner() const;

@@ -27,6 +27,7 @@
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
+#include "core/unit/sUnit.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"
 #include "resource/rScheduler.h"

@@ -9,18 +9,19 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
-#include "game/pawn/enemy/uEnemy.h"
-#include "game/pawn/hit/DmgInfo.h"
-#include "game/view/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/script/rAdhesion.h"
 #include "game/flow/script/rCommonEffect.h"
 #include "game/flow/script/rHit.h"
 #include "game/flow/script/rObjAdj.h"
 #include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/pawn/adjust/cObjAdjTree.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/view/rChain.h"
+#include "game/view/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rTexture.h"
@@ -121,21 +122,24 @@ Table::Table(const Spec& spec) {
 
 // ---- Records and resource tables, from the table.
 
-#define R(row, path) {wp_table::row, path, nullptr}
-#define NONE(row) {wp_table::row, nullptr, nullptr}
-#define X(Class, path) {wp_table::extra, path, &Class::DTI}
-#define GW_WP(ii, Parent, group, layout, adhesion, digits, Body, ctor, ...)                     \
-  ZE_DTI_DEFINE(uWp##ii, Parent, 0, uWp##ii::kKindId)                                          \
-  namespace wp_table {                                                                         \
-  constexpr Edit kEdit##ii[] = {__VA_ARGS__ __VA_OPT__(, ){kRowKindNum, nullptr, nullptr}};    \
-  constexpr Spec kSpec##ii{0x1##ii, #group[0], layout, adhesion, digits, kEdit##ii,            \
-                           u32(sizeof(kEdit##ii) / sizeof(Edit)) - 1};                         \
-  const Table& table##ii() {                                                                   \
-    static const Table table(kSpec##ii);                                                       \
-    return table;                                                                              \
-  }                                                                                            \
-  }                                                                                            \
-  const uWork::ResourceRow* uWp##ii::getResourceTable() { return wp_table::table##ii().mRow; } \
+#define R(row, path) \
+  { wp_table::row, path, nullptr }
+#define NONE(row) \
+  { wp_table::row, nullptr, nullptr }
+#define X(Class, path) \
+  { wp_table::extra, path, &Class::DTI }
+#define GW_WP(ii, Parent, group, layout, adhesion, digits, Body, ctor, ...)                                \
+  ZE_DTI_DEFINE(uWp##ii, Parent, 0, uWp##ii::kKindId)                                                      \
+  namespace wp_table {                                                                                     \
+  constexpr Edit kEdit##ii[] = {__VA_ARGS__ __VA_OPT__(, ){kRowKindNum, nullptr, nullptr}};                \
+  constexpr Spec kSpec##ii{                                                                                \
+      0x1##ii, #group[0], layout, adhesion, digits, kEdit##ii, u32(sizeof(kEdit##ii) / sizeof(Edit)) - 1}; \
+  const Table& table##ii() {                                                                               \
+    static const Table table(kSpec##ii);                                                                   \
+    return table;                                                                                          \
+  }                                                                                                        \
+  }                                                                                                        \
+  const uWork::ResourceRow* uWp##ii::getResourceTable() { return wp_table::table##ii().mRow; }             \
   u32 uWp##ii::getResourceCount() { return wp_table::table##ii().mNum; }
 #include "game/pawn/weapon/uWpTable.inc"
 #undef GW_WP
@@ -184,7 +188,7 @@ const Spec* findSpec(u32 id) {
 namespace wp_ops {
 
 constexpr f32 kTwoPi = 6.2831855f;
-constexpr u32 kEffectDrawn = 0x800;   // effect flag bit: drawn
+constexpr u32 kEffectDrawn = 0x800;     // effect flag bit: drawn
 constexpr u32 kHitAttrHeavy = 0x40000;  // hit-node attribute of the mounted guns' and shock rods' nodes
 
 void endEffect(s32& handle, s32 none) {
@@ -202,7 +206,9 @@ void killEffect(s32& handle) {
 void followDraw(s32 handle, bool on) {
   sNoxEffect* effects = sNoxEffect::get();
   uNoxEffect* effect = effects && handle != 0 ? effects->findOwnerEffect(handle) : nullptr;
-  if (effect) effect->mEffectFlags = on ? (effect->mEffectFlags | kEffectDrawn) : (effect->mEffectFlags & ~kEffectDrawn);
+  if (effect)
+    effect->mEffectFlags =
+        on ? (effect->mEffectFlags | kEffectDrawn) : (effect->mEffectFlags & ~kEffectDrawn);
 }
 
 void setNodeAttr(cHit& hit, u32 first, u32 last, u32 value) {
@@ -219,8 +225,8 @@ void playPutMotion(uWeapon* weapon) { weapon->playMotion(40, 0.0f, 0.0f, 1.0f, 0
 // forward about the first axis, no push-out in flight.
 void throwToward(uWeapon* weapon, const ZeVector3& target, f32 throwAngle, f32 decay) {
   weapon->mbAttack = 1;
-  weapon->throwAtTarget(true, false, u16(weapon->getItemId()), 0, target, throwAngle, {0, 0, 0}, {kTwoPi, 0, 0},
-                        decay, 1, false);
+  weapon->throwAtTarget(true, false, u16(weapon->getItemId()), 0, target, throwAngle, {0, 0, 0},
+                        {kTwoPi, 0, 0}, decay, 1, false);
 }
 
 // An item child on a joint of the weapon, held by the weapon's root work.
@@ -348,29 +354,6 @@ void uWp52::startThrowEffect() {
   mEffect = effects->spawnOnUnit(0, key, this, 5, ZeVector3(0, 0, 0));
 }
 
-// The bolt is the child item: made when missing, let go at the weapon's
-// world position with the speed along its Z and handed to the item manager.
-// Its flight jitter and the peer's object-model message come with the
-// weapon's thrown objects.
-void uWp52::throwHeld(f32 speed) {
-  sEnemy* enemies = sEnemy::get();
-  if (!enemies || !enemies->isActiveEnemy(getHolder())) return;
-  if (!mpChild.get()) createChild();
-  uItem* bolt = mpChild.get() ? mpChild.get()->castTo<uItem>() : nullptr;
-  if (!bolt) return;
-  ZeVector3 at;
-  getWorldPos(&at, u32(-1));
-  if (!wp_ops::inLimit(at.x) || !wp_ops::inLimit(at.y) || !wp_ops::inLimit(at.z)) return;
-  bolt->setParent(nullptr, 0);
-  bolt->mPos = at;
-  bolt->setAngle(ZeVector3(0, getAngle().y, 0));
-  bolt->mVelocity = ZeVector3(0, -1.5f, speed);
-  bolt->setDrawEnable(true);
-  bolt->setFix(false);
-  mpChild = nullptr;
-  if (sItem* items = sItem::get()) items->handleUnitItem(bolt, 2);
-}
-
 void uWp52::preDelete() {
   uWeapon::preDelete();
   releaseChild();
@@ -396,7 +379,9 @@ void uWp62::preDelete() {
   releaseChild();
 }
 
-void uWp54::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) { wp_ops::throwToward(this, target, throwAngle, 0.3f); }
+void uWp54::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
+  wp_ops::throwToward(this, target, throwAngle, 0.3f);
+}
 
 void uWp54::preDelete() { playSe(8); }
 
@@ -424,9 +409,13 @@ void uWp6c::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
   wp_ops::throwToward(this, target, throwAngle, 0.1f);
 }
 
-void uWp6d::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) { wp_ops::throwToward(this, target, throwAngle, 0.3f); }
+void uWp6d::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
+  wp_ops::throwToward(this, target, throwAngle, 0.3f);
+}
 
-void uWp6e::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) { wp_ops::throwToward(this, target, throwAngle, 0.3f); }
+void uWp6e::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
+  wp_ops::throwToward(this, target, throwAngle, 0.3f);
+}
 
 void uWp74::preDelete() { playSe(8); }
 
@@ -435,6 +424,10 @@ void uWp74::endEffect() { wp_ops::endEffectWithSound(this, mbEffectOn, mEffect);
 void uWp61::init() {
   uWeapon::init();
   wp_ops::setNodeAttr(mHit, 1, 4, wp_ops::kHitAttrHeavy);
+  // Its push-out shapes take the same attribute word, with value 10.
+  constexpr u32 kObjAdjAttr = 10;
+  for (u32 n = 0; n < mObjAdj.getNum(); ++n)
+    if (cObjAdjTree::Node* node = mObjAdj.getNode(n)) node->mAttr1 = kObjAdjAttr;
 }
 
 void uWp74::startHitFall() {
@@ -534,7 +527,6 @@ void releaseShell(Shell* shell) {
 void uWp88::releaseFromParent() { wp_ops::releaseShell(this); }
 
 void uWp8a::releaseFromParent() { wp_ops::releaseShell(this); }
-
 
 // ---- Release steps and the own operations of the timers, lights and hits.
 

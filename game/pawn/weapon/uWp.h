@@ -171,6 +171,22 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 }
 }  // namespace wp_ops
 
+namespace wp_ops {
+// The motor weapons' trigger: motions 40 (start), 41 (running, once 40 has
+// ended) and 42 (stop) with their three sounds (option 22), the running
+// sound again every second.
+struct MotorSounds {
+  s32 mStart, mRun, mStop;
+};
+struct MotorState {
+  u8 mbRunning = 0;  // motion 41 plays
+  f32 mLoopSeTimer = 0.0f;
+};
+void startMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
+void runMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
+void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
+}  // namespace wp_ops
+
 // ---- Bodies of the classes with operations of their own.
 #define GW_WP_BODY_PLAIN(C)
 // A struck weapon of these stays where it is.
@@ -270,14 +286,14 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   /* The shot itself: the projectile made (null when none was). */ \
   uWeapon* fireShot(cItem* entry);                               \
   void stepTextureScroll(f32 dt);                                \
-  u8 mbMotion41 = 0;                                             \
+  static constexpr wp_ops::MotorSounds kMotorSounds{20, 21, 22};  \
+  wp_ops::MotorState mMotor;                                     \
   u8 mbTexRequest = 0;                                           \
   f32 mTexSpeed = 0.35714287f;                                   \
   f32 mTexOffset = 0.0f;                                         \
   f32 mTexScroll = 0.0f;                                         \
   u8 mTexFrame = 0;                                              \
-  u8 mTexState = 0;                                              \
-  f32 mLoopSeTimer = 0.0f;
+  u8 mTexState = 0;
 
 #define GW_WP_BODY_WP1E(C) \
   static constexpr f32 kSettle = 0.1f, kBlendRate = 6.0f; \
@@ -382,15 +398,30 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 // sounds by where it struck.
 #define GW_WP_BODY_WP5D(C)                                   \
   static constexpr u32 kHitSweep = 0x400000, kHitArmour = 0x800; \
-  static constexpr s32 kSeHit = 10, kSeHitArmour = 11;       \
+  static constexpr s32 kSeHit = 10, kSeHitArmour = 11, kSeShot = 0; \
+  static constexpr wp_ops::MotorSounds kMotorSounds{1, 2, 3}; \
   void moveLast() override;                                  \
   void startHitFall() override {}                            \
+  /* Placed in an enemy-10's hands: joint 20 to its joint 8, joint 1 to \
+     its joint 2, joint 14 to its own joint 21. */            \
+  void aliveStart() override;                                \
+  void releaseFromHolder();                                  \
+  void triggerOn() override;                                 \
+  void onTriggerShot() override;                             \
+  void triggerOff() override;                                \
+  s32 fireFromPawn(const ZeVector3& origin, const ZeVector3& target, s32 result, s32 argument) override; \
+  void registerProperties(ZePropertyList* list) override;    \
   wp_table::BoundJoint mConstraint[3];                       \
+  wp_ops::MotorState mMotor;                                 \
+  f32 mUVAdd = 0.35714287f;                                  \
   cResourceRef mResource;
 
 // A burning weapon: a crackle every time unit, two effects that follow its draw.
 #define GW_WP_BODY_WP5E(C)             \
   static constexpr s32 kSeCrackle = 6; \
+  void init() override;                \
+  /* Its flame on the holder, (5, 0, 94, 1). */ \
+  void startHolderEffect();            \
   void moveActive() override;          \
   void endEffect();                    \
   void setDrawEnable(bool on) override; \
@@ -399,8 +430,13 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 
 // An electric weapon with a hum it makes when it goes.
 #define GW_WP_BODY_WP65(C)          \
-  static constexpr s32 kSeEnd = 9;  \
+  static constexpr s32 kSeEnd = 9, kSeStart = 8, kSeHum = 10;  \
+  static constexpr f32 kHumEvery = 2.5f; \
   ~C() override;                    \
+  /* Its spark starts once its live holder's intel says the weapon is \
+     ready; then a hum every 2.5 s. */ \
+  void moveActive() override;       \
+  f32 mHumTimer = 0.0f;             \
   void aliveStart() override;       \
   void preDelete() override;        \
   void release();                   \
@@ -411,6 +447,7 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
 // A humming blade: while its effect runs, a hum every time unit.
 #define GW_WP_BODY_WP77(C)                        \
   static constexpr s32 kSeHum = 10, kSeHumOption = 200; \
+  void init() override;                           \
   void moveActive() override;                     \
   void endEffect();                               \
   void setDrawEnable(bool on) override;           \
@@ -531,6 +568,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   void onDamageCheck();  \
   /* The hold effect on joint 6, once. */ \
   void startHoldEffect(); \
+  /* The charge leaves for `target`, thrown harder with `power` (only for \
+     an active enemy holder). */ \
+  void throwAt(const ZeVector3& target, f32 power); \
   u8 mbExploded = 0;     \
   u8 mbHoldStarted = 0;  \
   f32 mTimer = 0.0f;
@@ -560,17 +600,35 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   u8 mbStartRequest = 0;    \
   u32 mFrame = 0;
 
+// The fire bottle of the rider: a player's blow or its landing sets it off
+// where it is seen; its blaze lasts a second.
 #define GW_WP_BODY_WP5C(C)   \
   GW_WP_BODY_THROW(C)        \
   GW_WP_BODY_NOFALL(C)       \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1; \
+  void moveActive() override; \
   u8 mByte = 0;           \
   ZeVector3 mAim{0, 0, 0}; \
-  u8 mFlag[2] = {};
+  u8 mFlag[2] = {};       \
+  s32 mEffect[2] = {};    \
+  f32 mTimer = 0.0f;      \
+  u8 mbExploded = 0;      \
+  u8 mbStarted = 0;       \
+  u8 mbStartRequest = 0;
 
+// The fire bottle: its landing (on the owner) or a player's blow sets it
+// off; its blaze lasts a second.
 #define GW_WP_BODY_WP6C(C)                                       \
   GW_WP_BODY_THROW(C)                                            \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
+  void moveActive() override;                                    \
+  void onDamageCheck();                                          \
   ZeVector3 mAim{0, 0, 0};                                       \
   s32 mEffect[2] = {};                                           \
+  f32 mTimer = 0.0f;                                             \
+  u8 mbExploded = 0;                                             \
+  u8 mbStarted = 0;                                              \
+  u8 mbSoftSurface = 0;                                          \
   /* Set by the holder's arming action: the fuse is to start. */ \
   u8 mbStartRequest = 0;
 
@@ -589,19 +647,40 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   u8 mbStartRequest = 0;     \
   u32 mFrame = 0;
 
+// Its timeline plays out from the explosion; its end cuts the blast short.
 #define GW_WP_BODY_WP6E(C) \
   GW_WP_BODY_WP6D(C)       \
-  GW_WP_BODY_SCHEDULER(C)
+  GW_WP_BODY_SCHEDULER(C)  \
+  bool setResource(cResource* resource, s32 index) override; \
+  u8 mTimelineStep = 0;
 
+// The floating charge: armed by its throw, it goes off by its 10-s fuse or
+// at a touch (after its first 2 s); sunk below the stage's fall-out plane it
+// floats at the plane's height.
 #define GW_WP_BODY_WP74(C)       \
+  GW_WP_BODY_THROW(C)         \
+  static constexpr f32 kScale = 0.7f, kTimerStart = 10.0f, kQuietTime = 2.0f; \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   void preDelete() override;  \
   void endEffect();           \
   void startHitFall() override; \
+  /* Placed in the enemy's hand: its look, its effect, both timers. */ \
+  void onPlaced();            \
+  void moveActive() override; \
+  void startFloating(f32 plane); \
+  void stepFloating();        \
   ZeVector3 mAim{0, 0, 0};    \
-  f32 mTimer[2] = {10.0f, 10.0f}; \
+  f32 mTimer[2] = {kTimerStart, kTimerStart}; \
   u8 mbEffectOn = 0;          \
   u8 mbStrike[2] = {};        \
-  s32 mEffect = 0;
+  s32 mEffect = 0;            \
+  u8 mbExploded = 0;          \
+  u8 mbTouched = 0;           \
+  u8 mbArmed = 0;             \
+  u8 mbFloating = 0;          \
+  ZeVector3 mFloatPoint{0, 0, 0}; \
+  f32 mFloatSpeed = 0.0f;     \
+  u32 mFrame = 0;
 
 // The enemy shields: nine parts that break one by one, a fall at no life or
 // the sixth break; `list` is their effect list, `points` each part's points.
@@ -616,6 +695,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   void onBroken();                                                         \
   u8 mbWeak = 0;                                                           \
   u8 mbBreakNow = 0;                                                       \
+  /* The parts (bit n - 1 for part n) its set-up record marks broken: a  \
+     new break writes them, and standing parts marked there fall. */     \
+  u32 mSetUpBroken = 0;                                                    \
   f32 mFallTimer = 0.0f;                                                   \
   wp_enemy::ShieldParts mParts{points};
 #define GW_WP_BODY_WP60(C) GW_WP_BODY_SHIELD(C, 96, 300)
@@ -668,6 +750,9 @@ void settleOnHolderYaw(uWeapon* weapon, wp_table::BoundConstraint<Constraint> (&
   void moveActive() override;                                             \
   void startHitFall() override {}                                         \
   void releaseFromHolder();                                               \
+  /* Thrown at `target`: straight at a point it stands on, else flung at \
+     1000 up and toward it with its trail effect. */                     \
+  void throwToward(const ZeVector3& target, f32 angle, const ZeVector3& rollSpeed); \
   u8 mbReleased = 0;                                                      \
   s32 mEffect = -1;                                                       \
   u8 mbFlightContact = 0;                                                 \

@@ -14,13 +14,44 @@ namespace wp_motor {
 
 constexpr u32 kMotionStart = 40, kMotionRun = 41, kMotionStop = 42;
 constexpr f32 kMotionBlend = 10.0f;
-constexpr s32 kSeStart = 20, kSeRun = 21, kSeStop = 22;
 
 void playMotorSe(uWeapon* weapon, s32 n) {
   if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(n, weapon, -1, uWp15::kSeOption);
 }
 
 }  // namespace wp_motor
+
+namespace wp_ops {
+
+void startMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se) {
+  using namespace wp_motor;
+  state.mbRunning = 0;
+  weapon->playMotion(kMotionStart, kMotionBlend, 0.0f, 1.0f, uWeapon::kMotionLoop);
+  playMotorSe(weapon, se.mStart);
+  state.mLoopSeTimer = uWp15::kLoopSePeriod;
+}
+
+void runMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se) {
+  using namespace wp_motor;
+  if ((weapon->mMotion[0].mState & uModel::Motion::kStateReachedEnd) && !state.mbRunning) {
+    weapon->playMotion(kMotionRun, kMotionBlend, 0.0f, 1.0f, 0);
+    state.mbRunning = 1;
+  }
+  state.mLoopSeTimer -= weapon->getWeaponStep();
+  if (state.mLoopSeTimer <= 0.0f) {
+    playMotorSe(weapon, se.mRun);
+    state.mLoopSeTimer = uWp15::kLoopSePeriod;
+  }
+}
+
+void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se) {
+  using namespace wp_motor;
+  state.mbRunning = 0;
+  weapon->playMotion(kMotionStop, kMotionBlend, 0.0f, 1.0f, uWeapon::kMotionLoop);
+  playMotorSe(weapon, se.mStop);
+}
+
+}  // namespace wp_ops
 
 void uWp15::registerProperties(ZePropertyList* list) {
   uWeapon::registerProperties(list);
@@ -70,7 +101,8 @@ void uWp15::moveActive() {
       mbHolster = 0;
       mbChainReset = 1;
     } else if (!inHand && mbInHand) {
-      mConstraint[0].follow(this, kJointGrip, player, kPlayerJointBack, ZeVector3(-50, -35, 0), ZeVector3(0, 0, kPi));
+      mConstraint[0].follow(this, kJointGrip, player, kPlayerJointBack, ZeVector3(-50, -35, 0),
+                            ZeVector3(0, 0, kPi));
       mbHolster = 1;
       mbChainReset = 1;
     }
@@ -83,7 +115,8 @@ void uWp15::moveActive() {
 void uWp15::stepChainBlend(f32 dt) {
   if (mbChainReset) {
     mbChainReset = 0;
-    playLayerMotion(kChainLayer, mbHolster ? kMotionChainHolster : kMotionChainHand, 0.0f, 0.0f, 1.0f, kMotionLoop);
+    playLayerMotion(kChainLayer, mbHolster ? kMotionChainHolster : kMotionChainHand, 0.0f, 0.0f, 1.0f,
+                    kMotionLoop);
     mChainBlend = 1.0f;
     mChainBlendState = 1;
   } else if (mChainBlendState == 1) {
@@ -104,33 +137,15 @@ void uWp15::update() {
 }
 
 void uWp15::triggerOn() {
-  using namespace wp_motor;
   uWeapon::triggerOn();
-  mbMotion41 = 0;
-  playMotion(kMotionStart, kMotionBlend, 0.0f, 1.0f, kMotionLoop);
-  playMotorSe(this, kSeStart);
-  mLoopSeTimer = kLoopSePeriod;
+  wp_ops::startMotor(this, mMotor, kMotorSounds);
 }
 
-void uWp15::onTriggerShot() {
-  using namespace wp_motor;
-  if ((mMotion[0].mState & Motion::kStateReachedEnd) && !mbMotion41) {
-    playMotion(kMotionRun, kMotionBlend, 0.0f, 1.0f, 0);
-    mbMotion41 = 1;
-  }
-  mLoopSeTimer -= getWeaponStep();
-  if (mLoopSeTimer <= 0.0f) {
-    playMotorSe(this, kSeRun);
-    mLoopSeTimer = kLoopSePeriod;
-  }
-}
+void uWp15::onTriggerShot() { wp_ops::runMotor(this, mMotor, kMotorSounds); }
 
 void uWp15::triggerOff() {
-  using namespace wp_motor;
   uWeapon::triggerOff();
-  mbMotion41 = 0;
-  playMotion(kMotionStop, kMotionBlend, 0.0f, 1.0f, kMotionLoop);
-  playMotorSe(this, kSeStop);
+  wp_ops::stopMotor(this, mMotor, kMotorSounds);
 }
 
 void uWp15::stepTextureScroll(f32 dt) {

@@ -1,5 +1,8 @@
 // Enemy 45's weapons: the breakable club uWp78 (its montage, its placed hook
 // and its whole active step) and the montage operations of uWp79.
+#include <cmath>
+
+#include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
@@ -14,6 +17,9 @@ constexpr s32 kSeHit = 3, kSeEvent = 10, kSeBreak = 15, kSeDamaged = 19;
 constexpr s32 kModeIntact = 0, kModeDamaged = 1;
 constexpr s32 kSwingNode = 1, kSwingHitParam = 0xF0001, kSwingValue = 1039;
 constexpr u32 kContactFloor = 0x3;
+// The motion event that sparks the club, and the main system's status bit
+// that erases swinging clubs.
+constexpr u32 kEventSpark = 0x4000000, kStatusEraseWeapons = 0x200;
 
 sNoxEffect::EffectKey keyOf(u32 number) {
   sNoxEffect::EffectKey key;
@@ -32,15 +38,19 @@ ZeVector3 jointPos(uWeapon& weapon, s32 joint) {
   return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
 }
 
+void endClubEffect(uWp78& club) {
+  if (club.mEffect >= 0)
+    if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(club.mEffect);
+  club.mEffect = -1;
+}
+
 // The weapon shatters: the break effect and sound at joint 0, its own
 // effect ended, and it asks to be erased.
 void shatter(uWp78& club) {
   const ZeVector3 at = jointPos(club, 0);
   spawnAt(kEffectBreak, at);
   club.playSeAt(kSeBreak, at);
-  if (club.mEffect >= 0)
-    if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(club.mEffect);
-  club.mEffect = -1;
+  endClubEffect(club);
   club.requestErase();
 }
 
@@ -90,6 +100,12 @@ void uWp78::moveActive() {
       shatter(*this);
       return;
     }
+    // The main system's erase word takes every swinging club away.
+    const cNoxMainState* main = cNoxMainState::get();
+    if (main && (main->getStatusFlag() & kStatusEraseWeapons)) {
+      endClubEffect(*this);
+      requestErase();
+    }
   }
   if (record && record->Flag) {
     const uCoord* root = cHit::getAttackerRoot(record);
@@ -109,7 +125,37 @@ void uWp78::moveActive() {
       }
     }
   }
+  const uModel::Motion& layer = mMotion[0];
+  if ((layer.mSequence[0] & kEventSpark) && !(layer.mPrevSequence[0] & kEventSpark)) {
+    ZeVector3 at;
+    copyPos(&at);
+    spawnAt(kEffectEvent, at);
+    playSeAt(kSeEvent, at);
+  }
   if (mbFlightContact && (mContactWord & kContactFloor)) shatter(*this);
+}
+
+void uWp78::throwToward(const ZeVector3& target, f32 angle, const ZeVector3& rollSpeed) {
+  constexpr f32 kSamePointSq = 1.4210855e-14f;  // 2^-46
+  constexpr f32 kFlingSpeed = 1000.0f, kFlingRise = 300.0f;
+  constexpr u32 kEffectTrail = 43;
+  mbAttack = 1;
+  ZeVector3 at;
+  copyPos(&at);
+  const f32 dx = target.x - at.x, dy = target.y - at.y, dz = target.z - at.z;
+  if (dx * dx + dy * dy + dz * dz < kSamePointSq) {
+    throwAtTarget(true, false, u16(getItemId()), 0, target, angle, {0, 0, 0}, rollSpeed, 0.3f, 1, false);
+    return;
+  }
+  const ZeVector3 way(dx, dy + kFlingRise, dz);
+  const f32 length = std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z);
+  const f32 k = kFlingSpeed / length;
+  throwItem(true, false, u16(getItemId()), 0, ZeVector3(way.x * k, way.y * k, way.z * k), rollSpeed, 0.3f, 1,
+            false);
+  if (uItem::isInLimit(at)) mPos = at;
+  setParent(nullptr, -1);
+  if (sNoxEffect* effects = sNoxEffect::get())
+    mEffect = effects->spawnOnUnit(0, wp_em45::keyOf(kEffectTrail), this, -1, {0, 0, 0});
 }
 
 bool uWp79::setResource(cResource* resource, s32 index) {

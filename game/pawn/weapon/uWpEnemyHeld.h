@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ZeTypes.h"
+#include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "game/view/sNoxEffect.h"
 
@@ -29,5 +30,14 @@ static constexpr s32 kStageWideThrow = 200;
 // The aim point of a throw from `from` at `target` with the holder's random
 // word `r`, in `stage`: scattered when far, its distance clamped, raised.
 ZeVector3 throwAimOf(const ZeVector3& from, const ZeVector3& target, u32 r, s32 stage);
+// The flight angles a held charge leaves with, from its world matrix's pitch
+// and yaw and the holder's random word: pitch 0.01 (r mod 10) less the
+// matrix pitch, yaw the matrix yaw + pi/2 + 0.01 ((r >> 3) mod 10).
+ZeVector3 throwAnglesOf(f32 pitch, f32 yaw, u32 r);
+// A bolt's angles: the pitch jitters by 0.01 times (r mod 3) - 1 less the
+// matrix pitch, the yaw by 0.01 times ((r >> 3) mod 3) - 1.
+ZeVector3 boltAnglesOf(f32 pitch, f32 yaw, u32 r);
+// Pitch and yaw of a world matrix's forward (Z) axis; 0 for a degenerate axis.
+void pitchYawOf(const ZeMatrix& m, f32* pitch, f32* yaw);
 
 }  // namespace wp_enemy

@@ -30,9 +30,12 @@ s32 shieldDamage(s32 points, u32 flags, f32 distance, bool attackerIsPlayer) {
   } else if (flags & kHitClose) {
     if (distance <= kCloseNear) d = kShieldCrushDamage;
   } else if (flags & kHitBlast) {
-    if (distance <= kBlastNear) d = kShieldCrushDamage;
-    else if (attackerIsPlayer && distance >= kBlastPlayerFar) d = s32(f32(points) * 0.5f);
-    else d = s32(f32(points) * 0.8f);
+    if (distance <= kBlastNear)
+      d = kShieldCrushDamage;
+    else if (attackerIsPlayer && distance >= kBlastPlayerFar)
+      d = s32(f32(points) * 0.5f);
+    else
+      d = s32(f32(points) * 0.8f);
   }
   if (flags & (kHitCrushA | kHitCrushB)) d = kShieldCrushDamage;
   return d;
@@ -93,15 +96,14 @@ constexpr f32 kWeakNear = 300.0f;
 // The effect a shotgun arm leaves when it goes: (0, 0, 20, 0).
 constexpr u32 kArmGoneList = 20;
 
-
-
 s32 spawnOn(uItem& unit, u32 list, u32 variant, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
   return effects ? effects->spawnOnUnit(0, effectKeyOf(list, variant), &unit, joint, {0, 0, 0}) : 0;
 }
 
 void resetHolder(uItem& unit) {
-  if (uEm10* holder = unit.getParent() ? unit.getParent()->castTo<uEm10>() : nullptr) holder->resetWeaponState();
+  if (uEm10* holder = unit.getParent() ? unit.getParent()->castTo<uEm10>() : nullptr)
+    holder->resetWeaponState();
 }
 
 // The attacker's damage kind is its class parameter's drop item; until that
@@ -139,7 +141,8 @@ void stepShield(Shield& s) {
     const bool byPlayer = attacker->isKindOf(&uPlayer::DTI);
     const s32 d = shieldDamage(record->DmgPoint, record->Attribute2, distance, byPlayer);
     s.damage(d, record->MutekiTimer);
-    if (((record->Attribute1 & kStrongStrike) && record->mAttackLength <= kWeakNear) || (record->Attribute2 & kHitClose))
+    if (((record->Attribute1 & kStrongStrike) && record->mAttackLength <= kWeakNear) ||
+        (record->Attribute2 & kHitClose))
       s.mbWeak = 1;
     const u32 part = u32(s.mHit.getPartNo(record->NodeNo));
     ShieldParts::Removal fell[ShieldParts::kRemovalMax];
@@ -147,10 +150,16 @@ void stepShield(Shield& s) {
     if (num == 0 && s.mParts.stands(part)) s.playSe(kSeHold);
     if (num > 0) s.playSe(kSeBreak);
     for (u32 n = 0; n < num; ++n) {
-      if (fell[n].mPart == 1) spawnOn(s, Shield::kEffectList, kEffectPartOne, kJointPartOne);
-      else s.spawnBreakEffect(damageKindOf(record), fell[n].mEffectPart);
+      if (fell[n].mPart == 1)
+        spawnOn(s, Shield::kEffectList, kEffectPartOne, kJointPartOne);
+      else
+        s.spawnBreakEffect(damageKindOf(record), fell[n].mEffectPart);
     }
+    if (num > 0) s.mSetUpBroken = ~s.mParts.mMask & kShieldPartMask;
   }
+  if (!(s.mRequestByte & cNetRecordItemState::kExplodeRequest))
+    for (u32 p = 1; p <= kShieldPartNum; ++p)
+      if (((s.mSetUpBroken >> (p - 1)) & 1u) && s.mParts.remove(p)) s.spawnBreakEffect(0, p);
   if (s.mLife <= 0 || s.mParts.mBreakCount >= kShieldBreakFall) {
     s.mRequestByte |= cNetRecordItemState::kExplodeRequest;
     if (sNoxNetwork* net = sNoxNetwork::get()) net->sendItemMessage(&s, cNetRecordItemState::kTypeExplode, 0);

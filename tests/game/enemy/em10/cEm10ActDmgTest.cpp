@@ -295,6 +295,15 @@ TEST_F(Reaction, IcePosesByTheRandomWord) {
   }
 }
 
+TEST_F(Reaction, IceStartRemovesTheHeadPiece) {
+  JournalEm10* e = makeEnemy();
+  uPawn* piece = e->createChildModel();
+  ASSERT_NE(piece, nullptr);
+  start<cEm10ActDmgIce>(e);
+  EXPECT_EQ(e->mpChildModel.get(), nullptr);
+  EXPECT_FALSE(piece->isAlive());
+}
+
 TEST_F(Reaction, IceThawsOnTheClockAndADeadEnemyLosesItsCrack) {
   for (bool dies : {false, true}) {
     SCOPED_TRACE(dies);

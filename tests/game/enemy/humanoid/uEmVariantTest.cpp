@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/humanoid/uEmVariant.h"
@@ -324,6 +325,118 @@ TEST_F(EmVariant, ResourceRowsDifferFromThePlainEnemy) {
     EXPECT_EQ(e->getBaseType(), c.mpClass == &uEm11::DTI ? 0x11 : 0x10);
     e->kill();
   }
+}
+
+// The other variants' rows, checked against the table row by row where they
+// differ: (row, path, or null for a row without a file).
+TEST_F(EmVariant, EveryVariantsRowsDifferWhereItsTableSays) {
+  struct Row {
+    u32 mRow;
+    const char* mpPath;
+  };
+  const char* g07 = "pawn\\em\\em10\\motion\\em10_g07";
+  const char* neck = "pawn\\em\\em10\\soft\\em10";
+  const struct {
+    const ZeDTI* mpClass;
+    std::vector<Row> mRows;
+    bool mbNeck;
+  } cases[] = {
+      {&uEm12::DTI,
+       {{0, "pawn\\em\\em12\\model\\em1200_low"},
+        {1, "pawn\\em\\em12\\model\\em1200"},
+        {3, "pawn\\em\\em10\\soft\\em10"},
+        {4, "pawn\\em\\em12\\soft\\em12"},
+        {8, nullptr},
+        {13, g07},
+        {15, nullptr},
+        {16, nullptr},
+        {17, nullptr},
+        {23, "sound\\se\\em\\se_em12"},
+        {25, "effect\\cef\\em\\em12"}},
+       false},
+      {&uEm24::DTI,
+       {{0, nullptr},
+        {1, "pawn\\em\\em24\\model\\em2400"},
+        {2, nullptr},
+        {3, "pawn\\em\\em24\\soft\\em24"},
+        {6, "pawn\\em\\em10\\motion\\em10_g00"},
+        {8, nullptr},
+        {13, g07},
+        {15, nullptr},
+        {22, "sound\\se\\em\\se_em24"}},
+       true},
+      {&uEm13::DTI,
+       {{0, nullptr},
+        {2, "pawn\\em\\em13\\model\\em1300"},
+        {21, "pawn\\em\\em13\\model\\em13"},
+        {24, "effect\\adh\\em\\em13"}},
+       true},
+      {&uEm14::DTI,
+       {{0, "pawn\\em\\em14\\model\\em1400_low"},
+        {4, "pawn\\em\\em14\\soft\\em14"},
+        {8, "pawn\\em\\em14\\motion\\em14_g11"},
+        {13, "pawn\\em\\em14\\motion\\em14_g12"},
+        {16, nullptr}},
+       false},
+      {&uEm1d::DTI,
+       {{1, "pawn\\em\\em10\\model\\em1001"},
+        {4, "pawn\\em\\em10\\soft\\em1d"},
+        {6, nullptr},
+        {12, nullptr},
+        {13, g07},
+        {15, nullptr},
+        {16, "pawn\\em\\em10\\model\\em1001"},
+        {17, "pawn\\em\\em10\\model\\em1000"},
+        {22, "sound\\se\\em\\se_em1d"},
+        {23, "sound\\se\\em\\se_em10_sandal"},
+        {24, "effect\\adh\\em\\em10"}},
+       true},
+      {&uEm1e::DTI,
+       {{1, "pawn\\em\\em11\\model\\em1100"},
+        {7, nullptr},
+        {13, g07},
+        {16, "pawn\\em\\em11\\model\\em1100"},
+        {5, "sound\\se\\em\\se_em1e"},
+        {23, "sound\\se\\em\\se_em11"},
+        {25, "effect\\cef\\em\\em11"}},
+       true},
+      {&uEm23::DTI,
+       {{1, "pawn\\em\\em23\\model\\em2300"},
+        {2, nullptr},
+        {8, "pawn\\em\\em23\\motion\\em23_g23"},
+        {15, "pawn\\em\\em14\\motion\\em14_g12"},
+        {21, "pawn\\em\\em23\\model\\em23"}},
+       true},
+      {&uEm92::DTI,
+       {{1, "pawn\\em\\em92\\model\\em9200"},
+        {16, "pawn\\em\\em10\\model\\em1000"},
+        {18, "pawn\\em\\em92\\model\\em92"},
+        {5, "sound\\se\\em\\se_em92"}},
+       true},
+  };
+  uEm10* plain = make<uEm10>();
+  const uWork::ResourceRow* base = plain->getResourceTable();
+  for (const auto& c : cases) {
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(c.mpClass, sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr);
+    const std::string name = c.mpClass->getName();
+    ASSERT_EQ(e->getResourceCount(), 27u) << name;
+    const uWork::ResourceRow* rows = e->getResourceTable();
+    for (const Row& r : c.mRows) {
+      if (r.mpPath) {
+        EXPECT_STREQ(rows[r.mRow].mpPath, r.mpPath) << name << " row " << r.mRow;
+      } else {
+        EXPECT_EQ(rows[r.mRow].mpPath, nullptr) << name << " row " << r.mRow;
+      }
+      EXPECT_EQ(rows[r.mRow].mpClass, base[r.mRow].mpClass) << name << " row " << r.mRow;
+    }
+    EXPECT_EQ(rows[26].mpClass == &rNeck::DTI, c.mbNeck) << name;
+    if (c.mbNeck) {
+      EXPECT_STREQ(rows[26].mpPath, neck) << name;
+    }
+    e->kill();
+  }
+  plain->kill();
 }
 
 // Init: each variant's scale (kept as the saved scale), the large enemy's

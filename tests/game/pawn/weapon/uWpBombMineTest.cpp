@@ -268,6 +268,38 @@ TEST_F(Blast, TheFlashBombsTimelinePlaysFromTheExplosionAndEndsItsLinger) {
   }
 }
 
+// The charge 0x16e plays its timeline from its explosion (its fuse here);
+// the timeline's end cuts the 1-s blast short.
+TEST_F(Blast, TheTimelineChargesTimelineEndsItsBlast) {
+  setFrameSec(0.05f);
+  uWp6e* charge = make<uWp6e>(0x16e, ZeVector3(0, 1000, 20000));
+  SdlWriter w;
+  w.frameWord = 5;
+  auto* timeline = new rScheduler;
+  ASSERT_TRUE(loadBytes(*timeline, w.build()));
+  EXPECT_TRUE(charge->setResource(timeline, 0));
+  timeline->release();
+  uScheduler* unit = charge->mpScheduler.get();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_TRUE(unit->mPause);
+  charge->mbStartRequest = 1;
+  charge->moveActive();
+  charge->mTimer = 0.01f;
+  charge->moveActive();
+  ASSERT_EQ(u8(charge->mRno >> 16), uWp6e::kStateExploded);
+  EXPECT_TRUE(unit->mPause) << "it starts the frame after";
+  for (u32 f = 1; f < 5; ++f) {
+    charge->moveActive();
+    EXPECT_EQ(unit->getFrame(), f);
+    EXPECT_FALSE(unit->mPause);
+  }
+  charge->moveActive();  // its last frame: paused, the blast's time is up
+  EXPECT_TRUE(unit->mPause);
+  EXPECT_EQ(charge->mbEraseRequest, 0);
+  charge->moveActive();
+  EXPECT_EQ(charge->mbEraseRequest, 1) << "0.3 s after the explosion, not 1 s";
+}
+
 // ---- Mines
 
 class MineTest : public Blast {

@@ -3,6 +3,8 @@
 // blows shatter it.
 #include <gtest/gtest.h>
 
+#include "core/app/sMain.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "render/resource/rModelMontage.h"
@@ -154,6 +156,62 @@ TEST_F(Em45Club, AFlightThatTouchesTheFloorShattersIt) {
   mClub.mbFlightContact = 1;
   frame(0);
   EXPECT_EQ(mClub.mbEraseRequest, 1);
+}
+
+// The game's main state with only its status word in use.
+struct ClubMainState : cNoxMainState {
+  ClubMainState() : cNoxMainState(sMain::get()) {}
+};
+
+TEST_F(Em45Club, TheMainSystemsEraseBitTakesASwingingClub) {
+  ClubMainState main;
+  main.mStatusFlag = 0x200;
+  mClub.mEffect = 7;
+  frame(0);
+  EXPECT_EQ(mClub.mbEraseRequest, 0) << "at rest it stays";
+  mClub.mbAttack = 1;
+  frame(0);
+  EXPECT_EQ(mClub.mbEraseRequest, 1);
+  EXPECT_EQ(mClub.mEffect, -1);
+  ASSERT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
+  EXPECT_EQ(records(sNoxEffect::kEndOwner)[0]->mExtra, 7);
+}
+
+TEST_F(Em45Club, ItsMotionEventSparksOnceWhenItRises) {
+  uModel::Motion& layer = mClub.mMotion[0];
+  layer.mSequence[0] = 0x4000000;
+  frame(0);
+  EXPECT_EQ(spawnsOf(63), 1u);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 10);
+  layer.mPrevSequence[0] = layer.mSequence[0];
+  frame(0);
+  EXPECT_EQ(spawnsOf(63), 1u) << "held, not newly set";
+}
+
+TEST_F(Em45Club, ThrownStraightAtItsOwnPointElseFlungUpTowardTheTarget) {
+  mClub.mWorldMat.m[3] = ZeVector4(100, 0, 0, 1);
+  mClub.throwToward({100, 0, 0}, 0.4f, {1, 2, 3});
+  EXPECT_EQ(mClub.mbAttack, 1);
+  EXPECT_EQ(mClub.mThrow.mMode, 1);
+  EXPECT_EQ(mClub.mThrow.mThrowAng, 0.4f);
+  EXPECT_TRUE(records(sNoxEffect::kSpawnOnUnit).empty());
+
+  uPawn* holder = enemy();
+  mClub.setParent(holder, -1);
+  mClub.mWorldMat.m[3] = ZeVector4(100, 0, 0, 1);
+  mClub.throwToward({400, -300, 400}, 0.4f, {1, 2, 3});
+  EXPECT_EQ(mClub.mThrow.mMode, 0);
+  // (300, -300 + 300, 400) scaled to 1000.
+  EXPECT_NEAR(mClub.mThrow.mMoveSpd.x, 600.0f, 1e-3f);
+  EXPECT_NEAR(mClub.mThrow.mMoveSpd.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(mClub.mThrow.mMoveSpd.z, 800.0f, 1e-3f);
+  EXPECT_EQ(mClub.mThrow.mRollSpd.y, 2.0f);
+  EXPECT_EQ(mClub.getParent(), nullptr);
+  EXPECT_EQ(mClub.mPos.x, 100.0f);
+  ASSERT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u);
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit)[0]->mKey.mWord[3], 43u);
+  EXPECT_NE(mClub.mEffect, -1);
+  mClub.mEffect = -1;
 }
 
 }  // namespace

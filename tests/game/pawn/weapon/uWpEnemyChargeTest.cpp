@@ -1,12 +1,42 @@
 // The timed charge: its start, its fuse, a player's strike, the explosion on
 // any machine once a trigger bit or the shared explosion request is set, and
-// the blast frames after it; the charges any blow sets off.
+// the blast frames after it; the charges any blow sets off; the floating
+// charge and the fire bottles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "core/unit/cArea.h"
+#include "core/unit/sArea.h"
+#include "game/enemy/uOmRider2.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
+
+class tuWpFloatHost : public cArea {
+  ZE_DTI_DECLARE(tuWpFloatHost)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+};
+ZE_DTI_DEFINE(tuWpFloatHost, cArea, 0, 0)
+
+class tuWpFloatStage : public aStageBase {
+  ZE_DTI_DECLARE(tuWpFloatStage)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+  ZeDTI* getHostArea() override { return &tuWpFloatHost::DTI; }
+};
+ZE_DTI_DEFINE(tuWpFloatStage, aStageBase, 0, 0)
 
 namespace {
 
@@ -84,8 +114,12 @@ TEST_F(TimedCharge, OnlyAPlayersFreeBlowOrAShellSetsItOff) {
     const char* mpWhat;
     u32 mFlags;
     bool mbOff;
-  } cases[] = {{"plain blow", 0, true},         {"flag 0x800", 0x800, false},     {"flag 0x1000000", 0x1000000, false},
-               {"flag 0x2000000", 0x2000000, false}, {"second byte bit 1", 0x200, false}, {"other bits", 0x100, true}};
+  } cases[] = {{"plain blow", 0, true},
+               {"flag 0x800", 0x800, false},
+               {"flag 0x1000000", 0x1000000, false},
+               {"flag 0x2000000", 0x2000000, false},
+               {"second byte bit 1", 0x200, false},
+               {"other bits", 0x100, true}};
   for (const auto& c : cases) {
     uWp54 charge;
     charge.setState(cUnit::kStateActive);
@@ -232,6 +266,233 @@ TEST_F(TimedCharge, TheHeldChargeBlastsTheFrameAfterItGoesOff) {
   held.moveActive();
   EXPECT_EQ(held.mbEraseRequest, 1);
   held.mSoundResource.release();
+}
+
+// ---- The floating charge and the fire bottles
+
+class ThrownCharge : public weapontest::WeaponRig {
+protected:
+  void SetUp() override {
+    WeaponRig::SetUp();
+    mBank = new rSoundRequest;
+    mArea = std::make_unique<sArea>();
+    mArea->requestJump(&tuWpFloatStage::DTI);
+    mArea->move();
+    mStage = aStageBase::getCurrent();
+    ASSERT_NE(mStage, nullptr);
+  }
+  void TearDown() override {
+    for (uWeapon* w : mBanked) w->mSoundResource.release();
+    mBank->release();
+    mArea.reset();
+    WeaponRig::TearDown();
+  }
+  // Attack nodes 0-2 and damage node 3, a sound bank, active.
+  void rig(uWeapon& w) {
+    w.setState(cUnit::kStateActive);
+    ASSERT_TRUE(w.mHit.setup(&w, 4, true));
+    for (s32 type : {cHit::Node::kTypeAttack, cHit::Node::kTypeAttack, cHit::Node::kTypeAttack,
+                     cHit::Node::kTypeDamage}) {
+      cHit::Node* node = w.mHit.addNode(type, cNoxTree::kShapeCapsule);
+      ASSERT_NE(node, nullptr);
+      node->setUnit(&w);
+      node->mpHit = &w.mHit;
+      node->mpDmgInfo = w.mHit.getDmgInfo();
+    }
+    w.mSoundResource.set(mBank);
+    mBanked.push_back(&w);
+    w.buildActionTable(w.getActionTable(), w.getActionCount());
+  }
+  static bool entered(const uWeapon& w, u32 n) { return w.mHit.getNode(n)->mEntry; }
+  static u8 state(const uWeapon& w) { return u8(w.mRno >> 16); }
+  std::vector<u32> variants(sNoxEffect::RecordKind kind, u32 list) const {
+    std::vector<u32> out;
+    for (const sNoxEffect::Record* r : records(kind))
+      if (r->mKey.mWord[2] == list) out.push_back(r->mKey.mWord[3]);
+    return out;
+  }
+  s32 lastSe() const { return mSound->mLastSe.mRequest; }
+
+  rSoundRequest* mBank = nullptr;
+  std::vector<uWeapon*> mBanked;
+  std::unique_ptr<sArea> mArea;
+  aStageBase* mStage = nullptr;
+};
+
+TEST_F(ThrownCharge, FloatingChargeIsQuietForTwoSecondsThenATouchSetsItOff) {
+  uWp74 c;
+  rig(c);
+  c.onPlaced();
+  EXPECT_EQ(c.mScale.x, 0.7f);
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), std::vector<u32>{0});
+  c.moveActive();
+  EXPECT_TRUE(c.mObjAdj.mbSleep) << "unarmed: no push-out";
+  EXPECT_EQ(c.mTimer[0], uWp74::kTimerStart) << "unarmed: no fuse";
+
+  c.useAtPoint({0, 0, 500}, 0.3f, 0.0f);
+  EXPECT_EQ(c.mbArmed, 1);
+  EXPECT_EQ(c.mbAttack, 1);
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), (std::vector<u32>{0, 1}));
+  uPlayer* player = hold(nullptr, weapontest::Holder::kMan);
+  player->setMode(1);
+  c.mHit.mpVictim = player;
+  setFrameSec(0.5f);
+  for (s32 n = 0; n < 3; ++n) {
+    c.moveActive();
+    EXPECT_TRUE(c.mObjAdj.mbSleep) << n;
+    EXPECT_FALSE(entered(c, 0)) << n;
+    EXPECT_EQ(c.mRequestByte, 0) << "a touch in the first 2 s does nothing";
+  }
+  c.moveActive();  // 2 s armed
+  EXPECT_FALSE(c.mObjAdj.mbSleep);
+  EXPECT_TRUE(entered(c, 0));
+  EXPECT_EQ(c.mHit.getNode(0)->getHitParamId(), 0x10020);
+  EXPECT_EQ(c.mRequestByte & 0x9, 0x9) << "touched: trigger bit 3 and the explosion request";
+  EXPECT_EQ(c.mbTouched, 1);
+  EXPECT_EQ(state(c), uWp74::kStateExploded);
+  EXPECT_EQ(lastSe(), 3) << "touched on land";
+  EXPECT_EQ(variants(sNoxEffect::kSpawnById, 116), std::vector<u32>{2});
+  c.moveActive();
+  c.moveActive();
+  EXPECT_EQ(state(c), uWp74::kStateBlast);
+  EXPECT_FALSE(c.isDraw());
+  EXPECT_TRUE(entered(c, 2));
+}
+
+TEST_F(ThrownCharge, FloatingChargeTouchedOnlyByThoseThisMachineDrives) {
+  uPlayer* remote = hold(nullptr, weapontest::Holder::kMan);
+  remote->mControlKind = uPlayer::kControlNetwork;
+  remote->setMode(2);
+  uOmBoatAir boat;
+  boat.setMode(1);
+  uPlayer* resting = hold(nullptr, weapontest::Holder::kMan);
+  resting->setMode(3);
+  for (cUnit* toucher :
+       {static_cast<cUnit*>(remote), static_cast<cUnit*>(&boat), static_cast<cUnit*>(resting)}) {
+    uWp74 c;
+    rig(c);
+    c.useAtPoint({0, 0, 500}, 0.3f, 0.0f);
+    c.mTimer[0] = 5.0f;
+    c.mHit.mpVictim = toucher;
+    setFrameSec(0.1f);
+    c.moveActive();
+    EXPECT_EQ(c.mRequestByte & 0x8, toucher == &boat ? 0x8 : 0) << toucher->getDTI()->getName();
+  }
+}
+
+TEST_F(ThrownCharge, SunkFloatingChargeFloatsUnderThePlaneAndStillFuses) {
+  mStage->mbFallPlane = true;
+  mStage->mFallPlaneHeight = 100.0f;
+  uWp74 c;
+  rig(c);
+  c.useAtPoint({0, 0, 500}, 0.3f, 0.0f);
+  c.mPos = {30, 50, 40};
+  setFrameSec(0.1f);
+  c.moveActive();
+  EXPECT_EQ(c.mbFloating, 1);
+  EXPECT_EQ(c.mRequestByte & 0x2, 0x2);
+  EXPECT_EQ(c.mRequestByte & 0x1, 0) << "sinking sets nothing off";
+  EXPECT_EQ(variants(sNoxEffect::kSpawnById, 116), std::vector<u32>{3});
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), (std::vector<u32>{1, 4}));
+  EXPECT_EQ(c.mFloatPoint.y, 100.0f);
+  EXPECT_FLOAT_EQ(c.mPos.y, 60.0f) << "the first float frame sinks by 40";
+  EXPECT_EQ(c.mActionNo, 5);
+  f32 low = 1e9f, high = -1e9f;
+  for (s32 n = 0; n < 200; ++n) {
+    c.mTimer[0] = 5.0f;
+    c.moveActive();
+    if (n > 60) {
+      low = std::min(low, c.mPos.y);
+      high = std::max(high, c.mPos.y);
+    }
+  }
+  EXPECT_GE(low, 100.0f - 15.0f - 1.0f);
+  EXPECT_LE(high, 100.0f + 0.9f);
+  EXPECT_TRUE(entered(c, 1)) << "floating: the touch node is node 1";
+  c.mTimer[0] = 0.05f;
+  c.moveActive();
+  EXPECT_EQ(state(c), uWp74::kStateExploded) << "the fuse still runs";
+  EXPECT_EQ(variants(sNoxEffect::kSpawnById, 116), (std::vector<u32>{3, 5}));
+  EXPECT_EQ(lastSe(), 2);
+}
+
+TEST_F(ThrownCharge, RiderBottleGoesOffByAPlayersBlowOrItsLanding) {
+  uPlayer* player = hold(nullptr, weapontest::Holder::kMan);
+  for (bool byBlow : {true, false}) {
+    SCOPED_TRACE(byBlow);
+    uOmRider2 rider;
+    rider.mLife = rider.mLifeMax = 10;
+    uWp5c c;
+    rig(c);
+    c.mbStartRequest = 1;
+    c.moveActive();
+    EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 92).size(), byBlow ? 2u : 4u);
+    c.setParent(&rider, -1);
+    c.moveActive();
+    EXPECT_EQ(state(c), uWp5c::kStateLive);
+    if (byBlow) {
+      DmgInfo* record = c.mHit.getDmgInfo();
+      record->Flag = true;
+      record->mpAttacker = player;
+    } else {
+      c.setParent(nullptr, -1);
+      c.mParabola.mHitFlag = 0x1;
+    }
+    const u32 matrices = u32(records(sNoxEffect::kSpawnAtMatrix).size());
+    c.moveActive();
+    EXPECT_EQ(state(c), uWp5c::kStateExploded);
+    EXPECT_EQ(c.mRequestByte, 0) << "it goes off where it is seen";
+    EXPECT_FALSE(c.isDraw());
+    EXPECT_EQ(lastSe(), 2);
+    EXPECT_EQ(rider.mLife, byBlow ? 0 : 10) << "the rider goes with its bottle";
+    EXPECT_EQ(rider.mReleaseCount, byBlow ? 1u : 0u);
+    EXPECT_EQ(records(sNoxEffect::kSpawnAtMatrix).size(), matrices + (byBlow ? 0u : 1u));
+    setFrameSec(0.5f);
+    c.moveActive();
+    EXPECT_TRUE(entered(c, 0));
+    EXPECT_EQ(c.mHit.getNode(0)->getHitParamId(), 0x10013);
+    EXPECT_EQ(c.mbEraseRequest, 0);
+    c.moveActive();
+    EXPECT_EQ(c.mbEraseRequest, 1);
+  }
+}
+
+TEST_F(ThrownCharge, FireBottleGoesOffWhenItLandsOnItsOwner) {
+  uPlayer* unlisted = hold(nullptr, weapontest::Holder::kMan);
+  uWp6c c;
+  rig(c);
+  c.mbStartRequest = 1;
+  c.moveActive();
+  const auto group20 = records(sNoxEffect::kSpawnOnUnit);
+  ASSERT_EQ(variants(sNoxEffect::kSpawnOnUnit, 108), (std::vector<u32>{0, 1}));
+  EXPECT_EQ(group20.back()->mFlags, 20u) << "effect group 20";
+  DmgInfo* record = c.mHit.getDmgInfo();
+  record->Flag = true;
+  record->mpAttacker = unlisted;
+  c.moveActive();
+  EXPECT_EQ(state(c), uWp6c::kStateLive) << "a player the player system does not list";
+  record->Flag = false;
+  c.setParent(unlisted, -1);
+  c.mParabola.mHitFlag = 0x2;
+  c.moveActive();
+  EXPECT_EQ(state(c), uWp6c::kStateLive) << "a held bottle has not landed";
+  c.setParent(nullptr, -1);
+  const u32 ends = u32(records(sNoxEffect::kEndOwner).size());
+  c.moveActive();
+  EXPECT_EQ(state(c), uWp6c::kStateExploded);
+  EXPECT_EQ(c.mRequestByte & 0x3, 0x3) << "landing: trigger bit 1 and the shared request";
+  EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), ends + 2u) << "both effects end";
+  EXPECT_EQ(records(sNoxEffect::kWeaponEffects).size(), 1u);
+  EXPECT_FALSE(c.isDraw());
+  setFrameSec(0.5f);
+  c.moveActive();
+  EXPECT_EQ(c.mHit.getNode(0)->getHitParamId(), 0x1002E);
+  c.moveActive();
+  EXPECT_EQ(state(c), uWp6c::kStateBlast);
+  c.moveActive();
+  EXPECT_EQ(c.mbEraseRequest, 0);
+  c.moveActive();
+  EXPECT_EQ(c.mbEraseRequest, 1);
 }
 
 }  // namespace

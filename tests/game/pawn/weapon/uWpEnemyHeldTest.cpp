@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/intel/uEmIntel.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpEnemyHeld.h"
@@ -47,7 +49,8 @@ TEST(EnemyShieldDamage, TheFirstFlagThatAppliesDecidesThenACrushOverrides) {
 TEST(EnemyShieldDamage, BreakVariantByDamageKind) {
   const struct {
     u32 mKind, mVariant;
-  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {8, 1}, {64, 1}, {128, 2}, {1024, 2}, {2048, 0}, {0xFFFFFFFF, 0}};
+  } cases[] = {{0, 0},  {1, 0},   {2, 0},    {4, 0},    {8, 1},
+               {64, 1}, {128, 2}, {1024, 2}, {2048, 0}, {0xFFFFFFFF, 0}};
   for (const auto& c : cases) EXPECT_EQ(wp_enemy::shieldBreakVariant(c.mKind), c.mVariant) << c.mKind;
 }
 
@@ -109,10 +112,9 @@ TEST(EnemyShieldParts, ConstructedWithTheirPointsAndLife) {
 }
 
 TEST(EnemyChargeThrow, AngleRunsFromPiOver12Point5ToPiOver8) {
-  const struct {
-    f32 mPower, mDivisor;
-  } cases[] = {{0, 12.5f}, {1500, 11.0f}, {4500, 8.0f}, {9000, 8.0f}};
-  for (const auto& c : cases) EXPECT_NEAR(wp_enemy::throwAngleOf(c.mPower), kPi / c.mDivisor, 1e-5f) << c.mPower;
+  const struct { f32 mPower, mDivisor; } cases[] = {{0, 12.5f}, {1500, 11.0f}, {4500, 8.0f}, {9000, 8.0f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(wp_enemy::throwAngleOf(c.mPower), kPi / c.mDivisor, 1e-5f) << c.mPower;
 }
 
 TEST(EnemyChargeThrow, FarTargetsScatterAndTheReachIsClamped) {
@@ -132,7 +134,8 @@ TEST(EnemyChargeThrow, FarTargetsScatterAndTheReachIsClamped) {
   aim = wp_enemy::throwAimOf(from, {100, 0, 200}, r, 0);
   EXPECT_NEAR(aim.z, 500.0f, 1e-2f);
   const ZeVector3 far{100, 0, 20000};
-  for (const auto& [stage, reach] : {std::pair{0, 5000.0f}, std::pair{200, 10000.0f}, std::pair{201, 5000.0f}}) {
+  for (const auto& [stage, reach] :
+       {std::pair{0, 5000.0f}, std::pair{200, 10000.0f}, std::pair{201, 5000.0f}}) {
     aim = wp_enemy::throwAimOf(from, far, r, stage);
     const f32 dx = aim.x - from.x, dz = aim.z - from.z;
     EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), reach, 0.5f) << stage;
@@ -142,6 +145,38 @@ TEST(EnemyChargeThrow, FarTargetsScatterAndTheReachIsClamped) {
   aim = wp_enemy::throwAimOf(from, from, 0, 0);
   EXPECT_FLOAT_EQ(aim.x, 100.0f);
   EXPECT_FLOAT_EQ(aim.y, 140.0f);
+}
+
+TEST(EnemyChargeThrow, FlightAnglesAndBoltJitterFromTheRandomWord) {
+  using namespace wp_enemy;
+  const struct {
+    u32 mWord;
+    f32 mPitch, mYaw;          // throw: pitch 0.01 (r mod 10), yaw + pi/2 + 0.01 ((r >> 3) mod 10)
+    f32 mBoltPitch, mBoltYaw;  // bolt: 0.01 ((r mod 3) - 1), 0.01 (((r >> 3) mod 3) - 1)
+  } cases[] = {
+      {0, 0.0f, kPi / 2, -0.01f, -0.01f},           {1, 0.01f, kPi / 2, 0.0f, -0.01f},
+      {2, 0.02f, kPi / 2, 0.01f, -0.01f},           {8, 0.08f, kPi / 2 + 0.01f, 0.01f, 0.0f},
+      {0x1F, 0.01f, kPi / 2 + 0.03f, 0.0f, -0.01f}, {0xFFFFFFFFu, 0.05f, kPi / 2 + 0.01f, -0.01f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    const ZeVector3 a = throwAnglesOf(0.25f, 1.0f, c.mWord);
+    EXPECT_NEAR(a.x, c.mPitch - 0.25f, 1e-6f) << c.mWord;
+    EXPECT_NEAR(a.y, 1.0f + c.mYaw, 1e-6f) << c.mWord;
+    EXPECT_EQ(a.z, 0.0f);
+    const ZeVector3 b = boltAnglesOf(0.25f, 1.0f, c.mWord);
+    EXPECT_NEAR(b.x, c.mBoltPitch - 0.25f, 1e-6f) << c.mWord;
+    EXPECT_NEAR(b.y, 1.0f + c.mBoltYaw, 1e-6f) << c.mWord;
+  }
+  // The matrix's forward axis gives its pitch and yaw.
+  f32 pitch = 1.0f, yaw = 1.0f;
+  pitchYawOf(ZeMatrix::rotationY(0.5f), &pitch, &yaw);
+  EXPECT_NEAR(yaw, 0.5f, 1e-6f);
+  EXPECT_NEAR(pitch, 0.0f, 1e-6f);
+  ZeMatrix degenerate;
+  degenerate.m[2] = ZeVector4(0, 0, 0, 0);
+  pitchYawOf(degenerate, &pitch, &yaw);
+  EXPECT_EQ(pitch, 0.0f);
+  EXPECT_EQ(yaw, 0.0f);
 }
 
 TEST(MountedGunYawLimit, ClampsAtTheEdgesAcrossZero) {
@@ -316,6 +351,29 @@ TEST_F(EnemyShieldUnit, ItsOwnHitsAndNoHitChangeNothing) {
   EXPECT_EQ(mShield.mParts.mBreakCount, 0u);
 }
 
+TEST_F(EnemyShieldUnit, ABreakIsWrittenToTheSetUpRecordAndMarkedPartsFall) {
+  mShield.mParts.mPoints[2] = 50;
+  frame(50);
+  EXPECT_EQ(mShield.mSetUpBroken, 1u << 2) << "the broken part 3";
+  // A re-made shield (or a peer's) reads parts 5 and 7 broken: they fall
+  // without a hit, counted, with the break effect; part 3 already went.
+  mShield.mSetUpBroken |= (1u << 4) | (1u << 6);
+  const u32 spawns = u32(records(sNoxEffect::kSpawnOnUnit).size());
+  frame(0);
+  EXPECT_FALSE(mShield.mParts.stands(5));
+  EXPECT_FALSE(mShield.mParts.stands(7));
+  EXPECT_TRUE(mShield.mParts.stands(6));
+  EXPECT_EQ(mShield.mParts.mBreakCount, 3u);
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), spawns + 2);
+  frame(0);
+  EXPECT_EQ(mShield.mParts.mBreakCount, 3u) << "a fallen part falls once";
+  // While the explosion request is set the record is not read.
+  mShield.mSetUpBroken |= 1u << 5;
+  mShield.mRequestByte |= 1;
+  frame(0);
+  EXPECT_TRUE(mShield.mParts.stands(6));
+}
+
 TEST_F(EnemyShieldUnit, TheShotgunArmIsMarkedWeakAndGoesWithoutLife) {
   uWp61 arm;
   arm.setState(cUnit::kStateActive);
@@ -348,6 +406,74 @@ TEST_F(EnemyShieldUnit, TheShotgunArmIsMarkedWeakAndGoesWithoutLife) {
   EXPECT_EQ(arm.mbEraseRequest, 1);
   EXPECT_EQ(records(sNoxEffect::kSpawnById).back()->mKey.mWord[2], 20u);
   arm.mSoundResource.release();
+}
+
+// ---- Burning, electric and humming weapons
+
+class EnemyHeldEffects : public weapontest::WeaponRig {
+protected:
+  std::vector<u32> variants(sNoxEffect::RecordKind kind, u32 list) const {
+    std::vector<u32> out;
+    for (const sNoxEffect::Record* r : records(kind))
+      if (r->mKey.mWord[2] == list) out.push_back(r->mKey.mWord[3]);
+    return out;
+  }
+};
+
+TEST_F(EnemyHeldEffects, TorchAndBladeStartTheirFlameInGroupTwenty) {
+  uWp5e torch;
+  ASSERT_TRUE(torch.mHit.createTable(1, true));
+  torch.init();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 94), std::vector<u32>{0});
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 20u);
+  EXPECT_NE(torch.mEffect[0], 0);
+  uPawn* holder = enemy();
+  torch.setParentWork(holder);
+  torch.startHolderEffect();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 94), (std::vector<u32>{0, 1}));
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 0u);
+
+  uWp77 blade;
+  blade.init();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 119), std::vector<u32>{0});
+  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 20u);
+  EXPECT_NE(blade.mEffect, 0);
+  torch.mEffect[0] = torch.mEffect[1] = blade.mEffect = 0;
+}
+
+TEST_F(EnemyHeldEffects, ElectricWeaponWaitsForItsHoldersIntelThenHums) {
+  rSoundRequest* bank = new rSoundRequest;
+  uEm10 holder;
+  holder.setState(cUnit::kStateActive);
+  holder.mLife = holder.mLifeMax = 100;
+  uEmIntel intel;
+  holder.mpIntel = &intel;
+  uWp65 rod;
+  rod.setState(cUnit::kStateActive);
+  rod.mSoundResource.set(bank);
+  rod.setParentWork(&holder);
+  setFrameSec(0.5f);
+  rod.moveActive();
+  EXPECT_EQ(rod.mEffect, 0) << "not ready";
+  intel.mbWeaponReady = 1;
+  holder.mLife = 0;
+  rod.moveActive();
+  EXPECT_EQ(rod.mEffect, 0) << "a dead holder";
+  holder.mLife = 100;
+  rod.moveActive();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101), std::vector<u32>{0});
+  EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeStart);
+  const u32 sounds = mSound->mSeRequestNum;
+  for (s32 n = 0; n < 4; ++n) rod.moveActive();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds) << "2 s";
+  rod.moveActive();
+  EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeHum);
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101).size(), 1u) << "the spark starts once";
+  rod.setParentWork(nullptr);
+  holder.mpIntel = nullptr;
+  rod.mSoundResource.release();
+  bank->release();
 }
 
 }  // namespace enemyheldtest

@@ -572,10 +572,13 @@ TEST_F(WeaponRelease, TheHeavyArmsNodesStrikeHeavily) {
   ASSERT_TRUE(arm.mHit.setup(&arm, 3, true));  // nodes 0-2: node 3 and 4 are missing
   for (u32 n = 0; n < 3; ++n) ASSERT_NE(arm.mHit.addNode(cHitTree::Node::kTypeAttack, 0), nullptr);
   arm.mHit.getNode(0)->mAttr1 = 7;
+  ASSERT_TRUE(arm.mObjAdj.setup(&arm, 2));
+  for (u32 n = 0; n < 2; ++n) ASSERT_NE(arm.mObjAdj.addNode(0, 0, 0), nullptr);
   arm.init();
   EXPECT_EQ(arm.mHit.getNode(0)->mAttr1, 7u);
   EXPECT_EQ(arm.mHit.getNode(1)->mAttr1, 0x40000u);
   EXPECT_EQ(arm.mHit.getNode(2)->mAttr1, 0x40000u);
+  for (u32 n = 0; n < 2; ++n) EXPECT_EQ(arm.mObjAdj.getNode(n)->mAttr1, 10u) << "push-out shape " << n;
 }
 
 }  // namespace

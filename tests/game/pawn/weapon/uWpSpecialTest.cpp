@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
 #include "game/pawn/hit/cHitParam.h"
@@ -256,21 +257,78 @@ TEST_F(Special, MotorTriggerMotionsAndSounds) {
   motor->triggerOn();
   EXPECT_EQ(motor->bRot, 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 20);
-  EXPECT_EQ(motor->mLoopSeTimer, 1.0f);
+  EXPECT_EQ(motor->mMotor.mLoopSeTimer, 1.0f);
   const u32 sounds = mSound->mSeRequestNum;
   motor->mMotion[0].mState = 0;
   for (u32 f = 0; f < 3; ++f) motor->onTriggerShot();
-  EXPECT_EQ(motor->mbMotion41, 0) << "the start motion still runs";
+  EXPECT_EQ(motor->mMotor.mbRunning, 0) << "the start motion still runs";
   EXPECT_EQ(mSound->mSeRequestNum, sounds);
   motor->mMotion[0].mState = uModel::Motion::kStateReachedEnd;
   motor->onTriggerShot();  // 1 s: the running sound, and motion 41
-  EXPECT_EQ(motor->mbMotion41, 1);
+  EXPECT_EQ(motor->mMotor.mbRunning, 1);
   EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 21);
   motor->triggerOff();
   EXPECT_EQ(motor->bRot, 0);
-  EXPECT_EQ(motor->mbMotion41, 0);
+  EXPECT_EQ(motor->mMotor.mbRunning, 0);
   EXPECT_EQ(mSound->mLastSe.mRequest, 22);
+}
+
+// Enemy 23's shotgun arm: bound to an enemy-10 holder's joints 8 and 2 and
+// its own joint 21, let go by its holder; its trigger as the motor's with
+// sounds 1, 2 and 3.
+TEST_F(Special, ShotgunArmBindsToItsEnemyAndRunsItsMotor) {
+  constexpr f32 kHalfPi = 1.5707964f;
+  setFrameSec(0.25f);
+  uModel::Joint joints[3];
+  u8 map[256];
+  for (u8& e : map) e = uModel::kNoJoint;
+  const u8 numbers[3] = {1, 14, 20};
+  for (u8 i = 0; i < 3; ++i) {
+    joints[i].mNo = numbers[i];
+    joints[i].mParent = uModel::kNoJoint;
+    map[numbers[i]] = i;
+  }
+  uWp5d* arm = gameUnit<uWp5d>(0x15d, ZeVector3(0, 100, 0));
+  ASSERT_NE(arm, nullptr);
+  arm->mJoint = joints;
+  arm->mJointNum = 3;
+  arm->mpJointNoMap = map;
+  arm->aliveStart();
+  EXPECT_EQ(joints[2].mpConstraint, nullptr) << "no enemy-10 holder";
+  auto holder = std::make_unique<uEm10>();
+  arm->setParentWork(holder.get());
+  arm->aliveStart();
+  const auto* back = static_cast<const ConstraintJointToJoint*>(joints[0].mpConstraint);
+  const auto* tie = static_cast<const ConstraintJointToJoint*>(joints[1].mpConstraint);
+  const auto* grip = static_cast<const ConstraintJointToJoint*>(joints[2].mpConstraint);
+  ASSERT_NE(grip, nullptr);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(tie, nullptr);
+  EXPECT_EQ(grip->getModel(), holder.get());
+  EXPECT_EQ(grip->mJointNo, 8);
+  EXPECT_NEAR(grip->mAngOfs.z, -0.31415927f, 1e-7f);
+  EXPECT_EQ(back->mJointNo, 2);
+  EXPECT_NEAR(back->mAngOfs.x, kHalfPi, 1e-6f);
+  EXPECT_NEAR(back->mAngOfs.y, kHalfPi, 1e-6f);
+  EXPECT_EQ(tie->getModel(), arm);
+  EXPECT_EQ(tie->mJointNo, 21);
+
+  arm->triggerOn();
+  EXPECT_EQ(mSound->mLastSe.mRequest, 1);
+  arm->mMotion[0].mState = uModel::Motion::kStateReachedEnd;
+  for (s32 f = 0; f < 4; ++f) arm->onTriggerShot();
+  EXPECT_EQ(arm->mMotor.mbRunning, 1);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 2);
+  arm->triggerOff();
+  EXPECT_EQ(mSound->mLastSe.mRequest, 3);
+
+  arm->releaseFromHolder();
+  for (const uModel::Joint& j : joints) EXPECT_EQ(j.mpConstraint, nullptr);
+  arm->setParentWork(nullptr);
+  arm->mJoint = nullptr;
+  arm->mJointNum = 0;
+  arm->mpJointNoMap = uModel::sNoJointMap;
 }
 
 TEST_F(Special, MotorHangsOnTheHandOrTheBackAndBlendsItsChainBackOverItsTime) {
