@@ -385,6 +385,8 @@ public:
   // The placement's fixed per-unit number (modulo and bit tests).
   u32 mUnitSeed = 0;
   s32 mStance = 0;  // 1: the seated waits take their longer form
+  // Melee hits taken (a finishing blow at 3 or more earns the player an award).
+  u32 mHitCounter = 0;
   // The item the enemy threw last.
   cUnitRef<uPawn> mpLastThrown;
   // Bit of mEmStatus that the constructor raises with probability one half.
