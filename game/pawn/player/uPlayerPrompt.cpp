@@ -189,7 +189,8 @@ void uPlayer::startAttackFinishing(s32 slot, s32 no, cUnit* target, s32 joint) {
   p->mActionTarget.mPos = jointPos(target, joint);
   request(p, no);
   const uEm10* enemy = target->castTo<uEm10>();
-  if (enemy && enemy->mHitCounter >= kFinishHitCounter) sInfoMan::get()->unlockAwardForPlayers(kAwardFinish, slot);
+  if (!enemy || enemy->mHitCounter < kFinishHitCounter) return;
+  if (sInfoMan* info = sInfoMan::get()) info->unlockAwardForPlayers(kAwardFinish, slot);
 }
 
 s32 uPlayer::chooseAvoid(cUnit* enemy, s32 joint) {
@@ -200,8 +201,8 @@ s32 uPlayer::chooseAvoid(cUnit* enemy, s32 joint) {
     mActionTarget.mPos = jointPos(enemy, joint);
     yaw = cSub::yawTo(mPos, mActionTarget.mPos);
   } else {
-    const ZeVector4& z = mWorldMat.m[2];
-    mActionTarget.mPos = mPos + ZeVector3(z.x, z.y, z.z) * kAvoidAhead;
+    const f32 facing = getAngle().y;
+    mActionTarget.mPos = mPos + ZeVector3(std::sin(facing), 0.0f, std::cos(facing)) * kAvoidAhead;
   }
   resetAim(this);
   sNoxCollision* stage = sNoxCollision::get();
