@@ -1237,6 +1237,9 @@ public:
   static bool startItemPut(s32 slot);
   static bool startItemLoad(s32 slot, cUnit* item);
   static bool startItemGetSecond(s32 slot);
+  void requestItemTutorials();
+  // The item-action target; an item unit also becomes the prompts' target serial.
+  void setItemActionTarget(cUnit* item);
   static bool startItemUseOnPartner(s32 slot);
   bool requestItemAction();
   // The peer's answer to a reservation (unit-id message 2): applied only to a
@@ -1257,7 +1260,21 @@ public:
   u8 mItemResult = 0, mbItemWait = 0;
   s32 mItemFailure = 0;
   cUnitRef<cUnit> mpItemTarget;
-  u8 mTutorialByte[2] = {};
+  u8 mTutorialByte[2] = {};  // A and B: the result of the tutorial message last asked for
+  // A partner or tutorial message (table, list, two message numbers) shown
+  // for `time` after `delay`; answers what the message work answers (this
+  // form keeps the request and answers mNpcMessageResult).
+  virtual s32 requestNpcMessage(s32 table, s32 list, s32 msg0, s32 msg1, f32 time, u32 flags, f32 delay) {
+    mLastNpcMessage[0] = table;
+    mLastNpcMessage[1] = list;
+    mLastNpcMessage[2] = msg0;
+    mLastNpcMessage[3] = msg1;
+    ++mNpcMessageCount;
+    return mNpcMessageResult;
+  }
+  s32 mLastNpcMessage[4] = {-1, -1, -1, -1};
+  u32 mNpcMessageCount = 0;
+  s32 mNpcMessageResult = 1;
   u32 mReservationSent = 0;  // unit-id messages 2 sent
   // The last point a fall would come back to (the ground the player last stood safely on).
   ZeVector3 mSafePos{0, 0, 0};

@@ -18,6 +18,7 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxCollision.h"
 
 namespace plprompt {
@@ -265,7 +266,7 @@ bool uPlayer::startItemGet(s32 slot, cUnit* item) {
   uPlayer* p = plprompt::playerOf(slot);
   if (!p) return false;
   p->refreshPartnerLinks();
-  p->mpItemTarget = item;
+  p->setItemActionTarget(item);
   plprompt::request(p, plprompt::kActItemGet, 1);
   return p->requestItemAction();
 }
@@ -280,7 +281,7 @@ bool uPlayer::startItemPut(s32 slot) {
 bool uPlayer::startItemLoad(s32 slot, cUnit* item) {
   uPlayer* p = plprompt::playerOf(slot);
   if (!p) return false;
-  p->mpItemTarget = item;
+  p->setItemActionTarget(item);
   plprompt::request(p, plprompt::kActItemLoad, 1);
   return p->requestItemAction();
 }
@@ -292,7 +293,40 @@ bool uPlayer::startItemGetSecond(s32 slot) {
   plprompt::resetAim(p);
   const bool ok = plprompt::request(p, plprompt::kActItemGetSecond);
   p->requestItemAction();
+  if (p->mItemResult) p->requestItemTutorials();
   return ok;
+}
+
+// The first pick-up of a lamp, a bow or a mine launcher shows its tutorial
+// (and the partner's); a message byte that holds a request's result keeps
+// the message from being asked for again.
+void uPlayer::requestItemTutorials() {
+  struct Tutorial {
+    const ZeDTI* mpClass;
+    s32 mOwn[4];     // table, list, msg0, msg1; table -1 for none
+    s32 mOther[4];   // the partner's message
+    bool mbOtherOwnByteB;  // the partner's message result goes into this player's byte B
+  };
+  static const Tutorial kTutorials[] = {
+      {&uWp30::DTI, {8, 7, 55, 40}, {8, 7, 56, 41}, false},
+      {&uWp21::DTI, {10, 8, 62, 47}, {10, 8, 63, 48}, true},
+      {&uWp34::DTI, {-1, 0, 0, 0}, {12, 11, 63, 48}, true},
+  };
+  constexpr f32 kTime = 5.0f, kDelay = 1.0f;
+  constexpr u32 kFlags = 255;
+  cUnit* item = mpItemTarget.get();
+  if (!item) return;
+  for (const Tutorial& t : kTutorials) {
+    if (!item->isKindOf(t.mpClass)) continue;
+    if (t.mOwn[0] >= 0 && mTutorialByte[0] == 0)
+      mTutorialByte[0] = u8(requestNpcMessage(t.mOwn[0], t.mOwn[1], t.mOwn[2], t.mOwn[3], kTime, kFlags, kDelay));
+    uPlayer* partner = getPartner(1);
+    if (!partner) return;
+    u8& byte = t.mbOtherOwnByteB ? mTutorialByte[1] : partner->mTutorialByte[0];
+    if (byte == 0)
+      byte = u8(partner->requestNpcMessage(t.mOther[0], t.mOther[1], t.mOther[2], t.mOther[3], kTime, kFlags, kDelay));
+    return;
+  }
 }
 
 bool uPlayer::startItemUseOnPartner(s32 slot) {
@@ -311,6 +345,11 @@ bool uPlayer::startItemUseOnPartner(s32 slot) {
   }
   p->takeAimFromPad();
   return p->choosePartnerUse();
+}
+
+void uPlayer::setItemActionTarget(cUnit* item) {
+  mpItemTarget = item;
+  if (const uItem* unit = item ? item->castTo<uItem>() : nullptr) mTargetItemSerial = unit->mItemSerial;
 }
 
 // ---- Blow-backs and the cliff grasp

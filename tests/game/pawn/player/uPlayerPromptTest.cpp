@@ -12,6 +12,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
+#include "game/pawn/weapon/uWp.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace prompttest {
@@ -222,6 +223,37 @@ TEST_F(PlayerPrompt, FinishingPromptOfADownedPlayerOnlineBetweenSides) {
     c.change(downed, mGameSys);
     EXPECT_FALSE(uPlayer::canFinishDownedPrompt(downed, 0));
   }
+}
+
+}  // namespace prompttest
+
+namespace prompttest {
+
+TEST_F(PlayerPrompt, ItemTutorialsAreAskedForOnceWhileTheirByteHolds) {
+  playerrig::tPlayer* partner = mWorld.create(1, uPlayer::kControlComputer);
+  ASSERT_NE(partner, nullptr);
+  mPlayer->setPartnerLink(1, partner);
+  mPlayer->mbKeepPartner = 1;
+  uWp30 lamp;
+  mPlayer->setItemActionTarget(&lamp);
+  uPlayer::startItemGetSecond(0);
+  EXPECT_EQ(mPlayer->mNpcMessageCount, 1u);
+  EXPECT_EQ(mPlayer->mLastNpcMessage[2], 55);
+  EXPECT_EQ(partner->mNpcMessageCount, 1u);
+  EXPECT_EQ(partner->mLastNpcMessage[2], 56);
+  EXPECT_EQ(mPlayer->mTutorialByte[0], 1);
+  EXPECT_EQ(partner->mTutorialByte[0], 1);
+  // A second pick-up asks for nothing while the bytes hold the first result.
+  mPlayer->setItemActionTarget(&lamp);
+  uPlayer::startItemGetSecond(0);
+  EXPECT_EQ(mPlayer->mNpcMessageCount, 1u);
+  EXPECT_EQ(partner->mNpcMessageCount, 1u);
+  // A refused request (result 0) leaves the byte free for the next one.
+  mPlayer->mTutorialByte[0] = 0;
+  mPlayer->mNpcMessageResult = 0;
+  uPlayer::startItemGetSecond(0);
+  uPlayer::startItemGetSecond(0);
+  EXPECT_EQ(mPlayer->mNpcMessageCount, 3u);
 }
 
 }  // namespace prompttest
