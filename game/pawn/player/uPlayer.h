@@ -1142,6 +1142,9 @@ public:
     cActionButton::Test mpCondition;
   };
   static const ButtonRow* getButtonRow(u32 row);
+  // The player of a slot, and a unit as a player of the player system (null otherwise).
+  static uPlayer* getBySlot(s32 slot);
+  static uPlayer* asPlayerUnit(cUnit* unit);
   // Copies the control unit's aim values into the player.
   void takeAimFromPad();
   // Bit 0: the revive by hand keeps the partner away from its own partner.
@@ -1197,7 +1200,10 @@ public:
   // The delayed cue of the computer partner: its byte and frame counter.
   u8 mbDelayedCue = 0;
   s32 mDelayedCueCount = 0;
-  f32 mTimedStatusTimer = 0.0f;  // seconds of the timed status (mStatus 0x100)
+  // What a pressed call adds to while the timed status (mStatus 0x100) or the
+  // down state holds; kept apart from the status and down countdowns, which
+  // a press must not lengthen.
+  f32 mTimedStatusTimer = 0.0f, mHelpCallTimer = 0.0f;
   // The voice record: what the player says now, its priority, owner and flags.
   struct VoiceRecord {
     s32 mVoice = -1;
@@ -1221,6 +1227,8 @@ public:
     s32 mWord = 0;
   };
   StagePrompt mStagePrompt;
+  // The weapon stance commands (22, 25, 27-30, 35, 38, 39) with their aim preparations.
+  static void startStance(s32 slot, s32 no);
   static void startReloadAnywhere(s32 slot);
   static void startReloadPrompt(s32 slot);
   static void startWeaponChange(s32 slot);

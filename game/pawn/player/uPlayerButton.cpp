@@ -34,14 +34,8 @@ constexpr f32 kFarSquared = 1000000.0f;
 constexpr s32 kFarVoiceOffset = 100;
 constexpr s32 kCueTime = 3;
 
-uPlayer* playerOf(s32 slot) {
-  sPlayer* players = sPlayer::get();
-  return players ? players->getPlayer(slot) : nullptr;
-}
-uPlayer* asPlayer(cUnit* unit) {
-  sPlayer* players = sPlayer::get();
-  return unit && players && players->isPlayer(unit) ? static_cast<uPlayer*>(unit) : nullptr;
-}
+uPlayer* playerOf(s32 slot) { return uPlayer::getBySlot(slot); }
+uPlayer* asPlayer(cUnit* unit) { return uPlayer::asPlayerUnit(unit); }
 // A live player that is not inactive.
 uPlayer* activePlayer(cUnit* unit) {
   uPlayer* p = asPlayer(unit);
@@ -170,6 +164,16 @@ bool cuesPartner(s32 voice) {
 }
 
 }  // namespace plbutton
+
+uPlayer* uPlayer::getBySlot(s32 slot) {
+  sPlayer* players = sPlayer::get();
+  return players ? players->getPlayer(slot) : nullptr;
+}
+
+uPlayer* uPlayer::asPlayerUnit(cUnit* unit) {
+  sPlayer* players = sPlayer::get();
+  return unit && players && players->isPlayer(unit) ? static_cast<uPlayer*>(unit) : nullptr;
+}
 
 // ---- The table
 
@@ -388,7 +392,6 @@ s32 uPlayer::pickPartnerCallVoice(bool pressed) {
       mCallState |= 0x1;
       return (n & 1) ? 48 : 47;
     }
-    if (!isComputerControlled()) return 0;
   }
   if (mStatus & kStatusHelp) {
     if (pressed) mTimedStatusTimer += 100.0f;
@@ -397,7 +400,7 @@ s32 uPlayer::pickPartnerCallVoice(bool pressed) {
     return (n & 1) ? 46 : 45;
   }
   if (mLife == 1) {
-    if (pressed) mDownTimer += 100.0f;
+    if (pressed) mHelpCallTimer += 100.0f;
     if (mCallState & 0x4) return 0;
     mCallState |= 0x4;
     return (n & 1) ? 44 : 43;

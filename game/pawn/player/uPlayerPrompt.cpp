@@ -47,14 +47,8 @@ constexpr u32 kIdMine = 266, kIdScenario = 289, kIdPlaced = 309;
 constexpr u8 kUnitIdReserve = 2;
 constexpr u32 kPartnerUseIds[] = {772, 773, 775, 777};
 
-uPlayer* playerOf(s32 slot) {
-  sPlayer* players = sPlayer::get();
-  return players ? players->getPlayer(slot) : nullptr;
-}
-uPlayer* asPlayer(cUnit* unit) {
-  sPlayer* players = sPlayer::get();
-  return unit && players && players->isPlayer(unit) ? static_cast<uPlayer*>(unit) : nullptr;
-}
+uPlayer* playerOf(s32 slot) { return uPlayer::getBySlot(slot); }
+uPlayer* asPlayer(cUnit* unit) { return uPlayer::asPlayerUnit(unit); }
 void resetAim(uPlayer* p) {
   if (cPadEx* pad = p->getPlIntel()) pad->resetAim(p);
 }
@@ -151,6 +145,35 @@ bool uPlayer::leaveCoverAim() {
   if (mState & kStateCrouch) return request(this, kActCrouchWait), true;
   if (mState & kStateWall) return request(this, kActStickWait), true;
   return false;
+}
+
+// The weapon stance commands: 22 and 25 (the wall stick's aims), 27-29 (the
+// weapon ready), 30 (fire), 35 (the knife ready loop), 38 (the knife back to
+// the weapon ready) and 39 (the second fire).
+void uPlayer::startStance(s32 slot, s32 no) {
+  using namespace plprompt;
+  enum : u8 { kReset = 0x1, kStart = 0x2, kCopy = 0x4, kKnifeSlot = 0x8 };
+  struct Stance {
+    s16 mNo;
+    u8 mPrep;
+  };
+  static constexpr Stance kStances[] = {{22, kReset | kStart | kCopy}, {25, kReset | kStart | kCopy},
+                                        {27, kReset | kStart | kCopy}, {28, kCopy},
+                                        {29, kReset | kCopy},          {30, kCopy},
+                                        {35, kCopy},                   {38, kCopy | kKnifeSlot},
+                                        {39, kCopy}};
+  uPlayer* p = playerOf(slot);
+  if (!p) return;
+  for (const Stance& st : kStances) {
+    if (st.mNo != no) continue;
+    cPadEx* pad = p->getPlIntel();
+    if ((st.mPrep & kReset) && pad) pad->resetAim(p);
+    if ((st.mPrep & kStart) && pad) pad->startAim(p, false);
+    if (st.mPrep & kCopy) p->takeAimFromPad();
+    if (st.mPrep & kKnifeSlot) p->mEquipRequest = p->getKnifeReturnSlot();
+    request(p, no);
+    return;
+  }
 }
 
 // ---- Prompt movements

@@ -23,7 +23,6 @@ constexpr f32 kDegToRad = 0.017453292f;
 constexpr f32 kBlend = 10.0f;
 constexpr u32 kAttrHold = 0x4, kAttrResume = 0x10;
 constexpr u32 kEffectOwnerCharacter = 2, kEffectGroup = 3;
-constexpr s32 kFailEffectJoint = 0;
 constexpr u32 kSoundFlag = 1;
 constexpr s32 kAltCharacter = 3, kAltWeaponGroup = 4;
 constexpr f32 kSteerDefault[2] = {45.0f, 30.0f};
@@ -294,24 +293,19 @@ void cPlAction_pl_act_attack_knee_bazooka_third::start() {
   mbHit = 0;
 }
 
-void cPlAction_pl_act_attack_knee_bazooka_third::move() {
+// Step 0 the opening effect and motion, step 1 until its end (the knee's
+// hit in between), then the recovery.
+void cPlActKneeRecoverBase::move() {
   uPlayer* player = getPlayer();
   if (!player) return;
   switch (getPhase()) {
     case 0:
-      mpEffect = plknee::spawn(player, plknee::kEffectKnee, -1);
-      player->playLayerMotion(0, plknee::kMotionKnee, plknee::kBlend, 0.0f, 1.0f, plknee::kAttrHold);
+      mpEffect = plknee::spawn(player, openingEffect(), openingEffectJoint());
+      player->playLayerMotion(0, openingMotion(), plknee::kBlend, 0.0f, 1.0f, plknee::kAttrHold);
       setPhase(1);
       break;
     case 1:
-      plknee::enableNode(player, plknee::kNodeKnee, (player->mMotion[0].mSequence[0] & 0x2) != 0, plknee::kHitParamKnee);
-      if (!mbHit && plknee::attackLanded(player)) {
-        plknee::playSe(player, plknee::kSeKneeHit, plknee::kSeKneeJoint);
-        mbHit = 1;
-        player->playLayerMotion(0, plknee::kMotionKnee, 0.0f, player->mMotion[0].mFrame, 1.0f, plknee::kAttrHold);
-        player->requestVibration(plknee::kVibrationKnee, 0);
-        player->mAttackKind = player->mActionNo == 111 ? 3 : 1;
-      }
+      moveOpening(player);
       if (plknee::motionEnded(player)) {
         playRecovery(player);
         setPhase(2);
@@ -323,25 +317,14 @@ void cPlAction_pl_act_attack_knee_bazooka_third::move() {
   }
 }
 
-void cPlAction_pl_act_attack_knee_bazooka_fail::move() {
-  uPlayer* player = getPlayer();
-  if (!player) return;
-  switch (getPhase()) {
-    case 0:
-      mpEffect = plknee::spawn(player, plknee::kEffectFail, plknee::kFailEffectJoint);
-      player->playLayerMotion(0, plknee::kMotionFail, plknee::kBlend, 0.0f, 1.0f, plknee::kAttrHold);
-      setPhase(1);
-      break;
-    case 1:
-      if (plknee::motionEnded(player)) {
-        playRecovery(player);
-        setPhase(2);
-      }
-      break;
-    default:
-      moveRecovery(player);
-      break;
-  }
+void cPlAction_pl_act_attack_knee_bazooka_third::moveOpening(uPlayer* player) {
+  plknee::enableNode(player, plknee::kNodeKnee, (player->mMotion[0].mSequence[0] & 0x2) != 0, plknee::kHitParamKnee);
+  if (mbHit || !plknee::attackLanded(player)) return;
+  plknee::playSe(player, plknee::kSeKneeHit, plknee::kSeKneeJoint);
+  mbHit = 1;
+  player->playLayerMotion(0, plknee::kMotionKnee, 0.0f, player->mMotion[0].mFrame, 1.0f, plknee::kAttrHold);
+  player->requestVibration(plknee::kVibrationKnee, 0);
+  player->mAttackKind = player->mActionNo == 111 ? 3 : 1;
 }
 
 // ---- Turns (75, 76, 77)

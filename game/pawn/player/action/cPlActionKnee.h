@@ -71,12 +71,18 @@ class cPlActKneeRecoverBase : public cPlAction {
 public:
   cPlActKneeRecoverBase() = default;
   void start() override;
+  void move() override;
   void end() override;
   s32 mpEffect = 0;
   f32 mEndFrame = 0.0f;
   f32 mDrawFrame = 0.0f;
 
 protected:
+  virtual s32 openingEffect() const = 0;
+  virtual s32 openingEffectJoint() const { return -1; }
+  virtual u32 openingMotion() const = 0;
+  // Every frame of the opening motion.
+  virtual void moveOpening(uPlayer* player) {}
   // Plays the recovery and sets its frames (the alternative for character
   // 03 in costume 0 holding a weapon of group 4).
   void playRecovery(uPlayer* player);
@@ -89,15 +95,24 @@ class cPlAction_pl_act_attack_knee_bazooka_third : public cPlActKneeRecoverBase 
 public:
   cPlAction_pl_act_attack_knee_bazooka_third() = default;
   void start() override;
-  void move() override;
   u8 mbHit = 0;
+
+protected:
+  s32 openingEffect() const override { return plknee::kEffectKnee; }
+  u32 openingMotion() const override { return plknee::kMotionKnee; }
+  // The knee's node on the motion's bit 0x2, and its first landed hit.
+  void moveOpening(uPlayer* player) override;
 };
 
 class cPlAction_pl_act_attack_knee_bazooka_fail : public cPlActKneeRecoverBase {
   ZE_DTI_DECLARE(cPlAction_pl_act_attack_knee_bazooka_fail)
 public:
   cPlAction_pl_act_attack_knee_bazooka_fail() = default;
-  void move() override;
+
+protected:
+  s32 openingEffect() const override { return plknee::kEffectFail; }
+  s32 openingEffectJoint() const override { return 0; }
+  u32 openingMotion() const override { return plknee::kMotionFail; }
 };
 
 // The turns: right and left play their motion, turn the yaw at its end and

@@ -257,3 +257,28 @@ TEST_F(PlayerPrompt, ItemTutorialsAreAskedForOnceWhileTheirByteHolds) {
 }
 
 }  // namespace prompttest
+
+namespace prompttest {
+
+TEST_F(PlayerPrompt, StanceCommandsRequestTheirActionAndTheKnifeEndItsSlot) {
+  for (const s32 no : {22, 25, 27, 28, 29, 30, 35, 39}) {
+    SCOPED_TRACE(no);
+    reset();
+    uPlayer::startStance(0, no);
+    EXPECT_EQ(mPlayer->mActionNo, no);
+  }
+  // 38 goes back to the remembered slot, the knife's read as 11.
+  for (const s32 remembered : {3, 9}) {
+    reset();
+    mPlayer->mRememberedSlot = remembered;
+    uPlayer::startStance(0, 38);
+    EXPECT_EQ(mPlayer->mActionNo, 38);
+    EXPECT_EQ(mPlayer->mEquipRequest, remembered == 9 ? 11 : remembered);
+  }
+  // A number that is no stance does nothing.
+  reset();
+  uPlayer::startStance(0, 31);
+  EXPECT_EQ(mPlayer->mActionNo, 0);
+}
+
+}  // namespace prompttest
