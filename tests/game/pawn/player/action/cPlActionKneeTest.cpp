@@ -11,6 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/action/cPlAction.h"
+#include "game/pawn/player/uPlCharacters.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -37,11 +38,11 @@ public:
 };
 ZE_DTI_DEFINE(tKneePlayer, playerrig::tPlayer, 0, 0x010000f4u)
 
-// Character 03 in costume variant 0: the alternative recovery.
-class tKneePlayer03 : public tKneePlayer {
-  ZE_DTI_DECLARE(tKneePlayer03)
+// The miss with its recovery choice open to the test.
+class tProbeFail : public cPlAction_pl_act_attack_knee_bazooka_fail {
+public:
+  using cPlActKneeRecoverBase::playRecovery;
 };
-ZE_DTI_DEFINE(tKneePlayer03, tKneePlayer, 0, 0x01000300u)
 
 class PlayerKnee : public ::testing::Test {
 protected:
@@ -229,27 +230,31 @@ TEST_F(PlayerKnee, MissRecoveryTakesTheAlternativeForCharacter03WithAGroup4Weapo
     if (const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(id))
       if (row->mWepGroup == 4) group4 = id;
   ASSERT_NE(group4, 0u);
-  tKneePlayer* p = mWorld.create<tKneePlayer03>(1, uPlayer::kControlComputer);
-  ASSERT_NE(p, nullptr);
   const u32 effects = sNoxEffect::get()->getRecordNum();
-  run(74, p);
+  run(74);
   EXPECT_TRUE(spawned(effects, 51));
-  EXPECT_EQ(p->mLastMotion, 0x118u);
-  // Without the weapon the plain recovery, with it the alternative: the
-  // weapon back at 12 instead of 8.
+  EXPECT_EQ(mPlayer->mLastMotion, 0x118u);
+  // Character 00 takes the plain recovery even with the weapon: the weapon
+  // back at 8, done at 20; a motion that ends before the end frame is done too.
+  playerrig::equipItem(mPlayer, group4, 1);
+  at(30.0f, true);
+  EXPECT_EQ(mPlayer->mLastMotion, 0x514u);
+  const u32 draws = mPlayer->mWeaponDrawCount;
+  at(8.0f);
+  EXPECT_EQ(mPlayer->mWeaponDrawCount, draws + 1);
+  EXPECT_FALSE(done());
+  at(11.0f, true);
+  EXPECT_TRUE(done());
+  // Character 03 in costume variant 0: the alternative only with a group-4 weapon.
   for (const bool armed : {false, true}) {
     SCOPED_TRACE(armed);
-    if (armed) playerrig::equipItem(p, group4, 1);
-    run(74, p);
-    at(30.0f, true, p);
-    EXPECT_EQ(p->mLastMotion, armed ? 0x1F0u : 0x514u);
-    const u32 draws = p->mWeaponDrawCount;
-    at(10.0f, false, p);
-    EXPECT_EQ(p->mWeaponDrawCount, draws + (armed ? 0u : 1u));
+    uPl03HalloranCos1 halloran;
+    if (armed) playerrig::equipItem(&halloran, group4, 1);
+    tProbeFail probe;
+    probe.playRecovery(&halloran);
+    EXPECT_EQ(probe.mDrawFrame, armed ? 12.0f : 8.0f);
+    EXPECT_EQ(probe.mEndFrame, 20.0f);
   }
-  // A recovery motion that ends before the end frame is done with it.
-  at(11.0f, true, p);
-  EXPECT_TRUE(p->mStatus & cPlAction::kStatusDone);
 }
 
 TEST_F(PlayerKnee, TurnsCountAndTurnTheYawAtTheirEnd) {
