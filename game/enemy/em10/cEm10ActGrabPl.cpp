@@ -42,7 +42,10 @@ constexpr u32 kHeldNodeValue = 10000;
 constexpr f32 kHalfTurn = 3.14159265f;
 // The mash button (pad bit 3), its sounds by view and option, the escape's vibration.
 constexpr u32 kMashBit = 1u << 3;
-constexpr s32 kMashSeOwn = 62, kMashSeOther = 19, kMashSeRemote = 62, kMashSeOption = 7;
+// The mash sound by view: a local human in view 0, any other player, a local
+// human in another view.
+constexpr s32 kMashSeA = 62, kMashSeB = 19, kMashSeC = 62;
+constexpr u32 kMashSeOption = 7;
 constexpr s32 kMashVibration = 21;
 // The spear: the player's blood on the ground (character effect 0x17) from frame 112.
 constexpr s32 kSpearGroundEffect = 0x17;
@@ -333,7 +336,7 @@ s32 cEm10ActBackHold_PL::eventMove() {
         p->requestAction(kActWait, 1, nullptr, -1);
         return kStateFinished;
       }
-      if (isMashPressed(p)) p->playSeByView(kMashSeOwn, kMashSeOther, kMashSeRemote, kMashSeOption);
+      if (isMashPressed(p)) p->playSeByView(kMashSeA, kMashSeB, kMashSeC, p, -1, kMashSeOption);
       break;
   }
   uEm10* e = getGrabEnemy();
@@ -370,7 +373,7 @@ s32 cEm10ActBackHoldEscape_PL::eventMove() {
     return kStateFinished;
   }
   if (isMashPressed(p)) {
-    p->playSeByView(kMashSeOwn, kMashSeOther, kMashSeRemote, kMashSeOption);
+    p->playSeByView(kMashSeA, kMashSeB, kMashSeC, p, -1, kMashSeOption);
     p->requestVibration(kMashVibration, 1);
   }
   uEm10* e = getGrabEnemy();

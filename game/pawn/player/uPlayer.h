@@ -571,7 +571,7 @@ public:
   virtual bool canReachNearPlayer();
   virtual bool isHelpless();
   // The cover-return test: true when it acted (it may request 12, 16, 26, 36).
-  virtual bool checkCoverReturn() { return false; }
+  virtual bool checkCoverReturn() { return leaveCoverAim(); }
   virtual bool pollNetItemConfirm();
   virtual s32 getDeathActionByCause() { return 157; }
   // The life check of slot 88: true when the player must die now.
@@ -582,9 +582,9 @@ public:
   // Firing possible (no overheat, class, the weapon's ready flag).
   virtual bool canFire() { return true; }
   virtual void playEmptySound() { ++mEmptySoundCount; }
-  // A popped combined partner-use request (171); the partner-use work
-  // takes it, until then it is dropped.
-  virtual void onPartnerUseQueued() {}
+  // A popped combined partner-use request (171): the partner-use choice
+  // runs again (uPlayerButton.cpp); 171 itself is never requested.
+  virtual void onPartnerUseQueued();
   // The walk style: 0 normal, 1 injured, 2 dying, 3 hidden.
   virtual u8 getWalkStyle() const { return mHideCount > 0 ? 3 : mLife == 1 ? 2 : isLifeDanger() ? 1 : 0; }
   // The weapon's fire mode (1-4) and the shot values of slot 14's item.
@@ -1006,7 +1006,8 @@ public:
   // mouse motion while the lock marker stays shown, else set once from the
   // mouse position after the cursor was used.
   void moveCursor();
-  virtual void stepPartnerCue() {}
+  // The computer partner's delayed cue (uPlayerButton.cpp).
+  virtual void stepPartnerCue();
   virtual void updatePartnerRequest() {}
   virtual void updatePartnerSignal() {}
   virtual void runThink() {}
@@ -1172,15 +1173,162 @@ public:
   u8 mbGrabMirror = 0;     // 1: the grab motions play mirrored, the enemy's joint helper matches
   // Second status word: a bite at the last life point is fatal (its event action kills).
   static constexpr u32 kStatus2FatalHold = 0x2;
-  // A sound chosen by where the player is seen: the own sound for a pad
-  // player in the first view, the other-view sound in another view, the
-  // third for a player of another machine. Played at the player.
-  void playSeByView(s32 own, s32 otherView, s32 remote, s32 option) {
-    mSeByViewOption = option;
-    mSeByViewLast = isNetworkControlled() ? remote : mViewNo == 0 ? own : otherView;
-    playSe(mSeByViewLast);
+
+  // ==== Action buttons, item handlers and partner calls (uPlayerButton.cpp).
+  // The button table's row: prompt kind, flags word, button kind and the two callbacks.
+  struct ButtonRow {
+    s32 mKind;
+    s32 mFlags;
+    s32 mButton;
+    cActionButton::Callback mpAction;
+    cActionButton::Test mpCondition;
+  };
+  static const ButtonRow* getButtonRow(u32 row);
+  // The player of a slot, and a unit as a player of the player system (null otherwise).
+  static uPlayer* getBySlot(s32 slot);
+  static uPlayer* asPlayerUnit(cUnit* unit);
+  // Copies the control unit's aim values into the player.
+  void takeAimFromPad();
+  // Bit 0: the revive by hand keeps the partner away from its own partner.
+  u8 mTreatByte = 0;
+  // Weapon and item handlers by slot; the item ones answer the request's result.
+  static bool changeWeaponFirst(s32 slot);
+  static bool changeWeaponReady(s32 slot);
+  static bool readyKnife(s32 slot);
+  static bool readyKnifeFromWeapon(s32 slot);
+  static bool startItemDump(s32 slot);
+  static bool useItemOnSelf(s32 slot);
+  static bool useItemOnPartner(s32 slot);
+  static bool handItemToPartner(s32 slot);
+  static bool returnToWait(s32 slot);
+  // With an item in the hand (slot 14 is slot 10): `no` queued (unless
+  // negative), the put-away requested and the aim copied; true when it applied.
+  bool putAwayFirst(s32 no);
+  // The partner-use choice: a held 772, 773, 775 or 777 requests 97 at once;
+  // else a supply slot for the partner's life is equipped (32) with 97
+  // queued; false when there is none.
+  bool choosePartnerUse();
+  // Conditions of the player's own buttons, by slot.
+  static bool canTreatPartner(s32 slot);
+  static bool canReviveByHand(s32 slot);
+  static bool canUseItemOnSelf(s32 slot);
+  static bool canUseItemOnPartner(s32 slot);
+  static bool canHandItemToPartner(s32 slot);
+  static bool canCallPartnerToAct(s32 slot);
+  static bool canCallPartnerVoice(s32 slot);
+  // Partner calls.
+  static void callPartnerVoice(s32 slot);
+  static void callPartnerToAct(s32 slot);
+  s32 pickPartnerCallVoice(bool pressed);
+  // 0 refused, 1 spoken on the player, 2 spoken far away as voice + 100.
+  s32 speakVoice(const void* owner, s32 voice, s32 priority, u32 flags);
+  void speakCueToPartner(s32 voice, s32 priority, u32 flags);
+  // The partner-request kinds the computer partner can be called for (the
+  // partner-request work answers; its resting answer is yes).
+  virtual bool canCallPartner(s32 kind) { return true; }
+  // The partner's answer to request n is already running (the voice work answers).
+  virtual bool isResponse(s32 n) const { return false; }
+  // The computer partner's response hold and the partner-request poll.
+  virtual void startResponseHold() { ++mResponseHoldCount; }
+  virtual void pollPartnerRequest(s32 kind) { mLastPartnerPoll = kind; }
+  u32 mResponseHoldCount = 0;
+  s32 mLastPartnerPoll = -1;
+  // Call-state bits: 0x1 the downed partner was called, 0x2 the timed
+  // status voice, 0x4 the help call, 0x10 the computer partner's voice 79.
+  u32 mCallState = 0;
+  u32 mCallCounter = 0;   // picks the entries of the voice lists
+  f32 mCallHoldTimer = 0.0f;
+  u8 mbEmotionCall = 0;   // the emotion selection's call byte
+  // The delayed cue of the computer partner: its byte and frame counter.
+  u8 mbDelayedCue = 0;
+  s32 mDelayedCueCount = 0;
+  // What a pressed call adds to while the timed status (mStatus 0x100) or the
+  // down state holds; kept apart from the status and down countdowns, which
+  // a press must not lengthen.
+  f32 mTimedStatusTimer = 0.0f, mHelpCallTimer = 0.0f;
+  // The voice record: what the player says now, its priority, owner and flags.
+  struct VoiceRecord {
+    s32 mVoice = -1;
+    s32 mPriority = 0;
+    const void* mpOwner = nullptr;
+    u32 mFlags = 0;
+    u8 mbActive = 0;
+    u8 mbFar = 0;  // played at the speaker's position as voice + 100
+  };
+  VoiceRecord mVoiceRecord;
+  u32 mVoiceSpoken = 0;  // voices started, counted
+  // Prompts that hide the item-use prompts (the two revive prompts).
+  static bool isRevivePromptUp(s32 slot) { return canTreatPartner(slot) || canReviveByHand(slot); }
+
+  // ==== Further commands and prompt conditions (uPlayerPrompt.cpp).
+  // What a stage prompt of a jump or climb leaves in the player.
+  struct StagePrompt {
+    f32 mX = 0.0f, mZ = 0.0f;
+    f32 mHeight = 0.0f, mHeight2 = 0.0f;
+    f32 mDirX = 0.0f, mDirZ = 1.0f;
+    s32 mWord = 0;
+  };
+  StagePrompt mStagePrompt;
+  // The weapon stance commands (22, 25, 27-30, 35, 38, 39) with their aim preparations.
+  static void startStance(s32 slot, s32 no);
+  static void startReloadAnywhere(s32 slot);
+  static void startReloadPrompt(s32 slot);
+  static void startWeaponChange(s32 slot);
+  static void startKnifeReadyEnd(s32 slot);
+  bool leaveCoverAim();
+  // Prompt movement: 40, 41, 45, 113 (yaw and word), 42, 44, 116 (a drop to
+  // the prompt point), 43 (a climb to the second height).
+  static void startPromptMove(s32 slot, s32 no);
+  static void startAttackFinishing(s32 slot, s32 no, cUnit* target, s32 joint);
+  static void startAvoid(s32 slot, cUnit* enemy, s32 joint);
+  // The dodge the three side probes leave free: 84, 83, 82 or 81.
+  s32 chooseAvoid(cUnit* enemy, s32 joint);
+  static bool startItemGet(s32 slot, cUnit* item);
+  static bool startItemPut(s32 slot);
+  static bool startItemLoad(s32 slot, cUnit* item);
+  static bool startItemGetSecond(s32 slot);
+  void requestItemTutorials();
+  // The item-action target; an item unit also becomes the prompts' target serial.
+  void setItemActionTarget(cUnit* item);
+  static bool startItemUseOnPartner(s32 slot);
+  bool requestItemAction();
+  // The peer's answer to a reservation (unit-id message 2): applied only to a
+  // local player waiting for that item; anything else is refused with one
+  // diagnostic and changes nothing.
+  static bool applyReservationAnswer(s32 slot, u32 itemSerial, bool granted);
+  // Stage 108: the blow-back becomes a cliff grasp near an edge.
+  static void startDamageBlow(s32 slot, s32 no);
+  bool tryGraspCliff();
+  static bool canFinishDownedPrompt(cUnit* owner, s32 slot);
+  static bool isAloneAtLifeOne(s32 slot);
+  static bool canUseHeldPrompt(s32 slot, s32 code);
+  static bool canPlaceMinePrompt(s32 slot);
+  // Inside the scenario area the carried item 289 belongs to (the scenario work answers).
+  virtual bool isInScenarioArea() const { return mbInScenarioArea != 0; }
+  u8 mbInScenarioArea = 0;
+  // The item action's reservation state.
+  u8 mItemResult = 0, mbItemWait = 0;
+  s32 mItemFailure = 0;
+  cUnitRef<cUnit> mpItemTarget;
+  u8 mTutorialByte[2] = {};  // A and B: the result of the tutorial message last asked for
+  // A partner or tutorial message (table, list, two message numbers) shown
+  // for `time` after `delay`; answers what the message work answers (this
+  // form keeps the request and answers mNpcMessageResult).
+  virtual s32 requestNpcMessage(s32 table, s32 list, s32 msg0, s32 msg1, f32 time, u32 flags, f32 delay) {
+    mLastNpcMessage[0] = table;
+    mLastNpcMessage[1] = list;
+    mLastNpcMessage[2] = msg0;
+    mLastNpcMessage[3] = msg1;
+    ++mNpcMessageCount;
+    return mNpcMessageResult;
   }
-  s32 mSeByViewOption = 0, mSeByViewLast = -1;
+  s32 mLastNpcMessage[4] = {-1, -1, -1, -1};
+  u32 mNpcMessageCount = 0;
+  s32 mNpcMessageResult = 1;
+  u32 mReservationSent = 0;  // unit-id messages 2 sent
+  // The last point a fall would come back to (the ground the player last stood safely on).
+  ZeVector3 mSafePos{0, 0, 0};
+  static constexpr f32 kAvoidTestHeight = 40.0f, kAvoidTestDistance = 100.0f;
 
 private:
   void frameStart();
@@ -1381,7 +1529,8 @@ public:
   void startDamageBlowS0();
   void startDamageBlowL0();
   // The cliff grasp of a blow near a cliff edge; true when it took the blow.
-  virtual bool tryCliffGrasp() { return false; }
+  // In stage 108 the grasp of tryGraspCliff (uPlayerPrompt.cpp).
+  virtual bool tryCliffGrasp();
   // The boat the player rides is held still under it while a damage action
   // runs on board (the stage objects' boat does the work).
   virtual void holdRiddenBoat(uNoxModel* boat) {}
@@ -1406,9 +1555,13 @@ public:
   // The kind of the last attack counted as a shot (0x40 for a melee attack).
   u32 mShotWord = 0;
   // Sound a, b or c by this player's view (cPlAction::playActionSound's
-  // choice) at the source's joint; a source without that joint plays at
-  // this player, unjointed.
-  void playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint);
+  // choice) at the source's joint with the sound option; a source without
+  // that joint plays at this player, unjointed. The last entry and option
+  // played are kept.
+  static constexpr u32 kSeByViewOption = 1;
+  void playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint, u32 option = kSeByViewOption);
+  s32 mSeByViewLast = -1;
+  u32 mSeByViewOption = 0;
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

@@ -62,14 +62,8 @@ const PrepRange* findRange(const PrepRange (&table)[N], s32 no) {
   return nullptr;
 }
 
-uPlayer* playerOf(s32 slot) {
-  sPlayer* players = sPlayer::get();
-  return players ? players->getPlayer(slot) : nullptr;
-}
-uPlayer* asPlayer(cUnit* unit) {
-  sPlayer* players = sPlayer::get();
-  return unit && players && players->isPlayer(unit) ? static_cast<uPlayer*>(unit) : nullptr;
-}
+uPlayer* playerOf(s32 slot) { return uPlayer::getBySlot(slot); }
+uPlayer* asPlayer(cUnit* unit) { return uPlayer::asPlayerUnit(unit); }
 void resetAim(uPlayer* player) {
   if (player->mState & kStateAimKept) return;
   if (cPadEx* pad = player->getPlIntel()) pad->resetAim(player);

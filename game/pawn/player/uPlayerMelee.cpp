@@ -3,13 +3,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 
-namespace player_melee {
-constexpr u32 kSoundFlag = 1;
-}  // namespace player_melee
-
-void uPlayer::playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint) {
-  sNoxSound* sound = sNoxSound::get();
-  if (!sound) return;
+void uPlayer::playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint, u32 option) {
   const s32 entries[3] = {a, b, c};
   const uModel* model = source ? source->castTo<uModel>() : nullptr;
   // A source without the joint (or none) plays at this player.
@@ -17,5 +11,7 @@ void uPlayer::playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint) {
     source = this;
     joint = -1;
   }
-  sound->playSeOnJointEx(uWeapon::getSeByView(this, entries), source, joint, player_melee::kSoundFlag);
+  mSeByViewLast = uWeapon::getSeByView(this, entries);
+  mSeByViewOption = option;
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(mSeByViewLast, source, joint, option);
 }

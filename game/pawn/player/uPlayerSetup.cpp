@@ -234,12 +234,6 @@ void uPlayer::registerActionButtons() {
   }
 }
 
-cActionButton::Desc uPlayer::getActionButtonDesc(u32 row) {
-  cActionButton::Desc desc;
-  desc.mKindNo = s32(row);
-  return desc;
-}
-
 void uPlayer::setupObjAdjSub() {
   using namespace player_setup;
   for (u32 i = 0; i < mObjAdjSub.getNum(); ++i)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/object/ZeDTI.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/info/sInfoMan.h"

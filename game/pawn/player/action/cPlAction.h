@@ -165,3 +165,4 @@ public:
 #include "game/pawn/player/action/cPlActionAttack.h"
 #include "game/pawn/player/action/cPlActionCover.h"
 #include "game/pawn/player/action/cPlActionAvoid.h"
+#include "game/pawn/player/action/cPlActionKnee.h"

@@ -271,7 +271,7 @@ TEST_F(GrabPl, EscapesFreeThePlayerAndAMashPressSoundsAndShakes) {
   pad->Trg = 1u << 3;
   EXPECT_EQ(frame(back, 10), cEventAct::kStateRunning);
   EXPECT_EQ(mPlayer->mSeByViewLast, 62);
-  EXPECT_EQ(mPlayer->mSeByViewOption, 7);
+  EXPECT_EQ(mPlayer->mSeByViewOption, 7u);
   EXPECT_EQ(mPlayer->mVibrationNo, 21);
   pad->Trg = 0;
   const u32 shakes = mPlayer->mVibrationRequests;

@@ -107,7 +107,7 @@ TEST(Parameter, TuningBlockTakesItsDefaultsAndComputesTwoValues) {
   sParameter parameter;
   EXPECT_EQ(sParameter::get(), &parameter);
   EXPECT_EQ(parameter.mValue001, 1);
-  EXPECT_EQ(parameter.mValue025, 100);
+  EXPECT_EQ(parameter.mKneeLifeCost, 100);
   EXPECT_EQ(parameter.mGroundRayReach, 100000.0f);
   EXPECT_EQ(parameter.mGroundRayLift, 40.0f);
   for (f32 v : parameter.mValue049) EXPECT_EQ(v, 1000.0f);

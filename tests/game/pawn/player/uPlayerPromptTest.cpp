@@ -1,0 +1,284 @@
+// The further commands and prompt conditions: the reload from a cover aim,
+// the weapon change's order, the dodge's side probes, the item reservation
+// offline and online, the stage-108 cliff grasp, and the downed player's
+// finishing prompt.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ZeError.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sFps.h"
+#include "game/pawn/weapon/uWp.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
+
+namespace prompttest {
+
+constexpr f32 kPi = 3.14159265f;
+
+// The rig's player on a stage whose number the test sets.
+class tStagePlayer : public playerrig::tPlayer {
+  ZE_DTI_DECLARE(tStagePlayer)
+public:
+  s32 getLiveStageNo() const override { return mStage; }
+  s32 mStage = 0;
+};
+ZE_DTI_DEFINE(tStagePlayer, playerrig::tPlayer, 0, 0x010000f5u)
+
+// Counts the warnings that reach the message sink.
+class WarningCounter {
+public:
+  WarningCounter() : mSaved(ZeMessageSink::global()) {
+    ZeMessageSink::global().mOutput[ZeMessageSink::kOutputWarning] = [](const char*, void* user) {
+      ++*static_cast<u32*>(user);
+    };
+    ZeMessageSink::global().mpUser[ZeMessageSink::kOutputWarning] = &mCount;
+  }
+  ~WarningCounter() { ZeMessageSink::global() = mSaved; }
+  u32 mCount = 0;
+
+private:
+  ZeMessageSink mSaved;
+};
+
+// A live entry in inventory entry n with its slot number, made equip `type` (1 or 2).
+cItem* putAt(uPlayer* p, s32 n, u32 id, u8 type) {
+  cItem* e = p->mItemManager.getEntry(n);
+  e->Id = id;
+  e->Num = 1;
+  e->Alive = true;
+  e->SlotNo = u32(n);
+  e->EquipType = type;
+  return e;
+}
+
+class PlayerPrompt : public ::testing::Test {
+protected:
+  void SetUp() override {
+    sFps::get()->mDeltaSec = 1.0f / 60.0f;
+    mSavedGameSys = sInfoMan::env().mpGameSys;
+    sInfoMan::env().mpGameSys = &mGameSys;
+    mPlayer = mWorld.create<tStagePlayer>(0, uPlayer::kControlPad);
+    ASSERT_NE(mPlayer, nullptr);
+    mPlayer->mLife = 500;
+    mPlayer->mPos = ZeVector3(-200, 0, 0);
+  }
+  void TearDown() override { sInfoMan::env().mpGameSys = mSavedGameSys; }
+  s32 queueTop() const { return mPlayer->mActNoQueueNum > 0 ? mPlayer->mActNoQueue[mPlayer->mActNoQueueNum - 1] : -1; }
+  void reset() {
+    mPlayer->requestAction(0, uPawn::kNetFlagLocal);
+    mPlayer->clearActionQueue();
+  }
+
+  playerrig::PlayerWorld mWorld;
+  cGameSys mGameSys;
+  cGameSys* mSavedGameSys = nullptr;
+  tStagePlayer* mPlayer = nullptr;
+};
+
+TEST_F(PlayerPrompt, ReloadFromACoverAimQueuesTheReloadBehindTheCoverAim) {
+  const struct {
+    u32 state;
+    s32 action, queued;
+  } cases[] = {{0x100 | 0x200, 16, 31}, {0x400 | 0x800, 26, 31}, {0x100 | 0x200 | 0x8000, 31, -1},
+               {0x100, 31, -1},         {0, 31, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    reset();
+    mPlayer->mState = c.state;
+    uPlayer::startReloadAnywhere(0);
+    EXPECT_EQ(mPlayer->mActionNo, c.action);
+    EXPECT_EQ(queueTop(), c.queued);
+  }
+}
+
+TEST_F(PlayerPrompt, WeaponChangeTakesTheSecondEquipThenTheCarryThenAFirearm) {
+  // Entry 2 as the second equip (slot 2) is taken; the knife there is not,
+  // the carry slot 10 comes next, then 11 when nothing else holds.
+  const struct {
+    s32 secondSlot;
+    bool carry;
+    s32 expected;
+  } cases[] = {{2, true, 15}, {9, true, 10}, {9, false, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondSlot * 10 + c.carry);
+    for (s32 i = 0; i < cItemManager::kItemNum; ++i) mPlayer->mItemManager.getEntry(i)->Alive = false;
+    putAt(mPlayer, c.secondSlot, 0x100, 2);
+    if (c.carry) putAt(mPlayer, 10, 0x200, 0);
+    reset();
+    uPlayer::startWeaponChange(0);
+    EXPECT_EQ(mPlayer->mActionNo, 32);
+    if (c.expected >= 0) {
+      EXPECT_EQ(mPlayer->mEquipRequest, c.expected);
+    } else {
+      // No carry: the first firearm slot when one holds an entry, else 11.
+      const s32 firearm = mPlayer->findFirearmSlot();
+      EXPECT_EQ(mPlayer->mEquipRequest, mPlayer->mItemManager.getSlot(firearm) ? firearm : 11);
+    }
+  }
+}
+
+TEST_F(PlayerPrompt, DodgeProbesInWorldAxesForAnInactiveEnemy) {
+  // The probes: 100 to the left (-x), then the right (+x), then behind (-z).
+  // The wall faces -x at x = 100: a free left side dodges right (84) even
+  // with the wall 50 to the right, whatever the player's facing.
+  const struct {
+    f32 x;
+    s32 action;
+  } cases[] = {{-50.0f, 84}, {50.0f, 84}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    reset();
+    mPlayer->mPos = ZeVector3(c.x, 0, 0);
+    mPlayer->setAngleY(kPi / 2);  // the facing does not turn the probes
+    uPlayer::startAvoid(0, nullptr, 0);
+    EXPECT_EQ(mPlayer->mActionNo, c.action);
+    // The target is the point 100 in front of the player.
+    EXPECT_NEAR(mPlayer->mActionTarget.mPos.x, c.x + 100.0f, 1e-3f);
+    EXPECT_NEAR(mPlayer->mActionTarget.mPos.z, 0.0f, 1e-3f);
+  }
+}
+
+TEST_F(PlayerPrompt, ReservationOfflineAndTheValidatedAnswerOnline) {
+  // Offline without a reservable item: refused, failure word 1.
+  EXPECT_FALSE(uPlayer::startItemGet(0, nullptr));
+  EXPECT_EQ(mPlayer->mActionNo, 87);
+  EXPECT_EQ(mPlayer->mItemFailure, 1);
+  EXPECT_TRUE(mPlayer->mState & 0x80000);
+  // Another action needs no reservation.
+  EXPECT_TRUE(uPlayer::startItemPut(0));
+  EXPECT_EQ(mPlayer->mItemFailure, 0);
+  // Online: unit message 2 goes to the peer and the player waits.
+  mGameSys.mOnline = 1;
+  playerrig::tPlayer* item = mWorld.create(3, uPlayer::kControlPad);  // any unit stands in as the target
+  ASSERT_NE(item, nullptr);
+  uPlayer::startItemLoad(0, item);
+  EXPECT_EQ(mPlayer->mReservationSent, 1u);
+  EXPECT_EQ(mPlayer->mbItemWait, 1);
+  // Answers no local player waits for are refused with one diagnostic each and change nothing.
+  WarningCounter warnings;
+  const struct {
+    s32 slot;
+    u32 serial;
+  } refused[] = {{-1, 0}, {7, 0}, {1, 0}, {0, 12345}};
+  for (const auto& r : refused) EXPECT_FALSE(uPlayer::applyReservationAnswer(r.slot, r.serial, true));
+  EXPECT_EQ(warnings.mCount, 4u);
+  EXPECT_EQ(mPlayer->mbItemWait, 1);
+}
+
+TEST_F(PlayerPrompt, BlowBackGraspsTheCliffOnlyInStage108) {
+  // The wall at x = 100 stands in as the cliff face (surface bit 0x80000).
+  mWorld.stage().setFilter(pawntest::TestWorld::kMeshWall, 0x80000 | pawntest::kTestAttr);
+  mPlayer->mSafePos = ZeVector3(300, 0, 0);
+  for (const s32 stage : {0, 108}) {
+    SCOPED_TRACE(stage);
+    reset();
+    mPlayer->mStage = stage;
+    mPlayer->mPos = ZeVector3(50, 0, 0);
+    uPlayer::startDamageBlow(0, 134);
+    EXPECT_EQ(mPlayer->mActionNo, stage == 108 ? 123 : 134);
+  }
+  EXPECT_NEAR(mPlayer->mActionTarget.mPos.x, 100.0f, 1e-3f);
+  EXPECT_NEAR(mPlayer->mActionTarget.mYaw, kPi / 2, 1e-4f);
+  // Farther than 200 from the edge, even on a second try: no grasp.
+  reset();
+  mPlayer->mPos = ZeVector3(-150, 0, 0);
+  uPlayer::startDamageBlow(0, 137);
+  EXPECT_EQ(mPlayer->mActionNo, 137);
+}
+
+TEST_F(PlayerPrompt, FinishingPromptOfADownedPlayerOnlineBetweenSides) {
+  playerrig::tPlayer* downed = mWorld.create(1, uPlayer::kControlNetwork);
+  ASSERT_NE(downed, nullptr);
+  downed->mPos = ZeVector3(-150, 0, 0);
+  downed->mLife = 1;
+  downed->mDownTime = 1.0f;
+  mGameSys.mSide[1] = 1;
+  EXPECT_FALSE(uPlayer::canFinishDownedPrompt(downed, 0));  // offline
+  mGameSys.mOnline = 1;
+  EXPECT_TRUE(uPlayer::canFinishDownedPrompt(downed, 0));
+  EXPECT_FALSE(uPlayer::canFinishDownedPrompt(downed, 1));  // itself
+  const struct {
+    const char* what;
+    void (*change)(playerrig::tPlayer*, cGameSys&);
+  } cases[] = {
+      {"same side", [](playerrig::tPlayer*, cGameSys& g) { g.mSide[1] = 0; }},
+      {"first 0.5 s", [](playerrig::tPlayer* d, cGameSys&) { d->mDownTime = 0.4f; }},
+      {"lying", [](playerrig::tPlayer* d, cGameSys&) { d->mStatus |= 0x10; }},
+      {"held", [](playerrig::tPlayer* d, cGameSys&) { d->mStatus |= 0x1; }},
+      {"too far", [](playerrig::tPlayer* d, cGameSys&) { d->mPos = ZeVector3(-450, 0, 0); }},
+      {"not down", [](playerrig::tPlayer* d, cGameSys&) { d->mLife = 500; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    downed->mPos = ZeVector3(-150, 0, 0);
+    downed->mLife = 1;
+    downed->mDownTime = 1.0f;
+    downed->mStatus = 0;
+    mGameSys.mSide[1] = 1;
+    ASSERT_TRUE(uPlayer::canFinishDownedPrompt(downed, 0));
+    c.change(downed, mGameSys);
+    EXPECT_FALSE(uPlayer::canFinishDownedPrompt(downed, 0));
+  }
+}
+
+}  // namespace prompttest
+
+namespace prompttest {
+
+TEST_F(PlayerPrompt, ItemTutorialsAreAskedForOnceWhileTheirByteHolds) {
+  playerrig::tPlayer* partner = mWorld.create(1, uPlayer::kControlComputer);
+  ASSERT_NE(partner, nullptr);
+  mPlayer->setPartnerLink(1, partner);
+  mPlayer->mbKeepPartner = 1;
+  uWp30 lamp;
+  mPlayer->setItemActionTarget(&lamp);
+  uPlayer::startItemGetSecond(0);
+  EXPECT_EQ(mPlayer->mNpcMessageCount, 1u);
+  EXPECT_EQ(mPlayer->mLastNpcMessage[2], 55);
+  EXPECT_EQ(partner->mNpcMessageCount, 1u);
+  EXPECT_EQ(partner->mLastNpcMessage[2], 56);
+  EXPECT_EQ(mPlayer->mTutorialByte[0], 1);
+  EXPECT_EQ(partner->mTutorialByte[0], 1);
+  // A second pick-up asks for nothing while the bytes hold the first result.
+  mPlayer->setItemActionTarget(&lamp);
+  uPlayer::startItemGetSecond(0);
+  EXPECT_EQ(mPlayer->mNpcMessageCount, 1u);
+  EXPECT_EQ(partner->mNpcMessageCount, 1u);
+  // A refused request (result 0) leaves the byte free for the next one.
+  mPlayer->mTutorialByte[0] = 0;
+  mPlayer->mNpcMessageResult = 0;
+  uPlayer::startItemGetSecond(0);
+  uPlayer::startItemGetSecond(0);
+  EXPECT_EQ(mPlayer->mNpcMessageCount, 3u);
+}
+
+}  // namespace prompttest
+
+namespace prompttest {
+
+TEST_F(PlayerPrompt, StanceCommandsRequestTheirActionAndTheKnifeEndItsSlot) {
+  for (const s32 no : {22, 25, 27, 28, 29, 30, 35, 39}) {
+    SCOPED_TRACE(no);
+    reset();
+    uPlayer::startStance(0, no);
+    EXPECT_EQ(mPlayer->mActionNo, no);
+  }
+  // 38 goes back to the remembered slot, the knife's read as 11.
+  for (const s32 remembered : {3, 9}) {
+    reset();
+    mPlayer->mRememberedSlot = remembered;
+    uPlayer::startStance(0, 38);
+    EXPECT_EQ(mPlayer->mActionNo, 38);
+    EXPECT_EQ(mPlayer->mEquipRequest, remembered == 9 ? 11 : remembered);
+  }
+  // A number that is no stance does nothing.
+  reset();
+  uPlayer::startStance(0, 31);
+  EXPECT_EQ(mPlayer->mActionNo, 0);
+}
+
+}  // namespace prompttest
