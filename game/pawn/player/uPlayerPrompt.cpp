@@ -413,7 +413,7 @@ bool uPlayer::tryGraspCliff() {
       std::fabs(top.y - edge.y) < kGraspRefine)
     edge.y = top.y;
   mActionTarget.mPos = edge;
-  mActionTarget.mYaw = std::atan2(plane.n.x, plane.n.z) + kPi;
+  mActionTarget.mYaw = std::atan2(plane.n.x, plane.n.z) + plprompt::kPi;
   return request(this, kActGraspCliff);
 }
 

@@ -7,11 +7,10 @@
 // their own steps.
 #pragma once
 
-#include "game/pawn/player/action/cPlAction.h"
+#include "core/ZeTypes.h"
 
-class cActionButton;
-class cAreaHit;
-
+// Declared before the action base, whose family headers (the deaths) read
+// them while this header is still being read.
 namespace pldamage {
 constexpr u32 kStatusLying = 0x10, kStatusStopped = 0x20, kStatusNoTimeout = 0x200000;
 constexpr u32 kStatusHitMark = 0x2000, kStatusKeepAim = 0x2000000;
@@ -33,6 +32,12 @@ constexpr f32 kIceZoneHeight = 100.0f;
 constexpr u32 kIceZoneFlags = 0x0B000010u;
 constexpr s32 kIceZoneKind = 3;
 }  // namespace pldamage
+
+#include "game/pawn/player/action/cPlAction.h"
+
+class cActionButton;
+class cAreaHit;
+
 
 // What every damage action shares: the start's common steps and the move's
 // escape rate, versus wait timers and plain reaction phases, all read from

@@ -270,7 +270,9 @@ TEST_F(GrabPl, EscapesFreeThePlayerAndAMashPressSoundsAndShakes) {
   mPlayer->mVibrationRequests = 0;
   pad->Trg = 1u << 3;
   EXPECT_EQ(frame(back, 10), cEventAct::kStateRunning);
-  EXPECT_EQ(mPlayer->mSeByViewLast, 62);
+  // The sound by view: the test world's player is not a local human, so
+  // it takes the other players' entry, 19 (62 is a local human's).
+  EXPECT_EQ(mPlayer->mSeByViewLast, 19);
   EXPECT_EQ(mPlayer->mSeByViewOption, 7u);
   EXPECT_EQ(mPlayer->mVibrationNo, 21);
   pad->Trg = 0;
