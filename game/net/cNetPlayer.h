@@ -22,10 +22,23 @@ public:
   // The idle sync of the standing actions and the turn sync of the turns.
   void syncIdle() { ++mIdleSyncCount; }
   void syncTurn() { ++mTurnSyncCount; }
+  // The item hooks of the item actions: the taken notice (player message
+  // 16), the peer's announced change applied on its player, and the online
+  // hand-over of a slot to the partner; counted, with the last hand-over kept.
+  void onItemTaken() { ++mItemTakenCount; }
+  void applyPendingItem() { ++mPendingItemCount; }
+  void sendHandOver(cUnit* receiver, s32 slot) {
+    mpHandOverReceiver = receiver;
+    mHandOverSlot = slot;
+    ++mHandOverCount;
+  }
 
   cUnitHandle mpOwner;
   u32 mSyncCounter = 0;
   u32 mUpdateCount = 0, mDeathCount = 0, mCoatDropCount = 0;
   u32 mVehicleSyncCount = 0, mWalkSyncCount = 0, mWeaponSyncCount = 0;
   u32 mIdleSyncCount = 0, mTurnSyncCount = 0;
+  u32 mItemTakenCount = 0, mPendingItemCount = 0, mHandOverCount = 0;
+  cUnitHandle mpHandOverReceiver;
+  s32 mHandOverSlot = -1;
 };

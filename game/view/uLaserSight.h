@@ -5,6 +5,7 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
+#include "core/unit/cUnitHandle.h"
 
 class uLaserSight : public cUnit {
   ZE_DTI_DECLARE(uLaserSight)

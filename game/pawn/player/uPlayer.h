@@ -1128,6 +1128,41 @@ public:
   u8 mbAltGrabMotion = 0;  // set: every grab motion index, on both sides, is 60 higher
   u8 mbGrabMirror = 0;     // 1: the grab motions play mirrored, the enemy's joint helper matches
 
+  // ==== Placement by the movement controller, the stage push-out's timed
+  // sleep, the scenario area test and the partner request poll
+  // (uPlayerPlace.cpp), as the item and co-op actions use them.
+  // The controller moves from the player's position and angles to origin
+  // plus offset turned by yaw, facing yaw + pi, over `time`; without
+  // useOffsetHeight the goal keeps the player's height.
+  void getPlacePosFacing(const ZeVector3& origin, f32 yaw, f32 time, const ZeVector3& offset, bool useOffsetHeight);
+  // A turn toward the point (the other angles kept), the position kept.
+  void aimControllerAt(const ZeVector3& point, f32 time);
+  void moveToPointFacing(const ZeVector3& point, f32 yaw, f32 time);
+  void turnControllerTo(f32 yaw, f32 time);
+  // One turn step: the angle only; 1 while the controller still runs.
+  u8 turnByController();
+  // Mode 1 puts the stage push-out to sleep, any other wakes it; the mode and
+  // its value are kept.
+  void setScrAdjSleepTimed(s32 mode, f32 value);
+  s32 mScrAdjSleepMode = 0;
+  f32 mScrAdjSleepValue = 0.0f;
+  // Inside scenario area-hit list 0 (position raised by 50); false without the list.
+  virtual bool isInScenarioArea() const;
+  // The partner request the partner think works on: its kind, target and
+  // state (2 nothing pending). The poll closes it while the think is not busy
+  // and answers the think's busy flag (false without a think).
+  static constexpr s32 kPartnerRequestIdle = 2;
+  bool pollPartnerRequest();
+  s32 mPartnerRequestKind = 0;
+  cUnitHandle mpPartnerRequestTarget;
+  s32 mPartnerRequestState = kPartnerRequestIdle;
+  // ==== Item actions and co-op pairs (action/cPlActionItem.cpp, cPlActionCoop.cpp).
+  // The unit whose item an item action takes: the item the prompts chose
+  // (mTargetItemSerial); null once it is gone.
+  uNoxModel* getItemActionTarget() const;
+  // The co-op wait kind the partner think reads (1: waiting to be loaded).
+  s32 mCoopWaitKind = 0;
+
 private:
   void frameStart();
   void dropSchedulerOnEvent();

@@ -5,6 +5,7 @@
 // set-up, damage with armour and the flash-blind screen effect.
 #include <algorithm>
 
+#include "core/unit/sUnit.h"
 #include "effect/rEffectList.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"

@@ -153,3 +153,4 @@ public:
 #include "game/pawn/player/action/cPlActLocomotion.h"
 #include "game/pawn/player/action/cPlActWeapon.h"
 #include "game/pawn/player/action/cPlActKnife.h"
+#include "game/pawn/player/action/cPlActionItem.h"
