@@ -75,13 +75,19 @@ void closeChoice(uPlayer* p, s32 choice) {
   if (ring(p)) ring(p)->closeChoice(choice);
 }
 
-// The stop at every start, with the ring kept open a moment when it was open.
+// The stop of every start. A stop of kind 1 leaves cover, but an item action
+// begun crouched plays its crouched motions: the crouch bit outlives the stop.
+void stop(uPlayer* p, s32 kind, s32 clearQueue) {
+  const u32 crouch = p->mState & kStateCrouch;
+  p->stopForEvent(kind, 0, clearQueue);
+  p->mState |= crouch;
+}
+// The stop with the ring kept open a moment when it was open.
 void stopKeepingRing(uPlayer* p, s32 kind, s32 clearQueue) {
   const bool open = ringOpen(p);
-  p->stopForEvent(kind, 0, clearQueue);
+  stop(p, kind, clearQueue);
   if (open) ring(p)->mOpenTime = kRingOpenAfterStop;
 }
-void stop(uPlayer* p, s32 kind, s32 clearQueue) { p->stopForEvent(kind, 0, clearQueue); }
 
 bool rescueFlag() {
   const sPlayer* players = sPlayer::get();
