@@ -126,14 +126,6 @@ public:
   s32 eventMove() override { return kStateRunning; }
 };
 
-// The treated partner's side of the co-op treatment: held still while the
-// treating player's action runs.
-class cPlAction_pl_act_coop_treat_rec : public cPlEventAct_stop {
-  ZE_DTI_DECLARE(cPlAction_pl_act_coop_treat_rec)
-public:
-  cPlAction_pl_act_coop_treat_rec() = default;
-};
-
 #include "game/pawn/player/action/cPlActionDamage.h"
 #include "game/pawn/player/action/cPlActionDie.h"
 
@@ -154,3 +146,4 @@ public:
 #include "game/pawn/player/action/cPlActWeapon.h"
 #include "game/pawn/player/action/cPlActKnife.h"
 #include "game/pawn/player/action/cPlActionItem.h"
+#include "game/pawn/player/action/cPlActionCoop.h"

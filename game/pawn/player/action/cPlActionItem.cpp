@@ -17,6 +17,12 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
 
+void plitem::stopKeepingCrouch(uPlayer* p, s32 kind, s32 flag, s32 clearQueue) {
+  const u32 crouch = p->mState & kStateCrouch;
+  p->stopForEvent(kind, flag, clearQueue);
+  p->mState |= crouch;
+}
+
 const plitem::Frames& plitem::frames() {
   static const Frames kFrames;
   return kFrames;
@@ -75,13 +81,7 @@ void closeChoice(uPlayer* p, s32 choice) {
   if (ring(p)) ring(p)->closeChoice(choice);
 }
 
-// The stop of every start. A stop of kind 1 leaves cover, but an item action
-// begun crouched plays its crouched motions: the crouch bit outlives the stop.
-void stop(uPlayer* p, s32 kind, s32 clearQueue) {
-  const u32 crouch = p->mState & kStateCrouch;
-  p->stopForEvent(kind, 0, clearQueue);
-  p->mState |= crouch;
-}
+void stop(uPlayer* p, s32 kind, s32 clearQueue) { stopKeepingCrouch(p, kind, 0, clearQueue); }
 // The stop with the ring kept open a moment when it was open.
 void stopKeepingRing(uPlayer* p, s32 kind, s32 clearQueue) {
   const bool open = ringOpen(p);

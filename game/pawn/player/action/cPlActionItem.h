@@ -48,6 +48,9 @@ struct Frames {
   f32 mLoad = 30.0f, mLoadAmmo = 22.0f;
 };
 const Frames& frames();
+// The stop of an action start (uPlayer::stopForEvent); a stop of kind 1 leaves
+// cover, but an action begun crouched keeps its crouch bit for its crouched motions.
+void stopKeepingCrouch(uPlayer* p, s32 kind, s32 flag, s32 clearQueue);
 }  // namespace plitem
 
 #define GW_PL_ITEM_CLASS(Class, Body) \
