@@ -167,6 +167,8 @@ void cPlAction_pl_act_coop_treat::move() {
         setPhase(2);
       }
       break;
+    case 2:
+      break;
     case 3:
       if (endOf(p)) {
         setDone(p);
