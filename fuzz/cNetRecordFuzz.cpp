@@ -247,6 +247,7 @@ const RecordRun kRecords[] = {
     gunTake,
     gunEnemyTake,
     enemyThrow,
+    [](const u8* d, size_t n) { roundTrip<cNetRecordItemReserve>(d, n); },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -279,6 +280,8 @@ std::vector<u8> seed(u8 selector, Record record) {
 }
 
 fuzz::Seeds recordSeeds() {
+  cNetRecordItemReserve reserve;
+  reserve.mSlot = 0, reserve.mWorkId = 1, reserve.mResult = cNetRecordItemReserve::kGranted;
   cNetRecordGameJump jump;
   jump.mJumpNo = 3, jump.mPlaceKind = 1, jump.mPos[1] = 2.5f;
   cNetRecordGameSlot slot;
@@ -402,7 +405,8 @@ fuzz::Seeds recordSeeds() {
           {"coop-request.rec", seed(31, coop)},
           {"gun-take.rec", seed(32, gunTake)},
           {"gun-enemy-take.rec", seed(33, gunEnemyTake)},
-          {"enemy-throw.rec", seed(34, thrown)}};
+          {"enemy-throw.rec", seed(34, thrown)},
+          {"item-reserve.rec", seed(35 | kHostPeerBit, reserve)}};
 }
 
 }  // namespace

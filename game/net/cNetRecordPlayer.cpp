@@ -1,7 +1,10 @@
 // The player manager's co-op records: parse, check and write.
 #include "game/net/cNetRecordPlayer.h"
 
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/pawn/character/uNoxModel.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
@@ -285,4 +288,58 @@ bool cNetRecordPlayer21::apply() const {
 bool cNetRecordPlayer21::take(const u8* data, size_t size) {
   cNetRecordPlayer21 record;
   return record.validate(data, size) && record.apply();
+}
+
+// ---- The host's reservation answer
+
+size_t cNetRecordItemReserve::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(u32(mSlot));
+  writer.writeU32(mWorkId);
+  writer.writeS32(mResult);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordItemReserve::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "item reservation answer";
+  static constexpr const char* kFaultResult = "result";
+  static constexpr const char* kFaultWait = "player not waiting for this item";
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u32 slot = 0, workId = 0;
+  s32 result = 0;
+  if (!reader.readU32(slot) || !reader.readU32(workId) || !reader.readS32(result))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (!sys || s32(header.mMember) != sys->mHostIndex || sys->mMemberIndex == sys->mHostIndex)
+    return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  if (slot > 3u) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  if (result != kGranted && result != kRefused) return cNetRecord::report(kName, kFaultResult);
+  const uPlayer* player = playerOf(s32(slot));
+  if (!player || player->isNetworkControlled()) return cNetRecord::report(kName, kFaultPlayer);
+  const uNoxModel* target = player->getItemActionTarget();
+  if (!player->mbNetWait || !target || workId == 0 || target->mWorkId != workId)
+    return cNetRecord::report(kName, kFaultWait);
+  mMember = header.mMember;
+  mSlot = s32(slot);
+  mWorkId = workId;
+  mResult = result;
+  return true;
+}
+
+bool cNetRecordItemReserve::apply() const {
+  uPlayer* player = net_record_player::playerOf(mSlot);
+  if (!player) return false;
+  player->mbNetWait = 0;
+  player->mNetWaitResult = mResult;
+  return true;
+}
+
+bool cNetRecordItemReserve::take(const u8* data, size_t size) {
+  cNetRecordItemReserve answer;
+  return answer.validate(data, size) && answer.apply();
 }

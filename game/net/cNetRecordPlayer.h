@@ -105,3 +105,24 @@ struct cNetRecordPlayer21 {
   // validate, then apply: the receive path's one call.
   static bool take(const u8* data, size_t size);
 };
+
+// The host's answer to a player's item reservation (unit-id channel, type 2;
+// told apart from the give-back of the same type by its length). Payload: u32
+// slot of the asking player, u32 work id of the item, s32 result (0 granted,
+// 1 refused). Only the host answers, and only a player this machine controls
+// (not the peer's) that waits for its answer about that very item takes it.
+struct cNetRecordItemReserve {
+  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
+  static constexpr u8 kType = 2;
+  static constexpr u32 kPayloadBytes = 12;
+  static constexpr s32 kGranted = 0, kRefused = 1;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  u32 mWorkId = 0;
+  s32 mResult = kRefused;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  // The player's wait ends with the result (validated records only).
+  bool apply() const;
+  static bool take(const u8* data, size_t size);
+};
