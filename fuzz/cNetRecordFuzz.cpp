@@ -248,6 +248,10 @@ const RecordRun kRecords[] = {
     gunEnemyTake,
     enemyThrow,
     [](const u8* d, size_t n) { roundTrip<cNetRecordItemReserve>(d, n); },
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      roundTrip<cNetRecordPlayerHandOver>(d, n);
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -280,6 +284,9 @@ std::vector<u8> seed(u8 selector, Record record) {
 }
 
 fuzz::Seeds recordSeeds() {
+  cNetRecordPlayerHandOver playerHandOver;
+  playerHandOver.mSlot = 1, playerHandOver.mReceiverSlot = 0, playerHandOver.mItemId = 0x301;
+  playerHandOver.mCount = 1;
   cNetRecordItemReserve reserve;
   reserve.mSlot = 0, reserve.mWorkId = 1, reserve.mResult = cNetRecordItemReserve::kGranted;
   cNetRecordGameJump jump;
@@ -406,7 +413,8 @@ fuzz::Seeds recordSeeds() {
           {"gun-take.rec", seed(32, gunTake)},
           {"gun-enemy-take.rec", seed(33, gunEnemyTake)},
           {"enemy-throw.rec", seed(34, thrown)},
-          {"item-reserve.rec", seed(35 | kHostPeerBit, reserve)}};
+          {"item-reserve.rec", seed(35 | kHostPeerBit, reserve)},
+          {"player-hand-over.rec", seed(36, playerHandOver)}};
 }
 
 }  // namespace

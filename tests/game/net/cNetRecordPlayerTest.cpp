@@ -11,6 +11,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/net/cNetRecord.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameter.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -373,6 +374,82 @@ TEST_F(ReservationAnswer, BadAnswersChangeNothingWithOneDiagnostic) {
   const auto own = answer(0, 0, id, 0);
   EXPECT_FALSE(cNetRecordItemReserve::take(own.data(), own.size()));
   EXPECT_EQ(mLocal->mbNetWait, 1);
+}
+
+
+// The peer's player (slot 1) hands this machine's player (slot 0) an item.
+struct PeerHandOver : PeerNotices {
+  // An id with an item row that stacks and a hand-over limit above 1.
+  static u32 limitedId() {
+    for (u32 id = 0x200; id < 0x320; ++id)
+      if (const auto* row = sParameter::findItemInfo(id); row && row->mThrowNum > 1 && row->mbStack && row->mMax > 1)
+        return id;
+    return 0;
+  }
+};
+
+TEST_F(PeerHandOver, WriterMatchesHandWrittenBytesAndTheItemArrives) {
+  cNetRecordPlayerHandOver out;
+  out.mMember = 1;
+  out.mSlot = 1;
+  out.mReceiverSlot = 0;
+  out.mItemId = 0x301;
+  out.mCount = 2;
+  u8 bytes[20];
+  ASSERT_EQ(out.write(bytes, 19), 0u);
+  ASSERT_EQ(out.write(bytes, sizeof bytes), 20u);
+  // Header 0x01011340: channel 4, type 19, member 1, 16 payload bytes.
+  const u8 expected[20] = {0x40, 0x13, 0x01, 0x01, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x03, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
+  const u32 id = limitedId();
+  ASSERT_NE(id, 0u);
+  const auto handOver = record(19, 1, {1, 0, id, 1});
+  EXPECT_TRUE(cNetRecordPlayerHandOver::take(handOver.data(), handOver.size()));
+  EXPECT_EQ(mLocal->mItemManager.sumNum(id), 1);
+}
+
+TEST_F(PeerHandOver, BadHandOversChangeNothingWithOneDiagnostic) {
+  const u32 id = limitedId();
+  ASSERT_NE(id, 0u);
+  const auto* row = sParameter::findItemInfo(id);
+  // Grid slots 0-7 full of another item, slot 8 holding the id one short of a full stack.
+  const u32 other = id == 0x301 ? 0x302 : 0x301;
+  for (u32 cell = 0; cell < 8; ++cell) put(mLocal, other, cell);
+  cItem* stack = put(mLocal, id, 8);
+  stack->Num = row->mMax - 1;
+  struct Case {
+    const char* mName;
+    std::vector<u8> mBytes;
+  };
+  const Case cases[] = {
+      {"short", record(19, 1, {1, 0, id})},
+      {"payload length", record(19, 1, {1, 0, id, 1}, 12)},
+      {"giver not the sender's", record(19, 1, {0, 1, id, 1})},
+      {"receiver is the giver", record(19, 1, {1, 1, id, 1})},
+      {"receiver past the slots", record(19, 1, {1, 4, id, 1})},
+      {"receiver slot empty", record(19, 1, {1, 2, id, 1})},
+      {"item without a row", record(19, 1, {1, 0, 0xFFFF, 1})},
+      {"id past 16 bits", record(19, 1, {1, 0, 0x10000u | id, 1})},
+      {"count 0", record(19, 1, {1, 0, id, 0})},
+      {"count negative", record(19, 1, {1, 0, id, 0xFFFFFFFFu})},
+      {"count above the hand-over limit", record(19, 1, {1, 0, id, u32(row->mThrowNum + 1)})},
+      {"count beyond the room", record(19, 1, {1, 0, id, 2})},
+  };
+  const s32 before = mLocal->mItemManager.sumNum(id);
+  for (const Case& c : cases) {
+    cNetRecordPlayerHandOver r;
+    r.mCount = 77;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(r.validate(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
+    EXPECT_EQ(r.mCount, 77) << c.mName;
+    EXPECT_FALSE(cNetRecordPlayerHandOver::take(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(mLocal->mItemManager.sumNum(id), before) << c.mName;
+  }
+  // One more fits the stack.
+  const auto fits = record(19, 1, {1, 0, id, 1});
+  EXPECT_TRUE(cNetRecordPlayerHandOver::take(fits.data(), fits.size()));
+  EXPECT_EQ(mLocal->mItemManager.sumNum(id), before + 1);
 }
 
 }  // namespace cNetRecordPlayerTest

@@ -7,6 +7,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/cNetPlayer.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/cItemSetInfo.h"
 #include "game/pawn/item/uItem.h"
@@ -952,6 +953,7 @@ void cPlAction_pl_act_item_hand_partner_second::move() {
     if (granted(p) && slot != kSlotNone && partner) {
       if (uPlayer::isOnlineGame()) {
         if (p->mpNetPlayer) p->mpNetPlayer->sendHandOver(partner, slot);
+        cNetRecordPlayerHandOver::send(p, partner, slot);
       } else {
         p->handItemTo(partner, slot);
       }

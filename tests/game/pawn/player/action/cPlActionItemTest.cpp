@@ -6,12 +6,18 @@
 // and the load to capacity.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/net/cNetPlayer.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordPlayer.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/action/cPlActionItem.h"
@@ -302,6 +308,36 @@ TEST_F(PlayerItemAction, HandOverOfflineMovesTheEntryAndTellsBothThinks) {
   EXPECT_EQ(mPartner->mpPlIntel->mItemNoticeId, 0x301u);
   EXPECT_EQ(mPartner->mVoiceCueKind, 6);
   EXPECT_EQ(mPlayer->mpNetPlayer->mHandOverCount, 0u);
+}
+
+TEST_F(PlayerItemAction, HandOverOnlineSendsTheRecordInsteadOfMovingTheEntry) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  cGameSys* gs = sInfoMan::env().mpGameSys;
+  ASSERT_NE(network, nullptr);
+  ASSERT_NE(gs, nullptr);
+  ASSERT_TRUE(network->openSession(0, 0));
+  gs->mOnline = 1;
+  network->clearSentRecords();
+  equipAt(mPlayer, 0x301, 1);
+  request(mPlayer, 99);
+  stepUntilPlay(mPlayer);
+  at(mPlayer, 20.0f);
+  mPlayer->mItemGetResult = 1;
+  request(mPlayer, 100);
+  gs->mOnline = 0;
+  EXPECT_EQ(mPartner->mItemManager.findItem(0x301), nullptr) << "the peer's machine adds it";
+  EXPECT_EQ(mPlayer->mItemManager.findItem(0x301), nullptr) << "the handed part leaves the giver";
+  u32 found = 0;
+  for (u32 i = 0; i < network->getSentRecordNum(); ++i) {
+    const sNoxNetwork::Record& r = *network->getSentRecord(i);
+    if (r.mChannel != cNetRecord::kChannelPlayer || r.mType != cNetRecordPlayerHandOver::kType) continue;
+    ++found;
+    // Giver 0, receiver 1, the id, one.
+    const u8 payload[16] = {0, 0, 0, 0, 1, 0, 0, 0, 0x01, 0x03, 0, 0, 1, 0, 0, 0};
+    ASSERT_EQ(r.mSize, 20u);
+    EXPECT_EQ(std::memcmp(r.mBytes + 4, payload, sizeof payload), 0);
+  }
+  EXPECT_EQ(found, 1u);
 }
 
 TEST_F(PlayerItemAction, PutOfTheChargeGunInTheAreaWalksToTheSpotAndPlacesItThere) {
