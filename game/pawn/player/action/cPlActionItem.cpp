@@ -995,6 +995,15 @@ void cPlAction_pl_act_item_hand_partner_second::end() {
 
 namespace plitem {
 bool ammoLow(const uPlayer* p) { return heightAbove(p, targetItem(p)) < kLoadLowBelow; }
+// The id of the load's target item; without one the action is done at once.
+bool readLoadTarget(cPlAction* action, uPlayer* p, u32& id) {
+  const cItemSetInfo* record = targetRecord(p);
+  id = record ? record->ItemId : 0;
+  if (record) return true;
+  p->mStatus |= cPlAction::kStatusDone;
+  action->setPhase(2);
+  return false;
+}
 void markLoading(uPlayer* p) {
   uWeapon* weapon = p->mItemManager.getWeaponUnit(cItemManager::kSelectEquip1);
   if (uWp35* launcher = weapon ? weapon->castTo<uWp35>() : nullptr) launcher->mItemFlag |= uWp35::kFlagLoading;
@@ -1021,14 +1030,7 @@ void cPlAction_pl_act_item_load_first::move() {
   uPlayer* p = getPlayer();
   if (!p) return;
   if (getPhase() == 0) {
-    const cItemSetInfo* record = targetRecord(p);
-    if (!record) {
-      mItemId = 0;
-      p->mStatus |= kStatusDone;
-      setPhase(2);
-      return;
-    }
-    mItemId = record->ItemId;
+    if (!readLoadTarget(this, p, mItemId)) return;
     if (mItemId == kIdAmmo) {
       const bool isLow = ammoLow(p);
       p->mbPickUpHeight = isLow ? 1 : 0;
@@ -1071,14 +1073,7 @@ void cPlAction_pl_act_item_load_second::move() {
   uPlayer* p = getPlayer();
   if (!p) return;
   if (getPhase() == 0) {
-    const cItemSetInfo* record = targetRecord(p);
-    if (!record) {
-      mItemId = 0;
-      p->mStatus |= kStatusDone;
-      setPhase(2);
-      return;
-    }
-    mItemId = record->ItemId;
+    if (!readLoadTarget(this, p, mItemId)) return;
     const bool ok = granted(p);
     if (mItemId == kIdAmmo) {
       if (ok) {
