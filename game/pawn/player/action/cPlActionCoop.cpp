@@ -418,7 +418,7 @@ void cPlAction_pl_act_coop_item_load_second::start() {
     const ZeVector3 ahead = p->mPos + ZeVector3(std::sin(yaw), 0.0f, std::cos(yaw)) * kWallProbe;
     if (sCollision* stage = sCollision::get()) {
       sCollision::QueryInfo info;
-      info.mGroupMask = kWallMask;
+      info.mAttrMask = kWallMask;
       if (stage->checkSegment(ZeSegment(p->mPos, ahead), &info)) yaw = cSub::wrapAngle(yaw + kQuarterTurn);
     }
     p->setAngleY(yaw);

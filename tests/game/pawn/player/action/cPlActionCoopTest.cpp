@@ -6,6 +6,8 @@
 // the holder's stock with the loader's round spent.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sItem.h"
@@ -230,6 +232,33 @@ TEST_F(PlayerCoopAction, LoadFillsTheLauncherFromTheHoldersStockAndTheLoaderSpen
   const bool free = cItemManager::isWeaponAmmoFree(launcher) || cItemManager::isBulletInfinite(launcher);
   EXPECT_EQ(holder->mItemManager.sumNum(ammoId), free ? capacity + 4 : 4);
   EXPECT_NE(holder->mActivity & plcoop::kActivityLoaded, 0u);
+}
+
+TEST_F(PlayerCoopAction, HolderFacingAWallWithin100TurnsAQuarterMore) {
+  uPlayer* holder = mPlayers[2];
+  uPlayer* loader = mPlayers[3];
+  holder->mPartnerNo = loader->mPlayerNo;
+  playerrig::equipItem(holder, plcoop::kIdLauncher, 0);
+  struct Case {
+    ZeVector3 holderPos, loaderPos;
+    f32 yaw;
+  };
+  // The test stage's wall stands at x = 100.
+  const Case cases[] = {{{50, 10, 0}, {50, 10, 150}, 0.0f},
+                        {{50, 10, 0}, {200, 10, 0}, -3.1415927f},
+                        {{-100, 10, 0}, {0, 10, 0}, 1.5707964f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    holder->mPos = c.holderPos;
+    loader->mPos = c.loaderPos;
+    ASSERT_TRUE(holder->requestAction(120, uPawn::kNetFlagLocal));
+    holder->stepAction();
+    // pi and -pi are the same facing.
+    EXPECT_NEAR(std::cos(holder->getAngleY()), std::cos(c.yaw), 1e-4f);
+    EXPECT_NEAR(std::sin(holder->getAngleY()), std::sin(c.yaw), 1e-4f);
+    holder->requestAction(0, uPawn::kNetFlagLocal);
+    holder->stepAction();
+  }
 }
 
 TEST_F(PlayerCoopAction, HolderWithoutTheEmptyLauncherLoadsNothing) {
