@@ -125,7 +125,7 @@ void cPlAction_pl_act_coop_treat::start() {
   cPlAction::start();
   uPlayer* p = getPlayer();
   if (!p) return;
-  plitem::stopKeepingCrouch(p, 1, 1, 1);
+  plitem::stopKeepingCover(p, 1, 1, 1);
   p->setWeaponDraw(0, 1, 1);
   ZeVector3 point = p->mActionTarget.mPos;
   f32 yaw = 0.0f;

@@ -18,10 +18,10 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
 
-void plitem::stopKeepingCrouch(uPlayer* p, s32 kind, s32 flag, s32 clearQueue) {
-  const u32 crouch = p->mState & kStateCrouch;
+void plitem::stopKeepingCover(uPlayer* p, s32 kind, s32 flag, s32 clearQueue) {
+  const u32 cover = p->mState & (kStateCrouch | kStateWall);
   p->stopForEvent(kind, flag, clearQueue);
-  p->mState |= crouch;
+  p->mState |= cover;
 }
 
 const plitem::Frames& plitem::frames() {
@@ -82,7 +82,7 @@ void closeChoice(uPlayer* p, s32 choice) {
   if (ring(p)) ring(p)->closeChoice(choice);
 }
 
-void stop(uPlayer* p, s32 kind, s32 clearQueue) { stopKeepingCrouch(p, kind, 0, clearQueue); }
+void stop(uPlayer* p, s32 kind, s32 clearQueue) { stopKeepingCover(p, kind, 0, clearQueue); }
 // The stop with the ring kept open a moment when it was open.
 void stopKeepingRing(uPlayer* p, s32 kind, s32 clearQueue) {
   const bool open = ringOpen(p);

@@ -48,9 +48,10 @@ struct Frames {
   f32 mLoad = 30.0f, mLoadAmmo = 22.0f;
 };
 const Frames& frames();
-// The stop of an action start (uPlayer::stopForEvent); a stop of kind 1 leaves
-// cover, but an action begun crouched keeps its crouch bit for its crouched motions.
-void stopKeepingCrouch(uPlayer* p, s32 kind, s32 flag, s32 clearQueue);
+// The stop of an action start (uPlayer::stopForEvent). A stop of kind 1 leaves
+// cover, but an action begun crouched or on a wall keeps the crouch and
+// wall-stick bits: its crouched motions and its turn back to the wall read them.
+void stopKeepingCover(uPlayer* p, s32 kind, s32 flag, s32 clearQueue);
 }  // namespace plitem
 
 #define GW_PL_ITEM_CLASS(Class, Body) \

@@ -291,6 +291,41 @@ TEST_F(PlayerItemAction, UseOnSelfKeepsResultTwoWhenInterruptedAndClearsAnEmptie
   EXPECT_NE(mPlayer->mItemManager.findItem(recovery), nullptr);
 }
 
+TEST_F(PlayerItemAction, UseOnThePartnerFromTheWallHealsItAndTurnsBackFromFrame84) {
+  u32 recovery = 0;
+  for (u32 id = 0x301; id < 0x320 && !recovery; ++id)
+    if (const auto* row = sParameter::findItemInfo(id); row && row->mItemExecX == 1 && (id >> 8) == 3) recovery = id;
+  ASSERT_NE(recovery, 0u);
+  equipAt(mPlayer, recovery, 2);
+  mPartner->mLifeMax = 1000;
+  mPartner->mLife = 100;
+  mPartner->mPos = mPlayer->mPos + ZeVector3(100.0f, 0.0f, 0.0f);
+  mPlayer->mState |= plitem::kStateWall;
+  mPlayer->mActionTarget.mYaw = 0.0f;
+  request(mPlayer, 97);
+  EXPECT_EQ(mPlayer->mScrAdjSleepMode, 0);
+  EXPECT_TRUE(mPlayer->mScrAdj.mbSleep);
+  stepUntilPlay(mPlayer);
+  EXPECT_NEAR(mPlayer->getAngleY(), 1.5707964f, 1e-3f) << "turned to the partner";
+  EXPECT_EQ(mPlayer->last().mMotion, 0x538u);
+  at(mPlayer, 22.0f);
+  EXPECT_TRUE(done(mPlayer));
+  mPlayer->mItemGetResult = 1;
+  mPlayer->mState |= plitem::kStateWall;
+  request(mPlayer, 98);
+  EXPECT_GT(mPartner->mLife, 100) << "healed";
+  EXPECT_EQ(mPartner->mVoiceCueKind, 0);
+  EXPECT_EQ(mPlayer->last().mFrame, 24.0f);
+  at(mPlayer, 83.0f);
+  EXPECT_NEAR(mPlayer->getAngleY(), 1.5707964f, 1e-3f);
+  for (s32 n = 0; n < 20; ++n) at(mPlayer, 84.0f + f32(n));
+  EXPECT_NEAR(mPlayer->getAngleY(), 0.0f, 1e-3f) << "back to the wall's yaw";
+  at(mPlayer, 120.0f, true);
+  EXPECT_TRUE(done(mPlayer));
+  request(mPlayer, 0);
+  EXPECT_EQ(mPlayer->mScrAdjSleepMode, 1) << "back on the wall";
+}
+
 TEST_F(PlayerItemAction, HandOverOfflineMovesTheEntryAndTellsBothThinks) {
   equipAt(mPlayer, 0x301, 1);
   mPlayer->mPlays.clear();
