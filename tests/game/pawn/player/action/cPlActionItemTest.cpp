@@ -179,6 +179,36 @@ TEST_F(PlayerItemAction, VanishedItemEndsTheFirstAtOnceAndTheSecondTakesNothing)
   EXPECT_TRUE(done(mPlayer));
 }
 
+TEST_F(PlayerItemAction, ReservationIsGivenBackUnlessTheSecondGoesOnToTakeIt) {
+  uItem* item = stageItem(0x301, 0.0f);
+  ASSERT_NE(item, nullptr);
+  sItem* items = sItem::get();
+  items->setReservation(item->mItemSerial, 1);  // slot 0's bit
+  ASSERT_EQ(items->getReservation(item->mItemSerial), 1);
+  // Interrupted before the answer: the reservation goes back.
+  request(mPlayer, 87);
+  request(mPlayer, 0);
+  EXPECT_EQ(items->getReservation(item->mItemSerial), 0);
+  // Granted: the first hands over to the second with the reservation kept.
+  items->setReservation(item->mItemSerial, 1);  // slot 0's bit
+  ASSERT_EQ(items->getReservation(item->mItemSerial), 1);
+  request(mPlayer, 87);
+  at(mPlayer, 30.0f);
+  mPlayer->mItemGetResult = 1;
+  request(mPlayer, 88);
+  EXPECT_TRUE(mPlayer->getAction(88)->castTo<cPlAction_pl_act_item_get_second>()->mbTaken);
+  // Refused: the first gives it back as the second starts, which takes nothing.
+  uItem* other = stageItem(0x301, 0.0f);
+  ASSERT_NE(other, nullptr);
+  items->setReservation(other->mItemSerial, 1);
+  request(mPlayer, 87);
+  at(mPlayer, 30.0f);
+  mPlayer->mItemGetResult = 0;
+  request(mPlayer, 88);
+  EXPECT_EQ(items->getReservation(other->mItemSerial), 0);
+  EXPECT_FALSE(mPlayer->getAction(88)->castTo<cPlAction_pl_act_item_get_second>()->mbTaken);
+}
+
 TEST_F(PlayerItemAction, GrantedGetTakesTheItemAndEquipsTheCarrySlotAtOnce) {
   uItem* item = stageItem(0x130, 0.0f);
   ASSERT_NE(item, nullptr);
