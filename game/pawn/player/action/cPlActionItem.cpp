@@ -68,6 +68,19 @@ void holdDone(uPlayer* p) {
   p->mStatus |= cPlAction::kStatusDone;
 }
 
+// The motion's end: the done bit and the next phase.
+void doneAtEnd(cPlAction* action, uPlayer* p, u8 next) {
+  if (!endOf(p)) return;
+  p->mStatus |= cPlAction::kStatusDone;
+  action->setPhase(next);
+}
+// The sync frame reached: held with the done bit, and the next phase.
+void holdAtSync(cPlAction* action, uPlayer* p, f32 sync, u8 next) {
+  if (frameOf(p) < sync) return;
+  holdDone(p);
+  action->setPhase(next);
+}
+
 // ---- The weapon-slot ring
 
 cOpeWepSlot* ring(uPlayer* p) { return p->mpOpeWepSlot; }
@@ -430,9 +443,7 @@ void cPlAction_pl_act_item_get_second::move() {
       setPhase(3);
       break;
     case 3:
-      if (!endOf(p)) break;
-      p->mStatus |= kStatusDone;
-      setPhase(4);
+      doneAtEnd(this, p, 4);
       break;
     default:
       break;
@@ -466,9 +477,8 @@ void cPlAction_pl_act_item_get_use_first::move() {
   if (getPhase() == 0) {
     play(p, kMotionLow);
     setPhase(1);
-  } else if (getPhase() == 1 && frameOf(p) >= mSyncFrame) {
-    holdDone(p);
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    holdAtSync(this, p, mSyncFrame, 2);
   }
 }
 
@@ -496,9 +506,8 @@ void cPlAction_pl_act_item_get_use_second::move() {
     }
     playOn(p, kMotionLow, frames().mGet);
     setPhase(1);
-  } else if (getPhase() == 1 && endOf(p)) {
-    p->mStatus |= kStatusDone;
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    doneAtEnd(this, p, 2);
   }
 }
 
@@ -591,9 +600,8 @@ void cPlAction_pl_act_item_put_first::move() {
     playPut(p, mItemId, mbSpecialSpot != 0, false);
     mSyncFrame = putSyncFrame(mItemId, mbSpecialSpot != 0);
     setPhase(1);
-  } else if (getPhase() == 1 && frameOf(p) >= mSyncFrame) {
-    holdDone(p);
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    holdAtSync(this, p, mSyncFrame, 2);
   }
 }
 
@@ -631,9 +639,8 @@ void cPlAction_pl_act_item_put_second::move() {
     }
     closePartnerRequest(p, kPartnerRequestPut, nullptr);
     setPhase(1);
-  } else if (getPhase() == 1 && endOf(p)) {
-    p->mStatus |= kStatusDone;
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    doneAtEnd(this, p, 2);
   }
 }
 
@@ -661,9 +668,8 @@ void cPlAction_pl_act_item_dump_first::move() {
     play(p, ammo ? 0x1D0 : 0x131);
     mSyncFrame = ammo ? frames().mDumpAmmo : frames().mDump;
     setPhase(1);
-  } else if (getPhase() == 1 && frameOf(p) >= mSyncFrame) {
-    holdDone(p);
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    holdAtSync(this, p, mSyncFrame, 2);
   }
 }
 
@@ -734,9 +740,8 @@ void cPlAction_pl_act_item_use_my_first::move() {
     }
     p->updateEscapeRate();
     setPhase(1);
-  } else if (getPhase() == 1 && frameOf(p) >= mSyncFrame) {
-    holdDone(p);
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    holdAtSync(this, p, mSyncFrame, 2);
   }
 }
 
@@ -791,9 +796,7 @@ void cPlAction_pl_act_item_use_my_second::move() {
       }
       break;
     case 10:
-      if (!endOf(p)) break;
-      p->mStatus |= kStatusDone;
-      setPhase(11);
+      doneAtEnd(this, p, 11);
       break;
     default:
       break;
@@ -830,9 +833,8 @@ void cPlAction_pl_act_item_use_partner_first::move() {
     play(p, crouched(p) ? 0x1A8 : 0x538);
     p->updateEscapeRate();
     setPhase(1);
-  } else if (getPhase() == 1 && frameOf(p) >= frames().mUsePartner) {
-    holdDone(p);
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    holdAtSync(this, p, frames().mUsePartner, 2);
   }
 }
 
@@ -918,9 +920,8 @@ void cPlAction_pl_act_item_hand_partner_first::move() {
     if (p->turnByController()) return;
     play(p, crouched(p) ? 0x1AA : 0x139);
     setPhase(1);
-  } else if (getPhase() == 1 && frameOf(p) >= frames().mHand) {
-    holdDone(p);
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    holdAtSync(this, p, frames().mHand, 2);
   }
 }
 
@@ -1042,9 +1043,8 @@ void cPlAction_pl_act_item_load_first::move() {
       mSyncFrame = frames().mLoad;
     }
     setPhase(1);
-  } else if (getPhase() == 1 && frameOf(p) >= mSyncFrame) {
-    holdDone(p);
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    holdAtSync(this, p, mSyncFrame, 2);
   }
 }
 
@@ -1090,9 +1090,8 @@ void cPlAction_pl_act_item_load_second::move() {
     }
     finish();
     setPhase(1);
-  } else if (getPhase() == 1 && endOf(p)) {
-    p->mStatus |= kStatusDone;
-    setPhase(2);
+  } else if (getPhase() == 1) {
+    doneAtEnd(this, p, 2);
   }
 }
 
