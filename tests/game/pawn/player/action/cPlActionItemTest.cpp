@@ -430,6 +430,30 @@ TEST_F(PlayerItemAction, PutOfTheChargeGunInTheAreaWalksToTheSpotAndPlacesItTher
   EXPECT_EQ(unit->castTo<uWp21>()->mbFixedSpotPlaced, 1);
 }
 
+TEST_F(PlayerItemAction, LauncherAmmoIsLoadedLowOnlyBelow60) {
+  struct Case {
+    f32 height;
+    u8 lowFlag;
+    u32 first, second;
+  };
+  const Case cases[] = {{59.9f, 1, 0x530, 0x530}, {60.0f, 0, 0x52A, 0x52A}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    ASSERT_NE(stageItem(0x211, c.height), nullptr);
+    request(mPlayer, 101);
+    EXPECT_EQ(mPlayer->mbPickUpHeight, c.lowFlag);
+    EXPECT_EQ(u32(mPlayer->mLayer0List) << 8 | u32(mPlayer->mLayer0Index), c.first);
+    at(mPlayer, 21.0f);
+    EXPECT_FALSE(done(mPlayer));
+    at(mPlayer, 22.0f);
+    EXPECT_TRUE(done(mPlayer));
+    mPlayer->mItemGetResult = 1;
+    request(mPlayer, 102);
+    EXPECT_EQ(u32(mPlayer->mLayer0List) << 8 | u32(mPlayer->mLayer0Index), c.second);
+    request(mPlayer, 0);
+  }
+}
+
 TEST_F(PlayerItemAction, LoadFillsTheEquippedWeaponToCapacity) {
   u32 weapon = 0;
   for (u32 id = 0x101; id < 0x150 && !weapon; ++id)
