@@ -261,6 +261,34 @@ TEST_F(PlayerCoopAction, HolderFacingAWallWithin100TurnsAQuarterMore) {
   }
 }
 
+TEST_F(PlayerCoopAction, LoadHalvesEndedEarlySpendAndLoadNothing) {
+  uPlayer* holder = mPlayers[2];
+  uPlayer* loader = mPlayers[3];
+  holder->mPartnerNo = loader->mPlayerNo;
+  loader->mPartnerNo = holder->mPlayerNo;
+  cItem* launcher = playerrig::equipItem(holder, plcoop::kIdLauncher, 0);
+  cItem* round = playerrig::equipItem(loader, plcoop::kIdAmmo, 2);
+  round->SlotNo = 1;
+  loader->mItemManager.setEquip(1);
+  ASSERT_TRUE(holder->requestAction(120, uPawn::kNetFlagLocal));
+  ASSERT_TRUE(loader->requestAction(121, uPawn::kNetFlagLocal));
+  holder->stepAction();
+  loader->stepAction();
+  // The loader called away while it waits: no round spent.
+  ASSERT_TRUE(loader->requestAction(0, uPawn::kNetFlagLocal));
+  loader->stepAction();
+  EXPECT_EQ(loader->mItemManager.sumNum(plcoop::kIdAmmo), 2);
+  // The holder hit after the pair let go, before the load frame: nothing
+  // loaded, and the hit's action is not replaced by the idle.
+  holder->mbPairReady = 1;
+  holder->getAction(120)->castTo<cPlAction>()->setPhase(2);
+  setFrame(holder, 1.0f);
+  ASSERT_TRUE(holder->requestAction(133, uPawn::kNetFlagLocal));
+  holder->stepAction();
+  EXPECT_EQ(launcher->Num, 0);
+  EXPECT_EQ(holder->mActionNo, 133);
+}
+
 TEST_F(PlayerCoopAction, HolderWithoutTheEmptyLauncherLoadsNothing) {
   uPlayer* holder = mPlayers[2];
   playerrig::equipItem(holder, 0x301, 1);
