@@ -310,6 +310,11 @@ const RecordRun kRecords[] = {
     enemyThrow,
     em0bSync,
     em0cSync,
+    [](const u8* d, size_t n) { roundTrip<cNetRecordItemReserve>(d, n); },
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      roundTrip<cNetRecordPlayerHandOver>(d, n);
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -342,6 +347,11 @@ std::vector<u8> seed(u8 selector, Record record) {
 }
 
 fuzz::Seeds recordSeeds() {
+  cNetRecordPlayerHandOver playerHandOver;
+  playerHandOver.mSlot = 1, playerHandOver.mReceiverSlot = 0, playerHandOver.mItemId = 0x301;
+  playerHandOver.mCount = 1;
+  cNetRecordItemReserve reserve;
+  reserve.mSlot = 0, reserve.mWorkId = 1, reserve.mResult = cNetRecordItemReserve::kGranted;
   cNetRecordGameJump jump;
   jump.mJumpNo = 3, jump.mPlaceKind = 1, jump.mPos[1] = 2.5f;
   cNetRecordGameSlot slot;
@@ -483,7 +493,9 @@ fuzz::Seeds recordSeeds() {
           {"gun-enemy-take.rec", seed(33, gunEnemyTake)},
           {"enemy-throw.rec", seed(34, thrown)},
           {"em0b-sync.rec", sync0b},
-          {"em0c-sync.rec", em0c}};
+          {"em0c-sync.rec", em0c},
+          {"item-reserve.rec", seed(37 | kHostPeerBit, reserve)},
+          {"player-hand-over.rec", seed(38, playerHandOver)}};
 }
 
 }  // namespace

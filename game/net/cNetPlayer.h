@@ -22,6 +22,16 @@ public:
   // The idle sync of the standing actions and the turn sync of the turns.
   void syncIdle() { ++mIdleSyncCount; }
   void syncTurn() { ++mTurnSyncCount; }
+  // The item hooks of the item actions: the taken notice (player message
+  // 16), the peer's announced change applied on its player, and the online
+  // hand-over of a slot to the partner; counted, with the last hand-over kept.
+  void onItemTaken() { ++mItemTakenCount; }
+  void applyPendingItem() { ++mPendingItemCount; }
+  void sendHandOver(cUnit* receiver, s32 slot) {
+    mpHandOverReceiver = receiver;
+    mHandOverSlot = slot;
+    ++mHandOverCount;
+  }
 
   cUnitHandle mpOwner;
   u32 mSyncCounter = 0;
@@ -30,4 +40,7 @@ public:
   u32 mIdleSyncCount = 0, mTurnSyncCount = 0;
   // The weapon word of the sync record: 0 once the knife became the equip.
   s32 mWeaponWord = 0;
+  u32 mItemTakenCount = 0, mPendingItemCount = 0, mHandOverCount = 0;
+  cUnitHandle mpHandOverReceiver;
+  s32 mHandOverSlot = -1;
 };

@@ -1,9 +1,13 @@
 // The player manager's co-op records: parse, check and write.
 #include "game/net/cNetRecordPlayer.h"
 
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/pawn/character/uNoxModel.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 
@@ -285,4 +289,166 @@ bool cNetRecordPlayer21::apply() const {
 bool cNetRecordPlayer21::take(const u8* data, size_t size) {
   cNetRecordPlayer21 record;
   return record.validate(data, size) && record.apply();
+}
+
+// ---- The host's reservation answer
+
+size_t cNetRecordItemReserve::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(u32(mSlot));
+  writer.writeU32(mWorkId);
+  writer.writeS32(mResult);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordItemReserve::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "item reservation answer";
+  static constexpr const char* kFaultResult = "result";
+  static constexpr const char* kFaultWait = "player not waiting for this item";
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u32 slot = 0, workId = 0;
+  s32 result = 0;
+  if (!reader.readU32(slot) || !reader.readU32(workId) || !reader.readS32(result))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (!sys || s32(header.mMember) != sys->mHostIndex || sys->mMemberIndex == sys->mHostIndex)
+    return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  if (slot > 3u) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  if (result != kGranted && result != kRefused) return cNetRecord::report(kName, kFaultResult);
+  const uPlayer* player = playerOf(s32(slot));
+  if (!player || player->isNetworkControlled()) return cNetRecord::report(kName, kFaultPlayer);
+  const uNoxModel* target = player->getItemActionTarget();
+  if (!player->mbNetWait || !target || workId == 0 || target->mWorkId != workId)
+    return cNetRecord::report(kName, kFaultWait);
+  mMember = header.mMember;
+  mSlot = s32(slot);
+  mWorkId = workId;
+  mResult = result;
+  return true;
+}
+
+bool cNetRecordItemReserve::apply() const {
+  uPlayer* player = net_record_player::playerOf(mSlot);
+  if (!player) return false;
+  player->mbNetWait = 0;
+  player->mNetWaitResult = mResult;
+  return true;
+}
+
+bool cNetRecordItemReserve::take(const u8* data, size_t size) {
+  cNetRecordItemReserve answer;
+  return answer.validate(data, size) && answer.apply();
+}
+
+// ---- The peer's hand-over
+
+namespace net_record_player {
+constexpr s32 kGridNum = 9;
+s32 stackOf(const sParameter::ITEM_INFO_STRUCT* row) { return row->mMax > 0 ? row->mMax : 1; }
+}  // namespace net_record_player
+
+s32 cNetRecordPlayerHandOver::roomFor(uPlayer* receiver, u32 id) {
+  using namespace net_record_player;
+  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
+  if (!receiver || !row) return 0;
+  cItemManager& inventory = receiver->mItemManager;
+  s32 room = 0;
+  for (s32 cell = 0; cell < kGridNum; ++cell) {
+    const cItem* e = inventory.getSlot(cell);
+    if (!e)
+      room += stackOf(row);
+    else if (row->mbStack && e->Id == id && e->Num < stackOf(row))
+      room += stackOf(row) - e->Num;
+  }
+  return room;
+}
+
+size_t cNetRecordPlayerHandOver::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
+  writer.writeU32(u32(mReceiverSlot));
+  writer.writeU32(mItemId);
+  writer.writeS32(mCount);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayerHandOver::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "player hand-over";
+  static constexpr const char* kFaultCount = "count";
+  static constexpr const char* kFaultRoom = "room";
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  s32 slot = 0;
+  if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
+  u32 receiverSlot = 0, id = 0;
+  s32 count = 0;
+  if (!reader.readU32(receiverSlot) || !reader.readU32(id) || !reader.readS32(count))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (receiverSlot > 3u || s32(receiverSlot) == slot) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  uPlayer* receiver = playerOf(s32(receiverSlot));
+  if (!playerOf(slot) || !receiver || receiver->isNetworkControlled()) return cNetRecord::report(kName, kFaultPlayer);
+  const sParameter::ITEM_INFO_STRUCT* row = id <= 0xffffu ? sParameter::findItemInfo(id) : nullptr;
+  if (!row) return cNetRecord::report(kName, kFaultItem);
+  if (count < 1 || (row->mThrowNum > 0 && count > row->mThrowNum)) return cNetRecord::report(kName, kFaultCount);
+  if (count > roomFor(receiver, id)) return cNetRecord::report(kName, kFaultRoom);
+  mMember = header.mMember;
+  mSlot = slot;
+  mReceiverSlot = s32(receiverSlot);
+  mItemId = id;
+  mCount = count;
+  return true;
+}
+
+bool cNetRecordPlayerHandOver::apply() const {
+  using namespace net_record_player;
+  uPlayer* receiver = playerOf(mReceiverSlot);
+  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(mItemId);
+  if (!receiver || !row) return false;
+  cItemManager& inventory = receiver->mItemManager;
+  s32 left = row->mbStack ? inventory.addStack(mItemId, mCount) : mCount;
+  const u8 levels[cItem::kLevelNum] = {};
+  while (left > 0) {
+    const s32 n = left < stackOf(row) ? left : stackOf(row);
+    if (!inventory.requestItemSet(mItemId, n, cItemManager::kSlotAny, levels, receiver->getHandJointNo(), nullptr))
+      break;
+    left -= n;
+  }
+  return left == 0;
+}
+
+bool cNetRecordPlayerHandOver::take(const u8* data, size_t size) {
+  cNetRecordPlayerHandOver handOver;
+  return handOver.validate(data, size) && handOver.apply();
+}
+
+s32 cNetRecordPlayerHandOver::send(uPlayer* giver, uPlayer* receiver, s32 slot) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  cItem* e = giver ? giver->mItemManager.getSlot(slot) : nullptr;
+  const sParameter::ITEM_INFO_STRUCT* row = e ? sParameter::findItemInfo(e->Id) : nullptr;
+  if (!network || !receiver || !row || e->Num < 1) return 0;
+  s32 count = e->Num;
+  if (row->mThrowNum > 0 && count > row->mThrowNum) count = row->mThrowNum;
+  const s32 room = roomFor(receiver, e->Id);
+  if (count > room) count = room;
+  if (count < 1) return 0;
+  cNetRecordPlayerHandOver record;
+  record.mMember = network->getOwnMember();
+  record.mSlot = giver->mPlayerNo;
+  record.mReceiverSlot = receiver->mPlayerNo;
+  record.mItemId = e->Id;
+  record.mCount = count;
+  u8 bytes[cNetRecord::kHeaderBytes + kPayloadBytes];
+  const size_t n = record.write(bytes, sizeof(bytes));
+  if (!n || !network->sendRecord(bytes, n)) return 0;
+  // The giver's machine keeps the giver's inventory: the handed part leaves it.
+  e->Num -= count;
+  if (e->Num <= 0) e->clear(true);
+  network->sendPlayerType17(giver, slot);
+  return count;
 }

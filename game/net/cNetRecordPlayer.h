@@ -11,6 +11,8 @@
 
 #include "game/net/cNetRecord.h"
 
+class uPlayer;
+
 // Payload: u32 player slot, s32 inventory slot number, s32 value (-1 as the
 // player code sends it). The slot must be one the peer drives, the inventory
 // slot one of the 24 entries.
@@ -104,4 +106,53 @@ struct cNetRecordPlayer21 {
   bool apply() const;
   // validate, then apply: the receive path's one call.
   static bool take(const u8* data, size_t size);
+};
+
+// The host's answer to a player's item reservation (unit-id channel, type 2;
+// told apart from the give-back of the same type by its length). Payload: u32
+// slot of the asking player, u32 work id of the item, s32 result (0 granted,
+// 1 refused). Only the host answers, and only a player this machine controls
+// (not the peer's) that waits for its answer about that very item takes it.
+struct cNetRecordItemReserve {
+  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
+  static constexpr u8 kType = 2;
+  static constexpr u32 kPayloadBytes = 12;
+  static constexpr s32 kGranted = 0, kRefused = 1;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  u32 mWorkId = 0;
+  s32 mResult = kRefused;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  // The player's wait ends with the result (validated records only).
+  bool apply() const;
+  static bool take(const u8* data, size_t size);
+};
+
+// Payload: u32 giving slot, u32 receiving slot, u32 item id, s32 count. The
+// peer's player hands this machine's player an item. The giver must be a
+// player the sender drives, the receiver another player this machine
+// controls, the id one with an item row, and the count at least 1, within
+// the row's mThrowNum (when above 0) and within the room the receiver's nine
+// grid slots leave for it.
+struct cNetRecordPlayerHandOver {
+  static constexpr u8 kType = 19;
+  static constexpr u32 kPayloadBytes = 16;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  s32 mReceiverSlot = 0;
+  u32 mItemId = 0;
+  s32 mCount = 0;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  // The items go into the receiver's inventory (validated records only).
+  bool apply() const;
+  static bool take(const u8* data, size_t size);
+  // How many of the id the player's grid can still take: room in its stacks
+  // of a stacking item and a full stack per free grid slot.
+  static s32 roomFor(uPlayer* receiver, u32 id);
+  // The giver's online hand-over of its entry in `slot`: the amount limited
+  // by mThrowNum and the receiver's room, taken from the giver and sent.
+  // Answers the amount sent (0 nothing).
+  static s32 send(uPlayer* giver, uPlayer* receiver, s32 slot);
 };

@@ -470,6 +470,10 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordGameVersus::kType)
         return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
                     : cNetRecord::report("versus report", cNetRecord::kFaultType);
+      // The host's reservation answer shares type 2 with the give-back; its length tells them apart.
+      if (record.mType == cNetRecordItemReserve::kType &&
+          record.mSize == cNetRecord::kHeaderBytes + cNetRecordItemReserve::kPayloadBytes)
+        return cNetRecordItemReserve::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
       if (record.mType == kUnitIdEnemyEvent) return takeEnemyEvent(record);
       if (record.mType == cNetRecordItemState::kUnitIdState) return takeItemState(record);
@@ -490,6 +494,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordShellFired::kTypeFired || record.mType == cNetRecordShellFired::kTypeFiredAlt)
         return takeShellFired(record);
       if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordPlayerHandOver::kType)
+        return cNetRecordPlayerHandOver::take(record.mBytes, record.mSize);
       // The head shot's partner voice cue comes with the partner voices:
       // the record is checked and taken.
       if (record.mType == cNetRecordPlayerHeadShot::kType) {

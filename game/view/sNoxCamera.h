@@ -97,6 +97,8 @@ public:
   // The view layout from the session's scene state and its per-view
   // players: reset, and the step that lays the views out again when they
   // changed. The layouts are not here yet; the steps are counted.
+  // The lock byte: while set, the paired actions leave the views' players alone.
+  u8 mbViewLock = 0;
   void resetViewLayout() { ++mLayoutResetCount; }
   void updateViewLayout() { ++mLayoutUpdateCount; }
   u32 mLayoutResetCount = 0;

@@ -420,6 +420,20 @@ cItemSetInfo* sItem::findPartBySerial(u32 serial) {
   return item ? &item->mDropItem.mItemSetInfo : nullptr;
 }
 
+uItem* sItem::findByOwner(const cUnit* owner) {
+  if (!owner) return nullptr;
+  for (size_t i = 0; i < getWorkList().size(); ++i) {
+    uItem* item = itemAt(i);
+    if (item && (item == owner || item->getParent() == owner)) return item;
+  }
+  return nullptr;
+}
+
+cItemSetInfo* sItem::findPartByOwner(const cUnit* owner) {
+  uItem* item = findByOwner(owner);
+  return item ? &item->mDropItem.mItemSetInfo : nullptr;
+}
+
 bool sItem::isManaged(uNoxModel* unit) {
   if (!unit || !unit->isKindOf(&uItem::DTI)) return false;
   for (const cUnitRef<uNoxModel>& ref : getWorkList())

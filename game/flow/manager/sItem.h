@@ -202,6 +202,11 @@ public:
   // ---- Queries.
   uItem* findBySerial(u32 serial);
   cItemSetInfo* findPartBySerial(u32 serial);
+  // The managed item unit of an owner: the owner itself when it is one, else
+  // the managed item it carries (its parent unit); null for none.
+  uItem* findByOwner(const cUnit* owner);
+  // That item's record (id and counts); null without the item.
+  cItemSetInfo* findPartByOwner(const cUnit* owner);
   bool isManaged(uNoxModel* unit);
   void pickUpItem(u32 serial, bool remove);
   uNoxModel* searchItem(const SearchParam& param);

@@ -116,4 +116,14 @@ public:
   const cPad* mpRingPad = nullptr;
   u32 mHandlerRuns = 0;  // handlers run so far
   u8 mbUnitNotified = 0;  // a unit was handed on for the partner think
+  // The item notices the item actions leave for the partner think: the
+  // last kind (1 taken, 2 received, 3 given) and item id, and their count.
+  void noticeItem(s32 kind, u32 id) {
+    mItemNoticeKind = kind;
+    mItemNoticeId = id;
+    ++mItemNoticeCount;
+  }
+  s32 mItemNoticeKind = 0;
+  u32 mItemNoticeId = 0;
+  u32 mItemNoticeCount = 0;
 };

@@ -1230,9 +1230,7 @@ public:
   virtual bool isResponse(s32 n) const { return false; }
   // The computer partner's response hold and the partner-request poll.
   virtual void startResponseHold() { ++mResponseHoldCount; }
-  virtual void pollPartnerRequest(s32 kind) { mLastPartnerPoll = kind; }
   u32 mResponseHoldCount = 0;
-  s32 mLastPartnerPoll = -1;
   // Call-state bits: 0x1 the downed partner was called, 0x2 the timed
   // status voice, 0x4 the help call, 0x10 the computer partner's voice 79.
   u32 mCallState = 0;
@@ -1303,9 +1301,6 @@ public:
   static bool isAloneAtLifeOne(s32 slot);
   static bool canUseHeldPrompt(s32 slot, s32 code);
   static bool canPlaceMinePrompt(s32 slot);
-  // Inside the scenario area the carried item 289 belongs to (the scenario work answers).
-  virtual bool isInScenarioArea() const { return mbInScenarioArea != 0; }
-  u8 mbInScenarioArea = 0;
   // The item action's reservation state.
   u8 mItemResult = 0, mbItemWait = 0;
   s32 mItemFailure = 0;
@@ -1329,6 +1324,31 @@ public:
   // The last point a fall would come back to (the ground the player last stood safely on).
   ZeVector3 mSafePos{0, 0, 0};
   static constexpr f32 kAvoidTestHeight = 40.0f, kAvoidTestDistance = 100.0f;
+
+  // ==== Placement by the movement controller, the stage push-out's timed
+  // sleep, the scenario area test and the partner request poll
+  // (uPlayerPlace.cpp), as the item and co-op actions use them.
+  // (The placement operations are declared with the warp above.) The
+  // controller to the point facing the yaw, and a turn to the yaw, each over
+  // `time`.
+  void moveToPointFacing(const ZeVector3& point, f32 yaw, f32 time);
+  void turnControllerTo(f32 yaw, f32 time);
+  // Inside scenario area-hit list 0 (position raised by 50); false without the list.
+  virtual bool isInScenarioArea() const;
+  // The partner request the partner think works on: its kind, target and
+  // state (2 nothing pending). The poll closes it while the think is not busy
+  // and answers the think's busy flag (false without a think).
+  static constexpr s32 kPartnerRequestIdle = 2;
+  bool pollPartnerRequest();
+  s32 mPartnerRequestKind = 0;
+  cUnitHandle mpPartnerRequestTarget;
+  s32 mPartnerRequestState = kPartnerRequestIdle;
+  // ==== Item actions and co-op pairs (action/cPlActionItem.cpp, cPlActionCoop.cpp).
+  // The unit whose item an item action takes: the item the prompts chose
+  // (mTargetItemSerial); null once it is gone.
+  uNoxModel* getItemActionTarget() const;
+  // The co-op wait kind the partner think reads (1: waiting to be loaded).
+  s32 mCoopWaitKind = 0;
 
 private:
   void frameStart();

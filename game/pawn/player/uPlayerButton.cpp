@@ -506,7 +506,7 @@ void uPlayer::stepPartnerCue() {
   mSubCueTime = 0.3f;
   mbDelayedCue = 0;
   mDelayedCueCount = 0;
-  pollPartnerRequest(7);
+  pollPartnerRequest();
   if (uPlayer* partner = getPartner(1))
     if (partner->mpOpeWepSlot) partner->mpOpeWepSlot->mItemRequest = 0;
 }

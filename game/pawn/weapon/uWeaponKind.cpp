@@ -77,5 +77,8 @@ void uWeapon::placeAtFixedSpot() {
   playMotion(kMotionFixedSpot, 0.0f, 0.0f, 1.0f, kMotionLoop);
   update();
   if (uChainEx* chain = getChainEx()) chain->setMove(false);
-  if (uWp21* charge = castTo<uWp21>()) charge->mbChargeMode = 1;
+  if (uWp21* charge = castTo<uWp21>()) {
+    charge->mbChargeMode = 1;
+    charge->mbFixedSpotPlaced = 1;
+  }
 }

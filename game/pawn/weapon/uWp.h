@@ -353,7 +353,9 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   void onPut() override;                                                    \
   /* The chain tuning value handed to the chain on the next pick-up. */     \
   s32 mChainTune = 0;                                                       \
-  wp_table::BoundJoint mConstraint[2];
+  wp_table::BoundJoint mConstraint[2];                                      \
+  /* Put at the stage's fixed spot (the item get of it reads this). */     \
+  u8 mbFixedSpotPlaced = 0;
 
 #define GW_WP_BODY_WP2D(C) void setMuzzleVariant(u8 variant) override;
 #define GW_WP_BODY_WP2E(C)                 \
@@ -537,7 +539,10 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   void init() override;  \
   void moveActive() override; \
   void onGet() override; \
-  void onPut() override;
+  void onPut() override; \
+  /* The item actions' flag word: kFlagLoading while a load holds it. */ \
+  static constexpr u32 kFlagLoading = 0x4; \
+  u32 mItemFlag = 0;
 
 #define GW_WP_BODY_CHILD(C)                  \
   ~C() override;                          \

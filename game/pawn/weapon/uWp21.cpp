@@ -200,4 +200,5 @@ void uWp21::onPut() {
   if (uChainEx* chain = getChainEx()) chain->setMove(false);
   uWeapon::onPut();
   mbChargeMode = 0;
+  mbFixedSpotPlaced = 0;
 }

@@ -10,7 +10,10 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/net/cNetRecord.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameter.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
@@ -274,6 +277,179 @@ TEST_F(CoopRequest, BadRequestsChangeNothingWithOneDiagnostic) {
   mRemote->mpPartner[1].clear();
   const auto treat = record(21, 1, {1, 0, 0, 0});
   EXPECT_FALSE(cNetRecordPlayer21::take(treat.data(), treat.size()));
+}
+
+
+// The host's answer to this machine's item reservation: the peer (member 1)
+// hosts; the local player in slot 0 waits for the item it targets.
+struct ReservationAnswer : PeerNotices {
+  ReservationAnswer() {
+    sInfoMan::env().mpGameSys->mHostIndex = 1;
+    mItem = sItem::get()->createById(uItem::kKindItem, 0x301, 0, 1);
+    if (!mItem) return;
+    mItem->setState(cUnit::kStateActive);
+    sItem::get()->update();
+    mLocal->mTargetItemSerial = mItem->mItemSerial;
+    mLocal->mbNetWait = 1;
+    mLocal->mNetWaitTimer = 5.0f;
+    mLocal->mNetWaitResult = 0;
+  }
+  // Unit-id channel 3, type 2, 12 payload bytes.
+  static std::vector<u8> answer(u8 member, u32 slot, u32 workId, u32 result, u32 length = 12) {
+    std::vector<u32> words = {3u << 4 | 2u << 8 | u32(member) << 16 | length << 20, slot, workId, result};
+    std::vector<u8> out;
+    for (u32 w : words)
+      for (int b = 0; b < 4; ++b) out.push_back(u8(w >> (8 * b)));
+    return out;
+  }
+  static std::vector<u8> shortened(std::vector<u8> bytes) {
+    bytes.resize(bytes.size() - 4);
+    return bytes;
+  }
+  uItem* mItem = nullptr;
+};
+
+TEST_F(ReservationAnswer, WriterMatchesHandWrittenBytesAndTheAnswerEndsTheWait) {
+  ASSERT_NE(mItem, nullptr);
+  ASSERT_NE(mItem->mWorkId, 0u);
+  cNetRecordItemReserve out;
+  out.mMember = 1;
+  out.mSlot = 0;
+  out.mWorkId = 0x123;
+  out.mResult = cNetRecordItemReserve::kRefused;
+  u8 bytes[16];
+  ASSERT_EQ(out.write(bytes, 15), 0u);
+  ASSERT_EQ(out.write(bytes, sizeof bytes), 16u);
+  // Header 0x00C10230: channel 3, type 2, member 1, 12 payload bytes.
+  const u8 expected[16] = {0x30, 0x02, 0xC1, 0x00, 0, 0, 0, 0, 0x23, 0x01, 0, 0, 1, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
+
+  const auto refused = answer(1, 0, mItem->mWorkId, 1);
+  EXPECT_TRUE(cNetRecordItemReserve::take(refused.data(), refused.size()));
+  EXPECT_EQ(mLocal->mbNetWait, 0);
+  EXPECT_TRUE(mLocal->pollNetItemConfirm());
+  EXPECT_EQ(mLocal->mItemGetResult, 0) << "refused";
+  mLocal->mbNetWait = 1;
+  const auto granted = answer(1, 0, mItem->mWorkId, 0);
+  EXPECT_TRUE(cNetRecordItemReserve::take(granted.data(), granted.size()));
+  EXPECT_TRUE(mLocal->pollNetItemConfirm());
+  EXPECT_EQ(mLocal->mItemGetResult, 1) << "granted";
+}
+
+TEST_F(ReservationAnswer, BadAnswersChangeNothingWithOneDiagnostic) {
+  ASSERT_NE(mItem, nullptr);
+  const u32 id = mItem->mWorkId;
+  struct Case {
+    const char* mName;
+    std::vector<u8> mBytes;
+    bool mbWaiting;
+  };
+  const Case cases[] = {
+      {"short", shortened(answer(1, 0, id, 0)), true},
+      {"payload length", answer(1, 0, id, 0, 8), true},
+      {"not from the host", answer(2, 0, id, 0), true},
+      {"slot past the slots", answer(1, 4, id, 0), true},
+      {"the peer's own player", answer(1, 1, id, 0), true},
+      {"result 2", answer(1, 0, id, 2), true},
+      {"another item", answer(1, 0, id + 1, 0), true},
+      {"work id 0", answer(1, 0, 0, 0), true},
+      {"not waiting", answer(1, 0, id, 0), false},
+  };
+  for (const Case& c : cases) {
+    mLocal->mbNetWait = c.mbWaiting ? 1 : 0;
+    mLocal->mNetWaitResult = 7;
+    cNetRecordItemReserve r;
+    r.mSlot = 9;
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(r.validate(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mName;
+    EXPECT_EQ(r.mSlot, 9) << c.mName;
+    EXPECT_FALSE(cNetRecordItemReserve::take(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(mLocal->mbNetWait, c.mbWaiting ? 1 : 0) << c.mName;
+    EXPECT_EQ(mLocal->mNetWaitResult, 7) << c.mName;
+  }
+  // This machine as the host answers itself: a record claiming to answer is refused.
+  sInfoMan::env().mpGameSys->mHostIndex = 0;
+  mLocal->mbNetWait = 1;
+  const auto own = answer(0, 0, id, 0);
+  EXPECT_FALSE(cNetRecordItemReserve::take(own.data(), own.size()));
+  EXPECT_EQ(mLocal->mbNetWait, 1);
+}
+
+
+// The peer's player (slot 1) hands this machine's player (slot 0) an item.
+struct PeerHandOver : PeerNotices {
+  // An id with an item row that stacks and a hand-over limit above 1.
+  static u32 limitedId() {
+    for (u32 id = 0x200; id < 0x320; ++id)
+      if (const auto* row = sParameter::findItemInfo(id); row && row->mThrowNum > 1 && row->mbStack && row->mMax > 1)
+        return id;
+    return 0;
+  }
+};
+
+TEST_F(PeerHandOver, WriterMatchesHandWrittenBytesAndTheItemArrives) {
+  cNetRecordPlayerHandOver out;
+  out.mMember = 1;
+  out.mSlot = 1;
+  out.mReceiverSlot = 0;
+  out.mItemId = 0x301;
+  out.mCount = 2;
+  u8 bytes[20];
+  ASSERT_EQ(out.write(bytes, 19), 0u);
+  ASSERT_EQ(out.write(bytes, sizeof bytes), 20u);
+  // Header 0x01011340: channel 4, type 19, member 1, 16 payload bytes.
+  const u8 expected[20] = {0x40, 0x13, 0x01, 0x01, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x03, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
+  const u32 id = limitedId();
+  ASSERT_NE(id, 0u);
+  const auto handOver = record(19, 1, {1, 0, id, 1});
+  EXPECT_TRUE(cNetRecordPlayerHandOver::take(handOver.data(), handOver.size()));
+  EXPECT_EQ(mLocal->mItemManager.sumNum(id), 1);
+}
+
+TEST_F(PeerHandOver, BadHandOversChangeNothingWithOneDiagnostic) {
+  const u32 id = limitedId();
+  ASSERT_NE(id, 0u);
+  const auto* row = sParameter::findItemInfo(id);
+  // Grid slots 0-7 full of another item, slot 8 holding the id one short of a full stack.
+  const u32 other = id == 0x301 ? 0x302 : 0x301;
+  for (u32 cell = 0; cell < 8; ++cell) put(mLocal, other, cell);
+  cItem* stack = put(mLocal, id, 8);
+  stack->Num = row->mMax - 1;
+  struct Case {
+    const char* mName;
+    std::vector<u8> mBytes;
+  };
+  const Case cases[] = {
+      {"short", record(19, 1, {1, 0, id})},
+      {"payload length", record(19, 1, {1, 0, id, 1}, 12)},
+      {"giver not the sender's", record(19, 1, {0, 1, id, 1})},
+      {"receiver is the giver", record(19, 1, {1, 1, id, 1})},
+      {"receiver past the slots", record(19, 1, {1, 4, id, 1})},
+      {"receiver slot empty", record(19, 1, {1, 2, id, 1})},
+      {"item without a row", record(19, 1, {1, 0, 0xFFFF, 1})},
+      {"id past 16 bits", record(19, 1, {1, 0, 0x10000u | id, 1})},
+      {"count 0", record(19, 1, {1, 0, id, 0})},
+      {"count negative", record(19, 1, {1, 0, id, 0xFFFFFFFFu})},
+      {"count above the hand-over limit", record(19, 1, {1, 0, id, u32(row->mThrowNum + 1)})},
+      {"count beyond the room", record(19, 1, {1, 0, id, 2})},
+  };
+  const s32 before = mLocal->mItemManager.sumNum(id);
+  for (const Case& c : cases) {
+    cNetRecordPlayerHandOver r;
+    r.mCount = 77;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(r.validate(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
+    EXPECT_EQ(r.mCount, 77) << c.mName;
+    EXPECT_FALSE(cNetRecordPlayerHandOver::take(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(mLocal->mItemManager.sumNum(id), before) << c.mName;
+  }
+  // One more fits the stack.
+  const auto fits = record(19, 1, {1, 0, id, 1});
+  EXPECT_TRUE(cNetRecordPlayerHandOver::take(fits.data(), fits.size()));
+  EXPECT_EQ(mLocal->mItemManager.sumNum(id), before + 1);
 }
 
 }  // namespace cNetRecordPlayerTest

@@ -11,7 +11,6 @@ ZE_DTI_DEFINE(cPlAction, cAction, 0, 0)
 ZE_DTI_DEFINE(cPlActionSub, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cPlEventAct, cEventAct, 0, 0)
 ZE_DTI_DEFINE(cPlEventAct_stop, cPlEventAct, 0, 0)
-ZE_DTI_DEFINE(cPlAction_pl_act_coop_treat_rec, cPlEventAct_stop, 0, 0)
 
 #define GW_PL_ACTION(Class, Parent) ZE_DTI_DEFINE(Class, Parent, 0, 0)
 #define GW_PL_ACTION_OWN(Class, Parent) ZE_DTI_DEFINE(Class, Parent, 0, 0)

@@ -135,14 +135,6 @@ public:
   s32 eventMove() override { return kStateRunning; }
 };
 
-// The treated partner's side of the co-op treatment: held still while the
-// treating player's action runs.
-class cPlAction_pl_act_coop_treat_rec : public cPlEventAct_stop {
-  ZE_DTI_DECLARE(cPlAction_pl_act_coop_treat_rec)
-public:
-  cPlAction_pl_act_coop_treat_rec() = default;
-};
-
 #include "game/pawn/player/action/cPlActionDamage.h"
 #include "game/pawn/player/action/cPlActionDie.h"
 
@@ -166,3 +158,5 @@ public:
 #include "game/pawn/player/action/cPlActionCover.h"
 #include "game/pawn/player/action/cPlActionAvoid.h"
 #include "game/pawn/player/action/cPlActionKnee.h"
+#include "game/pawn/player/action/cPlActionItem.h"
+#include "game/pawn/player/action/cPlActionCoop.h"
