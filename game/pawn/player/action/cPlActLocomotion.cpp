@@ -112,7 +112,6 @@ uPlayer* startOnFoot(uPlayer* player, u32 status, u32 status2, bool clearSync) {
   return player;
 }
 
-void setDone(uPlayer* player) { player->mStatus |= cPlAction::kStatusDone; }
 void syncWalk(uPlayer* player) {
   if (player->mpNetPlayer) player->mpNetPlayer->syncWalkParams();
 }
@@ -376,7 +375,7 @@ void moveSidestep(cPlAction& action, f32& lean, s32 side) {
   cPlAction::steerWalk(player, lean, true, false);
   player->mActivity |= kActivityWalk;
   cPlAction::applySidestepMove(player, side);
-  setDone(player);
+  cPlAction::setDone(player);
   syncWalk(player);
 }
 }  // namespace plmove
@@ -460,7 +459,7 @@ void moveTurn(cPlAction& action, bool right) {
   }
   player->mMotion[0].mSpeed = std::fabs(player->mCtlWalkSpeedFactor);
   if (player->mpNetPlayer) player->mpNetPlayer->syncTurn();
-  setDone(player);
+  cPlAction::setDone(player);
   player->mActivity |= kActivityTurn;
 }
 }  // namespace plmove

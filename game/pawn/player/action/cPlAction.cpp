@@ -45,6 +45,8 @@ uPlayer* cPlAction::findPlayer() const { return playerOf(getOwner()); }
 
 // A table action keeps its owner: once taken as the player it needs no new
 // class check.
+void cPlAction::setDone(uPlayer* player) { player->mStatus |= kStatusDone; }
+
 void cPlAction::start() {
   uPlayer* player = mpPlayer.get();
   if (!player || player != getOwner()) {

@@ -15,6 +15,7 @@ class cPlAction : public cAction {
 public:
   // The done bit of the player's first status word: the action may be left.
   static constexpr u32 kStatusDone = 0x10000000u;
+  static void setDone(uPlayer* player);
   // The default end gives finish this many calls to set the done bit.
   static constexpr u32 kFinishCallMax = 256;
 

@@ -29,7 +29,6 @@ void play(uPlayer* player, u32 motion, u32 attr = kAttrStop) {
   player->playLayerMotion(0, motion, kBlend, 0.0f, 1.0f, attr);
 }
 
-void setDone(uPlayer* player) { player->mStatus |= cPlAction::kStatusDone; }
 
 // A one-motion dodge: (the turn, then) the motion; done at its end.
 void moveDodge(cPlAction& action, u32 motion, bool turnFirst) {
@@ -43,7 +42,7 @@ void moveDodge(cPlAction& action, u32 motion, bool turnFirst) {
       break;
     case 1:
       if (action.isMotionEnd()) {
-        setDone(player);
+        cPlAction::setDone(player);
         action.setPhase(2);
       }
       break;
@@ -77,7 +76,7 @@ void cPlAction_pl_act_avoid_crouch::move() {
       break;
     case 3:
       if (!isMotionEnd(player)) return;
-      plavoid::setDone(player);
+      cPlAction::setDone(player);
       break;
     default: return;
   }

@@ -35,7 +35,6 @@ bool endOf(const uPlayer* p) { return (p->mMotion[0].mState & uModel::Motion::kS
 bool onLastFrame(const uPlayer* p) { return (p->mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0; }
 void hold(uPlayer* p) { p->mMotion[0].mAttr |= plitem::kAttrHold; }
 void releaseHold(uPlayer* p) { p->mMotion[0].mAttr &= u16(~plitem::kAttrHold); }
-void setDone(uPlayer* p) { p->mStatus |= cPlAction::kStatusDone; }
 
 uPlayer* playerAt(s32 slot) {
   const sPlayer* players = sPlayer::get();
@@ -611,7 +610,7 @@ void cPlAction_pl_act_coop_item_load_stop::move() {
     p->playLayerMotion(0, plcoop::kMotionOfferStop, plcoop::kBlend, 0.0f, 1.0f, plcoop::kAttr);
     setPhase(1);
   } else if (getPhase() == 1 && plcoop::endOf(p)) {
-    plcoop::setDone(p);
+    cPlAction::setDone(p);
     setPhase(2);
   }
 }

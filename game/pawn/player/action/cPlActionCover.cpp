@@ -103,7 +103,6 @@ u32 stickMotion(s32 kind, bool off, bool swapHands) {
 
 s32 kindOf(const uPlayer* player) { return player->mActionTarget.mWord; }
 
-void setDone(uPlayer* player) { player->mStatus |= cPlAction::kStatusDone; }
 
 // The start every cover action begins with: the base's, then the reset of
 // the action state of that kind; null without a player.
@@ -117,7 +116,7 @@ uPlayer* beginCover(cPlAction& action, s32 resetKind) {
 // Layer 0's motion has ended: the done bit, and the phase that follows.
 void doneAtMotionEnd(cPlAction& action, uPlayer* player, u8 next) {
   if (!action.isMotionEnd()) return;
-  setDone(player);
+  cPlAction::setDone(player);
   action.setPhase(next);
 }
 
@@ -325,7 +324,7 @@ void cPlAction_pl_act_wall_crouch_wait::move() {
     plcover::play(player, plcover::kCrouchWait, 0.0f, 1.0f, plcover::kAttrLoop, plcover::kWaitBlend);
     setPhase(1);
   }
-  plcover::setDone(player);
+  cPlAction::setDone(player);
   if (player->mpNetPlayer) player->mpNetPlayer->syncIdle();
 }
 
@@ -342,7 +341,7 @@ void moveCrouchTurn(cPlAction& action, uPlayer* player, bool left) {
     plcover::play(player, left != swap ? plcover::kCrouchTurnL : plcover::kCrouchTurnR, 0.0f, 1.0f, plcover::kAttrLoop);
     action.setPhase(1);
   }
-  plcover::setDone(player);
+  cPlAction::setDone(player);
 }
 }  // namespace plcover
 
@@ -390,7 +389,7 @@ void cPlAction_pl_act_wall_crouch_t_ready::move() {
         setPhase(2);
       }
       if (isMotionEnd(player)) {
-        plcover::setDone(player);
+        cPlAction::setDone(player);
         setPhase(u8(getPhase() + 1));
       }
       break;
@@ -714,7 +713,7 @@ void cPlAction_pl_act_wall_stick_t_ready_knife_direct::move() {
         setPhase(2);
       } else if (isMotionEnd(player)) {
         finish();
-        plcover::setDone(player);
+        cPlAction::setDone(player);
         setPhase(2);
       }
       break;
@@ -737,7 +736,7 @@ void cPlAction_pl_act_wall_stick_t_ready_knife_direct::finish() {
     player->setKnifeEquip(true, false, 0);
     if (player->mpNetPlayer) player->mpNetPlayer->mWeaponWord = 0;
   } else if (getPhase() == 2) {
-    plcover::setDone(player);
+    cPlAction::setDone(player);
   }
 }
 
