@@ -2,12 +2,16 @@
 // actions (their moves in cEm10ActMove.cpp).
 #include <cmath>
 
+#include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActMove.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
 
 namespace {
 constexpr s32 kWepSeated = 16;  // the weapon kind with its own seated motions
@@ -287,7 +291,9 @@ void cEm10ActRun::start() {
   }
   const s32 kind = kindOf(this);
   const u32 seed = seedOf(this);
-  if (kind == kRifleKind) {
+  if (kind == kGatlingKind && mpEm10->mWepMode == 1) {
+    e->changeMotion(2, 20, 60.0f, 0.0f, 1.0f, 1);
+  } else if (kind == kRifleKind) {
     mRifleVariant = s32(seed % 3);
     if (destBehind(e)) {
       key(this, 5, 0);
@@ -322,7 +328,13 @@ void cEm10ActWait::move() {
     turnToTargetYaw(e, 210, 0);
   } else if (attr & (1u << 24)) {
     if (uPawn* target = e->getTarget()) {
-      e->mDestDir = cSub::yawTo(e->mPos, target->mPos);
+      ZeVector3 at = target->mPos;
+      // On stage 204 the enemy leads the player by ten frames of its movement.
+      if (sItem::getStageNo() == 204) {
+        if (e->mpNeck) e->mpNeck->setActionType(5);
+        if (uPlayer* player = getTargetPlayer()) at = at + (player->mPos - player->mPrevPos) * 10.0f;
+      }
+      e->mDestDir = cSub::yawTo(e->mPos, at);
       turnToTargetYaw(e, 210, 0);
     }
   } else if (attr & (1u << 17)) {
@@ -581,4 +593,32 @@ void cEm10ActFall::start() {
   mpEnemy->changeMotion(3, 21, 30.0f, 0.0f, 1.0f, 0);
   mpEnemy->mVelocity = ZeVector3(0, 0, 0);
   mpEnemy->mActFlag |= em10::kFlagAirborne;
+}
+
+void cEm10ActDemoGatling::start() {
+  cEm10Action::start();
+  mNextShotFrame = cEm10ActWait::kFirstShotFrame;
+  mbTrigger = 1;
+  if (!hasEnemy()) return;
+  mpEnemy->changeLayerMotion(2, 70, 30.0f, 0.0f, 1.0f, 0);
+  if (uWeapon* weapon = getHeldWeapon()) {
+    weapon->requestAction(em10_loco::kFireAction);
+    weapon->onTriggerShot();
+  }
+}
+
+void cEm10ActTakeWeapon::start() {
+  cEm10Action::start();
+  if (!hasEnemy()) return;
+  em10_loco::key(this, 15);
+  if (mpEm10) mpEm10->mWorkFlag &= u8(~0x2u);
+}
+
+// The fire bottle lights with its own variation; a timed charge does not.
+void cEm10ActIgniteWeapon::start() {
+  cEm10Action::start();
+  if (!hasEnemy() || !mpEm10) return;
+  uWeapon* held = getHeldWeapon();
+  const bool bottle = held && held->castTo<uWp6c>() && !held->castTo<uWp54>();
+  mpEm10->playMotEntry(98, bottle ? 1 : 0, 0);
 }

@@ -373,6 +373,8 @@ public:
   ZeVector3 getGotoAngle(s32 pri) const { return pri >= 0 && pri < kGotoPriNum ? mGotoAngle[pri] : ZeVector3(0, 0, 0); }
   u32 mGotoFlag[kGotoPriNum] = {};
   ZeVector3 mGotoAngle[kGotoPriNum];
+  // The held weapon's mode word: 1 runs kind 14 in its own motion.
+  s32 mWepMode = 0;
   // Work flag byte: bit 1 a weapon to take up, bit 3 rolled down.
   u8 mWorkFlag = 0;
   bool mbLefty = false;

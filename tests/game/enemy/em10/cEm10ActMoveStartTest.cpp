@@ -4,6 +4,7 @@
 // motion; the noticing and landing moves.
 #include <gtest/gtest.h>
 
+#include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActMove.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/sub/cSub.h"
@@ -309,6 +310,34 @@ TEST_F(MoveStart, FindRaisesNode22EveryFrameAndLandingTurnsOnlyInItsHighMotion) 
   motion(lander, 30, true);
   landing->move();
   EXPECT_EQ(lander->mbActEnd, 1);
+}
+
+}  // namespace
+}  // namespace em10test
+
+namespace em10test {
+namespace {
+
+TEST_F(MoveStart, WeaponStartsAndTheGatlingKindsOwnRun) {
+  JournalEm10* e = makeEnemy();
+  e->mWorkFlag = 0x2 | 0x8;
+  start<cEm10ActTakeWeapon>(e);
+  EXPECT_EQ(e->mBaseMotions, std::vector<s32>{15});
+  EXPECT_EQ(e->mWorkFlag, 0x8);
+  // Without a fire bottle in hand the ignite plays variation 0 of entry 98.
+  start<cEm10ActIgniteWeapon>(e);
+  arm(e);
+  start<cEm10ActIgniteWeapon>(e);
+  EXPECT_EQ(e->mEntries, (std::vector<s32>{98 << 8, 98 << 8}));
+  e->mWepType = 14;
+  e->mWepMode = 1;
+  start<cEm10ActRun>(e);
+  ASSERT_FALSE(e->mPlayed.empty());
+  EXPECT_EQ(e->mPlayed.back().mNo, 0x214u);
+  e->mWepMode = 0;
+  e->mBaseMotions.clear();
+  start<cEm10ActRun>(e);
+  EXPECT_EQ(e->mBaseMotions, std::vector<s32>{3});
 }
 
 }  // namespace
