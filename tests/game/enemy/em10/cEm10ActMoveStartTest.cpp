@@ -6,6 +6,7 @@
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActMove.h"
+#include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/sub/cSub.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
@@ -338,6 +339,27 @@ TEST_F(MoveStart, WeaponStartsAndTheGatlingKindsOwnRun) {
   e->mBaseMotions.clear();
   start<cEm10ActRun>(e);
   EXPECT_EQ(e->mBaseMotions, std::vector<s32>{3});
+}
+
+}  // namespace
+}  // namespace em10test
+
+namespace em10test {
+namespace {
+
+// The high landing is a uEm12's or uEm24's, once per raised bit 27.
+TEST_F(MoveStart, LandingTakesBit27OnlyOnTheKindsWithTheHighLanding) {
+  auto* high = static_cast<uEm10*>(sEnemy::get()->create(&uEm24::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(high, nullptr);
+  high->setState(cUnit::kStateActive);
+  high->mThinkAttr = 1u << 27 | 0x1;
+  start<cEm10ActLanding>(high);
+  EXPECT_EQ(high->mThinkAttr, 0x1u);
+  JournalEm10* plain = makeEnemy();
+  plain->mThinkAttr = 1u << 27;
+  start<cEm10ActLanding>(plain);
+  EXPECT_EQ(plain->mThinkAttr, 1u << 27);
+  EXPECT_EQ(plain->mPlayed.back().mNo, 0x30fu);
 }
 
 }  // namespace
