@@ -518,12 +518,6 @@ void cEm10ActAtkSitGunShot::move() {
 
 // ---- Scripted demonstration.
 
-void cEm10ActDemoGatling::start() {
-  cEm10Action::start();
-  mNextShotFrame = 0;
-  mbTrigger = 1;
-}
-
 void cEm10ActDemoGatling::move() {
   if (!hasEnemy()) return;
   uWeapon* weapon = getHeldWeapon();

@@ -221,10 +221,12 @@ class cEm10ActDemoGatling : public cEm10ActGun {
 
 class cEm10ActTakeWeapon : public cEm10ActGun {
   GW_EM10_ACTION_BODY(41, cEm10ActTakeWeapon)
+  void start() override;
   void move() override;
 };
 class cEm10ActIgniteWeapon : public cEm10ActGun {
   GW_EM10_ACTION_BODY(42, cEm10ActIgniteWeapon)
+  void start() override;
   void move() override;
 };
 

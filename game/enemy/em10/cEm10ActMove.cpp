@@ -108,11 +108,6 @@ void cEm10ActWalkBase::moveParasite(f32 yawBefore, bool run) {
   finishAtMotionEnd();
 }
 
-void cEm10ActWalk::start() {
-  cEm10ActWalkBase::start();
-  mbStartPending = 0;
-}
-
 void cEm10ActWalk::move() {
   if (!hasEnemy()) return;
   uEnemy* e = mpEnemy;
@@ -149,12 +144,6 @@ void cEm10ActWalkNoMotion::move() {
   finishAtMotionEnd();
 }
 
-void cEm10ActRun::start() {
-  cEm10ActWalkBase::start();
-  mbStartPending[0] = mbStartPending[1] = 0;
-  mRifleVariant = 0;
-}
-
 void cEm10ActRun::move() {
   if (!hasEnemy()) return;
   uEnemy* e = mpEnemy;
@@ -181,11 +170,6 @@ void cEm10ActBack::move() {
   if (!hasEnemy()) return;
   turn(30, 0);
   finishAtMotionEnd();
-}
-
-void cEm10ActRotate::start() {
-  cEm10Action::start();
-  mbFine = 0;
 }
 
 void cEm10ActRotate::move() {

@@ -5,14 +5,35 @@
 
 #include "game/enemy/em10/cEm10ActDmg.h"
 
-GW_EM10_FINISH_CLASS(1, cEm10ActWaitSearch, cEm10Action)
-GW_EM10_FINISH_CLASS(8, cEm10ActTurn, cEm10Action)
-GW_EM10_FINISH_CLASS(12, cEm10ActSideStep_L, cEm10Action)
-GW_EM10_FINISH_CLASS(13, cEm10ActSideStep_R, cEm10Action)
-GW_EM10_FINISH_CLASS(14, cEm10ActRoll, cEm10Action)
-GW_EM10_FINISH_CLASS(15, cEm10ActDownRoll_L, cEm10Action)
-GW_EM10_FINISH_CLASS(16, cEm10ActDownRoll_R, cEm10Action)
-GW_EM10_FINISH_CLASS(19, cEm10ActBobDown, cEm10Action)
+// A class that only finishes at motion end, with a start of its own.
+#define GW_EM10_FINISH_START_CLASS(No, Class)                         \
+  class Class : public cEm10Action {                                  \
+    GW_EM10_ACTION_BODY(No, Class)                                    \
+    void start() override;                                            \
+    void move() override { hasEnemy() ? finishAtMotionEnd() : void(); } \
+  };
+GW_EM10_FINISH_START_CLASS(1, cEm10ActWaitSearch)
+GW_EM10_FINISH_START_CLASS(8, cEm10ActTurn)
+GW_EM10_FINISH_START_CLASS(12, cEm10ActSideStep_L)
+GW_EM10_FINISH_START_CLASS(13, cEm10ActSideStep_R)
+GW_EM10_FINISH_START_CLASS(14, cEm10ActRoll)
+GW_EM10_FINISH_START_CLASS(15, cEm10ActDownRoll_L)
+GW_EM10_FINISH_START_CLASS(16, cEm10ActDownRoll_R)
+GW_EM10_FINISH_START_CLASS(19, cEm10ActBobDown)
+
+// Noticing the player: the body node raised every frame while turning.
+class cEm10ActFind : public cEm10Action {
+  GW_EM10_ACTION_BODY(20, cEm10ActFind)
+  void start() override;
+  void move() override;
+  static constexpr u32 kNode = 22, kNodeValue = 512;
+  static constexpr s32 kHitParam = 0x1002f;
+};
+class cEm10ActLanding : public cEm10Action {
+  GW_EM10_ACTION_BODY(23, cEm10ActLanding)
+  void start() override;
+  void move() override;
+};
 
 // A wait that the start bounds by a frame limit.
 class cEm10ActTimedWait : public cEm10Action {
@@ -73,10 +94,18 @@ public:
 
 class cEm10ActWait : public cEm10ActLoco {
   GW_EM10_ACTION_BODY(0, cEm10ActWait)
+  // Plain wait, the gun pose (with the carried piece's flourish when
+  // mbNeckPieceAnim) and the warning burst.
   enum Mode : s32 { kModePlain = 0, kModeNeckPiece = 1, kModeGunWarmUp = 2 };
+  void start() override;
+  void move() override;
   void end() override;
+  // Kinds 11 and 14 and the burst kind 15 face-test the target within 80 degrees.
+  static constexpr f32 kFacingRange = 1.3962634f;
+  static constexpr f32 kFirstShotFrame = 100.0f, kShotStep = 6.0f, kLastShotFrame = 180.0f;
   s32 mMode = kModePlain;
   u8 mbNeckPieceAnim = 0;
+  f32 mNextFireFrame = 0;
 };
 
 // The walk family: the speed factor eases down to 1 (walks) and drives the
@@ -100,26 +129,32 @@ class cEm10ActWalk : public cEm10ActWalkBase {
 };
 class cEm10ActWalkSearch : public cEm10ActWalkBase {
   GW_EM10_ACTION_BODY(3, cEm10ActWalkSearch)
+  void start() override;
   void move() override;
 };
 class cEm10ActWalkGuard : public cEm10ActWalkBase {
   GW_EM10_ACTION_BODY(4, cEm10ActWalkGuard)
+  void start() override;
   void move() override;
 };
 class cEm10ActWalkNoMotion : public cEm10ActWalkBase {
   GW_EM10_ACTION_BODY(5, cEm10ActWalkNoMotion)
+  void start() override;
   void move() override;
 };
 class cEm10ActRun : public cEm10ActWalkBase {
   GW_EM10_ACTION_BODY(6, cEm10ActRun)
   void start() override;
   void move() override;
-  u8 mbStartPending[2] = {};
+  // The speed factor of a run toward a player of the level (0-10, clamped).
+  static f32 getSpeedForLevel(s32 level, u32 seed);
+  u8 mbStartPending[2] = {};  // the turning start, the variant's start motion
   s32 mRifleVariant = 0;
 };
 
 class cEm10ActBack : public cEm10ActLoco {
   GW_EM10_ACTION_BODY(7, cEm10ActBack)
+  void start() override;
   void move() override;
 };
 class cEm10ActRotate : public cEm10ActLoco {
@@ -132,23 +167,28 @@ class cEm10ActRotate : public cEm10ActLoco {
 };
 class cEm10ActPara_L : public cEm10ActLoco {
   GW_EM10_ACTION_BODY(10, cEm10ActPara_L)
+  void start() override;
   void move() override;
 };
 class cEm10ActPara_R : public cEm10ActLoco {
   GW_EM10_ACTION_BODY(11, cEm10ActPara_R)
+  void start() override;
   void move() override;
 };
 class cEm10ActBackStep : public cEm10ActLoco {
   GW_EM10_ACTION_BODY(17, cEm10ActBackStep)
+  void start() override;
   void move() override;
 };
 class cEm10ActIndiJump : public cEm10ActLoco {
   GW_EM10_ACTION_BODY(18, cEm10ActIndiJump)
+  void start() override;
   void move() override;
   static constexpr f32 kTakeOffFrame = 45.0f;
 };
 class cEm10ActFall : public cEm10ActLoco {
   GW_EM10_ACTION_BODY(22, cEm10ActFall)
+  void start() override;
   void move() override;
   static constexpr f32 kGravity = 1.98f, kMaxFall = 30.0f, kAhead = 100.0f;
 };

@@ -16,6 +16,7 @@
 #include "game/enemy/em10/cEm10ActRise.h"
 #include "game/enemy/em10/cEm10ActMove.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
@@ -106,6 +107,7 @@ void cEm10Action::start() {
   cEmAction::start();
   mpEm10 = mpEnemy ? mpEnemy->castTo<uEm10>() : nullptr;
   mbSePlayed = 0;
+  mbMeleeDone = 0;
   mEffectHandle = -1;
   if (!mpEnemy) return;
   if (mpEm10) mpEm10->setPushOutMask(cScrAdj::kDefaultFilter);
@@ -207,6 +209,25 @@ void cEm10Action::updateFollowUpWindow() {
     closePrompt();
     state = 2;
   }
+}
+
+bool cEm10Action::moveMelee(const MeleeStep& step) {
+  if (!hasEnemy()) return false;
+  uPlayer* target = getTargetPlayer();
+  if (!target) {
+    finish();
+    return false;
+  }
+  turnToTargetPlayer(mpEnemy, step.mTurnRate, step.mJitter);
+  if (step.mpHitter && isActionKey()) step.mpHitter->mHit.enableAttackNode(step.mNode, true, step.mValue, step.mHitParam);
+  if (step.mpHitter && !mbSePlayed && playSeForAttacker(step.mpHitter, step.mSe, false)) mbSePlayed = 1;
+  if (!step.mbLastMotion || !isMotionEnd()) return true;
+  finish();
+  if (mbMeleeDone) return true;
+  mbMeleeDone = 1;
+  if (!mbSePlayed && isPlayerKindUnit(target))
+    if (aGame* game = aGame::get()) game->addRankEvent(target->mPlayerNo, kRankAvoided);
+  return true;
 }
 
 void cEm10Action::requestWeaponAction(s32 no) {

@@ -60,6 +60,26 @@ public:
   // Damage node group 10 of a kind-2 parasite head on or off.
   void enableParasiteDamageNodes(bool on);
 
+  // One frame of a close attack: the turn toward the target player, the
+  // attack node live while the motion's attack window is open, the
+  // hit-landed test on the striking pawn until it succeeds, and at the end
+  // of the attack's last motion the finish, with the avoided-attack rank
+  // event for the target when nothing landed. A target that is no longer a
+  // player finishes the action at once, without an event; then false.
+  struct MeleeStep {
+    uPawn* mpHitter = nullptr;  // owner, held weapon or parasite
+    u32 mNode = 0;
+    s32 mHitParam = 0;
+    u32 mValue = 15;
+    s32 mSe = 0;
+    f32 mTurnRate = 0;  // degrees per second, already scaled by the caller
+    s32 mJitter = 0;
+    bool mbLastMotion = true;  // the motion playing is the attack's last
+  };
+  bool moveMelee(const MeleeStep& step);
+  u8 mbMeleeDone = 0;  // the last motion ended: the event is given once
+  static constexpr s32 kRankAvoided = 6;
+
   uEm10* mpEm10 = nullptr;  // the owner as a common humanoid; not owned
   u8 mbSePlayed = 0;
   s32 mEffectHandle = -1;  // the action's effect, ended by the standard end
@@ -94,10 +114,10 @@ public: \
   X(17, cEm10ActBackStep, G) \
   X(18, cEm10ActIndiJump, G) \
   X(19, cEm10ActBobDown, G) \
-  X(20, cEm10ActFind, P) \
+  X(20, cEm10ActFind, G) \
   X(21, cEm10ActDemoGatling, G) \
   X(22, cEm10ActFall, G) \
-  X(23, cEm10ActLanding, P) \
+  X(23, cEm10ActLanding, G) \
   X(24, cEm10ActJump, G) \
   X(25, cEm10ActJumpDown, G) \
   X(26, cEm10ActSideJump, G) \

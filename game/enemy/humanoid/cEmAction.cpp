@@ -141,9 +141,13 @@ f32 cEmAction::getYawRatio(const ZeVector3& target, const ZeVector3& origin, f32
   return a / limit;
 }
 
+bool cEmAction::isPlayerKindUnit(cUnit* unit) {
+  const auto* model = unit ? unit->castTo<uNoxModel>() : nullptr;
+  return model && model->isUnitKind(em_action::kAnyPlayerKind) && isPlayerUnit(unit);
+}
+
 s32 cEmAction::getPlayerLevel(cUnit* unit) {
-  auto* model = unit ? unit->castTo<uNoxModel>() : nullptr;
-  if (!model || !model->isUnitKind(em_action::kAnyPlayerKind) || !isPlayerUnit(unit)) return 0;
+  if (!isPlayerKindUnit(unit)) return 0;
   auto* player = unit->castTo<uPlayer>();
   aGame* game = aGame::get();
   if (!player || !game) return 0;

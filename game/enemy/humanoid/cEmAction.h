@@ -37,6 +37,8 @@ public:
 
   static bool playSeForAttacker(uPawn* pawn, s32 seNo, bool atPawn);
   static bool isPlayerUnit(const cUnit* unit);
+  // A player unit that carries the player kind word (any id and variant).
+  static bool isPlayerKindUnit(cUnit* unit);
   static f32 getPitchRatio(const ZeVector3& target, const ZeVector3& origin, f32 limit);
   static f32 getYawRatio(const ZeVector3& target, const ZeVector3& origin, f32 yaw, f32 limit);
   static constexpr s32 kPlayerLevelNum = 11;

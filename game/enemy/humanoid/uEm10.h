@@ -372,6 +372,17 @@ public:
   u32 mSubBomb = 0;
   bool mbGotoDefault = false;  // "mGoto[GOTO_PRI_DEFAULT].mbGoto"
   bool mbGotoAng = false;
+  // The goto records' order flag word and angles, by priority; the intel's
+  // goto orders write them (until it does, no order).
+  static constexpr s32 kGotoPriNum = 6;
+  u32 getGotoFlag(s32 pri) const { return pri >= 0 && pri < kGotoPriNum ? mGotoFlag[pri] : 0; }
+  ZeVector3 getGotoAngle(s32 pri) const { return pri >= 0 && pri < kGotoPriNum ? mGotoAngle[pri] : ZeVector3(0, 0, 0); }
+  u32 mGotoFlag[kGotoPriNum] = {};
+  ZeVector3 mGotoAngle[kGotoPriNum];
+  // The held weapon's mode word: 1 runs kind 14 in its own motion.
+  s32 mWepMode = 0;
+  // Work flag byte: bit 1 a weapon to take up, bit 3 rolled down.
+  u8 mWorkFlag = 0;
   bool mbLefty = false;
   u32 mMotVarNo = 0;
   u32 mAreaKeepType = 0;

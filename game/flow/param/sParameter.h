@@ -41,6 +41,7 @@ public:
   static constexpr u32 kItemListNum = 7;
   static constexpr u32 kLoadoutNum = 54;
   static constexpr u32 kHitTable0Rows = 154;
+  static constexpr u32 kHitTable1Rows = 54;
   static constexpr u32 kHitTableNum = 31;
   static constexpr u32 kExAttackGroupNum = 4;
   static constexpr u32 kExAttackNum = 23;  // attacks of one group
@@ -149,6 +150,7 @@ public:
   static ITEM_WORK sItemListTable[kItemListNum][kItemWorkNum];
   static const LOADOUT sLoadoutTable[kLoadoutNum];
   static HIT_PARAM sHitTable0[kHitTable0Rows];
+  static HIT_PARAM sHitTable1[kHitTable1Rows];
   static const HIT_TABLE sHitTableList[kHitTableNum];
   static EX_ATTACK_STRUCT sExAttackTable[kExAttackGroupNum * kExAttackNum];
   static STAGE_INFO_STRUCT sStageTable[kStageRows];

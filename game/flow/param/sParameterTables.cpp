@@ -209,11 +209,14 @@ constinit const sParameter::LOADOUT sParameter::sLoadoutTable[kLoadoutNum] = {
 constinit HIT_PARAM sParameter::sHitTable0[kHitTable0Rows] = {
 #include "game/flow/param/sParameterHit.inc"
 };
+constinit HIT_PARAM sParameter::sHitTable1[kHitTable1Rows] = {
+#include "game/flow/param/sParameterHit1.inc"
+};
 
-// Tables 1-30 belong to the kinds that use them; their rows are not built in
+// Tables 2-30 belong to the kinds that use them; their rows are not built in
 // here, so their entries answer no row (the counts are the recorded ones).
 constinit const sParameter::HIT_TABLE sParameter::sHitTableList[kHitTableNum] = {
-    {sHitTable0, kHitTable0Rows}, {nullptr, 54}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
+    {sHitTable0, kHitTable0Rows}, {sHitTable1, kHitTable1Rows}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},

@@ -366,11 +366,13 @@ TEST_F(RifleBurst, CrouchedShotEndsOnItsFifteenthShot) {
 
 TEST_F(RifleBurst, DemonstrationReleasesAHeldTriggerInItsEnd) {
   auto* demo = start<cEm10ActDemoGatling>(mEnemy);
-  for (f32 f = 1; f <= 13; f += 1) {
+  EXPECT_EQ(mWeapon->mActions, std::vector<s32>{10}) << "fire, trigger on";
+  EXPECT_EQ(mWeapon->mTriggerShots, 1);
+  for (f32 f = 1; f <= 113; f += 1) {
     motion(mEnemy, f);
     demo->move();
   }
-  EXPECT_EQ(mWeapon->mShots.size(), 3u);  // frames 1, 7, 13
+  EXPECT_EQ(mWeapon->mShots.size(), 3u);  // frames 101, 107, 113
   EXPECT_EQ(mWeapon->mShots[0].mDir, ZeVector3(-100, 0, 0));
   demo->end();  // interrupted: the trigger is let go
   EXPECT_EQ(mWeapon->mTriggerOffs, 1);

@@ -43,6 +43,7 @@ TEST_F(Locomotion, WalkEasesItsSpeedToOneButAParasiteOrUEm23KeepsIt) {
 TEST_F(Locomotion, WalkPlaysItsLoopAfterTheStartMotionThenEnds) {
   JournalEm10* e = makeEnemy();
   auto* walk = start<cEm10ActWalk>(e);
+  e->mBaseMotions.clear();  // the start's own motion
   walk->mbStartPending = 1;
   motion(e, 30, true);
   walk->move();
@@ -93,6 +94,7 @@ TEST_F(Locomotion, RifleRunStartsByVariantAndOthersPlayTheRunLoop) {
     JournalEm10* e = makeEnemy();
     e->mWepType = c.mWepType;
     auto* run = start<cEm10ActRun>(e);
+    e->mBaseMotions.clear();  // the start's own motion
     run->mbStartPending[1] = 1;
     run->mRifleVariant = c.mVariant;
     motion(e, 20, true);

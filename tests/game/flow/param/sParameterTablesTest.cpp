@@ -329,7 +329,7 @@ TEST(ParameterTables, IndexLookupsOfTheSmallTablesAreBounded) {
   struct HitCase {
     u32 mId;
     bool mbFound;
-  } hits[] = {{0, true}, {153, true}, {154, false}, {0xffff, false}, {0x10000, false},
+  } hits[] = {{0, true}, {153, true}, {154, false}, {0xffff, false}, {0x10000, true}, {0x10035, true}, {0x10036, false}, {0x20000, false},
               {0x1e0000, false}, {0x1f0000, false}, {0xffffffff, false}};
   for (const HitCase& c : hits) EXPECT_EQ(HIT_PARAM::find(c.mId) != nullptr, c.mbFound) << std::hex << c.mId;
   EXPECT_EQ(sParameter::sHitTableList[0].mCount, 154u);
