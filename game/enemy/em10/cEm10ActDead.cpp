@@ -17,21 +17,15 @@
 
 namespace em10_dead {
 constexpr u32 kFlagFormLeaving = 16, kFlagFormLeft = 4;
-constexpr u32 kFormLine = 10;
 constexpr u32 kSkarnParasite = 8;
 
-// The form that leaves the body, at the body's pose and scale. (The
-// placement link it takes over comes with the placement records.)
+// The form that leaves the body, through the form's own spawn from its host
+// (the host's pose, placement link and the next work id); a 0c takes the
+// start mode as its appear kind.
 uEnemy* spawnForm(uEm10* body, const ZeDTI* kind, s32 kindValue) {
-  sEnemy* enemies = sEnemy::get();
-  uNoxModel* unit = enemies ? enemies->create(kind, kFormLine, true, 1) : nullptr;
-  auto* form = unit ? unit->castTo<uEnemy>() : nullptr;
-  if (!form) return nullptr;
-  form->mPos = body->mPos;
-  form->setAngle(body->getAngle());
-  form->mScale = body->mScale;
-  form->mKindValue = kindValue;
-  return form;
+  if (kind == &uEm0b::DTI) return uEm0b::spawnFromHost(body);
+  if (kind == &uEm0c::DTI) return uEm0c::spawnFromHost(kindValue, body);
+  return nullptr;
 }
 }  // namespace em10_dead
 

@@ -542,10 +542,16 @@ void uEm23::init() {
   mSavedScale = mScale;
   mObjAdj.scaleNodes(kScale);
   mBreakRegionReq = 0;
-  if (mMontageNo == 1)
+  if (mMontageNo == 1) {
     mPartFlag = (mPartFlag | kPartHelmetLook) & ~kPartHelmetLookOff;
-  else
+    // The helmet's two lights: its lamp (with its flag) and its glow.
+    mLightLink[kLinkLamp].mColor = ZeVector4(0.75f, 0.0f, 0.35f, 1.0f);
+    mLightLink[kLinkLamp].mFlag = 1;
+    mLightLink[kLinkGlow].mColor = ZeVector4(0.4f, 0.53f, 0.66f, 1.0f);
+  } else {
     mPartFlag &= ~kPartHelmetLook;
+  }
+  mLightOfs = kLightOffset;
 }
 
 void uEm23::afterAction() {

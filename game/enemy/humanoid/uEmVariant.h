@@ -163,6 +163,9 @@ public:
   static constexpr f32 kScale = 1.22f;
   // Montage 1 wears the helmet look: part bit 0x10 on, 0x6 off.
   static constexpr u32 kPartHelmetLook = 0x10, kPartHelmetLookOff = 0x6;
+  // The helmet's light-link kinds and the model's light offset.
+  static constexpr u32 kLinkLamp = 14, kLinkGlow = 3;
+  static constexpr f32 kLightOffset = -50.0f;
   const char* getName() override { return "Em23"; }
   s32 getBaseType() const override { return 0x23; }
   const ResourceRow* getResourceTable() override;

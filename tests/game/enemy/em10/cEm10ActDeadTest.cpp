@@ -192,7 +192,8 @@ TEST_F(Death, ParasiteFormsTakeTheBodyOver) {
     } else {
       auto* form = last->castTo<uEm0c>();
       ASSERT_NE(form, nullptr);
-      EXPECT_EQ(form->mKindValue, 1) << "start mode 1";
+      EXPECT_EQ(form->mAppearKind, 1) << "start mode 1";
+      EXPECT_EQ(form->getCarrier(), e) << "carried by its host";
     }
     EXPECT_EQ(e->mbGrabReady, type == 8 ? 1 : 0);
     EXPECT_EQ(e->mLife, 1);

@@ -481,6 +481,11 @@ TEST_F(EmVariant, InitScalesAndLooks) {
     e23->mPartFlag = 0xe;
     e23->init();
     EXPECT_EQ(e23->mPartFlag, montage == 1 ? 0x18u : 0xeu) << montage;
+    EXPECT_FLOAT_EQ(e23->mLightOfs, -50.0f);
+    const ZeVector4 white(1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(e23->mLightLink[14].mColor, montage == 1 ? ZeVector4(0.75f, 0.0f, 0.35f, 1.0f) : white) << montage;
+    EXPECT_EQ(e23->mLightLink[14].mFlag, montage == 1 ? 1 : 0);
+    EXPECT_EQ(e23->mLightLink[3].mColor, montage == 1 ? ZeVector4(0.4f, 0.53f, 0.66f, 1.0f) : white);
   }
 }
 
