@@ -1278,6 +1278,9 @@ public:
   // the prompt point), 43 (a climb to the second height).
   static void startPromptMove(s32 slot, s32 no);
   static void startAttackFinishing(s32 slot, s32 no, cUnit* target, s32 joint);
+  // The knife on a lasher's tongue (60): only a uEm32 with its tongue linked;
+  // the target point is the tongue's joint 30.
+  static void startAttackKnifeTongue(s32 slot, cUnit* target);
   static void startAvoid(s32 slot, cUnit* enemy, s32 joint);
   // The dodge the three side probes leave free: 84, 83, 82 or 81.
   s32 chooseAvoid(cUnit* enemy, s32 joint);

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/ZeError.h"
+#include "game/ai/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/uEmKinds.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -16,6 +18,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/cPadEx.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
@@ -31,6 +34,7 @@ constexpr s32 kActReload = 31, kActCrouchFReady = 16, kActStickFReady = 26, kAct
 constexpr s32 kActChange = 32, kActKnifeEnd = 36, kActItemGet = 87, kActItemGetSecond = 88, kActItemGet2 = 89;
 constexpr s32 kActItemPut = 91, kActItemUsePartner = 97, kActItemLoad = 101, kActPartnerUseQueued = 171;
 constexpr s32 kActGraspCliff = 123;
+constexpr s32 kActKnifeTongue = 60;
 constexpr s32 kAwardFinish = 35;
 constexpr u32 kFinishHitCounter = 3;
 constexpr u32 kStageMask = 0x3fffff00u;
@@ -217,6 +221,17 @@ void uPlayer::startAttackFinishing(s32 slot, s32 no, cUnit* target, s32 joint) {
   if (sInfoMan* info = sInfoMan::get()) info->unlockAwardForPlayers(kAwardFinish, slot);
 }
 
+void uPlayer::startAttackKnifeTongue(s32 slot, cUnit* target) {
+  using namespace plprompt;
+  uPlayer* p = playerOf(slot);
+  const uEm32* lasher = target ? target->castTo<uEm32>() : nullptr;
+  uPawn* tongue = lasher ? lasher->mpTongue.get() : nullptr;
+  if (!p || !tongue) return;
+  p->mActionTarget.mpUnit = target;
+  tongue->getJointPos(&p->mActionTarget.mPos, uEm32::kTongueJoint, 0.0f);
+  request(p, kActKnifeTongue);
+}
+
 s32 uPlayer::chooseAvoid(cUnit* enemy, s32 joint) {
   using namespace plprompt;
   const sEnemy* enemies = sEnemy::get();
@@ -320,24 +335,29 @@ bool uPlayer::startItemGetSecond(s32 slot) {
   return ok;
 }
 
-// The first pick-up of a lamp, a bow or a mine launcher shows its tutorial
-// (and the partner's); a message byte that holds a request's result keeps
-// the message from being asked for again.
+// The first pick-up of a lamp, a bow, a mine launcher or a grenade launcher
+// shows its tutorial (and the partner's); a message byte that holds a
+// request's result keeps the message from being asked for again. The
+// grenade launcher's partner message goes into this player's byte B without
+// that test, and only while the partner's think holds its tutorial gate.
 void uPlayer::requestItemTutorials() {
+  enum OtherByte : u8 { kPartnerByteA, kOwnByteB, kOwnByteBGated };
   struct Tutorial {
     const ZeDTI* mpClass;
     s32 mOwn[4];     // table, list, msg0, msg1; table -1 for none
     s32 mOther[4];   // the partner's message
-    bool mbOtherOwnByteB;  // the partner's message result goes into this player's byte B
+    OtherByte mOtherByte;
   };
   static const Tutorial kTutorials[] = {
-      {&uWp30::DTI, {8, 7, 55, 40}, {8, 7, 56, 41}, false},
-      {&uWp21::DTI, {10, 8, 62, 47}, {10, 8, 63, 48}, true},
-      {&uWp34::DTI, {-1, 0, 0, 0}, {12, 11, 63, 48}, true},
+      {&uWp30::DTI, {8, 7, 55, 40}, {8, 7, 56, 41}, kPartnerByteA},
+      {&uWp21::DTI, {10, 8, 62, 47}, {10, 8, 63, 48}, kOwnByteB},
+      {&uWp34::DTI, {-1, 0, 0, 0}, {12, 11, 63, 48}, kOwnByteB},
+      {&uWp35::DTI, {12, 6, 55, 40}, {12, 6, 66, 51}, kOwnByteBGated},
   };
   constexpr f32 kTime = 5.0f, kDelay = 1.0f;
   constexpr u32 kFlags = 255;
-  cUnit* item = mpItemTarget.get();
+  sItem* items = sItem::get();
+  const cUnit* item = items ? items->findByOwner(mpItemTarget.get()) : nullptr;
   if (!item) return;
   for (const Tutorial& t : kTutorials) {
     if (!item->isKindOf(t.mpClass)) continue;
@@ -345,9 +365,17 @@ void uPlayer::requestItemTutorials() {
       mTutorialByte[0] = u8(requestNpcMessage(t.mOwn[0], t.mOwn[1], t.mOwn[2], t.mOwn[3], kTime, kFlags, kDelay));
     uPlayer* partner = getPartner(1);
     if (!partner) return;
-    u8& byte = t.mbOtherOwnByteB ? mTutorialByte[1] : partner->mTutorialByte[0];
-    if (byte == 0)
-      byte = u8(partner->requestNpcMessage(t.mOther[0], t.mOther[1], t.mOther[2], t.mOther[3], kTime, kFlags, kDelay));
+    const auto ask = [&] {
+      return u8(partner->requestNpcMessage(t.mOther[0], t.mOther[1], t.mOther[2], t.mOther[3], kTime, kFlags, kDelay));
+    };
+    if (t.mOtherByte == kOwnByteBGated) {
+      const uPlIntel* intel = partner->mpPlIntel.get();
+      const cPlIntelNpcThink* think = intel ? intel->mpNpcThink : nullptr;
+      if (think && (think->mFlag & cPlIntelNpcThink::kFlagTutorialGate)) mTutorialByte[1] = ask();
+      return;
+    }
+    u8& byte = t.mOtherByte == kOwnByteB ? mTutorialByte[1] : partner->mTutorialByte[0];
+    if (byte == 0) byte = ask();
     return;
   }
 }

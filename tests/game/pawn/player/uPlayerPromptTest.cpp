@@ -1,7 +1,7 @@
 // The further commands and prompt conditions: the reload from a cover aim,
 // the weapon change's order, the dodge's side probes, the item reservation
 // offline and online, the stage-108 cliff grasp, and the downed player's
-// finishing prompt.
+// finishing prompt, the item tutorials and the knife on a tongue.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "core/ZeError.h"
+#include "game/ai/cPlIntelNpcThink.h"
+#include "game/enemy/uEmKinds.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/system/sFps.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
@@ -234,8 +239,11 @@ TEST_F(PlayerPrompt, ItemTutorialsAreAskedForOnceWhileTheirByteHolds) {
   ASSERT_NE(partner, nullptr);
   mPlayer->setPartnerLink(1, partner);
   mPlayer->mbKeepPartner = 1;
-  uWp30 lamp;
-  mPlayer->setItemActionTarget(&lamp);
+  // The tutorials follow the managed item the target is (or carries).
+  cUnit* lamp = sItem::get()->create(&uWp30::DTI, 0, true, 0);
+  ASSERT_NE(lamp, nullptr);
+  sItem::get()->update();
+  mPlayer->setItemActionTarget(lamp);
   uPlayer::startItemGetSecond(0);
   EXPECT_EQ(mPlayer->mNpcMessageCount, 1u);
   EXPECT_EQ(mPlayer->mLastNpcMessage[2], 55);
@@ -244,7 +252,7 @@ TEST_F(PlayerPrompt, ItemTutorialsAreAskedForOnceWhileTheirByteHolds) {
   EXPECT_EQ(mPlayer->mTutorialByte[0], 1);
   EXPECT_EQ(partner->mTutorialByte[0], 1);
   // A second pick-up asks for nothing while the bytes hold the first result.
-  mPlayer->setItemActionTarget(&lamp);
+  mPlayer->setItemActionTarget(lamp);
   uPlayer::startItemGetSecond(0);
   EXPECT_EQ(mPlayer->mNpcMessageCount, 1u);
   EXPECT_EQ(partner->mNpcMessageCount, 1u);
@@ -254,6 +262,61 @@ TEST_F(PlayerPrompt, ItemTutorialsAreAskedForOnceWhileTheirByteHolds) {
   uPlayer::startItemGetSecond(0);
   uPlayer::startItemGetSecond(0);
   EXPECT_EQ(mPlayer->mNpcMessageCount, 3u);
+}
+
+// The grenade launcher's partner message goes into this player's byte B
+// without the byte test, only while the partner's think holds its gate.
+TEST_F(PlayerPrompt, LauncherTutorialAsksThePartnerOnlyThroughTheThinksGate) {
+  playerrig::tPlayer* partner = mWorld.create(1, uPlayer::kControlComputer);
+  ASSERT_NE(partner, nullptr);
+  mPlayer->setPartnerLink(1, partner);
+  mPlayer->mbKeepPartner = 1;
+  cUnit* launcher = sItem::get()->create(&uWp35::DTI, 0, true, 0);
+  ASSERT_NE(launcher, nullptr);
+  sItem::get()->update();
+  if (!partner->mpPlIntel.get()) partner->mpPlIntel = uPlIntel::create(partner);
+  uPlIntel* intel = partner->mpPlIntel.get();
+  ASSERT_NE(intel, nullptr);
+  if (!intel->mpNpcThink) intel->init();  // the partner's think comes with its control unit's set-up
+  cPlIntelNpcThink* think = intel->mpNpcThink;
+  ASSERT_NE(think, nullptr);
+  think->mFlag = 0;
+  mPlayer->setItemActionTarget(launcher);
+  uPlayer::startItemGetSecond(0);
+  EXPECT_EQ(mPlayer->mLastNpcMessage[2], 55);
+  EXPECT_EQ(partner->mNpcMessageCount, 0u) << "no gate, no partner message";
+  think->mFlag = cPlIntelNpcThink::kFlagTutorialGate;
+  mPlayer->mTutorialByte[1] = 1;
+  mPlayer->setItemActionTarget(launcher);
+  uPlayer::startItemGetSecond(0);
+  EXPECT_EQ(partner->mNpcMessageCount, 1u) << "asked although byte B held a result";
+  EXPECT_EQ(partner->mLastNpcMessage[2], 66);
+  EXPECT_EQ(partner->mLastNpcMessage[3], 51);
+}
+
+// The knife on a tongue needs a lasher with its tongue linked; the target
+// point is the tongue's joint 30.
+TEST_F(PlayerPrompt, KnifeOnATongueOnlyForALasherWithItsTongue) {
+  reset();
+  auto* lasher = static_cast<uEm32*>(sEnemy::get()->create(&uEm32::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(lasher, nullptr);
+  uPlayer::startAttackKnifeTongue(0, lasher);
+  mPlayer->stepAction();
+  EXPECT_NE(mPlayer->mActionNo, 60) << "no tongue linked";
+  auto* tongue = static_cast<uEnemy*>(sEnemy::get()->create(&uEm32::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(tongue, nullptr);
+  tongue->mPos = ZeVector3(30, 40, 50);
+  tongue->updateLocalMatrix();
+  tongue->updateWorldMatrix();
+  lasher->mpTongue = tongue;
+  uPlayer::startAttackKnifeTongue(0, mPlayer);
+  mPlayer->stepAction();
+  EXPECT_NE(mPlayer->mActionNo, 60) << "not a lasher";
+  uPlayer::startAttackKnifeTongue(0, lasher);
+  mPlayer->stepAction();
+  EXPECT_EQ(mPlayer->mActionNo, 60);
+  EXPECT_EQ(mPlayer->mActionTarget.mpUnit.get(), lasher);
+  EXPECT_EQ(mPlayer->mActionTarget.mPos, ZeVector3(30, 40, 50));
 }
 
 }  // namespace prompttest
