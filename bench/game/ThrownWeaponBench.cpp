@@ -9,8 +9,9 @@
 // where a floor would stop it). Beside it, a hand-written std::vector loop
 // over plain records does the same state update (position, velocity,
 // gravity, strike node, landing, erase). Both run the same frames first and
-// must give the same positions, strikes and landings. Goals: at least 0.8x
-// the loop; no heap allocation a frame after warm-up.
+// must give the same positions, armed strike nodes, strikes and landings
+// frame by frame. One frame an iteration. Goals: at least 0.8x the loop; no
+// heap allocation a frame after warm-up.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
@@ -102,11 +103,21 @@ struct Engine {
       // one only comes down (a player's strike cracks it instead).
       uWeapon* w = nullptr;
       switch (i % 8) {
-        case 1: w = new uWp5f; break;
-        case 3: w = new uWp6f; break;
-        case 5: w = new uWp5a; break;
-        case 6: w = new uWp55; break;
-        default: w = new uWp50; break;
+        case 1:
+          w = new uWp5f;
+          break;
+        case 3:
+          w = new uWp6f;
+          break;
+        case 5:
+          w = new uWp5a;
+          break;
+        case 6:
+          w = new uWp55;
+          break;
+        default:
+          w = new uWp50;
+          break;
       }
       mOwned.emplace_back(w);
       w->setState(cUnit::kStateActive);
@@ -242,28 +253,26 @@ struct Loop {
 std::unique_ptr<Engine> gEngine;
 std::unique_ptr<Loop> gLoop;
 
+// One frame an iteration on both sides.
 void BM_ThrownWeapons(benchmark::State& state) {
-  if (!gEngine) gEngine = std::make_unique<Engine>();
-  for (u32 i = 0; i < 30; ++i) gEngine->frame();
-  const u64 before = benchHeapAllocations();
-  for (auto _ : state) {
-    for (u32 i = 0; i < kFrames; ++i) gEngine->frame();
-    benchmark::ClobberMemory();
+  if (!gEngine) {
+    gEngine = std::make_unique<Engine>();
+    for (u32 i = 0; i < 30; ++i) gEngine->frame();  // warm-up: every slot has thrown
   }
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      double(benchHeapAllocations() - before) / kFrames, benchmark::Counter::kAvgIterations);
+  runFramesCountingAllocations(
+      state, [] { gEngine->frame(); }, "allocs_per_frame");
 }
-BENCHMARK(BM_ThrownWeapons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThrownWeapons)->Unit(benchmark::kMicrosecond);
 
 void BM_ThrownWeaponsHandLoop(benchmark::State& state) {
   if (!gLoop) gLoop = std::make_unique<Loop>();
   for (auto _ : state) {
-    for (u32 i = 0; i < kFrames; ++i) gLoop->frame();
+    gLoop->frame();
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(gLoop->mSounds);
 }
-BENCHMARK(BM_ThrownWeaponsHandLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThrownWeaponsHandLoop)->Unit(benchmark::kMicrosecond);
 
 // The same frames on both sides: every weapon at the same place (within a
 // hundredth of a unit per thousand) each frame, the same strikes and landings.
@@ -277,7 +286,8 @@ bool sidesAgree() {
       const ZeVector3 a = engine.mWeapons[i]->mParabola.mPos, b = loop.mRecs[i].mPos;
       const f32 tol = 0.01f + 1e-5f * (std::fabs(b.x) + std::fabs(b.y) + std::fabs(b.z));
       if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol || std::fabs(a.z - b.z) > tol) {
-        std::printf("frame %u weapon %u: engine (%g %g %g), loop (%g %g %g)\n", f, i, a.x, a.y, a.z, b.x, b.y, b.z);
+        std::printf("frame %u weapon %u: engine (%g %g %g), loop (%g %g %g)\n", f, i, a.x, a.y, a.z, b.x, b.y,
+                    b.z);
         return false;
       }
       const cHit::Node* node = engine.mWeapons[i]->mHit.getNode(0);
@@ -297,8 +307,8 @@ bool sidesAgree() {
   }
   const Tally& e = engine.mTally;
   const Tally& l = loop.mTally;
-  std::printf("%u frames: %u throws, %u strikes, %u landings (engine); %u, %u, %u (loop)\n", kFrames, e.mThrows,
-              e.mStrikes, e.mLandings, l.mThrows, l.mStrikes, l.mLandings);
+  std::printf("%u frames: %u throws, %u strikes, %u landings (engine); %u, %u, %u (loop)\n", kFrames,
+              e.mThrows, e.mStrikes, e.mLandings, l.mThrows, l.mStrikes, l.mLandings);
   return e == l && e.mStrikes > 0 && e.mLandings > 0;
 }
 
