@@ -208,8 +208,10 @@ struct World {
   gametest::ModelRoot mRoot;
   os::ManualClock mClock{1};
   os::ScopedClock mScoped{mClock};
-  // Made before the main system and gone after it: the physics system routes
-  // the library's blocks to its own bounded heap while it lives.
+  // Made before the main system and gone after it: the physics system takes
+  // the library's memory into its own bounded heap only when none is in use
+  // as it starts, so with this copy made first both worlds stay on the plain
+  // heap (made after, this copy's pools would not fit the bounded one).
   RefBodies mBodies;
   sNoxMain mMain;
   std::unique_ptr<rCollision> mMeshes[2];
