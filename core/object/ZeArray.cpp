@@ -97,21 +97,50 @@ void ZeArray::deleteAll() {
 }
 
 void ZeArray::deleteAll(ZeArray* const* arrays, u32 count) {
-  // Detach the storages first: destructors may touch these arrays while they are emptied.
-  std::vector<std::pair<ZeObject**, u32>> storages;
+  // Detach the storages first: destructors may touch these arrays while they
+  // are emptied. A few arrays (the usual case) need no list from the heap.
+  struct Storage {
+    ZeObject** mpData;
+    u32 mLength;
+  };
+  constexpr u32 kInlineArrays = 8;
+  Storage inlineStorages[kInlineArrays];
+  std::vector<Storage> heapStorages;
+  Storage* storages = inlineStorages;
+  if (count > kInlineArrays) {
+    heapStorages.resize(count);
+    storages = heapStorages.data();
+  }
+  u64 total = 0;
   for (u32 a = 0; a < count; ++a) {
     ZeArray& array = *arrays[a];
-    storages.emplace_back(array.mpArray, array.mLength);
+    storages[a] = {array.mpArray, array.mLength};
+    total += array.mLength;
     array.mpArray = nullptr;
     array.mLength = 0;
     array.mCapacity = 0;
   }
+  // Each distinct object is deleted once: a short run is checked against the
+  // entries before it, a long one through a set.
+  constexpr u64 kScanMax = 64;
+  const bool useSet = total > kScanMax;
   std::unordered_set<ZeObject*> destroyed;
-  for (const auto& [storage, length] : storages) {
-    for (u32 i = 0; i < length; ++i)
-      if (storage[i] && destroyed.insert(storage[i]).second) delete storage[i];
-    freeArrayStorage(storage);
-  }
+  auto seenBefore = [&](u32 a, u32 i, const ZeObject* object) {
+    for (u32 b = 0; b <= a; ++b) {
+      const u32 end = b == a ? i : storages[b].mLength;
+      for (u32 j = 0; j < end; ++j)
+        if (storages[b].mpData[j] == object) return true;
+    }
+    return false;
+  };
+  for (u32 a = 0; a < count; ++a)
+    for (u32 i = 0; i < storages[a].mLength; ++i) {
+      ZeObject* object = storages[a].mpData[i];
+      if (!object) continue;
+      if (useSet ? !destroyed.insert(object).second : seenBefore(a, i, object)) continue;
+      delete object;
+    }
+  for (u32 a = 0; a < count; ++a) freeArrayStorage(storages[a].mpData);
 }
 
 void ZeArray::sort(Compare compare, void* user) {

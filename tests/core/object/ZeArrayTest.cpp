@@ -165,6 +165,17 @@ TEST_F(ZeArrayTest, AnObjectHeldInSeveralSlotsIsDestroyedOnceAndOnlyWhenTheLastG
   EXPECT_EQ(mDestroyed, 2);
   EXPECT_EQ(first.mLength + second.mLength, 0u);
   EXPECT_EQ(second.mpArray, nullptr);
+
+  // A long run (past the short scan): 100 distinct objects, each held twice
+  // across the two arrays, are destroyed once each.
+  mDestroyed = 0;
+  for (int i = 0; i < 100; ++i) {
+    arrTracked* object = make(i);
+    first.push(object);
+    second.push(object);
+  }
+  ZeArray::deleteAll(both, 2);
+  EXPECT_EQ(mDestroyed, 100);
 }
 
 TEST_F(ZeArrayTest, CopySharesElementsAndNeverOwns) {
