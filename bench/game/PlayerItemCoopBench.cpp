@@ -2,14 +2,18 @@
 // in slots 0-3 (control kinds local pad, computer partner, network, local
 // pad; partners 0-1 and 2-3), each with a stage item of its own in reach, a
 // recovery item and a launcher with its stock, run through the unit
-// manager's passes. A fixed script runs the item actions in pairs (get, get
-// and use, put, dump, use on self, use on the partner, hand to the partner,
-// load), then the co-op moves: slot 0 treats slot 1 while slot 2 offers its
-// launcher and stops, then slot 3 loads it; the next round swaps the pairs'
-// roles. The warm-up runs the script twice and must start every action; over
-// the next two rounds heap allocations per frame of the game's passes must
-// be none (the physics step that closes each frame runs outside the count:
-// Bullet's pair cache allocates when bodies meet or part).
+// manager's passes. A fixed script asks for the first of each item pair (get,
+// get and use, put, dump, use on self, use on the partner, hand to the
+// partner, load) and lets it start its second at its sync frame, then runs
+// the co-op moves: one pair treats (its event half on the partner) while the
+// other offers its launcher, stops, and is loaded by its partner; the next
+// round swaps the pairs' roles. A stage item that was taken is placed anew
+// by the script, outside the counted passes. The warm-up runs the script
+// twice and must start every action; over the next two rounds heap
+// allocations per frame of the game's passes must be none (the physics step
+// that closes each frame runs outside the count: Bullet's pair cache
+// allocates when bodies meet or part). The outcome of each move (taken,
+// used, handed, dumped, loaded, revived, round spent) is printed beside.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,6 +36,8 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
+volatile int gDbgIn = 0;
+volatile int gDbgArm = 0;
 namespace {
 
 constexpr s32 kPlayerNum = 4;
@@ -45,6 +51,9 @@ constexpr u32 kRecoverySlot = 3, kLauncherSlot = 5, kRoundSlot = 7, kStockSlot =
 constexpr s32 kTreat = -1;     // the treat of the partner (its event half on the partner)
 constexpr s32 kLoadCall = -2;  // the co-op load on the partner's launcher (120 on it, 121 here)
 constexpr s32 kNothing = -3;   // the other half runs
+// The second of an item pair, which the first starts itself at its sync frame.
+constexpr s32 then(s32 no) { return -1000 - no; }
+constexpr s32 waitedFor(s32 role) { return role <= -1000 ? -1000 - role : -1; }
 
 // A step: per role (0: the pair's first, 1: its second; pair 0-1 and pair
 // 2-3 take roles A and B, swapped each round), what to ask and for how many
@@ -55,20 +64,21 @@ struct Step {
   s32 mFrames;
 };
 constexpr Step kScript[] = {
-    {{87, 87}, {87, 87}, 34},  {{88, 88}, {88, 88}, 40},  {{0, 0}, {0, 0}, 4},
-    {{89, 89}, {89, 89}, 34},  {{90, 90}, {90, 90}, 40},  {{0, 0}, {0, 0}, 4},
-    {{91, 91}, {91, 91}, 50},  {{92, 92}, {92, 92}, 40},  {{0, 0}, {0, 0}, 4},
-    {{93, 93}, {93, 93}, 20},  {{94, 94}, {94, 94}, 40},  {{0, 0}, {0, 0}, 4},
-    {{95, 95}, {95, 95}, 30},  {{96, 96}, {96, 96}, 80},  {{0, 0}, {0, 0}, 4},
-    {{97, 0}, {97, 0}, 30},    {{98, 0}, {98, 0}, 80},    {{0, 0}, {0, 0}, 4},
-    {{99, 0}, {99, 0}, 30},    {{100, 0}, {100, 0}, 60},  {{0, 0}, {0, 0}, 4},
-    {{101, 101}, {101, 101}, 40}, {{102, 102}, {102, 102}, 60}, {{0, 0}, {0, 0}, 4},
+    {{87, 87}, {87, 87}, 34},  {{then(88), then(88)}, {then(88), then(88)}, 40},  {{0, 0}, {0, 0}, 4},
+    {{89, 89}, {89, 89}, 34},  {{then(90), then(90)}, {then(90), then(90)}, 40},  {{0, 0}, {0, 0}, 4},
+    {{91, 91}, {91, 91}, 50},  {{then(92), then(92)}, {then(92), then(92)}, 40},  {{0, 0}, {0, 0}, 4},
+    {{93, 93}, {93, 93}, 20},  {{then(94), then(94)}, {then(94), then(94)}, 40},  {{0, 0}, {0, 0}, 4},
+    {{95, 95}, {95, 95}, 30},  {{then(96), then(96)}, {then(96), then(96)}, 80},  {{0, 0}, {0, 0}, 4},
+    {{97, 0}, {97, 0}, 30},    {{then(98), kNothing}, {then(98), kNothing}, 80},    {{0, 0}, {0, 0}, 4},
+    {{99, 0}, {99, 0}, 30},    {{then(100), kNothing}, {then(100), kNothing}, 60},  {{0, 0}, {0, 0}, 4},
+    {{101, 101}, {101, 101}, 40}, {{then(102), then(102)}, {then(102), then(102)}, 60}, {{0, 0}, {0, 0}, 4},
     {{kTreat, kNothing}, {119, 0}, 40},
     {{kNothing, kNothing}, {122, 0}, 30},
     {{kNothing, kNothing}, {kNothing, kLoadCall}, 90},
     {{0, 0}, {0, 0}, 10},
 };
 constexpr s32 kStepNum = s32(sizeof(kScript) / sizeof(kScript[0]));
+constexpr s32 kCoopStep = 24;  // the first co-op step
 constexpr s32 kRound = [] {
   s32 n = 0;
   for (const Step& s : kScript) n += s.mFrames;
@@ -97,12 +107,13 @@ struct World {
   u64 mTreatRec = 0;          // frames the treat's event half ran
   // What the steps did, read from the inventories and lives as each ends.
   struct Outcome {
-    u64 mUsedOnSelf = 0, mUsedOnPartner = 0, mHanded = 0, mPutOrDumped = 0, mLoaded = 0, mRevived = 0,
+    u64 mUsedOnSelf = 0, mUsedOnPartner = 0, mHanded = 0, mPut = 0, mDumped = 0, mLoaded = 0, mRevived = 0,
         mCoopLoaded = 0, mRoundSpent = 0, mTaken = 0;
   } mDid;
   u64 mGameAllocations = 0;
   uPlayer* mTreated = nullptr;  // the partner of this round's treat
   u64 mStageItemsMade = 0;
+  bool mCoop = false;  // the script is in its co-op part
   bool mbReady = false;
 
   World() {
@@ -126,8 +137,6 @@ struct World {
     for (s32 n = 0; n < kPlayerNum; ++n) {
       Player& pl = mPlayers[n];
       uPlayer& p = *pl.mUnit;
-      p.mPartnerNo = n ^ 1;
-      p.mpPartner[1] = mPlayers[n ^ 1].mUnit;
       if (!placeStageItem(pl)) {
         std::fprintf(stderr, "the stage item of player %d was not made\n", n);
         return;
@@ -172,11 +181,16 @@ struct World {
   // actions spend, drop and hand items on.
   void stock(Player& pl, s32 no) {
     uPlayer& p = *pl.mUnit;
+    if (waitedFor(no) >= 0 || (no == kNothing && !mCoop)) return;
+    // The pair's link: a request takes the partner number from the linked
+    // partner, which the moves leave behind them.
+    p.mpPartner[1] = mPlayers[p.mPlayerNo ^ 1].mUnit;
+    p.mPartnerNo = u8(p.mPlayerNo ^ 1);
     fill(pl.mRecovery, plitem::kIdRecovery, kRecoverySlot, 50);
     fill(pl.mLauncher, plcoop::kIdLauncher, kLauncherSlot, 0);
     fill(pl.mStock, p.mItemManager.getAmmoIdOf(pl.mLauncher), kStockSlot, 9000);
     fill(pl.mRound, plcoop::kIdAmmo, kRoundSlot, 50);
-    const bool launcher = no == 101 || no == 119 || no == kNothing || no == kLoadCall;
+    const bool launcher = no == 101 || no == 119 || no == kNothing;
     p.mItemManager.setEquip(s32(no == kLoadCall ? kRoundSlot : launcher ? kLauncherSlot : kRecoverySlot));
     // The stage item: the ammunition for the load, else a plain item, before
     // the player's feet (a new one where the last was taken). A pick-up is
@@ -219,6 +233,9 @@ struct World {
     const Step& step = kScript[mStep];
     if (mSince == 0) {
       sPlayer::get()->mbCoopReady = false;
+      mCoop = mStep >= kCoopStep;
+      // A new round: the last round's treated partner back to full life.
+      if (mStep == 0 && mTreated) mTreated->mLife = mTreated->mLifeMax;
       for (s32 n = 0; n < kPlayerNum; ++n) stock(mPlayers[n], roleOf(n, step));
       for (s32 n = 0; n < kPlayerNum; ++n) ask(n, roleOf(n, step));
     }
@@ -226,12 +243,14 @@ struct World {
     if (mSince == 4) sPlayer::get()->mbCoopReady = true;
     // The motion clock of layer 0, as a playing motion would leave it (this
     // player kind loads no motions).
+    // A first's motion does not end: its second takes over from its sync frame.
+    const bool chained = waitedFor(kScript[(mStep + 1) % kStepNum].mA[0]) >= 0;
     for (Player& pl : mPlayers) {
       uModel::Motion& layer = pl.mUnit->mMotion[0];
       layer.mFrame = f32(mSince);
       layer.mFrameMax = f32(step.mFrames);
       constexpr u16 kEnd = uModel::Motion::kStateReachedEnd | uModel::Motion::kStatePassEnd;
-      const bool last = mSince + 1 >= step.mFrames;
+      const bool last = !chained && mSince + 1 >= step.mFrames;
       layer.mState = last ? u16(layer.mState | kEnd) : u16(layer.mState & ~kEnd);
     }
     if (++mSince >= step.mFrames) {
@@ -250,13 +269,16 @@ struct World {
     for (s32 n = 0; n < kPlayerNum; ++n) {
       const Player& pl = mPlayers[n];
       const Player& partner = mPlayers[n ^ 1];
-      const s32 no = roleOf(n, step);
+      const s32 role = roleOf(n, step);
+      const s32 no = waitedFor(role) >= 0 ? waitedFor(role) : role;
       const bool recoveryLeft = pl.mRecovery->Alive && pl.mRecovery->Id == plitem::kIdRecovery;
       if ((no == 88 || no == 90 || no == 102) && !pl.mStage.get()) ++mDid.mTaken;
       if (no == 96 && recoveryLeft && pl.mRecovery->Num < 50) ++mDid.mUsedOnSelf;
       if (no == 98 && recoveryLeft && pl.mRecovery->Num < 50) ++mDid.mUsedOnPartner;
       if (no == 100 && partner.mUnit->mItemManager.sumNum(plitem::kIdRecovery) > 50) ++mDid.mHanded;
-      if ((no == 92 || no == 94) && !recoveryLeft) ++mDid.mPutOrDumped;
+      // (An entry without an item unit is not laid down: the put then drops nothing.)
+      if (no == 92 && (!recoveryLeft || pl.mRecovery->Num < 50)) ++mDid.mPut;
+      if (no == 94 && !recoveryLeft) ++mDid.mDumped;
       if (no == 102 && pl.mLauncher->Num > 0) ++mDid.mLoaded;
       if (no == kLoadCall && partner.mLauncher->Num > 0) ++mDid.mCoopLoaded;
       if (no == kLoadCall && pl.mRound->Num < 50) ++mDid.mRoundSpent;
@@ -268,7 +290,9 @@ struct World {
     const bool ends = mSince + 1 >= step.mFrames;
     script();
     const u64 before = benchHeapAllocations();
+    gDbgIn = gDbgArm;
     runPlayerUnitPasses();
+    gDbgIn = 0;
     mGameAllocations += benchHeapAllocations() - before;
     sNoxHavok::get()->move();
     for (Player& pl : mPlayers) {
@@ -292,10 +316,10 @@ struct World {
     std::fprintf(stderr, " treat event half:%llu\n", (unsigned long long)mTreatRec);
     const Outcome& d = mDid;
     std::fprintf(stderr,
-                 "  ends with: taken %llu (stage items made %llu), used on self %llu, used on partner %llu, handed %llu, put or dumped %llu, "
+                 "  ends with: taken %llu (stage items made %llu), used on self %llu, used on partner %llu, handed %llu, put %llu, dumped %llu, "
                  "loaded %llu, revived %llu, co-op loaded %llu, loader's round spent %llu\n",
                  (unsigned long long)d.mTaken, (unsigned long long)mStageItemsMade, (unsigned long long)d.mUsedOnSelf, (unsigned long long)d.mUsedOnPartner,
-                 (unsigned long long)d.mHanded, (unsigned long long)d.mPutOrDumped, (unsigned long long)d.mLoaded,
+                 (unsigned long long)d.mHanded, (unsigned long long)d.mPut, (unsigned long long)d.mDumped, (unsigned long long)d.mLoaded,
                  (unsigned long long)d.mRevived, (unsigned long long)d.mCoopLoaded,
                  (unsigned long long)d.mRoundSpent);
     for (s32 no : kWanted)
@@ -330,6 +354,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (u64& n : gWorld->mRan) n = 0;
+  gDbgArm = 1;
   gWorld->mTreatRec = 0;
   gWorld->mDid = {};
   gWorld->mStageItemsMade = 0;
