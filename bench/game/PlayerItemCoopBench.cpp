@@ -36,8 +36,6 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
-volatile int gDbgIn = 0;
-volatile int gDbgArm = 0;
 namespace {
 
 constexpr s32 kPlayerNum = 4;
@@ -290,9 +288,7 @@ struct World {
     const bool ends = mSince + 1 >= step.mFrames;
     script();
     const u64 before = benchHeapAllocations();
-    gDbgIn = gDbgArm;
     runPlayerUnitPasses();
-    gDbgIn = 0;
     mGameAllocations += benchHeapAllocations() - before;
     sNoxHavok::get()->move();
     for (Player& pl : mPlayers) {
@@ -354,7 +350,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (u64& n : gWorld->mRan) n = 0;
-  gDbgArm = 1;
   gWorld->mTreatRec = 0;
   gWorld->mDid = {};
   gWorld->mStageItemsMade = 0;
