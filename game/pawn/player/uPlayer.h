@@ -1304,8 +1304,9 @@ public:
   static bool isAloneAtLifeOne(s32 slot);
   static bool canUseHeldPrompt(s32 slot, s32 code);
   static bool canPlaceMinePrompt(s32 slot);
-  // The item action's reservation state.
-  u8 mItemResult = 0, mbItemWait = 0;
+  // The item action's reservation state (its result byte is the item-get
+  // result byte of the co-op item confirmation, mItemGetResult).
+  u8 mbItemWait = 0;
   s32 mItemFailure = 0;
   cUnitRef<cUnit> mpItemTarget;
   u8 mTutorialByte[2] = {};  // A and B: the result of the tutorial message last asked for

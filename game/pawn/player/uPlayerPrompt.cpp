@@ -271,7 +271,7 @@ bool uPlayer::requestItemAction() {
   mState |= kStateItemAction;
   mbItemWait = 0;
   mItemFailure = 0;
-  mItemResult = 1;
+  mItemGetResult = 1;
   if (mActionNo != kActItemGet && mActionNo != kActItemGet2 && mActionNo != kActItemLoad) return true;
   if (isOnline()) {
     sNoxNetwork* network = sNoxNetwork::get();
@@ -331,7 +331,7 @@ bool uPlayer::startItemGetSecond(s32 slot) {
   plprompt::resetAim(p);
   const bool ok = plprompt::request(p, plprompt::kActItemGetSecond);
   p->requestItemAction();
-  if (p->mItemResult) p->requestItemTutorials();
+  if (p->mItemGetResult) p->requestItemTutorials();
   return ok;
 }
 
