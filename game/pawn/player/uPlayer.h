@@ -1586,6 +1586,11 @@ public:
   void playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint, u32 option = kSeByViewOption);
   s32 mSeByViewLast = -1;
   u32 mSeByViewOption = 0;
+
+  // ==== Jumps, ledges and cliffs (action/cPlActionJump.cpp, cPlActionCliff.cpp).
+  // The root-motion option byte: 1 lets the pawn's root-motion step carry the
+  // player by the root events of layer 0's motion (that step reads and clears it).
+  u8 mRootMotionOption = 0;
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

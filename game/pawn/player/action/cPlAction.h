@@ -161,3 +161,4 @@ public:
 #include "game/pawn/player/action/cPlActionKnee.h"
 #include "game/pawn/player/action/cPlActionItem.h"
 #include "game/pawn/player/action/cPlActionCoop.h"
+#include "game/pawn/player/action/cPlActionJump.h"

@@ -129,7 +129,7 @@ protected:
 };
 
 TEST_F(PlayerActionProtocol, StartMarksThePlayerAndMoveIsDoneOnceTheMotionEnded) {
-  constexpr s32 kDefaultBodies = 40;  // an action that still runs the base's bodies
+  constexpr s32 kDefaultBodies = 46;  // the ladder shell runs the base's bodies
   cPlAction* action = mPlayer->getAction(kDefaultBodies)->castTo<cPlAction>();
   action->mStep[0] = 7;
   action->mStep[3] = 9;
