@@ -162,3 +162,4 @@ public:
 #include "game/pawn/player/action/cPlActionItem.h"
 #include "game/pawn/player/action/cPlActionCoop.h"
 #include "game/pawn/player/action/cPlActionJump.h"
+#include "game/pawn/player/action/cPlActionCliff.h"
