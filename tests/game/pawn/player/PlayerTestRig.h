@@ -93,6 +93,14 @@ public:
   }
 };
 
+// The test player on a stage whose number the test sets.
+class tStagePlayer : public tPlayer {
+  ZE_DTI_DECLARE(tStagePlayer)
+public:
+  s32 getLiveStageNo() const override { return mStage; }
+  s32 mStage = 0;
+};
+
 // The game's systems over a resource root holding the test player set.
 class PlayerWorld {
 public:

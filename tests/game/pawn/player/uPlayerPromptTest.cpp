@@ -24,14 +24,7 @@ namespace prompttest {
 
 constexpr f32 kPi = 3.14159265f;
 
-// The rig's player on a stage whose number the test sets.
-class tStagePlayer : public playerrig::tPlayer {
-  ZE_DTI_DECLARE(tStagePlayer)
-public:
-  s32 getLiveStageNo() const override { return mStage; }
-  s32 mStage = 0;
-};
-ZE_DTI_DEFINE(tStagePlayer, playerrig::tPlayer, 0, 0x010000f5u)
+using playerrig::tStagePlayer;
 
 // Counts the warnings that reach the message sink.
 class WarningCounter {

@@ -31,13 +31,7 @@ constexpr f32 kPi = 3.14159265f;
 // on a known frame (8.0 is 512 frames; the window passes in the 514th).
 constexpr f32 kFrameSec = 1.0f / 64.0f;
 
-class tCliffPlayer : public playerrig::tPlayer {
-  ZE_DTI_DECLARE(tCliffPlayer)
-public:
-  s32 getLiveStageNo() const override { return mStage; }
-  s32 mStage = -1;
-};
-ZE_DTI_DEFINE(tCliffPlayer, playerrig::tPlayer, 0, 0x010000fcu)
+using playerrig::tStagePlayer;
 
 class PlayerCliff : public ::testing::Test {
 protected:
@@ -61,8 +55,8 @@ protected:
     sPlayer::get()->mbCoopReady = false;
     sInfoMan::env().mpGameSys = mSavedGameSys;
   }
-  tCliffPlayer* hanging() { return mPlayers[0]; }
-  tCliffPlayer* partner() { return mPlayers[1]; }
+  tStagePlayer* hanging() { return mPlayers[0]; }
+  tStagePlayer* partner() { return mPlayers[1]; }
   static void place(uPlayer* p, const ZeVector3& pos) {
     p->mPos = p->mPrevPos = pos;
     p->setAngleY(0.0f);
@@ -112,7 +106,7 @@ protected:
   }
 
   playerrig::PlayerWorld mWorld;
-  tCliffPlayer* mPlayers[4] = {};
+  tStagePlayer* mPlayers[4] = {};
   cGameSys mGameSys;
   cGameSys* mSavedGameSys = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "game/ai/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
@@ -18,21 +19,14 @@ namespace jumptest {
 
 constexpr f32 kPi = 3.14159265f;
 
-// The rig's player with the stage number under test.
-class tJumpPlayer : public playerrig::tPlayer {
-  ZE_DTI_DECLARE(tJumpPlayer)
-public:
-  s32 getLiveStageNo() const override { return mStage; }
-  s32 mStage = -1;
-};
-ZE_DTI_DEFINE(tJumpPlayer, playerrig::tPlayer, 0, 0x010000fbu)
+using playerrig::tStagePlayer;
 
 class PlayerJump : public ::testing::Test {
 protected:
   void SetUp() override {
     sFps::get()->mDeltaFrame = 1.0f;
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    mPlayer = mWorld.create<tJumpPlayer>(0, uPlayer::kControlPad);
+    mPlayer = mWorld.create<tStagePlayer>(0, uPlayer::kControlPad);
     ASSERT_NE(mPlayer, nullptr);
     mPlayer->mLife = 500;
     place(ZeVector3(0, 0, 0));
@@ -69,7 +63,7 @@ protected:
   }
 
   playerrig::PlayerWorld mWorld;
-  tJumpPlayer* mPlayer = nullptr;
+  tStagePlayer* mPlayer = nullptr;
 };
 
 TEST_F(PlayerJump, EveryObstacleWalksBeyondTheSpotAsleepThenPlaysItsMotion) {
@@ -334,6 +328,23 @@ TEST_F(PlayerJump, ProvokeTurnsTheEnemiesToThePlayerAndAwayFromItsPartner) {
   EXPECT_FALSE(done());
   at(50.0f, true);
   EXPECT_TRUE(done());
+}
+
+}  // namespace jumptest
+
+namespace jumptest {
+
+TEST_F(PlayerJump, APartnerAiStopsItsThinksWalkWhenTheObstacleEnds) {
+  mPlayer->mControlKind = uPlayer::kControlComputer;
+  ASSERT_NE(mPlayer->mpPlIntel.get(), nullptr);
+  if (!mPlayer->getPartnerThink()) mPlayer->mpPlIntel->mpNpcThink = new cPlIntelNpcThink;
+  cPlIntelNpcThink* think = mPlayer->getPartnerThink();
+  start(44, ZeVector3(0, 0, -100), 0.0f);
+  think->mMoveMode = 6;
+  at(20.0f);
+  EXPECT_EQ(think->mMoveMode, 6);
+  at(30.0f, true);
+  EXPECT_EQ(think->mMoveMode, 0);
 }
 
 }  // namespace jumptest
