@@ -348,3 +348,46 @@ TEST_F(PlayerJump, APartnerAiStopsItsThinksWalkWhenTheObstacleEnds) {
 }
 
 }  // namespace jumptest
+
+namespace jumptest {
+
+// Records the parent changes the actions ask for.
+class tParentPlayer : public tStagePlayer {
+  ZE_DTI_DECLARE(tParentPlayer)
+public:
+  void setParentJoint(uCoord* parent, s32 joint) override {
+    ++mDetachCount;
+    mLastJoint = parent ? -2 : joint;
+  }
+  u32 mDetachCount = 0;
+  s32 mLastJoint = 0;
+};
+ZE_DTI_DEFINE(tParentPlayer, tStagePlayer, 0, 0x010000fbu)
+
+TEST_F(PlayerJump, JumpDownAndStepUpLeaveAnyParentUnlessThePeerDrivesThePlayer) {
+  tParentPlayer* p = mWorld.create<tParentPlayer>(2, uPlayer::kControlPad);
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    s32 no, kind;
+    bool detaches;
+  };
+  const Case cases[] = {{42, uPlayer::kControlPad, true},      {43, uPlayer::kControlComputer, true},
+                        {42, uPlayer::kControlNetwork, false}, {40, uPlayer::kControlPad, false},
+                        {44, uPlayer::kControlPad, false},     {45, uPlayer::kControlPad, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.no << " " << c.kind);
+    p->mControlKind = c.kind;
+    p->mDetachCount = 0;
+    p->mActionTarget.mPos = ZeVector3(0, 0, -100);
+    ASSERT_TRUE(p->requestAction(c.no, uPawn::kNetFlagLocal));
+    p->stepAction();
+    EXPECT_EQ(p->mDetachCount, c.detaches ? 1u : 0u);
+    if (c.detaches) {
+      EXPECT_EQ(p->mLastJoint, -1) << "no parent, joint -1";
+    }
+    p->requestAction(0, uPawn::kNetFlagLocal);
+    p->stepAction();
+  }
+}
+
+}  // namespace jumptest
