@@ -1586,6 +1586,16 @@ public:
   void playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint, u32 option = kSeByViewOption);
   s32 mSeByViewLast = -1;
   u32 mSeByViewOption = 0;
+
+  // ==== Waits and special stances (action/cPlActionWait.cpp).
+  // The ready-wait kind the partner think reads to place itself beside the
+  // player: 0 front, 3 side (stage objects write others).
+  s32 mReadyWaitKind = 0;
+  // The vehicle the player rides (a boat or aircraft object), held weakly.
+  cUnitRef<uNoxModel> mpRideObj;
+  // The partner think takes signal n after the partner-request delay, and the
+  // live game record keeps it (the partner-request work fills it in).
+  virtual void queuePartnerSignal(s32 signal);
 };
 
 // Marker units the player system makes before the players: uBefPlayer at
