@@ -1596,6 +1596,10 @@ public:
   // The partner think takes signal n after the partner-request delay, and the
   // live game record keeps it (the partner-request work fills it in).
   virtual void queuePartnerSignal(s32 signal);
+  // ==== Emotion selection (action/cOpeEmotion.cpp).
+  // The voice cue is busy: the emotion timer or the hold countdown runs (the
+  // voice work fills it in).
+  virtual bool isCueBusy() const;
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

@@ -11,8 +11,11 @@
 #include "game/flow/param/sParameter.h"
 #include "game/net/cNetPlayer.h"
 #include "game/object/uOmBoatAir.h"
+#include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/uPlayer.h"
 #include "render/model/uModel.h"
+
+ZE_DTI_DEFINE_NOINSTANCE(cPlActReadyWaitBase, cPlAction, ZeDTI::kAbstract, 0)
 
 namespace plwait {
 
@@ -124,27 +127,15 @@ void cPlAction::moveReadyWait(uPlayer* player) {
 
 // ---- Ready waits (103, 104)
 
-void cPlAction_pl_act_ready_wait_front::start() {
-  using namespace plwait;
+void cPlActReadyWaitBase::start() {
   cPlAction::start();
   uPlayer* player = getPlayer();
   if (!player) return;
   startReadyWait(player);
-  player->mReadyWaitKind = 0;
+  player->mReadyWaitKind = readyWaitKind();
 }
 
-void cPlAction_pl_act_ready_wait_front::move() { moveReadyWait(getPlayer()); }
-
-void cPlAction_pl_act_ready_wait_side::start() {
-  using namespace plwait;
-  cPlAction::start();
-  uPlayer* player = getPlayer();
-  if (!player) return;
-  startReadyWait(player);
-  player->mReadyWaitKind = 3;
-}
-
-void cPlAction_pl_act_ready_wait_side::move() { moveReadyWait(getPlayer()); }
+void cPlActReadyWaitBase::move() { moveReadyWait(getPlayer()); }
 
 // ---- External wait (105)
 
@@ -243,6 +234,8 @@ void cPlAction_pl_act_emotion::start() {
   mTimer = 0.0f;
   mbWaitMotion = 1;
   mbTimed = 0;
+  // The selection's request is taken: the next one may follow at once.
+  if (player->mpOpeEmotion) player->mpOpeEmotion->fixRequest();
 }
 
 void cPlAction_pl_act_emotion::move() {

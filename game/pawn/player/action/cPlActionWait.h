@@ -49,20 +49,34 @@ extern const EmotionRow kEmotionTable[kEmotionNum];
 s32 emotionVoice(s32 n, u32 r, u32 partnerCharacter);
 }  // namespace plwait
 
-class cPlAction_pl_act_ready_wait_front : public cPlAction {
+// The two ready waits differ only in the kind they leave for the partner.
+class cPlActReadyWaitBase : public cPlAction {
+  ZE_DTI_DECLARE(cPlActReadyWaitBase)
+public:
+  cPlActReadyWaitBase() = default;
+  void start() override;
+  void move() override;
+
+protected:
+  virtual s32 readyWaitKind() const = 0;
+};
+
+class cPlAction_pl_act_ready_wait_front : public cPlActReadyWaitBase {
   ZE_DTI_DECLARE(cPlAction_pl_act_ready_wait_front)
 public:
   cPlAction_pl_act_ready_wait_front() = default;
-  void start() override;
-  void move() override;
+
+protected:
+  s32 readyWaitKind() const override { return 0; }
 };
 
-class cPlAction_pl_act_ready_wait_side : public cPlAction {
+class cPlAction_pl_act_ready_wait_side : public cPlActReadyWaitBase {
   ZE_DTI_DECLARE(cPlAction_pl_act_ready_wait_side)
 public:
   cPlAction_pl_act_ready_wait_side() = default;
-  void start() override;
-  void move() override;
+
+protected:
+  s32 readyWaitKind() const override { return 3; }
 };
 
 // Never done by itself: whatever drives the player requests the next action.
