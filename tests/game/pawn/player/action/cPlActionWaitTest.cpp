@@ -13,6 +13,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/net/cNetPlayer.h"
 #include "game/object/uOmBoatAir.h"
+#include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cPlActionWait.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
@@ -305,6 +306,18 @@ TEST_F(PlayerWait, EmotionPlaysItsGestureWithPostureAndVoiceAndEndsOnTheGestures
     EXPECT_TRUE(done());
     setEnd(0, false);
   }
+}
+
+TEST_F(PlayerWait, EmotionTakesTheSelectionsPendingRequest) {
+  ASSERT_NE(mPlayer->mpOpeEmotion, nullptr);
+  cOpeEmotion& ope = *mPlayer->mpOpeEmotion;
+  ope.mEmotionNoRequest = 4;
+  ope.mTimerRequest = 0.7f;
+  mPlayer->mEmotionWord = 4;
+  run(129);
+  EXPECT_EQ(ope.mEmotionNoFix, 4);
+  EXPECT_EQ(ope.mEmotionNoRequest, cOpeEmotion::kNone);
+  EXPECT_EQ(ope.mTimerRequest, 0.0f);
 }
 
 TEST_F(PlayerWait, EmotionOnLayerOneStandsFirstAndWaitsForLayerOne) {
