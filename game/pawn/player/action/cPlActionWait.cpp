@@ -76,6 +76,15 @@ void holdStill(uPlayer* player) {
   player->setWaitPosture(0);
 }
 
+// The skarn stances' start: stopped for the event, hits as reactions, the
+// skarn level the player's danger and hurt faces read.
+void startSkarn(uPlayer* player, u8 level) {
+  if (!player) return;
+  player->stopForEvent(1, 0, 1);
+  player->setHitEnable(1, 1);
+  player->mSkarnLevel = level;
+}
+
 // The player's partner by number, never the player itself (a player without
 // a partner keeps number 0, which may be its own).
 uPlayer* partnerOf(const uPlayer* player) {
@@ -323,13 +332,8 @@ void cPlAction_pl_act_emotion::waitForEnd(uPlayer* player) {
 // ---- Skarn stick in and out (130, 131)
 
 void cPlAction_pl_act_skarn_stick_in::start() {
-  using namespace plwait;
   cPlAction::start();
-  uPlayer* player = getPlayer();
-  if (!player) return;
-  player->stopForEvent(1, 0, 1);
-  player->setHitEnable(1, 1);
-  player->mSkarnLevel = kSkarnIn;
+  plwait::startSkarn(getPlayer(), plwait::kSkarnIn);
 }
 
 // The skarn's own event drives the motions.
@@ -342,13 +346,8 @@ void cPlAction_pl_act_skarn_stick_in::move() {
 }
 
 void cPlAction_pl_act_skarn_stick_out::start() {
-  using namespace plwait;
   cPlAction::start();
-  uPlayer* player = getPlayer();
-  if (!player) return;
-  player->stopForEvent(1, 0, 1);
-  player->setHitEnable(1, 1);
-  player->mSkarnLevel = 0;
+  plwait::startSkarn(getPlayer(), 0);
 }
 
 void cPlAction_pl_act_skarn_stick_out::move() {
