@@ -1,5 +1,5 @@
-// The hovercraft object. Only its class record is here yet: a thrown
-// floating charge asks whether a touching unit is one.
+// The hovercraft object. Only its class record and what its driver hands it
+// are here yet: a thrown floating charge asks whether a touching unit is one.
 #pragma once
 
 #include "game/object/uObjModel.h"
@@ -8,4 +8,9 @@ class uOmBoatAir : public uObjModel {
   ZE_DTI_DECLARE(uOmBoatAir)
 public:
   uOmBoatAir() = default;
+  // What the driver's wait hands over every frame: throttle, reverse and
+  // steer, and the driver's smoothed steer for the steering visuals. The
+  // boat's driving model takes them from here.
+  f32 mDriveInput[3] = {};
+  f32 mSteerView = 0.0f;
 };

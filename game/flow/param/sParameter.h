@@ -140,6 +140,11 @@ public:
     f32 mBlowProbeFrame = 25.0f, mBlowLandingDrop = 20.0f;
   };
   DamageTuning mDamage;
+  // Also beside the block: the emotion gesture's frame from which it may be
+  // cut short, and the frames the standing motion skips ahead when the
+  // gesture plays over it on layer 1.
+  f32 mEmotionCancelFrame = 20.0f;
+  f32 mEmotionStandSkip = 2.0f;
 
   // ---- The tables: constant after start-up (rows of the tools' editors are
   // ---- the only writers). Read them through the lookups above.

@@ -411,7 +411,7 @@ void uIdCockpit00::stepCommandPanel() {
   mCommand = toldByStore && info ? info->mPartnerCommand : player->mPartnerCommand;
   const cOpeEmotion& ope = *player->mpOpeEmotion;
   const bool open = ope.mTimerDisp > 0.0f;
-  const bool confirm = ope.mConfirm != 0;
+  const bool confirm = ope.mRequested != 0;
   auto showChosen = [&](u8 chosen) {
     mCommandStep = 2;
     mCommandShown = 1;

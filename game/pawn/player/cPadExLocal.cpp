@@ -117,8 +117,7 @@ void cPadEx::stepEmotion(uPlayer* player) {
   using namespace padex;
   using namespace padexlocal;
   if (player->isPadLocked() || (player->mStatus & kStatusEventStop) || player->mHideCount > 0) return;
-  s32 choice = player->mpOpeEmotion ? player->mpOpeEmotion->mChoice : kNoEmotion;
-  if (choice < kNoEmotion || choice > kEmotionMax) choice = kNoEmotion;
+  const s32 choice = player->mpOpeEmotion ? player->mpOpeEmotion->update(player, &mPad) : kNoEmotion;
   EmotionNoRequest = choice;
   if (choice != kNoEmotion) setRequest(129);
 }

@@ -559,6 +559,9 @@ bool uPlIntel::checkEmotion(uPlayer* p) {
   using namespace plhandler;
   if (!req(this, 129)) return false;
   if (p->mActionNo == 129 && p->mEmotionWord == mPadEx.EmotionNoRequest) return false;
+  // The emotion action performs the number its requester leaves: the one the
+  // selection asked for this frame.
+  p->mEmotionWord = mPadEx.EmotionNoRequest;
   return request(p, 129);
 }
 

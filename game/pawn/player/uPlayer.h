@@ -1591,6 +1591,19 @@ public:
   // The root-motion option byte: 1 lets the pawn's root-motion step carry the
   // player by the root events of layer 0's motion (that step reads and clears it).
   u8 mRootMotionOption = 0;
+  // ==== Waits and special stances (action/cPlActionWait.cpp).
+  // The ready-wait kind the partner think reads to place itself beside the
+  // player: 0 front, 3 side (stage objects write others).
+  s32 mReadyWaitKind = 0;
+  // The vehicle the player rides (a boat or aircraft object), held weakly.
+  cUnitRef<uNoxModel> mpRideObj;
+  // The partner think takes signal n after the partner-request delay, and the
+  // live game record keeps it (the partner-request work fills it in).
+  virtual void queuePartnerSignal(s32 signal);
+  // ==== Emotion selection (action/cOpeEmotion.cpp).
+  // The voice cue is busy: the emotion timer or the hold countdown runs (the
+  // voice work fills it in).
+  virtual bool isCueBusy() const;
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

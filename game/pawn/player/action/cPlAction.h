@@ -78,6 +78,15 @@ public:
   // landing, the done bit once the landing motion has ended.
   s32 moveBlow(uPlayer* player, s32 death, s32 argument);
 
+  // ---- The ready waits (cPlActionWait.cpp), also run by the boat and
+  // aircraft objects' ride actions. The start: stopped for the event, on
+  // foot, hits as reactions, push-out skipped, posture 0, the weapon put away
+  // in a seat; the ready-wait kind and the shared phase bytes 0.
+  static void startReadyWait(uPlayer* player);
+  // The ready motion, then its held pose: done at once in a seat, otherwise
+  // once layer 0 has reached its end.
+  static void moveReadyWait(uPlayer* player);
+
   // The player taken at start; null once it is gone.
   uPlayer* getPlayer() const { return mpPlayer.get(); }
   u8 getPhase() const { return mStep[0]; }
@@ -163,3 +172,4 @@ public:
 #include "game/pawn/player/action/cPlActionCoop.h"
 #include "game/pawn/player/action/cPlActionJump.h"
 #include "game/pawn/player/action/cPlActionCliff.h"
+#include "game/pawn/player/action/cPlActionWait.h"

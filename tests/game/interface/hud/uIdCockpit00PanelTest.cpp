@@ -355,7 +355,7 @@ TEST_F(CockpitPanel, TheCommandPanelHighlightsTheChosenCommand) {
   cOpeEmotion& ope = *mpPlayer->mpOpeEmotion;
   ope.mTimerDisp = 1;
   frame(mpHud);
-  ope.mConfirm = 1;
+  ope.mRequested = 1;
   frame(mpHud);
   EXPECT_TRUE(mpHud->mCommandChosen);
   EXPECT_EQ(node(mpHud, "emotion12")->mColor & 0xFFFFFF, 0xFFA500u);

@@ -184,8 +184,15 @@ TEST_F(ControlState, AnInactivePartnerOrAnOpenRingEndsTheStep) {
 TEST_F(ControlState, RingChoicesAndEmotionsBecomeRequests) {
   cOpeWepSlot& ring = *mPlayer->mpOpeWepSlot;
   ring.mSelector[0] = 2, ring.mSelector[1] = 4, ring.mSelector[2] = 5, ring.mSelector[3] = 6;
-  mPlayer->mpOpeEmotion->mChoice = 3;
+  // The emotion operation's pick of this frame (the key of emotion 3, with a
+  // human partner) is the emotion request.
+  tuPlayerFrame partner;
+  partner.mControlKind = uPlayer::kControlPad;
+  mPlayer->mpPartner[1] = &partner;
+  mRig.keyboardMouse();
+  mRig.holdAction(cOpeEmotion::kKeyLeft, true, true);
   step(0);
+  mRig.holdAction(cOpeEmotion::kKeyLeft, false);
   for (u32 k : {32u, 33u, 95u, 97u, 99u, 93u, 129u}) EXPECT_TRUE(has(mPad, k)) << k;
   EXPECT_EQ(mPad.RequestEquipSlotNo, 2u);
   EXPECT_EQ(mPad.mRequestGiveSlotNo, 5u);
@@ -208,11 +215,10 @@ TEST_F(ControlState, RingChoicesAndEmotionsBecomeRequests) {
   step(0);
   EXPECT_TRUE(has(mPad, 99));
   EXPECT_EQ(mPad.mRequestGiveSlotNo, 7u);
-  // An emotion outside -1..8 is none; a locked pad asks for none.
-  mPlayer->mpOpeEmotion->mChoice = 9;
-  step(0);
+  // Frames without a pick ask for no emotion.
   EXPECT_EQ(mPad.EmotionNoRequest, -1);
   EXPECT_FALSE(has(mPad, 129));
+  mPlayer->mpPartner[1] = nullptr;
 }
 
 TEST_F(ControlState, AimHoldWaitsForTheLocalHumanOnly) {

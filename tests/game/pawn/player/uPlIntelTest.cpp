@@ -365,6 +365,23 @@ TEST_F(ControlUnit, HandlersByAction) {
   }
 }
 
+// The emotion request carries the selection's number to the action; the
+// same emotion already running is not asked for again.
+TEST_F(ControlUnit, TheEmotionRequestLeavesTheSelectedNumber) {
+  mPlayer->mActionNo = 0;
+  mPlayer->mEmotionWord = 7;
+  mIntel->mPadEx.beginFrame();
+  mIntel->mPadEx.EmotionNoRequest = 3;
+  mIntel->mPadEx.setRequest(129);
+  EXPECT_TRUE(mIntel->checkEmotion(mPlayer.get()));
+  EXPECT_EQ(mPlayer->mEmotionWord, 3);
+  EXPECT_EQ(mPlayer->requests(), std::vector<s32>{129});
+  mPlayer->mSteps.clear();
+  mPlayer->mActionNo = 129;
+  EXPECT_FALSE(mIntel->checkEmotion(mPlayer.get()));
+  EXPECT_TRUE(mPlayer->requests().empty());
+}
+
 // The weapon change of the item seconds: an empty weapon stays in hand only
 // when its item record is of use kind 1; an empty item never does.
 TEST_F(ControlUnit, AnEmptyWeaponChangesUnlessItsRecordIsOfUseKindOne) {

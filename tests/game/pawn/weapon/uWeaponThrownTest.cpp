@@ -8,6 +8,7 @@
 
 #include "game/flow/manager/sItem.h"
 #include "game/net/cNetRecordItem.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "resource/sResource.h"
