@@ -133,6 +133,12 @@ public:
   void stopStream(const cResource* resource, s32 cue, const void* owner) {
     noteStream({kStreamStop, resource, cue, owner, {}, nullptr, -1});
   }
+  // The stop by kind (2: the owner's request of that cue); the kind is journaled too.
+  void stopStream(const cResource* resource, s32 cue, const void* owner, u32 kind) {
+    mLastStopKind = kind;
+    stopStream(resource, cue, owner);
+  }
+  u32 mLastStopKind = 0;
   s32 getRequestState(const cResource*, s32, const void*) const { return mStreamState; }
   // The n-th latest stream call (0 the last), null past the journal.
   const StreamCall* getStreamCall(u32 n) const {

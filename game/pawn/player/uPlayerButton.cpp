@@ -338,7 +338,7 @@ bool uPlayer::canCallPartnerToAct(s32 slot) {
   using namespace plbutton;
   uPlayer* p = playerOf(slot);
   uPlayer* partner = p ? activePlayer(p->getPartner(1)) : nullptr;
-  if (!partner || !partner->isComputerControlled() || !partner->canCallPartner(3)) return false;
+  if (!partner || !partner->isComputerControlled() || !p->canCallPartner(3)) return false;
   if (!handHeld(partner)) return false;
   const cItem* e = equip(partner);
   if (e && e->Id >= kNoCallIdFirst && e->Id <= kNoCallIdLast) return false;
@@ -479,8 +479,9 @@ s32 uPlayer::speakVoice(const void* owner, s32 voice, s32 priority, u32 flags) {
       result = 2;
     }
   }
-  playVoice(played, 0, 0, s32(flags));
-  mVoiceRecord = VoiceRecord{voice, priority, owner, flags, 1, u8(result == 2)};
+  playVoiceStream(played, flags, result == 2);
+  setVoiceState(1, owner, voice, mVoiceStream.get(), priority, 0, flags);
+  mVoiceRecord.mbFar = u8(result == 2);
   ++mVoiceSpoken;
   mVoiceCueKind = kCueNone;
   mVoiceCueTime = 0;
@@ -493,7 +494,7 @@ void uPlayer::speakCueToPartner(s32 voice, s32 priority, u32 flags) {
   if (!partner || partner->mControlKind != kControlPad || !plbutton::cuesPartner(voice)) return;
   partner->mVoiceCueTime = plbutton::kCueTime;
   partner->mVoiceCueKind = 3;
-  partner->mSubCueTime = 0.0f;
+  partner->mCueThirdTime = 0.0f;
 }
 
 void uPlayer::stepPartnerCue() {
