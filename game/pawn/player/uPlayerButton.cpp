@@ -362,10 +362,8 @@ void uPlayer::callPartnerToAct(s32 slot) {
 void uPlayer::callPartnerVoice(s32 slot) {
   uPlayer* p = plbutton::playerOf(slot);
   if (!p) return;
-  if (const s32 voice = p->pickPartnerCallVoice(true)) {
-    if (sPlayer* players = sPlayer::get()) players->requestVoiceLocked(p, 0, voice, 1);
-    p->speakVoice(p, voice, 0, 1);
-  }
+  // Played under the player system's lock and sent to the co-op peer.
+  if (const s32 voice = p->pickPartnerCallVoice(true)) p->playVoice(voice, 0, 1, 1);
   p->mbEmotionCall = 1;
   p->mVoiceCueTime = 0;
   p->mVoiceCueKind = plbutton::kCueNone;

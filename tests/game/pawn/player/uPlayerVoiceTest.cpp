@@ -154,6 +154,17 @@ TEST_F(PeerVoice, SentOnlyInCoopAndNeverForARemotePlayerAsHandWrittenBytes) {
   const std::vector<u8> want = voiceRecord(network->getOwnMember(), 0, 37, -2, 3);
   ASSERT_EQ(r.mSize, want.size());
   EXPECT_EQ(std::vector<u8>(r.mBytes, r.mBytes + r.mSize), want);
+  // The partner call's voice goes the same way (priority 0, flag 1).
+  mP[0]->mVoiceRecord = uPlayer::VoiceRecord{};
+  mP[0]->mStatus |= uPlayer::kStatusReady;
+  network->clearSentRecords();
+  uPlayer::callPartnerVoice(0);
+  ASSERT_EQ(network->getSentRecordNum(), 1u);
+  const sNoxNetwork::Record& call = *network->getSentRecord(0);
+  const s32 name = 37 + s32(mP[1]->getCharacterId());
+  EXPECT_EQ(std::vector<u8>(call.mBytes, call.mBytes + call.mSize),
+            voiceRecord(network->getOwnMember(), 0, u16(name), 0, 1));
+  EXPECT_EQ(mP[0]->mVoiceRecord.mVoice, name);
 }
 
 TEST_F(PeerVoice, PeerVoiceIsPlayedNeverResentAndBadRecordsChangeNothing) {
