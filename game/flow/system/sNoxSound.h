@@ -47,6 +47,7 @@ public:
   // request is counted and the last one is kept.
   void playSe(s32 request, const void* owner) { noteSe(request, 0, owner, nullptr); }
   void playSeAt(s32 request, const f32 pos[3]) { noteSe(request, 0, nullptr, pos); }
+  void playSeAt(s32 request, const f32 pos[3], const void* owner) { noteSe(request, 0, owner, pos); }
   void playSeOnJoint(s32 request, const void* owner, s32 joint) { noteSe(request, 0, owner, nullptr, joint); }
   void playSeOnJointEx(s32 request, const void* owner, s32 joint, u32 flags) {
     noteSe(request, 0, owner, nullptr, joint, flags);

@@ -263,6 +263,7 @@ TEST_F(PlayerVoice, SoundsByViewAndMessagesByPlayerNumber) {
     mP[n]->playSeAtByView(1, 2, 3, ZeVector3(5, 6, 7));
     EXPECT_EQ(mSound->mLastSe.mRequest, want[n]);
     EXPECT_FLOAT_EQ(mSound->mLastSe.mPos[2], 7.0f);
+    EXPECT_EQ(mSound->mLastSe.mpOwner, mP[n]);
   }
   // A local human in another view hears c.
   camera->mPlayerView[0] = 1;
