@@ -105,6 +105,10 @@ TEST_F(PlayerPartner, QueuedRequestWaitsItsDelayThenCuesTheWaitWord) {
 TEST_F(PlayerPartner, SignalReachesTheThinkAfterItsDelay) {
   mAi->queuePartnerSignal(7);
   EXPECT_FLOAT_EQ(mAi->mSignalDelay, 0.2f);
+  // The live game record keeps the signal at once.
+  if (sInfoMan* info = sInfoMan::get()) {
+    EXPECT_EQ(info->getLiveGameInfo().mProgress.mPlayerWord, 7);
+  }
   mAi->updatePartnerSignal();
   EXPECT_EQ(mThink->mSignalCount, 0u);
   mAi->updatePartnerSignal();
