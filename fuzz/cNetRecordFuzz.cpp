@@ -315,6 +315,12 @@ const RecordRun kRecords[] = {
       peerPlayer();
       roundTrip<cNetRecordPlayerHandOver>(d, n);
     },
+    // The peer player's voice: validated, written back, then played.
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      roundTrip<cNetRecordPlayer15>(d, n);
+      cNetRecordPlayer15::take(d, n);
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -347,6 +353,8 @@ std::vector<u8> seed(u8 selector, Record record) {
 }
 
 fuzz::Seeds recordSeeds() {
+  cNetRecordPlayer15 voice;
+  voice.mSlot = 1, voice.mVoice = 37, voice.mPriority = 1, voice.mFlags = 1;
   cNetRecordPlayerHandOver playerHandOver;
   playerHandOver.mSlot = 1, playerHandOver.mReceiverSlot = 0, playerHandOver.mItemId = 0x301;
   playerHandOver.mCount = 1;
@@ -495,7 +503,8 @@ fuzz::Seeds recordSeeds() {
           {"em0b-sync.rec", sync0b},
           {"em0c-sync.rec", em0c},
           {"item-reserve.rec", seed(37 | kHostPeerBit, reserve)},
-          {"player-hand-over.rec", seed(38, playerHandOver)}};
+          {"player-hand-over.rec", seed(38, playerHandOver)},
+          {"player-voice.rec", seed(39, voice)}};
 }
 
 }  // namespace

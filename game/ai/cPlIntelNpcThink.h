@@ -38,7 +38,8 @@ public:
     mMoveTime += deltaSec;
     if (mMoveMode >= 6 && mMoveMode <= 8 && mMoveTime >= kLongWaitSec) mbLongWait = 1;
   }
-  bool isBusy() const { return mbBusy != 0; }
+  // Busy with a request: its busy byte, or bit 0x20000 of its flag word.
+  bool isBusy() const { return mbBusy != 0 || (mFlag & kFlagRequestBusy) != 0; }
 
   // Flag word bits the player reads.
   static constexpr u32 kFlagRequestBusy = 0x20000, kFlagTutorialGate = 0x20000000;
@@ -72,4 +73,17 @@ public:
   u8 mbWait = 0;  // holds back answers to prompts
   u8 mbBusy = 0;
   bool mbWantItems = true;
+
+  // ---- What the player's partner requests leave with the think: the two
+  // accept bytes a new request clears, the request word (2 while it works
+  // on a fetch), the unit a fetch call names, and the signals it received.
+  u8 mAccept[2] = {};
+  s32 mRequestWord = 0;
+  cUnitHandle mpFetchTarget;
+  virtual void receiveSignal(s32 signal) {
+    mLastSignal = signal;
+    ++mSignalCount;
+  }
+  s32 mLastSignal = -1;
+  u32 mSignalCount = 0;
 };

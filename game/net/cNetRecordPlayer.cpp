@@ -82,6 +82,51 @@ bool cNetRecordPlayer17::validate(const u8* data, size_t size) {
   return true;
 }
 
+// ---- The peer's voice
+
+size_t cNetRecordPlayer15::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
+  writer.writeU16(u16(mVoice));
+  writer.writeS16(s16(mPriority));
+  writer.writeU16(u16(mFlags));
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayer15::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "player 15";
+  static constexpr const char* kFaultVoice = "voice";
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  s32 slot = 0;
+  if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
+  u16 voice = 0, flags = 0;
+  s16 priority = 0;
+  if (!reader.readU16(voice) || !reader.readS16(priority) || !reader.readU16(flags))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (voice >= kVoiceNum) return cNetRecord::report(kName, kFaultVoice);
+  if (!playerOf(slot)) return cNetRecord::report(kName, kFaultPlayer);
+  mMember = header.mMember;
+  mSlot = slot;
+  mVoice = voice;
+  mPriority = priority;
+  mFlags = flags;
+  return true;
+}
+
+bool cNetRecordPlayer15::apply() const {
+  uPlayer* player = net_record_player::playerOf(mSlot);
+  if (!player) return false;
+  player->playVoice(mVoice, mPriority, s32(mFlags), 0);
+  return true;
+}
+
+bool cNetRecordPlayer15::take(const u8* data, size_t size) {
+  cNetRecordPlayer15 record;
+  return record.validate(data, size) && record.apply();
+}
+
 // ---- The player's item notices
 
 size_t cNetRecordPlayer2::write(u8* out, size_t size) const {

@@ -31,6 +31,26 @@ struct cNetRecordPlayer17 {
   bool validate(const u8* data, size_t size);
 };
 
+// Payload: u32 slot, u16 voice, s16 priority, u16 flags: a voice the peer's
+// player spoke. The slot must be one the peer drives and hold a player, the
+// voice one of the voice banks' kVoiceNum. The receiver plays it and never
+// sends it on.
+struct cNetRecordPlayer15 {
+  static constexpr u8 kChannel = cNetRecord::kChannelPlayer;
+  static constexpr u8 kType = 15;
+  static constexpr u32 kPayloadBytes = 10;
+  static constexpr s32 kVoiceNum = 256;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  s32 mVoice = 0;
+  s32 mPriority = 0;
+  u32 mFlags = 0;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  bool apply() const;
+  static bool take(const u8* data, size_t size);
+};
+
 // The player notices share a head: the u32 slot of a player the sender drives.
 // Each `validate` also checks the cells against that player's inventory (or
 // its partner's), and `apply` acts on the receiving machine's player units.

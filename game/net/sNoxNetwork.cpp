@@ -494,6 +494,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordShellFired::kTypeFired || record.mType == cNetRecordShellFired::kTypeFiredAlt)
         return takeShellFired(record);
       if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordPlayer15::kType) return cNetRecordPlayer15::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayerHandOver::kType)
         return cNetRecordPlayerHandOver::take(record.mBytes, record.mSize);
       // The head shot's partner voice cue comes with the partner voices:

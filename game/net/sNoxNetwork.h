@@ -163,6 +163,9 @@ public:
   // Player message 17: the player's held inventory slot, as a fire end or a
   // put-down reports it; only while co-op is on.
   bool sendPlayerType17(const uPlayer* player, s32 inventorySlot);
+  // Player message 15: a voice the player spoke (id, priority, flags); never
+  // for a remote player, only while co-op is on.
+  bool sendVoice(const uPlayer* player, s32 voice, s32 priority, s32 flags);
   u32 getSentRecordNum() const { return mRecordOutNum; }
   const Record* getSentRecord(u32 i) const { return i < mRecordOutNum ? &mRecordOut[i] : nullptr; }
   void clearSentRecords() { mRecordOutNum = 0; }

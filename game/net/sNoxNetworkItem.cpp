@@ -46,6 +46,19 @@ bool sNoxNetwork::sendPlayerType17(const uPlayer* player, s32 inventorySlot) {
   return size != 0 && sendRecord(bytes, size);
 }
 
+bool sNoxNetwork::sendVoice(const uPlayer* player, s32 voice, s32 priority, s32 flags) {
+  if (!player || player->isNetworkControlled() || !isSessionUp() || isCoopEnded()) return false;
+  cNetRecordPlayer15 record;
+  record.mMember = getOwnMember();
+  record.mSlot = player->mPlayerNo;
+  record.mVoice = voice;
+  record.mPriority = priority;
+  record.mFlags = u32(flags);
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayer15::kPayloadBytes];
+  const size_t size = record.write(bytes, sizeof(bytes));
+  return size != 0 && sendRecord(bytes, size);
+}
+
 bool sNoxNetwork::sendShellFired(const cNetRecordShellFired& record) {
   if (!isSessionUp() || isCoopEnded()) return false;
   cNetRecordShellFired out = record;

@@ -511,7 +511,7 @@ void sPlayer::setPlayerValue(uPlayer* unit, u8 b) {
   unit->mValue = b;
 }
 
-void sPlayer::setVoiceCueLocked(uPlayer* unit, u8 kind, s32 time) {
+void sPlayer::setVoiceCueLocked(uPlayer* unit, u8 kind, f32 time) {
   if (!unit) return;
   cSystem::Lock guard = lock();
   unit->setVoiceCue(kind, time);
@@ -680,6 +680,30 @@ void sPlayer::moveFrame(f32 deltaSec) {
   mEventPosSide ^= 1;
 
   if (mHoldTimer > 0.0f) mHoldTimer = std::max(mHoldTimer - deltaSec, 0.0f);
+  stepVoiceTimer(deltaSec);
+}
+
+// ---- The shared voice timer
+
+bool sPlayer::isTimerAbove(f32 value) {
+  cSystem::Lock guard = lock();
+  return mVoiceTimer > value;
+}
+
+void sPlayer::holdVoiceTimer() {
+  cSystem::Lock guard = lock();
+  mVoiceTimer = kVoiceTimerHold;
+}
+
+void sPlayer::stepVoiceTimer(f32 deltaSec) {
+  cSystem::Lock guard = lock();
+  if (mVoiceTimer > 0.0f) mVoiceTimer = std::max(mVoiceTimer - deltaSec, 0.0f);
+}
+
+void sPlayer::playVoiceLocked(uPlayer* unit, s32 voice, s32 priority, s32 flags) {
+  if (!unit) return;
+  cSystem::Lock guard = lock();
+  unit->playVoice(voice, priority, flags, 0);
 }
 
 void sPlayer::moveSplash() {
@@ -715,6 +739,7 @@ void sPlayer::killMarkers() {
 
 void sPlayer::resetFields() {
   mPlayerNum = 0;
+  mVoiceTimer = 0.0f;
   mbCoopReady = false;
   for (s32& e : mMineEffect) e = -1;
   mMineEffectNo = 0;

@@ -182,7 +182,7 @@ public:
   void setLifeLocked(uPlayer* unit, s32 n);
   void addLifeLocked(uPlayer* unit, s32 n);
   void setPlayerValue(uPlayer* unit, u8 b);
-  void setVoiceCueLocked(uPlayer* unit, u8 kind, s32 time);
+  void setVoiceCueLocked(uPlayer* unit, u8 kind, f32 time);
   void setSubCueLocked(uPlayer* unit, u8 kind, f32 time);
   void requestVoiceLocked(uPlayer* unit, s32 channel, s32 no, u32 flags);
 
@@ -258,6 +258,15 @@ public:
 
   uBefPlayer* getBefPlayer() const;
   uAftPlayer* getAftPlayer() const;
+
+  // ---- Voices: the shared voice timer (held at 2.0 while a player's voice
+  // plays, counted down by the frame step otherwise) and the locked voice play.
+  static constexpr f32 kVoiceTimerHold = 2.0f;
+  bool isTimerAbove(f32 value);
+  void holdVoiceTimer();
+  void stepVoiceTimer(f32 deltaSec);
+  void playVoiceLocked(uPlayer* unit, s32 voice, s32 priority, s32 flags);
+  f32 mVoiceTimer = 0.0f;
 
 private:
   s32 mBlastMark[kBlastMarkNum] = {};  // effect handles, 0 none

@@ -47,6 +47,7 @@ public:
   // request is counted and the last one is kept.
   void playSe(s32 request, const void* owner) { noteSe(request, 0, owner, nullptr); }
   void playSeAt(s32 request, const f32 pos[3]) { noteSe(request, 0, nullptr, pos); }
+  void playSeAt(s32 request, const f32 pos[3], const void* owner) { noteSe(request, 0, owner, pos); }
   void playSeOnJoint(s32 request, const void* owner, s32 joint) { noteSe(request, 0, owner, nullptr, joint); }
   void playSeOnJointEx(s32 request, const void* owner, s32 joint, u32 flags) {
     noteSe(request, 0, owner, nullptr, joint, flags);
@@ -133,6 +134,12 @@ public:
   void stopStream(const cResource* resource, s32 cue, const void* owner) {
     noteStream({kStreamStop, resource, cue, owner, {}, nullptr, -1});
   }
+  // The stop by kind (2: the owner's request of that cue); the kind is journaled too.
+  void stopStream(const cResource* resource, s32 cue, const void* owner, u32 kind) {
+    mLastStopKind = kind;
+    stopStream(resource, cue, owner);
+  }
+  u32 mLastStopKind = 0;
   s32 getRequestState(const cResource*, s32, const void*) const { return mStreamState; }
   // The n-th latest stream call (0 the last), null past the journal.
   const StreamCall* getStreamCall(u32 n) const {

@@ -120,6 +120,9 @@ void uPlayer::resetState(bool full) {
   mSubCueTime = 0.0f;
   mVoiceChannel = mVoiceNo = -1;
   mVoiceFlags = 0;
+  mCueThirdTime = 0.0f;
+  mVoiceRecord = VoiceRecord{};
+  mbTalk = 0;
 
   mStorePos = ZeVector3{0, 0, 0};
   mbStorePos = 0;

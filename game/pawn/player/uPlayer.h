@@ -352,12 +352,11 @@ public:
   // Per-frame flag bits the manager clears every move.
   static constexpr u32 kFrameFlagClear = 0x1 | 0x2 | 0x8;
 
-  // Keeps the latest request for the vibration system to pick up.
-  void requestVibration(s32 no, s32 option) {
-    mVibrationNo = no;
-    mVibrationOption = option;
-    ++mVibrationRequests;
-  }
+  // Vibration list `no` on this player's pad: every request is kept (its
+  // list, option and count); only a local pad human starts it (with the
+  // partner check: not while the focused partner is dead or inactive),
+  // offline or online with fewer than 3 members (uPlayerPartner.cpp).
+  void requestVibration(s32 no, s32 partnerCheck);
   // The unit that killed the player (set through setKiller), held weakly.
   cUnitRef<cUnit> mpKiller;
 
@@ -440,10 +439,8 @@ public:
   // The motion the held item maps the base code to, on the layer; false
   // when the map gives none.
   bool playWeaponLayerMotion(s32 layer, u32 baseCode, u32 option);
-  virtual void setVoiceCue(u8 kind, s32 time) {
-    mVoiceCueKind = kind;
-    mVoiceCueTime = time;
-  }
+  // The cue kind and countdown; the third countdown is cleared (uPlayerVoice.cpp).
+  virtual void setVoiceCue(u8 kind, f32 countdown);
   virtual void requestVoice(s32 channel, s32 no, u32 flags) {
     mVoiceChannel = channel;
     mVoiceNo = no;
@@ -495,7 +492,7 @@ public:
   cUnitRef<uPlayer> mpContactPlayer[kContactNum];
   u8 mValue = 0;
   u8 mVoiceCueKind = 0;
-  s32 mVoiceCueTime = 0;
+  f32 mVoiceCueTime = 0.0f;  // the cue countdown
   // Seconds the player still thanks the partner who freed it from a grab.
   f32 mThanksTimer = 0;
   // The close-up camera word: 1 while a grab shows the player's face up close.
@@ -842,7 +839,8 @@ public:
   virtual void setScopeView(s32 on);
   void resetScopeZoom();
   virtual void setDamageNodeSet(s32 set, s32 flag);
-  virtual void queuePartnerRequest(s32 kind, cUnit* target) {}
+  // The request waits mPartnerRequestDelay first (uPlayerPartner.cpp).
+  virtual void queuePartnerRequest(s32 kind, cUnit* target);
   // The posture overlay on layer 6 is on: a full reset leaves that layer playing.
   virtual bool isPostureOverlayOn() const { return false; }
   // The idle posture asked for, overridden by the hurt, danger, down and dead rules.
@@ -867,12 +865,12 @@ public:
   // Debug switches; bit 0x1 holds the ready loop's motion still.
   static constexpr u32 kDebugFreezeMotion = 0x1;
   u32 mDebugFlag = 0;
-  // Plays voice `no` of the player's voice set; the character classes speak,
-  // this form keeps the last call.
-  virtual void playVoice(s32 no, s32 option, s32 channel, s32 flags) {
-    mPlayVoice = {no, option, channel, flags};
-    ++mPlayVoiceCount;
-  }
+  // Speaks the voice under the player system's lock (speakCueToPartner:
+  // a local human partner is cued for the listed voices) and, with `send`,
+  // tells the co-op peer (message 15; never for a remote player). The last
+  // call is kept: mNo the voice, mOption the priority, mChannel the flags,
+  // mFlags the send word (uPlayerVoice.cpp).
+  virtual void playVoice(s32 voice, s32 priority, s32 flags, s32 send);
   struct VoicePlay {
     s32 mNo = -1, mOption = 0, mChannel = 0, mFlags = 0;
   } mPlayVoice;
@@ -1008,19 +1006,19 @@ public:
   void moveCursor();
   // The computer partner's delayed cue (uPlayerButton.cpp).
   virtual void stepPartnerCue();
-  virtual void updatePartnerRequest() {}
-  virtual void updatePartnerSignal() {}
+  virtual void updatePartnerRequest();
+  virtual void updatePartnerSignal();
   virtual void runThink() {}
   virtual void dropDeadSubUnits();
   virtual void updateItems() {}
   // The motion sound units follow the weapon in hand and the carried unit.
   void stepMotionSounds();
-  virtual void updateNpcMessage() {}
+  virtual void updateNpcMessage();
   virtual void updateLookAt() {}
   virtual void sampleMovement() {}
   virtual void updateNetPlayer() {}
-  virtual void updateVoice() {}
-  virtual void stepFaceLayer() {}
+  virtual void updateVoice();
+  virtual void stepFaceLayer();
   virtual void stepFlashBlind();
   // Asks for the flash-blind screen effect (kind 1 the flash bomb's, 0 the
   // other); a request while one plays waits for its end.
@@ -1070,7 +1068,6 @@ public:
   f32 mSameTargetTimer = 0.0f;
   u8 mFlashBlindStage = 0, mbFlashBlindRequest = 0;
   u8 mFlashBlindKind = 0;  // 0 a flash object's flash, 1 a player's flash bomb
-  f32 mVoiceCueCount[3] = {};
   s32 mCallCoolDown = 0;
   cUnitRef<uPawn> mpTargetUnit;
   ZeVector3 mTargetStorePos{0, 0, 0};
@@ -1154,7 +1151,9 @@ public:
   virtual bool canOpenWeaponRing();
   virtual bool canReachPartner();
   virtual bool areBothInventoriesFull();
-  virtual void cueItemVoice(s32 id) { mItemVoiceId = id; }
+  // The voice of an item picked on the ring, played, sent and cued to a
+  // computer partner (uPlayerPartner.cpp); the last id is kept.
+  virtual void cueItemVoice(s32 id);
   bool isEventActionRunning() const { return mActionNo == kEventAction; }
   s32 mItemVoiceId = 0;
   // Fire ends that tell the peer the held slot (co-op message 17), counted.
@@ -1225,11 +1224,17 @@ public:
   void speakCueToPartner(s32 voice, s32 priority, u32 flags);
   // The partner-request kinds the computer partner can be called for (the
   // partner-request work answers; its resting answer is yes).
-  virtual bool canCallPartner(s32 kind) { return true; }
-  // The partner's answer to request n is already running (the voice work answers).
-  virtual bool isResponse(s32 n) const { return false; }
-  // The computer partner's response hold and the partner-request poll.
-  virtual void startResponseHold() { ++mResponseHoldCount; }
+  // A target must be a call-ready player; link A must be the computer
+  // partner with another request kind, no queued delay and no cue running
+  // (uPlayerPartner.cpp).
+  virtual bool canCallPartner(s32 kind, cUnit* target = nullptr);
+  // The response kind is n and its timer runs (uPlayerVoice.cpp).
+  virtual bool isResponse(s32 n) const;
+  // The computer partner's response hold (startHold), counted.
+  virtual void startResponseHold() {
+    ++mResponseHoldCount;
+    startHold();
+  }
   u32 mResponseHoldCount = 0;
   // Call-state bits: 0x1 the downed partner was called, 0x2 the timed
   // status voice, 0x4 the help call, 0x10 the computer partner's voice 79.
@@ -1244,7 +1249,9 @@ public:
   // down state holds; kept apart from the status and down countdowns, which
   // a press must not lengthen.
   f32 mTimedStatusTimer = 0.0f, mHelpCallTimer = 0.0f;
-  // The voice record: what the player says now, its priority, owner and flags.
+  // The voice record: what the player says now, its priority, owner and
+  // flags, the time since it started, the request data handed back to the
+  // sound system, the second start value and the last word.
   struct VoiceRecord {
     s32 mVoice = -1;
     s32 mPriority = 0;
@@ -1252,6 +1259,10 @@ public:
     u32 mFlags = 0;
     u8 mbActive = 0;
     u8 mbFar = 0;  // played at the speaker's position as voice + 100
+    f32 mTime = 0.0f;
+    const void* mpData = nullptr;
+    s32 mValue = 0;
+    u32 mLastWord = 0;
   };
   VoiceRecord mVoiceRecord;
   u32 mVoiceSpoken = 0;  // voices started, counted
@@ -1311,19 +1322,13 @@ public:
   cUnitRef<cUnit> mpItemTarget;
   u8 mTutorialByte[2] = {};  // A and B: the result of the tutorial message last asked for
   // A partner or tutorial message (table, list, two message numbers) shown
-  // for `time` after `delay`; answers what the message work answers (this
-  // form keeps the request and answers mNpcMessageResult).
-  virtual s32 requestNpcMessage(s32 table, s32 list, s32 msg0, s32 msg1, f32 time, u32 flags, f32 delay) {
-    mLastNpcMessage[0] = table;
-    mLastNpcMessage[1] = list;
-    mLastNpcMessage[2] = msg0;
-    mLastNpcMessage[3] = msg1;
-    ++mNpcMessageCount;
-    return mNpcMessageResult;
-  }
+  // for `time` after `delay`: only for the computer partner (false for any
+  // other); delay 0 opens it at once, else it waits in the message record.
+  // Every request is kept (table, list, both numbers) and counted
+  // (uPlayerPartner.cpp).
+  virtual bool requestNpcMessage(s32 table, s32 list, s32 msg0, s32 msg1, f32 time, u32 flags, f32 delay);
   s32 mLastNpcMessage[4] = {-1, -1, -1, -1};
   u32 mNpcMessageCount = 0;
-  s32 mNpcMessageResult = 1;
   u32 mReservationSent = 0;  // unit-id messages 2 sent
   // The last point a fall would come back to (the ground the player last stood safely on).
   ZeVector3 mSafePos{0, 0, 0};
@@ -1545,8 +1550,9 @@ public:
   }
   u8 mbCoatDropped = 0;  // the peer's character 3 lost its coat
   u32 mCoatDropCount = 0;
-  // Stops the player's voice stream (the voice work does it; counted here).
-  virtual void stopVoice() { ++mVoiceStopCount; }
+  // Stops the player's voice stream and clears the voice record, counted
+  // (uPlayerPartner.cpp).
+  virtual void stopVoice();
   u32 mVoiceStopCount = 0;
   // The blow commands of the damage handler: the aim reset, the cliff grasp
   // chance, then the request (uPlayerLife.cpp).
@@ -1597,13 +1603,77 @@ public:
   s32 mReadyWaitKind = 0;
   // The vehicle the player rides (a boat or aircraft object), held weakly.
   cUnitRef<uNoxModel> mpRideObj;
-  // The partner think takes signal n after the partner-request delay, and the
-  // live game record keeps it (the partner-request work fills it in).
-  virtual void queuePartnerSignal(s32 signal);
-  // ==== Emotion selection (action/cOpeEmotion.cpp).
-  // The voice cue is busy: the emotion timer or the hold countdown runs (the
-  // voice work fills it in).
+public:
+  // ==== Voices, cues, holds, messages and the face layer (uPlayerVoice.cpp).
+  // Sound a, b or c by this player's view (as playSeByView) at a position,
+  // this player the owner.
+  void playSeAtByView(s32 a, s32 b, s32 c, const ZeVector3& pos);
+  // on 1 starts the voice record (owner, id, data, priority, value, flags;
+  // flag 0x2 plays system sound 700 first); any other on ends it (701 with 0x2).
+  static constexpr u32 kVoiceFlagSystemSe = 0x2;
+  void setVoiceState(s32 on, const void* owner, s32 voice, const void* data, s32 priority, s32 value, u32 flags);
+  // The voice is this one and started less than 0.5 s ago, or its sound still plays.
+  bool isVoicePlaying(s32 voice) const;
+  bool canStartVoice(s32 voice, s32 priority) const;
+  void resetVoiceCue();
+  void setResponse(u8 kind, f32 time);
+  // The computer partner waits for its answer (hold flag and countdown 2).
+  void startHold();
+  void clearHold();
+  // Ends a hold: time 0 means 0.3; from the partner cue 3 / response 1, else
+  // cue 4 / response 2, the cue countdown 3.0. False when no hold runs.
+  bool endHoldState(s32 fromPartner, f32 time);
+  // Virtual: tests stand in a partner whose cue is busy.
   virtual bool isCueBusy() const;
+  // The cue countdown, the response timer and the third countdown, by the frame step.
+  void stepCueTimers();
+  void stepCueTimers(f32 dt);
+  // messageB for player number 1, messageA for any other.
+  void openPlayerMessage(s32 table, s32 list, s32 messageA, s32 messageB, f32 time, u32 flags);
+  s32 mLastPlayerMessage = -1;  // the message number last opened
+  u32 getIdleFaceMotion(s32 posture) const;
+  bool isSlowFaceBlend() const;
+  // Plays the voice stream (voice + 100 at the speaker's place when far) on
+  // the voice stream resource; the cue played is kept.
+  void playVoiceStream(s32 cue, u32 flags, bool far);
+  s32 mVoiceStreamCue = -1;
+  u8 mbTalk = 0;          // 1 while a voice plays; drives the face layer
+  u8 mbVoiceBusy = 0;     // cleared when the voice ends
+  f32 mCueThirdTime = 0.0f;
+  u8 mbHold = 0;
+  s32 mHoldCount = 0;
+  f32 mEmotionTimer = 0.0f;
+  u8 mFaceStage = 0;
+
+  // ==== Partner requests, signals, NPC messages and the camera callback (uPlayerPartner.cpp).
+  void setPartnerRequest(s32 kind, cUnit* target);
+  // Virtual: tests record the signals a player queues.
+  virtual void queuePartnerSignal(s32 signal);
+  // Registers (on 1) or only removes the camera callback with its words and points.
+  void setCameraCallback(s32 on, s32 a, const ZeVector3& posA, s32 b, const ZeVector3& posB);
+  u8 mbCallReady = 1;  // may be the target of a partner call
+  cUnitHandle mpQueuedRequestTarget;
+  s32 mQueuedRequestKind = 0;
+  f32 mQueuedRequestDelay = 0.0f;
+  s32 mQueuedSignal = 0;
+  f32 mSignalDelay = 0.0f;
+  struct NpcMessage {
+    u8 mbPending = 0;
+    f32 mDelay = 0.0f;
+    u8 mTable = 0;
+    s16 mList = 0, mMessage0 = 0, mMessage1 = 0;
+    f32 mTime = 0.0f;
+    u8 mFlags = 0;
+  };
+  NpcMessage mNpcMessage;
+  struct CameraCallback {
+    u32 mHandle = 0;
+    s32 mWord[2] = {};
+    ZeVector3 mPos[2];
+    u32 mRuns = 0;  // the camera's calls (the player's camera routine fills nothing yet)
+  };
+  CameraCallback mCameraCallback;
+  u32 mVibrationStarted = 0;  // requests that reached the vibration system
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

@@ -338,7 +338,7 @@ bool uPlayer::canCallPartnerToAct(s32 slot) {
   using namespace plbutton;
   uPlayer* p = playerOf(slot);
   uPlayer* partner = p ? activePlayer(p->getPartner(1)) : nullptr;
-  if (!partner || !partner->isComputerControlled() || !partner->canCallPartner(3)) return false;
+  if (!partner || !partner->isComputerControlled() || !p->canCallPartner(3)) return false;
   if (!handHeld(partner)) return false;
   const cItem* e = equip(partner);
   if (e && e->Id >= kNoCallIdFirst && e->Id <= kNoCallIdLast) return false;
@@ -362,10 +362,8 @@ void uPlayer::callPartnerToAct(s32 slot) {
 void uPlayer::callPartnerVoice(s32 slot) {
   uPlayer* p = plbutton::playerOf(slot);
   if (!p) return;
-  if (const s32 voice = p->pickPartnerCallVoice(true)) {
-    if (sPlayer* players = sPlayer::get()) players->requestVoiceLocked(p, 0, voice, 1);
-    p->speakVoice(p, voice, 0, 1);
-  }
+  // Played under the player system's lock and sent to the co-op peer.
+  if (const s32 voice = p->pickPartnerCallVoice(true)) p->playVoice(voice, 0, 1, 1);
   p->mbEmotionCall = 1;
   p->mVoiceCueTime = 0;
   p->mVoiceCueKind = plbutton::kCueNone;
@@ -479,8 +477,9 @@ s32 uPlayer::speakVoice(const void* owner, s32 voice, s32 priority, u32 flags) {
       result = 2;
     }
   }
-  playVoice(played, 0, 0, s32(flags));
-  mVoiceRecord = VoiceRecord{voice, priority, owner, flags, 1, u8(result == 2)};
+  playVoiceStream(played, flags, result == 2);
+  setVoiceState(1, owner, voice, mVoiceStream.get(), priority, 0, flags);
+  mVoiceRecord.mbFar = u8(result == 2);
   ++mVoiceSpoken;
   mVoiceCueKind = kCueNone;
   mVoiceCueTime = 0;
@@ -493,7 +492,7 @@ void uPlayer::speakCueToPartner(s32 voice, s32 priority, u32 flags) {
   if (!partner || partner->mControlKind != kControlPad || !plbutton::cuesPartner(voice)) return;
   partner->mVoiceCueTime = plbutton::kCueTime;
   partner->mVoiceCueKind = 3;
-  partner->mSubCueTime = 0.0f;
+  partner->mCueThirdTime = 0.0f;
 }
 
 void uPlayer::stepPartnerCue() {

@@ -202,7 +202,7 @@ void uPlayer::update() {
   updateItems();
   stepMotionSounds();
   const f32 step = getTimerStep();
-  for (f32& count : mVoiceCueCount) countDown(count, step);
+  stepCueTimers(step);
   countDown(mPadLockTime, step);
   stepStatusTimers();
   countDown(mItemPlaceBlockTimer, step);

@@ -6,7 +6,7 @@
 namespace player_voice_cue {
 constexpr f32 kRaise = 180.0f, kRadius = 30.0f;
 constexpr u8 kCueKind = 2;
-constexpr s32 kCueTime = 3;
+constexpr f32 kCueTime = 3.0f;
 }  // namespace player_voice_cue
 
 void uPlayer::cueVoiceOnContact(cUnit* unit) {

@@ -17,6 +17,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 
 namespace weapon_shot {
@@ -67,7 +68,10 @@ ZeQuaternion uWeapon::rotationOf(const ZeMatrix& m) {
 
 s32 uWeapon::getSeByView(const uPlayer* player, const s32 (&entries)[3]) {
   if (player->mControlKind != 0) return entries[1];
-  return player->mSecondPosition ? entries[2] : entries[0];
+  // A local human shown in view 0 hears a; in another view, or in none, c.
+  const sNoxCamera* camera = sNoxCamera::get();
+  const bool firstView = camera ? camera->getViewOfPlayer(player->mPlayerNo) == 0 : !player->mSecondPosition;
+  return firstView ? entries[0] : entries[2];
 }
 
 // ---- Placement

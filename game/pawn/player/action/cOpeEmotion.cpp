@@ -184,7 +184,3 @@ s32 cOpeEmotion::update(uPlayer* player, const cPad* pad) {
   }
   return kNone;
 }
-
-// ---- The voice work's entry (uPlayerVoice.cpp takes it over).
-
-bool uPlayer::isCueBusy() const { return false; }

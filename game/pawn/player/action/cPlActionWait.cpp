@@ -401,7 +401,3 @@ void cPlAction_pl_act_dummy::start() {
   cPlAction::start();
   if (uPlayer* player = getPlayer()) player->playMotion(kStand, kBlendShort, 0.0f, 1.0f, 0);
 }
-
-// ---- The partner-request work's entry (uPlayerPartner.cpp takes it over).
-
-void uPlayer::queuePartnerSignal(s32 signal) {}

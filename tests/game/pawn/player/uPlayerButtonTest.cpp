@@ -176,7 +176,7 @@ TEST_F(PlayerButton, PartnerCallVoices) {
     mPartner->mVoiceRecord = uPlayer::VoiceRecord{};
     mPartner->mPos = ZeVector3(c.x, 0, 0);
     EXPECT_EQ(mPartner->speakVoice(mPartner, 21, 0, 0x2), c.result);
-    EXPECT_EQ(mPartner->mPlayVoice.mNo, c.played);
+    EXPECT_EQ(mPartner->mVoiceStreamCue, c.played);
   }
   // A downed speaker says nothing.
   mPartner->mVoiceRecord = uPlayer::VoiceRecord{};

@@ -242,19 +242,16 @@ TEST_F(PlayerPrompt, ItemTutorialsAreAskedForOnceWhileTheirByteHolds) {
   EXPECT_EQ(mPlayer->mLastNpcMessage[2], 55);
   EXPECT_EQ(partner->mNpcMessageCount, 1u);
   EXPECT_EQ(partner->mLastNpcMessage[2], 56);
-  EXPECT_EQ(mPlayer->mTutorialByte[0], 1);
+  // Only the computer partner takes a partner message: the human's own
+  // request is refused and its byte stays free.
+  EXPECT_EQ(mPlayer->mTutorialByte[0], 0);
   EXPECT_EQ(partner->mTutorialByte[0], 1);
-  // A second pick-up asks for nothing while the bytes hold the first result.
+  // A second pick-up asks the partner for nothing while its byte holds the
+  // first result; the refused one is asked again.
   mPlayer->setItemActionTarget(lamp);
   uPlayer::startItemGetSecond(0);
-  EXPECT_EQ(mPlayer->mNpcMessageCount, 1u);
+  EXPECT_EQ(mPlayer->mNpcMessageCount, 2u);
   EXPECT_EQ(partner->mNpcMessageCount, 1u);
-  // A refused request (result 0) leaves the byte free for the next one.
-  mPlayer->mTutorialByte[0] = 0;
-  mPlayer->mNpcMessageResult = 0;
-  uPlayer::startItemGetSecond(0);
-  uPlayer::startItemGetSecond(0);
-  EXPECT_EQ(mPlayer->mNpcMessageCount, 3u);
 }
 
 // The grenade launcher's partner message goes into this player's byte B

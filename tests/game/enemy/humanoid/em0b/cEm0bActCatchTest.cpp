@@ -35,7 +35,7 @@ public:
     return true;
   }
   std::vector<u32> mMotions;  // list << 8 | index
-  void setVoiceCue(u8 kind, s32 time) override { mCues.push_back(s32(kind) << 8 | time); }
+  void setVoiceCue(u8 kind, f32 time) override { mCues.push_back(s32(kind) << 8 | s32(time)); }
   std::vector<s32> mCues;  // kind << 8 | countdown
   bool asked(s32 no) const {
     for (const Request& r : mRequests)

@@ -19,6 +19,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/action/cPlActionDamage.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uChainEx.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -239,15 +240,17 @@ TEST_F(PlayerDamage, ReactionsPlayTheirMotionSoundEffectAndVibrationAndStoreVers
     u8 second;
     s32 sound;
   };
+  sNoxCamera* camera = sNoxCamera::get();
+  ASSERT_NE(camera, nullptr);
   for (const View v : {View{uPlayer::kControlComputer, 0, 501}, View{uPlayer::kControlPad, 1, 301}}) {
     mPlayer->mControlKind = v.control;
-    mPlayer->mSecondPosition = v.second;
+    camera->mPlayerView[mPlayer->mPlayerNo] = v.second;
     run(142)->end();
     EXPECT_EQ(sound->mLastSe.mRequest, v.sound);
     EXPECT_EQ(sound->mLastSe.mFlags, 1u);
   }
   mPlayer->mControlKind = uPlayer::kControlPad;
-  mPlayer->mSecondPosition = 0;
+  camera->mPlayerView[mPlayer->mPlayerNo] = 0;
 }
 
 TEST_F(PlayerDamage, GetUpsAndTheSecondKnockDownLieOnlyInTheirFrameWindow) {
