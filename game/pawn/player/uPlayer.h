@@ -214,6 +214,9 @@ public:
   u32 mActivity = 0;
   u8 mSkarnLevel = 0;
   u32 mPlFlag = 0;
+  // Seconds of protection after a grab ends: the common enemies neither
+  // attack the player nor come within 350 while it is above 0.
+  f32 mHoldOffTimer = 0.0f;
   // With kPlFlagLinked the player rides the vehicle unit mpLinkUnit (enemies
   // aim at the vehicle from behind it).
   static constexpr u32 kPlFlagLinked = 0x400;
