@@ -144,6 +144,75 @@ public:
   void setRoutines(u8 routine, u8 sub) { mRno = u32(routine) | (u32(sub) << 8); }
 
   // ---- Members added by the target and attack choice.
+  static constexpr s32 kLevelMax = 10;  // player levels read here clamp to 0-10
+  // Think attribute bits of the target and attack choice: alert keeps combat
+  // (7), prefer running (9), no throwing (11), attack at once (13), quiet
+  // while a goto order runs (15), keep the goto order on noticing (16), two
+  // player slots offline (18), find first (20), no find (21), riding (24),
+  // never notice (26).
+  static constexpr u32 kAttrKeepCombat = 1u << 7, kAttrRunPref = 1u << 9, kAttrNoThrow = 1u << 11,
+                       kAttrEager = 1u << 13, kAttrGotoQuiet = 1u << 15, kAttrKeepGoto = 1u << 16,
+                       kAttrTwoSlots = 1u << 18, kAttrFindFirst = 1u << 20, kAttrNoFind = 1u << 21,
+                       kAttrVehicle = 1u << 24, kAttrNoNotice = 1u << 26;
+  // Angles are half-angles in degrees: the unit lies within them of the
+  // owner's facing; the unit faces the owner within them.
+  bool isAhead(const uCoord* unit, f32 degrees) const;
+  bool facesOwner(const uCoord* unit, f32 degrees) const;
+  f32 distToUnit(const uCoord* unit) const;
+  // The target player's level, 0 for a target that is no live player.
+  s32 getTargetLevel() const;
+  // A chance of 1/m: a random number modulo m is 0.
+  static bool chance(u32 m);
+  // The target, with the owner's copy.
+  void setTarget(uPawn* unit);
+  // Posts the number as the think request; true.
+  bool post(s32 no);
+  // Weapons left and the second weapon present.
+  bool hasSecondWeapon() const;
+  // The item the owner threw last still flies (one of the item manager's
+  // units); a gone item is forgotten.
+  bool thrownItemCounts();
+  // Steps of the target choice, noticing and lines.
+  s32 getTargetSlotNum() const;
+  bool isTargetSlot(s32 n) const;
+  bool chooseTargetByHate(s32 n);
+  void chooseNearestTarget(s32 n);
+  void applyFocus();
+  bool noticesTarget(bool forced, f32 d);
+  void postFirstRequest();
+  // The incoming class of an attack kind: 0 close blows, 2 shots, 1 the rest.
+  static s32 getIncomingClass(s16 attackKind);
+  bool pickEvade(uPawn* attacker);
+  bool evadeAgile(uPawn* attacker, s32 cls, f32 d, f32 h);
+  bool evadePlain(uPawn* attacker, s32 cls, f32 d, f32 h);
+  bool sideStep(uPawn* attacker);
+  // Steps of the attack choice. The gate answers -1 to go on, else the
+  // choice's answer (0 nothing, 1 posted); so does the take-weapon rule.
+  s32 passGate(s32 level);
+  s32 takeWeaponRule();
+  bool onBlockedLine();
+  bool chooseSkarnAttack();
+  bool chooseByKind(s32 level);
+  bool chooseOneHand(s32 level);
+  bool chooseBothHands(s32 level);
+  bool chooseBow();
+  bool chooseChain();
+  bool chooseBomb();
+  bool chooseSpear(s32 level);
+  bool chooseShield();
+  bool chooseTorch();
+  bool chooseGun();
+  bool chooseStunRod(s32 level);
+  bool chooseGatling();
+  bool chooseMountedGun();
+  bool chooseBareHands(s32 level);
+  bool targetRuns() const;
+  static bool isAiming(const uPlayer* p);
+  // In actions 0 and 1 after 90 frames: decide anew (1); otherwise 0.
+  bool endRule();
+  bool coolThenEnd(f32 frames);
+  // A move to a better place, now and then with a call.
+  bool reposition(s32 no);
 
   // ---- Members added by the think cycle.
 };
