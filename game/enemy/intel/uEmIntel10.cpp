@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/adjust/cNeck.h"
@@ -71,6 +72,13 @@ void uEmIntel10::init() {
 }
 
 uPlayer* uEmIntel10::getTargetPlayer() const { return uEnemy::asPlayerIfAlive(mpTargetPawn.get()); }
+
+s32 uEmIntel10::getTargetLevel() const {
+  const uPlayer* player = getTargetPlayer();
+  aGame* game = aGame::get();
+  if (!player || !game) return 0;
+  return std::clamp(game->getPlayerLevel(player->mPlayerNo), 0, kLevelMax);
+}
 
 s32 uEmIntel10::getWepKind() const {
   const uEm10* em10 = getEm10();

@@ -3,7 +3,6 @@
 // request when its action has done (or earlier, for the follow-ups of grabs
 // and dashes) and answers whether a decision may run this frame.
 #include "core/math/ZeRandom.h"
-#include "game/enemy/humanoid/cEmAction.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/manager/sEnemy.h"
@@ -203,7 +202,7 @@ bool uEmIntel10::runRuleOf(s32 action) {
     case kPlain: return plainEnd();
     case kBow: {
       if (!end) return false;
-      const s32 level = cEmAction::getPlayerLevel(target);
+      const s32 level = getTargetLevel();
       const s32 row = level <= 3 ? 0 : level <= 6 ? 1 : 2;
       const u32 pick = ZeRandom::next() % 3u;
       mCoolTimer = kFrames * kBowCool[row][pick];
