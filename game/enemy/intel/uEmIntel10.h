@@ -215,4 +215,7 @@ public:
   bool reposition(s32 no);
 
   // ---- Members added by the think cycle.
+  // The target player's level (0-10): 0 while the target is no live player.
+  s32 getTargetLevel() const;
+  static constexpr s32 kLevelMax = 10;
 };
