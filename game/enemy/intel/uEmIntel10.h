@@ -144,7 +144,6 @@ public:
   void setRoutines(u8 routine, u8 sub) { mRno = u32(routine) | (u32(sub) << 8); }
 
   // ---- Members added by the target and attack choice.
-  static constexpr s32 kLevelMax = 10;  // player levels read here clamp to 0-10
   // Think attribute bits of the target and attack choice: alert keeps combat
   // (7), prefer running (9), no throwing (11), attack at once (13), quiet
   // while a goto order runs (15), keep the goto order on noticing (16), two
@@ -159,8 +158,6 @@ public:
   bool isAhead(const uCoord* unit, f32 degrees) const;
   bool facesOwner(const uCoord* unit, f32 degrees) const;
   f32 distToUnit(const uCoord* unit) const;
-  // The target player's level, 0 for a target that is no live player.
-  s32 getTargetLevel() const;
   // A chance of 1/m: a random number modulo m is 0.
   static bool chance(u32 m);
   // The target, with the owner's copy.

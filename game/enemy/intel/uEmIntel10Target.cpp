@@ -99,14 +99,6 @@ f32 uEmIntel10::distToUnit(const uCoord* unit) const {
   return owner && unit ? (unit->mPos - owner->mPos).length() : 0.0f;
 }
 
-s32 uEmIntel10::getTargetLevel() const {
-  const uPlayer* player = getTargetPlayer();
-  aGame* game = aGame::get();
-  if (!player || !game) return 0;
-  const s32 level = game->getPlayerLevel(player->mPlayerNo);
-  return level < 0 ? 0 : level > kLevelMax ? kLevelMax : level;
-}
-
 bool uEmIntel10::chance(u32 m) { return ZeRandom::next() % (m ? m : 1) == 0; }
 
 void uEmIntel10::setTarget(uPawn* unit) {
