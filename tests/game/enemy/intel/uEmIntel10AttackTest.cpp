@@ -13,6 +13,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWp.h"
 #include "tests/game/enemy/intel/Intel10TestSupport.h"
 
 namespace em10test {
@@ -376,6 +377,90 @@ TEST_F(Intel10Attack, BareHandsTakeAWeaponWhileTheThrownOneIsGone) {
   mIntel->mCoolTimer = 0.0f;
   choose();
   EXPECT_TRUE(mIntel->mThinkReqNo == 41 || mIntel->mCoolTimer == 10.0f);
+}
+
+TEST_F(Intel10Attack, ParasiteAttacksBySideAndDistance) {
+  mEnemy->mWepType = 1;
+  mEnemy->mpSkarnUnit = makeEnemy({0, 0, -100});
+  mEnemy->mSkarnType = 1;  // reach 250
+  at(200);
+  std::vector<s32> posted = chooseMany(100);
+  EXPECT_TRUE(only(posted, {99, 96, 97}));
+  EXPECT_GT(count(posted, 99), count(posted, 96) + count(posted, 97)) << "two in three smash ahead";
+  at(150, true, 200);  // beyond 45 degrees: no smash
+  EXPECT_TRUE(only(chooseMany(50), {96, 97}));
+  mEnemy->mSkarnType = 2;  // reach 420
+  const struct {
+    f32 mDist;
+    std::initializer_list<s32> mPosts;
+  } cases[] = {{200, {101, 103}}, {300, {-1}}, {400, {105}}};
+  for (const auto& c : cases) {
+    at(c.mDist);
+    EXPECT_TRUE(only(chooseMany(60), c.mPosts)) << c.mDist;
+  }
+  // Behind: the back bites within 280 (the gate's turn rule lets it through).
+  place(mTarget, mEnemy->mPos + ZeVector3(0, 0, -250));
+  mTarget->setAngleY(0.0f);
+  mIntel->mTargetDist = 250;
+  EXPECT_TRUE(only(chooseMany(60), {102, 104}));
+}
+
+TEST_F(Intel10Attack, FuseWeaponsLightThrowOrArePutOut) {
+  mEnemy->mWepType = 6;
+  auto charge = std::make_unique<uWp54>();
+  charge->setState(cUnit::kStateActive);
+  mEnemy->mpWeapon = charge.get();
+  at(1000);
+  EXPECT_EQ(choose(), 42) << "unlit: light it";
+  charge->mbStarted = 1;
+  charge->mTimer = 2.9f;
+  EXPECT_EQ(choose(), 84) << "short fuse: throw";
+  charge->mTimer = 4.0f;
+  EXPECT_EQ(choose(), 84) << "a fuse of 4.5 or less beyond 800: throw";
+  at(600);
+  EXPECT_EQ(choose(), 86) << "within 800 on a clear low line: dash";
+  // Behind a wall a short fuse is put out.
+  at(1000);
+  charge->mTimer = 3.0f;
+  ledge(0, 500, 0x100);
+  EXPECT_TRUE(mIntel->chooseAttack());
+  EXPECT_EQ(charge->mbStarted, 0);
+  EXPECT_EQ(charge->mTimer, uWp54::kFuse);
+  mEnemy->mpWeapon = nullptr;
+}
+
+TEST_F(Intel10Attack, GatlingTurnsFromAnAimingTargetToAnotherPlayer) {
+  mEnemy->mWepType = 15;
+  at(1000);
+  mTarget->mStateB = uPlayer::kStateBAim;
+  place(mWorld.player(2), mEnemy->mPos + ZeVector3(0, 0, 900));
+  mWorld.player(1)->mStateB = uPlayer::kStateBAim;  // aims too: skipped
+  EXPECT_EQ(choose(), 67);
+  EXPECT_EQ(mIntel->getTargetPlayer(), mWorld.player(2));
+  // Not aiming: a changed target is shot at once.
+  mIntel->mbTargetChanged = 1;
+  EXPECT_EQ(choose(), 67);
+  EXPECT_EQ(mIntel->mbTargetChanged, 0);
+  EXPECT_TRUE(only(chooseMany(30), {64}));
+}
+
+TEST_F(Intel10Attack, RiderAttacksOutsideTheJeepsFacing) {
+  mEnemy->mThinkAttr = 1u << 24;
+  mEnemy->mWepType = 6;
+  at(1000);
+  mIntel->mActionTimer = 10.0f;
+  EXPECT_EQ(choose(), -1) << "the first 10 frames";
+  mIntel->mActionTimer = 11.0f;
+  EXPECT_EQ(choose(), 85);
+  mEnemy->mWepType = 16;
+  EXPECT_TRUE(only(chooseMany(40), {85, -1}));
+  mEnemy->mWepType = 1;
+  at(900);
+  EXPECT_EQ(choose(), -1) << "beyond the throw row's far end at level 0 (850)";
+  at(800);
+  EXPECT_EQ(choose(), 85);
+  mEnemy->mThinkAttr |= 1u << 11;
+  EXPECT_EQ(choose(), -1) << "bit 11: no throwing";
 }
 
 }  // namespace em10test

@@ -212,7 +212,7 @@ TEST_F(Intel10Test, HitsByPlayersRaiseHateByWeaponClassHeadAndPartner) {
       {0x40, false, false, 0, 15}, {0x4, false, false, 0, 35}, {0x8000, false, false, 10, 45},
       {0x8, false, false, 0, 60},  {0x10, true, false, 0, 100}, {0x20, false, true, 0, 40},
       {0x1, false, false, 0, 45},  {0x8, false, true, 0, 30},  {0x10, true, true, 0, 65},
-      {0x10, true, true, 50, 100},
+      {0x10, true, true, 50, 100}, {0x4, false, true, 0, 17},
   };
   static const s32 kParts[] = {0, 2};  // node 1 is the head
   mEnemy->mHit.setPartTable(kParts, 2);
@@ -673,6 +673,27 @@ TEST_F(Intel10Evade, GunAndStunRodMoves) {
   EXPECT_GT(count(posted, 19), 0);
   incoming(30, mWorld.player(0));
   EXPECT_TRUE(only(evade(mIntel, 50), {-1, 12})) << "class 1: side step";
+}
+
+// ---- Scripted requests
+
+TEST_F(Intel10Test, ScriptedRequestsFaceTheTargetOrLiftTheGoal) {
+  place(mEnemy, {10, 0, 20});
+  mEnemy->setAngleY(0.5f);
+  place(mWorld.player(0), {300, 40, 700});
+  mIntel->prepareScripted(30);
+  EXPECT_EQ(mEnemy->mDestPos, ZeVector3(10, 410, 20));
+  EXPECT_FLOAT_EQ(mEnemy->mDestDir, 0.5f);
+  mIntel->prepareScripted(12);
+  EXPECT_EQ(mEnemy->mDestPos, mWorld.player(0)->mPos);
+  EXPECT_FLOAT_EQ(mEnemy->mDestDir, cSub::yawTo(mEnemy->mPos, mWorld.player(0)->mPos));
+  mEnemy->mDestPos = {0, 0, 0};
+  setStage(100);
+  mIntel->prepareScripted(5);
+  EXPECT_EQ(mEnemy->mDestPos, ZeVector3(0, 0, 0)) << "stage 100 leaves the walk alone";
+  setStage(0);
+  mIntel->prepareScripted(5);
+  EXPECT_EQ(mEnemy->mDestPos, mWorld.player(0)->mPos);
 }
 
 }  // namespace em10test
