@@ -145,7 +145,6 @@ bool uEmIntel10::chooseAttack() {
   uEm10* em = getEm10();
   if (!em) return false;
   if (em->mThinkAttr & kAttrVehicle) return chooseVehicleAttack();
-  uPlayer* target = getTargetPlayer();
   if (!getTargetPawn() || mThinkMode != kThinkCombat) return false;
   if (hasGotoOrder() && (em->mThinkAttr & kAttrGotoQuiet)) return false;
   const s32 l = getTargetLevel();
@@ -159,6 +158,7 @@ bool uEmIntel10::chooseAttack() {
   if ((kind == 7 || kind == 11 || (kind == 0 && em->getKindId() == uEm10::kKindEm12)) && tryEvade()) return true;
   const s32 gate = passGate(l);
   if (gate >= 0) return gate != 0;
+  uPlayer* target = getTargetPlayer();
   if (!target || target->mHoldOffTimer > 0.0f) return false;
   if (const s32 take = takeWeaponRule(); take >= 0) return take != 0;
   if (!checkLineOfFire(false, false, true)) return onBlockedLine();
