@@ -12,7 +12,9 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -550,6 +552,56 @@ TEST_F(EmIntel10, GrabsHoldATouchedTarget) {
     EXPECT_FALSE(mIntel->runRuleOf(c.action));
     EXPECT_EQ(lastRequest(), c.requested) << c.action << " kind " << c.kind << " yaw " << c.targetYaw;
   }
+  mEnemy->mHit.mpVictim = nullptr;
+}
+
+}  // namespace emintel10test
+
+namespace emintel10test {
+
+// The grab follow-ups of the spear's and the parasite's starts go on unless a
+// door within reach stands ahead of the enemy and beyond it as the target
+// sees it.
+TEST_F(EmIntel10, GrabFollowUpsPassTheDoorTest) {
+  uPlayer* target = mWorld.player(0);
+  em10test::JournalWeapon* spear = arm(mEnemy);
+  const struct {
+    f32 targetZ;
+    bool door;
+    f32 doorZ;
+    s32 action, requested;
+  } cases[] = {
+      {100, false, 0, 88, 87},      {-100, true, 150, 88, -100}, {-100, true, -180, 88, 87},
+      {100, true, 150, 88, 87},     {-100, true, 150, 101, -100}, {100, false, 0, 102, 100},
+  };
+  uObjModel* door = nullptr;
+  for (const auto& c : cases) {
+    if (c.door && !door) {
+      door = mWorld.makeObject({0, 100, c.doorZ}, 20);
+      ASSERT_NE(door, nullptr);
+      door->setState(cUnit::kStateActive);
+    }
+    if (door) {
+      placeAt(door, {0, 0, c.door ? c.doorZ : 5000});
+      sObjModel::get()->move();
+    }
+    target->mClaim = 0;
+    target->mLife = 100;
+    placeAt(target, {0, 0, c.targetZ});
+    mEnemy->mHit.mpVictim = target;
+    spear->mHit.mpVictim = target;
+    mEnemy->mbActEnd = 0;
+    mEnemy->mRequests.clear();
+    EXPECT_FALSE(mIntel->runRuleOf(c.action));
+    EXPECT_EQ(lastRequest(), c.requested) << c.action << " target " << c.targetZ << " door " << c.doorZ;
+  }
+  // The spear's hold needs its own weapon to have struck the target.
+  target->mClaim = 0;
+  placeAt(target, {0, 0, 100});
+  spear->mHit.mpVictim = nullptr;
+  mEnemy->mRequests.clear();
+  mIntel->runRuleOf(88);
+  EXPECT_TRUE(mEnemy->mRequests.empty());
   mEnemy->mHit.mpVictim = nullptr;
 }
 
