@@ -14,6 +14,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
@@ -603,6 +604,44 @@ TEST_F(EmIntel10, GrabFollowUpsPassTheDoorTest) {
   mIntel->runRuleOf(88);
   EXPECT_TRUE(mEnemy->mRequests.empty());
   mEnemy->mHit.mpVictim = nullptr;
+}
+
+}  // namespace emintel10test
+
+namespace emintel10test {
+
+// In combat the neck looks at the target when it is near or in sight, tested
+// once every 60 frames on the frame the creation counter picks; idle it
+// follows the motion.
+TEST_F(EmIntel10, NeckFollowsTheSightTest) {
+  mWorld.addWallX(500, -100, 100, 400);
+  mEnemy->mpNeck = new cNeck;
+  cNeck* neck = mEnemy->mpNeck;
+  mEnemy->mCreateCounter = 7;
+  const struct {
+    ZeVector3 target;
+    u32 mode, frame;
+    s32 before, after;
+  } cases[] = {
+      {{1000, 0, 0}, uEmIntel10::kThinkCombat, 67, cNeck::kLook, cNeck::kRestEyes},
+      {{1000, 0, 0}, uEmIntel10::kThinkCombat, 68, cNeck::kLook, cNeck::kLook},
+      {{0, 0, 1000}, uEmIntel10::kThinkCombat, 127, cNeck::kRestEyes, cNeck::kLook},
+      {{150, 0, 0}, uEmIntel10::kThinkCombat, 7, cNeck::kRestEyes, cNeck::kLook},
+      {{1000, 0, 0}, uEmIntel10::kThinkIdle, 67, cNeck::kLook, cNeck::kFollowMotion},
+  };
+  uPlayer* target = mWorld.player(0);
+  for (const auto& c : cases) {
+    mIntel->thinkStart();
+    mIntel->mThinkMode = c.mode;
+    mIntel->mpTargetPawn = target;
+    placeAt(target, c.target);
+    neck->setActionType(c.before);
+    mEnemy->mFrameCount = c.frame;
+    mEnemy->mActionNo = 5;
+    mIntel->thinkStep();
+    EXPECT_EQ(neck->getActionType(), c.after) << c.target.x << " frame " << c.frame;
+    EXPECT_EQ(neck->TARGET_WORLD_POS.x, c.target.x);
+  }
 }
 
 }  // namespace emintel10test
