@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/math/ZeRandom.h"
+#include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
@@ -156,6 +157,25 @@ TEST_F(EmIntel10, SetUpPostsBeforeTheFirstDecision) {
   mEnemy->mThinkAttr = 0;
   setUpIn(0);
   EXPECT_EQ(mEnemy->mRequests, std::vector<s32>{1});
+  // The two companions walk without motion first; bit 3 still makes them wait.
+  const u32 kinds[] = {uEm1d::kKindId, uEm1e::kKindId};
+  const ZeDTI* records[] = {&uEm1d::DTI, &uEm1e::DTI};
+  for (u32 k = 0; k < 2; ++k) {
+    auto* companion = static_cast<uEm10*>(sEnemy::get()->create(records[k], sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(companion, nullptr);
+    ASSERT_EQ(companion->getKindId(), kinds[k]);
+    companion->setState(cUnit::kStateActive);
+    companion->mActionNo = 5;
+    uEmIntel10* intel = uEmIntel10::create(companion);
+    companion->setIntel(intel);
+    intel->thinkStart();
+    intel->thinkMainSetUp();
+    EXPECT_EQ(intel->mThinkReqNo, 5) << k;
+    companion->mThinkAttr = bit(3);
+    intel->thinkStart();
+    intel->thinkMainSetUp();
+    EXPECT_EQ(intel->mThinkReqNo, 0) << k;
+  }
   // A copy the peer drives posts nothing.
   mIntel->mThinkReqNo = uEmIntel10::kReqNone;
   mEnemy->mRequests.clear();
@@ -369,6 +389,12 @@ TEST_F(EmIntel10, EventActionHoldsTheRulesAndItsEndForcesADecision) {
   mIntel->thinkStep();
   EXPECT_EQ(mEnemy->mbActEnd, 1);
   EXPECT_EQ(mEnemy->mRequests, std::vector<s32>{1});
+  // A copy the peer drives never decides.
+  mEnemy->mRequests.clear();
+  mIntel->mMode = uIntel::kModeElsewhere;
+  mIntel->mThinkReqNo = uEmIntel10::kReqDecide;
+  mIntel->thinkStep();
+  EXPECT_TRUE(mEnemy->mRequests.empty());
 }
 
 // One row per rule: the action, the weapon kind, whether the action has
