@@ -88,6 +88,8 @@ constexpr u32 kMotGunPose = 0x953, kMotGunPoseAlt = 0x968, kMotGatlingPose = 0x2
 // Doors the grab follow-ups look for.
 constexpr u32 kDoorIds[] = {0x1000, 0x1010};
 constexpr f32 kDoorRadius = 200.0f, kDoorHeight = 250.0f;
+constexpr u32 kAnyVariant = 0xff;
+constexpr u32 kDoorSearch = sWork::kSearchNearest | sWork::kSearchRange;
 constexpr f32 kDashBombReach = 130.0f, kTorchReach = 250.0f;
 constexpr f32 kJumpStabMin = 100.0f, kJumpStabMax = 350.0f;
 constexpr s32 kStageLongerBowCool = 200;
@@ -113,8 +115,8 @@ bool isDoorInTheWay(const uEm10* owner, const uPawn* target) {
   if (!objects) return false;
   uNoxModel* door = nullptr;
   for (u32 id : kDoorIds) {
-    door = objects->findObject(id, 0xff, 0, owner->mPos, kDoorRadius, kDoorHeight, nullptr, nullptr, nullptr, 0,
-                               nullptr);
+    door = objects->findObject(id, kAnyVariant, kDoorSearch, owner->mPos, kDoorRadius, kDoorHeight, nullptr, nullptr,
+                               nullptr, 0, nullptr);
     if (door) break;
   }
   if (!door) return false;

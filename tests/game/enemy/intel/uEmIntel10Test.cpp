@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "core/math/ZeRandom.h"
+#include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/pawn/adjust/cNeck.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -153,6 +157,25 @@ TEST_F(EmIntel10, SetUpPostsBeforeTheFirstDecision) {
   mEnemy->mThinkAttr = 0;
   setUpIn(0);
   EXPECT_EQ(mEnemy->mRequests, std::vector<s32>{1});
+  // The two companions walk without motion first; bit 3 still makes them wait.
+  const u32 kinds[] = {uEm1d::kKindId, uEm1e::kKindId};
+  const ZeDTI* records[] = {&uEm1d::DTI, &uEm1e::DTI};
+  for (u32 k = 0; k < 2; ++k) {
+    auto* companion = static_cast<uEm10*>(sEnemy::get()->create(records[k], sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(companion, nullptr);
+    ASSERT_EQ(companion->getKindId(), kinds[k]);
+    companion->setState(cUnit::kStateActive);
+    companion->mActionNo = 5;
+    uEmIntel10* intel = uEmIntel10::create(companion);
+    companion->setIntel(intel);
+    intel->thinkStart();
+    intel->thinkMainSetUp();
+    EXPECT_EQ(intel->mThinkReqNo, 5) << k;
+    companion->mThinkAttr = bit(3);
+    intel->thinkStart();
+    intel->thinkMainSetUp();
+    EXPECT_EQ(intel->mThinkReqNo, 0) << k;
+  }
   // A copy the peer drives posts nothing.
   mIntel->mThinkReqNo = uEmIntel10::kReqNone;
   mEnemy->mRequests.clear();
@@ -366,6 +389,12 @@ TEST_F(EmIntel10, EventActionHoldsTheRulesAndItsEndForcesADecision) {
   mIntel->thinkStep();
   EXPECT_EQ(mEnemy->mbActEnd, 1);
   EXPECT_EQ(mEnemy->mRequests, std::vector<s32>{1});
+  // A copy the peer drives never decides.
+  mEnemy->mRequests.clear();
+  mIntel->mMode = uIntel::kModeElsewhere;
+  mIntel->mThinkReqNo = uEmIntel10::kReqDecide;
+  mIntel->thinkStep();
+  EXPECT_TRUE(mEnemy->mRequests.empty());
 }
 
 // One row per rule: the action, the weapon kind, whether the action has
@@ -551,6 +580,94 @@ TEST_F(EmIntel10, GrabsHoldATouchedTarget) {
     EXPECT_EQ(lastRequest(), c.requested) << c.action << " kind " << c.kind << " yaw " << c.targetYaw;
   }
   mEnemy->mHit.mpVictim = nullptr;
+}
+
+}  // namespace emintel10test
+
+namespace emintel10test {
+
+// The grab follow-ups of the spear's and the parasite's starts go on unless a
+// door within reach stands ahead of the enemy and beyond it as the target
+// sees it.
+TEST_F(EmIntel10, GrabFollowUpsPassTheDoorTest) {
+  uPlayer* target = mWorld.player(0);
+  em10test::JournalWeapon* spear = arm(mEnemy);
+  const struct {
+    f32 targetZ;
+    bool door;
+    f32 doorZ;
+    s32 action, requested;
+  } cases[] = {
+      {100, false, 0, 88, 87},      {-100, true, 150, 88, -100}, {-100, true, -180, 88, 87},
+      {100, true, 150, 88, 87},     {-100, true, 150, 101, -100}, {100, false, 0, 102, 100},
+  };
+  uObjModel* door = nullptr;
+  for (const auto& c : cases) {
+    if (c.door && !door) {
+      door = mWorld.makeObject({0, 100, c.doorZ}, 20);
+      ASSERT_NE(door, nullptr);
+      door->setState(cUnit::kStateActive);
+    }
+    if (door) {
+      placeAt(door, {0, 0, c.door ? c.doorZ : 5000});
+      sObjModel::get()->move();
+    }
+    target->mClaim = 0;
+    target->mLife = 100;
+    placeAt(target, {0, 0, c.targetZ});
+    mEnemy->mHit.mpVictim = target;
+    spear->mHit.mpVictim = target;
+    mEnemy->mbActEnd = 0;
+    mEnemy->mRequests.clear();
+    EXPECT_FALSE(mIntel->runRuleOf(c.action));
+    EXPECT_EQ(lastRequest(), c.requested) << c.action << " target " << c.targetZ << " door " << c.doorZ;
+  }
+  // The spear's hold needs its own weapon to have struck the target.
+  target->mClaim = 0;
+  placeAt(target, {0, 0, 100});
+  spear->mHit.mpVictim = nullptr;
+  mEnemy->mRequests.clear();
+  mIntel->runRuleOf(88);
+  EXPECT_TRUE(mEnemy->mRequests.empty());
+  mEnemy->mHit.mpVictim = nullptr;
+}
+
+}  // namespace emintel10test
+
+namespace emintel10test {
+
+// In combat the neck looks at the target when it is near or in sight, tested
+// once every 60 frames on the frame the creation counter picks; idle it
+// follows the motion.
+TEST_F(EmIntel10, NeckFollowsTheSightTest) {
+  mWorld.addWallX(500, -100, 100, 400);
+  mEnemy->mpNeck = new cNeck;
+  cNeck* neck = mEnemy->mpNeck;
+  mEnemy->mCreateCounter = 7;
+  const struct {
+    ZeVector3 target;
+    u32 mode, frame;
+    s32 before, after;
+  } cases[] = {
+      {{1000, 0, 0}, uEmIntel10::kThinkCombat, 67, cNeck::kLook, cNeck::kRestEyes},
+      {{1000, 0, 0}, uEmIntel10::kThinkCombat, 68, cNeck::kLook, cNeck::kLook},
+      {{0, 0, 1000}, uEmIntel10::kThinkCombat, 127, cNeck::kRestEyes, cNeck::kLook},
+      {{150, 0, 0}, uEmIntel10::kThinkCombat, 7, cNeck::kRestEyes, cNeck::kLook},
+      {{1000, 0, 0}, uEmIntel10::kThinkIdle, 67, cNeck::kLook, cNeck::kFollowMotion},
+  };
+  uPlayer* target = mWorld.player(0);
+  for (const auto& c : cases) {
+    mIntel->thinkStart();
+    mIntel->mThinkMode = c.mode;
+    mIntel->mpTargetPawn = target;
+    placeAt(target, c.target);
+    neck->setActionType(c.before);
+    mEnemy->mFrameCount = c.frame;
+    mEnemy->mActionNo = 5;
+    mIntel->thinkStep();
+    EXPECT_EQ(neck->getActionType(), c.after) << c.target.x << " frame " << c.frame;
+    EXPECT_EQ(neck->TARGET_WORLD_POS.x, c.target.x);
+  }
 }
 
 }  // namespace emintel10test
