@@ -276,6 +276,33 @@ TEST_F(Intel10Attack, RunningTargetAndFatHands) {
   }
 }
 
+TEST_F(Intel10Attack, HelmetedBareHandsPunchKickOrCatch) {
+  auto* helmeted = static_cast<uEm12*>(makeKind(&uEm12::DTI));
+  uEmIntel10* intel = attach(helmeted);
+  intel->setTarget(mTarget);
+  intel->mActionTimer = 21.0f;
+  intel->mOwnerAction = 12;
+  auto pick = [&](f32 d, bool facing) {
+    at(d, facing);
+    intel->mTargetDist = d;
+    std::vector<s32> posted;
+    for (s32 i = 0; i < 60; ++i) {
+      intel->mThinkReqNo = -1;
+      intel->mCoolTimer = 0.0f;
+      intel->chooseAttack();
+      posted.push_back(intel->mThinkReqNo);
+    }
+    return posted;
+  };
+  EXPECT_TRUE(only(pick(150, true), {45, 151}));
+  mTarget->mStateA = uPlayer::kStateAFacesAway;
+  EXPECT_TRUE(only(pick(90, true), {43})) << "a player turned away: a kick up close";
+  EXPECT_TRUE(only(pick(150, true), {-1})) << "beyond 100: end rule";
+  mTarget->mStateA = 0;
+  helmeted->mpHeadGear[0] = makeEnemy({0, 0, -100});
+  EXPECT_TRUE(only(pick(150, true), {45})) << "the helmet on: the head punch";
+}
+
 TEST_F(Intel10Attack, BlockedLineDecidesAnewStandingAndKeepsWalking) {
   mEnemy->mWepType = 2;
   at(600);  // beyond the ledge

@@ -675,6 +675,46 @@ TEST_F(Intel10Evade, GunAndStunRodMoves) {
   EXPECT_TRUE(only(evade(mIntel, 50), {-1, 12})) << "class 1: side step";
 }
 
+TEST_F(Intel10Test, GunInStanceFourAimsAtJointFourTwoTimesInThree) {
+  // The player has no joints: joint 4 is his feet. A ledge at 150-170 stops
+  // the line at 160 but not the one falling to the feet.
+  mEnemy->mWepType = 11;
+  mIntel->mGunStance = 4;
+  place(mWorld.player(0), {0, 0, 1000});
+  ledge(150, 170, 0x100);
+  s32 clear = 0;
+  for (s32 i = 0; i < 300; ++i) clear += mIntel->checkLineOfFire(false, false, false) ? 1 : 0;
+  EXPECT_NEAR(clear, 200, 25);
+  mIntel->mGunStance = 1;
+  EXPECT_FALSE(mIntel->checkLineOfFire(false, false, false));
+}
+
+TEST_F(Intel10Test, NoticingAheadOnABlockedLineDecidesAnew) {
+  mEnemy->mWepType = 1;
+  place(mWorld.player(0), {0, 0, 1000});
+  ledge(0, 500, 0x100);
+  mIntel->mThinkMode = uEmIntel10::kThinkIdle;
+  ASSERT_TRUE(mIntel->checkNotice(true));
+  EXPECT_EQ(mIntel->mThinkReqNo, 158);
+}
+
+TEST_F(Intel10Test, SitterLosesCombatBeyondSightUnlessNearAhead) {
+  mEnemy->mWepType = 16;
+  mEnemy->mSightDist = 1000.0f;
+  mEnemy->mSightDistNear = 2000.0f;
+  mEnemy->mbAlert = 1;  // no help for a sitter
+  const struct {
+    ZeVector3 mPos;
+    u32 mMode;
+  } cases[] = {{{0, 0, 1000}, 1}, {{0, 0, 1500}, 1}, {{0, 0, -1500}, 0}, {{0, 0, 2500}, 0}};
+  for (const auto& c : cases) {
+    place(mWorld.player(0), c.mPos);
+    mIntel->mThinkMode = uEmIntel10::kThinkCombat;
+    EXPECT_FALSE(mIntel->checkNotice(false));
+    EXPECT_EQ(mIntel->mThinkMode, c.mMode) << c.mPos.z;
+  }
+}
+
 // ---- Scripted requests
 
 TEST_F(Intel10Test, ScriptedRequestsFaceTheTargetOrLiftTheGoal) {
