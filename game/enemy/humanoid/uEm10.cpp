@@ -115,7 +115,7 @@ void uEm10::registerProperties(ZePropertyList* list) {
   uEnemy::registerProperties(list);
   list->addMember(this, "mWepNum", ZeProperty::kS32, &mWepNum);
   list->addMember(this, "mSubBomb", ZeProperty::kU32, &mSubBomb);
-  list->addMember(this, "mGoto[GOTO_PRI_DEFAULT].mbGoto", ZeProperty::kBool, &mbGotoDefault);
+  list->addMember(this, "mGoto[GOTO_PRI_DEFAULT].mbGoto", ZeProperty::kBool, &mGoto[kGotoPriDefault].mbGoto);
   list->addMember(this, "mbGotoAng", ZeProperty::kBool, &mbGotoAng);
   list->addMember(this, "mbLefty", ZeProperty::kBool, &mbLefty);
   list->addMember(this, "mMotVarNo", ZeProperty::kU32, &mMotVarNo);

@@ -1,17 +1,218 @@
-// The common humanoid enemy's intel. This form is made at the enemy's init
-// and thinks nothing of its own yet: the enemy's requests come from its
-// actions and scripts. Its per-frame query answers false, which lets the idle
-// voices play.
+// The common humanoid enemy's intel: the brain of the uEm10 family (uEm10 and
+// its per-kind subclasses), which share the 157-row action table. It runs the
+// base's think cycle with its own start, set-up and per-frame steps, a table
+// of per-action completion rules run at every local think, the idle decider,
+// and a filter every action request of the intel passes through.
+// Sources: uEmIntel10.cpp (state, creation, think cycle, deciders, request
+// filter), uEmIntel10Rules.cpp (the per-action rules), uEmIntel10Target.cpp
+// (target choice, hate, noticing, line of fire, evasion), uEmIntel10Attack.cpp
+// (attack choice, the attack gate).
 #pragma once
 
+#include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
 #include "game/enemy/intel/uEmIntel.h"
+
+class uEm10;
+class uPlayer;
 
 class uEmIntel10 : public uEmIntel {
   ZE_DTI_DECLARE(uEmIntel10)
 public:
-  // An intel owned by the enemy, kept (bit 0x2000) and in move line 5; null
-  // for a null enemy.
+  // Think request numbers beside the action numbers 0-156.
+  static constexpr s32 kReqNone = -1;
+  static constexpr s32 kReqDecide = 158;  // decide anew
+  static constexpr s32 kReqRepeat = 159;  // repeat the owner's current action
+  static constexpr s32 kActionNum = 157;
+  // The walk goal (mWalkGoal).
+  enum WalkGoal : s32 { kWalkTarget = 0, kWalkKeepArea = 1, kWalkGoto = 2 };
+  // Think modes (mThinkMode).
+  static constexpr u32 kThinkIdle = 0, kThinkCombat = 1;
+  // Sub-routine bytes of routine 1.
+  enum SubRoutine : u8 { kSubSetUp = 0, kSubPass = 1, kSubStep = 2 };
+
+  uEmIntel10();
+
+  // An intel owned by the enemy, kept (bit 0x2000), local (mode 1) and in
+  // move line 5; null for a null enemy.
   static uEmIntel10* create(uEnemy* enemy);
+
+  void init() override;
+  // The second-pass move does nothing.
+  void moveAfter() override {}
+  bool requestOwnerAction(s32 no) override;
+  bool isDamageAction(s32 action) override { return (action >= 108 && action <= 138) || (action >= 144 && action <= 146); }
+  void thinkStart() override;
+  void thinkMain() override;
+  void thinkStep() override;
+  void thinkLocal() override;
+  // A copy driven by the peer never decides.
+  void thinkRemote() override {}
   // Asked with the enemy every frame; true holds the enemy's idle voices.
   virtual bool isBusy(uEnemy* enemy) { return false; }
+
+  // ---- The cycle's own steps (uEmIntel10.cpp).
+  void thinkMainSetUp();
+  void decideIdle();
+  // The goto rule: the number it chooses (3, or 2 for the combat decider;
+  // 5 with think bit 16), or -1 when it chose nothing.
+  s32 applyGotoRule(bool combat);
+  // The action number a request becomes on its way to the owner (steps 2-6
+  // of the request filter; preparation comes after).
+  s32 filterRequest(s32 no);
+  // The action rule of the owner's current action; true lets a decision run.
+  bool runActionRule();
+  // The rule of one action (uEmIntel10Rules.cpp); true lets a decision run.
+  bool runRuleOf(s32 action);
+
+  // The owner as the uEm10 family unit (null when it is none) and the
+  // target as a live player (null otherwise).
+  uEm10* getEm10() const { return mpEm10.get(); }
+  uPlayer* getTargetPlayer() const;
+  // The owner's weapon kind (its weapon type), -1 without an owner.
+  s32 getWepKind() const;
+  bool hasGotoOrder() const;
+  // A segment meets the stage (query kind and attribute mask) or, when the
+  // stage lets it through, an object unit other than the owner.
+  static constexpr u32 kStageMask = 0x3fffff00;
+  bool isSegmentBlocked(const ZeVector3& from, const ZeVector3& to, u32 kind = 1, u32 mask = kStageMask) const;
+
+  // ---- Target choice, noticing, line of fire, evasion, hate
+  // (uEmIntel10Target.cpp).
+  void chooseTarget();
+  bool checkNotice(bool forced);
+  bool checkLineOfFire(bool low, bool filtered, bool aimPoint);
+  bool isTargetBlocked();
+  bool isPlayerNearAware();
+  bool tryEvade();
+  void onHit(uEnemy* owner, const DmgInfo* record) override;
+  void prepareScripted(s32 no);
+
+  // ---- Attack choice and the attack gate (uEmIntel10Attack.cpp).
+  bool chooseAttack();
+  bool tryAttack();
+  bool chooseVehicleAttack();
+  f32 getAttackRange(bool far);
+
+  // ---- Steps of the enemy's combat, preparation, path and damage rules.
+  // Until they are built each answers the value that lets the cycle go on:
+  // the combat decider requests the posted number (159 the current action,
+  // 158 a wait), preparation keeps the number, the obstacle step lets the
+  // decision through, the rules post 158 when the action ends.
+  virtual void decideCombat();
+  virtual bool tryGunBlow() { return false; }
+  virtual s32 prepareAction(s32 no) { return no; }
+  virtual u8 checkObstacles() { return u8(mThinkEnableFlag); }
+  virtual bool endDamageAction();
+  virtual bool runCoverRule(s32 action);
+  virtual bool runWalkRule(s32 action);
+  // The reactions of a rider or a shield bearer; true when one was requested.
+  virtual bool reactAsRider() { return false; }
+  // Routine 2: goes on to routine 3 once the death action has ended.
+  void thinkDying() override;
+
+  // ---- Fields in declared order.
+  cUnitRef<uEm10> mpEm10;
+  s32 mOwnerAction = 0;
+  u8 mbLineClear = 0;
+  u8 mbFocusOn = 0;
+  u8 mbFocusAllowed = 0;
+  f32 mTargetDist = 0.0f;
+  s32 mWalkGoal = kWalkTarget;
+  s32 mGunStance = 0;
+  s32 mCoverTries = 0;
+  s32 mShotsFired = 0;
+  u8 mbTargetChanged = 0;
+  u8 mbBlowHit = 0;
+  // Walk goal, path points and path state.
+  ZeVector3 mNextPoint{0, 0, 0};
+  ZeVector3 mPrevPoint{0, 0, 0};
+  ZeVector3 mWalkGoalPos{0, 0, 0};
+  u8 mbFinalLeg = 0;
+  u8 mbOnPath = 0;
+  u32 mNodeAttr = 0;
+  ZeVector3 mNodePos{0, 0, 0};
+  f32 mCoolTimer = 0.0f;  // frames; floor 0
+  f32 mHoldTimer = 0.0f;  // frames
+  u8 mbHoldRunning = 0;
+  u8 mbRush = 0;
+  s32 mReaction = -1;
+
+  // Routine bytes: byte 0 the routine, byte 1 the sub-routine, bytes 2 and 3
+  // the second and third sub-routine bytes.
+  u8 getSubRoutine() const { return u8(mRno >> 8); }
+  void setRoutines(u8 routine, u8 sub) { mRno = u32(routine) | (u32(sub) << 8); }
+
+  // ---- Members added by the target and attack choice.
+  // Think attribute bits of the target and attack choice: alert keeps combat
+  // (7), prefer running (9), no throwing (11), attack at once (13), quiet
+  // while a goto order runs (15), keep the goto order on noticing (16), two
+  // player slots offline (18), find first (20), no find (21), riding (24),
+  // never notice (26).
+  static constexpr u32 kAttrKeepCombat = 1u << 7, kAttrRunPref = 1u << 9, kAttrNoThrow = 1u << 11,
+                       kAttrEager = 1u << 13, kAttrGotoQuiet = 1u << 15, kAttrKeepGoto = 1u << 16,
+                       kAttrTwoSlots = 1u << 18, kAttrFindFirst = 1u << 20, kAttrNoFind = 1u << 21,
+                       kAttrVehicle = 1u << 24, kAttrNoNotice = 1u << 26;
+  // Angles are half-angles in degrees: the unit lies within them of the
+  // owner's facing; the unit faces the owner within them.
+  bool isAhead(const uCoord* unit, f32 degrees) const;
+  bool facesOwner(const uCoord* unit, f32 degrees) const;
+  f32 distToUnit(const uCoord* unit) const;
+  // A chance of 1/m: a random number modulo m is 0.
+  static bool chance(u32 m);
+  // The target, with the owner's copy.
+  void setTarget(uPawn* unit);
+  // Posts the number as the think request; true.
+  bool post(s32 no);
+  // Weapons left and the second weapon present.
+  bool hasSecondWeapon() const;
+  // The item the owner threw last still flies (one of the item manager's
+  // units); a gone item is forgotten.
+  bool thrownItemCounts();
+  // Steps of the target choice, noticing and lines.
+  s32 getTargetSlotNum() const;
+  bool isTargetSlot(s32 n) const;
+  bool chooseTargetByHate(s32 n);
+  void chooseNearestTarget(s32 n);
+  void applyFocus();
+  bool noticesTarget(bool forced, f32 d);
+  void postFirstRequest();
+  // The incoming class of an attack kind: 0 close blows, 2 shots, 1 the rest.
+  static s32 getIncomingClass(s16 attackKind);
+  bool pickEvade(uPawn* attacker);
+  bool evadeAgile(uPawn* attacker, s32 cls, f32 d, f32 h);
+  bool evadePlain(uPawn* attacker, s32 cls, f32 d, f32 h);
+  bool sideStep(uPawn* attacker);
+  // Steps of the attack choice. The gate answers -1 to go on, else the
+  // choice's answer (0 nothing, 1 posted); so does the take-weapon rule.
+  s32 passGate(s32 level);
+  s32 takeWeaponRule();
+  bool onBlockedLine();
+  bool chooseSkarnAttack();
+  bool chooseByKind(s32 level);
+  bool chooseOneHand(s32 level);
+  bool chooseBothHands(s32 level);
+  bool chooseBow();
+  bool chooseChain();
+  bool chooseBomb();
+  bool chooseSpear(s32 level);
+  bool chooseShield();
+  bool chooseTorch();
+  bool chooseGun();
+  bool chooseStunRod(s32 level);
+  bool chooseGatling();
+  bool chooseMountedGun();
+  bool chooseBareHands(s32 level);
+  bool targetRuns() const;
+  static bool isAiming(const uPlayer* p);
+  // In actions 0 and 1 after 90 frames: decide anew (1); otherwise 0.
+  bool endRule();
+  bool coolThenEnd(f32 frames);
+  // A move to a better place, now and then with a call.
+  bool reposition(s32 no);
+
+  // ---- Members added by the think cycle.
+  // The target player's level (0-10): 0 while the target is no live player.
+  s32 getTargetLevel() const;
+  static constexpr s32 kLevelMax = 10;
 };

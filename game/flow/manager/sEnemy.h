@@ -237,6 +237,9 @@ public:
   s32 getDeadNum() const { return mDeadNum; }
   const FocusPlayer& getFocusPlayer() const { return mFocus; }
   const FocusPlayer& getFocusPlayer2() const { return mFocus2; }
+  // The assignments set as a whole (the test tooling's way in; the manager's
+  // own steps above set them in a game).
+  void setFocusPlayers(u8 flagA, uPlayer* playerA, u8 flagB, uPlayer* playerB);
   cUnit* getHolder(s32 n) const { return n >= 0 && n < kPlayerNum ? mpHolder[n].get() : nullptr; }
   u8 getSoundCount(s32 kind) const { return kind >= 0 && kind < kSoundKindNum ? mSoundCount[kind] : 0; }
 

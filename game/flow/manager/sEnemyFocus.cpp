@@ -80,6 +80,14 @@ bool sEnemy::isEnemyVisible(uPawn* player, uEnemy* enemy) {
   return collision->findSegment(segment, 0, &info, &sCollision::QueryInfo::kDefault) == 0;
 }
 
+void sEnemy::setFocusPlayers(u8 flagA, uPlayer* playerA, u8 flagB, uPlayer* playerB) {
+  Lock guard = lock();
+  mFocus.mFlag = flagA;
+  mFocus.mpPlayer = playerA;
+  mFocus2.mFlag = flagB;
+  mFocus2.mpPlayer = playerB;
+}
+
 void sEnemy::updateFocusPlayer(f32 deltaFrames) {
   uPlayer* p0 = enemyshared::playerOf(0);
   uPlayer* p1 = enemyshared::playerOf(1);

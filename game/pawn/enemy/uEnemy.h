@@ -424,6 +424,16 @@ public:
   // The point the enemy keeps to when it has nothing else to do.
   void setBasePos(const ZeVector3& pos) { mBasePos = pos; }
   ZeVector3 mBasePos{0, 0, 0};
+  // The attack that reached the enemy last frame, which its intel may dodge:
+  // the attack's kind number and the unit that made it (null when the attack
+  // names none). The attackers' own steps fill it; until they do, nothing
+  // reaches the enemy.
+  struct IncomingAttack {
+    u8 mbValid = 0;
+    s16 mKind = 0;
+    cUnitRef<uPawn> mpAttacker;
+  };
+  IncomingAttack mIncomingAttack;
 
 private:
   // Steps of move.

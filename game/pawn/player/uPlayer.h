@@ -214,6 +214,9 @@ public:
   u32 mActivity = 0;
   u8 mSkarnLevel = 0;
   u32 mPlFlag = 0;
+  // Seconds of protection after a grab ends: the common enemies neither
+  // attack the player nor come within 350 while it is above 0.
+  f32 mHoldOffTimer = 0.0f;
   // With kPlFlagLinked the player rides the vehicle unit mpLinkUnit (enemies
   // aim at the vehicle from behind it).
   static constexpr u32 kPlFlagLinked = 0x400;
@@ -468,6 +471,18 @@ public:
   }
   // The status word after the second; the pause reads its tutorial hold.
   u32 mStatusFlag3 = 0;
+  // What the common enemies read of the player beside his status: state
+  // word A (bit 0 the enemies pay him no attention, bit 8 he faces away),
+  // state word B (bit 2 counts for the enemies' near awareness; bits 8-11
+  // his aim: 0x100 aiming, 0x200 aim ending, 0x400 aiming at a point, 0x800
+  // aim turned away) and the point his aim rests on, when he has one.
+  static constexpr u32 kStateAExempt = 0x1, kStateAFacesAway = 0x100;
+  static constexpr u32 kStateBNearAware = 0x4, kStateBAim = 0x100, kStateBAimEnd = 0x200, kStateBAimPoint = 0x400,
+                       kStateBAimAway = 0x800;
+  u32 mStateA = 0;
+  u32 mStateB = 0;
+  u8 mbGoalPoint = 0;
+  ZeVector3 mGoalPoint{0, 0, 0};
   // The weapon ring is up (open or still busy): no pause for keyboard users.
   virtual bool isWeaponRingUp() const { return false; }
   u8 mSecondPosition = 0;  // the player's view takes the second window position

@@ -399,6 +399,13 @@ void endEffectWithSound(uWeapon* weapon, u8& on, s32& handle) {
 
 void uWp54::endEffect() { wp_ops::endEffectWithSound(this, mbEffectOn, mEffect); }
 
+void uWp54::putOut() {
+  endEffect();
+  mbStarted = 0;
+  mbStartRequest = 0;
+  mTimer = kFuse;
+}
+
 void uWp5c::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
   playSe(0);
   wp_ops::throwToward(this, target, throwAngle, 0.1f);

@@ -592,6 +592,9 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   void preDelete() override; \
   void endEffect();         \
+  /* A holder that cannot throw it puts the lit fuse out: effect ended, */ \
+  /* the fuse back to full, not started. */ \
+  void putOut();            \
   void moveActive() override; \
   /* A player's strike sets it off. */ \
   void onDamageCheck();     \

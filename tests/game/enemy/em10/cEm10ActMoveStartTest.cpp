@@ -267,7 +267,7 @@ TEST_F(MoveStart, RotateTurnsOnlyBeyond110DegreesOfTheGotoYaw) {
   for (f32 goal : {1.8f, 2.0f, -2.0f}) {
     SCOPED_TRACE(goal);
     JournalEm10* e = makeEnemy();
-    e->mGotoAngle[5] = {0, goal, 0};
+    e->mGoto[uEm10::kGotoPriDefault].mAngle = {0, goal, 0};
     auto* rotate = start<cEm10ActRotate>(e);
     const bool beyond = std::fabs(goal) > 1.9198622f;
     EXPECT_EQ(rotate->mbFine, beyond ? 1 : 0);

@@ -1,0 +1,87 @@
+// The common enemy intel's tests: its intel on a journalling enemy of the
+// action tests' world, the players placed ahead, slots, stage, difficulty
+// and levels set per test, a ledge on the stage for the line tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/enemy/intel/uEmIntel10.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/pawn/player/uPlayer.h"
+#include "tests/game/enemy/em10/Em10ActionTestSupport.h"
+
+namespace em10test {
+
+// The common enemy's intel on a journalling enemy at the origin facing +z,
+// the four players ahead of it, all four slots active.
+class Intel10Test : public Em10ActionTest {
+protected:
+  void SetUp() override {
+    sys().mActiveMask = 0xf;
+    sys().mOnline = 0;
+    setStage(0);
+    setDifficulty(1);
+    for (s32 n = 0; n < 4; ++n) place(mWorld.player(n), {f32(n) * 100.0f, 0, 1000.0f + f32(n) * 10.0f});
+    mEnemy = makeEnemy();
+    mIntel = attach(mEnemy);
+    mIntel->setTarget(mWorld.player(0));
+  }
+  static cGameSys& sys() { return *sInfoMan::env().mpGameSys; }
+  static void setStage(s32 n) { sInfoMan::get()->getLiveGameInfo().mProgress.mStage = n; }
+  static void setDifficulty(s32 n) { sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = n; }
+  uEmIntel10* attach(uEm10* e) {
+    uEmIntel10* intel = uEmIntel10::create(e);
+    e->setIntel(intel);
+    intel->mThinkMode = uEmIntel10::kThinkCombat;
+    return intel;
+  }
+  // An enemy of a family member's class, at the origin, its intel attached.
+  uEm10* makeKind(const ZeDTI* dti) {
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(dti, sEnemy::kMoveLine, true, 1));
+    e->setState(cUnit::kStateActive);
+    place(e, {0, 0, 0});
+    e->mLife = 100;
+    sEnemy::get()->update();
+    return e;
+  }
+  // Player levels come from a running game area.
+  void setLevel(s32 slot, s32 level) {
+    if (!mGame) {
+      sys().mPlayMode = cGameSys::kModeStory;
+      mGame = std::make_unique<aGame>();
+      // The hardest difficulty's rank table reaches level 10.
+      const s32 difficulty = sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty;
+      setDifficulty(3);
+      mGame->initRankPoints();
+      setDifficulty(difficulty);
+    }
+    mGame->setPlayerLevel(slot, level);
+  }
+  // A ledge across z = 500 (relative to the enemy) between `bottom` and
+  // `top`, facing both ways, of the filter word. Each ledge stands in a lane
+  // of its own: the enemy and the players move 5000 along x to it, keeping
+  // their places to each other, and leave the earlier ledges behind.
+  void ledge(f32 bottom, f32 top, u32 filter) {
+    const ZeVector3 step(kLaneStep, 0, 0);
+    place(mEnemy, mEnemy->mPos + step);
+    for (s32 n = 0; n < 4; ++n) place(mWorld.player(n), mWorld.player(n)->mPos + step);
+    const f32 x = mEnemy->mPos.x, z = mEnemy->mPos.z + 500.0f;
+    mWorld.addQuad({x - 500, bottom, z}, {x - 500, top, z}, {x + 500, top, z}, {x + 500, bottom, z}, 0, filter);
+    mWorld.addQuad({x + 500, bottom, z}, {x + 500, top, z}, {x - 500, top, z}, {x - 500, bottom, z}, 0, filter);
+  }
+  static constexpr f32 kLaneStep = 5000.0f;
+  s32 targetSlot() const {
+    const uPlayer* p = mIntel->getTargetPlayer();
+    return p ? p->mPlayerNo : -1;
+  }
+  JournalEm10* mEnemy = nullptr;
+  uEmIntel10* mIntel = nullptr;
+  std::unique_ptr<aGame> mGame;
+};
+
+}  // namespace em10test
