@@ -59,12 +59,12 @@ ZE_DTI_DEFINE(tWaiter, playerrig::tPlayer, 0, 0x010000c9u)
 ZE_DTI_DEFINE(tWaiter02, tWaiter, 0, 0x010002c9u)
 ZE_DTI_DEFINE(tWaiter05, tWaiter, 0, 0x010005c9u)
 
-constexpr f32 kDt = 1.0f / 30.0f;
+constexpr f32 kWaitDt = 1.0f / 30.0f;
 
 class PlayerWait : public ::testing::Test {
 protected:
   void SetUp() override {
-    sFps::get()->mDeltaSec = kDt;
+    sFps::get()->mDeltaSec = kWaitDt;
     mPlayer = mWorld.create<tWaiter>(0, uPlayer::kControlPad);
     ASSERT_NE(mPlayer, nullptr);
     ASSERT_NE(sInfoMan::get(), nullptr);
