@@ -66,53 +66,48 @@ bool playerMotionDone(const uPlayer* p) { return (p->mMotion[0].mState & uModel:
 
 // ---- Cuts
 
+namespace em22_attack {
+// The two cuts: the wait before the swing (the wait time), then the swing
+// with its weapon effect, the attack group while the attack bit is set and
+// the dodge rank at its end; the plain cut turns toward "mDestDir".
+void startCut(cEm22Action* a, f32& timer) {
+  a->playKeep(1, 30.0f);
+  timer = a->mpEm22->mWaitTime;
+}
+void moveCut(cEm22Action* a, f32& timer, s32 swing, bool turn) {
+  if (a->step() == 0) {
+    timer -= a->getDt();
+    if (timer > 0.0f) return;
+    a->play(swing, 30.0f);
+    a->spawnWeaponEffect(kEffectCut);
+    a->step() = 1;
+    return;
+  }
+  if (turn) cEmAction::turnToTargetYaw(a->mpEm22, kCutTurn, 0);
+  a->attackGroup(uEm22::kGroupCut);
+  if (a->isFinished()) {
+    a->finish();
+    a->rankDodge();
+  }
+}
+}  // namespace em22_attack
+
 void cEm22ActAtkCut::start() {
   cEm22Action::start();
-  if (!hasEm22()) return;
-  playKeep(1, 30.0f);
-  mTimer = mpEm22->mWaitTime;
+  if (hasEm22()) em22_attack::startCut(this, mTimer);
 }
 
 void cEm22ActAtkCut::move() {
-  if (!hasEm22()) return;
-  if (step() == 0) {
-    mTimer -= getDt();
-    if (mTimer > 0.0f) return;
-    play(50, 30.0f);
-    spawnWeaponEffect(em22_attack::kEffectCut);
-    step() = 1;
-    return;
-  }
-  turnToTargetYaw(mpEm22, em22_attack::kCutTurn, 0);
-  attackGroup(uEm22::kGroupCut);
-  if (isFinished()) {
-    finish();
-    rankDodge();
-  }
+  if (hasEm22()) em22_attack::moveCut(this, mTimer, 50, true);
 }
 
 void cEm22ActAtkTurnCut::start() {
   cEm22Action::start();
-  if (!hasEm22()) return;
-  playKeep(1, 30.0f);
-  mTimer = mpEm22->mWaitTime;
+  if (hasEm22()) em22_attack::startCut(this, mTimer);
 }
 
 void cEm22ActAtkTurnCut::move() {
-  if (!hasEm22()) return;
-  if (step() == 0) {
-    mTimer -= getDt();
-    if (mTimer > 0.0f) return;
-    play(52, 30.0f);
-    spawnWeaponEffect(em22_attack::kEffectCut);
-    step() = 1;
-    return;
-  }
-  attackGroup(uEm22::kGroupCut);
-  if (isFinished()) {
-    finish();
-    rankDodge();
-  }
+  if (hasEm22()) em22_attack::moveCut(this, mTimer, 52, false);
 }
 
 void cEm22ActAtkCritical::start() {

@@ -18,6 +18,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/pawn/work/cActionButton.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
@@ -188,6 +189,39 @@ TEST_P(Em22Action, BreakDoorWithoutAStandPointSwingsAtOnce) {
   act->move();
   EXPECT_EQ(act->step(), 1);
   EXPECT_EQ(e->mPos, ZeVector3(1, 2, 3));
+}
+
+// The engine start: the running-engine effect as frame 55 is crossed, the
+// weapon's arm byte as frame 60 is.
+TEST_P(Em22Action, EngineStartsItsEffectAt55AndArmsAt60) {
+  uEm22* e = makeEnemy();
+  e->mpWeapon = e->createWeapon(uEm22::kWeaponId, {-29, -2, -7}, {0, -1.43117f, -1.5707964f}, false);
+  uPawn* weapon = e->mpWeapon.get();
+  ASSERT_NE(weapon, nullptr);
+  auto* saw = weapon->castTo<uWp5b>();
+  ASSERT_NE(saw, nullptr);
+  EXPECT_EQ(weapon->mPos, ZeVector3(-29, -2, -7));
+  auto* act = start<cEm22ActEngine>(e);
+  sNoxEffect::get()->clearRecords();
+  const f32 d = 2.0f * mStep;
+  f32 frame = 50.0f;
+  s32 effectAt = -1, armedAt = -1;
+  for (s32 n = 0; n < 10; ++n) {
+    frame += d;
+    motion(e, frame);
+    act->move();
+    if (effectAt < 0 && countSpawns(91) > 0) effectAt = s32(frame);
+    if (armedAt < 0 && saw->mbArmed) armedAt = s32(frame);
+  }
+  EXPECT_EQ(countSpawns(91), 2u) << "variants 0 and 1";
+  EXPECT_GE(effectAt, 55);
+  EXPECT_LT(effectAt, 55 + s32(d));
+  EXPECT_GE(armedAt, 60);
+  EXPECT_LT(armedAt, 60 + s32(d));
+  EXPECT_NE(e->mpEngineEffect, 0);
+  motion(e, frame, true);
+  act->move();
+  EXPECT_EQ(e->mbActEnd, 1);
 }
 
 TEST_P(Em22Action, SparkIntervalAndOffsetBySignedRemainders) {
