@@ -127,7 +127,34 @@ void cEm22ActAtkCritical::move() {
   }
 }
 
-// ---- The cutting grab
+// ---- The cutting grabs
+
+namespace em22_attack {
+// The enemy's half of a grab's start: push-out nodes off (and the stage
+// push-out for the cuts-down), no hits, the handshake cleared and the
+// player's event action started with this enemy as partner.
+void seizeTarget(cEm22Action* a, uPlayer* p, ZeDTI* event, bool stageOff) {
+  uEm22* e = a->mpEm22;
+  if (stageOff) a->setStagePushOut(false);
+  a->setPushNodesSkip(true);
+  e->mbHitSuppress = 1;
+  e->mbGrabSync = 0;
+  p->startEventAction(event, e, 0, 0);
+}
+// The grab's end (or the player has left its event action): done, the
+// push-out and hits back when it ran to its end, the ownership sent.
+void letGo(cEm22Action* a, bool restore, u8 lastStep) {
+  uEm22* e = a->mpEm22;
+  a->finish();
+  if (restore) {
+    a->setStagePushOut(true);
+    a->setPushNodesSkip(false);
+    e->mbHitSuppress = 0;
+  }
+  e->sendOwnerChange();
+  a->step() = lastStep;
+}
+}  // namespace em22_attack
 
 void cEm22ActAtkCutting::start() {
   cEm22Action::start();
@@ -140,11 +167,8 @@ void cEm22ActAtkCutting::start() {
     finish();
     return;
   }
-  setPushNodesSkip(true);
-  e->mbHitSuppress = 1;
   e->mScrAdj.mRadius = em22_attack::kGrabRadius;
-  e->mbGrabSync = 0;
-  p->startEventAction(&cEm22ActAtkCutting_PL::DTI, e, 0, 0);
+  em22_attack::seizeTarget(this, p, &cEm22ActAtkCutting_PL::DTI, false);
   e->setViewFadeModeAll(1);
 }
 
@@ -158,11 +182,7 @@ void cEm22ActAtkCutting::move() {
   }
   e->mIsHitMuteki = 1;
   if (!p->isEventActionOf(&cEm22ActAtkCutting_PL::DTI)) {
-    if (step() < 4) {
-      finish();
-      e->sendOwnerChange();
-      step() = 4;
-    }
+    if (step() < 4) em22_attack::letGo(this, false, 4);
     return;
   }
   switch (step()) {
@@ -181,13 +201,7 @@ void cEm22ActAtkCutting::move() {
       step() = 3;
       break;
     case 3:
-      if (!isFinished()) break;
-      finish();
-      setStagePushOut(true);
-      setPushNodesSkip(false);
-      e->mbHitSuppress = 0;
-      e->sendOwnerChange();
-      step() = 4;
+      if (isFinished()) em22_attack::letGo(this, true, 4);
       break;
     default: break;
   }
@@ -207,18 +221,13 @@ void cEm22ActAtkCutting::end() {
 void cEm22ActAtkCutsDown::start() {
   cEm22Action::start();
   if (!hasEm22()) return;
-  uEm22* e = mpEm22;
   mEffect = 0;
   uPlayer* p = getLivePlayerTarget();
   if (!p) {
     finish();
     return;
   }
-  setStagePushOut(false);
-  setPushNodesSkip(true);
-  e->mbHitSuppress = 1;
-  e->mbGrabSync = 0;
-  p->startEventAction(&cEm22ActAtkCutsDown_PL::DTI, e, 0, 0);
+  em22_attack::seizeTarget(this, p, &cEm22ActAtkCutsDown_PL::DTI, true);
 }
 
 void cEm22ActAtkCutsDown::move() {
@@ -230,11 +239,8 @@ void cEm22ActAtkCutsDown::move() {
     return;
   }
   e->mIsHitMuteki = 1;
-  const bool held = p->isEventActionOf(&cEm22ActAtkCutsDown_PL::DTI);
-  if (!held && step() < 3) {
-    finish();
-    e->sendOwnerChange();
-    step() = 3;
+  if (!p->isEventActionOf(&cEm22ActAtkCutsDown_PL::DTI)) {
+    if (step() < 3) em22_attack::letGo(this, false, 3);
     return;
   }
   switch (step()) {
@@ -246,13 +252,7 @@ void cEm22ActAtkCutsDown::move() {
       break;
     case 1: step() = 2; break;
     case 2:
-      if (!isFinished()) break;
-      finish();
-      setStagePushOut(true);
-      setPushNodesSkip(false);
-      e->mbHitSuppress = 0;
-      e->sendOwnerChange();
-      step() = 3;
+      if (isFinished()) em22_attack::letGo(this, true, 3);
       break;
     default: break;
   }

@@ -383,6 +383,31 @@ TEST_P(Em22Action, GrabWithoutALivePlayerEndsAtOnce) {
   EXPECT_EQ(f->mbActEnd, 1);
 }
 
+// A live player target: the enemy closes its push-out to 60 and takes no
+// hits; when the player is not (or no longer) in its event the grab ends,
+// and the end gives the push-out radius and the view fade back.
+TEST_P(Em22Action, CuttingGrabRestoresItsPushOutWhenThePlayerLeaves) {
+  uEm22* e = makeEnemy();
+  uPlayer* p = mWorld.player(0);
+  p->mLife = p->mLifeMax = 100;
+  e->mpTarget = p;
+  auto* act = start<cEm22ActAtkCutting>(e);
+  EXPECT_EQ(e->mbActEnd, 0);
+  EXPECT_EQ(e->mScrAdj.mRadius, 60.0f);
+  EXPECT_EQ(e->mbHitSuppress, 1);
+  EXPECT_TRUE(e->mObjAdj.mbSleep);
+  if (!p->isEventActionOf(&cEm22ActAtkCutting_PL::DTI)) {
+    act->move();
+    EXPECT_EQ(e->mbActEnd, 1);
+    EXPECT_EQ(e->mIsHitMuteki, 1);
+  }
+  act->end();
+  EXPECT_EQ(e->mScrAdj.mRadius, 40.0f);
+  EXPECT_EQ(e->mbHitSuppress, 0);
+  EXPECT_EQ(e->mIsHitMuteki, 0);
+  EXPECT_FALSE(e->mObjAdj.mbSleep);
+}
+
 // The seized player follows the enemy, feels a pad shake every 30 frame
 // steps, plays the finisher and is killed once, from its frame 40.
 TEST_P(Em22Action, CuttingGrabPlayerSideShakesAndKillsOnce) {
