@@ -75,10 +75,9 @@ bool cNetEm22::validate(const u8* data, u32 size, Record* out) const {
   x.mWaitTime = floatOf(wait);
   if (carriesDestPos(action) && (!r.readF32(x.mDestPos.x) || !r.readF32(x.mDestPos.y) || !r.readF32(x.mDestPos.z)))
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  if (!carriesDestPos(action)) x.mDestPos = em->mDestPos;
-  if (!within(x.mDestDir) || !within(x.mWaitTime) || !within(x.mDestPos.x) || !within(x.mDestPos.y) ||
-      !within(x.mDestPos.z))
-    return cNetRecord::report(kName, kFaultDest);
+  const bool destOk =
+      !carriesDestPos(action) || (within(x.mDestPos.x) && within(x.mDestPos.y) && within(x.mDestPos.z));
+  if (!within(x.mDestDir) || !within(x.mWaitTime) || !destOk) return cNetRecord::report(kName, kFaultDest);
   *out = rec;
   return true;
 }

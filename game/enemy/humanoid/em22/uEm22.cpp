@@ -68,8 +68,6 @@ constexpr s32 kLevelRanbu = 6;
 // Engine effect: entry 91 of the weapon's group 5, variants 0 and 1.
 constexpr u32 kEngineGroup = 5, kEngineEntry = 91;
 // Hit words the hooks read.
-constexpr u32 kA1Double = 0x4000000, kA1InstantKill = 0x8000, kA1KillMark = 0x10000000;
-constexpr u32 kA3ReactByte = 0x2;
 constexpr s32 kSeHitLight = 251, kSeHitHeavy = 260;
 constexpr s32 kSysSeKnock = 501, kSysSeHeavy = 503;
 constexpr f32 kNearAttacker = 150.0f;
@@ -306,16 +304,6 @@ void uEm22::recordStoryProgress(s32 which) {
 
 // ---- Damage hooks
 
-void uEm22::adjustDamage(s32& points, u32& attribute1, u32 attribute3, s32* result, s16 lifeMax) {
-  if (attribute1 & em22_unit::kA1Double) points *= 2;
-  if (attribute1 & em22_unit::kA1InstantKill) {
-    points = lifeMax;
-    attribute1 |= em22_unit::kA1KillMark;
-    *result = 2;
-  }
-  if (attribute3 & em22_unit::kA3ReactByte) *result = 1;
-}
-
 void uEm22::onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUnit) {
   const cDmgParam* dmg = damageNode ? damageNode->getDmgParam() : nullptr;
   cHitTree::Node* attackNode = dmg ? dmg->mpHitNode : nullptr;
@@ -323,41 +311,6 @@ void uEm22::onDamage(s32& points, cHitTree::Node* damageNode, cUnit* attackingUn
   if (!attack) return;
   HIT_PARAM& hp = attack->mHitParam;
   adjustDamage(points, hp.Attribute1, hp.Attribute3, &attack->mResult, mLifeMax);
-}
-
-uEm22::HitResult uEm22::evaluateHit(const HitInput& in) {
-  HitResult r;
-  const u32 a1 = in.mA1, a2 = in.mA2;
-  const bool byPlayer = in.mPlayerSlot >= 0;
-  if (a1 & 0x8000000) r.mH1 = 1;
-  if (a2 & 0x8000) r.mH2 = 1;
-  if (byPlayer && in.mAttackerAlive && (in.mPart == 1 || in.mPart == 6 || in.mPart == 7))
-    r.mRankEvent = (in.mCategory == 16 || in.mCategory == 128) ? 11 : in.mCategory == 64 ? 10 : 9;
-  if (a1 & 0x2) {
-    r.mBits |= 1;
-    if (byPlayer) r.mBits |= 0x40u << u32(in.mPlayerSlot);
-  }
-  if (a2 & 0x200) {
-    r.mBits |= 8;
-    r.mShrink = 1;
-  }
-  if (a1 & (0x1000000 | 0x2000000 | 0x4000000)) r.mBits |= 2;
-  if (a1 & (0x8000 | 0x8000000)) r.mBits |= 0x20;
-  if (in.mAttackerAlive && in.mCategory != 0) {
-    if (a1 & (0x20000000 | 0x800000)) r.mShrink = 1;
-    if (a1 & (0x1000000 | 0x2000000)) r.mBits |= 2, r.mShrink = 1;
-    if ((a1 & 0x8000) && (a1 & 0x80000)) r.mBits |= 0x10, r.mShrink = 1;
-    if ((a1 & 0x800) && byPlayer && in.mAttackerNear) r.mBits |= 0x10, r.mShrink = 1;
-  }
-  if (in.mAttackerAlive && in.mCategory == 0) {
-    if (a2 & 0x4200) r.mShrink = 1;
-    if (a1 & 0x8000) r.mBits |= 0x10, r.mShrink = 1;
-    if (a1 & (0x1000000 | 0x2000000)) r.mBits |= 2, r.mShrink = 1;
-  }
-  if (in.mPart == 1) r.mBits |= 2;
-  if (in.mPart == 6 || in.mPart == 7) r.mBits |= 4;
-  r.mReact = !r.mShrink && !(in.mActFlag & 1) && !(r.mBits & 1);
-  return r;
 }
 
 bool uEm22::onHit(DmgInfo* record) {

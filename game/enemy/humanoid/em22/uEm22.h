@@ -98,6 +98,8 @@ public:
   // attribute word's 0x4000000, the maximum life for an instant kill
   // (0x8000, which also marks the word 0x10000000 and the result 2), result 1
   // for bit 1 of the attribute byte.
+  static constexpr u32 kAttrDouble = 0x4000000, kAttrInstantKill = 0x8000, kAttrKillMark = 0x10000000;
+  static constexpr u32 kAttrReact = 0x2;  // of the attribute byte
   static void adjustDamage(s32& points, u32& attribute1, u32 attribute3, s32* result, s16 lifeMax);
   // The hit bits (B), the shrink request (S) and the two single-hit bytes of
   // one hit record; true when the ordinary reaction applies. The inputs are
@@ -165,6 +167,56 @@ public:
   // The draw word the render set-up leaves.
   u32 mDrawWord = 0;
 };
+
+// The damage and hit rules are inline: the hit pass asks them for every hit.
+inline void uEm22::adjustDamage(s32& points, u32& attribute1, u32 attribute3, s32* result, s16 lifeMax) {
+  if (attribute1 & kAttrDouble) points *= 2;
+  if (attribute1 & kAttrInstantKill) {
+    points = lifeMax;
+    attribute1 |= kAttrKillMark;
+    *result = 2;
+  }
+  if (attribute3 & kAttrReact) *result = 1;
+}
+
+// The rules as one pass over the words: the bits first, then the shrink
+// request, each rule's flags grouped by the bits they test.
+inline uEm22::HitResult uEm22::evaluateHit(const HitInput& in) {
+  HitResult r;
+  const u32 a1 = in.mA1, a2 = in.mA2;
+  const bool byPlayer = in.mPlayerSlot >= 0;
+  const bool part1 = in.mPart == 1, part67 = in.mPart == 6 || in.mPart == 7;
+  r.mH1 = (a1 & 0x8000000) ? 1 : 0;
+  r.mH2 = (a2 & 0x8000) ? 1 : 0;
+  if (byPlayer && in.mAttackerAlive && (part1 || part67))
+    r.mRankEvent = (in.mCategory == 16 || in.mCategory == 128) ? 11 : in.mCategory == 64 ? 10 : 9;
+  u32 bits = 0;
+  bool shrink = (a2 & 0x200) != 0;
+  if (a1 & 0x2) bits |= 1u | (byPlayer ? 0x40u << u32(in.mPlayerSlot) : 0u);
+  if (shrink) bits |= 8;
+  // Knocks (0x1000000, 0x2000000, 0x4000000), then the heavy and freezing hits.
+  if (a1 & 0x7000000) bits |= 2;
+  if (a1 & 0x8008000) bits |= 0x20;
+  if (in.mAttackerAlive) {
+    if (in.mCategory != 0) {
+      // A weapon: stuns, knocks, the heavy blow with its follow bit, a close player's 0x800.
+      const bool heavy = (a1 & 0x88000) == 0x88000;
+      const bool close = (a1 & 0x800) && byPlayer && in.mAttackerNear;
+      shrink = shrink || (a1 & 0x23800000) || heavy || close;
+      if (heavy || close) bits |= 0x10;
+    } else {
+      // No weapon: the second word's 0x4200, the heavy hit, the knocks.
+      shrink = shrink || (a2 & 0x4200) || (a1 & 0x3008000);
+      if (a1 & 0x8000) bits |= 0x10;
+    }
+  }
+  if (part1) bits |= 2;
+  if (part67) bits |= 4;
+  r.mBits = bits;
+  r.mShrink = shrink ? 1 : 0;
+  r.mReact = !shrink && !(in.mActFlag & 1) && !(bits & 1);
+  return r;
+}
 
 // The 22's placement record: the four values it copies into the unit, and
 // the pattern word, first script argument and montage number it places with.

@@ -171,6 +171,11 @@ TEST_F(NetEm22, RefusedRecordsChangeNothingWithOneDiagnostic) {
   uEm22* e = make();
   const Bytes inside = byHand(9, 99999992.0f, 0, true, {0, -99999992.0f, 0});
   EXPECT_TRUE(e->mpNet->read(inside.data(), u32(inside.size())));
+  // A record without a destination does not look at the enemy's own.
+  uEm22* lost = make();
+  lost->mDestPos = {nan, 0, 0};
+  const Bytes wait = byHand(1, 0, 0, false);
+  EXPECT_TRUE(lost->mpNet->read(wait.data(), u32(wait.size())));
   // Without an owner nothing is written or read.
   cNetEm22 orphan;
   u8 out[64];
