@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/enemy/humanoid/em22/uEm22.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
@@ -457,6 +458,105 @@ TEST_P(Em22Action, CuttingGrabPlayerSideAbortsWhenTheEnemyIsGone) {
   EXPECT_EQ(e->mbGrabSync, 1);
   e->setState(cUnit::kStateKill);
   EXPECT_EQ(event.eventMove(), s32(cEventAct::kStateAborted));
+}
+
+// A jump: the interpolation to "mDestPos" over a second, the air motion
+// for the argument with hits off, the landing on ground contact.
+TEST_P(Em22Action, JumpTravelsToItsGoalAndLandsOnContact) {
+  const struct {
+    s32 mArg;
+    u32 mAir;
+  } cases[] = {{7, 5}, {9, 35}, {11, 37}};
+  for (const auto& c : cases) {
+    uEm22* e = makeEnemy();
+    e->mPos = {0, 0, 0};
+    e->mDestPos = {0, 100, 300};
+    e->mDestDir = 0.5f;
+    auto* act = start<cEm22ActJump>(e, c.mArg);
+    EXPECT_EQ(e->mActFlag & 0x1009u, 0x1009u);
+    s32 n = 0;
+    while (act->step() <= 1 && n < 100) {
+      act->move();
+      ++n;
+    }
+    EXPECT_NEAR(n, 30.0f / mStep, 1.0f) << c.mArg;
+    EXPECT_NEAR(e->mPos.z, 300.0f, 1e-2f);
+    EXPECT_NEAR(e->getAngle().y, 0.5f, 1e-4f);
+    EXPECT_EQ(e->mMotion[0].mMotionNo & 0xffu, c.mAir) << c.mArg;
+    EXPECT_TRUE(e->mIsFly);
+    EXPECT_EQ(e->mbHitSuppress, 1);
+    motion(e, 72);
+    act->move();
+    EXPECT_EQ(act->step(), 3);
+    sNoxEffect::get()->clearRecords();
+    e->mScrAdj.mHitFlag = 1;
+    motion(e, 80);
+    act->move();
+    EXPECT_EQ(act->step(), 4);
+    EXPECT_FALSE(e->mIsFly);
+    EXPECT_EQ(e->mbHitSuppress, 0);
+    EXPECT_EQ(countSpawns(16), 1u);
+    motion(e, 20, true);
+    act->move();
+    EXPECT_EQ(e->mbActEnd, 1);
+  }
+}
+
+// The death: in the story the body stays once its motion ends; in the
+// other modes the death effects run, the body goes and three seconds later
+// the unit is marked for removal. The engine stops either way.
+TEST_P(Em22Action, DeathKeepsTheBodyInTheStoryAndRemovesItElsewhere) {
+  for (s32 mode : {cGameSys::kModeStory, cGameSys::kModeVersus}) {
+    SCOPED_TRACE(mode);
+    sInfoMan::env().mpGameSys->mPlayMode = mode;
+    uEm22* e = makeEnemy();
+    e->mpWeapon = e->createWeapon(uEm22::kWeaponId, {0, 0, 0}, {0, 0, 0}, false);
+    auto* saw = e->mpWeapon.get() ? e->mpWeapon.get()->castTo<uWp5b>() : nullptr;
+    ASSERT_NE(saw, nullptr);
+    saw->mbArmed = 1;
+    auto* act = start<cEm22ActDie>(e);
+    const bool story = mode == cGameSys::kModeStory;
+    EXPECT_EQ((e->mActFlag & 0x800000u) != 0, !story);
+    motion(e, 50);
+    act->move();
+    EXPECT_FALSE(e->mFootAdjust);
+    motion(e, 60, true);
+    act->move();
+    EXPECT_EQ(saw->mbArmed, 0);
+    act->move();
+    if (story) {
+      EXPECT_EQ(e->mbActEnd, 1);
+      act->move();
+      EXPECT_TRUE(e->isDraw());
+      EXPECT_EQ(e->mbDeathEnd, 0);
+      continue;
+    }
+    act->move();
+    EXPECT_FALSE(e->isDraw());
+    EXPECT_EQ(e->mbHitSuppress, 1);
+    const s32 expected = s32(std::ceil(90.0f / mStep));
+    s32 n = 0;
+    while (!e->mbDeathEnd && n < 200) {
+      act->move();
+      ++n;
+    }
+    EXPECT_NEAR(n, expected, 1);
+  }
+  sInfoMan::env().mpGameSys->mPlayMode = cGameSys::kModeStory;
+}
+
+TEST_P(Em22Action, BombDeathVanishesAtOnceAndEndsAfterThreeSeconds) {
+  uEm22* e = makeEnemy();
+  auto* act = start<cEm22ActDieBomb>(e);
+  EXPECT_FALSE(e->isDraw());
+  EXPECT_EQ(e->mbHitSuppress, 1);
+  EXPECT_EQ(e->mMotion[0].mSpeed, 0.0f);
+  s32 n = 0;
+  while (!e->mbDeathEnd && n < 200) {
+    act->move();
+    ++n;
+  }
+  EXPECT_NEAR(n, 90.0f / mStep + 1.0f, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Em22Action, testing::Values(1.0f, 2.0f));
