@@ -198,6 +198,11 @@ void uEm22::initRenderFlags() {
   mDrawWord = kDrawWord;
 }
 
+void uEm22::update() {
+  mMotFrameOld = mMotion[0].mFrame;
+  uEnemy::update();
+}
+
 void uEm22::preAction() {
   uEnemy::preAction();
   mbLookAtTarget = 0;

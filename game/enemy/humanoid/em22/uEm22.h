@@ -85,6 +85,9 @@ public:
   u32 getResourceCount() override { return kResourceNum; }
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return kActionNum; }
+  // Keeps the frame before the motion step in "mMotFrameOld", so that the
+  // actions' frame crossings fire once.
+  void update() override;
   void preAction() override;
   void afterAction() override;
   void applyMove() override;

@@ -23,6 +23,10 @@
 #include "game/pawn/work/cActionButton.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
+#include "render/resource/rModel.h"
+#include "resource/rMotionList.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/model/Em22SetBuilder.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 
 namespace em22test {
@@ -223,6 +227,42 @@ TEST_P(Em22Action, EngineStartsItsEffectAt55AndArmsAt60) {
   motion(e, frame, true);
   act->move();
   EXPECT_EQ(e->mbActEnd, 1);
+}
+
+// The same over the motion list of the test set, its frames advanced by the
+// unit's own update: each crossing happens once.
+TEST_P(Em22Action, EngineCrossingsFireOnceOverTheRealMotion) {
+  uEm22* e = makeEnemy();
+  e->mpWeapon = e->createWeapon(uEm22::kWeaponId, {0, 0, 0}, {0, 0, 0}, false);
+  auto* saw = e->mpWeapon.get() ? e->mpWeapon.get()->castTo<uWp5b>() : nullptr;
+  ASSERT_NE(saw, nullptr);
+  rModel* model = new rModel;
+  ASSERT_TRUE(loadBytes(*model, modelWriter::build(em22Build::model())));
+  e->setModelResource(model);
+  model->release();
+  rMotionList* list = new rMotionList;
+  ASSERT_TRUE(loadBytes(*list, motionWriter::buildLmt(em22Build::motions())));
+  e->setMotionList(list, 0);
+  list->release();
+  ASSERT_EQ(e->mJointNum, em22Build::kJointNum);
+  auto* act = start<cEm22ActEngine>(e);
+  sNoxEffect::get()->clearRecords();
+  s32 arms = 0, n = 0;
+  u8 armed = 0;
+  while (!e->mbActEnd && n < 200) {
+    e->update();
+    act->move();
+    e->mDeltaTime = mStep;
+    if (saw->mbArmed && !armed) ++arms;
+    armed = saw->mbArmed;
+    saw->mbArmed = 0;  // a second crossing would arm it again
+    ++n;
+  }
+  EXPECT_EQ(e->mbActEnd, 1);
+  EXPECT_EQ(countSpawns(91), 2u) << "one engine start: variants 0 and 1";
+  EXPECT_EQ(arms, 1);
+  // The motion step runs two motion frames a frame step.
+  EXPECT_NEAR(n, f32(em22Build::motionFrames(70)) / (2.0f * mStep), 2.0f);
 }
 
 TEST_P(Em22Action, SparkIntervalAndOffsetBySignedRemainders) {
