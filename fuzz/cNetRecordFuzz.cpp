@@ -11,6 +11,7 @@
 #include "fuzz/FuzzGame.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em0c/uEm0c.h"
+#include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/net/cNetEm0b.h"
 #include "game/flow/info/cGameSys.h"
@@ -20,6 +21,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetEm0c.h"
+#include "game/net/cNetEm22.h"
 #include "game/net/cNetEnemy.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGame.h"
@@ -228,6 +230,33 @@ void em0cSync(const u8* data, size_t size) {
   if (n != cNetEm0c::kRecordBytes || !net->validate(out, n, &record)) __builtin_trap();
 }
 
+// Enemy 22 of the peer, made once without its set-up (its action table
+// only), and its sync record: a record that validates is applied, and the
+// enemy's own record written after it validates too.
+uEm22* peerEm22() {
+  static cUnitRef<uEm22> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (uEm22* e = made.get()) return e;
+  auto* e = static_cast<uEm22*>(enemies->create(&uEm22::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  made = e;
+  return e;
+}
+
+void em22Sync(const u8* data, size_t size) {
+  uEm22* e = peerEm22();
+  cNetEm22* net = e ? e->getNet() : nullptr;
+  if (!net || size > 0xffffffffu) return;
+  cNetEm22::Record record;
+  if (!net->validate(data, u32(size), &record)) return;
+  if (!net->read(data, u32(size))) __builtin_trap();
+  u8 out[kRecordMax];
+  const u32 n = e->writeNet(out, sizeof out);
+  if (n != cNetEm22::getRecordBytes(e->mActionNo) || !net->validate(out, n, &record)) __builtin_trap();
+}
+
 // The co-op move request: the peer's player of slot 1 asks this machine's
 // player of slot 0, who hangs from a ledge (the climb rescue's condition).
 void coopRequest(const u8* data, size_t size) {
@@ -321,6 +350,7 @@ const RecordRun kRecords[] = {
       roundTrip<cNetRecordPlayer15>(d, n);
       cNetRecordPlayer15::take(d, n);
     },
+    em22Sync,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -460,6 +490,15 @@ fuzz::Seeds recordSeeds() {
   } else {
     em0c.resize(1);
   }
+  std::vector<u8> em22(1 + kRecordMax);
+  em22[0] = 40;
+  if (uEm22* e = peerEm22()) {
+    e->mActionNo = uEm22::kActJumpDown, e->mDestDir = 0.75f, e->mDestPos = ZeVector3(5, -40, 60);
+    e->mActRandom = 1234, e->mWaitTime = 1.5f;
+    em22.resize(1 + e->writeNet(em22.data() + 1, kRecordMax));
+  } else {
+    em22.resize(1);
+  }
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -504,7 +543,8 @@ fuzz::Seeds recordSeeds() {
           {"em0c-sync.rec", em0c},
           {"item-reserve.rec", seed(37 | kHostPeerBit, reserve)},
           {"player-hand-over.rec", seed(38, playerHandOver)},
-          {"player-voice.rec", seed(39, voice)}};
+          {"player-voice.rec", seed(39, voice)},
+          {"em22-sync.rec", em22}};
 }
 
 }  // namespace

@@ -128,4 +128,15 @@ public:
   u8 mDoorState = kDoorSolid;
   u8 mDoorUpdateRequest = 0;
   u32 mDoorUpdateCount = 0;
+
+  // ---- Enemy 22 door calls (begin): neutral until the doors' enemy
+  // breaking lands. The side of a point, the stand point and yaw for an
+  // enemy breaking the door (1 when given), the opening asked by an enemy,
+  // the linked door's opening, and the class id's variant byte.
+  virtual bool isBackSide(const ZeVector3& position) { return false; }
+  virtual s32 onEnemyBreak(ZeVector3* position, f32* angle, bool side) { return 0; }
+  virtual void requestOpenByEnemy(cUnit* enemy, s32 mode) {}
+  virtual void openLinkedDoor() {}
+  u32 getVariantByte() const { return getDTI()->getId() & 0xffu; }
+  // ---- Enemy 22 door calls (end)
 };

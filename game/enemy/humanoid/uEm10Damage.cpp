@@ -35,11 +35,7 @@ bool isStoryMode() {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   return !sys || sys->mPlayMode == cGameSys::kModeStory;
 }
-s32 difficulty() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveGameInfo().mProgress.mDifficulty : 0;
-}
-bool hardStory() { return isStoryMode() && difficulty() >= 1; }
+bool hardStory() { return isStoryMode() && sInfoMan::getLiveDifficulty(0) >= 1; }
 bool ownsHere(uEnemy* enemy) {
   sEnemy* enemies = sEnemy::get();
   return !enemies || enemies->isLocalOwner(enemy);

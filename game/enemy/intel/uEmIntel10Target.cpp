@@ -62,10 +62,6 @@ bool isActiveSlot(s32 n) {
   const cGameSys* sys = gameSys();
   return sys && sys->isActiveSlot(n);
 }
-s32 difficulty() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveGameInfo().mProgress.mDifficulty : 0;
-}
 uPlayer* activePlayer(s32 n) {
   const sPlayer* players = sPlayer::get();
   return players && players->isPlayerActive(n) ? players->getPlayer(n) : nullptr;
@@ -118,7 +114,7 @@ s32 uEmIntel10::getTargetSlotNum() const {
 bool uEmIntel10::isTargetSlot(s32 n) const {
   if (!isActiveSlot(n)) return false;
   const uPlayer* p = activePlayer(n);
-  return p && !(difficulty() == kHardDifficulty && p->mControlKind == uPlayer::kControlComputer);
+  return p && !(sInfoMan::getLiveDifficulty(0) == kHardDifficulty && p->mControlKind == uPlayer::kControlComputer);
 }
 
 void uEmIntel10::chooseTarget() {
@@ -175,7 +171,7 @@ void uEmIntel10::chooseNearestTarget(s32 n) {
 void uEmIntel10::applyFocus() {
   uEm10* em = getEm10();
   sEnemy* enemies = sEnemy::get();
-  if (!enemies || isOnline() || difficulty() == kHardDifficulty || mThinkMode != kThinkCombat) return;
+  if (!enemies || isOnline() || sInfoMan::getLiveDifficulty(0) == kHardDifficulty || mThinkMode != kThinkCombat) return;
   if (hasGotoOrder() && (em->mThinkAttr & kAttrGotoQuiet)) return;
   const u32 kind = em->getKindId();
   if (kind == uEm10::kKindEm13 || kind == uEm10::kKindEm23 || kind == uEm10::kKindEm24 ||

@@ -64,3 +64,10 @@ class uEmIntel0c : public uEmIntelScripted {
 public:
   static uEmIntel0c* create(uEnemy* enemy);
 };
+
+// Enemy 22's intel.
+class uEmIntel22 : public uEmIntelScripted {
+  ZE_DTI_DECLARE(uEmIntel22)
+public:
+  static uEmIntel22* create(uEnemy* enemy);
+};

@@ -54,10 +54,7 @@ s32 scale(s32 damage, f32 factor) {
   return std::min(result, aGame::kDamageMax);
 }
 
-s32 liveDifficulty() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveGameInfo().mProgress.mDifficulty : 1;
-}
+s32 liveDifficulty() { return sInfoMan::getLiveDifficulty(1); }
 
 void send(u32 type, s32 argument) {
   if (sNoxNetwork* network = sNoxNetwork::get()) network->sendGameFlowMessage(type, argument);

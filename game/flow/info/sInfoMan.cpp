@@ -508,3 +508,8 @@ const char* sInfoMan::makeLanguagePath(const char* path) {
   ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sInfoMan::makeLanguagePath: path too long");
   return nullptr;
 }
+
+s32 sInfoMan::getLiveDifficulty(s32 none) {
+  sInfoMan* info = get();
+  return info ? info->getLiveGameInfo().mProgress.mDifficulty : none;
+}

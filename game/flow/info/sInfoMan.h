@@ -61,6 +61,8 @@ public:
   cGameInfo& getGameInfoOf(s32 user);
   cSystemInfo& getLiveSystemInfo() { return mSystem[mLiveUser]; }
   cGameInfo& getLiveGameInfo() { return mGame[mLiveUser]; }
+  // The live game's difficulty; `none` while there is no info manager.
+  static s32 getLiveDifficulty(s32 none);
 
   // ---- Record life
   void resetLiveRecords();

@@ -466,10 +466,7 @@ uPlayer* sItem::getPlayer(s32 slot) {
   return unit ? unit->castTo<uPlayer>() : nullptr;
 }
 
-s32 sItem::getDifficulty() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveGameInfo().mProgress.mDifficulty : 1;
-}
+s32 sItem::getDifficulty() { return sInfoMan::getLiveDifficulty(1); }
 
 // The drop table's "play count" thresholds (4,000, 6,000, 8,000) are the
 // story progress numbers of chapters 5, 8 and 11: the live user's progress

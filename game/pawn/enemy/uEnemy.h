@@ -435,6 +435,23 @@ public:
   };
   IncomingAttack mIncomingAttack;
 
+  // ---- Enemy 22 (begin): what the heavy humanoids' hooks and actions share.
+  // The hit bits and the shrink request of the latest hit (read by the
+  // intel), the two single-hit bytes, the player slots whose next button
+  // offer is skipped (bit = slot), the grab handshake byte the seized
+  // player's event sets, and the keep-alive byte: while it is set the
+  // enemy's life does not fall below 1.
+  u32 mHitBits = 0;
+  u8 mbShrinkReq = 0;
+  u8 mbHitByte1 = 0;
+  u8 mbHitByte2 = 0;
+  u32 mButtonSkip = 0;
+  u8 mbGrabSync = 0;
+  u8 mbKeepAlive = 0;
+  // The hit-suppression byte: while set the enemy takes no hits.
+  u8 mbHitSuppress = 0;
+  // ---- Enemy 22 (end)
+
 private:
   // Steps of move.
   void dropDeadTarget();

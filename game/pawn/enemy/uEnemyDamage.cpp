@@ -156,7 +156,9 @@ using namespace enemydamage;
 bool uEnemy::checkHit(uPawn* part) {
   const DmgInfo* record = part ? part->mHit.getDmgInfo() : mHit.getDmgInfo();
   if (!record || !record->Flag) return false;
-  if (mEmMutekiTimer[getAttackerPlayerNo(record)] > 0.0f || mIsHitMuteki || (mFlag3 & kHitRefusal)) return false;
+  if (mEmMutekiTimer[getAttackerPlayerNo(record)] > 0.0f || mIsHitMuteki || mbHitSuppress ||
+      (mFlag3 & kHitRefusal))
+    return false;
   if (isSelfHit(record)) return false;
   if (!record->mpAttacker.get()) return false;
   return decideCoopHit(record, part);
@@ -246,6 +248,8 @@ void uEnemy::takeDamage(const DmgInfo* record, s32 points) {
   }
   if (record->Attribute1 & kAttr1KillAtOnce) points = mLifeMax;
   subLife(std::clamp(points, -32768, 32767));
+  // A kept-alive enemy stays at 1 life (its false death comes from the intel).
+  if (mbKeepAlive && mLife < 1) mLife = 1;
   if (mLife > 0) return;
   applyDeathRule(record);
 }
