@@ -258,6 +258,10 @@ public:
 
   uBefPlayer* getBefPlayer() const;
   uAftPlayer* getAftPlayer() const;
+  // ---- Head look-at: the shared voice timer it reads (held at 2.0 while a
+  // player's voice plays; the voice work keeps it).
+  f32 mVoiceTimer = 0.0f;
+  bool isTimerAbove(f32 value) const { return mVoiceTimer > value; }
 
 private:
   s32 mBlastMark[kBlastMarkNum] = {};  // effect handles, 0 none
