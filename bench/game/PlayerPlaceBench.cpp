@@ -75,14 +75,19 @@ bool inversesAgree() {
   for (u32 i = 0; i < kMatrices; ++i) {
     const ZeMatrix a = ZeGeomMath::inverse(m.ours[i]);
     const Eigen::Matrix4f b = m.eigen[i].inverse();
-    for (int r = 0; r < 4; ++r)
+    // Relative to the largest entry of the row: the translation row's small
+    // entries are differences of large products, exact in neither side.
+    for (int r = 0; r < 4; ++r) {
+      f32 scale = 1.0f;
+      for (int c = 0; c < 4; ++c) scale = std::fmax(scale, std::fabs(b(r, c)));
       for (int c = 0; c < 4; ++c) {
         const f32 x = (&a[r].x)[c], y = b(r, c);
-        if (!(std::fabs(x - y) <= 1e-5f * std::fmax(1.0f, std::fabs(y)))) {
+        if (!(std::fabs(x - y) <= 1e-5f * scale)) {
           std::fprintf(stderr, "matrix %u (%d, %d): ours %g, Eigen %g\n", i, r, c, double(x), double(y));
           return false;
         }
       }
+    }
   }
   return true;
 }

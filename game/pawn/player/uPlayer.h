@@ -1630,6 +1630,10 @@ public:
   void stepNetLerpValue10() { stepNetLerp(kSmoothAimRate); }
   void stepNetLerpValue20() { stepNetLerp(kSmoothAimRateOrg); }
   void stepNetLerpValue40() { stepNetLerp(kSmoothZoom); }
+  // Every running slot one frame on (the player's update).
+  void stepNetLerps() {
+    for (u32 slot = 0; slot < kSmoothNum; ++slot) stepNetLerp(slot);
+  }
   // The peer's target of a slot: taken only when finite (false otherwise).
   bool setNetLerpTarget(u32 slot, f32 target);
   // Movement samplers: the last n frames' distance and direction difference.
@@ -1672,6 +1676,11 @@ public:
   void applyFadeToMaterialList(s32 view);
   // The draw steps: the character's, then the materials' fade of the view.
   bool cullForDraw(cTrans* context, s32& planeMask) override;
+  // Slot 36: 0 for a view this player is excluded from, else the view's fade
+  // onto the materials, then the light group.
+  u32 getLightGroupAt(s32 view);
+  // Slot 48: the pawn's render flags, then the player's light and shadow groups.
+  void initRenderFlags() override;
   // The special materials of a character and costume; false for none.
   struct FadeMaterials {
     u8 mNum = 0;

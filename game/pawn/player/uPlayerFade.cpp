@@ -90,3 +90,14 @@ bool uPlayer::cullForDraw(cTrans* context, s32& planeMask) {
   if (view < kFadeComputedViews) applyFadeToMaterialList(s32(view));
   return shown;
 }
+
+u32 uPlayer::getLightGroupAt(s32 view) {
+  if (view >= 0 && view < s32(kFadeViewNum) && mViewExclude[view]) return 0;
+  applyViewFadeToMaterials(view);
+  return mLightGroup;
+}
+
+void uPlayer::initRenderFlags() {
+  uCharacter::initRenderFlags();
+  setupLightGroups(this);
+}

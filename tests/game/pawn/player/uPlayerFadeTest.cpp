@@ -105,8 +105,13 @@ TEST(PlayerFade, TheModelTakesTheViewsFadeOnlyForViews0And1) {
   p->applyViewFadeToMaterials(0);
   EXPECT_EQ(p->mLightMask, 0.75f);
   EXPECT_EQ(p->mFadeDrawWord, 3u);
+  p->mViewExclude[1] = 1;
+  p->mViewFade[1] = 0.5f;
+  p->mViewValue[1][uPawn::kValueLM] = 0.5f;
+  EXPECT_EQ(p->getLightGroupAt(1), 0u) << "excluded from view 1";
+  EXPECT_EQ(p->mLightMask, 0.75f) << "and nothing applied";
   p->mViewFade[0] = 1.0f;
-  p->applyViewFadeToMaterials(0);
+  EXPECT_EQ(p->getLightGroupAt(0), p->mLightGroup);
   EXPECT_EQ(p->mLightMask, 1.0f);
   EXPECT_EQ(p->mLightOfs, 0.0f);
   EXPECT_EQ(p->mFadeDrawWord, 0u);
