@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/cPad.h"
@@ -144,6 +145,52 @@ TEST_F(PlayerLook, SplashIndicesPastTheTableDoNothingAndTheCoatDrops) {
   EXPECT_EQ(r->mKey.mWord[2], 3u) << "the character number";
   EXPECT_EQ(r->mKey.mWord[3], 53u);
   EXPECT_EQ(r->mExtra, -1);
+}
+
+TEST_F(PlayerLook, StepsInShallowWaterSplashAndStepsLeaveGroundEffects) {
+  sNoxEffect* effects = sNoxEffect::get();
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(effects, nullptr);
+  ASSERT_NE(sound, nullptr);
+  // The floor at height 0; the player 50 below its surface, facing +z.
+  p0().mPos = ZeVector3(20, -50, 30);
+  p0().setAngle(ZeVector3(0, 0, 0));
+  p0().updateLocalMatrix();
+  p0().updateWorldMatrix();
+  effects->clearRecords();
+  p0().spawnWaterSplash(9);
+  EXPECT_EQ(effects->getRecordNum(), 0u) << "no water surface";
+  world.stage().setAttrWords(pawntest::TestWorld::kMeshFloor, 0x80000);
+  struct Case {
+    u32 index, effect;
+    s32 request;
+    f32 ahead;
+  };
+  const Case cases[] = {{9, 78, 9, 5.0f}, {2, 77, 10, -20.0f}, {12, 78, 9, 20.0f}};
+  for (const Case& c : cases) {
+    effects->clearRecords();
+    p0().spawnWaterSplash(c.index);
+    ASSERT_EQ(effects->getRecordNum(), 1u) << c.index;
+    const sNoxEffect::Record* r = effects->getRecord(0);
+    EXPECT_EQ(r->mKey.mWord[0], 0u);
+    EXPECT_EQ(r->mKey.mWord[3], c.effect) << c.index;
+    EXPECT_NEAR(r->mPosition.x, 20.0f, 1e-3f);
+    EXPECT_NEAR(r->mPosition.y, 0.0f, 1e-3f) << "on the surface";
+    EXPECT_NEAR(r->mPosition.z, 30.0f + c.ahead, 1e-3f) << c.index;
+    EXPECT_EQ(sound->mLastSe.mRequest, c.request) << c.index;
+    EXPECT_EQ(sound->mLastSe.mOwnerMask, 0x80000u);
+  }
+  // A step's ground effect: at the ground under the player, with its surface word.
+  p0().mPos = ZeVector3(20, 10, 30);
+  effects->clearRecords();
+  p0().spawnGroundEffect(23);
+  ASSERT_EQ(effects->getRecordNum(), 1u);
+  const sNoxEffect::Record* r = effects->getRecord(0);
+  EXPECT_EQ(r->mKey.mWord[0], 2u);
+  EXPECT_EQ(r->mKey.mWord[2], 3u);
+  EXPECT_EQ(r->mKey.mWord[3], 23u);
+  EXPECT_NEAR(r->mPosition.y, 0.0f, 1e-3f);
+  EXPECT_EQ(r->mBlock.mWord1, 0x80000u) << "the surface attribute";
 }
 
 }  // namespace uplayerlooktest
