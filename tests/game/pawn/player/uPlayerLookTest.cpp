@@ -2,6 +2,8 @@
 // looks at, and the body effects (splash table bounds, the coat).
 #include <gtest/gtest.h>
 
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sFps.h"
@@ -147,6 +149,37 @@ TEST_F(PlayerLook, SplashIndicesPastTheTableDoNothingAndTheCoatDrops) {
   EXPECT_EQ(r->mExtra, -1);
 }
 
+TEST_F(PlayerLook, ASearchFindsAnEnemyKeepsItAndAnEnemyWithoutItsLookJointGivesNoLook) {
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  auto* enemy = static_cast<uEnemy*>(enemies->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(enemy, nullptr);
+  enemy->mLifeMax = enemy->mLife = 100;
+  enemy->setState(cUnit::kStateActive);
+  // Both above the test stage's floor, away from its wall: the view is clear.
+  enemy->mPos = ZeVector3(0, 100, -300);
+  enemy->updateLocalMatrix();
+  enemy->updateWorldMatrix();
+  p0().mPos = ZeVector3(0, 100, 0);
+  p0().updateLocalMatrix();
+  p0().updateWorldMatrix();
+  enemies->update();
+  p0().updateLookAt();  // the timer runs: ahead, and the next frame searches
+  EXPECT_EQ(p0().mLookAt.mLastKind, 1);
+  EXPECT_EQ(p0().mLookAt.mTimer, p0().mLookAt.mValue);
+  p0().updateLookAt();
+  EXPECT_EQ(p0().mLookAt.mLastKind, 3) << "found";
+  EXPECT_EQ(p0().mLookAt.mpTarget.get(), enemy);
+  // The enemy has no model, so no joint its row names: the neck looks at nothing.
+  EXPECT_TRUE(neck(p0()).FORCE_ENABLE);
+  EXPECT_FALSE(neck(p0()).FORCE_ON);
+  p0().updateLookAt();
+  EXPECT_EQ(p0().mLookAt.mLastKind, 3) << "kept between searches";
+  enemy->setMove(false);
+  p0().updateLookAt();
+  EXPECT_EQ(p0().mLookAt.mLastKind, 1) << "no longer active: dropped";
+  EXPECT_EQ(p0().mLookAt.mpTarget.get(), nullptr);
+}
 TEST_F(PlayerLook, StepsInShallowWaterSplashAndStepsLeaveGroundEffects) {
   sNoxEffect* effects = sNoxEffect::get();
   sNoxSound* sound = sNoxSound::get();
