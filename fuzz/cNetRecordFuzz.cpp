@@ -30,6 +30,7 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/net/cNetRecordPlayer23.h"
 #include "game/net/cNetRecordShell.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
@@ -295,6 +296,16 @@ void enemyThrow(const u8* data, size_t size) {
                                   &cNetRecordGunEmpTake::findLiveUnit);
 }
 
+// The peer's player of slot 1 rides this machine's player of slot 0 (or nothing).
+void parentLink(const u8* data, size_t size) {
+  peerPlayer();
+  sPlayer* players = sPlayer::get();
+  if (!players) return;
+  if (!players->getPlayer(0))
+    if (uPlayer* local = players->createPlayer(&uPlayer::DTI, 0)) local->mControlKind = 0;
+  roundTrip<cNetRecordPlayer23>(data, size);
+}
+
 using RecordRun = void (*)(const u8* data, size_t size);
 const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
@@ -351,6 +362,7 @@ const RecordRun kRecords[] = {
       cNetRecordPlayer15::take(d, n);
     },
     em22Sync,
+    parentLink,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -385,6 +397,10 @@ std::vector<u8> seed(u8 selector, Record record) {
 fuzz::Seeds recordSeeds() {
   cNetRecordPlayer15 voice;
   voice.mSlot = 1, voice.mVoice = 37, voice.mPriority = 1, voice.mFlags = 1;
+  cNetRecordPlayer23 parent23;
+  parent23.mSlot = 1, parent23.mParentId = cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 0);
+  cNetRecordPlayer23 unparent23;
+  unparent23.mSlot = 1;
   cNetRecordPlayerHandOver playerHandOver;
   playerHandOver.mSlot = 1, playerHandOver.mReceiverSlot = 0, playerHandOver.mItemId = 0x301;
   playerHandOver.mCount = 1;
@@ -544,7 +560,9 @@ fuzz::Seeds recordSeeds() {
           {"item-reserve.rec", seed(37 | kHostPeerBit, reserve)},
           {"player-hand-over.rec", seed(38, playerHandOver)},
           {"player-voice.rec", seed(39, voice)},
-          {"em22-sync.rec", em22}};
+          {"em22-sync.rec", em22},
+          {"player-parent.rec", seed(41, parent23)},
+          {"player-unparent.rec", seed(41, unparent23)}};
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ public:
   // A unit the player hands on to the think.
   virtual void notifyUnit(cUnit* unit) { mpNotifiedUnit = unit; }
   cUnitHandle mpNotifiedUnit;
+  // The unit the think is working against now (the head looks at it).
+  cUnitHandle mpTargetUnit;
   // The think keeps its player inside the area its attach word 5 names: the
   // traversal buttons do not lead it out.
   u8 mbAreaBound = 0;

@@ -4,6 +4,7 @@
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
+#include "game/view/sNoxCollision.h"
 #include "game/view/uNoxEffect.h"
 
 ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
@@ -215,4 +216,15 @@ bool sNoxEffect::spawnMotionEffect(cUnit* pawn, f32 low, f32 high, s32 foot, boo
 
 void sNoxEffect::placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr) {
   recordOnPawn(kFloorAdhesion, pawn, 0, position, ZeVector3(0, 0, 0), s32(floorAttr), nullptr);
+}
+
+bool sNoxEffect::findGround(const ZeVector3& position, ZeVector3* point, u32* attr) const {
+  sNoxCollision* collision = sNoxCollision::get();
+  if (!collision) return false;
+  sNoxCollision::HitPolygon polygon;
+  ZeVector3 hit = position;
+  if (!collision->checkGround(position, position, &hit, &polygon)) return false;
+  *point = hit;
+  *attr = polygon.mWord[sNoxCollision::HitPolygon::kAttr0];
+  return true;
 }

@@ -124,6 +124,9 @@ public:
   bool spawnMotionEffect(cUnit* pawn, f32 low, f32 high, s32 foot, bool turned, bool mode);
   // The water surface the probe finds: until the water units land, a stage
   // (or a test) gives its height here.
+  // The ground probe of a unit's ground effects: the stage floor under the
+  // position, its point and surface attribute; false where there is none.
+  bool findGround(const ZeVector3& position, ZeVector3* point, u32* attr) const;
   void setWaterSurface(bool on, f32 height) {
     mbWaterSurface = on;
     mWaterHeight = height;

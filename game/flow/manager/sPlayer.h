@@ -258,7 +258,6 @@ public:
 
   uBefPlayer* getBefPlayer() const;
   uAftPlayer* getAftPlayer() const;
-
   // ---- Voices: the shared voice timer (held at 2.0 while a player's voice
   // plays, counted down by the frame step otherwise) and the locked voice play.
   static constexpr f32 kVoiceTimerHold = 2.0f;

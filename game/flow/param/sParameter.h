@@ -128,6 +128,9 @@ public:
   // motions and of their walk, run and back motions.
   f32 mWaitBlend = 30.0f;
   f32 mMoveBlend = 30.0f;
+  // Beside the block: the height added to the joint a player's head looks at
+  // (the partner's or an enemy's).
+  f32 mLookJointRaise = 20.0f;
   // Also beside the block: the player's damage actions. The wait timers
   // (4, 1 and the get-up 6) and the guard's; the two flash mixes and their
   // lengths in frames (60 a second); the ice's melt time, mash bonus and

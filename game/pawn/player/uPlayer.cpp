@@ -326,7 +326,6 @@ void uPlayer::setViewportMaskOfItems(u8 mask) {
 namespace {
 constexpr s32 kEvaluationHigh = 1000, kEvaluationLow = -1000;
 constexpr u32 kLastEvaluatedCharacter = 1;
-constexpr s32 kLookModeFree = 0, kLookModePartner = 2;
 
 // The think's evaluation of a computer partner of character 0 or 1, else
 // nothing to compare.
@@ -346,20 +345,6 @@ bool uPlayer::isPartnerEvaluationHigh() const {
 bool uPlayer::isPartnerEvaluationLow() const {
   s32 value = 0;
   return partnerEvaluation(*this, value) && kEvaluationLow >= value;
-}
-
-void uPlayer::setNeckFreeLook() {
-  if (mpNeck) mpNeck->setActionType(cNeck::kLook);
-  mLookAt.mMode = kLookModePartner;
-  mLookAt.mTimer = 0.0f;
-  mLookAt.mbHold = 1;
-}
-
-void uPlayer::setNeckIdleLook() {
-  if (mpNeck) mpNeck->setActionType(cNeck::kFollowMotion);
-  mLookAt.mMode = kLookModeFree;
-  mLookAt.mTimer = 0.0f;
-  mLookAt.mbHold = 0;
 }
 
 // ---- Markers: the unit's list with an empty page of their own.

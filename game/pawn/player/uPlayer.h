@@ -17,6 +17,7 @@
 #include "game/view/uSoundMotionSe.h"
 
 class cHavok;
+class cMaterial;
 class cNetPlayer;
 class cOpeEmotion;
 class cPad;
@@ -169,8 +170,10 @@ public:
   // index, and a computer partner's think state.
   void resetIndexed(u32 index);
   virtual void onWeaponMotionEvent(uWeapon* weapon, u32 bits) {}
-  virtual void spawnWaterSplash() {}
-  virtual void spawnGroundEffect(s32 effect) {}
+  // The splash of a motion event (a splash-table index) and the ground effect
+  // of a step or landing (uPlayerLook.cpp).
+  virtual void spawnWaterSplash(u32 index);
+  virtual void spawnGroundEffect(s32 effect);
   // The lying hook of the leaving mode and of event bit 0x2000.
   virtual void onLieMotionEvent() {}
   // The equipped weapon's kind (0 none); the item of equip slot 14's id (0 none).
@@ -299,7 +302,7 @@ public:
   u8 mViewExclude[4] = {};
   // ---- Network smoothing and forced placement.
   struct Smooth {
-    f32 mValue = 0.0f, mTarget = 0.0f, mStep = 0.0f;
+    f32 mValue = 0.0f, mTarget = 0.0f, mStep = 0.0f, mRemaining = 0.0f;
   };
   Smooth mSmooth[kSmoothNum];
   u32 mSmoothFlag = 0;
@@ -335,6 +338,7 @@ public:
   f32 mVersusOwnerTimer = 0.0f;
   struct LookAt {
     s32 mMode = 0;
+    s32 mLastKind = 0;
     cUnitHandle mpTarget;
     f32 mTimer = 0.0f;
     u8 mbHold = 0;
@@ -1029,8 +1033,8 @@ public:
   // The motion sound units follow the weapon in hand and the carried unit.
   void stepMotionSounds();
   virtual void updateNpcMessage();
-  virtual void updateLookAt() {}
-  virtual void sampleMovement() {}
+  virtual void updateLookAt();
+  virtual void sampleMovement();
   virtual void updateNetPlayer() {}
   virtual void updateVoice();
   virtual void stepFaceLayer();
@@ -1068,8 +1072,9 @@ public:
   // information system.
   s32 getControlStyle() const;
   virtual void stepViewport() {}
-  virtual void setParentJoint(uCoord* parent, s32 joint) {}
-  virtual void snapToGroundBelow() {}
+  // The moving floor's link: setParentJoint at the present world position.
+  virtual void setParentJoint(uCoord* parent, s32 joint);
+  virtual bool snapToGroundBelow();
   virtual bool isAttachJointSkipped() { return false; }
   virtual void resetCameraToModel() {}
 
@@ -1559,11 +1564,9 @@ public:
   void dieByHit(s32 kind, const DmgInfo* record);
   void dieByControl(const void* context, s32 slot);
   // Character 3 loses its coat (the coat word drops to 0; the character does the rest).
-  virtual void dropCoat() {
-    mCoatWord = 0;
-    ++mCoatDropCount;
-  }
-  u8 mbCoatDropped = 0;  // the peer's character 3 lost its coat
+  // (uPlayerLook.cpp): part 0x20 off, effect 53 on the player, the byte set.
+  virtual void dropCoat();
+  u8 mbCoatDropped = 0;  // character 3 lost its coat (the peer's shows in the life step)
   u32 mCoatDropCount = 0;
   // Stops the player's voice stream and clears the voice record, counted
   // (uPlayerPartner.cpp).
@@ -1689,6 +1692,112 @@ public:
   };
   CameraCallback mCameraCallback;
   u32 mVibrationStarted = 0;  // requests that reached the vibration system
+
+  // ==== Parenting, placement, aim transfer, network smoothing and the
+  // movement samplers (uPlayerPlace.cpp).
+  // Attaches the player to the joint of the parent keeping its world
+  // transform (null detaches); tells the peer unless the player is remote.
+  void setParentJoint(const ZeVector3& worldPosition, uCoord* parent, s32 joint);
+  // The peer's link: the present world position kept, smoothing ended.
+  void applyNetParent(uCoord* parent, s32 joint);
+  // The world position: the local position through the parent joint while
+  // parented, else the position.
+  ZeVector3 getParentedWorldPos();
+  u8 mbParented = 0;
+  // The two attach pairs (unit, local point) and their world points.
+  struct AttachPair {
+    cUnitRef<uCoord> mpUnit;
+    ZeVector3 mPoint{0, 0, 0};
+  };
+  AttachPair mAttachPair[2];
+  static bool getAttachPoints(uPlayer* player, ZeVector4* out);
+  void setupLightGroups(uModel* model);
+  static constexpr u32 kLightGroupBody0 = 0x2002, kLightGroupOther = 0x6006;
+  static constexpr u32 kShadowCast = 3, kShadowReceive = 1, kLightTransMode = 0x2f;
+  // The dead-zone ramp of the keyboard and pad aim accelerators.
+  static f32 rampOutsideDeadZone(f32 value, f32& ramp, f32 deadZone, f32 push, f32 rateUp, f32 rateDown, f32 delta);
+  // Smoothing slots: 0 waist yaw (bit 0x4), 1 aim angle (0x8, the shorter
+  // way round), 2 aim rate (0x10), 3 aim rate at aim start (0x20), 4 zoom
+  // rate (0x40). A start takes the target already in the slot.
+  enum SmoothSlot : u32 { kSmoothWaistYaw, kSmoothAimAngle, kSmoothAimRate, kSmoothAimRateOrg, kSmoothZoom };
+  static constexpr u32 smoothBit(u32 slot) { return 0x4u << slot; }
+  void startNetLerp(u32 slot, f32 n);
+  void stepNetLerp(u32 slot);
+  void startNetLerpValue4(f32 n) { startNetLerp(kSmoothWaistYaw, n); }
+  void startNetLerpYaw(f32 n) { startNetLerp(kSmoothAimAngle, n); }
+  void startNetLerpValue10(f32 n) { startNetLerp(kSmoothAimRate, n); }
+  void startNetLerpValue20(f32 n) { startNetLerp(kSmoothAimRateOrg, n); }
+  void startNetLerpValue40(f32 n) { startNetLerp(kSmoothZoom, n); }
+  void stepNetLerpValue4() { stepNetLerp(kSmoothWaistYaw); }
+  void stepNetLerpYaw() { stepNetLerp(kSmoothAimAngle); }
+  void stepNetLerpValue10() { stepNetLerp(kSmoothAimRate); }
+  void stepNetLerpValue20() { stepNetLerp(kSmoothAimRateOrg); }
+  void stepNetLerpValue40() { stepNetLerp(kSmoothZoom); }
+  // Every running slot one frame on (the player's update).
+  void stepNetLerps() {
+    for (u32 slot = 0; slot < kSmoothNum; ++slot) stepNetLerp(slot);
+  }
+  // The peer's target of a slot: taken only when finite (false otherwise).
+  bool setNetLerpTarget(u32 slot, f32 target);
+  // Movement samplers: the last n frames' distance and direction difference.
+  static constexpr u32 kMoveSampleMax = 30;
+  static constexpr u32 kMoveSampleWindow = 30;
+  static_assert(kMoveSampleWindow >= 1 && kMoveSampleWindow <= kMoveSampleMax, "sampler window out of range");
+  static constexpr u32 kMoveSamplerNum = 2;
+  struct MoveSampler {
+    u32 mIndex = 0;
+    u32 mNum = kMoveSampleWindow;
+    f32 mDist[kMoveSampleMax] = {};
+    f32 mDir[kMoveSampleMax] = {};
+    u32 mBand = 0;
+    f32 mAverage = 0.0f;
+    f32 mTurnAverage = 0.0f;
+  };
+  MoveSampler mMoveSampler[kMoveSamplerNum];
+  static constexpr u32 kStatusMoveSample = 0x1000000;
+  u32 getMoveBand(u32 n) const { return n < kMoveSamplerNum ? mMoveSampler[n].mBand : 0; }
+  f32 getMoveAverage(u32 n) const { return n < kMoveSamplerNum ? mMoveSampler[n].mAverage : 0.0f; }
+  f32 getTurnAverage(u32 n) const { return n < kMoveSamplerNum ? mMoveSampler[n].mTurnAverage : 0.0f; }
+  // The band of an average distance and direction difference at a frame scale.
+  static u32 moveBandOf(f32 average, f32 turnAverage, f32 frameScale);
+
+  // ==== Head look-at (uPlayerLook.cpp). The look mode (0 automatic, 1-5 a
+  // forced kind), the stored point and hold byte start afresh with a preset.
+  void setLookMode(s32 mode, u8 hold);
+  // The automatic choice of a frame (look mode 0).
+  s32 chooseLookKind();
+  // The right stick turns the camera and the weapon-slot grid is not shown.
+  bool isTurningCamera() const;
+  // The look point of a kind; false where the kind has none (no look).
+  bool findLookPoint(s32 kind, ZeVector3& point);
+
+  // ==== View fade of the materials (uPlayerFade.cpp): the pawn's fade of
+  // the view onto the model, then the special materials of the character and
+  // costume switched between opaque (1) and blended (8) and the blended
+  // materials' alpha; views 0 and 1 only.
+  void applyViewFadeToMaterials(s32 view);
+  void applyFadeToMaterialList(s32 view);
+  // The draw steps: the character's, then the materials' fade of the view.
+  bool cullForDraw(cTrans* context, s32& planeMask) override;
+  // Slot 36: 0 for a view this player is excluded from, else the view's fade
+  // onto the materials, then the light group.
+  u32 getLightGroupAt(s32 view);
+  // Slot 48: the pawn's render flags, then the player's light and shadow groups.
+  void initRenderFlags() override;
+  // The special materials of a character and costume; false for none.
+  struct FadeMaterials {
+    u8 mNum = 0;
+    u8 mIndex[4] = {};
+  };
+  static bool getFadeMaterials(u32 character, u32 costume, FadeMaterials* out);
+  static constexpr u32 kFadeMaterialRun = 64;
+  static u32 fadedAlpha(f32 alphaFactor, u32 baseAlpha);
+  // The material step over n materials with their base alpha bytes: the
+  // special ones (none without a list) by the pawn's fade f, then every
+  // blended one's alpha (the faded alpha while fading, else the base).
+  // (firstIndex: the material number of the first of the n).
+  static void fadeMaterials(cMaterial* const* materials, const u8* baseAlpha, u32 n, u32 firstIndex,
+                            const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor);
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

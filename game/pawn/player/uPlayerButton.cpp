@@ -509,7 +509,3 @@ void uPlayer::stepPartnerCue() {
   if (uPlayer* partner = getPartner(1))
     if (partner->mpOpeWepSlot) partner->mpOpeWepSlot->mItemRequest = 0;
 }
-
-void uPlayer::takeAimFromPad() {
-  if (uPlIntel* intel = mpPlIntel.get()) intel->copyAimValues(this);
-}

@@ -214,6 +214,7 @@ void uPlayer::update() {
   if (mbLaserDisp == 1) mHitSub.beginFrame();
   mHitSub2.beginFrame();
   sampleMovement();
+  stepNetLerps();
   mbScopeViewOld = mbScopeView;
   updateNetPlayer();
   if (mSkarnLevel > 0) --mSkarnLevel;

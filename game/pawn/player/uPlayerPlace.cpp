@@ -3,8 +3,15 @@
 // the resynchronisation after a position change from outside, the sleep of
 // the stage-collision adjuster that the cover, item and co-op actions hold
 // while they place the player themselves, the scenario area test, the
-// partner request poll and the item actions' target.
+// partner request poll and the item actions' target; parenting to a joint of
+// another unit, the ground snap, the light groups, the aim copy from the
+// control state, the peer's smoothing slots and the movement samplers.
 #include <cmath>
+
+#include "core/ZeError.h"
+#include "game/net/cNetRecordPlayer23.h"
+#include "game/view/sNoxCollision.h"
+#include "geometry/ZeGeomMath.h"
 
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/flow/manager/sItem.h"
@@ -23,8 +30,22 @@ constexpr f32 kAreaLift = 50.0f;
 
 bool inRange(const ZeVector3& p) {
   for (s32 i = 0; i < 3; ++i)
-    if (!(std::fabs(p[i]) < kPosRange)) return false;
+    if (!(-kPosRange < p[i] && p[i] < kPosRange)) return false;
   return true;
+}
+
+constexpr f32 kPi = 3.14159265358979f;
+// The aim angle's slot works in 16-bit units, 65536 to the turn, so a
+// difference is always the shorter way round.
+constexpr f32 kToUnits = -65536.0f / (2.0f * kPi);
+constexpr f32 kFromUnits = 2.0f * kPi / 65536.0f;
+constexpr f32 kHalfPi = 1.5707964f;
+constexpr f32 kMoveEpsilon = 1.1920929e-7f;
+
+f32 shorterDifference(f32 value, f32 target) {
+  const s32 a = s32(value * kToUnits), b = s32(target * kToUnits);
+  const s16 units = s16(u16(u32(a - b) & 0xffffu));
+  return f32(units) * kFromUnits;
 }
 
 // The controller from the player's position and angles to the goal over the
@@ -135,4 +156,172 @@ bool uPlayer::pollPartnerRequest() {
 uNoxModel* uPlayer::getItemActionTarget() const {
   sItem* items = sItem::get();
   return items ? items->findBySerial(mTargetItemSerial) : nullptr;
+}
+
+// ---- Parenting
+
+ZeVector3 uPlayer::getParentedWorldPos() {
+  uCoord* parent = mbParented ? mpParent.get() : nullptr;
+  if (!parent) return mPos;
+  return parent->getJointMatrix(mParentNo).transformPoint(mPos);
+}
+
+void uPlayer::setParentJoint(uCoord* parent, s32 joint) { setParentJoint(getParentedWorldPos(), parent, joint); }
+
+void uPlayer::setParentJoint(const ZeVector3& worldPosition, uCoord* parent, s32 joint) {
+  const ZeMatrix world = mWorldMat;
+  if (parent) {
+    // Our matrices are row-vector ones (world = local x joint), so the local
+    // rotation is the world one times the joint's inverse.
+    const ZeMatrix inverse = ZeGeomMath::inverse(parent->getJointMatrix(joint));
+    const ZeVector3 local = inverse.transformPoint(worldPosition);
+    if (plplace::inRange(local)) mPos = local;
+    setAngle(ZeMatrix::toEulerXMiddle(world * inverse));
+    setParent(parent, joint);
+    mbParented = 1;
+  } else {
+    if (plplace::inRange(worldPosition)) mPos = worldPosition;
+    setAngle(ZeMatrix::toEulerXMiddle(world));
+    setParent(nullptr, -1);
+    mbParented = 0;
+  }
+  mScrAdj.setMove(mPos, false);
+  if (mControlKind != kControlNetwork) cNetRecordPlayer23::send(this, parent, joint);
+}
+
+void uPlayer::applyNetParent(uCoord* parent, s32 joint) {
+  setParentJoint(getParentedWorldPos(), parent, joint);
+  mSmoothFlag = 0;
+}
+
+// ---- Ground, attach points and light groups
+
+bool uPlayer::snapToGroundBelow() {
+  if (mpParent.get()) return false;
+  sNoxCollision* collision = sNoxCollision::get();
+  if (!collision) return false;
+  ZeVector3 hit = mPos;
+  if (!collision->checkGround(mPos, mPos, &hit, nullptr) || !(hit.y < mPos.y)) return false;
+  setPosChecked(ZeVector3(mPos.x, hit.y, mPos.z));
+  return true;
+}
+
+bool uPlayer::getAttachPoints(uPlayer* player, ZeVector4* out) {
+  if (!player || !out) return false;
+  for (u32 i = 0; i < 2; ++i) {
+    const AttachPair& pair = player->mAttachPair[i];
+    ZeVector3 point = pair.mPoint;
+    if (uCoord* unit = pair.mpUnit.get()) cSub::transformPoint(point, pair.mPoint, unit->mPos, unit->getAngle());
+    out[i].x = point.x;
+    out[i].y = point.y;
+    out[i].z = point.z;
+  }
+  return false;
+}
+
+void uPlayer::setupLightGroups(uModel* model) {
+  const uPlayer* player = model ? model->castTo<uPlayer>() : nullptr;
+  mLightGroup = player && player->mBodyType == 0 ? kLightGroupBody0 : kLightGroupOther;
+  mbLightGroupFixed = true;
+  mShadowCastGroup = kShadowCast;
+  mShadowRecvGroup = kShadowReceive;
+  setTransMode(kLightTransMode);
+}
+
+f32 uPlayer::rampOutsideDeadZone(f32 value, f32& ramp, f32 deadZone, f32 push, f32 rateUp, f32 rateDown, f32 delta) {
+  return stepAimAccel(value, ramp, deadZone, push, rateUp, rateDown, delta);
+}
+
+// ---- Aim transfer and smoothing
+
+void uPlayer::takeAimFromPad() {
+  uPlIntel* intel = mpPlIntel.get();
+  if (!intel) return;
+  intel->copyAimValues(this);
+  const cPadEx& pad = intel->mPadEx;
+  const bool wallWithoutAim = (mState & kStateWall) && !(mState & kStateWallReady);
+  mSmooth[kSmoothWaistYaw].mValue = wallWithoutAim ? 0.0f : pad.mWaistAngleY;
+  mSmooth[kSmoothAimAngle].mValue = pad.mAimAngleY;
+  mSmooth[kSmoothAimRate].mValue = pad.mAimRateX;
+  mSmooth[kSmoothAimRateOrg].mValue = pad.mAimRateXOrg;
+  mSmooth[kSmoothZoom].mValue = pad.mAimRateZoom;
+}
+
+bool uPlayer::setNetLerpTarget(u32 slot, f32 target) {
+  if (slot >= kSmoothNum || !std::isfinite(target)) {
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "uPlayer: smoothing slot %u target refused\n", slot);
+    return false;
+  }
+  mSmooth[slot].mTarget = target;
+  return true;
+}
+
+void uPlayer::startNetLerp(u32 slot, f32 n) {
+  if (slot >= kSmoothNum) return;
+  Smooth& s = mSmooth[slot];
+  const u32 bit = smoothBit(slot);
+  if (!std::isfinite(n) || !std::isfinite(s.mTarget)) {
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "uPlayer: smoothing slot %u start refused\n", slot);
+    return;
+  }
+  if (n <= 1.0f) {
+    s.mValue = s.mTarget;
+    mSmoothFlag &= ~bit;
+    return;
+  }
+  mSmoothFlag |= bit;
+  s.mRemaining = n;
+  const f32 difference = slot == kSmoothAimAngle ? plplace::shorterDifference(s.mValue, s.mTarget) : s.mTarget - s.mValue;
+  s.mStep = difference / n;
+}
+
+void uPlayer::stepNetLerp(u32 slot) {
+  if (slot >= kSmoothNum || !(mSmoothFlag & smoothBit(slot))) return;
+  Smooth& s = mSmooth[slot];
+  f32 d = getDeltaTime();
+  if (d > s.mRemaining) {
+    mSmoothFlag &= ~smoothBit(slot);
+    d = s.mRemaining;
+  } else {
+    s.mRemaining -= d;
+  }
+  s.mValue += s.mStep * d;
+}
+
+// ---- Movement samplers
+
+u32 uPlayer::moveBandOf(f32 average, f32 turnAverage, f32 frameScale) {
+  // Without the parameter system nothing moves fast enough for a band above 1.
+  const sParameter* p = sParameter::get();
+  if (std::fabs(turnAverage) < plplace::kHalfPi) {
+    if (p && average >= p->mMoveSpeedFast * frameScale) return 3;
+    if (p && average >= p->mMoveSpeedMiddle * frameScale) return 2;
+    return average > plplace::kMoveEpsilon ? 1 : 0;
+  }
+  return p && average >= p->mMoveSpeedBack * frameScale ? 4 : 0;
+}
+
+void uPlayer::sampleMovement() {
+  f32 distance = 0.0f, turn = 0.0f;
+  if (mStatus & kStatusMoveSample) {
+    const ZeVector3& previous = mHistory[1].mPos;
+    distance = (mPos - previous).length();
+    turn = std::fabs(cSub::yawDiffTo(previous, mPos, getAngleY()));
+  }
+  const f32 frameScale = getTimerStep();
+  for (MoveSampler& sampler : mMoveSampler) {
+    const u32 n = sampler.mNum >= 1 && sampler.mNum <= kMoveSampleMax ? sampler.mNum : kMoveSampleWindow;
+    if (sampler.mIndex >= n) sampler.mIndex = 0;
+    sampler.mDist[sampler.mIndex] = distance;
+    sampler.mDir[sampler.mIndex] = turn;
+    if (++sampler.mIndex >= n) sampler.mIndex = 0;
+    f32 sumDist = 0.0f, sumDir = 0.0f;
+    for (u32 i = 0; i < n; ++i) {
+      sumDist += sampler.mDist[i];
+      sumDir += sampler.mDir[i];
+    }
+    sampler.mAverage = sumDist / f32(n);
+    sampler.mTurnAverage = sumDir / f32(n);
+    sampler.mBand = moveBandOf(sampler.mAverage, sampler.mTurnAverage, frameScale);
+  }
 }

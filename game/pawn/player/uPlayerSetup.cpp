@@ -215,12 +215,6 @@ void uPlayer::setupNeck() {
   mpNeck->mbTurnLimit = true;
 }
 
-void uPlayer::resetNeck() {
-  if (!mpNeck) return;
-  mpNeck->setActionType(cNeck::kRest);
-  mpNeck->mTurnSpeed = 15.0f;
-}
-
 void uPlayer::registerActionButtons() {
   using namespace player_setup;
   sActionButton* buttons = sActionButton::get();

@@ -54,6 +54,7 @@ constexpr s32 kBlowKind[2] = {75, 76};
 constexpr s32 kBlowSe[2] = {1, 67};
 constexpr u32 kSilentEnemyIds[] = {0x60, 0x61, 0x62, 0x63, 0x65, 0x6c, 0x70};
 constexpr u32 kEventWeapon = 0x1, kEventVibration = 0x10, kEventSplash = 0x80, kEventLie = 0x2000;
+constexpr u32 kEventSplashBit = 7;  // kEventSplash
 // Event ids whose raising spawns a ground effect, and the effect.
 struct GroundEvent {
   u32 mId[2];
@@ -153,7 +154,8 @@ void uPlayer::emitMotionEffects() {
     if (kind) node->mAttr2 = kAttackPower;  // the attack's attribute word: its power
   }
   if (events & kEventVibration) requestVibration(getMotionVibrationList(layer), 0);
-  if (events & kEventSplash) spawnWaterSplash();
+  // The splash index is the event record's word of the splash bit.
+  if (events & kEventSplash) spawnWaterSplash(getMotionEventNumber(layer, kEventSplashBit));
   if (events & kEventLie) onLieMotionEvent();
   uCharacter::emitMotionEffects();
   const u32 raised = events & ~layer.mPrevSequence[0];

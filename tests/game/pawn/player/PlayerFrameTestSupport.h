@@ -84,7 +84,10 @@ public:
     mpReparented = parent;
     mReparentJoint = joint;
   }
-  void snapToGroundBelow() override { ++mGroundSnaps; }
+  bool snapToGroundBelow() override {
+    ++mGroundSnaps;
+    return false;
+  }
 
 private:
   template <class F>
