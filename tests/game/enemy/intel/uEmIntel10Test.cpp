@@ -34,9 +34,22 @@ public:
   std::vector<s32> mRequests;
 };
 
+// An intel that counts its gun-butt tries.
+class BlowIntel : public uEmIntel10 {
+  ZE_DTI_DECLARE(BlowIntel)
+public:
+  bool tryGunBlow() override {
+    ++mBlowTries;
+    return mbBlow;
+  }
+  s32 mBlowTries = 0;
+  bool mbBlow = false;
+};
+
 }  // namespace emintel10test
 
 ZE_DTI_DEFINE(emintel10test::RequestEm10, em10test::JournalEm10, 0, 0)
+ZE_DTI_DEFINE(emintel10test::BlowIntel, uEmIntel10, 0, 0)
 
 namespace emintel10test {
 
@@ -668,6 +681,40 @@ TEST_F(EmIntel10, NeckFollowsTheSightTest) {
     EXPECT_EQ(neck->getActionType(), c.after) << c.target.x << " frame " << c.frame;
     EXPECT_EQ(neck->TARGET_WORLD_POS.x, c.target.x);
   }
+}
+
+}  // namespace emintel10test
+
+namespace emintel10test {
+
+// Rule 0 of a gatling gunner: in its gun pose the gate is skipped, the wait
+// only ends; otherwise the gun-butt rule comes first and a blow decides. The
+// walks try it too (2 and 6 only).
+TEST_F(EmIntel10, GatlingGunnerTriesTheBlowOutsideItsPose) {
+  auto* intel = uIntel::create<BlowIntel>(mEnemy);
+  ASSERT_NE(intel, nullptr);
+  intel->thinkStart();
+  mEnemy->mWepType = 15;
+  const struct {
+    s32 action;
+    u32 motion;
+    bool blow, end;
+    s32 tries;
+    bool result;
+  } cases[] = {
+      {0, 0x246, true, false, 0, false}, {0, 0x246, true, true, 0, true}, {0, 0x247, true, false, 1, true},
+      {0, 0x247, false, false, 1, false}, {1, 0x247, true, false, 0, false}, {2, 0x247, true, false, 1, true},
+      {6, 0x247, true, false, 1, true},  {3, 0x247, true, false, 0, false},
+  };
+  for (const auto& c : cases) {
+    intel->mBlowTries = 0;
+    intel->mbBlow = c.blow;
+    mEnemy->mMotion[0].mMotionNo = u16(c.motion);
+    mEnemy->mbActEnd = c.end;
+    EXPECT_EQ(intel->runRuleOf(c.action), c.result) << c.action << " " << std::hex << c.motion;
+    EXPECT_EQ(intel->mBlowTries, c.tries) << c.action << " " << std::hex << c.motion;
+  }
+  intel->release();
 }
 
 }  // namespace emintel10test
