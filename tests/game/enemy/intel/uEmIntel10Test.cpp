@@ -573,27 +573,35 @@ TEST_F(EmIntel10, GrabsHoldATouchedTarget) {
   const struct {
     s32 action, kind;
     f32 targetYaw;
-    bool touched;
+    bool touched, guardItem;
     s32 requested;
   } cases[] = {
-      {151, 0, kFacing, true, 153}, {152, 1, kFacing, true, 153},   {151, 1, kFacing, true, 155},
-      {151, 0, kBehind, true, 155}, {151, 0, kBehind, false, -100}, {86, 6, kBehind, true, 155},
-      {86, 6, kFacing, true, -100},
+      {151, 0, kFacing, true, false, 153}, {152, 1, kFacing, true, false, 153},
+      {151, 1, kFacing, true, false, 155}, {151, 1, kFacing, true, true, -100},
+      {151, 0, kFacing, true, true, 153},  {151, 0, kBehind, true, false, 155},
+      {152, 0, kBehind, true, true, -100}, {151, 0, kBehind, false, false, -100},
+      {86, 6, kBehind, true, false, 155},  {86, 6, kBehind, true, true, -100},
+      {86, 6, kFacing, true, false, -100},
   };
   uPlayer* target = mWorld.player(0);
+  cItem& guard = target->mItemManager.mItem[0];
   for (const auto& c : cases) {
     target->mClaim = 0;
     placeAt(target, {0, 0, 100}, c.targetYaw);
     placeAt(mEnemy, {0, 0, 0});
     target->mLife = 100;
+    guard.Id = 277;
+    guard.Alive = c.guardItem;
     mIntel->mTargetDist = 100;
     mEnemy->mWepType = c.kind;
     mEnemy->mbActEnd = 0;
     mEnemy->mHit.mpVictim = c.touched ? target : nullptr;
     mEnemy->mRequests.clear();
     EXPECT_FALSE(mIntel->runRuleOf(c.action));
-    EXPECT_EQ(lastRequest(), c.requested) << c.action << " kind " << c.kind << " yaw " << c.targetYaw;
+    EXPECT_EQ(lastRequest(), c.requested)
+        << c.action << " kind " << c.kind << " yaw " << c.targetYaw << " item " << c.guardItem;
   }
+  guard.Alive = false;
   mEnemy->mHit.mpVictim = nullptr;
 }
 
