@@ -125,10 +125,17 @@ void uEmIntel10::thinkStart() {
 
 void uEmIntel10::thinkMain() {
   switch (getSubRoutine()) {
-    case kSubSetUp: thinkMainSetUp(); break;
-    case kSubPass: setRoutines(kRoutineMain, kSubStep); break;
-    case kSubStep: thinkStep(); break;
-    default: break;
+    case kSubSetUp:
+      thinkMainSetUp();
+      break;
+    case kSubPass:
+      setRoutines(kRoutineMain, kSubStep);
+      break;
+    case kSubStep:
+      thinkStep();
+      break;
+    default:
+      break;
   }
 }
 
@@ -143,7 +150,8 @@ void uEmIntel10::thinkMainSetUp() {
     em10->mpWeapon.clear();
   }
   mGunStance = 0;
-  if (kind == 11 || kind == 15 || kind == 17) mGunStance = em10->mStance == 1 ? 1 : em10->mStance == 2 ? 3 : 4;
+  if (kind == 11 || kind == 15 || kind == 17)
+    mGunStance = em10->mStance == 1 ? 1 : em10->mStance == 2 ? 3 : 4;
   chooseTarget();
   if (uPawn* target = mpTargetPawn.get()) mTargetDist = (target->mPos - em10->mPos).length();
   checkNotice(false);
@@ -156,8 +164,10 @@ void uEmIntel10::thinkMainSetUp() {
   if (em10->mThinkAttr & kAttrWaitAtStart) setThinkReqNo(0);
   if (em10->mActionNo == 0 && mpTargetPawn.get()) {
     mThinkEnableFlag = false;
-    if (mThinkMode == kThinkCombat) decideCombat();
-    else decideIdle();
+    if (mThinkMode == kThinkCombat)
+      decideCombat();
+    else
+      decideIdle();
   } else if (em10->mActionNo != 0) {
     mThinkEnableFlag = false;
   }
@@ -211,7 +221,8 @@ void uEmIntel10::thinkStep() {
         const ZeVector3 raise{0, kSightTestRaise, 0};
         const bool clear = !isSegmentBlocked(em10->mPos + raise, target->mPos + raise);
         if (em10->mpNeck)
-          em10->mpNeck->setActionType(mTargetDist < kSightNearDist || clear ? cNeck::kLook : cNeck::kRestEyes);
+          em10->mpNeck->setActionType(mTargetDist < kSightNearDist || clear ? cNeck::kLook
+                                                                            : cNeck::kRestEyes);
       }
     } else if (em10->mpNeck) {
       em10->mpNeck->setActionType(cNeck::kFollowMotion);
@@ -228,8 +239,10 @@ void uEmIntel10::thinkLocal() {
   mThinkEnableFlag = runActionRule();
   if (checkObstacles() != 1 || !mpTargetPawn.get()) return;
   mThinkEnableFlag = false;
-  if (mThinkMode == kThinkCombat) decideCombat();
-  else decideIdle();
+  if (mThinkMode == kThinkCombat)
+    decideCombat();
+  else
+    decideIdle();
 }
 
 // ---- Deciders
@@ -239,9 +252,12 @@ void uEmIntel10::decideIdle() {
   if (!em10) return;
   const s32 kind = em10->mWepType;
   s32 n = mThinkReqNo;
-  if (n == 0) n = 1;
-  else if (n == 2) n = 3;
-  else if (n == kReqRepeat) n = em10->mActionNo;
+  if (n == 0)
+    n = 1;
+  else if (n == 2)
+    n = 3;
+  else if (n == kReqRepeat)
+    n = em10->mActionNo;
   else if (n == kReqDecide) {
     chooseTarget();
     const s32 chosen = kind == kWepSitter ? -1 : applyGotoRule(false);
@@ -279,8 +295,10 @@ void uEmIntel10::decideCombat() {
   uEm10* em10 = getEm10();
   if (!em10) return;
   s32 n = mThinkReqNo;
-  if (n == kReqRepeat) n = em10->mActionNo;
-  else if (n == kReqDecide || n < 0) n = 0;
+  if (n == kReqRepeat)
+    n = em10->mActionNo;
+  else if (n == kReqDecide || n < 0)
+    n = 0;
   requestOwnerAction(n);
 }
 

@@ -41,7 +41,9 @@ public:
   // The second-pass move does nothing.
   void moveAfter() override {}
   bool requestOwnerAction(s32 no) override;
-  bool isDamageAction(s32 action) override { return (action >= 108 && action <= 138) || (action >= 144 && action <= 146); }
+  bool isDamageAction(s32 action) override {
+    return (action >= 108 && action <= 138) || (action >= 144 && action <= 146);
+  }
   void thinkStart() override;
   void thinkMain() override;
   void thinkStep() override;
@@ -75,7 +77,8 @@ public:
   // A segment meets the stage (query kind and attribute mask) or, when the
   // stage lets it through, an object unit other than the owner.
   static constexpr u32 kStageMask = 0x3fffff00;
-  bool isSegmentBlocked(const ZeVector3& from, const ZeVector3& to, u32 kind = 1, u32 mask = kStageMask) const;
+  bool isSegmentBlocked(const ZeVector3& from, const ZeVector3& to, u32 kind = 1,
+                        u32 mask = kStageMask) const;
 
   // ---- Target choice, noticing, line of fire, evasion, hate
   // (uEmIntel10Target.cpp).

@@ -5,9 +5,9 @@
 #include "core/math/ZeRandom.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel10.h"
-#include "game/flow/manager/sEnemy.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -15,37 +15,38 @@ namespace emintel10rules {
 
 // The rule each action runs.
 enum Rule : u8 {
-  kGate,        // the attack gate, else 158 at the end (rule 0 tests the gun poses first)
-  kWalk,        // the attack gate, then the walking rule
-  kWalkNoGate,  // the walking rule alone
-  kSideStep,    // kind 11 with a clear low line aims (64), else 158
-  kDamageEnd,   // the damage-end rule at the end
-  kEnd158,      // 158 at the end
-  kIndiJump,    // kind 7 between 100 and 350 stabs (88), else 158
-  kSitDown,     // 33 at the end
-  kCover,       // the sit, wall and gun rules
-  kTakeWeapon,  // 158; kind 6 cools 60
-  kPlain,       // cool 30, think bit 13 off, 158
-  kBow,         // cool by the target's level, then a wait
-  kCool0,       // cool 0, 158
-  kThrow,       // the throws: the bare-handed refill, the sitter's long cool, else plain
-  kDashBomb,    // the bomb dash's hold, 158 at the end
-  kCool50,      // cool 50, 158
-  kGrabSpear,   // the grab follow-up into 87; cool 50, 158
+  kGate,          // the attack gate, else 158 at the end (rule 0 tests the gun poses first)
+  kWalk,          // the attack gate, then the walking rule
+  kWalkNoGate,    // the walking rule alone
+  kSideStep,      // kind 11 with a clear low line aims (64), else 158
+  kDmgEnd,        // the damage-end rule at the end
+  kEnd158,        // 158 at the end
+  kIndiJump,      // kind 7 between 100 and 350 stabs (88), else 158
+  kSitDown,       // 33 at the end
+  kCover,         // the sit, wall and gun rules
+  kTakeWeapon,    // 158; kind 6 cools 60
+  kPlain,         // cool 30, think bit 13 off, 158
+  kBow,           // cool by the target's level, then a wait
+  kCool0,         // cool 0, 158
+  kThrow,         // the throws: the bare-handed refill, the sitter's long cool, else plain
+  kDashBomb,      // the bomb dash's hold, 158 at the end
+  kCool50,        // cool 50, 158
+  kGrabSpear,     // the grab follow-up into 87; cool 50, 158
   kShieldTackle,  // half the time the shield stab (92), else plain
-  kTorchDash,   // the torch swing (95) at the end or close
-  kCool10,      // cool 10, 158
-  kGrabSkarn,   // the grab follow-up into 100; cool 50, 158
-  kRise,        // the rise evasion; the rise's follow-up by kind
-  kDeath,       // routine 2 at the end
-  kCatch,       // the catches' hold; plain at the end
+  kTorchDash,     // the torch swing (95) at the end or close
+  kCool10,        // cool 10, 158
+  kGrabSkarn,     // the grab follow-up into 100; cool 50, 158
+  kRise,          // the rise evasion; the rise's follow-up by kind
+  kDeath,         // routine 2 at the end
+  kCatch,         // the catches' hold; plain at the end
 };
 
+// clang-format off
 constexpr Rule kRules[uEmIntel10::kActionNum] = {
     // 0-9
     kGate, kGate, kWalk, kWalk, kWalk, kWalkNoGate, kWalk, kGate, kGate, kGate,
     // 10-19
-    kGate, kGate, kSideStep, kSideStep, kSideStep, kDamageEnd, kDamageEnd, kEnd158, kIndiJump, kEnd158,
+    kGate, kGate, kSideStep, kSideStep, kSideStep, kDmgEnd, kDmgEnd, kEnd158, kIndiJump, kEnd158,
     // 20-29
     kEnd158, kPlain, kEnd158, kEnd158, kEnd158, kEnd158, kEnd158, kEnd158, kEnd158, kEnd158,
     // 30-39
@@ -63,21 +64,19 @@ constexpr Rule kRules[uEmIntel10::kActionNum] = {
     // 90-99
     kPlain, kShieldTackle, kPlain, kPlain, kTorchDash, kPlain, kCool0, kCool0, kPlain, kCool10,
     // 100-109
-    kCool50, kGrabSkarn, kGrabSkarn, kCool50, kCool50, kCool50, kRise, kRise, kDamageEnd, kDamageEnd,
+    kCool50, kGrabSkarn, kGrabSkarn, kCool50, kCool50, kCool50, kRise, kRise, kDmgEnd, kDmgEnd,
     // 110-119
-    kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd,
-    kDamageEnd,
+    kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd,
     // 120-129
-    kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd,
-    kDamageEnd,
+    kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd,
     // 130-139
-    kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd, kDamageEnd,
-    kDeath,
+    kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDmgEnd, kDeath,
     // 140-149
     kDeath, kDeath, kDeath, kDeath, kDeath, kDeath, kDeath, kDeath, kDeath, kDeath,
     // 150-156
-    kDeath, kCatch, kCatch, kEnd158, kDamageEnd, kDamageEnd, kDamageEnd,
+    kDeath, kCatch, kCatch, kEnd158, kDmgEnd, kDmgEnd, kDmgEnd,
 };
+// clang-format on
 
 // Think bit 13: the next attack comes at once.
 constexpr u32 kAttrAttackNow = 1u << 13;
@@ -115,8 +114,8 @@ bool isDoorInTheWay(const uEm10* owner, const uPawn* target) {
   if (!objects) return false;
   uNoxModel* door = nullptr;
   for (u32 id : kDoorIds) {
-    door = objects->findObject(id, kAnyVariant, kDoorSearch, owner->mPos, kDoorRadius, kDoorHeight, nullptr, nullptr,
-                               nullptr, 0, nullptr);
+    door = objects->findObject(id, kAnyVariant, kDoorSearch, owner->mPos, kDoorRadius, kDoorHeight, nullptr,
+                               nullptr, nullptr, 0, nullptr);
     if (door) break;
   }
   if (!door) return false;
@@ -173,8 +172,9 @@ bool uEmIntel10::runRuleOf(s32 action) {
     case kGate:
       if (action == 0) {
         const u32 motion = em10->mMotion[0].mMotionNo;
-        const bool pose = ((kind == 11 || kind == 14) && (motion == kMotGunPose || motion == kMotGunPoseAlt)) ||
-                          (kind == 15 && motion == kMotGatlingPose);
+        const bool pose =
+            ((kind == 11 || kind == 14) && (motion == kMotGunPose || motion == kMotGunPoseAlt)) ||
+            (kind == 15 && motion == kMotGatlingPose);
         if (pose) return postAtEnd(kReqDecide);
         if (kind == 15 && tryGunBlow()) return true;
       }
@@ -186,22 +186,28 @@ bool uEmIntel10::runRuleOf(s32 action) {
       if (!gunStanceSkips && tryAttack()) return true;
       return runWalkRule(action);
     }
-    case kWalkNoGate: return runWalkRule(action);
+    case kWalkNoGate:
+      return runWalkRule(action);
     case kSideStep:
       if (!end) return false;
       return post(kind == 11 && checkLineOfFire(true, false, false) ? 64 : kReqDecide);
-    case kDamageEnd: return end && endDamageAction();
-    case kEnd158: return postAtEnd(kReqDecide);
+    case kDmgEnd:
+      return end && endDamageAction();
+    case kEnd158:
+      return postAtEnd(kReqDecide);
     case kIndiJump:
       if (!end) return false;
       return post(kind == 7 && mTargetDist >= kJumpStabMin && mTargetDist <= kJumpStabMax ? 88 : kReqDecide);
-    case kSitDown: return postAtEnd(33);
-    case kCover: return runCoverRule(action);
+    case kSitDown:
+      return postAtEnd(33);
+    case kCover:
+      return runCoverRule(action);
     case kTakeWeapon:
       if (!end) return false;
       if (kind == 6) mCoolTimer = 60.0f;
       return post(kReqDecide);
-    case kPlain: return plainEnd();
+    case kPlain:
+      return plainEnd();
     case kBow: {
       if (!end) return false;
       const s32 level = getTargetLevel();
@@ -211,7 +217,8 @@ bool uEmIntel10::runRuleOf(s32 action) {
       if (liveStageNo() == kStageLongerBowCool) mCoolTimer += kFrames;
       return post(0);
     }
-    case kCool0: return coolAtEnd(0.0f);
+    case kCool0:
+      return coolAtEnd(0.0f);
     case kThrow:
       if (!end) return false;
       if (kind == 0 && !em10->mpSkarnUnit.get() && em10->mWepTypeOrg == 6 && em10->mWepNum > 0) {
@@ -225,13 +232,14 @@ bool uEmIntel10::runRuleOf(s32 action) {
       return plainEnd();
     case kDashBomb:
       if (!end) {
-        if (player && mTargetDist <= kDashBombReach && dotForward(em10, player) > 0.0f && !isTargetBlocked() &&
-            claimTargetPlayer(em10, player) && !player->hasItem(kItemNoGrab))
+        if (player && mTargetDist <= kDashBombReach && dotForward(em10, player) > 0.0f &&
+            !isTargetBlocked() && claimTargetPlayer(em10, player) && !player->hasItem(kItemNoGrab))
           requestOwnerAction(155);
         return false;
       }
       return post(kReqDecide);
-    case kCool50: return coolAtEnd(50.0f);
+    case kCool50:
+      return coolAtEnd(50.0f);
     case kGrabSpear:
       if (!end) {
         uPawn* weapon = em10->mpWeapon.get();
@@ -248,7 +256,8 @@ bool uEmIntel10::runRuleOf(s32 action) {
     case kTorchDash:
       if (end || (target && mTargetDist <= kTorchReach)) return post(95);
       return false;
-    case kCool10: return coolAtEnd(10.0f);
+    case kCool10:
+      return coolAtEnd(10.0f);
     case kGrabSkarn:
       if (!end) {
         sEnemy* enemies = sEnemy::get();
@@ -272,8 +281,10 @@ bool uEmIntel10::runRuleOf(s32 action) {
       if (!end) {
         if (player && !isTargetBlocked() && claimTargetPlayer(em10, player)) {
           const bool faceToFace = dotForward(em10, player) <= 0.0f;
-          if (faceToFace && !(kind == 1 && action == 151)) requestOwnerAction(153);
-          else if (!player->hasItem(kItemNoGrab)) requestOwnerAction(155);
+          if (faceToFace && !(kind == 1 && action == 151))
+            requestOwnerAction(153);
+          else if (!player->hasItem(kItemNoGrab))
+            requestOwnerAction(155);
         }
         return false;
       }

@@ -15,8 +15,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/pawn/adjust/cNeck.h"
 #include "game/object/uObjModel.h"
+#include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -34,9 +34,22 @@ public:
   std::vector<s32> mRequests;
 };
 
+// An intel that counts its gun-butt tries.
+class BlowIntel : public uEmIntel10 {
+  ZE_DTI_DECLARE(BlowIntel)
+public:
+  bool tryGunBlow() override {
+    ++mBlowTries;
+    return mbBlow;
+  }
+  s32 mBlowTries = 0;
+  bool mbBlow = false;
+};
+
 }  // namespace emintel10test
 
 ZE_DTI_DEFINE(emintel10test::RequestEm10, em10test::JournalEm10, 0, 0)
+ZE_DTI_DEFINE(emintel10test::BlowIntel, uEmIntel10, 0, 0)
 
 namespace emintel10test {
 
@@ -265,9 +278,9 @@ TEST_F(EmIntel10, IdleDecider) {
     bool gotoAng;
     s32 requested;
   } cases[] = {
-      {0, 0, 0, false, 1},     {0, 0, 2, false, 3},      {0, 12, 159, false, 12}, {0, 0, 20, false, 20},
-      {0, 0, 158, false, 1},   {0, 0, 158, true, 9},     {16, 0, 158, false, 32}, {16, 0, 20, false, 32},
-      {16, 0, 33, false, 33},  {16, 33, 2, false, 33},
+      {0, 0, 0, false, 1},    {0, 0, 2, false, 3},    {0, 12, 159, false, 12}, {0, 0, 20, false, 20},
+      {0, 0, 158, false, 1},  {0, 0, 158, true, 9},   {16, 0, 158, false, 32}, {16, 0, 20, false, 32},
+      {16, 0, 33, false, 33}, {16, 33, 2, false, 33},
   };
   for (const auto& c : cases) {
     mEnemy->mWepType = c.kind;
@@ -410,29 +423,29 @@ TEST_F(EmIntel10, ActionRules) {
     s32 posted;
     f32 cool;
   } cases[] = {
-      {0, 0, false, 500, false, kKeep, kNoCool},   {0, 0, true, 500, true, 158, kNoCool},
-      {1, 0, true, 500, true, 158, kNoCool},       {9, 0, true, 500, true, 158, kNoCool},
-      {11, 0, false, 500, false, kKeep, kNoCool},  {12, 0, true, 500, true, 158, kNoCool},
-      {14, 0, false, 500, false, kKeep, kNoCool},  {17, 0, true, 500, true, 158, kNoCool},
-      {17, 0, false, 500, false, kKeep, kNoCool},  {20, 0, true, 500, true, 158, kNoCool},
-      {42, 0, true, 500, true, 158, kNoCool},      {153, 0, true, 500, true, 158, kNoCool},
-      {18, 7, true, 100, true, 88, kNoCool},       {18, 7, true, 350, true, 88, kNoCool},
-      {18, 7, true, 351, true, 158, kNoCool},      {18, 0, true, 200, true, 158, kNoCool},
-      {32, 16, true, 500, true, 33, kNoCool},      {41, 6, true, 500, true, 158, 60},
-      {41, 0, true, 500, true, 158, kNoCool},            {21, 0, true, 500, true, 158, 30},
-      {43, 0, true, 500, true, 158, 30},           {56, 0, true, 500, true, 158, 30},
-      {89, 0, true, 500, true, 158, 30},           {98, 0, true, 500, true, 158, 30},
-      {58, 4, true, 500, true, 158, 0},            {97, 0, true, 500, true, 158, 0},
-      {84, 16, true, 500, true, 158, 360},         {85, 16, true, 500, true, 158, 30},
-      {84, 1, true, 500, true, 158, 30},           {87, 7, true, 500, true, 158, 50},
-      {88, 7, true, 500, true, 158, 50},           {100, 0, true, 500, true, 158, 50},
-      {102, 0, true, 500, true, 158, 50},          {105, 0, true, 500, true, 158, 50},
-      {99, 0, true, 500, true, 158, 10},           {94, 9, false, 250, true, 95, kNoCool},
-      {94, 9, false, 251, false, kKeep, kNoCool},  {94, 9, true, 900, true, 95, kNoCool},
-      {106, 4, true, 500, true, 58, kNoCool},      {107, 11, true, 500, true, 63, kNoCool},
-      {106, 0, true, 500, true, 158, kNoCool},     {106, 0, false, 500, false, kKeep, kNoCool},
-      {86, 6, true, 500, true, 158, kNoCool},      {151, 0, true, 500, true, 158, 30},
-      {115, 0, true, 500, true, 158, kNoCool},     {15, 0, false, 500, false, kKeep, kNoCool},
+      {0, 0, false, 500, false, kKeep, kNoCool},  {0, 0, true, 500, true, 158, kNoCool},
+      {1, 0, true, 500, true, 158, kNoCool},      {9, 0, true, 500, true, 158, kNoCool},
+      {11, 0, false, 500, false, kKeep, kNoCool}, {12, 0, true, 500, true, 158, kNoCool},
+      {14, 0, false, 500, false, kKeep, kNoCool}, {17, 0, true, 500, true, 158, kNoCool},
+      {17, 0, false, 500, false, kKeep, kNoCool}, {20, 0, true, 500, true, 158, kNoCool},
+      {42, 0, true, 500, true, 158, kNoCool},     {153, 0, true, 500, true, 158, kNoCool},
+      {18, 7, true, 100, true, 88, kNoCool},      {18, 7, true, 350, true, 88, kNoCool},
+      {18, 7, true, 351, true, 158, kNoCool},     {18, 0, true, 200, true, 158, kNoCool},
+      {32, 16, true, 500, true, 33, kNoCool},     {41, 6, true, 500, true, 158, 60},
+      {41, 0, true, 500, true, 158, kNoCool},     {21, 0, true, 500, true, 158, 30},
+      {43, 0, true, 500, true, 158, 30},          {56, 0, true, 500, true, 158, 30},
+      {89, 0, true, 500, true, 158, 30},          {98, 0, true, 500, true, 158, 30},
+      {58, 4, true, 500, true, 158, 0},           {97, 0, true, 500, true, 158, 0},
+      {84, 16, true, 500, true, 158, 360},        {85, 16, true, 500, true, 158, 30},
+      {84, 1, true, 500, true, 158, 30},          {87, 7, true, 500, true, 158, 50},
+      {88, 7, true, 500, true, 158, 50},          {100, 0, true, 500, true, 158, 50},
+      {102, 0, true, 500, true, 158, 50},         {105, 0, true, 500, true, 158, 50},
+      {99, 0, true, 500, true, 158, 10},          {94, 9, false, 250, true, 95, kNoCool},
+      {94, 9, false, 251, false, kKeep, kNoCool}, {94, 9, true, 900, true, 95, kNoCool},
+      {106, 4, true, 500, true, 58, kNoCool},     {107, 11, true, 500, true, 63, kNoCool},
+      {106, 0, true, 500, true, 158, kNoCool},    {106, 0, false, 500, false, kKeep, kNoCool},
+      {86, 6, true, 500, true, 158, kNoCool},     {151, 0, true, 500, true, 158, 30},
+      {115, 0, true, 500, true, 158, kNoCool},    {15, 0, false, 500, false, kKeep, kNoCool},
   };
   for (const auto& c : cases) {
     mIntel->thinkStart();
@@ -500,8 +513,10 @@ TEST_F(EmIntel10, ShieldTackleStabsHalfTheTime) {
   for (s32 n = 0; n < 200; ++n) {
     mEnemy->mbActEnd = 1;
     ASSERT_TRUE(mIntel->runRuleOf(91));
-    if (mIntel->mThinkReqNo == 92) ++stabs;
-    else EXPECT_EQ(mIntel->mCoolTimer, 30.0f);
+    if (mIntel->mThinkReqNo == 92)
+      ++stabs;
+    else
+      EXPECT_EQ(mIntel->mCoolTimer, 30.0f);
   }
   EXPECT_GT(stabs, 70);
   EXPECT_LT(stabs, 130);
@@ -558,27 +573,35 @@ TEST_F(EmIntel10, GrabsHoldATouchedTarget) {
   const struct {
     s32 action, kind;
     f32 targetYaw;
-    bool touched;
+    bool touched, guardItem;
     s32 requested;
   } cases[] = {
-      {151, 0, kFacing, true, 153}, {152, 1, kFacing, true, 153}, {151, 1, kFacing, true, 155},
-      {151, 0, kBehind, true, 155}, {151, 0, kBehind, false, -100}, {86, 6, kBehind, true, 155},
-      {86, 6, kFacing, true, -100},
+      {151, 0, kFacing, true, false, 153}, {152, 1, kFacing, true, false, 153},
+      {151, 1, kFacing, true, false, 155}, {151, 1, kFacing, true, true, -100},
+      {151, 0, kFacing, true, true, 153},  {151, 0, kBehind, true, false, 155},
+      {152, 0, kBehind, true, true, -100}, {151, 0, kBehind, false, false, -100},
+      {86, 6, kBehind, true, false, 155},  {86, 6, kBehind, true, true, -100},
+      {86, 6, kFacing, true, false, -100},
   };
   uPlayer* target = mWorld.player(0);
+  cItem& guard = target->mItemManager.mItem[0];
   for (const auto& c : cases) {
     target->mClaim = 0;
     placeAt(target, {0, 0, 100}, c.targetYaw);
     placeAt(mEnemy, {0, 0, 0});
     target->mLife = 100;
+    guard.Id = 277;
+    guard.Alive = c.guardItem;
     mIntel->mTargetDist = 100;
     mEnemy->mWepType = c.kind;
     mEnemy->mbActEnd = 0;
     mEnemy->mHit.mpVictim = c.touched ? target : nullptr;
     mEnemy->mRequests.clear();
     EXPECT_FALSE(mIntel->runRuleOf(c.action));
-    EXPECT_EQ(lastRequest(), c.requested) << c.action << " kind " << c.kind << " yaw " << c.targetYaw;
+    EXPECT_EQ(lastRequest(), c.requested)
+        << c.action << " kind " << c.kind << " yaw " << c.targetYaw << " item " << c.guardItem;
   }
+  guard.Alive = false;
   mEnemy->mHit.mpVictim = nullptr;
 }
 
@@ -598,8 +621,8 @@ TEST_F(EmIntel10, GrabFollowUpsPassTheDoorTest) {
     f32 doorZ;
     s32 action, requested;
   } cases[] = {
-      {100, false, 0, 88, 87},      {-100, true, 150, 88, -100}, {-100, true, -180, 88, 87},
-      {100, true, 150, 88, 87},     {-100, true, 150, 101, -100}, {100, false, 0, 102, 100},
+      {100, false, 0, 88, 87},  {-100, true, 150, 88, -100},  {-100, true, -180, 88, 87},
+      {100, true, 150, 88, 87}, {-100, true, 150, 101, -100}, {100, false, 0, 102, 100},
   };
   uObjModel* door = nullptr;
   for (const auto& c : cases) {
@@ -668,6 +691,40 @@ TEST_F(EmIntel10, NeckFollowsTheSightTest) {
     EXPECT_EQ(neck->getActionType(), c.after) << c.target.x << " frame " << c.frame;
     EXPECT_EQ(neck->TARGET_WORLD_POS.x, c.target.x);
   }
+}
+
+}  // namespace emintel10test
+
+namespace emintel10test {
+
+// Rule 0 of a gatling gunner: in its gun pose the gate is skipped, the wait
+// only ends; otherwise the gun-butt rule comes first and a blow decides. The
+// walks try it too (2 and 6 only).
+TEST_F(EmIntel10, GatlingGunnerTriesTheBlowOutsideItsPose) {
+  auto* intel = uIntel::create<BlowIntel>(mEnemy);
+  ASSERT_NE(intel, nullptr);
+  intel->thinkStart();
+  mEnemy->mWepType = 15;
+  const struct {
+    s32 action;
+    u32 motion;
+    bool blow, end;
+    s32 tries;
+    bool result;
+  } cases[] = {
+      {0, 0x246, true, false, 0, false},  {0, 0x246, true, true, 0, true},   {0, 0x247, true, false, 1, true},
+      {0, 0x247, false, false, 1, false}, {1, 0x247, true, false, 0, false}, {2, 0x247, true, false, 1, true},
+      {6, 0x247, true, false, 1, true},   {3, 0x247, true, false, 0, false},
+  };
+  for (const auto& c : cases) {
+    intel->mBlowTries = 0;
+    intel->mbBlow = c.blow;
+    mEnemy->mMotion[0].mMotionNo = u16(c.motion);
+    mEnemy->mbActEnd = c.end;
+    EXPECT_EQ(intel->runRuleOf(c.action), c.result) << c.action << " " << std::hex << c.motion;
+    EXPECT_EQ(intel->mBlowTries, c.tries) << c.action << " " << std::hex << c.motion;
+  }
+  intel->release();
 }
 
 }  // namespace emintel10test
