@@ -10,9 +10,11 @@
 
 #include "fuzz/FuzzGame.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/em20/uEm20.h"
 #include "game/enemy/humanoid/em0c/uEm0c.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/net/cNetEm0b.h"
+#include "game/net/cNetEm20.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -228,6 +230,33 @@ void em0cSync(const u8* data, size_t size) {
   if (n != cNetEm0c::kRecordBytes || !net->validate(out, n, &record)) __builtin_trap();
 }
 
+// The peer's heavy enemy 20, made once without its set-up (its action table
+// only), and its sync record: a record that validates is applied, and the
+// enemy's own record written after it validates too.
+uEm20* peerEm20() {
+  static cUnitRef<uEm20> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (uEm20* e = made.get()) return e;
+  auto* e = static_cast<uEm20*>(enemies->create(&uEm20::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  made = e;
+  return e;
+}
+
+void em20Sync(const u8* data, size_t size) {
+  uEm20* e = peerEm20();
+  cNetEm20* net = e ? e->mpNet.get() : nullptr;
+  if (!net || size > 0xffffffffu) return;
+  cNetEm20::Record record;
+  if (!net->validate(data, u32(size), &record)) return;
+  if (!net->read(data, u32(size))) __builtin_trap();
+  u8 out[kRecordMax];
+  const u32 n = e->writeNet(out, sizeof out);
+  if (n != cNetEm20::getRecordBytes(e->mActionNo) || !net->validate(out, n, &record)) __builtin_trap();
+}
+
 // The co-op move request: the peer's player of slot 1 asks this machine's
 // player of slot 0, who hangs from a ledge (the climb rescue's condition).
 void coopRequest(const u8* data, size_t size) {
@@ -315,6 +344,7 @@ const RecordRun kRecords[] = {
       peerPlayer();
       roundTrip<cNetRecordPlayerHandOver>(d, n);
     },
+    em20Sync,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -452,6 +482,14 @@ fuzz::Seeds recordSeeds() {
   } else {
     em0c.resize(1);
   }
+  std::vector<u8> em20(1 + kRecordMax);
+  em20[0] = 39;
+  if (uEm20* e = peerEm20()) {
+    e->mActionNo = 6, e->mActRandom = 7, e->mDestDir = 1.25f, e->mDestPos = ZeVector3(40, 0, -300);
+    em20.resize(1 + e->writeNet(em20.data() + 1, kRecordMax));
+  } else {
+    em20.resize(1);
+  }
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
@@ -495,7 +533,8 @@ fuzz::Seeds recordSeeds() {
           {"em0b-sync.rec", sync0b},
           {"em0c-sync.rec", em0c},
           {"item-reserve.rec", seed(37 | kHostPeerBit, reserve)},
-          {"player-hand-over.rec", seed(38, playerHandOver)}};
+          {"player-hand-over.rec", seed(38, playerHandOver)},
+          {"em20-sync.rec", em20}};
 }
 
 }  // namespace

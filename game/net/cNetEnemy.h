@@ -89,8 +89,8 @@ public:
   u32 mAimVector[3] = {};
 };
 
-// X(class); cNetEm0b and cNetEm0c have headers of their own.
-#define GW_NET_ENEMY_KIND_TABLE(X) X(cNetEm20) X(cNetEm22)
+// X(class); cNetEm0b, cNetEm0c and cNetEm20 have headers of their own.
+#define GW_NET_ENEMY_KIND_TABLE(X) X(cNetEm22)
 
 #define GW_NET_ENEMY_KIND_DECLARE(Class) \
   class Class : public cNetEnemy {       \

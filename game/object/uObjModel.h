@@ -128,4 +128,26 @@ public:
   u8 mDoorState = kDoorSolid;
   u8 mDoorUpdateRequest = 0;
   u32 mDoorUpdateCount = 0;
+
+  // ---- Enemy breaking and opening (begin)
+  // The door stands at its position facing +z of its yaw; its back side is
+  // the half-space behind that face.
+  static constexpr f32 kEnemyStandDist = 100.0f;
+  bool isBackSide(const ZeVector3& position) const;
+  // The point and yaw where an enemy on the given side (1: back) stands to
+  // break the door, facing it; 1 (it only computes them).
+  s32 onEnemyBreak(ZeVector3* outPos, ZeVector3* outAngle, bool side) const;
+  // Refuses a dead, broken or not closed door; otherwise records the
+  // enemy's opening request (the door's own actions start it) and answers true.
+  bool requestOpenByEnemy(cUnit* enemy, s32 flag);
+  // Tells the linked partner door to open (counted until doors link).
+  void openLinkedDoor() { ++mLinkedOpenCount; }
+  // The variant byte of the door's class id (9, 15, 17 and 23 break under enemy 22).
+  u8 getVariant() const { return mVariant; }
+  u8 mVariant = 0;
+  u8 mbBroken = 0;
+  u8 mbOpen = 0;
+  u32 mEnemyOpenCount = 0;
+  u32 mLinkedOpenCount = 0;
+  // ---- Enemy breaking and opening (end)
 };

@@ -80,3 +80,6 @@ bool uEmIntelScripted::issue(uEnemy* owner, s32 action) {
   const u32 flags = owner->mNetShared ? 0u : u32(uPawn::kNetFlagLocal);
   return owner->requestAction(action, flags, nullptr, -1, 0);
 }
+
+ZE_DTI_DEFINE(uEmIntel20, uEmIntelScripted, 0, 0)
+uEmIntel20* uEmIntel20::create(uEnemy* enemy) { return uIntel::create<uEmIntel20>(enemy); }

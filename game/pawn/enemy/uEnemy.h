@@ -425,6 +425,16 @@ public:
   void setBasePos(const ZeVector3& pos) { mBasePos = pos; }
   ZeVector3 mBasePos{0, 0, 0};
 
+  // ---- Enemy 20 family (begin)
+  // The skip word the intel leaves for the next damage reaction: bit 0 is
+  // the heavy enemies' stuck-weapon bit, bit slot + 1 keeps that player from
+  // the reaction's follow-up button once (the reaction clears it).
+  u32 mButtonSkip = 0;
+  // The point the enemy watches; enemies and the player set it.
+  void setWatchPos(const ZeVector3& pos);
+  ZeVector3 mWatchPos{0, 0, 0};
+  // ---- Enemy 20 family (end)
+
 private:
   // Steps of move.
   void dropDeadTarget();
