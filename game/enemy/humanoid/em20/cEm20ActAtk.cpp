@@ -24,11 +24,6 @@ ZE_DTI_DEFINE(cEm20ActAtkComboExtTate, cEm20ActAtkTate, 0, 0)
 ZE_DTI_DEFINE(cEm20ActAtkComboExtEnd, cEm20Action, 0, 0)
 ZE_DTI_DEFINE(cEm20ActAtkInst, cEm20Action, 0, 0)
 ZE_DTI_DEFINE(cEm20ActAtkCatch, cEm20Action, 0, 0)
-ZE_DTI_DEFINE(cEm20ActAtkHanging, cEm20Action, 0, 0)
-ZE_DTI_DEFINE(cEm20ActAtkHangingEscape, cEm20Action, 0, 0)
-ZE_DTI_DEFINE(cEm20ActAtkHangingAfter, cEm20Action, 0, 0)
-ZE_DTI_DEFINE(cEm20ActAtkHangingTate, cEm20ActAtkHangingAfter, 0, 0)
-ZE_DTI_DEFINE(cEm20ActAtkHangingSkewer, cEm20ActAtkHangingAfter, 0, 0)
 ZE_DTI_DEFINE(cEm20ActDmgKneelDown, cEm20ButtonAction, 0, 0)
 ZE_DTI_DEFINE(cEm20ActDmg, cEm20ButtonAction, 0, 0)
 ZE_DTI_DEFINE(cEm20ActDmgCombo, cEm20ButtonAction, 0, 0)
@@ -296,26 +291,6 @@ void cEm20ActAtkCatch::move() {
     e->sendOwnerChange();
   }
 }
-
-// ---- The hanging grab's rows (the exchange with the player is not built
-// yet): each plays to its end.
-
-void cEm20ActAtkHanging::start() { cEm20Action::start(); }
-void cEm20ActAtkHanging::move() {
-  if (hasEm20() && isFinished()) finish();
-}
-void cEm20ActAtkHangingEscape::start() { cEm20Action::start(); }
-void cEm20ActAtkHangingEscape::move() {
-  if (hasEm20() && isFinished()) finish();
-}
-void cEm20ActAtkHangingAfter::start() { cEm20Action::start(); }
-void cEm20ActAtkHangingAfter::move() {
-  if (hasEm20() && isFinished()) finish();
-}
-void cEm20ActAtkHangingTate::start() { cEm20ActAtkHangingAfter::start(); }
-void cEm20ActAtkHangingTate::move() { cEm20ActAtkHangingAfter::move(); }
-void cEm20ActAtkHangingSkewer::start() { cEm20ActAtkHangingAfter::start(); }
-void cEm20ActAtkHangingSkewer::move() { cEm20ActAtkHangingAfter::move(); }
 
 // ---- Staggers
 

@@ -18,7 +18,7 @@ ZE_DTI_DEFINE(cEm20ActRun, cEm20Action, 0, 0)
 ZE_DTI_DEFINE(cEm20ActTurn, cEm20Action, 0, 0)
 ZE_DTI_DEFINE(cEm20ActOver1M, cEm20Action, 0, 0)
 ZE_DTI_DEFINE(cEm20ActJump, cEm20Action, 0, 0)
-ZE_DTI_DEFINE(cEm20ActJumpDown, cEm20Action, 0, 0)
+ZE_DTI_DEFINE(cEm20ActJumpDown, cEm20ActJump, 0, 0)
 ZE_DTI_DEFINE(cEm20ActSideJump, cEm20Action, 0, 0)
 ZE_DTI_DEFINE(cEm20ActBreakDoor, cEm20Action, 0, 0)
 ZE_DTI_DEFINE(cEm20ActBreakDoorYoko, cEm20ActBreakDoor, 0, 0)
@@ -262,8 +262,13 @@ void cEm20ActJump::start() {
 }
 
 void cEm20ActJump::move() {
+  if (hasEm20()) stepJump(mArg == 7 ? 17 : 16, true, 72.0f);
+}
+
+// The interpolation to "mDestPos", the flight motion, flying up to the
+// frame, then the landing on ground contact or the motion's end.
+void cEm20ActJump::stepJump(s32 flight, bool skipNodes, f32 flyUntil) {
   using namespace em20_move;
-  if (!hasEm20()) return;
   uEm20* e = mpEm20;
   e->mActFlag |= kFlyFlag;
   switch (step()) {
@@ -277,26 +282,27 @@ void cEm20ActJump::move() {
     case 1:
       if (stepHokan(e, mHokan, getDt())) {
         mbRunning = 0;
-        play(mArg == 7 ? 17 : 16, 10.0f);
-        setPushNodesSkip(e, true);
+        play(flight, 10.0f);
+        if (skipNodes) setPushNodesSkip(e, true);
         step() = 2;
       }
       break;
     case 2:
       e->mIsFly = true;
-      if (getFrame() >= 72.0f) step() = 3;
+      if (getFrame() >= flyUntil) step() = 3;
       break;
     case 3:
       if (hasGroundContact() || isFinished()) {
         play(15, 10.0f);
         e->mIsFly = false;
+        e->mScrAdj.mFilter = kStageMask;
         spawnListEffectAt(kEffectLanding, ZeVector3(0, 0, 0));
         step() = 4;
       }
       break;
     default:
       if (isFinished()) {
-        setPushNodesSkip(e, false);
+        if (skipNodes) setPushNodesSkip(e, false);
         finish();
       }
       break;
@@ -312,42 +318,7 @@ void cEm20ActJumpDown::start() {
 }
 
 void cEm20ActJumpDown::move() {
-  using namespace em20_move;
-  if (!hasEm20()) return;
-  uEm20* e = mpEm20;
-  e->mActFlag |= kFlyFlag;
-  switch (step()) {
-    case 0: {
-      const ZeVector3 pos = e->mPos, ang = e->getAngle(), endAng(0, e->mDestDir, 0);
-      mHokan.setup(&pos, &ang, &e->mDestPos, &endAng, kJumpRate, true);
-      mbRunning = 1;
-      step() = 1;
-      break;
-    }
-    case 1:
-      if (stepHokan(e, mHokan, getDt())) {
-        mbRunning = 0;
-        play(14, 10.0f);
-        step() = 2;
-      }
-      break;
-    case 2:
-      e->mIsFly = true;
-      if (getFrame() >= 115.0f) step() = 3;
-      break;
-    case 3:
-      if (hasGroundContact() || isFinished()) {
-        play(15, 10.0f);
-        e->mIsFly = false;
-        e->mScrAdj.mFilter = kStageMask;
-        spawnListEffectAt(kEffectLanding, ZeVector3(0, 0, 0));
-        step() = 4;
-      }
-      break;
-    default:
-      if (isFinished()) finish();
-      break;
-  }
+  if (hasEm20()) stepJump(14, false, 115.0f);
 }
 
 void cEm20ActSideJump::start() {

@@ -41,6 +41,10 @@ constexpr f32 kRadToDeg = 57.29578f;
 constexpr s32 kButtonZoneKind = 3;
 constexpr u32 kButtonZoneFlags = 0x9100010;
 constexpr f32 kButtonZoneDrop = 55.0f, kButtonZoneRadius = 200.0f, kButtonZoneHeight = 200.0f;
+// The rescue of a held player: a wider zone, the partner's button kind and
+// check, and the strike it makes.
+constexpr f32 kRescueZoneRadius = 250.0f;
+constexpr s32 kRescueKind = 17, kRescueCheck = 268, kPlayerRescueStrike = 55;
 }  // namespace em20_action
 
 // ---- Family base
@@ -300,21 +304,27 @@ s32 cEm20ButtonAction::canStrikeBySerial(cUnit* player, s32, s32 enemySerial) {
   return enemy && uEm10::canPrompt(player, enemy) ? 1 : 0;
 }
 
+void cEm20ButtonAction::openZone(f32 radius) {
+  using namespace em20_action;
+  sAreaHit* areas = sAreaHit::get();
+  if (!areas) return;
+  sAreaHit::Desc desc;
+  desc.mType = kButtonZoneKind;
+  desc.mFlags = kButtonZoneFlags;
+  desc.mPos = mpEm20->mPos - ZeVector3(0, kButtonZoneDrop, 0);
+  desc.mShapeSize = radius;
+  desc.mHeight = kButtonZoneHeight;
+  mpZone = areas->createFromDesc(desc, mpEm20);
+}
+
 void cEm20ButtonAction::openButtons(s32 art, s32 playerAction, bool skips) {
   using namespace em20_action;
   closeButtons();
   uEm20* e = mpEm20;
-  sAreaHit* areas = sAreaHit::get();
   sActionButton* buttons = sActionButton::get();
   const sPlayer* players = sPlayer::get();
-  if (!areas || !buttons || !players) return;
-  sAreaHit::Desc desc;
-  desc.mType = kButtonZoneKind;
-  desc.mFlags = kButtonZoneFlags;
-  desc.mPos = e->mPos - ZeVector3(0, kButtonZoneDrop, 0);
-  desc.mShapeSize = kButtonZoneRadius;
-  desc.mHeight = kButtonZoneHeight;
-  mpZone = areas->createFromDesc(desc, e);
+  if (!sAreaHit::get() || !buttons || !players) return;
+  openZone(kButtonZoneRadius);
   const s32 serial = s32(e->mSpawnSerial);
   for (s32 slot = 0; slot < s32(kSlotNum); ++slot) {
     uPlayer* player = players->getPlayer(slot);
@@ -326,6 +336,29 @@ void cEm20ButtonAction::openButtons(s32 art, s32 playerAction, bool skips) {
     }
     mpButton[slot] = buttons->entry(player, 0, slot, kKind, kMode, kCheck, art, 0.0f, mpZone, nullptr, 0, nullptr, 0,
                                     &em10::pressFollowUp, serial, playerAction, 0.0f, &canStrikeBySerial, serial);
+    e->mActButtonOn[slot] = 1;
+    e->mActButtonArt[slot] = art;
+  }
+}
+
+void cEm20ButtonAction::openPartnerButtons(uPawn* held, u8 enabled) {
+  using namespace em20_action;
+  closeButtons();
+  uEm20* e = mpEm20;
+  sActionButton* buttons = sActionButton::get();
+  const sPlayer* players = sPlayer::get();
+  if (!sAreaHit::get() || !buttons || !players) return;
+  openZone(kRescueZoneRadius);
+  const uPlayer* heldPlayer = held ? held->castTo<uPlayer>() : nullptr;
+  const s32 heldSlot = heldPlayer ? s32(heldPlayer->mPlayerNo) : -1;
+  const s32 serial = s32(e->mSpawnSerial);
+  for (s32 slot = 0; slot < s32(kSlotNum); ++slot) {
+    uPlayer* player = players->getPlayer(slot);
+    if (!player || player == held) continue;
+    const s32 art = em10::getHelpArt(slot, heldSlot);
+    mpButton[slot] = buttons->entry(player, enabled, slot, kRescueKind, kMode, kRescueCheck, art, 0.0f, mpZone, nullptr,
+                                    0, nullptr, 0, &em10::pressFollowUp, serial, kPlayerRescueStrike, 0.0f,
+                                    &canStrikeBySerial, serial);
     e->mActButtonOn[slot] = 1;
     e->mActButtonArt[slot] = art;
   }

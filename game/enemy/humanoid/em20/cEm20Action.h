@@ -8,11 +8,13 @@
 #include "core/unit/cUnitHandle.h"
 #include "game/enemy/humanoid/cEmAction.h"
 #include "game/pawn/sub/cPosHokan.h"
+#include "game/pawn/work/cEventAct.h"
 #include "game/pawn/work/uPawn.h"
 
 class cActionButton;
 class cAreaHit;
 class uEm20;
+class uPlayer;
 
 class cEm20Action : public cEmAction {
   ZE_DTI_DECLARE(cEm20Action)
@@ -126,11 +128,17 @@ public:
   void openButtons(s32 art, s32 playerAction, bool skips);
   void enableButtons();
   void closeButtons();
+  // The rescue zone and a button (17, 3, 268) for every player but the held
+  // one, the player's strike (action 55) on press.
+  void openPartnerButtons(uPawn* held, u8 enabled);
   // The condition of the buttons: a free line between player and enemy.
   static s32 canStrikeBySerial(cUnit* player, s32 slot, s32 enemySerial);
 
   cActionButton* mpButton[kSlotNum] = {};
   cAreaHit* mpZone = nullptr;
+
+private:
+  void openZone(f32 radius);
 };
 
 #define GW_EM20_ACTION_CLASS(Class, Base, Body) \
@@ -152,8 +160,9 @@ GW_EM20_ACTION_CLASS(cEm20ActBack, cEm20Action, f32 mTimer = 0;)
 GW_EM20_ACTION_CLASS(cEm20ActRun, cEm20Action, )
 GW_EM20_ACTION_CLASS(cEm20ActTurn, cEm20Action, )
 GW_EM20_ACTION_CLASS(cEm20ActOver1M, cEm20Action, void end() override; ZeVector3 mPoint;)
-GW_EM20_ACTION_CLASS(cEm20ActJump, cEm20Action, cPosHokan mHokan; u8 mbRunning = 0;)
-GW_EM20_ACTION_CLASS(cEm20ActJumpDown, cEm20Action, cPosHokan mHokan; u8 mbRunning = 0;)
+GW_EM20_ACTION_CLASS(cEm20ActJump, cEm20Action, cPosHokan mHokan; u8 mbRunning = 0;
+                     void stepJump(s32 flight, bool skipNodes, f32 flyUntil);)
+GW_EM20_ACTION_CLASS(cEm20ActJumpDown, cEm20ActJump, )
 GW_EM20_ACTION_CLASS(cEm20ActSideJump, cEm20Action, cPosHokan mHokan; f32 mFrameLimit = 0;)
 GW_EM20_ACTION_CLASS(cEm20ActBreakDoor, cEm20Action, cPosHokan mHokan; u8 mbRunning = 0; f32 mTimer = 0;
                      f32 mPitch = 0; void startApproach();)
@@ -171,11 +180,20 @@ GW_EM20_ACTION_CLASS(cEm20ActAtkComboExtTate, cEm20ActAtkTate, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkComboExtEnd, cEm20Action, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkInst, cEm20Action, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkCatch, cEm20Action, )
-// The hanging grab's rows: each plays its motion to the end until the hang
-// exchange with the player is built.
-GW_EM20_ACTION_CLASS(cEm20ActAtkHanging, cEm20Action, )
+// The hanging grab (cEm20ActHang.cpp): the hold, the enemy's side of an
+// escape, and the follow-ups on the lying player (these play to their end
+// with the victim's release; their buttons are not built yet).
+GW_EM20_ACTION_CLASS(cEm20ActAtkHanging, cEm20ButtonAction, void end() override; f32 mDamageTimer = 0;
+                     cPosHokan mHokan; u8 mbRunning = 0; cActionButton* mpEscapeButton = nullptr;
+                     void closeEscape(); void endHold();
+                     // The hold's damage over time for a frame (timer in seconds): 10, and 10 more for every
+                     // second past the timer's end, never the player's last point of life.
+                     static s32 getHoldDamage(f32& timer, f32 dt, s32 life);
+                     // The escape button's amount: trunc(f x 55) by the held player's level.
+                     static s32 getEscapeAmount(bool variant, bool levelKnown, s32 level);)
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingEscape, cEm20Action, )
-GW_EM20_ACTION_CLASS(cEm20ActAtkHangingAfter, cEm20Action, )
+GW_EM20_ACTION_CLASS(cEm20ActAtkHangingAfter, cEm20ButtonAction, void end() override; u8 mbBlood = 0;
+                     u8 mbEscapeWindow = 0; f32 mPitch = 0; void release();)
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingTate, cEm20ActAtkHangingAfter, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingSkewer, cEm20ActAtkHangingAfter, )
 // Reactions and deaths.
@@ -187,6 +205,35 @@ GW_EM20_ACTION_CLASS(cEm20ActDie, cEm20Action, s32 mpDeathEffect = 0; f32 mTimer
 GW_EM20_ACTION_CLASS(cEm20ActDieBomb, cEm20Action, f32 mTimer = 0;)
 GW_EM20_ACTION_CLASS(cEm20ActDieIce, cEm20Action, f32 mTimer = 0;)
 #undef GW_EM20_ACTION_CLASS
+
+// The held player's side of the hold: the hang pose from the enemy's motion
+// list, face to face, until the hold's end or an escape.
+class cEm20ActAtkHanging_PL : public cEventAct {
+  ZE_DTI_DECLARE(cEm20ActAtkHanging_PL)
+public:
+  static constexpr u32 kMotionList = 15;
+  static constexpr s32 kMotionHang = 0xf64, kMotionHangType1 = 0xf65, kMotionFall = 0xf66;
+  cEm20ActAtkHanging_PL() = default;
+  void start() override;
+  s32 eventMove() override;
+  void end() override;
+  cUnitRef<uPlayer> mpPlayer;
+  cUnitRef<uEm20> mpEm20;
+};
+
+// The escaping player's side: the fall out of the hang (or the rest of a late
+// hang), then up again.
+class cEm20ActAtkHangingEscape_PL : public cEventAct {
+  ZE_DTI_DECLARE(cEm20ActAtkHangingEscape_PL)
+public:
+  cEm20ActAtkHangingEscape_PL() = default;
+  void start() override;
+  s32 eventMove() override;
+  cUnitRef<uPlayer> mpPlayer;
+  cUnitRef<uEm20> mpEm20;
+  u8 mbSkip = 0;
+  u8 mbLate = 0;
+};
 
 namespace em20 {
 // The unit's 39 action rows.
