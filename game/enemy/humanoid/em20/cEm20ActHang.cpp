@@ -7,8 +7,12 @@
 #include "game/enemy/humanoid/em20/cEm20Action.h"
 #include "game/enemy/humanoid/em20/uEm20.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/interface/sActionButton.h"
+#include "game/view/sNoxCollision.h"
+#include "game/view/sNoxEffect.h"
 #include "game/pawn/player/uPlayer.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"
@@ -35,6 +39,14 @@ constexpr f32 kHeldStatusTime = 5.0f;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kPlayerEnd = 420.0f, kPlayerHeldEnd = 350.0f, kLateEscape = 360.0f;
 constexpr f32 kFallBack = 20.0f;
+constexpr s32 kVictimKind = 11, kVictimMode = 0, kVictimArt = 24;
+constexpr s32 kOptionLevel = 4, kOptionDifficulty = 3;
+constexpr f32 kSkewerRayFrame = 90.0f, kSkewerAhead = 100.0f, kSkewerReach = 100.0f, kSkewerPitchReach = 200.0f;
+constexpr s32 kEffectSkewer = 9;
+constexpr f32 kSkewerEffectRise = 10.0f;
+constexpr f32 kPlayerRaise = 376.0f, kBloodFrame = 374.0f;
+constexpr u32 kPlayerRaiseStatus = 0x10;
+constexpr s32 kEffectHangBlood = 11, kEffectEscape = 12;
 
 uPlayer* livePlayer(cUnit* unit) { return uEnemy::asPlayerIfAlive(unit); }
 s32 playerAction(const uPlayer* p) { return p ? p->mActionNo : -1; }
@@ -197,7 +209,37 @@ void cEm20ActAtkHangingAfter::start() {
   mpEm20->mbHangEscaped = 0;
   mbBlood = mbEscapeWindow = 0;
   mPitch = 0.0f;
+  mpVictimButton = mpVictimButton2 = nullptr;
   openPartnerButtons(p, 0);
+}
+
+void cEm20ActAtkHangingAfter::pressEscape(cUnit*, s32 slot, s32 enemySerial, s32, f32) {
+  const sEnemy* enemies = sEnemy::get();
+  uEnemy* enemy = enemies && enemySerial > 0 ? enemies->findBySerial(u32(enemySerial)) : nullptr;
+  uEm20* e = enemy ? enemy->castTo<uEm20>() : nullptr;
+  uPlayer* p = e ? e->mpHangTarget.get() : nullptr;
+  if (!p || e->mbHangEscaped) return;
+  p->catchByEnemyChecked(slot, e, e->mPos);
+  e->mbHangEscaped = 1;
+}
+
+// The victim's button (11, 0, its pad's prompt, 24), enabled only while the
+// motion offers the escape.
+void cEm20ActAtkHangingAfter::openVictimButton(s32 kind) {
+  using namespace em20_hang;
+  uEm20* e = mpEm20;
+  uPlayer* p = e->mpHangTarget.get();
+  sActionButton* buttons = sActionButton::get();
+  if (!p || !buttons) return;
+  const s32 prompt = buttons->getButtonForPawn(kind, p);
+  const s32 serial = s32(e->mSpawnSerial);
+  mpVictimButton = buttons->entry(p, 0, s32(p->mPlayerNo), kVictimKind, kVictimMode, prompt, kVictimArt, 0.0f, mpZone,
+                                  nullptr, 0, nullptr, 0, &pressEscape, serial, 0, 0.0f, nullptr, 0);
+  if (!mpVictimButton) return;
+  sInfoMan* info = sInfoMan::get();
+  const bool hard = info && info->getLiveGameInfo().mProgress.mDifficulty == kOptionDifficulty;
+  const bool padHeavy = p->mControlKind == uPlayer::kControlPad && !isVariant() && getPlayerLevel(p) >= kOptionLevel;
+  if (padHeavy || hard) mpVictimButton->mOption = 1;
 }
 
 // The partner who struck last is credited with the rescue; the lying victim
@@ -216,6 +258,10 @@ void cEm20ActAtkHangingAfter::move() {
   if (!hasEm20()) return;
   uPlayer* p = mpEm20->mpHangTarget.get();
   const bool lying = p && p->mActionNo == kPlayerLie;
+  if (p && isEvent(1u << 0) && !mpEm20->mbHangEscaped) {
+    if (mpVictimButton) mpVictimButton->mEnable = 1;
+    mbEscapeWindow = 1;
+  }
   if (isEvent(1u << 1) && lying) enableButtons();
   if (isEvent(1u << 2) && lying) release();
   if (isFinished()) finish();
@@ -224,6 +270,9 @@ void cEm20ActAtkHangingAfter::move() {
 void cEm20ActAtkHangingAfter::end() {
   using namespace em20_hang;
   if (!hasEm20()) return;
+  if (mpVictimButton)
+    if (sActionButton* buttons = sActionButton::get()) buttons->remove(mpVictimButton);
+  mpVictimButton = nullptr;
   cEm20ButtonAction::end();
   uPlayer* p = mpEm20->mpHangTarget.get();
   if (!p) return;
@@ -233,7 +282,9 @@ void cEm20ActAtkHangingAfter::end() {
 
 void cEm20ActAtkHangingTate::start() {
   cEm20ActAtkHangingAfter::start();
-  if (hasEm20() && !mpEm20->mbActEnd) startOverheadSwing(mPitch);
+  if (!hasEm20() || mpEm20->mbActEnd) return;
+  startOverheadSwing(mPitch);
+  openVictimButton(1);
 }
 
 void cEm20ActAtkHangingTate::move() {
@@ -247,14 +298,40 @@ void cEm20ActAtkHangingSkewer::start() {
   if (!hasEm20() || mpEm20->mbActEnd) return;
   play3(44, 46, 45, 20.0f, uEnemy::kMotAttrLayer, 1.0f);
   mPitch = 0.0f;
+  openVictimButton(2);
 }
 
 void cEm20ActAtkHangingSkewer::move() {
+  using namespace em20_hang;
   if (!hasEm20() || !mpEm20->mpHangTarget.get()) return;
-  turnToTargetYaw(mpEm20, 20.0f, 0);
-  if (isEvent(kEventAttack)) weaponGroup(13, 3);
+  uEm20* e = mpEm20;
+  turnToTargetYaw(e, 20.0f, 0);
+  if (isEvent(kEventAttack)) weaponGroup(kGroupSkewer, 3);
+  const f32 yaw = e->getAngleY();
+  const ZeVector3 ahead = e->mPos + ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kSkewerAhead;
+  sNoxCollision* collision = sNoxCollision::get();
+  ZeVector3 at;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  if (crossed(kSkewerRayFrame) && collision &&
+      collision->checkLine(ZeSegment(ahead + ZeVector3(0, kSkewerReach, 0), ahead - ZeVector3(0, kSkewerReach, 0)), &at,
+                           &plane, &polygon, 0xffffffffu, 0xffffffffu, 0)) {
+    if (sNoxEffect* effects = sNoxEffect::get()) {
+      sNoxEffect::EffectKey key;
+      key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(e->getEffectListNo()), key.mWord[3] = kEffectSkewer;
+      sNoxEffect::SpawnBlock block;
+      block.mWord1 = collision->getFloorAttr(at);
+      effects->spawnById(key, at + ZeVector3(0, kSkewerEffectRise, 0), ZeVector3(0, 0, 0), 0, block, kEffectGroup);
+    }
+  }
   if (isEventNew(1u << 5)) playWeaponSe(3);
   checkWeaponTouch();
+  if (isFinished()) finish();
+  const bool hit = collision && collision->checkLine(ZeSegment(ahead + ZeVector3(0, kSkewerPitchReach, 0),
+                                                               ahead - ZeVector3(0, kSkewerPitchReach, 0)),
+                                                     &at, &plane, &polygon, 0xffffffffu, 0xffffffffu, 0) != 0;
+  mPitch = stepSwingPitch(mPitch, hit, at.y - e->mPos.y);
+  e->mAimPitch = mPitch / 30.0f;
   cEm20ActAtkHangingAfter::move();
 }
 
@@ -305,6 +382,13 @@ s32 cEm20ActAtkHanging_PL::eventMove() {
     if (e->mLastAttacker >= 0 && e->mLastAttacker != s32(p->mPlayerNo)) p->setVoiceCue(0, 3);
     return kStateFinished;
   }
+  if (f >= kPlayerRaise) p->mStatus |= kPlayerRaiseStatus;
+  if (e->mMotFrameOld < kBloodFrame && e->mMotion[0].mFrame >= kBloodFrame)
+    if (sNoxEffect* effects = sNoxEffect::get()) {
+      sNoxEffect::EffectKey key;
+      key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(e->getEffectListNo()), key.mWord[3] = kEffectHangBlood;
+      effects->spawnOnUnit(cEm20Action::kEffectGroup, key, p, -1, ZeVector3(0, 0, 0));
+    }
   return kStateRunning;
 }
 
@@ -342,6 +426,11 @@ void cEm20ActAtkHangingEscape_PL::start() {
       p->playMotion(m.mMotionNo, 0.0f, m.mFrame, 1.0f, 4);
       mbLate = 1;
     } else {
+      if (sNoxEffect* effects = sNoxEffect::get()) {
+        sNoxEffect::EffectKey key;
+        key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(e->getEffectListNo()), key.mWord[3] = kEffectEscape;
+        effects->spawnOnUnit(cEm20Action::kEffectGroup, key, p, -1, ZeVector3(0, 0, 0));
+      }
       const f32 yaw = p->getAngleY();
       const ZeVector3 back = p->mPos - ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kFallBack;
       if (uCoord::isPosInRange(back)) p->mPos = back;

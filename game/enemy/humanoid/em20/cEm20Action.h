@@ -50,6 +50,7 @@ public:
     kGroupExtOverhead = 7,
     kGroupCatch = 8,
     kGroupHeldOverhead = 12,
+    kGroupSkewer = 13,
     kGroupBreak = 14,
     kGroupBreakSide = 15,
   };
@@ -181,8 +182,7 @@ GW_EM20_ACTION_CLASS(cEm20ActAtkComboExtEnd, cEm20Action, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkInst, cEm20Action, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkCatch, cEm20Action, )
 // The hanging grab (cEm20ActHang.cpp): the hold, the enemy's side of an
-// escape, and the follow-ups on the lying player (these play to their end
-// with the victim's release; their buttons are not built yet).
+// escape, and the follow-ups on the lying player.
 GW_EM20_ACTION_CLASS(cEm20ActAtkHanging, cEm20ButtonAction, void end() override; f32 mDamageTimer = 0;
                      cPosHokan mHokan; u8 mbRunning = 0; cActionButton* mpEscapeButton = nullptr;
                      void closeEscape(); void endHold();
@@ -193,7 +193,10 @@ GW_EM20_ACTION_CLASS(cEm20ActAtkHanging, cEm20ButtonAction, void end() override;
                      static s32 getEscapeAmount(bool variant, bool levelKnown, s32 level);)
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingEscape, cEm20Action, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingAfter, cEm20ButtonAction, void end() override; u8 mbBlood = 0;
-                     u8 mbEscapeWindow = 0; f32 mPitch = 0; void release();)
+                     u8 mbEscapeWindow = 0; f32 mPitch = 0; cActionButton* mpVictimButton = nullptr;
+                     cActionButton* mpVictimButton2 = nullptr; void release(); void openVictimButton(s32 kind);
+                     // The victim's completed escape: once per follow-up.
+                     static void pressEscape(cUnit* owner, s32 slot, s32 enemySerial, s32, f32);)
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingTate, cEm20ActAtkHangingAfter, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingSkewer, cEm20ActAtkHangingAfter, )
 // Reactions and deaths.

@@ -3,6 +3,7 @@
 // pose wait, buttons and final blow, and the follow-up's release.
 #include <gtest/gtest.h>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/humanoid/em20/Em20TestSupport.h"
@@ -113,6 +114,20 @@ TEST_F(Em20Hang, HoldWaitsForThePoseThenOffersTheEscapeAndStrikesAtTheEnd) {
   EXPECT_EQ(buttons->getRequestCount(), before);
 }
 
+TEST_F(Em20Hang, VictimButtonOptionOnTheHardestDifficulty) {
+  for (s32 difficulty : {1, 3}) {
+    sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = difficulty;
+    JournalEm20* e = makeEnemy();
+    e->mpTarget = mWorld.player(0);
+    auto* tate = start<cEm20ActAtkHangingTate>(e);
+    ASSERT_NE(tate->mpVictimButton, nullptr);
+    EXPECT_EQ(tate->mpVictimButton->mOption, difficulty == 3 ? 1 : 0) << difficulty;
+    tate->end();
+    EXPECT_EQ(tate->mpVictimButton, nullptr);
+  }
+  sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 1;
+}
+
 TEST_F(Em20Hang, HoldWithoutALivePlayerEndsAtOnce) {
   JournalEm20* e = makeEnemy();
   e->mpTarget = mWorld.makeEnemy({0, 0, 100});
@@ -136,6 +151,18 @@ TEST_F(Em20Hang, FollowUpReleasesTheLyingPlayerAtEventBitTwo) {
     ASSERT_NE(skewer->mpButton[slot], nullptr);
     EXPECT_EQ(skewer->mpButton[slot]->mEnable, 0);
   }
+  // The victim's escape button waits for event bit 0 and works once.
+  ASSERT_NE(skewer->mpVictimButton, nullptr);
+  EXPECT_EQ(skewer->mpVictimButton->mEnable, 0);
+  motion(e, 44, 10, false, 1u << 0);
+  skewer->move();
+  EXPECT_EQ(skewer->mpVictimButton->mEnable, 1);
+  EXPECT_EQ(skewer->mbEscapeWindow, 1);
+  cEm20ActAtkHangingAfter::pressEscape(nullptr, 2, s32(e->mSpawnSerial), 0, 0.0f);
+  EXPECT_EQ(e->mbHangEscaped, 1);
+  skewer->mpVictimButton->mEnable = 0;
+  skewer->move();
+  EXPECT_EQ(skewer->mpVictimButton->mEnable, 0);
   p->mActionNo = 155;
   motion(e, 44, 30, false, 1u << 1);
   skewer->move();
