@@ -375,7 +375,7 @@ void cEm20ActDie::start() {
   if (gameMode() == cGameSys::kModeStory) return;
   e->stopUpperLayers();
   e->changeLayerMotion(1, 142, 0.0f, 0.0f, 1.0f, 0);
-  mpDeathEffect = spawnListEffect(38);
+  mpDeathEffect = spawnListEffect(38, 0);
   e->playSe(26);
   e->playSe(330);
   e->mHit.mSleep = false;

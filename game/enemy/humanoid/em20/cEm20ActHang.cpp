@@ -11,6 +11,7 @@
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/interface/sActionButton.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "game/pawn/player/uPlayer.h"
@@ -46,7 +47,7 @@ constexpr s32 kEffectSkewer = 9;
 constexpr f32 kSkewerEffectRise = 10.0f;
 constexpr f32 kPlayerRaise = 376.0f, kBloodFrame = 374.0f;
 constexpr u32 kPlayerRaiseStatus = 0x10;
-constexpr s32 kEffectHangBlood = 11, kEffectEscape = 12;
+constexpr s32 kEffectBlood = 10, kEffectHangBlood = 11, kEffectEscape = 12;
 
 uPlayer* livePlayer(cUnit* unit) { return uEnemy::asPlayerIfAlive(unit); }
 s32 playerAction(const uPlayer* p) { return p ? p->mActionNo : -1; }
@@ -263,6 +264,18 @@ void cEm20ActAtkHangingAfter::move() {
     mbEscapeWindow = 1;
   }
   if (isEvent(1u << 1) && lying) enableButtons();
+  // Blood once where the weapon met the victim (its hit position).
+  uPawn* weapon = mpEm20->mpWeapon.get();
+  if (p && !mbBlood && weapon && weapon->mHit.getVictim() == p) {
+    mbBlood = 1;
+    const DmgInfo* record = p->mHit.getDmgInfo();
+    const ZeVector3 at = record && uCoord::isPosInRange(record->DmgPos) ? record->DmgPos : p->mPos;
+    if (sNoxEffect* effects = sNoxEffect::get()) {
+      sNoxEffect::EffectKey key;
+      key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(mpEm20->getEffectListNo()), key.mWord[3] = kEffectBlood;
+      effects->spawnById(key, at, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(), kEffectGroup);
+    }
+  }
   if (isEvent(1u << 2) && lying) release();
   if (isFinished()) finish();
 }

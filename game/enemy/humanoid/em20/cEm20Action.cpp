@@ -117,10 +117,10 @@ sNoxEffect::EffectKey listKey(const uEm20* e, s32 entry) {
 }
 }  // namespace
 
-s32 cEm20Action::spawnListEffect(s32 entry) {
+s32 cEm20Action::spawnListEffect(s32 entry, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return 0;
-  const s32 h = effects->spawnOnUnit(kEffectGroup, listKey(mpEm20, entry), mpEm20, -1, ZeVector3(0, 0, 0));
+  const s32 h = effects->spawnOnUnit(kEffectGroup, listKey(mpEm20, entry), mpEm20, joint, ZeVector3(0, 0, 0));
   return h < 0 ? 0 : h;
 }
 

@@ -88,7 +88,7 @@ public:
   void lookAndLean();
   // ---- Shared routines.
   void playWeaponSe(s32 entry);
-  s32 spawnListEffect(s32 entry);
+  s32 spawnListEffect(s32 entry, s32 joint = -1);
   s32 spawnListEffectAt(s32 entry, const ZeVector3& offset);
   void endEffect(s32& handle);
   void tickWeaponEffect(f32& timer);

@@ -181,6 +181,57 @@ TEST_F(Em20Move, OverheadSwingStartsItsThreeLayersAndEndsAtTheMotionEnd) {
   }
 }
 
+TEST_F(Em20Move, SideJumpLeavesTheGroundOnlyFacingTheNearPoint) {
+  const struct {
+    f32 mYawGap;  // radians from the enemy's yaw to "mDestDir"
+    f32 mDist;    // to "mDestPos" after this step's 10 % move
+    bool mJumps;
+  } cases[] = {{0.02f, 50, true}, {0.03f, 50, false}, {0.02f, 70, false}, {-0.024f, 59.9f, true}};
+  for (const auto& c : cases) {
+    JournalEm20* e = makeEnemy();
+    auto* jump = start<cEm20ActSideJump>(e);
+    e->setAngle({0, 0, 0});
+    e->mDestDir = c.mYawGap;
+    e->mPos = {0, 0, 0};
+    e->mDestPos = {0, 0, c.mDist / 0.9f};  // a tenth of the way is moved first
+    e->mPlayed.clear();
+    jump->move();
+    EXPECT_EQ(jump->step() == 1, c.mJumps) << c.mYawGap << " " << c.mDist;
+    EXPECT_EQ(e->mIsFly, c.mJumps) << c.mYawGap;
+    if (c.mJumps) {
+      ASSERT_FALSE(e->mPlayed.empty());
+      EXPECT_EQ(e->mPlayed.back().mIndex, 18);
+      EXPECT_EQ(e->mScrAdj.mFilter, 0x3ff3b300u);
+    }
+  }
+}
+
+TEST_F(Em20Move, JumpFliesToTheDestinationAndLandsWithItsEffect) {
+  for (s32 arg : {6, 7}) {
+    JournalEm20* e = makeEnemy();
+    e->mDestPos = {0, 100, 300};
+    e->mDestDir = 0.5f;
+    auto* jump = start<cEm20ActJump>(e, arg);
+    for (int i = 0; i < 30 && jump->step() < 2; ++i) jump->move();
+    EXPECT_EQ(jump->step(), 2);
+    EXPECT_NEAR(e->mPos.z, 300.0f, 1e-2f);
+    EXPECT_EQ(e->mPlayed.back().mIndex, arg == 7 ? 17 : 16);
+    motion(e, arg == 7 ? 17 : 16, 72);
+    jump->move();
+    EXPECT_TRUE(e->mIsFly);
+    EXPECT_EQ(jump->step(), 3);
+    const u32 effects = mWorld.getEffectNum();
+    e->mScrAdj.mHitFlag = 1;
+    jump->move();
+    EXPECT_FALSE(e->mIsFly);
+    EXPECT_EQ(e->mPlayed.back().mIndex, 15);
+    EXPECT_GE(mWorld.getEffectNum(), effects);
+    motion(e, 15, 30, true);
+    jump->move();
+    EXPECT_EQ(e->mbActEnd, 1);
+  }
+}
+
 TEST_F(Em20Move, BreakDoorApproachesADoorAndSwingsAtOnceWithoutOne) {
   // No door: the swing starts with the first step.
   JournalEm20* e = makeEnemy();
