@@ -12,6 +12,7 @@
 
 #include "game/enemy/humanoid/em20/uEm20.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/net/cNetRecord.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 
 namespace netem20test {
@@ -154,7 +155,9 @@ TEST_F(NetEm20, RefusedRecordsChangeNothing) {
     e->mDestPos = {1, 2, 3};
     e->mPos = {4, 5, 6};
     e->mActionNo = 29;
+    const u32 reports = cNetRecord::getReportCount();
     EXPECT_FALSE(e->mpNet->read(c.mBytes.data(), u32(c.mBytes.size()))) << c.mWhat;
+    EXPECT_EQ(cNetRecord::getReportCount() - reports, 1u) << c.mWhat;  // one diagnostic
     EXPECT_EQ(e->mLife, 500) << c.mWhat;
     EXPECT_EQ(e->mActRandom, 5u) << c.mWhat;
     EXPECT_EQ(e->mDestDir, 0.25f) << c.mWhat;
