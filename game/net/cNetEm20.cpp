@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "game/enemy/humanoid/em20/cEm20Action.h"
 #include "game/enemy/humanoid/em20/uEm20.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(cNetEm20, cNetEnemy, 0, 0)
 
@@ -64,6 +66,14 @@ bool cNetEm20::validate(const u8* data, u32 size, Record* out) const {
   return true;
 }
 
+// The escape the owner's machine saw: the held target player falls out of
+// the hang here too before the enemy snaps.
+void cNetEm20::startTargetEscape(uEm20* em) {
+  uPlayer* p = uEnemy::asPlayerIfAlive(em->getTarget());
+  if (p && p->isEventActionOf(&cEm20ActAtkHanging_PL::DTI))
+    p->startEventAction(&cEm20ActAtkHangingEscape_PL::DTI, em, 0, 1);
+}
+
 bool cNetEm20::read(const u8* data, u32 size) {
   Record rec;
   if (!validate(data, size, &rec)) return false;
@@ -73,6 +83,7 @@ bool cNetEm20::read(const u8* data, u32 size) {
   em->mDestDir = rec.mExtra.mDestDir;
   const s32 action = rec.mBase.mAction;
   if (hasDestPos(action)) em->mDestPos = rec.mExtra.mDestPos;
+  if (action == kEscapeAction) startTargetEscape(em);
   if (action == 0)
     em->mNetFlags &= u8(~uPawn::kNetPosOn);  // standing: no easing toward the received pose
   else if (action < kHoldFirst || action > kHoldLast)

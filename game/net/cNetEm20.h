@@ -1,7 +1,8 @@
 // The heavy enemy 20's co-op sync record: the enemy base record, then the
 // action random word and "mDestDir", and "mDestPos" while the action is one
 // of the climbs and jumps (5-9); little-endian. A received record is checked
-// whole before anything is applied.
+// whole before anything is applied; a received hang escape (25) starts the
+// held player's escape before the enemy snaps.
 #pragma once
 
 #include "game/net/cNetEnemy.h"
@@ -14,6 +15,8 @@ public:
   static constexpr u32 kExtraBytes = 8, kDestPosBytes = 12;
   static constexpr s32 kDestPosFirst = 5, kDestPosLast = 9;
   static constexpr s32 kHoldFirst = 1, kHoldLast = 4;
+  // The enemy's side of a hang escape: the held player escapes first.
+  static constexpr s32 kEscapeAction = 25;
   // Directions and positions outside this range are refused.
   static constexpr f32 kLimit = 1e8f;
   struct Extra {
@@ -41,4 +44,5 @@ public:
 
 private:
   uEm20* getEm20() const;
+  static void startTargetEscape(uEm20* em);
 };

@@ -10,7 +10,9 @@
 #include <limits>
 #include <vector>
 
+#include "game/enemy/humanoid/em20/cEm20Action.h"
 #include "game/enemy/humanoid/em20/uEm20.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetRecord.h"
 #include "tests/game/enemy/IntelTestWorld.h"
@@ -120,6 +122,27 @@ TEST_F(NetEm20, PoseRuleAndDestinationByAction) {
     EXPECT_EQ(e->mSyncByte, -2);
     EXPECT_EQ(e->mActionNo, c.mAction);
   }
+}
+
+TEST_F(NetEm20, AReceivedEscapeLetsTheHeldPlayerFallOutFirst) {
+  uEm20* e = make();
+  uPlayer* p = mWorld.player(1);
+  ASSERT_NE(p, nullptr);
+  e->mpTarget = p;
+  p->startEventAction(&cEm20ActAtkHanging_PL::DTI, e, 0, 0);
+  ASSERT_TRUE(p->isEventActionOf(&cEm20ActAtkHanging_PL::DTI));
+  const Bytes rec = byHand(25, 0.0f, nullptr);
+  ASSERT_TRUE(e->mpNet->read(rec.data(), u32(rec.size())));
+  EXPECT_TRUE(p->isEventActionOf(&cEm20ActAtkHangingEscape_PL::DTI));
+  EXPECT_EQ(e->mPos, ZeVector3(10, 20, 30));
+  EXPECT_EQ(e->mActionNo, 25);
+  // A target not held is left alone.
+  uEm20* other = make();
+  uPlayer* q = mWorld.player(2);
+  other->mpTarget = q;
+  const s32 before = q->mActionNo;
+  ASSERT_TRUE(other->mpNet->read(rec.data(), u32(rec.size())));
+  EXPECT_EQ(q->mActionNo, before);
 }
 
 TEST_F(NetEm20, RefusedRecordsChangeNothing) {
