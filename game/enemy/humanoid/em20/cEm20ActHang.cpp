@@ -52,6 +52,25 @@ constexpr s32 kEffectBlood = 10, kEffectHangBlood = 11, kEffectEscape = 12;
 uPlayer* livePlayer(cUnit* unit) { return uEnemy::asPlayerIfAlive(unit); }
 s32 playerAction(const uPlayer* p) { return p ? p->mActionNo : -1; }
 
+// An event action's player (owner) and enemy (partner, a uEm20); false when
+// it is aborted or either is missing. The event start runs in between.
+bool bindPair(cEventAct& act, cUnitRef<uPlayer>& player, cUnitRef<uEm20>& enemy, uPlayer** p, uEm20** e) {
+  cUnit* owner = act.getOwner();
+  *p = owner ? owner->castTo<uPlayer>() : nullptr;
+  player = *p;
+  act.cEventAct::start();
+  cUnit* partner = act.getPartner();
+  *e = partner ? partner->castTo<uEm20>() : nullptr;
+  enemy = *e;
+  return act.mState != cEventAct::kStateAborted && *p && *e;
+}
+
+// An effect of the enemy's list on a unit.
+void spawnOn(uEm20* e, s32 entry, cUnit* unit) {
+  if (sNoxEffect* effects = sNoxEffect::get())
+    effects->spawnOnUnit(cEm20Action::kEffectGroup, cEm20Action::getListKey(e, entry), unit, -1, ZeVector3(0, 0, 0));
+}
+
 // The player lying in action 155 gets up: 151, or 152 with a target link.
 void getUp(uPlayer* p) {
   if (!p || p->mActionNo != kPlayerLie) return;
@@ -270,11 +289,9 @@ void cEm20ActAtkHangingAfter::move() {
     mbBlood = 1;
     const DmgInfo* record = p->mHit.getDmgInfo();
     const ZeVector3 at = record && uCoord::isPosInRange(record->DmgPos) ? record->DmgPos : p->mPos;
-    if (sNoxEffect* effects = sNoxEffect::get()) {
-      sNoxEffect::EffectKey key;
-      key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(mpEm20->getEffectListNo()), key.mWord[3] = kEffectBlood;
-      effects->spawnById(key, at, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(), kEffectGroup);
-    }
+    if (sNoxEffect* effects = sNoxEffect::get())
+      effects->spawnById(getListKey(mpEm20, kEffectBlood), at, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
+                         kEffectGroup);
   }
   if (isEvent(1u << 2) && lying) release();
   if (isFinished()) finish();
@@ -330,11 +347,10 @@ void cEm20ActAtkHangingSkewer::move() {
       collision->checkLine(ZeSegment(ahead + ZeVector3(0, kSkewerReach, 0), ahead - ZeVector3(0, kSkewerReach, 0)), &at,
                            &plane, &polygon, 0xffffffffu, 0xffffffffu, 0)) {
     if (sNoxEffect* effects = sNoxEffect::get()) {
-      sNoxEffect::EffectKey key;
-      key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(e->getEffectListNo()), key.mWord[3] = kEffectSkewer;
       sNoxEffect::SpawnBlock block;
       block.mWord1 = collision->getFloorAttr(at);
-      effects->spawnById(key, at + ZeVector3(0, kSkewerEffectRise, 0), ZeVector3(0, 0, 0), 0, block, kEffectGroup);
+      effects->spawnById(getListKey(e, kEffectSkewer), at + ZeVector3(0, kSkewerEffectRise, 0), ZeVector3(0, 0, 0), 0,
+                         block, kEffectGroup);
     }
   }
   if (isEventNew(1u << 5)) playWeaponSe(3);
@@ -352,14 +368,9 @@ void cEm20ActAtkHangingSkewer::move() {
 
 void cEm20ActAtkHanging_PL::start() {
   using namespace em20_hang;
-  cUnit* owner = getOwner();
-  uPlayer* p = owner ? owner->castTo<uPlayer>() : nullptr;
-  mpPlayer = p;
-  cEventAct::start();
-  cUnit* partner = getPartner();
-  uEm20* e = partner ? partner->castTo<uEm20>() : nullptr;
-  mpEm20 = e;
-  if (mState == kStateAborted || !p || !e) return;
+  uPlayer* p = nullptr;
+  uEm20* e = nullptr;
+  if (!em20_hang::bindPair(*this, mpPlayer, mpEm20, &p, &e)) return;
   p->stopForGrab();
   if (rMotionList* list = e->mpMotionList[0]) p->setMotionList(list, kMotionList);
   const s32 motion = p->mSex == 1 ? kMotionHangType1 : kMotionHang;
@@ -397,11 +408,7 @@ s32 cEm20ActAtkHanging_PL::eventMove() {
   }
   if (f >= kPlayerRaise) p->mStatus |= kPlayerRaiseStatus;
   if (e->mMotFrameOld < kBloodFrame && e->mMotion[0].mFrame >= kBloodFrame)
-    if (sNoxEffect* effects = sNoxEffect::get()) {
-      sNoxEffect::EffectKey key;
-      key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(e->getEffectListNo()), key.mWord[3] = kEffectHangBlood;
-      effects->spawnOnUnit(cEm20Action::kEffectGroup, key, p, -1, ZeVector3(0, 0, 0));
-    }
+    spawnOn(e, kEffectHangBlood, p);
   return kStateRunning;
 }
 
@@ -418,15 +425,10 @@ void cEm20ActAtkHanging_PL::end() {
 
 void cEm20ActAtkHangingEscape_PL::start() {
   using namespace em20_hang;
-  cUnit* owner = getOwner();
-  uPlayer* p = owner ? owner->castTo<uPlayer>() : nullptr;
-  mpPlayer = p;
-  cEventAct::start();
-  cUnit* partner = getPartner();
-  uEm20* e = partner ? partner->castTo<uEm20>() : nullptr;
-  mpEm20 = e;
   mbSkip = mbLate = 0;
-  if (mState == kStateAborted || !p || !e) return;
+  uPlayer* p = nullptr;
+  uEm20* e = nullptr;
+  if (!em20_hang::bindPair(*this, mpPlayer, mpEm20, &p, &e)) return;
   p->stopForEvent(1, 0, 1);
   p->mHit.enableAllDamageNodes(true, 0, 0xffffffffu);
   const uModel::Motion& m = p->mMotion[0];
@@ -439,11 +441,7 @@ void cEm20ActAtkHangingEscape_PL::start() {
       p->playMotion(m.mMotionNo, 0.0f, m.mFrame, 1.0f, 4);
       mbLate = 1;
     } else {
-      if (sNoxEffect* effects = sNoxEffect::get()) {
-        sNoxEffect::EffectKey key;
-        key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(e->getEffectListNo()), key.mWord[3] = kEffectEscape;
-        effects->spawnOnUnit(cEm20Action::kEffectGroup, key, p, -1, ZeVector3(0, 0, 0));
-      }
+      spawnOn(e, kEffectEscape, p);
       const f32 yaw = p->getAngleY();
       const ZeVector3 back = p->mPos - ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kFallBack;
       if (uCoord::isPosInRange(back)) p->mPos = back;

@@ -109,18 +109,16 @@ void cEm20Action::playWeaponSe(s32 entry) {
   if (uPawn* weapon = mpEm20->mpWeapon.get()) weapon->playSeEx(entry, weapon, kWeaponSeOption);
 }
 
-namespace {
-sNoxEffect::EffectKey listKey(const uEm20* e, s32 entry) {
+sNoxEffect::EffectKey cEm20Action::getListKey(const uEm20* e, s32 entry) {
   sNoxEffect::EffectKey key;
   key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(e->getEffectListNo()), key.mWord[3] = u32(entry);
   return key;
 }
-}  // namespace
 
 s32 cEm20Action::spawnListEffect(s32 entry, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return 0;
-  const s32 h = effects->spawnOnUnit(kEffectGroup, listKey(mpEm20, entry), mpEm20, joint, ZeVector3(0, 0, 0));
+  const s32 h = effects->spawnOnUnit(kEffectGroup, getListKey(mpEm20, entry), mpEm20, joint, ZeVector3(0, 0, 0));
   return h < 0 ? 0 : h;
 }
 
@@ -133,7 +131,7 @@ s32 cEm20Action::spawnListEffectAt(s32 entry, const ZeVector3& offset) {
   sNoxEffect::SpawnBlock block;
   sNoxCollision* collision = sNoxCollision::get();
   block.mWord1 = collision ? collision->getFloorAttr(mpEm20->mPos) : 0;
-  const s32 h = effects->spawnById(listKey(mpEm20, entry), at, mpEm20->getAngle(), 0, block, kEffectGroup);
+  const s32 h = effects->spawnById(getListKey(mpEm20, entry), at, mpEm20->getAngle(), 0, block, kEffectGroup);
   return h < 0 ? 0 : h;
 }
 
@@ -150,7 +148,8 @@ void cEm20Action::tickWeaponEffect(f32& timer) {
   timer = kWeaponEffectTime;
   uPawn* weapon = mpEm20->mpWeapon.get();
   sNoxEffect* effects = sNoxEffect::get();
-  if (weapon && effects) effects->spawnOnUnit(kEffectGroup, listKey(mpEm20, kEffectWeapon), weapon, -1, ZeVector3(0, 0, 0));
+  if (weapon && effects)
+    effects->spawnOnUnit(kEffectGroup, getListKey(mpEm20, kEffectWeapon), weapon, -1, ZeVector3(0, 0, 0));
 }
 
 bool cEm20Action::checkWeaponTouch() {
@@ -202,7 +201,7 @@ void cEm20Action::spawnGroundScrape() {
   m.m[1] = ZeVector4(up.x, up.y, up.z, 0);
   m.m[2] = ZeVector4(fwd.x, fwd.y, fwd.z, 0);
   m.m[3] = ZeVector4(at.x, at.y, at.z, 1);
-  effects->spawnByIdAtMatrix(listKey(mpEm20, kEffectScrape), m);
+  effects->spawnByIdAtMatrix(getListKey(mpEm20, kEffectScrape), m);
 }
 
 void cEm20Action::spawnSparks() {
@@ -214,7 +213,7 @@ void cEm20Action::spawnSparks() {
   if (!effects || !weaponTipRay(&at, &plane, kStageMask, &result) || !(result & kSparkAttrBit)) return;
   const f32 pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, plane.n.y)));
   const f32 yaw = std::atan2(plane.n.x, plane.n.z);
-  effects->spawnById(listKey(mpEm20, kEffectSpark), at, ZeVector3(pitch, yaw, 0), 0, sNoxEffect::SpawnBlock(),
+  effects->spawnById(getListKey(mpEm20, kEffectSpark), at, ZeVector3(pitch, yaw, 0), 0, sNoxEffect::SpawnBlock(),
                      kEffectGroup);
 }
 

@@ -10,6 +10,7 @@
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/work/cEventAct.h"
 #include "game/pawn/work/uPawn.h"
+#include "game/view/sNoxEffect.h"
 
 class cActionButton;
 class cAreaHit;
@@ -87,6 +88,8 @@ public:
   void finish();
   void lookAndLean();
   // ---- Shared routines.
+  // The key of an effect of the enemy's list (group 3).
+  static sNoxEffect::EffectKey getListKey(const uEm20* e, s32 entry);
   void playWeaponSe(s32 entry);
   s32 spawnListEffect(s32 entry, s32 joint = -1);
   s32 spawnListEffectAt(s32 entry, const ZeVector3& offset);
