@@ -369,6 +369,7 @@ void cEm20ActDie::start() {
   uEm20* e = mpEm20;
   play(48, isMotion(44) ? 0.0f : 4.0f);
   mpEffect = spawnListEffect(7);
+  endVariantWeaponEffect();
   e->mActFlag |= kFlagDying;
   mpDeathEffect = 0;
   mTimer = kDeathTime;
@@ -430,6 +431,7 @@ void cEm20ActDieBomb::start() {
   e->mHit.mSleep = true;
   spawnListEffect(19);
   e->playSe(25);
+  endVariantWeaponEffect();
 }
 
 void cEm20ActDieBomb::move() {
@@ -450,6 +452,7 @@ void cEm20ActDieIce::start() {
   play(50, 10.0f);
   mpEm20->setFrozenLook();
   mTimer = 0.5f;
+  endVariantWeaponEffect();
 }
 
 void cEm20ActDieIce::move() {

@@ -18,6 +18,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
@@ -104,6 +105,12 @@ void cEm20Action::lookAndLean() {
 }
 
 // ---- Shared routines
+
+void cEm20Action::endVariantWeaponEffect() {
+  uPawn* weapon = mpEm20->mpWeapon.get();
+  uWp77* blade = weapon && isVariant() ? weapon->castTo<uWp77>() : nullptr;
+  if (blade) blade->endEffect();
+}
 
 void cEm20Action::playWeaponSe(s32 entry) {
   if (uPawn* weapon = mpEm20->mpWeapon.get()) weapon->playSeEx(entry, weapon, kWeaponSeOption);

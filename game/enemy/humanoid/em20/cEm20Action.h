@@ -91,6 +91,8 @@ public:
   // The key of an effect of the enemy's list (group 3).
   static sNoxEffect::EffectKey getListKey(const uEm20* e, s32 entry);
   void playWeaponSe(s32 entry);
+  // The variant's weapon ends its own effect when the enemy dies.
+  void endVariantWeaponEffect();
   s32 spawnListEffect(s32 entry, s32 joint = -1);
   s32 spawnListEffectAt(s32 entry, const ZeVector3& offset);
   void endEffect(s32& handle);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "game/enemy/humanoid/em20/cEm20Action.h"
+#include "game/enemy/intel/uEmIntelScripted.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameterRecords.h"
@@ -18,6 +19,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/pawn/work/ResourceRowFiles.h"
 
 namespace em20unittest {
 namespace {
@@ -98,6 +100,40 @@ TEST_F(Em20, ConstructionValuesAndRowsOfBothUnits) {
     EXPECT_EQ(rows[n.mNo].mArg, n.mArg) << n.mNo;
   }
   for (u32 i = 0; i < 38; ++i) EXPECT_TRUE(rows[i].mpClass->isKindOf(&cEm20Action::DTI)) << i;
+}
+
+TEST_F(Em20, SetUpScalesRequestsTheWaitAndAttachesTheWeapon) {
+  for (bool variant : {false, true}) {
+    uEm20* e = variant ? make<uEm26>() : make();
+    // Row 12 is the empty end row the loader stops at.
+    pawntest::writeUnreadableRows(e->getResourceTable(), e->getResourceCount() - 1);
+    e->setState(cUnit::kStateActive);
+    e->init();
+    EXPECT_EQ(e->mScale, ZeVector3(1.25f, 1.25f, 1.25f)) << variant;
+    EXPECT_EQ(e->mActionNo, 0);
+    EXPECT_EQ(e->mbLookAtTarget, 0);
+    ASSERT_NE(e->getIntel(), nullptr);
+    EXPECT_TRUE(e->getIntel()->isKindOf(&uEmIntel20::DTI));
+    EXPECT_EQ(e->getActionTableNum(), 39u);
+    // The held item at joint 190, drawn, one to one.
+    uPawn* weapon = e->mpWeapon.get();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->getParent(), e);
+    EXPECT_EQ(weapon->mParentNo, 190);
+    EXPECT_EQ(weapon->mScale, ZeVector3(1, 1, 1));
+    EXPECT_TRUE(weapon->isVisible());
+    EXPECT_EQ(weapon->mFlags & 0x2000u, 0u);
+    // Without a weapon its sounds, effects and groups are skipped.
+    e->mpWeapon = nullptr;
+    auto* swing = new cEm20ActAtkYoko;
+    swing->setOwner(e);
+    swing->start();
+    swing->playWeaponSe(4);
+    swing->weaponGroup(cEm20Action::kGroupSide);
+    EXPECT_FALSE(swing->checkWeaponTouch());
+    swing->end();
+    delete swing;
+  }
 }
 
 TEST_F(Em20, AttackGroupsNameRowsOfHitTableFive) {
