@@ -232,6 +232,53 @@ TEST_F(Em20Move, JumpFliesToTheDestinationAndLandsWithItsEffect) {
   }
 }
 
+TEST_F(Em20Move, ClimbOverPutsTheEnemyOnThePointWithPushOutAndHitsOff) {
+  JournalEm20* e = makeEnemy();
+  e->setAngle({0, 0, 0});
+  e->mDestDir = 0.5f;
+  e->mDestPos = {0, 300, 100};
+  auto* climb = start<cEm20ActOver1M>(e);
+  EXPECT_EQ(e->mActFlag & 0x1009u, 0x1009u);
+  EXPECT_FALSE(e->mFootAdjust);
+  climb->move();  // turning: 30 % of the way at its own height
+  EXPECT_EQ(climb->step(), 0);
+  EXPECT_NEAR(e->mPos.z, 30.0f, 1e-3f);
+  EXPECT_EQ(e->mPos.y, 0.0f);
+  e->mDestDir = e->getAngleY();
+  climb->move();
+  EXPECT_EQ(climb->step(), 1);
+  EXPECT_EQ(e->mPos, ZeVector3(0, 0, 100));
+  EXPECT_TRUE(e->mScrAdj.mbSleep);
+  EXPECT_TRUE(e->mHit.mSleep);
+  EXPECT_EQ(e->mActFlag & 0x40100u, 0x40100u);
+  EXPECT_EQ(e->mPlayed.back().mIndex, 13);
+  motion(e, 13, 116);
+  climb->move();
+  EXPECT_EQ(climb->step(), 2);
+  EXPECT_FALSE(e->mScrAdj.mbSleep);
+  EXPECT_FALSE(e->mHit.mSleep);
+  EXPECT_EQ(e->mActFlag & 0x40000u, 0u);
+  climb->end();
+  EXPECT_TRUE(e->mFootAdjust);
+}
+
+// The side and back swings turn at rate 1 of the degrees-per-second turn:
+// a thirtieth of a degree in a frame of step 1.0.
+TEST_F(Em20Move, SideAndBackSwingsTurnOneDegreeASecond) {
+  for (f32 stepSize : {1.0f, 2.0f}) {
+    setStep(stepSize);
+    for (bool back : {false, true}) {
+      JournalEm20* e = makeEnemy();
+      e->setAngle({0, 0, 0});
+      e->mDestDir = 1.0f;
+      cEm20Action* swing = back ? static_cast<cEm20Action*>(start<cEm20ActAtkBack>(e))
+                                : static_cast<cEm20Action*>(start<cEm20ActAtkYoko>(e));
+      swing->move();
+      EXPECT_NEAR(e->getAngleY(), 0.017453292f * stepSize / 30.0f, 1e-6f) << back << " " << stepSize;
+    }
+  }
+}
+
 TEST_F(Em20Move, BreakDoorApproachesADoorAndSwingsAtOnceWithoutOne) {
   // No door: the swing starts with the first step.
   JournalEm20* e = makeEnemy();
