@@ -10,10 +10,12 @@
 
 #include "fuzz/FuzzGame.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/em20/uEm20.h"
 #include "game/enemy/humanoid/em0c/uEm0c.h"
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/net/cNetEm0b.h"
+#include "game/net/cNetEm20.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -231,6 +233,33 @@ void em0cSync(const u8* data, size_t size) {
   if (n != cNetEm0c::kRecordBytes || !net->validate(out, n, &record)) __builtin_trap();
 }
 
+// The peer's heavy enemy 20, made once without its set-up (its action table
+// only), and its sync record: a record that validates is applied, and the
+// enemy's own record written after it validates too.
+uEm20* peerEm20() {
+  static cUnitRef<uEm20> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (uEm20* e = made.get()) return e;
+  auto* e = static_cast<uEm20*>(enemies->create(&uEm20::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  made = e;
+  return e;
+}
+
+void em20Sync(const u8* data, size_t size) {
+  uEm20* e = peerEm20();
+  cNetEm20* net = e ? e->mpNet.get() : nullptr;
+  if (!net || size > 0xffffffffu) return;
+  cNetEm20::Record record;
+  if (!net->validate(data, u32(size), &record)) return;
+  if (!net->read(data, u32(size))) __builtin_trap();
+  u8 out[kRecordMax];
+  const u32 n = e->writeNet(out, sizeof out);
+  if (n != cNetEm20::getRecordBytes(e->mActionNo) || !net->validate(out, n, &record)) __builtin_trap();
+}
+
 // Enemy 22 of the peer, made once without its set-up (its action table
 // only), and its sync record: a record that validates is applied, and the
 // enemy's own record written after it validates too.
@@ -363,6 +392,7 @@ const RecordRun kRecords[] = {
     },
     em22Sync,
     parentLink,
+    em20Sync,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -506,6 +536,14 @@ fuzz::Seeds recordSeeds() {
   } else {
     em0c.resize(1);
   }
+  std::vector<u8> em20(1 + kRecordMax);
+  em20[0] = 42;
+  if (uEm20* e = peerEm20()) {
+    e->mActionNo = 6, e->mActRandom = 7, e->mDestDir = 1.25f, e->mDestPos = ZeVector3(40, 0, -300);
+    em20.resize(1 + e->writeNet(em20.data() + 1, kRecordMax));
+  } else {
+    em20.resize(1);
+  }
   std::vector<u8> em22(1 + kRecordMax);
   em22[0] = 40;
   if (uEm22* e = peerEm22()) {
@@ -562,7 +600,8 @@ fuzz::Seeds recordSeeds() {
           {"player-voice.rec", seed(39, voice)},
           {"em22-sync.rec", em22},
           {"player-parent.rec", seed(41, parent23)},
-          {"player-unparent.rec", seed(41, unparent23)}};
+          {"player-unparent.rec", seed(41, unparent23)},
+          {"em20-sync.rec", em20}};
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 ZE_DTI_DEFINE(cNetEnemy, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cNetEm10, cNetEnemy, 0, 0)
-ZE_DTI_DEFINE(cNetEm20, cNetEnemy, 0, 0)
 
 namespace net_enemy {
 constexpr const char* kName = "enemy-10 sync record";

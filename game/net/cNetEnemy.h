@@ -88,15 +88,3 @@ public:
   u8 mAim[2] = {};
   u32 mAimVector[3] = {};
 };
-
-// X(class); cNetEm0b, cNetEm0c and cNetEm22 have headers of their own.
-#define GW_NET_ENEMY_KIND_TABLE(X) X(cNetEm20)
-
-#define GW_NET_ENEMY_KIND_DECLARE(Class) \
-  class Class : public cNetEnemy {       \
-    ZE_DTI_DECLARE(Class)                \
-  public:                                \
-    Class() = default;                   \
-  };
-GW_NET_ENEMY_KIND_TABLE(GW_NET_ENEMY_KIND_DECLARE)
-#undef GW_NET_ENEMY_KIND_DECLARE

@@ -129,14 +129,24 @@ public:
   u8 mDoorUpdateRequest = 0;
   u32 mDoorUpdateCount = 0;
 
-  // ---- Enemy 22 door calls (begin): neutral until the doors' enemy
-  // breaking lands. The side of a point, the stand point and yaw for an
-  // enemy breaking the door (1 when given), the opening asked by an enemy,
-  // the linked door's opening, and the class id's variant byte.
-  virtual bool isBackSide(const ZeVector3& position) { return false; }
-  virtual s32 onEnemyBreak(ZeVector3* position, f32* angle, bool side) { return 0; }
-  virtual void requestOpenByEnemy(cUnit* enemy, s32 mode) {}
-  virtual void openLinkedDoor() {}
-  u32 getVariantByte() const { return getDTI()->getId() & 0xffu; }
-  // ---- Enemy 22 door calls (end)
+  // ---- Enemy breaking and opening (begin)
+  // The door stands at its position facing +z of its yaw; its back side is
+  // the half-space behind that face.
+  static constexpr f32 kEnemyStandDist = 100.0f;
+  virtual bool isBackSide(const ZeVector3& position) const;
+  // The point and yaw where an enemy on the given side (1: back) stands to
+  // break the door, facing it; 1 (it only computes them).
+  virtual s32 onEnemyBreak(ZeVector3* outPos, ZeVector3* outAngle, bool side) const;
+  // Refuses a dead, broken or not closed door; otherwise records the
+  // enemy's opening request (the door's own actions start it) and answers true.
+  virtual bool requestOpenByEnemy(cUnit* enemy, s32 flag);
+  // Tells the linked partner door to open (counted until doors link).
+  virtual void openLinkedDoor() { ++mLinkedOpenCount; }
+  // The variant byte of the door's class id (9, 15, 17 and 23 break under enemy 22).
+  u8 getVariantByte() const { return u8(getDTI()->getId() & 0xffu); }
+  u8 mbBroken = 0;
+  u8 mbOpen = 0;
+  u32 mEnemyOpenCount = 0;
+  u32 mLinkedOpenCount = 0;
+  // ---- Enemy breaking and opening (end)
 };

@@ -225,7 +225,7 @@ public:
   void dropWeapons();
   // Whether a player may follow this enemy up with a prompt: a clear line
   // between them (stage and objects), life left, and the player able to.
-  static bool canPrompt(cUnit* asking, uEm10* enemy);
+  static bool canPrompt(cUnit* asking, uEnemy* enemy);
   // The common effect of a four-word key at the ground under the unit;
   // false when no ground lies there.
   bool spawnGroundEffect(const u32 (&key)[4]);

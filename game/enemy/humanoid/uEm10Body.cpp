@@ -228,7 +228,7 @@ bool uEm10::fixLandingPos(f32 yaw, const ZeVector3& pos, ZeVector3* out, u32 mas
   return false;
 }
 
-bool uEm10::canPrompt(cUnit* asking, uEm10* enemy) {
+bool uEm10::canPrompt(cUnit* asking, uEnemy* enemy) {
   uPlayer* player = asking ? asking->castTo<uPlayer>() : nullptr;
   if (!player || !enemy) return false;
   const ZeVector3 up(0, 30, 0);

@@ -13,6 +13,7 @@
 #include "core/unit/cUnitHandle.h"
 #include "game/enemy/intel/uEmIntel.h"
 
+class uCoord;
 class uEm10;
 class uPlayer;
 

@@ -213,10 +213,20 @@ constinit HIT_PARAM sParameter::sHitTable1[kHitTable1Rows] = {
 #include "game/flow/param/sParameterHit1.inc"
 };
 
-// Tables 2-30 belong to the kinds that use them; their rows are not built in
-// here, so their entries answer no row (the counts are the recorded ones).
+// ---- Hit table 5 (begin)
+namespace {
+constexpr u32 kHitTable5Rows = 9;
+constinit HIT_PARAM sHitTable5[kHitTable5Rows] = {
+#include "game/flow/param/sParameterHit5.inc"
+};
+}  // namespace
+// ---- Hit table 5 (end)
+
+// Tables 2-30 belong to the kinds that use them; those whose rows are not built
+// in here answer no row (the counts are the recorded ones).
 constinit const sParameter::HIT_TABLE sParameter::sHitTableList[kHitTableNum] = {
-    {sHitTable0, kHitTable0Rows}, {sHitTable1, kHitTable1Rows}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
+    {sHitTable0, kHitTable0Rows}, {sHitTable1, kHitTable1Rows}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6},
+    {sHitTable5, kHitTable5Rows},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},

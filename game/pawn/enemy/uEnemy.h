@@ -437,20 +437,29 @@ public:
 
   // ---- Enemy 22 (begin): what the heavy humanoids' hooks and actions share.
   // The hit bits and the shrink request of the latest hit (read by the
-  // intel), the two single-hit bytes, the player slots whose next button
-  // offer is skipped (bit = slot), the grab handshake byte the seized
+  // intel), the two single-hit bytes (the skipped button offers are
+  // mButtonSkip, below), the grab handshake byte the seized
   // player's event sets, and the keep-alive byte: while it is set the
   // enemy's life does not fall below 1.
   u32 mHitBits = 0;
   u8 mbShrinkReq = 0;
   u8 mbHitByte1 = 0;
   u8 mbHitByte2 = 0;
-  u32 mButtonSkip = 0;
   u8 mbGrabSync = 0;
   u8 mbKeepAlive = 0;
   // The hit-suppression byte: while set the enemy takes no hits.
   u8 mbHitSuppress = 0;
   // ---- Enemy 22 (end)
+
+  // ---- Enemy 20 family (begin)
+  // The skip word the intel leaves for the next damage reaction: bit 0 is
+  // the heavy enemies' stuck-weapon bit, bit slot + 1 keeps that player from
+  // the reaction's follow-up button once (the reaction clears it).
+  u32 mButtonSkip = 0;
+  // The point the enemy watches; enemies and the player set it.
+  void setWatchPos(const ZeVector3& pos);
+  ZeVector3 mWatchPos{0, 0, 0};
+  // ---- Enemy 20 family (end)
 
 private:
   // Steps of move.

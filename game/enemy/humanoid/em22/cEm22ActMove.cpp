@@ -315,8 +315,9 @@ void cEm22ActBreakDoor::start() {
   uOmDoor* door = target ? target->castTo<uOmDoor>() : nullptr;
   if (!door) return;
   ZeVector3 at = e->mPos;
-  f32 yaw = e->getAngle().y;
-  if (door->onEnemyBreak(&at, &yaw, door->isBackSide(e->mPos)) != 1) return;
+  ZeVector3 standAng = e->getAngle();
+  if (door->onEnemyBreak(&at, &standAng, door->isBackSide(e->mPos)) != 1) return;
+  const f32 yaw = standAng.y;
   if (!uCoord::isPosInRange(at) || !std::isfinite(yaw)) return;
   const ZeVector3 pos = e->mPos, ang = e->getAngle();
   const ZeVector3 endAng(ang.x, yaw, ang.z);

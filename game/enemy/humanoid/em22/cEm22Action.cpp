@@ -203,7 +203,8 @@ void cEm22Action::openButtons(s32 kind, s32 mode, s32 check, s32 art, s32 player
   if (!buttons || !players) return;
   for (s32 slot = 0; slot < s32(kSlotNum); ++slot) {
     if (!players->getPlayer(slot)) continue;
-    const u32 bit = 1u << u32(slot);
+    // Bit slot + 1, as for every heavy enemy (bit 0 is enemy 20's stuck weapon).
+    const u32 bit = 1u << u32(slot + 1);
     if (skipMarked && (e->mButtonSkip & bit)) {
       e->mButtonSkip &= ~bit;
       continue;

@@ -35,20 +35,21 @@ namespace em22test {
 class CountingDoor : public uOmDoor {
   ZE_DTI_DECLARE(CountingDoor)
 public:
-  s32 onEnemyBreak(ZeVector3* position, f32* angle, bool side) override {
+  s32 onEnemyBreak(ZeVector3* position, ZeVector3* angle, bool side) const override {
     ++mBreakAsks;
     *position = mStand;
-    *angle = 1.0f;
+    *angle = ZeVector3(0.0f, 1.0f, 0.0f);
     return mAnswer;
   }
-  void requestOpenByEnemy(cUnit* enemy, s32 mode) override {
+  bool requestOpenByEnemy(cUnit* enemy, s32 mode) override {
     mOpenRequests.push_back(mFrameNo);
     mLastMode = mode;
+    return true;
   }
   void openLinkedDoor() override { mLinkedOpens.push_back(mFrameNo); }
   s32 mAnswer = 1;
   ZeVector3 mStand{0, 0, 50};
-  s32 mBreakAsks = 0;
+  mutable s32 mBreakAsks = 0;
   s32 mFrameNo = 0;
   s32 mLastMode = 0;
   std::vector<s32> mOpenRequests, mLinkedOpens;
@@ -365,7 +366,7 @@ TEST_P(Em22Action, TurnAroundFacesAwayInOneFrame) {
 // the one whose skip bit is set (the bit is cleared instead).
 TEST_P(Em22Action, KnockBackOffersButtonsExceptTheSkippedSlot) {
   uEm22* e = makeEnemy();
-  e->mButtonSkip = 0x2;
+  e->mButtonSkip = 0x4;  // slot 1
   auto* act = start<cEm22ActDmgActBtn>(e, 27);
   EXPECT_EQ(e->mButtonSkip, 0u);
   for (s32 slot = 0; slot < 4; ++slot) {
