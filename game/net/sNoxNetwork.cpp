@@ -23,6 +23,7 @@
 #include "game/net/cNetRecordShell.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/net/cNetRecordPlayer23.h"
 #include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(sNoxNetwork, cSystem, 0, 0)
@@ -495,6 +496,10 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return takeShellFired(record);
       if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer15::kType) return cNetRecordPlayer15::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordPlayer23::kType) {
+        cNetRecordPlayer23 link;
+        return link.receive(record.mBytes, record.mSize);
+      }
       if (record.mType == cNetRecordPlayerHandOver::kType)
         return cNetRecordPlayerHandOver::take(record.mBytes, record.mSize);
       // The head shot's partner voice cue comes with the partner voices:

@@ -81,11 +81,7 @@ void wakeCollision(uEnemy* e) {
 bool inEventAction(const uPlayer* p) { return p->mActionNo == uPawn::kEventAction; }
 
 s32 spawnOn(cUnit* unit, u32 w0, u32 w1, u32 w2, u32 w3, s32 joint) {
-  sNoxEffect* effects = sNoxEffect::get();
-  if (!effects || !unit) return -1;
-  sNoxEffect::EffectKey key;
-  key.mWord[0] = w0, key.mWord[1] = w1, key.mWord[2] = w2, key.mWord[3] = w3;
-  return effects->spawnOnUnit(0, key, unit, joint, ZeVector3(0, 0, 0));
+  return cEmAction::spawnEffectOn(unit, {{w0, w1, w2, w3}}, joint);
 }
 }  // namespace
 }  // namespace em10_grab

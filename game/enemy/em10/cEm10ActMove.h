@@ -103,6 +103,8 @@ class cEm10ActWait : public cEm10ActLoco {
   // Kinds 11 and 14 and the burst kind 15 face-test the target within 80 degrees.
   static constexpr f32 kFacingRange = 1.3962634f;
   static constexpr f32 kFirstShotFrame = 100.0f, kShotStep = 6.0f, kLastShotFrame = 180.0f;
+  // The gun pose's flourish lights the enemy's joint 61 as the piece comes out.
+  static constexpr s32 kFlourishJoint = 61;
   s32 mMode = kModePlain;
   u8 mbNeckPieceAnim = 0;
   f32 mNextFireFrame = 0;

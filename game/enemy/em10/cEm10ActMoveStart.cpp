@@ -4,6 +4,7 @@
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActMove.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/manager/sItem.h"
@@ -271,6 +272,8 @@ void cEm10ActRun::start() {
     e->mActReqFlags &= ~kReqFaceDest;
   }
   if (uPlayer* target = getTargetPlayer()) mSpeedFactor = getSpeedForLevel(getPlayerLevel(target), seedOf(this));
+  const cNoxMainState* main = cNoxMainState::get();
+  if (main && (main->getOptionFlag() & cNoxMainState::kOptionPlainRunSpeed)) mSpeedFactor = 1.0f;
   e->mActFlag |= kFlagRun;
   const bool running = e->mActionPrev == kActionNo;
   if (parasiteOut(this)) {
@@ -352,6 +355,8 @@ void cEm10ActWait::move() {
         } else if (step() == 1) {
           if (uPawn* piece = em10->createChildModel()) {
             piece->setMotion(0, 0, 0.0f, 0.0f, 1.0f, 4);
+            spawnEffectOn(piece, {{4, 0x12, 3, 0}}, 0);
+            spawnEffectOn(e, {{3, 0, 0x10, 2}}, kFlourishJoint);
             step() = 2;
           }
         } else if (step() == 2) {

@@ -11,6 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sNoxEffect.h"
 
 ZE_DTI_DEFINE(cEmAction, cAction, 0, 0)
 
@@ -157,4 +158,12 @@ s32 cEmAction::getPlayerLevel(cUnit* unit) {
 
 f32 cEmAction::scaleByPlayerLevel(cUnit* unit, f32 value) {
   return value * em_action::kLevelFactor[getPlayerLevel(unit)];
+}
+
+s32 cEmAction::spawnEffectOn(cUnit* unit, EffectWords words, s32 joint) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects || !unit) return -1;
+  sNoxEffect::EffectKey key;
+  for (u32 i = 0; i < 4; ++i) key.mWord[i] = words.mWord[i];
+  return effects->spawnOnUnit(0, key, unit, joint, ZeVector3(0, 0, 0));
 }

@@ -43,6 +43,12 @@ public:
   static f32 getYawRatio(const ZeVector3& target, const ZeVector3& origin, f32 yaw, f32 limit);
   static constexpr s32 kPlayerLevelNum = 11;
   static s32 getPlayerLevel(cUnit* unit);
+  // The effect of the four key words on the unit's joint (-1 the unit);
+  // its handle, -1 when none was made.
+  struct EffectWords {
+    u32 mWord[4];
+  };
+  static s32 spawnEffectOn(cUnit* unit, EffectWords key, s32 joint);
   static f32 scaleByPlayerLevel(cUnit* unit, f32 value);
 
   uEnemy* mpEnemy = nullptr;  // the owner as an enemy; not owned

@@ -37,6 +37,11 @@ public:
     return level < kStopLevelNum ? __atomic_load_n(&mStopFlag[level], __ATOMIC_RELAXED) : 0;
   }
   u32 getStatusFlag() const { return __atomic_load_n(&mStatusFlag, __ATOMIC_RELAXED); }
+  // The option word: bit 0x400 holds every enemy's run at speed factor 1.0.
+  static constexpr u32 kOptionPlainRunSpeed = 0x400;
+  void setOptionFlag(u32 mask);
+  void clearOptionFlag(u32 mask);
+  u32 getOptionFlag() const { return __atomic_load_n(&mOptionFlag, __ATOMIC_RELAXED); }
   // Frame step: MIX from the three writable levels; scripted flags 64-127 of
   // both sets last one frame.
   void updateStopAndScriptFlags();
@@ -161,6 +166,7 @@ public:
   static constexpr u32 kRandomSeed = 5619760;
   u32 mSystemFlag = 0;
   u32 mStatusFlag = 0;
+  u32 mOptionFlag = 0;
   // While set, the interface's id system answers no wheel target or delta.
   u8 mIdWheelLock = 0;
   // Set while the game takes no menu input: the interface's menu words read 0.

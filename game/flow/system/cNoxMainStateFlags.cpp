@@ -38,6 +38,8 @@ void cNoxMainState::setSystemFlag(u32 mask) { changeWord(&mSystemFlag, mask, Fla
 void cNoxMainState::clearSystemFlag(u32 mask) { changeWord(&mSystemFlag, mask, FlagOp::kClear); }
 void cNoxMainState::setStatusFlag(u32 mask) { changeWord(&mStatusFlag, mask, FlagOp::kSet); }
 void cNoxMainState::clearStatusFlag(u32 mask) { changeWord(&mStatusFlag, mask, FlagOp::kClear); }
+void cNoxMainState::setOptionFlag(u32 mask) { changeWord(&mOptionFlag, mask, FlagOp::kSet); }
+void cNoxMainState::clearOptionFlag(u32 mask) { changeWord(&mOptionFlag, mask, FlagOp::kClear); }
 
 void cNoxMainState::setStopFlag(u32 mask, u32 level) {
   if (level > kStopMix && level < kStopLevelNum) changeWord(&mStopFlag[level], mask, FlagOp::kSet);

@@ -7,8 +7,10 @@
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActMove.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sNoxEffect.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -75,6 +77,55 @@ TEST_F(MoveStart, GunPoseEndsAtFrame115ForKind14AndAtMotionEndOtherwise) {
     EXPECT_EQ(wait->mMode, cEm10ActWait::kModePlain) << "an ordinary wait afterwards";
     EXPECT_EQ(e->mBaseMotions, std::vector<s32>{0});
   }
+}
+
+// The flourish brings the head piece out: its motion 0 with the piece's
+// effect on its joint 0 and the enemy's on joint 61, then motion 1 from 105.
+TEST_F(MoveStart, GunPoseFlourishLightsThePieceAndTheEnemy) {
+  JournalEm10* e = enemyFacing(true, 11, 10);
+  e->mActionPrev = 1;
+  auto* wait = start<cEm10ActWait>(e);
+  ASSERT_EQ(wait->mMode, cEm10ActWait::kModeNeckPiece);
+  ASSERT_EQ(wait->mbNeckPieceAnim, 1);
+  sNoxEffect* effects = sNoxEffect::get();
+  ASSERT_NE(effects, nullptr);
+  const u32 before = effects->getRecordNum();
+  motion(e, 10);
+  wait->move();
+  wait->move();
+  uPawn* piece = e->mpChildModel.get();
+  ASSERT_NE(piece, nullptr);
+  ASSERT_EQ(effects->getRecordNum(), before + 2);
+  const sNoxEffect::Record* onPiece = effects->getRecord(before);
+  const sNoxEffect::Record* onEnemy = effects->getRecord(before + 1);
+  EXPECT_EQ(onPiece->mUnit.get(), piece);
+  EXPECT_EQ(onPiece->mKey.mWord[0], 4u);
+  EXPECT_EQ(onPiece->mKey.mWord[1], 0x12u);
+  EXPECT_EQ(onPiece->mKey.mWord[2], 3u);
+  EXPECT_EQ(onPiece->mKey.mWord[3], 0u);
+  EXPECT_EQ(onPiece->mExtra, 0);
+  EXPECT_EQ(onEnemy->mUnit.get(), e);
+  EXPECT_EQ(onEnemy->mKey.mWord[0], 3u);
+  EXPECT_EQ(onEnemy->mKey.mWord[2], 0x10u);
+  EXPECT_EQ(onEnemy->mKey.mWord[3], 2u);
+  EXPECT_EQ(onEnemy->mExtra, 61);
+  wait->move();
+  EXPECT_EQ(effects->getRecordNum(), before + 2) << "once per pose";
+}
+
+// The option word's plain-run bit holds every run at speed 1.0.
+TEST_F(MoveStart, TheOptionWordHoldsTheRunAtSpeedOne) {
+  JournalEm10* e = enemyFacing(true, 3, 4);
+  const f32 byLevel = cEm10ActRun::getSpeedForLevel(cEmAction::getPlayerLevel(mWorld.player(0)), 4);
+  ASSERT_NE(byLevel, 1.0f);
+  auto* run = start<cEm10ActRun>(e);
+  EXPECT_FLOAT_EQ(run->mSpeedFactor, byLevel);
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  main->setOptionFlag(cNoxMainState::kOptionPlainRunSpeed);
+  run->start();
+  main->clearOptionFlag(cNoxMainState::kOptionPlainRunSpeed);
+  EXPECT_EQ(run->mSpeedFactor, 1.0f);
 }
 
 TEST_F(MoveStart, WarningBurstFiresEverySixFramesFrom100To180ThenWaits) {
