@@ -470,3 +470,29 @@ void uEnemy::sendNetRequest(u8 a, u8 b, u8 c) {
 void uEnemy::setFrozenLook() { setIceLook(); }
 
 void uEnemy::clearFrozenLook() { clearIceLook(); }
+
+// ---- Goto records
+
+const uEnemy::GotoRecord* uEnemy::findGoto(s32 n) const {
+  if (n == kGotoCurrent) {
+    for (s32 i = kGotoRecordNum - 1; i >= 0; --i)
+      if (mGoto[i].mbGoto) return &mGoto[i];
+    return &mGoto[kGotoDefault];
+  }
+  return n >= 0 && n < kGotoRecordNum ? &mGoto[n] : nullptr;
+}
+
+u32 uEnemy::getGotoFlag(s32 n) const {
+  const GotoRecord* record = findGoto(n);
+  if (!record) return 0;
+  return u32(record->mbGoto) + (n >= 4 ? 0x100u : 0u);
+}
+
+ZeVector3 uEnemy::getGotoPos(s32 n) const {
+  const GotoRecord* record = findGoto(n);
+  return record ? record->mPos : ZeVector3(0, 0, 0);
+}
+
+void uEnemy::clearGoto(s32 n) {
+  if (n >= 0 && n < kGotoRecordNum) mGoto[n] = GotoRecord{};
+}

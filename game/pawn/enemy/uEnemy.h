@@ -425,6 +425,34 @@ public:
   void setBasePos(const ZeVector3& pos) { mBasePos = pos; }
   ZeVector3 mBasePos{0, 0, 0};
 
+  // ---- What the parasites' intels read of the enemy's orders and settings.
+  // Goto records by priority (1 the default); index 5 names the current
+  // record: the highest of 0-3 with its order set, else record 1.
+  struct GotoRecord {
+    u8 mbGoto = 0;
+    ZeVector3 mPos{0, 0, 0};
+  };
+  static constexpr s32 kGotoRecordNum = 4, kGotoCurrent = 5, kGotoDefault = 1;
+  GotoRecord mGoto[kGotoRecordNum];
+  const GotoRecord* findGoto(s32 n) const;
+  // The record's order byte, plus 0x100 for n of 4 or more; 0 outside the records.
+  u32 getGotoFlag(s32 n) const;
+  ZeVector3 getGotoPos(s32 n) const;
+  virtual void clearGoto(s32 n);
+  // The current record's order byte (the 0x100 mark of index 5 left out).
+  bool hasGotoOrder() const { return (getGotoFlag(kGotoCurrent) & 0xffu) != 0; }
+  // The enemy starts alerted (it looks for a target at once).
+  u8 mbAlert = 0;
+  // The enemy's territory: mode 1 a circle of the radius around the centre.
+  u8 mTerritoryMode = 0;
+  f32 mTerritoryRadius = 0.0f;
+  ZeVector3 mTerritoryCenter{0, 0, 0};
+  // The forced-target setting: 4 player slot 0, 5 player slot 1, else none.
+  s32 mForceTarget = 0;
+  // The players (bit per slot) whose aim rested on the enemy during the
+  // previous frame.
+  u32 mAimedByMask = 0;
+
 private:
   // Steps of move.
   void dropDeadTarget();

@@ -1586,6 +1586,11 @@ public:
   void playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint, u32 option = kSeByViewOption);
   s32 mSeByViewLast = -1;
   u32 mSeByViewOption = 0;
+  // The protection time after a grab ends (seconds): while it is above 0
+  // enemies neither grab nor catch the player and leave him as a target.
+  f32 mHoldOffTimer = 0.0f;
+  // The player is held by an enemy (the claim byte's bit 0).
+  bool isHeld() const { return (mClaim & 1u) != 0; }
 };
 
 // Marker units the player system makes before the players: uBefPlayer at
