@@ -24,34 +24,22 @@
 ZE_DTI_DEFINE(uEmIntel0b, uEmIntel, 0, 0)
 
 namespace emintel0b {
-constexpr f32 kPi = 3.14159265f;
+using namespace emparasite;
 constexpr f32 kBehindPlayer = 2.0943952f;  // 120 degrees off a player's facing
 constexpr f32 kTurnBack = 2.6179938f;      // beyond 150 degrees: the turn around
-constexpr f32 kNoTarget = 100000.0f;
-constexpr u32 kAllKinds = ~0u;
 constexpr u32 kFeelerKind = 1;
 constexpr f32 kFeelerHeight = 40.0f, kFeelerLength = 100.0f;
 constexpr f32 kKillProbe = 20.0f;
-constexpr f32 kLineRaise = 30.0f;
 constexpr f32 kGrabHeight = 150.0f;
 constexpr f32 kGoalKeep = 400.0f, kGoalRefresh = 4.0f;
-constexpr f32 kTerritoryInside = 0.9f;
 constexpr f32 kWalkRange = 150.0f;
 constexpr f32 kLedgeDrop = 90.0f, kLineHeight = 100.0f;
 constexpr f32 kRetarget = 5.0f;
-constexpr f32 kGotoGiveUp = 30.0f;
 constexpr f32 kFeelerStuck = 1.0f;
 constexpr f32 kJumpOverStep = 50.0f;
 constexpr f32 kNearGoal = 300.0f;
-constexpr u32 kMainEventBits = 0x60000000;
-constexpr u32 kStatusExcluded = 0x1, kStatusDown = 0x2, kStatusHidden = 0x80000000u;
-constexpr u32 kPawnStateSeen = 0x4;  // the player's character state bit that lets a hidden player be seen
 constexpr u32 kGroundBits = 0x3;
-constexpr u32 kA1Burst = 0x200, kA2Shock = 0x2000000, kA1Marked = 0x10000000;
 constexpr u32 kActFlagDamage = 0x1, kActFlagBlown = 0x80;
-constexpr s32 kRankCaught = 0, kRankAvoided = 6;
-// The hold timers of an enemy the peer drives.
-constexpr f32 kHeldAction = 8.0f, kHeldThink = 15.0f, kHeldOther = 5.0f;
 
 // Choices: 0 face, 1 walk; side steps 2-4. A negative value ends a table.
 const cSub::WeightedRow kChoiceNoTarget[] = {{80, 0}, {20, 1}, {0, -1}};
@@ -63,14 +51,29 @@ const cSub::WeightedRow* const kChoiceByBand[uEmIntel0b::kBandNum] = {kChoiceFar
                                                                       kChoiceBand3, kChoiceBand4, kChoiceBand5};
 const cSub::WeightedRow kSideStep[] = {{40, 2}, {40, 3}, {20, 4}, {0, -1}};
 
+// Out of reach for a grab: protected, excluded or hidden (unless seen),
+// waiting for help at 1 hit point, or held.
+bool isUngrabbable(const uPlayer* p) {
+  if (p->mHoldOffTimer > 0.0f) return true;
+  if (p->mStatus & (kStatusExcluded | kStatusDown)) return true;
+  if ((p->mStatus & kStatusHidden) && !(p->mState & kPawnStateSeen)) return true;
+  return p->mLife == 1 || p->isHeld();
+}
+
+void recordStageKill(uEnemy* e) {
+  if (aGame* game = aGame::get()) game->recordEnemyKillByPlayer(e, e->mLastAttacker, -1);
+}
+
+}  // namespace emintel0b
+
+namespace emparasite {
 ZeVector3 localToWorld(const uEnemy* e, const ZeVector3& local) {
   ZeVector3 out;
   return cSub::transformPoint(out, local, e->mPos, e->getAngle());
 }
 
 // The stage line query over the attribute mask; the hit written when given.
-u32 stageLine(const ZeVector3& a, const ZeVector3& b, u32 kinds, u32 mask, ZeVector3* at = nullptr,
-              ZePlane* plane = nullptr, u32* attr = nullptr) {
+u32 stageLine(const ZeVector3& a, const ZeVector3& b, u32 kinds, u32 mask, ZeVector3* at, ZePlane* plane, u32* attr) {
   sNoxCollision* stage = sNoxCollision::get();
   if (!stage) return 0;
   ZeVector3 point;
@@ -100,26 +103,15 @@ bool isActivePlayer(const cUnit* unit) {
   return unit && players && players->isPlayer(unit);
 }
 
-// Out of reach for a grab: protected, excluded or hidden (unless seen),
-// waiting for help at 1 hit point, or held.
-bool isUngrabbable(const uPlayer* p) {
-  if (p->mHoldOffTimer > 0.0f) return true;
-  if (p->mStatus & (kStatusExcluded | kStatusDown)) return true;
-  if ((p->mStatus & kStatusHidden) && !(p->mState & kPawnStateSeen)) return true;
-  return p->mLife == 1 || p->isHeld();
-}
-
-void recordStageKill(uEnemy* e) {
-  if (aGame* game = aGame::get()) game->recordEnemyKillByPlayer(e, e->mLastAttacker, -1);
-}
 
 void addRank(const uPlayer* p, s32 event) {
   aGame* game = aGame::get();
   if (game && p) game->addRankEvent(p->mPlayerNo, event);
 }
-}  // namespace emintel0b
+}  // namespace emparasite
 
 using namespace emintel0b;
+using namespace emparasite;
 
 // ---- Record and factory
 

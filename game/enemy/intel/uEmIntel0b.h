@@ -7,8 +7,42 @@
 #include "core/math/ZeVector.h"
 #include "game/enemy/intel/uEmIntel.h"
 
+class cUnit;
 class uEm0b;
+class uEnemy;
 class uPlayer;
+struct ZePlane;
+
+// What the parasites' intels share: the enemy's local points in the world
+// (position and yaw, unscaled), the stage and object line tests, the
+// player test and the rank events.
+namespace emparasite {
+constexpr f32 kPi = 3.14159265f;
+constexpr u32 kAllKinds = ~0u;
+constexpr f32 kNoTarget = 100000.0f;  // the search's distance without a target
+constexpr f32 kLineRaise = 30.0f;     // line tests between two units, both raised
+constexpr f32 kTerritoryInside = 0.9f;
+constexpr f32 kGotoGiveUp = 30.0f;    // seconds toward a goto point
+constexpr u32 kMainEventBits = 0x60000000;
+// The player status bits that exclude a player, and the character state bit
+// that lets a hidden player be seen.
+constexpr u32 kStatusExcluded = 0x1, kStatusDown = 0x2, kStatusHidden = 0x80000000u;
+constexpr u32 kPawnStateSeen = 0x4;
+// Hit attribute bits of the hit mark and the mark itself.
+constexpr u32 kA1Burst = 0x200, kA2Shock = 0x2000000, kA1Marked = 0x10000000;
+constexpr s32 kRankCaught = 0, kRankAvoided = 6;
+// The timers of an enemy the peer drives.
+constexpr f32 kHeldAction = 8.0f, kHeldThink = 15.0f, kHeldOther = 5.0f;
+ZeVector3 localToWorld(const uEnemy* e, const ZeVector3& local);
+// The stage line query over the attribute mask; the hit point, plane and
+// the surface's attribute word written on a hit when asked for.
+u32 stageLine(const ZeVector3& a, const ZeVector3& b, u32 kinds, u32 mask, ZeVector3* at = nullptr,
+              ZePlane* plane = nullptr, u32* attr = nullptr);
+bool objectLine(const ZeVector3& a, const ZeVector3& b, cUnit* skip);
+f32 horizontalDist(const ZeVector3& a, const ZeVector3& b);
+bool isActivePlayer(const cUnit* unit);
+void addRank(const uPlayer* p, s32 event);
+}  // namespace emparasite
 
 class uEmIntel0b : public uEmIntel {
   ZE_DTI_DECLARE(uEmIntel0b)

@@ -49,10 +49,3 @@ private:
   u32 mIssuedCount = 0;
   s32 mLastRequest = -1;
 };
-
-// The 0c flying parasite's intel.
-class uEmIntel0c : public uEmIntelScripted {
-  ZE_DTI_DECLARE(uEmIntel0c)
-public:
-  static uEmIntel0c* create(uEnemy* enemy);
-};

@@ -83,7 +83,6 @@ TEST_F(EmIntelScripted, FullQueueRefusesAndSharedOwnerSendsWithoutLocalFlag) {
 
 TEST(EmIntelScriptedFactory, NullEnemyGivesNoIntel) {
   EXPECT_EQ(uIntel::create<uEmIntelScripted>(nullptr), nullptr);
-  EXPECT_EQ(uEmIntel0c::create(nullptr), nullptr);
 }
 
 }  // namespace uEmIntelScriptedTest
