@@ -108,6 +108,46 @@ void addRank(const uPlayer* p, s32 event) {
   aGame* game = aGame::get();
   if (game && p) game->addRankEvent(p->mPlayerNo, event);
 }
+
+uPlayer* searchPlayer(uEnemy* e, uPawn* target, f32 facingRange, bool (*excluded)(const uPlayer*)) {
+  const sPlayer* players = sPlayer::get();
+  if (!e || !players) return nullptr;
+  if (e->mForceTarget == 4) return players->getPlayer(0);
+  if (e->mForceTarget == 5) return players->getPlayer(1);
+  f32 best = target ? (target->mPos - e->mPos).length() : kNoTarget;
+  const bool padFirst = sItem::getDifficulty() == 3 && !sItem::isOnlineSession();
+  uPlayer* answer = nullptr;
+  for (s32 n = 0; n < s32(uEmIntel::kPlayerNum); ++n) {
+    uPlayer* p = players->getPlayer(n);
+    if (!p || !players->isPlayer(p) || p == target || excluded(p)) continue;
+    f32 score = (p->mPos - e->mPos).length();
+    if (padFirst && p->mControlKind == uPlayer::kControlPad) score = 0.0f;
+    if (!cSub::isYawInRange(p->mPos, e->mPos, p->getAngle().y, facingRange)) score *= 1.5f;
+    if (score > best) continue;
+    best = score;
+    answer = p;
+  }
+  return answer;
+}
+
+s32 bandOf(const f32* limits, s32 num, f32 dist) {
+  for (s32 b = num - 1; b >= 1; --b)
+    if (limits[b] > dist) return b;
+  return 0;
+}
+
+f32 frameStepOf(const uEnemy* e) {
+  const sFps* fps = sFps::get();
+  return e && fps ? e->mTimeScale * fps->mDeltaSec : 0.0f;
+}
+
+ZeVector3 clampToTerritory(const uEnemy* e, ZeVector3 goal) {
+  if (e->mTerritoryMode != 1) return goal;
+  const ZeVector3 off = goal - e->mTerritoryCenter;
+  const f32 d = off.length();
+  if (d > e->mTerritoryRadius && d > 0.0f) goal = e->mTerritoryCenter + off * (kTerritoryInside * e->mTerritoryRadius / d);
+  return goal;
+}
 }  // namespace emparasite
 
 using namespace emintel0b;
@@ -136,22 +176,14 @@ void uEmIntel0b::init() {
   mPathTrace.setNodeFlag(0, true);
 }
 
-f32 uEmIntel0b::frameStep() const {
-  const uEnemy* e = getOwner();
-  const sFps* fps = sFps::get();
-  return e && fps ? e->mTimeScale * fps->mDeltaSec : 0.0f;
-}
+f32 uEmIntel0b::frameStep() const { return frameStepOf(getOwner()); }
 
 uPlayer* uEmIntel0b::targetPlayer() const {
   uPawn* target = mpTargetPawn.get();
   return target ? target->castTo<uPlayer>() : nullptr;
 }
 
-s32 uEmIntel0b::bandOf(f32 dist) {
-  for (s32 b = kBandNum - 1; b >= 1; --b)
-    if (kBandLimit[b] > dist) return b;
-  return 0;
-}
+s32 uEmIntel0b::bandOf(f32 dist) { return emparasite::bandOf(kBandLimit, kBandNum, dist); }
 
 s32 uEmIntel0b::levelOf(uPawn* unit) {
   const uPlayer* player = unit ? unit->castTo<uPlayer>() : nullptr;
@@ -312,28 +344,14 @@ bool uEmIntel0b::chooseTarget() {
   return true;
 }
 
+// Excluded from the search: status 0x1 or 0x80000000, waiting for help at
+// 1 hit point, or held.
+static bool isOutOfSearch0b(const uPlayer* p) {
+  return (p->mStatus & (kStatusExcluded | kStatusHidden)) || p->mLife == 1 || p->isHeld();
+}
+
 uPlayer* uEmIntel0b::searchPlayer() {
-  uEnemy* e = getOwner();
-  const sPlayer* players = sPlayer::get();
-  if (!e || !players) return nullptr;
-  if (e->mForceTarget == 4) return players->getPlayer(0);
-  if (e->mForceTarget == 5) return players->getPlayer(1);
-  uPawn* target = mpTargetPawn.get();
-  f32 best = target ? (target->mPos - e->mPos).length() : kNoTarget;
-  const bool padFirst = sItem::getDifficulty() == 3 && !sItem::isOnlineSession();
-  uPlayer* answer = nullptr;
-  for (s32 n = 0; n < s32(kPlayerNum); ++n) {
-    uPlayer* p = players->getPlayer(n);
-    if (!p || !players->isPlayer(p) || p == target) continue;
-    if ((p->mStatus & (kStatusExcluded | kStatusHidden)) || p->mLife == 1 || p->isHeld()) continue;
-    f32 score = (p->mPos - e->mPos).length();
-    if (padFirst && p->mControlKind == uPlayer::kControlPad) score = 0.0f;
-    if (std::fabs(cSub::yawDiffTo(p->mPos, e->mPos, p->getAngle().y)) > kBehindPlayer) score *= 1.5f;
-    if (score > best) continue;
-    best = score;
-    answer = p;
-  }
-  return answer;
+  return emparasite::searchPlayer(getOwner(), mpTargetPawn.get(), kBehindPlayer, &isOutOfSearch0b);
 }
 
 // ---- Goal and walk
@@ -353,12 +371,7 @@ void uEmIntel0b::updateGoal(bool reset) {
   } else {
     goal = e->mTerritoryCenter;
   }
-  if (e->mTerritoryMode == 1) {
-    const ZeVector3 off = goal - e->mTerritoryCenter;
-    const f32 d = off.length();
-    if (d > e->mTerritoryRadius && d > 0.0f) goal = e->mTerritoryCenter + off * (kTerritoryInside * e->mTerritoryRadius / d);
-  }
-  mGoalPos = goal;
+  mGoalPos = clampToTerritory(e, goal);
   if (mbUsePath) planWalk();
 }
 

@@ -9,6 +9,7 @@
 
 class cUnit;
 class uEm0b;
+class uPawn;
 class uEnemy;
 class uPlayer;
 struct ZePlane;
@@ -42,6 +43,15 @@ bool objectLine(const ZeVector3& a, const ZeVector3& b, cUnit* skip);
 f32 horizontalDist(const ZeVector3& a, const ZeVector3& b);
 bool isActivePlayer(const cUnit* unit);
 void addRank(const uPlayer* p, s32 event);
+// The player the search prefers over the target (forced targets, the pad
+// player first at difficulty 3 offline, x 1.5 outside the facing range of
+// the player), or null when none does at least as well as the target.
+uPlayer* searchPlayer(uEnemy* e, uPawn* target, f32 facingRange, bool (*excluded)(const uPlayer*));
+// The highest band whose limit exceeds the distance, 0 for none.
+s32 bandOf(const f32* limits, s32 num, f32 dist);
+f32 frameStepOf(const uEnemy* e);
+// A goal outside a circle territory moves to 0.9 x its radius from the centre.
+ZeVector3 clampToTerritory(const uEnemy* e, ZeVector3 goal);
 }  // namespace emparasite
 
 class uEmIntel0b : public uEmIntel {

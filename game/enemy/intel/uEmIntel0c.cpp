@@ -86,22 +86,14 @@ void uEmIntel0c::init() {
   mFlags &= ~kFlagTrans;
 }
 
-f32 uEmIntel0c::frameStep() const {
-  const uEnemy* e = getOwner();
-  const sFps* fps = sFps::get();
-  return e && fps ? e->mTimeScale * fps->mDeltaSec : 0.0f;
-}
+f32 uEmIntel0c::frameStep() const { return frameStepOf(getOwner()); }
 
 uPlayer* uEmIntel0c::targetPlayer() const {
   uPawn* target = mpTargetPawn.get();
   return target ? target->castTo<uPlayer>() : nullptr;
 }
 
-s32 uEmIntel0c::bandOf(f32 dist) {
-  for (s32 b = kBandNum - 1; b >= 1; --b)
-    if (kBandLimit[b] > dist) return b;
-  return 0;
-}
+s32 uEmIntel0c::bandOf(f32 dist) { return emparasite::bandOf(kBandLimit, kBandNum, dist); }
 
 bool uEmIntel0c::requestOwnerAction(s32 action) {
   mDrainAcc = mDrainTotal = 0;
@@ -223,7 +215,7 @@ void uEmIntel0c::thinkLocal() {
 
 // ---- Target
 
-bool uEmIntel0c::isExcluded(const uPlayer* p) const {
+bool uEmIntel0c::isExcluded(const uPlayer* p) {
   return (p->mStatus & (kStatusExcluded | kStatusDown | kStatusHidden)) || p->mHoldOffTimer > 0.0f;
 }
 
@@ -243,26 +235,7 @@ bool uEmIntel0c::chooseTarget() {
 }
 
 uPlayer* uEmIntel0c::searchPlayer() {
-  uEnemy* e = getOwner();
-  const sPlayer* players = sPlayer::get();
-  if (!e || !players) return nullptr;
-  if (e->mForceTarget == 4) return players->getPlayer(0);
-  if (e->mForceTarget == 5) return players->getPlayer(1);
-  uPawn* target = mpTargetPawn.get();
-  f32 best = target ? (target->mPos - e->mPos).length() : kNoTarget;
-  const bool padFirst = sItem::getDifficulty() == 3 && !sItem::isOnlineSession();
-  uPlayer* answer = nullptr;
-  for (s32 n = 0; n < s32(kPlayerNum); ++n) {
-    uPlayer* p = players->getPlayer(n);
-    if (!p || !players->isPlayer(p) || p == target || isExcluded(p)) continue;
-    f32 score = (p->mPos - e->mPos).length();
-    if (padFirst && p->mControlKind == uPlayer::kControlPad) score = 0.0f;
-    if (!cSub::isYawInRange(p->mPos, e->mPos, p->getAngle().y, kPi / 2)) score *= 1.5f;
-    if (score > best) continue;
-    best = score;
-    answer = p;
-  }
-  return answer;
+  return emparasite::searchPlayer(getOwner(), mpTargetPawn.get(), kPi / 2, &uEmIntel0c::isExcluded);
 }
 
 // ---- Flight goal and ground mode
@@ -273,12 +246,7 @@ ZeVector3 uEmIntel0c::flightGoal() const {
 }
 
 ZeVector3 uEmIntel0c::clampGoal(ZeVector3 goal) const {
-  const uEnemy* e = getOwner();
-  if (e->mTerritoryMode == 1) {
-    const ZeVector3 off = goal - e->mTerritoryCenter;
-    const f32 d = off.length();
-    if (d > e->mTerritoryRadius && d > 0.0f) goal = e->mTerritoryCenter + off * (kTerritoryInside * e->mTerritoryRadius / d);
-  }
+  goal = clampToTerritory(getOwner(), goal);
   sInfoMan* info = sInfoMan::get();
   if (info && info->getLiveGameInfo().mProgress.mStage == kHighStage && goal.y > kHighStageCeiling)
     goal.y = kHighStageCeiling;

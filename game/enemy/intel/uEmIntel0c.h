@@ -117,5 +117,5 @@ private:
   s32 flyAction();
   bool isFacingWithin(f32 range) const;
   void holdTimers();
-  bool isExcluded(const uPlayer* p) const;
+  static bool isExcluded(const uPlayer* p);
 };
