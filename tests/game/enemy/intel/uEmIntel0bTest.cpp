@@ -378,6 +378,62 @@ TEST_F(EmIntel0b, FrozenRecoveryOnTheGroundShatters) {
   EXPECT_EQ(other->mRequests.back(), uEm0b::kActGetup);
 }
 
+TEST_F(EmIntel0b, FeelerAheadFindsLedgesAndWallsToClimb) {
+  const struct {
+    u32 mFilter;
+    f32 mGoalY;
+    s32 mRequest;
+  } cases[] = {{0x800 | inteltest::kStageAttr, 0.0f, uEmIntel0b::kReqJumpOver},
+               {0x400 | inteltest::kStageAttr, -90.0f, uEmIntel0b::kReqJumpDown},
+               {0x80000, -95.0f, uEmIntel0b::kReqJumpDown}};
+  f32 x = 50.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mFilter);
+    // A wall across x, 50 ahead of an enemy facing +x (both faces).
+    mEnemy->mPos = {x - 50.0f, 0, 0};
+    mEnemy->setAngle({0, kPi / 2, 0});
+    mWorld.addQuad({x, 0, -100}, {x, 100, -100}, {x, 100, 100}, {x, 0, 100}, 0, c.mFilter);
+    mWorld.addQuad({x, 0, 100}, {x, 100, 100}, {x, 100, -100}, {x, 0, -100}, 0, c.mFilter);
+    x += 1000.0f;
+    mIntel->mMode = uIntel::kModeElsewhere;  // casting and timers only
+    mIntel->mFeelerNo = 0;
+    mIntel->thinkStep();
+    EXPECT_EQ(mIntel->mFeelerNo, 1);
+    ASSERT_NE(mIntel->mFeeler[0].mHitFlags & 0x4, 0);
+    EXPECT_EQ(u32(mIntel->mFeeler[0].mHitAttr), c.mFilter);
+    EXPECT_NEAR(mIntel->mFeeler[0].mHitPos.x, x - 1000.0f, 1e-3f);
+    mIntel->mMode = uIntel::kModeHere;
+    mIntel->mbUsePath = false;
+    mIntel->mGoalPos = {mEnemy->mPos.x, c.mGoalY, 0};
+    mEnemy->mActionNo = uEm0b::kActWalk;
+    mEnemy->mScrAdj.mHitFlag = 0x4;
+    mIntel->mThinkTimer = 10.0f;
+    EXPECT_EQ(mIntel->decide(), 1);
+    EXPECT_EQ(mIntel->mThinkReqNo, c.mRequest);
+  }
+}
+
+TEST_F(EmIntel0b, TargetKeptThroughTurnsAndGrabsAndRetargetedEveryFiveSeconds) {
+  for (s32 n = 2; n < 4; ++n) mWorld.removePlayer(n);
+  uPlayer* far = place(0, {0, 0, 1500});
+  uPlayer* near = place(1, {0, 0, -500});
+  mIntel->setTargetPawn(far);
+  const struct {
+    s32 mAction;
+    f32 mTimer;
+    bool mChanged;
+  } cases[] = {{5, 0.0f, false}, {11, 0.0f, false}, {18, 0.0f, false}, {0, 1.0f, false}, {19, 0.0f, true}};
+  for (const auto& c : cases) {
+    mIntel->setTargetPawn(far);
+    mEnemy->mActionNo = c.mAction;
+    mIntel->mRetargetTimer = c.mTimer;
+    EXPECT_EQ(mIntel->chooseTarget(), c.mChanged) << c.mAction;
+    EXPECT_EQ(mIntel->getTargetPawn(), c.mChanged ? near : far) << c.mAction;
+  }
+  EXPECT_EQ(mIntel->mRetargetTimer, 5.0f);
+  EXPECT_EQ(mIntel->mTargetBand, 3);  // 500 away: band 3
+}
+
 }  // namespace em0bintel_test
 
 ZE_DTI_DEFINE(em0bintel_test::Probe0b, uEm0b, 0, 0)
