@@ -16,6 +16,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 
@@ -432,6 +433,21 @@ TEST_F(EmIntel0b, TargetKeptThroughTurnsAndGrabsAndRetargetedEveryFiveSeconds) {
   }
   EXPECT_EQ(mIntel->mRetargetTimer, 5.0f);
   EXPECT_EQ(mIntel->mTargetBand, 3);  // 500 away: band 3
+}
+
+TEST_F(EmIntel0b, HitsThatMarkTheRecord) {
+  const struct {
+    u32 mA1, mA2, mState;
+    bool mMarked;
+  } cases[] = {{0x200, 0, 0, true}, {0, 0x2000000, 0, true}, {0, 0, uEm0b::kStateFrozen, true}, {0x2000, 0x8000000, 0, false}};
+  for (const auto& c : cases) {
+    DmgInfo record;
+    record.Attribute1 = c.mA1;
+    record.Attribute2 = c.mA2;
+    mEnemy->mStateFlag = c.mState;
+    mIntel->onHit(mEnemy, &record);
+    EXPECT_EQ((record.Attribute1 & 0x10000000u) != 0, c.mMarked) << c.mA1 << " " << c.mA2;
+  }
 }
 
 }  // namespace em0bintel_test

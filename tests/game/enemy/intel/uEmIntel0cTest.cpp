@@ -16,6 +16,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 
@@ -282,6 +283,55 @@ TEST_F(EmIntel0c, DamageAndDeathAnswersBySide) {
   mEnemy->mStateFlag = 0;
   mEnemy->mModelFlag = 0x80000000u;
   EXPECT_EQ(mIntel->getDamageActionNo(), -1);
+}
+
+TEST_F(EmIntel0c, SwoopApproachPicksAndKeepsItsAttackPoint) {
+  for (s32 n = 1; n < 4; ++n) mWorld.removePlayer(n);
+  uPlayer* p = mWorld.player(0);
+  mWorld.placePlayer(0, {0, 0, 300});
+  p->setAngle({0, kPi, 0});
+  mIntel->setTargetPawn(p);
+  mIntel->mThinkMode = 1;
+  mIntel->mTargetBand = 4;
+  mIntel->mThinkReqNo = uEmIntel0c::kReqSwoop;
+  inteltest::IntelTestWorld::seed(3);
+  const f32 r1 = ZeRandom::nextFloat();
+  const f32 r2 = ZeRandom::nextFloat();
+  inteltest::IntelTestWorld::seed(3);
+  mIntel->execute();
+  const f32 angle = kPi + (30.0f * r1 - 15.0f) * kPi / 180.0f, d = 100.0f + 100.0f * r2;
+  EXPECT_NEAR(mIntel->mAttackPos.x, d * std::sin(angle), 1e-2f);
+  EXPECT_NEAR(mIntel->mAttackPos.y, 300.0f, 1e-3f);
+  EXPECT_NEAR(mIntel->mAttackPos.z, 300.0f + d * std::cos(angle), 1e-2f);
+  EXPECT_EQ(mEnemy->mDestPos.x, mIntel->mAttackPos.x);
+  EXPECT_EQ(mEnemy->mRequests.back(), uEmIntel0c::kActReady);  // over 100 from the point
+  // A new point within 200 of the old one leaves it; near it the swoop starts.
+  const ZeVector3 kept = mIntel->mAttackPos;
+  mEnemy->mPos = kept;
+  mIntel->execute();
+  EXPECT_EQ(mIntel->mAttackPos.x, kept.x);
+  EXPECT_EQ(mEnemy->mRequests.back(), uEmIntel0c::kActAttack);
+  mIntel->mTargetBand = 3;
+  mIntel->execute();
+  EXPECT_EQ(mEnemy->mRequests.back(), uEmIntel0c::kActReadyEnd);
+  mIntel->mbGroundMode = true;
+  mIntel->mTargetBand = 4;
+  mIntel->execute();
+  EXPECT_EQ(mEnemy->mRequests.back(), uEmIntel0c::kActReadyEnd);
+}
+
+TEST_F(EmIntel0c, HitsThatMarkTheRecord) {
+  const struct {
+    u32 mA1, mA2;
+    bool mMarked;
+  } cases[] = {{0, 0x8000000, true}, {0, 0x2000000, true}, {0x2200, 0, true}, {0x2000, 0, false}, {0x200, 0, false}};
+  for (const auto& c : cases) {
+    DmgInfo record;
+    record.Attribute1 = c.mA1;
+    record.Attribute2 = c.mA2;
+    mIntel->onHit(mEnemy, &record);
+    EXPECT_EQ((record.Attribute1 & 0x10000000u) != 0, c.mMarked) << c.mA1 << " " << c.mA2;
+  }
 }
 
 }  // namespace em0cintel_test
