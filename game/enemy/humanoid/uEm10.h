@@ -372,55 +372,6 @@ public:
   // Properties of the placement and the intel.
   u32 mSubBomb = 0;
   bool mbGotoAng = false;
-  // The goto records, by priority (1 the default, filled by the placement;
-  // property "mGoto[GOTO_PRI_DEFAULT].mbGoto"), set by scripted goto orders.
-  // Index 5 of the accessors is the current record: the highest-numbered
-  // record whose order is set, record 1 when none is. Other indices outside
-  // 0-3 read an empty record and change nothing.
-  struct GotoRecord {
-    bool mbGoto = false;
-    u8 mState = 0;
-    u8 mByte2 = 0;
-    s32 mValue = 0;
-    ZeVector3 mPos{0, 0, 0};
-    ZeVector3 mAngle{0, 0, 0};
-  };
-  static constexpr s32 kGotoPriNum = 4;
-  static constexpr s32 kGotoPriDefault = 1;
-  static constexpr s32 kGotoCurrent = 5;
-  GotoRecord mGoto[kGotoPriNum];
-  s32 getCurrentGotoIndex() const {
-    for (s32 i = kGotoPriNum - 1; i >= 0; --i)
-      if (mGoto[i].mbGoto) return i;
-    return kGotoPriDefault;
-  }
-  const GotoRecord* findGoto(s32 n) const {
-    if (n == kGotoCurrent) n = getCurrentGotoIndex();
-    return n >= 0 && n < kGotoPriNum ? &mGoto[n] : nullptr;
-  }
-  GotoRecord* findGoto(s32 n) { return const_cast<GotoRecord*>(std::as_const(*this).findGoto(n)); }
-  // The record's order byte, plus 0x100 for an index of 4 or more.
-  u32 getGotoFlag(s32 n) const {
-    const GotoRecord* r = findGoto(n);
-    return (r && r->mbGoto ? 1u : 0u) | (n >= 4 ? 0x100u : 0u);
-  }
-  ZeVector3 getGotoPos(s32 n) const {
-    const GotoRecord* r = findGoto(n);
-    return r ? r->mPos : ZeVector3(0, 0, 0);
-  }
-  ZeVector3 getGotoAngle(s32 n) const {
-    const GotoRecord* r = findGoto(n);
-    return r ? r->mAngle : ZeVector3(0, 0, 0);
-  }
-  void setGotoState(u8 value, s32 n) {
-    if (GotoRecord* r = findGoto(n)) r->mState = value;
-  }
-  virtual void clearGoto(s32 n) {
-    if (GotoRecord* r = findGoto(n)) *r = GotoRecord{};
-  }
-  // The unit has a goto order: the current record's order byte (its 0x100
-  // index mark left out).
-  bool hasGotoOrder() const { return (getGotoFlag(kGotoCurrent) & 0xffu) != 0; }
   // The held weapon's mode word: 1 runs kind 14 in its own motion.
   s32 mWepMode = 0;
   // Work flag byte: bit 1 a weapon to take up, bit 3 rolled down.
@@ -448,12 +399,11 @@ public:
   s32 mStance = 0;  // 1: the seated waits take their longer form
   // The item the enemy threw last.
   cUnitRef<uPawn> mpLastThrown;
-  // What the intel reads and writes of the unit: combat think from the
-  // start, the target lock (4 fixes player 0, 5 player 1), the sight
+  // What the intel reads and writes of the unit (the alert byte is the
+  // enemy's): the target lock (4 fixes player 0, 5 player 1), the sight
   // distances the stage scripts set, the noticed byte, the event word of a
   // running event action, and the creation counter that spreads the intels'
   // periodic tests over the frames.
-  u8 mbAlert = 0;
   s32 mTargetLock = 0;
   f32 mSightDist = 0.0f;
   f32 mSightDistNear = 0.0f;

@@ -2,6 +2,7 @@
 // steps of the think cycle, the idle decider, the goto rule and the filter
 // every action request of the intel passes through.
 #include "game/enemy/intel/uEmIntel10.h"
+#include "game/pawn/sub/cSub.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,10 +45,6 @@ constexpr f32 kGotoFar = 100.0f, kGotoHeight = 50.0f, kGotoNear = 300.0f;
 
 bool isMoveRequest(s32 n) { return (n >= 2 && n <= 4) || n == 6; }
 bool isStayRequest(s32 n) { return isMoveRequest(n) || n == 7 || (n >= 10 && n <= 13) || n == 24; }
-f32 horizontalDist(const ZeVector3& a, const ZeVector3& b) {
-  const f32 dx = a.x - b.x, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
 }  // namespace emintel10
 
 using namespace emintel10;
@@ -271,7 +268,7 @@ s32 uEmIntel10::applyGotoRule(bool combat) {
   uEm10* em10 = getEm10();
   if (!em10 || !em10->hasGotoOrder()) return -1;
   const ZeVector3 goal = em10->getGotoPos(uEm10::kGotoCurrent);
-  const f32 d = horizontalDist(goal, em10->mPos);
+  const f32 d = cSub::distXZ(goal, em10->mPos);
   const f32 h = std::fabs(goal.y - em10->mPos.y);
   if (d >= kGotoFar || h >= kGotoHeight) {
     mWalkGoal = kWalkGoto;

@@ -3,11 +3,6 @@
 #include "game/pawn/enemy/uEnemy.h"
 
 ZE_DTI_DEFINE(uEmIntelScripted, uEmIntel, 0, 0)
-ZE_DTI_DEFINE(uEmIntel0b, uEmIntelScripted, 0, 0)
-ZE_DTI_DEFINE(uEmIntel0c, uEmIntelScripted, 0, 0)
-
-uEmIntel0b* uEmIntel0b::create(uEnemy* enemy) { return uIntel::create<uEmIntel0b>(enemy); }
-uEmIntel0c* uEmIntel0c::create(uEnemy* enemy) { return uIntel::create<uEmIntel0c>(enemy); }
 
 // No start-up pause: a script acts from its first frame.
 void uEmIntelScripted::init() {

@@ -50,21 +50,6 @@ private:
   s32 mLastRequest = -1;
 };
 
-// The 0b parasite's intel.
-class uEmIntel0b : public uEmIntelScripted {
-  ZE_DTI_DECLARE(uEmIntel0b)
-public:
-  // Owned by the enemy (bit 0x2000), in move line 5; null for a null enemy.
-  static uEmIntel0b* create(uEnemy* enemy);
-};
-
-// The 0c flying parasite's intel.
-class uEmIntel0c : public uEmIntelScripted {
-  ZE_DTI_DECLARE(uEmIntel0c)
-public:
-  static uEmIntel0c* create(uEnemy* enemy);
-};
-
 // Enemy 22's intel.
 class uEmIntel22 : public uEmIntelScripted {
   ZE_DTI_DECLARE(uEmIntel22)

@@ -470,3 +470,4 @@ void uEnemy::sendNetRequest(u8 a, u8 b, u8 c) {
 void uEnemy::setFrozenLook() { setIceLook(); }
 
 void uEnemy::clearFrozenLook() { clearIceLook(); }
+

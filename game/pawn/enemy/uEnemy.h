@@ -8,6 +8,8 @@
 // uEnemyMotion.cpp (motion helpers and layer blending).
 #pragma once
 
+#include <utility>
+
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/physics/cHavok.h"
@@ -460,6 +462,68 @@ public:
   void setWatchPos(const ZeVector3& pos);
   ZeVector3 mWatchPos{0, 0, 0};
   // ---- Enemy 20 family (end)
+
+  // ---- What the parasites' intels read of the enemy's orders and settings.
+  // The goto records, by priority (1 the default, filled by the placement;
+  // property "mGoto[GOTO_PRI_DEFAULT].mbGoto"), set by scripted goto orders.
+  // Index 5 of the accessors is the current record: the highest-numbered
+  // record whose order is set, record 1 when none is. Other indices outside
+  // 0-3 read an empty record and change nothing.
+  struct GotoRecord {
+    bool mbGoto = false;
+    u8 mState = 0;
+    u8 mByte2 = 0;
+    s32 mValue = 0;
+    ZeVector3 mPos{0, 0, 0};
+    ZeVector3 mAngle{0, 0, 0};
+  };
+  static constexpr s32 kGotoPriNum = 4;
+  static constexpr s32 kGotoPriDefault = 1;
+  static constexpr s32 kGotoCurrent = 5;
+  GotoRecord mGoto[kGotoPriNum];
+  s32 getCurrentGotoIndex() const {
+    for (s32 i = kGotoPriNum - 1; i >= 0; --i)
+      if (mGoto[i].mbGoto) return i;
+    return kGotoPriDefault;
+  }
+  const GotoRecord* findGoto(s32 n) const {
+    if (n == kGotoCurrent) n = getCurrentGotoIndex();
+    return n >= 0 && n < kGotoPriNum ? &mGoto[n] : nullptr;
+  }
+  GotoRecord* findGoto(s32 n) { return const_cast<GotoRecord*>(std::as_const(*this).findGoto(n)); }
+  // The record's order byte, plus 0x100 for an index of 4 or more.
+  u32 getGotoFlag(s32 n) const {
+    const GotoRecord* r = findGoto(n);
+    return (r && r->mbGoto ? 1u : 0u) | (n >= 4 ? 0x100u : 0u);
+  }
+  ZeVector3 getGotoPos(s32 n) const {
+    const GotoRecord* r = findGoto(n);
+    return r ? r->mPos : ZeVector3(0, 0, 0);
+  }
+  ZeVector3 getGotoAngle(s32 n) const {
+    const GotoRecord* r = findGoto(n);
+    return r ? r->mAngle : ZeVector3(0, 0, 0);
+  }
+  void setGotoState(u8 value, s32 n) {
+    if (GotoRecord* r = findGoto(n)) r->mState = value;
+  }
+  virtual void clearGoto(s32 n) {
+    if (GotoRecord* r = findGoto(n)) *r = GotoRecord{};
+  }
+  // The unit has a goto order: the current record's order byte (its 0x100
+  // index mark left out).
+  bool hasGotoOrder() const { return (getGotoFlag(kGotoCurrent) & 0xffu) != 0; }
+  // The enemy starts alerted (it looks for a target at once).
+  u8 mbAlert = 0;
+  // The enemy's territory: mode 1 a circle of the radius around the centre.
+  u8 mTerritoryMode = 0;
+  f32 mTerritoryRadius = 0.0f;
+  ZeVector3 mTerritoryCenter{0, 0, 0};
+  // The forced-target setting: 4 player slot 0, 5 player slot 1, else none.
+  s32 mForceTarget = 0;
+  // The players (bit per slot) whose aim rested on the enemy during the
+  // previous frame.
+  u32 mAimedByMask = 0;
 
 private:
   // Steps of move.

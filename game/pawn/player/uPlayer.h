@@ -1798,6 +1798,8 @@ public:
   // (firstIndex: the material number of the first of the n).
   static void fadeMaterials(cMaterial* const* materials, const u8* baseAlpha, u32 n, u32 firstIndex,
                             const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor);
+  // The player is held by an enemy (the claim byte's bit 0).
+  bool isHeld() const { return (mClaim & 1u) != 0; }
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

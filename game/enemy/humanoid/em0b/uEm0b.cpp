@@ -7,7 +7,7 @@
 
 #include "core/ZeError.h"
 #include "game/enemy/humanoid/em0b/cEm0bAction.h"
-#include "game/enemy/intel/uEmIntelScripted.h"
+#include "game/enemy/intel/uEmIntel0b.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/rAdhesion.h"
 #include "game/flow/script/rCommonEffect.h"

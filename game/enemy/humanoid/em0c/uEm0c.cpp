@@ -10,7 +10,7 @@
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
 #include "game/enemy/humanoid/em0c/cEm0cAction.h"
-#include "game/enemy/intel/uEmIntelScripted.h"
+#include "game/enemy/intel/uEmIntel0c.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/param/sParameter.h"

@@ -15,7 +15,7 @@ class EmIntelScripted : public ::testing::Test {
 protected:
   void SetUp() override {
     mEnemy = mWorld.makeEnemy({0, 0, 0});
-    mIntel = uEmIntel0b::create(mEnemy);
+    mIntel = uIntel::create<uEmIntelScripted>(mEnemy);
     ASSERT_NE(mIntel, nullptr);
     mEnemy->setIntel(mIntel);
     mIntel->setState(cUnit::kStateActive);
@@ -23,7 +23,7 @@ protected:
   }
   IntelTestWorld mWorld;
   TestEnemy* mEnemy = nullptr;
-  uEmIntel0b* mIntel = nullptr;
+  uEmIntelScripted* mIntel = nullptr;
 };
 
 TEST_F(EmIntelScripted, IssuesQueuedRequestsOnePerThinkWithSeededRandomWords) {
@@ -82,8 +82,7 @@ TEST_F(EmIntelScripted, FullQueueRefusesAndSharedOwnerSendsWithoutLocalFlag) {
 }
 
 TEST(EmIntelScriptedFactory, NullEnemyGivesNoIntel) {
-  EXPECT_EQ(uEmIntel0b::create(nullptr), nullptr);
-  EXPECT_EQ(uEmIntel0c::create(nullptr), nullptr);
+  EXPECT_EQ(uIntel::create<uEmIntelScripted>(nullptr), nullptr);
 }
 
 }  // namespace uEmIntelScriptedTest

@@ -10,7 +10,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/humanoid/em0b/cEm0bAction.h"
-#include "game/enemy/intel/uEmIntelScripted.h"
+#include "game/enemy/intel/uEmIntel0b.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/system/sNoxSound.h"

@@ -16,6 +16,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActionItem.h"
