@@ -1,48 +1,59 @@
 // Matrix inverse, the symmetric eigen solver and the 8-point curve.
 #include "geometry/ZeGeomMath.h"
 
+#include <xmmintrin.h>
+
 namespace ZeGeomMath {
 
+// The adjugate from the twelve 2x2 minors of rows 0-1 and rows 2-3, four
+// entries of a row at a time; adj x M = det I gives the determinant from the
+// adjugate's first row and the matrix's first column.
 ZeMatrix inverse(const ZeMatrix& mat) {
-  f32 m[16], inv[16];
-  for (int i = 0; i < 16; ++i) m[i] = mat.m[i / 4][i % 4];
-  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-           m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-            m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-           m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-           m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-           m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-           m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-            m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-            m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-  f32 det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+  const __m128 a = _mm_load_ps(&mat.m[0].x), b = _mm_load_ps(&mat.m[1].x);
+  const __m128 c = _mm_load_ps(&mat.m[2].x), d = _mm_load_ps(&mat.m[3].x);
+  // Minors of columns (0 1, 1 2, 2 3, 3 0) and (0 2, 1 3, 2 0, 3 1); the
+  // minor of (3 0) is minus that of (0 3).
+  const auto minors = [](__m128 u, __m128 v, __m128 uShift, __m128 vShift) {
+    return _mm_sub_ps(_mm_mul_ps(u, vShift), _mm_mul_ps(v, uShift));
+  };
+  const __m128 xab = minors(a, b, _mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 3, 2, 1)),
+                            _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 2, 1)));
+  const __m128 yab = minors(a, b, _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2)),
+                            _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 0, 3, 2)));
+  const __m128 xcd = minors(c, d, _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 3, 2, 1)),
+                            _mm_shuffle_ps(d, d, _MM_SHUFFLE(0, 3, 2, 1)));
+  const __m128 ycd = minors(c, d, _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 0, 3, 2)),
+                            _mm_shuffle_ps(d, d, _MM_SHUFFLE(1, 0, 3, 2)));
+  // Each q holds one pair of columns: its minor of rows 2-3 twice, then of rows 0-1 twice.
+  const __m128 q01 = _mm_shuffle_ps(xcd, xab, _MM_SHUFFLE(0, 0, 0, 0));
+  const __m128 q12 = _mm_shuffle_ps(xcd, xab, _MM_SHUFFLE(1, 1, 1, 1));
+  const __m128 q23 = _mm_shuffle_ps(xcd, xab, _MM_SHUFFLE(2, 2, 2, 2));
+  const __m128 q30 = _mm_shuffle_ps(xcd, xab, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128 q02 = _mm_shuffle_ps(ycd, yab, _MM_SHUFFLE(0, 0, 0, 0));
+  const __m128 q13 = _mm_shuffle_ps(ycd, yab, _MM_SHUFFLE(1, 1, 1, 1));
+  // p_k = (b_k, a_k, d_k, c_k): column k of the rows in the order 1, 0, 3, 2.
+  __m128 p0 = b, p1 = a, p2 = d, p3 = c;
+  _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+  const __m128 sign = _mm_setr_ps(1.0f, -1.0f, 1.0f, -1.0f), negSign = _mm_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f);
+  const auto row = [](__m128 s, __m128 u, __m128 qu, __m128 v, __m128 qv, __m128 w, __m128 qw) {
+    return _mm_mul_ps(s, _mm_add_ps(_mm_add_ps(_mm_mul_ps(u, qu), _mm_mul_ps(v, qv)), _mm_mul_ps(w, qw)));
+  };
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 r0 = row(sign, p1, q23, p2, _mm_sub_ps(zero, q13), p3, q12);
+  const __m128 r1 = row(negSign, p0, q23, p2, q30, p3, q02);
+  const __m128 r2 = row(sign, p0, q13, p1, q30, p3, q01);
+  const __m128 r3 = row(negSign, p0, q12, p1, _mm_sub_ps(zero, q02), p2, q01);
+  __m128 t = _mm_mul_ps(r0, _mm_shuffle_ps(p0, p0, _MM_SHUFFLE(2, 3, 0, 1)));
+  t = _mm_add_ps(t, _mm_movehl_ps(t, t));
+  t = _mm_add_ss(t, _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
+  const f32 det = _mm_cvtss_f32(t);
   ZeMatrix out;
   if (det == 0.0f) return out;
-  f32 k = 1.0f / det;
-  for (int i = 0; i < 16; ++i) out.m[i / 4][i % 4] = inv[i] * k;
+  const __m128 k = _mm_set1_ps(1.0f / det);
+  _mm_store_ps(&out.m[0].x, _mm_mul_ps(r0, k));
+  _mm_store_ps(&out.m[1].x, _mm_mul_ps(r1, k));
+  _mm_store_ps(&out.m[2].x, _mm_mul_ps(r2, k));
+  _mm_store_ps(&out.m[3].x, _mm_mul_ps(r3, k));
   return out;
 }
 

@@ -35,6 +35,28 @@ bool isStageHit(const ZeVector3& a, const ZeVector3& b) {
   return stage->checkLine(ZeSegment(a, b), &point, &plane, nullptr, ~0u, uEmIntel::kStageTestMask, 0) != 0;
 }
 
+// cSub::wrapAngle for an angle within a turn of 0, as every angle here is
+// (an arc tangent, a difference of two wrapped yaws): there the remainder the
+// wrap takes in double is the angle itself, so the answer is bit for bit the
+// same without the remainder's cost. Anything else goes to the wrap.
+f32 wrapWithinTurn(f32 x) {
+  constexpr f64 kTurn = f64(cSub::k2Pi);
+  const f64 wide = f64(x);
+  if (!(wide < kTurn && wide > -kTurn)) return cSub::wrapAngle(x);
+  const f32 r = x > 0.0f ? x : f32(kTurn + wide);
+  return r >= cSub::kPi ? r - cSub::k2Pi : r;
+}
+
+// cSub::yawTo and cSub::yawDiffTo of one player at the cost of one arc tangent.
+void yawAndDiff(const ZeVector3& from, const ZeVector3& to, f32 facing, f32& yaw, f32& diff) {
+  yaw = wrapWithinTurn(cSub::yawToRaw(from, to));
+  // cSub::angleDiff: one turn either way first, then the wrap.
+  f32 d = yaw - facing;
+  if (d <= -cSub::kPi) d += cSub::k2Pi;
+  if (d >= cSub::kPi) d -= cSub::k2Pi;
+  diff = wrapWithinTurn(d);
+}
+
 const cAIPathFinding* pathFinding() {
   const sAI* ai = sAI::get();
   return ai ? ai->findPathFinding(nullptr) : nullptr;
@@ -49,7 +71,7 @@ void uEmIntel::updatePlayerRelations() {
   const sFps* fps = sFps::get();
   owner->tickMutekiTimers(owner->mTimeScale * (fps ? fps->mDeltaSec : 0.0f));
   const ZeVector3 e = owner->mPos;
-  const f32 yaw = owner->getAngle().y;
+  const f32 yaw = owner->getAngleY();
   const sPlayer* players = sPlayer::get();
   for (u32 i = 0; i < kPlayerNum; ++i) {
     uPlayer* player = players ? players->getPlayer(s32(i)) : nullptr;
@@ -61,8 +83,7 @@ void uEmIntel::updatePlayerRelations() {
     }
     const ZeVector3 p = player->mPos;
     mPlDistSq[i] = (p - e).lengthSq();
-    mPlAng[i] = cSub::yawTo(e, p);
-    mPlAngDiff[i] = cSub::yawDiffTo(e, p, yaw);
+    emintelperception::yawAndDiff(e, p, yaw, mPlAng[i], mPlAngDiff[i]);
   }
 }
 

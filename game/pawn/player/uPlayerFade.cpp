@@ -27,12 +27,6 @@ constexpr Row kRows[] = {
     {1, 7, 7, {3, {20, 26, 27}}},
 };
 
-bool isSpecial(const uPlayer::FadeMaterials& list, u32 material) {
-  for (u32 i = 0; i < list.mNum; ++i)
-    if (list.mIndex[i] == material) return true;
-  return false;
-}
-
 }  // namespace plfade
 
 bool uPlayer::getFadeMaterials(u32 character, u32 costume, FadeMaterials* out) {
@@ -75,12 +69,23 @@ void uPlayer::fadeMaterials(cMaterial* const* materials, const u8* baseAlpha, u3
                             const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor) {
   using namespace plfade;
   const u32 specialState = f >= 1.0f ? kDrawOpaque : kDrawBlended;
-  for (u32 i = 0; i < n; ++i) {
-    cMaterial* material = materials[i];
-    if (!material) continue;
-    if (special && isSpecial(*special, firstIndex + i) && material->getType() != specialState) material->setType(specialState);
-    if (material->getType() != kDrawBlended) continue;
-    material->setAlphaRef(fading ? fadedAlpha(alphaFactor, baseAlpha[i]) : baseAlpha[i]);
+  // The special materials as bits of 64 materials at a time.
+  for (u32 first = 0; first < n; first += 64) {
+    const u32 count = std::min<u32>(n - first, 64);
+    u64 specialBits = 0;
+    for (u32 k = 0; special && k < special->mNum && k < 4; ++k) {
+      const u32 at = u32(special->mIndex[k]) - (firstIndex + first);
+      if (at < count) specialBits |= u64(1) << at;
+    }
+    cMaterial* const* run = materials + first;
+    const u8* base = baseAlpha + first;
+    for (u32 i = 0; i < count; ++i) {
+      cMaterial* material = run[i];
+      if (!material) continue;
+      if ((specialBits >> i) & 1 && material->getType() != specialState) material->setType(specialState);
+      if (material->getType() != kDrawBlended) continue;
+      material->setAlphaRef(fading ? fadedAlpha(alphaFactor, base[i]) : base[i]);
+    }
   }
 }
 

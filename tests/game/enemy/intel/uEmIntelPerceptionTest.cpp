@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "game/ai/toolkit/cAIModule.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 
 namespace uEmIntelPerceptionTest {
@@ -57,6 +59,33 @@ TEST_F(Perception, DistancesAndAnglesPerSlot) {
   EXPECT_EQ(yaw, 0.0f);
   EXPECT_EQ(diff, 0.0f);
   EXPECT_EQ(mIntel->getAngToPlayer(nullptr), 0.0f);
+}
+
+// The angles are those of the shared yaw helpers exactly (a tolerance would
+// hide a wrap that rounds differently), for facings and places all round,
+// the player straight ahead, behind, level with the enemy and on top of it.
+TEST_F(Perception, AnglesAreExactlyTheSharedYawHelpers) {
+  std::mt19937 rng(0x9e11u);
+  std::uniform_real_distribution<f32> place(-5000.0f, 5000.0f), facing(-3.2f, 3.2f);
+  const ZeVector3 fixed[] = {{0, 0, 100}, {0, 0, -100}, {100, 0, 0}, {-100, 0, 0}, {0, 50, 0}, {-1e-30f, 0, -1}};
+  for (int round = 0; round < 60; ++round) {
+    const f32 ex = place(rng), ez = place(rng), yaw = round < 4 ? f32(round - 2) * kPi / 2.0f : facing(rng);
+    const ZeVector3 e{ex, 0.0f, ez};
+    mEnemy->mPos = e;
+    mEnemy->setAngleY(yaw);
+    for (s32 n = 0; n < 4; ++n) {
+      const f32 px = place(rng), py = place(rng), pz = place(rng);
+      const ZeVector3 p = round % 3 == 0 ? e + fixed[(round + n) % 6] : ZeVector3{px, py, pz};
+      mWorld.placePlayer(n, p);
+    }
+    mIntel->updatePlayerRelations();
+    const f32 facingNow = mEnemy->getAngle().y;
+    for (s32 n = 0; n < 4; ++n) {
+      const ZeVector3 p = mWorld.player(n)->mPos;
+      EXPECT_EQ(mIntel->mPlAng[n], cSub::yawTo(e, p)) << round << " " << n;
+      EXPECT_EQ(mIntel->mPlAngDiff[n], cSub::yawDiffTo(e, p, facingNow)) << round << " " << n;
+    }
+  }
 }
 
 TEST_F(Perception, SlotsOutsideTheFourAndEmptiedSlotsAreUnknown) {

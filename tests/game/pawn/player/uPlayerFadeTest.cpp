@@ -88,6 +88,30 @@ TEST(PlayerFade, SpecialMaterialsSwitchDrawStateAndBlendedOnesTakeTheAlpha) {
   EXPECT_EQ(set.list[2]->getType(), u32(cMaterial::kTypeBlendAlphaTest)) << "material 12";
 }
 
+// More materials than a block of 64 in one call: a listed number past the
+// first block, and one before the run's first index, which names nothing.
+TEST(PlayerFade, ListedMaterialsPastTheFirstSixtyFourAndBeforeTheRun) {
+  constexpr u32 kNum = 72, kFirst = 5;
+  std::unique_ptr<cMaterial> own[kNum];
+  cMaterial* list[kNum] = {};
+  u8 base[kNum] = {};
+  for (u32 i = 0; i < kNum; ++i) {
+    own[i] = std::make_unique<cMaterial>();
+    own[i]->setType(cMaterial::kTypeSolid);
+    list[i] = own[i].get();
+    base[i] = 40;
+  }
+  const uPlayer::FadeMaterials special{3, {2, 69, 76}};  // 69 and 76: list entries 64 and 71
+  uPlayer::fadeMaterials(list, base, kNum, kFirst, &special, 0.5f, true, 0.5f);
+  for (u32 i = 0; i < kNum; ++i) {
+    const bool listed = i == 64 || i == 71;
+    EXPECT_EQ(list[i]->getType(), listed ? u32(cMaterial::kTypeBlendAlphaTest) : u32(cMaterial::kTypeSolid)) << i;
+    if (listed) {
+      EXPECT_EQ(list[i]->getAlphaRef(), uPlayer::fadedAlpha(0.5f, 40)) << i;
+    }
+  }
+}
+
 TEST(PlayerFade, TheModelTakesTheViewsFadeOnlyForViews0And1) {
   playerrig::PlayerWorld world;
   uPlayer* p = world.create(0, uPlayer::kControlPad);
