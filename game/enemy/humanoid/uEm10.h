@@ -452,4 +452,12 @@ public:
     setLife(0);
     requestAction(kActFinishedOff, 0, nullptr, -1, 0);
   }
+
+  // ---- What the damage reactions read and leave of the unit.
+  // The ladder query: 2 while the unit is on a ladder (the ladder actions
+  // keep it); the guard word a guarding reaction resets.
+  static constexpr s32 kLadderOn = 2;
+  s32 mLadderState = 0;
+  s32 getLadderState() const { return mLadderState; }
+  s32 mGuardWord = 0;
 };

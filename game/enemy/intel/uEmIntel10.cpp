@@ -334,13 +334,5 @@ s32 uEmIntel10::filterRequest(s32 n) {
 
 // ---- The other steps' stand-ins
 
-bool uEmIntel10::endDamageAction() { return postIfActionDone(getEm10(), kReqDecide); }
 bool uEmIntel10::runCoverRule(s32 action) { return postIfActionDone(getEm10(), kReqDecide); }
 bool uEmIntel10::runWalkRule(s32 action) { return postIfActionDone(getEm10(), kReqDecide); }
-
-void uEmIntel10::thinkDying() {
-  uEnemy* owner = getOwner();
-  if (!owner || owner->mbDeathEnd != 1) return;
-  setRoutine(kRoutineEnd);
-  owner->mRno = kRoutineEnd;
-}

@@ -219,4 +219,33 @@ public:
   // The target player's level (0-10): 0 while the target is no live player.
   s32 getTargetLevel() const;
   static constexpr s32 kLevelMax = 10;
+
+  // ---- Damage and death reactions (uEmIntel10Damage.cpp).
+  // The action that shows a survivable or a fatal hit, -1 for none; kept
+  // in mReaction.
+  s32 getDamageActionNo() override;
+  s32 getDeathActionNo() override;
+  // A live owner that fell out of the world (a kill surface on its last
+  // move, or below the kill height) dies without a killer; true then.
+  static constexpr f32 kFallOutHeight = -12000.0f;
+  bool checkFallOut();
+  // In the stage area that records them: a move across an event surface
+  // hands the position to the area; true then.
+  bool checkStageCrossing();
+  // The latest hit's part number, mirrored for a left-handed owner.
+  s32 getHitPart() const;
+  static s32 mirrorPart(s32 part);
+
+private:
+  s32 pickDamage(uEm10* em, s32 part);
+  s32 pickDamageEm24(uEm10* em, s32 part);
+  s32 pickDamageEm23(uEm10* em, s32 part);
+  s32 pickDamageEm13(uEm10* em);
+  s32 pickDamageCommon(uEm10* em, s32 part);
+  s32 pickDeath(uEm10* em, s32 part);
+  s32 pickByLedge(uEm10* em);
+  void setGunHitDirection(uEm10* em);
+  s32 guard(uEm10* em);
+
+public:
 };
