@@ -4,10 +4,12 @@
 // head gear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -483,10 +485,133 @@ TEST_F(EmVariant, InitScalesAndLooks) {
     EXPECT_EQ(e23->mPartFlag, montage == 1 ? 0x18u : 0xeu) << montage;
     EXPECT_FLOAT_EQ(e23->mLightOfs, -50.0f);
     const ZeVector4 white(1.0f, 1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(e23->mLightLink[14].mColor, montage == 1 ? ZeVector4(0.75f, 0.0f, 0.35f, 1.0f) : white) << montage;
+    EXPECT_EQ(e23->mLightLink[14].mColor, montage == 1 ? ZeVector4(0.75f, 0.0f, 0.35f, 1.0f) : white)
+        << montage;
     EXPECT_EQ(e23->mLightLink[14].mFlag, montage == 1 ? 1 : 0);
     EXPECT_EQ(e23->mLightLink[3].mColor, montage == 1 ? ZeVector4(0.4f, 0.53f, 0.66f, 1.0f) : white);
   }
+}
+
+// The armoured enemy's hit table by montage (with the nodes it armours), the
+// filter of every table but the plain one, and the nodes it flags.
+TEST_F(EmVariant, Em14HitTableByMontage) {
+  const struct {
+    s32 mMontage;
+    uEm14::HitTable mTable;
+    std::vector<u8> mNodes;
+  } cases[] = {
+      {-1, uEm14::kTablePlain, {}},
+      {22, uEm14::kTablePlain, {}},
+      {23, uEm14::kTableH, {0}},
+      {24, uEm14::kTablePlain, {}},
+      {25, uEm14::kTableH, {0}},
+      {31, uEm14::kTableH, {0}},
+      {32, uEm14::kTableB, {0, 1, 2, 9, 11}},
+      {33, uEm14::kTableB, {0, 1, 2, 9, 11}},
+      {34, uEm14::kTableC, {1, 2, 9, 11}},
+      {37, uEm14::kTableC, {1, 2, 9, 11}},
+      {38, uEm14::kTableD, {0, 9, 11}},
+      {41, uEm14::kTableD, {0, 9, 11}},
+      {42, uEm14::kTableE, {0, 1, 2}},
+      {43, uEm14::kTableE, {0, 1, 2}},
+      {44, uEm14::kTableH, {0}},
+      {47, uEm14::kTableH, {0}},
+      {48, uEm14::kTableF, {1, 2}},
+      {51, uEm14::kTableF, {1, 2}},
+      {52, uEm14::kTableG, {9, 11}},
+      {55, uEm14::kTableG, {9, 11}},
+      {56, uEm14::kTablePlain, {}},
+  };
+  for (const auto& c : cases) {
+    auto* e = make<uEm14>();
+    e->mHit.clear();
+    ASSERT_TRUE(e->mHit.setup(e, 12, true));
+    for (u32 n = 0; n < 12; ++n)
+      ASSERT_NE(e->mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere), nullptr);
+    e->setMontage(u32(c.mMontage));
+    e->applyHitTable();
+    EXPECT_EQ(e->mHitTable, c.mTable) << c.mMontage;
+    for (u32 n = 0; n < 12; ++n) {
+      const bool want = std::find(c.mNodes.begin(), c.mNodes.end(), u8(n)) != c.mNodes.end();
+      EXPECT_EQ((e->mHit.getNode(n)->mAttr2 & 0x40000) != 0, want) << c.mMontage << " node " << n;
+    }
+    DmgInfo r = hit(10, kNodeBody, 0);
+    r.mAttackerKindId = 0x06130700;  // an object unit
+    EXPECT_EQ(e->onHit(&r), c.mTable == uEm14::kTablePlain) << c.mMontage;
+    e->kill();
+  }
+}
+
+TEST_F(EmVariant, HitFilterRefusesObjectsAndHandWeapons) {
+  const struct {
+    u32 mKind;
+    bool mRefused;
+  } cases[] = {
+      {0x06130700, true},       // object unit
+      {0x06001802, true},       // object unit with a variant
+      {0x07010500, true},       // hand weapon
+      {0x07020100, false},      // kind 7 of another id byte
+      {uEm24::kKindId, false},  // its own kind
+      {0x01000000, false},      // a player
+      {0, false},               // no pawn
+  };
+  for (const auto& c : cases) EXPECT_EQ(uEmHitFilter::refuses(c.mKind), c.mRefused) << std::hex << c.mKind;
+
+  auto* e = make<uEm24>();
+  DmgInfo r = hit(10, kNodeBody, 0);
+  r.mAttackerKindId = 0x07010500;
+  EXPECT_FALSE(e->onHit(&r));
+  r.mAttackerKindId = 0x01000000;
+  EXPECT_TRUE(e->onHit(&r));
+}
+
+// The enemy pass's draw word for the large, heavy and chain kinds only; the
+// large and heavy kinds draw in pass 15 with render mode 16; the heavy runs
+// six motion layers.
+TEST_F(EmVariant, DrawSettings) {
+  const struct {
+    const ZeDTI* mpClass;
+    u32 mDrawWord;
+    bool mHeavyPass;
+  } cases[] = {
+      {&uEm13::DTI, 0x8018, false}, {&uEm23::DTI, 0x8018, true}, {&uEm24::DTI, 0x8018, true},
+      {&uEm92::DTI, 0x8018, false}, {&uEm11::DTI, 0, false},     {&uEm14::DTI, 0, false},
+  };
+  for (const auto& c : cases) {
+    pawntest::writeUnreadableRows(*c.mpClass);
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(c.mpClass, sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr);
+    e->init();  // the render set-up runs inside it
+    EXPECT_EQ(e->mDrawWord, c.mDrawWord) << c.mpClass->getName();
+    if (c.mHeavyPass) {
+      EXPECT_EQ(e->getTransMode(), 15u) << c.mpClass->getName();
+      EXPECT_EQ(e->mRenderInfo.mRenderMode, 16u) << c.mpClass->getName();
+    } else {
+      EXPECT_EQ(e->mRenderInfo.mRenderMode, 1u) << c.mpClass->getName();
+    }
+    e->kill();
+  }
+  auto* e23 = make<uEm23>();
+  EXPECT_EQ(e23->mBlendNum, 6u);
+}
+
+// In stage 100 the two neck kinds start the stage's stand motion (list 15);
+// elsewhere they keep what uEm10's init gave them.
+TEST_F(EmVariant, NeckKindsStandInStage100) {
+  for (s32 stage : {100, 101}) {
+    setStage(stage);
+    const ZeDTI* const kinds[] = {&uEm1d::DTI, &uEm1e::DTI};
+    for (const ZeDTI* dti : kinds) {
+      pawntest::writeUnreadableRows(*dti);
+      auto* e = static_cast<uEm10*>(sEnemy::get()->create(dti, sEnemy::kMoveLine, true, 1));
+      ASSERT_NE(e, nullptr);
+      e->init();
+      EXPECT_EQ(e->mMotion[0].mMotionNo == uEmNeckFields::kStandMotion, stage == 100)
+          << dti->getName() << " stage " << stage;
+      e->kill();
+    }
+  }
+  setStage(0);
 }
 
 }  // namespace emvarianttest
