@@ -1,6 +1,8 @@
 // The humanoid variants' class records and their own rules.
 #include "game/enemy/humanoid/uEmVariant.h"
 
+#include <algorithm>
+
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/humanoid/uOm120a.h"
@@ -10,8 +12,10 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/rNeck.h"
+#include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uChainEx.h"
 
 ZE_DTI_DEFINE(uEm11, uEm10, 0, uEm11::kKindId)
 ZE_DTI_DEFINE(uEm12, uEm10, 0, uEm12::kKindId)
@@ -437,6 +441,46 @@ void uEm24::init() {
 bool uEm24::onHit(DmgInfo* record) {
   if (record && uEmHitFilter::refuses(record->mAttackerKindId)) return false;
   return uEm12::onHit(record);
+}
+
+// ---- uEm92
+
+void uEm92::init() {
+  uEm10::init();
+  if (mpJointEx) {
+    mpJointEx->mTuning[0] = kJointExTuning[0];
+    mpJointEx->mTuning[1] = kJointExTuning[1];
+    mpJointEx->mModeWord[0] = mpJointEx->mModeWord[1] = kJointExMode;
+    mpJointEx->mTuningWord = 0;
+    mpJointEx->reset();
+  }
+  mLastPos = ZeVector3(1, 1, 1);
+  mLightOfs = kLightOffset;
+}
+
+bool uEm92::releasesChain(u32 motionNo) {
+  static constexpr u32 kMotions[] = {1301, 1303, 1306, 1311, 1316, 1317, 1342, 1364,
+                                     1365, 1366, 1367, 1536, 1550, 1596, 1610};
+  return std::find(std::begin(kMotions), std::end(kMotions), motionNo) != std::end(kMotions);
+}
+
+void uEm92::update() {
+  uEm10::update();
+  uChainEx* chain = getChain();
+  const bool moved = !(mPos == mLastPos);
+  mLastPos = mPos;
+  if (chain && (moved || chain->mAnchorPos.y - mPos.y <= kAnchorLow)) resetChain();
+  const u32 motion = mMotion[0].mMotionNo;
+  if (motion != mLastMotion && releasesChain(motion) && chain) {
+    chain->mbHold = false;
+    resetChain();
+  }
+  mLastMotion = motion;
+}
+
+void uEm92::moveAfter() {
+  uEm10::moveAfter();
+  if (mpHeadStump.get()) mPartFlag &= ~0x2u;
 }
 
 // ---- uEm13

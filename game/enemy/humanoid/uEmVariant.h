@@ -65,6 +65,25 @@ public:
   s32 getBaseType() const override { return 0x11; }
   const ResourceRow* getResourceTable() override;
   void initRenderFlags() override;
+  // uEm10's init, then the joint helper's tuning (3.0, 1.0, modes 2 and 2)
+  // and its reset; the last position (1, 1, 1) so the first frame resets
+  // the chain; the model's light offset.
+  void init() override;
+  static constexpr f32 kJointExTuning[2] = {3.0f, 1.0f};
+  static constexpr u32 kJointExMode = 2;
+  static constexpr f32 kLightOffset = -50.0f;
+  // uEm10's update, then the chain put back on the pose when the unit moved
+  // or the chain's anchor sank to within 30 above it, and let go and put
+  // back when a motion that throws the body about starts.
+  void update() override;
+  static constexpr f32 kAnchorLow = 30.0f;
+  static bool releasesChain(u32 motionNo);
+  // uEm10's; part 1 hidden while the head stump is carried.
+  void moveAfter() override;
+
+  ZeVector3 mLastPos{1, 1, 1};
+  u8 mChainByte[2] = {0, 0};
+  u32 mLastMotion = 0;
 };
 
 // The helmeted enemy: up to three head-gear units carried; the first is the

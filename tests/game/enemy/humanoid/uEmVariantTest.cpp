@@ -14,7 +14,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/pawn/adjust/rNeck.h"
+#include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/view/uChainEx.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
@@ -612,6 +614,59 @@ TEST_F(EmVariant, NeckKindsStandInStage100) {
     }
   }
   setStage(0);
+}
+
+// The chain kind: its joint helper's tuning; the chain put back when the unit
+// moves or the anchor sinks, let go at the motions that throw the body; the
+// head part hidden while the stump is carried.
+TEST_F(EmVariant, Em92ChainAndJointHelper) {
+  pawntest::writeUnreadableRows(uEm92::DTI);
+  auto* e = make<uEm92>();
+  e->init();
+  ASSERT_NE(e->mpJointEx, nullptr);
+  EXPECT_EQ(e->mpJointEx->mTuning[0], 3.0f);
+  EXPECT_EQ(e->mpJointEx->mTuning[1], 1.0f);
+  EXPECT_EQ(e->mpJointEx->mModeWord[0], 2u);
+  EXPECT_EQ(e->mpJointEx->mModeWord[1], 2u);
+  EXPECT_FLOAT_EQ(e->mLightOfs, -50.0f);
+
+  uChainEx chain;
+  e->mpChain = &chain;
+  e->mPos = ZeVector3(0, 0, 0);
+  chain.mAnchorPos = ZeVector3(0, 150, 0);
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 1u) << "the first frame moved from (1, 1, 1)";
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 1u) << "standing still with the anchor high";
+  chain.mAnchorPos.y = 30.0f;
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 2u) << "anchor 30 above";
+  chain.mAnchorPos.y = 31.0f;
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 2u);
+  e->mPos.x = 5.0f;
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 3u) << "moved";
+
+  const struct {
+    u16 mMotion;
+    bool mRelease;
+  } motions[] = {{1301, true}, {1301, false}, {1302, false}, {1366, true}, {1610, true}, {1611, false}};
+  for (const auto& m : motions) {
+    chain.mbHold = true;
+    const u32 before = chain.mResetCount;
+    e->mMotion[0].mMotionNo = m.mMotion;
+    e->update();
+    EXPECT_EQ(chain.mbHold, !m.mRelease) << m.mMotion;
+    EXPECT_EQ(chain.mResetCount - before, m.mRelease ? 1u : 0u) << m.mMotion;
+  }
+  e->mpChain = nullptr;
+
+  auto* stump = make<uEm12>();
+  e->mPartFlag = 0x7;
+  e->mpHeadStump = stump;
+  e->moveAfter();
+  EXPECT_EQ(e->mPartFlag & 0x2u, 0u);
 }
 
 }  // namespace emvarianttest
