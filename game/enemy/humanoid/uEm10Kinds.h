@@ -5,17 +5,16 @@
 
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em0c/uEm0c.h"
+#include "game/enemy/humanoid/uEm0d.h"
 #include "game/enemy/humanoid/uEm1d.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/humanoid/uOm120a.h"
 #include "game/enemy/humanoid/uOmChildEm10.h"
-#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/uEmKinds.h"
 
-// X(class, parent, kind id word). uEm10, its variants, uEm0b and uEm0c have
+// X(class, parent, kind id word). uEm10, its variants, uEm0b-uEm0e have
 // headers of their own.
 #define GW_HUMANOID_KIND_TABLE(X) \
-  X(uEm0d, uEnemy, 0x03000d00)    \
-  X(uEm0e, uEnemy, 0x03000e00)    \
   X(uEm20, uEnemy, 0x03002000)    \
   X(uEm26, uEm20, 0x03002600)     \
   X(uEm22, uEnemy, 0x03002200)

@@ -669,4 +669,90 @@ TEST_F(EmVariant, Em92ChainAndJointHelper) {
   EXPECT_EQ(e->mPartFlag & 0x2u, 0u);
 }
 
+// The parasite heads' motion rules: the host state the long-necked head
+// sets, and each head's next motion at a motion end.
+TEST_F(EmVariant, ParasiteHeadMotionRules) {
+  const struct {
+    u32 mMotion;
+    f32 mFrame;
+    u32 mHostActFlag;
+    s32 mState;
+  } states[] = {
+      {14, 94.0f, 0, -1}, {14, 95.0f, 0, 3}, {14, 108.0f, 0, 3}, {14, 108.5f, 0, -1}, {10, 0.0f, 0x4, 0},
+      {15, 0.0f, 0, 0},   {11, 0.0f, 0, 1},  {12, 0.0f, 0, 1},   {1, 0.0f, 0x8, 1},   {1, 0.0f, 0x2, -1},
+  };
+  for (const auto& c : states)
+    EXPECT_EQ(uEm0d::hostStateFor(c.mMotion, c.mFrame, c.mHostActFlag), c.mState)
+        << c.mMotion << " " << c.mFrame;
+
+  const struct {
+    u32 mEnded, mHostActFlag;
+    s32 mLife;
+    u32 mNext;
+  } nextD[] = {{1, 0x4, 600, 20}, {1, 0, 299, 12}, {1, 0, 300, 3}, {3, 0, 600, 1}, {14, 0, 600, 1}};
+  for (const auto& c : nextD)
+    EXPECT_EQ(uEm0d::nextMotion(c.mEnded, c.mHostActFlag, c.mLife, 600), c.mNext)
+        << c.mEnded << " " << c.mLife;
+
+  const struct {
+    u32 mEnded;
+    s32 mHostAction;
+    u32 mNext;
+  } nextE[] = {{2, 0, 1}, {2, 1, 1}, {1, 2, 2}, {1, 3, 2}, {1, 6, 5}, {41, 7, 40}, {40, 7, 1}, {41, 4, 40}};
+  for (const auto& c : nextE)
+    EXPECT_EQ(uEm0e::nextMotion(c.mEnded, c.mHostAction), c.mNext) << c.mEnded << " " << c.mHostAction;
+}
+
+// Grown from a host: life 600, the heavy draw pass, the long-necked head's
+// joints bound to the host, the loose head's first motion by the host's
+// action; dying with its host; counter 0 given back when a head goes.
+TEST_F(EmVariant, ParasiteHeadsOnTheirHost) {
+  pawntest::writeUnreadableRows(uEm0d::DTI);
+  pawntest::writeUnreadableRows(uEm0e::DTI);
+  for (s32 hostAction : {0, 133}) {
+    auto* host = make<uEm10>();
+    host->mSkarnType = 1;
+    host->mActionNo = hostAction;
+    ASSERT_TRUE(host->emergeSkarnHead());
+    auto* head = host->mpSkarnUnit.get()->castTo<uEm0e>();
+    ASSERT_NE(head, nullptr);
+    head->init();
+    EXPECT_EQ(head->mLife, 600);
+    EXPECT_EQ(head->mLifeMax, 600);
+    EXPECT_EQ(head->getTransMode(), host->getTransMode()) << "the host's draw settings come last";
+    EXPECT_EQ(head->mRenderInfo.mRenderMode, 16u);
+    EXPECT_TRUE(head->mIsFly);
+    EXPECT_EQ(head->mMotion[0].mMotionNo, hostAction == 133 ? 0u : 1u);
+  }
+
+  auto* host = make<uEm10>();
+  host->mSkarnType = 2;
+  ASSERT_TRUE(host->emergeSkarnHead());
+  auto* head = host->mpSkarnUnit.get()->castTo<uEm0d>();
+  ASSERT_NE(head, nullptr);
+  head->init();
+  for (u32 i = 0; i < 2; ++i) {
+    EXPECT_EQ(head->mBind[i].mpSource.get(), host);
+    EXPECT_EQ(head->mBind[i].mTargetJoint, i == 0 ? 0 : 100);
+  }
+  head->mPos = ZeVector3(100, 0, 0);
+  host->setLife(0);
+  head->frameBegin();
+  EXPECT_EQ(head->mLife, 0);
+  EXPECT_EQ(head->mMotion[0].mMotionNo, 22u);
+  EXPECT_FLOAT_EQ(head->mPos.x, 98.0f);
+  head->mMotion[0].mState |= uModel::Motion::kStateReachedEnd;
+  head->frameBegin();
+  EXPECT_TRUE(head->mHit.mSleep) << "hidden and asleep after its death motion";
+
+  sEnemy* enemies = sEnemy::get();
+  enemies->setCounterMax(0, 5);
+  enemies->incCounter(0);
+  enemies->incCounter(0);
+  { uEm0d gone; }
+  EXPECT_EQ(enemies->getCounter(0), 1);
+  { uEm0e gone; }
+  EXPECT_EQ(enemies->getCounter(0), 0);
+}
+
 }  // namespace emvarianttest
