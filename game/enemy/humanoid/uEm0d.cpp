@@ -181,6 +181,13 @@ void uEm0e::frameBegin() {
   uEnemy::frameBegin();
   mQuat = ZeQuaternion(0, 0, 0, 1);
   for (u32 group = 5; group <= 9; ++group) mHit.enableDamageNode(group, true, 0, 0);
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (record && record->Flag && (record->Attribute2 & kHitBurstBit))
+    if (sNoxEffect* effects = sNoxEffect::get()) {
+      sNoxEffect::EffectKey key;
+      key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = kHitBurstEffect;
+      effects->spawnOnUnit(0, key, this, -1, ZeVector3(0, 0, 0));
+    }
   const uEm10* host = uEmSkarnHead::hostOf(this);
   if (!skarn_head::lives(host) || !skarn_head::motionEnded(*this)) return;
   const u32 next = nextMotion(skarn_head::motionOf(*this), host->mActionNo);

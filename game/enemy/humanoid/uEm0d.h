@@ -75,6 +75,8 @@ public:
   static constexpr u32 kKindId = 0x03000e00;
   enum : u32 { kMotAppearB = 0, kMotStand = 1, kMotWalk = 2, kMotTurn = 5, kMotRest = 40, kMotRestIn = 41 };
   static constexpr u32 kOffNodeGroup = 10;
+  // A hit with this bit bursts on the head.
+  static constexpr u32 kHitBurstBit = 0x2000000, kHitBurstEffect = 12;
   uEm0e();
   ~uEm0e() override;
   const char* getName() override { return "uEm0e"; }

@@ -448,11 +448,4 @@ public:
     setLife(0);
     requestAction(kActFinishedOff, 0, nullptr, -1, 0);
   }
-
-  // ---- The variants' draw settings: the enemy pass's draw word that the
-  // large and heavy kinds take after the enemy's render set-up, and the
-  // draw pass and mode of the kinds drawn in the heavy pass.
-  static constexpr u32 kDrawWordEnemyPass = 0x8018;
-  static constexpr u32 kHeavyDrawPass = 15, kHeavyRenderMode = 16;
-  u32 mDrawWord = 0;
 };

@@ -165,7 +165,9 @@ public:
   void applyAttackList(const AttackEntry* list, s32 which, s32 value);
   void setAttackNode(s32 node, s32 number, s32 entryValue, s32 which, s32 value);
   void disableAttackNodes(s32 which);
-  static s32 makeAttackId(s32 group, s32 number) { return s32(u32(group) * 65536u + (u32(number) & 0xffffu)); }
+  static s32 makeAttackId(s32 group, s32 number) {
+    return s32(u32(group) * 65536u + (u32(number) & 0xffffu));
+  }
 
   // ---- Co-op.
   bool tryReserveForPlayer(s32 n);
@@ -246,7 +248,7 @@ public:
   u32 mHitSeNum = 0;
   u32 mEmStatus = 0;
   s32 mIsTracked = 0;
-  cUnitHandle mpIntel;   // owned: killed with the enemy
+  cUnitHandle mpIntel;       // owned: killed with the enemy
   cUnitRef<uPawn> mpWeapon;  // owned: killed with the enemy
   u8 mJointExOn = 0;
   f32 mDestDir = 0;
@@ -265,8 +267,8 @@ public:
   // Its held weapons play their alternate motion (a thrown loop plays motion 10).
   u8 mbAltMotion = 0;
   ZeVector4 mDestPlane{0, 0, 0, 0};
-  u8 mbActEnd = 0;  // the running action is done: the intel requests the next one
-  u8 mbDeathEnd = 0;     // set by the death actions when they end
+  u8 mbActEnd = 0;    // the running action is done: the intel requests the next one
+  u8 mbDeathEnd = 0;  // set by the death actions when they end
   u8 mIsCtrlHere = 1;
   cUnitRef<uPawn> mpTarget;
   u32 mEmStatus2 = 0;
@@ -361,7 +363,7 @@ public:
   // The damage bits of this frame's hit, raised by the kinds' hit hooks and
   // read by their intel and reactions; cleared by every move step.
   u32 mDmgReq = 0;
-  s32 mSyncByte = 0;  // the co-op sync byte, kept sign-extended
+  s32 mSyncByte = 0;   // the co-op sync byte, kept sign-extended
   u32 mSyncWord2 = 0;  // the co-op second sync word
   // The kind's calcDamage already scales its points by the attacker.
   u8 mbCalcScalesDamage = 0;
@@ -424,6 +426,13 @@ public:
   // The point the enemy keeps to when it has nothing else to do.
   void setBasePos(const ZeVector3& pos) { mBasePos = pos; }
   ZeVector3 mBasePos{0, 0, 0};
+
+  // ---- Draw settings of the kinds: the enemy pass's draw word that some
+  // kinds take after the enemy's render set-up, and the draw pass and mode
+  // of the kinds drawn in the heavy pass.
+  static constexpr u32 kDrawWordEnemyPass = 0x8018;
+  static constexpr u32 kHeavyDrawPass = 15, kHeavyRenderMode = 16;
+  u32 mDrawWord = 0;
 
 private:
   // Steps of move.
