@@ -7,9 +7,9 @@
 #include "game/enemy/humanoid/em0c/uEm0c.h"
 #include "game/enemy/humanoid/uEm0d.h"
 #include "game/enemy/humanoid/uEm1d.h"
-#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/humanoid/uOm120a.h"
 #include "game/enemy/humanoid/uOmChildEm10.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/uEmKinds.h"
 
 // X(class, parent, kind id word). uEm10, its variants, uEm0b-uEm0e have

@@ -165,9 +165,7 @@ public:
   void applyAttackList(const AttackEntry* list, s32 which, s32 value);
   void setAttackNode(s32 node, s32 number, s32 entryValue, s32 which, s32 value);
   void disableAttackNodes(s32 which);
-  static s32 makeAttackId(s32 group, s32 number) {
-    return s32(u32(group) * 65536u + (u32(number) & 0xffffu));
-  }
+  static s32 makeAttackId(s32 group, s32 number) { return s32(u32(group) * 65536u + (u32(number) & 0xffffu)); }
 
   // ---- Co-op.
   bool tryReserveForPlayer(s32 n);
@@ -248,7 +246,7 @@ public:
   u32 mHitSeNum = 0;
   u32 mEmStatus = 0;
   s32 mIsTracked = 0;
-  cUnitHandle mpIntel;       // owned: killed with the enemy
+  cUnitHandle mpIntel;   // owned: killed with the enemy
   cUnitRef<uPawn> mpWeapon;  // owned: killed with the enemy
   u8 mJointExOn = 0;
   f32 mDestDir = 0;
@@ -267,8 +265,8 @@ public:
   // Its held weapons play their alternate motion (a thrown loop plays motion 10).
   u8 mbAltMotion = 0;
   ZeVector4 mDestPlane{0, 0, 0, 0};
-  u8 mbActEnd = 0;    // the running action is done: the intel requests the next one
-  u8 mbDeathEnd = 0;  // set by the death actions when they end
+  u8 mbActEnd = 0;  // the running action is done: the intel requests the next one
+  u8 mbDeathEnd = 0;     // set by the death actions when they end
   u8 mIsCtrlHere = 1;
   cUnitRef<uPawn> mpTarget;
   u32 mEmStatus2 = 0;
@@ -363,7 +361,7 @@ public:
   // The damage bits of this frame's hit, raised by the kinds' hit hooks and
   // read by their intel and reactions; cleared by every move step.
   u32 mDmgReq = 0;
-  s32 mSyncByte = 0;   // the co-op sync byte, kept sign-extended
+  s32 mSyncByte = 0;  // the co-op sync byte, kept sign-extended
   u32 mSyncWord2 = 0;  // the co-op second sync word
   // The kind's calcDamage already scales its points by the attacker.
   u8 mbCalcScalesDamage = 0;
