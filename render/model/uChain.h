@@ -28,6 +28,10 @@ public:
   cUnitHandle mpCollisionOwner;  // the unit whose collision shapes the chain avoids
   u32 mResetCount = 0;
   u32 mSimulatedSteps = 0;
+  // Where the chain hangs from (world) and whether it is held there; owners
+  // that reset a chain read the one and let go of the other.
+  ZeVector3 mAnchorPos{0, 0, 0};
+  bool mbHold = false;
 
 private:
   cResourceRef mChainResource;

@@ -10,6 +10,11 @@
 struct uEmNeckFields {
   u8 mbNeckEvent = 0;
   f32 mNeckLimitY = 1.5707964f;  // radians
+  // In stage 100 both stand in the stage's own motion list: it goes into
+  // list slot 15 and its first motion (3840) starts.
+  static constexpr s32 kStandStage = 100;
+  static constexpr u32 kStageListSlot = 15, kStandMotion = 3840;
+  static void takeStageMotion(uEm10* e);
 };
 
 class uEm1d : public uEm10, public uEmNeckFields {
@@ -18,6 +23,8 @@ public:
   static constexpr u32 kKindId = 0x03001d00;
   const char* getName() override { return "Em1d"; }
   const ResourceRow* getResourceTable() override;
+  void init() override;
+  void move() override { uEm10::move(); }
 };
 
 class uEm1e : public uEm10, public uEmNeckFields {
@@ -27,4 +34,6 @@ public:
   const char* getName() override { return "Em1e"; }
   s32 getBaseType() const override { return 0x11; }
   const ResourceRow* getResourceTable() override;
+  void init() override;
+  void move() override { uEm10::move(); }
 };

@@ -1,6 +1,8 @@
 // The humanoid variants' class records and their own rules.
 #include "game/enemy/humanoid/uEmVariant.h"
 
+#include <algorithm>
+
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/humanoid/uOm120a.h"
@@ -10,8 +12,10 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/rNeck.h"
+#include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uChainEx.h"
 
 ZE_DTI_DEFINE(uEm11, uEm10, 0, uEm11::kKindId)
 ZE_DTI_DEFINE(uEm12, uEm10, 0, uEm12::kKindId)
@@ -41,6 +45,33 @@ bool decidesHere() {
   return !net || !net->isGuest();
 }
 }  // namespace em_variant
+
+// ---- Draw settings and the hit filter
+
+namespace em_variant {
+// uEnemy's render set-up, then the enemy pass's draw word.
+void initEnemyPassRenderFlags(uEm10* e) {
+  e->uEnemy::initRenderFlags();
+  e->mDrawWord = uEm10::kDrawWordEnemyPass;
+}
+// Draw pass 15 and render mode 16: the heavy kinds' and the parasite heads'.
+void setHeavyDrawPass(uEm10* e) {
+  e->setTransMode(uEm10::kHeavyDrawPass);
+  e->mRenderInfo.mRenderMode = uEm10::kHeavyRenderMode;
+}
+constexpr u32 kKindByteObject = 6, kKindByteWeapon = 7, kWeaponIdByte = 1;
+}  // namespace em_variant
+
+bool uEmHitFilter::refuses(u32 attackerKindId) {
+  const u32 kind = attackerKindId >> 24;
+  if (kind == em_variant::kKindByteObject) return true;
+  return kind == em_variant::kKindByteWeapon && ((attackerKindId >> 16) & 0xFFu) == em_variant::kWeaponIdByte;
+}
+
+void uEm13::initRenderFlags() { em_variant::initEnemyPassRenderFlags(this); }
+void uEm23::initRenderFlags() { em_variant::initEnemyPassRenderFlags(this); }
+void uEm24::initRenderFlags() { em_variant::initEnemyPassRenderFlags(this); }
+void uEm92::initRenderFlags() { em_variant::initEnemyPassRenderFlags(this); }
 
 // ---- Resource rows
 
@@ -403,6 +434,53 @@ void uEm24::init() {
   mScrAdj.mRadius = kPushOutRadius;
   mScrAdj.mHeight = kPushOutHeight;
   setPushOutMask(kPushOutMask);
+  if (cHitTree::Node* node = mHit.getNode(kArmouredNode)) node->mAttr2 |= uOm120a::kArmourNodeFlag;
+  em_variant::setHeavyDrawPass(this);
+}
+
+bool uEm24::onHit(DmgInfo* record) {
+  if (record && uEmHitFilter::refuses(record->mAttackerKindId)) return false;
+  return uEm12::onHit(record);
+}
+
+// ---- uEm92
+
+void uEm92::init() {
+  uEm10::init();
+  if (mpJointEx) {
+    mpJointEx->mTuning[0] = kJointExTuning[0];
+    mpJointEx->mTuning[1] = kJointExTuning[1];
+    mpJointEx->mModeWord[0] = mpJointEx->mModeWord[1] = kJointExMode;
+    mpJointEx->mTuningWord = 0;
+    mpJointEx->reset();
+  }
+  mLastPos = ZeVector3(1, 1, 1);
+  mLightOfs = kLightOffset;
+}
+
+bool uEm92::releasesChain(u32 motionNo) {
+  static constexpr u32 kMotions[] = {1301, 1303, 1306, 1311, 1316, 1317, 1342, 1364,
+                                     1365, 1366, 1367, 1536, 1550, 1596, 1610};
+  return std::find(std::begin(kMotions), std::end(kMotions), motionNo) != std::end(kMotions);
+}
+
+void uEm92::update() {
+  uEm10::update();
+  uChainEx* chain = getChain();
+  const bool moved = !(mPos == mLastPos);
+  mLastPos = mPos;
+  if (chain && (moved || chain->mAnchorPos.y - mPos.y <= kAnchorLow)) resetChain();
+  const u32 motion = mMotion[0].mMotionNo;
+  if (motion != mLastMotion && releasesChain(motion) && chain) {
+    chain->mbHold = false;
+    resetChain();
+  }
+  mLastMotion = motion;
+}
+
+void uEm92::moveAfter() {
+  uEm10::moveAfter();
+  if (mpHeadStump.get()) mPartFlag &= ~0x2u;
 }
 
 // ---- uEm13
@@ -466,6 +544,48 @@ bool uEm14::isGuarded(s32 partKind, const ZeVector3& pos) {
   // from the point into the body.
   const bool behind = getHitDirectionSector(mPos - pos, mWorldMat, 0) == em_variant::kSectorBehind;
   return guards(mMontageNo, partKind, behind);
+}
+
+namespace em_variant {
+struct HitTableSpan {
+  s32 mFirst, mLast;
+  uEm14::HitTableRow mRow;
+};
+constexpr HitTableSpan kHitTableSpans[] = {
+    {32, 33, {uEm14::kTableB, 5, {0, 1, 2, 9, 11}}},
+    {34, 37, {uEm14::kTableC, 4, {1, 2, 9, 11}}},
+    {38, 41, {uEm14::kTableD, 3, {0, 9, 11}}},
+    {42, 43, {uEm14::kTableE, 3, {0, 1, 2}}},
+    {48, 51, {uEm14::kTableF, 2, {1, 2}}},
+    {52, 55, {uEm14::kTableG, 2, {9, 11}}},
+    {23, 23, {uEm14::kTableH, 1, {0}}},
+    {25, 31, {uEm14::kTableH, 1, {0}}},
+    {44, 47, {uEm14::kTableH, 1, {0}}},
+};
+constexpr uEm14::HitTableRow kPlainTable = {uEm14::kTablePlain, 0, {}};
+}  // namespace em_variant
+
+const uEm14::HitTableRow& uEm14::hitTableOf(s32 montage) {
+  for (const em_variant::HitTableSpan& span : em_variant::kHitTableSpans)
+    if (montage >= span.mFirst && montage <= span.mLast) return span.mRow;
+  return em_variant::kPlainTable;
+}
+
+void uEm14::init() {
+  uEm10::init();
+  applyHitTable();
+}
+
+void uEm14::applyHitTable() {
+  const HitTableRow& row = hitTableOf(mMontageNo);
+  mHitTable = row.mTable;
+  for (u32 i = 0; i < row.mNodeNum; ++i)
+    if (cHitTree::Node* node = mHit.getNode(row.mNode[i])) node->mAttr2 |= uOm120a::kArmourNodeFlag;
+}
+
+bool uEm14::onHit(DmgInfo* record) {
+  if (record && mHitTable != kTablePlain && uEmHitFilter::refuses(record->mAttackerKindId)) return false;
+  return uEm10::onHit(record);
 }
 
 void uEm14::moveAfter() {
@@ -536,6 +656,8 @@ s32 uEm23::scaleVariantDamage(const DmgInfo* record, s32 d) {
   return d;
 }
 
+uEm23::uEm23() { setMotionLayerNum(kMotionLayers); }
+
 void uEm23::init() {
   uEm10::init();
   mScale = ZeVector3(kScale, kScale, kScale);
@@ -551,6 +673,7 @@ void uEm23::init() {
   } else {
     mPartFlag &= ~kPartHelmetLook;
   }
+  em_variant::setHeavyDrawPass(this);
   mLightOfs = kLightOffset;
 }
 

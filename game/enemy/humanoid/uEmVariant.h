@@ -19,6 +19,14 @@ struct uEmVariantRows {
                                                                   u32 count, bool neckRow);
 };
 
+// The hit filter of the armoured and large kinds' own hit tables: hits made
+// by object units (kind byte 6) and by hand weapons (kind byte 7, id byte 1)
+// are refused; everything else, the kind's own units and players among it,
+// comes through.
+struct uEmHitFilter {
+  static bool refuses(u32 attackerKindId);
+};
+
 class uEm11 : public uEm10 {
   ZE_DTI_DECLARE(uEm11)
 public:
@@ -46,6 +54,7 @@ public:
   s32 getBaseType() const override { return 0x13; }
   const ResourceRow* getResourceTable() override;
   void init() override;
+  void initRenderFlags() override;
 };
 
 class uEm92 : public uEm10 {
@@ -55,6 +64,26 @@ public:
   const char* getName() override { return "Em92"; }
   s32 getBaseType() const override { return 0x11; }
   const ResourceRow* getResourceTable() override;
+  void initRenderFlags() override;
+  // uEm10's init, then the joint helper's tuning (3.0, 1.0, modes 2 and 2)
+  // and its reset; the last position (1, 1, 1) so the first frame resets
+  // the chain; the model's light offset.
+  void init() override;
+  static constexpr f32 kJointExTuning[2] = {3.0f, 1.0f};
+  static constexpr u32 kJointExMode = 2;
+  static constexpr f32 kLightOffset = -50.0f;
+  // uEm10's update, then the chain put back on the pose when the unit moved
+  // or the chain's anchor sank to within 30 above it, and let go and put
+  // back when a motion that throws the body about starts.
+  void update() override;
+  static constexpr f32 kAnchorLow = 30.0f;
+  static bool releasesChain(u32 motionNo);
+  // uEm10's; part 1 hidden while the head stump is carried.
+  void moveAfter() override;
+
+  ZeVector3 mLastPos{1, 1, 1};
+  u8 mChainByte[2] = {0, 0};
+  u32 mLastMotion = 0;
 };
 
 // The helmeted enemy: up to three head-gear units carried; the first is the
@@ -124,6 +153,11 @@ public:
   bool isGuarded(s32 partKind, const ZeVector3&) override { return partKind == 2; }
   bool queryHeadState() override { return false; }
   s32 scaleVariantDamage(const DmgInfo* record, s32 d) override;
+  void initRenderFlags() override;
+  // The own hit table's filter before uEm10's intake.
+  bool onHit(DmgInfo* record) override;
+  // Node 0 of the hit set is armoured.
+  static constexpr u32 kArmouredNode = 0;
 };
 
 // The armoured enemy: its montage chooses which of head, body and limbs its
@@ -149,6 +183,23 @@ public:
   // helmeted enemy's; node 0 off while a parasite head is out.
   void moveAfter() override;
 
+  // The hit table a montage chooses: the plain one, or one of B-H that
+  // flags its armoured damage nodes and filters what may hit.
+  enum HitTable : u8 { kTablePlain, kTableB, kTableC, kTableD, kTableE, kTableF, kTableG, kTableH };
+  static constexpr u32 kArmourNodeMax = 5;
+  struct HitTableRow {
+    HitTable mTable;
+    u8 mNodeNum;
+    u8 mNode[kArmourNodeMax];
+  };
+  static const HitTableRow& hitTableOf(s32 montage);
+  // uEm10's init, then the montage's hit table.
+  void init() override;
+  void applyHitTable();
+  // Every table but the plain one refuses objects and weapons.
+  bool onHit(DmgInfo* record) override;
+  HitTable mHitTable = kTablePlain;
+
   cUnitRef<uPawn> mpCarried;
   s32 mCarriedWord = -1;
 };
@@ -158,6 +209,9 @@ public:
 class uEm23 : public uEm10 {
   ZE_DTI_DECLARE(uEm23)
 public:
+  static constexpr u32 kMotionLayers = 6;
+  uEm23();
+  void initRenderFlags() override;
   static constexpr u32 kKindId = kKindEm23;
   static constexpr u32 kPieceNum = 3;
   static constexpr f32 kScale = 1.22f;

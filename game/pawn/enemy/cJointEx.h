@@ -37,6 +37,12 @@ public:
   rJointEx* getResource() const { return mpResource; }
   // Twist memory back to 0, so the next twist is measured afresh.
   void clearWork();
+  // The tuning an owner puts in before a reset: two values, two mode words
+  // and a word it clears; the reset starts the twist afresh.
+  void reset() { clearWork(); }
+  f32 mTuning[2] = {0.0f, 0.0f};
+  u32 mModeWord[2] = {0, 0};
+  u32 mTuningWord = 0;
   // Bit 0x100 of every motion layer's flags: set when mLayerFlagOn is 1, else cleared.
   void applyLayerFlag();
 

@@ -525,6 +525,13 @@ public:
   // previous frame.
   u32 mAimedByMask = 0;
 
+  // ---- Draw settings of the kinds: the enemy pass's draw word that some
+  // kinds take after the enemy's render set-up, and the draw pass and mode
+  // of the kinds drawn in the heavy pass.
+  static constexpr u32 kDrawWordEnemyPass = 0x8018;
+  static constexpr u32 kHeavyDrawPass = 15, kHeavyRenderMode = 16;
+  u32 mDrawWord = 0;
+
 private:
   // Steps of move.
   void dropDeadTarget();

@@ -4,15 +4,19 @@
 // head gear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/pawn/adjust/rNeck.h"
+#include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/view/uChainEx.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
@@ -483,10 +487,272 @@ TEST_F(EmVariant, InitScalesAndLooks) {
     EXPECT_EQ(e23->mPartFlag, montage == 1 ? 0x18u : 0xeu) << montage;
     EXPECT_FLOAT_EQ(e23->mLightOfs, -50.0f);
     const ZeVector4 white(1.0f, 1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(e23->mLightLink[14].mColor, montage == 1 ? ZeVector4(0.75f, 0.0f, 0.35f, 1.0f) : white) << montage;
+    EXPECT_EQ(e23->mLightLink[14].mColor, montage == 1 ? ZeVector4(0.75f, 0.0f, 0.35f, 1.0f) : white)
+        << montage;
     EXPECT_EQ(e23->mLightLink[14].mFlag, montage == 1 ? 1 : 0);
     EXPECT_EQ(e23->mLightLink[3].mColor, montage == 1 ? ZeVector4(0.4f, 0.53f, 0.66f, 1.0f) : white);
   }
+}
+
+// The armoured enemy's hit table by montage (with the nodes it armours), the
+// filter of every table but the plain one, and the nodes it flags.
+TEST_F(EmVariant, Em14HitTableByMontage) {
+  const struct {
+    s32 mMontage;
+    uEm14::HitTable mTable;
+    std::vector<u8> mNodes;
+  } cases[] = {
+      {-1, uEm14::kTablePlain, {}},
+      {22, uEm14::kTablePlain, {}},
+      {23, uEm14::kTableH, {0}},
+      {24, uEm14::kTablePlain, {}},
+      {25, uEm14::kTableH, {0}},
+      {31, uEm14::kTableH, {0}},
+      {32, uEm14::kTableB, {0, 1, 2, 9, 11}},
+      {33, uEm14::kTableB, {0, 1, 2, 9, 11}},
+      {34, uEm14::kTableC, {1, 2, 9, 11}},
+      {37, uEm14::kTableC, {1, 2, 9, 11}},
+      {38, uEm14::kTableD, {0, 9, 11}},
+      {41, uEm14::kTableD, {0, 9, 11}},
+      {42, uEm14::kTableE, {0, 1, 2}},
+      {43, uEm14::kTableE, {0, 1, 2}},
+      {44, uEm14::kTableH, {0}},
+      {47, uEm14::kTableH, {0}},
+      {48, uEm14::kTableF, {1, 2}},
+      {51, uEm14::kTableF, {1, 2}},
+      {52, uEm14::kTableG, {9, 11}},
+      {55, uEm14::kTableG, {9, 11}},
+      {56, uEm14::kTablePlain, {}},
+  };
+  for (const auto& c : cases) {
+    auto* e = make<uEm14>();
+    e->mHit.clear();
+    ASSERT_TRUE(e->mHit.setup(e, 12, true));
+    for (u32 n = 0; n < 12; ++n)
+      ASSERT_NE(e->mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere), nullptr);
+    e->setMontage(u32(c.mMontage));
+    e->applyHitTable();
+    EXPECT_EQ(e->mHitTable, c.mTable) << c.mMontage;
+    for (u32 n = 0; n < 12; ++n) {
+      const bool want = std::find(c.mNodes.begin(), c.mNodes.end(), u8(n)) != c.mNodes.end();
+      EXPECT_EQ((e->mHit.getNode(n)->mAttr2 & 0x40000) != 0, want) << c.mMontage << " node " << n;
+    }
+    DmgInfo r = hit(10, kNodeBody, 0);
+    r.mAttackerKindId = 0x06130700;  // an object unit
+    EXPECT_EQ(e->onHit(&r), c.mTable == uEm14::kTablePlain) << c.mMontage;
+    e->kill();
+  }
+}
+
+TEST_F(EmVariant, HitFilterRefusesObjectsAndHandWeapons) {
+  const struct {
+    u32 mKind;
+    bool mRefused;
+  } cases[] = {
+      {0x06130700, true},       // object unit
+      {0x06001802, true},       // object unit with a variant
+      {0x07010500, true},       // hand weapon
+      {0x07020100, false},      // kind 7 of another id byte
+      {uEm24::kKindId, false},  // its own kind
+      {0x01000000, false},      // a player
+      {0, false},               // no pawn
+  };
+  for (const auto& c : cases) EXPECT_EQ(uEmHitFilter::refuses(c.mKind), c.mRefused) << std::hex << c.mKind;
+
+  auto* e = make<uEm24>();
+  DmgInfo r = hit(10, kNodeBody, 0);
+  r.mAttackerKindId = 0x07010500;
+  EXPECT_FALSE(e->onHit(&r));
+  r.mAttackerKindId = 0x01000000;
+  EXPECT_TRUE(e->onHit(&r));
+}
+
+// The enemy pass's draw word for the large, heavy and chain kinds only; the
+// large and heavy kinds draw in pass 15 with render mode 16; the heavy runs
+// six motion layers.
+TEST_F(EmVariant, DrawSettings) {
+  const struct {
+    const ZeDTI* mpClass;
+    u32 mDrawWord;
+    bool mHeavyPass;
+  } cases[] = {
+      {&uEm13::DTI, 0x8018, false}, {&uEm23::DTI, 0x8018, true}, {&uEm24::DTI, 0x8018, true},
+      {&uEm92::DTI, 0x8018, false}, {&uEm11::DTI, 0, false},     {&uEm14::DTI, 0, false},
+  };
+  for (const auto& c : cases) {
+    pawntest::writeUnreadableRows(*c.mpClass);
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(c.mpClass, sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr);
+    e->init();  // the render set-up runs inside it
+    EXPECT_EQ(e->mDrawWord, c.mDrawWord) << c.mpClass->getName();
+    if (c.mHeavyPass) {
+      EXPECT_EQ(e->getTransMode(), 15u) << c.mpClass->getName();
+      EXPECT_EQ(e->mRenderInfo.mRenderMode, 16u) << c.mpClass->getName();
+    } else {
+      EXPECT_EQ(e->mRenderInfo.mRenderMode, 1u) << c.mpClass->getName();
+    }
+    e->kill();
+  }
+  auto* e23 = make<uEm23>();
+  EXPECT_EQ(e23->mBlendNum, 6u);
+}
+
+// In stage 100 the two neck kinds start the stage's stand motion (list 15);
+// elsewhere they keep what uEm10's init gave them.
+TEST_F(EmVariant, NeckKindsStandInStage100) {
+  for (s32 stage : {100, 101}) {
+    setStage(stage);
+    const ZeDTI* const kinds[] = {&uEm1d::DTI, &uEm1e::DTI};
+    for (const ZeDTI* dti : kinds) {
+      pawntest::writeUnreadableRows(*dti);
+      auto* e = static_cast<uEm10*>(sEnemy::get()->create(dti, sEnemy::kMoveLine, true, 1));
+      ASSERT_NE(e, nullptr);
+      e->init();
+      EXPECT_EQ(e->mMotion[0].mMotionNo == uEmNeckFields::kStandMotion, stage == 100)
+          << dti->getName() << " stage " << stage;
+      e->kill();
+    }
+  }
+  setStage(0);
+}
+
+// The chain kind: its joint helper's tuning; the chain put back when the unit
+// moves or the anchor sinks, let go at the motions that throw the body; the
+// head part hidden while the stump is carried.
+TEST_F(EmVariant, Em92ChainAndJointHelper) {
+  pawntest::writeUnreadableRows(uEm92::DTI);
+  auto* e = make<uEm92>();
+  e->init();
+  ASSERT_NE(e->mpJointEx, nullptr);
+  EXPECT_EQ(e->mpJointEx->mTuning[0], 3.0f);
+  EXPECT_EQ(e->mpJointEx->mTuning[1], 1.0f);
+  EXPECT_EQ(e->mpJointEx->mModeWord[0], 2u);
+  EXPECT_EQ(e->mpJointEx->mModeWord[1], 2u);
+  EXPECT_FLOAT_EQ(e->mLightOfs, -50.0f);
+
+  uChainEx chain;
+  e->mpChain = &chain;
+  e->mPos = ZeVector3(0, 0, 0);
+  chain.mAnchorPos = ZeVector3(0, 150, 0);
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 1u) << "the first frame moved from (1, 1, 1)";
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 1u) << "standing still with the anchor high";
+  chain.mAnchorPos.y = 30.0f;
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 2u) << "anchor 30 above";
+  chain.mAnchorPos.y = 31.0f;
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 2u);
+  e->mPos.x = 5.0f;
+  e->update();
+  EXPECT_EQ(chain.mResetCount, 3u) << "moved";
+
+  const struct {
+    u16 mMotion;
+    bool mRelease;
+  } motions[] = {{1301, true}, {1301, false}, {1302, false}, {1366, true}, {1610, true}, {1611, false}};
+  for (const auto& m : motions) {
+    chain.mbHold = true;
+    const u32 before = chain.mResetCount;
+    e->mMotion[0].mMotionNo = m.mMotion;
+    e->update();
+    EXPECT_EQ(chain.mbHold, !m.mRelease) << m.mMotion;
+    EXPECT_EQ(chain.mResetCount - before, m.mRelease ? 1u : 0u) << m.mMotion;
+  }
+  e->mpChain = nullptr;
+
+  auto* stump = make<uEm12>();
+  e->mPartFlag = 0x7;
+  e->mpHeadStump = stump;
+  e->moveAfter();
+  EXPECT_EQ(e->mPartFlag & 0x2u, 0u);
+}
+
+// The parasite heads' motion rules: the host state the long-necked head
+// sets, and each head's next motion at a motion end.
+TEST_F(EmVariant, ParasiteHeadMotionRules) {
+  const struct {
+    u32 mMotion;
+    f32 mFrame;
+    u32 mHostActFlag;
+    s32 mState;
+  } states[] = {
+      {14, 94.0f, 0, -1}, {14, 95.0f, 0, 3}, {14, 108.0f, 0, 3}, {14, 108.5f, 0, -1}, {10, 0.0f, 0x4, 0},
+      {15, 0.0f, 0, 0},   {11, 0.0f, 0, 1},  {12, 0.0f, 0, 1},   {1, 0.0f, 0x8, 1},   {1, 0.0f, 0x2, -1},
+  };
+  for (const auto& c : states)
+    EXPECT_EQ(uEm0d::hostStateFor(c.mMotion, c.mFrame, c.mHostActFlag), c.mState)
+        << c.mMotion << " " << c.mFrame;
+
+  const struct {
+    u32 mEnded, mHostActFlag;
+    s32 mLife;
+    u32 mNext;
+  } nextD[] = {{1, 0x4, 600, 20}, {1, 0, 299, 12}, {1, 0, 300, 3}, {3, 0, 600, 1}, {14, 0, 600, 1}};
+  for (const auto& c : nextD)
+    EXPECT_EQ(uEm0d::nextMotion(c.mEnded, c.mHostActFlag, c.mLife, 600), c.mNext)
+        << c.mEnded << " " << c.mLife;
+
+  const struct {
+    u32 mEnded;
+    s32 mHostAction;
+    u32 mNext;
+  } nextE[] = {{2, 0, 1}, {2, 1, 1}, {1, 2, 2}, {1, 3, 2}, {1, 6, 5}, {41, 7, 40}, {40, 7, 1}, {41, 4, 40}};
+  for (const auto& c : nextE)
+    EXPECT_EQ(uEm0e::nextMotion(c.mEnded, c.mHostAction), c.mNext) << c.mEnded << " " << c.mHostAction;
+}
+
+// Grown from a host: life 600, the heavy draw pass, the long-necked head's
+// joints bound to the host, the loose head's first motion by the host's
+// action; dying with its host; counter 0 given back when a head goes.
+TEST_F(EmVariant, ParasiteHeadsOnTheirHost) {
+  pawntest::writeUnreadableRows(uEm0d::DTI);
+  pawntest::writeUnreadableRows(uEm0e::DTI);
+  for (s32 hostAction : {0, 133}) {
+    auto* host = make<uEm10>();
+    host->mSkarnType = 1;
+    host->mActionNo = hostAction;
+    ASSERT_TRUE(host->emergeSkarnHead());
+    auto* head = host->mpSkarnUnit.get()->castTo<uEm0e>();
+    ASSERT_NE(head, nullptr);
+    head->init();
+    EXPECT_EQ(head->mLife, 600);
+    EXPECT_EQ(head->mLifeMax, 600);
+    EXPECT_EQ(head->getTransMode(), host->getTransMode()) << "the host's draw settings come last";
+    EXPECT_EQ(head->mRenderInfo.mRenderMode, 16u);
+    EXPECT_TRUE(head->mIsFly);
+    EXPECT_EQ(head->mMotion[0].mMotionNo, hostAction == 133 ? 0u : 1u);
+  }
+
+  auto* host = make<uEm10>();
+  host->mSkarnType = 2;
+  ASSERT_TRUE(host->emergeSkarnHead());
+  auto* head = host->mpSkarnUnit.get()->castTo<uEm0d>();
+  ASSERT_NE(head, nullptr);
+  head->init();
+  for (u32 i = 0; i < 2; ++i) {
+    EXPECT_EQ(head->mBind[i].mpSource.get(), host);
+    EXPECT_EQ(head->mBind[i].mTargetJoint, i == 0 ? 0 : 100);
+  }
+  head->mPos = ZeVector3(100, 0, 0);
+  host->setLife(0);
+  head->frameBegin();
+  EXPECT_EQ(head->mLife, 0);
+  EXPECT_EQ(head->mMotion[0].mMotionNo, 22u);
+  EXPECT_FLOAT_EQ(head->mPos.x, 98.0f);
+  head->mMotion[0].mState |= uModel::Motion::kStateReachedEnd;
+  head->frameBegin();
+  EXPECT_TRUE(head->mHit.mSleep) << "hidden and asleep after its death motion";
+
+  sEnemy* enemies = sEnemy::get();
+  enemies->setCounterMax(0, 5);
+  enemies->incCounter(0);
+  enemies->incCounter(0);
+  { uEm0d gone; }
+  EXPECT_EQ(enemies->getCounter(0), 1);
+  { uEm0e gone; }
+  EXPECT_EQ(enemies->getCounter(0), 0);
 }
 
 }  // namespace emvarianttest
