@@ -103,7 +103,7 @@ public:
   // 158 a wait), preparation keeps the number, the obstacle step lets the
   // decision through, the rules post 158 when the action ends.
   virtual void decideCombat();
-  virtual bool tryGunBlow() { return false; }
+  virtual bool tryGunBlow();
   virtual s32 prepareAction(s32 no) { return no; }
   virtual u8 checkObstacles() { return u8(mThinkEnableFlag); }
   virtual bool endDamageAction();
@@ -218,4 +218,35 @@ public:
   // The target player's level (0-10): 0 while the target is no live player.
   s32 getTargetLevel() const;
   static constexpr s32 kLevelMax = 10;
+
+  // ---- Members added by the combat decider, the gun stances and cover
+  // (uEmIntel10Combat.cpp).
+  // The distance the enemy keeps to its target and the seconds it holds
+  // there before it runs at the target; both drawn anew at every call.
+  f32 getKeepDistance();
+  s32 getHoldSeconds();
+  // The choice of a decision anew (request 158).
+  s32 decideAnew();
+  s32 decideOpenGround();
+  // The army wait's change of a kind-11 request.
+  s32 applyArmyWait(s32 no);
+  // Steps of taking a cover spot: none fits, the spot was asked for, or the
+  // spot was granted and accepted the owner (then it is the owner's).
+  enum SpotStep : s32 { kSpotNone, kSpotRequested, kSpotTaken };
+  // The nearest spot (a wall spot or a crouch spot) whose back faces the
+  // target within `backDegrees` (any facing below 0), other than `exclude`.
+  SpotStep takeSpot(bool wall, f32 backDegrees, const cUnit* exclude);
+  void releaseCrouchSpot();
+  void releaseWallSpot();
+  // The owner's direction quadrant of the target (3 behind), -1 without one.
+  s32 getTargetQuadrant() const;
+  // The gun shot that the aim rule posts for the owner's weapon kind.
+  s32 getAimShot() const;
+  // The first active player other than the target (with `exempt`, not an
+  // exempt one) that passes `fits`; null when none.
+  template <class Fits>
+  uPlayer* findOtherPlayer(bool exempt, Fits fits) const;
+  // The owner's action when the combat decider last requested one: the
+  // action the new one follows.
+  s32 mPrevOwnerAction = -1;
 };
