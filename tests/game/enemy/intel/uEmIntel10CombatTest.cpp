@@ -589,4 +589,53 @@ TEST_F(Intel10Combat, GunRulesWhileRunning) {
   EXPECT_TRUE(mCi->mThinkReqNo == 21 || mCi->mThinkReqNo == 7);
 }
 
+TEST_F(Intel10Combat, GunHandOversToOtherPlayers) {
+  uPlayer* second = mWorld.player(1);
+  // Players 2 and 3 out of the way.
+  for (s32 n = 2; n < 4; ++n) {
+    mWorld.player(n)->mStateA = uPlayer::kStateAExempt;
+    place(mWorld.player(n), mCe->mPos + ZeVector3(0, 0, 9000));
+  }
+  const struct {
+    s32 action;
+    bool end;
+    u32 targetA, targetB, secondA;
+    f32 secondZ;
+    s32 posted;
+    bool switched;
+    f32 cool;
+  } cases[] = {
+      // The mounted gun shooting at an exempt target turns to a player that is not.
+      {62, false, uPlayer::kStateAExempt, 0, 0, 500, 62, true, -1},
+      {62, false, uPlayer::kStateAExempt, 0, uPlayer::kStateAExempt, 500, 61, false, -1},
+      {62, false, 0, 0, 0, 500, -1, false, -1},
+      // The gatling: an exempt target hands over within the near range (1800), else walks off cooling.
+      {67, false, uPlayer::kStateAExempt, 0, 0, 1700, 67, true, -1},
+      {67, false, uPlayer::kStateAExempt, 0, 0, 1900, 2, false, 120},
+      // At its end an aiming target hands over to one that does not aim.
+      {67, true, 0, 0x100, 0, 500, 67, true, -1},
+      {67, true, 0, 0x400, 0, 500, 67, true, -1},
+      {67, true, 0, 0, 0, 500, 2, false, 120},
+  };
+  for (const auto& c : cases) {
+    mCe->mWepType = 15;
+    mCe->mbActEnd = c.end;
+    at(1000.0f);
+    mTarget->mStateA = c.targetA;
+    mTarget->mStateB = c.targetB;
+    second->mStateA = c.secondA;
+    second->mStateB = 0;
+    place(second, mCe->mPos + ZeVector3(0, 0, c.secondZ));
+    mCi->setTarget(mTarget);
+    mCi->mThinkReqNo = -1;
+    mCi->mCoolTimer = -1.0f;
+    EXPECT_EQ(mCi->runRuleOf(c.action), c.posted >= 0) << c.action << " " << c.secondZ;
+    EXPECT_EQ(mCi->mThinkReqNo, c.posted) << c.action << " " << c.secondZ;
+    EXPECT_EQ(mCi->getTargetPawn() == second, c.switched) << c.action << " " << c.secondZ;
+    EXPECT_EQ(mCi->mCoolTimer, c.cool) << c.action << " " << c.secondZ;
+  }
+  mTarget->mStateA = mTarget->mStateB = second->mStateA = 0;
+  for (s32 n = 2; n < 4; ++n) mWorld.player(n)->mStateA = 0;
+}
+
 }  // namespace em10combattest
