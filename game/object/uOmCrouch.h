@@ -3,6 +3,7 @@
 // and requests the crouch approach. Enemies' use of the spot comes later.
 #pragma once
 
+#include "game/object/cCoverSpot.h"
 #include "game/object/uObjModel.h"
 
 class uPlayer;
@@ -20,4 +21,6 @@ public:
   virtual bool requestCoverAction(uPlayer* player);
   // The player that took the spot last (weakly held).
   cUnitHandle mpUser;
+  // ---- The enemies' use of the spot.
+  cCoverSpot mCover;
 };

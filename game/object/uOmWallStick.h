@@ -4,6 +4,7 @@
 // requests the wall approach with itself as the partner.
 #pragma once
 
+#include "game/object/cCoverSpot.h"
 #include "game/object/uObjModel.h"
 
 class uPlayer;
@@ -20,4 +21,6 @@ public:
   // False when the request was refused.
   virtual bool requestCoverAction(uPlayer* player);
   u8 mbStickSide = 0;
+  // ---- The enemies' use of the spot.
+  cCoverSpot mCover;
 };

@@ -19,6 +19,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 
 class uLaserSight;
+class uObjModel;
 
 class uEm10 : public uEnemy {
   ZE_DTI_DECLARE(uEm10)
@@ -460,4 +461,12 @@ public:
   s32 mLadderState = 0;
   s32 getLadderState() const { return mLadderState; }
   s32 mGuardWord = 0;
+  // ---- Cover spots and object grants (the combat decider).
+  // The object the enemy asks the enemy manager for and the one it was
+  // granted; the crouch and wall spots in use; the keep area's centre.
+  cUnitRef<uObjModel> mpObjRequest;
+  cUnitRef<uObjModel> mpObjGranted;
+  cUnitRef<uObjModel> mpCrouchSpot;
+  cUnitRef<uObjModel> mpWallSpot;
+  ZeVector3 mAreaKeepPos{0, 0, 0};
 };

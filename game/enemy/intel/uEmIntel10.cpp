@@ -286,19 +286,6 @@ s32 uEmIntel10::applyGotoRule(bool combat) {
   return -1;
 }
 
-// The combat decider's stand-in: the posted number, 159 the current action
-// and 158 a wait.
-void uEmIntel10::decideCombat() {
-  uEm10* em10 = getEm10();
-  if (!em10) return;
-  s32 n = mThinkReqNo;
-  if (n == kReqRepeat)
-    n = em10->mActionNo;
-  else if (n == kReqDecide || n < 0)
-    n = 0;
-  requestOwnerAction(n);
-}
-
 // ---- Requests
 
 bool uEmIntel10::requestOwnerAction(s32 no) {
@@ -334,5 +321,4 @@ s32 uEmIntel10::filterRequest(s32 n) {
 
 // ---- The other steps' stand-ins
 
-bool uEmIntel10::runCoverRule(s32 action) { return postIfActionDone(getEm10(), kReqDecide); }
 bool uEmIntel10::runWalkRule(s32 action) { return postIfActionDone(getEm10(), kReqDecide); }

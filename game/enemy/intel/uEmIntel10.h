@@ -98,13 +98,13 @@ public:
   bool chooseVehicleAttack();
   f32 getAttackRange(bool far);
 
-  // ---- Steps of the enemy's combat, preparation, path and damage rules.
-  // Until they are built each answers the value that lets the cycle go on:
-  // the combat decider requests the posted number (159 the current action,
-  // 158 a wait), preparation keeps the number, the obstacle step lets the
-  // decision through, the rules post 158 when the action ends.
+  // ---- Steps of the enemy's combat (uEmIntel10Combat.cpp), damage
+  // (uEmIntel10Damage.cpp), preparation and path rules. The preparation,
+  // obstacle, walk-rule and rider steps are not built yet: each answers the
+  // value that lets the cycle go on (the number kept, the decision let
+  // through, 158 posted when the action ends, nothing requested).
   virtual void decideCombat();
-  virtual bool tryGunBlow() { return false; }
+  virtual bool tryGunBlow();
   virtual s32 prepareAction(s32 no) { return no; }
   virtual u8 checkObstacles() { return u8(mThinkEnableFlag); }
   virtual bool endDamageAction();
@@ -156,7 +156,8 @@ public:
   static constexpr u32 kAttrKeepCombat = 1u << 7, kAttrRunPref = 1u << 9, kAttrNoThrow = 1u << 11,
                        kAttrEager = 1u << 13, kAttrGotoQuiet = 1u << 15, kAttrKeepGoto = 1u << 16,
                        kAttrTwoSlots = 1u << 18, kAttrFindFirst = 1u << 20, kAttrNoFind = 1u << 21,
-                       kAttrVehicle = 1u << 24, kAttrNoNotice = 1u << 26;
+                       kAttrStayCover = 1u << 22, kAttrKeepStance = 1u << 23, kAttrVehicle = 1u << 24,
+                       kAttrNoNotice = 1u << 26;
   // Angles are half-angles in degrees: the unit lies within them of the
   // owner's facing; the unit faces the owner within them.
   bool isAhead(const uCoord* unit, f32 degrees) const;
@@ -248,4 +249,34 @@ private:
   s32 guard(uEm10* em);
 
 public:
+  // ---- Members added by the combat decider, the gun stances and cover
+  // (uEmIntel10Combat.cpp).
+  // The distance the enemy keeps to its target and the seconds it holds
+  // there before it runs at the target; both drawn anew at every call.
+  f32 getKeepDistance();
+  s32 getHoldSeconds();
+  // The choice of a decision anew (request 158).
+  s32 decideAnew();
+  s32 decideOpenGround();
+  // The army wait's change of a kind-11 request.
+  s32 applyArmyWait(s32 no);
+  // Steps of taking a cover spot: none fits, the spot was asked for, or the
+  // spot was granted and accepted the owner (then it is the owner's).
+  enum SpotStep : s32 { kSpotNone, kSpotRequested, kSpotTaken };
+  // The nearest spot (a wall spot or a crouch spot) whose back faces the
+  // target within `backDegrees` (any facing below 0), other than `exclude`.
+  SpotStep takeSpot(bool wall, f32 backDegrees, const cUnit* exclude);
+  void releaseCrouchSpot();
+  void releaseWallSpot();
+  // The owner's direction quadrant of the target (3 behind), -1 without one.
+  s32 getTargetQuadrant() const;
+  // The gun shot that the aim rule posts for the owner's weapon kind.
+  s32 getAimShot() const;
+  // The first active player other than the target (with `exempt`, not an
+  // exempt one) that passes `fits`; null when none.
+  template <class Fits>
+  uPlayer* findOtherPlayer(bool exempt, Fits fits) const;
+  // The owner's action when the combat decider last requested one: the
+  // action the new one follows.
+  s32 mPrevOwnerAction = -1;
 };

@@ -20,8 +20,7 @@ constexpr u32 bit(u32 n) { return 1u << n; }
 constexpr s32 kHitPartHead = 2;
 bool isLegPart(s32 p) { return p >= 7 && p <= 10; }
 // The owner's think attributes read here.
-constexpr u32 kAttrFlyOffIgnored = bit(24), kAttrLingers = bit(19), kAttrKeepStance = bit(23),
-              kAttrArmyBurn = bit(6);
+constexpr u32 kAttrFlyOffIgnored = bit(24), kAttrLingers = bit(19), kAttrArmyBurn = bit(6);
 // The model flag of a headless owner (Q bit 9's condition).
 constexpr u32 kModelHeadless = 0x40;
 // The owner's body flags the deaths leave: burning, erased, erased by ice.
