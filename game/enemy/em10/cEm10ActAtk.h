@@ -27,32 +27,40 @@ class cEm10ActAtkSpearJump : public cEm10ActPrompt {
 // cEm10ActAtkStart.cpp. A hit landed during the action is kept in
 // mbSePlayed (see moveMelee).
 
-// The body strikes: kicks and punches. They go on against a target that is
-// no player and give no avoided-attack event.
-class cEm10ActAtkKick : public cEm10Action {
+// The body strikes: kicks and punches, each from its row of one table (the
+// motion it starts, its turn, nodes, HIT_PARAM and landed sound). They go
+// on against a target that is no player and give no avoided-attack event.
+class cEm10ActAtkBody : public cEm10Action {
+public:
+  void start() override;
+  // Turn, strike, finished at motion end.
+  void move() override;
+protected:
+  void turn();
+  // The strike; true on the frame its landed test succeeded.
+  bool strikeBody();
+  virtual void onLanded() {}
+};
+class cEm10ActAtkKick : public cEm10ActAtkBody {
   GW_EM10_ACTION_BODY(43, cEm10ActAtkKick)
-  void start() override;
+  // Step in, kick (the node live only here), recovery.
   void move() override;
 };
-class cEm10ActAtkKick16 : public cEm10Action {
+class cEm10ActAtkKick16 : public cEm10ActAtkBody {
   GW_EM10_ACTION_BODY(44, cEm10ActAtkKick16)
-  void start() override;
-  void move() override;
 };
-class cEm10ActAtkIndiPunch : public cEm10Action {
+class cEm10ActAtkIndiPunch : public cEm10ActAtkBody {
   GW_EM10_ACTION_BODY(45, cEm10ActAtkIndiPunch)
-  void start() override;
-  void move() override;
+protected:
+  // A flash at the point of contact.
+  void onLanded() override;
 };
-class cEm10ActAtkFatHandPunch : public cEm10Action {
+class cEm10ActAtkFatHandPunch : public cEm10ActAtkBody {
   GW_EM10_ACTION_BODY(46, cEm10ActAtkFatHandPunch)
-  void start() override;
-  void move() override;
 };
 // Up to three swings; one that lands is the last.
-class cEm10ActAtkFatHandSwing : public cEm10Action {
+class cEm10ActAtkFatHandSwing : public cEm10ActAtkBody {
   GW_EM10_ACTION_BODY(47, cEm10ActAtkFatHandSwing)
-  void start() override;
   void move() override;
 };
 

@@ -82,12 +82,6 @@ Strike onBody(cEm10Action* a, u32 node, s32 hitParam, s32 se) {
   s.mSe = se;
   return s;
 }
-Strike onFists(cEm10Action* a, s32 hitParam, s32 se) {
-  Strike s = onBody(a, 14, hitParam, se);
-  s.mNode[1] = 16;
-  s.mNodeNum = 2;
-  return s;
-}
 Strike onWeapon(cEm10Action* a, s32 hitParam, bool everyFrame) {
   Strike s;
   s.mpHitter = a->getHeldWeapon();
@@ -114,19 +108,70 @@ void turnLevelScaled(uEnemy* e, uPlayer* target) {
 
 // ---- Body strikes
 
-void cEm10ActAtkKick::start() {
-  using namespace em10_melee;
+namespace em10_melee {
+namespace {
+struct BodyRow {
+  s32 mNo;
+  s32 mList, mIndex;
+  f32 mBlend, mSpeed;
+  bool mbAtPlayer;  // turn toward the target player, else the stored yaw
+  f32 mTurnRate;
+  s32 mJitter;
+  u32 mNode[2];
+  u32 mNodeNum;
+  s32 mHitParam;
+  s32 mSe;
+};
+constexpr BodyRow kBodyRows[] = {
+    {43, 0, 60, kDefaultBlend, 1.0f, false, 25, kJitter, {20, 20}, 1, 0x1002b, 3},
+    {44, 7, 55, kDefaultBlend, 1.0f, true, 240, kJitter, {19, 19}, 1, 0x1001f, 3},
+    {45, 0, 160, kDefaultBlend, 1.0f, false, 45, kJitter, {14, 16}, 2, 0x10026, 10},
+    {46, 0, 200, 30, 1.725f, true, 500, 0, {14, 16}, 2, 0x1001e, 4},
+    {47, 0, 201, kDefaultBlend, 1.0f, false, 45, kJitter, {14, 16}, 2, 0x1001f, 4},
+};
+const BodyRow& getBodyRow(s32 no) {
+  for (const BodyRow& row : kBodyRows)
+    if (row.mNo == no) return row;
+  return kBodyRows[0];
+}
+}  // namespace
+}  // namespace em10_melee
+
+void cEm10ActAtkBody::start() {
   cEm10Action::start();
-  if (hasEnemy()) playLayer(mpEnemy, 0, 60);
+  const em10_melee::BodyRow& row = em10_melee::getBodyRow(getActionNo());
+  if (hasEnemy()) em10_melee::playLayer(mpEnemy, row.mList, row.mIndex, row.mBlend, row.mSpeed);
+}
+
+void cEm10ActAtkBody::turn() {
+  const em10_melee::BodyRow& row = em10_melee::getBodyRow(getActionNo());
+  if (row.mbAtPlayer)
+    turnToTargetPlayer(mpEnemy, row.mTurnRate, row.mJitter);
+  else
+    turnToTargetYaw(mpEnemy, row.mTurnRate, row.mJitter);
+}
+
+bool cEm10ActAtkBody::strikeBody() {
+  const em10_melee::BodyRow& row = em10_melee::getBodyRow(getActionNo());
+  em10_melee::Strike s = em10_melee::onBody(this, row.mNode[0], row.mHitParam, row.mSe);
+  s.mNode[1] = row.mNode[1];
+  s.mNodeNum = row.mNodeNum;
+  return em10_melee::strike(this, s);
+}
+
+void cEm10ActAtkBody::move() {
+  if (!hasEnemy()) return;
+  turn();
+  if (strikeBody()) onLanded();
+  finishAtMotionEnd();
 }
 
 void cEm10ActAtkKick::move() {
   using namespace em10_melee;
   if (!hasEnemy()) return;
-  turnToTargetYaw(mpEnemy, 25, kJitter);
-  if (step() == 1) strike(this, onBody(this, 20, 0x1002b, 3));
+  turn();
+  if (step() == 1) strikeBody();
   if (!isMotionEnd()) return;
-  // Three motions: the step in, the kick, the recovery.
   if (step() == 0) {
     playLayer(mpEnemy, 0, 61);
   } else if (step() == 1) {
@@ -137,63 +182,18 @@ void cEm10ActAtkKick::move() {
   ++step();
 }
 
-void cEm10ActAtkKick16::start() {
+void cEm10ActAtkIndiPunch::onLanded() {
   using namespace em10_melee;
-  cEm10Action::start();
-  if (hasEnemy()) playLayer(mpEnemy, 7, 55);
-}
-
-void cEm10ActAtkKick16::move() {
-  using namespace em10_melee;
-  if (!hasEnemy()) return;
-  turnToTargetPlayer(mpEnemy, 240, kJitter);
-  strike(this, onBody(this, 19, 0x1001f, 3));
-  finishAtMotionEnd();
-}
-
-void cEm10ActAtkIndiPunch::start() {
-  using namespace em10_melee;
-  cEm10Action::start();
-  if (hasEnemy()) playLayer(mpEnemy, 0, 160);
-}
-
-void cEm10ActAtkIndiPunch::move() {
-  using namespace em10_melee;
-  if (!hasEnemy()) return;
-  turnToTargetYaw(mpEnemy, 45, kJitter);
-  // A landed punch on a player flashes at the point of contact.
-  if (strike(this, onFists(this, 0x10026, 10)))
-    if (const DmgInfo* contact = mpEnemy->mHit.getDmgInfo(); contact && contact->Flag)
-      if (sNoxEffect* effects = sNoxEffect::get())
-        effects->spawnById(makeKey(0, 0, 0, 0x53), contact->DmgPos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock());
-  finishAtMotionEnd();
-}
-
-void cEm10ActAtkFatHandPunch::start() {
-  using namespace em10_melee;
-  cEm10Action::start();
-  if (hasEnemy()) playLayer(mpEnemy, 0, 200, 30, 1.725f);
-}
-
-void cEm10ActAtkFatHandPunch::move() {
-  using namespace em10_melee;
-  if (!hasEnemy()) return;
-  turnToTargetPlayer(mpEnemy, 500, 0);
-  strike(this, onFists(this, 0x1001e, 4));
-  finishAtMotionEnd();
-}
-
-void cEm10ActAtkFatHandSwing::start() {
-  using namespace em10_melee;
-  cEm10Action::start();
-  if (hasEnemy()) playLayer(mpEnemy, 0, 201);
+  if (const DmgInfo* contact = mpEnemy->mHit.getDmgInfo(); contact && contact->Flag)
+    if (sNoxEffect* effects = sNoxEffect::get())
+      effects->spawnById(makeKey(0, 0, 0, 0x53), contact->DmgPos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock());
 }
 
 void cEm10ActAtkFatHandSwing::move() {
   using namespace em10_melee;
   if (!hasEnemy()) return;
-  turnToTargetYaw(mpEnemy, 45, kJitter);
-  strike(this, onFists(this, 0x1001f, 4));
+  turn();
+  strikeBody();
   if (step() >= 2) return finishAtMotionEnd();
   if (getMotionFrame() < 70 && !isMotionEnd()) return;
   if (mbSePlayed) return finish();
