@@ -72,6 +72,10 @@ public:
 protected:
   // The swing sound, when due and `now`.
   void playSwingSe(bool now);
+  // One frame of a standing swing on the held weapon's node 0: the target
+  // check, the level-scaled turn, the swing sound when `swingSeNow`, the
+  // strike and the finish at motion end.
+  void moveStanding(bool swingSeNow, s32 hitParam, bool everyFrame, bool atPawn = false);
 };
 class cEm10ActAtkOneHand : public cEm10ActAtkSwing {
   GW_EM10_ACTION_BODY(48, cEm10ActAtkOneHand)

@@ -211,6 +211,19 @@ void cEm10ActAtkSwing::playSwingSe(bool now) {
   mbSwingSe = 0;
 }
 
+void cEm10ActAtkSwing::moveStanding(bool swingSeNow, s32 hitParam, bool everyFrame, bool atPawn) {
+  using namespace em10_melee;
+  if (!hasEnemy()) return;
+  uPlayer* target = getTargetPlayer();
+  if (!target) return finish();
+  turnLevelScaled(mpEnemy, target);
+  playSwingSe(swingSeNow);
+  Strike s = onWeapon(this, hitParam, everyFrame);
+  s.mbAtPawn = atPawn;
+  strike(this, s);
+  if (isMotionEnd()) finishStrike(this);
+}
+
 void cEm10ActAtkOneHand::start() {
   using namespace em10_melee;
   cEm10Action::start();
@@ -221,16 +234,7 @@ void cEm10ActAtkOneHand::start() {
   playCue(this, kVoiceShout);
 }
 
-void cEm10ActAtkOneHand::move() {
-  using namespace em10_melee;
-  if (!hasEnemy()) return;
-  uPlayer* target = getTargetPlayer();
-  if (!target) return finish();
-  turnLevelScaled(mpEnemy, target);
-  playSwingSe(getMotionFrame() >= kSwingSeFrame);
-  strike(this, onWeapon(this, 0x10004, true));
-  if (isMotionEnd()) finishStrike(this);
-}
+void cEm10ActAtkOneHand::move() { moveStanding(getMotionFrame() >= kSwingSeFrame, 0x10004, true); }
 
 void cEm10ActAtkDash::move() {
   using namespace em10_melee;
@@ -271,18 +275,8 @@ void cEm10ActAtkStunRod::start() {
   playCue(this, kVoiceShout);
 }
 
-void cEm10ActAtkStunRod::move() {
-  using namespace em10_melee;
-  if (!hasEnemy()) return;
-  uPlayer* target = getTargetPlayer();
-  if (!target) return finish();
-  turnLevelScaled(mpEnemy, target);
-  playSwingSe(isActionKey());
-  Strike s = onWeapon(this, 0x10019, true);
-  s.mbAtPawn = true;  // the rod's discharge sounds at the rod
-  strike(this, s);
-  if (isMotionEnd()) finishStrike(this);
-}
+// The rod's discharge sounds at the rod.
+void cEm10ActAtkStunRod::move() { moveStanding(isActionKey(), 0x10019, true, true); }
 
 void cEm10ActAtkDashStunRod::start() {
   using namespace em10_melee;
@@ -352,16 +346,7 @@ void cEm10ActAtkBothHand::start() {
   mbSwingSe = 1;
 }
 
-void cEm10ActAtkBothHand::move() {
-  using namespace em10_melee;
-  if (!hasEnemy()) return;
-  uPlayer* target = getTargetPlayer();
-  if (!target) return finish();
-  turnLevelScaled(mpEnemy, target);
-  playSwingSe(isActionKey());
-  strike(this, onWeapon(this, 0x1000f, false));
-  if (isMotionEnd()) finishStrike(this);
-}
+void cEm10ActAtkBothHand::move() { moveStanding(isActionKey(), 0x1000f, false); }
 
 void cEm10ActAtkDashBothHand::start() {
   using namespace em10_melee;
