@@ -224,6 +224,24 @@ TEST_F(MeleeAttack, TheOneHandSwingSoundsOnceAtFrame35WindowOrNot) {
   EXPECT_EQ(sounds(), before) << "once";
 }
 
+TEST_F(MeleeAttack, StandingSwingsTurnByTheTargetsLevel) {
+  const struct {
+    s32 mLevel;
+    f32 mRate;  // degrees per second
+  } kCases[] = {{0, 60}, {2, 120}, {7, 240}};  // the session caps levels at 7
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mLevel);
+    mGame->setPlayerLevel(1, c.mLevel);
+    ASSERT_EQ(mGame->getPlayerLevel(1), c.mLevel);
+    mEnemy->setAngleY(1.0f);  // the player is at yaw 0
+    cEm10Action* a = startRow(48);
+    motion(mEnemy, 1);
+    a->move();
+    const f32 step = (c.mRate + f32(s32(mEnemy->mActRandom) % 10)) * 3.14159265f / 180 * kFrame;
+    EXPECT_NEAR(mEnemy->getAngle().y, 1.0f - step, 1e-4f);
+  }
+}
+
 TEST_F(MeleeAttack, DashesPlayThreeMotionsTurnTowardTheirDestinationAndSoundAtTheWindow) {
   const struct {
     s32 mNo;
