@@ -296,6 +296,24 @@ TEST_F(MeleeAttack, DashesPlayThreeMotionsTurnTowardTheirDestinationAndSoundAtTh
   }
 }
 
+TEST_F(MeleeAttack, ALandedIndianPunchFlashesAtTheContactOnce) {
+  const u32 before = mWorld.getEffectNum();
+  cEm10Action* a = startRow(45);
+  DmgInfo* contact = mEnemy->mHit.getDmgInfo();
+  contact->DmgPos = ZeVector3(10, 120, 40);
+  contact->Flag = true;
+  motion(mEnemy, 5, false, kStrikeWindow);
+  a->move();
+  EXPECT_EQ(mWorld.getEffectNum(), before) << "nothing before the hit lands";
+  land(mEnemy);
+  a->move();
+  a->move();
+  ASSERT_EQ(mWorld.getEffectNum(), before + 1);
+  const sNoxEffect::Record* flash = sNoxEffect::get()->getRecord(before);
+  EXPECT_EQ(flash->mKey.mWord[3], 0x53u);
+  EXPECT_EQ(flash->mPosition, contact->DmgPos);
+}
+
 TEST_F(MeleeAttack, TheChainSoundsOnAnotherEnemyOncePerContact) {
   uEnemy* other = mWorld.makeEnemy({0, 0, 300});
   cEm10Action* a = startRow(52);
