@@ -137,19 +137,19 @@ public: \
   X(40, cEm10ActWallAimR, G) \
   X(41, cEm10ActTakeWeapon, G) \
   X(42, cEm10ActIgniteWeapon, G) \
-  X(43, cEm10ActAtkKick, P) \
-  X(44, cEm10ActAtkKick16, P) \
-  X(45, cEm10ActAtkIndiPunch, P) \
-  X(46, cEm10ActAtkFatHandPunch, P) \
-  X(47, cEm10ActAtkFatHandSwing, P) \
-  X(48, cEm10ActAtkOneHand, P) \
-  X(49, cEm10ActAtkDashOneHand, P) \
-  X(50, cEm10ActAtkStunRod, P) \
-  X(51, cEm10ActAtkDashStunRod, P) \
-  X(52, cEm10ActAtkChain, P) \
+  X(43, cEm10ActAtkKick, G) \
+  X(44, cEm10ActAtkKick16, G) \
+  X(45, cEm10ActAtkIndiPunch, G) \
+  X(46, cEm10ActAtkFatHandPunch, G) \
+  X(47, cEm10ActAtkFatHandSwing, G) \
+  X(48, cEm10ActAtkOneHand, G) \
+  X(49, cEm10ActAtkDashOneHand, G) \
+  X(50, cEm10ActAtkStunRod, G) \
+  X(51, cEm10ActAtkDashStunRod, G) \
+  X(52, cEm10ActAtkChain, G) \
   X(53, cEm10ActAtkChainLong, G) \
-  X(54, cEm10ActAtkBothHand, P) \
-  X(55, cEm10ActAtkDashBothHand, P) \
+  X(54, cEm10ActAtkBothHand, G) \
+  X(55, cEm10ActAtkDashBothHand, G) \
   X(56, cEm10ActAtkBowgun, G) \
   X(57, cEm10ActAtkBow, G) \
   X(58, cEm10ActAtkBowReload, G) \
