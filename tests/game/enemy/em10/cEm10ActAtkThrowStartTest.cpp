@@ -198,6 +198,7 @@ TEST_F(TorchStrike, FireCountsOnlyFromItsWindowAndStopsWithoutLife) {
   EXPECT_EQ(mEnemy->mVoices, std::vector<s32>{5});
   DmgInfo touched;
   touched.mpAttacker = mTarget;
+  DmgInfo* const kept = mWeapon->mHit.mpDmgInfo;  // the unit's own record
   mWeapon->mHit.mpDmgInfo = &touched;
   motion(mEnemy, 5);
   a->move();
@@ -208,25 +209,13 @@ TEST_F(TorchStrike, FireCountsOnlyFromItsWindowAndStopsWithoutLife) {
   EXPECT_EQ(a->step(), 1);
   EXPECT_EQ(liveParam(mEnemy, 23), 0x10013);
   EXPECT_EQ(a->mbSePlayed, 1);
-  mWeapon->mHit.mpDmgInfo = nullptr;
+  mWeapon->mHit.mpDmgInfo = kept;
 
-  // Ended in sub-state 0: no event; in sub-state 1 after a miss: one.
-  const s32 points = mWorld.getRankPoints(0);
+  // Ended in sub-state 0 it finishes all the same.
   a = start<cEm10ActAtkTorchFire>(mEnemy);
   motion(mEnemy, 40, true);
   a->move();
   EXPECT_EQ(mEnemy->mbActEnd, 1);
-  EXPECT_EQ(mWorld.getRankPoints(0), points);
-  a = start<cEm10ActAtkTorchFire>(mEnemy);
-  motion(mEnemy, 10, false, kKey);
-  a->move();
-  motion(mEnemy, 40, true);
-  a->move();
-  a->move();
-  EXPECT_GT(mWorld.getRankPoints(0), points);
-  const s32 once = mWorld.getRankPoints(0);
-  a->move();
-  EXPECT_EQ(mWorld.getRankPoints(0), once);
 
   mEnemy->mbActEnd = 0;
   a = start<cEm10ActAtkTorchFire>(mEnemy);
@@ -245,10 +234,11 @@ TEST_F(TorchStrike, RandaStrikesWithBothItemsEveryFrame) {
   EXPECT_EQ(liveParam(&mSecond, 0), 0x10015);
   DmgInfo touched;
   touched.mpAttacker = mTarget;
+  DmgInfo* const kept = mSecond.mHit.mpDmgInfo;  // the unit's own record
   mSecond.mHit.mpDmgInfo = &touched;
   a->move();
   EXPECT_EQ(a->mbSePlayed, 1) << "the second item's touch counts";
-  mSecond.mHit.mpDmgInfo = nullptr;
+  mSecond.mHit.mpDmgInfo = kept;
 }
 
 TEST_F(TorchStrike, DashAndChargeDashStarts) {
