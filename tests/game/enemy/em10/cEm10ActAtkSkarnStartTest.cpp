@@ -7,11 +7,8 @@
 #include <memory>
 
 #include "game/enemy/em10/cEm10ActAtkSkarn.h"
-#include "game/flow/area/aGame.h"
-#include "game/flow/info/cGameSys.h"
-#include "game/flow/info/sInfoMan.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "tests/game/enemy/em10/Em10ActionTestSupport.h"
+#include "tests/game/enemy/em10/Em10AttackTestSupport.h"
 
 namespace em10test {
 namespace skarnstart {
@@ -19,13 +16,9 @@ namespace skarnstart {
 using Played = JournalEm10::Played;
 constexpr u32 kKey = cEm10Action::kEventActionKey;
 
-class SkarnStart : public Em10ActionTest {
+class SkarnStart : public AttackTest {
 protected:
   void SetUp() override {
-    sInfoMan::env().mpGameSys->mActiveMask = 0xf;
-    sInfoMan::env().mpGameSys->mPlayMode = cGameSys::kModeStory;
-    mGame = std::make_unique<aGame>();
-    mGame->initRankPoints();
     mEnemy = makeEnemy();
     mPlayer = mWorld.player(0);
     place(mPlayer, {0, 0, 300});
@@ -37,11 +30,6 @@ protected:
     mEnemy->mSkarnType = type;
     return mParasite;
   }
-  static void addNodes(uEnemy* unit, s32 type, s32 n) {
-    ASSERT_TRUE(unit->mHit.setup(unit, u32(n), true));
-    for (s32 i = 0; i < n; ++i) ASSERT_NE(unit->mHit.addNode(type, cNoxTree::kShapeSphere), nullptr);
-  }
-  std::unique_ptr<aGame> mGame;
   JournalEm10* mEnemy = nullptr;
   JournalEm10* mParasite = nullptr;
   uPlayer* mPlayer = nullptr;

@@ -8,12 +8,9 @@
 
 #include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkSpear.h"
-#include "game/flow/area/aGame.h"
-#include "game/flow/info/cGameSys.h"
-#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "tests/game/enemy/em10/Em10ActionTestSupport.h"
+#include "tests/game/enemy/em10/Em10AttackTestSupport.h"
 
 namespace em10test {
 namespace spearstart {
@@ -21,37 +18,20 @@ namespace spearstart {
 using Played = JournalEm10::Played;
 constexpr u32 kKey = cEm10Action::kEventActionKey;
 
-class Spear : public Em10ActionTest {
+class Spear : public AttackTest {
 protected:
   void SetUp() override {
-    sInfoMan::env().mpGameSys->mActiveMask = 0xf;
-    sInfoMan::env().mpGameSys->mPlayMode = cGameSys::kModeStory;
-    mGame = std::make_unique<aGame>();
-    mGame->initRankPoints();
     mEnemy = makeEnemy();
     mTarget = mWorld.player(2);
     mEnemy->mpTarget = mTarget;
     mWeapon = arm(mEnemy);
-    addNodes(mWeapon, 2);
-    addNodes(mEnemy, 24);
+    addAttackNodes(mWeapon, 2);
+    addAttackNodes(mEnemy, 24);
     mSecond.setState(cUnit::kStateActive);
-    addNodes(&mSecond, 1);
+    addAttackNodes(&mSecond, 1);
     mEnemy->mpSubWeapon = &mSecond;
   }
-  static void addNodes(uPawn* unit, s32 n) {
-    ASSERT_TRUE(unit->mHit.setup(unit, u32(n), true));
-    for (s32 i = 0; i < n; ++i) ASSERT_NE(unit->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
-  }
-  static const cHit::Node* live(uPawn* unit, u32 node) {
-    const cHit::Node* n = unit->mHit.getNode(node);
-    return n && n->mEntry ? n : nullptr;
-  }
-  static s32 liveParam(uPawn* unit, u32 node) {
-    const cHit::Node* n = live(unit, node);
-    return n ? n->getHitParamId() : 0;
-  }
   s32 points() const { return mWorld.getRankPoints(2); }
-  std::unique_ptr<aGame> mGame;
   JournalEm10* mEnemy = nullptr;
   uPlayer* mTarget = nullptr;
   JournalWeapon* mWeapon = nullptr;

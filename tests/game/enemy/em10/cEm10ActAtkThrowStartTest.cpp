@@ -7,12 +7,9 @@
 
 #include "game/enemy/em10/cEm10ActAtkSpear.h"
 #include "game/enemy/em10/cEm10ActAtkThrow.h"
-#include "game/flow/area/aGame.h"
-#include "game/flow/info/cGameSys.h"
-#include "game/flow/info/sInfoMan.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
-#include "tests/game/enemy/em10/Em10ActionTestSupport.h"
+#include "tests/game/enemy/em10/Em10AttackTestSupport.h"
 
 namespace em10test {
 namespace throwstart {
@@ -30,7 +27,7 @@ public:
 
 constexpr u32 kKey = cEm10Action::kEventActionKey;
 
-class ThrowTrack : public Em10ActionTest {
+class ThrowTrack : public AttackTest {
 protected:
   void SetUp() override {
     mEnemy = makeEnemy();
@@ -168,26 +165,13 @@ class TorchStrike : public ThrowTrack {
 protected:
   void SetUp() override {
     ThrowTrack::SetUp();
-    sInfoMan::env().mpGameSys->mActiveMask = 0xf;
-    sInfoMan::env().mpGameSys->mPlayMode = cGameSys::kModeStory;
-    mGame = std::make_unique<aGame>();
-    mGame->initRankPoints();
-    addNodes(mEnemy, 24);
+    addAttackNodes(mEnemy, 24);
     mWeapon = arm(mEnemy);
-    addNodes(mWeapon, 1);
+    addAttackNodes(mWeapon, 1);
     mSecond.setState(cUnit::kStateActive);
-    addNodes(&mSecond, 1);
+    addAttackNodes(&mSecond, 1);
     mEnemy->mpSubWeapon = &mSecond;
   }
-  static void addNodes(uPawn* unit, s32 n) {
-    ASSERT_TRUE(unit->mHit.setup(unit, u32(n), true));
-    for (s32 i = 0; i < n; ++i) ASSERT_NE(unit->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
-  }
-  static s32 liveParam(uPawn* unit, u32 node) {
-    const cHit::Node* n = unit->mHit.getNode(node);
-    return n && n->mEntry ? n->getHitParamId() : 0;
-  }
-  std::unique_ptr<aGame> mGame;
   JournalWeapon* mWeapon = nullptr;
   JournalWeapon mSecond;
 };
