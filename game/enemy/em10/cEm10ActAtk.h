@@ -20,6 +20,11 @@ class cEm10ActAtkChainLong : public cEm10ActPrompt {
 };
 class cEm10ActAtkSpearJump : public cEm10ActPrompt {
   GW_EM10_ACTION_BODY(90, cEm10ActAtkSpearJump)
+  // The jumping thrust (cEm10ActAtkSpearStart.cpp): five words its prompt
+  // operations use, zeroed by start.
+  void start() override;
+  void move() override;
+  u32 mJumpWork[5] = {};
   void openPrompt() override;
 };
 

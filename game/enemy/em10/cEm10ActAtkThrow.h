@@ -24,6 +24,7 @@ f32 getCoverGrenadeDist(f32 dist);
 
 class cEm10ActAtkThrow : public cEm10Action {
   GW_EM10_ACTION_BODY(84, cEm10ActAtkThrow)
+  void start() override;
   void move() override;
   static constexpr s32 kVoiceThrow = 16;
   // The charge enemy's weapon type: it takes out its next charge between
@@ -37,8 +38,21 @@ private:
   bool throwHeld(uWeapon* weapon, uPlayer* target);
 };
 
+// The held weapon thrown where the target will be (starts and move in
+// cEm10ActAtkThrowStart.cpp).
+class cEm10ActAtkThrowTrack : public cEm10Action {
+  GW_EM10_ACTION_BODY(85, cEm10ActAtkThrowTrack)
+  void start() override;
+  void move() override;
+
+private:
+  void aim(uPlayer* target);
+  void throwHeld(uWeapon* weapon, uPlayer* target);
+};
+
 class cEm10ActAtkDashBomb : public cEm10Action {
   GW_EM10_ACTION_BODY(86, cEm10ActAtkDashBomb)
+  void start() override;
   void move() override;
   static constexpr u32 kFirstNode = 13, kLastNode = 16;
   static constexpr s32 kHitParam = 0x10003;
@@ -46,12 +60,31 @@ class cEm10ActAtkDashBomb : public cEm10Action {
 
 class cEm10ActAtkTorchFire : public cEm10Action {
   GW_EM10_ACTION_BODY(93, cEm10ActAtkTorchFire)
+  void start() override;
+  void move() override;
   void end() override;
 };
 
 class cEm10ActAtkTorchDash : public cEm10Action {
   GW_EM10_ACTION_BODY(94, cEm10ActAtkTorchDash)
+  void start() override;
   void move() override;
   static constexpr s32 kHitParam = 0x10015;
   static constexpr u32 kAllPlayers = 15;
 };
+
+class cEm10ActAtkTorchRanda : public cEm10Action {
+  GW_EM10_ACTION_BODY(95, cEm10ActAtkTorchRanda)
+  void start() override;
+  void move() override;
+};
+
+namespace em10 {
+// Where the tracked throw of a dynamite-type charge lands: toward `lead` at
+// most 3500 away, scattered by the unit seed read as a signed number
+// (x and z each move by -150 ... 50, in steps of 10).
+ZeVector3 getTrackedChargeLanding(const ZeVector3& from, const ZeVector3& lead, u32 unitSeed);
+// The tracked throw of a bottle-type charge: 0.65 x min(1700, distance)
+// toward the destination, no scatter.
+ZeVector3 getTrackedBottleLanding(const ZeVector3& from, const ZeVector3& dest);
+}  // namespace em10

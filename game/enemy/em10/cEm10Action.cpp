@@ -8,6 +8,7 @@
 #include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActAtkSkarn.h"
+#include "game/enemy/em10/cEm10ActAtkSpear.h"
 #include "game/enemy/em10/cEm10ActAtkThrow.h"
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/em10/cEm10ActClimb.h"

@@ -4,7 +4,8 @@
 // (action number = row). Classes with a move or end of their own are
 // declared in their group's header (cEm10ActMove.h, cEm10ActAtk.h,
 // cEm10ActAtkGun.h, cEm10ActDmg.h, cEm10ActDead.h, cEm10ActCatch.h,
-// cEm10ActClimb.h, cEm10ActRise.h, cEm10ActAtkSkarn.h, cEm10ActAtkThrow.h);
+// cEm10ActClimb.h, cEm10ActRise.h, cEm10ActAtkSkarn.h, cEm10ActAtkThrow.h,
+// cEm10ActAtkSpear.h);
 // the others come from the table below.
 #pragma once
 
@@ -179,27 +180,27 @@ public: \
   X(82, cEm10ActAtkGunBombPeepL, G) \
   X(83, cEm10ActAtkGunBombPeepR, G) \
   X(84, cEm10ActAtkThrow, G) \
-  X(85, cEm10ActAtkThrowTrack, P) \
+  X(85, cEm10ActAtkThrowTrack, G) \
   X(86, cEm10ActAtkDashBomb, G) \
   X(87, cEm10ActAtkSpearBig, G) \
-  X(88, cEm10ActAtkSpearBigStart, P) \
-  X(89, cEm10ActAtkSpearHML, P) \
+  X(88, cEm10ActAtkSpearBigStart, G) \
+  X(89, cEm10ActAtkSpearHML, G) \
   X(90, cEm10ActAtkSpearJump, G) \
-  X(91, cEm10ActAtkShieldTackle, P) \
-  X(92, cEm10ActAtkShieldSpear, P) \
+  X(91, cEm10ActAtkShieldTackle, G) \
+  X(92, cEm10ActAtkShieldSpear, G) \
   X(93, cEm10ActAtkTorchFire, G) \
   X(94, cEm10ActAtkTorchDash, G) \
-  X(95, cEm10ActAtkTorchRanda, P) \
-  X(96, cEm10ActAtkSkarnV, P) \
-  X(97, cEm10ActAtkSkarnH, P) \
+  X(95, cEm10ActAtkTorchRanda, G) \
+  X(96, cEm10ActAtkSkarnV, G) \
+  X(97, cEm10ActAtkSkarnH, G) \
   X(98, cEm10ActAtkSkarnRand, G) \
-  X(99, cEm10ActAtkSkarnSmash, P) \
+  X(99, cEm10ActAtkSkarnSmash, G) \
   X(100, cEm10ActAtkSkarnEat, G) \
-  X(101, cEm10ActAtkSkarnEatStart, P) \
+  X(101, cEm10ActAtkSkarnEatStart, G) \
   X(102, cEm10ActAtkSkarnEatBackStart, G) \
-  X(103, cEm10ActAtkSkarnHead, P) \
-  X(104, cEm10ActAtkSkarnHeadBack, P) \
-  X(105, cEm10ActAtkSkarnHeadDash, P) \
+  X(103, cEm10ActAtkSkarnHead, G) \
+  X(104, cEm10ActAtkSkarnHeadBack, G) \
+  X(105, cEm10ActAtkSkarnHeadDash, G) \
   X(106, cEm10ActRiseFaceUp, G) \
   X(107, cEm10ActRiseFaceDown, G) \
   X(108, cEm10ActDmgBody, G) \

@@ -54,6 +54,7 @@ TEST_F(Skarn, TheLashEndsAtOnceWithoutTheParasite) {
 TEST_F(Skarn, TheLashIsTheParasitesMotionTwiceWhileTheBodyTurns) {
   emerge(1);
   auto* lash = start<cEm10ActAtkSkarnRand>(mEnemy);
+  mEnemy->mPlayed.clear();  // the start's own whole-body motion
   const f32 yaw0 = mEnemy->getAngle().y;
   mEnemy->mDestDir = 1.0f;
   motion(mEnemy, 0);

@@ -54,9 +54,10 @@ TEST_F(ActionBase, EveryRowStartsWithTheFamilyStepsAndEachClassIsOneRow) {
     a->start();
     EXPECT_EQ(a->mpEm10, e);
     EXPECT_EQ(a->mbSePlayed, 0);
-    // The hop, the drop from a ledge and the blows that send the enemy
-    // through the air take off again in their own steps after the common ones.
-    const bool airborne = row == 18 || row == 25 || (row >= 115 && row <= 118) || row == 128;
+    // The hop, the drop from a ledge, the jumping thrust and the blows that
+    // send the enemy through the air take off again in their own steps after
+    // the common ones.
+    const bool airborne = row == 18 || row == 25 || row == 90 || (row >= 115 && row <= 118) || row == 128;
     if (!airborne) {
       EXPECT_EQ(e->mScrAdj.mFilter, 0x3fffff00u);
       EXPECT_FALSE(e->mIsFly);

@@ -5,6 +5,7 @@
 
 #include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
+#include "game/enemy/em10/cEm10ActAtkSpear.h"
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/em10/cEm10ActClimb.h"
 #include "game/enemy/em10/cEm10ActDead.h"
@@ -676,7 +677,9 @@ TEST_F(Family, EndsOfTheParasiteContactWordSpearGrenadeAndGrabNode) {
 
   JournalWeapon* spear = arm(e);
   e->mbLefty = false;
-  start<cEm10ActAtkSpearBigStart>(e)->end();
+  auto* grab = start<cEm10ActAtkSpearBigStart>(e);
+  spear->mMotions.clear();  // its start poses the spear
+  grab->end();
   e->mbLefty = true;
   start<cEm10ActAtkSpearBig>(e)->end();
   EXPECT_EQ(spear->mMotions, (std::vector<u32>{0u << 8 | 4u, 10u << 8 | 4u}));
