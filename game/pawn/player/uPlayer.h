@@ -1235,6 +1235,10 @@ public:
   static bool canHandItemToPartner(s32 slot);
   static bool canCallPartnerToAct(s32 slot);
   static bool canCallPartnerVoice(s32 slot);
+  // The item system's partner-fetch prompt: the computer partner can be sent
+  // for the item (its condition), and sending it (its action).
+  static bool canPartnerFetchItem(s32 slot, cUnit* item);
+  static void callPartnerToFetch(s32 slot, cUnit* item);
   // Partner calls.
   static void callPartnerVoice(s32 slot);
   static void callPartnerToAct(s32 slot);
@@ -1335,6 +1339,13 @@ public:
   static bool isAloneAtLifeOne(s32 slot);
   static bool canUseHeldPrompt(s32 slot, s32 code);
   static bool canPlaceMinePrompt(s32 slot);
+  // The item unit may be offered to the slot's player for pick-up: it has a
+  // record, the player can take its id and is not taking another or changing
+  // weapons, and two items of the held kind (slot flag 3) are never carried.
+  static bool canPickUpPrompt(s32 slot, cUnit* item);
+  // Bit 0: the player is picking an item up.
+  static constexpr u8 kItemUsePickUp = 0x1;
+  u8 mItemUse = 0;
   // The item action's reservation state (its result byte is the item-get
   // result byte of the co-op item confirmation, mItemGetResult).
   u8 mbItemWait = 0;

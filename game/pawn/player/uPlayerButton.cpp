@@ -12,6 +12,11 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/ai/cPlIntelNpcThink.h"
+#include "game/view/sNoxCollision.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/item/cItemSetInfo.h"
+#include "game/flow/manager/sItem.h"
 
 namespace plbutton {
 
@@ -352,6 +357,61 @@ bool uPlayer::canCallPartnerVoice(s32 slot) {
 }
 
 // ---- Partner calls
+
+// ---- The partner fetch (the item system's prompt)
+
+namespace plfetch {
+constexpr s32 kActChange = 32, kActItemGet = 87, kActItemGetSecond = 88;
+constexpr s32 kRequestFetch = 2;
+constexpr u32 kIdNoFetch = 258, kUseKindAny = 3;
+constexpr u32 kStageMask = 0x3fffff00u;
+// The computer partner of the slot's player with its think, live; null otherwise.
+uPlayer* fetchPartner(uPlayer* p) {
+  uPlayer* partner = p ? plbutton::activePlayer(p->getPartner(1)) : nullptr;
+  if (!partner || !partner->isComputerControlled() || !partner->getPartnerThink()) return nullptr;
+  return partner;
+}
+}  // namespace plfetch
+
+bool uPlayer::canPartnerFetchItem(s32 slot, cUnit* item) {
+  using namespace plfetch;
+  uPlayer* p = plbutton::playerOf(slot);
+  if (!p || p->mActionNo == kActChange) return false;
+  uPlayer* partner = fetchPartner(p);
+  cPlIntelNpcThink* think = partner ? partner->getPartnerThink() : nullptr;
+  if (!think || !p->canCallPartner(kRequestFetch)) return false;
+  if (think->isBusy() || think->mRequestWord == kRequestFetch) return false;
+  if (partner->mActionNo == kActItemGet || partner->mActionNo == kActItemGetSecond) return false;
+  sItem* items = sItem::get();
+  uItem* unit = items ? items->findByOwner(item) : nullptr;
+  const cItemSetInfo* info = items ? items->findPartByOwner(item) : nullptr;
+  if (!unit || !info || !unit->isDraw() || info->ItemId == kIdNoFetch) return false;
+  if (!canPickUpPrompt(partner->mPlayerNo, item)) return false;
+  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(info->ItemId);
+  return !row || row->mItemExecX == kUseKindAny || p->canReach(partner, plbutton::kReachFar);
+}
+
+void uPlayer::callPartnerToFetch(s32 slot, cUnit* item) {
+  using namespace plfetch;
+  uPlayer* p = plbutton::playerOf(slot);
+  uPlayer* partner = fetchPartner(p);
+  sItem* items = sItem::get();
+  uItem* unit = partner && items ? items->findByOwner(item) : nullptr;
+  if (!unit || unit->getState() != cUnit::kStateActive) return;
+  p->callPartner(kRequestFetch, unit);
+  partner->getPartnerThink()->mpFetchTarget = unit;
+  // The request point: the item, or where the stage first stands between
+  // the player and it.
+  ZeVector3 at = unit->mPos;
+  if (sNoxCollision* stage = sNoxCollision::get()) {
+    ZeVector3 hit;
+    ZePlane plane;
+    sNoxCollision::HitPolygon polygon;
+    if (stage->checkLine(ZeSegment(p->mPos, unit->mPos), &hit, &plane, &polygon, ~0u, kStageMask, 0)) at = hit;
+  }
+  const f32 yaw = cSub::yawTo(p->mPos, unit->mPos);
+  p->setPartnerRequestPos(at, ZeVector3(0, yaw, 0));
+}
 
 void uPlayer::callPartnerToAct(s32 slot) {
   uPlayer* p = plbutton::playerOf(slot);

@@ -20,6 +20,7 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/item/cItemSetInfo.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxCollision.h"
@@ -483,6 +484,18 @@ bool uPlayer::canUseHeldPrompt(s32 slot, s32 code) {
   if (e->Id == kIdMine) return code == 100 && !localHuman && e->Num > 0 && p->isBelowItem266Limit();
   if (e->Id == kIdScenario) return code == 101 ? p->isInScenarioArea() : code == 54;
   return code == 54 && (e->Id == kIdPlaced || e->Num > 0);
+}
+
+bool uPlayer::canPickUpPrompt(s32 slot, cUnit* item) {
+  using namespace plprompt;
+  uPlayer* p = playerOf(slot);
+  sItem* items = sItem::get();
+  const cItemSetInfo* info = p && items ? items->findPartByOwner(item) : nullptr;
+  if (!info || !p->canTakeItem(info->ItemId, 1, 0)) return false;
+  if ((p->mItemUse & kItemUsePickUp) || p->mActionNo == kActChange) return false;
+  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(info->ItemId);
+  const sParameter::ITEM_INFO_STRUCT* held = rowOf(equip(p));
+  return !(row && held && row->mExSlotFlag == kExSlotHeld && held->mExSlotFlag == kExSlotHeld);
 }
 
 bool uPlayer::canPlaceMinePrompt(s32 slot) {

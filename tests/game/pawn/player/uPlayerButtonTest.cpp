@@ -3,9 +3,12 @@
 // prompts, the popped partner-use request, and the partner call's voices.
 #include <gtest/gtest.h>
 
+#include "game/ai/cPlIntelNpcThink.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/cPadEx.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
@@ -185,4 +188,44 @@ TEST_F(PlayerButton, PartnerCallVoices) {
   EXPECT_EQ(mPartner->speakVoice(mPartner, 21, 0, 0), 0);
 }
 
+// The partner fetch: the pick-up condition for the partner, the item shown
+// and not the plain ammunition 258; sending keeps the item as the partner's
+// fetch target and points the request at it.
+TEST_F(PlayerButton, PartnerFetchAsksThePickUpRuleAndSendsThePartnerToTheItem) {
+  const u32 id = 0x0301;
+  uItem* item = sItem::get()->createById(uItem::kKindItem, id, 0, 1);
+  ASSERT_NE(item, nullptr);
+  item->setState(cUnit::kStateActive);
+  item->mDropItem.mItemSetInfo.ItemId = u16(id);
+  item->mPos = ZeVector3(0, 0, 300);
+  sItem::get()->update();
+  ASSERT_NE(mPartner->mpPlIntel.get(), nullptr);
+  if (!mPartner->getPartnerThink()) mPartner->mpPlIntel->mpNpcThink = new cPlIntelNpcThink;
+  cPlIntelNpcThink* think = mPartner->getPartnerThink();
+  EXPECT_TRUE(uPlayer::canPickUpPrompt(1, item));
+  mPartner->mItemUse = uPlayer::kItemUsePickUp;
+  EXPECT_FALSE(uPlayer::canPickUpPrompt(1, item)) << "a pick-up under way";
+  mPartner->mItemUse = 0;
+  mPartner->mActionNo = 32;
+  EXPECT_FALSE(uPlayer::canPickUpPrompt(1, item)) << "changing weapons";
+  EXPECT_FALSE(uPlayer::canPartnerFetchItem(0, item));
+  mPartner->mActionNo = 0;
+  const bool can = uPlayer::canPartnerFetchItem(0, item);
+  think->mRequestWord = 2;
+  EXPECT_FALSE(uPlayer::canPartnerFetchItem(0, item)) << "a fetch already asked";
+  think->mRequestWord = 0;
+  mPlayer->mActionNo = 32;
+  EXPECT_FALSE(uPlayer::canPartnerFetchItem(0, item)) << "the caller changing weapons";
+  mPlayer->mActionNo = 0;
+  item->mDropItem.mItemSetInfo.ItemId = 258;
+  EXPECT_FALSE(uPlayer::canPartnerFetchItem(0, item)) << "id 258 is never fetched";
+  item->mDropItem.mItemSetInfo.ItemId = u16(id);
+  ASSERT_TRUE(can);
+  uPlayer::callPartnerToFetch(0, item);
+  EXPECT_EQ(think->mpFetchTarget.get(), item);
+  EXPECT_EQ(mPlayer->mPartnerRequestPos.z, 300.0f);
+  uPlayer::callPartnerToFetch(0, nullptr);  // no item: nothing
+}
+
 }  // namespace buttontest
+
