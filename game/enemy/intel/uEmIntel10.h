@@ -283,6 +283,9 @@ public:
   // ---- Members added by the obstacle step, the walks and the path-edge
   // filters (uEmIntel10Path.cpp).
   static constexpr u32 kAttrNoFall = 1u << 24;
+  // A waiting owner at the cover spot it was granted takes it: the place in
+  // front of the spot (a wall spot's side beside it), facing the spot's back.
+  bool arriveAtCover();
   // One step of walking a traced path; true when it posted a think request.
   bool followWalkPath();
   // On a path: the path module is on, the walk follows a path, and its start

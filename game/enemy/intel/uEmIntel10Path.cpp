@@ -1,11 +1,15 @@
 // The common enemy's walks: the obstacle step after the action rule, the
 // walking rules of actions 2-6, the path step and the path-edge filters.
 #include <cmath>
+#include <initializer_list>
 
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel10.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmCrouch.h"
+#include "game/object/uOmWallStick.h"
 #include "game/pawn/sub/cSub.h"
 
 namespace {
@@ -32,6 +36,13 @@ constexpr f32 kLegNear = 80.0f, kLegHeight = 50.0f, kLegHeightEm12 = 80.0f;
 constexpr f32 kLegLateNear = 250.0f, kLegLateHeight = 80.0f, kLegLateFrames = 270.0f;
 constexpr f32 kGotoKeepNear = 200.0f;
 
+// The cover spots an owner waiting with a granted object may take.
+constexpr u32 kArriveIdCrouch = 0xf103, kArriveIdWall = 0xf104;
+constexpr u32 kArriveAnyVariant = 0xff;
+constexpr u32 kArriveSearch = sWork::kSearchNearest | sWork::kSearchRange;
+constexpr f32 kArriveRadius = 150.0f, kArriveHeight = 250.0f;
+constexpr f32 kSpotFront = 50.0f, kWallSide = 40.0f;
+
 bool heavyThunk(cUnit* object, const cAIPathTrace::Node& node, const cAIPathTrace::Node& other) {
   return static_cast<uEmIntel10*>(object)->isPathPassableHeavy(node, other);
 }
@@ -57,6 +68,35 @@ bool isSteepRise(u32 attr, f32 dy) {
 
 // ---- The obstacle step
 
+bool uEmIntel10::arriveAtCover() {
+  uEm10* em = getEm10();
+  sObjModel* objects = sObjModel::get();
+  if (!em || !objects) return false;
+  for (const bool wall : {true, false}) {
+    uNoxModel* found = objects->findObject(wall ? kArriveIdWall : kArriveIdCrouch, kArriveAnyVariant, kArriveSearch, em->mPos,
+                                           kArriveRadius, kArriveHeight, em, nullptr, nullptr, 0, nullptr);
+    if (!found || found != em->mpObjGranted.get()) continue;
+    auto* wallSpot = wall ? found->castTo<uOmWallStick>() : nullptr;
+    auto* crouchSpot = wall ? nullptr : found->castTo<uOmCrouch>();
+    cCoverSpot* cover = wallSpot ? &wallSpot->mCover : crouchSpot ? &crouchSpot->mCover : nullptr;
+    if (!cover || !cover->getCoverValue(cCoverSpot::kKindEnemy) || !cover->accepts()) continue;
+    const f32 yaw = found->getAngleY();
+    const ZeVector3 front(std::sin(yaw), 0.0f, std::cos(yaw));
+    ZeVector3 dest = found->mPos + front * kSpotFront;
+    if (wallSpot) {
+      const f32 side = wallSpot->mbStickSide ? kWallSide : -kWallSide;
+      dest += ZeVector3(-std::cos(yaw), 0.0f, std::sin(yaw)) * side;
+      em->mpWallSpot = wallSpot;
+    } else {
+      em->mpCrouchSpot = crouchSpot;
+    }
+    em->mDestPos = dest;
+    em->mDestDir = yaw + cSub::kPi;
+    return true;
+  }
+  return false;
+}
+
 u8 uEmIntel10::checkObstacles() {
   uEm10* em = getEm10();
   if (!em) return u8(mThinkEnableFlag);
@@ -79,6 +119,7 @@ u8 uEmIntel10::checkObstacles() {
       return 0;
     }
   }
+  if (a == 0 && em->mpObjGranted.get() && arriveAtCover()) return 0;
   return u8(mThinkEnableFlag);
 }
 

@@ -4,6 +4,10 @@
 
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/intel/uEmIntel10.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmCrouch.h"
+#include "game/object/uOmWallStick.h"
+#include "game/pawn/sub/cSub.h"
 #include "tests/game/enemy/intel/Intel10TestSupport.h"
 
 namespace em10test {
@@ -39,9 +43,52 @@ protected:
     mReq->mScrAdj.mbSleep = false;
     mReqIntel->mThinkEnableFlag = true;
   }
+  template <class T>
+  T* spot(const ZeVector3& pos, f32 yaw) {
+    sObjModel* objects = sObjModel::get();
+    objects->mbActive = 1;
+    uNoxModel* made = objects->create(&T::DTI, sObjModel::kMoveLine, true, 0);
+    EXPECT_NE(made, nullptr);
+    made->setState(cUnit::kStateActive);
+    place(made, mReq->mPos + pos);
+    made->setAngleY(yaw);
+    objects->update();
+    return static_cast<T*>(made);
+  }
   PathRequestEm10* mReq = nullptr;
   uEmIntel10* mReqIntel = nullptr;
 };
+
+TEST_F(Intel10Path, WaitingOwnerTakesTheGrantedSpot) {
+  auto* wall = spot<uOmWallStick>({0, 0, 100}, 0.0f);
+  wall->mbStickSide = 1;
+  // Not granted: the decision goes on, nothing taken.
+  standIn(0, true);
+  mReq->mpObjGranted = nullptr;
+  EXPECT_EQ(mReqIntel->checkObstacles(), 1);
+  EXPECT_EQ(mReq->mpWallSpot.get(), nullptr);
+  // Granted: in front of the spot, on its side, facing its back.
+  mReq->mpObjGranted = wall;
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(mReq->mpWallSpot.get(), wall);
+  EXPECT_NEAR(mReq->mDestPos.x, wall->mPos.x - 40.0f, 1e-3f);
+  EXPECT_NEAR(mReq->mDestPos.z, wall->mPos.z + 50.0f, 1e-3f);
+  EXPECT_NEAR(mReq->mDestDir, cSub::kPi, 1e-5f);
+  // Held by another enemy: refused.
+  mReq->mpWallSpot = nullptr;
+  wall->mCover.markUsed(true);
+  EXPECT_EQ(mReqIntel->checkObstacles(), 1);
+  EXPECT_EQ(mReq->mpWallSpot.get(), nullptr);
+  place(wall, {0, 0, 5000});
+
+  auto* crouch = spot<uOmCrouch>({0, 0, -100}, cSub::kPi * 0.5f);
+  mReq->mpObjGranted = crouch;
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(mReq->mpCrouchSpot.get(), crouch);
+  EXPECT_NEAR(mReq->mDestPos.x, crouch->mPos.x + 50.0f, 1e-3f);
+  EXPECT_NEAR(mReq->mDestPos.z, crouch->mPos.z, 1e-3f);
+  EXPECT_NEAR(mReq->mDestDir, cSub::kPi * 1.5f, 1e-5f);
+}
 
 TEST_F(Intel10Path, FallsWhenTheGroundIsLost) {
   // Walking without ground: the fall, and the step ends.
