@@ -4,7 +4,6 @@
 
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/intel/uEmIntel10.h"
-#include "game/flow/manager/sObjModel.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/sub/cSub.h"
@@ -12,22 +11,11 @@
 
 namespace em10test {
 
-// An enemy that takes every action request at once, table or not.
-class PathRequestEm10 : public JournalEm10 {
-  ZE_DTI_DECLARE(PathRequestEm10)
-public:
-  bool requestAction(s32 no, u32 = 0, cUnit* = nullptr, s32 = -1, s32 = 0) override {
-    mActionNo = no;
-    mbActEnd = 0;
-    return true;
-  }
-};
-
 class Intel10Path : public Intel10Test {
 protected:
   void SetUp() override {
     Intel10Test::SetUp();
-    mReq = static_cast<PathRequestEm10*>(sEnemy::get()->create(&PathRequestEm10::DTI, sEnemy::kMoveLine, true, 1));
+    mReq = static_cast<DmgRequestEm10*>(sEnemy::get()->create(&DmgRequestEm10::DTI, sEnemy::kMoveLine, true, 1));
     mReq->setState(cUnit::kStateActive);
     place(mReq, {0, 0, 0});
     sEnemy::get()->update();
@@ -45,17 +33,9 @@ protected:
   }
   template <class T>
   T* spot(const ZeVector3& pos, f32 yaw) {
-    sObjModel* objects = sObjModel::get();
-    objects->mbActive = 1;
-    uNoxModel* made = objects->create(&T::DTI, sObjModel::kMoveLine, true, 0);
-    EXPECT_NE(made, nullptr);
-    made->setState(cUnit::kStateActive);
-    place(made, mReq->mPos + pos);
-    made->setAngleY(yaw);
-    objects->update();
-    return static_cast<T*>(made);
+    return spotNear<T>(mReq, pos, yaw);
   }
-  PathRequestEm10* mReq = nullptr;
+  DmgRequestEm10* mReq = nullptr;
   uEmIntel10* mReqIntel = nullptr;
 };
 
@@ -262,4 +242,3 @@ TEST_F(Intel10Path, FiltersInstalledByOwner) {
 
 }  // namespace em10test
 
-ZE_DTI_DEFINE(em10test::PathRequestEm10, em10test::JournalEm10, 0, 0)
