@@ -318,7 +318,3 @@ s32 uEmIntel10::filterRequest(s32 n) {
   if (em10->mpSkarnUnit.get() && em10->mSkarnType == 2 && (n == 28 || n == 29)) n = 0;
   return n;
 }
-
-// ---- The other steps' stand-ins
-
-bool uEmIntel10::runWalkRule(s32 action) { return postIfActionDone(getEm10(), kReqDecide); }

@@ -106,7 +106,7 @@ public:
   virtual void decideCombat();
   virtual bool tryGunBlow();
   virtual s32 prepareAction(s32 no) { return no; }
-  virtual u8 checkObstacles() { return u8(mThinkEnableFlag); }
+  virtual u8 checkObstacles();
   virtual bool endDamageAction();
   virtual bool runCoverRule(s32 action);
   virtual bool runWalkRule(s32 action);
@@ -279,4 +279,20 @@ public:
   // The owner's action when the combat decider last requested one: the
   // action the new one follows.
   s32 mPrevOwnerAction = -1;
+
+  // ---- Members added by the obstacle step, the walks and the path-edge
+  // filters (uEmIntel10Path.cpp).
+  static constexpr u32 kAttrNoFall = 1u << 24;
+  // A waiting owner at the cover spot it was granted takes it: the place in
+  // front of the spot (a wall spot's side beside it), facing the spot's back.
+  bool arriveAtCover();
+  // One step of walking a traced path; true when it posted a think request.
+  bool followWalkPath();
+  // On a path: the path module is on, the walk follows a path, and its start
+  // and end nodes are both known and differ.
+  bool isOnPath() const;
+  void installPathCallbacks(cAIPathTrace* trace) override;
+  bool isPathPassable(const Node& node, const Node& other) override;
+  virtual bool isPathPassableHeavy(const Node& node, const Node& other);
+  virtual bool isPathPassableArmed(const Node& node, const Node& other);
 };

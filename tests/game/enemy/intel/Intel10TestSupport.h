@@ -12,10 +12,22 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
+
+// An enemy that takes every action request at once, table or not.
+class DmgRequestEm10 : public JournalEm10 {
+  ZE_DTI_DECLARE(DmgRequestEm10)
+public:
+  bool requestAction(s32 no, u32 = 0, cUnit* = nullptr, s32 = -1, s32 = 0) override {
+    mActionNo = no;
+    mbActEnd = 0;
+    return true;
+  }
+};
 
 // The common enemy's intel on a journalling enemy at the origin facing +z,
 // the four players ahead of it, all four slots active.
@@ -75,6 +87,19 @@ protected:
     mWorld.addQuad({x + 500, bottom, z}, {x + 500, top, z}, {x - 500, top, z}, {x - 500, bottom, z}, 0, filter);
   }
   static constexpr f32 kLaneStep = 5000.0f;
+  // An object model of the class at `pos` from the unit, turned to the yaw.
+  template <class T>
+  T* spotNear(const uCoord* unit, const ZeVector3& pos, f32 yaw) {
+    sObjModel* objects = sObjModel::get();
+    objects->mbActive = 1;
+    uNoxModel* made = objects->create(&T::DTI, sObjModel::kMoveLine, true, 0);
+    EXPECT_NE(made, nullptr);
+    made->setState(cUnit::kStateActive);
+    place(made, unit->mPos + pos);
+    made->setAngleY(yaw);
+    objects->update();
+    return static_cast<T*>(made);
+  }
   s32 targetSlot() const {
     const uPlayer* p = mIntel->getTargetPlayer();
     return p ? p->mPlayerNo : -1;

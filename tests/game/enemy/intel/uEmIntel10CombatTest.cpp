@@ -84,15 +84,7 @@ protected:
   }
   template <class T>
   T* spot(const ZeVector3& pos, f32 yaw) {
-    sObjModel* objects = sObjModel::get();
-    objects->mbActive = 1;
-    uNoxModel* made = objects->create(&T::DTI, sObjModel::kMoveLine, true, 0);
-    EXPECT_NE(made, nullptr);
-    made->setState(cUnit::kStateActive);
-    place(made, mCe->mPos + pos);
-    made->setAngleY(yaw);
-    objects->update();
-    return static_cast<T*>(made);
+    return spotNear<T>(mCe, pos, yaw);
   }
   CombatEm10* mCe = nullptr;
   uEmIntel10* mCi = nullptr;

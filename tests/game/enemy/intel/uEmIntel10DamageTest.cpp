@@ -16,17 +16,6 @@
 
 namespace em10test {
 
-// An enemy that takes every action request at once, table or not.
-class DmgRequestEm10 : public JournalEm10 {
-  ZE_DTI_DECLARE(DmgRequestEm10)
-public:
-  bool requestAction(s32 no, u32 = 0, cUnit* = nullptr, s32 = -1, s32 = 0) override {
-    mActionNo = no;
-    mbActEnd = 0;
-    return true;
-  }
-};
-
 namespace {
 constexpr u32 dbit(u32 n) { return 1u << n; }
 // Node n of the test hit set is part n.

@@ -64,6 +64,8 @@ protected:
     mEnemy->setState(cUnit::kStateActive);
     place(mEnemy, {0, 0, 0});
     mEnemy->mLife = 100;
+    // On the ground: an enemy that lost it falls at its next think.
+    mEnemy->mScrAdj.mHitFlag = 1;
     sEnemy::get()->update();
     // Player 0 nearest, straight ahead (+z).
     for (s32 n = 0; n < 4; ++n) placeAt(mWorld.player(n), {f32(n) * 100.0f, 0.0f, 1000.0f + f32(n) * 500.0f});
