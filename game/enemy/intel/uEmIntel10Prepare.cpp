@@ -71,6 +71,13 @@ const uObjModel* asCoverSpot(cUnit* unit) {
 
 f32 distSq(const ZeVector3& a, const ZeVector3& b) { return (a - b).lengthSq(); }
 
+// The summed length of the tracer's path points.
+f32 getPathLength(const cAIPathTrace& trace) {
+  f32 length = 0.0f;
+  for (u32 i = 1; i < trace.getPointNum(); ++i) length += (*trace.getPoint(i) - *trace.getPoint(i - 1)).length();
+  return length;
+}
+
 bool samePoint(const ZeVector3& a, const ZeVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace emintel10prepare
@@ -161,10 +168,11 @@ s32 uEmIntel10::prepareAction(s32 no) {
 s32 uEmIntel10::prepareWalk(s32 no) {
   uEm10* em = getEm10();
   const uPawn* target = mpTargetPawn.get();
+  // Read anew each time: a walk without a path may have changed the target.
   auto goal = [&] {
     if (mWalkGoal == kWalkKeepArea) return em->mAreaKeepPos;
     if (mWalkGoal == kWalkGoto) return em->getGotoPos(uEnemy::kGotoCurrent);
-    return target->mPos;
+    return mpTargetPawn.get()->mPos;
   };
   mbFinalLeg = 0;
   const sAI* ai = sAI::get();
@@ -202,12 +210,17 @@ s32 uEmIntel10::prepareWalk(s32 no) {
   mWalkGoalPos = to;
   if (startPathTrace(from, to) != kTraceNone) {
     bool onPath = false;
-    if (mpStartNode != mpEndNode) onPath = stepPathTrace(mNextPoint, from, kStepRange, 0, 0, 0) != cAIPathTrace::kFailed;
+    // The walker steps from where it stands toward the goal; the step leaves
+    // the first path point in mNextPoint.
+    if (mpStartNode != mpEndNode) {
+      mNextPoint = from;
+      onPath = stepPathTrace(mNextPoint, to, kStepRange, 0, 0, 0) != cAIPathTrace::kFailed;
+    }
     if (onPath) {
       mbOnPath = 1;
       mPrevPoint = mNextPoint;
       setDestPos(mNextPoint, false);
-      const f32 length = mPathTrace.getTotalLength();
+      const f32 length = getPathLength(mPathTrace);
       if (mGunStance == 4) {
         if (gotoOrder) return no;
         return length > kRunPathStance4 ? 6 : 2;
