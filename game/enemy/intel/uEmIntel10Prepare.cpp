@@ -74,7 +74,8 @@ f32 distSq(const ZeVector3& a, const ZeVector3& b) { return (a - b).lengthSq(); 
 // The summed length of the tracer's path points.
 f32 getPathLength(const cAIPathTrace& trace) {
   f32 length = 0.0f;
-  for (u32 i = 1; i < trace.getPointNum(); ++i) length += (*trace.getPoint(i) - *trace.getPoint(i - 1)).length();
+  for (u32 i = 1; i < trace.getPointNum(); ++i)
+    length += (*trace.getPoint(i) - *trace.getPoint(i - 1)).length();
   return length;
 }
 
@@ -147,8 +148,10 @@ s32 uEmIntel10::prepareAction(s32 no) {
     em->mDestPos = tpos;
   } else if (isDamageFacing(no)) {
     if (em->mDmgReq & kGunDamageBit) {
-      if (uPawn* blower = em->mpBlowPlayer.get()) setTarget(blower);
-      else setTarget(mpTargetPawn.get());
+      if (uPawn* blower = em->mpBlowPlayer.get())
+        setTarget(blower);
+      else
+        setTarget(mpTargetPawn.get());
       const uPawn* now = mpTargetPawn.get();
       em->mDestDir = now->getAngleY() + cSub::kPi;
     } else {
@@ -227,7 +230,8 @@ s32 uEmIntel10::prepareWalk(s32 no) {
       }
       if (mGunStance >= 1 && mGunStance <= 3) {
         const s32 walk = length > kRunPathCover ? 6 : 2;
-        if (!gotoOrder && (mGunStance == 1 || mGunStance == 2) && (to - target->mPos).length() < kNearTarget) {
+        if (!gotoOrder && (mGunStance == 1 || mGunStance == 2) &&
+            (to - target->mPos).length() < kNearTarget) {
           mGunStance = 4;
           em->mAreaKeepType = 0;
         }
@@ -293,7 +297,8 @@ ZeVector3 searchCover(const uEmIntel10& intel, ZeVector3 result, Accepts accepts
 
 // The tests both searches share beside their distance bands: in stances 1
 // and 2 not the last cover itself, and the spot's back toward the target.
-bool coverFits(const uEmIntel10& intel, const uObjModel* spot, const ZeVector3& lastCover, const ZeVector3& target) {
+bool coverFits(const uEmIntel10& intel, const uObjModel* spot, const ZeVector3& lastCover,
+               const ZeVector3& target) {
   if ((intel.mGunStance == 1 || intel.mGunStance == 2) && samePoint(spot->mPos, lastCover)) return false;
   return cSub::isYawInRange(spot->mPos, target, spot->getAngleY() + cSub::kPi, kCoverBackRange);
 }

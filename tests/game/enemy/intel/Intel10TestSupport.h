@@ -12,6 +12,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -75,6 +76,20 @@ protected:
     mWorld.addQuad({x + 500, bottom, z}, {x + 500, top, z}, {x - 500, top, z}, {x - 500, bottom, z}, 0, filter);
   }
   static constexpr f32 kLaneStep = 5000.0f;
+  // An object unit (a cover spot) of the class made through the object
+  // manager, active, at the position and yaw.
+  template <class T>
+  static T* makeSpot(const ZeVector3& pos, f32 yaw) {
+    sObjModel* objects = sObjModel::get();
+    objects->mbActive = 1;
+    uNoxModel* made = objects->create(&T::DTI, sObjModel::kMoveLine, true, 0);
+    EXPECT_NE(made, nullptr);
+    made->setState(cUnit::kStateActive);
+    place(made, pos);
+    made->setAngleY(yaw);
+    objects->update();
+    return static_cast<T*>(made);
+  }
   s32 targetSlot() const {
     const uPlayer* p = mIntel->getTargetPlayer();
     return p ? p->mPlayerNo : -1;

@@ -16,7 +16,8 @@ namespace em10preparetest {
 
 f32 pathLength(const cAIPathTrace& trace) {
   f32 length = 0.0f;
-  for (u32 i = 1; i < trace.getPointNum(); ++i) length += (*trace.getPoint(i) - *trace.getPoint(i - 1)).length();
+  for (u32 i = 1; i < trace.getPointNum(); ++i)
+    length += (*trace.getPoint(i) - *trace.getPoint(i - 1)).length();
   return length;
 }
 
@@ -29,15 +30,7 @@ protected:
   }
   template <class T>
   T* spot(const ZeVector3& pos, f32 yaw) {
-    sObjModel* objects = sObjModel::get();
-    objects->mbActive = 1;
-    uNoxModel* made = objects->create(&T::DTI, sObjModel::kMoveLine, true, 0);
-    EXPECT_NE(made, nullptr);
-    made->setState(cUnit::kStateActive);
-    place(made, pos);
-    made->setAngleY(yaw);
-    objects->update();
-    return static_cast<T*>(made);
+    return makeSpot<T>(pos, yaw);
   }
   uPlayer* mTarget = nullptr;
 };
@@ -46,7 +39,8 @@ TEST_F(Intel10Prepare, AttacksAndCatchesLowerTheTargetsHateMountedGunsDoNot) {
   struct Case {
     s32 no, before, after;
   } cases[] = {
-      {43, 7, 0}, {105, 30, 20}, {84, 15, 5}, {151, 10, 0}, {152, 50, 40}, {59, 50, 50}, {64, 50, 50}, {69, 50, 50},
+      {43, 7, 0},    {105, 30, 20}, {84, 15, 5},  {151, 10, 0},
+      {152, 50, 40}, {59, 50, 50},  {64, 50, 50}, {69, 50, 50},
   };
   for (const Case& c : cases) {
     mEnemy->mHate[0] = c.before;
@@ -56,6 +50,12 @@ TEST_F(Intel10Prepare, AttacksAndCatchesLowerTheTargetsHateMountedGunsDoNot) {
     EXPECT_FLOAT_EQ(mEnemy->mDestPos.z, mTarget->mPos.z) << c.no;
     EXPECT_NEAR(mEnemy->mDestDir, 0.0f, 1e-4f) << c.no;
   }
+  // A target that is no player has no hate entry to lower.
+  mIntel->setTarget(makeEnemy());
+  for (s32& hate : mEnemy->mHate) hate = 50;
+  mIntel->prepareAction(43);
+  for (s32 hate : mEnemy->mHate) EXPECT_EQ(hate, 50);
+  mIntel->setTarget(mTarget);
   // A reload starts the shot count anew.
   mIntel->mShotsFired = 3;
   mIntel->prepareAction(78);
@@ -68,12 +68,10 @@ TEST_F(Intel10Prepare, JumpsFallsAndReactionsFaceByPlaneOrHit) {
     ZeVector3 normal;
     f32 yaw;
   } cases[] = {
-      {24, {0, 0, 0}, 0.5f},                 // zero normal: the own yaw
-      {24, {1, 0, 0}, -cSub::kPi / 2},       // away from the surface
-      {25, {1, 0, 0}, -cSub::kPi / 2},
-      {30, {0, 0, -1}, 0.0f},
-      {117, {1, 0, 0}, -cSub::kPi / 2},
-      {118, {1, 0, 0}, cSub::kPi / 2},       // the fall backward: the opposite
+      {24, {0, 0, 0}, 0.5f},            // zero normal: the own yaw
+      {24, {1, 0, 0}, -cSub::kPi / 2},  // away from the surface
+      {25, {1, 0, 0}, -cSub::kPi / 2}, {30, {0, 0, -1}, 0.0f}, {117, {1, 0, 0}, -cSub::kPi / 2},
+      {118, {1, 0, 0}, cSub::kPi / 2},  // the fall backward: the opposite
   };
   for (const Case& c : cases) {
     mEnemy->setAngleY(0.5f);
@@ -135,8 +133,7 @@ TEST_F(Intel10PrepareNav, TracedWalkPicksWalkOrRunByStance) {
       {{390, 0, 390}, 0, 3, 3},  // stance 0 keeps its number
       {{390, 0, 390}, 4, 3, 2},  // stance 4 runs only beyond 2000
       {{390, 0, 390}, 1, 2, 6},  // cover stances run beyond 500
-      {{390, 0, 390}, 2, 3, 6},
-      {{150, 0, 50}, 2, 6, 2},
+      {{390, 0, 390}, 2, 3, 6}, {{150, 0, 50}, 2, 6, 2},
   };
   for (const Case& c : cases) {
     place(mTarget, c.target);
@@ -175,10 +172,10 @@ TEST_F(Intel10PrepareNav, NoPathTurnsToTheNextPlayerOrWaits) {
 
 TEST_F(Intel10Prepare, AdvanceCoverTakesTheFarthestSpotNearerThanTheOwner) {
   // Owner at the origin, target 1000 ahead; spots with their backs to it.
-  spot<uOmCrouch>({0, 0, 550}, cSub::kPi);    // 450 away: refused (not above 450)
-  spot<uOmCrouch>({0, 0, 400}, cSub::kPi);    // 600 away
+  spot<uOmCrouch>({0, 0, 550}, cSub::kPi);               // 450 away: refused (not above 450)
+  spot<uOmCrouch>({0, 0, 400}, cSub::kPi);               // 600 away
   auto* a = spot<uOmWallStick>({0, 0, 200}, cSub::kPi);  // 800 away: the farthest
-  spot<uOmCrouch>({0, 0, 200}, 0.0f);         // faces the target: refused
+  spot<uOmCrouch>({0, 0, 200}, 0.0f);                    // faces the target: refused
   const ZeVector3 goal{1, 2, 3};
   const ZeVector3 r = mIntel->findAdvanceCover(goal);
   EXPECT_NEAR(r.x, a->mPos.x, 1e-3f);
