@@ -469,4 +469,10 @@ public:
   cUnitRef<uObjModel> mpCrouchSpot;
   cUnitRef<uObjModel> mpWallSpot;
   ZeVector3 mAreaKeepPos{0, 0, 0};
+  // ---- What the action preparation reads of the unit.
+  // The last hit's direction, the player behind a blow (the hit handling
+  // sets it; null otherwise) and the last cover spot the unit reached.
+  ZeVector3 mDmgVec{0, 0, 0};
+  cUnitRef<uPawn> mpBlowPlayer;
+  ZeVector3 mLastCoverPos{0, 0, 0};
 };

@@ -105,7 +105,7 @@ public:
   // through, 158 posted when the action ends, nothing requested).
   virtual void decideCombat();
   virtual bool tryGunBlow();
-  virtual s32 prepareAction(s32 no) { return no; }
+  virtual s32 prepareAction(s32 no);
   virtual u8 checkObstacles();
   virtual bool endDamageAction();
   virtual bool runCoverRule(s32 action);
@@ -295,4 +295,16 @@ public:
   bool isPathPassable(const Node& node, const Node& other) override;
   virtual bool isPathPassableHeavy(const Node& node, const Node& other);
   virtual bool isPathPassableArmed(const Node& node, const Node& other);
+
+  // ---- Action preparation and walk set-up (uEmIntel10Prepare.cpp).
+  // A point beside a cover spot nearer to the target than the owner (the
+  // farthest such), `goal` when none qualifies.
+  ZeVector3 findAdvanceCover(const ZeVector3& goal) const;
+  // A point beside the cover spot nearest to the target among those at
+  // least 750 from it, `from` when none qualifies.
+  ZeVector3 findRetreatCover(const ZeVector3& from) const;
+  // The walk set-up of the walking actions 2-6: the number to request.
+  s32 prepareWalk(s32 no);
+  // The target player's hate lowered by 10 (floor 0).
+  void lowerTargetHate();
 };

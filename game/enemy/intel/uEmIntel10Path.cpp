@@ -92,6 +92,7 @@ bool uEmIntel10::arriveAtCover() {
     }
     em->mDestPos = dest;
     em->mDestDir = yaw + cSub::kPi;
+    em->mLastCoverPos = found->mPos;
     return true;
   }
   return false;

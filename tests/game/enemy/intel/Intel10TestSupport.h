@@ -87,18 +87,24 @@ protected:
     mWorld.addQuad({x + 500, bottom, z}, {x + 500, top, z}, {x - 500, top, z}, {x - 500, bottom, z}, 0, filter);
   }
   static constexpr f32 kLaneStep = 5000.0f;
-  // An object model of the class at `pos` from the unit, turned to the yaw.
+  // An object unit (a cover spot) of the class made through the object
+  // manager, active, at the position and yaw.
   template <class T>
-  T* spotNear(const uCoord* unit, const ZeVector3& pos, f32 yaw) {
+  static T* makeSpot(const ZeVector3& pos, f32 yaw) {
     sObjModel* objects = sObjModel::get();
     objects->mbActive = 1;
     uNoxModel* made = objects->create(&T::DTI, sObjModel::kMoveLine, true, 0);
     EXPECT_NE(made, nullptr);
     made->setState(cUnit::kStateActive);
-    place(made, unit->mPos + pos);
+    place(made, pos);
     made->setAngleY(yaw);
     objects->update();
     return static_cast<T*>(made);
+  }
+  // The same at `pos` from the unit.
+  template <class T>
+  T* spotNear(const uCoord* unit, const ZeVector3& pos, f32 yaw) {
+    return makeSpot<T>(unit->mPos + pos, yaw);
   }
   s32 targetSlot() const {
     const uPlayer* p = mIntel->getTargetPlayer();

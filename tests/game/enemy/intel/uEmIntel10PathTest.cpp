@@ -54,6 +54,7 @@ TEST_F(Intel10Path, WaitingOwnerTakesTheGrantedSpot) {
   EXPECT_NEAR(mReq->mDestPos.x, wall->mPos.x - 40.0f, 1e-3f);
   EXPECT_NEAR(mReq->mDestPos.z, wall->mPos.z + 50.0f, 1e-3f);
   EXPECT_NEAR(mReq->mDestDir, cSub::kPi, 1e-5f);
+  EXPECT_EQ(mReq->mLastCoverPos, wall->mPos) << "the retreat search measures from it";
   // Held by another enemy: refused.
   mReq->mpWallSpot = nullptr;
   wall->mCover.markUsed(true);
