@@ -220,6 +220,20 @@ TEST_F(PlayerButton, PartnerFetchAsksThePickUpRuleAndSendsThePartnerToTheItem) {
   item->mDropItem.mItemSetInfo.ItemId = 258;
   EXPECT_FALSE(uPlayer::canPartnerFetchItem(0, item)) << "id 258 is never fetched";
   item->mDropItem.mItemSetInfo.ItemId = u16(id);
+  // Never a second item of the held kind: the pick-up of one while another is in the hand.
+  bool heldChecked = false;
+  for (u32 held = 0; held < 0x1000 && !heldChecked; ++held) {
+    const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(held);
+    if (!row || row->mExSlotFlag != 3 || !mPartner->canTakeItem(held, 1, 0)) continue;
+    item->mDropItem.mItemSetInfo.ItemId = u16(held);
+    EXPECT_TRUE(uPlayer::canPickUpPrompt(1, item)) << held;
+    equipAt(mPartner, 0, held, 1);
+    EXPECT_FALSE(uPlayer::canPickUpPrompt(1, item)) << held;
+    equipAt(mPartner, 0, 0x0301, 1);
+    item->mDropItem.mItemSetInfo.ItemId = u16(id);
+    heldChecked = true;
+  }
+  EXPECT_TRUE(heldChecked) << "an item of the held kind the partner can take";
   ASSERT_TRUE(can);
   uPlayer::callPartnerToFetch(0, item);
   EXPECT_EQ(think->mpFetchTarget.get(), item);
