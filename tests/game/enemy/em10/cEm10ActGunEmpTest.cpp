@@ -87,6 +87,7 @@ TEST_F(MountedGunAction, TheEnemyWalksBehindTheGunAndTakesTheHandles) {
   motion(mEnemy, 0);
   ride->move();
   EXPECT_NEAR(mEnemy->mPos.z, -290, 1e-3f) << "5% of the way to 100 behind the gun";
+  EXPECT_EQ(mEnemy->mMotion[0].mAttr & 0x1009, 0x1009) << "the walk-up's motion-control bits";
   EXPECT_EQ(ride->step(), 0);
   s32 frames = 1;
   while (ride->step() == 0 && frames < 200) {
@@ -162,6 +163,35 @@ TEST_F(MountedGunAction, TheBurstFiresEveryFourFramesOnlyAtBarrelSpeed) {
   EXPECT_EQ(mGun->mTriggerOffs, offs + 2) << "the end releases it too";
   EXPECT_EQ(mEnemy->mbAiming, 0);
   EXPECT_TRUE(mEnemy->mFootAdjust);
+}
+
+// A player in a vehicle seen from its rear draws the gun to the vehicle's
+// goal; seen from the front, the gun keeps on the player.
+TEST_F(MountedGunAction, TheBurstSwingsToARearSeenVehiclesGoal) {
+  mEnemy->setParent(mGun, 0);
+  uEnemy* truck = mWorld.makeEnemy({0, 0, 2000}, 0.0f);  // facing +z: the gun sees its rear
+  truck->mDestPos = {0, 0, 5000};
+  mTarget->mPlFlag = uPlayer::kPlFlagLinked;
+  const struct {
+    bool mLinked;
+    f32 mTruckYaw;
+    bool mTowardGoal;
+  } cases[] = {{false, 0.0f, false}, {true, 0.0f, true}, {true, 3.1415927f, false}};
+  for (const auto& c : cases) {
+    mTarget->mpLinkUnit = c.mLinked ? truck : nullptr;
+    truck->setAngle({0, c.mTruckYaw, 0});
+    mGun->setAngleY(0.3f);
+    auto* shot = start<cEm10ActAtkGunEmpShot>(mEnemy);
+    motion(mEnemy, 0);
+    shot->move();
+    // The goal lies straight ahead (yaw 0), the player to the side (pi/2).
+    if (c.mTowardGoal)
+      EXPECT_LT(mGun->getAngle().y, 0.3f) << c.mLinked << " " << c.mTruckYaw;
+    else
+      EXPECT_GT(mGun->getAngle().y, 0.3f) << c.mLinked << " " << c.mTruckYaw;
+  }
+  mTarget->mpLinkUnit = nullptr;
+  mTarget->mPlFlag = 0;
 }
 
 TEST_F(MountedGunAction, ALostTargetEndsTheBurstAndOnlyTheEndReleasesTheTrigger) {
