@@ -100,6 +100,7 @@ void uWpGunEmpJeep::init() {
   uWpGunEmp::init();
   if (!mbPlaced) return;
   mObjAdj.setAllSkip(false);
+  mObjAdj.enableAll();
   mPrevPos = mPos;
   const sFps* fps = sFps::get();
   mPrevFrameTime = std::max(fps ? fps->mDeltaSec : 0.0f, kMinFrameTime);

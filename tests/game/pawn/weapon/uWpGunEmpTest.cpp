@@ -355,9 +355,18 @@ TEST_F(MountedGun, PlacedItGivesEachPlayerAZoneAndTwoPromptsAndOneSharedZone) {
   auto buttons = std::make_unique<sActionButton>();
   const u32 zonesBefore = mAreas->getNum();
   place(&mGun, {0, 0, 0});
+  ASSERT_TRUE(mGun.mObjAdj.setup(&mGun, 2));
+  for (u32 n = 0; n < 2; ++n) {
+    ASSERT_NE(mGun.mObjAdj.addNode(0, 5, 0), nullptr);
+    mGun.mObjAdj.setNodeEnable(n, false);
+  }
   mGun.mbPlaced = true;
   mGun.onPlaced();
   EXPECT_EQ(mGun.mbMouseAim, 1);
+  for (u32 n = 0; n < 2; ++n) {
+    EXPECT_TRUE(mGun.mObjAdj.getNode(n)->mEntry) << "push-out node " << n << " on";
+    EXPECT_EQ(mGun.mObjAdj.getNode(n)->mAttr1, 9u);
+  }
   EXPECT_EQ(mAreas->getNum(), zonesBefore + 3);
   for (s32 slot = 0; slot < 2; ++slot) {
     ASSERT_NE(mGun.mpUseZone[slot], nullptr) << slot;
