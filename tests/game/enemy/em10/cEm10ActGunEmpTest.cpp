@@ -7,6 +7,8 @@
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -105,6 +107,27 @@ TEST_F(MountedGunAction, TheEnemyWalksBehindTheGunAndTakesTheHandles) {
   motion(mEnemy, 10, true);
   ride->move();
   EXPECT_EQ(mEnemy->mbActEnd, 1);
+}
+
+// The seat's "ray and shape tests off": the physics world's rays and shape
+// queries meet bodies, which a live enemy has none of, and the object ray
+// casts test object units only, so a seated enemy answers none of them
+// (as before it sat); what the seat switches is its push-out shapes' skip.
+TEST_F(MountedGunAction, ASeatedEnemyAnswersNoRayOrShapeTest) {
+  mEnemy->setParent(mGun, 0);
+  start<cEm10ActAtkGunEmpWait>(mEnemy);
+  EXPECT_TRUE(mEnemy->mObjAdj.mbSleep) << "push-out shapes skipped";
+  EXPECT_EQ(mEnemy->mHavok.getRigidBodyNum(), 0u);
+  sObjModel* objects = sObjModel::get();
+  ASSERT_NE(objects, nullptr);
+  for (f32 z : {0.0f, -300.0f}) {
+    const ZeVector3 from(-500, 100, z), to(500, 100, z);
+    ZeVector3 point, normal;
+    EXPECT_EQ(objects->rayCastObjects(ZeSegment(from, to), &point, &normal, nullptr, 0), 0) << z;
+    if (sNoxHavok* physics = sNoxHavok::get()) {
+      EXPECT_EQ(physics->rayCastUnit(from, to, 0.0f, &point), nullptr) << z;
+    }
+  }
 }
 
 TEST_F(MountedGunAction, TheRideEndsAtOnceWithoutAGun) {
