@@ -347,7 +347,8 @@ bool uEm20::decideHit(const DmgInfo* record) {
   const u32 a1 = record->Attribute1;  // the second flag word
   const u32 category = sParameter::getWepGroupOf(record->mAttackerKindId);
   cUnit* attacker = record->mpAttacker.get();
-  const bool alive = attacker && attacker->isAlive() && !(attacker->castTo<uPawn>() && attacker->castTo<uPawn>()->isDead());
+  const uPawn* attackerPawn = attacker ? attacker->castTo<uPawn>() : nullptr;
+  const bool alive = attacker && attacker->isAlive() && !(attackerPawn && attackerPawn->isDead());
   uCoord* root = cHit::getAttackerRoot(record);
   uPlayer* player = root ? root->castTo<uPlayer>() : nullptr;
   const s32 part = mHit.getPartNo(record->NodeNo);
@@ -387,9 +388,9 @@ bool uEm20::decideHit(const DmgInfo* record) {
     if (part == 1) b |= 2;
     if (part == 6 || part == 7) b |= 4;
   }
-  if (noted) setDamageDirection(record, 0);
+  // A noted hit and an ordinary one record the same direction: once.
   const bool ordinary = !(mActFlag & 1) && !(b & 0x30) && !s && !(b & 1);
-  if (ordinary) setDamageDirection(record, 0);
+  if (noted || ordinary) setDamageDirection(record, 0);
   return ordinary;
 }
 
