@@ -15,21 +15,17 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchEnemyWorld.h"
 #include "game/enemy/humanoid/em20/cEm20Action.h"
 #include "game/enemy/humanoid/em20/uEm20.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
-#include "game/flow/manager/sPlayer.h"
-#include "game/flow/param/sParameter.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "platform/os/Clock.h"
 #include "render/model/uModel.h"
-#include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace {
 
@@ -135,24 +131,13 @@ struct Engine {
   cEm20ActAtkHanging* mpHold = nullptr;
   cEm20ActAtkHanging_PL mEvent;
 
-  uEm20* makeEnemy() {
-    auto* e = static_cast<uEm20*>(sEnemy::get()->create(&uEm20::DTI, sEnemy::kMoveLine, true, 1));
-    if (!e) return nullptr;
-    e->buildActionTable(e->getActionTable(), e->getActionCount());
-    e->setState(cUnit::kStateActive);
-    return e;
-  }
   Engine() {
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-    sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    sFps::get()->mTimeSpeed = 1.0f;
-    mpEnemy = makeEnemy();
-    mpOther = makeEnemy();
-    mpDead = makeEnemy();
-    mpPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+    enemybench::useRootAtBaseRate(mRoot);
+    mpEnemy = enemybench::makeEnemy<uEm20>();
+    mpOther = enemybench::makeEnemy<uEm20>();
+    mpDead = enemybench::makeEnemy<uEm20>();
+    mpPlayer = enemybench::makePlayer(30000);
     if (!mpEnemy || !mpOther || !mpDead || !mpPlayer) return;
-    mpPlayer->setState(cUnit::kStateActive);
-    mpPlayer->mLife = mpPlayer->mLifeMax = 30000;
     sEnemy::get()->update();
     mpDead->mbDeadFlag = 1;
     mpEnemy->mHit.setPartTable(kParts, kPartNum);

@@ -14,17 +14,14 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchEnemyWorld.h"
 #include "game/enemy/humanoid/em22/cEm22Action.h"
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/flow/manager/sEnemy.h"
-#include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/player/uPlayer.h"
 #include "platform/os/Clock.h"
 #include "render/model/uModel.h"
-#include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace {
 
@@ -170,16 +167,10 @@ struct Engine {
   cEm22ActAtkCutting_PL mEvent;
 
   Engine() {
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-    sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    sFps::get()->mTimeSpeed = 1.0f;
-    mpEnemy = static_cast<uEm22*>(sEnemy::get()->create(&uEm22::DTI, sEnemy::kMoveLine, true, 1));
-    mpPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+    enemybench::useRootAtBaseRate(mRoot);
+    mpEnemy = enemybench::makeEnemy<uEm22>();
+    mpPlayer = enemybench::makePlayer(100);
     if (!mpEnemy || !mpPlayer) return;
-    mpEnemy->buildActionTable(mpEnemy->getActionTable(), mpEnemy->getActionCount());
-    mpEnemy->setState(cUnit::kStateActive);
-    mpPlayer->setState(cUnit::kStateActive);
-    mpPlayer->mLife = mpPlayer->mLifeMax = 100;
     sEnemy::get()->update();
     mpEnemy->mpTarget = mpPlayer;
     mpGrab = static_cast<cEm22ActAtkCutting*>(mpEnemy->getAction(uEm22::kActAtkCutting));
