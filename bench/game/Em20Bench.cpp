@@ -190,8 +190,9 @@ struct Engine {
     e->mHitSector = -1;
     const s32 taken = e->calcDamage(&record);
     e->onHit(&record);
-    return {taken,        mAttack.mResult, mAttack.mHitParam.Attribute2, e->mLife,      e->mDmgReq, e->mIsShrink,
-            e->mbHitHeavy, e->mbHitFreeze, e->mbOrdinaryHit,              e->mHitSector};
+    return {taken,       mAttack.mResult, mAttack.mHitParam.Attribute2, e->mLife,
+            e->mDmgReq,  e->mIsShrink,    e->mbHitHeavy,                e->mbHitFreeze,
+            e->mbOrdinaryHit, e->mHitSector};
   }
 };
 
@@ -263,14 +264,15 @@ Out reference(const Record& r) {
   o.mBits = b;
   o.mShrink = s ? 1 : 0;
   o.mOrdinary = !(r.mActFlag & 1) && !(b & 0x31) && !s ? 1 : 0;
-  o.mSector = noted || o.mOrdinary ? uEnemy::getHitDirectionSector(r.mDir, gEngine->mpEnemy->mWorldMat, 0) : -1;
+  const ZeMatrix& world = gEngine->mpEnemy->mWorldMat;
+  o.mSector = noted || o.mOrdinary ? uEnemy::getHitDirectionSector(r.mDir, world, 0) : -1;
   return o;
 }
 
 bool same(const Out& a, const Out& b) {
-  return a.mPoints == b.mPoints && a.mResult == b.mResult && a.mAtkWord2 == b.mAtkWord2 && a.mLife == b.mLife &&
-         a.mBits == b.mBits && a.mShrink == b.mShrink && a.mHeavy == b.mHeavy && a.mFreeze == b.mFreeze &&
-         a.mOrdinary == b.mOrdinary && a.mSector == b.mSector;
+  return a.mPoints == b.mPoints && a.mResult == b.mResult && a.mAtkWord2 == b.mAtkWord2 &&
+         a.mLife == b.mLife && a.mBits == b.mBits && a.mShrink == b.mShrink && a.mHeavy == b.mHeavy &&
+         a.mFreeze == b.mFreeze && a.mOrdinary == b.mOrdinary && a.mSector == b.mSector;
 }
 
 bool sidesAgree() {

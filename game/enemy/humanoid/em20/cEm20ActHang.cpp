@@ -407,7 +407,8 @@ s32 cEm20ActAtkHanging_PL::eventMove() {
   if (f >= kPlayerHeldEnd) p->mStatus2 &= ~kHeldStatus;
   if (e->mActionNo != kActHold) {
     p->startEventAction(&cEm20ActAtkHangingEscape_PL::DTI, e, 0, 1);
-    if (e->mLastAttacker >= 0 && e->mLastAttacker != s32(p->mPlayerNo)) p->setVoiceCue(kVoiceThanks, kVoiceThanksTime);
+    if (e->mLastAttacker >= 0 && e->mLastAttacker != s32(p->mPlayerNo))
+      p->setVoiceCue(kVoiceThanks, kVoiceThanksTime);
     return kStateFinished;
   }
   if (f >= kPlayerRaise) {

@@ -101,7 +101,8 @@ GW_EM22_ACTION_CLASS(cEm22ActWalk, )
 GW_EM22_ACTION_CLASS(cEm22ActRun, f32 mTimer = 0;)
 GW_EM22_ACTION_CLASS(cEm22ActTurn, )
 GW_EM22_ACTION_CLASS(cEm22ActJump, void end() override; cPosHokan mHokan; u8 mbHokan = 0;)
-GW_EM22_ACTION_CLASS(cEm22ActSideJump, void end() override; cPosHokan mHokan; u8 mbHokan = 0; f32 mFrameLimit = 0;)
+GW_EM22_ACTION_CLASS(cEm22ActSideJump, void end() override; cPosHokan mHokan; u8 mbHokan = 0;
+                     f32 mFrameLimit = 0;)
 GW_EM22_ACTION_CLASS(cEm22ActEngine, )
 GW_EM22_ACTION_CLASS(cEm22ActBreakDoor, cPosHokan mHokan; u8 mbHokan = 0; u8 mbSwingReached = 0;
                      u8 mbRequestSent = 0;)
