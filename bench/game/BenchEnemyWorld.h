@@ -3,6 +3,8 @@
 // their systems, with the enemy's action table built, both active.
 #pragma once
 
+#include <cstddef>
+
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
@@ -11,6 +13,23 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace enemybench {
+
+// The seeded draws of the record makers: a linear congruential step.
+inline u32 nextRandom(u32& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
+
+// A word of the pool's bits, each drawn on its own with a chance of 1 in `odds`.
+template <size_t N>
+u32 drawBits(const u32 (&pool)[N], u32 odds, u32& state) {
+  u32 word = 0;
+  for (u32 bit : pool) {
+    const u32 draw = nextRandom(state) % odds;
+    if (draw == 0) word |= bit;
+  }
+  return word;
+}
 
 inline void useRootAtBaseRate(const gametest::ModelRoot& root) {
   sResource::get()->setRootDirectory(root.string().c_str());

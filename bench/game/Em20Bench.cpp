@@ -73,35 +73,23 @@ struct Out {
   s32 mSector;
 };
 
-u32 nextRandom(u32& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
-
 std::vector<Record> makeRecords() {
   std::vector<Record> records(kRecordNum);
   u32 seed = 0x20beefu;
   for (Record& r : records) {
-    u32 flags = 0, second = 0;
-    for (u32 bit : kFlagPool) {
-      const u32 draw = nextRandom(seed) % 5;
-      if (draw == 0) flags |= bit;
-    }
-    for (u32 bit : kSecondPool) {
-      const u32 draw = nextRandom(seed) % 4;
-      if (draw == 0) second |= bit;
-    }
-    const u32 attacker = nextRandom(seed) % 4;
-    const u32 category = nextRandom(seed) % 2;
-    const u32 node = nextRandom(seed) % kPartNum;
-    const u32 life = nextRandom(seed) % 4;
-    const u32 actFlag = nextRandom(seed) % 4;
-    const u32 progress = nextRandom(seed) % 4;
-    const u32 points = nextRandom(seed) % 9000;
-    const u32 kill = nextRandom(seed) % 6;
-    const u32 react = nextRandom(seed) % 4;
-    const u32 dx = nextRandom(seed) % 200;
-    const u32 dz = nextRandom(seed) % 200;
+    const u32 flags = enemybench::drawBits(kFlagPool, 5, seed);
+    const u32 second = enemybench::drawBits(kSecondPool, 4, seed);
+    const u32 attacker = enemybench::nextRandom(seed) % 4;
+    const u32 category = enemybench::nextRandom(seed) % 2;
+    const u32 node = enemybench::nextRandom(seed) % kPartNum;
+    const u32 life = enemybench::nextRandom(seed) % 4;
+    const u32 actFlag = enemybench::nextRandom(seed) % 4;
+    const u32 progress = enemybench::nextRandom(seed) % 4;
+    const u32 points = enemybench::nextRandom(seed) % 9000;
+    const u32 kill = enemybench::nextRandom(seed) % 6;
+    const u32 react = enemybench::nextRandom(seed) % 4;
+    const u32 dx = enemybench::nextRandom(seed) % 200;
+    const u32 dz = enemybench::nextRandom(seed) % 200;
     r.mFlags = flags;
     r.mSecond = second;
     r.mAttacker = attacker;
