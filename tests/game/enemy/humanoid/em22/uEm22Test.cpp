@@ -19,6 +19,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetEm22.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/view/uChainEx.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
@@ -70,7 +71,12 @@ TEST_F(Em22, ConstructionValuesAndRows) {
     EXPECT_EQ(list[0].mParamNo, s32(g)) << g;
     EXPECT_EQ(list[0].mValue, values[g]) << g;
     EXPECT_LT(list[1].mNode, 0) << g;
+    // Each group's entry is a row of table 6, so its strikes carry damage.
+    const HIT_PARAM* row = HIT_PARAM::find(u32(uEnemy::makeAttackId(e->mAtkGroup, list[0].mParamNo)));
+    ASSERT_NE(row, nullptr) << g;
+    EXPECT_GT(row->AtckPoint, 0) << g;
   }
+  EXPECT_EQ(HIT_PARAM::find(0x60004), nullptr);
 
   ASSERT_EQ(e->getResourceCount(), 12u);
   const uWork::ResourceRow* rows = e->getResourceTable();
