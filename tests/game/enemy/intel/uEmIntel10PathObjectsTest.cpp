@@ -525,6 +525,18 @@ TEST_F(Intel10PathObjects, OneEnemyHoldsAnObjectForThreeFramesUnlessItAsksAgain)
   EXPECT_EQ(holder->mpObjGranted.get(), door);
 }
 
+TEST_F(Intel10PathObjects, TheManagersFrameGrants) {
+  // An enemy of the family (the manager keeps units of the enemy kind only).
+  auto* helmeted = static_cast<uEm10*>(makeKind(&uEm12::DTI));
+  auto* door = object<uOmDoor>({0, 0, 100});
+  sEnemy* enemies = sEnemy::get();
+  enemies->mbActive = 1;
+  helmeted->mpObjRequest = door;
+  enemies->move();
+  EXPECT_EQ(helmeted->mpObjGranted.get(), door);
+  EXPECT_EQ(helmeted->mpObjRequest.get(), nullptr);
+}
+
 TEST_F(Intel10PathObjects, GrantsOfGoneObjectsLapse) {
   auto* door = object<uOmDoor>({0, 0, 100});
   mReq->mpObjRequest = door;
