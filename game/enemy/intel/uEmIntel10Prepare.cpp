@@ -60,12 +60,26 @@ ZeVector3 awayFrom(const ZeVector3& pos, const ZeVector3& n) {
 
 // A spot that serves enemies: a crouch spot (or a subclass) or a wall spot
 // whose cover value for enemies is non-zero.
+// One walk up the unit's class chain for both spot classes, stopped at the
+// object unit's record (nothing above it is a spot): the searches ask this
+// of every object of the list, and most are plain props settled in a step.
 const uObjModel* asCoverSpot(cUnit* unit) {
   if (!unit) return nullptr;
-  if (auto* crouch = unit->castTo<uOmCrouch>())
-    return crouch->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? crouch : nullptr;
-  if (auto* wall = unit->castTo<uOmWallStick>())
-    return wall->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? wall : nullptr;
+  const char* const crouchName = uOmCrouch::DTI.getName();
+  const char* const wallName = uOmWallStick::DTI.getName();
+  const char* const objectName = uObjModel::DTI.getName();
+  for (const ZeDTI* r = unit->getDTI(); r; r = r->getParent()) {
+    const char* name = r->getName();
+    if (name == crouchName) {
+      auto* crouch = static_cast<uOmCrouch*>(unit);
+      return crouch->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? crouch : nullptr;
+    }
+    if (name == wallName) {
+      auto* wall = static_cast<uOmWallStick*>(unit);
+      return wall->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? wall : nullptr;
+    }
+    if (name == objectName) return nullptr;
+  }
   return nullptr;
 }
 
