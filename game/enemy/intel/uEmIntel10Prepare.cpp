@@ -4,6 +4,7 @@
 // walk (goal, traced path or straight walk, first path point, walk or run).
 // The two cover-spot searches that move a gun-armed enemy from cover to
 // cover live here too.
+#include <algorithm>
 #include <cmath>
 
 #include "game/ai/path/cAIPathFinding.h"
@@ -60,27 +61,18 @@ ZeVector3 awayFrom(const ZeVector3& pos, const ZeVector3& n) {
 
 // A spot that serves enemies: a crouch spot (or a subclass) or a wall spot
 // whose cover value for enemies is non-zero.
-// One walk up the unit's class chain for both spot classes, stopped at the
-// object unit's record (nothing above it is a spot): the searches ask this
-// of every object of the list, and most are plain props settled in a step.
-const uObjModel* asCoverSpot(cUnit* unit) {
+// A live object of the list that gives cover to enemies, by its kind bits
+// (its class, told when it joined the list); null for any other.
+inline const uObjModel* asCoverSpot(const cUnitRef<uNoxModel>& ref, u32 kind) {
+  if (!(kind & sObjModel::kWorkCoverSpot)) return nullptr;
+  cUnit* unit = ref.get();
   if (!unit) return nullptr;
-  const char* const crouchName = uOmCrouch::DTI.getName();
-  const char* const wallName = uOmWallStick::DTI.getName();
-  const char* const objectName = uObjModel::DTI.getName();
-  for (const ZeDTI* r = unit->getDTI(); r; r = r->getParent()) {
-    const char* name = r->getName();
-    if (name == crouchName) {
-      auto* crouch = static_cast<uOmCrouch*>(unit);
-      return crouch->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? crouch : nullptr;
-    }
-    if (name == wallName) {
-      auto* wall = static_cast<uOmWallStick*>(unit);
-      return wall->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? wall : nullptr;
-    }
-    if (name == objectName) return nullptr;
+  if (kind & sObjModel::kWorkCrouchSpot) {
+    auto* crouch = static_cast<uOmCrouch*>(unit);
+    return crouch->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? crouch : nullptr;
   }
-  return nullptr;
+  auto* wall = static_cast<uOmWallStick*>(unit);
+  return wall->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? wall : nullptr;
 }
 
 f32 distSq(const ZeVector3& a, const ZeVector3& b) { return (a - b).lengthSq(); }
@@ -298,8 +290,11 @@ ZeVector3 searchCover(const uEmIntel10& intel, ZeVector3 result, Accepts accepts
   const s32 slot = players->isPlayer(target) ? s32(static_cast<const uPlayer*>(target)->mPlayerNo) : 0;
   const uPlayer* player = slot >= 0 && slot < 4 ? players->getPlayer(slot) : nullptr;
   if (!player) return result;
-  for (const auto& ref : objects->getWorkList()) {
-    const uObjModel* spot = asCoverSpot(ref.get());
+  const cUnitRef<uNoxModel>* const list = objects->getWorkList().data();
+  const u32* const kinds = objects->getWorkKinds().data();
+  const size_t n = std::min(objects->getWorkList().size(), objects->getWorkKinds().size());
+  for (size_t i = 0; i < n; ++i) {
+    const uObjModel* spot = asCoverSpot(list[i], kinds[i]);
     if (!spot) continue;
     const f32 v = distSq(spot->mPos, player->mPos);
     if (!accepts(spot, v)) continue;
