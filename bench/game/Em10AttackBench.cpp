@@ -187,16 +187,22 @@ bool sidesAgree() {
   return true;
 }
 
+// A second of frames an iteration: one frame is too short to time on a busy
+// machine.
+constexpr u32 kTimedFrames = 30;
+
 void BM_Em10AttackFrames(benchmark::State& state) {
   World& w = world();
-  runFramesCountingAllocations(state, [&] { w.oursFrame(); });
+  runFramesCountingAllocations(state, [&] {
+    for (u32 f = 0; f < kTimedFrames; ++f) w.oursFrame();
+  }, "allocs/30 frames");
 }
 BENCHMARK(BM_Em10AttackFrames);
 
 void BM_HandWrittenAttackFrames(benchmark::State& state) {
   World& w = world();
   for (auto _ : state) {
-    w.refFrame();
+    for (u32 f = 0; f < kTimedFrames; ++f) w.refFrame();
     benchmark::DoNotOptimize(w.mSwitches.data());
   }
 }
@@ -214,7 +220,7 @@ int main(int argc, char** argv) {
   const int result = runBenchmarksWithRatios(
       {{"BM_Em10AttackFrames", "BM_HandWrittenAttackFrames", 0.9,
         "32 enemies cycling attacks 43-105 (decider, preparation, switch, path step) vs a hand-written switch"}},
-      {{"BM_Em10AttackFrames", "allocs/frame", 0, "heap allocations per frame of the 32 enemies"}});
+      {{"BM_Em10AttackFrames", "allocs/30 frames", 0, "heap allocations in 30 frames of the 32 enemies"}});
   gWorld.reset();
   return result;
 }
