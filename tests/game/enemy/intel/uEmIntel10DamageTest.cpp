@@ -638,6 +638,37 @@ TEST_F(Intel10Damage, AStruckChargeOfAnInvincibleHolderGivesNoReaction) {
   mEnemy->mpWeapon = nullptr;
 }
 
+// In the think step the rider reactions come after the new-hit check and
+// before the think by mode: a reaction stops the step, else the decision
+// goes on.
+TEST_F(Intel10Damage, ARiderReactionStopsTheThinkStep) {
+  mEnemy = makeRequestEnemy();
+  mIntel = attach(mEnemy);
+  prepare(mEnemy, mIntel);
+  mIntel->setTarget(mWorld.player(0));
+  mEnemy->mWepType = 8;
+  uWp60 shield;
+  shield.setState(cUnit::kStateActive);
+  shield.mLife = 100;
+  mEnemy->mpSubWeapon = &shield;
+  for (const bool struck : {false, true}) {
+    shield.mbWeak = struck;
+    mEnemy->mIsHit = 0;
+    mEnemy->mActionNo = 0;
+    mEnemy->mbActEnd = 1;
+    mIntel->mThinkReqNo = uEmIntel10::kReqDecide;
+    mIntel->setRoutines(uEmIntel::kRoutineMain, uEmIntel10::kSubStep);
+    mIntel->thinkStep();
+    if (struck) {
+      EXPECT_EQ(mEnemy->mActionNo, 129);
+    } else {
+      EXPECT_NE(mEnemy->mActionNo, 129);
+      EXPECT_NE(mEnemy->mActionNo, 0) << "the decision ran";
+    }
+  }
+  mEnemy->mpSubWeapon = nullptr;
+}
+
 }  // namespace em10test
 
 ZE_DTI_DEFINE(em10test::DmgRequestEm10, em10test::JournalEm10, 0, 0)
