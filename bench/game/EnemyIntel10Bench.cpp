@@ -22,6 +22,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchEm10Switch.h"
 #include "core/math/ZeRandom.h"
 #include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/humanoid/uEm10.h"
@@ -69,52 +70,7 @@ ZeVector3 playerPlace(u32 n, u32 frame) {
 }
 
 // ---- The hand-written switch: the same action classes, the same calls.
-struct RefSwitch {
-  uBench10* mpOwner = nullptr;
-  std::vector<std::unique_ptr<cAction>> mTable;
-  cAction* mpRunning = nullptr;
-  bool mbChanged = false;
-
-  void build(uBench10* owner) {
-    mpOwner = owner;
-    const uPawn::ActionRow* rows = owner->getActionTable();
-    for (s32 n = 0; n < kSwitchRows; ++n) {
-      ZeObject* object = rows[n].mpClass ? rows[n].mpClass->newInstance() : nullptr;
-      cAction* action = object ? object->castTo<cAction>() : nullptr;
-      if (action) {
-        action->init(owner, rows[n].mArg);
-        action->setOwner(owner);
-      }
-      mTable.emplace_back(action);
-    }
-  }
-  void request(s32 no) {
-    uBench10& e = *mpOwner;
-    e.mbActEnd = 0;
-    cAction* action = mTable[u32(no)].get();
-    if (action->getPartner() != &e) action->setPartner(&e);
-    if (!mbChanged) e.mActionPrev = e.mActionNo;
-    e.mActionNo = no;
-    mbChanged = true;
-    e.mActionTime = 0.0f;
-  }
-  void step() {
-    uBench10& e = *mpOwner;
-    e.mRequestPriority = -1;
-    if (mbChanged) {
-      mbChanged = false;
-      cAction* next = mTable[u32(e.mActionNo)].get();
-      if (mpRunning) mpRunning->end();
-      mpRunning = next;
-      next->start();
-    }
-    if (mpRunning) {
-      if (!mpRunning->isPartnerValid()) mpRunning->setPartner(nullptr);
-      mpRunning->move();
-    }
-    e.mActionTime += e.getActionStep();
-  }
-};
+using RefSwitch = BenchHandSwitch<uBench10>;
 
 // ---- The hand-written intel: the same state in plain records.
 struct Record {
@@ -198,6 +154,7 @@ struct World {
   void refSwitchFrame() {
     const u32 f = mRefSwitchFrame++;
     for (u32 i = 0; i < kEnemyNum; ++i) {
+      mRefOwners[i]->mbActEnd = 0;
       mRefs[i].request(requestOf(f, i));
       mRefs[i].step();
     }

@@ -372,6 +372,7 @@ void uEm12::moveAfter() {
 void uEm12::move() {
   uEm10::move();
   mHeadGearByte[kGearHit] = 0;
+  mbStagger = 0;
   if (!(mEnemyFlags & kEnemyFlagHelmetOff)) return;
   uPawn* gear = mpHeadGear[0].get();
   if (uOm120a* helmet = gear ? gear->castTo<uOm120a>() : nullptr) helmet->breakNow();
@@ -384,6 +385,7 @@ void uEm12::dropHelmet() {
     if (uModel::Joint* neck = getJoint(3)) neck->mScale = {1, 1, 1};
   mEnemyFlags |= kEnemyFlagHelmetOff;
   mHeadGearByte[kGearDropped] = 1;
+  mbStagger = 1;
 }
 
 void uEm12::attachHeadStump() {

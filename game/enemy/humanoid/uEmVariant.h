@@ -135,6 +135,14 @@ public:
   // The head-gear bytes: a helmet hit this frame, the helmet dropped.
   enum GearByte : u32 { kGearHit = 0, kGearDropped = 1 };
   u8 mHeadGearByte[2] = {0, 0};
+
+  // ---- The bytes the intel's rider reactions read. The notice byte is the
+  // helmet-hit byte; the stagger byte is set when the helmet comes off and,
+  // like the hit byte, lasts until the next move (the dropped byte stays for
+  // the head-stump rule, and a lasting stagger would never let go).
+  bool isNoticeSet() const { return mHeadGearByte[kGearHit] != 0; }
+  bool isStaggerSet() const { return mbStagger != 0; }
+  u8 mbStagger = 0;
 };
 
 // The large enemy: never wears a helmet, guards its head and takes little

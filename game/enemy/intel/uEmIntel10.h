@@ -16,6 +16,7 @@
 class uCoord;
 class uEm10;
 class uPlayer;
+class uWeapon;
 
 class uEmIntel10 : public uEmIntel {
   ZE_DTI_DECLARE(uEmIntel10)
@@ -111,7 +112,7 @@ public:
   virtual bool runCoverRule(s32 action);
   virtual bool runWalkRule(s32 action);
   // The reactions of a rider or a shield bearer; true when one was requested.
-  virtual bool reactAsRider() { return false; }
+  virtual bool reactAsRider();
   // Routine 2: goes on to routine 3 once the death action has ended.
   void thinkDying() override;
 
@@ -247,6 +248,16 @@ private:
   s32 pickByLedge(uEm10* em);
   void setGunHitDirection(uEm10* em);
   s32 guard(uEm10* em);
+  // The rider reactions' shield: the owner's second item when it is one of
+  // the shield classes, else null.
+  static uWeapon* getShield(const uEm10* em);
+  // A shield bearer's recoil: 124 once the shield has no life, else 129.
+  static s32 getShieldRecoil(const uWeapon* shield);
+  bool reactToShield(uEm10* em);
+  bool reactToHelmet(uEm10* em);
+  bool reactToStruckCharge(uEm10* em);
+  // The reaction requested, the owner handed back to the host: true.
+  bool requestRiderReaction(uEm10* em, s32 no);
 
 public:
   // ---- Members added by the combat decider, the gun stances and cover

@@ -1,9 +1,11 @@
 // The common enemy intel's damage and death reactions: which action shows a
 // new hit or a fatal one, the think of the dying routine, the rule that ends
-// every damage action, and the kills by falling out of the world.
+// every damage action, the reactions of riders and shield bearers to hits
+// on what they carry, and the kills by falling out of the world.
 // Bits: R is the owner's damage word of the hit (mDmgReq), F its action flags
 // (mActFlag), Q its request flags for the next reaction (mActReqFlags).
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
@@ -11,6 +13,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/stage/aS201.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
@@ -42,6 +45,7 @@ bool isOnlineGame() {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   return sys && sys->mOnline != 0;
 }
+bool isLiving(const uEm10* em) { return !em->isDead() && em->mLife >= 1; }
 bool hasSkarn(const uEm10* em, u32 type) { return em->mpSkarnUnit.get() && em->mSkarnType == type; }
 bool isKind(const uEm10* em, u32 kind) { return em->getKindId() == kind; }
 // The surface attribute word of the nearest stage hit on a segment; 0 for none.
@@ -426,7 +430,7 @@ bool uEmIntel10::endDamageAction() {
 
 bool uEmIntel10::checkFallOut() {
   uEm10* em = getEm10();
-  if (!em || em->isDead() || em->mLife < 1) return false;
+  if (!em || !isLiving(em)) return false;
   const ZeVector3 lift(0, kFallOutLift, 0);
   ZeVector3 point;
   ZePlane plane;
@@ -451,4 +455,71 @@ bool uEmIntel10::checkStageCrossing() {
   if (!(nearestAttr(em->mPrevPos, em->mPos, &point, &plane) & kAttrEvent)) return false;
   area->recordCrossing(em->mPos);
   return true;
+}
+
+// ---- Riders and shield bearers
+
+uWeapon* uEmIntel10::getShield(const uEm10* em) {
+  uPawn* second = em->mpSubWeapon.get();
+  if (!second || !(second->castTo<uWp60>() || second->castTo<uWp63>() || second->castTo<uWp61>())) return nullptr;
+  return static_cast<uWeapon*>(second);
+}
+
+s32 uEmIntel10::getShieldRecoil(const uWeapon* shield) { return shield->mLife < 1 ? 124 : 129; }
+
+// A shield's struck byte is its weak flag: set for the frame by a strong or
+// close strike, and when the shield falls.
+static bool isShieldStruck(uWeapon* shield) {
+  if (const auto* s = shield->castTo<uWp60>()) return s->mbWeak != 0;
+  if (const auto* s = shield->castTo<uWp63>()) return s->mbWeak != 0;
+  if (const auto* s = shield->castTo<uWp61>()) return s->mbWeak != 0;
+  return false;
+}
+
+bool uEmIntel10::requestRiderReaction(uEm10* em, s32 no) {
+  requestOwnerAction(no);
+  em->sendOwnerChange();
+  return true;
+}
+
+bool uEmIntel10::reactToShield(uEm10* em) {
+  uWeapon* shield = getShield(em);
+  if (!shield || !isShieldStruck(shield)) return false;
+  return requestRiderReaction(em, getShieldRecoil(shield));
+}
+
+bool uEmIntel10::reactToHelmet(uEm10* em) {
+  const uEm12* helmeted = em->castTo<uEm12>();
+  if (!helmeted) return false;
+  if (helmeted->isNoticeSet() && mThinkMode == kThinkIdle) {
+    checkNotice(true);
+    em->mbNoticed = 1;
+  }
+  if (!helmeted->isStaggerSet() || (em->mActFlag & (bit(2) | bit(3)))) return false;
+  const s32 kind = em->mWepType;
+  s32 n = 124;
+  if (kind == 16) {
+    n = 108;
+  } else if (kind == 8) {
+    if (const uWeapon* shield = getShield(em)) n = getShieldRecoil(shield);
+  }
+  return requestRiderReaction(em, n);
+}
+
+bool uEmIntel10::reactToStruckCharge(uEm10* em) {
+  uPawn* held = em->mpWeapon.get();
+  auto* charge = held ? held->castTo<uWp5a>() : nullptr;
+  if (mThinkMode != kThinkIdle || !charge || !charge->isHitByOther()) return false;
+  checkNotice(true);
+  em->mbNoticed = 1;
+  return requestRiderReaction(em, 124);
+}
+
+bool uEmIntel10::reactAsRider() {
+  uEm10* em = getEm10();
+  if (!em || !isLiving(em)) return false;
+  const s32 kind = em->mWepType;
+  if ((kind == 8 || kind == 13) && reactToShield(em)) return true;
+  if ((isKind(em, uEm10::kKindEm12) || isKind(em, uEm10::kKindEm24)) && reactToHelmet(em)) return true;
+  return kind == 1 && reactToStruckCharge(em);
 }

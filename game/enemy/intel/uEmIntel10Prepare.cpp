@@ -4,6 +4,7 @@
 // walk (goal, traced path or straight walk, first path point, walk or run).
 // The two cover-spot searches that move a gun-armed enemy from cover to
 // cover live here too.
+#include <algorithm>
 #include <cmath>
 
 #include "game/ai/path/cAIPathFinding.h"
@@ -58,15 +59,17 @@ ZeVector3 awayFrom(const ZeVector3& pos, const ZeVector3& n) {
   return pos + ZeVector3(-n.x, n.y, -n.z) * kFaceReach;
 }
 
-// A spot that serves enemies: a crouch spot (or a subclass) or a wall spot
-// whose cover value for enemies is non-zero.
-const uObjModel* asCoverSpot(cUnit* unit) {
-  if (!unit) return nullptr;
-  if (auto* crouch = unit->castTo<uOmCrouch>())
-    return crouch->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? crouch : nullptr;
-  if (auto* wall = unit->castTo<uOmWallStick>())
-    return wall->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? wall : nullptr;
-  return nullptr;
+// A live cover spot of the object list (its kind bits, told by its class
+// when it joined the list, say which); it serves enemies when its cover
+// value for them is non-zero.
+struct CoverSpot {
+  const uObjModel* mpSpot;
+  u32 mKind;
+};
+bool servesEnemies(const CoverSpot& s) {
+  const cCoverSpot& cover = s.mKind & sObjModel::kWorkCrouchSpot ? static_cast<const uOmCrouch*>(s.mpSpot)->mCover
+                                                                  : static_cast<const uOmWallStick*>(s.mpSpot)->mCover;
+  return cover.getCoverValue(cCoverSpot::kKindEnemy) != 0;
 }
 
 f32 distSq(const ZeVector3& a, const ZeVector3& b) { return (a - b).lengthSq(); }
@@ -274,7 +277,8 @@ namespace emintel10prepare {
 
 // The walk over the object list shared by both searches: `accepts` gets a
 // spot and its squared distance to the target's player slot and answers
-// whether it becomes the best so far.
+// whether it becomes the best so far (then with the spot's yaw). Objects
+// that are no spots are settled by their kind bits without being read.
 template <class Accepts>
 ZeVector3 searchCover(const uEmIntel10& intel, ZeVector3 result, Accepts accepts) {
   const uPawn* target = intel.mpTargetPawn.get();
@@ -284,23 +288,32 @@ ZeVector3 searchCover(const uEmIntel10& intel, ZeVector3 result, Accepts accepts
   const s32 slot = players->isPlayer(target) ? s32(static_cast<const uPlayer*>(target)->mPlayerNo) : 0;
   const uPlayer* player = slot >= 0 && slot < 4 ? players->getPlayer(slot) : nullptr;
   if (!player) return result;
-  for (const auto& ref : objects->getWorkList()) {
-    const uObjModel* spot = asCoverSpot(ref.get());
+  const cUnitRef<uNoxModel>* const list = objects->getWorkList().data();
+  const u32* const kinds = objects->getWorkKinds().data();
+  const size_t n = std::min(objects->getWorkList().size(), objects->getWorkKinds().size());
+  for (size_t i = 0; i < n; ++i) {
+    if (!(kinds[i] & sObjModel::kWorkCoverSpot)) continue;
+    const auto* spot = static_cast<const uObjModel*>(list[i].get());
     if (!spot) continue;
     const f32 v = distSq(spot->mPos, player->mPos);
-    if (!accepts(spot, v)) continue;
-    const f32 yaw = spot->getAngleY();
+    f32 yaw = 0.0f;
+    if (!accepts(CoverSpot{spot, kinds[i]}, v, yaw)) continue;
     result = spot->mPos + ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kCoverBeside;
   }
   return result;
 }
 
-// The tests both searches share beside their distance bands: in stances 1
-// and 2 not the last cover itself, and the spot's back toward the target.
-bool coverFits(const uEmIntel10& intel, const uObjModel* spot, const ZeVector3& lastCover,
-               const ZeVector3& target) {
+// The tests both searches share beside their distance bands (after them:
+// the bands settle most spots from their positions alone): the spot serves
+// enemies, in stances 1 and 2 it is not the last cover itself, and its back
+// is toward the target. `yaw` is the spot's yaw then.
+bool coverFits(const uEmIntel10& intel, const CoverSpot& s, const ZeVector3& lastCover, const ZeVector3& target,
+               f32& yaw) {
+  const uObjModel* spot = s.mpSpot;
+  if (!servesEnemies(s)) return false;
   if ((intel.mGunStance == 1 || intel.mGunStance == 2) && samePoint(spot->mPos, lastCover)) return false;
-  return cSub::isYawInRange(spot->mPos, target, spot->getAngleY() + cSub::kPi, kCoverBackRange);
+  yaw = spot->getAngleY();
+  return cSub::isYawInRange(spot->mPos, target, yaw + cSub::kPi, kCoverBackRange);
 }
 
 }  // namespace emintel10prepare
@@ -312,9 +325,9 @@ ZeVector3 uEmIntel10::findAdvanceCover(const ZeVector3& goal) const {
   const ZeVector3 last = em->mLastCoverPos, tpos = target->mPos;
   const f32 limit = distSq(em->mPos, tpos) - kAdvanceMargin;
   f32 best = kAdvanceBest;
-  return searchCover(*this, goal, [&](const uObjModel* spot, f32 v) {
-    if (!(best < v && v < limit) || distSq(last, spot->mPos) < kAdvanceFromLast) return false;
-    if (!coverFits(*this, spot, last, tpos)) return false;
+  return searchCover(*this, goal, [&](const CoverSpot& spot, f32 v, f32& yaw) {
+    if (!(best < v && v < limit) || distSq(last, spot.mpSpot->mPos) < kAdvanceFromLast) return false;
+    if (!coverFits(*this, spot, last, tpos, yaw)) return false;
     best = v;
     return true;
   });
@@ -326,11 +339,11 @@ ZeVector3 uEmIntel10::findRetreatCover(const ZeVector3& from) const {
   if (!em || !target) return from;
   const ZeVector3 last = em->mLastCoverPos, tpos = target->mPos;
   f32 best = kRetreatBest;
-  return searchCover(*this, from, [&](const uObjModel* spot, f32 v) {
+  return searchCover(*this, from, [&](const CoverSpot& spot, f32 v, f32& yaw) {
     if (!(kRetreatMin < v && v < best)) return false;
-    const f32 fromLast = distSq(last, spot->mPos);
+    const f32 fromLast = distSq(last, spot.mpSpot->mPos);
     if (fromLast < kRetreatMin || fromLast > kRetreatLastMax) return false;
-    if (!coverFits(*this, spot, last, tpos)) return false;
+    if (!coverFits(*this, spot, last, tpos, yaw)) return false;
     best = v;
     return true;
   });

@@ -20,7 +20,9 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBreak.h"
+#include "game/object/uOmCrouch.h"
 #include "game/object/uOmJeep.h"
+#include "game/object/uOmWallStick.h"
 #include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
@@ -829,4 +831,12 @@ uOmJeep* sObjModel::findJeep() const {
   for (s32 n = 0; n < getWorkNum(); ++n)
     if (uOmJeep* jeep = getJeep(n)) return jeep;
   return nullptr;
+}
+
+// ---- Cover spots in the live list
+
+u32 sObjModel::getWorkKind(uNoxModel* unit) {
+  if (unit->isKindOf(&uOmCrouch::DTI)) return kWorkCrouchSpot;
+  if (unit->isKindOf(&uOmWallStick::DTI)) return kWorkWallSpot;
+  return 0;
 }

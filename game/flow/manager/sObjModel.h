@@ -330,4 +330,13 @@ private:
   LotSelector mLotSelector;
   ReflectionManager mReflection;
   CartridgeMgr mCartridge;
+
+  // ---- Cover spots in the live list (the enemy intel's cover searches walk
+  // the list for them and settle every other object by these bits alone).
+public:
+  static constexpr u32 kWorkCrouchSpot = 0x1, kWorkWallSpot = 0x2;
+  static constexpr u32 kWorkCoverSpot = kWorkCrouchSpot | kWorkWallSpot;
+
+protected:
+  u32 getWorkKind(uNoxModel* unit) override;
 };

@@ -33,6 +33,13 @@
 ZE_DTI_DEFINE(inteltest::TestEnemy, uEnemy, 0, 0x03007c00)
 
 namespace inteltest {
+class KindPlayer : public uPlayer {
+  ZE_DTI_DECLARE(KindPlayer)
+};
+}  // namespace inteltest
+ZE_DTI_DEFINE(inteltest::KindPlayer, uPlayer, 0, 0x0100ec00)
+
+namespace inteltest {
 
 namespace world {
 // Entry types of the stage quads: the surface probes and the floor attribute.
@@ -107,6 +114,18 @@ void IntelTestWorld::placePlayer(s32 n, const ZeVector3& position) {
 }
 
 void IntelTestWorld::removePlayer(s32 n) { sPlayer::get()->removePlayerAt(n); }
+
+uPlayer* IntelTestWorld::makeKindPlayer(s32 n) {
+  const uPlayer* old = player(n);
+  const ZeVector3 at = old ? old->mPos : ZeVector3(f32(n) * 100.0f, 0.0f, 1000.0f);
+  removePlayer(n);
+  uPlayer* p = sPlayer::get()->createPlayer(&KindPlayer::DTI, n);
+  if (!p) return nullptr;
+  p->setState(cUnit::kStateActive);
+  p->mLife = p->mLifeMax = 100;
+  p->mPos = at;
+  return p;
+}
 
 TestEnemy* IntelTestWorld::makeEnemy(const ZeVector3& position, f32 yaw) {
   auto* enemy = static_cast<TestEnemy*>(sEnemy::get()->create(&TestEnemy::DTI, sEnemy::kMoveLine, true, 1));

@@ -91,6 +91,11 @@ public:
   uPlayer* player(s32 n) const;
   void placePlayer(s32 n, const ZeVector3& position);
   void removePlayer(s32 n);
+  // Slot n's player made anew of a class with the player kind word (kind
+  // byte 1), as the game's own players carry: the rules that ask "a player
+  // of the player kind" (the avoided-attack rank event) count it. Active,
+  // life 100, at the slot's place.
+  uPlayer* makeKindPlayer(s32 n);
 
   // ---- Enemies: made through the enemy manager, active, at the position
   // and yaw, with life 100.

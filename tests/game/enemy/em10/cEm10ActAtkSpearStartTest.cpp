@@ -22,7 +22,7 @@ class Spear : public AttackTest {
 protected:
   void SetUp() override {
     mEnemy = makeEnemy();
-    mTarget = mWorld.player(2);
+    mTarget = mWorld.makeKindPlayer(2);
     mEnemy->mpTarget = mTarget;
     mWeapon = arm(mEnemy);
     addAttackNodes(mWeapon, 2);
@@ -115,12 +115,37 @@ TEST_F(Spear, CloseAttacksByRow) {
     motion(mEnemy, 20, false, kKey);
     a->move();
     EXPECT_EQ(liveParam(c.mNodePawn, c.mNode), c.mParam) << c.mAction << " kind " << c.mKind;
+    const s32 before = points();
     motion(mEnemy, 50, true);
     a->move();
     EXPECT_EQ(mEnemy->mbActEnd, 1) << c.mAction;
-    EXPECT_EQ(em10::findCloseAttackRow(c.mAction)->mbRankEvent, c.mEvent) << c.mAction;
+    if (c.mEvent)
+      EXPECT_GT(points(), before) << c.mAction << ": the missed attack's event";
+    else
+      EXPECT_EQ(points(), before) << c.mAction;
+    const s32 after = points();
+    a->move();
+    EXPECT_EQ(points(), after) << c.mAction << ": once";
   }
   EXPECT_EQ(mEnemy->mEntries.front(), 106 << 8) << "the thrust's entry 106, variation 0";
+}
+
+TEST_F(Spear, ALandedShieldTackleGivesNoAvoidedEvent) {
+  mEnemy->mWepType = 8;
+  auto* a = start<cEm10ActAtkShieldTackle>(mEnemy);
+  DmgInfo touched;
+  touched.mpAttacker = mTarget;
+  DmgInfo* const kept = mSecond.mHit.mpDmgInfo;
+  mSecond.mHit.mpDmgInfo = &touched;
+  motion(mEnemy, 20, false, kKey);
+  a->move();
+  mSecond.mHit.mpDmgInfo = kept;
+  EXPECT_EQ(a->mbSePlayed, 1);
+  const s32 before = points();
+  motion(mEnemy, 50, true);
+  a->move();
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
+  EXPECT_EQ(points(), before);
 }
 
 TEST_F(Spear, ShieldStrikeStartsByKindAndSwingsOnce) {
@@ -174,9 +199,55 @@ TEST_F(Spear, JumpingThrustLandsThenStrikesTheGroundAt94) {
   motion(mEnemy, 94);
   a->move();
   EXPECT_EQ(a->step(), 3);
+  const s32 before = points();
   motion(mEnemy, 130, true);
   a->move();
   EXPECT_EQ(mEnemy->mbActEnd, 1);
+  EXPECT_GT(points(), before) << "it missed";
+}
+
+// The catch prompt: opened by the start for every present player, kept
+// through the leap, closed by the first frame of the attack window; a hit
+// that lands gives no avoided event at the end.
+TEST_F(Spear, JumpingThrustOffersItsCatchPromptUntilTheWindowOpens) {
+  mWorld.removePlayer(3);
+  auto* a = start<cEm10ActAtkSpearJump>(mEnemy);
+  ASSERT_NE(a->mpAreaHit[0], nullptr);
+  for (s32 slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(a->mpButton[0][slot] != nullptr, slot != 3) << slot;
+    EXPECT_EQ(mEnemy->mActButtonOn[slot], slot != 3 ? 1 : 0) << slot;
+  }
+  EXPECT_EQ(mEnemy->mbPromptOn, 1);
+  EXPECT_EQ(a->mJumpWork[0], 0u);
+  motion(mEnemy, 30);
+  a->move();
+  EXPECT_NE(a->mpButton[0][0], nullptr) << "still offered in the leap";
+  DmgInfo touched;
+  touched.mpAttacker = mTarget;
+  DmgInfo* const kept = mWeapon->mHit.mpDmgInfo;
+  mWeapon->mHit.mpDmgInfo = &touched;
+  motion(mEnemy, 40, false, kKey);
+  a->move();
+  mWeapon->mHit.mpDmgInfo = kept;
+  EXPECT_EQ(liveParam(mWeapon, 0), 0x10025);
+  EXPECT_EQ(a->mpAreaHit[0], nullptr);
+  for (s32 slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(a->mpButton[0][slot], nullptr) << slot;
+    EXPECT_EQ(mEnemy->mActButtonOn[slot], 0) << slot;
+    EXPECT_EQ(mEnemy->mActButtonArt[slot], uEnemy::kNoButtonArt) << slot;
+  }
+  motion(mEnemy, 85);
+  a->move();
+  mEnemy->mScrAdj.mHitFlag = 1;
+  a->move();
+  motion(mEnemy, 94);
+  a->move();
+  ASSERT_EQ(a->step(), 3);
+  const s32 before = points();
+  motion(mEnemy, 130, true);
+  a->move();
+  EXPECT_EQ(mEnemy->mbActEnd, 1);
+  EXPECT_EQ(points(), before) << "it landed";
 }
 
 }  // namespace spearstart

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "game/enemy/em10/cEm10ActAtk.h"
@@ -19,14 +20,6 @@
 #include "game/view/sNoxEffect.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
-
-namespace em10test {
-// A player class with the player kind word (kind byte 1).
-class MeleeKindPlayer : public uPlayer {
-  ZE_DTI_DECLARE(MeleeKindPlayer)
-};
-}  // namespace em10test
-ZE_DTI_DEFINE(em10test::MeleeKindPlayer, uPlayer, 0, 0x0100ec00)
 
 namespace em10test {
 namespace {
@@ -52,10 +45,8 @@ protected:
     sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 1;
     mGame = std::make_unique<aGame>();
     mGame->initRankPoints();
-    mWorld.removePlayer(1);
-    mTarget = sPlayer::get()->createPlayer(&MeleeKindPlayer::DTI, 1);
+    mTarget = mWorld.makeKindPlayer(1);
     ASSERT_NE(mTarget, nullptr);
-    mTarget->setState(cUnit::kStateActive);
     place(mTarget, {0, 0, 200});
     mEnemy = makeEnemy();
     mEnemy->mpTarget = mTarget;
@@ -333,6 +324,70 @@ TEST_F(MeleeAttack, TheChainSoundsOnAnotherEnemyOncePerContact) {
   motion(mEnemy, 5);
   a->move();
   EXPECT_EQ(sounds(), start + 2) << "re-armed by a frame without contact";
+}
+
+// The chain's joints 0 and 1 (either may be left out), lent to the weapon for
+// a test: joint 1 at `tip` in the world.
+struct ChainJoints {
+  ChainJoints(bool base, bool tip, const ZeVector3& at) {
+    std::memset(mMap, 0xFF, sizeof(mMap));
+    for (u8 no = 0; no < 2; ++no) {
+      if (!(no == 0 ? base : tip)) continue;
+      mJoints[mNum].mNo = no;
+      mJoints[mNum].mWorldMat.m[3] = {at.x + no, at.y, at.z, 1};
+      mMap[no] = mNum++;
+    }
+  }
+  void lend(uModel* m) {
+    mpModel = m;
+    m->mJoint = mJoints;
+    m->mJointNum = mNum;
+    m->mpJointNoMap = mMap;
+  }
+  ~ChainJoints() {
+    if (!mpModel) return;
+    mpModel->mJoint = nullptr;
+    mpModel->mJointNum = 0;
+    mpModel->mpJointNoMap = uModel::sNoJointMap;
+  }
+  uModel::Joint mJoints[2];
+  u8 mMap[256];
+  u8 mNum = 0;
+  uModel* mpModel = nullptr;
+};
+
+// Sparks at the chain's joint 1 at frames 150 and 230: the first only with a
+// joint 1, the second only with a joint 0.
+TEST_F(MeleeAttack, TheChainSparksAtItsTipByItsJoints) {
+  const struct {
+    bool mBase, mTip;
+    u32 mEntries[2];  // the sparks' entries, 0 for none
+  } cases[] = {{true, true, {0x2b, 0x2c}}, {false, true, {0x2b, 0}}, {true, false, {0, 0x2c}}};
+  const ZeVector3 tip(40, 120, 260);
+  for (const auto& c : cases) {
+    ChainJoints joints(c.mBase, c.mTip, tip);
+    joints.lend(mWeapon);
+    cEm10Action* a = startRow(52);
+    const f32 frames[2] = {150, 230};
+    for (u32 i = 0; i < 2; ++i) {
+      motion(mEnemy, frames[i] - 1);
+      a->move();
+      const u32 before = mWorld.getEffectNum();
+      motion(mEnemy, frames[i]);
+      a->move();
+      EXPECT_EQ(a->step(), s32(i + 1)) << c.mBase << c.mTip << " frame " << frames[i];
+      if (!c.mEntries[i]) {
+        EXPECT_EQ(mWorld.getEffectNum(), before) << c.mBase << c.mTip << " frame " << frames[i];
+        continue;
+      }
+      ASSERT_EQ(mWorld.getEffectNum(), before + 1) << c.mBase << c.mTip << " frame " << frames[i];
+      const sNoxEffect::Record* spark = sNoxEffect::get()->getRecord(before);
+      EXPECT_EQ(spark->mKey.mWord[2], 0x24u);
+      EXPECT_EQ(spark->mKey.mWord[3], c.mEntries[i]);
+      // Joint 1's place; without one, the weapon's own.
+      EXPECT_EQ(spark->mPosition, c.mTip ? tip + ZeVector3(1, 0, 0) : mWeapon->mPos);
+    }
+  }
 }
 
 TEST_F(MeleeAttack, TheLeapingChainStrikesWithTheBodyAndEndsInTheAirOverAPit) {

@@ -231,9 +231,13 @@ TEST_F(CarriedObject, BrokenHelmetBaresTheHeadAndGoesAfterASecond) {
   EXPECT_FALSE(e->hasHeadGear());
   EXPECT_TRUE(e->mEnemyFlags & uEm12::kEnemyFlagHelmetOff);
   EXPECT_EQ(e->mHeadGearByte[uEm12::kGearDropped], 1);
+  EXPECT_TRUE(e->isStaggerSet());
   EXPECT_EQ(e->getJoint(3)->mScale.x, 1.0f);
   EXPECT_TRUE(e->mPartFlag & (1u << 11)) << "the bare head shows";
   EXPECT_EQ(helmet->getParent(), e) << "it stays where it is for its second";
+  e->move();
+  EXPECT_FALSE(e->isStaggerSet()) << "the stagger lasts until the next move";
+  EXPECT_EQ(e->mHeadGearByte[uEm12::kGearDropped], 1) << "the dropped byte stays";
 
   mWorld.setDeltaSec(0.4f);
   helmet->mTimeScale = 2.0f;
@@ -266,6 +270,7 @@ TEST_F(CarriedObject, OffTheOwnersMachineOnlyTheOwnersBreakCounts) {
   EXPECT_EQ(helmet->mHelmetStep, uOm120a::kStepBroken);
   EXPECT_EQ(helmet->mLife, 0);
   EXPECT_FALSE(e->hasHeadGear());
+  EXPECT_TRUE(e->isStaggerSet()) << "set after this move's clear: the next think sees it";
   e->kill();
 }
 

@@ -12,6 +12,7 @@
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/stage/aS201.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/weapon/uWp.h"
 #include "tests/game/enemy/intel/Intel10TestSupport.h"
 
 namespace em10test {
@@ -503,6 +504,169 @@ TEST_F(Intel10Damage, DyingRoutinePlaysTheDeathOut) {
   mEnemy->mbActEnd = 1;
   mIntel->thinkDying();
   EXPECT_EQ(mIntel->getRoutine(), uEmIntel::kRoutineEnd);
+}
+
+// The reactions to hits on what an enemy carries: a struck shield, a helmet
+// hit or knocked off, a struck charge in the hand. Each reaction hands the
+// enemy back to the host (its work entry's reservation cleared).
+TEST_F(Intel10Damage, RiderAndShieldReactions) {
+  enum Owner : u8 { kPlain, kEm12, kEm24 };
+  enum Item : u8 { kNoItem, kWp60, kWp61, kWp63 };
+  struct RiderCase {
+    const char* mName;
+    Owner mOwner;
+    s32 mKind;  // weapon kind
+    Item mShield;
+    bool mStruck;      // the shield's struck byte
+    s32 mShieldLife;
+    bool mNotice;      // the helmet-hit byte
+    bool mStagger;     // the helmet came off
+    bool mCharge;      // a struck charge in the hand
+    u32 mF;
+    bool mIdle;
+    s32 mLife;
+    s32 mExpected;     // the action requested, -1 none
+    bool mNoticed;
+  };
+  const RiderCase cases[] = {
+      {"shield struck", kPlain, 8, kWp60, true, 100, false, false, false, 0, false, 100, 129, false},
+      {"shield struck, no life left", kPlain, 13, kWp63, true, 0, false, false, false, 0, false, 100, 124, false},
+      {"shotgun arm struck", kPlain, 8, kWp61, true, 100, false, false, false, 0, false, 100, 129, false},
+      {"shield not struck", kPlain, 8, kWp60, false, 100, false, false, false, 0, false, 100, -1, false},
+      {"struck shield, not a shield kind", kPlain, 3, kWp60, true, 100, false, false, false, 0, false, 100, -1, false},
+      {"struck shield, dead bearer", kPlain, 8, kWp60, true, 100, false, false, false, 0, false, 0, -1, false},
+      {"helmet off", kEm12, 0, kNoItem, false, 0, false, true, false, 0, false, 100, 124, false},
+      {"helmet off, sitter", kEm12, 16, kNoItem, false, 0, false, true, false, 0, false, 100, 108, false},
+      {"helmet off, shield standing", kEm12, 8, kWp60, false, 100, false, true, false, 0, false, 100, 129, false},
+      {"helmet off, shield gone", kEm12, 8, kWp60, false, 0, false, true, false, 0, false, 100, 124, false},
+      {"helmet off, no shield", kEm12, 8, kNoItem, false, 0, false, true, false, 0, false, 100, 124, false},
+      {"large enemy staggers", kEm24, 0, kNoItem, false, 0, false, true, false, 0, false, 100, 124, false},
+      {"helmet off while down", kEm12, 0, kNoItem, false, 0, false, true, false, dbit(2), false, 100, -1, false},
+      {"helmet off while lying", kEm12, 0, kNoItem, false, 0, false, true, false, dbit(3), false, 100, -1, false},
+      {"helmet off, dead", kEm12, 0, kNoItem, false, 0, false, true, false, 0, false, 0, -1, false},
+      {"helmet hit while idle", kEm12, 0, kNoItem, false, 0, true, false, false, 0, true, 100, -1, true},
+      {"helmet hit in combat", kEm12, 0, kNoItem, false, 0, true, false, false, 0, false, 100, -1, false},
+      {"helmet hit and off while idle", kEm12, 0, kNoItem, false, 0, true, true, false, 0, true, 100, 124, true},
+      {"helmet byte on a plain enemy", kPlain, 0, kNoItem, false, 0, true, true, false, 0, true, 100, -1, false},
+      {"charge struck while idle", kPlain, 1, kNoItem, false, 0, false, false, true, 0, true, 100, 124, true},
+      {"charge struck in combat", kPlain, 1, kNoItem, false, 0, false, false, true, 0, false, 100, -1, false},
+      {"charge struck, not kind 1", kPlain, 2, kNoItem, false, 0, false, false, true, 0, true, 100, -1, false},
+      {"helmeted holder of a struck charge", kEm12, 1, kNoItem, false, 0, false, false, true, 0, true, 100, 124, true},
+  };
+  static uPawn::ActionRow rows[uEmIntel10::kActionNum];
+  for (s32 i = 0; i < uEmIntel10::kActionNum; ++i) rows[i] = {nullptr, i};
+  // Idle think notices only a player it can see: the target stands ahead.
+  place(mWorld.player(0), {0, 0, 300});
+  for (const RiderCase& c : cases) {
+    uEm10* e = c.mOwner == kPlain ? makeRequestEnemy() : makeKind(c.mOwner == kEm12 ? static_cast<const ZeDTI*>(&uEm12::DTI) : &uEm24::DTI);
+    ASSERT_EQ(e->buildActionTable(rows, uEmIntel10::kActionNum), u32(uEmIntel10::kActionNum));
+    uEmIntel10* intel = attach(e);
+    prepare(e, intel);
+    intel->setTarget(mWorld.player(0));
+    intel->mThinkMode = c.mIdle ? uEmIntel10::kThinkIdle : uEmIntel10::kThinkCombat;
+    e->mLife = c.mLife;
+    e->mWepType = c.mKind;
+    e->mActFlag = c.mF;
+    e->mActionNo = 0;
+    e->mbNoticed = 0;
+    uWp60 wp60;
+    uWp61 wp61;
+    uWp63 wp63;
+    uWeapon* shield = c.mShield == kWp60 ? static_cast<uWeapon*>(&wp60)
+                      : c.mShield == kWp61 ? static_cast<uWeapon*>(&wp61)
+                      : c.mShield == kWp63 ? static_cast<uWeapon*>(&wp63)
+                                           : nullptr;
+    wp60.mbWeak = wp61.mbWeak = wp63.mbWeak = c.mStruck;
+    if (shield) {
+      shield->setState(cUnit::kStateActive);
+      shield->mLife = c.mShieldLife;
+      e->mpSubWeapon = shield;
+    }
+    uWp5a charge;
+    DmgInfo strike;
+    strike.Flag = c.mCharge;
+    strike.mpAttacker = mWorld.player(0);
+    DmgInfo* const kept = charge.mHit.mpDmgInfo;
+    charge.mHit.mpDmgInfo = &strike;
+    charge.setState(cUnit::kStateActive);
+    e->mpWeapon = &charge;
+    if (uEm12* helmeted = e->castTo<uEm12>()) {
+      helmeted->mHeadGearByte[uEm12::kGearHit] = c.mNotice;
+      helmeted->mbStagger = c.mStagger;
+    }
+    sWork::WorkIdEntry* entry = sEnemy::get()->getEntryOf(e);
+    ASSERT_NE(entry, nullptr) << c.mName;
+    entry->mReserve = 2;
+    const bool reacted = intel->reactAsRider();
+    EXPECT_EQ(reacted, c.mExpected >= 0) << c.mName;
+    EXPECT_EQ(e->mActionNo, c.mExpected >= 0 ? c.mExpected : 0) << c.mName;
+    EXPECT_EQ(entry->mReserve, reacted ? 0 : 2) << c.mName << ": the owner change";
+    EXPECT_EQ(e->mbNoticed, c.mNoticed ? 1 : 0) << c.mName;
+    charge.mHit.mpDmgInfo = kept;
+    e->mpWeapon = nullptr;
+    e->mpSubWeapon = nullptr;
+    e->kill();
+  }
+}
+
+TEST_F(Intel10Damage, AStruckChargeOfAnInvincibleHolderGivesNoReaction) {
+  mEnemy = makeRequestEnemy();
+  mIntel = attach(mEnemy);
+  prepare(mEnemy, mIntel);
+  mIntel->mThinkMode = uEmIntel10::kThinkIdle;
+  mEnemy->mWepType = 1;
+  uWp5a charge;
+  charge.setState(cUnit::kStateActive);
+  DmgInfo strike;
+  strike.Flag = true;
+  DmgInfo* const kept = charge.mHit.mpDmgInfo;
+  charge.mHit.mpDmgInfo = &strike;
+  mEnemy->mpWeapon = &charge;
+  struct {
+    const char* mName;
+    uPawn* mAttacker;
+    f32 mMuteki;
+  } cases[] = {{"invincible", mWorld.player(0), 1.0f}, {"struck by itself", &charge, 0.0f}};
+  for (const auto& c : cases) {
+    strike.mpAttacker = c.mAttacker;
+    charge.mMutekiTimer = c.mMuteki;
+    mEnemy->mActionNo = 0;
+    EXPECT_FALSE(mIntel->reactAsRider()) << c.mName;
+    EXPECT_EQ(mEnemy->mActionNo, 0) << c.mName;
+  }
+  charge.mHit.mpDmgInfo = kept;
+  mEnemy->mpWeapon = nullptr;
+}
+
+// In the think step the rider reactions come after the new-hit check and
+// before the think by mode: a reaction stops the step, else the decision
+// goes on.
+TEST_F(Intel10Damage, ARiderReactionStopsTheThinkStep) {
+  mEnemy = makeRequestEnemy();
+  mIntel = attach(mEnemy);
+  prepare(mEnemy, mIntel);
+  mIntel->setTarget(mWorld.player(0));
+  mEnemy->mWepType = 8;
+  uWp60 shield;
+  shield.setState(cUnit::kStateActive);
+  shield.mLife = 100;
+  mEnemy->mpSubWeapon = &shield;
+  for (const bool struck : {false, true}) {
+    shield.mbWeak = struck;
+    mEnemy->mIsHit = 0;
+    mEnemy->mActionNo = 0;
+    mEnemy->mbActEnd = 1;
+    mIntel->mThinkReqNo = uEmIntel10::kReqDecide;
+    mIntel->setRoutines(uEmIntel::kRoutineMain, uEmIntel10::kSubStep);
+    mIntel->thinkStep();
+    if (struck) {
+      EXPECT_EQ(mEnemy->mActionNo, 129);
+    } else {
+      EXPECT_NE(mEnemy->mActionNo, 129);
+      EXPECT_NE(mEnemy->mActionNo, 0) << "the decision ran";
+    }
+  }
+  mEnemy->mpSubWeapon = nullptr;
 }
 
 }  // namespace em10test

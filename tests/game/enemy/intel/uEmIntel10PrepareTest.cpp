@@ -13,6 +13,14 @@
 #include "tests/game/enemy/intel/Intel10TestSupport.h"
 
 namespace em10preparetest {
+// A crouch spot of a class of its own: still a spot to the searches.
+class DerivedCrouch : public uOmCrouch {
+  ZE_DTI_DECLARE(DerivedCrouch)
+};
+}  // namespace em10preparetest
+ZE_DTI_DEFINE(em10preparetest::DerivedCrouch, uOmCrouch, 0, 0)
+
+namespace em10preparetest {
 
 f32 pathLength(const cAIPathTrace& trace) {
   f32 length = 0.0f;
@@ -201,6 +209,42 @@ TEST_F(Intel10Prepare, RetreatCoverTakesTheNearestSpotAtLeast750Away) {
   // The last cover beyond 1500 of every spot: the position stays.
   mEnemy->mLastCoverPos = {0, 0, -3000};
   EXPECT_EQ(mIntel->findRetreatCover(mEnemy->mPos), mEnemy->mPos);
+}
+
+// Only objects of the spot classes (or classes derived from them) that give
+// cover to enemies count; the farthest of each case is the one found.
+TEST_F(Intel10Prepare, CoverSearchesTakeOnlySpotsServingEnemies) {
+  struct {
+    const char* mName;
+    const ZeDTI* mClass;
+    u32 mMask;
+    bool mFound;
+  } cases[] = {
+      {"crouch", &uOmCrouch::DTI, 0xff, true},          {"wall", &uOmWallStick::DTI, 0xff, true},
+      {"derived crouch", &DerivedCrouch::DTI, 0xff, true}, {"crouch for players", &uOmCrouch::DTI, 0xfb, false},
+      {"wall for players", &uOmWallStick::DTI, 0xfb, false},
+  };
+  sObjModel* objects = sObjModel::get();
+  objects->mbActive = 1;
+  const ZeVector3 goal{1, 2, 3};
+  for (const auto& c : cases) {
+    uNoxModel* made = objects->create(c.mClass, sObjModel::kMoveLine, true, 0);
+    ASSERT_NE(made, nullptr) << c.mName;
+    made->setState(cUnit::kStateActive);
+    place(made, {0, 0, 200});  // 800 from the target, its back toward it
+    made->setAngleY(cSub::kPi);
+    if (auto* crouch = made->castTo<uOmCrouch>()) crouch->mCover.mCoverMask = c.mMask;
+    if (auto* wall = made->castTo<uOmWallStick>()) wall->mCover.mCoverMask = c.mMask;
+    objects->update();
+    const ZeVector3 r = mIntel->findAdvanceCover(goal);
+    if (c.mFound) {
+      EXPECT_NEAR(r.z, 150.0f, 1e-3f) << c.mName;
+    } else {
+      EXPECT_EQ(r, goal) << c.mName;
+    }
+    made->kill();
+    objects->update();
+  }
 }
 
 }  // namespace em10preparetest
