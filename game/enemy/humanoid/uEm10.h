@@ -475,4 +475,7 @@ public:
   ZeVector3 mDmgVec{0, 0, 0};
   cUnitRef<uPawn> mpBlowPlayer;
   ZeVector3 mLastCoverPos{0, 0, 0};
+  // ---- The head burst of the intel's obstacle step.
+  // The head piece, made when missing, shown at joint 2 in its break motion.
+  void showBurstHeadPiece() { showHeadPiece(); }
 };
