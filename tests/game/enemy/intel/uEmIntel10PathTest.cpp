@@ -6,6 +6,9 @@
 #include <cmath>
 #include <utility>
 
+#include "game/ai/path/cAIPathCostManager.h"
+#include "game/ai/resource/rNavigationMesh.h"
+#include "game/ai/sAI.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/object/uOmCrouch.h"
@@ -546,3 +549,69 @@ TEST_F(Intel10Path, FiltersInstalledByOwner) {
 
 }  // namespace em10test
 
+
+namespace em10test {
+
+// The walk over a NAV grid of 4 x 4 cells of 100, with the stage's cost
+// manager counting the marks in one cost kind.
+class Intel10PathNav : public Intel10Path {
+protected:
+  void SetUp() override {
+    Intel10Path::SetUp();
+    mpFinder = mWorld.loadNavGrid(4, 100.0f, 0);
+    ASSERT_NE(mpFinder, nullptr);
+    mReqIntel->resetPathTrace();
+    place(mReq, {10, 0, 10});
+    place(mWorld.player(0), {390, 0, 390});
+  }
+  cAINavMeshCostManager* costs() {
+    // The cost manager finds faces through the mesh's cell tree.
+    EXPECT_TRUE(const_cast<rNavigationMesh*>(mpFinder->getMesh())->buildCellTree());
+    sAI* ai = sAI::get();
+    if (!ai->findNavModule()) ai->registerModule(&cAINavMeshCostManager::DTI, "NavMeshCostManager");
+    cAINavMeshCostManager* c = ai->findNavModule();
+    c->setCostInfoCount(1);
+    c->setCostInfo(0, "mark", 10, 180, cAIPathCostManager::kMaxCountDefault, 0);
+    EXPECT_TRUE(c->prepare());
+    return c;
+  }
+  cAIPathFinding* mpFinder = nullptr;
+};
+
+TEST_F(Intel10PathNav, TheWalkReadsTheNextFaceOfItsTracedPath) {
+  mReqIntel->prepareAction(2);
+  ASSERT_EQ(mReqIntel->mbOnPath, 1);
+  const cAIPathTrace& trace = mReqIntel->mPathTrace;
+  ASSERT_GE(trace.getNodeNum(), 3u);
+  EXPECT_EQ(trace.getNodeNum() + 1, trace.getPointNum()) << "one face per point but the end marker";
+  for (u32 i = 0; i < trace.getNodeNum(); ++i) EXPECT_EQ(trace.getNode(i)->getCenter(), *trace.getPoint(i)) << i;
+  EXPECT_EQ(trace.getNode(trace.getNodeNum()), nullptr);
+  // Every face a jump: the next one turns the walk into 24.
+  for (cAIPathFinding::Node& node : mpFinder->mNode) node.mAttr = 0x10;
+  mReqIntel->mThinkReqNo = -1;
+  EXPECT_TRUE(mReqIntel->followWalkPath());
+  EXPECT_EQ(mReqIntel->mThinkReqNo, 24);
+  EXPECT_EQ(mReqIntel->mNodeAttr, 0x10u);
+}
+
+TEST_F(Intel10PathNav, TheWalkMarksItsWayAndTheObjectsItMeets) {
+  cAINavMeshCostManager* c = costs();
+  const s32 here = c->getNodeIndex(mReq->mPos);
+  const s32 ahead = c->getNodeIndex(mReq->mPos + ZeVector3(0, 0, 300));
+  ASSERT_GE(here, 0);
+  ASSERT_GE(ahead, 0);
+  ASSERT_NE(here, ahead);
+  // A new point: the owner's face is marked once.
+  pathAhead(mReq, mReqIntel, 0);
+  EXPECT_FALSE(mReqIntel->followWalkPath());
+  EXPECT_EQ(c->getNodeCount(u32(here), 0), 1);
+  EXPECT_EQ(c->getNodeCount(u32(ahead), 0), 0);
+  // Pushed by an object unit: the owner's face and the next node's too.
+  pathAhead(mReq, mReqIntel, 0);
+  mReq->mObjAdj.mAdjNum = 1;
+  EXPECT_FALSE(mReqIntel->followWalkPath());
+  EXPECT_EQ(c->getNodeCount(u32(here), 0), 3);
+  EXPECT_EQ(c->getNodeCount(u32(ahead), 0), 1);
+}
+
+}  // namespace em10test
