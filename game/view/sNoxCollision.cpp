@@ -220,6 +220,15 @@ u32 sNoxCollision::sweepSphere(ZeVector3& position, const ZeVector3& previous, c
   return result;
 }
 
+u32 sNoxCollision::findSphereContact(const ZeSphere& sphere, ZeVector3* normal, u32 typeMask, u32 attrMask) {
+  mQueryNum.fetch_add(1, std::memory_order_relaxed);
+  const QueryInfo info = makeQuery(typeMask, attrMask, nullptr, nullptr);
+  HitInfo hit;
+  const u32 result = findSphere(sphere, &hit, &info);
+  if (result && normal) *normal = hit.mPlane.n;
+  return result;
+}
+
 // ---- wall and ledge queries ----
 
 f32 sNoxCollision::getFacingAngle(const ZeVector3& normal) {

@@ -82,6 +82,12 @@ public:
   u32 probeGroundAtOffset(const ZeVector3& unused, const ZeVector3& localOffset, const ZeVector3& position, f32 angle,
                           ZeVector3* outPoint, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
                           u32 flag, f32 depth);
+  // The stage surface nearest to a sphere that touches it: the engine's
+  // sphere query with the game's query record. Answers that surface's
+  // result word (bit 0x4: a wall), 0 when the sphere touches nothing; the
+  // contact normal goes into `normal` on a touch.
+  u32 findSphereContact(const ZeSphere& sphere, ZeVector3* normal, u32 typeMask, u32 attrMask);
+
   // ---- Wall and ledge queries of the enemies' traversal.
   // The wall-top probe: from `height` above the point (0 means 250) down to
   // its height, 15 ahead along the angle's forward direction. Floor or slope

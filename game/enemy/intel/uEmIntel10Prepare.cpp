@@ -22,6 +22,7 @@
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sNoxCollision.h"
 
 namespace emintel10prepare {
 
@@ -37,6 +38,9 @@ constexpr f32 kRunPathStance4 = 2000.0f, kRunPathCover = 500.0f;
 constexpr f32 kNearTarget = 150.0f;
 constexpr s32 kKeepAreaDropStage = 202;
 constexpr const char* kPickUpName = "AttackPoint";
+constexpr s32 kActOpenDoor = 31;
+constexpr f32 kDoorSphere = 150.0f;
+constexpr u32 kDoorSphereKind = 1;
 // Cover searches (squared distances).
 constexpr f32 kAdvanceMargin = 10000.0f, kAdvanceBest = 202500.0f, kAdvanceFromLast = 90000.0f;
 constexpr f32 kRetreatBest = 9000000.0f, kRetreatMin = 562500.0f, kRetreatLastMax = 2250000.0f;
@@ -59,14 +63,13 @@ ZeVector3 awayFrom(const ZeVector3& pos, const ZeVector3& n) {
 }
 
 // A spot that serves enemies: a crouch spot (or a subclass) or a wall spot
-// whose cover value for enemies is non-zero.
-const uObjModel* asCoverSpot(cUnit* unit) {
+// whose cover value for enemies is non-zero; its cover record in `cover`.
+const uObjModel* asCoverSpot(cUnit* unit, const cCoverSpot** cover) {
   if (!unit) return nullptr;
-  if (auto* crouch = unit->castTo<uOmCrouch>())
-    return crouch->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? crouch : nullptr;
-  if (auto* wall = unit->castTo<uOmWallStick>())
-    return wall->mCover.getCoverValue(cCoverSpot::kKindEnemy) ? wall : nullptr;
-  return nullptr;
+  if (auto* crouch = unit->castTo<uOmCrouch>()) *cover = &crouch->mCover;
+  else if (auto* wall = unit->castTo<uOmWallStick>()) *cover = &wall->mCover;
+  else return nullptr;
+  return (*cover)->getCoverValue(cCoverSpot::kKindEnemy) ? static_cast<const uObjModel*>(unit) : nullptr;
 }
 
 f32 distSq(const ZeVector3& a, const ZeVector3& b) { return (a - b).lengthSq(); }
@@ -160,9 +163,16 @@ s32 uEmIntel10::prepareAction(s32 no) {
   } else if (no == 151 || no == 152) {
     lowerTargetHate();
     setDestPos(tpos, false);
+  } else if (no == kActOpenDoor) {
+    // Opening a door: along the wall the owner stands against, else at the target.
+    ZeVector3 normal;
+    sNoxCollision* stage = sNoxCollision::get();
+    if (stage && (stage->findSphereContact(ZeSphere(em->mPos, kDoorSphere), &normal, kDoorSphereKind, kStageMask) &
+                  sCollision::kSurfaceWall))
+      updateTargetYawDiff(awayFrom(em->mPos, normal), false);
+    else
+      updateTargetYawDiff(tpos, false);
   } else {
-    // 31 (open door) faces the target too: the stage has no sphere-contact
-    // query yet to turn the owner along the door's normal.
     updateTargetYawDiff(tpos, false);
   }
   return no;
@@ -282,12 +292,13 @@ ZeVector3 searchCover(const uEmIntel10& intel, ZeVector3 result, Accepts accepts
   const sObjModel* objects = sObjModel::get();
   if (!target || !players || !objects) return result;
   const s32 slot = players->isPlayer(target) ? s32(static_cast<const uPlayer*>(target)->mPlayerNo) : 0;
-  const uPlayer* player = slot >= 0 && slot < 4 ? players->getPlayer(slot) : nullptr;
-  if (!player) return result;
   for (const auto& ref : objects->getWorkList()) {
-    const uObjModel* spot = asCoverSpot(ref.get());
+    const cCoverSpot* cover = nullptr;
+    const uObjModel* spot = asCoverSpot(ref.get(), &cover);
     if (!spot) continue;
-    const f32 v = distSq(spot->mPos, player->mPos);
+    // The distance the spot measured at its last move; an empty slot reads
+    // -1, which no search accepts.
+    const f32 v = cover->getPlayerDistSq(slot);
     if (!accepts(spot, v)) continue;
     const f32 yaw = spot->getAngleY();
     result = spot->mPos + ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kCoverBeside;
