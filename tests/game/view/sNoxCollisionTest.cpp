@@ -153,6 +153,33 @@ TEST(NoxCollisionCore, SweepKeepsThePolygonAndRestoresOnAMiss) {
   EXPECT_TRUE(position == ZeVector3(2e8f, 50, 0));
 }
 
+TEST(NoxCollisionCore, SphereContactAnswersTheNearestSurface) {
+  TestWorld world;
+  const struct {
+    const char* mWhat;
+    ZeSphere mSphere;
+    u32 mMask;
+    u32 mResult;
+    f32 mNormalX, mNormalY;  // magnitudes
+  } cases[] = {
+      {"the wall 20 away, the floor beyond the radius", ZeSphere({80, 50, 0}, 30), 0x3fffff00, 4, 1, 0},
+      {"the floor nearer than the wall", ZeSphere({80, 10, 0}, 30), 0x3fffff00, 1, 0, 1},
+      {"in open space", ZeSphere({0, 200, 9000}, 30), 0x3fffff00, 0, 0, 0},
+      {"the mask leaves the stage out", ZeSphere({80, 50, 0}, 30), 0x1000, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mWhat);
+    ZeVector3 normal(7, 7, 7);
+    EXPECT_EQ(world->findSphereContact(c.mSphere, &normal, 1, c.mMask), c.mResult);
+    if (!c.mResult) {
+      EXPECT_TRUE(normal == ZeVector3(7, 7, 7)) << "no touch writes no normal";
+      continue;
+    }
+    EXPECT_NEAR(std::fabs(normal.x), c.mNormalX, 1e-5f);
+    EXPECT_NEAR(std::fabs(normal.y), c.mNormalY, 1e-5f);
+  }
+}
+
 // The step zone's block (x 100-500, z within 300 of the zone, top 25) met
 // head-on along +x, 12 above the floor.
 TEST(NoxCollisionCore, WallTopAndWallPairConfirmations) {
