@@ -270,6 +270,21 @@ u32 sNoxCollision::checkWallPair(const ZeVector3& localStart, const ZeVector3& l
 }
 
 namespace {
+// The caller's outputs of a confirmed query, scratch records where it passed
+// none: the confirmation reads what the first test wrote.
+struct WallOutputs {
+  WallOutputs(ZeVector3* point, ZePlane* plane, sNoxCollision::HitPolygon* polygon)
+      : mpPoint(point ? point : &mPoint), mpPlane(plane ? plane : &mPlane), mpPolygon(polygon ? polygon : &mPolygon) {}
+  WallOutputs(const WallOutputs&) = delete;
+  WallOutputs& operator=(const WallOutputs&) = delete;
+  ZeVector3 mPoint;
+  ZePlane mPlane;
+  sNoxCollision::HitPolygon mPolygon;
+  ZeVector3* mpPoint;
+  ZePlane* mpPlane;
+  sNoxCollision::HitPolygon* mpPolygon;
+};
+
 u32 confirmWallFrom(sNoxCollision& system, const ZeVector3& localStart, const ZeVector3& localEnd,
                     const ZeVector3& place, const ZePlane& hitPlane, const sNoxCollision::HitPolygon& reference,
                     u32 typeMask, u32 attrMask, u32 flag, f32 halfWidth) {
@@ -321,17 +336,12 @@ u32 sNoxCollision::checkLineRotYRefineConfirm(const ZeVector3& localStart, const
                                               const ZeVector3& position, f32 angle, ZeVector3* hitPosition,
                                               ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
                                               u32 flag, f32 height, f32 halfWidth) {
-  ZeVector3 point;
-  ZePlane plane;
-  HitPolygon polygon;
-  ZeVector3* outPoint = hitPosition ? hitPosition : &point;
-  ZePlane* outPlane = hitPlane ? hitPlane : &plane;
-  HitPolygon* outPolygon = hitPolygon ? hitPolygon : &polygon;
-  const u32 result = checkLineRotYRefine(localStart, localEnd, position, angle, outPoint, outPlane, outPolygon,
-                                         typeMask, attrMask, flag, height);
+  WallOutputs out(hitPosition, hitPlane, hitPolygon);
+  const u32 result = checkLineRotYRefine(localStart, localEnd, position, angle, out.mpPoint, out.mpPlane,
+                                         out.mpPolygon, typeMask, attrMask, flag, height);
   if (!(result & kSurfaceWall)) return 0;
-  return confirmWallAtLevel(localStart, localEnd, position, *outPoint, *outPlane, *outPolygon, typeMask, attrMask,
-                            flag, halfWidth)
+  return confirmWallAtLevel(localStart, localEnd, position, *out.mpPoint, *out.mpPlane, *out.mpPolygon, typeMask,
+                            attrMask, flag, halfWidth)
              ? result
              : 0;
 }
@@ -339,16 +349,11 @@ u32 sNoxCollision::checkLineRotYRefineConfirm(const ZeVector3& localStart, const
 u32 sNoxCollision::checkLineRotYPair(const ZeVector3& localStart, const ZeVector3& localEnd,
                                      const ZeVector3& position, f32 angle, ZeVector3* hitPosition, ZePlane* hitPlane,
                                      HitPolygon* hitPolygon, u32 typeMask, u32 attrMask, u32 flag, f32 halfWidth) {
-  ZeVector3 point;
-  ZePlane plane;
-  HitPolygon polygon;
-  ZeVector3* outPoint = hitPosition ? hitPosition : &point;
-  ZePlane* outPlane = hitPlane ? hitPlane : &plane;
-  HitPolygon* outPolygon = hitPolygon ? hitPolygon : &polygon;
-  const u32 result =
-      checkLineRotY(localStart, localEnd, position, angle, outPoint, outPlane, outPolygon, typeMask, attrMask, flag);
+  WallOutputs out(hitPosition, hitPlane, hitPolygon);
+  const u32 result = checkLineRotY(localStart, localEnd, position, angle, out.mpPoint, out.mpPlane, out.mpPolygon,
+                                   typeMask, attrMask, flag);
   if (!(result & kSurfaceWall)) return 0;
-  return confirmWallAtHit(localStart, localEnd, *outPoint, *outPlane, *outPolygon, typeMask, attrMask, flag,
+  return confirmWallAtHit(localStart, localEnd, *out.mpPoint, *out.mpPlane, *out.mpPolygon, typeMask, attrMask, flag,
                           halfWidth)
              ? result
              : 0;
