@@ -224,7 +224,7 @@ TEST_F(Intel10Prepare, CoverSearchesReadTheDistancesTheSpotsMeasured) {
   // 800 from the target when it measured, with its back to it.
   auto* a = spot<uOmCrouch>({0, 0, 200}, cSub::kPi);
   EXPECT_NEAR(a->mCover.getPlayerDistSq(0), 800.0f * 800.0f, 1.0f);
-  EXPECT_LT(a->mCover.getPlayerDistSq(1), 810.0f * 810.0f) << "every slot measured";
+  EXPECT_NEAR(a->mCover.getPlayerDistSq(1), 100.0f * 100.0f + 810.0f * 810.0f, 1.0f) << "every slot measured";
   EXPECT_EQ(a->mCover.getPlayerDistSq(4), -1.0f);
   mEnemy->mLastCoverPos = {0, 0, -1000};
   EXPECT_NEAR(mIntel->findRetreatCover(mEnemy->mPos).z, 150.0f, 1e-3f);
