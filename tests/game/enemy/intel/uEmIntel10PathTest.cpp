@@ -286,6 +286,26 @@ TEST_F(Intel10Path, ClimbsByKind) {
     EXPECT_NEAR(e->mDestPos.z, 280.0f - c.beyond, 1e-3f);
     EXPECT_NEAR(e->mDestPos.y, c.top, 1e-3f);
   }
+  // A wall 900 high: beyond every longer test but uEm23's online one (1010).
+  const struct {
+    const ZeDTI* kind;
+    u8 online;
+    bool climbs;
+  } high[] = {{&uEm23::DTI, 0, false}, {&uEm23::DTI, 1, true}, {&uEm12::DTI, 1, false}};
+  for (const auto& c : high) {
+    SCOPED_TRACE(c.kind->getName());
+    lane += kLaneStep;
+    uEm10* e = makeKind(c.kind);
+    uEmIntel10* intel = attach(e);
+    place(e, {lane, 0, 0});
+    e->mWepType = 0;
+    block(lane, 200, 280, 480, 900, 0);
+    pathAhead(e, intel, 0x2000);
+    sys().mOnline = c.online;
+    EXPECT_EQ(intel->followWalkPath(), c.climbs);
+    EXPECT_EQ(intel->mThinkReqNo, c.climbs ? 30 : -1);
+    sys().mOnline = 0;
+  }
 }
 
 TEST_F(Intel10Path, PathStepHeadsForTheNextPointAndTellsThePeer) {
