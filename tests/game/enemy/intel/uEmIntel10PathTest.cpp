@@ -271,16 +271,22 @@ TEST_F(Intel10Path, ClimbsByKind) {
       {&uEm23::DTI, 0x2000, 150, 28, 85.0f},  {&uEm23::DTI, 0x2000, 200, 30, 85.0f},
       {&uEm23::DTI, 0x4000, 150, 30, 85.0f},
   };
+  // An owner of the kind in a lane of its own, walking a path whose second
+  // face (300 ahead) has the attribute toward a block 280 ahead.
   f32 lane = 0.0f;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.kind->getName());
+  auto climber = [&](const ZeDTI* kind, f32 top, u32 attr) {
     lane += kLaneStep;
-    uEm10* e = makeKind(c.kind);
+    uEm10* e = makeKind(kind);
     uEmIntel10* intel = attach(e);
     place(e, {lane, 0, 0});
     e->mWepType = 0;
-    block(lane, 200, 280, 480, c.top, 0);
-    pathAhead(e, intel, c.attr);
+    block(lane, 200, 280, 480, top, 0);
+    pathAhead(e, intel, attr);
+    return std::make_pair(e, intel);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind->getName());
+    auto [e, intel] = climber(c.kind, c.top, c.attr);
     EXPECT_TRUE(intel->followWalkPath());
     EXPECT_EQ(intel->mThinkReqNo, c.posted);
     EXPECT_NEAR(e->mDestPos.z, 280.0f - c.beyond, 1e-3f);
@@ -294,13 +300,7 @@ TEST_F(Intel10Path, ClimbsByKind) {
   } high[] = {{&uEm23::DTI, 0, false}, {&uEm23::DTI, 1, true}, {&uEm12::DTI, 1, false}};
   for (const auto& c : high) {
     SCOPED_TRACE(c.kind->getName());
-    lane += kLaneStep;
-    uEm10* e = makeKind(c.kind);
-    uEmIntel10* intel = attach(e);
-    place(e, {lane, 0, 0});
-    e->mWepType = 0;
-    block(lane, 200, 280, 480, 900, 0);
-    pathAhead(e, intel, 0x2000);
+    uEmIntel10* intel = climber(c.kind, 900, 0x2000).second;
     sys().mOnline = c.online;
     EXPECT_EQ(intel->followWalkPath(), c.climbs);
     EXPECT_EQ(intel->mThinkReqNo, c.climbs ? 30 : -1);
