@@ -393,6 +393,7 @@ const RecordRun kRecords[] = {
     em22Sync,
     parentLink,
     em20Sync,
+    enemyRecord<cNetRecordEnemyWayPoint>,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -512,6 +513,8 @@ fuzz::Seeds recordSeeds() {
   thrown.mItemNetId = u16(itemState.mNetId);
   thrown.mItemId = u16(uItem::getItemId(sharedItem));
   thrown.mPos = ZeVector3(100, 20, -50), thrown.mVec[0] = ZeVector3(400, 0, 900), thrown.mValue = 1.0f;
+  cNetRecordEnemyWayPoint wayPoint;
+  wayPoint.mNetId = enemyId, wayPoint.mDestDir = -1.5f, wayPoint.mDestPos = ZeVector3(120, 30, -800);
   std::vector<u8> sync(1 + kRecordMax);
   sync[0] = 30;
   if (uEnemy* e = peerEnemy()) {
@@ -601,7 +604,8 @@ fuzz::Seeds recordSeeds() {
           {"em22-sync.rec", em22},
           {"player-parent.rec", seed(41, parent23)},
           {"player-unparent.rec", seed(41, unparent23)},
-          {"em20-sync.rec", em20}};
+          {"em20-sync.rec", em20},
+          {"enemy-way-point.rec", seed(43, wayPoint)}};
 }
 
 }  // namespace

@@ -548,3 +548,62 @@ bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
     if (sWork::WorkIdEntry* entry = items->getEntryInfo(s32(cNetRecord::getNetWorkId(mItemNetId)))) entry->mOwner = mMember;
   return true;
 }
+
+// ---- Way point (type 15)
+
+namespace netrecordenemy {
+constexpr const char* kWayPointName = "enemy way point";
+}  // namespace netrecordenemy
+
+size_t cNetRecordEnemyWayPoint::write(u8* out, size_t size) const {
+  using namespace netrecordenemy;
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  writer.writeU8(mArgument);
+  writer.writeU8(0);
+  writer.writeU16(0);
+  writer.writeF32(mDestDir);
+  writeVector(writer, mDestPos);
+  return finish(writer);
+}
+
+bool cNetRecordEnemyWayPoint::validate(const u8* data, size_t size, const sWork& manager) {
+  using namespace netrecordenemy;
+  const char* name = kWayPointName;
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  const sWork::WorkIdEntry* entry = nullptr;
+  if (!readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy, &entry))
+    return false;
+  if (entry->mOwner != header.mMember) return cNetRecord::report(name, kFaultOwner);
+  if (!enemy->castTo<uEm10>()) return cNetRecord::report(name, "network id (not a common humanoid enemy)");
+  u8 argument = 0, pad8 = 0;
+  u16 pad16 = 0;
+  f32 dir = 0;
+  ZeVector3 pos;
+  if (!reader.readU8(argument) || !reader.readU8(pad8) || !reader.readU16(pad16) || !reader.readF32(dir) ||
+      !readVector(reader, &pos))
+    return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (pad8 != 0 || pad16 != 0) return cNetRecord::report(name, kFaultPadding);
+  if (argument != 0) return cNetRecord::report(name, "argument (unknown)");
+  const f32 c[4] = {dir, pos.x, pos.y, pos.z};
+  for (f32 f : c)
+    if (!std::isfinite(f) || std::fabs(f) > kPosLimit) return cNetRecord::report(name, "value (not finite or out of range)");
+  mMember = header.mMember;
+  mNetId = netId;
+  mArgument = argument;
+  mDestDir = dir;
+  mDestPos = pos;
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyWayPoint::apply() const {
+  if (!mpEnemy) return false;
+  mpEnemy->mDestDir = mDestDir;
+  mpEnemy->mDestPos = mDestPos;
+  return true;
+}

@@ -223,3 +223,27 @@ struct cNetRecordEnemyThrow {
   // and the enemy lets go of it; the item's entry goes to the sender.
   bool apply(cNetGunEmpLookup lookup) const;
 };
+
+// Way point, type 15: the owner's enemy heads for a new point of its path.
+// Payload (24 bytes): u32 network id of the enemy, u8 the message argument
+// (0, the only one sent), three zero bytes, f32 the enemy's `mDestDir` and
+// its `mDestPos` (3 × f32). Only from the enemy's owner about a common
+// humanoid enemy; every float finite and the position within the unit limit.
+struct cNetRecordEnemyWayPoint {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 15;
+  static constexpr u32 kPayloadBytes = 24;
+  static constexpr f32 kPosLimit = 1.0e8f;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u8 mArgument = 0;
+  f32 mDestDir = 0;
+  ZeVector3 mDestPos{0, 0, 0};
+  uEnemy* mpEnemy = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  // The peer's copy heads where the owner's does.
+  bool apply() const;
+};

@@ -48,6 +48,8 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
       return takeEnemyRecordOf<cNetRecordEnemyParent>(record, *enemies);
     case cNetRecordEnemyHeadBreak::kType:
       return takeEnemyRecordOf<cNetRecordEnemyHeadBreak>(record, *enemies);
+    case cNetRecordEnemyWayPoint::kType:
+      return takeEnemyRecordOf<cNetRecordEnemyWayPoint>(record, *enemies);
     case cNetRecordEnemyThrow::kType: {
       cNetRecordEnemyThrow message;
       if (!message.validate(record.mBytes, record.mSize, *enemies, sItem::kWorkIdNum, &cNetRecordGunEmpTake::findLiveUnit))
@@ -82,6 +84,17 @@ bool sNoxNetwork::sendEnemyType7(const uEnemy* enemy) {
 
 bool sNoxNetwork::sendEnemyMessage(const uEnemy* enemy, u8 type, u32 argument) {
   if (!enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded()) return false;
+  if (type == cNetRecordEnemyWayPoint::kType) {
+    // The way point carries where the enemy now heads.
+    cNetRecordEnemyWayPoint record;
+    record.mMember = getOwnMember();
+    record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+    record.mArgument = u8(argument);
+    record.mDestDir = enemy->mDestDir;
+    record.mDestPos = enemy->mDestPos;
+    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyWayPoint::kPayloadBytes];
+    return argument <= 0xff && record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
+  }
   constexpr u32 kPayloadBytes = 8;
   u8 bytes[cNetRecord::kHeaderBytes + kPayloadBytes];
   cNetRecord::Writer writer(bytes, sizeof(bytes));

@@ -16,3 +16,8 @@ bool uOmCrouch::requestCoverAction(uPlayer* player) {
   mpUser = player;
   return true;
 }
+
+void uOmCrouch::move() {
+  uObjModel::move();
+  mCover.renewDistances(mPos);
+}

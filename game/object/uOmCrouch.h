@@ -22,5 +22,7 @@ public:
   // The player that took the spot last (weakly held).
   cUnitHandle mpUser;
   // ---- The enemies' use of the spot.
+  // The move renews the spot's distances to the players.
+  void move() override;
   cCoverSpot mCover;
 };

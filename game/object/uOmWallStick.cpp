@@ -14,3 +14,8 @@ bool uOmWallStick::requestCoverAction(uPlayer* player) {
   target.mpObject = this;
   return player->requestAction(kActStickOn, uPawn::kNetFlagLocal, this, -1);
 }
+
+void uOmWallStick::move() {
+  uObjModel::move();
+  mCover.renewDistances(mPos);
+}

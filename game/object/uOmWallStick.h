@@ -22,5 +22,7 @@ public:
   virtual bool requestCoverAction(uPlayer* player);
   u8 mbStickSide = 0;
   // ---- The enemies' use of the spot.
+  // The move renews the spot's distances to the players.
+  void move() override;
   cCoverSpot mCover;
 };

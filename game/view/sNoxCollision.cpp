@@ -6,6 +6,7 @@
 
 #include "game/pawn/adjust/cObjAdjTree.h"
 #include "game/pawn/hit/cHitTree.h"
+#include "game/pawn/sub/cSub.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionCollider.h"
 #include "geometry/collision/sCollisionQuery.h"
@@ -217,4 +218,143 @@ u32 sNoxCollision::sweepSphere(ZeVector3& position, const ZeVector3& previous, c
   if (result == 0 || !insideSweepLimit(position)) position = given;
   if (hitPolygon) *hitPolygon = scratch;
   return result;
+}
+
+u32 sNoxCollision::findSphereContact(const ZeSphere& sphere, ZeVector3* normal, u32 typeMask, u32 attrMask) {
+  mQueryNum.fetch_add(1, std::memory_order_relaxed);
+  const QueryInfo info = makeQuery(typeMask, attrMask, nullptr, nullptr);
+  HitInfo hit;
+  const u32 result = findSphere(sphere, &hit, &info);
+  if (result && normal) *normal = hit.mPlane.n;
+  return result;
+}
+
+// ---- wall and ledge queries ----
+
+f32 sNoxCollision::getFacingAngle(const ZeVector3& normal) {
+  return cSub::wrapAngle(std::atan2(normal.x, normal.z) + cSub::kPi);
+}
+
+u32 sNoxCollision::probeWallTop(const ZeVector3&, const ZeVector3&, const ZeVector3&, f32 angle,
+                                ZeVector3* hitPosition, ZePlane*, HitPolygon*, u32 typeMask, u32 attrMask, u32 flag,
+                                f32 height) {
+  if (!hitPosition) return 0;
+  if (height == 0.0f) height = kWallTopHeight;
+  ZeVector3 point;
+  ZePlane plane;
+  HitPolygon polygon;
+  const u32 result = checkLineRotY(ZeVector3(0, height, kWallTopAhead), ZeVector3(0, 0, kWallTopAhead), *hitPosition,
+                                   angle, &point, &plane, &polygon, typeMask, attrMask, flag);
+  if (!(result & (kSurfaceFloor | kSurfaceSlope))) return 0;
+  hitPosition->y = point.y;
+  return result;
+}
+
+u32 sNoxCollision::checkWallPair(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position,
+                                 f32 angle, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon,
+                                 u32 typeMask, u32 attrMask, u32 flag, f32 halfWidth) {
+  HitPolygon first;
+  const u32 a = checkLineRotY(localStart + ZeVector3(halfWidth, 0, -kWallPairStretch),
+                              localEnd + ZeVector3(halfWidth, 0, kWallPairStretch), position, angle, hitPosition,
+                              hitPlane, &first, typeMask, attrMask, flag);
+  ZeVector3 point;
+  ZePlane plane;
+  HitPolygon second;
+  const u32 b = checkLineRotY(localStart + ZeVector3(-halfWidth, 0, -kWallPairStretch),
+                              localEnd + ZeVector3(-halfWidth, 0, kWallPairStretch), position, angle, &point, &plane,
+                              &second, typeMask, attrMask, flag);
+  if (a && hitPolygon) *hitPolygon = first;
+  if (!(a & kSurfaceWall) || !(b & kSurfaceWall)) return 0;
+  if (first.mWord[HitPolygon::kFilter] != second.mWord[HitPolygon::kFilter]) return 0;
+  return a & b;
+}
+
+namespace {
+// The caller's outputs of a confirmed query, scratch records where it passed
+// none: the confirmation reads what the first test wrote.
+struct WallOutputs {
+  WallOutputs(ZeVector3* point, ZePlane* plane, sNoxCollision::HitPolygon* polygon)
+      : mpPoint(point ? point : &mPoint), mpPlane(plane ? plane : &mPlane), mpPolygon(polygon ? polygon : &mPolygon) {}
+  WallOutputs(const WallOutputs&) = delete;
+  WallOutputs& operator=(const WallOutputs&) = delete;
+  ZeVector3 mPoint;
+  ZePlane mPlane;
+  sNoxCollision::HitPolygon mPolygon;
+  ZeVector3* mpPoint;
+  ZePlane* mpPlane;
+  sNoxCollision::HitPolygon* mpPolygon;
+};
+
+u32 confirmWallFrom(sNoxCollision& system, const ZeVector3& localStart, const ZeVector3& localEnd,
+                    const ZeVector3& place, const ZePlane& hitPlane, const sNoxCollision::HitPolygon& reference,
+                    u32 typeMask, u32 attrMask, u32 flag, f32 halfWidth) {
+  ZeVector3 point;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  const u32 result = system.checkWallPair(localStart, localEnd, place, sNoxCollision::getFacingAngle(hitPlane.n),
+                                          &point, &plane, &polygon, typeMask, attrMask, flag, halfWidth);
+  if (!(result & sCollision::kSurfaceWall)) return 0;
+  using Word = sNoxCollision::HitPolygon;
+  return polygon.mWord[Word::kFilter] == reference.mWord[Word::kFilter] ? result : 0;
+}
+}  // namespace
+
+u32 sNoxCollision::confirmWallAtHit(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& hitPoint,
+                                    const ZePlane& hitPlane, const HitPolygon& reference, u32 typeMask, u32 attrMask,
+                                    u32 flag, f32 halfWidth) {
+  return confirmWallFrom(*this, localStart, localEnd, hitPoint, hitPlane, reference, typeMask, attrMask, flag,
+                         halfWidth);
+}
+
+u32 sNoxCollision::confirmWallAtLevel(const ZeVector3& localStart, const ZeVector3& localEnd,
+                                      const ZeVector3& position, const ZeVector3& hitPoint, const ZePlane& hitPlane,
+                                      const HitPolygon& reference, u32 typeMask, u32 attrMask, u32 flag,
+                                      f32 halfWidth) {
+  // The pair's local start height is added again when it is turned: the
+  // place itself sits at the position's height.
+  const ZeVector3 place(hitPoint.x, position.y, hitPoint.z);
+  return confirmWallFrom(*this, localStart, localEnd, place, hitPlane, reference, typeMask, attrMask, flag,
+                         halfWidth);
+}
+
+u32 sNoxCollision::checkLineRotYRefine(const ZeVector3& localStart, const ZeVector3& localEnd,
+                                       const ZeVector3& position, f32 angle, ZeVector3* hitPosition,
+                                       ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask, u32 flag,
+                                       f32 height) {
+  ZeVector3 point;
+  ZeVector3* out = hitPosition ? hitPosition : &point;
+  const u32 result =
+      checkLineRotY(localStart, localEnd, position, angle, out, hitPlane, hitPolygon, typeMask, attrMask, flag);
+  if (!(result & kSurfaceWall)) return 0;
+  return probeWallTop(localStart, localEnd, position, angle, out, hitPlane, hitPolygon, typeMask, attrMask, flag,
+                      height)
+             ? result
+             : 0;
+}
+
+u32 sNoxCollision::checkLineRotYRefineConfirm(const ZeVector3& localStart, const ZeVector3& localEnd,
+                                              const ZeVector3& position, f32 angle, ZeVector3* hitPosition,
+                                              ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
+                                              u32 flag, f32 height, f32 halfWidth) {
+  WallOutputs out(hitPosition, hitPlane, hitPolygon);
+  const u32 result = checkLineRotYRefine(localStart, localEnd, position, angle, out.mpPoint, out.mpPlane,
+                                         out.mpPolygon, typeMask, attrMask, flag, height);
+  if (!(result & kSurfaceWall)) return 0;
+  return confirmWallAtLevel(localStart, localEnd, position, *out.mpPoint, *out.mpPlane, *out.mpPolygon, typeMask,
+                            attrMask, flag, halfWidth)
+             ? result
+             : 0;
+}
+
+u32 sNoxCollision::checkLineRotYPair(const ZeVector3& localStart, const ZeVector3& localEnd,
+                                     const ZeVector3& position, f32 angle, ZeVector3* hitPosition, ZePlane* hitPlane,
+                                     HitPolygon* hitPolygon, u32 typeMask, u32 attrMask, u32 flag, f32 halfWidth) {
+  WallOutputs out(hitPosition, hitPlane, hitPolygon);
+  const u32 result = checkLineRotY(localStart, localEnd, position, angle, out.mpPoint, out.mpPlane, out.mpPolygon,
+                                   typeMask, attrMask, flag);
+  if (!(result & kSurfaceWall)) return 0;
+  return confirmWallAtHit(localStart, localEnd, *out.mpPoint, *out.mpPlane, *out.mpPolygon, typeMask, attrMask, flag,
+                          halfWidth)
+             ? result
+             : 0;
 }

@@ -82,6 +82,55 @@ public:
   u32 probeGroundAtOffset(const ZeVector3& unused, const ZeVector3& localOffset, const ZeVector3& position, f32 angle,
                           ZeVector3* outPoint, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
                           u32 flag, f32 depth);
+  // The stage surface nearest to a sphere that touches it: the engine's
+  // sphere query with the game's query record. Answers that surface's
+  // result word (bit 0x4: a wall), 0 when the sphere touches nothing; the
+  // contact normal goes into `normal` on a touch.
+  u32 findSphereContact(const ZeSphere& sphere, ZeVector3* normal, u32 typeMask, u32 attrMask);
+
+  // ---- Wall and ledge queries of the enemies' traversal.
+  // The wall-top probe: from `height` above the point (0 means 250) down to
+  // its height, 15 ahead along the angle's forward direction. Floor or slope
+  // raises the point to the hit and answers the result; else 0, point kept.
+  // Of the rotated arguments only the angle, the point, masks and flag are read.
+  static constexpr f32 kWallTopHeight = 250.0f, kWallTopAhead = 15.0f;
+  u32 probeWallTop(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
+                   ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
+                   u32 flag, f32 height);
+  // Two rotated segments offset sideways by the half width and stretched 50
+  // at both ends: the first into the caller's outputs, the second into
+  // scratch. Both walls of one filter word answer the two results ANDed, else 0.
+  static constexpr f32 kWallPairStretch = 50.0f;
+  u32 checkWallPair(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
+                    ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
+                    u32 flag, f32 halfWidth);
+  // The wall pair turned to face the hit plane (local +z into the wall),
+  // placed at the hit point; its result only when it is a wall of the
+  // reference's filter word, else 0.
+  u32 confirmWallAtHit(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& hitPoint,
+                       const ZePlane& hitPlane, const HitPolygon& reference, u32 typeMask, u32 attrMask, u32 flag,
+                       f32 halfWidth);
+  // The same placed at the hit point's x and z, at the local start's height
+  // above the position.
+  u32 confirmWallAtLevel(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position,
+                         const ZeVector3& hitPoint, const ZePlane& hitPlane, const HitPolygon& reference, u32 typeMask,
+                         u32 attrMask, u32 flag, f32 halfWidth);
+  // checkLineRotY; a wall counts only when the wall-top probe with the height
+  // finds its top (the hit position is then raised to it); else 0.
+  u32 checkLineRotYRefine(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
+                          ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask,
+                          u32 attrMask, u32 flag, f32 height);
+  // checkLineRotYRefine whose wall the level confirmation finds again.
+  u32 checkLineRotYRefineConfirm(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position,
+                                 f32 angle, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon,
+                                 u32 typeMask, u32 attrMask, u32 flag, f32 height, f32 halfWidth);
+  // checkLineRotY whose wall the confirmation at the hit finds again.
+  u32 checkLineRotYPair(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
+                        ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
+                        u32 flag, f32 halfWidth);
+  // The facing of a wall pair against a plane normal, in [-pi, pi).
+  static f32 getFacingAngle(const ZeVector3& normal);
+
   // Vertical test from 40 above the reference point's height down to far
   // below the position; the result only when it is floor or slope, else 0.
   u32 checkGround(const ZeVector3& position, const ZeVector3& reference, ZeVector3* hitPosition,

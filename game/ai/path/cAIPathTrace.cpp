@@ -314,6 +314,7 @@ void cAIPathTrace::setup(const Node* start, const Node* end, u32 value) {
   mState = kStateSetUp;
   mTarget = 0;
   mPointNum = 0;
+  mNodeNum = 0;
 }
 
 cAIPathFinding* cAIPathTrace::finder() const {
@@ -354,8 +355,14 @@ void cAIPathTrace::setPoints(const ZeVector3* points, u32 n) {
   std::copy(points, points + mPointNum, mPoint);
 }
 
+void cAIPathTrace::setNodes(const Node* const* nodes, u32 n) {
+  mNodeNum = std::min(n, kPointMax);
+  std::copy(nodes, nodes + mNodeNum, mpNode);
+}
+
 bool cAIPathTrace::search(u32 limit, u32) {
   mPointNum = 0;
+  mNodeNum = 0;
   mTarget = 0;
   const cAIPathFinding* graph = finder();
   const s32 start = graph ? graph->getNodeIndex(mpStart) : -1;
@@ -398,7 +405,10 @@ bool cAIPathTrace::search(u32 limit, u32) {
   // The goal face's centre closes the list twice: the walk's last point and
   // the end marker behind it.
   if (path.size() > kPointMax - 1) path.erase(path.begin() + (kPointMax - 2), path.end() - 1);
-  for (s32 n : path) mPoint[mPointNum++] = nodes[size_t(n)].getCenter();
+  for (s32 n : path) {
+    mpNode[mNodeNum++] = &nodes[size_t(n)];
+    mPoint[mPointNum++] = nodes[size_t(n)].getCenter();
+  }
   mPoint[mPointNum++] = nodes[size_t(end)].getCenter();
   mState = kStateFound;
   return true;

@@ -199,8 +199,14 @@ public:
   const Node* getStartNode() const { return mpStart; }
   const Node* getEndNode() const { return mpEnd; }
 
-  // For scripts and tests: the point list and the walk state as given.
+  // The faces of the walk's path, start first (as many as its points but
+  // the end marker); null past the last.
+  u32 getNodeNum() const { return mNodeNum; }
+  const Node* getNode(u32 n) const { return n < mNodeNum ? mpNode[n] : nullptr; }
+
+  // For scripts and tests: the point list, the face list and the walk state as given.
   void setPoints(const ZeVector3* points, u32 n);
+  void setNodes(const Node* const* nodes, u32 n);
   void setWalk(u32 state, u32 current) {
     mState = state;
     mTarget = current > 0 ? current - 1 : 0;
@@ -263,6 +269,8 @@ protected:
   u32 mTarget = 0;  // the point walked to
   u32 mPointNum = 0;
   ZeVector3 mPoint[kPointMax];
+  u32 mNodeNum = 0;
+  const Node* mpNode[kPointMax] = {};
 };
 
 // The trace that the intels embed and the game's routines build on the

@@ -479,4 +479,7 @@ public:
   // (and clears it) and keeps a grant this many more frames unless the unit
   // asks for the object again.
   s32 mObjGrantCountdown = 0;
+  // ---- The head burst of the intel's obstacle step.
+  // The head piece, made when missing, shown at joint 2 in its break motion.
+  void showBurstHeadPiece() { showHeadPiece(); }
 };

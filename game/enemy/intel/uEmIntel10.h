@@ -307,6 +307,26 @@ public:
   virtual bool isPathPassableHeavy(const Node& node, const Node& other);
   virtual bool isPathPassableArmed(const Node& node, const Node& other);
 
+  // ---- Members added by the head burst, the wall contacts, the path
+  // nodes and the path step (uEmIntel10Path.cpp).
+  // On the co-op host, an owner whose head burst dies at once.
+  void checkHeadBurst();
+  // A walking owner against a wall: through a window (27), down a drop edge
+  // (25) or sideways off a side edge (26); true when one was requested.
+  bool takeWallContact();
+  // The path's next node (the one after the point walked to, while one is
+  // left before the end); null when the trace has none.
+  const Node* findNextNode() const;
+  // A jump node: 24 is posted, across the wall when one stands there.
+  bool takeJumpNode();
+  // A climb node: a wall of climbable height at the node posts 28, 29 or 30
+  // by the owner's kind; false when none stands there.
+  bool takeClimbNode();
+  // One step along the traced path; true when it posted a think request.
+  bool stepWalkPath();
+  // The owner's push-out shapes touch an object unit's.
+  bool isTouchingObject() const;
+
   // ---- Action preparation and walk set-up (uEmIntel10Prepare.cpp).
   // A point beside a cover spot nearer to the target than the owner (the
   // farthest such), `goal` when none qualifies.

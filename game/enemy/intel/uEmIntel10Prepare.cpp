@@ -23,6 +23,7 @@
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sNoxCollision.h"
 
 namespace emintel10prepare {
 
@@ -38,6 +39,9 @@ constexpr f32 kRunPathStance4 = 2000.0f, kRunPathCover = 500.0f;
 constexpr f32 kNearTarget = 150.0f;
 constexpr s32 kKeepAreaDropStage = 202;
 constexpr const char* kPickUpName = "AttackPoint";
+constexpr s32 kActOpenDoor = 31;
+constexpr f32 kDoorSphere = 150.0f;
+constexpr u32 kDoorSphereKind = 1;
 // Cover searches (squared distances).
 constexpr f32 kAdvanceMargin = 10000.0f, kAdvanceBest = 202500.0f, kAdvanceFromLast = 90000.0f;
 constexpr f32 kRetreatBest = 9000000.0f, kRetreatMin = 562500.0f, kRetreatLastMax = 2250000.0f;
@@ -66,11 +70,11 @@ struct CoverSpot {
   const uObjModel* mpSpot;
   u32 mKind;
 };
-bool servesEnemies(const CoverSpot& s) {
-  const cCoverSpot& cover = s.mKind & sObjModel::kWorkCrouchSpot ? static_cast<const uOmCrouch*>(s.mpSpot)->mCover
-                                                                  : static_cast<const uOmWallStick*>(s.mpSpot)->mCover;
-  return cover.getCoverValue(cCoverSpot::kKindEnemy) != 0;
+const cCoverSpot& coverOf(const CoverSpot& s) {
+  return s.mKind & sObjModel::kWorkCrouchSpot ? static_cast<const uOmCrouch*>(s.mpSpot)->mCover
+                                              : static_cast<const uOmWallStick*>(s.mpSpot)->mCover;
 }
+bool servesEnemies(const CoverSpot& s) { return coverOf(s).getCoverValue(cCoverSpot::kKindEnemy) != 0; }
 
 f32 distSq(const ZeVector3& a, const ZeVector3& b) { return (a - b).lengthSq(); }
 
@@ -163,9 +167,16 @@ s32 uEmIntel10::prepareAction(s32 no) {
   } else if (no == 151 || no == 152) {
     lowerTargetHate();
     setDestPos(tpos, false);
+  } else if (no == kActOpenDoor) {
+    // Opening a door: along the wall the owner stands against, else at the target.
+    ZeVector3 normal;
+    sNoxCollision* stage = sNoxCollision::get();
+    if (stage && (stage->findSphereContact(ZeSphere(em->mPos, kDoorSphere), &normal, kDoorSphereKind, kStageMask) &
+                  sCollision::kSurfaceWall))
+      updateTargetYawDiff(awayFrom(em->mPos, normal), false);
+    else
+      updateTargetYawDiff(tpos, false);
   } else {
-    // 31 (open door) faces the target too: the stage has no sphere-contact
-    // query yet to turn the owner along the door's normal.
     updateTargetYawDiff(tpos, false);
   }
   return no;
@@ -286,8 +297,6 @@ ZeVector3 searchCover(const uEmIntel10& intel, ZeVector3 result, Accepts accepts
   const sObjModel* objects = sObjModel::get();
   if (!target || !players || !objects) return result;
   const s32 slot = players->isPlayer(target) ? s32(static_cast<const uPlayer*>(target)->mPlayerNo) : 0;
-  const uPlayer* player = slot >= 0 && slot < 4 ? players->getPlayer(slot) : nullptr;
-  if (!player) return result;
   const cUnitRef<uNoxModel>* const list = objects->getWorkList().data();
   const u32* const kinds = objects->getWorkKinds().data();
   const size_t n = std::min(objects->getWorkList().size(), objects->getWorkKinds().size());
@@ -295,9 +304,12 @@ ZeVector3 searchCover(const uEmIntel10& intel, ZeVector3 result, Accepts accepts
     if (!(kinds[i] & sObjModel::kWorkCoverSpot)) continue;
     const auto* spot = static_cast<const uObjModel*>(list[i].get());
     if (!spot) continue;
-    const f32 v = distSq(spot->mPos, player->mPos);
+    const CoverSpot s{spot, kinds[i]};
+    // The distance the spot measured at its last move; an empty slot reads
+    // -1, which no search accepts.
+    const f32 v = coverOf(s).getPlayerDistSq(slot);
     f32 yaw = 0.0f;
-    if (!accepts(CoverSpot{spot, kinds[i]}, v, yaw)) continue;
+    if (!accepts(s, v, yaw)) continue;
     result = spot->mPos + ZeVector3(std::sin(yaw), 0, std::cos(yaw)) * kCoverBeside;
   }
   return result;

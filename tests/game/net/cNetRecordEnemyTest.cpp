@@ -494,5 +494,69 @@ TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {
   }
 }
 
+// ---- Way point (type 15), on the throw tests' common enemy.
+
+using CoopEnemyWayPoint = CoopEnemyThrow;
+
+// The 28 bytes written out by hand from the layout: direction -1.5, point (2, 0, -4).
+Bytes wayPointBytes(u32 enemyId, u8 argument, u8 pad) {
+  return {0x70, 0x0f, 0x81, 0x01,  // channel 7, type 15, member 1, 24 payload bytes
+          u8(enemyId), u8(enemyId >> 8), 0, 0, argument, pad, 0, 0,
+          0, 0, 0xc0, 0xbf,                             // -1.5
+          0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0x80, 0xc0};  // (2, 0, -4)
+}
+
+TEST_F(CoopEnemyWayPoint, BytesByHandThenThePeerHeadsThere) {
+  openCoop(kHost);
+  cNetRecordEnemyWayPoint out;
+  out.mMember = kGuest, out.mNetId = em10Id(), out.mDestDir = -1.5f, out.mDestPos = {2, 0, -4};
+  const Bytes expected = wayPointBytes(em10Id(), 0, 0);
+  EXPECT_EQ(bytesOf(out), expected);
+  cNetRecordEnemyWayPoint in;
+  ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
+  ASSERT_TRUE(in.apply());
+  EXPECT_EQ(mpEm10->mDestDir, -1.5f);
+  EXPECT_EQ(mpEm10->mDestPos, ZeVector3(2, 0, -4));
+}
+
+TEST_F(CoopEnemyWayPoint, CraftedRecordsChangeNothing) {
+  openCoop(kHost);
+  const u32 id = em10Id();
+  const u32 plainEnemy = [&] {
+    makeEnemy(kGuest);
+    return netId();
+  }();
+  Bytes nan = wayPointBytes(id, 0, 0);
+  nan[12 + 3] = 0x7f, nan[12 + 2] = 0xc0;  // direction: NaN
+  Bytes far = wayPointBytes(id, 0, 0);
+  far[16 + 3] = 0x7f, far[16 + 2] = 0x00;  // x: 2^127
+  Bytes shortRecord = wayPointBytes(id, 0, 0);
+  shortRecord.pop_back();
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool hostOwns;
+  } refused[] = {
+      {"sender not the owner", wayPointBytes(id, 0, 0), true},
+      {"not a common enemy", wayPointBytes(plainEnemy, 0, 0), false},
+      {"unknown argument", wayPointBytes(id, 1, 0), false},
+      {"padding", wayPointBytes(id, 0, 2), false},
+      {"not finite", nan, false},
+      {"out of range", far, false},
+      {"short", shortRecord, false},
+  };
+  for (const auto& c : refused) {
+    sEnemy::get()->getEntryOf(mpEm10.get())->mOwner = c.hostOwns ? kHost : kGuest;
+    mpEm10->mDestDir = 0.25f;
+    mpEm10->mDestPos = {7, 8, 9};
+    const u32 reports = cNetRecord::getReportCount();
+    cNetRecordEnemyWayPoint in;
+    EXPECT_FALSE(in.validate(c.bytes.data(), c.bytes.size(), *sEnemy::get()) && in.apply()) << c.name;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.name;
+    EXPECT_EQ(mpEm10->mDestDir, 0.25f) << c.name;
+    EXPECT_EQ(mpEm10->mDestPos, ZeVector3(7, 8, 9)) << c.name;
+  }
+}
+
 }  // namespace throwrecord
 }  // namespace

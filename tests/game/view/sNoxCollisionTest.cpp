@@ -10,6 +10,8 @@
 
 namespace {
 
+using pawntest::kStepHeight;
+using pawntest::kStepX;
 using pawntest::kStepZ;
 using pawntest::TestWorld;
 using HitPolygon = sNoxCollision::HitPolygon;
@@ -149,6 +151,89 @@ TEST(NoxCollisionCore, SweepKeepsThePolygonAndRestoresOnAMiss) {
   position = ZeVector3(2e8f, 50, 0);
   world->sweepSphere(position, {2e8f, 60, 0}, body, nullptr, 1, 0x3fffff00, -15.0f, 0);
   EXPECT_TRUE(position == ZeVector3(2e8f, 50, 0));
+}
+
+TEST(NoxCollisionCore, SphereContactAnswersTheNearestSurface) {
+  TestWorld world;
+  const struct {
+    const char* mWhat;
+    ZeSphere mSphere;
+    u32 mMask;
+    u32 mResult;
+    f32 mNormalX, mNormalY;  // magnitudes
+  } cases[] = {
+      {"the wall 20 away, the floor beyond the radius", ZeSphere({80, 50, 0}, 30), 0x3fffff00, 4, 1, 0},
+      {"the floor nearer than the wall", ZeSphere({80, 10, 0}, 30), 0x3fffff00, 1, 0, 1},
+      {"in open space", ZeSphere({0, 200, 9000}, 30), 0x3fffff00, 0, 0, 0},
+      {"the mask leaves the stage out", ZeSphere({80, 50, 0}, 30), 0x1000, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mWhat);
+    ZeVector3 normal(7, 7, 7);
+    EXPECT_EQ(world->findSphereContact(c.mSphere, &normal, 1, c.mMask), c.mResult);
+    if (!c.mResult) {
+      EXPECT_TRUE(normal == ZeVector3(7, 7, 7)) << "no touch writes no normal";
+      continue;
+    }
+    EXPECT_NEAR(std::fabs(normal.x), c.mNormalX, 1e-5f);
+    EXPECT_NEAR(std::fabs(normal.y), c.mNormalY, 1e-5f);
+  }
+}
+
+// The step zone's block (x 100-500, z within 300 of the zone, top 25) met
+// head-on along +x, 12 above the floor.
+TEST(NoxCollisionCore, WallTopAndWallPairConfirmations) {
+  TestWorld world;
+  const f32 quarter = f32(M_PI / 2);
+  const ZeVector3 from(0, 12, 0), ahead(0, 12, 70), at(50, 0, kStepZ);
+  struct Case {
+    const char* mWhat;
+    f32 mHeight;     // the wall-top height (refined forms)
+    f32 mHalfWidth;  // the pair's half width (confirmed forms)
+    u32 mRefine, mRefineConfirm, mPair;
+  } cases[] = {
+      {"the top 13 above the hit lies within 250", 0.0f, 35.0f, 4, 4, 4},
+      {"the top above the probe's height", 10.0f, 35.0f, 0, 0, 4},
+      {"the pair passes beside the block", 250.0f, 400.0f, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mWhat);
+    ZeVector3 hit;
+    ZePlane plane;
+    HitPolygon polygon;
+    EXPECT_EQ(world->checkLineRotYRefine(from, ahead, at, quarter, &hit, &plane, &polygon, 1, 0x3fffff00, 0,
+                                         c.mHeight),
+              c.mRefine);
+    if (c.mRefine) {
+      EXPECT_NEAR(hit.x, kStepX, 1e-3f);
+      EXPECT_NEAR(hit.y, kStepHeight, 1e-3f) << "raised to the wall's top";
+    }
+    EXPECT_EQ(world->checkLineRotYRefineConfirm(from, ahead, at, quarter, &hit, &plane, &polygon, 1, 0x3fffff00, 0,
+                                                c.mHeight, c.mHalfWidth),
+              c.mRefineConfirm);
+    EXPECT_EQ(world->checkLineRotYPair(from, ahead, at, quarter, &hit, &plane, &polygon, 1, 0x3fffff00, 0,
+                                       c.mHalfWidth),
+              c.mPair);
+  }
+  // A floor is no wall: every form answers 0.
+  ZeVector3 hit;
+  ZePlane plane;
+  HitPolygon polygon;
+  EXPECT_EQ(world->checkLineRotYPair({0, 50, 0}, {0, -50, 0}, {0, 0, 0}, 0.0f, &hit, &plane, &polygon, 1,
+                                     0x3fffff00, 0, 35.0f),
+            0u);
+  EXPECT_EQ(world->checkLineRotYRefine({0, 50, 0}, {0, -50, 0}, {0, 0, 0}, 0.0f, &hit, &plane, &polygon, 1,
+                                       0x3fffff00, 0, 0.0f),
+            0u);
+  // Facing a plane turns local +z against its normal: into the wall.
+  EXPECT_NEAR(sNoxCollision::getFacingAngle({-1, 0, 0}), quarter, 1e-6f);
+  EXPECT_NEAR(sNoxCollision::getFacingAngle({0, 0, 1}), -f32(M_PI), 1e-6f) << "wrapped into [-pi, pi)";
+  // The pair at the hit finds the wall of the reference's filter word only.
+  ASSERT_EQ(world->checkLineRotY(from, ahead, at, quarter, &hit, &plane, &polygon, 1, 0x3fffff00, 0), 4u);
+  EXPECT_EQ(world->confirmWallAtHit(from, ahead, hit, plane, polygon, 1, 0x3fffff00, 0, 35.0f), 4u);
+  HitPolygon other = polygon;
+  other.mWord[HitPolygon::kFilter] ^= 0x200;
+  EXPECT_EQ(world->confirmWallAtHit(from, ahead, hit, plane, other, 1, 0x3fffff00, 0, 35.0f), 0u);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ protected:
   }
   static constexpr f32 kLaneStep = 5000.0f;
   // An object unit (a cover spot) of the class made through the object
-  // manager, active, at the position and yaw.
+  // manager, active, at the position and yaw, moved once.
   template <class T>
   static T* makeSpot(const ZeVector3& pos, f32 yaw) {
     sObjModel* objects = sObjModel::get();
@@ -99,6 +99,8 @@ protected:
     place(made, pos);
     made->setAngleY(yaw);
     objects->update();
+    // One frame's move: a cover spot measures its distances to the players.
+    made->move();
     return static_cast<T*>(made);
   }
   // The same at `pos` from the unit.

@@ -1,7 +1,14 @@
-// The common enemy intel's walks: the falls of the obstacle step, the ends of
-// the straight walks and of a path's final leg, and the path-edge filters.
+// The common enemy intel's walks: the obstacle step (head burst, falls, cover
+// arrival, wall contacts), the path nodes, the path step, the ends of the
+// straight walks and of a path's final leg, and the path-edge filters.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
+#include "game/ai/path/cAIPathCostManager.h"
+#include "game/ai/resource/rNavigationMesh.h"
+#include "game/ai/sAI.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/object/uOmCrouch.h"
@@ -35,9 +42,328 @@ protected:
   T* spot(const ZeVector3& pos, f32 yaw) {
     return spotNear<T>(mReq, pos, yaw);
   }
+  // A stage quad wound so that its normal (b - a) x (c - a) points along `facing`.
+  void face(const ZeVector3& a, ZeVector3 b, const ZeVector3& c, ZeVector3 d, const ZeVector3& facing, u32 attr0) {
+    if ((b - a).cross(c - a).dot(facing) < 0.0f) std::swap(b, d);
+    mWorld.addQuad(a, b, c, d, attr0);
+  }
+  // A block across x within `half` of `x`, from z0 back to z1, `top` high:
+  // its front faces -z (toward an owner looking along +z), its top up.
+  void block(f32 x, f32 half, f32 z0, f32 z1, f32 top, u32 attr0) {
+    face({x - half, 0, z0}, {x - half, top, z0}, {x + half, top, z0}, {x + half, 0, z0}, {0, 0, -1}, attr0);
+    face({x - half, top, z0}, {x - half, top, z1}, {x + half, top, z1}, {x + half, top, z0}, {0, 1, 0}, attr0);
+  }
+  // A traced path straight ahead of the owner: four faces 300 apart along z
+  // from it carrying `attr`, their centres the points (the last twice), the
+  // walk heading for the second point; the next node is then the second face.
+  void pathAhead(uEm10* e, uEmIntel10* intel, u32 attr) {
+    ZeVector3 points[5];
+    const cAIPathFinding::Node* list[4];
+    for (u32 i = 0; i < 4; ++i) {
+      const ZeVector3 c = e->mPos + ZeVector3(0, 0, 300.0f * f32(i));
+      cAIPathFinding::Node& node = mNodes[i];
+      node.mVertex[0] = c + ZeVector3(-30, 0, -20);
+      node.mVertex[1] = c + ZeVector3(30, 0, -20);
+      node.mVertex[2] = c + ZeVector3(0, 0, 40);
+      node.mAttr = attr;
+      list[i] = &node;
+      points[i] = c;
+    }
+    points[4] = points[3];
+    intel->mPathTrace.setPoints(points, 5);
+    intel->mPathTrace.setNodes(list, 4);
+    intel->mPathTrace.setWalk(cAIPathTrace::kStateFollow, 1);
+    intel->mNextPoint = points[0];
+    intel->mThinkReqNo = -1;
+    intel->mbFinalLeg = 0;
+  }
   DmgRequestEm10* mReq = nullptr;
   uEmIntel10* mReqIntel = nullptr;
+  cAIPathFinding::Node mNodes[4];
 };
+
+// ---- The head burst
+
+TEST_F(Intel10Path, HeadBurstKillsOnTheCoopHostOnly) {
+  setLevel(0, 1);  // the running game area records kills
+  const struct {
+    const char* what;
+    bool host;
+    u8 bits;
+    bool skarn;
+    s32 life, action;
+    bool killed;
+  } cases[] = {
+      {"offline", false, 1, false, 100, 2, false},         {"head whole", true, 0, false, 100, 2, false},
+      {"parasite out", true, 1, true, 100, 2, false},      {"dead already", true, 1, false, 0, 2, false},
+      {"head-break death 132", true, 1, false, 100, 132, false},
+      {"head-break death 133", true, 1, false, 100, 133, false},
+      {"host", true, 1, false, 100, 2, true},
+  };
+  bool open = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.host && !open) {
+      mWorld.openCoop(0);
+      open = true;
+    }
+    standIn(c.action, true);
+    mReq->mBreakRegionBit = c.bits;
+    mReq->mpSkarnUnit = c.skarn ? static_cast<uEnemy*>(mEnemy) : nullptr;
+    mReq->mLife = c.life;
+    const s32 kills = mWorld.getKillCount();
+    mReqIntel->checkObstacles();
+    EXPECT_EQ(mReq->mLife, c.killed ? 0 : c.life);
+    EXPECT_EQ(mWorld.getKillCount(), kills + (c.killed ? 4 : 0)) << "credited to each of the four players";
+    EXPECT_EQ(mReq->mpChildModel.get() != nullptr, c.killed) << "the head piece shows the burst";
+  }
+  EXPECT_EQ(mReqIntel->getRoutine(), uEmIntel::kRoutineDying);
+}
+
+TEST_F(Intel10Path, HeadBurstWaitsForTheHostOnAGuest) {
+  mWorld.openCoop(1);
+  standIn(2, true);
+  mReq->mBreakRegionBit = 1;
+  mReqIntel->checkObstacles();
+  EXPECT_EQ(mReq->mLife, 100);
+}
+
+// ---- Wall contacts
+
+TEST_F(Intel10Path, WallContactsByTheTouchedSurface) {
+  const struct {
+    const char* what;
+    u32 attr;
+    s32 wep;
+    f32 half, nextDy;
+    bool contact;
+    s32 action;
+  } cases[] = {
+      {"window", 0x2000, 0, 200, 0, true, 27},
+      {"window, shield", 0x2000, 8, 200, 0, true, -1},
+      {"window, great shield", 0x2000, 13, 200, 0, true, -1},
+      {"window narrower than the confirming pair", 0x2000, 0, 30, 0, true, -1},
+      {"drop edge, the next point 90 below", 0x400, 0, 200, -90, true, 25},
+      {"drop edge, the next point 89 below", 0x80000, 0, 200, -89, true, -1},
+      {"drop edge 0x80000", 0x80000, 0, 200, -300, true, 25},
+      {"drop edge narrower than its pair", 0x400, 0, 30, -300, true, -1},
+      {"side edge", 0x800, 0, 200, 0, true, 26},
+      {"side edge 0x40000", 0x40000, 0, 200, 0, true, 26},
+      {"a plain wall", 0x100, 0, 200, 0, true, -1},
+      {"no wall contact", 0x2000, 0, 200, 0, false, -1},
+  };
+  f32 lane = 0.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lane += kLaneStep;
+    place(mReq, {lane, 0, 0});
+    block(lane, c.half, 60, 160, 300, c.attr);
+    standIn(2, true);
+    mReq->mScrAdj.mHitFlag = c.contact ? 0x5u : 0x1u;
+    mReq->mWepType = c.wep;
+    mReqIntel->mNextPoint = {lane, c.nextDy, 500};
+    EXPECT_EQ(mReqIntel->checkObstacles(), c.action < 0 ? 1 : 0);
+    EXPECT_EQ(mReq->mActionNo, c.action);
+    if (c.action < 0) continue;
+    EXPECT_NEAR(mReq->mDestPlane.z, -1.0f, 1e-5f) << "the wall's plane, facing the owner";
+    const f32 beyond = c.action == 27 ? 50.0f : 0.0f;
+    EXPECT_NEAR(mReq->mDestPos.z, 60.0f - beyond, 1e-3f);
+    EXPECT_NEAR(mReq->mDestPos.y, 40.0f, 1e-3f);
+  }
+}
+
+TEST_F(Intel10Path, WallContactsOfTheArmouredKinds) {
+  const struct {
+    const ZeDTI* kind;
+    u32 attr;
+    f32 half;
+    bool taken;
+    f32 destZ;
+  } cases[] = {
+      {&uEm24::DTI, 0x2000, 200, true, 60.0f - 80.0f},
+      {&uEm24::DTI, 0x2000, 50, false, 0},  // its pair is 65 wide
+      {&uEm23::DTI, 0x800, 200, true, 60.0f - 100.0f},
+      {&uEm12::DTI, 0x800, 200, true, 60.0f},
+  };
+  f32 lane = 0.0f;
+  for (const auto& c : cases) {
+    lane += kLaneStep;
+    uEm10* e = makeKind(c.kind);
+    uEmIntel10* intel = attach(e);
+    place(e, {lane, 0, 0});
+    block(lane, c.half, 60, 160, 300, c.attr);
+    e->mWepType = 0;
+    e->mScrAdj.mHitFlag = 0x5;
+    e->mScrAdj.mbSleep = false;
+    e->mDestPos = {0, 0, 0};
+    intel->mOwnerAction = 2;
+    intel->mThinkEnableFlag = true;
+    EXPECT_EQ(intel->checkObstacles(), c.taken ? 0 : 1) << c.kind->getName();
+    if (c.taken) {
+      EXPECT_NEAR(e->mDestPos.z, c.destZ, 1e-3f) << c.kind->getName();
+    }
+  }
+}
+
+// ---- Path nodes and the path step
+
+TEST_F(Intel10Path, NextNodeTurnsTheWalkIntoAJumpOrAClimb) {
+  const struct {
+    const char* what;
+    u32 attr;
+    f32 blockZ, top;
+    u32 blockAttr;
+    s32 wep;
+    bool skarn;
+    s32 posted;
+    f32 destY;
+  } cases[] = {
+      {"jump, nothing across", 0x10, 0, 0, 0, 0, false, 24, 0},
+      {"jump across a wall", 0x10, 60, 150, 0, 0, false, 24, 0},
+      {"climb", 0x2000, 280, 150, 0, 0, false, 28, 150},
+      {"climb 0x20", 0x20, 280, 150, 0, 0, false, 28, 150},
+      {"second hanging climb", 0x4000, 280, 150, 0, 0, false, 29, 150},
+      {"a high wall: the longer test", 0x2000, 280, 400, 0, 0, false, 28, 400},
+      {"too low to climb", 0x2000, 280, 80, 0, 0, false, -1, 0},
+      {"never climbed", 0x2000, 280, 150, 0x400, 0, false, -1, 0},
+      {"no wall at the node", 0x2000, 0, 0, 0, 0, false, -1, 0},
+      {"weapon kind 13 takes no node", 0x10, 0, 0, 0, 13, false, -1, 0},
+      {"nor an owner with its parasite out", 0x2000, 280, 150, 0, 0, true, -1, 0},
+  };
+  f32 lane = 0.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lane += kLaneStep;
+    place(mReq, {lane, 0, 0});
+    if (c.blockZ > 0.0f) block(lane, 200, c.blockZ, c.blockZ + 200, c.top, c.blockAttr);
+    pathAhead(mReq, mReqIntel, c.attr);
+    mReq->mWepType = c.wep;
+    mReq->mpSkarnUnit = c.skarn ? static_cast<uEnemy*>(mEnemy) : nullptr;
+    mReq->mSkarnType = c.skarn ? 2 : 0;
+    mReq->mDestPlane = {9, 9, 9, 9};
+    mReq->mbActEnd = 0;
+    EXPECT_EQ(mReqIntel->followWalkPath(), c.posted >= 0);
+    EXPECT_EQ(mReqIntel->mThinkReqNo, c.posted);
+    EXPECT_EQ(mReqIntel->mNodeAttr, c.attr);
+    EXPECT_EQ(mReqIntel->mNodePos, mReq->mPos + ZeVector3(0, 0, 300)) << "the second face";
+    if (c.posted == 24) {
+      const bool wall = c.blockZ > 0.0f;
+      EXPECT_EQ(mReq->mDestPlane.z, wall ? -1.0f : 0.0f) << "the zero plane when nothing stands across";
+    } else if (c.posted > 0) {
+      EXPECT_NEAR(mReq->mDestPos.y, c.destY, 1e-3f) << "the wall's top";
+      EXPECT_NEAR(mReq->mDestPos.z, 280.0f, 1e-3f);
+      EXPECT_NEAR(mReq->mDestPlane.z, -1.0f, 1e-5f);
+    } else {
+      EXPECT_NEAR(mReq->mDestPos.z, 300.0f, 1e-3f) << "the walk goes on to the next point";
+    }
+  }
+}
+
+TEST_F(Intel10Path, ClimbsByKind) {
+  const struct {
+    const ZeDTI* kind;
+    u32 attr;
+    f32 top;
+    s32 posted;
+    f32 beyond;
+  } cases[] = {
+      {&uEm12::DTI, 0x2000, 150, 30, 30.0f},  {&uEm24::DTI, 0x2000, 150, 30, 111.5f},
+      {&uEm23::DTI, 0x2000, 150, 28, 85.0f},  {&uEm23::DTI, 0x2000, 200, 30, 85.0f},
+      {&uEm23::DTI, 0x4000, 150, 30, 85.0f},
+  };
+  // An owner of the kind in a lane of its own, walking a path whose second
+  // face (300 ahead) has the attribute toward a block 280 ahead.
+  f32 lane = 0.0f;
+  auto climber = [&](const ZeDTI* kind, f32 top, u32 attr) {
+    lane += kLaneStep;
+    uEm10* e = makeKind(kind);
+    uEmIntel10* intel = attach(e);
+    place(e, {lane, 0, 0});
+    e->mWepType = 0;
+    block(lane, 200, 280, 480, top, 0);
+    pathAhead(e, intel, attr);
+    return std::make_pair(e, intel);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind->getName());
+    auto [e, intel] = climber(c.kind, c.top, c.attr);
+    EXPECT_TRUE(intel->followWalkPath());
+    EXPECT_EQ(intel->mThinkReqNo, c.posted);
+    EXPECT_NEAR(e->mDestPos.z, 280.0f - c.beyond, 1e-3f);
+    EXPECT_NEAR(e->mDestPos.y, c.top, 1e-3f);
+  }
+  // A wall 900 high: beyond every longer test but uEm23's online one (1010).
+  const struct {
+    const ZeDTI* kind;
+    u8 online;
+    bool climbs;
+  } high[] = {{&uEm23::DTI, 0, false}, {&uEm23::DTI, 1, true}, {&uEm12::DTI, 1, false}};
+  for (const auto& c : high) {
+    SCOPED_TRACE(c.kind->getName());
+    uEmIntel10* intel = climber(c.kind, 900, 0x2000).second;
+    sys().mOnline = c.online;
+    EXPECT_EQ(intel->followWalkPath(), c.climbs);
+    EXPECT_EQ(intel->mThinkReqNo, c.climbs ? 30 : -1);
+    sys().mOnline = 0;
+  }
+}
+
+TEST_F(Intel10Path, PathStepHeadsForTheNextPointAndTellsThePeer) {
+  mWorld.openCoop(0);
+  ASSERT_NE(mReq->mWorkId, 0u);
+  mReq->mNetShared = 1;
+  pathAhead(mReq, mReqIntel, 0);
+  mReq->mbActEnd = 0;
+  EXPECT_FALSE(mReqIntel->followWalkPath());
+  EXPECT_EQ(mReqIntel->mNextPoint, mReq->mPos + ZeVector3(0, 0, 300));
+  EXPECT_EQ(mReqIntel->mPrevPoint, mReq->mPos);
+  EXPECT_EQ(mReq->mDestPos, mReqIntel->mNextPoint);
+  ASSERT_EQ(mWorld.getSentNum(), 1u);
+  EXPECT_EQ(mWorld.getSentType(0), 15u);
+  // The same point again: nothing more is sent.
+  EXPECT_FALSE(mReqIntel->followWalkPath());
+  EXPECT_EQ(mWorld.getSentNum(), 1u);
+}
+
+TEST_F(Intel10Path, PathDoneEndsTheWalkOrWalksTheRestStraight) {
+  const struct {
+    const char* what;
+    s32 walkGoal, stance;
+    ZeVector3 goal;
+    bool finalLeg;
+  } cases[] = {
+      {"a walk toward the target", uEmIntel10::kWalkTarget, 0, {0, 0, 500}, false},
+      {"a goto goal within 80 and 50", uEmIntel10::kWalkGoto, 0, {0, 49, 79}, false},
+      {"a goto goal 80 away", uEmIntel10::kWalkGoto, 0, {0, 0, 80}, true},
+      {"a keep-area goal 50 above", uEmIntel10::kWalkKeepArea, 0, {0, 50, 0}, true},
+      {"gun stance 2", uEmIntel10::kWalkTarget, 2, {0, 0, 500}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Every point within the step's range: the path is done.
+    const ZeVector3 p = mReq->mPos;
+    const ZeVector3 points[3] = {p, p + ZeVector3(0, 0, 50), p + ZeVector3(0, 0, 50)};
+    mReqIntel->mPathTrace.setPoints(points, 3);
+    mReqIntel->mPathTrace.setNodes(nullptr, 0);
+    mReqIntel->mPathTrace.setWalk(cAIPathTrace::kStateFollow, 1);
+    mReqIntel->mbFinalLeg = 0;
+    mReqIntel->mWalkGoal = c.walkGoal;
+    mReqIntel->mGunStance = c.stance;
+    mReqIntel->mWalkGoalPos = p + c.goal;
+    mReqIntel->mOwnerAction = 6;
+    mReqIntel->mThinkReqNo = -1;
+    mReq->mActionNo = -1;
+    mReq->mActReqFlags = 0;
+    mReq->mbActEnd = 0;
+    EXPECT_EQ(mReqIntel->followWalkPath(), !c.finalLeg);
+    EXPECT_EQ(mReqIntel->mThinkReqNo, c.finalLeg ? -1 : uEmIntel10::kReqDecide);
+    EXPECT_EQ(mReqIntel->mbFinalLeg, c.finalLeg ? 1 : 0);
+    if (!c.finalLeg) continue;
+    EXPECT_EQ(mReq->mActionNo, 6) << "the walk requested again on the owner";
+    EXPECT_EQ(mReq->mActReqFlags & (1u << 5), 1u << 5);
+    EXPECT_EQ(mReq->mDestPos, mReqIntel->mWalkGoalPos);
+  }
+}
 
 TEST_F(Intel10Path, WaitingOwnerTakesTheGrantedSpot) {
   auto* wall = spot<uOmWallStick>({0, 0, 100}, 0.0f);
@@ -243,3 +569,69 @@ TEST_F(Intel10Path, FiltersInstalledByOwner) {
 
 }  // namespace em10test
 
+
+namespace em10test {
+
+// The walk over a NAV grid of 4 x 4 cells of 100, with the stage's cost
+// manager counting the marks in one cost kind.
+class Intel10PathNav : public Intel10Path {
+protected:
+  void SetUp() override {
+    Intel10Path::SetUp();
+    mpFinder = mWorld.loadNavGrid(4, 100.0f, 0);
+    ASSERT_NE(mpFinder, nullptr);
+    mReqIntel->resetPathTrace();
+    place(mReq, {10, 0, 10});
+    place(mWorld.player(0), {390, 0, 390});
+  }
+  cAINavMeshCostManager* costs() {
+    // The cost manager finds faces through the mesh's cell tree.
+    EXPECT_TRUE(const_cast<rNavigationMesh*>(mpFinder->getMesh())->buildCellTree());
+    sAI* ai = sAI::get();
+    if (!ai->findNavModule()) ai->registerModule(&cAINavMeshCostManager::DTI, "NavMeshCostManager");
+    cAINavMeshCostManager* c = ai->findNavModule();
+    c->setCostInfoCount(1);
+    c->setCostInfo(0, "mark", 10, 180, cAIPathCostManager::kMaxCountDefault, 0);
+    EXPECT_TRUE(c->prepare());
+    return c;
+  }
+  cAIPathFinding* mpFinder = nullptr;
+};
+
+TEST_F(Intel10PathNav, TheWalkReadsTheNextFaceOfItsTracedPath) {
+  mReqIntel->prepareAction(2);
+  ASSERT_EQ(mReqIntel->mbOnPath, 1);
+  const cAIPathTrace& trace = mReqIntel->mPathTrace;
+  ASSERT_GE(trace.getNodeNum(), 3u);
+  EXPECT_EQ(trace.getNodeNum() + 1, trace.getPointNum()) << "one face per point but the end marker";
+  for (u32 i = 0; i < trace.getNodeNum(); ++i) EXPECT_EQ(trace.getNode(i)->getCenter(), *trace.getPoint(i)) << i;
+  EXPECT_EQ(trace.getNode(trace.getNodeNum()), nullptr);
+  // Every face a jump: the next one turns the walk into 24.
+  for (cAIPathFinding::Node& node : mpFinder->mNode) node.mAttr = 0x10;
+  mReqIntel->mThinkReqNo = -1;
+  EXPECT_TRUE(mReqIntel->followWalkPath());
+  EXPECT_EQ(mReqIntel->mThinkReqNo, 24);
+  EXPECT_EQ(mReqIntel->mNodeAttr, 0x10u);
+}
+
+TEST_F(Intel10PathNav, TheWalkMarksItsWayAndTheObjectsItMeets) {
+  cAINavMeshCostManager* c = costs();
+  const s32 here = c->getNodeIndex(mReq->mPos);
+  const s32 ahead = c->getNodeIndex(mReq->mPos + ZeVector3(0, 0, 300));
+  ASSERT_GE(here, 0);
+  ASSERT_GE(ahead, 0);
+  ASSERT_NE(here, ahead);
+  // A new point: the owner's face is marked once.
+  pathAhead(mReq, mReqIntel, 0);
+  EXPECT_FALSE(mReqIntel->followWalkPath());
+  EXPECT_EQ(c->getNodeCount(u32(here), 0), 1);
+  EXPECT_EQ(c->getNodeCount(u32(ahead), 0), 0);
+  // Pushed by an object unit: the owner's face and the next node's too.
+  pathAhead(mReq, mReqIntel, 0);
+  mReq->mObjAdj.mAdjNum = 1;
+  EXPECT_FALSE(mReqIntel->followWalkPath());
+  EXPECT_EQ(c->getNodeCount(u32(here), 0), 3);
+  EXPECT_EQ(c->getNodeCount(u32(ahead), 0), 1);
+}
+
+}  // namespace em10test

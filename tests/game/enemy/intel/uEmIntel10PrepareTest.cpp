@@ -247,4 +247,41 @@ TEST_F(Intel10Prepare, CoverSearchesTakeOnlySpotsServingEnemies) {
   }
 }
 
+TEST_F(Intel10Prepare, OpeningADoorFacesAlongTheWallItTouches) {
+  // The target to the right: facing it is a quarter turn.
+  place(mTarget, {1000, 0, 0});
+  mEnemy->mDestDir = -1.0f;
+  EXPECT_EQ(mIntel->prepareAction(31), 31);
+  EXPECT_NEAR(mEnemy->mDestDir, cSub::kPi * 0.5f, 1e-4f) << "nothing within 150: the target";
+  // A wall 100 ahead, its face toward the owner: the owner turns into it,
+  // along the reversed normal.
+  mWorld.addQuad({-200, 0, 100}, {-200, 300, 100}, {200, 300, 100}, {200, 0, 100}, 0);
+  EXPECT_EQ(mIntel->prepareAction(31), 31);
+  EXPECT_NEAR(mEnemy->mDestDir, 0.0f, 1e-4f);
+  // The floor under the owner is the nearest surface: no wall is touched.
+  mWorld.addQuad({-500, 0, -500}, {-500, 0, 500}, {500, 0, 500}, {500, 0, -500}, 0);
+  EXPECT_EQ(mIntel->prepareAction(31), 31);
+  EXPECT_NEAR(mEnemy->mDestDir, cSub::kPi * 0.5f, 1e-4f);
+}
+
+TEST_F(Intel10Prepare, CoverSearchesReadTheDistancesTheSpotsMeasured) {
+  // 800 from the target when it measured, with its back to it.
+  auto* a = spot<uOmCrouch>({0, 0, 200}, cSub::kPi);
+  EXPECT_NEAR(a->mCover.getPlayerDistSq(0), 800.0f * 800.0f, 1.0f);
+  EXPECT_NEAR(a->mCover.getPlayerDistSq(1), 100.0f * 100.0f + 810.0f * 810.0f, 1.0f) << "every slot measured";
+  EXPECT_EQ(a->mCover.getPlayerDistSq(4), -1.0f);
+  mEnemy->mLastCoverPos = {0, 0, -1000};
+  EXPECT_NEAR(mIntel->findRetreatCover(mEnemy->mPos).z, 150.0f, 1e-3f);
+  // The target steps 100 nearer: until the spot's next move the retreat
+  // search still reads 800; afterwards 700, too near to retreat to.
+  place(mTarget, {0, 0, 900});
+  EXPECT_NEAR(mIntel->findRetreatCover(mEnemy->mPos).z, 150.0f, 1e-3f);
+  a->move();
+  EXPECT_EQ(mIntel->findRetreatCover(mEnemy->mPos), mEnemy->mPos);
+  // An empty slot reads -1.
+  mWorld.removePlayer(3);
+  a->move();
+  EXPECT_EQ(a->mCover.getPlayerDistSq(3), -1.0f);
+}
+
 }  // namespace em10preparetest
