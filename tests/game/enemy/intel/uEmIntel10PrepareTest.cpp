@@ -236,6 +236,7 @@ TEST_F(Intel10Prepare, CoverSearchesTakeOnlySpotsServingEnemies) {
     if (auto* crouch = made->castTo<uOmCrouch>()) crouch->mCover.mCoverMask = c.mMask;
     if (auto* wall = made->castTo<uOmWallStick>()) wall->mCover.mCoverMask = c.mMask;
     objects->update();
+    made->move();  // the spot measures its distances to the players
     const ZeVector3 r = mIntel->findAdvanceCover(goal);
     if (c.mFound) {
       EXPECT_NEAR(r.z, 150.0f, 1e-3f) << c.mName;
