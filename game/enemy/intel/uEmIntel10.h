@@ -99,11 +99,10 @@ public:
   bool chooseVehicleAttack();
   f32 getAttackRange(bool far);
 
-  // ---- Steps of the enemy's combat (uEmIntel10Combat.cpp), damage
-  // (uEmIntel10Damage.cpp), preparation and path rules. The preparation,
-  // obstacle, walk-rule and rider steps are not built yet: each answers the
-  // value that lets the cycle go on (the number kept, the decision let
-  // through, 158 posted when the action ends, nothing requested).
+  // ---- Steps of the enemy's combat (uEmIntel10Combat.cpp), damage and
+  // rider reactions (uEmIntel10Damage.cpp), action preparation
+  // (uEmIntel10Prepare.cpp), obstacles and path rules (uEmIntel10Path.cpp,
+  // uEmIntel10PathObjects.cpp). Virtual so tests can stand one in.
   virtual void decideCombat();
   virtual bool tryGunBlow();
   virtual s32 prepareAction(s32 no);
