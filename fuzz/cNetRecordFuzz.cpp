@@ -393,6 +393,15 @@ const RecordRun kRecords[] = {
     em22Sync,
     parentLink,
     em20Sync,
+    // A guest's reservation request on this machine as the host, for the
+    // peer's shared item: validated, written back, then taken (reserved and
+    // answered).
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      if (!peerItem()) return;
+      roundTrip<cNetRecordItemReserveAsk>(d, n);
+      cNetRecordItemReserveAsk::take(d, n);
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -436,6 +445,8 @@ fuzz::Seeds recordSeeds() {
   playerHandOver.mCount = 1;
   cNetRecordItemReserve reserve;
   reserve.mSlot = 0, reserve.mWorkId = 1, reserve.mResult = cNetRecordItemReserve::kGranted;
+  cNetRecordItemReserveAsk reserveAsk;
+  reserveAsk.mSlot = 1, reserveAsk.mWorkId = 1;
   cNetRecordGameJump jump;
   jump.mJumpNo = 3, jump.mPlaceKind = 1, jump.mPos[1] = 2.5f;
   cNetRecordGameSlot slot;
@@ -601,7 +612,8 @@ fuzz::Seeds recordSeeds() {
           {"em22-sync.rec", em22},
           {"player-parent.rec", seed(41, parent23)},
           {"player-unparent.rec", seed(41, unparent23)},
-          {"em20-sync.rec", em20}};
+          {"em20-sync.rec", em20},
+          {"item-reserve-ask.rec", seed(43, reserveAsk)}};
 }
 
 }  // namespace
