@@ -532,6 +532,12 @@ public:
   static constexpr u32 kHeavyDrawPass = 15, kHeavyRenderMode = 16;
   u32 mDrawWord = 0;
 
+  // ---- The player's paired melee attack (begin): a model flag byte of the
+  // enemy, cleared while the pair plays the enemy's half and set back to 1
+  // at its end (nothing here reads it yet).
+  u8 mPairModelFlag = 1;
+  // ---- The player's paired melee attack (end)
+
 private:
   // Steps of move.
   void dropDeadTarget();
