@@ -1304,6 +1304,9 @@ public:
   StagePrompt mStagePrompt;
   // The weapon stance commands (22, 25, 27-30, 35, 38, 39) with their aim preparations.
   static void startStance(s32 slot, s32 no);
+  // The fire target of the fire command (30): the control state's, or none.
+  u8 mbFireTarget = 0;
+  ZeVector3 mFireTargetPos{0, 0, 0};
   static void startReloadAnywhere(s32 slot);
   static void startReloadPrompt(s32 slot);
   static void startWeaponChange(s32 slot);

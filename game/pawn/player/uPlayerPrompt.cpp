@@ -157,14 +157,14 @@ bool uPlayer::leaveCoverAim() {
 // the weapon ready) and 39 (the second fire).
 void uPlayer::startStance(s32 slot, s32 no) {
   using namespace plprompt;
-  enum : u8 { kReset = 0x1, kStart = 0x2, kCopy = 0x4, kKnifeSlot = 0x8 };
+  enum : u8 { kReset = 0x1, kStart = 0x2, kCopy = 0x4, kKnifeSlot = 0x8, kFireTarget = 0x10 };
   struct Stance {
     s16 mNo;
     u8 mPrep;
   };
   static constexpr Stance kStances[] = {{22, kReset | kStart | kCopy}, {25, kReset | kStart | kCopy},
                                         {27, kReset | kStart | kCopy}, {28, kCopy},
-                                        {29, kReset | kCopy},          {30, kCopy},
+                                        {29, kReset | kCopy},          {30, kCopy | kFireTarget},
                                         {35, kCopy},                   {38, kCopy | kKnifeSlot},
                                         {39, kCopy}};
   uPlayer* p = playerOf(slot);
@@ -176,6 +176,11 @@ void uPlayer::startStance(s32 slot, s32 no) {
     if ((st.mPrep & kStart) && pad) pad->startAim(p, false);
     if (st.mPrep & kCopy) p->takeAimFromPad();
     if (st.mPrep & kKnifeSlot) p->mEquipRequest = p->getKnifeReturnSlot();
+    if (st.mPrep & kFireTarget) {
+      const bool aimed = pad && pad->mbFireTarget;
+      p->mbFireTarget = aimed ? 1 : 0;
+      p->mFireTargetPos = aimed ? pad->mFireTargetPos : ZeVector3(0, 0, 0);
+    }
     request(p, no);
     return;
   }

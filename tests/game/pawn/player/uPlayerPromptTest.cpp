@@ -16,6 +16,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/sFps.h"
+#include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -329,6 +330,24 @@ TEST_F(PlayerPrompt, StanceCommandsRequestTheirActionAndTheKnifeEndItsSlot) {
   reset();
   uPlayer::startStance(0, 31);
   EXPECT_EQ(mPlayer->mActionNo, 0);
+}
+
+// The fire command copies the control state's fire target, and clears the
+// player's when the control state has none.
+TEST_F(PlayerPrompt, FireTakesTheControlStatesFireTarget) {
+  cPadEx* pad = mPlayer->getPlIntel();
+  ASSERT_NE(pad, nullptr);
+  pad->mbFireTarget = true;
+  pad->mFireTargetPos = ZeVector3(10, 20, 30);
+  uPlayer::startStance(0, 28);
+  EXPECT_EQ(mPlayer->mbFireTarget, 0) << "only the fire command copies it";
+  uPlayer::startStance(0, 30);
+  EXPECT_EQ(mPlayer->mbFireTarget, 1);
+  EXPECT_EQ(mPlayer->mFireTargetPos, ZeVector3(10, 20, 30));
+  pad->mbFireTarget = false;
+  uPlayer::startStance(0, 30);
+  EXPECT_EQ(mPlayer->mbFireTarget, 0);
+  EXPECT_EQ(mPlayer->mFireTargetPos, ZeVector3(0, 0, 0));
 }
 
 }  // namespace prompttest
