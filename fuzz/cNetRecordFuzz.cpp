@@ -394,6 +394,15 @@ const RecordRun kRecords[] = {
     parentLink,
     em20Sync,
     enemyRecord<cNetRecordEnemyWayPoint>,
+    // A guest's reservation request on this machine as the host, for the
+    // peer's shared item: validated, written back, then taken (reserved and
+    // answered).
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      if (!peerItem()) return;
+      roundTrip<cNetRecordItemReserveAsk>(d, n);
+      cNetRecordItemReserveAsk::take(d, n);
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -437,6 +446,8 @@ fuzz::Seeds recordSeeds() {
   playerHandOver.mCount = 1;
   cNetRecordItemReserve reserve;
   reserve.mSlot = 0, reserve.mWorkId = 1, reserve.mResult = cNetRecordItemReserve::kGranted;
+  cNetRecordItemReserveAsk reserveAsk;
+  reserveAsk.mSlot = 1, reserveAsk.mWorkId = 1;
   cNetRecordGameJump jump;
   jump.mJumpNo = 3, jump.mPlaceKind = 1, jump.mPos[1] = 2.5f;
   cNetRecordGameSlot slot;
@@ -605,7 +616,8 @@ fuzz::Seeds recordSeeds() {
           {"player-parent.rec", seed(41, parent23)},
           {"player-unparent.rec", seed(41, unparent23)},
           {"em20-sync.rec", em20},
-          {"enemy-way-point.rec", seed(43, wayPoint)}};
+          {"enemy-way-point.rec", seed(43, wayPoint)},
+          {"item-reserve-ask.rec", seed(44, reserveAsk)}};
 }
 
 }  // namespace

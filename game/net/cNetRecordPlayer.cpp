@@ -3,11 +3,13 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 
@@ -338,13 +340,34 @@ bool cNetRecordPlayer21::take(const u8* data, size_t size) {
 
 // ---- The host's reservation answer
 
-size_t cNetRecordItemReserve::write(u8* out, size_t size) const {
+namespace net_record_player {
+// The two reservation records (the answer and the request) share one layout:
+// u32 slot, u32 work id, s32 word (the result or the argument).
+size_t writeReservation(u8* out, size_t size, u8 member, s32 slot, u32 workId, s32 word) {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(u32(mSlot));
-  writer.writeU32(mWorkId);
-  writer.writeS32(mResult);
+  writer.writeU32(cNetRecord::Header{cNetRecordItemReserve::kChannel, cNetRecordItemReserve::kType, member,
+                                     u16(cNetRecordItemReserve::kPayloadBytes)}
+                      .pack());
+  writer.writeU32(u32(slot));
+  writer.writeU32(workId);
+  writer.writeS32(word);
   return writer.isOverflow() ? 0 : writer.getSize();
+}
+bool readReservation(const char* name, const u8* data, size_t size, cNetRecord::Header* header, u32* slot,
+                     u32* workId, s32* word) {
+  if (!cNetRecord::report(name, cNetRecord::checkHeader(data, size, cNetRecordItemReserve::kChannel,
+                                                        cNetRecordItemReserve::kType,
+                                                        cNetRecordItemReserve::kPayloadBytes, header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  if (!reader.readU32(*slot) || !reader.readU32(*workId) || !reader.readS32(*word))
+    return cNetRecord::report(name, cNetRecord::kFaultShort);
+  return true;
+}
+}  // namespace net_record_player
+
+size_t cNetRecordItemReserve::write(u8* out, size_t size) const {
+  return net_record_player::writeReservation(out, size, mMember, mSlot, mWorkId, mResult);
 }
 
 bool cNetRecordItemReserve::validate(const u8* data, size_t size) {
@@ -353,13 +376,9 @@ bool cNetRecordItemReserve::validate(const u8* data, size_t size) {
   static constexpr const char* kFaultResult = "result";
   static constexpr const char* kFaultWait = "player not waiting for this item";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   u32 slot = 0, workId = 0;
   s32 result = 0;
-  if (!reader.readU32(slot) || !reader.readU32(workId) || !reader.readS32(result))
-    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!readReservation(kName, data, size, &header, &slot, &workId, &result)) return false;
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   if (!sys || s32(header.mMember) != sys->mHostIndex || sys->mMemberIndex == sys->mHostIndex)
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
@@ -388,6 +407,98 @@ bool cNetRecordItemReserve::apply() const {
 bool cNetRecordItemReserve::take(const u8* data, size_t size) {
   cNetRecordItemReserve answer;
   return answer.validate(data, size) && answer.apply();
+}
+
+// ---- A guest's reservation request
+
+namespace net_record_player {
+bool isThisMachineHost() {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return sys && sys->mMemberIndex == sys->mHostIndex;
+}
+uItem* itemOfWorkId(u32 workId) {
+  sItem* items = sItem::get();
+  sWork::WorkIdEntry* entry = items && workId != 0 ? items->getEntryInfo(s32(workId)) : nullptr;
+  uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
+  uItem* item = unit ? unit->castTo<uItem>() : nullptr;
+  return item && item->mWorkId == workId ? item : nullptr;
+}
+}  // namespace net_record_player
+
+size_t cNetRecordItemReserveAsk::write(u8* out, size_t size) const {
+  return net_record_player::writeReservation(out, size, mMember, mSlot, mWorkId, mArgument);
+}
+
+bool cNetRecordItemReserveAsk::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
+  static constexpr const char* kName = "item reservation request";
+  static constexpr const char* kFaultArgument = "argument";
+  cNetRecord::Header header;
+  u32 slot = 0, workId = 0;
+  s32 argument = 0;
+  if (!readReservation(kName, data, size, &header, &slot, &workId, &argument)) return false;
+  // Only the host keeps reservations, and it never asks itself.
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (!isThisMachineHost() || s32(header.mMember) == sys->mHostIndex)
+    return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  if (!cNetRecord::report(kName, slot > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(slot))))
+    return false;
+  if (argument != kArgumentReserve) return cNetRecord::report(kName, kFaultArgument);
+  if (!playerOf(s32(slot))) return cNetRecord::report(kName, kFaultPlayer);
+  if (!itemOfWorkId(workId)) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  mMember = header.mMember;
+  mSlot = s32(slot);
+  mWorkId = workId;
+  mArgument = argument;
+  return true;
+}
+
+bool cNetRecordItemReserveAsk::apply() const {
+  using namespace net_record_player;
+  uPlayer* player = playerOf(mSlot);
+  uItem* item = itemOfWorkId(mWorkId);
+  sItem* items = sItem::get();
+  if (!player || !item || !items) return false;
+  // The target lets the host give the reservation back when the guest's
+  // player releases it.
+  player->setItemActionTarget(item);
+  const bool granted = items->reserveForPlayer(item->mItemSerial, mSlot);
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!network) return true;
+  cNetRecordItemReserve answer;
+  answer.mMember = network->getOwnMember();
+  answer.mSlot = mSlot;
+  answer.mWorkId = mWorkId;
+  answer.mResult = granted ? cNetRecordItemReserve::kGranted : cNetRecordItemReserve::kRefused;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordItemReserve::kPayloadBytes];
+  const size_t n = answer.write(bytes, sizeof(bytes));
+  return n && network->sendRecord(bytes, n);
+}
+
+bool cNetRecordItemReserveAsk::take(const u8* data, size_t size) {
+  cNetRecordItemReserveAsk ask;
+  return ask.validate(data, size) && ask.apply();
+}
+
+bool cNetRecordItemReserveAsk::send(uPlayer* player) {
+  if (!player) return false;
+  sNoxNetwork* network = sNoxNetwork::get();
+  const uNoxModel* item = player->getItemActionTarget();
+  cNetRecordItemReserveAsk ask;
+  ask.mMember = network ? network->getOwnMember() : 0;
+  ask.mSlot = player->mPlayerNo;
+  ask.mWorkId = item ? item->mWorkId : 0;
+  u8 bytes[cNetRecord::kHeaderBytes + kPayloadBytes];
+  const size_t n = ask.mWorkId != 0 ? ask.write(bytes, sizeof(bytes)) : 0;
+  if (!network || !n || !network->sendRecord(bytes, n)) {
+    player->mbNetWait = 0;
+    player->mNetWaitResult = cNetRecordItemReserve::kRefused;
+    return false;
+  }
+  player->mbNetWait = 1;
+  player->mNetWaitTimer = kAnswerWait;
+  player->mNetWaitResult = cNetRecordItemReserve::kGranted;
+  return true;
 }
 
 // ---- The peer's hand-over

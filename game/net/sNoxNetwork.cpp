@@ -471,10 +471,12 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordGameVersus::kType)
         return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
                     : cNetRecord::report("versus report", cNetRecord::kFaultType);
-      // The host's reservation answer shares type 2 with the give-back; its length tells them apart.
+      // Type 2 carries the item reservation: 8 bytes a guest's give-back, 12
+      // a guest's request on the host and the host's answer on a guest.
       if (record.mType == cNetRecordItemReserve::kType &&
           record.mSize == cNetRecord::kHeaderBytes + cNetRecordItemReserve::kPayloadBytes)
-        return cNetRecordItemReserve::take(record.mBytes, record.mSize);
+        return isHost() ? cNetRecordItemReserveAsk::take(record.mBytes, record.mSize)
+                        : cNetRecordItemReserve::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
       if (record.mType == kUnitIdEnemyEvent) return takeEnemyEvent(record);
       if (record.mType == cNetRecordItemState::kUnitIdState) return takeItemState(record);

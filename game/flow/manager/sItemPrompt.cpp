@@ -16,7 +16,6 @@
 
 namespace sitemprompt {
 
-constexpr s32 kPickUpAction = 87;
 constexpr f32 kProbeHeight = 25.0f;
 constexpr f32 kProbeAhead = 55.0f;
 constexpr f32 kProbeStart = 1e12f;
@@ -32,12 +31,11 @@ uItem* itemOf(s32 serial) {
   return items ? items->findBySerial(u32(serial)) : nullptr;
 }
 
-// The player's four item callbacks.
+// The player's four item callbacks. The pick-up is the player's item-get
+// command (target, action 87 and the reservation); the hand-over prompt offers
+// the item to the computer partner, which the player's fetch call sends for it.
 void pickUp(cUnit*, s32 slot, s32 serial, s32, f32) {
-  if (uPlayer* player = sItem::getPlayer(slot)) {
-    player->mTargetItemSerial = u32(serial);
-    player->requestAction(kPickUpAction);
-  }
+  if (uPlayer* player = sItem::getPlayer(slot)) player->beginItemGet(itemOf(serial));
 }
 
 s32 canTake(cUnit*, s32 slot, s32 serial) {
@@ -46,21 +44,9 @@ s32 canTake(cUnit*, s32 slot, s32 serial) {
   return player && item && player->canTakeItem(item->mDropItem.mItemSetInfo.ItemId, 0, 1) == 1 ? 1 : 0;
 }
 
-s32 canHandOver(cUnit*, s32 slot, s32 serial) {
-  uPlayer* player = sItem::getPlayer(slot);
-  uPlayer* partner = player ? player->getPartner(1) : nullptr;
-  uItem* item = itemOf(serial);
-  if (!partner || !item || partner->mControlKind != 1) return 0;
-  return partner->canTakeItem(item->mDropItem.mItemSetInfo.ItemId, 0, 1) == 1 ? 1 : 0;
-}
+s32 canHandOver(cUnit*, s32 slot, s32 serial) { return uPlayer::canPartnerFetchItem(slot, itemOf(serial)) ? 1 : 0; }
 
-void handOver(cUnit*, s32 slot, s32 serial, s32, f32) {
-  uPlayer* player = sItem::getPlayer(slot);
-  if (uPlayer* partner = player ? player->getPartner(1) : nullptr) {
-    partner->mTargetItemSerial = u32(serial);
-    partner->requestAction(kPickUpAction);
-  }
-}
+void handOver(cUnit*, s32 slot, s32 serial, s32, f32) { uPlayer::callPartnerToFetch(slot, itemOf(serial)); }
 
 bool sameDesc(const cActionButton::Desc& a, const cActionButton::Desc& b) {
   return a.mEnable == b.mEnable && a.mPlayer == b.mPlayer && a.mKindNo == b.mKindNo && a.mMode == b.mMode &&

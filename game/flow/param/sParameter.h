@@ -148,6 +148,20 @@ public:
   // gesture plays over it on layer 1.
   f32 mEmotionCancelFrame = 20.0f;
   f32 mEmotionStandSkip = 2.0f;
+  // Also beside the block: the item actions' frames. The sync frame of each
+  // first action by item (where it holds the pose for the answer), the get's
+  // end frames and the offset past the sync frame a second action plays on from.
+  struct ItemFrames {
+    f32 mSecondOffset = 2.0f;
+    f32 mGet = 30.0f, mGetChargeSpot = 32.0f, mGetCharge = 27.0f, mGetHand = 27.0f, mGet134 = 27.0f,
+        mGetAmmo = 30.0f, mGetEnd = 55.0f, mGetEndSpecial = 1000.0f, mGetEndHand = 48.0f;
+    f32 mPut = 46.0f, mPutHand = 46.0f, mPutCharge = 46.0f, mPutChargeSpot = 32.0f, mPut134 = 32.0f,
+        mPutAmmo = 30.0f, mPutMine = 30.0f;
+    f32 mDump = 12.0f, mDumpAmmo = 32.0f;
+    f32 mUseKind1 = 22.0f, mUseKind4 = 75.0f, mUsePartner = 22.0f, mHand = 20.0f;
+    f32 mLoad = 30.0f, mLoadAmmo = 22.0f;
+  };
+  ItemFrames mItemFrames;
 
   // ---- The tables: constant after start-up (rows of the tools' editors are
   // ---- the only writers). Read them through the lookups above.

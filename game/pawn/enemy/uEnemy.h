@@ -540,6 +540,12 @@ public:
   ZeVector3 mKeepPos{0, 0, 0};
   // ---- Keep position (end)
 
+  // ---- The player's paired melee attack (begin): a model flag byte of the
+  // enemy, cleared while the pair plays the enemy's half and set back to 1
+  // at its end (nothing here reads it yet).
+  u8 mPairModelFlag = 1;
+  // ---- The player's paired melee attack (end)
+
 private:
   // Steps of move.
   void dropDeadTarget();

@@ -122,6 +122,11 @@ public:
   u32 mStepTrace = 0;
   // What the back-step and turn commands copy to the player.
   f32 mBackStepValue = 0, mTurnValue = 0;
+  // The fire target the fire command copies to the player: the byte set
+  // means the shot goes at the point (nothing in the control state sets
+  // them yet).
+  bool mbFireTarget = false;
+  ZeVector3 mFireTargetPos{0, 0, 0};
 
 private:
   bool isStopped(const uPlayer* player) const;

@@ -147,7 +147,7 @@ void cPadEx::stepLocal(uPlayer* player) {
     mFireLockTimer = keyHeld(kKeyFire) ? std::fmax(mFireLockTimer - seconds, 0.0f) : 0.0f;
   // 4. Waiting for a co-op item confirmation.
   trace(4);
-  if (player->mbWaitItemConfirm) {
+  if (player->mbNetWait) {
     marker.set(false);
     return;
   }

@@ -625,7 +625,7 @@ public:
   // facing the player, then the object list), within 200 and 90 degrees of
   // the facing; null when nothing is in reach.
   virtual cUnit* findKnifeTarget();
-  u8 mbKeyboardMode = 0, mbMouseFacing = 0, mbTurning = 0, mbWalkToTarget = 0, mbWaitItemConfirm = 0;
+  u8 mbKeyboardMode = 0, mbMouseFacing = 0, mbTurning = 0, mbWalkToTarget = 0;
   u8 mbAim = 0;  // the aim byte: aiming this frame
 
   // ==== State queries (uPlayerQuery.cpp): computed on the spot, no state
@@ -1304,6 +1304,9 @@ public:
   StagePrompt mStagePrompt;
   // The weapon stance commands (22, 25, 27-30, 35, 38, 39) with their aim preparations.
   static void startStance(s32 slot, s32 no);
+  // The fire target of the fire command (30): the control state's, or none.
+  u8 mbFireTarget = 0;
+  ZeVector3 mFireTargetPos{0, 0, 0};
   static void startReloadAnywhere(s32 slot);
   static void startReloadPrompt(s32 slot);
   static void startWeaponChange(s32 slot);
@@ -1322,16 +1325,19 @@ public:
   static bool startItemGet(s32 slot, cUnit* item);
   static bool startItemPut(s32 slot);
   static bool startItemLoad(s32 slot, cUnit* item);
+  // The item-get command on this player (the item system's pick-up prompt
+  // calls it with the player it found for its slot).
+  bool beginItemGet(cUnit* item);
   static bool startItemGetSecond(s32 slot);
   void requestItemTutorials();
   // The item-action target; an item unit also becomes the prompts' target serial.
   void setItemActionTarget(cUnit* item);
   static bool startItemUseOnPartner(s32 slot);
+  // The item command's reservation: a guest asks the host and waits for its
+  // answer (the co-op item confirmation's wait, mbNetWait, doubles as the
+  // item-action wait byte); the host and an offline game answer at once, a
+  // refusal setting the failure word and the confirmation's refused result.
   bool requestItemAction();
-  // The peer's answer to a reservation (unit-id message 2): applied only to a
-  // local player waiting for that item; anything else is refused with one
-  // diagnostic and changes nothing.
-  static bool applyReservationAnswer(s32 slot, u32 itemSerial, bool granted);
   // Stage 108: the blow-back becomes a cliff grasp near an edge.
   static void startDamageBlow(s32 slot, s32 no);
   bool tryGraspCliff();
@@ -1346,9 +1352,8 @@ public:
   // Bit 0: the player is picking an item up.
   static constexpr u8 kItemUsePickUp = 0x1;
   u8 mItemUse = 0;
-  // The item action's reservation state (its result byte is the item-get
-  // result byte of the co-op item confirmation, mItemGetResult).
-  u8 mbItemWait = 0;
+  // The item action's failure word (its result byte and wait are the co-op
+  // item confirmation's mItemGetResult and mbNetWait).
   s32 mItemFailure = 0;
   cUnitRef<cUnit> mpItemTarget;
   u8 mTutorialByte[2] = {};  // A and B: the result of the tutorial message last asked for

@@ -15,6 +15,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/cPadEx.h"
@@ -49,7 +50,6 @@ constexpr f32 kDownedFinishTime = 0.5f, kDownedRadius = 200.0f, kDownedHeight = 
 constexpr u32 kStatusLying = 0x10, kStatusHeld = 0x1;
 constexpr u32 kExecHeld = 2, kExSlotHeld = 3;
 constexpr u32 kIdMine = 266, kIdScenario = 289, kIdPlaced = 309;
-constexpr u8 kUnitIdReserve = 2;
 constexpr u32 kPartnerUseIds[] = {772, 773, 775, 777};
 
 uPlayer* playerOf(s32 slot) { return uPlayer::getBySlot(slot); }
@@ -157,14 +157,14 @@ bool uPlayer::leaveCoverAim() {
 // the weapon ready) and 39 (the second fire).
 void uPlayer::startStance(s32 slot, s32 no) {
   using namespace plprompt;
-  enum : u8 { kReset = 0x1, kStart = 0x2, kCopy = 0x4, kKnifeSlot = 0x8 };
+  enum : u8 { kReset = 0x1, kStart = 0x2, kCopy = 0x4, kKnifeSlot = 0x8, kFireTarget = 0x10 };
   struct Stance {
     s16 mNo;
     u8 mPrep;
   };
   static constexpr Stance kStances[] = {{22, kReset | kStart | kCopy}, {25, kReset | kStart | kCopy},
                                         {27, kReset | kStart | kCopy}, {28, kCopy},
-                                        {29, kReset | kCopy},          {30, kCopy},
+                                        {29, kReset | kCopy},          {30, kCopy | kFireTarget},
                                         {35, kCopy},                   {38, kCopy | kKnifeSlot},
                                         {39, kCopy}};
   uPlayer* p = playerOf(slot);
@@ -176,6 +176,11 @@ void uPlayer::startStance(s32 slot, s32 no) {
     if ((st.mPrep & kStart) && pad) pad->startAim(p, false);
     if (st.mPrep & kCopy) p->takeAimFromPad();
     if (st.mPrep & kKnifeSlot) p->mEquipRequest = p->getKnifeReturnSlot();
+    if (st.mPrep & kFireTarget) {
+      const bool aimed = pad && pad->mbFireTarget;
+      p->mbFireTarget = aimed ? 1 : 0;
+      p->mFireTargetPos = aimed ? pad->mFireTargetPos : ZeVector3(0, 0, 0);
+    }
     request(p, no);
     return;
   }
@@ -270,44 +275,37 @@ bool uPlayer::requestItemAction() {
   using namespace plprompt;
   if (DmgInfo* record = mHit.getDmgInfo()) record->Flag = false;
   mState |= kStateItemAction;
-  mbItemWait = 0;
+  mbNetWait = 0;
+  mNetWaitResult = cNetRecordItemReserve::kGranted;
   mItemFailure = 0;
   mItemGetResult = 1;
   if (mActionNo != kActItemGet && mActionNo != kActItemGet2 && mActionNo != kActItemLoad) return true;
-  if (isOnline()) {
-    sNoxNetwork* network = sNoxNetwork::get();
+  // A stage item belongs to the host: a guest asks for it and waits for the
+  // answer; the host and an offline game reserve it here and know at once.
+  if (isOnline() && !sItem::isHost()) {
     ++mReservationSent;
-    mbItemWait = 1;
-    return network && network->sendUnitIdMessage(kUnitIdReserve, mPlayerNo);
+    return cNetRecordItemReserveAsk::send(this);
   }
-  const uItem* item = mpItemTarget.get() ? mpItemTarget.get()->castTo<uItem>() : nullptr;
   sItem* items = sItem::get();
-  const bool granted = item && items && items->reserveForPlayer(item->mItemSerial, mPlayerNo);
-  if (!granted) mItemFailure = 1;
-  return granted;
-}
-
-bool uPlayer::applyReservationAnswer(s32 slot, u32 itemSerial, bool granted) {
-  uPlayer* p = slot >= 0 && slot < sPlayer::kSlotNum ? plprompt::playerOf(slot) : nullptr;
-  const uItem* item = p && p->mpItemTarget.get() ? p->mpItemTarget.get()->castTo<uItem>() : nullptr;
-  if (!p || p->isNetworkControlled() || !p->mbItemWait || !item || item->mItemSerial != itemSerial) {
-    ZeMessageSink::report(ZeMessageSink::kOutputWarning,
-                          "player reservation answer for slot %d, item %u: no local player waits for it", slot,
-                          itemSerial);
-    return false;
+  const uItem* item = items ? items->findBySerial(mTargetItemSerial) : nullptr;
+  const bool granted = item && items->reserveForPlayer(item->mItemSerial, mPlayerNo);
+  if (!granted) {
+    mItemFailure = 1;
+    mNetWaitResult = cNetRecordItemReserve::kRefused;
   }
-  p->mbItemWait = 0;
-  if (!granted) p->mItemFailure = 1;
-  return true;
+  return granted;
 }
 
 bool uPlayer::startItemGet(s32 slot, cUnit* item) {
   uPlayer* p = plprompt::playerOf(slot);
-  if (!p) return false;
-  p->refreshPartnerLinks();
-  p->setItemActionTarget(item);
-  plprompt::request(p, plprompt::kActItemGet, 1);
-  return p->requestItemAction();
+  return p && p->beginItemGet(item);
+}
+
+bool uPlayer::beginItemGet(cUnit* item) {
+  refreshPartnerLinks();
+  setItemActionTarget(item);
+  plprompt::request(this, plprompt::kActItemGet, 1);
+  return requestItemAction();
 }
 
 bool uPlayer::startItemPut(s32 slot) {
@@ -401,7 +399,9 @@ bool uPlayer::startItemUseOnPartner(s32 slot) {
 
 void uPlayer::setItemActionTarget(cUnit* item) {
   mpItemTarget = item;
-  if (const uItem* unit = item ? item->castTo<uItem>() : nullptr) mTargetItemSerial = unit->mItemSerial;
+  sItem* items = sItem::get();
+  const uItem* unit = items ? items->findByOwner(item) : nullptr;
+  mTargetItemSerial = unit ? unit->mItemSerial : 0;
 }
 
 // ---- Blow-backs and the cliff grasp

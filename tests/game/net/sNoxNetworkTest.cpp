@@ -16,7 +16,9 @@
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/net/cNetRecordItem.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/pawn/item/uItem.h"
@@ -480,6 +482,96 @@ TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
   ASSERT_TRUE(deliver(sent[0]));
   EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
   sPlayer::get()->removePlayer(player);
+}
+
+// Unit-id 2 of 12 bytes: the guest's player asks the host for an item and
+// waits; the host reserves it for that player and answers; the answer ends
+// the guest's wait. A second player asking for the taken item is refused.
+TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
+  sItem& items = *sItem::get();
+  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
+  ASSERT_NE(item, nullptr);
+  items.update();
+  ASSERT_NE(item->mWorkId, 0u);
+  cAreaHit zone;  // the item's pick-up zone, open
+  zone.mbEnable = true;
+  item->mDropItem.mpAreaHit = &zone;
+  const u32 workId = item->mWorkId;
+
+  // The guest: its player in slot 1 starts a pick-up.
+  openCoop(kGuest);
+  game().mOnline = 1;
+  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  ASSERT_NE(guestPlayer, nullptr);
+  guestPlayer->setItemActionTarget(item);
+  guestPlayer->mActionNo = 87;
+  EXPECT_TRUE(guestPlayer->requestItemAction());
+  EXPECT_EQ(guestPlayer->mbNetWait, 1);
+  EXPECT_FALSE(guestPlayer->pollNetItemConfirm()) << "waiting for the host";
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0) << "a guest reserves nothing itself";
+  const std::vector<Bytes> asks = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserveAsk::kType);
+  ASSERT_EQ(asks.size(), 1u);
+  // Channel 3, type 2, member 1, 12 bytes: slot 1, the work id, argument 0.
+  const Bytes expectedAsk = {0x30, 0x02, 0xC1, 0x00, 1, 0, 0, 0, u8(workId), u8(workId >> 8), 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(asks[0], expectedAsk);
+  sPlayer::get()->removePlayer(guestPlayer);
+
+  // The host: the guest's player is the peer's; bad requests change nothing.
+  openCoop(kHost);
+  game().mOnline = 1;
+  uPlayer* remote = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  ASSERT_NE(remote, nullptr);
+  Bytes ownSlot = asks[0];
+  ownSlot[4] = 0;  // the host's own player
+  Bytes unknown = asks[0];
+  unknown[8] = u8(workId + 1);
+  Bytes release = asks[0];
+  release[12] = 1;  // argument 1 is no request
+  for (const Bytes& bad : {ownSlot, unknown, release}) {
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(bad));
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
+  }
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserve::kType).empty());
+  ASSERT_TRUE(deliver(asks[0]));
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0x2);
+  EXPECT_EQ(remote->mTargetItemSerial, item->mItemSerial);
+  ASSERT_TRUE(deliver(asks[0]));  // asked again: the item is taken now
+  const std::vector<Bytes> answers = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserve::kType);
+  ASSERT_EQ(answers.size(), 2u);
+  // Channel 3, type 2, member 0, 12 bytes: slot 1, the work id, 0 granted / 1 refused.
+  const Bytes granted = {0x30, 0x02, 0xC0, 0x00, 1, 0, 0, 0, u8(workId), u8(workId >> 8), 0, 0, 0, 0, 0, 0};
+  Bytes refused = granted;
+  refused[12] = 1;
+  EXPECT_EQ(answers[0], granted);
+  EXPECT_EQ(answers[1], refused);
+  // The host's own player reserves here and knows at once.
+  uPlayer* hostPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  ASSERT_NE(hostPlayer, nullptr);
+  hostPlayer->setItemActionTarget(item);
+  hostPlayer->mActionNo = 87;
+  EXPECT_FALSE(hostPlayer->requestItemAction()) << "the guest's player holds it";
+  EXPECT_EQ(hostPlayer->mbNetWait, 0);
+  EXPECT_TRUE(hostPlayer->pollNetItemConfirm());
+  EXPECT_EQ(hostPlayer->mItemGetResult, 0);
+  sPlayer::get()->removePlayer(hostPlayer);
+  sPlayer::get()->removePlayer(remote);
+
+  // The guest again: the host's answer ends its player's wait, granted.
+  openCoop(kGuest);
+  game().mOnline = 1;
+  guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  ASSERT_NE(guestPlayer, nullptr);
+  guestPlayer->setItemActionTarget(item);
+  guestPlayer->mActionNo = 87;
+  ASSERT_TRUE(guestPlayer->requestItemAction());
+  ASSERT_TRUE(deliver(answers[0]));
+  EXPECT_EQ(guestPlayer->mbNetWait, 0);
+  EXPECT_TRUE(guestPlayer->pollNetItemConfirm());
+  EXPECT_EQ(guestPlayer->mItemGetResult, 1);
+  sPlayer::get()->removePlayer(guestPlayer);
+  item->mDropItem.mpAreaHit = nullptr;
 }
 
 }  // namespace

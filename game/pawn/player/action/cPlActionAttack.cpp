@@ -392,6 +392,7 @@ s32 cEmAction_pl_act_attack_neck::eventMove() {
       const bool mirrored = (attacker->mMotion[0].mAttr & kPairMirror) != 0;
       enemy->playMotion(kPairBank | (row->MotNoEm & 0xff), kPairBlend, 0.0f, 1.0f,
                         mirrored ? (kPairAttr | kPairMirror) : kPairAttr);
+      enemy->mPairModelFlag = 0;
       mStep[1] = 0;
       mStep[0] = 1;
     }
@@ -471,5 +472,6 @@ void cEmAction_pl_act_attack_neck::end() {
   if (uEnemy* enemy = owner ? owner->castTo<uEnemy>() : nullptr) {
     enemy->mScrAdj.mbSleep = false;
     enemy->mObjAdj.setAllSkip(false);
+    enemy->mPairModelFlag = 1;
   }
 }

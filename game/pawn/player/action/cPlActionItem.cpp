@@ -25,8 +25,9 @@ void plitem::stopKeepingCover(uPlayer* p, s32 kind, s32 flag, s32 clearQueue) {
 }
 
 const plitem::Frames& plitem::frames() {
-  static const Frames kFrames;
-  return kFrames;
+  static const Frames kDefaults;
+  const sParameter* params = sParameter::get();
+  return params ? params->mItemFrames : kDefaults;
 }
 
 namespace plitem {
@@ -59,7 +60,7 @@ void play(uPlayer* p, u32 motion, f32 blend = plitem::kBlend, f32 frame = 0.0f, 
   p->playLayerMotion(0, motion, blend, frame, speed, plitem::kAttr);
 }
 // The second action plays the first one's motion on from two frames past its sync frame.
-void playOn(uPlayer* p, u32 motion, f32 sync) { play(p, motion, 0.0f, sync + kSecondOffset); }
+void playOn(uPlayer* p, u32 motion, f32 sync) { play(p, motion, 0.0f, sync + frames().mSecondOffset); }
 void playRefused(uPlayer* p, u32 motion) { play(p, motion, kRefusedBlend); }
 
 // The sync frame reached: the pose held and the done bit, for the control step.
@@ -202,6 +203,14 @@ void closePartnerRequest(uPlayer* p, s32 kind, const cUnit* unit) {
   p->pollPartnerRequest();
 }
 
+// The pick-up byte: on from the first action of a get pair until the pair
+// is over (the second's end, or the first's end without the second next).
+// While it holds, the player is offered no other item (uPlayer::canPickUpPrompt).
+void beginPickUp(uPlayer* p) { p->mItemUse |= uPlayer::kItemUsePickUp; }
+void endPickUp(uPlayer* p, s32 unlessNext = -1) {
+  if (p->mActionNo != unlessNext) p->mItemUse &= u8(~uPlayer::kItemUsePickUp);
+}
+
 void releaseReservation(uPlayer* p) {
   if (sItem* items = sItem::get()) items->clearPickUpReservation(p);
 }
@@ -276,6 +285,7 @@ void cPlAction_pl_act_item_get_first::start() {
   uPlayer* p = getPlayer();
   if (!p) return;
   stopKeepingRing(p, 1, 1);
+  beginPickUp(p);
   setPhase(crouched(p) ? 0 : 1);
   p->mbPickUpHeight = 0;
   mItemId = 0;
@@ -357,6 +367,7 @@ void cPlAction_pl_act_item_get_first::end() {
   cPlAction::end();
   uPlayer* p = getPlayer();
   if (!p) return;
+  endPickUp(p, 88);
   if (p->mActionNo == 88 && granted(p)) return;
   releaseReservation(p);
 }
@@ -368,7 +379,7 @@ void cPlAction_pl_act_item_get_second::start() {
   if (!p) return;
   stopKeepingRing(p, 1, 1);
   mpTaken = nullptr;
-  mEndFrame = mCutFrame = kNoEndFrame;
+  mEndFrame = mCutFrame = frames().mGetEndSpecial;
   mbTaken = 0;
   mItemId = 0;
 }
@@ -454,6 +465,7 @@ void cPlAction_pl_act_item_get_second::end() {
   using namespace plitem;
   cPlAction::end();
   uPlayer* p = getPlayer();
+  if (p) endPickUp(p);
   if (!p || mbTaken || fromPeer(p)) return;
   releaseReservation(p);
 }
@@ -467,7 +479,18 @@ void cPlAction_pl_act_item_get_use_first::start() {
   if (!p) return;
   stop(p, 0, 1);
   p->setHitEnable(1, 1);
+  beginPickUp(p);
   mSyncFrame = frames().mGet;
+}
+
+void cPlAction_pl_act_item_get_use_first::end() {
+  cPlAction::end();
+  if (uPlayer* p = getPlayer()) plitem::endPickUp(p, 90);
+}
+
+void cPlAction_pl_act_item_get_use_second::end() {
+  cPlAction::end();
+  if (uPlayer* p = getPlayer()) plitem::endPickUp(p);
 }
 
 void cPlAction_pl_act_item_get_use_first::move() {
@@ -531,7 +554,7 @@ void playPut(uPlayer* p, u32 id, bool spot, bool second) {
       if (sItem::getStageNo() == kStageOfParent && p->getParent()) p->mbSkipMotionAdjust = 1;
       put(0x51D, f.mPutMine);
       if (second)
-        p->playLayerMotion(1, 0x540, 0.0f, f.mPutMine + kSecondOffset, 1.0f, plitem::kAttr);
+        p->playLayerMotion(1, 0x540, 0.0f, f.mPutMine + f.mSecondOffset, 1.0f, plitem::kAttr);
       else
         p->playLayerMotion(1, 0x540, plitem::kBlend, 0.0f, 1.0f, plitem::kAttr);
       break;
@@ -1077,7 +1100,7 @@ void cPlAction_pl_act_item_load_second::move() {
     const bool ok = granted(p);
     if (mItemId == kIdAmmo) {
       if (ok) {
-        p->playLayerMotionOpt2(0, low(p) ? 0x530 : 0x52A, 0.0f, frames().mLoadAmmo + kSecondOffset, 1.0f, plitem::kAttr);
+        p->playLayerMotionOpt2(0, low(p) ? 0x530 : 0x52A, 0.0f, frames().mLoadAmmo + frames().mSecondOffset, 1.0f, plitem::kAttr);
         markLoading(p);
         requestWeaponAction(p, low(p) ? kWeaponActLoadedLow : kWeaponActLoadedHigh);
       } else {

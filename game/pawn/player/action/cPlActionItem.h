@@ -6,6 +6,7 @@
 // and sets the done bit at the motion's end.
 #pragma once
 
+#include "game/flow/param/sParameter.h"
 #include "game/pawn/player/action/cPlAction.h"
 
 class cItem;
@@ -14,10 +15,8 @@ namespace plitem {
 constexpr f32 kBlend = 10.0f, kRefusedBlend = 20.0f;
 constexpr u32 kAttr = 4;
 constexpr u32 kAttrHold = 0x10;      // layer 0's frame stays where it is
-constexpr f32 kSecondOffset = 2.0f;  // a second action plays on from sync + 2
 constexpr f32 kRingLock = 0.3f;
 constexpr f32 kRingOpenAfterStop = 1.0f;
-constexpr f32 kNoEndFrame = 1000.0f;
 // Item ids with their own handling (kind in the high byte).
 constexpr u32 kIdMine = 0x10A, kIdCharge = 0x121, kIdHand = 0x130, kId134 = 0x134, kIdLauncher = 0x135;
 constexpr u32 kIdCloser = 0x136, kIdAmmo = 0x211, kIdRecovery = 0x304;
@@ -36,17 +35,9 @@ constexpr u32 kRescueFlag = 0x2;
 // Item notices told to the partner think.
 enum Notice : s32 { kNoticeTaken = 1, kNoticeReceived = 2, kNoticeGiven = 3 };
 
-// The compiled-in frame values (sync frames of the first actions, the get's
-// end frame).
-struct Frames {
-  f32 mGet = 30.0f, mGetChargeSpot = 32.0f, mGetCharge = 27.0f, mGetHand = 27.0f, mGet134 = 27.0f,
-      mGetAmmo = 30.0f, mGetEnd = 55.0f, mGetEndHand = 48.0f;
-  f32 mPut = 46.0f, mPutHand = 46.0f, mPutCharge = 46.0f, mPutChargeSpot = 32.0f, mPut134 = 32.0f,
-      mPutAmmo = 30.0f, mPutMine = 30.0f;
-  f32 mDump = 12.0f, mDumpAmmo = 32.0f;
-  f32 mUseKind1 = 22.0f, mUseKind4 = 75.0f, mUsePartner = 22.0f, mHand = 20.0f;
-  f32 mLoad = 30.0f, mLoadAmmo = 22.0f;
-};
+// The frame values of the item actions: the parameter system's, or their
+// defaults when it is not up.
+using Frames = sParameter::ItemFrames;
 const Frames& frames();
 // The stop of an action start (uPlayer::stopForEvent). A stop of kind 1 leaves
 // cover, but an action begun crouched or on a wall keeps the crouch and
@@ -68,8 +59,8 @@ void stopKeepingCover(uPlayer* p, s32 kind, s32 flag, s32 clearQueue);
 GW_PL_ITEM_CLASS(cPlAction_pl_act_item_get_first, GW_PL_ITEM_END u32 mItemId = 0; f32 mSyncFrame = 0.0f;)
 GW_PL_ITEM_CLASS(cPlAction_pl_act_item_get_second, GW_PL_ITEM_END u32 mItemId = 0; cItem* mpTaken = nullptr;
                  f32 mEndFrame = 0.0f; f32 mCutFrame = 0.0f; u8 mbTaken = 0;)
-GW_PL_ITEM_CLASS(cPlAction_pl_act_item_get_use_first, f32 mSyncFrame = 0.0f;)
-GW_PL_ITEM_CLASS(cPlAction_pl_act_item_get_use_second, )
+GW_PL_ITEM_CLASS(cPlAction_pl_act_item_get_use_first, GW_PL_ITEM_END f32 mSyncFrame = 0.0f;)
+GW_PL_ITEM_CLASS(cPlAction_pl_act_item_get_use_second, GW_PL_ITEM_END)
 GW_PL_ITEM_CLASS(cPlAction_pl_act_item_put_first, u32 mItemId = 0; f32 mSyncFrame = 0.0f; u8 mbSpecialSpot = 0;)
 GW_PL_ITEM_CLASS(cPlAction_pl_act_item_put_second, u32 mItemId = 0; u8 mbSpecialSpot = 0;)
 GW_PL_ITEM_CLASS(cPlAction_pl_act_item_dump_first, u32 mItemId = 0; f32 mSyncFrame = 0.0f;)

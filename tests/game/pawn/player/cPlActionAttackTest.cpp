@@ -482,6 +482,7 @@ TEST_F(Paired, EnemyWaitsForThePlacementThenStartsInTheSameFrame) {
   EXPECT_EQ(mEnemy->mMotion[0].mMotionNo, 0xF1Du);
   EXPECT_EQ(mEnemy->mMotion[0].mAttr & 0x100u, 0u);
   EXPECT_EQ(half(mEnemy)->getPairStep(), 1);
+  EXPECT_EQ(mEnemy->mPairModelFlag, 0) << "cleared while the pair plays";
 }
 
 TEST_F(Paired, AttackLeftBeforeItsPlacementReleasesTheEnemy) {
@@ -548,6 +549,9 @@ TEST_F(Paired, EffectsAndKillOnceThenFinishedAtTheMotionEnd) {
   EXPECT_EQ(event->getPairStep(), 2);
   EXPECT_EQ(event->mState, cEventAct::kStateFinished);
   EXPECT_EQ(mEnemy->mLife, 0);  // finished off
+  EXPECT_EQ(mEnemy->mPairModelFlag, 0);
+  event->end();  // as when the enemy's next action replaces the finished pair
+  EXPECT_EQ(mEnemy->mPairModelFlag, 1) << "set back at the pair's end";
   event->release();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/cPlIntelNpcThink.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
@@ -239,6 +240,51 @@ TEST_F(PlayerButton, PartnerFetchAsksThePickUpRuleAndSendsThePartnerToTheItem) {
   EXPECT_EQ(think->mpFetchTarget.get(), item);
   EXPECT_EQ(mPlayer->mPartnerRequestPos.z, 300.0f);
   uPlayer::callPartnerToFetch(0, nullptr);  // no item: nothing
+}
+
+// The item system's two prompts for the player's slot: the pick-up starts
+// the player's item-get with its reservation; the hand-over prompt shows by
+// the partner fetch condition (so not while the partner picks something up)
+// and pressing it sends the computer partner for the item.
+TEST_F(PlayerButton, ItemPromptsRunTheGetCommandAndOfferTheFetchToThePartner) {
+  sItem& items = *sItem::get();
+  items.rebuildPrompts();
+  const u32 id = 0x0301;
+  uItem* item = items.createById(uItem::kKindItem, id, 0, 1);
+  ASSERT_NE(item, nullptr);
+  item->setState(cUnit::kStateActive);
+  item->mDropItem.mItemSetInfo.ItemId = u16(id);
+  item->mPos = ZeVector3(-200, 0, 40);
+  items.update();
+  cAreaHit zone;  // open, holding slot 0
+  zone.mbEnable = true;
+  zone.mResult = 0x1;
+  zone.mOffset = item->mPos;
+  item->mDropItem.mpAreaHit = &zone;
+  ASSERT_NE(mPartner->mpPlIntel.get(), nullptr);
+  if (!mPartner->getPartnerThink()) mPartner->mpPlIntel->mpNpcThink = new cPlIntelNpcThink;
+  items.refreshPrompts();
+  cActionButton* fetch = items.getPromptRequest(1, 0);
+  ASSERT_NE(fetch, nullptr);
+  ASSERT_NE(fetch->mpTest, nullptr);
+  ASSERT_EQ(fetch->mTestArgument, s32(item->mItemSerial));
+  const bool can = uPlayer::canPartnerFetchItem(0, item);
+  ASSERT_TRUE(can);
+  EXPECT_EQ(fetch->mpTest(nullptr, 0, fetch->mTestArgument), 1);
+  mPartner->mItemUse = uPlayer::kItemUsePickUp;
+  EXPECT_EQ(fetch->mpTest(nullptr, 0, fetch->mTestArgument), 0) << "the partner is picking up";
+  mPartner->mItemUse = 0;
+  fetch->mpCallback(nullptr, 0, fetch->mFirst, 0, 0.0f);
+  EXPECT_EQ(mPartner->getPartnerThink()->mpFetchTarget.get(), item);
+
+  cActionButton* pickUp = items.getPromptRequest(0, 0);
+  ASSERT_NE(pickUp, nullptr);
+  ASSERT_NE(pickUp->mpCallback, nullptr);
+  pickUp->mpCallback(nullptr, 0, pickUp->mFirst, 0, 0.0f);
+  EXPECT_EQ(mPlayer->mActionNo, 87);
+  EXPECT_EQ(mPlayer->mTargetItemSerial, item->mItemSerial);
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0x1) << "reserved for slot 0";
+  item->mDropItem.mpAreaHit = nullptr;
 }
 
 }  // namespace buttontest

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ZeError.h"
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/sFps.h"
+#include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -25,22 +26,6 @@ namespace prompttest {
 constexpr f32 kPi = 3.14159265f;
 
 using playerrig::tStagePlayer;
-
-// Counts the warnings that reach the message sink.
-class WarningCounter {
-public:
-  WarningCounter() : mSaved(ZeMessageSink::global()) {
-    ZeMessageSink::global().mOutput[ZeMessageSink::kOutputWarning] = [](const char*, void* user) {
-      ++*static_cast<u32*>(user);
-    };
-    ZeMessageSink::global().mpUser[ZeMessageSink::kOutputWarning] = &mCount;
-  }
-  ~WarningCounter() { ZeMessageSink::global() = mSaved; }
-  u32 mCount = 0;
-
-private:
-  ZeMessageSink mSaved;
-};
 
 // A live entry in inventory entry n with its slot number, made equip `type` (1 or 2).
 cItem* putAt(uPlayer* p, s32 n, u32 id, u8 type) {
@@ -140,31 +125,44 @@ TEST_F(PlayerPrompt, DodgeProbesInWorldAxesForAnInactiveEnemy) {
   }
 }
 
-TEST_F(PlayerPrompt, ReservationOfflineAndTheValidatedAnswerOnline) {
-  // Offline without a reservable item: refused, failure word 1.
+TEST_F(PlayerPrompt, ReservationOfflineIsAnsweredAtOnceAndARefusalTakesNothing) {
+  // Offline without a reservable item: refused, failure word 1, and the
+  // item confirmation answers refused (the second action takes nothing).
   EXPECT_FALSE(uPlayer::startItemGet(0, nullptr));
   EXPECT_EQ(mPlayer->mActionNo, 87);
   EXPECT_EQ(mPlayer->mItemFailure, 1);
   EXPECT_TRUE(mPlayer->mState & 0x80000);
+  EXPECT_TRUE(mPlayer->pollNetItemConfirm());
+  EXPECT_EQ(mPlayer->mItemGetResult, 0);
   // Another action needs no reservation.
   EXPECT_TRUE(uPlayer::startItemPut(0));
   EXPECT_EQ(mPlayer->mItemFailure, 0);
-  // Online: unit message 2 goes to the peer and the player waits.
-  mGameSys.mOnline = 1;
-  playerrig::tPlayer* item = mWorld.create(3, uPlayer::kControlPad);  // any unit stands in as the target
+  EXPECT_TRUE(mPlayer->pollNetItemConfirm());
+  EXPECT_EQ(mPlayer->mItemGetResult, 1);
+  // A live item with an open pick-up zone: reserved for slot 0, granted.
+  uItem* item = sItem::get()->createById(uItem::kKindItem, 0x301, 0, 1);
   ASSERT_NE(item, nullptr);
-  uPlayer::startItemLoad(0, item);
+  item->setState(cUnit::kStateActive);
+  sItem::get()->update();
+  cAreaHit zone;
+  zone.mbEnable = true;
+  item->mDropItem.mpAreaHit = &zone;
+  EXPECT_TRUE(uPlayer::startItemLoad(0, item));
+  EXPECT_EQ(mPlayer->mTargetItemSerial, item->mItemSerial);
+  EXPECT_EQ(sItem::get()->getReservation(item->mItemSerial), 0x1);
+  EXPECT_EQ(mPlayer->mbNetWait, 0);
+  EXPECT_TRUE(mPlayer->pollNetItemConfirm());
+  EXPECT_EQ(mPlayer->mItemGetResult, 1);
+  // A guest asks the host; with no session to send on, no wait starts and
+  // the answer is a refusal at once.
+  mGameSys.mOnline = 1;
+  mGameSys.mHostIndex = 1;
+  EXPECT_FALSE(uPlayer::startItemLoad(0, item));
   EXPECT_EQ(mPlayer->mReservationSent, 1u);
-  EXPECT_EQ(mPlayer->mbItemWait, 1);
-  // Answers no local player waits for are refused with one diagnostic each and change nothing.
-  WarningCounter warnings;
-  const struct {
-    s32 slot;
-    u32 serial;
-  } refused[] = {{-1, 0}, {7, 0}, {1, 0}, {0, 12345}};
-  for (const auto& r : refused) EXPECT_FALSE(uPlayer::applyReservationAnswer(r.slot, r.serial, true));
-  EXPECT_EQ(warnings.mCount, 4u);
-  EXPECT_EQ(mPlayer->mbItemWait, 1);
+  EXPECT_EQ(mPlayer->mbNetWait, 0);
+  EXPECT_TRUE(mPlayer->pollNetItemConfirm());
+  EXPECT_EQ(mPlayer->mItemGetResult, 0);
+  item->mDropItem.mpAreaHit = nullptr;
 }
 
 TEST_F(PlayerPrompt, BlowBackGraspsTheCliffOnlyInStage108) {
@@ -332,6 +330,24 @@ TEST_F(PlayerPrompt, StanceCommandsRequestTheirActionAndTheKnifeEndItsSlot) {
   reset();
   uPlayer::startStance(0, 31);
   EXPECT_EQ(mPlayer->mActionNo, 0);
+}
+
+// The fire command copies the control state's fire target, and clears the
+// player's when the control state has none.
+TEST_F(PlayerPrompt, FireTakesTheControlStatesFireTarget) {
+  cPadEx* pad = mPlayer->getPlIntel();
+  ASSERT_NE(pad, nullptr);
+  pad->mbFireTarget = true;
+  pad->mFireTargetPos = ZeVector3(10, 20, 30);
+  uPlayer::startStance(0, 28);
+  EXPECT_EQ(mPlayer->mbFireTarget, 0) << "only the fire command copies it";
+  uPlayer::startStance(0, 30);
+  EXPECT_EQ(mPlayer->mbFireTarget, 1);
+  EXPECT_EQ(mPlayer->mFireTargetPos, ZeVector3(10, 20, 30));
+  pad->mbFireTarget = false;
+  uPlayer::startStance(0, 30);
+  EXPECT_EQ(mPlayer->mbFireTarget, 0);
+  EXPECT_EQ(mPlayer->mFireTargetPos, ZeVector3(0, 0, 0));
 }
 
 }  // namespace prompttest

@@ -6,6 +6,8 @@
 // and the load to capacity.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstring>
 #include <vector>
 
@@ -209,6 +211,34 @@ TEST_F(PlayerItemAction, ReservationIsGivenBackUnlessTheSecondGoesOnToTakeIt) {
   EXPECT_FALSE(mPlayer->getAction(88)->castTo<cPlAction_pl_act_item_get_second>()->mbTaken);
 }
 
+// The pick-up byte holds from the first action of a get pair to the end of
+// the pair: through the hand-over to the second, off when the first is left
+// for anything else or the second ends.
+TEST_F(PlayerItemAction, PickUpByteHoldsForTheWholeGetPairOnly) {
+  ASSERT_NE(stageItem(0x301, 0.0f), nullptr);
+  const auto picking = [&] { return (mPlayer->mItemUse & uPlayer::kItemUsePickUp) != 0; };
+  const struct {
+    s32 first, second;
+    bool toSecond;
+  } cases[] = {{87, 88, true}, {87, 88, false}, {89, 90, true}, {89, 90, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first * 10 + c.toSecond);
+    request(mPlayer, c.first);
+    EXPECT_TRUE(picking());
+    if (c.toSecond) {
+      at(mPlayer, 30.0f);
+      mPlayer->mItemGetResult = 1;
+      request(mPlayer, c.second);
+      EXPECT_TRUE(picking()) << "the second goes on with the pick-up";
+    }
+    request(mPlayer, 0);
+    EXPECT_FALSE(picking());
+  }
+  // Other item actions never set it.
+  request(mPlayer, 91);
+  EXPECT_FALSE(picking());
+}
+
 TEST_F(PlayerItemAction, GrantedGetTakesTheItemAndEquipsTheCarrySlotAtOnce) {
   uItem* item = stageItem(0x130, 0.0f);
   ASSERT_NE(item, nullptr);
@@ -285,6 +315,30 @@ TEST_F(PlayerItemAction, DumpWithTheRingOpenKeepsItsInputLockedAndUnlocksAtTheEn
   at(mPlayer, 40.0f, true);
   EXPECT_TRUE(done(mPlayer));
   EXPECT_EQ(ring->mLockTime, 0.0f);
+}
+
+// The frames are the parameter system's: a changed dump sync frame and
+// second-action offset move where the first holds and the second plays on.
+TEST_F(PlayerItemAction, FramesComeFromTheParameterSystem) {
+  std::unique_ptr<sParameter> own;
+  if (!sParameter::get()) own = std::make_unique<sParameter>();
+  sParameter* params = sParameter::get();
+  ASSERT_NE(params, nullptr);
+  const sParameter::ItemFrames saved = params->mItemFrames;
+  EXPECT_EQ(&plitem::frames(), &params->mItemFrames);
+  params->mItemFrames.mDump = 15.0f;
+  params->mItemFrames.mSecondOffset = 3.0f;
+  equipAt(mPlayer, 0x301, 3);
+  request(mPlayer, 93);
+  at(mPlayer, 14.0f);
+  EXPECT_FALSE(done(mPlayer));
+  at(mPlayer, 15.0f);
+  EXPECT_TRUE(done(mPlayer));
+  EXPECT_TRUE(held(mPlayer));
+  mPlayer->mItemGetResult = 1;
+  request(mPlayer, 94);
+  EXPECT_EQ(mPlayer->last().mFrame, 18.0f);
+  params->mItemFrames = saved;
 }
 
 TEST_F(PlayerItemAction, UseOnSelfKeepsResultTwoWhenInterruptedAndClearsAnEmptiedEntry) {
