@@ -149,4 +149,12 @@ public:
   u32 mEnemyOpenCount = 0;
   u32 mLinkedOpenCount = 0;
   // ---- Enemy breaking and opening (end)
+
+  // ---- Door state the enemies' obstacle checks read (begin)
+  // The leaf's state: 1 closed, 2 and 6 open (the door's own actions keep it).
+  enum OpenState : u8 { kOpenClosed = 1, kOpenOpen = 2, kOpenWide = 6 };
+  u8 mOpenState = kOpenClosed;
+  // This door is broken (a linked door's break counts once doors link).
+  bool isBroken() const { return mbBroken != 0; }
+  // ---- Door state the enemies' obstacle checks read (end)
 };
