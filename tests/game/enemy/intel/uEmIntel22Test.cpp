@@ -554,5 +554,47 @@ TEST_F(EmIntel22, DyingAsksTheDeathAndTheBombDeath) {
   mEnemy->mHit.mpDmgInfo = kept;
 }
 
+// The run on a straight way: arrived after 1.0 s it runs on beyond 200 or
+// asks the default wait; a chance behind a player stops it there.
+TEST_F(EmIntel22, RunArrivesRunsOnOrStopsBehind) {
+  onlyPlayers({0});
+  uPlayer* p = place(0, {0, 0, 300});
+  mIntel->mpTargetPawn = p;
+  mIntel->mbPathMode = false;
+  mIntel->mOwnerActionNo = uEm22::kActRun;
+  mEnemy->mbActEnd = 0;
+  const struct {
+    f32 mTimer, mDist;
+    bool mAnswer;
+    s32 mRequest;
+  } cases[] = {{1.0f, 300.0f, true, 3}, {1.0f, 200.0f, true, 3}, {1.0f, 199.0f, true, 0}, {0.9f, 300.0f, false, -7}};
+  for (const auto& c : cases) {
+    mIntel->mWayPoint = {0, 0, 50};
+    mIntel->mActionTimer = c.mTimer;
+    mIntel->mTargetDist = c.mDist;
+    mIntel->mThinkReqNo = -7;
+    mIntel->updatePlayerRelations();
+    EXPECT_EQ(mIntel->decideByAction(), c.mAnswer) << c.mTimer << " " << c.mDist;
+    EXPECT_EQ(mIntel->mThinkReqNo, c.mRequest) << c.mTimer << " " << c.mDist;
+  }
+  // Straight on toward a far way point, right behind a protected player
+  // who looks away: the stop behind, once.
+  place(0, {0, 0, 80}, 0.0f);
+  p->mHoldOffTimer = 1.0f;
+  mIntel->updatePlayerRelations();
+  mIntel->mWayPoint = {0, 0, 500};
+  mIntel->mActionTimer = 0.6f;
+  mIntel->mTargetDist = 80.0f;
+  mIntel->mbTargetInSight = 1;
+  mIntel->mbSneakTried = 0;
+  EXPECT_TRUE(mIntel->decideByAction());
+  EXPECT_EQ(mIntel->mThinkReqNo, uEmIntel22::kReqWaitBehind);
+  mIntel->mThinkReqNo = -7;
+  EXPECT_FALSE(mIntel->decideByAction()) << "tried once";
+  mEnemy->mbActEnd = 1;
+  EXPECT_TRUE(mIntel->decideByAction());
+  EXPECT_EQ(mIntel->mThinkReqNo, uEmIntel22::kReqRun);
+}
+
 }  // namespace em22intel_test
 ZE_DTI_DEFINE(em22intel_test::Probe22, uEm22, 0, 0)
