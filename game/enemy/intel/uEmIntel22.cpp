@@ -108,7 +108,7 @@ s32 uEmIntel22::levelOf(const uPawn* unit) {
 
 uPlayer* uEmIntel22::targetPlayer() const { return uEnemy::asPlayerIfAlive(mpTargetPawn.get()); }
 
-bool uEmIntel22::post(s32 request) { return postIfActionDone(getOwner(), request); }
+bool uEmIntel22::post(s32 request) { return postIfActionDone(em22(), request); }
 
 // ---- Think routines
 
@@ -153,7 +153,7 @@ void uEmIntel22::thinkLocal() {
 }
 
 void uEmIntel22::updateSurroundings() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   if (!owner) return;
   mActionTimer += e22::frameStep(owner);
   uPawn* target = mpTargetPawn.get();
@@ -194,7 +194,7 @@ uPlayer* uEmIntel22::firstOtherUsable(s32 skipSlot) const {
 }
 
 void uEmIntel22::releaseSlotsBut(s32 keep) {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   sEnemy* enemies = sEnemy::get();
   if (!owner || !enemies) return;
   for (s32 n = 0; n < s32(kPlayerNum); ++n)
@@ -202,7 +202,7 @@ void uEmIntel22::releaseSlotsBut(s32 keep) {
 }
 
 void uEmIntel22::chooseTarget(uPawn* unit) {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   const sPlayer* players = sPlayer::get();
   sEnemy* enemies = sEnemy::get();
   if (!owner) return;
@@ -273,7 +273,7 @@ bool uEmIntel22::decideWait() {
 }
 
 bool uEmIntel22::decideWaitBehind() {
-  mWaitTimer -= e22::frameStep(getOwner());
+  mWaitTimer -= e22::frameStep(em22());
   if (mWaitTimer > 0.0f) return post(kReqRun);
   if (chooseAttack()) return false;
   return post(kReqRun);
@@ -296,7 +296,7 @@ bool uEmIntel22::facesWayPointAndAsksAgain(s32 follow) {
 }
 
 bool uEmIntel22::decideRun() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   if (chooseAttack() || handleDoorAhead() || avoidExplosiveAhead()) return false;
   const s32 r = checkUnitRange(owner, e22::kRunRange, 0);
   if (r == kFollowArrived && mActionTimer >= e22::kArrivedRun) {
@@ -320,7 +320,7 @@ bool uEmIntel22::decideRun() {
 }
 
 bool uEmIntel22::isSneakChance() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   uPawn* target = mpTargetPawn.get();
   if (mActionTimer < e22::kAttackDelay || !target || !owner) return false;
   if (mTargetDist > e22::kSneakReach || !mbTargetInSight) {
@@ -329,12 +329,12 @@ bool uEmIntel22::isSneakChance() {
   }
   if (mbSneakTried) return false;
   mbSneakTried = 1;
-  return cSub::isYawInRange(owner->mPos, target->mPos, owner->getAngle().y, e22::kSneakAhead) &&
-         !cSub::isYawInRange(target->mPos, owner->mPos, target->getAngle().y, e22::kPlayerFacing);
+  return cSub::isYawInRange(owner->mPos, target->mPos, owner->getAngleY(), e22::kSneakAhead) &&
+         !cSub::isYawInRange(target->mPos, owner->mPos, target->getAngleY(), e22::kPlayerFacing);
 }
 
 bool uEmIntel22::decideRanbu() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   uEm22* em = em22();
   if (getRanbuStep() == 0) {
     setRanbuStep(1);
@@ -399,7 +399,7 @@ void uEmIntel22::executeThinkRequest() {
         return;
       }
       const uPawn* target = mpTargetPawn.get();
-      const bool behind = target && cSub::getDirectionQuadrant(em->mPos, target->mPos, em->getAngle().y) == 3;
+      const bool behind = target && cSub::getDirectionQuadrant(em->mPos, target->mPos, em->getAngleY()) == 3;
       requestOwnerAction(behind ? uEm22::kActTurnL : uEm22::kActRun);
       return;
     }
@@ -410,7 +410,7 @@ void uEmIntel22::executeThinkRequest() {
 // ---- Attacks
 
 bool uEmIntel22::switchFromProtected(uPlayer*& p) {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   const sPlayer* players = sPlayer::get();
   bool switched = false;
   const bool waiting = mOwnerActionNo >= uEm22::kActWait0 && mOwnerActionNo <= uEm22::kActWait2;
@@ -432,7 +432,7 @@ bool uEmIntel22::switchFromProtected(uPlayer*& p) {
 }
 
 bool uEmIntel22::chooseAttack() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   uPlayer* p = targetPlayer();
   if (!p || !owner) return false;
   bool switched = false;
@@ -453,7 +453,7 @@ bool uEmIntel22::requestCut(s32 kind) {
   const s32 level = levelOf(p);
   const f32 hold = lookUp(kCutHold, level);
   s32 action = uEm22::kActAtkCut;
-  if (!cSub::isYawInRange(em->mPos, p->mPos, em->getAngle().y, e22::kTurnCutRange)) {
+  if (!cSub::isYawInRange(em->mPos, p->mPos, em->getAngleY(), e22::kTurnCutRange)) {
     em->mWaitTime = hold;
     action = uEm22::kActAtkTurnCut;
   } else if (mOwnerActionNo == uEm22::kActRun && level >= e22::kCriticalLevel) {
@@ -475,7 +475,7 @@ bool uEmIntel22::tryCuttingGrab(s32 action) {
   bool blocked = std::fabs(em->mPos.y - target->mPos.y) > e22::kGrabLevel;
   if (!blocked) {
     ZeVector3 ahead;
-    cSub::transformPoint(ahead, ZeVector3(0, 0, e22::kGrabProbe), em->mPos, ZeVector3(0, em->getAngle().y, 0));
+    cSub::transformPoint(ahead, ZeVector3(0, 0, e22::kGrabProbe), em->mPos, ZeVector3(0, em->getAngleY(), 0));
     blocked = e22::stageBlocks(em->mPos, ahead, e22::kGrabProbeKind, e22::kGrabProbeRaise);
   }
   if (!blocked) blocked = e22::stageBlocks(em->mPos, target->mPos, ~0u, e22::kSightRaise);

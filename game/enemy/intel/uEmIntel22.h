@@ -90,6 +90,7 @@ public:
   u8 mbReplanToDest = 0;
 
 private:
+  // The owner as enemy 22: the factory sets it and every local think renews it.
   uEm22* em22() const { return mpEm22.get(); }
   uPlayer* targetPlayer() const;
   void updateSurroundings();

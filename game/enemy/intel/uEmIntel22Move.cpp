@@ -121,7 +121,7 @@ void uEmIntel22::faceTargetPosition() {
 }
 
 void uEmIntel22::planRun(f32 range) {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   uPawn* target = mpTargetPawn.get();
   if (!target) return;
   planMoveFromUnit(owner, target->mPos, range, 0, true, false, false);
@@ -138,7 +138,7 @@ void uEmIntel22::planRun(f32 range) {
 bool uEmIntel22::requestOwnerAction(s32 action) {
   setRanbuStep(0);
   mActionTimer = 0.0f;
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   uEm22* em = em22();
   if (!owner || !em) return uIntel::requestOwnerAction(action);
   switch (action) {
@@ -193,7 +193,7 @@ bool uEmIntel22::requestOwnerAction(s32 action) {
           }
           break;
         }
-        if (const uPawn* target = mpTargetPawn.get()) owner->mDestDir = target->getAngle().y + e22m::kPi;
+        if (const uPawn* target = mpTargetPawn.get()) owner->mDestDir = target->getAngleY() + e22m::kPi;
       } else {
         const ZeVector3 v = owner->mHitVec;
         owner->mDestDir = cSub::wrapAngle(std::atan2(v.x, v.z)) + e22m::kPi;
@@ -210,10 +210,10 @@ bool uEmIntel22::requestOwnerAction(s32 action) {
 // ---- Obstacles
 
 void uEmIntel22::sideStep() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   uEm22* em = em22();
   if (!owner || !em) return;
-  const f32 y = cSub::wrapAngle(owner->getAngle().y + 0.5f * e22m::kPi);
+  const f32 y = cSub::wrapAngle(owner->getAngleY() + 0.5f * e22m::kPi);
   const ZeVector3 s = ZeVector3(std::sin(y), 0.0f, std::cos(y)) * e22m::kSideStep;
   const ZeVector3 p = owner->mPos + ZeVector3(0, e22m::kStepRaise, 0);
   const bool blocked = e22m::stageLine(p, p + s, 1).mResult != 0;
@@ -223,7 +223,7 @@ void uEmIntel22::sideStep() {
 }
 
 bool uEmIntel22::handleDoorAhead() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   if (!owner || mActionTimer < e22m::kObstacleDelay || owner->mObjAdj.mAdjNum == 0) return false;
   uObjModel* found = e22m::findNear(owner, e22m::kIdDoor, e22m::kDoorRadius);
   if (!found || found->getVariant() == e22m::kVariantKeptDoor) return false;
@@ -237,7 +237,7 @@ bool uEmIntel22::handleDoorAhead() {
     case uOmDoor::kOpenOpen:
     case uOmDoor::kOpenWide: {
       sObjModel* objects = sObjModel::get();
-      const f32 yaw = owner->getAngle().y;
+      const f32 yaw = owner->getAngleY();
       const ZeVector3 ahead = owner->mPos + ZeVector3(std::sin(yaw), 0.0f, std::cos(yaw)) * e22m::kDoorAhead;
       if (!objects || !objects->checkLine(owner->mPos, ahead, e22m::kStepRaise, owner, 0)) return false;
       sideStep();
@@ -248,10 +248,10 @@ bool uEmIntel22::handleDoorAhead() {
 }
 
 bool uEmIntel22::avoidExplosiveAhead() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   if (!owner || mActionTimer < e22m::kObstacleDelay || owner->mObjAdj.mAdjNum == 0) return false;
   const uObjModel* e = e22m::findNear(owner, e22m::kIdExplosive, e22m::kExplosiveRadius);
-  if (!e || !cSub::isYawInRange(owner->mPos, e->mPos, owner->getAngle().y, e22m::kExplosiveRange)) return false;
+  if (!e || !cSub::isYawInRange(owner->mPos, e->mPos, owner->getAngleY(), e22m::kExplosiveRange)) return false;
   sideStep();
   return true;
 }
@@ -259,9 +259,9 @@ bool uEmIntel22::avoidExplosiveAhead() {
 // ---- Ledges
 
 bool uEmIntel22::checkJumpAhead() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   if (!owner || !(owner->mScrAdj.mHitFlag & e22m::kScrWall)) return false;
-  const f32 yaw = owner->getAngle().y;
+  const f32 yaw = owner->getAngleY();
   const e22m::LineHit hit = e22m::stageLine(e22m::turned(ZeVector3(0, e22m::kProbeHeight, 0), owner->mPos, yaw),
                                 e22m::turned(ZeVector3(0, e22m::kProbeHeight, e22m::kProbeAhead), owner->mPos, yaw), e22m::kProbeKind);
   if (!hit.mResult) return false;
@@ -276,7 +276,7 @@ bool uEmIntel22::checkJumpAhead() {
 }
 
 bool uEmIntel22::checkJumpUp() {
-  uEnemy* owner = getOwner();
+  uEnemy* owner = em22();
   const sAI* ai = sAI::get();
   const cAIPathFinding* finder = ai ? ai->findPathFinding(nullptr) : nullptr;
   if (!owner || !finder || !finder->isEnable()) return false;
