@@ -20,6 +20,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetEm22.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/view/uChainEx.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
@@ -350,6 +351,16 @@ TEST_F(Em22, InitStartsTheEngineOrTheWaitByTheFirstArgument) {
     e->mScriptArg0 = arg;
     e->setState(cUnit::kStateActive);
     e->init();
+    // The chain made from the chain rows: its gravity and damping; its
+    // iterations stay.
+    const uChainEx* chain = e->getChain();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->mGravity, 5.0f);
+    EXPECT_EQ(chain->mSpeedDump, 0.2f);
+    EXPECT_EQ(chain->mSolve, 2u);
+    e->mDrawWord = 0;
+    e->initRenderFlags();
+    EXPECT_EQ(e->mDrawWord, 0x8018u);
     EXPECT_NE(e->getIntel(), nullptr);
     EXPECT_TRUE(e->getIntel()->isKindOf(&uEmIntel22::DTI));
     EXPECT_EQ(e->mScale.y, 1.08f);
