@@ -17,6 +17,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchEnemyWorld.h"
 #include "core/math/ZeRandom.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em0c/uEm0c.h"
@@ -35,7 +36,6 @@
 #include "game/view/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "platform/os/Clock.h"
-#include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/collision/SbcTestMeshes.h"
 
@@ -119,10 +119,8 @@ struct World {
   Soa mSoa;
 
   World() {
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-    sFps::get()->mDeltaSec = kDeltaSec;
+    enemybench::useRootAtBaseRate(mRoot);
     sFps::get()->mDeltaFrame = 1.0f;
-    sFps::get()->mTimeSpeed = 1.0f;
     sInfoMan::env().mpGameSys->mActiveMask = 0xf;
     SbcBuilder::Mesh mesh = SbcTestMeshes::floor(kFloorHalf, 0.0f);
     mFloor = std::make_unique<rCollision>();
@@ -161,7 +159,8 @@ struct World {
   bool ready() const {
     for (u32 i = 0; i < kEnemyNum; ++i)
       if (!mEnemies[i] || !mIntels[i]) {
-        std::fprintf(stderr, "enemy %u of kind %u: %s\n", i, i / kPerKind, mEnemies[i] ? "no intel" : "not made");
+        std::fprintf(stderr, "enemy %u of kind %u: %s\n", i, i / kPerKind,
+                     mEnemies[i] ? "no intel" : "not made");
         return false;
       }
     return true;

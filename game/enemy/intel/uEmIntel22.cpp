@@ -31,9 +31,9 @@ constexpr f32 kSwitchNear = 350.0f;
 constexpr f32 kSightRaise = 30.0f;
 constexpr u32 kStageMask = 0x3fffff00;
 constexpr f32 kSneakReach = 100.0f;
-constexpr f32 kSneakAhead = 1.25664f;      // 72 degrees off the enemy's facing
-constexpr f32 kPlayerFacing = 2.0944f;     // 120 degrees off the player's facing
-constexpr f32 kTurnCutRange = 1.5708f;     // beyond 90 degrees: the turning cut
+constexpr f32 kSneakAhead = 1.25664f;   // 72 degrees off the enemy's facing
+constexpr f32 kPlayerFacing = 2.0944f;  // 120 degrees off the player's facing
+constexpr f32 kTurnCutRange = 1.5708f;  // beyond 90 degrees: the turning cut
 constexpr s32 kCriticalLevel = 5;
 constexpr f32 kArrivedRun = 1.0f, kRunOnDist = 200.0f;
 constexpr f32 kRunRange = 100.0f, kRanbuRange = 80.0f, kRanbuOtherRange = 100.0f;
@@ -120,9 +120,15 @@ void uEmIntel22::thinkStart() {
 
 void uEmIntel22::thinkMain() {
   switch ((mRno >> 8) & 0xffu) {
-    case 0: mRno = (mRno & ~0xff00u) | (1u << 8); break;
-    case 1: mRno = (mRno & ~0xff00u) | (2u << 8); break;
-    default: thinkStep(); break;
+    case 0:
+      mRno = (mRno & ~0xff00u) | (1u << 8);
+      break;
+    case 1:
+      mRno = (mRno & ~0xff00u) | (2u << 8);
+      break;
+    default:
+      thinkStep();
+      break;
   }
 }
 
@@ -214,7 +220,8 @@ void uEmIntel22::chooseTarget(uPawn* unit) {
       if (!isUsableSlot(n)) continue;
       uPlayer* p = players->getPlayer(n);
       if (e22::isVersus() && p->isDead()) continue;
-      if (e22::isComputerPartner(p) && (skipPartner || (enemies && !enemies->isHolderFree(n, owner)))) continue;
+      if (e22::isComputerPartner(p) && (skipPartner || (enemies && !enemies->isHolderFree(n, owner))))
+        continue;
       const f32 d = (p->mPos - owner->mPos).length();
       if (best <= 0.0f || d < best) {
         best = d;
@@ -224,7 +231,8 @@ void uEmIntel22::chooseTarget(uPawn* unit) {
   }
   // The computer partner is held by one enemy 22 at a time.
   uPlayer* chosen = choice ? choice->castTo<uPlayer>() : nullptr;
-  if (e22::isComputerPartner(chosen) && (!enemies || !enemies->tryHold(chosen->mPlayerNo, owner))) choice = nullptr;
+  if (e22::isComputerPartner(chosen) && (!enemies || !enemies->tryHold(chosen->mPlayerNo, owner)))
+    choice = nullptr;
   if (!choice && players) {
     for (s32 n = 0; n < s32(kPlayerNum) && !choice; ++n)
       if (isUsableSlot(n) && !e22::isComputerPartner(players->getPlayer(n))) choice = players->getPlayer(n);
@@ -244,20 +252,31 @@ bool uEmIntel22::decideByAction() {
   const s32 a = mOwnerActionNo;
   if (a == uPawn::kEventAction) return false;
   switch (a) {
-    case uEm22::kActWait: return decideWait();
-    case uEm22::kActWait2: return decideWaitBehind();
-    case uEm22::kActWalk: return post(kReqRun);
-    case uEm22::kActRun: return decideRun();
-    case uEm22::kActEngine: return post(em->mScriptArg0 == e22::kSubTypeWalk ? kReqRun : kReqWalk);
+    case uEm22::kActWait:
+      return decideWait();
+    case uEm22::kActWait2:
+      return decideWaitBehind();
+    case uEm22::kActWalk:
+      return post(kReqRun);
+    case uEm22::kActRun:
+      return decideRun();
+    case uEm22::kActEngine:
+      return post(em->mScriptArg0 == e22::kSubTypeWalk ? kReqRun : kReqWalk);
     case uEm22::kActAtkCut:
-    case uEm22::kActAtkTurnCut: return decideCut(uEm22::kActAtkCutting);
-    case uEm22::kActAtkCritical: return decideCut(uEm22::kActAtkCutsDown);
-    case uEm22::kActAtkRanbu: return decideRanbu();
+    case uEm22::kActAtkTurnCut:
+      return decideCut(uEm22::kActAtkCutting);
+    case uEm22::kActAtkCritical:
+      return decideCut(uEm22::kActAtkCutsDown);
+    case uEm22::kActAtkRanbu:
+      return decideRanbu();
     case uEm22::kActDie:
     case uEm22::kActDieBomb:
-    case uEm22::kActDieIce: return false;
-    case uEm22::kActDieLie: return post(kReqGetup);
-    default: break;
+    case uEm22::kActDieIce:
+      return false;
+    case uEm22::kActDieLie:
+      return post(kReqGetup);
+    default:
+      break;
   }
   if (a >= uEm22::kActDmg23 && a <= uEm22::kActDmg30) return post(em->mIsRanbu ? kReqRanbu : kReqRun);
   // Wait (0), the turns, jumps, door breaking, drops, the cutting grabs and
@@ -359,10 +378,12 @@ bool uEmIntel22::decideRanbu() {
   if (facesWayPointAndAsksAgain(checkUnitRange(owner, e22::kRanbuRange, 0)))
     owner->requestAction(mOwnerActionNo, 0, mpTargetPawn.get(), -1, 0);
   if (const uPlayer* p = targetPlayer())
-    if ((p->mStatus & e22::kStatusFelled) || (p->mActionNo >= e22::kBlownFirst && p->mActionNo <= e22::kBlownLast))
+    if ((p->mStatus & e22::kStatusFelled) ||
+        (p->mActionNo >= e22::kBlownFirst && p->mActionNo <= e22::kBlownLast))
       em->mbRanbuFlag = 1;
   if (checkJumpAhead() || checkJumpUp()) return false;
-  if ((em->mMotion[0].mSequence[0] & e22::kEventBlow) && mActionTimer >= e22::kAttackDelay && em->mbRanbuFlag) {
+  if ((em->mMotion[0].mSequence[0] & e22::kEventBlow) && mActionTimer >= e22::kAttackDelay &&
+      em->mbRanbuFlag) {
     setThinkReqNo(kReqPause);
     return true;
   }
@@ -379,16 +400,26 @@ void uEmIntel22::executeThinkRequest() {
     requestOwnerAction(uEm22::kActWait);
   };
   switch (mThinkReqNo) {
-    case kReqWaitBehind: requestOwnerAction(uEm22::kActWait2); return;
-    case kReqWalk: requestOwnerAction(uEm22::kActWalk); return;
-    case kReqRun: requestOwnerAction(uEm22::kActRun); return;
-    case kReqRanbu: requestOwnerAction(uEm22::kActAtkRanbu); return;
+    case kReqWaitBehind:
+      requestOwnerAction(uEm22::kActWait2);
+      return;
+    case kReqWalk:
+      requestOwnerAction(uEm22::kActWalk);
+      return;
+    case kReqRun:
+      requestOwnerAction(uEm22::kActRun);
+      return;
+    case kReqRanbu:
+      requestOwnerAction(uEm22::kActAtkRanbu);
+      return;
     case kReqPause: {
       const uPlayer* p = targetPlayer();
       wait(p ? lookUp(kPauseWait, levelOf(p)) : kNoTargetPauseWait);
       return;
     }
-    case kReqGetup: requestOwnerAction(uEm22::kActGetup); return;
+    case kReqGetup:
+      requestOwnerAction(uEm22::kActGetup);
+      return;
     case kReqNext: {
       if (em->mIsRanbu) {
         requestOwnerAction(uEm22::kActAtkRanbu);
@@ -403,7 +434,9 @@ void uEmIntel22::executeThinkRequest() {
       requestOwnerAction(behind ? uEm22::kActTurnL : uEm22::kActRun);
       return;
     }
-    default: wait(kDefaultWait); return;
+    default:
+      wait(kDefaultWait);
+      return;
   }
 }
 
@@ -440,7 +473,8 @@ bool uEmIntel22::chooseAttack() {
     switched = switchFromProtected(p);
     if (!switched) return false;
   }
-  if (mActionTimer < e22::kAttackDelay || std::fabs(p->mPos.y - owner->mPos.y) > e22::kCutHeight) return switched;
+  if (mActionTimer < e22::kAttackDelay || std::fabs(p->mPos.y - owner->mPos.y) > e22::kCutHeight)
+    return switched;
   const f32 d = getPlayerDist(p->mPlayerNo);
   if (d < 0.0f || d >= e22::kCutReach) return switched;
   return requestCut(4) || switched;

@@ -51,8 +51,8 @@ struct ClimbRow {
   f32 mBelow;
   s32 mAction;
 };
-constexpr ClimbRow kClimb[] = {{120.0f, uEm22::kActOver1M}, {310.0f, 7},  {410.0f, 8},
-                               {510.0f, 9},                 {710.0f, 10}, {-1.0f, 11}};
+constexpr ClimbRow kClimb[] = {
+    {120.0f, uEm22::kActOver1M}, {310.0f, 7}, {410.0f, 8}, {510.0f, 9}, {710.0f, 10}, {-1.0f, 11}};
 constexpr u32 kPassBlocked = 0x4 | 0x8, kPassNoDrop = 0x20000;
 constexpr f32 kPassDrop = 20.0f;
 
@@ -92,7 +92,8 @@ LineHit stageLineRefined(const ZeVector3& localA, const ZeVector3& localB, const
   const f32 len = dir.length();
   if (len <= 0.0f) return hit;
   const ZeVector3 past = hit.mPoint + dir * (kRefineInset / len);
-  const LineHit top = stageLine(ZeVector3(past.x, a.y + refine, past.z), ZeVector3(past.x, hit.mPoint.y, past.z), kinds);
+  const LineHit top =
+      stageLine(ZeVector3(past.x, a.y + refine, past.z), ZeVector3(past.x, hit.mPoint.y, past.z), kinds);
   return top.mResult & (sCollision::kSurfaceFloor | sCollision::kSurfaceSlope) ? top : hit;
 }
 
@@ -100,9 +101,10 @@ ZeVector4 planeWord(const ZePlane& p) { return ZeVector4(p.n.x, p.n.y, p.n.z, p.
 
 uObjModel* findNear(const uEnemy* e, u32 id, f32 radius) {
   sObjModel* objects = sObjModel::get();
-  uNoxModel* unit = objects ? objects->findObject(id, kAnyVariant, kNearSearch, e->mPos, radius, kSearchHeight,
-                                                  const_cast<uEnemy*>(e), nullptr, nullptr, 0, nullptr)
-                            : nullptr;
+  uNoxModel* unit = objects
+                        ? objects->findObject(id, kAnyVariant, kNearSearch, e->mPos, radius, kSearchHeight,
+                                              const_cast<uEnemy*>(e), nullptr, nullptr, 0, nullptr)
+                        : nullptr;
   return unit ? unit->castTo<uObjModel>() : nullptr;
 }
 }  // namespace emintel22move
@@ -176,7 +178,9 @@ bool uEmIntel22::requestOwnerAction(s32 action) {
                                   owner->mDestPos.z + e22m::kJumpLand * pl.z);
       break;
     }
-    case uEm22::kActBreakDoor: faceTargetPosition(); break;
+    case uEm22::kActBreakDoor:
+      faceTargetPosition();
+      break;
     case uEm22::kActDmgActBtn27:
     case uEm22::kActDmgActBtn28:
     case uEm22::kActDmg29:
@@ -243,7 +247,8 @@ bool uEmIntel22::handleDoorAhead() {
       sideStep();
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -251,7 +256,8 @@ bool uEmIntel22::avoidExplosiveAhead() {
   uEnemy* owner = em22();
   if (!owner || mActionTimer < e22m::kObstacleDelay || owner->mObjAdj.mAdjNum == 0) return false;
   const uObjModel* e = e22m::findNear(owner, e22m::kIdExplosive, e22m::kExplosiveRadius);
-  if (!e || !cSub::isYawInRange(owner->mPos, e->mPos, owner->getAngleY(), e22m::kExplosiveRange)) return false;
+  if (!e || !cSub::isYawInRange(owner->mPos, e->mPos, owner->getAngleY(), e22m::kExplosiveRange))
+    return false;
   sideStep();
   return true;
 }
@@ -262,12 +268,15 @@ bool uEmIntel22::checkJumpAhead() {
   uEnemy* owner = em22();
   if (!owner || !(owner->mScrAdj.mHitFlag & e22m::kScrWall)) return false;
   const f32 yaw = owner->getAngleY();
-  const e22m::LineHit hit = e22m::stageLine(e22m::turned(ZeVector3(0, e22m::kProbeHeight, 0), owner->mPos, yaw),
-                                e22m::turned(ZeVector3(0, e22m::kProbeHeight, e22m::kProbeAhead), owner->mPos, yaw), e22m::kProbeKind);
+  const e22m::LineHit hit = e22m::stageLine(
+      e22m::turned(ZeVector3(0, e22m::kProbeHeight, 0), owner->mPos, yaw),
+      e22m::turned(ZeVector3(0, e22m::kProbeHeight, e22m::kProbeAhead), owner->mPos, yaw), e22m::kProbeKind);
   if (!hit.mResult) return false;
   s32 action = -1;
-  if (hit.mAttr & e22m::kAttrSideJump) action = uEm22::kActSideJump;
-  else if ((hit.mAttr & e22m::kAttrDrop) && mWayPoint.y - owner->mPos.y <= -e22m::kDropMin) action = uEm22::kActJumpDown;
+  if (hit.mAttr & e22m::kAttrSideJump)
+    action = uEm22::kActSideJump;
+  else if ((hit.mAttr & e22m::kAttrDrop) && mWayPoint.y - owner->mPos.y <= -e22m::kDropMin)
+    action = uEm22::kActJumpDown;
   if (action < 0) return false;
   owner->mDestPos = hit.mPoint;
   owner->mDestPlane = e22m::planeWord(hit.mPlane);
@@ -284,8 +293,9 @@ bool uEmIntel22::checkJumpUp() {
   if (!node || !(node->mAttr & e22m::kNodeClimb) || (node->mAttr & e22m::kNodeBlocked)) return false;
   const ZeVector3 c = node->getCenter();
   const f32 yaw = cSub::yawTo(owner->mPos, c);
-  const e22m::LineHit hit = e22m::stageLineRefined(ZeVector3(0, e22m::kProbeHeight, -e22m::kAcross), ZeVector3(0, e22m::kProbeHeight, e22m::kAcross),
-                                       ZeVector3(c.x, owner->mPos.y, c.z), yaw, e22m::kProbeKind, e22m::kRefine);
+  const e22m::LineHit hit = e22m::stageLineRefined(
+      ZeVector3(0, e22m::kProbeHeight, -e22m::kAcross), ZeVector3(0, e22m::kProbeHeight, e22m::kAcross),
+      ZeVector3(c.x, owner->mPos.y, c.z), yaw, e22m::kProbeKind, e22m::kRefine);
   if (!hit.mResult || (hit.mAttr & e22m::kAttrNoClimb)) return false;
   const f32 dh = hit.mPoint.y - owner->mPos.y;
   if (dh < e22m::kClimbMin) return false;

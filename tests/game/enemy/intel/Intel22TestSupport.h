@@ -25,7 +25,8 @@ class Probe22 : public uEm22 {
   ZE_DTI_DECLARE(Probe22)
 public:
   u32 getResourceCount() override { return 0; }
-  bool requestAction(s32 no, u32 flags = 0, cUnit* partner = nullptr, s32 priority = -1, s32 spare = 0) override {
+  bool requestAction(s32 no, u32 flags = 0, cUnit* partner = nullptr, s32 priority = -1,
+                     s32 spare = 0) override {
     mRequests.push_back(no);
     return uEm22::requestAction(no, flags, partner, priority, spare);
   }

@@ -70,7 +70,8 @@ TEST_F(EmIntel22Move, BehindWaitAndDelayByLevel) {
   const struct {
     s32 mLevel;
     f32 mWait, mDelay;
-  } cases[] = {{0, 3.0f, 1.5f}, {3, 3.0f, 1.5f}, {4, 1.5f, 1.0f}, {6, 1.5f, 1.0f}, {7, 1.0f, 0.5f}, {10, 1.0f, 0.5f}};
+  } cases[] = {{0, 3.0f, 1.5f}, {3, 3.0f, 1.5f}, {4, 1.5f, 1.0f},
+               {6, 1.5f, 1.0f}, {7, 1.0f, 0.5f}, {10, 1.0f, 0.5f}};
   onlyPlayers({0});
   place(0, {0, 0, 300});
   for (const auto& c : cases) {
@@ -93,7 +94,8 @@ TEST_F(EmIntel22Move, BehindWaitAndDelayByLevel) {
 TEST_F(EmIntel22Move, RunSetsTheSneakFlagByDistanceAndFacesTheWayPoint) {
   onlyPlayers({0});
   place(0, {300, 0, 300});
-  for (const auto& c : {std::pair{400.0f, 1}, std::pair{500.0f, 1}, std::pair{501.0f, 0}, std::pair{600.0f, 0}}) {
+  for (const auto& c :
+       {std::pair{400.0f, 1}, std::pair{500.0f, 1}, std::pair{501.0f, 0}, std::pair{600.0f, 0}}) {
     mIntel->mTargetDist = c.first;
     mIntel->requestOwnerAction(uEm22::kActRun);
     EXPECT_EQ(mIntel->mbSneakTried, c.second) << c.first;
@@ -254,8 +256,11 @@ TEST_F(EmIntel22Move, ExplosiveAheadSideSteps) {
   const struct {
     ZeVector3 mPos;
     bool mStep;
-  } cases[] = {{{0, 0, 200}, true},   {{240, 0, 40}, true},  {{0, 0, 251}, false},
-               {{0, 0, -200}, false}, {{0, 251, 100}, false}};
+  } cases[] = {{{0, 0, 200}, true},
+               {{240, 0, 40}, true},
+               {{0, 0, 251}, false},
+               {{0, 0, -200}, false},
+               {{0, 251, 100}, false}};
   uOmExplosive* e = makeUnit<uOmExplosive>({0, 0, 0});
   ASSERT_NE(e, nullptr);
   for (const auto& c : cases) {
@@ -272,8 +277,8 @@ TEST_F(EmIntel22Move, LedgeAheadSideJumpOrDrop) {
     u32 mFilter;
     f32 mWayY;
     s32 mAction;  // -1: none
-  } cases[] = {{0x100 | 0x800, 0, uEm22::kActSideJump},   {0x100 | 0x40000, 0, uEm22::kActSideJump},
-               {0x100 | 0x400, -59, uEm22::kActJumpDown}, {0x100 | 0x400, -58, -1},
+  } cases[] = {{0x100 | 0x800, 0, uEm22::kActSideJump},      {0x100 | 0x40000, 0, uEm22::kActSideJump},
+               {0x100 | 0x400, -59, uEm22::kActJumpDown},    {0x100 | 0x400, -58, -1},
                {0x100 | 0x80000, -100, uEm22::kActJumpDown}, {0x100, -100, -1}};
   onlyPlayers({0});
   place(0, {0, 0, 600});
@@ -302,8 +307,8 @@ TEST_F(EmIntel22Move, JumpUpByHeight) {
     f32 mHeight;
     u32 mTopFilter;
     s32 mAction;  // -1: none
-  } cases[] = {{300, 0x100 | 0x800, -1}, {99, 0x100, -1}, {100, 0x100, 16}, {119, 0x100, 16}, {120, 0x100, 7},  {310, 0x100, 8},
-               {500, 0x100, 9}, {709, 0x100, 10}, {710, 0x100, 11}};
+  } cases[] = {{300, 0x100 | 0x800, -1}, {99, 0x100, -1}, {100, 0x100, 16}, {119, 0x100, 16}, {120, 0x100, 7},
+               {310, 0x100, 8},          {500, 0x100, 9}, {709, 0x100, 10}, {710, 0x100, 11}};
   onlyPlayers({0});
   for (const auto& c : cases) {
     clearStage();
@@ -317,8 +322,8 @@ TEST_F(EmIntel22Move, JumpUpByHeight) {
     const f32 h = c.mHeight;
     mWorld.addQuad({n.x - 200, 0, n.z}, {n.x - 200, h, n.z}, {n.x + 200, h, n.z}, {n.x + 200, 0, n.z});
     mWorld.addQuad({n.x + 200, 0, n.z}, {n.x + 200, h, n.z}, {n.x - 200, h, n.z}, {n.x - 200, 0, n.z});
-    mWorld.addQuad({n.x - 200, h, n.z}, {n.x - 200, h, n.z + 300}, {n.x + 200, h, n.z + 300}, {n.x + 200, h, n.z}, 0,
-                   c.mTopFilter);
+    mWorld.addQuad({n.x - 200, h, n.z}, {n.x - 200, h, n.z + 300}, {n.x + 200, h, n.z + 300},
+                   {n.x + 200, h, n.z}, 0, c.mTopFilter);
     const size_t before = mEnemy->mRequests.size();
     EXPECT_EQ(mIntel->checkJumpUp(), c.mAction >= 0) << h;
     if (c.mAction < 0) {
@@ -353,9 +358,17 @@ TEST_F(EmIntel22Move, PassabilityBlocksAndDrops) {
     u32 mAttr;
     f32 mDrop;
     bool mPass;
-  } cases[] = {{0x4, 0, false},        {0x8, 0, false},       {0x20000, 25, false}, {0x20000, 20, false},
-               {0x20000, 19.5f, true}, {0x20000, -25, true},  {0x100 | 0x8000, 25, true},
-               {0x80000, 0, true},     {0x100000, 0, true},   {0x800000, 0, true},  {0, 100, true}};
+  } cases[] = {{0x4, 0, false},
+               {0x8, 0, false},
+               {0x20000, 25, false},
+               {0x20000, 20, false},
+               {0x20000, 19.5f, true},
+               {0x20000, -25, true},
+               {0x100 | 0x8000, 25, true},
+               {0x80000, 0, true},
+               {0x100000, 0, true},
+               {0x800000, 0, true},
+               {0, 100, true}};
   for (const auto& c : cases) {
     const cAIPathFinding::Node from = node(c.mAttr, c.mDrop), to = node(0, 0);
     EXPECT_EQ(mIntel->isPathPassable(from, to), c.mPass) << std::hex << c.mAttr << " " << c.mDrop;

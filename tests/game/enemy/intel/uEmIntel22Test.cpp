@@ -1,8 +1,6 @@
 // Enemy 22's intel on the intels' test world: the executor's waits, the run
 // and the stop behind a player, the cut choice and the cutting grab, the
 // frenzy and the computer partner's holder, the damage and death answers.
-#include "game/enemy/intel/uEmIntel22.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "game/enemy/humanoid/em22/uEm22.h"
+#include "game/enemy/intel/uEmIntel22.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -61,7 +60,10 @@ TEST_F(EmIntel22, ExecutorRows) {
   const struct {
     s32 mRequest;
     s32 mAction;
-  } cases[] = {{1, uEm22::kActWait2}, {2, uEm22::kActWalk}, {3, uEm22::kActRun}, {5, uEm22::kActAtkRanbu},
+  } cases[] = {{1, uEm22::kActWait2},
+               {2, uEm22::kActWalk},
+               {3, uEm22::kActRun},
+               {5, uEm22::kActAtkRanbu},
                {7, uEm22::kActGetup}};
   place(0, {0, 0, 300});
   for (const auto& c : cases) {
@@ -109,7 +111,7 @@ TEST_F(EmIntel22, CutChoiceByAngleRunAndLevel) {
     s32 mAction;
     f32 mHold;  // -1: mWaitTime untouched
   } cases[] = {
-      {2, 6.34f, uEm22::kActWait, uEm22::kActAtkCut, 1.0f},      // 90 ahead and 10 aside
+      {2, 6.34f, uEm22::kActWait, uEm22::kActAtkCut, 1.0f},  // 90 ahead and 10 aside
       {3, 89.0f, uEm22::kActWait, uEm22::kActAtkCut, 1.0f},
       {2, 91.0f, uEm22::kActWait, uEm22::kActAtkTurnCut, 1.0f},
       {4, 0.0f, uEm22::kActWait, uEm22::kActAtkCut, 0.5f},
@@ -141,7 +143,7 @@ TEST_F(EmIntel22, AttackGateTimerHeightAndReach) {
     ZeVector3 mPos;
     bool mCut;
   } cases[] = {
-      {0.5f, {0, 0, 99}, true},   {0.49f, {0, 0, 99}, false}, {0.5f, {0, 90, 40}, true},
+      {0.5f, {0, 0, 99}, true},    {0.49f, {0, 0, 99}, false}, {0.5f, {0, 90, 40}, true},
       {0.5f, {0, 151, 40}, false}, {0.5f, {0, 0, 100}, false},
   };
   for (const auto& c : cases) {
@@ -162,7 +164,9 @@ TEST_F(EmIntel22, ProtectedTargetYields) {
     f32 mQ;
     s32 mOwnerAction;
     bool mSwitch;
-  } cases[] = {{600, uEm22::kActRun, true}, {700, uEm22::kActRun, false}, {350, uEm22::kActRun, true},
+  } cases[] = {{600, uEm22::kActRun, true},
+               {700, uEm22::kActRun, false},
+               {350, uEm22::kActRun, true},
                {700, uEm22::kActWait2, true}};
   for (const auto& c : cases) {
     onlyPlayers({0, 1});
@@ -206,9 +210,9 @@ TEST_F(EmIntel22, StopBehindOncePerApproach) {
     f32 mPlayerOff, mTargetDeg;
     bool mChance;
   } cases[] = {
-      {0.0f, 0.0f, true},                  // behind a player looking away
-      {kPi, 0.0f, false},                  // the player faces the enemy
-      {0.0f, 71.0f, true},                 // within 72 degrees ahead
+      {0.0f, 0.0f, true},   // behind a player looking away
+      {kPi, 0.0f, false},   // the player faces the enemy
+      {0.0f, 71.0f, true},  // within 72 degrees ahead
       {0.0f, 73.0f, false},
       {kPi - 2.0944f - 0.05f, 0.0f, true},  // the enemy just outside the player's 120 degrees
       {kPi - 2.0944f + 0.05f, 0.0f, false},
@@ -240,8 +244,9 @@ TEST_F(EmIntel22, CuttingGrabNeedsTheWeaponsHitLevelGroundAndAClearLine) {
     bool mGrab;
     bool mSound;
   } cases[] = {
-      {10.0f, false, true, true, false}, {10.5f, false, true, false, true}, {-10.5f, false, true, false, true},
-      {0.0f, true, true, false, false},  {0.0f, false, false, false, false},
+      {10.0f, false, true, true, false},  {10.5f, false, true, false, true},
+      {-10.5f, false, true, false, true}, {0.0f, true, true, false, false},
+      {0.0f, false, false, false, false},
   };
   for (const auto& c : cases) {
     p->mPos.y = c.mHeight;
@@ -301,11 +306,13 @@ TEST_F(EmIntel22, DeciderRowsAtActionEnd) {
     s32 mSubType;
     s32 mPost;  // -1: answers false
   } cases[] = {
-      {0, false, 0, 8},    {5, false, 0, 8},    {12, false, 0, 8},  {14, false, 0, 8},  {16, false, 0, 8},
-      {19, false, 0, 8},   {21, false, 0, 8},   {35, false, 0, 8},  {3, false, 0, 3},   {13, false, 0, 2},
-      {13, false, 2, 3},   {13, false, 1, 2},   {23, false, 0, 3},  {30, false, 0, 3},  {26, true, 0, 5},
-      {31, false, 0, -1},  {33, false, 0, -1},  {34, false, 0, -1}, {32, false, 0, 7},  {1, true, 0, 5},
-      {uPawn::kEventAction, false, 0, -1},
+      {0, false, 0, 8},   {5, false, 0, 8},   {12, false, 0, 8},
+      {14, false, 0, 8},  {16, false, 0, 8},  {19, false, 0, 8},
+      {21, false, 0, 8},  {35, false, 0, 8},  {3, false, 0, 3},
+      {13, false, 0, 2},  {13, false, 2, 3},  {13, false, 1, 2},
+      {23, false, 0, 3},  {30, false, 0, 3},  {26, true, 0, 5},
+      {31, false, 0, -1}, {33, false, 0, -1}, {34, false, 0, -1},
+      {32, false, 0, 7},  {1, true, 0, 5},    {uPawn::kEventAction, false, 0, -1},
   };
   for (const auto& c : cases) {
     mIntel->mOwnerActionNo = c.mAction;
@@ -341,8 +348,8 @@ TEST_F(EmIntel22, FeignedDeathAtTheFrenzyLife) {
     s32 mLife;
     bool mDieLie;
   } cases[] = {
-      {true, false, 2000, true},  {true, false, 2001, false}, {true, false, 1, true},
-      {false, false, 1, false},   {true, true, 1, false},
+      {true, false, 2000, true}, {true, false, 2001, false}, {true, false, 1, true},
+      {false, false, 1, false},  {true, true, 1, false},
   };
   for (const auto& c : cases) {
     mEnemy->mRanbuSetLife = 2000;
@@ -366,13 +373,20 @@ TEST_F(EmIntel22, DamageReactions) {
     s32 mAction;
     u32 mSkip;
   } cases[] = {
-      {0x1 | 0x200, 0x1 | 0x80, 0, 1, 27, 0x4},    {0x1 | 0x200, 0x1 | 0x40, 0, 2, 28, 0x2},
-      {0x1 | 0x200 | 0x2000, 0x1 | 0x200, 0, 1, 29, 0x10}, {0x1 | 0x2000, 0x1, 0, 3, 30, 0},
-      {0x1 | 0x200, 0x40, 0, 1, -1, 0},            {0x1, 0x8, 1, 1, -1, 0},
-      {0, 0x8, 0, 1, 26, 0},                       {0, 0x10, 0, 1, 23, 0},
-      {0, 0x10, 0, 2, 24, 0},                      {0, 0x20, 0, 1, -1, 0},
-      {0, 0x20 | 0x2, 1, 1, 23, 0},                {0, 0x2, 1, 1, 25, 0},
-      {0, 0x4, 1, 1, 26, 0},                       {0, 0x0, 1, 2, 24, 0},
+      {0x1 | 0x200, 0x1 | 0x80, 0, 1, 27, 0x4},
+      {0x1 | 0x200, 0x1 | 0x40, 0, 2, 28, 0x2},
+      {0x1 | 0x200 | 0x2000, 0x1 | 0x200, 0, 1, 29, 0x10},
+      {0x1 | 0x2000, 0x1, 0, 3, 30, 0},
+      {0x1 | 0x200, 0x40, 0, 1, -1, 0},
+      {0x1, 0x8, 1, 1, -1, 0},
+      {0, 0x8, 0, 1, 26, 0},
+      {0, 0x10, 0, 1, 23, 0},
+      {0, 0x10, 0, 2, 24, 0},
+      {0, 0x20, 0, 1, -1, 0},
+      {0, 0x20 | 0x2, 1, 1, 23, 0},
+      {0, 0x2, 1, 1, 25, 0},
+      {0, 0x4, 1, 1, 26, 0},
+      {0, 0x0, 1, 2, 24, 0},
   };
   for (const auto& c : cases) {
     mEnemy->mActFlag = c.mFlag;
@@ -407,8 +421,9 @@ TEST_F(EmIntel22, FrenzyRepeatsUntilAFellingBlow) {
     f32 mTimer;
     u32 mEvent;
     s32 mRequest;
-  } cases[] = {{0x2, 0, 0.5f, 0x1, 6}, {0x10, 0, 0.5f, 0x1, 6}, {0, 134, 0.5f, 0x1, 6}, {0, 138, 0.5f, 0x1, 6},
-               {0, 139, 0.5f, 0x1, 5}, {0x2, 0, 0.49f, 0x1, 5}, {0x2, 0, 0.5f, 0x2, 5}};
+  } cases[] = {{0x2, 0, 0.5f, 0x1, 6}, {0x10, 0, 0.5f, 0x1, 6}, {0, 134, 0.5f, 0x1, 6},
+               {0, 138, 0.5f, 0x1, 6}, {0, 139, 0.5f, 0x1, 5},  {0x2, 0, 0.49f, 0x1, 5},
+               {0x2, 0, 0.5f, 0x2, 5}};
   for (const auto& c : cases) {
     mEnemy->mbRanbuFlag = 0;
     p->mStatus = c.mStatus;
@@ -532,7 +547,8 @@ TEST_F(EmIntel22, DyingAsksTheDeathAndTheBombDeath) {
   mIntel->thinkDying();
   EXPECT_EQ(mEnemy->mRequests.back(), uEm22::kActDie);
   const size_t before = mEnemy->mRequests.size();
-  for (s32 a : {s32(uEm22::kActDieLie), s32(uEm22::kActDieBomb), s32(uEm22::kActDieIce), uPawn::kEventAction}) {
+  for (s32 a :
+       {s32(uEm22::kActDieLie), s32(uEm22::kActDieBomb), s32(uEm22::kActDieIce), uPawn::kEventAction}) {
     mEnemy->mActionNo = a;
     mIntel->thinkDying();
   }
@@ -567,7 +583,8 @@ TEST_F(EmIntel22, RunArrivesRunsOnOrStopsBehind) {
     f32 mTimer, mDist;
     bool mAnswer;
     s32 mRequest;
-  } cases[] = {{1.0f, 300.0f, true, 3}, {1.0f, 200.0f, true, 3}, {1.0f, 199.0f, true, 0}, {0.9f, 300.0f, false, -7}};
+  } cases[] = {
+      {1.0f, 300.0f, true, 3}, {1.0f, 200.0f, true, 3}, {1.0f, 199.0f, true, 0}, {0.9f, 300.0f, false, -7}};
   for (const auto& c : cases) {
     mIntel->mWayPoint = {0, 0, 50};
     mIntel->mActionTimer = c.mTimer;
