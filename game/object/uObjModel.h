@@ -188,4 +188,9 @@ public:
   s32 mDoorAction = 0;  // the door action requested last (0: none)
   u32 mEnemyPassCount = 0;
   // ---- Enemy passage (end)
+  // ---- Door state the enemies' obstacle checks read (begin)
+  // The leaf's state: 1 closed, 2 and 6 open (the door's own actions keep it).
+  enum OpenState : u8 { kOpenClosed = 1, kOpenOpen = 2, kOpenWide = 6 };
+  u8 mOpenState = kOpenClosed;
+  // ---- Door state the enemies' obstacle checks read (end)
 };

@@ -175,7 +175,7 @@ bool uEmIntel::notifyRemoteTarget(s32 argument) {
   return true;
 }
 
-bool uEmIntel::claimTargetPlayer(uEnemy* owner, uPawn* unit) {
+bool uEmIntel::claimTargetPlayer(uPawn* owner, uPawn* unit) {
   if (!owner || !unit) return false;
   if (owner->mHit.getVictim() != unit) return false;
   if (unit->getState() != kStateInit && unit->getState() != kStateActive) return false;

@@ -71,7 +71,8 @@ public:
   void enterDyingRoutine(cUnit* unit);
   bool postIfActionDone(uEnemy* owner, s32 request);
   bool notifyRemoteTarget(s32 argument);
-  bool claimTargetPlayer(uEnemy* owner, uPawn* unit);
+  // The owner's (or its held weapon's) last hit was the player, who may be seized.
+  bool claimTargetPlayer(uPawn* owner, uPawn* unit);
   bool requestIfClaimed(uEnemy* owner, uPawn* unit, s32 action);
   static bool isPawnDown(uPawn* pawn);
   // The target player's number, -1 while the target is no player.

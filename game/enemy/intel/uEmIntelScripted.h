@@ -50,13 +50,6 @@ private:
   s32 mLastRequest = -1;
 };
 
-// Enemy 22's intel.
-class uEmIntel22 : public uEmIntelScripted {
-  ZE_DTI_DECLARE(uEmIntel22)
-public:
-  static uEmIntel22* create(uEnemy* enemy);
-};
-
 // The heavy enemy 20's intel (and its variant 26's).
 class uEmIntel20 : public uEmIntelScripted {
   ZE_DTI_DECLARE(uEmIntel20)

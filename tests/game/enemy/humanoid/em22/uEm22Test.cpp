@@ -11,6 +11,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/humanoid/em22/cEm22Action.h"
+#include "game/enemy/intel/uEmIntel22.h"
 #include "game/enemy/intel/uEmIntelScripted.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
