@@ -218,3 +218,49 @@ u32 sNoxCollision::sweepSphere(ZeVector3& position, const ZeVector3& previous, c
   if (hitPolygon) *hitPolygon = scratch;
   return result;
 }
+
+// ---- The enemies' line tests
+
+bool sNoxCollision::checkLineNearest(const ZeVector3& from, const ZeVector3& to, u32 typeMask, u32 attrMask,
+                                     f32 raise) {
+  const ZeVector3 up(0, raise, 0);
+  ZeVector3 point;
+  ZePlane plane;
+  return checkLine(ZeSegment(from + up, to + up), &point, &plane, nullptr, typeMask, attrMask, 0) != 0;
+}
+
+bool sNoxCollision::checkLineNearestRotY(const ZeVector3& localStart, const ZeVector3& localEnd, f32 angle,
+                                         const ZeVector3& position, u32 typeMask, u32 attrMask, f32 raise) {
+  return checkLineNearest(turnY(localStart, position, angle), turnY(localEnd, position, angle), typeMask, attrMask,
+                          raise);
+}
+
+u32 sNoxCollision::checkLineRotYRefine(const ZeVector3& localStart, const ZeVector3& localEnd,
+                                       const ZeVector3& position, f32 angle, ZeVector3* hitPosition,
+                                       ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
+                                       u32 flag, f32 refine) {
+  ZeVector3 at;
+  ZePlane plane;
+  const u32 result = checkLineRotY(localStart, localEnd, position, angle, &at, &plane, hitPolygon, typeMask,
+                                   attrMask, flag);
+  if ((result & kSurfaceWall) && refine > 0.0f) {
+    // Just behind the face (the normal points out of the wall).
+    constexpr f32 kBehindFace = 1.0f;
+    const ZeVector3 behind = at - ZeVector3(plane.n.x, 0.0f, plane.n.z) * kBehindFace;
+    ZeVector3 top;
+    ZePlane topPlane;
+    const u32 down = checkLine(ZeSegment(behind + ZeVector3(0, refine, 0), behind), &top, &topPlane, nullptr,
+                               typeMask, attrMask, flag);
+    if (down & (kSurfaceFloor | kSurfaceSlope)) at.y = top.y;
+  }
+  if (hitPosition) *hitPosition = at;
+  if (hitPlane) *hitPlane = plane;
+  return result;
+}
+
+u32 sNoxCollision::checkLineRotYPair(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position,
+                                     f32 angle, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon,
+                                     u32 typeMask, u32 attrMask, u32 flag, f32 refine) {
+  return checkLineRotYRefine(localStart, localEnd, position, angle, hitPosition, hitPlane, hitPolygon, typeMask,
+                             attrMask, flag, refine);
+}

@@ -120,6 +120,29 @@ public:
     mCastNum.store(0, std::memory_order_relaxed);
   }
 
+  // ---- The enemies' line tests (begin)
+  // A stage test of the segment with both ends raised by `raise`: true on
+  // any hit (segments shorter than 0.1 never hit).
+  bool checkLineNearest(const ZeVector3& from, const ZeVector3& to, u32 typeMask, u32 attrMask, f32 raise);
+  // The local segment turned by the yaw and placed at the position, then
+  // checkLineNearest.
+  bool checkLineNearestRotY(const ZeVector3& localStart, const ZeVector3& localEnd, f32 angle,
+                            const ZeVector3& position, u32 typeMask, u32 attrMask, f32 raise);
+  // checkLineRotY; when it touches a wall (kSurfaceWall), the refining test
+  // looks for the wall's top: a test down from `refine` above the hit point,
+  // just behind the wall's face, to the hit's height. A floor or slope met
+  // there lifts the hit point onto it; the plane and the polygon stay the
+  // wall's, and so does the result.
+  u32 checkLineRotYRefine(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position,
+                          f32 angle, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon,
+                          u32 typeMask, u32 attrMask, u32 flag, f32 refine);
+  // The rotated test and then the refined test on the second segment (the
+  // top search above a touched wall), as checkLineRotYRefine.
+  u32 checkLineRotYPair(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
+                        ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask,
+                        u32 attrMask, u32 flag, f32 refine);
+  // ---- The enemies' line tests (end)
+
 private:
   u32 findLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* out, bool ownWord1,
                u32 typeMask, u32 attrMask);

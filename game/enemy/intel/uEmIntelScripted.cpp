@@ -78,5 +78,3 @@ bool uEmIntelScripted::issue(uEnemy* owner, s32 action) {
 
 ZE_DTI_DEFINE(uEmIntel22, uEmIntelScripted, 0, 0)
 uEmIntel22* uEmIntel22::create(uEnemy* enemy) { return uIntel::create<uEmIntel22>(enemy); }
-ZE_DTI_DEFINE(uEmIntel20, uEmIntelScripted, 0, 0)
-uEmIntel20* uEmIntel20::create(uEnemy* enemy) { return uIntel::create<uEmIntel20>(enemy); }

@@ -56,10 +56,3 @@ class uEmIntel22 : public uEmIntelScripted {
 public:
   static uEmIntel22* create(uEnemy* enemy);
 };
-
-// The heavy enemy 20's intel (and its variant 26's).
-class uEmIntel20 : public uEmIntelScripted {
-  ZE_DTI_DECLARE(uEmIntel20)
-public:
-  static uEmIntel20* create(uEnemy* enemy);
-};
