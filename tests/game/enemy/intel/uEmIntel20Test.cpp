@@ -172,6 +172,11 @@ TEST_F(Em20IntelTest, AttackGates) {
   EXPECT_FALSE(mIntel->chooseAttack());
   mGame->setPlayerLevel(0, 4);
   EXPECT_TRUE(mIntel->chooseAttack());
+  // A player number outside the four slots reads no per-player entry.
+  p = attackable({0, 0, 300});
+  p->mPlayerNo = 7;
+  EXPECT_FALSE(mIntel->chooseAttack());
+  p->mPlayerNo = 0;
   // An object target gets no attack.
   mIntel->setTargetPawn(mEnemy);
   EXPECT_FALSE(mIntel->chooseAttack());
@@ -392,6 +397,7 @@ TEST_F(Em20IntelTest, ExecutorTurnsRoundOnlyWithAFreeLine) {
                {1, {0, 0, 600}, false, I::kActWalk},   {5, {0, 0, 600}, false, I::kActOver1M},
                {0, {0, 0, 600}, false, I::kActWait},   {6, {0, 0, 600}, false, I::kActWait}};
   for (const auto& c : cases) {
+    mIntel->mActionTimer = 0.0f;
     if (c.mWall) addWallZ(-300, -100, 100, 300);
     mIntel->setTargetPawn(place(0, c.mTarget));
     mIntel->setThinkReqNo(c.mReq);
@@ -400,6 +406,13 @@ TEST_F(Em20IntelTest, ExecutorTurnsRoundOnlyWithAFreeLine) {
     ASSERT_FALSE(mEnemy->mRequests.empty());
     EXPECT_EQ(mEnemy->mRequests[0], c.mAction) << c.mReq << " " << c.mTarget.z;
   }
+  // In stage 407 the chase first tries an attack.
+  setStage(407);
+  attackable({0, 0, 300});
+  mIntel->setThinkReqNo(I::kReqGoForTarget);
+  mEnemy->mRequests.clear();
+  mIntel->executeThinkRequest();
+  EXPECT_EQ(mEnemy->mRequests, std::vector<s32>{I::kActAtkTate});
 }
 
 TEST_F(Em20IntelTest, DamageReactions) {
