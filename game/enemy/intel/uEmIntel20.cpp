@@ -445,7 +445,8 @@ bool uEmIntel20::chooseAttack() {
   if (mActionTimer < e20::kAttackWait) return false;
   const s32 n = p->mPlayerNo;
   if (!e20::isSlot(n)) return false;
-  if (e20::levelOf(n) < e20::kLevelCatch && !cSub::isYawInRange(p->mPos, e->mPos, p->getAngleY(), e20::kFacingRange)) return false;
+  if (e20::levelOf(n) < e20::kLevelCatch && !cSub::isYawInRange(p->mPos, e->mPos, p->getAngleY(), e20::kFacingRange))
+    return false;
   if (std::fabs(p->mPos.y - e->mPos.y) > e20::kHeightLimit || !mbTargetInSight) return false;
   const f32 d = getPlayerDist(n);
   const f32 a = std::fabs(mPlAngDiff[n]);
@@ -474,8 +475,8 @@ bool uEmIntel20::isLiftBlocked(const uPawn* target) {
   if (!e || !target || !stage) return false;
   const f32 back = cSub::wrapAngle(e->getAngleY() + cSub::kPi);
   for (f32 y : {back, back + e20::kLiftSpread, back - e20::kLiftSpread})
-    if (stage->checkLineNearestRotY({0, 0, 0}, {0, 0, e20::kLiftReach}, y, target->mPos, e20::kLiftKind, e20::kStageMask,
-                                    e20::kLiftRaise))
+    if (stage->checkLineNearestRotY({0, 0, 0}, {0, 0, e20::kLiftReach}, y, target->mPos, e20::kLiftKind,
+                                    e20::kStageMask, e20::kLiftRaise))
       return true;
   return false;
 }

@@ -78,7 +78,9 @@ public:
   void thinkMain() override;
   void thinkDying() override;
   void thinkStep() override;
-  bool isActionOfGroup(s32 action) override { return (action >= kActWait && action <= kActTurn) || action == kActInterpolation; }
+  bool isActionOfGroup(s32 action) override {
+    return (action >= kActWait && action <= kActTurn) || action == kActInterpolation;
+  }
   s32 getDamageActionNo() override;
   s32 getDeathActionNo() override;
   void thinkLocal() override;

@@ -244,9 +244,9 @@ bool uEmIntel20::checkJumpAhead() {
   ZeVector3 h;
   ZePlane pl;
   sNoxCollision::HitPolygon polygon;
-  const u32 result = stage->checkLineRotYPair({0, e20m::kProbeHeight, 0}, {0, e20m::kProbeHeight, e20m::kProbeReach}, e->mPos,
-                                              e->getAngleY(), &h, &pl, &polygon, e20m::kProbeKind, e20m::kStageMask, 0,
-                                              e20m::kProbeRefine);
+  const ZeVector3 from{0, e20m::kProbeHeight, 0}, to{0, e20m::kProbeHeight, e20m::kProbeReach};
+  const u32 result = stage->checkLineRotYPair(from, to, e->mPos, e->getAngleY(), &h, &pl, &polygon, e20m::kProbeKind,
+                                              e20m::kStageMask, 0, e20m::kProbeRefine);
   if (!(result & sCollision::kSurfaceWall)) return false;
   const u32 attr = polygon.mWord[sNoxCollision::HitPolygon::kFilter];
   const bool outside = !e20m::inCampaign();
@@ -256,7 +256,8 @@ bool uEmIntel20::checkJumpAhead() {
     requestOwnerAction(kActOver1M);
     return true;
   }
-  const bool drop = (attr & e20m::kAttrDrop) || ((attr & e20m::kAttrDropOutside407) && e20m::liveStage() != e20m::kStageDropExempt);
+  const bool drop =
+      (attr & e20m::kAttrDrop) || ((attr & e20m::kAttrDropOutside407) && e20m::liveStage() != e20m::kStageDropExempt);
   if (drop && mWayPoint.y - e->mPos.y <= e20m::kDropNeeded) {
     e->mDestPos = h;
     e->mDestPlane = e20m::toPlane(pl);
@@ -285,9 +286,9 @@ bool uEmIntel20::checkJumpUp() {
   ZeVector3 h;
   ZePlane pl;
   sNoxCollision::HitPolygon polygon;
-  const u32 result = stage->checkLineRotYRefine({0, e20m::kProbeHeight, -e20m::kAcrossHalf}, {0, e20m::kProbeHeight, e20m::kAcrossHalf},
-                                                {at.x, e->mPos.y, at.z}, yaw, &h, &pl, &polygon, e20m::kProbeKind,
-                                                e20m::kStageMask, 1, e20m::kJumpRefine);
+  const ZeVector3 from{0, e20m::kProbeHeight, -e20m::kAcrossHalf}, to{0, e20m::kProbeHeight, e20m::kAcrossHalf};
+  const u32 result = stage->checkLineRotYRefine(from, to, {at.x, e->mPos.y, at.z}, yaw, &h, &pl, &polygon,
+                                                e20m::kProbeKind, e20m::kStageMask, 1, e20m::kJumpRefine);
   if (!(result & sCollision::kSurfaceWall) || (polygon.mWord[sNoxCollision::HitPolygon::kFilter] & e20m::kAttrNoJumpUp))
     return false;
   const f32 dh = h.y - e->mPos.y;
