@@ -378,6 +378,39 @@ TEST_F(Em20IntelMove, ScenarioAreaTest) {
   EXPECT_TRUE(mIntel->isInScenarioArea(4));
 }
 
+// The stage line tests the intel stands on: raised segments, turned local
+// segments, and the wall-top search of the refined test.
+TEST_F(Em20IntelMove, StageLineTestsRaiseTurnAndFindTheTop) {
+  sNoxCollision* stage = sNoxCollision::get();
+  addBlock(100, 20, 0x100);  // a kerb 20 high across z = 100
+  const u32 mask = 0x3fffff00;
+  EXPECT_TRUE(stage->checkLineNearest({0, 0, 0}, {0, 0, 200}, 1, mask, 10.0f));
+  EXPECT_FALSE(stage->checkLineNearest({0, 0, 0}, {0, 0, 200}, 1, mask, 30.0f));
+  EXPECT_FALSE(stage->checkLineNearest({0, 10, 0}, {0, 10, 0.05f}, 1, mask, 0.0f));  // too short
+  // Local +z turned by a quarter turn points along +x: it misses the kerb.
+  EXPECT_TRUE(stage->checkLineNearestRotY({0, 0, 0}, {0, 0, 200}, 0.0f, {0, 0, 0}, 1, mask, 10.0f));
+  EXPECT_FALSE(stage->checkLineNearestRotY({0, 0, 0}, {0, 0, 200}, kPi / 2, {0, 0, 0}, 1, mask, 10.0f));
+
+  sNoxCollision::get()->clearEntries();
+  addBlock(100, 70, 0x2000);
+  ZeVector3 h;
+  ZePlane pl;
+  sNoxCollision::HitPolygon polygon;
+  const struct {
+    f32 mRefine;
+    f32 mTop;  // the hit point's height afterwards
+  } cases[] = {{0.0f, 40.0f}, {29.0f, 40.0f}, {31.0f, 70.0f}, {35.0f, 70.0f}};
+  for (const auto& c : cases) {
+    const u32 result = stage->checkLineRotYRefine({0, 40, 0}, {0, 40, 120}, {0, 0, 0}, 0.0f, &h, &pl, &polygon, 1, mask,
+                                                  0, c.mRefine);
+    EXPECT_TRUE(result & sCollision::kSurfaceWall) << c.mRefine;
+    EXPECT_NEAR(h.y, c.mTop, 1e-3f) << c.mRefine;
+    EXPECT_NEAR(h.z, 100.0f, 1e-3f);
+    EXPECT_NEAR(pl.n.z, -1.0f, 1e-5f);  // the wall's plane and polygon stay
+    EXPECT_EQ(polygon.mWord[sNoxCollision::HitPolygon::kFilter], 0x2000u);
+  }
+}
+
 TEST_F(Em20IntelMove, RoutePassability) {
   const struct {
     u32 mAttr;
