@@ -415,6 +415,28 @@ TEST_F(Em20IntelTest, ExecutorTurnsRoundOnlyWithAFreeLine) {
   EXPECT_EQ(mEnemy->mRequests, std::vector<s32>{I::kActAtkTate});
 }
 
+TEST_F(Em20IntelTest, AttackKindsAndTheCatchOfANetworkPlayer) {
+  mIntel->setTargetPawn(place(0, {0, 0, 300}));
+  const s32 actions[] = {13, 14, 15, 16, 17, 18, 19, 20, 21};
+  for (s32 kind = 6; kind <= 14; ++kind) {
+    EXPECT_TRUE(mIntel->requestAttackKind(kind)) << kind;
+    EXPECT_EQ(mEnemy->mRequests.back(), actions[kind - 6]) << kind;
+  }
+  const size_t before = mEnemy->mRequests.size();
+  for (s32 kind : {-1, 0, 5, 15, 17, 100}) EXPECT_FALSE(mIntel->requestAttackKind(kind)) << kind;
+  EXPECT_EQ(mEnemy->mRequests.size(), before);
+  EXPECT_TRUE(mIntel->requestAttackKind(16));
+  EXPECT_EQ(mEnemy->mRequests.back(), I::kActAtkCatch);
+
+  // A player the peer drives is caught on its own machine.
+  mWorld.openCoop(0);
+  mIntel->setTargetPawn(mWorld.player(1));
+  mEnemy->mRequests.clear();
+  EXPECT_TRUE(mIntel->requestAttackKind(16));
+  EXPECT_TRUE(mEnemy->mRequests.empty());
+  EXPECT_GT(mWorld.getSentNum(), 0u);
+}
+
 TEST_F(Em20IntelTest, DamageReactions) {
   const struct {
     u32 mFlags, mBits;
