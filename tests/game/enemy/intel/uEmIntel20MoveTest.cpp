@@ -168,6 +168,44 @@ TEST_F(Em20IntelMove, NoRouteToThePlayerPatrolsOnlyInItsStages) {
   }
 }
 
+TEST_F(Em20IntelMove, WalkBreaksThenAttacksThenFollowsItsPath) {
+  mWorld.loadNavGrid(8, 100.0f, 0);
+  inteltest::ScriptedTrace script;
+  script.mAnswers = {{cAIPathTrace::kNextPoint, {100, 0, 100}, 2}, {cAIPathTrace::kNextPoint, {300, 0, 300}, 2}};
+  for (s32 n = 1; n < 4; ++n) mWorld.removePlayer(n);
+  place(0, {700, 0, 700});
+  mEnemy->mPos = {50, 0, 50};
+  mWorld.addWallX(400, 0, 800, 300);
+  mIntel->requestOwnerAction(I::kActWalk);
+  ASSERT_TRUE(mIntel->mbPathMode);
+  EXPECT_EQ(mIntel->mWayPoint, ZeVector3(100, 0, 100));
+
+  // A new way point: the walk is asked for again, facing it; posted once it ends.
+  mEnemy->mRequests.clear();
+  mEnemy->mbActEnd = 0;
+  EXPECT_FALSE(mIntel->decideByAction());
+  EXPECT_EQ(mEnemy->mRequests, std::vector<s32>{I::kActWalk});
+  EXPECT_NEAR(mEnemy->mDestDir, std::atan2(250.0f, 250.0f), 1e-5f);
+  mEnemy->mbActEnd = 1;
+  EXPECT_TRUE(mIntel->decideByAction());
+  EXPECT_EQ(mIntel->mThinkReqNo, I::kActWalk);
+
+  // An attack in reach comes before the path, breaking before both.
+  mEnemy->mActionNo = I::kActRun;
+  uPlayer* p = attackable({0, 0, 300});
+  mEnemy->mPos = {0, 0, 0};
+  mIntel->updatePlayerRelations();
+  EXPECT_FALSE(mIntel->decideByAction());
+  EXPECT_EQ(mEnemy->mRequests.back(), I::kActAtkTate);
+  EXPECT_EQ(mIntel->mpTargetPawn.get(), p);
+  mEnemy->mActionNo = I::kActRun;
+  mIntel->mActionTimer = 1.0f;
+  mEnemy->mObjAdj.mAdjNum = 1;
+  makeObject<uOm08ac_Fence>({0, 0, 200});
+  EXPECT_FALSE(mIntel->decideByAction());
+  EXPECT_EQ(mEnemy->mRequests.back(), I::kActBreakDoorYoko);
+}
+
 TEST_F(Em20IntelMove, BreaksWhatPushesItBack) {
   mEnemy->mObjAdj.mAdjNum = 1;
   uOm08ac_Fence* fence = makeObject<uOm08ac_Fence>({0, 0, 300});
