@@ -43,7 +43,7 @@ public:
     ++mShots;
     return 0;
   }
-  void useAtPoint(const ZeVector3&, f32, f32) override { ++mShots; }
+  void useAtPoint(const ZeVector3&, const ZeVector3&, f32) override { ++mShots; }
   bool requestAction(s32, u32 = 0, cUnit* = nullptr, s32 = -1, s32 = 0) override { return true; }
   u32 mShots = 0;
 };

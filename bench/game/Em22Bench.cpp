@@ -14,17 +14,14 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchEnemyWorld.h"
 #include "game/enemy/humanoid/em22/cEm22Action.h"
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/flow/manager/sEnemy.h"
-#include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/player/uPlayer.h"
 #include "platform/os/Clock.h"
 #include "render/model/uModel.h"
-#include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace {
 
@@ -49,32 +46,20 @@ struct Out {
   s32 mResult;
 };
 
-u32 nextRandom(u32& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
-
 std::vector<Record> makeRecords() {
   std::vector<Record> records(kRecordNum);
   u32 seed = 0x22beefu;
   for (Record& r : records) {
-    u32 a1 = 0, a2 = 0;
-    for (u32 bit : kA1Pool) {
-      const u32 draw = nextRandom(seed) % 5;
-      if (draw == 0) a1 |= bit;
-    }
-    for (u32 bit : kA2Pool) {
-      const u32 draw = nextRandom(seed) % 4;
-      if (draw == 0) a2 |= bit;
-    }
-    const u32 category = nextRandom(seed) % 5;
-    const u32 slot = nextRandom(seed) % 5;
-    const u32 alive = nextRandom(seed) % 4;
-    const u32 near = nextRandom(seed) % 2;
-    const u32 part = nextRandom(seed) % 9;
-    const u32 flag = nextRandom(seed) % 4;
-    const u32 points = nextRandom(seed) % 2000;
-    const u32 a3 = nextRandom(seed) % 4;
+    const u32 a1 = enemybench::drawBits(kA1Pool, 5, seed);
+    const u32 a2 = enemybench::drawBits(kA2Pool, 4, seed);
+    const u32 category = enemybench::nextRandom(seed) % 5;
+    const u32 slot = enemybench::nextRandom(seed) % 5;
+    const u32 alive = enemybench::nextRandom(seed) % 4;
+    const u32 near = enemybench::nextRandom(seed) % 2;
+    const u32 part = enemybench::nextRandom(seed) % 9;
+    const u32 flag = enemybench::nextRandom(seed) % 4;
+    const u32 points = enemybench::nextRandom(seed) % 2000;
+    const u32 a3 = enemybench::nextRandom(seed) % 4;
     r.mHit.mA1 = a1;
     r.mHit.mA2 = a2;
     r.mHit.mCategory = kCategories[category];
@@ -170,16 +155,10 @@ struct Engine {
   cEm22ActAtkCutting_PL mEvent;
 
   Engine() {
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-    sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    sFps::get()->mTimeSpeed = 1.0f;
-    mpEnemy = static_cast<uEm22*>(sEnemy::get()->create(&uEm22::DTI, sEnemy::kMoveLine, true, 1));
-    mpPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+    enemybench::useRootAtBaseRate(mRoot);
+    mpEnemy = enemybench::makeEnemy<uEm22>();
+    mpPlayer = enemybench::makePlayer(100);
     if (!mpEnemy || !mpPlayer) return;
-    mpEnemy->buildActionTable(mpEnemy->getActionTable(), mpEnemy->getActionCount());
-    mpEnemy->setState(cUnit::kStateActive);
-    mpPlayer->setState(cUnit::kStateActive);
-    mpPlayer->mLife = mpPlayer->mLifeMax = 100;
     sEnemy::get()->update();
     mpEnemy->mpTarget = mpPlayer;
     mpGrab = static_cast<cEm22ActAtkCutting*>(mpEnemy->getAction(uEm22::kActAtkCutting));

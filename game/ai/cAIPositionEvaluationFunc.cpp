@@ -11,7 +11,12 @@
 #include "game/ai/path/cAIPositionPickUp.h"
 #include "game/ai/path/cAIPositionPickUpWork.h"
 #include "game/ai/path/cAITerrainAnalyzer.h"
+#include "game/ai/cPlIntelNpcThink.h"
 #include "game/ai/sAI.h"
+#include "game/enemy/intel/uEmIntel.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/pawn/player/uPlayer.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cAIPositionPickUpObject, ZeObject, 0, 0)
@@ -79,6 +84,64 @@ bool getSubjectPosition(ZeVector3& out, ZeVector3& angles, const cUnit* subject)
   angles = static_cast<const uModel*>(subject)->getAngle();
   return true;
 }
+
+namespace {
+const uEnemy* enemyOf(const cUnit* subject) {
+  return subject && subject->isKindOf(&uEnemy::DTI) ? static_cast<const uEnemy*>(subject) : nullptr;
+}
+
+bool getKeepCentre(ZeVector3& out, const cUnit* subject) {
+  const uEnemy* enemy = enemyOf(subject);
+  if (!enemy) return false;
+  out = enemy->getKeepPos();
+  return true;
+}
+
+// The enemy intel's target pawn, at its world position (no joint).
+bool getTargetCentre(ZeVector3& out, const cUnit* subject) {
+  const uEnemy* enemy = enemyOf(subject);
+  const uEmIntel* intel = enemy ? enemy->getIntel() : nullptr;
+  const uPawn* target = intel ? intel->mpTargetPawn.get() : nullptr;
+  if (!target) return false;
+  target->getWorldPos(&out, u32(-1));
+  return true;
+}
+
+// The partner think of a player subject, through its control unit.
+const cPlIntelNpcThink* thinkOf(const cUnit* subject) {
+  if (!subject || !subject->isKindOf(&uPlayer::DTI)) return nullptr;
+  const uPlIntel* intel = static_cast<const uPlayer*>(subject)->mpPlIntel.get();
+  return intel ? intel->mpNpcThink : nullptr;
+}
+
+bool getQueryRefCentre(ZeVector3& out, const cUnit* subject) {
+  const cPlIntelNpcThink* think = thinkOf(subject);
+  if (!think) return false;
+  out = think->mQueryRef;
+  return true;
+}
+
+bool getQueryOriginCentre(ZeVector3& out, const cUnit* subject) {
+  const cPlIntelNpcThink* think = thinkOf(subject);
+  if (!think) return false;
+  out = think->mQueryOrigin;
+  return true;
+}
+}  // namespace
+
+#define GW_AI_CENTRE(Name, source) \
+  bool Name::getCenterPos(ZeVector3& out, const cUnit* subject) { return source(out, subject); }
+GW_AI_CENTRE(cPositionFilterRangeAroundKeepPos, getKeepCentre)
+GW_AI_CENTRE(cPositionFilterDoughnutAroundKeepPos, getKeepCentre)
+GW_AI_CENTRE(cPositionFilterRangeAroundPlayerPos, getTargetCentre)
+GW_AI_CENTRE(cPositionFilterDoughnutAroundPlayerPos, getTargetCentre)
+GW_AI_CENTRE(cPositionEvaluationPlayerVisibility, getTargetCentre)
+GW_AI_CENTRE(cPositionEvaluationPlayerRange, getTargetCentre)
+GW_AI_CENTRE(cPositionFilterRangeAroundAwayPos, getQueryRefCentre)
+GW_AI_CENTRE(cPositionFilterDoughnutAroundAwayPos, getQueryRefCentre)
+GW_AI_CENTRE(cPositionFilterDoughnutAroundNearPos, getQueryRefCentre)
+GW_AI_CENTRE(cPositionEvaluationNearRange, getQueryOriginCentre)
+#undef GW_AI_CENTRE
 
 s32 truncateScore(f32 score) {
   if (score != score) return 0;

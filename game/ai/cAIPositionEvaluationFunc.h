@@ -224,9 +224,11 @@ public:
   f32 mRatio = 1.0f;
 };
 
-// The classes that only choose another centre. Where the centre comes from
-// (the kept position, the partner's player, the partner-AI think data) is
-// the pick-up module's; until it is built they have none.
+// The classes that only choose another centre. An enemy subject gives its
+// keep position or its intel's target pawn; a player subject gives the
+// point its partner think last asked about (mQueryRef, the shifted point,
+// for the filters; mQueryOrigin for the near range). A subject of another
+// kind, or one missing the intel, target or think, gives no centre.
 #define GW_AI_RANGE_FILTER(Name)                                                 \
   class Name : public cPositionFilterRangeAroundPos {                            \
     ZE_DTI_DECLARE(Name)                                                         \
@@ -235,7 +237,7 @@ public:
     Name(f32 rangeXZ, f32 rangeY, bool inner) : Name() {                         \
       mRangeXZ = rangeXZ, mRangeY = rangeY, mInner = inner;                      \
     }                                                                            \
-    bool getCenterPos(ZeVector3&, const cUnit*) override { return false; }       \
+    bool getCenterPos(ZeVector3& out, const cUnit* subject) override;            \
   };
 #define GW_AI_DOUGHNUT_FILTER(Name)                                              \
   class Name : public cPositionFilterDoughnutAroundPos {                         \
@@ -246,7 +248,7 @@ public:
       mRangeNearXZ = nearXZ, mRangeFarXZ = farXZ, mRangeY = rangeY;             \
       mInner = inner;                                                            \
     }                                                                            \
-    bool getCenterPos(ZeVector3&, const cUnit*) override { return false; }       \
+    bool getCenterPos(ZeVector3& out, const cUnit* subject) override;            \
   };
 GW_AI_RANGE_FILTER(cPositionFilterRangeAroundKeepPos)
 GW_AI_RANGE_FILTER(cPositionFilterRangeAroundPlayerPos)
@@ -258,7 +260,7 @@ GW_AI_DOUGHNUT_FILTER(cPositionFilterDoughnutAroundPlayerPos)
 #undef GW_AI_RANGE_FILTER
 #undef GW_AI_DOUGHNUT_FILTER
 
-// The partner's player seen from the candidates; its label stays the base's.
+// The enemy's target pawn seen from the candidates; its label stays the base's.
 class cPositionEvaluationPlayerVisibility : public cPositionEvaluationVisibilityThroughToPos {
   ZE_DTI_DECLARE(cPositionEvaluationPlayerVisibility)
 public:
@@ -267,7 +269,7 @@ public:
     mWeight = weight;
     mAnalyzerName = analyzerName ? analyzerName : "";
   }
-  bool getCenterPos(ZeVector3&, const cUnit*) override { return false; }
+  bool getCenterPos(ZeVector3& out, const cUnit* subject) override;
 };
 
 // Distances from another centre; their label stays the base's.
@@ -277,7 +279,7 @@ public:
   public:                                                                        \
     Name() = default;                                                            \
     Name(s32 weight, f32 ratio) : cPositionEvaluationDistToPos(weight, ratio) {} \
-    bool getCenterPos(ZeVector3&, const cUnit*) override { return false; }       \
+    bool getCenterPos(ZeVector3& out, const cUnit* subject) override;            \
   };
 GW_AI_DISTANCE(cPositionEvaluationPlayerRange)
 GW_AI_DISTANCE(cPositionEvaluationNearRange)

@@ -6,6 +6,7 @@
 // whatever a subclass writes through the control state's operations.
 #pragma once
 
+#include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
 
@@ -88,4 +89,11 @@ public:
   }
   s32 mLastSignal = -1;
   u32 mSignalCount = 0;
+
+  // ---- The named point queries' centres: the point the think last asked
+  // "NpcNearPoint" or "NpcAwayPoint" about, and the same point lowered by
+  // 100 (near) or raised by 50 (away), which the queries' filters measure
+  // from. The think writes both before it runs the query.
+  ZeVector3 mQueryOrigin{0, 0, 0};
+  ZeVector3 mQueryRef{0, 0, 0};
 };

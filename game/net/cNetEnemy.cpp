@@ -44,7 +44,7 @@ cNetEnemy::Base cNetEnemy::makeBase(const uEnemy& enemy) {
   // until then no target is named.
   b.mTargetId = 0;
   b.mPos = enemy.mPos;
-  b.mYaw = enemy.getAngle().y;
+  b.mYaw = enemy.getAngleY();
   b.mSyncWord = enemy.mSyncWord2;
   return b;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "core/ZeTypes.h"
 
@@ -64,16 +65,43 @@ public:
   class Reader {
   public:
     Reader(const u8* data, size_t size) : mpData(data), mSize(data ? size : 0) {}
-    bool readU8(u8& v);
-    bool readU16(u16& v);
-    bool readS16(s16& v);
-    bool readU32(u32& v);
-    bool readS32(s32& v);
-    bool readF32(f32& v);
+    bool readU8(u8& v) { return take(&v, 1); }
+    bool readU16(u16& v) { return take(&v, 2); }
+    bool readS16(s16& v) {
+      u16 raw = 0;
+      if (!take(&raw, 2)) return false;
+      v = s16(raw);
+      return true;
+    }
+    bool readU32(u32& v) { return take(&v, 4); }
+    bool readS32(s32& v) {
+      u32 raw = 0;
+      if (!take(&raw, 4)) return false;
+      v = s32(raw);
+      return true;
+    }
+    bool readF32(f32& v) {
+      u32 raw = 0;
+      if (!take(&raw, 4)) return false;
+      std::memcpy(&v, &raw, 4);
+      return true;
+    }
     size_t getRest() const { return mSize - mPos; }
 
   private:
-    bool take(void* out, size_t n);
+    // Inline: records are read field by field, many a frame.
+    template <class T>
+    bool take(T* out, size_t n) {
+      if (mSize - mPos < n) {
+        mPos = mSize;  // a failed read ends the record
+        return false;
+      }
+      u32 v = 0;
+      for (size_t i = 0; i < n; ++i) v |= u32(mpData[mPos + i]) << (8 * i);
+      mPos += n;
+      *out = T(v);
+      return true;
+    }
     const u8* mpData;
     size_t mSize;
     size_t mPos = 0;
@@ -85,16 +113,33 @@ public:
   public:
     Writer(u8* data, size_t size) : mpData(data), mSize(data ? size : 0) {}
     void writeU8(u8 v) { put(&v, 1); }
-    void writeU16(u16 v);
+    void writeU16(u16 v) {
+      const u8 b[2] = {u8(v), u8(v >> 8)};
+      put(b, 2);
+    }
     void writeS16(s16 v) { writeU16(u16(v)); }
-    void writeU32(u32 v);
+    void writeU32(u32 v) {
+      const u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
+      put(b, 4);
+    }
     void writeS32(s32 v) { writeU32(u32(v)); }
-    void writeF32(f32 v);
+    void writeF32(f32 v) {
+      u32 raw = 0;
+      std::memcpy(&raw, &v, 4);
+      writeU32(raw);
+    }
     size_t getSize() const { return mPos; }
     bool isOverflow() const { return mbOverflow; }
 
   private:
-    void put(const void* in, size_t n);
+    void put(const void* in, size_t n) {
+      if (mbOverflow || mSize - mPos < n) {
+        mbOverflow = true;
+        return;
+      }
+      std::memcpy(mpData + mPos, in, n);
+      mPos += n;
+    }
     u8* mpData;
     size_t mSize;
     size_t mPos = 0;

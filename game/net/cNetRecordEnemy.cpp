@@ -533,9 +533,9 @@ bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
   const bool mine = item->castTo<uWp74>() != nullptr;
   uWeapon* weapon = item->castTo<uWeapon>();
   if (weapon && (item->castTo<uWp6c>() || item->castTo<uWp54>()))
-    weapon->useAtPoint(mVec[0], 0.0f, kThrowAngle);
+    weapon->useAtPoint(mVec[0], ZeVector3(), kThrowAngle);
   else if (weapon && mine)
-    weapon->useAtPoint(mVec[0], kMineAngle, 0.0f);
+    weapon->useAtPoint(mVec[0], ZeVector3(), kMineAngle);
   else
     item->throwItem(mFlags & kFlagThrown, mFlags & kFlagReSetUp, 0, 0, mVec[0], mVec[1], mValue, 5, false);
   if (mine) {

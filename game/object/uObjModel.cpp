@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmCoopBox.h"
+
 ZE_DTI_DEFINE_NOINSTANCE(uObjModel, uPawn, 1, 0)
 ZE_DTI_DEFINE(uOmCartridge, uObjModel, 0, uOmCartridge::kKindId)
 ZE_DTI_DEFINE(uOmDoor, uObjModel, 0, 0x06100000u)
@@ -48,8 +51,56 @@ s32 uOmDoor::onEnemyBreak(ZeVector3* outPos, ZeVector3* outAngle, bool side) con
 }
 
 bool uOmDoor::requestOpenByEnemy(cUnit* enemy, s32) {
-  if (!enemy || mbBroken || mbOpen || !isAlive()) return false;
+  if (!enemy || isBroken() || mbOpen || !isAlive()) return false;
+  // A blocked door opens by its blocked opening.
+  const bool blocked =
+      (mDoorAttr & kAttrBlocked) || findBlockingBox(kSideFront) || findBlockingBox(kSideBack);
+  mDoorAction = blocked ? kActEnemyPass : kActEnemyOpen;
+  mBusy = 1;
   ++mEnemyOpenCount;
   return true;
 }
 // ---- Enemy breaking and opening (end)
+
+// ---- Enemy passage (begin)
+
+bool uOmDoor::isBroken() const {
+  const uOmDoor* linked = mpLinkedDoor.get();
+  return mbBroken || (linked && linked->mbBroken);
+}
+
+bool uOmDoor::isBlocked(const uOmDoor* door) {
+  return door && ((door->mDoorAttr & kAttrBlocked) || door->findBlockingBox(kSideBoth));
+}
+
+uOmCoopBox* uOmDoor::findBlockingBox(s32 side) const {
+  const sObjModel* objects = sObjModel::get();
+  if (!objects) return nullptr;
+  const f32 yaw = getAngle().y;
+  const ZeVector3 front(std::sin(yaw), 0.0f, std::cos(yaw));
+  const ZeVector3 across(std::cos(yaw), 0.0f, -std::sin(yaw));
+  for (const auto& ref : objects->getWorkList()) {
+    uNoxModel* unit = ref.get();
+    uOmCoopBox* box = unit ? unit->castTo<uOmCoopBox>() : nullptr;
+    if (!box || box->mBoxFlag) continue;
+    const ZeVector3 d = box->mPos - mPos;
+    const f32 depth = d.x * front.x + d.z * front.z;
+    if (std::fabs(d.x * across.x + d.z * across.z) > kSwingHalfWidth || std::fabs(d.y) > kSwingHeight)
+      continue;
+    const bool inFront = depth >= 0.0f && depth <= kSwingDepth;
+    const bool behind = depth < 0.0f && depth >= -kSwingDepth;
+    if ((side == kSideFront && inFront) || (side == kSideBack && behind) ||
+        (side == kSideBoth && (inFront || behind)))
+      return box;
+  }
+  return nullptr;
+}
+
+bool uOmDoor::requestPassByEnemy(cUnit* enemy) {
+  if (!enemy || !mbOpen || isBroken() || !isAlive()) return false;
+  mDoorAction = kActEnemyPass;
+  mBusy = 1;
+  ++mEnemyPassCount;
+  return true;
+}
+// ---- Enemy passage (end)

@@ -8,6 +8,8 @@
 #include "core/math/ZeVector.h"
 #include "game/pawn/work/uPawn.h"
 
+class uOmCoopBox;
+
 class uObjModel : public uPawn {
   ZE_DTI_DECLARE(uObjModel)
 public:
@@ -80,6 +82,15 @@ public:
   u8 mViewHold = 0;
   f32 mBoundingRadius = 1.0f;
   f32 mViewRadius = 0.0f;
+
+  // ---- What enemies read of an object before they use it (begin)
+  // The players engaged with the object (bits 0-3); bit 7 once the object is
+  // broken or out of use.
+  static constexpr u8 kEngagedOutOfUse = 0x80;
+  u8 mEngagedMask = 0;
+  // Non-zero while the object runs one of its own actions.
+  u8 mBusy = 0;
+  // ---- What enemies read of an object before they use it (end)
 };
 
 // The spent cartridge case the weapons eject, pooled by the object-model
@@ -137,8 +148,9 @@ public:
   // The point and yaw where an enemy on the given side (1: back) stands to
   // break the door, facing it; 1 (it only computes them).
   virtual s32 onEnemyBreak(ZeVector3* outPos, ZeVector3* outAngle, bool side) const;
-  // Refuses a dead, broken or not closed door; otherwise records the
-  // enemy's opening request (the door's own actions start it) and answers true.
+  // Refuses a dead, broken or not closed door; otherwise requests the
+  // enemy's opening (the blocked opening, action 15, for a blocked door: see
+  // isBlocked), the door busy while it runs, and answers true.
   virtual bool requestOpenByEnemy(cUnit* enemy, s32 flag);
   // Tells the linked partner door to open (counted until doors link).
   virtual void openLinkedDoor() { ++mLinkedOpenCount; }
@@ -157,4 +169,31 @@ public:
            (getState() == kStateInit || getState() == kStateActive);
   }
   // ---- Enemy breaking and opening (end)
+
+  // ---- Enemy passage (begin)
+  // Attribute word bits: blocked (the door opens only by its blocked
+  // opening), and enemies may break it.
+  static constexpr u32 kAttrBlocked = 0x8, kAttrEnemyBreak = 0x20;
+  // Sides of the door for the box search: behind, in front, either.
+  enum Side : s32 { kSideBack = 0, kSideFront = 1, kSideBoth = 2 };
+  // The swing space on one side: up to this far from the door's plane, this
+  // far either side of its centre, and this much above or below it.
+  static constexpr f32 kSwingDepth = 150.0f, kSwingHalfWidth = 120.0f, kSwingHeight = 250.0f;
+  // This door or its linked door is broken.
+  bool isBroken() const;
+  // The door's attribute word has the blocked bit, or a co-op box stands in
+  // its swing space on either side; false for no door.
+  static bool isBlocked(const uOmDoor* door);
+  // A co-op box whose own flag byte is clear standing in the swing space on
+  // the side (Side), or null.
+  uOmCoopBox* findBlockingBox(s32 side) const;
+  // The pass-through request: an open, living door lets the enemy pass (the
+  // door's action 15, busy while it runs); false otherwise.
+  static constexpr s32 kActEnemyPass = 15, kActEnemyOpen = 9;
+  virtual bool requestPassByEnemy(cUnit* enemy);
+  u32 mDoorAttr = 0;
+  cUnitRef<uOmDoor> mpLinkedDoor;
+  s32 mDoorAction = 0;  // the door action requested last (0: none)
+  u32 mEnemyPassCount = 0;
+  // ---- Enemy passage (end)
 };

@@ -159,7 +159,7 @@ public:
   // Every entry of set n of a pawn's common-effect resource on the pawn
   // (joint -1, no offset); answers the last handle, 0 when none was made.
   static constexpr u32 kCommonSetLine = 19;
-  s32 spawnCommonEffectSet(cUnit* unit, u32 set);
+  s32 spawnCommonEffectSet(cUnit* unit, u32 set, s32 joint = -1);
   void spawnCommonEffectSet5(cUnit* unit) { spawnCommonEffectSet(unit, 5); }
   s32 spawnCommonEffectSet8(cUnit* unit) { return spawnCommonEffectSet(unit, 8); }
   void spawnCommonEffectSet9(cUnit* unit) { spawnCommonEffectSet(unit, 9); }

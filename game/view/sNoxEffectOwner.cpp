@@ -75,7 +75,7 @@ void sNoxEffect::spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix) {
   }
 }
 
-s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set) {
+s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set, s32 joint) {
   const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
   const rCommonEffect* resource = pawn ? pawn->mCommonEffectResource.getAs<rCommonEffect>() : nullptr;
   const CommonEffectParam* param = resource ? resource->getParam(set) : nullptr;
@@ -86,7 +86,7 @@ s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set) {
     if (!entry) continue;
     EffectKey key;
     for (u32 i = 0; i < 4; ++i) key.mWord[i] = entry->mKey[i];
-    if (const s32 handle = spawnOnUnit(kCommonSetLine, key, unit, -1, ZeVector3(0, 0, 0))) last = handle;
+    if (const s32 handle = spawnOnUnit(kCommonSetLine, key, unit, joint, ZeVector3(0, 0, 0))) last = handle;
   }
   return last;
 }

@@ -1,8 +1,9 @@
 // A chain of hanging joints (hair, straps, tails) that follows a target
 // model. This form carries what the model owners use of it: the chain and
 // chain-collision resources, the target model, the collision owner, the
-// reset to the target's pose and the move bit that decides whether it
-// simulates; the simulation itself comes with the chains and cloth.
+// reset to the target's pose, the move bit that decides whether it
+// simulates and the solver settings owners tune; the simulation itself comes
+// with the chains and cloth.
 #pragma once
 
 #include "core/unit/uCoord.h"
@@ -23,6 +24,11 @@ public:
   cResource* getChainResource() const { return mChainResource.get(); }
   void setCollisionResource(cResource* resource) { mCollisionResource.set(resource); }
   cResource* getCollisionResource() const { return mCollisionResource.get(); }
+  // Neither simulated nor drawn any more (a frozen owner's death).
+  void stop() {
+    setMove(false);
+    setDraw(false);
+  }
 
   cUnitRef<uModel> mpTarget;     // the model whose joints the chain hangs on
   cUnitHandle mpCollisionOwner;  // the unit whose collision shapes the chain avoids
@@ -32,6 +38,10 @@ public:
   // that reset a chain read the one and let go of the other.
   ZeVector3 mAnchorPos{0, 0, 0};
   bool mbHold = false;
+  // Solver settings: gravity (world -Y), speed damping, iterations a frame.
+  f32 mGravity = 0.98f;
+  f32 mSpeedDump = 0.0f;
+  u32 mSolve = 2;
 
 private:
   cResourceRef mChainResource;

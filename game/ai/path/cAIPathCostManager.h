@@ -126,6 +126,8 @@ public:
   bool isEnable() const { return mbEnable; }
   bool prepare() override;
   s32 getNodeIndex(const ZeVector3& position) override;
+  // The face that holds the position gets one more count of the cost info.
+  bool markNodeAt(const ZeVector3& position, u32 layer) { return addNodeCostAt(position, layer); }
 
 private:
   cAIPathFinding* mpPathFinding = nullptr;

@@ -208,7 +208,7 @@ void cEm10ActAtkGunShot::moveStep(uPlayer* target, const ZeVector3& aim) {
         if (auto* rifle = weapon->castTo<uWp6a>())
           rifle->useAtPointAimed(getEnemyPos(), kShotDir, aim, 0, 0);
         else
-          weapon->useAtPoint(aim, 0, 0);
+          weapon->useAtPoint(aim, ZeVector3(), 0);
         step() = 1;
       } else {
         finishAtMotionEnd();

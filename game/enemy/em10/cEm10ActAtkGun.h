@@ -315,6 +315,12 @@ f32 getThrowReach(f32 dist, bool kneeling, bool fullReach);
 // unit's seed, read as a signed word: x by (s mod 11 - 5) x 10, z by
 // ((s >> 3) mod 11 - 5) x 10.
 ZeVector3 getThrowLanding(const ZeVector3& from, const ZeVector3& aim, f32 reach, u32 seed);
+// The throw parameters the enemy hands its grenades and fire bottles, and
+// its dynamite (the items' own values; their flight does not read them).
+constexpr ZeVector3 kThrowParam{0, 27, 2500}, kThrowParamCharge{0, 27, 1200};
+// Sets a grenade's start request: its fuse runs from its next step. False,
+// nothing set, for any other item.
+bool armGrenade(uWeapon* item);
 }  // namespace em10
 
 class cEm10ActAtkGunBlow : public cEm10ActGun {

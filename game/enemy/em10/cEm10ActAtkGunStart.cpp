@@ -115,6 +115,15 @@ ZeVector3 getThrowLanding(const ZeVector3& from, const ZeVector3& aim, f32 reach
   p.z += f32(((s >> 3) % 11 - 5) * 10);
   return p;
 }
+
+bool armGrenade(uWeapon* item) {
+  u8* request = nullptr;
+  if (auto* frag = item ? item->castTo<uWp6d>() : nullptr) request = &frag->mbStartRequest;
+  if (auto* timed = item ? item->castTo<uWp6e>() : nullptr) request = &timed->mbStartRequest;
+  if (!request) return false;
+  *request = 1;
+  return true;
+}
 }  // namespace em10
 
 using namespace em10;
@@ -212,6 +221,8 @@ void cEm10ActAtkBowgun::aimBowgun(uPlayer* target, bool leading) {
   } else {
     aim = getVehicleAimPoint(pos, target, aim);
   }
+  // The led yaw would be corrected by the model's local yaw offset; no
+  // model record carries one, so the correction is 0.
   const f32 yaw = cSub::yawTo(pos, aim);
   if (std::isfinite(yaw)) e->mDestDir = yaw;
   turnToTargetYaw(e, rate, 0);
@@ -288,7 +299,7 @@ void cEm10ActAtkBow::move() {
       const ZeVector3 pos = worldPosOf(e), targetPos = worldPosOf(target);
       sEnemy* enemies = sEnemy::get();
       if (bow && (!enemies || enemies->isLocalOwner(e))) {
-        bow->useAtPoint(getBowAimPoint(pos, targetPos), 0.0f, 0.0f);
+        bow->useAtPoint(getBowAimPoint(pos, targetPos), ZeVector3(), 0.0f);
         playCue(this, kVoiceOpenFire);
       }
       e->mActFlag &= ~kFlagArrow;
@@ -671,12 +682,14 @@ void cEm10ActGrenade::move() {
       const bool throwable = grenade && (grenade->castTo<uWp6d>() || grenade->castTo<uWp6e>());
       if (!throwable || !isActionKey()) return finishAtMotionEnd();
       if (e->mWepNum > 0) e->mWepNum -= 1;
+      grenade->resetWorldTransform();
       const ZeVector3 from = worldPosOf(e);
       // The intel keeps no target position of its own yet: the target's.
       ZeVector3 aim = worldPosOf(target);
       if (!isKneeling()) aim = getVehicleAimPoint(from, target, aim);
       const f32 reach = getThrowReach((aim - from).length(), isKneeling(), fullReach);
-      grenade->useAtPoint(getThrowLanding(from, aim, reach, em->mUnitSeed), 0.0f, kThrowAngle);
+      em10::armGrenade(grenade);
+      grenade->useAtPoint(getThrowLanding(from, aim, reach, em->mUnitSeed), em10::kThrowParam, kThrowAngle);
       em->forgetUnit(grenade);
       em->mpSubWeapon = nullptr;
       playCue(this, kVoiceShout);

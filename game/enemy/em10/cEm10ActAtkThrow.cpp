@@ -88,13 +88,13 @@ bool cEm10ActAtkThrow::throwHeld(uWeapon* w, uPlayer* target) {
     const f32 d = em10::getBottleThrowDist((aim - from).length(), sItem::getStageNo() == th::kTallStage);
     w->resetWorldTransform();
     first = em10::getThrowLanding(from, aim, d, u32(r));
-    w->useAtPoint(first, 0.0f, th::kThrowAngle);
+    w->useAtPoint(first, ZeVector3(), th::kThrowAngle);
     em->releaseWeapon();
   } else if (w->castTo<uWp54>()) {
     const ZeVector3 aim = e->getIntelTargetPos();
     w->resetWorldTransform();
     first = th::along(from, aim, em10::getChargeThrowDist((aim - from).length()));
-    w->useAtPoint(first, 0.0f, th::kThrowAngle);
+    w->useAtPoint(first, ZeVector3(), th::kThrowAngle);
     em->releaseWeapon();
   } else if (w->castTo<uWp74>()) {
     ZeVector3 centre;
@@ -125,7 +125,7 @@ bool cEm10ActAtkThrow::throwHeld(uWeapon* w, uPlayer* target) {
     }
     w->resetWorldTransform();
     // This charge reads the throw angle from the second argument.
-    w->useAtPoint(land, th::kMineAngle, 0.0f);
+    w->useAtPoint(land, ZeVector3(), th::kMineAngle);
     first = land;
     e->mpWeapon = nullptr;
   } else if (em->mWepType == 1 || em->mWepType == 7) {
@@ -202,9 +202,8 @@ void moveCoverGrenade(cEm10Action* a) {
       const ZeVector3 from = worldPosOf(e);
       const ZeVector3 aim = e->getIntelTargetPos();
       const f32 d = em10::getCoverGrenadeDist((aim - from).length());
-      if (auto* frag = grenade->castTo<uWp6d>()) frag->mbStartRequest = 1;
-      if (auto* timed = grenade->castTo<uWp6e>()) timed->mbStartRequest = 1;
-      grenade->useAtPoint(em10::getThrowLanding(from, aim, d, e->mActRandom), 0.0f, kThrowAngle);
+      em10::armGrenade(grenade);
+      grenade->useAtPoint(em10::getThrowLanding(from, aim, d, e->mActRandom), ZeVector3(), kThrowAngle);
       em->forgetUnit(grenade);
       em->mpSubWeapon = nullptr;
       em->playVoice(kVoiceShout);

@@ -114,11 +114,11 @@ void cEm10ActAtkThrowTrack::throwHeld(uWeapon* w, uPlayer* target) {
   const u32 seed = mpEm10 ? mpEm10->mUnitSeed : 0;
   if (w->castTo<uWp6c>()) {
     w->resetWorldTransform();
-    w->useAtPoint(em10::getTrackedChargeLanding(from, ts::leadOf(target, ts::kLandLead), seed), 0.0f,
-                  ts::kThrowAngle);
+    w->useAtPoint(em10::getTrackedChargeLanding(from, ts::leadOf(target, ts::kLandLead), seed),
+                  em10::kThrowParamCharge, ts::kThrowAngle);
   } else if (w->castTo<uWp54>()) {
     w->resetWorldTransform();
-    w->useAtPoint(em10::getTrackedBottleLanding(from, e->mDestPos), 0.0f, ts::kThrowAngle);
+    w->useAtPoint(em10::getTrackedBottleLanding(from, e->mDestPos), em10::kThrowParam, ts::kThrowAngle);
   }
   const s32 kind = mpEm10 ? mpEm10->mWepType : -1;
   const f32 yaw = e->getAngle().y;

@@ -12,6 +12,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uChainEx.h"
 
 namespace em10_dead {
 uEnemy* spawnForm(uEm10* body, const ZeDTI* kind, s32 kindValue);
@@ -107,6 +108,15 @@ void detachAndKill(uEm10* em, uPawn* unit) {
   unit->setParent(nullptr, -1);
   unit->kill();
   em->forgetUnit(unit);
+}
+
+// A character's linked sub-unit is its chain unit, which runs in its own
+// move line and draws on its own: a removed body's chain stops both.
+void stopChain(uCharacter* character) {
+  uChainEx* chain = character ? character->getChain() : nullptr;
+  if (!chain) return;
+  chain->setMove(false);
+  chain->setDraw(false);
 }
 }  // namespace e10dead
 
@@ -254,6 +264,7 @@ void cEm10ActDeadErase::start() {
   }
   e->killEffects();
   if (skarn) skarn->killEffects();
+  e10dead::stopChain(e);
   const u32 group = e10dead::groupOf(this);
   const u32 skarnType = mpEm10 ? mpEm10->mSkarnType : 0;
   if (shown) {
@@ -277,6 +288,7 @@ void cEm10ActDeadErase::start() {
         em10::spawnEffectOnEnemy(skarn, 13, 3);
       } else if (skarnType == 2) {
         em10::spawnEffectOnEnemy(skarn, 14, 7);
+        e10dead::stopChain(skarn);
       }
     }
   } else {
@@ -288,4 +300,7 @@ void cEm10ActDeadErase::start() {
       if (sNoxSound* sound = sNoxSound::get()) sound->playSystemSe(506, e);
     }
   }
+  // The last step's thrown-class sub item: the carried items went above,
+  // so the sub item is already killed and forgotten here; an item the enemy
+  // threw before it died flies on.
 }

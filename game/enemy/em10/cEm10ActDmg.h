@@ -330,6 +330,10 @@ void charBody(uEnemy* enemy);
 // The held sub item of weapon kinds 8 and 13 thrown down and forgotten
 // (kind 13's plays its layer-0 motion 1).
 void dropSubItem(uEm10* enemy, s32 wepKind);
+// A helmeted enemy (uEm12 and its kinds) lets go of its extra unit, its
+// first head gear, through that unit's release flag; head gear that is no
+// character has none, and nothing happens. False when nothing was told.
+bool releaseHeadGear(uEnemy* enemy);
 // The four-word effect key on the enemy (joint -1); its handle.
 s32 spawnEffectOnEnemy(uEnemy* enemy, u32 group, u32 entry);
 }  // namespace em10

@@ -8,6 +8,7 @@
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/uItem.h"
@@ -442,6 +443,15 @@ void dropSubItem(uEm10* enemy, s32 wepKind) {
   if (wepKind == 13) item->setMotionLayer0(1, 0.0f, 0.0f, 1.0f, 0);
   enemy->forgetUnit(item);
 }
+
+bool releaseHeadGear(uEnemy* enemy) {
+  const uEm12* helmeted = enemy ? enemy->castTo<uEm12>() : nullptr;
+  uPawn* gear = helmeted ? helmeted->mpHeadGear[0].get() : nullptr;
+  uCharacter* character = gear ? gear->castTo<uCharacter>() : nullptr;
+  if (!character) return false;
+  character->setReleaseFlag();
+  return true;
+}
 }  // namespace em10
 
 namespace e10dmg {
@@ -816,6 +826,7 @@ void cEm10ActDmgIce::start() {
     e->mActFlag |= e10dmg::kFlagLying | (e->mActFlagOld & e10dmg::kFlagFaceDown);
   if (mpEm10) {
     mpEm10->killChildModel();
+    em10::releaseHeadGear(e);
     const s32 k = mpEm10->mWepType;
     if (k == 8)
       if (uWeapon* weapon = getHeldWeapon()) weapon->playMotion(0, 0.0f, 0.0f, 1.0f, 4);

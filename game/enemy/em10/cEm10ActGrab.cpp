@@ -125,10 +125,7 @@ void cEm10ActNeckHang::move() {
       if (neck) neck->setMotion(0, 0, 0.0f, 0.0f, 1.0f, 0);
       spawnOn(neck, 4, 18, 3, 0, -1);
       spawnOn(e, 3, 0, 16, 2, 61);
-      // A helmeted enemy's head gear is let go of through its release flag.
-      if (const uEm12* helmeted = e->castTo<uEm12>())
-        if (uCharacter* gear = helmeted->mpHeadGear[0].get() ? helmeted->mpHeadGear[0].get()->castTo<uCharacter>() : nullptr)
-          gear->setReleaseFlag();
+      em10::releaseHeadGear(e);
       step() = 2;
       break;
     case 2:

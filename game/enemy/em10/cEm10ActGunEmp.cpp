@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
+#include "game/enemy/em10/cEm10ActMove.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/uEmc1.h"
 #include "game/flow/system/sFps.h"
@@ -93,6 +94,7 @@ void cEm10ActAtkGunEmpRide::move() {
     gun->copyPos(&at);
     const ZeVector3 mount(at.x - std::sin(yaw) * kMountBehind, at.y, at.z - std::cos(yaw) * kMountBehind);
     e->setPosChecked(e->mPos + (mount - e->mPos) * kMountShare);
+    e->mMotion[0].mAttr |= em10::kMotionCtrlTurn;
     if (std::fabs(cSub::wrapAngle(e->getAngle().y - e->mDestDir)) <= kMountYaw &&
         (mount - e->mPos).length() <= kMountReach) {
       e->setParent(gun, 0);
@@ -136,9 +138,12 @@ void cEm10ActAtkGunEmpShot::move() {
   uPlayer* target = getTargetPlayer();
   if (!gun || !target) return finish();
   const ZeVector3 from = getEnemyPos();
-  const ZeVector3 aim = raiseShotAim(positionOf(target), from.y) + getScatterRow(mShotIndex);
+  ZeVector3 aim = raiseShotAim(positionOf(target), from.y) + getScatterRow(mShotIndex);
   mpEnemy->mAimPitch = getPitchRatio(aim, from, 1.0f) * kPitchFactor;
   mpEnemy->mAimRate = kAimRate;
+  // A player riding a vehicle seen from its rear: the gun swings to the
+  // vehicle's goal (the pitch keeps the player).
+  aim = em10::getVehicleAimPoint(from, target, aim);
   rideAtOrigin(mpEnemy);
   turnMountedGun(gun, aim, kShotTurnRate);
   if (mShotTimer < kShotFrames) {

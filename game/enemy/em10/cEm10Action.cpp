@@ -161,11 +161,7 @@ void cEm10Action::enableParasiteDamageNodes(bool on) {
     head->mHit.enableDamageNode(em10::kParasiteNodeGroup, on, 0, em10::kParasiteNodeMask);
 }
 
-void cEm10Action::setNodeAttributes(u32 attribute) {
-  cObjAdj& set = mpEnemy->mObjAdj;
-  for (u32 i = 0; i < set.getNum(); ++i)
-    if (cObjAdj::Node* node = set.getNode(i)) node->mAttr1 = attribute;
-}
+void cEm10Action::setNodeAttributes(u32 attribute) { mpEnemy->mObjAdj.setNodeAttrAll(attribute); }
 
 bool cEm10Action::isMotionEnd() const {
   return mpEnemy && (mpEnemy->mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0;

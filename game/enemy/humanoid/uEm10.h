@@ -475,4 +475,8 @@ public:
   ZeVector3 mDmgVec{0, 0, 0};
   cUnitRef<uPawn> mpBlowPlayer;
   ZeVector3 mLastCoverPos{0, 0, 0};
+  // ---- Object grants: the enemy manager reads mpObjRequest once a frame
+  // (and clears it) and keeps a grant this many more frames unless the unit
+  // asks for the object again.
+  s32 mObjGrantCountdown = 0;
 };

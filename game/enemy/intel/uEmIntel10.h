@@ -307,4 +307,30 @@ public:
   s32 prepareWalk(s32 no);
   // The target player's hate lowered by 10 (floor 0).
   void lowerTargetHate();
+
+  // ---- Doors, co-op boxes, ladders and windows on a walk, and the scenario
+  // area gates (uEmIntel10PathObjects.cpp).
+  // The object steps of a walking owner (actions 2, 3, 4, 6): door, co-op
+  // box, ladder in this order; true when one handled the frame (it asked
+  // for the object or used it).
+  bool checkWalkObjects();
+  bool tryDoor();
+  bool tryCoopBox();
+  bool tryLadder();
+  // The window of a window node on the path: asks for the nearest free
+  // window in the clear, or once granted sets off its passage. True when
+  // the path step ends here (answering false).
+  bool tryWindowNode();
+  // Marks the navigation node under the position (the cost manager's
+  // layer 0) so that paths shun it for a while.
+  void markPosition(const ZeVector3& position);
+  // Scenario area-hit list 0: shape n (flag 0x20) holds the owner and
+  // (flag 0x10) the target; in stage 114, shape 1 holding the owner is
+  // enough.
+  bool isInAreaShape(s32 n) const;
+  // Shape a or b holds the owner (flag 0x20), and a or b the target (0x10).
+  bool areInAreaShapes(s32 a, s32 b) const;
+  // Outside stage 114 always; in it, not while the owner stands in shape 1
+  // or isInAreaShape(2) or areInAreaShapes(3, 12) holds.
+  bool isBoxUseAllowed() const;
 };

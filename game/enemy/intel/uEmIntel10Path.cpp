@@ -121,6 +121,9 @@ u8 uEmIntel10::checkObstacles() {
     }
   }
   if (a == 0 && em->mpObjGranted.get() && arriveAtCover()) return 0;
+
+  // Walking: doors, co-op boxes and ladders in the way (after the wall contact).
+  if (checkWalkObjects()) return 0;
   return u8(mThinkEnableFlag);
 }
 

@@ -221,6 +221,7 @@ void sEnemy::move() {
   updateFocusPlayer2(deltaFrames);
   updateArmyWait(getArmyLevel(), deltaSec);
   updateTokens();
+  updateObjectGrants();
   mLodCtrl.update(deltaSec);
   moveCheck();
   // The dead report walks the units only when the update step kept one at no

@@ -222,6 +222,11 @@ public:
   // The army wait at a player level 0-10 (levels outside are clamped).
   void updateArmyWait(s32 level, f32 deltaSec);
   void updateTokens();
+  // The object grant: each object some humanoid asks for (mpObjRequest, read
+  // and cleared) goes to it when no other holds the object; a grant lapses
+  // after kGrantFrames frames unless its holder asks again.
+  static constexpr s32 kGrantFrames = 3;
+  void updateObjectGrants();
   void reportDead();
   void updateAttackSlots(f32 deltaSec);
   // The splash of one enemy that crossed the water plane downwards since the

@@ -1,14 +1,16 @@
 // The enemy manager's group steps: the two preferred players, the army-wait
-// pause, the humanoids' token exchange and the water-plane splash.
+// pause, the humanoids' token exchange and object grants, and the
+// water-plane splash.
 #include <algorithm>
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
 #include "game/enemy/humanoid/uEm10.h"
-#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/view/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"
@@ -208,6 +210,34 @@ void sEnemy::updateTokens() {
       em->mTokenCountdown = enemyfocus::kTokenHoldFrames;
     }
     em->mTokenRequest = 0;
+  }
+}
+
+void sEnemy::updateObjectGrants() {
+  uNoxModel* const* const units = getUpdatedUnits().data();
+  const u32* const kinds = getWorkKinds().data();
+  const size_t num = getUpdatedUnits().size();
+  for (size_t i = 0; i < num; ++i) {
+    if (!(kinds[i] & kWorkEm10)) continue;
+    uEm10* em = static_cast<uEm10*>(units[i]);
+    // The grant ages first; an object gone is no grant.
+    if (!em->mpObjGranted.get()) em->mObjGrantCountdown = 0;
+    if (--em->mObjGrantCountdown <= 0) {
+      em->mObjGrantCountdown = 0;
+      em->mpObjGranted.clear();
+    }
+    uObjModel* asked = em->mpObjRequest.get();
+    em->mpObjRequest.clear();
+    if (!asked) continue;
+    bool held = false;
+    for (size_t k = 0; k < num && !held; ++k) {
+      const uEm10* o = (kinds[k] & kWorkEm10) ? static_cast<const uEm10*>(units[k]) : nullptr;
+      held = o && o != em && o->mpObjGranted.get() == asked;
+    }
+    if (!held) {
+      em->mpObjGranted = asked;
+      em->mObjGrantCountdown = kGrantFrames;
+    }
   }
 }
 

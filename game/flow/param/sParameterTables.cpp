@@ -222,12 +222,19 @@ constinit HIT_PARAM sHitTable5[kHitTable5Rows] = {
 }  // namespace
 // ---- Hit table 5 (end)
 
+namespace {
+constexpr u32 kHitTable6Rows = 4;
+constinit HIT_PARAM sHitTable6[kHitTable6Rows] = {
+#include "game/flow/param/sParameterHit6.inc"
+};
+}  // namespace
+
 // Tables 2-30 belong to the kinds that use them; those whose rows are not built
 // in here answer no row (the counts are the recorded ones).
 constinit const sParameter::HIT_TABLE sParameter::sHitTableList[kHitTableNum] = {
     {sHitTable0, kHitTable0Rows}, {sHitTable1, kHitTable1Rows}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6},
     {sHitTable5, kHitTable5Rows},
-    {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
+    {sHitTable6, kHitTable6Rows}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 39}};

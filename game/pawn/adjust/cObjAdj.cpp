@@ -160,6 +160,11 @@ void cObjAdj::enableAll() {
     if (mppNode[i]) mppNode[i]->mEntry = true;
 }
 
+void cObjAdj::setNodeAttrAll(u32 attribute) {
+  for (u32 i = 0; i < mNum; ++i)
+    if (mppNode[i]) mppNode[i]->mAttr1 = attribute;
+}
+
 void cObjAdj::scaleNodes(f32 factor) {
   for (u32 i = 0; i < mUseNum; ++i) {
     if (!mppNode[i]) continue;

@@ -37,6 +37,8 @@ public:
   Node* getNode(u32 n) const { return mppNode && n < mNum ? mppNode[n] : nullptr; }
   void setNodeEnable(u32 n, bool on);
   void enableAll();
+  // One attribute word in every node of the table.
+  void setNodeAttrAll(u32 attribute);
   // Skipped (on): no shape of the set takes part in the push-out pass.
   void setAllSkip(bool on) { mbSleep = on; }
   void scaleNodes(f32 factor);

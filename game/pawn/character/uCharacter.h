@@ -244,6 +244,12 @@ public:
   u8 mSex = 0;
   u8 mHandType = 0;
 
+  // ---- Motion-state flag: raised by a scripted finish (the hang's last
+  // blow) for the motion step to read; it stays up until the character's
+  // own code takes it down.
+  void raiseStateFlag() { mbStateFlagRaised = 1; }
+  u8 mbStateFlagRaised = 0;
+
 protected:
   // The unit and joint that carry a stage collision part (the running stage
   // area's table); false, with null and -1, when none does.

@@ -532,6 +532,14 @@ public:
   static constexpr u32 kHeavyDrawPass = 15, kHeavyRenderMode = 16;
   u32 mDrawWord = 0;
 
+  // ---- Keep position (begin): the point the enemy was told to hold, as
+  // the set-keep-position operation stores it (for example when the enemy
+  // comes on stage); the position queries around the kept point read it.
+  void setKeepPos(const ZeVector3& pos) { mKeepPos = pos; }
+  const ZeVector3& getKeepPos() const { return mKeepPos; }
+  ZeVector3 mKeepPos{0, 0, 0};
+  // ---- Keep position (end)
+
 private:
   // Steps of move.
   void dropDeadTarget();

@@ -1811,6 +1811,12 @@ public:
                             const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor);
   // The player is held by an enemy (the claim byte's bit 0).
   bool isHeld() const { return (mClaim & 1u) != 0; }
+
+  // ==== Enemy 20 and 22 grabs: the display switch a cutting grab sets from
+  // the program's region (1 in the second region, else 0), and whether the
+  // player still thanks a partner who freed it.
+  u8 mbRegionDisplay = 0;
+  bool isThanksPending() const { return mThanksTimer > 0.0f; }
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

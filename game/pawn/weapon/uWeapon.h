@@ -143,8 +143,11 @@ public:
 
   // ---- Shared operations of the weapon kinds (uWeaponKind.cpp).
   // The enemy weapons' use at a point: the throwing kinds throw themselves
-  // there; the others do nothing.
-  virtual void useAtPoint(const ZeVector3& target, f32 unused, f32 throwAngle) {}
+  // there at the launch angle; the others do nothing. The throw parameters
+  // are the thrower's values for the item (the grenades' (0, 27, 2500), the
+  // dynamite's (0, 27, 1200)); no item's flight reads them: the launch is
+  // worked out from the point and the angle alone.
+  virtual void useAtPoint(const ZeVector3& target, const ZeVector3& throwParam, f32 throwAngle) {}
   // The unit goes back to its item wait and tells the peer (item message 1).
   static void requestWaitNotify(uItem* unit);
   // A live hit that is not a sweep stops a drifting weapon sideways: sound 3,

@@ -379,7 +379,7 @@ void uWp62::preDelete() {
   releaseChild();
 }
 
-void uWp54::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
+void uWp54::useAtPoint(const ZeVector3& target, const ZeVector3&, f32 throwAngle) {
   wp_ops::throwToward(this, target, throwAngle, 0.3f);
 }
 
@@ -406,21 +406,21 @@ void uWp54::putOut() {
   mTimer = kFuse;
 }
 
-void uWp5c::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
+void uWp5c::useAtPoint(const ZeVector3& target, const ZeVector3&, f32 throwAngle) {
   playSe(0);
   wp_ops::throwToward(this, target, throwAngle, 0.1f);
 }
 
-void uWp6c::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
+void uWp6c::useAtPoint(const ZeVector3& target, const ZeVector3&, f32 throwAngle) {
   playSeAt(0, mPos);
   wp_ops::throwToward(this, target, throwAngle, 0.1f);
 }
 
-void uWp6d::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
+void uWp6d::useAtPoint(const ZeVector3& target, const ZeVector3&, f32 throwAngle) {
   wp_ops::throwToward(this, target, throwAngle, 0.3f);
 }
 
-void uWp6e::useAtPoint(const ZeVector3& target, f32, f32 throwAngle) {
+void uWp6e::useAtPoint(const ZeVector3& target, const ZeVector3&, f32 throwAngle) {
   wp_ops::throwToward(this, target, throwAngle, 0.3f);
 }
 

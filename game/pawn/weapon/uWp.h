@@ -582,7 +582,7 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
 
 // The throwing enemy weapons: the use-at-point operation throws them.
 #define GW_WP_BODY_THROW(C)                                                   \
-  void useAtPoint(const ZeVector3& target, f32 unused, f32 throwAngle) override;
+  void useAtPoint(const ZeVector3& target, const ZeVector3& throwParam, f32 throwAngle) override;
 
 // The timed charge: armed by its holder's start request, set off by its
 // fuse (6.5 s) or a player's strike; it blasts two frames after it goes off.

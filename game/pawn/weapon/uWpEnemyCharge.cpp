@@ -422,7 +422,7 @@ void uWp74::onPlaced() {
   mTimer[0] = mTimer[1] = kTimerStart;
 }
 
-void uWp74::useAtPoint(const ZeVector3& target, f32 throwAngle, f32) {
+void uWp74::useAtPoint(const ZeVector3& target, const ZeVector3&, f32 throwAngle) {
   mbAttack = 1;
   throwAtTarget(true, false, u16(getItemId()), 0, target, throwAngle, {0, 0, 0}, {3.14159265f, 0, 0}, 0.3f, 1,
                 false);

@@ -8,6 +8,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
+#include "game/view/sNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpGunEmpJeep, uWpGunEmp, ZeDTI::kAbstract, 0)
 
@@ -99,6 +100,7 @@ void uWpGunEmpJeep::init() {
   uWpGunEmp::init();
   if (!mbPlaced) return;
   mObjAdj.setAllSkip(false);
+  mObjAdj.enableAll();
   mPrevPos = mPos;
   const sFps* fps = sFps::get();
   mPrevFrameTime = std::max(fps ? fps->mDeltaSec : 0.0f, kMinFrameTime);
@@ -141,5 +143,10 @@ void uWpGunEmpJeep::fire(cItem* entry, const ZeVector3& origin, const ZeVector3&
     launchShell(this, shell, entry, 0);
     if (uWpShell* round = shell->castTo<uWpShell>()) round->mCarrierVel = mGunVelocity;
   }
+  // The muzzle flash: the common-effect set of the muzzle variant, at the
+  // gun's joint.
+  static constexpr u32 kMuzzleSet = 0, kMuzzleSetAlt = 2;
+  if (sNoxEffect* effects = sNoxEffect::get())
+    effects->spawnCommonEffectSet(this, mMuzzleVariant ? kMuzzleSetAlt : kMuzzleSet, s32(JointNo));
   onShot();
 }

@@ -246,6 +246,8 @@ void uWpGunEmpRide::onPlaced() {
   using namespace wp_gun_emp_ride;
   if (liveStage() != kNoMouseAimStage) mbMouseAim = 1;
   mObjAdj.setAllSkip(false);
+  mObjAdj.enableAll();
+  mObjAdj.setNodeAttrAll(kPushOutNodeAttr);
   removePrompts();
   sAreaHit* zones = sAreaHit::get();
   sActionButton* prompts = sActionButton::get();

@@ -50,6 +50,8 @@ public:
   static constexpr s32 kCallPromptId = 260, kCallPromptMessage = 114;
   static constexpr u32 kUseZoneFlags = 0xB200010, kSharedZoneFlags = 0xB100020;
   static constexpr s32 kNoMouseAimStage = 205;
+  // Every push-out node of a placed stand gun is on with this attribute.
+  static constexpr u32 kPushOutNodeAttr = 9;
   static constexpr u32 kShellStandPlayer = 330;
   // The prompts' action and checks.
   static void onUsePrompt(cUnit* gun, s32 slot);

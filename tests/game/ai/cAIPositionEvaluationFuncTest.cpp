@@ -1,6 +1,7 @@
 // Position queries: the class records and defaults of every filter and
 // evaluation, their labels, the range and ring tests and the distance score
-// around a model subject, the arrays' growth and the exact look-up by name.
+// around a model subject, the centres the subclasses take from an enemy or
+// a partner think, the arrays' growth and the exact look-up by name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +9,12 @@
 #include <string>
 
 #include "game/ai/cAIPositionEvaluationFunc.h"
+#include "game/ai/cPlIntelNpcThink.h"
 #include "game/ai/path/cAIPositionPickUpWork.h"
+#include "game/enemy/intel/uEmIntel.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/pawn/player/uPlayer.h"
 #include "render/model/uModel.h"
 
 namespace cAIPositionEvaluationFuncTest {
@@ -132,6 +138,145 @@ TEST(PositionObjects, RangesAndRingsMeasureFromAModelSubject) {
   // The subclasses take their centre elsewhere: none from a plain model.
   cPositionFilterRangeAroundPlayerPos player(1e6f, 1e6f, true);
   EXPECT_FALSE(player.test(&work, ZeVector3(100, 50, 0)));
+}
+
+// Subjects for the centres: an enemy with its keep position and an intel
+// aiming at a target pawn (whose world position differs from its mPos, to
+// show which one is read), enemies missing the intel or the target, a
+// partner with its control unit and think, players missing either, and an
+// object unit.
+struct CentreSubjects {
+  CentreSubjects() {
+    target.mPos = ZeVector3(1, 1, 1);
+    target.mWorldMat[3] = {100, 5, 200, 1};
+    intel.mpTargetPawn = &target;
+    enemy.setKeepPos(ZeVector3(10, 20, 30));
+    enemy.mpIntel = &intel;
+    noTarget.mpIntel = &idleIntel;
+    noIntel.setKeepPos(ZeVector3(-1, -2, -3));
+    partnerIntel.mpNpcThink = new cPlIntelNpcThink;
+    partnerIntel.mpNpcThink->mQueryOrigin = ZeVector3(500, 40, 600);
+    partnerIntel.mpNpcThink->mQueryRef = ZeVector3(500, -60, 600);
+    partner.mpPlIntel = &partnerIntel;
+    thinkless.mpPlIntel = &thinklessIntel;
+    object.mPos = ZeVector3(7, 7, 7);
+  }
+  uPlayer target;
+  uEmIntel intel, idleIntel;
+  uEnemy enemy, noTarget, noIntel;
+  uPlIntel partnerIntel, thinklessIntel;
+  uPlayer partner, thinkless, unthinking;  // the last has no control unit
+  uModel object;
+};
+
+TEST(PositionCentres, SubclassesTakeTheirCentreFromTheEnemyOrThePartnerThink) {
+  CentreSubjects s;
+  const ZeVector3 pawn(100, 5, 200), origin(500, 40, 600), ref(500, -60, 600);
+  enum Source { kKeep, kPawn, kRef, kOrigin };
+  struct Class {
+    const char* name;
+    Source source;
+  } classes[] = {
+      {"cPositionFilterRangeAroundKeepPos", kKeep},       {"cPositionFilterDoughnutAroundKeepPos", kKeep},
+      {"cPositionFilterRangeAroundPlayerPos", kPawn},     {"cPositionFilterDoughnutAroundPlayerPos", kPawn},
+      {"cPositionEvaluationPlayerVisibility", kPawn},     {"cPositionEvaluationPlayerRange", kPawn},
+      {"cPositionFilterRangeAroundAwayPos", kRef},        {"cPositionFilterDoughnutAroundAwayPos", kRef},
+      {"cPositionFilterDoughnutAroundNearPos", kRef},     {"cPositionEvaluationNearRange", kOrigin},
+  };
+  struct Subject {
+    const char* label;
+    const cUnit* unit;
+    bool keep, pawn, think;  // which sources it answers
+    ZeVector3 keepPos;
+  } subjects[] = {
+      {"enemy", &s.enemy, true, true, false, {10, 20, 30}},
+      {"enemy without a target", &s.noTarget, true, false, false, {0, 0, 0}},
+      {"enemy without an intel", &s.noIntel, true, false, false, {-1, -2, -3}},
+      {"partner", &s.partner, false, false, true, {}},
+      {"player without a think", &s.thinkless, false, false, false, {}},
+      {"player without a control unit", &s.unthinking, false, false, false, {}},
+      {"object unit", &s.object, false, false, false, {}},
+      {"no unit", nullptr, false, false, false, {}},
+  };
+  for (const Class& c : classes) {
+    auto object = made<cAIPositionPickUpObject>(c.name);
+    ASSERT_NE(object, nullptr) << c.name;
+    for (const Subject& subject : subjects) {
+      const bool answers = c.source == kKeep ? subject.keep : c.source == kPawn ? subject.pawn : subject.think;
+      const ZeVector3 expected = c.source == kKeep   ? subject.keepPos
+                                 : c.source == kPawn ? pawn
+                                 : c.source == kRef  ? ref
+                                                     : origin;
+      ZeVector3 centre(-9, -9, -9);
+      bool found = false;
+      if (auto* range = object->castTo<cPositionFilterRangeAroundPos>()) found = range->getCenterPos(centre, subject.unit);
+      if (auto* ring = object->castTo<cPositionFilterDoughnutAroundPos>()) found = ring->getCenterPos(centre, subject.unit);
+      if (auto* sight = object->castTo<cPositionEvaluationVisibilityThroughToPos>())
+        found = sight->getCenterPos(centre, subject.unit);
+      if (auto* distance = object->castTo<cPositionEvaluationDistToPos>())
+        found = distance->getCenterPos(centre, subject.unit);
+      EXPECT_EQ(found, answers) << c.name << " for the " << subject.label;
+      if (found && answers) {
+        EXPECT_EQ(centre.x, expected.x) << c.name << " for the " << subject.label;
+        EXPECT_EQ(centre.y, expected.y) << c.name << " for the " << subject.label;
+        EXPECT_EQ(centre.z, expected.z) << c.name << " for the " << subject.label;
+      }
+    }
+  }
+}
+
+// What the run does with the centres: the think's two points for the
+// partner's queries, and a subject of the wrong kind dropping every
+// candidate (either way of mInner) and scoring nothing.
+TEST(PositionCentres, PartnerQueriesMeasureFromTheThinksPointsAndWrongSubjectsGetNothing) {
+  CentreSubjects s;
+  cPlIntelNpcThink& think = *s.partnerIntel.mpNpcThink;
+  cAIPositionPickUpWork work;
+  work.mpSubject = &s.partner;
+  // "NpcNearPoint" asked at (500, 40, 600): the ring from 100 lower, the
+  // range from the point itself.
+  cPositionFilterDoughnutAroundNearPos nearRing(0.0f, 250.0f, 1.0f, true);
+  EXPECT_TRUE(nearRing.test(&work, ZeVector3(600, -60, 600)));
+  EXPECT_FALSE(nearRing.test(&work, ZeVector3(600, 40, 600)));
+  cPositionEvaluationNearRange nearRange(1, 1.0f);
+  EXPECT_EQ(nearRange.evaluate(&work, ZeVector3(503, 44, 600)), 5);
+  // "NpcAwayPoint" asked at (500, 40, 600): both away filters from 50 higher.
+  think.mQueryRef = ZeVector3(500, 90, 600);
+  cPositionFilterDoughnutAroundAwayPos awayRing(1300.0f, 3000.0f, 1.0f, true);
+  cPositionFilterRangeAroundAwayPos awayRange(10.0f, 1.0f, true);
+  EXPECT_TRUE(awayRing.test(&work, ZeVector3(2000, 90, 600)));
+  EXPECT_FALSE(awayRing.test(&work, ZeVector3(2000, 40, 600)));
+  EXPECT_TRUE(awayRange.test(&work, ZeVector3(500, 90.5f, 600)));
+  EXPECT_FALSE(awayRange.test(&work, ZeVector3(500, 40, 600)));
+
+  const ZeVector3 candidates[] = {{7, 7, 7}, {500, -60, 600}, {100, 5, 200}, {10, 20, 30}, {1e5f, 0, 0}};
+  std::unique_ptr<cAIPositionFilterObject> filters[] = {
+      std::make_unique<cPositionFilterDoughnutAroundNearPos>(0.0f, 1e9f, 1e9f, true),
+      std::make_unique<cPositionFilterDoughnutAroundAwayPos>(0.0f, 0.0f, 0.0f, false),
+      std::make_unique<cPositionFilterRangeAroundAwayPos>(1e9f, 1e9f, true),
+      std::make_unique<cPositionFilterRangeAroundKeepPos>(0.0f, 0.0f, false),
+      std::make_unique<cPositionFilterDoughnutAroundPlayerPos>(0.0f, 1e9f, 1e9f, true)};
+  for (cUnit* wrong : {static_cast<cUnit*>(&s.object), static_cast<cUnit*>(&s.noIntel)}) {
+    work.mpSubject = wrong;
+    for (auto& filter : filters) {
+      const bool enemyKeep = wrong == &s.noIntel && filter->isKindOf(&cPositionFilterRangeAroundKeepPos::DTI);
+      if (enemyKeep) continue;  // an enemy has a keep position
+      for (const ZeVector3& candidate : candidates)
+        EXPECT_FALSE(filter->test(&work, candidate)) << filter->mName.getText() << " at " << candidate.x;
+    }
+    cPositionEvaluationPlayerRange range(1, -1.0f);
+    cPositionEvaluationNearRange nearBy(1, 1.0f);
+    EXPECT_EQ(range.evaluate(&work, ZeVector3(1e5f, 0, 0)), 0);
+    EXPECT_EQ(nearBy.evaluate(&work, ZeVector3(1e5f, 0, 0)), 0);
+  }
+  cPositionEvaluationPlayerVisibility sight(1, "cAITerrainVisibilityAnalyzer");
+  sight.prepare(&work);
+  EXPECT_EQ(sight.evaluate(&work, ZeVector3(0, 0, 0)), 0);
+  // An enemy without an intel still has its keep position, (-1, -2, -3).
+  work.mpSubject = &s.noIntel;
+  cPositionFilterRangeAroundKeepPos keepRange(1000.0f, 300.0f, true);
+  EXPECT_TRUE(keepRange.test(&work, ZeVector3(-1, -2, -3)));
+  EXPECT_FALSE(keepRange.test(&work, ZeVector3(-1, 400, -3)));
 }
 
 TEST(PositionFunctions, ArraysGrowToTwiceTheirRoomPlusTwo) {

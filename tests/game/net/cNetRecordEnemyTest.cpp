@@ -371,7 +371,7 @@ namespace throwrecord {
 // A timed charge that records where the peer's copy was sent.
 class tThrownCharge : public uWp54 {
 public:
-  void useAtPoint(const ZeVector3& target, f32, f32 angle) override {
+  void useAtPoint(const ZeVector3& target, const ZeVector3&, f32 angle) override {
     mAt.push_back(target);
     mAngle = angle;
   }

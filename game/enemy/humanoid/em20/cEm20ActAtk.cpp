@@ -11,6 +11,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/uChainEx.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cEm20ActAtkTate, cEm20Action, 0, 0)
@@ -451,6 +452,7 @@ void cEm20ActDieIce::start() {
   if (!hasEm20()) return;
   play(50, 10.0f);
   mpEm20->setFrozenLook();
+  if (uChainEx* chain = mpEm20->getChain()) chain->stop();
   mTimer = 0.5f;
   endVariantWeaponEffect();
 }

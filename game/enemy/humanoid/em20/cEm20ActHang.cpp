@@ -48,6 +48,9 @@ constexpr f32 kSkewerEffectRise = 10.0f;
 constexpr f32 kPlayerRaise = 376.0f, kBloodFrame = 374.0f;
 constexpr u32 kPlayerRaiseStatus = 0x10;
 constexpr s32 kEffectBlood = 10, kEffectHangBlood = 11, kEffectEscape = 12;
+// The thanks voice and its countdown; how long a freed player thanks.
+constexpr s32 kVoiceThanks = 0, kVoiceThanksTime = 3;
+constexpr f32 kThanksTime = 5.0f;
 
 uPlayer* livePlayer(cUnit* unit) { return uEnemy::asPlayerIfAlive(unit); }
 s32 playerAction(const uPlayer* p) { return p ? p->mActionNo : -1; }
@@ -283,12 +286,13 @@ void cEm20ActAtkHangingAfter::move() {
     mbEscapeWindow = 1;
   }
   if (isEvent(1u << 1) && lying) enableButtons();
-  // Blood once where the weapon met the victim (its hit position).
+  // Blood once where the weapon met the victim: the centre of the weapon's
+  // node that touched it.
   uPawn* weapon = mpEm20->mpWeapon.get();
   if (p && !mbBlood && weapon && weapon->mHit.getVictim() == p) {
     mbBlood = 1;
-    const DmgInfo* record = p->mHit.getDmgInfo();
-    const ZeVector3 at = record && uCoord::isPosInRange(record->DmgPos) ? record->DmgPos : p->mPos;
+    const s32 node = weapon->mHit.indexOfNode(weapon->mHit.getHittingNode());
+    const ZeVector3 at = node >= 0 ? weapon->hitNodeCentre(u32(node)) : weapon->mPos;
     if (sNoxEffect* effects = sNoxEffect::get())
       effects->spawnById(getListKey(mpEm20, kEffectBlood), at, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
                          kEffectGroup);
@@ -403,10 +407,14 @@ s32 cEm20ActAtkHanging_PL::eventMove() {
   if (f >= kPlayerHeldEnd) p->mStatus2 &= ~kHeldStatus;
   if (e->mActionNo != kActHold) {
     p->startEventAction(&cEm20ActAtkHangingEscape_PL::DTI, e, 0, 1);
-    if (e->mLastAttacker >= 0 && e->mLastAttacker != s32(p->mPlayerNo)) p->setVoiceCue(0, 3);
+    if (e->mLastAttacker >= 0 && e->mLastAttacker != s32(p->mPlayerNo))
+      p->setVoiceCue(kVoiceThanks, kVoiceThanksTime);
     return kStateFinished;
   }
-  if (f >= kPlayerRaise) p->mStatus |= kPlayerRaiseStatus;
+  if (f >= kPlayerRaise) {
+    p->mStatus |= kPlayerRaiseStatus;
+    p->raiseStateFlag();
+  }
   if (e->mMotFrameOld < kBloodFrame && e->mMotion[0].mFrame >= kBloodFrame)
     spawnOn(e, kEffectHangBlood, p);
   return kStateRunning;
@@ -453,8 +461,11 @@ void cEm20ActAtkHangingEscape_PL::start() {
   } else {
     mbSkip = 1;
   }
-  if ((e->mActFlag & 1) && e->mLastAttacker >= 0 && e->mLastAttacker != s32(p->mPlayerNo))
+  // A partner's strike freed the player: it thanks the partner once it is up.
+  if ((e->mActFlag & 1) && e->mLastAttacker >= 0 && e->mLastAttacker != s32(p->mPlayerNo)) {
+    p->mThanksTimer = kThanksTime;
     if (aGame* game = aGame::get()) game->recordPartnerRescue(s32(p->mPlayerNo), e->mLastAttacker);
+  }
 }
 
 s32 cEm20ActAtkHangingEscape_PL::eventMove() {
@@ -469,5 +480,6 @@ s32 cEm20ActAtkHangingEscape_PL::eventMove() {
   p->mHit.mSleep = false;
   const s32 next = p->isInactive() ? kPlayerLeaveLie : mbLate ? kPlayerGetUpFront : 0;
   p->requestAction(next, 0, nullptr, -1, 0);
+  if (p->isThanksPending()) p->setVoiceCue(kVoiceThanks, kVoiceThanksTime);
   return kStateFinished;
 }

@@ -26,6 +26,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/rChain.h"
+#include "game/view/uChainEx.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
@@ -46,6 +47,7 @@ constexpr s32 kNeckJoints[6] = {1, 2, 3, 4, 56, 57};
 constexpr s32 kLookJoint = 4;
 constexpr u32 kItemKindWeapon = 7;
 constexpr s32 kAdjPri = 10;
+constexpr u32 kChainSolve = 1;
 constexpr s32 kStuckSe = 5, kStuckSeOption = 200;
 constexpr s32 kRootJoint = 1;
 constexpr u8 kNoJoint = 255;
@@ -175,6 +177,7 @@ void uEm20::init() {
     if (!node) break;
     node->mAdjPri = kAdjPri;
   }
+  if (uChainEx* chain = getChain()) chain->mSolve = kChainSolve;
   requestAction(cEm20Action::kActWait, 1, nullptr, -1, 0);
 }
 
@@ -184,7 +187,10 @@ void uEm20::destroy() {
   mpNet.reset();
 }
 
-void uEm20::initRenderFlags() { uEnemy::initRenderFlags(); }
+void uEm20::initRenderFlags() {
+  uEnemy::initRenderFlags();
+  mDrawWord = kDrawWordEnemyPass;
+}
 
 uPawn* uEm20::createWeapon(s32 itemId, const ZeVector3& pos, const ZeVector3& angle, bool mirror) {
   using namespace em20_unit;
@@ -341,7 +347,8 @@ bool uEm20::decideHit(const DmgInfo* record) {
   const u32 a1 = record->Attribute1;  // the second flag word
   const u32 category = sParameter::getWepGroupOf(record->mAttackerKindId);
   cUnit* attacker = record->mpAttacker.get();
-  const bool alive = attacker && attacker->isAlive() && !(attacker->castTo<uPawn>() && attacker->castTo<uPawn>()->isDead());
+  const uPawn* attackerPawn = attacker ? attacker->castTo<uPawn>() : nullptr;
+  const bool alive = attacker && attacker->isAlive() && !(attackerPawn && attackerPawn->isDead());
   uCoord* root = cHit::getAttackerRoot(record);
   uPlayer* player = root ? root->castTo<uPlayer>() : nullptr;
   const s32 part = mHit.getPartNo(record->NodeNo);
@@ -381,9 +388,9 @@ bool uEm20::decideHit(const DmgInfo* record) {
     if (part == 1) b |= 2;
     if (part == 6 || part == 7) b |= 4;
   }
-  if (noted) setDamageDirection(record, 0);
+  // A noted hit and an ordinary one record the same direction: once.
   const bool ordinary = !(mActFlag & 1) && !(b & 0x30) && !s && !(b & 1);
-  if (ordinary) setDamageDirection(record, 0);
+  if (noted || ordinary) setDamageDirection(record, 0);
   return ordinary;
 }
 

@@ -43,13 +43,15 @@ void followEnemy(uPlayer* p, uEm22* e) {
 }
 // The common start of both player sides: stopped, asleep to hits, the
 // enemy's motions in slot 15, the motion, weapon hidden, push-out off, the
-// handshake, on the enemy's spot, adhesion and the grab status.
+// region's display switch, handshake, on the enemy's spot, adhesion and the
+// grab status.
 void seize(uPlayer* p, uEm22* e, s32 motion) {
   p->stopForGrab();
   p->mHit.mSleep = true;
   if (rMotionList* list = e->mpMotionList[0]) p->setMotionList(list, cEm22ActAtkCutting_PL::kMotionList);
   p->playMotion(uEnemy::packMotion(s32(cEm22ActAtkCutting_PL::kMotionList), em22::costumeMotion(p, motion)), 0.0f,
                 0.0f, 1.0f, kMotionMode);
+  p->mbRegionDisplay = cEm22Action::isSecondRegion() ? 1 : 0;
   p->setWeaponDraw(0, 1, 1);
   p->mObjAdj.setAllSkip(true);
   e->mbGrabSync = 1;

@@ -313,10 +313,7 @@ void cEm22ActDieIce::start() {
   uEm22* e = mpEm22;
   play(80, 10.0f);
   e->setFrozenLook();
-  if (uChainEx* chain = e->getChain()) {
-    chain->setMove(false);
-    chain->setDraw(false);
-  }
+  if (uChainEx* chain = e->getChain()) chain->stop();
   mTimer = em22_dmg::kIceStep;
 }
 

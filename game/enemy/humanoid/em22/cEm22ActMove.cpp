@@ -152,6 +152,7 @@ void cEm22ActSideJump::move() {
     case 0:
       if (std::fabs(cSub::wrapAngle(e->mDestDir - e->getAngle().y)) <= em22_move::kSideJumpAligned) {
         play(40, 10.0f);
+        mFrameLimit = em22_move::kSideJumpFrame;
         e->mScrAdj.mFilter = em22_move::kMaskSideJump;
         e->mIsFly = true;
         e->mActFlag |= kFlagAirborne | kFlagSideJump;
@@ -162,7 +163,7 @@ void cEm22ActSideJump::move() {
       }
       break;
     case 1:
-      if (getFrame() > em22_move::kSideJumpFrame) step() = 2;
+      if (getFrame() > mFrameLimit) step() = 2;
       break;
     case 2:
       if (hasGroundContact()) {

@@ -118,12 +118,16 @@ void cEm22Action::attackGroup(s32 group) {
 void cEm22Action::setPushNodesSkip(bool skip) { mpEm22->mObjAdj.setAllSkip(skip); }
 void cEm22Action::setStagePushOut(bool on) { mpEm22->mScrAdj.mbSleep = !on; }
 
+bool cEm22Action::isSecondRegion() {
+  const cNoxMainState* main = cNoxMainState::get();
+  return main && main->getRegion() == em22_action::kRegionSecond;
+}
+
 s32 cEm22Action::spawnWeaponEffect(s32 n) {
   uPawn* weapon = mpEm22->mpWeapon.get();
   sNoxEffect* effects = sNoxEffect::get();
   if (!weapon || !effects) return 0;
-  const cNoxMainState* main = cNoxMainState::get();
-  if (main && main->getRegion() == em22_action::kRegionSecond) n = n == 3 ? 19 : n == 4 ? 20 : n;
+  if (isSecondRegion()) n = n == 3 ? 19 : n == 4 ? 20 : n;
   const s32 h = effects->spawnOnUnit(em22_action::kEffectGroup, em22_action::listKey(n), weapon, -1, ZeVector3(0, 0, 0));
   return h > 0 ? h : 0;
 }

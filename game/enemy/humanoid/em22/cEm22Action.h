@@ -60,6 +60,8 @@ public:
   // Entry n of the enemy's effect list: on the weapon (group 3; in the second
   // region 3 and 4 become 19 and 20), on the enemy, or placed at its feet.
   s32 spawnWeaponEffect(s32 n);
+  // The program runs with the second region setting.
+  static bool isSecondRegion();
   s32 spawnEnemyEffect(s32 n, s32 joint = -1);
   void spawnGroundEffect(s32 n);
   void endEffect(s32& handle);
@@ -99,7 +101,8 @@ GW_EM22_ACTION_CLASS(cEm22ActWalk, )
 GW_EM22_ACTION_CLASS(cEm22ActRun, f32 mTimer = 0;)
 GW_EM22_ACTION_CLASS(cEm22ActTurn, )
 GW_EM22_ACTION_CLASS(cEm22ActJump, void end() override; cPosHokan mHokan; u8 mbHokan = 0;)
-GW_EM22_ACTION_CLASS(cEm22ActSideJump, void end() override; cPosHokan mHokan; u8 mbHokan = 0;)
+GW_EM22_ACTION_CLASS(cEm22ActSideJump, void end() override; cPosHokan mHokan; u8 mbHokan = 0;
+                     f32 mFrameLimit = 0;)
 GW_EM22_ACTION_CLASS(cEm22ActEngine, )
 GW_EM22_ACTION_CLASS(cEm22ActBreakDoor, cPosHokan mHokan; u8 mbHokan = 0; u8 mbSwingReached = 0;
                      u8 mbRequestSent = 0;)

@@ -30,6 +30,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/rChain.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uChainEx.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
@@ -57,6 +58,7 @@ constexpr u32 kItemKindWeapon = 7;
 constexpr u32 kUnitFlagFixed = 0x2000;
 constexpr f32 kFiniteLimit = 1e8f;
 constexpr u32 kAdjPri = 10;
+constexpr f32 kChainGravity = 5.0f, kChainSpeedDump = 0.2f;
 // Montage 1 widens three helper joints (types 10-12).
 constexpr s32 kMontageWide = 1;
 const ZeVector3 kMontageScale[3] = {{1.84f, 1.5456f, 1.5456f}, {1.432f, 1.5215f, 1.6289f}, {0.756f, 1.2285f, 1.89f}};
@@ -173,8 +175,10 @@ void uEm22::init() {
     startEngineEffect();
     armWeapon(true);
   }
-  // The chain unit's "mGravity" 5 and "mSpeedDump" 0.2 wait for the chain
-  // simulation's settings; the chain stand-in carries none.
+  if (uChainEx* chain = getChain()) {
+    chain->mGravity = em22_unit::kChainGravity;
+    chain->mSpeedDump = em22_unit::kChainSpeedDump;
+  }
   for (u32 n = 0; n < mObjAdj.getNum(); ++n)
     if (cObjAdjTree::Node* node = mObjAdj.getNode(n)) node->mAdjPri = em22_unit::kAdjPri;
   if (mPlaceMontage == em22_unit::kMontageWide) {
@@ -195,7 +199,7 @@ void uEm22::destroy() {
 
 void uEm22::initRenderFlags() {
   uEnemy::initRenderFlags();
-  mDrawWord = kDrawWord;
+  mDrawWord = kDrawWordEnemyPass;
 }
 
 void uEm22::update() {

@@ -72,7 +72,6 @@ public:
   static constexpr s16 kRanbuSetLifeDefault = 2000;
   // Stages with story progress marks.
   static constexpr s32 kStageKeyed = 105, kStageLate = 203;
-  static constexpr u32 kDrawWord = 0x8018;
 
   uEm22();
   ~uEm22() override;
@@ -167,8 +166,6 @@ public:
   u32 mPlaceFlag = kDropBit;
   // The wait time the placement and the intel write before a wait or a cut.
   f32 mWaitTime = 0;
-  // The draw word the render set-up leaves.
-  u32 mDrawWord = 0;
 };
 
 // The damage and hit rules are inline: the hit pass asks them for every hit.

@@ -15,6 +15,8 @@
 #include "game/ai/path/cAITerrainAnalyzer.h"
 #include "game/ai/resource/rAIWayPoint.h"
 #include "game/ai/sAI.h"
+#include "game/enemy/intel/uEmIntel.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "render/model/uModel.h"
 
 namespace cAIPositionPickUpTest {
@@ -231,6 +233,20 @@ TEST_F(PickUpWorld, VisibilityReadsTheLevelTowardsTheCentreAndThroughTheNearestW
   // The game's subclass keeps the base's label and asks by the given name.
   cPositionEvaluationPlayerVisibility player(300, "VisibilityHigh");
   EXPECT_STREQ(player.mName.getText(), "cPositionEvaluationVisibilityThroughToPos");
+  // It looks from an enemy's target pawn: a model subject gives no centre
+  // and the visibility work is skipped; an enemy far off whose target
+  // stands at W scores as the base does from W.
+  EXPECT_EQ(scoreAt(player, candidate), 0);
+  uPawn target;
+  target.mWorldMat[3] = {0, 0, 0, 1};
+  uEmIntel intel;
+  intel.mpTargetPawn = &target;
+  uEnemy enemy;
+  enemy.mPos = ZeVector3(-100000, 0, 0);
+  enemy.mpIntel = &intel;
+  mWork.mpSubject = &enemy;
+  EXPECT_EQ(scoreAt(player, candidate), 5);
+  mWork.mpSubject = &mModel;
 }
 
 TEST_F(PickUpWorld, CornerScoresReadOneBitOrAny) {

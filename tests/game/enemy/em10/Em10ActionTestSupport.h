@@ -60,7 +60,7 @@ public:
     mShots.push_back({origin, dir});
     return 0;
   }
-  void useAtPoint(const ZeVector3& target, f32, f32) override { mAimedAt.push_back(target); }
+  void useAtPoint(const ZeVector3& target, const ZeVector3&, f32) override { mAimedAt.push_back(target); }
   void onTriggerShot() override { ++mTriggerShots; }
   void triggerOff() override { ++mTriggerOffs; }
   bool playMotion(u32 no, f32, f32, f32, u32 attr) override {

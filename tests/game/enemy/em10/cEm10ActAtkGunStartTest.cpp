@@ -17,12 +17,16 @@ namespace em10test {
 class JournalGrenade : public uWp6d {
   ZE_DTI_DECLARE(JournalGrenade)
 public:
-  void useAtPoint(const ZeVector3& target, f32, f32 angle) override {
+  void useAtPoint(const ZeVector3& target, const ZeVector3& param, f32 angle) override {
     mThrownAt.push_back(target);
+    mParam = param;
     mAngle = angle;
+    mbArmedAtThrow = mbStartRequest;
   }
   std::vector<ZeVector3> mThrownAt;
+  ZeVector3 mParam;
   f32 mAngle = 0;
+  u8 mbArmedAtThrow = 0;
 };
 
 namespace {
@@ -104,6 +108,10 @@ TEST_F(Grenade, StandingThrowLandsShortWithScatterAndForgetsTheItem) {
   EXPECT_NEAR(mGrenade->mThrownAt[0].x, 0, 1e-3f);
   EXPECT_NEAR(mGrenade->mThrownAt[0].z, 292.5f - 20, 1e-3f);
   EXPECT_FLOAT_EQ(mGrenade->mAngle, 0.5235988f);
+  EXPECT_EQ(mGrenade->mParam.x, 0.0f);
+  EXPECT_EQ(mGrenade->mParam.y, 27.0f);
+  EXPECT_EQ(mGrenade->mParam.z, 2500.0f);
+  EXPECT_EQ(mGrenade->mbArmedAtThrow, 1) << "armed before it leaves";
   EXPECT_EQ(mEnemy->mWepNum, 1);
   EXPECT_EQ(mEnemy->mpSubWeapon.get(), nullptr);
   EXPECT_EQ(mEnemy->mpLastThrown.get(), mGrenade.get());

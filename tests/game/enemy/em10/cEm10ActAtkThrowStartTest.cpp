@@ -17,11 +17,13 @@ namespace throwstart {
 template <class Base>
 class Caught : public Base {
 public:
-  void useAtPoint(const ZeVector3& target, f32, f32 angle) override {
+  void useAtPoint(const ZeVector3& target, const ZeVector3& param, f32 angle) override {
     mAt.push_back(target);
+    mParam = param;
     mAngle = angle;
   }
   std::vector<ZeVector3> mAt;
+  ZeVector3 mParam;
   f32 mAngle = -1;
 };
 
@@ -90,6 +92,8 @@ TEST_F(ThrowTrack, ChargeLandsAtTheLeadScatteredByTheSignedSeed) {
     EXPECT_NEAR(charge->mAt[0].x, c.mLanding.x, 1e-2f) << c.mSeed;
     EXPECT_NEAR(charge->mAt[0].z, c.mLanding.z, 1e-2f) << c.mSeed;
     EXPECT_FLOAT_EQ(charge->mAngle, 0.5235988f);
+    EXPECT_EQ(charge->mParam.y, 27.0f);
+    EXPECT_EQ(charge->mParam.z, 1200.0f) << "the dynamite's";
     EXPECT_EQ(mEnemy->mpWeapon.get(), nullptr);
     EXPECT_EQ(mEnemy->mpLastThrown.get(), charge.get());
   }
@@ -108,6 +112,9 @@ TEST_F(ThrowTrack, BottleLandsShortOfTheDestinationWithoutScatter) {
     ASSERT_EQ(bottle->mAt.size(), 1u);
     EXPECT_NEAR(bottle->mAt[0].x, 0, 1e-3f);
     EXPECT_NEAR(bottle->mAt[0].z, lands[i], 1e-2f) << dists[i];
+    EXPECT_EQ(bottle->mParam.x, 0.0f);
+    EXPECT_EQ(bottle->mParam.y, 27.0f);
+    EXPECT_EQ(bottle->mParam.z, 2500.0f);
   }
 }
 

@@ -25,13 +25,14 @@ namespace throwtest {
 template <class Base>
 class Caught : public Base {
 public:
-  void useAtPoint(const ZeVector3& target, f32 second, f32 angle) override {
+  void useAtPoint(const ZeVector3& target, const ZeVector3& param, f32 angle) override {
     mAt.push_back(target);
-    mSecond = second;
+    mParam = param;
     mAngle = angle;
   }
   std::vector<ZeVector3> mAt;
-  f32 mSecond = -1, mAngle = -1;
+  ZeVector3 mParam{-1, -1, -1};
+  f32 mAngle = -1;
 };
 
 constexpr u32 kKey = cEm10Action::kEventActionKey;
@@ -126,7 +127,7 @@ TEST_F(Throw, MineFloorLooseThrowAndTheKeptArea) {
   ASSERT_EQ(mine->mAt.size(), 1u);
   EXPECT_NEAR(mine->mAt[0].x, 1300, 1e-2f);
   EXPECT_NEAR(mine->mAt[0].y, 40, 1e-3f) << "the target's height";
-  EXPECT_FLOAT_EQ(mine->mSecond, 0.12566371f);
+  EXPECT_FLOAT_EQ(mine->mAngle, 0.12566371f);
   EXPECT_EQ(mEnemy->mpWeapon.get(), nullptr);
   EXPECT_EQ(mEnemy->mpLastThrown.get(), mine.get());
 

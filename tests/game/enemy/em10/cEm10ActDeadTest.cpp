@@ -12,7 +12,9 @@
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uChainEx.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -251,6 +253,33 @@ TEST_F(Death, EraseDropsHidesAndFallsOnTheClock) {
   fall->move();
   EXPECT_FLOAT_EQ(air->mPos.y, y - 30.0f);
   sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
+}
+
+// The erase's linked sub-unit is the body's chain unit: it stops moving and
+// drawing. The erase's last step, the thrown-class sub item, finds the sub
+// item already killed and forgotten with the other carried items; a grenade
+// the enemy threw before it died flies on.
+TEST_F(Death, EraseStopsTheChainAndKillsTheSubItemButNotAThrownOne) {
+  JournalEm10* e = makeEnemy({0, 5, 0});
+  uChainEx chain;
+  chain.setState(cUnit::kStateActive);
+  e->mpChain = &chain;
+  ASSERT_TRUE(chain.isMove());
+  ASSERT_TRUE(chain.isDraw());
+  auto held = std::make_unique<uWp6d>();
+  auto flying = std::make_unique<uWp6d>();
+  held->setState(cUnit::kStateActive);
+  flying->setState(cUnit::kStateActive);
+  e->mpSubWeapon = held.get();
+  e->mpLastThrown = flying.get();
+  start<cEm10ActDeadErase>(e);
+  EXPECT_FALSE(chain.isMove());
+  EXPECT_FALSE(chain.isDraw());
+  EXPECT_EQ(e->mpSubWeapon.get(), nullptr);
+  EXPECT_FALSE(held->isAlive());
+  EXPECT_TRUE(flying->isAlive());
+  EXPECT_EQ(e->mpLastThrown.get(), flying.get());
+  e->mpChain = nullptr;
 }
 
 TEST_F(Death, EraseOfAShownStoryEm13KeepsTheBodyAndShrinksItsNeckPiece) {

@@ -9,6 +9,7 @@
 
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/em10/cEm10ActRise.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/cHit.h"
@@ -302,6 +303,27 @@ TEST_F(Reaction, IceStartRemovesTheHeadPiece) {
   start<cEm10ActDmgIce>(e);
   EXPECT_EQ(e->mpChildModel.get(), nullptr);
   EXPECT_FALSE(piece->isAlive());
+}
+
+// A helmeted enemy's extra unit is its first head gear: told to let go
+// through the character release flag when it is a character; the helmets,
+// object units, have no such flag, and other kinds carry no head gear.
+TEST_F(Reaction, IceStartTellsAHelmetedEnemysHeadGearToLetGo) {
+  auto* helmeted = static_cast<uEm12*>(sEnemy::get()->create(&uEm12::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(helmeted, nullptr);
+  helmeted->setState(cUnit::kStateActive);
+  helmeted->mLife = 100;
+  uCharacter gear;
+  helmeted->mpHeadGear[0] = &gear;
+  start<cEm10ActDmgIce>(helmeted);
+  EXPECT_EQ(gear.mbReleaseFlag, 1);
+  uPawn helmet;
+  helmeted->mpHeadGear[0] = &helmet;
+  EXPECT_FALSE(em10::releaseHeadGear(helmeted));
+  helmeted->mpHeadGear[0] = nullptr;
+  EXPECT_FALSE(em10::releaseHeadGear(helmeted));
+  EXPECT_FALSE(em10::releaseHeadGear(makeEnemy()));
+  EXPECT_FALSE(em10::releaseHeadGear(nullptr));
 }
 
 TEST_F(Reaction, IceThawsOnTheClockAndADeadEnemyLosesItsCrack) {

@@ -7,6 +7,8 @@
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -87,6 +89,7 @@ TEST_F(MountedGunAction, TheEnemyWalksBehindTheGunAndTakesTheHandles) {
   motion(mEnemy, 0);
   ride->move();
   EXPECT_NEAR(mEnemy->mPos.z, -290, 1e-3f) << "5% of the way to 100 behind the gun";
+  EXPECT_EQ(mEnemy->mMotion[0].mAttr & 0x1009, 0x1009) << "the walk-up's motion-control bits";
   EXPECT_EQ(ride->step(), 0);
   s32 frames = 1;
   while (ride->step() == 0 && frames < 200) {
@@ -104,6 +107,27 @@ TEST_F(MountedGunAction, TheEnemyWalksBehindTheGunAndTakesTheHandles) {
   motion(mEnemy, 10, true);
   ride->move();
   EXPECT_EQ(mEnemy->mbActEnd, 1);
+}
+
+// The seat's "ray and shape tests off": the physics world's rays and shape
+// queries meet bodies, which a live enemy has none of, and the object ray
+// casts test object units only, so a seated enemy answers none of them
+// (as before it sat); what the seat switches is its push-out shapes' skip.
+TEST_F(MountedGunAction, ASeatedEnemyAnswersNoRayOrShapeTest) {
+  mEnemy->setParent(mGun, 0);
+  start<cEm10ActAtkGunEmpWait>(mEnemy);
+  EXPECT_TRUE(mEnemy->mObjAdj.mbSleep) << "push-out shapes skipped";
+  EXPECT_EQ(mEnemy->mHavok.getRigidBodyNum(), 0u);
+  sObjModel* objects = sObjModel::get();
+  ASSERT_NE(objects, nullptr);
+  for (f32 z : {0.0f, -300.0f}) {
+    const ZeVector3 from(-500, 100, z), to(500, 100, z);
+    ZeVector3 point, normal;
+    EXPECT_EQ(objects->rayCastObjects(ZeSegment(from, to), &point, &normal, nullptr, 0), 0) << z;
+    if (sNoxHavok* physics = sNoxHavok::get()) {
+      EXPECT_EQ(physics->rayCastUnit(from, to, 0.0f, &point), nullptr) << z;
+    }
+  }
 }
 
 TEST_F(MountedGunAction, TheRideEndsAtOnceWithoutAGun) {
@@ -162,6 +186,35 @@ TEST_F(MountedGunAction, TheBurstFiresEveryFourFramesOnlyAtBarrelSpeed) {
   EXPECT_EQ(mGun->mTriggerOffs, offs + 2) << "the end releases it too";
   EXPECT_EQ(mEnemy->mbAiming, 0);
   EXPECT_TRUE(mEnemy->mFootAdjust);
+}
+
+// A player in a vehicle seen from its rear draws the gun to the vehicle's
+// goal; seen from the front, the gun keeps on the player.
+TEST_F(MountedGunAction, TheBurstSwingsToARearSeenVehiclesGoal) {
+  mEnemy->setParent(mGun, 0);
+  uEnemy* truck = mWorld.makeEnemy({0, 0, 2000}, 0.0f);  // facing +z: the gun sees its rear
+  truck->mDestPos = {0, 0, 5000};
+  mTarget->mPlFlag = uPlayer::kPlFlagLinked;
+  const struct {
+    bool mLinked;
+    f32 mTruckYaw;
+    bool mTowardGoal;
+  } cases[] = {{false, 0.0f, false}, {true, 0.0f, true}, {true, 3.1415927f, false}};
+  for (const auto& c : cases) {
+    mTarget->mpLinkUnit = c.mLinked ? truck : nullptr;
+    truck->setAngle({0, c.mTruckYaw, 0});
+    mGun->setAngleY(0.3f);
+    auto* shot = start<cEm10ActAtkGunEmpShot>(mEnemy);
+    motion(mEnemy, 0);
+    shot->move();
+    // The goal lies straight ahead (yaw 0), the player to the side (pi/2).
+    if (c.mTowardGoal)
+      EXPECT_LT(mGun->getAngle().y, 0.3f) << c.mLinked << " " << c.mTruckYaw;
+    else
+      EXPECT_GT(mGun->getAngle().y, 0.3f) << c.mLinked << " " << c.mTruckYaw;
+  }
+  mTarget->mpLinkUnit = nullptr;
+  mTarget->mPlFlag = 0;
 }
 
 TEST_F(MountedGunAction, ALostTargetEndsTheBurstAndOnlyTheEndReleasesTheTrigger) {

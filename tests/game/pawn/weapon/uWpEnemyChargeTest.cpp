@@ -329,7 +329,7 @@ TEST_F(ThrownCharge, FloatingChargeIsQuietForTwoSecondsThenATouchSetsItOff) {
   EXPECT_TRUE(c.mObjAdj.mbSleep) << "unarmed: no push-out";
   EXPECT_EQ(c.mTimer[0], uWp74::kTimerStart) << "unarmed: no fuse";
 
-  c.useAtPoint({0, 0, 500}, 0.3f, 0.0f);
+  c.useAtPoint({0, 0, 500}, ZeVector3(), 0.3f);
   EXPECT_EQ(c.mbArmed, 1);
   EXPECT_EQ(c.mbAttack, 1);
   EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), (std::vector<u32>{0, 1}));
@@ -371,7 +371,7 @@ TEST_F(ThrownCharge, FloatingChargeTouchedOnlyByThoseThisMachineDrives) {
        {static_cast<cUnit*>(remote), static_cast<cUnit*>(&boat), static_cast<cUnit*>(resting)}) {
     uWp74 c;
     rig(c);
-    c.useAtPoint({0, 0, 500}, 0.3f, 0.0f);
+    c.useAtPoint({0, 0, 500}, ZeVector3(), 0.3f);
     c.mTimer[0] = 5.0f;
     c.mHit.mpVictim = toucher;
     setFrameSec(0.1f);
@@ -385,7 +385,7 @@ TEST_F(ThrownCharge, SunkFloatingChargeFloatsUnderThePlaneAndStillFuses) {
   mStage->mFallPlaneHeight = 100.0f;
   uWp74 c;
   rig(c);
-  c.useAtPoint({0, 0, 500}, 0.3f, 0.0f);
+  c.useAtPoint({0, 0, 500}, ZeVector3(), 0.3f);
   c.mPos = {30, 50, 40};
   setFrameSec(0.1f);
   c.moveActive();

@@ -15,6 +15,8 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/flow/script/rCommonEffect.h"
+#include "game/view/sNoxEffect.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
@@ -353,9 +355,18 @@ TEST_F(MountedGun, PlacedItGivesEachPlayerAZoneAndTwoPromptsAndOneSharedZone) {
   auto buttons = std::make_unique<sActionButton>();
   const u32 zonesBefore = mAreas->getNum();
   place(&mGun, {0, 0, 0});
+  ASSERT_TRUE(mGun.mObjAdj.setup(&mGun, 2));
+  for (u32 n = 0; n < 2; ++n) {
+    ASSERT_NE(mGun.mObjAdj.addNode(0, 5, 0), nullptr);
+    mGun.mObjAdj.setNodeEnable(n, false);
+  }
   mGun.mbPlaced = true;
   mGun.onPlaced();
   EXPECT_EQ(mGun.mbMouseAim, 1);
+  for (u32 n = 0; n < 2; ++n) {
+    EXPECT_TRUE(mGun.mObjAdj.getNode(n)->mEntry) << "push-out node " << n << " on";
+    EXPECT_EQ(mGun.mObjAdj.getNode(n)->mAttr1, 9u);
+  }
   EXPECT_EQ(mAreas->getNum(), zonesBefore + 3);
   for (s32 slot = 0; slot < 2; ++slot) {
     ASSERT_NE(mGun.mpUseZone[slot], nullptr) << slot;
@@ -451,6 +462,31 @@ TEST_F(MountedGun, AVehicleGunKnowsItsSpeedAndZoomsByTheChaseDistance) {
   EXPECT_FLOAT_EQ(jeep.mCameraZoom, 0.5f);
   EXPECT_EQ(jeep.mGunVelocity, ZeVector3(0, 0, 0)) << "standing still";
   jeep.mpUser = nullptr;
+}
+
+// A vehicle gun's shot flashes the common-effect set of its muzzle variant
+// (set 2 with the variant flag, else set 0) at the gun's joint.
+TEST_F(MountedGun, AVehicleGunsMuzzleFlashTakesItsVariantsSetAtItsJoint) {
+  uWp2e jeep;
+  jeep.setState(cUnit::kStateActive);
+  place(&jeep, {0, 0, 0});
+  auto* common = new rCommonEffect;
+  for (u32 set = 0; set <= 8; ++set) common->addParam();
+  const_cast<CommonEffectParam&>(*common->getParam(0)).setEffect(0, {{5, 0, 70, 0}});
+  const_cast<CommonEffectParam&>(*common->getParam(2)).setEffect(0, {{5, 0, 72, 0}});
+  jeep.mCommonEffectResource.set(common);
+  for (const u8 variant : {u8(0), u8(1)}) {
+    jeep.setMuzzleVariant(variant);
+    const size_t before = records(sNoxEffect::kSpawnOnUnit).size();
+    jeep.fire(nullptr, {0, 0, 0}, {0, 0, 1000});
+    const auto spawns = records(sNoxEffect::kSpawnOnUnit);
+    ASSERT_GT(spawns.size(), before) << u32(variant);
+    const sNoxEffect::Record* flash = spawns[before];
+    EXPECT_EQ(flash->mKey.mWord[2], variant ? 72u : 70u);
+    EXPECT_EQ(flash->mExtra, s32(jeep.JointNo)) << "on the gun's joint";
+  }
+  jeep.mCommonEffectResource.release();
+  common->release();
 }
 
 }  // namespace gunemptest

@@ -82,7 +82,7 @@ TEST_F(WeaponOps, EnemyWeaponsThrowThemselvesAtThePoint) {
   };
   for (const auto& t : throwers) {
     SCOPED_TRACE(t.mWeapon->getDTI()->getName());
-    t.mWeapon->useAtPoint(target, 0.0f, 0.5f);
+    t.mWeapon->useAtPoint(target, ZeVector3(), 0.5f);
     EXPECT_EQ(t.mWeapon->mbAttack, 1);
     EXPECT_TRUE(t.mWeapon->mbThrown);
     const uItem::ThrowRequest& request = t.mWeapon->mThrow;

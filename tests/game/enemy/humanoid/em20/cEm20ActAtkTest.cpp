@@ -8,6 +8,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/uChainEx.h"
 #include "tests/game/enemy/humanoid/em20/Em20TestSupport.h"
 
 namespace em20test {
@@ -167,7 +168,12 @@ TEST_F(Em20Atk, DieIceRemovesTheUnitAfterTwoSecondsOfEnemyTime) {
   for (f32 stepSize : {1.0f, 2.0f}) {
     setStep(stepSize);
     JournalEm20* e = makeEnemy();
+    uChainEx chain;
+    e->mpChain = &chain;
     auto* ice = start<cEm20ActDieIce>(e);
+    // The chain stops moving and drawing at once.
+    EXPECT_EQ(chain.mFlags & (cUnit::kFlagMove | cUnit::kFlagTrans), 0u);
+    e->mpChain.clear();
     s32 frames = 0;
     while (!e->mbDeathEnd && frames < 200) {
       ice->move();

@@ -5,7 +5,9 @@
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/sActionButton.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/sNoxEffect.h"
 #include "tests/game/enemy/humanoid/em20/Em20TestSupport.h"
 
 namespace em20test {
@@ -171,6 +173,84 @@ TEST_F(Em20Hang, FollowUpReleasesTheLyingPlayerAtEventBitTwo) {
   motion(e, 44, 60, false, 1u << 2);
   skewer->move();
   EXPECT_EQ(p->mActionNo, p->mpTargetUnit.get() ? 152 : 151);
+}
+
+// The held player raises its state flag (and status 0x10) from frame 376;
+// a player a partner's strike freed thanks it once it is up, another does not.
+TEST_F(Em20Hang, HeldPlayerRaisesItsStateAt376AndThanksItsRescuerWhenUp) {
+  JournalEm20* e = makeEnemy();
+  uPlayer* p = mWorld.player(1);
+  p->mLife = p->mLifeMax = 1000;
+  e->mActionNo = 24;  // the hold
+  cEm20ActAtkHanging_PL hang;
+  hang.setOwner(p);
+  hang.init(e, 0);
+  hang.start();
+  ASSERT_EQ(e->mbPartnerLinked, 1);
+  p->mMotion[0].mState = 0;
+  p->mMotion[0].mFrame = 375;
+  EXPECT_EQ(hang.eventMove(), s32(cEventAct::kStateRunning));
+  EXPECT_EQ(p->mbStateFlagRaised, 0);
+  EXPECT_EQ(p->mStatus & 0x10u, 0u);
+  p->mMotion[0].mFrame = 376;
+  EXPECT_EQ(hang.eventMove(), s32(cEventAct::kStateRunning));
+  EXPECT_EQ(p->mbStateFlagRaised, 1);
+  EXPECT_EQ(p->mStatus & 0x10u, 0x10u);
+  for (bool rescued : {false, true}) {
+    p->mThanksTimer = 0;
+    p->mVoiceCueKind = 7;
+    p->mVoiceCueTime = 0;
+    e->mActFlag = rescued ? 1 : 0;
+    e->mLastAttacker = rescued ? 0 : -1;
+    cEm20ActAtkHangingEscape_PL escape;
+    escape.setOwner(p);
+    escape.init(e, 0);
+    escape.start();
+    EXPECT_EQ(p->mThanksTimer, rescued ? 5.0f : 0.0f) << rescued;
+    EXPECT_EQ(p->mVoiceCueKind, 7);
+    p->mMotion[0].mState = uModel::Motion::kStateReachedEnd;
+    EXPECT_EQ(escape.eventMove(), s32(cEventAct::kStateFinished));
+    EXPECT_EQ(p->mVoiceCueKind, rescued ? 0 : 7) << rescued;
+    EXPECT_EQ(p->mVoiceCueTime, rescued ? 3.0f : 0.0f) << rescued;
+  }
+}
+
+// The follow-up's blood comes once, at the centre of the weapon's node that
+// touched the victim (a capsule from (10, 20, 30) to (30, 40, 50)), not at
+// the victim.
+TEST_F(Em20Hang, FollowUpBloodAtTheCentreOfTheTouchingNode) {
+  JournalEm20* e = makeEnemy();
+  uPlayer* p = mWorld.player(2);
+  p->mPos = {500, 0, 500};
+  e->mpTarget = p;
+  inteltest::TestEnemy* weapon = mWorld.makeEnemy({0, 0, 0});
+  e->mpWeapon = weapon;
+  weapon->mHit.clear();
+  ASSERT_TRUE(weapon->mHit.setup(weapon, 2, true));
+  for (u32 n = 0; n < 2; ++n)
+    ASSERT_NE(weapon->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeCapsule), nullptr);
+  cHit::Node* touching = weapon->mHit.getNode(1);
+  touching->setOffset(0, {10, 20, 30});
+  touching->setOffset(1, {30, 40, 50});
+  auto* skewer = start<cEm20ActAtkHangingSkewer>(e);
+  sNoxEffect* effects = sNoxEffect::get();
+  const auto bloodAt = [&](std::vector<ZeVector3>* out) {
+    for (u32 i = 0; i < effects->getRecordNum(); ++i) {
+      const sNoxEffect::Record* r = effects->getRecord(i);
+      if (r->mKey.mWord[2] == 0x20u && r->mKey.mWord[3] == 10u) out->push_back(r->mPosition);
+    }
+  };
+  effects->clearRecords();
+  for (s32 frame = 0; frame < 2; ++frame) {
+    weapon->mHit.mpVictim = p;
+    weapon->mHit.mpHitNode = touching;
+    motion(e, 44, f32(10 + frame));
+    skewer->move();
+  }
+  std::vector<ZeVector3> spawns;
+  bloodAt(&spawns);
+  ASSERT_EQ(spawns.size(), 1u);
+  EXPECT_EQ(spawns[0], ZeVector3(20, 30, 40));
 }
 
 }  // namespace

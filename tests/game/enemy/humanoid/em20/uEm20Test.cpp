@@ -17,6 +17,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/uChainEx.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
@@ -133,6 +134,25 @@ TEST_F(Em20, SetUpScalesRequestsTheWaitAndAttachesTheWeapon) {
     EXPECT_FALSE(swing->checkWeaponTouch());
     swing->end();
     delete swing;
+  }
+}
+
+// The chain made from the chain rows solves once a frame (its default is
+// twice) and the enemy pass's draw word follows the enemy's render set-up,
+// on both units.
+TEST_F(Em20, SetUpTunesTheChainAndTheDrawWord) {
+  for (bool variant : {false, true}) {
+    uEm20* e = variant ? make<uEm26>() : make();
+    pawntest::writeUnreadableRows(e->getResourceTable(), e->getResourceCount() - 1);
+    e->setState(cUnit::kStateActive);
+    e->init();
+    const uChainEx* chain = e->getChain();
+    ASSERT_NE(chain, nullptr) << variant;
+    EXPECT_EQ(chain->mSolve, 1u) << variant;
+    EXPECT_EQ(chain->mGravity, 0.98f);
+    e->mDrawWord = 0;
+    e->initRenderFlags();
+    EXPECT_EQ(e->mDrawWord, 0x8018u) << variant;
   }
 }
 

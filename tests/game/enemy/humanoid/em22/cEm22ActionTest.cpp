@@ -16,6 +16,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
@@ -461,8 +462,12 @@ TEST_P(Em22Action, CuttingGrabPlayerSideShakesAndKillsOnce) {
   cEm22ActAtkCutting_PL event;
   event.setOwner(p);
   event.init(e, 0);
+  ASSERT_NE(cNoxMainState::get(), nullptr);
+  ASSERT_EQ(cNoxMainState::get()->mRegion, 1u);
   event.start();
   EXPECT_EQ(e->mbGrabSync, 1);
+  // The second region's display switch.
+  EXPECT_EQ(p->mbRegionDisplay, 1);
   EXPECT_EQ(p->mPos, ZeVector3(10, 0, 20));
   EXPECT_NEAR(p->getAngle().y, 1.25f, 1e-5f);
   EXPECT_TRUE(p->mObjAdj.mbSleep);
@@ -495,7 +500,12 @@ TEST_P(Em22Action, CuttingGrabPlayerSideAbortsWhenTheEnemyIsGone) {
   cEm22ActAtkCutsDown_PL event;
   event.setOwner(p);
   event.init(e, 0);
+  // The first region leaves the display switch off.
+  p->mbRegionDisplay = 1;
+  cNoxMainState::get()->mRegion = 0;
   event.start();
+  cNoxMainState::get()->mRegion = 1;
+  EXPECT_EQ(p->mbRegionDisplay, 0);
   EXPECT_EQ(e->mbGrabSync, 1);
   e->setState(cUnit::kStateKill);
   EXPECT_EQ(event.eventMove(), s32(cEventAct::kStateAborted));
@@ -541,6 +551,43 @@ TEST_P(Em22Action, JumpTravelsToItsGoalAndLandsOnContact) {
     act->move();
     EXPECT_EQ(e->mbActEnd, 1);
   }
+}
+
+// The side jump turns until it faces "mDestDir" within 0.01 rad, then
+// takes off; it waits past its frame limit 62 before the landing counts.
+TEST_P(Em22Action, SideJumpTakesOffFacingAndLandsOnlyPastItsFrameLimit) {
+  uEm22* e = makeEnemy();
+  e->setAngle({0.0f, 0.0f, 0.0f});
+  e->mDestDir = 0.5f;
+  auto* act = start<cEm22ActSideJump>(e);
+  EXPECT_EQ(e->mActFlag & 0x1009u, 0x1009u);
+  act->move();
+  EXPECT_EQ(act->step(), 0);
+  EXPECT_GT(e->getAngle().y, 0.0f);
+  e->setAngle({0.0f, 0.495f, 0.0f});
+  act->move();
+  ASSERT_EQ(act->step(), 1);
+  EXPECT_EQ(e->mMotion[0].mMotionNo & 0xffu, 40u);
+  EXPECT_EQ(act->mFrameLimit, 62.0f);
+  EXPECT_EQ(e->mScrAdj.mFilter, 0x3ff3b300u);
+  EXPECT_TRUE(e->mIsFly);
+  EXPECT_EQ(e->mActFlag & 0x20800u, 0x20800u);
+  e->mScrAdj.mHitFlag = 1;
+  motion(e, 62);
+  act->move();
+  EXPECT_EQ(act->step(), 1);
+  motion(e, 63);
+  act->move();
+  ASSERT_EQ(act->step(), 2);
+  act->move();
+  EXPECT_EQ(act->step(), 3);
+  EXPECT_EQ(e->mMotion[0].mMotionNo & 0xffu, 42u);
+  EXPECT_FALSE(e->mIsFly);
+  EXPECT_EQ(e->mActFlag & 0x20800u, 0u);
+  motion(e, 20, true);
+  act->move();
+  EXPECT_EQ(e->mbActEnd, 1);
+  EXPECT_EQ(e->mScrAdj.mFilter, 0x3fffff00u);
 }
 
 // The death: in the story the body stays once its motion ends; in the

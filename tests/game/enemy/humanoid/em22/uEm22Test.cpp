@@ -19,6 +19,8 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetEm22.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/flow/param/sParameterRecords.h"
+#include "game/view/uChainEx.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
@@ -69,7 +71,12 @@ TEST_F(Em22, ConstructionValuesAndRows) {
     EXPECT_EQ(list[0].mParamNo, s32(g)) << g;
     EXPECT_EQ(list[0].mValue, values[g]) << g;
     EXPECT_LT(list[1].mNode, 0) << g;
+    // Each group's entry is a row of table 6, so its strikes carry damage.
+    const HIT_PARAM* row = HIT_PARAM::find(u32(uEnemy::makeAttackId(e->mAtkGroup, list[0].mParamNo)));
+    ASSERT_NE(row, nullptr) << g;
+    EXPECT_GT(row->AtckPoint, 0) << g;
   }
+  EXPECT_EQ(HIT_PARAM::find(0x60004), nullptr);
 
   ASSERT_EQ(e->getResourceCount(), 12u);
   const uWork::ResourceRow* rows = e->getResourceTable();
@@ -349,6 +356,16 @@ TEST_F(Em22, InitStartsTheEngineOrTheWaitByTheFirstArgument) {
     e->mScriptArg0 = arg;
     e->setState(cUnit::kStateActive);
     e->init();
+    // The chain made from the chain rows: its gravity and damping; its
+    // iterations stay.
+    const uChainEx* chain = e->getChain();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->mGravity, 5.0f);
+    EXPECT_EQ(chain->mSpeedDump, 0.2f);
+    EXPECT_EQ(chain->mSolve, 2u);
+    e->mDrawWord = 0;
+    e->initRenderFlags();
+    EXPECT_EQ(e->mDrawWord, 0x8018u);
     EXPECT_NE(e->getIntel(), nullptr);
     EXPECT_TRUE(e->getIntel()->isKindOf(&uEmIntel22::DTI));
     EXPECT_EQ(e->mScale.y, 1.08f);

@@ -1,0 +1,676 @@
+// The common enemy's walks past stage objects: the door, co-op box and ladder
+// steps of the obstacle step, the window of a window node, the enemy
+// manager's object grant, and the scenario area gates of stage 114.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/unit/sArea.h"
+#include "core/unit/sUnit.h"
+#include "game/ai/path/cAIPathCostManager.h"
+#include "game/ai/resource/rNavigationMesh.h"
+#include "game/ai/sAI.h"
+#include "game/enemy/humanoid/uEmVariant.h"
+#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/cScenario.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/stage/aS114.h"
+#include "game/object/uOmCoopBox.h"
+#include "game/object/uOmLadder.h"
+#include "game/object/uOmWindow.h"
+#include "tests/game/enemy/intel/Intel10TestSupport.h"
+
+namespace em10test {
+
+class Intel10PathObjects : public Intel10Test {
+protected:
+  void SetUp() override {
+    Intel10Test::SetUp();
+    mReq =
+        static_cast<DmgRequestEm10*>(sEnemy::get()->create(&DmgRequestEm10::DTI, sEnemy::kMoveLine, true, 1));
+    mReq->setState(cUnit::kStateActive);
+    place(mReq, {0, 0, 0});
+    sEnemy::get()->update();
+    mReq->mLife = 100;
+    mReqIntel = attach(mReq);
+    mReqIntel->setTarget(mWorld.player(0));
+    // A navigation grid from the origin to (1600, 1600), its cells found by
+    // position, its cost counters sized to it.
+    cAIPathFinding* finder = mWorld.loadNavGrid(16, 100.0f, 0);
+    ASSERT_NE(finder, nullptr);
+    ASSERT_TRUE(finder->getNavigationMesh()->castTo<rNavigationMesh>()->buildCellTree());
+    mCosts = sAI::get()->findNavModule();
+    ASSERT_NE(mCosts, nullptr);
+    mCosts->refresh();
+  }
+  // The owner walking (action 2) on ground, touching an object, its next
+  // node 500 ahead.
+  void walk(s32 action = 2) {
+    mReq->mActionNo = -1;
+    mReqIntel->mOwnerAction = action;
+    mReq->mScrAdj.mHitFlag = 1;
+    mReq->mScrAdj.mbSleep = false;
+    mReq->mObjAdj.mAdjNum = 1;
+    mReqIntel->mThinkEnableFlag = true;
+    mReqIntel->mNodePos = mReq->mPos + ZeVector3(0, 0, 500);
+  }
+  // One frame of the enemy manager's grant step.
+  static void grant() { sEnemy::get()->updateObjectGrants(); }
+  s32 marks(const ZeVector3& pos) const {
+    const s32 face = mCosts->getNodeIndex(pos);
+    return face < 0 ? -1 : mCosts->getNodeCount(u32(face), 0);
+  }
+  // An object at `pos` from the owner.
+  template <class T>
+  T* object(const ZeVector3& pos, f32 yaw = 0.0f) {
+    return makeSpot<T>(mReq->mPos + pos, yaw);
+  }
+  // Inside a cell of the grid, so that the owner's and the objects' faces differ.
+  void offEdges() { place(mReq, {650, 0, 650}); }
+  // Each table case in a lane of its own, the earlier objects far behind.
+  void nextLane() {
+    mLane += 2000.0f;
+    place(mReq, {mLane, 0, 0});
+  }
+  f32 mLane = 0.0f;
+  // A stage wall across the owner's way, `z` ahead of it, `height` high and
+  // 100 wide, facing both ways.
+  void wallAhead(f32 z, f32 height) {
+    const f32 x = mReq->mPos.x;
+    z += mReq->mPos.z;
+    mWorld.addQuad({x - 50, 0, z}, {x - 50, height, z}, {x + 50, height, z}, {x + 50, 0, z});
+    mWorld.addQuad({x + 50, 0, z}, {x + 50, height, z}, {x - 50, height, z}, {x - 50, 0, z});
+  }
+  void killObject(uNoxModel* unit) {
+    unit->kill();
+    sObjModel::get()->update();
+    for (s32 i = 0; i < 2; ++i) sUnit::get()->move();
+  }
+  // Scenario area-hit list 0 with sphere entries (index, flag word, centre,
+  // radius); the entries in between are empty. The scenario owns the list
+  // (a stage change frees it), the test the triggers.
+  struct Shape {
+    u32 n;
+    u32 flags;
+    ZeVector3 centre;
+    f32 radius;
+  };
+  void setShapes(const std::vector<Shape>& shapes) {
+    mTriggers.clear();
+    sScenario* scenario = sScenario::get();
+    delete scenario->mAccessList[0];
+    mList = scenario->mAccessList[0] = new SCE_AH_LIST;
+    for (const Shape& s : shapes) {
+      auto trigger = std::make_unique<cScenario>();
+      auto* sphere = new AHShapeSphere;
+      sphere->mCenterPos = s.centre;
+      sphere->mRadius = s.radius;
+      trigger->setShape(sphere, true);
+      auto* arg = new cScenarioArg;
+      arg->mWord = s.flags;
+      trigger->setArg(arg, true);
+      while (mList->getEntryNum() < s.n) mList->appendEntry(nullptr);
+      mList->appendEntry(trigger.get());
+      mTriggers.push_back(std::move(trigger));
+    }
+  }
+  void enterStage114() {
+    mAreas = std::make_unique<sArea>();
+    mAreas->requestJump(&aS114::DTI);
+    mAreas->move();
+    ASSERT_NE(aStageBase::getCurrent() ? aStageBase::getCurrent()->castTo<aS114>() : nullptr, nullptr);
+  }
+
+  DmgRequestEm10* mReq = nullptr;
+  uEmIntel10* mReqIntel = nullptr;
+  cAINavMeshCostManager* mCosts = nullptr;
+  std::vector<std::unique_ptr<cScenario>> mTriggers;
+  SCE_AH_LIST* mList = nullptr;
+  std::unique_ptr<sArea> mAreas;
+};
+
+// ---- Doors
+
+TEST_F(Intel10PathObjects, DoorIsAskedForThenOpenedThenPassed) {
+  offEdges();
+  auto* door = object<uOmDoor>({0, 0, 100});
+  walk();
+  ASSERT_EQ(marks(mReq->mPos), 0) << "the owner stands on the grid";
+  // Not granted: asked for, the step ends.
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(mReq->mpObjRequest.get(), door);
+  EXPECT_EQ(door->mEnemyOpenCount, 0u);
+  grant();
+  ASSERT_EQ(mReq->mpObjGranted.get(), door);
+  // Granted and closed: the enemy's opening.
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(door->mEnemyOpenCount, 1u);
+  EXPECT_EQ(door->mDoorAction, uOmDoor::kActEnemyOpen);
+  EXPECT_EQ(marks(mReq->mPos), 0);
+  // Busy while the door runs its action: left alone.
+  EXPECT_EQ(door->mBusy, 1);
+  EXPECT_EQ(mReqIntel->checkObstacles(), 1);
+  // Granted and open: the passage, and the owner's place is marked.
+  door->mBusy = 0;
+  door->mbOpen = 1;
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(door->mEnemyPassCount, 1u);
+  EXPECT_EQ(door->mDoorAction, uOmDoor::kActEnemyPass);
+  EXPECT_EQ(marks(mReq->mPos), 1);
+  // A blocked door is not opened by the enemy, yet an open one lets it pass.
+  door->mDoorAttr = uOmDoor::kAttrBlocked;
+  door->mBusy = 0;
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(door->mEnemyPassCount, 2u);
+  door->mBusy = 0;
+  door->mbOpen = 0;
+  EXPECT_EQ(mReqIntel->checkObstacles(), 1);
+  EXPECT_EQ(door->mEnemyOpenCount, 1u);
+  // A co-op box in the swing space blocks it too (the opening the door
+  // chooses is then its blocked one), unless the box stands aside.
+  door->mDoorAttr = 0;
+  auto* box = object<uOmCoopBox>({30, 0, 200});
+  EXPECT_TRUE(uOmDoor::isBlocked(door));
+  EXPECT_EQ(mReqIntel->checkObstacles(), 1);
+  box->mBoxFlag = 1;
+  EXPECT_FALSE(uOmDoor::isBlocked(door));
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(door->mEnemyOpenCount, 2u);
+  EXPECT_EQ(door->mDoorAction, uOmDoor::kActEnemyOpen);
+}
+
+TEST_F(Intel10PathObjects, DoorSwingSpaceBySide) {
+  // The door faces +z; boxes in front, behind, beside and above it.
+  auto* door = object<uOmDoor>({0, 0, 1000});
+  door->mDoorAttr = 0;
+  const struct {
+    ZeVector3 at;  // from the door
+    bool front, back;
+  } cases[] = {
+      {{0, 0, 150}, true, false},   {{0, 0, 151}, false, false},   {{119, 0, 10}, true, false},
+      {{121, 0, 10}, false, false}, {{0, 0, -150}, false, true},   {{0, 0, -151}, false, false},
+      {{0, 251, 10}, false, false}, {{0, -250, -10}, false, true},
+  };
+  for (const auto& c : cases) {
+    auto* box = makeSpot<uOmCoopBox>(door->mPos + c.at, 0.0f);
+    EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideFront) == box, c.front)
+        << c.at.x << "," << c.at.y << "," << c.at.z;
+    EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideBack) == box, c.back)
+        << c.at.x << "," << c.at.y << "," << c.at.z;
+    EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideBoth) == box, c.front || c.back) << c.at.z;
+    place(box, {0, 0, -50000});
+  }
+  // Turned a quarter: its front is +x.
+  door->setAngleY(cSub::kPi * 0.5f);
+  auto* box = makeSpot<uOmCoopBox>(door->mPos + ZeVector3(100, 0, 0), 0.0f);
+  EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideFront), box);
+  EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideBack), nullptr);
+}
+
+TEST_F(Intel10PathObjects, DoorsNotForTheWalkAreLeftAlone) {
+  struct Case {
+    const char* what;
+    ZeVector3 door;
+    std::function<void(uOmDoor*)> change;
+    s32 wep;
+    bool asked;
+  } cases[] = {
+      {"ahead", {0, 0, 100}, [](uOmDoor*) {}, 0, true},
+      {"no object contact", {0, 0, 100}, [this](uOmDoor*) { mReq->mObjAdj.mAdjNum = 0; }, 0, false},
+      {"out of use",
+       {0, 0, 100},
+       [](uOmDoor* d) { d->mEngagedMask = uObjModel::kEngagedOutOfUse; },
+       0,
+       false},
+      {"a player engaged only", {0, 0, 100}, [](uOmDoor* d) { d->mEngagedMask = 0x1; }, 0, true},
+      {"broken", {0, 0, 100}, [](uOmDoor* d) { d->mbBroken = 1; }, 0, false},
+      {"its linked door broken",
+       {0, 0, 100},
+       [this](uOmDoor* d) {
+         auto* linked = makeSpot<uOmDoor>(mReq->mPos + ZeVector3(0, 0, -3000), 0.0f);
+         linked->mbBroken = 1;
+         d->mpLinkedDoor = linked;
+       },
+       0,
+       false},
+      {"busy", {0, 0, 100}, [](uOmDoor* d) { d->mBusy = 1; }, 0, false},
+      {"69 degrees off the node",
+       {0, 0, 100},
+       [this](uOmDoor*) { mReqIntel->mNodePos = mReq->mPos + ZeVector3(260.5f, 0, 100); },
+       0,
+       true},
+      {"71 degrees off the node",
+       {0, 0, 100},
+       [this](uOmDoor*) { mReqIntel->mNodePos = mReq->mPos + ZeVector3(290.4f, 0, 100); },
+       0,
+       false},
+      {"141 away", {0, 0, 141}, [](uOmDoor*) {}, 0, false},
+      {"251 above", {0, 251, 100}, [](uOmDoor*) {}, 0, false},
+      {"200 away, long weapon", {0, 0, 200}, [](uOmDoor*) {}, 13, true},
+      {"241 away, long weapon", {0, 0, 241}, [](uOmDoor*) {}, 13, false},
+      {"waiting, not walking", {0, 0, 100}, [this](uOmDoor*) { mReqIntel->mOwnerAction = 0; }, 0, false},
+      {"walking without motion", {0, 0, 100}, [this](uOmDoor*) { mReqIntel->mOwnerAction = 5; }, 0, false},
+      {"searching", {0, 0, 100}, [this](uOmDoor*) { mReqIntel->mOwnerAction = 3; }, 0, true},
+      {"guarding", {0, 0, 100}, [this](uOmDoor*) { mReqIntel->mOwnerAction = 4; }, 0, true},
+      {"running", {0, 0, 100}, [this](uOmDoor*) { mReqIntel->mOwnerAction = 6; }, 0, true},
+  };
+  for (const Case& c : cases) {
+    nextLane();
+    auto* door = object<uOmDoor>(c.door);
+    walk();
+    c.change(door);
+    mReq->mWepType = c.wep;
+    mReq->mpObjRequest = nullptr;
+    EXPECT_EQ(mReqIntel->checkObstacles(), c.asked ? 0 : 1) << c.what;
+    EXPECT_EQ(mReq->mpObjRequest.get() == door, c.asked) << c.what;
+  }
+}
+
+// ---- Co-op boxes
+
+TEST_F(Intel10PathObjects, BoxIsAskedForThenTakenAtAHandle) {
+  offEdges();
+  auto* box = object<uOmCoopBox>({0, 0, 80});
+  walk();
+  ASSERT_NE(mCosts->getNodeIndex(box->mPos), mCosts->getNodeIndex(mReq->mPos));
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(mReq->mpObjRequest.get(), box);
+  EXPECT_EQ(marks(box->mPos), 1) << "the box's place is marked on every look";
+  EXPECT_EQ(marks(mReq->mPos), 0);
+  grant();
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(box->mHandle[0].get(), mReq);
+  EXPECT_EQ(box->mBoxAction, uOmCoopBox::kActEnemyPush);
+  EXPECT_EQ(marks(mReq->mPos), 1);
+  EXPECT_EQ(marks(box->mPos), 2);
+  // Now busy: left alone, but still marked.
+  EXPECT_EQ(mReqIntel->checkObstacles(), 1);
+  EXPECT_EQ(marks(box->mPos), 3);
+  // The four handles, then no more.
+  for (s32 n = 1; n < uOmCoopBox::kHandleNum; ++n) {
+    box->mBusy = 0;
+    EXPECT_TRUE(box->takeByEnemy(mWorld.player(n))) << n;
+  }
+  box->mBusy = 0;
+  EXPECT_FALSE(box->takeByEnemy(mEnemy));
+}
+
+TEST_F(Intel10PathObjects, BoxesNotForTheWalkAreLeftAlone) {
+  struct Case {
+    const char* what;
+    ZeVector3 box;
+    std::function<void(uOmCoopBox*)> change;
+    bool asked;
+  } cases[] = {
+      {"ahead", {0, 0, 80}, [](uOmCoopBox*) {}, true},
+      {"no object contact", {0, 0, 80}, [this](uOmCoopBox*) { mReq->mObjAdj.mAdjNum = 0; }, false},
+      {"stuck", {0, 0, 80}, [](uOmCoopBox* b) { b->mbStuck = 1; }, false},
+      {"busy", {0, 0, 80}, [](uOmCoopBox* b) { b->mBusy = 1; }, false},
+      {"29 degrees off the node", {0, 0, 80}, [this](uOmCoopBox*) { mReqIntel->mNodePos.x += 277.2f; }, true},
+      {"31 degrees off the node",
+       {0, 0, 80},
+       [this](uOmCoopBox*) { mReqIntel->mNodePos.x += 300.4f; },
+       false},
+      {"101 away", {0, 0, 101}, [](uOmCoopBox*) {}, false},
+      {"behind, out of the facing window",
+       {0, 0, -80},
+       [this](uOmCoopBox*) { mReqIntel->mNodePos = mReq->mPos + ZeVector3(0, 0, -500); },
+       false},
+      {"beside, within the facing window",
+       {80, 0, 0},
+       [this](uOmCoopBox*) { mReqIntel->mNodePos = mReq->mPos + ZeVector3(500, 0, 0); },
+       true},
+      {"a wall between at box height", {0, 0, 80}, [this](uOmCoopBox*) { wallAhead(40, 100); }, false},
+      {"a low kerb between, under box height", {0, 0, 80}, [this](uOmCoopBox*) { wallAhead(40, 20); }, true},
+  };
+  for (const Case& c : cases) {
+    nextLane();
+    auto* box = object<uOmCoopBox>(c.box);
+    walk();
+    c.change(box);
+    mReq->mpObjRequest = nullptr;
+    EXPECT_EQ(mReqIntel->checkObstacles(), c.asked ? 0 : 1) << c.what;
+    EXPECT_EQ(mReq->mpObjRequest.get() == box, c.asked) << c.what;
+  }
+}
+
+// ---- Ladders
+
+TEST_F(Intel10PathObjects, LadderIsAskedForThenTakenOn) {
+  auto* ladder = object<uOmLadder>({0, 0, 200}, cSub::kPi);
+  walk();
+  mReqIntel->mNodePos = {0, 50, 300};
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(mReq->mpObjRequest.get(), ladder);
+  grant();
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(ladder->mpClimber.get(), mReq);
+  // Another climber on it: refused, the decision goes on.
+  ladder->mpClimber = mEnemy;
+  EXPECT_EQ(mReqIntel->checkObstacles(), 1);
+}
+
+TEST_F(Intel10PathObjects, LadderConditions) {
+  struct Case {
+    const char* what;
+    ZeVector3 ladder;
+    f32 ladderYaw;
+    std::function<void()> change;
+    bool asked;
+  } cases[] = {
+      {"node 50 above", {0, 0, 200}, cSub::kPi, [] {}, true},
+      {"no object contact needed", {0, 0, 200}, cSub::kPi, [this] { mReq->mObjAdj.mAdjNum = 0; }, true},
+      {"node 49 above", {0, 0, 200}, cSub::kPi, [this] { mReqIntel->mNodePos.y -= 1; }, false},
+      {"shield", {0, 0, 200}, cSub::kPi, [this] { mReq->mWepType = 8; }, false},
+      {"long weapon", {0, 0, 200}, cSub::kPi, [this] { mReq->mWepType = 13; }, false},
+      {"parasite of type 2 out",
+       {0, 0, 200},
+       cSub::kPi,
+       [this] {
+         mReq->mpSkarnUnit = mEnemy;
+         mReq->mSkarnType = 2;
+       },
+       false},
+      {"parasite of type 1 out",
+       {0, 0, 200},
+       cSub::kPi,
+       [this] {
+         mReq->mpSkarnUnit = mEnemy;
+         mReq->mSkarnType = 1;
+       },
+       true},
+      {"type 2 without its parasite", {0, 0, 200}, cSub::kPi, [this] { mReq->mSkarnType = 2; }, true},
+      {"target no player", {0, 0, 200}, cSub::kPi, [this] { mReqIntel->setTarget(mEnemy); }, false},
+      {"on a parent", {0, 0, 200}, cSub::kPi, [this] { mReq->setParentUnit(mEnemy); }, false},
+      {"behind the owner", {0, 0, -200}, cSub::kPi, [] {}, false},
+      {"beside, at 89 degrees", {199.97f, 0, 3.5f}, cSub::kPi, [] {}, true},
+      {"beside, at 91 degrees", {199.97f, 0, -3.5f}, cSub::kPi, [] {}, false},
+      {"251 away", {0, 0, 251}, cSub::kPi, [] {}, false},
+      {"turned away, any stage", {0, 0, 200}, 0.0f, [] {}, true},
+      {"turned away, stage 405", {0, 0, 200}, 0.0f, [] { setStage(405); }, false},
+      {"facing the owner, stage 405", {0, 0, 200}, cSub::kPi, [] { setStage(405); }, true},
+  };
+  for (const Case& c : cases) {
+    nextLane();
+    auto* ladder = object<uOmLadder>(c.ladder, c.ladderYaw);
+    walk();
+    mReqIntel->mNodePos = mReq->mPos + ZeVector3(0, 50, 300);
+    mReq->mWepType = 0;
+    mReq->mpSkarnUnit = nullptr;
+    mReq->mSkarnType = 0;
+    mReqIntel->setTarget(mWorld.player(0));
+    setStage(0);
+    c.change();
+    mReq->mpObjRequest = nullptr;
+    EXPECT_EQ(mReqIntel->checkObstacles(), c.asked ? 0 : 1) << c.what;
+    EXPECT_EQ(mReq->mpObjRequest.get() == ladder, c.asked) << c.what;
+    mReq->setParentUnit(nullptr);
+  }
+  setStage(0);
+  // The heavy kinds never take ladders.
+  const ZeDTI* heavyKinds[] = {&uEm13::DTI, &uEm23::DTI, &uEm24::DTI};
+  for (const ZeDTI* dti : heavyKinds) {
+    auto* heavy = static_cast<uEm10*>(makeKind(dti));
+    uEmIntel10* intel = attach(heavy);
+    intel->setTarget(mWorld.player(0));
+    nextLane();
+    place(heavy, mReq->mPos);
+    auto* ladder = object<uOmLadder>({0, 0, 200}, cSub::kPi);
+    intel->mNodePos = heavy->mPos + ZeVector3(0, 100, 300);
+    EXPECT_FALSE(intel->tryLadder()) << dti->getName();
+    EXPECT_NE(heavy->mpObjRequest.get(), ladder) << dti->getName();
+  }
+}
+
+// ---- Windows of window nodes
+
+TEST_F(Intel10PathObjects, WindowNodeAsksThenPassesOrClimbs) {
+  offEdges();
+  auto* window = object<uOmWindow>({0, 0, 100});
+  // Not granted: asked for, and the path step goes on.
+  EXPECT_FALSE(mReqIntel->tryWindowNode());
+  EXPECT_EQ(mReq->mpObjRequest.get(), window);
+  grant();
+  // Granted: the passage, the owner's place marked.
+  EXPECT_TRUE(mReqIntel->tryWindowNode());
+  EXPECT_EQ(window->mWindowAction, uOmWindow::kActEnemyPass);
+  EXPECT_EQ(window->mpEnemy.get(), mReq);
+  EXPECT_EQ(marks(mReq->mPos), 1);
+  // Busy: nothing.
+  window->mWindowAction = 0;
+  EXPECT_FALSE(mReqIntel->tryWindowNode());
+  EXPECT_EQ(window->mWindowAction, 0);
+  // Open (state 1): the passage refuses, the climb through answers.
+  window->mBusy = 0;
+  window->mWindowState = uOmWindow::kStateOpen;
+  EXPECT_TRUE(mReqIntel->tryWindowNode());
+  EXPECT_EQ(window->mWindowAction, uOmWindow::kActEnemyClimb);
+  EXPECT_EQ(marks(mReq->mPos), 1) << "only the passage marks";
+  // A dead window reacts to nothing.
+  window->mBusy = 0;
+  window->kill();
+  EXPECT_FALSE(window->requestEnemyPass(mReq));
+  EXPECT_FALSE(window->requestEnemySecond(mReq));
+}
+
+TEST_F(Intel10PathObjects, WindowNodeNeedsANearWindowInTheClear) {
+  struct Case {
+    const char* what;
+    ZeVector3 window;
+    f32 blocker;  // half size of a solid object between at the owner's height + 30, 0 for none
+    bool asked;
+  } cases[] = {
+      {"near, clear", {0, 0, 100}, 0, true},
+      {"141 away", {0, 0, 141}, 0, false},
+      {"151 above", {0, 151, 50}, 0, false},
+      {"150 above, the line at the owner's height", {0, 150, 50}, 0, true},
+      {"an object between", {0, 0, 100}, 10, false},
+  };
+  for (const Case& c : cases) {
+    nextLane();
+    auto* window = object<uOmWindow>(c.window);
+    if (c.blocker > 0) mWorld.makeObject(mReq->mPos + ZeVector3(0, 30, 50), c.blocker);
+    mReq->mpObjRequest = nullptr;
+    EXPECT_FALSE(mReqIntel->tryWindowNode()) << c.what;
+    EXPECT_EQ(mReq->mpObjRequest.get() == window, c.asked) << c.what;
+  }
+}
+
+// ---- The enemy manager's grant
+
+TEST_F(Intel10PathObjects, OneEnemyHoldsAnObjectForThreeFramesUnlessItAsksAgain) {
+  auto* door = object<uOmDoor>({0, 0, 100});
+  // Two enemies ask for the door in the same frame: one gets it.
+  mReq->mpObjRequest = door;
+  mEnemy->mpObjRequest = door;
+  grant();
+  const bool reqHolds = mReq->mpObjGranted.get() == door;
+  uEm10* holder = reqHolds ? static_cast<uEm10*>(mReq) : mEnemy;
+  uEm10* other = reqHolds ? static_cast<uEm10*>(mEnemy) : mReq;
+  ASSERT_EQ(holder->mpObjGranted.get(), door);
+  EXPECT_EQ(other->mpObjGranted.get(), nullptr);
+  EXPECT_EQ(holder->mpObjRequest.get(), nullptr) << "requests are read once";
+  EXPECT_EQ(other->mpObjRequest.get(), nullptr);
+  // The other keeps asking, the holder does not: its grant lasts three
+  // frames. When the holder comes first in the manager's list, the other
+  // gets the door in the frame the grant lapses, else in the next.
+  for (s32 frame = 1; frame <= 3; ++frame) {
+    other->mpObjRequest = door;
+    grant();
+    const bool lapsed = frame == 3;
+    EXPECT_EQ(holder->mpObjGranted.get() == door, !lapsed) << frame;
+    EXPECT_EQ(other->mpObjGranted.get() == door, lapsed && !reqHolds) << frame;
+  }
+  other->mpObjRequest = door;
+  grant();
+  EXPECT_EQ(other->mpObjGranted.get(), door);
+  EXPECT_EQ(holder->mpObjGranted.get(), nullptr);
+  // Asking again renews: held for as long as it is asked for.
+  for (s32 frame = 0; frame < 10; ++frame) {
+    other->mpObjRequest = door;
+    holder->mpObjRequest = door;
+    grant();
+    EXPECT_EQ(other->mpObjGranted.get(), door) << frame;
+    EXPECT_EQ(holder->mpObjGranted.get(), nullptr) << frame;
+  }
+  // Asking for another object moves the grant; the first is free again.
+  auto* ladder = object<uOmLadder>({0, 0, 200});
+  other->mpObjRequest = ladder;
+  grant();
+  EXPECT_EQ(other->mpObjGranted.get(), ladder);
+  holder->mpObjRequest = door;
+  grant();
+  EXPECT_EQ(holder->mpObjGranted.get(), door);
+}
+
+TEST_F(Intel10PathObjects, TheManagersFrameGrants) {
+  // An enemy of the family (the manager keeps units of the enemy kind only).
+  auto* helmeted = static_cast<uEm10*>(makeKind(&uEm12::DTI));
+  auto* door = object<uOmDoor>({0, 0, 100});
+  sEnemy* enemies = sEnemy::get();
+  enemies->mbActive = 1;
+  helmeted->mpObjRequest = door;
+  enemies->move();
+  EXPECT_EQ(helmeted->mpObjGranted.get(), door);
+  EXPECT_EQ(helmeted->mpObjRequest.get(), nullptr);
+}
+
+TEST_F(Intel10PathObjects, GrantsOfGoneObjectsLapse) {
+  auto* door = object<uOmDoor>({0, 0, 100});
+  mReq->mpObjRequest = door;
+  grant();
+  ASSERT_EQ(mReq->mpObjGranted.get(), door);
+  killObject(door);
+  grant();
+  EXPECT_EQ(mReq->mpObjGranted.get(), nullptr);
+  EXPECT_EQ(mReq->mObjGrantCountdown, 0);
+  // A request for an object gone before the grant is skipped.
+  auto* box = object<uOmCoopBox>({0, 0, 100});
+  mReq->mpObjRequest = box;
+  killObject(box);
+  grant();
+  EXPECT_EQ(mReq->mpObjGranted.get(), nullptr);
+}
+
+TEST_F(Intel10PathObjects, TwoEnemiesAtOneDoorOpenItOnce) {
+  // Both walk into the same door; only the one granted opens it.
+  auto* door = object<uOmDoor>({0, 0, 100});
+  uEm10* second = mEnemy;
+  uEmIntel10* secondIntel = mIntel;
+  place(second, {30, 0, 0});
+  walk();
+  secondIntel->mOwnerAction = 2;
+  second->mScrAdj.mHitFlag = 1;
+  second->mObjAdj.mAdjNum = 1;
+  secondIntel->mThinkEnableFlag = true;
+  secondIntel->mNodePos = {30, 0, 500};
+  for (s32 frame = 0; frame < 3; ++frame) {
+    mReqIntel->checkObstacles();
+    secondIntel->checkObstacles();
+    grant();
+  }
+  EXPECT_EQ(door->mEnemyOpenCount, 1u);
+  EXPECT_NE(mReq->mpObjGranted.get() == door, second->mpObjGranted.get() == door);
+}
+
+// ---- Scenario area gates
+
+TEST_F(Intel10PathObjects, AreaShapeGates) {
+  constexpr u32 kOwner = 0x20, kTarget = 0x10;
+  const ZeVector3 owner = mReq->mPos, target = mWorld.player(0)->mPos;
+  struct Case {
+    const char* what;
+    std::vector<Shape> shapes;
+    bool stage114;
+    bool in1, in2, in3or12, box;
+  } cases[] = {
+      {"no shapes", {}, false, false, false, false, true},
+      {"no shapes, stage 114", {}, true, false, false, false, true},
+      {"owner in 1, elsewhere", {{1, kOwner, owner, 50}}, false, false, false, false, true},
+      {"owner in 1, stage 114", {{1, kOwner, owner, 50}}, true, true, false, false, false},
+      {"owner in 1 without its bit", {{1, kTarget, owner, 50}}, true, false, false, false, true},
+      {"owner in 2 only", {{2, kOwner, owner, 50}}, true, false, false, false, true},
+      {"owner and target in 2", {{2, kOwner | kTarget, owner, 2000}}, true, false, true, false, false},
+      {"owner and target in 2, elsewhere",
+       {{2, kOwner | kTarget, owner, 2000}},
+       false,
+       false,
+       true,
+       false,
+       true},
+      {"owner and target in 2 without the owner bit",
+       {{2, kTarget, owner, 2000}},
+       true,
+       false,
+       false,
+       false,
+       true},
+      {"target in 2 only", {{2, kOwner | kTarget, target, 50}}, true, false, false, false, true},
+      {"owner in 3, target in 12",
+       {{3, kOwner, owner, 50}, {12, kTarget, target, 50}},
+       true,
+       false,
+       false,
+       true,
+       false},
+      {"owner in 12, target in 3",
+       {{3, kTarget, target, 50}, {12, kOwner, owner, 50}},
+       true,
+       false,
+       false,
+       true,
+       false},
+      {"owner in 3, the target in no shape",
+       {{3, kOwner, owner, 50}, {12, kTarget, owner, 50}},
+       true,
+       false,
+       false,
+       false,
+       true},
+      {"owner in 3 and 12 without the owner bit",
+       {{3, kTarget, owner, 50}, {12, kTarget, target, 50}},
+       true,
+       false,
+       false,
+       false,
+       true},
+  };
+  for (const Case& c : cases) {
+    // The stage first: entering one clears the scenario.
+    if (c.stage114 && !mAreas) enterStage114();
+    if (!c.stage114) mAreas.reset();
+    setShapes(c.shapes);
+    EXPECT_EQ(mReqIntel->isInAreaShape(1), c.in1) << c.what;
+    EXPECT_EQ(mReqIntel->isInAreaShape(2), c.in2) << c.what;
+    EXPECT_EQ(mReqIntel->areInAreaShapes(3, 12), c.in3or12) << c.what;
+    EXPECT_EQ(mReqIntel->isBoxUseAllowed(), c.box) << c.what;
+  }
+  // Script-made triggers carry the flag word in their own word.
+  setShapes({});
+  auto trigger = std::make_unique<cScenario>();
+  auto* sphere = new AHShapeSphere;
+  sphere->mCenterPos = owner;
+  sphere->mRadius = 50;
+  trigger->setShape(sphere, true);
+  trigger->mWord = kOwner;
+  mList->appendEntry(nullptr);
+  mList->appendEntry(trigger.get());
+  mTriggers.push_back(std::move(trigger));
+  EXPECT_FALSE(mReqIntel->isBoxUseAllowed());
+}
+
+TEST_F(Intel10PathObjects, BoxGateHoldsOnTheWalk) {
+  auto* box = object<uOmCoopBox>({0, 0, 80});
+  enterStage114();
+  setShapes({{1, 0x20, mReq->mPos, 50}});
+  walk();
+  EXPECT_EQ(mReqIntel->checkObstacles(), 1);
+  EXPECT_EQ(mReq->mpObjRequest.get(), nullptr);
+  setShapes({});
+  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
+  EXPECT_EQ(mReq->mpObjRequest.get(), box);
+}
+
+}  // namespace em10test
