@@ -160,14 +160,9 @@ public:
   u8 mbOpen = 0;
   u32 mEnemyOpenCount = 0;
   u32 mLinkedOpenCount = 0;
-  // The door's attribute word (0x20: enemies may break it); enemy 20 breaks
-  // a live, closed door that allows it.
-  static constexpr u32 kAttrEnemyBreak = 0x20;
-  u32 mDoorAttr = 0;
-  bool isEnemyBreakable() const {
-    return (mDoorAttr & kAttrEnemyBreak) && !mbOpen && !mbBroken &&
-           (getState() == kStateInit || getState() == kStateActive);
-  }
+  // Enemy 20 breaks a live, closed door whose attribute word allows it
+  // (mDoorAttr, kAttrEnemyBreak below).
+  bool isEnemyBreakable() const;
   // ---- Enemy breaking and opening (end)
 
   // ---- Enemy passage (begin)
