@@ -10,6 +10,7 @@
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/enemy/intel/uEmIntel20.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmCoopBox.h"
 #include "game/object/uOm08ac_Fence.h"
 #include "game/object/uOmBreak.h"
 #include "game/view/sNoxCollision.h"
@@ -23,10 +24,9 @@ using em20inteltest::kPi;
 using em20inteltest::TestAreas;
 using I = uEmIntel20;
 
-// A co-op box (kind 0x0003) and light buildings (kind 0xf805) of four variants.
-class Box : public uObjModel {
-  ZE_DTI_DECLARE(Box)
-};
+using Box = uOmCoopBox;
+
+// Light buildings (kind 0xf805) of four variants.
 class Building0 : public uOmBldg {
   ZE_DTI_DECLARE(Building0)
 };
@@ -469,7 +469,6 @@ TEST_F(Em20IntelMove, RoutePassability) {
 
 }  // namespace em20intelmove_test
 
-ZE_DTI_DEFINE(em20intelmove_test::Box, uObjModel, 0, 0x06000300u)
 ZE_DTI_DEFINE(em20intelmove_test::Building0, uOmBldg, 0, 0x06f80500u)
 ZE_DTI_DEFINE(em20intelmove_test::Building1, uOmBldg, 0, 0x06f80501u)
 ZE_DTI_DEFINE(em20intelmove_test::Building6, uOmBldg, 0, 0x06f80506u)
