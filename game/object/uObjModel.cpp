@@ -60,6 +60,11 @@ bool uOmDoor::requestOpenByEnemy(cUnit* enemy, s32) {
   ++mEnemyOpenCount;
   return true;
 }
+
+bool uOmDoor::isEnemyBreakable() const {
+  const bool alive = getState() == kStateInit || getState() == kStateActive;
+  return alive && (mDoorAttr & kAttrEnemyBreak) && !mbOpen && !isBroken();
+}
 // ---- Enemy breaking and opening (end)
 
 // ---- Enemy passage (begin)

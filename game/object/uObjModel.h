@@ -160,6 +160,9 @@ public:
   u8 mbOpen = 0;
   u32 mEnemyOpenCount = 0;
   u32 mLinkedOpenCount = 0;
+  // Enemy 20 breaks a live, closed door whose attribute word allows it
+  // (mDoorAttr, kAttrEnemyBreak below).
+  bool isEnemyBreakable() const;
   // ---- Enemy breaking and opening (end)
 
   // ---- Enemy passage (begin)

@@ -317,6 +317,22 @@ u32 sNoxCollision::confirmWallAtLevel(const ZeVector3& localStart, const ZeVecto
                          halfWidth);
 }
 
+// ---- The enemies' line tests
+
+bool sNoxCollision::checkLineNearest(const ZeVector3& from, const ZeVector3& to, u32 typeMask, u32 attrMask,
+                                     f32 raise) {
+  const ZeVector3 up(0, raise, 0);
+  ZeVector3 point;
+  ZePlane plane;
+  return checkLine(ZeSegment(from + up, to + up), &point, &plane, nullptr, typeMask, attrMask, 0) != 0;
+}
+
+bool sNoxCollision::checkLineNearestRotY(const ZeVector3& localStart, const ZeVector3& localEnd, f32 angle,
+                                         const ZeVector3& position, u32 typeMask, u32 attrMask, f32 raise) {
+  return checkLineNearest(turnY(localStart, position, angle), turnY(localEnd, position, angle), typeMask, attrMask,
+                          raise);
+}
+
 u32 sNoxCollision::checkLineRotYRefine(const ZeVector3& localStart, const ZeVector3& localEnd,
                                        const ZeVector3& position, f32 angle, ZeVector3* hitPosition,
                                        ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask, u32 flag,

@@ -169,6 +169,16 @@ public:
     mCastNum.store(0, std::memory_order_relaxed);
   }
 
+  // ---- The enemies' line tests (begin)
+  // A stage test of the segment with both ends raised by `raise`: true on
+  // any hit (segments shorter than 0.1 never hit).
+  bool checkLineNearest(const ZeVector3& from, const ZeVector3& to, u32 typeMask, u32 attrMask, f32 raise);
+  // The local segment turned by the yaw and placed at the position, then
+  // checkLineNearest.
+  bool checkLineNearestRotY(const ZeVector3& localStart, const ZeVector3& localEnd, f32 angle,
+                            const ZeVector3& position, u32 typeMask, u32 attrMask, f32 raise);
+  // ---- The enemies' line tests (end)
+
 private:
   u32 findLine(const ZeSegment& segment, ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* out, bool ownWord1,
                u32 typeMask, u32 attrMask);

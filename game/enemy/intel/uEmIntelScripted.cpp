@@ -76,5 +76,3 @@ bool uEmIntelScripted::issue(uEnemy* owner, s32 action) {
   return owner->requestAction(action, flags, nullptr, -1, 0);
 }
 
-ZE_DTI_DEFINE(uEmIntel20, uEmIntelScripted, 0, 0)
-uEmIntel20* uEmIntel20::create(uEnemy* enemy) { return uIntel::create<uEmIntel20>(enemy); }

@@ -49,10 +49,3 @@ private:
   u32 mIssuedCount = 0;
   s32 mLastRequest = -1;
 };
-
-// The heavy enemy 20's intel (and its variant 26's).
-class uEmIntel20 : public uEmIntelScripted {
-  ZE_DTI_DECLARE(uEmIntel20)
-public:
-  static uEmIntel20* create(uEnemy* enemy);
-};

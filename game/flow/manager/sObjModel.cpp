@@ -441,6 +441,21 @@ uNoxModel* sObjModel::findObject(u32 id, u32 variant, u32 flags, const ZeVector3
   return unit && isObjectClassId(unit->getKindWord()) ? unit : nullptr;
 }
 
+uNoxModel* sObjModel::findNearestObject(u32 id, u32 variant, u32 flags, const ZeVector3& pos, f32 dist, f32 height,
+                                        f32 yaw, f32 halfAngle) {
+  SearchParam param;
+  param.mId = id;
+  param.mVariant = variant;
+  param.mFlags = flags;
+  param.mPos = pos;
+  param.mRadius = dist;
+  param.mHeight = height;
+  param.mYaw = yaw;
+  param.mYawRange = halfAngle;
+  uNoxModel* unit = search(param);
+  return unit && isObjectClassId(unit->getKindWord()) ? unit : nullptr;
+}
+
 uNoxModel* sObjModel::findObjectAt(u32 id, u32 variant, u32 flags, uCoord* reference, const ZeVector3& half,
                                    const ZeVector3& local, const ZeVector3& angleOffset) {
   // As in findObject, the id filter over the whole live list picks the units

@@ -294,6 +294,14 @@ public:
   // False for points less than 0.1 apart; otherwise both are raised by
   // `height` and tested as above.
   bool checkLine(const ZeVector3& from, const ZeVector3& to, f32 height, cUnit* exclude, u32 flags);
+  // ---- The enemies' object search (begin)
+  // The object of the 16-bit id (and variant, 0xff any) that the search
+  // flags pick: 0x2 the nearest, 0x10 within `dist` across the ground and
+  // `height` in y of the position, 0x20 inside `halfAngle` either side of the
+  // yaw seen from the position; null when none qualifies.
+  uNoxModel* findNearestObject(u32 id, u32 variant, u32 flags, const ZeVector3& pos, f32 dist, f32 height, f32 yaw,
+                               f32 halfAngle);
+  // ---- The enemies' object search (end)
   bool isLotExcluded(uObjModel* unit, u32 mask) const;
   void setUnitFlag(uObjModel* unit, u8 bits);
   void clearUnitFlag(uObjModel* unit, u8 bits);

@@ -6,7 +6,7 @@
 
 #include "core/unit/QuatOfRotation.h"
 #include "game/enemy/humanoid/em20/cEm20Action.h"
-#include "game/enemy/intel/uEmIntelScripted.h"
+#include "game/enemy/intel/uEmIntel20.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "game/enemy/humanoid/em20/cEm20Action.h"
-#include "game/enemy/intel/uEmIntelScripted.h"
+#include "game/enemy/intel/uEmIntel20.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameterRecords.h"
