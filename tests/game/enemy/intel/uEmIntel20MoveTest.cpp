@@ -289,8 +289,8 @@ TEST_F(Em20IntelMove, WallAheadClimbsDropsOrJumpsAside) {
     s32 mAction;  // -1 none
     ZeVector3 mGoal;
   } cases[] = {
-      // A low obstacle: 60 in front of the wall's top, heading over it.
-      {0x2000, 0, true, 102, I::kActOver1M, {0, 60, 40}},
+      // A low obstacle: 60 in front of the hit point, heading over it.
+      {0x2000, 0, true, 102, I::kActOver1M, {0, 40, 40}},
       // Drops and gaps: the hit point, stepped 20 (30 aside) toward the enemy
       // at the enemy's height.
       {0x400, -50, true, 102, I::kActJumpDown, {0, 0, 80}},
@@ -304,7 +304,9 @@ TEST_F(Em20IntelMove, WallAheadClimbsDropsOrJumpsAside) {
   };
   for (const auto& c : cases) {
     sNoxCollision::get()->clearEntries();
-    addBlock(100, 60, c.mAttr);
+    // Tall enough for the confirming pair, which stands at the hit point
+    // with the probe's own height again (80).
+    addBlock(100, 120, c.mAttr);
     setCampaign(c.mCampaign);
     setStage(c.mStage);
     mIntel->mWayPoint = {0, c.mWayDrop, 500};
@@ -434,15 +436,19 @@ TEST_F(Em20IntelMove, StageLineTestsRaiseTurnAndFindTheTop) {
   ZeVector3 h;
   ZePlane pl;
   sNoxCollision::HitPolygon polygon;
+  // The wall counts only when the top probe (from the height above the hit
+  // point down to it, 15 beyond the face; 0 means 250) finds the wall's top,
+  // 30 above the hit here.
   const struct {
     f32 mRefine;
-    f32 mTop;  // the hit point's height afterwards
-  } cases[] = {{0.0f, 40.0f}, {29.0f, 40.0f}, {31.0f, 70.0f}, {35.0f, 70.0f}};
+    bool mWall;
+  } cases[] = {{0.0f, true}, {29.0f, false}, {31.0f, true}, {35.0f, true}};
   for (const auto& c : cases) {
     const u32 result = stage->checkLineRotYRefine({0, 40, 0}, {0, 40, 120}, {0, 0, 0}, 0.0f, &h, &pl, &polygon, 1, mask,
                                                   0, c.mRefine);
-    EXPECT_TRUE(result & sCollision::kSurfaceWall) << c.mRefine;
-    EXPECT_NEAR(h.y, c.mTop, 1e-3f) << c.mRefine;
+    EXPECT_EQ((result & sCollision::kSurfaceWall) != 0, c.mWall) << c.mRefine;
+    if (!c.mWall) continue;
+    EXPECT_NEAR(h.y, 70.0f, 1e-3f) << c.mRefine;
     EXPECT_NEAR(h.z, 100.0f, 1e-3f);
     EXPECT_NEAR(pl.n.z, -1.0f, 1e-5f);  // the wall's plane and polygon stay
     EXPECT_EQ(polygon.mWord[sNoxCollision::HitPolygon::kFilter], 0x2000u);
