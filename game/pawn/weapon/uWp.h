@@ -360,7 +360,22 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
 #define GW_WP_BODY_WP2D(C) void setMuzzleVariant(u8 variant) override;
 #define GW_WP_BODY_WP2E(C)                 \
   void setMuzzleVariant(u8 variant) override; \
-  wp_table::BoundConstraint<ConstraintJointToJointWp2e> mConstraint[3];
+  wp_table::BoundConstraint<ConstraintJointToJointWp2e> mConstraint[3]; \
+  /* Placed: joints 6-8 bound to the three constraints (uWpGunEmpJeep.cpp). */ \
+  static constexpr u32 kConstraintNum = 3;                                 \
+  static constexpr s32 kConstraintJoint = 6;                               \
+  void onPlaced() override;                                                \
+  /* The turret: the joint the user rides, turned by Euler angles in the */ \
+  /* unit's rotation order; the peer's timed turn and saved pose turn it. */ \
+  static constexpr s32 kTurretJoint = 1;                                   \
+  void setTurretAngles(const ZeVector3& angles);                           \
+  ZeVector3 getTurretPosition();                                           \
+  void turnTurretTo(f32 yaw);                                              \
+  void startNetTurn(f32 frames) override;                                  \
+  void netTurnStep() override;                                             \
+  void snapToNetPose() override;                                           \
+  f32 mTurretTurnStep = 0.0f;                                              \
+  s32 mTurretTurnLeft = 0;
 
 // The lamp: six light parts and their group unit from its lights timeline, a
 // light effect and the pick-up effect's unit. The lights burn while the lamp
