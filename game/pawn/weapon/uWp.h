@@ -420,7 +420,9 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   void moveLast() override;                                  \
   void startHitFall() override {}                            \
   /* Placed in an enemy-10's hands: joint 20 to its joint 8, joint 1 to \
-     its joint 2, joint 14 to its own joint 21. */            \
+     its joint 2, joint 14 to its own joint 21; its chain moved with the \
+     tuning value 15 (100 in stage 505). */                   \
+  static constexpr s32 kChainTunePlaced = 15, kChainTuneHigh = 100, kStageChainTuneHigh = 505; \
   void aliveStart() override;                                \
   void releaseFromHolder();                                  \
   void triggerOn() override;                                 \
@@ -582,6 +584,12 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   GW_WP_BODY_CHILD(C)      \
   static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   wp_table::BoundJoint mConstraint; \
+  /* Placed (the start of its alive routine) in an enemy-10's hand: its */ \
+  /* joint 10 rides the holder's joint 15 until released. */ \
+  static constexpr s32 kJointHold = 10, kHolderJointHold = 15; \
+  void aliveStart() override; \
+  void onPlaced();      \
+  void releaseFromHolder(); \
   void createChild();   \
   void createLooseChild(); \
   void moveActive() override; \
@@ -687,7 +695,9 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   void preDelete() override;  \
   void endEffect();           \
   void startHitFall() override; \
-  /* Placed in the enemy's hand: its look, its effect, both timers. */ \
+  /* Placed (the start of its alive routine): its look, its effect, both */ \
+  /* timers. */                 \
+  void aliveStart() override; \
   void onPlaced();            \
   void moveActive() override; \
   void startFloating(f32 plane); \
