@@ -152,10 +152,11 @@ public:
   // its handle.
   s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix);
   // A unit's common ground effects at a point, along a normal, on a surface
-  // word; a weapon's muzzle-and-shell effects placed by a world matrix.
-  // Journaled until the effect units play them.
+  // word; a weapon's muzzle-and-shell effects placed by a world matrix, with
+  // a flag word (0x10000000: set off by a strike). Journaled until the
+  // effect units play them.
   void spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& normal, u32 surface);
-  void spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix);
+  void spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix, u32 flags = 0);
   // Every entry of set n of a pawn's common-effect resource on the pawn
   // (joint -1, no offset); answers the last handle, 0 when none was made.
   static constexpr u32 kCommonSetLine = 19;

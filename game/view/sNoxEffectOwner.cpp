@@ -65,11 +65,12 @@ void sNoxEffect::spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, con
   }
 }
 
-void sNoxEffect::spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix) {
+void sNoxEffect::spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix, u32 flags) {
   Lock guard = lock();
   if (Record* r = nextRecord()) {
     r->mKind = kWeaponEffects;
     r->mUnit = weapon;
+    r->mFlags = flags;
     r->mPosition = ZeVector3(matrix[3][0], matrix[3][1], matrix[3][2]);
     r->mVector = ZeVector3(matrix[2][0], matrix[2][1], matrix[2][2]);
   }

@@ -67,6 +67,17 @@ u32 uCameraCtrl::getCallbackNum() const {
   return n;
 }
 
+s32 uCameraCtrl::getCallbackPriority(u32 handle) const {
+  for (const CallbackEntry& entry : mCallback)
+    if (entry.mpFunction && entry.mHandle == handle) return entry.mPriority;
+  return -1;
+}
+
+s32 uCameraCtrl::vehicleCallback(void*, CallbackRecord*) {
+  // Following the vehicle is the camera system's work, still to come.
+  return 0;
+}
+
 bool uCameraCtrl::runCallback(CallbackRecord* record) {
   const CallbackEntry* best = nullptr;
   for (const CallbackEntry& entry : mCallback)

@@ -6,6 +6,7 @@
 
 #include "geometry/ZeGeomRecords.h"
 #include "render/camera/uCamera.h"
+#include "game/view/uCameraVehicle.h"
 #include "resource/cResourceRef.h"
 
 class uCameraCtrl : public uCamera {
@@ -78,6 +79,15 @@ public:
   u32 getCallbackNum() const;
   // Asks the highest-priority callback for this frame's camera; false without one.
   bool runCallback(CallbackRecord* record);
+  // The priority of a live entry; -1 for a handle that is gone.
+  s32 getCallbackPriority(u32 handle) const;
+
+  // The vehicle camera, the callback vehicles register with it as data
+  // (priority 3) and the entry they keep here to remove it by.
+  static constexpr s32 kVehiclePriority = 3;
+  static s32 vehicleCallback(void* data, CallbackRecord* record);
+  uCameraVehicle mVeh;
+  u32 mVehicleEntry = 0;
 
   // The stage's camera list ("ahc"), held by one reference until released.
   void setStageCameraList(cResource* list) { mStageCameraList.set(list); }

@@ -369,7 +369,7 @@ void uWp62::createLooseChild() { wp_ops::createChildItem(this, 0x180, {0, 0, 0},
 void uWp62::releaseChild() {
   wp_ops::killEffect(mEffect);
   wp_ops::killChild(mpChild);
-  mConstraint.reset();
+  releaseFromHolder();
 }
 
 uWp62::~uWp62() { releaseChild(); }

@@ -360,7 +360,22 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
 #define GW_WP_BODY_WP2D(C) void setMuzzleVariant(u8 variant) override;
 #define GW_WP_BODY_WP2E(C)                 \
   void setMuzzleVariant(u8 variant) override; \
-  wp_table::BoundConstraint<ConstraintJointToJointWp2e> mConstraint[3];
+  wp_table::BoundConstraint<ConstraintJointToJointWp2e> mConstraint[3]; \
+  /* Placed: joints 6-8 bound to the three constraints (uWpGunEmpJeep.cpp). */ \
+  static constexpr u32 kConstraintNum = 3;                                 \
+  static constexpr s32 kConstraintJoint = 6;                               \
+  void onPlaced() override;                                                \
+  /* The turret: the joint the user rides, turned by Euler angles in the */ \
+  /* unit's rotation order; the peer's timed turn and saved pose turn it. */ \
+  static constexpr s32 kTurretJoint = 1;                                   \
+  void setTurretAngles(const ZeVector3& angles);                           \
+  ZeVector3 getTurretPosition();                                           \
+  void turnTurretTo(f32 yaw);                                              \
+  void startNetTurn(f32 frames) override;                                  \
+  void netTurnStep() override;                                             \
+  void snapToNetPose() override;                                           \
+  f32 mTurretTurnStep = 0.0f;                                              \
+  s32 mTurretTurnLeft = 0;
 
 // The lamp: six light parts and their group unit from its lights timeline, a
 // light effect and the pick-up effect's unit. The lights burn while the lamp
@@ -405,7 +420,9 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   void moveLast() override;                                  \
   void startHitFall() override {}                            \
   /* Placed in an enemy-10's hands: joint 20 to its joint 8, joint 1 to \
-     its joint 2, joint 14 to its own joint 21. */            \
+     its joint 2, joint 14 to its own joint 21; its chain moved with the \
+     tuning value 15 (100 in stage 505). */                   \
+  static constexpr s32 kChainTunePlaced = 15, kChainTuneHigh = 100, kStageChainTuneHigh = 505; \
   void aliveStart() override;                                \
   void releaseFromHolder();                                  \
   void triggerOn() override;                                 \
@@ -567,6 +584,12 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   GW_WP_BODY_CHILD(C)      \
   static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
   wp_table::BoundJoint mConstraint; \
+  /* Placed (the start of its alive routine) in an enemy-10's hand: its */ \
+  /* joint 10 rides the holder's joint 15 until released. */ \
+  static constexpr s32 kJointHold = 10, kHolderJointHold = 15; \
+  void aliveStart() override; \
+  void onPlaced();      \
+  void releaseFromHolder(); \
   void createChild();   \
   void createLooseChild(); \
   void moveActive() override; \
@@ -672,7 +695,9 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   void preDelete() override;  \
   void endEffect();           \
   void startHitFall() override; \
-  /* Placed in the enemy's hand: its look, its effect, both timers. */ \
+  /* Placed (the start of its alive routine): its look, its effect, both */ \
+  /* timers. */                 \
+  void aliveStart() override; \
   void onPlaced();            \
   void moveActive() override; \
   void startFloating(f32 plane); \

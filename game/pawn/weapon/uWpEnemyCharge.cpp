@@ -326,6 +326,18 @@ bool uWp6e::setResource(cResource* resource, s32 index) {
   return true;
 }
 
+void uWp62::aliveStart() {
+  uWeapon::aliveStart();
+  onPlaced();
+}
+
+void uWp62::onPlaced() {
+  uPawn* pawn = getHolder();
+  if (uEm10* holder = pawn ? pawn->castTo<uEm10>() : nullptr) mConstraint.follow(this, kJointHold, holder, kHolderJointHold);
+}
+
+void uWp62::releaseFromHolder() { mConstraint.reset(); }
+
 void uWp62::startHoldEffect() {
   if (mbHoldStarted) return;
   mbHoldStarted = 1;
@@ -414,6 +426,11 @@ void swapEffect(uWp74& c, u32 variant) {
   c.mbEffectOn = 1;
 }
 }  // namespace wp_charge
+
+void uWp74::aliveStart() {
+  uWeapon::aliveStart();
+  onPlaced();
+}
 
 void uWp74::onPlaced() {
   mScale = ZeVector3(kScale, kScale, kScale);
@@ -553,7 +570,7 @@ void uWp5c::moveActive() {
   const uCoord* attacker = record && record->Flag ? cHit::getAttackerRoot(record) : nullptr;
   if (attacker && attacker != this && attacker->isKindOf(&uPlayer::DTI)) {
     takeWorldPose(*this);
-    if (effects) effects->spawnWeaponEffects(this, yawMatrixFrom(*this, record->DmgPos));
+    if (effects) effects->spawnWeaponEffects(this, yawMatrixFrom(*this, record->DmgPos), kCommonStruck);
     mbExploded = 1;
   }
   if (landed(*this)) {
@@ -585,7 +602,7 @@ void uWp6c::onDamageCheck() {
   endEffects(mEffect);
   takeWorldPose(*this);
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnWeaponEffects(this, yawMatrixFrom(*this, record->DmgPos));
+    effects->spawnWeaponEffects(this, yawMatrixFrom(*this, record->DmgPos), kCommonStruck);
   mbExploded = 1;
 }
 

@@ -190,7 +190,10 @@ void uWp5d::aliveStart() {
   constexpr s32 kJointGrip = 20, kJointBack = 1, kJointTie = 14, kJointTieTarget = 21;
   constexpr s32 kHolderGrip = 8, kHolderBack = 2;
   uWeapon::aliveStart();
-  if (uChainEx* chain = getChainEx()) chain->move();
+  if (uChainEx* chain = getChainEx()) {
+    chain->mValue = sItem::getStageNo() == kStageChainTuneHigh ? kChainTuneHigh : kChainTunePlaced;
+    chain->move();
+  }
   uPawn* pawn = getHolder();
   uEm10* holder = pawn ? pawn->castTo<uEm10>() : nullptr;
   if (!holder || !getJoint(kJointGrip) || !getJoint(kJointBack) || !getJoint(kJointTie)) return;

@@ -18,6 +18,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/uCameraCtrl.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpGunEmp, uWeapon, ZeDTI::kAbstract, 0)
 
@@ -148,6 +149,8 @@ void uWpGunEmp::bindUserPlayer(uPlayer* player, s32 joint, u8 usedBit) {
                                       getHolderHandJoint(player), this);
   setParentWork(player);
   player->equipSlot(kGunSlot, 0);
+  // The player keeps no control-mode word: the mounted gun in slot 10 and
+  // the on-gun actions and state bits are what its control reads.
   player->setParent(this, joint);
   mRequestByte = u8((mRequestByte & ~kReqUserMask) | ((player->mPlayerNo & 3) << kReqUserShift) | usedBit);
 }
@@ -156,15 +159,53 @@ void uWpGunEmp::bindCameraUser(uPlayer* player) {
   if (!player) return;
   const s32 stage = liveStage();
   mbCameraBound = stage == kStageCameraVehicle || stage == kStageCameraFixed;
+  const CameraSet set = getCameraSet(getItemId(), player->mPlayerNo, stage);
+  handCameraOver(player, set.mOfs, set.mFovy);
+  uCameraCtrl* camera = mpGunCamera.get();
+  if (camera && stage == kStageCameraVehicle) {
+    camera->mVeh.mpUser = player;
+    camera->mVeh.mbFollowUser = 1;
+  }
+  if (camera && stage == kStageCameraFixed) camera->mVeh.mbReleased = 0;
+  if (stage == kStageCameraVehicle) setAngleY(kVehicleStageYaw);
   if (!mbCameraBound) return;
   mUserNo = player->mPlayerNo;
   mUserOption = s32(player->mPlFlag & 0xff);
-  if (stage == kStageCameraVehicle) setAngleY(kVehicleStageYaw);
+}
+
+void uWpGunEmp::handCameraOver(uPlayer* player, const ZeVector3 (&ofs)[3], const f32 (&fovy)[2]) {
+  takeCameraBack();
+  uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
+  if (!camera) return;
+  uCameraVehicle& vehicle = camera->mVeh;
+  vehicle.callReset();
+  if (camera->mVehicleEntry != 0) camera->removeCallback(camera->mVehicleEntry);
+  camera->mVehicleEntry = camera->addCallback(&uCameraCtrl::vehicleCallback, &vehicle, uCameraCtrl::kVehiclePriority);
+  mpGunCamera = camera;
+  vehicle.mpVehicle = this;
+  vehicle.mUserValue = kCameraUserValue;
+  vehicle.mStartPos = kCameraStartPos;
+  for (u32 i = 0; i < 3; ++i) vehicle.mEyeOfs[i] = ofs[i];
+  vehicle.mFovA = fovy[0];
+  vehicle.mFovB = fovy[1];
+  vehicle.mOffsetBlend = 0.0f;
+  vehicle.mTransSmooth = kCameraTransSmooth;
+  vehicle.mOffsetSmooth = kCameraOffsetSmooth;
+}
+
+void uWpGunEmp::takeCameraBack() {
+  uCameraCtrl* camera = mpGunCamera.get();
+  mpGunCamera = nullptr;
+  if (!camera) return;
+  if (liveStage() == kStageCameraFixed) camera->mVeh.mbReleased = 1;
+  if (camera->mVehicleEntry != 0) camera->removeCallback(camera->mVehicleEntry);
+  camera->mVehicleEntry = 0;
 }
 
 void uWpGunEmp::releaseUser(uPlayer* player, bool silent, u32 stateBits, u8 requestBits) {
   mRequestByte &= u8(~(requestBits | kReqUserMask));
   mbCameraBound = 0;
+  takeCameraBack();
   if (liveStage() == kStageCameraFixed) setAngleY(gun_emp::wrapTwoPi(mLimitAngle.y));
   if (player) {
     player->resetWorldTransform();

@@ -37,8 +37,21 @@ public:
   void bindUserPlayer(uPlayer* player, s32 joint, u8 usedBit);
   // The user's camera on a gun with a camera of its own (stages 111 and 205
   // for stand guns; always for vehicles): the bound flag, and in a bound
-  // camera the user's slot and option kept.
+  // camera the user's slot and option kept; the user's vehicle camera takes
+  // the gun with the set's offsets and fields of view (stage 111 also the
+  // user to follow, and the gun's yaw; stage 205 clears the release flag).
   void bindCameraUser(uPlayer* player);
+  // The user's vehicle camera reset and registered (priority 3) with the
+  // gun, the entry's user value and start point, the three offsets as its
+  // eye offsets, the two fields of view and the blend words (offset blend
+  // 0, translation smoothing 0.9, offset smoothing 0.3).
+  void handCameraOver(uPlayer* player, const ZeVector3 (&ofs)[3], const f32 (&fovy)[2]);
+  // The entry removed from the bound controller (stage 205 marks the camera
+  // released first).
+  void takeCameraBack();
+  static constexpr s32 kCameraUserValue = 101;
+  static constexpr ZeVector3 kCameraStartPos{0, 0, 7000};
+  static constexpr f32 kCameraTransSmooth = 0.9f, kCameraOffsetSmooth = 0.3f;
   // The player leaves the gun: the request bits cleared, the player put 100
   // behind a parented gun at its own height (unless silent), its gun state
   // bits `stateBits` cleared, action 0 unless silent; the gun back to action 5.

@@ -4,6 +4,8 @@
 
 #include "game/pawn/weapon/uWpGunEmp.h"
 
+class uCameraVehicle;
+
 class uWpGunEmpJeep : public uWpGunEmp {
   ZE_DTI_DECLARE(uWpGunEmpJeep)
 public:
@@ -41,7 +43,23 @@ public:
   // The chase camera's offsets and field of view by stage, weapon and user.
   void bindCamera(uPlayer* player);
 
+  // The bound camera's pitch input: the gun's up-aim weight, or its down-aim
+  // weight negated while only that one is positive.
+  f32 getPitchInput() const;
+  static constexpr u32 kLayerAimUp = 1, kLayerAimDown = 2;
+  // The player's own zoom: the pad's stick maximum, the mouse user's keys
+  // (game actions 19 and 20) and the share a full input moves in a second.
+  static constexpr f32 kStickMax = 32767.0f;
+  static constexpr s32 kKeyZoomIn = 19, kKeyZoomOut = 20;
+  static constexpr f32 kPadZoomPerSecond = 1.0f;
+  // The zoom's field of view (the split-view pair in a split view) and the
+  // offsets handed to the vehicle camera.
+  void handZoomTo(uCameraVehicle& camera, f32 zoom) const;
+
   void init() override;
+  // Placed in the stage: push-out on, every node active, the previous
+  // position and frame time taken.
+  virtual void onPlaced();
   void preDelete() override;
   void moveActive() override;
   // A shell carried along with the vehicle's speed.
@@ -51,7 +69,6 @@ public:
   ZeVector3 mCameraOfs[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
   f32 mCameraFovy[2] = {kFovyDefault, kFovyDefault};
   ZeVector3 mCameraBase{0, 0, 0};
-  cUnitRef<uCameraCtrl> mpJeepCamera;
   u8 mMuzzleVariant = 0;
   f32 mCameraZoom = 0.0f;
   f32 mPadZoom = 0.0f;

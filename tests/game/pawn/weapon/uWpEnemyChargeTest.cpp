@@ -322,8 +322,8 @@ protected:
 TEST_F(ThrownCharge, FloatingChargeIsQuietForTwoSecondsThenATouchSetsItOff) {
   uWp74 c;
   rig(c);
-  c.onPlaced();
-  EXPECT_EQ(c.mScale.x, 0.7f);
+  c.aliveStart();
+  EXPECT_EQ(c.mScale.x, 0.7f) << "placed";
   EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), std::vector<u32>{0});
   c.moveActive();
   EXPECT_TRUE(c.mObjAdj.mbSleep) << "unarmed: no push-out";
@@ -447,6 +447,10 @@ TEST_F(ThrownCharge, RiderBottleGoesOffByAPlayersBlowOrItsLanding) {
     EXPECT_EQ(rider.mLife, byBlow ? 0 : 10) << "the rider goes with its bottle";
     EXPECT_EQ(rider.mReleaseCount, byBlow ? 1u : 0u);
     EXPECT_EQ(records(sNoxEffect::kSpawnAtMatrix).size(), matrices + (byBlow ? 0u : 1u));
+    if (byBlow) {
+      ASSERT_FALSE(records(sNoxEffect::kWeaponEffects).empty());
+      EXPECT_EQ(records(sNoxEffect::kWeaponEffects).back()->mFlags, 0x10000000u) << "set off by a strike";
+    }
     setFrameSec(0.5f);
     c.moveActive();
     EXPECT_TRUE(entered(c, 0));
@@ -482,7 +486,8 @@ TEST_F(ThrownCharge, FireBottleGoesOffWhenItLandsOnItsOwner) {
   EXPECT_EQ(state(c), uWp6c::kStateExploded);
   EXPECT_EQ(c.mRequestByte & 0x3, 0x3) << "landing: trigger bit 1 and the shared request";
   EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), ends + 2u) << "both effects end";
-  EXPECT_EQ(records(sNoxEffect::kWeaponEffects).size(), 1u);
+  ASSERT_EQ(records(sNoxEffect::kWeaponEffects).size(), 1u);
+  EXPECT_EQ(records(sNoxEffect::kWeaponEffects).back()->mFlags, 0u) << "a landing is no strike";
   EXPECT_FALSE(c.isDraw());
   setFrameSec(0.5f);
   c.moveActive();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel.h"
@@ -474,6 +475,44 @@ TEST_F(EnemyHeldEffects, ElectricWeaponWaitsForItsHoldersIntelThenHums) {
   holder.mpIntel = nullptr;
   rod.mSoundResource.release();
   bank->release();
+}
+
+// The held charge placed in an enemy-10's hand: its joint 10 rides the
+// holder's joint 15 until released; another holder binds nothing.
+TEST_F(EnemyHeldEffects, HeldChargeRidesItsEnemysJointFifteenUntilReleased) {
+  uModel::Joint joints[11];
+  u8 map[256];
+  std::memset(map, 0xFF, sizeof(map));
+  for (u8 i = 0; i < 11; ++i) {
+    joints[i].mNo = i;
+    map[i] = i;
+  }
+  uWp62 charge;
+  charge.mJoint = joints;
+  charge.mJointNum = 11;
+  charge.mpJointNoMap = map;
+  struct Unbind {
+    uWp62& c;
+    ~Unbind() {
+      c.mConstraint.reset();
+      c.mJoint = nullptr;
+      c.mJointNum = 0;
+      c.mpJointNoMap = uModel::sNoJointMap;
+    }
+  } unbind{charge};
+  weapontest::tuWpEnemyHolder other;
+  charge.setParentWork(&other);
+  charge.aliveStart();
+  EXPECT_EQ(joints[10].mpConstraint, nullptr) << "not an enemy-10";
+  uEm10 holder;
+  charge.setParentWork(&holder);
+  charge.aliveStart();
+  EXPECT_EQ(joints[10].mpConstraint, &charge.mConstraint.mConstraint);
+  EXPECT_EQ(charge.mConstraint.mConstraint.mpModel.get(), &holder);
+  EXPECT_EQ(charge.mConstraint.mConstraint.mJointNo, 15);
+  charge.releaseFromHolder();
+  EXPECT_EQ(joints[10].mpConstraint, nullptr);
+  charge.setParentWork(nullptr);
 }
 
 }  // namespace enemyheldtest

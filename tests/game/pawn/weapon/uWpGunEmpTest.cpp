@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "game/flow/manager/cAreaHit.h"
@@ -17,6 +18,8 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/flow/script/rCommonEffect.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/sNoxPad.h"
+#include "game/view/uCameraCtrl.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
@@ -487,6 +490,171 @@ TEST_F(MountedGun, AVehicleGunsMuzzleFlashTakesItsVariantsSetAtItsJoint) {
   }
   jeep.mCommonEffectResource.release();
   common->release();
+}
+
+// The user's vehicle camera: reset and registered at priority 3 with the
+// gun, the entry's value 101 and start point, the table's offsets and fields
+// of view and the blend words; stage 111 follows the user. Each frame the
+// aim layers give the pitch input and the distance and stick the zoom, which
+// blends the two fields of view. Leaving removes the entry; in stage 205 the
+// camera is told it is released.
+TEST_F(MountedGun, TheUsersVehicleCameraTakesTheGunAndItsZoom) {
+  setFrameSec(0.1f);
+  auto camera = std::make_unique<uCameraCtrl>();
+  uPlayer* p = mpPlayer[0];
+  p->setCameraCtrl(camera.get());
+  sNoxPad pads;
+  pads.mInputKind = sNoxPad::kInputPad;
+  info().mProgress.mStage = 111;
+  uWp2e jeep;
+  jeep.setState(cUnit::kStateActive);
+  jeep.buildActionTable(jeep.getActionTable(), jeep.getActionCount());
+  jeep.setVehicleUser(p);
+  const uCameraVehicle& veh = camera->mVeh;
+  ASSERT_NE(camera->mVehicleEntry, 0u);
+  EXPECT_EQ(camera->getCallbackNum(), 1u);
+  EXPECT_EQ(camera->getCallbackPriority(camera->mVehicleEntry), 3);
+  EXPECT_EQ(veh.mResetCount, 1u);
+  EXPECT_EQ(veh.mpVehicle.get(), &jeep);
+  EXPECT_EQ(veh.mUserValue, 101);
+  EXPECT_EQ(veh.mStartPos, ZeVector3(0, 0, 7000));
+  const ZeVector3 eye[3] = {{0, 13, -60}, {0, 14, -75}, {0, 15, -85}};
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(veh.mEyeOfs[i], eye[i]) << i;
+  EXPECT_EQ(veh.mFovA, 50.0f);
+  EXPECT_EQ(veh.mFovB, 25.0f);
+  EXPECT_EQ(veh.mOffsetBlend, 0.0f);
+  EXPECT_EQ(veh.mTransSmooth, 0.9f);
+  EXPECT_EQ(veh.mOffsetSmooth, 0.3f);
+  EXPECT_EQ(veh.mpUser.get(), p);
+  EXPECT_EQ(veh.mbFollowUser, 1);
+
+  // Pitch input from the aim layers (the holder's weights reach the gun).
+  struct Pitch {
+    f32 up, down, input;
+  };
+  const Pitch pitches[] = {{0.3f, 0.5f, 0.3f}, {0.0f, 0.4f, -0.4f}, {0.0f, 0.0f, 0.0f}};
+  place(p, {0, 0, 0});
+  place(mpPlayer[1], {1300, 0, 0});
+  jeep.mpChaseTarget = mpPlayer[1];
+  for (const Pitch& c : pitches) {
+    for (uModel* m : {static_cast<uModel*>(p), static_cast<uModel*>(&jeep)}) {
+      m->mMotion[1].mBlend = c.up;
+      m->mMotion[2].mBlend = c.down;
+    }
+    jeep.moveActive();
+    EXPECT_FLOAT_EQ(veh.mPitchInput, c.input) << c.up << " " << c.down;
+  }
+  // Distance 1300: zoom 0.5. A stick inside 0.3 x max adds nothing; 20000
+  // adds 20000 / 32767 of a second's share over 0.1 s.
+  EXPECT_FLOAT_EQ(veh.mFovBlend, 0.5f);
+  pads.mPad[0].Ry = 9000;
+  jeep.moveActive();
+  EXPECT_FLOAT_EQ(veh.mFovBlend, 0.5f);
+  pads.mPad[0].Ry = 20000;
+  jeep.moveActive();
+  EXPECT_NEAR(veh.mFovBlend, 0.5f + 20000.0f / 32767.0f * 0.1f, 1e-5f);
+  EXPECT_EQ(veh.mFovA, 50.0f);
+  EXPECT_EQ(veh.mFovB, 25.0f);
+
+  jeep.detachUser(p, true);
+  EXPECT_EQ(camera->getCallbackNum(), 0u);
+  EXPECT_EQ(camera->mVehicleEntry, 0u);
+  EXPECT_EQ(veh.mbReleased, 0) << "only stage 205 releases";
+
+  // A stand gun in stage 205: its own table, the release flag cleared, then
+  // set as the player leaves.
+  info().mProgress.mStage = 205;
+  mGun.setUserPlayer(p);
+  EXPECT_EQ(camera->getCallbackNum(), 1u);
+  EXPECT_EQ(veh.mEyeOfs[1], ZeVector3(0, 40, -139));
+  EXPECT_EQ(veh.mFovA, 60.0f);
+  EXPECT_EQ(veh.mbReleased, 0);
+  EXPECT_EQ(veh.mbFollowUser, 0);
+  mGun.detachUserAtExit(p, true);
+  EXPECT_EQ(camera->getCallbackNum(), 0u);
+  EXPECT_EQ(veh.mbReleased, 1);
+  p->setCameraCtrl(nullptr);
+  jeep.mpChaseTarget = nullptr;
+  jeep.clearActions();
+}
+
+// The second vehicle gun's turret: placed, joints 6-8 ride its three
+// constraints (the third with its offset); the peer's timed turn steps the
+// turret joint the short way round over n frames (at once for n <= 1); the
+// saved pose takes a position within range, the turret yaw and the previous
+// positions, and keeps the gun's own yaw.
+TEST_F(MountedGun, TheTurretGunBindsItsBeltJointsAndTurnsByThePeersPose) {
+  uWp2e jeep;
+  uModel::Joint joints[9];
+  u8 map[256];
+  std::memset(map, 0xFF, sizeof(map));
+  for (u8 i = 0; i < 9; ++i) {
+    joints[i].mNo = i;
+    map[i] = i;
+  }
+  jeep.mJoint = joints;
+  jeep.mJointNum = 9;
+  jeep.mpJointNoMap = map;
+  struct Unbind {
+    uWp2e& gun;
+    ~Unbind() {
+      for (auto& c : gun.mConstraint) c.reset();
+      gun.mJoint = nullptr;
+      gun.mJointNum = 0;
+      gun.mpJointNoMap = uModel::sNoJointMap;
+    }
+  } unbind{jeep};
+  jeep.setState(cUnit::kStateActive);
+  jeep.mbPlaced = true;
+  jeep.init();
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_EQ(joints[6 + i].mpConstraint, &jeep.mConstraint[i].mConstraint) << i;
+    EXPECT_EQ(jeep.mConstraint[i].mConstraint.mpModel.get(), &jeep) << i;
+  }
+  EXPECT_EQ(jeep.mConstraint[2].mConstraint.mPosOfs, ZeVector3(60, 39, -63));
+  EXPECT_EQ(jeep.mConstraint[0].mConstraint.mPosOfs, ZeVector3(0, 0, 0));
+
+  constexpr f32 kPi = 3.14159265f;
+  struct Turn {
+    f32 from, to, frames;
+    s32 steps;
+    f32 end;
+  };
+  // 3.0 to -3.0 turns +0.283 across pi: 2954 units, not the long way.
+  const Turn turns[] = {{0.0f, kPi / 2, 4, 4, kPi / 2}, {0.0f, kPi / 2, 1, 0, kPi / 2},
+                        {3.0f, -3.0f, 2, 2, 3.0f + 2954 * 0.0000958738f}};
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.frames);
+    jeep.turnTurretTo(t.from);
+    jeep.mNetTargetYaw = t.to;
+    jeep.startNetTurn(t.frames);
+    for (s32 i = 0; i < t.steps; ++i) {
+      EXPECT_NE(jeep.mTurretYaw, t.end) << "not before step " << i;
+      jeep.netTurnStep();
+    }
+    jeep.netTurnStep();
+    EXPECT_NEAR(jeep.mTurretYaw, t.end, 1e-4f);
+    EXPECT_NEAR(std::fabs(joints[1].mQuat.y), std::fabs(std::sin(t.end / 2)), 1e-4f) << "the turret joint turned";
+  }
+  jeep.mNetTargetYaw = std::nanf("");
+  jeep.startNetTurn(4);
+  jeep.netTurnStep();
+  EXPECT_NEAR(jeep.mTurretYaw, turns[2].end, 1e-4f) << "a yaw that is not finite turns nothing";
+
+  joints[1].mWorldMat[3] = {1, 2, 3, 1};
+  EXPECT_EQ(jeep.getTurretPosition(), ZeVector3(1, 2, 3));
+
+  place(&jeep, {0, 0, 0}, 1.2f);
+  jeep.mNetTargetPos = {10, 20, 30};
+  jeep.mNetTargetYaw = 0.7f;
+  jeep.snapToNetPose();
+  EXPECT_EQ(jeep.mPos, ZeVector3(10, 20, 30));
+  EXPECT_EQ(jeep.mPrevPos, ZeVector3(10, 20, 30));
+  EXPECT_NEAR(jeep.getAngle().y, 1.2f, 1e-5f) << "the gun keeps its own yaw";
+  EXPECT_FLOAT_EQ(jeep.mTurretYaw, 0.7f);
+  jeep.mNetTargetPos = {2e8f, 0, 0};
+  jeep.snapToNetPose();
+  EXPECT_EQ(jeep.mPos, ZeVector3(10, 20, 30)) << "beyond 1e8 the position stays";
 }
 
 }  // namespace gunemptest

@@ -294,11 +294,17 @@ TEST_F(Special, ShotgunArmBindsToItsEnemyAndRunsItsMotor) {
   arm->mJoint = joints;
   arm->mJointNum = 3;
   arm->mpJointNoMap = map;
+  uChainEx chain;
+  arm->mpChainEx = &chain;
   arm->aliveStart();
   EXPECT_EQ(joints[2].mpConstraint, nullptr) << "no enemy-10 holder";
+  EXPECT_EQ(chain.mValue, 15) << "the chain's tuning";
   auto holder = std::make_unique<uEm10>();
   arm->setParentWork(holder.get());
+  info().mProgress.mStage = 505;
   arm->aliveStart();
+  EXPECT_EQ(chain.mValue, 100) << "stage 505";
+  arm->mpChainEx = nullptr;
   const auto* back = static_cast<const ConstraintJointToJoint*>(joints[0].mpConstraint);
   const auto* tie = static_cast<const ConstraintJointToJoint*>(joints[1].mpConstraint);
   const auto* grip = static_cast<const ConstraintJointToJoint*>(joints[2].mpConstraint);
