@@ -12,6 +12,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/action/cPlAction.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/model/uModel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
