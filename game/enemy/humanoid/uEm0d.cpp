@@ -14,6 +14,7 @@
 #include "game/view/rChain.h"
 #include "game/view/sNoxEffect.h"
 #include "render/resource/rModel.h"
+#include "render/trans/cTrans.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
 
@@ -30,6 +31,8 @@ bool lives(const uPawn* host) { return host && host->mLife > 0 && !host->isDead(
 
 // ---- Shared
 
+static_assert(uEmSkarnHead::kLightNum == uEm10::kLightLinkNum, "a head keeps one light per host light link");
+
 uEm10* uEmSkarnHead::hostOf(const uEnemy* head) {
   uCoord* parent = head->getParent();
   return parent ? parent->castTo<uEm10>() : nullptr;
@@ -41,6 +44,22 @@ void uEmSkarnHead::initCommon(uEnemy* head) {
   head->setTransMode(uEm10::kHeavyDrawPass);
   head->mRenderInfo.mRenderMode = uEm10::kHeavyRenderMode;
   head->loadResources(head->getResourceTable(), head->getResourceCount());
+}
+
+void uEmSkarnHead::easeLights(uEmHeadLight* lights, bool toKept) {
+  static const ZeVector4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+  for (u32 i = 0; i < kLightNum; ++i) {
+    ZeVector4& c = lights[i].mColor;
+    const ZeVector4& to = toKept ? lights[i].mKept : kWhite;
+    c.x += (to.x - c.x) * kLightEase;
+    c.y += (to.y - c.y) * kLightEase;
+    c.z += (to.z - c.z) * kLightEase;
+  }
+}
+
+void uEmSkarnHead::takeHostFade(uEnemy* head, const uEnemy* host, s32 view) {
+  if (!skarn_head::lives(host) || view < 0 || view >= s32(uPawn::kFadeViewNum)) return;
+  head->setViewFade(view, host->getViewFade(view));
 }
 
 void uEmSkarnHead::giveCounterBack() {
@@ -74,6 +93,11 @@ void uEm0d::init() {
     mBind[i].mpSource = host;
   }
   if (host) host->copyRenderFlags(this);
+}
+
+bool uEm0d::cullForDraw(cTrans* context, s32& planeMask) {
+  if (context) uEmSkarnHead::takeHostFade(this, mpHost.get(), s32(context->mViewportNo));
+  return uEnemy::cullForDraw(context, planeMask);
 }
 
 s32 uEm0d::hostStateFor(u32 motion, f32 frame, u32 hostActFlag) {
@@ -158,7 +182,10 @@ void uEm0e::init() {
   uEnemy::init();
   uEmSkarnHead::initCommon(this);
   uEm10* host = uEmSkarnHead::hostOf(this);
-  if (host) host->copyRenderFlags(this);
+  if (host) {
+    host->copyRenderFlags(this);
+    for (u32 i = 0; i < uEmSkarnHead::kLightNum; ++i) mLight[i].mKept = host->mLightLink[i].mColor;
+  }
   const bool appearB = host && host->mActionNo == uEmSkarnHead::kHostActAppearB;
   playMotion(appearB ? kMotAppearB : kMotStand, appearB ? 0.0f : skarn_head::kBlendFirst, 0.0f, 1.0f, 0);
   mHit.enableDamageNode(kOffNodeGroup, false, 0, 0);
@@ -188,12 +215,18 @@ void uEm0e::frameBegin() {
       key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = kHitBurstEffect;
       effects->spawnOnUnit(0, key, this, -1, ZeVector3(0, 0, 0));
     }
+  uEmSkarnHead::easeLights(mLight, lightsToKept(skarn_head::motionOf(*this)));
   const uEm10* host = uEmSkarnHead::hostOf(this);
   if (!skarn_head::lives(host) || !skarn_head::motionEnded(*this)) return;
   const u32 next = nextMotion(skarn_head::motionOf(*this), host->mActionNo);
   playMotion(next, 0.0f, 0.0f, 1.0f, 0);
   if (next == kMotStand)
     if (uModel::Joint* root = getJoint(0)) root->mScale = {1, 1, 1};
+}
+
+bool uEm0e::cullForDraw(cTrans* context, s32& planeMask) {
+  if (context) uEmSkarnHead::takeHostFade(this, uEmSkarnHead::hostOf(this), s32(context->mViewportNo));
+  return uEnemy::cullForDraw(context, planeMask);
 }
 
 void uEm0e::update() {

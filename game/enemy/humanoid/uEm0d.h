@@ -17,8 +17,24 @@ struct uEmJointBind {
   ZeVector3 mTargetOfs{0, 0, 0}, mSourceOfs{0, 0, 0};
 };
 
+// One light-link entry of a head: the colour its light takes now and the
+// colour kept in the link (the host's light of the same kind, taken at init).
+struct uEmHeadLight {
+  ZeVector4 mColor{1.0f, 1.0f, 1.0f, 1.0f};
+  ZeVector4 mKept{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
 // What both heads share.
 struct uEmSkarnHead {
+  // As many light-link entries as the host keeps, each white by default.
+  static constexpr u32 kLightNum = 16;
+  static constexpr f32 kLightEase = 0.1f;
+  // Each colour's red, green and blue move the ease factor of the way
+  // toward the kept colour (toKept) or toward white; alpha stays.
+  static void easeLights(uEmHeadLight* lights, bool toKept);
+  // The host's view fade for a live host, taken before the head is drawn
+  // into the view, so the head fades with the body it grows from.
+  static void takeHostFade(uEnemy* head, const uEnemy* host, s32 view);
   static constexpr s32 kLife = 600;
   static constexpr u32 kResourceNumD = 8, kResourceNumE = 10;
   static constexpr s32 kHostActAppearB = 133;  // the host's second emergence action
@@ -63,10 +79,15 @@ public:
   static s32 hostStateFor(u32 motion, f32 frame, u32 hostActFlag);
   // The motion after a motion end while alive.
   static u32 nextMotion(u32 ended, u32 hostActFlag, s32 life, s32 lifeMax);
+  // Faded with the host.
+  bool cullForDraw(cTrans* context, s32& planeMask) override;
 
   uEmJointBind mBind[2];
   cUnitRef<uEm10> mpHost;
   bool mbDying = false;
+  // The head's second hit set, built empty: its nodes are its own resource's.
+  cHit mHitSub;
+  uEmHeadLight mLight[uEmSkarnHead::kLightNum];
 };
 
 class uEm0e : public uEnemy {
@@ -86,12 +107,17 @@ public:
   // group 10 off, flying, no stage push-out; its joint helper in mode 1.
   void init() override;
   // Angles reset, damage node groups 5-9 on, the next motion at each motion
-  // end by the host's action.
+  // end by the host's action, the lights eased.
   void frameBegin() override;
   static u32 nextMotion(u32 ended, s32 hostAction);
+  // The lights ease toward their kept colours while the head rests on its
+  // host (motions 40 and 41), toward white otherwise.
+  static bool lightsToKept(u32 motion) { return motion == kMotRest || motion == kMotRestIn; }
+  bool cullForDraw(cTrans* context, s32& planeMask) override;
   // uEnemy's; the joint helper reset once the first motion has ended.
   void update() override;
 
   uEmJointBind mBind[2];
   u8 mbReleased = 0;
+  uEmHeadLight mLight[uEmSkarnHead::kLightNum];
 };

@@ -17,6 +17,7 @@
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/uChainEx.h"
+#include "render/trans/cTrans.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
@@ -753,6 +754,68 @@ TEST_F(EmVariant, ParasiteHeadsOnTheirHost) {
   EXPECT_EQ(enemies->getCounter(0), 1);
   { uEm0e gone; }
   EXPECT_EQ(enemies->getCounter(0), 0);
+}
+
+// The loose head keeps its host's light colours and eases toward them while
+// it rests on the host, back toward white when it moves; both heads take the
+// host's view fade for the view they are drawn into.
+TEST_F(EmVariant, ParasiteHeadsLightsAndFade) {
+  pawntest::writeUnreadableRows(uEm0d::DTI);
+  pawntest::writeUnreadableRows(uEm0e::DTI);
+  auto* host = make<uEm10>();
+  host->mSkarnType = 1;
+  host->mLightLink[3].mColor = ZeVector4(0.5f, 0.2f, 0.0f, 0.4f);
+  ASSERT_TRUE(host->emergeSkarnHead());
+  auto* loose = host->mpSkarnUnit.get()->castTo<uEm0e>();
+  ASSERT_NE(loose, nullptr);
+  const ZeVector4 white(1.0f, 1.0f, 1.0f, 1.0f);
+  EXPECT_EQ(loose->mLight[3].mColor, white) << "lights start white";
+  loose->init();
+  EXPECT_EQ(loose->mLight[3].mKept, host->mLightLink[3].mColor);
+  EXPECT_EQ(loose->mLight[0].mKept, white);
+
+  const struct {
+    u32 mMotion;
+    ZeVector4 mColor;
+  } steps[] = {
+      {uEm0e::kMotRest, {0.95f, 0.92f, 0.9f, 1.0f}},
+      {uEm0e::kMotRestIn, {0.905f, 0.848f, 0.81f, 1.0f}},
+      {uEm0e::kMotStand, {0.9145f, 0.8632f, 0.829f, 1.0f}},
+  };
+  for (const auto& c : steps) {
+    loose->mMotion[0].mMotionNo = c.mMotion;
+    loose->mMotion[0].mState &= ~uModel::Motion::kStateReachedEnd;
+    loose->frameBegin();
+    const ZeVector4& got = loose->mLight[3].mColor;
+    EXPECT_NEAR(got.x, c.mColor.x, 1e-5f) << c.mMotion;
+    EXPECT_NEAR(got.y, c.mColor.y, 1e-5f) << c.mMotion;
+    EXPECT_NEAR(got.z, c.mColor.z, 1e-5f) << c.mMotion;
+    EXPECT_EQ(got.w, 1.0f) << "alpha is not eased";
+    EXPECT_EQ(loose->mLight[0].mColor, white) << "a white kept light stays white";
+  }
+
+  auto* host2 = make<uEm10>();
+  host2->mSkarnType = 2;
+  ASSERT_TRUE(host2->emergeSkarnHead());
+  auto* neck = host2->mpSkarnUnit.get()->castTo<uEm0d>();
+  ASSERT_NE(neck, nullptr);
+  neck->init();
+  cTrans view;
+  view.mViewportNo = 1;
+  for (uEnemy* head : {static_cast<uEnemy*>(loose), static_cast<uEnemy*>(neck)}) {
+    uEnemy* owner = head == loose ? host : host2;
+    owner->setViewFade(1, 0.25f);
+    owner->setViewFade(0, 0.5f);
+    head->mbViewHidden[1] = 1;  // ends the draw right after the fade is taken
+    s32 planes = 0;
+    EXPECT_FALSE(head->cullForDraw(&view, planes));
+    EXPECT_EQ(head->getViewFade(1), 0.25f) << head->getName();
+    EXPECT_EQ(head->getViewFade(0), 1.0f) << "only the view drawn into";
+    owner->setViewFade(1, 0.75f);
+    owner->setLife(0);
+    head->cullForDraw(&view, planes);
+    EXPECT_EQ(head->getViewFade(1), 0.25f) << "a dead host's fade is not taken";
+  }
 }
 
 }  // namespace emvarianttest
