@@ -86,6 +86,17 @@ void uEmIntel::thinkByMode() {
   else if (mMode == kModeElsewhere) thinkRemote();
 }
 
+void uEmIntel::thinkStepOutsideEvents() {
+  updatePlayerRelations();
+  uEnemy* owner = getOwner();
+  if (!owner) return;
+  if (isInEventAction(owner)) {
+    if (DmgInfo* latest = owner->mHit.getDmgInfo()) latest->Flag = false;
+    return;
+  }
+  if (!checkNewHit(owner)) thinkByMode();
+}
+
 void uEmIntel::thinkDying() {
   thinkByMode();
   uEnemy* owner = getOwner();

@@ -63,6 +63,10 @@ public:
   u8 mbWeaponReady = 0;
 
   void thinkByMode();
+  // The think step of the heavy enemies: the player relations, then, unless
+  // the owner runs an event action (whose hits are dropped), a new hit's
+  // reaction or the think of the current mode.
+  void thinkStepOutsideEvents();
   uEnemy* getOwner() const;
   bool checkNewHit(uEnemy* owner);
   bool reactToDamage(uEnemy* owner);

@@ -148,17 +148,7 @@ void uEmIntel20::thinkMain() {
   }
 }
 
-void uEmIntel20::thinkStep() {
-  updatePlayerRelations();
-  uEnemy* e = getOwner();
-  if (!e) return;
-  if (isInEventAction(e)) {
-    // Hits taken during scripted events are dropped.
-    if (DmgInfo* latest = e->mHit.getDmgInfo()) latest->Flag = false;
-    return;
-  }
-  if (!checkNewHit(e)) thinkByMode();
-}
+void uEmIntel20::thinkStep() { thinkStepOutsideEvents(); }
 
 void uEmIntel20::thinkLocal() {
   uEnemy* e = getOwner();

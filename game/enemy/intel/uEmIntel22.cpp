@@ -132,16 +132,7 @@ void uEmIntel22::thinkMain() {
   }
 }
 
-void uEmIntel22::thinkStep() {
-  updatePlayerRelations();
-  uEnemy* owner = getOwner();
-  if (!owner) return;
-  if (isInEventAction(owner)) {
-    if (DmgInfo* latest = owner->mHit.getDmgInfo()) latest->Flag = false;
-    return;
-  }
-  if (!checkNewHit(owner)) thinkByMode();
-}
+void uEmIntel22::thinkStep() { thinkStepOutsideEvents(); }
 
 void uEmIntel22::thinkLocal() {
   uEnemy* owner = getOwner();
