@@ -318,6 +318,12 @@ public:
   u32 mFrameBlockBPrev[4] = {};
   u32 mHitWord[2] = {};
   History mHistory[2];
+  // The quaternion and rotation order whose angle update() last worked out:
+  // while both stay the same bit for bit the angle is the same, so it is kept.
+  ZeQuaternion mHistoryQuat{0, 0, 0, 1};
+  ZeVector3 mHistoryAngle{0, 0, 0};
+  u16 mHistoryOrder = 0;
+  u8 mbHistoryAngleKept = 0;
   ZeVector3 mStartPos{0, 0, 0};
   ZeVector3 mStartAngle{0, 0, 0};
   u8 mbStarted = 0;

@@ -3,6 +3,7 @@
 // warp test), the third pass (push-out against units and stage, start
 // position) and the smoothing toward the co-op peer's positions.
 #include <cmath>
+#include <cstring>
 
 #include "game/pawn/work/uPawn.h"
 #include "game/view/uSoundMotionSe.h"
@@ -63,7 +64,13 @@ void uPawn::update() {
   mHistory[1] = mHistory[0];
   mHistory[0].mPos = mPos;
   copyPos(&mHistory[0].mWorldPos);
-  mHistory[0].mAngle = getAngle();
+  if (!mbHistoryAngleKept || mHistoryOrder != getOrder() || std::memcmp(&mHistoryQuat, &mQuat, sizeof(mQuat)) != 0) {
+    mHistoryAngle = getAngle();
+    mHistoryQuat = mQuat;
+    mHistoryOrder = u16(getOrder());
+    mbHistoryAngleKept = 1;
+  }
+  mHistory[0].mAngle = mHistoryAngle;
   mMotionFrame = mMotion[0].mFrame;
   updateMotionCamera();
   if (!mbFreezeMotion) updateMotionStep();

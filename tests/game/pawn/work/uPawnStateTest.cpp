@@ -116,6 +116,34 @@ TEST(PawnFrame, RunsInTheFamilysOrderAndTheHoldByteSkipsTheThirdPass) {
   journal().clear();
 }
 
+// The stored angle is kept while the quaternion and order stay: each change
+// of either must reach the history on the next update.
+TEST(PawnFrame, HistoryAngleFollowsEveryChangeOfQuaternionAndOrder) {
+  pawntest::TestWorld world;
+  tStatePawn pawn;
+  pawn.mbFreezeMotion = 1;
+  // Each row: the angle set under order 4, then the order the update reads it in.
+  struct Step {
+    ZeVector3 mAngle;
+    u32 mOrder;
+  };
+  const Step steps[] = {
+      {{0.1f, 0.5f, -0.2f}, 4}, {{0.1f, 0.5f, -0.2f}, 4},  // unchanged: the kept angle
+      {{0.1f, -1.0f, -0.2f}, 4},                           // a new quaternion
+      {{0.1f, -1.0f, -0.2f}, 0},                           // the same quaternion in another order
+      {{0.3f, 0.0f, 0.0f}, 4},
+  };
+  for (const Step& step : steps) {
+    pawn.setOrder(4);
+    pawn.setAngle(step.mAngle);
+    pawn.setOrder(step.mOrder);
+    pawn.update();
+    const ZeVector3 want = pawn.getAngle();
+    EXPECT_EQ(pawn.mHistory[0].mAngle, want) << step.mOrder;
+  }
+  journal().clear();
+}
+
 TEST(PawnFrame, KeepHeightNeverChangesTheHeightAndAZeroShiftChangesNothing) {
   pawntest::TestWorld world;
   for (u8 keep : {0, 1}) {
