@@ -96,10 +96,10 @@ struct ShieldDraw {
   f32 mLength;
 };
 ShieldDraw drawShield(u32& seed) {
-  static constexpr u32 kFlags2[] = {0, 0, 0, 0, 0, 0, 0x1000, 0x1000, 0x1000, 0x2000, 0x2000,
-                                    0x800, 0x800, 0x800, 0x800, 0, 0, 0, 0, 0, 0, 0, 0, 0x4};
+  static constexpr u32 kFlags2[48] = {0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x2000, 0x2000,
+                                      0x800,  0x800,  0x800,  0x800,  0x4};  // the rest plain
   const u32 hit = nextRandom(seed) % 3;
-  const u32 points = nextRandom(seed) % 160;
+  const u32 points = nextRandom(seed) % 120;
   const u32 kind = nextRandom(seed) % (sizeof(kFlags2) / sizeof(kFlags2[0]));
   const u32 strong = nextRandom(seed) % 8;
   const u32 node = nextRandom(seed) % (kShieldNodes + 1);  // 0 and 10 strike no part
@@ -194,6 +194,9 @@ struct Engine {
     c.mRequestByte = 0;
     c.mbEraseRequest = 0;
     c.setDrawEnable(true);
+    // Placed again: the drop its explosion began ends (it would fall, and
+    // probe the stage, every frame).
+    c.cancelAction();
     c.mHit.enableAttackNode(0, false, 0, 0);
     c.resetWorldTransform();
     place(&c, chargePos(i));
@@ -242,6 +245,10 @@ struct Engine {
         record->mpAttacker = mPlayers[d.mPlayer];
         record->Attribute1 = d.mFlags;
       }
+      // A blow or the explosion drops it; the stage has no mesh, so its fall
+      // ends in its first frame as the floor under it would end it.
+      if (c.mActionNo == uItem::kActDrop && c.mParabola.mRno == cParabola::kRnoFly)
+        c.mParabola.mFlyTime = cParabola::kTimeOut;
       c.moveActive();
       if (c.mbEraseRequest) {
         freshCharge(c, i);
