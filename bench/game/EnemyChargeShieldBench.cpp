@@ -71,7 +71,7 @@ void place(uCoord* unit, const ZeVector3& p) {
 // ---- The seeded records, drawn the same on both sides.
 
 // A blow on a charge: one in 160 charges a frame, by a player, with a flag
-// word of which three in six keep it from setting the charge off.
+// word of which four in six keep it from setting the charge off.
 struct ChargeDraw {
   bool mbStrike;
   u32 mFlags;
