@@ -109,6 +109,7 @@ struct World {
   uEm10* mpEnemy = nullptr;
   uEmIntel10* mpIntel = nullptr;
   std::vector<Record> mRecords;
+  std::vector<uNoxModel*> mSpots;
   Query mQueries[kQueryNum];
   // What the last frame found (both sides sum their points so nothing is
   // optimised away and the two can be compared).
@@ -165,8 +166,12 @@ struct World {
         if (auto* w = made->castTo<uOmWallStick>()) w->mCover.mCoverMask = 0;
       }
       mRecords.push_back({made->mPos, made->getAngleY(), serves});
+      if (spot) mSpots.push_back(made);
     }
     objects->update();
+    // A spot measures its distances to the players in its move, as each
+    // frame of the game does; the players stand still here, so once serves.
+    for (uNoxModel* s : mSpots) s->move();
   }
 
   void frame() {
