@@ -461,11 +461,6 @@ bool sidesAgree(Engine& engine, Loop& loop) {
       const f32 pitch = engine.mGunners[i]->mAimPitch;
       if (gap > 1e-3f || engine.mGuns[i]->mShots != g.mShots || engineLoops != g.mLoops ||
           engineIndex != g.mShotIndex || std::fabs(pitch - g.mPitch) > 1e-4f) {
-        ZeVector3 at;
-        engine.mGunners[i]->getWorldPos(&at, u32(-1));
-        ZeVector3 pp;
-        engine.mPlayers[i % kPlayerNum]->getWorldPos(&pp, u32(-1));
-        std::printf("enemy at (%g %g %g), gun at (%g %g %g), player (%g %g %g) / (%g %g %g)\n", at.x, at.y, at.z, g.mPos.x, g.mPos.y, g.mPos.z, pp.x, pp.y, pp.z, loop.mPlayers[i % kPlayerNum].x, loop.mPlayers[i % kPlayerNum].y, loop.mPlayers[i % kPlayerNum].z);
         std::printf("frame %u gun %u: yaw %g/%g, shots %u/%u, loops %u/%u, index %u/%u, pitch %g/%g (engine/loop)\n",
                     f, i, a, b, engine.mGuns[i]->mShots, g.mShots, engineLoops, g.mLoops, engineIndex, g.mShotIndex,
                     pitch, g.mPitch);
