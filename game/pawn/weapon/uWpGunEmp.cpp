@@ -278,7 +278,7 @@ namespace gun_emp {
 
 template <class Gun>
 void applyYawLimitOf(Gun& gun) {
-  const f32 yaw = uWpGunEmp::limitYaw(gun.mLimitAngle.y, gun.mLimitRange, gun.mLimitPrevYaw, gun.getAngle().y);
+  const f32 yaw = uWpGunEmp::limitYaw(gun.mLimitAngle.y, gun.mLimitRange, gun.mLimitPrevYaw, gun.getAngleY());
   gun.setAngleY(yaw);
   gun.mLimitPrevYaw = yaw;
 }
