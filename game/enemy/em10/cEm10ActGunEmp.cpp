@@ -65,7 +65,10 @@ f32 turnGunYaw(f32 gunYaw, f32 desired, f32 step, f32 centre, f32 halfWidth) {
   const f32 delta = std::clamp(cSub::wrapAngle(desired - gunYaw), -cSub::wrapAngle(limit), cSub::wrapAngle(limit));
   const f32 yaw = cSub::wrapAngle(uEmc1::wrapAngle2Pi(gunYaw) + delta);
   const f32 c = uEmc1::wrapAngle2Pi(centre), w = uEmc1::wrapAngle2Pi(halfWidth);
-  return std::clamp(yaw, c - w, c + w);
+  // The arc is held around its centre: a yaw in [-pi, pi) against edges of
+  // a centre in [0, 2pi) would pin every arc reaching past pi to its low edge.
+  const f32 off = std::clamp(cSub::wrapAngle(yaw - c), -w, w);
+  return cSub::wrapAngle(c + off);
 }
 
 }  // namespace em10_gunemp

@@ -58,6 +58,10 @@ TEST(MountedGunAim, TheGunTurnsAStepAtMostAndStaysInItsArc) {
       {"held at the arc's edge", 0.45f, 1.0f, 0.1f, 0.0f, 0.5f, 0.5f},
       {"no arc never turns", 0.3f, 2.0f, 0.5f, 0.3f, 0.0f, 0.3f},
       {"no arc, far the other way", 0.3f, -2.0f, 0.5f, 0.3f, 0.0f, 0.3f},
+      // Arcs past pi turn inside them (the yaw comes back in [-pi, pi)).
+      {"an arc centred at 5.0", 5.0f, 6.0f, 0.1f, 5.0f, 0.5f, 5.1f - 6.2831855f},
+      {"held at its upper edge", 5.45f, 6.0f, 0.1f, 5.0f, 0.5f, 5.5f - 6.2831855f},
+      {"a centre below 0", -0.3f, -1.0f, 0.1f, -0.3f, 0.5f, -0.4f},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(em10_gunemp::turnGunYaw(c.mYaw, c.mDesired, c.mStep, c.mCentre, c.mHalf), c.mWant, 1e-4f) << c.mpWhat;
