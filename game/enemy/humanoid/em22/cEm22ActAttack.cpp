@@ -156,6 +156,21 @@ void letGo(cEm22Action* a, bool restore, u8 lastStep) {
   e->sendOwnerChange();
   a->step() = lastStep;
 }
+// Each frame of a cutting grab: the live player target while it is held in
+// the grab's event action (the enemy kept from harm meanwhile); null when no
+// live target is left (the action done) or the player has left the event
+// (let go unless the grab already reached `lastStep`).
+uPlayer* heldPlayer(cEm22Action* a, ZeDTI* event, u8 lastStep) {
+  uPlayer* p = a->getLivePlayerTarget();
+  if (!p) {
+    a->finish();
+    return nullptr;
+  }
+  a->mpEm22->mIsHitMuteki = 1;
+  if (p->isEventActionOf(event)) return p;
+  if (a->step() < lastStep) letGo(a, false, lastStep);
+  return nullptr;
+}
 }  // namespace em22_attack
 
 void cEm22ActAtkCutting::start() {
@@ -177,16 +192,8 @@ void cEm22ActAtkCutting::start() {
 void cEm22ActAtkCutting::move() {
   if (!hasEm22()) return;
   uEm22* e = mpEm22;
-  uPlayer* p = getLivePlayerTarget();
-  if (!p) {
-    finish();
-    return;
-  }
-  e->mIsHitMuteki = 1;
-  if (!p->isEventActionOf(&cEm22ActAtkCutting_PL::DTI)) {
-    if (step() < 4) em22_attack::letGo(this, false, 4);
-    return;
-  }
+  uPlayer* p = em22_attack::heldPlayer(this, &cEm22ActAtkCutting_PL::DTI, 4);
+  if (!p) return;
   switch (step()) {
     case 0:
       if (!e->mbGrabSync) break;
@@ -235,16 +242,8 @@ void cEm22ActAtkCutsDown::start() {
 void cEm22ActAtkCutsDown::move() {
   if (!hasEm22()) return;
   uEm22* e = mpEm22;
-  uPlayer* p = getLivePlayerTarget();
-  if (!p) {
-    finish();
-    return;
-  }
-  e->mIsHitMuteki = 1;
-  if (!p->isEventActionOf(&cEm22ActAtkCutsDown_PL::DTI)) {
-    if (step() < 3) em22_attack::letGo(this, false, 3);
-    return;
-  }
+  uPlayer* p = em22_attack::heldPlayer(this, &cEm22ActAtkCutsDown_PL::DTI, 3);
+  if (!p) return;
   switch (step()) {
     case 0:
       if (!e->mbGrabSync) break;
