@@ -325,6 +325,22 @@ void enemyThrow(const u8* data, size_t size) {
                                   &cNetRecordGunEmpTake::findLiveUnit);
 }
 
+// A bowgun the peer's enemy holds, whose work id the peer owns.
+uItem* peerBowgun() {
+  static cUnitRef<uItem> made;
+  uItem* bow = peerManagedItem(ZeDTI::findById(uItem::kindWordOf(0x152)), made);
+  if (bow && !bow->getParentWork()) bow->setParentWork(peerEnemy());
+  return bow;
+}
+
+// The peer enemy's weapon use, naming the bowgun it holds.
+void enemyWeaponUse(const u8* data, size_t size) {
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies || !peerEnemy() || !peerBowgun()) return;
+  roundTrip<cNetRecordEnemyWeaponUse>(data, size, static_cast<const sWork&>(*enemies), sItem::kWorkIdNum,
+                                      &cNetRecordGunEmpTake::findLiveUnit);
+}
+
 // The peer's player of slot 1 rides this machine's player of slot 0 (or nothing).
 void parentLink(const u8* data, size_t size) {
   peerPlayer();
@@ -403,6 +419,7 @@ const RecordRun kRecords[] = {
       roundTrip<cNetRecordItemReserveAsk>(d, n);
       cNetRecordItemReserveAsk::take(d, n);
     },
+    enemyWeaponUse,
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
@@ -524,6 +541,11 @@ fuzz::Seeds recordSeeds() {
   thrown.mItemNetId = u16(itemState.mNetId);
   thrown.mItemId = u16(uItem::getItemId(sharedItem));
   thrown.mPos = ZeVector3(100, 20, -50), thrown.mVec[0] = ZeVector3(400, 0, 900), thrown.mValue = 1.0f;
+  const uItem* sharedBow = peerBowgun();
+  cNetRecordEnemyWeaponUse weaponUse;
+  weaponUse.mNetId = enemyId;
+  weaponUse.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedBow ? sharedBow->mWorkId : 1));
+  weaponUse.mValue = 900.0f;
   cNetRecordEnemyWayPoint wayPoint;
   wayPoint.mNetId = enemyId, wayPoint.mDestDir = -1.5f, wayPoint.mDestPos = ZeVector3(120, 30, -800);
   std::vector<u8> sync(1 + kRecordMax);
@@ -617,7 +639,8 @@ fuzz::Seeds recordSeeds() {
           {"player-unparent.rec", seed(41, unparent23)},
           {"em20-sync.rec", em20},
           {"enemy-way-point.rec", seed(43, wayPoint)},
-          {"item-reserve-ask.rec", seed(44, reserveAsk)}};
+          {"item-reserve-ask.rec", seed(44, reserveAsk)},
+          {"enemy-weapon-use.rec", seed(45, weaponUse)}};
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ u32 knownTypeMask(u8 channel) {
       return 1u << 1 | 1u << 2;
     case cNetRecord::kChannelEnemy:
       // Hit sync, action request, hand-over, owner change, death, weapon throw, head break, kind request,
-      // re-parent, way point.
-      return 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 11 | 1u << 15;
+      // re-parent, weapon use, way point.
+      return 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 11 | 1u << 13 |
+             1u << 15;
     case cNetRecord::kChannelObject:
       return 1u << 0 | 1u << 1;
     default:

@@ -456,6 +456,25 @@ uItem* itemOf(cNetGunEmpLookup lookup, u32 netId) {
   cUnit* unit = lookup ? lookup(cNetRecord::kNetKindItem, cNetRecord::getNetWorkId(netId)) : nullptr;
   return unit ? unit->castTo<uItem>() : nullptr;
 }
+// An item kind id whose work id lies in the item table; `item` is the live
+// item it names, or null.
+bool readItemId(const char* name, u32 itemNetId, s32 itemTableSize, cNetGunEmpLookup lookup, uItem** item) {
+  if (!cNetRecord::report(name, cNetRecord::checkNetKind(itemNetId, cNetRecord::kNetKindItem))) return false;
+  if (!cNetRecord::report(name, cNetRecord::checkWorkIdRun(cNetRecord::getNetWorkId(itemNetId), 0, itemTableSize)))
+    return false;
+  *item = itemOf(lookup, itemNetId);
+  return true;
+}
+// The enemy header of a record that only the enemy's owner sends about a
+// common humanoid enemy.
+bool readOwnedEm10Header(const char* name, const u8* data, size_t size, u8 type, u32 payload, const sWork& manager,
+                         cNetRecord::Header* header, cNetRecord::Reader* reader, u32* netId, uEnemy** enemy) {
+  const sWork::WorkIdEntry* entry = nullptr;
+  if (!readEnemyHeader(name, data, size, type, payload, manager, header, reader, netId, enemy, &entry)) return false;
+  if (entry->mOwner != header->mMember) return cNetRecord::report(name, kFaultOwner);
+  if (!(*enemy)->castTo<uEm10>()) return cNetRecord::report(name, "network id (not a common humanoid enemy)");
+  return true;
+}
 }  // namespace netrecordenemy
 
 size_t cNetRecordEnemyThrow::write(u8* out, size_t size) const {
@@ -484,11 +503,8 @@ bool cNetRecordEnemyThrow::validate(const u8* data, size_t size, const sWork& ma
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  const sWork::WorkIdEntry* entry = nullptr;
-  if (!readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy, &entry))
+  if (!readOwnedEm10Header(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
     return false;
-  if (entry->mOwner != header.mMember) return cNetRecord::report(name, kFaultOwner);
-  if (!enemy->castTo<uEm10>()) return cNetRecord::report(name, "network id (not a common humanoid enemy)");
   u16 itemNetId = 0, itemId = 0, pad = 0;
   u8 sender = 0, flags = 0;
   ZeVector3 pos, angle, vec[2];
@@ -499,10 +515,8 @@ bool cNetRecordEnemyThrow::validate(const u8* data, size_t size, const sWork& ma
     return cNetRecord::report(name, cNetRecord::kFaultShort);
   if (pad != 0 || (flags & ~u8(kFlagThrown | kFlagReSetUp))) return cNetRecord::report(name, kFaultPadding);
   if (sender != header.mMember) return cNetRecord::report(name, "member (not the sender)");
-  if (!cNetRecord::report(name, cNetRecord::checkNetKind(itemNetId, cNetRecord::kNetKindItem))) return false;
-  if (!cNetRecord::report(name, cNetRecord::checkWorkIdRun(cNetRecord::getNetWorkId(itemNetId), 0, itemTableSize)))
-    return false;
-  const uItem* item = itemOf(lookup, itemNetId);
+  uItem* item = nullptr;
+  if (!readItemId(name, itemNetId, itemTableSize, lookup, &item)) return false;
   if (!item || item->getItemId() == uItem::kNoItem || item->getItemId() != itemId)
     return cNetRecord::report(name, "item (no such kind-7 item)");
   if (!isSaneVector(pos) || !isSaneVector(angle) || !isSaneVector(vec[0]) || !isSaneVector(vec[1]) ||
@@ -575,11 +589,8 @@ bool cNetRecordEnemyWayPoint::validate(const u8* data, size_t size, const sWork&
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  const sWork::WorkIdEntry* entry = nullptr;
-  if (!readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy, &entry))
+  if (!readOwnedEm10Header(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
     return false;
-  if (entry->mOwner != header.mMember) return cNetRecord::report(name, kFaultOwner);
-  if (!enemy->castTo<uEm10>()) return cNetRecord::report(name, "network id (not a common humanoid enemy)");
   u8 argument = 0, pad8 = 0;
   u16 pad16 = 0;
   f32 dir = 0;
@@ -605,5 +616,67 @@ bool cNetRecordEnemyWayPoint::apply() const {
   if (!mpEnemy) return false;
   mpEnemy->mDestDir = mDestDir;
   mpEnemy->mDestPos = mDestPos;
+  return true;
+}
+
+// ---- Weapon use (type 13)
+
+namespace netrecordenemy {
+constexpr const char* kWeaponUseName = "enemy weapon use";
+bool isThrowingWeapon(uItem& item) { return item.castTo<uWp52>() || item.castTo<uWp62>(); }
+}  // namespace netrecordenemy
+
+size_t cNetRecordEnemyWeaponUse::write(u8* out, size_t size) const {
+  using namespace netrecordenemy;
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(mNetId);
+  writer.writeU16(mItemNetId);
+  writer.writeU16(0);
+  writer.writeF32(mValue);
+  writeVector(writer, mVector);
+  return finish(writer);
+}
+
+bool cNetRecordEnemyWeaponUse::validate(const u8* data, size_t size, const sWork& manager, s32 itemTableSize,
+                                        cNetGunEmpLookup lookup) {
+  using namespace netrecordenemy;
+  const char* name = kWeaponUseName;
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  if (!readOwnedEm10Header(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
+    return false;
+  u16 itemNetId = 0, pad = 0;
+  f32 value = 0;
+  ZeVector3 vector;
+  if (!reader.readU16(itemNetId) || !reader.readU16(pad) || !reader.readF32(value) || !readVector(reader, &vector))
+    return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(name, kFaultPadding);
+  uItem* item = nullptr;
+  if (!readItemId(name, itemNetId, itemTableSize, lookup, &item)) return false;
+  if (!item || !isThrowingWeapon(*item)) return cNetRecord::report(name, "item (no bowgun or held charge)");
+  const uWeapon* weapon = item->castTo<uWeapon>();
+  if (weapon->getHolder() != enemy) return cNetRecord::report(name, "item (not held by the enemy)");
+  if (!std::isfinite(value) || std::fabs(value) > uItem::kPosLimit || !isSaneVector(vector))
+    return cNetRecord::report(name, "value (not finite or out of range)");
+  mMember = header.mMember;
+  mNetId = netId;
+  mItemNetId = itemNetId;
+  mValue = value;
+  mVector = vector;
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyWeaponUse::apply(cNetGunEmpLookup lookup) const {
+  using namespace netrecordenemy;
+  uItem* item = itemOf(lookup, mItemNetId);
+  if (!item || !mpEnemy) return false;
+  if (uWp52* bowgun = item->castTo<uWp52>()) bowgun->throwHeld(mValue);
+  else if (uWp62* charge = item->castTo<uWp62>()) charge->throwAt(mVector, mValue);
+  else return false;
+  mpEnemy->playNetSe(kUseNetSe);
   return true;
 }

@@ -247,3 +247,31 @@ struct cNetRecordEnemyWayPoint {
   // The peer's copy heads where the owner's does.
   bool apply() const;
 };
+
+// Weapon use, type 13: the owner's enemy let its held weapon throw what it
+// holds, and the peer's copy of the weapon throws its own the same way.
+// Payload (24 bytes): u32 network id of the enemy, u16 network id of the
+// weapon item (kind 4), u16 zero, f32 the use's value (a bolt's speed, a
+// charge's throw power) and its vector (the charge's target; zero for a
+// bolt). Only from the enemy's owner about a common humanoid enemy, for a
+// bowgun or a held charge of the item table that this enemy holds; the
+// value finite, the vector within the item limit.
+struct cNetRecordEnemyWeaponUse {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 13;
+  static constexpr u32 kPayloadBytes = 24;
+  static constexpr s32 kUseNetSe = 19;  // the enemy's sound of a use seen on another machine
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u16 mItemNetId = 0;
+  f32 mValue = 0;
+  ZeVector3 mVector{0, 0, 0};
+  uEnemy* mpEnemy = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager, s32 itemTableSize, cNetGunEmpLookup lookup);
+  // The bowgun shoots its bolt at the value's speed, the held charge is
+  // thrown at the vector with the value's power; the enemy's sound plays.
+  bool apply(cNetGunEmpLookup lookup) const;
+};

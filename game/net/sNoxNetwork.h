@@ -159,6 +159,9 @@ public:
   // velocity and spin, the decay, the throw's flags); only while co-op is on.
   bool sendEnemyThrow(const uEnemy* enemy, const uItem* item, const ZeVector3& first, const ZeVector3& second,
                       f32 value, u8 flags);
+  // The owner's enemy let its bowgun or held charge throw: value and vector
+  // as the weapon's throw took them (enemy message 13).
+  bool sendWeaponUse(const uEnemy* enemy, const uItem* item, f32 value, const ZeVector3& vector);
   bool sendPlayerType28(const uPlayer* player, const uEnemy* enemy);
   // Player message 17: the player's held inventory slot, as a fire end or a
   // put-down reports it; only while co-op is on.

@@ -50,6 +50,13 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
       return takeEnemyRecordOf<cNetRecordEnemyHeadBreak>(record, *enemies);
     case cNetRecordEnemyWayPoint::kType:
       return takeEnemyRecordOf<cNetRecordEnemyWayPoint>(record, *enemies);
+    case cNetRecordEnemyWeaponUse::kType: {
+      cNetRecordEnemyWeaponUse message;
+      if (!message.validate(record.mBytes, record.mSize, *enemies, sItem::kWorkIdNum,
+                            &cNetRecordGunEmpTake::findLiveUnit))
+        return false;
+      return message.apply(&cNetRecordGunEmpTake::findLiveUnit);
+    }
     case cNetRecordEnemyThrow::kType: {
       cNetRecordEnemyThrow message;
       if (!message.validate(record.mBytes, record.mSize, *enemies, sItem::kWorkIdNum, &cNetRecordGunEmpTake::findLiveUnit))
@@ -119,6 +126,22 @@ bool sNoxNetwork::sendEnemyThrow(const uEnemy* enemy, const uItem* item, const Z
   record.mVec[1] = second;
   record.mValue = value;
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyThrow::kPayloadBytes];
+  return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
+}
+
+bool sNoxNetwork::sendWeaponUse(const uEnemy* enemy, const uItem* item, f32 value, const ZeVector3& vector) {
+  if (!enemy || !enemy->mWorkId || !item || !item->mWorkId || !isSessionUp() || isCoopEnded()) return false;
+  // Only the enemy's owner tells: the peer's copy runs the same use without
+  // sending it back.
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies || !enemies->isLocalOwner(const_cast<uEnemy*>(enemy))) return false;
+  cNetRecordEnemyWeaponUse record;
+  record.mMember = getOwnMember();
+  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  record.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId));
+  record.mValue = value;
+  record.mVector = vector;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyWeaponUse::kPayloadBytes];
   return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
 }
 

@@ -42,6 +42,15 @@ public:
   f32 mGravity = 0.98f;
   f32 mSpeedDump = 0.0f;
   u32 mSolve = 2;
+  // Five joint values an owner gives every joint of the chain at once (a
+  // weapon fitted to one body shape); the simulation takes them per joint.
+  static constexpr u32 kJointValueNum = 5;
+  void setEveryJointValues(const f32 (&values)[kJointValueNum]) {
+    for (u32 i = 0; i < kJointValueNum; ++i) mJointValues[i] = values[i];
+    mbJointValues = true;
+  }
+  f32 mJointValues[kJointValueNum] = {};
+  bool mbJointValues = false;
 
 private:
   cResourceRef mChainResource;

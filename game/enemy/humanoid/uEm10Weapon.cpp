@@ -66,6 +66,15 @@ std::array<uEm10::WeaponRecord, uEm10::kWeaponRecordNum + 1> buildRecords() {
 bool inRange(const ZeVector3& p) {
   return std::fabs(p.x) < kPosLimit && std::fabs(p.y) < kPosLimit && std::fabs(p.z) < kPosLimit;
 }
+// Hands an item made in the enemy's hand to the item system as held item
+// `slot`, so that it carries the same id on both machines; other units
+// (a carried object) are not the item system's.
+constexpr s32 kHeldMain = 0, kHeldSecond = 1, kHeldExtra = 2;
+void registerHeld(cUnit* unit, s32 slot) {
+  sItem* items = sItem::get();
+  uItem* item = unit ? unit->castTo<uItem>() : nullptr;
+  if (items && item) items->handleUnitItem(item, slot);
+}
 bool isOneOf(s32 id, std::initializer_list<s32> ids) {
   for (s32 x : ids)
     if (x == id) return true;
@@ -139,6 +148,7 @@ uPawn* uEm10::createWeaponItem(const WeaponRecord* record, const ZeVector3& pos,
     sItem* items = sItem::get();
     unit = items ? items->createById(u32(kKindItem), u32(a.mId), 0, 0) : nullptr;
     if (unit) {
+      unit->setParentWork(this);
       unit->setParent(this, a.mJoint);
       if (inRange(a.mPos)) unit->mPos = a.mPos;
       unit->setAngle(a.mAngle);
@@ -157,6 +167,7 @@ uPawn* uEm10::createWeaponItem(const WeaponRecord* record, const ZeVector3& pos,
 }
 
 s32 uEm10::takeOutWeapon(u32 key, s32 subCount, bool makeMain, s32 gripType, u8 mirror) {
+  using namespace em10_weapon;
   const WeaponRecord* record = findWeaponRecord(key);
   if (!record) return -1;
   mpWeaponRecord = record;
@@ -176,11 +187,16 @@ s32 uEm10::takeOutWeapon(u32 key, s32 subCount, bool makeMain, s32 gripType, u8 
     mpOffhandItem = nullptr;
   } else if (!(record->mFlags & kNoSecondObject) && !mpOffhandItem.get()) {
     mpOffhandItem = createWeaponItem(record, record->mGrip[4].pos(), record->mGrip[4].angle(), 4, mirror);
+    registerHeld(mpOffhandItem.get(), kHeldSecond);
   }
+  if (makeMain) registerHeld(mpWeapon.get(), kHeldMain);
   if (!mpWeapon.get()) return s32(releaseWeapon());
   mWepType = mWepTypeOrg = record->mState;
   mWepNum = subCount;
-  if (record->mpSetUp) record->mpSetUp(this, mpWeapon.get(), record);
+  if (record->mpSetUp) {
+    record->mpSetUp(this, mpWeapon.get(), record);
+    registerHeld(mpSubWeapon.get(), kHeldExtra);
+  }
   return 0;
 }
 

@@ -269,8 +269,9 @@ uItem* sItem::dropRandomAt(const ZeVector3& position, f32 angle, bool groundChec
 
 u16 sItem::handleUnitItem(uItem* item, s32 mode) {
   if (!item) return 0;
-  uCoord* root = item;
-  while (uCoord* parent = root->getParent()) root = parent;
+  // The holder chain, not the attachment: a thrown object let go of its
+  // weapon's joint still belongs to the enemy that threw it.
+  uWork* root = item->getRootWork();
   const uEnemy* enemy = root != item ? root->castTo<uEnemy>() : nullptr;
   if (!enemy || enemy->mWorkId == 0) return 0;
   const u32 id = (u32((mode & 3) | 4) << 8) + enemy->mWorkId;

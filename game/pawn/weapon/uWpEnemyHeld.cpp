@@ -10,6 +10,7 @@
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWp.h"
@@ -95,6 +96,14 @@ bool letGo(const uWeapon& weapon, uItem& object) {
   return true;
 }
 
+// The peer's copy of the weapon throws its own held object alike; only the
+// enemy's owner sends.
+void tellPeer(const uWeapon& weapon, f32 value, const ZeVector3& vector) {
+  sNoxNetwork* net = sNoxNetwork::get();
+  uPawn* holder = weapon.getHolder();
+  if (net && holder) net->sendWeaponUse(holder->castTo<uEnemy>(), &weapon, value, vector);
+}
+
 }  // namespace
 
 }  // namespace wp_enemy
@@ -111,6 +120,7 @@ void uWp52::throwHeld(f32 speed) {
   bolt->mVelocity = ZeVector3(0, -1.5f, speed);
   mpChild = nullptr;
   if (sItem* items = sItem::get()) items->handleUnitItem(bolt, 2);
+  wp_enemy::tellPeer(*this, speed, ZeVector3(0, 0, 0));
 }
 
 void uWp62::throwAt(const ZeVector3& target, f32 power) {
@@ -131,6 +141,7 @@ void uWp62::throwAt(const ZeVector3& target, f32 power) {
                         false);
   mpChild = nullptr;
   if (sItem* items = sItem::get()) items->handleUnitItem(charge, 2);
+  wp_enemy::tellPeer(*this, power, target);
 }
 
 // ---- Burning, electric and humming weapons
@@ -190,11 +201,15 @@ void uWp5d::aliveStart() {
   constexpr s32 kJointGrip = 20, kJointBack = 1, kJointTie = 14, kJointTieTarget = 21;
   constexpr s32 kHolderGrip = 8, kHolderBack = 2;
   uWeapon::aliveStart();
+  // The arm's chain hangs differently on the enemy's first body shape.
+  static constexpr f32 kMontage1JointValues[uChain::kJointValueNum] = {0.74f, 0.0f, 0.0f, 1.0f, 4.0f};
+  uPawn* pawn = getHolder();
   if (uChainEx* chain = getChainEx()) {
     chain->mValue = sItem::getStageNo() == kStageChainTuneHigh ? kChainTuneHigh : kChainTunePlaced;
     chain->move();
+    const uEnemy* enemy = pawn ? pawn->castTo<uEnemy>() : nullptr;
+    if (enemy && enemy->getMontageNo() == 1) chain->setEveryJointValues(kMontage1JointValues);
   }
-  uPawn* pawn = getHolder();
   uEm10* holder = pawn ? pawn->castTo<uEm10>() : nullptr;
   if (!holder || !getJoint(kJointGrip) || !getJoint(kJointBack) || !getJoint(kJointTie)) return;
   mConstraint[0].follow(this, kJointGrip, holder, kHolderGrip, {0, 0, 0}, {0, 0, kGripTurn});

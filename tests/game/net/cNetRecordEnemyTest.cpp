@@ -9,6 +9,7 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordPawn.h"
@@ -556,6 +557,153 @@ TEST_F(CoopEnemyWayPoint, CraftedRecordsChangeNothing) {
     EXPECT_EQ(mpEm10->mDestDir, 0.25f) << c.name;
     EXPECT_EQ(mpEm10->mDestPos, ZeVector3(7, 8, 9)) << c.name;
   }
+}
+
+
+// ---- Weapon use (type 13): the bowgun's bolt and the held charge's throw,
+// told by the enemy's owner and repeated by the peer's copy of the weapon.
+
+uItem* gUseWeapon = nullptr;
+cUnit* findUseWeapon(u8 kind, u32 workId) {
+  return gUseWeapon && kind == cNetRecord::kNetKindItem && workId == gUseWeapon->mWorkId ? gUseWeapon : nullptr;
+}
+
+class CoopEnemyWeaponUse : public CoopEnemyThrow {
+protected:
+  void TearDown() override {
+    gUseWeapon = nullptr;
+    for (uItem* w : {static_cast<uItem*>(mpBow), static_cast<uItem*>(mpCharge)})
+      if (w) w->kill();
+    CoopEnemyThrow::TearDown();
+  }
+  // A weapon of the item table held by the common enemy (held item 0).
+  template <class W> W* hold(u32 id) {
+    W* weapon = static_cast<W*>(sItem::get()->createById(uItem::kKindItem, id, 0, 0));
+    if (!weapon) return nullptr;
+    weapon->setParentWork(mpEm10.get());
+    sItem::get()->handleUnitItem(weapon, 0);
+    mpEm10->mpWeapon = weapon;
+    mpEm10->mpWorkOwner = sEnemy::get();  // a live enemy of the manager
+    mpEm10->setState(cUnit::kStateActive);
+    mpEm10->setMove(true);
+    gUseWeapon = weapon;
+    return weapon;
+  }
+  bool take(const Bytes& bytes) {
+    cNetRecordEnemyWeaponUse in;
+    return in.validate(bytes.data(), bytes.size(), *sEnemy::get(), sItem::kWorkIdNum, &findUseWeapon) &&
+           in.apply(&findUseWeapon);
+  }
+  u16 itemNet(const uItem* item) const { return u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId)); }
+  uWp52* mpBow = nullptr;
+  uWp62* mpCharge = nullptr;
+};
+
+// The 28 bytes written out by hand from the layout: value 900, vector (0, 50, -200).
+Bytes weaponUseBytes(u8 member, u32 enemyId, u16 itemNetId, u8 pad) {
+  return {0x70, 0x0d, u8(0x80 | member), 0x01,  // channel 7, type 13, 24 payload bytes
+          u8(enemyId), u8(enemyId >> 8), 0, 0, u8(itemNetId), u8(itemNetId >> 8), pad, 0,
+          0, 0, 0x61, 0x44,                                   // 900
+          0, 0, 0, 0, 0, 0, 0x48, 0x42, 0, 0, 0x48, 0xc3};   // (0, 50, -200)
+}
+
+TEST_F(CoopEnemyWeaponUse, TheOwnersBoltIsToldAndThePeersCopyShootsItsOwn) {
+  openCoop(kHost);
+  sEnemy::get()->getEntryOf(mpEm10.get())->mOwner = kHost;
+  mpBow = hold<uWp52>(0x152);
+  ASSERT_NE(mpBow, nullptr);
+  ASSERT_NE(mpBow->mWorkId, 0u) << "held item 0 takes an id from the enemy's";
+  mpBow->throwHeld(900.0f);
+  const std::vector<Bytes> told = sentRecords(cNetRecord::kChannelEnemy, cNetRecordEnemyWeaponUse::kType);
+  ASSERT_EQ(told.size(), 1u);
+  Bytes expected = weaponUseBytes(kHost, em10Id(), itemNet(mpBow), 0);
+  for (u32 i = 0; i < 12; ++i) expected[16 + i] = 0;  // a bolt carries no vector
+  EXPECT_EQ(told[0], expected);
+
+  // The same record arriving from the guest, who now owns the enemy: the
+  // bow here lets its own bolt fly and tells nobody.
+  sEnemy::get()->getEntryOf(mpEm10.get())->mOwner = kGuest;
+  net().clearSentRecords();
+  mpBow->createChild();
+  uItem* bolt = mpBow->mpChild.get() ? mpBow->mpChild.get()->castTo<uItem>() : nullptr;
+  ASSERT_NE(bolt, nullptr);
+  Bytes fromGuest = weaponUseBytes(kGuest, em10Id(), itemNet(mpBow), 0);
+  ASSERT_TRUE(take(fromGuest));
+  EXPECT_EQ(mpBow->mpChild.get(), nullptr) << "the bolt has left";
+  EXPECT_FLOAT_EQ(bolt->mVelocity.z, 900.0f);
+  EXPECT_EQ(bolt->getParent(), nullptr);
+  EXPECT_EQ(bolt->mWorkId, 0x600u + mpEm10->mWorkId) << "the thrown object's id is the enemy's on both machines";
+  EXPECT_EQ(mpEm10->mLastNetSe, cNetRecordEnemyWeaponUse::kUseNetSe);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelEnemy, cNetRecordEnemyWeaponUse::kType).empty());
+}
+
+TEST_F(CoopEnemyWeaponUse, ThePeersHeldChargeIsThrownAtTheToldTarget) {
+  openCoop(kHost);
+  mpCharge = hold<uWp62>(0x162);
+  ASSERT_NE(mpCharge, nullptr);
+  mpCharge->createChild();
+  uItem* charge = mpCharge->mpChild.get() ? mpCharge->mpChild.get()->castTo<uItem>() : nullptr;
+  ASSERT_NE(charge, nullptr);
+  ASSERT_TRUE(take(weaponUseBytes(kGuest, em10Id(), itemNet(mpCharge), 0)));
+  EXPECT_EQ(mpCharge->mpChild.get(), nullptr) << "the charge has left";
+  EXPECT_EQ(charge->getParent(), nullptr);
+  EXPECT_EQ(mpEm10->mLastNetSe, cNetRecordEnemyWeaponUse::kUseNetSe);
+}
+
+TEST_F(CoopEnemyWeaponUse, CraftedRecordsChangeNothing) {
+  openCoop(kHost);
+  mpBow = hold<uWp52>(0x152);
+  ASSERT_NE(mpBow, nullptr);
+  mpBow->createChild();
+  const cUnit* bolt = mpBow->mpChild.get();
+  ASSERT_NE(bolt, nullptr);
+  const u32 id = em10Id();
+  const u16 bow = itemNet(mpBow);
+  const u32 plainEnemy = [&] {
+    makeEnemy(kGuest);
+    return netId();
+  }();
+  // A weapon of the table that throws nothing, and a bowgun another enemy holds.
+  uItem* knife = sItem::get()->createById(uItem::kKindItem, 0x101, 0, 0);
+  ASSERT_NE(knife, nullptr);
+  knife->setParentWork(mpEm10.get());
+  sItem::get()->handleUnitItem(knife, 1);
+  uWp52* otherBow = static_cast<uWp52*>(sItem::get()->createById(uItem::kKindItem, 0x152, 0, 0));
+  ASSERT_NE(otherBow, nullptr);
+  otherBow->setParentWork(mpEnemy.get());
+  sItem::get()->handleUnitItem(otherBow, 0);
+  Bytes nan = weaponUseBytes(kGuest, id, bow, 0);
+  nan[12 + 3] = 0x7f, nan[12 + 2] = 0xc0;  // value: NaN
+  Bytes far = weaponUseBytes(kGuest, id, bow, 0);
+  far[20 + 3] = 0x7f, far[20 + 2] = 0x00;  // vector y: 2^127
+  Bytes shortRecord = weaponUseBytes(kGuest, id, bow, 0);
+  shortRecord.pop_back();
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool hostOwns;
+  } refused[] = {
+      {"sender not the owner", weaponUseBytes(kGuest, id, bow, 0), true},
+      {"not a common enemy", weaponUseBytes(kGuest, plainEnemy, bow, 0), false},
+      {"padding", weaponUseBytes(kGuest, id, bow, 1), false},
+      {"item kind", weaponUseBytes(kGuest, id, u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, mpBow->mWorkId)), 0), false},
+      {"no such item", weaponUseBytes(kGuest, id, u16(bow + 1), 0), false},
+      {"throws nothing", weaponUseBytes(kGuest, id, itemNet(knife), 0), false},
+      {"another enemy's", weaponUseBytes(kGuest, id, itemNet(otherBow), 0), false},
+      {"not finite", nan, false},
+      {"out of range", far, false},
+      {"short", shortRecord, false},
+  };
+  for (const auto& c : refused) {
+    sEnemy::get()->getEntryOf(mpEm10.get())->mOwner = c.hostOwns ? kHost : kGuest;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(take(c.bytes)) << c.name;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.name;
+    EXPECT_EQ(mpBow->mpChild.get(), bolt) << c.name;
+    EXPECT_EQ(mpEm10->mLastNetSe, -1) << c.name;
+  }
+  knife->kill();
+  otherBow->kill();
 }
 
 }  // namespace throwrecord

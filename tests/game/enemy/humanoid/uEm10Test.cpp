@@ -189,6 +189,25 @@ TEST_F(Em10, WeaponTakeOutReleaseAndReset) {
   }
 }
 
+// What the enemy takes out is held by it and carries an id made from the
+// enemy's, the same on both machines: the weapon 0x400 + e, the second
+// object 0x500 + e, the set-up's extra item 0x600 + e.
+TEST_F(Em10, TakenOutItemsAreHeldByTheEnemyAndTakeItsIds) {
+  uEm10* e = make();
+  ASSERT_NE(e->mWorkId, 0u);
+  ASSERT_EQ(e->takeOutWeapon(0x7016c, 1, true, 0, 0), 0);  // dynamite: flags 0 and a set-up
+  uPawn* held[] = {e->mpWeapon.get(), e->mpOffhandItem.get(), e->mpSubWeapon.get()};
+  for (u32 slot = 0; slot < 3; ++slot) {
+    SCOPED_TRACE(slot);
+    ASSERT_NE(held[slot], nullptr);
+    EXPECT_EQ(held[slot]->getParentWork(), e) << "the holder";
+    EXPECT_EQ(held[slot]->mWorkId, ((4 + slot) << 8) + e->mWorkId);
+  }
+  const uWeapon* weapon = held[0]->castTo<uWeapon>();
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_EQ(weapon->getHolder(), e);
+}
+
 TEST_F(Em10, DamageStockWindowVoicesAndLatch) {
   uEm10* e = make();
   mWorld.setDeltaSec(1.0f / 30.0f);

@@ -402,6 +402,9 @@ TEST_F(ItemManager, ItemCarriedByAnEnemyTakesAnIdFromTheEnemysId) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(items().handleUnitItem(item, 0), 0);  // no parent enemy
   item->setParentUnit(enemy);
+  EXPECT_EQ(items().handleUnitItem(item, 0), 0) << "attached, not held";
+  item->setParentUnit(nullptr);
+  item->setParentWork(enemy);
   EXPECT_EQ(items().handleUnitItem(item, 0), 0x405);
   EXPECT_EQ(item->mWorkId, 0x405u);
   EXPECT_EQ(items().getEntryInfo(0x405)->mpUnit.get(), item);

@@ -304,6 +304,12 @@ TEST_F(Special, ShotgunArmBindsToItsEnemyAndRunsItsMotor) {
   info().mProgress.mStage = 505;
   arm->aliveStart();
   EXPECT_EQ(chain.mValue, 100) << "stage 505";
+  EXPECT_FALSE(chain.mbJointValues) << "the holder wears no body shape 1";
+  holder->mMontageNo = 1;
+  arm->aliveStart();
+  ASSERT_TRUE(chain.mbJointValues);
+  const f32 shaped[] = {0.74f, 0.0f, 0.0f, 1.0f, 4.0f};
+  for (u32 i = 0; i < uChain::kJointValueNum; ++i) EXPECT_EQ(chain.mJointValues[i], shaped[i]) << i;
   arm->mpChainEx = nullptr;
   const auto* back = static_cast<const ConstraintJointToJoint*>(joints[0].mpConstraint);
   const auto* tie = static_cast<const ConstraintJointToJoint*>(joints[1].mpConstraint);
