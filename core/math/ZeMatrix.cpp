@@ -16,8 +16,26 @@ ZeVector3 zeMatrixNormalizeGuarded(const ZeVector3& v) {
   return len >= kZeMatrixMinLength ? v * (1.0f / len) : v;
 }
 
-f32 zeMatrixAsin(f32 v) { return static_cast<f32>(std::asin(static_cast<f64>(v))); }
-f32 zeMatrixAtan2(f32 y, f32 x) { return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x))); }
+// Zero in, the same signed zero out, as the library gives, without its call:
+// the angles of units that only yaw read a zero pitch and roll every time.
+f32 zeMatrixAsin(f32 v) { return v == 0.0f ? v : static_cast<f32>(std::asin(static_cast<f64>(v))); }
+f32 zeMatrixAtan2(f32 y, f32 x) {
+  if (y == 0.0f && x > 0.0f) return y;
+  return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+}
+
+// ZeMath::sin and ZeMath::cos of one angle: the compiler makes the two one
+// sincos call, which gives the same bits; zero (of either sign) needs none.
+void zeMatrixSinCos(f32 t, f32& s, f32& c) {
+  if (t == 0.0f) {
+    s = t;
+    c = 1.0f;
+    return;
+  }
+  const f64 d = static_cast<f64>(t);
+  s = static_cast<f32>(std::sin(d));
+  c = static_cast<f32>(std::cos(d));
+}
 
 }  // namespace
 
@@ -39,7 +57,8 @@ ZeVector3 ZeMatrix::transformVector(const ZeVector3& v) const {
 }
 
 ZeMatrix ZeMatrix::rotationX(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  zeMatrixSinCos(t, s, c);
   ZeMatrix r;
   r.m[1] = {0, c, s, 0};
   r.m[2] = {0, -s, c, 0};
@@ -47,7 +66,8 @@ ZeMatrix ZeMatrix::rotationX(f32 t) {
 }
 
 ZeMatrix ZeMatrix::rotationY(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  zeMatrixSinCos(t, s, c);
   ZeMatrix r;
   r.m[0] = {c, 0, -s, 0};
   r.m[2] = {s, 0, c, 0};
@@ -55,7 +75,8 @@ ZeMatrix ZeMatrix::rotationY(f32 t) {
 }
 
 ZeMatrix ZeMatrix::rotationZ(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  zeMatrixSinCos(t, s, c);
   ZeMatrix r;
   r.m[0] = {c, s, 0, 0};
   r.m[1] = {-s, c, 0, 0};
@@ -73,14 +94,42 @@ void ZeMatrix::applyEulerRotation(ZeMatrix& m, const ZeVector3& angles, const Ze
   m = m * r;
 }
 
+namespace {
+
+// a x b for two finite rotations, whose row and column 3 are the identity's
+// (+0 and 1), giving the bits of the full product: there each sum of rows
+// 0-2 ends in (+0) x (+0), kept here as "+ 0.0f" (a -0 sum comes out +0), and
+// row and column 3 come out as the identity's.
+// Worked a row at a time (four lanes, the fourth giving column 3's +0).
+[[gnu::always_inline]] inline ZeMatrix zeMatrixRotationProduct(const ZeMatrix& a, const ZeMatrix& b) {
+  ZeMatrix r;
+  for (int i = 0; i < 3; ++i) {
+    const f32 a0 = a.m[i].x, a1 = a.m[i].y, a2 = a.m[i].z;
+    f32 row[4];
+    for (int j = 0; j < 4; ++j) row[j] = a0 * b.m[0][j] + a1 * b.m[1][j] + a2 * b.m[2][j] + 0.0f;
+    r.m[i] = {row[0], row[1], row[2], row[3]};
+  }
+  return r;
+}
+
+template <ZeMatrix (*First)(f32), ZeMatrix (*Second)(f32), ZeMatrix (*Third)(f32)>
+void zeMatrixEulerProduct(ZeMatrix& out, f32 first, f32 second, f32 third) {
+  if (std::isfinite(first) && std::isfinite(second) && std::isfinite(third))
+    out = zeMatrixRotationProduct(zeMatrixRotationProduct(First(first), Second(second)), Third(third));
+  else  // sines of an infinity are NaN, and NaN x 0 reaches row and column 3
+    out = First(first) * Second(second) * Third(third);
+}
+
+}  // namespace
+
 void ZeMatrix::makeEulerOrder(ZeMatrix& out, u32 order, const ZeVector3& a) {
   switch (order) {
-    case kOrderXYZ: out = rotationX(a.x) * rotationY(a.y) * rotationZ(a.z); break;
-    case kOrderXZY: out = rotationX(a.x) * rotationZ(a.z) * rotationY(a.y); break;
-    case kOrderYXZ: out = rotationY(a.y) * rotationX(a.x) * rotationZ(a.z); break;
-    case kOrderYZX: out = rotationY(a.y) * rotationZ(a.z) * rotationX(a.x); break;
-    case kOrderZXY: out = rotationZ(a.z) * rotationX(a.x) * rotationY(a.y); break;
-    case kOrderZYX: out = rotationZ(a.z) * rotationY(a.y) * rotationX(a.x); break;
+    case kOrderXYZ: zeMatrixEulerProduct<rotationX, rotationY, rotationZ>(out, a.x, a.y, a.z); break;
+    case kOrderXZY: zeMatrixEulerProduct<rotationX, rotationZ, rotationY>(out, a.x, a.z, a.y); break;
+    case kOrderYXZ: zeMatrixEulerProduct<rotationY, rotationX, rotationZ>(out, a.y, a.x, a.z); break;
+    case kOrderYZX: zeMatrixEulerProduct<rotationY, rotationZ, rotationX>(out, a.y, a.z, a.x); break;
+    case kOrderZXY: zeMatrixEulerProduct<rotationZ, rotationX, rotationY>(out, a.z, a.x, a.y); break;
+    case kOrderZYX: zeMatrixEulerProduct<rotationZ, rotationY, rotationX>(out, a.z, a.y, a.x); break;
     default: out = identity(); break;
   }
 }

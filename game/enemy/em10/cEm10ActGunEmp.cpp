@@ -80,7 +80,9 @@ void cEm10ActGun::turnMountedGun(uWpGunEmp* gun, const ZeVector3& aim, f32 rate)
   const uPawn* target = mpEnemy->getTarget();
   const f32 step = rate * (target ? target->mTimeScale : 1.0f) * (fps ? fps->mDeltaSec : 0.0f);
   const f32 desired = cSub::yawTo(getEnemyPos(), aim);
-  gun->setAngleY(em10_gunemp::turnGunYaw(gun->getAngleY(), desired, step, gun->mLimitAngle.y, gun->mLimitRange));
+  // One read of the angles serves the turn and the write (its y is getAngleY).
+  const ZeVector3 angles = gun->getAngle();
+  gun->setAngleY(angles, em10_gunemp::turnGunYaw(angles.y, desired, step, gun->mLimitAngle.y, gun->mLimitRange));
 }
 
 // ---- Taking the handles
