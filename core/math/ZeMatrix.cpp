@@ -96,40 +96,63 @@ void ZeMatrix::applyEulerRotation(ZeMatrix& m, const ZeVector3& angles, const Ze
 
 namespace {
 
-// a x b for two finite rotations, whose row and column 3 are the identity's
-// (+0 and 1), giving the bits of the full product: there each sum of rows
-// 0-2 ends in (+0) x (+0), kept here as "+ 0.0f" (a -0 sum comes out +0), and
-// row and column 3 come out as the identity's.
-// Worked a row at a time (four lanes, the fourth giving column 3's +0).
-[[gnu::always_inline]] inline ZeMatrix zeMatrixRotationProduct(const ZeMatrix& a, const ZeMatrix& b) {
-  ZeMatrix r;
-  for (int i = 0; i < 3; ++i) {
-    const f32 a0 = a.m[i].x, a1 = a.m[i].y, a2 = a.m[i].z;
-    f32 row[4];
-    for (int j = 0; j < 4; ++j) row[j] = a0 * b.m[0][j] + a1 * b.m[1][j] + a2 * b.m[2][j] + 0.0f;
-    r.m[i] = {row[0], row[1], row[2], row[3]};
-  }
+// The rows 0-2 of an elementary rotation about axis 0, 1 or 2, as rotationX,
+// rotationY and rotationZ lay them out.
+struct ZeRotation3 {
+  f32 m[3][3];
+};
+
+[[gnu::always_inline]] inline ZeRotation3 zeMatrixRotation3(int axis, f32 t) {
+  f32 s, c;
+  zeMatrixSinCos(t, s, c);
+  ZeRotation3 r = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  const int i = axis == 2 ? 0 : axis + 1, j = axis == 0 ? 2 : axis == 1 ? 0 : 1;
+  r.m[i][i] = c;
+  r.m[i][j] = s;
+  r.m[j][i] = -s;
+  r.m[j][j] = c;
   return r;
 }
 
-template <ZeMatrix (*First)(f32), ZeMatrix (*Second)(f32), ZeMatrix (*Third)(f32)>
-void zeMatrixEulerProduct(ZeMatrix& out, f32 first, f32 second, f32 third) {
-  if (std::isfinite(first) && std::isfinite(second) && std::isfinite(third))
-    out = zeMatrixRotationProduct(zeMatrixRotationProduct(First(first), Second(second)), Third(third));
-  else  // sines of an infinity are NaN, and NaN x 0 reaches row and column 3
-    out = First(first) * Second(second) * Third(third);
+// a x b for two finite rotations gives the bits of the full 4x4 product:
+// there each sum of rows 0-2 ends in (+0) x (+0), kept here as "+ 0.0f" (a
+// -0 sum comes out +0), and row and column 3 come out as the identity's.
+[[gnu::always_inline]] inline ZeRotation3 zeMatrixRotationProduct(const ZeRotation3& a, const ZeRotation3& b) {
+  ZeRotation3 r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + 0.0f;
+  return r;
+}
+
+ZeMatrix (*const kZeMatrixRotations[3])(f32) = {ZeMatrix::rotationX, ZeMatrix::rotationY, ZeMatrix::rotationZ};
+
+// The rotations about the axes in the order given, applied first to last.
+template <int First, int Second, int Third>
+void zeMatrixEulerProduct(ZeMatrix& out, const ZeVector3& a) {
+  if (!std::isfinite(a[First]) || !std::isfinite(a[Second]) || !std::isfinite(a[Third])) {
+    // Sines of an infinity are NaN, and NaN x 0 reaches row and column 3.
+    out = kZeMatrixRotations[First](a[First]) * kZeMatrixRotations[Second](a[Second]) *
+          kZeMatrixRotations[Third](a[Third]);
+    return;
+  }
+  const ZeRotation3 r = zeMatrixRotationProduct(
+      zeMatrixRotationProduct(zeMatrixRotation3(First, a[First]), zeMatrixRotation3(Second, a[Second])),
+      zeMatrixRotation3(Third, a[Third]));
+  out = ZeMatrix{};
+  for (int i = 0; i < 3; ++i) out.m[i] = {r.m[i][0], r.m[i][1], r.m[i][2], 0};
 }
 
 }  // namespace
 
 void ZeMatrix::makeEulerOrder(ZeMatrix& out, u32 order, const ZeVector3& a) {
   switch (order) {
-    case kOrderXYZ: zeMatrixEulerProduct<rotationX, rotationY, rotationZ>(out, a.x, a.y, a.z); break;
-    case kOrderXZY: zeMatrixEulerProduct<rotationX, rotationZ, rotationY>(out, a.x, a.z, a.y); break;
-    case kOrderYXZ: zeMatrixEulerProduct<rotationY, rotationX, rotationZ>(out, a.y, a.x, a.z); break;
-    case kOrderYZX: zeMatrixEulerProduct<rotationY, rotationZ, rotationX>(out, a.y, a.z, a.x); break;
-    case kOrderZXY: zeMatrixEulerProduct<rotationZ, rotationX, rotationY>(out, a.z, a.x, a.y); break;
-    case kOrderZYX: zeMatrixEulerProduct<rotationZ, rotationY, rotationX>(out, a.z, a.y, a.x); break;
+    case kOrderXYZ: zeMatrixEulerProduct<0, 1, 2>(out, a); break;
+    case kOrderXZY: zeMatrixEulerProduct<0, 2, 1>(out, a); break;
+    case kOrderYXZ: zeMatrixEulerProduct<1, 0, 2>(out, a); break;
+    case kOrderYZX: zeMatrixEulerProduct<1, 2, 0>(out, a); break;
+    case kOrderZXY: zeMatrixEulerProduct<2, 0, 1>(out, a); break;
+    case kOrderZYX: zeMatrixEulerProduct<2, 1, 0>(out, a); break;
     default: out = identity(); break;
   }
 }
