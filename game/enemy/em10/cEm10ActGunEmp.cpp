@@ -37,8 +37,9 @@ ZeVector3 positionOf(const uCoord* unit, s32 joint = -1) {
   return p;
 }
 
+// The held weapon when it is a mounted gun (one class walk: a mounted gun is a weapon).
 uWpGunEmp* heldGun(const cEm10Action* a) {
-  uWeapon* held = a->getHeldWeapon();
+  uPawn* held = a->mpEnemy ? a->mpEnemy->getWeapon() : nullptr;
   return held ? held->castTo<uWpGunEmp>() : nullptr;
 }
 
@@ -61,8 +62,8 @@ ZeVector3 raiseShotAim(ZeVector3 aim, f32 enemyY) {
 }
 
 f32 turnGunYaw(f32 gunYaw, f32 desired, f32 step, f32 centre, f32 halfWidth) {
-  const f32 limit = std::fabs(step);
-  const f32 delta = std::clamp(cSub::wrapAngle(desired - gunYaw), -cSub::wrapAngle(limit), cSub::wrapAngle(limit));
+  const f32 limit = cSub::wrapAngle(std::fabs(step));
+  const f32 delta = std::clamp(cSub::wrapAngle(desired - gunYaw), -limit, limit);
   const f32 yaw = cSub::wrapAngle(uEmc1::wrapAngle2Pi(gunYaw) + delta);
   const f32 c = uEmc1::wrapAngle2Pi(centre), w = uEmc1::wrapAngle2Pi(halfWidth);
   // The arc is held around its centre: a yaw in [-pi, pi) against edges of
