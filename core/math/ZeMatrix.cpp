@@ -96,32 +96,35 @@ void ZeMatrix::applyEulerRotation(ZeMatrix& m, const ZeVector3& angles, const Ze
 
 namespace {
 
+// Four float lanes: each lane's products and sums are the scalar ones.
+typedef f32 ZeLanes __attribute__((vector_size(16)));
+
 // The rows 0-2 of an elementary rotation about axis 0, 1 or 2, as rotationX,
-// rotationY and rotationZ lay them out.
+// rotationY and rotationZ lay them out; lane 3 is column 3's +0.
 struct ZeRotation3 {
-  f32 m[3][3];
+  ZeLanes mRow[3];
 };
 
 [[gnu::always_inline]] inline ZeRotation3 zeMatrixRotation3(int axis, f32 t) {
   f32 s, c;
   zeMatrixSinCos(t, s, c);
-  ZeRotation3 r = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  ZeRotation3 r = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
   const int i = axis == 2 ? 0 : axis + 1, j = axis == 0 ? 2 : axis == 1 ? 0 : 1;
-  r.m[i][i] = c;
-  r.m[i][j] = s;
-  r.m[j][i] = -s;
-  r.m[j][j] = c;
+  r.mRow[i][i] = c;
+  r.mRow[i][j] = s;
+  r.mRow[j][i] = -s;
+  r.mRow[j][j] = c;
   return r;
 }
 
 // a x b for two finite rotations gives the bits of the full 4x4 product:
-// there each sum of rows 0-2 ends in (+0) x (+0), kept here as "+ 0.0f" (a
-// -0 sum comes out +0), and row and column 3 come out as the identity's.
+// there each sum of rows 0-2 ends in (+0) x (+0), kept here as "+ 0" (a -0
+// sum comes out +0), and row and column 3 come out as the identity's.
 [[gnu::always_inline]] inline ZeRotation3 zeMatrixRotationProduct(const ZeRotation3& a, const ZeRotation3& b) {
+  const ZeLanes zero = {0, 0, 0, 0};
   ZeRotation3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + 0.0f;
+    r.mRow[i] = a.mRow[i][0] * b.mRow[0] + a.mRow[i][1] * b.mRow[1] + a.mRow[i][2] * b.mRow[2] + zero;
   return r;
 }
 
@@ -140,7 +143,7 @@ void zeMatrixEulerProduct(ZeMatrix& out, const ZeVector3& a) {
       zeMatrixRotationProduct(zeMatrixRotation3(First, a[First]), zeMatrixRotation3(Second, a[Second])),
       zeMatrixRotation3(Third, a[Third]));
   out = ZeMatrix{};
-  for (int i = 0; i < 3; ++i) out.m[i] = {r.m[i][0], r.m[i][1], r.m[i][2], 0};
+  for (int i = 0; i < 3; ++i) out.m[i] = {r.mRow[i][0], r.mRow[i][1], r.mRow[i][2], r.mRow[i][3]};
 }
 
 }  // namespace
