@@ -104,9 +104,12 @@ TEST(ZeMatrix, EulerExtractionInvertsEachOrder) {
   }
 }
 
-// Elementary rotation about axis 0, 1 or 2, sine and cosine taken in double.
+// Elementary rotation about axis 0, 1 or 2, sine and cosine taken in double
+// by two separate calls (two volatile reads: the compiler cannot join them).
 ZeMatrix plainRotation(int axis, f32 t) {
-  const f32 c = f32(std::cos(f64(t))), s = f32(std::sin(f64(t)));
+  volatile f64 angle = f64(t);
+  const f64 forCos = angle, forSin = angle;
+  const f32 c = f32(std::cos(forCos)), s = f32(std::sin(forSin));
   ZeMatrix r;
   const int i = (axis + 1) % 3, j = (axis + 2) % 3;
   r.m[i][i] = c;
