@@ -16,8 +16,26 @@ ZeVector3 zeMatrixNormalizeGuarded(const ZeVector3& v) {
   return len >= kZeMatrixMinLength ? v * (1.0f / len) : v;
 }
 
-f32 zeMatrixAsin(f32 v) { return static_cast<f32>(std::asin(static_cast<f64>(v))); }
-f32 zeMatrixAtan2(f32 y, f32 x) { return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x))); }
+// Zero in, the same signed zero out, as the library gives, without its call:
+// the angles of units that only yaw read a zero pitch and roll every time.
+f32 zeMatrixAsin(f32 v) { return v == 0.0f ? v : static_cast<f32>(std::asin(static_cast<f64>(v))); }
+f32 zeMatrixAtan2(f32 y, f32 x) {
+  if (y == 0.0f && x > 0.0f) return y;
+  return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+}
+
+// ZeMath::sin and ZeMath::cos of one angle: the compiler makes the two one
+// sincos call, which gives the same bits; zero (of either sign) needs none.
+void zeMatrixSinCos(f32 t, f32& s, f32& c) {
+  if (t == 0.0f) {
+    s = t;
+    c = 1.0f;
+    return;
+  }
+  const f64 d = static_cast<f64>(t);
+  s = static_cast<f32>(std::sin(d));
+  c = static_cast<f32>(std::cos(d));
+}
 
 }  // namespace
 
@@ -39,7 +57,8 @@ ZeVector3 ZeMatrix::transformVector(const ZeVector3& v) const {
 }
 
 ZeMatrix ZeMatrix::rotationX(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  zeMatrixSinCos(t, s, c);
   ZeMatrix r;
   r.m[1] = {0, c, s, 0};
   r.m[2] = {0, -s, c, 0};
@@ -47,7 +66,8 @@ ZeMatrix ZeMatrix::rotationX(f32 t) {
 }
 
 ZeMatrix ZeMatrix::rotationY(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  zeMatrixSinCos(t, s, c);
   ZeMatrix r;
   r.m[0] = {c, 0, -s, 0};
   r.m[2] = {s, 0, c, 0};
@@ -55,7 +75,8 @@ ZeMatrix ZeMatrix::rotationY(f32 t) {
 }
 
 ZeMatrix ZeMatrix::rotationZ(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  zeMatrixSinCos(t, s, c);
   ZeMatrix r;
   r.m[0] = {c, s, 0, 0};
   r.m[1] = {-s, c, 0, 0};
@@ -73,14 +94,68 @@ void ZeMatrix::applyEulerRotation(ZeMatrix& m, const ZeVector3& angles, const Ze
   m = m * r;
 }
 
+namespace {
+
+// Four float lanes: each lane's products and sums are the scalar ones.
+typedef f32 ZeLanes __attribute__((vector_size(16)));
+
+// The rows 0-2 of an elementary rotation about axis 0, 1 or 2, as rotationX,
+// rotationY and rotationZ lay them out; lane 3 is column 3's +0.
+struct ZeRotation3 {
+  ZeLanes mRow[3];
+};
+
+[[gnu::always_inline]] inline ZeRotation3 zeMatrixRotation3(int axis, f32 t) {
+  f32 s, c;
+  zeMatrixSinCos(t, s, c);
+  ZeRotation3 r = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+  const int i = axis == 2 ? 0 : axis + 1, j = axis == 0 ? 2 : axis == 1 ? 0 : 1;
+  r.mRow[i][i] = c;
+  r.mRow[i][j] = s;
+  r.mRow[j][i] = -s;
+  r.mRow[j][j] = c;
+  return r;
+}
+
+// a x b for two finite rotations gives the bits of the full 4x4 product:
+// there each sum of rows 0-2 ends in (+0) x (+0), kept here as "+ 0" (a -0
+// sum comes out +0), and row and column 3 come out as the identity's.
+[[gnu::always_inline]] inline ZeRotation3 zeMatrixRotationProduct(const ZeRotation3& a, const ZeRotation3& b) {
+  const ZeLanes zero = {0, 0, 0, 0};
+  ZeRotation3 r;
+  for (int i = 0; i < 3; ++i)
+    r.mRow[i] = a.mRow[i][0] * b.mRow[0] + a.mRow[i][1] * b.mRow[1] + a.mRow[i][2] * b.mRow[2] + zero;
+  return r;
+}
+
+ZeMatrix (*const kZeMatrixRotations[3])(f32) = {ZeMatrix::rotationX, ZeMatrix::rotationY, ZeMatrix::rotationZ};
+
+// The rotations about the axes in the order given, applied first to last.
+template <int First, int Second, int Third>
+void zeMatrixEulerProduct(ZeMatrix& out, const ZeVector3& a) {
+  if (!std::isfinite(a[First]) || !std::isfinite(a[Second]) || !std::isfinite(a[Third])) {
+    // Sines of an infinity are NaN, and NaN x 0 reaches row and column 3.
+    out = kZeMatrixRotations[First](a[First]) * kZeMatrixRotations[Second](a[Second]) *
+          kZeMatrixRotations[Third](a[Third]);
+    return;
+  }
+  const ZeRotation3 r = zeMatrixRotationProduct(
+      zeMatrixRotationProduct(zeMatrixRotation3(First, a[First]), zeMatrixRotation3(Second, a[Second])),
+      zeMatrixRotation3(Third, a[Third]));
+  out = ZeMatrix{};
+  for (int i = 0; i < 3; ++i) out.m[i] = {r.mRow[i][0], r.mRow[i][1], r.mRow[i][2], r.mRow[i][3]};
+}
+
+}  // namespace
+
 void ZeMatrix::makeEulerOrder(ZeMatrix& out, u32 order, const ZeVector3& a) {
   switch (order) {
-    case kOrderXYZ: out = rotationX(a.x) * rotationY(a.y) * rotationZ(a.z); break;
-    case kOrderXZY: out = rotationX(a.x) * rotationZ(a.z) * rotationY(a.y); break;
-    case kOrderYXZ: out = rotationY(a.y) * rotationX(a.x) * rotationZ(a.z); break;
-    case kOrderYZX: out = rotationY(a.y) * rotationZ(a.z) * rotationX(a.x); break;
-    case kOrderZXY: out = rotationZ(a.z) * rotationX(a.x) * rotationY(a.y); break;
-    case kOrderZYX: out = rotationZ(a.z) * rotationY(a.y) * rotationX(a.x); break;
+    case kOrderXYZ: zeMatrixEulerProduct<0, 1, 2>(out, a); break;
+    case kOrderXZY: zeMatrixEulerProduct<0, 2, 1>(out, a); break;
+    case kOrderYXZ: zeMatrixEulerProduct<1, 0, 2>(out, a); break;
+    case kOrderYZX: zeMatrixEulerProduct<1, 2, 0>(out, a); break;
+    case kOrderZXY: zeMatrixEulerProduct<2, 0, 1>(out, a); break;
+    case kOrderZYX: zeMatrixEulerProduct<2, 1, 0>(out, a); break;
     default: out = identity(); break;
   }
 }

@@ -2,6 +2,7 @@
 // world matrices under a parent.
 #include "core/unit/uCoord.h"
 
+#include <bit>
 #include <cmath>
 
 #include "core/math/ZeMatrix.h"
@@ -115,14 +116,38 @@ ZeVector3* uCoord::getWorldPos(ZeVector3* out, u32 no) const {
   return out;
 }
 
+namespace {
+
+ZeQuaternion coordQuatOfAngles(u32 order, const ZeVector3& angles) {
+  ZeMatrix m;
+  ZeMatrix::makeEulerOrder(m, order, angles);
+  return coordQuatFromRotation(m);
+}
+
+// The quaternion of angles (+0, +0, +0) in each order, worked out once: seated
+// and reset units set them every frame.
+struct CoordZeroQuats {
+  ZeQuaternion mQuat[ZeMatrix::kOrderCount];
+  CoordZeroQuats() {
+    for (u32 order = 0; order < ZeMatrix::kOrderCount; ++order) mQuat[order] = coordQuatOfAngles(order, {0, 0, 0});
+  }
+};
+
+bool coordIsPositiveZero(f32 v) { return std::bit_cast<u32>(v) == 0; }
+
+}  // namespace
+
 void uCoord::setAngle(const ZeVector3& angles) {
   if (mOrder >= ZeMatrix::kOrderCount) {
     mQuat = ZeQuaternion{0, 0, 0, 1};
     return;
   }
-  ZeMatrix m;
-  ZeMatrix::makeEulerOrder(m, mOrder, angles);
-  mQuat = coordQuatFromRotation(m);
+  if (coordIsPositiveZero(angles.x) && coordIsPositiveZero(angles.y) && coordIsPositiveZero(angles.z)) {
+    static const CoordZeroQuats kZero;
+    mQuat = kZero.mQuat[mOrder];
+    return;
+  }
+  mQuat = coordQuatOfAngles(mOrder, angles);
 }
 
 ZeVector3* uCoord::getAngle(ZeVector3* out) const {

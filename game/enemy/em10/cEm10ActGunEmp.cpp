@@ -37,8 +37,9 @@ ZeVector3 positionOf(const uCoord* unit, s32 joint = -1) {
   return p;
 }
 
+// The held weapon when it is a mounted gun (one class walk: a mounted gun is a weapon).
 uWpGunEmp* heldGun(const cEm10Action* a) {
-  uWeapon* held = a->getHeldWeapon();
+  uPawn* held = a->mpEnemy ? a->mpEnemy->getWeapon() : nullptr;
   return held ? held->castTo<uWpGunEmp>() : nullptr;
 }
 
@@ -61,8 +62,8 @@ ZeVector3 raiseShotAim(ZeVector3 aim, f32 enemyY) {
 }
 
 f32 turnGunYaw(f32 gunYaw, f32 desired, f32 step, f32 centre, f32 halfWidth) {
-  const f32 limit = std::fabs(step);
-  const f32 delta = std::clamp(cSub::wrapAngle(desired - gunYaw), -cSub::wrapAngle(limit), cSub::wrapAngle(limit));
+  const f32 limit = cSub::wrapAngle(std::fabs(step));
+  const f32 delta = std::clamp(cSub::wrapAngle(desired - gunYaw), -limit, limit);
   const f32 yaw = cSub::wrapAngle(uEmc1::wrapAngle2Pi(gunYaw) + delta);
   const f32 c = uEmc1::wrapAngle2Pi(centre), w = uEmc1::wrapAngle2Pi(halfWidth);
   // The arc is held around its centre: a yaw in [-pi, pi) against edges of
@@ -80,7 +81,9 @@ void cEm10ActGun::turnMountedGun(uWpGunEmp* gun, const ZeVector3& aim, f32 rate)
   const uPawn* target = mpEnemy->getTarget();
   const f32 step = rate * (target ? target->mTimeScale : 1.0f) * (fps ? fps->mDeltaSec : 0.0f);
   const f32 desired = cSub::yawTo(getEnemyPos(), aim);
-  gun->setAngleY(em10_gunemp::turnGunYaw(gun->getAngleY(), desired, step, gun->mLimitAngle.y, gun->mLimitRange));
+  // One read of the angles serves the turn and the write (its y is getAngleY).
+  const ZeVector3 angles = gun->getAngle();
+  gun->setAngleY(angles, em10_gunemp::turnGunYaw(angles.y, desired, step, gun->mLimitAngle.y, gun->mLimitRange));
 }
 
 // ---- Taking the handles

@@ -278,8 +278,9 @@ namespace gun_emp {
 
 template <class Gun>
 void applyYawLimitOf(Gun& gun) {
-  const f32 yaw = uWpGunEmp::limitYaw(gun.mLimitAngle.y, gun.mLimitRange, gun.mLimitPrevYaw, gun.getAngleY());
-  gun.setAngleY(yaw);
+  const ZeVector3 angles = gun.getAngle();
+  const f32 yaw = uWpGunEmp::limitYaw(gun.mLimitAngle.y, gun.mLimitRange, gun.mLimitPrevYaw, angles.y);
+  gun.setAngleY(angles, yaw);
   gun.mLimitPrevYaw = yaw;
 }
 
@@ -315,22 +316,35 @@ void uWp2f::moveActive() {
   if (record && record->Flag) playSeAt(kSeHit, record->DmgPos);
 }
 
+namespace gun_emp {
+
+// The take tests of a common humanoid enemy. Every test only reads, so the
+// plain field tests go first (most enemies fail one of them) and the handle,
+// the state and the zone come last.
+bool mayManAsEm10(const cAreaHit* zone, uEnemy* enemy) {
+  if ((enemy->mEmStatus & uWp2f::kEnemyRefuse) || !(enemy->mEmStatus & uWp2f::kEnemyMayMan)) return false;
+  if (enemy->mActionNo == uPawn::kEventAction || !enemy->mIsCtrlHere) return false;
+  if (!enemy->mpWeapon.get() || !enemy->isAlive()) return false;
+  return zone && zone->isUnitInside(enemy);
+}
+
+}  // namespace gun_emp
+
 bool uWp2f::mayManGun(const uEnemy* enemy) const {
-  if (!enemy || !enemy->mpWeapon.get()) return false;
-  if (!enemy->mIsCtrlHere || !const_cast<uEnemy*>(enemy)->isAlive() || !enemy->isKindOf(&uEm10::DTI)) return false;
-  if (enemy->mActionNo == uPawn::kEventAction) return false;
-  if ((enemy->mEmStatus & kEnemyRefuse) || !(enemy->mEmStatus & kEnemyMayMan)) return false;
-  return mpSharedZone && mpSharedZone->isUnitInside(const_cast<uEnemy*>(enemy));
+  if (!enemy || !enemy->isKindOf(&uEm10::DTI)) return false;
+  return gun_emp::mayManAsEm10(mpSharedZone, const_cast<uEnemy*>(enemy));
 }
 
 uEnemy* uWp2f::findEnemyUser() const {
   sEnemy* enemies = sEnemy::get();
   if (!enemies) return nullptr;
   const sEnemy::UnitList& list = enemies->getWorkList();
+  // Only the common humanoid may man the gun. Its kind bit was read when the
+  // unit joined the list, and a handle that still resolves is that unit.
   for (size_t i = 0; i < list.size(); ++i) {
-    cUnit* unit = list[i].get();
-    uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
-    if (mayManGun(enemy)) return enemy;
+    if (!(enemies->getWorkKindAt(i) & sEnemy::kWorkEm10)) continue;
+    auto* enemy = static_cast<uEm10*>(list[i].get());
+    if (enemy && gun_emp::mayManAsEm10(mpSharedZone, enemy)) return enemy;
   }
   return nullptr;
 }

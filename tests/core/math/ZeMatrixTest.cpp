@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "core/math/ZeMatrix.h"
 
@@ -100,6 +102,90 @@ TEST(ZeMatrix, EulerExtractionInvertsEachOrder) {
           expectNear(ZeMatrix::toEuler(m, oc.order), angles, 2e-4f, "by code");
         }
   }
+}
+
+// Elementary rotation about axis 0, 1 or 2, sine and cosine taken in double
+// by two separate calls (two volatile reads: the compiler cannot join them).
+ZeMatrix plainRotation(int axis, f32 t) {
+  volatile f64 angle = f64(t);
+  const f64 forCos = angle, forSin = angle;
+  const f32 c = f32(std::cos(forCos)), s = f32(std::sin(forSin));
+  ZeMatrix r;
+  const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+  r.m[i][i] = c;
+  r.m[i][j] = s;
+  r.m[j][i] = -s;
+  r.m[j][j] = c;
+  return r;
+}
+
+ZeMatrix plainProduct(const ZeMatrix& a, const ZeMatrix& b) {
+  ZeMatrix r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  return r;
+}
+
+// The Euler builder gives the bits of the plain 4x4 product of the elementary
+// rotations: signed zeros included, and NaN where that product has it.
+TEST(ZeMatrix, EulerOrderIsThePlainProductBitForBit) {
+  const f32 inf = std::numeric_limits<f32>::infinity(), nan = std::numeric_limits<f32>::quiet_NaN();
+  std::vector<ZeVector3> angles = {{0.0f, 0.0f, 0.0f},    {-0.0f, -0.0f, -0.0f}, {-0.0f, 0.7f, 0.0f},
+                                   {0.0f, -2.9f, -0.0f},  {kPi, -kHalfPi, 1e-30f}, {1000.0f, -3e5f, 12.0f},
+                                   {inf, 0.2f, 0.0f},     {0.0f, nan, -0.0f},      {0.1f, 0.2f, -inf}};
+  u32 seed = 0x5eed;
+  auto draw = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    const u32 pick = seed >> 28;
+    return pick == 0 ? 0.0f : pick == 1 ? -0.0f : (f32(seed >> 8) / 16777216.0f - 0.5f) * 8.0f;
+  };
+  for (int n = 0; n < 300; ++n) {
+    const f32 x = draw();
+    const f32 y = draw();
+    const f32 z = draw();
+    angles.push_back({x, y, z});
+  }
+  // Axis applied first, second and third in each order.
+  const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (u32 order = 0; order < 6; ++order)
+    for (const ZeVector3& a : angles) {
+      const ZeMatrix want = plainProduct(
+          plainProduct(plainRotation(axes[order][0], a[axes[order][0]]), plainRotation(axes[order][1], a[axes[order][1]])),
+          plainRotation(axes[order][2], a[axes[order][2]]));
+      ZeMatrix got;
+      ZeMatrix::makeEulerOrder(got, order, a);
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+          const f32 g = got.m[i][j], w = want.m[i][j];
+          const bool same = std::isnan(w) ? std::isnan(g) : std::memcmp(&g, &w, sizeof g) == 0;
+          EXPECT_TRUE(same) << "order " << order << " angles " << a.x << " " << a.y << " " << a.z << " element " << i
+                            << j << ": " << g << " vs " << w;
+        }
+    }
+}
+
+// The extraction's answers for zero sines and for atan2 of a zero over a
+// positive, negative or zero cosine are the library's, signed zeros included.
+TEST(ZeMatrix, EulerXMiddleZerosAreTheLibrarys) {
+  const f32 sines[] = {0.0f, -0.0f, 0.25f};
+  const f32 overs[] = {0.0f, -0.0f, 0.5f};
+  const f32 unders[] = {0.75f, -0.75f, 0.0f, -0.0f};
+  for (f32 sine : sines)
+    for (f32 over : overs)
+      for (f32 under : unders) {
+        ZeMatrix m;
+        m.m[2][1] = sine;
+        m.m[0][1] = over;
+        m.m[1][1] = under;
+        m.m[2][0] = over;
+        m.m[2][2] = under;
+        const ZeVector3 got = ZeMatrix::toEulerXMiddle(m);
+        const ZeVector3 want(-f32(std::asin(f64(sine))), f32(std::atan2(f64(over), f64(under))),
+                             f32(std::atan2(f64(over), f64(under))));
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << sine << " " << over << " " << under << ": " << got.x << " " << got.y << " " << got.z;
+      }
 }
 
 TEST(ZeMatrix, EulerOrdersAreNotInterchangeable) {

@@ -9,6 +9,7 @@
 
 #include "core/math/ZeMatrix.h"
 #include "core/object/ZePropertyList.h"
+#include "core/unit/QuatOfRotation.h"
 #include "core/unit/uCoord.h"
 
 class tuCoord : public uCoord {
@@ -86,6 +87,24 @@ TEST(CoordAngles, EveryOrderRoundTripsAndMatchesItsMatrixProduct) {
       EXPECT_NEAR(back.x, a.x, 2e-5f) << "order " << order;
       EXPECT_NEAR(back.y, a.y, 2e-5f) << "order " << order;
       EXPECT_NEAR(back.z, a.z, 2e-5f) << "order " << order;
+    }
+}
+
+// Zero angles give the bits of the quaternion of their matrix in every order
+// (the +0 ones are taken from a table).
+TEST(CoordAngles, ZeroAnglesGiveTheQuaternionOfTheirMatrix) {
+  const ZeVector3 zeros[] = {{0.0f, 0.0f, 0.0f}, {-0.0f, 0.0f, 0.0f}, {0.0f, -0.0f, -0.0f}};
+  for (u16 order = 0; order < 6; ++order)
+    for (const ZeVector3& a : zeros) {
+      tuCoord u;
+      u.mOrder = order;
+      u.mQuat = {0.5f, 0.5f, 0.5f, 0.5f};
+      u.setAngle(a);
+      ZeMatrix m;
+      ZeMatrix::makeEulerOrder(m, order, a);
+      ZeQuaternion want = quatOfRotationRows(m);
+      if (want.w < 0) want = {-want.x, -want.y, -want.z, -want.w};
+      EXPECT_EQ(std::memcmp(&u.mQuat, &want, sizeof want), 0) << "order " << order;
     }
 }
 

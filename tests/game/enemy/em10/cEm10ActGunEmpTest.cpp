@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
+#include "game/enemy/uEm42.h"
 #include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/physics/sNoxHavok.h"
@@ -280,6 +281,27 @@ TEST_F(MountedGunScan, EveryTestMustPassForTheEnemyToTakeTheGun) {
     EXPECT_FALSE(mGun->mayManGun(e)) << c.mpWhat;
     e->setState(cUnit::kStateActive);
   }
+}
+
+TEST_F(MountedGunScan, OnlyACommonHumanoidTakesTheGun) {
+  // Listed first and passing every other test, but of another kind.
+  auto* other = static_cast<uEm42*>(sEnemy::get()->create(&uEm42::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(other, nullptr);
+  other->setState(cUnit::kStateActive);
+  place(other, {0, 0, -100});
+  other->mLife = 100;
+  arm(other);
+  other->mEmStatus = uWp2f::kEnemyMayMan;
+  sEnemy::get()->update();
+  mEnemy->mEmStatus = 0;
+  JournalEm10* fit = makeEnemy({0, 0, -100});
+  arm(fit);
+  fit->mEmStatus = uWp2f::kEnemyMayMan;
+  EXPECT_FALSE(mGun->mayManGun(other));
+  mGun->moveActive();
+  EXPECT_EQ(mGun->getParentWork(), fit);
+  EXPECT_NE(other->mpWeapon.get(), mGun);
+  mGun->setParentWork(nullptr);
 }
 
 TEST_F(MountedGunScan, TheFirstFitEnemyTakesItAndARelease50BehindCoolsItTwoSeconds) {
