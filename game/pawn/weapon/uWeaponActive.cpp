@@ -79,7 +79,7 @@ void uWeapon::endMuzzleUnlessShown() {
 }
 
 void uWeapon::adoptOrphanAttackNodes() {
-  for (u32 n = 0; n < mHit.mNum; ++n) {
+  for (u32 n = 0, used = mHit.getUsedCount(); n < used; ++n) {
     cHitTree::Node* node = mHit.getNode(n);
     if (!node) continue;
     cUnit* source = node->getSource();

@@ -115,7 +115,8 @@ void stepShield(Shield& s) {
   s.uWeapon::moveActive();
   s.mbWeak = 0;
   s.mParts.mLastBroken = 0;
-  for (u32 p = 1; p <= kShieldPartNum; ++p) s.mHit.enableDamageNode(p, s.mParts.stands(p), 0, ~0u);
+  for (u32 p = 1, used = s.mHit.getUsedCount(); p <= kShieldPartNum && p < used; ++p)
+    s.mHit.enableDamageNode(p, s.mParts.stands(p), 0, ~0u);
   const u8 state = stateOf(s);
   if (state == Shield::kStateFallen) {
     s.mFallTimer += s.getItemStep();
