@@ -249,13 +249,6 @@ void cHit::enableAllAttackNodes(bool on, s32 hitParamId, u32 mask) {
   for (u32 i = 0, used = getUsedCount(); i < used; ++i) enableAttackNode(i, on, mask, hitParamId);
 }
 
-void cHit::enableDamageNode(u32 n, bool on, u32, u32 mask) {
-  Node* node = getNode(n);
-  if (!node || !node->isDamage()) return;
-  node->mEntry = on;
-  if (on && mask) node->mDamageMask = mask;
-}
-
 void cHit::enableAllDamageNodes(bool on, u32 spare, u32 mask) {
   for (u32 i = 0, used = getUsedCount(); i < used; ++i) enableDamageNode(i, on, spare, mask);
 }

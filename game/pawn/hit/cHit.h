@@ -80,7 +80,13 @@ public:
   s32 getPartNo(u32 n) const { return mpPartNo && n < mPartNum ? mpPartNo[n] : 0; }
   void enableAttackNode(u32 n, bool on, u32 mask, s32 hitParamId);
   void enableAllAttackNodes(bool on, s32 hitParamId, u32 mask);
-  void enableDamageNode(u32 n, bool on, u32 spare, u32 mask);
+  // Inline: pawns switch their damage nodes every frame.
+  void enableDamageNode(u32 n, bool on, u32 spare, u32 mask) {
+    Node* node = getNode(n);
+    if (!node || !node->isDamage()) return;
+    node->mEntry = on;
+    if (on && mask) node->mDamageMask = mask;
+  }
   void enableAllDamageNodes(bool on, u32 spare, u32 mask);
   void enableDamageNodesOfJoint(s32 joint, bool on, u32 spare, u32 mask);
   void enablePassiveNodes();
