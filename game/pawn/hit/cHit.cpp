@@ -39,6 +39,38 @@ os::CriticalSection& serialLock() {
 }
 u32 sAttackSerial = 0;
 
+// What one walk up a class chain tells of the attacker.
+struct ClassChain {
+  bool mbCoord = false, mbShell = false, mbPlayerUnit = false;
+  // Class records and their chains are fixed once the program runs, so the
+  // answer for the last class asked is kept (attackers come in few classes).
+  static ClassChain of(const ZeDTI* leaf) {
+    thread_local const ZeDTI* tLastLeaf = nullptr;
+    thread_local ClassChain tLast;
+    if (leaf != tLastLeaf) {
+      tLast = walk(leaf);
+      tLastLeaf = leaf;
+    }
+    return tLast;
+  }
+  static ClassChain walk(const ZeDTI* leaf) {
+    // Records are told apart by their name pointers, as a cast tells them.
+    const char* coord = uCoord::DTI.getName();
+    const char* shellCommon = uWpShellCommon::DTI.getName();
+    const char* shell = uWpShell::DTI.getName();
+    const char* player = uPlayer::DTI.getName();
+    ClassChain out;
+    out.mbPlayerUnit = (leaf->getId() >> 24) == 1;
+    for (const ZeDTI* r = leaf; r; r = r->getParent()) {
+      const char* name = r->getName();
+      out.mbCoord |= name == coord;
+      out.mbShell |= name == shellCommon || name == shell;
+      out.mbPlayerUnit |= name == player;
+    }
+    return out;
+  }
+};
+
 }  // namespace cHitSet
 
 
@@ -214,18 +246,11 @@ void cHit::enableAttackNode(u32 n, bool on, u32 mask, s32 hitParamId) {
 }
 
 void cHit::enableAllAttackNodes(bool on, s32 hitParamId, u32 mask) {
-  for (u32 i = 0; i < mNum; ++i) enableAttackNode(i, on, mask, hitParamId);
-}
-
-void cHit::enableDamageNode(u32 n, bool on, u32, u32 mask) {
-  Node* node = getNode(n);
-  if (!node || !node->isDamage()) return;
-  node->mEntry = on;
-  if (on && mask) node->mDamageMask = mask;
+  for (u32 i = 0, used = getUsedCount(); i < used; ++i) enableAttackNode(i, on, mask, hitParamId);
 }
 
 void cHit::enableAllDamageNodes(bool on, u32 spare, u32 mask) {
-  for (u32 i = 0; i < mNum; ++i) enableDamageNode(i, on, spare, mask);
+  for (u32 i = 0, used = getUsedCount(); i < used; ++i) enableDamageNode(i, on, spare, mask);
 }
 
 void cHit::enableDamageNodesOfJoint(s32 joint, bool on, u32 spare, u32 mask) {
@@ -308,9 +333,12 @@ DmgInfo::EntryWord cHit::getEntryWord(const cUnit* unit) {
 uCoord* cHit::getAttackerRoot(const DmgInfo* record) {
   cUnit* attacker = record ? record->mpAttacker.get() : nullptr;
   if (!cHitSet::isLive(attacker)) return nullptr;
-  uCoord* unit = attacker->castTo<uCoord>();
-  if (!unit) return nullptr;
-  if (unit->castTo<uWpShellCommon>() || unit->castTo<uWpShell>()) {
+  // One walk up the attacker's class chain answers the class questions asked
+  // of it (each cast would walk the whole chain again).
+  const cHitSet::ClassChain kinds = cHitSet::ClassChain::of(attacker->getDTI());
+  if (!kinds.mbCoord) return nullptr;
+  uCoord* unit = static_cast<uCoord*>(attacker);
+  if (kinds.mbShell) {
     // A shell is credited to the top of its parent-work chain.
     for (s32 step = 0; step < kRootStepMax; ++step) {
       uWork* work = unit->castTo<uWork>();
@@ -321,8 +349,9 @@ uCoord* cHit::getAttackerRoot(const DmgInfo* record) {
     }
     return unit;
   }
+  if (kinds.mbPlayerUnit) return unit;
   for (s32 step = 0; step < kRootStepMax; ++step) {
-    if (cHitSet::isPlayerUnit(unit)) break;
+    if (step > 0 && cHitSet::isPlayerUnit(unit)) break;
     uCoord* parent = unit->getParent();
     if (!cHitSet::isLive(parent)) break;
     unit = parent;

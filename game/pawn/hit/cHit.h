@@ -71,12 +71,22 @@ public:
   void clear();
 
   // ---- queries and switches (indexes past the capacity are ignored) ----
-  Node* getNode(u32 n) const { return mppNode && n < mNum ? mppNode[n] : nullptr; }
+  // Every node lies below mUseNum (the slots past it are empty), so the
+  // table itself is read only for a slot that can hold one.
+  Node* getNode(u32 n) const { return mppNode && n < mUseNum && n < mNum ? mppNode[n] : nullptr; }
+  // The slots that can hold a node: loops over the nodes stop here.
+  u32 getUsedCount() const { return mUseNum < mNum ? mUseNum : mNum; }
   s32 indexOfNode(const Node* node) const;
   s32 getPartNo(u32 n) const { return mpPartNo && n < mPartNum ? mpPartNo[n] : 0; }
   void enableAttackNode(u32 n, bool on, u32 mask, s32 hitParamId);
   void enableAllAttackNodes(bool on, s32 hitParamId, u32 mask);
-  void enableDamageNode(u32 n, bool on, u32 spare, u32 mask);
+  // Inline: pawns switch their damage nodes every frame.
+  void enableDamageNode(u32 n, bool on, u32 spare, u32 mask) {
+    Node* node = getNode(n);
+    if (!node || !node->isDamage()) return;
+    node->mEntry = on;
+    if (on && mask) node->mDamageMask = mask;
+  }
   void enableAllDamageNodes(bool on, u32 spare, u32 mask);
   void enableDamageNodesOfJoint(s32 joint, bool on, u32 spare, u32 mask);
   void enablePassiveNodes();
@@ -133,7 +143,7 @@ public:
   DmgInfo* mpDmgInfo = nullptr;
   cUnitHandle mpUnit;
   u32 mNum = 0;
-  u32 mUseNum = 0;
+  u32 mUseNum = 0;  // one past the last slot given a node (see getNode)
   bool mSleep = false;
   bool mInitCalc = false;
   cUnitHandle mpVictim;

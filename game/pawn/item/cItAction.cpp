@@ -34,7 +34,17 @@ bool isQuatInLimit(const ZeQuaternion& q) {
 
 uItem* cItAction::getItem() const {
   cUnit* owner = getOwner();
-  return owner ? owner->castTo<uItem>() : nullptr;
+  if (!owner) return nullptr;
+  // Asked every frame of the running action, nearly always of one class:
+  // the answer for the last class asked is kept (class chains never change).
+  thread_local const ZeDTI* tLastClass = nullptr;
+  thread_local bool tLastIsItem = false;
+  const ZeDTI* record = owner->getDTI();
+  if (record != tLastClass) {
+    tLastIsItem = record->isKindOf(&uItem::DTI);
+    tLastClass = record;
+  }
+  return tLastIsItem ? static_cast<uItem*>(owner) : nullptr;
 }
 
 void cItAction::start() {
@@ -94,8 +104,13 @@ void cItAction_it_act_drop::onStart(uItem* item) {
   if (item) startFlight(item, true);
 }
 
+void cItAction_it_act_drop::move() {
+  if (mStep[0] == kLanded) return;
+  cItAction::move();
+}
+
 void cItAction_it_act_drop::onMove(uItem* item) {
-  if (!item || mStep[0] == 1) return;
+  if (!item || mStep[0] == kLanded) return;
   const u32 result = item->mParabola.update(item->getItemStep(), 2, nullptr);
   takeFlightPose(item);
   if (result != cParabola::kResultStop) {
@@ -105,7 +120,7 @@ void cItAction_it_act_drop::onMove(uItem* item) {
   }
   if (item->mbPickUpOnLanding) land(item);
   if (item->mbEraseOnLanding) item->kill();
-  mStep[0] = 1;
+  mStep[0] = kLanded;
 }
 
 void cItAction_it_act_drop::land(uItem* item) {

@@ -103,9 +103,13 @@ public:
   static constexpr f32 kSnapAbove = 50.0f, kSnapBelow = 200.0f;
   static constexpr s32 kLandSe = 91, kLandSeSoft = 92;
   static constexpr u32 kSoftMaterial = 0x40000;
+  static constexpr u8 kLanded = 1;  // step byte 0 once the item lies still
 
   cItAction_it_act_drop() = default;
   void onStart(uItem* item) override;
+  // A landed drop stays the running action with nothing left to do: its
+  // frame ends before the item is looked up.
+  void move() override;
   void onMove(uItem* item) override;
 
 private:

@@ -67,11 +67,6 @@ const sParameter::ITEM_INFO_STRUCT* uItem::getItemInfo() const {
   return id == kNoItem ? nullptr : sParameter::findItemInfo(id);
 }
 
-f32 uItem::getItemStep() const {
-  const sFps* fps = sFps::get();
-  return (fps ? fps->mDeltaSec : 0.0f) * mTimeScale;
-}
-
 const uPawn::ActionRow* uItem::getActionTable() { return item_unit::kActionTable; }
 
 cFSMOrder* uItem::createFsmOrder() { return new cFSMOrderItem(this); }

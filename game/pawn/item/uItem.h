@@ -12,6 +12,7 @@
 
 #include "core/math/ZeVector.h"
 #include "game/flow/param/sParameter.h"
+#include "game/flow/system/sFps.h"
 #include "game/pawn/item/cItemSetInfo.h"
 #include "game/pawn/motion/cParabola.h"
 #include "game/pawn/work/uPawn.h"
@@ -61,7 +62,11 @@ public:
   // The item's ITEM_INFO row; null for 0xffff and ids without a row.
   const sParameter::ITEM_INFO_STRUCT* getItemInfo() const;
   // The step every item timer counts by: the frame's seconds times the time scale.
-  f32 getItemStep() const;
+  // The frame's seconds at the item's time scale (inline: read many times a frame).
+  f32 getItemStep() const {
+    const sFps* fps = sFps::get();
+    return (fps ? fps->mDeltaSec : 0.0f) * mTimeScale;
+  }
 
   // ---- The pawn's operations.
   void init() override;

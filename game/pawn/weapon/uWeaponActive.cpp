@@ -65,11 +65,16 @@ void uWeapon::moveActive() {
   uItem::aliveStep();
   endMuzzleUnlessShown();
   const f32 dt = getWeaponStep();
-  const uPlayer* player = getHolderPlayer();
-  stepBarrel(dt, player);
-  stepHeat(dt, player);
-  adoptOrphanAttackNodes();
-  reportPendingHit();
+  // Most weapons have no barrel and no heat meter: their holder is not
+  // looked up, nor the steps called, nor the empty node table walked.
+  const bool barrel = JointNo != 0 && JointNo <= 0xFF;
+  if (barrel || Enable) {
+    const uPlayer* player = getHolderPlayer();
+    if (barrel) stepBarrel(dt, player);
+    stepHeat(dt, player);
+  }
+  if (mHit.getUsedCount() != 0) adoptOrphanAttackNodes();
+  if (mPendingHit) reportPendingHit();
 }
 
 void uWeapon::endMuzzleUnlessShown() {
@@ -79,7 +84,7 @@ void uWeapon::endMuzzleUnlessShown() {
 }
 
 void uWeapon::adoptOrphanAttackNodes() {
-  for (u32 n = 0; n < mHit.mNum; ++n) {
+  for (u32 n = 0, used = mHit.getUsedCount(); n < used; ++n) {
     cHitTree::Node* node = mHit.getNode(n);
     if (!node) continue;
     cUnit* source = node->getSource();

@@ -240,7 +240,10 @@ void raiseExplosion(uWeapon& weapon) {
 }  // namespace wp_charge
 
 void uWp54::onDamageCheck() {
-  if (!wp_charge::isPlayerStrike(*this, mHit.getDmgInfo(), false)) return;
+  // Most frames bring no blow: no call for them.
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (!record || !record->Flag) return;
+  if (!wp_charge::isPlayerStrike(*this, record, false)) return;
   mbExploded = 1;
   mbStruck = 1;
 }

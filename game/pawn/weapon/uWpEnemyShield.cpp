@@ -115,7 +115,8 @@ void stepShield(Shield& s) {
   s.uWeapon::moveActive();
   s.mbWeak = 0;
   s.mParts.mLastBroken = 0;
-  for (u32 p = 1; p <= kShieldPartNum; ++p) s.mHit.enableDamageNode(p, s.mParts.stands(p), 0, ~0u);
+  for (u32 p = 1, used = s.mHit.getUsedCount(); p <= kShieldPartNum && p < used; ++p)
+    s.mHit.enableDamageNode(p, s.mParts.stands(p), 0, ~0u);
   const u8 state = stateOf(s);
   if (state == Shield::kStateFallen) {
     s.mFallTimer += s.getItemStep();
@@ -157,7 +158,9 @@ void stepShield(Shield& s) {
     }
     if (num > 0) s.mSetUpBroken = ~s.mParts.mMask & kShieldPartMask;
   }
-  if (!(s.mRequestByte & cNetRecordItemState::kExplodeRequest))
+  // Only a part the set-up marks broken that still stands is taken.
+  const u32 setUpStanding = s.mSetUpBroken & s.mParts.mMask & kShieldPartMask;
+  if (!(s.mRequestByte & cNetRecordItemState::kExplodeRequest) && setUpStanding != 0)
     for (u32 p = 1; p <= kShieldPartNum; ++p)
       if (((s.mSetUpBroken >> (p - 1)) & 1u) && s.mParts.remove(p)) s.spawnBreakEffect(0, p);
   if (s.mLife <= 0 || s.mParts.mBreakCount >= kShieldBreakFall) {

@@ -186,7 +186,12 @@ public:
   virtual void subLife(s32 n);
   // Stores the invincibility timer and takes the points; true once life is 0.
   virtual bool damage(s32 points, f32 timer);
-  void countDownMuteki(f32 x);
+  // Inline: every pawn counts it down every frame. The same as
+  // std::max(mMutekiTimer - x, 0.0f), NaN and -0 included.
+  void countDownMuteki(f32 x) {
+    const f32 left = mMutekiTimer - x;
+    mMutekiTimer = left < 0.0f ? 0.0f : left;
+  }
   // The player slot behind the record's attacker into mLastAttacker; -1 (and
   // the field kept) for no record and for attackers no player stands behind.
   s32 recordAttacker(const DmgInfo* record);

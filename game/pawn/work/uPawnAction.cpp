@@ -96,7 +96,8 @@ void uPawn::stepAction() {
   // lost against a later table request of the same frame is deleted here.
   mEventAction.release();
   if (cAction* running = mRunAction.get()) {
-    if (!running->isPartnerValid()) running->setPartner(nullptr);
+    // An action with no partner at all keeps its empty handle as it is.
+    if (!running->isPartnerValid() && !(running->mpPartner == cUnitHandle())) running->setPartner(nullptr);
     running->move();
   }
   // States 4 (aborted) and 5 are not reported.

@@ -30,8 +30,6 @@ bool uPawn::damage(s32 points, f32 timer) {
   return mLife <= 0;
 }
 
-void uPawn::countDownMuteki(f32 x) { mMutekiTimer = std::max(mMutekiTimer - x, 0.0f); }
-
 s32 uPawn::recordAttacker(const DmgInfo* record) {
   if (!record) return -1;
   uCoord* root = cHit::getAttackerRoot(record);

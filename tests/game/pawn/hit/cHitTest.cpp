@@ -11,6 +11,7 @@
 
 #include "game/flow/script/rHit.h"
 #include "game/pawn/hit/cHitParam.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "game/view/sNoxCollision.h"
@@ -257,6 +258,34 @@ TEST(HitAttackerRoot, ShellClimbsItsParentWorksNotCoordinateParents) {
   shell.setState(cUnit::kStateKill);
   EXPECT_EQ(cHit::getAttackerRoot(&record), nullptr);
   EXPECT_EQ(cHit::getAttackerRoot(nullptr), nullptr);
+}
+
+// Each attacker's class decides its climb; asked in turn and in the other
+// order, no answer carries over to the next attacker's class.
+TEST(HitAttackerRoot, EachAttackerClassClimbsByItsOwnRule) {
+  TestPawn holder, gun;
+  uWpShell shell;
+  shell.setState(cUnit::kStateActive);
+  shell.setParentWork(&gun);
+  TestPawn pawn;
+  pawn.setParentUnit(&holder);  // a pawn climbs its coordinate parents
+  uPlayer player;
+  player.setState(cUnit::kStateActive);
+  player.setParentUnit(&holder);  // a player is its own root
+  cUnit plain;
+  plain.setState(cUnit::kStateActive);  // not placed in the world: no root
+  struct Case {
+    cUnit* mpAttacker;
+    uCoord* mpRoot;
+  };
+  const Case cases[] = {{&shell, &gun}, {&pawn, &holder}, {&player, &player}, {&plain, nullptr}};
+  for (u32 round = 0; round < 2; ++round)
+    for (u32 n = 0; n < 4; ++n) {
+      const Case& c = cases[round == 0 ? n : 3 - n];
+      DmgInfo record;
+      record.setAttacker(c.mpAttacker);
+      EXPECT_EQ(cHit::getAttackerRoot(&record), c.mpRoot) << "round " << round << " case " << n;
+    }
 }
 
 }  // namespace
