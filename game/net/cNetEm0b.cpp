@@ -1,7 +1,5 @@
 #include "game/net/cNetEm0b.h"
 
-#include <cmath>
-
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/net/sNoxNetwork.h"
 
@@ -12,24 +10,35 @@ constexpr const char* kName = "enemy-0b sync record";
 constexpr const char* kFaultNoOwner = "owner (none)";
 constexpr const char* kFaultAction = "action (outside the table)";
 constexpr const char* kFaultDest = "destination (not finite or out of range)";
-bool within(f32 x) { return std::isfinite(x) && x > -cNetEm0b::kDestLimit && x < cNetEm0b::kDestLimit; }
+// Infinities lie outside the range and NaN compares false, so the range
+// alone refuses what is not finite.
+bool within(f32 x) { return x > -cNetEm0b::kDestLimit && x < cNetEm0b::kDestLimit; }
 }  // namespace net_em0b
 
 uEm0b* cNetEm0b::getEm0b() const {
   cUnit* unit = mpOwner.get();
-  return unit ? unit->castTo<uEm0b>() : nullptr;
+  if (!unit) return nullptr;
+  // The owner is a 0b itself (not a kind of it) every time: that answer
+  // needs no walk up the class records.
+  if (unit->getDTI() == &uEm0b::DTI) return static_cast<uEm0b*>(unit);
+  return unit->castTo<uEm0b>();
 }
 
 u32 cNetEm0b::write(u8* out, u32 size) {
   uEm0b* em = getEm0b();
   if (!em) return 0;
   cNetRecord::Writer w(out, size);
-  writeBase(w, makeBase(*em));
-  w.writeU32(em->mActRandom);
-  w.writeF32(em->mDestDir);
-  w.writeF32(em->mDestPos.x);
-  w.writeF32(em->mDestPos.y);
-  w.writeF32(em->mDestPos.z);
+  const Base base = makeBase(*em);
+  const Extra x{em->mActRandom, em->mDestDir, em->mDestPos};
+  if (w.fits(kRecordBytes)) {
+    cNetRecord::SpanWriter run(w.writeSpan(kRecordBytes));
+    putBase(run, base);
+    putExtra(run, x);
+  } else {
+    // The fields that fit, one by one.
+    writeBase(w, base);
+    putExtra(w, x);
+  }
   if (em->mActionNo == uEm0b::kActWalk && em->mActionPrev == uEm0b::kActWalk) {
     if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyMessage(em, kWalkMessage, 0);
     return 0;
@@ -42,18 +51,25 @@ bool cNetEm0b::validate(const u8* data, u32 size, Record* out) const {
   const uEm0b* em = getEm0b();
   if (!em) return cNetRecord::report(kName, kFaultNoOwner);
   if (size < kRecordBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  // The whole record as one run (the reader refuses a null buffer).
   cNetRecord::Reader r(data, size);
+  const u8* bytes = r.readSpan(kRecordBytes);
+  if (!bytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  cNetRecord::SpanReader run(bytes);
   Record rec;
-  if (!cNetRecord::report(kName, readBase(r, *em, &rec.mBase))) return false;
+  getBase(run, &rec.mBase);
+  if (const char* fault = checkBase(rec.mBase, *em)) return cNetRecord::report(kName, fault);
   // The 0b runs no event action of its own.
   if (rec.mBase.mAction == uPawn::kEventAction) return cNetRecord::report(kName, kFaultAction);
   Extra& x = rec.mExtra;
-  if (!r.readU32(x.mRandom) || !r.readF32(x.mDestDir) || !r.readF32(x.mDestPos.x) || !r.readF32(x.mDestPos.y) ||
-      !r.readF32(x.mDestPos.z))
-    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  getExtra(run, &x);
   if (!within(x.mDestDir) || !within(x.mDestPos.x) || !within(x.mDestPos.y) || !within(x.mDestPos.z))
     return cNetRecord::report(kName, kFaultDest);
-  *out = rec;
+  // Parsed again into the caller's (cheaper than copying the struct, see
+  // cNetEnemy::readBase).
+  cNetRecord::SpanReader again(bytes);
+  getBase(again, &out->mBase);
+  getExtra(again, &out->mExtra);
   return true;
 }
 

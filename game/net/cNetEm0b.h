@@ -27,6 +27,17 @@ public:
     Extra mExtra;
   };
   cNetEm0b() = default;
+  // The extra part's fields in order (as cNetEnemy::putBase and getBase).
+  template <class W>
+  [[gnu::always_inline]] static void putExtra(W& w, const Extra& x) {
+    w.writeU32(x.mRandom);
+    w.writeF32(x.mDestDir);
+    putVector(w, x.mDestPos);
+  }
+  template <class R>
+  [[gnu::always_inline]] static bool getExtra(R& r, Extra* x) {
+    return r.readU32(x->mRandom) && r.readF32(x->mDestDir) && getVector(r, &x->mDestPos);
+  }
 
   // The owner's record; 0 without owner or room, and 0 (with the walk
   // message sent) while the owner walks on.

@@ -23,12 +23,6 @@ constexpr u32 kWeaponKindBits = 0x70000;
 constexpr s32 kSeRegionBreak = 23;
 
 bool finite(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool readVector(cNetRecord::Reader& r, ZeVector3* v) { return r.readF32(v->x) && r.readF32(v->y) && r.readF32(v->z); }
-void writeVector(cNetRecord::Writer& w, const ZeVector3& v) {
-  w.writeF32(v.x);
-  w.writeF32(v.y);
-  w.writeF32(v.z);
-}
 }  // namespace net_enemy
 
 // ---- Base record
@@ -50,29 +44,32 @@ cNetEnemy::Base cNetEnemy::makeBase(const uEnemy& enemy) {
 }
 
 void cNetEnemy::writeBase(cNetRecord::Writer& w, const Base& b) {
-  w.writeS32(b.mAction);
-  w.writeS16(b.mLife);
-  w.writeS16(b.mLifeMax);
-  w.writeU8(b.mState);
-  w.writeU8(u8(b.mSyncByte));
-  w.writeU16(b.mTargetId);
-  net_enemy::writeVector(w, b.mPos);
-  w.writeF32(b.mYaw);
-  w.writeU32(b.mSyncWord);
+  // The whole base as one run; a buffer too short for it still gets the
+  // fields that fit, one by one.
+  if (!w.fits(kBaseBytes)) return putBase(w, b);
+  cNetRecord::SpanWriter run(w.writeSpan(kBaseBytes));
+  putBase(run, b);
 }
 
 const char* cNetEnemy::readBase(cNetRecord::Reader& r, const uEnemy& enemy, Base* out) {
+  const u8* bytes = r.readSpan(kBaseBytes);
+  if (!bytes) return cNetRecord::kFaultShort;
+  cNetRecord::SpanReader run(bytes);
   Base b;
-  u8 sync = 0;
-  if (!r.readS32(b.mAction) || !r.readS16(b.mLife) || !r.readS16(b.mLifeMax) || !r.readU8(b.mState) ||
-      !r.readU8(sync) || !r.readU16(b.mTargetId) || !net_enemy::readVector(r, &b.mPos) || !r.readF32(b.mYaw) ||
-      !r.readU32(b.mSyncWord))
-    return cNetRecord::kFaultShort;
-  b.mSyncByte = s8(sync);
+  getBase(run, &b);
+  if (const char* fault = checkBase(b, enemy)) return fault;
+  // Parsed again straight into the caller's: a copy of the whole struct
+  // reads back in wide loads what was just stored field by field, which
+  // stalls, where the bytes read again cost a few loads.
+  cNetRecord::SpanReader again(bytes);
+  getBase(again, out);
+  return nullptr;
+}
+
+const char* cNetEnemy::checkBase(const Base& b, const uEnemy& enemy) {
   if (b.mAction != uPawn::kEventAction && (b.mAction < 0 || u32(b.mAction) >= enemy.getActionTableNum()))
     return net_enemy::kFaultAction;
   if (!net_enemy::finite(b.mPos) || !std::isfinite(b.mYaw)) return net_enemy::kFaultPos;
-  *out = b;
   return nullptr;
 }
 
@@ -110,7 +107,7 @@ u32 cNetEm10::write(u8* out, u32 size) {
   writeBase(w, makeBase(*enemy));
   w.writeU32(enemy->mActRandom);
   w.writeF32(enemy->mDestDir);
-  net_enemy::writeVector(w, enemy->mDestPos);
+  putVector(w, enemy->mDestPos);
   w.writeU8(enemy->mBreakRegionBit);
   w.writeU8(u8(enemy->mWepType));
   w.writeS16(s16(enemy->mWepNum));
@@ -134,7 +131,7 @@ bool cNetEm10::validate(const u8* data, u32 size, Record* out) const {
   if (!cNetRecord::report(net_enemy::kName, readBase(r, *enemy, &rec.mBase))) return false;
   if (size != getRecordBytes(rec.mBase.mAction)) return cNetRecord::report(net_enemy::kName, cNetRecord::kFaultLength);
   Extra& x = rec.mExtra;
-  if (!r.readU32(x.mRandom) || !r.readF32(x.mDestDir) || !net_enemy::readVector(r, &x.mDestPos) ||
+  if (!r.readU32(x.mRandom) || !r.readF32(x.mDestDir) || !getVector(r, &x.mDestPos) ||
       !r.readU8(x.mBreakRegionBit) || !r.readU8(x.mHoldState) || !r.readS16(x.mWepNum))
     return cNetRecord::report(net_enemy::kName, cNetRecord::kFaultShort);
   if (!std::isfinite(x.mDestDir) || !net_enemy::finite(x.mDestPos))

@@ -20,12 +20,15 @@ public:
   static constexpr u32 kBaseBytes = 32;
   // The base record, little-endian: action, life, maximum life, state
   // flags, sync byte, target network id, position, yaw, second sync word.
+  // (The two lives lie apart here, unlike in the enemy and the record: side
+  // by side, the compiler reads both of the enemy's in one wide load, which
+  // stalls when a 16-bit life has just been stored.)
   struct Base {
     s32 mAction = 0;
     s16 mLife = 0;
-    s16 mLifeMax = 0;
     u8 mState = 0;
     s8 mSyncByte = 0;
+    s16 mLifeMax = 0;
     u16 mTargetId = 0;
     ZeVector3 mPos{0, 0, 0};
     f32 mYaw = 0;
@@ -37,6 +40,44 @@ public:
   // Reads and checks the base: a finite position and yaw, an action in the
   // enemy's table or the event action. Null when it passes, else the field.
   static const char* readBase(cNetRecord::Reader& reader, const uEnemy& enemy, Base* out);
+  // readBase's checks of a base already parsed.
+  static const char* checkBase(const Base& base, const uEnemy& enemy);
+  // The base's fields in order, through a Reader or Writer, or through a
+  // SpanReader or SpanWriter over a run of kBaseBytes taken at once. Always
+  // inline: out of line, the span's cursor sits in memory and is loaded
+  // again after every field stored (a byte store may alias it).
+  template <class W>
+  [[gnu::always_inline]] static void putBase(W& w, const Base& b) {
+    w.writeS32(b.mAction);
+    w.writeS16(b.mLife);
+    w.writeS16(b.mLifeMax);
+    w.writeU8(b.mState);
+    w.writeU8(u8(b.mSyncByte));
+    w.writeU16(b.mTargetId);
+    putVector(w, b.mPos);
+    w.writeF32(b.mYaw);
+    w.writeU32(b.mSyncWord);
+  }
+  template <class R>
+  [[gnu::always_inline]] static bool getBase(R& r, Base* b) {
+    u8 sync = 0;
+    if (!r.readS32(b->mAction) || !r.readS16(b->mLife) || !r.readS16(b->mLifeMax) || !r.readU8(b->mState) ||
+        !r.readU8(sync) || !r.readU16(b->mTargetId) || !getVector(r, &b->mPos) || !r.readF32(b->mYaw) ||
+        !r.readU32(b->mSyncWord))
+      return false;
+    b->mSyncByte = s8(sync);
+    return true;
+  }
+  template <class W>
+  [[gnu::always_inline]] static void putVector(W& w, const ZeVector3& v) {
+    w.writeF32(v.x);
+    w.writeF32(v.y);
+    w.writeF32(v.z);
+  }
+  template <class R>
+  [[gnu::always_inline]] static bool getVector(R& r, ZeVector3* v) {
+    return r.readF32(v->x) && r.readF32(v->y) && r.readF32(v->z);
+  }
   // Life clamped to 0 ... maximum, state flags, sync byte and word, the
   // received action, position and yaw for the interpolation.
   void applyBase(uEnemy& enemy, const Base& base);

@@ -9,6 +9,7 @@
 // through the message sink (report()).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -87,6 +88,18 @@ public:
       return true;
     }
     size_t getRest() const { return mSize - mPos; }
+    // The next `n` bytes, skipped over, for a run of fields read at once
+    // through a SpanReader; null when fewer are left (which ends the record,
+    // as a failed read does).
+    const u8* readSpan(size_t n) {
+      if (mSize - mPos < n) {
+        mPos = mSize;
+        return nullptr;
+      }
+      const u8* p = mpData + mPos;
+      mPos += n;
+      return p;
+    }
 
   private:
     // Inline: records are read field by field, many a frame.
@@ -130,6 +143,20 @@ public:
     }
     size_t getSize() const { return mPos; }
     bool isOverflow() const { return mbOverflow; }
+    // Whether `n` more bytes fit (never once a write has overflowed).
+    bool fits(size_t n) const { return !mbOverflow && mSize - mPos >= n; }
+    // The next `n` bytes, passed over, for a run of fields written at once
+    // through a SpanWriter; null, and the writer overflowed, when they do
+    // not fit.
+    u8* writeSpan(size_t n) {
+      if (!fits(n)) {
+        mbOverflow = true;
+        return nullptr;
+      }
+      u8* p = mpData + mPos;
+      mPos += n;
+      return p;
+    }
 
   private:
     void put(const void* in, size_t n) {
@@ -144,6 +171,80 @@ public:
     size_t mSize;
     size_t mPos = 0;
     bool mbOverflow = false;
+  };
+
+  // The same reads and writes over a run of bytes the caller has already
+  // made sure of (readSpan, writeSpan): no bounds checks, and every read
+  // answers true, so code written against Reader or Writer as a template
+  // serves both. Records of a fixed length take their run once instead of
+  // checking every field.
+  class SpanReader {
+  public:
+    explicit SpanReader(const u8* data) : mpAt(data) {}
+    bool readU8(u8& v) {
+      v = *mpAt++;
+      return true;
+    }
+    bool readU16(u16& v) {
+      v = u16(load(2));
+      return true;
+    }
+    bool readS16(s16& v) {
+      v = s16(u16(load(2)));
+      return true;
+    }
+    bool readU32(u32& v) {
+      v = load(4);
+      return true;
+    }
+    bool readS32(s32& v) {
+      v = s32(load(4));
+      return true;
+    }
+    bool readF32(f32& v) {
+      const u32 raw = load(4);
+      std::memcpy(&v, &raw, 4);
+      return true;
+    }
+
+  private:
+    // A little-endian host copies the bytes as they are.
+    u32 load(size_t n) {
+      u32 v = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, mpAt, n);
+      } else {
+        for (size_t i = 0; i < n; ++i) v |= u32(mpAt[i]) << (8 * i);
+      }
+      mpAt += n;
+      return v;
+    }
+    const u8* mpAt;
+  };
+  class SpanWriter {
+  public:
+    explicit SpanWriter(u8* data) : mpAt(data) {}
+    void writeU8(u8 v) { *mpAt++ = v; }
+    void writeU16(u16 v) { store(v, 2); }
+    void writeS16(s16 v) { store(u16(v), 2); }
+    void writeU32(u32 v) { store(v, 4); }
+    void writeS32(s32 v) { store(u32(v), 4); }
+    void writeF32(f32 v) {
+      u32 raw = 0;
+      std::memcpy(&raw, &v, 4);
+      store(raw, 4);
+    }
+
+  private:
+    void store(u32 v, size_t n) {
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(mpAt, &v, n);
+      } else {
+        for (size_t i = 0; i < n; ++i) mpAt[i] = u8(v >> (8 * i));
+      }
+      mpAt += n;
+    }
+    u8* mpAt;
   };
 
   // Whether the co-op layer can send this channel and type at all.

@@ -96,13 +96,35 @@ TEST_F(NetEm0b, WritesTheLayoutByHandAndReadsItBack) {
   EXPECT_EQ(peer->mPos, ZeVector3(10, 20, 30));
 }
 
+// A buffer too short for the record answers 0 and holds the whole fields
+// that fit, as a full write has them, and nothing past the last of them.
+TEST_F(NetEm0b, ShortBufferKeepsTheFieldsThatFit) {
+  uEm0b* e = make();
+  e->mActionNo = 11;
+  e->mActionPrev = 0;
+  e->mLife = 900;
+  e->mPos = {10, 20, 30};
+  e->mActRandom = 77;
+  e->mDestPos = {4, 5, 6};
+  u8 full[52];
+  ASSERT_EQ(e->writeNet(full, sizeof full), 52u);
+  const struct { u32 mRoom, mWritten; } cases[] = {{3, 0}, {30, 28}, {40, 40}, {51, 48}};
+  for (const auto& c : cases) {
+    u8 out[52];
+    std::memset(out, 0xaa, sizeof out);
+    EXPECT_EQ(e->writeNet(out, c.mRoom), 0u) << c.mRoom;
+    EXPECT_EQ(Bytes(out, out + c.mWritten), Bytes(full, full + c.mWritten)) << c.mRoom;
+    EXPECT_EQ(Bytes(out + c.mWritten, out + 52), Bytes(52 - c.mWritten, 0xaa)) << c.mRoom;
+  }
+}
+
 TEST_F(NetEm0b, PoseRuleByAction) {
   const struct {
     s32 mAction;
     bool mEasing;  // the position easing still runs
     bool mSnapped;
-  } cases[] = {{0, false, false}, {10, false, false}, {1, true, false}, {4, true, false}, {5, false, true},
-               {28, false, true}};
+  } cases[] = {{0, false, false}, {10, false, false}, {1, true, false},
+               {4, true, false},  {5, false, true},   {28, false, true}};
   for (const auto& c : cases) {
     uEm0b* e = make();
     e->mPos = {0, 0, 0};
@@ -163,8 +185,10 @@ TEST_F(NetEm0b, RefusedRecordsChangeNothing) {
     EXPECT_EQ(e->mDestPos, ZeVector3(1, 2, 3)) << c.mWhat;
     EXPECT_EQ(e->mActionNo, 19) << c.mWhat;
   }
-  // A longer record is taken: the length is a floor.
+  // A missing buffer is refused, whatever length comes with it.
   uEm0b* e = make();
+  EXPECT_FALSE(e->mpNet->read(nullptr, 52));
+  // A longer record is taken: the length is a floor.
   Bytes longer = byHand(3, 0, {0, 0, 0});
   longer.push_back(0);
   EXPECT_TRUE(e->mpNet->read(longer.data(), u32(longer.size())));
