@@ -305,27 +305,71 @@ DmgInfo::EntryWord cHit::getEntryWord(const cUnit* unit) {
   return work ? reinterpret_cast<DmgInfo::EntryWord>(work->mpManagerEntry) : 0;
 }
 
-uCoord* cHit::getAttackerRoot(const DmgInfo* record) {
+namespace {
+
+// What the root search asks of the attacker itself, read in one walk up its
+// class records (each castTo walks the whole chain; an enemy's is long).
+struct AttackerKinds {
+  bool mCoord = false, mShell = false, mPlayer = false;
+};
+AttackerKinds kindsOf(const cUnit* unit) {
+  const char* coord = uCoord::DTI.getName();
+  const char* shellCommon = uWpShellCommon::DTI.getName();
+  const char* shell = uWpShell::DTI.getName();
+  const char* player = uPlayer::DTI.getName();
+  AttackerKinds kinds;
+  for (const ZeDTI* r = unit->getDTI(); r; r = r->getParent()) {
+    const char* name = r->getName();
+    kinds.mCoord |= name == coord;
+    kinds.mShell |= name == shellCommon || name == shell;
+    kinds.mPlayer |= name == player;
+  }
+  return kinds;
+}
+
+// The root and, where the search already knows it, its player.
+struct AttackerRoot {
+  uCoord* mpUnit = nullptr;
+  uPlayer* mpPlayer = nullptr;
+  bool mbPlayerKnown = true;
+};
+AttackerRoot findAttackerRoot(const DmgInfo* record) {
   cUnit* attacker = record ? record->mpAttacker.get() : nullptr;
-  if (!cHitSet::isLive(attacker)) return nullptr;
-  uCoord* unit = attacker->castTo<uCoord>();
-  if (!unit) return nullptr;
-  if (unit->castTo<uWpShellCommon>() || unit->castTo<uWpShell>()) {
+  if (!cHitSet::isLive(attacker)) return {};
+  const AttackerKinds kinds = kindsOf(attacker);
+  if (!kinds.mCoord) return {};
+  uCoord* unit = static_cast<uCoord*>(attacker);
+  uPlayer* player = kinds.mPlayer ? static_cast<uPlayer*>(unit) : nullptr;
+  if (kinds.mShell) {
     // A shell is credited to the top of its parent-work chain.
-    for (s32 step = 0; step < kRootStepMax; ++step) {
+    for (s32 step = 0; step < cHit::kRootStepMax; ++step) {
       uWork* work = unit->castTo<uWork>();
       cUnit* parent = work ? work->getParentWork() : nullptr;
       uCoord* next = cHitSet::isLive(parent) ? parent->castTo<uCoord>() : nullptr;
       if (!next) break;
       unit = next;
+      player = nullptr;
     }
-    return unit;
+    return {unit, player, unit == attacker};
   }
-  for (s32 step = 0; step < kRootStepMax; ++step) {
-    if (cHitSet::isPlayerUnit(unit)) break;
+  // The attacker's own player test comes from its kinds; its parents' from
+  // their records.
+  if ((unit->getDTI()->getId() >> 24) == 1 || kinds.mPlayer) return {unit, player, true};
+  for (s32 step = 0; step < cHit::kRootStepMax; ++step) {
     uCoord* parent = unit->getParent();
     if (!cHitSet::isLive(parent)) break;
     unit = parent;
+    if (cHitSet::isPlayerUnit(unit)) break;
   }
-  return unit;
+  return {unit, player, unit == attacker};
+}
+
+}  // namespace
+
+uCoord* cHit::getAttackerRoot(const DmgInfo* record) { return findAttackerRoot(record).mpUnit; }
+
+uPlayer* cHit::getAttackerPlayer(const DmgInfo* record) {
+  const AttackerRoot root = findAttackerRoot(record);
+  if (root.mbPlayerKnown) return root.mpPlayer;
+  return root.mpUnit ? root.mpUnit->castTo<uPlayer>() : nullptr;
 }

@@ -345,22 +345,27 @@ bool uEm20::decideHit(const DmgInfo* record) {
   using namespace em20_unit;
   const u32 a2 = record->Attribute2;  // the flag word
   const u32 a1 = record->Attribute1;  // the second flag word
-  const u32 category = sParameter::getWepGroupOf(record->mAttackerKindId);
   cUnit* attacker = record->mpAttacker.get();
   const uPawn* attackerPawn = attacker ? attacker->castTo<uPawn>() : nullptr;
   const bool alive = attacker && attacker->isAlive() && !(attackerPawn && attackerPawn->isDead());
-  uCoord* root = cHit::getAttackerRoot(record);
-  uPlayer* player = root ? root->castTo<uPlayer>() : nullptr;
   const s32 part = mHit.getPartNo(record->NodeNo);
-  u32& b = mDmgReq;
-  u8& s = mIsShrink;
+  const bool rankedPart = part == 1 || (part >= 6 && part <= 8);
+  // The attacker's root and weapon category are looked up only where a rule
+  // reads them: the root for the player bit and the rank event, the category
+  // for a live attacker's rules.
+  uPlayer* player = anyOf(a2, 0x2) || (alive && rankedPart) ? cHit::getAttackerPlayer(record) : nullptr;
+  const u32 category = alive ? sParameter::getWepGroupOf(record->mAttackerKindId) : 0;
   mbHitHeavy = mbHitFreeze = 0;
   bool noted = false;
   if (anyOf(a1, 0x8000)) mbHitHeavy = 1, noted = true;
   if (anyOf(a2, 0x8000000)) mbHitFreeze = 1, noted = true;
-  if (player && alive && (part == 1 || (part >= 6 && part <= 8))) {
+  if (player && alive && rankedPart) {
     if (aGame* game = aGame::get()) game->addRankEvent(s32(player->mPlayerNo), rankEventOf(category));
   }
+  // Worked on in locals (written back before the direction is recorded), so
+  // the bit tests need not go through the unit's memory one by one.
+  u32 b = mDmgReq;
+  u8 s = mIsShrink;
   if (anyOf(a2, 0x2)) {
     b |= 1;
     if (player) b |= 0x40u << player->mPlayerNo;
@@ -388,6 +393,8 @@ bool uEm20::decideHit(const DmgInfo* record) {
     if (part == 1) b |= 2;
     if (part == 6 || part == 7) b |= 4;
   }
+  mDmgReq = b;
+  mIsShrink = s;
   // A noted hit and an ordinary one record the same direction: once.
   const bool ordinary = !(mActFlag & 1) && !(b & 0x30) && !s && !(b & 1);
   if (noted || ordinary) setDamageDirection(record, 0);
