@@ -73,7 +73,34 @@ void ZeMatrix::applyEulerRotation(ZeMatrix& m, const ZeVector3& angles, const Ze
   m = m * r;
 }
 
+namespace {
+
+// Rz(z) x Rx(x) x Ry(y) without the products' constant terms, bit for bit
+// what the three matrices multiplied give: every dropped term has a factor
+// that is exactly 0 (so it is a zero while the angles are finite), a kept
+// term with a factor 1 is its other factor, and the products' last term
+// (0 x 0, the fourth column times the fourth row) turns a zero sum into +0,
+// as the "+ 0.0f" on every entry does. Non-finite angles take the products.
+void zeEulerZXY(ZeMatrix& out, const ZeVector3& a) {
+  const f32 cx = ZeMath::cos(a.x), sx = ZeMath::sin(a.x);
+  const f32 cy = ZeMath::cos(a.y), sy = ZeMath::sin(a.y);
+  const f32 cz = ZeMath::cos(a.z), sz = ZeMath::sin(a.z);
+  // Rz x Rx, rows 0 to 2.
+  const f32 r[3][3] = {{cz + 0.0f, sz * cx + 0.0f, sz * sx + 0.0f},
+                       {-sz + 0.0f, cz * cx + 0.0f, cz * sx + 0.0f},
+                       {0.0f, -sx + 0.0f, cx + 0.0f}};
+  for (int i = 0; i < 3; ++i)
+    out.m[i] = {r[i][0] * cy + r[i][2] * sy + 0.0f, r[i][1] + 0.0f, r[i][0] * -sy + r[i][2] * cy + 0.0f, 0.0f};
+  out.m[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+}  // namespace
+
 void ZeMatrix::makeEulerOrder(ZeMatrix& out, u32 order, const ZeVector3& a) {
+  if (order == kOrderZXY && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z)) {
+    zeEulerZXY(out, a);
+    return;
+  }
   switch (order) {
     case kOrderXYZ: out = rotationX(a.x) * rotationY(a.y) * rotationZ(a.z); break;
     case kOrderXZY: out = rotationX(a.x) * rotationZ(a.z) * rotationY(a.y); break;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/math/ZeMatrix.h"
 
@@ -220,4 +221,32 @@ TEST(ZeMatrix, ReflectionThroughPlane) {
   expectNear(r.transformPoint({1, 1, 1}), {-1, -1, -1}, 1e-6f, "diagonal");
   EXPECT_EQ(r.m[0][3], 0.0f);
   EXPECT_EQ(r.m[3][3], 1.0f);
+}
+
+// The default order's matrix is built without the three products, so its
+// bits are checked against the products themselves: signed zeros, tiny and
+// huge angles, the locks, seeded turns, and the non-finite angles.
+TEST(ZeMatrix, EulerZXYIsBitForBitTheProducts) {
+  const f32 inf = INFINITY, nan = NAN;
+  std::vector<ZeVector3> cases = {{0.0f, 0.0f, 0.0f},     {-0.0f, -0.0f, -0.0f}, {0.0f, 1.0f, -0.0f},
+                                  {-0.0f, 2.5f, 0.0f},    {1e-30f, -1e-30f, 1e-8f}, {kHalfPi, 0.3f, 0.0f},
+                                  {-kHalfPi, 0.0f, 0.7f}, {kPi, -kPi, kPi},      {1e30f, -3e20f, 7e10f},
+                                  {inf, 0.0f, 0.0f},      {0.0f, nan, 0.0f},     {0.0f, 0.0f, -inf}};
+  u32 seed = 0x5eed7u;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return f32(s32(seed >> 8) - (1 << 23)) * (4.0f / f32(1 << 23));
+  };
+  for (int n = 0; n < 2000; ++n) {
+    const f32 x = next();
+    const f32 y = next();
+    const f32 z = next();
+    cases.push_back({x, y, z});
+  }
+  for (const ZeVector3& a : cases) {
+    ZeMatrix got;
+    ZeMatrix::makeEulerOrder(got, ZeMatrix::kOrderZXY, a);
+    const ZeMatrix want = ZeMatrix::rotationZ(a.z) * ZeMatrix::rotationX(a.x) * ZeMatrix::rotationY(a.y);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof(ZeMatrix)), 0) << a.x << " " << a.y << " " << a.z;
+  }
 }
