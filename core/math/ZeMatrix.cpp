@@ -39,7 +39,8 @@ ZeVector3 ZeMatrix::transformVector(const ZeVector3& v) const {
 }
 
 ZeMatrix ZeMatrix::rotationX(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  ZeMath::sinCos(t, s, c);
   ZeMatrix r;
   r.m[1] = {0, c, s, 0};
   r.m[2] = {0, -s, c, 0};
@@ -47,7 +48,8 @@ ZeMatrix ZeMatrix::rotationX(f32 t) {
 }
 
 ZeMatrix ZeMatrix::rotationY(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  ZeMath::sinCos(t, s, c);
   ZeMatrix r;
   r.m[0] = {c, 0, -s, 0};
   r.m[2] = {s, 0, c, 0};
@@ -55,7 +57,8 @@ ZeMatrix ZeMatrix::rotationY(f32 t) {
 }
 
 ZeMatrix ZeMatrix::rotationZ(f32 t) {
-  const f32 c = ZeMath::cos(t), s = ZeMath::sin(t);
+  f32 s, c;
+  ZeMath::sinCos(t, s, c);
   ZeMatrix r;
   r.m[0] = {c, s, 0, 0};
   r.m[1] = {-s, c, 0, 0};
@@ -82,9 +85,10 @@ namespace {
 // (0 x 0, the fourth column times the fourth row) turns a zero sum into +0,
 // as the "+ 0.0f" on every entry does. Non-finite angles take the products.
 void zeEulerZXY(ZeMatrix& out, const ZeVector3& a) {
-  const f32 cx = ZeMath::cos(a.x), sx = ZeMath::sin(a.x);
-  const f32 cy = ZeMath::cos(a.y), sy = ZeMath::sin(a.y);
-  const f32 cz = ZeMath::cos(a.z), sz = ZeMath::sin(a.z);
+  f32 cx, sx, cy, sy, cz, sz;
+  ZeMath::sinCos(a.x, sx, cx);
+  ZeMath::sinCos(a.y, sy, cy);
+  ZeMath::sinCos(a.z, sz, cz);
   // Rz x Rx, rows 0 to 2.
   const f32 r[3][3] = {{cz + 0.0f, sz * cx + 0.0f, sz * sx + 0.0f},
                        {-sz + 0.0f, cz * cx + 0.0f, cz * sx + 0.0f},
