@@ -16,8 +16,13 @@ ZeVector3 zeMatrixNormalizeGuarded(const ZeVector3& v) {
   return len >= kZeMatrixMinLength ? v * (1.0f / len) : v;
 }
 
-f32 zeMatrixAsin(f32 v) { return static_cast<f32>(std::asin(static_cast<f64>(v))); }
-f32 zeMatrixAtan2(f32 y, f32 x) { return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x))); }
+// A zero sine or a zero over a positive x is its own angle (the library's
+// answer, signed zero kept); upright and yaw-only rows meet them often.
+f32 zeMatrixAsin(f32 v) { return v == 0.0f ? v : static_cast<f32>(std::asin(static_cast<f64>(v))); }
+f32 zeMatrixAtan2(f32 y, f32 x) {
+  if (y == 0.0f && x > 0.0f) return y;
+  return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+}
 
 }  // namespace
 

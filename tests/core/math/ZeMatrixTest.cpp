@@ -250,3 +250,19 @@ TEST(ZeMatrix, EulerZXYIsBitForBitTheProducts) {
     EXPECT_EQ(std::memcmp(&got, &want, sizeof(ZeMatrix)), 0) << a.x << " " << a.y << " " << a.z;
   }
 }
+
+// Zero sines and zeros over a positive cosine are read without the library
+// calls; the angles keep the library's bits, the zero's sign included.
+TEST(ZeMatrix, EulerReadKeepsTheLibrarysZeros) {
+  auto atan2f64 = [](f32 y, f32 x) { return f32(std::atan2(f64(y), f64(x))); };
+  for (f32 zero : {0.0f, -0.0f})
+    for (f32 c : {1.0f, 0.5f, -0.5f}) {
+      ZeMatrix m;
+      m.m[0] = {c, zero, 0.25f, 0};
+      m.m[1] = {zero, c, zero, 0};
+      m.m[2] = {0.25f, zero, c, 0};
+      const ZeVector3 got = ZeMatrix::toEulerXMiddle(m);
+      const ZeVector3 want{-f32(std::asin(f64(zero))), atan2f64(0.25f, c), atan2f64(zero, c)};
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof(got)), 0) << zero << " " << c;
+    }
+}
