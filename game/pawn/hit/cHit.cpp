@@ -318,9 +318,14 @@ AttackerKinds kindsOf(const cUnit* unit) {
   const char* shell = uWpShell::DTI.getName();
   const char* player = uPlayer::DTI.getName();
   AttackerKinds kinds;
+  // The records above uCoord's are its own ancestors: neither shells nor
+  // players, so the walk ends there.
   for (const ZeDTI* r = unit->getDTI(); r; r = r->getParent()) {
     const char* name = r->getName();
-    kinds.mCoord |= name == coord;
+    if (name == coord) {
+      kinds.mCoord = true;
+      break;
+    }
     kinds.mShell |= name == shellCommon || name == shell;
     kinds.mPlayer |= name == player;
   }

@@ -355,43 +355,36 @@ bool uEm20::decideHit(const DmgInfo* record) {
   // for a live attacker's rules.
   uPlayer* player = anyOf(a2, 0x2) || (alive && rankedPart) ? cHit::getAttackerPlayer(record) : nullptr;
   const u32 category = alive ? sParameter::getWepGroupOf(record->mAttackerKindId) : 0;
-  mbHitHeavy = mbHitFreeze = 0;
-  bool noted = false;
-  if (anyOf(a1, 0x8000)) mbHitHeavy = 1, noted = true;
-  if (anyOf(a2, 0x8000000)) mbHitFreeze = 1, noted = true;
+  const bool heavy = anyOf(a1, 0x8000), freeze = anyOf(a2, 0x8000000);
+  mbHitHeavy = heavy ? 1 : 0;
+  mbHitFreeze = freeze ? 1 : 0;
   if (player && alive && rankedPart) {
     if (aGame* game = aGame::get()) game->addRankEvent(s32(player->mPlayerNo), rankEventOf(category));
   }
-  // Worked on in locals (written back before the direction is recorded), so
-  // the bit tests need not go through the unit's memory one by one.
+  // The rules as flags and bit words (the records' bits come in any mix, so
+  // tests that branch would guess wrong half the time); the hit bits and the
+  // shrink request are written back before the direction is recorded.
+  const bool weaponRules = alive && category != 0, bareRules = alive && category == 0;
+  const bool hitMark = anyOf(a2, 0x2), shrinkHit = anyOf(a1, 0x200);
+  const bool shrunk = mIsShrink != 0 || shrinkHit;  // the request as the follow-up bits read it
+  const bool knock = anyOf(a2, 0x1000000), hard = anyOf(a2, 0x8000);
+  const bool weaponShrink = weaponRules && anyOf(a2, 0x20000000 | 0x800000 | 0x1000000 | 0x2000000 | 0x8000000);
+  const bool weaponHard = weaponRules && (a2 & 0x88000) == 0x88000;
+  const bool bareShrink = bareRules && (anyOf(a1, 0x4200) || hard || knock);
+  const bool blown = anyOf(a2, 0x4000000 | 0x2000000);
   u32 b = mDmgReq;
-  u8 s = mIsShrink;
-  if (anyOf(a2, 0x2)) {
-    b |= 1;
-    if (player) b |= 0x40u << player->mPlayerNo;
-    noted = true;
-  }
-  if (anyOf(a1, 0x200)) b |= 8, s = 1, noted = true;
-  if (s) {
-    if (anyOf(a2, 0x1000000)) b |= 0x10;
-    if (anyOf(a2, 0x8000)) b |= 0x20, noted = true;
-  }
-  if (alive && category != 0) {
-    if (anyOf(a2, 0x20000000 | 0x800000)) s = 1, noted = true;
-    if (anyOf(a2, 0x1000000)) b |= 0x10, s = 1, noted = true;
-    if (anyOf(a2, 0x2000000 | 0x8000000)) b |= 4, s = 1, noted = true;
-    if ((a2 & 0x88000) == 0x88000) b |= 0x20, s = 1, noted = true;
-  }
-  if (anyOf(a2, 0x4000000)) b |= 4, s = 1;
-  if (alive && category == 0) {
-    if (anyOf(a1, 0x4200)) s = 1, noted = true;
-    if (anyOf(a2, 0x8000)) b |= 0x20, s = 1, noted = true;
-    if (anyOf(a2, 0x1000000)) b |= 0x10, s = 1, noted = true;
-  }
-  if (anyOf(a2, 0x2000000)) b |= 4, s = 1;
+  b |= hitMark ? 1u | (player ? 0x40u << player->mPlayerNo : 0u) : 0u;
+  b |= shrinkHit ? 8u : 0u;
+  b |= (shrunk || weaponRules || bareRules) && knock ? 0x10u : 0u;
+  b |= (shrunk || bareRules) && hard ? 0x20u : 0u;
+  b |= weaponHard ? 0x20u : 0u;
+  b |= blown || (weaponRules && anyOf(a2, 0xa000000)) ? 4u : 0u;
+  const bool noted = heavy || freeze || hitMark || shrinkHit || (shrunk && hard) || weaponShrink || weaponHard ||
+                     bareShrink;
+  const u8 s = shrinkHit || weaponShrink || weaponHard || bareShrink || blown ? 1 : mIsShrink;
   if (record->NodeNo < kNodePartLimit) {
-    if (part == 1) b |= 2;
-    if (part == 6 || part == 7) b |= 4;
+    b |= part == 1 ? 2u : 0u;
+    b |= part == 6 || part == 7 ? 4u : 0u;
   }
   mDmgReq = b;
   mIsShrink = s;
