@@ -23,6 +23,19 @@ __attribute__((init_priority(200))) ZeMathTableInit gZeMathTableInit;
 
 f32 ZeMath::sin(f32 a) { return static_cast<f32>(std::sin(static_cast<f64>(a))); }
 f32 ZeMath::cos(f32 a) { return static_cast<f32>(std::cos(static_cast<f64>(a))); }
+void ZeMath::sinCos(f32 a, f32& s, f32& c) {
+  // The C library's pair shares the argument reduction and gives the same
+  // doubles as its two single functions.
+  if (a == 0.0f) {  // the library's answer, the zero's sign kept
+    s = a;
+    c = 1.0f;
+    return;
+  }
+  f64 sd = 0, cd = 0;
+  ::sincos(static_cast<f64>(a), &sd, &cd);
+  s = static_cast<f32>(sd);
+  c = static_cast<f32>(cd);
+}
 f32 ZeMath::sqrt(f32 a) { return static_cast<f32>(std::sqrt(static_cast<f64>(a))); }
 
 namespace {

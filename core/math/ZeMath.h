@@ -20,6 +20,8 @@ struct ZeMath {
   // Evaluated in double precision and rounded to float.
   static f32 sin(f32 a);
   static f32 cos(f32 a);
+  // Both of one angle in one call, bit for bit sin(a) and cos(a).
+  static void sinCos(f32 a, f32& s, f32& c);
   static f32 sqrt(f32 a);
 
   // Nearest table index of an angle in radians, ties to even: adding 1.5 x 2^23

@@ -16,25 +16,12 @@ ZeVector3 zeMatrixNormalizeGuarded(const ZeVector3& v) {
   return len >= kZeMatrixMinLength ? v * (1.0f / len) : v;
 }
 
-// Zero in, the same signed zero out, as the library gives, without its call:
-// the angles of units that only yaw read a zero pitch and roll every time.
+// A zero sine or a zero over a positive x is its own angle (the library's
+// answer, signed zero kept); upright and yaw-only rows meet them often.
 f32 zeMatrixAsin(f32 v) { return v == 0.0f ? v : static_cast<f32>(std::asin(static_cast<f64>(v))); }
 f32 zeMatrixAtan2(f32 y, f32 x) {
   if (y == 0.0f && x > 0.0f) return y;
   return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
-}
-
-// ZeMath::sin and ZeMath::cos of one angle: the compiler makes the two one
-// sincos call, which gives the same bits; zero (of either sign) needs none.
-void zeMatrixSinCos(f32 t, f32& s, f32& c) {
-  if (t == 0.0f) {
-    s = t;
-    c = 1.0f;
-    return;
-  }
-  const f64 d = static_cast<f64>(t);
-  s = static_cast<f32>(std::sin(d));
-  c = static_cast<f32>(std::cos(d));
 }
 
 }  // namespace
@@ -58,7 +45,7 @@ ZeVector3 ZeMatrix::transformVector(const ZeVector3& v) const {
 
 ZeMatrix ZeMatrix::rotationX(f32 t) {
   f32 s, c;
-  zeMatrixSinCos(t, s, c);
+  ZeMath::sinCos(t, s, c);
   ZeMatrix r;
   r.m[1] = {0, c, s, 0};
   r.m[2] = {0, -s, c, 0};
@@ -67,7 +54,7 @@ ZeMatrix ZeMatrix::rotationX(f32 t) {
 
 ZeMatrix ZeMatrix::rotationY(f32 t) {
   f32 s, c;
-  zeMatrixSinCos(t, s, c);
+  ZeMath::sinCos(t, s, c);
   ZeMatrix r;
   r.m[0] = {c, 0, -s, 0};
   r.m[2] = {s, 0, c, 0};
@@ -76,7 +63,7 @@ ZeMatrix ZeMatrix::rotationY(f32 t) {
 
 ZeMatrix ZeMatrix::rotationZ(f32 t) {
   f32 s, c;
-  zeMatrixSinCos(t, s, c);
+  ZeMath::sinCos(t, s, c);
   ZeMatrix r;
   r.m[0] = {c, s, 0, 0};
   r.m[1] = {-s, c, 0, 0};
@@ -107,7 +94,7 @@ struct ZeRotation3 {
 
 [[gnu::always_inline]] inline ZeRotation3 zeMatrixRotation3(int axis, f32 t) {
   f32 s, c;
-  zeMatrixSinCos(t, s, c);
+  ZeMath::sinCos(t, s, c);
   ZeRotation3 r = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
   const int i = axis == 2 ? 0 : axis + 1, j = axis == 0 ? 2 : axis == 1 ? 0 : 1;
   r.mRow[i][i] = c;

@@ -21,6 +21,10 @@ u32 sTakenIdCount;
 constinit ZeDTI sRoot{nullptr, nullptr, 0, 0, 0};
 
 u32 bucketOf(u32 value) { return (value >> 4) & (kBuckets - 1); }
+// Explicit ids are kind and number fields whose low bits repeat from kind to
+// kind, so the id table mixes every bit into the bucket. Records of one id
+// share a bucket in registration order, so lookups answer as before.
+u32 idBucketOf(u32 id) { return (id * 0x9E3779B1u) >> 20; }
 
 }  // namespace
 
@@ -57,7 +61,7 @@ void ZeDTI::registerClass() {
     mpNext = nullptr;
   }
 
-  ZeDTI** slot = &sIdTable[bucketOf(mId)];
+  ZeDTI** slot = &sIdTable[idBucketOf(mId)];
   while (*slot) slot = &(*slot)->mpIdNext;
   *slot = this;
 
@@ -84,7 +88,7 @@ ZeDTI* ZeDTI::findByName(const char* name, const ZeDTI* base) {
 }
 
 ZeDTI* ZeDTI::findById(u32 id) {
-  for (ZeDTI* r = sIdTable[bucketOf(id)]; r; r = r->mpIdNext)
+  for (ZeDTI* r = sIdTable[idBucketOf(id)]; r; r = r->mpIdNext)
     if (r->mId == id) return r;
   return nullptr;
 }

@@ -366,24 +366,30 @@ void uEnemy::setAttackSet(s32 n, s32 which, s32 value) {
 
 void uEnemy::applyAttackList(const AttackEntry* list, s32 which, s32 value) {
   if (!list) return;
-  for (const AttackEntry* e = list; e->mNode >= 0; ++e) setAttackNode(e->mNode, e->mParamNo, e->mValue, which, value);
+  // The set is found once for the list (the weapon's is behind a handle).
+  cHit* set = attackSetOf(which);
+  if (!set) return;
+  for (const AttackEntry* e = list; e->mNode >= 0; ++e) setAttackNodeOf(set, e->mNode, e->mParamNo, e->mValue, value);
+}
+
+cHit* uEnemy::attackSetOf(s32 which) {
+  if (which == 0) return &mHit;
+  uPawn* weapon = which == 1 ? mpWeapon.get() : nullptr;
+  return weapon ? &weapon->mHit : nullptr;
 }
 
 void uEnemy::setAttackNode(s32 node, s32 number, s32 entryValue, s32 which, s32 value) {
-  cHit* set = nullptr;
-  if (which == 0) set = &mHit;
-  else if (which == 1 && mpWeapon.get()) set = &mpWeapon.get()->mHit;
-  if (!set) return;
+  if (cHit* set = attackSetOf(which)) setAttackNodeOf(set, node, number, entryValue, value);
+}
+
+void uEnemy::setAttackNodeOf(cHit* set, s32 node, s32 number, s32 entryValue, s32 value) {
   set->enableAttackNode(u32(node), true, u32(entryValue), makeAttackId(mAtkGroup, number));
   if (value < 0) return;
   if (cHitTree::Node* n = set->getNode(u32(node)); n && n->isAttack()) n->setAtkPoint(value);
 }
 
 void uEnemy::disableAttackNodes(s32 which) {
-  cHit* set = nullptr;
-  if (which == 0) set = &mHit;
-  else if (which == 1 && mpWeapon.get()) set = &mpWeapon.get()->mHit;
-  if (set) set->enableAllAttackNodes(false, -1, 0);
+  if (cHit* set = attackSetOf(which)) set->enableAllAttackNodes(false, -1, 0);
 }
 
 // ---- Co-op

@@ -167,6 +167,9 @@ public:
   void applyAttackList(const AttackEntry* list, s32 which, s32 value);
   void setAttackNode(s32 node, s32 number, s32 entryValue, s32 which, s32 value);
   void disableAttackNodes(s32 which);
+  // The body's set (0) or the held weapon's (1), or null.
+  cHit* attackSetOf(s32 which);
+  void setAttackNodeOf(cHit* set, s32 node, s32 number, s32 entryValue, s32 value);
   static s32 makeAttackId(s32 group, s32 number) { return s32(u32(group) * 65536u + (u32(number) & 0xffffu)); }
 
   // ---- Co-op.

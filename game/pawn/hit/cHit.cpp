@@ -41,7 +41,9 @@ u32 sAttackSerial = 0;
 
 // What one walk up a class chain tells of the attacker.
 struct ClassChain {
-  bool mbCoord = false, mbShell = false, mbPlayerUnit = false;
+  // mbPlayer: the class is uPlayer or derived; mbPlayerUnit also counts the
+  // player-kind class ids.
+  bool mbCoord = false, mbShell = false, mbPlayer = false, mbPlayerUnit = false;
   // Class records and their chains are fixed once the program runs, so the
   // answer for the last class asked is kept (attackers come in few classes).
   static ClassChain of(const ZeDTI* leaf) {
@@ -60,13 +62,13 @@ struct ClassChain {
     const char* shell = uWpShell::DTI.getName();
     const char* player = uPlayer::DTI.getName();
     ClassChain out;
-    out.mbPlayerUnit = (leaf->getId() >> 24) == 1;
     for (const ZeDTI* r = leaf; r; r = r->getParent()) {
       const char* name = r->getName();
       out.mbCoord |= name == coord;
       out.mbShell |= name == shellCommon || name == shell;
-      out.mbPlayerUnit |= name == player;
+      out.mbPlayer |= name == player;
     }
+    out.mbPlayerUnit = out.mbPlayer || (leaf->getId() >> 24) == 1;
     return out;
   }
 };
@@ -330,31 +332,53 @@ DmgInfo::EntryWord cHit::getEntryWord(const cUnit* unit) {
   return work ? reinterpret_cast<DmgInfo::EntryWord>(work->mpManagerEntry) : 0;
 }
 
-uCoord* cHit::getAttackerRoot(const DmgInfo* record) {
+namespace {
+
+// The root and, where the search already knows it, its player.
+struct AttackerRoot {
+  uCoord* mpUnit = nullptr;
+  uPlayer* mpPlayer = nullptr;
+  bool mbPlayerKnown = true;
+};
+AttackerRoot findAttackerRoot(const DmgInfo* record) {
   cUnit* attacker = record ? record->mpAttacker.get() : nullptr;
-  if (!cHitSet::isLive(attacker)) return nullptr;
+  if (!cHitSet::isLive(attacker)) return {};
   // One walk up the attacker's class chain answers the class questions asked
   // of it (each cast would walk the whole chain again).
   const cHitSet::ClassChain kinds = cHitSet::ClassChain::of(attacker->getDTI());
-  if (!kinds.mbCoord) return nullptr;
+  if (!kinds.mbCoord) return {};
   uCoord* unit = static_cast<uCoord*>(attacker);
+  uPlayer* player = kinds.mbPlayer ? static_cast<uPlayer*>(unit) : nullptr;
   if (kinds.mbShell) {
     // A shell is credited to the top of its parent-work chain.
-    for (s32 step = 0; step < kRootStepMax; ++step) {
+    for (s32 step = 0; step < cHit::kRootStepMax; ++step) {
       uWork* work = unit->castTo<uWork>();
       cUnit* parent = work ? work->getParentWork() : nullptr;
       uCoord* next = cHitSet::isLive(parent) ? parent->castTo<uCoord>() : nullptr;
       if (!next) break;
       unit = next;
+      player = nullptr;
     }
-    return unit;
+    return {unit, player, unit == attacker};
   }
-  if (kinds.mbPlayerUnit) return unit;
-  for (s32 step = 0; step < kRootStepMax; ++step) {
-    if (step > 0 && cHitSet::isPlayerUnit(unit)) break;
+  // The attacker's own player test comes from its kinds; its parents' from
+  // their records.
+  if (kinds.mbPlayerUnit) return {unit, player, true};
+  for (s32 step = 0; step < cHit::kRootStepMax; ++step) {
     uCoord* parent = unit->getParent();
     if (!cHitSet::isLive(parent)) break;
     unit = parent;
+    if (cHitSet::isPlayerUnit(unit)) break;
   }
-  return unit;
+  return {unit, player, unit == attacker};
+}
+
+}  // namespace
+
+uCoord* cHit::getAttackerRoot(const DmgInfo* record) { return findAttackerRoot(record).mpUnit; }
+
+uPlayer* cHit::getAttackerPlayer(const DmgInfo* record) {
+  const AttackerRoot root = findAttackerRoot(record);
+  if (root.mbPlayerKnown) return root.mpPlayer;
+  return root.mpUnit ? root.mpUnit->castTo<uPlayer>() : nullptr;
 }

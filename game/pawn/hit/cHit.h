@@ -17,6 +17,7 @@
 class rHit;
 class uCoord;
 class uPawn;
+class uPlayer;
 struct ZeContact;
 
 class cHit : public ZeObject {
@@ -115,6 +116,8 @@ public:
   // The unit to credit for the recorded hit, or null: none for a missing
   // record or an attacker that is not alive.
   static uCoord* getAttackerRoot(const DmgInfo* record);
+  // The root as a player, or null (what castTo<uPlayer> of the root answers).
+  static uPlayer* getAttackerPlayer(const DmgInfo* record);
 
   // ---- the frame ----
   void beginFrame();

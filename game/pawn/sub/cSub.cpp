@@ -155,19 +155,22 @@ bool cSub::intersectLinesXZ(const ZeVector3 line1[2], const ZeVector3 line2[2], 
 
 // ---- angle arithmetic
 
-f32 cSub::wrapAngle(f32 x) {
-  // fmod runs in double on the single-precision 2 pi, then rounds back.
-  f32 r = x > 0.0f
-              ? static_cast<f32>(std::fmod(static_cast<double>(x), cSubMath::kTwoPiD))
-              : static_cast<f32>(cSubMath::kTwoPiD - std::fmod(-static_cast<double>(x), cSubMath::kTwoPiD));
-  if (r >= kPi) r -= k2Pi;
-  return r;
-}
+namespace {
+// fmod(a, 2 pi) of a magnitude: a itself below one turn (what fmod answers
+// there, without the call).
+double turnRemainder(double a) { return a < cSubMath::kTwoPiD ? a : std::fmod(a, cSubMath::kTwoPiD); }
+}  // namespace
 
 f32 cSub::wrapAnglePositive(f32 x) {
-  return x > 0.0f
-             ? static_cast<f32>(std::fmod(static_cast<double>(x), cSubMath::kTwoPiD))
-             : static_cast<f32>(cSubMath::kTwoPiD - std::fmod(-static_cast<double>(x), cSubMath::kTwoPiD));
+  // fmod runs in double on the single-precision 2 pi, then rounds back.
+  return x > 0.0f ? static_cast<f32>(turnRemainder(static_cast<double>(x)))
+                  : static_cast<f32>(cSubMath::kTwoPiD - turnRemainder(-static_cast<double>(x)));
+}
+
+f32 cSub::wrapAngle(f32 x) {
+  f32 r = wrapAnglePositive(x);
+  if (r >= kPi) r -= k2Pi;
+  return r;
 }
 
 f32 cSub::angleDiff(f32 a, f32 b) {

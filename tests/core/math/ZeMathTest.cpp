@@ -1,7 +1,9 @@
 // Sine table, table lookups, clamping, colour conversion and packing.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <vector>
 
 #include "core/math/ZeColor.h"
 #include "core/math/ZeMath.h"
@@ -98,4 +100,23 @@ TEST(ZeMath, DefaultBlockAndRangedValues) {
     u32 n, expected;
   } cases[] = {{5, 0, 123, 5}, {5, 3, 0, 5}, {5, 3, 3, 8}, {5, 3, 4, 5}, {10, 65535, 65536, 10}, {65535, 1, 1, 65536}};
   for (const Case& c : cases) EXPECT_EQ(ZeMath::rangedValue(c.base, c.range, c.n), c.expected) << c.n;
+}
+
+// The pair answers bit for bit what the two single functions do: signed
+// zeros, huge and non-finite angles, and a seeded sweep of every range.
+TEST(ZeMath, SinCosIsTheSingleFunctions) {
+  std::vector<f32> angles = {0.0f, -0.0f, 1e-30f, 1.5707964f, -3.1415927f, 1e30f, -7e20f, INFINITY, NAN};
+  u32 seed = 0xa11e5u;
+  for (int n = 0; n < 5000; ++n) {
+    seed = seed * 1664525u + 1013904223u;
+    const u32 bits = seed & 0xbfffffffu;  // exponents up to about 2^64, both signs
+    angles.push_back(std::bit_cast<f32>(bits));
+  }
+  for (f32 a : angles) {
+    f32 s = 1, c = 1;
+    ZeMath::sinCos(a, s, c);
+    const f32 sw = ZeMath::sin(a), cw = ZeMath::cos(a);
+    EXPECT_EQ(std::bit_cast<u32>(s), std::bit_cast<u32>(sw)) << a;
+    EXPECT_EQ(std::bit_cast<u32>(c), std::bit_cast<u32>(cw)) << a;
+  }
 }

@@ -307,3 +307,47 @@ TEST(ZeMatrix, ReflectionThroughPlane) {
   EXPECT_EQ(r.m[0][3], 0.0f);
   EXPECT_EQ(r.m[3][3], 1.0f);
 }
+
+// The default order's matrix is built without the three products, so its
+// bits are checked against the products themselves: signed zeros, tiny and
+// huge angles, the locks, seeded turns, and the non-finite angles.
+TEST(ZeMatrix, EulerZXYIsBitForBitTheProducts) {
+  const f32 inf = INFINITY, nan = NAN;
+  std::vector<ZeVector3> cases = {{0.0f, 0.0f, 0.0f},     {-0.0f, -0.0f, -0.0f}, {0.0f, 1.0f, -0.0f},
+                                  {-0.0f, 2.5f, 0.0f},    {1e-30f, -1e-30f, 1e-8f}, {kHalfPi, 0.3f, 0.0f},
+                                  {-kHalfPi, 0.0f, 0.7f}, {kPi, -kPi, kPi},      {1e30f, -3e20f, 7e10f},
+                                  {inf, 0.0f, 0.0f},      {0.0f, nan, 0.0f},     {0.0f, 0.0f, -inf}};
+  u32 seed = 0x5eed7u;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return f32(s32(seed >> 8) - (1 << 23)) * (4.0f / f32(1 << 23));
+  };
+  for (int n = 0; n < 2000; ++n) {
+    const f32 x = next();
+    const f32 y = next();
+    const f32 z = next();
+    cases.push_back({x, y, z});
+  }
+  for (const ZeVector3& a : cases) {
+    ZeMatrix got;
+    ZeMatrix::makeEulerOrder(got, ZeMatrix::kOrderZXY, a);
+    const ZeMatrix want = ZeMatrix::rotationZ(a.z) * ZeMatrix::rotationX(a.x) * ZeMatrix::rotationY(a.y);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof(ZeMatrix)), 0) << a.x << " " << a.y << " " << a.z;
+  }
+}
+
+// Zero sines and zeros over a positive cosine are read without the library
+// calls; the angles keep the library's bits, the zero's sign included.
+TEST(ZeMatrix, EulerReadKeepsTheLibrarysZeros) {
+  auto atan2f64 = [](f32 y, f32 x) { return f32(std::atan2(f64(y), f64(x))); };
+  for (f32 zero : {0.0f, -0.0f})
+    for (f32 c : {1.0f, 0.5f, -0.5f}) {
+      ZeMatrix m;
+      m.m[0] = {c, zero, 0.25f, 0};
+      m.m[1] = {zero, c, zero, 0};
+      m.m[2] = {0.25f, zero, c, 0};
+      const ZeVector3 got = ZeMatrix::toEulerXMiddle(m);
+      const ZeVector3 want{-f32(std::asin(f64(zero))), atan2f64(0.25f, c), atan2f64(zero, c)};
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof(got)), 0) << zero << " " << c;
+    }
+}

@@ -345,49 +345,49 @@ bool uEm20::decideHit(const DmgInfo* record) {
   using namespace em20_unit;
   const u32 a2 = record->Attribute2;  // the flag word
   const u32 a1 = record->Attribute1;  // the second flag word
-  const u32 category = sParameter::getWepGroupOf(record->mAttackerKindId);
   cUnit* attacker = record->mpAttacker.get();
   const uPawn* attackerPawn = attacker ? attacker->castTo<uPawn>() : nullptr;
   const bool alive = attacker && attacker->isAlive() && !(attackerPawn && attackerPawn->isDead());
-  uCoord* root = cHit::getAttackerRoot(record);
-  uPlayer* player = root ? root->castTo<uPlayer>() : nullptr;
   const s32 part = mHit.getPartNo(record->NodeNo);
-  u32& b = mDmgReq;
-  u8& s = mIsShrink;
-  mbHitHeavy = mbHitFreeze = 0;
-  bool noted = false;
-  if (anyOf(a1, 0x8000)) mbHitHeavy = 1, noted = true;
-  if (anyOf(a2, 0x8000000)) mbHitFreeze = 1, noted = true;
-  if (player && alive && (part == 1 || (part >= 6 && part <= 8))) {
+  const bool rankedPart = part == 1 || (part >= 6 && part <= 8);
+  // The attacker's root and weapon category are looked up only where a rule
+  // reads them: the root for the player bit and the rank event, the category
+  // for a live attacker's rules.
+  uPlayer* player = anyOf(a2, 0x2) || (alive && rankedPart) ? cHit::getAttackerPlayer(record) : nullptr;
+  const u32 category = alive ? sParameter::getWepGroupOf(record->mAttackerKindId) : 0;
+  const bool heavy = anyOf(a1, 0x8000), freeze = anyOf(a2, 0x8000000);
+  mbHitHeavy = heavy ? 1 : 0;
+  mbHitFreeze = freeze ? 1 : 0;
+  if (player && alive && rankedPart) {
     if (aGame* game = aGame::get()) game->addRankEvent(s32(player->mPlayerNo), rankEventOf(category));
   }
-  if (anyOf(a2, 0x2)) {
-    b |= 1;
-    if (player) b |= 0x40u << player->mPlayerNo;
-    noted = true;
-  }
-  if (anyOf(a1, 0x200)) b |= 8, s = 1, noted = true;
-  if (s) {
-    if (anyOf(a2, 0x1000000)) b |= 0x10;
-    if (anyOf(a2, 0x8000)) b |= 0x20, noted = true;
-  }
-  if (alive && category != 0) {
-    if (anyOf(a2, 0x20000000 | 0x800000)) s = 1, noted = true;
-    if (anyOf(a2, 0x1000000)) b |= 0x10, s = 1, noted = true;
-    if (anyOf(a2, 0x2000000 | 0x8000000)) b |= 4, s = 1, noted = true;
-    if ((a2 & 0x88000) == 0x88000) b |= 0x20, s = 1, noted = true;
-  }
-  if (anyOf(a2, 0x4000000)) b |= 4, s = 1;
-  if (alive && category == 0) {
-    if (anyOf(a1, 0x4200)) s = 1, noted = true;
-    if (anyOf(a2, 0x8000)) b |= 0x20, s = 1, noted = true;
-    if (anyOf(a2, 0x1000000)) b |= 0x10, s = 1, noted = true;
-  }
-  if (anyOf(a2, 0x2000000)) b |= 4, s = 1;
+  // The rules as flags and bit words (the records' bits come in any mix, so
+  // tests that branch would guess wrong half the time); the hit bits and the
+  // shrink request are written back before the direction is recorded.
+  const bool weaponRules = alive && category != 0, bareRules = alive && category == 0;
+  const bool hitMark = anyOf(a2, 0x2), shrinkHit = anyOf(a1, 0x200);
+  const bool shrunk = mIsShrink != 0 || shrinkHit;  // the request as the follow-up bits read it
+  const bool knock = anyOf(a2, 0x1000000), hard = anyOf(a2, 0x8000);
+  const bool weaponShrink = weaponRules && anyOf(a2, 0x20000000 | 0x800000 | 0x1000000 | 0x2000000 | 0x8000000);
+  const bool weaponHard = weaponRules && (a2 & 0x88000) == 0x88000;
+  const bool bareShrink = bareRules && (anyOf(a1, 0x4200) || hard || knock);
+  const bool blown = anyOf(a2, 0x4000000 | 0x2000000);
+  u32 b = mDmgReq;
+  b |= hitMark ? 1u | (player ? 0x40u << player->mPlayerNo : 0u) : 0u;
+  b |= shrinkHit ? 8u : 0u;
+  b |= (shrunk || weaponRules || bareRules) && knock ? 0x10u : 0u;
+  b |= (shrunk || bareRules) && hard ? 0x20u : 0u;
+  b |= weaponHard ? 0x20u : 0u;
+  b |= blown || (weaponRules && anyOf(a2, 0xa000000)) ? 4u : 0u;
+  const bool noted = heavy || freeze || hitMark || shrinkHit || (shrunk && hard) || weaponShrink || weaponHard ||
+                     bareShrink;
+  const u8 s = shrinkHit || weaponShrink || weaponHard || bareShrink || blown ? 1 : mIsShrink;
   if (record->NodeNo < kNodePartLimit) {
-    if (part == 1) b |= 2;
-    if (part == 6 || part == 7) b |= 4;
+    b |= part == 1 ? 2u : 0u;
+    b |= part == 6 || part == 7 ? 4u : 0u;
   }
+  mDmgReq = b;
+  mIsShrink = s;
   // A noted hit and an ordinary one record the same direction: once.
   const bool ordinary = !(mActFlag & 1) && !(b & 0x30) && !s && !(b & 1);
   if (noted || ordinary) setDamageDirection(record, 0);

@@ -288,4 +288,38 @@ TEST(HitAttackerRoot, EachAttackerClassClimbsByItsOwnRule) {
     }
 }
 
+// The root's player answers as a cast of the root would, whether the search
+// knows the attacker's kind or climbs to a parent.
+TEST(HitAttackerRoot, PlayerOfRootMatchesTheRootsCast) {
+  uPlayer player, deadPlayer;
+  deadPlayer.setState(cUnit::kStateKill);
+  TestPawn alone, carried, aboveDead;
+  carried.setParentUnit(&player);
+  aboveDead.setParentUnit(&deadPlayer);
+  uWpShell shotByPlayer, stray;
+  shotByPlayer.setParentWork(&player);
+  struct Case {
+    const char* mpName;
+    cUnit* mpAttacker;
+    uPlayer* mpExpect;
+  };
+  const Case cases[] = {
+      {"the player itself", &player, &player},
+      {"a pawn carried by the player", &carried, &player},
+      {"the player's shell", &shotByPlayer, &player},
+      {"a lone pawn", &alone, nullptr},
+      {"a shell of nobody", &stray, nullptr},
+      {"a dead player", &deadPlayer, nullptr},
+      {"a pawn under a dead player", &aboveDead, nullptr},
+  };
+  for (const Case& c : cases) {
+    DmgInfo record;
+    record.setAttacker(c.mpAttacker);
+    uCoord* root = cHit::getAttackerRoot(&record);
+    EXPECT_EQ(cHit::getAttackerPlayer(&record), c.mpExpect) << c.mpName;
+    EXPECT_EQ(root ? root->castTo<uPlayer>() : nullptr, c.mpExpect) << c.mpName;
+  }
+  EXPECT_EQ(cHit::getAttackerPlayer(nullptr), nullptr);
+}
+
 }  // namespace

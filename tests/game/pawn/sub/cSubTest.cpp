@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
+#include <bit>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "core/math/ZeRandom.h"
 #include "core/object/ZeArray.h"
@@ -70,6 +72,25 @@ TEST(cSubAngles, WrapAngleTable) {
   EXPECT_EQ(cSub::wrapAngle(-kPi), -kPi);
   EXPECT_EQ(cSub::wrapAnglePositive(0.0f), cSub::k2Pi);
   EXPECT_FLOAT_EQ(cSub::wrapAnglePositive(-1.0f), cSub::k2Pi - 1.0f);
+}
+
+// Below one turn the wrap skips the remainder call: its bits stay those of
+// the remainder formula, at the turn's edges, the zeros and a seeded sweep.
+TEST(cSubAngles, WrapAngleKeepsTheRemainderFormulasBits) {
+  const double turn = double(cSub::k2Pi);
+  auto formula = [turn](f32 x) {
+    f32 r = x > 0.0f ? f32(std::fmod(double(x), turn)) : f32(turn - std::fmod(-double(x), turn));
+    if (r >= kPi) r -= cSub::k2Pi;
+    return r;
+  };
+  std::vector<f32> angles = {0.0f, -0.0f, cSub::k2Pi, -cSub::k2Pi, std::nextafter(cSub::k2Pi, 0.0f),
+                             std::nextafter(-cSub::k2Pi, 0.0f), kPi, -kPi, 1e30f, -1e30f};
+  u32 seed = 0x3a9u;
+  for (int n = 0; n < 4000; ++n) {
+    seed = seed * 1664525u + 1013904223u;
+    angles.push_back(f32(s32(seed >> 4) - (1 << 27)) * (20.0f / f32(1 << 27)));
+  }
+  for (f32 a : angles) EXPECT_EQ(std::bit_cast<u32>(cSub::wrapAngle(a)), std::bit_cast<u32>(formula(a))) << a;
 }
 
 TEST(cSubAngles, DiffAndStepsTakeTheShortWay) {
