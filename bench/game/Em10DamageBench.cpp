@@ -255,12 +255,17 @@ struct Table {
   s32 mStock[kVariantNum] = {};
   u32 mEm23Pieces = 0x2 | 0x4 | 0x8;  // the armour pieces uEm23 still wears
   s32 mSound[kAttackerNum] = {};  // the normal hit sound by attacker, 0 none
+  // Attackers the large enemy refuses outright: objects (kind byte 6) and
+  // hand weapons (kind byte 7, weapon byte 1).
+  bool mHandWeapon[kAttackerNum] = {};
   s64 mPlayed = 0;                // what the reactions played, summed
   uEm10* const* mpEnemy = nullptr;
 
   explicit Table(uEm10* const* enemies = nullptr) : mpEnemy(enemies) {
     for (u32 a = 0; a < kAttackerNum; ++a) {
       const u32 group = sParameter::getWepGroupOf(kAttackers[a]);
+      const u32 kind = kAttackers[a] >> 24, weapon = (kAttackers[a] >> 16) & 0xff;
+      mHandWeapon[a] = kind == 6 || (kind == 7 && weapon == 1);
       mSound[a] = group == 1 || group == 2 ? 251
                   : group == 4 || group == 8 || group == 16 || group == 32 || group == 64 || group == 128 ||
                           group == 0x8000 || group == 0x20000
@@ -278,6 +283,10 @@ struct Table {
     const u32 hit = h.mHitBits, extra = h.mExtraBits;
     u32 req = 0;
     s32& stock = mStock[h.mEnemy];
+    if (row.mEm24 && mHandWeapon[h.mAttacker]) {
+      if (out) *out = {0, 0, stock, 0, 0, extra, {}};
+      return;
+    }
     if (row.mEm14 && part == 11 && h.mPoints != 0 && !(hit & 0x2)) req |= 0x4000000;
     if (row.mEm24 && part == 2 && !(hit & 0x2002)) {
       if (out) *out = {0, 0, stock, 0, req | 0x80000, extra, {}};
