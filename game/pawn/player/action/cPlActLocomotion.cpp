@@ -1,6 +1,7 @@
 // The actions on foot and the steering the walking ones share.
 #include "game/pawn/player/action/cPlActLocomotion.h"
 
+#include <bit>
 #include <cmath>
 
 #include "game/flow/info/cGameSys.h"
@@ -135,9 +136,30 @@ void playThreeLayers(uPlayer* player, const u32 (&motion)[3], f32 frame, f32 spe
   player->playLayerMotion(2, motion[left ? 1 : 2], blend, frame, speed, 0);
 }
 
+bool sameRotation(const AngleMemo& memo, const uPlayer* player) {
+  const ZeQuaternion& q = player->mQuat;
+  return memo.mbValid && memo.mOrder == player->mOrder && std::bit_cast<u32>(memo.mQuat.x) == std::bit_cast<u32>(q.x) &&
+         std::bit_cast<u32>(memo.mQuat.y) == std::bit_cast<u32>(q.y) &&
+         std::bit_cast<u32>(memo.mQuat.z) == std::bit_cast<u32>(q.z) &&
+         std::bit_cast<u32>(memo.mQuat.w) == std::bit_cast<u32>(q.w);
+}
+
+// The player's Euler angles, read again only when its rotation or order
+// differs from the memo's (the read depends on nothing else).
+ZeVector3 anglesOf(const uPlayer* player, AngleMemo* memo) {
+  if (!memo) return player->getAngle();
+  if (!sameRotation(*memo, player)) {
+    memo->mAngles = player->getAngle();
+    memo->mQuat = player->mQuat;
+    memo->mOrder = player->mOrder;
+    memo->mbValid = true;
+  }
+  return memo->mAngles;
+}
+
 // The side and facing axes of the player's yaw.
-void axes(const uPlayer* player, ZeVector3& x, ZeVector3& z) {
-  const f32 yaw = player->getAngle().y;
+void axes(const uPlayer* player, ZeVector3& x, ZeVector3& z, AngleMemo* memo = nullptr) {
+  const f32 yaw = memo ? anglesOf(player, memo).y : player->getAngleY();
   const f32 c = std::cos(yaw), s = std::sin(yaw);
   x = {c, 0.0f, -s};
   z = {s, 0.0f, c};
@@ -148,14 +170,14 @@ void addMove(uPlayer* player, const ZeVector3& axis, f32 amount) {
   player->setPosChecked(player->mPos + axis * amount);
 }
 
-void turnBy(uPlayer* player, f32 degrees) {
-  ZeVector3 angle = player->getAngle();
+void turnBy(uPlayer* player, f32 degrees, AngleMemo* memo = nullptr) {
+  ZeVector3 angle = anglesOf(player, memo);
   angle.y = cSub::wrapAngle(angle.y + degrees * kDegToRad);
   player->setAngle(angle);
 }
 
 // The strafing style's walk and back corrections: a = side rate x 90 degrees.
-void applyWalkMove(uPlayer* player, bool back) {
+void applyWalkMove(uPlayer* player, bool back, AngleMemo* memo = nullptr) {
   if (!player->getPadWalkFlag()) return;
   const Tuning t = tuning();
   const bool life1 = player->mLife == 1;
@@ -163,7 +185,7 @@ void applyWalkMove(uPlayer* player, bool back) {
   const f32 speedX = back ? (life1 ? t.mBackSpeedLife1 : t.mBackSpeed) : (life1 ? t.mWalkSpeedXLife1 : t.mWalkSpeedX);
   const f32 speedZ = back ? (life1 ? t.mBackSpeedLife1 : t.mBackSpeed) : (life1 ? t.mWalkSpeedZLife1 : t.mWalkSpeedZ);
   ZeVector3 x, z;
-  axes(player, x, z);
+  axes(player, x, z, memo);
   addMove(player, x, std::sin(a) * dt * speedX);
   addMove(player, z, (back ? 1.0f : -1.0f) * (1.0f - std::cos(a)) * dt * speedZ);
 }
@@ -187,11 +209,12 @@ void cPlAction::smoothSteer(f32 dt, f32 target, f32& lean, f32& out) {
   if (out < -1.0f) out = -1.0f;
 }
 
-void cPlAction::steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fixedTurn) {
+namespace plmove {
+void steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fixedTurn, AngleMemo* memo) {
   if (!player) return;
   const f32 dt = dtOf(player);
   f32 w = 0.0f;
-  smoothSteer(dt, player->mCtlWalkAngleY, lean, w);
+  cPlAction::smoothSteer(dt, player->mCtlWalkAngleY, lean, w);
   if (writeWeights) {
     f32 w0 = 0.0f, w1 = 0.0f, w2 = 0.0f;
     cSub::splitBlend(w, w0, w1, w2);
@@ -201,7 +224,12 @@ void cPlAction::steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fi
   }
   const Tuning t = tuning();
   const f32 rate = player->getPadWalkFlag() && !fixedTurn ? t.mPadWalkTurnSpeed * t.mPadWalkTurnRate : t.mWalkTurnSpeed;
-  turnBy(player, dt * rate * w);
+  turnBy(player, dt * rate * w, memo);
+}
+}  // namespace plmove
+
+void cPlAction::steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fixedTurn) {
+  plmove::steerWalk(player, lean, writeWeights, fixedTurn, nullptr);
 }
 
 void cPlAction::applySidestepMove(uPlayer* player, s32 side) {
@@ -351,9 +379,9 @@ void cPlAction_pl_act_walk::move() {
     playThreeLayers(player, kWalkMotion, walkStartFrame(player, kActRun, tuning().mWalkCycle), 1.0f);
     setPhase(1);
   }
-  steerWalk(player, mLean, true, false);
+  plmove::steerWalk(player, mLean, true, false, &mAngleMemo);
   player->mActivity |= kActivityWalk;
-  applyWalkMove(player, false);
+  applyWalkMove(player, false, &mAngleMemo);
   setDone(player);
   syncWalk(player);
 }
