@@ -83,7 +83,8 @@ void spawnAt(uWeapon& weapon, u32 variant, const ZeVector3& at) {
 }
 
 void sendDestroyed(uWeapon& weapon) {
-  if (sNoxNetwork* net = sNoxNetwork::get()) net->sendItemMessage(&weapon, cNetRecordItemState::kTypeExplode, 0);
+  if (sNoxNetwork* net = sNoxNetwork::get())
+    net->sendItemMessage(&weapon, cNetRecordItemState::kTypeExplode, 0);
 }
 
 // Another machine asks the owner to destroy it: the message is the request.
@@ -91,12 +92,10 @@ void sendDestroyed(uWeapon& weapon) {
 // as a fresh hit each frame and ask again.
 void askOwner(uWeapon& weapon) { weapon.sendItemType6(); }
 
-}  // namespace wp_thrown
-
-void uWeapon::stepThrownStrike(uWeapon* weapon) {
-  using namespace wp_thrown;
-  if (!weapon) return;
-  uWeapon& w = *weapon;
+// The strike step with the kind already known: the looping kinds arm the
+// strike node with their own value. Their own frame steps know what they are
+// and skip the class walk.
+void strikeStep(uWeapon& w, bool loop) {
   if (!w.mbThrown) {
     w.mHit.enableAllDamageNodes(false, 0, ~0u);
     return;
@@ -104,10 +103,8 @@ void uWeapon::stepThrownStrike(uWeapon* weapon) {
   // Either sideways component arms the node: a throw straight along one axis
   // (an enemy at yaw 0) still hurts; a weapon lying still does not.
   const ZeVector3& v = w.mParabola.mMoveSpd;
-  if (v.x != 0.0f || v.z != 0.0f) {
-    const bool loop = w.isKindOf(&uWp5f::DTI) || w.isKindOf(&uWp6f::DTI);
+  if (v.x != 0.0f || v.z != 0.0f)
     w.mHit.enableAttackNode(0, true, loop ? kStrikeValueLoop : kStrikeValue, kStrikeHitParam);
-  }
   w.mHit.enableAllDamageNodes(true, 0, ~0u);
   if (w.mParabola.mbLanding) {
     // A landed weapon waiting for its erase counts its miss only once.
@@ -124,19 +121,25 @@ void uWeapon::stepThrownStrike(uWeapon* weapon) {
   eraseNow(w);
 }
 
-#define GW_WP_THROWN_WHOOSH(C)               \
-  void C::moveActive() {                     \
-    uWeapon::moveActive();                   \
-    wp_thrown::whoosh(*this, mWhooshTimer);  \
-    stepThrownStrike(this);                  \
-  }                                          \
+}  // namespace wp_thrown
+
+void uWeapon::stepThrownStrike(uWeapon* weapon) {
+  if (weapon) wp_thrown::strikeStep(*weapon, weapon->isKindOf(&uWp5f::DTI) || weapon->isKindOf(&uWp6f::DTI));
+}
+
+#define GW_WP_THROWN_WHOOSH(C)              \
+  void C::moveActive() {                    \
+    uWeapon::moveActive();                  \
+    wp_thrown::whoosh(*this, mWhooshTimer); \
+    wp_thrown::strikeStep(*this, false);    \
+  }                                         \
   void C::startHitFall() { stopDriftOnHit(this); }
-#define GW_WP_THROWN_LOOP(C)           \
-  void C::moveActive() {               \
-    uWeapon::moveActive();             \
-    wp_thrown::loopMotion(*this);      \
-    stepThrownStrike(this);            \
-  }                                    \
+#define GW_WP_THROWN_LOOP(C)            \
+  void C::moveActive() {                \
+    uWeapon::moveActive();              \
+    wp_thrown::loopMotion(*this);       \
+    wp_thrown::strikeStep(*this, true); \
+  }                                     \
   void C::startHitFall() { stopDriftOnHit(this); }
 GW_WP_THROWN_WHOOSH(uWp50)
 GW_WP_THROWN_WHOOSH(uWp51)
@@ -165,7 +168,7 @@ void uWp5a::moveActive() {
   mbStruck = 0;
   uWeapon::moveActive();
   whoosh(*this, mWhooshTimer);
-  stepThrownStrike(this);
+  strikeStep(*this, false);
   // The owner's destroyed bit reaches the other machines as item message 4.
   if (mRequestByte & cNetRecordItemState::kExplodeRequest) mStatus |= kStatusDestroyed;
   ZeVector3 at;
