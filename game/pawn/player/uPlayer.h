@@ -216,6 +216,11 @@ public:
   u32 mStatus2Old = 0;
   u32 mActivity = 0;
   u8 mSkarnLevel = 0;
+  // The state queries' bytes (uPlayerQuery.cpp), kept beside the status words
+  // the same queries read, in the padding before mPlFlag.
+  u8 mDownByte = 0;         // set while a down action runs
+  u8 mDangerByte = 0;       // forces the danger answer
+  u8 mbStoryDangerOff = 0;  // the story danger rule never answers true
   u32 mPlFlag = 0;
   // Seconds of protection after a grab ends: the common enemies neither
   // attack the player nor come within 350 while it is above 0.
@@ -376,7 +381,9 @@ public:
   // Down or dead, or any player while a scripted event runs (uPlayerQuery.cpp).
   virtual bool isInactive() const;
   // A player is dead by its life alone: 0 or below (life 1 is down, not dead).
-  bool isDead() const override { return mLife <= 0; }
+  // Final, so the queries of one player about another read the life without
+  // a class dispatch.
+  bool isDead() const final { return mLife <= 0; }
   // Life above 1 and at most a quarter of the maximum.
   bool isLifeDanger() const { return mLife > 1 && s32(mLife) * 4 <= s32(mLifeMax); }
 
@@ -631,7 +638,11 @@ public:
   // ==== State queries (uPlayerQuery.cpp): computed on the spot, no state
   // changed (but canPlaceItem's block timer).
   // Dead, or at life 1 with the down time run out, or marked dead or inactive.
-  bool isDownOrDead() const;
+  // Inline: the game flow and the co-op layer ask it of every player each frame.
+  bool isDownOrDead() const {
+    return isDead() || (mLife == 1 && mDownTimer <= 0.0f) || (mStatus & kStatusDead) ||
+           (mPlFlag & kPlFlagInactive);
+  }
   bool isGrabbableByEnemy();
   // Placing the item of `slot`: never in cover, and not while riding (or
   // just off) a tram, boat or moving floor.
@@ -640,9 +651,6 @@ public:
   // The story danger windows of the progress number for a player class.
   static bool isStoryDangerProgress(u32 kindId, s32 progress);
   static constexpr f32 kItemPlaceBlockTime = 1.0f;
-  u8 mDownByte = 0;          // set while a down action runs
-  u8 mDangerByte = 0;        // forces the danger answer
-  u8 mbStoryDangerOff = 0;   // the story danger rule never answers true
 
   // ==== Status, reach and partner links (uPlayerStatus.cpp).
   static constexpr f32 kStatusTimeDefault = 2.9f;
