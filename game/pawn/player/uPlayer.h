@@ -156,8 +156,11 @@ public:
   // The hurt face the present life and mSkarnLevel ask for (0 not hurt).
   u8 wantedHurtFace() const;
   bool isHurt() const;
-  // Hooks of later player parts, with their defaults.
-  virtual bool isInDangerState() const;
+  // Hooks of later player parts, with their defaults. The danger answer is
+  // inline (as are the other state queries): asked of every player each frame.
+  virtual bool isInDangerState() const {
+    return isLifeDanger() || mLife == 1 || mDangerByte != 0 || mDownByte != 0 || isStoryDanger();
+  }
   // Lets go of a ridden or jeep gun in hand (uPlayerEquip.cpp).
   virtual void resetEquippedWeapon(s32 atExit);
   // The start-point check of a shot leaving the player away from its
@@ -379,7 +382,9 @@ public:
   bool isNetworkControlled() const { return mControlKind == kControlNetwork; }
   bool isComputerControlled() const { return mControlKind == kControlComputer; }
   // Down or dead, or any player while a scripted event runs (uPlayerQuery.cpp).
-  virtual bool isInactive() const;
+  virtual bool isInactive() const { return isDownOrDead() || isEventRunning(); }
+  // A scripted event runs in the running main system (uPlayerQuery.cpp).
+  static bool isEventRunning();
   // A player is dead by its life alone: 0 or below (life 1 is down, not dead).
   // Final, so the queries of one player about another read the life without
   // a class dispatch.
@@ -586,7 +591,13 @@ public:
   // Control kind 0 while keyboard and mouse are the active input.
   bool isKeyboardMouseInput() const;
   bool isPadLocked() const { return mPadLockTime > 0.0f; }
-  virtual bool isAbleToAct();
+  // Up; offline also a dead partner keeps the player from acting (the online
+  // flag is read only then: a partner standing answers alike either way).
+  virtual bool isAbleToAct() {
+    if (mLife == 1 || isDead() || mDownByte) return false;
+    const uPlayer* partner = getPartner(1);
+    return !partner || !partner->isDead() || isOnlineGame();
+  }
   virtual bool isAbleToActInStage();
   virtual bool isAbleToActExceptWp37();
   virtual bool isSlotUsable(s32 selector);
@@ -643,7 +654,13 @@ public:
     return isDead() || (mLife == 1 && mDownTimer <= 0.0f) || (mStatus & kStatusDead) ||
            (mPlFlag & kPlFlagInactive);
   }
-  bool isGrabbableByEnemy();
+  // Up, and not holding the lamp (weapon 0x130).
+  bool isGrabbableByEnemy() {
+    if (mDownByte || mLife == 1 || isDead()) return false;
+    const cItem* entry = mItemManager.getSlot(cItemManager::kSelectEquip1);
+    return !entry || entry->Id != kLampWeaponId;
+  }
+  static constexpr u32 kLampWeaponId = 0x130;
   // Placing the item of `slot`: never in cover, and not while riding (or
   // just off) a tram, boat or moving floor.
   bool canPlaceItem(s32 slot);

@@ -16,7 +16,7 @@ namespace plquery {
 constexpr u32 kMainEventRunning = 0x20000000;
 constexpr u32 kStateNoPlace = 0x10 | 0x100 | 0x400;
 constexpr s32 kStageGated = 100, kProgressGate = 1159;
-constexpr u32 kWp37Kind = 0x137, kWp30Id = 0x130;
+constexpr u32 kWp37Kind = 0x137;
 constexpr u32 kItemFreePlace = 0x211, kItemLimited = 0x10A;
 // Progress windows of the story's danger scenes; the second only for the
 // first costume of character 0.
@@ -27,24 +27,11 @@ const cGameInfo::Progress* liveProgress() {
   sInfoMan* info = sInfoMan::get();
   return info ? &info->getLiveGameInfo().mProgress : nullptr;
 }
-bool isOnline() {
-  const cGameSys* game = sInfoMan::env().mpGameSys;
-  return game && game->mOnline != 0;
-}
 }  // namespace plquery
 
-bool uPlayer::isInactive() const {
-  if (isDownOrDead()) return true;
+bool uPlayer::isEventRunning() {
   const cNoxMainState* main = cNoxMainState::get();
   return main && (main->getStatusFlag() & plquery::kMainEventRunning);
-}
-
-// Offline a dead partner keeps the player from acting; the online flag is
-// read only then (a partner standing answers alike either way).
-bool uPlayer::isAbleToAct() {
-  if (mLife == 1 || isDead() || mDownByte) return false;
-  const uPlayer* partner = getPartner(1);
-  return !partner || !partner->isDead() || plquery::isOnline();
 }
 
 bool uPlayer::isAbleToActInStage() {
@@ -58,16 +45,6 @@ bool uPlayer::isAbleToActExceptWp37() {
   if (mLife == 1 || isDead() || mDownByte) return false;
   const uWeapon* weapon = getSlot14Weapon();
   return !weapon || weapon->getKindGroup() != plquery::kWp37Kind;
-}
-
-bool uPlayer::isGrabbableByEnemy() {
-  if (mDownByte || mLife == 1 || isDead()) return false;
-  const cItem* entry = mItemManager.getSlot(cItemManager::kSelectEquip1);
-  return !entry || entry->Id != plquery::kWp30Id;
-}
-
-bool uPlayer::isInDangerState() const {
-  return isLifeDanger() || mLife == 1 || mDangerByte != 0 || mDownByte != 0 || isStoryDanger();
 }
 
 namespace plquery {
