@@ -156,8 +156,11 @@ public:
   // The hurt face the present life and mSkarnLevel ask for (0 not hurt).
   u8 wantedHurtFace() const;
   bool isHurt() const;
-  // Hooks of later player parts, with their defaults.
-  virtual bool isInDangerState() const;
+  // Hooks of later player parts, with their defaults. The danger answer is
+  // inline (as are the other state queries): asked of every player each frame.
+  virtual bool isInDangerState() const {
+    return isLifeDanger() || mLife == 1 || mDangerByte != 0 || mDownByte != 0 || isStoryDanger();
+  }
   // Lets go of a ridden or jeep gun in hand (uPlayerEquip.cpp).
   virtual void resetEquippedWeapon(s32 atExit);
   // The start-point check of a shot leaving the player away from its
@@ -216,6 +219,11 @@ public:
   u32 mStatus2Old = 0;
   u32 mActivity = 0;
   u8 mSkarnLevel = 0;
+  // The state queries' bytes (uPlayerQuery.cpp), kept beside the status words
+  // the same queries read, in the padding before mPlFlag.
+  u8 mDownByte = 0;         // set while a down action runs
+  u8 mDangerByte = 0;       // forces the danger answer
+  u8 mbStoryDangerOff = 0;  // the story danger rule never answers true
   u32 mPlFlag = 0;
   // Seconds of protection after a grab ends: the common enemies neither
   // attack the player nor come within 350 while it is above 0.
@@ -374,9 +382,13 @@ public:
   bool isNetworkControlled() const { return mControlKind == kControlNetwork; }
   bool isComputerControlled() const { return mControlKind == kControlComputer; }
   // Down or dead, or any player while a scripted event runs (uPlayerQuery.cpp).
-  virtual bool isInactive() const;
+  virtual bool isInactive() const { return isDownOrDead() || isEventRunning(); }
+  // A scripted event runs in the running main system (uPlayerQuery.cpp).
+  static bool isEventRunning();
   // A player is dead by its life alone: 0 or below (life 1 is down, not dead).
-  bool isDead() const override { return mLife <= 0; }
+  // Final, so the queries of one player about another read the life without
+  // a class dispatch.
+  bool isDead() const final { return mLife <= 0; }
   // Life above 1 and at most a quarter of the maximum.
   bool isLifeDanger() const { return mLife > 1 && s32(mLife) * 4 <= s32(mLifeMax); }
 
@@ -579,7 +591,13 @@ public:
   // Control kind 0 while keyboard and mouse are the active input.
   bool isKeyboardMouseInput() const;
   bool isPadLocked() const { return mPadLockTime > 0.0f; }
-  virtual bool isAbleToAct();
+  // Up; offline also a dead partner keeps the player from acting (the online
+  // flag is read only then: a partner standing answers alike either way).
+  virtual bool isAbleToAct() {
+    if (mLife == 1 || isDead() || mDownByte) return false;
+    const uPlayer* partner = getPartner(1);
+    return !partner || !partner->isDead() || isOnlineGame();
+  }
   virtual bool isAbleToActInStage();
   virtual bool isAbleToActExceptWp37();
   virtual bool isSlotUsable(s32 selector);
@@ -631,8 +649,18 @@ public:
   // ==== State queries (uPlayerQuery.cpp): computed on the spot, no state
   // changed (but canPlaceItem's block timer).
   // Dead, or at life 1 with the down time run out, or marked dead or inactive.
-  bool isDownOrDead() const;
-  bool isGrabbableByEnemy();
+  // Inline: the game flow and the co-op layer ask it of every player each frame.
+  bool isDownOrDead() const {
+    return isDead() || (mLife == 1 && mDownTimer <= 0.0f) || (mStatus & kStatusDead) ||
+           (mPlFlag & kPlFlagInactive);
+  }
+  // Up, and not holding the lamp (weapon 0x130).
+  bool isGrabbableByEnemy() {
+    if (mDownByte || mLife == 1 || isDead()) return false;
+    const cItem* entry = mItemManager.getSlot(cItemManager::kSelectEquip1);
+    return !entry || entry->Id != kLampWeaponId;
+  }
+  static constexpr u32 kLampWeaponId = 0x130;
   // Placing the item of `slot`: never in cover, and not while riding (or
   // just off) a tram, boat or moving floor.
   bool canPlaceItem(s32 slot);
@@ -640,9 +668,6 @@ public:
   // The story danger windows of the progress number for a player class.
   static bool isStoryDangerProgress(u32 kindId, s32 progress);
   static constexpr f32 kItemPlaceBlockTime = 1.0f;
-  u8 mDownByte = 0;          // set while a down action runs
-  u8 mDangerByte = 0;        // forces the danger answer
-  u8 mbStoryDangerOff = 0;   // the story danger rule never answers true
 
   // ==== Status, reach and partner links (uPlayerStatus.cpp).
   static constexpr f32 kStatusTimeDefault = 2.9f;

@@ -14,10 +14,9 @@
 
 namespace plquery {
 constexpr u32 kMainEventRunning = 0x20000000;
-constexpr u32 kStatusDeadMark = 0x2;
 constexpr u32 kStateNoPlace = 0x10 | 0x100 | 0x400;
 constexpr s32 kStageGated = 100, kProgressGate = 1159;
-constexpr u32 kWp37Kind = 0x137, kWp30Id = 0x130;
+constexpr u32 kWp37Kind = 0x137;
 constexpr u32 kItemFreePlace = 0x211, kItemLimited = 0x10A;
 // Progress windows of the story's danger scenes; the second only for the
 // first costume of character 0.
@@ -28,28 +27,11 @@ const cGameInfo::Progress* liveProgress() {
   sInfoMan* info = sInfoMan::get();
   return info ? &info->getLiveGameInfo().mProgress : nullptr;
 }
-bool isOnline() {
-  const cGameSys* game = sInfoMan::env().mpGameSys;
-  return game && game->mOnline != 0;
-}
 }  // namespace plquery
 
-bool uPlayer::isDownOrDead() const {
-  return isDead() || (mLife == 1 && mDownTimer <= 0.0f) || (mStatus & plquery::kStatusDeadMark) ||
-         (mPlFlag & kPlFlagInactive);
-}
-
-bool uPlayer::isInactive() const {
-  if (isDownOrDead()) return true;
+bool uPlayer::isEventRunning() {
   const cNoxMainState* main = cNoxMainState::get();
   return main && (main->getStatusFlag() & plquery::kMainEventRunning);
-}
-
-bool uPlayer::isAbleToAct() {
-  if (mLife == 1 || isDead() || mDownByte) return false;
-  if (plquery::isOnline()) return true;
-  const uPlayer* partner = getPartner(1);
-  return !partner || !partner->isDead();
 }
 
 bool uPlayer::isAbleToActInStage() {
@@ -65,26 +47,26 @@ bool uPlayer::isAbleToActExceptWp37() {
   return !weapon || weapon->getKindGroup() != plquery::kWp37Kind;
 }
 
-bool uPlayer::isGrabbableByEnemy() {
-  if (mDownByte || mLife == 1 || isDead()) return false;
-  const cItem* entry = mItemManager.getSlot(cItemManager::kSelectEquip1);
-  return !entry || entry->Id != plquery::kWp30Id;
-}
-
-bool uPlayer::isInDangerState() const {
-  return isLifeDanger() || mLife == 1 || mDangerByte != 0 || mDownByte != 0 || isStoryDanger();
-}
+namespace plquery {
+bool isFirstCostumeOfZero(u32 kindId) { return ((kindId >> 8) & 0xffff) == 0 && (kindId & 0xff) == 0; }
+}  // namespace plquery
 
 bool uPlayer::isStoryDangerProgress(u32 kindId, s32 progress) {
   if (progress >= plquery::kDangerFirst && progress <= plquery::kDangerLast) return true;
-  const bool firstCostumeOfZero = ((kindId >> 8) & 0xffff) == 0 && (kindId & 0xff) == 0;
-  return firstCostumeOfZero && progress >= plquery::kDangerCostumeFirst && progress <= plquery::kDangerCostumeLast;
+  return plquery::isFirstCostumeOfZero(kindId) && progress >= plquery::kDangerCostumeFirst &&
+         progress <= plquery::kDangerCostumeLast;
 }
 
+// The player's class is looked up only inside the costume window: most
+// progress numbers answer without it.
 bool uPlayer::isStoryDanger() const {
   if (mbStoryDangerOff) return false;
   const cGameInfo::Progress* progress = plquery::liveProgress();
-  return progress && isStoryDangerProgress(getKindId(), progress->mProgress);
+  if (!progress) return false;
+  const s32 number = progress->mProgress;
+  if (number >= plquery::kDangerFirst && number <= plquery::kDangerLast) return true;
+  return number >= plquery::kDangerCostumeFirst && number <= plquery::kDangerCostumeLast &&
+         plquery::isFirstCostumeOfZero(getKindId());
 }
 
 bool uPlayer::canPlaceItem(s32 slot) {
