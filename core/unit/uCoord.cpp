@@ -118,21 +118,6 @@ ZeVector3* uCoord::getWorldPos(ZeVector3* out, u32 no) const {
 
 namespace {
 
-ZeQuaternion coordQuatOfAngles(u32 order, const ZeVector3& angles) {
-  ZeMatrix m;
-  ZeMatrix::makeEulerOrder(m, order, angles);
-  return coordQuatFromRotation(m);
-}
-
-// The quaternion of angles (+0, +0, +0) in each order, worked out once: seated
-// and reset units set them every frame.
-struct CoordZeroQuats {
-  ZeQuaternion mQuat[ZeMatrix::kOrderCount];
-  CoordZeroQuats() {
-    for (u32 order = 0; order < ZeMatrix::kOrderCount; ++order) mQuat[order] = coordQuatOfAngles(order, {0, 0, 0});
-  }
-};
-
 bool coordIsPositiveZero(f32 v) { return std::bit_cast<u32>(v) == 0; }
 
 }  // namespace
@@ -142,12 +127,15 @@ void uCoord::setAngle(const ZeVector3& angles) {
     mQuat = ZeQuaternion{0, 0, 0, 1};
     return;
   }
+  // Angles of +0 in any order build the exact identity, whose quaternion is
+  // (0, 0, 0, 1): seated and reset units set them every frame.
   if (coordIsPositiveZero(angles.x) && coordIsPositiveZero(angles.y) && coordIsPositiveZero(angles.z)) {
-    static const CoordZeroQuats kZero;
-    mQuat = kZero.mQuat[mOrder];
+    mQuat = ZeQuaternion{0, 0, 0, 1};
     return;
   }
-  mQuat = coordQuatOfAngles(mOrder, angles);
+  ZeMatrix m;
+  ZeMatrix::makeEulerOrder(m, mOrder, angles);
+  mQuat = coordQuatFromRotation(m);
 }
 
 ZeVector3* uCoord::getAngle(ZeVector3* out) const {

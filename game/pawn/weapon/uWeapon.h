@@ -107,6 +107,8 @@ public:
   // ---- Other operations.
   // The firing gate: no barrel, or the barrel at full speed.
   bool isBarrelAtSpeed() const { return JointNo == 0 || RotSpd >= RotLim; }
+  // A turning barrel is named by a joint number 1-255.
+  bool hasBarrel() const { return JointNo != 0 && JointNo <= 0xFF; }
   // RotSpd / RotLim within 0..1; 0 without a top speed.
   f32 getBarrelSpinRatio() const;
   // List bits 8-11 kept, the index turned to the variant the model has.

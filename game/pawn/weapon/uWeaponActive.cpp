@@ -67,10 +67,9 @@ void uWeapon::moveActive() {
   const f32 dt = getWeaponStep();
   // Most weapons have no barrel and no heat meter: their holder is not
   // looked up, nor the steps called, nor the empty node table walked.
-  const bool barrel = JointNo != 0 && JointNo <= 0xFF;
-  if (barrel || Enable) {
+  if (hasBarrel() || Enable) {
     const uPlayer* player = getHolderPlayer();
-    if (barrel) stepBarrel(dt, player);
+    stepBarrel(dt, player);
     stepHeat(dt, player);
   }
   if (mHit.getUsedCount() != 0) adoptOrphanAttackNodes();
@@ -95,7 +94,7 @@ void uWeapon::adoptOrphanAttackNodes() {
 // ---- Barrel
 
 void uWeapon::stepBarrel(f32 dt, const uPlayer* player) {
-  if (JointNo == 0 || JointNo > 0xFF) return;
+  if (!hasBarrel()) return;
   const u32 index = mpJointNoMap[JointNo];
   if (index == kNoJoint || index >= mJointNum) return;
   if (bRot) {

@@ -1,7 +1,6 @@
 // The actions on foot and the steering the walking ones share.
 #include "game/pawn/player/action/cPlActLocomotion.h"
 
-#include <bit>
 #include <cmath>
 
 #include "game/flow/info/cGameSys.h"
@@ -136,30 +135,9 @@ void playThreeLayers(uPlayer* player, const u32 (&motion)[3], f32 frame, f32 spe
   player->playLayerMotion(2, motion[left ? 1 : 2], blend, frame, speed, 0);
 }
 
-bool sameRotation(const AngleMemo& memo, const uPlayer* player) {
-  const ZeQuaternion& q = player->mQuat;
-  return memo.mbValid && memo.mOrder == player->mOrder && std::bit_cast<u32>(memo.mQuat.x) == std::bit_cast<u32>(q.x) &&
-         std::bit_cast<u32>(memo.mQuat.y) == std::bit_cast<u32>(q.y) &&
-         std::bit_cast<u32>(memo.mQuat.z) == std::bit_cast<u32>(q.z) &&
-         std::bit_cast<u32>(memo.mQuat.w) == std::bit_cast<u32>(q.w);
-}
-
-// The player's Euler angles, read again only when its rotation or order
-// differs from the memo's (the read depends on nothing else).
-ZeVector3 anglesOf(const uPlayer* player, AngleMemo* memo) {
-  if (!memo) return player->getAngle();
-  if (!sameRotation(*memo, player)) {
-    memo->mAngles = player->getAngle();
-    memo->mQuat = player->mQuat;
-    memo->mOrder = player->mOrder;
-    memo->mbValid = true;
-  }
-  return memo->mAngles;
-}
-
 // The side and facing axes of the player's yaw.
-void axes(const uPlayer* player, ZeVector3& x, ZeVector3& z, AngleMemo* memo = nullptr) {
-  const f32 yaw = memo ? anglesOf(player, memo).y : player->getAngleY();
+void axes(const uPlayer* player, ZeVector3& x, ZeVector3& z) {
+  const f32 yaw = player->getAngleY();
   const f32 c = std::cos(yaw), s = std::sin(yaw);
   x = {c, 0.0f, -s};
   z = {s, 0.0f, c};
@@ -170,14 +148,14 @@ void addMove(uPlayer* player, const ZeVector3& axis, f32 amount) {
   player->setPosChecked(player->mPos + axis * amount);
 }
 
-void turnBy(uPlayer* player, f32 degrees, AngleMemo* memo = nullptr) {
-  ZeVector3 angle = anglesOf(player, memo);
+void turnBy(uPlayer* player, f32 degrees) {
+  ZeVector3 angle = player->getAngle();
   angle.y = cSub::wrapAngle(angle.y + degrees * kDegToRad);
   player->setAngle(angle);
 }
 
 // The strafing style's walk and back corrections: a = side rate x 90 degrees.
-void applyWalkMove(uPlayer* player, bool back, AngleMemo* memo = nullptr) {
+void applyWalkMove(uPlayer* player, bool back) {
   if (!player->getPadWalkFlag()) return;
   const Tuning t = tuning();
   const bool life1 = player->mLife == 1;
@@ -185,7 +163,7 @@ void applyWalkMove(uPlayer* player, bool back, AngleMemo* memo = nullptr) {
   const f32 speedX = back ? (life1 ? t.mBackSpeedLife1 : t.mBackSpeed) : (life1 ? t.mWalkSpeedXLife1 : t.mWalkSpeedX);
   const f32 speedZ = back ? (life1 ? t.mBackSpeedLife1 : t.mBackSpeed) : (life1 ? t.mWalkSpeedZLife1 : t.mWalkSpeedZ);
   ZeVector3 x, z;
-  axes(player, x, z, memo);
+  axes(player, x, z);
   addMove(player, x, std::sin(a) * dt * speedX);
   addMove(player, z, (back ? 1.0f : -1.0f) * (1.0f - std::cos(a)) * dt * speedZ);
 }
@@ -209,12 +187,11 @@ void cPlAction::smoothSteer(f32 dt, f32 target, f32& lean, f32& out) {
   if (out < -1.0f) out = -1.0f;
 }
 
-namespace plmove {
-void steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fixedTurn, AngleMemo* memo) {
+void cPlAction::steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fixedTurn) {
   if (!player) return;
   const f32 dt = dtOf(player);
   f32 w = 0.0f;
-  cPlAction::smoothSteer(dt, player->mCtlWalkAngleY, lean, w);
+  smoothSteer(dt, player->mCtlWalkAngleY, lean, w);
   if (writeWeights) {
     f32 w0 = 0.0f, w1 = 0.0f, w2 = 0.0f;
     cSub::splitBlend(w, w0, w1, w2);
@@ -224,12 +201,7 @@ void steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fixedTurn, An
   }
   const Tuning t = tuning();
   const f32 rate = player->getPadWalkFlag() && !fixedTurn ? t.mPadWalkTurnSpeed * t.mPadWalkTurnRate : t.mWalkTurnSpeed;
-  turnBy(player, dt * rate * w, memo);
-}
-}  // namespace plmove
-
-void cPlAction::steerWalk(uPlayer* player, f32& lean, bool writeWeights, bool fixedTurn) {
-  plmove::steerWalk(player, lean, writeWeights, fixedTurn, nullptr);
+  turnBy(player, dt * rate * w);
 }
 
 void cPlAction::applySidestepMove(uPlayer* player, s32 side) {
@@ -379,9 +351,9 @@ void cPlAction_pl_act_walk::move() {
     playThreeLayers(player, kWalkMotion, walkStartFrame(player, kActRun, tuning().mWalkCycle), 1.0f);
     setPhase(1);
   }
-  plmove::steerWalk(player, mLean, true, false, &mAngleMemo);
+  steerWalk(player, mLean, true, false);
   player->mActivity |= kActivityWalk;
-  applyWalkMove(player, false, &mAngleMemo);
+  applyWalkMove(player, false);
   setDone(player);
   syncWalk(player);
 }

@@ -6,7 +6,6 @@
 // replacing them never waits.
 #pragma once
 
-#include "core/math/ZeVector.h"
 #include "game/pawn/player/action/cPlAction.h"
 
 // Motion numbers, blends and thresholds the actions share with their tests.
@@ -34,15 +33,6 @@ s32 relaxIndex(u32 sex, u32 step, u32 column);
 f32 syncedFrame(f32 frame, f32 count, f32 cycle);
 // The stop motion's start frame after a walk at that layer-0 ratio.
 f32 stopFrame(f32 frame, f32 count, f32 stopLength);
-// Euler angles read from the player's rotation, kept with the rotation and
-// order they came from: the walk reads them once after its turn, and the next
-// frame's turn starts from them while nothing else has turned the player.
-struct AngleMemo {
-  ZeQuaternion mQuat{0, 0, 0, 0};
-  u16 mOrder = 0;
-  bool mbValid = false;
-  ZeVector3 mAngles{0, 0, 0};
-};
 }  // namespace plmove
 
 class cPlAction_pl_act_wait : public cPlAction {
@@ -79,7 +69,6 @@ public:
   void move() override;
 
   f32 mLean = 0.0f;
-  plmove::AngleMemo mAngleMemo;
 };
 
 class cPlAction_pl_act_walk_l : public cPlAction {

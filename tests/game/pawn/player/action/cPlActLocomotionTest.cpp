@@ -225,56 +225,6 @@ TEST_F(PlayerLocomotion, WalkTurnsAtItsRateAndWritesTheLayerWeights) {
   mPlayer->mControlKind = uPlayer::kControlPad;
 }
 
-// The walk keeps the angles it read after its turn for the next frame's
-// turn; a player turned, or given another rotation order, in between must
-// walk on exactly as one whose walk never saw the old rotation.
-TEST_F(PlayerLocomotion, AWalkTurnedElsewhereBetweenFramesStartsFromTheNewRotation) {
-  struct Case {
-    const char* mWhat;
-    ZeVector3 mAngles;
-    u16 mOrder;
-  };
-  const Case cases[] = {
-      {"yaw", {0.0f, 2.5f, 0.0f}, 4},
-      {"pitch and roll", {0.3f, -1.0f, 0.2f}, 4},
-      {"order only", {0.0f, 0.0f, 0.0f}, 0},  // the walked rotation read in another order
-  };
-  tWalker* twin = mWorld.create<tWalker>(1, uPlayer::kControlPad);
-  ASSERT_NE(twin, nullptr);
-  for (const Case& c : cases) {
-    for (tWalker* p : {mPlayer, twin}) {
-      p->mOrder = 4;
-      p->mPos = {0, 0, 0};
-      p->setAngle({0.0f, 0.4f, 0.0f});
-      p->mCtlPadOption = 1;
-      p->mCtlWalkAngleY = 40.0f;
-      p->mCtlWalkSideRate = 0.5f;
-      run(0, p);
-      run(2, p);
-      for (s32 n = 0; n < 2; ++n) p->stepAction();
-    }
-    const ZeQuaternion walked = mPlayer->mQuat;
-    for (tWalker* p : {mPlayer, twin}) {
-      p->mOrder = c.mOrder;
-      if (c.mOrder == 4)
-        p->setAngle(c.mAngles);
-      else
-        p->mQuat = walked;
-      p->mPos = {5, 0, 5};
-    }
-    // Only the twin's walk goes on with nothing kept from before.
-    twin->getAction(2)->castTo<cPlAction_pl_act_walk>()->mAngleMemo = {};
-    for (tWalker* p : {mPlayer, twin}) p->stepAction();
-    EXPECT_EQ(mPlayer->mQuat.x, twin->mQuat.x) << c.mWhat;
-    EXPECT_EQ(mPlayer->mQuat.y, twin->mQuat.y) << c.mWhat;
-    EXPECT_EQ(mPlayer->mQuat.z, twin->mQuat.z) << c.mWhat;
-    EXPECT_EQ(mPlayer->mQuat.w, twin->mQuat.w) << c.mWhat;
-    EXPECT_EQ(mPlayer->mPos.x, twin->mPos.x) << c.mWhat;
-    EXPECT_EQ(mPlayer->mPos.z, twin->mPos.z) << c.mWhat;
-  }
-  mPlayer->mOrder = 4;
-}
-
 TEST_F(PlayerLocomotion, StrafingCorrectionsFollowTheSideRate) {
   sParameter* tuning = sParameter::get();
   ASSERT_NE(tuning, nullptr);
