@@ -43,7 +43,8 @@ public:
   f32 mSpeedDump = 0.0f;
   u32 mSolve = 2;
   // Five joint values an owner gives every joint of the chain at once (a
-  // weapon fitted to one body shape); the simulation takes them per joint.
+  // weapon fitted to one body shape), kept here for the simulation to take
+  // per joint when it comes.
   static constexpr u32 kJointValueNum = 5;
   void setEveryJointValues(const f32 (&values)[kJointValueNum]) {
     for (u32 i = 0; i < kJointValueNum; ++i) mJointValues[i] = values[i];
