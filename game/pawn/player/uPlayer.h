@@ -234,6 +234,12 @@ public:
   cUnitRef<uPawn> mpLinkUnit;
   // The stage object the player is linked to (a uObjModel), if any.
   cUnitRef<uPawn> mpObjLink;
+  // The control mode a mounted gun binds its user in (kControlModeGun) and
+  // the climb word its take clears; nothing of the player's own reads them
+  // yet.
+  static constexpr s32 kControlModeGun = 13;
+  s32 mControlMode = 0;
+  s32 mClimbWord = 0;
   // ---- Actions.
   s32 mActNoQueue[kActNoQueueMax];
   s32 mActNoQueueNum = 0;

@@ -149,8 +149,7 @@ void uWpGunEmp::bindUserPlayer(uPlayer* player, s32 joint, u8 usedBit) {
                                       getHolderHandJoint(player), this);
   setParentWork(player);
   player->equipSlot(kGunSlot, 0);
-  // The player keeps no control-mode word: the mounted gun in slot 10 and
-  // the on-gun actions and state bits are what its control reads.
+  player->mControlMode = uPlayer::kControlModeGun;
   player->setParent(this, joint);
   mRequestByte = u8((mRequestByte & ~kReqUserMask) | ((player->mPlayerNo & 3) << kReqUserShift) | usedBit);
 }

@@ -153,8 +153,7 @@ void uWpGunEmpRide::onTakeRequest(uPlayer* player) {
     player->requestAction(kPlActStand);
     return;
   }
-  // The player has no climb word to clear: its climbs are actions, and the
-  // climb-on request below replaces any that runs.
+  player->mClimbWord = 0;
   player->requestAction(kPlActTake);
   bindUserPlayer(player, 0, kReqUsed);
 }

@@ -210,8 +210,12 @@ TEST_F(MountedGun, TheUseChecksFollowTheRequestByteAndThePlayersState) {
 
 TEST_F(MountedGun, ATakeBindsThePlayerOnlyWhileItMayStillTakeTheGun) {
   place(&mGun, {0, 0, 0});
+  mpPlayer[1]->mClimbWord = 3;
+  mpPlayer[0]->mClimbWord = 3;
   mGun.requestTake(mpPlayer[1]);
   EXPECT_EQ(mpPlayer[1]->mActionNo, uWpGunEmpRide::kPlActTake);
+  EXPECT_EQ(mpPlayer[1]->mClimbWord, 0);
+  EXPECT_EQ(mpPlayer[1]->mControlMode, uPlayer::kControlModeGun);
   EXPECT_EQ(mGun.getHolder(), mpPlayer[1]);
   EXPECT_EQ(mpPlayer[1]->getParent(), &mGun);
   EXPECT_EQ(mGun.mRequestByte & (uWpGunEmpRide::kReqTake | uWpGunEmpRide::kReqUsed), 0x3);
@@ -224,6 +228,8 @@ TEST_F(MountedGun, ATakeBindsThePlayerOnlyWhileItMayStillTakeTheGun) {
   EXPECT_EQ(mGun.getHolder(), mpPlayer[1]);
   EXPECT_EQ(userBits(), 1);
   EXPECT_EQ(mpPlayer[0]->getParent(), nullptr);
+  EXPECT_EQ(mpPlayer[0]->mClimbWord, 3) << "a refused take leaves the climb alone";
+  EXPECT_EQ(mpPlayer[0]->mControlMode, 0);
 }
 
 cUnit* gTakenGun = nullptr;
