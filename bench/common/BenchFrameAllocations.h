@@ -8,14 +8,15 @@
 #include "bench/common/BenchHeapCount.h"
 
 // Runs `frame` once per iteration and sets the counter `name` to the heap
-// allocations per frame.
+// allocations per call, or per frame when each call runs `framesPerCall`.
 template <class Frame>
-void runFramesCountingAllocations(benchmark::State& state, Frame&& frame, const char* name = "allocs/frame") {
+void runFramesCountingAllocations(benchmark::State& state, Frame&& frame, const char* name = "allocs/frame",
+                                  u32 framesPerCall = 1) {
   u64 allocations = 0;
   for (auto _ : state) {
     const u64 before = benchHeapAllocations();
     frame();
     allocations += benchHeapAllocations() - before;
   }
-  state.counters[name] = double(allocations) / double(state.iterations());
+  state.counters[name] = double(allocations) / (double(state.iterations()) * double(framesPerCall));
 }

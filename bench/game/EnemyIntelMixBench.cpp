@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/game/BenchEnemyWorld.h"
 #include "core/math/ZeRandom.h"
@@ -287,14 +287,13 @@ bool warmAndCheck() {
 
 void BM_IntelMix(benchmark::State& state) {
   World& w = *gWorld;
-  u64 allocations = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
-    for (u32 f = 0; f < kFrames; ++f) w.frame();
-    allocations += benchHeapAllocations() - before;
-    benchmark::ClobberMemory();
-  }
-  state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations() * kFrames);
+  runFramesCountingAllocations(
+      state,
+      [&] {
+        for (u32 f = 0; f < kFrames; ++f) w.frame();
+        benchmark::ClobberMemory();
+      },
+      "allocs_per_frame", kFrames);
 }
 BENCHMARK(BM_IntelMix)->Unit(benchmark::kMillisecond);
 

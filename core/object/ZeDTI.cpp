@@ -24,7 +24,7 @@ u32 bucketOf(u32 value) { return (value >> 4) & (kBuckets - 1); }
 // Explicit ids are kind and number fields whose low bits repeat from kind to
 // kind, so the id table mixes every bit into the bucket. Records of one id
 // share a bucket in registration order, so lookups answer as before.
-u32 idBucketOf(u32 id) { return (id * 0x9E3779B1u) >> 20; }
+u32 idBucketOf(u32 id) { return ((id * 0x9E3779B1u) >> 20) & (kBuckets - 1); }
 
 }  // namespace
 

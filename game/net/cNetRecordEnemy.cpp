@@ -59,6 +59,14 @@ bool readEnemyHeader(const char* name, const u8* data, size_t size, u8 type, u32
   if (!*enemy) return cNetRecord::report(name, kFaultEnemy);
   return true;
 }
+// The same, for a record that only the enemy's owner sends.
+bool readOwnedEnemyHeader(const char* name, const u8* data, size_t size, u8 type, u32 payload, const sWork& manager,
+                          cNetRecord::Header* header, cNetRecord::Reader* reader, u32* netId, uEnemy** enemy) {
+  const sWork::WorkIdEntry* entry = nullptr;
+  if (!readEnemyHeader(name, data, size, type, payload, manager, header, reader, netId, enemy, &entry)) return false;
+  if (entry->mOwner != header->mMember) return cNetRecord::report(name, kFaultOwner);
+  return true;
+}
 
 s16 clampLife(s16 life, const uEnemy* enemy) {
   const s16 max = enemy->mLifeMax > 0 ? enemy->mLifeMax : 0;
@@ -112,11 +120,9 @@ bool cNetRecordEnemyHandOver::validate(const u8* data, size_t size, const sWork&
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  const sWork::WorkIdEntry* entry = nullptr;
-  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kHandOverName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
-                       &entry))
+  if (!netrecordenemy::readOwnedEnemyHeader(netrecordenemy::kHandOverName, data, size, kType, kPayloadBytes, manager, &header, &reader,
+                                            &netId, &enemy))
     return false;
-  if (entry->mOwner != header.mMember) return cNetRecord::report(netrecordenemy::kHandOverName, netrecordenemy::kFaultOwner);
   s32 action = 0;
   s16 life = 0;
   u8 player = 0, pad = 0;
@@ -171,11 +177,9 @@ bool cNetRecordEnemyOwner::validate(const u8* data, size_t size, const sWork& ma
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  const sWork::WorkIdEntry* entry = nullptr;
-  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kOwnerName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
-                       &entry))
+  if (!netrecordenemy::readOwnedEnemyHeader(netrecordenemy::kOwnerName, data, size, kType, kPayloadBytes, manager, &header, &reader,
+                                            &netId, &enemy))
     return false;
-  if (entry->mOwner != header.mMember) return cNetRecord::report(netrecordenemy::kOwnerName, netrecordenemy::kFaultOwner);
   s16 life = 0;
   u16 pad = 0;
   if (!reader.readS16(life) || !reader.readU16(pad)) return cNetRecord::report(netrecordenemy::kOwnerName, cNetRecord::kFaultShort);
@@ -366,11 +370,9 @@ bool cNetRecordEnemyHeadBreak::validate(const u8* data, size_t size, const sWork
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  const sWork::WorkIdEntry* entry = nullptr;
-  if (!netrecordenemy::readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId,
-                                       &enemy, &entry))
+  if (!netrecordenemy::readOwnedEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId,
+                                            &enemy))
     return false;
-  if (entry->mOwner != header.mMember) return cNetRecord::report(name, netrecordenemy::kFaultOwner);
   u8 req = 0, bit = 0, sync = 0, pad = 0;
   if (!reader.readU8(req) || !reader.readU8(bit) || !reader.readU8(sync) || !reader.readU8(pad))
     return cNetRecord::report(name, cNetRecord::kFaultShort);
@@ -469,9 +471,7 @@ bool readItemId(const char* name, u32 itemNetId, s32 itemTableSize, cNetGunEmpLo
 // common humanoid enemy.
 bool readOwnedEm10Header(const char* name, const u8* data, size_t size, u8 type, u32 payload, const sWork& manager,
                          cNetRecord::Header* header, cNetRecord::Reader* reader, u32* netId, uEnemy** enemy) {
-  const sWork::WorkIdEntry* entry = nullptr;
-  if (!readEnemyHeader(name, data, size, type, payload, manager, header, reader, netId, enemy, &entry)) return false;
-  if (entry->mOwner != header->mMember) return cNetRecord::report(name, kFaultOwner);
+  if (!readOwnedEnemyHeader(name, data, size, type, payload, manager, header, reader, netId, enemy)) return false;
   if (!(*enemy)->castTo<uEm10>()) return cNetRecord::report(name, "network id (not a common humanoid enemy)");
   return true;
 }

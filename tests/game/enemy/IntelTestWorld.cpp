@@ -193,6 +193,16 @@ void IntelTestWorld::seed(u32 value) {
   ZeRandom::setState(words);
 }
 
+std::unique_ptr<aGame> IntelTestWorld::startStoryGame() {
+  cGameSys* sys = sInfoMan::env().mpGameSys;
+  sys->mActiveMask = 0xf;
+  sys->mPlayMode = cGameSys::kModeStory;
+  sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 3;
+  auto game = std::make_unique<aGame>();
+  game->initRankPoints();
+  return game;
+}
+
 void IntelTestWorld::openCoop(u8 own) {
   sNoxNetwork* net = sNoxNetwork::get();
   const u8 peer = own == 0 ? 1 : 0;

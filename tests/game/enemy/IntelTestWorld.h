@@ -17,6 +17,8 @@
 #include "platform/os/Clock.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
+class aGame;
+
 class cAIPathFinding;
 class rCollision;
 class uObjModel;
@@ -113,6 +115,10 @@ public:
   // ---- Frame step and generator.
   void setDeltaSec(f32 seconds);
   static void seed(u32 value);
+
+  // ---- A story game with the four slots active at difficulty 3 (player
+  // levels up to 10), its running area made with its rank points.
+  static std::unique_ptr<aGame> startStoryGame();
 
   // ---- Co-op: a session with this machine as `own` (0 host) and the other
   // member joined.

@@ -40,11 +40,7 @@ protected:
   void SetUp() override {
     mWorld.setDeltaSec(0.1f);
     inteltest::IntelTestWorld::seed(inteltest::kSeed);
-    sInfoMan::env().mpGameSys->mActiveMask = 0xf;
-    sInfoMan::env().mpGameSys->mPlayMode = cGameSys::kModeStory;
-    sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 3;  // levels up to 10
-    mGame = std::make_unique<aGame>();
-    mGame->initRankPoints();
+    mGame = inteltest::IntelTestWorld::startStoryGame();
     for (s32 n = 0; n < 4; ++n) mWorld.player(n)->mControlKind = uPlayer::kControlPad;
     mEnemy = make({0, 0, 0});
     mIntel = intelOf(mEnemy);

@@ -41,11 +41,7 @@ protected:
   void SetUp() override {
     mWorld.setDeltaSec(0.1f);
     inteltest::IntelTestWorld::seed(inteltest::kSeed);
-    sInfoMan::env().mpGameSys->mActiveMask = 0xf;
-    sInfoMan::env().mpGameSys->mPlayMode = cGameSys::kModeStory;
-    sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 3;  // levels up to 10
-    mGame = std::make_unique<aGame>();
-    mGame->initRankPoints();
+    mGame = inteltest::IntelTestWorld::startStoryGame();
     mEnemy = make(0);
     mIntel = uEmIntel0b::create(mEnemy);
     ASSERT_NE(mIntel, nullptr);

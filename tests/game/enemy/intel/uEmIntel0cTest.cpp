@@ -41,11 +41,7 @@ protected:
   void SetUp() override {
     mWorld.setDeltaSec(0.1f);
     inteltest::IntelTestWorld::seed(inteltest::kSeed);
-    sInfoMan::env().mpGameSys->mActiveMask = 0xf;
-    sInfoMan::env().mpGameSys->mPlayMode = cGameSys::kModeStory;
-    sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 3;  // levels up to 10
-    mGame = std::make_unique<aGame>();
-    mGame->initRankPoints();
+    mGame = inteltest::IntelTestWorld::startStoryGame();
     mEnemy = static_cast<Probe0c*>(sEnemy::get()->create(&Probe0c::DTI, sEnemy::kMoveLine, true, 1));
     ASSERT_NE(mEnemy, nullptr);
     mEnemy->setState(cUnit::kStateActive);

@@ -68,13 +68,8 @@ protected:
   void SetUp() override {
     mWorld.setDeltaSec(0.1f);
     inteltest::IntelTestWorld::seed(inteltest::kSeed);
-    cGameSys* sys = sInfoMan::env().mpGameSys;
-    sys->mActiveMask = 0xf;
-    sys->mPlayMode = cGameSys::kModeStory;
-    sInfoMan::get()->getLiveGameInfo().mProgress.mDifficulty = 3;  // levels up to 10
     setStage(102);
-    mGame = std::make_unique<aGame>();
-    mGame->initRankPoints();
+    mGame = inteltest::IntelTestWorld::startStoryGame();
     for (s32 n = 0; n < 4; ++n) mGame->setPlayerLevel(n, 5);
     mEnemy = static_cast<Probe20*>(sEnemy::get()->create(&Probe20::DTI, sEnemy::kMoveLine, true, 1));
     ASSERT_NE(mEnemy, nullptr);
