@@ -589,7 +589,7 @@ bool cNetRecordEnemyWayPoint::validate(const u8* data, size_t size, const sWork&
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  if (!readOwnedEm10Header(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
+  if (!readOwnedEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
     return false;
   u8 argument = 0, pad8 = 0;
   u16 pad16 = 0;
@@ -600,9 +600,7 @@ bool cNetRecordEnemyWayPoint::validate(const u8* data, size_t size, const sWork&
     return cNetRecord::report(name, cNetRecord::kFaultShort);
   if (pad8 != 0 || pad16 != 0) return cNetRecord::report(name, kFaultPadding);
   if (argument != 0) return cNetRecord::report(name, "argument (unknown)");
-  const f32 c[4] = {dir, pos.x, pos.y, pos.z};
-  for (f32 f : c)
-    if (!std::isfinite(f) || std::fabs(f) > kPosLimit) return cNetRecord::report(name, "value (not finite or out of range)");
+  if (!std::isfinite(dir) || !isSaneVector(pos)) return cNetRecord::report(name, "value (not finite or out of range)");
   mMember = header.mMember;
   mNetId = netId;
   mArgument = argument;

@@ -227,13 +227,12 @@ struct cNetRecordEnemyThrow {
 // Way point, type 15: the owner's enemy heads for a new point of its path.
 // Payload (24 bytes): u32 network id of the enemy, u8 the message argument
 // (0, the only one sent), three zero bytes, f32 the enemy's `mDestDir` and
-// its `mDestPos` (3 × f32). Only from the enemy's owner about a common
-// humanoid enemy; every float finite and the position within the unit limit.
+// its `mDestPos` (3 × f32). Only from the enemy's owner, about any shared
+// enemy; every float finite and the position within the unit limit.
 struct cNetRecordEnemyWayPoint {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 15;
   static constexpr u32 kPayloadBytes = 24;
-  static constexpr f32 kPosLimit = 1.0e8f;
 
   u8 mMember = 0;
   u32 mNetId = 0;

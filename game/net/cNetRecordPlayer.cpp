@@ -441,7 +441,8 @@ bool cNetRecordItemReserveAsk::validate(const u8* data, size_t size) {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   if (!isThisMachineHost() || s32(header.mMember) == sys->mHostIndex)
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
-  if (!cNetRecord::report(kName, slot > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(slot))))
+  // A member asks only for the player it drives.
+  if (!cNetRecord::report(kName, slot > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkSenderSlot(s32(slot), header.mMember)))
     return false;
   if (argument != kArgumentReserve) return cNetRecord::report(kName, kFaultArgument);
   if (!playerOf(s32(slot))) return cNetRecord::report(kName, kFaultPlayer);

@@ -373,8 +373,10 @@ bool uEmIntel22::decideRanbu() {
         (p->mActionNo >= e22::kBlownFirst && p->mActionNo <= e22::kBlownLast))
       em->mbRanbuFlag = 1;
   if (checkJumpAhead() || checkJumpUp()) return false;
-  if ((em->mMotion[0].mSequence[0] & e22::kEventBlow) && mActionTimer >= e22::kAttackDelay &&
-      em->mbRanbuFlag) {
+  // The blow's event raised this frame (set now, clear the frame before).
+  const bool blowRaised = (em->mMotion[0].mSequence[0] & e22::kEventBlow) &&
+                          !(em->mMotion[0].mPrevSequence[0] & e22::kEventBlow);
+  if (blowRaised && mActionTimer >= e22::kAttackDelay && em->mbRanbuFlag) {
     setThinkReqNo(kReqPause);
     return true;
   }

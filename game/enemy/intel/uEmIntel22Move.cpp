@@ -45,8 +45,6 @@ constexpr f32 kDropMin = 59.0f;
 // closed; the probe across its point must meet no surface of these bits.
 constexpr u32 kNodeClimb = 0x2000, kNodeBlocked = 0x4 | 0x8, kAttrNoClimb = 0xC4C00;
 constexpr f32 kAcross = 90.0f, kRefine = 910.0f, kClimbMin = 100.0f, kLandOut = 80.0f;
-// The refining test of a wall hit looks down this far past the wall's face.
-constexpr f32 kRefineInset = 5.0f;
 struct ClimbRow {
   f32 mBelow;
   s32 mAction;
@@ -74,27 +72,20 @@ LineHit stageLine(const ZeVector3& a, const ZeVector3& b, u32 kinds) {
   return hit;
 }
 
-ZeVector3 turned(const ZeVector3& local, const ZeVector3& position, f32 yaw) {
-  ZeVector3 out;
-  return cSub::transformPoint(out, local, position, ZeVector3(0, yaw, 0));
-}
-
-// The rotated query; a wall hit is refined by a test straight down from
-// `refine` above the segment to the wall's foot just past its face, which
-// finds the top of the step when there is one.
-LineHit stageLineRefined(const ZeVector3& localA, const ZeVector3& localB, const ZeVector3& position, f32 yaw,
-                         u32 kinds, f32 refine) {
-  const ZeVector3 a = turned(localA, position, yaw), b = turned(localB, position, yaw);
-  LineHit hit = stageLine(a, b, kinds);
-  if (!(hit.mResult & sCollision::kSurfaceWall)) return hit;
-  ZeVector3 dir = b - a;
-  dir.y = 0.0f;
-  const f32 len = dir.length();
-  if (len <= 0.0f) return hit;
-  const ZeVector3 past = hit.mPoint + dir * (kRefineInset / len);
-  const LineHit top =
-      stageLine(ZeVector3(past.x, a.y + refine, past.z), ZeVector3(past.x, hit.mPoint.y, past.z), kinds);
-  return top.mResult & (sCollision::kSurfaceFloor | sCollision::kSurfaceSlope) ? top : hit;
+// The stage's rotated line query in the owner's frame, with the hit
+// polygon's attribute (its filter word) kept.
+LineHit stageLineRotY(const ZeVector3& localA, const ZeVector3& localB, const ZeVector3& position, f32 yaw, u32 kinds,
+                      f32 refine = 0.0f) {
+  LineHit hit;
+  sNoxCollision* stage = sNoxCollision::get();
+  if (!stage) return hit;
+  sNoxCollision::HitPolygon polygon;
+  hit.mResult = refine > 0.0f ? stage->checkLineRotYRefine(localA, localB, position, yaw, &hit.mPoint, &hit.mPlane,
+                                                            &polygon, kinds, kStageMask, 1, refine)
+                              : stage->checkLineRotY(localA, localB, position, yaw, &hit.mPoint, &hit.mPlane, &polygon,
+                                                     kinds, kStageMask, 1);
+  if (hit.mResult) hit.mAttr = polygon.mWord[sNoxCollision::HitPolygon::kFilter];
+  return hit;
 }
 
 ZeVector4 planeWord(const ZePlane& p) { return ZeVector4(p.n.x, p.n.y, p.n.z, p.e); }
@@ -268,9 +259,9 @@ bool uEmIntel22::checkJumpAhead() {
   uEnemy* owner = em22();
   if (!owner || !(owner->mScrAdj.mHitFlag & e22m::kScrWall)) return false;
   const f32 yaw = owner->getAngleY();
-  const e22m::LineHit hit = e22m::stageLine(
-      e22m::turned(ZeVector3(0, e22m::kProbeHeight, 0), owner->mPos, yaw),
-      e22m::turned(ZeVector3(0, e22m::kProbeHeight, e22m::kProbeAhead), owner->mPos, yaw), e22m::kProbeKind);
+  const e22m::LineHit hit = e22m::stageLineRotY(ZeVector3(0, e22m::kProbeHeight, 0),
+                                                ZeVector3(0, e22m::kProbeHeight, e22m::kProbeAhead), owner->mPos, yaw,
+                                                e22m::kProbeKind);
   if (!hit.mResult) return false;
   s32 action = -1;
   if (hit.mAttr & e22m::kAttrSideJump)
@@ -293,7 +284,9 @@ bool uEmIntel22::checkJumpUp() {
   if (!node || !(node->mAttr & e22m::kNodeClimb) || (node->mAttr & e22m::kNodeBlocked)) return false;
   const ZeVector3 c = node->getCenter();
   const f32 yaw = cSub::yawTo(owner->mPos, c);
-  const e22m::LineHit hit = e22m::stageLineRefined(
+  // The wall across the node, counted once its top is found within the
+  // refine height; its plane and attribute are the wall's.
+  const e22m::LineHit hit = e22m::stageLineRotY(
       ZeVector3(0, e22m::kProbeHeight, -e22m::kAcross), ZeVector3(0, e22m::kProbeHeight, e22m::kAcross),
       ZeVector3(c.x, owner->mPos.y, c.z), yaw, e22m::kProbeKind, e22m::kRefine);
   if (!hit.mResult || (hit.mAttr & e22m::kAttrNoClimb)) return false;

@@ -101,9 +101,9 @@ void uWpGunEmpJeep::bindCamera(uPlayer* player) {
 
 // ---- Frame and shots
 
-void uWpGunEmpJeep::init() {
-  uWpGunEmp::init();
-  if (mbPlaced) onPlaced();
+void uWpGunEmpJeep::aliveStart() {
+  uWpGunEmp::aliveStart();
+  onPlaced();
 }
 
 void uWpGunEmpJeep::onPlaced() {

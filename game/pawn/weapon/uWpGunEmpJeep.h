@@ -56,7 +56,8 @@ public:
   // offsets handed to the vehicle camera.
   void handZoomTo(uCameraVehicle& camera, f32 zoom) const;
 
-  void init() override;
+  // The alive routine's start: the weapon's, then the placed hook.
+  void aliveStart() override;
   // Placed in the stage: push-out on, every node active, the previous
   // position and frame time taken.
   virtual void onPlaced();

@@ -238,9 +238,9 @@ s32 uWpGunEmpRide::usePromptIdOf(bool padInput, s32 controlType) {
   return controlType == 1 || controlType == 3 ? 261 : 262;
 }
 
-void uWpGunEmpRide::init() {
-  uWpGunEmp::init();
-  if (mbPlaced) onPlaced();
+void uWpGunEmpRide::aliveStart() {
+  uWpGunEmp::aliveStart();
+  onPlaced();
 }
 
 void uWpGunEmpRide::onPlaced() {

@@ -30,7 +30,8 @@ public:
   ~uWpGunEmpRide() override;
 
   void preDelete() override;
-  void init() override;
+  // The alive routine's start: the weapon's, then the placed hook.
+  void aliveStart() override;
   void moveActive() override;
   void update() override;
   // The shot of weapon action 20: a player's shell (launched with the

@@ -520,13 +520,21 @@ TEST_F(CoopEnemyWayPoint, BytesByHandThenThePeerHeadsThere) {
   EXPECT_EQ(mpEm10->mDestPos, ZeVector3(2, 0, -4));
 }
 
+// Every shared enemy kind sends its way points, not the common enemy alone.
+TEST_F(CoopEnemyWayPoint, AnyEnemyKindHeadsWhereItsOwnerSays) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  const Bytes bytes = wayPointBytes(netId(), 0, 0);
+  cNetRecordEnemyWayPoint in;
+  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), *sEnemy::get()));
+  ASSERT_TRUE(in.apply());
+  EXPECT_EQ(mpEnemy->mDestDir, -1.5f);
+  EXPECT_EQ(mpEnemy->mDestPos, ZeVector3(2, 0, -4));
+}
+
 TEST_F(CoopEnemyWayPoint, CraftedRecordsChangeNothing) {
   openCoop(kHost);
   const u32 id = em10Id();
-  const u32 plainEnemy = [&] {
-    makeEnemy(kGuest);
-    return netId();
-  }();
   Bytes nan = wayPointBytes(id, 0, 0);
   nan[12 + 3] = 0x7f, nan[12 + 2] = 0xc0;  // direction: NaN
   Bytes far = wayPointBytes(id, 0, 0);
@@ -539,7 +547,6 @@ TEST_F(CoopEnemyWayPoint, CraftedRecordsChangeNothing) {
     bool hostOwns;
   } refused[] = {
       {"sender not the owner", wayPointBytes(id, 0, 0), true},
-      {"not a common enemy", wayPointBytes(plainEnemy, 0, 0), false},
       {"unknown argument", wayPointBytes(id, 1, 0), false},
       {"padding", wayPointBytes(id, 0, 2), false},
       {"not finite", nan, false},

@@ -532,6 +532,14 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
     EXPECT_FALSE(deliver(bad));
     EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
   }
+  // Slot 1 driven by a third member: the guest may not ask in its name.
+  cNetRecord::setSlotMemberQuery([](s32) -> u8 { return 2; });
+  {
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(asks[0]));
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
+  }
+  cNetRecord::setSlotMemberQuery([](s32 slot) { return sNoxNetwork::get()->findMemberSlot(slot); });
   EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
   EXPECT_TRUE(sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserve::kType).empty());
   ASSERT_TRUE(deliver(asks[0]));

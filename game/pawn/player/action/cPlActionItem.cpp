@@ -368,7 +368,8 @@ void cPlAction_pl_act_item_get_first::end() {
   uPlayer* p = getPlayer();
   if (!p) return;
   endPickUp(p, 88);
-  if (p->mActionNo == 88 && granted(p)) return;
+  // A peer's player gives its reservation back from its own machine.
+  if (fromPeer(p) || (p->mActionNo == 88 && granted(p))) return;
   releaseReservation(p);
 }
 
@@ -1075,8 +1076,7 @@ void cPlAction_pl_act_item_load_first::end() {
   using namespace plitem;
   cPlAction::end();
   uPlayer* p = getPlayer();
-  if (!p) return;
-  if (p->mActionNo == 102 && granted(p)) return;
+  if (!p || fromPeer(p) || (p->mActionNo == 102 && granted(p))) return;
   releaseReservation(p);
 }
 

@@ -305,7 +305,7 @@ TEST_F(EmIntel22Move, LedgeAheadSideJumpOrDrop) {
 TEST_F(EmIntel22Move, JumpUpByHeight) {
   const struct {
     f32 mHeight;
-    u32 mTopFilter;
+    u32 mWallFilter;
     s32 mAction;  // -1: none
   } cases[] = {{300, 0x100 | 0x800, -1}, {99, 0x100, -1}, {100, 0x100, 16}, {119, 0x100, 16}, {120, 0x100, 7},
                {310, 0x100, 8},          {500, 0x100, 9}, {709, 0x100, 10}, {710, 0x100, 11}};
@@ -320,10 +320,12 @@ TEST_F(EmIntel22Move, JumpUpByHeight) {
     const ZeVector3 n = node->getCenter();
     mEnemy->mPos = {n.x, 0, n.z - 300};
     const f32 h = c.mHeight;
-    mWorld.addQuad({n.x - 200, 0, n.z}, {n.x - 200, h, n.z}, {n.x + 200, h, n.z}, {n.x + 200, 0, n.z});
-    mWorld.addQuad({n.x + 200, 0, n.z}, {n.x + 200, h, n.z}, {n.x - 200, h, n.z}, {n.x - 200, 0, n.z});
+    mWorld.addQuad({n.x - 200, 0, n.z}, {n.x - 200, h, n.z}, {n.x + 200, h, n.z}, {n.x + 200, 0, n.z}, 0,
+                   c.mWallFilter);
+    mWorld.addQuad({n.x + 200, 0, n.z}, {n.x + 200, h, n.z}, {n.x - 200, h, n.z}, {n.x - 200, 0, n.z}, 0,
+                   c.mWallFilter);
     mWorld.addQuad({n.x - 200, h, n.z}, {n.x - 200, h, n.z + 300}, {n.x + 200, h, n.z + 300},
-                   {n.x + 200, h, n.z}, 0, c.mTopFilter);
+                   {n.x + 200, h, n.z});
     const size_t before = mEnemy->mRequests.size();
     EXPECT_EQ(mIntel->checkJumpUp(), c.mAction >= 0) << h;
     if (c.mAction < 0) {
@@ -331,10 +333,12 @@ TEST_F(EmIntel22Move, JumpUpByHeight) {
       continue;
     }
     EXPECT_EQ(mEnemy->mRequests.back(), c.mAction) << h;
-    // The top's plane; the jump's preparation keeps the enemy's own height.
-    EXPECT_NEAR(mEnemy->mDestPlane.y, 1.0f, 1e-4f) << h;
+    // The wall's plane, facing the enemy: the landing 80 out from the wall's
+    // face and the jump's preparation 20 more along it at the enemy's height.
+    EXPECT_NEAR(mEnemy->mDestPlane.z, -1.0f, 1e-4f) << h;
     EXPECT_EQ(mEnemy->mDestPos.y, 0.0f) << h;
     EXPECT_NEAR(mEnemy->mDestPos.x, n.x, 1e-3f) << h;
+    EXPECT_NEAR(mEnemy->mDestPos.z, n.z - 100.0f, 1e-2f) << h;
   }
   // The node must be a climb node that is not blocked, and the module on.
   for (u32 attr : {0u, 0x2000u | 0x4u, 0x2000u | 0x8u}) {

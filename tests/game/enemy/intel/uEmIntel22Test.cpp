@@ -421,19 +421,22 @@ TEST_F(EmIntel22, FrenzyRepeatsUntilAFellingBlow) {
     f32 mTimer;
     u32 mEvent;
     s32 mRequest;
+    u32 mPrevEvent = 0;  // the event bits of the frame before
   } cases[] = {{0x2, 0, 0.5f, 0x1, 6}, {0x10, 0, 0.5f, 0x1, 6}, {0, 134, 0.5f, 0x1, 6},
                {0, 138, 0.5f, 0x1, 6}, {0, 139, 0.5f, 0x1, 5},  {0x2, 0, 0.49f, 0x1, 5},
-               {0x2, 0, 0.5f, 0x2, 5}};
+               {0x2, 0, 0.5f, 0x2, 5}, {0x2, 0, 0.5f, 0x1, 5, 0x1}};
   for (const auto& c : cases) {
     mEnemy->mbRanbuFlag = 0;
     p->mStatus = c.mStatus;
     p->mActionNo = c.mAction;
     mIntel->mActionTimer = c.mTimer;
     mEnemy->mMotion[0].mSequence[0] = c.mEvent;
+    mEnemy->mMotion[0].mPrevSequence[0] = c.mPrevEvent;
     mIntel->setRanbuStep(1);
     EXPECT_TRUE(mIntel->decideByAction());
-    EXPECT_EQ(mIntel->mThinkReqNo, c.mRequest) << c.mStatus << " " << c.mAction << " " << c.mTimer;
+    EXPECT_EQ(mIntel->mThinkReqNo, c.mRequest) << c.mStatus << " " << c.mAction << " " << c.mTimer << " " << c.mPrevEvent;
   }
+  mEnemy->mMotion[0].mPrevSequence[0] = 0;
   // The pause: a wait by the target's level.
   mGame->setPlayerLevel(0, 7);
   mIntel->mThinkReqNo = uEmIntel22::kReqPause;

@@ -369,8 +369,7 @@ TEST_F(MountedGun, PlacedItGivesEachPlayerAZoneAndTwoPromptsAndOneSharedZone) {
     ASSERT_NE(mGun.mObjAdj.addNode(0, 5, 0), nullptr);
     mGun.mObjAdj.setNodeEnable(n, false);
   }
-  mGun.mbPlaced = true;
-  mGun.onPlaced();
+  mGun.aliveStart();  // the alive routine's start runs the placed hook
   EXPECT_EQ(mGun.mbMouseAim, 1);
   for (u32 n = 0; n < 2; ++n) {
     EXPECT_TRUE(mGun.mObjAdj.getNode(n)->mEntry) << "push-out node " << n << " on";
@@ -454,8 +453,8 @@ TEST_F(MountedGun, AVehicleGunKnowsItsSpeedAndZoomsByTheChaseDistance) {
   uWp2d jeep;
   jeep.setState(cUnit::kStateActive);
   place(&jeep, {0, 0, 0});
-  jeep.mbPlaced = true;
   jeep.init();
+  jeep.aliveStart();
   EXPECT_EQ(jeep.mPrevFrameTime, 0.1f);
   place(&jeep, {10, 0, -5});
   jeep.moveActive();
@@ -611,8 +610,8 @@ TEST_F(MountedGun, TheTurretGunBindsItsBeltJointsAndTurnsByThePeersPose) {
     }
   } unbind{jeep};
   jeep.setState(cUnit::kStateActive);
-  jeep.mbPlaced = true;
   jeep.init();
+  jeep.aliveStart();
   for (u32 i = 0; i < 3; ++i) {
     EXPECT_EQ(joints[6 + i].mpConstraint, &jeep.mConstraint[i].mConstraint) << i;
     EXPECT_EQ(jeep.mConstraint[i].mConstraint.mpModel.get(), &jeep) << i;

@@ -211,6 +211,27 @@ TEST_F(PlayerItemAction, ReservationIsGivenBackUnlessTheSecondGoesOnToTakeIt) {
   EXPECT_FALSE(mPlayer->getAction(88)->castTo<cPlAction_pl_act_item_get_second>()->mbTaken);
 }
 
+// The host runs a guest's player from the guest's records and never learns
+// its answer: the guest's own machine gives the reservation back, so the
+// host's copy keeps it through either pair.
+TEST_F(PlayerItemAction, APeersPlayerLeavesItsReservationToItsOwnMachine) {
+  tItemPlayer* remote = mWorld.create<tItemPlayer>(2, uPlayer::kControlNetwork);
+  ASSERT_NE(remote, nullptr);
+  uItem* item = stageItem(0x301, 0.0f);
+  ASSERT_NE(item, nullptr);
+  sItem* items = sItem::get();
+  remote->mTargetItemSerial = item->mItemSerial;
+  const u8 slotBit = 1u << 2;
+  const s32 pairs[][2] = {{87, 88}, {87, 0}, {101, 102}};
+  for (const auto& pair : pairs) {
+    items->setReservation(item->mItemSerial, slotBit);
+    request(remote, pair[0]);
+    request(remote, pair[1]);
+    EXPECT_EQ(items->getReservation(item->mItemSerial), slotBit) << pair[0] << " then " << pair[1];
+    request(remote, 0);
+  }
+}
+
 // The pick-up byte holds from the first action of a get pair to the end of
 // the pair: through the hand-over to the second, off when the first is left
 // for anything else or the second ends.
