@@ -78,8 +78,9 @@ struct Setup {
     }
     for (u32 i = 0; i < kGunNum; ++i) {
       mGunPos[i] = {-2800.0f + 400.0f * f32(i % 8), 0.0f, -2800.0f + 400.0f * f32(i / 8)};
-      // Arcs about yaws 0 to 2.4 (toward +z, where the players walk).
-      const f32 centre = f32(enemybench::nextRandom(seed) % 2400) * 0.001f;
+      // Arcs about yaws 0 to 2.4 (toward +z, where the players walk); every
+      // fourth gun's about 3.2 to 5.6, an arc reaching past pi.
+      const f32 centre = f32(enemybench::nextRandom(seed) % 2400) * 0.001f + (i % 4 == 3 ? 3.2f : 0.0f);
       const f32 range = 0.3f + f32(enemybench::nextRandom(seed) % 400) * 0.001f;
       const f32 yaw = centre + (f32(enemybench::nextRandom(seed) % 200) * 0.001f - 0.1f);
       const u32 spin = enemybench::nextRandom(seed) % 4;
@@ -357,7 +358,7 @@ struct Loop {
       const f32 step = std::fabs(rate * kDelta);
       const f32 delta = std::clamp(wrapPi(yawOf(g.mPos, aim) - g.mYaw), -wrapPi(step), wrapPi(step));
       const f32 c = wrap2Pi(g.mCentre), w = wrap2Pi(g.mRange);
-      f32 yaw = std::clamp(wrapPi(wrap2Pi(g.mYaw) + delta), c - w, c + w);
+      f32 yaw = wrapPi(c + std::clamp(wrapPi(wrapPi(wrap2Pi(g.mYaw) + delta) - c), -w, w));
       // The gun's own limit on the turn from its last kept yaw.
       {
         const f32 cur = wrap2Pi(wrapPi(yaw)), prev = wrap2Pi(g.mPrevYaw);

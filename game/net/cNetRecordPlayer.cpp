@@ -8,6 +8,7 @@
 #include "game/pawn/character/uNoxModel.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/net/cNetRecordItem.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -416,13 +417,6 @@ bool isThisMachineHost() {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   return sys && sys->mMemberIndex == sys->mHostIndex;
 }
-uItem* itemOfWorkId(u32 workId) {
-  sItem* items = sItem::get();
-  sWork::WorkIdEntry* entry = items && workId != 0 ? items->getEntryInfo(s32(workId)) : nullptr;
-  uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
-  uItem* item = unit ? unit->castTo<uItem>() : nullptr;
-  return item && item->mWorkId == workId ? item : nullptr;
-}
 }  // namespace net_record_player
 
 size_t cNetRecordItemReserveAsk::write(u8* out, size_t size) const {
@@ -446,7 +440,7 @@ bool cNetRecordItemReserveAsk::validate(const u8* data, size_t size) {
     return false;
   if (argument != kArgumentReserve) return cNetRecord::report(kName, kFaultArgument);
   if (!playerOf(s32(slot))) return cNetRecord::report(kName, kFaultPlayer);
-  if (!itemOfWorkId(workId)) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  if (!cNetRecordItemState::findLiveItem(workId)) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
   mMember = header.mMember;
   mSlot = s32(slot);
   mWorkId = workId;
@@ -457,7 +451,7 @@ bool cNetRecordItemReserveAsk::validate(const u8* data, size_t size) {
 bool cNetRecordItemReserveAsk::apply() const {
   using namespace net_record_player;
   uPlayer* player = playerOf(mSlot);
-  uItem* item = itemOfWorkId(mWorkId);
+  uItem* item = cNetRecordItemState::findLiveItem(mWorkId);
   sItem* items = sItem::get();
   if (!player || !item || !items) return false;
   // The target lets the host give the reservation back when the guest's

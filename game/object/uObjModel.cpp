@@ -51,7 +51,7 @@ s32 uOmDoor::onEnemyBreak(ZeVector3* outPos, ZeVector3* outAngle, bool side) con
 }
 
 bool uOmDoor::requestOpenByEnemy(cUnit* enemy, s32) {
-  if (!enemy || isBroken() || mbOpen || !isAlive()) return false;
+  if (!enemy || isBroken() || isOpen() || !isAlive()) return false;
   // A blocked door opens by its blocked opening.
   const bool blocked =
       (mDoorAttr & kAttrBlocked) || findBlockingBox(kSideFront) || findBlockingBox(kSideBack);
@@ -63,7 +63,7 @@ bool uOmDoor::requestOpenByEnemy(cUnit* enemy, s32) {
 
 bool uOmDoor::isEnemyBreakable() const {
   const bool alive = getState() == kStateInit || getState() == kStateActive;
-  return alive && (mDoorAttr & kAttrEnemyBreak) && !mbOpen && !isBroken();
+  return alive && (mDoorAttr & kAttrEnemyBreak) && !isOpen() && !isBroken();
 }
 // ---- Enemy breaking and opening (end)
 
@@ -102,7 +102,7 @@ uOmCoopBox* uOmDoor::findBlockingBox(s32 side) const {
 }
 
 bool uOmDoor::requestPassByEnemy(cUnit* enemy) {
-  if (!enemy || !mbOpen || isBroken() || !isAlive()) return false;
+  if (!enemy || !isOpen() || isBroken() || !isAlive()) return false;
   mDoorAction = kActEnemyPass;
   mBusy = 1;
   ++mEnemyPassCount;

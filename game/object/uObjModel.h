@@ -157,7 +157,10 @@ public:
   // The variant byte of the door's class id (9, 15, 17 and 23 break under enemy 22).
   u8 getVariantByte() const { return u8(getDTI()->getId() & 0xffu); }
   u8 mbBroken = 0;
-  u8 mbOpen = 0;
+  // The leaf's state: 1 closed, 2 and 6 open (the door's own actions keep it).
+  enum OpenState : u8 { kOpenClosed = 1, kOpenOpen = 2, kOpenWide = 6 };
+  u8 mOpenState = kOpenClosed;
+  bool isOpen() const { return mOpenState == kOpenOpen || mOpenState == kOpenWide; }
   u32 mEnemyOpenCount = 0;
   u32 mLinkedOpenCount = 0;
   // Enemy 20 breaks a live, closed door whose attribute word allows it
@@ -191,9 +194,4 @@ public:
   s32 mDoorAction = 0;  // the door action requested last (0: none)
   u32 mEnemyPassCount = 0;
   // ---- Enemy passage (end)
-  // ---- Door state the enemies' obstacle checks read (begin)
-  // The leaf's state: 1 closed, 2 and 6 open (the door's own actions keep it).
-  enum OpenState : u8 { kOpenClosed = 1, kOpenOpen = 2, kOpenWide = 6 };
-  u8 mOpenState = kOpenClosed;
-  // ---- Door state the enemies' obstacle checks read (end)
 };

@@ -268,10 +268,11 @@ private:
   // The segment from the previous position raised by 10 to the position
   // lowered by 10 meets stage ground without attribute bit 0x200000.
   bool landsOnPlainGround() const;
-  // The head piece re-attached at joint 2 playing its break motion.
-  void showHeadPiece();
 
 public:
+  // The head piece (made when missing) re-attached at joint 2 playing its
+  // break motion; also the head burst of the intel's obstacle step.
+  void showHeadPiece();
   // States 11, 12, 15 and 17 hold a grabbed player.
   bool isGrabState() const {
     return mStateWord == 11 || mStateWord == 12 || mStateWord == 15 || mStateWord == 17;
@@ -479,7 +480,4 @@ public:
   // (and clears it) and keeps a grant this many more frames unless the unit
   // asks for the object again.
   s32 mObjGrantCountdown = 0;
-  // ---- The head burst of the intel's obstacle step.
-  // The head piece, made when missing, shown at joint 2 in its break motion.
-  void showBurstHeadPiece() { showHeadPiece(); }
 };

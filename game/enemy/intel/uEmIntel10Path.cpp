@@ -153,7 +153,7 @@ void uEmIntel10::checkHeadBurst() {
   em->setLife(0);
   killOwner();
   if (aGame* game = aGame::get()) game->recordEnemyKillByPlayer(em, -1, -1);
-  em->showBurstHeadPiece();
+  em->showHeadPiece();
 }
 
 bool uEmIntel10::takeWallContact() {

@@ -117,7 +117,7 @@ bool uEmIntel10::tryDoor() {
     return true;
   }
   if (!uOmDoor::isBlocked(door) && door->requestOpenByEnemy(em, 1)) return true;
-  if (door->mbOpen && door->requestPassByEnemy(em)) {
+  if (door->isOpen() && door->requestPassByEnemy(em)) {
     markPosition(em->mPos);
     return true;
   }

@@ -66,12 +66,7 @@ bool isComputerPartner(const uPlayer* p) { return p && p->mControlKind == uPlaye
 // True when the stage blocks the segment between two points, both raised.
 bool stageBlocks(const ZeVector3& a, const ZeVector3& b, u32 kinds, f32 raise) {
   sNoxCollision* stage = sNoxCollision::get();
-  if (!stage) return false;
-  const ZeVector3 up(0, raise, 0);
-  ZeVector3 point;
-  ZePlane plane;
-  sNoxCollision::HitPolygon polygon;
-  return stage->checkLine(ZeSegment(a + up, b + up), &point, &plane, &polygon, kinds, kStageMask, 1) != 0;
+  return stage && stage->checkLineNearest(a, b, kinds, kStageMask, raise);
 }
 
 // The first attacking player's slot of the hit bits (0x40 slot 0 ... 0x200 slot 3), -1 for none.
@@ -501,9 +496,10 @@ bool uEmIntel22::tryCuttingGrab(s32 action) {
   if (!weapon || !target || !claimTargetPlayer(weapon, target)) return false;
   bool blocked = std::fabs(em->mPos.y - target->mPos.y) > e22::kGrabLevel;
   if (!blocked) {
-    ZeVector3 ahead;
-    cSub::transformPoint(ahead, ZeVector3(0, 0, e22::kGrabProbe), em->mPos, ZeVector3(0, em->getAngleY(), 0));
-    blocked = e22::stageBlocks(em->mPos, ahead, e22::kGrabProbeKind, e22::kGrabProbeRaise);
+    sNoxCollision* stage = sNoxCollision::get();
+    blocked = stage && stage->checkLineNearestRotY(ZeVector3(0, 0, 0), ZeVector3(0, 0, e22::kGrabProbe),
+                                                   em->getAngleY(), em->mPos, e22::kGrabProbeKind, e22::kStageMask,
+                                                   e22::kGrabProbeRaise);
   }
   if (!blocked) blocked = e22::stageBlocks(em->mPos, target->mPos, ~0u, e22::kSightRaise);
   if (!blocked) {

@@ -154,7 +154,7 @@ TEST_F(Intel10PathObjects, DoorIsAskedForThenOpenedThenPassed) {
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
   // Granted and open: the passage, and the owner's place is marked.
   door->mBusy = 0;
-  door->mbOpen = 1;
+  door->mOpenState = uOmDoor::kOpenOpen;
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
   EXPECT_EQ(door->mEnemyPassCount, 1u);
   EXPECT_EQ(door->mDoorAction, uOmDoor::kActEnemyPass);
@@ -165,7 +165,7 @@ TEST_F(Intel10PathObjects, DoorIsAskedForThenOpenedThenPassed) {
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
   EXPECT_EQ(door->mEnemyPassCount, 2u);
   door->mBusy = 0;
-  door->mbOpen = 0;
+  door->mOpenState = uOmDoor::kOpenClosed;
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
   EXPECT_EQ(door->mEnemyOpenCount, 1u);
   // A co-op box in the swing space blocks it too (the opening the door

@@ -249,7 +249,7 @@ TEST_F(Em20IntelMove, BreaksWhatPushesItBack) {
   EXPECT_TRUE(mIntel->breakObstacleAhead());
   EXPECT_EQ(lastRequest(), u32(I::kActBreakDoor));
   EXPECT_EQ(mIntel->mpTargetPawn.get(), door);
-  door->mbOpen = 1;
+  door->mOpenState = uOmDoor::kOpenOpen;
   EXPECT_TRUE(mIntel->breakObstacleAhead());
   EXPECT_EQ(mIntel->mpTargetPawn.get(), box);
   box->mPos = {0, 0, -2000};
