@@ -247,12 +247,10 @@ struct World {
     }
   }
 
-  // The intels that read the players every frame (the 0b's, the 0c's and
-  // enemy 22's) hold the hand loop's relations.
+  // Every intel reads the players each frame and holds the hand loop's
+  // relations.
   bool agree() const {
     for (u32 i = 0; i < kEnemyNum; ++i) {
-      const u32 kind = i / kPerKind;
-      if (kind == 2) continue;  // enemy 20's intel reads no relations yet
       const uEmIntel& intel = *mIntels[i];
       for (u32 n = 0; n < kPlayerNum; ++n)
         if (intel.mPlDistSq[n] != mSoa.mDistSq[n][i] || intel.mPlAng[n] != mSoa.mAng[n][i] ||
