@@ -54,7 +54,7 @@ u32 nearestAttr(const ZeVector3& from, const ZeVector3& to, ZeVector3* point, Ze
   if (!stage) return 0;
   sNoxCollision::HitPolygon polygon;
   if (!stage->checkLine(ZeSegment(from, to), point, plane, &polygon, kDamageStageKind, uEmIntel10::kStageMask, 0)) return 0;
-  return polygon.mWord[sNoxCollision::HitPolygon::kAttr0];
+  return polygon.mWord[sNoxCollision::HitPolygon::kFilter];
 }
 }  // namespace emintel10damage
 
@@ -282,7 +282,7 @@ s32 uEmIntel10::pickByLedge(uEm10* em) {
     if (!stage->checkLineRotY(start, kEnds[i], em->mPos, em->getAngleY(), &point, &plane, &polygon, kDamageStageKind,
                               kStageMask, 0))
       continue;
-    if (!(polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & kLedgeAttr)) continue;
+    if (!(polygon.mWord[sNoxCollision::HitPolygon::kFilter] & kLedgeAttr)) continue;
     em->mIntelTargetPos = point;
     em->mDestPos = point;
     em->mDestPlane = ZeVector4(plane.n.x, plane.n.y, plane.n.z, plane.e);

@@ -167,7 +167,7 @@ bool uEmIntel10::takeWallContact() {
                              kStageMask, 0) &
         sCollision::kSurfaceWall))
     return false;
-  const u32 attr = polygon.mWord[sNoxCollision::HitPolygon::kAttr0];
+  const u32 attr = polygon.mWord[sNoxCollision::HitPolygon::kFilter];
   const u32 kind = em->getKindId();
   const s32 wep = getWepKind();
   // The same surface met again by a pair of segments along its normal.
@@ -341,7 +341,7 @@ bool uEmIntel10::takeClimbNode() {
                                                     kStageKind, kStageMask, 0, refine);
     return (r & sCollision::kSurfaceWall) != 0;
   };
-  auto noClimb = [&] { return (polygon.mWord[sNoxCollision::HitPolygon::kAttr0] & kNoClimbAttr) != 0; };
+  auto noClimb = [&] { return (polygon.mWord[sNoxCollision::HitPolygon::kFilter] & kNoClimbAttr) != 0; };
   auto rise = [&] { return std::fabs(point.y - em->mPos.y); };
   bool climb = false;
   if (across(kRefineNear)) {

@@ -93,7 +93,7 @@ void releaseFromEnemy(uWeapon& weapon, bool asWeapon = false) {
 }
 
 // The stage from 30 above the point to 50 below it: true on a hit, with the
-// surface's attribute word.
+// surface's attribute word (the triangle's, which queries filter on).
 bool probeGround(const ZeVector3& at, u32* attr) {
   sNoxCollision* stage = sNoxCollision::get();
   if (!stage) return false;
@@ -103,7 +103,7 @@ bool probeGround(const ZeVector3& at, u32* attr) {
   const ZeVector3 from{at.x, at.y + kProbeUp, at.z}, to{at.x, at.y - kProbeDown, at.z};
   const bool hit =
       stage->checkLine(ZeSegment(from, to), &point, &plane, &polygon, kProbeKind, kProbeFilter, 0) != 0;
-  *attr = polygon.mWord[sNoxCollision::HitPolygon::kAttr0];
+  *attr = polygon.mWord[sNoxCollision::HitPolygon::kFilter];
   return hit;
 }
 

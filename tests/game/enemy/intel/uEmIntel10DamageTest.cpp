@@ -88,8 +88,8 @@ protected:
   // A wall across the line `z` (x in -100 … 100) of the surface attribute,
   // both faces.
   void wallAtZ(f32 z, u32 attr) {
-    mWorld.addQuad({-100, 0, z}, {-100, 100, z}, {100, 100, z}, {100, 0, z}, attr);
-    mWorld.addQuad({100, 0, z}, {100, 100, z}, {-100, 100, z}, {-100, 0, z}, attr);
+    mWorld.addQuad({-100, 0, z}, {-100, 100, z}, {100, 100, z}, {100, 0, z}, 0, inteltest::kStageAttr | attr);
+    mWorld.addQuad({100, 0, z}, {100, 100, z}, {-100, 100, z}, {-100, 0, z}, 0, inteltest::kStageAttr | attr);
   }
 };
 
@@ -227,8 +227,10 @@ TEST_F(Intel10Damage, LedgeProbesFallOverTheFirstEdge) {
   EXPECT_EQ(damage(mEnemy, mIntel, plain), 109);
   // An edge behind: backwards.
   place(mEnemy, {1000, 0, 0});
-  mWorld.addQuad({900, 0, -40}, {900, 100, -40}, {1100, 100, -40}, {1100, 0, -40}, 0x800);
-  mWorld.addQuad({1100, 0, -40}, {1100, 100, -40}, {900, 100, -40}, {900, 0, -40}, 0x800);
+  mWorld.addQuad({900, 0, -40}, {900, 100, -40}, {1100, 100, -40}, {1100, 0, -40},
+                 0, inteltest::kStageAttr | 0x800);
+  mWorld.addQuad({1100, 0, -40}, {1100, 100, -40}, {900, 100, -40}, {900, 0, -40},
+                 0, inteltest::kStageAttr | 0x800);
   EXPECT_EQ(damage(mEnemy, mIntel, plain), 118);
   EXPECT_NEAR(mEnemy->mDestPos.z, -40.0f, 0.01f);
   EXPECT_NEAR(std::fabs(mEnemy->mDestPlane.z), 1.0f, 0.01f);
@@ -241,8 +243,10 @@ TEST_F(Intel10Damage, LedgeProbesFallOverTheFirstEdge) {
   mEnemy->setAngleY(0.0f);
   place(mEnemy, {3000, 0, 0});
   for (f32 z : {-40.0f, 40.0f}) {
-    mWorld.addQuad({2900, 0, z}, {2900, 100, z}, {3100, 100, z}, {3100, 0, z}, 0x80000);
-    mWorld.addQuad({3100, 0, z}, {3100, 100, z}, {2900, 100, z}, {2900, 0, z}, 0x80000);
+    mWorld.addQuad({2900, 0, z}, {2900, 100, z}, {3100, 100, z}, {3100, 0, z},
+                   0, inteltest::kStageAttr | 0x80000);
+    mWorld.addQuad({3100, 0, z}, {3100, 100, z}, {2900, 100, z}, {2900, 0, z},
+                   0, inteltest::kStageAttr | 0x80000);
   }
   EXPECT_EQ(damage(mEnemy, mIntel, plain), 117);
   mEnemy->mThinkAttr = uEm10::kThinkInert;
@@ -434,7 +438,8 @@ TEST_F(Intel10Damage, FallOutOfTheWorld) {
   uEm10* e = makeEnemy({4000, 0, 0});
   uEmIntel10* intel = attach(e);
   prepare(e, intel);
-  mWorld.addQuad({3900, -100, -100}, {3900, -100, 100}, {4100, -100, 100}, {4100, -100, -100}, 0x2000000);
+  mWorld.addQuad({3900, -100, -100}, {3900, -100, 100}, {4100, -100, 100}, {4100, -100, -100},
+                 0, inteltest::kStageAttr | 0x2000000);
   e->mPrevPos = {4000, 0, 0};
   e->mPos = {4000, -95, 0};
   EXPECT_TRUE(intel->checkFallOut());
@@ -443,14 +448,15 @@ TEST_F(Intel10Damage, FallOutOfTheWorld) {
   uEm10* f = makeEnemy({6000, 0, 0});
   uEmIntel10* intelF = attach(f);
   prepare(f, intelF);
-  mWorld.addQuad({5900, -100, -100}, {5900, -100, 100}, {6100, -100, 100}, {6100, -100, -100}, 0);
+  mWorld.addQuad({5900, -100, -100}, {5900, -100, 100}, {6100, -100, 100}, {6100, -100, -100});
   f->mPrevPos = {6000, 0, 0};
   f->mPos = {6000, -95, 0};
   EXPECT_FALSE(intelF->checkFallOut());
 }
 
 TEST_F(Intel10Damage, EventSurfaceCrossingsOnlyInTheRecordingArea) {
-  mWorld.addQuad({-100, -50, -100}, {-100, -50, 100}, {100, -50, 100}, {100, -50, -100}, 0x40000);
+  mWorld.addQuad({-100, -50, -100}, {-100, -50, 100}, {100, -50, 100}, {100, -50, -100},
+                 0, inteltest::kStageAttr | 0x40000);
   mEnemy->mPrevPos = {0, 0, 0};
   mEnemy->mPos = {0, -100, 0};
   EXPECT_FALSE(mIntel->checkStageCrossing()) << "no recording area";
@@ -463,7 +469,7 @@ TEST_F(Intel10Damage, EventSurfaceCrossingsOnlyInTheRecordingArea) {
   EXPECT_EQ(area->mCrossingNum, 1u);
   EXPECT_EQ(area->mLastCrossing.y, -100.0f);
   // A solid surface before the event surface hides it.
-  mWorld.addQuad({-100, -20, -100}, {-100, -20, 100}, {100, -20, 100}, {100, -20, -100}, 0);
+  mWorld.addQuad({-100, -20, -100}, {-100, -20, 100}, {100, -20, 100}, {100, -20, -100});
   EXPECT_FALSE(mIntel->checkStageCrossing());
   // A move that meets no surface records nothing.
   mEnemy->mPrevPos = {0, 100, 0};

@@ -43,15 +43,16 @@ protected:
     return spotNear<T>(mReq, pos, yaw);
   }
   // A stage quad wound so that its normal (b - a) x (c - a) points along `facing`.
-  void face(const ZeVector3& a, ZeVector3 b, const ZeVector3& c, ZeVector3 d, const ZeVector3& facing, u32 attr0) {
+  // `attr`: the surface's attribute bits (the triangle's attribute word).
+  void face(const ZeVector3& a, ZeVector3 b, const ZeVector3& c, ZeVector3 d, const ZeVector3& facing, u32 attr) {
     if ((b - a).cross(c - a).dot(facing) < 0.0f) std::swap(b, d);
-    mWorld.addQuad(a, b, c, d, attr0);
+    mWorld.addQuad(a, b, c, d, 0, inteltest::kStageAttr | attr);
   }
   // A block across x within `half` of `x`, from z0 back to z1, `top` high:
   // its front faces -z (toward an owner looking along +z), its top up.
-  void block(f32 x, f32 half, f32 z0, f32 z1, f32 top, u32 attr0) {
-    face({x - half, 0, z0}, {x - half, top, z0}, {x + half, top, z0}, {x + half, 0, z0}, {0, 0, -1}, attr0);
-    face({x - half, top, z0}, {x - half, top, z1}, {x + half, top, z1}, {x + half, top, z0}, {0, 1, 0}, attr0);
+  void block(f32 x, f32 half, f32 z0, f32 z1, f32 top, u32 attr) {
+    face({x - half, 0, z0}, {x - half, top, z0}, {x + half, top, z0}, {x + half, 0, z0}, {0, 0, -1}, attr);
+    face({x - half, top, z0}, {x - half, top, z1}, {x + half, top, z1}, {x + half, top, z0}, {0, 1, 0}, attr);
   }
   // A traced path straight ahead of the owner: four faces 300 apart along z
   // from it carrying `attr`, their centres the points (the last twice), the

@@ -150,6 +150,18 @@ TEST_F(TimedCharge, AStruckChargeExplodesAtOnceMarkedStruck) {
   EXPECT_EQ(mSound->mLastSe.mRequest, 2) << "not landed on soft ground";
 }
 
+// Landed on a surface whose attribute word (the triangle's) has 0x80000, the
+// blast has its own sound (in the air, the plain one: see above).
+TEST_F(TimedCharge, ALandedChargeOnSoftGroundBlastsWithItsOwnSound) {
+  mWorld.setFilter(pawntest::TestWorld::kMeshFloor, pawntest::kTestAttr | 0x80000);
+  mCharge.mContactWord = 0x1;
+  strike(mpPlayer, 0);
+  mCharge.moveActive();
+  EXPECT_EQ(state(), uWp54::kStateExploded);
+  EXPECT_EQ(mSound->mLastSe.mRequest, 22);
+  mWorld.setFilter(pawntest::TestWorld::kMeshFloor, pawntest::kTestAttr);
+}
+
 TEST_F(TimedCharge, ATriggerBitOrTheSharedRequestSetsItOffOnAnyMachine) {
   for (u8 bits : {u8(0x1), u8(0x2), u8(0x8)}) {
     uWp54 charge;
