@@ -205,6 +205,16 @@ bool uEmIntel::requestIfClaimed(uEnemy* owner, uPawn* unit, s32 action) {
 
 bool uEmIntel::isPawnDown(uPawn* pawn) { return pawn && (pawn->isDead() || pawn->mLife < 1); }
 
+void uEmIntel::skipAttackerOf(uEnemy* owner, u32 dmgBits) {
+  static constexpr u32 kDmgFromPlayer0 = 0x40, kSkipPlayer0 = 0x2;
+  if (!owner) return;
+  for (u32 n = 0; n < kPlayerNum; ++n)
+    if (dmgBits & (kDmgFromPlayer0 << n)) {
+      owner->mButtonSkip |= kSkipPlayer0 << n;
+      return;
+    }
+}
+
 s32 uEmIntel::getTargetPlayerNo() const {
   uPawn* target = mpTargetPawn.get();
   uPlayer* player = target ? target->castTo<uPlayer>() : nullptr;

@@ -79,6 +79,10 @@ public:
   bool claimTargetPlayer(uPawn* owner, uPawn* unit);
   bool requestIfClaimed(uEnemy* owner, uPawn* unit, s32 action);
   static bool isPawnDown(uPawn* pawn);
+  // The first attacking player of the damage bits (0x40 player 0 to 0x200
+  // player 3) gets its bit (0x2 to 0x10) in the owner's skip word: the
+  // reaction offers that player no follow-up.
+  static void skipAttackerOf(uEnemy* owner, u32 dmgBits);
   // The target player's number, -1 while the target is no player.
   s32 getTargetPlayerNo() const;
   // The co-op hand-over: the routine back to its start pass, the player as target.

@@ -12,6 +12,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
@@ -53,13 +54,9 @@ constexpr s32 kStageGoForAttack = 407;
 // Owner action flags and damage bits.
 constexpr u32 kFlagDamage = 0x1, kFlagAirborne = 0x100, kFlagKneel = 0x200, kFlagHold = 0x400,
               kFlagFollowUp = 0x2000, kFlagDeathBegun = 0x800000;
-constexpr u32 kDmgHit = 0x1, kDmgKneel = 0x8, kDmgKinds = 0x10 | 0x20, kDmgFromPlayer0 = 0x40;
+constexpr u32 kDmgHit = 0x1, kDmgKneel = 0x8, kDmgKinds = 0x10 | 0x20;
 constexpr s32 kSectorFront = 1;
 
-s32 liveStage() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveGameInfo().mProgress.mStage : -1;
-}
 
 const cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 
@@ -89,20 +86,6 @@ s32 levelOf(s32 slot) {
 
 bool isSlot(s32 n) { return n >= 0 && n < s32(uEmIntel::kPlayerNum); }
 
-// The slot of the first attacker bit of the damage bits (0x40 player 0 to
-// 0x200 player 3), -1 for none.
-s32 attackerSlot(u32 dmgBits) {
-  for (s32 n = 0; n < s32(uEmIntel::kPlayerNum); ++n)
-    if (dmgBits & (kDmgFromPlayer0 << n)) return n;
-  return -1;
-}
-
-// The attacking player's bit (0x2 player 0 to 0x10 player 3) into the skip
-// word: the reaction offers that player no follow-up.
-void markAttacker(uEnemy* e) {
-  const s32 n = attackerSlot(e->mDmgReq);
-  if (n >= 0) e->mButtonSkip |= 0x2u << n;
-}
 }  // namespace emintel20
 
 namespace e20 = emintel20;
@@ -379,7 +362,7 @@ void uEmIntel20::executeThinkRequest() {
     case kReqGoForTarget: break;
     default: requestOwnerAction(kActWait); return;
   }
-  if (e20::liveStage() == e20::kStageGoForAttack && chooseAttack()) return;
+  if (sItem::getStageNo() == e20::kStageGoForAttack && chooseAttack()) return;
   uEnemy* e = getOwner();
   uPawn* target = mpTargetPawn.get();
   if (e && target && cSub::getDirectionQuadrant(e->mPos, target->mPos, e->getAngleY()) == 3) {
@@ -490,7 +473,7 @@ bool uEmIntel20::isCatchBlocked() {
   if (e20::objectLine(e->mPos + raise, target->mPos + raise, e)) return true;
   if (isLiftBlocked(target)) return true;
   if (e20::isExplosiveNear(target->mPos)) return true;
-  const s32 stageNo = e20::liveStage();
+  const s32 stageNo = sItem::getStageNo();
   if (stageNo == 101 || stageNo == 114) {
     for (s32 n : {4, 5, 6, 7, 8, 9, 11, 12})
       if (isInScenarioArea(n)) return true;
@@ -511,7 +494,7 @@ s32 uEmIntel20::getDamageActionNo() {
   if (f & e20::kFlagAirborne) return -1;
   if (f & e20::kFlagDamage) {
     if ((f & e20::kFlagKneel) && (d & e20::kDmgHit)) {
-      e20::markAttacker(e);
+      skipAttackerOf(e, e->mDmgReq);
       return front ? kActDmgComboFront : kActDmgComboBack;
     }
     return (f & e20::kFlagFollowUp) && (d & e20::kDmgHit) ? kActDmgSpin : -1;
@@ -519,7 +502,7 @@ s32 uEmIntel20::getDamageActionNo() {
   if (d & e20::kDmgKneel) return kActDmgKneelDown;
   if (d & e20::kDmgHit) {
     if (f & e20::kFlagHold) {
-      e20::markAttacker(e);
+      skipAttackerOf(e, e->mDmgReq);
       return kActDmgBreakHold;
     }
     return front ? kActDmgFront : kActDmgBack;

@@ -10,6 +10,7 @@
 #include "game/enemy/intel/uEmIntel20.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/cScenario.h"
@@ -59,10 +60,6 @@ constexpr u32 kAttrImpassable = 0x4 | 0x8 | 0x20000 | 0x800000;
 constexpr u32 kAttrCostly = 0x100, kAttrNoDrop = 0x8000;
 constexpr f32 kDropLimit = 20.0f;
 
-s32 liveStage() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveGameInfo().mProgress.mStage : -1;
-}
 
 bool inCampaign() {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
@@ -177,7 +174,7 @@ void uEmIntel20::prepareWalk() {
     planned = true;
     blocked = !planMoveFromUnit(e, target->mPos, e20m::kWalkRange, 0, true, false, false) && mbPathFailed;
   }
-  const s32 stage = e20m::liveStage();
+  const s32 stage = sItem::getStageNo();
   const bool patrol = ((stage == 101 || stage == 114) && isInScenarioArea(e20m::kPatrolAreaA)) ||
                       (stage == 400 && isInScenarioArea(e20m::kPatrolAreaB)) || (blocked && e20m::isPatrolStage(stage));
   if (patrol) {
@@ -257,7 +254,7 @@ bool uEmIntel20::checkJumpAhead() {
     return true;
   }
   const bool drop =
-      (attr & e20m::kAttrDrop) || ((attr & e20m::kAttrDropOutside407) && e20m::liveStage() != e20m::kStageDropExempt);
+      (attr & e20m::kAttrDrop) || ((attr & e20m::kAttrDropOutside407) && sItem::getStageNo() != e20m::kStageDropExempt);
   if (drop && mWayPoint.y - e->mPos.y <= e20m::kDropNeeded) {
     e->mDestPos = h;
     e->mDestPlane = e20m::toPlane(pl);

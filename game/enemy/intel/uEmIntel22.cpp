@@ -49,7 +49,6 @@ constexpr u32 kFlagDamage = 0x1, kFlagAirborne = 0x100, kFlagButton = 0x200, kFl
 constexpr u32 kFlagBombDeath = 0x800000;
 constexpr u32 kHitPlayer = 0x1, kHitKnock = 0x2, kHitPart = 0x4, kHitStagger = 0x8, kHitHeavy = 0x10,
               kHitStrong = 0x20;
-constexpr u32 kHitAttackerFirst = 0x40;
 constexpr s32 kSubTypeWalk = 2;
 
 f32 frameStep(const uEnemy* e) {
@@ -67,13 +66,6 @@ bool isComputerPartner(const uPlayer* p) { return p && p->mControlKind == uPlaye
 bool stageBlocks(const ZeVector3& a, const ZeVector3& b, u32 kinds, f32 raise) {
   sNoxCollision* stage = sNoxCollision::get();
   return stage && stage->checkLineNearest(a, b, kinds, kStageMask, raise);
-}
-
-// The first attacking player's slot of the hit bits (0x40 slot 0 ... 0x200 slot 3), -1 for none.
-s32 attackerSlotOf(u32 bits) {
-  for (s32 n = 0; n < s32(uEmIntel::kPlayerNum); ++n)
-    if (bits & (kHitAttackerFirst << u32(n))) return n;
-  return -1;
 }
 }  // namespace emintel22
 
@@ -527,8 +519,7 @@ s32 uEmIntel22::getDamageActionNo() {
   if (f & e22::kFlagDamage) {
     s32 r = -1;
     if ((f & e22::kFlagButton) && (d & e22::kHitPlayer)) {
-      const s32 slot = e22::attackerSlotOf(d);
-      if (slot >= 0) em->mButtonSkip |= 2u << u32(slot);
+      skipAttackerOf(em, d);
       r = front ? uEm22::kActDmgActBtn27 : uEm22::kActDmgActBtn28;
     }
     if ((f & e22::kFlagHeavy) && (d & e22::kHitPlayer)) return front ? uEm22::kActDmg29 : uEm22::kActDmg30;
