@@ -2,14 +2,18 @@
 // hit gathering and reactions, the dying routine and the co-op hand-over.
 #include "game/enemy/intel/uEmIntel.h"
 
+#include <cmath>
+
 #include "core/math/ZeRandom.h"
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 
 ZE_DTI_DEFINE(uEmIntel, uIntel, 0, 0)
 
@@ -204,6 +208,27 @@ bool uEmIntel::requestIfClaimed(uEnemy* owner, uPawn* unit, s32 action) {
 }
 
 bool uEmIntel::isPawnDown(uPawn* pawn) { return pawn && (pawn->isDead() || pawn->mLife < 1); }
+
+void uEmIntel::faceDamageSource(uEnemy* owner, u32 dmgBits) {
+  static constexpr u32 kDmgPlayer = 0x1, kDmgFromPlayer0 = 0x40;
+  if (!owner) return;
+  if (!(dmgBits & kDmgPlayer)) {
+    const ZeVector3& v = owner->mHitVec;
+    owner->mDestDir = cSub::wrapAngle(std::atan2(v.x, v.z)) + cSub::kPi;
+    return;
+  }
+  const sPlayer* players = sPlayer::get();
+  for (u32 n = 0; n < kPlayerNum; ++n) {
+    if (!(dmgBits & (kDmgFromPlayer0 << n))) continue;
+    uPlayer* p = players ? players->getPlayer(s32(n)) : nullptr;
+    if (p && players->isPlayer(p)) {
+      setTargetPawn(p);
+      owner->mpTarget = p;
+    }
+    break;
+  }
+  if (const uPawn* target = mpTargetPawn.get()) owner->mDestDir = target->getAngleY() + cSub::kPi;
+}
 
 void uEmIntel::skipAttackerOf(uEnemy* owner, u32 dmgBits) {
   static constexpr u32 kDmgFromPlayer0 = 0x40, kSkipPlayer0 = 0x2;

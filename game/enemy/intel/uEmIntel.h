@@ -83,6 +83,11 @@ public:
   // player 3) gets its bit (0x2 to 0x10) in the owner's skip word: the
   // reaction offers that player no follow-up.
   static void skipAttackerOf(uEnemy* owner, u32 dmgBits);
+  // The turn before a damage reaction: with bit 0x1 of the damage bits the
+  // first attacking player becomes the target and the owner faces a target
+  // that faces it (the target's yaw + pi); without it the owner faces
+  // against the blow's vector.
+  void faceDamageSource(uEnemy* owner, u32 dmgBits);
   // The target player's number, -1 while the target is no player.
   s32 getTargetPlayerNo() const;
   // The co-op hand-over: the routine back to its start pass, the player as target.

@@ -141,5 +141,4 @@ private:
   void prepareWalk();
   void prepareJump(f32 step);
   ZeVector3 overGoal() const;
-  void prepareDamageTurn();
 };

@@ -117,7 +117,7 @@ bool uEmIntel20::requestOwnerAction(s32 action) {
       case kActDmgComboBack:
       case kActDmgSpin:
         ensureTarget();
-        prepareDamageTurn();
+        faceDamageSource(e, e->mDmgReq);
         break;
       default:
         ensureTarget();
@@ -141,27 +141,6 @@ void uEmIntel20::prepareJump(f32 step) {
   updateTargetYawDiff(overGoal(), false);
   const ZeVector4& pl = e->mDestPlane;
   e->mDestPos = {e->mDestPos.x + step * pl.x, e->mPos.y, e->mDestPos.z + step * pl.z};
-}
-
-void uEmIntel20::prepareDamageTurn() {
-  uEnemy* e = getOwner();
-  const sPlayer* players = sPlayer::get();
-  if (!(e->mDmgReq & 0x1)) {
-    // Against the blow.
-    const ZeVector3& v = e->mHitVec;
-    e->mDestDir = cSub::wrapAngle(std::atan2(v.x, v.z)) + cSub::kPi;
-    return;
-  }
-  // The player who struck becomes the target; the enemy faces a player who faces it.
-  for (s32 n = 0; n < s32(kPlayerNum); ++n) {
-    if (!(e->mDmgReq & (0x40u << n))) continue;
-    if (uPlayer* p = players ? players->getPlayer(n) : nullptr) {
-      setTargetPawn(p);
-      e->mpTarget = p;
-    }
-    break;
-  }
-  if (uPawn* target = mpTargetPawn.get()) e->mDestDir = target->getAngleY() + cSub::kPi;
 }
 
 void uEmIntel20::prepareWalk() {

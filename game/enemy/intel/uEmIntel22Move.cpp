@@ -18,7 +18,6 @@
 #include "geometry/ZeGeomRecords.h"
 
 namespace emintel22move {
-constexpr f32 kPi = 3.14159265f;
 constexpr u32 kStageMask = 0x3fffff00;
 constexpr f32 kSneakStart = 500.0f;
 constexpr f32 kRunRange = 100.0f;
@@ -177,22 +176,7 @@ bool uEmIntel22::requestOwnerAction(s32 action) {
     case uEm22::kActDmg29:
     case uEm22::kActDmg30:
       ensureTarget();
-      if (owner->mHitBits & 0x1) {
-        const sPlayer* players = sPlayer::get();
-        for (s32 n = 0; n < s32(kPlayerNum); ++n) {
-          if (!(owner->mHitBits & (0x40u << u32(n)))) continue;
-          uPlayer* p = players ? players->getPlayer(n) : nullptr;
-          if (p && players->isPlayer(p)) {
-            mpTargetPawn = p;
-            owner->mpTarget = p;
-          }
-          break;
-        }
-        if (const uPawn* target = mpTargetPawn.get()) owner->mDestDir = target->getAngleY() + e22m::kPi;
-      } else {
-        const ZeVector3 v = owner->mHitVec;
-        owner->mDestDir = cSub::wrapAngle(std::atan2(v.x, v.z)) + e22m::kPi;
-      }
+      faceDamageSource(owner, owner->mHitBits);
       break;
     default:
       ensureTarget();
@@ -208,7 +192,7 @@ void uEmIntel22::sideStep() {
   uEnemy* owner = em22();
   uEm22* em = em22();
   if (!owner || !em) return;
-  const f32 y = cSub::wrapAngle(owner->getAngleY() + 0.5f * e22m::kPi);
+  const f32 y = cSub::wrapAngle(owner->getAngleY() + 0.5f * cSub::kPi);
   const ZeVector3 s = ZeVector3(std::sin(y), 0.0f, std::cos(y)) * e22m::kSideStep;
   const ZeVector3 p = owner->mPos + ZeVector3(0, e22m::kStepRaise, 0);
   const bool blocked = e22m::stageLine(p, p + s, 1).mResult != 0;
