@@ -262,13 +262,9 @@ void uWp2e::netTurnStep() {
 
 void uWp2e::snapToNetPose() {
   mTurretTurnLeft = 0;
-  // The peer's yaw is the turret's: the unit keeps its own while the pawn's
-  // pose takes the position (when within range), the matrices and history.
-  const f32 turretYaw = mNetTargetYaw;
-  mNetTargetYaw = getAngle().y;
-  uPawn::snapToNetPose();
-  mNetTargetYaw = turretYaw;
-  if (std::isfinite(turretYaw)) turnTurretTo(turretYaw);
+  // The peer's yaw is the turret's: the unit keeps its own.
+  snapNetPosition();
+  if (std::isfinite(mNetTargetYaw)) turnTurretTo(mNetTargetYaw);
   updateJointMatrices();
   copyPos(&mPrevPos);
 }

@@ -215,6 +215,9 @@ public:
   virtual void startNetTurn(f32 frames);
   virtual void netTurnStep();
   virtual void snapToNetPose();
+  // The snap without the yaw: the position (when within range), the
+  // matrices, the stage adjuster and the history.
+  void snapNetPosition();
   void selectModel(s32 n);
 
   // ---- Resources, render flags, sounds and the hit sync (uPawnState.cpp).

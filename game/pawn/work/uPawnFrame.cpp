@@ -233,9 +233,13 @@ void uPawn::netTurnStep() {
 }
 
 void uPawn::snapToNetPose() {
+  if (std::isfinite(mNetTargetYaw)) setAngleY(mNetTargetYaw);
+  snapNetPosition();
+}
+
+void uPawn::snapNetPosition() {
   mNetFlags &= u8(~(kNetPosOn | kNetTurnOn));
   if (isSane(mNetTargetPos)) mPos = mNetTargetPos;
-  if (std::isfinite(mNetTargetYaw)) setAngleY(mNetTargetYaw);
   updateLocalMatrix();
   updateWorldMatrix();
   mScrAdj.setMove(mPos, false);
