@@ -154,11 +154,10 @@ void uWpGunEmp::bindUserPlayer(uPlayer* player, s32 joint, u8 usedBit) {
   mRequestByte = u8((mRequestByte & ~kReqUserMask) | ((player->mPlayerNo & 3) << kReqUserShift) | usedBit);
 }
 
-void uWpGunEmp::bindCameraUser(uPlayer* player) {
+void uWpGunEmp::bindCameraUser(uPlayer* player, const CameraSet& set) {
   if (!player) return;
   const s32 stage = liveStage();
   mbCameraBound = stage == kStageCameraVehicle || stage == kStageCameraFixed;
-  const CameraSet set = getCameraSet(getItemId(), player->mPlayerNo, stage);
   handCameraOver(player, set.mOfs, set.mFovy);
   uCameraCtrl* camera = mpGunCamera.get();
   if (camera && stage == kStageCameraVehicle) {

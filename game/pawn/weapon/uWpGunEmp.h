@@ -31,6 +31,15 @@ public:
   static constexpr u32 kUserState = 0x80 | 0x4000;
 
   // ---- The Part of the user every mounted gun shares.
+  // The chase camera's offsets, base and field of view a gun gives its user
+  // (user 0 or any other slot); `dual` the split-view set of stage 111.
+  struct CameraSet {
+    ZeVector3 mOfs[3];
+    ZeVector3 mBase;
+    f32 mFovy[2];
+  };
+  static CameraSet getCameraSet(u32 weaponId, s32 user, s32 stage);
+  static CameraSet getDualCameraSet(s32 user);
   // Binds the player: the gun into its inventory slot 10 and equipped, the
   // gun its holder, the player riding joint `joint` of the gun; the user's
   // slot into request bits 4-5 and `usedBit` set.
@@ -40,7 +49,7 @@ public:
   // camera the user's slot and option kept; the user's vehicle camera takes
   // the gun with the set's offsets and fields of view (stage 111 also the
   // user to follow, and the gun's yaw; stage 205 clears the release flag).
-  void bindCameraUser(uPlayer* player);
+  void bindCameraUser(uPlayer* player, const CameraSet& set);
   // The user's vehicle camera reset and registered (priority 3) with the
   // gun, the entry's user value and start point, the three offsets as its
   // eye offsets, the two fields of view and the blend words (offset blend
@@ -65,15 +74,6 @@ public:
   // or the current point kept when either coordinate leaves ±1e8.
   ZeVector3 pointBehind(f32 behind, f32 height, const ZeVector3& keep) const;
 
-  // The chase camera's offsets, base and field of view a gun gives its user
-  // (user 0 or any other slot); `dual` the split-view set of stage 111.
-  struct CameraSet {
-    ZeVector3 mOfs[3];
-    ZeVector3 mBase;
-    f32 mFovy[2];
-  };
-  static CameraSet getCameraSet(u32 weaponId, s32 user, s32 stage);
-  static CameraSet getDualCameraSet(s32 user);
   static constexpr f32 kVehicleStageYaw = 2.9321532f;
 
   cUnitHandle mpUser;

@@ -96,7 +96,7 @@ void uWpGunEmpJeep::bindCamera(uPlayer* player) {
     mCameraFovyDual[0] = dual.mFovy[0];
     mCameraFovyDual[1] = dual.mFovy[1];
   }
-  bindCameraUser(player);
+  bindCameraUser(player, set);
 }
 
 // ---- Frame and shots

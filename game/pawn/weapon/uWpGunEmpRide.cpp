@@ -162,7 +162,8 @@ void uWpGunEmpRide::setUserPlayer(uPlayer* player) {
   if (!player) return;
   if (!(mRequestByte & kReqUsed)) bindUserPlayer(player, 0, kReqUsed);
   const s32 stage = liveStage();
-  if (stage == kStageCameraVehicle || stage == kStageCameraFixed) bindCameraUser(player);
+  if (stage == kStageCameraVehicle || stage == kStageCameraFixed)
+    bindCameraUser(player, getCameraSet(getItemId(), player->mPlayerNo, stage));
   player->mState |= kUserState;
   player->requestAction(kPlActOnGun);
   requestAction(kActGunEmpReadyLoop, 0, nullptr, -1, 0);
