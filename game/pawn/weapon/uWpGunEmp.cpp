@@ -194,7 +194,8 @@ void uWpGunEmp::handCameraOver(uPlayer* player, const ZeVector3 (&ofs)[3], const
 void uWpGunEmp::takeCameraBack() {
   uCameraCtrl* camera = mpGunCamera.get();
   mpGunCamera = nullptr;
-  if (!camera) return;
+  // A camera another gun has taken since is that gun's to give back.
+  if (!camera || camera->mVeh.mpVehicle.get() != this) return;
   if (liveStage() == kStageCameraFixed) camera->mVeh.mbReleased = 1;
   if (camera->mVehicleEntry != 0) camera->removeCallback(camera->mVehicleEntry);
   camera->mVehicleEntry = 0;

@@ -583,6 +583,31 @@ TEST_F(MountedGun, TheUsersVehicleCameraTakesTheGunAndItsZoom) {
   jeep.clearActions();
 }
 
+// A gun gives back only a camera it still holds: one that another gun took
+// since keeps that gun's entry.
+TEST_F(MountedGun, AGunGivesBackOnlyTheCameraItStillHolds) {
+  auto camera = std::make_unique<uCameraCtrl>();
+  uPlayer* p = mpPlayer[0];
+  p->setCameraCtrl(camera.get());
+  info().mProgress.mStage = 111;
+  uWp2d first, second;
+  const ZeVector3 ofs[3] = {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+  const f32 fovy[2] = {50.0f, 25.0f};
+  first.handCameraOver(p, ofs, fovy);
+  second.handCameraOver(p, ofs, fovy);
+  const u32 entry = camera->mVehicleEntry;
+  ASSERT_NE(entry, 0u);
+  EXPECT_EQ(camera->getCallbackNum(), 1u);
+  first.takeCameraBack();
+  EXPECT_EQ(camera->mVehicleEntry, entry);
+  EXPECT_EQ(camera->getCallbackNum(), 1u);
+  EXPECT_EQ(camera->mVeh.mpVehicle.get(), &second);
+  second.takeCameraBack();
+  EXPECT_EQ(camera->mVehicleEntry, 0u);
+  EXPECT_EQ(camera->getCallbackNum(), 0u);
+  p->setCameraCtrl(nullptr);
+}
+
 // The second vehicle gun's turret: placed, joints 6-8 ride its three
 // constraints (the third with its offset); the peer's timed turn steps the
 // turret joint the short way round over n frames (at once for n <= 1); the
