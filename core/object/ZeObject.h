@@ -24,7 +24,11 @@ public:
   static DTIType DTI;
   virtual ZeDTI* getDTI() const { return &DTI; }
 
-  bool isKindOf(const ZeDTI* dti) const { return getDTI()->isKindOf(dti); }
+  // An object of exactly that class needs no walk up the class records.
+  bool isKindOf(const ZeDTI* dti) const {
+    const ZeDTI* own = getDTI();
+    return own == dti || own->isKindOf(dti);
+  }
   ZeObject* castTo(const ZeDTI* dti) { return isKindOf(dti) ? this : nullptr; }
   template <class T> T* castTo() { return static_cast<T*>(castTo(&T::DTI)); }
 

@@ -17,11 +17,7 @@ bool within(f32 x) { return x > -cNetEm0b::kDestLimit && x < cNetEm0b::kDestLimi
 
 uEm0b* cNetEm0b::getEm0b() const {
   cUnit* unit = mpOwner.get();
-  if (!unit) return nullptr;
-  // The owner is a 0b itself (not a kind of it) every time: that answer
-  // needs no walk up the class records.
-  if (unit->getDTI() == &uEm0b::DTI) return static_cast<uEm0b*>(unit);
-  return unit->castTo<uEm0b>();
+  return unit ? unit->castTo<uEm0b>() : nullptr;
 }
 
 u32 cNetEm0b::write(u8* out, u32 size) {

@@ -284,9 +284,9 @@ bool uEmIntel22::decideCut(s32 grabAction) {
   return post(kReqNext);
 }
 
-// Faces the way point on a new one and asks the running action again
-// (the run and the frenzy pick up the new heading).
-bool uEmIntel22::facesWayPointAndAsksAgain(s32 follow) {
+// On a new way point the owner faces it and the answer is true: the caller
+// asks the running action again, so the run and the frenzy take the heading.
+bool uEmIntel22::facesNewWayPoint(s32 follow) {
   if (follow != kFollowNewPoint) return false;
   updateTargetYawDiff(mWayPoint, false);
   return true;
@@ -301,7 +301,7 @@ bool uEmIntel22::decideRun() {
     setThinkReqNo(mTargetDist >= e22::kRunOnDist ? kReqRun : 0);
     return true;
   }
-  if (facesWayPointAndAsksAgain(r)) {
+  if (facesNewWayPoint(r)) {
     if (isSneakChance()) {
       setThinkReqNo(kReqWaitBehind);
       return true;
@@ -353,7 +353,7 @@ bool uEmIntel22::decideRanbu() {
   }
   if (getRanbuStep() != 1) return false;
   if (handleDoorAhead()) return false;
-  if (facesWayPointAndAsksAgain(checkUnitRange(owner, e22::kRanbuRange, 0)))
+  if (facesNewWayPoint(checkUnitRange(owner, e22::kRanbuRange, 0)))
     owner->requestAction(mOwnerActionNo, 0, mpTargetPawn.get(), -1, 0);
   if (const uPlayer* p = targetPlayer())
     if ((p->mStatus & e22::kStatusFelled) ||

@@ -101,7 +101,7 @@ private:
   bool decideRanbu();
   bool decideCut(s32 grabAction);
   bool switchFromProtected(uPlayer*& p);
-  bool facesWayPointAndAsksAgain(s32 follow);
+  bool facesNewWayPoint(s32 follow);
   // Usable slots: the active mask and a live player.
   static bool isUsableSlot(s32 n);
   uPlayer* firstOtherUsable(s32 skipSlot) const;
