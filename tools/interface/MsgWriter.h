@@ -1,7 +1,8 @@
 // Writer of message tables ("msg"): a 32-byte header and a run of 32-bit code
 // units, each message ended by a terminator unit. The demo tables hold our
-// own English words; numbers no text uses start with the empty-message mark,
-// and the last 32 messages of every table are the number glyphs.
+// own English words, which every language reads (none has a table of its
+// own); numbers no text uses start with the empty-message mark, and the last
+// 32 messages of every table are the number glyphs.
 #pragma once
 
 #include <string>
@@ -36,6 +37,5 @@ std::vector<u8> build(const Table& table);
 constexpr u32 kLanguageTables[] = {0, 1, 5, 6, 8, 9, 10, 12};
 Table demoTable(u32 table);
 Table tagTable();
-constexpr const char* kSuffixes[] = {"_j", "_e", "_g", "_f", "_s", "_i", "_r", "_p", "_c", "_k"};
 
 }  // namespace msgWriter

@@ -1,8 +1,10 @@
 // msgwrite DIR: writes the demo message tables into DIR: every language
-// table under every language suffix, and the tag table.
+// table under the English suffix, which every language reads, and the tag
+// table.
 #include <cstdio>
 #include <string>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/interface/base/sMessage.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/interface/MsgWriter.h"
@@ -29,8 +31,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: msgwrite DIR\n");
     return 2;
   }
+  const char* english = sInfoMan::languageSuffix(sInfoMan::kLanguageEnglish);
   for (u32 t : msgWriter::kLanguageTables)
-    for (const char* suffix : msgWriter::kSuffixes)
-      if (!writeTable(fileFor(argv[1], sMessage::getLanguageTablePath(t), suffix), msgWriter::demoTable(t))) return 1;
+    if (!writeTable(fileFor(argv[1], sMessage::getLanguageTablePath(t), english), msgWriter::demoTable(t))) return 1;
   return writeTable(fileFor(argv[1], sMessage::kTagTablePath, ""), msgWriter::tagTable()) ? 0 : 1;
 }

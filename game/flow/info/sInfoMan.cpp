@@ -476,6 +476,8 @@ void sInfoMan::setLanguage(s32 language) {
 
 const char* sInfoMan::languageFolder(s32 language) { return kLanguageFolder[languageIndex(language)]; }
 
+const char* sInfoMan::languageSuffix(s32 language) { return kLanguageSuffix[languageIndex(language)]; }
+
 const char* sInfoMan::addLanguageSuffix(const char* text) {
   const s32 language = languageIndex(mSystem[mLiveUser].mLive.mLanguage);
   auto guard = lock();

@@ -177,9 +177,12 @@ public:
 
   // ---- Language
   static constexpr s32 kLanguageNum = 9;
-  // The folder a language's files live in ("jpn", "eng", …); language 0's
-  // for an index out of range.
+  // The language whose files stand in for a language without its own.
+  static constexpr s32 kLanguageEnglish = 1;
+  // The folder a language's files live in ("jpn", "eng", …) and the suffix
+  // of its file names ("_j", "_e", …); language 0's for an index out of range.
   static const char* languageFolder(s32 language);
+  static const char* languageSuffix(s32 language);
   // `path` with a language's folder after its first folder, into `out`;
   // false (and `out` empty) when it does not fit.
   static bool formatLanguagePath(const char* path, s32 language, char* out, size_t size);

@@ -2,7 +2,9 @@
 // fonts, the lookup of messages by key, and the language switch.
 #include "game/interface/base/sMessage.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "core/ZeError.h"
@@ -122,19 +124,38 @@ void sMessage::closeLanguageTables(bool all) {
   for (u32 t = 0; t < last; ++t) closeTable(t, 0);
 }
 
-// A table whose resource is missing (neither in an archive nor a file)
-// stays as it was.
-void sMessage::loadLanguageTables() {
+// A language without a table of its own (missing, or not loaded) reads the
+// English one. The result holds one reference.
+rMessage* sMessage::findLanguageTable(const char* path) {
   sResource* resources = sResource::get();
   sInfoMan* info = sInfoMan::get();
-  if (!resources || !info) return;
-  for (const LanguageTableRow& row : kLanguageTables) {
-    const char* path = info->addLanguageSuffix(row.mPath);
-    cResource* found = path ? resources->getPresentResource(&rMessage::DTI, path) : nullptr;
-    if (!found) continue;
-    if (rMessage* message = found->castTo<rMessage>(); message && message->isReady())
-      openTable(row.mTable, u32(mCurrentLanguage), message, nullptr);
+  if (!resources || !info) return nullptr;
+  auto ready = [resources](const char* name) -> rMessage* {
+    cResource* found = name ? resources->getPresentResource(&rMessage::DTI, name) : nullptr;
+    if (!found) return nullptr;
+    if (rMessage* message = found->castTo<rMessage>(); message && message->isReady()) return message;
     found->release();
+    return nullptr;
+  };
+  // Copied: the information manager's suffix buffer is shared.
+  char own[sResource::kFilePathMax] = "";
+  if (const char* suffixed = info->addLanguageSuffix(path)) std::snprintf(own, sizeof own, "%s", suffixed);
+  if (rMessage* message = ready(own[0] ? own : nullptr)) return message;
+  char english[sResource::kFilePathMax];
+  const int n = std::snprintf(english, sizeof english, "%s%s", path,
+                              sInfoMan::languageSuffix(sInfoMan::kLanguageEnglish));
+  if (n < 0 || size_t(n) >= sizeof english || std::strcmp(own, english) == 0) return nullptr;
+  return ready(english);
+}
+
+// A table that neither its language nor English has (in an archive or a
+// file) stays as it was.
+void sMessage::loadLanguageTables() {
+  for (const LanguageTableRow& row : kLanguageTables) {
+    rMessage* message = findLanguageTable(row.mPath);
+    if (!message) continue;
+    openTable(row.mTable, u32(mCurrentLanguage), message, nullptr);
+    message->release();
   }
 }
 

@@ -527,6 +527,7 @@ private:
   u32 walkBudget(const Table& table) const;
   u32 walkBudget(u32 t) const { return t < kTableNum ? walkBudget(mTables[t]) : 0; }
   const Unit* limitOf(const Unit* unit, const Table& table) const;
+  static rMessage* findLanguageTable(const char* path);
 
   static sMessage* spInstance;
   Preset mPresets[kPresetNum];

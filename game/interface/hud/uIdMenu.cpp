@@ -72,9 +72,12 @@ void uIdMenu::init() {
   openHook();
 }
 
-// The dialog band behind a message box drawn this frame.
+// The dialog band behind a message box drawn this frame. Each frame's
+// drawing starts with no button guide drawn: the keyboard's guides and their
+// shared label show once a frame, and again the next.
 void uIdMenu::draw(cTrans* context) {
   uIdBase::draw(context);
+  mGuideMask = 0;
   if (!mbBand || mbBandSuppressed) return;
   const u8 a = u8(s32(mBandAlpha) * 204 / 255);
   const Colour black{0, 0, 0, a};

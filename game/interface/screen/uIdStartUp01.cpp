@@ -17,9 +17,11 @@ struct MainEntry {
   s32 next;
   u32 preload;
 };
-// Entry 0's next page depends on the variant (4 for variant 0, else 2).
+// Entry 0's next page depends on the variant (4 for variant 0, else 2), and
+// so does its text: variant 0 goes on with the stored story (937), variant 1
+// starts a new one (936), variant 2 starts again after the end (958).
 constexpr MainEntry kMainEntries[uIdStartUp01::kEntryNum] = {
-    {{936, 937, 958}, {946, 947, 959}, kPageDifficulty, 0x2},
+    {{937, 936, 958}, {947, 946, 959}, kPageDifficulty, 0x2},
     {{938, 938, 938}, {948, 948, 948}, kPageChapter, 0x2},
     {{939, 939, 939}, {949, 949, 949}, kPageOnline, 0x2},
     {{941, 941, 941}, {951, 951, 951}, kPageLeave, 0x4},

@@ -252,6 +252,13 @@ TEST_F(MenuBase, ButtonGuideByInputKind) {
   EXPECT_NE(mMenu.getGuideLines().find(2375), nullptr);
   mMenu.drawButtonGuide(13);
   EXPECT_EQ(mMenu.getGuideLines().num, 0u);
+  // The next frame's drawing draws them again.
+  for (u32 frame = 0; frame < 2; ++frame) {
+    mMenu.draw(nullptr);
+    mMenu.drawButtonGuide(13);
+    EXPECT_NE(mMenu.getGuideLines().find(2357), nullptr) << frame;
+    EXPECT_NE(mMenu.getGuideLines().find(2375), nullptr) << frame;
+  }
   // Nothing while fade 0 is not full, while a box is up, or past kind 18.
   mMenu.mGuideMask = 0;
   mMenu.drawButtonGuide(19);

@@ -246,7 +246,7 @@ TEST_F(Pages, ChoicesFromSaveDataAreClamped) {
 TEST_F(Pages, MainMenuStoryEntryFollowsTheStoryState) {
   const struct {
     s32 state, next, text, description;
-  } cases[] = {{1, 4, 936, 946}, {0, 2, 937, 947}, {2, 2, 958, 959}, {7, 2, 937, 947}};
+  } cases[] = {{1, 4, 937, 947}, {0, 2, 936, 946}, {2, 2, 958, 959}, {7, 2, 936, 946}};
   for (const auto& c : cases) {
     progress().mContinue = c.state;
     game().mPlayMenuMask = 0x7F;

@@ -11,6 +11,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/cPadEx.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace buttontest {
