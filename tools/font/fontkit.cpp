@@ -5,9 +5,6 @@
 // Glyph pair p of an ASCII character lies in cells 2p and 2p + 1 of a sheet
 // 1024 wide of 32 x 64 cells; its width byte is its advance x 128 / cell
 // height, clamped to 28-92, except the bytes the message system fixes.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "game/interface/base/sMessage.h"
+#include "tools/font/FontKit.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/TexWriter.h"
 
@@ -30,24 +28,11 @@ constexpr u32 kTextureCode = 21;
 constexpr u32 kWidthMin = 28;
 constexpr u32 kWidthMax = 92;
 constexpr u8 kWidthDefault = 64;
-constexpr const char* kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 // Bytes the message system fixes: the digit pairs, then six punctuation pairs.
 constexpr u8 kFixedWidths[] = {72, 72, 72, 72, 72, 72, 72, 72, 72, 72, 52, 56, 56, 52, 36, 76};
 constexpr u8 kFixedTagWidths[] = {64, 36, 54, 50, 64, 50, 59, 54, 54, 59};
 
-struct Face {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  bool open(u32 n) {
-    if (FT_Init_FreeType(&library) || FT_New_Face(library, kFontFiles[n], 0, &face)) return false;
-    return FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0;
-  }
-  ~Face() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-  }
-};
+using fontKit::Face;
 
 // The first ASCII character of each pair, or -1.
 std::vector<s32> pairCharacters(u32 pairs) {
@@ -58,9 +43,9 @@ std::vector<s32> pairCharacters(u32 pairs) {
 }
 
 u8 advanceByte(Face& f, s32 c) {
-  if (c < 0 || FT_Load_Char(f.face, FT_ULong(c), FT_LOAD_DEFAULT)) return kWidthDefault;
-  const u32 advance = u32(f.face->glyph->advance.x >> 6);
-  return u8(std::clamp(advance * 128 / kCellH, kWidthMin, kWidthMax));
+  fontKit::Glyph g;
+  if (c < 0 || !f.glyph(u32(c), false, &g)) return kWidthDefault;
+  return u8(std::clamp(g.advance * 128 / kCellH, kWidthMin, kWidthMax));
 }
 
 std::vector<u8> widths(Face& f, u32 size, const u8* fixed, u32 fixedNum) {
@@ -83,7 +68,7 @@ std::string emit(const char* name, const std::vector<u8>& values) {
 
 bool writeWidths(const char* out) {
   Face regular, bold;
-  if (!regular.open(0) || !bold.open(1)) return false;
+  if (!regular.open(fontKit::kRegular, kPixelSize) || !bold.open(fontKit::kBold, kPixelSize)) return false;
   const std::string text =
       "// Written by fontkit from the glyph advances of the message fonts; do not edit.\n" +
       emit("kWidthTable", widths(regular, sMessage::kWidthTableSize, kFixedWidths, std::size(kFixedWidths))) +
@@ -96,23 +81,23 @@ bool writeWidths(const char* out) {
 
 // White texels whose alpha is the glyph's coverage, clipped to its two cells.
 void drawGlyph(Face& f, s32 c, u32 glyph, u32 height, std::vector<u8>& sheet) {
-  if (FT_Load_Char(f.face, FT_ULong(c), FT_LOAD_RENDER)) return;
-  const FT_GlyphSlot g = f.face->glyph;
+  fontKit::Glyph g;
+  if (!f.glyph(u32(c), true, &g)) return;
   const s32 cellX = s32((glyph % kColumns) * kCellW), cellY = s32((glyph / kColumns) * kCellH);
-  for (u32 row = 0; row < g->bitmap.rows; ++row)
-    for (u32 col = 0; col < g->bitmap.width; ++col) {
-      const s32 x = 1 + g->bitmap_left + s32(col), y = 1 + s32(kBaseline) - g->bitmap_top + s32(row);
+  for (u32 row = 0; row < g.rows; ++row)
+    for (u32 col = 0; col < g.width; ++col) {
+      const s32 x = 1 + g.left + s32(col), y = 1 + s32(kBaseline) - g.top + s32(row);
       if (x < 0 || x >= s32(2 * kCellW) || y < 0 || y >= s32(kCellH)) continue;
       const u32 at = (u32(cellY + y) * kSheetWidth + u32(cellX + x)) * 4;
       if (cellY + y >= s32(height)) continue;
       sheet[at] = sheet[at + 1] = sheet[at + 2] = 0xFF;
-      sheet[at + 3] = std::max(sheet[at + 3], g->bitmap.buffer[row * u32(g->bitmap.pitch) + col]);
+      sheet[at + 3] = std::max(sheet[at + 3], g.coverage[s32(row) * g.pitch + s32(col)]);
     }
 }
 
 bool writeTexture(const char* out, u32 font) {
   Face f;
-  if (!f.open(font)) return false;
+  if (!f.open(fontKit::Font(font), kPixelSize)) return false;
   u32 lastGlyph = 0;
   for (u32 c = 0; c < 128; ++c)
     if (const s32 p = sMessage::getAsciiPair(u8(c)); p >= 0) lastGlyph = std::max(lastGlyph, u32(2 * p + 1));

@@ -1,8 +1,9 @@
 // The start-up scene's demo resources: the camera flights between the page
-// views, the per-language top-menu model with its entry and cursor joints and
-// material groups, the cursor, title plate and logo models and the menu
-// motion list, in the engine's model, motion-list and camera-list formats.
-// Output depends on nothing but the code.
+// views, the per-language top-menu model with its entry and cursor joints,
+// material groups and the texture of its entries' words, the cursor, title
+// plate and logo models and the menu motion list, in the engine's model,
+// texture, motion-list and camera-list formats. Output depends on nothing but
+// the code and the font kit's fonts.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/formats/SdlWriter.h"
+#include "tools/formats/TexWriter.h"
 
 namespace menuScene {
 
@@ -20,12 +22,42 @@ constexpr u32 kCameraCutNum = 33;  // motions 0 to 32 of the scene's camera tabl
 constexpr u32 kCameraFrames = 60;
 constexpr u32 kEntryNum = 6;
 constexpr u32 kFirstCursorJoint = 44, kLastCursorJoint = 59;
-// Where entry i's joint stands (cm): x 0, y kEntryTop - kEntryStep x i, z 0.
+// Entry i is a plate of kEntryHalf half extents (cm) centred on x 0, y
+// kEntryTop - kEntryStep x i, z 0, its words on the face toward the camera
+// (+z). Its joint stands at that face's top left corner, where the page's
+// mouse rectangle of the entry starts.
 constexpr f32 kEntryTop = 150.0f, kEntryStep = 40.0f;
+constexpr f32 kEntryHalf[3] = {112.0f, 14.0f, 6.0f};
+
+// The words on the entries, in entry order: where each one leads (the
+// campaign's main menu, records, leaderboards, extras, options, credits).
+// The page draws no text for them, so no message carries them: the menu
+// model's texture is their only place.
+constexpr const char* kEntryWords[kEntryNum] = {"CAMPAIGN", "RECORDS", "LEADERBOARDS",
+                                                "EXTRAS",   "OPTIONS", "CREDITS"};
+
+// The words' texture, kWordTextureWidth x kWordTextureHeight texels: entry
+// i's row of kWordHeight texels starts at y kWordHeight x i; its left
+// kWordWidth texels are the face's band (light words on a dark plate,
+// opaque), the right ones the glow's (white, its alpha the words' coverage
+// spread out into a halo). The sides are powers of two, so every band's
+// corner is an exact half-float coordinate.
+constexpr const char* kWordTexturePath = "id\\jpn\\menu\\top01\\model\\title_01_words";
+constexpr u32 kWordWidth = 512, kWordHeight = 64;
+// The words are bold, kWordPixelSize pixels unless that leaves less than
+// kWordMargin texels of plate around the ink.
+constexpr u32 kWordPixelSize = 48, kWordMargin = 6;
+constexpr u32 kWordTextureWidth = 2 * kWordWidth, kWordTextureHeight = 512;
+static_assert(kEntryNum * kWordHeight <= kWordTextureHeight);
+constexpr u8 kPlateGrey = 40;  // the face band's texels without ink
+// Empty when the fonts cannot be read or a word does not fit its band.
+std::optional<texWriter::Texture> wordTexture();
 
 LcmWriter cameraList();
 // The menu model: joints numbered 0 to 5 at the entries and 44 to 59 around
-// them; entry i is material group i + 1, its glow group i + 10, the frame 24.
+// them; entry i is material group i + 1 (its plate, the face showing its
+// band of the words' texture), its glow group i + 10 (a quad just in front
+// of the face showing the glow band, blended by its alpha), the frame 24.
 modelWriter::Model menuModel();
 modelWriter::Model cursorModel();
 modelWriter::Model plateModel();
@@ -39,7 +71,7 @@ SdlWriter lightSchedule();
 
 // Writes every file, the effect lists (opaque to the engine but for their
 // bytes) among them, under the native folder ("nativePC") by its engine
-// path; false when a file cannot be written.
+// path; false when a file cannot be written or the fonts cannot be read.
 bool writeAssets(const std::string& nativeFolder);
 
 }  // namespace menuScene

@@ -1,5 +1,6 @@
-// menuscenebuild: writes the start-up scene's camera flights, menu models,
-// menu motions and effect lists under a native folder.
+// menuscenebuild: writes the start-up scene's camera flights, menu models and
+// the texture of their words, menu motions and effect lists under a native
+// folder.
 //   menuscenebuild FOLDER
 #include <cstdio>
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!menuScene::writeAssets(argv[1])) {
-    std::fprintf(stderr, "menuscenebuild: cannot write into %s\n", argv[1]);
+    std::fprintf(stderr, "menuscenebuild: cannot write into %s, or the fonts cannot be read\n", argv[1]);
     return 1;
   }
   return 0;

@@ -28,7 +28,8 @@ constexpr ParamInfo kParams[] = {
     {"gQdViewProj", 4, 4},         {"InvViewportSize", 4, 1},        {"InvTextureSize", 4, 1},
     {"QdBaseSampler", 0, 1},       {"QdBaseMipSampler", 0, 1},       {"QdDepthSampler", 0, 1},
     {"QdPrimBaseLinearSampler", 0, 1}, {"gQdWorld", 4, 3},            {"gQdQuantPosScale", 4, 1},
-    {"gQdQuantPosOffset", 4, 1},
+    {"gQdQuantPosOffset", 4, 1},   {"gQdBaseMapScale", 4, 1},        {"gQdBlendFactor", 3, 1},
+    {"QdSamplerAlbedoMap", 0, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {
@@ -363,36 +364,46 @@ TechniqueSpec primStandard() {
 
 // The model vertex: position as four signed 16-bit normalised values over
 // the model's box (extent and origin in gQdQuantPosScale/Offset), normal
-// bytes. Every scene declaration of a model material holds both, so the
-// layout is accepted for skinned and rigid primitives alike. Positions are
-// drawn in the bind pose through the unit's world matrix (gQdWorld): joints
-// do not move the vertices yet.
+// bytes and the first texture coordinate pair. Every scene declaration of a
+// model material holds all three, so the layout is accepted for skinned and
+// rigid primitives alike. Positions are drawn in the bind pose through the
+// unit's world matrix (gQdWorld): joints do not move the vertices yet.
 StageSpec materialVertex() {
   StageSpec s;
   s.blocks = {{"cbQdMaterialVertex", {"gQdWorld", "gQdViewProj", "gQdQuantPosScale", "gQdQuantPosOffset"}}};
-  s.inputs = {{"POSITION", 0, 0}, {"NORMAL", 0, 1}};
+  s.inputs = {{"POSITION", 0, 0}, {"NORMAL", 0, 1}, {"TEXCOORD", 0, 2}};
   s.body = std::string("layout(location = 0) in vec4 aPosition;\n"
                        "layout(location = 1) in vec4 aNormal;\n"
+                       "layout(location = 2) in vec2 aTexCoord;\n"
                        "out vec3 vNormal;\n"
+                       "out vec2 vTexCoord;\n"
                        "void main() {\n"
                        "  vec4 local = vec4(aPosition.xyz * gQdQuantPosScale.xyz + gQdQuantPosOffset.xyz, 1.0);\n"
                        "  vec3 world = gQdWorld * local;\n"
                        "  vNormal = mat3(gQdWorld) * (aNormal.xyz * 2.0 - 1.0);\n"
+                       "  vTexCoord = aTexCoord;\n"
                        "  gl_Position = gQdViewProj * vec4(world, 1.0);\n") +
            kClipFixup + "}\n";
   return s;
 }
 
-// One light from above and in front over a grey base, a quarter of it
-// ambient.
+// The base map (a material without one binds the system's white texture)
+// scaled by the material's base-map factor, lit by one light from above and
+// in front, a quarter of it ambient; alpha is the map's scaled by the
+// material's blend factor (its factor's alpha times its transparency), which
+// the blended kinds draw with.
 StageSpec materialPixel() {
   StageSpec s;
   s.stage = glBlobWriter::kPixel;
+  s.blocks = {{"cbQdMaterialPixel", {"gQdBaseMapScale", "gQdBlendFactor"}}};
+  s.samplers = {{"QdSamplerAlbedoMap"}};
   s.body = "in vec3 vNormal;\n"
+           "in vec2 vTexCoord;\n"
            "out vec4 oColour;\n"
            "void main() {\n"
            "  float lit = max(dot(normalize(vNormal + vec3(1e-6)), normalize(vec3(0.3, 0.8, 0.5))), 0.0);\n"
-           "  oColour = vec4(vec3(0.8) * (0.25 + 0.75 * lit), 1.0);\n"
+           "  vec4 albedo = texture(QdSamplerAlbedoMap, vTexCoord) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
+           "  oColour = vec4(albedo.rgb * (0.25 + 0.75 * lit), albedo.a * gQdBlendFactor);\n"
            "}\n";
   return s;
 }

@@ -67,8 +67,14 @@ const gpu::InputElement kSkinnedSceneVertex[] = {
     {"TANGENT", 0, gpu::kFormatR8G8B8A8Unorm, 0, 20},     {"TEXCOORD", 0, gpu::kFormatR16G16Float, 0, 24},
     {"TEXCOORD", 1, gpu::kFormatR16G16Float, 0, 28},
 };
-// A rigid model's vertex: float position and normal bytes only.
+// A rigid model's vertex (the second built-in declaration): float position,
+// normal and tangent bytes, texture coordinates.
 const gpu::InputElement kRigidSceneVertex[] = {
+    {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 0}, {"NORMAL", 0, gpu::kFormatR8G8B8A8Unorm, 0, 12},
+    {"TANGENT", 0, gpu::kFormatR8G8B8A8Unorm, 0, 16},  {"TEXCOORD", 0, gpu::kFormatR16G16Float, 0, 20},
+};
+// Without the coordinates the material's base map cannot be sampled.
+const gpu::InputElement kUntexturedVertex[] = {
     {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 0},
     {"NORMAL", 0, gpu::kFormatR8G8B8A8Unorm, 0, 12},
 };
@@ -99,6 +105,7 @@ TEST_F(GlSystemShaderTest, ModelVertexLayoutsAreTakenByTheMaterialTechniqueOnly)
   const Case cases[] = {
       {material, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), true},
       {material, kRigidSceneVertex, u32(std::size(kRigidSceneVertex)), true},
+      {material, kUntexturedVertex, u32(std::size(kUntexturedVertex)), false},
       {prim, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), false},
   };
   for (const Case& c : cases) {
