@@ -52,10 +52,17 @@ void uPawn::frameBegin() {
 void uPawn::afterStep() {
   if (mActionNo == kEventAction) mNetFlags = 0;
   if (mNetFlags & kNetPosOn) {
+    // The frame that ends the smoothing moves only the time that was left,
+    // as the turn does: a whole frame's step would carry the pawn past its target.
     const f32 dt = getDeltaTime();
-    if (dt > mNetPosRemain) mNetFlags &= u8(~kNetPosOn);
-    else mNetPosRemain -= dt;
-    mPos += mNetVelocity * dt;
+    f32 step = dt;
+    if (dt > mNetPosRemain) {
+      mNetFlags &= u8(~kNetPosOn);
+      step = mNetPosRemain;
+    } else {
+      mNetPosRemain -= dt;
+    }
+    mPos += mNetVelocity * step;
   }
   netTurnStep();
 }
