@@ -128,47 +128,23 @@ inline uEm0b* peerEm0b() {
   return e;
 }
 
-// A flying parasite of the peer, made once without its set-up (its action
-// table only).
-inline uEm0c* peerEm0c() {
-  static cUnitRef<uEm0c> made;
+// An enemy of the peer of the given kind, made once without its set-up (its
+// action table only): the flying parasite 0c, the heavy 20 and enemy 22.
+template <class Enemy>
+inline Enemy* peerBareEnemy() {
+  static cUnitRef<Enemy> made;
   sEnemy* enemies = sEnemy::get();
   if (!enemies) return nullptr;
-  if (uEm0c* e = made.get()) return e;
-  auto* e = static_cast<uEm0c*>(enemies->create(&uEm0c::DTI, sEnemy::kMoveLine, true, 1));
+  if (Enemy* e = made.get()) return e;
+  auto* e = static_cast<Enemy*>(enemies->create(&Enemy::DTI, sEnemy::kMoveLine, true, 1));
   if (!e) return nullptr;
   e->buildActionTable(e->getActionTable(), e->getActionCount());
   made = e;
   return e;
 }
-
-// The peer's heavy enemy 20, made once without its set-up (its action table
-// only).
-inline uEm20* peerEm20() {
-  static cUnitRef<uEm20> made;
-  sEnemy* enemies = sEnemy::get();
-  if (!enemies) return nullptr;
-  if (uEm20* e = made.get()) return e;
-  auto* e = static_cast<uEm20*>(enemies->create(&uEm20::DTI, sEnemy::kMoveLine, true, 1));
-  if (!e) return nullptr;
-  e->buildActionTable(e->getActionTable(), e->getActionCount());
-  made = e;
-  return e;
-}
-
-// Enemy 22 of the peer, made once without its set-up (its action table
-// only).
-inline uEm22* peerEm22() {
-  static cUnitRef<uEm22> made;
-  sEnemy* enemies = sEnemy::get();
-  if (!enemies) return nullptr;
-  if (uEm22* e = made.get()) return e;
-  auto* e = static_cast<uEm22*>(enemies->create(&uEm22::DTI, sEnemy::kMoveLine, true, 1));
-  if (!e) return nullptr;
-  e->buildActionTable(e->getActionTable(), e->getActionCount());
-  made = e;
-  return e;
-}
+inline uEm0c* peerEm0c() { return peerBareEnemy<uEm0c>(); }
+inline uEm20* peerEm20() { return peerBareEnemy<uEm20>(); }
+inline uEm22* peerEm22() { return peerBareEnemy<uEm22>(); }
 
 // A stand gun that enemies man, whose work id the peer owns.
 inline uItem* peerGun() {
