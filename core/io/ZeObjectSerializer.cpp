@@ -8,11 +8,13 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeObjectSerializerWork.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -570,16 +572,21 @@ void serializerEachObjectValue(ZeObject* object, Visit&& visit) {
   }
 }
 
-// Adds to `seen` every object reachable from `from` through object values;
-// `held` receives those that only "classref" values hold (objects of their own,
-// not members of another).
-void serializerReach(ZeObject* from, std::unordered_set<ZeObject*>& seen, std::vector<ZeObject*>* held) {
+// Adds to `seen` every object reachable from `from` through object values
+// (those `follows` accepts, when given); `held` receives those that only
+// "classref" values hold (objects of their own, not members of another).
+template <class Follows = bool (*)(const ZeProperty&)>
+void serializerReach(ZeObject* from, std::unordered_set<ZeObject*>& seen, std::vector<ZeObject*>* held,
+                     Follows follows = nullptr) {
   std::vector<ZeObject*> todo;
   if (seen.insert(from).second) todo.push_back(from);
   while (!todo.empty()) {
     ZeObject* at = todo.back();
     todo.pop_back();
     serializerEachObjectValue(at, [&](ZeProperty& p, ZeObject* value) {
+      if constexpr (!std::is_pointer_v<Follows>) {
+        if (!follows(p)) return;
+      }
       if (!seen.insert(value).second) return;
       todo.push_back(value);
       if (held && p.mType == ZeProperty::kClassRef) held->push_back(value);
@@ -600,8 +607,15 @@ void serializerDetach(ZeObject* object, const std::unordered_set<ZeObject*>& doo
 }  // namespace
 
 void ZeObjectSerializer::enter(u32 index, ZeObject* object) {
-  mpWork->table[index] = object;
-  mpWork->known.insert(object);
+  Work& w = *mpWork;
+  ZeObject*& slot = w.table[index];
+  if (slot && slot != object) {
+    std::vector<u32>& before = w.tableIndices[slot];
+    before.erase(std::remove(before.begin(), before.end(), index), before.end());
+  }
+  if (slot != object) w.tableIndices[object].push_back(index);
+  slot = object;
+  w.known.insert(object);
 }
 
 ZeObject* ZeObjectSerializer::tableObject(u32 index) const {
@@ -609,18 +623,69 @@ ZeObject* ZeObjectSerializer::tableObject(u32 index) const {
   return found == mpWork->table.end() ? nullptr : found->second;
 }
 
-void ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
-  if (!p.isArray() || (p.mType != ZeProperty::kClassRef && p.mType != ZeProperty::kClass)) return;
-  // A store that owns its elements destroys them when its count is set; the
-  // objects the read has met may be held elsewhere, so they leave the store
-  // first (what no one holds afterwards is freed at the end of the read).
+bool ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
+  if (!p.isArray() || (p.mType != ZeProperty::kClassRef && p.mType != ZeProperty::kClass)) return true;
+  Work& w = *mpWork;
   const u32 count = p.getCount();
+  // An element whose contents are being read (a reference slot inside it
+  // named the store's owner again) keeps the store as it is.
   for (u32 i = 0; i < count; ++i) {
     p.mIndex = i;
-    if (ZeObject* object = p.getObject(); object && mpWork->known.count(object)) {
-      p.setObject(nullptr);
-      mpWork->stored.erase(object);
+    ZeObject* object = p.getObject();
+    if (!object || !w.known.count(object)) continue;
+    std::unordered_set<ZeObject*> inside;
+    serializerReach(object, inside, nullptr, [](const ZeProperty& q) { return q.mType == ZeProperty::kClass; });
+    for (const ZeObject* open : w.open)
+      if (inside.count(const_cast<ZeObject*>(open))) return false;
+  }
+  // A store that owns its elements destroys them when its count is set; the
+  // objects the read has met may be held elsewhere, so they leave the store
+  // first (what no one holds afterwards is freed at the end of the read). An
+  // element the store keeps whatever its setter is told is held by value:
+  // the resize destroys it, so the read forgets it.
+  std::vector<ZeObject*> byValue;
+  for (u32 i = 0; i < count; ++i) {
+    p.mIndex = i;
+    ZeObject* object = p.getObject();
+    if (!object || !w.known.count(object)) continue;
+    p.setObject(nullptr);
+    p.mIndex = i;
+    if (p.getObject() == object) byValue.push_back(object);
+    w.stored.erase(object);
+  }
+  if (!byValue.empty()) forgetDying(byValue);
+  return true;
+}
+
+// What dies with elements held by value: the elements, the members embedded
+// in them and what their own slots hold that this read did not make. The
+// read's own objects are taken out of them first, so that the resize frees
+// none of them; no index of the document names any of the rest afterwards.
+void ZeObjectSerializer::forgetDying(const std::vector<ZeObject*>& elements) {
+  Work& w = *mpWork;
+  const std::unordered_set<const ZeObject*> made(w.made.begin(), w.made.end());
+  std::unordered_set<ZeObject*> dying(elements.begin(), elements.end());
+  std::vector<ZeObject*> todo(elements.begin(), elements.end());
+  while (!todo.empty()) {
+    ZeObject* at = todo.back();
+    todo.pop_back();
+    serializerEachObjectValue(at, [&](ZeProperty& q, ZeObject* value) {
+      if (q.mAttribute & ZeProperty::kAttrReference) return;
+      if (q.mType == ZeProperty::kClassRef && made.count(value)) {
+        q.setObject(nullptr);
+        return;
+      }
+      if (dying.insert(value).second) todo.push_back(value);
+    });
+  }
+  for (ZeObject* object : dying) {
+    if (auto found = w.tableIndices.find(object); found != w.tableIndices.end()) {
+      for (u32 index : found->second) w.table.erase(index);
+      w.tableIndices.erase(found);
     }
+    w.known.erase(object);
+    w.stored.erase(object);
+    w.members.erase(object);
   }
 }
 
@@ -647,14 +712,28 @@ void ZeObjectSerializer::noteMade(ZeObject* object) {
 void ZeObjectSerializer::freeUnreachable(ZeObject* result, ZeObject* given) {
   Work& w = *mpWork;
   if (w.made.empty()) return;
+  // An array this read made that does not own its elements keeps none of
+  // them: nothing would ever destroy what the read made for it alone.
+  const std::unordered_set<const ZeObject*> made(w.made.begin(), w.made.end());
+  auto weak = [&](const ZeObject* owner) {
+    return owner && made.count(owner) && owner->isKindOf(&ZeArray::DTI) && !static_cast<const ZeArray*>(owner)->mAutoDelete;
+  };
+  auto holds = [&](const ZeProperty& p) { return !serializerIsArraySlot(p) || !weak(p.mpOwner); };
   std::unordered_set<ZeObject*> reachable;
-  if (result) serializerReach(result, reachable, nullptr);
-  if (given) serializerReach(given, reachable, nullptr);
+  if (result) serializerReach(result, reachable, nullptr, holds);
+  if (given) serializerReach(given, reachable, nullptr, holds);
   std::unordered_set<ZeObject*> doomed;
   std::vector<ZeObject*> order;
   for (ZeObject* object : w.made)
     if (!reachable.count(object) && !w.members.count(object) && doomed.insert(object).second) order.push_back(object);
   if (order.empty()) return;
+  // The arrays that stay drop what goes.
+  for (ZeObject* object : w.made) {
+    if (!reachable.count(object) || !weak(object)) continue;
+    auto* array = static_cast<ZeArray*>(object);
+    for (u32 i = 0; i < array->mLength; ++i)
+      if (doomed.count(array->mpArray[i])) array->mpArray[i] = nullptr;
+  }
   for (ZeObject* object : order) serializerDetach(object, doomed, 0);
   for (ZeObject* object : order) delete object;
 }
@@ -674,7 +753,7 @@ ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* objec
     if (slot && !mayHold(*slot, object)) object = nullptr;
   } else if (slot ? mayCreateFor(*slot, entry.dti) : isCreatable(entry.dti)) {
     object = const_cast<ZeDTI*>(entry.dti)->newInstance();
-    w.table[index] = object;
+    enter(index, object);
     noteMade(object);
   }
   if (!object) {
@@ -738,11 +817,9 @@ void ZeObjectSerializer::readValues(ZeStreamReader& reader, u32 entryIndex, u32 
   // Only as many elements as the property holds are read; the rest are skipped.
   u32 room = 1;
   if (p->isArray()) {
-    if (p->isAccessor()) {
-      releaseKnownElements(*p);
-      p->setCount(count);
-    }
-    room = p->getCount();
+    const bool sized = !p->isAccessor() || releaseKnownElements(*p);
+    if (sized && p->isAccessor()) p->setCount(count);
+    room = sized ? p->getCount() : 0;
   }
   for (u32 i = 0; i < count; ++i) {
     if (i < room) {

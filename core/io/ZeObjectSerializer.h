@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/ZeTypes.h"
 
@@ -104,7 +105,10 @@ private:
   // made by the read, and freeing those its result does not hold.
   void enter(u32 index, ZeObject* object);
   ZeObject* tableObject(u32 index) const;
-  void releaseKnownElements(ZeProperty& p);
+  // Before a document sets an object array's count: false (leave the store as
+  // it is) while one of its elements is being read.
+  bool releaseKnownElements(ZeProperty& p);
+  void forgetDying(const std::vector<ZeObject*>& elements);
   void noteMade(ZeObject* object);
   void freeUnreachable(ZeObject* result, ZeObject* given);
 

@@ -20,6 +20,8 @@ struct ZeObjectSerializer::Work {
   // object, but only the indices the document enters take room, so a small
   // document costs a small table.
   std::unordered_map<u32, ZeObject*> table;
+  // The indices the table holds each object under.
+  std::unordered_map<const ZeObject*, std::vector<u32>> tableIndices;
 
   // Both readers: the objects whose contents are being read, outermost first
   // (only a reference-only slot takes one of them), and the members that

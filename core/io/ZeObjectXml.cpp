@@ -358,7 +358,7 @@ ZeObject* ZeObjectSerializer::getOrCreateObject(const char* className, u32 index
   }
   if (slot ? !mayCreateFor(*slot, dti) : !isCreatable(dti)) return nullptr;
   ZeObject* made = const_cast<ZeDTI*>(dti)->newInstance();
-  mpWork->table[index] = made;
+  enter(index, made);
   noteMade(made);
   return made;
 }
@@ -466,8 +466,8 @@ void ZeObjectXmlHandler::startElement(const char* name, const Attribute* attribu
     u32 elements = u32(xmlToInt(xmlAttr(attributes, count, 2))) % 65536;
     if (mpArrayElements && arrayNumber < mpArrayElements->size() && (*mpArrayElements)[arrayNumber] < elements)
       elements = (*mpArrayElements)[arrayNumber];
-    mpSerializer->releaseKnownElements(*property);
-    property->setCount(elements);
+    if (mpSerializer->releaseKnownElements(*property)) property->setCount(elements);
+    else if (!mSkipped) mFrames[mDepth].mbValid = false;
     return;
   }
   readValue(property, code, attributes, count, first);

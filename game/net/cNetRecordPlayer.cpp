@@ -158,6 +158,11 @@ bool cNetRecordPlayer2::apply() const {
   return true;
 }
 
+bool cNetRecordPlayer2::take(const u8* data, size_t size) {
+  cNetRecordPlayer2 record;
+  return record.validate(data, size) && record.apply();
+}
+
 size_t cNetRecordPlayer9::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
@@ -194,6 +199,11 @@ bool cNetRecordPlayer9::apply() const {
   return true;
 }
 
+bool cNetRecordPlayer9::take(const u8* data, size_t size) {
+  cNetRecordPlayer9 record;
+  return record.validate(data, size) && record.apply();
+}
+
 size_t cNetRecordPlayer11::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   net_record_player::writeHead(writer, mType, mMember, kPayloadBytes, mSlot);
@@ -225,6 +235,34 @@ bool cNetRecordPlayer11::validate(const u8* data, size_t size) {
   mSlot = slot;
   mWorkId = workId;
   return true;
+}
+
+bool cNetRecordPlayer11::apply() const {
+  uItem* item = cNetRecordItemState::findLiveItem(mWorkId & 0xffffu);
+  if (!item) return false;
+  const u16 id = u16(uItem::getItemId(item));
+  const s32 count = item->mDropItem.mItemSetInfo.ItemNum;
+  u8 owner = mMember;
+  switch (mType) {
+    case 11:
+      item->putDown(false, false, id, count);
+      if (const cGameSys* game = sInfoMan::env().mpGameSys) owner = u8(game->mHostIndex);
+      break;
+    case 12: {
+      // The notice carries no throw: the item leaves the hand where it is.
+      const ZeVector3 still{0, 0, 0};
+      item->throwItem(true, true, id, count, still, still, 0.0f, 0, false);
+      break;
+    }
+    default: item->dropDown(false, false, id, count); break;
+  }
+  if (sWork::WorkIdEntry* entry = sItem::get()->getEntryInfo(s32(mWorkId & 0xffffu))) entry->mOwner = owner;
+  return true;
+}
+
+bool cNetRecordPlayer11::take(const u8* data, size_t size) {
+  cNetRecordPlayer11 record;
+  return record.validate(data, size) && record.apply();
 }
 
 size_t cNetRecordPlayer18::write(u8* out, size_t size) const {
@@ -264,6 +302,11 @@ bool cNetRecordPlayer18::apply() const {
   if (!wanted || !player->mpOpeWepSlot) return false;
   player->mpOpeWepSlot->setItemRequest(mPartnerCell, s32(wanted->Id));
   return true;
+}
+
+bool cNetRecordPlayer18::take(const u8* data, size_t size) {
+  cNetRecordPlayer18 record;
+  return record.validate(data, size) && record.apply();
 }
 
 // ---- The co-op move request

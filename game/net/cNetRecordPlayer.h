@@ -65,6 +65,8 @@ struct cNetRecordPlayer2 {
   bool validate(const u8* data, size_t size);
   // Only a weapon with overheating enabled takes the mark.
   bool apply() const;
+  // validate, then apply: the receive path's one call.
+  static bool take(const u8* data, size_t size);
 };
 
 // Payload: u32 slot, u32 cells (a | b << 8): the ring swapped cells a and b.
@@ -77,6 +79,7 @@ struct cNetRecordPlayer9 {
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
   bool apply() const;
+  static bool take(const u8* data, size_t size);
 };
 
 // Payload: u32 slot, u32 work id of the placed item unit; type 11 put, 12
@@ -90,6 +93,12 @@ struct cNetRecordPlayer11 {
   u32 mWorkId = 0;
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
+  // This machine's copy of the item unit, when it has one, goes the same
+  // way: put down (11), let go where it is (12) or reset to the ground (13).
+  // Its entry then belongs to the host after a put and to the sender after
+  // the others.
+  bool apply() const;
+  static bool take(const u8* data, size_t size);
 };
 
 // Payload: u32 slot, s32 partner cell, s32 own cell (-1: only asking). The
@@ -104,6 +113,7 @@ struct cNetRecordPlayer18 {
   bool validate(const u8* data, size_t size);
   // Shows the request on the sender's player's ring with the asked item's id.
   bool apply() const;
+  static bool take(const u8* data, size_t size);
 };
 
 // Payload: u32 requesting slot, u32 kind, u32 zero, u32 partner slot. The

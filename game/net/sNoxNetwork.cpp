@@ -498,6 +498,11 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return takeShellFired(record);
       if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer15::kType) return cNetRecordPlayer15::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordPlayer2::kType) return cNetRecordPlayer2::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordPlayer9::kType) return cNetRecordPlayer9::take(record.mBytes, record.mSize);
+      if (record.mType >= cNetRecordPlayer11::kTypeFirst && record.mType <= cNetRecordPlayer11::kTypeLast)
+        return cNetRecordPlayer11::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordPlayer18::kType) return cNetRecordPlayer18::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer23::kType) {
         cNetRecordPlayer23 link;
         return link.receive(record.mBytes, record.mSize);

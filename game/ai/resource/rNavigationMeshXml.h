@@ -120,6 +120,7 @@ public:
   bool isConvexPolygon(const IntermidiateNode& node, f32 tolerance, u32* counter) const;
   bool linkCoincidentSides();
   // True when no pair was joined; false also after a refusal (see hasOverflowed).
+  // Both passes leave every link costing 0.01 x the distance of its nodes' centres.
   bool mergeNodePairs(f32 normalLimit, f32 tolerance);
   bool repairSides(f32 tolerance);
   // A pass stopped because a node would need more than 32 corners or links.
@@ -155,7 +156,7 @@ private:
   bool checkDocument();
   // Corners on a straight line whose two sides lead to the same place go.
   void removeStraightCorners(IntermidiateNode& node) const;
-  void setSideCosts();
+  void setCentreCosts();
   cResourceRef mpNavigationMeshDae;
   bool mbOverflow = false;
 };

@@ -436,7 +436,7 @@ bool rNavigationMeshXml::mergeNodePairs(f32 normalLimit, f32 tolerance) {
   for (Node& node : out) packLinks(node, map, node.mIndex);
   for (Node& node : out) removeStraightCorners(node);
   mpIntermidiate.swap(out);
-  setSideCosts();
+  setCentreCosts();
   return !joined;
 }
 
@@ -484,21 +484,20 @@ void rNavigationMeshXml::removeStraightCorners(IntermidiateNode& node) const {
   }
 }
 
-// Each link costs 0.01 times the way from its node's centre to the middle of
-// the side it crosses.
-void rNavigationMeshXml::setSideCosts() {
+// Each link costs 0.01 times the way between the two nodes' centres, the
+// measure the path search estimates by: a link cheaper than that (the way
+// to the middle of the side is) lets the search settle on a costlier path.
+void rNavigationMeshXml::setCentreCosts() {
   using namespace navAuthor;
-  for (u32 n = 0; n < mpIntermidiate.size(); ++n) {
+  const u32 count = u32(mpIntermidiate.size());
+  std::vector<ZeVector3> centre(count);
+  for (u32 n = 0; n < count; ++n) centre[n] = getIntermidiateCenter(n);
+  for (u32 n = 0; n < count; ++n) {
     Node& node = mpIntermidiate[n];
-    const ZeVector3 c = getIntermidiateCenter(n);
-    const u32 corners = std::min(node.mNumberOfIndex, kSlots);
     for (u32 k = 0; k < kSlots; ++k) {
-      const u32 side = node.portalNumber[k];
-      if (node.linkNode[k] < 0 || side >= corners) continue;
-      const s32 v0 = node.mVertexIndex[side], v1 = node.mVertexIndex[(side + 1) % corners];
-      if (v0 < 0 || v1 < 0 || size_t(v0) >= mpVertex.size() || size_t(v1) >= mpVertex.size()) continue;
-      const ZeVector3 middle = (mpVertex[size_t(v0)] + mpVertex[size_t(v1)]) * 0.5f;
-      node.linkCost[k] = kCostScale * (middle - c).length();
+      const s32 to = node.linkNode[k];
+      if (to < 0 || u32(to) >= count) continue;
+      node.linkCost[k] = kCostScale * (centre[size_t(to)] - centre[n]).length();
     }
   }
 }
@@ -596,5 +595,6 @@ bool rNavigationMeshXml::repairSides(f32 tolerance) {
     return false;
   }
   mpIntermidiate.swap(out);
+  setCentreCosts();  // the inserted corners moved the centres
   return true;
 }

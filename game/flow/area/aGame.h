@@ -127,12 +127,12 @@ public:
   static void setPort(Port* port);
   static Port& port();
 
-  // Handlers of the states other Parts fill in: a table of member functions
-  // by state number, set by the flow files at static start-up.
+  // Handlers of the states the other flow files fill in: a table of member
+  // functions by state number, set at static start-up.
   using StateHandler = void (aGame::*)();
   static bool setStateHandler(u8 state, StateHandler handler);
-  // Steps of the frame other Parts hook into. A bool hook that answers true
-  // stops the play handler for that frame.
+  // Steps of the frame the rest of the game hooks into. A bool hook that
+  // answers true stops the play handler for that frame.
   enum Hook : u32 {
     kHookStageStartReset,  // state 1 step 0: request, jump and save data
     kHookStageStartActions,  // state 1 step 4

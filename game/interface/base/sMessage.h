@@ -308,6 +308,8 @@ public:
   const Unit* stepUnits(const Unit* unit, u32 t, DrawState* state);
   const Unit* skipToCode(const Unit* unit, u32 t, u32 flags, u32 code, bool value9);
   const Unit* skipToPageEnd(const Unit* unit, u32 t, u32 flags) { return skipToCode(unit, t, flags, 0, false); }
+  // Steps the measuring and skipping walks have taken, all told.
+  u64 getWalkSteps() const { return mWalkSteps; }
   f32 getTextWidth(u32 t, const char* text, f32 glyphW) const;
   u32 formatNumber(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags);
   u32 formatNumberCompact(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags);
@@ -524,8 +526,11 @@ private:
   void bindResource(Table& table, rMessage* resource);
   f32 drawFormatted(u32 t, s32 x, s32 y, f32 w, f32 h, u32 flags, const char* format, va_list args);
   Command* takeCommand(u8 anchor);
-  u32 walkBudget(const Table& table) const;
-  u32 walkBudget(u32 t) const { return t < kTableNum ? walkBudget(mTables[t]) : 0; }
+  // The step budget of a walk starting now; an outermost walk also fills the
+  // pool its inner walks share (see takeWalkStep).
+  u32 walkBudget(const Table& table);
+  u32 walkBudget(u32 t) { return t < kTableNum ? walkBudget(mTables[t]) : 0; }
+  bool takeWalkStep();
   const Unit* limitOf(const Unit* unit, const Table& table) const;
   static rMessage* findLanguageTable(const char* path);
 
@@ -543,6 +548,8 @@ private:
   u8 mReady = 0;
   s32 mSpeaker = -1;
   u32 mInnerWalks = 0;
+  u32 mInnerStepsLeft = 0;
+  u64 mWalkSteps = 0;
   Command* mpCommands[2] = {};
   u32 mCommandCount[2] = {};
   u32 mDroppedCommands = 0;

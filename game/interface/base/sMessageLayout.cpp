@@ -155,10 +155,28 @@ bool sMessage::getUnitSource(Unit unit, u32 t, Source* out) const {
 
 // Every walk ends within a bound: nested messages revisit units (a name or a
 // number per level), but never more often than the nesting allows.
-u32 sMessage::walkBudget(const Table& table) const {
+u32 sMessage::walkBudget(const Table& table) {
   const Table& names = mTables[kItemTable];
   const u32 units = u32(table.mpEnd - table.mpFirst) + u32(names.mpEnd - names.mpFirst);
-  return (units + kNumberDigitsMax + 1) * (kReturnSlots + 2) + 64;
+  const u32 budget = (units + kNumberDigitsMax + 1) * (kReturnSlots + 2) + 64;
+  if (mInnerWalks == 0) mInnerStepsLeft = budget;
+  return budget;
+}
+
+// One step of a measuring or skipping walk. The walks that codes start inside
+// a walk (a condition's skip, a right-aligned line's measure) share one pool
+// of steps, filled with the outermost walk's budget: each could otherwise walk
+// a whole budget for every step of the walk around it (a condition whose skip
+// leads back through a nested message's return point to the same condition
+// does), and one measure took time quadratic in the table's size. Ordinary
+// inner walks cover units the outer walk then passes over or a line's few
+// glyphs, so they never need more than that pool.
+bool sMessage::takeWalkStep() {
+  ++mWalkSteps;
+  if (mInnerWalks == 0) return true;
+  if (mInnerStepsLeft == 0) return false;
+  --mInnerStepsLeft;
+  return true;
 }
 
 // ---- Continuation rules ----------------------------------------------------
@@ -433,7 +451,7 @@ const sMessage::Unit* sMessage::layoutUnits(const Unit* first, const Unit* end, 
   bool narrowed = false;
   const Unit* unit = first;
   for (u32 budget = walkBudget(*table); unit && unit != end && go; --budget) {
-    if (budget == 0) {
+    if (budget == 0 || !takeWalkStep()) {
       unit = nullptr;
       break;
     }
@@ -499,6 +517,7 @@ const sMessage::Unit* sMessage::stepUnits(const Unit* unit, u32 t, DrawState* st
   if (!table || !state) return nullptr;
   bool glyphSeen = false;
   for (u32 budget = walkBudget(*table); unit && budget > 0; --budget) {
+    if (!takeWalkStep()) return nullptr;
     const Unit* limit = limitOf(unit, *table);
     if (!limit || unit >= limit) return nullptr;
     if (isGlyphUnit(*unit)) {
@@ -521,6 +540,7 @@ const sMessage::Unit* sMessage::skipToCode(const Unit* unit, u32 t, u32 flags, u
   DrawState scratch;
   table->initDrawState(&scratch, flags, 0, 0, 0, -1.0f, -1.0f);
   for (u32 budget = walkBudget(*table); unit && budget > 0; --budget) {
+    if (!takeWalkStep()) return nullptr;
     const Unit* limit = limitOf(unit, *table);
     if (!limit || unit >= limit) return nullptr;
     if (isGlyphUnit(*unit)) {

@@ -76,8 +76,9 @@ public:
   virtual bool playLayerMotion(u32 layer, u32 motionNo, f32 blend, f32 frame, f32 speed, u32 attr);
   virtual void ejectCartridge();
   virtual void ejectCartridgeOnPawn();
-  // The player-side and enemy-side shots come with the shells and
-  // projectiles; until then these hooks make no shot.
+  // The shots: `fire` launches a pooled shell from a player's weapon toward
+  // the target, `fireFromPawn` makes an enemy gun's shell item by the gun's id,
+  // and `onShot` adds the muzzle effects, the shot sound and the shot count.
   virtual void fire(cItem* entry, const ZeVector3& origin, const ZeVector3& target);
   virtual s32 fireFromPawn(const ZeVector3& origin, const ZeVector3& target, s32 result, s32 argument);
   virtual void onShot();

@@ -30,7 +30,7 @@ public:
   }
   static constexpr u32 kUserState = 0x80 | 0x4000;
 
-  // ---- The Part of the user every mounted gun shares.
+  // ---- What every mounted gun shares for its user.
   // The chase camera's offsets, base and field of view a gun gives its user
   // (user 0 or any other slot); `dual` the split-view set of stage 111.
   struct CameraSet {

@@ -24,6 +24,15 @@ bool isSane(const ZeVector3& v) {
   return v.x > -r && v.x < r && v.y > -r && v.y < r && v.z > -r && v.z < r;
 }
 
+// The time a network smoothing moves this frame: the frame's, or on the frame
+// that ends it (`ends`) only what was left, so that it stops on its target.
+f32 netStepTime(f32 dt, f32& remaining, bool& ends) {
+  ends = dt > remaining;
+  if (ends) return remaining;
+  remaining -= dt;
+  return dt;
+}
+
 void addTranslation(ZeMatrix& m, const ZeVector3& d) {
   m.m[3].x += d.x;
   m.m[3].y += d.y;
@@ -52,10 +61,10 @@ void uPawn::frameBegin() {
 void uPawn::afterStep() {
   if (mActionNo == kEventAction) mNetFlags = 0;
   if (mNetFlags & kNetPosOn) {
-    const f32 dt = getDeltaTime();
-    if (dt > mNetPosRemain) mNetFlags &= u8(~kNetPosOn);
-    else mNetPosRemain -= dt;
-    mPos += mNetVelocity * dt;
+    bool ends = false;
+    const f32 step = netStepTime(getDeltaTime(), mNetPosRemain, ends);
+    if (ends) mNetFlags &= u8(~kNetPosOn);
+    mPos += mNetVelocity * step;
   }
   netTurnStep();
 }
@@ -221,14 +230,9 @@ void uPawn::startNetTurn(f32 frames) {
 
 void uPawn::netTurnStep() {
   if (!(mNetFlags & kNetTurnOn)) return;
-  const f32 dt = getDeltaTime();
-  f32 step = dt;
-  if (dt > mNetTurnRemain) {
-    mNetFlags &= u8(~kNetTurnOn);
-    step = mNetTurnRemain;
-  } else {
-    mNetTurnRemain -= dt;
-  }
+  bool ends = false;
+  const f32 step = netStepTime(getDeltaTime(), mNetTurnRemain, ends);
+  if (ends) mNetFlags &= u8(~kNetTurnOn);
   setAngleY(getAngle().y + mNetTurnSpeed * step);
 }
 

@@ -111,6 +111,30 @@ public:
   serOwner* mpParent = nullptr;
 };
 
+// Holds its nodes by value, as the editable navigation mesh does: the
+// element setter copies, and a resize makes every node afresh.
+class serValueStore : public ZeObject {
+  ZE_DTI_DECLARE(serValueStore)
+public:
+  void registerProperties(ZePropertyList* list) override {
+    if (ZeProperty* p = list->addArrayAccessor<&serValueStore::getNode, &serValueStore::setNode,
+                                               &serValueStore::getNodeCount, &serValueStore::resizeNodes>(
+            this, "mNodes", ZeProperty::kClassRef))
+      p->mpClass = &serLeaf::DTI;
+  }
+  ZeObject* getNode(u32 n) { return n < mNodes.size() ? &mNodes[n] : nullptr; }
+  void setNode(ZeObject* node, u32 n) {
+    if (node && n < mNodes.size() && node != &mNodes[n]) mNodes[n].mValue = static_cast<serLeaf*>(node)->mValue;
+  }
+  u32 getNodeCount() { return u32(mNodes.size()); }
+  bool resizeNodes(u32 n) {
+    std::vector<serLeaf> fresh(n);
+    mNodes.swap(fresh);
+    return true;
+  }
+  std::vector<serLeaf> mNodes;
+};
+
 class serAbstract : public ZeObject {
   ZE_DTI_DECLARE(serAbstract)
 };
@@ -127,6 +151,7 @@ ZE_DTI_DEFINE(serKinds, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serChain, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serCounted, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serOwner, ZeObject, 0, 0)
+ZE_DTI_DEFINE(serValueStore, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serAbstract, ZeObject, ZeDTI::kAbstract, 0)
 ZE_DTI_DEFINE(serSystem, cSystem, 0, 0)
 
@@ -673,6 +698,47 @@ TEST(ZeObjectSerializerOwnership, AnOwningStoreResizedByTheDocumentDestroysNothi
   EXPECT_EQ(first->mValue, 6u);
   EXPECT_EQ(serCounted::sLive, 2);
   delete array;  // owning: destroys both
+  EXPECT_EQ(serCounted::sLive, 0);
+}
+
+TEST(ZeObjectSerializerOwnership, AStoreOfNodesHeldByValueSizedTwiceNamesNoDestroyedNode) {
+  // The second list sizes the store again, destroying the node that id 5
+  // named; id 5 then names the new node in its place.
+  const std::string xml =
+      "<class name=\"x\" type=\"serValueStore\" id=\"0\">"
+      "<array name=\"mNodes\" type=\"classref\" count=\"2\"><classref type=\"serLeaf\" id=\"5\">"
+      "<u32 name=\"mValue\" value=\"7\"/></classref><classref type=\"serLeaf\" id=\"6\"/></array>"
+      "<array name=\"mNodes\" type=\"classref\" count=\"1\"><classref type=\"serLeaf\" id=\"5\">"
+      "<u32 name=\"mValue\" value=\"8\"/></classref></array></class>";
+  ZeMemoryStream stream(const_cast<char*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  auto* store = as<serValueStore>(serializer.loadXml(&stream, "", nullptr, 0));
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(store->mNodes.size(), 1u);
+  EXPECT_EQ(store->mNodes[0].mValue, 8u);
+  delete store;
+}
+
+TEST(ZeObjectSerializerOwnership, WhatOnlyANonOwningArrayOfTheReadHoldsIsFreed) {
+  // The owning root holds an object of its own (id 2) and a non-owning array
+  // the document makes, which holds the only object made for it (id 3).
+  const std::string xml =
+      "<class name=\"x\" type=\"ZeHeapArray\" id=\"0\"><bool name=\"mAutoDelete\" value=\"true\"/>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"2\"><classref type=\"serCounted\" id=\"2\"/>"
+      "<classref type=\"ZeHeapArray\" id=\"1\"><bool name=\"mAutoDelete\" value=\"false\"/>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"1\"><classref type=\"serCounted\" id=\"3\"/>"
+      "</array></classref></array></class>";
+  ZeMemoryStream stream(const_cast<char*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
+  ZeObjectSerializer serializer;
+  auto* array = as<ZeHeapArray>(serializer.loadXml(&stream, "", nullptr, 0));
+  ASSERT_NE(array, nullptr);
+  EXPECT_NE(as<serCounted>(array->at(0)), nullptr);
+  auto* inner = as<ZeHeapArray>(array->at(1));
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->mLength, 1u);
+  EXPECT_EQ(inner->at(0), nullptr);
+  EXPECT_EQ(serCounted::sLive, 1);
+  delete array;
   EXPECT_EQ(serCounted::sLive, 0);
 }
 

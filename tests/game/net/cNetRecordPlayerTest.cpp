@@ -1,10 +1,12 @@
 // The player's item notices from the peer (2 overheat, 9 cells swapped,
 // 11-13 item placed, 18 item asked): records written by hand, the writers
 // checked against them, every refusal with one diagnostic and nothing
-// changed, and what an accepted record does to the players.
+// changed, what an accepted record does to the players and their items, and
+// the receive path that takes each of them.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "game/flow/info/cGameSys.h"
@@ -13,6 +15,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -171,6 +174,63 @@ TEST_F(PeerNotices, BadRecordsChangeNothingWithOneDiagnostic) {
   }
   EXPECT_EQ(mRemote->mItemManager.getSlot(4)->Id, 0x105u);
   EXPECT_EQ(mRemote->mpOpeWepSlot->mItemRequest, 0);
+}
+
+// The receive path as the transport delivers records: each notice reaches
+// its handler, a placed item's copy goes the peer's way and to its new owner.
+struct ReceivedNotices : PeerNotices {
+  ReceivedNotices() {
+    if (!sNoxNetwork::get()) mpNetwork = std::make_unique<sNoxNetwork>();
+  }
+  ~ReceivedNotices() override {
+    if (mpItem) sItem::get()->releaseUnitIds(mpItem.get());
+  }
+  static bool deliver(const std::vector<u8>& bytes) {
+    sNoxNetwork& net = *sNoxNetwork::get();
+    return net.receiveMessage(bytes.data(), bytes.size()) && net.dispatchReceived() == 1;
+  }
+  std::unique_ptr<sNoxNetwork> mpNetwork;
+  std::unique_ptr<uItem> mpItem;
+};
+
+TEST_F(ReceivedNotices, EachNoticeReachesItsHandler) {
+  put(mRemote, 0x105, 4);
+  put(mLocal, 0x200, 2);
+  EXPECT_TRUE(deliver(record(9, 1, {1, 4 | 7 << 8})));
+  EXPECT_EQ(mRemote->mItemManager.getSlot(7)->Id, 0x105u);
+  EXPECT_TRUE(deliver(record(18, 1, {1, 2, 0xffffffffu})));
+  EXPECT_EQ(mRemote->mpOpeWepSlot->mRequestItemId, 0x200);
+  // No weapon with overheating is held: taken without a diagnostic, nothing marked.
+  const u32 before = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(record(2, 1, {1})));
+  EXPECT_EQ(cNetRecord::getReportCount(), before);
+  // A refused notice is refused on the way in too.
+  EXPECT_FALSE(deliver(record(9, 1, {1, 4 | 9 << 8})));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
+}
+
+TEST_F(ReceivedNotices, APlacedItemsCopyGoesThePeersWayToItsNewOwner) {
+  sItem* items = sItem::get();
+  ASSERT_NE(items, nullptr);
+  mpItem = std::make_unique<uItem>();
+  mpItem->setState(cUnit::kStateActive);
+  mpItem->buildActionTable(mpItem->getActionTable(), mpItem->getActionCount());
+  const u32 workId = items->entryWorkId(mpItem.get(), 0, 1);
+  ASSERT_NE(workId, 0u);
+  struct Case {
+    u8 mType;
+    s32 mAction;
+    u8 mOwner;  // the host (member 0) after a put, the sender after the others
+  } const cases[] = {{11, uItem::kActPut, 0}, {12, uItem::kActThrow, 1}, {13, uItem::kActDrop, 1}};
+  for (const Case& c : cases) {
+    items->getEntryInfo(s32(workId))->mOwner = 1;
+    mpItem->mActionNo = uItem::kActWait;
+    EXPECT_TRUE(deliver(record(c.mType, 1, {1, workId}))) << int(c.mType);
+    EXPECT_EQ(mpItem->mActionNo, c.mAction) << int(c.mType);
+    EXPECT_EQ(items->getEntryInfo(s32(workId))->mOwner, c.mOwner) << int(c.mType);
+  }
+  // A work id with no live item here changes nothing.
+  EXPECT_FALSE(deliver(record(11, 1, {1, workId + 1})));
 }
 
 // Message 21: the peer's player (slot 1) asks for a paired move with this

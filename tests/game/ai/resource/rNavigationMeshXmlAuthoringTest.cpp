@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <queue>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "game/ai/path/cAIPathFinding.h"
+#include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/resource/rNavigationMeshDae.h"
 #include "game/ai/resource/rNavigationMeshXml.h"
 #include "tests/core/DiagnosticsCapture.h"
@@ -179,19 +184,19 @@ TEST(NavAuthoring, JoinsASquaresTrianglesIntoOneNode) {
   EXPECT_EQ(gap.mpIntermidiate.size(), 1u);
 }
 
-TEST(NavAuthoring, DropsStraightCornersAndCostsLinksToTheirSides) {
+TEST(NavAuthoring, DropsStraightCornersAndCostsLinksByTheirCentres) {
   rNavigationMeshXml mesh;
   // Four strip triangles join into two squares, then into one 2 x 1 rectangle
   // whose corners in the middle of its long sides are straight.
   fromDae(mesh, ModXmlWriter::strip(6, 10.0f), 0, 1);
   EXPECT_FALSE(mesh.mergeNodePairs(0.1f, 180.0f));
   ASSERT_EQ(mesh.mpIntermidiate.size(), 3u);
-  // Square 0 links square 1 across its right side at 0.01 x the way from its
-  // centre to that side's middle.
+  // Square 0 links square 1 across its right side at 0.01 x the way between
+  // their centres.
   const Node& square = mesh.mpIntermidiate[0];
   ASSERT_EQ(square.mNumberOfLink, 1u);
   EXPECT_EQ(square.linkNode[0], 1);
-  EXPECT_NEAR(square.linkCost[0], 0.01f * 5.0f, 1e-5f);
+  EXPECT_NEAR(square.linkCost[0], 0.01f * 10.0f, 1e-5f);
   EXPECT_FALSE(mesh.mergeNodePairs(0.1f, 180.0f));
   ASSERT_EQ(mesh.mpIntermidiate.size(), 2u);
   const Node& wide = mesh.mpIntermidiate[0];
@@ -199,7 +204,7 @@ TEST(NavAuthoring, DropsStraightCornersAndCostsLinksToTheirSides) {
   ASSERT_EQ(wide.mNumberOfLink, 1u);
   EXPECT_EQ(wide.linkNode[0], 1);
   EXPECT_LT(wide.portalNumber[0], 4u);
-  EXPECT_NEAR(wide.linkCost[0], 0.01f * 10.0f, 1e-5f);
+  EXPECT_NEAR(wide.linkCost[0], 0.01f * 15.0f, 1e-5f);  // from (10, 5) to (25, 5)
 }
 
 TEST(NavAuthoring, RefusesAJoinThatWouldNeedA33rdCorner) {
@@ -260,6 +265,89 @@ TEST(NavAuthoring, BuildsATerrainGridIntoANavTheReaderAndPathFinderTake) {
   // A document that is not a walk mesh fails the build.
   const std::string bad = "<geometry name=\"\"/>";
   EXPECT_FALSE(NavBuild::build(std::vector<u8>(bad.begin(), bad.end()), options, xml, nav, error));
+}
+
+// A `side` x `side` grid of cells of 20 cut into triangles, its corners moved
+// up to 6 along x and z; a fifth of them raised by up to 5, the rest flat, so
+// that the flat parts join into polygons.
+ModDesc seededTerrain(u32 seed, u32 side) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<f32> shift(-6.0f, 6.0f), unit(0.0f, 1.0f), rise(0.0f, 5.0f);
+  ModDesc desc = ModXmlWriter::terrain(side, 20.0f, 0.0f);
+  std::vector<f32>& positions = desc.geometries[0].positions;
+  for (size_t v = 0; v < positions.size(); v += 3) {
+    const f32 dx = shift(random);
+    const f32 dz = shift(random);
+    const f32 raised = unit(random);
+    const f32 height = rise(random);
+    positions[v] += dx;
+    positions[v + 1] = raised < 0.2f ? height : 0.0f;
+    positions[v + 2] += dz;
+  }
+  return desc;
+}
+
+// The least cost from `start` to every node over the mesh's links.
+std::vector<f64> leastCosts(const rNavigationMesh& mesh, u32 start) {
+  std::vector<f64> cost(mesh.getNodeNum(), std::numeric_limits<f64>::infinity());
+  using Entry = std::pair<f64, u32>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  cost[start] = 0.0;
+  open.push({0.0, start});
+  while (!open.empty()) {
+    const auto [at, n] = open.top();
+    open.pop();
+    if (at > cost[n]) continue;
+    const rNavigationMesh::nodeData& node = *mesh.getNode(n);
+    for (u32 k = 0; k < node.getNumberOfLink(); ++k) {
+      const rNavigationMesh::linkData& link = node.getLink(k);
+      const f64 through = at + f64(link.linkCost);
+      if (through < cost[u32(link.linkNode)]) {
+        cost[u32(link.linkNode)] = through;
+        open.push({through, u32(link.linkNode)});
+      }
+    }
+  }
+  return cost;
+}
+
+TEST(NavAuthoring, BuiltLinkCostsLetTheSearchFindEveryPathAtItsLeastCost) {
+  struct Case {
+    u32 seed;
+    u32 side;
+  } cases[] = {{11, 22}, {29, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    const std::string text = ModXmlWriter::write(seededTerrain(c.seed, c.side));
+    std::vector<u8> xml, nav;
+    std::string error;
+    ASSERT_TRUE(NavBuild::build(std::vector<u8>(text.begin(), text.end()), NavBuildOptions(), xml, nav, error))
+        << error;
+    auto* mesh = new rNavigationMesh;
+    ZeMemoryStream in(nav.data(), u32(nav.size()), ZeMemoryStream::kReadable);
+    ASSERT_TRUE(mesh->load(&in));
+    cAIPathFinding finder;
+    finder.setNavigationMesh(mesh);
+    mesh->release();
+    const u32 count = mesh->getNodeNum();
+    ASSERT_GT(count, 400u);
+    std::mt19937 random(c.seed);
+    std::uniform_int_distribution<u32> pick(0, count - 1);
+    u32 searched = 0;
+    for (u32 query = 0; query < 200; ++query) {
+      const u32 start = pick(random);
+      const u32 goal = pick(random);
+      const f64 least = leastCosts(*mesh, start)[goal];
+      cAIPathTrace trace(&finder);
+      trace.setQuery(finder.getGraphNode(start), finder.getGraphNode(goal), false);
+      const bool found = trace.updateSearch(mesh->getNodeCenter(start), true);
+      EXPECT_EQ(found, least < std::numeric_limits<f64>::infinity()) << start << " to " << goal;
+      if (!found) continue;
+      ++searched;
+      EXPECT_NEAR(trace.getTotalCost(), least, 1e-5 * (1.0 + least)) << start << " to " << goal;
+    }
+    EXPECT_GT(searched, 150u);
+  }
 }
 
 }  // namespace rNavigationMeshXmlAuthoringTest

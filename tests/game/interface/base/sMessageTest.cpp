@@ -340,6 +340,29 @@ TEST_F(MessageTable, CraftedCodesCannotNestWalks) {
   EXPECT_EQ(mSystem.formatNumber(0, &text, 0.0f, 5, Rect{0, 0, 35, 35}, 0x80), 1u);
 }
 
+// A condition's skip leads into message 3, which calls message 4 (long, its
+// code 30 at the end) and then the condition's message again: the measure
+// returns there through message 3's return point and meets the condition
+// once more. However often that happens, one measure's work grows with the
+// table, not with its square.
+TEST_F(MessageTable, ConditionsMetAgainShareOneMeasuresWork) {
+  for (u32 length : {200u, 800u}) {
+    std::vector<u32> run(length, control(34));
+    run.push_back(control(30));
+    ASSERT_TRUE(open(0, tableOf({{control(28), arg(5)},
+                                 {control(29), arg(1), arg(0), control(28), arg(3)},
+                                 {glyph(14)},
+                                 {control(28), arg(4), control(28), arg(1)},
+                                 run,
+                                 {control(28), arg(1)}})));
+    const u64 units = mSystem.getTableResource(0)->getUnitCount();
+    const u64 before = mSystem.getWalkSteps();
+    Rect out;
+    mSystem.measureMessage(0, 0, &out, 0x80, -1, -1, -1);
+    EXPECT_LT(mSystem.getWalkSteps() - before, 20 * units) << length;
+  }
+}
+
 // ---- Metrics, measuring, texts, numbers ------------------------------------
 
 TEST_F(MessageTable, GlyphSourcesAndBoxes) {

@@ -183,6 +183,19 @@ TEST(PawnNet, PositionSmoothingAndTheShortTurnAcrossPi) {
   pawn.startNetPosLerp(4);
   for (int i = 0; i < 4; ++i) pawn.afterStep();
   EXPECT_NEAR(pawn.mPos.x, 799.0f, 1e-3f);
+  // Frame 5 ends the smoothing with no time left: the pawn stays on its target.
+  pawn.afterStep();
+  EXPECT_NEAR(pawn.mPos.x, 799.0f, 1e-3f);
+  EXPECT_FALSE(pawn.mNetFlags & uPawn::kNetPosOn);
+  // A frame longer than the time left moves only that time.
+  pawn.mPos = ZeVector3(0, 0, 0);
+  pawn.mNetTargetPos = ZeVector3(300, 0, 0);
+  pawn.startNetPosLerp(3);
+  pawn.afterStep();
+  pawn.mDeltaTime = 4.0f;
+  pawn.afterStep();
+  EXPECT_NEAR(pawn.mPos.x, 300.0f, 1e-3f);
+  pawn.mDeltaTime = 1.0f;
   pawn.mPos = ZeVector3(0, 0, 0);
   pawn.mNetTargetPos = ZeVector3(800, 0, 0);
   pawn.startNetPosLerp(4);

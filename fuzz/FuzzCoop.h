@@ -1,0 +1,413 @@
+// The co-op world the co-op fuzz targets share: this machine is member 0,
+// member 1 has joined and drives slot 1 (the host as the input says); the
+// peer's units the records name, each made once; and the seeds, each record
+// as our write path makes it, behind the record target's selector byte.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/FuzzGame.h"
+#include "game/flow/area/aGame.h"
+#include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/em20/uEm20.h"
+#include "game/enemy/humanoid/em0c/uEm0c.h"
+#include "game/enemy/humanoid/em22/uEm22.h"
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/net/cNetEm0b.h"
+#include "game/net/cNetEm20.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetEm0c.h"
+#include "game/net/cNetEm22.h"
+#include "game/net/cNetEnemy.h"
+#include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordGame.h"
+#include "game/net/cNetRecordGunEmp.h"
+#include "game/net/cNetRecordItem.h"
+#include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordPawn.h"
+#include "game/net/cNetRecordPlayer.h"
+#include "game/net/cNetRecordPlayer23.h"
+#include "game/net/cNetRecordShell.h"
+#include "game/net/cNetRecordStage.h"
+#include "game/net/cNetRecordWork.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpShell.h"
+
+// The item the item-state records name (variant 0x80: no game class).
+class fzNetItem : public uItem {
+  ZE_DTI_DECLARE(fzNetItem)
+public:
+  fzNetItem() = default;
+};
+ZE_DTI_DEFINE(fzNetItem, uItem, 0, 0x0702fd80)
+
+namespace fuzzcoop {
+
+constexpr size_t kRecordMax = cNetRecord::kHeaderBytes + cNetRecord::kPayloadMax;
+constexpr u8 kHostPeerBit = 0x80;
+constexpr u8 kOwnMember = 0;
+constexpr u8 kPeer = 1;
+constexpr s32 kFlagNum = 1024;
+
+// The peer's player in slot 1, with a table of four rows that install
+// nothing, for the pawn records to find.
+inline void peerPlayer() {
+  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+  sPlayer* players = sPlayer::get();
+  if (!players || players->getPlayer(1)) return;
+  if (uPlayer* p = players->createPlayer(&uPlayer::DTI, 1)) {
+    p->mControlKind = 2;
+    p->buildActionTable(kRows, 4);
+  }
+}
+
+// The enemy the enemy records name: an enemy kind with four action rows and
+// a work id that the peer owns, shared with the peer.
+inline uEnemy* peerEnemy() {
+  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+  static cUnitRef<uEnemy> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (uEnemy* e = made.get()) return e;
+  auto* e = static_cast<uEnemy*>(enemies->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(kRows, 4);
+  e->mLifeMax = 100;
+  e->mNetShared = 1;
+  if (sWork::WorkIdEntry* entry = enemies->getEntryOf(e)) entry->mOwner = kPeer;
+  made = e;
+  return e;
+}
+
+// A managed item of the class whose work id the peer owns, made once for its holder.
+inline uItem* peerManagedItem(const ZeDTI* dti, cUnitRef<uItem>& made) {
+  sItem* items = sItem::get();
+  if (!items) return nullptr;
+  if (uItem* item = made.get()) return item;
+  uItem* item = items->createByClass(dti, 1);
+  if (!item) return nullptr;
+  item->setState(cUnit::kStateActive);
+  if (sWork::WorkIdEntry* entry = items->getEntryOf(item)) entry->mOwner = kPeer;
+  made = item;
+  return item;
+}
+
+inline uItem* peerItem() {
+  static cUnitRef<uItem> made;
+  return peerManagedItem(&fzNetItem::DTI, made);
+}
+
+// A flying projectile whose work id the peer owns.
+inline uWpShell* peerShell() {
+  static cUnitRef<uItem> made;
+  uItem* item = peerManagedItem(ZeDTI::findById(uItem::kindWordOf(0x140)), made);
+  return item ? item->castTo<uWpShell>() : nullptr;
+}
+
+// The peer 0b: its whole table of 29 actions, its work id the peer's.
+inline uEm0b* peerEm0b() {
+  static cUnitRef<uEnemy> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (uEnemy* e = made.get()) return e->castTo<uEm0b>();
+  auto* e = static_cast<uEm0b*>(enemies->create(&uEm0b::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  e->mNetShared = 1;
+  if (sWork::WorkIdEntry* entry = enemies->getEntryOf(e)) entry->mOwner = kPeer;
+  made = e;
+  return e;
+}
+
+// An enemy of the peer of the given kind, made once without its set-up (its
+// action table only): the flying parasite 0c, the heavy 20 and enemy 22.
+template <class Enemy>
+inline Enemy* peerBareEnemy() {
+  static cUnitRef<Enemy> made;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return nullptr;
+  if (Enemy* e = made.get()) return e;
+  auto* e = static_cast<Enemy*>(enemies->create(&Enemy::DTI, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  made = e;
+  return e;
+}
+inline uEm0c* peerEm0c() { return peerBareEnemy<uEm0c>(); }
+inline uEm20* peerEm20() { return peerBareEnemy<uEm20>(); }
+inline uEm22* peerEm22() { return peerBareEnemy<uEm22>(); }
+
+// A stand gun that enemies man, whose work id the peer owns.
+inline uItem* peerGun() {
+  static cUnitRef<uItem> made;
+  return peerManagedItem(ZeDTI::findById(uItem::kindWordOf(0x12F)), made);
+}
+
+// A bowgun the peer's enemy holds, whose work id the peer owns.
+inline uItem* peerBowgun() {
+  static cUnitRef<uItem> made;
+  uItem* bow = peerManagedItem(ZeDTI::findById(uItem::kindWordOf(0x152)), made);
+  if (bow && !bow->getParentWork()) bow->setParentWork(peerEnemy());
+  return bow;
+}
+
+// This machine's player in slot 0.
+inline uPlayer* localPlayer() {
+  sPlayer* players = sPlayer::get();
+  if (!players) return nullptr;
+  uPlayer* local = players->getPlayer(0);
+  if (!local && (local = players->createPlayer(&uPlayer::DTI, 0)) != nullptr) local->mControlKind = 0;
+  return local;
+}
+
+// The peer drives slot 1, as the co-op layer's slot table would say.
+inline u8 slotMember(s32 slot) { return slot == 1 ? kPeer : 255; }
+
+// The session every input meets.
+inline bool session(bool peerHosts) {
+  cGameSys* sys = sInfoMan::env().mpGameSys;
+  if (!sys) return false;
+  cGameSys& game = *sys;
+  game.mMemberIndex = kOwnMember;
+  game.mHostIndex = peerHosts ? kPeer : kOwnMember;
+  game.mJoinMember = kPeer;
+  game.mActiveMask = 0x3;
+  game.setControlKind(0, cGameSys::kControlLocal);
+  game.setControlKind(1, cGameSys::kControlNetwork);
+  cNetRecord::setSlotMemberQuery(&slotMember);
+  return true;
+}
+
+// Seeds: each record as our write path makes it, from the peer, behind the
+// record target's selector.
+template <class Record>
+inline std::vector<u8> seed(u8 selector, Record record) {
+  record.mMember = kPeer;
+  std::vector<u8> bytes(kRecordMax + 1);
+  bytes[0] = selector;
+  bytes.resize(1 + record.write(bytes.data() + 1, kRecordMax));
+  return bytes;
+}
+
+inline fuzz::Seeds recordSeeds() {
+  cNetRecordPlayer15 voice;
+  voice.mSlot = 1, voice.mVoice = 37, voice.mPriority = 1, voice.mFlags = 1;
+  cNetRecordPlayer23 parent23;
+  parent23.mSlot = 1, parent23.mParentId = cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 0);
+  cNetRecordPlayer23 unparent23;
+  unparent23.mSlot = 1;
+  cNetRecordPlayerHandOver playerHandOver;
+  playerHandOver.mSlot = 1, playerHandOver.mReceiverSlot = 0, playerHandOver.mItemId = 0x301;
+  playerHandOver.mCount = 1;
+  cNetRecordItemReserve reserve;
+  reserve.mSlot = 0, reserve.mWorkId = 1, reserve.mResult = cNetRecordItemReserve::kGranted;
+  cNetRecordItemReserveAsk reserveAsk;
+  reserveAsk.mSlot = 1, reserveAsk.mWorkId = 1;
+  cNetRecordGameJump jump;
+  jump.mJumpNo = 3, jump.mPlaceKind = 1, jump.mPos[1] = 2.5f;
+  cNetRecordGameSlot slot;
+  slot.mSlot = 1, slot.mItemId[0] = 5, slot.mCount[0] = 2;
+  cNetRecordGameStage stage;
+  stage.mStage = 100;  // a stage whose area class exists
+  cNetRecordGameVersus versus;
+  versus.mVictim = 1, versus.mAttacker = 0, versus.mKillKind = 1;
+  cNetRecordGamePrompt prompt;
+  prompt.mPlayer = 1;
+  cNetRecordGameWait wait;
+  wait.mWaiter = kPeer, wait.mKind = 4;
+  cNetRecordGameUnitId unitId;
+  unitId.mType = cNetRecordGameUnitId::kTypeGameFlag, unitId.mArgument = 17;
+  cNetRecordPlayer17 player;
+  player.mSlot = 1, player.mInventorySlot = 3;
+  cNetRecordGameFlow8 drop;
+  drop.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, 9);
+  cNetRecordItemEvent item;
+  item.mType = cNetRecordItemEvent::kTypeThrow, item.mNetId = drop.mNetId, item.mSlot = 1, item.mCount = 1;
+  cNetRecordEnemySpawn enemy;
+  enemy.mWorkId = 7;
+  cNetRecordUnitId2 unit;
+  unit.mSlot = 1;
+  cNetRecordCreate create;
+  create.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 12), create.mKindWord = uEm10::kKindId;
+  cNetRecordMemberLeft left;
+  left.mLeftMember = 2;  // neither the host nor this machine
+  cNetRecordPawnAction action;
+  action.mTarget.mChannel = cNetRecord::kChannelPlayer, action.mTarget.mTarget = 1, action.mAction = 2;
+  cNetRecordPawnHit hit;
+  hit.mTarget = action.mTarget, hit.mDmgPoint = 30, hit.mNodeNo = 2, hit.mCriticalRatio = 1.5f;
+  hit.mAttacker = cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 0);
+  const uEnemy* shared = peerEnemy();
+  const u32 enemyId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, shared ? shared->mWorkId : 1);
+  cNetRecordEnemyHandOver handOver;
+  handOver.mNetId = enemyId, handOver.mAction = 2, handOver.mLife = 40, handOver.mPlayer = 1;
+  cNetRecordEnemyOwner owner;
+  owner.mNetId = enemyId, owner.mLife = 40;
+  cNetRecordEnemyRequest request;
+  request.mNetId = enemyId, request.mArg[0] = 1, request.mArg[2] = 3;
+  cNetRecordEnemyParent parent;
+  parent.mNetId = enemyId, parent.mParentId = u16(cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 1));
+  parent.mJoint = 3;
+  cNetRecordEnemyDeath death;
+  death.mNetId = enemyId;
+  cNetRecordEnemyEvent event;
+  event.mWorkId = u16(cNetRecord::getNetWorkId(enemyId)), event.mArg[1] = 9;
+  const uItem* sharedItem = peerItem();
+  cNetRecordItemState itemState;
+  itemState.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedItem ? sharedItem->mWorkId : 1);
+  itemState.mWord = cNetRecordItemState::pack(1, 2, 3);
+  cNetRecordItemState itemWait = itemState;
+  itemWait.mType = cNetRecordItemState::kTypeWait, itemWait.mWord = 0;
+  const uWpShell* sharedShell = peerShell();
+  cNetRecordShellFired fired;
+  fired.mSlot = 1, fired.mWorkId = sharedShell ? sharedShell->mWorkId : 1;
+  cNetRecordShellFired firedAlt = fired;
+  firedAlt.mType = cNetRecordShellFired::kTypeFiredAlt;
+  cNetRecordEnemyHeadBreak headBreak;
+  headBreak.mNetId = enemyId, headBreak.mBreakRegionReq = 1, headBreak.mSyncByte = 3;
+  cNetRecordPlayerHeadShot headShot;
+  headShot.mNetId = u16(enemyId);
+  cNetRecordPlayer21 coop;
+  coop.mSlot = 1, coop.mKind = uPlayer::kCoopClimbRescue, coop.mPartnerSlot = 0;
+  const uItem* sharedGun = peerGun();
+  cNetRecordGunEmpTake gunTake;
+  gunTake.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedGun ? sharedGun->mWorkId : 1);
+  gunTake.mSlot = 1;
+  cNetRecordGunEmpEnemyTake gunEnemyTake;
+  gunEnemyTake.mGunNetId = gunTake.mGunNetId, gunEnemyTake.mEnemyNetId = enemyId;
+  cNetRecordEnemyThrow thrown;
+  thrown.mNetId = enemyId;
+  thrown.mItemNetId = u16(itemState.mNetId);
+  thrown.mItemId = u16(uItem::getItemId(sharedItem));
+  thrown.mPos = ZeVector3(100, 20, -50), thrown.mVec[0] = ZeVector3(400, 0, 900), thrown.mValue = 1.0f;
+  const uItem* sharedBow = peerBowgun();
+  cNetRecordEnemyWeaponUse weaponUse;
+  weaponUse.mNetId = enemyId;
+  weaponUse.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedBow ? sharedBow->mWorkId : 1));
+  weaponUse.mValue = 900.0f;
+  cNetRecordEnemyWayPoint wayPoint;
+  wayPoint.mNetId = enemyId, wayPoint.mDestDir = -1.5f, wayPoint.mDestPos = ZeVector3(120, 30, -800);
+  std::vector<u8> sync(1 + kRecordMax);
+  sync[0] = 30;
+  if (uEnemy* e = peerEnemy()) {
+    e->mDestDir = 0.5f, e->mDestPos = ZeVector3(1, 2, 3), e->mWepNum = 1;
+    sync.resize(1 + e->writeNet(sync.data() + 1, kRecordMax));
+  } else {
+    sync.resize(1);
+  }
+  std::vector<u8> sync0b(1 + kRecordMax);
+  sync0b[0] = 35;
+  if (uEm0b* e = peerEm0b()) {
+    e->mActionNo = uEm0b::kActCatch, e->mDestDir = 0.5f, e->mDestPos = ZeVector3(1, 2, 3), e->mActRandom = 9;
+    sync0b.resize(1 + e->writeNet(sync0b.data() + 1, kRecordMax));
+  } else {
+    sync0b.resize(1);
+  }
+  std::vector<u8> em0c(1 + kRecordMax);
+  em0c[0] = 36;
+  if (uEm0c* e = peerEm0c()) {
+    e->mActionNo = 5, e->mDestDir = -0.5f, e->mDestPos = ZeVector3(10, 300, -20);
+    em0c.resize(1 + e->writeNet(em0c.data() + 1, kRecordMax));
+  } else {
+    em0c.resize(1);
+  }
+  std::vector<u8> em20(1 + kRecordMax);
+  em20[0] = 42;
+  if (uEm20* e = peerEm20()) {
+    e->mActionNo = 6, e->mActRandom = 7, e->mDestDir = 1.25f, e->mDestPos = ZeVector3(40, 0, -300);
+    em20.resize(1 + e->writeNet(em20.data() + 1, kRecordMax));
+  } else {
+    em20.resize(1);
+  }
+  std::vector<u8> em22(1 + kRecordMax);
+  em22[0] = 40;
+  if (uEm22* e = peerEm22()) {
+    e->mActionNo = uEm22::kActJumpDown, e->mDestDir = 0.75f, e->mDestPos = ZeVector3(5, -40, 60);
+    e->mActRandom = 1234, e->mWaitTime = 1.5f;
+    em22.resize(1 + e->writeNet(em22.data() + 1, kRecordMax));
+  } else {
+    em22.resize(1);
+  }
+  cNetRecordPlayer2 overheat;
+  overheat.mSlot = 1;
+  cNetRecordPlayer9 cells;
+  cells.mSlot = 1, cells.mCellA = 0, cells.mCellB = 1;
+  cNetRecordPlayer11 placed;
+  placed.mType = 12, placed.mSlot = 1, placed.mWorkId = sharedItem ? sharedItem->mWorkId : 1;
+  cNetRecordPlayer18 ask;
+  ask.mSlot = 1, ask.mPartnerCell = 0, ask.mOwnCell = -1;
+  aGame::KillRecord killed;
+  killed.mKind = 10, killed.mStatIndex = 3, killed.mKillerMask = 2, killed.mWeaponSlot = 5, killed.mCritical = 1;
+  std::vector<u8> kill(1 + aGame::KillRecord::kBytes);
+  kill[0] = 50;
+  u8 killBytes[aGame::KillRecord::kBytes];
+  killed.write(killBytes);
+  std::copy(killBytes, killBytes + sizeof killBytes, kill.begin() + 1);
+  std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
+  spawn[0] = 13 | kHostPeerBit;
+  cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
+  return {{"slot.rec", seed(0, slot)},
+          {"jump.rec", seed(1 | kHostPeerBit, jump)},
+          {"stage.rec", seed(2 | kHostPeerBit, stage)},
+          {"versus.rec", seed(3, versus)},
+          {"prompt.rec", seed(4, prompt)},
+          {"wait.rec", seed(5, wait)},
+          {"start.rec", seed(6, cNetRecordGameStart{})},
+          {"unit-id.rec", seed(7, unitId)},
+          {"kill.rec", seed(8, cNetRecordGameKill{})},
+          {"player.rec", seed(9, player)},
+          {"drop.rec", seed(10, drop)},
+          {"item.rec", seed(11, item)},
+          {"enemy.rec", seed(12 | kHostPeerBit, enemy)},
+          {"objmodel.rec", spawn},
+          {"stage28.rec", seed(14 | kHostPeerBit, cNetRecordStage28{})},
+          {"unit-id2.rec", seed(15, unit)},
+          {"create.rec", seed(16, create)},
+          {"member-left.rec", seed(17 | kHostPeerBit, left)},
+          {"pawn-action.rec", seed(18, action)},
+          {"pawn-hit.rec", seed(19, hit)},
+          {"enemy-hand-over.rec", seed(20, handOver)},
+          {"enemy-owner.rec", seed(21, owner)},
+          {"enemy-request.rec", seed(22, request)},
+          {"enemy-parent.rec", seed(23 | kHostPeerBit, parent)},
+          {"enemy-event.rec", seed(24, event)},
+          {"item-state.rec", seed(25, itemState)},
+          {"item-wait.rec", seed(25, itemWait)},
+          {"enemy-death.rec", seed(26, death)},
+          {"shell-fired.rec", seed(27, fired)},
+          {"shell-fired-alt.rec", seed(27, firedAlt)},
+          {"enemy-head-break.rec", seed(28, headBreak)},
+          {"player-head-shot.rec", seed(29, headShot)},
+          {"em10-sync.rec", sync},
+          {"coop-request.rec", seed(31, coop)},
+          {"gun-take.rec", seed(32, gunTake)},
+          {"gun-enemy-take.rec", seed(33, gunEnemyTake)},
+          {"enemy-throw.rec", seed(34, thrown)},
+          {"em0b-sync.rec", sync0b},
+          {"em0c-sync.rec", em0c},
+          {"item-reserve.rec", seed(37 | kHostPeerBit, reserve)},
+          {"player-hand-over.rec", seed(38, playerHandOver)},
+          {"player-voice.rec", seed(39, voice)},
+          {"em22-sync.rec", em22},
+          {"player-parent.rec", seed(41, parent23)},
+          {"player-unparent.rec", seed(41, unparent23)},
+          {"em20-sync.rec", em20},
+          {"enemy-way-point.rec", seed(43, wayPoint)},
+          {"item-reserve-ask.rec", seed(44, reserveAsk)},
+          {"enemy-weapon-use.rec", seed(45, weaponUse)},
+          {"player-overheat.rec", seed(46, overheat)},
+          {"player-cells.rec", seed(47, cells)},
+          {"player-placed.rec", seed(48, placed)},
+          {"player-ask.rec", seed(49, ask)},
+          {"kill-record.rec", kill}};
+}
+
+}  // namespace fuzzcoop
