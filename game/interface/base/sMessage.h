@@ -400,8 +400,14 @@ public:
                   s32 layer);
   void ensureDrawUnit();
   void killDrawUnits();
-  // The uMessage draw: list (context number & 1) into the context.
+  // The uMessage draw: the pass's list into the context.
   void drawCommandList(cTrans* context, const void* user);
+  // The command list a view pass carries: the low bit of its viewport number
+  // (views 0 and 1 are the players' views, and a player's texts name his
+  // view's list), whichever job thread draws it.
+  static u32 getPassList(const cTrans* context);
+  // The pass draws that list and its view is one the draw unit draws in.
+  static bool passShowsList(const cTrans* context, u32 list);
   u32 getCommandCount(u32 list) const { return list < 2 ? mCommandCount[list] : 0; }
   const Command* getCommands(u32 list) const { return list < 2 ? mpCommands[list] : nullptr; }
   u32 getDroppedCommands() const { return mDroppedCommands; }
@@ -524,6 +530,16 @@ private:
   void bindResource(Table& table, rMessage* resource);
   f32 drawFormatted(u32 t, s32 x, s32 y, f32 w, f32 h, u32 flags, const char* format, va_list args);
   Command* takeCommand(u8 anchor);
+  // Where a drawing operation records: the command lists (no context), or a
+  // draw context, where only texts the pass shows are recorded.
+  struct Sink {
+    cTrans* context = nullptr;
+    const void* user = nullptr;
+    bool shown = false;
+  };
+  // The sink of a queued operation: a unit's draw running on this thread
+  // takes it into that draw's context.
+  static Sink queuedSink(u8 anchor);
   u32 walkBudget(const Table& table) const;
   u32 walkBudget(u32 t) const { return t < kTableNum ? walkBudget(mTables[t]) : 0; }
   const Unit* limitOf(const Unit* unit, const Table& table) const;
