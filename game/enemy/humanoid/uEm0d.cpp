@@ -206,7 +206,7 @@ u32 uEm0e::nextMotion(u32 ended, s32 hostAction) {
 
 void uEm0e::frameBegin() {
   uEnemy::frameBegin();
-  mQuat = ZeQuaternion(0, 0, 0, 1);
+  mQuat = ZeQuaternion{0, 0, 0, 1};
   for (u32 group = 5; group <= 9; ++group) mHit.enableDamageNode(group, true, 0, 0);
   const DmgInfo* record = mHit.getDmgInfo();
   if (record && record->Flag && (record->Attribute2 & kHitBurstBit))
