@@ -142,6 +142,14 @@ protected:
     return true;
   }
   bool sentNothing() const { return mTop->mLetterState == 0 && !mTop->mMoving && !mTop->mCameraRequest; }
+  // Page 0 opened on `entry`, one frame, then a decide.
+  std::unique_ptr<uIdStartUp00> decideTopEntry(s32 entry) {
+    game().mTopMenuNo = entry;
+    auto page = open<uIdStartUp00>();
+    step(*page);
+    step(*page, kPageDecideBit);
+    return page;
+  }
   // Scripts stand in for the screens of the top menu's entries, which are
   // not built yet: the entries are offered.
   static void offerTopMenuScreens() {
@@ -198,10 +206,7 @@ TEST_F(Pages, TopMenuEntriesLeadToTheirPagesWithTheirPreloads) {
 
 TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
   game().mTopMenuMask = 0x31;
-  game().mTopMenuNo = 1;
-  auto page = open<uIdStartUp00>();
-  step(*page);
-  step(*page, kPageDecideBit);
+  auto page = decideTopEntry(1);
   EXPECT_EQ(lastSe(), 71);
   EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
   EXPECT_FALSE(page->mDecided);
@@ -217,13 +222,10 @@ TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
 TEST_F(Pages, TopMenuRefusesEntriesWhoseScreenIsNotBuilt) {
   EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x01u);
   EXPECT_EQ(uIdStartUp00::offeredMask(0x3E), 0x00u);
+  game().mTopMenuMask = 0x3F;
   for (s32 entry = 1; entry < uIdStartUp00::kEntryNum; ++entry) {
     SCOPED_TRACE(entry);
-    game().mTopMenuMask = 0x3F;
-    game().mTopMenuNo = entry;
-    auto page = open<uIdStartUp00>();
-    step(*page);
-    step(*page, kPageDecideBit);
+    auto page = decideTopEntry(entry);
     EXPECT_EQ(lastSe(), 71);
     EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
     EXPECT_FALSE(page->mDecided);
@@ -232,10 +234,7 @@ TEST_F(Pages, TopMenuRefusesEntriesWhoseScreenIsNotBuilt) {
   // With a script standing in for its screen an entry is offered.
   uIdScreens::setScript("uIdViewer00", [](uIdBase&) {});
   EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x09u);
-  game().mTopMenuNo = 3;
-  auto page = open<uIdStartUp00>();
-  step(*page);
-  step(*page, kPageDecideBit);
+  auto page = decideTopEntry(3);
   EXPECT_EQ(lastSe(), 76);
   EXPECT_TRUE(page->mDecided);
 }
