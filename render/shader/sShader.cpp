@@ -5,8 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <string>
 
 #include "core/ZeError.h"
 #include "core/app/sApp.h"
