@@ -90,7 +90,12 @@ def dark(r, g, b):
 class Route:
     def __init__(self, exe, demo):
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([exe], cwd=demo, stdout=self.log, stderr=subprocess.STDOUT)
+        # A runtime folder of the run's own (mkdtemp makes it 0700): the
+        # single-instance lock is then this run's, and a copy of the game the
+        # user runs beside does not stop this one as a second instance.
+        self.runtime = tempfile.TemporaryDirectory()
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name)
+        self.proc = subprocess.Popen([exe], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.win = None
         self.picture = None
 

@@ -224,8 +224,8 @@ public:
   bool setResource(cResource* resource, s32 index) override;
   // Draw-pass mask 0x2F while the camera system shows exactly one view, else 0x0F.
   void initRenderFlags() override;
-  virtual void setMoveEnable(bool on) { setMove(on); }
-  virtual void setDrawEnable(bool on) { setDraw(on); }
+  void setMoveEnable(bool on) override { setMove(on); }
+  void setDrawEnable(bool on) override { setDraw(on); }
   virtual void setViewportMask(u8 mask);
   // The view the pawn is drawn for, set once at init by the kinds that lock
   // it (view-lock byte set); what draws by it comes with the view work.
