@@ -99,6 +99,14 @@ std::vector<u8> cameraScheduler(s32 stage) {
   return w.build();
 }
 
+// The square floor the players stand on, at height 0.
+static SbcBuilder::Mesh floorMesh() {
+  SbcBuilder::Mesh mesh = SbcTestMeshes::floor();
+  for (SbcBuilder::Part& part : mesh.mParts)
+    for (SbcBuilder::Triangle& triangle : part.mTriangles) triangle.mAttr = kFloorAttr;
+  return mesh;
+}
+
 std::vector<u8> stageScheduler() { return timeline(kStageSchedulerFrames, {0, 300}).build(); }
 
 std::vector<u8> gameScheduler() { return timeline(kStageSchedulerFrames, {0}).build(); }
@@ -133,7 +141,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kTextureNormal, "rTexture", texWriter::sample());
   add(kModelGround, "rModel", stageModel(0.0f, stage));
   add(kModelWall, "rModel", stageModel(2.0f, stage));
-  add(kCollisionScr, "rCollision", SbcBuilder::build(SbcTestMeshes::floor()));
+  add(kCollisionScr, "rCollision", SbcBuilder::build(floorMesh()));
   add(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::wall()));
   add(kMotionList, "rMotionList", motionWriter::sampleList());
   add(kCameraList, "rCameraList", cameraListFile());
