@@ -218,10 +218,10 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   // number of frames however fast the machine draws them.
   mClock.setStepPerRead(kClockStep);
   mpMain->setClock(&mClock);
-  // The stage's faded-in fade unit stays held, and a held fade refuses the
-  // pause: the test lets go of it once the picture is up.
+  // The stage's fade-in lets itself go once it has run: a held fade would
+  // refuse the pause.
   for (u32 i = 0; i < 30; ++i) mpMain->move();
-  sTransition::get()->clearFade();
+  ASSERT_FALSE(sTransition::get()->isFading());
 
   // The pause: the gauge's upper half (clear of the menu's texts) under a
   // dim of 0xC0, a quarter of it left; the label right-aligned at 1152 on
