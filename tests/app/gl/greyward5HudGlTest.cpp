@@ -163,6 +163,10 @@ protected:
 };
 
 TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
+  // The window has the focus, as a player's would (Xvfb runs no window
+  // manager to give it): an unfocused window pauses the game by itself once
+  // the stage has faded in.
+  mApp.mbActive = true;
   gpu::GlControl* gl = startMain();
   ASSERT_NE(gl, nullptr);
   sRender* render = sRender::get();
@@ -210,9 +214,6 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   EXPECT_GT(life, 20u);
   EXPECT_EQ(hud->mPlug.mRecord[0].mShownLife, 1000);
 
-  // The window has the focus, as a player's would (Xvfb runs no window
-  // manager to give it): an unfocused window would pause the game itself.
-  mApp.mbActive = true;
   // From here the frames take the time of a clock that moves only by the
   // frame's own pacing, so the menu's 0.25 s input hold ends after the same
   // number of frames however fast the machine draws them.
