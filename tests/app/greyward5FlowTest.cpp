@@ -106,7 +106,8 @@ protected:
       aDemo* demo = areas->getDemoArea();
       return demo ? demo->getTitle() : nullptr;
     };
-    if (!runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000)) return false;
+    if (!runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
+      return false;
     press(kScanA);
     if (!runUntil([&] { return title() && title()->mbMenuShown; }, 600)) return false;
     for (u32 i = 0; i < 200 && !isPlaying(); ++i) {
@@ -230,9 +231,10 @@ TEST_F(Greyward5Flow, PlayersStandOnTheFloorAndWalkWithWThenD) {
   std::string off;
   auto onFloor = [&](const char* step, u32 i) {
     for (s32 slot : {0, 1})
-      if (off.empty() && (std::fabs(players[slot]->mPos.y - kFloorHeight) > 0.5f || !players[slot]->mbOnGround))
-        off = std::string(step) + " frame " + std::to_string(i) + ": player " + std::to_string(slot) + " at y " +
-              std::to_string(players[slot]->mPos.y);
+      if (off.empty() &&
+          (std::fabs(players[slot]->mPos.y - kFloorHeight) > 0.5f || !players[slot]->mbOnGround))
+        off = std::string(step) + " frame " + std::to_string(i) + ": player " + std::to_string(slot) +
+              " at y " + std::to_string(players[slot]->mPos.y);
   };
   for (u32 i = 0; i < 60; ++i) {
     frame();

@@ -84,10 +84,11 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList() {
   // would leave its empty table where the next motion's starts.
   const motionWriter::Motion still = rootCycle(ahead, 0.0f);
   const motionWriter::Motion walk = rootCycle(ahead, kWalkStride), run = rootCycle(ahead, kRunStride);
+  const motionWriter::Motion back = rootCycle(ahead, -kBackStride);
+  const motionWriter::Motion toLeft = rootCycle(right, -kSideStride), toRight = rootCycle(right, kSideStride);
   // 0x00 stand, 0x01-0x03 walk, 0x04-0x06 run, 0x07 back, 0x08 turn about,
   // 0x09 and 0x0a the turns, 0x0b the stop, 0x0c and 0x0d the side steps.
-  return {still, walk, walk, walk, run, run, run, rootCycle(ahead, -kBackStride), still, still, still, still,
-          rootCycle(right, -kSideStride), rootCycle(right, kSideStride)};
+  return {still, walk, walk, walk, run, run, run, back, still, still, still, still, toLeft, toRight};
 }
 
 std::vector<NodeDesc> hitNodes() {

@@ -70,9 +70,10 @@ void uPlayer::applyMove() {
   keepSafePoint();
 }
 
-// Standing on fixed ground (no parent carries it), the player keeps that point as the one a fall
-// comes back to; one that the probe lift has sunk below everything the stage
-// has would sink for ever, and is put back there instead.
+// Standing on fixed ground (no parent carries it), the player keeps that
+// point as the one a fall comes back to; one that the probe lift has sunk
+// below everything the stage has would sink for ever, and is put back there
+// instead.
 void uPlayer::keepSafePoint() {
   if (mbOnGround && !mpParent.get()) {
     mSafePos = mPos;

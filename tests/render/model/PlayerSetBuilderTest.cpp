@@ -15,8 +15,9 @@ TEST(PlayerFootMotions, EachTravelsItsStridePerCycleEvenlyOverTheLoopPoint) {
     u32 mIndex;
     ZeVector3 mCycle;  // the root's travel over one cycle
   } cases[] = {
-      {0x00, {0, 0, 0}},           {0x01, {0, 0, kWalkStride}},  {0x04, {0, 0, kRunStride}},
-      {0x07, {0, 0, -kBackStride}}, {0x0b, {0, 0, 0}},           {0x0c, {-kSideStride, 0, 0}},
+      {0x00, {0, 0, 0}},           {0x01, {0, 0, kWalkStride}},
+      {0x04, {0, 0, kRunStride}},  {0x07, {0, 0, -kBackStride}},
+      {0x0b, {0, 0, 0}},           {0x0c, {-kSideStride, 0, 0}},
       {0x0d, {kSideStride, 0, 0}},
   };
   tMotionRig rig({{1, 255}});

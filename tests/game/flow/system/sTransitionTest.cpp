@@ -125,8 +125,10 @@ TEST_F(TransitionTest, FinishedPlainFadesAreLetGoAndAlphaFadesStay) {
   } cases[] = {
       {"setFade", [](sTransition& t) { t.setFade(4, 0.0f); }, &sTransition::getFade, false},
       {"setWhiteFade", [](sTransition& t) { t.setWhiteFade(4, 1.0f); }, &sTransition::getFade, false},
-      {"setColorFade", [](sTransition& t) { t.setColorFade(0x80FF0000u, 4, 1.0f); }, &sTransition::getColorFade, false},
-      {"setFadeKind 1", [](sTransition& t) { t.setFadeKind(uFade::kKindOpaque, 1.0f); }, &sTransition::getFade, false},
+      {"setColorFade", [](sTransition& t) { t.setColorFade(0x80FF0000u, 4, 1.0f); },
+       &sTransition::getColorFade, false},
+      {"setFadeKind 1", [](sTransition& t) { t.setFadeKind(uFade::kKindOpaque, 1.0f); },
+       &sTransition::getFade, false},
       {"setFadeAlpha", [](sTransition& t) { t.setFadeAlpha(4, 1.0f); }, &sTransition::getFade, true},
       {"setColorFadeAlpha", [](sTransition& t) { t.setColorFadeAlpha(0x80FF0000u, 4, 1.0f); },
        &sTransition::getColorFade, true},
