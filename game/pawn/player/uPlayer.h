@@ -1446,6 +1446,8 @@ private:
   // Movement helpers (uPlayerMove.cpp).
   bool liftsGroundProbe() const;
   void followMovingFloor(bool attached);
+  void keepSafePoint();
+  bool isBelowStage() const;
   void setPushKinds();
   void setPushOffsets();
   // Hit filter rules (uPlayerHitFilter.cpp).
