@@ -29,7 +29,9 @@
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 
-ZE_DTI_DEFINE(uPlayer, uCharacter, 0, 0)
+// Only the character and costume classes are made: uPlayer's own record
+// makes nothing.
+ZE_DTI_DEFINE_NOINSTANCE(uPlayer, uCharacter, ZeDTI::kAbstract, 0)
 ZE_DTI_DEFINE(uBefPlayer, cUnit, 0, 0)
 ZE_DTI_DEFINE(uAftPlayer, cUnit, 0, 0)
 
