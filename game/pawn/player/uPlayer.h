@@ -1819,32 +1819,18 @@ public:
   bool findLookPoint(s32 kind, ZeVector3& point);
 
   // ==== View fade of the materials (uPlayerFade.cpp): the pawn's fade of
-  // the view onto the model, then the special materials of the character and
-  // costume switched between opaque (1) and blended (8) and the blended
-  // materials' alpha; views 0 and 1 only.
-  void applyViewFadeToMaterials(s32 view);
-  void applyFadeToMaterialList(s32 view);
-  // The draw steps: the character's, then the materials' fade of the view.
-  bool cullForDraw(cTrans* context, s32& planeMask) override;
+  // the view onto the model and its materials (uPawn), with the special
+  // materials of the character and costume switched between opaque (1) and
+  // blended (8); views 0 and 1 only.
   // Slot 36: 0 for a view this player is excluded from, else the view's fade
   // onto the materials, then the light group.
   u32 getLightGroupAt(s32 view);
   // Slot 48: the pawn's render flags, then the player's light and shadow groups.
   void initRenderFlags() override;
   // The special materials of a character and costume; false for none.
-  struct FadeMaterials {
-    u8 mNum = 0;
-    u8 mIndex[4] = {};
-  };
   static bool getFadeMaterials(u32 character, u32 costume, FadeMaterials* out);
-  static constexpr u32 kFadeMaterialRun = 64;
-  static u32 fadedAlpha(f32 alphaFactor, u32 baseAlpha);
-  // The material step over n materials with their base alpha bytes: the
-  // special ones (none without a list) by the pawn's fade f, then every
-  // blended one's alpha (the faded alpha while fading, else the base).
-  // (firstIndex: the material number of the first of the n).
-  static void fadeMaterials(cMaterial* const* materials, const u8* baseAlpha, u32 n, u32 firstIndex,
-                            const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor);
+  // This player's: its character's and costume's.
+  bool getFadeMaterialList(FadeMaterials* out) const override;
   // The player is held by an enemy (the claim byte's bit 0).
   bool isHeld() const { return (mClaim & 1u) != 0; }
 
