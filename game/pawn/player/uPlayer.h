@@ -189,6 +189,9 @@ public:
   bool stepChainMotionBlend();
   void setChainWeights(f32 a, f32 b);
   void resetChainWeights();
+  // Hands camera set `index` (0-2, the resource table's rows 13-15) to the
+  // camera controller; nothing without a controller or for another index.
+  void setCameraSet(s32 index);
   bool isSlot14Lightless();
   static constexpr s32 kInventoryUnitNum = 12;
   void setViewportMaskOfItems(u8 mask);
@@ -1107,7 +1110,8 @@ public:
   virtual void setParentJoint(uCoord* parent, s32 joint);
   virtual bool snapToGroundBelow();
   virtual bool isAttachJointSkipped() { return false; }
-  virtual void resetCameraToModel() {}
+  // With a camera controller, its cameras start again at the model matrix.
+  void resetCameraToModel();
 
   // ---- Record fields the passes keep.
   u8 mbMouseUsed = 0;

@@ -305,7 +305,8 @@ TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
   ASSERT_NE(player->mpOpeWepSlot, nullptr);
   ASSERT_NE(player->mpOpeEmotion, nullptr);
   ASSERT_NE(player->getCameraCtrl(), nullptr);
-  EXPECT_EQ(player->getCameraCtrl()->getStageCameraList(), player->mAHCamera[0].get());
+  EXPECT_EQ(player->getCameraCtrl()->getAHCamera(), player->mAHCamera[0].get());
+  EXPECT_EQ(player->getCameraCtrl()->getStageCameraList(), nullptr) << "a camera set is no stage list";
   // Action buttons: rows 27-30 for slots 0-3, the others for the player's own slot.
   for (u32 row = 0; row < uPlayer::kActionButtonNum; ++row) {
     ASSERT_NE(player->mpActionButton[row], nullptr) << row;
@@ -324,6 +325,36 @@ TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
   EXPECT_EQ(player->mModelWord2, 2000);
   EXPECT_EQ(player->mPendingRequestWord, 1u);
   EXPECT_EQ(player->mbPendingRequest, 1);
+}
+
+TEST_F(PlayerSetUp, TheCameraSetsGoToTheControllerByIndexAndAWarpResetsItsCameras) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  const s32 references = player->mAHCamera[2].get()->mRefCount;
+  for (s32 index : {2, 1, 0, 2}) {
+    player->setCameraSet(index);
+    EXPECT_EQ(camera->getAHCamera(), player->mAHCamera[index].get()) << index;
+  }
+  EXPECT_EQ(player->mAHCamera[2].get()->mRefCount, references + 1) << "the controller holds one reference";
+  player->setCameraSet(2);
+  EXPECT_EQ(player->mAHCamera[2].get()->mRefCount, references + 1) << "the active set is not taken twice";
+  for (s32 index : {-1, 3}) {
+    player->setCameraSet(index);
+    EXPECT_EQ(camera->getAHCamera(), player->mAHCamera[2].get()) << index;
+  }
+
+  player->mPos = ZeVector3(100.0f, 20.0f, -30.0f);
+  player->setAngle(ZeVector3(0.0f, 0.5f, 0.0f));
+  const u32 resets = camera->mResetCount;
+  player->resetPosition();
+  EXPECT_EQ(camera->mResetCount, resets + 1);
+  EXPECT_EQ(camera->mResetPos.x, 100.0f);
+  EXPECT_EQ(camera->mResetPos.z, -30.0f);
+  EXPECT_EQ(camera->mResetMatrix.m[3].x, player->mWorldMat.m[3].x);
+  EXPECT_EQ(camera->mResetMatrix.m[0].z, player->mWorldMat.m[0].z);
+  EXPECT_NE(camera->mResetMatrix.m[0].z, 0.0f) << "the matrix carries the player's turn";
 }
 
 TEST_F(PlayerSetUp, SetUpRunsItsStepsInOrder) {
