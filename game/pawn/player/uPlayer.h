@@ -179,8 +179,7 @@ public:
   virtual void spawnGroundEffect(s32 effect);
   // The lying hook of the leaving mode and of event bit 0x2000.
   virtual void onLieMotionEvent() {}
-  // The equipped weapon's kind (0 none); the item of equip slot 14's id (0 none).
-  virtual s32 getEquippedWeaponKind() { return 0; }
+  // The item of equip slot 14's id (0 none).
   u32 getSlot14ItemId();
   uWeapon* getSlot14Weapon();
 
@@ -189,10 +188,10 @@ public:
   bool stepChainMotionBlend();
   void setChainWeights(f32 a, f32 b);
   void resetChainWeights();
+  bool isSlot14Lightless();
   // Hands camera set `index` (0-2, the resource table's rows 13-15) to the
   // camera controller; nothing without a controller or for another index.
   void setCameraSet(s32 index);
-  bool isSlot14Lightless();
   static constexpr s32 kInventoryUnitNum = 12;
   void setViewportMaskOfItems(u8 mask);
   void destroyScheduler();
@@ -610,39 +609,42 @@ public:
   virtual bool isAbleToActInStage();
   virtual bool isAbleToActExceptWp37();
   virtual bool isSlotUsable(s32 selector);
-  virtual bool hasSlot14Bullets() { return true; }
+  // The item in hand has a round to fire (or never runs out); false with nothing in hand.
+  bool hasSlot14Bullets();
   virtual bool canReachNearPlayer();
   virtual bool isHelpless();
   // The cover-return test: true when it acted (it may request 12, 16, 26, 36).
   virtual bool checkCoverReturn() { return leaveCoverAim(); }
   virtual bool pollNetItemConfirm();
-  virtual s32 getDeathActionByCause() { return 157; }
-  // The life check of slot 88: true when the player must die now.
-  virtual bool isDeathDue() { return false; }
   // The player system's proximity test with radius 0.
   virtual bool isProximityBlocked() { return false; }
-  virtual bool canPutItem() { return true; }
-  // Firing possible (no overheat, class, the weapon's ready flag).
-  virtual bool canFire() { return true; }
-  virtual void playEmptySound() { ++mEmptySoundCount; }
+  // Firing possible: the weapon in hand is not overheated, its item class is
+  // not 7, and the lock-on launcher (308) has its lock.
+  bool canFire();
+  bool isSlot14Overheated();
+  // The weapon in hand clicks empty (its dry-fire sound by this player's view).
+  void playEmptySound();
   // A popped combined partner-use request (171): the partner-use choice
   // runs again (uPlayerButton.cpp); 171 itself is never requested.
   virtual void onPartnerUseQueued();
   // The walk style: 0 normal, 1 injured, 2 dying, 3 hidden.
   virtual u8 getWalkStyle() const { return mHideCount > 0 ? 3 : mLife == 1 ? 2 : isLifeDanger() ? 1 : 0; }
-  // The weapon's fire mode (1-4) and the shot values of slot 14's item.
-  virtual s32 getWeaponFireMode() { return 0; }
+  // The fire mode (0-4) of the weapon in hand (its row's burst mode; 0
+  // without a weapon row), and the shot values of slot 14's item.
+  s32 getWeaponFireMode();
   virtual f32 getWeaponRecoil() { return 0.0f; }
   virtual f32 getWeaponSwing() { return 0.0f; }
   // The scope magnification of slot 14's weapon at an upgrade level (its
   // level row's scope column); 0 for other items and levels outside 0-13.
   virtual f32 getZoomMagnification(s32 level);
-  // Camera pitch and camera-relative yaw when aiming starts.
-  virtual f32 getCameraPitch() const { return 0.0f; }
-  virtual f32 getCameraYaw() const { return 0.0f; }
+  // The camera controller's pitch and its yaw about the player's facing
+  // (radians) when aiming starts; 0 without a controller.
+  f32 getCameraPitch() const;
+  f32 getCameraYaw() const;
   f32 getFacingYaw() const { return mWorldAngle.y; }
-  // Item class of slot 14's item (2 pointing aim, 3 no waist range).
-  virtual s32 getSlot14ItemClass() { return 0; }
+  // The item class of slot 14's item, its row's ready kind (1 a gun, 2 a
+  // blade, 3 and 4 thrown, 7 no count needed); 0 with nothing in hand.
+  s32 getSlot14ItemClass();
   // The camera's aim point 5000 ahead; until the view work gives it, the
   // point 5000 ahead of the player's facing.
   virtual ZeVector3 getCameraAimPoint();
@@ -849,7 +851,6 @@ public:
   f32 mCtlAccel = 0.0f, mCtlBreak = 0.0f, mCtlSteer = 0.0f;
   u32 mRandomU32 = 0;
   f32 mRandomF32 = 0.0f;
-  u32 mEmptySoundCount = 0;
 
   // ==== Action requests, the action queue, stops and resets (uPlayerRequest.cpp).
   // Refreshes the partner links (unless the keep-partner byte holds), then
@@ -894,8 +895,9 @@ public:
   virtual void setDamageNodeSet(s32 set, s32 flag);
   // The request waits mPartnerRequestDelay first (uPlayerPartner.cpp).
   virtual void queuePartnerRequest(s32 kind, cUnit* target);
-  // The posture overlay on layer 6 is on: a full reset leaves that layer playing.
-  virtual bool isPostureOverlayOn() const { return false; }
+  // The posture overlay on layer 6 is on (the third posture-overlay byte,
+  // which every state reset turns on): a full reset leaves that layer playing.
+  bool isPostureOverlayOn() const { return mPostureOverlay[2] != 0; }
   // The idle posture asked for, overridden by the hurt, danger, down and dead rules.
   virtual void setWaitPosture(s32 posture);
   s32 getWaitPosture() const { return mIdlePosture; }
@@ -1594,8 +1596,8 @@ public:
   virtual bool isCloseBlowWeapon(const cUnit* unit) const;
   // The attacker's root is an object of the flash class.
   virtual bool isFlashObject(const uCoord* root) const { return false; }
-  // A running event action of the stop class.
-  virtual bool isInStopEvent() const { return false; }
+  // An event action of the stop class (cPlEventAct_stop or derived) holds the player.
+  bool isInStopEvent() const;
   ZeVector3 mDamagePos{0, 0, 0}, mDamageDir{0, 0, 0};
   // Wait timer n (0-2) takes the value in versus play only.
   void setWaitTimer(s32 n, f32 value);

@@ -481,18 +481,21 @@ TEST(PlayerSlots, HurtMotionMapTable) {
     u8 face;
   };
   const Case cases[] = {
-      {200, 0, 0, 0x505, 0x305, 1},    // a quarter of 1000 or less
-      {1, 0, 0, 0x50C, 0x334, 2},      // life 1
-      {1000, 0, 0, 0x505, 0x505, 0},   // not hurt
-      {200, 0, 0, 0x50E, 0x50E, 0},    // index 14 unchanged
-      {200, 0, 0, 0x305, 0x305, 0},    // other banks unchanged
-      {1, 0, 304, 0x503, 0x58F, 2},    // item 304 keeps bank 5
-      {200, 0, 304, 0x503, 0x57B, 1},
-      {200, 2, 304, 0x503, 0x57B, 3},  // skarn: +120 face 3
-      {1000, 2, 0, 0x503, 0x37B, 3},
-      {1000, 0, 266, 0x520, 0x220, 0},  // item 266: bank 2
-      {1000, 0, 266, 0x515, 0x515, 0},  // except 21-30
-      {1000, 0, 266, 0x56E, 0x56E, 0},  // and 110
+      {200, 0, 0, 0x505, 0x305, 1},                                        // a quarter of 1000 or less
+      {1, 0, 0, 0x50C, 0x334, 2},                                          // life 1
+      {1000, 0, 0, 0x505, 0x505, 0},                                       // not hurt
+      {200, 0, 0, 0x50E, 0x50E, 0},                                        // index 14 unchanged
+      {200, 0, 0, 0x305, 0x305, 0},                                        // other banks unchanged
+      {1, 0, 304, 0x503, 0x58F, 2},                                        // item 304 keeps bank 5
+      {200, 0, 304, 0x503, 0x57B, 1},    {200, 2, 304, 0x503, 0x57B, 3},   // skarn: +120 face 3
+      {1000, 2, 0, 0x503, 0x37B, 3},     {1000, 0, 266, 0x520, 0x220, 0},  // item 266: bank 2
+      {1000, 0, 266, 0x515, 0x515, 0},                                     // except 21-30
+      {1000, 0, 266, 0x56E, 0x56E, 0},                                     // and 110
+      {1000, 0, 0x301, 0x505, 0x205, 0},  // an item of kind 3 in hand: bank 2
+      {1000, 0, 0x301, 0x56E, 0x26E, 0},  // whatever the index
+      {200, 0, 0x301, 0x505, 0x305, 1},   // hurt wins for indices 0-13
+      {1000, 0, 0x211, 0x505, 0x505, 0},  // kind 2 keeps bank 5
+      {1000, 0, 0x102, 0x505, 0x505, 0},  // and so does a weapon
   };
   for (const Case& c : cases) {
     tPlayer player;
