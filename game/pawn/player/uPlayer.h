@@ -1081,7 +1081,10 @@ public:
     mFlashBlindKind = kind;
     mbFlashBlindRequest = 1;
   }
-  virtual void requestPrompts() {}
+  // The local human's contextual prompts of rows 24 (cover ready) and 20
+  // (placing a mine), asked again every frame with the button column of the
+  // input in use.
+  virtual void requestPrompts();
   // The life step: true when a hit or the end of the down time asks for the
   // hit reaction.
   virtual bool stepLife();
@@ -1093,21 +1096,26 @@ public:
   virtual void updateViewAndAimRay();
   // The live game record's stage number; -1 without the information system.
   virtual s32 getLiveStageNo() const;
-  virtual bool isMenuOpen() const { return false; }
+  // The weapon-slot ring's grid (the player's item menu) is open.
+  bool isMenuOpen() const;
   virtual void updateWeaponAim();
   // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
   virtual s32 resolveSightLine();
   // The laser line clipped by the stage and the physics world: 0 or 2.
   virtual s32 resolveLaserLine();
-  // The laser line, beam, end dot and the laser sight unit of a frame with
-  // the laser display flag up.
-  virtual void drawLaser(s32 sight) {}
+  // The laser line, beam, end dot and hit marker handed to the laser sight
+  // unit in a frame with the laser display flag up (sight: the sight line's
+  // result); the aim end point is kept as the shot target.
+  void drawLaser(s32 sight, uWeapon* weapon, const sParameter::WEAPON_INFO_STRUCT* row);
   virtual bool isLaserAllowed() const;
-  virtual bool isSceneLaserOff() const { return false; }
+  // The running game scene holds the players' lasers off.
+  bool isSceneLaserOff() const;
   // The live user's keyboard control style; -1 (no crosshair) without the
   // information system.
   s32 getControlStyle() const;
-  virtual void stepViewport() {}
+  // The local human's own view shows it unless that view's camera is in its
+  // first-person state.
+  virtual void stepViewport();
   // The moving floor's link: setParentJoint at the present world position.
   virtual void setParentJoint(uCoord* parent, s32 joint);
   virtual bool snapToGroundBelow();
@@ -1447,6 +1455,10 @@ private:
   void runAimHold();
   void runAimStep();
   void runCrosshair(s32 sight, const sParameter::WEAPON_INFO_STRUCT* row);
+  // The laser end put along the muzzle joint's laser axis at its distance
+  // from the origin (the line the laser step took from the muzzle).
+  void alignLaserToMuzzle(uWeapon* weapon, const sParameter::WEAPON_INFO_STRUCT* row, ZeVector3& end) const;
+  static bool isStereoShown();
   bool canShowLockMarker(const sParameter::WEAPON_INFO_STRUCT* row) const;
   void probeGround();
   // Movement helpers (uPlayerMove.cpp).
@@ -1526,6 +1538,7 @@ public:
   ZeVector3 mLaserOrigin{0, 0, 0}, mLaserOriginCopy{0, 0, 0}, mMuzzlePos{0, 0, 0};
   ZeVector3 mLaserEnd{0, 0, 0}, mLaserEndOld{0, 0, 0}, mLaserHitPos{0, 0, 0}, mLaserDir{0, 0, 1};
   f32 mLaserBlend = 1.0f, mLaserHoldTimer = 0.0f;
+  u8 mbLaserFromMuzzle = 0;  // this frame's laser end came from the muzzle joint, not the sight
   u8 mbLaserSmooth = 0, mbScopeLaserOld = 0;
   u8 mbFollowParent = 0, mbParentYawTracking = 0;
   f32 mLastParentYaw = 0.0f, mParentYawChange = 0.0f;

@@ -493,6 +493,9 @@ public:
   cUnitHandle mpAimer[kAimerNum];
   s32 mAimerNode[kAimerNum] = {-1, -1, -1, -1};
   s32 mAimerCount = 0;
+  // A player's laser that ends on this pawn shows its hit marker (the pawn's
+  // family sets it).
+  u8 mbLaserMarker = 0;
   void setCameraCtrl(uCameraCtrl* ctrl);
   uCameraCtrl* getCameraCtrl() const;
   // The centre of hit node n's shape; the pawn's position without one.

@@ -694,18 +694,23 @@ TEST_F(PlayerSetUp, CrosshairAndLockMarkerFollowTheLaserTheSightAndTheControlSty
     EXPECT_EQ(hud->mAimRequest == 1 && hud->mAimKind == 3, c.marker) << c.name;
     EXPECT_EQ(player->mbMarkerShown, c.marker ? 1 : 0) << c.name;
   }
-  // Every aim step starts the laser sight afresh (hidden, the player's
-  // number), then the weapon aim gives it the frame's laser line.
+  // Every aim step starts the laser sight afresh (no beam, the player's
+  // number), then the weapon aim gives it the frame's laser line; without
+  // the laser display nothing shows the beam again. The unit itself stays
+  // shown with the weapon.
   uLaserSight* laser = player->mpLaserSight.get();
   ASSERT_NE(laser, nullptr);
   laser->mEnd = ZeVector3(1, 2, 3);
   laser->setDraw(true);
+  laser->mbVisible = 1;
   laser->mPlayerNo = 3;
+  player->mbLaserDisp = 0;
   player->moveLast();
   EXPECT_TRUE(laser->mEnd == player->mLaserEnd);
   EXPECT_TRUE(laser->mOrigin == player->mLaserOrigin);
   EXPECT_FALSE(laser->mEnd == ZeVector3(1, 2, 3));
-  EXPECT_EQ(laser->mFlags & cUnit::kFlagTrans, 0u);
+  EXPECT_EQ(laser->mbVisible, 0);
+  EXPECT_NE(laser->mFlags & cUnit::kFlagTrans, 0u);
   EXPECT_EQ(laser->mPlayerNo, 0);
   pad.mInputKind = kKeys;
   user.mWordD = 0;
