@@ -17,6 +17,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/sActionButton.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
