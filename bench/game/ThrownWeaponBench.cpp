@@ -21,6 +21,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
@@ -84,7 +85,7 @@ struct Engine {
     sFps::get()->mDeltaSec = kDelta;
     sFps::get()->mDeltaFrame = 1.0f;
     for (u32 n = 0; n < 4; ++n) {
-      uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       p->setState(cUnit::kStateActive);
       p->mLife = p->mLifeMax = 100;
       place(p, playerPos(n));

@@ -9,6 +9,7 @@
 #include "game/flow/physics/cHavok.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
+#include "game/view/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"
@@ -107,6 +108,10 @@ void uPlayer::followMovingFloor(bool attached) {
   findFloorCarrier(mScrAdj.mHitPartsNo, &carrier, &joint);
   uCoord* unit = carrier ? carrier->castTo<uCoord>() : nullptr;
   if (attached || unit) setParentJoint(unit, unit ? joint : -1);
+}
+
+void uPlayer::resetCameraToModel() {
+  if (uCameraCtrl* camera = getCameraCtrl()) camera->resetCameras(mWorldMat, mPos);
 }
 
 void uPlayer::resetPosition() {

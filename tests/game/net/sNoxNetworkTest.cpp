@@ -10,24 +10,25 @@
 
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/manager/cAreaHit.h"
 #include "game/net/cNetRecordItem.h"
-#include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordWork.h"
-#include "game/pawn/item/uItem.h"
-#include "game/pawn/weapon/uWeapon.h"
 #include "game/object/uObjModel.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // A synced object kind (id 42) and an item (id 0x21e) for the managers' records.
 class uNetTestObject42 : public uObjModel {
@@ -455,7 +456,7 @@ TEST_F(CoopManagers, MemberLeftPassesTheMembersUnitsToTheHost) {
 // clears it. A record for a slot the guest does not drive changes nothing.
 TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
   openCoop(kGuest);
-  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(guestPlayer, nullptr);
   sItem::get()->clearPickUpReservation(guestPlayer);
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelUnitId, cNetRecordUnitId2::kType);
@@ -465,7 +466,7 @@ TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
   sPlayer::get()->removePlayer(guestPlayer);
 
   openCoop(kHost);
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(player, nullptr);
   ASSERT_EQ(player->mPlayerNo, 1);
   sItem& items = *sItem::get();
@@ -501,7 +502,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   // The guest: its player in slot 1 starts a pick-up.
   openCoop(kGuest);
   game().mOnline = 1;
-  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(guestPlayer, nullptr);
   guestPlayer->setItemActionTarget(item);
   guestPlayer->mActionNo = 87;
@@ -519,7 +520,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   // The host: the guest's player is the peer's; bad requests change nothing.
   openCoop(kHost);
   game().mOnline = 1;
-  uPlayer* remote = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* remote = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(remote, nullptr);
   Bytes ownSlot = asks[0];
   ownSlot[4] = 0;  // the host's own player
@@ -555,7 +556,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   EXPECT_EQ(answers[0], granted);
   EXPECT_EQ(answers[1], refused);
   // The host's own player reserves here and knows at once.
-  uPlayer* hostPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* hostPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(hostPlayer, nullptr);
   hostPlayer->setItemActionTarget(item);
   hostPlayer->mActionNo = 87;
@@ -569,7 +570,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   // The guest again: the host's answer ends its player's wait, granted.
   openCoop(kGuest);
   game().mOnline = 1;
-  guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(guestPlayer, nullptr);
   guestPlayer->setItemActionTarget(item);
   guestPlayer->mActionNo = 87;
