@@ -19,6 +19,7 @@
 #include "game/pawn/adjust/cObjAdjTree.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/view/rChain.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
@@ -504,7 +505,7 @@ void uWp79::releaseToGround() {
   setParent(nullptr, -1);
   playMotion(5, 0.0f, 0.0f, 1.0f, 0);
   mbAttack = 0;
-  setRoutine(getRoutine(), 2);
+  wp_enemy::setStateOf(*this, kStepPlanted);
 }
 
 void uWp7a::aliveStart() {

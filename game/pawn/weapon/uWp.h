@@ -791,23 +791,35 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   u8 mbFlightContact = 0;                                                 \
   u8 mbDamaged = 0;
 
-#define GW_WP_BODY_RELEASE79(C)         \
-  GW_WP_BODY_MONTAGE(C)              \
-  void startHitFall() override {}    \
-  void aliveStart() override;        \
-  /* Enemy 45's actions break it: the damaged look, step 1. */ \
-  void breakMontage();               \
-  void releaseFromHolder();          \
-  void releaseToGround();            \
-  u8 mOwnByte = 0;                   \
-  u8 mStepByte = 0;                  \
-  s32 mOwnWord = -1;
+// Enemy 45's pole. Its step is the unit's third routine byte: 0 carried
+// (its swing's effect and attack node while the attack flag is up), 1
+// broken (erased once its motion ends), 2 planted in the ground (a spark at
+// its motion event, erased once its motion ends).
+#define GW_WP_BODY_RELEASE79(C)                                            \
+  GW_WP_BODY_MONTAGE(C)                                                    \
+  static constexpr u8 kStepCarried = 0, kStepBroken = 1, kStepPlanted = 2; \
+  void startHitFall() override {}                                          \
+  void aliveStart() override;                                              \
+  void moveActive() override;                                              \
+  /* Enemy 45's actions break it: the damaged look, step 1. */             \
+  void breakMontage();                                                     \
+  void releaseFromHolder();                                                \
+  void releaseToGround();                                                  \
+  u8 mbEffectOn = 0;                                                       \
+  s32 mEffect = -1;
 
-#define GW_WP_BODY_WP7A(C)         \
-  void aliveStart() override;   \
-  void startHitFall() override {} \
-  u32 mOwnWord = 0;             \
-  u8 mOwnByte = 0;
+// Enemy 45's third weapon: it strikes while its attack flag is up, breaks
+// under the players' blows, and once it lies still on the ground it goes
+// with the end of its motion. Step (third routine byte) 0 live, 1 broken.
+#define GW_WP_BODY_WP7A(C)                                            \
+  static constexpr u8 kStepLive = 0, kStepBroken = 1;                 \
+  void aliveStart() override;                                         \
+  void startHitFall() override {}                                     \
+  void moveActive() override;                                         \
+  /* Lands on the stage below it: true when it settled this frame. */ \
+  bool settleOnGround();                                              \
+  u32 mFrame = 0;                                                     \
+  u8 mbSettled = 0;
 
 #define GW_WP_BODY_WP80(C)        \
   static constexpr s32 kSeEnd = 11; \
