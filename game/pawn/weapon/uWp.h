@@ -151,6 +151,8 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
 
 // Effect and position helpers the classes' own operations share.
 namespace wp_ops {
+// The U offset of both scroll words of every standard material of the weapon.
+void setUScroll(uWeapon* weapon, f32 u);
 // Ends the owner effect unless the handle is `none`; the handle becomes `none`.
 void endEffect(s32& handle, s32 none);
 // Kills the owner effect at once; the handle becomes 0.
@@ -745,17 +747,26 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   u8 mOwnByte = 0;         \
   u8 mbWeak = 0;
 
-#define GW_WP_BODY_WP5B(C)        \
-  static constexpr u32 kSeEngine = 23; \
+#define GW_WP_BODY_WP5B(C)                                                   \
+  static constexpr u32 kSeEngine = 23;                                       \
   /* The engine's loop is stopped by its request among all of the unit's. */ \
-  static constexpr u32 kSeEngineStopMatch = 3; \
-  ~C() override;               \
-  void moveActive() override;  \
-  void stopEngine();           \
-  f32 mRate = 0.4f;            \
-  u8 mbArmed = 0;              \
-  u8 mbPlayed = 0;             \
-  s32 mEffect = 0;
+  static constexpr u32 kSeEngineStopMatch = 3;                               \
+  ~C() override;                                                             \
+  void registerProperties(ZePropertyList* list) override;                    \
+  void moveActive() override;                                                \
+  /* While the engine runs ("mIsUV", the arm byte) its chain texture */      \
+  /* scrolls by "mUVAdd" a time unit, kept within [-1, 1]. */                \
+  void moveLast() override;                                                  \
+  void stopEngine();                                                         \
+  /* Enemy 22's stage effect list at a joint matrix (effect group 19); */    \
+  /* the effect's handle, -1 when none was made. */                          \
+  s32 spawnStageEffect(const ZeMatrix& joint);                               \
+  static constexpr u32 kStageEffectGroup = 19;                               \
+  f32 mUVAdd = 0.4f;                                                         \
+  bool mIsUV = false;                                                        \
+  u8 mbPlayed = 0;                                                           \
+  s32 mEffect = 0;                                                           \
+  f32 mUVScroll = 0.0f;
 
 #define GW_WP_BODY_TWOWORDS(C) u32 mOwnWord[2] = {};
 

@@ -284,7 +284,7 @@ void uEm22::startEngineEffect() {
 
 void uEm22::armWeapon(bool on) {
   uPawn* weapon = mpWeapon.get();
-  if (uWp5b* saw = weapon ? weapon->castTo<uWp5b>() : nullptr) saw->mbArmed = on ? 1 : 0;
+  if (uWp5b* saw = weapon ? weapon->castTo<uWp5b>() : nullptr) saw->mIsUV = on;
 }
 
 void uEm22::stopWeaponEngine() {

@@ -232,7 +232,7 @@ TEST(WeaponTable, ConstructorValuesOfTheTable) {
   EXPECT_EQ(wp76->mScale.x, 0.85f);
   EXPECT_EQ(wp76->mScale.y, 0.85f);
   EXPECT_EQ(wp76->mScale.z, 0.85f);
-  EXPECT_EQ(static_cast<uWp5b*>(wp5b.get())->mRate, 0.4f);
+  EXPECT_EQ(static_cast<uWp5b*>(wp5b.get())->mUVAdd, 0.4f);
   EXPECT_FALSE(wp5b->mHit.mDamageEnable);
 }
 
