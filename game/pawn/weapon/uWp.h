@@ -582,27 +582,33 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
 
 // The held charge: while its hold effect lives a player's strike sets it
 // off; it blasts the frame after and goes a second later.
-#define GW_WP_BODY_WP62(C) \
-  GW_WP_BODY_CHILD(C)      \
-  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
-  wp_table::BoundJoint mConstraint; \
-  /* Placed (the start of its alive routine) in an enemy-10's hand: its */ \
-  /* joint 10 rides the holder's joint 15 until released. */ \
-  static constexpr s32 kJointHold = 10, kHolderJointHold = 15; \
-  void aliveStart() override; \
-  void onPlaced();      \
-  void releaseFromHolder(); \
-  void createChild();   \
-  void createLooseChild(); \
-  void moveActive() override; \
-  void onDamageCheck();  \
-  /* The hold effect on joint 6, once. */ \
-  void startHoldEffect(); \
-  /* The charge leaves for `target`, thrown harder with `power` (only for \
-     an active enemy holder). */ \
-  void throwAt(const ZeVector3& target, f32 power); \
-  u8 mbExploded = 0;     \
-  u8 mbHoldStarted = 0;  \
+#define GW_WP_BODY_WP62(C)                                                                        \
+  GW_WP_BODY_CHILD(C)                                                                             \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2;                        \
+  wp_table::BoundJoint mConstraint;                                                               \
+  /* Placed (the start of its alive routine) in an enemy-10's hand: its */                        \
+  /* joint 10 rides the holder's joint 15 until released. */                                      \
+  static constexpr s32 kJointHold = 10, kHolderJointHold = 15;                                    \
+  void aliveStart() override;                                                                     \
+  void onPlaced();                                                                                \
+  void releaseFromHolder();                                                                       \
+  void createChild();                                                                             \
+  void createLooseChild();                                                                        \
+  void moveActive() override;                                                                     \
+  void onDamageCheck();                                                                           \
+  /* The hold effect on joint 6, once. */                                                         \
+  void startHoldEffect();                                                                         \
+  /* The charge leaves for `target`, thrown harder with `power` (only for                         \
+     an active enemy holder). */                                                                  \
+  void throwAt(const ZeVector3& target, f32 power);                                               \
+  /* The enemies of weapon kind 4 hold it as their bow: they nock it (its                         \
+     child made, its hold effect started), loose it at a point (thrown                            \
+     with the point's distance as its power) and reset it for the next. */                        \
+  void prepareArrow();                                                                            \
+  void useAtPoint(const ZeVector3& target, const ZeVector3& throwParam, f32 throwAngle) override; \
+  void resetArrow();                                                                              \
+  u8 mbExploded = 0;                                                                              \
+  u8 mbHoldStarted = 0;                                                                           \
   f32 mTimer = 0.0f;
 
 // The throwing enemy weapons: the use-at-point operation throws them.

@@ -1,7 +1,8 @@
 // The common humanoid enemy's ranged starts: the throw's reach and scatter
 // against worked numbers, the grenade throw's run, the start table of the gun
 // family (motion, weapon request, voice and flags per action), the bowgun's
-// opening choice and the bow's aim helpers.
+// opening choice, the bow's aim helpers and its real bow's nock, loose and
+// reset.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -359,6 +360,40 @@ TEST_F(Bow, OneArrowWithoutTheVolleyBitOrWhenTheTargetRaisesFlagZero) {
   mEnemy->mpTarget = nullptr;
   start<cEm10ActAtkBow>(mEnemy)->move();
   EXPECT_EQ(mEnemy->mbActEnd, 1) << "no player: done";
+}
+
+// The bow of the kind-4 enemies is a uWp62: nocked in the attack window,
+// loosed at the point 500 away (no scatter that near), reset once the
+// follow-through ends, so the next nock shows its hold effect again.
+TEST_F(Bow, TheRealBowNocksLoosesAndIsResetForTheNextArrow) {
+  auto* bow = new uWp62;
+  mWeapons.emplace_back(bow);
+  bow->setState(cUnit::kStateActive);
+  bow->setParentWork(mEnemy);
+  mEnemy->mpWeapon = bow;
+  auto* action = start<cEm10ActAtkBow>(mEnemy);
+  motion(mEnemy, 30, true);
+  action->move();
+  ASSERT_EQ(action->step(), 2);
+  motion(mEnemy, 5, false, kThrowKey);
+  action->move();
+  ASSERT_EQ(action->step(), 3);
+  cUnit* child = bow->mpChild.get();
+  uItem* arrow = child ? child->castTo<uItem>() : nullptr;
+  ASSERT_NE(arrow, nullptr) << "nocked";
+  EXPECT_EQ(bow->mbHoldStarted, 1);
+  EXPECT_NE(bow->mEffect, 0) << "its hold effect shows";
+  motion(mEnemy, 25);
+  action->move();
+  EXPECT_EQ(bow->mpChild.get(), nullptr) << "loosed";
+  ASSERT_EQ(arrow->mThrow.mMode, 1);
+  EXPECT_NEAR(arrow->mThrow.mThrowPos.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(arrow->mThrow.mThrowPos.z, 500.0f, 1e-2f);
+  EXPECT_NEAR(arrow->mThrow.mThrowAng, 3.14159265f / 12.0f, 1e-5f) << "a throw of power 500";
+  motion(mEnemy, 40, true);
+  action->move();
+  EXPECT_EQ(bow->mbHoldStarted, 0) << "reset for the next nock";
+  bow->setParentWork(nullptr);
 }
 
 }  // namespace
