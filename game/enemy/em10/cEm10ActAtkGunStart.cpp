@@ -547,8 +547,7 @@ void cEm10ActPeep::start() {
 void cEm10ActAtkSitGunAim::start() {
   cEm10Action::start();
   if (!hasEnemy()) return;
-  mpEnemy->changeMotions3({9, 28, 9, 26, 9, 30}, kDefaultBlend, 0.0f, 1.0f, 0);
-  mpEnemy->mLayerMode = 6;
+  if (mpEm10) mpEm10->playMotions3Mode6({9, 28, 9, 26, 9, 30}, kDefaultBlend, 0.0f, 1.0f);
   requestWeaponAction(kWpActReady);
   mpEnemy->mActFlag |= kFlagAim;
 }
@@ -556,8 +555,7 @@ void cEm10ActAtkSitGunAim::start() {
 void cEm10ActAtkSitGunShot::start() {
   cEm10Action::start();
   if (!hasEnemy()) return;
-  mpEnemy->changeMotions3({9, 29, 9, 27, 9, 31}, kDefaultBlend, 0.0f, 1.0f, 0);
-  mpEnemy->mLayerMode = 6;
+  if (mpEm10) mpEm10->playMotions3Mode6({9, 29, 9, 27, 9, 31}, kDefaultBlend, 0.0f, 1.0f);
   requestWeaponAction(kWpActFire);
   playCue(this, kVoiceShout);
   mSmoothPitch = -0.25f;

@@ -109,7 +109,10 @@ uEm10::uEm10() {
   mpNetSync->mpOwner = this;
 }
 
-uEm10::~uEm10() = default;
+// The destroy hook once more, while the unit is still a uEm10: an enemy
+// deleted without it still ends its running action and lets go of what it
+// carries (the hook is safe to run twice).
+uEm10::~uEm10() { destroy(); }
 
 void uEm10::registerProperties(ZePropertyList* list) {
   uEnemy::registerProperties(list);
@@ -318,6 +321,7 @@ void uEm10::afterAction() {
   if (!busy && isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice))
     playVoice(voice - kVoiceSetStep * mVoiceSet);
   updateLaserSight();
+  updateWeaponReady();
   ++mFrameCounter;
 }
 
@@ -409,10 +413,6 @@ bool uEm10::stepLatch() {
 // ---- What the actions call.
 
 void uEm10::playBaseMotion(s32 n, s32 b) { playMotionVariationKey(mWepType, n, s32(mMotVarNo), b); }
-
-// The voice request table comes with the unit's voices; until then a
-// request plays nothing.
-void uEm10::playVoiceRequest(s32) {}
 
 // The settled body picks its motions by its own variation number again (a
 // reaction may have played another's); the inert enemy keeps its state.

@@ -157,6 +157,12 @@ public:
   // ---- Links.
   uEmIntel* getIntel() const;
   void setIntel(uEmIntel* intel);
+  // What the scripted orders and stage scripts ask of the intel: a value it
+  // is told (the action a script is about to request), and whether an active
+  // player it should be aware of is near. Without an intel nothing happens
+  // and the answer is false.
+  void notifyIntel(s32 type);
+  bool askIntel() const;
   uPawn* getWeapon() const;
   uPawn* getTarget() const { return mpTarget.get(); }
   static uPlayer* asPlayerIfAlive(cUnit* unit);

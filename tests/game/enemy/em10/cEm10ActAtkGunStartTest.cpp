@@ -2,7 +2,7 @@
 // against worked numbers, the grenade throw's run, the start table of the gun
 // family (motion, weapon request, voice and flags per action), the bowgun's
 // opening choice, the bow's aim helpers and its real bow's nock, loose and
-// reset.
+// reset, and the seated three-layer sets.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -208,7 +208,6 @@ TEST_F(RangedStart, ShootingStartsMarkFiringAndTheSitShotSeedsItsPitch) {
   auto* sit = start<cEm10ActAtkSitGunShot>(e);
   EXPECT_FLOAT_EQ(sit->mSmoothPitch, -0.25f);
   EXPECT_FLOAT_EQ(e->mDestDir, 1.05f);
-  EXPECT_EQ(e->mLayerMode, 6);
   EXPECT_EQ(e->mbFiring, 0);
   start<cEm10ActAtkGunShotRR>(e);
   EXPECT_EQ(e->mbFiring, 1);
@@ -394,6 +393,17 @@ TEST_F(Bow, TheRealBowNocksLoosesAndIsResetForTheNextArrow) {
   action->move();
   EXPECT_EQ(bow->mbHoldStarted, 0) << "reset for the next nock";
   bow->setParentWork(nullptr);
+}
+
+TEST_F(RangedStart, SeatedAimAndShotPlayTheirThreeLayersWithTheLayeredAttribute) {
+  JournalEm10* e = makeEnemy();
+  for (const auto& run : {std::function<cEm10Action*()>([&] { return start<cEm10ActAtkSitGunAim>(e); }),
+                          std::function<cEm10Action*()>([&] { return start<cEm10ActAtkSitGunShot>(e); })}) {
+    e->mPlayedAttr.clear();
+    run();
+    EXPECT_EQ(e->mPlayedAttr, (std::vector<u32>{6, 6, 6}));
+    EXPECT_EQ(e->mLayerMode, 2) << "three layers at once";
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The enemy-held weapons' rules: how a shield turns a hit into damage and
-// which parts fall, the break effect variants, the held charge's throw,
-// enemy 22's chain scroll, and the mounted guns' yaw limit, chase-camera zoom
-// and timed turn.
+// which parts fall, the break effect variants, the held charge's throw, the
+// weapon-ready mark of the holder, enemy 22's chain scroll, and the mounted
+// guns' yaw limit, chase-camera zoom and timed turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -473,6 +473,48 @@ TEST_F(EnemyHeldEffects, ElectricWeaponWaitsForItsHoldersIntelThenHums) {
   EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeHum);
   EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101).size(), 1u) << "the spark starts once";
+  rod.setParentWork(nullptr);
+  holder.mpIntel = nullptr;
+  rod.mSoundResource.release();
+  bank->release();
+}
+
+// The holder itself marks its weapon ready each frame: while it holds it and
+// runs none of its damage, death and grab actions.
+TEST_F(EnemyHeldEffects, TheHoldersOwnReadyMarkStartsTheElectricWeapon) {
+  const struct {
+    s32 mAction;
+    bool mReady;
+  } rule[] = {{0, true},    {107, true},  {108, false},
+              {138, false}, {139, false}, {150, false},
+              {151, false}, {156, false}, {uPawn::kEventAction, true}};
+  for (const auto& c : rule) EXPECT_EQ(uEm10::isWeaponHoldingAction(c.mAction), c.mReady) << c.mAction;
+
+  rSoundRequest* bank = new rSoundRequest;
+  uEm10 holder;
+  holder.setState(cUnit::kStateActive);
+  holder.mLife = holder.mLifeMax = 100;
+  uEmIntel intel;
+  holder.mpIntel = &intel;
+  uWp65 rod;
+  rod.setState(cUnit::kStateActive);
+  rod.mSoundResource.set(bank);
+  rod.setParentWork(&holder);
+  holder.mpWeapon = &rod;
+  holder.mActionNo = 110;  // struck on the arm
+  holder.afterAction();
+  rod.moveActive();
+  EXPECT_FALSE(intel.isWeaponReady());
+  EXPECT_EQ(rod.mEffect, 0) << "not while it reels";
+  holder.mActionNo = 2;
+  holder.afterAction();
+  EXPECT_TRUE(intel.isWeaponReady());
+  rod.moveActive();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101), std::vector<u32>{0});
+  EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeStart);
+  holder.mpWeapon = nullptr;
+  holder.afterAction();
+  EXPECT_FALSE(intel.isWeaponReady()) << "no weapon held";
   rod.setParentWork(nullptr);
   holder.mpIntel = nullptr;
   rod.mSoundResource.release();
