@@ -688,8 +688,7 @@ void cEm10ActGrenade::move() {
       if (e->mWepNum > 0) e->mWepNum -= 1;
       grenade->resetWorldTransform();
       const ZeVector3 from = worldPosOf(e);
-      // The intel keeps no target position of its own yet: the target's.
-      ZeVector3 aim = worldPosOf(target);
+      ZeVector3 aim = e->getIntelTargetPos();
       if (!isKneeling()) aim = getVehicleAimPoint(from, target, aim);
       const f32 reach = getThrowReach((aim - from).length(), isKneeling(), fullReach);
       em10::armGrenade(grenade);

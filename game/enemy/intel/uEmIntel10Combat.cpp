@@ -134,8 +134,7 @@ uEmIntel10::SpotStep uEmIntel10::takeSpot(bool wall, f32 backDegrees, const cUni
   }
   if (!cover->accepts()) return kSpotNone;
   cover->markUsed(true);
-  em->mDestPos = spot->mPos;
-  em->mIntelTargetPos = spot->mPos;
+  em->setIntelTargetPos(spot->mPos);
   (wall ? em->mpWallSpot : em->mpCrouchSpot) = spot;
   return kSpotTaken;
 }

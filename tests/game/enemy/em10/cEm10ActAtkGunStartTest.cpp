@@ -81,6 +81,7 @@ protected:
     mTarget = mWorld.player(0);
     place(mTarget, {0, 0, 200});
     mEnemy->mpTarget = mTarget;
+    mEnemy->setIntelTargetPos(mTarget->mPos);  // where the intel's throw request leaves it
     mGrenade = std::make_unique<JournalGrenade>();
     mGrenade->setState(cUnit::kStateActive);
   }
