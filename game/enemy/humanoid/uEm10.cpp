@@ -102,6 +102,9 @@ uEm10::uEm10() {
   mScrAdj.mSlopeAngleU = em10_unit::kSlopeLimit;
   mScrAdj.mSlopeAngleD = 0.0f;
   if (ZeRandom::next() & 1) mEmStatus |= kStatusCoin;
+  // Drawn once: the actions' fixed random source. A peer's copy takes the
+  // maker's from the unit's creation record.
+  mUnitSeed = ZeRandom::next();
   mIdleVoiceTimer = em10_unit::idleStart(mManagerSlot);
   mpWeaponRecord = getWeaponRecords();
   mbCalcScalesDamage = 1;  // calcDamage scales by the attacker itself

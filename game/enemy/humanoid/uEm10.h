@@ -420,7 +420,8 @@ public:
   std::unique_ptr<cNetEm10> mpNetSync;
   cUnitRef<uLaserSight> mpLaserSight;
   u32 mFrameCounter = 0;  // after-action steps run; spreads the laser rays
-  // The placement's fixed per-unit number (modulo and bit tests).
+  // The unit's fixed number (modulo and bit tests of the actions): drawn
+  // from the seeded generator when the unit is made.
   u32 mUnitSeed = 0;
   s32 mStance = 0;  // 1: the seated waits take their longer form
   // The item the enemy threw last.

@@ -8,23 +8,25 @@
 #include <random>
 #include <string>
 
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/rLayout.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/manager/cAreaHit.h"
 #include "game/net/cNetRecordItem.h"
-#include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordWork.h"
-#include "game/pawn/item/uItem.h"
-#include "game/pawn/weapon/uWeapon.h"
 #include "game/object/uObjModel.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -418,6 +420,42 @@ TEST_F(CoopManagers, TheHostAnnouncesItsUnitsIds) {
   const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0], createRecord(kHost, unit->mWorkId, 0, 0));
+}
+
+// A common enemy's fixed number is drawn once, by the machine that makes it:
+// the host's creation record carries it (checked against bytes written by
+// hand), and the guest's copy made from the record takes it.
+TEST_F(CoopManagers, TheHostsEnemyCarriesItsSeedToTheGuestsCopy) {
+  openCoop(kHost);
+  sEnemy* enemies = sEnemy::get();
+  auto* enemy = static_cast<uEm10*>(enemies->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(enemy, nullptr);
+  ASSERT_NE(enemy->mWorkId, 0u);
+  enemy->mUnitSeed = 0x89abcdefu;
+  enemies->update();
+  const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
+  ASSERT_EQ(created.size(), 1u);
+  const u32 id = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  const Bytes expected = {0x60,   0x01,        0x80, 0x01,   // channel 6, type 1, member 0, 24 payload bytes
+                          u8(id), u8(id >> 8), 0,    0,      // network id
+                          0,      0,           0,    0,      // no extra ids
+                          0,      0,           0,    0,      // work key
+                          0xff,   0,           0xff, 0xff,   // not placed, zero, no set number
+                          0x00,   0x10,        0x00, 0x03,   // uEm10's kind word
+                          0xef,   0xcd,        0xab, 0x89};  // its seed
+  EXPECT_EQ(created[0], expected);
+
+  // The guest: the record from the host makes its copy with the host's seed.
+  openCoop(kGuest);
+  const Bytes& fromHost = expected;
+  ASSERT_TRUE(deliver(fromHost));
+  cNetRecordCreate in;
+  ASSERT_TRUE(in.validate(fromHost.data(), fromHost.size(), *enemies, cNetRecord::kNetKindEnemy));
+  uNoxModel* made = enemies->getEntryInfo(u16(in.getWorkId()))->mpUnit.get();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->castTo<uEm10>(), nullptr);
+  EXPECT_NE(made, enemy) << "made anew with the host's id";
+  EXPECT_EQ(made->castTo<uEm10>()->mUnitSeed, 0x89abcdefu);
 }
 
 // Game-flow 7 reaches the object manager: the guest's unit of the placement
