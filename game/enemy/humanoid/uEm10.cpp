@@ -73,7 +73,6 @@ constexpr s32 kWepTypePushOutKind = 6;
 constexpr u32 kPushOutNodeKindOption = 49;
 constexpr s32 kJointQualityLow = 0;  // the "Joint" display setting's "LOW"
 constexpr s32 kMotionVoiceFirst = 300;
-constexpr s32 kVoiceOption = 61;
 // The laser sight while firing: its colour, the ray's length and how often
 // (one frame in ten, spread over the enemies by their manager slot) the ray
 // is cast; the muzzle is the weapon's joint 100.
