@@ -8,9 +8,11 @@
 #include <random>
 #include <string>
 
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/cAreaHit.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -419,6 +421,42 @@ TEST_F(CoopManagers, TheHostAnnouncesItsUnitsIds) {
   const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0], createRecord(kHost, unit->mWorkId, 0, 0));
+}
+
+// A common enemy's fixed number is drawn once, by the machine that makes it:
+// the host's creation record carries it (checked against bytes written by
+// hand), and the guest's copy made from the record takes it.
+TEST_F(CoopManagers, TheHostsEnemyCarriesItsSeedToTheGuestsCopy) {
+  openCoop(kHost);
+  sEnemy* enemies = sEnemy::get();
+  auto* enemy = static_cast<uEm10*>(enemies->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(enemy, nullptr);
+  ASSERT_NE(enemy->mWorkId, 0u);
+  enemy->mUnitSeed = 0x89abcdefu;
+  enemies->update();
+  const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
+  ASSERT_EQ(created.size(), 1u);
+  const u32 id = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  const Bytes expected = {0x60,   0x01,        0x80, 0x01,   // channel 6, type 1, member 0, 24 payload bytes
+                          u8(id), u8(id >> 8), 0,    0,      // network id
+                          0,      0,           0,    0,      // no extra ids
+                          0,      0,           0,    0,      // work key
+                          0xff,   0,           0xff, 0xff,   // not placed, zero, no set number
+                          0x00,   0x10,        0x00, 0x03,   // uEm10's kind word
+                          0xef,   0xcd,        0xab, 0x89};  // its seed
+  EXPECT_EQ(created[0], expected);
+
+  // The guest: the record from the host makes its copy with the host's seed.
+  openCoop(kGuest);
+  const Bytes& fromHost = expected;
+  ASSERT_TRUE(deliver(fromHost));
+  cNetRecordCreate in;
+  ASSERT_TRUE(in.validate(fromHost.data(), fromHost.size(), *enemies, cNetRecord::kNetKindEnemy));
+  uNoxModel* made = enemies->getEntryInfo(u16(in.getWorkId()))->mpUnit.get();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->castTo<uEm10>(), nullptr);
+  EXPECT_NE(made, enemy) << "made anew with the host's id";
+  EXPECT_EQ(made->castTo<uEm10>()->mUnitSeed, 0x89abcdefu);
 }
 
 // Game-flow 7 reaches the object manager: the guest's unit of the placement
