@@ -544,6 +544,9 @@ using ShaderProperties = ShaderFixture;
 
 TEST_F(ShaderProperties, ListNamesTypesAndAttributesInOrder) {
   using P = ZeProperty;
+  // The resource manager registers the "resource" type when it starts; this
+  // fixture makes none, and no earlier case in the process has to.
+  sResource::registerResourcePropertyType();
   constexpr u16 kResource = 0xffff;  // the custom type "resource"
   struct Row {
     const char* mName;
