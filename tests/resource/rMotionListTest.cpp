@@ -342,11 +342,12 @@ TEST(MotionEncoders, WriterFilesOfEveryEncodingSaveBackByteForByte) {
   b.sharedTableOf = 0;
   b.sequence[1].pairs = {{4, 5}};
   c.tracks = {tracks[2], tracks[0]};  // key data shared with motion 0
-  const mw::Motion empty;  // a track table of no tracks
-  const std::vector<u8> lmt = mw::buildLmt({a, std::nullopt, b, c, std::nullopt, empty});
+  const mw::Motion empty;  // a track table of no tracks, where the next motion's starts
+  const std::vector<u8> lmt = mw::buildLmt({a, std::nullopt, b, c, std::nullopt, empty, c});
   rMotionList list;
   ASSERT_TRUE(loadBytes(list, lmt));
   EXPECT_EQ(list.getMotion(5)->mTrackNum, 0u);
+  EXPECT_EQ(list.getMotion(6)->mTrackNum, 2u);
   EXPECT_EQ(list.getMotion(3)->mpTrack[1].mpKey, list.getMotion(0)->mpTrack[0].mpKey);
   EXPECT_EQ(saveBytes(list), lmt);
   const u32 words[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
