@@ -149,12 +149,12 @@ bool rMotionList::save(ZeStream* stream) {
   const u32 count = getMotionNum();
 
   // Layout pass: where each record, table, key block and pair array goes.
-  // Motions without a track table are written as empty numbers.
+  // A motion without a track table keeps its record (frames, loop, events)
+  // and its table offset of 0.
   std::vector<u32> recordAt(mMotions.size(), 0), tableAt(mTables.size(), 0), pairsAt(2 * mMotions.size(), 0);
   std::unordered_map<u64, u32> keyAt;  // (image offset, size) → new offset
   u32 pos = kHeaderSize + 4 * count;
   for (size_t m = 0; m < mMotions.size(); ++m) {
-    if (mSources[m].mTable == kNone) continue;
     pos = align(pos, 16);
     recordAt[m] = pos;
     pos += kMotionSize;
@@ -173,8 +173,7 @@ bool rMotionList::save(ZeStream* stream) {
   std::vector<bool> tableDone(mTables.size(), false);
   for (size_t m = 0; m < mMotions.size(); ++m) {
     const MotionSource& src = mSources[m];
-    if (src.mTable == kNone) continue;
-    if (!tableDone[src.mTable]) {
+    if (src.mTable != kNone && !tableDone[src.mTable]) {
       tableDone[src.mTable] = true;
       const TrackTable& t = mTables[src.mTable];
       tableAt[src.mTable] = place(0, t.mNum * cMotion::kTrackSize, src.mTable);
@@ -199,10 +198,9 @@ bool rMotionList::save(ZeStream* stream) {
     }
     for (size_t m = 0; m < mMotions.size(); ++m) {
       const MotionSource& src = mSources[m];
-      if (src.mTable == kNone) continue;
       const u8* rec = data + src.mRecord;
       w.alignZero(16);
-      w.writeU32(tableAt[src.mTable]);
+      w.writeU32(src.mTable == kNone ? 0 : tableAt[src.mTable]);
       w.writeBytes(rec + 4, 24);
       w.writeU32(0);
       w.writeBytes(rec + 32, 84);
