@@ -30,8 +30,8 @@ UnitSlotTable& unitSlotTable() {
 
 }  // namespace
 
-constinit std::atomic<u32> cUnitHandle::sGenerations[cUnitHandle::kSlotCount] = {};
-constinit std::atomic<cUnit*> cUnitHandle::sUnits[cUnitHandle::kSlotCount] = {};
+u32 cUnitHandle::sGenerations[cUnitHandle::kSlotCount];
+cUnit* cUnitHandle::sUnits[cUnitHandle::kSlotCount];
 
 u32 cUnitHandle::acquireSlot(cUnit* unit) {
   UnitSlotTable& table = unitSlotTable();
@@ -49,7 +49,7 @@ u32 cUnitHandle::acquireSlot(cUnit* unit) {
       slot = table.mUsed++;
     }
   }
-  sUnits[slot].store(unit, std::memory_order_release);
+  unitOf(slot).store(unit, std::memory_order_release);
   table.mLive.fetch_add(1, std::memory_order_relaxed);
   return slot;
 }
@@ -59,8 +59,8 @@ void cUnitHandle::releaseSlot(u32 slot) {
   UnitSlotTable& table = unitSlotTable();
   // Unit first, generation second: a reader that sees the new generation also
   // sees the cleared unit (the release below publishes the store above).
-  sUnits[slot].store(nullptr, std::memory_order_relaxed);
-  sGenerations[slot].store(sGenerations[slot].load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  unitOf(slot).store(nullptr, std::memory_order_relaxed);
+  generationOf(slot).store(generationOf(slot).load(std::memory_order_relaxed) + 1, std::memory_order_release);
   table.mLive.fetch_sub(1, std::memory_order_relaxed);
   std::lock_guard<std::mutex> guard(table.mLock);
   table.mFree.push_back(slot);
@@ -80,9 +80,9 @@ void cUnitHandle::set(cUnit* unit) {
   // (or a later unit) and no handle is made; read the other way round, the
   // handle would carry the generation after the deletion and keep answering
   // with the freed unit.
-  const u32 generation = sGenerations[slot].load(std::memory_order_acquire);
+  const u32 generation = generationOf(slot).load(std::memory_order_acquire);
   // A unit whose slot no longer names it is being deleted: no handle to it.
-  if (sUnits[slot].load(std::memory_order_acquire) != unit) return;
+  if (unitOf(slot).load(std::memory_order_acquire) != unit) return;
   mpUnit = unit;
   mSlot = slot;
   mGeneration = generation;

@@ -45,11 +45,15 @@ private:
   // can always read its slot, even long after its unit is gone, and a read is
   // one load of the slot's generation. The generations sit apart from the
   // units, sixteen to a cache line, as only set() reads the unit. Both are zero
-  // before any constructor runs (units may be made by static initialisers);
-  // the pages of slots never handed out are never touched.
+  // before any constructor runs (units may be made by static initialisers):
+  // plain words read and written as atomics, as arrays of atomics this long
+  // need not be constant-initialised. The pages of slots never handed out are
+  // never touched.
   static constexpr u32 kSlotCount = 1u << 22;  // 4M slots: far beyond any unit heap
-  static std::atomic<u32> sGenerations[kSlotCount];  // advanced on every release
-  static std::atomic<cUnit*> sUnits[kSlotCount];
+  static u32 sGenerations[kSlotCount];  // advanced on every release
+  static cUnit* sUnits[kSlotCount];
+  static std::atomic_ref<u32> generationOf(u32 slot) { return std::atomic_ref<u32>(sGenerations[slot]); }
+  static std::atomic_ref<cUnit*> unitOf(u32 slot) { return std::atomic_ref<cUnit*>(sUnits[slot]); }
 
   cUnit* mpUnit = nullptr;
   u32 mSlot = kNoSlot;
@@ -58,7 +62,7 @@ private:
 
 // A handle that names a unit has a slot in the table (set() checks it).
 inline cUnit* cUnitHandle::get() const {
-  return mpUnit && sGenerations[mSlot].load(std::memory_order_acquire) == mGeneration ? mpUnit : nullptr;
+  return mpUnit && generationOf(mSlot).load(std::memory_order_acquire) == mGeneration ? mpUnit : nullptr;
 }
 
 // A typed handle: the same weak reference, read back as the unit's own class.
