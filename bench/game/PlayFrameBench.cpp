@@ -1,12 +1,12 @@
 // One whole frame of play: the game's main system on the null device at one
 // job thread, over a stage whose collision is a floor, with 2 players, 64
-// enemies of the built kinds (16 each of 10, 0b, 20 and 22), 200 lying items
-// and the physics step, every system's frame as the program runs it. The
-// figure is the frame thread's CPU time per frame as a share of a 16.7 ms
-// frame (goal: at most 25 %), and the frames after the first 60 allocate
-// nothing from the heap. Before timing, the units must be there and moving:
-// the frame clock advances, every unit is alive, and the items' alive timers
-// run.
+// enemies of the built kinds (16 each of 10, 0b, 20 and 22, each going for a
+// player), 200 lying items and the physics step, every system's frame as the
+// program runs it. The figure is the frame thread's CPU time per frame as a
+// share of a 16.7 ms frame (goal: at most 25 %), and the frames after the
+// first 60 allocate nothing from the heap. Before timing, the units must be
+// there and moving: the frame clock advances, every unit is alive, and the
+// items' alive timers run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -77,6 +77,7 @@ struct World {
   std::unique_ptr<rCollision> mMesh;
   u32 mHandle = sCollision::kHandleNone;
   std::vector<cUnit*> mUnits;
+  std::vector<uPlayer*> mPlayers;
   std::vector<uItem*> mItems;
   u32 mMissing = 0;  // units the systems did not make
 
@@ -124,6 +125,7 @@ struct World {
     p->mLife = p->mLifeMax = 1000;
     place(p, {f32(n) * 200.0f - 100.0f, 0.0f, 0.0f});
     mUnits.push_back(p);
+    mPlayers.push_back(p);
   }
   template <class T>
   void addEnemies(u32 kind) {
@@ -134,6 +136,8 @@ struct World {
         continue;
       }
       e->mLife = 100;
+      // Each enemy has a player to go for, as in play.
+      if (!mPlayers.empty()) e->mpTarget = mPlayers[i % mPlayers.size()];
       place(e, {-1500.0f + 200.0f * f32(i), 0.0f, 800.0f + 300.0f * f32(kind)});
       mUnits.push_back(e);
     }
