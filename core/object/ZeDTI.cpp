@@ -120,7 +120,10 @@ u32 ZeDTI::numberTree() {
   return state;
 }
 
-bool ZeDTI::isKindOfByParents(const ZeDTI* base) const {
+bool ZeDTI::isKindOfSlowly(const ZeDTI* base) const {
+  if (sNumbering.load(std::memory_order_acquire) == kNumberingStale && numberTree() == kNumberingRanges && mOrder &&
+      base->mOrder)
+    return base->mOrder <= mOrder && mOrder <= base->mOrderLast;
   const char* target = base->mpName;
   for (const ZeDTI* r = this; r; r = r->mpParent)
     if (r->mpName == target) return true;

@@ -55,12 +55,9 @@ public:
   // True when this class is `base` or derives from it (name pointers compared).
   // Once the tree is numbered this is one range compare (see numberTree).
   bool isKindOf(const ZeDTI* base) const {
-    u32 numbering = sNumbering.load(std::memory_order_acquire);
-    if (numbering == kNumberingStale) numbering = numberTree();
-    const u32 order = mOrder;
-    if (numbering == kNumberingRanges && order && base->mOrder)
-      return base->mOrder <= order && order <= base->mOrderLast;
-    return isKindOfByParents(base);
+    if (sNumbering.load(std::memory_order_acquire) == kNumberingRanges && mOrder && base->mOrder)
+      return base->mOrder <= mOrder && mOrder <= base->mOrderLast;
+    return isKindOfSlowly(base);
   }
 
 private:
@@ -73,7 +70,8 @@ private:
   // a name pointer (the walk takes them as one class): then every test walks.
   enum : u32 { kNumberingStale, kNumberingRanges, kNumberingWalk };
   static u32 numberTree();  // the new state
-  bool isKindOfByParents(const ZeDTI* base) const;
+  // Numbers a stale tree and answers from it, else walks the parents.
+  bool isKindOfSlowly(const ZeDTI* base) const;
   static std::atomic<u32> sNumbering;
 
   const char* mpName = nullptr;
