@@ -9,6 +9,8 @@
 
 namespace gpu {
 
+using ::os::s64;
+
 u32 Object::release() {
   const u32 left = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (left == 0) delete this;
@@ -473,12 +475,15 @@ public:
   }
 
   // ---- Context: draws
-  void draw(u32 count, u32) override { drawCall(false, count, "Draw"); }
-  void drawIndexed(u32 count, u32, s32) override { drawCall(true, count, "DrawIndexed"); }
-  void drawInstanced(u32 perInstance, u32 instances, u32, u32) override {
-    drawCall(false, u64(perInstance) * instances, "DrawInstanced");
+  void draw(u32 count, u32 start) override { drawCall({false, count, start, 0, 1, 0}, "Draw"); }
+  void drawIndexed(u32 count, u32 start, s32 base) override {
+    drawCall({true, count, start, base, 1, 0}, "DrawIndexed");
   }
-  void drawAuto() override { drawCall(false, 0, "DrawAuto"); }
+  void drawInstanced(u32 perInstance, u32 instances, u32 start, u32 startInstance) override {
+    drawCall({false, perInstance, start, 0, instances, startInstance}, "DrawInstanced");
+  }
+  // What stream output wrote: the device keeps no count of it to check.
+  void drawAuto() override { drawCall({false, 0, 0, 0, 0, 0}, "DrawAuto"); }
 
   // ---- Context: clears, copies, maps
   void clearRenderTargetView(RenderTargetView* view, const f32 colour[4]) override {
@@ -1123,15 +1128,77 @@ private:
     return kOk;
   }
 
+  struct DrawRange {
+    bool mIndexed;
+    u32 mCount;  // indices, or vertices per instance
+    u32 mStart;  // first index, or first vertex
+    s32 mBaseVertex;
+    u32 mInstances;
+    u32 mStartInstance;
+  };
+
   // A draw needs a vertex shader and an input layout (except a draw that reads
   // no vertex buffer at all) and an indexed one an index buffer; a draw without
-  // a pixel shader is valid (depth-only draws, the clear quad).
-  [[gnu::hot, gnu::aligned(64)]] void drawCall(bool indexed, u64 vertices, const char* call) {
+  // a pixel shader is valid (depth-only draws, the clear quad). Every index it
+  // takes lies inside the index buffer and every element of every vertex it
+  // reaches inside its bound vertex buffer: the GL backend reads them
+  // unchecked.
+  [[gnu::hot, gnu::aligned(64)]] void drawCall(const DrawRange& d, const char* call) {
     ContextGuard lock(mS.mContextLock);
-    if (!mVertexShader.get() || !mLayout.get() || mTopology == kTopologyUndefined || (indexed && !mIndexBuffer.get()))
+    if (!mVertexShader.get() || !mLayout.get() || mTopology == kTopologyUndefined ||
+        (d.mIndexed && !mIndexBuffer.get()) || !readsInside(d))
       return refuseVoid(call);
-    if (mActiveQuery.get()) static_cast<QueryImpl*>(mActiveQuery.get())->mSamples += vertices;
+    if (mActiveQuery.get())
+      static_cast<QueryImpl*>(mActiveQuery.get())->mSamples += u64(d.mCount) * d.mInstances;
     counted(NullCount::kDraws, call);
+  }
+
+  // The lowest and highest index of an indexed draw's run; false when the run
+  // leaves the index buffer.
+  bool indexRange(const DrawRange& d, u32* low, u32* high) const {
+    const BufferImpl* ib = implOf(mIndexBuffer.get());
+    const bool wide = mIndexFormat == 42;
+    const u64 size = wide ? 4 : 2, first = u64(mIndexOffset) + u64(d.mStart) * size;
+    if (first + u64(d.mCount) * size > ib->mData.size()) return false;
+    const u8* at = ib->mData.data() + first;
+    u32 lo = 0xFFFFFFFFu, hi = 0;
+    for (u32 i = 0; i < d.mCount; ++i) {
+      u32 index;
+      if (wide) {
+        std::memcpy(&index, at + 4 * size_t(i), 4);
+      } else {
+        u16 narrow;
+        std::memcpy(&narrow, at + 2 * size_t(i), 2);
+        index = narrow;
+      }
+      lo = std::min(lo, index), hi = std::max(hi, index);
+    }
+    *low = lo, *high = hi;
+    return true;
+  }
+
+  bool readsInside(const DrawRange& d) const {
+    if (d.mCount == 0 || d.mInstances == 0) return true;
+    s64 low = d.mStart, high = s64(d.mStart) + d.mCount - 1;
+    if (d.mIndexed) {
+      u32 lo = 0, hi = 0;
+      if (!indexRange(d, &lo, &hi)) return false;
+      low = s64(d.mBaseVertex) + lo, high = s64(d.mBaseVertex) + hi;
+    }
+    for (const InputElement& e : implOf(mLayout.get())->mElements) {
+      const BufferImpl* vb = implOf(mVertexBuffers[e.mInputSlot].get());
+      if (!vb) continue;  // an unbound slot reads zeros
+      s64 first = low, last = high;
+      if (e.mInputSlotClass != 0) {
+        const u32 rate = e.mInstanceStepRate;
+        first = d.mStartInstance;
+        last = s64(d.mStartInstance) + (rate ? (d.mInstances - 1) / rate : 0);
+      }
+      const s64 stride = mStrides[e.mInputSlot], base = s64(mOffsets[e.mInputSlot]) + e.mAlignedByteOffset;
+      if (base + first * stride < 0 || base + last * stride + formatSize(e.mFormat) > s64(vb->mData.size()))
+        return false;
+    }
+    return true;
   }
 
   static bool anyMapped(const TextureImpl& t) {
