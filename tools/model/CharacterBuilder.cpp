@@ -1,7 +1,8 @@
 // Skeleton, skin, detail levels and motions of the test biped, and the rigid
 // prop. Geometry is a box (level 0), a tetrahedron (level 1) or a triangle
-// (level 2) around each joint, skinned to it and partly to its parent, in the
-// render core's first scene vertex with coordinates over each shape.
+// (level 2) around each joint, skinned to it and partly to its parent, in our
+// scene vertices (skinned for the biped, rigid for the boxes) with texture
+// coordinates over each shape.
 #include "tools/model/CharacterBuilder.h"
 
 #include <algorithm>

@@ -55,6 +55,13 @@ protected:
     return bytes;
   }
   u64 count(NullCount kind) { return mpControl->totalCounters().get(kind); }
+  // A vertex shader of dummy byte code (any bytes do), for draws.
+  static constexpr u8 kCode[4] = {1, 2, 3, 4};
+  VertexShader* vertexShader() {
+    VertexShader* vs = nullptr;
+    EXPECT_EQ(mpDevice->createVertexShader(kCode, 4, &vs), kOk);
+    return keep(vs);
+  }
 
   Factory* mpFactory = nullptr;
   Device* mpDevice = nullptr;
@@ -291,15 +298,12 @@ TEST_F(NullDeviceTest, RefusesBadCreationsAndBinds) {
 
 TEST_F(NullDeviceTest, DrawsNeedAVertexShaderAndLayoutButNoPixelShader) {
   Context& c = mpDevice->getContext();
-  const u8 code[4] = {1, 2, 3, 4};
-  VertexShader* vs = nullptr;
-  ASSERT_EQ(mpDevice->createVertexShader(code, 4, &vs), kOk);
-  keep(vs);
+  VertexShader* vs = vertexShader();
   InputElement e;
   e.mpSemanticName = "POSITION";
   e.mFormat = kFormatR32G32B32Float;
   InputLayout* layout = nullptr;
-  ASSERT_EQ(mpDevice->createInputLayout(&e, 1, code, 4, &layout), kOk);
+  ASSERT_EQ(mpDevice->createInputLayout(&e, 1, kCode, 4, &layout), kOk);
   keep(layout);
   c.setVertexShader(vs);
   c.setTopology(kTopologyTriangleStrip);
@@ -316,10 +320,7 @@ TEST_F(NullDeviceTest, DrawsNeedAVertexShaderAndLayoutButNoPixelShader) {
 // a draw reaching past either is refused, not counted.
 TEST_F(NullDeviceTest, DrawsAreRefusedWhenTheyReadPastTheirBuffers) {
   Context& c = mpDevice->getContext();
-  const u8 code[4] = {1, 2, 3, 4};
-  VertexShader* vs = nullptr;
-  ASSERT_EQ(mpDevice->createVertexShader(code, 4, &vs), kOk);
-  keep(vs);
+  VertexShader* vs = vertexShader();
   // Four 16-byte vertices (a position, a coordinate pair at 12) and two
   // 4-byte instances.
   InputElement e[3];
@@ -328,7 +329,7 @@ TEST_F(NullDeviceTest, DrawsAreRefusedWhenTheyReadPastTheirBuffers) {
   e[2].mpSemanticName = "COLOR", e[2].mFormat = kFormatR8G8B8A8Unorm, e[2].mInputSlot = 1;
   e[2].mInputSlotClass = 1, e[2].mInstanceStepRate = 1;
   InputLayout* layout = nullptr;
-  ASSERT_EQ(mpDevice->createInputLayout(e, 3, code, 4, &layout), kOk);
+  ASSERT_EQ(mpDevice->createInputLayout(e, 3, kCode, 4, &layout), kOk);
   keep(layout);
   Buffer* vb[2] = {buffer(64, kBindVertexBuffer), buffer(8, kBindVertexBuffer)};
   const u16 indices[10] = {0, 1, 2, 3, 3, 2, 1, 0, 7, 0};
