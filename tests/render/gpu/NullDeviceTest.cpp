@@ -376,6 +376,23 @@ TEST_F(NullDeviceTest, DrawsAreRefusedWhenTheyReadPastTheirBuffers) {
     EXPECT_EQ(count(NullCount::kDraws) - draws, k.drawn ? 1u : 0u);
     EXPECT_EQ(count(NullCount::kRefused) - refused, k.drawn ? 0u : 1u);
   }
+
+  // A draw found inside is not checked again while nothing changes, but new
+  // index bytes are: index 7 written over index 0 puts the same draw outside.
+  const u32 strides[2] = {16, 4}, offsets[2] = {0, 0};
+  c.setVertexBuffers(0, 2, vb, strides, offsets);
+  c.setIndexBuffer(ib, 57, 0);
+  const u64 draws = count(NullCount::kDraws);
+  c.drawIndexed(8, 0, 0);
+  c.drawIndexed(8, 0, 0);
+  EXPECT_EQ(count(NullCount::kDraws) - draws, 2u);
+  const u16 seven = 7;
+  const Box first = {0, 0, 0, 2, 1, 1};
+  c.updateSubresource(ib, 0, &first, &seven, 2, 2);
+  const u64 refused = count(NullCount::kRefused);
+  c.drawIndexed(8, 0, 0);
+  EXPECT_EQ(count(NullCount::kRefused) - refused, 1u);
+  EXPECT_EQ(count(NullCount::kDraws) - draws, 2u);
 }
 
 TEST_F(NullDeviceTest, MapsFollowUsageAndAFailedMapGivesNothing) {
