@@ -468,9 +468,13 @@ bool rModel::unfit(const cFileImage& im, const Header& h, const Primitive& p, ch
     }
   }
   if (p.mIndexNum == 0) return false;
+  // A plain pass over the run, which the compiler vectorises: a model holds
+  // tens of thousands of indices, and every load checks them all.
+  const u8* indices = im.getData() + h.indexAt + 2 * size_t(p.mIndexFirst);
   u16 low = 0xFFFF, high = 0;
   for (u32 i = 0; i < p.mIndexNum; ++i) {
-    const u16 index = im.get<u16>(h.indexAt + 2 * (p.mIndexFirst + i));
+    u16 index;
+    std::memcpy(&index, indices + 2 * size_t(i), 2);
     low = std::min(low, index), high = std::max(high, index);
   }
   const s64 base = s32(p.mBaseVertex);
