@@ -584,6 +584,9 @@ TEST_F(ShaderProperties, ListNamesTypesAndAttributesInOrder) {
                       {"mFogColor", P::kVector4, 0x82},
                       {"mDistanceFogStart", P::kF32, 0x82},
                       {"mDistanceFogEnd", P::kF32, 0x82}};
+  // The texture arrays' custom type, which a resource manager registers when
+  // made: this case may run before any manager was.
+  sResource::registerResourcePropertyType();
   ZePropertyList list;
   mpShader->registerProperties(&list);
   ASSERT_EQ(list.count(), std::size(rows));
