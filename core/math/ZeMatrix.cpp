@@ -21,7 +21,7 @@ ZeVector3 zeMatrixNormalizeGuarded(const ZeVector3& v) {
 f32 zeMatrixAsin(f32 v) { return v == 0.0f ? v : static_cast<f32>(std::asin(static_cast<f64>(v))); }
 f32 zeMatrixAtan2(f32 y, f32 x) {
   if (y == 0.0f && x > 0.0f) return y;
-  return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+  return ZeMath::atan2(y, x);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/math/ZeMath.h"
 #include "core/math/ZeMatrix.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
@@ -158,7 +159,7 @@ f32 uCoord::getAngleY() const {
   const f32 x = mQuat.x, y = mQuat.y, z = mQuat.z, w = mQuat.w;
   const f32 m20 = 2 * (x * z + w * y), m21 = 2 * (y * z - w * x), m22 = 1 - 2 * (x * x + y * y);
   if (m21 >= 1.0f || m21 <= -1.0f) return 0.0f;
-  return static_cast<f32>(std::atan2(static_cast<f64>(m20), static_cast<f64>(m22)));
+  return ZeMath::atan2(m20, m22);
 }
 
 void uCoord::setAngleY(f32 y) {
