@@ -39,11 +39,20 @@ f32 coordRowLength(const ZeVector4& row) {
 
 }  // namespace
 
-void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m) {
+ZeVector3 rotationRowOfQuat(const ZeQuaternion& q, int i) {
   const f32 x = q.x, y = q.y, z = q.z, w = q.w;
-  m[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0};
-  m[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0};
-  m[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
+  switch (i) {
+    case 0: return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+    case 1: return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+    default: return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+  }
+}
+
+void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m) {
+  for (int i = 0; i < 3; ++i) {
+    const ZeVector3 r = rotationRowOfQuat(q, i);
+    m[i] = {r.x, r.y, r.z, 0};
+  }
 }
 
 ZeQuaternion quatSlerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t) {
