@@ -27,10 +27,10 @@ struct ZeMath {
   static void sinCos(f32 a, f32& s, f32& c);
   static f32 sqrt(f32 a);
   // atan2 evaluated in double precision and rounded to float, bit for bit
-  // static_cast<f32>(std::atan2(f64(y), f64(x))), at about half its cost: a
+  // static_cast<f32>(std::atan2(f64(y), f64(x))), in about two thirds of its time: a
   // table of 65 arctangents and a short series give the angle to far better
   // than float precision, and only an angle that lies too close to a float's
-  // rounding boundary to tell (about one in 10^5) asks the C library.
+  // rounding boundary to tell (about one angle in 30,000) asks the C library.
   static f32 atan2(f32 y, f32 x);
 
   // Nearest table index of an angle in radians, ties to even: adding 1.5 x 2^23

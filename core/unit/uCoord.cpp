@@ -42,9 +42,12 @@ f32 coordRowLength(const ZeVector4& row) {
 ZeVector3 rotationRowOfQuat(const ZeQuaternion& q, int i) {
   const f32 x = q.x, y = q.y, z = q.z, w = q.w;
   switch (i) {
-    case 0: return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
-    case 1: return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
-    default: return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+    case 0:
+      return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+    case 1:
+      return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+    default:
+      return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
   }
 }
 

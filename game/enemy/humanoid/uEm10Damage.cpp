@@ -122,8 +122,9 @@ constexpr BitRule kBitRules[] = {
 // the hit bits are as good as random to the predictor.
 template <BitRule R>
 u32 ruleBits(u32 hit, u32 extra, bool plainNoHead) {
-  const u32 holds = u32(!R.mHitAny || anyOf(hit, R.mHitAny)) & u32(!R.mExtraAny || anyOf(extra, R.mExtraAny)) &
-                    u32(!anyOf(hit, R.mHitNone)) & u32(R.mGate != kPlainNoHead || plainNoHead);
+  const u32 holds = u32(!R.mHitAny || anyOf(hit, R.mHitAny)) &
+                    u32(!R.mExtraAny || anyOf(extra, R.mExtraAny)) & u32(!anyOf(hit, R.mHitNone)) &
+                    u32(R.mGate != kPlainNoHead || plainNoHead);
   return R.mBits & (0u - holds);
 }
 template <std::size_t... I>

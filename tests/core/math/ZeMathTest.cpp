@@ -126,15 +126,17 @@ TEST(ZeMath, SinCosIsTheSingleFunctions) {
 // and far-apart magnitudes, every quadrant, the angles of unit vectors (the
 // yaw reads), and seeded pairs of any finite floats.
 TEST(ZeMath, Atan2IsTheLibraryInDouble) {
-  const auto library = [](f32 y, f32 x) { return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x))); };
+  const auto library = [](f32 y, f32 x) {
+    return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+  };
   const auto same = [&](f32 y, f32 x) {
     const f32 ours = ZeMath::atan2(y, x), theirs = library(y, x);
     if (std::isnan(theirs)) return std::isnan(ours);
     return std::bit_cast<u32>(ours) == std::bit_cast<u32>(theirs);
   };
-  const f32 specials[] = {0.0f,    -0.0f,   1.0f,    -1.0f,    1e-45f,   -1e-45f, 1.1754942e-38f, 3.4028235e38f,
-                          -3.4028235e38f, 0.5f, 1.0000001f, 0.99999994f, 0.015625f, 0.0078125f, INFINITY,
-                          -INFINITY, NAN};
+  const f32 specials[] = {0.0f,           -0.0f,         1.0f,           -1.0f,     1e-45f,     -1e-45f,
+                          1.1754942e-38f, 3.4028235e38f, -3.4028235e38f, 0.5f,      1.0000001f, 0.99999994f,
+                          0.015625f,      0.0078125f,    INFINITY,       -INFINITY, NAN};
   for (f32 y : specials)
     for (f32 x : specials) EXPECT_TRUE(same(y, x)) << y << " " << x;
   u32 seed = 0x7a2e5u;
