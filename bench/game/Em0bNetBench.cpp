@@ -2,12 +2,14 @@
 // each written as a sync record and read back through the record's checks
 // (length, action in the table, finite pose and destination within range),
 // beside a packed struct copied out and in with memcpy and the same checks
-// (the goal's reference: at least 0.7x); both sides first run every state and
-// must agree on every field read back. Beside them, the frames of a drain on
+// (the goal's reference: at least 0.7x). Both work the record's yaw out of
+// the enemy's rotation, and both first run every state and must agree on
+// every field read back. Beside them, the frames of a drain on
 // a held player (the glue, the hold, the rescue buttons' refresh, the damage)
 // counted for heap allocations: none after the start.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +42,7 @@ struct State {
   u32 mRandom;
   f32 mDestDir;
   ZeVector3 mPos, mDestPos;
+  ZeQuaternion mQuat;  // the enemy's rotation, whose yaw the record carries
 };
 
 u32 nextRandom(u32& state) {
@@ -57,6 +60,7 @@ std::vector<State> makeStates() {
     const u32 dir = nextRandom(seed) % 628;
     const u32 px = nextRandom(seed) % 4000, pz = nextRandom(seed) % 4000;
     const u32 dx = nextRandom(seed) % 4000, dz = nextRandom(seed) % 4000;
+    const u32 yaw = nextRandom(seed) % 6283, tilt = nextRandom(seed) % 200;
     // Walking on sends the walk message and no record: those states walk once.
     s.mAction = s32(action);
     s.mLife = s16(life);
@@ -64,6 +68,11 @@ std::vector<State> makeStates() {
     s.mDestDir = f32(dir) * 0.01f - 3.14f;
     s.mPos = {f32(px) - 2000.0f, 0.0f, f32(pz) - 2000.0f};
     s.mDestPos = {f32(dx) - 2000.0f, 10.0f, f32(dz) - 2000.0f};
+    // A turn about y, leaning up to 0.1 rad about x: half angles of a unit
+    // quaternion (rotation about y, then about x).
+    const f32 hy = (f32(yaw) * 0.001f - 3.1415f) * 0.5f, hx = (f32(tilt) * 0.001f - 0.1f) * 0.5f;
+    const f32 sy = std::sin(hy), cy = std::cos(hy), sx = std::sin(hx), cx = std::cos(hx);
+    s.mQuat = {sx * cy, cx * sy, -sx * sy, cx * cy};
   }
   return states;
 }
@@ -73,6 +82,7 @@ struct Out {
   s32 mAction;
   s16 mLife;
   u32 mRandom;
+  f32 mYaw;
   f32 mDestDir;
   ZeVector3 mDestPos;
 };
@@ -120,11 +130,13 @@ struct Engine {
     e->mActRandom = s.mRandom;
     e->mDestDir = s.mDestDir;
     e->mPos = s.mPos;
+    e->mQuat = s.mQuat;
     e->mDestPos = s.mDestPos;
     const u32 n = e->writeNet(buffer, cNetEm0b::kRecordBytes);
     cNetEm0b::Record rec;
     if (!mpReader->mpNet->validate(buffer, n, &rec)) return false;
-    *out = {rec.mBase.mAction, rec.mBase.mLife, rec.mExtra.mRandom, rec.mExtra.mDestDir, rec.mExtra.mDestPos};
+    *out = {rec.mBase.mAction,     rec.mBase.mLife,       rec.mExtra.mRandom,
+            rec.mBase.mYaw,        rec.mExtra.mDestDir,   rec.mExtra.mDestPos};
     return true;
   }
   // One drain from its start: the held player's hold and the glue every frame.
@@ -152,12 +164,21 @@ static_assert(sizeof(Packed) == cNetEm0b::kRecordBytes);
 
 bool within(f32 x) { return std::isfinite(x) && x > -1e8f && x < 1e8f; }
 
+// The yaw of a rotation in the enemies' order (z, then x, then y): the
+// heading of its rotated z axis, atan2 in double precision; none at the pole.
+f32 yawOf(const ZeQuaternion& q) {
+  const f32 zx = 2 * (q.x * q.z + q.w * q.y), zy = 2 * (q.y * q.z - q.w * q.x), zz = 1 - 2 * (q.x * q.x + q.y * q.y);
+  if (std::fabs(zy) >= 1.0f) return 0.0f;
+  return f32(std::atan2(f64(zx), f64(zz)));
+}
+
 bool packedRun(const State& s, Out* out, u8* buffer) {
   Packed p{};
   p.mAction = s.mAction;
   p.mLife = s.mLife;
   p.mLifeMax = 1000;
   p.mPos[0] = s.mPos.x, p.mPos[1] = s.mPos.y, p.mPos[2] = s.mPos.z;
+  p.mYaw = yawOf(s.mQuat);
   p.mRandom = s.mRandom;
   p.mDestDir = s.mDestDir;
   p.mDestPos[0] = s.mDestPos.x, p.mDestPos[1] = s.mDestPos.y, p.mDestPos[2] = s.mDestPos.z;
@@ -168,7 +189,7 @@ bool packedRun(const State& s, Out* out, u8* buffer) {
   if (!std::isfinite(q.mPos[0]) || !std::isfinite(q.mPos[1]) || !std::isfinite(q.mPos[2]) || !std::isfinite(q.mYaw))
     return false;
   if (!within(q.mDestDir) || !within(q.mDestPos[0]) || !within(q.mDestPos[1]) || !within(q.mDestPos[2])) return false;
-  *out = {q.mAction, q.mLife, q.mRandom, q.mDestDir, {q.mDestPos[0], q.mDestPos[1], q.mDestPos[2]}};
+  *out = {q.mAction, q.mLife, q.mRandom, q.mYaw, q.mDestDir, {q.mDestPos[0], q.mDestPos[1], q.mDestPos[2]}};
   return true;
 }
 
@@ -180,7 +201,8 @@ bool sidesAgree() {
   for (const State& s : gStates) {
     Out x{}, y{};
     if (!gEngine->run(s, &x, a) || !packedRun(s, &y, b)) return false;
-    if (x.mAction != y.mAction || x.mLife != y.mLife || x.mRandom != y.mRandom || x.mDestDir != y.mDestDir ||
+    if (x.mAction != y.mAction || x.mLife != y.mLife || x.mRandom != y.mRandom ||
+        std::bit_cast<u32>(x.mYaw) != std::bit_cast<u32>(y.mYaw) || x.mDestDir != y.mDestDir ||
         !(x.mDestPos == y.mDestPos))
       return false;
   }

@@ -80,6 +80,9 @@ u32 nextRandom(u32& state) {
   state = state * 1664525u + 1013904223u;
   return state >> 16;
 }
+// Each enemy's fixed number (drawn as it is made in the game), set here so the
+// loop knows it: the burst's pause lasts 0.5 s plus 0.5 s times its low two bits.
+u32 unitSeed(u32 i) { return i * 2654435761u >> 7; }
 ZeVector3 playerPos(u32 n) { return {f32(n) * 300.0f - 450.0f, 0.0f, 1500.0f}; }
 ZeVector3 enemyPos(u32 i) { return {-800.0f + 100.0f * f32(i % 16), 0.0f, -800.0f + 100.0f * f32(i / 16)}; }
 void place(uCoord* unit, const ZeVector3& p) {
@@ -123,6 +126,7 @@ struct Engine {
       if (!e) continue;
       e->setState(cUnit::kStateActive);
       e->mLife = 100;
+      e->mUnitSeed = unitSeed(i);
       place(e, enemyPos(i));
       e->mpTarget = sPlayer::get()->getPlayer(s32(i % 4));
       auto* gun = new uBenchGun;
@@ -187,7 +191,7 @@ struct Loop {
     f32 mYaw = 0, mDestDir = 0, mAimPitch = 0, mTimer = 0, mLimit = 0, mPitchBlend = 0, mYawBlend = 0;
     f32 mSound = 0, mStock = 0, mVoice = 15;
     s32 mShots = 0;
-    u32 mKind = 0, mFrame = 0, mRandom = 0;
+    u32 mKind = 0, mFrame = 0, mRandom = 0, mSeed = 0;
     u8 mStep = 0, mWindow = 0, mDone = 0;
     f32 mWeight[6] = {};
   };
@@ -201,6 +205,7 @@ struct Loop {
       r.mPos = r.mMuzzle = enemyPos(i);
       r.mTarget = playerPos(i % 4);
       r.mRandom = 0x1234u + i;
+      r.mSeed = unitSeed(i);
       begin(r);
     }
   }
@@ -212,7 +217,7 @@ struct Loop {
     r.mWindow = 0;
     r.mShots = 0;
     r.mTimer = r.mPitchBlend = r.mYawBlend = r.mSound = 0;
-    r.mLimit = 0.5f;  // the action random word is 0: 0.5 x 0 + 0.5
+    r.mLimit = 0.5f + 0.5f * f32(r.mSeed & 3u);
   }
   static f32 clampedPitch(const ZeVector3& e, const ZeVector3& p) {
     const f32 dx = p.x - e.x, dz = p.z - e.z;

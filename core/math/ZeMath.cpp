@@ -5,11 +5,13 @@
 #include <cstring>
 
 f32 ZeMath::sinTable[ZeMath::kSinTableSize];
+f64 ZeMath::atanTable[ZeMath::kAtanTableSize];
 
 void ZeMath::initTables() {
   // The step is rounded to a float first; the product and the sine are not.
   const f32 step = static_cast<f32>(6.283185307179586 / kSinTableSize);
   for (u32 i = 0; i < kSinTableSize; ++i) sinTable[i] = static_cast<f32>(std::sin(i * static_cast<f64>(step)));
+  for (u32 k = 0; k < kAtanTableSize; ++k) atanTable[k] = std::atan(k / 64.0);
 }
 
 namespace {
@@ -37,6 +39,38 @@ void ZeMath::sinCos(f32 a, f32& s, f32& c) {
   c = static_cast<f32>(cd);
 }
 f32 ZeMath::sqrt(f32 a) { return static_cast<f32>(std::sqrt(static_cast<f64>(a))); }
+
+f32 ZeMath::atan2(f32 y, f32 x) {
+  // Zeros, infinities and NaN keep the library's own rules.
+  if (y == 0.0f || x == 0.0f || !std::isfinite(y) || !std::isfinite(x))
+    return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+  const f64 ay = std::fabs(static_cast<f64>(y)), ax = std::fabs(static_cast<f64>(x));
+  const bool steep = ay > ax;
+  const f64 a = steep ? ax : ay, b = steep ? ay : ax;  // 0 < a / b <= 1
+  // The nearest 64th of the ratio (a float quotient is close enough: any k
+  // within a 128th and a hair keeps the series below short), then
+  // atan(a / b) = atan(c) + atan(u), u = (a - c b) / (b + c a).
+  // c b and c a are exact (7 bits by 24), so u carries a rounding or two.
+  const u32 k = static_cast<u32>(static_cast<f32>(a) / static_cast<f32>(b) * 64.0f + 0.5f);
+  const f64 c = k * (1.0 / 64.0);
+  const f64 u = (a - c * b) / (b + c * a), u2 = u * u, u4 = u2 * u2;
+  // The series to u^7 (|u| is at most 1/128 and a hair): the first term left
+  // out is below |u| x 2^-59. Its terms in two independent halves.
+  const f64 series = u + u * u2 * ((-1.0 / 3 + u2 * (1.0 / 5)) + u4 * (-1.0 / 7));
+  // The octant folds as selects, not branches (the signs are as likely
+  // either way): pi/2 + -r rounds as pi/2 - r does, 0 + r is r.
+  f64 r = atanTable[k] + series;
+  r = (steep ? 1.5707963267948966 : 0.0) + (steep ? -r : r);
+  r = (x < 0.0f ? 3.141592653589793 : 0.0) + (x < 0.0f ? -r : r);
+  r = std::copysign(r, static_cast<f64>(y));
+  // r is within a few double ulps of the true angle, as is the library's
+  // answer; both round to the same float unless a rounding boundary lies
+  // within this margin (a generous 2^-40 of the angle) of r.
+  const f64 margin = std::fabs(r) * 0x1p-40;
+  const f32 below = static_cast<f32>(r - margin), above = static_cast<f32>(r + margin);
+  if (below == above) return below;
+  return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+}
 
 namespace {
 // One channel of the hue ramp: rising over [0, 1), full up to 3, falling to 4.

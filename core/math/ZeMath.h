@@ -15,6 +15,9 @@ struct ZeMath {
 
   // Entry i = sin(i x 2 pi / 4096). Filled before main and only read afterwards.
   static f32 sinTable[kSinTableSize];
+  // Entry k = atan(k / 64) in double, for atan2. Filled with the sine table.
+  static constexpr u32 kAtanTableSize = 65;
+  static f64 atanTable[kAtanTableSize];
   static void initTables();
 
   // Evaluated in double precision and rounded to float.
@@ -23,6 +26,12 @@ struct ZeMath {
   // Both of one angle in one call, bit for bit sin(a) and cos(a).
   static void sinCos(f32 a, f32& s, f32& c);
   static f32 sqrt(f32 a);
+  // atan2 evaluated in double precision and rounded to float, bit for bit
+  // static_cast<f32>(std::atan2(f64(y), f64(x))), in about two thirds of its time: a
+  // table of 65 arctangents and a short series give the angle to far better
+  // than float precision, and only an angle that lies too close to a float's
+  // rounding boundary to tell (about one angle in 30,000) asks the C library.
+  static f32 atan2(f32 y, f32 x);
 
   // Nearest table index of an angle in radians, ties to even: adding 1.5 x 2^23
   // leaves the rounded integer in the low mantissa bits of the float.

@@ -21,7 +21,7 @@ ZeVector3 zeMatrixNormalizeGuarded(const ZeVector3& v) {
 f32 zeMatrixAsin(f32 v) { return v == 0.0f ? v : static_cast<f32>(std::asin(static_cast<f64>(v))); }
 f32 zeMatrixAtan2(f32 y, f32 x) {
   if (y == 0.0f && x > 0.0f) return y;
-  return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+  return ZeMath::atan2(y, x);
 }
 
 }  // namespace
@@ -126,10 +126,24 @@ void zeMatrixEulerProduct(ZeMatrix& out, const ZeVector3& a) {
           kZeMatrixRotations[Third](a[Third]);
     return;
   }
+  out = ZeMatrix{};
+  if (a[First] == 0.0f && a[Second] == 0.0f) {
+    // Zeros of either sign first: their two rotations multiply to the exact
+    // identity (each entry is a 1, or a sum of zeros ending in + 0, so +0),
+    // and the identity times the third rotation is that rotation with + 0
+    // added to each entry (a -0 comes out +0). Units turned about one axis
+    // alone (a yaw in the default order) set such angles every frame.
+    const ZeLanes zero = {0, 0, 0, 0};
+    const ZeRotation3 t = zeMatrixRotation3(Third, a[Third]);
+    for (int i = 0; i < 3; ++i) {
+      const ZeLanes row = t.mRow[i] + zero;
+      out.m[i] = {row[0], row[1], row[2], row[3]};
+    }
+    return;
+  }
   const ZeRotation3 r = zeMatrixRotationProduct(
       zeMatrixRotationProduct(zeMatrixRotation3(First, a[First]), zeMatrixRotation3(Second, a[Second])),
       zeMatrixRotation3(Third, a[Third]));
-  out = ZeMatrix{};
   for (int i = 0; i < 3; ++i) out.m[i] = {r.mRow[i][0], r.mRow[i][1], r.mRow[i][2], r.mRow[i][3]};
 }
 

@@ -11,6 +11,9 @@ ZeQuaternion quatOfRotationRows(const ZeMatrix& m);
 // The rotation rows 0-2 of a quaternion (x, y, z, w), row-vector convention;
 // row 3 and the fourth column are left as they are.
 void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m);
+// Row `i` (0-2) of those rows alone, the same bits: for a caller that reads
+// one axis of the rotation.
+ZeVector3 rotationRowOfQuat(const ZeQuaternion& q, int i);
 // Spherical blend from a toward b by t on the shorter arc (a's weight takes
 // the sign of the dot product), plain weights when the two nearly coincide;
 // the result is not renormalised.

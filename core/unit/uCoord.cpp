@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/math/ZeMath.h"
 #include "core/math/ZeMatrix.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
@@ -38,11 +39,23 @@ f32 coordRowLength(const ZeVector4& row) {
 
 }  // namespace
 
-void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m) {
+ZeVector3 rotationRowOfQuat(const ZeQuaternion& q, int i) {
   const f32 x = q.x, y = q.y, z = q.z, w = q.w;
-  m[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0};
-  m[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0};
-  m[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
+  switch (i) {
+    case 0:
+      return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+    case 1:
+      return {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+    default:
+      return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+  }
+}
+
+void rotationRowsOfQuat(const ZeQuaternion& q, ZeMatrix& m) {
+  for (int i = 0; i < 3; ++i) {
+    const ZeVector3 r = rotationRowOfQuat(q, i);
+    m[i] = {r.x, r.y, r.z, 0};
+  }
 }
 
 ZeQuaternion quatSlerp(const ZeQuaternion& a, const ZeQuaternion& b, f32 t) {
@@ -158,7 +171,7 @@ f32 uCoord::getAngleY() const {
   const f32 x = mQuat.x, y = mQuat.y, z = mQuat.z, w = mQuat.w;
   const f32 m20 = 2 * (x * z + w * y), m21 = 2 * (y * z - w * x), m22 = 1 - 2 * (x * x + y * y);
   if (m21 >= 1.0f || m21 <= -1.0f) return 0.0f;
-  return static_cast<f32>(std::atan2(static_cast<f64>(m20), static_cast<f64>(m22)));
+  return ZeMath::atan2(m20, m22);
 }
 
 void uCoord::setAngleY(f32 y) {

@@ -5,6 +5,9 @@
 // bits its second.
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <utility>
 
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/area/aGame.h"
@@ -113,6 +116,21 @@ constexpr BitRule kBitRules[] = {
     {0, 0x40000000, 0, 0x800, kAlways},
     {0, 0x800, 0x8002, 0x40000, kAlways},
 };
+
+// One row's damage bits or 0. The row is a constant here, so its empty masks
+// and its gate fold away and each row costs a test or two. Without branches:
+// the hit bits are as good as random to the predictor.
+template <BitRule R>
+u32 ruleBits(u32 hit, u32 extra, bool plainNoHead) {
+  const u32 holds = u32(!R.mHitAny || anyOf(hit, R.mHitAny)) &
+                    u32(!R.mExtraAny || anyOf(extra, R.mExtraAny)) & u32(!anyOf(hit, R.mHitNone)) &
+                    u32(R.mGate != kPlainNoHead || plainNoHead);
+  return R.mBits & (0u - holds);
+}
+template <std::size_t... I>
+u32 hitRuleBits(u32 hit, u32 extra, bool plainNoHead, std::index_sequence<I...>) {
+  return (ruleBits<kBitRules[I]>(hit, extra, plainNoHead) | ... | 0u);
+}
 
 // ---- Hit sounds by the attacker's drop category: by the enemy, by the
 // parasite head on its guarded parts (7, 9, 11 of a kind-2 head), and on a
@@ -298,15 +316,7 @@ void uEm10::raiseHitBits(const DmgInfo* record, bool hasHead) {
   const u32 hit = record->Attribute2;
   const u32 extra = record->Attribute1;
   const bool plainNoHead = !hasHead && !isEm13Family();
-  // Without branches: the hit bits are as good as random to the predictor.
-  u32 bits = 0;
-  for (const BitRule& rule : kBitRules) {
-    const u32 holds = u32(!rule.mHitAny || anyOf(hit, rule.mHitAny)) &
-                      u32(!rule.mExtraAny || anyOf(extra, rule.mExtraAny)) & u32(!anyOf(hit, rule.mHitNone)) &
-                      u32(rule.mGate != kPlainNoHead || plainNoHead);
-    bits |= rule.mBits & (0u - holds);
-  }
-  mDmgReq |= bits;
+  mDmgReq |= hitRuleBits(hit, extra, plainNoHead, std::make_index_sequence<std::size(kBitRules)>());
   if (!anyOf(hit, 0x2000000)) return;
   switch (getKindId()) {
     case kKindEm23: if (mPartFlag & 0x4) mDmgReq |= 0x4; break;

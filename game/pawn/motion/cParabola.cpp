@@ -392,9 +392,9 @@ void cParabola::roll(f32 step) {
   const u32 axisNo = RotAxisNo > 6 ? 1 : RotAxisNo;
   const int k = int((axisNo - 1) % 3);
   const ZeVector3 A2 = axisNo >= 4 ? -A : A;
+  // All three rows are set below: of the present rotation only row k + 1 is read.
   ZeMatrix m;
-  rotationRowsOfQuat(mQuat, m);
-  const ZeVector3 B = flight::row(m, (k + 1) % 3);
+  const ZeVector3 B = rotationRowOfQuat(mQuat, (k + 1) % 3);
   const ZeVector3 side = A2.cross(B);
   flight::setRow(m, k, A2);
   flight::setRow(m, (k + 1) % 3, side.cross(A2));

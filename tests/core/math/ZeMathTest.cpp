@@ -120,3 +120,46 @@ TEST(ZeMath, SinCosIsTheSingleFunctions) {
     EXPECT_EQ(std::bit_cast<u32>(c), std::bit_cast<u32>(cw)) << a;
   }
 }
+
+// The table-and-series atan2 answers bit for bit what the library does in
+// double rounded to float: signed zeros, infinities, NaN, subnormals, equal
+// and far-apart magnitudes, every quadrant, the angles of unit vectors (the
+// yaw reads), and seeded pairs of any finite floats.
+TEST(ZeMath, Atan2IsTheLibraryInDouble) {
+  const auto library = [](f32 y, f32 x) {
+    return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
+  };
+  const auto same = [&](f32 y, f32 x) {
+    const f32 ours = ZeMath::atan2(y, x), theirs = library(y, x);
+    if (std::isnan(theirs)) return std::isnan(ours);
+    return std::bit_cast<u32>(ours) == std::bit_cast<u32>(theirs);
+  };
+  const f32 specials[] = {0.0f,           -0.0f,         1.0f,           -1.0f,     1e-45f,     -1e-45f,
+                          1.1754942e-38f, 3.4028235e38f, -3.4028235e38f, 0.5f,      1.0000001f, 0.99999994f,
+                          0.015625f,      0.0078125f,    INFINITY,       -INFINITY, NAN};
+  for (f32 y : specials)
+    for (f32 x : specials) EXPECT_TRUE(same(y, x)) << y << " " << x;
+  u32 seed = 0x7a2e5u;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  u32 failures = 0;
+  for (int n = 0; n < 200000; ++n) {
+    // Any finite float pair (both signs, the whole exponent range).
+    const u32 ybits = next(), xbits = next();
+    const f32 y = std::bit_cast<f32>(ybits & 0xf7ffffffu), x = std::bit_cast<f32>(xbits & 0xf7ffffffu);
+    if (!same(y, x)) ++failures;
+    // A unit vector's components, as the yaw reads see them.
+    const u32 turn = next();
+    const f32 angle = static_cast<f32>(turn) * 1.4629181e-9f - 3.1415927f;
+    const f32 s = std::sin(angle), c = std::cos(angle);
+    if (!same(s, c)) ++failures;
+    // Nearby magnitudes, where the ratio sits at each table point.
+    const u32 k = next() % 65, wobble = next() % 4096;
+    const f32 b = 1.0f + static_cast<f32>(next() % 1000) * 0.01f;
+    const f32 a = b * (static_cast<f32>(k) / 64.0f) * (1.0f + (static_cast<f32>(wobble) - 2048.0f) * 1e-7f);
+    if (!same(a, b) || !same(-b, a) || !same(b, -a)) ++failures;
+  }
+  EXPECT_EQ(failures, 0u);
+}

@@ -146,6 +146,21 @@ TEST(ZeMatrix, EulerOrderIsThePlainProductBitForBit) {
     const f32 z = draw();
     angles.push_back({x, y, z});
   }
+  // Turns about one axis alone: the two other angles zeros of every sign
+  // pairing (the builder's short way when they come first in an order).
+  std::vector<f32> turns = {0.0f, -0.0f, kHalfPi, -kPi, 1e-30f, -1e30f};
+  for (int n = 0; n < 40; ++n) {
+    seed = seed * 1664525u + 1013904223u;
+    const f32 turn = (f32(seed >> 8) / 16777216.0f - 0.5f) * 20.0f;
+    turns.push_back(turn);
+  }
+  for (f32 t : turns)
+    for (f32 p : {0.0f, -0.0f})
+      for (f32 q : {0.0f, -0.0f}) {
+        angles.push_back({p, q, t});
+        angles.push_back({p, t, q});
+        angles.push_back({t, p, q});
+      }
   // Axis applied first, second and third in each order.
   const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
   for (u32 order = 0; order < 6; ++order)

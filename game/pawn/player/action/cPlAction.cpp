@@ -3,6 +3,7 @@
 #include "game/pawn/player/action/cPlAction.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "core/ZeError.h"
 #include "game/pawn/player/uPlayer.h"
@@ -30,9 +31,9 @@ std::atomic<u32> gFinishLimitCount{0};
 
 uPlayer* playerOf(cUnit* owner) { return owner ? owner->castTo<uPlayer>() : nullptr; }
 
-void clearSteps(u8 (&steps)[4]) {
-  for (u8& step : steps) step = 0;
-}
+// One constant-size clear (a single store): the loop over the four bytes was
+// turned into a library memset call of a length worked out at run time.
+void clearSteps(u8 (&steps)[4]) { std::memset(steps, 0, sizeof steps); }
 
 }  // namespace plaction
 
