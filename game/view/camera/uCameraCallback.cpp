@@ -5,10 +5,6 @@
 
 ZE_DTI_DEFINE(uCameraCallback, uCameraBase, 0, 0)
 
-namespace {
-constexpr f32 kDefaultFov = 40.0f;
-}
-
 void uCameraCallback::reset() {
   for (Entry& entry : mEntry) entry = Entry{};
   mFirst = -1;

@@ -26,6 +26,8 @@ public:
   static constexpr u32 kEntryNum = 8;
   // Blends at or below this length are cuts.
   static constexpr f32 kCutBelowSec = 0.01f;
+  // The fov aim a request of no fov leaves when none was set before.
+  static constexpr f32 kDefaultFov = 40.0f;
   // Handles name entries (0 none); a removed entry's handle names nothing again.
   using Handle = u32;
 
