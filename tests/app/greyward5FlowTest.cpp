@@ -449,11 +449,20 @@ TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwin
   EXPECT_NEAR(target.z, 148.0f, 0.5f);
   EXPECT_NEAR(camera->mFov, 45.0f, 1e-3f);
 
-  // A pad in play (control type 0): its right stick full right for 20 frames.
+  // A pad in play (control type 0): its right stick full right for 20
+  // frames, once the pads have found it (they look for a new pad once a
+  // second of the main timer).
   sInfoMan::env().mpGameSys->setControlType(0, 0);
   mInput.mPads[0].mbConnected = true;
   mInput.mPads[0].mCaps.mSubType = platform::input::kSubTypeGamepad;
-  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  sNoxPad* pads = sNoxPad::get();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        pads->mInputKind = sNoxPad::kInputPad;
+        return pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone;
+      },
+      600))
+      << "the pad is not found";
   mInput.mPads[0].mState.mThumbRX = 32767;
   const f32 levelYaw = std::atan2(-47.0f, -107.0f);
   auto eyeYaw = [&] {
