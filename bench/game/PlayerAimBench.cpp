@@ -53,7 +53,7 @@
 #include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxCollision.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "geometry/collision/rCollision.h"
 #include "game/view/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"

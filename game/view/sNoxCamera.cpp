@@ -152,3 +152,19 @@ s32 sNoxCamera::getViewNoForPlayer(s32 view) {
   if (state == 2) return view + 3;
   return 0;
 }
+
+void sNoxCamera::notifyCut(const uCamera* camera) {
+  if (!camera) return;
+  Lock guard = lock();
+  for (u32 i = 0; i < kViewNum; ++i) {
+    if (sCamera::getViewportCamera(i) != camera) continue;
+    mbViewCut[i] = 1;
+    ++mCutCount[i];
+  }
+}
+
+void sNoxCamera::setCameraForAllViews(uCamera* camera) {
+  Lock guard = lock();
+  for (u32 i = 0; i < kViewNum; ++i)
+    if (uCamera* current = sCamera::getViewportCamera(i); current && current->isAlive()) setViewportCamera(i, camera);
+}

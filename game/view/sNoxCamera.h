@@ -78,6 +78,23 @@ public:
   s32 getFirstPersonState(u32 view) const { return view < kViewNum ? mFirstPersonState[view] : 0; }
   s32 mFirstPersonState[kViewNum] = {};
 
+  // ---- What the play cameras tell the views. A cut of a camera marks every
+  // view showing it as cut (its history starts again at this frame; the view
+  // keeps the mark until the next cut test reads it).
+  void notifyCut(const uCamera* camera);
+  bool takeViewCut(u32 n) {
+    if (n >= kViewNum || !mbViewCut[n]) return false;
+    mbViewCut[n] = 0;
+    return true;
+  }
+  u8 mbViewCut[kViewNum] = {};
+  u32 mCutCount[kViewNum] = {};
+  // One camera in every view whose camera is alive (an event's controller
+  // takes the screen).
+  void setCameraForAllViews(uCamera* camera);
+  // The layout hold byte: while set, giving views back does not lay them out again.
+  u8 mbLayoutHold = 0;
+
   // ---- The camera stack: an event takes the screen and gives it back.
   // A push saves the session's scene state and the eight viewport cameras
   // on the first two levels (deeper pushes only count); a pop puts the

@@ -21,6 +21,7 @@
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sLoadMan.h"
@@ -37,6 +38,9 @@
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdTitle00.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "geometry/ZeGeomMath.h"
+#include "game/view/sNoxCamera.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/sNoxPad.h"
 #include "platform/input/Input.h"
@@ -416,6 +420,111 @@ TEST_F(Greyward5Flow, PlayersStandOnTheFloorAndWalkWithWThenD) {
   EXPECT_GT(asideLength, 100.0f) << aside.x << " " << aside.z;
   EXPECT_LT(std::fabs(ahead.x * aside.x + ahead.z * aside.z), 0.3f * aheadLength * asideLength)
       << "W (" << ahead.x << ", " << ahead.z << ") and D (" << aside.x << ", " << aside.z << ")";
+}
+
+// From the first frame of play view 0 shows player 0's play camera: the
+// shoulder camera live, its eye on the level pose behind and above the
+// player, with no lag to catch up. A pad's right stick held full right
+// swings the view 60 degrees round the player; let go, it springs back.
+TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwingsIt) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->getGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(sNoxCamera::get()->getViewportCamera(0), camera);
+  EXPECT_TRUE(camera->isQFPSLive());
+  // The eye and target in the player's frame: the level pose.
+  const ZeMatrix toPlayer = ZeGeomMath::inverse(camera->mQFPS.mParentMtx);
+  const ZeVector3 eye = ZeGeomMath::transformPoint(camera->mCameraPos, toPlayer);
+  const ZeVector3 target = ZeGeomMath::transformPoint(camera->mTargetPos, toPlayer);
+  EXPECT_NEAR(eye.x, -47.0f, 0.5f);
+  EXPECT_NEAR(eye.y, 164.0f, 0.5f);
+  EXPECT_NEAR(eye.z, -107.0f, 0.5f);
+  EXPECT_NEAR(target.x, 0.0f, 0.5f);
+  EXPECT_NEAR(target.y, 148.0f, 0.5f);
+  EXPECT_NEAR(target.z, 148.0f, 0.5f);
+  EXPECT_NEAR(camera->mFov, 45.0f, 1e-3f);
+
+  // A pad in play (control type 0): its right stick full right for 20
+  // frames, once the pads have found it (they look for a new pad once a
+  // second of the main timer).
+  sInfoMan::env().mpGameSys->setControlType(0, 0);
+  mInput.mPads[0].mbConnected = true;
+  mInput.mPads[0].mCaps.mSubType = platform::input::kSubTypeGamepad;
+  sNoxPad* pads = sNoxPad::get();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        pads->mInputKind = sNoxPad::kInputPad;
+        return pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone;
+      },
+      600))
+      << "the pad is not found";
+  mInput.mPads[0].mState.mThumbRX = 32767;
+  const f32 levelYaw = std::atan2(-47.0f, -107.0f);
+  auto eyeYaw = [&] {
+    const ZeMatrix frame = ZeGeomMath::inverse(camera->mQFPS.mParentMtx);
+    const ZeVector3 e = ZeGeomMath::transformPoint(camera->mCameraPos, frame);
+    // The turn from the level pose's direction, in [-pi, pi).
+    f32 turn = std::atan2(e.x, e.z) - levelYaw;
+    while (turn >= 3.14159265f) turn -= 6.2831853f;
+    while (turn < -3.14159265f) turn += 6.2831853f;
+    return turn;
+  };
+  for (u32 i = 0; i < 20; ++i) {
+    sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+    frame();
+  }
+  EXPECT_NEAR(camera->mQFPS.mLookYaw, -1.0471976f, 1e-4f);
+  EXPECT_NEAR(eyeYaw(), -1.0471976f, 0.15f) << "swung round the player";
+  mInput.mPads[0].mState.mThumbRX = 0;
+  for (u32 i = 0; i < 90; ++i) {
+    sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+    frame();
+  }
+  EXPECT_NEAR(camera->mQFPS.mLookYaw, 0.0f, 0.01f);
+  EXPECT_NEAR(eyeYaw(), 0.0f, 0.05f) << "sprung back";
+}
+
+// With keyboard and mouse, moving the mouse up and down tilts player 0's
+// view toward the up and down poses of its shoulder camera.
+TEST_F(Greyward5Flow, TheMouseTiltsThePlayersViewUpAndDown) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->getGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  // The eye's height over the target in the player's frame.
+  auto eyeRise = [&] {
+    const ZeMatrix toPlayer = ZeGeomMath::inverse(camera->mQFPS.mParentMtx);
+    return ZeGeomMath::transformPoint(camera->mCameraPos, toPlayer).y -
+           ZeGeomMath::transformPoint(camera->mTargetPos, toPlayer).y;
+  };
+  const f32 levelRise = eyeRise();
+  EXPECT_NEAR(camera->mQFPS.mLookV, 0.0f, 0.01f);
+  auto move = [&](s32 dy, u32 frames) {
+    for (u32 i = 0; i < frames; ++i) {
+      mInput.mMouse.mDy = dy;
+      frame();
+    }
+    mInput.mMouse.mDy = 0;
+  };
+  move(-40, 30);
+  EXPECT_NEAR(camera->mQFPS.mLookV, 1.0f, 1e-4f) << "the mouse up reaches the up pose";
+  const f32 upRise = eyeRise();
+  move(40, 60);
+  EXPECT_NEAR(camera->mQFPS.mLookV, -1.0f, 1e-4f) << "the mouse down reaches the down pose";
+  const f32 downRise = eyeRise();
+  // The poses put the eye on either side of the level one (the lag follows).
+  EXPECT_NE(upRise, levelRise);
+  EXPECT_NE(downRise, levelRise);
+  EXPECT_GT(std::fabs(upRise - downRise), 10.0f) << upRise << " " << downRise;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/view/sNoxCamera.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 
 ZE_DTI_DEFINE(sEnemy::cLodControl, ZeObject, 0, 0)
 

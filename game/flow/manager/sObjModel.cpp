@@ -26,7 +26,7 @@
 #include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"

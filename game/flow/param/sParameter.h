@@ -131,6 +131,14 @@ public:
   // Beside the block: the height added to the joint a player's head looks at
   // (the partner's or an enemy's).
   f32 mLookJointRaise = 20.0f;
+  // Beside the block: the shoulder camera's stick-play pitch speed (look
+  // value per second at full deflection), its tracking while aiming, its yaw
+  // windows around the player's reference direction (degrees; reference
+  // kind other than 1, then kind 1) and the camera distance value.
+  f32 mStickPlayPitchSpeed = 2.5f;
+  f32 mReadyTracking = 0.8f;
+  f32 mYawLimitWindow[2][2] = {{-25.0f, 70.0f}, {-70.0f, 25.0f}};
+  f32 mCameraDistance = 100.0f;
   // Also beside the block: the player's damage actions. The wait timers
   // (4, 1 and the get-up 6) and the guard's; the two flash mixes and their
   // lengths in frames (60 a second); the ice's melt time, mash bonus and

@@ -27,7 +27,7 @@
 #include "game/pawn/adjust/cScrHiding.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "geometry/collision/sCollision.h"
 #include "render/device/sRender.h"
 #include "resource/cResource.h"

@@ -49,7 +49,7 @@
 #include "game/view/sCubeMapInterp.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uEfCamRain.h"
 #include "game/view/uEfPlRain.h"

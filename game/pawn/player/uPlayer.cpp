@@ -24,8 +24,8 @@
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCallback.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/pawn/player/cPad.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
@@ -212,6 +212,8 @@ void uPlayer::destroy() {
   mpIdCockpit.clear();
   mpEfCam.clear();
   mpLaserSight.clear();
+  removeScopeCameraCallback();
+  if (uCameraCtrl* camera = getCameraCtrl()) camera->release();
   setCameraCtrl(nullptr);
   killKept(mpPropUnit.get());
   mpPropUnit.clear();
@@ -252,20 +254,22 @@ void uPlayer::destroyScheduler() {
 
 // ---- Scope camera
 
-// The scope view fills the frame from the record; until it does, the entry
-// only holds the view's place in the list.
-s32 uPlayer::scopeCameraCallback(void* record) { return record ? 1 : 0; }
-
+// The scope view is the controller's weapon camera, started at the player's
+// weapon-camera points and registered as its callback entry of priority 7.
 void uPlayer::addScopeCameraCallback(f32 value) {
   removeScopeCameraCallback();
+  uCameraCtrl* camera = getCameraCtrl();
   mScopeCamera = ScopeCamera{};
   mScopeCamera.mValue = value;
   mScopeCamera.mpOwner = this;
-  mScopeCamera.mHandle = uCameraCallback::addEntry(&scopeCameraCallback, &mScopeCamera, uCameraCallback::kKindScope);
+  if (!camera) return;
+  cPad* pad = getIntelPad();
+  camera->mWep.startFromPlayer(0, pad ? s32(pad->getPortNo()) : s32(mPlayerNo));
+  mScopeCamera.mHandle = camera->addCallback(&uCameraWep::callback, &camera->mWep, uCameraWep::kPriority);
 }
 
 void uPlayer::removeScopeCameraCallback() {
-  uCameraCallback::removeEntry(mScopeCamera.mHandle);
+  if (uCameraCtrl* camera = getCameraCtrl(); camera && mScopeCamera.mHandle) camera->removeCallback(mScopeCamera.mHandle);
   mScopeCamera.mHandle = 0;
 }
 
@@ -321,7 +325,7 @@ bool uPlayer::isSlot14Lightless() {
 void uPlayer::setCameraSet(s32 index) {
   uCameraCtrl* camera = getCameraCtrl();
   if (!camera || index < 0 || index >= s32(kAHCameraNum)) return;
-  camera->setAHCamera(mAHCamera[index].get());
+  camera->setParamResource(mAHCamera[index].get());
 }
 
 void uPlayer::setViewportMaskOfItems(u8 mask) {

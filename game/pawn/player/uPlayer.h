@@ -196,8 +196,9 @@ public:
   void setViewportMaskOfItems(u8 mask);
   void destroyScheduler();
   void releaseActionButtons();
-  // The scope camera's entry in the camera callback list (kind 7), made anew
-  // with the value; removed again before the record goes.
+  // The scope camera's entry with the controller's callback camera (its
+  // weapon camera, priority 7), made anew with the value; removed again
+  // before the record goes.
   struct ScopeCamera {
     f32 mValue = 0.0f;
     uPlayer* mpOwner = nullptr;
@@ -206,7 +207,6 @@ public:
   ScopeCamera mScopeCamera;
   void addScopeCameraCallback(f32 value);
   void removeScopeCameraCallback();
-  static s32 scopeCameraCallback(void* record);
 
   // ---- Control.
   u8 mPlayerNo = 0;

@@ -21,7 +21,7 @@
 #include "game/pawn/weapon/uWpGunEmp.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"

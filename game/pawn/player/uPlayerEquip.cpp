@@ -25,7 +25,7 @@
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 #include "render/model/uModel.h"

@@ -21,7 +21,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 
 namespace pllook {
 

@@ -9,7 +9,7 @@
 #include "game/flow/physics/cHavok.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"
@@ -111,7 +111,7 @@ void uPlayer::followMovingFloor(bool attached) {
 }
 
 void uPlayer::resetCameraToModel() {
-  if (uCameraCtrl* camera = getCameraCtrl()) camera->resetCameras(mWorldMat, mPos);
+  if (uCameraCtrl* camera = getCameraCtrl()) camera->resetCameras(mWorldMat, ZeVector3(0, 1, 0));
 }
 
 void uPlayer::resetPosition() {

@@ -12,7 +12,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 
 namespace player_partner {
 // The partner request's delay and the cue wait word a request leaves in the

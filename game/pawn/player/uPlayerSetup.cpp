@@ -27,7 +27,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxCamera.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
@@ -147,11 +147,19 @@ void uPlayer::createHavokProxy() {
 }
 
 void uPlayer::createCameraCtrl() {
-  uCameraCtrl* camera = uCameraCtrl::createForPlayer(mAHCamera[0].get(), mSex == 1);
-  if (camera) setCameraCtrl(camera);
-  // Until the game cameras land, a local player's view shows its own camera.
+  uCameraCtrl* camera = uCameraCtrl::create(this, mAHCamera[0].get());
+  if (camera) {
+    camera->mbFemale = mSex == 1 ? 1 : 0;
+    camera->resetCameras(mWorldMat, ZeVector3(0, 1, 0));
+    setCameraCtrl(camera);
+  }
+  // Until the view layouts place the players' cameras, a local player's view
+  // shows its own camera.
   sNoxCamera* cameras = sNoxCamera::get();
-  if (cameras && mPlayerNo < 4 && mControlKind == kControlPad) cameras->mbOwnCameraShown[mPlayerNo] = true;
+  if (!cameras || mPlayerNo >= 4 || mControlKind != kControlPad) return;
+  cameras->mbOwnCameraShown[mPlayerNo] = true;
+  const s32 view = cameras->getViewOfPlayer(mPlayerNo);
+  if (camera && view >= 0) cameras->setView(u32(view), camera, true);
 }
 
 void uPlayer::createSubUnits() {

@@ -18,7 +18,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpKnife.h"
 #include "game/view/sNoxCamera.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundStreamRequest.h"

@@ -22,7 +22,7 @@
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 #include "geometry/ZeGeom.h"

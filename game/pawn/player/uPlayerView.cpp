@@ -13,7 +13,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 
 namespace plview {
 using namespace plaim;
@@ -117,11 +117,11 @@ void uPlayer::updateViewAndAimRay() {
   const cPad* pad = getIntelPad();
 
   if (aiming) {
-    camera->mAimType = chooseCameraType(true, heldId, nonGun);
-    camera->mFirstPerson.mbAim = 1;
+    camera->mAimParamIndex = chooseCameraType(true, heldId, nonGun);
+    camera->mQFPS.mbReadyMode = 1;
   } else {
-    camera->mNormalType = chooseCameraType(false, heldId, nonGun);
-    camera->mFirstPerson.mbAim = 0;
+    camera->mNormalParamIndex = chooseCameraType(false, heldId, nonGun);
+    camera->mQFPS.mbReadyMode = 0;
     if (mPartnerLookTimer > 0.0f) {
       mPartnerLookTimer = std::fmax(mPartnerLookTimer - dt, 0.0f);
     } else {
@@ -131,14 +131,14 @@ void uPlayer::updateViewAndAimRay() {
         const bool on34 = padEx && padEx->mOn[34];
         const s32 type = padex::controlType(this);
         const bool blocked = (type == 1 || type == 3) && padEx && (padEx->mOn[30] || padEx->mOn[39]);
-        wanted = camera->mFirstPerson.mbLookAtPartner || ((on34 || !(pad->On & kPadLeftTrigger)) && !blocked);
+        wanted = camera->mQFPS.mbLookAtPointOld || ((on34 || !(pad->On & kPadLeftTrigger)) && !blocked);
       }
       if (!wanted) wanted = (mStatus & (kStatusLookA | kStatusLookB)) || mActionNo == 103 || mActionNo == 104;
       uPlayer* partner = getPartner(1);
       if (wanted && partner) {
-        camera->mFirstPerson.mbLookAtPartner = 1;
+        camera->mQFPS.mbLookAtPoint = 1;
         const ZeMatrix& joint = partner->getJointMatrix(kPartnerLookJoint);
-        camera->mFirstPerson.mPartnerTarget = ZeVector3(joint[3].x, joint[3].y, joint[3].z);
+        camera->mQFPS.mLookAtPos = ZeVector3(joint[3].x, joint[3].y, joint[3].z);
         mbPartnerLookActive = 1;
       }
     }
@@ -182,14 +182,13 @@ void uPlayer::updateViewAndAimRay() {
         const ZeVector3 pos(view[3].x, view[3].y, view[3].z);
         cSub::matrixFromPosAngles(view, pos, angles);
       }
-      camera->mFirstPerson.mBlend = kFpsBlend;
-      camera->mFirstPerson.mbBlend = 1;
+      camera->mQFPS.beginBlend(kFpsBlend);
       if (!(mStatus2 & kStatus2FpsHold)) {
         const sParameter* params = sParameter::get();
         const f32 start = params ? params->mFpsValueStart : 0.8f;
         const f32 low = params ? params->mFpsValueMin : 0.05f;
-        camera->mFirstPerson.mFpsValue = mFpsValue;
-        camera->mFirstPerson.mbFpsValue = 1;
+        camera->mQFPS.mOneShotTracking = mFpsValue;
+        camera->mQFPS.mbOneShotTracking = 1;
         mFpsValue = std::fmax(mFpsValue - (start - low) * dt * 2.0f, low);
         mbAimStartCaptured = 1;
         keepFps = true;
@@ -202,10 +201,8 @@ void uPlayer::updateViewAndAimRay() {
     mbAimStartCaptured = 0;
   }
 
-  camera->mFirstPerson.mViewMatrix = view;
   const ZeVector4& plane = mScrAdj.mHitPlane;
-  camera->mFirstPerson.mGroundNormal = ZeVector3(plane.x, plane.y, plane.z);
-  camera->mGroundPart = mScrAdj.mHitPartsNo;
+  camera->mQFPS.setParentFrame(view, ZeVector3(plane.x, plane.y, plane.z));
 
   if (mpSavedCamera.get()) {
     if (mSavedCameraTimer <= 0.0f) restoreViewCamera();

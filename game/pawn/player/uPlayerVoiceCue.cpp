@@ -1,7 +1,7 @@
 // The partner's voice cue when an enemy's head breaks where it can see it.
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 
 namespace player_voice_cue {
 constexpr f32 kRaise = 180.0f, kRadius = 30.0f;

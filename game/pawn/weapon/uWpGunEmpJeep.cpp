@@ -15,7 +15,7 @@
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/sNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpGunEmpJeep, uWpGunEmp, ZeDTI::kAbstract, 0)

@@ -11,7 +11,7 @@
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/sNoxCamera.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "render/material/cMaterial.h"
 #include "render/resource/rModel.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/pawn/work/uPawn.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "render/model/uModelMotionMath.h"
 #include "resource/cMotion.h"
 #include "resource/rMotionList.h"
@@ -119,14 +119,14 @@ void uPawn::fillMotionCamera(void* out) {
   const bool hasControl = evalMotionVector(base + kTrackControl, kScale, &control);
   record->mRoll = -2.0f * std::asin(clampUnit(roll.y)) * kRadToDeg;
   const f32 half = std::asin(clampUnit(fov.y));
-  record->mFovY = 2.0f * std::atan(kAspectForFov * std::tan(half)) * kRadToDeg;
+  record->mFov = 2.0f * std::atan(kAspectForFov * std::tan(half)) * kRadToDeg;
   if (mMotion[0].mAttr & modelMotion::kAttrMirror) {
     pos.x = -pos.x;
     target.x = -target.x;
     record->mRoll = -record->mRoll;
   }
   if (hasControl) {
-    record->mDuration = control.y / kDurationUnits;
+    record->mBlendSec = control.y / kDurationUnits;
     if (control.z >= 1.0f) mbMotionCameraActive = 0;
   }
   const ZeMatrix* space = &mWorldMat;
@@ -137,16 +137,16 @@ void uPawn::fillMotionCamera(void* out) {
     const f32 joint = std::floor(control.x * 0.01f + 0.5f);
     if (joint >= 0.0f && joint <= f32(kJointNoMax)) space = &getJointMatrix(s32(joint));
   }
-  record->mPos = (*space).transformPoint(pos);
+  record->mEye = (*space).transformPoint(pos);
   record->mTarget = (*space).transformPoint(target);
-  record->mbCut = mbNewBase;
+  record->mbBlend = mbNewBase;
   if (mbNewBase) {
-    if (mCameraTiming[1]) record->mDuration = 0.0f;
+    if (mCameraTiming[1]) record->mBlendSec = 0.0f;
     mbNewBaseReported = mCameraTiming[0] ? 0 : 1;
   } else {
     mCameraTiming[0] = mCameraTiming[1] = 0;
   }
-  record->mbFlag2 = mbNewBaseReported;
+  record->mbAdjust = mbNewBaseReported;
   mbNewBase = 0;
 }
 

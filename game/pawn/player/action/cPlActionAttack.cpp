@@ -18,7 +18,7 @@
 #include "game/pawn/weapon/uWpMelee.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "render/model/uModel.h"

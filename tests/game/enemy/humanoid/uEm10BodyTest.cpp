@@ -32,7 +32,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
@@ -497,6 +497,7 @@ TEST_F(Em10Body, HeadBreakCuesThePartnerThatSeesIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mbPartner << " " << c.mLookAt.z);
     camera.mTargetPos = c.mLookAt;
+    camera.updateFrustum();
     partner->setCameraCtrl(&camera);
     partner->mVoiceCueKind = 0;
     partner->mVoiceCueTime = 0;

@@ -33,7 +33,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -90,6 +90,9 @@ struct EnemyWorld : ::testing::Test {
     cam->mFarPlane = 100000.0f;
     cam->mFov = 60.0f;
     cam->mbScope[1] = scope ? 1 : 0;
+    // The pose is the test's: the controller's own frames leave it alone.
+    cam->mbSuspended = true;
+    cam->updateFrustum();
     sNoxCamera::get()->setView(view, cam, true);
     return cam;
   }
@@ -734,6 +737,7 @@ TEST_F(EnemyLod, ScopeTakesTheNearestWhateverTheirDistance) {
   // Two active views: no scope, and each view slot gets its own level.
   uCameraCtrl* back = makeView(3);
   back->mTargetPos = ZeVector3(0, 0, -100);
+  back->updateFrustum();
   uEm10* behind = makeEm10(ZeVector3(0, 0, -500));
   mEnemy.update();
   for (int i = 0; i < 3; ++i) mEnemy.mLodCtrl.update(0.25f);

@@ -26,7 +26,7 @@
 #include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomRecords.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
@@ -449,6 +449,7 @@ struct ObjModelViews : ObjModelTestWorld {
     mCamera->mCameraPos = ZeVector3(0, 0, 0);
     mCamera->mTargetPos = ZeVector3(0, 0, 1000);
     mCamera->mFov = 60.0f;
+    mCamera->updateFrustum();
     sNoxCamera::get()->setView(0, mCamera.get(), true);
     sFps::get()->mDeltaSec = 0.1f;
     om().mbActive = 1;

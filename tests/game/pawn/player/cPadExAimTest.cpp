@@ -19,7 +19,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
 #include "resource/sResource.h"

@@ -22,7 +22,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"

@@ -22,7 +22,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "render/model/uModel.h"
 #include "resource/rScheduler.h"

@@ -14,7 +14,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace playerpartnertest {
@@ -266,8 +266,7 @@ TEST_F(PlayerPartner, CameraCallbackReplacesItsEntry) {
   mHuman->setCameraCallback(1, 6, ZeVector3(1, 2, 3), 7, ZeVector3(4, 5, 6));
   EXPECT_EQ(camera->getCallbackNum(), base + 1);
   EXPECT_EQ(mHuman->mCameraCallback.mWord[0], 6);
-  uCameraCtrl::CallbackRecord record;
-  camera->runCallback(&record);
+  camera->mCallback.update(0.0f);
   EXPECT_EQ(mHuman->mCameraCallback.mRuns, 1u);
   mHuman->setCameraCallback(0, 0, ZeVector3(), 0, ZeVector3());
   EXPECT_EQ(camera->getCallbackNum(), base);

@@ -11,7 +11,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 

@@ -38,8 +38,7 @@
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCallback.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 #include "game/view/uNoxEffect.h"
@@ -305,7 +304,7 @@ TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
   ASSERT_NE(player->mpOpeWepSlot, nullptr);
   ASSERT_NE(player->mpOpeEmotion, nullptr);
   ASSERT_NE(player->getCameraCtrl(), nullptr);
-  EXPECT_EQ(player->getCameraCtrl()->getAHCamera(), player->mAHCamera[0].get());
+  EXPECT_EQ(player->getCameraCtrl()->getParamResource(), player->mAHCamera[0].get());
   EXPECT_EQ(player->getCameraCtrl()->getStageCameraList(), nullptr) << "a camera set is no stage list";
   // Action buttons: rows 27-30 for slots 0-3, the others for the player's own slot.
   for (u32 row = 0; row < uPlayer::kActionButtonNum; ++row) {
@@ -335,26 +334,31 @@ TEST_F(PlayerSetUp, TheCameraSetsGoToTheControllerByIndexAndAWarpResetsItsCamera
   const s32 references = player->mAHCamera[2].get()->mRefCount;
   for (s32 index : {2, 1, 0, 2}) {
     player->setCameraSet(index);
-    EXPECT_EQ(camera->getAHCamera(), player->mAHCamera[index].get()) << index;
+    EXPECT_EQ(camera->getParamResource(), player->mAHCamera[index].get()) << index;
   }
   EXPECT_EQ(player->mAHCamera[2].get()->mRefCount, references + 1) << "the controller holds one reference";
   player->setCameraSet(2);
   EXPECT_EQ(player->mAHCamera[2].get()->mRefCount, references + 1) << "the active set is not taken twice";
   for (s32 index : {-1, 3}) {
     player->setCameraSet(index);
-    EXPECT_EQ(camera->getAHCamera(), player->mAHCamera[2].get()) << index;
+    EXPECT_EQ(camera->getParamResource(), player->mAHCamera[2].get()) << index;
   }
 
   player->mPos = ZeVector3(100.0f, 20.0f, -30.0f);
   player->setAngle(ZeVector3(0.0f, 0.5f, 0.0f));
-  const u32 resets = camera->mResetCount;
+  camera->mNormalParamIndex = 3;
   player->resetPosition();
-  EXPECT_EQ(camera->mResetCount, resets + 1);
-  EXPECT_EQ(camera->mResetPos.x, 100.0f);
-  EXPECT_EQ(camera->mResetPos.z, -30.0f);
-  EXPECT_EQ(camera->mResetMatrix.m[3].x, player->mWorldMat.m[3].x);
-  EXPECT_EQ(camera->mResetMatrix.m[0].z, player->mWorldMat.m[0].z);
-  EXPECT_NE(camera->mResetMatrix.m[0].z, 0.0f) << "the matrix carries the player's turn";
+  // The shoulder camera starts again at the model matrix, its level pose
+  // carried into the world by it.
+  const ZeMatrix& frame = camera->mQFPS.mParentMtx;
+  EXPECT_EQ(frame.m[3].x, player->mWorldMat.m[3].x);
+  EXPECT_EQ(frame.m[3].z, player->mWorldMat.m[3].z);
+  EXPECT_EQ(frame.m[0].z, player->mWorldMat.m[0].z);
+  EXPECT_NE(frame.m[0].z, 0.0f) << "the matrix carries the player's turn";
+  EXPECT_EQ(camera->mNormalParamIndex, 0);
+  const ZeVector3 eye = player->mWorldMat.transformPoint(uCameraQFPS::kNormalPoses[uCameraQFPS::kPoseLevel].mCameraOfs);
+  EXPECT_NEAR(camera->mQFPS.mCameraAim.x, eye.x, 1e-3f);
+  EXPECT_NEAR(camera->mQFPS.mCameraAim.z, eye.z, 1e-3f);
 }
 
 TEST_F(PlayerSetUp, SetUpRunsItsStepsInOrder) {
@@ -812,19 +816,24 @@ TEST_F(PlayerSetUp, OrderObjectOwnCameraFadeAndOwnBounds) {
   player->mbOwnBounds = 0;
 }
 
-TEST_F(PlayerSetUp, TheScopeCameraKeepsOneEntryOfKindSeven) {
+TEST_F(PlayerSetUp, TheScopeCameraIsTheControllersWeaponCameraAtPrioritySeven) {
   tPlayer* player = world.create(0, uPlayer::kControlPad);
   ASSERT_NE(player, nullptr);
-  const u32 before = uCameraCallback::getEntryNum(uCameraCallback::kKindScope);
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  const u32 before = camera->getCallbackNum();
+  player->mAimRayOrigin = ZeVector3(1, 150, 2);
+  player->mAimRayEnd = ZeVector3(1, 150, 3002);
   player->addScopeCameraCallback(0.5f);
   player->addScopeCameraCallback(0.75f);  // made anew: still one entry
-  EXPECT_EQ(uCameraCallback::getEntryNum(uCameraCallback::kKindScope), before + 1);
-  EXPECT_EQ(uCameraCallback::findRecord(player->mScopeCamera.mHandle), &player->mScopeCamera);
+  EXPECT_EQ(camera->getCallbackNum(), before + 1);
+  EXPECT_EQ(camera->mCallback.getTopPriority(), uCameraWep::kPriority);
+  EXPECT_EQ(camera->mCallback.getTopData(), &camera->mWep);
+  EXPECT_EQ(camera->mWep.mCameraPos, player->mAimRayOrigin) << "started at the weapon-camera eye";
   EXPECT_EQ(player->mScopeCamera.mValue, 0.75f);
-  const u32 handle = player->mScopeCamera.mHandle;
-  player->destroy();
-  EXPECT_EQ(uCameraCallback::findRecord(handle), nullptr);
-  EXPECT_EQ(uCameraCallback::getEntryNum(uCameraCallback::kKindScope), before);
+  player->removeScopeCameraCallback();
+  EXPECT_EQ(camera->getCallbackNum(), before);
+  EXPECT_EQ(player->mScopeCamera.mHandle, 0u);
 }
 
 TEST_F(PlayerSetUp, LayerZeroMotionsCarryTheFaceLayerAndTheHurtMap) {

@@ -8,7 +8,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace playerviewtest {
@@ -93,8 +93,10 @@ TEST_F(PlayerView, TheStepSetsTheControllerAndWithoutOneNothingRuns) {
   player->mSavedCameraTimer = 1.0f;
   player->mpSavedCamera = camera;
   player->updateViewAndAimRay();
-  EXPECT_EQ(camera->mNormalType, 6);
-  EXPECT_EQ(camera->mFirstPerson.mbAim, 0);
+  EXPECT_EQ(camera->mNormalParamIndex, 6);
+  EXPECT_EQ(camera->mQFPS.mbReadyMode, 0);
+  // The shoulder camera follows the view matrix of this frame.
+  EXPECT_EQ(camera->mQFPS.mParentMtx.m[3].x, player->getJointMatrix(-1).m[3].x);
   EXPECT_FLOAT_EQ(player->mSavedCameraTimer, 0.95f);
   EXPECT_EQ(player->mbAimRayValid, 1);
 
@@ -125,10 +127,12 @@ TEST_F(PlayerView, KeyboardAimingLowersTheFirstPersonValueAndAnythingElseResetsI
   aim(true);
   for (s32 i = 0; i < 4; ++i) player->updateViewAndAimRay();  // 0.2 s
   EXPECT_NEAR(player->mFpsValue, 0.5f, 1e-5f);
-  EXPECT_NEAR(camera->mFirstPerson.mFpsValue, 0.5f + 0.075f, 1e-5f);  // the value before this frame's step
-  EXPECT_EQ(camera->mFirstPerson.mbFpsValue, 1);
-  EXPECT_FLOAT_EQ(camera->mFirstPerson.mBlend, 0.1f);
-  EXPECT_EQ(camera->mFirstPerson.mbAim, 1);
+  // The value before this frame's step, as the shoulder camera's one-shot
+  // tracking; the frame's blend of 0.1 s.
+  EXPECT_NEAR(camera->mQFPS.mOneShotTracking, 0.5f + 0.075f, 1e-5f);
+  EXPECT_EQ(camera->mQFPS.mbOneShotTracking, 1);
+  EXPECT_FLOAT_EQ(camera->mQFPS.mBlendTimer, 0.1f);
+  EXPECT_EQ(camera->mQFPS.mbReadyMode, 1);
   EXPECT_EQ(player->mbAimStartCaptured, 1);
   for (s32 i = 0; i < 40; ++i) player->updateViewAndAimRay();
   EXPECT_FLOAT_EQ(player->mFpsValue, 0.05f);

@@ -19,7 +19,7 @@
 #include "game/flow/script/rCommonEffect.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 

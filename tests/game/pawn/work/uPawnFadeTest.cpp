@@ -14,7 +14,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxCamera.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "render/camera/sCamera.h"
 #include "render/material/cMaterial.h"
 #include "render/resource/rModel.h"

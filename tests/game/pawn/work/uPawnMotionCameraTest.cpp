@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "render/model/uModelMotionMath.h"
 #include "resource/rMotionList.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
@@ -99,14 +99,15 @@ TEST_F(MotionCamera, TheCallbackFillsTheCameraAndTheControlTrackEndsIt) {
   play(0);
   mPawn.updateMotionCamera();
   ASSERT_EQ(mCtrl.getCallbackNum(), 1u);
-  uCameraCtrl::CallbackRecord record;
-  ASSERT_TRUE(mCtrl.runCallback(&record));
-  EXPECT_NEAR(record.mPos.x, 110.0f, 1e-3f);  // in the pawn's world matrix
+  ASSERT_TRUE(mCtrl.mCallback.hasEntry());
+  mCtrl.mCallback.update(0.0f);
+  const uCameraCtrl::CallbackRecord& record = mCtrl.mCallback.mRequest;
+  EXPECT_NEAR(record.mEye.x, 110.0f, 1e-3f);  // in the pawn's world matrix
   EXPECT_NEAR(record.mTarget.z, 50.0f, 1e-3f);
   EXPECT_NEAR(record.mRoll, 10.0f, 1e-2f);
-  EXPECT_NEAR(record.mFovY, 2.0f * std::atan(0.75f) * 57.29578f, 1e-2f);
-  EXPECT_NEAR(record.mDuration, 2.0f, 1e-5f);
-  EXPECT_EQ(record.mbCut, 1);
+  EXPECT_NEAR(record.mFov, 2.0f * std::atan(0.75f) * 57.29578f, 1e-2f);
+  EXPECT_NEAR(record.mBlendSec, 2.0f, 1e-5f);
+  EXPECT_EQ(record.mbBlend, 1);
   // z >= 1 ended it: the next check (without the camera flag) removes the callback.
   mPawn.mMotion[0].mAttr = 0;
   mPawn.updateMotionCamera();
@@ -140,9 +141,10 @@ TEST_F(MotionCamera, TrackSetsMirrorAndSpaces) {
     mPawn.updateMotionCamera();
     ASSERT_EQ(mCtrl.getCallbackNum(), 1u) << c.mName;
     mPawn.mWorldMat.m[3] = ZeVector4{300, 0, 0, 1};
-    uCameraCtrl::CallbackRecord record;
-    ASSERT_TRUE(mCtrl.runCallback(&record));
-    EXPECT_NEAR(record.mPos.x, c.mPosX, 1e-3f) << c.mName;
+    ASSERT_TRUE(mCtrl.mCallback.hasEntry());
+    mCtrl.mCallback.update(0.0f);
+    const uCameraCtrl::CallbackRecord& record = mCtrl.mCallback.mRequest;
+    EXPECT_NEAR(record.mEye.x, c.mPosX, 1e-3f) << c.mName;
     if (c.mMirror) {
       EXPECT_NEAR(record.mRoll, -10.0f, 1e-2f) << c.mName;
     }

@@ -20,7 +20,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/sNoxCamera.h"
-#include "game/view/uCameraCtrl.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uSoundMotionSe.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/PawnTestWorld.h"

@@ -1,6 +1,8 @@
-#include "game/view/uCameraVehicle.h"
+#include "game/view/camera/uCameraVehicle.h"
 
 #include "core/unit/uCoord.h"
+
+ZE_DTI_DEFINE(uCameraVehicle, uCameraBase, 0, 0)
 
 void uCameraVehicle::reset() {
   mpVehicle = nullptr;
@@ -12,7 +14,7 @@ void uCameraVehicle::reset() {
   mpRider = nullptr;
   mLookLock = 0;
   mFov = kFovReset;
-  mbInitial = 1;
+  mbInitial = true;
   mUserValue = 0;
   mStartPos = {0, 0, 0};
   mpUser = nullptr;

@@ -1,24 +1,26 @@
-// The vehicle camera of a play camera controller: it follows a vehicle (or a
-// mounted gun) with offsets the vehicle code hands it. This form keeps what
-// the vehicle code sets: the followed unit and joint, the offsets, the two
-// fields of view and the blend words, the rider, and what the mounted guns
-// add (the entry's user value and start point, the follow and release flags
-// and the pitch input). Following and the stick look are the camera
-// system's, still to come: its callback asks for no view yet.
+// The vehicle camera of a play camera controller (mVeh): it follows a vehicle
+// (or a mounted gun) with offsets the vehicle code hands it. This form keeps
+// what the vehicle code sets: the followed unit and joint, the offsets, the
+// two fields of view and the blend words, the rider, and what the mounted
+// guns add (the entry's user value and start point, the follow and release
+// flags and the pitch input). Following and the stick look come with the
+// vehicle camera's own work: its callback asks for no view yet.
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "geometry/ZeGeomRecords.h"
+#include "game/view/camera/uCameraBase.h"
 
 class uCoord;
 
-class uCameraVehicle {
+class uCameraVehicle : public uCameraBase {
+  ZE_DTI_DECLARE(uCameraVehicle)
 public:
   static constexpr f32 kFovReset = 40.0f;
 
   uCameraVehicle() { reset(); }
-  // Back to the reset values; the fields of view are kept.
-  void reset();
+  // Back to the reset values; the two fields of view are kept.
+  void reset() override;
+  void update(f32) override {}
   // What the users call before registering the camera.
   void callReset() {
     reset();
@@ -38,8 +40,6 @@ public:
   f32 mOffsetSmooth = 0.0f;
   cUnitRef<uCoord> mpRider;
   u32 mLookLock = 0;
-  f32 mFov = kFovReset;
-  u8 mbInitial = 1;
 
   // Set by the mounted guns: the entry's user value and start point, the
   // user who rides with its follow flag (stage 111), the release flag

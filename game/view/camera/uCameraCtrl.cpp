@@ -1,0 +1,101 @@
+// The play camera controller: its record and properties, its creation for a
+// player and the reset that puts every camera behind the player again.
+#include "game/view/camera/uCameraCtrl.h"
+
+#include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
+
+ZE_DTI_DEFINE(uCameraCtrl, uCameraBase, 0, 0)
+
+uCameraCtrl::RollRecord uCameraCtrl::sRoll;
+f32 uCameraCtrl::sTrackingParam = 0.8f;
+f32 uCameraCtrl::sJiggleParam = 2.5f;
+
+uCameraCtrl::uCameraCtrl() {
+  for (u32 i = 0; i < uCameraQFPS::kPoseNum; ++i) {
+    mNormalSet[i] = uCameraQFPS::kNormalPoses[i];
+    mAimSet[i] = uCameraQFPS::kReadyPoses[i];
+  }
+  resetCameras(ZeMatrix::identity(), ZeVector3(0, 1, 0));
+}
+
+uCameraCtrl::~uCameraCtrl() {
+  // The shoulder camera may point at the copies below; nothing reads them
+  // once the controller goes.
+  mParamResource.release();
+  mStageCameraList.release();
+}
+
+void uCameraCtrl::registerProperties(ZePropertyList* list) {
+  uCameraBase::registerProperties(list);
+  list->addMember(this, "trackingParam", ZeProperty::kF32, &sTrackingParam);
+  list->addMember(this, "jiggleParam", ZeProperty::kF32, &sJiggleParam);
+  list->addMarker(this, ZeProperty::kGroup, "Hit Area");
+  list->addMember(this, "mAreaNo", ZeProperty::kS32, &mAreaNo);
+  list->addMember(this, "mAreaOld", ZeProperty::kS32, &mAreaOld);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMember(this, "mLERP", ZeProperty::kClass, &mLERP);
+  list->addMember(this, "mLAG1", ZeProperty::kClass, &mLAG1);
+  list->addMember(this, "mQuake", ZeProperty::kClass, &mQuake);
+  list->addMember(this, "mQFPS", ZeProperty::kClass, &mQFPS);
+  list->addMember(this, "mAnim", ZeProperty::kClass, &mAnim);
+  list->addMember(this, "mWep", ZeProperty::kClass, &mWep);
+  list->addMember(this, "mMot", ZeProperty::kClass, &mMot);
+  list->addMember(this, "mVeh", ZeProperty::kClass, &mVeh);
+  list->addMember(this, "mCallback", ZeProperty::kClass, &mCallback);
+  list->addMember(this, "mbRolling", ZeProperty::kBool, &mbRolling);
+}
+
+uCameraCtrl* uCameraCtrl::create(cUnit* player, cResource* paramResource) {
+  if (!player) return nullptr;
+  sUnit* units = sUnit::get();
+  if (!units) return nullptr;
+  auto* camera = new uCameraCtrl();
+  camera->setFix(true);
+  camera->mpParent = player;
+  camera->mQFPS.mpParent = player;
+  camera->mCallback.mpParent = player;
+  camera->mWep.mpParent = player;
+  if (!units->addUnit(kMoveLine, camera)) {
+    delete camera;
+    return nullptr;
+  }
+  if (paramResource) camera->setParamResource(paramResource);
+  return camera;
+}
+
+void uCameraCtrl::release() {
+  mParamResource.release();
+  setFix(false);
+  kill();
+}
+
+void uCameraCtrl::resetCameras(const ZeMatrix& matrix, const ZeVector3& up) {
+  mbSuspended = mbFadeHold = mbListCameraActive = mbListCameraStarted = mbListCameraEnded = false;
+  mpBaseCamera = mpLive = mpPrevLive = &mQFPS;
+  mQFPS.initialize(matrix, up);
+  mQFPS.step(0.0f);
+  mLERP.mCameraPos = mQFPS.mCameraAim;
+  mLERP.mTargetPos = mQFPS.mTargetAim;
+  mLERP.mCameraUp = mQFPS.mUpAim;
+  mLERP.mFov = mQFPS.mFovAim;
+  mLERP.reset();
+  mLAG1.setLagFrame(matrix, ZeVector3());
+  mLAG1.cutLag(mQFPS.mCameraAim, mQFPS.mTargetAim, mQFPS.mUpAim, mQFPS.mFovAim, mLAG1.mCutCarry);
+  mbCarrierValid = false;
+  mCarrierPos = ZeVector3();
+  mbEvent = false;
+  mbWeaponCameraLive = false;
+  mNormalParamIndex = mNormalParamIndexOld = kNormalIndexFirst;
+  mAimParamIndex = mAimParamIndexOld = kAimIndexFirst;
+  mbSeeThrough[0] = mbSeeThrough[1] = true;
+  mbRaise = true;
+  mSeeThroughTimer[0] = mSeeThroughTimer[1] = 0.0f;
+  mHitKind = -1;
+  mAreaNo = mAreaOld = -1;
+  mSubCameraFlags = 0;
+  mpListEntry = nullptr;
+  mPriority = 0;
+  mQuake.reset();
+  mbInitial = true;
+}
