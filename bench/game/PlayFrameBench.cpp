@@ -16,6 +16,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/game/BenchEnemyWorld.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "bench/game/BenchItemClass.h"
 #include "bench/game/NoxBenchRoot.h"
 #include "core/unit/cArea.h"
@@ -116,7 +117,7 @@ struct World {
     unit->updateWorldMatrix();
   }
   void addPlayer(u32 n) {
-    uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+    uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
     if (!p) {
       ++mMissing;
       return;
