@@ -37,10 +37,10 @@ constexpr u32 kSeated = 0x10, kRiding = 0x20, kCrouch = 0x100, kCrouchAim = 0x20
 }
 // mPlFlag hit options: force hits off, force hits on.
 constexpr u32 kHitsForcedOff = 0x10, kHitsForcedOn = 0x20;
-constexpr s32 kSlotKnife = 9, kSlotKnifeReturn = 11;
+constexpr s32 kSlotKnifeReturn = 11;  // uPlayer::kSlotKnife is the knife's slot
 
-// The two partner links: the partner, and the second linked player.
-constexpr s32 kLinkPartner = 1, kLinkSecond = 0;
+// The partner's link (link 0 is the second linked player).
+constexpr s32 kLinkPartner = 1;
 // Cover bits of mState that leaving cover drops.
 constexpr u32 kCoverBits = plstate::kCrouch | plstate::kCrouchAim | plstate::kWall |
                            plstate::kWallAim | plstate::kWallCover | plstate::kWallDirect |
