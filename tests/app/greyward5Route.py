@@ -3,12 +3,19 @@
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
 prompt, the title menu's selected entry in its red, the loading screen's
 layout over its fill, and the HUD's life gauge over the new game's stage.
+On the title menu, the top menu, the difficulty page, the loading screen and
+the pause it reads the words shown with tesseract and finds every word of the
+texts the screen draws there, case-insensitive, one wrong letter allowed per
+word. The texts are the demo tree's own: the system message table of its
+message archive, and the top menu's entry words from the menu scene's writer.
 
 Usage: greyward5Route.py GREYWARD5 DEMO_TREE (DISPLAY names the X server).
 A step that is not reached in its time ends the run with code 1 and leaves the
 last picture read as route-failure.png in the current folder.
 """
+import collections
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -23,6 +30,47 @@ LOADING_BAND = (0, 210, 1280, 590)  # the loading layout's dim backdrop, y 200-6
 LOADING_ABOVE = (0, 120, 1280, 190)  # nothing of the layout between its marks and the backdrop
 HUD_GAUGE = (944, 496, 1138, 670)  # the cockpit's life gauge
 
+# Where words are read: layout rectangles around the texts a screen draws,
+# each read as one block. LIGHT words are white or grey, over anything that
+# has a hue (the top menu's red entries, the loading layout's blue-grey
+# panes); COLOURED words are of any hue over a darker ground.
+LIGHT, COLOURED = "light", "coloured"
+TITLE_MENU = (440, 505, 840, 645)  # its four entries, centred on x 640 from y 510, 32 apart
+TOP_ENTRIES = (400, 175, 1080, 572)  # the top menu model's six lettered plates, wherever its flight puts them
+INPUT_LINE = (100, 600, 700, 660)  # the top menu's input line, from (128, 618)
+GUIDE_LABEL = (1000, 620, 1240, 670)  # the keyboard guide's shared label at (1114, 633)
+PAGE_TITLE = (400, 70, 880, 125)  # a start-up page's title on its band
+DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apart
+PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
+HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
+HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
+PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the help, centred
+PAUSE_LABEL_LINE = (1000, 50, 1170, 100)  # its label, right-aligned at 1152 on y 68
+WINDOW = (0, 0, 1280, 720)
+
+# Message numbers of the system table (table 0) that the screens draw.
+TITLE_ENTRY_MESSAGES = (2331, 2214, 2332, 2333)  # Start, Options, Benchmark, Quit
+INPUT_KEYBOARD_MESSAGE = 2305  # the input line while the keyboard is the input
+GUIDE_BACK_MESSAGE = 2357  # the one label every keyboard guide shows
+DIFFICULTY_TITLE_MESSAGE = 966
+# Easy, Normal, Hard; Extreme (970) is offered once the game is cleared.
+DIFFICULTY_MESSAGES = (967, 968, 969)
+DIFFICULTY_DESCRIPTIONS = (971, 972, 973, 974)  # one shows: the entry under the cursor's
+HISTORY_TITLES, HISTORY_TEXTS, HISTORY_ENTRIES = 2012, 2112, 46
+PAUSE_TITLE_MESSAGE, PAUSE_LABEL_MESSAGE = 1862, 1832
+# Resume, Options and Quit of a single player's story list (Retry joins
+# them outside the demo edition), and the help of Resume, under the cursor.
+PAUSE_MESSAGES = (1833, 1840, 1847, 1834)
+
+# Where the game's texts are: the English message archive of the demo tree
+# (every language's holds the same tables) and its system table.
+MESSAGE_ARCHIVE = "nativePC/Image/eng/Archive/MsgResource.arc"
+SYSTEM_TABLE = "etc\\message\\mes_system_e"
+# The top menu's entry words are in no message: the menu scene's writer puts
+# them into the menu model's texture from its list.
+MENU_SCENE_WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "model",
+                                 "MenuSceneBuilder.h")
+
 
 class Picture:
     """One xwd picture of the window: 24-bit pixels in B, G, R order."""
@@ -32,11 +80,14 @@ class Picture:
         size, self.w, self.h, bpp, self.line, colours = h[0], h[4], h[5], h[11], h[12], h[19]
         self.start, self.step, self.data = size + colours * 12, bpp // 8, data
 
-    def pixels(self, rect, every=1):
-        """The (r, g, b) of every `every`-th pixel in both directions of a layout rectangle."""
+    def window_rect(self, rect):
         sx, sy = self.w / 1280.0, self.h / 720.0
         x0, y0 = int(rect[0] * sx), int(rect[1] * sy)
-        x1, y1 = min(int(rect[2] * sx), self.w), min(int(rect[3] * sy), self.h)
+        return x0, y0, max(min(int(rect[2] * sx), self.w), x0), max(min(int(rect[3] * sy), self.h), y0)
+
+    def pixels(self, rect, every=1):
+        """The (r, g, b) of every `every`-th pixel in both directions of a layout rectangle."""
+        x0, y0, x1, y1 = self.window_rect(rect)
         for y in range(y0, y1, every):
             row = self.start + y * self.line
             for x in range(x0, x1, every):
@@ -45,6 +96,22 @@ class Picture:
 
     def count(self, rect, test, every=1):
         return sum(1 for p in self.pixels(rect, every) if test(*p))
+
+    def ink(self, rect, kind):
+        """Width and rows (bytes) of the ink of a layout rectangle: the
+        brightest channel for COLOURED words; for LIGHT ones the darkest,
+        less twice the spread of the channels, so that a hue counts as dark."""
+        x0, y0, x1, y1 = self.window_rect(rect)
+        rows = []
+        for y in range(y0, y1):
+            at = self.start + y * self.line
+            row = self.data[at + x0 * self.step:at + x1 * self.step]
+            b, g, r = row[0::self.step], row[1::self.step], row[2::self.step]
+            if kind == COLOURED:
+                rows.append(bytes(map(max, r, g, b)))
+            else:
+                rows.append(bytes(map(lambda *c: max(0, 3 * min(c) - 2 * max(c)), r, g, b)))
+        return x1 - x0, rows
 
     def save_png(self, path):
         raw = bytearray()
@@ -85,6 +152,189 @@ def backdrop(r, g, b):
 
 def dark(r, g, b):
     return max(r, g, b) <= 0x08
+
+
+# ---- Reading words
+
+def read_words(picture, rect, kind, scale=2):
+    """The words tesseract reads in a layout rectangle, in small letters.
+    The ink is stretched from the ground (the rectangle's median) to its
+    brightest, inverted to dark words on white and scaled up `scale` times:
+    the screens' smallest texts are some 20 pixels high. LIGHT words start
+    a third of the way up, leaving out the dimmer panes under them; COLOURED
+    ones are lifted (a square root), as a disabled entry's dark red is dim
+    beside the selected one."""
+    w, rows = picture.ink(rect, kind)
+    if not w or not rows:
+        return []
+    counts = collections.Counter()
+    for row in rows:
+        counts.update(row)
+    top = max(counts)
+    # The window's clear black is no ground of COLOURED words: the top menu's
+    # plates around them are, however little of the rectangle they cover.
+    if kind == COLOURED and top > 0:
+        del counts[0]
+    total, seen, ground = sum(counts.values()), 0, 0
+    for value in sorted(counts):
+        seen += counts[value]
+        if seen * 2 >= total:
+            ground = value
+            break
+    if kind == LIGHT:
+        ground += (top - ground) // 3
+    span = max(top - ground, 1)
+    power = 0.5 if kind == COLOURED else 1.0
+    lut = bytes(255 - int(255 * (min(max(v - ground, 0), span) / span) ** power) for v in range(256))
+    image = bytearray(b"P5\n%d %d\n255\n" % (w * scale, len(rows) * scale))
+    for row in rows:
+        row = row.translate(lut)
+        wide = bytearray(w * scale)
+        for i in range(scale):
+            wide[i::scale] = row
+        image += bytes(wide) * scale
+    with tempfile.NamedTemporaryFile(suffix=".pgm") as pgm:
+        pgm.write(image)
+        pgm.flush()
+        # One thread: the game's software rasteriser and the other tests
+        # beside need the cores more than a small picture does.
+        env = dict(os.environ, OMP_THREAD_LIMIT="1")
+        read = subprocess.run(["tesseract", pgm.name, "stdout", "-l", "eng", "--psm", "6"], capture_output=True,
+                              text=True, env=env)
+    return words(read.stdout)
+
+
+def words(text):
+    return re.findall(r"[a-z0-9]+", text.lower())
+
+
+def near(word, read):
+    """At most one letter wrong: one changed, left out or added."""
+    if abs(len(word) - len(read)) > 1:
+        return False
+    if len(word) == len(read):
+        return sum(1 for a, b in zip(word, read) if a != b) <= 1
+    short, long_ = sorted((word, read), key=len)
+    for i in range(len(long_)):
+        if long_[:i] + long_[i + 1:] == short:
+            return True
+    return False
+
+
+def missing_words(text, read):
+    return [w for w in words(text) if not any(near(w, r) for r in read)]
+
+
+class Sight:
+    """What a screen shows somewhere among its alternatives: each is a list
+    of (layout rectangle, ink kind, text) with every text drawn in its
+    rectangle. A picture shows the screen when every word of one
+    alternative's texts is read in its rectangle."""
+
+    def __init__(self, name, alternatives):
+        self.name, self.alternatives = name, alternatives
+
+    def check(self, picture):
+        """(True, the texts read) or (False, the words missed and the words read)."""
+        read = {}
+        best = None
+        for alternative in self.alternatives:
+            missed = []
+            for rect, kind, text in alternative:
+                if (rect, kind) not in read:
+                    read[rect, kind] = read_words(picture, rect, kind)
+                missed += missing_words(text, read[rect, kind])
+            if not missed:
+                return True, ", ".join('"%s"' % " ".join(words(t)) for _, _, t in alternative)
+            if best is None or len(missed) < len(best):
+                best = missed
+        seen = "; ".join(" ".join(r) or "(nothing)" for r in read.values())
+        return False, "missed %s; read: %s" % (" ".join(best), seen)
+
+
+# ---- The expected texts
+
+class MessageTable:
+    """A message table of the demo tree ("msg" in a message archive, each
+    entry a zlib stream) with its messages as plain words."""
+
+    def __init__(self, archive, entry):
+        with open(archive, "rb") as f:
+            data = f.read()
+        magic, _, count = struct.unpack_from("<IHH", data, 0)
+        if magic != 0x00435241:
+            raise ValueError("%s is no archive" % archive)
+        for i in range(count):
+            at = 8 + 80 * i
+            path = data[at:at + 64].split(b"\0")[0].decode(errors="replace")
+            _, packed, _, offset = struct.unpack_from("<4I", data, at + 64)
+            if path == entry:
+                self.load(zlib.decompress(data[offset:offset + packed]))
+                return
+        raise ValueError("%s holds no %s" % (archive, entry))
+
+    def load(self, table):
+        first, end = struct.unpack_from("<II", table, 4)
+        terminator = table[30]
+        self.messages, text = [], []
+        for (unit,) in struct.iter_unpack("<I", table[first:end - (end - first) % 4]):
+            value, code, flags = unit & 0xFFFF, (unit >> 16) & 0xFF, unit >> 24
+            if flags & 0x04 and code == terminator:
+                self.messages.append("".join(text))
+                text = []
+            else:
+                # Line and page breaks and every control end a word as a space does.
+                text.append(" " if flags & 0x04 else glyph_char(value))
+
+    def text(self, number):
+        if number >= len(self.messages):
+            raise ValueError("the system table has no message %d" % number)
+        return self.messages[number]
+
+
+def glyph_char(number):
+    """The letter or digit of a glyph unit, a space for any other glyph. A
+    glyph's number is twice its pair in the message font: digits from pair
+    0, capitals from 28, small letters from 54."""
+    pair, odd = divmod(number, 2)
+    for first, char, n in ((0, "0", 10), (28, "A", 26), (54, "a", 26)):
+        if not odd and first <= pair < first + n:
+            return chr(ord(char) + pair - first)
+    return " "
+
+
+def menu_entry_words():
+    with open(MENU_SCENE_WRITER) as f:
+        found = re.search(r"kEntryWords\[kEntryNum\]\s*=\s*\{([^}]*)\}", f.read())
+    if not found:
+        raise ValueError("no kEntryWords in %s" % MENU_SCENE_WRITER)
+    return re.findall(r'"([^"]*)"', found.group(1))
+
+
+def sights(table):
+    """Every screen the route reads, from the table's texts."""
+    t = table.text
+    back = (GUIDE_LABEL, LIGHT, t(GUIDE_BACK_MESSAGE))
+    title = [[(TITLE_MENU, COLOURED, t(n)) for n in TITLE_ENTRY_MESSAGES]]
+    top = [[(TOP_ENTRIES, COLOURED, w) for w in menu_entry_words()] +
+           [(INPUT_LINE, LIGHT, t(INPUT_KEYBOARD_MESSAGE)), back]]
+    difficulty = [[(PAGE_TITLE, LIGHT, t(DIFFICULTY_TITLE_MESSAGE))] +
+                  [(DIFFICULTY_ENTRIES, LIGHT, t(n)) for n in DIFFICULTY_MESSAGES] +
+                  [(PAGE_DESCRIPTION, LIGHT, t(d)), back] for d in DIFFICULTY_DESCRIPTIONS]
+    loading = [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)), (HISTORY_TEXT_LINE, LIGHT, t(HISTORY_TEXTS + n))]
+               for n in range(HISTORY_ENTRIES)]
+    pause = [[(PAUSE_LABEL_LINE, LIGHT, t(PAUSE_LABEL_MESSAGE)), (PAUSE_LIST, LIGHT, t(PAUSE_TITLE_MESSAGE))] +
+             [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]
+    return {
+        "title menu": Sight("title menu", title),
+        "top menu": Sight("top menu", top),
+        "top menu's input line": Sight("top menu's input line", [[top[0][-2]]]),
+        "difficulty page": Sight("difficulty page", difficulty),
+        "difficulty page's title": Sight("difficulty page's title", [difficulty[0][:1]]),
+        "loading screen": Sight("loading screen", loading),
+        "pause": Sight("pause", pause),
+        "pause's title": Sight("pause's title", [pause[0][1:2]]),
+    }
 
 
 class Route:
@@ -162,8 +412,84 @@ def loading_shown(p):
     return shown * 10 >= len(band) * 9 and p.count(LOADING_ABOVE, lambda *px: not dark(*px), 8) == 0
 
 
+def read_screen(route, sight, seconds):
+    """Pictures until one shows `sight`'s words (a screen fades in, its
+    guide comes last); the route fails after `seconds`."""
+    end = time.monotonic() + seconds
+    while True:
+        shown, report = sight.check(route.read())
+        if shown:
+            print("%s: read %s" % (sight.name, report))
+            return
+        if time.monotonic() >= end:
+            route.fail("%s not read: %s" % (sight.name, report))
+        time.sleep(0.25)
+
+
+def press_until(route, key, sight, seconds, between=2.5):
+    """Presses `key` until `sight` reads: a press the screen does not take
+    yet (it is still coming in) is pressed again after `between` seconds
+    without it, and the screens on the way each take one."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        route.key(key)
+        if route.wait_for(between, lambda p: sight.check(p)[0], 0.0):
+            return
+    route.fail("no %s" % sight.name)
+
+
+def keep_loading(route, seconds):
+    """The pictures of the loading screen from the one just read until it
+    ends, one every fifth of a second, the last ten: its history fades in
+    from a second and a half into the screen, so the last are the clearest."""
+    kept = collections.deque([route.picture], maxlen=10)
+    last = time.monotonic()
+    end = last + seconds
+    while time.monotonic() < end:
+        picture = route.read()
+        if not loading_shown(picture):
+            break
+        if time.monotonic() - last >= 0.2:
+            kept.append(picture)
+            last = time.monotonic()
+    return list(kept)
+
+
+def read_loading(route, sight, pictures):
+    """The kept loading pictures, the last first, until one shows the
+    history's title and text; the route fails with the last one kept."""
+    report = ""
+    for picture in reversed(pictures):
+        shown, report = sight.check(picture)
+        if shown:
+            print("%s: read %s" % (sight.name, report))
+            return
+    route.picture = pictures[-1]
+    route.fail("%s not read in %d pictures: %s" % (sight.name, len(pictures), report))
+
+
+def read_pause(route, sights):
+    """BackSpace in play opens the pause: its words are read while it shows,
+    then BackSpace closes it. A build whose pause does not open skips it."""
+    route.key("BackSpace")
+    if not route.wait_for(8, lambda p: sights["pause's title"].check(p)[0], 0.0):
+        print("pause: skipped, BackSpace in play opened no pause")
+        return
+    read_screen(route, sights["pause"], 10)
+    route.key("BackSpace")
+    if not route.wait_for(10, lambda p: not sights["pause's title"].check(p)[0]):
+        route.fail("the pause did not close")
+    print("pause closed")
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
+    try:
+        table = MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), SYSTEM_TABLE)
+        sight = sights(table)
+    except (OSError, ValueError, struct.error, zlib.error) as e:
+        print("the expected texts cannot be read: %s" % e)
+        sys.exit(1)
     route = Route(exe, demo)
     try:
         route.find_window(60)
@@ -176,12 +502,17 @@ def main():
         if not route.wait_for(30, lambda p: p.count(MENU_ENTRIES, red) >= 8):
             route.fail("no selected title-menu entry")
         print("title menu: entry 0 selected")
+        read_screen(route, sight["title menu"], 10)
         # Return takes each default on the way: the title menu's start, the
         # new save's two notices, the top menu's campaign, the main menu's
-        # new game, the difficulty and the story's summary. A press a screen
-        # does not take yet (it is still coming in) is pressed again; the
-        # pictures between presses look for the loading screen, which shows
-        # for as long as the stage loads.
+        # new game, the difficulty and the story's summary. On the way the
+        # top menu and the difficulty page are read.
+        press_until(route, "Return", sight["top menu's input line"], 90)
+        read_screen(route, sight["top menu"], 10)
+        press_until(route, "Return", sight["difficulty page's title"], 60)
+        read_screen(route, sight["difficulty page"], 10)
+        # The pictures between presses look for the loading screen, which
+        # shows for as long as the stage loads.
         loading = False
         end = time.monotonic() + 150
         while not loading and time.monotonic() < end:
@@ -190,10 +521,15 @@ def main():
         if not loading:
             route.fail("no loading screen")
         print("loading screen shown")
+        pictures = keep_loading(route, 120)
         # Play: the HUD's gauge shows its life arc.
         if not route.wait_for(60, lambda p: p.count(HUD_GAUGE, green) >= 50):
             route.fail("no HUD in play")
         print("HUD in play")
+        hud = read_words(route.picture, WINDOW, LIGHT, 1)
+        print("HUD words read: %s" % (" ".join(hud) or "none"))
+        read_loading(route, sight["loading screen"], pictures)
+        read_pause(route, sight)
     finally:
         if route.proc.poll() is None:
             route.stop()
